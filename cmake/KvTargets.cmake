@@ -1,0 +1,30 @@
+# One static library per source folder; sources are picked up by glob so that
+# adding a file needs no edit here.
+function(kv_library name dir)
+  cmake_parse_arguments(KV "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+  add_library(${name} STATIC ${_srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${KV_DEPS})
+  if(KV_USE_PCH)
+    target_precompile_headers(${name} REUSE_FROM kv_pch)
+  endif()
+endfunction()
+
+# One GoogleTest program per test folder.
+function(kv_test name dir)
+  cmake_parse_arguments(KV "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT _srcs)
+    return()
+  endif()
+  add_executable(${name} ${_srcs})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${KV_DEPS} kv_testsupport GTest::gtest)
+  if(KV_USE_PCH)
+    target_precompile_headers(${name} REUSE_FROM kv_pch)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
