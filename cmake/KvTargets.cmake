@@ -17,7 +17,7 @@ endfunction()
 
 # One GoogleTest program per test folder.
 function(kv_test name dir)
-  cmake_parse_arguments(KV "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(KV "" "" "DEPS;LABELS" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT _srcs)
     return()
@@ -28,7 +28,7 @@ function(kv_test name dir)
   if(KV_USE_PCH)
     target_precompile_headers(${name} REUSE_FROM kv_pch)
   endif()
+  # Tests labelled "db" run a second time on PostgreSQL in CI.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-  set_property(GLOBAL APPEND PROPERTY KV_TEST_TARGETS ${name})
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${KV_LABELS}")
 endfunction()
