@@ -103,7 +103,7 @@ void CNumberText::SetDecimals(int count) {
     m_nScale = 1;
     for (int i = 0; i < count && i < 18; ++i)
         m_nScale *= 10;
-    m_strFormat = QStringLiteral("%0.%1lf").arg(count);
+    m_strFormat = QStringLiteral("%0.") + QString::number(count) + QStringLiteral("lf");
 }
 
 bool DoubleEqual(double a, double b) { return std::fabs(a - b) < kDoubleTolerance; }
