@@ -412,6 +412,8 @@ QWidget* Dialog::makeControl(const ControlSpec& spec, const DialogBaseUnits& uni
         w->setEnabled(false);
     if (st & cs::Hidden)
         w->hide();
+    else if (isVisible())
+        w->show();
     if (spec.id != -1)
         w->installEventFilter(this);
     if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->view())
@@ -456,10 +458,11 @@ void Dialog::startDialog() {
     refreshColors();
 }
 
-void Dialog::showEvent(QShowEvent* event) {
-    if (!started_)
+void Dialog::setVisible(bool visible) {
+    // Started before the window shows, so its controls show with it.
+    if (visible && !started_ && !isVisible())
         startDialog();
-    QDialog::showEvent(event);
+    QDialog::setVisible(visible);
 }
 
 int Dialog::doModal() {

@@ -249,8 +249,9 @@ public:
     QRect mapDialogRect(const QRect& dlu) const;
     DialogBaseUnits baseUnits() const;
 
+    void setVisible(bool visible) override;
+
 protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

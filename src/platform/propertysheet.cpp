@@ -189,10 +189,10 @@ void PropertySheet::startSheet() {
     onInitDialog();
 }
 
-void PropertySheet::showEvent(QShowEvent* event) {
-    if (!started_)
+void PropertySheet::setVisible(bool visible) {
+    if (visible && !started_ && !isVisible())
         startSheet();
-    QDialog::showEvent(event);
+    QDialog::setVisible(visible);
 }
 
 int PropertySheet::doModal() {

@@ -96,9 +96,7 @@ public:
     void reject() override;
     void accept() override;
     void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    void setVisible(bool visible) override;
 
 private:
     void startSheet();
