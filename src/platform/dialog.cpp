@@ -459,8 +459,9 @@ void Dialog::startDialog() {
 }
 
 void Dialog::setVisible(bool visible) {
-    // Started before the window shows, so its controls show with it.
-    if (visible && !started_ && !isVisible())
+    // Started before the window shows, so its controls show with it. Pages
+    // inside a sheet are started by the sheet.
+    if (visible && !started_ && isWindow() && !isVisible())
         startDialog();
     QDialog::setVisible(visible);
 }
