@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <charconv>
 #include <cmath>
@@ -176,6 +178,10 @@ Dialog::Dialog(DialogTemplate tmpl, QWidget* parent) : QDialog(parent), tmpl_(st
     setWindowTitle(tmpl_.caption);
     setFont(dialogFont(tmpl_.fontFamily, tmpl_.pointSize));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    if (tmpl_.width > 0 && tmpl_.height > 0) {
+        const DialogBaseUnits units = baseUnits();
+        setFixedSize(dluToPixelsX(tmpl_.width, units), dluToPixelsY(tmpl_.height, units));
+    }
 }
 
 Dialog::~Dialog() = default;
@@ -238,8 +244,38 @@ void Dialog::buildControlsNow() {
         previous = c.widget;
     }
 
-    if (tmpl_.width > 0 && tmpl_.height > 0)
-        setFixedSize(dluToPixelsX(tmpl_.width, units), dluToPixelsY(tmpl_.height, units));
+}
+
+// Notifications by the widget's type, whoever made it.
+void Dialog::wire(QWidget* w, int id) {
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        connect(e, &QLineEdit::textChanged, this, [this, id] { dispatch(id, Notify::EditChange); });
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+        connect(p, &QPlainTextEdit::textChanged, this,
+                [this, id] { dispatch(id, Notify::EditChange); });
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        connect(b, &QAbstractButton::clicked, this, [this, id] { dispatch(id, Notify::Clicked); });
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        connect(c, &QComboBox::activated, this, [this, id] { dispatch(id, Notify::SelChange); });
+        if (c->lineEdit())
+            connect(c->lineEdit(), &QLineEdit::textEdited, this,
+                    [this, id] { dispatch(id, Notify::EditChange); });
+        if (c->view())
+            c->view()->installEventFilter(this);
+    } else if (auto* l = qobject_cast<QListWidget*>(w)) {
+        connect(l, &QListWidget::itemSelectionChanged, this,
+                [this, id] { dispatch(id, Notify::SelChange); });
+        connect(l, &QListWidget::itemDoubleClicked, this,
+                [this, id] { dispatch(id, Notify::DoubleClicked); });
+    } else if (auto* t = qobject_cast<QTreeWidget*>(w)) {
+        connect(t, &QTreeWidget::itemSelectionChanged, this,
+                [this, id] { dispatch(id, Notify::SelChange); });
+        connect(t, &QTreeWidget::itemDoubleClicked, this,
+                [this, id] { dispatch(id, Notify::DoubleClicked); });
+    } else if (auto* tb = qobject_cast<QTabBar*>(w)) {
+        connect(tb, &QTabBar::currentChanged, this, [this, id] { dispatch(id, Notify::SelChange); });
+    }
+    w->installEventFilter(this);
 }
 
 QWidget* Dialog::makeControl(const ControlSpec& spec, const DialogBaseUnits& units) {
@@ -273,8 +309,6 @@ QWidget* Dialog::makeControl(const ControlSpec& spec, const DialogBaseUnits& uni
                 edit->setPlainText(spec.text);
                 edit->setReadOnly(st & cs::ReadOnly);
                 edit->setTabChangesFocus(true);
-                connect(edit, &QPlainTextEdit::textChanged, this,
-                        [this, id] { dispatch(id, Notify::EditChange); });
                 w = edit;
             } else {
                 auto* edit = new QLineEdit(spec.text, this);
@@ -298,8 +332,6 @@ QWidget* Dialog::makeControl(const ControlSpec& spec, const DialogBaseUnits& uni
                         }
                     });
                 }
-                connect(edit, &QLineEdit::textChanged, this,
-                        [this, id] { dispatch(id, Notify::EditChange); });
                 w = edit;
             }
             break;
@@ -308,34 +340,25 @@ QWidget* Dialog::makeControl(const ControlSpec& spec, const DialogBaseUnits& uni
             button->setAutoDefault(true);
             if (st & cs::Default)
                 button->setDefault(true);
-            connect(button, &QPushButton::clicked, this, [this, id] { dispatch(id, Notify::Clicked); });
             w = button;
             break;
         }
         case Ctl::CheckBox: {
             auto* box = new QCheckBox(spec.text, this);
             box->setTristate(st & cs::TriState);
-            connect(box, &QCheckBox::clicked, this, [this, id] { dispatch(id, Notify::Clicked); });
             w = box;
             break;
         }
         case Ctl::RadioButton: {
-            auto* radio = new QRadioButton(spec.text, this);
-            connect(radio, &QRadioButton::clicked, this, [this, id] { dispatch(id, Notify::Clicked); });
-            w = radio;
+            w = new QRadioButton(spec.text, this);
             break;
         }
         case Ctl::ComboBox: {
             auto* combo = new QComboBox(this);
             combo->setEditable(!(st & cs::DropList));
             combo->setInsertPolicy(QComboBox::NoInsert);
-            if (combo->lineEdit()) {
+            if (combo->lineEdit())
                 combo->lineEdit()->setText(spec.text);
-                connect(combo->lineEdit(), &QLineEdit::textEdited, this,
-                        [this, id] { dispatch(id, Notify::EditChange); });
-            }
-            connect(combo, &QComboBox::activated, this,
-                    [this, id] { dispatch(id, Notify::SelChange); });
             w = combo;
             break;
         }
@@ -343,10 +366,6 @@ QWidget* Dialog::makeControl(const ControlSpec& spec, const DialogBaseUnits& uni
             auto* list = new QListWidget(this);
             list->setSelectionMode((st & cs::MultiSel) ? QAbstractItemView::ExtendedSelection
                                                        : QAbstractItemView::SingleSelection);
-            connect(list, &QListWidget::itemSelectionChanged, this,
-                    [this, id] { dispatch(id, Notify::SelChange); });
-            connect(list, &QListWidget::itemDoubleClicked, this,
-                    [this, id] { dispatch(id, Notify::DoubleClicked); });
             w = list;
             break;
         }
@@ -360,10 +379,6 @@ QWidget* Dialog::makeControl(const ControlSpec& spec, const DialogBaseUnits& uni
             tree->setHeaderHidden(st & cs::NoColumnHeader);
             tree->setSelectionMode((st & cs::MultiSel) ? QAbstractItemView::ExtendedSelection
                                                        : QAbstractItemView::SingleSelection);
-            connect(tree, &QTreeWidget::itemSelectionChanged, this,
-                    [this, id] { dispatch(id, Notify::SelChange); });
-            connect(tree, &QTreeWidget::itemDoubleClicked, this,
-                    [this, id] { dispatch(id, Notify::DoubleClicked); });
             w = tree;
             break;
         }
@@ -391,10 +406,7 @@ QWidget* Dialog::makeControl(const ControlSpec& spec, const DialogBaseUnits& uni
             break;
         }
         case Ctl::Tab: {
-            auto* tabs = new QTabBar(this);
-            connect(tabs, &QTabBar::currentChanged, this,
-                    [this, id] { dispatch(id, Notify::SelChange); });
-            w = tabs;
+            w = new QTabBar(this);
             break;
         }
         case Ctl::Custom:
@@ -404,6 +416,8 @@ QWidget* Dialog::makeControl(const ControlSpec& spec, const DialogBaseUnits& uni
     }
     if (w->parentWidget() != this)
         w->setParent(this);
+    if (id != -1)
+        wire(w, id);
     QRect place = dluToPixels(QRect(spec.x, spec.y, spec.w, spec.h), units);
     if (spec.kind == Ctl::ComboBox) // the table gives the dropped height
         place.setHeight(std::min(place.height(), w->sizeHint().height()));
@@ -414,10 +428,6 @@ QWidget* Dialog::makeControl(const ControlSpec& spec, const DialogBaseUnits& uni
         w->hide();
     else if (isVisible())
         w->show();
-    if (spec.id != -1)
-        w->installEventFilter(this);
-    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->view())
-        combo->view()->installEventFilter(this);
     return w;
 }
 
@@ -541,6 +551,15 @@ bool Dialog::onCommand(int id, Notify code) {
 
 void Dialog::onDestroy() {}
 
+bool Dialog::onHelpInfo() { return false; }
+
+void Dialog::mousePressEvent(QMouseEvent* event) {
+    if (dragBySurface_ && event->button() == Qt::LeftButton && isWindow() && windowHandle() &&
+        windowHandle()->startSystemMove())
+        return;
+    QDialog::mousePressEvent(event);
+}
+
 QColor Dialog::controlColor(int) const { return {}; }
 
 QWidget* Dialog::createControl(const ControlSpec&) { return nullptr; }
@@ -581,6 +600,11 @@ void Dialog::dispatch(int id, Notify code) {
 void Dialog::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    if (plain && key == Qt::Key_F1) {
+        if (!onHelpInfo())
+            event->ignore();
+        return;
+    }
     if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) {
         if (!isWindow()) { // a page inside a sheet: the sheet answers
             event->ignore();

@@ -172,12 +172,18 @@ public:
     virtual bool onCommand(int id, Notify code);
     // The dialog window goes (end of doModal, destroyWindow).
     virtual void onDestroy();
+    // F1: open the help topic; true when handled.
+    virtual bool onHelpInfo();
     // Background colour of a control (edits, statics and combo boxes), invalid
     // for the default; asked by refreshColors().
     virtual QColor controlColor(int id) const;
     // Makes a control for an entry; nullptr lets the base make the standard
     // one. Called for every entry; entries of kind Custom need it.
     virtual QWidget* createControl(const ControlSpec& spec);
+
+    // A press anywhere on the dialog's own surface (not on a control) moves the window.
+    void setDragBySurface(bool on) { dragBySurface_ = on; }
+    bool dragBySurface() const { return dragBySurface_; }
 
     // Applies controlColor() to every control again (after a mode change).
     void refreshColors();
@@ -253,6 +259,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
@@ -276,6 +283,7 @@ private:
     void buildControls() const;
     void buildControlsNow();
     QWidget* makeControl(const ControlSpec& spec, const DialogBaseUnits& units);
+    void wire(QWidget* w, int id);
     const Control* find(int id) const;
     std::vector<int> radioGroup(int firstId) const; // indexes into controls_
     void dispatch(int id, Notify code);
@@ -286,6 +294,7 @@ private:
     bool built_ = false;
     bool started_ = false;
     bool ended_ = false;
+    bool dragBySurface_ = false;
     int result_ = 0;
     int quiet_ = 0; // programmatic changes send no selection notifications
 

@@ -3,6 +3,7 @@
 #include "platform/dialogunits.h"
 #include "support/recording_ui.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -523,4 +524,43 @@ TEST(AppMessage, GoesThroughTheSeamUntilReplaced) {
     EXPECT_EQ(status, std::vector<QString>{"to the status bar"});
     EXPECT_EQ(ui->boxes.size(), 1u);
     kv::setAppMessageRoutine(previous);
+}
+
+TEST(Dialog, CustomControlsAndSpinBuddies) {
+    class Fancy : public QComboBox {
+    public:
+        using QComboBox::QComboBox;
+    };
+    struct Dlg : kv::Dialog {
+        Dlg()
+            : Dialog({600, "Custom", 120, 60,
+                      {{1, Ctl::ComboBox, "", 4, 4, 60, 40, cs::DropList},
+                       {2, Ctl::Edit, "", 4, 20, 30, 12},
+                       {3, Ctl::Spin, "", 34, 20, 10, 12, cs::AutoBuddy | cs::SetBuddyInt}}}) {}
+        QWidget* createControl(const kv::ControlSpec& spec) override {
+            return spec.id == 1 ? new Fancy(this) : nullptr;
+        }
+        std::vector<std::pair<int, Notify>> seen;
+        bool onCommand(int id, Notify code) override {
+            seen.emplace_back(id, code);
+            return Dialog::onCommand(id, code);
+        }
+    } dlg;
+    dlg.show();
+    ASSERT_TRUE(dynamic_cast<Fancy*>(dlg.item(1)));
+    dlg.addString(1, "made by the subclass");
+    emit static_cast<QComboBox*>(dlg.item(1))->activated(0);
+    EXPECT_NE(std::find(dlg.seen.begin(), dlg.seen.end(), std::make_pair(1, Notify::SelChange)),
+              dlg.seen.end());
+
+    dlg.setRange(3, 0, 5);
+    dlg.setPos(3, 4);
+    const auto arrows = dlg.item(3)->findChildren<QAbstractButton*>();
+    ASSERT_EQ(arrows.size(), 2);
+    arrows[0]->click(); // up
+    EXPECT_EQ(dlg.pos(3), 5);
+    EXPECT_EQ(dlg.itemText(2), "5");
+    arrows[0]->click(); // at the top already
+    EXPECT_EQ(dlg.pos(3), 5);
+    EXPECT_EQ(std::count(dlg.seen.begin(), dlg.seen.end(), std::make_pair(3, Notify::Scroll)), 1);
 }
