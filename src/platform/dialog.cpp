@@ -451,6 +451,17 @@ Ctl Dialog::itemKind(int id) const {
 // Dialog: running
 
 void Dialog::startDialog() {
+    // Every run starts with fresh controls, as a newly created window would.
+    if (runs_ > 0 && built_) {
+        for (const Control& c : controls_)
+            delete c.widget;
+        for (QButtonGroup* g : findChildren<QButtonGroup*>(Qt::FindDirectChildrenOnly))
+            delete g;
+        controls_.clear();
+        byId_.clear();
+        built_ = false;
+    }
+    ++runs_;
     buildControls();
     ended_ = false;
     result_ = 0;

@@ -20,7 +20,8 @@
 //
 // Life: controls are created on first use (item(), doModal(), create(), show());
 // onInitDialog() runs when the dialog is started by doModal(), create() or a
-// first show(). Escape, the close box and reject() send IdCancel through
+// first show(). Starting it again (a second doModal) makes fresh controls, so
+// widgets taken from item() are valid for one run only. Escape, the close box and reject() send IdCancel through
 // onCommand; Enter clicks the focused or default push button, else sends IdOk.
 //
 // Headless use: a test creates the dialog, calls show() (or create()), sets
@@ -296,6 +297,7 @@ private:
     bool ended_ = false;
     bool dragBySurface_ = false;
     int result_ = 0;
+    int runs_ = 0;
     int quiet_ = 0; // programmatic changes send no selection notifications
 
     friend class DataExchange;

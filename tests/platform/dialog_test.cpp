@@ -365,6 +365,12 @@ TEST(Dialog, DoModalRunsThroughTheDriverAndNeverBlocksHeadless) {
     EXPECT_TRUE(sawInit);
     EXPECT_EQ(dlg.name, "By driver");
 
+    // A second run starts from fresh controls: the lists are filled once.
+    kv::setModalDriver([](QDialog& d) { dynamic_cast<kv::Dialog&>(d).endDialog(1000); });
+    EXPECT_EQ(dlg.doModal(), 1000);
+    EXPECT_EQ(dlg.count(IdCombo), 3);
+    EXPECT_EQ(dlg.itemText(IdName), "By driver");
+
     kv::setModalDriver([](QDialog&) {}); // a driver that leaves it running
     SampleDlg idle;
     EXPECT_EQ(idle.doModal(), kv::IdCancel);
