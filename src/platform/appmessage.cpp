@@ -14,7 +14,9 @@ AppMessageRoutine& current() {
 
 } // namespace
 
-int appMessageBox(const QString& text, unsigned style) { return current()(text, style); }
+int appMessageBox(const QString& text, unsigned style) {
+    return current()(text, style);
+}
 
 AppMessageRoutine setAppMessageRoutine(AppMessageRoutine routine) {
     if (!routine)

@@ -106,7 +106,9 @@ int searchEntries(const QStringList& entries, int startAfter, Match match) {
     return -1;
 }
 
-QString cleanNumberText(const QString& text) { return text.trimmed(); }
+QString cleanNumberText(const QString& text) {
+    return text.trimmed();
+}
 
 bool parseInt(const QString& text, int& out) {
     QByteArray bytes = cleanNumberText(text).toLatin1();
@@ -138,7 +140,9 @@ bool parseDouble(const QString& text, double& out) {
     return true;
 }
 
-QString formatDouble(double v) { return QString::number(v, 'g', 15); }
+QString formatDouble(double v) {
+    return QString::number(v, 'g', 15);
+}
 
 } // namespace
 
@@ -186,9 +190,13 @@ Dialog::Dialog(DialogTemplate tmpl, QWidget* parent) : QDialog(parent), tmpl_(st
 
 Dialog::~Dialog() = default;
 
-DialogBaseUnits Dialog::baseUnits() const { return dialogBaseUnits(font()); }
+DialogBaseUnits Dialog::baseUnits() const {
+    return dialogBaseUnits(font());
+}
 
-QRect Dialog::mapDialogRect(const QRect& dlu) const { return dluToPixels(dlu, baseUnits()); }
+QRect Dialog::mapDialogRect(const QRect& dlu) const {
+    return dluToPixels(dlu, baseUnits());
+}
 
 void Dialog::buildControls() const {
     if (!built_)
@@ -243,7 +251,6 @@ void Dialog::buildControlsNow() {
             setTabOrder(previous, c.widget);
         previous = c.widget;
     }
-
 }
 
 // Notifications by the widget's type, whoever made it.
@@ -273,7 +280,8 @@ void Dialog::wire(QWidget* w, int id) {
         connect(t, &QTreeWidget::itemDoubleClicked, this,
                 [this, id] { dispatch(id, Notify::DoubleClicked); });
     } else if (auto* tb = qobject_cast<QTabBar*>(w)) {
-        connect(tb, &QTabBar::currentChanged, this, [this, id] { dispatch(id, Notify::SelChange); });
+        connect(tb, &QTabBar::currentChanged, this,
+                [this, id] { dispatch(id, Notify::SelChange); });
     }
     w->installEventFilter(this);
 }
@@ -385,8 +393,8 @@ QWidget* Dialog::makeControl(const ControlSpec& spec, const DialogBaseUnits& uni
         case Ctl::Spin: {
             auto* spin = new SpinArrows(this);
             const bool buddyInt = (st & cs::AutoBuddy) && (st & cs::SetBuddyInt);
-            QWidget* buddy = (st & cs::AutoBuddy) && !controls_.empty() ? controls_.back().widget
-                                                                         : nullptr;
+            QWidget* buddy =
+                (st & cs::AutoBuddy) && !controls_.empty() ? controls_.back().widget : nullptr;
             spin->changed = [this, id, spin, buddy, buddyInt] {
                 if (buddyInt) {
                     if (auto* edit = qobject_cast<QLineEdit*>(buddy))
@@ -510,7 +518,9 @@ void Dialog::endDialog(int result) {
     QDialog::done(result);
 }
 
-void Dialog::done(int result) { endDialog(result); }
+void Dialog::done(int result) {
+    endDialog(result);
+}
 
 void Dialog::destroyWindow() {
     hide();
@@ -518,8 +528,12 @@ void Dialog::destroyWindow() {
     onDestroy();
 }
 
-void Dialog::reject() { dispatch(IdCancel, Notify::Clicked); }
-void Dialog::accept() { dispatch(IdOk, Notify::Clicked); }
+void Dialog::reject() {
+    dispatch(IdCancel, Notify::Clicked);
+}
+void Dialog::accept() {
+    dispatch(IdOk, Notify::Clicked);
+}
 
 bool Dialog::updateData(bool save) {
     buildControls();
@@ -544,7 +558,9 @@ void Dialog::onOK() {
         endDialog(IdOk);
 }
 
-void Dialog::onCancel() { endDialog(IdCancel); }
+void Dialog::onCancel() {
+    endDialog(IdCancel);
+}
 
 bool Dialog::onCommand(int id, Notify code) {
     if (code != Notify::Clicked)
@@ -562,7 +578,9 @@ bool Dialog::onCommand(int id, Notify code) {
 
 void Dialog::onDestroy() {}
 
-bool Dialog::onHelpInfo() { return false; }
+bool Dialog::onHelpInfo() {
+    return false;
+}
 
 void Dialog::mousePressEvent(QMouseEvent* event) {
     if (dragBySurface_ && event->button() == Qt::LeftButton && isWindow() && windowHandle() &&
@@ -571,9 +589,13 @@ void Dialog::mousePressEvent(QMouseEvent* event) {
     QDialog::mousePressEvent(event);
 }
 
-QColor Dialog::controlColor(int) const { return {}; }
+QColor Dialog::controlColor(int) const {
+    return {};
+}
 
-QWidget* Dialog::createControl(const ControlSpec&) { return nullptr; }
+QWidget* Dialog::createControl(const ControlSpec&) {
+    return nullptr;
+}
 
 void Dialog::refreshColors() {
     buildControls();
@@ -600,7 +622,9 @@ void Dialog::refreshColors() {
     }
 }
 
-void Dialog::sendCommand(int id, Notify code) { onCommand(id, code); }
+void Dialog::sendCommand(int id, Notify code) {
+    onCommand(id, code);
+}
 
 void Dialog::dispatch(int id, Notify code) {
     if (quiet_ > 0 && code == Notify::SelChange)
@@ -1111,7 +1135,9 @@ int Dialog::insertColumn(int id, int column, const QString& heading, int width, 
         row->setText(column, QString());
     }
     t->setHeaderLabels(labels);
-    const Qt::Alignment a = align == 1 ? Qt::AlignRight : align == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+    const Qt::Alignment a = align == 1   ? Qt::AlignRight
+                            : align == 2 ? Qt::AlignHCenter
+                                         : Qt::AlignLeft;
     header->setTextAlignment(column, a | Qt::AlignVCenter);
     t->setProperty(qPrintable(QStringLiteral("kvAlign%1").arg(column)), align);
     if (width > 0)
@@ -1126,7 +1152,8 @@ int Dialog::columnCount(int id) const {
 
 void Dialog::setSubItemText(int id, int index, int column, const QString& text) {
     auto* t = qobject_cast<QTreeWidget*>(item(id));
-    if (!t || index < 0 || index >= t->topLevelItemCount() || column < 0 || column >= t->columnCount())
+    if (!t || index < 0 || index >= t->topLevelItemCount() || column < 0 ||
+        column >= t->columnCount())
         return;
     QTreeWidgetItem* row = t->topLevelItem(index);
     row->setText(column, text);
@@ -1165,8 +1192,8 @@ void Dialog::setPos(int id, int pos) {
     if (auto* bar = qobject_cast<QProgressBar*>(w)) {
         bar->setValue(std::clamp(pos, bar->minimum(), bar->maximum()));
     } else if (auto* spin = dynamic_cast<SpinArrows*>(w)) {
-        spin->pos = std::clamp(pos, std::min(spin->lower, spin->upper),
-                               std::max(spin->lower, spin->upper));
+        spin->pos =
+            std::clamp(pos, std::min(spin->lower, spin->upper), std::max(spin->lower, spin->upper));
     }
 }
 
@@ -1206,7 +1233,9 @@ QWidget* DataExchange::prepareEditControl(int id) {
     return w;
 }
 
-int DataExchange::message(const QString& text, unsigned style) { return appMessageBox(text, style); }
+int DataExchange::message(const QString& text, unsigned style) {
+    return appMessageBox(text, style);
+}
 
 void DataExchange::fail() {
     if (QWidget* w = dialog_.item(lastId_)) {
@@ -1362,7 +1391,8 @@ void DataExchange::maxChars(const QString& value, int max) {
 void DataExchange::minMax(double value, double min, double max) {
     if (!save_ || (value >= min && value <= max))
         return;
-    message(QStringLiteral("Enter a number between %1 and %2.").arg(formatDouble(min), formatDouble(max)),
+    message(QStringLiteral("Enter a number between %1 and %2.")
+                .arg(formatDouble(min), formatDouble(max)),
             mb::Ok | mb::IconWarning);
     fail();
 }

@@ -21,8 +21,8 @@
 // Life: controls are created on first use (item(), doModal(), create(), show());
 // onInitDialog() runs when the dialog is started by doModal(), create() or a
 // first show(). Starting it again (a second doModal) makes fresh controls, so
-// widgets taken from item() are valid for one run only. Escape, the close box and reject() send IdCancel through
-// onCommand; Enter clicks the focused or default push button, else sends IdOk.
+// widgets taken from item() are valid for one run only. Escape, the close box and reject() send
+// IdCancel through onCommand; Enter clicks the focused or default push button, else sends IdOk.
 //
 // Headless use: a test creates the dialog, calls show() (or create()), sets
 // texts by ID, clickButton(id) and reads members afterwards. doModal() never
@@ -70,21 +70,21 @@ constexpr unsigned Hidden = 1u << 1;
 constexpr unsigned Group = 1u << 2;       // starts a group (radio buttons)
 constexpr unsigned AlignCenter = 1u << 3; // static and edit text
 constexpr unsigned AlignRight = 1u << 4;
-constexpr unsigned Border = 1u << 5;      // sunken frame on statics and pictures
-constexpr unsigned NoPrefix = 1u << 6;    // static text shows "&" as it stands
-constexpr unsigned Password = 1u << 7;    // edit
+constexpr unsigned Border = 1u << 5;   // sunken frame on statics and pictures
+constexpr unsigned NoPrefix = 1u << 6; // static text shows "&" as it stands
+constexpr unsigned Password = 1u << 7; // edit
 constexpr unsigned ReadOnly = 1u << 8;
 constexpr unsigned Multiline = 1u << 9;
-constexpr unsigned Number = 1u << 10;     // digits only
+constexpr unsigned Number = 1u << 10; // digits only
 constexpr unsigned Uppercase = 1u << 11;
 constexpr unsigned Lowercase = 1u << 12;
-constexpr unsigned Default = 1u << 13;    // default push button
-constexpr unsigned TriState = 1u << 14;   // check box
-constexpr unsigned DropList = 1u << 15;   // combo box without an edit field
-constexpr unsigned Sort = 1u << 16;       // combo and list boxes keep their entries sorted
-constexpr unsigned MultiSel = 1u << 17;   // list box and list control
-constexpr unsigned AutoBuddy = 1u << 18;  // spin: the control before it is its buddy
-constexpr unsigned SetBuddyInt = 1u << 19; // spin: writes its position into the buddy
+constexpr unsigned Default = 1u << 13;        // default push button
+constexpr unsigned TriState = 1u << 14;       // check box
+constexpr unsigned DropList = 1u << 15;       // combo box without an edit field
+constexpr unsigned Sort = 1u << 16;           // combo and list boxes keep their entries sorted
+constexpr unsigned MultiSel = 1u << 17;       // list box and list control
+constexpr unsigned AutoBuddy = 1u << 18;      // spin: the control before it is its buddy
+constexpr unsigned SetBuddyInt = 1u << 19;    // spin: writes its position into the buddy
 constexpr unsigned NoColumnHeader = 1u << 20; // list control
 } // namespace cs
 
@@ -117,8 +117,8 @@ enum class Notify {
     EditChange,    // edit text changed (also when set by the program); combo edit typed into
     SetFocus,
     KillFocus,
-    DropDown,      // a combo box's list is about to open
-    Scroll,        // a spin control's position changed
+    DropDown, // a combo box's list is about to open
+    Scroll,   // a spin control's position changed
 };
 
 // Sheet button ID of Apply.
@@ -194,7 +194,7 @@ public:
     // ---- controls by ID ------------------------------------------------------
     QWidget* item(int id) const; // nullptr when there is no such control
     bool hasItem(int id) const { return item(id) != nullptr; }
-    Ctl itemKind(int id) const;  // Ctl::Custom when there is no such control
+    Ctl itemKind(int id) const; // Ctl::Custom when there is no such control
     // Clicks a button as the user would: nothing when it is disabled or hidden.
     bool clickButton(int id);
 
@@ -207,7 +207,7 @@ public:
     void showItem(int id, bool show = true);
     bool isItemShown(int id) const; // not hidden by the program (whatever the dialog is)
     void setFocusTo(int id);
-    int focusId() const;            // ID of the control with the focus, -1 when none
+    int focusId() const; // ID of the control with the focus, -1 when none
     // Check state: 0 unchecked, 1 checked, 2 indeterminate.
     int checkState(int id) const;
     void setCheck(int id, int state);
@@ -220,9 +220,9 @@ public:
     // ---- lists: combo box, list box, list control (first column), tab --------
     // Indexes count from 0; -1 means none. Sorted controls place added entries
     // in order (ignoring case).
-    int addString(int id, const QString& text);              // index added at
+    int addString(int id, const QString& text);               // index added at
     int insertString(int id, int index, const QString& text); // -1 appends
-    int deleteString(int id, int index);                     // entries left, -1 on error
+    int deleteString(int id, int index);                      // entries left, -1 on error
     void resetContent(int id);
     int count(int id) const;
     QString stringAt(int id, int index) const;
@@ -232,7 +232,7 @@ public:
     int findStringExact(int id, int startAfter, const QString& text) const;
     int selectString(int id, int startAfter, const QString& prefix); // selects, returns index
     int curSel(int id) const;
-    void setCurSel(int id, int index); // -1 clears the selection
+    void setCurSel(int id, int index);          // -1 clears the selection
     QVariant itemData(int id, int index) const; // invalid (reads as 0) when not set
     void setItemData(int id, int index, const QVariant& data);
     // Multi-selection list boxes and list controls.

@@ -12,12 +12,12 @@ QString substituteFontFamily(const QString& family) {
         const char* to;
     };
     static const Pair pairs[] = {
-        {"MS Sans Serif", "Liberation Sans"},     {"MS Shell Dlg", "Liberation Sans"},
-        {"MS Shell Dlg 2", "Liberation Sans"},    {"Microsoft Sans Serif", "Liberation Sans"},
-        {"Tahoma", "Liberation Sans"},            {"Arial", "Liberation Sans"},
-        {"Helvetica", "Liberation Sans"},         {"Arial Narrow", "Liberation Sans Narrow"},
-        {"Times New Roman", "Liberation Serif"},  {"Times", "Liberation Serif"},
-        {"MS Serif", "Liberation Serif"},         {"Courier New", "Liberation Mono"},
+        {"MS Sans Serif", "Liberation Sans"},    {"MS Shell Dlg", "Liberation Sans"},
+        {"MS Shell Dlg 2", "Liberation Sans"},   {"Microsoft Sans Serif", "Liberation Sans"},
+        {"Tahoma", "Liberation Sans"},           {"Arial", "Liberation Sans"},
+        {"Helvetica", "Liberation Sans"},        {"Arial Narrow", "Liberation Sans Narrow"},
+        {"Times New Roman", "Liberation Serif"}, {"Times", "Liberation Serif"},
+        {"MS Serif", "Liberation Serif"},        {"Courier New", "Liberation Mono"},
         {"Courier", "Liberation Mono"},
     };
     const QString name = family.trimmed();
@@ -36,8 +36,8 @@ QFont dialogFont(const QString& family, int pointSize) {
 
 DialogBaseUnits dialogBaseUnits(const QFont& font) {
     const QFontMetrics fm(font);
-    const int width =
-        fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int width = fm.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     DialogBaseUnits units;
     units.cx = std::max(1, (width / 26 + 1) / 2);
     units.cy = std::max(1, fm.height());
@@ -50,8 +50,12 @@ int mulDiv(int a, int b, int c) {
 }
 } // namespace
 
-int dluToPixelsX(int x, const DialogBaseUnits& units) { return mulDiv(x, units.cx, 4); }
-int dluToPixelsY(int y, const DialogBaseUnits& units) { return mulDiv(y, units.cy, 8); }
+int dluToPixelsX(int x, const DialogBaseUnits& units) {
+    return mulDiv(x, units.cx, 4);
+}
+int dluToPixelsY(int y, const DialogBaseUnits& units) {
+    return mulDiv(y, units.cy, 8);
+}
 
 QRect dluToPixels(const QRect& dlu, const DialogBaseUnits& units) {
     const int left = dluToPixelsX(dlu.x(), units);

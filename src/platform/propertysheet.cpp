@@ -17,7 +17,8 @@ int runModal(QDialog& dialog, const std::function<bool()>& ended,
 // ---------------------------------------------------------------------------
 // PropertyPage
 
-PropertyPage::PropertyPage(DialogTemplate tmpl, QWidget* parent) : Dialog(std::move(tmpl), parent) {}
+PropertyPage::PropertyPage(DialogTemplate tmpl, QWidget* parent)
+    : Dialog(std::move(tmpl), parent) {}
 
 bool PropertyPage::onSetActive() {
     if (firstSetActive_)
@@ -27,14 +28,18 @@ bool PropertyPage::onSetActive() {
     return true;
 }
 
-bool PropertyPage::onKillActive() { return updateData(true); }
+bool PropertyPage::onKillActive() {
+    return updateData(true);
+}
 
 bool PropertyPage::onApply() {
     onOK();
     return true;
 }
 
-void PropertyPage::onReset() { onCancel(); }
+void PropertyPage::onReset() {
+    onCancel();
+}
 void PropertyPage::onOK() {}
 void PropertyPage::onCancel() {}
 
@@ -126,13 +131,17 @@ void PropertySheet::addSheetFlags(unsigned flags) {
     buttonById_.value(IdApplyNow)->setVisible(!(flags_ & psh::NoApplyNow));
 }
 
-int PropertySheet::pageCount() const { return static_cast<int>(pages_.size()); }
+int PropertySheet::pageCount() const {
+    return static_cast<int>(pages_.size());
+}
 
 PropertyPage* PropertySheet::page(int index) const {
     return index >= 0 && index < pageCount() ? pages_[static_cast<size_t>(index)].data() : nullptr;
 }
 
-PropertyPage* PropertySheet::activePage() const { return page(active_); }
+PropertyPage* PropertySheet::activePage() const {
+    return page(active_);
+}
 
 bool PropertySheet::setActivePage(PropertyPage* p) {
     for (int i = 0; i < pageCount(); ++i)
@@ -218,7 +227,9 @@ void PropertySheet::endDialog(int result) {
     QDialog::done(result);
 }
 
-void PropertySheet::done(int result) { endDialog(result); }
+void PropertySheet::done(int result) {
+    endDialog(result);
+}
 
 void PropertySheet::destroyWindow() {
     hide();
@@ -226,10 +237,16 @@ void PropertySheet::destroyWindow() {
     onDestroy();
 }
 
-void PropertySheet::reject() { onCommand(IdCancel, Notify::Clicked); }
-void PropertySheet::accept() { onCommand(IdOk, Notify::Clicked); }
+void PropertySheet::reject() {
+    onCommand(IdCancel, Notify::Clicked);
+}
+void PropertySheet::accept() {
+    onCommand(IdOk, Notify::Clicked);
+}
 
-bool PropertySheet::onInitDialog() { return true; }
+bool PropertySheet::onInitDialog() {
+    return true;
+}
 void PropertySheet::onDestroy() {}
 
 bool PropertySheet::applyAll() {
@@ -290,7 +307,9 @@ QPushButton* PropertySheet::addButton(int id, const QString& text) {
     return b;
 }
 
-QPushButton* PropertySheet::button(int id) const { return buttonById_.value(id, nullptr); }
+QPushButton* PropertySheet::button(int id) const {
+    return buttonById_.value(id, nullptr);
+}
 
 void PropertySheet::updateApply() {
     bool any = false;

@@ -66,8 +66,8 @@ public:
     void addSheetFlags(unsigned flags);
     unsigned sheetFlags() const { return flags_; }
 
-    int doModal();  // IdOk or IdCancel (or what endDialog was given); see kv::setModalDriver
-    bool create();  // modeless
+    int doModal(); // IdOk or IdCancel (or what endDialog was given); see kv::setModalDriver
+    bool create(); // modeless
     void endDialog(int result);
     bool isEnded() const { return ended_; }
     int dialogResult() const { return result_; }

@@ -111,8 +111,12 @@ QString QtInteraction::qtFilter(const QString& filter) {
     return out.join(QStringLiteral(";;"));
 }
 
-void QtInteraction::setStatusBar(QStatusBar* bar) { statusBar_ = bar; }
-QStatusBar* QtInteraction::statusBar() const { return statusBar_.data(); }
+void QtInteraction::setStatusBar(QStatusBar* bar) {
+    statusBar_ = bar;
+}
+QStatusBar* QtInteraction::statusBar() const {
+    return statusBar_.data();
+}
 
 int QtInteraction::messageBox(const QString& text, const QString& caption, unsigned style) {
     const BoxLayout layout = boxLayout(style);

@@ -44,8 +44,10 @@ public:
     // A box modal to the whole application, over the active window.
     int messageBox(const QString& text, const QString& caption, unsigned style) override;
     void statusText(const QString& text) override;
-    QString openFileName(const QString& caption, const QString& dir, const QString& filter) override;
-    QString saveFileName(const QString& caption, const QString& dir, const QString& filter) override;
+    QString openFileName(const QString& caption, const QString& dir,
+                         const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& dir,
+                         const QString& filter) override;
     QString folderName(const QString& caption, const QString& dir) override;
 
 private:

@@ -4,9 +4,11 @@
 #include "support/recording_ui.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,13 +18,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
-#include <QApplication>
-#include <QKeyEvent>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 // Readable QString values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 using kv::Ctl;
 using kv::Notify;
@@ -520,7 +522,8 @@ TEST(AppMessage, GoesThroughTheSeamUntilReplaced) {
 
     std::vector<QString> status;
     auto previous = kv::setAppMessageRoutine([&](const QString& text, unsigned style) {
-        if ((style & kv::mb::ButtonMask) == kv::mb::Ok && (style & kv::mb::IconMask) != kv::mb::IconError) {
+        if ((style & kv::mb::ButtonMask) == kv::mb::Ok &&
+            (style & kv::mb::IconMask) != kv::mb::IconError) {
             status.push_back(text);
             return 0;
         }
@@ -539,7 +542,10 @@ TEST(Dialog, CustomControlsAndSpinBuddies) {
     };
     struct Dlg : kv::Dialog {
         Dlg()
-            : Dialog({600, "Custom", 120, 60,
+            : Dialog({600,
+                      "Custom",
+                      120,
+                      60,
                       {{1, Ctl::ComboBox, "", 4, 4, 60, 40, cs::DropList},
                        {2, Ctl::Edit, "", 4, 20, 30, 12},
                        {3, Ctl::Spin, "", 34, 20, 10, 12, cs::AutoBuddy | cs::SetBuddyInt}}}) {}

@@ -3,7 +3,9 @@
 #include <QStatusBar>
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 TEST(QtInteraction, StyleBitsChooseButtonsIconAndDefault) {
     using B = QMessageBox::StandardButton;
@@ -17,15 +19,31 @@ TEST(QtInteraction, StyleBitsChooseButtonsIconAndDefault) {
     };
     const Case cases[] = {
         {mb::Ok, {B::Ok}, QMessageBox::NoIcon, B::Ok, B::Ok},
-        {mb::OkCancel | mb::IconWarning, {B::Ok, B::Cancel}, QMessageBox::Warning, B::Ok, B::Cancel},
+        {mb::OkCancel | mb::IconWarning,
+         {B::Ok, B::Cancel},
+         QMessageBox::Warning,
+         B::Ok,
+         B::Cancel},
         {mb::AbortRetryIgnore | mb::IconError | mb::DefButton3,
-         {B::Abort, B::Retry, B::Ignore}, QMessageBox::Critical, B::Ignore, B::NoButton},
+         {B::Abort, B::Retry, B::Ignore},
+         QMessageBox::Critical,
+         B::Ignore,
+         B::NoButton},
         {mb::YesNoCancel | mb::IconQuestion | mb::DefButton3,
-         {B::Yes, B::No, B::Cancel}, QMessageBox::Question, B::Cancel, B::Cancel},
-        {mb::YesNo | mb::IconQuestion | mb::DefButton2, {B::Yes, B::No}, QMessageBox::Question,
-         B::No, B::NoButton},
-        {mb::RetryCancel | mb::IconInformation, {B::Retry, B::Cancel}, QMessageBox::Information,
-         B::Retry, B::Cancel},
+         {B::Yes, B::No, B::Cancel},
+         QMessageBox::Question,
+         B::Cancel,
+         B::Cancel},
+        {mb::YesNo | mb::IconQuestion | mb::DefButton2,
+         {B::Yes, B::No},
+         QMessageBox::Question,
+         B::No,
+         B::NoButton},
+        {mb::RetryCancel | mb::IconInformation,
+         {B::Retry, B::Cancel},
+         QMessageBox::Information,
+         B::Retry,
+         B::Cancel},
         // A default button the box does not have falls back to the first.
         {mb::Ok | mb::DefButton2, {B::Ok}, QMessageBox::NoIcon, B::Ok, B::Ok},
     };
@@ -42,9 +60,9 @@ TEST(QtInteraction, StyleBitsChooseButtonsIconAndDefault) {
 TEST(QtInteraction, PressedButtonsMapToResults) {
     using B = QMessageBox::StandardButton;
     const std::pair<B, int> cases[] = {
-        {B::Ok, kv::IdOk},         {B::Cancel, kv::IdCancel}, {B::Abort, kv::IdAbort},
-        {B::Retry, kv::IdRetry},   {B::Ignore, kv::IdIgnore}, {B::Yes, kv::IdYes},
-        {B::No, kv::IdNo},         {B::Help, kv::IdNone},
+        {B::Ok, kv::IdOk},       {B::Cancel, kv::IdCancel}, {B::Abort, kv::IdAbort},
+        {B::Retry, kv::IdRetry}, {B::Ignore, kv::IdIgnore}, {B::Yes, kv::IdYes},
+        {B::No, kv::IdNo},       {B::Help, kv::IdNone},
     };
     for (const auto& [button, result] : cases)
         EXPECT_EQ(kv::QtInteraction::resultOf(button), result);
