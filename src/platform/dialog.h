@@ -21,8 +21,9 @@
 // Life: controls are created on first use (item(), doModal(), create(), show());
 // onInitDialog() runs when the dialog is started by doModal(), create() or a
 // first show(). Starting it again (a second doModal) makes fresh controls, so
-// widgets taken from item() are valid for one run only. Escape, the close box and reject() send
-// IdCancel through onCommand; Enter clicks the focused or default push button, else sends IdOk.
+// widgets taken from item() are valid for one run only. Escape, the close box
+// and reject() send IdCancel through onCommand; Enter clicks the focused or
+// default push button, else sends IdOk.
 //
 // Headless use: a test creates the dialog, calls show() (or create()), sets
 // texts by ID, clickButton(id) and reads members afterwards. doModal() never

@@ -576,3 +576,68 @@ TEST(Dialog, CustomControlsAndSpinBuddies) {
     EXPECT_EQ(dlg.pos(3), 5);
     EXPECT_EQ(std::count(dlg.seen.begin(), dlg.seen.end(), std::make_pair(3, Notify::Scroll)), 1);
 }
+
+// A log-in dialog in the program's manner: sorted data-source list, password
+// field, a default button that ends with its own code, messages through the
+// application's routine.
+TEST(Dialog, LoginStyleDialogEndsWithItsOwnCode) {
+    struct Login : kv::Dialog {
+        Login()
+            : Dialog({104,
+                      "Connect Database",
+                      179,
+                      125,
+                      {{-1, Ctl::Static, "Databases:", 4, 4, 47, 9},
+                       {1007, Ctl::ListBox, "", 4, 16, 172, 43, cs::Sort},
+                       {-1, Ctl::Static, "User ID:", 4, 68, 32, 9, cs::AlignRight},
+                       {1010, Ctl::Edit, "", 40, 64, 64, 13},
+                       {-1, Ctl::Static, "Password:", 0, 84, 36, 8, cs::AlignRight},
+                       {1011, Ctl::Edit, "", 40, 80, 64, 12, cs::Password},
+                       {1000, Ctl::PushButton, "Connect", 120, 64, 50, 14, cs::Default},
+                       {kv::IdCancel, Ctl::PushButton, "Cancel", 120, 80, 50, 14}}}) {}
+        QString entry, password, user = "korvelan";
+        bool onInitDialog() override {
+            addString(1007, "KorvelanWells (SQLite3 ODBC Driver)");
+            addString(1007, "korvelan_demo (PostgreSQL Unicode)");
+            setCurSel(1007, 0);
+            return Dialog::onInitDialog();
+        }
+        void doDataExchange(kv::DataExchange& dx) override {
+            dx.listText(1007, entry);
+            dx.text(1011, password);
+            dx.maxChars(password, 20);
+            dx.text(1010, user);
+            dx.maxChars(user, 20);
+        }
+        bool onCommand(int id, Notify code) override {
+            if (id == 1000 && code == Notify::Clicked) {
+                updateData(true);
+                if (entry.isEmpty() || user.isEmpty() || password.isEmpty())
+                    kv::appMessageBox("DB: User ID or password missing.");
+                else
+                    endDialog(1000);
+                return true;
+            }
+            return Dialog::onCommand(id, code);
+        }
+    };
+    kvtest::ScopedUi ui;
+    auto previous = kv::setModalDriver([](QDialog& d) {
+        auto& dlg = dynamic_cast<Login&>(d);
+        EXPECT_EQ(dlg.stringAt(1007, 0), "korvelan_demo (PostgreSQL Unicode)");
+        EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.item(1011))->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.item(1011))->maxLength(), 20);
+        pressKey(dlg.item(1010), Qt::Key_Return); // no password yet
+        EXPECT_FALSE(dlg.isEnded());
+        dlg.setItemText(1011, "secret");
+        pressKey(dlg.item(1011), Qt::Key_Return);
+    });
+    Login dlg;
+    EXPECT_EQ(dlg.doModal(), 1000);
+    kv::setModalDriver(previous);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, "DB: User ID or password missing.");
+    EXPECT_EQ(dlg.entry, "korvelan_demo (PostgreSQL Unicode)");
+    EXPECT_EQ(dlg.user, "korvelan");
+    EXPECT_EQ(dlg.password, "secret");
+}
