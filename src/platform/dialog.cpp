@@ -22,7 +22,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QTabBar>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -83,6 +85,20 @@ public:
     int pos = 0;
     std::function<void()> changed;
 };
+
+// Typing limit of a line edit. The limit binds typing alone: a longer text
+// set by the program is kept whole (the limit grows to it, so nothing more can
+// be typed), and the data exchange's length check reports it on saving.
+void applyLimit(QLineEdit* edit, const QString& text) {
+    const int limit = edit->property("kvLimit").toInt();
+    if (limit > 0)
+        edit->setMaxLength(std::max<int>(limit, static_cast<int>(text.size())));
+}
+
+void setLineText(QLineEdit* edit, const QString& text) {
+    applyLimit(edit, text);
+    edit->setText(text);
+}
 
 int sortedInsertIndex(const QStringList& entries, const QString& text) {
     int i = 0;
@@ -326,7 +342,7 @@ QWidget* Dialog::makeControl(const ControlSpec& spec, const DialogBaseUnits& uni
                 edit->setAlignment((st & cs::AlignCenter)  ? Qt::AlignHCenter
                                    : (st & cs::AlignRight) ? Qt::AlignRight
                                                            : Qt::AlignLeft);
-                if (st & cs::Number)
+                if (st & cs::Number) // typing only: setText is not validated
                     edit->setValidator(new QRegularExpressionValidator(
                         QRegularExpression(QStringLiteral("[0-9]*")), edit));
                 if (st & (cs::Uppercase | cs::Lowercase)) {
@@ -461,12 +477,15 @@ Ctl Dialog::itemKind(int id) const {
 void Dialog::startDialog() {
     // Every run starts with fresh controls, as a newly created window would.
     if (runs_ > 0 && built_) {
-        for (const Control& c : controls_)
+        std::vector<Control> old;
+        old.swap(controls_);
+        byId_.clear();
+        for (const Control& c : old) {
+            c.widget->removeEventFilter(this);
             delete c.widget;
+        }
         for (QButtonGroup* g : findChildren<QButtonGroup*>(Qt::FindDirectChildrenOnly))
             delete g;
-        controls_.clear();
-        byId_.clear();
         built_ = false;
     }
     ++runs_;
@@ -681,8 +700,8 @@ bool Dialog::eventFilter(QObject* watched, QEvent* event) {
                     dispatch(c.id, Notify::KillFocus);
                 break;
             }
-            if (type == QEvent::Show && c.kind == Ctl::ComboBox &&
-                static_cast<QComboBox*>(c.widget)->view() == watched) {
+            auto* combo = qobject_cast<QComboBox*>(c.widget);
+            if (type == QEvent::Show && combo && combo->view() == watched) {
                 dispatch(c.id, Notify::DropDown);
                 break;
             }
@@ -725,19 +744,22 @@ void Dialog::setItemText(int id, const QString& text) {
     QWidget* w = item(id);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         if (e->text() != text) {
-            e->setText(text);
+            setLineText(e, text);
             e->setCursorPosition(0);
         }
     } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
-        if (e->toPlainText() != text)
+        if (e->toPlainText() != text) {
+            e->setProperty("kvProgram", true);
             e->setPlainText(text);
+            e->setProperty("kvProgram", false);
+        }
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setText(text);
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         b->setText(text);
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-        if (c->isEditable())
-            c->setEditText(text);
+        if (c->lineEdit())
+            setLineText(c->lineEdit(), text);
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
         g->setTitle(text);
     } else if (w) {
@@ -834,19 +856,30 @@ int Dialog::checkedRadioButton(int firstId, int lastId) const {
 void Dialog::limitText(int id, int maxChars) {
     QWidget* w = item(id);
     const int limit = maxChars > 0 ? maxChars : 32767;
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        e->setMaxLength(limit);
-    else if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit())
-        c->lineEdit()->setMaxLength(limit);
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setProperty("kvLimit", limit);
+        applyLimit(e, e->text());
+    } else if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit()) {
+        c->lineEdit()->setProperty("kvLimit", limit);
+        applyLimit(c->lineEdit(), c->lineEdit()->text());
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+        // Typing past the limit is undone; text set by the program is kept whole.
         p->setProperty("kvLimit", limit);
         if (!p->property("kvLimitHooked").toBool()) {
             p->setProperty("kvLimitHooked", true);
+            p->setProperty("kvPrevious", p->toPlainText());
             connect(p, &QPlainTextEdit::textChanged, p, [p] {
                 const int max = p->property("kvLimit").toInt();
+                const QString previous = p->property("kvPrevious").toString();
                 const QString t = p->toPlainText();
-                if (max > 0 && t.size() > max)
-                    p->setPlainText(t.left(max));
+                if (!p->property("kvProgram").toBool() && max > 0 && t.size() > max &&
+                    t.size() > previous.size()) {
+                    const QSignalBlocker block(p);
+                    p->setPlainText(previous);
+                    p->moveCursor(QTextCursor::End);
+                    return;
+                }
+                p->setProperty("kvPrevious", t);
             });
         }
     }

@@ -215,7 +215,9 @@ public:
     // Radio buttons: checks idCheck and clears the others in first..last (IDs).
     void checkRadioButton(int firstId, int lastId, int idCheck);
     int checkedRadioButton(int firstId, int lastId) const; // 0 when none
-    // Longest text an edit or a combo's edit field takes.
+    // Longest text the user can type into an edit or a combo's edit field; a
+    // longer text set by the program stays whole (the exchange's maxChars
+    // reports it on saving).
     void limitText(int id, int maxChars);
 
     // ---- lists: combo box, list box, list control (first column), tab --------

@@ -300,10 +300,52 @@ TEST(Dialog, FailedCheckKeepsDialogOpenFocusesControlAndShowsMessage) {
     }
 }
 
-TEST(Dialog, MaxCharsLimitsTheEditWhenLoading) {
+TEST(Dialog, MaxCharsLimitsTypingButNeverCutsAValue) {
+    kvtest::ScopedUi ui;
+    SampleDlg dlg;
+    dlg.name = "A name longer than ten";
+    dlg.show();
+    auto* edit = qobject_cast<QLineEdit*>(dlg.item(IdName));
+    EXPECT_EQ(edit->text(), "A name longer than ten"); // loaded whole
+    edit->end(false);
+    edit->insert("X"); // nothing more can be typed
+    EXPECT_EQ(edit->text(), "A name longer than ten");
+    dlg.clickButton(kv::IdOk); // and saving reports the length
+    EXPECT_FALSE(dlg.isEnded());
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, "Enter no more than 10 characters.");
+
+    dlg.setItemText(IdName, "");
+    edit->insert("0123456789");
+    edit->insert("X"); // the user types past the limit: refused
+    EXPECT_EQ(edit->text(), "0123456789");
+
+    auto* notes = qobject_cast<QPlainTextEdit*>(dlg.item(IdNotes));
+    dlg.limitText(IdNotes, 5);
+    dlg.setItemText(IdNotes, "longer than five");
+    EXPECT_EQ(dlg.itemText(IdNotes), "longer than five");
+    notes->clear();
+    notes->insertPlainText("12345");
+    notes->insertPlainText("6");
+    EXPECT_EQ(dlg.itemText(IdNotes), "12345");
+}
+
+TEST(Dialog, NumberEditsTakeDigitsOnlyFromTheKeyboard) {
     SampleDlg dlg;
     dlg.show();
-    EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.item(IdName))->maxLength(), 10);
+    auto* edit = qobject_cast<QLineEdit*>(dlg.item(IdName));
+    dlg.setItemText(IdName, "");
+    // The template has no number field; make one the way a table entry does.
+    kv::Dialog numbers({700, "Numbers", 60, 30, {{1, Ctl::Edit, "", 2, 2, 40, 12, cs::Number}}});
+    numbers.show();
+    auto* digits = qobject_cast<QLineEdit*>(numbers.item(1));
+    digits->insert("12");
+    digits->insert("a");
+    EXPECT_EQ(digits->text(), "12");
+    numbers.setItemText(1, "-3.5");
+    EXPECT_EQ(numbers.itemText(1), "-3.5");
+    edit->insert("free text");
+    EXPECT_EQ(edit->text(), "free text");
 }
 
 TEST(Dialog, ButtonsEndTheDialogWithTheirResult) {
