@@ -223,11 +223,11 @@ void Dialog::buildControlsNow() {
     built_ = true;
     const DialogBaseUnits units = baseUnits();
     controls_.reserve(tmpl_.controls.size());
-    for (const ControlSpec& spec : tmpl_.controls) {
-        QWidget* w = makeControl(spec, units);
-        controls_.push_back({spec.id, spec.kind, spec.style, w});
-        if (spec.id != -1 && !byId_.contains(spec.id))
-            byId_.insert(spec.id, static_cast<int>(controls_.size() - 1));
+    for (const ControlEntry& entry : tmpl_.controls) {
+        QWidget* w = makeControl(entry, units);
+        controls_.push_back({entry.id, entry.kind, entry.style, w});
+        if (entry.id != -1 && !byId_.contains(entry.id))
+            byId_.insert(entry.id, static_cast<int>(controls_.size() - 1));
     }
 
     // Radio groups: a group starts at a control with cs::Group and runs to the next one.
@@ -302,40 +302,40 @@ void Dialog::wire(QWidget* w, int id) {
     w->installEventFilter(this);
 }
 
-QWidget* Dialog::makeControl(const ControlSpec& spec, const DialogBaseUnits& units) {
-    const int id = spec.id;
-    const unsigned st = spec.style;
-    QWidget* w = createControl(spec);
+QWidget* Dialog::makeControl(const ControlEntry& entry, const DialogBaseUnits& units) {
+    const int id = entry.id;
+    const unsigned st = entry.style;
+    QWidget* w = createControl(entry);
     if (!w) {
-        switch (spec.kind) {
+        switch (entry.kind) {
         case Ctl::Static:
         case Ctl::Picture: {
-            auto* label = new QLabel(spec.text, this);
+            auto* label = new QLabel(entry.text, this);
             Qt::Alignment align = Qt::AlignTop;
             align |= (st & cs::AlignCenter)  ? Qt::AlignHCenter
                      : (st & cs::AlignRight) ? Qt::AlignRight
                                              : Qt::AlignLeft;
             label->setAlignment(align);
-            label->setWordWrap(spec.kind == Ctl::Static);
+            label->setWordWrap(entry.kind == Ctl::Static);
             label->setTextFormat(Qt::PlainText);
-            if ((st & cs::Border) || spec.kind == Ctl::Picture)
+            if ((st & cs::Border) || entry.kind == Ctl::Picture)
                 label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             w = label;
             break;
         }
         case Ctl::GroupBox:
-            w = new QGroupBox(spec.text, this);
+            w = new QGroupBox(entry.text, this);
             w->setFocusPolicy(Qt::NoFocus);
             break;
         case Ctl::Edit:
             if (st & cs::Multiline) {
                 auto* edit = new QPlainTextEdit(this);
-                edit->setPlainText(spec.text);
+                edit->setPlainText(entry.text);
                 edit->setReadOnly(st & cs::ReadOnly);
                 edit->setTabChangesFocus(true);
                 w = edit;
             } else {
-                auto* edit = new QLineEdit(spec.text, this);
+                auto* edit = new QLineEdit(entry.text, this);
                 edit->setReadOnly(st & cs::ReadOnly);
                 if (st & cs::Password)
                     edit->setEchoMode(QLineEdit::Password);
@@ -360,7 +360,7 @@ QWidget* Dialog::makeControl(const ControlSpec& spec, const DialogBaseUnits& uni
             }
             break;
         case Ctl::PushButton: {
-            auto* button = new QPushButton(spec.text, this);
+            auto* button = new QPushButton(entry.text, this);
             button->setAutoDefault(true);
             if (st & cs::Default)
                 button->setDefault(true);
@@ -368,13 +368,13 @@ QWidget* Dialog::makeControl(const ControlSpec& spec, const DialogBaseUnits& uni
             break;
         }
         case Ctl::CheckBox: {
-            auto* box = new QCheckBox(spec.text, this);
+            auto* box = new QCheckBox(entry.text, this);
             box->setTristate(st & cs::TriState);
             w = box;
             break;
         }
         case Ctl::RadioButton: {
-            w = new QRadioButton(spec.text, this);
+            w = new QRadioButton(entry.text, this);
             break;
         }
         case Ctl::ComboBox: {
@@ -382,7 +382,7 @@ QWidget* Dialog::makeControl(const ControlSpec& spec, const DialogBaseUnits& uni
             combo->setEditable(!(st & cs::DropList));
             combo->setInsertPolicy(QComboBox::NoInsert);
             if (combo->lineEdit())
-                combo->lineEdit()->setText(spec.text);
+                combo->lineEdit()->setText(entry.text);
             w = combo;
             break;
         }
@@ -442,8 +442,8 @@ QWidget* Dialog::makeControl(const ControlSpec& spec, const DialogBaseUnits& uni
         w->setParent(this);
     if (id != -1)
         wire(w, id);
-    QRect place = dluToPixels(QRect(spec.x, spec.y, spec.w, spec.h), units);
-    if (spec.kind == Ctl::ComboBox) // the table gives the dropped height
+    QRect place = dluToPixels(QRect(entry.x, entry.y, entry.w, entry.h), units);
+    if (entry.kind == Ctl::ComboBox) // the table gives the dropped height
         place.setHeight(std::min(place.height(), w->sizeHint().height()));
     w->setGeometry(place);
     if (st & cs::Disabled)
@@ -612,7 +612,7 @@ QColor Dialog::controlColor(int) const {
     return {};
 }
 
-QWidget* Dialog::createControl(const ControlSpec&) {
+QWidget* Dialog::createControl(const ControlEntry&) {
     return nullptr;
 }
 

@@ -91,7 +91,7 @@ constexpr unsigned NoColumnHeader = 1u << 20; // list control
 
 // One control of a dialog table. Places are in dialog units; id -1 for
 // controls nobody looks up (labels).
-struct ControlSpec {
+struct ControlEntry {
     int id = -1;
     Ctl kind = Ctl::Static;
     QString text;
@@ -105,7 +105,7 @@ struct DialogTemplate {
     int id = 0;
     QString caption;
     int width = 0, height = 0;
-    std::vector<ControlSpec> controls;
+    std::vector<ControlEntry> controls;
     QString fontFamily = QStringLiteral("MS Sans Serif");
     int pointSize = 8;
 };
@@ -181,7 +181,7 @@ public:
     virtual QColor controlColor(int id) const;
     // Makes a control for an entry; nullptr lets the base make the standard
     // one. Called for every entry; entries of kind Custom need it.
-    virtual QWidget* createControl(const ControlSpec& spec);
+    virtual QWidget* createControl(const ControlEntry& entry);
 
     // A press anywhere on the dialog's own surface (not on a control) moves the window.
     void setDragBySurface(bool on) { dragBySurface_ = on; }
@@ -286,7 +286,7 @@ private:
     };
     void buildControls() const;
     void buildControlsNow();
-    QWidget* makeControl(const ControlSpec& spec, const DialogBaseUnits& units);
+    QWidget* makeControl(const ControlEntry& entry, const DialogBaseUnits& units);
     void wire(QWidget* w, int id);
     const Control* find(int id) const;
     std::vector<int> radioGroup(int firstId) const; // indexes into controls_

@@ -591,8 +591,8 @@ TEST(Dialog, CustomControlsAndSpinBuddies) {
                       {{1, Ctl::ComboBox, "", 4, 4, 60, 40, cs::DropList},
                        {2, Ctl::Edit, "", 4, 20, 30, 12},
                        {3, Ctl::Spin, "", 34, 20, 10, 12, cs::AutoBuddy | cs::SetBuddyInt}}}) {}
-        QWidget* createControl(const kv::ControlSpec& spec) override {
-            return spec.id == 1 ? new Fancy(this) : nullptr;
+        QWidget* createControl(const kv::ControlEntry& entry) override {
+            return entry.id == 1 ? new Fancy(this) : nullptr;
         }
         std::vector<std::pair<int, Notify>> seen;
         bool onCommand(int id, Notify code) override {
