@@ -1,0 +1,165 @@
+#include "platform/qtinteraction.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include <cstdio>
+
+namespace kv {
+
+QtInteraction::BoxLayout QtInteraction::boxLayout(unsigned style) {
+    using B = QMessageBox::StandardButton;
+    BoxLayout layout;
+    switch (style & mb::ButtonMask) {
+    case mb::OkCancel:
+        layout.buttons = {B::Ok, B::Cancel};
+        layout.escapeButton = B::Cancel;
+        break;
+    case mb::AbortRetryIgnore:
+        layout.buttons = {B::Abort, B::Retry, B::Ignore};
+        break;
+    case mb::YesNoCancel:
+        layout.buttons = {B::Yes, B::No, B::Cancel};
+        layout.escapeButton = B::Cancel;
+        break;
+    case mb::YesNo:
+        layout.buttons = {B::Yes, B::No};
+        break;
+    case mb::RetryCancel:
+        layout.buttons = {B::Retry, B::Cancel};
+        layout.escapeButton = B::Cancel;
+        break;
+    default:
+        layout.buttons = {B::Ok};
+        layout.escapeButton = B::Ok;
+        break;
+    }
+    switch (style & mb::IconMask) {
+    case mb::IconError:
+        layout.icon = QMessageBox::Critical;
+        break;
+    case mb::IconQuestion:
+        layout.icon = QMessageBox::Question;
+        break;
+    case mb::IconWarning:
+        layout.icon = QMessageBox::Warning;
+        break;
+    case mb::IconInformation:
+        layout.icon = QMessageBox::Information;
+        break;
+    default:
+        layout.icon = QMessageBox::NoIcon;
+        break;
+    }
+    qsizetype def = 0;
+    if (style & mb::DefButton3)
+        def = 2;
+    else if (style & mb::DefButton2)
+        def = 1;
+    layout.defaultButton = layout.buttons.value(def < layout.buttons.size() ? def : 0);
+    return layout;
+}
+
+int QtInteraction::resultOf(QMessageBox::StandardButton button) {
+    switch (button) {
+    case QMessageBox::Ok:
+        return IdOk;
+    case QMessageBox::Cancel:
+        return IdCancel;
+    case QMessageBox::Abort:
+        return IdAbort;
+    case QMessageBox::Retry:
+        return IdRetry;
+    case QMessageBox::Ignore:
+        return IdIgnore;
+    case QMessageBox::Yes:
+        return IdYes;
+    case QMessageBox::No:
+        return IdNo;
+    default:
+        return IdNone;
+    }
+}
+
+QString QtInteraction::qtFilter(const QString& filter) {
+    if (!filter.contains(QLatin1Char('|')))
+        return filter;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i].trimmed();
+        if (description.isEmpty())
+            break;
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString t = p.trimmed();
+            patterns << (t == QLatin1String("*.*") ? QStringLiteral("*") : t);
+        }
+        if (patterns.isEmpty())
+            patterns << QStringLiteral("*");
+        // The description usually names its patterns in brackets already; Qt
+        // reads the patterns from the last brackets, so ours replace them.
+        if (description.endsWith(QLatin1Char(')'))) {
+            const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+            if (open > 0)
+                description = description.left(open).trimmed();
+        }
+        out << QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' ')));
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+void QtInteraction::setStatusBar(QStatusBar* bar) {
+    statusBar_ = bar;
+}
+QStatusBar* QtInteraction::statusBar() const {
+    return statusBar_.data();
+}
+
+int QtInteraction::messageBox(const QString& text, const QString& caption, unsigned style) {
+    const BoxLayout layout = boxLayout(style);
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowTitle(caption);
+    box.setText(text);
+    box.setIcon(layout.icon);
+    for (QMessageBox::StandardButton b : layout.buttons)
+        box.addButton(b);
+    box.setDefaultButton(layout.defaultButton);
+    if (layout.escapeButton != QMessageBox::NoButton)
+        box.setEscapeButton(layout.escapeButton);
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (!clicked)
+        return resultOf(layout.escapeButton != QMessageBox::NoButton ? layout.escapeButton
+                                                                     : layout.buttons.back());
+    return resultOf(box.standardButton(clicked));
+}
+
+void QtInteraction::statusText(const QString& text) {
+    if (statusBar_) {
+        statusBar_->showMessage(text);
+        return;
+    }
+    std::fprintf(stderr, "[status] %s\n", qUtf8Printable(text));
+}
+
+QString QtInteraction::openFileName(const QString& caption, const QString& dir,
+                                    const QString& filter) {
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir,
+                                        qtFilter(filter));
+}
+
+QString QtInteraction::saveFileName(const QString& caption, const QString& dir,
+                                    const QString& filter) {
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir,
+                                        qtFilter(filter));
+}
+
+QString QtInteraction::folderName(const QString& caption, const QString& dir) {
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, dir);
+}
+
+} // namespace kv

@@ -1,0 +1,57 @@
+#pragma once
+// The desktop's interaction seam: message boxes, status text and file choosers
+// over Qt widgets. Install it once the application object exists:
+//   kv::setInteraction(std::make_unique<kv::QtInteraction>());
+// and give it the main window's status bar when there is one.
+//
+// Never call it from inside painting (a box would run a modal loop in the
+// middle of a paint event): drawing code records the problem and reports it
+// once the paint is over.
+#include "platform/interaction.h"
+
+#include <QList>
+#include <QMessageBox>
+#include <QPointer>
+
+class QStatusBar;
+
+namespace kv {
+
+class QtInteraction final : public Interaction {
+public:
+    // What a box shows for a set of style bits: the buttons in their order,
+    // the icon, the default button and the one Escape answers (NoButton when
+    // Escape does nothing).
+    struct BoxLayout {
+        QList<QMessageBox::StandardButton> buttons;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        QMessageBox::StandardButton escapeButton = QMessageBox::NoButton;
+    };
+    static BoxLayout boxLayout(unsigned style);
+    // The pressed button as a kv::DialogResult.
+    static int resultOf(QMessageBox::StandardButton button);
+    // File filters in the desktop's "Text (*.txt)|*.txt|All Files (*.*)|*.*||"
+    // form become Qt's "Text (*.txt);;All Files (*)"; "*.*" matches every name.
+    // A filter already in Qt's form passes unchanged.
+    static QString qtFilter(const QString& filter);
+
+    // Status text goes to this bar (pane 0, the message area); with none
+    // registered it goes to stderr.
+    void setStatusBar(QStatusBar* bar);
+    QStatusBar* statusBar() const;
+
+    // A box modal to the whole application, over the active window.
+    int messageBox(const QString& text, const QString& caption, unsigned style) override;
+    void statusText(const QString& text) override;
+    QString openFileName(const QString& caption, const QString& dir,
+                         const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& dir,
+                         const QString& filter) override;
+    QString folderName(const QString& caption, const QString& dir) override;
+
+private:
+    QPointer<QStatusBar> statusBar_;
+};
+
+} // namespace kv

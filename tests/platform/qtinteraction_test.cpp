@@ -1,0 +1,89 @@
+#include "platform/qtinteraction.h"
+
+#include <QStatusBar>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+TEST(QtInteraction, StyleBitsChooseButtonsIconAndDefault) {
+    using B = QMessageBox::StandardButton;
+    namespace mb = kv::mb;
+    struct Case {
+        unsigned style;
+        QList<B> buttons;
+        QMessageBox::Icon icon;
+        B defaultButton;
+        B escapeButton;
+    };
+    const Case cases[] = {
+        {mb::Ok, {B::Ok}, QMessageBox::NoIcon, B::Ok, B::Ok},
+        {mb::OkCancel | mb::IconWarning,
+         {B::Ok, B::Cancel},
+         QMessageBox::Warning,
+         B::Ok,
+         B::Cancel},
+        {mb::AbortRetryIgnore | mb::IconError | mb::DefButton3,
+         {B::Abort, B::Retry, B::Ignore},
+         QMessageBox::Critical,
+         B::Ignore,
+         B::NoButton},
+        {mb::YesNoCancel | mb::IconQuestion | mb::DefButton3,
+         {B::Yes, B::No, B::Cancel},
+         QMessageBox::Question,
+         B::Cancel,
+         B::Cancel},
+        {mb::YesNo | mb::IconQuestion | mb::DefButton2,
+         {B::Yes, B::No},
+         QMessageBox::Question,
+         B::No,
+         B::NoButton},
+        {mb::RetryCancel | mb::IconInformation,
+         {B::Retry, B::Cancel},
+         QMessageBox::Information,
+         B::Retry,
+         B::Cancel},
+        // A default button the box does not have falls back to the first.
+        {mb::Ok | mb::DefButton2, {B::Ok}, QMessageBox::NoIcon, B::Ok, B::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        const auto layout = kv::QtInteraction::boxLayout(c.style);
+        EXPECT_EQ(layout.buttons, c.buttons);
+        EXPECT_EQ(layout.icon, c.icon);
+        EXPECT_EQ(layout.defaultButton, c.defaultButton);
+        EXPECT_EQ(layout.escapeButton, c.escapeButton);
+    }
+}
+
+TEST(QtInteraction, PressedButtonsMapToResults) {
+    using B = QMessageBox::StandardButton;
+    const std::pair<B, int> cases[] = {
+        {B::Ok, kv::IdOk},       {B::Cancel, kv::IdCancel}, {B::Abort, kv::IdAbort},
+        {B::Retry, kv::IdRetry}, {B::Ignore, kv::IdIgnore}, {B::Yes, kv::IdYes},
+        {B::No, kv::IdNo},       {B::Help, kv::IdNone},
+    };
+    for (const auto& [button, result] : cases)
+        EXPECT_EQ(kv::QtInteraction::resultOf(button), result);
+}
+
+TEST(QtInteraction, DesktopFiltersBecomeQtFilters) {
+    EXPECT_EQ(kv::QtInteraction::qtFilter("LAS Files (*.las)|*.las|All Files (*.*)|*.*||"),
+              "LAS Files (*.las);;All Files (*)");
+    EXPECT_EQ(kv::QtInteraction::qtFilter("Pictures|*.bmp;*.jpg|"), "Pictures (*.bmp *.jpg)");
+    EXPECT_EQ(kv::QtInteraction::qtFilter("Text (*.txt);;All (*)"), "Text (*.txt);;All (*)");
+    EXPECT_EQ(kv::QtInteraction::qtFilter(""), "");
+}
+
+TEST(QtInteraction, StatusTextGoesToTheRegisteredBar) {
+    kv::QtInteraction seam;
+    seam.statusText("no bar yet"); // stderr, no box
+    auto bar = std::make_unique<QStatusBar>();
+    seam.setStatusBar(bar.get());
+    seam.statusText("DB: User ID or password missing.");
+    EXPECT_EQ(bar->currentMessage(), "DB: User ID or password missing.");
+    bar.reset(); // a bar that goes away is forgotten
+    EXPECT_EQ(seam.statusBar(), nullptr);
+    seam.statusText("after the bar");
+}
