@@ -402,6 +402,10 @@ void MetafileRecorder::rawRecord(std::uint16_t function, const std::vector<std::
     words_.push_back(function);
     words_.insert(words_.end(), params.begin(), params.end());
     maxRecord_ = std::max(maxRecord_, size);
+    // Objects without a call of their own still take a slot.
+    if (function == wmf::CreatePalette || function == wmf::CreatePatternBrush ||
+        function == wmf::DibCreatePatternBrush || function == wmf::CreateRegion)
+        takeSlot();
 }
 
 int MetafileRecorder::takeSlot() {
