@@ -528,6 +528,23 @@ QImage DC::monoToColor(const QImage& img) const {
 
 // ---- lines and shapes --------------------------------------------------------
 
+// Qt's one-pixel lines leave out whichever end lies further right (or
+// further down); the platform leaves out the end point. When the end point
+// is the nearer one, the line is moved one step towards its start so that the
+// pixels from the start up to the end point are drawn.
+static void cosmeticLine(QPainter* p, QPoint a, QPoint b) {
+    QPoint d = a - b;
+    int adx = std::abs(d.x()), ady = std::abs(d.y());
+    bool startIsFar = adx >= ady ? d.x() > 0 : d.y() > 0;
+    if (!startIsFar) {
+        p->drawLine(a, b);
+        return;
+    }
+    QPoint step = adx >= ady ? QPoint(1, int(std::lround(double(d.y()) / adx)))
+                             : QPoint(int(std::lround(double(d.x()) / ady)), 1);
+    p->drawLine(a + step, b + step);
+}
+
 QPoint DC::moveTo(int x, int y) { return std::exchange(s_.curPos, QPoint(x, y)); }
 
 bool DC::lineTo(int x, int y) {
@@ -545,10 +562,13 @@ bool DC::lineTo(int x, int y) {
         solid.setStyle(Qt::SolidLine);
         solid.setColor(QColor::fromRgb(toQRgb(s_.bkColor)));
         painter_->setPen(solid);
-        painter_->drawLine(a, b);
+        cosmeticLine(painter_, a, b);
         painter_->setPen(back);
     }
-    painter_->drawLine(a, b);
+    if (painter_->pen().width() <= 1)
+        cosmeticLine(painter_, a, b);
+    else
+        painter_->drawLine(a, b);
     resetMix();
     return true;
 }
@@ -564,7 +584,13 @@ bool DC::polyline(const QPoint* pts, int n) {
     if (!drawPen || !applyMix(s_.rop2))
         return true;
     painter_->setBrush(Qt::NoBrush);
-    painter_->drawPolyline(poly);
+    if (painter_->pen().width() <= 1) {
+        for (int i = 1; i < n; ++i)
+            if (poly[i - 1] != poly[i])
+                cosmeticLine(painter_, poly[i - 1], poly[i]);
+    } else {
+        painter_->drawPolyline(poly);
+    }
     resetMix();
     return true;
 }

@@ -77,6 +77,26 @@ TEST(DC, LinesLeaveOutLastPixelAndRectanglesTheirRightAndBottomEdges) {
     EXPECT_EQ(countColor(img, RGB(0, 0, 255)), 25);
 }
 
+TEST(DC, LinesLeaveOutTheirEndPointInEveryDirection) {
+    struct Case {
+        QPoint a, b;
+    } cases[] = {{{12, 1}, {2, 1}}, {{2, 1}, {12, 1}}, {{3, 11}, {3, 2}}, {{3, 2}, {3, 11}},
+                 {{14, 11}, {10, 7}}, {{10, 7}, {14, 11}}, {{14, 2}, {10, 6}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a.x() << "," << c.a.y() << " to " << c.b.x() << "," << c.b.y());
+        QImage img = makeImage(16, 16, 96);
+        {
+            DC dc(&img);
+            dc.moveTo(c.a.x(), c.a.y());
+            dc.lineTo(c.b.x(), c.b.y());
+        }
+        EXPECT_EQ(px(img, c.a.x(), c.a.y()), kBlack);
+        EXPECT_EQ(px(img, c.b.x(), c.b.y()), kWhite);
+        int n = std::max(std::abs(c.a.x() - c.b.x()), std::abs(c.a.y() - c.b.y()));
+        EXPECT_EQ(countColor(img, kBlack), n);
+    }
+}
+
 TEST_P(AtDpi, HatchStylesRepeatEveryEightDevicePixels) {
     int dpi = GetParam();
     for (int hatch = hs::Horizontal; hatch <= hs::DiagCross; ++hatch) {
