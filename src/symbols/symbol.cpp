@@ -98,7 +98,9 @@ bool CSymbol::Prepare(DC& dc, int scale, int drawingMode, int colourMode, int fo
     int minScale = printer ? m_nMinPrinterScale : m_nMinScreenScale;
     int effective = scale < m_nOriginalScale ? m_nOriginalScale : std::min(scale, minScale);
     int& stored = printer ? m_nPrinterScale : m_nScreenScale;
-    if (!sideBitmap(dc).isNull() && stored == effective)
+    // A metafile kept for playback counts as the rendering of its scale too.
+    bool upToDate = !sideBitmap(dc).isNull() || (drawingMode == 2 && m_hMetafile && !isTextSymbol());
+    if (upToDate && stored == effective)
         return true;
     stored = effective;
     if (isTextSymbol())

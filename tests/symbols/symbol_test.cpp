@@ -78,6 +78,14 @@ TEST_F(SymbolTest, SameEffectiveScaleRendersOnceAndPrinterSideHasItsOwnRules) {
     EXPECT_EQ(s.m_nPrinterScale, 960);
     EXPECT_EQ(s.m_bmpPrinter.size(), QSize(ceil(500 * 200 / 960.0 * 96 / 254) + 1, ceil(210 * 200 / 960.0 * 96 / 254) + 1));
     EXPECT_EQ(s.m_nRenderCount, 3);
+    // Playback keeps the metafile instead of a bitmap; it is read once too.
+    CSymbol p;
+    init(p);
+    p.Prepare(dc, 1000, 2, 1);
+    p.Prepare(dc, 2000, 2, 1);
+    EXPECT_TRUE(p.m_hMetafile);
+    EXPECT_TRUE(p.m_bmpScreen.isNull());
+    EXPECT_EQ(p.m_nRenderCount, 1);
 }
 
 TEST_F(SymbolTest, ForcedHeightStretchesOnlyVertically) {
