@@ -1,6 +1,8 @@
 #include "platform/dc.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QPdfWriter>
 #include <gtest/gtest.h>
 
 using namespace kv;
@@ -371,6 +373,56 @@ TEST(DC, ArcsEllipsesAndPolygonsStayInsideTheirBox) {
     EXPECT_EQ(px(img, 12, 52), kBlack);
     EXPECT_EQ(px(img, 70, 70), kBlack);
     EXPECT_EQ(px(img, 50, 50), kWhite); // rounded corner
+}
+
+TEST(DC, PatternBrushesAndFontWidths) {
+    QImage pattern(8, 8, QImage::Format_Mono);
+    pattern.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    pattern.fill(1);
+    pattern.setPixel(0, 0, 0);
+    QImage img = makeImage(16, 16, 96);
+    {
+        DC dc(&img);
+        dc.setTextColor(RGB(255, 0, 0));
+        dc.setBkColor(RGB(0, 0, 255));
+        dc.fillRect(Rect(0, 0, 16, 16), patternBrush(pattern));
+    }
+    EXPECT_EQ(px(img, 8, 8), RGB(255, 0, 0));
+    EXPECT_EQ(px(img, 9, 8), RGB(0, 0, 255));
+
+    QImage text = makeImage(10, 10, 96);
+    DC dc(&text);
+    Font f;
+    f.height = -20;
+    dc.selectFont(f);
+    int natural = dc.getTextExtent("MMMMMMMM").width();
+    f.width = dc.getTextMetrics().aveCharWidth / 2;
+    dc.selectFont(f);
+    EXPECT_LT(dc.getTextExtent("MMMMMMMM").width(), natural * 3 / 4);
+    f.width = 0;
+    f.height = 30; // cell height
+    dc.selectFont(f);
+    EXPECT_NEAR(dc.getTextMetrics().height, 30, 1);
+}
+
+TEST(DC, PdfWriterPrintsWithoutRasterOperations) {
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buf);
+        pdf.setResolution(600);
+        DC dc(&pdf);
+        ASSERT_TRUE(dc.isValid());
+        EXPECT_TRUE(dc.isPrinting());
+        EXPECT_EQ(dc.getDeviceCaps(DevCap::LogPixelsX), 600);
+        dc.setROP2(r2::XorPen);
+        dc.rectangle(100, 100, 600, 600);
+        QImage sym = makeImage(8, 8, 600, 0, RGB(85, 85, 85));
+        dc.drawImage(0, 0, sym, rop::SrcAnd);
+        dc.textOut(100, 700, "Print");
+    }
+    EXPECT_TRUE(out.startsWith("%PDF"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, AtDpi, ::testing::Values(96, 600));

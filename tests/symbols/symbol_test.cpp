@@ -351,3 +351,66 @@ TEST_F(SymbolTest, TextSymbolsAndSequences) {
     EXPECT_FALSE(m.m_vDrawnAt.empty());
     EXPECT_EQ(t.m_vDrawnAt.size(), m.m_vDrawnAt.size() + (t.m_vDrawnAt.size() > m.m_vDrawnAt.size() ? 1 : 0));
 }
+
+TEST_F(SymbolTest, RecolouredRenderingChangesLinesAndOptionallyFills) {
+    QImage img = makeImage(50, 50, 96);
+    DC dc(&img);
+    CSymbol s;
+    init(s);
+    s.m_crBackground = RGB(0, 255, 0);
+    s.m_nScreenScale = 200;
+    ASSERT_TRUE(s.RenderColored(dc, 0, 1, RGB(0, 0, 255), false));
+    EXPECT_EQ(px(s.m_bmpScreen, 100, 0), RGB(0, 0, 255));
+    EXPECT_EQ(px(s.m_bmpScreen, 40, 20), RGB(255, 0, 0));
+    ASSERT_TRUE(s.RenderColored(dc, 0, 1, RGB(0, 0, 255), true));
+    EXPECT_EQ(px(s.m_bmpScreen, 40, 20), RGB(0, 255, 0));
+}
+
+TEST_F(SymbolTest, BandFillsTileInsideTheBandAndAccumulateOnce) {
+    QImage img = makeImage(400, 400, 96);
+    DC dc(&img);
+    CSymbol s;
+    init(s, true);
+    s.Prepare(dc, 1000, 0, 1);
+    Region acc;
+    EXPECT_EQ(s.FillRectBand(dc, Rect(0, 0, 300, 300), 0, 0, 50, Rect(0, 50, 400, 150), nullptr, &acc), 1);
+    EXPECT_EQ(acc.box(), Rect(0, 50, 300, 150));
+    EXPECT_EQ(px(img, 100, 40), kWhite);
+    EXPECT_NE(countColor(img.copy(0, 50, 300, 100), kWhite), 300 * 100);
+    Region none;
+    EXPECT_EQ(s.FillRegionExcluding(dc, nullptr, 0, 0, 0, nullptr, &none), -1);
+    EXPECT_EQ(s.FillPolygonBand(dc, 2, nullptr, 0, 0, 0, Rect(), nullptr, nullptr), -1);
+
+    // Printing with logical accumulation: the area goes in once, in logical units.
+    QImage page = makeImage(400, 400, 96);
+    DC pdc(&page);
+    pdc.setPrinting(true);
+    pdc.setWindowOrg(0, 100);
+    CSymbol p;
+    init(p, true);
+    p.m_bAccumulateLogical = true;
+    p.Prepare(pdc, 1000, 0, 1);
+    Region logical;
+    EXPECT_EQ(p.FillRectBand(pdc, Rect(0, 100, 200, 300), 0, 0, 0, Rect(0, 150, 400, 250), nullptr, &logical), 1);
+    EXPECT_EQ(logical.box(), Rect(0, 150, 200, 250));
+}
+
+TEST_F(SymbolTest, StripRowsStopAtTheDocumentsTopLimit) {
+    QImage img = makeImage(400, 200, 96);
+    DC dc(&img);
+    CSymbol s;
+    init(s, true);
+    s.Prepare(dc, 1000, 0, 1);
+    SymbolDocState doc;
+    doc.topDrawLimit = 60;
+    s.m_pDoc = &doc;
+    s.m_rcStrip = Rect(10, 0, 200, 200);
+    s.TileStrip(dc, 0); // 0..35 lies wholly above the limit
+    EXPECT_TRUE(s.m_vDrawnAt.empty());
+    s.TileStrip(dc, 40);
+    EXPECT_EQ(s.m_vDrawnAt.size(), 4u); // 10, 90, 170 and one beyond the right edge
+    EXPECT_EQ(px(img, 50, 59), kWhite);
+    EXPECT_EQ(px(img, 5, 70), kWhite);
+    Region clip;
+    EXPECT_FALSE(dc.getClipRgn(clip));
+}
