@@ -11,7 +11,7 @@ mkdir -p "$OUT/corpus" "$OUT/artifacts"
 
 QT_FLAGS=$(pkg-config --cflags Qt6Gui)
 QT_LIBS=$(pkg-config --libs Qt6Gui)
-SRCS=(src/platform/gdi_types.cpp src/platform/dc.cpp src/platform/wmf.cpp)
+SRCS=(src/platform/draw_types.cpp src/platform/dc.cpp src/platform/wmf.cpp)
 COMMON=(-std=c++20 -g -O1 -fPIC -Isrc $QT_FLAGS)
 
 clang++ "${COMMON[@]}" -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \

@@ -9,7 +9,7 @@
 // platform drawing code was written for: a line leaves out its last pixel,
 // a rectangle leaves out its right and bottom edges, regions are sets of
 // device pixels.
-#include "platform/gdi_types.h"
+#include "platform/draw_types.h"
 
 #include <QImage>
 #include <QPoint>

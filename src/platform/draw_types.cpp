@@ -1,4 +1,4 @@
-#include "platform/gdi_types.h"
+#include "platform/draw_types.h"
 
 #include <QPolygon>
 
