@@ -53,8 +53,8 @@ void BM_FillBeds(benchmark::State& state) {
     const int dpi = int(state.range(0));
     const int mode = int(state.range(1));
     kv::CSymbol sym;
-    sym.SetProperties(nullptr, -1, fx.path, fx.path, 240, 127, 64, true, 240, 240, ' ', true, true, false,
-                      kv::kWhite, "Sandstone", "ss", "rock");
+    sym.SetProperties(nullptr, -1, fx.path, fx.path, 240, 127, 64, true, 240, 240, ' ', true, true,
+                      false, kv::kWhite, "Sandstone", "ss", "rock");
     const int bedW = 2 * dpi, bedH = dpi / 2;
     QImage page = kv::makeImage(bedW + 40, bedH * 10 + 40, dpi);
     kv::DC dc(&page);
@@ -69,11 +69,16 @@ void BM_FillBeds(benchmark::State& state) {
         dc.selectClipRgn(nullptr);
     }
     benchmark::DoNotOptimize(page.constBits());
-    state.counters["time_per_bed"] =
-        benchmark::Counter(kBeds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["time_per_bed"] = benchmark::Counter(
+        kBeds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["tiles_per_bed"] = double(sym.m_vDrawnAt.size());
 }
-BENCHMARK(BM_FillBeds)->ArgNames({"dpi", "mode"})->Args({96, 0})->Args({600, 0})->Args({96, 2})->Args({600, 2})
+BENCHMARK(BM_FillBeds)
+    ->ArgNames({"dpi", "mode"})
+    ->Args({96, 0})
+    ->Args({600, 0})
+    ->Args({96, 2})
+    ->Args({600, 2})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

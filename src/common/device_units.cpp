@@ -26,8 +26,12 @@ int axisDpi(const DC* dc, char axis) {
 }
 } // namespace
 
-int screenDpiX() { return screenDpi(true); }
-int screenDpiY() { return screenDpi(false); }
+int screenDpiX() {
+    return screenDpi(true);
+}
+int screenDpiY() {
+    return screenDpi(false);
+}
 
 int MulDiv(int a, int b, int c) {
     if (c == 0)
@@ -59,15 +63,21 @@ int CentimetresToPixels(const DC* dc, char axis, double centimetres) {
     return int(axisDpi(dc, axis) / 2.54 * centimetres);
 }
 
-double PixelsToInches(const DC* dc, char axis, int pixels) { return double(pixels) / axisDpi(dc, axis); }
+double PixelsToInches(const DC* dc, char axis, int pixels) {
+    return double(pixels) / axisDpi(dc, axis);
+}
 
 double PixelsToCentimetres(const DC* dc, char axis, int pixels) {
     return double(pixels) / axisDpi(dc, axis) * 2.54;
 }
 
-int PointsToLogical(const DC* dc, int points) { return MulDiv(points, axisDpi(dc, 'Y'), 72); }
+int PointsToLogical(const DC* dc, int points) {
+    return MulDiv(points, axisDpi(dc, 'Y'), 72);
+}
 
-int ScreenPixelsToDevice(const DC* dc, int value) { return MulDiv(value, axisDpi(dc, 'Y'), 96); }
+int ScreenPixelsToDevice(const DC* dc, int value) {
+    return MulDiv(value, axisDpi(dc, 'Y'), 96);
+}
 
 int ScaleLineWidth(const DC* dc, int width, bool forDevice) {
     if (!forDevice)
@@ -80,8 +90,12 @@ int ScaleLineWidth(const DC* dc, int width, bool forDevice) {
     return w;
 }
 
-int DeviceUnit(const DC* dc) { return std::max(1, axisDpi(dc, 'X') / 96); }
-int DeviceUnitY(const DC* dc) { return std::max(1, axisDpi(dc, 'Y') / 96); }
+int DeviceUnit(const DC* dc) {
+    return std::max(1, axisDpi(dc, 'X') / 96);
+}
+int DeviceUnitY(const DC* dc) {
+    return std::max(1, axisDpi(dc, 'Y') / 96);
+}
 
 Font CreateLogFont(int height, int width, int escapement, int orientation, int weight, bool italic,
                    bool underline, const QString& faceName) {
@@ -102,7 +116,8 @@ Font CreateLogFont(int height, int width, int escapement, int orientation, int w
 
 QImage HatchPatternBitmap(DC* dc, int hatch) {
     static const std::uint8_t solid[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-    const std::uint8_t* rows = hatch == -999 ? solid : hatchRows(hatch >= 0 && hatch <= 5 ? hatch : 4);
+    const std::uint8_t* rows =
+        hatch == -999 ? solid : hatchRows(hatch >= 0 && hatch <= 5 ? hatch : 4);
     QImage img(8, 8, QImage::Format_Mono);
     img.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     for (int y = 0; y < 8; ++y)

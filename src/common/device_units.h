@@ -22,7 +22,9 @@ int InchesToPixels(const DC* dc, char axis, double inches);
 int CentimetresToPixels(const DC* dc, char axis, double centimetres);
 double PixelsToInches(const DC* dc, char axis, int pixels);
 // The same as PixelsToInches, under the name the symbol code uses.
-inline double PixelsPerUnit(const DC* dc, char axis, int pixels) { return PixelsToInches(dc, axis, pixels); }
+inline double PixelsPerUnit(const DC* dc, char axis, int pixels) {
+    return PixelsToInches(dc, axis, pixels);
+}
 double PixelsToCentimetres(const DC* dc, char axis, int pixels);
 // A font height in device units for a point size.
 int PointsToLogical(const DC* dc, int points);

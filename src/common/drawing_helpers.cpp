@@ -9,8 +9,9 @@
 
 namespace kv {
 
-bool GetPatternTileRect(Rect& out, const Region& region, double topDepth, double depth, int tileW, int tileH,
-                        bool vertical, double scale, int depthMode, int offset, bool keep) {
+bool GetPatternTileRect(Rect& out, const Region& region, double topDepth, double depth, int tileW,
+                        int tileH, bool vertical, double scale, int depthMode, int offset,
+                        bool keep) {
     if (region.isEmpty())
         return false;
     // A tile of no size would divide by zero; it steps by one pixel instead.
@@ -39,19 +40,21 @@ bool GetPatternTileRect(Rect& out, const Region& region, double topDepth, double
     return true;
 }
 
-QPoint GetTileOrigin(const Region& region, double topDepth, double depth, int tileW, int tileH, bool vertical,
-                     double scale, int depthMode, int offset, bool keep) {
+QPoint GetTileOrigin(const Region& region, double topDepth, double depth, int tileW, int tileH,
+                     bool vertical, double scale, int depthMode, int offset, bool keep) {
     Rect r;
-    if (!GetPatternTileRect(r, region, topDepth, depth, tileW, tileH, vertical, scale, depthMode, offset, keep))
+    if (!GetPatternTileRect(r, region, topDepth, depth, tileW, tileH, vertical, scale, depthMode,
+                            offset, keep))
         return QPoint(-1, -1);
     if (keep)
         return vertical ? QPoint(0, r.top) : QPoint(r.left, r.top);
     return QPoint(r.left, r.top);
 }
 
-void GetTileOrigin(int* x, int* y, const Region& region, double topDepth, double depth, int tileW, int tileH,
-                   bool vertical, double scale, int depthMode, int offset, bool keep) {
-    QPoint p = GetTileOrigin(region, topDepth, depth, tileW, tileH, vertical, scale, depthMode, offset, keep);
+void GetTileOrigin(int* x, int* y, const Region& region, double topDepth, double depth, int tileW,
+                   int tileH, bool vertical, double scale, int depthMode, int offset, bool keep) {
+    QPoint p = GetTileOrigin(region, topDepth, depth, tileW, tileH, vertical, scale, depthMode,
+                             offset, keep);
     if (x)
         *x = p.x();
     if (y)
@@ -65,7 +68,9 @@ void AvoidIntMin(int* value) {
 
 namespace {
 
-bool isScaleChange(const QString& text) { return text.compare(QLatin1String("SCALE CHANGE"), Qt::CaseInsensitive) == 0; }
+bool isScaleChange(const QString& text) {
+    return text.compare(QLatin1String("SCALE CHANGE"), Qt::CaseInsensitive) == 0;
+}
 
 QSize measure(DC& dc, const QString& text) {
     Rect r(0, 0, 0, 0);
@@ -75,8 +80,8 @@ QSize measure(DC& dc, const QString& text) {
 
 } // namespace
 
-bool DrawScaledText(DC& dc, const QString& text, int x, int y, unsigned flags, int bkMode, ColorRef color,
-                    int angle, Rect* out) {
+bool DrawScaledText(DC& dc, const QString& text, int x, int y, unsigned flags, int bkMode,
+                    ColorRef color, int angle, Rect* out) {
     ColorRef oldColor = dc.setTextColor(color);
     int oldMode = dc.setBkMode(bkMode);
     QSize s = measure(dc, text);
@@ -126,7 +131,8 @@ bool DrawScaledTextSimple(DC& dc, const QString& text, int x, int y, unsigned fl
     return true;
 }
 
-bool DrawTextBox(DC& dc, const QString& textIn, int x, int y, unsigned flags, int bkMode, ColorRef color) {
+bool DrawTextBox(DC& dc, const QString& textIn, int x, int y, unsigned flags, int bkMode,
+                 ColorRef color) {
     QString text = textIn;
     int oldMode = dc.setBkMode(bkMode);
     QSize s = measure(dc, text);
@@ -153,7 +159,8 @@ bool DrawTextBox(DC& dc, const QString& textIn, int x, int y, unsigned flags, in
             Rect clip = dc.getClipBox();
             int removed = 0;
             while (!text.isEmpty()) {
-                bool outside = down ? (ya - removed >= clip.bottom) : (ya + removed + h <= clip.top);
+                bool outside =
+                    down ? (ya - removed >= clip.bottom) : (ya + removed + h <= clip.top);
                 if (!outside)
                     break;
                 removed += dc.getTextExtent(text.left(1)).width();
@@ -284,12 +291,14 @@ int FillGradientRect(const Rect* rect, DC* dc, ColorRef color) {
         int c[3];
         for (int k = 0; k < 3; ++k)
             c[k] = std::min(255, c0[k] + i * (280 - c0[k]) / w);
-        dc->fillSolidRect(Rect(rect->left + i, rect->top, rect->left + i + 1, rect->bottom), RGB(c[0], c[1], c[2]));
+        dc->fillSolidRect(Rect(rect->left + i, rect->top, rect->left + i + 1, rect->bottom),
+                          RGB(c[0], c[1], c[2]));
     }
     return 0;
 }
 
-int FillSteppedGradient(const Rect* rect, DC* dc, ColorRef color, bool horizontal, const Rect* range) {
+int FillSteppedGradient(const Rect* rect, DC* dc, ColorRef color, bool horizontal,
+                        const Rect* range) {
     if (!rect || !dc)
         return -1;
     Rect rg = range ? *range : *rect;
@@ -323,8 +332,8 @@ void DrawTransparentBitmap(DC& dc, const QImage& bitmap, int x, int y, ColorRef 
         return;
     // The bitmap's size in the destination's logical units.
     QPoint o = dc.dpToLp(QPoint(0, 0)), e = dc.dpToLp(QPoint(bitmap.width(), bitmap.height()));
-    dc.transparentBlt(x, y, e.x() - o.x(), e.y() - o.y(), bitmap, 0, 0, bitmap.width(), bitmap.height(),
-                      transparent);
+    dc.transparentBlt(x, y, e.x() - o.x(), e.y() - o.y(), bitmap, 0, 0, bitmap.width(),
+                      bitmap.height(), transparent);
 }
 
 void DrawLineByStyle(DC& dc, const QString& styleIn, const Rect& rect) {
@@ -349,7 +358,8 @@ void DrawLineByStyle(DC& dc, const QString& styleIn, const Rect& rect) {
     }
 }
 
-void AddStylePoints(const DC* dc, std::vector<QPoint>& points, const Rect& rect, const QString& styleIn) {
+void AddStylePoints(const DC* dc, std::vector<QPoint>& points, const Rect& rect,
+                    const QString& styleIn) {
     if (!points.empty())
         return;
     int s = dc ? DeviceUnit(dc) : 1;
@@ -395,7 +405,8 @@ void CollectPolygons(const Metafile& mf, PolygonCollector& c) {
             c.truncated = true;
         auto& dst = c.seenFirst ? c.b : c.a;
         for (int i = 0; i < copy; ++i)
-            dst[size_t(i)] = QPoint(mf.param(r, 1 + 2 * std::uint32_t(i)), mf.param(r, 2 + 2 * std::uint32_t(i)));
+            dst[size_t(i)] = QPoint(mf.param(r, 1 + 2 * std::uint32_t(i)),
+                                    mf.param(r, 2 + 2 * std::uint32_t(i)));
         (c.seenFirst ? c.countB : c.countA) = copy;
         c.seenFirst = true;
     }

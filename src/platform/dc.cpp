@@ -18,8 +18,12 @@ namespace kv {
 
 namespace {
 
-int roundHalfAway(double v) { return int(std::lround(v)); }
-int sgn(int v) { return v < 0 ? -1 : 1; }
+int roundHalfAway(double v) {
+    return int(std::lround(v));
+}
+int sgn(int v) {
+    return v < 0 ? -1 : 1;
+}
 
 void ensureFontSubstitutions() {
     static bool done = false;
@@ -30,7 +34,8 @@ void ensureFontSubstitutions() {
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Helvetica"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+    QFont::insertSubstitution(QStringLiteral("Times New Roman"),
+                              QStringLiteral("Liberation Serif"));
     QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
 }
 
@@ -64,19 +69,32 @@ QImage hatchTexture(int hatch, ColorRef fg, ColorRef bg, bool opaque) {
 
 QPainter::CompositionMode mixToComposition(int mix) {
     switch (mix) {
-    case r2::NotMergePen: return QPainter::RasterOp_NotSourceAndNotDestination;
-    case r2::MaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
-    case r2::NotCopyPen: return QPainter::RasterOp_NotSource;
-    case r2::MaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;
-    case r2::Not: return QPainter::RasterOp_NotDestination;
-    case r2::XorPen: return QPainter::RasterOp_SourceXorDestination;
-    case r2::NotMaskPen: return QPainter::RasterOp_NotSourceOrNotDestination;
-    case r2::MaskPen: return QPainter::RasterOp_SourceAndDestination;
-    case r2::NotXorPen: return QPainter::RasterOp_NotSourceXorDestination;
-    case r2::MergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
-    case r2::MergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
-    case r2::MergePen: return QPainter::RasterOp_SourceOrDestination;
-    default: return QPainter::CompositionMode_SourceOver;
+    case r2::NotMergePen:
+        return QPainter::RasterOp_NotSourceAndNotDestination;
+    case r2::MaskNotPen:
+        return QPainter::RasterOp_NotSourceAndDestination;
+    case r2::NotCopyPen:
+        return QPainter::RasterOp_NotSource;
+    case r2::MaskPenNot:
+        return QPainter::RasterOp_SourceAndNotDestination;
+    case r2::Not:
+        return QPainter::RasterOp_NotDestination;
+    case r2::XorPen:
+        return QPainter::RasterOp_SourceXorDestination;
+    case r2::NotMaskPen:
+        return QPainter::RasterOp_NotSourceOrNotDestination;
+    case r2::MaskPen:
+        return QPainter::RasterOp_SourceAndDestination;
+    case r2::NotXorPen:
+        return QPainter::RasterOp_NotSourceXorDestination;
+    case r2::MergeNotPen:
+        return QPainter::RasterOp_NotSourceOrDestination;
+    case r2::MergePenNot:
+        return QPainter::RasterOp_SourceOrNotDestination;
+    case r2::MergePen:
+        return QPainter::RasterOp_SourceOrDestination;
+    default:
+        return QPainter::CompositionMode_SourceOver;
     }
 }
 
@@ -140,7 +158,8 @@ void DC::init(QPaintDevice* device) {
     printing_ = dynamic_cast<QPagedPaintDevice*>(device) != nullptr;
     dpiX_ = std::max(1, device->logicalDpiX());
     dpiY_ = std::max(1, device->logicalDpiY());
-    rasterOps_ = painter_->paintEngine() && painter_->paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
+    rasterOps_ =
+        painter_->paintEngine() && painter_->paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
     painter_->setRenderHint(QPainter::Antialiasing, false);
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter_->setRenderHint(QPainter::TextAntialiasing, true);
@@ -151,17 +170,24 @@ int DC::getDeviceCaps(DevCap cap) const {
     if (!device_)
         return 0;
     switch (cap) {
-    case DevCap::HorzSize: return device_->widthMM();
-    case DevCap::VertSize: return device_->heightMM();
-    case DevCap::HorzRes: return device_->width();
-    case DevCap::VertRes: return device_->height();
-    case DevCap::LogPixelsX: return dpiX_;
-    case DevCap::LogPixelsY: return dpiY_;
+    case DevCap::HorzSize:
+        return device_->widthMM();
+    case DevCap::VertSize:
+        return device_->heightMM();
+    case DevCap::HorzRes:
+        return device_->width();
+    case DevCap::VertRes:
+        return device_->height();
+    case DevCap::LogPixelsX:
+        return dpiX_;
+    case DevCap::LogPixelsY:
+        return dpiY_;
     case DevCap::BitsPixel:
         if (image_)
             return image_->depth() == 1 ? 1 : 24;
         return printing_ ? 24 : device_->depth();
-    case DevCap::Planes: return 1;
+    case DevCap::Planes:
+        return 1;
     }
     return 0;
 }
@@ -171,16 +197,27 @@ int DC::getDeviceCaps(DevCap cap) const {
 void DC::fixedExtents() {
     int units = 0;
     switch (s_.mapMode) {
-    case mm::LoMetric: units = 254; break;
-    case mm::HiMetric: units = 2540; break;
-    case mm::LoEnglish: units = 100; break;
-    case mm::HiEnglish: units = 1000; break;
-    case mm::Twips: units = 1440; break;
+    case mm::LoMetric:
+        units = 254;
+        break;
+    case mm::HiMetric:
+        units = 2540;
+        break;
+    case mm::LoEnglish:
+        units = 100;
+        break;
+    case mm::HiEnglish:
+        units = 1000;
+        break;
+    case mm::Twips:
+        units = 1440;
+        break;
     case mm::Text:
         s_.wExt = QSize(1, 1);
         s_.vExt = QSize(1, 1);
         return;
-    default: return;
+    default:
+        return;
     }
     // Fixed modes: so many units to the inch, y growing upwards.
     s_.wExt = QSize(units, units);
@@ -193,9 +230,11 @@ void DC::fixIsotropic() {
     double sx = std::fabs(double(s_.vExt.width()) / s_.wExt.width());
     double sy = std::fabs(double(s_.vExt.height()) / s_.wExt.height());
     if (sx < sy)
-        s_.vExt.setHeight(sgn(s_.vExt.height()) * std::max(1, roundHalfAway(sx * std::abs(s_.wExt.height()))));
+        s_.vExt.setHeight(sgn(s_.vExt.height()) *
+                          std::max(1, roundHalfAway(sx * std::abs(s_.wExt.height()))));
     else if (sy < sx)
-        s_.vExt.setWidth(sgn(s_.vExt.width()) * std::max(1, roundHalfAway(sy * std::abs(s_.wExt.width()))));
+        s_.vExt.setWidth(sgn(s_.vExt.width()) *
+                         std::max(1, roundHalfAway(sy * std::abs(s_.wExt.width()))));
 }
 
 int DC::setMapMode(int mode) {
@@ -222,8 +261,12 @@ QPoint DC::setViewportOrg(int x, int y) {
     return old;
 }
 
-QPoint DC::offsetWindowOrg(int dx, int dy) { return setWindowOrg(s_.wOrg.x() + dx, s_.wOrg.y() + dy); }
-QPoint DC::offsetViewportOrg(int dx, int dy) { return setViewportOrg(s_.vOrg.x() + dx, s_.vOrg.y() + dy); }
+QPoint DC::offsetWindowOrg(int dx, int dy) {
+    return setWindowOrg(s_.wOrg.x() + dx, s_.wOrg.y() + dy);
+}
+QPoint DC::offsetViewportOrg(int dx, int dy) {
+    return setViewportOrg(s_.vOrg.x() + dx, s_.vOrg.y() + dy);
+}
 
 QSize DC::setWindowExt(int cx, int cy) {
     QSize old = s_.wExt;
@@ -329,17 +372,29 @@ bool DC::restoreDC(int level) {
     return true;
 }
 
-Pen DC::selectPen(const Pen& pen) { return std::exchange(s_.pen, pen); }
-Brush DC::selectBrush(const Brush& brush) { return std::exchange(s_.brush, brush); }
-Font DC::selectFont(const Font& font) { return std::exchange(s_.font, font); }
-ColorRef DC::setTextColor(ColorRef c) { return std::exchange(s_.textColor, c & 0xFFFFFF); }
-ColorRef DC::setBkColor(ColorRef c) { return std::exchange(s_.bkColor, c & 0xFFFFFF); }
+Pen DC::selectPen(const Pen& pen) {
+    return std::exchange(s_.pen, pen);
+}
+Brush DC::selectBrush(const Brush& brush) {
+    return std::exchange(s_.brush, brush);
+}
+Font DC::selectFont(const Font& font) {
+    return std::exchange(s_.font, font);
+}
+ColorRef DC::setTextColor(ColorRef c) {
+    return std::exchange(s_.textColor, c & 0xFFFFFF);
+}
+ColorRef DC::setBkColor(ColorRef c) {
+    return std::exchange(s_.bkColor, c & 0xFFFFFF);
+}
 int DC::setBkMode(int mode) {
     if (mode != kTransparent && mode != kOpaque)
         return 0;
     return std::exchange(s_.bkMode, mode);
 }
-int DC::setTextAlign(int align) { return std::exchange(s_.textAlign, align); }
+int DC::setTextAlign(int align) {
+    return std::exchange(s_.textAlign, align);
+}
 int DC::setPolyFillMode(int mode) {
     if (mode != fill::Alternate && mode != fill::Winding)
         return 0;
@@ -355,9 +410,15 @@ int DC::setArcDirection(int dir) {
         return 0;
     return std::exchange(s_.arcDir, dir);
 }
-int DC::setStretchBltMode(int mode) { return std::exchange(s_.stretchMode, mode); }
-QPoint DC::setBrushOrg(int x, int y) { return std::exchange(s_.brushOrg, QPoint(x, y)); }
-int DC::setTextCharacterExtra(int extra) { return std::exchange(s_.charExtra, extra); }
+int DC::setStretchBltMode(int mode) {
+    return std::exchange(s_.stretchMode, mode);
+}
+QPoint DC::setBrushOrg(int x, int y) {
+    return std::exchange(s_.brushOrg, QPoint(x, y));
+}
+int DC::setTextCharacterExtra(int extra) {
+    return std::exchange(s_.charExtra, extra);
+}
 
 // ---- clipping --------------------------------------------------------------
 
@@ -435,7 +496,8 @@ bool DC::getClipRgn(Region& out) const {
 
 bool DC::ptVisible(int x, int y) const {
     QPoint d = lpToDp(QPoint(x, y));
-    if (!device_ || d.x() < 0 || d.y() < 0 || d.x() >= device_->width() || d.y() >= device_->height())
+    if (!device_ || d.x() < 0 || d.y() < 0 || d.x() >= device_->width() ||
+        d.y() >= device_->height())
         return false;
     return !s_.hasClip || s_.clip.contains(d);
 }
@@ -453,7 +515,9 @@ bool DC::applyMix(int mix) {
     return true;
 }
 
-void DC::resetMix() { painter_->setCompositionMode(QPainter::CompositionMode_SourceOver); }
+void DC::resetMix() {
+    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
 
 static QColor mixColor(int mix, ColorRef c) {
     if (mix == r2::Black)
@@ -476,11 +540,20 @@ bool DC::setupPen(bool& drawPen) {
         qp.setCapStyle(Qt::FlatCap);
         qp.setJoinStyle(Qt::MiterJoin);
         switch (s_.pen.style) {
-        case ps::Dash: qp.setDashPattern({18, 6}); break;
-        case ps::Dot: qp.setDashPattern({3, 3}); break;
-        case ps::DashDot: qp.setDashPattern({9, 6, 3, 6}); break;
-        case ps::DashDotDot: qp.setDashPattern({9, 3, 3, 3, 3, 3}); break;
-        default: break;
+        case ps::Dash:
+            qp.setDashPattern({18, 6});
+            break;
+        case ps::Dot:
+            qp.setDashPattern({3, 3});
+            break;
+        case ps::DashDot:
+            qp.setDashPattern({9, 6, 3, 6});
+            break;
+        case ps::DashDotDot:
+            qp.setDashPattern({9, 3, 3, 3, 3, 3});
+            break;
+        default:
+            break;
         }
     } else {
         qp.setCapStyle(Qt::RoundCap);
@@ -504,7 +577,8 @@ bool DC::setupBrush(bool& drawBrush) {
     }
     switch (b.style) {
     case bs::Hatched:
-        painter_->setBrush(QBrush(hatchTexture(b.hatch, b.color, s_.bkColor, s_.bkMode == kOpaque)));
+        painter_->setBrush(
+            QBrush(hatchTexture(b.hatch, b.color, s_.bkColor, s_.bkMode == kOpaque)));
         break;
     case bs::Pattern:
         if (b.pattern.isNull())
@@ -512,7 +586,9 @@ bool DC::setupBrush(bool& drawBrush) {
         else
             painter_->setBrush(QBrush(monoToColor(b.pattern)));
         break;
-    default: painter_->setBrush(QColor::fromRgb(toQRgb(b.color))); break;
+    default:
+        painter_->setBrush(QColor::fromRgb(toQRgb(b.color)));
+        break;
     }
     return true;
 }
@@ -545,7 +621,9 @@ static void cosmeticLine(QPainter* p, QPoint a, QPoint b) {
     p->drawLine(a + step, b + step);
 }
 
-QPoint DC::moveTo(int x, int y) { return std::exchange(s_.curPos, QPoint(x, y)); }
+QPoint DC::moveTo(int x, int y) {
+    return std::exchange(s_.curPos, QPoint(x, y));
+}
 
 bool DC::lineTo(int x, int y) {
     if (!painter_)
@@ -667,10 +745,12 @@ bool DC::rectangle(int l, int t, int r, int b) {
     if (!drawPen) {
         // Without a pen the filled area is one pixel smaller.
         if (drawBrush && d.width() > 1 && d.height() > 1)
-            painter_->fillRect(QRect(d.left, d.top, d.width() - 1, d.height() - 1), painter_->brush());
+            painter_->fillRect(QRect(d.left, d.top, d.width() - 1, d.height() - 1),
+                               painter_->brush());
     } else if (pw <= 1) {
         if (drawBrush && d.width() > 2 && d.height() > 2)
-            painter_->fillRect(QRect(d.left + 1, d.top + 1, d.width() - 2, d.height() - 2), painter_->brush());
+            painter_->fillRect(QRect(d.left + 1, d.top + 1, d.width() - 2, d.height() - 2),
+                               painter_->brush());
         if (d.width() >= 1 && d.height() >= 1) {
             painter_->setBrush(Qt::NoBrush);
             if (d.width() == 1 || d.height() == 1)
@@ -697,8 +777,8 @@ bool DC::roundRect(int l, int t, int r, int b, int ew, int eh) {
     setupBrush(drawBrush);
     if ((!drawPen && !drawBrush) || !applyMix(s_.rop2))
         return true;
-    painter_->drawRoundedRect(QRectF(d.left, d.top, d.width() - 1, d.height() - 1), lenToDpX(ew) / 2.0,
-                              lenToDpY(eh) / 2.0, Qt::AbsoluteSize);
+    painter_->drawRoundedRect(QRectF(d.left, d.top, d.width() - 1, d.height() - 1),
+                              lenToDpX(ew) / 2.0, lenToDpY(eh) / 2.0, Qt::AbsoluteSize);
     resetMix();
     return true;
 }
@@ -793,7 +873,9 @@ bool DC::fillRect(const Rect& r, const Brush& brush) {
     return true;
 }
 
-void DC::fillSolidRect(const Rect& r, ColorRef c) { fillRect(r, solidBrush(c)); }
+void DC::fillSolidRect(const Rect& r, ColorRef c) {
+    fillRect(r, solidBrush(c));
+}
 
 bool DC::frameRect(const Rect& r, const Brush& brush) {
     if (!painter_)
@@ -803,7 +885,8 @@ bool DC::frameRect(const Rect& r, const Brush& brush) {
         return true;
     int wx = std::max(1, lenToDpX(1)), wy = std::max(1, lenToDpY(1));
     QRegion frame(d.toQRect());
-    frame -= QRegion(d.left + wx, d.top + wy, std::max(0, d.width() - 2 * wx), std::max(0, d.height() - 2 * wy));
+    frame -= QRegion(d.left + wx, d.top + wy, std::max(0, d.width() - 2 * wx),
+                     std::max(0, d.height() - 2 * wy));
     Brush old = std::exchange(s_.brush, brush);
     bool drawBrush;
     setupBrush(drawBrush);
@@ -850,7 +933,9 @@ bool DC::fillRgn(const Region& region, const Brush& brush) {
     return true;
 }
 
-bool DC::paintRgn(const Region& region) { return fillRgn(region, s_.brush); }
+bool DC::paintRgn(const Region& region) {
+    return fillRgn(region, s_.brush);
+}
 
 bool DC::frameRgn(const Region& region, const Brush& brush, int w, int h) {
     if (!painter_)
@@ -940,15 +1025,25 @@ void DC::drawTextRun(QPoint ref, const QString& text, const QFont& qf, bool opaq
     int a = fm.ascent(), d = fm.descent();
     int x0 = 0;
     switch (s_.textAlign & ta::HorzMask) {
-    case ta::Right: x0 = -w; break;
-    case ta::Center: x0 = -w / 2; break;
-    default: break;
+    case ta::Right:
+        x0 = -w;
+        break;
+    case ta::Center:
+        x0 = -w / 2;
+        break;
+    default:
+        break;
     }
     int base = a;
     switch (s_.textAlign & ta::VertMask) {
-    case ta::Bottom: base = -d; break;
-    case ta::Baseline: base = 0; break;
-    default: break;
+    case ta::Bottom:
+        base = -d;
+        break;
+    case ta::Baseline:
+        base = 0;
+        break;
+    default:
+        break;
     }
     painter_->save();
     painter_->translate(ref);
@@ -975,7 +1070,8 @@ bool DC::textOut(int x, int y, const QString& text) {
     return extTextOut(x, y, 0, nullptr, text, nullptr);
 }
 
-bool DC::extTextOut(int x, int y, unsigned options, const Rect* rect, const QString& text, const int* dx) {
+bool DC::extTextOut(int x, int y, unsigned options, const Rect* rect, const QString& text,
+                    const int* dx) {
     if (!painter_)
         return false;
     QPoint refLogical(x, y);
@@ -1027,10 +1123,13 @@ int DC::drawText(const QString& text, Rect& rect, unsigned flags) {
     if (flags & dt::NoClip)
         qflags |= Qt::TextDontClip;
     if (flags & dt::CalcRect) {
-        QRect probe(d.left, d.top, (flags & dt::WordBreak) ? std::max(1, d.width()) : 1 << 20, 1 << 20);
-        QRect br = fm.boundingRect(probe, (qflags & ~(Qt::AlignHCenter | Qt::AlignRight | Qt::AlignVCenter |
-                                                      Qt::AlignBottom)) | Qt::AlignLeft | Qt::AlignTop,
-                                   text);
+        QRect probe(d.left, d.top, (flags & dt::WordBreak) ? std::max(1, d.width()) : 1 << 20,
+                    1 << 20);
+        QRect br = fm.boundingRect(
+            probe,
+            (qflags & ~(Qt::AlignHCenter | Qt::AlignRight | Qt::AlignVCenter | Qt::AlignBottom)) |
+                Qt::AlignLeft | Qt::AlignTop,
+            text);
         Rect lr = dpToLp(Rect(d.left, d.top, d.left + br.width(), d.top + br.height()));
         rect.right = rect.left + (lr.right - lr.left);
         rect.bottom = rect.top + (lr.bottom - lr.top);
@@ -1052,7 +1151,8 @@ int DC::drawText(const QString& text, Rect& rect, unsigned flags) {
     painter_->drawText(local, qflags, text);
     painter_->restore();
     applyClip();
-    return roundHalfAway(double(br.height()) * std::abs(s_.wExt.height()) / std::abs(s_.vExt.height()));
+    return roundHalfAway(double(br.height()) * std::abs(s_.wExt.height()) /
+                         std::abs(s_.vExt.height()));
 }
 
 QSize DC::getTextExtent(const QString& text) const {
@@ -1060,7 +1160,8 @@ QSize DC::getTextExtent(const QString& text) const {
         return {};
     QFont qf = makeQFont(s_.font);
     QFontMetrics fm(qf, device_);
-    int w = fm.horizontalAdvance(text) + (s_.charExtra ? int(text.size()) * lenToDpX(s_.charExtra) : 0);
+    int w =
+        fm.horizontalAdvance(text) + (s_.charExtra ? int(text.size()) * lenToDpX(s_.charExtra) : 0);
     int h = fm.height();
     double sx = std::fabs(double(s_.wExt.width()) / s_.vExt.width());
     double sy = std::fabs(double(s_.wExt.height()) / s_.vExt.height());
@@ -1087,7 +1188,8 @@ DC::TextMetrics DC::getTextMetrics() const {
 
 // ---- block transfers -------------------------------------------------------
 
-bool DC::blitImage(const QRect& dst, const QImage& srcImg, const QRect& srcRect, std::uint32_t ropCode) {
+bool DC::blitImage(const QRect& dst, const QImage& srcImg, const QRect& srcRect,
+                   std::uint32_t ropCode) {
     if (dst.isEmpty() || srcRect.isEmpty())
         return true;
     QImage img = monoToColor(srcImg);
@@ -1108,15 +1210,35 @@ bool DC::blitImage(const QRect& dst, const QImage& srcImg, const QRect& srcRect,
     QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
     bool fallbackKeyWhite = false, fallbackKeyBlack = false;
     switch (ropCode) {
-    case rop::SrcCopy: mode = QPainter::CompositionMode_SourceOver; break;
-    case rop::SrcAnd: mode = QPainter::RasterOp_SourceAndDestination; fallbackKeyWhite = true; break;
-    case rop::SrcPaint: mode = QPainter::RasterOp_SourceOrDestination; fallbackKeyBlack = true; break;
-    case rop::SrcInvert: mode = QPainter::RasterOp_SourceXorDestination; break;
-    case rop::SrcErase: mode = QPainter::RasterOp_SourceAndNotDestination; break;
-    case rop::NotSrcCopy: mode = QPainter::RasterOp_NotSource; break;
-    case rop::NotSrcErase: mode = QPainter::RasterOp_NotSourceAndNotDestination; break;
-    case rop::MergePaint: mode = QPainter::RasterOp_NotSourceOrDestination; break;
-    default: mode = QPainter::CompositionMode_SourceOver; break;
+    case rop::SrcCopy:
+        mode = QPainter::CompositionMode_SourceOver;
+        break;
+    case rop::SrcAnd:
+        mode = QPainter::RasterOp_SourceAndDestination;
+        fallbackKeyWhite = true;
+        break;
+    case rop::SrcPaint:
+        mode = QPainter::RasterOp_SourceOrDestination;
+        fallbackKeyBlack = true;
+        break;
+    case rop::SrcInvert:
+        mode = QPainter::RasterOp_SourceXorDestination;
+        break;
+    case rop::SrcErase:
+        mode = QPainter::RasterOp_SourceAndNotDestination;
+        break;
+    case rop::NotSrcCopy:
+        mode = QPainter::RasterOp_NotSource;
+        break;
+    case rop::NotSrcErase:
+        mode = QPainter::RasterOp_NotSourceAndNotDestination;
+        break;
+    case rop::MergePaint:
+        mode = QPainter::RasterOp_NotSourceOrDestination;
+        break;
+    default:
+        mode = QPainter::CompositionMode_SourceOver;
+        break;
     }
     if (mode != QPainter::CompositionMode_SourceOver && !rasterOps_) {
         // Devices without raster operations (printers, PDF): keep the effect
@@ -1143,8 +1265,8 @@ bool DC::blitImage(const QRect& dst, const QImage& srcImg, const QRect& srcRect,
     return true;
 }
 
-static void mirrorRects(QRect& dst, QImage& img, QRect& src, int x, int y, int w, int h, int xs, int ys, int ws,
-                        int hs) {
+static void mirrorRects(QRect& dst, QImage& img, QRect& src, int x, int y, int w, int h, int xs,
+                        int ys, int ws, int hs) {
     // Negative extents mirror; handled by flipping the source part.
     bool mx = (w < 0) != (ws < 0), my = (h < 0) != (hs < 0);
     dst = Rect(x, y, x + w, y + h).normalized().toQRect();
@@ -1186,7 +1308,8 @@ bool DC::bitBlt(int x, int y, int w, int h, const DC* src, int xs, int ys, std::
     Rect s = src->lpToDp(Rect(xs, ys, xs + w, ys + h));
     QRect dst, srcR;
     QImage copy = *src->image_;
-    mirrorRects(dst, copy, srcR, d.left, d.top, d.width(), d.height(), s.left, s.top, s.width(), s.height());
+    mirrorRects(dst, copy, srcR, d.left, d.top, d.width(), d.height(), s.left, s.top, s.width(),
+                s.height());
     // Clip the source to its image, moving the destination with it.
     QRect inside = srcR.intersected(copy.rect());
     if (inside.isEmpty())
@@ -1208,12 +1331,13 @@ bool DC::stretchBlt(int x, int y, int w, int h, const DC* src, int xs, int ys, i
     Rect s = src->lpToDp(Rect(xs, ys, xs + ws, ys + hs));
     QRect dst, srcR;
     QImage copy = *src->image_;
-    mirrorRects(dst, copy, srcR, d.left, d.top, d.width(), d.height(), s.left, s.top, s.width(), s.height());
+    mirrorRects(dst, copy, srcR, d.left, d.top, d.width(), d.height(), s.left, s.top, s.width(),
+                s.height());
     return blitImage(dst, copy, srcR, ropCode);
 }
 
-bool DC::transparentBlt(int x, int y, int w, int h, const QImage& img, int xs, int ys, int ws, int hs,
-                        ColorRef transparent) {
+bool DC::transparentBlt(int x, int y, int w, int h, const QImage& img, int xs, int ys, int ws,
+                        int hs, ColorRef transparent) {
     if (!painter_ || img.isNull())
         return false;
     Rect d = lpToDp(Rect(x, y, x + w, y + h)).normalized();
@@ -1238,7 +1362,8 @@ bool DC::transparentBlt(int x, int y, int w, int h, const DC* src, int xs, int y
     if (!src || !src->image_)
         return false;
     Rect s = src->lpToDp(Rect(xs, ys, xs + ws, ys + hs));
-    return transparentBlt(x, y, w, h, *src->image_, s.left, s.top, s.width(), s.height(), transparent);
+    return transparentBlt(x, y, w, h, *src->image_, s.left, s.top, s.width(), s.height(),
+                          transparent);
 }
 
 bool DC::patBlt(int x, int y, int w, int h, std::uint32_t ropCode) {
@@ -1249,8 +1374,12 @@ bool DC::patBlt(int x, int y, int w, int h, std::uint32_t ropCode) {
         return true;
     QRect qr = d.toQRect();
     switch (ropCode) {
-    case rop::Blackness: painter_->fillRect(qr, Qt::black); return true;
-    case rop::Whiteness: painter_->fillRect(qr, Qt::white); return true;
+    case rop::Blackness:
+        painter_->fillRect(qr, Qt::black);
+        return true;
+    case rop::Whiteness:
+        painter_->fillRect(qr, Qt::white);
+        return true;
     case rop::DstInvert:
         if (rasterOps_) {
             painter_->setCompositionMode(QPainter::RasterOp_NotDestination);
@@ -1258,7 +1387,8 @@ bool DC::patBlt(int x, int y, int w, int h, std::uint32_t ropCode) {
             resetMix();
         }
         return true;
-    default: break;
+    default:
+        break;
     }
     bool drawBrush;
     setupBrush(drawBrush);

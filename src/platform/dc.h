@@ -51,19 +51,28 @@ constexpr std::uint32_t SrcCopy = 0x00CC0020, SrcPaint = 0x00EE0086, SrcAnd = 0x
 namespace ta {
 constexpr int Left = 0, Right = 2, Center = 6, Top = 0, Bottom = 8, Baseline = 24, UpdateCP = 1;
 constexpr int HorzMask = 6, VertMask = 24;
-}
+} // namespace ta
 // Formatted text flags.
 namespace dt {
-constexpr unsigned Top = 0, Left = 0, Center = 1, Right = 2, VCenter = 4, Bottom = 8, WordBreak = 0x10,
-                   SingleLine = 0x20, ExpandTabs = 0x40, NoClip = 0x100, CalcRect = 0x400,
-                   NoPrefix = 0x800;
+constexpr unsigned Top = 0, Left = 0, Center = 1, Right = 2, VCenter = 4, Bottom = 8,
+                   WordBreak = 0x10, SingleLine = 0x20, ExpandTabs = 0x40, NoClip = 0x100,
+                   CalcRect = 0x400, NoPrefix = 0x800;
 }
 // Arc directions.
 constexpr int kCounterClockwise = 1;
 constexpr int kClockwise = 2;
 
 // What a device reports of itself.
-enum class DevCap { HorzSize, VertSize, HorzRes, VertRes, LogPixelsX, LogPixelsY, BitsPixel, Planes };
+enum class DevCap {
+    HorzSize,
+    VertSize,
+    HorzRes,
+    VertRes,
+    LogPixelsX,
+    LogPixelsY,
+    BitsPixel,
+    Planes
+};
 
 // An RGB32 image of w x h pixels that reports dpi dots per inch.
 QImage makeImage(int w, int h, int dpiX, int dpiY = 0, ColorRef fill = kWhite);
@@ -116,8 +125,8 @@ public:
     int lenToDpY(int len) const;
 
     // ---- state ----------------------------------------------------------
-    int saveDC();                 // returns the new level
-    bool restoreDC(int level);    // < 0 counts back from the latest save
+    int saveDC();              // returns the new level
+    bool restoreDC(int level); // < 0 counts back from the latest save
 
     Pen selectPen(const Pen& pen);
     Brush selectBrush(const Brush& brush);
@@ -147,7 +156,9 @@ public:
     int selectClipRgn(const Region* region); // none removes the clip
     int extSelectClipRgn(const Region* region, int op);
     int intersectClipRect(int l, int t, int r, int b);
-    int intersectClipRect(const Rect& r) { return intersectClipRect(r.left, r.top, r.right, r.bottom); }
+    int intersectClipRect(const Rect& r) {
+        return intersectClipRect(r.left, r.top, r.right, r.bottom);
+    }
     int excludeClipRect(int l, int t, int r, int b);
     int offsetClipRgn(int dx, int dy); // logical
     Rect getClipBox() const;           // logical
@@ -198,8 +209,8 @@ public:
 
     // ---- block transfers (logical coordinates on both sides) -------------
     bool bitBlt(int x, int y, int w, int h, const DC* src, int xSrc, int ySrc, std::uint32_t rop);
-    bool stretchBlt(int x, int y, int w, int h, const DC* src, int xSrc, int ySrc, int wSrc, int hSrc,
-                    std::uint32_t rop);
+    bool stretchBlt(int x, int y, int w, int h, const DC* src, int xSrc, int ySrc, int wSrc,
+                    int hSrc, std::uint32_t rop);
     // Copies an image in device pixels of the source; one-bit images draw
     // their 0 bits in the text colour and 1 bits in the background colour.
     bool drawImage(int x, int y, const QImage& img, std::uint32_t rop = rop::SrcCopy);

@@ -7,11 +7,13 @@
 namespace kv {
 
 Rect Rect::normalized() const {
-    return Rect(std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom));
+    return Rect(std::min(left, right), std::min(top, bottom), std::max(left, right),
+                std::max(top, bottom));
 }
 
 Rect Rect::intersected(const Rect& o) const {
-    Rect r(std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom));
+    Rect r(std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
+           std::min(bottom, o.bottom));
     if (r.isEmpty())
         return Rect();
     return r;
@@ -22,11 +24,16 @@ Rect Rect::united(const Rect& o) const {
         return o;
     if (o.isEmpty())
         return *this;
-    return Rect(std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom));
+    return Rect(std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
+                std::max(bottom, o.bottom));
 }
 
-Pen makePen(int style, int width, ColorRef color) { return Pen{style, width, color}; }
-Pen nullPen() { return Pen{ps::Null, 0, kBlack}; }
+Pen makePen(int style, int width, ColorRef color) {
+    return Pen{style, width, color};
+}
+Pen nullPen() {
+    return Pen{ps::Null, 0, kBlack};
+}
 Brush solidBrush(ColorRef color) {
     Brush b;
     b.style = bs::Solid;
@@ -104,12 +111,23 @@ Region Region::ellipse(int l, int t, int r, int b) {
 
 int Region::combine(const Region& a, const Region& b, int op) {
     switch (op) {
-    case rgn::And: r_ = a.r_.intersected(b.r_); break;
-    case rgn::Or: r_ = a.r_.united(b.r_); break;
-    case rgn::Xor: r_ = a.r_.xored(b.r_); break;
-    case rgn::Diff: r_ = a.r_.subtracted(b.r_); break;
-    case rgn::Copy: r_ = a.r_; break;
-    default: return rgn::Error;
+    case rgn::And:
+        r_ = a.r_.intersected(b.r_);
+        break;
+    case rgn::Or:
+        r_ = a.r_.united(b.r_);
+        break;
+    case rgn::Xor:
+        r_ = a.r_.xored(b.r_);
+        break;
+    case rgn::Diff:
+        r_ = a.r_.subtracted(b.r_);
+        break;
+    case rgn::Copy:
+        r_ = a.r_;
+        break;
+    default:
+        return rgn::Error;
     }
     return kind();
 }

@@ -20,9 +20,15 @@ constexpr ColorRef RGB(int r, int g, int b) {
     return ColorRef(std::uint8_t(r)) | (ColorRef(std::uint8_t(g)) << 8) |
            (ColorRef(std::uint8_t(b)) << 16);
 }
-constexpr int GetRValue(ColorRef c) { return int(c & 0xFF); }
-constexpr int GetGValue(ColorRef c) { return int((c >> 8) & 0xFF); }
-constexpr int GetBValue(ColorRef c) { return int((c >> 16) & 0xFF); }
+constexpr int GetRValue(ColorRef c) {
+    return int(c & 0xFF);
+}
+constexpr int GetGValue(ColorRef c) {
+    return int((c >> 8) & 0xFF);
+}
+constexpr int GetBValue(ColorRef c) {
+    return int((c >> 16) & 0xFF);
+}
 // Qt's 0xAARRGGBB with full alpha.
 constexpr std::uint32_t toQRgb(ColorRef c) {
     return 0xFF000000u | (std::uint32_t(GetRValue(c)) << 16) | (std::uint32_t(GetGValue(c)) << 8) |
@@ -49,16 +55,30 @@ struct Rect {
     constexpr QPoint topLeft() const { return {left, top}; }
     constexpr QPoint bottomRight() const { return {right, bottom}; }
     constexpr QPoint center() const { return {(left + right) / 2, (top + bottom) / 2}; }
-    constexpr bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-    void offset(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
-    void inflate(int dx, int dy) { left -= dx; right += dx; top -= dy; bottom += dy; }
+    constexpr bool contains(int x, int y) const {
+        return x >= left && x < right && y >= top && y < bottom;
+    }
+    void offset(int dx, int dy) {
+        left += dx;
+        right += dx;
+        top += dy;
+        bottom += dy;
+    }
+    void inflate(int dx, int dy) {
+        left -= dx;
+        right += dx;
+        top -= dy;
+        bottom += dy;
+    }
     Rect normalized() const;
     // Intersection; an empty result is all zero, as the platform gives it.
     Rect intersected(const Rect& o) const;
     bool intersects(const Rect& o) const { return !intersected(o).isEmpty(); }
     Rect united(const Rect& o) const;
     QRect toQRect() const { return QRect(left, top, right - left, bottom - top); }
-    static Rect fromQRect(const QRect& r) { return Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()); }
+    static Rect fromQRect(const QRect& r) {
+        return Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+    }
     friend constexpr bool operator==(const Rect&, const Rect&) = default;
 };
 
@@ -90,9 +110,9 @@ struct Brush {
 };
 
 struct Font {
-    int height = 0;      // logical; < 0 character height, > 0 cell height, 0 default
-    int width = 0;       // average character width, 0 for the natural width
-    int escapement = 0;  // tenths of a degree, counter-clockwise
+    int height = 0;     // logical; < 0 character height, > 0 cell height, 0 default
+    int width = 0;      // average character width, 0 for the natural width
+    int escapement = 0; // tenths of a degree, counter-clockwise
     int orientation = 0;
     int weight = 400;
     bool italic = false;
@@ -119,7 +139,7 @@ namespace rgn {
 constexpr int And = 1, Or = 2, Xor = 3, Diff = 4, Copy = 5;
 // Results of region calls.
 constexpr int Error = 0, NullRegion = 1, Simple = 2, Complex = 3;
-}
+} // namespace rgn
 namespace fill {
 constexpr int Alternate = 1, Winding = 2;
 }

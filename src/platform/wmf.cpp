@@ -15,7 +15,9 @@ const char16_t kCp1252High[32] = {
 std::uint16_t rd16(const QByteArray& b, qsizetype at) {
     return std::uint16_t(std::uint8_t(b[at]) | (std::uint8_t(b[at + 1]) << 8));
 }
-std::uint32_t rd32(const QByteArray& b, qsizetype at) { return rd16(b, at) | (std::uint32_t(rd16(b, at + 2)) << 16); }
+std::uint32_t rd32(const QByteArray& b, qsizetype at) {
+    return rd16(b, at) | (std::uint32_t(rd16(b, at + 2)) << 16);
+}
 
 void put16(QByteArray& b, std::uint16_t v) {
     b.append(char(v & 0xFF));
@@ -28,7 +30,8 @@ void put32(QByteArray& b, std::uint32_t v) {
 
 // Smallest number of parameter words a record must hold for the player to
 // read it; none for records the player does not read.
-bool paramsFit(const QByteArray& b, std::uint32_t at, std::uint32_t words, std::uint16_t fn, QString* why) {
+bool paramsFit(const QByteArray& b, std::uint32_t at, std::uint32_t words, std::uint16_t fn,
+               QString* why) {
     auto need = [&](std::uint64_t n) {
         if (words >= n)
             return true;
@@ -38,24 +41,56 @@ bool paramsFit(const QByteArray& b, std::uint32_t at, std::uint32_t words, std::
     };
     auto w = [&](std::uint32_t i) { return rd16(b, at + 6 + 2 * qsizetype(i)); };
     switch (fn) {
-    case wmf::SetBkMode: case wmf::SetMapMode: case wmf::SetROP2: case wmf::SetRelAbs:
-    case wmf::SetPolyFillMode: case wmf::SetStretchBltMode: case wmf::SetTextCharExtra:
-    case wmf::RestoreDC: case wmf::SelectObject: case wmf::DeleteObject: case wmf::SetTextAlign:
-    case wmf::SelectClipRegion: case wmf::SelectPalette: case wmf::InvertRegion: case wmf::PaintRegion:
+    case wmf::SetBkMode:
+    case wmf::SetMapMode:
+    case wmf::SetROP2:
+    case wmf::SetRelAbs:
+    case wmf::SetPolyFillMode:
+    case wmf::SetStretchBltMode:
+    case wmf::SetTextCharExtra:
+    case wmf::RestoreDC:
+    case wmf::SelectObject:
+    case wmf::DeleteObject:
+    case wmf::SetTextAlign:
+    case wmf::SelectClipRegion:
+    case wmf::SelectPalette:
+    case wmf::InvertRegion:
+    case wmf::PaintRegion:
         return need(1);
-    case wmf::SetBkColor: case wmf::SetTextColor: case wmf::SetWindowOrg: case wmf::SetWindowExt:
-    case wmf::SetViewportOrg: case wmf::SetViewportExt: case wmf::OffsetWindowOrg:
-    case wmf::OffsetViewportOrg: case wmf::LineTo: case wmf::MoveTo: case wmf::OffsetClipRgn:
+    case wmf::SetBkColor:
+    case wmf::SetTextColor:
+    case wmf::SetWindowOrg:
+    case wmf::SetWindowExt:
+    case wmf::SetViewportOrg:
+    case wmf::SetViewportExt:
+    case wmf::OffsetWindowOrg:
+    case wmf::OffsetViewportOrg:
+    case wmf::LineTo:
+    case wmf::MoveTo:
+    case wmf::OffsetClipRgn:
         return need(2);
-    case wmf::ScaleWindowExt: case wmf::ScaleViewportExt: case wmf::ExcludeClipRect:
-    case wmf::IntersectClipRect: case wmf::Ellipse: case wmf::Rectangle: case wmf::SetPixel:
+    case wmf::ScaleWindowExt:
+    case wmf::ScaleViewportExt:
+    case wmf::ExcludeClipRect:
+    case wmf::IntersectClipRect:
+    case wmf::Ellipse:
+    case wmf::Rectangle:
+    case wmf::SetPixel:
     case wmf::CreateBrushIndirect:
         return need(4);
-    case wmf::CreatePenIndirect: return need(5);
-    case wmf::RoundRect: case wmf::PatBlt: return need(6);
-    case wmf::Arc: case wmf::Pie: case wmf::Chord: return need(8);
-    case wmf::CreateFontIndirect: return need(9);
-    case wmf::Polygon: case wmf::Polyline:
+    case wmf::CreatePenIndirect:
+        return need(5);
+    case wmf::RoundRect:
+    case wmf::PatBlt:
+        return need(6);
+    case wmf::Arc:
+    case wmf::Pie:
+    case wmf::Chord:
+        return need(8);
+    case wmf::CreateFontIndirect:
+        return need(9);
+    case wmf::Polygon:
+    case wmf::Polyline:
         return need(1) && need(1 + 2ull * w(0));
     case wmf::PolyPolygon: {
         if (!need(1) || !need(1ull + w(0)))
@@ -73,7 +108,8 @@ bool paramsFit(const QByteArray& b, std::uint32_t at, std::uint32_t words, std::
         std::uint64_t n = 4 + ((w(3) & 6) ? 4 : 0);
         return need(n + (w(2) + 1u) / 2);
     }
-    default: return true;
+    default:
+        return true;
     }
 }
 
@@ -211,24 +247,60 @@ bool Metafile::play(DC& dc) const {
     for (const WmfRecord& r : records_) {
         auto p = [&](std::uint32_t i) { return int(param(r, i)); };
         switch (r.function) {
-        case wmf::SetBkMode: dc.setBkMode(p(0)); break;
-        case wmf::SetMapMode: dc.setMapMode(p(0)); break;
-        case wmf::SetROP2: dc.setROP2(p(0)); break;
-        case wmf::SetPolyFillMode: dc.setPolyFillMode(p(0)); break;
-        case wmf::SetStretchBltMode: dc.setStretchBltMode(p(0)); break;
-        case wmf::SetTextCharExtra: dc.setTextCharacterExtra(p(0)); break;
-        case wmf::SetTextAlign: dc.setTextAlign(word(r, 0)); break;
-        case wmf::SetBkColor: dc.setBkColor(color(r, 0)); break;
-        case wmf::SetTextColor: dc.setTextColor(color(r, 0)); break;
-        case wmf::SetWindowOrg: dc.setWindowOrg(p(1), p(0)); break;
-        case wmf::SetWindowExt: dc.setWindowExt(p(1), p(0)); break;
-        case wmf::SetViewportOrg: dc.setViewportOrg(p(1), p(0)); break;
-        case wmf::SetViewportExt: dc.setViewportExt(p(1), p(0)); break;
-        case wmf::OffsetWindowOrg: dc.offsetWindowOrg(p(1), p(0)); break;
-        case wmf::OffsetViewportOrg: dc.offsetViewportOrg(p(1), p(0)); break;
-        case wmf::ScaleWindowExt: dc.scaleWindowExt(p(3), p(2), p(1), p(0)); break;
-        case wmf::ScaleViewportExt: dc.scaleViewportExt(p(3), p(2), p(1), p(0)); break;
-        case wmf::SaveDC: depth = dc.saveDC(); break;
+        case wmf::SetBkMode:
+            dc.setBkMode(p(0));
+            break;
+        case wmf::SetMapMode:
+            dc.setMapMode(p(0));
+            break;
+        case wmf::SetROP2:
+            dc.setROP2(p(0));
+            break;
+        case wmf::SetPolyFillMode:
+            dc.setPolyFillMode(p(0));
+            break;
+        case wmf::SetStretchBltMode:
+            dc.setStretchBltMode(p(0));
+            break;
+        case wmf::SetTextCharExtra:
+            dc.setTextCharacterExtra(p(0));
+            break;
+        case wmf::SetTextAlign:
+            dc.setTextAlign(word(r, 0));
+            break;
+        case wmf::SetBkColor:
+            dc.setBkColor(color(r, 0));
+            break;
+        case wmf::SetTextColor:
+            dc.setTextColor(color(r, 0));
+            break;
+        case wmf::SetWindowOrg:
+            dc.setWindowOrg(p(1), p(0));
+            break;
+        case wmf::SetWindowExt:
+            dc.setWindowExt(p(1), p(0));
+            break;
+        case wmf::SetViewportOrg:
+            dc.setViewportOrg(p(1), p(0));
+            break;
+        case wmf::SetViewportExt:
+            dc.setViewportExt(p(1), p(0));
+            break;
+        case wmf::OffsetWindowOrg:
+            dc.offsetWindowOrg(p(1), p(0));
+            break;
+        case wmf::OffsetViewportOrg:
+            dc.offsetViewportOrg(p(1), p(0));
+            break;
+        case wmf::ScaleWindowExt:
+            dc.scaleWindowExt(p(3), p(2), p(1), p(0));
+            break;
+        case wmf::ScaleViewportExt:
+            dc.scaleViewportExt(p(3), p(2), p(1), p(0));
+            break;
+        case wmf::SaveDC:
+            depth = dc.saveDC();
+            break;
         case wmf::RestoreDC: {
             // Levels count within this playback only; the caller's saves stay.
             int n = p(0);
@@ -237,19 +309,45 @@ bool Metafile::play(DC& dc) const {
                 depth = target - 1;
             break;
         }
-        case wmf::ExcludeClipRect: dc.excludeClipRect(p(3), p(2), p(1), p(0)); break;
-        case wmf::IntersectClipRect: dc.intersectClipRect(p(3), p(2), p(1), p(0)); break;
-        case wmf::OffsetClipRgn: dc.offsetClipRgn(p(1), p(0)); break;
-        case wmf::MoveTo: dc.moveTo(p(1), p(0)); break;
-        case wmf::LineTo: dc.lineTo(p(1), p(0)); break;
-        case wmf::Rectangle: dc.rectangle(p(3), p(2), p(1), p(0)); break;
-        case wmf::Ellipse: dc.ellipse(p(3), p(2), p(1), p(0)); break;
-        case wmf::RoundRect: dc.roundRect(p(5), p(4), p(3), p(2), p(1), p(0)); break;
-        case wmf::Arc: dc.arc(p(7), p(6), p(5), p(4), p(3), p(2), p(1), p(0)); break;
-        case wmf::Chord: dc.chord(p(7), p(6), p(5), p(4), p(3), p(2), p(1), p(0)); break;
-        case wmf::Pie: dc.pie(p(7), p(6), p(5), p(4), p(3), p(2), p(1), p(0)); break;
-        case wmf::SetPixel: dc.setPixel(p(3), p(2), color(r, 0)); break;
-        case wmf::PatBlt: dc.patBlt(p(5), p(4), p(3), p(2), word(r, 0) | (std::uint32_t(word(r, 1)) << 16)); break;
+        case wmf::ExcludeClipRect:
+            dc.excludeClipRect(p(3), p(2), p(1), p(0));
+            break;
+        case wmf::IntersectClipRect:
+            dc.intersectClipRect(p(3), p(2), p(1), p(0));
+            break;
+        case wmf::OffsetClipRgn:
+            dc.offsetClipRgn(p(1), p(0));
+            break;
+        case wmf::MoveTo:
+            dc.moveTo(p(1), p(0));
+            break;
+        case wmf::LineTo:
+            dc.lineTo(p(1), p(0));
+            break;
+        case wmf::Rectangle:
+            dc.rectangle(p(3), p(2), p(1), p(0));
+            break;
+        case wmf::Ellipse:
+            dc.ellipse(p(3), p(2), p(1), p(0));
+            break;
+        case wmf::RoundRect:
+            dc.roundRect(p(5), p(4), p(3), p(2), p(1), p(0));
+            break;
+        case wmf::Arc:
+            dc.arc(p(7), p(6), p(5), p(4), p(3), p(2), p(1), p(0));
+            break;
+        case wmf::Chord:
+            dc.chord(p(7), p(6), p(5), p(4), p(3), p(2), p(1), p(0));
+            break;
+        case wmf::Pie:
+            dc.pie(p(7), p(6), p(5), p(4), p(3), p(2), p(1), p(0));
+            break;
+        case wmf::SetPixel:
+            dc.setPixel(p(3), p(2), color(r, 0));
+            break;
+        case wmf::PatBlt:
+            dc.patBlt(p(5), p(4), p(3), p(2), word(r, 0) | (std::uint32_t(word(r, 1)) << 16));
+            break;
         case wmf::Polygon:
         case wmf::Polyline: {
             int n = word(r, 0);
@@ -299,7 +397,8 @@ bool Metafile::play(DC& dc) const {
                 for (int i = 0; i < len; ++i)
                     dx[size_t(i)] = param(r, dxAt + std::uint32_t(i));
             }
-            dc.extTextOut(p(1), p(0), opts, hasRect ? &rc : nullptr, s, dx.empty() ? nullptr : dx.data());
+            dc.extTextOut(p(1), p(0), opts, hasRect ? &rc : nullptr, s,
+                          dx.empty() ? nullptr : dx.data());
             break;
         }
         case wmf::CreatePenIndirect: {
@@ -349,7 +448,9 @@ bool Metafile::play(DC& dc) const {
             create(s);
             break;
         }
-        case wmf::CreatePalette: case wmf::CreatePatternBrush: case wmf::DibCreatePatternBrush:
+        case wmf::CreatePalette:
+        case wmf::CreatePatternBrush:
+        case wmf::DibCreatePatternBrush:
         case wmf::CreateRegion: {
             // Take the slot so that later object numbers stay right.
             Slot s;
@@ -419,23 +520,30 @@ int MetafileRecorder::takeSlot() {
 }
 
 int MetafileRecorder::createPen(const Pen& pen) {
-    add(wmf::CreatePenIndirect, {pen.style, pen.width, 0, int(pen.color & 0xFFFF), int(pen.color >> 16)});
+    add(wmf::CreatePenIndirect,
+        {pen.style, pen.width, 0, int(pen.color & 0xFFFF), int(pen.color >> 16)});
     return takeSlot();
 }
 
 int MetafileRecorder::createBrush(const Brush& brush) {
-    int style = brush.style == bs::Null ? bs::Null : brush.style == bs::Hatched ? bs::Hatched : bs::Solid;
-    add(wmf::CreateBrushIndirect,
-        {style, int(brush.color & 0xFFFF), int(brush.color >> 16), style == bs::Hatched ? brush.hatch : 0});
+    int style = brush.style == bs::Null      ? bs::Null
+                : brush.style == bs::Hatched ? bs::Hatched
+                                             : bs::Solid;
+    add(wmf::CreateBrushIndirect, {style, int(brush.color & 0xFFFF), int(brush.color >> 16),
+                                   style == bs::Hatched ? brush.hatch : 0});
     return takeSlot();
 }
 
 int MetafileRecorder::createFont(const Font& f) {
     std::vector<std::uint16_t> p = {
-        std::uint16_t(f.height), std::uint16_t(f.width), std::uint16_t(f.escapement),
-        std::uint16_t(f.orientation), std::uint16_t(f.weight),
+        std::uint16_t(f.height),
+        std::uint16_t(f.width),
+        std::uint16_t(f.escapement),
+        std::uint16_t(f.orientation),
+        std::uint16_t(f.weight),
         std::uint16_t((f.italic ? 1 : 0) | ((f.underline ? 1 : 0) << 8)),
-        std::uint16_t((f.strikeOut ? 1 : 0) | ((f.charSet & 0xFF) << 8)), 0,
+        std::uint16_t((f.strikeOut ? 1 : 0) | ((f.charSet & 0xFF) << 8)),
+        0,
         std::uint16_t((f.pitchAndFamily & 0xFF) << 8)};
     QByteArray face = toCp1252(f.faceName).left(31);
     face.append('\0');
@@ -447,7 +555,9 @@ int MetafileRecorder::createFont(const Font& f) {
     return takeSlot();
 }
 
-void MetafileRecorder::selectObject(int slot) { add(wmf::SelectObject, {slot}); }
+void MetafileRecorder::selectObject(int slot) {
+    add(wmf::SelectObject, {slot});
+}
 
 void MetafileRecorder::deleteObject(int slot) {
     add(wmf::DeleteObject, {slot});
@@ -455,28 +565,66 @@ void MetafileRecorder::deleteObject(int slot) {
         slots_[size_t(slot)] = false;
 }
 
-void MetafileRecorder::setMapMode(int mode) { add(wmf::SetMapMode, {mode}); }
-void MetafileRecorder::setWindowOrg(int x, int y) { add(wmf::SetWindowOrg, {y, x}); }
-void MetafileRecorder::setWindowExt(int cx, int cy) { add(wmf::SetWindowExt, {cy, cx}); }
-void MetafileRecorder::setViewportOrg(int x, int y) { add(wmf::SetViewportOrg, {y, x}); }
-void MetafileRecorder::setViewportExt(int cx, int cy) { add(wmf::SetViewportExt, {cy, cx}); }
-void MetafileRecorder::setBkMode(int mode) { add(wmf::SetBkMode, {mode}); }
-void MetafileRecorder::setBkColor(ColorRef c) { add(wmf::SetBkColor, {int(c & 0xFFFF), int(c >> 16)}); }
-void MetafileRecorder::setTextColor(ColorRef c) { add(wmf::SetTextColor, {int(c & 0xFFFF), int(c >> 16)}); }
-void MetafileRecorder::setTextAlign(int align) { add(wmf::SetTextAlign, {align}); }
-void MetafileRecorder::setPolyFillMode(int mode) { add(wmf::SetPolyFillMode, {mode}); }
-void MetafileRecorder::setROP2(int mode) { add(wmf::SetROP2, {mode}); }
-void MetafileRecorder::saveDC() { add(wmf::SaveDC, {}); }
-void MetafileRecorder::restoreDC(int level) { add(wmf::RestoreDC, {level}); }
-void MetafileRecorder::intersectClipRect(int l, int t, int r, int b) { add(wmf::IntersectClipRect, {b, r, t, l}); }
-void MetafileRecorder::excludeClipRect(int l, int t, int r, int b) { add(wmf::ExcludeClipRect, {b, r, t, l}); }
-void MetafileRecorder::moveTo(int x, int y) { add(wmf::MoveTo, {y, x}); }
-void MetafileRecorder::lineTo(int x, int y) { add(wmf::LineTo, {y, x}); }
-void MetafileRecorder::rectangle(int l, int t, int r, int b) { add(wmf::Rectangle, {b, r, t, l}); }
+void MetafileRecorder::setMapMode(int mode) {
+    add(wmf::SetMapMode, {mode});
+}
+void MetafileRecorder::setWindowOrg(int x, int y) {
+    add(wmf::SetWindowOrg, {y, x});
+}
+void MetafileRecorder::setWindowExt(int cx, int cy) {
+    add(wmf::SetWindowExt, {cy, cx});
+}
+void MetafileRecorder::setViewportOrg(int x, int y) {
+    add(wmf::SetViewportOrg, {y, x});
+}
+void MetafileRecorder::setViewportExt(int cx, int cy) {
+    add(wmf::SetViewportExt, {cy, cx});
+}
+void MetafileRecorder::setBkMode(int mode) {
+    add(wmf::SetBkMode, {mode});
+}
+void MetafileRecorder::setBkColor(ColorRef c) {
+    add(wmf::SetBkColor, {int(c & 0xFFFF), int(c >> 16)});
+}
+void MetafileRecorder::setTextColor(ColorRef c) {
+    add(wmf::SetTextColor, {int(c & 0xFFFF), int(c >> 16)});
+}
+void MetafileRecorder::setTextAlign(int align) {
+    add(wmf::SetTextAlign, {align});
+}
+void MetafileRecorder::setPolyFillMode(int mode) {
+    add(wmf::SetPolyFillMode, {mode});
+}
+void MetafileRecorder::setROP2(int mode) {
+    add(wmf::SetROP2, {mode});
+}
+void MetafileRecorder::saveDC() {
+    add(wmf::SaveDC, {});
+}
+void MetafileRecorder::restoreDC(int level) {
+    add(wmf::RestoreDC, {level});
+}
+void MetafileRecorder::intersectClipRect(int l, int t, int r, int b) {
+    add(wmf::IntersectClipRect, {b, r, t, l});
+}
+void MetafileRecorder::excludeClipRect(int l, int t, int r, int b) {
+    add(wmf::ExcludeClipRect, {b, r, t, l});
+}
+void MetafileRecorder::moveTo(int x, int y) {
+    add(wmf::MoveTo, {y, x});
+}
+void MetafileRecorder::lineTo(int x, int y) {
+    add(wmf::LineTo, {y, x});
+}
+void MetafileRecorder::rectangle(int l, int t, int r, int b) {
+    add(wmf::Rectangle, {b, r, t, l});
+}
 void MetafileRecorder::roundRect(int l, int t, int r, int b, int w, int h) {
     add(wmf::RoundRect, {h, w, b, r, t, l});
 }
-void MetafileRecorder::ellipse(int l, int t, int r, int b) { add(wmf::Ellipse, {b, r, t, l}); }
+void MetafileRecorder::ellipse(int l, int t, int r, int b) {
+    add(wmf::Ellipse, {b, r, t, l});
+}
 void MetafileRecorder::arc(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
     add(wmf::Arc, {ye, xe, ys, xs, b, r, t, l});
 }

@@ -106,11 +106,21 @@ ColorRef ScriptColor(const QString& text) {
         const char* name;
         int r, g, b;
     } names[] = {
-        {"WHITE", 255, 255, 255}, {"LIGHTBLUE", 128, 255, 255}, {"RED", 255, 0, 0},
-        {"GREEN", 0, 255, 0}, {"BLUE", 0, 255, 255}, {"GRAY", 128, 128, 128},
-        {"LIGHTGRAY", 192, 192, 192}, {"YELLOW", 255, 255, 0}, {"ORANGE", 255, 128, 0},
-        {"PURPLE", 255, 0, 255}, {"GREENLYBROWN", 128, 128, 64}, {"VIOLET", 255, 0, 255},
-        {"BROWN", 128, 0, 0}, {"DARKGREEN", 0, 128, 0}, {"LIGHTYELLOW", 255, 255, 128},
+        {"WHITE", 255, 255, 255},
+        {"LIGHTBLUE", 128, 255, 255},
+        {"RED", 255, 0, 0},
+        {"GREEN", 0, 255, 0},
+        {"BLUE", 0, 255, 255},
+        {"GRAY", 128, 128, 128},
+        {"LIGHTGRAY", 192, 192, 192},
+        {"YELLOW", 255, 255, 0},
+        {"ORANGE", 255, 128, 0},
+        {"PURPLE", 255, 0, 255},
+        {"GREENLYBROWN", 128, 128, 64},
+        {"VIOLET", 255, 0, 255},
+        {"BROWN", 128, 0, 0},
+        {"DARKGREEN", 0, 128, 0},
+        {"LIGHTYELLOW", 255, 255, 128},
         {"BLACK", 0, 0, 0},
     };
     for (const auto& n : names)
@@ -121,9 +131,10 @@ ColorRef ScriptColor(const QString& text) {
 }
 
 void CMetafileSymbol::runLine(const QString& line, bool mono) {
-    static const char* const words[] = {"DRAWINGAREA", "CREATEPEN", "SELECTPEN", "CREATEBRUSH", "SELECTBRUSH",
-                                        "CREATERECT", "FILLRECT", "FRAMERECT", "CREATEPOLY", "FILLPOLY",
-                                        "FRAMEPOLY", "ELLIPSE", "MOVETO", "LINETO", "OPAQUE", "TRANSPARENT"};
+    static const char* const words[] = {"DRAWINGAREA", "CREATEPEN",  "SELECTPEN", "CREATEBRUSH",
+                                        "SELECTBRUSH", "CREATERECT", "FILLRECT",  "FRAMERECT",
+                                        "CREATEPOLY",  "FILLPOLY",   "FRAMEPOLY", "ELLIPSE",
+                                        "MOVETO",      "LINETO",     "OPAQUE",    "TRANSPARENT"};
     int cmd = -1;
     for (int i = 0; i < 16 && cmd < 0; ++i)
         if (line.contains(QLatin1String(words[i])))
@@ -286,9 +297,14 @@ void CMetafileSymbol::runLine(const QString& line, bool mono) {
         rec.moveTo(v[0], v[1]);
         m_ptCurrent = m_ptLine = QPoint(v[0], v[1]);
         return;
-    case 14: rec.setBkMode(kOpaque); return;
-    case 15: rec.setBkMode(kTransparent); return;
-    default: return;
+    case 14:
+        rec.setBkMode(kOpaque);
+        return;
+    case 15:
+        rec.setBkMode(kTransparent);
+        return;
+    default:
+        return;
     }
 }
 
@@ -345,7 +361,8 @@ bool CMetafileSymbol::Compile(const QString& scriptPathIn, bool makeColour, bool
     if (makeMono) {
         QDir dir = info.dir();
         dir.mkpath(QStringLiteral("Mono"));
-        m_strOutputFile = dir.filePath(QStringLiteral("Mono/") + info.completeBaseName() + QStringLiteral(".wmf"));
+        m_strOutputFile = dir.filePath(QStringLiteral("Mono/") + info.completeBaseName() +
+                                       QStringLiteral(".wmf"));
         runPass(true);
         m_strOutputFile = colourFile;
     }

@@ -14,7 +14,8 @@ namespace kv {
 // Reads a placeable metafile. Units per inch and the size (the bounding box's
 // right and bottom) are reported when asked for. None for a missing file, a
 // short or wrong header, or a metafile whose lengths do not fit the file.
-std::optional<Metafile> LoadMetafileBits(const QString& path, int* unitsPerInch = nullptr, QSize* size = nullptr);
+std::optional<Metafile> LoadMetafileBits(const QString& path, int* unitsPerInch = nullptr,
+                                         QSize* size = nullptr);
 
 // Puts the placeable header in front of the plain metafile at path. The new
 // file is written beside the old one and takes its name in one step, keeping
@@ -26,7 +27,8 @@ ColorRef ScriptColor(const QString& text);
 
 class CMetafileSymbol {
 public:
-    static constexpr int kMaxPens = 9, kMaxBrushes = 9, kMaxRects = 9, kMaxPolys = 4, kMaxPolyPoints = 20;
+    static constexpr int kMaxPens = 9, kMaxBrushes = 9, kMaxRects = 9, kMaxPolys = 4,
+                         kMaxPolyPoints = 20;
 
     // Compiles the script into script-name.wmf beside it (colour) and into
     // Mono/script-name.wmf (monochrome). False when the script cannot be read.

@@ -149,13 +149,14 @@ bool CIPicture::Render(DC& dc, double scale, int x, int y, const Rect* target, b
         dc.setWindowOrg(0, 0);
         dc.setWindowExt(std::max(1, m_metaW), std::max(1, m_metaH));
         dc.setViewportOrg(origin.x(), origin.y());
-        dc.setViewportExt(devSize.width() ? devSize.width() : 1, devSize.height() ? devSize.height() : 1);
+        dc.setViewportExt(devSize.width() ? devSize.width() : 1,
+                          devSize.height() ? devSize.height() : 1);
         m_metafile->play(dc);
         dc.restoreDC(saved);
     } else {
         Rect d = dc.lpToDp(Rect(x, y, x + w, y + h)).normalized();
-        QImage scaled = m_image.scaled(std::max(1, d.width()), std::max(1, d.height()), Qt::IgnoreAspectRatio,
-                                       Qt::SmoothTransformation);
+        QImage scaled = m_image.scaled(std::max(1, d.width()), std::max(1, d.height()),
+                                       Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         dc.stretchImage(x, y, w, h, scaled, 0, 0, scaled.width(), scaled.height());
     }
     if (m_bVertical)

@@ -16,12 +16,13 @@ SymbolDrawSettings& symbolDrawSettings() {
 namespace {
 
 bool isMonochrome(const DC& dc, int colourMode) {
-    return colourMode == 2 ||
-           (colourMode == 0 && dc.getDeviceCaps(DevCap::Planes) <= 1 && dc.getDeviceCaps(DevCap::BitsPixel) <= 1);
+    return colourMode == 2 || (colourMode == 0 && dc.getDeviceCaps(DevCap::Planes) <= 1 &&
+                               dc.getDeviceCaps(DevCap::BitsPixel) <= 1);
 }
 
 Font arialPoints(const DC& dc, int points, int weight) {
-    return CreateLogFont(-PointsToLogical(&dc, points), 0, 0, 0, weight, false, false, QStringLiteral("Arial"));
+    return CreateLogFont(-PointsToLogical(&dc, points), 0, 0, 0, weight, false, false,
+                         QStringLiteral("Arial"));
 }
 
 QImage arrowPattern(const std::uint8_t rows[8]) {
@@ -38,9 +39,10 @@ QImage arrowPattern(const std::uint8_t rows[8]) {
 // ---- properties ----------------------------------------------------------------
 
 bool CSymbol::SetProperties(const DC*, int scale, const QString& colorFile, const QString& monoFile,
-                            int originalScale, int width, int height, bool repeatable, int minScreenScale,
-                            int minPrinterScale, char alignment, bool scaleX, bool scaleY, bool hasBackground,
-                            ColorRef background, const QString& longForm, const QString& shortForm,
+                            int originalScale, int width, int height, bool repeatable,
+                            int minScreenScale, int minPrinterScale, char alignment, bool scaleX,
+                            bool scaleY, bool hasBackground, ColorRef background,
+                            const QString& longForm, const QString& shortForm,
                             const QString& category) {
     m_strColorFile = colorFile;
     m_strMonoFile = monoFile;
@@ -64,12 +66,14 @@ bool CSymbol::SetProperties(const DC*, int scale, const QString& colorFile, cons
     return true;
 }
 
-bool CSymbol::SetTextProperties(int scale, const QString& text, int originalScale, int width, int height,
-                                bool repeatable, int minScreenScale, int minPrinterScale, char alignment,
-                                bool scaleX, bool scaleY, const QString& longForm, const QString& shortForm,
+bool CSymbol::SetTextProperties(int scale, const QString& text, int originalScale, int width,
+                                int height, bool repeatable, int minScreenScale,
+                                int minPrinterScale, char alignment, bool scaleX, bool scaleY,
+                                const QString& longForm, const QString& shortForm,
                                 const QString& category) {
-    SetProperties(nullptr, scale, QString(), QString(), originalScale, width, height, repeatable, minScreenScale,
-                  minPrinterScale, alignment, scaleX, scaleY, false, kWhite, longForm, shortForm, category);
+    SetProperties(nullptr, scale, QString(), QString(), originalScale, width, height, repeatable,
+                  minScreenScale, minPrinterScale, alignment, scaleX, scaleY, false, kWhite,
+                  longForm, shortForm, category);
     m_strText = text;
     return true;
 }
@@ -93,13 +97,15 @@ void CSymbol::ReleaseGdi() {
 
 // ---- rendering -----------------------------------------------------------------
 
-bool CSymbol::Prepare(DC& dc, int scale, int drawingMode, int colourMode, int forcedWidth, int forcedHeight) {
+bool CSymbol::Prepare(DC& dc, int scale, int drawingMode, int colourMode, int forcedWidth,
+                      int forcedHeight) {
     bool printer = printerSide(dc);
     int minScale = printer ? m_nMinPrinterScale : m_nMinScreenScale;
     int effective = scale < m_nOriginalScale ? m_nOriginalScale : std::min(scale, minScale);
     int& stored = printer ? m_nPrinterScale : m_nScreenScale;
     // A metafile kept for playback counts as the rendering of its scale too.
-    bool upToDate = !sideBitmap(dc).isNull() || (drawingMode == 2 && m_hMetafile && !isTextSymbol());
+    bool upToDate =
+        !sideBitmap(dc).isNull() || (drawingMode == 2 && m_hMetafile && !isTextSymbol());
     if (upToDate && stored == effective)
         return true;
     stored = effective;
@@ -108,7 +114,8 @@ bool CSymbol::Prepare(DC& dc, int scale, int drawingMode, int colourMode, int fo
     return RenderMetafile(dc, drawingMode, colourMode, forcedWidth, forcedHeight);
 }
 
-bool CSymbol::RenderMetafile(DC& dc, int drawingMode, int colourMode, int forcedWidth, int forcedHeight) {
+bool CSymbol::RenderMetafile(DC& dc, int drawingMode, int colourMode, int forcedWidth,
+                             int forcedHeight) {
     return renderImpl(dc, drawingMode, colourMode, forcedWidth, forcedHeight, nullptr, false);
 }
 
@@ -255,7 +262,8 @@ void CSymbol::drawTile(DC& dc, int x, int y, const QImage& bmp, int drawingMode)
 
 // ---- single occurrences --------------------------------------------------------
 
-bool CSymbol::DrawAtPoint(DC& dc, int x, int y, int scale, bool transparent, int drawingMode, int colourMode) {
+bool CSymbol::DrawAtPoint(DC& dc, int x, int y, int scale, bool transparent, int drawingMode,
+                          int colourMode) {
     m_vDrawnAt.clear();
     Prepare(dc, scale, drawingMode, colourMode);
     if (drawingMode == 2 && !m_strColorFile.isEmpty())
@@ -268,8 +276,8 @@ bool CSymbol::DrawAtPoint(DC& dc, int x, int y, int scale, bool transparent, int
     return true;
 }
 
-bool CSymbol::DrawAt(DC& dc, int x, int y, int right, int bottom, int scale, int drawingMode, int colourMode,
-                     bool centreHorizontally) {
+bool CSymbol::DrawAt(DC& dc, int x, int y, int right, int bottom, int scale, int drawingMode,
+                     int colourMode, bool centreHorizontally) {
     m_vDrawnAt.clear();
     Prepare(dc, scale, drawingMode, colourMode);
     QSize s = GetBitmapSize(sideBitmap(dc));
@@ -294,8 +302,8 @@ void CSymbol::DrawTextAt(DC& dc, int x, int y) {
     m_vDrawnAt.push_back(QPoint(x, y));
 }
 
-bool CSymbol::DrawCentered(DC& dc, Rect cell, Rect clip, bool startArrow, int clipLimit, int scale, bool vertical,
-                           int drawingMode, int colourMode) {
+bool CSymbol::DrawCentered(DC& dc, Rect cell, Rect clip, bool startArrow, int clipLimit, int scale,
+                           bool vertical, int drawingMode, int colourMode) {
     m_vDrawnAt.clear();
     Prepare(dc, scale, drawingMode, colourMode);
     QSize s = GetBitmapSize(sideBitmap(dc));
@@ -427,8 +435,8 @@ void CSymbol::DrawRangeLines(DC& dc, const Rect& cell, int x, int y, int w, int 
     dc.selectPen(old);
 }
 
-bool CSymbol::DrawInBed(DC& dc, const Rect& bed, const Rect& clip, int scale, int drawingMode, int colourMode,
-                        const Region* clipRegion) {
+bool CSymbol::DrawInBed(DC& dc, const Rect& bed, const Rect& clip, int scale, int drawingMode,
+                        int colourMode, const Region* clipRegion) {
     m_vDrawnAt.clear();
     if (!bed.intersects(clip))
         return false;
@@ -479,8 +487,8 @@ int CSymbol::GetRunOffset(const Rect& r, int spacing, int, int, bool vertical) {
     return std::max(0, (e - count * n) / 2);
 }
 
-void CSymbol::DrawRepeated(DC& dc, Rect cell, Rect clip, int scale, int spacing, bool vertical, int drawingMode,
-                           int colourMode, bool textFlag, bool transparent) {
+void CSymbol::DrawRepeated(DC& dc, Rect cell, Rect clip, int scale, int spacing, bool vertical,
+                           int drawingMode, int colourMode, bool textFlag, bool transparent) {
     m_vDrawnAt.clear();
     Prepare(dc, scale, drawingMode, colourMode);
     QSize s = GetBitmapSize(sideBitmap(dc));
@@ -539,7 +547,8 @@ void CSymbol::DrawRepeated(DC& dc, Rect cell, Rect clip, int scale, int spacing,
             Region clipRgn;
             if (top.rectInRegion(dc.lpToDp(cell).normalized()))
                 clipRgn = m_bUseTopContact ? top
-                                           : Region::polygon(m_ptBaseContact, m_nBaseContactPoints, fill::Winding);
+                                           : Region::polygon(m_ptBaseContact, m_nBaseContactPoints,
+                                                             fill::Winding);
             else
                 clipRgn = Region::rect(dclip);
             dc.selectClipRgn(&clipRgn);
@@ -577,8 +586,9 @@ void CSymbol::DrawRepeated(DC& dc, Rect cell, Rect clip, int scale, int spacing,
     dc.restoreDC(saved);
 }
 
-void CSymbol::DrawSequence(DC& dc, const Rect& cell, Rect clip, int scale, const std::vector<CSymbol*>& symbols,
-                           int spacing, bool vertical, int drawingMode, int colourMode) {
+void CSymbol::DrawSequence(DC& dc, const Rect& cell, Rect clip, int scale,
+                           const std::vector<CSymbol*>& symbols, int spacing, bool vertical,
+                           int drawingMode, int colourMode) {
     std::vector<CSymbol*> list;
     for (CSymbol* s : symbols)
         if (s)
@@ -621,7 +631,8 @@ void CSymbol::DrawSequence(DC& dc, const Rect& cell, Rect clip, int scale, const
             int y = int(cell.top + o + f + k * spacing);
             draw(s, cell.left + std::max(1, (cell.width() - sz.width()) / 2), y);
             CSymbol* next = list[size_t((k + 1) % (long long)n)];
-            if (sizeOf(next).height() + (long long)cell.top + o + f + (k + 1) * spacing > cell.bottom)
+            if (sizeOf(next).height() + (long long)cell.top + o + f + (k + 1) * spacing >
+                cell.bottom)
                 break;
             if ((long long)cell.top + o + (k + 1) * spacing >= cell.bottom)
                 break;
@@ -643,8 +654,9 @@ void CSymbol::DrawSequence(DC& dc, const Rect& cell, Rect clip, int scale, const
     dc.restoreDC(saved);
 }
 
-void CSymbol::DrawRepeatedWithText(DC& dc, const Rect& bed, const Rect& clip, int scale, double spacingFactor,
-                                   bool vertical, int drawingMode, int colourMode) {
+void CSymbol::DrawRepeatedWithText(DC& dc, const Rect& bed, const Rect& clip, int scale,
+                                   double spacingFactor, bool vertical, int drawingMode,
+                                   int colourMode) {
     m_vDrawnAt.clear();
     Prepare(dc, scale, drawingMode, colourMode);
     QSize s = GetBitmapSize(sideBitmap(dc));
@@ -680,7 +692,8 @@ void CSymbol::DrawRepeatedWithText(DC& dc, const Rect& bed, const Rect& clip, in
         pos = from + (room - size) / 2;
     }
     const long long step = std::max(1LL, size + gap);
-    const int across = vertical ? bed.left + std::max(1, (w - W) / 2) : bed.top + std::max(1, (h - H) / 2);
+    const int across =
+        vertical ? bed.left + std::max(1, (w - W) / 2) : bed.top + std::max(1, (h - H) / 2);
     do {
         int x = vertical ? across : int(pos), y = vertical ? int(pos) : across;
         if (dc.isPrinting() && isTextSymbol()) {
@@ -696,8 +709,9 @@ void CSymbol::DrawRepeatedWithText(DC& dc, const Rect& bed, const Rect& clip, in
     dc.restoreDC(saved);
 }
 
-void CSymbol::DrawWithCaption(DC& dc, const Rect& cell, const Rect& clip, int scale, int spacing, bool vertical,
-                              int drawingMode, int colourMode, ColorRef textColor, ColorRef background) {
+void CSymbol::DrawWithCaption(DC& dc, const Rect& cell, const Rect& clip, int scale, int spacing,
+                              bool vertical, int drawingMode, int colourMode, ColorRef textColor,
+                              ColorRef background) {
     m_vDrawnAt.clear();
     Prepare(dc, scale, drawingMode, colourMode);
     QSize s = GetBitmapSize(sideBitmap(dc));
@@ -775,8 +789,9 @@ void CSymbol::FillRegionAligned(DC& dc, const Region* region, const Rect& bounds
     dc.selectClipRgn(nullptr);
 }
 
-void CSymbol::FillRegionGrid(DC& dc, const Rect& a, const Rect& b, const Region& region, int startX, int startY,
-                             int endX, int endY, int drawingMode, int, QPoint* endPoint) {
+void CSymbol::FillRegionGrid(DC& dc, const Rect& a, const Rect& b, const Region& region, int startX,
+                             int startY, int endX, int endY, int drawingMode, int,
+                             QPoint* endPoint) {
     m_vDrawnAt.clear();
     Region clip, ab;
     ab.combine(Region::rect(a), Region::rect(b), rgn::And);
@@ -805,9 +820,9 @@ void CSymbol::FillRegionGrid(DC& dc, const Rect& a, const Rect& b, const Region&
         *endPoint = QPoint(x, y);
 }
 
-void CSymbol::FillRegionIfInside(DC& dc, const Rect& a, const Rect& b, const Region& region, int startX,
-                                 int startY, int endX, int endY, int scale, int drawingMode, int colourMode,
-                                 QPoint* endPoint) {
+void CSymbol::FillRegionIfInside(DC& dc, const Rect& a, const Rect& b, const Region& region,
+                                 int startX, int startY, int endX, int endY, int scale,
+                                 int drawingMode, int colourMode, QPoint* endPoint) {
     m_vDrawnAt.clear();
     if (!region.rectInRegion(a) || !region.rectInRegion(b))
         return;
@@ -828,14 +843,16 @@ void CSymbol::FillRegionIfInside(DC& dc, const Rect& a, const Rect& b, const Reg
         *endPoint = QPoint(x, y);
 }
 
-int CSymbol::FillPolygonBand(DC& dc, int count, const QPoint* points, int drawingMode, int offset, int start,
-                             const Rect& band, const Rect* exclusion, Region* accumulated) {
+int CSymbol::FillPolygonBand(DC& dc, int count, const QPoint* points, int drawingMode, int offset,
+                             int start, const Rect& band, const Rect* exclusion,
+                             Region* accumulated) {
     if (!points || count < 3)
         return -1;
     const bool printing = dc.isPrinting();
     if (printing && accumulated && m_bAccumulateLogical) {
         Region area;
-        if (area.combine(Region::polygon(points, count, fill::Winding), Region::rect(band), rgn::And) == rgn::Error)
+        if (area.combine(Region::polygon(points, count, fill::Winding), Region::rect(band),
+                         rgn::And) == rgn::Error)
             return -1;
         accumulated->combine(*accumulated, area, rgn::Or);
         accumulated = nullptr;
@@ -849,21 +866,24 @@ int CSymbol::FillPolygonBand(DC& dc, int count, const QPoint* points, int drawin
             exclD = dc.lpToDp(*exclusion).normalized();
     }
     Region area;
-    if (area.combine(Region::polygon(pts, fill::Winding), Region::rect(bandD), rgn::And) == rgn::Error)
+    if (area.combine(Region::polygon(pts, fill::Winding), Region::rect(bandD), rgn::And) ==
+        rgn::Error)
         return -1;
     Region excl = Region::rect(exclD);
-    return FillRegionExcluding(dc, &area, drawingMode, offset, start, exclusion ? &excl : nullptr, accumulated);
+    return FillRegionExcluding(dc, &area, drawingMode, offset, start, exclusion ? &excl : nullptr,
+                               accumulated);
 }
 
-int CSymbol::FillRectBand(DC& dc, const Rect& rect, int drawingMode, int offset, int start, const Rect& band,
-                          const Rect* exclusion, Region* accumulated) {
+int CSymbol::FillRectBand(DC& dc, const Rect& rect, int drawingMode, int offset, int start,
+                          const Rect& band, const Rect* exclusion, Region* accumulated) {
     QPoint corners[4] = {rect.topLeft(), QPoint(rect.right, rect.top), rect.bottomRight(),
                          QPoint(rect.left, rect.bottom)};
-    return FillPolygonBand(dc, 4, corners, drawingMode, offset, start, band, exclusion, accumulated);
+    return FillPolygonBand(dc, 4, corners, drawingMode, offset, start, band, exclusion,
+                           accumulated);
 }
 
-int CSymbol::FillRegionExcluding(DC& dc, const Region* region, int drawingMode, int offset, int start,
-                                 const Region* exclusion, Region* accumulated) {
+int CSymbol::FillRegionExcluding(DC& dc, const Region* region, int drawingMode, int offset,
+                                 int start, const Region* exclusion, Region* accumulated) {
     m_vDrawnAt.clear();
     const bool printing = dc.isPrinting();
     const int o = InchesToPixels(&dc, 'X', m_dOffsetInches) + (printing ? 0 : m_nOffsetPixels);
@@ -959,8 +979,8 @@ void CSymbol::FillClipRegion(DC& dc, const Region& region, const Rect* rect) {
     }
 }
 
-int CSymbol::MakePolygonRegions(Region& pattern, Region& result, Rect& box, const Rect& span, QPoint* buffer,
-                                int capacity, int xOffset) {
+int CSymbol::MakePolygonRegions(Region& pattern, Region& result, Rect& box, const Rect& span,
+                                QPoint* buffer, int capacity, int xOffset) {
     const QPoint* pat = m_bUseTopContact ? m_ptTopContact : m_ptBaseContact;
     const int n = m_bUseTopContact ? m_nTopContactPoints : m_nBaseContactPoints;
     pattern = Region::polygon(pat, n, fill::Winding);

@@ -9,7 +9,9 @@
 using namespace kv;
 
 namespace {
-ColorRef px(const QImage& img, int x, int y) { return fromQRgb(img.pixel(x, y)); }
+ColorRef px(const QImage& img, int x, int y) {
+    return fromQRgb(img.pixel(x, y));
+}
 QRect inkBox(const QImage& img) {
     QRect box;
     for (int y = 0; y < img.height(); ++y)
@@ -73,7 +75,8 @@ TEST(DrawingHelpers, TextAtAPointAndTurned) {
     QImage img2 = makeImage(300, 300, 96);
     {
         DC dc(&img2);
-        EXPECT_TRUE(DrawScaledText(dc, "SCALE CHANGE", 100, 100, dt::Right, kOpaque, kBlack, 0, &out));
+        EXPECT_TRUE(
+            DrawScaledText(dc, "SCALE CHANGE", 100, 100, dt::Right, kOpaque, kBlack, 0, &out));
         EXPECT_EQ(dc.textColor(), kBlack);
     }
     // Right-aligned: the right half of a box centred on the anchor.
@@ -162,7 +165,8 @@ TEST(DrawingHelpers, MetafileRecolouringAndPolygonCollection) {
         if (r.function == wmf::CreateBrushIndirect)
             got.push_back(mf->color(r, 1));
     }
-    EXPECT_EQ(got, (std::vector<ColorRef>{RGB(0, 0, 7), RGB(0, 0, 9), RGB(255, 0, 0), kWhite, RGB(0, 0, 7)}));
+    EXPECT_EQ(got, (std::vector<ColorRef>{RGB(0, 0, 7), RGB(0, 0, 9), RGB(255, 0, 0), kWhite,
+                                          RGB(0, 0, 7)}));
     auto c = std::make_unique<PolygonCollector>();
     CollectPolygons(*mf, *c);
     EXPECT_EQ(c->countA, 3);

@@ -9,7 +9,9 @@ using namespace kv;
 
 namespace {
 
-ColorRef px(const QImage& img, int x, int y) { return fromQRgb(img.pixel(x, y)); }
+ColorRef px(const QImage& img, int x, int y) {
+    return fromQRgb(img.pixel(x, y));
+}
 
 // Bounding box of the pixels that are not white.
 QRect inkBox(const QImage& img) {
@@ -82,10 +84,11 @@ TEST(DC, LinesLeaveOutLastPixelAndRectanglesTheirRightAndBottomEdges) {
 TEST(DC, LinesLeaveOutTheirEndPointInEveryDirection) {
     struct Case {
         QPoint a, b;
-    } cases[] = {{{12, 1}, {2, 1}}, {{2, 1}, {12, 1}}, {{3, 11}, {3, 2}}, {{3, 2}, {3, 11}},
+    } cases[] = {{{12, 1}, {2, 1}},   {{2, 1}, {12, 1}},   {{3, 11}, {3, 2}}, {{3, 2}, {3, 11}},
                  {{14, 11}, {10, 7}}, {{10, 7}, {14, 11}}, {{14, 2}, {10, 6}}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.a.x() << "," << c.a.y() << " to " << c.b.x() << "," << c.b.y());
+        SCOPED_TRACE(testing::Message()
+                     << c.a.x() << "," << c.a.y() << " to " << c.b.x() << "," << c.b.y());
         QImage img = makeImage(16, 16, 96);
         {
             DC dc(&img);

@@ -6,12 +6,13 @@ using namespace kv;
 
 namespace {
 
-ColorRef px(const QImage& img, int x, int y) { return fromQRgb(img.pixel(x, y)); }
+ColorRef px(const QImage& img, int x, int y) {
+    return fromQRgb(img.pixel(x, y));
+}
 
 // The same drawing, once straight into a context and once into a recorder;
 // D is either.
-template <class D>
-void drawScene(D& d, int penSlotOrNeg = -1) {
+template <class D> void drawScene(D& d, int penSlotOrNeg = -1) {
     (void)penSlotOrNeg;
     d.setMapMode(mm::Anisotropic);
     d.setWindowOrg(0, 0);
@@ -147,7 +148,8 @@ TEST(Metafile, RecordsOfOtherProgramsPlayOrAreSkipped) {
     // An escape carrying a comment.
     rec.rawRecord(wmf::Escape, {15, 4, 0x4241, 0x4443});
     // A stretched device-independent bitmap: skipped whole.
-    std::vector<std::uint16_t> dib = {0x0020, 0x00CC, 2, 2, 0, 0, 2, 2, 0, 0, 40, 0, 2, 0, 2, 0, 1, 24};
+    std::vector<std::uint16_t> dib = {0x0020, 0x00CC, 2, 2, 0, 0, 2, 2, 0,
+                                      0,      40,     0, 2, 0, 2, 0, 1, 24};
     dib.resize(dib.size() + 20, 0xFFFF);
     rec.rawRecord(wmf::DibStretchBlt, dib);
     rec.rawRecord(wmf::SetStretchBltMode, {3});

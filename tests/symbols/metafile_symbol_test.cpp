@@ -11,7 +11,9 @@ using namespace kv;
 
 namespace {
 
-ColorRef px(const QImage& img, int x, int y) { return fromQRgb(img.pixel(x, y)); }
+ColorRef px(const QImage& img, int x, int y) {
+    return fromQRgb(img.pixel(x, y));
+}
 
 QString writeScript(const QTemporaryDir& dir, const QString& name, const QString& text) {
     QString path = dir.filePath(name);
@@ -39,9 +41,15 @@ TEST(ScriptColor, NamesAndNineDigits) {
         const char* text;
         ColorRef want;
     } cases[] = {
-        {"BLUE", RGB(0, 255, 255)},   {"000000255", RGB(0, 0, 255)}, {"255128000", RGB(255, 128, 0)},
-        {"300000001", RGB(44, 0, 1)}, {"blue", RGB(0, 0, 0)},        {"GREENLYBROWN", RGB(128, 128, 64)},
-        {"12x045", RGB(12, 45, 0)},   {"WHITE", kWhite},             {"", kBlack},
+        {"BLUE", RGB(0, 255, 255)},
+        {"000000255", RGB(0, 0, 255)},
+        {"255128000", RGB(255, 128, 0)},
+        {"300000001", RGB(44, 0, 1)},
+        {"blue", RGB(0, 0, 0)},
+        {"GREENLYBROWN", RGB(128, 128, 64)},
+        {"12x045", RGB(12, 45, 0)},
+        {"WHITE", kWhite},
+        {"", kBlack},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ScriptColor(QString::fromLatin1(c.text)), c.want) << c.text;
@@ -49,8 +57,9 @@ TEST(ScriptColor, NamesAndNineDigits) {
 
 TEST(MetafileSymbol, ScriptWithoutAreaOrRectangleGivesFiftyByTwentyOne) {
     QTemporaryDir dir;
-    QString script = writeScript(dir, "plain.txt", "FILENAME(plain.wmf)\nCREATEPEN(SOLID,1,BLACK)\nSELECTPEN(1)\n"
-                                                   "MOVETO(0,10)\nLINETO(49,10)\n");
+    QString script = writeScript(dir, "plain.txt",
+                                 "FILENAME(plain.wmf)\nCREATEPEN(SOLID,1,BLACK)\nSELECTPEN(1)\n"
+                                 "MOVETO(0,10)\nLINETO(49,10)\n");
     CMetafileSymbol ms;
     ASSERT_TRUE(ms.Compile(script, true, false));
     int upi = 0;
@@ -107,9 +116,9 @@ TEST(MetafileSymbol, CompilesColourAndMonochromeFiles) {
     EXPECT_EQ(px(c, 82, 22), kBlack); // the moved polygon, brush "black"
 
     QImage m = playToImage(*mono, 100, 40);
-    EXPECT_EQ(px(m, 12, 12), kWhite);          // any brush but black turns white
-    EXPECT_EQ(px(m, 45, 5), kBlack);           // any pen but white turns black
-    EXPECT_EQ(px(m, 45, 30), RGB(255, 0, 0));  // the monochrome colour wins
+    EXPECT_EQ(px(m, 12, 12), kWhite);         // any brush but black turns white
+    EXPECT_EQ(px(m, 45, 5), kBlack);          // any pen but white turns black
+    EXPECT_EQ(px(m, 45, 30), RGB(255, 0, 0)); // the monochrome colour wins
     EXPECT_EQ(px(m, 82, 22), kBlack);
 }
 
@@ -134,8 +143,9 @@ TEST(MetafileSymbol, TooManyObjectsAreNotStored) {
 TEST(MetafileSymbol, CompileToBitmapWritesADibBesideTheScript) {
     QTemporaryDir dir;
     QDir(dir.path()).mkpath("a.b");
-    QString script = writeScript(dir, "a.b/sym.v1.txt", "DRAWINGAREA(254,254)\nCREATEBRUSH(BLACK)\n"
-                                                        "CREATERECT(0,0,254,254)\nFILLRECT(1,1)\n");
+    QString script = writeScript(dir, "a.b/sym.v1.txt",
+                                 "DRAWINGAREA(254,254)\nCREATEBRUSH(BLACK)\n"
+                                 "CREATERECT(0,0,254,254)\nFILLRECT(1,1)\n");
     CMetafileSymbol ms;
     ASSERT_TRUE(ms.CompileToBitmap(script));
     QFile dib(dir.filePath("a.b/sym.dib"));
@@ -206,6 +216,7 @@ TEST(PlaceableFile, HeaderIsWrittenBesideTheFileAndRenamedOverIt) {
     EXPECT_TRUE(LoadMetafileBits(path, nullptr, &size));
     EXPECT_EQ(size, QSize(500, 210));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"plain.wmf"});
-    EXPECT_LE(std::llabs(QFileInfo(path).lastModified().toSecsSinceEpoch() - old.toSecsSinceEpoch()), 1);
+    EXPECT_LE(
+        std::llabs(QFileInfo(path).lastModified().toSecsSinceEpoch() - old.toSecsSinceEpoch()), 1);
     EXPECT_FALSE(WritePlaceableHeader(dir.filePath("missing.wmf"), 254, 1, 1));
 }

@@ -1,6 +1,6 @@
+#include "support/recording_ui.h"
 #include "symbols/picture.h"
 #include "symbols/symbol_files.h"
-#include "support/recording_ui.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

@@ -33,8 +33,8 @@ inline QByteArray symbolMetafile(int w = 500, int h = 210) {
     return r.finish();
 }
 
-inline QString writeSymbol(const QTemporaryDir& dir, const QString& name, const QByteArray& wmf, int w = 500,
-                           int h = 210, int upi = 254) {
+inline QString writeSymbol(const QTemporaryDir& dir, const QString& name, const QByteArray& wmf,
+                           int w = 500, int h = 210, int upi = 254) {
     QString path = dir.filePath(name);
     QFile f(path);
     if (f.open(QIODevice::WriteOnly)) {

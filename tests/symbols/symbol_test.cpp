@@ -9,7 +9,9 @@ using namespace kv;
 
 namespace {
 
-ColorRef px(const QImage& img, int x, int y) { return fromQRgb(img.pixel(x, y)); }
+ColorRef px(const QImage& img, int x, int y) {
+    return fromQRgb(img.pixel(x, y));
+}
 
 int countColor(const QImage& img, ColorRef c) {
     int n = 0;
@@ -30,8 +32,8 @@ protected:
     }
     // Own scale 1:200, natural size up to 1:480 on screen and 1:960 on paper.
     void init(CSymbol& s, bool repeatable = false, char align = ' ') {
-        s.SetProperties(nullptr, -1, colour, mono, 200, 50, 21, repeatable, 480, 960, align, true, true, false,
-                        kWhite, "Sandstone", "ss", "rock");
+        s.SetProperties(nullptr, -1, colour, mono, 200, 50, 21, repeatable, 480, 960, align, true,
+                        true, false, kWhite, "Sandstone", "ss", "rock");
     }
     QTemporaryDir dir;
     QString colour, mono;
@@ -76,7 +78,8 @@ TEST_F(SymbolTest, SameEffectiveScaleRendersOnceAndPrinterSideHasItsOwnRules) {
     s.m_bPrintPass = true;
     s.Prepare(dc, 2000, 0, 1);
     EXPECT_EQ(s.m_nPrinterScale, 960);
-    EXPECT_EQ(s.m_bmpPrinter.size(), QSize(ceil(500 * 200 / 960.0 * 96 / 254) + 1, ceil(210 * 200 / 960.0 * 96 / 254) + 1));
+    EXPECT_EQ(s.m_bmpPrinter.size(), QSize(ceil(500 * 200 / 960.0 * 96 / 254) + 1,
+                                           ceil(210 * 200 / 960.0 * 96 / 254) + 1));
     EXPECT_EQ(s.m_nRenderCount, 3);
     // Playback keeps the metafile instead of a bitmap; it is read once too.
     CSymbol p;
@@ -106,12 +109,13 @@ TEST_F(SymbolTest, MissingOrCorruptFileRendersAQuestionMark) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(placeableHeaderBytes(254, 500, 210) + QByteArray(40, '\x7f'));
     }
-    QString zeroUnits = kvtest::writeSymbol(dir, "symbol/zero.wmf", kvtest::symbolMetafile(), 500, 210, 0);
+    QString zeroUnits =
+        kvtest::writeSymbol(dir, "symbol/zero.wmf", kvtest::symbolMetafile(), 500, 210, 0);
     for (const QString& file : {dir.filePath("symbol/none.wmf"), corrupt, zeroUnits}) {
         SCOPED_TRACE(file.toStdString());
         CSymbol s;
-        s.SetProperties(nullptr, -1, file, file, 200, 50, 21, false, 480, 960, ' ', true, true, false, kWhite, "x",
-                        "x", "rock");
+        s.SetProperties(nullptr, -1, file, file, 200, 50, 21, false, 480, 960, ' ', true, true,
+                        false, kWhite, "x", "x", "rock");
         QImage img = makeImage(50, 50, 96);
         DC dc(&img);
         EXPECT_TRUE(s.Prepare(dc, 200, 0, 1));
@@ -120,7 +124,8 @@ TEST_F(SymbolTest, MissingOrCorruptFileRendersAQuestionMark) {
         ASSERT_FALSE(s.m_bmpScreen.isNull());
         // Measured in 10-point Arial: about 13 pixels high at 96 dpi, with ink.
         EXPECT_NEAR(s.m_bmpScreen.height(), 16, 3);
-        EXPECT_GT(s.m_bmpScreen.width() * s.m_bmpScreen.height(), countColor(s.m_bmpScreen, kWhite));
+        EXPECT_GT(s.m_bmpScreen.width() * s.m_bmpScreen.height(),
+                  countColor(s.m_bmpScreen, kWhite));
         s.Prepare(dc, 400, 0, 1);
         EXPECT_EQ(s.m_strText, "?");
     }
@@ -170,7 +175,8 @@ TEST_F(SymbolTest, InBedColumnsAndTiles) {
 }
 
 TEST(SymbolRun, RunOffsetTable) {
-    // count = extent / (spacing - 1), at least 1; offset (extent - count x spacing) / 2, at least 0.
+    // count = extent / (spacing - 1), at least 1; offset (extent - count x spacing) / 2, at least
+    // 0.
     struct Case {
         int extent, spacing, want;
     } cases[] = {
@@ -256,12 +262,12 @@ TEST_F(SymbolTest, GridFillsLeaveTheEndPointAloneWhenNothingIntersects) {
     init(s, true);
     s.Prepare(dc, 1000, 0, 1);
     QPoint end(-7, -7);
-    s.FillRegionGrid(dc, Rect(0, 0, 10, 10), Rect(50, 50, 60, 60), Region::rect(0, 0, 300, 300), 0, 0, 300, 300, 0,
-                     0, &end);
+    s.FillRegionGrid(dc, Rect(0, 0, 10, 10), Rect(50, 50, 60, 60), Region::rect(0, 0, 300, 300), 0,
+                     0, 300, 300, 0, 0, &end);
     EXPECT_EQ(end, QPoint(-7, -7));
     EXPECT_TRUE(s.m_vDrawnAt.empty());
-    s.FillRegionGrid(dc, Rect(0, 0, 200, 100), Rect(0, 0, 300, 300), Region::rect(0, 0, 300, 300), 0, 0, 200, 100,
-                     0, 0, &end);
+    s.FillRegionGrid(dc, Rect(0, 0, 200, 100), Rect(0, 0, 300, 300), Region::rect(0, 0, 300, 300),
+                     0, 0, 200, 100, 0, 0, &end);
     // 80 x 35 tiles: columns 0, 80, 160; rows 0, 35, 70.
     EXPECT_EQ(s.m_vDrawnAt.size(), 9u);
     EXPECT_EQ(end, QPoint(240, 105));
@@ -287,7 +293,8 @@ TEST_F(SymbolTest, RangeMarksOnlyForCellsLongerThanTwoSymbols) {
             DC dc(&img);
             CSymbol s;
             init(s);
-            s.DrawCentered(dc, Rect(0, 10, 120, 10 + 70 + extra), Rect(0, 0, 200, 300), true, 0, 1000, true, 0, 1);
+            s.DrawCentered(dc, Rect(0, 10, 120, 10 + 70 + extra), Rect(0, 0, 200, 300), true, 0,
+                           1000, true, 0, 1);
         }
         // The arrowheads are grey ANDed with white; the range line of "none" is grey.
         int marks = countColor(img, RGB(85, 85, 85)) + countColor(img, RGB(100, 100, 100));
@@ -306,8 +313,10 @@ TEST_F(SymbolTest, RangeLinesEndBelowNinetySixDpi) {
             CSymbol s;
             init(s);
             symbolDrawSettings().abundance = abundance;
-            s.DrawCentered(dc, Rect(0, 0, 120, 590), Rect(0, 0, 200, 600), true, 0, 1000, true, 0, 1);
-            s.DrawCentered(dc, Rect(0, 0, 190, 100), Rect(0, 0, 200, 600), true, 0, 1000, false, 0, 1);
+            s.DrawCentered(dc, Rect(0, 0, 120, 590), Rect(0, 0, 200, 600), true, 0, 1000, true, 0,
+                           1);
+            s.DrawCentered(dc, Rect(0, 0, 190, 100), Rect(0, 0, 200, 600), true, 0, 1000, false, 0,
+                           1);
         }
         EXPECT_LT(countColor(img, kWhite), 200 * 600) << abundance;
     }
@@ -324,10 +333,12 @@ TEST_F(SymbolTest, ContactOutlineNeverOverrunsItsBuffer) {
     Region pattern, result;
     Rect box;
     std::vector<QPoint> small(9, QPoint(-99, -99));
-    EXPECT_EQ(s.MakePolygonRegions(pattern, result, box, Rect(0, 0, 100, 50), small.data(), 8, 0), -2);
+    EXPECT_EQ(s.MakePolygonRegions(pattern, result, box, Rect(0, 0, 100, 50), small.data(), 8, 0),
+              -2);
     EXPECT_EQ(small[8], QPoint(-99, -99));
     std::vector<QPoint> buf(100);
-    int n = s.MakePolygonRegions(pattern, result, box, Rect(0, 0, 100, 50), buf.data(), int(buf.size()), 3);
+    int n = s.MakePolygonRegions(pattern, result, box, Rect(0, 0, 100, 50), buf.data(),
+                                 int(buf.size()), 3);
     ASSERT_GT(n, 5);
     EXPECT_EQ(box.right, 20);
     EXPECT_EQ(box.bottom, 10);
@@ -341,15 +352,18 @@ TEST_F(SymbolTest, TextSymbolsAndSequences) {
     QImage img = makeImage(300, 400, 96);
     DC dc(&img);
     CSymbol t;
-    t.SetTextProperties(-1, "Py", 200, 50, 21, false, 480, 960, ' ', true, true, "pyrite", "py", "accessory");
+    t.SetTextProperties(-1, "Py", 200, 50, 21, false, 480, 960, ' ', true, true, "pyrite", "py",
+                        "accessory");
     CSymbol m;
     init(m);
     t.Prepare(dc, 200, 0, 1);
     EXPECT_FALSE(t.m_bmpScreen.isNull());
-    CSymbol::DrawSequence(dc, Rect(0, 0, 200, 300), Rect(0, 0, 300, 400), 1000, {&t, &m}, 60, true, 0, 1);
+    CSymbol::DrawSequence(dc, Rect(0, 0, 200, 300), Rect(0, 0, 300, 400), 1000, {&t, &m}, 60, true,
+                          0, 1);
     EXPECT_FALSE(t.m_vDrawnAt.empty());
     EXPECT_FALSE(m.m_vDrawnAt.empty());
-    EXPECT_EQ(t.m_vDrawnAt.size(), m.m_vDrawnAt.size() + (t.m_vDrawnAt.size() > m.m_vDrawnAt.size() ? 1 : 0));
+    EXPECT_EQ(t.m_vDrawnAt.size(),
+              m.m_vDrawnAt.size() + (t.m_vDrawnAt.size() > m.m_vDrawnAt.size() ? 1 : 0));
 }
 
 TEST_F(SymbolTest, RecolouredRenderingChangesLinesAndOptionallyFills) {
@@ -373,7 +387,9 @@ TEST_F(SymbolTest, BandFillsTileInsideTheBandAndAccumulateOnce) {
     init(s, true);
     s.Prepare(dc, 1000, 0, 1);
     Region acc;
-    EXPECT_EQ(s.FillRectBand(dc, Rect(0, 0, 300, 300), 0, 0, 50, Rect(0, 50, 400, 150), nullptr, &acc), 1);
+    EXPECT_EQ(
+        s.FillRectBand(dc, Rect(0, 0, 300, 300), 0, 0, 50, Rect(0, 50, 400, 150), nullptr, &acc),
+        1);
     EXPECT_EQ(acc.box(), Rect(0, 50, 300, 150));
     EXPECT_EQ(px(img, 100, 40), kWhite);
     EXPECT_NE(countColor(img.copy(0, 50, 300, 100), kWhite), 300 * 100);
@@ -391,7 +407,9 @@ TEST_F(SymbolTest, BandFillsTileInsideTheBandAndAccumulateOnce) {
     p.m_bAccumulateLogical = true;
     p.Prepare(pdc, 1000, 0, 1);
     Region logical;
-    EXPECT_EQ(p.FillRectBand(pdc, Rect(0, 100, 200, 300), 0, 0, 0, Rect(0, 150, 400, 250), nullptr, &logical), 1);
+    EXPECT_EQ(p.FillRectBand(pdc, Rect(0, 100, 200, 300), 0, 0, 0, Rect(0, 150, 400, 250), nullptr,
+                             &logical),
+              1);
     EXPECT_EQ(logical.box(), Rect(0, 150, 200, 250));
 }
 
