@@ -12,8 +12,7 @@ ColorRef px(const QImage& img, int x, int y) {
 
 // The same drawing, once straight into a context and once into a recorder;
 // D is either.
-template <class D> void drawScene(D& d, int penSlotOrNeg = -1) {
-    (void)penSlotOrNeg;
+template <class D> void drawScene(D& d) {
     d.setMapMode(mm::Anisotropic);
     d.setWindowOrg(0, 0);
     d.setWindowExt(500, 210);
