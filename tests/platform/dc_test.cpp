@@ -230,9 +230,10 @@ TEST_P(AtDpi, ClippingByRegionAndRectangle) {
     EXPECT_EQ(px(img, 40, 40), RGB(0, 255, 0));
 }
 
-TEST(DC, RasterOperations) {
-    QImage src = makeImage(4, 4, 96, 0, RGB(0x0F, 0xF0, 0x55));
-    QImage img = makeImage(12, 4, 96, 0, RGB(0xFF, 0x0F, 0x50));
+TEST_P(AtDpi, RasterOperations) {
+    const int dpi = GetParam();
+    QImage src = makeImage(4, 4, dpi, 0, RGB(0x0F, 0xF0, 0x55));
+    QImage img = makeImage(12, 4, dpi, 0, RGB(0xFF, 0x0F, 0x50));
     {
         DC dc(&img);
         dc.drawImage(0, 0, src, rop::SrcAnd);
@@ -244,7 +245,7 @@ TEST(DC, RasterOperations) {
     EXPECT_EQ(px(img, 9, 1), RGB(0x0F, 0xF0, 0x55));
 
     // Pen mixes: XOR twice restores, NOT-XOR of a colour with itself is white.
-    QImage img2 = makeImage(20, 20, 96, 0, RGB(10, 20, 30));
+    QImage img2 = makeImage(20, 20, dpi, 0, RGB(10, 20, 30));
     {
         DC dc(&img2);
         dc.selectPen(nullPen());
