@@ -1,0 +1,137 @@
+#include "common/device_units.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace kv {
+
+namespace {
+int screenDpi(bool x) {
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (QScreen* s = app->primaryScreen()) {
+            int v = int(std::lround(x ? s->logicalDotsPerInchX() : s->logicalDotsPerInchY()));
+            if (v > 0)
+                return v;
+        }
+    return 96;
+}
+int axisDpi(const DC* dc, char axis) {
+    bool x = axis == 'X' || axis == 'x';
+    if (dc && dc->isValid())
+        return dc->getDeviceCaps(x ? DevCap::LogPixelsX : DevCap::LogPixelsY);
+    return screenDpi(x);
+}
+} // namespace
+
+int screenDpiX() {
+    return screenDpi(true);
+}
+int screenDpiY() {
+    return screenDpi(false);
+}
+
+int MulDiv(int a, int b, int c) {
+    if (c == 0)
+        return -1;
+    long long num = (long long)a * b;
+    long long q = std::llabs(num) + std::llabs((long long)c) / 2;
+    q /= std::llabs((long long)c);
+    return int(((num < 0) != (c < 0)) ? -q : q);
+}
+
+void GetDeviceDpi(const DC* dc, int* dpiX, int* dpiY) {
+    if (dpiX)
+        *dpiX = axisDpi(dc, 'X');
+    if (dpiY)
+        *dpiY = axisDpi(dc, 'Y');
+}
+
+int InchesToPixels(const DC* dc, char axis, double inches) {
+    int dpi = axisDpi(dc, axis);
+    long long m = (long long)(dpi * inches * 1000.0);
+    if (axis == 'X' || axis == 'x') {
+        if (m % 1000 >= 500)
+            m += 1000;
+    }
+    return int(m / 1000);
+}
+
+int CentimetresToPixels(const DC* dc, char axis, double centimetres) {
+    return int(axisDpi(dc, axis) / 2.54 * centimetres);
+}
+
+double PixelsToInches(const DC* dc, char axis, int pixels) {
+    return double(pixels) / axisDpi(dc, axis);
+}
+
+double PixelsToCentimetres(const DC* dc, char axis, int pixels) {
+    return double(pixels) / axisDpi(dc, axis) * 2.54;
+}
+
+int PointsToLogical(const DC* dc, int points) {
+    return MulDiv(points, axisDpi(dc, 'Y'), 72);
+}
+
+int ScreenPixelsToDevice(const DC* dc, int value) {
+    return MulDiv(value, axisDpi(dc, 'Y'), 96);
+}
+
+int ScaleLineWidth(const DC* dc, int width, bool forDevice) {
+    if (!forDevice)
+        return std::clamp(width, 1, 10);
+    int w = MulDiv(width, axisDpi(dc, 'Y'), screenDpiY());
+    if (w > 30)
+        return 30;
+    if (w <= 0)
+        return 1;
+    return w;
+}
+
+int DeviceUnit(const DC* dc) {
+    return std::max(1, axisDpi(dc, 'X') / 96);
+}
+int DeviceUnitY(const DC* dc) {
+    return std::max(1, axisDpi(dc, 'Y') / 96);
+}
+
+Font CreateLogFont(int height, int width, int escapement, int orientation, int weight, bool italic,
+                   bool underline, const QString& faceName) {
+    Font f;
+    f.height = height;
+    f.width = width;
+    f.escapement = escapement;
+    f.orientation = orientation;
+    f.weight = weight;
+    f.italic = italic;
+    f.underline = underline;
+    f.strikeOut = false;
+    f.charSet = 0;
+    f.pitchAndFamily = 2; // variable pitch
+    f.faceName = faceName;
+    return f;
+}
+
+QImage HatchPatternBitmap(DC* dc, int hatch) {
+    static const std::uint8_t solid[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    const std::uint8_t* rows =
+        hatch == -999 ? solid : hatchRows(hatch >= 0 && hatch <= 5 ? hatch : 4);
+    QImage img(8, 8, QImage::Format_Mono);
+    img.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            img.setPixel(x, y, (rows[y] & (0x80 >> x)) ? 1 : 0);
+    if (dc)
+        dc->setBkMode(kTransparent);
+    return img;
+}
+
+void SelectPenOrDefault(DC* dc, bool enable, const Pen* pen) {
+    if (!dc || !enable)
+        return;
+    dc->selectPen(pen ? *pen : makePen(ps::Solid, 1, kBlack));
+}
+
+} // namespace kv
