@@ -1,0 +1,42 @@
+#pragma once
+// Every table class of the schema, so the set-up can create every table and
+// tests can check them all. Aggregate classes (MAX(ID) and the like) are not
+// tables and are not listed.
+#include "common/ext_recordset.h"
+
+#include <QDir>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct CTableClassEntry {
+    const char* className; // "CWellSet"
+    std::function<std::unique_ptr<CExtRecordset>(CDynaDatabase*)> create;
+};
+
+// An entry for table class T (constructed on the given connection).
+template <class T>
+CTableClassEntry TableClass(const char* className) {
+    return {className, [](CDynaDatabase* db) { return std::unique_ptr<CExtRecordset>(new T(db)); }};
+}
+
+// Filled in tables_first.cpp and tables_second.cpp (one list each).
+std::vector<CTableClassEntry> TableClassesFirst();
+std::vector<CTableClassEntry> TableClassesSecond();
+// Both lists, first then second.
+std::vector<CTableClassEntry> AllTableClasses();
+
+// Creates every registered table that the database lacks (parents before
+// children, as listed) and fills the newly created ones with their seed rows
+// from `seedDir` (one file per table, see docs/database.md). Existing tables
+// and their rows are never touched. Returns the names of the tables created.
+// Throws kv::DbError.
+QStringList CreateMissingTables(CDynaDatabase& db, const QDir& seedDir);
+
+// Loads one seed file into its table with bound parameters; returns rows added.
+int LoadSeedFile(CDynaDatabase& db, CExtRecordset& table, const QString& path);
+
+// Where the seed rows of the source tree lie (home/seed).
+QDir DefaultSeedDir();
