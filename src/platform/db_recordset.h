@@ -138,9 +138,14 @@ protected:
     // After each move that lands on a row (hook for derived layers).
     virtual void afterFetch() {}
 
+public:
+    struct Impl; // opaque
+
 private:
     friend class FieldExchange;
-    struct Impl;
+    // One fetch (SQL_FETCH_* orientation) and the fix-up of the members; skips
+    // rows deleted here in `direction`.
+    void fetchRow(int orientation, long long offset, int direction);
     DbConnection* connection_;
     std::unique_ptr<Impl> d_;
 };
