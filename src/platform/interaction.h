@@ -24,6 +24,8 @@ constexpr unsigned IconInformation = 0x40;
 constexpr unsigned IconMask = 0xF0;
 constexpr unsigned DefButton2 = 0x100;
 constexpr unsigned DefButton3 = 0x200;
+constexpr unsigned SystemModal = 0x1000;
+constexpr unsigned TaskModal = 0x2000;
 } // namespace mb
 
 // Pressed buttons.

@@ -1,0 +1,22 @@
+#pragma once
+// Small texts of well data: survey bearings, well identifiers, the depth
+// lists of lithology sub-intervals, and the program's version.
+#include "common/number_text.h"
+
+#include <QString>
+
+// The program's version text; empty when none is set.
+QString GetOwnFileVersion();
+
+// An azimuth in degrees as a quadrant bearing: "N"/"S", "E"/"W" and an angle of
+// 0 to 90 (its text without trailing zeros). False outside 0..360.
+bool AzimuthToQuadrant(double azimuth, QString& northSouth, QString& eastWest, CNumberText& angle);
+
+// "100141607420W500" -> "100/14-16-074-20W5/0"; other identifiers in capitals.
+QString FormatUwiDisplay(const QString& uwi);
+
+// Shifts the depths of a sub-interval's lists and keeps the items that fall
+// within top..base. The depths list holds single depths or "top,base" pairs;
+// the values list may end in a marker ("|" and one character), which the new
+// list keeps at its end. Numbers are written with two decimals.
+void ShiftDepthLists(double top, double base, double shift, QString& values, QString& depths);

@@ -1,0 +1,172 @@
+#include "common/window_helpers.h"
+
+#include "platform/profile.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QTextEdit>
+
+#include <cstring>
+
+namespace {
+
+const QString kSection = QStringLiteral("Dialog positions");
+
+QPointer<QWidget>& mainWindow() {
+    static QPointer<QWidget> w;
+    return w;
+}
+
+QRect screenRect(const QWidget* w) {
+    if (w->isWindow())
+        return w->frameGeometry();
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+// One floating-point conversion with flags, width and precision, and "%%".
+bool isSingleDoubleFormat(const QByteArray& f) {
+    int conversions = 0;
+    for (qsizetype i = 0; i < f.size(); ++i) {
+        if (f[i] != '%')
+            continue;
+        ++i;
+        if (i < f.size() && f[i] == '%')
+            continue;
+        while (i < f.size() && std::strchr("-+ #0", f[i]) && f[i])
+            ++i;
+        while (i < f.size() && f[i] >= '0' && f[i] <= '9')
+            ++i;
+        if (i < f.size() && f[i] == '.') {
+            ++i;
+            while (i < f.size() && f[i] >= '0' && f[i] <= '9')
+                ++i;
+        }
+        if (i < f.size() && f[i] == 'l')
+            ++i;
+        if (i >= f.size() || !std::strchr("fFeEgG", f[i]) || !f[i])
+            return false;
+        ++conversions;
+    }
+    return conversions == 1;
+}
+
+} // namespace
+
+QString GetWidgetText(const QWidget* w) {
+    if (!w)
+        return QString();
+    if (auto e = qobject_cast<const QLineEdit*>(w))
+        return e->text();
+    if (auto c = qobject_cast<const QComboBox*>(w))
+        return c->currentText();
+    if (auto t = qobject_cast<const QPlainTextEdit*>(w))
+        return t->toPlainText();
+    if (auto t = qobject_cast<const QTextEdit*>(w))
+        return t->toPlainText();
+    if (auto l = qobject_cast<const QLabel*>(w))
+        return l->text();
+    if (auto b = qobject_cast<const QAbstractButton*>(w))
+        return b->text();
+    if (auto g = qobject_cast<const QGroupBox*>(w))
+        return g->title();
+    return w->windowTitle();
+}
+
+void SetWidgetText(QWidget* w, const QString& text) {
+    if (!w)
+        return;
+    if (auto e = qobject_cast<QLineEdit*>(w))
+        e->setText(text);
+    else if (auto c = qobject_cast<QComboBox*>(w)) {
+        if (c->isEditable())
+            c->setEditText(text);
+        else
+            c->setCurrentIndex(c->findText(text));
+    } else if (auto t = qobject_cast<QPlainTextEdit*>(w))
+        t->setPlainText(text);
+    else if (auto t = qobject_cast<QTextEdit*>(w))
+        t->setPlainText(text);
+    else if (auto l = qobject_cast<QLabel*>(w))
+        l->setText(text);
+    else if (auto b = qobject_cast<QAbstractButton*>(w))
+        b->setText(text);
+    else if (auto g = qobject_cast<QGroupBox*>(w))
+        g->setTitle(text);
+    else
+        w->setWindowTitle(text);
+}
+
+void SetMainWindow(QWidget* window) { mainWindow() = window; }
+QWidget* MainWindow() { return mainWindow().data(); }
+
+QPoint StoredDialogPosition(int templateId) {
+    const QString id = QString::number(templateId);
+    int x = kv::profile().readInt(kSection, id + u'x', 10);
+    int y = kv::profile().readInt(kSection, id + u'y', 10);
+    if (x <= 0)
+        x = 10;
+    if (y <= 0)
+        y = 10;
+    return QPoint(x, y);
+}
+
+void RestoreDialogPosition(QWidget* dialog, int templateId) {
+    if (dialog)
+        dialog->move(StoredDialogPosition(templateId));
+}
+
+void SaveDialogPosition(QWidget* dialog, int templateId) {
+    const QWidget* main = MainWindow();
+    if (!dialog || !main)
+        return;
+    const QRect d = screenRect(dialog);
+    const QRect m = screenRect(main);
+    const int x = qMin(d.left(), m.width() - d.width());
+    const int y = qMin(d.top(), m.top() + m.height() - d.height());
+    const QString id = QString::number(templateId);
+    kv::profile().writeInt(kSection, id + u'x', x);
+    kv::profile().writeInt(kSection, id + u'y', y);
+}
+
+void ClampToWindowRect(const QWidget* window, int& x, int& y) {
+    if (!window)
+        return;
+    const QRect r = screenRect(window);
+    x = qMin(x, r.left() + r.width() - 300);
+    y = qMin(y, r.top() + r.height() - 300);
+}
+
+void ClampToWindow(const QWidget* window, int* x, int* y) {
+    if (window && x && y)
+        ClampToWindowRect(window, *x, *y);
+}
+
+void CenterOnDesktop(QWidget* window) {
+    if (!window)
+        return;
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect desk = screen->geometry();
+    const QSize size = window->frameGeometry().size();
+    window->move(desk.left() + (desk.width() - size.width()) / 2,
+                 desk.top() + (desk.height() - size.height()) / 2);
+}
+
+QString FormatDoubleText(double value, const QString& format) {
+    QByteArray f = format.toLatin1();
+    if (f.isEmpty() || !isSingleDoubleFormat(f))
+        f = "%lf";
+    return QString::asprintf(f.constData(), value).left(31);
+}
+
+void SetWindowDouble(QWidget* window, double value, const QString& format) {
+    SetWidgetText(window, FormatDoubleText(value, format));
+}

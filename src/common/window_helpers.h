@@ -1,0 +1,37 @@
+#pragma once
+// Small helpers on windows: their text, dialog positions kept in the settings
+// file, placing windows on the screen.
+#include <QPoint>
+#include <QString>
+
+class QWidget;
+
+// The text a window shows: an edit's or combo box's text, a label's or
+// button's caption, else the window title.
+QString GetWidgetText(const QWidget* window);
+void SetWidgetText(QWidget* window, const QString& text);
+
+// The main window, set by the application once it exists; dialog positions
+// are stored only while there is one.
+void SetMainWindow(QWidget* window);
+QWidget* MainWindow();
+
+// The stored top-left corner of a dialog from section "Dialog positions",
+// keys "<template>x" and "<template>y"; a missing or non-positive value gives 10.
+QPoint StoredDialogPosition(int templateId);
+void RestoreDialogPosition(QWidget* dialog, int templateId);
+// Stores the dialog's position, pulled back so that it does not stand out past
+// the main window's right or bottom edge.
+void SaveDialogPosition(QWidget* dialog, int templateId);
+
+// Limits x to the window's right edge less 300 and y to its bottom edge less
+// 300 (screen coordinates); nothing without a window.
+void ClampToWindowRect(const QWidget* window, int& x, int& y);
+void ClampToWindow(const QWidget* window, int* x, int* y);
+void CenterOnDesktop(QWidget* window);
+
+// Sets the window's text to the value printed with a printf format holding one
+// floating-point conversion ("%lf" when the format is empty or not of that
+// kind); at most 31 characters. "." is always the decimal point.
+void SetWindowDouble(QWidget* window, double value, const QString& format = QString());
+QString FormatDoubleText(double value, const QString& format);

@@ -1,0 +1,50 @@
+#pragma once
+// A settings file in the Windows INI form, with the semantics the program's
+// code was written against: section and key names match without regard to
+// case, a missing key reads as the caller's default, writing a null value
+// removes the key and writing a null key removes the section. Lines the store
+// does not touch (comments, blank lines, lines it cannot read) are written back
+// as they were, in their order. The file is Windows-1252 text.
+//
+// Every call reads the file afresh (sibling programs write it too); writes go
+// to a temporary file in the same folder that then replaces the old one, so a
+// crash never leaves half a file.
+#include <QString>
+
+namespace kv {
+
+class IniFile {
+public:
+    IniFile() = default;
+    explicit IniFile(const QString& path) : path_(path) {}
+
+    void setPath(const QString& path) { path_ = path; }
+    const QString& path() const { return path_; }
+
+    // The value of the key with surrounding blanks (and one pair of matching
+    // quotes) removed; `def` when the section, the key or the file is missing.
+    QString readString(const QString& section, const QString& key,
+                       const QString& def = QString()) const;
+
+    // Leading blanks, an optional sign and decimal digits; reading stops at the
+    // first other character, and a value without digits reads as 0. A missing
+    // or empty value gives `def`. Out-of-range numbers are clamped to int.
+    int readInt(const QString& section, const QString& key, int def) const;
+
+    // A null `value` (QString()) removes the key; a null `key` removes the whole
+    // section. Returns false, with lastError() set, when the file cannot be
+    // written or a name or value holds a line break.
+    bool writeString(const QString& section, const QString& key, const QString& value);
+    bool writeInt(const QString& section, const QString& key, int value);
+
+    // Removes the section; the same as writeString(section, QString(), ...).
+    bool removeSection(const QString& section) { return writeString(section, QString(), QString()); }
+
+    QString lastError() const { return error_; }
+
+private:
+    QString path_;
+    QString error_;
+};
+
+} // namespace kv

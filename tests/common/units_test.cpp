@@ -1,0 +1,62 @@
+#include "common/units.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Units, InchesToPixelsTruncatesVerticallyAndRoundsHorizontally) {
+    const DeviceDpi screen{96, 96};
+    EXPECT_EQ(InchesToPixels(screen, 'x', 1.0), 96);
+    EXPECT_EQ(InchesToPixels(screen, 'Y', 1.0), 96);
+    EXPECT_EQ(InchesToPixels(screen, 'y', 0.1), 9);
+    EXPECT_EQ(InchesToPixels(screen, 'X', 0.1), 10);
+    EXPECT_EQ(InchesToPixels(screen, 'X', 0.104), 10); // 9.984
+    EXPECT_EQ(InchesToPixels(screen, 'X', 0.099), 10); // 9.504
+    EXPECT_EQ(InchesToPixels(screen, 'X', 0.098), 9);  // 9.408
+    const DeviceDpi printer{600, 300};
+    EXPECT_EQ(InchesToPixels(printer, 'x', 2.0), 1200);
+    EXPECT_EQ(InchesToPixels(printer, 'z', 2.0), 600);
+    EXPECT_EQ(CentimetresToPixels(screen, 'x', 2.54), 96);
+    EXPECT_DOUBLE_EQ(PixelsToInches(printer, 'X', 300), 0.5);
+    EXPECT_DOUBLE_EQ(PixelsToCentimetres(screen, 'y', 96), 2.54);
+    EXPECT_EQ(PointsToLogical(printer, 10), 42); // 10 * 300 / 72 = 41.67
+    EXPECT_EQ(ScreenPixelsToDevice(printer, 2), 6);
+}
+
+TEST(Units, LineWidthsAndMulDiv) {
+    EXPECT_EQ(ScaleLineWidth(0), 1);
+    EXPECT_EQ(ScaleLineWidth(15), 10);
+    EXPECT_EQ(ScaleLineWidth(4), 4);
+    EXPECT_EQ(ScaleLineWidth(2, 600, 96), 13); // 12.5 rounds to nearest
+    EXPECT_EQ(ScaleLineWidth(6, 600, 96), 30); // 38 limited
+    EXPECT_EQ(ScaleLineWidth(0, 600, 96), 1);
+    EXPECT_EQ(ScaleLineWidth(3, 96, 96), 3);
+    EXPECT_EQ(MulDiv(-5, 1, 2), -3);
+    EXPECT_EQ(MulDiv(1, 1, 0), -1);
+    EXPECT_EQ(MulDiv(1 << 30, 8, 1), -1);
+}
+
+TEST(Units, ScaleRatios) {
+    EXPECT_EQ(ScaleRatioFromInches(2.5), 480);
+    EXPECT_EQ(ScaleRatioFromInches(1), 1200);
+    EXPECT_EQ(ScaleRatioFromInches(0.25), 4800);
+    EXPECT_EQ(ScaleRatioFromInches(0.5), 2400);
+    EXPECT_EQ(ScaleRatioFromInches(5), 240);
+    EXPECT_EQ(ScaleRatioFromInches(0), 0);
+    EXPECT_DOUBLE_EQ(InchesFromScaleRatio(480), 2.5);
+    EXPECT_DOUBLE_EQ(InchesFromScaleRatio(0), 0);
+}
+
+TEST(Units, StyleNames) {
+    struct Case { const char* name; int hatch; };
+    const Case hatches[] = {{"HS_HORIZONTAL", 0}, {"hs_vertical", 1}, {"HS_FDIAGONAL", 2},
+                            {"HS_BDIAGONAL", 3},  {"hs_cross", 4},    {"Hs_DiagCross", 5},
+                            {"", -1},             {"dots", 0}};
+    for (const Case& c : hatches)
+        EXPECT_EQ(HatchStyleFromName(c.name), c.hatch) << c.name;
+    const Case pens[] = {{"dash", 1}, {"DOT", 2}, {"dashdot", 3}, {"DashDotDot", 4}, {"solid", 0}, {"", 0}};
+    for (const Case& c : pens)
+        EXPECT_EQ(PenStyleFromName(c.name), c.hatch) << c.name;
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+#include "platform/cp1252.h"
+#include "platform/ini_file.h"
+#include "platform/profile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path() const { return dir.filePath("KORVELAN32.INI"); }
+    void put(const QByteArray& bytes) {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray get() const {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(IniFileTest, MissingFileReadsDefaultsAndFirstWriteCreatesIt) {
+    kv::IniFile ini(path());
+    EXPECT_EQ(ini.readString("General", "Home Directory", "C:\\KORVELAN"), "C:\\KORVELAN");
+    EXPECT_TRUE(ini.readString("General", "Home Directory").isEmpty());
+    EXPECT_EQ(ini.readInt("Dialog positions", "10349x", 10), 10);
+    ASSERT_TRUE(ini.writeString("General", "Dynaset", "y"));
+    EXPECT_EQ(get(), "[General]\r\nDynaset=y\r\n");
+}
+
+TEST_F(IniFileTest, SectionsAndKeysMatchWithoutRegardToCase) {
+    kv::IniFile ini(path());
+    ASSERT_TRUE(ini.writeString("GENERAL", "Show Status Bar", "Y"));
+    EXPECT_EQ(ini.readString("General", "show status bar"), "Y");
+    ASSERT_TRUE(ini.writeString("general", "SHOW STATUS BAR", "n"));
+    EXPECT_EQ(ini.readString("General", "Show Status Bar"), "n");
+    // One section, one key: the key keeps the spelling it was first written with.
+    EXPECT_EQ(get(), "[GENERAL]\r\nShow Status Bar=n\r\n");
+}
+
+TEST_F(IniFileTest, KeysWithBlanksAndPercentAndGeneralAreOrdinary) {
+    kv::IniFile ini(path());
+    ASSERT_TRUE(ini.writeString("General", "% Lith 3", "SS"));
+    ASSERT_TRUE(ini.writeString("General", "% Grade EDGE TYPE", "2"));
+    ASSERT_TRUE(ini.writeString("Quillane Print Settings", "Core %d", "x"));
+    EXPECT_EQ(ini.readString("General", "% Lith 3"), "SS");
+    EXPECT_EQ(ini.readInt("General", "% Grade EDGE TYPE", 0), 2);
+    EXPECT_EQ(ini.readString("Quillane Print Settings", "Core %d"), "x");
+    EXPECT_EQ(get(), "[General]\r\n% Lith 3=SS\r\n% Grade EDGE TYPE=2\r\n\r\n"
+                     "[Quillane Print Settings]\r\nCore %d=x\r\n");
+}
+
+TEST_F(IniFileTest, NullValueRemovesKeyAndNullKeyRemovesSection) {
+    put("[Data Transfer Parameters]\nDSN=KORVELAN\nUWI=100\n\n[General]\nFirstRun=0\n");
+    kv::IniFile ini(path());
+    ASSERT_TRUE(ini.writeString("data transfer parameters", "uwi", QString()));
+    EXPECT_EQ(ini.readString("Data Transfer Parameters", "UWI", "none"), "none");
+    EXPECT_EQ(ini.readString("Data Transfer Parameters", "DSN"), "KORVELAN");
+    // An empty, non-null value is a value.
+    ASSERT_TRUE(ini.writeString("Data Transfer Parameters", "Project", ""));
+    EXPECT_EQ(ini.readString("Data Transfer Parameters", "Project", "none"), "");
+    ASSERT_TRUE(ini.writeString("Data Transfer Parameters", QString(), QString()));
+    EXPECT_EQ(ini.readString("Data Transfer Parameters", "DSN", "gone"), "gone");
+    EXPECT_EQ(get(), "[General]\nFirstRun=0\n");
+    // Removing what is not there leaves the file alone.
+    EXPECT_TRUE(ini.writeString("Nothing", QString(), QString()));
+    EXPECT_TRUE(ini.writeString("General", "Nothing", QString()));
+    EXPECT_EQ(get(), "[General]\nFirstRun=0\n");
+}
+
+TEST_F(IniFileTest, ExistingFileRoundTripsCommentsOrderAndOddLines) {
+    const QByteArray original =
+        "; Korvelan settings\r\n"
+        "stray line before any section\r\n"
+        "[General]\r\n"
+        "  Home Directory = C:\\KORVELAN  \r\n"
+        "; the next line has no equals sign\r\n"
+        "just some words\r\n"
+        "=no key\r\n"
+        "[broken header\r\n"
+        "Dynaset=n\r\n"
+        "\r\n"
+        "[Dialog positions]\r\n"
+        "10349x=120\r\n"
+        "last line without end";
+    put(original);
+    kv::IniFile ini(path());
+    EXPECT_EQ(ini.readString("General", "Home Directory"), "C:\\KORVELAN");
+    // A header without its bracket is no header: its keys stay in General.
+    EXPECT_EQ(ini.readString("General", "Dynaset"), "n");
+    EXPECT_EQ(ini.readString("General", "just some words", "d"), "d");
+    EXPECT_EQ(ini.readString("General", "", "d"), "d");
+    EXPECT_EQ(ini.readString("broken header", "Dynaset", "d"), "d");
+
+    // A write that changes nothing else keeps every other byte.
+    ASSERT_TRUE(ini.writeInt("Dialog positions", "10349x", 120));
+    EXPECT_EQ(get(), original);
+
+    ASSERT_TRUE(ini.writeString("General", "Dynaset", "y"));
+    ASSERT_TRUE(ini.writeString("General", "CursorLib", "n"));
+    QByteArray expected = original;
+    expected.replace("Dynaset=n\r\n", "Dynaset=y\r\nCursorLib=n\r\n");
+    EXPECT_EQ(get(), expected);
+
+    ASSERT_TRUE(ini.writeInt("Dialog positions", "10349y", 80));
+    expected.replace("10349x=120\r\n", "10349x=120\r\n10349y=80\r\n");
+    EXPECT_EQ(get().toStdString(), expected.toStdString());
+}
+
+TEST_F(IniFileTest, ReadsFirstOfDuplicatesAndStripsMatchingQuotes) {
+    put("[A]\nk=first\nk=second\nq=\"quoted value\"\nh='half\n[a]\nk=third\nz=in second a\n");
+    kv::IniFile ini(path());
+    EXPECT_EQ(ini.readString("a", "K"), "first");
+    EXPECT_EQ(ini.readString("A", "q"), "quoted value");
+    EXPECT_EQ(ini.readString("A", "h"), "'half");
+    EXPECT_EQ(ini.readString("A", "z"), "in second a");
+    // Removal takes every copy, so the default comes back.
+    ASSERT_TRUE(ini.writeString("A", "k", QString()));
+    EXPECT_EQ(ini.readString("A", "k", "d"), "d");
+}
+
+TEST_F(IniFileTest, IntegersReadLikeThePlatform) {
+    put("[S]\na=42\nb= -20 \nc=12abc\nd=abc\ne=\nf=+7\ng=99999999999\nh=-99999999999\n");
+    kv::IniFile ini(path());
+    struct Case { const char* key; int expected; };
+    const Case cases[] = {{"a", 42}, {"b", -20}, {"c", 12}, {"d", 0}, {"e", 5}, {"f", 7},
+                          {"g", INT_MAX}, {"h", INT_MIN}, {"missing", 5}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ini.readInt("S", c.key, 5), c.expected) << c.key;
+}
+
+TEST_F(IniFileTest, RefusesLineBreaksAndKeepsFileOnFailure) {
+    put("[General]\nA=1\n");
+    kv::IniFile ini(path());
+    EXPECT_FALSE(ini.writeString("General", "B", "x\n[Other]\nC=2"));
+    EXPECT_FALSE(ini.lastError().isEmpty());
+    EXPECT_FALSE(ini.writeString("General", "", "x"));
+    EXPECT_EQ(get(), "[General]\nA=1\n");
+
+    kv::IniFile nowhere(dir.filePath("no/such/folder/x.ini"));
+    EXPECT_FALSE(nowhere.writeString("General", "A", "1"));
+    EXPECT_FALSE(nowhere.lastError().isEmpty());
+}
+
+TEST_F(IniFileTest, TextIsWindows1252OnDisk) {
+    kv::IniFile ini(path());
+    ASSERT_TRUE(ini.writeString("General", QString::fromUtf8("Caf\u00e9"), QString::fromUtf8("5 \u20ac \u2013 \u00bd")));
+    EXPECT_EQ(get(), QByteArray("[General]\r\nCaf\xe9=5 \x80 \x96 \xbd\r\n"));
+    EXPECT_EQ(ini.readString("general", QString::fromUtf8("CAF\u00c9")), QString::fromUtf8("5 \u20ac \u2013 \u00bd"));
+}
+
+TEST(Cp1252, EveryByteRoundTripsAndForeignCharactersAreReplaced) {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    const QString text = kv::fromCp1252(all);
+    EXPECT_EQ(text[0x80], QChar(0x20AC));
+    EXPECT_EQ(text[0x9F], QChar(0x0178));
+    EXPECT_EQ(text[0x81], QChar(0x0081));
+    EXPECT_EQ(kv::toCp1252(text), all);
+    EXPECT_TRUE(kv::fitsCp1252(text));
+    EXPECT_EQ(kv::toCp1252(QString::fromUtf8("a\u4e2db")), "a?b");
+    EXPECT_FALSE(kv::fitsCp1252(QString::fromUtf8("\u4e2d")));
+}
+
+TEST(Profile, PointsAtTheGivenFileAndDefaultsBesideTheExecutable) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("KORVELAN32.INI");
+    kv::setProfilePath(file);
+    EXPECT_EQ(kv::profile().path(), file);
+    ASSERT_TRUE(kv::profile().writeString("General", "Home Directory", dir.path()));
+    EXPECT_EQ(kv::profile().readString("GENERAL", "home directory"), dir.path());
+    kv::setProfilePath(QString());
+    EXPECT_TRUE(kv::profile().path().endsWith("/KORVELAN32.INI"));
+    EXPECT_EQ(kv::profile().path(), kv::defaultProfilePath());
+}
+
+} // namespace
