@@ -44,19 +44,21 @@ TEST(DataSource, DialectAndNameFromEntry) {
         const char* entry;
         const char* name;
         const char* dialect;
+        bool password = true;
     };
     const Case cases[] = {
         {"KorvelanWells (Microsoft Access Driver (*.mdb))", "KorvelanWells", "MICROSOFT JET"},
         {"KORVELAN_ORA (Oracle in OraClient11g_home1)", "KORVELAN_ORA", "ORACLE"},
         {"KorvelanSyb (Adaptive Server Enterprise - Sybase)", "KorvelanSyb", "SYBASE"},
         {"korvelan-oracle-on-sybase (Sybase)", "korvelan-oracle-on-sybase", "SYBASE"},
-        {"KORVELAN (SQLite3)", "KORVELAN", "MICROSOFT JET"},
+        {"KORVELAN (SQLite3)", "KORVELAN", "MICROSOFT JET", false},
         {"KORVELAN_PG (PostgreSQL Unicode)", "KORVELAN_PG", "MICROSOFT JET"},
         {"no parenthesis", "", "MICROSOFT JET"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DialectFromDataSourceEntry(c.entry), c.dialect) << c.entry;
         EXPECT_EQ(DataSourceNameFromEntry(c.entry), c.name) << c.entry;
+        EXPECT_EQ(DataSourceNeedsPassword(c.entry), c.password) << c.entry;
     }
 }
 
@@ -92,6 +94,22 @@ TEST(DataSource, WrongPasswordOrUnknownSourceFailsWithDriverText) {
                      kv::DbError);
         EXPECT_FALSE(pg.IsOpen());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(DataSource, EmbeddedDatabaseConnectsWithEmptyPassword) {
+    if (kvtest::usingPostgres())
+        GTEST_SKIP() << "the embedded database is SQLite";
+    kvtest::TestDatabase tdb; // connected with an empty user and password
+    EXPECT_EQ(tdb->engine(), kv::DbEngine::SQLite);
+    EXPECT_EQ(tdb->rowIdColumn(), "rowid");
+    CDynaDatabase typed;
+    typed.Open(kvtest::testDsn(), "korvelan", "typed anyway");
+    EXPECT_TRUE(typed.IsOpen());
+    EXPECT_NO_THROW(typed.selectTexts("SELECT 1"));
 }
 
 } // namespace
