@@ -1,4 +1,5 @@
 #include "common/dyna_database.h"
+#include "common/ext_recordset.h"
 #include "platform/profile.h"
 #include "support/test_database.h"
 
@@ -73,6 +74,15 @@ TEST(DataSource, ConnectionOptionsFollowTheDialect) {
     kv::profile().writeString("General", "CursorLib", "y");
     EXPECT_FALSE(DynasetSettingFor("MICROSOFT JET"));
     EXPECT_TRUE(CursorLibSettingFor("MICROSOFT JET"));
+
+    // Each table recordset reads the dialect once, when it is made.
+    EXPECT_EQ(CExtRecordset(nullptr).m_dialect, "MICROSOFT JET");
+    kv::profile().writeString("Data Transfer Parameters", "Database Server", "SYBASE");
+    CExtRecordset sybase(nullptr);
+    kv::profile().writeString("Data Transfer Parameters", "Database Server", "ORACLE");
+    EXPECT_EQ(sybase.m_dialect, "SYBASE");
+    EXPECT_EQ(CExtRecordset(nullptr).m_dialect, "ORACLE");
+    EXPECT_FALSE(sybase.Open()); // no connection
     kv::setProfilePath(QString());
 }
 

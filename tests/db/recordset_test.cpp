@@ -298,6 +298,27 @@ TEST_F(Recordset, AggregateClassReadsMaxAndIsReadOnly) {
     EXPECT_THROW(max.Edit(), kv::DbError);
 }
 
+TEST_F(Recordset, FullSelectAsDefaultSqlTakesTheFilter) {
+    struct CCountSet : CExtRecordset {
+        using CExtRecordset::CExtRecordset;
+        CNumberText m_COUNT;
+        QString m_UWI;
+        QString GetDefaultSQL() override { return "SELECT COUNT(*), MIN(UWI) FROM KV_TEST_SAMPLE"; }
+        void DoFieldExchange(CFieldExchange* pFX) override {
+            RFX_NumberText(pFX, "COUNT(*)", m_COUNT);
+            RFX_TextField(pFX, "MIN(UWI)", m_UWI);
+        }
+    } count(&tdb.db());
+    addRow("W-1", "1");
+    addRow("W-2", "2");
+    addRow("W-3", "3");
+    count.m_filter = "DEPTH > 1.5";
+    count.Open();
+    EXPECT_EQ(count.m_COUNT.m_strText, "2");
+    EXPECT_EQ(count.m_UWI, "W-2");
+    EXPECT_FALSE(count.CanUpdate());
+}
+
 TEST_F(Recordset, KeyFilterQuotesTextAndFormatsNumbers) {
     addRow("O'Hara", "12.50");
     set.Open();
