@@ -408,15 +408,15 @@ bool DbRecordset::open(OpenType type, const QString& sql, unsigned options) {
             if (f.kind == ColumnKind::LongBinary)
                 continue;
             f.selectPos = ++pos;
-            cols << f.name;
             if (!plainName(f.name))
                 plainColumns = false;
+            cols << (plainName(f.name) ? sqlName(f.name, connection_->engine()) : f.name);
         }
         for (Field& f : d.fields) {
             if (f.kind != ColumnKind::LongBinary || !m_fetchLongBinaries)
                 continue;
             f.selectPos = ++pos;
-            cols << f.name;
+            cols << (plainName(f.name) ? sqlName(f.name, connection_->engine()) : f.name);
         }
         d.table = source;
         const QString rowId = connection_->rowIdColumn();
@@ -429,8 +429,8 @@ bool DbRecordset::open(OpenType type, const QString& sql, unsigned options) {
         } else {
             d.rowIdPos = 0;
         }
-        select = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) +
-                 QStringLiteral(" FROM ") + source;
+        select = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                 (plainName(source) ? sqlName(source, connection_->engine()) : source);
     }
     if (!plainColumns && startsWithSelect(source))
         d.updatable = false;
@@ -806,21 +806,23 @@ bool DbRecordset::update() {
     if (adding) {
         QStringList cols, marks;
         for (size_t i : dirty) {
-            cols << d.fields[i].name;
+            cols << sqlName(d.fields[i].name, connection_->engine());
             marks << QStringLiteral("?");
             bindValue(ps, d.fields[i]);
         }
         sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(d.table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+                  .arg(sqlName(d.table, connection_->engine()), cols.join(QStringLiteral(", ")),
+                       marks.join(QStringLiteral(", ")));
     } else {
         QStringList sets;
         for (size_t i : dirty) {
-            sets << d.fields[i].name + QStringLiteral(" = ?");
+            sets << sqlName(d.fields[i].name, connection_->engine()) + QStringLiteral(" = ?");
             bindValue(ps, d.fields[i]);
         }
         ps.addBigInt(d.rowId);
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                  .arg(d.table, sets.join(QStringLiteral(", ")), connection_->rowIdColumn());
+                  .arg(sqlName(d.table, connection_->engine()), sets.join(QStringLiteral(", ")),
+                       connection_->rowIdColumn());
     }
     SQLRETURN rc = SQLExecDirectW(st.get(), w(sql), SQLINTEGER(sql.size()));
     if (rc != SQL_NO_DATA)
@@ -858,7 +860,8 @@ void DbRecordset::deleteRow() {
     Params ps(st.get(), connection_->engine());
     ps.addBigInt(d.rowId);
     const QString sql =
-        QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(d.table, connection_->rowIdColumn());
+        QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+            .arg(sqlName(d.table, connection_->engine()), connection_->rowIdColumn());
     SQLRETURN rc = SQLExecDirectW(st.get(), w(sql), SQLINTEGER(sql.size()));
     if (rc != SQL_NO_DATA)
         check(rc, SQL_HANDLE_STMT, st.get());

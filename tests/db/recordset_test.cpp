@@ -1,3 +1,4 @@
+#include "platform/sql_text.h"
 #include "sample_sets.h"
 #include "support/recording_ui.h"
 #include "support/test_database.h"
@@ -408,6 +409,52 @@ TEST_F(Recordset, MoveRelativeOnEmptySetAndDynasetFlag) {
     s.Open(CDynaRecordset::forwardOnly);
     EXPECT_FALSE(s.CanScroll());
     EXPECT_THROW(s.MovePrev(), kv::DbError);
+}
+
+} // namespace
+
+namespace {
+
+class CReservedSet : public CExtRecordset {
+public:
+    using CExtRecordset::CExtRecordset;
+    QString m_USER, m_GROUP;
+    CNumberText m_ORDER;
+    QString GetDefaultSQL() override { return "KV_TEST_RESERVED"; }
+    void DoFieldExchange(CFieldExchange* pFX) override {
+        RFX_TextField(pFX, "USER", m_USER);
+        RFX_TextField(pFX, "GROUP", m_GROUP);
+        RFX_NumberText(pFX, "ORDER", m_ORDER);
+    }
+    void DeclareKeys(kv::TableDesc& t) override { t.primaryKey = {"USER", "ORDER"}; }
+};
+
+TEST(ReservedWords, ColumnsNamedLikeKeywordsWorkOnBothEngines) {
+    kvtest::TestDatabase tdb;
+    CReservedSet set(&tdb.db());
+    tdb.createTable(set);
+    set.Open();
+    for (int i = 1; i <= 3; ++i) {
+        set.AddNew();
+        set.m_USER = "u";
+        set.m_GROUP = QString("g%1").arg(i);
+        set.m_ORDER.SetValue(i);
+        ASSERT_TRUE(set.Update());
+    }
+    set.Close();
+    set.m_filter = "[ORDER] >= 2 AND [GROUP] <> 'g3'";
+    set.m_sort = "[ORDER] DESC";
+    set.Open();
+    ASSERT_FALSE(set.IsEOF());
+    EXPECT_EQ(set.m_GROUP, "g2");
+    set.Edit();
+    set.m_GROUP = "second";
+    ASSERT_TRUE(set.Update());
+    set.Delete();
+    EXPECT_EQ(tdb->selectTexts("SELECT COUNT(*) FROM KV_TEST_RESERVED").at(0).at(0), "2");
+    EXPECT_EQ(kv::sqlName("ORDER", kv::DbEngine::PostgreSQL), "\"order\"");
+    EXPECT_EQ(kv::sqlName("Order", kv::DbEngine::SQLite), "\"Order\"");
+    EXPECT_EQ(kv::sqlName("TOP_DEPTH", kv::DbEngine::PostgreSQL), "TOP_DEPTH");
 }
 
 } // namespace
