@@ -123,3 +123,25 @@ TEST(DataSource, EmbeddedDatabaseConnectsWithEmptyPassword) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DataSource, NoDataSourcesLeavesTheEntryAsItWas) {
+    kvtest::testDsn();
+    const QByteArray ini = qgetenv("ODBCINI"), sys = qgetenv("ODBCSYSINI");
+    QTemporaryDir dir;
+    QFile(dir.filePath("odbc.ini")).open(QIODevice::WriteOnly);
+    qputenv("ODBCINI", dir.filePath("odbc.ini").toLocal8Bit());
+    qputenv("ODBCSYSINI", dir.path().toLocal8Bit()); // an empty system odbc.ini too
+    CDataSource sources;
+    QString entry = "unchanged";
+    EXPECT_FALSE(sources.GetFirstDataSource(entry));
+    EXPECT_EQ(entry, "unchanged");
+    qputenv("ODBCINI", ini);
+    if (sys.isNull())
+        qunsetenv("ODBCSYSINI");
+    else
+        qputenv("ODBCSYSINI", sys);
+}
+
+} // namespace
