@@ -28,6 +28,7 @@
 #include "common/rfx.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <initializer_list>
 #include <vector>
@@ -140,10 +141,14 @@ struct IdRule {
 // A version gate of the archive row: from `firstColumn` on (to the next gate)
 // values are read only when the archive's data version is at least `version`;
 // from an older archive they get `olderValue` (null: empty text).
+// Timestamps are never emptied by a gate: they keep what they held.
 struct ArchiveGate {
     const char* firstColumn = nullptr;
     const char* version = nullptr;
     const char* olderValue = nullptr;
+    bool keep = false;   // from an older archive the fields keep what they held
+    bool nested = false; // tested only when the gate before passed; otherwise that
+                         // gate's older rule covers these columns too
 };
 
 struct ArchiveDef {
@@ -167,12 +172,56 @@ struct TableDef {
     bool registered = true; // false for aggregate and join classes (not created by the set-up)
 };
 
+// A described table class seen without its type: its columns and their
+// values, for code that walks every registered table (the set-up, tests).
+class CDescribedSet : public CExtRecordset {
+public:
+    using CExtRecordset::CExtRecordset;
+    virtual int DescribedColumnCount() const = 0;
+    virtual const char* DescribedColumnName(int column) const = 0;
+    virtual ColKind DescribedColumnKind(int column) const = 0;
+    // Texts and numbers as QString (a number as its text), timestamps as
+    // QDateTime (invalid when null), long binaries as QByteArray.
+    virtual QVariant DescribedValue(int column) const = 0;
+    // The same forms; a number takes its text with CNumberText::SetText.
+    virtual void SetDescribedValue(int column, const QVariant& value) = 0;
+};
+
 // Field exchange, defaults, key filter, ID and DDL of a described table class.
 // T derives from CTableSet<T> and has `static const TableDef<T>& Def()`.
 template <class T>
-class CTableSet : public CExtRecordset {
+class CTableSet : public CDescribedSet {
 public:
-    explicit CTableSet(CDynaDatabase* db) : CExtRecordset(db) {}
+    explicit CTableSet(CDynaDatabase* db) : CDescribedSet(db) {}
+
+    int DescribedColumnCount() const override { return int(T::Def().columns.size()); }
+    const char* DescribedColumnName(int column) const override { return T::Def().columns.at(column).name; }
+    ColKind DescribedColumnKind(int column) const override { return T::Def().columns.at(column).kind; }
+    QVariant DescribedValue(int column) const override {
+        const ColumnDef<T>& c = T::Def().columns.at(column);
+        const T& self = static_cast<const T&>(*this);
+        if (c.text)
+            return self.*c.text;
+        if (c.number)
+            return (self.*c.number).m_strText;
+        if (c.timestamp)
+            return (self.*c.timestamp).toDateTime();
+        return self.*c.binary;
+    }
+    void SetDescribedValue(int column, const QVariant& value) override {
+        const ColumnDef<T>& c = T::Def().columns.at(column);
+        T& self = static_cast<T&>(*this);
+        if (c.text)
+            self.*c.text = value.toString();
+        else if (c.number)
+            (self.*c.number).SetText(value.toString());
+        else if (c.timestamp)
+            self.*c.timestamp = value.toDateTime().isValid()
+                                    ? kv::DbTimestamp::fromDateTime(value.toDateTime())
+                                    : kv::DbTimestamp{};
+        else
+            self.*c.binary = value.toByteArray();
+    }
 
     QString GetDefaultConnect() override { return QStringLiteral("ODBC;DSN=KORVELAN;"); }
     QString GetDefaultSQL() override { return QString::fromLatin1(T::Def().table); }
