@@ -69,6 +69,10 @@ TEST_F(Recordset, TimestampAndFiveMegabyteBinaryRoundTrip) {
         s.AddNew();
         s.m_UWI = "W-2"; // no date, no picture: NULLs
         ASSERT_TRUE(s.Update());
+        s.AddNew();
+        s.m_UWI = "W-3";
+        s.m_PICTURE = QByteArray("\0\x01small\xff", 8);
+        ASSERT_TRUE(s.Update());
     }
     set.m_sort = "UWI";
     set.Open();
@@ -84,6 +88,8 @@ TEST_F(Recordset, TimestampAndFiveMegabyteBinaryRoundTrip) {
     EXPECT_EQ(set.m_SAMPLE_DATE.year, 0);
     EXPECT_TRUE(set.IsFieldNull(&set.m_SAMPLE_DATE));
     EXPECT_TRUE(set.m_PICTURE.isEmpty());
+    set.MoveNext();
+    EXPECT_EQ(set.m_PICTURE, QByteArray("\0\x01small\xff", 8));
 
     // Left out: not fetched, and an edit of another column leaves it alone.
     CSampleSet lean(&tdb.db());
@@ -290,6 +296,27 @@ TEST_F(Recordset, AggregateClassReadsMaxAndIsReadOnly) {
     EXPECT_DOUBLE_EQ(max.m_MAX_DEPTH.GetValue(0) + 1, 8.25);
     EXPECT_FALSE(max.CanUpdate());
     EXPECT_THROW(max.Edit(), kv::DbError);
+}
+
+TEST_F(Recordset, FullSelectAsDefaultSqlTakesTheFilter) {
+    struct CCountSet : CExtRecordset {
+        using CExtRecordset::CExtRecordset;
+        CNumberText m_COUNT;
+        QString m_UWI;
+        QString GetDefaultSQL() override { return "SELECT COUNT(*), MIN(UWI) FROM KV_TEST_SAMPLE"; }
+        void DoFieldExchange(CFieldExchange* pFX) override {
+            RFX_NumberText(pFX, "COUNT(*)", m_COUNT);
+            RFX_TextField(pFX, "MIN(UWI)", m_UWI);
+        }
+    } count(&tdb.db());
+    addRow("W-1", "1");
+    addRow("W-2", "2");
+    addRow("W-3", "3");
+    count.m_filter = "DEPTH > 1.5";
+    count.Open();
+    EXPECT_EQ(count.m_COUNT.m_strText, "2");
+    EXPECT_EQ(count.m_UWI, "W-2");
+    EXPECT_FALSE(count.CanUpdate());
 }
 
 TEST_F(Recordset, KeyFilterQuotesTextAndFormatsNumbers) {
