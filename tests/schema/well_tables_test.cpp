@@ -256,6 +256,14 @@ TEST(ProjectSet, DatesStartTodayAndCopyValuesToCopiesTheRow) {
     EXPECT_EQ(target.m_CREATION_DATE, p.m_CREATION_DATE);
 }
 
+TEST(BusinessAssociateSet, CallerSuppliesTheId) {
+    CBusinessAssociateSet s;
+    s.m_ID = "ACME";
+    EXPECT_TRUE(s.AssignNewId());
+    EXPECT_EQ(s.m_ID, "ACME");
+    EXPECT_EQ(s.DescribedColumnCount(), 9);
+}
+
 TEST(ProjectSet, RowRoundTripKeepsTodayDates) {
     kvtest::TestDatabase tdb;
     CProjectSet p(&tdb.db());
