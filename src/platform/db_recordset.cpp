@@ -421,7 +421,8 @@ bool DbRecordset::open(OpenType type, const QString& sql, unsigned options) {
         d.table = source;
         const QString rowId = connection_->rowIdColumn();
         d.updatable = plainName(source) && plainColumns && !rowId.isEmpty() &&
-                      !(options & ReadOnly) && !d.fields.empty();
+                      !(options & ReadOnly) && !d.fields.empty() &&
+                      connection_->tableHasRowId(source);
         if (d.updatable) {
             d.rowIdPos = ++pos;
             cols << rowId;
@@ -924,7 +925,10 @@ ColumnInfo DbRecordset::columnInfo(int field) const {
     check(SQLDescribeColW(d.stmt, f.selectPos, name, SQLSMALLINT(std::size(name)), &nameLen, &type,
                           &size, &digits, &nullable),
           SQL_HANDLE_STMT, d.stmt);
-    info.name = fromW(name, std::min<qsizetype>(nameLen, 255));
+    // The name as the class binds it (PostgreSQL reports folded lower case).
+    const QString driverName = fromW(name, std::min<qsizetype>(nameLen, 255));
+    if (driverName.compare(f.name, Qt::CaseInsensitive) != 0)
+        info.name = driverName;
     info.sqlType = type;
     info.precision = qint64(size);
     info.scale = digits;
