@@ -1,4 +1,5 @@
 // The layer types and system fonts a new database starts with.
+#include "schema/annotation_sets.h"
 #include "schema/graphics_sets.h"
 #include "schema/log_sets.h"
 #include "schema/schema_registry.h"
@@ -57,6 +58,68 @@ TEST(LayoutSeeds, SystemFontsGiveArialInBlackForEveryElement) {
             EXPECT_TRUE(row.IsEOF()); // one row per system text and element
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(LayoutSeeds, SetUpCreatesEveryLayoutTableAndFillsTheSeededOnes) {
+    kvtest::TestDatabase tdb;
+    const QStringList created = CreateMissingTables(tdb.db(), TableClassesLayout(), DefaultSeedDir());
+    EXPECT_EQ(created.size(), 11);
+    auto count = [&](const char* table) {
+        return tdb->selectTexts(QStringLiteral("SELECT COUNT(*) FROM ") + table).at(0).at(0).toInt();
+    };
+    EXPECT_EQ(count("KV_LAYER_TYPE"), 73);
+    EXPECT_EQ(count("KV_RCH_FONTS"), 48);
+    EXPECT_EQ(count("KV_LOG_LAYER"), 0);
+    EXPECT_TRUE(CreateMissingTables(tdb.db(), TableClassesLayout(), DefaultSeedDir()).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Every archive order is a permutation of the bound columns and every gate
+// starts at a column of the row, so the archive can be built from the descriptions.
+template <class T>
+void CheckArchiveDescription(const char* name) {
+    const TableDef<T>& def = T::Def();
+    QStringList columns;
+    for (const auto& c : def.columns)
+        columns << c.name;
+    QStringList order;
+    for (const char* o : def.archive.order)
+        order << o;
+    if (!order.isEmpty()) {
+        QStringList a = columns, b = order;
+        a.sort();
+        b.sort();
+        EXPECT_EQ(a, b) << name;
+    }
+    for (const ArchiveGate& g : def.archive.gates)
+        EXPECT_TRUE(columns.contains(g.firstColumn)) << name << " " << g.firstColumn;
+    for (const char* k : def.primaryKey)
+        EXPECT_TRUE(columns.contains(k)) << name << " " << k;
+}
+
+TEST(LayoutSeeds, ArchiveDescriptionsNameTheirOwnColumns) {
+    CheckArchiveDescription<CLogConfigSet>("CLogConfigSet");
+    CheckArchiveDescription<CLogTrackSet>("CLogTrackSet");
+    CheckArchiveDescription<CLogLayerSet>("CLogLayerSet");
+    CheckArchiveDescription<CLayerDisplaySet>("CLayerDisplaySet");
+    CheckArchiveDescription<CLayerTypeSet>("CLayerTypeSet");
+    CheckArchiveDescription<CPrjCurveSetSet>("CPrjCurveSetSet");
+    CheckArchiveDescription<CAnnotationSet>("CAnnotationSet");
+    CheckArchiveDescription<CRTFAnnotationSet>("CRTFAnnotationSet");
+    CheckArchiveDescription<CRichFontSet>("CRichFontSet");
+    CheckArchiveDescription<CGraphicsSet>("CGraphicsSet");
+    CheckArchiveDescription<CLinksSet>("CLinksSet");
+    EXPECT_EQ(CLogLayerSet::Def().columns.size(), 60u);
+    EXPECT_EQ(CLogConfigSet::Def().columns.size(), 27u);
+    EXPECT_EQ(CLogTrackSet::Def().columns.size(), 23u);
+    EXPECT_EQ(CRichFontSet::Def().columns.size(), 28u);
 }
 
 } // namespace
