@@ -32,7 +32,7 @@ struct RichCharFormat {
     std::uint32_t textColor = 0; // 0x00BBGGRR
     std::uint8_t charSet = 0;
     std::uint8_t pitchAndFamily = 0;
-    QString faceName;            // at most kFaceNameMax characters
+    QString faceName; // at most kFaceNameMax characters
     std::uint16_t weight = 0;
     std::int16_t spacing = 0;
     std::uint32_t backColor = 0; // 0x00BBGGRR

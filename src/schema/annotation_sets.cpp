@@ -7,8 +7,7 @@
 namespace {
 
 // The shared columns; the rich-text table keeps its x positions with 4 decimals.
-template <class C>
-std::vector<ColumnDef<C>> AnnotationColumns(int xDecimals) {
+template <class C> std::vector<ColumnDef<C>> AnnotationColumns(int xDecimals) {
     return {Text("UWI", &C::m_UWI),
             Text("GROUP_ID", &C::m_GROUP_ID),
             Num("ID", &C::m_ID),
@@ -42,14 +41,12 @@ std::vector<ColumnDef<C>> AnnotationColumns(int xDecimals) {
             Text("LINE_STYLE", &C::m_LINE_STYLE)};
 }
 
-const KeyDef kAnnotationKey{.guard = "ID",
-                            .terms = {{"UWI = ", "UWI"},
-                                      {" AND GROUP_ID = ", "GROUP_ID"},
-                                      {" AND ID = ", "ID"}}};
+const KeyDef kAnnotationKey{
+    .guard = "ID",
+    .terms = {{"UWI = ", "UWI"}, {" AND GROUP_ID = ", "GROUP_ID"}, {" AND ID = ", "ID"}}};
 
 // MAX(ID) + 1 within the row's well and group, through the table's MAX(ID) class.
-template <class MaxSet, class C>
-bool AssignAnnotationId(C& row) {
+template <class MaxSet, class C> bool AssignAnnotationId(C& row) {
     try {
         MaxSet max(row.GetDatabase());
         max.m_filter = CExtRecordset::SqlTextTerm("UWI", row.m_UWI) + QStringLiteral(" AND ") +
@@ -81,7 +78,9 @@ const TableDef<CAnnotationSet>& CAnnotationSet::Def() {
     return def;
 }
 
-bool CAnnotationSet::AssignNewId() { return AssignAnnotationId<CAnnotationMaxIDSet>(*this); }
+bool CAnnotationSet::AssignNewId() {
+    return AssignAnnotationId<CAnnotationMaxIDSet>(*this);
+}
 
 const TableDef<CRTFAnnotationSet>& CRTFAnnotationSet::Def() {
     using C = CRTFAnnotationSet;
@@ -106,7 +105,9 @@ const TableDef<CRTFAnnotationSet>& CRTFAnnotationSet::Def() {
     return def;
 }
 
-bool CRTFAnnotationSet::AssignNewId() { return AssignAnnotationId<CRTFAnnotationMaxIDSet>(*this); }
+bool CRTFAnnotationSet::AssignNewId() {
+    return AssignAnnotationId<CRTFAnnotationMaxIDSet>(*this);
+}
 
 const TableDef<CAnnotationMaxIDSet>& CAnnotationMaxIDSet::Def() {
     using C = CAnnotationMaxIDSet;

@@ -5,37 +5,37 @@
 #include <QMap>
 
 // The 31 columns both annotation tables share; KV_RTF_ANNOTATION adds three.
-#define KV_ANNOTATION_MEMBERS                                                              \
-    QString m_UWI;                                                                         \
-    QString m_GROUP_ID;                                                                    \
-    CNumberText m_ID;                                                                      \
-    QString m_TEXT_DESC;                                                                   \
-    CNumberText m_TEXT_X;                                                                  \
-    CNumberText m_TEXT_Y;                                                                  \
-    CNumberText m_TEXT_RIGHT;                                                              \
-    CNumberText m_TEXT_BOTTOM;                                                             \
-    QString m_TEXT_DISPLAY;                                                                \
-    QString m_TEXT_ALIGNMENT;                                                              \
-    QString m_TEXT_BOLD;                                                                   \
-    QString m_TEXT_ITALIC;                                                                 \
-    QString m_TEXT_UNDERLINE;                                                              \
-    CNumberText m_TEXT_COLOR;                                                              \
-    QString m_HEADING_BOLD;                                                                \
-    QString m_HEADING_ITALIC;                                                              \
-    QString m_HEADING_UNDERLINE;                                                           \
-    CNumberText m_HEADING_COLOR;                                                           \
-    QString m_HEADING_IND;                                                                 \
-    CNumberText m_FONT_SIZE;                                                               \
-    QString m_BOX_DISPLAY;                                                                 \
-    QString m_BOX_ALIGNMENT;                                                               \
-    CNumberText m_LINE_HEAD_X;                                                             \
-    CNumberText m_LINE_HEAD_Y;                                                             \
-    QString m_LINE_HEAD_ARROW;                                                             \
-    CNumberText m_LINE_TAIL_X;                                                             \
-    CNumberText m_LINE_TAIL_Y;                                                             \
-    QString m_LINE_TAIL_ARROW;                                                             \
-    QString m_LINE_DISPLAY;                                                                \
-    CNumberText m_DISPLAY_SCALE;                                                           \
+#define KV_ANNOTATION_MEMBERS                                                                      \
+    QString m_UWI;                                                                                 \
+    QString m_GROUP_ID;                                                                            \
+    CNumberText m_ID;                                                                              \
+    QString m_TEXT_DESC;                                                                           \
+    CNumberText m_TEXT_X;                                                                          \
+    CNumberText m_TEXT_Y;                                                                          \
+    CNumberText m_TEXT_RIGHT;                                                                      \
+    CNumberText m_TEXT_BOTTOM;                                                                     \
+    QString m_TEXT_DISPLAY;                                                                        \
+    QString m_TEXT_ALIGNMENT;                                                                      \
+    QString m_TEXT_BOLD;                                                                           \
+    QString m_TEXT_ITALIC;                                                                         \
+    QString m_TEXT_UNDERLINE;                                                                      \
+    CNumberText m_TEXT_COLOR;                                                                      \
+    QString m_HEADING_BOLD;                                                                        \
+    QString m_HEADING_ITALIC;                                                                      \
+    QString m_HEADING_UNDERLINE;                                                                   \
+    CNumberText m_HEADING_COLOR;                                                                   \
+    QString m_HEADING_IND;                                                                         \
+    CNumberText m_FONT_SIZE;                                                                       \
+    QString m_BOX_DISPLAY;                                                                         \
+    QString m_BOX_ALIGNMENT;                                                                       \
+    CNumberText m_LINE_HEAD_X;                                                                     \
+    CNumberText m_LINE_HEAD_Y;                                                                     \
+    QString m_LINE_HEAD_ARROW;                                                                     \
+    CNumberText m_LINE_TAIL_X;                                                                     \
+    CNumberText m_LINE_TAIL_Y;                                                                     \
+    QString m_LINE_TAIL_ARROW;                                                                     \
+    QString m_LINE_DISPLAY;                                                                        \
+    CNumberText m_DISPLAY_SCALE;                                                                   \
     QString m_LINE_STYLE;
 
 // KV_ANNOTATION: a plain-text annotation.
@@ -46,7 +46,9 @@ public:
     KV_ANNOTATION_MEMBERS
 
     // "UWI GROUP_ID" -> the ID given to the last row of that pair loaded from an
-    // archive; kept for the recordset's life.
+    // archive; kept for the recordset's life. Rows are renumbered when they are
+    // inserted only: renumbering every read of an UPDATE-mode import (key filter
+    // first, then the row) would move the ID on twice and never match a row.
     QMap<QString, QString> m_importIds;
 
     static const TableDef<CAnnotationSet>& Def();

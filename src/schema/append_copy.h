@@ -15,8 +15,7 @@ namespace tabledef {
 // open one is copied from its members as they stand. Columns in `skip` stay
 // null in the new row. No row to copy: nothing added, true. A database error is
 // shown (driver text, empty caption), the half-made row dropped, false.
-template <class T>
-bool AppendCopy(T& self, T& source, std::initializer_list<const char*> skip) {
+template <class T> bool AppendCopy(T& self, T& source, std::initializer_list<const char*> skip) {
     try {
         if (!source.IsOpen()) {
             if (!source.Open(CDynaRecordset::snapshot))

@@ -21,7 +21,7 @@ const TableDef<CRichFontSet>& CRichFontSet::Def() {
     using C = CRichFontSet;
     static const TableDef<C> def{
         .table = "KV_RCH_FONTS",
-        .columns = {Text("UWI", &C::m_UWI),         Text("TYPE", &C::m_TYPE),
+        .columns = {Text("UWI", &C::m_UWI),          Text("TYPE", &C::m_TYPE),
                     Num("CB_SIZE", &C::m_CB_SIZE),   Num("MASK", &C::m_MASK),
                     Num("EFFECTS", &C::m_EFFECTS),   Num("HEIGHT", &C::m_HEIGHT),
                     Num("OFFSET", &C::m_OFFSET),     Num("TXT_CLR", &C::m_TXT_CLR),
@@ -48,8 +48,7 @@ namespace {
 
 // The value truncated toward zero and kept in the field's width (the low bits,
 // as the stored rows were written); 0 when empty or not finite.
-template <class U>
-U FieldValue(const CNumberText& n) {
+template <class U> U FieldValue(const CNumberText& n) {
     const double v = std::trunc(n.GetValue(0));
     if (!std::isfinite(v))
         return 0;
@@ -201,8 +200,8 @@ bool CLinksSet::ReadLinkedFile() {
 }
 
 bool CLinksSet::WriteLinkedFile() {
-    const QString home = kv::profile().readString(QStringLiteral("General"),
-                                                  QStringLiteral("Home Directory"));
+    const QString home =
+        kv::profile().readString(QStringLiteral("General"), QStringLiteral("Home Directory"));
     m_LINK_PATH = home;
     if (home.isEmpty()) {
         TaskModalMessageBox(nullptr, QStringLiteral("Home Directory is invalid!"),
@@ -235,9 +234,9 @@ bool CLinksSet::WriteLinkedFile() {
         const int answer = TaskModalMessageBox(
             nullptr,
             QStringLiteral("File exists....\n\n\t") + QFileInfo(path).fileName() +
-                QStringLiteral("\n\nDo you want to replace this file with the one in the EXP file?"),
-            QStringLiteral("Symbol File Import Options"),
-            kv::mb::YesNoCancel | kv::mb::IconError);
+                QStringLiteral(
+                    "\n\nDo you want to replace this file with the one in the EXP file?"),
+            QStringLiteral("Symbol File Import Options"), kv::mb::YesNoCancel | kv::mb::IconError);
         if (answer != kv::IdYes)
             return false;
         m_symbolReplace = true;

@@ -210,9 +210,9 @@ public:
     QString m_CURVE_HEADING;
     QString m_CURVE_TYPE;
     QString m_WL_JOB_ID;
-    CNumberText m_LOG_RUN;  // kept as text in the table
+    CNumberText m_LOG_RUN; // kept as text in the table
     QString m_CURVE_ID;
-    CNumberText m_PASS_NO;  // kept as text in the table
+    CNumberText m_PASS_NO; // kept as text in the table
     QString m_PRJ_DOC_LAYER_ID;
 
     static const TableDef<CPrjCurveSetSet>& Def();

@@ -33,8 +33,7 @@ TEST(AnnotationTables, KeyFilterIsGuardedByIdAndDecimalsDifferPerTable) {
     EXPECT_EQ(CAnnotationSet::Def().columns.size(), 31u);
 }
 
-template <class Set>
-struct AnnotationDb : ::testing::Test {
+template <class Set> struct AnnotationDb : ::testing::Test {
     kvtest::TestDatabase tdb;
     Set set{&tdb.db()};
     void SetUp() override {
@@ -81,8 +80,8 @@ TYPED_TEST(AnnotationDb, NewIdsFollowTheHighestOfTheirWellAndGroup) {
     ASSERT_FALSE(one.IsEOF());
     EXPECT_EQ(one.m_TEXT_DESC.size(), 5000);
     one.Delete();
-    auto left = this->tdb->selectTexts(QStringLiteral("SELECT COUNT(*) FROM ") +
-                                       TypeParam::Def().table);
+    auto left =
+        this->tdb->selectTexts(QStringLiteral("SELECT COUNT(*) FROM ") + TypeParam::Def().table);
     EXPECT_EQ(left.at(0).at(0).toInt(), 6);
 }
 

@@ -136,10 +136,8 @@ TEST_F(GraphicsDb, IsNewRecordLooksAtWellGroupAndTopDepth) {
         const char* top;
         bool isNew;
     } cases[] = {
-        {"O'Brien", "G", "100.50", false},
-        {"O'Brien", "G", "100.4", true},
-        {"O'Brien", "H", "100.5", true},
-        {"OBrien", "G", "100.5", true},
+        {"O'Brien", "G", "100.50", false}, {"O'Brien", "G", "100.4", true},
+        {"O'Brien", "H", "100.5", true},   {"OBrien", "G", "100.5", true},
         {"O'Brien", "G", "", true},
     };
     for (const Case& c : cases) {
@@ -207,9 +205,7 @@ struct LinkFiles : ::testing::Test {
         home = dir.filePath("home");
     }
     void TearDown() override { kv::setProfilePath(QString()); }
-    void setHome(const QString& h) {
-        kv::profile().writeString("General", "Home Directory", h);
-    }
+    void setHome(const QString& h) { kv::profile().writeString("General", "Home Directory", h); }
     static QByteArray contents(const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");

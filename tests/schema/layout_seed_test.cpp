@@ -39,7 +39,8 @@ TEST(LayoutSeeds, SystemFontsGiveArialInBlackForEveryElement) {
     tdb.createTable(fonts);
     EXPECT_EQ(LoadSeedFile(tdb.db(), fonts, DefaultSeedDir().filePath("KV_RCH_FONTS.tsv")), 48);
     for (const char* uwi : {"SYSTEM", "SYSTEM (M)", "SYSTEM (I)"}) {
-        for (const char* type : {"RTF Font", "RTF Track Font", "RTF Form Top Font", "RTF Font ToolBar"}) {
+        for (const char* type :
+             {"RTF Font", "RTF Track Font", "RTF Form Top Font", "RTF Font ToolBar"}) {
             CRichFontSet row(&tdb.db());
             row.m_UWI = uwi;
             row.m_TYPE = type;
@@ -66,10 +67,14 @@ namespace {
 
 TEST(LayoutSeeds, SetUpCreatesEveryLayoutTableAndFillsTheSeededOnes) {
     kvtest::TestDatabase tdb;
-    const QStringList created = CreateMissingTables(tdb.db(), TableClassesLayout(), DefaultSeedDir());
+    const QStringList created =
+        CreateMissingTables(tdb.db(), TableClassesLayout(), DefaultSeedDir());
     EXPECT_EQ(created.size(), 11);
     auto count = [&](const char* table) {
-        return tdb->selectTexts(QStringLiteral("SELECT COUNT(*) FROM ") + table).at(0).at(0).toInt();
+        return tdb->selectTexts(QStringLiteral("SELECT COUNT(*) FROM ") + table)
+            .at(0)
+            .at(0)
+            .toInt();
     };
     EXPECT_EQ(count("KV_LAYER_TYPE"), 73);
     EXPECT_EQ(count("KV_RCH_FONTS"), 48);
@@ -83,8 +88,7 @@ namespace {
 
 // Every archive order is a permutation of the bound columns and every gate
 // starts at a column of the row, so the archive can be built from the descriptions.
-template <class T>
-void CheckArchiveDescription(const char* name) {
+template <class T> void CheckArchiveDescription(const char* name) {
     const TableDef<T>& def = T::Def();
     QStringList columns;
     for (const auto& c : def.columns)

@@ -123,7 +123,10 @@ struct LogDb : ::testing::Test {
         ASSERT_TRUE(s.Update());
     }
     int count(const char* table) {
-        return tdb->selectTexts(QStringLiteral("SELECT COUNT(*) FROM ") + table).at(0).at(0).toInt();
+        return tdb->selectTexts(QStringLiteral("SELECT COUNT(*) FROM ") + table)
+            .at(0)
+            .at(0)
+            .toInt();
     }
 };
 
@@ -187,8 +190,9 @@ TEST_F(LogDb, AppendCopyOfLayersLeavesGroupIdsBehind) {
     }
     EXPECT_EQ(copied, 2);
     EXPECT_TRUE(ui->boxes.empty());
-    auto rows = tdb->selectTexts("SELECT ID, TRACK_ID, SEQ_NO, GRAPHICS_ID, DIP_ID, MDT_RUN_NO, "
-                                 "OBJ_TYPE, REMARK FROM KV_LOG_LAYER WHERE PRJ_ID = 'P2' ORDER BY SEQ_NO");
+    auto rows =
+        tdb->selectTexts("SELECT ID, TRACK_ID, SEQ_NO, GRAPHICS_ID, DIP_ID, MDT_RUN_NO, "
+                         "OBJ_TYPE, REMARK FROM KV_LOG_LAYER WHERE PRJ_ID = 'P2' ORDER BY SEQ_NO");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].at(0), "A");
     EXPECT_EQ(rows[0].at(1), "T2");
@@ -222,7 +226,8 @@ TEST_F(LogDb, AppendCopyOfTracksAndConfigurationsCopiesEveryColumn) {
     auto rows = tdb->selectTexts("SELECT ID, LEFT_BORDER, RIGHT_BORDER, HEADER_LINE_2, WIDTH "
                                  "FROM KV_LOG_TRACK WHERE PRJ_ID = 'P2'");
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].mid(0, 4), QStringList({"Depth", "N", "", "second"})); // a null border stays null
+    EXPECT_EQ(rows[0].mid(0, 4),
+              QStringList({"Depth", "N", "", "second"})); // a null border stays null
     EXPECT_EQ(rows[0].at(4).toDouble(), 1.25);
 
     CLogConfigSet configs(&tdb.db());
