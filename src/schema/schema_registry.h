@@ -25,6 +25,8 @@ CTableClassEntry TableClass(const char* className) {
 // Filled in tables_first.cpp and tables_second.cpp (one list each).
 std::vector<CTableClassEntry> TableClassesFirst();
 std::vector<CTableClassEntry> TableClassesSecond();
+// Log layout, annotations, fonts, pictures and links (tables_layout.cpp).
+std::vector<CTableClassEntry> TableClassesLayout();
 // Both lists, first then second.
 std::vector<CTableClassEntry> AllTableClasses();
 
