@@ -66,6 +66,8 @@ QStringList createTableSql(const TableDesc& table, DbEngine engine) {
     }
     if (!table.primaryKey.isEmpty())
         lines << QStringLiteral("PRIMARY KEY (%1)").arg(nameList(table.primaryKey, table.name));
+    if (!table.uniqueKey.isEmpty())
+        lines << QStringLiteral("UNIQUE (%1)").arg(nameList(table.uniqueKey, table.name));
     for (const ForeignKey& fk : table.foreignKeys) {
         if (!plainName(fk.refTable))
             fail(QStringLiteral("'%1' is not a table name.").arg(fk.refTable));
@@ -74,6 +76,8 @@ QStringList createTableSql(const TableDesc& table, DbEngine engine) {
                                 nameList(fk.refColumns, table.name));
         if (fk.cascadeDelete)
             line += QStringLiteral(" ON DELETE CASCADE");
+        if (fk.cascadeUpdate)
+            line += QStringLiteral(" ON UPDATE CASCADE");
         lines << line;
     }
     QStringList out;

@@ -18,12 +18,16 @@ struct ForeignKey {
     QString refTable;
     QStringList refColumns;
     bool cascadeDelete = true; // ON DELETE CASCADE: child rows follow their parent
+    bool cascadeUpdate = false; // ON UPDATE CASCADE: child rows follow a change of the parent's key
 };
 
 struct TableDesc {
     QString name;
     std::vector<ColumnDesc> columns;
     QStringList primaryKey; // empty: none
+    // A unique key for parents whose key columns may be NULL (a primary key
+    // would refuse NULL on PostgreSQL); empty: none.
+    QStringList uniqueKey;
     std::vector<ForeignKey> foreignKeys;
 };
 

@@ -25,6 +25,8 @@ CTableClassEntry TableClass(const char* className) {
 // Filled in tables_first.cpp and tables_second.cpp (one list each).
 std::vector<CTableClassEntry> TableClassesFirst();
 std::vector<CTableClassEntry> TableClassesSecond();
+// Lithology, dictionary and well symbol tables (tables_lithology.cpp).
+std::vector<CTableClassEntry> TableClassesLithology();
 // Both lists, first then second.
 std::vector<CTableClassEntry> AllTableClasses();
 

@@ -52,6 +52,7 @@ struct ColumnDef {
     int length = 255;              // text: maximum characters (255, 1000 or 40000)
     int decimals = 0;              // numbers: decimals set by the constructor
     const char* initial = nullptr; // text the constructor starts the member with ("-1", "Y")
+    bool trimTrailing = false;     // text: trailing white space removed when fetched and written
 };
 
 template <class T>
@@ -102,6 +103,14 @@ ColumnDef<T> Blob(const char* name, QByteArray T::*m) {
     return c;
 }
 
+// A text column whose trailing white space is removed at every exchange
+// (file names of the symbol tables): TrimRight(Text("FILENAME", &C::m_FILENAME)).
+template <class T>
+ColumnDef<T> TrimRight(ColumnDef<T> c) {
+    c.trimTrailing = true;
+    return c;
+}
+
 // One term of a key filter: `before`, the column's value (a text quoted by the
 // one quoting helper, a number formatted from its parsed value), then `after`.
 // The literals keep the table's own spelling ("UWI = ", " AND GRAPHIC_FILE =").
@@ -122,6 +131,7 @@ struct KeyDef {
     // filters); null: no guard.
     const char* guard = nullptr;
     std::vector<KeyTerm> terms; // empty: the base behaviour (key filter = current filter)
+    const char* guard2 = nullptr; // a second guard column: both must be non-empty
 };
 
 // New IDs.
@@ -163,9 +173,27 @@ struct TableDef {
     // For the DDL: primary key and parents (child rows follow their parent).
     std::vector<const char*> primaryKey;
     std::vector<kv::ForeignKey> foreignKeys;
+    // A unique key in place of a primary key where key columns may be NULL.
+    std::vector<const char*> uniqueKey;
     ArchiveDef archive;
     bool registered = true; // false for aggregate and join classes (not created by the set-up)
 };
+
+// Shared, non-template pieces (table_def.cpp).
+namespace tabledef {
+// column = value for a text column, quoted; for a number column, formatted from
+// the parsed value (NULL when the text is not a number).
+QString TextValueSql(const QString& text);
+QString NumberValueSql(const CNumberText& value);
+// MAX(idColumn) + 1 over `table` under `filter` (1 when no row); throws kv::DbError.
+double NextMaxId(CDynaDatabase* db, const QString& table, const QString& idColumn,
+                 const QString& filter);
+// Takes NEXT_VALUE of the KV_SEQUENCE row `name` and stores it back increased by
+// one; throws kv::DbError, and when the row is missing.
+double TakeSequenceValue(CDynaDatabase* db, const QString& name);
+// Removes trailing white space in place.
+void TrimTrailing(QString& text);
+} // namespace tabledef
 
 // Field exchange, defaults, key filter, ID and DDL of a described table class.
 // T derives from CTableSet<T> and has `static const TableDef<T>& Def()`.
@@ -184,6 +212,8 @@ public:
             switch (c.kind) {
             case ColKind::Text:
                 RFX_TextField(pFX, c.name, self.*c.text, c.length);
+                if (c.trimTrailing && pFX->operation() == CFieldExchange::Fixup)
+                    tabledef::TrimTrailing(self.*c.text);
                 break;
             case ColKind::Number:
                 RFX_NumberText(pFX, c.name, self.*c.number);
@@ -222,6 +252,15 @@ public:
     }
 
     bool AssignNewId() override { return AssignNewIdByRule(T::Def().id); }
+
+    // Trimmed columns are trimmed before they are written as well.
+    bool Update() override {
+        T& self = static_cast<T&>(*this);
+        for (const ColumnDef<T>& c : T::Def().columns)
+            if (c.trimTrailing && c.text)
+                tabledef::TrimTrailing(self.*c.text);
+        return CExtRecordset::Update();
+    }
 
     // The column's member as text (numbers as their text); empty for dates and binaries.
     QString ColumnText(const char* column) const;
@@ -264,6 +303,8 @@ protected:
             table.primaryKey << QString::fromLatin1(k);
         for (const kv::ForeignKey& fk : def.foreignKeys)
             table.foreignKeys.push_back(fk);
+        for (const char* k : def.uniqueKey)
+            table.uniqueKey << QString::fromLatin1(k);
     }
 
     static void CopyMember(T& to, const T& from, const ColumnDef<T>& c) {
@@ -284,19 +325,6 @@ private:
     bool AssignNewIdByRule(const IdRule& rule);
 };
 
-// Shared, non-template pieces (table_def.cpp).
-namespace tabledef {
-// column = value for a text column, quoted; for a number column, formatted from
-// the parsed value (NULL when the text is not a number).
-QString TextValueSql(const QString& text);
-QString NumberValueSql(const CNumberText& value);
-// MAX(idColumn) + 1 over `table` under `filter` (1 when no row); throws kv::DbError.
-double NextMaxId(CDynaDatabase* db, const QString& table, const QString& idColumn,
-                 const QString& filter);
-// Takes NEXT_VALUE of the KV_SEQUENCE row `name` and stores it back increased by
-// one; throws kv::DbError, and when the row is missing.
-double TakeSequenceValue(CDynaDatabase* db, const QString& name);
-} // namespace tabledef
 
 template <class T>
 const ColumnDef<T>* CTableSet<T>::FindColumn(const char* column) const {
@@ -345,6 +373,8 @@ QString CTableSet<T>::KeyTermText(const KeyTerm& t) const {
 template <class T>
 QString CTableSet<T>::BuildKeyFilterText(const KeyDef& key) const {
     if (key.guard && ColumnText(key.guard).isEmpty())
+        return {};
+    if (key.guard2 && ColumnText(key.guard2).isEmpty())
         return {};
     QString filter;
     for (const KeyTerm& t : key.terms)
