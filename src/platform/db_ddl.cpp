@@ -84,6 +84,19 @@ QStringList createTableSql(const TableDesc& table, DbEngine engine) {
     if (pg)
         out << QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext");
     out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(table.name, lines.join(QStringLiteral(",\n  ")));
+    // Neither engine indexes the child side of a foreign key: without an index
+    // every delete or key change of a parent row scans the child table.
+    int n = 0;
+    for (const ForeignKey& fk : table.foreignKeys) {
+        ++n;
+        auto leads = [&](const QStringList& key) { return key.mid(0, fk.columns.size()) == fk.columns; };
+        if (leads(table.primaryKey) || leads(table.uniqueKey))
+            continue;
+        out << QStringLiteral("CREATE INDEX %1_FK%2 ON %1 (%3)")
+                   .arg(table.name)
+                   .arg(n)
+                   .arg(nameList(fk.columns, table.name));
+    }
     return out;
 }
 

@@ -31,7 +31,8 @@ struct TableDesc {
     std::vector<ForeignKey> foreignKeys;
 };
 
-// The statements that create the table (PostgreSQL: the citext extension first).
+// The statements that create the table (PostgreSQL: the citext extension first),
+// then an index on the columns of each foreign key that no key already leads.
 // Throws DbError for an engine without a DDL or a column that is an expression.
 QStringList createTableSql(const TableDesc& table, DbEngine engine);
 

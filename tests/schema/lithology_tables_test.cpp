@@ -1,6 +1,7 @@
 // Lithology logs, intervals, beds and their detail rows: key filters,
 // defaults, and rows that follow their interval and bed on both engines.
 #include "schema/lithology_sets.h"
+#include "platform/db_ddl.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,26 @@ TEST(LithologyTables, KeyFiltersOfCategoryAndPropertyRows) {
     check(CLithRockClassSet(), sub);
     check(CLithRockColorSet(), sub);
     check(CLithCarbonateTextureSet(), sub + " AND MATRIX = 'y'");
+}
+
+TEST(LithologyTables, KeysOfTheDdl) {
+    CLithIntervalSet interval;
+    CLithRockTypeSet bed;
+    CLithRockColorSet colour;
+    for (kv::DbEngine engine : {kv::DbEngine::SQLite, kv::DbEngine::PostgreSQL}) {
+        const QString intervalSql = kv::createTableSql(interval.DescribeTable(), engine).join('\n');
+        EXPECT_TRUE(intervalSql.contains("PRIMARY KEY (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH)"));
+        const QString bedSql = kv::createTableSql(bed.DescribeTable(), engine).join('\n');
+        EXPECT_TRUE(bedSql.contains("UNIQUE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, BEDDING_TYPE)"));
+        EXPECT_TRUE(bedSql.contains("REFERENCES KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) "
+                                    "ON DELETE CASCADE ON UPDATE CASCADE"));
+        EXPECT_FALSE(bedSql.contains("CREATE INDEX")) << "its unique key leads with the interval's columns";
+        const QString colourSql = kv::createTableSql(colour.DescribeTable(), engine).join('\n');
+        EXPECT_TRUE(colourSql.contains("REFERENCES KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, "
+                                       "BASE_DEPTH, MAJOR_ROCK_TYPE, BEDDING_TYPE) ON DELETE CASCADE ON UPDATE CASCADE"));
+        EXPECT_TRUE(colourSql.contains("CREATE INDEX KV_LITH_ROCK_COLOR_FK1 ON KV_LITH_ROCK_COLOR (UWI, LITH_LOG_ID, "
+                                       "TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, BEDDING_TYPE)"));
+    }
 }
 
 TEST(LithologyTables, DefaultsDecimalsAndClassLevel) {
