@@ -27,7 +27,7 @@ std::vector<CTableClassEntry> TableClassesFirst();
 std::vector<CTableClassEntry> TableClassesSecond();
 // Lithology, dictionary and well symbol tables (tables_lithology.cpp).
 std::vector<CTableClassEntry> TableClassesLithology();
-// Both lists, first then second.
+// Every list: first, lithology, second.
 std::vector<CTableClassEntry> AllTableClasses();
 
 // Creates every registered table that the database lacks (parents before

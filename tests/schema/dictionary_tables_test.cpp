@@ -2,6 +2,7 @@
 // colour numbers from the counter table, key filters, trimmed file names, and
 // the seed colours.
 #include "schema/dictionary_sets.h"
+#include "schema/schema_registry.h"
 #include "support/recording_ui.h"
 #include "support/test_database.h"
 
@@ -263,6 +264,13 @@ TEST(DictionaryTables, SeedColours) {
                              "light blue", "light gray", "light yellow", "orange", "purple", "red", "violet",
                              "white", "yellow", "cyan", "magenta", "grey"})
         EXPECT_TRUE(byName.contains(name)) << name;
+
+    // The set-up loads them as they stand.
+    kvtest::TestDatabase db;
+    CColorTypeSet colours(&db.db());
+    db.createTable(colours);
+    EXPECT_EQ(LoadSeedFile(db.db(), colours, path), byName.size());
+    EXPECT_EQ(Count(db, "SELECT ID FROM KV_COLOR_TYPE WHERE NAME = 'BLACK'"), 8);
 }
 
 } // namespace

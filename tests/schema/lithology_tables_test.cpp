@@ -2,7 +2,11 @@
 // defaults, and rows that follow their interval and bed on both engines.
 #include "schema/lithology_sets.h"
 #include "platform/db_ddl.h"
+#include "schema/schema_registry.h"
 #include "support/test_database.h"
+
+#include <QDateTime>
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -343,6 +347,60 @@ TEST_F(LithologyDb, AggregatesReadDepthExtents) {
     CMaxTopDepthMajorRockSet deepest(&db.db());
     ASSERT_TRUE(deepest.Open());
     EXPECT_DOUBLE_EQ(deepest.m_MAX_TOP_DEPTH.GetValue(0), 110.5);
+}
+
+} // namespace
+
+namespace {
+
+// Every class of the group on one database, parents first: a row with a value
+// in every column (the same value for the same column name, so that detail rows
+// find their bed and beds their interval) is stored, read back through the
+// class, and deleted through it, children first.
+TEST(LithologyTables, EveryClassStoresReadsAndDeletesARow) {
+    kvtest::TestDatabase db;
+    const auto classes = TableClassesLithology();
+    const QStringList created = CreateMissingTables(db.db(), classes, QDir(QStringLiteral("/nonexistent")));
+    ASSERT_EQ(created.size(), qsizetype(classes.size()));
+    for (const CTableClassEntry& e : classes) {
+        auto rs = e.create(&db.db());
+        const kv::TableDesc desc = rs->DescribeTable();
+        QStringList names, marks;
+        QVariantList values;
+        for (const kv::ColumnDesc& c : desc.columns) {
+            names << c.name;
+            marks << QStringLiteral("?");
+            switch (c.kind) {
+            case kv::ColumnKind::Text:
+                values << QVariant(c.name == "UWI" ? QStringLiteral("O'Brien") : QStringLiteral("v"));
+                break;
+            case kv::ColumnKind::Number:
+                values << QVariant(12.5);
+                break;
+            case kv::ColumnKind::Timestamp:
+                values << QVariant(QDateTime(QDate(2004, 6, 5), QTime(10, 30)));
+                break;
+            case kv::ColumnKind::LongBinary:
+                values << QVariant(QByteArray("\x01\x02", 2));
+                break;
+            }
+        }
+        db->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(desc.name, names.join(", "), marks.join(", ")),
+                    values);
+        ASSERT_TRUE(rs->Open()) << e.className;
+        ASSERT_FALSE(rs->IsEOF()) << e.className;
+        EXPECT_EQ(rs->GetFieldValueText(0), values[0].toString()) << e.className;
+    }
+    for (auto it = classes.rbegin(); it != classes.rend(); ++it) {
+        auto rs = it->create(&db.db());
+        ASSERT_TRUE(rs->Open());
+        ASSERT_FALSE(rs->IsEOF()) << it->className << ": removed with its parent too early";
+        rs->Delete();
+        rs->Close();
+        rs->Open();
+        EXPECT_TRUE(rs->IsEOF()) << it->className;
+    }
 }
 
 } // namespace
