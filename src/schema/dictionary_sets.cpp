@@ -51,7 +51,8 @@ QString KeyMatchFilter(std::initializer_list<std::pair<const char*, const QStrin
 bool NoRowMatches(CExtRecordset& probe, const QString& filter) {
     probe.m_filter = filter;
     try {
-        probe.Open(CDynaRecordset::snapshot);
+        if (!probe.Open(CDynaRecordset::snapshot))
+            return false; // no connection: nothing can be checked
         const bool isNew = probe.IsEOF();
         probe.Close();
         return isNew;

@@ -81,6 +81,8 @@ TEST(DictionaryTables, NewRecordOfSymbolsAndReferencesAndErrors) {
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_FALSE(ui->boxes[0].text.isEmpty());
     EXPECT_TRUE(ui->boxes[0].caption.contains("State:")) << ui->boxes[0].caption.toStdString();
+    CSymbolSet unconnected;
+    EXPECT_FALSE(unconnected.IsNewRecord());
 }
 
 TEST(DictionaryTables, SymbolFileNamesLoseTrailingWhiteSpace) {
