@@ -179,19 +179,8 @@ struct TableDef {
     bool registered = true; // false for aggregate and join classes (not created by the set-up)
 };
 
-// Shared, non-template pieces (table_def.cpp).
+// Removes trailing white space in place (table_def.cpp).
 namespace tabledef {
-// column = value for a text column, quoted; for a number column, formatted from
-// the parsed value (NULL when the text is not a number).
-QString TextValueSql(const QString& text);
-QString NumberValueSql(const CNumberText& value);
-// MAX(idColumn) + 1 over `table` under `filter` (1 when no row); throws kv::DbError.
-double NextMaxId(CDynaDatabase* db, const QString& table, const QString& idColumn,
-                 const QString& filter);
-// Takes NEXT_VALUE of the KV_SEQUENCE row `name` and stores it back increased by
-// one; throws kv::DbError, and when the row is missing.
-double TakeSequenceValue(CDynaDatabase* db, const QString& name);
-// Removes trailing white space in place.
 void TrimTrailing(QString& text);
 } // namespace tabledef
 
@@ -325,6 +314,19 @@ private:
     bool AssignNewIdByRule(const IdRule& rule);
 };
 
+// Shared, non-template pieces (table_def.cpp).
+namespace tabledef {
+// column = value for a text column, quoted; for a number column, formatted from
+// the parsed value (NULL when the text is not a number).
+QString TextValueSql(const QString& text);
+QString NumberValueSql(const CNumberText& value);
+// MAX(idColumn) + 1 over `table` under `filter` (1 when no row); throws kv::DbError.
+double NextMaxId(CDynaDatabase* db, const QString& table, const QString& idColumn,
+                 const QString& filter);
+// Takes NEXT_VALUE of the KV_SEQUENCE row `name` and stores it back increased by
+// one; throws kv::DbError, and when the row is missing.
+double TakeSequenceValue(CDynaDatabase* db, const QString& name);
+} // namespace tabledef
 
 template <class T>
 const ColumnDef<T>* CTableSet<T>::FindColumn(const char* column) const {
