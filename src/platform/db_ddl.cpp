@@ -71,6 +71,8 @@ QStringList createTableSql(const TableDesc& table, DbEngine engine) {
     }
     if (!table.primaryKey.isEmpty())
         lines << QStringLiteral("PRIMARY KEY (%1)").arg(nameList(table.primaryKey, table.name, engine));
+    if (!table.uniqueKey.isEmpty())
+        lines << QStringLiteral("UNIQUE (%1)").arg(nameList(table.uniqueKey, table.name, engine));
     for (const ForeignKey& fk : table.foreignKeys) {
         if (!plainName(fk.refTable))
             fail(QStringLiteral("'%1' is not a table name.").arg(fk.refTable));
@@ -79,6 +81,8 @@ QStringList createTableSql(const TableDesc& table, DbEngine engine) {
                                 nameList(fk.refColumns, table.name, engine));
         if (fk.cascadeDelete)
             line += QStringLiteral(" ON DELETE CASCADE");
+        if (fk.cascadeUpdate)
+            line += QStringLiteral(" ON UPDATE CASCADE");
         lines << line;
     }
     QStringList out;
@@ -86,6 +90,19 @@ QStringList createTableSql(const TableDesc& table, DbEngine engine) {
         out << QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext");
     out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)")
                .arg(sqlName(table.name, engine), lines.join(QStringLiteral(",\n  ")));
+    // Neither engine indexes the child side of a foreign key: without an index
+    // every delete or key change of a parent row scans the child table.
+    int n = 0;
+    for (const ForeignKey& fk : table.foreignKeys) {
+        ++n;
+        auto leads = [&](const QStringList& key) { return key.mid(0, fk.columns.size()) == fk.columns; };
+        if (leads(table.primaryKey) || leads(table.uniqueKey))
+            continue;
+        out << QStringLiteral("CREATE INDEX %1_FK%2 ON %3 (%4)")
+                   .arg(table.name)
+                   .arg(n)
+                   .arg(sqlName(table.name, engine), nameList(fk.columns, table.name, engine));
+    }
     return out;
 }
 

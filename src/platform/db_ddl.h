@@ -18,16 +18,21 @@ struct ForeignKey {
     QString refTable;
     QStringList refColumns;
     bool cascadeDelete = true; // ON DELETE CASCADE: child rows follow their parent
+    bool cascadeUpdate = false; // ON UPDATE CASCADE: child rows follow a change of the parent's key
 };
 
 struct TableDesc {
     QString name;
     std::vector<ColumnDesc> columns;
     QStringList primaryKey; // empty: none
+    // A unique key for parents whose key columns may be NULL (a primary key
+    // would refuse NULL on PostgreSQL); empty: none.
+    QStringList uniqueKey;
     std::vector<ForeignKey> foreignKeys;
 };
 
-// The statements that create the table (PostgreSQL: the citext extension first).
+// The statements that create the table (PostgreSQL: the citext extension first),
+// then an index on the columns of each foreign key that no key already leads.
 // Throws DbError for an engine without a DDL or a column that is an expression.
 QStringList createTableSql(const TableDesc& table, DbEngine engine);
 

@@ -12,11 +12,12 @@
 #include <cstdlib>
 
 std::vector<CTableClassEntry> AllTableClasses() {
-    std::vector<CTableClassEntry> all = TableClassesFirst();
-    for (CTableClassEntry& e : TableClassesSecond())
-        all.push_back(std::move(e));
-    for (CTableClassEntry& e : TableClassesLayout())
-        all.push_back(std::move(e));
+    // Parents before children: wells and projects first.
+    std::vector<CTableClassEntry> all;
+    for (auto list : {TableClassesFirst, TableClassesLayout, TableClassesLithology,
+                      TableClassesSecond, TableClassesWellData})
+        for (CTableClassEntry& e : list())
+            all.push_back(std::move(e));
     return all;
 }
 

@@ -27,7 +27,11 @@ std::vector<CTableClassEntry> TableClassesFirst();
 std::vector<CTableClassEntry> TableClassesSecond();
 // Log layout, annotations, fonts, pictures and links (tables_layout.cpp).
 std::vector<CTableClassEntry> TableClassesLayout();
-// Both lists, first then second.
+// Lithology, dictionary and well symbol tables (tables_lithology.cpp).
+std::vector<CTableClassEntry> TableClassesLithology();
+// Well data: wireline, surveys, locations, drilling, reports, tests (tables_welldata.cpp).
+std::vector<CTableClassEntry> TableClassesWellData();
+// Every list, parents before children.
 std::vector<CTableClassEntry> AllTableClasses();
 
 // Creates every registered table that the database lacks (parents before

@@ -43,4 +43,12 @@ double TakeSequenceValue(CDynaDatabase* db, const QString& name) {
     return next;
 }
 
+void TrimTrailing(QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1).isSpace())
+        --n;
+    if (n < text.size())
+        text.truncate(n);
+}
+
 } // namespace tabledef

@@ -53,6 +53,7 @@ struct ColumnDef {
     int length = 255;              // text: maximum characters (255, 1000 or 40000)
     int decimals = 0;              // numbers: decimals set by the constructor
     const char* initial = nullptr; // text the constructor starts the member with ("-1", "Y")
+    bool trimTrailing = false;     // text: trailing white space removed when fetched and written
 };
 
 template <class T>
@@ -103,6 +104,14 @@ ColumnDef<T> Blob(const char* name, QByteArray T::*m) {
     return c;
 }
 
+// A text column whose trailing white space is removed at every exchange
+// (file names of the symbol tables): TrimRight(Text("FILENAME", &C::m_FILENAME)).
+template <class T>
+ColumnDef<T> TrimRight(ColumnDef<T> c) {
+    c.trimTrailing = true;
+    return c;
+}
+
 // One term of a key filter: `before`, the column's value (a text quoted by the
 // one quoting helper, a number formatted from its parsed value), then `after`.
 // The literals keep the table's own spelling ("UWI = ", " AND GRAPHIC_FILE =").
@@ -123,6 +132,7 @@ struct KeyDef {
     // filters); null: no guard.
     const char* guard = nullptr;
     std::vector<KeyTerm> terms; // empty: the base behaviour (key filter = current filter)
+    const char* guard2 = nullptr; // a second guard column: both must be non-empty
 };
 
 // New IDs.
@@ -168,6 +178,8 @@ struct TableDef {
     // For the DDL: primary key and parents (child rows follow their parent).
     std::vector<const char*> primaryKey;
     std::vector<kv::ForeignKey> foreignKeys;
+    // A unique key in place of a primary key where key columns may be NULL.
+    std::vector<const char*> uniqueKey;
     ArchiveDef archive;
     bool registered = true; // false for aggregate and join classes (not created by the set-up)
 };
@@ -186,6 +198,11 @@ public:
     // The same forms; a number takes its text with CNumberText::SetText.
     virtual void SetDescribedValue(int column, const QVariant& value) = 0;
 };
+
+// Removes trailing white space in place (table_def.cpp).
+namespace tabledef {
+void TrimTrailing(QString& text);
+} // namespace tabledef
 
 // Field exchange, defaults, key filter, ID and DDL of a described table class.
 // T derives from CTableSet<T> and has `static const TableDef<T>& Def()`.
@@ -233,6 +250,8 @@ public:
             switch (c.kind) {
             case ColKind::Text:
                 RFX_TextField(pFX, c.name, self.*c.text, c.length);
+                if (c.trimTrailing && pFX->operation() == CFieldExchange::Fixup)
+                    tabledef::TrimTrailing(self.*c.text);
                 break;
             case ColKind::Number:
                 RFX_NumberText(pFX, c.name, self.*c.number);
@@ -271,6 +290,15 @@ public:
     }
 
     bool AssignNewId() override { return AssignNewIdByRule(T::Def().id); }
+
+    // Trimmed columns are trimmed before they are written as well.
+    bool Update() override {
+        T& self = static_cast<T&>(*this);
+        for (const ColumnDef<T>& c : T::Def().columns)
+            if (c.trimTrailing && c.text)
+                tabledef::TrimTrailing(self.*c.text);
+        return CExtRecordset::Update();
+    }
 
     // The column's member as text (numbers as their text); empty for dates and binaries.
     QString ColumnText(const char* column) const;
@@ -313,6 +341,8 @@ protected:
             table.primaryKey << QString::fromLatin1(k);
         for (const kv::ForeignKey& fk : def.foreignKeys)
             table.foreignKeys.push_back(fk);
+        for (const char* k : def.uniqueKey)
+            table.uniqueKey << QString::fromLatin1(k);
     }
 
     static void CopyMember(T& to, const T& from, const ColumnDef<T>& c) {
@@ -394,6 +424,8 @@ QString CTableSet<T>::KeyTermText(const KeyTerm& t) const {
 template <class T>
 QString CTableSet<T>::BuildKeyFilterText(const KeyDef& key) const {
     if (key.guard && ColumnText(key.guard).isEmpty())
+        return {};
+    if (key.guard2 && ColumnText(key.guard2).isEmpty())
         return {};
     QString filter;
     for (const KeyTerm& t : key.terms)
