@@ -25,6 +25,8 @@ CTableClassEntry TableClass(const char* className) {
 // Filled in tables_first.cpp and tables_second.cpp (one list each).
 std::vector<CTableClassEntry> TableClassesFirst();
 std::vector<CTableClassEntry> TableClassesSecond();
+// Well data tables (tables_welldata.cpp).
+std::vector<CTableClassEntry> TableClassesWellData();
 // Both lists, first then second.
 std::vector<CTableClassEntry> AllTableClasses();
 

@@ -139,11 +139,14 @@ struct IdRule {
 
 // A version gate of the archive row: from `firstColumn` on (to the next gate)
 // values are read only when the archive's data version is at least `version`;
-// from an older archive they get `olderValue` (null: empty text).
+// from an older archive they get `olderValue` (null: empty text), or keep what
+// they held when `keepOlder` is set. A null `version` ends the gate before it:
+// the values from there on are always read.
 struct ArchiveGate {
     const char* firstColumn = nullptr;
     const char* version = nullptr;
     const char* olderValue = nullptr;
+    bool keepOlder = false;
 };
 
 struct ArchiveDef {
