@@ -15,6 +15,8 @@ std::vector<CTableClassEntry> AllTableClasses() {
     std::vector<CTableClassEntry> all = TableClassesFirst();
     for (CTableClassEntry& e : TableClassesSecond())
         all.push_back(std::move(e));
+    for (CTableClassEntry& e : TableClassesWellData())
+        all.push_back(std::move(e));
     return all;
 }
 

@@ -27,7 +27,7 @@ std::vector<CTableClassEntry> TableClassesFirst();
 std::vector<CTableClassEntry> TableClassesSecond();
 // Well data tables (tables_welldata.cpp).
 std::vector<CTableClassEntry> TableClassesWellData();
-// Both lists, first then second.
+// Every list: first, second, then the well data.
 std::vector<CTableClassEntry> AllTableClasses();
 
 // Creates every registered table that the database lacks (parents before
