@@ -150,8 +150,9 @@ struct IdRule {
 
 // A version gate of the archive row: from `firstColumn` on (to the next gate)
 // values are read only when the archive's data version is at least `version`;
-// from an older archive they get `olderValue` (null: empty text).
-// Timestamps are never emptied by a gate: they keep what they held.
+// from an older archive they get `olderValue` (null: empty text), or keep what
+// they held when `keep` is set. Timestamps are never emptied by a gate. A null
+// `version` ends the gate before it: the values from there on are always read.
 struct ArchiveGate {
     const char* firstColumn = nullptr;
     const char* version = nullptr;
