@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sqltypes.h> // TIMESTAMP_STRUCT, the date type of the date helpers
+
 class CNumberText;
 using CFieldExchange = kv::FieldExchange;
 
@@ -27,6 +29,7 @@ void RFX_TextField(CFieldExchange* pFX, const char* column, CNumberText& value,
 void RFX_NumberText(CFieldExchange* pFX, const char* column, CNumberText& value,
                     int maxLength = 255, int columnType = kSqlVarchar, int scale = 0);
 // Timestamp column; NULL reads as year 0, year 0 is written as NULL.
+void RFX_TimestampField(CFieldExchange* pFX, const char* column, TIMESTAMP_STRUCT& value);
 void RFX_TimestampField(CFieldExchange* pFX, const char* column, kv::DbTimestamp& value);
 // Long binary (BLOB / bytea): fetched only while the recordset's
 // m_fetchLongBinaries is set. The size hint is accepted and ignored.

@@ -17,6 +17,16 @@ namespace {
 
 using Value = std::variant<QString, DbTimestamp, QByteArray>;
 
+// Timestamp members may be ODBC's own struct of the same layout: touched bytewise.
+DbTimestamp loadStamp(const void* member) {
+    DbTimestamp ts;
+    std::memcpy(&ts, member, sizeof ts);
+    return ts;
+}
+void storeStamp(void* member, const DbTimestamp& ts) {
+    std::memcpy(member, &ts, sizeof ts);
+}
+
 struct Field {
     QString name;
     ColumnKind kind = ColumnKind::Text;
@@ -37,7 +47,7 @@ bool isNullValue(const Field& f) {
     case ColumnKind::Number:
         return static_cast<const QString*>(f.member)->isEmpty();
     case ColumnKind::Timestamp:
-        return static_cast<const DbTimestamp*>(f.member)->isNull();
+        return loadStamp(f.member).isNull();
     case ColumnKind::LongBinary:
         return static_cast<const QByteArray*>(f.member)->isEmpty();
     }
@@ -50,7 +60,7 @@ Value valueOf(const Field& f) {
     case ColumnKind::Number:
         return *static_cast<const QString*>(f.member);
     case ColumnKind::Timestamp:
-        return *static_cast<const DbTimestamp*>(f.member);
+        return loadStamp(f.member);
     case ColumnKind::LongBinary:
         return *static_cast<const QByteArray*>(f.member);
     }
@@ -64,7 +74,7 @@ void assign(const Field& f, const Value& v) {
         *static_cast<QString*>(f.member) = std::get<QString>(v);
         break;
     case ColumnKind::Timestamp:
-        *static_cast<DbTimestamp*>(f.member) = std::get<DbTimestamp>(v);
+        storeStamp(f.member, std::get<DbTimestamp>(v));
         break;
     case ColumnKind::LongBinary:
         *static_cast<QByteArray*>(f.member) = std::get<QByteArray>(v);
@@ -79,7 +89,7 @@ void clearMember(const Field& f) {
         static_cast<QString*>(f.member)->clear();
         break;
     case ColumnKind::Timestamp:
-        *static_cast<DbTimestamp*>(f.member) = DbTimestamp();
+        storeStamp(f.member, DbTimestamp());
         break;
     case ColumnKind::LongBinary:
         static_cast<QByteArray*>(f.member)->clear();
@@ -97,7 +107,7 @@ bool sameValue(const Field& f, const Value& v) {
         return a.size() == b.size() && (a.isEmpty() || a == b);
     }
     case ColumnKind::Timestamp:
-        return *static_cast<const DbTimestamp*>(f.member) == std::get<DbTimestamp>(v);
+        return loadStamp(f.member) == std::get<DbTimestamp>(v);
     case ColumnKind::LongBinary: {
         const QByteArray& a = *static_cast<const QByteArray*>(f.member);
         const QByteArray& b = std::get<QByteArray>(v);
@@ -255,7 +265,7 @@ void FieldExchange::timestamp(const char* column, DbTimestamp& value) {
     }
     Field& f = d.fields[size_t(index_++)];
     lastNull_ = f.ind == SQL_NULL_DATA;
-    value = lastNull_ ? DbTimestamp() : f.stamp;
+    storeStamp(&value, lastNull_ ? DbTimestamp() : f.stamp);
 }
 
 void FieldExchange::longBinary(const char* column, QByteArray& value) {
@@ -766,7 +776,7 @@ static void bindValue(Params& ps, const Field& f) {
         break;
     }
     case ColumnKind::Timestamp:
-        ps.addTimestamp(*static_cast<const DbTimestamp*>(f.member));
+        ps.addTimestamp(loadStamp(f.member));
         break;
     case ColumnKind::LongBinary:
         ps.addBinary(*static_cast<const QByteArray*>(f.member));
@@ -932,7 +942,7 @@ QString DbRecordset::fieldValueText(int field) const {
     case ColumnKind::Number:
         return *static_cast<const QString*>(f.member);
     case ColumnKind::Timestamp: {
-        const DbTimestamp& ts = *static_cast<const DbTimestamp*>(f.member);
+        const DbTimestamp ts = loadStamp(f.member);
         return ts.isNull() ? QString() : timestampText(ts);
     }
     case ColumnKind::LongBinary:
