@@ -144,6 +144,7 @@ struct ArchiveGate {
     const char* firstColumn = nullptr;
     const char* version = nullptr;
     const char* olderValue = nullptr;
+    bool keepOlder = false; // older archives leave the fields as they were (olderValue unused)
 };
 
 struct ArchiveDef {
