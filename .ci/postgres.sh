@@ -60,7 +60,7 @@ kv_pg_setup() {
             start >/dev/null || { tail -20 "$base/server.log" >&2; return 1; }
     fi
 
-    local psql=("${as[@]}" "$bindir/psql" -h "$base" -p "$port" -U postgres -v ON_ERROR_STOP=1 -qAtX)
+    local psql=("${as[@]}" env PGOPTIONS="-c client_min_messages=warning" "$bindir/psql" -h "$base" -p "$port" -U postgres -v ON_ERROR_STOP=1 -qAtX)
     if [ "$("${psql[@]}" -d postgres -c "SELECT 1 FROM pg_roles WHERE rolname='kvtest'")" != 1 ]; then
         "${psql[@]}" -d postgres -c "CREATE ROLE kvtest LOGIN" || return 1
     fi

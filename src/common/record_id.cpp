@@ -54,11 +54,18 @@ bool writeAll(int fd, const char* data, qsizetype size) {
 }
 
 // Writes the new contents beside the file and renames it over the old one.
-bool replaceFile(const QByteArray& path, const QByteArray& contents, mode_t mode) {
+// A folder that takes no new file (only the counter file is writable) gets the
+// counter field rewritten in place, still under the lock.
+bool replaceFile(int lockedFd, const QByteArray& path, const QByteArray& contents, mode_t mode) {
     QByteArray tmp = path + ".XXXXXX";
     const int fd = ::mkstemp(tmp.data());
-    if (fd < 0)
-        return false;
+    if (fd < 0) {
+        if (errno != EACCES && errno != EPERM && errno != EROFS)
+            return false;
+        const QByteArray field = contents.mid(kCounterAt, kCounterLength);
+        return ::pwrite(lockedFd, field.constData(), size_t(field.size()), kCounterAt) == field.size() &&
+               ::fsync(lockedFd) == 0;
+    }
     bool ok = ::fchmod(fd, mode & 07777) == 0 && writeAll(fd, contents.constData(), contents.size()) &&
               ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
@@ -82,7 +89,10 @@ QString RecordIdFolder() {
 }
 
 bool NextRecordIdIn(const QString& folder, QString& id, QString* error) {
-    const QString name = QDir(folder).filePath(QStringLiteral("license.sys"));
+    QString name = QDir(folder).filePath(QStringLiteral("license.sys"));
+    // Replace the file a link points at, not the link.
+    if (const QString target = QFileInfo(name).canonicalFilePath(); !target.isEmpty())
+        name = target;
     const QByteArray path = QFile::encodeName(name);
     auto fail = [&](const QString& why) {
         if (error)
@@ -142,7 +152,7 @@ bool NextRecordIdIn(const QString& folder, QString& id, QString* error) {
                             .arg(name));
         const QByteArray next = QByteArray::number(value + 1).rightJustified(kCounterLength, '0');
         bytes.replace(kCounterAt, kCounterLength, next);
-        if (!replaceFile(path, bytes, locked.st_mode))
+        if (!replaceFile(f.fd, path, bytes, locked.st_mode))
             return fail(fileError);
         id = kv::fromCp1252(QByteArrayView(bytes).sliced(kPrefixAt, kPrefixLength)) + QString::fromLatin1(next);
         return true;

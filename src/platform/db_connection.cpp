@@ -281,6 +281,7 @@ void DbConnection::close() {
     dsn_.clear();
     dbmsName_.clear();
     engine_ = DbEngine::Unknown;
+    rowIdTables_.clear();
 }
 
 QString DbConnection::rowIdColumn() const {
@@ -294,7 +295,31 @@ QString DbConnection::rowIdColumn() const {
     }
 }
 
+bool DbConnection::tableHasRowId(const QString& table) {
+    if (engine_ == DbEngine::SQLite)
+        return true;
+    if (engine_ != DbEngine::PostgreSQL)
+        return false;
+    const QString key = table.toLower();
+    auto it = rowIdTables_.constFind(key);
+    if (it != rowIdTables_.constEnd())
+        return *it;
+    const bool has = !selectTexts(QStringLiteral("SELECT 1 FROM information_schema.columns WHERE "
+                                                 "table_schema = current_schema() AND table_name = ? "
+                                                 "AND column_name = 'kv_row_id'"),
+                                  {key})
+                          .empty();
+    rowIdTables_.insert(key, has);
+    return has;
+}
+
 long long DbConnection::execute(const QString& sql, const QVariantList& params) {
+    {
+        const QString head = sql.trimmed().left(8).toUpper();
+        if (head.startsWith(QLatin1String("CREATE")) || head.startsWith(QLatin1String("DROP")) ||
+            head.startsWith(QLatin1String("ALTER")) || head.startsWith(QLatin1String("SET")))
+            rowIdTables_.clear();
+    }
     Statement st(dbc_);
     Params ps(st.get(), engine_);
     for (const QVariant& v : params)

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QHash>
 #include <QVariant>
 
 #include <memory>
@@ -69,6 +70,10 @@ public:
     // The hidden column by which recordsets find their current row again:
     // "rowid" on SQLite, "kv_row_id" on PostgreSQL (added by the DDL).
     QString rowIdColumn() const;
+    // Whether the table carries the row identity (a PostgreSQL table made
+    // without our DDL does not: its recordsets are then read-only). Cached;
+    // statements that change the schema clear the cache.
+    bool tableHasRowId(const QString& table);
 
     // Rewrites the Jet-only forms of a statement or a WHERE/ORDER BY fragment for
     // the engine: #Jun 05, 2004# dates, Right([col], n), [bracketed] names.
@@ -110,6 +115,7 @@ private:
     int loginTimeout_ = 30;
     bool canTransact_ = false;
     bool inTransaction_ = false;
+    QHash<QString, bool> rowIdTables_;
 };
 
 // The process-wide ODBC environment (ODBC 3), allocated on first use. Tests

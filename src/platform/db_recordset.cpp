@@ -421,7 +421,8 @@ bool DbRecordset::open(OpenType type, const QString& sql, unsigned options) {
         d.table = source;
         const QString rowId = connection_->rowIdColumn();
         d.updatable = plainName(source) && plainColumns && !rowId.isEmpty() &&
-                      !(options & ReadOnly) && !d.fields.empty();
+                      !(options & ReadOnly) && !d.fields.empty() &&
+                      connection_->tableHasRowId(source);
         if (d.updatable) {
             d.rowIdPos = ++pos;
             cols << rowId;
@@ -532,39 +533,40 @@ void readLongBinaries(SQLHSTMT stmt, std::vector<Field>& fields) {
             continue;
         f.bytes.clear();
         f.ind = SQL_NULL_DATA;
-        char probe[1];
+        // A first chunk; a longer value tells its whole size, and the rest comes
+        // in one more call.
+        constexpr SQLLEN kChunk = 65536;
+        f.bytes.resize(kChunk);
         SQLLEN ind = 0;
-        SQLRETURN rc = SQLGetData(stmt, f.selectPos, SQL_C_BINARY, probe, 0, &ind);
-        if (rc == SQL_NO_DATA)
+        SQLRETURN rc = SQLGetData(stmt, f.selectPos, SQL_C_BINARY, f.bytes.data(), kChunk, &ind);
+        if (rc == SQL_NO_DATA || ind == SQL_NULL_DATA) {
+            f.bytes.clear();
             continue;
+        }
         check(rc, SQL_HANDLE_STMT, stmt);
-        if (ind == SQL_NULL_DATA)
-            continue;
-        f.ind = 0;
-        if (ind == 0)
-            continue;
-        if (ind > 0) {
-            // The whole size is known: one read.
-            f.bytes.resize(qsizetype(ind));
-            rc = SQLGetData(stmt, f.selectPos, SQL_C_BINARY, f.bytes.data(), ind, &ind);
-            if (rc != SQL_NO_DATA)
-                check(rc, SQL_HANDLE_STMT, stmt);
+        if (rc == SQL_SUCCESS) {
+            f.bytes.resize(qsizetype(std::min(ind, kChunk)));
             f.ind = f.bytes.size();
             continue;
         }
-        // Size not known: read in chunks.
-        char chunk[65536];
+        // `ind` said how much there was before the call (or SQL_NO_TOTAL).
+        qsizetype have = kChunk;
+        SQLLEN remaining = ind == SQL_NO_TOTAL ? SQL_NO_TOTAL : ind - kChunk;
         for (;;) {
-            rc = SQLGetData(stmt, f.selectPos, SQL_C_BINARY, chunk, sizeof chunk, &ind);
+            const SQLLEN want = remaining == SQL_NO_TOTAL ? kChunk : std::max<SQLLEN>(remaining, 1);
+            f.bytes.resize(have + qsizetype(want));
+            rc = SQLGetData(stmt, f.selectPos, SQL_C_BINARY, f.bytes.data() + have, want, &ind);
             if (rc == SQL_NO_DATA)
                 break;
             check(rc, SQL_HANDLE_STMT, stmt);
-            qsizetype got = (ind == SQL_NO_TOTAL || ind > SQLLEN(sizeof chunk)) ? qsizetype(sizeof chunk)
-                                                                                : qsizetype(ind);
-            f.bytes.append(chunk, got);
-            if (rc == SQL_SUCCESS)
+            if (rc == SQL_SUCCESS) {
+                have += qsizetype(ind == SQL_NO_TOTAL ? want : std::min(ind, want));
                 break;
+            }
+            have += qsizetype(want);
+            remaining = ind == SQL_NO_TOTAL ? SQL_NO_TOTAL : ind - want;
         }
+        f.bytes.resize(have);
         f.ind = f.bytes.size();
     }
 }
@@ -709,6 +711,7 @@ void DbRecordset::addNew() {
         if (f.selectPos)
             clearMember(f);
     d.mode = EditMode::AddNew;
+    d.deleted = false; // a form no longer shows the row as deleted
 }
 
 void DbRecordset::edit() {
@@ -924,7 +927,10 @@ ColumnInfo DbRecordset::columnInfo(int field) const {
     check(SQLDescribeColW(d.stmt, f.selectPos, name, SQLSMALLINT(std::size(name)), &nameLen, &type,
                           &size, &digits, &nullable),
           SQL_HANDLE_STMT, d.stmt);
-    info.name = fromW(name, std::min<qsizetype>(nameLen, 255));
+    // The name as the class binds it (PostgreSQL reports folded lower case).
+    const QString driverName = fromW(name, std::min<qsizetype>(nameLen, 255));
+    if (driverName.compare(f.name, Qt::CaseInsensitive) != 0)
+        info.name = driverName;
     info.sqlType = type;
     info.precision = qint64(size);
     info.scale = digits;

@@ -11,6 +11,7 @@
 
 #include <set>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +65,19 @@ TEST_F(RecordIdTest, DamagedOrExhaustedFilesAreRefusedAndLeftAsTheyWere) {
     QString id, error;
     EXPECT_FALSE(NextRecordIdIn(dir.filePath("missing"), id, &error));
     EXPECT_TRUE(error.contains("cannot be opened")) << error.toStdString();
+}
+
+TEST_F(RecordIdTest, FolderThatTakesNoNewFileIsUpdatedInPlace) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+    put(counterFile("00000000000041"));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    QString id, error;
+    const bool ok = NextRecordIdIn(dir.path(), id, &error);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(ok) << error.toStdString();
+    EXPECT_EQ(id, "ABCDEF00000000000042");
+    EXPECT_EQ(get(), counterFile("00000000000042"));
 }
 
 TEST_F(RecordIdTest, ConcurrentIncrementsLoseNoCount) {

@@ -23,7 +23,7 @@ TEST(Units, InchesToPixelsTruncatesVerticallyAndRoundsHorizontally) {
     EXPECT_EQ(ScreenPixelsToDevice(printer, 2), 6);
 }
 
-TEST(Units, LineWidthsAndMulDiv) {
+TEST(Units, LineWidths) {
     EXPECT_EQ(ScaleLineWidth(0), 1);
     EXPECT_EQ(ScaleLineWidth(15), 10);
     EXPECT_EQ(ScaleLineWidth(4), 4);
@@ -31,9 +31,8 @@ TEST(Units, LineWidthsAndMulDiv) {
     EXPECT_EQ(ScaleLineWidth(6, 600, 96), 30); // 38 limited
     EXPECT_EQ(ScaleLineWidth(0, 600, 96), 1);
     EXPECT_EQ(ScaleLineWidth(3, 96, 96), 3);
-    EXPECT_EQ(MulDiv(-5, 1, 2), -3);
-    EXPECT_EQ(MulDiv(1, 1, 0), -1);
-    EXPECT_EQ(MulDiv(1 << 30, 8, 1), -1);
+    EXPECT_EQ(ScaleLineWidth(5, 0, 96), 1); // a device without resolution
+    EXPECT_EQ(PointsToLogical(DeviceDpi{96, 96}, -9), -12); // halves away from zero
 }
 
 TEST(Units, ScaleRatios) {

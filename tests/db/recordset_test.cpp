@@ -69,6 +69,10 @@ TEST_F(Recordset, TimestampAndFiveMegabyteBinaryRoundTrip) {
         s.AddNew();
         s.m_UWI = "W-2"; // no date, no picture: NULLs
         ASSERT_TRUE(s.Update());
+        s.AddNew();
+        s.m_UWI = "W-3";
+        s.m_PICTURE = QByteArray("\0\x01small\xff", 8);
+        ASSERT_TRUE(s.Update());
     }
     set.m_sort = "UWI";
     set.Open();
@@ -84,6 +88,8 @@ TEST_F(Recordset, TimestampAndFiveMegabyteBinaryRoundTrip) {
     EXPECT_EQ(set.m_SAMPLE_DATE.year, 0);
     EXPECT_TRUE(set.IsFieldNull(&set.m_SAMPLE_DATE));
     EXPECT_TRUE(set.m_PICTURE.isEmpty());
+    set.MoveNext();
+    EXPECT_EQ(set.m_PICTURE, QByteArray("\0\x01small\xff", 8));
 
     // Left out: not fetched, and an edit of another column leaves it alone.
     CSampleSet lean(&tdb.db());

@@ -153,6 +153,30 @@ TEST_F(IniFileTest, TextIsWindows1252OnDisk) {
     EXPECT_EQ(ini.readString("general", QString::fromUtf8("CAF\u00c9")), QString::fromUtf8("5 \u20ac \u2013 \u00bd"));
 }
 
+TEST_F(IniFileTest, ArbitraryBytesNeverBreakTheStore) {
+    // Files made of the characters that matter to the syntax, in random order.
+    const char alphabet[] = "[]=; \t\r\naAbB\x80\xff\"'";
+    quint32 seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes;
+        const int size = int(next() % 200);
+        for (int i = 0; i < size; ++i)
+            bytes.append(alphabet[next() % (sizeof alphabet - 1)]);
+        put(bytes);
+        kv::IniFile ini(path());
+        ini.readString("a", "b");
+        ini.readInt("A", "B", 1);
+        // Removing what is not there keeps every byte.
+        ASSERT_TRUE(ini.writeString("zz", QString(), QString()));
+        ASSERT_EQ(get(), bytes) << round;
+        ASSERT_TRUE(ini.writeString("a", "b", "value"));
+        ASSERT_EQ(ini.readString("A", "B"), "value") << round;
+        ASSERT_TRUE(ini.writeString("a", "b", QString()));
+        ASSERT_EQ(ini.readString("a", "b", "gone"), "gone") << round;
+    }
+}
+
 TEST(Cp1252, EveryByteRoundTripsAndForeignCharactersAreReplaced) {
     QByteArray all;
     for (int b = 0; b < 256; ++b)

@@ -5,6 +5,7 @@
 // .ci/postgres.sh prepared, in a schema of its own that is dropped afterwards.
 #include "common/dyna_database.h"
 #include "common/ext_recordset.h"
+#include "support/qt_print.h"
 
 #include <QString>
 
