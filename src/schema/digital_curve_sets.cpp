@@ -24,13 +24,16 @@ const TableDef<CDigitalCurveSet>& CDigitalCurveSet::Def() {
                     Text("DEPTH_UNITS", &C::m_DEPTH_UNITS), Num("NULL_VALUE", &C::m_NULL_VALUE, 5),
                     Text("REMARK", &C::m_REMARK), Blob("DIGITS", &C::m_DIGITS)},
         .key = {.guard = "ID", .terms = {{"UWI = ", "UWI"}, {" AND ID = ", "ID"}}},
-        .primaryKey = {"UWI", "ID"},
         // The block travels as DIGITS, or under SYBASE as m_Samples loaded from
         // and saved to the chunk rows; under ORACLE IDs are made unique in
         // capitals and UWI follows the import's well (archive steps).
     };
     return def;
 }
+
+// The keys are given here, not in the description: GCC 12 at -O3 warns falsely
+// (maybe-uninitialized) on a description holding both key-filter terms and keys.
+void CDigitalCurveSet::DeclareKeys(kv::TableDesc& table) { table.primaryKey = {"UWI", "ID"}; }
 
 bool CDigitalCurveSet::LoadDigits() {
     m_Samples.Free();

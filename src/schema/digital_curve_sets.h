@@ -42,6 +42,9 @@ public:
     bool StoreDigits(const QString& dialect, const CXYBinary& samples);
 
     static const TableDef<CDigitalCurveSet>& Def();
+
+protected:
+    void DeclareKeys(kv::TableDesc& table) override;
 };
 
 class CDigitalCurveDigitSet : public CTableSet<CDigitalCurveDigitSet> {

@@ -35,7 +35,6 @@ const TableDef<CGenericGroupSet>& CGenericGroupSet::Def() {
         .table = "KV_GENERIC_CATEGORY_GROUP",
         .columns = {Text("UWI", &C::m_UWI), Text("ID", &C::m_ID), Text("TYPE", &C::m_TYPE)},
         .key = {.terms = {{"UWI = ", "UWI"}, {" AND ID = ", "ID", KeyTerm::IfNotEmpty}}},
-        .primaryKey = {"UWI", "ID"},
         .archive = {.gates = {{"TYPE", "2015.0.0.0"}}},
     };
     return def;
@@ -58,7 +57,6 @@ const TableDef<CFillTypesSet>& CFillTypesSet::Def() {
                     Text("FACIES_CODE", &C::m_FACIES_CODE)},
         .key = {.terms = {{"GROUP_ID = ", "GROUP_ID"},
                           {" AND FILL_ID = ", "FILL_ID", KeyTerm::IfNotEmpty}}},
-        .primaryKey = {"GROUP_ID", "FILL_ID"},
         // Colours travel red, green, blue. Reading skips up to two filler texts
         // (empty or "=") before GROUP_ID and FILL_ID and turns commas in FILL_ID
         // and LONG_NAME into "-" (after-load steps).
@@ -70,6 +68,12 @@ const TableDef<CFillTypesSet>& CFillTypesSet::Def() {
     };
     return def;
 }
+
+// The keys are given here, not in the description: GCC 12 at -O3 warns falsely
+// (maybe-uninitialized) on a description holding both key-filter terms and keys.
+void CGenericGroupSet::DeclareKeys(kv::TableDesc& table) { table.primaryKey = {"UWI", "ID"}; }
+
+void CFillTypesSet::DeclareKeys(kv::TableDesc& table) { table.primaryKey = {"GROUP_ID", "FILL_ID"}; }
 
 bool CFillTypesSet::IsNewRecord() {
     try {

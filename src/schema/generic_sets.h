@@ -42,6 +42,9 @@ public:
     QString m_TYPE;
 
     static const TableDef<CGenericGroupSet>& Def();
+
+protected:
+    void DeclareKeys(kv::TableDesc& table) override;
 };
 
 class CFillTypesSet : public CTableSet<CFillTypesSet> {
@@ -74,4 +77,7 @@ public:
     bool IsNewRecord() override;
 
     static const TableDef<CFillTypesSet>& Def();
+
+protected:
+    void DeclareKeys(kv::TableDesc& table) override;
 };
