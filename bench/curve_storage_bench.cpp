@@ -1,6 +1,6 @@
 // Saving and loading a curve of 1,000,000 samples (16 MB): in the DIGITS column
 // and as 30000-byte chunk rows, beside a plain file write and read of the same
-// bytes. Bytes per second give the time per MB of each.
+// bytes. Bytes per second (wall time) give the time per MB of each.
 //
 // SQLite by default; with KV_TEST_DB=postgres (after sourcing .ci/postgres.sh)
 // the PostgreSQL test DSN, in a schema of its own.
@@ -176,12 +176,12 @@ void BM_PlainFileRead(benchmark::State& state) {
     Bytes(state);
 }
 
-BENCHMARK(BM_CurveSaveDigitsColumn)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_CurveLoadDigitsColumn)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_CurveSaveChunkRows)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_CurveLoadChunkRows)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PlainFileWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PlainFileRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CurveSaveDigitsColumn)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_CurveLoadDigitsColumn)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_CurveSaveChunkRows)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_CurveLoadChunkRows)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_PlainFileWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_PlainFileRead)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 } // namespace
 
