@@ -44,16 +44,21 @@ bool CDigitalCurveSet::LoadDigits() {
         chunks.m_sort = QStringLiteral("SEQ_NO");
         chunks.Open(CDynaRecordset::snapshot);
         for (; chunks.IsOpen() && !chunks.IsEOF(); chunks.MoveNext()) {
-            if (!chunks.m_DIGITS.isEmpty()) { // a NULL chunk adds nothing
+            if (!chunks.m_DIGITS.isEmpty()) // a NULL chunk adds nothing
                 joined.append(chunks.m_DIGITS);
-                m_Samples.SetBytes(joined);
-            }
         }
         chunks.Close();
     } catch (const kv::DbError& e) {
+        // Whatever was read before the failure stays in the block.
+        if (!joined.isEmpty())
+            m_Samples.SetBytes(joined);
         ShowDbError(e);
         return false;
     }
+    // Handed over once at the end: sharing the growing array on every chunk
+    // would copy it again for each one.
+    if (!joined.isEmpty())
+        m_Samples.SetBytes(joined);
     return true;
 }
 
