@@ -59,6 +59,7 @@ kv::DialogTemplate connectTemplate() {
             }};
 }
 
+constexpr int kMaxPasswordChars = 128;
 const QString kGeneral = QStringLiteral("General");
 
 } // namespace
@@ -84,7 +85,8 @@ std::unique_ptr<CDynaDatabase> CConnectDatabaseDlg::CreateDatabase() {
 void CConnectDatabaseDlg::doDataExchange(kv::DataExchange& dx) {
     dx.listText(IDC_DATABASES, m_strSelected);
     dx.text(IDC_PASSWORD, m_strPassword);
-    dx.maxChars(m_strPassword, 20);
+    // Shared databases take longer passwords than the 20 characters of a user ID.
+    dx.maxChars(m_strPassword, kMaxPasswordChars);
     dx.text(IDC_USER_ID, m_strUserId);
     dx.maxChars(m_strUserId, 20);
     int backup = m_bBackup ? 1 : 0;

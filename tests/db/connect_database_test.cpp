@@ -6,6 +6,7 @@
 #include "support/test_database.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -105,6 +106,8 @@ TEST_F(ConnectDatabase, ListsOnlyTheProgramsDataSourcesAndSelectsTheLastOne) {
         EXPECT_FALSE(dlg.isItemShown(Dlg::IDC_BACKUP));
         EXPECT_FALSE(dlg.isItemShown(Dlg::IDC_CHANGE_PASSWORD));
         EXPECT_EQ(dlg.checkState(Dlg::IDC_BACKUP), 1);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.item(Dlg::IDC_USER_ID))->maxLength(), 20);
+        EXPECT_TRUE(qobject_cast<QLineEdit*>(dlg.item(Dlg::IDC_PASSWORD))->echoMode() != QLineEdit::Normal);
     }
     kv::profile().writeString("General", "Database Name", "korvelanw");
     kv::profile().writeString("General", "Backup Database", "n");
