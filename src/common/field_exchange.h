@@ -19,7 +19,6 @@
 #include <sqltypes.h>
 
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -178,7 +177,8 @@ std::vector<NameIdRow> ReadNameIdRows(CDynaDatabase& db) {
     std::vector<NameIdRow> rows;
     Set set(&db);
     set.m_sort = QStringLiteral("NAME");
-    set.Open();
+    if (!set.Open())
+        return rows;
     for (; !set.IsEOF(); set.MoveNext())
         rows.push_back({set.m_NAME, set.m_ID.GetValue(0)});
     set.Close();
