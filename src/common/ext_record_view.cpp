@@ -325,7 +325,7 @@ bool CExtRecordView::OnRecordCommand(int id) {
     CExtRecordset* rs = OnGetRecordset();
     switch (id) {
     case ID_RECORD_ADD:
-        if (m_nRecordState != StateBrowsing && IsRowChanged() && !SaveRecord())
+        if (m_nRecordState != StateBrowsing && !SaveRecord())
             return true;
         if (rs->IsOpen() && rs->CanUpdate()) {
             discardPending();
@@ -363,8 +363,9 @@ bool CExtRecordView::OnRecordCommand(int id) {
         return true;
     }
     case ID_FILE_SAVE:
-        SaveRecord();
-        RenewEditState();
+        // A refused save keeps the row as it is (renewing would save again).
+        if (SaveRecord())
+            RenewEditState();
         return true;
     case ID_FILE_OPEN:
         if (m_bQueryMode) {

@@ -45,6 +45,13 @@ public:
     CWellNoteSet set;
     QString queryNote;
     bool refuseDelete = false;
+    int validations = 0;
+    bool OnValidateRecord() override {
+        ++validations;
+        if (set.m_NOTE.isEmpty())
+            TaskModalMessageBox(nullptr, "A note is needed.", "", kv::mb::Ok);
+        return !set.m_NOTE.isEmpty();
+    }
     CExtRecordset* OnGetRecordset() override { return &set; }
     void doDataExchange(kv::DataExchange& dx) override {
         DDX_FieldTextField(&dx, IdNote, set.m_NOTE, &set, 20);
@@ -178,6 +185,24 @@ TEST_F(RecordView, QueryModeCollectsAFilter) {
     EXPECT_EQ(view.itemText(IdNote), "third");
     // Querying wrote nothing.
     EXPECT_EQ(notes(), (QStringList{"first", "second", "third"}));
+}
+
+TEST_F(RecordView, RefusedRowIsAskedAboutOnce) {
+    CNoteView view(&tdb.db());
+    view.OnInitialUpdate();
+    view.setItemText(IdNote, "");
+    view.OnRecordCommand(CExtRecordView::ID_FILE_SAVE);
+    EXPECT_EQ(view.validations, 1);
+    EXPECT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(view.m_nRecordState, CExtRecordView::StateEditing);
+    // Add saves the pending row first and stops when that fails.
+    view.OnRecordCommand(CExtRecordView::ID_RECORD_ADD);
+    EXPECT_EQ(view.validations, 2);
+    EXPECT_EQ(view.m_nRecordState, CExtRecordView::StateEditing);
+    view.setItemText(IdNote, "first again");
+    view.OnRecordCommand(CExtRecordView::ID_RECORD_ADD);
+    EXPECT_EQ(view.m_nRecordState, CExtRecordView::StateAdding);
+    EXPECT_EQ(notes(), (QStringList{"first again", "second", "third"}));
 }
 
 TEST_F(RecordView, DatabaseErrorOnSaveIsShownAndTheRowStays) {
