@@ -7,7 +7,7 @@
 # Meant to be sourced (by .ci/run); safe to source again: a running cluster is reused.
 
 kv_pg_setup() {
-    local base=/tmp/kv-pg-ci
+    local base=/tmp/kv-pg-ci-$(id -un)
     local bindir
     bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n1)
     if [ -z "$bindir" ] || [ ! -x "$bindir/initdb" ]; then

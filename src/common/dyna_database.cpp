@@ -98,3 +98,9 @@ bool CursorLibSettingFor(const QString& dialect) {
     return DbProfileString(QStringLiteral("General"), QStringLiteral("CursorLib"), def) ==
            QLatin1String("y");
 }
+
+bool DataSourceNeedsPassword(const QString& entry) {
+    const qsizetype paren = entry.indexOf(QLatin1Char('('));
+    const QString driver = paren < 0 ? QString() : entry.mid(paren);
+    return !driver.contains(QLatin1String("SQLite"), Qt::CaseInsensitive);
+}

@@ -64,6 +64,9 @@ QString DialectFromDataSourceEntry(const QString& entry);
 // The data-source name of an entry "name (driver)": the text before " (";
 // empty when the entry has no "(".
 QString DataSourceNameFromEntry(const QString& entry);
+// Whether the data source asks for a password: the embedded SQLite database
+// has none to check, so the Connect dialog lets it connect with an empty one.
+bool DataSourceNeedsPassword(const QString& entry);
 // Connection options that follow the dialect, from section "General":
 // "Dynaset" (default "y" under MICROSOFT JET, else "n") and "CursorLib"
 // (default "y" under ORACLE, else "n").

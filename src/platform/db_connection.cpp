@@ -510,7 +510,7 @@ QString DbConnection::adaptSql(const QString& sql) const {
             if (j > i) {
                 QString name = sql.mid(i + 1, j - i - 1);
                 if (plainIdentifier(name)) {
-                    out += name;
+                    out += sqlName(name, engine_);
                 } else {
                     name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
                     out += QLatin1Char('"') + name + QLatin1Char('"');

@@ -1,5 +1,7 @@
 #include "platform/db_ddl.h"
 
+#include "platform/sql_text.h"
+
 namespace kv {
 
 namespace {
@@ -35,11 +37,14 @@ QString columnType(const ColumnDesc& c, DbEngine engine) {
     return {};
 }
 
-QString nameList(const QStringList& names, const QString& table) {
-    for (const QString& n : names)
+QString nameList(const QStringList& names, const QString& table, DbEngine engine) {
+    QStringList out;
+    for (const QString& n : names) {
         if (!plainName(n))
             fail(QStringLiteral("Table %1: '%2' is not a column name.").arg(table, n));
-    return names.join(QStringLiteral(", "));
+        out << sqlName(n, engine);
+    }
+    return out.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -55,7 +60,7 @@ QStringList createTableSql(const TableDesc& table, DbEngine engine) {
     for (const ColumnDesc& c : table.columns) {
         if (!plainName(c.name))
             fail(QStringLiteral("Table %1: '%2' is an expression, not a column.").arg(table.name, c.name));
-        lines << c.name + QLatin1Char(' ') + columnType(c, engine);
+        lines << sqlName(c.name, engine) + QLatin1Char(' ') + columnType(c, engine);
     }
     const bool pg = engine == DbEngine::PostgreSQL;
     if (pg) {
@@ -65,13 +70,13 @@ QStringList createTableSql(const TableDesc& table, DbEngine engine) {
                                                      : QStringLiteral("UNIQUE"));
     }
     if (!table.primaryKey.isEmpty())
-        lines << QStringLiteral("PRIMARY KEY (%1)").arg(nameList(table.primaryKey, table.name));
+        lines << QStringLiteral("PRIMARY KEY (%1)").arg(nameList(table.primaryKey, table.name, engine));
     for (const ForeignKey& fk : table.foreignKeys) {
         if (!plainName(fk.refTable))
             fail(QStringLiteral("'%1' is not a table name.").arg(fk.refTable));
         QString line = QStringLiteral("FOREIGN KEY (%1) REFERENCES %2 (%3)")
-                           .arg(nameList(fk.columns, table.name), fk.refTable,
-                                nameList(fk.refColumns, table.name));
+                           .arg(nameList(fk.columns, table.name, engine), sqlName(fk.refTable, engine),
+                                nameList(fk.refColumns, table.name, engine));
         if (fk.cascadeDelete)
             line += QStringLiteral(" ON DELETE CASCADE");
         lines << line;
@@ -79,7 +84,8 @@ QStringList createTableSql(const TableDesc& table, DbEngine engine) {
     QStringList out;
     if (pg)
         out << QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext");
-    out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(table.name, lines.join(QStringLiteral(",\n  ")));
+    out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)")
+               .arg(sqlName(table.name, engine), lines.join(QStringLiteral(",\n  ")));
     return out;
 }
 

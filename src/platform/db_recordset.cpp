@@ -408,15 +408,15 @@ bool DbRecordset::open(OpenType type, const QString& sql, unsigned options) {
             if (f.kind == ColumnKind::LongBinary)
                 continue;
             f.selectPos = ++pos;
-            cols << f.name;
             if (!plainName(f.name))
                 plainColumns = false;
+            cols << (plainName(f.name) ? sqlName(f.name, connection_->engine()) : f.name);
         }
         for (Field& f : d.fields) {
             if (f.kind != ColumnKind::LongBinary || !m_fetchLongBinaries)
                 continue;
             f.selectPos = ++pos;
-            cols << f.name;
+            cols << (plainName(f.name) ? sqlName(f.name, connection_->engine()) : f.name);
         }
         d.table = source;
         const QString rowId = connection_->rowIdColumn();
@@ -429,8 +429,8 @@ bool DbRecordset::open(OpenType type, const QString& sql, unsigned options) {
         } else {
             d.rowIdPos = 0;
         }
-        select = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) +
-                 QStringLiteral(" FROM ") + source;
+        select = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                 (plainName(source) ? sqlName(source, connection_->engine()) : source);
     }
     if (!plainColumns && startsWithSelect(source))
         d.updatable = false;
@@ -533,39 +533,40 @@ void readLongBinaries(SQLHSTMT stmt, std::vector<Field>& fields) {
             continue;
         f.bytes.clear();
         f.ind = SQL_NULL_DATA;
-        char probe[1];
+        // A first chunk; a longer value tells its whole size, and the rest comes
+        // in one more call.
+        constexpr SQLLEN kChunk = 65536;
+        f.bytes.resize(kChunk);
         SQLLEN ind = 0;
-        SQLRETURN rc = SQLGetData(stmt, f.selectPos, SQL_C_BINARY, probe, 0, &ind);
-        if (rc == SQL_NO_DATA)
+        SQLRETURN rc = SQLGetData(stmt, f.selectPos, SQL_C_BINARY, f.bytes.data(), kChunk, &ind);
+        if (rc == SQL_NO_DATA || ind == SQL_NULL_DATA) {
+            f.bytes.clear();
             continue;
+        }
         check(rc, SQL_HANDLE_STMT, stmt);
-        if (ind == SQL_NULL_DATA)
-            continue;
-        f.ind = 0;
-        if (ind == 0)
-            continue;
-        if (ind > 0) {
-            // The whole size is known: one read.
-            f.bytes.resize(qsizetype(ind));
-            rc = SQLGetData(stmt, f.selectPos, SQL_C_BINARY, f.bytes.data(), ind, &ind);
-            if (rc != SQL_NO_DATA)
-                check(rc, SQL_HANDLE_STMT, stmt);
+        if (rc == SQL_SUCCESS) {
+            f.bytes.resize(qsizetype(std::min(ind, kChunk)));
             f.ind = f.bytes.size();
             continue;
         }
-        // Size not known: read in chunks.
-        char chunk[65536];
+        // `ind` said how much there was before the call (or SQL_NO_TOTAL).
+        qsizetype have = kChunk;
+        SQLLEN remaining = ind == SQL_NO_TOTAL ? SQL_NO_TOTAL : ind - kChunk;
         for (;;) {
-            rc = SQLGetData(stmt, f.selectPos, SQL_C_BINARY, chunk, sizeof chunk, &ind);
+            const SQLLEN want = remaining == SQL_NO_TOTAL ? kChunk : std::max<SQLLEN>(remaining, 1);
+            f.bytes.resize(have + qsizetype(want));
+            rc = SQLGetData(stmt, f.selectPos, SQL_C_BINARY, f.bytes.data() + have, want, &ind);
             if (rc == SQL_NO_DATA)
                 break;
             check(rc, SQL_HANDLE_STMT, stmt);
-            qsizetype got = (ind == SQL_NO_TOTAL || ind > SQLLEN(sizeof chunk)) ? qsizetype(sizeof chunk)
-                                                                                : qsizetype(ind);
-            f.bytes.append(chunk, got);
-            if (rc == SQL_SUCCESS)
+            if (rc == SQL_SUCCESS) {
+                have += qsizetype(ind == SQL_NO_TOTAL ? want : std::min(ind, want));
                 break;
+            }
+            have += qsizetype(want);
+            remaining = ind == SQL_NO_TOTAL ? SQL_NO_TOTAL : ind - want;
         }
+        f.bytes.resize(have);
         f.ind = f.bytes.size();
     }
 }
@@ -710,6 +711,7 @@ void DbRecordset::addNew() {
         if (f.selectPos)
             clearMember(f);
     d.mode = EditMode::AddNew;
+    d.deleted = false; // a form no longer shows the row as deleted
 }
 
 void DbRecordset::edit() {
@@ -804,21 +806,23 @@ bool DbRecordset::update() {
     if (adding) {
         QStringList cols, marks;
         for (size_t i : dirty) {
-            cols << d.fields[i].name;
+            cols << sqlName(d.fields[i].name, connection_->engine());
             marks << QStringLiteral("?");
             bindValue(ps, d.fields[i]);
         }
         sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(d.table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+                  .arg(sqlName(d.table, connection_->engine()), cols.join(QStringLiteral(", ")),
+                       marks.join(QStringLiteral(", ")));
     } else {
         QStringList sets;
         for (size_t i : dirty) {
-            sets << d.fields[i].name + QStringLiteral(" = ?");
+            sets << sqlName(d.fields[i].name, connection_->engine()) + QStringLiteral(" = ?");
             bindValue(ps, d.fields[i]);
         }
         ps.addBigInt(d.rowId);
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                  .arg(d.table, sets.join(QStringLiteral(", ")), connection_->rowIdColumn());
+                  .arg(sqlName(d.table, connection_->engine()), sets.join(QStringLiteral(", ")),
+                       connection_->rowIdColumn());
     }
     SQLRETURN rc = SQLExecDirectW(st.get(), w(sql), SQLINTEGER(sql.size()));
     if (rc != SQL_NO_DATA)
@@ -856,7 +860,8 @@ void DbRecordset::deleteRow() {
     Params ps(st.get(), connection_->engine());
     ps.addBigInt(d.rowId);
     const QString sql =
-        QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(d.table, connection_->rowIdColumn());
+        QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+            .arg(sqlName(d.table, connection_->engine()), connection_->rowIdColumn());
     SQLRETURN rc = SQLExecDirectW(st.get(), w(sql), SQLINTEGER(sql.size()));
     if (rc != SQL_NO_DATA)
         check(rc, SQL_HANDLE_STMT, st.get());

@@ -1,5 +1,9 @@
 #include "platform/sql_text.h"
 
+#include "platform/db_connection.h"
+
+#include <QSet>
+
 #include <charconv>
 #include <cmath>
 
@@ -49,6 +53,40 @@ std::optional<double> parseNumber(const QString& text) {
     if (res.ec != std::errc() || res.ptr != last || !std::isfinite(v))
         return std::nullopt;
     return v;
+}
+
+bool isReservedWord(const QString& name) {
+    // Reserved in PostgreSQL (including the words that cannot name a column) or
+    // in SQLite, where they cannot stand as a bare column name.
+    static const QSet<QString> words = [] {
+        const char* list[] = {
+            "ABORT", "ADD", "ALL", "ALTER", "ANALYSE", "ANALYZE", "AND", "ANY", "ARRAY", "AS", "ASC",
+            "ASYMMETRIC", "AUTHORIZATION", "AUTOINCREMENT", "BETWEEN", "BINARY", "BOTH", "CASE",
+            "CAST", "CHECK", "COLLATE", "COLLATION", "COLUMN", "COMMIT", "CONCURRENTLY",
+            "CONSTRAINT", "CREATE", "CROSS", "CURRENT_CATALOG", "CURRENT_DATE", "CURRENT_ROLE",
+            "CURRENT_SCHEMA", "CURRENT_TIME", "CURRENT_TIMESTAMP", "CURRENT_USER", "DEFAULT",
+            "DEFERRABLE", "DELETE", "DESC", "DISTINCT", "DO", "DROP", "ELSE", "END", "ESCAPE",
+            "EXCEPT", "EXISTS", "FALSE", "FETCH", "FOR", "FOREIGN", "FREEZE", "FROM", "FULL",
+            "GRANT", "GROUP", "HAVING", "ILIKE", "IN", "INDEX", "INITIALLY", "INNER", "INSERT",
+            "INTERSECT", "INTO", "IS", "ISNULL", "JOIN", "LATERAL", "LEADING", "LEFT", "LIKE",
+            "LIMIT", "LOCALTIME", "LOCALTIMESTAMP", "NATURAL", "NOT", "NOTNULL", "NULL", "OFFSET",
+            "ON", "ONLY", "OR", "ORDER", "OUTER", "OVERLAPS", "PLACING", "PRIMARY", "REFERENCES",
+            "RETURNING", "RIGHT", "ROWID", "SELECT", "SESSION_USER", "SET", "SIMILAR", "SOME",
+            "SYMMETRIC", "SYSTEM_USER", "TABLE", "TABLESAMPLE", "THEN", "TO", "TRAILING",
+            "TRANSACTION", "TRUE", "UNION", "UNIQUE", "UPDATE", "USER", "USING", "VALUES",
+            "VARIADIC", "VERBOSE", "WHEN", "WHERE", "WINDOW", "WITH"};
+        QSet<QString> set;
+        for (const char* w : list)
+            set.insert(QString::fromLatin1(w));
+        return set;
+    }();
+    return words.contains(name.toUpper());
+}
+
+QString sqlName(const QString& name, DbEngine engine) {
+    if (!isReservedWord(name))
+        return name;
+    return QLatin1Char('"') + (engine == DbEngine::PostgreSQL ? name.toLower() : name) + QLatin1Char('"');
 }
 
 } // namespace kv

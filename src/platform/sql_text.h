@@ -15,6 +15,16 @@ QString sqlQuote(const QString& text);
 // point ("12.5", "-3", "0.000125"). Non-finite values give "NULL".
 QString sqlNumber(double value);
 
+enum class DbEngine;
+
+// A table or column name as it goes into SQL: a reserved word of SQLite or
+// PostgreSQL (ORDER, GROUP, USER, LEFT, ...) is double-quoted (in lower case on
+// PostgreSQL, where unquoted names fold to lower case), so the same name works
+// quoted in generated statements and bracketed ([ORDER]) in Jet filters. Other
+// names and expressions are returned unchanged.
+QString sqlName(const QString& name, DbEngine engine);
+bool isReservedWord(const QString& name);
+
 // Parses a number typed or stored as text in the C locale ("12.50", " -3 ",
 // "1e3"); blanks around are allowed, thousands separators are not.
 std::optional<double> parseNumber(const QString& text);

@@ -64,13 +64,14 @@ int LoadSeedFile(CDynaDatabase& db, CExtRecordset& table, const QString& path) {
         if (it->kind == kv::ColumnKind::LongBinary)
             fail(QStringLiteral("%1: long binary column %2 cannot be seeded.").arg(path, name));
         columns.push_back(&*it);
-        names << it->name;
+        names << kv::sqlName(it->name, db.engine());
     }
     QStringList marks;
     for (qsizetype i = 0; i < names.size(); ++i)
         marks << QStringLiteral("?");
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(desc.name, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+                            .arg(kv::sqlName(desc.name, db.engine()), names.join(QStringLiteral(", ")),
+                                 marks.join(QStringLiteral(", ")));
     int added = 0;
     for (qsizetype n = 1; n < lines.size(); ++n) {
         QString line = lines.at(n);

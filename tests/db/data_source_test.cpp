@@ -1,4 +1,5 @@
 #include "common/dyna_database.h"
+#include "common/ext_recordset.h"
 #include "platform/profile.h"
 #include "support/test_database.h"
 
@@ -44,19 +45,21 @@ TEST(DataSource, DialectAndNameFromEntry) {
         const char* entry;
         const char* name;
         const char* dialect;
+        bool password = true;
     };
     const Case cases[] = {
         {"KorvelanWells (Microsoft Access Driver (*.mdb))", "KorvelanWells", "MICROSOFT JET"},
         {"KORVELAN_ORA (Oracle in OraClient11g_home1)", "KORVELAN_ORA", "ORACLE"},
         {"KorvelanSyb (Adaptive Server Enterprise - Sybase)", "KorvelanSyb", "SYBASE"},
         {"korvelan-oracle-on-sybase (Sybase)", "korvelan-oracle-on-sybase", "SYBASE"},
-        {"KORVELAN (SQLite3)", "KORVELAN", "MICROSOFT JET"},
+        {"KORVELAN (SQLite3)", "KORVELAN", "MICROSOFT JET", false},
         {"KORVELAN_PG (PostgreSQL Unicode)", "KORVELAN_PG", "MICROSOFT JET"},
         {"no parenthesis", "", "MICROSOFT JET"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DialectFromDataSourceEntry(c.entry), c.dialect) << c.entry;
         EXPECT_EQ(DataSourceNameFromEntry(c.entry), c.name) << c.entry;
+        EXPECT_EQ(DataSourceNeedsPassword(c.entry), c.password) << c.entry;
     }
 }
 
@@ -71,6 +74,15 @@ TEST(DataSource, ConnectionOptionsFollowTheDialect) {
     kv::profile().writeString("General", "CursorLib", "y");
     EXPECT_FALSE(DynasetSettingFor("MICROSOFT JET"));
     EXPECT_TRUE(CursorLibSettingFor("MICROSOFT JET"));
+
+    // Each table recordset reads the dialect once, when it is made.
+    EXPECT_EQ(CExtRecordset(nullptr).m_dialect, "MICROSOFT JET");
+    kv::profile().writeString("Data Transfer Parameters", "Database Server", "SYBASE");
+    CExtRecordset sybase(nullptr);
+    kv::profile().writeString("Data Transfer Parameters", "Database Server", "ORACLE");
+    EXPECT_EQ(sybase.m_dialect, "SYBASE");
+    EXPECT_EQ(CExtRecordset(nullptr).m_dialect, "ORACLE");
+    EXPECT_FALSE(sybase.Open()); // no connection
     kv::setProfilePath(QString());
 }
 
@@ -92,6 +104,44 @@ TEST(DataSource, WrongPasswordOrUnknownSourceFailsWithDriverText) {
                      kv::DbError);
         EXPECT_FALSE(pg.IsOpen());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(DataSource, EmbeddedDatabaseConnectsWithEmptyPassword) {
+    if (kvtest::usingPostgres())
+        GTEST_SKIP() << "the embedded database is SQLite";
+    kvtest::TestDatabase tdb; // connected with an empty user and password
+    EXPECT_EQ(tdb->engine(), kv::DbEngine::SQLite);
+    EXPECT_EQ(tdb->rowIdColumn(), "rowid");
+    CDynaDatabase typed;
+    typed.Open(kvtest::testDsn(), "korvelan", "typed anyway");
+    EXPECT_TRUE(typed.IsOpen());
+    EXPECT_NO_THROW(typed.selectTexts("SELECT 1"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DataSource, NoDataSourcesLeavesTheEntryAsItWas) {
+    kvtest::testDsn();
+    const QByteArray ini = qgetenv("ODBCINI"), sys = qgetenv("ODBCSYSINI");
+    QTemporaryDir dir;
+    QFile(dir.filePath("odbc.ini")).open(QIODevice::WriteOnly);
+    qputenv("ODBCINI", dir.filePath("odbc.ini").toLocal8Bit());
+    qputenv("ODBCSYSINI", dir.path().toLocal8Bit()); // an empty system odbc.ini too
+    CDataSource sources;
+    QString entry = "unchanged";
+    EXPECT_FALSE(sources.GetFirstDataSource(entry));
+    EXPECT_EQ(entry, "unchanged");
+    qputenv("ODBCINI", ini);
+    if (sys.isNull())
+        qunsetenv("ODBCSYSINI");
+    else
+        qputenv("ODBCSYSINI", sys);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "platform/sql_text.h"
 #include "sample_sets.h"
 #include "support/recording_ui.h"
 #include "support/test_database.h"
@@ -69,6 +70,10 @@ TEST_F(Recordset, TimestampAndFiveMegabyteBinaryRoundTrip) {
         s.AddNew();
         s.m_UWI = "W-2"; // no date, no picture: NULLs
         ASSERT_TRUE(s.Update());
+        s.AddNew();
+        s.m_UWI = "W-3";
+        s.m_PICTURE = QByteArray("\0\x01small\xff", 8);
+        ASSERT_TRUE(s.Update());
     }
     set.m_sort = "UWI";
     set.Open();
@@ -84,6 +89,8 @@ TEST_F(Recordset, TimestampAndFiveMegabyteBinaryRoundTrip) {
     EXPECT_EQ(set.m_SAMPLE_DATE.year, 0);
     EXPECT_TRUE(set.IsFieldNull(&set.m_SAMPLE_DATE));
     EXPECT_TRUE(set.m_PICTURE.isEmpty());
+    set.MoveNext();
+    EXPECT_EQ(set.m_PICTURE, QByteArray("\0\x01small\xff", 8));
 
     // Left out: not fetched, and an edit of another column leaves it alone.
     CSampleSet lean(&tdb.db());
@@ -292,6 +299,27 @@ TEST_F(Recordset, AggregateClassReadsMaxAndIsReadOnly) {
     EXPECT_THROW(max.Edit(), kv::DbError);
 }
 
+TEST_F(Recordset, FullSelectAsDefaultSqlTakesTheFilter) {
+    struct CCountSet : CExtRecordset {
+        using CExtRecordset::CExtRecordset;
+        CNumberText m_COUNT;
+        QString m_UWI;
+        QString GetDefaultSQL() override { return "SELECT COUNT(*), MIN(UWI) FROM KV_TEST_SAMPLE"; }
+        void DoFieldExchange(CFieldExchange* pFX) override {
+            RFX_NumberText(pFX, "COUNT(*)", m_COUNT);
+            RFX_TextField(pFX, "MIN(UWI)", m_UWI);
+        }
+    } count(&tdb.db());
+    addRow("W-1", "1");
+    addRow("W-2", "2");
+    addRow("W-3", "3");
+    count.m_filter = "DEPTH > 1.5";
+    count.Open();
+    EXPECT_EQ(count.m_COUNT.m_strText, "2");
+    EXPECT_EQ(count.m_UWI, "W-2");
+    EXPECT_FALSE(count.CanUpdate());
+}
+
 TEST_F(Recordset, KeyFilterQuotesTextAndFormatsNumbers) {
     addRow("O'Hara", "12.50");
     set.Open();
@@ -381,6 +409,52 @@ TEST_F(Recordset, MoveRelativeOnEmptySetAndDynasetFlag) {
     s.Open(CDynaRecordset::forwardOnly);
     EXPECT_FALSE(s.CanScroll());
     EXPECT_THROW(s.MovePrev(), kv::DbError);
+}
+
+} // namespace
+
+namespace {
+
+class CReservedSet : public CExtRecordset {
+public:
+    using CExtRecordset::CExtRecordset;
+    QString m_USER, m_GROUP;
+    CNumberText m_ORDER;
+    QString GetDefaultSQL() override { return "KV_TEST_RESERVED"; }
+    void DoFieldExchange(CFieldExchange* pFX) override {
+        RFX_TextField(pFX, "USER", m_USER);
+        RFX_TextField(pFX, "GROUP", m_GROUP);
+        RFX_NumberText(pFX, "ORDER", m_ORDER);
+    }
+    void DeclareKeys(kv::TableDesc& t) override { t.primaryKey = {"USER", "ORDER"}; }
+};
+
+TEST(ReservedWords, ColumnsNamedLikeKeywordsWorkOnBothEngines) {
+    kvtest::TestDatabase tdb;
+    CReservedSet set(&tdb.db());
+    tdb.createTable(set);
+    set.Open();
+    for (int i = 1; i <= 3; ++i) {
+        set.AddNew();
+        set.m_USER = "u";
+        set.m_GROUP = QString("g%1").arg(i);
+        set.m_ORDER.SetValue(i);
+        ASSERT_TRUE(set.Update());
+    }
+    set.Close();
+    set.m_filter = "[ORDER] >= 2 AND [GROUP] <> 'g3'";
+    set.m_sort = "[ORDER] DESC";
+    set.Open();
+    ASSERT_FALSE(set.IsEOF());
+    EXPECT_EQ(set.m_GROUP, "g2");
+    set.Edit();
+    set.m_GROUP = "second";
+    ASSERT_TRUE(set.Update());
+    set.Delete();
+    EXPECT_EQ(tdb->selectTexts("SELECT COUNT(*) FROM KV_TEST_RESERVED").at(0).at(0), "2");
+    EXPECT_EQ(kv::sqlName("ORDER", kv::DbEngine::PostgreSQL), "\"order\"");
+    EXPECT_EQ(kv::sqlName("Order", kv::DbEngine::SQLite), "\"Order\"");
+    EXPECT_EQ(kv::sqlName("TOP_DEPTH", kv::DbEngine::PostgreSQL), "TOP_DEPTH");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "support/test_database.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -126,6 +127,44 @@ TEST(SchemaSetup, UserDsnIsAddedBesideExistingEntriesOnce) {
     EXPECT_EQ(text.count("[KORVELAN]"), 1);
     EXPECT_TRUE(text.contains("Driver=SQLite3\nDatabase=/home/u/Korvelan/korvelan.db\n"));
     EXPECT_FALSE(text.contains("elsewhere"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SchemaSetup, EmbeddedSetUpRegistersTheSourceAndKeepsAnExistingDatabase) {
+    if (kvtest::usingPostgres())
+        GTEST_SKIP() << "the embedded database is SQLite";
+    kvtest::testDsn();
+    const QByteArray previous = qgetenv("ODBCINI");
+    QTemporaryDir dir;
+    EmbeddedSetup setup;
+    setup.homeDir = dir.filePath("home/Korvelan");
+    setup.databaseFile = dir.filePath("home/Korvelan/korvelan.db");
+    setup.odbcIni = dir.filePath("odbc.ini");
+    setup.dsn = "KORVELAN_SETUP_TEST";
+    QStringList report = SetUpEmbeddedDatabase(setup, DefaultSeedDir());
+    ASSERT_EQ(report.size(), 2);
+    EXPECT_TRUE(report[0].contains("added")) << report[0].toStdString();
+    EXPECT_TRUE(report[1].contains("created")) << report[1].toStdString();
+    ASSERT_TRUE(QFileInfo::exists(setup.databaseFile));
+
+    // Rows of the user stay through a second run.
+    {
+        CDynaDatabase db;
+        db.Open(setup.dsn, QString(), QString());
+        db.execute("CREATE TABLE USER_NOTES (T TEXT)");
+        db.execute("INSERT INTO USER_NOTES VALUES ('mine')");
+    }
+    report = SetUpEmbeddedDatabase(setup, DefaultSeedDir());
+    EXPECT_TRUE(report[0].contains("left as it is"));
+    EXPECT_TRUE(report[1].contains("up to date"));
+    CDynaDatabase db;
+    db.Open(setup.dsn, QString(), QString());
+    EXPECT_EQ(db.selectTexts("SELECT T FROM USER_NOTES").at(0).at(0), "mine");
+    db.close();
+    qputenv("ODBCINI", previous);
 }
 
 } // namespace

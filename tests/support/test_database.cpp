@@ -114,4 +114,14 @@ void TestDatabase::createTable(CDynaRecordset& rs) {
     kv::createTable(*db_, rs.DescribeTable());
 }
 
+namespace {
+
+// Points unixODBC at the test odbc.ini as the program starts, before any test
+// can make a handle: no test reads the user's own ~/.odbc.ini.
+const struct OdbcIniFirst {
+    OdbcIniFirst() { testDsn(); }
+} odbcIniFirst;
+
+} // namespace
+
 } // namespace kvtest
