@@ -70,14 +70,6 @@ CConnectDatabaseDlg::~CConnectDatabaseDlg() = default;
 
 std::unique_ptr<CDynaDatabase> CConnectDatabaseDlg::TakeConnection() { return std::move(m_db); }
 
-bool CConnectDatabaseDlg::EntryNeedsPassword(const QString& entry) {
-    // The driver is the text inside the parentheses of "name (driver)".
-    const qsizetype paren = entry.indexOf(QLatin1Char('('));
-    if (paren < 0)
-        return true;
-    return !entry.mid(paren + 1).toUpper().startsWith(QLatin1String("SQLITE"));
-}
-
 std::unique_ptr<CDynaDatabase> CConnectDatabaseDlg::CreateDatabase() {
     return std::make_unique<CDynaDatabase>();
 }
@@ -139,7 +131,7 @@ bool CConnectDatabaseDlg::onCommand(int id, kv::Notify code) {
 void CConnectDatabaseDlg::OnConnect() {
     updateData(true);
     if (m_strSelected.isEmpty() || m_strUserId.isEmpty() ||
-        (m_strPassword.isEmpty() && EntryNeedsPassword(m_strSelected))) {
+        (m_strPassword.isEmpty() && DataSourceNeedsPassword(m_strSelected))) {
         showMessage(IDS_DB_MISSING_LOGIN);
         return;
     }

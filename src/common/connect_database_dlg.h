@@ -49,10 +49,6 @@ public:
     CDynaDatabase* GetConnection() const { return m_db.get(); }
     std::unique_ptr<CDynaDatabase> TakeConnection();
 
-    // Whether connecting to the entry's data source needs a password: every
-    // driver but the embedded SQLite one.
-    static bool EntryNeedsPassword(const QString& entry);
-
     void doDataExchange(kv::DataExchange& dx) override;
     bool onInitDialog() override;
     bool onCommand(int id, kv::Notify code) override;

@@ -209,7 +209,7 @@ TEST_F(ConnectDatabase, ConnectsToTheTestDataSourceAndHandsTheConnectionOver) {
     db->Close();
 }
 
-TEST_F(ConnectDatabase, DynasetSettingAndPasswordRule) {
+TEST_F(ConnectDatabase, DynasetSettingFollowsTheProfile) {
     kv::profile().writeString("General", "Dynaset", "n");
     Dlg dlg;
     dlg.show();
@@ -217,11 +217,6 @@ TEST_F(ConnectDatabase, DynasetSettingAndPasswordRule) {
     dlg.clickButton(Dlg::IDC_CONNECT);
     ASSERT_EQ(dlg.dialogResult(), Dlg::kConnected);
     EXPECT_FALSE(dlg.GetConnection()->m_useDynaset);
-
-    EXPECT_FALSE(Dlg::EntryNeedsPassword("KORVELAN (SQLite3)"));
-    EXPECT_FALSE(Dlg::EntryNeedsPassword("KORVELAN (sqlite3 odbc driver)"));
-    EXPECT_TRUE(Dlg::EntryNeedsPassword("KORVELAN_SQLITE (PostgreSQL Unicode)"));
-    EXPECT_TRUE(Dlg::EntryNeedsPassword("KorvelanWells (Microsoft Access Driver (*.mdb))"));
 }
 
 } // namespace
