@@ -32,7 +32,9 @@ QString connectMessage(unsigned id) {
 }
 
 // OK only, no icon: the application shows it in the status bar.
-void showMessage(unsigned id) { kv::appMessageBox(connectMessage(id), kv::mb::Ok); }
+void showMessage(unsigned id) {
+    kv::appMessageBox(connectMessage(id), kv::mb::Ok);
+}
 
 kv::DialogTemplate connectTemplate() {
     using E = CConnectDatabaseDlg;
@@ -68,7 +70,9 @@ CConnectDatabaseDlg::CConnectDatabaseDlg(QWidget* parent) : Dialog(connectTempla
 
 CConnectDatabaseDlg::~CConnectDatabaseDlg() = default;
 
-std::unique_ptr<CDynaDatabase> CConnectDatabaseDlg::TakeConnection() { return std::move(m_db); }
+std::unique_ptr<CDynaDatabase> CConnectDatabaseDlg::TakeConnection() {
+    return std::move(m_db);
+}
 
 std::unique_ptr<CDynaDatabase> CConnectDatabaseDlg::CreateDatabase() {
     return std::make_unique<CDynaDatabase>();
@@ -107,7 +111,8 @@ bool CConnectDatabaseDlg::onInitDialog() {
     m_bQuickLoad = false;
     m_bBackup = kv::profile().readString(kGeneral, QStringLiteral("Backup Database"),
                                          QStringLiteral("y")) == QLatin1String("y");
-    const QString last = kv::profile().readString(kGeneral, QStringLiteral("Database Name"), QString());
+    const QString last =
+        kv::profile().readString(kGeneral, QStringLiteral("Database Name"), QString());
     if (!last.isEmpty())
         selectString(IDC_DATABASES, -1, last);
     if (curSel(IDC_DATABASES) < 0 && count(IDC_DATABASES) > 0)

@@ -28,7 +28,9 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-bool hasRow(CExtRecordset* rs) { return rs && rs->IsOpen() && !rs->IsBOF() && !rs->IsEOF(); }
+bool hasRow(CExtRecordset* rs) {
+    return rs && rs->IsOpen() && !rs->IsBOF() && !rs->IsEOF();
+}
 
 } // namespace
 
@@ -68,7 +70,9 @@ void CExtRecordView::discardPending() {
     m_nRecordState = StateBrowsing;
 }
 
-void CExtRecordView::showRow() { updateData(false); }
+void CExtRecordView::showRow() {
+    updateData(false);
+}
 
 void CExtRecordView::startAdd() {
     CExtRecordset* rs = OnGetRecordset();
@@ -129,7 +133,8 @@ bool CExtRecordView::openRecordset() {
         if (m_nViewMode == 3)
             options = CDynaRecordset::readOnly;
         else if (m_nViewMode == 4)
-            options = CDynaRecordset::none; // append-only: this layer adds through any updatable set
+            options =
+                CDynaRecordset::none; // append-only: this layer adds through any updatable set
         rs->Open(m_nOpenType, m_strSQL, options);
     } catch (const kv::DbError& e) {
         showDbError(e);
@@ -221,9 +226,10 @@ bool CExtRecordView::MoveRecord(int id) {
     if (id != 0 && pending && !updateData(true))
         return false;
     if (id != 0 && pending && IsRowChanged()) {
-        const int answer = m_bNoSaveQuestion
-                               ? kv::IdYes
-                               : askYesNoCancel(QStringLiteral("Would you like to save the current record?"));
+        const int answer =
+            m_bNoSaveQuestion
+                ? kv::IdYes
+                : askYesNoCancel(QStringLiteral("Would you like to save the current record?"));
         if (answer == kv::IdCancel)
             return false;
         if (answer == kv::IdYes) {
@@ -345,7 +351,8 @@ bool CExtRecordView::OnRecordCommand(int id) {
         return true;
     case ID_RECORD_DELETE: {
         if (!m_bNoDeleteQuestion &&
-            askYesNoCancel(QStringLiteral("Would you like to delete the current record?")) != kv::IdYes)
+            askYesNoCancel(QStringLiteral("Would you like to delete the current record?")) !=
+                kv::IdYes)
             return true;
         if (!OnBeforeDelete())
             return true;
@@ -396,7 +403,9 @@ bool CExtRecordView::onCommand(int id, kv::Notify code) {
     return Dialog::onCommand(id, code);
 }
 
-void CExtRecordView::onCancel() { OnRecordCommand(ID_RECORD_REFRESH); }
+void CExtRecordView::onCancel() {
+    OnRecordCommand(ID_RECORD_REFRESH);
+}
 
 void CExtRecordView::CloseFrame() {
     if (QWidget* frame = window(); frame && frame != this)

@@ -60,7 +60,9 @@ QString ownMessage(unsigned id) {
     pDX->fail();
 }
 
-bool checking(CDataExchange* pDX, bool check) { return check && pDX->saving(); }
+bool checking(CDataExchange* pDX, bool check) {
+    return check && pDX->saving();
+}
 
 // A bound column is null when its recordset is closed or reports it null;
 // without a recordset, when the member is empty.
@@ -81,7 +83,9 @@ bool isNaEntry(const QString& text) {
 }
 
 // The number check of an edit: a decimal number, blanks around it allowed.
-bool isNumberText(const QString& text) { return kv::parseNumber(text).has_value(); }
+bool isNumberText(const QString& text) {
+    return kv::parseNumber(text).has_value();
+}
 
 bool hasLetter(const QString& text) {
     for (QChar c : text)
@@ -162,8 +166,8 @@ QString FieldExchangeMessage(unsigned id) {
 }
 
 unsigned DateMessageId(const QString& format, bool dateOnly) {
-    static const char* const kFormats[] = {"MMM DD, YYYY", "MM/DD/YYYY", "YYYY/MM/DD",
-                                           "MM-DD-YYYY", "YYYY-MM-DD"};
+    static const char* const kFormats[] = {"MMM DD, YYYY", "MM/DD/YYYY", "YYYY/MM/DD", "MM-DD-YYYY",
+                                           "YYYY-MM-DD"};
     for (unsigned i = 0; i < 5; ++i)
         if (format == QLatin1String(kFormats[i]))
             return (dateOnly ? IDS_BAD_DATE_FIRST : IDS_BAD_DATETIME_FIRST) + i;
@@ -245,10 +249,10 @@ void DDV_LengthRange(CDataExchange* pDX, double from, double to, double min, dou
     const double length = std::fabs(to - from);
     if (length >= min && length <= max)
         return;
-    const QString text = QStringLiteral("The length from %1 to %2 must be between %3 and %4")
-                             .arg(FormatFixed(from, 2), FormatFixed(to, 2), FormatFixed(min, 2),
-                                  FormatFixed(max, 2))
-                             .left(99);
+    const QString text =
+        QStringLiteral("The length from %1 to %2 must be between %3 and %4")
+            .arg(FormatFixed(from, 2), FormatFixed(to, 2), FormatFixed(min, 2), FormatFixed(max, 2))
+            .left(99);
     pDX->message(text, kv::mb::Ok);
     pDX->fail();
 }
@@ -302,8 +306,8 @@ void DDX_NumberText(CDataExchange* pDX, int id, CNumberText& value) {
     value.Parse();
 }
 
-void DDX_FieldNumberText(CDataExchange* pDX, int id, CNumberText& value,
-                         CDynaRecordset* recordset, int maxLength) {
+void DDX_FieldNumberText(CDataExchange* pDX, int id, CNumberText& value, CDynaRecordset* recordset,
+                         int maxLength) {
     pDX->prepareEditControl(id);
     kv::Dialog& dlg = pDX->dialog();
     if (pDX->loading()) {
@@ -587,8 +591,7 @@ void DDX_FieldDateTime(CDataExchange* pDX, int id, kv::DbTimestamp& value,
     exchangeDate(pDX, id, asOdbc(value), recordset, false);
 }
 
-void DDX_FieldDate(CDataExchange* pDX, int id, TIMESTAMP_STRUCT& value,
-                   CDynaRecordset* recordset) {
+void DDX_FieldDate(CDataExchange* pDX, int id, TIMESTAMP_STRUCT& value, CDynaRecordset* recordset) {
     exchangeDate(pDX, id, value, recordset, true);
 }
 

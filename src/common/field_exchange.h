@@ -34,15 +34,15 @@ using CDataExchange = kv::DataExchange;
 
 // String-table numbers of the validation messages.
 enum : unsigned {
-    IDS_MANDATORY_FIELD = 2002,        // "Mandatory field cannot be empty."
-    IDS_A_GREATER_B = 2010,            // "A must be greater than B."
-    IDS_EMPTY_FIELD_EXPECTED = 2013,   // "An empty field is expected."
-    IDS_BAD_DATETIME_FIRST = 2014,     // 2014-2018: a date with time, by date format
-    IDS_A_GREATER_EQUAL_B = 2019,      // "A must be greater than or equal to B."
-    IDS_BAD_DATE_FIRST = 2020,         // 2020-2024: a date alone, by date format
-    IDS_PARSE_REAL = 61713,            // "Enter a number."
-    IDS_PARSE_REAL_RANGE = 61715,      // "Enter a number between %1 and %2."
-    IDS_PARSE_STRING_SIZE = 61716,     // "Enter no more than %1 characters."
+    IDS_MANDATORY_FIELD = 2002,      // "Mandatory field cannot be empty."
+    IDS_A_GREATER_B = 2010,          // "A must be greater than B."
+    IDS_EMPTY_FIELD_EXPECTED = 2013, // "An empty field is expected."
+    IDS_BAD_DATETIME_FIRST = 2014,   // 2014-2018: a date with time, by date format
+    IDS_A_GREATER_EQUAL_B = 2019,    // "A must be greater than or equal to B."
+    IDS_BAD_DATE_FIRST = 2020,       // 2020-2024: a date alone, by date format
+    IDS_PARSE_REAL = 61713,          // "Enter a number."
+    IDS_PARSE_REAL_RANGE = 61715,    // "Enter a number between %1 and %2."
+    IDS_PARSE_STRING_SIZE = 61716,   // "Enter no more than %1 characters."
 };
 
 // The text of a message: the installed string table's when it has one, else
@@ -92,8 +92,8 @@ void DDX_NumberText(CDataExchange* pDX, int id, CNumberText& value);
 // Edit with a bound number column (up to maxLength characters): an empty text
 // sets the column null; any other must be a plain decimal number ("Enter a
 // number."; exponent forms such as 1e5 are refused with the same message).
-void DDX_FieldNumberText(CDataExchange* pDX, int id, CNumberText& value,
-                         CDynaRecordset* recordset, int maxLength = 255);
+void DDX_FieldNumberText(CDataExchange* pDX, int id, CNumberText& value, CDynaRecordset* recordset,
+                         int maxLength = 255);
 // Combo box with a number-with-text: loading selects the entry equal to the
 // text, else puts the text into the edit field.
 void DDX_CBNumberText(CDataExchange* pDX, int id, CNumberText& value);
@@ -109,8 +109,7 @@ void DDX_CBItemDataNA(CDataExchange* pDX, int id, int& value);
 void DDX_FieldCBItemDataNA(CDataExchange* pDX, int id, CNumberText& value,
                            CDynaRecordset* recordset);
 // Entries carrying a text as item data, with a bound text column.
-void DDX_FieldCBStringDataNA(CDataExchange* pDX, int id, QString& value,
-                             CDynaRecordset* recordset);
+void DDX_FieldCBStringDataNA(CDataExchange* pDX, int id, QString& value, CDynaRecordset* recordset);
 // Combo box text with a bound text column (up to maxLength characters).
 void DDX_FieldCBText(CDataExchange* pDX, int id, QString& value, CDynaRecordset* recordset,
                      int maxLength = 255);
@@ -172,8 +171,7 @@ void FillLayerTypeCombo(CDynaDatabase* db, kv::Dialog& dialog, int comboId,
                         const NameIdReader& layerTypes);
 
 // NAME and ID (a number-with-text) of a table class, sorted by NAME.
-template <class Set>
-std::vector<NameIdRow> ReadNameIdRows(CDynaDatabase& db) {
+template <class Set> std::vector<NameIdRow> ReadNameIdRows(CDynaDatabase& db) {
     std::vector<NameIdRow> rows;
     Set set(&db);
     set.m_sort = QStringLiteral("NAME");

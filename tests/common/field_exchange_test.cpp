@@ -103,7 +103,8 @@ protected:
     }
     // The one message shown, which must have gone to the status bar.
     QString statusMessage() {
-        EXPECT_TRUE(ui->boxes.empty()) << (ui->boxes.empty() ? "" : ui->boxes[0].text.toStdString());
+        EXPECT_TRUE(ui->boxes.empty())
+            << (ui->boxes.empty() ? "" : ui->boxes[0].text.toStdString());
         const QString text = ui->statusTexts.empty() ? QString() : ui->statusTexts.back();
         EXPECT_LE(ui->statusTexts.size(), 1u);
         ui->statusTexts.clear();
@@ -126,15 +127,17 @@ TEST_F(FieldExchange, ValidationRoutinesRefuseWithTheirStatusBarMessage) {
         const char* message; // nullptr: accepted
     };
     const Case cases[] = {
-        {"greater, equal", [](auto& dx) { DDV_Greater(&dx, 5, 5, true); }, "A must be greater than B."},
+        {"greater, equal", [](auto& dx) { DDV_Greater(&dx, 5, 5, true); },
+         "A must be greater than B."},
         {"greater", [](auto& dx) { DDV_FieldGreater(&dx, IdEdit, 5.1, 5, true); }, nullptr},
         {"greater-equal within tolerance",
          [](auto& dx) { DDV_FieldGreaterEqual(&dx, IdEdit, 5 - 1e-12, 5, true); }, nullptr},
-        {"greater-equal, smaller",
-         [](auto& dx) { DDV_GreaterEqual(&dx, 4.99, 5, true); }, "A must be greater than or equal to B."},
+        {"greater-equal, smaller", [](auto& dx) { DDV_GreaterEqual(&dx, 4.99, 5, true); },
+         "A must be greater than or equal to B."},
         {"mandatory blanks", [](auto& dx) { DDV_MandatoryText(&dx, "   ", true); },
          "Mandatory field cannot be empty."},
-        {"mandatory edit of blanks", [](auto& dx) { DDV_MandatoryEdit(&dx, IdEdit, true); }, nullptr},
+        {"mandatory edit of blanks", [](auto& dx) { DDV_MandatoryEdit(&dx, IdEdit, true); },
+         nullptr},
         {"mandatory edit empty", [](auto& dx) { DDV_MandatoryEdit(&dx, IdEdit2, true); },
          "Mandatory field cannot be empty."},
         {"mandatory text ctrl", [](auto& dx) { DDV_MandatoryTextCtrl(&dx, IdEdit, "", true); },
@@ -143,8 +146,10 @@ TEST_F(FieldExchange, ValidationRoutinesRefuseWithTheirStatusBarMessage) {
         {"empty expected", [](auto& dx) { DDV_EmptyTextCtrl(&dx, IdEdit, "x", true); },
          "An empty field is expected."},
         {"empty", [](auto& dx) { DDV_EmptyText(&dx, "", true); }, nullptr},
-        {"length either way", [](auto& dx) { DDV_LengthRange(&dx, 100, 90, 5, 20, true); }, nullptr},
-        {"length too long", [](auto& dx) { DDV_FieldLengthRange(&dx, IdEdit, 100, 50, 5, 20, true); },
+        {"length either way", [](auto& dx) { DDV_LengthRange(&dx, 100, 90, 5, 20, true); },
+         nullptr},
+        {"length too long",
+         [](auto& dx) { DDV_FieldLengthRange(&dx, IdEdit, 100, 50, 5, 20, true); },
          "The length from 100.00 to 50.00 must be between 5.00 and 20.00"},
         {"range", [](auto& dx) { DDV_FieldMinMaxDoubleIf(&dx, IdEdit, 11, 0, 10.5, true); },
          "Enter a number between 0 and 10.5."},
@@ -206,12 +211,13 @@ TEST_F(FieldExchange, NumberTextsOfEditsAndComboBoxes) {
             CNumberText value(QString("7"));
             value.Parse();
             dlg.setItemText(id, c.typed);
-            EXPECT_EQ(run(true, [&](auto& dx) {
-                          if (id == IdEdit)
-                              DDX_NumberText(&dx, id, value);
-                          else
-                              DDX_CBNumberText(&dx, id, value);
-                      }),
+            EXPECT_EQ(run(true,
+                          [&](auto& dx) {
+                              if (id == IdEdit)
+                                  DDX_NumberText(&dx, id, value);
+                              else
+                                  DDX_CBNumberText(&dx, id, value);
+                          }),
                       c.ok);
             EXPECT_EQ(value.m_strText, c.text);
             EXPECT_DOUBLE_EQ(value.m_dValue, c.value);
@@ -287,9 +293,7 @@ TEST_F(FieldExchange, RadioGroupWithNumberText) {
 }
 
 TEST_F(FieldExchange, NameIdComboFromAReaderOrATableClass) {
-    auto reader = [](CDynaDatabase&) {
-        return std::vector<NameIdRow>{{"Black", 1.9}, {"Red", 3}};
-    };
+    auto reader = [](CDynaDatabase&) { return std::vector<NameIdRow>{{"Black", 1.9}, {"Red", 3}}; };
     CDynaDatabase unconnected;
     FillColorTypeCombo(&unconnected, dlg, IdDropList, reader);
     ASSERT_EQ(dlg.count(IdDropList), 2);
@@ -378,7 +382,9 @@ TEST_F(BoundFields, NotApplicableComboEntriesNullTheColumn) {
     } entries[] = {{"n/a", 7}, {"Two", 2}, {"Skip", -1}, {"", 4}};
     for (const auto& e : entries)
         dlg.setItemData(IdDropList, dlg.addString(IdDropList, e.text), e.data);
-    auto exchange = [&](auto& dx) { DDX_FieldCBItemDataNA(&dx, IdDropList, set->m_STATE, set.get()); };
+    auto exchange = [&](auto& dx) {
+        DDX_FieldCBItemDataNA(&dx, IdDropList, set->m_STATE, set.get());
+    };
     EXPECT_TRUE(run(false, exchange));
     EXPECT_EQ(dlg.curSel(IdDropList), 1);
     struct Case {
@@ -410,8 +416,12 @@ TEST_F(BoundFields, NotApplicableComboEntriesNullTheColumn) {
 }
 
 TEST_F(BoundFields, TriStateCheckBoxesOverNullColumns) {
-    auto text = [&](auto& dx) { DDX_FieldCheckText(&dx, IdCheck, set->m_FLAG, set.get(), "N", "Y", "?"); };
-    auto number = [&](auto& dx) { DDX_FieldCheckNumberText(&dx, IdCheck, set->m_STATE, set.get()); };
+    auto text = [&](auto& dx) {
+        DDX_FieldCheckText(&dx, IdCheck, set->m_FLAG, set.get(), "N", "Y", "?");
+    };
+    auto number = [&](auto& dx) {
+        DDX_FieldCheckNumberText(&dx, IdCheck, set->m_STATE, set.get());
+    };
     EXPECT_TRUE(run(false, text));
     EXPECT_EQ(dlg.checkState(IdCheck), 1);
     EXPECT_TRUE(run(false, number)); // 2: checked
@@ -444,7 +454,9 @@ TEST_F(BoundFields, TriStateCheckBoxesOverNullColumns) {
 
 TEST_F(BoundFields, TextColumnsLimitTheirLengthAndNullEmptyText) {
     auto field = [&](auto& dx) { DDX_FieldTextField(&dx, IdEdit, set->m_REMARKS, set.get(), 10); };
-    auto limited = [&](auto& dx) { DDX_FieldTextLimited(&dx, IdEdit2, set->m_REMARKS, set.get(), 10); };
+    auto limited = [&](auto& dx) {
+        DDX_FieldTextLimited(&dx, IdEdit2, set->m_REMARKS, set.get(), 10);
+    };
     EXPECT_TRUE(run(false, field));
     EXPECT_EQ(dlg.itemText(IdEdit), "core");
     const struct {
@@ -494,7 +506,7 @@ TEST_F(BoundFields, DateFieldsInEveryDateFormat) {
         const char* format;
         const char* dateTime; // shown for 5 January 2003 10:07
         const char* date;
-        const char* other;  // another date typed in this format (20 December 1999)
+        const char* other; // another date typed in this format (20 December 1999)
         const char* dateTimeMessage;
         const char* dateMessage;
     };
@@ -528,8 +540,12 @@ TEST_F(BoundFields, DateFieldsInEveryDateFormat) {
         SCOPED_TRACE(c.format);
         SetCurrentDateFormat(c.format);
         set->m_SAMPLE_DATE = original;
-        auto withTime = [&](auto& dx) { DDX_FieldDateTime(&dx, IdEdit, set->m_SAMPLE_DATE, set.get()); };
-        auto dateOnly = [&](auto& dx) { DDX_FieldDate(&dx, IdEdit2, set->m_SAMPLE_DATE, set.get()); };
+        auto withTime = [&](auto& dx) {
+            DDX_FieldDateTime(&dx, IdEdit, set->m_SAMPLE_DATE, set.get());
+        };
+        auto dateOnly = [&](auto& dx) {
+            DDX_FieldDate(&dx, IdEdit2, set->m_SAMPLE_DATE, set.get());
+        };
         EXPECT_TRUE(run(false, withTime));
         EXPECT_TRUE(run(false, dateOnly));
         EXPECT_EQ(dlg.itemText(IdEdit), c.dateTime);

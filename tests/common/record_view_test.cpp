@@ -39,7 +39,8 @@ enum : int { IdNote = 1001 };
 class CNoteView : public CExtRecordView {
 public:
     explicit CNoteView(CDynaDatabase* db)
-        : CExtRecordView({800, "Notes", 100, 40, {{IdNote, Ctl::Edit, "", 4, 4, 80, 12}}}), set(db) {
+        : CExtRecordView({800, "Notes", 100, 40, {{IdNote, Ctl::Edit, "", 4, 4, 80, 12}}}),
+          set(db) {
         set.m_sort = "ID";
     }
     CWellNoteSet set;
@@ -58,7 +59,8 @@ public:
     }
     void OnBeforeQuery() override {
         // The query form's note becomes the filter.
-        set.m_filter = queryNote.isEmpty() ? QString() : CExtRecordset::SqlTextTerm("NOTE", queryNote);
+        set.m_filter =
+            queryNote.isEmpty() ? QString() : CExtRecordset::SqlTextTerm("NOTE", queryNote);
     }
     bool OnBeforeDelete() override { return !refuseDelete; }
 };
@@ -68,7 +70,8 @@ protected:
     void SetUp() override {
         CWellNoteSet set(&tdb.db());
         tdb.createTable(set);
-        tdb->execute("INSERT INTO KV_TEST_NOTE (ID, NOTE) VALUES (1, 'first'), (2, 'second'), (3, 'third')");
+        tdb->execute(
+            "INSERT INTO KV_TEST_NOTE (ID, NOTE) VALUES (1, 'first'), (2, 'second'), (3, 'third')");
     }
     QStringList notes() {
         QStringList out;
@@ -99,7 +102,8 @@ TEST_F(RecordView, MovingAsksToSaveAChangedRow) {
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text, "Would you like to save the current record?");
     EXPECT_EQ(ui->boxes[0].caption, "Confirmation");
-    EXPECT_EQ(ui->boxes[0].style & 0xFFF, kv::mb::YesNoCancel | kv::mb::IconQuestion | kv::mb::DefButton3);
+    EXPECT_EQ(ui->boxes[0].style & 0xFFF,
+              kv::mb::YesNoCancel | kv::mb::IconQuestion | kv::mb::DefButton3);
     EXPECT_EQ(view.itemText(IdNote), "changed");
     EXPECT_EQ(view.m_nRecordState, CExtRecordView::StateEditing);
 
@@ -158,7 +162,8 @@ TEST_F(RecordView, ReadOnlyViewNeverAsksAndRefusesChanges) {
     view.m_nOpenMode = 3;
     view.OnInitialUpdate();
     EXPECT_EQ(view.m_nViewMode, 3);
-    for (int id : {CExtRecordView::ID_RECORD_ADD, CExtRecordView::ID_RECORD_DELETE, CExtRecordView::ID_FILE_SAVE})
+    for (int id : {CExtRecordView::ID_RECORD_ADD, CExtRecordView::ID_RECORD_DELETE,
+                   CExtRecordView::ID_FILE_SAVE})
         EXPECT_FALSE(view.OnRecordCommand(id)) << id;
     view.setItemText(IdNote, "typed");
     view.OnRecordCommand(CExtRecordView::ID_RECORD_NEXT);

@@ -107,14 +107,16 @@ TEST_F(ConnectDatabase, ListsOnlyTheProgramsDataSourcesAndSelectsTheLastOne) {
         EXPECT_FALSE(dlg.isItemShown(Dlg::IDC_CHANGE_PASSWORD));
         EXPECT_EQ(dlg.checkState(Dlg::IDC_BACKUP), 1);
         EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.item(Dlg::IDC_USER_ID))->maxLength(), 20);
-        EXPECT_TRUE(qobject_cast<QLineEdit*>(dlg.item(Dlg::IDC_PASSWORD))->echoMode() != QLineEdit::Normal);
+        EXPECT_TRUE(qobject_cast<QLineEdit*>(dlg.item(Dlg::IDC_PASSWORD))->echoMode() !=
+                    QLineEdit::Normal);
     }
     kv::profile().writeString("General", "Database Name", "korvelanw");
     kv::profile().writeString("General", "Backup Database", "n");
     {
         Dlg dlg;
         dlg.show();
-        EXPECT_EQ(dlg.itemText(Dlg::IDC_DATABASES), "KorvelanWells (Microsoft Access Driver (*.mdb))");
+        EXPECT_EQ(dlg.itemText(Dlg::IDC_DATABASES),
+                  "KorvelanWells (Microsoft Access Driver (*.mdb))");
         EXPECT_EQ(dlg.checkState(Dlg::IDC_BACKUP), 0);
     }
     kv::profile().writeString("General", "Database Name", "KORVELAN_GONE (SQLite3)");
@@ -162,7 +164,9 @@ class CancelledDlg : public Dlg {
     struct CancelledDb : CDynaDatabase {
         bool Open(const QString&, const QString&, const QString&, bool) override { return false; }
     };
-    std::unique_ptr<CDynaDatabase> CreateDatabase() override { return std::make_unique<CancelledDb>(); }
+    std::unique_ptr<CDynaDatabase> CreateDatabase() override {
+        return std::make_unique<CancelledDb>();
+    }
 };
 
 TEST_F(ConnectDatabase, CancelledDriverPromptShowsItsMessage) {
@@ -185,7 +189,8 @@ TEST_F(ConnectDatabase, ConnectsToTheTestDataSourceAndHandsTheConnectionOver) {
     });
     const int result = dlg.doModal();
     kv::setModalDriver(previous);
-    ASSERT_EQ(result, Dlg::kConnected) << (ui_->statusTexts.empty() ? "" : ui_->statusTexts[0].toStdString());
+    ASSERT_EQ(result, Dlg::kConnected)
+        << (ui_->statusTexts.empty() ? "" : ui_->statusTexts[0].toStdString());
     EXPECT_TRUE(ui_->statusTexts.empty());
 
     std::unique_ptr<CDynaDatabase> db = dlg.TakeConnection();
