@@ -6,6 +6,7 @@
 #include "common/number_text.h"
 #include "common/text_validation.h"
 #include "platform/db_error.h"
+#include "platform/dialog.h"
 #include "platform/sql_text.h"
 
 #include <cmath>

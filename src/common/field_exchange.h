@@ -14,8 +14,6 @@
 // a CNumberText or a timestamp). This layer's recordsets hold NULL as the empty
 // value, so "set the column null" empties the member through the recordset. A
 // closed recordset, or a NULL column, shows an empty control.
-#include "platform/dialog.h"
-
 #include <sqltypes.h>
 
 #include <QString>
@@ -24,11 +22,14 @@
 #include <vector>
 
 class CNumberText;
+class QWidget;
 class CDynaDatabase;
 class CDynaRecordset;
 namespace kv {
+class DataExchange;
+class Dialog;
 struct DbTimestamp;
-}
+} // namespace kv
 
 using CDataExchange = kv::DataExchange;
 
