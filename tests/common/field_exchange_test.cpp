@@ -484,6 +484,30 @@ TEST_F(BoundFields, TextColumnsLimitTheirLengthAndNullEmptyText) {
     EXPECT_EQ(dlg.itemText(IdEdit2), "<Deleted>");
 }
 
+TEST_F(BoundFields, MandatoryFieldRefusesANullColumn) {
+    auto check = [&](auto& dx) { DDV_MandatoryField(&dx, set->m_REMARKS, set.get(), true); };
+    EXPECT_TRUE(run(true, check));
+    nullRow();
+    EXPECT_FALSE(run(true, check));
+    EXPECT_EQ(statusMessage(), "Mandatory field cannot be empty.");
+}
+
+TEST_F(FieldExchange, SubclassControlAttachesOnce) {
+    bool attached = false;
+    int calls = 0;
+    auto attach = [&](QWidget* w) { return ++calls, w == dlg.item(IdEdit); };
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(
+            run(i == 0, [&](auto& dx) { DDX_SubclassControl(&dx, IdEdit, attached, attach); }));
+    EXPECT_EQ(calls, 1);
+    bool other = false;
+    EXPECT_THROW(run(false,
+                     [&](auto& dx) {
+                         DDX_SubclassControl(&dx, IdEdit2, other, [](QWidget*) { return false; });
+                     }),
+                 std::logic_error);
+}
+
 TEST_F(BoundFields, ComboTextColumn) {
     dlg.addString(IdCombo, "core sample");
     dlg.addString(IdCombo, "core");
