@@ -21,8 +21,11 @@ void RFX_NumberText(CFieldExchange* pFX, const char* column, CNumberText& value,
     (void)columnType;
     (void)scale;
     pFX->number(column, value.m_strText, maxLength);
-    if (pFX->operation() == CFieldExchange::Fixup && !pFX->lastWasNull())
-        value.TrimZeros();
+    if (pFX->operation() == CFieldExchange::Fixup && !pFX->lastWasNull()) {
+        // The text is already the trimmed form ("12.5" for 12.500: the shortest
+        // decimal of the fetched double), and parses to exactly that double.
+        value.m_dValue = pFX->lastNumber();
+    }
 }
 
 static_assert(sizeof(TIMESTAMP_STRUCT) == sizeof(kv::DbTimestamp) &&

@@ -232,12 +232,9 @@ void DbConnection::open(const QString& dsn, const QString& user, const QString& 
     check(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc), SQL_HANDLE_ENV, env);
     SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
                       reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(loginTimeout_)), 0);
-    // Copies so that the wide pointers outlive the call; the password copy is
-    // wiped afterwards.
-    QString d = dsn, u = user, p = password;
-    SQLRETURN rc = SQLConnectW(dbc, w(d), SQLSMALLINT(d.size()), w(u), SQLSMALLINT(u.size()),
-                               w(p), SQLSMALLINT(p.size()));
-    p.fill(QLatin1Char(' '));
+    // The password goes to the driver as an argument and is kept nowhere here.
+    SQLRETURN rc = SQLConnectW(dbc, w(dsn), SQLSMALLINT(dsn.size()), w(user), SQLSMALLINT(user.size()),
+                               w(password), SQLSMALLINT(password.size()));
     if (!ok(rc)) {
         DbError err = errorFor(SQL_HANDLE_DBC, dbc, rc);
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);

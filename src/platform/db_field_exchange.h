@@ -74,6 +74,8 @@ public:
 
     // In Fixup: whether the column just exchanged was NULL.
     bool lastWasNull() const { return lastNull_; }
+    // In Fixup, after number(): the value fetched (what the text parses to).
+    double lastNumber() const { return lastNumber_; }
     // Index (binding order) of the next column.
     int fieldIndex() const { return index_; }
 
@@ -83,6 +85,7 @@ private:
     Operation op_;
     int index_ = 0;
     bool lastNull_ = false;
+    double lastNumber_ = 0;
 };
 
 } // namespace kv

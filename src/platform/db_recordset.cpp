@@ -249,6 +249,7 @@ void FieldExchange::number(const char* column, QString& textValue, int maxLength
         return;
     }
     lastNull_ = false;
+    lastNumber_ = f.number;
     setNumberText(textValue, f.number);
 }
 
