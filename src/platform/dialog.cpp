@@ -194,7 +194,7 @@ int runModal(QDialog& dialog, const std::function<bool()>& ended,
 // ---------------------------------------------------------------------------
 // Dialog: building
 
-Dialog::Dialog(DialogTemplate tmpl, QWidget* parent) : QDialog(parent), tmpl_(std::move(tmpl)) {
+Dialog::Dialog(DialogTemplate tmpl, QWidget* parent) : ModalWindow(parent), tmpl_(std::move(tmpl)) {
     setWindowTitle(tmpl_.caption);
     setFont(dialogFont(tmpl_.fontFamily, tmpl_.pointSize));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -490,9 +490,7 @@ void Dialog::startDialog() {
     }
     ++runs_;
     buildControls();
-    ended_ = false;
-    result_ = 0;
-    started_ = true;
+    beginRun();
     const bool focusFirst = onInitDialog();
     if (focusFirst) {
         for (const Control& c : controls_) {
@@ -506,16 +504,19 @@ void Dialog::startDialog() {
     refreshColors();
 }
 
-void Dialog::setVisible(bool visible) {
+// ---------------------------------------------------------------------------
+// ModalWindow
+
+void ModalWindow::setVisible(bool visible) {
     // Started before the window shows, so its controls show with it. Pages
     // inside a sheet are started by the sheet.
     if (visible && !started_ && isWindow() && !isVisible())
-        startDialog();
+        startWindow();
     QDialog::setVisible(visible);
 }
 
-int Dialog::doModal() {
-    startDialog();
+int ModalWindow::doModal() {
+    startWindow();
     setModal(true);
     const int r = detail::runModal(
         *this, [this] { return ended_; }, [this] { return result_; },
@@ -525,33 +526,37 @@ int Dialog::doModal() {
     return r;
 }
 
-bool Dialog::create() {
-    startDialog();
+bool ModalWindow::create() {
+    startWindow();
     show();
     return true;
 }
 
-void Dialog::endDialog(int result) {
+void ModalWindow::endDialog(int result) {
     result_ = result;
     ended_ = true;
     QDialog::done(result);
 }
 
-void Dialog::done(int result) {
+void ModalWindow::done(int result) {
     endDialog(result);
 }
 
-void Dialog::destroyWindow() {
+void ModalWindow::destroyWindow() {
     hide();
     started_ = false;
     onDestroy();
 }
 
-void Dialog::reject() {
-    dispatch(IdCancel, Notify::Clicked);
+void ModalWindow::reject() {
+    routeCommand(IdCancel);
 }
-void Dialog::accept() {
-    dispatch(IdOk, Notify::Clicked);
+void ModalWindow::accept() {
+    routeCommand(IdOk);
+}
+
+void Dialog::routeCommand(int id) {
+    dispatch(id, Notify::Clicked);
 }
 
 bool Dialog::updateData(bool save) {

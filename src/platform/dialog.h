@@ -133,7 +133,54 @@ using ModalDriver = std::function<void(QDialog&)>;
 // an empty driver restores the normal modal loop.
 ModalDriver setModalDriver(ModalDriver driver);
 
-class Dialog : public QDialog {
+// The run of a dialog window, shared by dialogs and property sheets: started
+// by doModal(), create() or a first show(), ended by endDialog() with a
+// result, closed for good by destroyWindow(). Escape and the close box route
+// IdCancel, and accept() IdOk, through the subclass's command handling.
+class ModalWindow : public QDialog {
+public:
+    using QDialog::QDialog;
+
+    // Starts the window modally and returns the result given to endDialog.
+    // Runs onDestroy() at the end.
+    int doModal();
+    // Starts the window modeless and shows it.
+    bool create();
+    // Ends the window with a result (IdOk, IdCancel or any int such as 1000).
+    void endDialog(int result);
+    bool isEnded() const { return ended_; }
+    int dialogResult() const { return result_; }
+    // Closes a modeless window for good: hides it, then onDestroy().
+    void destroyWindow();
+    // The window goes (end of doModal, destroyWindow).
+    virtual void onDestroy() {}
+
+    void setVisible(bool visible) override;
+    void reject() override; // Escape and the close box: IdCancel
+    void accept() override; // IdOk
+    void done(int result) override;
+
+protected:
+    // Builds and initialises the window for a run; calls beginRun() first.
+    virtual void startWindow() = 0;
+    // Routes a button command the way a click would.
+    virtual void routeCommand(int id) = 0;
+    void beginRun() {
+        ended_ = false;
+        result_ = 0;
+        started_ = true;
+    }
+    bool isStarted() const { return started_; }
+    void setStarted(bool started) { started_ = started; }
+
+private:
+    friend class PropertySheet;
+    bool started_ = false;
+    bool ended_ = false;
+    int result_ = 0;
+};
+
+class Dialog : public ModalWindow {
 public:
     explicit Dialog(DialogTemplate tmpl, QWidget* parent = nullptr);
     ~Dialog() override;
@@ -141,18 +188,8 @@ public:
     const DialogTemplate& dialogTemplate() const { return tmpl_; }
     int templateId() const { return tmpl_.id; }
 
-    // ---- running --------------------------------------------------------------
-    // Starts the dialog modally (onInitDialog, then the modal loop) and returns
-    // the result given to endDialog. Runs onDestroy() at the end.
-    int doModal();
-    // Starts the dialog modeless: onInitDialog, then shown.
-    bool create();
-    // Ends the dialog with a result (IdOk, IdCancel or any int such as 1000).
-    void endDialog(int result);
-    bool isEnded() const { return ended_; }
-    int dialogResult() const { return result_; }
-    // Closes a modeless dialog for good: hides it, then onDestroy().
-    void destroyWindow();
+    // Running: doModal(), create(), endDialog(), destroyWindow() (ModalWindow);
+    // a run starts with onInitDialog.
 
     // Moves data: save = true reads and validates the controls into the
     // members, false fills the controls from the members. Returns false when a
@@ -173,7 +210,7 @@ public:
     // and pass what they leave to the base. Returns true when handled.
     virtual bool onCommand(int id, Notify code);
     // The dialog window goes (end of doModal, destroyWindow).
-    virtual void onDestroy();
+    void onDestroy() override;
     // F1: open the help topic; true when handled.
     virtual bool onHelpInfo();
     // Background colour of a control (edits, statics and combo boxes), invalid
@@ -259,23 +296,17 @@ public:
     QRect mapDialogRect(const QRect& dlu) const;
     DialogBaseUnits baseUnits() const;
 
-    void setVisible(bool visible) override;
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-public:
-    void reject() override; // Escape and the close box: IdCancel through onCommand
-    void accept() override; // IdOk through onCommand
-    void done(int result) override;
-
 protected:
     friend class PropertySheet;
     // Builds the controls (once) and runs onInitDialog.
     void startDialog();
-    bool isStarted() const { return started_; }
+    void startWindow() override { startDialog(); }
+    void routeCommand(int id) override;
 
 private:
     struct Control {
@@ -296,10 +327,7 @@ private:
     std::vector<Control> controls_;
     QHash<int, int> byId_;
     bool built_ = false;
-    bool started_ = false;
-    bool ended_ = false;
     bool dragBySurface_ = false;
-    int result_ = 0;
     int runs_ = 0;
     int quiet_ = 0; // programmatic changes send no selection notifications
 

@@ -9,11 +9,6 @@
 
 namespace kv {
 
-namespace detail {
-int runModal(QDialog& dialog, const std::function<bool()>& ended,
-             const std::function<int()>& result, const std::function<void(int)>& end);
-} // namespace detail
-
 // ---------------------------------------------------------------------------
 // PropertyPage
 
@@ -53,7 +48,7 @@ void PropertyPage::setModified(bool changed) {
 // PropertySheet
 
 PropertySheet::PropertySheet(const QString& caption, QWidget* parent, int selectPage)
-    : QDialog(parent), tabs_(new QTabWidget(this)), buttons_(new QHBoxLayout),
+    : ModalWindow(parent), tabs_(new QTabWidget(this)), buttons_(new QHBoxLayout),
       startPage_(selectPage) {
     setWindowTitle(caption);
     setFont(dialogFont());
@@ -99,7 +94,7 @@ void PropertySheet::addPage(PropertyPage* page) {
     ++guard_;
     tabs_->addTab(page, page->title());
     --guard_;
-    if (started_ && active_ < 0)
+    if (isStarted() && active_ < 0)
         setActivePage(0);
 }
 
@@ -115,7 +110,7 @@ void PropertySheet::removePage(PropertyPage* page) {
         page->setParent(nullptr);
         const int was = active_;
         active_ = -1;
-        if (was == static_cast<int>(i) && started_ && !pages_.empty())
+        if (was == static_cast<int>(i) && isStarted() && !pages_.empty())
             setActivePage(std::min<int>(was, pageCount() - 1));
         else if (was > static_cast<int>(i))
             active_ = was - 1;
@@ -175,20 +170,18 @@ bool PropertySheet::setActivePage(int index) {
 }
 
 void PropertySheet::tabChanged(int index) {
-    if (guard_ > 0 || !started_)
+    if (guard_ > 0 || !isStarted())
         return;
     setActivePage(index);
 }
 
 void PropertySheet::startSheet() {
-    ended_ = false;
-    result_ = 0;
-    started_ = true;
+    beginRun();
     active_ = -1;
     for (const QPointer<PropertyPage>& p : pages_) {
         if (p) {
             p->firstSetActive_ = true;
-            p->started_ = false;
+            p->setStarted(false);
             p->modified_ = false;
         }
     }
@@ -198,56 +191,9 @@ void PropertySheet::startSheet() {
     onInitDialog();
 }
 
-void PropertySheet::setVisible(bool visible) {
-    if (visible && !started_ && !isVisible())
-        startSheet();
-    QDialog::setVisible(visible);
-}
-
-int PropertySheet::doModal() {
-    startSheet();
-    setModal(true);
-    const int r = detail::runModal(
-        *this, [this] { return ended_; }, [this] { return result_; },
-        [this](int code) { endDialog(code); });
-    started_ = false;
-    onDestroy();
-    return r;
-}
-
-bool PropertySheet::create() {
-    startSheet();
-    show();
-    return true;
-}
-
-void PropertySheet::endDialog(int result) {
-    result_ = result;
-    ended_ = true;
-    QDialog::done(result);
-}
-
-void PropertySheet::done(int result) {
-    endDialog(result);
-}
-
-void PropertySheet::destroyWindow() {
-    hide();
-    started_ = false;
-    onDestroy();
-}
-
-void PropertySheet::reject() {
-    onCommand(IdCancel, Notify::Clicked);
-}
-void PropertySheet::accept() {
-    onCommand(IdOk, Notify::Clicked);
-}
-
 bool PropertySheet::onInitDialog() {
     return true;
 }
-void PropertySheet::onDestroy() {}
 
 bool PropertySheet::applyAll() {
     if (PropertyPage* current = activePage(); current && !current->onKillActive())

@@ -56,7 +56,7 @@ private:
     bool modified_ = false;
 };
 
-class PropertySheet : public QDialog {
+class PropertySheet : public ModalWindow {
 public:
     explicit PropertySheet(const QString& caption, QWidget* parent = nullptr, int selectPage = 0);
     ~PropertySheet() override;
@@ -66,12 +66,8 @@ public:
     void addSheetFlags(unsigned flags);
     unsigned sheetFlags() const { return flags_; }
 
-    int doModal(); // IdOk or IdCancel (or what endDialog was given); see kv::setModalDriver
-    bool create(); // modeless
-    void endDialog(int result);
-    bool isEnded() const { return ended_; }
-    int dialogResult() const { return result_; }
-    void destroyWindow();
+    // Running: doModal() gives IdOk or IdCancel (or what endDialog was given),
+    // create() is modeless (ModalWindow).
 
     int pageCount() const;
     PropertyPage* page(int index) const;
@@ -91,12 +87,10 @@ public:
     virtual bool onInitDialog();
     // Clicks of the sheet's buttons; the base handles IdOk, IdCancel and IdApplyNow.
     virtual bool onCommand(int id, Notify code);
-    virtual void onDestroy();
 
-    void reject() override;
-    void accept() override;
-    void done(int result) override;
-    void setVisible(bool visible) override;
+protected:
+    void startWindow() override { startSheet(); }
+    void routeCommand(int id) override { onCommand(id, Notify::Clicked); }
 
 private:
     void startSheet();
@@ -113,9 +107,6 @@ private:
     int startPage_ = 0;
     int active_ = -1;
     int guard_ = 0;
-    bool started_ = false;
-    bool ended_ = false;
-    int result_ = 0;
 };
 
 } // namespace kv
