@@ -1,0 +1,106 @@
+#include "common/dyna_database.h"
+
+#include "common/db_settings.h"
+#include "common/message_box.h"
+#include "platform/interaction.h"
+
+CDynaDatabase::CDynaDatabase() = default;
+CDynaDatabase::~CDynaDatabase() = default;
+
+bool CDynaDatabase::Open(const QString& dsn, const QString& user, const QString& password,
+                         bool useCursorLib) {
+    (void)useCursorLib; // the drivers scroll by themselves
+    open(dsn, user, password);
+    return true;
+}
+
+bool CDynaDatabase::TryExecuteSQL(const QString& sql, bool quiet) {
+    try {
+        execute(sql);
+        return true;
+    } catch (const kv::DbError& e) {
+        if (!quiet)
+            TaskModalMessageBox(nullptr, e.text() + QLatin1Char('\n') + e.stateNativeOrigin(),
+                                QString(), kv::mb::Ok);
+        return false;
+    }
+}
+
+bool CDynaDatabase::BeginTrans() {
+    if (!canTransact() || inTransaction())
+        return false;
+    beginTransaction();
+    return true;
+}
+
+bool CDynaDatabase::CommitTrans() {
+    if (!inTransaction())
+        return false;
+    commit();
+    return true;
+}
+
+bool CDynaDatabase::Rollback() {
+    if (!inTransaction())
+        return false;
+    rollback();
+    return true;
+}
+
+CDataSource::CDataSource() : lister_(std::make_unique<kv::DataSourceLister>()) {}
+CDataSource::~CDataSource() = default;
+
+static QString entryText(const kv::DataSourceEntry& e) {
+    return e.name + QStringLiteral(" (") + e.driver + QLatin1Char(')');
+}
+
+bool CDataSource::GetFirstDataSource(QString& entry) {
+    kv::DataSourceEntry e;
+    if (!lister_ || !lister_->first(e))
+        return false;
+    entry = entryText(e);
+    return true;
+}
+
+bool CDataSource::GetNextDataSource(QString& entry) {
+    kv::DataSourceEntry e;
+    if (!lister_ || !lister_->next(e))
+        return false;
+    entry = entryText(e);
+    return true;
+}
+
+QString DialectFromDataSourceEntry(const QString& entry) {
+    const QString upper = entry.toUpper();
+    if (upper.contains(QLatin1String("SYBASE")))
+        return QString::fromLatin1(kDialectSybase);
+    if (upper.contains(QLatin1String("ORACLE")))
+        return QString::fromLatin1(kDialectOracle);
+    return QString::fromLatin1(kDialectJet);
+}
+
+QString DataSourceNameFromEntry(const QString& entry) {
+    const qsizetype paren = entry.indexOf(QLatin1Char('('));
+    if (paren < 0)
+        return {};
+    // The text before "(" less its last character, the blank of " (".
+    return entry.left(paren > 0 ? paren - 1 : 0);
+}
+
+bool DynasetSettingFor(const QString& dialect) {
+    const QString def = dialect == QLatin1String(kDialectJet) ? QStringLiteral("y") : QStringLiteral("n");
+    return DbProfileString(QStringLiteral("General"), QStringLiteral("Dynaset"), def) ==
+           QLatin1String("y");
+}
+
+bool CursorLibSettingFor(const QString& dialect) {
+    const QString def = dialect == QLatin1String(kDialectOracle) ? QStringLiteral("y") : QStringLiteral("n");
+    return DbProfileString(QStringLiteral("General"), QStringLiteral("CursorLib"), def) ==
+           QLatin1String("y");
+}
+
+bool DataSourceNeedsPassword(const QString& entry) {
+    const qsizetype paren = entry.indexOf(QLatin1Char('('));
+    const QString driver = paren < 0 ? QString() : entry.mid(paren);
+    return !driver.contains(QLatin1String("SQLite"), Qt::CaseInsensitive);
+}

@@ -1,0 +1,27 @@
+#include "platform/db_error.h"
+
+namespace kv {
+
+DbError::DbError(QString text, QString state, int nativeCode, int returnCode)
+    : text_(std::move(text)), state_(std::move(state)), native_(nativeCode),
+      returnCode_(returnCode), what_(text_.toUtf8()) {}
+
+QString DbError::stateNativeOrigin() const {
+    // The origin is the run of bracketed vendor names that leads the message.
+    QString origin;
+    qsizetype i = 0;
+    while (i < text_.size() && text_.at(i) == QLatin1Char('[')) {
+        qsizetype close = text_.indexOf(QLatin1Char(']'), i);
+        if (close < 0)
+            break;
+        origin += text_.mid(i, close - i + 1);
+        i = close + 1;
+    }
+    return QStringLiteral("State:%1,Native:%2,Origin:%3").arg(state_).arg(native_).arg(origin);
+}
+
+const char* DbError::what() const noexcept {
+    return what_.constData();
+}
+
+} // namespace kv

@@ -1,0 +1,33 @@
+#pragma once
+// The access-control list: who may see which well. Besides the table class, a
+// distinct list of the grantees and a join that names the wells of a grantee.
+#include "schema/table_def.h"
+
+class CAccessCtlListSet : public CTableSet<CAccessCtlListSet> {
+public:
+    explicit CAccessCtlListSet(CDynaDatabase* db = nullptr) : CTableSet(db) { InitFromDef(); }
+    QString m_AC_GRANTEE_ID;
+    QString m_AC_OBJECT_ID;
+    QString m_AC_PERMISSION;
+    static const TableDef<CAccessCtlListSet>& Def();
+};
+
+// Each grantee once; callers sort by AC_GRANTEE_ID. Read-only, not a table.
+class CAccCtlGranteeSet : public CTableSet<CAccCtlGranteeSet> {
+public:
+    explicit CAccCtlGranteeSet(CDynaDatabase* db = nullptr) : CTableSet(db) { InitFromDef(); }
+    QString m_AC_GRANTEE_ID;
+    static const TableDef<CAccCtlGranteeSet>& Def();
+};
+
+// The entries of a grantee with their well names; the caller's filter carries
+// the join condition. Read-only, not a table.
+class CAccCtlWellSet : public CTableSet<CAccCtlWellSet> {
+public:
+    explicit CAccCtlWellSet(CDynaDatabase* db = nullptr) : CTableSet(db) { InitFromDef(); }
+    QString m_AC_GRANTEE_ID;
+    QString m_AC_OBJECT_ID;
+    QString m_AC_PERMISSION;
+    QString m_WELL_NAME;
+    static const TableDef<CAccCtlWellSet>& Def();
+};

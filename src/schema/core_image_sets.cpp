@@ -1,0 +1,125 @@
+#include "schema/core_image_sets.h"
+
+const TableDef<CCoreAnalysisGroupSet>& CCoreAnalysisGroupSet::Def() {
+    using C = CCoreAnalysisGroupSet;
+    static const TableDef<C> def{
+        .table = "KV_CORE_ANALYSIS_GROUP",
+        .columns = {Text("UWI", &C::m_UWI), Text("ID", &C::m_ID), Num("CORECLR", &C::m_CORECLR),
+                    Num("RUBBLECLR", &C::m_RUBBLECLR), Num("PRESERVEDCLR", &C::m_PRESERVEDCLR),
+                    Num("LOSTCORECLR", &C::m_LOSTCORECLR)},
+        .key = {.guard = "UWI", .terms = {{"UWI = ", "UWI"}, {" AND ID = ", "ID"}}},
+        .archive = {.gates = {{"CORECLR", "2015.0.0.1"}}},
+    };
+    return def;
+}
+
+const TableDef<CCoreAnalysisSet>& CCoreAnalysisSet::Def() {
+    using C = CCoreAnalysisSet;
+    static const TableDef<C> def{
+        .table = "KV_CORE_ANALYSIS",
+        .columns = {Text("UWI", &C::m_UWI), Text("GROUP_ID", &C::m_GROUP_ID), Text("ID", &C::m_ID),
+                    Text("GRAPHIC_FILE", &C::m_GRAPHIC_FILE), Num("TOP_DEPTH", &C::m_TOP_DEPTH, 2),
+                    Num("BASE_DEPTH", &C::m_BASE_DEPTH, 2), Num("RECOVERED", &C::m_RECOVERED, 2),
+                    Num("SCALE_PCT", &C::m_SCALE_PCT, 2), Num("ORG_TOP_DEPTH", &C::m_ORG_TOP_DEPTH, 2),
+                    Num("NUM1", &C::m_NUM1, 2), Num("NUM2", &C::m_NUM2, 2), Text("TXT1", &C::m_TXT1),
+                    Text("TXT2", &C::m_TXT2)},
+        .key = {.guard = "UWI",
+                .terms = {{"UWI = ", "UWI"}, {" AND GROUP_ID = ", "GROUP_ID"}, {" AND ID = ", "ID"}}},
+        .archive = {.gates = {{"ORG_TOP_DEPTH", "2015.0.0.1"}}},
+    };
+    return def;
+}
+
+const TableDef<CCoreAnalysisSectionsSet>& CCoreAnalysisSectionsSet::Def() {
+    using C = CCoreAnalysisSectionsSet;
+    static const TableDef<C> def{
+        .table = "KV_CORE_ANALYSIS_SECTIONS",
+        .columns = {Text("UWI", &C::m_UWI), Text("GROUP_ID", &C::m_GROUP_ID),
+                    Text("CORE_ANALYSIS_ID", &C::m_CORE_ANALYSIS_ID),
+                    Text("GRAPHIC_FILE", &C::m_GRAPHIC_FILE), Num("TOP_DEPTH", &C::m_TOP_DEPTH, 2),
+                    Num("BASE_DEPTH", &C::m_BASE_DEPTH, 2), Num("PIC_TOP", &C::m_PIC_TOP),
+                    Num("PIC_LEFT", &C::m_PIC_LEFT), Num("PIC_BOTTOM", &C::m_PIC_BOTTOM),
+                    Num("PIC_RIGHT", &C::m_PIC_RIGHT), Num("BOX_ID", &C::m_BOX_ID),
+                    Num("ORIENT", &C::m_ORIENT), Text("TYPE", &C::m_TYPE),
+                    Num("TOP_LOCK", &C::m_TOP_LOCK), Num("BASE_LOCK", &C::m_BASE_LOCK)},
+        // No blank after the last equals sign: the filter's own spelling.
+        .key = {.guard = "UWI",
+                .terms = {{"UWI = ", "UWI"},
+                          {" AND GROUP_ID = ", "GROUP_ID"},
+                          {" AND CORE_ANALYSIS_ID = ", "CORE_ANALYSIS_ID"},
+                          {" AND GRAPHIC_FILE =", "GRAPHIC_FILE"}}},
+    };
+    return def;
+}
+
+const TableDef<CCoreBoxSet>& CCoreBoxSet::Def() {
+    using C = CCoreBoxSet;
+    static const TableDef<C> def{
+        .table = "KV_CORE_BOX_DATA",
+        .columns = {Text("UWI", &C::m_UWI), Num("BOX_NUMBER", &C::m_BOX_NUMBER),
+                    Num("CORE_NUMBER", &C::m_CORE_NUMBER), Num("CORE_TOP_DEPTH", &C::m_CORE_TOP_DEPTH, 2),
+                    Num("CORE_BASE_DEPTH", &C::m_CORE_BASE_DEPTH, 2), Num("ROW_NUMBER", &C::m_ROW_NUMBER)},
+        // BuildKeyFilter is written out below.
+        .archive = {.gates = {{"UWI", "7.0"}}},
+    };
+    return def;
+}
+
+// UWI = 'w', then the depth term when the depth is 0 or more; a negative depth
+// leaves the term out. Without a UWI there is no key; a box whose depth is
+// empty is found by its null depth, so the filter never names a value it lacks.
+void CCoreBoxSet::BuildKeyFilter() {
+    m_keyFilter.clear();
+    if (m_UWI.isEmpty())
+        return;
+    m_keyFilter = QStringLiteral("UWI = ") + tabledef::TextValueSql(m_UWI);
+    if (m_CORE_TOP_DEPTH.IsNull()) {
+        m_keyFilter += QStringLiteral(" AND CORE_TOP_DEPTH IS NULL");
+        return;
+    }
+    if (m_CORE_TOP_DEPTH.GetValue(0) >= 0)
+        m_keyFilter += QStringLiteral(" AND CORE_TOP_DEPTH = ") + tabledef::NumberValueSql(m_CORE_TOP_DEPTH);
+}
+
+const TableDef<CCoreRowSet>& CCoreRowSet::Def() {
+    using C = CCoreRowSet;
+    static const TableDef<C> def{
+        .table = "KV_CORE_ROW_DATA",
+        .columns = {Text("UWI", &C::m_UWI), Num("ROW_NUMBER", &C::m_ROW_NUMBER),
+                    Num("BOX_NUMBER", &C::m_BOX_NUMBER), Num("CORE_NUMBER", &C::m_CORE_NUMBER),
+                    Num("CORE_TOP_DEPTH", &C::m_CORE_TOP_DEPTH, 2),
+                    Num("CORE_BASE_DEPTH", &C::m_CORE_BASE_DEPTH, 2),
+                    Num("ROW_TOP_DEPTH", &C::m_ROW_TOP_DEPTH, 2), Num("ROW_BASE_DEPTH", &C::m_ROW_BASE_DEPTH)},
+        .key = {.guard = "UWI", .terms = {{"UWI = ", "UWI"}}},
+        .archive = {.gates = {{"UWI", "7.0"}}},
+    };
+    return def;
+}
+
+const TableDef<CCoreHeaderSet>& CCoreHeaderSet::Def() {
+    using C = CCoreHeaderSet;
+    static const TableDef<C> def{
+        .table = "KV_CORE_HEADER",
+        .columns = {Text("UWI", &C::m_UWI), Date("CORE_DATE", &C::m_CORE_DATE),
+                    Text("LOGGED_BY", &C::m_LOGGED_BY), Num("TOP_DEPTH", &C::m_TOP_DEPTH, 2),
+                    Num("BASE_DEPTH", &C::m_BASE_DEPTH, 2), Text("ON_DEPTH_REMARK", &C::m_ON_DEPTH_REMARK),
+                    Text("SLABBED", &C::m_SLABBED), Text("QA", &C::m_QA), Text("REMARKS", &C::m_REMARKS, 40000),
+                    Num("TOTAL_CORE_RECOV", &C::m_TOTAL_CORE_RECOV, 2),
+                    Num("CALC_CORE_RECOV", &C::m_CALC_CORE_RECOV, 2),
+                    Num("CASING_DEPTH", &C::m_CASING_DEPTH, 2), Text("WELL_LEASE", &C::m_WELL_LEASE),
+                    Text("LABORATORY", &C::m_LABORATORY), Text("PROJECT", &C::m_PROJECT)},
+        .key = {.guard = "UWI", .terms = {{"UWI = ", "UWI"}}},
+        // Before 5.2.0 nothing is read and the texts and numbers are emptied;
+        // later, each skipped part keeps what it held.
+        .archive = {.order = {"UWI", "LOGGED_BY", "TOP_DEPTH", "BASE_DEPTH", "ON_DEPTH_REMARK", "SLABBED",
+                              "QA", "REMARKS", "CORE_DATE", "TOTAL_CORE_RECOV", "CALC_CORE_RECOV",
+                              "CASING_DEPTH", "WELL_LEASE", "LABORATORY", "PROJECT"},
+                    .gates = {{"UWI", "5.2.0"},
+                              {.firstColumn = "CORE_DATE", .version = "7.1.0.0", .keep = true, .nested = true},
+                              {.firstColumn = "TOTAL_CORE_RECOV", .version = "10.0.0.0", .keep = true,
+                               .nested = true}},
+                    // Also after storing.
+                    .clampDates = {"CORE_DATE"}},
+    };
+    return def;
+}

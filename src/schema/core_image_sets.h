@@ -1,0 +1,106 @@
+#pragma once
+// Core photos (groups, photos, sections of a photo), core boxes and their rows,
+// and the core description header of a well.
+#include "schema/table_def.h"
+
+class CCoreAnalysisData;
+
+class CCoreAnalysisGroupSet : public CTableSet<CCoreAnalysisGroupSet> {
+public:
+    explicit CCoreAnalysisGroupSet(CDynaDatabase* db = nullptr) : CTableSet(db) { InitFromDef(); }
+    QString m_UWI;
+    QString m_ID;
+    CNumberText m_CORECLR;
+    CNumberText m_RUBBLECLR;
+    CNumberText m_PRESERVEDCLR;
+    CNumberText m_LOSTCORECLR;
+    static const TableDef<CCoreAnalysisGroupSet>& Def();
+};
+
+class CCoreAnalysisSet : public CTableSet<CCoreAnalysisSet> {
+public:
+    explicit CCoreAnalysisSet(CDynaDatabase* db = nullptr) : CTableSet(db) { InitFromDef(); }
+    QString m_UWI;
+    QString m_GROUP_ID;
+    QString m_ID;
+    QString m_GRAPHIC_FILE;
+    CNumberText m_TOP_DEPTH;
+    CNumberText m_BASE_DEPTH;
+    CNumberText m_RECOVERED;
+    CNumberText m_SCALE_PCT;
+    CNumberText m_ORG_TOP_DEPTH;
+    CNumberText m_NUM1;
+    CNumberText m_NUM2;
+    QString m_TXT1;
+    QString m_TXT2;
+    static const TableDef<CCoreAnalysisSet>& Def();
+};
+
+class CCoreAnalysisSectionsSet : public CTableSet<CCoreAnalysisSectionsSet> {
+public:
+    explicit CCoreAnalysisSectionsSet(CDynaDatabase* db = nullptr) : CTableSet(db) { InitFromDef(); }
+    QString m_UWI;
+    QString m_GROUP_ID;
+    QString m_CORE_ANALYSIS_ID;
+    QString m_GRAPHIC_FILE;
+    CNumberText m_TOP_DEPTH;
+    CNumberText m_BASE_DEPTH;
+    CNumberText m_PIC_TOP;
+    CNumberText m_PIC_LEFT;
+    CNumberText m_PIC_BOTTOM;
+    CNumberText m_PIC_RIGHT;
+    CNumberText m_ORIENT; // bound after BOX_ID
+    CNumberText m_BOX_ID;
+    QString m_TYPE;
+    CNumberText m_TOP_LOCK;
+    CNumberText m_BASE_LOCK;
+    static const TableDef<CCoreAnalysisSectionsSet>& Def();
+};
+
+class CCoreBoxSet : public CTableSet<CCoreBoxSet> {
+public:
+    explicit CCoreBoxSet(CDynaDatabase* db = nullptr) : CTableSet(db) { InitFromDef(); }
+    QString m_UWI;
+    CNumberText m_BOX_NUMBER;
+    CNumberText m_CORE_NUMBER;
+    CNumberText m_CORE_TOP_DEPTH;
+    CNumberText m_CORE_BASE_DEPTH;
+    CNumberText m_ROW_NUMBER;
+    static const TableDef<CCoreBoxSet>& Def();
+    void BuildKeyFilter() override;
+};
+
+class CCoreRowSet : public CTableSet<CCoreRowSet> {
+public:
+    explicit CCoreRowSet(CDynaDatabase* db = nullptr) : CTableSet(db) { InitFromDef(); }
+    QString m_UWI;
+    CNumberText m_ROW_NUMBER;
+    CNumberText m_BOX_NUMBER;
+    CNumberText m_CORE_NUMBER;
+    CNumberText m_CORE_TOP_DEPTH;
+    CNumberText m_CORE_BASE_DEPTH;
+    CNumberText m_ROW_TOP_DEPTH;
+    CNumberText m_ROW_BASE_DEPTH;
+    static const TableDef<CCoreRowSet>& Def();
+};
+
+class CCoreHeaderSet : public CTableSet<CCoreHeaderSet> {
+public:
+    explicit CCoreHeaderSet(CDynaDatabase* db = nullptr) : CTableSet(db) { InitFromDef(); }
+    QString m_UWI;
+    kv::DbTimestamp m_CORE_DATE;
+    QString m_LOGGED_BY;
+    CNumberText m_TOP_DEPTH;
+    CNumberText m_BASE_DEPTH;
+    QString m_ON_DEPTH_REMARK;
+    QString m_SLABBED;
+    QString m_QA;
+    QString m_REMARKS;
+    CNumberText m_TOTAL_CORE_RECOV;
+    CNumberText m_CALC_CORE_RECOV;
+    CNumberText m_CASING_DEPTH;
+    QString m_WELL_LEASE;
+    QString m_LABORATORY;
+    QString m_PROJECT;
+    static const TableDef<CCoreHeaderSet>& Def();
+};

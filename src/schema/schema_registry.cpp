@@ -1,0 +1,254 @@
+#include "schema/schema_registry.h"
+
+#include "platform/db_ddl.h"
+#include "platform/sql_text.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <cstdlib>
+
+std::vector<CTableClassEntry> AllTableClasses() {
+    // Parents before children: wells and projects first.
+    std::vector<CTableClassEntry> all;
+    for (auto list : {TableClassesFirst, TableClassesLayout, TableClassesLithology,
+                      TableClassesSecond, TableClassesWellData})
+        for (CTableClassEntry& e : list())
+            all.push_back(std::move(e));
+    return all;
+}
+
+namespace {
+
+[[noreturn]] void fail(const QString& text) {
+    throw kv::DbError(text, QStringLiteral("HY000"));
+}
+
+QString unescape(const QString& field) {
+    if (!field.contains(QLatin1Char('\\')))
+        return field;
+    QString out;
+    out.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        QChar c = field.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < field.size()) {
+            QChar n = field.at(++i);
+            out += n == QLatin1Char('t') ? QChar(u'\t') : n == QLatin1Char('n') ? QChar(u'\n') : n;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+int LoadSeedFile(CDynaDatabase& db, CExtRecordset& table, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("Cannot read the seed file %1.").arg(path));
+    const kv::TableDesc desc = table.DescribeTable();
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (lines.isEmpty() || lines.first().trimmed().isEmpty())
+        return 0;
+    // Header: column names, each one of the class's own (never taken as SQL).
+    std::vector<const kv::ColumnDesc*> columns;
+    QStringList names;
+    for (const QString& raw : lines.first().split(QLatin1Char('\t'))) {
+        const QString name = raw.trimmed();
+        auto it = std::find_if(desc.columns.begin(), desc.columns.end(), [&](const kv::ColumnDesc& c) {
+            return c.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (it == desc.columns.end())
+            fail(QStringLiteral("%1: %2 is not a column of %3.").arg(path, name, desc.name));
+        if (it->kind == kv::ColumnKind::LongBinary)
+            fail(QStringLiteral("%1: long binary column %2 cannot be seeded.").arg(path, name));
+        columns.push_back(&*it);
+        names << kv::sqlName(it->name, db.engine());
+    }
+    QStringList marks;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(kv::sqlName(desc.name, db.engine()), names.join(QStringLiteral(", ")),
+                                 marks.join(QStringLiteral(", ")));
+    int added = 0;
+    for (qsizetype n = 1; n < lines.size(); ++n) {
+        QString line = lines.at(n);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() != qsizetype(columns.size()))
+            fail(QStringLiteral("%1, line %2: %3 fields where the header names %4.")
+                     .arg(path).arg(n + 1).arg(fields.size()).arg(columns.size()));
+        QVariantList params;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const QString value = unescape(fields.at(qsizetype(i)));
+            if (value.isEmpty()) {
+                params << QVariant();
+                continue;
+            }
+            switch (columns[i]->kind) {
+            case kv::ColumnKind::Number: {
+                const auto v = kv::parseNumber(value);
+                if (!v)
+                    fail(QStringLiteral("%1, line %2: %3 is not a number.").arg(path).arg(n + 1).arg(value));
+                params << *v;
+                break;
+            }
+            case kv::ColumnKind::Timestamp: {
+                QDateTime dt = QDateTime::fromString(value, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                if (!dt.isValid())
+                    dt = QDateTime::fromString(value, QStringLiteral("yyyy-MM-dd"));
+                if (!dt.isValid())
+                    fail(QStringLiteral("%1, line %2: %3 is not a date.").arg(path).arg(n + 1).arg(value));
+                params << dt;
+                break;
+            }
+            default:
+                params << value;
+                break;
+            }
+        }
+        db.execute(sql, params);
+        ++added;
+    }
+    return added;
+}
+
+QStringList CreateMissingTables(CDynaDatabase& db, const std::vector<CTableClassEntry>& classes,
+                                const QDir& seedDir) {
+    QStringList created;
+    const bool tx = db.canTransact() && !db.inTransaction();
+    if (tx)
+        db.beginTransaction();
+    try {
+        const QStringList existing = db.tableNames();
+        std::vector<std::pair<QString, const CTableClassEntry*>> fresh;
+        for (const CTableClassEntry& entry : classes) {
+            std::unique_ptr<CExtRecordset> rs = entry.create(&db);
+            const kv::TableDesc desc = rs->DescribeTable();
+            if (existing.contains(desc.name, Qt::CaseInsensitive) ||
+                created.contains(desc.name, Qt::CaseInsensitive))
+                continue;
+            for (const QString& sql : kv::createTableSql(desc, db.engine())) {
+                if (sql.startsWith(QLatin1String("CREATE EXTENSION")) &&
+                    !db.selectTexts(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'citext'")).empty())
+                    continue;
+                db.execute(sql);
+            }
+            created << desc.name;
+            fresh.emplace_back(desc.name, &entry);
+        }
+        for (const auto& [name, entry] : fresh) {
+            const QString path = seedDir.filePath(name + QStringLiteral(".tsv"));
+            if (!QFileInfo::exists(path))
+                continue;
+            std::unique_ptr<CExtRecordset> rs = entry->create(&db);
+            LoadSeedFile(db, *rs, path);
+        }
+        if (tx)
+            db.commit();
+    } catch (...) {
+        if (tx && db.inTransaction())
+            db.rollback();
+        throw;
+    }
+    return created;
+}
+
+QStringList CreateMissingTables(CDynaDatabase& db, const QDir& seedDir) {
+    return CreateMissingTables(db, AllTableClasses(), seedDir);
+}
+
+QDir DefaultSeedDir() {
+    const QByteArray env = qgetenv("KORVELAN_SEED_DIR");
+    if (!env.isEmpty())
+        return QDir(QString::fromLocal8Bit(env));
+    QDir dir(QCoreApplication::applicationDirPath());
+    for (int up = 0; up < 6; ++up) {
+        if (QFileInfo(dir.filePath(QStringLiteral("home/seed"))).isDir())
+            return QDir(dir.filePath(QStringLiteral("home/seed")));
+        if (QFileInfo(dir.filePath(QStringLiteral("share/korvelan/seed"))).isDir())
+            return QDir(dir.filePath(QStringLiteral("share/korvelan/seed")));
+        if (!dir.cdUp())
+            break;
+    }
+    return QDir(QStringLiteral("home/seed"));
+}
+
+EmbeddedSetup DefaultEmbeddedSetup() {
+    EmbeddedSetup s;
+    s.homeDir = QDir::home().filePath(QStringLiteral("Korvelan"));
+    s.databaseFile = QDir(s.homeDir).filePath(QStringLiteral("korvelan.db"));
+    const QByteArray env = qgetenv("ODBCINI");
+    s.odbcIni = env.isEmpty() ? QDir::home().filePath(QStringLiteral(".odbc.ini")) : QString::fromLocal8Bit(env);
+    return s;
+}
+
+bool RegisterUserDsn(const QString& odbcIni, const QString& dsn, const QString& databaseFile,
+                     QString* note, QString* error) {
+    QString text;
+    QFile in(odbcIni);
+    if (in.exists()) {
+        if (!in.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = QStringLiteral("Cannot read %1: %2").arg(odbcIni, in.errorString());
+            return false;
+        }
+        text = QString::fromUtf8(in.readAll());
+        in.close();
+    }
+    const QString header = QLatin1Char('[') + dsn + QLatin1Char(']');
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (line.trimmed().compare(header, Qt::CaseInsensitive) == 0) {
+            if (note)
+                *note = QStringLiteral("Data source %1 is already in %2; left as it is.").arg(dsn, odbcIni);
+            return false;
+        }
+    }
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
+        text += QLatin1Char('\n');
+    if (!text.isEmpty())
+        text += QLatin1Char('\n');
+    text += header + QLatin1Char('\n') + QStringLiteral("Description=Korvelan embedded database\n") +
+            QStringLiteral("Driver=SQLite3\n") + QStringLiteral("Database=") + databaseFile +
+            QLatin1Char('\n') + QStringLiteral("Timeout=10000\n");
+    QSaveFile out(odbcIni);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.commit()) {
+        if (error)
+            *error = QStringLiteral("Cannot write %1: %2").arg(odbcIni, out.errorString());
+        return false;
+    }
+    if (note)
+        *note = QStringLiteral("Data source %1 added to %2.").arg(dsn, odbcIni);
+    return true;
+}
+
+QStringList SetUpEmbeddedDatabase(const EmbeddedSetup& setup, const QDir& seedDir) {
+    QStringList report;
+    if (!QDir().mkpath(setup.homeDir))
+        fail(QStringLiteral("Cannot create the home folder %1.").arg(setup.homeDir));
+    QString note, error;
+    if (!RegisterUserDsn(setup.odbcIni, setup.dsn, setup.databaseFile, &note, &error) && !error.isEmpty())
+        fail(error);
+    report << note;
+    const bool existed = QFileInfo::exists(setup.databaseFile);
+    // unixODBC reads this file for user data sources.
+    qputenv("ODBCINI", setup.odbcIni.toLocal8Bit());
+    CDynaDatabase db;
+    db.Open(setup.dsn, QString(), QString()); // the embedded database has no password
+    const QStringList created = CreateMissingTables(db, seedDir);
+    if (!existed)
+        report << QStringLiteral("Database %1 created with %2 tables.").arg(setup.databaseFile).arg(created.size());
+    else if (created.isEmpty())
+        report << QStringLiteral("Database %1 is up to date.").arg(setup.databaseFile);
+    else
+        report << QStringLiteral("Database %1: added %2.").arg(setup.databaseFile, created.join(QStringLiteral(", ")));
+    return report;
+}

@@ -1,0 +1,170 @@
+#include "schema/schema_registry.h"
+
+#include "common/number_text.h"
+#include "common/rfx.h"
+#include "support/test_database.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CParentSet : public CExtRecordset {
+public:
+    using CExtRecordset::CExtRecordset;
+    QString m_UWI;
+    QString m_NAME;
+    QString GetDefaultSQL() override { return "KV_TEST_PARENT"; }
+    void DoFieldExchange(CFieldExchange* pFX) override {
+        RFX_TextField(pFX, "UWI", m_UWI);
+        RFX_TextField(pFX, "NAME", m_NAME);
+    }
+    void DeclareKeys(kv::TableDesc& t) override { t.primaryKey = {"UWI"}; }
+};
+
+class CChildSet : public CExtRecordset {
+public:
+    using CExtRecordset::CExtRecordset;
+    QString m_UWI;
+    CNumberText m_DEPTH;
+    TIMESTAMP_STRUCT m_WHEN{};
+    QString GetDefaultSQL() override { return "KV_TEST_CHILD"; }
+    void DoFieldExchange(CFieldExchange* pFX) override {
+        RFX_TextField(pFX, "UWI", m_UWI);
+        RFX_NumberText(pFX, "DEPTH", m_DEPTH);
+        RFX_TimestampField(pFX, "WHEN_TAKEN", m_WHEN);
+    }
+    void DeclareKeys(kv::TableDesc& t) override {
+        t.foreignKeys.push_back({{"UWI"}, "KV_TEST_PARENT", {"UWI"}});
+    }
+};
+
+std::vector<CTableClassEntry> testClasses() {
+    return {TableClass<CParentSet>("CParentSet"), TableClass<CChildSet>("CChildSet")};
+}
+
+void writeFile(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+TEST(SchemaSetup, CreatesMissingTablesWithSeedRowsOnceAndCascadesDeletes) {
+    kvtest::TestDatabase tdb;
+    QTemporaryDir seed;
+    writeFile(seed.filePath("KV_TEST_PARENT.tsv"),
+              "UWI\tNAME\nW-1\tFirst well\nW-2\tTab\\there, line\\nbreak, O'Neil\n");
+    writeFile(seed.filePath("KV_TEST_CHILD.tsv"),
+              "uwi\tdepth\tWHEN_TAKEN\nW-1\t12.50\t2004-06-05 10:30:00\nW-1\t\t\nW-2\t3\t2004-06-06\n");
+
+    QStringList created = CreateMissingTables(tdb.db(), testClasses(), QDir(seed.path()));
+    EXPECT_EQ(created, (QStringList{"KV_TEST_PARENT", "KV_TEST_CHILD"}));
+    CParentSet parents(&tdb.db());
+    parents.m_sort = "UWI";
+    parents.Open();
+    parents.MoveNext();
+    EXPECT_EQ(parents.m_NAME, "Tab\there, line\nbreak, O'Neil");
+    CChildSet children(&tdb.db());
+    EXPECT_EQ(tdb->selectTexts("SELECT COUNT(*) FROM KV_TEST_CHILD WHERE DEPTH IS NULL").at(0).at(0), "1");
+    children.m_filter = "DEPTH = 12.5";
+    children.Open();
+    ASSERT_FALSE(children.IsEOF());
+    EXPECT_EQ(children.m_WHEN.hour, 10);
+    children.Close();
+
+    // Again: nothing to do, nothing loaded twice.
+    EXPECT_TRUE(CreateMissingTables(tdb.db(), testClasses(), QDir(seed.path())).isEmpty());
+    EXPECT_EQ(tdb->selectTexts("SELECT COUNT(*) FROM KV_TEST_CHILD").at(0).at(0), "3");
+
+    // A missing table is added; the existing one keeps its rows.
+    tdb->execute("DROP TABLE KV_TEST_CHILD");
+    EXPECT_EQ(CreateMissingTables(tdb.db(), testClasses(), QDir(seed.path())), QStringList{"KV_TEST_CHILD"});
+    EXPECT_EQ(tdb->selectTexts("SELECT COUNT(*) FROM KV_TEST_PARENT").at(0).at(0), "2");
+
+    // Child rows follow their parent.
+    tdb->execute("DELETE FROM KV_TEST_PARENT WHERE UWI = ?", {QString("W-1")});
+    EXPECT_EQ(tdb->selectTexts("SELECT COUNT(*) FROM KV_TEST_CHILD").at(0).at(0), "1");
+}
+
+TEST(SchemaSetup, BadSeedFileIsRefusedAndNothingIsLeftHalfMade) {
+    kvtest::TestDatabase tdb;
+    QTemporaryDir seed;
+    writeFile(seed.filePath("KV_TEST_CHILD.tsv"), "UWI\tDEPTH\tWHEN_TAKEN\nW-1\tdeep\t\n");
+    writeFile(seed.filePath("KV_TEST_PARENT.tsv"), "UWI\tNAME\nW-1\tx\n");
+    EXPECT_THROW(CreateMissingTables(tdb.db(), testClasses(), QDir(seed.path())), kv::DbError);
+    EXPECT_TRUE(tdb->tableNames().isEmpty()) << tdb->tableNames().join(",").toStdString();
+
+    writeFile(seed.filePath("KV_TEST_CHILD.tsv"), "UWI\tDEPTH); DROP TABLE KV_TEST_PARENT; --\n");
+    EXPECT_THROW(CreateMissingTables(tdb.db(), testClasses(), QDir(seed.path())), kv::DbError);
+}
+
+TEST(SchemaSetup, EveryRegisteredTableClassCreatesItsTable) {
+    kvtest::TestDatabase tdb;
+    const auto classes = AllTableClasses();
+    QStringList created = CreateMissingTables(tdb.db(), classes, DefaultSeedDir());
+    EXPECT_EQ(created.size(), qsizetype(classes.size()));
+    for (const CTableClassEntry& e : classes) {
+        auto rs = e.create(&tdb.db());
+        EXPECT_NO_THROW(rs->Open()) << e.className;
+    }
+}
+
+TEST(SchemaSetup, UserDsnIsAddedBesideExistingEntriesOnce) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("odbc.ini");
+    writeFile(ini, "[Mine]\nDriver=PostgreSQL Unicode\nServername=db.example\n");
+    QString note, error;
+    EXPECT_TRUE(RegisterUserDsn(ini, "KORVELAN", "/home/u/Korvelan/korvelan.db", &note, &error));
+    EXPECT_FALSE(RegisterUserDsn(ini, "KORVELAN", "/elsewhere.db", &note, &error));
+    EXPECT_TRUE(error.isEmpty());
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.startsWith("[Mine]\nDriver=PostgreSQL Unicode\nServername=db.example\n"));
+    EXPECT_EQ(text.count("[KORVELAN]"), 1);
+    EXPECT_TRUE(text.contains("Driver=SQLite3\nDatabase=/home/u/Korvelan/korvelan.db\n"));
+    EXPECT_FALSE(text.contains("elsewhere"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SchemaSetup, EmbeddedSetUpRegistersTheSourceAndKeepsAnExistingDatabase) {
+    if (kvtest::usingPostgres())
+        GTEST_SKIP() << "the embedded database is SQLite";
+    kvtest::testDsn();
+    const QByteArray previous = qgetenv("ODBCINI");
+    QTemporaryDir dir;
+    EmbeddedSetup setup;
+    setup.homeDir = dir.filePath("home/Korvelan");
+    setup.databaseFile = dir.filePath("home/Korvelan/korvelan.db");
+    setup.odbcIni = dir.filePath("odbc.ini");
+    setup.dsn = "KORVELAN_SETUP_TEST";
+    QStringList report = SetUpEmbeddedDatabase(setup, DefaultSeedDir());
+    ASSERT_EQ(report.size(), 2);
+    EXPECT_TRUE(report[0].contains("added")) << report[0].toStdString();
+    EXPECT_TRUE(report[1].contains("created")) << report[1].toStdString();
+    ASSERT_TRUE(QFileInfo::exists(setup.databaseFile));
+
+    // Rows of the user stay through a second run.
+    {
+        CDynaDatabase db;
+        db.Open(setup.dsn, QString(), QString());
+        db.execute("CREATE TABLE USER_NOTES (T TEXT)");
+        db.execute("INSERT INTO USER_NOTES VALUES ('mine')");
+    }
+    report = SetUpEmbeddedDatabase(setup, DefaultSeedDir());
+    EXPECT_TRUE(report[0].contains("left as it is"));
+    EXPECT_TRUE(report[1].contains("up to date"));
+    CDynaDatabase db;
+    db.Open(setup.dsn, QString(), QString());
+    EXPECT_EQ(db.selectTexts("SELECT T FROM USER_NOTES").at(0).at(0), "mine");
+    db.close();
+    qputenv("ODBCINI", previous);
+}
+
+} // namespace

@@ -1,0 +1,41 @@
+// korvelan-setup [--home DIR] [--seed DIR]
+// Creates <home>/korvelan.db with every table of the schema and the rows the
+// program needs to start, and registers the user data source KORVELAN (SQLite3
+// driver) in ~/.odbc.ini ($ODBCINI when set). Safe to run again: an existing
+// database is never replaced; tables it lacks are added.
+#include "schema/schema_registry.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    EmbeddedSetup setup = DefaultEmbeddedSetup();
+    QDir seed = DefaultSeedDir();
+    const QStringList args = app.arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if ((a == QLatin1String("--home") || a == QLatin1String("--seed")) && i + 1 < args.size()) {
+            const QString value = QDir(args.at(++i)).absolutePath();
+            if (a == QLatin1String("--home")) {
+                setup.homeDir = value;
+                setup.databaseFile = QDir(value).filePath(QStringLiteral("korvelan.db"));
+            } else {
+                seed = QDir(value);
+            }
+        } else {
+            std::fprintf(stderr, "usage: korvelan-setup [--home DIR] [--seed DIR]\n");
+            return 2;
+        }
+    }
+    try {
+        for (const QString& line : SetUpEmbeddedDatabase(setup, seed))
+            std::printf("%s\n", line.toLocal8Bit().constData());
+    } catch (const kv::DbError& e) {
+        std::fprintf(stderr, "korvelan-setup: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
