@@ -1,5 +1,6 @@
 #include "platform/command.h"
 
+#include "platform/db_error.h"
 #include "platform/interaction.h"
 
 #include <exception>
@@ -51,8 +52,13 @@ bool CommandTarget::dispatchUpdate(CmdUI& ui) {
 
 void reportCurrentException() {
     QString text;
+    QString caption = applicationCaption();
     try {
         throw;
+    } catch (const DbError& e) {
+        // The driver's own words; the operation stops and the program goes on.
+        text = e.text();
+        caption = QStringLiteral("Database Error");
     } catch (const std::exception& e) {
         text = QString::fromLocal8Bit(e.what());
     } catch (...) {
@@ -60,7 +66,7 @@ void reportCurrentException() {
     }
     if (text.isEmpty())
         text = QStringLiteral("An unexpected error occurred.");
-    ui().messageBox(text, applicationCaption(), mb::Ok | mb::IconError | mb::TaskModal);
+    ui().messageBox(text, caption, mb::Ok | mb::IconError | mb::TaskModal);
 }
 
 bool routeCommand(const std::vector<CommandTarget*>& chain, int id) {

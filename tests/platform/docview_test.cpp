@@ -1,4 +1,5 @@
 #include "platform/application.h"
+#include "platform/db_error.h"
 #include "platform/dc.h"
 #include "platform/docview.h"
 #include "platform/mainframe.h"
@@ -44,7 +45,8 @@ class TestView : public View {
 public:
     TestView() {
         mapCommand(10, [] { Trace("view 10"); });
-        mapCommand(66, [] { throw std::runtime_error("DB error: table is locked"); });
+        mapCommand(66, [] { throw std::runtime_error("table is locked"); });
+        mapCommand(67, [] { throw DbError("[SQLite]no such table: KV_WELL (1)", "42S02", 1); });
         mapUpdate(11, [](CmdUI& ui) { ui.enable(false); });
     }
     std::vector<long> hints;
@@ -151,14 +153,18 @@ TEST_F(Fixture, HandlerExceptionsAreReportedAtTheRoutingBoundary) {
     EXPECT_NO_THROW(handled = main->executeCommand(66));
     EXPECT_TRUE(handled);
     ASSERT_EQ(ui->boxes.size(), 1u);
-    EXPECT_EQ(ui->boxes[0].text, "DB error: table is locked");
+    EXPECT_EQ(ui->boxes[0].text, "table is locked");
     EXPECT_EQ(ui->boxes[0].style & mb::IconMask, mb::IconError);
+    EXPECT_NO_THROW(main->executeCommand(67));
+    ASSERT_EQ(ui->boxes.size(), 2u);
+    EXPECT_EQ(ui->boxes[1].text, "[SQLite]no such table: KV_WELL (1)");
+    EXPECT_EQ(ui->boxes[1].caption, "Database Error");
 
     // A throwing update handler disables its command and is reported once.
     main->mapUpdate(50, [](CmdUI&) { throw std::runtime_error("update broke"); });
     EXPECT_FALSE(main->queryCommand(50).enabled());
     EXPECT_FALSE(main->queryCommand(50).enabled());
-    EXPECT_EQ(ui->boxes.size(), 2u);
+    EXPECT_EQ(ui->boxes.size(), 3u);
 }
 
 TEST_F(Fixture, UpdateAllViewsSkipsTheSenderAndClosingTheLastFrameClosesTheDocument) {
