@@ -2,6 +2,8 @@
 
 #include "platform/application.h"
 #include "platform/docview.h"
+#include "platform/ini_file.h"
+#include "platform/profile.h"
 
 #include <QAction>
 #include <QIcon>
@@ -270,6 +272,17 @@ void MainFrame::showToolBar(int id, bool show) {
 bool MainFrame::isToolBarVisible(int id) const {
     QToolBar* bar = toolBar(id);
     return bar && !bar->isHidden();
+}
+
+void MainFrame::saveBarState(const QString& section) const {
+    profile().writeString(section, QStringLiteral("BarState"),
+                          QString::fromLatin1(saveState().toBase64()));
+}
+
+void MainFrame::loadBarState(const QString& section) {
+    const QString state = profile().readString(section, QStringLiteral("BarState"));
+    if (!state.isEmpty())
+        restoreState(QByteArray::fromBase64(state.toLatin1()));
 }
 
 void MainFrame::showStatusBar(bool show) { meter_->setVisible(show); }

@@ -87,6 +87,10 @@ public:
     void showToolBar(int id, bool show);
     bool isToolBarVisible(int id) const;
 
+    // Tool-bar and dock positions, kept in the profile under `section`.
+    void saveBarState(const QString& section) const;
+    void loadBarState(const QString& section);
+
     MeterBar* meterBar() const { return meter_; }
     void showStatusBar(bool show);
 

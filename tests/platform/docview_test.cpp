@@ -3,6 +3,8 @@
 #include "platform/dc.h"
 #include "platform/docview.h"
 #include "platform/mainframe.h"
+#include "platform/ini_file.h"
+#include "platform/profile.h"
 #include "platform/qtinteraction.h"
 
 #include "support/recording_ui.h"
@@ -13,6 +15,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QEventLoop>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -64,6 +69,8 @@ public:
 
 class TestFrame : public ChildFrame {
 public:
+    std::vector<int> activations; // 1 activated, 0 deactivated
+    void onActivate(bool active) override { activations.push_back(active ? 1 : 0); }
     TestFrame() {
         mapCommand(40, [] { Trace("frame 40"); });
         mapCommand(20, [] { Trace("frame 20"); }); // the document gets it first
@@ -239,6 +246,47 @@ TEST_F(Fixture, IdleRunsTemplateHooksAndTheInstalledHook) {
     app.runIdle();
     EXPECT_EQ(hooks, 1);
     EXPECT_FALSE(app.onIdle(1));
+    // The event loop runs the idle step when it runs out of work.
+    hooks = 0;
+    QEventLoop loop;
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_GE(hooks, 1);
+}
+
+TEST_F(Fixture, ActivatingAChildTellsBothFrames) {
+    tmpl->openDocumentFile(QString());
+    auto* first = static_cast<TestFrame*>(main->activeChild());
+    tmpl->openDocumentFile(QString());
+    auto* second = static_cast<TestFrame*>(main->activeChild());
+    ASSERT_NE(first, second);
+    main->activateChild(first);
+    EXPECT_EQ(main->activeChild(), first);
+    EXPECT_EQ(first->activations, (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(second->activations, (std::vector<int>{1, 0}));
+}
+
+TEST_F(Fixture, RecentFilesAndBarStateLiveInTheProfile) {
+    QTemporaryDir dir;
+    const QString saved = profile().path();
+    setProfilePath(dir.filePath("KORVELAN32.INI"));
+    RecentFileList list(4);
+    for (const char* f : {"/w/a.db", "/w/b.db"})
+        list.add(f);
+    list.save("Recent File List");
+    RecentFileList again(4);
+    again.load("Recent File List");
+    EXPECT_EQ(again.entries(), (QStringList{"/w/b.db", "/w/a.db"}));
+
+    main->addToolBar({10261, "Import Toolbar", {{6059, "", "", "", "Import LAS"}}});
+    main->show();
+    main->showToolBar(10261, false);
+    main->saveBarState(dir.filePath("KORVELAN32.INI"));
+    main->showToolBar(10261, true);
+    main->loadBarState(dir.filePath("KORVELAN32.INI"));
+    EXPECT_FALSE(main->isToolBarVisible(10261));
+    main->hide();
+    setProfilePath(saved);
 }
 
 // A frame of panes side by side, each at its own width, rebuilt at run time.
