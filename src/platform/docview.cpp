@@ -11,7 +11,8 @@
 #include <QPointer>
 #include <QSplitter>
 #include <QTimer>
-#include <QVBoxLayout>
+#include <QGridLayout>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <set>
@@ -159,9 +160,60 @@ void View::mousePressEvent(QMouseEvent* event) {
 // ---- ChildFrame ----------------------------------------------------------
 
 ChildFrame::ChildFrame(QWidget* parent) : QWidget(parent) {
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+}
+
+void ChildFrame::setScrollBars(bool horizontal, bool vertical) {
+    auto* grid = static_cast<QGridLayout*>(layout());
+    auto make = [&](QScrollBar*& bar, bool want, Qt::Orientation o, int row, int col) {
+        if (want && !bar) {
+            bar = new QScrollBar(o, this);
+            bar->setRange(0, 0);
+            connect(bar, &QAbstractSlider::actionTriggered, this,
+                    [this, o](int action) { scrollAction(o, action); });
+            grid->addWidget(bar, row, col);
+        } else if (!want && bar) {
+            delete bar;
+            bar = nullptr;
+        }
+    };
+    make(hBar_, horizontal, Qt::Horizontal, 1, 0);
+    make(vBar_, vertical, Qt::Vertical, 0, 1);
+}
+
+QScrollBar* ChildFrame::scrollBar(Qt::Orientation orientation) const {
+    return orientation == Qt::Horizontal ? hBar_ : vBar_;
+}
+
+void ChildFrame::setScrollRange(Qt::Orientation orientation, int minimum, int maximum, int page) {
+    if (QScrollBar* bar = scrollBar(orientation)) {
+        bar->setRange(minimum, std::max(minimum, maximum));
+        bar->setPageStep(std::max(1, page));
+    }
+}
+
+void ChildFrame::setScrollPos(Qt::Orientation orientation, int position) {
+    if (QScrollBar* bar = scrollBar(orientation)) {
+        const QSignalBlocker block(bar);
+        bar->setValue(position);
+    }
+}
+
+void ChildFrame::onScroll(Qt::Orientation orientation, int, int position) { setScrollPos(orientation, position); }
+
+void ChildFrame::scrollAction(Qt::Orientation orientation, int action) {
+    QScrollBar* bar = scrollBar(orientation);
+    if (!bar)
+        return;
+    const int proposed = bar->sliderPosition();
+    bar->setSliderPosition(bar->value()); // the handler decides
+    try {
+        onScroll(orientation, action, proposed);
+    } catch (...) {
+        reportCurrentException();
+    }
 }
 
 ChildFrame::~ChildFrame() {
@@ -195,7 +247,7 @@ void ChildFrame::setClient(QWidget* client) {
     client_ = client;
     if (client) {
         client->setParent(this);
-        layout()->addWidget(client);
+        static_cast<QGridLayout*>(layout())->addWidget(client, 0, 0);
         client->show();
     }
 }

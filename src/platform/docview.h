@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QScrollBar;
 class QSplitter;
 
 namespace kv {
@@ -129,12 +130,27 @@ public:
     // Closes the frame's MDI sub-window (or the frame itself) at once.
     void destroyFrame();
 
+    // Scroll bars of the frame itself, beside and below its client; the frame
+    // decides where a scroll goes (onScroll), the bar only reports the wish.
+    void setScrollBars(bool horizontal, bool vertical);
+    QScrollBar* scrollBar(Qt::Orientation orientation) const;
+    // Sets the range and the position shown.
+    void setScrollRange(Qt::Orientation orientation, int minimum, int maximum, int page = 1);
+    void setScrollPos(Qt::Orientation orientation, int position);
+    // A QAbstractSlider::SliderAction (line, page, move) and the position the
+    // bar proposes; the default accepts it.
+    virtual void onScroll(Qt::Orientation orientation, int action, int position);
+
 protected:
     void setClient(QWidget* client);
 
 private:
+    void scrollAction(Qt::Orientation orientation, int action);
+
     CreateContext context_;
     QWidget* client_ = nullptr;
+    QScrollBar* hBar_ = nullptr;
+    QScrollBar* vBar_ = nullptr;
     View* active_ = nullptr;
     bool maximized_ = false;
 };

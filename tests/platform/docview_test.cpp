@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QEventLoop>
 #include <QToolBar>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -293,6 +294,11 @@ TEST_F(Fixture, RecentFilesAndBarStateLiveInTheProfile) {
 class PaneFrame : public SplitChildFrame {
 public:
     std::vector<int> widths{120, 80, 10};
+    std::function<void(int, int)> onScrollHook;
+    void onScroll(Qt::Orientation, int action, int position) override {
+        if (onScrollHook)
+            onScrollHook(action, position);
+    }
     bool onCreateClient(const CreateContext&) override { return rebuild(); }
     bool rebuild() {
         PaneSplitter* s = newSplitter(Qt::Horizontal);
@@ -325,6 +331,22 @@ TEST_F(Fixture, SplitterPanesKeepTheirPixelWidthsAndScroll) {
     EXPECT_EQ(s->pane(1)->mapTo(s, QPoint(0, 0)).x(), 200 + s->gap());
     s->setOrigin(-50);
     EXPECT_EQ(s->pane(0)->mapTo(s, QPoint(0, 0)).x(), -50);
+
+    // The frame's own scroll bar proposes; the frame decides.
+    std::vector<int> asked;
+    frame->setScrollBars(true, false);
+    ASSERT_NE(frame->scrollBar(Qt::Horizontal), nullptr);
+    EXPECT_EQ(frame->scrollBar(Qt::Vertical), nullptr);
+    frame->setScrollRange(Qt::Horizontal, 0, 10, 4);
+    frame->onScrollHook = [&](int action, int pos) {
+        asked.push_back(action);
+        asked.push_back(pos);
+    };
+    frame->scrollBar(Qt::Horizontal)->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(asked, (std::vector<int>{QAbstractSlider::SliderPageStepAdd, 4}));
+    EXPECT_EQ(frame->scrollBar(Qt::Horizontal)->value(), 0); // the hook did not move it
+    frame->setScrollPos(Qt::Horizontal, 3);
+    EXPECT_EQ(frame->scrollBar(Qt::Horizontal)->value(), 3);
 
     // Rebuilding swaps the panes; the document stays open throughout.
     frame->widths = {60, 10};
