@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <set>
+#include <exception>
 #include <stdexcept>
 
 namespace kv {
@@ -34,7 +35,10 @@ Document::Document() = default;
 
 Document::~Document() {
     // Views outliving their document must not call back into it.
-    for (View* v : views_)
+    closing_ = true;
+    std::vector<View*> views;
+    views.swap(views_);
+    for (View* v : views)
         v->setDocument(nullptr);
 }
 
@@ -120,28 +124,24 @@ void View::onDraw(DC&) {}
 void View::onUpdate(View*, long, void*) { update(); }
 
 void View::paintEvent(QPaintEvent*) {
-    // No box may open inside painting: report after the paint is over.
     try {
         QPainter painter(this);
         DC dc(&painter, this);
         onDraw(dc);
+        drawFailed_ = false;
     } catch (...) {
-        QString text;
-        try {
-            throw;
-        } catch (const std::exception& e) {
-            text = QString::fromLocal8Bit(e.what());
-        } catch (...) {
+        // No box may open inside painting: report once the paint is over, and
+        // only once until a paint succeeds again (every repaint would fail alike).
+        if (!drawFailed_) {
+            drawFailed_ = true;
+            QTimer::singleShot(0, [error = std::current_exception()] {
+                try {
+                    std::rethrow_exception(error);
+                } catch (...) {
+                    reportCurrentException();
+                }
+            });
         }
-        QTimer::singleShot(0, [text] {
-            try {
-                if (text.isEmpty())
-                    throw std::runtime_error("An unexpected error occurred while drawing.");
-                throw std::runtime_error(text.toLocal8Bit().constData());
-            } catch (...) {
-                reportCurrentException();
-            }
-        });
     }
 }
 
@@ -219,8 +219,11 @@ void ChildFrame::scrollAction(Qt::Orientation orientation, int action) {
 ChildFrame::~ChildFrame() {
     // Views go before the frame's own members: they unregister from their
     // documents, which then close when no view is left.
-    for (View* v : views())
-        delete v;
+    std::vector<QPointer<QWidget>> views;
+    for (View* v : this->views())
+        views.emplace_back(v);
+    for (const QPointer<QWidget>& v : views)
+        delete v.data(); // a nested view may already be gone with its parent
 }
 
 bool ChildFrame::create(const CreateContext& context) {

@@ -97,6 +97,7 @@ protected:
 
 private:
     Document* document_ = nullptr;
+    bool drawFailed_ = false;
 };
 
 // An MDI child: the widget inside a sub-window of the main frame's MDI area.

@@ -235,10 +235,17 @@ TEST_F(Fixture, ViewsDrawThroughTheDeviceContext) {
     // A failing draw is reported after the paint, not from inside it.
     v->throwInDraw = true;
     v->render(&img);
+    v->render(&img);
     EXPECT_TRUE(ui->boxes.empty());
     QCoreApplication::processEvents();
-    ASSERT_EQ(ui->boxes.size(), 1u);
+    ASSERT_EQ(ui->boxes.size(), 1u); // once, not per repaint
     EXPECT_EQ(ui->boxes[0].text, "cannot draw");
+    v->throwInDraw = false;
+    v->render(&img);
+    v->throwInDraw = true;
+    v->render(&img);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui->boxes.size(), 2u);
 }
 
 TEST_F(Fixture, IdleRunsTemplateHooksAndTheInstalledHook) {
