@@ -81,23 +81,27 @@ bool routeCommand(const std::vector<CommandTarget*>& chain, int id) {
     return false;
 }
 
-void routeUpdate(const std::vector<CommandTarget*>& chain, CmdUI& ui) {
+bool routeUpdate(const std::vector<CommandTarget*>& chain, CmdUI& ui, bool disableIfNoHandler) {
     try {
         for (CommandTarget* t : chain)
             if (t && t->dispatchUpdate(ui))
-                return;
-        bool handled = false;
-        for (CommandTarget* t : chain)
-            if (t && t->hasCommand(ui.id()))
-                handled = true;
-        ui.enable(handled);
+                return true;
+        if (disableIfNoHandler) {
+            bool handled = false;
+            for (CommandTarget* t : chain)
+                if (t && t->hasCommand(ui.id()))
+                    handled = true;
+            ui.enable(handled);
+        }
     } catch (...) {
         ui.enable(false);
         // Update handlers run on every idle pass: report a failing one once.
         static std::set<int> reported;
         if (reported.insert(ui.id()).second)
             reportCurrentException();
+        return true;
     }
+    return false;
 }
 
 } // namespace kv

@@ -66,11 +66,13 @@ private:
 };
 
 // Routes through a chain of targets, first first. A command goes to the first
-// target with a handler; the update pass runs the first update handler found,
-// and without one leaves a command enabled only when some target handles it.
+// target with a handler; the update pass runs the first update handler found
+// and returns true. Without one, a command is left enabled only when some
+// target handles it (or left alone when `disableIfNoHandler` is false, as for
+// status-bar panes), and the result is false.
 // Neither lets an exception out: a failing handler is reported through kv::ui().
 bool routeCommand(const std::vector<CommandTarget*>& chain, int id);
-void routeUpdate(const std::vector<CommandTarget*>& chain, CmdUI& ui);
+bool routeUpdate(const std::vector<CommandTarget*>& chain, CmdUI& ui, bool disableIfNoHandler = true);
 
 // Reports an exception caught at a boundary of the event loop (a command, an
 // update handler, idle work) as an error box. Call it from a catch block.

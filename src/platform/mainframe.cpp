@@ -42,7 +42,7 @@ void MeterBar::setIndicators(const std::vector<Indicator>& indicators) {
         const int w = ind.width > 0 ? ind.width : label->fontMetrics().horizontalAdvance(ind.text) + 8;
         label->setMinimumWidth(w);
         addPermanentWidget(label);
-        panes_.push_back({ind.id, label});
+        panes_.push_back({ind.id, label, ind.text, true});
     }
 }
 
@@ -54,17 +54,20 @@ int MeterBar::paneIndex(int indicatorId) const {
 }
 
 void MeterBar::setPaneText(int index, const QString& text) {
-    if (index == 0)
+    if (index == 0) {
         showMessage(text);
-    else if (index > 0 && index <= static_cast<int>(panes_.size()))
-        panes_[index - 1].label->setText(text);
+    } else if (index > 0 && index <= static_cast<int>(panes_.size())) {
+        Pane& p = panes_[index - 1];
+        p.text = text;
+        p.label->setText(p.enabled ? text : QString());
+    }
 }
 
 QString MeterBar::paneText(int index) const {
     if (index == 0)
         return currentMessage();
     if (index > 0 && index <= static_cast<int>(panes_.size()))
-        return panes_[index - 1].label->text();
+        return panes_[index - 1].text;
     return {};
 }
 
@@ -74,8 +77,22 @@ void MeterBar::setPaneWidth(int index, int pixels) {
 }
 
 void MeterBar::setPaneEnabled(int index, bool on) {
-    if (index > 0 && index <= static_cast<int>(panes_.size()))
-        panes_[index - 1].label->setEnabled(on);
+    if (index > 0 && index <= static_cast<int>(panes_.size())) {
+        Pane& p = panes_[index - 1];
+        p.enabled = on;
+        p.label->setText(on ? p.text : QString());
+    }
+}
+
+bool MeterBar::isPaneEnabled(int index) const {
+    return index > 0 && index <= static_cast<int>(panes_.size()) && panes_[index - 1].enabled;
+}
+
+std::vector<int> MeterBar::indicatorIds() const {
+    std::vector<int> ids;
+    for (const Pane& p : panes_)
+        ids.push_back(p.id);
+    return ids;
 }
 
 void MeterBar::showMeter(bool on) {
@@ -338,6 +355,19 @@ void MainFrame::updateToolBars() {
         for (QAction* a : bar->actions())
             if (!a->isSeparator())
                 updateCommand(a->data().toInt());
+    }
+    if (meter_->isHidden())
+        return;
+    const std::vector<int> ids = meter_->indicatorIds();
+    const std::vector<CommandTarget*> chain = routingChain();
+    for (size_t i = 0; i < ids.size(); ++i) {
+        CmdUI ui(ids[i]);
+        if (!routeUpdate(chain, ui, false))
+            continue;
+        const int pane = static_cast<int>(i) + 1;
+        meter_->setPaneEnabled(pane, ui.enabled());
+        if (ui.text())
+            meter_->setPaneText(pane, *ui.text());
     }
 }
 

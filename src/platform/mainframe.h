@@ -44,7 +44,11 @@ public:
     void setPaneText(int index, const QString& text);
     QString paneText(int index) const;
     void setPaneWidth(int index, int pixels);
+    // A disabled pane keeps its place but shows no text.
     void setPaneEnabled(int index, bool on);
+    bool isPaneEnabled(int index) const;
+    // Indicator IDs of panes 1...
+    std::vector<int> indicatorIds() const;
 
     // The message pane.
     void setPaneText(const QString& text) { setPaneText(0, text); }
@@ -58,6 +62,8 @@ private:
     struct Pane {
         int id;
         QLabel* label;
+        QString text;
+        bool enabled = true;
     };
     std::vector<Pane> panes_;
     QProgressBar* meter_;
@@ -104,7 +110,8 @@ public:
     CmdUI queryCommand(int id) const;
     // Applies the update pass to the command's action.
     void updateCommand(int id);
-    // Update pass for every tool-bar button (run on idle).
+    // Update pass for every tool-bar button and status-bar indicator (run on
+    // idle). An indicator without an update handler is left as it is.
     void updateToolBars();
     // The chain a command travels: view, document, child frame, main frame, application.
     std::vector<CommandTarget*> routingChain() const;

@@ -391,6 +391,16 @@ TEST_F(Fixture, ToolBarsShowAndHideAndTheStatusBarHasPanesAndAMeter) {
     qt.statusText("Refreshing data...");
     EXPECT_EQ(bar->paneText(0), "Refreshing data...");
 
+    // Indicators follow their update handlers on idle; one without a handler stays.
+    main->mapUpdate(6065, [](CmdUI& ui) { ui.enable(false); });
+    main->mapUpdate(6063, [](CmdUI& ui) { ui.setText("MD 1520.00"); });
+    app.runIdle();
+    EXPECT_FALSE(bar->isPaneEnabled(2));
+    EXPECT_EQ(bar->paneText(2), "UPDATE"); // kept, just not shown
+    EXPECT_EQ(bar->paneText(3), "MD 1520.00");
+    EXPECT_TRUE(bar->isPaneEnabled(1));
+    EXPECT_EQ(bar->paneText(1), "GEOLOGIST");
+
     bar->showMeter(true);
     EXPECT_TRUE(bar->isMeterShown());
     bar->setPercent(40);
