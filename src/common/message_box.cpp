@@ -31,6 +31,11 @@ int AppMessageBox(const QString& text, unsigned style, unsigned /*helpContext*/)
     return TaskModalMessageBox(nullptr, text, kv::applicationCaption(), style);
 }
 
+kv::AppMessageRoutine InstallAppMessageBox() {
+    return kv::setAppMessageRoutine(
+        [](const QString& text, unsigned style) { return AppMessageBox(text, style); });
+}
+
 void SetStringTableLookup(StringTableLookup l) { lookup() = l; }
 
 QString LoadResString(unsigned id) { return lookup() ? lookup()(id) : QString(); }

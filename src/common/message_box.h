@@ -2,6 +2,8 @@
 // Message boxes: every box of the program ends in TaskModalMessageBox, which
 // hands it to the interaction seam; AppMessageBox is the application's rule
 // for messages shown through the framework's message routine.
+#include "platform/appmessage.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +17,9 @@ int TaskModalMessageBox(QWidget* owner, const QString& text, const QString& capt
 // (exclamation for OK and OK-Cancel, question for Yes-No and Yes-No-Cancel)
 // and the application caption, and is shown as a box.
 int AppMessageBox(const QString& text, unsigned style, unsigned helpContext = 0);
+// Makes AppMessageBox the framework's message routine (validation messages of
+// dialogs then follow its rule); returns the routine it replaces.
+kv::AppMessageRoutine InstallAppMessageBox();
 
 // Texts of the string table by number; empty when there is none. The resource
 // module installs the lookup.

@@ -53,7 +53,8 @@ Row SampleRow(CDescribedSet& rs, const kv::TableDesc& desc, int variant) {
             row.emplace_back(QString::number(variant * 1000 + i));
             break;
         case ColKind::Timestamp:
-            row.emplace_back(QDateTime(QDate(2004, 6, 1 + variant), QTime(10, 30, i % 60)));
+            // Midnight: dated key filters compare whole days, as the Jet dialect does.
+            row.emplace_back(QDateTime(QDate(2004, 6, 1 + variant).addDays(i), QTime(0, 0)));
             break;
         case ColKind::LongBinary:
             row.emplace_back(QByteArray("\x00\xff", 2) + QByteArray::number(variant * 1000 + i));

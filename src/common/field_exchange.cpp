@@ -1,0 +1,631 @@
+#include "common/field_exchange.h"
+
+#include "common/date_format.h"
+#include "common/dyna_recordset.h"
+#include "common/message_box.h"
+#include "common/number_text.h"
+#include "common/text_validation.h"
+#include "platform/db_error.h"
+#include "platform/dialog.h"
+#include "platform/sql_text.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+QString ownMessage(unsigned id) {
+    switch (id) {
+    case IDS_MANDATORY_FIELD:
+        return QStringLiteral("Mandatory field cannot be empty.");
+    case IDS_A_GREATER_B:
+        return QStringLiteral("A must be greater than B.");
+    case IDS_EMPTY_FIELD_EXPECTED:
+        return QStringLiteral("An empty field is expected.");
+    case IDS_A_GREATER_EQUAL_B:
+        return QStringLiteral("A must be greater than or equal to B.");
+    case 2014:
+        return QStringLiteral("Invalid date. Enter the date and time as MMM DD, YYYY HH:MM.");
+    case 2015:
+        return QStringLiteral("Invalid date. Enter the date and time as MM/DD/YYYY HH:MM.");
+    case 2016:
+        return QStringLiteral("Invalid date. Enter the date and time as YYYY/MM/DD HH:MM.");
+    case 2017:
+        return QStringLiteral("Invalid date. Enter the date and time as MM-DD-YYYY HH:MM.");
+    case 2018:
+        return QStringLiteral("Invalid date. Enter the date and time as YYYY-MM-DD HH:MM.");
+    case 2020:
+        return QStringLiteral("Invalid date. Enter the date as MMM DD, YYYY.");
+    case 2021:
+        return QStringLiteral("Invalid date. Enter the date as MM/DD/YYYY.");
+    case 2022:
+        return QStringLiteral("Invalid date. Enter the date as YYYY/MM/DD.");
+    case 2023:
+        return QStringLiteral("Invalid date. Enter the date as MM-DD-YYYY.");
+    case 2024:
+        return QStringLiteral("Invalid date. Enter the date as YYYY-MM-DD.");
+    case IDS_PARSE_REAL:
+        return QStringLiteral("Enter a number.");
+    case IDS_PARSE_REAL_RANGE:
+        return QStringLiteral("Enter a number between %1 and %2.");
+    case IDS_PARSE_STRING_SIZE:
+        return QStringLiteral("Enter no more than %1 characters.");
+    default:
+        return {};
+    }
+}
+
+// Shows a string-table message (OK only, no icon) and fails the exchange.
+[[noreturn]] void failWith(CDataExchange* pDX, unsigned id) {
+    pDX->message(FieldExchangeMessage(id), kv::mb::Ok);
+    pDX->fail();
+}
+
+bool checking(CDataExchange* pDX, bool check) {
+    return check && pDX->saving();
+}
+
+// A bound column is null when its recordset is closed or reports it null;
+// without a recordset, when the member is empty.
+bool columnNull(CDynaRecordset* rs, const void* member, bool memberEmpty) {
+    if (!rs)
+        return memberEmpty;
+    return !rs->IsOpen() || rs->IsFieldNull(member);
+}
+
+void setColumnNull(CDynaRecordset* rs, const void* member) {
+    if (rs)
+        rs->SetFieldNull(member);
+}
+
+bool isNaEntry(const QString& text) {
+    const QString upper = text.toUpper();
+    return upper.isEmpty() || upper == QLatin1String("N/A") || upper == QLatin1String("NONE");
+}
+
+// The number check of an edit: a decimal number, blanks around it allowed.
+bool isNumberText(const QString& text) {
+    return kv::parseNumber(text).has_value();
+}
+
+bool hasLetter(const QString& text) {
+    for (QChar c : text)
+        if (c.isLetter())
+            return true;
+    return false;
+}
+
+void checkLength(CDataExchange* pDX, const QString& text, int maxLength) {
+    if (text.size() > maxLength) {
+        pDX->message(FieldExchangeMessage(IDS_PARSE_STRING_SIZE).arg(maxLength),
+                     kv::mb::Ok | kv::mb::IconWarning);
+        pDX->fail();
+    }
+}
+
+// Date fields read and write in the current date format. The two formats
+// without a full year ("MMM DD, YY", "MMM DD") cannot carry a date both ways,
+// so their fields use "MMM DD, YYYY": a date is never shown blank and then
+// saved as null.
+class FieldDateFormat {
+public:
+    FieldDateFormat() : saved_(CurrentDateFormat()) {
+        if (saved_ == QLatin1String("MMM DD, YY") || saved_ == QLatin1String("MMM DD")) {
+            SetCurrentDateFormat(QStringLiteral("MMM DD, YYYY"));
+            swapped_ = true;
+        }
+    }
+    ~FieldDateFormat() {
+        if (swapped_)
+            SetCurrentDateFormat(saved_);
+    }
+    FieldDateFormat(const FieldDateFormat&) = delete;
+    FieldDateFormat& operator=(const FieldDateFormat&) = delete;
+
+private:
+    QString saved_;
+    bool swapped_ = false;
+};
+
+void exchangeDate(CDataExchange* pDX, int id, TIMESTAMP_STRUCT& value, CDynaRecordset* rs,
+                  bool dateOnly) {
+    QWidget* control = pDX->prepareEditControl(id);
+    kv::Dialog& dlg = pDX->dialog();
+    const FieldDateFormat format;
+    if (pDX->loading()) {
+        if (columnNull(rs, &value, value.year == 0 && value.month == 0))
+            dlg.setItemText(id, QString());
+        else
+            SetWindowDate(control, value, dateOnly);
+        return;
+    }
+    const QString text = dlg.itemText(id);
+    if (text.isEmpty()) {
+        value = TIMESTAMP_STRUCT{};
+        setColumnNull(rs, &value);
+        return;
+    }
+    TIMESTAMP_STRUCT parsed{};
+    if (!ParseDateFieldText(text, parsed, dateOnly)) {
+        const unsigned msg = DateMessageId(CurrentDateFormat(), dateOnly);
+        pDX->message(msg ? FieldExchangeMessage(msg) : QStringLiteral("Invalid date."), kv::mb::Ok);
+        pDX->fail();
+    }
+    value = parsed;
+}
+
+TIMESTAMP_STRUCT& asOdbc(kv::DbTimestamp& ts) {
+    // The same layout (checked where the binders are defined).
+    return *reinterpret_cast<TIMESTAMP_STRUCT*>(&ts);
+}
+
+} // namespace
+
+QString FieldExchangeMessage(unsigned id) {
+    const QString text = LoadResString(id);
+    return text.isEmpty() ? ownMessage(id) : text;
+}
+
+unsigned DateMessageId(const QString& format, bool dateOnly) {
+    static const char* const kFormats[] = {"MMM DD, YYYY", "MM/DD/YYYY", "YYYY/MM/DD", "MM-DD-YYYY",
+                                           "YYYY-MM-DD"};
+    for (unsigned i = 0; i < 5; ++i)
+        if (format == QLatin1String(kFormats[i]))
+            return (dateOnly ? IDS_BAD_DATE_FIRST : IDS_BAD_DATETIME_FIRST) + i;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Validation
+
+void DDV_Greater(CDataExchange* pDX, double a, double b, bool check) {
+    if (checking(pDX, check) && !(a > b))
+        failWith(pDX, IDS_A_GREATER_B);
+}
+
+void DDV_FieldGreater(CDataExchange* pDX, int id, double a, double b, bool check) {
+    if (!checking(pDX, check))
+        return;
+    pDX->prepareEditControl(id);
+    DDV_Greater(pDX, a, b, check);
+}
+
+void DDV_GreaterEqual(CDataExchange* pDX, double a, double b, bool check) {
+    if (checking(pDX, check) && !DoubleGreaterEqual(a, b))
+        failWith(pDX, IDS_A_GREATER_EQUAL_B);
+}
+
+void DDV_FieldGreaterEqual(CDataExchange* pDX, int id, double a, double b, bool check) {
+    if (!checking(pDX, check))
+        return;
+    pDX->prepareEditControl(id);
+    DDV_GreaterEqual(pDX, a, b, check);
+}
+
+void DDV_MandatoryEdit(CDataExchange* pDX, int id, bool check) {
+    if (!checking(pDX, check))
+        return;
+    pDX->prepareEditControl(id);
+    if (pDX->dialog().itemText(id).isEmpty())
+        failWith(pDX, IDS_MANDATORY_FIELD);
+}
+
+void DDV_MandatoryText(CDataExchange* pDX, const QString& value, bool check) {
+    if (checking(pDX, check) && IsBlank(value))
+        failWith(pDX, IDS_MANDATORY_FIELD);
+}
+
+void DDV_MandatoryTextCtrl(CDataExchange* pDX, int id, const QString& value, bool check) {
+    if (!checking(pDX, check))
+        return;
+    pDX->prepareEditControl(id);
+    DDV_MandatoryText(pDX, value, check);
+}
+
+void DDV_MandatoryField(CDataExchange* pDX, const QString& value, CDynaRecordset* recordset,
+                        bool check) {
+    if (!checking(pDX, check))
+        return;
+    DDV_MandatoryText(pDX, value, check);
+    if (recordset && recordset->IsFieldNull(&value))
+        failWith(pDX, IDS_MANDATORY_FIELD);
+}
+
+void DDV_EmptyText(CDataExchange* pDX, const QString& value, bool check) {
+    if (checking(pDX, check) && !value.isEmpty())
+        failWith(pDX, IDS_EMPTY_FIELD_EXPECTED);
+}
+
+void DDV_EmptyTextCtrl(CDataExchange* pDX, int id, const QString& value, bool check) {
+    if (!checking(pDX, check))
+        return;
+    pDX->prepareEditControl(id);
+    DDV_EmptyText(pDX, value, check);
+}
+
+void DDV_LengthRange(CDataExchange* pDX, double from, double to, double min, double max,
+                     bool check) {
+    if (!checking(pDX, check))
+        return;
+    const double length = std::fabs(to - from);
+    if (length >= min && length <= max)
+        return;
+    const QString text =
+        QStringLiteral("The length from %1 to %2 must be between %3 and %4")
+            .arg(FormatFixed(from, 2), FormatFixed(to, 2), FormatFixed(min, 2), FormatFixed(max, 2))
+            .left(99);
+    pDX->message(text, kv::mb::Ok);
+    pDX->fail();
+}
+
+void DDV_FieldLengthRange(CDataExchange* pDX, int id, double from, double to, double min,
+                          double max, bool check) {
+    if (!checking(pDX, check))
+        return;
+    pDX->prepareEditControl(id);
+    DDV_LengthRange(pDX, from, to, min, max, check);
+}
+
+void DDV_MinMaxDoubleIf(CDataExchange* pDX, double value, double min, double max, bool check) {
+    if (checking(pDX, check))
+        pDX->minMax(value, min, max);
+}
+
+void DDV_FieldMinMaxDoubleIf(CDataExchange* pDX, int id, double value, double min, double max,
+                             bool check) {
+    if (!checking(pDX, check))
+        return;
+    pDX->prepareEditControl(id);
+    DDV_MinMaxDoubleIf(pDX, value, min, max, check);
+}
+
+void DDV_FileNameText(CDataExchange* pDX, int id, const QString& value, bool strict) {
+    pDX->prepareEditControl(id);
+    if (pDX->loading()) {
+        pDX->dialog().setItemText(id, value);
+        return;
+    }
+    // The check shows its own error box.
+    if (!ValidateFileNameChars(pDX->dialog().itemText(id), QStringLiteral("Text Field"), strict))
+        pDX->fail();
+}
+
+// ---------------------------------------------------------------------------
+// Exchanges
+
+void DDX_NumberText(CDataExchange* pDX, int id, CNumberText& value) {
+    pDX->prepareEditControl(id);
+    kv::Dialog& dlg = pDX->dialog();
+    if (pDX->loading()) {
+        dlg.setItemText(id, value.m_strText);
+        return;
+    }
+    const QString text = dlg.itemText(id);
+    if (!text.isEmpty() && !isNumberText(text))
+        failWith(pDX, IDS_PARSE_REAL);
+    value.m_strText = text;
+    value.Parse();
+}
+
+void DDX_FieldNumberText(CDataExchange* pDX, int id, CNumberText& value, CDynaRecordset* recordset,
+                         int maxLength) {
+    pDX->prepareEditControl(id);
+    kv::Dialog& dlg = pDX->dialog();
+    if (pDX->loading()) {
+        const bool null = columnNull(recordset, &value.m_strText, value.m_strText.isEmpty());
+        dlg.setItemText(id, null ? QString() : value.m_strText);
+        return;
+    }
+    const QString text = dlg.itemText(id);
+    checkLength(pDX, text, maxLength);
+    if (text.isEmpty()) {
+        value.m_strText.clear();
+        setColumnNull(recordset, &value.m_strText);
+        return;
+    }
+    // A letter (an exponent form such as 1e5) is refused with the same
+    // message as any other text that is not a plain number.
+    if (!isNumberText(text) || hasLetter(text))
+        failWith(pDX, IDS_PARSE_REAL);
+    value.m_strText = text;
+    value.Parse();
+}
+
+void DDX_CBNumberText(CDataExchange* pDX, int id, CNumberText& value) {
+    pDX->prepareControl(id);
+    kv::Dialog& dlg = pDX->dialog();
+    if (pDX->loading()) {
+        const int index = dlg.findStringExact(id, -1, value.m_strText);
+        if (index >= 0)
+            dlg.setCurSel(id, index);
+        else
+            dlg.setItemText(id, value.m_strText);
+        return;
+    }
+    const QString text = dlg.itemText(id);
+    if (!text.isEmpty() && !isNumberText(text))
+        failWith(pDX, IDS_PARSE_REAL);
+    value.m_strText = text;
+    value.Parse();
+}
+
+void DDX_CBStringText(CDataExchange* pDX, int id, QString& value) {
+    pDX->prepareControl(id);
+    kv::Dialog& dlg = pDX->dialog();
+    if (pDX->saving()) {
+        value = dlg.itemText(id);
+        return;
+    }
+    const int index = value.isEmpty() ? -1 : dlg.findStringExact(id, -1, value);
+    if (index >= 0) {
+        dlg.setCurSel(id, index);
+    } else {
+        dlg.setCurSel(id, -1);
+        dlg.setItemText(id, value);
+    }
+}
+
+void DDX_CBItemDataNA(CDataExchange* pDX, int id, int& value) {
+    pDX->prepareControl(id);
+    kv::Dialog& dlg = pDX->dialog();
+    if (pDX->loading()) {
+        int found = -1;
+        for (int i = 0, n = dlg.count(id); i < n && found < 0; ++i)
+            if (dlg.itemData(id, i).toInt() == value)
+                found = i;
+        dlg.setCurSel(id, found);
+        return;
+    }
+    const int sel = dlg.curSel(id);
+    if (sel < 0)
+        return;
+    const int data = dlg.itemData(id, sel).toInt();
+    value = (data != -1 && isNaEntry(dlg.stringAt(id, sel))) ? 0 : data;
+}
+
+void DDX_FieldCBItemDataNA(CDataExchange* pDX, int id, CNumberText& value,
+                           CDynaRecordset* recordset) {
+    pDX->prepareControl(id);
+    kv::Dialog& dlg = pDX->dialog();
+    if (pDX->loading()) {
+        int found = -1;
+        if (!columnNull(recordset, &value.m_strText, value.m_strText.isEmpty())) {
+            const int wanted = static_cast<int>(value.m_dValue);
+            for (int i = 0, n = dlg.count(id); i < n && found < 0; ++i)
+                if (dlg.itemData(id, i).toInt() == wanted)
+                    found = i;
+        }
+        dlg.setCurSel(id, found);
+        return;
+    }
+    const int sel = dlg.curSel(id);
+    if (sel < 0)
+        return;
+    const int data = dlg.itemData(id, sel).toInt();
+    if (data == -1)
+        return;
+    if (isNaEntry(dlg.stringAt(id, sel))) {
+        value.m_strText.clear();
+        setColumnNull(recordset, &value.m_strText);
+        return;
+    }
+    value.SetText(QString::number(data));
+}
+
+void DDX_FieldCBStringDataNA(CDataExchange* pDX, int id, QString& value,
+                             CDynaRecordset* recordset) {
+    pDX->prepareControl(id);
+    kv::Dialog& dlg = pDX->dialog();
+    if (pDX->loading()) {
+        int found = -1;
+        if (!columnNull(recordset, &value, value.isEmpty()))
+            for (int i = 0, n = dlg.count(id); i < n && found < 0; ++i) {
+                const QVariant data = dlg.itemData(id, i);
+                if (data.isValid() && data.toString() == value)
+                    found = i;
+            }
+        dlg.setCurSel(id, found);
+        return;
+    }
+    const int sel = dlg.curSel(id);
+    if (sel < 0)
+        return;
+    const QVariant data = dlg.itemData(id, sel);
+    if (!data.isValid() || data.toString() == QLatin1String("-1"))
+        return;
+    if (isNaEntry(dlg.stringAt(id, sel))) {
+        value.clear();
+        setColumnNull(recordset, &value);
+        return;
+    }
+    value = data.toString();
+}
+
+void DDX_FieldCBText(CDataExchange* pDX, int id, QString& value, CDynaRecordset* recordset,
+                     int maxLength) {
+    pDX->prepareControl(id);
+    kv::Dialog& dlg = pDX->dialog();
+    if (pDX->loading()) {
+        if (columnNull(recordset, &value, value.isEmpty())) {
+            dlg.setCurSel(id, -1);
+            dlg.setItemText(id, QString());
+            return;
+        }
+        // The entry equal to the value: a prefix match would show (and save)
+        // a longer entry than the column holds.
+        const int index = dlg.findStringExact(id, -1, value);
+        if (index >= 0)
+            dlg.setCurSel(id, index);
+        else
+            dlg.setItemText(id, value);
+        return;
+    }
+    const QString text = dlg.itemText(id);
+    if (text.isEmpty()) {
+        value.clear();
+        setColumnNull(recordset, &value);
+        return;
+    }
+    value = text.left(maxLength);
+}
+
+void DDX_FieldCheckText(CDataExchange* pDX, int id, QString& value, CDynaRecordset* recordset,
+                        const QString& uncheckedText, const QString& checkedText,
+                        const QString& indeterminateText) {
+    pDX->prepareControl(id);
+    kv::Dialog& dlg = pDX->dialog();
+    const bool null = columnNull(recordset, &value, value.isEmpty());
+    if (pDX->loading()) {
+        int state = 0;
+        if (!null && value != uncheckedText) {
+            if (value == checkedText)
+                state = 1;
+            else if (value == indeterminateText)
+                state = 2;
+        }
+        dlg.setCheck(id, state);
+        return;
+    }
+    switch (dlg.checkState(id)) {
+    case 1:
+        value = checkedText;
+        break;
+    case 2:
+        value = indeterminateText;
+        break;
+    default:
+        if (!null)
+            value = uncheckedText;
+        break;
+    }
+}
+
+void DDX_FieldCheckNumberText(CDataExchange* pDX, int id, CNumberText& value,
+                              CDynaRecordset* recordset) {
+    pDX->prepareControl(id);
+    kv::Dialog& dlg = pDX->dialog();
+    if (pDX->loading()) {
+        int state = 0;
+        if (!columnNull(recordset, &value.m_strText, value.m_strText.isEmpty())) {
+            if (value.m_dValue == 2)
+                state = 1;
+            else if (value.m_dValue == 3)
+                state = 2;
+        }
+        dlg.setCheck(id, state);
+        return;
+    }
+    value.SetText(QString::number(dlg.checkState(id) + 1));
+}
+
+void DDX_RadioNumberText(CDataExchange* pDX, int firstId, CNumberText& value) {
+    // A null value checks no button.
+    int index = pDX->loading() ? static_cast<int>(value.GetValue(-1)) : -1;
+    pDX->radio(firstId, index);
+    if (pDX->saving())
+        value.SetText(QString::number(index));
+}
+
+void DDX_TextField(CDataExchange* pDX, int id, QString& value) {
+    pDX->prepareEditControl(id);
+    kv::Dialog& dlg = pDX->dialog();
+    if (pDX->loading()) {
+        dlg.setItemText(id, value);
+        return;
+    }
+    const QString text = dlg.itemText(id);
+    if (!AcceptAnyText(text, QStringLiteral("Text Field")))
+        pDX->fail();
+    value = text;
+}
+
+void DDX_FieldTextField(CDataExchange* pDX, int id, QString& value, CDynaRecordset* recordset,
+                        int maxLength) {
+    pDX->prepareEditControl(id);
+    kv::Dialog& dlg = pDX->dialog();
+    if (pDX->loading()) {
+        dlg.setItemText(id, value);
+        return;
+    }
+    const QString text = dlg.itemText(id);
+    checkLength(pDX, text, maxLength);
+    if (!AcceptAnyText(text, QStringLiteral("Text Field")))
+        pDX->fail();
+    value = text;
+    if (text.isEmpty())
+        setColumnNull(recordset, &value);
+}
+
+void DDX_FieldTextLimited(CDataExchange* pDX, int id, QString& value, CDynaRecordset* recordset,
+                          int maxLength) {
+    pDX->prepareEditControl(id);
+    kv::Dialog& dlg = pDX->dialog();
+    if (pDX->loading()) {
+        const bool deleted = recordset && recordset->IsOpen() && recordset->IsDeleted();
+        dlg.setItemText(id, deleted ? QStringLiteral("<Deleted>") : value);
+        return;
+    }
+    const QString text = dlg.itemText(id);
+    checkLength(pDX, text, maxLength);
+    value = text;
+    if (text.isEmpty())
+        setColumnNull(recordset, &value);
+}
+
+void DDX_SubclassControl(CDataExchange* pDX, int id, bool& attached,
+                         const std::function<bool(QWidget* control)>& attach) {
+    QWidget* control = pDX->prepareControl(id);
+    if (attached)
+        return;
+    if (!attach || !attach(control))
+        throw std::logic_error("control cannot be attached");
+    attached = true;
+}
+
+void DDX_FieldDateTime(CDataExchange* pDX, int id, TIMESTAMP_STRUCT& value,
+                       CDynaRecordset* recordset) {
+    exchangeDate(pDX, id, value, recordset, false);
+}
+
+void DDX_FieldDateTime(CDataExchange* pDX, int id, kv::DbTimestamp& value,
+                       CDynaRecordset* recordset) {
+    exchangeDate(pDX, id, asOdbc(value), recordset, false);
+}
+
+void DDX_FieldDate(CDataExchange* pDX, int id, TIMESTAMP_STRUCT& value, CDynaRecordset* recordset) {
+    exchangeDate(pDX, id, value, recordset, true);
+}
+
+void DDX_FieldDate(CDataExchange* pDX, int id, kv::DbTimestamp& value, CDynaRecordset* recordset) {
+    exchangeDate(pDX, id, asOdbc(value), recordset, true);
+}
+
+// ---------------------------------------------------------------------------
+// Fillers
+
+void FillNameIdCombo(CDynaDatabase* db, kv::Dialog& dialog, int comboId, const NameIdReader& rows) {
+    if (!db || !rows)
+        return;
+    std::vector<NameIdRow> list;
+    try {
+        list = rows(*db);
+    } catch (const kv::DbError&) {
+        return; // the combo box stays as it was
+    }
+    for (const NameIdRow& row : list) {
+        const int index = dialog.addString(comboId, row.name);
+        if (index < 0)
+            break;
+        dialog.setItemData(comboId, index, static_cast<int>(row.id));
+    }
+}
+
+void FillColorTypeCombo(CDynaDatabase* db, kv::Dialog& dialog, int comboId,
+                        const NameIdReader& colorTypes) {
+    FillNameIdCombo(db, dialog, comboId, colorTypes);
+}
+
+void FillLayerTypeCombo(CDynaDatabase* db, kv::Dialog& dialog, int comboId,
+                        const NameIdReader& layerTypes) {
+    FillNameIdCombo(db, dialog, comboId, layerTypes);
+}
