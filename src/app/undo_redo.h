@@ -1,0 +1,85 @@
+#pragma once
+// The undo and redo lists of a log document. Every change a data buffer writes
+// is recorded as an action; the actions of one user operation share a group
+// number and are undone and redone together.
+#include <QString>
+
+#include <deque>
+#include <memory>
+
+// One recorded change. The buffer that wrote it supplies the concrete action,
+// which owns the copies of the row before and after the change and replays the
+// change through that buffer without recording it again.
+class CUndoAction {
+public:
+    virtual ~CUndoAction() = default;
+    // `refresh` comes in true; an action clears it when the log's window must
+    // stay where it is. `error` receives the reason of a failure.
+    virtual bool UndoChange(QString& error, bool& refresh) = 0;
+    virtual bool RedoChange(QString& error, bool& refresh) = 0;
+};
+
+// What the lists need of the document that owns them.
+class CUndoOwner {
+public:
+    virtual ~CUndoOwner() = default;
+    // The top of the visible depth window, kept with each action.
+    virtual double UndoWindowTop() const = 0;
+    // Scrolls back to a kept window top and updates every view without a hint.
+    virtual void RestoreUndoWindow(double windowTop) = 0;
+};
+
+class CUndoRedo {
+public:
+    // The lists belong to `owner` (the log document whose buffers record into
+    // them) and die with it, so no action outlives the buffers it replays through.
+    // The undo list keeps at most `limit` + 1 actions; a document passes 1000.
+    CUndoRedo(CUndoOwner& owner, int limit);
+    ~CUndoRedo();
+    CUndoRedo(const CUndoRedo&) = delete;
+    CUndoRedo& operator=(const CUndoRedo&) = delete;
+
+    // Records an action (ownership passes here) with the reload mask of the kinds
+    // it touched and its menu description; `newGroup` starts a new user operation.
+    // Empties the redo list. Returns true.
+    bool AddAction(int mask, const QString& description, std::unique_ptr<CUndoAction> action,
+                   bool newGroup);
+    // Undoes the most recent action and every following one of its group;
+    // a failure is reported and the action moves all the same. False when any
+    // replay of the group failed.
+    bool Undo();
+    bool Redo();
+    // Whether there is something to undo (redo); the front description goes to
+    // `description` when given.
+    bool CanUndo(QString* description = nullptr) const;
+    bool CanRedo(QString* description = nullptr) const;
+
+    int UndoCount() const { return static_cast<int>(m_undoList.size()); }
+    int RedoCount() const { return static_cast<int>(m_redoList.size()); }
+    int Limit() const { return m_limit; }
+    // Group number and reload mask of the front undo action (-1 and 0 when empty).
+    int FrontUndoGroup() const;
+    int FrontUndoMask() const;
+
+    // The program-wide group counter: 0 at start, then 1 .. 10000, 0, 1, ...
+    static int GroupCounter();
+    static void SetGroupCounter(int value);
+    static int NextGroupNumber(int current) { return current >= 10000 ? 0 : current + 1; }
+
+private:
+    struct Entry {
+        int mask = 0;
+        QString description;
+        double windowTop = 0;
+        int group = 0;
+        std::unique_ptr<CUndoAction> action;
+    };
+    using List = std::deque<Entry>; // front = most recent
+
+    bool Replay(List& from, List& to, bool undo);
+
+    CUndoOwner& m_owner;
+    List m_undoList;
+    List m_redoList;
+    int m_limit;
+};
