@@ -24,6 +24,9 @@ int axisDpi(const DC* dc, char axis) {
         return dc->getDeviceCaps(x ? DevCap::LogPixelsX : DevCap::LogPixelsY);
     return screenDpi(x);
 }
+DeviceDpi dpiOf(const DC* dc) {
+    return {axisDpi(dc, 'X'), axisDpi(dc, 'Y')};
+}
 } // namespace
 
 int screenDpiX() {
@@ -33,15 +36,6 @@ int screenDpiY() {
     return screenDpi(false);
 }
 
-int MulDiv(int a, int b, int c) {
-    if (c == 0)
-        return -1;
-    long long num = (long long)a * b;
-    long long q = std::llabs(num) + std::llabs((long long)c) / 2;
-    q /= std::llabs((long long)c);
-    return int(((num < 0) != (c < 0)) ? -q : q);
-}
-
 void GetDeviceDpi(const DC* dc, int* dpiX, int* dpiY) {
     if (dpiX)
         *dpiX = axisDpi(dc, 'X');
@@ -49,45 +43,36 @@ void GetDeviceDpi(const DC* dc, int* dpiX, int* dpiY) {
         *dpiY = axisDpi(dc, 'Y');
 }
 
+// The device forms read the resolution off the context (the screen without
+// one) and leave the arithmetic to the resolution-based conversions.
 int InchesToPixels(const DC* dc, char axis, double inches) {
-    int dpi = axisDpi(dc, axis);
-    long long m = (long long)(dpi * inches * 1000.0);
-    if (axis == 'X' || axis == 'x') {
-        if (m % 1000 >= 500)
-            m += 1000;
-    }
-    return int(m / 1000);
+    return ::InchesToPixels(dpiOf(dc), axis, inches);
 }
 
 int CentimetresToPixels(const DC* dc, char axis, double centimetres) {
-    return int(axisDpi(dc, axis) / 2.54 * centimetres);
+    return ::CentimetresToPixels(dpiOf(dc), axis, centimetres);
 }
 
 double PixelsToInches(const DC* dc, char axis, int pixels) {
-    return double(pixels) / axisDpi(dc, axis);
+    return ::PixelsToInches(dpiOf(dc), axis, pixels);
 }
 
 double PixelsToCentimetres(const DC* dc, char axis, int pixels) {
-    return double(pixels) / axisDpi(dc, axis) * 2.54;
+    return ::PixelsToCentimetres(dpiOf(dc), axis, pixels);
 }
 
 int PointsToLogical(const DC* dc, int points) {
-    return MulDiv(points, axisDpi(dc, 'Y'), 72);
+    return ::PointsToLogical(dpiOf(dc), points);
 }
 
 int ScreenPixelsToDevice(const DC* dc, int value) {
-    return MulDiv(value, axisDpi(dc, 'Y'), 96);
+    return ::ScreenPixelsToDevice(dpiOf(dc), value);
 }
 
 int ScaleLineWidth(const DC* dc, int width, bool forDevice) {
     if (!forDevice)
-        return std::clamp(width, 1, 10);
-    int w = MulDiv(width, axisDpi(dc, 'Y'), screenDpiY());
-    if (w > 30)
-        return 30;
-    if (w <= 0)
-        return 1;
-    return w;
+        return ::ScaleLineWidth(width);
+    return ::ScaleLineWidth(width, axisDpi(dc, 'Y'), screenDpiY());
 }
 
 int DeviceUnit(const DC* dc) {

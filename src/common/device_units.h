@@ -2,6 +2,7 @@
 // Conversions between inches, centimetres, points and the pixels of a device
 // context (the screen when none is given), line widths for printers, fonts and
 // hatch pattern bitmaps.
+#include "common/units.h"
 #include "platform/dc.h"
 
 #include <QImage>
@@ -11,9 +12,6 @@ namespace kv {
 // The screen's resolution (96 when no screen can be asked).
 int screenDpiX();
 int screenDpiY();
-
-// Rounds half away from zero; -1 when the divisor is 0.
-int MulDiv(int a, int b, int c);
 
 void GetDeviceDpi(const DC* dc, int* dpiX, int* dpiY);
 // 'X' or 'x' is the horizontal axis (a half pixel or more rounds up), any

@@ -3,11 +3,7 @@
 #include <climits>
 #include <cmath>
 
-namespace {
-
-// a * b / c rounded to the nearest integer (halves away from zero); -1 when c
-// is 0 or the result does not fit an int.
-int mulDiv(int a, int b, int c) {
+int MulDiv(int a, int b, int c) {
     if (c == 0)
         return -1;
     long long n = static_cast<long long>(a) * b;
@@ -21,8 +17,6 @@ int mulDiv(int a, int b, int c) {
         return -1;
     return static_cast<int>(q);
 }
-
-} // namespace
 
 int InchesToPixels(const DeviceDpi& dpi, char axis, double inches) {
     long long m = static_cast<long long>(std::trunc(dpi.forAxis(axis) * inches * 1000.0));
@@ -45,14 +39,14 @@ double PixelsToCentimetres(const DeviceDpi& dpi, char axis, int pixels) {
     return static_cast<double>(pixels) / dpi.forAxis(axis) * 2.54;
 }
 
-int PointsToLogical(const DeviceDpi& dpi, int points) { return mulDiv(points, dpi.y, 72); }
+int PointsToLogical(const DeviceDpi& dpi, int points) { return MulDiv(points, dpi.y, 72); }
 
-int ScreenPixelsToDevice(const DeviceDpi& dpi, int value) { return mulDiv(value, dpi.y, 96); }
+int ScreenPixelsToDevice(const DeviceDpi& dpi, int value) { return MulDiv(value, dpi.y, 96); }
 
 int ScaleLineWidth(int width) { return qBound(1, width, 10); }
 
 int ScaleLineWidth(int width, int deviceDpiY, int screenDpiY) {
-    const int w = mulDiv(width, deviceDpiY, screenDpiY);
+    const int w = MulDiv(width, deviceDpiY, screenDpiY);
     if (w > 30)
         return 30;
     if (w <= 0)

@@ -10,6 +10,10 @@ struct DeviceDpi {
     int forAxis(char axis) const { return (axis == 'X' || axis == 'x') ? x : y; }
 };
 
+// a * b / c rounded to the nearest integer (halves away from zero); -1 when c
+// is 0 or the result does not fit an int.
+int MulDiv(int a, int b, int c);
+
 // Vertical: truncated; horizontal: a fraction of one half or more rounds up.
 int InchesToPixels(const DeviceDpi& dpi, char axis, double inches);
 int CentimetresToPixels(const DeviceDpi& dpi, char axis, double centimetres);
