@@ -51,13 +51,17 @@ TEST_F(DictionaryTest, ChoiceListOrderAndKeys) {
     b.Load(0, 0);
     ASSERT_EQ(b.GetCount(), 4);
     EXPECT_EQ(b.RowAt(0)->m_strCategory, "Colour");
-    EXPECT_EQ(b.RowAt(1)->m_strShortForm, "zz"); // null sequence reads as 0
-    EXPECT_EQ(b.RowAt(1)->m_nSeqNo, 0);
-    EXPECT_EQ(b.RowAt(3)->m_strShortForm, "ab");
     EXPECT_EQ(b.FindByKey("lith", "=", 0), 1);
     EXPECT_EQ(b.FindByKey("colour", "=", 0), 0);
-    EXPECT_EQ(b.FindByKey("LITH AB", "=", 1), 3);
-    EXPECT_EQ(b.FindByKey("lith ss", "=", 1), 2);
+    // Where a null sequence sorts depends on the engine; it reads as 0.
+    const int zz = b.FindByKey("lith zz", "=", 1);
+    ASSERT_GE(zz, 1);
+    EXPECT_EQ(b.RowAt(zz)->m_nSeqNo, 0);
+    const int ss = b.FindByKey("lith ss", "=", 1);
+    const int ab = b.FindByKey("LITH AB", "=", 1);
+    ASSERT_GE(ss, 1);
+    EXPECT_EQ(ab, ss + 1); // sequence 1 before sequence 2, whatever the short forms
+    EXPECT_EQ(b.RowAt(ab)->m_strShortForm, "ab");
     EXPECT_EQ(b.FindByKey("lith qq", "=", 1), -1);
 }
 
