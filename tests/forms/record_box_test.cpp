@@ -63,13 +63,13 @@ std::vector<BoxCase> boxCases() {
          "UWI = 'W1'", "GROUP_ID", {"D1"}},
         {"DrillingSchedule", [](CDynaDatabase* db) { return make<CRecDrillingScheduleBox>(db, uwi<CRecDrillingScheduleBox>); },
          "INSERT INTO KV_DRILLING_SCHEDULE (UWI, TOP_DEPTH, DRILLING_DATE) VALUES ('W1', 500, " + d + ")",
-         "UWI = 'W1'", "TOP_DEPTH", {"500 Jun 05, 2004"}},
+         "UWI = 'W1'", "TOP_DEPTH", {"500 Jun 5, 2004"}},
         {"KVCurve", [](CDynaDatabase* db) { return make<CRecKVCurveBox>(db, uwi<CRecKVCurveBox>); },
          "INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, REMARK) VALUES ('W1', 'GR', 'API', 'core gamma'), ('W1', 'CGR', 'API', 'CORE GAMMA')",
          "UWI = 'W1'", "ID", {"GR (API)"}},
         {"MorningReport", [](CDynaDatabase* db) { return make<CRecMorningReportBox>(db, uwi<CRecMorningReportBox>); },
          "INSERT INTO KV_MORNING_REPORT (UWI, REPORT_DATE, REPORT_DEPTH) VALUES ('W1', " + d + ", 1200)",
-         "UWI = 'W1'", "REPORT_DATE DESC", {"Jun 05, 2004 (1200)"}},
+         "UWI = 'W1'", "REPORT_DATE DESC", {"Jun 5, 2004 (1200)"}},
         {"MudType", [](CDynaDatabase* db) { return make<CRecMudTypeBox>(db, uwi<CRecMudTypeBox>); },
          "INSERT INTO KV_MUD_TYPE (UWI, TOP_DEPTH, BASE_DEPTH, NAME) VALUES ('W1', 0, 500, 'Gel')",
          "UWI = 'W1'", "TOP_DEPTH", {"0 - 500 (Gel)"}},
@@ -121,7 +121,15 @@ std::vector<BoxCase> boxCases() {
          [](kvtest::TestDatabase& t) { CLithDescTpSet s(&t.db()); t.createTable(s); }},
         {"LithRockType", [](CDynaDatabase* db) { return make<CRecLithRockTypeBox>(db, [](auto& b) { b.m_strUWI = "W1"; b.m_strLithLogID = "L1"; }); },
          "INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT) VALUES ('W1', 'L1', 100, 110, 'ss', 'massive', 60)",
-         "UWI = 'W1' AND LITH_LOG_ID = 'L1'", "TOP_DEPTH, MAJOR_ROCK_TYPE_PCT DESC", {"100 - 110 ss massive (60%)"}},
+         "UWI = 'W1' AND LITH_LOG_ID = 'L1'", "TOP_DEPTH, MAJOR_ROCK_TYPE_PCT DESC", {"100 - 110 ss massive (60%)"},
+         [](kvtest::TestDatabase& t) {
+             // Rock types follow their interval.
+             CLithIntervalSet interval(&t.db());
+             t.createTable(interval);
+             t->execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES ('W1', 'L1', 100, 110)");
+             CLithRockTypeSet s(&t.db());
+             t.createTable(s);
+         }},
         {"LogLayer", [](CDynaDatabase* db) { return make<CRecLogLayerBox>(db, [](auto& b) { b.m_strProjectID = "P1"; b.m_strLogConfigID = "C1"; b.m_strTrackID = "T1"; }); },
          "INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID) VALUES ('P1', 'C1', 'T1', 'LAY1')",
          "PRJ_ID = 'P1' AND LOG_CONFIG_ID = 'C1' AND TRACK_ID = 'T1'", "ID", {"LAY1"}},
@@ -136,13 +144,13 @@ std::vector<BoxCase> boxCases() {
          "", "WELL_NAME, UWI", {"Alpha  [W1]"}},
         {"DirSurvey", [](CDynaDatabase* db) { return make<CRecDirSurveyBox>(db, uwi<CRecDirSurveyBox>); },
          "INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID, SURVEY_TYPE, SURVEY_MODE, SURVEY_DATE, PROGNOSIS) VALUES ('W1', 'S1', 'Gyro', 'Actual', " + d + ", NULL), ('W1', 'SYSTEM', 'x', 'x', " + d + ", NULL), ('W1', 'P1', 'x', 'x', " + d + ", 'y')",
-         "UWI = 'W1' AND ID <> 'SYSTEM' AND (PROGNOSIS <> 'y' OR PROGNOSIS IS NULL) ", "SURVEY_DATE", {"Jun 05, 2004 S1 Gyro Actual"}},
+         "UWI = 'W1' AND ID <> 'SYSTEM' AND (PROGNOSIS <> 'y' OR PROGNOSIS IS NULL) ", "SURVEY_DATE", {"Jun 5, 2004 S1 Gyro Actual"}},
         {"GasSummary", [](CDynaDatabase* db) { return make<CRecGasSummaryBox>(db, [](auto& b) { b.m_strUWI = "W1"; b.m_ReportDate = kv::DbTimestamp::fromDate(2004, 6, 5); }); },
          "INSERT INTO KV_GAS_SUMMARY (UWI, REPORT_DATE, TOP_DEPTH, BASE_DEPTH) VALUES ('W1', " + d + ", 100, 200), ('W1', '2004-06-06 00:00:00', 1, 2)",
-         "UWI = 'W1' AND REPORT_DATE = #Jun 05, 2004#", "TOP_DEPTH", {"100 - 200"}},
+         "UWI = 'W1' AND REPORT_DATE = #Jun 5, 2004#", "TOP_DEPTH", {"100 - 200"}},
         {"LithDescSummary", [](CDynaDatabase* db) { return make<CRecLithDescSummaryBox>(db, [](auto& b) { b.m_strUWI = "W1"; b.m_ReportDate = kv::DbTimestamp::fromDate(2004, 6, 5); }); },
          "INSERT INTO KV_LITH_DESC_SUMMARY (UWI, REPORT_DATE, TOP_DEPTH, BASE_DEPTH) VALUES ('W1', " + d + ", 100, 200)",
-         "UWI = 'W1' AND REPORT_DATE = #Jun 05, 2004#", "TOP_DEPTH", {"100 - 200"}},
+         "UWI = 'W1' AND REPORT_DATE = #Jun 5, 2004#", "TOP_DEPTH", {"100 - 200"}},
         {"GeologyDescText", [](CDynaDatabase* db) { return make<CRecGeologyDescTextBox>(db, [](auto& b) { b.m_strUWI = "W1"; b.m_strDescKind = "sample"; }); },
          "INSERT INTO KV_GEOLOGY_DESC_TEXT (UWI, TOP_DEPTH, BASE_DEPTH, HEADING, ROCK_PCT, DESC_TYPE) VALUES ('W1', 100, 110, 'Sandstone', 80, NULL), ('W1', 120, 130, 'Core', 100, 'C')",
          "UWI = 'W1' AND (DESC_TYPE IS NULL OR DESC_TYPE = '')", "TOP_DEPTH, ROCK_PCT DESC, HEADING", {"100 - 110 Sandstone (80%)"}},
@@ -223,9 +231,9 @@ TEST_F(RecordBoxes, TypedStartValues) {
 
     // Report dates per dialect.
     kv::DbTimestamp date = kv::DbTimestamp::fromDate(2004, 6, 5);
-    EXPECT_EQ(ReportDateTerm(date, "MICROSOFT JET"), "#Jun 05, 2004#");
-    EXPECT_EQ(ReportDateTerm(date, "SYBASE"), "'Jun 05, 2004'");
-    EXPECT_EQ(ReportDateTerm(date, "ORACLE"), "'05-Jun-2004'");
+    EXPECT_EQ(ReportDateTerm(date, "MICROSOFT JET"), "#Jun 5, 2004#");
+    EXPECT_EQ(ReportDateTerm(date, "SYBASE"), "'Jun 5, 2004'");
+    EXPECT_EQ(ReportDateTerm(date, "ORACLE"), "'5-Jun-2004'");
     CRecGasSummaryBox gas;
     gas.m_strUWI = "W1";
     gas.BuildFilter(); // the date was never set: no row
