@@ -10,7 +10,7 @@ class CNumberText;
 
 class CQueryFilter {
 public:
-    // Appends raw SQL (a fixed piece of the program's own text).
+    // Appends raw SQL: fixed text of the program, never a typed value.
     CQueryFilter& Raw(const QString& sql);
     // column = 'value' / column >= 'value' and the like.
     CQueryFilter& Text(const QString& prefix, const QString& value, const QString& suffix = {});
