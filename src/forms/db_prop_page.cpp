@@ -1,0 +1,203 @@
+#include "forms/db_prop_page.h"
+
+#include "common/ext_recordset.h"
+#include "common/message_box.h"
+#include "platform/interaction.h"
+
+#include <QPushButton>
+
+CDBPropPageParent::CDBPropPageParent(kv::DialogTemplate tmpl, QWidget* parent)
+    : PropertyPage(std::move(tmpl), parent) {}
+
+CDBPropPageParent::~CDBPropPageParent() = default;
+
+bool CDBPropPageParent::onInitDialog() {
+    MapOpenMode();
+    SetSortOrder();
+    OpenRecordset();
+    PropertyPage::onInitDialog();
+    ApplyMode(true);
+    UpdateButtons();
+    return true;
+}
+
+void CDBPropPageParent::DisableRecordButtons() {
+    for (int id : {ID_RECORD_ADD, ID_RECORD_DELETE, ID_RECORD_FIRST, ID_RECORD_PREV,
+                   ID_RECORD_QUERY, ID_RECORD_NEXT, ID_RECORD_LAST})
+        enableItem(id, false);
+}
+
+bool CDBPropPageParent::SaveWithShortcuts() {
+    UpdateButtons();
+    OfferShortcuts();
+    if (!OfferShortcuts()) {
+        DisableRecordButtons();
+        if (!SaveRecord(true))
+            return false;
+        m_bStayAfterSave = true;
+        ApplyMode(false);
+        return true;
+    }
+    if (!SaveRecord(true))
+        return false;
+    OnBeforeShortcuts();
+    m_bStayAfterSave = false;
+    UpdateButtons();
+    if (NewButtonEnabled()) {
+        switch (ShowShortcutOptions()) {
+        case 2:
+            OnMove(ID_RECORD_NEXT);
+            return true;
+        case 1:
+            m_nMode = 6;
+            break;
+        case 3:
+            CloseForm();
+            return true;
+        default:
+            m_bStayAfterSave = true;
+            break;
+        }
+    } else {
+        m_bStayAfterSave = true;
+    }
+    ApplyMode(false);
+    UpdateButtons();
+    return true;
+}
+
+bool CDBPropPageParent::OnRecordSave() {
+    if (!SaveWithShortcuts())
+        return false;
+    TaskModalMessageBox(nullptr, QStringLiteral("Record saved successfully."),
+                        QStringLiteral("Database Message"), kv::mb::Ok | kv::mb::IconInformation);
+    return true;
+}
+
+void CDBPropPageParent::CloseForm() {
+    if (kv::PropertySheet* s = sheet())
+        s->pressButton(kv::IdCancel);
+}
+
+bool CDBPropPageParent::onSetActive() {
+    UpdateButtons();
+    return PropertyPage::onSetActive();
+}
+
+bool CDBPropPageParent::onKillActive() {
+    if (m_nMode == 3)
+        return true;
+    if (!updateData(true)) {
+        const int answer = TaskModalMessageBox(
+            nullptr,
+            QStringLiteral("Data error found!\n\nClick [YES] to make correction to the offending "
+                           "field(s).\nClick [NO] to exit without saving changes."),
+            QStringLiteral("Confirmation"), kv::mb::YesNo | kv::mb::IconQuestion);
+        if (answer == kv::IdNo)
+            m_bExitChecked = true;
+        return true;
+    }
+    if (IsAnyFieldDirty()) {
+        m_bExitChecked = true;
+        const int answer = TaskModalMessageBox(
+            nullptr, QStringLiteral("Changes made to current record. Save it before exit?"),
+            QStringLiteral("Confirmation"), kv::mb::YesNoCancel | kv::mb::IconQuestion);
+        if (answer == kv::IdCancel)
+            return false;
+        if (answer == kv::IdYes) {
+            if (!SaveRecord(true))
+                return false; // the save failed: stay with the edits
+            ApplyMode(true);
+            return true;
+        }
+        // No: the change is dropped, the row shows as stored.
+        OnMove(0);
+        return true;
+    }
+    return true;
+}
+
+void CDBPropPageParent::onReset() {
+    if (m_nMode == 3)
+        return;
+    if (!updateData(true)) {
+        TaskModalMessageBox(
+            nullptr,
+            QStringLiteral("Data error found!\n\nClick [YES] to make correction to the offending "
+                           "field(s).\nClick [NO] to exit without saving changes."),
+            QStringLiteral("Confirmation"), kv::mb::YesNo | kv::mb::IconQuestion);
+        return;
+    }
+    if (IsAnyFieldDirty()) {
+        m_bExitChecked = true;
+        const int answer = TaskModalMessageBox(
+            nullptr, QStringLiteral("Changes made to current record. Save it before exit?"),
+            QStringLiteral("Confirmation"), kv::mb::YesNoCancel | kv::mb::IconQuestion);
+        if (answer == kv::IdYes)
+            SaveRecord(true);
+    }
+}
+
+bool CDBPropPageParent::onCommand(int id, kv::Notify code) {
+    if (code == kv::Notify::Clicked) {
+        if (id == ID_FILE_SAVE) {
+            OnRecordSave();
+            return true;
+        }
+        if (RouteCommand(id))
+            return true;
+    }
+    return PropertyPage::onCommand(id, code);
+}
+
+QColor CDBPropPageParent::controlColor(int id) const { return FieldColor(id); }
+
+// ---------------------------------------------------------------------------
+
+CDBPropertySheet::CDBPropertySheet(const QString& caption, QWidget* parent, int selectPage)
+    : PropertySheet(caption, parent, selectPage) {}
+
+bool CDBPropertySheet::CreateModeless() {
+    m_bModal = false;
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    return create();
+}
+
+bool CDBPropertySheet::onInitDialog() {
+    const bool ok = PropertySheet::onInitDialog();
+    if (!m_bModal && !button(IdExit))
+        addButton(IdExit, QStringLiteral("&Exit"));
+    return ok;
+}
+
+void CDBPropertySheet::OnExit() {
+    if (kv::PropertyPage* page = activePage())
+        page->onReset();
+    if (m_pDocument && m_pDocument->ModelessKind() == 40)
+        m_pDocument->ReloadBitRecords();
+    destroyWindow();
+}
+
+bool CDBPropertySheet::onCommand(int id, kv::Notify code) {
+    if (id == IdExit && code == kv::Notify::Clicked) {
+        OnExit();
+        return true;
+    }
+    return PropertySheet::onCommand(id, code);
+}
+
+void CDBPropertySheet::onDestroy() {
+    PropertySheet::onDestroy();
+    if (!m_bModal && m_pDocument)
+        m_pDocument->ReleaseEditObjects();
+}
+
+void CDBPropertySheet::ApplyToActivePage(const QString& value) {
+    auto* page = dynamic_cast<CDBPropPageParent*>(activePage());
+    if (!page)
+        return;
+    page->m_bQueryMode = false;
+    page->ToggleQueryMode(true);
+    page->SetQueryKey(value);
+    page->ToggleQueryMode(false);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The record protocol on property pages, and the sheet that hosts such pages
+// modal or modeless (the modeless one has an Exit button and tells its
+// document when it goes).
+#include "forms/record_protocol.h"
+#include "platform/propertysheet.h"
+
+class CDBPropPageParent : public kv::PropertyPage, public CRecordProtocol {
+public:
+    explicit CDBPropPageParent(kv::DialogTemplate tmpl, QWidget* parent = nullptr);
+    ~CDBPropPageParent() override;
+
+    // Exist for the dialog's sake; a page is placed by its sheet.
+    bool m_bLockPosition = false;
+    bool m_bPositionOnOpen = true;
+    char m_chPosition = 'c';
+
+    virtual QWidget* GetSheetWnd() { return parentWidget(); }
+    virtual bool OfferShortcuts() { return true; }
+    virtual void DisableRecordButtons();
+    virtual void OnLeaveUnsaved() {}
+    virtual void SetQueryKey(const QString& value) { (void)value; }
+    virtual void OnBeforeShortcuts() {}
+
+    bool SaveRecord(bool bTakeControls) { return SaveRecordImpl(bTakeControls); }
+    bool SaveWithShortcuts();
+    bool OnRecordSave();
+
+    bool onInitDialog() override;
+    bool onSetActive() override;
+    bool onKillActive() override;
+    void onReset() override;
+    bool onCommand(int id, kv::Notify code) override;
+    QColor controlColor(int id) const override;
+
+protected:
+    kv::Dialog& Form() override { return *this; }
+    bool IsPage() const override { return true; }
+    void CloseForm() override;
+};
+
+// What a modeless sheet needs of the document that owns it.
+class CSheetDocumentLink {
+public:
+    virtual ~CSheetDocumentLink() = default;
+    virtual int ModelessKind() const = 0; // 40: the bit-record sheet
+    virtual void ReloadBitRecords() = 0;  // of the log's UWI
+    virtual void ReleaseEditObjects() = 0;
+};
+
+class CDBPropertySheet : public kv::PropertySheet {
+public:
+    enum : int { IdExit = 11134 };
+    explicit CDBPropertySheet(const QString& caption, QWidget* parent = nullptr, int selectPage = 0);
+
+    bool m_bModal = true;
+    CSheetDocumentLink* m_pDocument = nullptr;
+
+    void AddSheetFlags(unsigned flags) { addSheetFlags(flags); }
+    bool CreateModeless();
+    // On the active page: enter query mode, give the page the key, apply.
+    void ApplyToActivePage(const QString& value);
+    void OnExit();
+
+    bool onInitDialog() override;
+    bool onCommand(int id, kv::Notify code) override;
+    void onDestroy() override;
+};

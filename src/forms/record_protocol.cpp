@@ -1,0 +1,636 @@
+#include "forms/record_protocol.h"
+
+#include "common/ext_recordset.h"
+#include "common/message_box.h"
+#include "forms/generic3_button_dlg.h"
+#include "forms/query_filter.h"
+#include "platform/db_error.h"
+#include "platform/dialog.h"
+#include "platform/interaction.h"
+#include "platform/profile.h"
+
+#include "platform/ini_file.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <QGuiApplication>
+
+namespace {
+
+const char* const kConfirmation = "Confirmation";
+const char* const kDataErrorExit =
+    "Data error found!\n\nClick [YES] to make correction to the offending field(s).\n"
+    "Click [NO] to exit without saving changes.";
+
+int ask(const QString& text, unsigned style, const QString& caption = QString::fromLatin1(kConfirmation)) {
+    return TaskModalMessageBox(nullptr, text, caption, style);
+}
+
+} // namespace
+
+CRecordProtocol::CRecordProtocol() {
+    // Any value but exactly "WHITE" (a missing key included) colours mandatory fields.
+    m_bColorMandatory = kv::profile().readString(QStringLiteral("General"),
+                                                 QStringLiteral("Mandatory Control Color"),
+                                                 QString()) != QStringLiteral("WHITE");
+}
+
+CRecordProtocol::~CRecordProtocol() = default;
+
+void CRecordProtocol::MapOpenMode() {
+    switch (m_nOpenMode) {
+    case 2:
+        m_nMode = 6;
+        m_nOpenMode = 5;
+        break;
+    case 3:
+    case 4:
+        m_nMode = 3;
+        break;
+    case 6:
+        m_nMode = 10;
+        break;
+    default:
+        m_nMode = 7;
+        m_nOpenMode = 5;
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Dirty tracking and position
+
+void CRecordProtocol::RememberRow() {
+    snapshot_.clear();
+    CExtRecordset* rs = OnGetRecordset();
+    for (int i = 0, n = rs->GetFieldCount(); i < n; ++i)
+        snapshot_ << rs->fieldValueText(i);
+    hasSnapshot_ = true;
+}
+
+bool CRecordProtocol::IsAnyFieldDirty() {
+    CExtRecordset* rs = OnGetRecordset();
+    if (!rs || !hasSnapshot_ || rs->editMode() == kv::DbRecordset::EditMode::None)
+        return false;
+    for (int i = 0, n = rs->GetFieldCount(); i < n && i < snapshot_.size(); ++i)
+        if (rs->fieldValueText(i) != snapshot_[i])
+            return true;
+    return false;
+}
+
+bool CRecordProtocol::IsRecordModified() {
+    if (!Form().updateData(true))
+        return true;
+    return IsAnyFieldDirty();
+}
+
+void CRecordProtocol::PositionOpened() {
+    // The set is counted once when it opens, so that the navigation buttons
+    // know the last row at once (a set reopened on one key shows no Next).
+    CExtRecordset* rs = OnGetRecordset();
+    count_ = -1;
+    curIndex_ = (rs && rs->IsOpen() && !rs->IsBOF() && !rs->IsEOF()) ? 0 : -1;
+    if (curIndex_ < 0) {
+        count_ = 0;
+        return;
+    }
+    if (!rs->CanScroll())
+        return;
+    long long n = 0;
+    while (!rs->IsEOF()) {
+        ++n;
+        rs->MoveNext();
+    }
+    rs->MoveFirst();
+    count_ = n;
+}
+
+void CRecordProtocol::PositionFirst() {
+    CExtRecordset* rs = OnGetRecordset();
+    curIndex_ = rs->IsEOF() ? -1 : 0;
+}
+
+void CRecordProtocol::PositionLast() {
+    // The end is seen: count the rows once so that the index is known.
+    CExtRecordset* rs = OnGetRecordset();
+    long long n = 0;
+    rs->MoveFirst();
+    while (!rs->IsEOF()) {
+        ++n;
+        rs->MoveNext();
+    }
+    if (n > 0)
+        rs->MoveLast();
+    count_ = n;
+    curIndex_ = n - 1;
+}
+
+void CRecordProtocol::PositionNext() {
+    CExtRecordset* rs = OnGetRecordset();
+    if (rs->IsEOF()) {
+        count_ = curIndex_ + 1;
+        curIndex_ = count_;
+    } else {
+        ++curIndex_;
+    }
+}
+
+void CRecordProtocol::PositionPrev() {
+    --curIndex_;
+    if (curIndex_ < 0)
+        curIndex_ = -1;
+}
+
+bool CRecordProtocol::IsOnFirstRecord() { return curIndex_ == 0; }
+
+bool CRecordProtocol::IsOnLastRecord() { return count_ >= 0 && curIndex_ + 1 == count_; }
+
+// ---------------------------------------------------------------------------
+
+void CRecordProtocol::ShowDatabaseError(const QString& text) {
+    TaskModalMessageBox(nullptr, text, QStringLiteral("Database Error"),
+                        kv::mb::Ok | kv::mb::IconError);
+}
+
+void CRecordProtocol::ResetFilter() {
+    if (CExtRecordset* rs = OnGetRecordset())
+        rs->m_filter = rs->m_keyFilter;
+}
+
+void CRecordProtocol::ApplyFilter(const CQueryFilter& filter) {
+    if (filter.Refused()) {
+        queryRefused_ = true;
+        return;
+    }
+    if (CExtRecordset* rs = OnGetRecordset())
+        rs->m_filter = filter.Sql();
+}
+
+bool CRecordProtocol::OpenRecordset() {
+    CExtRecordset* rs = OnGetRecordset();
+    if (!rs)
+        return false;
+    if (rs->IsOpen())
+        rs->Close();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    struct CursorEnd {
+        ~CursorEnd() { QGuiApplication::restoreOverrideCursor(); }
+    } cursorEnd;
+    if (m_nMode == 3)
+        m_dwOpenOptions = CDynaRecordset::readOnly;
+    // Append-only has no option of its own here: the mode keeps the form adding.
+    hasSnapshot_ = false;
+    bool opened = false;
+    try {
+        opened = rs->Open(m_nOpenType, m_strSQL, m_dwOpenOptions);
+        PositionOpened();
+        if (opened && !rs->IsBOF() && !rs->IsEOF()) {
+            Form().updateData(false);
+            OnRecordLoaded();
+        }
+    } catch (const kv::DbError& e) {
+        ShowDatabaseError(e.text());
+        throw;
+    }
+    return opened;
+}
+
+void CRecordProtocol::ApplyMode(bool bNotify) {
+    CExtRecordset* rs = OnGetRecordset();
+    const bool empty = !rs || !rs->IsOpen() || rs->IsBOF() || rs->IsEOF();
+    switch (m_nMode) {
+    case 3:
+        if (empty)
+            OnModeAppliedNew();
+        else if (bNotify)
+            OnModeAppliedExisting();
+        break;
+    case 4:
+    case 5:
+        OnRecordAdd();
+        OnModeAppliedNew();
+        break;
+    case 6:
+        OnRecordAdd();
+        OnModeAppliedNew();
+        m_nMode = 7;
+        OnStartNewRecord();
+        break;
+    case 7:
+        if (empty) {
+            OnRecordAdd();
+            OnModeAppliedNew();
+        } else {
+            BeginEdit();
+            if (bNotify)
+                OnModeAppliedExisting();
+        }
+        break;
+    case 10:
+        BeginEdit();
+        if (bNotify)
+            OnModeAppliedExisting();
+        break;
+    default:
+        break;
+    }
+}
+
+void CRecordProtocol::OnRecordAdd() {
+    UpdateButtons();
+    if (m_nMode != 4 && m_nMode != 5 && m_nMode != 6 && m_nMode != 7)
+        return;
+    if (m_nEditState == StateAdding || m_nEditState == StateEditing) {
+        if (!SaveRecordImpl(true)) {
+            UpdateButtons();
+            return;
+        }
+        OnSavedBeforeAdd();
+    }
+    CExtRecordset* rs = OnGetRecordset();
+    if (rs && rs->IsOpen() && rs->CanUpdate()) {
+        rs->AddNew();
+        RememberRow();
+        m_nEditState = StateAdding;
+        OnAddNew();
+        Form().updateData(false);
+    }
+    UpdateButtons();
+}
+
+void CRecordProtocol::BeginEdit() {
+    UpdateButtons();
+    if (m_nMode != 6 && m_nMode != 7 && m_nMode != 10)
+        return;
+    if (m_nEditState == StateAdding || m_nEditState == StateEditing) {
+        if (m_nEditState == StateEditing && SaveRecordImpl(true)) {
+            OnSavedBeforeEdit();
+        } else {
+            UpdateButtons();
+            return;
+        }
+    }
+    CExtRecordset* rs = OnGetRecordset();
+    if (rs && rs->IsOpen() && rs->CanUpdate() && !rs->IsBOF() && !rs->IsEOF()) {
+        rs->Edit();
+        RememberRow();
+        m_nEditState = StateEditing;
+        OnEdit();
+        Form().updateData(false);
+    }
+    UpdateButtons();
+}
+
+bool CRecordProtocol::SaveRecordImpl(bool takeControls) {
+    if (m_nMode == 3)
+        return false;
+    if (takeControls && !Form().updateData(true)) {
+        ask(IsPage() ? QStringLiteral("Data error found! Make correction to the offending "
+                                      "field(s) first \tbefore attempting to save again.")
+                     : QStringLiteral("Data error found! Make correction to the offending "
+                                      "field(s) first before attempting to save again."),
+            kv::mb::Ok | kv::mb::IconError);
+        return false;
+    }
+    CExtRecordset* rs = OnGetRecordset();
+    if (!rs || !IsAnyFieldDirty())
+        return true;
+    if (!ValidateRecord())
+        return false;
+    const bool adding = m_nEditState == StateAdding || rs->IsAdding();
+    if (!adding && !IsPage()) {
+        const int answer =
+            ask(QStringLiteral("You have changed or updated an existing record.\n\nThis will not "
+                               "be saved as a NEW record. \n\nDo you really want to change or "
+                               "update an existing record?"),
+                kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2);
+        if (answer != kv::IdYes)
+            return false;
+    }
+    if (adding) {
+        if (!PrepareNewRecord() || !rs->AssignNewId())
+            return false;
+        rs->BuildKeyFilter();
+    }
+    try {
+        rs->Update();
+        m_bChanged = true;
+        if (adding)
+            m_bAdded = true;
+        OnRecordSaved();
+    } catch (const kv::DbError& e) {
+        ShowDatabaseError(e.text());
+        const QString lower = e.text().toLower();
+        if (lower.contains(QStringLiteral("integrity")) || lower.contains(QStringLiteral("unique")) ||
+            lower.contains(QStringLiteral("duplicate")))
+            TaskModalMessageBox(
+                nullptr,
+                QStringLiteral("You may have attempted to save a record that ALREADY EXISTS in "
+                               "the database. Make changes to the MANDATORY fields and save "
+                               "again.\n\nPress F1 or refer to the user manual for further "
+                               "assistance."),
+                QStringLiteral("Database Tips"), kv::mb::Ok | kv::mb::IconInformation);
+        return false;
+    }
+    hasSnapshot_ = false;
+    if (m_nMode != 5 && adding && m_nOpenType == 1) {
+        ResetFilter();
+        OpenRecordset();
+    }
+    if (IsPage()) {
+        // A page shows the row as stored: reopen on its key.
+        rs->BuildKeyFilter();
+        ResetFilter();
+        OpenRecordset();
+    }
+    m_nEditState = StateIdle;
+    if (m_bNotifyAfterSave) {
+        OnAfterSaveNotify();
+        m_bNotifyAfterSave = false;
+    }
+    return true;
+}
+
+int AskShortcutOptions(QWidget* parent) {
+    CGeneric3ButtonDlg dlg(parent);
+    dlg.m_strTitle = QStringLiteral("Shortcut Options");
+    dlg.m_strMessage =
+        QStringLiteral("Record saved successfully. Choose one of the following shortcuts.");
+    dlg.m_strButton1 = QStringLiteral("Start New Record");
+    dlg.m_strButton2 = QStringLiteral("Move to Next Record");
+    dlg.m_strButton3 = QStringLiteral("Exit");
+    dlg.m_strButton4 = QStringLiteral("Cancel");
+    return dlg.doModal();
+}
+
+int CRecordProtocol::ShowShortcutOptions() { return AskShortcutOptions(&Form()); }
+
+bool CRecordProtocol::NewButtonEnabled() const {
+    return m_nMode != 3 && m_nMode != 5 && m_nMode != 10 && !m_bQueryMode;
+}
+
+void CRecordProtocol::DropPending() {
+    CExtRecordset* rs = OnGetRecordset();
+    if (rs && rs->IsOpen()) {
+        rs->EditToAddNew();
+        rs->MoveRelative(0);
+    }
+    hasSnapshot_ = false;
+    m_nEditState = StateIdle;
+}
+
+void CRecordProtocol::AfterMoveToRow() {
+    CExtRecordset* rs = OnGetRecordset();
+    Form().updateData(false);
+    OnRecordMoved();
+    if (rs && rs->IsOpen() && !rs->IsBOF() && !rs->IsEOF())
+        OnRecordLoaded();
+}
+
+bool CRecordProtocol::OnMove(int nID) {
+    UpdateButtons();
+    if (m_nMode == 5 || m_bQueryMode)
+        return true;
+    CExtRecordset* rs = OnGetRecordset();
+    if (!rs || !rs->IsOpen())
+        return true;
+    if (nID != 0 && (m_nEditState == StateAdding || m_nEditState == StateEditing)) {
+        int answer = kv::IdYes;
+        if (!m_bNoSavePrompt && Form().updateData(true) && IsAnyFieldDirty())
+            answer = ask(QStringLiteral("Would you like to save the current record?"),
+                         kv::mb::YesNoCancel | kv::mb::IconQuestion | kv::mb::DefButton3);
+        if (answer == kv::IdCancel)
+            return true;
+        if (answer == kv::IdYes) {
+            if (!SaveRecordImpl(true))
+                return false;
+        } else {
+            DropPending();
+        }
+    }
+    OnBeforeMove();
+    hasSnapshot_ = false;
+    const bool empty = rs->IsBOF() && rs->IsEOF();
+    switch (nID) {
+    case 0:
+        DropPending();
+        break;
+    case ID_RECORD_FIRST:
+        if (!empty) {
+            rs->CancelUpdate();
+            rs->MoveFirst();
+            PositionFirst();
+        }
+        break;
+    case ID_RECORD_LAST:
+        if (!empty) {
+            rs->CancelUpdate();
+            PositionLast();
+        }
+        break;
+    case ID_RECORD_NEXT:
+        if (!rs->IsEOF()) {
+            rs->CancelUpdate();
+            const bool wasDeleted = rs->IsDeleted();
+            rs->MoveNext();
+            if (wasDeleted) {
+                if (count_ > 0)
+                    --count_;
+                if (rs->IsEOF())
+                    count_ = curIndex_;
+            } else {
+                PositionNext();
+            }
+            if (rs->IsEOF() && !rs->IsBOF()) {
+                // Back onto the last row: Next is then off.
+                rs->MovePrev();
+                if (rs->IsBOF()) {
+                    curIndex_ = -1;
+                    count_ = 0;
+                } else {
+                    curIndex_ = count_ - 1;
+                }
+            }
+        }
+        break;
+    case ID_RECORD_PREV:
+        if (!rs->IsBOF()) {
+            rs->CancelUpdate();
+            rs->MovePrev();
+            PositionPrev();
+            if (rs->IsBOF()) {
+                rs->MoveFirst();
+                PositionFirst();
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    AfterMoveToRow();
+    m_nEditState = StateIdle;
+    ApplyMode(true);
+    UpdateButtons();
+    return true;
+}
+
+void CRecordProtocol::OnRecordDelete() {
+    UpdateButtons();
+    if (m_nMode == 3 || m_nMode == 4 || m_nMode == 5 || m_nEditState != StateEditing)
+        return;
+    if (!m_bNoDeleteConfirm) {
+        const int answer =
+            ask(QStringLiteral("You are about to delete a record from the database.\n\n") +
+                    QStringLiteral("If you click Yes, you wont be able to undo this Delete "
+                                   "operation.\n") +
+                    QStringLiteral("Are you sure you want to delete this record?"),
+                kv::mb::YesNoCancel | kv::mb::IconQuestion | kv::mb::DefButton3);
+        if (answer != kv::IdYes)
+            return;
+    }
+    CExtRecordset* rs = OnGetRecordset();
+    try {
+        if (CanDelete()) {
+            rs->MoveRelative(0);
+            hasSnapshot_ = false;
+            rs->Delete();
+            m_bChanged = true;
+            m_bDeleted = true;
+            OnRecordDeleted();
+            m_nEditState = StateIdle;
+            OnMove(ID_RECORD_NEXT);
+        }
+        UpdateButtons();
+    } catch (const kv::DbError& e) {
+        ShowDatabaseError(e.text());
+    }
+}
+
+void CRecordProtocol::OnRecordRefresh() {
+    UpdateButtons();
+    CExtRecordset* rs = OnGetRecordset();
+    if (m_bQueryMode) {
+        if (rs && rs->IsOpen() && !rs->IsBOF() && !rs->IsEOF()) {
+            rs->MovePrev();
+            if (rs->IsBOF())
+                rs->MoveFirst();
+            else
+                rs->MoveNext();
+            if (!rs->IsBOF() && !rs->IsEOF())
+                Form().updateData(false);
+        } else if (rs && rs->IsOpen()) {
+            Form().updateData(false);
+        }
+        m_bQueryMode = false;
+        Form().refreshColors();
+        ApplyMode(true);
+    } else {
+        OnMove(0);
+    }
+    UpdateButtons();
+}
+
+bool CRecordProtocol::ToggleQueryMode(bool bTakeTypedValues) {
+    CExtRecordset* rs = OnGetRecordset();
+    if (!rs)
+        return true;
+    if (!m_bQueryMode) {
+        if (rs->IsOpen() && !rs->IsBOF() && !rs->IsEOF()) {
+            const bool suppressed = rs->m_suppressAfterMove;
+            rs->m_suppressAfterMove = true;
+            rs->MoveRelative(0);
+            rs->m_suppressAfterMove = suppressed;
+        } else if (rs->IsOpen()) {
+            rs->CancelUpdate();
+        }
+        hasSnapshot_ = false;
+        rs->SetFieldNull(nullptr, true);
+        Form().updateData(false);
+        m_nEditState = StateIdle;
+        m_bQueryMode = true;
+        Form().refreshColors();
+        UpdateButtons();
+        return true;
+    }
+    if (bTakeTypedValues)
+        Form().updateData(true);
+    queryRefused_ = false;
+    const QString before = rs->m_filter;
+    BuildFilter();
+    if (queryRefused_) {
+        // A typed value was refused: stay in query mode with what was typed.
+        rs->m_filter = before;
+        queryRefused_ = false;
+        UpdateButtons();
+        return true;
+    }
+    SetSortOrder();
+    OnQueryApplied();
+    if (OpenRecordset())
+        ApplyMode(true);
+    OnQueryDone();
+    m_bQueryMode = false;
+    Form().refreshColors();
+    UpdateButtons();
+    return true;
+}
+
+void CRecordProtocol::UpdateButtons() {
+    kv::Dialog& f = Form();
+    CExtRecordset* nav = OnGetNavRecordset();
+    const bool navOpen = nav && nav->IsOpen();
+    const bool navEmpty = !navOpen || (nav->IsBOF() && nav->IsEOF());
+    const bool scroll = navOpen && nav->CanScroll();
+    f.enableItem(ID_RECORD_ADD, NewButtonEnabled());
+    f.enableItem(ID_RECORD_REFRESH, m_nMode != 5);
+    f.enableItem(ID_RECORD_DELETE, m_nMode != 3 && m_nMode != 4 && m_nMode != 5 &&
+                                       m_nMode != 10 && m_nEditState == StateEditing &&
+                                       !m_bQueryMode);
+    f.enableItem(ID_FILE_SAVE, m_nMode != 3 && m_nMode != 5 && !m_bQueryMode);
+    f.enableItem(ID_RECORD_QUERY, m_nOpenMode != 2 && m_nMode != 10);
+    if (f.hasItem(ID_RECORD_QUERY))
+        f.setItemText(ID_RECORD_QUERY, m_bQueryMode ? QStringLiteral("S?") : QStringLiteral("?"));
+    const bool navBase = m_nMode != 10 && !navEmpty;
+    f.enableItem(ID_RECORD_FIRST, navBase && scroll && !IsOnFirstRecord());
+    f.enableItem(ID_RECORD_PREV, navBase && scroll && !IsOnFirstRecord());
+    f.enableItem(ID_RECORD_LAST, navBase && scroll && !IsOnLastRecord());
+    f.enableItem(ID_RECORD_NEXT, navBase && !IsOnLastRecord());
+    UpdateExtraButtons();
+    kv::ui().statusText(QStringLiteral("For Help, press F1"));
+}
+
+QColor CRecordProtocol::FieldColor(int id) const {
+    auto listed = [id](const std::vector<int>& ids) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    if (m_bQueryMode)
+        return listed(m_arrQueryIDs) ? QColor(255, 0, 0) : QColor();
+    if (m_bColorMandatory && listed(m_arrMandatoryIDs))
+        return QColor(255, 255, 0);
+    return {};
+}
+
+bool CRecordProtocol::RouteCommand(int id) {
+    switch (id) {
+    case ID_RECORD_ADD:
+        OnRecordAdd();
+        return true;
+    case ID_RECORD_REFRESH:
+        OnRecordRefresh();
+        return true;
+    case ID_RECORD_DELETE:
+        OnRecordDelete();
+        return true;
+    case ID_RECORD_QUERY:
+        OnRecordQuery();
+        return true;
+    case ID_RECORD_FIRST:
+    case ID_RECORD_LAST:
+    case ID_RECORD_NEXT:
+    case ID_RECORD_PREV:
+        OnMove(id);
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,149 @@
+#pragma once
+// The record protocol shared by the record dialog and the database property
+// page: how the recordset is opened for the caller's purpose, the button bar,
+// adding, editing, saving with its confirmations, deleting, navigation with a
+// save prompt, query by form and the field colours. The form classes mix it
+// into their dialog base and route the bar's commands to it.
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class CExtRecordset;
+class CQueryFilter;
+class QWidget;
+namespace kv {
+class Dialog;
+}
+
+class CRecordProtocol {
+public:
+    enum : int {
+        ID_RECORD_ADD = 6016,
+        ID_RECORD_DELETE = 6019,
+        ID_RECORD_REFRESH = 6020,
+        ID_RECORD_QUERY = 6067,
+        ID_FILE_OPEN = 57601,
+        ID_FILE_SAVE = 57603,
+        ID_RECORD_FIRST = 59648,
+        ID_RECORD_LAST = 59649,
+        ID_RECORD_NEXT = 59650,
+        ID_RECORD_PREV = 59651,
+    };
+    enum : int { StateIdle = 2, StateAdding = 3, StateEditing = 4 };
+
+    CRecordProtocol();
+    virtual ~CRecordProtocol();
+
+    int m_nOpenMode = 5;
+    int m_nMode = 7;
+    int m_nEditState = StateIdle;
+    int m_nOpenType = 1; // snapshot
+    unsigned m_dwOpenOptions = 0;
+    QString m_strSQL;
+    bool m_bQueryMode = false;
+    bool m_bNoSavePrompt = false;
+    bool m_bNoDeleteConfirm = false;
+    bool m_bChanged = false;
+    bool m_bDeleted = false;
+    bool m_bAdded = false;
+    bool m_bExitChecked = false;
+    bool m_bStayAfterSave = false;
+    bool m_bNotifyAfterSave = false;
+    std::vector<int> m_arrQueryIDs;
+    std::vector<int> m_arrMandatoryIDs;
+    bool m_bColorMandatory = true; // from "Mandatory Control Color" of "General"
+
+    // ---- hooks -----------------------------------------------------------------
+    virtual void OnStartNewRecord() {}
+    virtual CExtRecordset* OnGetRecordset() { return nullptr; }
+    virtual CExtRecordset* OnGetNavRecordset() { return nullptr; }
+    virtual bool OnMove(int nID);
+    // Writes the set's filter. Typed values go in through a CQueryFilter; call
+    // RefuseQuery (or use QueryFilter) when a typed value is refused.
+    virtual void BuildFilter() {}
+    virtual void ResetFilter();
+    virtual void SetSortOrder() {}
+    virtual bool PrepareNewRecord() { return true; }
+    virtual bool OnAddNew() { return true; }
+    virtual bool OnEdit() { return true; }
+    virtual bool CanDelete() { return true; }
+    virtual bool OnBeforeMove() { return true; }
+    virtual bool OnQueryApplied() { return true; }
+    virtual bool ValidateRecord() { return true; }
+    virtual bool OnSavedBeforeAdd() { return true; }
+    virtual bool OnSavedBeforeEdit() { return true; }
+    virtual bool OnRecordDeleted() { return true; }
+    virtual bool OnRecordMoved() { return true; }
+    virtual bool OnRecordLoaded() { return true; }
+    virtual bool OnQueryDone() { return true; }
+    virtual bool OnRecordSaved() { return true; }
+    virtual bool OnModeAppliedNew() { return true; }
+    virtual bool OnModeAppliedExisting() { return true; }
+    virtual void UpdateExtraButtons() {}
+    virtual void OnAfterSaveNotify() {}
+
+    // ---- operations --------------------------------------------------------------
+    bool IsRecordModified();
+    bool ToggleQueryMode(bool bTakeTypedValues);
+    bool OpenRecordset();
+    void ApplyMode(bool bNotify);
+    void BeginEdit();
+    void UpdateButtons();
+    bool IsOnFirstRecord();
+    bool IsOnLastRecord();
+
+    void OnRecordAdd();
+    void OnRecordDelete();
+    void OnRecordRefresh();
+    void OnRecordQuery() { ToggleQueryMode(true); }
+
+    // Marks the query being applied as refused (a typed value was not valid);
+    // the form stays in query mode with what was typed.
+    void RefuseQuery() { queryRefused_ = true; }
+    // Puts a filter built by BuildFilter into the set, or refuses the query.
+    void ApplyFilter(const CQueryFilter& filter);
+
+    // Background colour of a control by the query and mandatory rules; invalid
+    // for the default.
+    QColor FieldColor(int id) const;
+
+    // Maps m_nOpenMode to m_nMode (and rewrites m_nOpenMode).
+    void MapOpenMode();
+    // Runs a command of the button bar; false when the id is none of them.
+    bool RouteCommand(int id);
+    // Whether a field differs from the row as the pending AddNew or Edit began.
+    bool IsAnyFieldDirty();
+
+protected:
+    virtual kv::Dialog& Form() = 0;
+    virtual bool IsPage() const { return false; }
+    // Saves the record; the page form takes controls only when asked.
+    bool SaveRecordImpl(bool takeControls);
+    // The Shortcut Options after a save: 1 start new, 2 next, 3 exit, 4 cancel.
+    virtual int ShowShortcutOptions();
+    // Closes the form as its close box would.
+    virtual void CloseForm() = 0;
+    bool NewButtonEnabled() const;
+
+    void RememberRow();
+    void DropPending(); // pending Edit to AddNew, re-read the row, state idle
+    void ShowDatabaseError(const QString& text);
+    void AfterMoveToRow();
+
+    // Position in the navigation set: the framework's record status.
+    void PositionOpened();
+    void PositionFirst();
+    void PositionLast();
+    void PositionNext();
+    void PositionPrev();
+
+    QStringList snapshot_;
+    bool hasSnapshot_ = false;
+    bool queryRefused_ = false;
+    long long curIndex_ = -1;
+    long long count_ = -1; // final count once the end was seen, else -1
+};
+
+// The Shortcut Options question after a save.
+int AskShortcutOptions(QWidget* parent);
