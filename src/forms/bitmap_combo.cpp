@@ -5,6 +5,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QGuiApplication>
+#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPalette>

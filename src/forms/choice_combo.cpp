@@ -5,6 +5,7 @@
 #include "platform/dialog.h"
 #include "platform/profile.h"
 
+#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLineEdit>
 

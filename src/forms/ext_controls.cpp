@@ -1,6 +1,7 @@
 #include "forms/ext_controls.h"
 
 #include <QEvent>
+#include <QAbstractItemView>
 #include <QKeyEvent>
 
 namespace {
