@@ -237,9 +237,9 @@ TEST(ChoiceExchange, RecordsetColumnWithNullsAndLengthCheck) {
     set.Edit(); // a short form longer than the column: the message, and no save
     dlg.box->SelectChoiceByShortForm("vcoarse");
     EXPECT_FALSE(dlg.updateData(true));
-    ASSERT_EQ(ui->boxes.size(), 1u);
-    EXPECT_EQ(ui->boxes[0].text, "Enter no more than 4 characters.");
-    EXPECT_EQ(ui->boxes[0].style & kv::mb::IconMask, kv::mb::IconWarning);
+    // The application's rule puts an OK-only warning into the status bar.
+    ASSERT_EQ(ui->statusTexts.size(), 1u);
+    EXPECT_EQ(ui->statusTexts[0], "Enter no more than 4 characters.");
     EXPECT_EQ(set.m_GRAIN, "ss");
 
     dlg.box->setEditText(""); // empty stores null

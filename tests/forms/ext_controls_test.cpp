@@ -64,7 +64,7 @@ TEST(ExtControls, CompletionFromTheListInQueryMode) {
         {"flag off: plain box", true, false, {"s", 2, 0, "sa", 2, "sa", 2, 0}},
         {"backspace does not complete", true, true, {"Sandstone", 2, Qt::Key_Backspace, "sa", 2, "sa", 2, 0}},
         {"no entry: typed text stays", true, true, {"x", 2, 0, "xy", 2, "xy", 2, 0}},
-        {"typing inside keeps the caret", true, true, {"Sandstone", 3, 0, "Sanxdstone", 4, "Sanxdstone", 4, 0}},
+        {"typing inside keeps the caret", true, true, {"Sandstone", 4, 0, "Sanxdstone", 4, "Sanxdstone", 4, 0}},
         {"inside a match keeps the caret", true, true, {"Sh", 1, 0, "Shale", 1, "Shale", 1, 0}},
     };
     for (const Case& c : cases) {

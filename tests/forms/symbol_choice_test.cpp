@@ -168,7 +168,7 @@ TEST_F(SymbolChoice, FillTypesAndLineShapes) {
     };
     box.m_bFillTypes = true;
     box.m_pFillBuffer = &fills;
-    box.m_strFillGroup = "system_reserved";
+    box.m_strFillGroup = "SYSTEM_RESERVED";
     const struct {
         const char* qualifier;
         QStringList want;
