@@ -4,8 +4,8 @@
 #include "platform/dialog.h"
 
 #include <QAbstractItemDelegate>
-#include <QGuiApplication>
 #include <QAbstractItemView>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPalette>
@@ -37,7 +37,7 @@ std::shared_ptr<CBmpItem> makeRecord(const QString& text, const CExtBitmap* bitm
 
 CBmpItem* recordOf(const QVariant& v) {
     return v.canConvert<std::shared_ptr<CBmpItem>>() ? v.value<std::shared_ptr<CBmpItem>>().get()
-                                                      : nullptr;
+                                                     : nullptr;
 }
 
 int sortedIndex(int count, const std::function<QString(int)>& textAt, const QString& text) {
@@ -153,7 +153,8 @@ CBmpComboBox::CBmpComboBox(const kv::ControlEntry& entry, QWidget* parent)
     : CBmpComboBox(parent, entry.style & kv::cs::Sort) {}
 
 int CBmpComboBox::AddBitmapItem(const QString& text, const CExtBitmap* bitmap) {
-    const int at = m_bSorted ? sortedIndex(count(), [this](int i) { return itemText(i); }, text)
+    const int at = m_bSorted ? sortedIndex(
+                                   count(), [this](int i) { return itemText(i); }, text)
                              : count();
     return InsertBitmapItem(at, text, bitmap);
 }
@@ -206,8 +207,8 @@ void CBmpComboBox::paintEvent(QPaintEvent*) {
     painter.drawComplexControl(QStyle::CC_ComboBox, opt);
     if (currentIndex() < 0)
         return;
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt,
-                                                QStyle::SC_ComboBoxEditField, this);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
     kv::DC dc(&painter, this);
     dc.selectFont(fontOf(font(), this));
     DrawItemInfo info;
@@ -240,9 +241,9 @@ CBmpListBox::CBmpListBox(const kv::ControlEntry& entry, QWidget* parent)
     : CBmpListBox(parent, entry.style & kv::cs::Sort) {}
 
 int CBmpListBox::AddBitmapItem(const QString& text, const CExtBitmap* bitmap) {
-    const int at = m_bSorted
-                       ? sortedIndex(count(), [this](int i) { return item(i)->text(); }, text)
-                       : count();
+    const int at = m_bSorted ? sortedIndex(
+                                   count(), [this](int i) { return item(i)->text(); }, text)
+                             : count();
     return InsertBitmapItem(at, text, bitmap);
 }
 

@@ -29,7 +29,7 @@ class CBmpItem {
 public:
     QString m_strText;
     CExtBitmap m_bitmap;
-    int m_nWidth = 0;  // size of the last picture drawn (at creation: of the one given)
+    int m_nWidth = 0; // size of the last picture drawn (at creation: of the one given)
     int m_nHeight = 0;
 
     // Background, picture (white transparent, centred vertically, never above

@@ -155,8 +155,8 @@ void DDX_ChoiceComboEx(kv::DataExchange* pDX, int id, QString& value, CDynaRecor
             recordset->SetFieldNull(&value, shortForm.isEmpty());
         return;
     }
-    const bool null = recordset ? !recordset->IsOpen() || recordset->IsFieldNull(&value)
-                                : value.isEmpty();
+    const bool null =
+        recordset ? !recordset->IsOpen() || recordset->IsFieldNull(&value) : value.isEmpty();
     if (!null) {
         SelectChoiceByShortForm(box, value);
     } else {

@@ -1,7 +1,7 @@
 #include "forms/ext_controls.h"
 
-#include <QEvent>
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QKeyEvent>
 
 namespace {

@@ -183,9 +183,10 @@ void CToolTips::hideTip() {
 
 void CToolTips::showTip(int index) {
     m_nShownButton = index;
-    const QString text = index >= 0 && size_t(index) < m_arrTipIDs.size() && m_arrTipIDs[size_t(index)]
-                             ? LoadResString(m_arrTipIDs[size_t(index)])
-                             : QString();
+    const QString text =
+        index >= 0 && size_t(index) < m_arrTipIDs.size() && m_arrTipIDs[size_t(index)]
+            ? LoadResString(m_arrTipIDs[size_t(index)])
+            : QString();
     m_pTip = new CTipWnd;
     m_pTip->Create(text, mapToGlobal(m_ptLast), m_font);
 }

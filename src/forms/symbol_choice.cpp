@@ -123,7 +123,8 @@ bool CBmpChoiceCbx::fillChoices() {
     const int start = m_pChoiceBuffer->findCategory(m_strCategory, !m_bExactCategory);
     if (start < 0)
         return true;
-    const bool otherCategory = m_strCategory.compare(QLatin1String("c_other"), Qt::CaseInsensitive) == 0;
+    const bool otherCategory =
+        m_strCategory.compare(QLatin1String("c_other"), Qt::CaseInsensitive) == 0;
     const bool bioturbated =
         m_strFilterText.compare(QLatin1String("bioturbated"), Qt::CaseInsensitive) == 0;
     const int n = m_pChoiceBuffer->choiceCount();
@@ -242,8 +243,9 @@ void CBmpChoiceCbx::drawFillType(const DrawItemInfo& info) {
         return; // a fill type that is gone is not painted at all
     if (info.action & (DrawItemInfo::DrawEntire | DrawItemInfo::SelectChange)) {
         const int h = info.rect.height();
-        QImage sample = kv::makeImage(100, std::max(1, h), info.dc->getDeviceCaps(kv::DevCap::LogPixelsX),
-                                      info.dc->getDeviceCaps(kv::DevCap::LogPixelsY));
+        QImage sample =
+            kv::makeImage(100, std::max(1, h), info.dc->getDeviceCaps(kv::DevCap::LogPixelsX),
+                          info.dc->getDeviceCaps(kv::DevCap::LogPixelsY));
         {
             kv::DC mem(&sample);
             auto c8 = [](double v) { return int(v) & 0xFF; };

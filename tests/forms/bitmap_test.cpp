@@ -131,11 +131,11 @@ TEST(BitmapBoxes, ItemPaintingPlacesPictureTextAndFocus) {
     };
 
     QImage a = render(0, false, false);
-    EXPECT_EQ(px(a, 0, 15), kRed);           // picture at the left edge, (40 - 10) / 2 down
-    EXPECT_EQ(px(a, 0, 14), window);         // above it: background
-    EXPECT_EQ(px(a, 10, 24), window);        // its white is transparent
+    EXPECT_EQ(px(a, 0, 15), kRed);    // picture at the left edge, (40 - 10) / 2 down
+    EXPECT_EQ(px(a, 0, 14), window);  // above it: background
+    EXPECT_EQ(px(a, 10, 24), window); // its white is transparent
     EXPECT_EQ(px(a, 11, 24), kv::kBlack);
-    EXPECT_EQ(px(a, 150, 2), window);        // the whole row is filled
+    EXPECT_EQ(px(a, 150, 2), window); // the whole row is filled
     int firstText = 200;
     for (int x = 0; x < 200; ++x)
         for (int y = 0; y < 40; ++y)

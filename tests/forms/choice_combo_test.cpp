@@ -43,8 +43,14 @@ TEST(ChoiceText, ShortFormsAndItemTexts) {
         const char* text;
         const char* shortForm;
     } cases[] = {
-        {"ss  [sandstone]", "ss"}, {"ss [sandstone]", "ss"}, {"ss", "ss"},   {"ss   ", "ss"},
-        {"  [x]", ""},             {"  ss [x]", "  ss"},     {"a[b] [c]", "a"}, {"", ""},
+        {"ss  [sandstone]", "ss"},
+        {"ss [sandstone]", "ss"},
+        {"ss", "ss"},
+        {"ss   ", "ss"},
+        {"  [x]", ""},
+        {"  ss [x]", "  ss"},
+        {"a[b] [c]", "a"},
+        {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ShortFormOf(c.text), c.shortForm) << c.text;
@@ -59,8 +65,7 @@ TEST(ChoiceCombo, FillsACategoryInDictionaryOrderAndKeepsTheChoice) {
     box.m_pChoiceBuffer = &dict;
     box.m_strCategory = "grain size";
     ASSERT_TRUE(box.FillFromChoiceBuffer());
-    EXPECT_EQ(entries(box),
-              QStringList({"ss  [sandstone]", "vf  [very fine]", "f  [fine]", "c"}));
+    EXPECT_EQ(entries(box), QStringList({"ss  [sandstone]", "vf  [very fine]", "f  [fine]", "c"}));
     box.SelectChoiceByShortForm("F");
     EXPECT_EQ(box.currentIndex(), 2);
     dict.rows.erase(dict.rows.begin()); // refilling keeps the chosen entry
@@ -81,7 +86,8 @@ TEST(ChoiceCombo, PrefixCategoriesAndSortedBoxes) {
     box.m_bExactCategory = false;
     box.m_strCategory = "c_";
     ASSERT_TRUE(box.FillFromChoiceBuffer());
-    EXPECT_EQ(entries(box), QStringList({"base  [base row]", "biotrb  [bioturbated]", "q  [quartz]"}));
+    EXPECT_EQ(entries(box),
+              QStringList({"base  [base row]", "biotrb  [bioturbated]", "q  [quartz]"}));
     box.m_strCategory = "c_o"; // no row with exactly this category: the ones after it
     ASSERT_TRUE(box.FillFromChoiceBuffer());
     EXPECT_EQ(entries(box), QStringList({"biotrb  [bioturbated]"}));
@@ -223,7 +229,9 @@ TEST(ChoiceExchange, RecordsetColumnWithNullsAndLengthCheck) {
     dlg.box->m_pChoiceBuffer = &dict;
     dlg.box->m_strCategory = "grain size";
     dlg.box->FillFromChoiceBuffer();
-    dlg.exchange = [&](kv::DataExchange& dx) { DDX_ChoiceComboEx(&dx, IdChoice, set.m_GRAIN, &set, 4); };
+    dlg.exchange = [&](kv::DataExchange& dx) {
+        DDX_ChoiceComboEx(&dx, IdChoice, set.m_GRAIN, &set, 4);
+    };
 
     ASSERT_TRUE(dlg.updateData(false));
     EXPECT_EQ(dlg.box->currentText(), "f  [fine]");

@@ -62,9 +62,15 @@ TEST(ExtControls, CompletionFromTheListInQueryMode) {
         {"completes and highlights the rest", true, true, {"s", 2, 0, "sa", 2, "Sandstone", 2, 7}},
         {"no flag: plain box", false, true, {"s", 2, 0, "sa", 2, "sa", 2, 0}},
         {"flag off: plain box", true, false, {"s", 2, 0, "sa", 2, "sa", 2, 0}},
-        {"backspace does not complete", true, true, {"Sandstone", 2, Qt::Key_Backspace, "sa", 2, "sa", 2, 0}},
+        {"backspace does not complete",
+         true,
+         true,
+         {"Sandstone", 2, Qt::Key_Backspace, "sa", 2, "sa", 2, 0}},
         {"no entry: typed text stays", true, true, {"x", 2, 0, "xy", 2, "xy", 2, 0}},
-        {"typing inside keeps the caret", true, true, {"Sandstone", 4, 0, "Sanxdstone", 4, "Sanxdstone", 4, 0}},
+        {"typing inside keeps the caret",
+         true,
+         true,
+         {"Sandstone", 4, 0, "Sanxdstone", 4, "Sanxdstone", 4, 0}},
         {"inside a match keeps the caret", true, true, {"Sh", 1, 0, "Shale", 1, "Shale", 1, 0}},
     };
     for (const Case& c : cases) {
@@ -91,7 +97,9 @@ TEST(ExtControls, KeysArmAndDisarmCompletion) {
     const struct {
         int key;
         bool armed;
-    } cases[] = {{Qt::Key_A, true}, {Qt::Key_Delete, false}, {Qt::Key_Left, true},
+    } cases[] = {{Qt::Key_A, true},
+                 {Qt::Key_Delete, false},
+                 {Qt::Key_Left, true},
                  {Qt::Key_Backspace, false}};
     for (const auto& c : cases) {
         box.OnKeyDown(c.key);

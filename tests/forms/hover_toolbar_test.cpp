@@ -11,11 +11,16 @@ namespace {
 
 QString tipTexts(unsigned id) {
     switch (id) {
-    case 901: return "Show Text";
-    case 902: return "Show Line";
-    case 57345: return "For Help, press F1";
-    case 5001: return "Shows the text\nText";
-    default: return {};
+    case 901:
+        return "Show Text";
+    case 902:
+        return "Show Line";
+    case 57345:
+        return "For Help, press F1";
+    case 5001:
+        return "Shows the text\nText";
+    default:
+        return {};
     }
 }
 

@@ -189,7 +189,7 @@ TEST_F(SymbolChoice, FillTypesAndLineShapes) {
     kv::DC dc(&img);
     box.DrawItem({&dc, 0, kv::Rect(0, 0, 300, 40), false, false, DrawItemInfo::DrawEntire});
     EXPECT_EQ(img.pixel(50, 20), qRgb(10, 20, 30)); // the sample in the fill's background
-    fills.rows.erase(fills.rows.begin());            // a fill type that is gone: nothing drawn
+    fills.rows.erase(fills.rows.begin());           // a fill type that is gone: nothing drawn
     QImage gone = kv::makeImage(300, 40, 96, 96, kv::RGB(0, 128, 0));
     kv::DC dc2(&gone);
     box.DrawItem({&dc2, 0, kv::Rect(0, 0, 300, 40), false, true,
