@@ -1,5 +1,6 @@
 #include "annotations/system_options.h"
 
+#include "common/date_format.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
 
@@ -38,16 +39,6 @@ QStringList favorites(const char* countKey, const char* itemFormat) {
 }
 
 } // namespace
-
-QString ExpandYearFormat(const QString& format) {
-    const qsizetype start = format.indexOf(QLatin1Char('Y'));
-    if (start < 0)
-        return format;
-    qsizetype end = start;
-    while (end < format.size() && format[end] == QLatin1Char('Y'))
-        ++end;
-    return format.left(start) + QStringLiteral("YYYY") + format.mid(end);
-}
 
 bool CSystemOptionValues::LoadOptions() {
     kv::ui().statusText(QStringLiteral("loading options..."));

@@ -50,6 +50,3 @@ public:
     // Reads every option and the favourites lists from the settings file.
     bool LoadOptions();
 };
-
-// The first run of Y letters becomes "YYYY".
-QString ExpandYearFormat(const QString& format);

@@ -348,11 +348,13 @@ TEST_F(DictionaryTest, NoHomeDirectoryLeavesTheDictionariesEmpty) {
 }
 
 TEST_F(DictionaryTest, GeologyCacheFormat) {
-    const QString longShort(300, 'a');
-    Exec("INSERT INTO KV_GEOLOGY_DICTIONARY (SHORT_FORM, LONG_FORM) VALUES ('" + longShort + "', 'x')");
     CGeologyDictionary g;
     ASSERT_TRUE(g.Load(&db_.db(), true));
-    EXPECT_TRUE(ReadBytes(HomePath("geology.dic")).contains(QByteArray("\xFF\x2C\x01", 3) + longShort.toLatin1()));
+    // Long form, short form, category, style; the rows in short form and category order.
+    EXPECT_EQ(ReadBytes(HomePath("geology.dic")),
+              QByteArray("\x01\x00\x09sandstone\x03sst\x01" "A\x00"
+                         "\x01\x00\x04sand\x03sst\x01" "B\x01U\x00\x00",
+                         36));
 
     WriteBytes(HomePath("geology.dic"), QByteArray(2, '\0'));
     Quick(true);
@@ -394,6 +396,9 @@ TEST(DictionaryHelpers, CacheStringsRoundTripAndRefuseShortInput) {
     for (const QString& s : {QString(), QString("Grès"), s254, s255, s70000})
         w.string(s);
     EXPECT_EQ(w.bytes().mid(0, 1), QByteArray(1, '\0'));
+    kv::DictFileWriter w300;
+    w300.string(QString(300, 'a'));
+    EXPECT_EQ(w300.bytes().left(3), QByteArray("\xFF\x2C\x01", 3));
     kv::DictFileReader r(w.bytes());
     for (const QString& s : {QString(), QString("Grès"), s254, s255, s70000}) {
         QString got;
