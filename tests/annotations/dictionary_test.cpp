@@ -68,7 +68,7 @@ protected:
         Exec("INSERT INTO KV_COLOR_TYPE (ID, NAME, RED, GREEN, BLUE) VALUES (2, 'Tan', 210, 180, 140)");
         Exec("INSERT INTO KV_CHOICE_LIST (CATEGORY, SHORT_FORM, LONG_FORM, SEQ_NO) "
              "VALUES ('Rock', 'SS', 'Sandstone', 2.7)");
-        Exec("INSERT INTO KV_CHOICE_LIST (CATEGORY, SHORT_FORM, LONG_FORM) VALUES ('rock', 'sh', 'shale')");
+        Exec("INSERT INTO KV_CHOICE_LIST (CATEGORY, SHORT_FORM, LONG_FORM, SEQ_NO) VALUES ('rock', 'sh', 'shale', 1)");
         Exec("INSERT INTO KV_CHOICE_LIST (CATEGORY, SHORT_FORM, LONG_FORM) "
              "VALUES ('components', 'x', 'gone on load')");
         Exec("INSERT INTO KV_SYMBOL (SHORT_FORM, CATEGORY, LONG_FORM, FILENAME, ORIGINAL_SCALE, WIDTH, "
@@ -152,7 +152,7 @@ TEST_F(DictionaryTest, DatabaseLoadFillsEveryPartAndWritesTheCaches) {
     // Lower case, the "components" rows deleted, the packstone choice seeded;
     // sorted by category, sequence and short form.
     const std::vector<CDictChoice> choices{{"rc texture", "pkst", "packstone", 0},
-                                           {"rock", "sh", "shale", 0},
+                                           {"rock", "sh", "shale", 1},
                                            {"rock", "ss", "sandstone", 2}};
     EXPECT_EQ(d.m_choices, choices);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM KV_CHOICE_LIST WHERE CATEGORY = 'components'"), 0);
