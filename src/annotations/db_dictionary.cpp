@@ -81,41 +81,6 @@ bool readRecords(const QByteArray& bytes, int fields, std::vector<QStringList>& 
 } // namespace
 
 // ---------------------------------------------------------------------------
-// Colours
-
-bool CDictColorTable::Load(CDynaDatabase* database) {
-    m_rows.clear();
-    try {
-        CColorTypeSet rs(database);
-        rs.m_sort = QStringLiteral("ID");
-        if (!rs.Open(CDynaRecordset::snapshot, {}, CDynaRecordset::readOnly))
-            return false;
-        for (; !rs.IsEOF(); rs.MoveNext())
-            m_rows.push_back({rs.m_NAME, wholeNumber(rs.m_RED.GetText()),
-                              wholeNumber(rs.m_GREEN.GetText()), wholeNumber(rs.m_BLUE.GetText())});
-        rs.Close();
-    } catch (const kv::DbError& e) {
-        TaskModalMessageBox(nullptr, e.text(), QString(), kv::mb::IconWarning);
-        return false;
-    }
-    return true;
-}
-
-int CDictColorTable::FindByName(const QString& name) const {
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].m_strName.compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
-}
-
-std::uint32_t CDictColorTable::GetColorAt(int index) const {
-    if (index < 0 || size_t(index) >= m_rows.size())
-        return 0;
-    const CDictColor& c = m_rows[size_t(index)];
-    return kv::RGB(c.m_nRed, c.m_nGreen, c.m_nBlue);
-}
-
-// ---------------------------------------------------------------------------
 
 bool IsSingleCharText(const QString& text, QChar ch) { return text.size() == 1 && text[0] == ch; }
 
@@ -160,7 +125,8 @@ void CDBDictionary::Load(CDynaDatabase* database) {
 
     meter.SetPaneText(QStringLiteral("Loading Color Dictionary..."));
     meter.SetPercent(5);
-    m_colors.Load(m_pDatabase);
+    m_colors.SetDatabase(m_pDatabase);
+    m_colors.Load(0, 0);
 
     meter.SetPaneText(QStringLiteral("Loading Geology Dictionary..."));
     meter.SetPercent(10);

@@ -6,6 +6,7 @@
 // symref.dic in the home directory for a quick load.
 #include "annotations/geology_dictionary.h"
 #include "annotations/system_options.h"
+#include "data/dictionary_buffers.h"
 
 #include <QHash>
 #include <QString>
@@ -19,26 +20,6 @@ class CDynaDatabase;
 namespace kv {
 class CSymbol;
 }
-
-// One row of the colour table.
-struct CDictColor {
-    QString m_strName;
-    int m_nRed = 0, m_nGreen = 0, m_nBlue = 0;
-};
-
-// The colour dictionary: the rows of KV_COLOR_TYPE, looked up by name.
-class CDictColorTable {
-public:
-    bool Load(CDynaDatabase* database);
-    // Index of the row with that name (any letter case); -1 when none.
-    int FindByName(const QString& name) const;
-    // RGB value of the row; black out of range.
-    std::uint32_t GetColorAt(int index) const;
-    const std::vector<CDictColor>& Rows() const { return m_rows; }
-
-private:
-    std::vector<CDictColor> m_rows;
-};
 
 // A choice row: category, short form, long form (lower case) and sequence.
 struct CDictChoice {
@@ -85,7 +66,7 @@ public:
     QString m_strDatabaseUnits;
 
     CDynaDatabase* m_pDatabase = nullptr;
-    CDictColorTable m_colors;
+    CColorTypeSetBuffer m_colors;
     CGeologyDictionary m_geology;
     std::map<QString, std::unique_ptr<kv::CSymbol>> m_symbols; // "short category", lower case
     QHash<QString, QString> m_symbolRefs; // "category short" -> "refshort refcategory"

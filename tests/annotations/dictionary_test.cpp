@@ -145,7 +145,7 @@ TEST_F(DictionaryTest, DatabaseLoadFillsEveryPartAndWritesTheCaches) {
     d.Load(&db_.db());
 
     EXPECT_TRUE(ui_->boxes.empty()) << ui_->boxes.front().text.toStdString();
-    EXPECT_EQ(d.m_colors.Rows().size(), 2u);
+    EXPECT_EQ(d.m_colors.GetCount(), 2);
     EXPECT_EQ(d.m_colors.GetColorAt(d.m_colors.FindByName("TAN")), kv::RGB(210, 180, 140));
     EXPECT_EQ(d.m_colors.FindByName("blue"), -1);
 
