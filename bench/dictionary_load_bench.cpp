@@ -85,7 +85,7 @@ void runLoad(benchmark::State& state, bool quick) {
     for (auto _ : state) {
         CDBDictionary d;
         d.Load(&b.db);
-        if (d.m_choices.size() < size_t(kChoices) || d.m_symbols.size() < size_t(kSymbols))
+        if (d.m_choices.GetCount() < kChoices || d.m_symbols.size() < size_t(kSymbols))
             state.SkipWithError("dictionary incomplete");
         benchmark::DoNotOptimize(d.m_symbolRefs.size());
     }

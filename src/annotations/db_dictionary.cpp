@@ -82,6 +82,29 @@ bool readRecords(const QByteArray& bytes, int fields, std::vector<QStringList>& 
 
 // ---------------------------------------------------------------------------
 
+// The dictionaries give the buffers a fresh, empty row array and append to it.
+void CDBDictionary::clearChoices() {
+    m_choices.Unload();
+    m_choices.m_pRows = new CRowArray;
+}
+
+void CDBDictionary::clearSymbolRows() {
+    m_symbolRows.Unload();
+    m_symbolRows.m_pRows = new CRowArray;
+}
+
+namespace {
+CChoiceData* newChoice(const QString& category, const QString& shortForm, const QString& longForm,
+                       int seqNo) {
+    auto* row = new CChoiceData;
+    row->m_strCategory = category;
+    row->m_strShortForm = shortForm;
+    row->m_strLongForm = longForm;
+    row->m_nSeqNo = seqNo;
+    return row;
+}
+} // namespace
+
 bool IsSingleCharText(const QString& text, QChar ch) { return text.size() == 1 && text[0] == ch; }
 
 CDBDictionary::CDBDictionary() = default;
@@ -89,7 +112,7 @@ CDBDictionary::CDBDictionary() = default;
 CDBDictionary::~CDBDictionary() {
     DeleteSymbols();
     m_symbolRefs.clear();
-    clearChoices();
+    m_choices.Unload();
 }
 
 void CDBDictionary::DeleteSymbols() { m_symbols.clear(); }
@@ -353,7 +376,7 @@ bool CDBDictionary::readChoiceCache(const QString& path) {
     if (!opened || !readRecords(bytes, 3, records, true))
         return false;
     for (const QStringList& r : records)
-        m_choices.push_back({r[0], r[1], r[2], r[3].toInt()});
+        m_choices.m_pRows->push_back(newChoice(r[0], r[1], r[2], r[3].toInt()));
     return true;
 }
 
@@ -384,15 +407,15 @@ void CDBDictionary::LoadChoiceDictionary(bool forceDatabase) {
         rs.m_sort = QStringLiteral("CATEGORY, SEQ_NO, SHORT_FORM");
         rs.Open(CDynaRecordset::snapshot, {}, CDynaRecordset::readOnly);
         for (; !rs.IsEOF(); rs.MoveNext()) {
-            CDictChoice c{rs.m_CATEGORY.toLower(), rs.m_SHORT_FORM.toLower(),
-                          rs.m_LONG_FORM.toLower(),
-                          std::clamp(wholeNumber(rs.m_SEQ_NO.GetText()), 0, 0xFFFF)};
+            CChoiceData* c = newChoice(rs.m_CATEGORY.toLower(), rs.m_SHORT_FORM.toLower(),
+                                       rs.m_LONG_FORM.toLower(),
+                                       std::clamp(wholeNumber(rs.m_SEQ_NO.GetText()), 0, 0xFFFF));
+            m_choices.m_pRows->push_back(c);
             out.marker(1);
-            out.string(c.m_strCategory);
-            out.string(c.m_strShortForm);
-            out.string(c.m_strLongForm);
-            out.marker(std::uint16_t(c.m_nSeqNo));
-            m_choices.push_back(std::move(c));
+            out.string(c->m_strCategory);
+            out.string(c->m_strShortForm);
+            out.string(c->m_strLongForm);
+            out.marker(std::uint16_t(c->m_nSeqNo));
         }
         rs.Close();
     } catch (const kv::DbError& e) {
@@ -433,7 +456,11 @@ void CDBDictionary::prepareSymbol(const QStringList& v, const QString& udc,
         if (!symbolType.isEmpty() && symbolType != QLatin1String("global"))
             symbol->m_bNonGlobal = true;
     }
-    m_symbolRows.push_back({v[13], v[12], v[11]});
+    auto* row = new CSymbolData;
+    row->m_strCategory = v[13];
+    row->m_strShortForm = v[12];
+    row->m_strLongForm = v[11];
+    m_symbolRows.m_pRows->push_back(row);
     m_symbols[(v[12].trimmed() + QLatin1Char(' ') + v[13].trimmed()).toLower()] = std::move(symbol);
 }
 
@@ -450,7 +477,7 @@ bool CDBDictionary::readSymbolCache(const QString& path) {
 
 void CDBDictionary::LoadSymbolDictionary(bool forceDatabase) {
     DeleteSymbols();
-    m_symbolRows.clear();
+    clearSymbolRows();
     const QString home = homeDirectory("symbol.dic");
     if (home.isEmpty())
         return;
@@ -488,14 +515,14 @@ void CDBDictionary::LoadSymbolDictionary(bool forceDatabase) {
         rs.Close();
     } catch (const kv::DbError& e) {
         DeleteSymbols();
-        m_symbolRows.clear();
+        clearSymbolRows();
         TaskModalMessageBox(nullptr, e.text(), QString(), kv::mb::IconWarning);
         return;
     }
     out.marker(0);
     if (!kv::writeFileWhole(path, out.bytes())) {
         DeleteSymbols();
-        m_symbolRows.clear();
+        clearSymbolRows();
         fileError("symbol.dic");
     }
 }

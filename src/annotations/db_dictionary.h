@@ -21,19 +21,6 @@ namespace kv {
 class CSymbol;
 }
 
-// A choice row: category, short form, long form (lower case) and sequence.
-struct CDictChoice {
-    QString m_strCategory, m_strShortForm, m_strLongForm;
-    int m_nSeqNo = 0;
-    bool operator==(const CDictChoice&) const = default;
-};
-
-// A symbol row: category, short form, long form.
-struct CDictSymbol {
-    QString m_strCategory, m_strShortForm, m_strLongForm;
-    bool operator==(const CDictSymbol&) const = default;
-};
-
 class CDBDictionary {
 public:
     CDBDictionary();
@@ -70,8 +57,8 @@ public:
     CGeologyDictionary m_geology;
     std::map<QString, std::unique_ptr<kv::CSymbol>> m_symbols; // "short category", lower case
     QHash<QString, QString> m_symbolRefs; // "category short" -> "refshort refcategory"
-    std::vector<CDictChoice> m_choices;
-    std::vector<CDictSymbol> m_symbolRows;
+    CChoiceListBuffer m_choices;  // CChoiceData rows, texts in lower case
+    CSymbolBuffer m_symbolRows;   // CSymbolData rows
 
     // Options copied from the system options.
     CSystemOptionValues m_options;
@@ -100,7 +87,8 @@ private:
     bool readSymbolRefCache(const QString& path);
     void prepareSymbol(const QStringList& values, const QString& udc, const QString& symbolType,
                        bool fromDatabase);
-    void clearChoices() { m_choices.clear(); }
+    void clearChoices();
+    void clearSymbolRows();
 };
 
 bool IsSingleCharText(const QString& text, QChar ch);

@@ -22,6 +22,35 @@
 
 namespace {
 
+// The buffers' rows as plain values, for comparing.
+struct CDictChoice {
+    QString m_strCategory, m_strShortForm, m_strLongForm;
+    int m_nSeqNo = 0;
+    bool operator==(const CDictChoice&) const = default;
+};
+struct CDictSymbol {
+    QString m_strCategory, m_strShortForm, m_strLongForm;
+    bool operator==(const CDictSymbol&) const = default;
+};
+
+std::vector<CDictChoice> Choices(const CDBDictionary& d) {
+    std::vector<CDictChoice> out;
+    for (int i = 0; i < d.m_choices.GetCount(); ++i) {
+        const auto* r = static_cast<const CChoiceData*>(d.m_choices.GetAt(i));
+        out.push_back({r->m_strCategory, r->m_strShortForm, r->m_strLongForm, r->m_nSeqNo});
+    }
+    return out;
+}
+
+std::vector<CDictSymbol> SymbolRows(const CDBDictionary& d) {
+    std::vector<CDictSymbol> out;
+    for (int i = 0; i < d.m_symbolRows.GetCount(); ++i) {
+        const auto* r = static_cast<const CSymbolData*>(d.m_symbolRows.GetAt(i));
+        out.push_back({r->m_strCategory, r->m_strShortForm, r->m_strLongForm});
+    }
+    return out;
+}
+
 class RecordingMeter final : public CMeterBar {
 public:
     std::vector<QString> events;
@@ -113,7 +142,7 @@ struct Snapshot {
 };
 
 Snapshot Take(const CDBDictionary& d) {
-    Snapshot s{d.m_choices, d.m_symbolRows, {}, {}};
+    Snapshot s{Choices(d), SymbolRows(d), {}, {}};
     for (auto it = d.m_symbolRefs.begin(); it != d.m_symbolRefs.end(); ++it)
         s.refs[it.key()] = it.value();
     for (const auto& [key, sym] : d.m_symbols)
@@ -154,7 +183,7 @@ TEST_F(DictionaryTest, DatabaseLoadFillsEveryPartAndWritesTheCaches) {
     const std::vector<CDictChoice> choices{{"rc texture", "pkst", "packstone", 0},
                                            {"rock", "sh", "shale", 1},
                                            {"rock", "ss", "sandstone", 2}};
-    EXPECT_EQ(d.m_choices, choices);
+    EXPECT_EQ(Choices(d), choices);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM KV_CHOICE_LIST WHERE CATEGORY = 'components'"), 0);
 
     ASSERT_EQ(d.m_symbols.size(), 3u);
@@ -273,8 +302,9 @@ TEST_F(DictionaryTest, BrokenOrMissingCachesFallBackToTheDatabase) {
         CDBDictionary d;
         d.Load(&db_.db());
         EXPECT_TRUE(ui_->boxes.empty());
-        EXPECT_NE(std::find(d.m_choices.begin(), d.m_choices.end(), CDictChoice{"rock", "ls", "lime", 0}),
-                  d.m_choices.end());
+        const auto choices = Choices(d);
+        EXPECT_NE(std::find(choices.begin(), choices.end(), CDictChoice{"rock", "ls", "lime", 0}),
+                  choices.end());
         EXPECT_NE(d.FindSymbol("ls", "rock"), nullptr);
         EXPECT_EQ(d.m_symbolRefs.value("rock lime"), "ls rock");
         EXPECT_NE(d.m_geology.Find("ls"), nullptr);
@@ -335,7 +365,7 @@ TEST_F(DictionaryTest, NoHomeDirectoryLeavesTheDictionariesEmpty) {
     kv::profile().writeString("General", "Home Directory", "");
     CDBDictionary d;
     d.Load(&db_.db());
-    EXPECT_TRUE(d.m_choices.empty());
+    EXPECT_TRUE(Choices(d).empty());
     EXPECT_TRUE(d.m_symbols.empty());
     EXPECT_TRUE(d.m_symbolRefs.isEmpty());
     EXPECT_EQ(d.m_geology.GetCount(), 0);
