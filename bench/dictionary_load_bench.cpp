@@ -24,7 +24,8 @@ constexpr int kChoices = 5000;
 constexpr int kSymbols = 2000;
 
 QString series(int n) {
-    return QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) ")
+    return QStringLiteral(
+               "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) ")
         .arg(n);
 }
 
@@ -50,25 +51,29 @@ struct BenchDb {
         CColorTypeSet color(&db);
         CGeologyDictSet geology(&db);
         CFillTypesSet fill(&db);
-        for (CDynaRecordset* rs : std::initializer_list<CDynaRecordset*>{
-                 &choice, &symbol, &ref, &color, &geology, &fill})
+        for (CDynaRecordset* rs : std::initializer_list<CDynaRecordset*>{&choice, &symbol, &ref,
+                                                                         &color, &geology, &fill})
             kv::createTable(db, rs->DescribeTable());
         db.execute(series(20) + "INSERT INTO KV_COLOR_TYPE (ID, NAME, RED, GREEN, BLUE) "
                                 "SELECT x, 'Colour ' || x, x * 10, x * 5, x FROM c");
         db.execute(series(kChoices) +
                    "INSERT INTO KV_CHOICE_LIST (CATEGORY, SHORT_FORM, LONG_FORM, SEQ_NO) "
-                   "SELECT 'Category ' || (x % 50), 'SF' || x, 'Long Form Of Choice ' || x, x % 100 FROM c");
-        db.execute(series(kSymbols) +
-                   "INSERT INTO KV_SYMBOL (SHORT_FORM, CATEGORY, LONG_FORM, FILENAME, ORIGINAL_SCALE, "
-                   "WIDTH, HEIGHT, REPEATABLE, MIN_SCREEN_SCALE, MIN_PRINTER_SCALE, ALIGNMENT, SCALING_X, "
-                   "SCALING_Y, BACKGROUND_COLOR, UDC, SYMBOL_TYPE) SELECT 'sym' || x, 'cat' || (x % 20), "
-                   "'Symbol ' || x, 'sym' || x || '.wmf', 240, 50, 21, 'y', 200, 240, 'c', 'y', 'n', "
-                   "'Colour ' || (x % 20), 'n', 'global' FROM c");
-        db.execute(series(kSymbols) +
-                   "INSERT INTO KV_SYMBOL_REFERENCE (REF_SHORT_FORM, REF_CATEGORY, CATEGORY, SHORT_FORM) "
-                   "SELECT 'sym' || x, 'cat' || (x % 20), 'other', 'alias' || x FROM c");
-        db.execute(series(500) + "INSERT INTO KV_GEOLOGY_DICTIONARY (SHORT_FORM, LONG_FORM, CATEGORY) "
-                                 "SELECT 'g' || x, 'geology term ' || x, 'lith' FROM c");
+                   "SELECT 'Category ' || (x % 50), 'SF' || x, 'Long Form Of Choice ' || x, x % "
+                   "100 FROM c");
+        db.execute(
+            series(kSymbols) +
+            "INSERT INTO KV_SYMBOL (SHORT_FORM, CATEGORY, LONG_FORM, FILENAME, ORIGINAL_SCALE, "
+            "WIDTH, HEIGHT, REPEATABLE, MIN_SCREEN_SCALE, MIN_PRINTER_SCALE, ALIGNMENT, SCALING_X, "
+            "SCALING_Y, BACKGROUND_COLOR, UDC, SYMBOL_TYPE) SELECT 'sym' || x, 'cat' || (x % 20), "
+            "'Symbol ' || x, 'sym' || x || '.wmf', 240, 50, 21, 'y', 200, 240, 'c', 'y', 'n', "
+            "'Colour ' || (x % 20), 'n', 'global' FROM c");
+        db.execute(
+            series(kSymbols) +
+            "INSERT INTO KV_SYMBOL_REFERENCE (REF_SHORT_FORM, REF_CATEGORY, CATEGORY, SHORT_FORM) "
+            "SELECT 'sym' || x, 'cat' || (x % 20), 'other', 'alias' || x FROM c");
+        db.execute(series(500) +
+                   "INSERT INTO KV_GEOLOGY_DICTIONARY (SHORT_FORM, LONG_FORM, CATEGORY) "
+                   "SELECT 'g' || x, 'geology term ' || x, 'lith' FROM c");
     }
 };
 
@@ -93,11 +98,21 @@ void runLoad(benchmark::State& state, bool quick) {
     state.counters["symbols"] = double(kSymbols);
 }
 
-void BM_DictionaryLoadFromDatabase(benchmark::State& state) { runLoad(state, false); }
-void BM_DictionaryLoadFromCacheFiles(benchmark::State& state) { runLoad(state, true); }
+void BM_DictionaryLoadFromDatabase(benchmark::State& state) {
+    runLoad(state, false);
+}
+void BM_DictionaryLoadFromCacheFiles(benchmark::State& state) {
+    runLoad(state, true);
+}
 
-BENCHMARK(BM_DictionaryLoadFromDatabase)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_DictionaryLoadFromCacheFiles)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_DictionaryLoadFromDatabase)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+BENCHMARK(BM_DictionaryLoadFromCacheFiles)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 
 } // namespace
 

@@ -38,7 +38,9 @@ CNumberText num(const QString& text) {
     return n;
 }
 
-bool hasY(const QString& text) { return text.contains(QLatin1Char('y'), Qt::CaseInsensitive); }
+bool hasY(const QString& text) {
+    return text.contains(QLatin1Char('y'), Qt::CaseInsensitive);
+}
 
 int wholeNumber(const QString& text) {
     double v = 0.0;
@@ -105,7 +107,9 @@ CChoiceData* newChoice(const QString& category, const QString& shortForm, const 
 }
 } // namespace
 
-bool IsSingleCharText(const QString& text, QChar ch) { return text.size() == 1 && text[0] == ch; }
+bool IsSingleCharText(const QString& text, QChar ch) {
+    return text.size() == 1 && text[0] == ch;
+}
 
 CDBDictionary::CDBDictionary() = default;
 
@@ -115,7 +119,9 @@ CDBDictionary::~CDBDictionary() {
     m_choices.Unload();
 }
 
-void CDBDictionary::DeleteSymbols() { m_symbols.clear(); }
+void CDBDictionary::DeleteSymbols() {
+    m_symbols.clear();
+}
 
 void CDBDictionary::ReleaseSymbolGraphics() {
     for (auto& [key, symbol] : m_symbols)
@@ -123,7 +129,8 @@ void CDBDictionary::ReleaseSymbolGraphics() {
 }
 
 kv::CSymbol* CDBDictionary::FindSymbol(const QString& shortForm, const QString& category) const {
-    auto it = m_symbols.find((shortForm.trimmed() + QLatin1Char(' ') + category.trimmed()).toLower());
+    auto it =
+        m_symbols.find((shortForm.trimmed() + QLatin1Char(' ') + category.trimmed()).toLower());
     return it == m_symbols.end() ? nullptr : it->second.get();
 }
 
@@ -171,7 +178,9 @@ void CDBDictionary::Load(CDynaDatabase* database) {
     meter.ShowMeter(false);
 }
 
-bool CDBDictionary::LoadGeologyDictionary() { return m_geology.Load(m_pDatabase, false); }
+bool CDBDictionary::LoadGeologyDictionary() {
+    return m_geology.Load(m_pDatabase, false);
+}
 
 // ---------------------------------------------------------------------------
 // Seeds
@@ -336,32 +345,57 @@ void CDBDictionary::LoadSystemOptions(const QString& units) {
         SortVocabulary(*l);
 
     m_sedStructSymbols = QStringList{
-        "clmbrip",  "cppxlam",  "flasrlam", "lentlam",   "parralam", "trofxlam", "wavylam",
-        "wppxlam",  "varvdlam", "lagpalam", "hagpalam",  "contort",  "hangxlam", "langxlam",
-        "chevxbdg", "hebnxbdg", "hmkyxbdg", "planxbdg",  "sigmxbdg", "swalxbdg", "trofxbdg",
-        "invgrad",  "massive",  "normgrad", "burrows",   "desicrac", "flamstru", "root",
-        "synrcrac", "loadcast", "ballpill", "boudinage", "clasdike", "classill", "dish",
-        "ballpill", "lgsc",     "smsc",     "fltmarks",  "geopetal", "groove",   "gutter",
+        "clmbrip",  "cppxlam",  "flasrlam", "lentlam",   "parralam", "trofxlam",  "wavylam",
+        "wppxlam",  "varvdlam", "lagpalam", "hagpalam",  "contort",  "hangxlam",  "langxlam",
+        "chevxbdg", "hebnxbdg", "hmkyxbdg", "planxbdg",  "sigmxbdg", "swalxbdg",  "trofxbdg",
+        "invgrad",  "massive",  "normgrad", "burrows",   "desicrac", "flamstru",  "root",
+        "synrcrac", "loadcast", "ballpill", "boudinage", "clasdike", "classill",  "dish",
+        "ballpill", "lgsc",     "smsc",     "fltmarks",  "geopetal", "groove",    "gutter",
         "mudchips", "nept",     "pitmarks", "pulapart",  "ihs",      "muddrapes", "rill",
-        "ripup",    "scourfil", "slump",    "swash",     "tepee",    "toolmark", "cm bed",
+        "ripup",    "scourfil", "slump",    "swash",     "tepee",    "toolmark",  "cm bed",
         "dm bed",   "mm bed",   "wes"};
     m_bioturbationSymbols =
         QStringList{"biotrbc", "biotrbb", "biotrbs", "biotrbm", "biotrbmw", "biotrbw"};
     m_contactStyles = QStringList{"straight", "wavy", "sine"};
     m_classes = QStringList{"IA", "IB", "IC", "ID", "II", "III"};
-    for (QStringList* l : {&m_sedStructSymbols, &m_bioturbationSymbols, &m_contactStyles, &m_classes})
+    for (QStringList* l :
+         {&m_sedStructSymbols, &m_bioturbationSymbols, &m_contactStyles, &m_classes})
         SortVocabulary(*l);
-    m_beddingContacts = QStringList{
-        "Bioturbated", "Bored", "Glossifungites", "Mud Cracks", "Dessication Cracks", "Hardgrounds",
-        "Caliche / Calcrete", "Rooted", "Exposure", "Irregular", "Sharp", "Inclined", "Truncation",
-        "Gradational", "Scour", "Wavy", "Unconformity", "Sequence Boundary", "Max Flood surface",
-        "Flood Surface", "Ravinement Surface", "Regressive Surface of Erosion",
-        "Transgressive surface of Erosion", "Parasequence Boundary", "Corrosional", "Nodular",
-        "Erosional", "Burrowed", "Firm Ground", "Questionable", "Not Visible"};
+    m_beddingContacts = QStringList{"Bioturbated",
+                                    "Bored",
+                                    "Glossifungites",
+                                    "Mud Cracks",
+                                    "Dessication Cracks",
+                                    "Hardgrounds",
+                                    "Caliche / Calcrete",
+                                    "Rooted",
+                                    "Exposure",
+                                    "Irregular",
+                                    "Sharp",
+                                    "Inclined",
+                                    "Truncation",
+                                    "Gradational",
+                                    "Scour",
+                                    "Wavy",
+                                    "Unconformity",
+                                    "Sequence Boundary",
+                                    "Max Flood surface",
+                                    "Flood Surface",
+                                    "Ravinement Surface",
+                                    "Regressive Surface of Erosion",
+                                    "Transgressive surface of Erosion",
+                                    "Parasequence Boundary",
+                                    "Corrosional",
+                                    "Nodular",
+                                    "Erosional",
+                                    "Burrowed",
+                                    "Firm Ground",
+                                    "Questionable",
+                                    "Not Visible"};
     SortByExtremes(m_beddingContacts);
-    m_carbonateAbbreviations = QStringList{"cly",  "mdst", "wkest", "pkst",  "grst", "fltst",
+    m_carbonateAbbreviations = QStringList{"cly",   "mdst",  "wkest", "pkst",  "grst", "fltst",
                                            "rudst", "bafst", "frmst", "bndst", "bnst"};
-    m_carbonateNames = QStringList{"Clay",      "Mudstone",   "Wackestone", "Packstone",
+    m_carbonateNames = QStringList{"Clay",       "Mudstone",   "Wackestone", "Packstone",
                                    "Grainstone", "Floatstone", "Rudstone",   "Bafflestone",
                                    "Framestone", "Bindstone",  "Boundstone"};
 }
@@ -553,8 +587,9 @@ void CDBDictionary::LoadSymbolRefDictionary(bool forceDatabase) {
 
     try {
         CSymbolRefSet fix(m_pDatabase);
-        fix.m_filter = QStringLiteral("REF_SHORT_FORM = 'bentic' AND\t\t\t\tREF_CATEGORY = 'rkc' AND "
-                                      "CATEGORY = 'grain' AND SHORT_FORM = 'bent'");
+        fix.m_filter =
+            QStringLiteral("REF_SHORT_FORM = 'bentic' AND\t\t\t\tREF_CATEGORY = 'rkc' AND "
+                           "CATEGORY = 'grain' AND SHORT_FORM = 'bent'");
         fix.Open(CDynaRecordset::dynaset);
         if (!fix.IsEOF()) {
             fix.Edit();
@@ -600,10 +635,9 @@ void CDBDictionary::LoadSymbolRefDictionary(bool forceDatabase) {
 // ---------------------------------------------------------------------------
 
 bool CDBDictionary::SymbolExists(const QString& key, const QString& category) const {
-    const bool wellSpecific =
-        kv::profile().readString(kGeneral, QStringLiteral("Well Specific"), QStringLiteral("y")) !=
-            QLatin1String("n") &&
-        !category.isEmpty();
+    const bool wellSpecific = kv::profile().readString(kGeneral, QStringLiteral("Well Specific"),
+                                                       QStringLiteral("y")) != QLatin1String("n") &&
+                              !category.isEmpty();
     const QString r1 = m_symbolRefs.value(key.toLower(), key).toLower();
     const QString name = category.isEmpty() ? key : category + QLatin1Char(' ') + key;
     const auto it = m_symbolRefs.constFind(name);

@@ -57,8 +57,8 @@ public:
     CGeologyDictionary m_geology;
     std::map<QString, std::unique_ptr<kv::CSymbol>> m_symbols; // "short category", lower case
     QHash<QString, QString> m_symbolRefs; // "category short" -> "refshort refcategory"
-    CChoiceListBuffer m_choices;  // CChoiceData rows, texts in lower case
-    CSymbolBuffer m_symbolRows;   // CSymbolData rows
+    CChoiceListBuffer m_choices;          // CChoiceData rows, texts in lower case
+    CSymbolBuffer m_symbolRows;           // CSymbolData rows
 
     // Options copied from the system options.
     CSystemOptionValues m_options;
@@ -74,8 +74,7 @@ public:
     bool m_bMetricStyleScales = true;
 
     // Option lists and fixed vocabularies.
-    QStringList m_accessories, m_fractures, m_diagenesis, m_rockTypes, m_traceFossils,
-        m_sedStructs;
+    QStringList m_accessories, m_fractures, m_diagenesis, m_rockTypes, m_traceFossils, m_sedStructs;
     QStringList m_sedStructSymbols, m_bioturbationSymbols, m_contactStyles, m_classes,
         m_beddingContacts, m_carbonateAbbreviations, m_carbonateNames;
 

@@ -90,9 +90,11 @@ QString MapHomeDirectory(const QString& setting) {
     QString result = QStringLiteral("/");
     const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString& part : parts) {
-        const QString prefix = result.endsWith(QLatin1Char('/')) ? result : result + QLatin1Char('/');
+        const QString prefix =
+            result.endsWith(QLatin1Char('/')) ? result : result + QLatin1Char('/');
         QString candidate = prefix + part;
-        if (part != QLatin1String(".") && part != QLatin1String("..") && !QFileInfo::exists(candidate)) {
+        if (part != QLatin1String(".") && part != QLatin1String("..") &&
+            !QFileInfo::exists(candidate)) {
             const QStringList entries = QDir(result).entryList(QDir::AllEntries | QDir::Hidden |
                                                                QDir::System | QDir::NoDotAndDotDot);
             for (const QString& e : entries) {

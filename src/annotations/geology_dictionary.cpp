@@ -45,8 +45,8 @@ bool CGeologyDictionary::readCache(const QString& path) {
 bool CGeologyDictionary::Load(CDynaDatabase* database, bool forceDatabase) {
     m_entries.clear();
     const bool quick = !forceDatabase &&
-        kv::profile().readString(kGeneral, QStringLiteral("Quick Dictionary Load"), QStringLiteral("n")) ==
-            QLatin1String("y");
+                       kv::profile().readString(kGeneral, QStringLiteral("Quick Dictionary Load"),
+                                                QStringLiteral("n")) == QLatin1String("y");
     const QString home =
         kv::MapHomeDirectory(kv::profile().readString(kGeneral, QStringLiteral("Home Directory")));
     if (home.isEmpty()) {

@@ -11,5 +11,9 @@ NullMeterBar g_nullBar;
 CMeterBar* g_bar = nullptr;
 } // namespace
 
-CMeterBar& MeterBar() { return g_bar ? *g_bar : g_nullBar; }
-void SetMeterBar(CMeterBar* bar) { g_bar = bar; }
+CMeterBar& MeterBar() {
+    return g_bar ? *g_bar : g_nullBar;
+}
+void SetMeterBar(CMeterBar* bar) {
+    g_bar = bar;
+}

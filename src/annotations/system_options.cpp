@@ -45,7 +45,8 @@ bool CSystemOptionValues::LoadOptions() {
     m_strHomeDirectory = str("Home Directory", QStringLiteral("C:\\KORVELAN"));
     m_nDataLookahead = integer("Data Lookahead", 100);
     m_nImpDataLookahead = integer("Imp Data Lookahead", 1000);
-    m_bMetricStyleScales = str("Use Metric Style Scales", QStringLiteral("y")) == QLatin1String("y");
+    m_bMetricStyleScales =
+        str("Use Metric Style Scales", QStringLiteral("y")) == QLatin1String("y");
     m_bSymbolTransparency = str("Symbol Transparency") == QLatin1String("y");
     m_dMonitorHeight = inches("Monitor Height", "775");
     m_dMonitorWidth = inches("Monitor Width", "975");
@@ -85,8 +86,10 @@ bool CSystemOptionValues::LoadOptions() {
     m_bLithologyProfile = str("GSF_P", QStringLiteral("FALSE")) == QLatin1String("TRUE");
     m_bSubArrows = str("SubArrows", QStringLiteral("FALSE")) == QLatin1String("TRUE");
     m_bUseGlobalSymbols = str("Well Specific", QStringLiteral("y")) == QLatin1String("n");
-    m_bSidewallCoreDisplay = str("Sidewall Core Display", QStringLiteral("y")) == QLatin1String("n");
-    m_bInterbedLineDisplay = str("Interbed Line Display", QStringLiteral("y")) == QLatin1String("n");
+    m_bSidewallCoreDisplay =
+        str("Sidewall Core Display", QStringLiteral("y")) == QLatin1String("n");
+    m_bInterbedLineDisplay =
+        str("Interbed Line Display", QStringLiteral("y")) == QLatin1String("n");
     m_bAutoLoadWells = str("AutoLoadWells", QStringLiteral("y")) != QLatin1String("n");
     m_bCurveBackupFill = str("DISABLE FILL", QStringLiteral("n")) == QLatin1String("n");
     m_nEdgeType = integer("EDGE TYPE", 0);

@@ -44,8 +44,8 @@ public:
     bool m_bShowDepthUnits = true;
     int m_nPrinterFontScaler = 45;
 
-    QStringList m_accessories, m_fractures, m_diagenesis, m_rockTypes, m_traceFossils,
-        m_sedStructs, m_percentLithOrder;
+    QStringList m_accessories, m_fractures, m_diagenesis, m_rockTypes, m_traceFossils, m_sedStructs,
+        m_percentLithOrder;
 
     // Reads every option and the favourites lists from the settings file.
     bool LoadOptions();

@@ -90,21 +90,27 @@ protected:
         CColorTypeSet color(&db_.db());
         CGeologyDictSet geology(&db_.db());
         CFillTypesSet fill(&db_.db());
-        for (CDynaRecordset* rs : std::initializer_list<CDynaRecordset*>{
-                 &choice, &symbol, &ref, &color, &geology, &fill})
+        for (CDynaRecordset* rs : std::initializer_list<CDynaRecordset*>{&choice, &symbol, &ref,
+                                                                         &color, &geology, &fill})
             db_.createTable(*rs);
         Exec("INSERT INTO KV_COLOR_TYPE (ID, NAME, RED, GREEN, BLUE) VALUES (1, 'Red', 255, 0, 0)");
-        Exec("INSERT INTO KV_COLOR_TYPE (ID, NAME, RED, GREEN, BLUE) VALUES (2, 'Tan', 210, 180, 140)");
+        Exec("INSERT INTO KV_COLOR_TYPE (ID, NAME, RED, GREEN, BLUE) VALUES (2, 'Tan', 210, 180, "
+             "140)");
         Exec("INSERT INTO KV_CHOICE_LIST (CATEGORY, SHORT_FORM, LONG_FORM, SEQ_NO) "
              "VALUES ('Rock', 'SS', 'Sandstone', 2.7)");
-        Exec("INSERT INTO KV_CHOICE_LIST (CATEGORY, SHORT_FORM, LONG_FORM, SEQ_NO) VALUES ('rock', 'sh', 'shale', 1)");
+        Exec("INSERT INTO KV_CHOICE_LIST (CATEGORY, SHORT_FORM, LONG_FORM, SEQ_NO) VALUES ('rock', "
+             "'sh', 'shale', 1)");
         Exec("INSERT INTO KV_CHOICE_LIST (CATEGORY, SHORT_FORM, LONG_FORM) "
              "VALUES ('components', 'x', 'gone on load')");
-        Exec("INSERT INTO KV_SYMBOL (SHORT_FORM, CATEGORY, LONG_FORM, FILENAME, ORIGINAL_SCALE, WIDTH, "
-             "HEIGHT, REPEATABLE, MIN_SCREEN_SCALE, MIN_PRINTER_SCALE, ALIGNMENT, SCALING_X, SCALING_Y, "
-             "BACKGROUND_COLOR, UDC, SYMBOL_TYPE) VALUES ('Pyr', ' Accessory ', 'Pyrite', 'pyr.wmf', 240, "
+        Exec("INSERT INTO KV_SYMBOL (SHORT_FORM, CATEGORY, LONG_FORM, FILENAME, ORIGINAL_SCALE, "
+             "WIDTH, "
+             "HEIGHT, REPEATABLE, MIN_SCREEN_SCALE, MIN_PRINTER_SCALE, ALIGNMENT, SCALING_X, "
+             "SCALING_Y, "
+             "BACKGROUND_COLOR, UDC, SYMBOL_TYPE) VALUES ('Pyr', ' Accessory ', 'Pyrite', "
+             "'pyr.wmf', 240, "
              "30, 20, 'Y', 100, 120, 'left', 'n', 'yes', 'red', 'y', 'well')");
-        Exec("INSERT INTO KV_SYMBOL (SHORT_FORM, CATEGORY, LONG_FORM, FILENAME, ORIGINAL_SCALE, WIDTH, "
+        Exec("INSERT INTO KV_SYMBOL (SHORT_FORM, CATEGORY, LONG_FORM, FILENAME, ORIGINAL_SCALE, "
+             "WIDTH, "
              "HEIGHT, BACKGROUND_COLOR, SYMBOL_TYPE) VALUES ('glauc', 'accessory', 'Glauconite', "
              "'glauc.wmf', 200, 10, 10, 'nosuch', 'global')");
         Exec("INSERT INTO KV_SYMBOL_REFERENCE (REF_SHORT_FORM, REF_CATEGORY, CATEGORY, SHORT_FORM) "
@@ -123,7 +129,9 @@ protected:
 
     void Exec(const QString& sql) { db_->execute(sql); }
     QString HomePath(const char* name) const { return home_ + "/" + name; }
-    void Quick(bool on) { kv::profile().writeString("General", "Quick Dictionary Load", on ? "y" : "n"); }
+    void Quick(bool on) {
+        kv::profile().writeString("General", "Quick Dictionary Load", on ? "y" : "n");
+    }
     int Count(const QString& sql) { return db_->selectTexts(sql).front().front().toInt(); }
 
     kvtest::ScopedUi ui_;
@@ -146,17 +154,22 @@ Snapshot Take(const CDBDictionary& d) {
     for (auto it = d.m_symbolRefs.begin(); it != d.m_symbolRefs.end(); ++it)
         s.refs[it.key()] = it.value();
     for (const auto& [key, sym] : d.m_symbols)
-        s.symbolProps[key] = QStringList{sym->m_strColorFile, sym->m_strMonoFile,
+        s.symbolProps[key] = QStringList{sym->m_strColorFile,
+                                         sym->m_strMonoFile,
                                          QString::number(sym->m_nOriginalScale),
-                                         QString::number(sym->m_nWidth), QString::number(sym->m_nHeight),
+                                         QString::number(sym->m_nWidth),
+                                         QString::number(sym->m_nHeight),
                                          QString::number(sym->m_bRepeatable),
                                          QString::number(sym->m_nMinScreenScale),
                                          QString::number(sym->m_nMinPrinterScale),
                                          QString(QChar(sym->m_chAlignment)),
-                                         QString::number(sym->m_bScaleX), QString::number(sym->m_bScaleY),
+                                         QString::number(sym->m_bScaleX),
+                                         QString::number(sym->m_bScaleY),
                                          QString::number(sym->m_bHasBackground),
-                                         QString::number(sym->m_crBackground), sym->m_strLongForm,
-                                         sym->m_strShortForm, sym->m_strCategory}
+                                         QString::number(sym->m_crBackground),
+                                         sym->m_strLongForm,
+                                         sym->m_strShortForm,
+                                         sym->m_strCategory}
                                  .join('|');
     return s;
 }
@@ -244,7 +257,8 @@ TEST_F(DictionaryTest, QuickLoadGivesTheSameDictionariesAsTheDatabaseLoad) {
     const Snapshot expected = Take(fromDb);
 
     // Rows added now are seen only by a database load.
-    Exec("INSERT INTO KV_CHOICE_LIST (CATEGORY, SHORT_FORM, LONG_FORM) VALUES ('rock', 'ls', 'lime')");
+    Exec("INSERT INTO KV_CHOICE_LIST (CATEGORY, SHORT_FORM, LONG_FORM) VALUES ('rock', 'ls', "
+         "'lime')");
     Exec("DELETE FROM KV_GEOLOGY_DICTIONARY");
     Quick(true);
     CDBDictionary quick;
@@ -269,8 +283,10 @@ TEST_F(DictionaryTest, BrokenOrMissingCachesFallBackToTheDatabase) {
         good[f] = ReadBytes(home_ + "/" + f);
 
     // A row the caches do not hold shows which source a load used.
-    Exec("INSERT INTO KV_CHOICE_LIST (CATEGORY, SHORT_FORM, LONG_FORM) VALUES ('rock', 'ls', 'lime')");
-    Exec("INSERT INTO KV_SYMBOL (SHORT_FORM, CATEGORY, LONG_FORM, FILENAME) VALUES ('ls', 'rock', 'Lime', 'ls.wmf')");
+    Exec("INSERT INTO KV_CHOICE_LIST (CATEGORY, SHORT_FORM, LONG_FORM) VALUES ('rock', 'ls', "
+         "'lime')");
+    Exec("INSERT INTO KV_SYMBOL (SHORT_FORM, CATEGORY, LONG_FORM, FILENAME) VALUES ('ls', 'rock', "
+         "'Lime', 'ls.wmf')");
     Exec("INSERT INTO KV_SYMBOL_REFERENCE (REF_SHORT_FORM, REF_CATEGORY, CATEGORY, SHORT_FORM) "
          "VALUES ('ls', 'rock', 'rock', 'lime')");
     Exec("INSERT INTO KV_GEOLOGY_DICTIONARY (SHORT_FORM, LONG_FORM) VALUES ('ls', 'limestone')");
@@ -285,9 +301,11 @@ TEST_F(DictionaryTest, BrokenOrMissingCachesFallBackToTheDatabase) {
         {"empty", [](const QByteArray&) { return QByteArray(); }},
         {"end marker cut", [](const QByteArray& b) { return b.left(b.size() - 1); }},
         {"cut mid-record", [](const QByteArray& b) { return b.left(b.size() / 2); }},
-        {"bad end marker", [](const QByteArray& b) { return b.left(b.size() - 2) + QByteArray("\x02\x00", 2); }},
+        {"bad end marker",
+         [](const QByteArray& b) { return b.left(b.size() - 2) + QByteArray("\x02\x00", 2); }},
         {"bytes after the end", [](const QByteArray& b) { return b + QByteArray("\x01\x00", 2); }},
-        {"length beyond the file", [](const QByteArray& b) {
+        {"length beyond the file",
+         [](const QByteArray& b) {
              return b.left(2) + QByteArray("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7) + b.mid(2);
          }},
     };
@@ -342,7 +360,8 @@ TEST_F(DictionaryTest, SeedsAreAddedOnceAndCheckForWhatTheyAdd) {
     // A reference and a choice under the old abbreviation do not stop the seed.
     Exec("INSERT INTO KV_SYMBOL_REFERENCE (REF_SHORT_FORM, REF_CATEGORY, CATEGORY, SHORT_FORM) "
          "VALUES ('pkst', 'rkc', 'texture', 'pckstn')");
-    Exec("INSERT INTO KV_CHOICE_LIST (CATEGORY, SHORT_FORM, LONG_FORM) VALUES ('rc texture', 'pckstn', 'Packstone')");
+    Exec("INSERT INTO KV_CHOICE_LIST (CATEGORY, SHORT_FORM, LONG_FORM) VALUES ('rc texture', "
+         "'pckstn', 'Packstone')");
     CDBDictionary d;
     d.Load(&db_.db());
     d.Load(&db_.db());
@@ -351,7 +370,8 @@ TEST_F(DictionaryTest, SeedsAreAddedOnceAndCheckForWhatTheyAdd) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM KV_CHOICE_LIST WHERE SHORT_FORM = 'pkst'"), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM KV_FACIES_FILL_TYPES"), 7);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM KV_FACIES_FILL_TYPES WHERE FILL_ID = 'DK BRN' AND "
-                    "BG_COLOR_RED = 128 AND BG_COLOR_GREEN = 64 AND PATTERN IS NULL"), 1);
+                    "BG_COLOR_RED = 128 AND BG_COLOR_GREEN = 64 AND PATTERN IS NULL"),
+              1);
 
     // A database that already holds the packstone symbol gets nothing more.
     Exec("DELETE FROM KV_SYMBOL_REFERENCE WHERE SHORT_FORM = 'pkst'");
@@ -381,10 +401,11 @@ TEST_F(DictionaryTest, GeologyCacheFormat) {
     CGeologyDictionary g;
     ASSERT_TRUE(g.Load(&db_.db(), true));
     // Long form, short form, category, style; the rows in short form and category order.
-    EXPECT_EQ(ReadBytes(HomePath("geology.dic")),
-              QByteArray("\x01\x00\x09sandstone\x03sst\x01" "A\x00"
-                         "\x01\x00\x04sand\x03sst\x01" "B\x01U\x00\x00",
-                         36));
+    EXPECT_EQ(ReadBytes(HomePath("geology.dic")), QByteArray("\x01\x00\x09sandstone\x03sst\x01"
+                                                             "A\x00"
+                                                             "\x01\x00\x04sand\x03sst\x01"
+                                                             "B\x01U\x00\x00",
+                                                             36));
 
     WriteBytes(HomePath("geology.dic"), QByteArray(2, '\0'));
     Quick(true);
