@@ -2,6 +2,7 @@
 // Progress displays of long operations run inline: a small dialog with a
 // label, a percent meter and a Cancel button that raises the caller's flag,
 // and a status bar that can show a percent meter in its owner-drawn panes.
+#include "common/meter_bar.h"
 #include "platform/dialog.h"
 
 #include <QStatusBar>
@@ -63,7 +64,7 @@ private:
 };
 
 // The main frame's status bar with a meter over its owner-drawn panes.
-class CMeterBar : public QStatusBar {
+class CMeterBar : public QStatusBar, public IMeterBar {
 public:
     explicit CMeterBar(QWidget* parent = nullptr);
 
@@ -73,9 +74,10 @@ public:
 
     // Panes left to right: width in pixels and whether the meter covers it.
     void SetPanes(const std::vector<std::pair<int, bool>>& panes);
-    void ShowMeter(bool on);
+    void ShowMeter(bool on) override;
     void SetPaneText(const QString& text, int index);
-    void SetPercent(int n);
+    void SetPaneText(const QString& text) override { SetPaneText(text, 0); }
+    void SetPercent(int n) override;
     QString PaneText(int index) const;
     QRect PaneRect(int index) const;
 
