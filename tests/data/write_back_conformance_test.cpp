@@ -165,8 +165,6 @@ TYPED_TEST(WriteBackConformance, ChangesUndoAndRedo) {
 
 TYPED_TEST(WriteBackConformance, DatabaseErrorInTheMiddleChangesNothing) {
     using Row = typename TypeParam::Row;
-    if constexpr (!kCanUpdate<TypeParam>)
-        GTEST_SKIP() << "covered by the delete of DeleteFailsInTheDatabase";
     QString error;
     Row* added = TypeParam::Make(1);
     added->m_cStatus = 'a';
@@ -178,7 +176,12 @@ TYPED_TEST(WriteBackConformance, DatabaseErrorInTheMiddleChangesNothing) {
     std::unique_ptr<Row> after(TypeParam::Make(2));
     after->m_cStatus = 'u';
     const CBufferDataObject* cachedBefore = this->buffer->GetAt(0);
-    EXPECT_FALSE(this->buffer->CommitChange(before.get(), after.get(), &error, QStringLiteral("Update")));
+    if constexpr (kCanUpdate<TypeParam>) {
+        EXPECT_FALSE(this->buffer->CommitChange(before.get(), after.get(), &error, QStringLiteral("Update")));
+    } else {
+        before->m_cStatus = 'd';
+        EXPECT_FALSE(this->buffer->CommitChange(before.get(), nullptr, &error, QStringLiteral("Delete")));
+    }
     EXPECT_TRUE(error.contains(QStringLiteral("forced failure"))) << error.toStdString();
     ASSERT_EQ(this->ui->boxes.size(), 1u);
     EXPECT_TRUE(this->ui->boxes[0].text.contains(QStringLiteral("forced failure")));
