@@ -1,0 +1,271 @@
+#pragma once
+// Base of every row cache. A buffer holds the rows of one data kind for one
+// well (or one dictionary table), read through its own table recordset for a
+// depth window, kept in the kind's sort order, searched by depth or key text.
+//
+// A kind is written as a small set of traits over CTableBuffer<Set, Row>:
+//
+//   class CSymbolBuffer : public CTableBuffer<CSymbolSet, CSymbolData> {
+//   public:
+//       using CTableBuffer::CTableBuffer;       // (CDynaDatabase*) and default
+//       void BuildFilter(char mode) override;   // m_pSet->m_filter from the keys
+//       void SetSortColumn() override;          // m_pSet->m_sort
+//       double GetRowDepth(const CRowArray& rows, int i) const override;
+//       QString GetRowKeyText(const CRowArray& rows, int i) const override;
+//       CBufferDataObject* CreateRowFromRecordset(char status) override;
+//       bool HasKeys() const override;          // false: the buffer never queries
+//   };
+//
+// Key searches compare with CompareKeyText, which must order texts as the
+// rows are sorted: a kind whose key texts embed numbers compares them with
+// CompareKeyTextNumeric; a kind whose key text does not follow the sort at all
+// answers IsKeyOrdered(which) false and is searched linearly.
+//
+// Writing kinds implement CommitRowChange (one transaction, then the cache,
+// then the undo action on the owner document: RecordUndo), and UndoChange /
+// RedoChange with ReplayChange. RunWriteTransaction and the cache helpers
+// below do the shared parts.
+#include "common/dyna_database.h"
+#include "common/ext_recordset.h"
+#include "data/buffer_data.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class IKelvaneDoc;
+
+using CRowArray = std::vector<CBufferDataObject*>;
+
+class CBuffer {
+public:
+    static constexpr int kDefaultMaxRows = 15000; // a load keeps at most this + 1 rows
+    static constexpr double kWindowWidening = 10.0;
+
+    CBuffer();
+    virtual ~CBuffer(); // deletes every row and the array (ClearRows)
+    CBuffer(const CBuffer&) = delete;
+    CBuffer& operator=(const CBuffer&) = delete;
+
+    virtual const char* GetClassName() const { return "CBuffer"; }
+
+    // ---- Non-virtual operations ------------------------------------------
+    // Makes the rows cover top .. base (widened by 10): queries only when the
+    // window leaves the held extent and the cached rows do not straddle it.
+    void LoadWindow(double top, double base, bool loadAll, bool force);
+    // Queries the table for the extent top .. base and rebuilds the rows;
+    // returns the number of records read. A database error is shown (warning,
+    // empty caption) and the rows read so far stay.
+    int Load(double top, double base);
+    // LoadWindow of the stored window, forced off the all-loaded state.
+    void Reload();
+    // Drops every row.
+    void Unload();
+
+    CBufferDataObject* GetAt(int i) const;
+    // The number of rows; -1 when there is no row array (treat as empty).
+    int GetCount() const;
+    // Inserts before row i (or at 0 of an empty array) and takes ownership.
+    bool InsertAt(int i, CBufferDataObject* row);
+    // Deletes row i.
+    bool RemoveAt(int i);
+    // Takes row i out of the array without deleting it; nullptr when out of range.
+    CBufferDataObject* DetachAt(int i);
+
+    // The first row at the same GetRowDepth as row i.
+    int FirstIndexAtSameDepth(int i) const;
+    // Linear search for rows sorted only in runs (which 1: GetRowDepth, else GetRowBaseDepth).
+    int FindByDepthLinear(double depth, const QString& op, int which) const;
+    // The last row whose first two text fields equal first and second (any case).
+    int FindByTwoTextKeys(const QString& first, const QString& second) const;
+
+    void SetMargins(double upper, double lower);
+    // Attaches the recordset to the connection and returns it.
+    CExtRecordset* SetDatabase(CDynaDatabase* database);
+    CDynaDatabase* GetDatabase() const;
+    double GetLoadTop() const;
+    double GetLoadBase() const;
+
+    // The document whose well cache owns the buffer: its undo stack records
+    // this buffer's changes. Without one the active document is used.
+    void SetOwnerDocument(IKelvaneDoc* doc) { m_pOwnerDoc = doc; }
+    IKelvaneDoc* GetOwnerDocument() const { return m_pOwnerDoc; }
+    // The owner document, else the active one; may be null.
+    IKelvaneDoc* GetUndoDocument() const;
+
+    // ---- Virtual operations (the kind's traits) ---------------------------
+    virtual QString GetFieldCaption(int field) const; // "virtual function not overridden yet"
+    // The kind's commit of a change (old row, new row; see the class comment).
+    virtual bool CommitRowChange(CBufferDataObject* oldRow, CBufferDataObject* newRow, QString* error,
+                                 const QString& undoLabel, bool noUndo);
+    virtual CBufferDataObject* CreateEmptyRow(bool create) { (void)create; return nullptr; }
+    virtual bool ApplyCustomSort() { return false; }
+    virtual void SetCustomSort(const QString& sort) { (void)sort; }
+    virtual CExtRecordset* GetRecordset() const { return nullptr; }
+    // Sets the recordset's filter: 'a' the whole well (or table), 'r' the rows
+    // in m_dLoadedTop .. m_dLoadedBase, 's' the rows at one key.
+    virtual void BuildFilter(char mode) { (void)mode; }
+    virtual void SetSortColumn() {}
+    virtual double GetRowDepth(const CRowArray& rows, int i) const { (void)rows; (void)i; return 0.0; }
+    virtual double GetRowBaseDepth(const CRowArray& rows, int i) const { (void)rows; (void)i; return 0.0; }
+    virtual double GetRowThirdDepth(const CRowArray& rows, int i) const { (void)rows; (void)i; return 0.0; }
+    virtual QString GetRowKeyText(const CRowArray& rows, int i) const { (void)rows; (void)i; return {}; }
+    // Text field `field` (0 or 1) of row i: the row class's first two text
+    // fields, for FindByTwoTextKeys.
+    virtual QString GetRowTextField(const CRowArray& rows, int i, int field) const {
+        (void)rows; (void)i; (void)field; return {};
+    }
+    // A second key text, in lower case.
+    virtual QString GetRowSecondKeyText(const CRowArray& rows, int i) const { (void)rows; (void)i; return {}; }
+    virtual bool IsRowMarkedDeleted(const CRowArray& rows, int i) const { (void)rows; (void)i; return false; }
+    virtual double GetWorkingRowDepth() const { return -9999999.0; }
+    virtual QString GetWorkingRowKeyText() const { return {}; }
+    // Marks every field non-null and copies the working row into the bound members.
+    virtual bool SetRecordsetFields() { return false; }
+    // A new row from the recordset's current record; a status other than 0 is
+    // stamped on it. nullptr skips the record.
+    virtual CBufferDataObject* CreateRowFromRecordset(char status) { (void)status; return nullptr; }
+    virtual CBufferDataObject* CloneWorkingRow(char status) { (void)status; return nullptr; }
+    // False while the key strings that select the rows are not set: no query.
+    virtual bool HasKeys() const { return true; }
+    // Binary search by key text (which 0: GetRowKeyText, else GetRowSecondKeyText
+    // with the key lowered); ops "=", "<", ">", "<=", ">=". "=" gives the first equal row.
+    virtual int FindByKey(const QString& key, const QString& op, int which);
+    // Binary search by depth (which 1: GetRowDepth, 2: GetRowBaseDepth, else
+    // GetRowThirdDepth) with the tolerant comparisons.
+    virtual int FindByDepth(double depth, const QString& op, int which);
+    virtual double SnapDepth(double depth, double tolerance) { (void)depth; (void)tolerance; return -1.0; }
+    virtual CBufferDataObject* SelectRowByKey(const QString& key) { (void)key; return nullptr; }
+    virtual bool OnLoadBegin(char mode, double, double) { (void)mode; return true; }
+    virtual bool OnRowLoaded(int index, bool percentTitle) { (void)index; (void)percentTitle; return true; }
+    virtual bool OnLoadEnd() { return true; }
+    virtual QString GetTitle(int) const { return {}; }
+    virtual double GetRowAltDepth(const CRowArray& rows, int i) const { (void)rows; (void)i; return 0.0; }
+    // Undo and redo of a committed change held as two copies (the undo stack
+    // keeps owning them); the base does nothing and succeeds.
+    virtual bool UndoChange(CBufferDataObject* oldCopy, CBufferDataObject* newCopy, QString* error,
+                            bool* refresh, bool flag);
+    virtual bool RedoChange(CBufferDataObject* oldCopy, CBufferDataObject* newCopy, QString* error,
+                            bool* refresh, bool flag);
+    // Deletes every row and the array; *rows becomes null.
+    virtual void ClearRows(CRowArray** rows);
+
+    // Ordering of a row's key text against a search key, as the rows are
+    // sorted (<0, 0, >0). The base compares code unit by code unit (case matters).
+    virtual int CompareKeyText(const QString& rowText, const QString& key, int which) const;
+    // False when the key texts of `which` do not follow the row order: the
+    // key search is then linear.
+    virtual bool IsKeyOrdered(int which) const { (void)which; return true; }
+
+    // ---- State (the names the kinds and the well cache use) --------------
+    QString m_strCustomSort;
+    CRowArray* m_pRows = nullptr;
+    double m_dLowerMargin = 10.0;
+    double m_dUpperMargin = 10.0;
+    double m_dWindowTop = 0.0;
+    double m_dWindowBase = 0.0;
+    double m_dLoadedTop = 0.0;
+    double m_dLoadedBase = -1.0; // top 0, base -1: nothing loaded
+    int m_nMaxBufferSize = kDefaultMaxRows;
+    int m_nCurIndex = 0;
+    bool m_bAllLoaded = false;
+    bool m_bLoadAll = false;
+    bool m_bWellCacheOwned = false;
+    double m_dChangedTop = 0.0;
+    double m_dChangedBase = 0.0;
+    QString m_strLoadMessage;
+    // Set by Load when the row cap cut the load short (the extent then ends at
+    // the last row read, so the rest is fetched when the window moves there).
+    bool m_bCapped = false;
+
+protected:
+    // ---- Helpers for writing kinds ----------------------------------------
+    // Runs `work` in one transaction on `db`. A kv::DbError rolls back; its
+    // text goes to *error and is shown after the rollback (error icon, empty
+    // caption). Returns whether it committed. Inside a transaction the caller
+    // already holds, the work joins it and an error is rethrown to the caller.
+    static bool RunWriteTransaction(CDynaDatabase* db, const std::function<void()>& work, QString* error);
+    // Throws kv::DbError("<what>: no row was found") when an update or delete
+    // touched no row, so that RunWriteTransaction rolls back and reports it.
+    static void RequireAffected(long long affected, const QString& what);
+    // Pushes the change onto the owner document's undo stack (else the active
+    // one). Takes ownership of both copies; without a stack they are deleted.
+    bool RecordUndo(int kind, const QString& label, CBufferDataObject* oldCopy, CBufferDataObject* newCopy,
+                    bool newGroup);
+    // Inserts a row after the last cached row whose GetRowDepth is at or above
+    // its own (the row's depth taken by inserting it first); returns its index.
+    int InsertRowByDepth(CBufferDataObject* row);
+
+    IKelvaneDoc* m_pOwnerDoc = nullptr;
+
+private:
+    int FindKeyLinear(const QString& key, const QString& op, int which);
+    QString KeyTextOf(const CRowArray& rows, int k, int which) const;
+};
+
+// Orders two key texts whose runs of digits (with a decimal point) are
+// numbers: "W 9.5" < "W 10". Case is folded when `cs` is Qt::CaseInsensitive.
+int CompareKeyTextNumeric(const QString& a, const QString& b, Qt::CaseSensitivity cs = Qt::CaseSensitive);
+
+// Depth bounds of a load filter, written with two decimals.
+QString FormatLoadDepth(double depth);
+
+// A buffer over one table class Set and one row class Row: owns the
+// recordset m_pSet and the working row, and gives typed access to the rows.
+// Row needs a default constructor and Row* CopyFrom(const Row&).
+template <class Set, class Row>
+class CTableBuffer : public CBuffer {
+public:
+    using SetType = Set;
+    using RowType = Row;
+
+    CTableBuffer() : m_pSet(new Set(nullptr)) {}
+    explicit CTableBuffer(CDynaDatabase* database) : m_pSet(new Set(nullptr)) { SetDatabase(database); }
+    ~CTableBuffer() override {
+        if (m_pSet->IsOpen())
+            m_pSet->Close();
+        delete m_pSet;
+    }
+
+    CExtRecordset* GetRecordset() const override { return m_pSet; }
+
+    Row* RowAt(int i) const { return static_cast<Row*>(GetAt(i)); }
+    static const Row* RowOf(const CRowArray& rows, int i) { return static_cast<const Row*>(rows[size_t(i)]); }
+
+    CBufferDataObject* CloneWorkingRow(char status) override {
+        Row* row = new Row();
+        row->CopyFrom(m_WorkingRow);
+        if (status)
+            row->m_cStatus = status;
+        return row;
+    }
+
+    Set* m_pSet;
+    Row m_WorkingRow;
+
+protected:
+    // Replays a change through CommitRowChange with undo off: a copy of
+    // `toRemove` stamped 'd', then a copy of `toAdd` stamped 'a'. Either may be null.
+    bool ReplayChange(const CBufferDataObject* toRemove, const CBufferDataObject* toAdd, QString* error) {
+        if (toRemove) {
+            Row* gone = new Row();
+            gone->CopyFrom(*static_cast<const Row*>(toRemove));
+            gone->m_cStatus = CBufferDataObject::kDeleted;
+            const bool ok = CommitRowChange(gone, nullptr, error, QString(), true);
+            delete gone; // the old row stays the caller's
+            if (!ok)
+                return false;
+        }
+        if (toAdd) {
+            Row* added = new Row();
+            added->CopyFrom(*static_cast<const Row*>(toAdd));
+            added->m_cStatus = CBufferDataObject::kAdded;
+            if (!CommitRowChange(nullptr, added, error, QString(), true)) {
+                delete added;
+                return false;
+            }
+        }
+        return true;
+    }
+};

@@ -1,0 +1,42 @@
+#pragma once
+// What the buffers need of the document layer: the active log document (its
+// UWI, its reload of buffers by kind mask) and its undo stack. The application
+// installs a provider; tests install their own (tests/support/test_doc.h).
+#include <QString>
+
+#include <functional>
+
+class CBuffer;
+class CBufferDataObject;
+
+// The undo stack of one document.
+class IUndoStack {
+public:
+    virtual ~IUndoStack() = default;
+    // Pushes an edit and takes ownership of both copies (either may be null).
+    // `kind` is the data kind's bit of the well cache's reload mask. Undo calls
+    // buffer->UndoChange(old, new, &error, &redraw), redo RedoChange; a false
+    // result is reported by the stack. False when the action was not kept (the
+    // copies are then deleted by the stack).
+    virtual bool AddAction(int kind, const QString& label, CBuffer* buffer, CBufferDataObject* oldCopy,
+                           CBufferDataObject* newCopy, bool newGroup) = 0;
+};
+
+// The log document as the buffers see it.
+class IKelvaneDoc {
+public:
+    virtual ~IKelvaneDoc() = default;
+    // The primary UWI of the log's project, or empty.
+    virtual QString GetUwi() const = 0;
+    // Reloads the buffers selected by the mask (-1: all) in every well cache, then redraws.
+    virtual void RefreshData(int mask) = 0;
+    // The document's undo stack; may be null.
+    virtual IUndoStack* GetUndoStack() = 0;
+};
+
+// The document of the active log window, or null.
+IKelvaneDoc* GetActiveKelvaneDoc();
+
+// Installs the function that answers GetActiveKelvaneDoc and returns the one it replaces.
+using ActiveDocProvider = std::function<IKelvaneDoc*()>;
+ActiveDocProvider SetActiveDocProvider(ActiveDocProvider provider);
