@@ -91,7 +91,7 @@ void runRecordset(benchmark::State& state, const char* depthColumn, Visit visit)
         set.m_filter = QStringLiteral("UWI = 'W0' AND ") + col + QStringLiteral(" >= 5000.00  AND ") + col +
                        QStringLiteral(" <= 5999.50");
         set.m_sort = col;
-        set.Open(CDynaRecordset::snapshot, {}, CDynaRecordset::readOnly);
+        set.Open(CDynaRecordset::snapshot); // as the buffer opens it
         long rows = 0;
         double sum = 0;
         for (; !set.IsEOF(); set.MoveNext()) {

@@ -16,6 +16,8 @@ const Row* At(const CRowArray& rows, int i) {
 
 // ---- pictures ----------------------------------------------------------------
 void CGraphicBuffer::BuildFilter(char mode) {
+    m_nSkipped = 0;
+    m_strSkippedMessage.clear();
     if (mode == 'a' || mode == 's') {
         m_pSet->m_filter = UwiIs(m_strUWI);
         m_pSet->m_sort = QStringLiteral("TOP_DEPTH ASC");
@@ -39,12 +41,6 @@ QString CGraphicBuffer::GetRowKeyText(const CRowArray& rows, int i) const {
 // Keys embed unpadded depths; the rows are in top-depth order.
 int CGraphicBuffer::CompareKeyText(const QString& rowText, const QString& key, int) const {
     return CompareKeyTextNumeric(rowText, key);
-}
-
-bool CGraphicBuffer::OnLoadBegin(char, double, double) {
-    m_nSkipped = 0;
-    m_strSkippedMessage.clear();
-    return true;
 }
 
 bool CGraphicBuffer::OnLoadEnd() {

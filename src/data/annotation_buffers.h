@@ -11,6 +11,7 @@ class CGraphicBuffer : public CTableBuffer<CGraphicsSet, CGraphicData> {
 public:
     using CTableBuffer::CTableBuffer;
     const char* GetClassName() const override { return "CGraphicBuffer"; }
+    // Also starts the count of skipped pictures: every load builds its filter.
     void BuildFilter(char mode) override;
     void SetSortColumn() override;
     QString GetRowKeyText(const CRowArray& rows, int i) const override;
@@ -19,7 +20,6 @@ public:
     // counted; the load goes on with the next one.
     CBufferDataObject* CreateRowFromRecordset(char status) override;
     CBufferDataObject* CloneWorkingRow(char) override { return nullptr; }
-    bool OnLoadBegin(char mode, double, double) override;
     // Reports the skipped pictures once, on the status bar (never a box: the
     // load may run while a view paints).
     bool OnLoadEnd() override;

@@ -65,6 +65,8 @@ struct ReadCase {
     bool loadAll;
     std::function<QString(const CBuffer&, int)> row; // one text per cached row
     QStringList expected;
+    // Further tables the kind reads while loading.
+    std::function<void(kvtest::TestDatabase&)> moreTables = {};
 };
 
 template <class Set>
@@ -162,7 +164,11 @@ std::vector<ReadCase> ReadCases() {
                      RowText<CCoreBoxBuffer>([](const CCoreBoxData& r) {
                          return r.m_strBoxNumber.GetText() + "/" + r.m_strRowNumber.GetText();
                      }),
-                     {"1/1", "1/2", "2/1"}});
+                     {"1/1", "1/2", "2/1"},
+                     [](kvtest::TestDatabase& tdb) {
+                         CCoreRowSet rows(&tdb.db());
+                         tdb.createTable(rows);
+                     }});
     cases.push_back({"core plugs", TableOf<CCorePlugDataSet>(),
                      {{{"UWI", "W1"}, {"TOP_DEPTH", "100"}, {"SAMPLE_NO", "b"}, {"GROUP_ID", "G"}},
                       {{"UWI", "W1"}, {"TOP_DEPTH", "9.5"}, {"SAMPLE_NO", "a"}},
@@ -367,6 +373,8 @@ TEST_P(ReadOnlyKinds, WindowSelectsTheWellsRowsInSortOrder) {
     kvtest::TestDatabase tdb;
     std::unique_ptr<CDescribedSet> table = c.table(&tdb.db());
     Seed(tdb, *table, c.rows);
+    if (c.moreTables)
+        c.moreTables(tdb);
     std::unique_ptr<CBuffer> b = c.buffer(&tdb.db());
     b->LoadWindow(c.top, c.base, c.loadAll, false);
     QStringList got;
