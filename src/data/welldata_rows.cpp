@@ -4,11 +4,24 @@
 #include "schema/test_sets.h"
 
 #include <cstring>
+#include <iterator>
 
-CNumberText EmptyNumber(int decimals) {
+namespace {
+CNumberText MakeEmptyNumber(int decimals) {
     CNumberText n;
     n.SetDecimals(decimals);
     return n;
+}
+} // namespace
+
+// Rows are built by the thousand while loading: copy a prototype (its texts
+// are shared) instead of formatting the decimals' pattern for every field.
+CNumberText EmptyNumber(int decimals) {
+    static const CNumberText prototypes[] = {MakeEmptyNumber(0), MakeEmptyNumber(1), MakeEmptyNumber(2),
+                                             MakeEmptyNumber(3), MakeEmptyNumber(4)};
+    if (decimals >= 0 && decimals < int(std::size(prototypes)))
+        return prototypes[decimals];
+    return MakeEmptyNumber(decimals);
 }
 
 // ---- formation tops ----------------------------------------------------------
