@@ -182,6 +182,30 @@ public:
 
     // Every bound member but REF_ID, which keeps its value.
     CLayerDisplaySet& AssignFields(const CLayerDisplaySet& other);
+
+    // Copies a layer display row (CLayerDisplayData of the data library) into
+    // the bound members: PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE,
+    // NUM1..NUM5, TXT1..TXT5; REF_ID keeps its value. A template, so that the
+    // table library needs nothing of the data library.
+    template <class LayerDisplayRow>
+    CLayerDisplaySet& SetFromData(const LayerDisplayRow& row) {
+        m_PRJ_ID = row.m_strPrjId;
+        m_LOG_CONFIG_ID = row.m_strLogConfigId;
+        m_TRACK_ID = row.m_strTrackId;
+        m_ID = row.m_strId;
+        m_OBJ_TYPE = row.m_strObjType;
+        m_NUM1 = row.m_strNum1;
+        m_NUM2 = row.m_strNum2;
+        m_NUM3 = row.m_strNum3;
+        m_NUM4 = row.m_strNum4;
+        m_NUM5 = row.m_strNum5;
+        m_TXT1 = row.m_strTxt1;
+        m_TXT2 = row.m_strTxt2;
+        m_TXT3 = row.m_strTxt3;
+        m_TXT4 = row.m_strTxt4;
+        m_TXT5 = row.m_strTxt5;
+        return *this;
+    }
 };
 
 // KV_LAYER_TYPE: the names of the layer kinds (ID = a layer's OBJ_TYPE).
