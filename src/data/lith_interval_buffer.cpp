@@ -20,6 +20,12 @@ constexpr int kListLimit = 1000;
 const char* const kOverlapMessage =
     "Lithology interval overlap detected. Run Lithology Integrity Check to correct the problem.";
 
+CNumberText numText(const QString& t) {
+    CNumberText n;
+    n.SetText(t);
+    return n;
+}
+
 QString n2(double v) { return FormatFixed(v, 2); }
 
 double val(const QString& text, double def = 0.0) {
@@ -197,8 +203,8 @@ static void attachRows(CLithIntervalBuffer& buf, LoadCursors& cur, CLithInterval
     while (cur.rockTypes.ok() && DoubleEqual(cur.rockTypes.t(), T) && DoubleEqual(cur.rockTypes.b(), B)) {
         const QStringList& rec = cur.rockTypes.cur();
         LithComponent c;
-        c.m_strTopDepth = CNumberText(rec[2]);
-        c.m_strBaseDepth = CNumberText(rec[3]);
+        c.m_strTopDepth = numText(rec[2]);
+        c.m_strBaseDepth = numText(rec[3]);
         c.m_strMajorRockType = rec[4];
         c.m_strRockModifier = rec[5];
         c.m_strBeddingType = rec[6];
@@ -213,8 +219,8 @@ static void attachRows(CLithIntervalBuffer& buf, LoadCursors& cur, CLithInterval
         c.m_strDipAngle = CNumberText(val(rec[15]), 4);
         c.m_strTopBeddingContact = rec[16];
         c.m_strBaseBeddingContact = rec[17];
-        c.m_strTvdExtentTop = CNumberText(rec[18]);
-        c.m_strTvdExtentBase = CNumberText(rec[19]);
+        c.m_strTvdExtentTop = numText(rec[18]);
+        c.m_strTvdExtentBase = numText(rec[19]);
         for (int k = 0; k < 8; ++k) {
             const LithTable t = LithTable(k);
             Cursor& s = cur.sub[k];
@@ -256,12 +262,12 @@ static void attachRows(CLithIntervalBuffer& buf, LoadCursors& cur, CLithInterval
         CLithInterbedData& ib = R.m_Interbed;
         ib.m_strUwi = r[0];
         ib.m_strId = r[1];
-        ib.m_strTopDepth = CNumberText(r[2]);
-        ib.m_strBaseDepth = CNumberText(r[3]);
+        ib.m_strTopDepth = numText(r[2]);
+        ib.m_strBaseDepth = numText(r[3]);
         ib.m_strMainLithology = r[4];
         ib.m_strSecLithology = r[5];
-        ib.m_strTopPercent = CNumberText(r[6]);
-        ib.m_strBasePercent = CNumberText(r[7]);
+        ib.m_strTopPercent = numText(r[6]);
+        ib.m_strBasePercent = numText(r[7]);
         ib.m_strBeddingType = r[8];
         ib.m_strSecGrainSizeFrom = r[9];
         ib.m_strSecGrainSizeTo = r[10];

@@ -89,13 +89,16 @@ bool isPendingStatus(char s) { return s != ' ' && s != 'n'; }
 bool CLithIntervalBuffer::CommitChange(CLithIntervalData* before, CLithIntervalData* after, QString* error,
                                        const QString& label, bool noUndo) {
     std::unique_ptr<CLithIntervalData> b, a;
-    if (!noUndo) {
-        if (before)
-            b = copyOf(before);
-        if (after)
-            a = copyOf(after);
-    }
+    const char status = statusOf(before, after);
+    if (!noUndo && before)
+        b = copyOf(before);
     const bool ok = ApplyChange(before, after, error);
+    // The after state is kept as written (sub-rows fitted to its depths), so
+    // that redo writes exactly what the change wrote.
+    if (!noUndo && ok && after && status != 'd') {
+        a = copyOf(after);
+        a->m_cStatus = status;
+    }
     if (!noUndo && ok) {
         if (RegisterUndo(label, b.get(), a.get(), m_bNewUndoGroup)) {
             (void)b.release();
