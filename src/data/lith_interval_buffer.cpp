@@ -64,10 +64,19 @@ struct Cursor {
     std::vector<QStringList> rows;
     size_t pos = 0;
     int top = 2, base = 3; // column indexes of TOP_DEPTH / BASE_DEPTH
+    std::vector<double> tops, bases; // parsed once per load
+    void prepare() {
+        tops.resize(rows.size());
+        bases.resize(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            tops[i] = val(rows[i][top]);
+            bases[i] = val(rows[i][base]);
+        }
+    }
     bool ok() const { return pos < rows.size(); }
     const QStringList& cur() const { return rows[pos]; }
-    double t() const { return val(cur()[top]); }
-    double b() const { return val(cur()[base]); }
+    double t() const { return tops[pos]; }
+    double b() const { return bases[pos]; }
     void skipAbove(double T) {
         while (ok() && T > t())
             ++pos;
@@ -348,6 +357,12 @@ void readSubTables(CLithIntervalBuffer& buf, CDynaDatabase* db, double t, double
                                             .arg(kv::sqlQuote(buf.m_strUWI), kv::sqlQuote(buf.m_strLithLogId)) +
                                         range,
                                     QStringLiteral("TOP_DEPTH"));
+    cur.rockTypes.prepare();
+    for (Cursor& c : cur.sub)
+        c.prepare();
+    cur.symbols.prepare();
+    cur.fills.prepare();
+    cur.interbeds.prepare();
 }
 
 } // namespace
