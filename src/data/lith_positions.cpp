@@ -37,9 +37,10 @@ void CLithIntervalBuffer::ParseValueList(std::vector<LithDisplayPoint>* points, 
     if (!points)
         return;
     points->clear();
-    const QStringList xs = xText ? xText->split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList xs = xText ? xText->split(blanks, Qt::SkipEmptyParts)
                                  : QStringList();
-    const QStringList ys = yText ? yText->split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)
+    const QStringList ys = yText ? yText->split(blanks, Qt::SkipEmptyParts)
                                  : QStringList();
     for (qsizetype n = 0; n < xs.size(); ++n) {
         LithDisplayPoint p;
