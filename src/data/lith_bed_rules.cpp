@@ -1,0 +1,505 @@
+// The rules that keep the beds of a lithology log from overlapping, the
+// fitting of a bed's sub-rows to its depths, and undo/redo replay.
+#include "common/message_box.h"
+#include "common/number_text.h"
+#include "data/lith_interval_buffer.h"
+#include "platform/interaction.h"
+
+#include <memory>
+
+namespace {
+
+void markChanged(LithSubRow& r) {
+    if (r.m_cStatus != 'a')
+        r.m_cStatus = 'u';
+}
+
+void setComponentDepths(CLithIntervalData* r) {
+    for (LithComponent& c : r->m_Components) {
+        c.m_strTopDepth = CNumberText(r->m_dTopDepth, 2);
+        c.m_strBaseDepth = CNumberText(r->m_dBaseDepth, 2);
+    }
+}
+
+CLithIntervalData* copyOf(const CLithIntervalData* src, char status) {
+    auto* c = new CLithIntervalData;
+    c->CopyFrom(src);
+    c->m_cStatus = status;
+    return c;
+}
+
+bool sameDepths(const CLithIntervalData* before, double top, double base) {
+    return before && DoubleEqual(before->m_dTopDepth, top) && DoubleEqual(before->m_dBaseDepth, base);
+}
+
+// Clipping of an extent (the rule shared by sub-rows and symbol items).
+// Returns true when the extent changed.
+bool clipExtent(const CLithIntervalData* before, double top, double base, double& st, double& sb) {
+    if (before && DoubleEqual(st, before->m_dTopDepth) && DoubleEqual(sb, before->m_dBaseDepth)) {
+        if (DoubleNotEqual(st, top) || DoubleNotEqual(sb, base)) {
+            st = top;
+            sb = base;
+            return true;
+        }
+        return false;
+    }
+    bool changed = false;
+    if (top > st) {
+        st = top;
+        changed = true;
+    }
+    if (sb > base) {
+        sb = base;
+        changed = true;
+    }
+    return changed;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Adding and resizing
+
+int CLithIntervalBuffer::AddIntervalIfFree(CLithIntervalData* before, CLithIntervalData* after, QString* error) {
+    if (!after)
+        return -1;
+    const double Nt = after->m_dTopDepth, Nb = after->m_dBaseDepth;
+    const int i = FindByDepth(Nb, QStringLiteral("<"), 1);
+    if (i >= 0) {
+        const CLithIntervalData* bed = m_rows[size_t(i)];
+        if (DoubleGreaterEqual(bed->m_dTopDepth, Nt) && Nb > bed->m_dTopDepth) {
+            m_nOverlapKind = 2;
+            return 1;
+        }
+        if (bed->m_dBaseDepth > Nt && DoubleLessEqual(bed->m_dBaseDepth, Nb)) {
+            m_nOverlapKind = 2;
+            return 1;
+        }
+        if (Nt > bed->m_dTopDepth && bed->m_dBaseDepth > Nb) {
+            m_nOverlapKind = 1;
+            return 1;
+        }
+    }
+    setComponentDepths(after);
+    if (!WriteChange(before, after, error, false))
+        return -1;
+    RemoveCachedInterval(before, error);
+    InsertCachedInterval(after, error);
+    return 0;
+}
+
+namespace {
+
+struct Neighbours {
+    CLithIntervalData* upper = nullptr;
+    CLithIntervalData* lower = nullptr;
+    bool encloses = false;
+};
+
+Neighbours findNeighbours(CLithIntervalBuffer& buf, double Nt, double Nb, const CLithIntervalData* skip) {
+    Neighbours n;
+    int start = buf.FindByDepth(Nt, QStringLiteral("<"), 1);
+    if (start < 0)
+        start = 0;
+    for (int k = start; k < buf.GetCount(); ++k) {
+        CLithIntervalData* bed = buf.GetAt(k);
+        if (DoubleLessEqual(Nb, bed->m_dTopDepth))
+            break;
+        if (skip && DoubleEqual(bed->m_dTopDepth, skip->m_dTopDepth) &&
+            DoubleEqual(bed->m_dBaseDepth, skip->m_dBaseDepth))
+            continue;
+        if (DoubleGreaterEqual(bed->m_dTopDepth, Nt) && DoubleLessEqual(bed->m_dBaseDepth, Nb))
+            n.encloses = true;
+        if (!n.upper && DoubleGreaterEqual(Nt, bed->m_dTopDepth) && bed->m_dBaseDepth > Nt)
+            n.upper = bed;
+        if (!n.lower && bed->m_dTopDepth < Nb && DoubleLessEqual(Nb, bed->m_dBaseDepth))
+            n.lower = bed;
+    }
+    return n;
+}
+
+} // namespace
+
+int CLithIntervalBuffer::AddBed(CLithIntervalData*, CLithIntervalData* after, QString* error) {
+    if (!after)
+        return 1;
+    const double Nt = after->m_dTopDepth, Nb = after->m_dBaseDepth;
+    const Neighbours nb = findNeighbours(*this, Nt, Nb, nullptr);
+    if (nb.encloses) {
+        if (error)
+            *error = QStringLiteral("New bed cannot completely enclose existing beds.");
+        return 1;
+    }
+    CLithIntervalData* U = nb.upper;
+    CLithIntervalData* L = nb.lower;
+    if (!U && !L)
+        return 1;
+    const QString question = m_nOverlapKind == 1 ? QStringLiteral("Do you want to ADD an interbedded interval?")
+                                                 : QStringLiteral("Do you want to RESIZE the existing interval?");
+    if (TaskModalMessageBox(nullptr, question, QString(),
+                            kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2) != kv::IdYes)
+        return 1;
+
+    std::unique_ptr<CLithIntervalData> upper, split, lower;
+    if (U) {
+        upper.reset(copyOf(U, 'u'));
+        if (DoubleEqual(U->m_dTopDepth, Nt)) {
+            upper->m_dTopDepth = Nb;
+            upper->m_dBaseDepth = U->m_dBaseDepth;
+        } else {
+            upper->m_dBaseDepth = Nt;
+        }
+        upper->SetComponentsStatus(' ');
+        setComponentDepths(upper.get());
+        if (U == L && U->m_dTopDepth < Nt && !DoubleEqual(U->m_dTopDepth, Nt) && U->m_dBaseDepth > Nb &&
+            !DoubleEqual(U->m_dBaseDepth, Nb)) {
+            // A new bed: every component and sub-row is written under its depths.
+            split.reset(copyOf(U, 'a'));
+            split->m_dTopDepth = Nb;
+            split->SetStatus('a');
+            setComponentDepths(split.get());
+        }
+    }
+    if (L && L != U) {
+        lower.reset(copyOf(L, 'u'));
+        lower->m_dTopDepth = Nb;
+        lower->SetComponentsStatus(' ');
+        setComponentDepths(lower.get());
+    }
+    setComponentDepths(after);
+
+    m_bNewUndoGroup = true;
+    bool registered = false;
+    auto reg = [&](const CLithIntervalData* b, const CLithIntervalData* a) {
+        CLithIntervalData* cb = b ? copyOf(b, 'u') : nullptr;
+        CLithIntervalData* ca = copyOf(a, a->m_cStatus);
+        if (registered)
+            m_bNewUndoGroup = false;
+        if (RegisterUndo(QStringLiteral("Add Rock"), cb, ca, m_bNewUndoGroup)) {
+            registered = true;
+        } else {
+            delete cb;
+            delete ca;
+        }
+    };
+    if (upper) {
+        std::unique_ptr<CLithIntervalData> keepU(copyOf(U, 'u')), keepUpper(copyOf(upper.get(), 'u'));
+        if (!WriteChange(U, upper.get(), error, true))
+            return -1;
+        reg(keepU.get(), keepUpper.get());
+    }
+    if (split) {
+        std::unique_ptr<CLithIntervalData> keep(copyOf(split.get(), 'a'));
+        if (!WriteChange(nullptr, split.get(), error, false))
+            return -1;
+        reg(nullptr, keep.get());
+    }
+    if (lower) {
+        std::unique_ptr<CLithIntervalData> keepL(copyOf(L, 'u')), keepLower(copyOf(lower.get(), 'u'));
+        if (!WriteChange(L, lower.get(), error, false))
+            return -1;
+        reg(keepL.get(), keepLower.get());
+    }
+    if (!WriteChange(nullptr, after, error, false))
+        return -1;
+    if (upper)
+        RemoveCachedInterval(U, error);
+    if (lower)
+        RemoveCachedInterval(L, error);
+    InsertCachedInterval(upper.release(), error);
+    InsertCachedInterval(after, error);
+    InsertCachedInterval(split.release(), error);
+    InsertCachedInterval(lower.release(), error);
+    if (registered)
+        m_bNewUndoGroup = false;
+    return 0;
+}
+
+int CLithIntervalBuffer::ResizeBed(CLithIntervalData* before, CLithIntervalData* after, QString* error) {
+    if (!before || !after)
+        return -1;
+    if (DoubleNotEqual(before->m_dTopDepth, after->m_dTopDepth) &&
+        DoubleNotEqual(before->m_dBaseDepth, after->m_dBaseDepth)) {
+        if (error)
+            *error = QStringLiteral("You may only resize either top or base at a time.");
+        return -1;
+    }
+    if (GetCount() < 0)
+        return 0;
+    const double At = after->m_dTopDepth, Ab = after->m_dBaseDepth;
+    const Neighbours nb = findNeighbours(*this, At, Ab, before);
+    if (nb.encloses) {
+        if (error)
+            *error = QStringLiteral("New bed cannot completely enclose existing beds.");
+        return 1;
+    }
+    CLithIntervalData* U = nb.upper;
+    CLithIntervalData* L = nb.lower;
+    std::unique_ptr<CLithIntervalData> upper, lower;
+    if (U) {
+        upper.reset(copyOf(U, 'u'));
+        upper->m_dBaseDepth = At;
+        upper->SetComponentsStatus(' ');
+        setComponentDepths(upper.get());
+    }
+    if (L) {
+        lower.reset(copyOf(L, 'u'));
+        lower->m_dTopDepth = Ab;
+        lower->SetComponentsStatus(' ');
+        setComponentDepths(lower.get());
+    }
+    setComponentDepths(after);
+    m_bNewUndoGroup = true;
+    bool registered = false;
+    auto reg = [&](const CLithIntervalData* b, const CLithIntervalData* a) {
+        CLithIntervalData* cb = copyOf(b, 'u');
+        CLithIntervalData* ca = copyOf(a, 'u');
+        if (registered)
+            m_bNewUndoGroup = false;
+        if (RegisterUndo(QStringLiteral("Resize Interval(s)"), cb, ca, m_bNewUndoGroup)) {
+            registered = true;
+        } else {
+            delete cb;
+            delete ca;
+        }
+    };
+    if (upper) {
+        std::unique_ptr<CLithIntervalData> kb(copyOf(U, 'u')), ka(copyOf(upper.get(), 'u'));
+        if (!WriteChange(U, upper.get(), error, false))
+            return -1;
+        reg(kb.get(), ka.get());
+    }
+    if (lower) {
+        std::unique_ptr<CLithIntervalData> kb(copyOf(L, 'u')), ka(copyOf(lower.get(), 'u'));
+        if (!WriteChange(L, lower.get(), error, false))
+            return -1;
+        reg(kb.get(), ka.get());
+    }
+    if (!WriteChange(before, after, error, false))
+        return -1;
+    if (registered)
+        m_bNewUndoGroup = false;
+    RemoveCachedInterval(U, error);
+    RemoveCachedInterval(before, error);
+    RemoveCachedInterval(L, error);
+    InsertCachedInterval(upper.release(), error);
+    InsertCachedInterval(after, error);
+    InsertCachedInterval(lower.release(), error);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Fitting sub-rows
+
+void CLithIntervalBuffer::ClipSubRow(const CLithIntervalData* before, double top, double base, LithSubRow& row) {
+    if (row.m_cStatus == 'd')
+        return;
+    // A row without an extent describes no part of the bed to clip.
+    if (row.col(row.m_kind == LithTable::GenericFill ? "TOP_DEPTH" : "SUB_TOP_DEPTH").isEmpty() &&
+        row.col(row.m_kind == LithTable::GenericFill ? "BASE_DEPTH" : "SUB_BASE_DEPTH").isEmpty())
+        return;
+    double st = row.subTop(), sb = row.subBase();
+    const bool wholeOld = before && DoubleEqual(st, before->m_dTopDepth) && DoubleEqual(sb, before->m_dBaseDepth);
+    if (clipExtent(before, top, base, st, sb)) {
+        row.setSubTop(st);
+        row.setSubBase(sb);
+        markChanged(row);
+    }
+    if (!wholeOld && DoubleGreaterEqual(st, sb))
+        row.m_cStatus = 'd';
+}
+
+bool CLithIntervalBuffer::fitValueList(const CLithIntervalData* before, double top, double base, LithSubRow& row,
+                                       double value) {
+    if (row.m_cStatus == 'd' || sameDepths(before, top, base))
+        return false;
+    std::vector<LithDisplayPoint> pts = row.m_Points;
+    QString x, y;
+    // A list too long to write again keeps its stored texts: nothing is dropped.
+    if (!FormatValueList(top, base, &pts, &x, &y, 1000, &m_pendingMessages))
+        return false;
+    if (x == row.col("DISPLAY_X") && y == row.col("DISPLAY_Y"))
+        return false;
+    row.col("DISPLAY_X") = x;
+    row.col("DISPLAY_Y") = y;
+    ParseValueList(&row.m_Points, &x, &y);
+    if (row.m_Points.empty() && !(value > 0))
+        row.m_cStatus = 'd';
+    else
+        markChanged(row);
+    return true;
+}
+
+bool CLithIntervalBuffer::fitSymbolList(const CLithIntervalData* before, double top, double base, LithSubRow& row,
+                                        double value) {
+    if (sameDepths(before, top, base))
+        return false;
+    std::vector<LithSymbolItem> items;
+    for (LithSymbolItem s : row.m_Items) {
+        if (s.top > base || s.base < top)
+            continue;
+        if (s.top < base && base < s.base)
+            s.base = base;
+        if (s.top < top && top < s.base)
+            s.top = top;
+        s.snapTop = 0;
+        s.snapBase = 0;
+        if (before) {
+            s.snapTop = s.top == before->m_dTopDepth ? 1 : 0;
+            s.snapBase = s.base == before->m_dBaseDepth ? 1 : 0;
+        }
+        items.push_back(s);
+    }
+    QString x, y;
+    if (!FormatSymbolList(top, base, &items, &x, &y, 1000, &m_pendingMessages))
+        return false;
+    if (x == row.col("DISPLAY_X") && y == row.col("DISPLAY_Y"))
+        return false;
+    row.col("DISPLAY_X") = x;
+    row.col("DISPLAY_Y") = y;
+    ParseSymbolList(&row.m_Items, x, y);
+    if (row.m_Items.empty() && !(value > 0))
+        row.m_cStatus = 'd';
+    else
+        markChanged(row);
+    return true;
+}
+
+void CLithIntervalBuffer::FitSubRowsToInterval(CLithIntervalData* before, CLithIntervalData* after) {
+    if (!after || after->m_cStatus == 'd')
+        return;
+    const double T = after->m_dTopDepth, B = after->m_dBaseDepth;
+    // Duplicates are looked for among the rows this fitting moved: two rows
+    // that the user keeps with the same extent are both kept.
+    auto fitList = [&](std::vector<LithSubRow>& list, int flagKind) {
+        double pt = 0, pb = 0;
+        char pf = ' ';
+        for (LithSubRow& r : list) {
+            if (r.m_cStatus == 'd')
+                continue;
+            const double ot = r.subTop(), ob = r.subBase();
+            ClipSubRow(before, T, B, r);
+            if (r.m_cStatus == 'd')
+                continue;
+            const char flag = flagKind == 0 ? ' ' : (r.m_bFlag ? 'y' : 'n');
+            const bool moved = DoubleNotEqual(ot, r.subTop()) || DoubleNotEqual(ob, r.subBase());
+            if (moved && DoubleEqual(r.subTop(), pt) && DoubleEqual(r.subBase(), pb) && flag == pf)
+                r.m_cStatus = 'd';
+            pt = r.subTop();
+            pb = r.subBase();
+            pf = flag;
+        }
+    };
+    for (LithComponent& c : after->m_Components) {
+        fitList(c.m_RockColors, 0);
+        fitList(c.m_Classifications, 0);
+        fitList(c.m_OilShows, 0);
+        for (auto& l : c.m_Subintervals1)
+            fitList(l, 0);
+        for (int k = 0; k < 6; ++k)
+            if (k != 2)
+                fitList(c.m_Subintervals2[k], 0);
+        fitList(c.m_GrainSizes, 1);
+        fitList(c.m_CarbTextures, 1);
+        for (LithSubRow& r : c.m_Subintervals2[2]) {
+            ClipSubRow(before, T, B, r);
+            if (r.m_cStatus != 'd')
+                fitValueList(before, T, B, r, r.num("TOTAL_FROM"));
+        }
+        for (int k = 0; k < 5; ++k)
+            for (LithSubRow& r : c.m_CategoryTypes[k])
+                fitValueList(before, T, B, r, r.num("PCT_DISTRIBUTION"));
+        for (LithSubRow& r : c.m_CategoryTypes[5]) {
+            if (r.m_cStatus == 'd' || r.col("DISPLAY_X").isEmpty() || r.col("DISPLAY_Y").isEmpty())
+                continue;
+            if (r.category() == QLatin1String("cnt")) {
+                fitValueList(before, T, B, r, r.num("PCT_DISTRIBUTION"));
+                continue;
+            }
+            if (sameDepths(before, T, B))
+                continue;
+            for (LithSymbolItem& s : r.m_Items)
+                clipExtent(before, T, B, s.top, s.base);
+            fitSymbolList(before, T, B, r, r.num("PCT_DISTRIBUTION"));
+            if (r.m_cStatus != 'd') {
+                if (r.m_Items.empty() && !(r.num("PCT_DISTRIBUTION") > 0))
+                    r.m_cStatus = 'd';
+                else
+                    markChanged(r);
+            }
+        }
+        const double ct = c.m_strTopDepth.IsNull() ? T : c.m_strTopDepth.GetValue(0);
+        const double cb = c.m_strBaseDepth.IsNull() ? B : c.m_strBaseDepth.GetValue(0);
+        QString prevGroup;
+        double pt = 0, pb = 0;
+        bool first = true;
+        for (LithSubRow& f : c.m_GenericFills) {
+            const double ot = f.subTop(), ob = f.subBase();
+            ClipSubRow(before, ct, cb, f);
+            const bool moved = DoubleNotEqual(ot, f.subTop()) || DoubleNotEqual(ob, f.subBase());
+            if (f.m_cStatus != 'd' && !first && moved && f.col("GROUP_ID") == prevGroup && DoubleEqual(ot, pt) &&
+                DoubleEqual(ob, pb))
+                f.m_cStatus = 'd';
+            prevGroup = f.col("GROUP_ID");
+            pt = ot;
+            pb = ob;
+            first = false;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Undo and redo: a change replays as the deletion of one state and the
+// addition of the other, with every component and sub-row of the added state
+// marked as added.
+
+static bool replay(CLithIntervalBuffer& buf, const CLithIntervalData* removeState, const CLithIntervalData* addState,
+                   char s, QString* error) {
+    if (s != 'a' && s != 'd' && s != 'u') {
+        if (error)
+            *error = QStringLiteral("Unknown m_cStatus: [%1]").arg(QLatin1Char(s));
+        return false;
+    }
+    if (removeState) {
+        auto* copy = new CLithIntervalData;
+        copy->CopyFrom(removeState);
+        copy->m_cStatus = 'd';
+        const bool ok = buf.CommitChange(copy, nullptr, error, QString(), true);
+        delete copy; // gone from the cache already when it was cached; this is our own copy
+        if (!ok)
+            return false;
+    }
+    if (addState) {
+        auto* copy = new CLithIntervalData;
+        copy->CopyFrom(addState);
+        copy->SetStatus('a');
+        for (LithComponent& c : copy->m_Components)
+            for (LithSubRow& f : c.m_GenericFills)
+                f.m_cStatus = 'a';
+        if (!buf.CommitChange(nullptr, copy, error, QString(), true)) {
+            delete copy;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CLithIntervalBuffer::UndoChange(CLithIntervalData* before, CLithIntervalData* after, QString* error) {
+    const char s = after ? after->m_cStatus : before ? before->m_cStatus : ' ';
+    const bool was = m_bReplaying;
+    m_bReplaying = true;
+    const bool ok = replay(*this, (s == 'a' || s == 'u') ? after : nullptr, (s == 'd' || s == 'u') ? before : nullptr, s,
+                  error);
+    m_bReplaying = was;
+    return ok;
+}
+
+bool CLithIntervalBuffer::RedoChange(CLithIntervalData* before, CLithIntervalData* after, QString* error) {
+    const char s = after ? after->m_cStatus : before ? before->m_cStatus : ' ';
+    const bool was = m_bReplaying;
+    m_bReplaying = true;
+    const bool ok = replay(*this, (s == 'd' || s == 'u') ? before : nullptr, (s == 'a' || s == 'u') ? after : nullptr, s,
+                  error);
+    m_bReplaying = was;
+    return ok;
+}

@@ -1,0 +1,163 @@
+#include "data/lith_interval_data.h"
+
+#include "schema/generic_sets.h"
+#include "schema/geo_property_sets.h"
+#include "schema/lithology_sets.h"
+
+#include <memory>
+
+namespace {
+
+LithTableLayout layoutOf(CDescribedSet& set, const char* table) {
+    LithTableLayout l;
+    l.table = QLatin1String(table);
+    for (int i = 0; i < set.DescribedColumnCount(); ++i) {
+        l.columns << QLatin1String(set.DescribedColumnName(i));
+        const ColKind k = set.DescribedColumnKind(i);
+        l.numeric.push_back(k == ColKind::Number || k == ColKind::NumberAsText);
+    }
+    return l;
+}
+
+template <class Set>
+LithTableLayout layoutOf() {
+    Set set(nullptr);
+    return layoutOf(set, Set::Def().table);
+}
+
+} // namespace
+
+const LithTableLayout& LithLayout(LithTable t) {
+    static const std::vector<LithTableLayout> layouts = [] {
+        std::vector<LithTableLayout> v;
+        v.push_back(layoutOf<CLithRockColorSet>());
+        v.push_back(layoutOf<CLithRockClassSet>());
+        v.push_back(layoutOf<CLithGrainSizeSet>());
+        v.push_back(layoutOf<CLithOilShowSet>());
+        v.push_back(layoutOf<CLithCatSubInterval1Set>());
+        v.push_back(layoutOf<CLithCatSubInterval2Set>());
+        v.push_back(layoutOf<CLithCatTypeSet>());
+        v.push_back(layoutOf<CLithCarbonateTextureSet>());
+        v.push_back(layoutOf<CNBRSymbolSet>());
+        v.push_back(layoutOf<CGenericSet>());
+        return v;
+    }();
+    return layouts.at(size_t(t));
+}
+
+bool IsSymbolCategory(const QString& c) {
+    static const QStringList symbols{"cra", "bio", "tr fs", "tbd_", "rkc_", "mtx_", "dia_", "fra_", "geo_", "cem_"};
+    return symbols.contains(c);
+}
+
+LithSubRow::LithSubRow(LithTable kind) : m_kind(kind), m_values(size_t(LithLayout(kind).columns.size())) {}
+
+QString& LithSubRow::col(const char* column) {
+    const int i = LithLayout(m_kind).indexOf(column);
+    static QString dummy;
+    if (i < 0) {
+        dummy.clear();
+        return dummy;
+    }
+    return m_values[size_t(i)];
+}
+
+QString LithSubRow::col(const char* column) const {
+    const int i = LithLayout(m_kind).indexOf(column);
+    return i < 0 ? QString() : m_values[size_t(i)];
+}
+
+double LithSubRow::num(const char* column, double def) const {
+    double v = def;
+    const QString t = col(column);
+    if (t.isEmpty() || !ParseDoubleText(t, v))
+        return def;
+    return v;
+}
+
+void LithSubRow::setNum(const char* column, double value, int decimals) {
+    col(column) = FormatFixed(value, decimals);
+}
+
+static bool depthColumns(LithTable k) { return k == LithTable::BedSymbol || k == LithTable::GenericFill; }
+
+double LithSubRow::subTop() const { return num(depthColumns(m_kind) ? "TOP_DEPTH" : "SUB_TOP_DEPTH"); }
+double LithSubRow::subBase() const { return num(depthColumns(m_kind) ? "BASE_DEPTH" : "SUB_BASE_DEPTH"); }
+void LithSubRow::setSubTop(double v) { setNum(depthColumns(m_kind) ? "TOP_DEPTH" : "SUB_TOP_DEPTH", v); }
+void LithSubRow::setSubBase(double v) { setNum(depthColumns(m_kind) ? "BASE_DEPTH" : "SUB_BASE_DEPTH", v); }
+
+LithComponent::LithComponent() {
+    m_strDipAngle = CNumberText();
+    m_strDipAngle.SetDecimals(4);
+    m_strSeqNo = CNumberText();
+    m_strMajorRockTypePct = CNumberText();
+}
+
+std::vector<std::vector<LithSubRow>*> LithComponent::lists(LithTable t) {
+    std::vector<std::vector<LithSubRow>*> out;
+    switch (t) {
+    case LithTable::RockColor: out.push_back(&m_RockColors); break;
+    case LithTable::Classification: out.push_back(&m_Classifications); break;
+    case LithTable::GrainSize: out.push_back(&m_GrainSizes); break;
+    case LithTable::OilShow: out.push_back(&m_OilShows); break;
+    case LithTable::Subinterval1:
+        for (auto& l : m_Subintervals1)
+            out.push_back(&l);
+        break;
+    case LithTable::Subinterval2:
+        for (auto& l : m_Subintervals2)
+            out.push_back(&l);
+        break;
+    case LithTable::CategoryType:
+        for (auto& l : m_CategoryTypes)
+            out.push_back(&l);
+        break;
+    case LithTable::CarbTexture: out.push_back(&m_CarbTextures); break;
+    case LithTable::BedSymbol: out.push_back(&m_BedSymbols); break;
+    case LithTable::GenericFill: out.push_back(&m_GenericFills); break;
+    case LithTable::Count: break;
+    }
+    return out;
+}
+
+void LithComponent::setSubRowStatus(char status) {
+    for (int t = 0; t < int(LithTable::BedSymbol); ++t)
+        for (auto* list : lists(LithTable(t)))
+            for (LithSubRow& r : *list)
+                r.m_cStatus = status;
+}
+
+void CLithInterbedData::CopyFrom(const CLithInterbedData* source) {
+    if (source && source != this)
+        *this = *source;
+}
+
+CLithIntervalData* CLithIntervalData::CopyFrom(const CLithIntervalData* source) {
+    if (!source || source == this)
+        return this;
+    m_dTopDepth = source->m_dTopDepth;
+    m_dBaseDepth = source->m_dBaseDepth;
+    m_strCycleBed = source->m_strCycleBed;
+    m_strStructureType = source->m_strStructureType;
+    m_strThinBedInd = source->m_strThinBedInd;
+    m_strSampleQual = source->m_strSampleQual;
+    m_strNoDataDesc = source->m_strNoDataDesc;
+    m_strSampleId = source->m_strSampleId;
+    m_cStatus = source->m_cStatus;
+    m_Interbed.CopyFrom(&source->m_Interbed);
+    m_Components.insert(m_Components.end(), source->m_Components.begin(), source->m_Components.end());
+    return this;
+}
+
+void CLithIntervalData::SetStatus(char status) {
+    m_cStatus = status;
+    for (LithComponent& c : m_Components) {
+        c.m_cStatus = status;
+        c.setSubRowStatus(status);
+    }
+}
+
+void CLithIntervalData::SetComponentsStatus(char status) {
+    for (LithComponent& c : m_Components)
+        c.m_cStatus = status;
+}
