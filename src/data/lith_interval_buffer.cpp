@@ -269,7 +269,7 @@ static void attachRows(CLithIntervalBuffer& buf, LoadCursors& cur, CLithInterval
     while (cur.interbeds.ok() && DoubleEqual(cur.interbeds.t(), T) && DoubleEqual(cur.interbeds.b(), B)) {
         const QStringList& r = cur.interbeds.cur();
         CLithInterbedData& ib = R.m_Interbed;
-        ib.m_strUwi = r[0];
+        ib.m_strUWI = r[0];
         ib.m_strId = r[1];
         ib.m_strTopDepth = numText(r[2]);
         ib.m_strBaseDepth = numText(r[3]);

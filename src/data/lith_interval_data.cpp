@@ -127,11 +127,6 @@ void LithComponent::setSubRowStatus(char status) {
                 r.m_cStatus = status;
 }
 
-void CLithInterbedData::CopyFrom(const CLithInterbedData* source) {
-    if (source && source != this)
-        *this = *source;
-}
-
 CLithIntervalData* CLithIntervalData::CopyFrom(const CLithIntervalData* source) {
     if (!source || source == this)
         return this;
@@ -144,7 +139,7 @@ CLithIntervalData* CLithIntervalData::CopyFrom(const CLithIntervalData* source) 
     m_strNoDataDesc = source->m_strNoDataDesc;
     m_strSampleId = source->m_strSampleId;
     m_cStatus = source->m_cStatus;
-    m_Interbed.CopyFrom(&source->m_Interbed);
+    m_Interbed.CopyFrom(source->m_Interbed);
     m_Components.insert(m_Components.end(), source->m_Components.begin(), source->m_Components.end());
     return this;
 }

@@ -3,6 +3,7 @@
 // and every sub-row of those components. Sub-rows keep their columns as the
 // texts of their table's columns, in the table's column order; the columns the
 // code reasons about have accessors by name.
+#include "data/annotation_rows.h"
 #include "common/number_text.h"
 
 #include <QString>
@@ -129,26 +130,8 @@ struct LithComponent {
     void setSubRowStatus(char status); // the eight sub-tables' rows, not symbols or fills
 };
 
-// The interbed description of a bed (one row of KV_LITH_INTERBEDS).
-class CLithInterbedData {
-public:
-    QString m_strUwi;
-    QString m_strId;
-    CNumberText m_strTopDepth;
-    CNumberText m_strBaseDepth;
-    QString m_strMainLithology;
-    QString m_strSecLithology;
-    CNumberText m_strTopPercent;
-    CNumberText m_strBasePercent;
-    QString m_strBeddingType;
-    QString m_strSecGrainSizeFrom;
-    QString m_strSecGrainSizeTo;
-    QString m_strSecCarbTexFrom;
-    QString m_strSecCarbTexTo;
-    QString m_strInclined;
-
-    void CopyFrom(const CLithInterbedData* source);
-};
+// The interbed description of a bed is CLithInterbedData (one row of
+// KV_LITH_INTERBEDS), shared with the interbed buffer.
 
 class CLithIntervalData {
 public:
