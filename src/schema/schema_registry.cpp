@@ -179,6 +179,10 @@ QDir DefaultSeedDir() {
         if (!dir.cdUp())
             break;
     }
+#ifdef KV_SOURCE_SEED_DIR
+    if (QFileInfo(QStringLiteral(KV_SOURCE_SEED_DIR)).isDir())
+        return QDir(QStringLiteral(KV_SOURCE_SEED_DIR));
+#endif
     return QDir(QStringLiteral("home/seed"));
 }
 
