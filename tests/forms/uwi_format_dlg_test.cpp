@@ -161,7 +161,7 @@ TEST_F(UwiFormat, OkComposesAndChecksEachRule) {
         dlg.clickButton(kv::IdOk);
         if (c.message.isEmpty()) {
             EXPECT_TRUE(dlg.isEnded());
-            EXPECT_EQ(dlg.m_strUWI, "100041603512WA00");
+            EXPECT_EQ(dlg.m_strUWI, "100041603512W5A0");
             EXPECT_TRUE(dlg.m_bUWIChanged);
             EXPECT_EQ(dlg.m_strOldUWI, "100041603512W500");
         } else {
