@@ -199,6 +199,20 @@ TEST_F(WellAccess, NonOwnerIsRefusedOnPostgres) {
         GTEST_SKIP() << "cannot create a second role here: " << e.text().toStdString();
     }
     const QString schema = tdb->selectTexts("SELECT current_schema()").at(0).at(0);
+    // The role goes again whatever the test finds.
+    struct DropRole {
+        kvtest::TestDatabase& tdb;
+        QString role, schema;
+        ~DropRole() {
+            try {
+                tdb->execute(QString("REVOKE ALL ON ALL TABLES IN SCHEMA %1 FROM %2").arg(schema, role));
+                tdb->execute(QString("REVOKE ALL ON SCHEMA %1 FROM %2").arg(schema, role));
+                tdb->execute(QString("DROP ROLE %1").arg(role));
+            } catch (const kv::DbError& e) {
+                ADD_FAILURE() << "dropping the second role: " << e.text().toStdString();
+            }
+        }
+    } dropRole{tdb, role, schema};
     tdb->execute(QString("GRANT USAGE ON SCHEMA %1 TO %2").arg(schema, role));
     tdb->execute(QString("GRANT SELECT, INSERT, DELETE ON ALL TABLES IN SCHEMA %1 TO %2").arg(schema, role));
     addRow("BOB", "W1");
@@ -221,8 +235,6 @@ TEST_F(WellAccess, NonOwnerIsRefusedOnPostgres) {
         other.close();
     }
     EXPECT_EQ(rows(), QStringList({"BOB/W1"}));
-    tdb->execute(QString("DROP OWNED BY %1").arg(role));
-    tdb->execute(QString("DROP ROLE %1").arg(role));
 }
 
 } // namespace
