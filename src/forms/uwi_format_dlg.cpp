@@ -444,10 +444,8 @@ void MoveWellUwi(CDynaDatabase& db, const QString& oldUwi, const QString& newUwi
         writeWell();
         return;
     }
-    // Windows-style settings may end the folder with a backslash.
-    QString home = homeDir;
-    while (home.endsWith(u'\\') || home.endsWith(u'/'))
-        home.chop(1);
+    // The setting may be a Windows path ("C:\KORVELAN\").
+    const QString home = kv::mapStoredPath(homeDir);
 
     std::vector<FolderRename> done;
     auto renameBack = [&done] {

@@ -127,7 +127,8 @@ private:
 // Any failure rolls the database back, renames the folders back and throws
 // kv::DbError. A rename that fails shows its "File Error" message first. The
 // UWIs must be single folder names (no separator, no ".."). Nothing is done for
-// an empty old UWI or an unchanged one (writeWell still runs).
+// an empty old UWI or an unchanged one (writeWell still runs). The home
+// directory may be given as stored in the settings (a Windows path).
 void MoveWellUwi(CDynaDatabase& db, const QString& oldUwi, const QString& newUwi,
                  const QString& homeDir, const std::function<void()>& writeWell);
 

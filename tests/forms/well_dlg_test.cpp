@@ -301,6 +301,9 @@ protected:
 };
 
 TEST_F(WellUwiMove, SaveMovesProjectsAndFoldersTogether) {
+    // The home directory as a Windows installation stored it.
+    kv::profile().writeString("General", "Home Directory",
+                              "C:" + QString(home.path()).replace('/', '\\') + "\\");
     FakeLog log(&tdb.db());
     W dlg;
     dlg.m_pLog = &log;
