@@ -1,6 +1,7 @@
 #include "forms/generic3_button_dlg.h"
 #include "forms/lookup_table.h"
 #include "forms/project_dlg.h"
+#include "forms/well_dlg.h"
 #include "schema/geology_desc_sets.h"
 #include "schema/well_sets.h"
 #include "support/recording_ui.h"
@@ -108,6 +109,29 @@ TEST_F(ProjectDialog, ClearFieldEmptiesTheTemplate) {
     dlg.clickButton(P::ID_FILE_SAVE);
     EXPECT_EQ(row("LOG A").value(1), QString());
     EXPECT_TRUE(row("LOG A").value(1).isNull());
+}
+
+TEST_F(ProjectDialog, LogBuilderSavesANewLogFirst) {
+    int built = 0;
+    QString builtFor;
+    WellDialogServices().logBuilder = [&](CDynaDatabase*, const QString& id, IWellDlgLog*) {
+        ++built;
+        builtFor = id;
+    };
+    J dlg;
+    open(dlg, "NEW LOG");
+    ASSERT_EQ(dlg.m_nEditState, P::StateAdding);
+    // No primary well: the save fails and the builder stays shut.
+    dlg.setItemText(J::IdId, "NEW LOG");
+    dlg.clickButton(J::IdLogBuilder);
+    EXPECT_EQ(built, 0);
+    EXPECT_TRUE(row("NEW LOG").isEmpty());
+    dlg.setItemText(J::IdPrimaryUwi, "W2");
+    dlg.clickButton(J::IdLogBuilder);
+    WellDialogServices().logBuilder = nullptr;
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(builtFor, "NEW LOG");
+    EXPECT_EQ(row("NEW LOG").value(2), "W2");
 }
 
 TEST_F(ProjectDialog, NewLogStartsMetricToday) {

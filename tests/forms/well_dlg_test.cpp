@@ -7,7 +7,9 @@
 #include "support/recording_ui.h"
 #include "support/test_database.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -164,6 +166,25 @@ TEST_F(WellDialog, NameFilterKeepsApostrophesAsData) {
     dlg.clickButton(P::ID_RECORD_QUERY);
     EXPECT_EQ(dlg.m_set.m_filter, "WELL_NAME >= 'O''Brien 7' AND UWI = 'W2'' OR ''1''=''1'");
     EXPECT_TRUE(dlg.m_set.IsEOF());
+}
+
+TEST_F(WellDialog, EnterInQueryModeAppliesTheQuery) {
+    W dlg;
+    open(dlg, "");
+    EXPECT_EQ(dlg.itemText(W::IdUwi), "W1");
+    dlg.clickButton(P::ID_RECORD_QUERY);
+    ASSERT_TRUE(dlg.m_bQueryMode);
+    dlg.setItemText(W::IdName, "Zulu");
+    dlg.setFocusTo(W::IdName);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&dlg, &enter);
+    EXPECT_FALSE(dlg.m_bQueryMode);
+    EXPECT_FALSE(dlg.isEnded());
+    EXPECT_EQ(dlg.itemText(W::IdUwi), "W3");
+    // Outside query mode Enter does nothing.
+    QApplication::sendEvent(&dlg, &enter);
+    EXPECT_FALSE(dlg.isEnded());
+    EXPECT_EQ(dlg.itemText(W::IdUwi), "W3");
 }
 
 TEST_F(WellDialog, MeasuredDepthFillsTheTvdThroughTheLog) {
