@@ -73,7 +73,9 @@ void CProjectDlg::BuildFilter() {
     ApplyFilter(f);
 }
 
-void CProjectDlg::SetSortOrder() { m_set.m_sort = QStringLiteral("ID"); }
+void CProjectDlg::SetSortOrder() {
+    m_set.m_sort = QStringLiteral("ID");
+}
 
 bool CProjectDlg::OnAddNew() {
     m_set.m_MEASURE_UNITS = QStringLiteral("M");
@@ -89,7 +91,9 @@ bool CProjectDlg::OnAddNew() {
     return true;
 }
 
-void CProjectDlg::UpdateExtraButtons() { setFocusTo(IdId); }
+void CProjectDlg::UpdateExtraButtons() {
+    setFocusTo(IdId);
+}
 
 void CProjectDlg::doDataExchange(kv::DataExchange& dx) {
     CProjectSet& s = m_set;
@@ -180,10 +184,11 @@ void CProjectDlg::OnPickColumn(int buttonId) {
     box.m_set.setConnection(db);
     const bool input = buttonId == IdInputButton;
     const int result =
-        RunLookupTable(box, this, input ? QStringLiteral("Input Geological Description Template List")
-                                        : QStringLiteral("Output Geological Description Template List"));
-    ApplyPick(result, input ? m_set.m_INPUT_LITH_TP_ID : m_set.m_OUTPUT_LITH_TP_ID, input ? IdInput : IdOutput,
-              box.m_set.m_TP_ID);
+        RunLookupTable(box, this,
+                       input ? QStringLiteral("Input Geological Description Template List")
+                             : QStringLiteral("Output Geological Description Template List"));
+    ApplyPick(result, input ? m_set.m_INPUT_LITH_TP_ID : m_set.m_OUTPUT_LITH_TP_ID,
+              input ? IdInput : IdOutput, box.m_set.m_TP_ID);
 }
 
 void CProjectDlg::ApplyPick(int result, QString& column, int fieldId, const QString& key) {

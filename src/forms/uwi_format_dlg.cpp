@@ -15,8 +15,8 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <tuple>
 #include <cstdio>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -24,7 +24,7 @@ namespace {
 using kv::Ctl;
 namespace cs = kv::cs;
 
-const char* const kMsgRoad = "Only 0 or A is allowed.";                             // 2004
+const char* const kMsgRoad = "Only 0 or A is allowed.";                              // 2004
 const char* const kMsgLocEx = "Must have two characters and they cannot be spaces."; // 2005
 const char* const kMsgLength = "UWI must be exactly 16 characters long.";            // 2006
 
@@ -37,7 +37,8 @@ kv::DialogTemplate makeTemplate() {
     c.push_back({D::IdUwi, Ctl::Edit, "", 154, 6, 90, 12, cs::ReadOnly});
 
     // One row of part fields: label above, edit below.
-    auto row = [&c](int y, const char* group, std::initializer_list<std::tuple<int, const char*, int>> parts,
+    auto row = [&c](int y, const char* group,
+                    std::initializer_list<std::tuple<int, const char*, int>> parts,
                     int groupId = -1) {
         c.push_back({groupId, Ctl::GroupBox, group, 4, y, 372, 42});
         int x = 8;
@@ -51,15 +52,26 @@ kv::DialogTemplate makeTemplate() {
         }
     };
     row(24, "DLS (Dominion Land Survey System)",
-        {{D::IdDlsSystem, "Survey System", 44}, {D::IdDlsLocEx, "Loc. Ex.", 30},
-         {D::IdDlsLsd, "LSD", 26}, {D::IdDlsSection, "Sec.", 26}, {D::IdDlsTownship, "Township", 36},
-         {D::IdDlsRange, "Range", 28}, {D::IdDlsDirection, "E/W", 28}, {D::IdDlsMeridian, "Mer.", 26},
-         {D::IdDlsRoad, "0/A", 24}, {D::IdDlsEvent, "Event Sequence", 60}});
+        {{D::IdDlsSystem, "Survey System", 44},
+         {D::IdDlsLocEx, "Loc. Ex.", 30},
+         {D::IdDlsLsd, "LSD", 26},
+         {D::IdDlsSection, "Sec.", 26},
+         {D::IdDlsTownship, "Township", 36},
+         {D::IdDlsRange, "Range", 28},
+         {D::IdDlsDirection, "E/W", 28},
+         {D::IdDlsMeridian, "Mer.", 26},
+         {D::IdDlsRoad, "0/A", 24},
+         {D::IdDlsEvent, "Event Sequence", 60}});
     row(70, "NTS (National Topographic Series System)",
-        {{D::IdNtsSystem, "Survey System", 44}, {D::IdNtsLocEx, "Loc. Ex.", 30},
-         {D::IdNtsQuarter, "1/4", 22}, {D::IdNtsUnit, "Unit", 26}, {D::IdNtsBlock, "Block", 26},
-         {D::IdNtsPrimaryQuad, "P. Quad.", 34}, {D::IdNtsLetterQuad, "L. Quad.", 32},
-         {D::IdNtsSixteenth, "Sixteenth", 36}, {D::IdNtsFixed, "", 20},
+        {{D::IdNtsSystem, "Survey System", 44},
+         {D::IdNtsLocEx, "Loc. Ex.", 30},
+         {D::IdNtsQuarter, "1/4", 22},
+         {D::IdNtsUnit, "Unit", 26},
+         {D::IdNtsBlock, "Block", 26},
+         {D::IdNtsPrimaryQuad, "P. Quad.", 34},
+         {D::IdNtsLetterQuad, "L. Quad.", 32},
+         {D::IdNtsSixteenth, "Sixteenth", 36},
+         {D::IdNtsFixed, "", 20},
          {D::IdNtsEvent, "Event Sequence", 60}});
     c.push_back({D::IdNameGroup, Ctl::GroupBox, "Name", 4, 116, 372, 30});
     c.push_back({D::IdName, Ctl::Edit, "", 8, 128, 120, 12});
@@ -74,7 +86,9 @@ QString zeroPadded(int value, int width) {
     return sign + digits.rightJustified(width - int(sign.size()), u'0');
 }
 
-QString padded(const QString& text, int width) { return text.rightJustified(width, u' '); }
+QString padded(const QString& text, int width) {
+    return text.rightJustified(width, u' ');
+}
 
 // Reads fields as the C library's scanf does for %Nd and %Nc: an integer skips
 // white space and takes at most N characters; a character field takes exactly
@@ -201,7 +215,9 @@ void SplitNtsUwi(const QString& uwi, NtsUwiParts& p) {
 
 CUWIFormatDlg::CUWIFormatDlg(QWidget* parent) : Dialog(makeTemplate(), parent) {}
 
-CUWIFormatDlg::~CUWIFormatDlg() { kv::ui().statusText(QStringLiteral("For Help, press F1")); }
+CUWIFormatDlg::~CUWIFormatDlg() {
+    kv::ui().statusText(QStringLiteral("For Help, press F1"));
+}
 
 void CUWIFormatDlg::doDataExchange(kv::DataExchange& dx) {
     dx.comboTextExact(IdForm, m_strSurveySystem);
@@ -450,7 +466,8 @@ void MoveWellUwi(CDynaDatabase& db, const QString& oldUwi, const QString& newUwi
     std::vector<FolderRename> done;
     auto renameBack = [&done] {
         for (auto it = done.rbegin(); it != done.rend(); ++it)
-            std::rename(QFile::encodeName(it->to).constData(), QFile::encodeName(it->from).constData());
+            std::rename(QFile::encodeName(it->to).constData(),
+                        QFile::encodeName(it->from).constData());
         done.clear();
     };
 
@@ -465,7 +482,8 @@ void MoveWellUwi(CDynaDatabase& db, const QString& oldUwi, const QString& newUwi
             const QString to = kv::isSingleFileName(newUwi) ? parent + u'/' + newUwi : QString();
             int err = EINVAL;
             if (!to.isEmpty() && !QFileInfo::exists(to)) {
-                err = std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0
+                err = std::rename(QFile::encodeName(from).constData(),
+                                  QFile::encodeName(to).constData()) == 0
                           ? 0
                           : errno;
             } else if (!to.isEmpty()) {
@@ -474,10 +492,11 @@ void MoveWellUwi(CDynaDatabase& db, const QString& oldUwi, const QString& newUwi
             if (err != 0) {
                 TaskModalMessageBox(nullptr, renameErrorText(err), QStringLiteral("File Error"),
                                     kv::mb::Ok | kv::mb::IconError);
-                throw kv::DbError(QStringLiteral("The UWI was not changed: the folder %1 could not be "
-                                                 "renamed.")
-                                      .arg(QDir::toNativeSeparators(from)),
-                                  QString());
+                throw kv::DbError(
+                    QStringLiteral("The UWI was not changed: the folder %1 could not be "
+                                   "renamed.")
+                        .arg(QDir::toNativeSeparators(from)),
+                    QString());
             }
             done.push_back({from, to});
         }

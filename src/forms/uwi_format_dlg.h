@@ -101,7 +101,7 @@ public:
     CDynaDatabase* m_pDatabase = nullptr;
     QString m_strUnits;
     // Outputs (with m_strUWI).
-    QString m_strSurveySystem; // the chosen form
+    QString m_strSurveySystem;  // the chosen form
     bool m_bUWIChanged = false; // the UWI given was not empty and OK changed it
     QString m_strOldUWI;        // the UWI as given
 

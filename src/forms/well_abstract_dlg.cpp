@@ -64,7 +64,8 @@ void CWellAbstractDlg::onOK() {
                 return;
         }
         // The text goes in as typed, apostrophes included.
-        const QVariant remark = m_pRecord->m_REMARK.isEmpty() ? QVariant() : QVariant(m_pRecord->m_REMARK);
+        const QVariant remark =
+            m_pRecord->m_REMARK.isEmpty() ? QVariant() : QVariant(m_pRecord->m_REMARK);
         const bool own = db->BeginTrans();
         try {
             db->execute(QStringLiteral("UPDATE KV_WELL SET REMARK = ? WHERE UWI = ?"),

@@ -4,8 +4,8 @@
 #include "common/message_box.h"
 #include "common/text_validation.h"
 #include "common/window_helpers.h"
-#include "forms/well_dlg.h"
 #include "forms/record_boxes.h"
+#include "forms/well_dlg.h"
 #include "platform/db_error.h"
 #include "platform/sql_text.h"
 #include "schema/access_sets.h"
@@ -57,11 +57,12 @@ bool MayChangeAccess(CDynaDatabase* db) {
         const AccessAuthority a = QueryAccessAuthority(*db);
         if (a.allowed)
             return true;
-        TaskModalMessageBox(nullptr,
-                            QStringLiteral("Only the owner of the database schema (%1) may grant or "
-                                           "revoke access to wells.")
-                                .arg(a.owner),
-                            QStringLiteral("System Information"), kv::mb::Ok | kv::mb::IconError);
+        TaskModalMessageBox(
+            nullptr,
+            QStringLiteral("Only the owner of the database schema (%1) may grant or "
+                           "revoke access to wells.")
+                .arg(a.owner),
+            QStringLiteral("System Information"), kv::mb::Ok | kv::mb::IconError);
     } catch (const kv::DbError& e) {
         showDbError(e);
     }
@@ -115,9 +116,10 @@ void FillGranteeWells(CDynaDatabase* db, kv::Dialog& dlg, const QString& grantee
             set.m_filter = QStringLiteral("AC_GRANTEE_ID= ") + kv::sqlQuote(grantee) +
                            QStringLiteral(" AND UWI(+) =AC_OBJECT_ID");
         } else {
-            sql = QStringLiteral("SELECT A.AC_GRANTEE_ID, A.AC_OBJECT_ID, A.AC_PERMISSION, W.WELL_NAME "
-                                 "FROM KV_ACCESS_CONTROL_LIST A LEFT OUTER JOIN KV_WELL W "
-                                 "ON W.UWI = A.AC_OBJECT_ID");
+            sql = QStringLiteral(
+                "SELECT A.AC_GRANTEE_ID, A.AC_OBJECT_ID, A.AC_PERMISSION, W.WELL_NAME "
+                "FROM KV_ACCESS_CONTROL_LIST A LEFT OUTER JOIN KV_WELL W "
+                "ON W.UWI = A.AC_OBJECT_ID");
             set.m_filter = QStringLiteral("A.AC_GRANTEE_ID = ") + kv::sqlQuote(grantee);
             set.m_sort = QStringLiteral("A.AC_OBJECT_ID");
         }
@@ -195,34 +197,36 @@ kv::DialogTemplate grantTemplate() {
 
 kv::DialogTemplate revokeTemplate() {
     using D = CRevokeAccessDlg;
-    return {D::IDD,
-            QStringLiteral("Revoke Access"),
-            340,
-            250,
-            {
-                {-1, Ctl::Static, "Granter:", 6, 8, 40, 8},
-                {D::IdGranter, Ctl::Edit, "", 50, 6, 100, 12, cs::ReadOnly},
-                {-1, Ctl::GroupBox, "Revoke Access (Grantee View)", 4, 22, 164, 200},
-                {-1, Ctl::Static, "Grantees", 8, 32, 60, 8},
-                {D::IdGrantees, Ctl::ListBox, "", 8, 42, 156, 60, cs::Sort},
-                {-1, Ctl::Static, "Grantee's Well List", 8, 106, 80, 8},
-                {D::IdWellsAll, Ctl::PushButton, "All", 112, 104, 24, 11},
-                {D::IdWellsNone, Ctl::PushButton, "None", 138, 104, 24, 11},
-                {D::IdGranteeWells, Ctl::ListBox, "", 8, 116, 156, 84, cs::MultiSel | cs::Sort},
-                {D::IdRevokeGranteeView, Ctl::PushButton, "Revoke Access (Grantee View)", 8, 204, 156, 14},
-                {-1, Ctl::GroupBox, "Revoke Access (Well View)", 172, 22, 164, 200},
-                {D::IdPickWell, Ctl::PushButton, "Well Name ...", 176, 32, 60, 12},
-                {D::IdWellName, Ctl::Edit, "", 238, 32, 94, 12, cs::ReadOnly},
-                {-1, Ctl::Static, "UWI:", 176, 50, 30, 8},
-                {D::IdUwi, Ctl::Edit, "", 238, 48, 94, 12, cs::ReadOnly},
-                {D::IdWellGranteesAll, Ctl::PushButton, "All", 280, 64, 24, 11},
-                {D::IdWellGranteesNone, Ctl::PushButton, "None", 306, 64, 24, 11},
-                {D::IdWellGrantees, Ctl::ListBox, "", 176, 78, 156, 122, cs::MultiSel | cs::Sort},
-                {D::IdRevokeWellView, Ctl::PushButton, "Revoke Access (Well View)", 176, 204, 156, 14},
-                {D::IdPrev, Ctl::PushButton, "Prev 100", 6, 228, 40, 14, cs::Disabled},
-                {D::IdNext, Ctl::PushButton, "Next 100", 50, 228, 40, 14, cs::Disabled},
-                {kv::IdCancel, Ctl::PushButton, "Close", 280, 228, 54, 14},
-            }};
+    return {
+        D::IDD,
+        QStringLiteral("Revoke Access"),
+        340,
+        250,
+        {
+            {-1, Ctl::Static, "Granter:", 6, 8, 40, 8},
+            {D::IdGranter, Ctl::Edit, "", 50, 6, 100, 12, cs::ReadOnly},
+            {-1, Ctl::GroupBox, "Revoke Access (Grantee View)", 4, 22, 164, 200},
+            {-1, Ctl::Static, "Grantees", 8, 32, 60, 8},
+            {D::IdGrantees, Ctl::ListBox, "", 8, 42, 156, 60, cs::Sort},
+            {-1, Ctl::Static, "Grantee's Well List", 8, 106, 80, 8},
+            {D::IdWellsAll, Ctl::PushButton, "All", 112, 104, 24, 11},
+            {D::IdWellsNone, Ctl::PushButton, "None", 138, 104, 24, 11},
+            {D::IdGranteeWells, Ctl::ListBox, "", 8, 116, 156, 84, cs::MultiSel | cs::Sort},
+            {D::IdRevokeGranteeView, Ctl::PushButton, "Revoke Access (Grantee View)", 8, 204, 156,
+             14},
+            {-1, Ctl::GroupBox, "Revoke Access (Well View)", 172, 22, 164, 200},
+            {D::IdPickWell, Ctl::PushButton, "Well Name ...", 176, 32, 60, 12},
+            {D::IdWellName, Ctl::Edit, "", 238, 32, 94, 12, cs::ReadOnly},
+            {-1, Ctl::Static, "UWI:", 176, 50, 30, 8},
+            {D::IdUwi, Ctl::Edit, "", 238, 48, 94, 12, cs::ReadOnly},
+            {D::IdWellGranteesAll, Ctl::PushButton, "All", 280, 64, 24, 11},
+            {D::IdWellGranteesNone, Ctl::PushButton, "None", 306, 64, 24, 11},
+            {D::IdWellGrantees, Ctl::ListBox, "", 176, 78, 156, 122, cs::MultiSel | cs::Sort},
+            {D::IdRevokeWellView, Ctl::PushButton, "Revoke Access (Well View)", 176, 204, 156, 14},
+            {D::IdPrev, Ctl::PushButton, "Prev 100", 6, 228, 40, 14, cs::Disabled},
+            {D::IdNext, Ctl::PushButton, "Next 100", 50, 228, 40, 14, cs::Disabled},
+            {kv::IdCancel, Ctl::PushButton, "Close", 280, 228, 54, 14},
+        }};
 }
 
 } // namespace
@@ -455,13 +459,16 @@ bool CRevokeAccessDlg::onCommand(int id, kv::Notify code) {
             break;
         }
     } else if (code == kv::Notify::SelChange && id == IdGrantees) {
-        FillGranteeWells(m_pDatabase, *this, stringAt(IdGrantees, curSel(IdGrantees)), IdGranteeWells);
+        FillGranteeWells(m_pDatabase, *this, stringAt(IdGrantees, curSel(IdGrantees)),
+                         IdGranteeWells);
         return true;
     }
     return Dialog::onCommand(id, code);
 }
 
-bool CRevokeAccessDlg::onHelpInfo() { return true; }
+bool CRevokeAccessDlg::onHelpInfo() {
+    return true;
+}
 
 void CRevokeAccessDlg::OnPickWell() {
     CRecWellBox box;
@@ -496,7 +503,8 @@ void CRevokeAccessDlg::OnRevokeGranteeView() {
         return;
     if (!MayChangeAccess(m_pDatabase))
         return;
-    if (!askYesNo(QStringLiteral("Do you really want to REVOKE the selected wells from the selected user?")))
+    if (!askYesNo(QStringLiteral(
+            "Do you really want to REVOKE the selected wells from the selected user?")))
         return;
     const QString grantee = stringAt(IdGrantees, granteeAt);
     std::vector<std::pair<QString, QString>> pairs;
@@ -522,7 +530,8 @@ void CRevokeAccessDlg::OnRevokeWellView() {
         return;
     if (!MayChangeAccess(m_pDatabase))
         return;
-    if (!askYesNo(QStringLiteral("Do you really want to REVOKE the selected users from the selected well?")))
+    if (!askYesNo(QStringLiteral(
+            "Do you really want to REVOKE the selected users from the selected well?")))
         return;
     std::vector<std::pair<QString, QString>> pairs;
     for (int i = 0, n = count(IdWellGrantees); i < n; ++i)

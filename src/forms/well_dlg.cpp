@@ -31,7 +31,7 @@ struct FieldDef {
     int id;
     const char* label;
     F kind;
-    int labelId = -1;   // a label control the dialog changes
+    int labelId = -1;    // a label control the dialog changes
     bool button = false; // the label is a push button with the label's ID
 };
 
@@ -94,10 +94,10 @@ const FieldDef kFields[] = {
 };
 
 // Text limits set when the dialog opens.
-const std::pair<int, int> kLimits[] = {{1061, 50}, {1062, 50}, {1069, 50}, {1063, 50}, {1065, 50},
-                                       {1037, 50}, {1067, 50}, {1068, 50}, {1070, 50}, {1071, 50},
-                                       {1087, 100}, {1088, 100}, {1094, 100}, {1097, 100}, {1066, 15},
-                                       {1103, 60}, {1105, 60}, {1106, 100}, {1107, 100}};
+const std::pair<int, int> kLimits[] = {
+    {1061, 50}, {1062, 50}, {1069, 50}, {1063, 50},  {1065, 50},  {1037, 50},  {1067, 50},
+    {1068, 50}, {1070, 50}, {1071, 50}, {1087, 100}, {1088, 100}, {1094, 100}, {1097, 100},
+    {1066, 15}, {1103, 60}, {1105, 60}, {1106, 100}, {1107, 100}};
 
 kv::DialogTemplate makeTemplate() {
     std::vector<kv::ControlEntry> c = RecordButtonBar();
@@ -132,9 +132,11 @@ kv::DialogTemplate makeTemplate() {
     }
     const int by = top + perColumn * rowH + 6;
     const std::pair<int, const char*> buttons[] = {
-        {W::IdCoordTool, "..."},          {W::IdIcpFromSurvey, "+/-"}, {W::IdBaseFromSurvey, "+/-"},
-        {W::IdWorkSchedule, "Work Schedule"}, {W::IdCurves, "Curves"},     {W::IdMudTypes, "Mud Types"},
-        {W::IdDirSurveys, "Dir. Surveys"}, {W::IdDetLith, "Det. Lith."}, {W::IdAbstract, "Abstract"},
+        {W::IdCoordTool, "..."},           {W::IdIcpFromSurvey, "+/-"},
+        {W::IdBaseFromSurvey, "+/-"},      {W::IdWorkSchedule, "Work Schedule"},
+        {W::IdCurves, "Curves"},           {W::IdMudTypes, "Mud Types"},
+        {W::IdDirSurveys, "Dir. Surveys"}, {W::IdDetLith, "Det. Lith."},
+        {W::IdAbstract, "Abstract"},
     };
     int x = 4;
     for (const auto& [id, text] : buttons) {
@@ -160,8 +162,12 @@ std::optional<double> leadingNumber(const QString& text) {
     return kv::parseNumber(m.captured(0));
 }
 
-bool isSouth(const QString& ns) { return ns.trimmed().startsWith(u'S', Qt::CaseInsensitive); }
-bool isEast(const QString& ew) { return ew.trimmed().startsWith(u'E', Qt::CaseInsensitive); }
+bool isSouth(const QString& ns) {
+    return ns.trimmed().startsWith(u'S', Qt::CaseInsensitive);
+}
+bool isEast(const QString& ew) {
+    return ew.trimmed().startsWith(u'E', Qt::CaseInsensitive);
+}
 
 } // namespace
 
@@ -218,7 +224,8 @@ QString FormatCoordinateText(double degrees, bool dms) {
            QString::number(seconds, 'f', 6);
 }
 
-std::optional<SurveyStation> InterpolateSurvey(const std::vector<SurveyStation>& stations, double md) {
+std::optional<SurveyStation> InterpolateSurvey(const std::vector<SurveyStation>& stations,
+                                               double md) {
     // The last station at or above the depth, then down the path to the pair
     // that encloses it (the last station pairs with itself).
     int start = -1;
@@ -245,9 +252,10 @@ GeoPosition OffsetPosition(const GeoPosition& surface, double northMetres, doubl
     const double lat = isSouth(surface.ns) ? -surface.latitude : surface.latitude;
     const double lon = isEast(surface.ew) ? surface.longitude : -surface.longitude;
     const double l = lat * std::numbers::pi / 180.0;
-    const double perDegLat = 111132.92 - 559.82 * std::cos(2 * l) + 1.175 * std::cos(4 * l) -
-                             0.0023 * std::cos(6 * l);
-    const double perDegLon = 111412.84 * std::cos(l) - 93.5 * std::cos(3 * l) + 0.118 * std::cos(5 * l);
+    const double perDegLat =
+        111132.92 - 559.82 * std::cos(2 * l) + 1.175 * std::cos(4 * l) - 0.0023 * std::cos(6 * l);
+    const double perDegLon =
+        111412.84 * std::cos(l) - 93.5 * std::cos(3 * l) + 0.118 * std::cos(5 * l);
     const double newLat = lat + northMetres / perDegLat;
     const double newLon = lon + eastMetres / perDegLon;
     GeoPosition p;
@@ -294,17 +302,20 @@ void CWellDlg::BuildFilter() {
     ApplyFilter(f);
 }
 
-void CWellDlg::SetSortOrder() { m_set.m_sort = QStringLiteral("WELL_NAME, UWI"); }
+void CWellDlg::SetSortOrder() {
+    m_set.m_sort = QStringLiteral("WELL_NAME, UWI");
+}
 
 bool CWellDlg::OnAddNew() {
-    const QString units = m_strUnits == QLatin1String("M") ? QStringLiteral("Metric") : QStringLiteral("Imperial");
+    const QString units =
+        m_strUnits == QLatin1String("M") ? QStringLiteral("Metric") : QStringLiteral("Imperial");
     m_set.m_STORAGE_UNITS = units;
     m_set.m_ORIGINAL_UNITS = units;
     m_set.m_PROVINCE_STATE = QStringLiteral("Alberta");
     m_set.m_COUNTRY = QStringLiteral("Canada");
     m_set.m_HOLE_DIRECTION = QStringLiteral("Vertical");
-    for (const QString* f : {&m_set.m_STORAGE_UNITS, &m_set.m_ORIGINAL_UNITS, &m_set.m_PROVINCE_STATE,
-                             &m_set.m_COUNTRY, &m_set.m_HOLE_DIRECTION})
+    for (const QString* f : {&m_set.m_STORAGE_UNITS, &m_set.m_ORIGINAL_UNITS,
+                             &m_set.m_PROVINCE_STATE, &m_set.m_COUNTRY, &m_set.m_HOLE_DIRECTION})
         m_set.SetFieldNull(f, false);
     m_set.m_strStoredUWI.clear();
     return true;
@@ -320,14 +331,15 @@ bool CWellDlg::ValidateRecord() {
                              : m_strUnits == QLatin1String("I") ? QStringLiteral("Imperial")
                                                                 : QString();
     if (!expected.isEmpty() && m_set.m_STORAGE_UNITS != expected) {
-        info(QStringLiteral("Storage Units does not match database units."), QStringLiteral("System Message"),
-             kv::mb::IconError);
+        info(QStringLiteral("Storage Units does not match database units."),
+             QStringLiteral("System Message"), kv::mb::IconError);
         return false;
     }
     // A new UWI renames the well's symbol folders under the home directory.
-    if (m_set.IsEditing() && !m_set.m_strStoredUWI.isEmpty() && m_set.m_strStoredUWI != m_set.m_UWI &&
-        ProfileHomeDirectory().isEmpty()) {
-        info(QStringLiteral("Home Directory is invalid!"), QStringLiteral("INI Error"), kv::mb::IconError);
+    if (m_set.IsEditing() && !m_set.m_strStoredUWI.isEmpty() &&
+        m_set.m_strStoredUWI != m_set.m_UWI && ProfileHomeDirectory().isEmpty()) {
+        info(QStringLiteral("Home Directory is invalid!"), QStringLiteral("INI Error"),
+             kv::mb::IconError);
         return false;
     }
     return true;
@@ -340,7 +352,8 @@ bool CWellDlg::OnRecordSaved() {
     m_bUWIChanged = true;
     m_bUWIMoved = true;
     m_strMovedFrom = m_set.m_strMovedFrom;
-    info(QStringLiteral("You have changed the UWI identifying your well.\n\n Any open logs will now be closed. "),
+    info(QStringLiteral("You have changed the UWI identifying your well.\n\n Any open logs will "
+                        "now be closed. "),
          QStringLiteral("System Informaion"), kv::mb::IconInformation);
     if (m_pLog) {
         IWellDlgLog* log = m_pLog;
@@ -350,7 +363,9 @@ bool CWellDlg::OnRecordSaved() {
     return true;
 }
 
-void CWellDlg::UpdateExtraButtons() { setFocusTo(IdName); }
+void CWellDlg::UpdateExtraButtons() {
+    setFocusTo(IdName);
+}
 
 void CWellDlg::doDataExchange(kv::DataExchange& dx) {
     struct Loading {
@@ -468,7 +483,8 @@ bool CWellDlg::SaveNewFirst() {
 }
 
 bool CWellDlg::onCommand(int id, kv::Notify code) {
-    if (code == kv::Notify::EditChange && (id == IdTallyMd || id == IdStrapMd || id == IdLoggerMd)) {
+    if (code == kv::Notify::EditChange &&
+        (id == IdTallyMd || id == IdStrapMd || id == IdLoggerMd)) {
         OnMdChanged(id);
         return true;
     }
@@ -592,19 +608,22 @@ void CWellDlg::OnCoordinatesFromSurvey(bool bottomHole) {
         return;
     const QString caption = QStringLiteral("System Message");
     if (!m_pLog) {
-        info(QStringLiteral("Coordinates are computed from the master survey of an open log's well."), caption,
-             kv::mb::IconInformation);
+        info(QStringLiteral(
+                 "Coordinates are computed from the master survey of an open log's well."),
+             caption, kv::mb::IconInformation);
         return;
     }
-    const std::optional<SurveyStation> at = InterpolateSurvey(m_pLog->MasterSurveyStations(), depth->md);
+    const std::optional<SurveyStation> at =
+        InterpolateSurvey(m_pLog->MasterSurveyStations(), depth->md);
     if (!at) {
         info(QStringLiteral("The master survey of the well does not reach this depth."), caption,
              kv::mb::IconInformation);
         return;
     }
     // Offsets are stored in the well's depth units.
-    const bool feet = m_set.m_STORAGE_UNITS.isEmpty() ? m_strUnits == QLatin1String("I")
-                                                      : m_set.m_STORAGE_UNITS == QLatin1String("Imperial");
+    const bool feet = m_set.m_STORAGE_UNITS.isEmpty()
+                          ? m_strUnits == QLatin1String("I")
+                          : m_set.m_STORAGE_UNITS == QLatin1String("Imperial");
     const double toMetres = feet ? 0.3048 : 1.0;
     const GeoPosition p = OffsetPosition(surface, at->north * toMetres, at->east * toMetres);
     const QString lat = FormatCoordinateText(p.latitude, depth->dms);

@@ -67,7 +67,8 @@ struct WellDlgServices {
     struct LongLat {
         QString longitude, latitude;
     };
-    std::function<std::optional<LongLat>(const QString& latitude, const QString& longitude, bool dms)>
+    std::function<std::optional<LongLat>(const QString& latitude, const QString& longitude,
+                                         bool dms)>
         longLat;
     // "Enter Measured Depth": a depth and the "DMS" flag (unticked at first).
     struct DepthChoice {
@@ -106,7 +107,8 @@ QString FormatCoordinateText(double degrees, bool dms);
 
 // The north and east offsets at a measured depth, interpolated between the
 // two stations that enclose it; none when no station pair does.
-std::optional<SurveyStation> InterpolateSurvey(const std::vector<SurveyStation>& stations, double md);
+std::optional<SurveyStation> InterpolateSurvey(const std::vector<SurveyStation>& stations,
+                                               double md);
 
 // A surface position moved by offsets in metres. Values are positive with the
 // hemisphere in the N/S and E/W texts ("S" south, "E" east; anything else north

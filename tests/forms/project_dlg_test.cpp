@@ -21,9 +21,10 @@ protected:
         tdb.createTable(project);
         CWellSet well(&tdb.db());
         tdb.createTable(well);
-        tdb->execute("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI, MEASURE_UNITS, START_DATE, INPUT_LITH_TP_ID) "
-                     "VALUES ('LOG A', 'W1', 'I', ?, 'TP1'), ('Bob''s log', 'W2', 'M', ?, NULL)",
-                     {QDateTime(QDate(2020, 1, 2), QTime()), QDateTime(QDate(2021, 3, 4), QTime())});
+        tdb->execute(
+            "INSERT INTO KV_PROJECT (ID, PRIMARY_UWI, MEASURE_UNITS, START_DATE, INPUT_LITH_TP_ID) "
+            "VALUES ('LOG A', 'W1', 'I', ?, 'TP1'), ('Bob''s log', 'W2', 'M', ?, NULL)",
+            {QDateTime(QDate(2020, 1, 2), QTime()), QDateTime(QDate(2021, 3, 4), QTime())});
         previous_ = kv::setModalDriver([this](QDialog& d) {
             if (auto* g = dynamic_cast<CGeneric3ButtonDlg*>(&d)) {
                 g->endDialog(4);
@@ -44,7 +45,8 @@ protected:
     }
     QStringList row(const QString& id) {
         const auto rows = tdb->selectTexts(
-            "SELECT MEASURE_UNITS, INPUT_LITH_TP_ID, PRIMARY_UWI FROM KV_PROJECT WHERE ID = ?", {id});
+            "SELECT MEASURE_UNITS, INPUT_LITH_TP_ID, PRIMARY_UWI FROM KV_PROJECT WHERE ID = ?",
+            {id});
         return rows.empty() ? QStringList() : rows[0];
     }
     kvtest::TestDatabase tdb;

@@ -14,8 +14,9 @@ protected:
     void SetUp() override {
         CWellSet well(&tdb.db());
         tdb.createTable(well);
-        tdb->execute("INSERT INTO KV_WELL (UWI, WELL_NAME, REMARK) VALUES ('W''1', 'Alpha', 'old'), "
-                     "('W2', 'Beta', 'other')");
+        tdb->execute(
+            "INSERT INTO KV_WELL (UWI, WELL_NAME, REMARK) VALUES ('W''1', 'Alpha', 'old'), "
+            "('W2', 'Beta', 'other')");
     }
     QString remark(const QString& uwi) {
         const auto rows = tdb->selectTexts("SELECT REMARK FROM KV_WELL WHERE UWI = ?", {uwi});
@@ -47,7 +48,8 @@ TEST_F(WellAbstract, FromTheLogTheTextIsStoredAsTyped) {
     EXPECT_EQ(runFromLog("W'1", text), kv::IdOk);
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text, "Would you like to save the current record?");
-    EXPECT_EQ(ui->boxes[0].style & 0xFFF, kv::mb::YesNoCancel | kv::mb::IconQuestion | kv::mb::DefButton3);
+    EXPECT_EQ(ui->boxes[0].style & 0xFFF,
+              kv::mb::YesNoCancel | kv::mb::IconQuestion | kv::mb::DefButton3);
     EXPECT_EQ(remark("W'1"), text);
     EXPECT_EQ(remark("W2"), "other");
 }

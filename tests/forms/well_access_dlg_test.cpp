@@ -27,13 +27,15 @@ protected:
                      "('W3', 'Gamma')");
     }
     void addRow(const QString& grantee, const QString& uwi) {
-        tdb->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES (?, ?)",
-                     {grantee, uwi});
+        tdb->execute(
+            "INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES (?, ?)",
+            {grantee, uwi});
     }
     QStringList rows() {
         QStringList out;
-        for (const auto& r : tdb->selectTexts("SELECT AC_GRANTEE_ID, AC_OBJECT_ID FROM KV_ACCESS_CONTROL_LIST "
-                                              "ORDER BY AC_GRANTEE_ID, AC_OBJECT_ID"))
+        for (const auto& r :
+             tdb->selectTexts("SELECT AC_GRANTEE_ID, AC_OBJECT_ID FROM KV_ACCESS_CONTROL_LIST "
+                              "ORDER BY AC_GRANTEE_ID, AC_OBJECT_ID"))
             out << r.at(0) + "/" + r.at(1);
         return out;
     }
@@ -46,8 +48,7 @@ protected:
     static void select(kv::Dialog& d, int id, const QString& text) {
         d.setSel(id, d.findStringExact(id, -1, text), true);
     }
-    template <class D>
-    void open(D& dlg) {
+    template <class D> void open(D& dlg) {
         dlg.m_pDatabase = &tdb.db();
         dlg.m_strGranter = "kvtest";
         dlg.show();
@@ -128,7 +129,8 @@ TEST_F(WellAccess, GrantRefusals) {
 
 TEST_F(WellAccess, RefusedRowIsSkippedAndTheOthersCommitted) {
     // The pair granted already is refused by the key; the others are kept.
-    tdb->execute("CREATE UNIQUE INDEX KV_TEST_ACL_KEY ON KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID)");
+    tdb->execute("CREATE UNIQUE INDEX KV_TEST_ACL_KEY ON KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, "
+                 "AC_OBJECT_ID)");
     addRow("BOB", "W2");
     G dlg;
     open(dlg);
@@ -163,7 +165,8 @@ TEST_F(WellAccess, RevokeByGranteeAndByWell) {
     dlg.clickButton(R::IdWellsAll);
     dlg.clickButton(R::IdRevokeGranteeView);
     ASSERT_EQ(ui->boxes.size(), 1u);
-    EXPECT_EQ(ui->boxes[0].text, "Do you really want to REVOKE the selected wells from the selected user?");
+    EXPECT_EQ(ui->boxes[0].text,
+              "Do you really want to REVOKE the selected wells from the selected user?");
     EXPECT_EQ(rows(), QStringList({"BOB/W1", "BOB/W2"}));
     // The grantee without wells has gone from the list.
     EXPECT_EQ(entries(dlg, R::IdGrantees), QStringList({"BOB"}));
@@ -205,7 +208,8 @@ TEST_F(WellAccess, NonOwnerIsRefusedOnPostgres) {
         QString role, schema;
         ~DropRole() {
             try {
-                tdb->execute(QString("REVOKE ALL ON ALL TABLES IN SCHEMA %1 FROM %2").arg(schema, role));
+                tdb->execute(
+                    QString("REVOKE ALL ON ALL TABLES IN SCHEMA %1 FROM %2").arg(schema, role));
                 tdb->execute(QString("REVOKE ALL ON SCHEMA %1 FROM %2").arg(schema, role));
                 tdb->execute(QString("DROP ROLE %1").arg(role));
             } catch (const kv::DbError& e) {
@@ -214,7 +218,8 @@ TEST_F(WellAccess, NonOwnerIsRefusedOnPostgres) {
         }
     } dropRole{tdb, role, schema};
     tdb->execute(QString("GRANT USAGE ON SCHEMA %1 TO %2").arg(schema, role));
-    tdb->execute(QString("GRANT SELECT, INSERT, DELETE ON ALL TABLES IN SCHEMA %1 TO %2").arg(schema, role));
+    tdb->execute(
+        QString("GRANT SELECT, INSERT, DELETE ON ALL TABLES IN SCHEMA %1 TO %2").arg(schema, role));
     addRow("BOB", "W1");
     {
         CDynaDatabase other;

@@ -9,8 +9,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QKeyEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -85,12 +85,14 @@ protected:
         tdb.createTable(well);
         CProjectSet project(&tdb.db());
         tdb.createTable(project);
-        tdb->execute("INSERT INTO KV_WELL (UWI, WELL_NAME, STORAGE_UNITS, ORIGINAL_UNITS, KB_ELEV) VALUES "
-                     "('W1', 'Alpha', 'Metric', 'Metric', 812.5), "
-                     "('W2', 'O''Brien 7', 'Metric', 'Metric', 700), "
-                     "('W3', 'Zulu', 'Metric', 'Metric', 650)");
-        tdb->execute("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI) VALUES ('LOG A', 'W1'), ('LOG B', 'W1'), "
-                     "('LOG C', 'W2')");
+        tdb->execute(
+            "INSERT INTO KV_WELL (UWI, WELL_NAME, STORAGE_UNITS, ORIGINAL_UNITS, KB_ELEV) VALUES "
+            "('W1', 'Alpha', 'Metric', 'Metric', 812.5), "
+            "('W2', 'O''Brien 7', 'Metric', 'Metric', 700), "
+            "('W3', 'Zulu', 'Metric', 'Metric', 650)");
+        tdb->execute(
+            "INSERT INTO KV_PROJECT (ID, PRIMARY_UWI) VALUES ('LOG A', 'W1'), ('LOG B', 'W1'), "
+            "('LOG C', 'W2')");
         kv::setProfilePath(home.filePath("KORVELAN32.INI"));
         kv::profile().writeString("General", "Home Directory", home.path());
     }
@@ -219,9 +221,9 @@ TEST(WellCoordinates, ParseAndFormat) {
         {QString("53") + kDeg + "30'36.000000", 53.51},
         {QString("53.51000000") + kDeg, 53.51},
         {"53.51", 53.51},
-        {"53'30", 0},                              // apostrophe without a degree sign
-        {QString(kDeg) + "30'36", 0},              // degree sign first
-        {QString("114") + kDeg + "'", 114},        // apostrophe right after the sign
+        {"53'30", 0},                       // apostrophe without a degree sign
+        {QString(kDeg) + "30'36", 0},       // degree sign first
+        {QString("114") + kDeg + "'", 114}, // apostrophe right after the sign
         {"", 0},
     };
     for (const Case& c : cases) {
