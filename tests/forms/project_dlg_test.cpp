@@ -1,11 +1,15 @@
 #include "forms/generic3_button_dlg.h"
 #include "forms/lookup_table.h"
 #include "forms/project_dlg.h"
+#include "forms/uwi_format_dlg.h"
 #include "forms/well_dlg.h"
+#include "platform/profile.h"
 #include "schema/geology_desc_sets.h"
 #include "schema/well_sets.h"
 #include "support/recording_ui.h"
 #include "support/test_database.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +138,61 @@ TEST_F(ProjectDialog, LogBuilderSavesANewLogFirst) {
     EXPECT_EQ(built, 1);
     EXPECT_EQ(builtFor, "NEW LOG");
     EXPECT_EQ(row("NEW LOG").value(2), "W2");
+}
+
+// The log the well dialog closes after moving its well.
+class ClosingLog : public IWellDlgLog {
+public:
+    explicit ClosingLog(CDynaDatabase* db) : db_(db) {}
+    CDynaDatabase* GetDatabase() override { return db_; }
+    QString GetPrimaryUwi() override { return "W1"; }
+    double MdToTvd(const QString&, double) override { return -1; }
+    std::vector<SurveyStation> MasterSurveyStations() override { return {}; }
+    void RefreshData(int) override {}
+    void CloseDocument() override { closed = true; }
+    void SetStatusPaneText(const QString&, int) override {}
+    bool closed = false;
+
+private:
+    CDynaDatabase* db_;
+};
+
+TEST_F(ProjectDialog, WellButtonFollowsAMovedWell) {
+    QTemporaryDir home;
+    kv::setProfilePath(home.filePath("KORVELAN32.INI"));
+    kv::profile().writeString("General", "Home Directory", home.path());
+    tdb->execute(
+        "INSERT INTO KV_WELL (UWI, WELL_NAME, STORAGE_UNITS) VALUES ('W1', 'Alpha', 'Metric')");
+    ClosingLog log(&tdb.db());
+    kv::ModalDriver outer = kv::setModalDriver([&](QDialog& d) {
+        if (auto* well = dynamic_cast<CWellDlg*>(&d)) {
+            well->clickButton(CWellDlg::IdUwiButton);
+            well->clickButton(P::ID_FILE_SAVE);
+            well->sendCommand(kv::IdCancel);
+        } else if (auto* uwi = dynamic_cast<CUWIFormatDlg*>(&d)) {
+            uwi->setItemText(CUWIFormatDlg::IdName, "W1 B");
+            uwi->clickButton(kv::IdOk);
+        } else {
+            static_cast<kv::ModalWindow&>(d).endDialog(4);
+        }
+    });
+    J dlg;
+    dlg.m_pLog = &log;
+    dlg.m_set.m_ID = "LOG A";
+    dlg.show();
+    dlg.clickButton(J::IdWell);
+    kv::setModalDriver(outer);
+    kv::setProfilePath(QString());
+    EXPECT_TRUE(log.closed);
+    EXPECT_EQ(dlg.m_pLog, nullptr);
+    EXPECT_TRUE(dlg.m_bUWIChanged);
+    EXPECT_EQ(row("LOG A").value(2), "W1 B");
+    // The form shows the stored well, so a later save keeps it.
+    EXPECT_EQ(dlg.itemText(J::IdPrimaryUwi), "W1 B");
+    dlg.setItemText(J::IdRemark, "after the move");
+    ui->answers = {kv::IdYes};
+    dlg.clickButton(P::ID_FILE_SAVE);
+    EXPECT_EQ(row("LOG A").value(2), "W1 B");
 }
 
 TEST_F(ProjectDialog, NewLogStartsMetricToday) {
