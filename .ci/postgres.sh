@@ -64,6 +64,8 @@ kv_pg_setup() {
     if [ "$("${psql[@]}" -d postgres -c "SELECT 1 FROM pg_roles WHERE rolname='kvtest'")" != 1 ]; then
         "${psql[@]}" -d postgres -c "CREATE ROLE kvtest LOGIN" || return 1
     fi
+    # Tests of refused access changes create a second role of their own.
+    "${psql[@]}" -d postgres -c "ALTER ROLE kvtest CREATEROLE" || return 1
     # The password goes to the server on stdin, never on a command line.
     printf "ALTER ROLE kvtest PASSWORD '%s';\n" "$password" | "${psql[@]}" -d postgres || return 1
     if [ "$("${psql[@]}" -d postgres -c "SELECT 1 FROM pg_database WHERE datname='kvtest'")" != 1 ]; then
