@@ -89,6 +89,19 @@ CKelvaneApp* theApp() {
 
 CKelvaneApp::CKelvaneApp() {
     g_app = this;
+    mapCommand(ID_CONNECT, [this] { OnConnect(); });
+    mapUpdate(ID_CONNECT, [this](kv::CmdUI& ui) { ui.enable(!IsConnected()); });
+    mapCommand(ID_DISCONNECT, [this] { OnDisconnect(); });
+    mapUpdate(ID_DISCONNECT, [this](kv::CmdUI& ui) { ui.enable(IsConnected()); });
+    mapCommand(ID_FILE_NEW, [this] { OnFileNew(); });
+    mapUpdate(ID_FILE_NEW, [this](kv::CmdUI& ui) { ui.enable(IsConnected()); });
+    mapCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    mapUpdate(ID_FILE_OPEN, [this](kv::CmdUI& ui) { ui.enable(IsConnected()); });
+    mapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    mapCommand(ID_APP_EXIT, [this] {
+        if (m_pMainFrame)
+            m_pMainFrame->close();
+    });
 }
 
 CKelvaneApp::~CKelvaneApp() {
@@ -184,6 +197,8 @@ bool CKelvaneApp::InitInstance() {
     setMainFrame(frame);
     QObject::connect(frame, &QObject::destroyed, this, [this] { m_pMainFrame = nullptr; });
     SetFrameMenu(2);
+    if (m_fnMainFrameCreated)
+        m_fnMainFrameCreated(frame);
     if (m_bShowMainFrame)
         frame->showMaximized();
 

@@ -120,6 +120,8 @@ public:
     std::function<bool(CKelvaneApp&)> m_fnConnectDialog;
     // Starts the database manager (Yes to the repair question).
     std::function<void()> m_fnStartDatabaseManager;
+    // Called once the main frame exists, before Connect runs.
+    std::function<void(CMainFrame*)> m_fnMainFrameCreated;
     // The first-run wizard (runs modally).
     std::function<void()> m_fnFirstRunWizard;
 
