@@ -279,6 +279,11 @@ QToolBar* CMainFrame::CreateSelectionBar() {
         MakeList(bar, IDC_SCREEN_ACCURACY, 60, false, QStringLiteral("Screen Accuracy"), font, 200);
     AddSpacer(bar, 9);
 
+    for (const auto& [id, box] : m_lists)
+        m_selectionBoxes.SetBox(id, box);
+    m_selectionBoxes.SetScaleFiller([this](const QString& units) { FillUnitLists(units); });
+    m_selectionBoxes.SetStatusPaneSink([this](int pane, const QString& text) { SetStatusPaneText(text, pane); });
+
     m_lists[IDC_LAYER_LIST]->addItems({QStringLiteral("Layer1"), QStringLiteral("Layer2"), QStringLiteral("Layer3"),
                                        QStringLiteral("Layer4")});
     m_lists[IDC_VIEW_MODE]->addItems({QStringLiteral("MD"), QStringLiteral("TVD"), QStringLiteral("SSL")});
@@ -404,19 +409,20 @@ void CMainFrame::FillUnitLists(const QString& units) {
 
 void CMainFrame::ExchangeGotoDepthHistory(bool load) {
     if (load) {
-        m_gotoDepthHistory.clear();
+        GotoDepthHistory().clear();
         for (int i = 0; i < 5; ++i) {
             const QString value = GetProfileString(kGeneral, QStringLiteral("GotoDepth%1").arg(i));
             if (value.isEmpty())
                 break;
-            m_gotoDepthHistory << value;
+            GotoDepthHistory() << value;
             if (QComboBox* list = SelectionList(IDC_GOTO_DEPTH))
                 list->addItem(value);
         }
         return;
     }
-    for (int i = 0; i < m_gotoDepthHistory.size(); ++i)
-        WriteProfileString(kGeneral, QStringLiteral("GotoDepth%1").arg(i), m_gotoDepthHistory.at(i));
+    const QStringList& history = GotoDepthHistory();
+    for (int i = 0; i < history.size(); ++i)
+        WriteProfileString(kGeneral, QStringLiteral("GotoDepth%1").arg(i), history.at(i));
 }
 
 int CMainFrame::BarId(int commandId) const {
