@@ -149,6 +149,14 @@ QComboBox* MakeList(QToolBar* bar, int id, int width, bool editable, const QStri
     return combo;
 }
 
+// The bold list font of the selection bar and the line bar.
+QFont BarFont() {
+    QFont font(QStringLiteral("Arial"));
+    font.setBold(true);
+    font.setPixelSize(13);
+    return font;
+}
+
 void AddSpacer(QToolBar* bar, int width) {
     auto* w = new QWidget(bar);
     w->setFixedWidth(width);
@@ -156,16 +164,32 @@ void AddSpacer(QToolBar* bar, int width) {
 }
 } // namespace
 
-// The status bar's meter is the program's one IMeterBar.
+// The status bar's meter is the program's one IMeterBar. While it runs the
+// message pane shows the text with the percentage after it.
 class CMainFrame::StatusMeter : public IMeterBar {
 public:
     explicit StatusMeter(kv::MeterBar* bar) : bar_(bar) {}
-    void ShowMeter(bool on) override { bar_->showMeter(on); }
-    void SetPaneText(const QString& text) override { bar_->setPaneText(text); }
-    void SetPercent(int percent) override { bar_->setPercent(percent); }
+    void ShowMeter(bool on) override {
+        bar_->showMeter(on);
+        if (!on)
+            SetPaneText(QStringLiteral("For Help, press F1"));
+    }
+    void SetPaneText(const QString& text) override {
+        text_ = text;
+        bar_->setPaneText(text);
+    }
+    void SetPercent(int percent) override {
+        if (percent == percent_)
+            return;
+        percent_ = percent;
+        bar_->setPercent(percent);
+        bar_->setPaneText(text_ + QStringLiteral(" (") + QString::number(percent) + QStringLiteral("%)"));
+    }
 
 private:
     kv::MeterBar* bar_;
+    QString text_;
+    int percent_ = 0;
 };
 
 CMainFrame::CMainFrame(QWidget* parent) : kv::MainFrame(parent), m_meter(new StatusMeter(meterBar())) {
@@ -248,14 +272,8 @@ QToolBar* CMainFrame::CreateSelectionBar() {
     QToolBar* bar = addToolBar(kv::ToolBarSpec(ID_SELECTION_BAR, QStringLiteral("Selection"), {}));
     if (!bar)
         return nullptr;
-    QFont font(QStringLiteral("Arial"));
-    font.setBold(true);
-    font.setPixelSize(13);
-    auto button = [&](int id, const QString& tip) {
-        CommandItem item(id, tip);
-        item.tip = tip;
-        bar->addAction(ensureActionFor(item));
-    };
+    const QFont font = BarFont();
+    auto button = [&](int id, const QString& tip) { AddButton(bar, id, tip); };
     m_lists[IDC_LAYER_LIST] = MakeList(bar, IDC_LAYER_LIST, 180, false, QStringLiteral("Layer Selection List"), font, 200);
     AddSpacer(bar, 9);
     button(10000, QStringLiteral("Data Editing Tool of Active Layer"));
@@ -303,14 +321,8 @@ QToolBar* CMainFrame::CreateLineBar() {
     QToolBar* bar = addToolBar(kv::ToolBarSpec(ID_LINE_BAR, QStringLiteral("RTF Lines and Boxes"), {}));
     if (!bar)
         return nullptr;
-    QFont font(QStringLiteral("Arial"));
-    font.setBold(true);
-    font.setPixelSize(13);
-    auto button = [&](int id, const QString& tip) {
-        CommandItem item(id, tip);
-        item.tip = tip;
-        bar->addAction(ensureActionFor(item));
-    };
+    const QFont font = BarFont();
+    auto button = [&](int id, const QString& tip) { AddButton(bar, id, tip); };
     button(45001, QStringLiteral("Align Box Left"));
     button(45002, QStringLiteral("Align Box Center"));
     button(45003, QStringLiteral("Align Box Right"));
@@ -423,6 +435,12 @@ void CMainFrame::ExchangeGotoDepthHistory(bool load) {
     const QStringList& history = GotoDepthHistory();
     for (int i = 0; i < history.size(); ++i)
         WriteProfileString(kGeneral, QStringLiteral("GotoDepth%1").arg(i), history.at(i));
+}
+
+void CMainFrame::AddButton(QToolBar* bar, int id, const QString& tip) {
+    CommandItem item(id, tip);
+    item.tip = tip;
+    bar->addAction(ensureActionFor(item));
 }
 
 int CMainFrame::BarId(int commandId) const {

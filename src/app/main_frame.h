@@ -100,6 +100,7 @@ private:
     QToolBar* CreateSelectionBar();
     QToolBar* CreateLineBar();
     static QString BarKey(int commandId);
+    void AddButton(QToolBar* bar, int id, const QString& tip);
     int BarId(int commandId) const;
 
     std::unique_ptr<StatusMeter> m_meter;

@@ -76,8 +76,9 @@ TEST_F(ConnectFlow, TheProgramsDataSourceConnectsAndOffersANewLog) {
     EXPECT_EQ(app.m_strDataSource, "KORVELAN_SHELL");
     // On PostgreSQL the test's tables live in a schema of the test's own
     // connection, which a fresh connection does not search.
-    if (!kvtest::usingPostgres())
+    if (!kvtest::usingPostgres()) {
         EXPECT_EQ(app.m_strDatabaseUnits, "M");
+    }
     EXPECT_EQ(newLogRuns_, 1);
     EXPECT_EQ(app.GetMainFrame()->CurrentMenu(), 4);
     EXPECT_EQ(kv::profile().readString("Data Transfer Parameters", "DSN"), "KORVELAN_SHELL");

@@ -36,10 +36,16 @@ TEST_F(ShellFixture, StatusPanesAndTheMeter) {
     EXPECT_EQ(frame->StatusPaneText(frame->meterBar()->paneIndex(ID_INDICATOR_VALUE)), "GR 45.2");
     // The program's meter is the frame's status bar.
     MeterBar().ShowMeter(true);
-    MeterBar().SetPercent(140);
+    MeterBar().SetPaneText("Reading File, Please wait...");
+    MeterBar().SetPercent(25);
     EXPECT_TRUE(frame->meterBar()->isMeterShown());
-    EXPECT_EQ(frame->meterBar()->percent(), 100);
+    EXPECT_EQ(frame->meterBar()->percent(), 25);
+    EXPECT_EQ(frame->StatusPaneText(0), "Reading File, Please wait... (25%)");
+    MeterBar().SetPercent(25); // the same value changes nothing
+    EXPECT_EQ(frame->StatusPaneText(0), "Reading File, Please wait... (25%)");
     MeterBar().ShowMeter(false);
+    EXPECT_FALSE(frame->meterBar()->isMeterShown());
+    EXPECT_EQ(frame->StatusPaneText(0), "For Help, press F1");
 }
 
 TEST_F(ShellFixture, UnitListsAndGotoDepthHistory) {
