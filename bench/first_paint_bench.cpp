@@ -10,6 +10,12 @@
 #include "schema/schema_registry.h"
 
 #include <QApplication>
+
+// The log view's track panes, when the log view is part of the build.
+#if __has_include("logview/install.h")
+#include "logview/install.h"
+#define KV_HAVE_LOGVIEW_PANES 1
+#endif
 #include <QMdiArea>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -100,6 +106,9 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     InstallAppMessageBox();
+#ifdef KV_HAVE_LOGVIEW_PANES
+    kv::logview::InstallLogViewPanes();
+#endif
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

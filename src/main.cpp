@@ -9,6 +9,12 @@
 #include "platform/qtinteraction.h"
 
 #include <QApplication>
+
+// The log view's track panes, when the log view is part of the build.
+#if __has_include("logview/install.h")
+#include "logview/install.h"
+#define KV_HAVE_LOGVIEW_PANES 1
+#endif
 #include <QTimer>
 
 #include <cstdlib>
@@ -48,6 +54,9 @@ int main(int argc, char** argv) {
     InstallAppMessageBox();
 
     CKelvaneApp app;
+#ifdef KV_HAVE_LOGVIEW_PANES
+    kv::logview::InstallLogViewPanes();
+#endif
     // Until the main frame exists, status texts go to stderr.
     app.m_fnMainFrameCreated = [seam](CMainFrame* frame) { seam->setStatusBar(frame->meterBar()); };
     ScheduleAutomatedExit(app);
