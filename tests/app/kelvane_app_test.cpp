@@ -9,7 +9,6 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 using kvtest::ShellFixture;
 
@@ -42,21 +41,17 @@ TEST_F(ShellFixture, WritableOrMissingProgramFilePasses) {
     EXPECT_FALSE(app.IsConnected());
 }
 
-TEST_F(ShellFixture, UnwritableFolderEndsStartUpAndTouchesNothing) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into any folder";
-    // The geology dictionary cache beside the program keeps its contents.
-    QFile dic(programDir_ + "/geology.dic");
-    ASSERT_TRUE(dic.open(QIODevice::WriteOnly));
-    dic.write("cached");
-    dic.close();
-    ::chmod(QFile::encodeName(programDir_).constData(), 0555);
+TEST_F(ShellFixture, UnwritableFolderEndsStartUp) {
+    // A folder no file can be made in, whoever runs the test: its path runs
+    // through a plain file.
+    QFile blocker(dir_.path() + "/not-a-folder");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     CKelvaneApp& app = MakeApp(false);
-    const bool started = app.InitInstance();
-    ::chmod(QFile::encodeName(programDir_).constData(), 0755);
-    EXPECT_FALSE(started);
+    app.m_strProgramFile = blocker.fileName() + "/korvelan";
+    EXPECT_FALSE(app.InitInstance());
     EXPECT_TRUE(Shown(*ui_, "Access Denied. Please contact your Administrator", "File Error"));
-    EXPECT_EQ(QFileInfo(dic.fileName()).size(), 6);
+    EXPECT_EQ(app.GetMainFrame(), nullptr);
 }
 
 TEST_F(ShellFixture, WriteCheckLeavesTheDictionaryCacheAndNoProbeBehind) {
