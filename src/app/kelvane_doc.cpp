@@ -638,6 +638,9 @@ bool CKelvaneDoc::SetDepthMode(int mode) {
         }
         for (CWellCache* c : m_wellCaches) {
             QString message;
+            // A group the dialog has just made is read now.
+            if (c)
+                c->GetSurveyGroup(system);
             if (c && !c->ValidateSurvey(c->m_strUwi, message)) {
                 kv::ui().messageBox(message, kSystemMessage, kv::mb::Ok | kv::mb::IconError);
                 SelectDepthModeName();

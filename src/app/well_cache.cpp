@@ -500,7 +500,9 @@ CFavoritesBuffer* CWellCache::GetFavoritesBuffer(const QString& category) {
     Bind(buffer.get());
     buffer->m_strCategory = category;
     LoadBuffer(buffer.get(), false, false);
-    if (buffer->GetCount() == 0)
+    // A load that found nothing leaves no row array (-1); one that could not
+    // query (no keys) is kept.
+    if (buffer->GetCount() <= 0 && buffer->HasKeys())
         return nullptr;
     m_favorites.push_back(std::move(buffer));
     return m_favorites.back().get();
