@@ -7,6 +7,9 @@
 #include "data/percent_buffer.h"
 #include "schema/percent_lith_sets.h"
 
+#include <QPointer>
+#include <QWidget>
+
 namespace {
 
 using logdoc_test::LogFixture;
@@ -230,6 +233,46 @@ TEST_F(KelvaneDoc, DepthBoxListsAndStoresTypedDepths) {
     EXPECT_EQ(host.depth.currentText(), "124");
     EXPECT_DOUBLE_EQ(doc->m_topDepth, 124.0);
     EXPECT_DOUBLE_EQ(Number("SELECT LOG_DEPTH FROM KV_LOG_CONFIGURATION"), 124.0);
+}
+
+TEST_F(KelvaneDoc, DatabaseErrorsOfTheBoxesAreReported) {
+    auto doc = Open();
+    doc->ActivateLog();
+    Exec("DROP TABLE KV_LOG_CONFIGURATION");
+    host.scale.setEditText("1:600");
+    EXPECT_NO_THROW(doc->OnScaleComboKillFocus());
+    host.accuracy.setCurrentIndex(host.accuracy.findText("0.1"));
+    EXPECT_NO_THROW(doc->OnAccuracyComboSelChange());
+    ASSERT_EQ(ui->boxes.size(), 2u);
+    EXPECT_EQ(ui->boxes[0].style & kv::mb::IconMask, kv::mb::IconError);
+}
+
+TEST_F(KelvaneDoc, ModelessWindowsCloseBeforeTheirPagesGo) {
+    auto doc = Open();
+    auto* sheet = new QWidget;
+    sheet->setAttribute(Qt::WA_DeleteOnClose); // a sheet that deletes itself on closing
+    QPointer<QWidget> page = new QWidget(sheet);
+    QPointer<QWidget> loosePage = new QWidget;
+    doc->SetModelessDialog(sheet, 40, nullptr);
+    doc->m_pBitRecordsSheet = sheet;
+    doc->m_pBitRecordsPage = page.data();
+    doc->m_pPumpsPage = loosePage.data();
+    sheet->show();
+    doc->CloseModelessDialog();
+    EXPECT_TRUE(doc->m_pModelessDialog.isNull());
+    EXPECT_TRUE(page.isNull());
+    EXPECT_TRUE(loosePage.isNull());
+    EXPECT_EQ(doc->m_modelessKind, 0);
+    // Undo closes an open data-entry dialog before the data is reloaded.
+    QPointer<QWidget> formation = new QWidget;
+    doc->SetModelessDialog(formation, 38, nullptr);
+    doc->OnUndo();
+    EXPECT_TRUE(formation.isNull());
+    // One still open when the log closes goes with it.
+    QPointer<QWidget> last = new QWidget;
+    doc->SetModelessDialog(last, 13, nullptr);
+    doc.reset();
+    EXPECT_TRUE(last.isNull());
 }
 
 TEST_F(KelvaneDoc, HeaderToggleIsStored) {
