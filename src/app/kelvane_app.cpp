@@ -1,0 +1,518 @@
+#include "app/kelvane_app.h"
+
+#include "annotations/db_dictionary.h"
+#include "app/about_dlg.h"
+#include "app/app_settings.h"
+#include "app/first_run_wizard.h"
+#include "app/kelvane_doc.h"
+#include "app/log_frame.h"
+#include "app/main_frame.h"
+#include "common/connect_database_dlg.h"
+#include "common/dyna_database.h"
+#include "common/message_box.h"
+#include "platform/db_error.h"
+#include "platform/docview.h"
+#include "platform/interaction.h"
+#include "platform/profile.h"
+#include "platform/sql_text.h"
+#include "schema/project_sets.h"
+#include "schema/well_sets.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <QUrl>
+
+#include <sys/stat.h>
+
+namespace {
+CKelvaneApp* g_app = nullptr;
+const QString kGeneral = QStringLiteral("General");
+
+std::unique_ptr<kv::Document> NewLogDocument() {
+    return std::make_unique<CKelvaneDoc>();
+}
+CKelvaneDoc* AsKelvaneDoc(kv::Document* doc) {
+    return dynamic_cast<CKelvaneDoc*>(doc);
+}
+QString LogDocumentUnits(CKelvaneDoc* doc) {
+    return doc->m_units;
+}
+QString LogDocumentUwi(CKelvaneDoc* doc) {
+    return doc->GetUwi();
+}
+void ReloadLogDocument(CKelvaneDoc* doc, int mask) {
+    doc->RefreshData(mask);
+    doc->updateAllViews(nullptr, mask);
+    doc->RecalcLogLayout();
+}
+
+// The UWI of a DDE request: the text after its first blank, leading blanks removed.
+bool RequestUwi(const QString& request, QString& uwi) {
+    const int blank = request.indexOf(QLatin1Char(' '));
+    if (blank < 0)
+        return false;
+    uwi = request.mid(blank);
+    int i = 0;
+    while (i < uwi.size() && uwi.at(i) == QLatin1Char(' '))
+        ++i;
+    uwi = uwi.mid(i);
+    return true;
+}
+
+// Message boxes of start-up have no owner window.
+int StartupBox(const QString& text, const QString& caption, unsigned style) {
+    return TaskModalMessageBox(nullptr, text, caption, style);
+}
+
+// The read-only attribute on Linux: the owner's write permission bit is off.
+bool HasReadOnlyAttribute(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return (st.st_mode & S_IWUSR) == 0;
+}
+
+// Whether files can be created in a folder: a temporary file is made and
+// removed again, so nothing that lives there is touched.
+bool FolderIsWritable(const QString& dir) {
+    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral("korvelan-write-check-XXXXXX")));
+    return probe.open();
+}
+} // namespace
+
+// What the log document asks of the application and its main frame.
+class CShellDocHost : public CKelvaneDocHost {
+public:
+    explicit CShellDocHost(CKelvaneApp& app) : app_(app) {}
+    CDynaDatabase* Database() override { return app_.GetDatabase(); }
+    QString UserId() override { return app_.m_strUserID; }
+    QString DataSourceText() override { return app_.m_strDataSource; }
+    kv::MainFrame* MainFrame() override { return app_.GetMainFrame(); }
+    bool UsesRatioScales() override { return app_.m_bMetricStyleScales != 0; }
+    double Lookahead(bool metric) override {
+        return metric ? GetProfileInt(kGeneral, QStringLiteral("Data Lookahead"), 100)
+                      : GetProfileInt(kGeneral, QStringLiteral("Imp Data Lookahead"), 1000);
+    }
+    void SetHeaderHeight(int pixels) override { app_.m_nHeaderHeight = pixels; }
+    ISelectionBar* SelectionBar() override {
+        return app_.GetMainFrame() ? app_.GetMainFrame()->GetSelectionBar() : nullptr;
+    }
+    bool RebuildActiveLogLayout(CKelvaneDoc& doc) override {
+        CMainFrame* frame = app_.GetMainFrame();
+        auto* child = frame ? dynamic_cast<CSplitFrame*>(frame->activeChild()) : nullptr;
+        if (!child || child->GetDocument() != &doc)
+            return false;
+        child->RebuildSplitter();
+        child->update();
+        return true;
+    }
+    CKelvaneDoc* ActiveDocument() override {
+        CMainFrame* frame = app_.GetMainFrame();
+        return frame ? dynamic_cast<CKelvaneDoc*>(frame->activeDocument()) : nullptr;
+    }
+    void WaitCursor(bool on) override {
+        if (on)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    CKelvaneApp& app_;
+};
+
+CKelvaneApp* theApp() {
+    return g_app;
+}
+
+CKelvaneApp::CKelvaneApp() : m_docHost(std::make_unique<CShellDocHost>(*this)) {
+    g_app = this;
+    SetKelvaneDocHost(m_docHost.get());
+    SetActiveDocProvider([]() -> IKelvaneDoc* { return GetActiveLogDoc(); });
+    mapCommand(ID_CONNECT, [this] { OnConnect(); });
+    mapUpdate(ID_CONNECT, [this](kv::CmdUI& ui) { ui.enable(!IsConnected()); });
+    mapCommand(ID_DISCONNECT, [this] { OnDisconnect(); });
+    mapUpdate(ID_DISCONNECT, [this](kv::CmdUI& ui) { ui.enable(IsConnected()); });
+    mapCommand(ID_FILE_NEW, [this] { OnFileNew(); });
+    mapUpdate(ID_FILE_NEW, [this](kv::CmdUI& ui) { ui.enable(IsConnected()); });
+    mapCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    mapUpdate(ID_FILE_OPEN, [this](kv::CmdUI& ui) { ui.enable(IsConnected()); });
+    mapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    mapCommand(ID_APP_EXIT, [this] {
+        if (m_pMainFrame)
+            m_pMainFrame->close();
+    });
+}
+
+CKelvaneApp::~CKelvaneApp() {
+    ExitInstance();
+    if (m_pMainFrame) {
+        delete m_pMainFrame;
+        m_pMainFrame = nullptr;
+    }
+    if (g_app == this) {
+        SetActiveDocProvider(nullptr);
+        SetKelvaneDocHost(nullptr);
+        g_app = nullptr;
+    }
+}
+
+CKelvaneApp* CKelvaneApp::instance() {
+    return g_app;
+}
+
+QString CKelvaneApp::ProgramDirectory() const {
+    const QString file = m_strProgramFile.isEmpty() ? QCoreApplication::applicationFilePath() : m_strProgramFile;
+    return file.left(file.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+CMainFrame* CKelvaneApp::GetMainFrame() const {
+    return m_pMainFrame;
+}
+
+bool CKelvaneApp::InitInstance() {
+    if (m_strProgramFile.isEmpty())
+        m_strProgramFile = QCoreApplication::applicationFilePath();
+    const QString dir = ProgramDirectory();
+    m_strHelpFile = dir + QStringLiteral("Manual.chm");
+
+    // A marker left by the crash handler: the last run did not end normally.
+    const QString marker = m_strProgramFile + QStringLiteral(".BAD");
+    if (QFileInfo::exists(marker)) {
+        StartupBox(QStringLiteral("Program shutdown unexpectedly last session"), QStringLiteral("Bad Shutdown"),
+                   kv::mb::Ok);
+        QFile::remove(marker);
+        const int answer =
+            StartupBox(QStringLiteral("Would you like to run the Database Manager to Compact/Repair the Database?"),
+                       QStringLiteral("Repair Options"), kv::mb::YesNoCancel);
+        if (answer == kv::IdYes) {
+            if (m_fnStartDatabaseManager)
+                m_fnStartDatabaseManager();
+            else if (!QProcess::startDetached(dir + QStringLiteral("korvelan-dbmanager"), {}))
+                StartupBox(QStringLiteral("Failed to load program: the database manager is not installed."),
+                           QString(), kv::mb::Ok | kv::mb::IconError);
+            return false;
+        }
+    }
+
+    // The program file marked read-only by an administrator stops the start.
+    const QString programFile = dir + QFileInfo(m_strProgramFile).fileName();
+    if (QFileInfo::exists(programFile) && HasReadOnlyAttribute(programFile)) {
+        StartupBox(QStringLiteral("File is Read Only. Please contact your Administrator"), QStringLiteral("File Error"),
+                   kv::mb::Ok | kv::mb::IconError);
+        return false;
+    }
+    if (!FolderIsWritable(dir)) {
+        StartupBox(QStringLiteral("Access Denied. Please contact your Administrator"), QStringLiteral("File Error"),
+                   kv::mb::Ok | kv::mb::IconError);
+        return false;
+    }
+
+    kv::setProfilePath(dir + QStringLiteral("KORVELAN32.INI"));
+    m_bShowUpdateDlg = GetProfileString(kGeneral, QStringLiteral("ShowUpdateDlg"), QStringLiteral("y")) ==
+                       QLatin1String("y");
+    m_bWhiteDialogBackground =
+        GetProfileString(QStringLiteral("GENERAL"), QStringLiteral("Dialog Background Color")) ==
+        QLatin1String("WHITE");
+    recentFiles().load(QStringLiteral("Recent File List"));
+    m_bMetricStyleScales = GetProfileSwitch(QStringLiteral("Use Metric Style Scales"));
+
+    // The record-form template and the log template.
+    addDocTemplate(std::make_unique<kv::DocTemplate>(
+        QStringLiteral("Quillane Document"), [] { return std::make_unique<kv::Document>(); },
+        [] {
+            auto* f = new kv::ChildFrame;
+            f->setAlwaysMaximized(true);
+            return f;
+        },
+        [] { return new CKelvaneView; }));
+    addDocTemplate(std::make_unique<kv::DocTemplate>(
+        QStringLiteral("Project"), [] { return NewLogDocument(); }, [] { return new CSplitFrame; },
+        [] { return new kv::View; }));
+
+    auto* frame = new CMainFrame;
+    if (!frame->OnCreate()) {
+        delete frame;
+        StartupBox(QStringLiteral("PRODUCT_TESSALY failed to load"), QStringLiteral("test"), kv::mb::Ok);
+        return false;
+    }
+    m_pMainFrame = frame;
+    setMainFrame(frame);
+    QObject::connect(frame, &QObject::destroyed, this, [this] { m_pMainFrame = nullptr; });
+    SetFrameMenu(2);
+    if (m_fnMainFrameCreated)
+        m_fnMainFrameCreated(frame);
+    if (m_bShowMainFrame)
+        frame->showMaximized();
+
+    OnConnect();
+    return true;
+}
+
+int CKelvaneApp::ExitInstance() {
+    // No document outlives the connection it reads through.
+    closeAllDocuments();
+    m_pActiveDoc = nullptr;
+    m_pDictionary.reset();
+    if (m_pDatabase && m_ownedDatabase)
+        m_pDatabase->Close();
+    m_ownedDatabase.reset();
+    m_pDatabase = nullptr;
+    return 0;
+}
+
+void CKelvaneApp::AttachConnection(CDynaDatabase* db, bool owned, const QString& dataSource, const QString& userId,
+                                   const QString& password, const QString& dialect) {
+    m_ownedDatabase.reset(owned ? db : nullptr);
+    m_pDatabase = db;
+    m_strDataSource = dataSource;
+    m_strUserID = userId;
+    m_strPassword = password;
+    m_strDatabaseServer = dialect;
+    if (m_pDatabase)
+        m_pDatabase->m_dialect = dialect;
+}
+
+void CKelvaneApp::OnConnect() {
+    bool connected = false;
+    if (m_fnConnectDialog) {
+        connected = m_fnConnectDialog(*this);
+    } else {
+        CConnectDatabaseDlg dlg(m_pMainFrame);
+        if (dlg.doModal() == CConnectDatabaseDlg::kConnected) {
+            std::unique_ptr<CDynaDatabase> db = dlg.TakeConnection();
+            if (db) {
+                CDynaDatabase* raw = db.release();
+                AttachConnection(raw, true, dlg.m_strDataSourceName, dlg.m_strUserId, dlg.m_strPassword,
+                                 dlg.m_strDialect);
+                connected = true;
+            }
+        }
+    }
+    if (!connected || !m_pDatabase)
+        return;
+    AfterConnect();
+}
+
+void CKelvaneApp::AfterConnect() {
+    m_bShowUpdateDlg = GetProfileString(kGeneral, QStringLiteral("ShowUpdateDlg"), QStringLiteral("y")) ==
+                       QLatin1String("y");
+    if (m_pMainFrame)
+        m_pMainFrame->SetUserPaneText(m_strUserID);
+
+    // The units the database was set up in.
+    m_strDatabaseUnits.clear();
+    try {
+        CSystemSetupSet setup(m_pDatabase);
+        if (setup.Open() && !setup.IsEOF())
+            m_strDatabaseUnits = setup.m_MEASURE_UNITS.left(1);
+        setup.Close();
+    } catch (const kv::DbError&) {
+        m_pDatabase->Rollback();
+        m_strDatabaseUnits.clear();
+    }
+
+    // The schema is left as it is: the set-up makes it, connecting never alters it.
+
+    m_pDictionary = std::make_unique<CDBDictionary>();
+    try {
+        m_pDictionary->Load(m_pDatabase);
+    } catch (const kv::DbError& e) {
+        kv::ui().messageBox(QString::fromUtf8(e.what()), QString(), kv::mb::Ok | kv::mb::IconError);
+    }
+
+    SetFrameMenu(4);
+
+    if (GetProfileInt(kGeneral, QStringLiteral("FirstRun"), 1) != 0) {
+        WriteProfileInt(kGeneral, QStringLiteral("FirstRun"), 0);
+        if (m_fnFirstRunWizard)
+            m_fnFirstRunWizard();
+        else
+            RunFirstRunWizard(m_pMainFrame);
+    }
+
+    if (!GetProfileString(kGeneral, QStringLiteral("MRU1")).isEmpty())
+        OnFileOpen();
+    else
+        OnFileNew();
+
+    const QString dtp = QStringLiteral("Data Transfer Parameters");
+    WriteProfileString(dtp, QStringLiteral("DSN"), m_strDataSource);
+    WriteProfileString(dtp, QStringLiteral("Database Server"), m_strDatabaseServer);
+    WriteProfileString(dtp, QStringLiteral("UserID"), m_strUserID);
+}
+
+void CKelvaneApp::OnDisconnect() {
+    if (kv::ui().messageBox(QStringLiteral("Do you really want to disconnect the database?"), QString(),
+                            kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2) != kv::IdYes)
+        return;
+    closeAllDocuments();
+    m_pActiveDoc = nullptr;
+    ExitInstance();
+    m_strDatabaseUnits.clear();
+    m_strDataSource.clear();
+    m_strUserID.clear();
+    m_strPassword.clear();
+    m_strDatabaseServer.clear();
+    if (m_pMainFrame)
+        m_pMainFrame->SetUserPaneText(m_strUserID);
+    SetFrameMenu(2);
+}
+
+kv::DocTemplate* CKelvaneApp::FindDocTemplate(const QString& name) {
+    if (docTemplates().empty()) {
+        kv::ui().messageBox(QStringLiteral("Failed to create empty document."), QString(),
+                            kv::mb::Ok | kv::mb::IconError);
+        return nullptr;
+    }
+    for (const auto& t : docTemplates())
+        if (t->docName() == name)
+            return t.get();
+    return nullptr;
+}
+
+kv::Document* CKelvaneApp::OpenLogDocument() {
+    kv::DocTemplate* t = FindDocTemplate(QStringLiteral("Project"));
+    if (!t)
+        return nullptr;
+    kv::Document* doc = t->openDocumentFile(QString(), true);
+    if (doc)
+        m_pActiveDoc = AsKelvaneDoc(doc);
+    return doc;
+}
+
+void CKelvaneApp::OnFileNew() {
+    if (!m_pDatabase)
+        return;
+    NewLogChoice choice;
+    if (!m_fnNewLogDialog || !m_fnNewLogDialog(m_pMainFrame, m_pDatabase, m_strDatabaseUnits, choice) ||
+        !choice.project) {
+        m_nLogCommandFlag = 1;
+        return;
+    }
+    try {
+        CWellSet well(m_pDatabase);
+        well.m_filter = QStringLiteral("UWI = ") + kv::sqlQuote(choice.project->m_PRIMARY_UWI);
+        if (!well.Open() || well.IsEOF())
+            return;
+        const QString units = well.m_STORAGE_UNITS.left(1).toUpper();
+        m_bMetric = units.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0;
+        well.Close();
+    } catch (const kv::DbError&) {
+        return;
+    }
+    const bool horizontal = choice.project->m_OBJ_TYPE.compare(QLatin1String("horz"), Qt::CaseInsensitive) == 0;
+    WriteProfileString(kGeneral, QStringLiteral("Last MRU"),
+                       (horizontal ? QStringLiteral("H  ") : QStringLiteral("V  ")) + choice.project->m_ID);
+    m_pCurrentProject = std::move(choice.project);
+    OpenLogDocument();
+    m_strLastLogUwi = choice.primaryUwi.isEmpty() ? m_pCurrentProject->m_PRIMARY_UWI : choice.primaryUwi;
+    m_nLogCommandFlag = 1;
+}
+
+void CKelvaneApp::OnFileOpen() {
+    if (!m_pDatabase)
+        return;
+    OpenLogChoice choice;
+    if (!m_fnOpenLogDialog || !m_fnOpenLogDialog(m_pMainFrame, m_pDatabase, m_strDatabaseServer, choice))
+        return;
+    const bool chosen = !choice.chosenEntry.isEmpty();
+    const QString entry = chosen ? choice.chosenEntry : choice.recentEntry;
+    const QString projectId = entry.mid(3);
+    auto project = std::make_unique<CProjectSet>(m_pDatabase);
+    QString filter = QStringLiteral("ID = ") + kv::sqlQuote(projectId);
+    if (chosen && !choice.primaryUwi.isEmpty())
+        filter += QStringLiteral(" and PRIMARY_UWI = ") + kv::sqlQuote(choice.primaryUwi);
+    project->m_filter = filter;
+    try {
+        if (!project->Open() || project->IsEOF()) {
+            kv::ui().messageBox(QStringLiteral("The log %1 was not found.").arg(projectId), QString(),
+                                kv::mb::Ok | kv::mb::IconError);
+            return;
+        }
+        if (project->m_ID.left(6).compare(QLatin1String("SYSTEM"), Qt::CaseInsensitive) != 0) {
+            CWellSet well(m_pDatabase);
+            well.m_filter = QStringLiteral("UWI = ") + kv::sqlQuote(project->m_PRIMARY_UWI);
+            bool found = false;
+            try {
+                found = well.Open() && !well.IsEOF();
+            } catch (const kv::DbError&) {
+                found = false;
+            }
+            if (!found) {
+                kv::ui().messageBox(QStringLiteral("Primary UWI associated with the project not exist in database."),
+                                    QString(), kv::mb::Ok | kv::mb::IconError);
+                return;
+            }
+            const QString units = well.m_STORAGE_UNITS.left(1).toUpper().trimmed();
+            if (units != m_strDatabaseUnits) {
+                kv::ui().messageBox(QStringLiteral("Failed to open the well due to incompatible database units."),
+                                    QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
+                return;
+            }
+            m_bMetric = units == QLatin1String("M");
+        }
+    } catch (const kv::DbError& e) {
+        kv::ui().messageBox(QString::fromUtf8(e.what()), QString(), kv::mb::Ok | kv::mb::IconError);
+        return;
+    }
+    m_pCurrentProject = std::move(project);
+    if (OpenLogDocument()) {
+        m_strLastLogUwi = m_pCurrentProject->m_PRIMARY_UWI;
+        m_nLogCommandFlag = 1;
+    }
+}
+
+void CKelvaneApp::OnAppAbout() {
+    CAboutDlg dlg(m_pMainFrame);
+    dlg.doModal();
+}
+
+void CKelvaneApp::SetFrameMenu(int menuId) {
+    if (m_pMainFrame)
+        m_pMainFrame->SetMenu(menuId);
+}
+
+int CKelvaneApp::IsMetric() {
+    if (m_pActiveDoc)
+        m_bMetric = LogDocumentUnits(m_pActiveDoc).compare(QLatin1String("M"), Qt::CaseInsensitive) == 0;
+    return m_bMetric;
+}
+
+int CKelvaneApp::ShowHelpTopic(const QString& topic) {
+    const QString path = m_strHelpFile;
+    if (!QFileInfo::exists(path)) {
+        kv::ui().messageBox(QStringLiteral("The help file %1 is not installed.").arg(path), QString(),
+                            kv::mb::Ok | kv::mb::IconError);
+        return 1;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path + QStringLiteral("::/") + topic));
+    return 1;
+}
+
+void CKelvaneApp::RefreshWell(const QString& request) {
+    QString uwi;
+    if (!RequestUwi(request, uwi) || !m_pActiveDoc)
+        return;
+    if (LogDocumentUwi(m_pActiveDoc) == uwi)
+        ReloadLogDocument(m_pActiveDoc, 128);
+}
+
+void CKelvaneApp::RefreshWitsWell(const QString& request) {
+    QString uwi;
+    if (!RequestUwi(request, uwi) || !m_pActiveDoc)
+        return;
+    if (LogDocumentUwi(m_pActiveDoc).compare(uwi, Qt::CaseInsensitive) == 0)
+        AppMessageBox(QStringLiteral("WITS Data retrieved: ") +
+                          QLocale::c().toString(QDateTime::currentDateTime(),
+                                                QStringLiteral("dddd, MMMM dd, yyyy @ HH:mm:ss")),
+                      kv::mb::Ok);
+}

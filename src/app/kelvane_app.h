@@ -1,0 +1,156 @@
+#pragma once
+// The application object: start-up checks, the one database connection and
+// what was read with it (units, dictionaries, the user), the New and Open log
+// commands, message-box routing and shutdown.
+#include "platform/application.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class CDBDictionary;
+class CDynaDatabase;
+class CKelvaneDoc;
+class CMainFrame;
+class CProjectSet;
+class QWidget;
+
+namespace kv {
+class DocTemplate;
+}
+
+// Command IDs handled by the application object.
+enum : int {
+    ID_CONNECT = 6014,
+    ID_DISCONNECT = 6015,
+    ID_FILE_NEW = 57600,
+    ID_FILE_OPEN = 57601,
+    ID_APP_ABOUT = 57664,
+    ID_APP_EXIT = 57665,
+};
+
+// What the new-log dialog hands back on OK: the chosen (or created) project
+// row and its primary UWI.
+struct NewLogChoice {
+    std::unique_ptr<CProjectSet> project;
+    QString primaryUwi;
+};
+
+// What the open-log list hands back on OK. Each entry is "V  " or "H  "
+// followed by the log's project ID; `chosenEntry` wins when not empty, and
+// `primaryUwi` (of the chosen entry) narrows the project lookup.
+struct OpenLogChoice {
+    QString chosenEntry;
+    QString recentEntry;
+    QString primaryUwi;
+};
+
+// The log dialogs (file_dialogs.cpp). Each shows its dialog modally and
+// returns true on OK with the choice filled in.
+bool RunNewLogDialog(QWidget* owner, CDynaDatabase* db, const QString& databaseUnits, NewLogChoice& out);
+bool RunOpenLogDialog(QWidget* owner, CDynaDatabase* db, const QString& dialect, OpenLogChoice& out);
+
+class CKelvaneApp : public kv::Application {
+public:
+    CKelvaneApp();
+    ~CKelvaneApp() override;
+
+    // The one application object, or null before it is made.
+    static CKelvaneApp* instance();
+
+    // Start-up checks, settings file, templates, main frame, then Connect.
+    // False ends start-up (the caller does not enter the event loop).
+    bool InitInstance();
+    // Releases the dictionary and the connection; the exit code.
+    int ExitInstance();
+
+    // The program's own file (the running executable unless set before
+    // InitInstance) and its folder, ending with "/".
+    QString m_strProgramFile;
+    QString ProgramDirectory() const;
+    QString m_strHelpFile;
+    // Makes the main frame visible at start-up (tests leave it hidden).
+    bool m_bShowMainFrame = true;
+
+    // ---- what other code reads (and the last three write) -------------
+    CDynaDatabase* GetDatabase() const { return m_pDatabase; }
+    CDBDictionary* GetDictionary() const { return m_pDictionary.get(); }
+    bool IsConnected() const { return m_pDatabase != nullptr; }
+    CMainFrame* GetMainFrame() const;
+
+    // With an active document: whether its units letter is "M"; else the last answer.
+    int IsMetric();
+    // Opens a help topic of the manual; false when it cannot be shown.
+    int ShowHelpTopic(const QString& topic);
+    // The DDE service's two requests: the text after the first blank is a UWI.
+    void RefreshWell(const QString& request);
+    void RefreshWitsWell(const QString& request);
+
+    // The first template whose new-file name is `name` (case counts).
+    kv::DocTemplate* FindDocTemplate(const QString& name);
+
+    int m_bMetric = 1;
+    int m_bMetricStyleScales = 1;
+    QString m_strUserID;
+    QString m_strPassword;
+    QString m_strDataSource;
+    QString m_strDatabaseServer; // dialect: "MICROSOFT JET", "ORACLE" or "SYBASE"
+    QString m_strDatabaseUnits;  // "M", "I" or empty
+    QString m_strLastLogUwi;
+    int m_nLogCommandFlag = 0;
+    CKelvaneDoc* m_pActiveDoc = nullptr; // not owned
+    int m_nDepthMode = 2;
+    QWidget* m_pModelessWnd = nullptr; // the one open modeless data dialog
+    QString m_strLithExportFormat = QStringLiteral("system");
+    int m_nOptionsStartPage = 0;
+    int m_bShowUpdateDlg = 1;
+    bool m_bWhiteDialogBackground = false;
+    int m_nHeaderHeight = 0; // the active log's header height in pixels
+
+    // The log chosen by New or Open, copied into the document by its frame.
+    CProjectSet* GetCurrentProject() const { return m_pCurrentProject.get(); }
+
+    // The dialogs New and Open show; tests replace them.
+    std::function<bool(QWidget*, CDynaDatabase*, const QString&, NewLogChoice&)> m_fnNewLogDialog =
+        RunNewLogDialog;
+    std::function<bool(QWidget*, CDynaDatabase*, const QString&, OpenLogChoice&)> m_fnOpenLogDialog =
+        RunOpenLogDialog;
+    // Runs the Connect dialog: true with an open connection taken over into the
+    // app (tests replace it to connect straight to their database).
+    std::function<bool(CKelvaneApp&)> m_fnConnectDialog;
+    // Starts the database manager (Yes to the repair question).
+    std::function<void()> m_fnStartDatabaseManager;
+    // Called once the main frame exists, before Connect runs.
+    std::function<void(CMainFrame*)> m_fnMainFrameCreated;
+    // The first-run wizard (runs modally).
+    std::function<void()> m_fnFirstRunWizard;
+
+    // Takes over an open connection and its identity, as a successful Connect dialog does.
+    // `owned` hands the connection to the application (deleted at disconnection).
+    void AttachConnection(CDynaDatabase* db, bool owned, const QString& dataSource, const QString& userId,
+                          const QString& password, const QString& dialect);
+
+    // ---- commands -------------------------------------------------------
+    void OnConnect();
+    void OnDisconnect();
+    void OnFileNew();
+    void OnFileOpen();
+    void OnAppAbout();
+    // Replaces the main frame's menu: 2 (not connected), 4 (connected), 9 (starting).
+    void SetFrameMenu(int menuId);
+
+private:
+    void AfterConnect();
+    kv::Document* OpenLogDocument();
+
+    CDynaDatabase* m_pDatabase = nullptr;
+    std::unique_ptr<CDynaDatabase> m_ownedDatabase;
+    std::unique_ptr<CDBDictionary> m_pDictionary;
+    std::unique_ptr<CProjectSet> m_pCurrentProject;
+    CMainFrame* m_pMainFrame = nullptr;
+    std::unique_ptr<class CShellDocHost> m_docHost;
+};
+
+// The application object (null outside the program and app tests).
+CKelvaneApp* theApp();

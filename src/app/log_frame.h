@@ -1,0 +1,153 @@
+#pragma once
+// The child frame of an open log: one track pane per displayed track, side by
+// side (vertical log) or stacked (horizontal log), then a narrow filler pane;
+// it scrolls the depth window and shifts the panes across the tracks, and
+// draws the cursor's depth line and read-out box over them.
+#include "platform/docview.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+
+class CExtSplitterWnd;
+class CKelvaneDoc;
+class CLogLayerSet;
+class CLogTrackSet;
+class CSplitFrame;
+
+// Commands of the log frame.
+enum : int {
+    ID_LOG_CONFIGURATION_BUILDER = 6032,
+    ID_LOG_CONFIGURATION = 6060,
+    ID_CURVE_MAINTENANCE = 10241,
+};
+
+// Scroll codes, as the scroll handlers take them.
+enum : int {
+    SB_LINEUP = 0,
+    SB_LINELEFT = 0,
+    SB_LINEDOWN = 1,
+    SB_LINERIGHT = 1,
+    SB_PAGEUP = 2,
+    SB_PAGELEFT = 2,
+    SB_PAGEDOWN = 3,
+    SB_PAGERIGHT = 3,
+    SB_THUMBPOSITION = 4,
+    SB_THUMBTRACK = 5,
+    SB_TOP = 6,
+    SB_LEFT = 6,
+    SB_BOTTOM = 7,
+    SB_RIGHT = 7,
+    SB_ENDSCROLL = 8,
+};
+
+// What a track pane is made from. `track` is positioned on the pane's track
+// and null for a filler pane.
+struct TrackPaneInfo {
+    CSplitFrame* frame = nullptr;
+    CKelvaneDoc* document = nullptr;
+    CLogTrackSet* track = nullptr;
+    CLogLayerSet* layers = nullptr;
+    int index = 0;              // pane index along the track axis
+    double inchesBefore = 0;    // sum of WIDTH of the tracks before it
+    int gapPixelsBefore = 0;    // splitter gaps before it
+    QString lastTrackId;        // ID of the last displayed track
+    bool vertical = true;
+    int widthPixels = 0;        // size along the track axis
+};
+
+// What the frame asks of a track pane beyond being a view. The log view's pane implements it.
+class ITrackPane {
+public:
+    virtual ~ITrackPane() = default;
+    // Ends an in-place annotation edit before the log scrolls.
+    virtual void EndAnnotationEdit() {}
+    // A depth scroll, passed on to the pane's active layer.
+    virtual void OnVScroll(int /*code*/, int /*pos*/) {}
+};
+
+// Makes the view of one pane under `parent`, attached to the document; null
+// fails the splitter. The log view installs its own at start-up.
+using TrackPaneFactory = std::function<kv::View*(QWidget* parent, const TrackPaneInfo& info)>;
+
+class CSplitFrame : public kv::SplitChildFrame {
+public:
+    explicit CSplitFrame(QWidget* parent = nullptr);
+    ~CSplitFrame() override;
+
+    // Installs the pane factory for every later frame and returns the previous
+    // one; an empty factory goes back to plain panes that draw their track frame.
+    static TrackPaneFactory SetTrackPaneFactory(TrackPaneFactory factory);
+
+    bool onCreateClient(const kv::CreateContext& context) override;
+    void onActivate(bool active) override;
+
+    // A new splitter for the current configuration, or null.
+    CExtSplitterWnd* CreateTrackSplitter();
+    // Replaces the splitter after the configuration changed.
+    void RebuildSplitter();
+    CExtSplitterWnd* GetSplitter() const { return m_pSplitter; }
+    CKelvaneDoc* GetDocument() const { return m_pDoc; }
+
+    // Scrolling: across the tracks (horizontal bar of a vertical log) and in depth.
+    void OnTrackScroll(int code, int pos);
+    void OnDepthScroll(int code, int pos);
+    // A wheel turn: negative delta scrolls down.
+    void OnMouseWheelDelta(int delta);
+    void onScroll(Qt::Orientation orientation, int action, int position) override;
+
+    // Hooks for annotations drawn over the whole log (nothing here).
+    virtual void DrawLinkMarkers(kv::DC& /*dc*/) {}
+    virtual void DrawFrameAnnotations(kv::DC& /*dc*/) {}
+    virtual void EraseRubberBand(unsigned /*flags*/) {}
+    virtual void TrackRubberBand(unsigned /*flags*/, int /*x*/, int /*y*/) {}
+    virtual void DrawTracker(kv::DC& /*dc*/) {}
+    virtual bool OnPaneSetCursor(QWidget* /*window*/, int /*hitTest*/, int /*message*/) { return false; }
+    virtual void OnFrameCancel() {}
+    virtual int TrackIndexAt(double /*inches*/) { return -1; }
+    // Mouse messages forwarded by the panes, in frame client coordinates.
+    virtual void OnFrameMouseMove(unsigned flags, int x, int y);
+    virtual void OnFrameLButtonDown(unsigned /*flags*/, int /*x*/, int /*y*/) {}
+    virtual void OnFrameRButtonDown(unsigned /*flags*/, int /*x*/, int /*y*/) {}
+    virtual void OnFrameLButtonUp(unsigned /*flags*/, int /*x*/, int /*y*/) {}
+
+    int m_nActiveTrack = 0;
+    int m_nTotalTrackPixels = 0;
+    int m_nScrollUnit = 24;
+    int m_nScrollPos = 0;
+    QString m_strLastText1;
+    QString m_strLastText2;
+    QPoint m_ptLast;
+
+    // Commands 6032, 6060, 10241.
+    void OnLogConfigurationBuilder();
+    void OnLogConfiguration();
+    void OnCurveMaintenance();
+
+    // Lays out the scroll ranges and panes for the current size.
+    void RecalcScroll();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void EraseReadout();
+    kv::View* MakePane(QWidget* parent, const TrackPaneInfo& info);
+    int CrossClientSize() const;
+
+    CExtSplitterWnd* m_pSplitter = nullptr;
+    CKelvaneDoc* m_pDoc = nullptr;
+    QFont m_fontReadout;
+    QRect m_readoutRect;
+    QRect m_lineRect;
+    bool m_bBuilding = false;
+};
+
+// The name the log view uses for the frame.
+using CLogFrame = CSplitFrame;
