@@ -132,11 +132,11 @@ protected:
                QString::number(row.m_nId);
     }
     bool SameStoredRow(const Row& cached, const Row& row) const override { return cached.m_nId == row.m_nId; }
-    // The write may have given the new row its ID.
+    // The write may have given the new row its ID (the old row's stays; it
+    // may be gone from the cache by now).
     void AfterCommitCopies(Row* oldRow, Row* newRow, Row* oldCopy, Row* newCopy) override {
         (void)oldRow;
-        if (oldCopy && oldRow)
-            oldCopy->m_nId = oldRow->m_nId;
+        (void)oldCopy;
         if (newCopy && newRow)
             newCopy->m_nId = newRow->m_nId;
     }

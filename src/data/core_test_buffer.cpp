@@ -192,6 +192,7 @@ bool CCoreTestTableBuffer::WriteRows(CWellSet&, char status, CCoreTestTableData*
                                      CCoreTestTableData* newRow) {
     CDynaDatabase* db = GetDatabase();
     const QString type = SetType(newRow ? *newRow : *oldRow);
+    m_strWrittenType = type;
     if (oldRow)
         oldRow->m_strTestType = type;
     if (newRow)
@@ -216,13 +217,13 @@ bool CCoreTestTableBuffer::WriteRows(CWellSet&, char status, CCoreTestTableData*
     return true;
 }
 
-void CCoreTestTableBuffer::AfterCommitCopies(CCoreTestTableData*, CCoreTestTableData* newRow,
-                                             CCoreTestTableData* oldCopy, CCoreTestTableData* newCopy) {
-    const QString type = newRow ? newRow->m_strTestType : oldCopy ? SetType(*oldCopy) : m_strTestType;
+// The rows themselves may be gone by now (a cache read again): the type comes from the write.
+void CCoreTestTableBuffer::AfterCommitCopies(CCoreTestTableData*, CCoreTestTableData*, CCoreTestTableData* oldCopy,
+                                             CCoreTestTableData* newCopy) {
     if (oldCopy)
-        oldCopy->m_strTestType = type;
+        oldCopy->m_strTestType = m_strWrittenType;
     if (newCopy)
-        newCopy->m_strTestType = type;
+        newCopy->m_strTestType = m_strWrittenType;
 }
 
 bool CCoreTestTableBuffer::RemoveCachedRow(CCoreTestTableData* row) {

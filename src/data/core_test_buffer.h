@@ -130,4 +130,6 @@ private:
     }
     bool InSet(const CCoreTestData& test, const QString& type) const;
     int CachedIndexOf(const CCoreTestTableData& row) const;
+
+    QString m_strWrittenType; // the set the last write replaced
 };

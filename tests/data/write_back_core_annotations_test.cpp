@@ -414,6 +414,23 @@ TEST_F(CoreTests, FillOverAnIntervalSetIsUndoneToThePreviousSet) {
     EXPECT_TRUE(ui->boxes.empty());
 }
 
+TEST_F(CoreTests, AFillIntoAnEmptyCacheLeavesOneRowWithEveryTestOfTheWell) {
+    CCoreTestTableBuffer table(&tdb.db());
+    table.m_strUWI = QStringLiteral("W-1");
+    table.m_strTestType = QStringLiteral("Perm'Air");
+    table.SetOwnerDocument(&doc);
+    CCoreTestTableData* fill = new CCoreTestTableData();
+    fill->m_strUWI = QStringLiteral("W-1");
+    fill->m_cStatus = 'a';
+    fill->m_tests.push_back(MakeCoreTest(1, 300, "Perm'Air", "n", "DS"));
+    ASSERT_TRUE(table.CommitChange(nullptr, fill, &error, QStringLiteral("Fill Core Test Interval [DS]")));
+    ASSERT_EQ(table.GetCount(), 1);
+    EXPECT_EQ(table.RowAt(0)->m_tests.size(), 3u); // the fill, the point test and the other type
+    ASSERT_TRUE(doc.stack.Undo(&error)) << error.toStdString();
+    EXPECT_EQ(Count("1 = 1"), "2.000000");
+    EXPECT_EQ(table.RowAt(0)->m_tests.size(), 2u);
+}
+
 // ---- Annotations ------------------------------------------------------------------
 
 struct RtfAnnotations : Fixture {
