@@ -1,5 +1,7 @@
 #include "data/curve_write_back.h"
 
+#include "data/filter_terms.h"
+
 KV_IMPLEMENT_ROW(CMultiArrayData)
 
 void CMultiArrayData::Clear() {
@@ -17,8 +19,7 @@ void CMultiArrayData::Clear() {
 namespace {
 
 QString KeysFilter(const QString& uwi, const QString& groupId) {
-    return CExtRecordset::SqlTextTerm("UWI", uwi) + QStringLiteral(" AND ") +
-           CExtRecordset::SqlTextTerm("GROUP_ID", groupId);
+    return CExtRecordset::SqlTextTerm("UWI", uwi) + AndTextTerm("GROUP_ID", groupId);
 }
 
 bool IsEmpty(CExtRecordset& rs) { return rs.IsBOF() && rs.IsEOF(); }
@@ -86,7 +87,7 @@ CBufferDataObject* CMultiArrayBuffer::CreateRowFromRecordset(char) {
 }
 
 QString CMultiArrayBuffer::StoredRowFilter(const CMultiArrayData& row) const {
-    return GroupFilter() + QStringLiteral(" AND ") + CExtRecordset::SqlTextTerm("CURVE_ID", row.m_strCurveId);
+    return GroupFilter() + AndTextTerm("CURVE_ID", row.m_strCurveId);
 }
 
 void CMultiArrayBuffer::FillColumns(CMultiArraySet& rs, CMultiArrayData& row, bool adding) {

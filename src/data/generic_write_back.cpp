@@ -1,19 +1,13 @@
 #include "data/generic_write_back.h"
 
+#include "data/filter_terms.h"
+
 KV_IMPLEMENT_ROW(CGenericGroupData)
 KV_IMPLEMENT_ROW(CFillTypeData)
 
 namespace {
 
 const QString kFacies = QStringLiteral("Facies");
-
-QString And(const char* column, const QString& text) {
-    return QStringLiteral(" AND ") + CExtRecordset::SqlTextTerm(column, text);
-}
-
-QString AndNumber(const char* column, const CNumberText& number) {
-    return QStringLiteral(" AND ") + CExtRecordset::SqlNumberTerm(column, number);
-}
 
 double Top(const CGenericData& r) { return r.m_strTopDepth.GetValue(0.0); }
 double BaseOf(const CGenericData& r) { return r.m_strBaseDepth.GetValue(0.0); }
@@ -61,7 +55,7 @@ void CGenericBuffer::BuildFilter(char) {
     else
         f += QStringLiteral("  AND ((Right([FILL_ID],5)='   []'))");
     if (!m_strGroupId.isEmpty())
-        f += And("GROUP_ID", m_strGroupId);
+        f += AndTextTerm("GROUP_ID", m_strGroupId);
     m_pSet->m_filter = f;
 }
 
@@ -95,9 +89,9 @@ CBufferDataObject* CGenericBuffer::CreateRowFromRecordset(char) {
 
 // The stored twin is found with the FILL_ID as it was written.
 QString CGenericBuffer::StoredRowFilter(const CGenericData& row) const {
-    return CExtRecordset::SqlTextTerm("UWI", row.m_strUWI) + And("GROUP_ID", row.m_strGroupId) +
-           And("FILL_ID", StoredGenericFillId(row.m_strFillId, row.m_strSystemInfo)) +
-           AndNumber("TOP_DEPTH", row.m_strTopDepth) + AndNumber("BASE_DEPTH", row.m_strBaseDepth);
+    return CExtRecordset::SqlTextTerm("UWI", row.m_strUWI) + AndTextTerm("GROUP_ID", row.m_strGroupId) +
+           AndTextTerm("FILL_ID", StoredGenericFillId(row.m_strFillId, row.m_strSystemInfo)) +
+           AndNumberTerm("TOP_DEPTH", row.m_strTopDepth) + AndNumberTerm("BASE_DEPTH", row.m_strBaseDepth);
 }
 
 // The row takes the FILL_ID as stored, so the cached row is the one a reload reads.

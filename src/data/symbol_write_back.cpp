@@ -1,19 +1,12 @@
 #include "data/symbol_write_back.h"
 
+#include "data/filter_terms.h"
 #include "platform/sql_text.h"
 
 KV_IMPLEMENT_ROW(CGeoPermeabilityData)
 KV_IMPLEMENT_ROW(COilStainData)
 
 namespace {
-
-QString And(const char* column, const QString& text) {
-    return QStringLiteral(" AND ") + CExtRecordset::SqlTextTerm(column, text);
-}
-
-QString AndNumber(const char* column, const CNumberText& number) {
-    return QStringLiteral(" AND ") + CExtRecordset::SqlNumberTerm(column, number);
-}
 
 // A depth text as its value written again with the field's decimals.
 void NormaliseDepth(CNumberText& depth) {
@@ -126,9 +119,9 @@ CBufferDataObject* CNBRSymbolBuffer::CreateRowFromRecordset(char) {
 // The table has no group column: a symbol is found by its well, name,
 // position, category and depths.
 QString CNBRSymbolBuffer::StoredRowFilter(const CNBRSymbolData& row) const {
-    return CExtRecordset::SqlTextTerm("UWI", row.m_strUWI) + And("SHORT_FORM", row.m_strShortForm) +
-           AndNumber("POS_X", row.m_strPosX) + And("CATEGORY", row.m_strCategory) +
-           AndNumber("TOP_DEPTH", row.m_strTopDepth) + AndNumber("BASE_DEPTH", row.m_strBaseDepth);
+    return CExtRecordset::SqlTextTerm("UWI", row.m_strUWI) + AndTextTerm("SHORT_FORM", row.m_strShortForm) +
+           AndNumberTerm("POS_X", row.m_strPosX) + AndTextTerm("CATEGORY", row.m_strCategory) +
+           AndNumberTerm("TOP_DEPTH", row.m_strTopDepth) + AndNumberTerm("BASE_DEPTH", row.m_strBaseDepth);
 }
 
 void CNBRSymbolBuffer::FillColumns(CNBRSymbolSet& rs, CNBRSymbolData& row, bool adding) {
@@ -184,7 +177,7 @@ CGeoPermeabilityData::CGeoPermeabilityData() {
 }
 
 void CGeoPermeabilityBuffer::BuildFilter(char mode) {
-    const QString keys = CExtRecordset::SqlTextTerm("UWI", m_strUWI) + And("GROUP_ID", m_strGroupId);
+    const QString keys = CExtRecordset::SqlTextTerm("UWI", m_strUWI) + AndTextTerm("GROUP_ID", m_strGroupId);
     const QString top = FormatLoadDepth(m_dLoadedTop);
     if (mode == 'a') {
         m_pSet->m_filter = keys;
@@ -219,8 +212,8 @@ CBufferDataObject* CGeoPermeabilityBuffer::CreateRowFromRecordset(char) {
 }
 
 QString CGeoPermeabilityBuffer::StoredRowFilter(const CGeoPermeabilityData& row) const {
-    return CExtRecordset::SqlTextTerm("UWI", m_strUWI) + And("GROUP_ID", m_strGroupId) +
-           AndNumber("TOP_DEPTH", row.m_strTopDepth) + AndNumber("BASE_DEPTH", row.m_strBaseDepth);
+    return CExtRecordset::SqlTextTerm("UWI", m_strUWI) + AndTextTerm("GROUP_ID", m_strGroupId) +
+           AndNumberTerm("TOP_DEPTH", row.m_strTopDepth) + AndNumberTerm("BASE_DEPTH", row.m_strBaseDepth);
 }
 
 // The buffer's well and group go with every written row, so the buffer's

@@ -12,7 +12,7 @@ using CurvesSymbolsKinds = ::testing::Types<kvtest::NBRSymbolKind, kvtest::Gener
                                             kvtest::GeoPermeabilityKind, kvtest::MultiArrayKind>;
 INSTANTIATE_TYPED_TEST_SUITE_P(CurvesSymbols, WriteBackConformance, CurvesSymbolsKinds);
 
-using kvtest::NumText;
+using kvtest::Num;
 
 QStringList Column(kvtest::TestDatabase& tdb, const QString& sql) {
     QStringList out;
@@ -175,11 +175,11 @@ protected:
         r->m_strUWI = QStringLiteral("W-1");
         r->m_strGroupId = QString::fromLatin1(group);
         r->m_strFillId = QString::fromLatin1(fill);
-        r->m_strTopDepth = NumText(top, 2);
-        r->m_strBaseDepth = NumText(base, 2);
+        r->m_strTopDepth = Num(top, 2);
+        r->m_strBaseDepth = Num(base, 2);
         r->m_strSystemInfo = QString::fromLatin1(systemInfo);
         r->m_strDisplayFill = QStringLiteral("y");
-        r->m_strNumData1 = NumText("0", 2);
+        r->m_strNumData1 = Num("0", 2);
         return r;
     }
     void Add(CGenericData* r) {
@@ -260,7 +260,7 @@ TEST_F(GenericTest, LoadsTheIntervalsOfItsKindAndGroupInEveryMode) {
 
 TEST_F(GenericTest, LookupsWithinTheGroup) {
     buffer->LoadWindow(0, 100, true, true); // an empty load leaves no row array
-    EXPECT_EQ(buffer->FindFaciesRowAt(NumText("11", 2)), -2);
+    EXPECT_EQ(buffer->FindFaciesRowAt(Num("11", 2)), -2);
     Add(Interval("GRP1", "Sand", "10", "12"));
     Add(Interval("GRP1", "Silt", "12.5", "14"));
     Add(Interval("GRP2", "Clay", "11", "13"));
@@ -276,14 +276,14 @@ TEST_F(GenericTest, LookupsWithinTheGroup) {
     const Case cases[] = {{"12", "<=", -1}, {"10", ">=", 0}, {"11", "<=", 0}, {"10", "<", -1}, {"11", ">", 1},
                           {"12.5", "=", 1}, {"11", "~", -1}};
     for (const Case& c : cases)
-        EXPECT_EQ(buffer->FindIntervalInGroup(NumText(c.depth, 2), QString::fromLatin1(c.op)), c.index)
+        EXPECT_EQ(buffer->FindIntervalInGroup(Num(c.depth, 2), QString::fromLatin1(c.op)), c.index)
             << c.depth << c.op;
-    EXPECT_EQ(buffer->FindInsertIndexInGroup(NumText("13", 2)), 1);
-    EXPECT_EQ(buffer->FindInsertIndexInGroup(NumText("9", 2)), -1);
-    EXPECT_EQ(buffer->FindRow(QStringLiteral("GRP1"), QStringLiteral("Silt   []"), NumText("12.5", 2),
-                              NumText("14", 2)),
+    EXPECT_EQ(buffer->FindInsertIndexInGroup(Num("13", 2)), 1);
+    EXPECT_EQ(buffer->FindInsertIndexInGroup(Num("9", 2)), -1);
+    EXPECT_EQ(buffer->FindRow(QStringLiteral("GRP1"), QStringLiteral("Silt   []"), Num("12.5", 2),
+                              Num("14", 2)),
               1);
-    EXPECT_EQ(buffer->FindFaciesRowAt(NumText("11", 2)), -1);
+    EXPECT_EQ(buffer->FindFaciesRowAt(Num("11", 2)), -1);
 }
 
 TEST_F(GenericTest, SetFromDataCopiesEveryColumn) {
@@ -344,8 +344,8 @@ protected:
 // The buffer's group goes with a new row, so a reload finds it again.
 TEST_F(GeoPermeabilityTest, NewRowsCarryTheGroupAndStayAfterAReload) {
     auto* row = new CGeoPermeabilityData();
-    row->m_strTopDepth = NumText("40", 2);
-    row->m_strBaseDepth = NumText("45", 2);
+    row->m_strTopDepth = Num("40", 2);
+    row->m_strBaseDepth = Num("45", 2);
     row->m_strPermeabilityType = QStringLiteral("good");
     row->m_cStatus = 'a';
     QString error;
@@ -476,7 +476,7 @@ TEST_F(MultiArrayTest, AColourChangeRewritesTheGroupOnceAndKeepsTheOrder) {
     before->m_cStatus = 'u';
     auto* after = (new CMultiArrayData())->CopyFrom(*before);
     after->m_strCurveId = QStringLiteral("RHOB");
-    after->m_strFromRgb = NumText("65280", 0);
+    after->m_strFromRgb = Num("65280", 0);
     QString error;
     ASSERT_TRUE(b.CommitChange(before.get(), after, nullptr, QString()));
     EXPECT_EQ(Curves(b), QStringList({"gr", "NPHI", "RHOB"}));

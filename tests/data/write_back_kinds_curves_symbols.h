@@ -4,18 +4,11 @@
 #include "data/curve_write_back.h"
 #include "data/generic_write_back.h"
 #include "data/symbol_write_back.h"
-#include "support/test_database.h"
+#include "data/write_back_kinds.h"
 
 #include <QStringList>
 
 namespace kvtest {
-
-inline CNumberText NumText(const char* text, int decimals) {
-    CNumberText n;
-    n.SetDecimals(decimals);
-    n.SetText(QString::fromLatin1(text));
-    return n;
-}
 
 struct NBRSymbolKind {
     using Buffer = CNBRSymbolBuffer;
@@ -34,13 +27,13 @@ struct NBRSymbolKind {
     static Row* Make(int v) {
         auto* r = new Row();
         r->m_strUWI = QStringLiteral("W-1");
-        r->m_strTopDepth = NumText(v == 1 ? "100" : "105.5", 2);
-        r->m_strBaseDepth = NumText(v == 1 ? "101" : "107.25", 2);
-        r->m_strPosX = NumText(v == 1 ? "0.25" : "0.5", 2);
+        r->m_strTopDepth = Num(v == 1 ? "100" : "105.5", 2);
+        r->m_strBaseDepth = Num(v == 1 ? "101" : "107.25", 2);
+        r->m_strPosX = Num(v == 1 ? "0.25" : "0.5", 2);
         r->m_strCategory = v == 1 ? QStringLiteral("xbed") : QStringLiteral("bio");
         r->m_strLongForm = v == 1 ? QStringLiteral("Cross bed") : QStringLiteral("O'Burrow");
         r->m_strShortForm = v == 1 ? QStringLiteral("xb") : QStringLiteral("bu'r");
-        r->m_strAbundance = NumText(v == 1 ? "2" : "3", 0);
+        r->m_strAbundance = Num(v == 1 ? "2" : "3", 0);
         r->m_strIsGeneric = QStringLiteral("n");
         return r;
     }
@@ -72,8 +65,8 @@ struct GenericKind {
         r->m_strUWI = QStringLiteral("W-1");
         r->m_strGroupId = QStringLiteral("GRP1");
         r->m_strFillId = v == 1 ? QStringLiteral("Sand") : QStringLiteral("O'Shale   []");
-        r->m_strTopDepth = NumText(v == 1 ? "12.5" : "20", 2);
-        r->m_strBaseDepth = NumText(v == 1 ? "15" : "22.75", 2);
+        r->m_strTopDepth = Num(v == 1 ? "12.5" : "20", 2);
+        r->m_strBaseDepth = Num(v == 1 ? "15" : "22.75", 2);
         r->m_strTextVertAlignment = QStringLiteral("center");
         r->m_strTextHorzAlignment = v == 1 ? QStringLiteral("left") : QStringLiteral("right");
         r->m_strTextOrientation = QStringLiteral("h");
@@ -82,7 +75,7 @@ struct GenericKind {
         r->m_strDisplayLongForm = QStringLiteral("n");
         r->m_strDisplayTextOpaque = QStringLiteral("y");
         r->m_strSystemInfo = QStringLiteral("user");
-        r->m_strNumData1 = NumText(v == 1 ? "1.5" : "7", 2);
+        r->m_strNumData1 = Num(v == 1 ? "1.5" : "7", 2);
         r->m_strTextData1 = v == 1 ? QStringLiteral("first") : QStringLiteral("second");
         return r;
     }
@@ -122,8 +115,8 @@ struct GeoPermeabilityKind {
         auto* r = new Row();
         r->m_strUWI = QStringLiteral("W-1");
         r->m_strGroupId = QStringLiteral("0");
-        r->m_strTopDepth = NumText(v == 1 ? "300" : "310.5", 2);
-        r->m_strBaseDepth = NumText(v == 1 ? "305" : "320", 2);
+        r->m_strTopDepth = Num(v == 1 ? "300" : "310.5", 2);
+        r->m_strBaseDepth = Num(v == 1 ? "305" : "320", 2);
         r->m_strPermeabilityType = v == 1 ? QStringLiteral("good") : QStringLiteral("O'tight");
         return r;
     }
@@ -167,12 +160,12 @@ struct MultiArrayKind {
         r->m_strUWI = QStringLiteral("W-1");
         r->m_strGroupId = QStringLiteral("M'A1");
         r->m_strCurveId = v == 1 ? QStringLiteral("GR") : QStringLiteral("RHOB");
-        r->m_strSeq = NumText(v == 1 ? "1" : "2", 0);
-        r->m_strRightScale = NumText(v == 1 ? "150" : "2.95", 5);
-        r->m_strLeftScale = NumText(v == 1 ? "0" : "1.95", 5);
-        r->m_strFromRgb = NumText(v == 1 ? "255" : "65280", 0);
-        r->m_strToRgb = NumText(v == 1 ? "16711680" : "0", 0);
-        r->m_strMidRgb = NumText(v == 1 ? "0" : "255", 0);
+        r->m_strSeq = Num(v == 1 ? "1" : "2", 0);
+        r->m_strRightScale = Num(v == 1 ? "150" : "2.95", 5);
+        r->m_strLeftScale = Num(v == 1 ? "0" : "1.95", 5);
+        r->m_strFromRgb = Num(v == 1 ? "255" : "65280", 0);
+        r->m_strToRgb = Num(v == 1 ? "16711680" : "0", 0);
+        r->m_strMidRgb = Num(v == 1 ? "0" : "255", 0);
         return r;
     }
     static QStringList Cells(const Row& r) {
