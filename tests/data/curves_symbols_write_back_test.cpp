@@ -10,7 +10,7 @@ namespace {
 
 using CurvesSymbolsKinds = ::testing::Types<kvtest::NBRSymbolKind, kvtest::GenericKind,
                                             kvtest::GeoPermeabilityKind, kvtest::MultiArrayKind>;
-INSTANTIATE_TYPED_TEST_SUITE_P(CurvesSymbols, WriteBackConformance, CurvesSymbolsKinds);
+INSTANTIATE_TYPED_TEST_SUITE_P(WriteBackCurvesSymbols, WriteBackConformance, CurvesSymbolsKinds);
 
 using kvtest::Num;
 

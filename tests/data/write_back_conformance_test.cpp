@@ -9,6 +9,6 @@ namespace {
 using Kinds = ::testing::Types<kvtest::PercentKind, kvtest::PctLithologyKind, kvtest::DetLithologyKind,
                                kvtest::DetAccessoryKind, kvtest::CasingKind, kvtest::VisualRangeKind,
                                kvtest::SegmentKind, kvtest::RidoStarkKind, kvtest::RidoStarkTableKind>;
-INSTANTIATE_TYPED_TEST_SUITE_P(Core, WriteBackConformance, Kinds);
+INSTANTIATE_TYPED_TEST_SUITE_P(WriteBackCore, WriteBackConformance, Kinds);
 
 } // namespace
