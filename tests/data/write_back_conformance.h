@@ -1,17 +1,26 @@
 #pragma once
-// The chain every writing kind runs: add, update, delete, three undos and
-// three redos, with the database and the cache compared after every step; and
-// a database error in the middle of a write changes nothing. A test file
-// instantiates it for its kinds (see write_back_kinds.h for what a kind gives):
-//   INSTANTIATE_TYPED_TEST_SUITE_P(Mine, WriteBackConformance, MyKinds);
-#include "data/write_back_kinds.h"
+// The conformance suite of the writing kinds: add, update, delete, three
+// undos and three redos, with the database and the cache compared after
+// every step; a database error in the middle of a write changes nothing;
+// a row that is no longer stored fails and reloads. A test file
+// instantiates it for its list of kinds (see write_back_kinds.h for what a
+// kind supplies).
 #include "support/recording_ui.h"
+#include "support/test_database.h"
 #include "support/test_doc.h"
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
+#include <algorithm>
 #include <memory>
 #include <vector>
+
+namespace kvtest {
+QString NormalisedCell(const QString& text);
+QStringList NormalisedRow(const QStringList& cells);
+} // namespace kvtest
 
 namespace {
 
@@ -105,7 +114,6 @@ protected:
 };
 
 TYPED_TEST_SUITE_P(WriteBackConformance);
-
 
 // Add 1, update 1 to 2, delete 2; a kind that cannot update adds 2 and deletes 1.
 TYPED_TEST_P(WriteBackConformance, ChangesUndoAndRedo) {
