@@ -66,7 +66,7 @@ int CLithIntervalBuffer::AddIntervalIfFree(CLithIntervalData* before, CLithInter
     const double Nt = after->m_dTopDepth, Nb = after->m_dBaseDepth;
     const int i = FindByDepth(Nb, QStringLiteral("<"), 1);
     if (i >= 0) {
-        const CLithIntervalData* bed = m_rows[size_t(i)];
+        const CLithIntervalData* bed = GetAt(i);
         if (DoubleGreaterEqual(bed->m_dTopDepth, Nt) && Nb > bed->m_dTopDepth) {
             m_nOverlapKind = 2;
             return 1;
@@ -175,12 +175,8 @@ int CLithIntervalBuffer::AddBed(CLithIntervalData*, CLithIntervalData* after, QS
         CLithIntervalData* ca = copyOf(a, a->m_cStatus);
         if (registered)
             m_bNewUndoGroup = false;
-        if (RegisterUndo(QStringLiteral("Add Rock"), cb, ca, m_bNewUndoGroup)) {
+        if (RegisterUndo(QStringLiteral("Add Rock"), cb, ca, m_bNewUndoGroup))
             registered = true;
-        } else {
-            delete cb;
-            delete ca;
-        }
     };
     if (upper) {
         std::unique_ptr<CLithIntervalData> keepU(copyOf(U, 'u')), keepUpper(copyOf(upper.get(), 'u'));
@@ -256,12 +252,8 @@ int CLithIntervalBuffer::ResizeBed(CLithIntervalData* before, CLithIntervalData*
         CLithIntervalData* ca = copyOf(a, 'u');
         if (registered)
             m_bNewUndoGroup = false;
-        if (RegisterUndo(QStringLiteral("Resize Interval(s)"), cb, ca, m_bNewUndoGroup)) {
+        if (RegisterUndo(QStringLiteral("Resize Interval(s)"), cb, ca, m_bNewUndoGroup))
             registered = true;
-        } else {
-            delete cb;
-            delete ca;
-        }
     };
     if (upper) {
         std::unique_ptr<CLithIntervalData> kb(copyOf(U, 'u')), ka(copyOf(upper.get(), 'u'));
@@ -484,7 +476,11 @@ static bool replay(CLithIntervalBuffer& buf, const CLithIntervalData* removeStat
     return true;
 }
 
-bool CLithIntervalBuffer::UndoChange(CLithIntervalData* before, CLithIntervalData* after, QString* error) {
+bool CLithIntervalBuffer::UndoChange(CBufferDataObject* oldCopy, CBufferDataObject* newCopy, QString* error,
+                                     bool* refresh, bool) {
+    (void)refresh;
+    const auto* before = static_cast<const CLithIntervalData*>(oldCopy);
+    const auto* after = static_cast<const CLithIntervalData*>(newCopy);
     const char s = after ? after->m_cStatus : before ? before->m_cStatus : ' ';
     const bool was = m_bReplaying;
     m_bReplaying = true;
@@ -494,7 +490,11 @@ bool CLithIntervalBuffer::UndoChange(CLithIntervalData* before, CLithIntervalDat
     return ok;
 }
 
-bool CLithIntervalBuffer::RedoChange(CLithIntervalData* before, CLithIntervalData* after, QString* error) {
+bool CLithIntervalBuffer::RedoChange(CBufferDataObject* oldCopy, CBufferDataObject* newCopy, QString* error,
+                                     bool* refresh, bool) {
+    (void)refresh;
+    const auto* before = static_cast<const CLithIntervalData*>(oldCopy);
+    const auto* after = static_cast<const CLithIntervalData*>(newCopy);
     const char s = after ? after->m_cStatus : before ? before->m_cStatus : ' ';
     const bool was = m_bReplaying;
     m_bReplaying = true;

@@ -27,6 +27,10 @@ LithTableLayout layoutOf() {
 
 } // namespace
 
+KV_IMPLEMENT_ROW(CLithIntervalData)
+
+CBufferDataObject* CLithIntervalData::Clone() const { return (new CLithIntervalData)->CopyFrom(this); }
+
 const LithTableLayout& LithLayout(LithTable t) {
     static const std::vector<LithTableLayout> layouts = [] {
         std::vector<LithTableLayout> v;

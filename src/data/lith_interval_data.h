@@ -3,8 +3,9 @@
 // and every sub-row of those components. Sub-rows keep their columns as the
 // texts of their table's columns, in the table's column order; the columns the
 // code reasons about have accessors by name.
-#include "data/annotation_rows.h"
 #include "common/number_text.h"
+#include "data/annotation_rows.h"
+#include "data/buffer_data.h"
 
 #include <QString>
 #include <QStringList>
@@ -63,6 +64,9 @@ struct LithSubRow {
     char m_cStatus = ' ';
 
     explicit LithSubRow(LithTable kind = LithTable::RockColor);
+    // A row whose column texts the caller fills (in the layout's order).
+    struct NoValues {};
+    LithSubRow(LithTable kind, NoValues) : m_kind(kind) {}
     QString& col(const char* column);
     QString col(const char* column) const;
     double num(const char* column, double def = 0.0) const;
@@ -133,7 +137,8 @@ struct LithComponent {
 // The interbed description of a bed is CLithInterbedData (one row of
 // KV_LITH_INTERBEDS), shared with the interbed buffer.
 
-class CLithIntervalData {
+class CLithIntervalData : public CBufferDataObject {
+    KV_DECLARE_ROW(CLithIntervalData)
 public:
     double m_dTopDepth = 0.0;
     double m_dBaseDepth = 0.0;
@@ -143,12 +148,13 @@ public:
     QString m_strSampleQual;
     QString m_strNoDataDesc;
     QString m_strSampleId;
-    char m_cStatus = ' ';
     std::vector<LithComponent> m_Components;
     CLithInterbedData m_Interbed;
 
     // Deep copy; components are appended after any already held.
     CLithIntervalData* CopyFrom(const CLithIntervalData* source);
+    CLithIntervalData* CopyFrom(const CLithIntervalData& source) { return CopyFrom(&source); }
+    CBufferDataObject* Clone() const override;
     // The interval, its components and their sub-table rows (not symbols or fills).
     void SetStatus(char status);
     void SetComponentsStatus(char status);

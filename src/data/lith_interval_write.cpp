@@ -3,6 +3,7 @@
 #include "common/dyna_database.h"
 #include "common/message_box.h"
 #include "common/number_text.h"
+#include "data/doc_services.h"
 #include "data/lith_interval_buffer.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
@@ -100,23 +101,21 @@ bool CLithIntervalBuffer::CommitChange(CLithIntervalData* before, CLithIntervalD
         a->m_cStatus = status;
     }
     if (!noUndo && ok) {
-        if (RegisterUndo(label, b.get(), a.get(), m_bNewUndoGroup)) {
-            (void)b.release();
-            (void)a.release();
-        }
+        RegisterUndo(label, b.release(), a.release(), m_bNewUndoGroup);
         m_bNewUndoGroup = true;
     }
     return ok;
 }
 
+bool CLithIntervalBuffer::CommitRowChange(CBufferDataObject* oldRow, CBufferDataObject* newRow, QString* error,
+                                          const QString& undoLabel, bool noUndo) {
+    return CommitChange(static_cast<CLithIntervalData*>(oldRow), static_cast<CLithIntervalData*>(newRow), error,
+                        undoLabel, noUndo);
+}
+
 bool CLithIntervalBuffer::CommitChangeOrDiscard(CLithIntervalData* before, CLithIntervalData* after,
                                                 const QString& label, int, bool newGroup) {
-    if (!RegisterUndo(label, before, after, newGroup)) {
-        delete before;
-        delete after;
-        return false;
-    }
-    return true;
+    return RegisterUndo(label, before, after, newGroup);
 }
 
 bool CLithIntervalBuffer::ApplyChange(CLithIntervalData* before, CLithIntervalData* after, QString* error) {
@@ -135,8 +134,11 @@ bool CLithIntervalBuffer::ApplyChange(CLithIntervalData* before, CLithIntervalDa
                 *error = QStringLiteral("Unsupported add sequence.");
             return false;
         }
-        if (!m_undo || !m_undo->RefreshData(-1))
+        // Several beds changed: the owner document (else the active one) reads its buffers again.
+        IKelvaneDoc* doc = GetUndoDocument();
+        if (!doc)
             return false;
+        doc->RefreshData(-1);
         return b == 0;
     }
     case 'd':
@@ -162,14 +164,15 @@ bool CLithIntervalBuffer::ApplyChange(CLithIntervalData* before, CLithIntervalDa
 
 bool CLithIntervalBuffer::WriteChange(CLithIntervalData* before, CLithIntervalData* after, QString* error,
                                       bool resizeExisting) {
-    if (!m_db)
+    CDynaDatabase* const database = db();
+    if (!database)
         return false;
     const char status = statusOf(before, after);
     if ((status == 'd' || status == 'u') && !before)
         return false;
     if (status != 'd' && !after)
         return false;
-    m_db->BeginTrans();
+    db()->BeginTrans();
     ++m_transactionDepth;
     bool ok = true;
     bool notFound = false;
@@ -192,17 +195,17 @@ bool CLithIntervalBuffer::WriteChange(CLithIntervalData* before, CLithIntervalDa
                                "THIN_BED_IND", "SAMPLE_QUAL", "NO_DATA_DESC", "SAMPLE_ID"};
         m_intervalMoved = false;
         if (status == 'a') {
-            insertRow(m_db, tbl, cols, fields(after));
+            insertRow(db(), tbl, cols, fields(after));
         } else if (status == 'd') {
             // The schema's cascades take the bed's components and their rows along.
-            if (m_db->execute(QStringLiteral("DELETE FROM KV_LITH_INTERVAL WHERE ") + where, keyParams) < 1)
+            if (db()->execute(QStringLiteral("DELETE FROM KV_LITH_INTERVAL WHERE ") + where, keyParams) < 1)
                 throw NotFound{};
-            m_db->execute(QStringLiteral("DELETE FROM KV_LITH_INTERBEDS WHERE UWI = ? AND ID = ? AND "
+            db()->execute(QStringLiteral("DELETE FROM KV_LITH_INTERBEDS WHERE UWI = ? AND ID = ? AND "
                                          "TOP_DEPTH = ? AND BASE_DEPTH = ?"),
                           keyParams);
         } else if (status == 'u') {
             // Moving the interval's depths carries its components and their rows along.
-            if (updateRow(m_db, tbl, cols, fields(after), where, keyParams) < 1)
+            if (updateRow(db(), tbl, cols, fields(after), where, keyParams) < 1)
                 throw NotFound{};
             m_intervalMoved = r2(before->m_dTopDepth) != r2(after->m_dTopDepth) ||
                               r2(before->m_dBaseDepth) != r2(after->m_dBaseDepth);
@@ -225,13 +228,13 @@ bool CLithIntervalBuffer::WriteChange(CLithIntervalData* before, CLithIntervalDa
         dbError(e.text(), error);
     }
     if (ok)
-        m_db->CommitTrans();
+        db()->CommitTrans();
     else
-        m_db->Rollback();
+        db()->Rollback();
     --m_transactionDepth;
     flushMessages();
     if (notFound)
-        Reload();
+        reloadHeld();
     return ok;
 }
 
@@ -274,11 +277,11 @@ bool CLithIntervalBuffer::WriteComponents(CLithIntervalData* before, CLithInterv
                     c.m_strBaseBeddingContact.clear();
                     const QString w = keyWhere(c.m_strTopDepth.GetValue(0), c.m_strBaseDepth.GetValue(0),
                                                c.m_strMajorRockType, c.m_strBeddingType, p);
-                    m_db->execute(QStringLiteral("UPDATE KV_LITH_MAJOR_ROCK_TYPE SET BASE_BEDDING_CONTACT = NULL WHERE ") + w, p);
+                    db()->execute(QStringLiteral("UPDATE KV_LITH_MAJOR_ROCK_TYPE SET BASE_BEDDING_CONTACT = NULL WHERE ") + w, p);
                 }
                 break;
             case 'a':
-                insertRow(m_db, tbl, kComponentCols, values(c, true));
+                insertRow(db(), tbl, kComponentCols, values(c, true));
                 c.m_cStatus = ' ';
                 break;
             case 'u':
@@ -293,9 +296,9 @@ bool CLithIntervalBuffer::WriteComponents(CLithIntervalData* before, CLithInterv
                 const bool remove = c.m_cStatus == 'd' || (c.m_cStatus == 'r' && c.m_strMajorRockType.isEmpty());
                 if (remove) {
                     // The cascades remove the component's sub-table rows with it.
-                    rows = m_db->execute(QStringLiteral("DELETE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE ") + w, p);
+                    rows = db()->execute(QStringLiteral("DELETE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE ") + w, p);
                 } else {
-                    rows = updateRow(m_db, tbl, resizeExisting ? colsNoContacts : kComponentCols,
+                    rows = updateRow(db(), tbl, resizeExisting ? colsNoContacts : kComponentCols,
                                      values(c, !resizeExisting), w, p);
                 }
                 if (rows < 1)
@@ -344,8 +347,8 @@ bool CLithIntervalBuffer::WriteSubTable(LithTable t, CLithIntervalData* before, 
         const QString del = QStringLiteral("DELETE FROM %1 WHERE UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?")
                                 .arg(l.table);
         if (before)
-            m_db->execute(del, {m_strUWI, m_strLithLogId, r2(before->m_dTopDepth), r2(before->m_dBaseDepth)});
-        m_db->execute(del, {m_strUWI, m_strLithLogId, r2(after->m_dTopDepth), r2(after->m_dBaseDepth)});
+            db()->execute(del, {m_strUWI, m_strLithLogId, r2(before->m_dTopDepth), r2(before->m_dBaseDepth)});
+        db()->execute(del, {m_strUWI, m_strLithLogId, r2(after->m_dTopDepth), r2(after->m_dBaseDepth)});
         for (LithComponent& c : after->m_Components) {
             for (auto* list : c.lists(t)) {
                 for (size_t i = list->size(); i-- > 0;)
@@ -376,7 +379,7 @@ bool CLithIntervalBuffer::WriteSubTable(LithTable t, CLithIntervalData* before, 
                         else
                             v << textParam(r.m_values[size_t(k)]);
                     }
-                    insertRow(m_db, l.table, l.columns, v);
+                    insertRow(db(), l.table, l.columns, v);
                     r.m_cStatus = ' ';
                 }
             }
@@ -419,7 +422,7 @@ bool CLithIntervalBuffer::WriteGenericCategories(CLithIntervalData* before, CLit
         if (before) {
             // NULL SYSTEM_INFO belongs to the lithology fills: otherwise such rows
             // would match neither test and be inserted again at every change.
-            m_db->execute(QStringLiteral("DELETE FROM KV_GENERIC_CATEGORY WHERE UWI = ? AND TOP_DEPTH >= ? AND "
+            db()->execute(QStringLiteral("DELETE FROM KV_GENERIC_CATEGORY WHERE UWI = ? AND TOP_DEPTH >= ? AND "
                                          "BASE_DEPTH <= ? AND NOT ((Right([FILL_ID],5)= '   []'))") +
                               (facies ? QStringLiteral(" AND SYSTEM_INFO = 'Facies'")
                                       : QStringLiteral(" AND (SYSTEM_INFO IS NULL OR SYSTEM_INFO <> 'Facies')")),
@@ -444,7 +447,7 @@ bool CLithIntervalBuffer::WriteGenericCategories(CLithIntervalData* before, CLit
                             else
                                 v << textParam(f.m_values[size_t(k)]);
                         }
-                        insertRow(m_db, l.table, l.columns, v);
+                        insertRow(db(), l.table, l.columns, v);
                     }
                     ++i;
                 }
@@ -468,11 +471,11 @@ bool CLithIntervalBuffer::WriteInterbed(CLithIntervalData* before, CLithInterval
         // The row follows its bed: nothing stays behind under the old depths.
         if (before && (r2(before->m_dTopDepth) != r2(after->m_dTopDepth) ||
                        r2(before->m_dBaseDepth) != r2(after->m_dBaseDepth)))
-            m_db->execute(QStringLiteral("DELETE FROM KV_LITH_INTERBEDS WHERE ") + where,
+            db()->execute(QStringLiteral("DELETE FROM KV_LITH_INTERBEDS WHERE ") + where,
                           {m_strUWI, m_strLithLogId, r2(before->m_dTopDepth), r2(before->m_dBaseDepth)});
         const CLithInterbedData& ib = after->m_Interbed;
         if (ib.m_strId.isEmpty()) {
-            m_db->execute(QStringLiteral("DELETE FROM KV_LITH_INTERBEDS WHERE ") + where, key);
+            db()->execute(QStringLiteral("DELETE FROM KV_LITH_INTERBEDS WHERE ") + where, key);
             return true;
         }
         const QVariantList v{m_strUWI,
@@ -489,8 +492,8 @@ bool CLithIntervalBuffer::WriteInterbed(CLithIntervalData* before, CLithInterval
                              textParam(ib.m_strSecCarbTexFrom),
                              textParam(ib.m_strSecCarbTexTo),
                              textParam(ib.m_strInclined)};
-        if (updateRow(m_db, QStringLiteral("KV_LITH_INTERBEDS"), cols, v, where, key) < 1)
-            insertRow(m_db, QStringLiteral("KV_LITH_INTERBEDS"), cols, v);
+        if (updateRow(db(), QStringLiteral("KV_LITH_INTERBEDS"), cols, v, where, key) < 1)
+            insertRow(db(), QStringLiteral("KV_LITH_INTERBEDS"), cols, v);
     } catch (const kv::DbError& e) {
         dbError(e.text(), error);
         return false;

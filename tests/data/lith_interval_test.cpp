@@ -8,6 +8,7 @@
 #include "schema/lithology_sets.h"
 #include "support/recording_ui.h"
 #include "support/test_database.h"
+#include "support/test_doc.h"
 
 #include <gtest/gtest.h>
 
@@ -20,64 +21,43 @@
 namespace {
 
 // ---------------------------------------------------------------------------
-// A small undo stack: groups of actions undone and redone together.
+// Undo and redo by group over the test document's stack: an action that
+// opened a group is undone last and redone first, as the application does.
 
-class TestUndo final : public LithUndoSink {
-public:
-    struct Action {
-        QString label;
-        CLithIntervalBuffer* buffer = nullptr;
-        std::unique_ptr<CLithIntervalData> before, after;
-        bool newGroup = true;
-    };
-    std::vector<Action> done, undone;
+bool undoGroup(kvtest::TestUndoStack& stack, QString* error = nullptr) {
+    if (stack.undo.empty())
+        return false;
+    bool ok = true;
+    while (!stack.undo.empty()) {
+        const bool opened = stack.undo.back().newGroup;
+        QString e;
+        ok = stack.Undo(&e) && ok;
+        if (error && !e.isEmpty())
+            *error = e;
+        if (opened)
+            break;
+    }
+    return ok;
+}
 
-    bool AddAction(int, const QString& label, CLithIntervalBuffer* buffer, CLithIntervalData* before,
-                   CLithIntervalData* after, bool newGroup) override {
-        done.push_back({label, buffer, std::unique_ptr<CLithIntervalData>(before),
-                        std::unique_ptr<CLithIntervalData>(after), newGroup});
-        undone.clear();
-        return true;
+bool redoGroup(kvtest::TestUndoStack& stack, QString* error = nullptr) {
+    if (stack.redo.empty())
+        return false;
+    bool ok = true;
+    bool first = true;
+    while (!stack.redo.empty() && (first || !stack.redo.back().newGroup)) {
+        first = false;
+        QString e;
+        ok = stack.Redo(&e) && ok;
+        if (error && !e.isEmpty())
+            *error = e;
     }
-    bool undo(QString* error = nullptr) {
-        if (done.empty())
-            return false;
-        bool ok = true;
-        while (!done.empty()) {
-            Action a = std::move(done.back());
-            done.pop_back();
-            const bool group = a.newGroup;
-            QString e;
-            ok = a.buffer->UndoChange(a.before.get(), a.after.get(), &e) && ok;
-            if (error && !e.isEmpty())
-                *error = e;
-            undone.push_back(std::move(a));
-            if (group)
-                break;
-        }
-        return ok;
-    }
-    bool redo(QString* error = nullptr) {
-        if (undone.empty())
-            return false;
-        bool ok = true;
-        bool first = true;
-        while (!undone.empty() && (first || !undone.back().newGroup)) {
-            first = false;
-            Action a = std::move(undone.back());
-            undone.pop_back();
-            QString e;
-            ok = a.buffer->RedoChange(a.before.get(), a.after.get(), &e) && ok;
-            if (error && !e.isEmpty())
-                *error = e;
-            done.push_back(std::move(a));
-        }
-        return ok;
-    }
-    int groups() const {
-        return int(std::count_if(done.begin(), done.end(), [](const Action& a) { return a.newGroup; }));
-    }
-};
+    return ok;
+}
+
+int groupCount(const kvtest::TestUndoStack& stack) {
+    return int(std::count_if(stack.undo.begin(), stack.undo.end(), [](const kvtest::UndoAction& a) { return a.newGroup; }));
+}
 
 // ---------------------------------------------------------------------------
 // Database fixture
@@ -89,7 +69,8 @@ class LithDb : public ::testing::Test {
 protected:
     kvtest::TestDatabase tdb;
     kvtest::ScopedUi ui;
-    TestUndo undo;
+    kvtest::TestDoc doc;
+    kvtest::TestUndoStack& undo = doc.stack;
     CLithIntervalBuffer buf{&tdb.db()};
 
     void SetUp() override {
@@ -121,7 +102,8 @@ protected:
         tdb.createTable(f);
         buf.m_strUWI = kUwi;
         buf.m_strLithLogId = kLog;
-        buf.SetUndoSink(&undo);
+        doc.uwi = kUwi;
+        buf.SetOwnerDocument(&doc);
     }
 
     void exec(const QString& sql, const QVariantList& p = {}) { tdb->execute(sql, p); }
@@ -407,7 +389,7 @@ TEST_F(LithDb, LoadSkipsOverlapsAndReadsBedsReachingIntoTheWindow) {
     bed(120, 130); // touches
     buf.Load(0, 500);
     EXPECT_EQ(beds(), "100-110 120-130");
-    EXPECT_FALSE(buf.m_strLoadMessage.isEmpty());
+    EXPECT_FALSE(buf.m_strOverlapMessage.isEmpty());
 
     bed(950, 1005);
     fullComponent(950, 1005, "ls", 100);
@@ -551,8 +533,8 @@ TEST_F(LithDb, BedRuleScenarios) {
         exec("DELETE FROM KV_LITH_INTERVAL");
         exec("DELETE FROM KV_LITH_INTERBEDS");
         exec("DELETE FROM KV_GENERIC_CATEGORY");
-        undo.done.clear();
-        undo.undone.clear();
+        undo.undo.clear();
+        undo.redo.clear();
         ui->boxes.clear();
         ui->answers.clear();
         for (auto [t, b] : s.beds) {
@@ -575,24 +557,24 @@ TEST_F(LithDb, BedRuleScenarios) {
             EXPECT_EQ(ui->boxes[0].text, QString(s.question));
             EXPECT_EQ(ui->boxes[0].style & kv::mb::ButtonMask, kv::mb::YesNo);
         }
-        EXPECT_EQ(int(undo.done.size()), s.groupActions);
+        EXPECT_EQ(int(undo.undo.size()), s.groupActions);
         if (!ok) {
             EXPECT_EQ(dump(), initial);
             continue;
         }
-        EXPECT_EQ(undo.groups(), 1);
+        EXPECT_EQ(groupCount(undo), 1);
         // Every bed keeps one row of each detail kind under its own depths.
         EXPECT_EQ(count("KV_LITH_ROCK_COLOR", "NOT (TOP_DEPTH = SUB_TOP_DEPTH OR SUB_TOP_DEPTH > TOP_DEPTH)"), 0);
         const int nBeds = count("KV_LITH_INTERVAL");
         EXPECT_EQ(count("KV_LITH_MAJOR_ROCK_TYPE"), nBeds);
         const QStringList changed = dump();
-        ASSERT_TRUE(undo.undo());
+        ASSERT_TRUE(undoGroup(undo));
         EXPECT_EQ(dump(), initial);
         buf.Load(0, 1000);
         EXPECT_EQ(dump(), initial);
-        ASSERT_TRUE(undo.redo());
+        ASSERT_TRUE(redoGroup(undo));
         EXPECT_EQ(dump(), changed);
-        ASSERT_TRUE(undo.undo());
+        ASSERT_TRUE(undoGroup(undo));
         EXPECT_EQ(dump(), initial);
     }
 }
@@ -612,7 +594,7 @@ TEST_F(LithDb, SubRowsFollowAResize) {
     EXPECT_EQ(count("KV_LITH_INTERBEDS", "BASE_DEPTH = 110"), 0);
     EXPECT_EQ(count("KV_LITH_INTERBEDS", "BASE_DEPTH = 115"), 1);
     // Shrinking away from a sub-row drops it.
-    ASSERT_TRUE(undo.undo());
+    ASSERT_TRUE(undoGroup(undo));
     buf.Load(0, 500);
     ASSERT_TRUE(resize(0, 100, 104));
     EXPECT_EQ(count("KV_LITH_ROCK_COLOR", "COLOR = 'blue'"), 0);
@@ -671,7 +653,7 @@ TEST_F(LithDb, UpdateOfAMissingRowFails) {
     EXPECT_FALSE(buf.CommitChange(buf.GetAt(0), after, &error, "Edit", false));
     delete after;
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_TRUE(undo.done.empty());
+    EXPECT_TRUE(undo.undo.empty());
     EXPECT_EQ(buf.GetCount(), -1); // read again: the bed is gone
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_TRUE(ui->boxes[0].style & kv::mb::IconError);
@@ -681,7 +663,7 @@ TEST_F(LithDb, UnknownStatusInUndo) {
     CLithIntervalData r;
     r.m_cStatus = 'x';
     QString error;
-    EXPECT_FALSE(buf.UndoChange(nullptr, &r, &error));
+    EXPECT_FALSE(buf.UndoChange(nullptr, &r, &error, nullptr, false));
     EXPECT_EQ(error, "Unknown m_cStatus: [x]");
 }
 
@@ -767,13 +749,13 @@ TEST_F(LithDb, RandomEditsKeepBedsApartAndUndoToTheStart) {
     const QStringList changed = dump();
     int groups = 0;
     QString error;
-    while (!undo.done.empty()) {
-        ASSERT_TRUE(undo.undo(&error)) << error.toStdString();
+    while (!undo.undo.empty()) {
+        ASSERT_TRUE(undoGroup(undo, &error)) << error.toStdString();
         ++groups;
     }
     EXPECT_GT(groups, 5);
     EXPECT_EQ(dump(), initial);
-    while (!undo.undone.empty())
-        ASSERT_TRUE(undo.redo(&error)) << error.toStdString();
+    while (!undo.redo.empty())
+        ASSERT_TRUE(redoGroup(undo, &error)) << error.toStdString();
     EXPECT_EQ(dump(), changed);
 }
