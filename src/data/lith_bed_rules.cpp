@@ -6,6 +6,7 @@
 #include "platform/interaction.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -26,6 +27,34 @@ CLithIntervalData* copyOf(const CLithIntervalData* src, char status) {
     c->CopyFrom(src);
     c->m_cStatus = status;
     return c;
+}
+
+// The two copies of one neighbour's change, kept until the writes are over.
+struct UndoCopies {
+    std::unique_ptr<CLithIntervalData> before, after;
+};
+
+UndoCopies copies(const CLithIntervalData* before, const CLithIntervalData* after, char status) {
+    UndoCopies c;
+    if (before)
+        c.before.reset(copyOf(before, status));
+    c.after.reset(copyOf(after, status));
+    return c;
+}
+
+// Records the neighbours' actions as one new undo group, which the bed's own
+// action (recorded by CommitChange next) joins.
+void registerGroup(CLithIntervalBuffer& buf, const QString& label, std::vector<UndoCopies>& actions) {
+    buf.m_bNewUndoGroup = true;
+    bool registered = false;
+    for (UndoCopies& a : actions) {
+        if (registered)
+            buf.m_bNewUndoGroup = false;
+        if (buf.RegisterUndo(label, a.before.release(), a.after.release(), buf.m_bNewUndoGroup))
+            registered = true;
+    }
+    if (registered)
+        buf.m_bNewUndoGroup = false;
 }
 
 bool sameDepths(const CLithIntervalData* before, double top, double base) {
@@ -168,35 +197,26 @@ int CLithIntervalBuffer::AddBed(CLithIntervalData*, CLithIntervalData* after, QS
     }
     setComponentDepths(after);
 
-    m_bNewUndoGroup = true;
-    bool registered = false;
-    auto reg = [&](const CLithIntervalData* b, const CLithIntervalData* a) {
-        CLithIntervalData* cb = b ? copyOf(b, 'u') : nullptr;
-        CLithIntervalData* ca = copyOf(a, a->m_cStatus);
-        if (registered)
-            m_bNewUndoGroup = false;
-        if (RegisterUndo(QStringLiteral("Add Rock"), cb, ca, m_bNewUndoGroup))
-            registered = true;
-    };
+    // The beds of one add are written together: a failure leaves the table,
+    // the cache and the undo stack as they were.
+    std::vector<UndoCopies> actions;
+    const bool own = beginWrite();
+    bool ok = true;
     if (upper) {
-        std::unique_ptr<CLithIntervalData> keepU(copyOf(U, 'u')), keepUpper(copyOf(upper.get(), 'u'));
-        if (!WriteChange(U, upper.get(), error, true))
-            return -1;
-        reg(keepU.get(), keepUpper.get());
+        actions.push_back(copies(U, upper.get(), 'u'));
+        ok = WriteChange(U, upper.get(), error, true);
     }
-    if (split) {
-        std::unique_ptr<CLithIntervalData> keep(copyOf(split.get(), 'a'));
-        if (!WriteChange(nullptr, split.get(), error, false))
-            return -1;
-        reg(nullptr, keep.get());
+    if (ok && split) {
+        actions.push_back(copies(nullptr, split.get(), 'a'));
+        ok = WriteChange(nullptr, split.get(), error, false);
     }
-    if (lower) {
-        std::unique_ptr<CLithIntervalData> keepL(copyOf(L, 'u')), keepLower(copyOf(lower.get(), 'u'));
-        if (!WriteChange(L, lower.get(), error, false))
-            return -1;
-        reg(keepL.get(), keepLower.get());
+    if (ok && lower) {
+        actions.push_back(copies(L, lower.get(), 'u'));
+        ok = WriteChange(L, lower.get(), error, false);
     }
-    if (!WriteChange(nullptr, after, error, false))
+    if (ok)
+        ok = WriteChange(nullptr, after, error, false);
+    if (!endWrite(own, ok, error))
         return -1;
     if (upper)
         RemoveCachedInterval(U, error);
@@ -206,8 +226,7 @@ int CLithIntervalBuffer::AddBed(CLithIntervalData*, CLithIntervalData* after, QS
     InsertCachedInterval(after, error);
     InsertCachedInterval(split.release(), error);
     InsertCachedInterval(lower.release(), error);
-    if (registered)
-        m_bNewUndoGroup = false;
+    registerGroup(*this, QStringLiteral("Add Rock"), actions);
     return 0;
 }
 
@@ -245,38 +264,28 @@ int CLithIntervalBuffer::ResizeBed(CLithIntervalData* before, CLithIntervalData*
         setComponentDepths(lower.get());
     }
     setComponentDepths(after);
-    m_bNewUndoGroup = true;
-    bool registered = false;
-    auto reg = [&](const CLithIntervalData* b, const CLithIntervalData* a) {
-        CLithIntervalData* cb = copyOf(b, 'u');
-        CLithIntervalData* ca = copyOf(a, 'u');
-        if (registered)
-            m_bNewUndoGroup = false;
-        if (RegisterUndo(QStringLiteral("Resize Interval(s)"), cb, ca, m_bNewUndoGroup))
-            registered = true;
-    };
+    std::vector<UndoCopies> actions;
+    const bool own = beginWrite();
+    bool ok = true;
     if (upper) {
-        std::unique_ptr<CLithIntervalData> kb(copyOf(U, 'u')), ka(copyOf(upper.get(), 'u'));
-        if (!WriteChange(U, upper.get(), error, false))
-            return -1;
-        reg(kb.get(), ka.get());
+        actions.push_back(copies(U, upper.get(), 'u'));
+        ok = WriteChange(U, upper.get(), error, false);
     }
-    if (lower) {
-        std::unique_ptr<CLithIntervalData> kb(copyOf(L, 'u')), ka(copyOf(lower.get(), 'u'));
-        if (!WriteChange(L, lower.get(), error, false))
-            return -1;
-        reg(kb.get(), ka.get());
+    if (ok && lower) {
+        actions.push_back(copies(L, lower.get(), 'u'));
+        ok = WriteChange(L, lower.get(), error, false);
     }
-    if (!WriteChange(before, after, error, false))
+    if (ok)
+        ok = WriteChange(before, after, error, false);
+    if (!endWrite(own, ok, error))
         return -1;
-    if (registered)
-        m_bNewUndoGroup = false;
     RemoveCachedInterval(U, error);
     RemoveCachedInterval(before, error);
     RemoveCachedInterval(L, error);
     InsertCachedInterval(upper.release(), error);
     InsertCachedInterval(after, error);
     InsertCachedInterval(lower.release(), error);
+    registerGroup(*this, QStringLiteral("Resize Interval(s)"), actions);
     return 0;
 }
 

@@ -110,6 +110,12 @@ private:
     bool fitSymbolList(const CLithIntervalData* before, double top, double base, LithSubRow& row, double value);
     void dbError(const QString& text, QString* error);
     void flushMessages();
+    // One write transaction: beginWrite starts it unless one is open already
+    // (a bed rule writing several beds), and answers whether it did; endWrite
+    // commits or rolls back the one it started, shows the collected messages
+    // once the outermost write is over, and returns ok (false when the commit failed).
+    bool beginWrite();
+    bool endWrite(bool own, bool ok, QString* error);
     // Re-reads the whole held extent (after a write found its row gone).
     void reloadHeld();
     CDynaDatabase* db() const { return GetDatabase(); }
@@ -118,4 +124,5 @@ private:
     QStringList m_pendingMessages; // shown after the transaction ends
     int m_transactionDepth = 0;
     bool m_intervalMoved = false; // the interval row took new depths in the open transaction
+    bool m_reloadAfterWrite = false; // a write found its row gone: read again when the writes are over
 };

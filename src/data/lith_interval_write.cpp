@@ -164,18 +164,15 @@ bool CLithIntervalBuffer::ApplyChange(CLithIntervalData* before, CLithIntervalDa
 
 bool CLithIntervalBuffer::WriteChange(CLithIntervalData* before, CLithIntervalData* after, QString* error,
                                       bool resizeExisting) {
-    CDynaDatabase* const database = db();
-    if (!database)
+    if (!db())
         return false;
     const char status = statusOf(before, after);
     if ((status == 'd' || status == 'u') && !before)
         return false;
     if (status != 'd' && !after)
         return false;
-    db()->BeginTrans();
-    ++m_transactionDepth;
+    const bool own = beginWrite();
     bool ok = true;
-    bool notFound = false;
     try {
         QVariantList keyParams;
         const QString tbl = QStringLiteral("KV_LITH_INTERVAL");
@@ -218,7 +215,7 @@ bool CLithIntervalBuffer::WriteChange(CLithIntervalData* before, CLithIntervalDa
         }
     } catch (const NotFound&) {
         ok = false;
-        notFound = true;
+        m_reloadAfterWrite = true;
         dbError(QString::fromLatin1(
                     "The lithology interval was not found as stored: it may have been changed by another user. "
                     "The lithology is read again."),
@@ -227,14 +224,38 @@ bool CLithIntervalBuffer::WriteChange(CLithIntervalData* before, CLithIntervalDa
         ok = false;
         dbError(e.text(), error);
     }
-    if (ok)
-        db()->CommitTrans();
-    else
-        db()->Rollback();
-    --m_transactionDepth;
-    flushMessages();
-    if (notFound)
-        reloadHeld();
+    return endWrite(own, ok, error);
+}
+
+bool CLithIntervalBuffer::beginWrite() {
+    ++m_transactionDepth;
+    return db()->BeginTrans(); // false inside the transaction of a bed rule (or without transactions)
+}
+
+bool CLithIntervalBuffer::endWrite(bool own, bool ok, QString* error) {
+    if (own) {
+        try {
+            if (ok)
+                db()->CommitTrans();
+        } catch (const kv::DbError& e) {
+            ok = false;
+            dbError(e.text(), error);
+        }
+        if (!ok) {
+            try {
+                db()->Rollback();
+            } catch (const kv::DbError&) {
+                // The first error is the one reported.
+            }
+        }
+    }
+    if (--m_transactionDepth == 0) {
+        flushMessages();
+        if (m_reloadAfterWrite) {
+            m_reloadAfterWrite = false;
+            reloadHeld();
+        }
+    }
     return ok;
 }
 

@@ -759,3 +759,209 @@ TEST_F(LithDb, RandomEditsKeepBedsApartAndUndoToTheStart) {
         ASSERT_TRUE(redoGroup(undo, &error)) << error.toStdString();
     EXPECT_EQ(dump(), changed);
 }
+
+// ---------------------------------------------------------------------------
+// Messages after the transaction, single-bed reload, failures inside a bed
+// rule, and undo actions of changes the caller wrote itself.
+
+namespace {
+
+// Records, for every box, whether a write transaction was open when it was shown.
+class TransactionWatchUi final : public kv::Interaction {
+public:
+    TransactionWatchUi(kvtest::RecordingUi& inner, CDynaDatabase& db) : inner_(inner), db_(db) {}
+    std::vector<bool> inTransaction;
+    int messageBox(const QString& text, const QString& caption, unsigned style) override {
+        inTransaction.push_back(db_.inTransaction());
+        return inner_.messageBox(text, caption, style);
+    }
+    void statusText(const QString& text) override { inner_.statusText(text); }
+    QString openFileName(const QString& a, const QString& b, const QString& c) override {
+        return inner_.openFileName(a, b, c);
+    }
+    QString saveFileName(const QString& a, const QString& b, const QString& c) override {
+        return inner_.saveFileName(a, b, c);
+    }
+    QString folderName(const QString& a, const QString& b) override { return inner_.folderName(a, b); }
+
+private:
+    kvtest::RecordingUi& inner_;
+    CDynaDatabase& db_;
+};
+
+// Makes inserts of KV_LITH_INTERVAL rows with the given top fail inside the database.
+void FailIntervalInsertsAt(kvtest::TestDatabase& tdb, double top) {
+    const QString depth = FormatFixed(top, 2);
+    if (tdb.isPostgres()) {
+        tdb->execute("CREATE OR REPLACE FUNCTION kv_fail_interval() RETURNS trigger AS $$ BEGIN IF NEW.top_depth = " +
+                     depth + " THEN RAISE EXCEPTION 'forced failure'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+        tdb->execute("CREATE TRIGGER kv_fail_interval BEFORE INSERT ON KV_LITH_INTERVAL FOR EACH ROW "
+                     "EXECUTE FUNCTION kv_fail_interval()");
+    } else {
+        tdb->execute("CREATE TRIGGER kv_fail_interval BEFORE INSERT ON KV_LITH_INTERVAL WHEN NEW.TOP_DEPTH = " +
+                     depth + " BEGIN SELECT RAISE(ABORT, 'forced failure'); END");
+    }
+}
+
+int errorBoxes(const kvtest::RecordingUi& ui) {
+    return int(std::count_if(ui.boxes.begin(), ui.boxes.end(),
+                             [](const kvtest::ShownBox& b) { return (b.style & kv::mb::IconError) != 0; }));
+}
+
+} // namespace
+
+TEST_F(LithDb, TooManySymbolsIsShownAfterTheWriteTransaction) {
+    bed(100, 110);
+    comp(100, 110, "ls", "whole bed", 100);
+    // 120 symbols stored in short form fit the column; written again with two
+    // decimals they would not fit in a list.
+    QString code, range;
+    for (int i = 0; i < 120; ++i) {
+        code += QString(code.isEmpty() ? "" : " ") + "12|3";
+        range += QString(range.isEmpty() ? "" : " ") + "101,102";
+    }
+    exec("INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, BEDDING_TYPE, "
+         "CATEGORY, PCT_DISTRIBUTION, DISPLAY_X, DISPLAY_Y) VALUES (?, ?, 100, 110, 'ls', 'whole bed', 'cra', 10, ?, ?)",
+         {kUwi, kLog, code, range});
+    buf.Load(0, 500);
+    ASSERT_EQ(buf.GetAt(0)->m_Components.at(0).m_CategoryTypes[5].at(0).m_Items.size(), 120u);
+
+    auto* watch = new TransactionWatchUi(*ui, tdb.db());
+    auto previous = kv::setInteraction(std::unique_ptr<kv::Interaction>(watch));
+    QString error;
+    const bool ok = resize(0, 100, 112, &error);
+    std::vector<bool> shownInTransaction = watch->inTransaction;
+    kv::setInteraction(std::move(previous));
+
+    EXPECT_TRUE(ok) << error.toStdString();
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, "Too many symbols.");
+    EXPECT_TRUE(ui->boxes[0].style & kv::mb::IconError);
+    ASSERT_EQ(shownInTransaction.size(), 1u);
+    EXPECT_FALSE(shownInTransaction[0]);
+    // The list that did not fit keeps its stored texts: no symbol is lost.
+    EXPECT_EQ(count("KV_LITH_CATEGORY_TYPE", "BASE_DEPTH = 112"), 1);
+    EXPECT_EQ(tdb->selectTexts("SELECT DISPLAY_X FROM KV_LITH_CATEGORY_TYPE").at(0).at(0), code);
+}
+
+TEST_F(LithDb, ReloadIntervalReadsOneBedAgain) {
+    CLithIntervalBuffer empty(&tdb.db());
+    empty.m_strUWI = kUwi;
+    empty.m_strLithLogId = kLog;
+    empty.Load(0, 500); // nothing stored: no row array
+    EXPECT_FALSE(empty.ReloadInterval(100, 110, 1));
+
+    bed(100, 110);
+    comp(100, 110, "sh", "whole bed", 100);
+    bed(110, 120);
+    comp(110, 120, "ls", "whole bed", 100);
+    bed(120, 130);
+    buf.Load(0, 500);
+    ASSERT_EQ(buf.GetCount(), 3);
+    CLithIntervalData* first = buf.GetAt(0);
+    CLithIntervalData* last = buf.GetAt(2);
+    // Another user changes the middle bed and removes the last one.
+    exec("UPDATE KV_LITH_INTERVAL SET STRUCTURE_TYPE = 'x' WHERE TOP_DEPTH = 110");
+    colour(110, 120, "ls", "whole bed", 110, 115, "blue");
+    interbed(110, 120);
+    exec("DELETE FROM KV_LITH_INTERVAL WHERE TOP_DEPTH = 120");
+
+    EXPECT_TRUE(buf.ReloadInterval(110, 120, 1));
+    ASSERT_EQ(buf.GetCount(), 3);
+    EXPECT_EQ(buf.GetAt(0), first); // the other beds stay as they were
+    EXPECT_EQ(buf.GetAt(2), last);
+    const CLithIntervalData* mid = buf.GetAt(1);
+    EXPECT_EQ(mid->m_dTopDepth, 110);
+    EXPECT_EQ(mid->m_strStructureType, "x");
+    ASSERT_EQ(mid->m_Components.size(), 1u);
+    ASSERT_EQ(mid->m_Components[0].m_RockColors.size(), 1u);
+    EXPECT_EQ(mid->m_Components[0].m_RockColors[0].col("COLOR"), "blue");
+    EXPECT_EQ(mid->m_Interbed.m_strMainLithology, "ss");
+
+    EXPECT_TRUE(buf.ReloadInterval(120, 130, 1));
+    EXPECT_EQ(beds(), "100-110 110-120");
+    EXPECT_TRUE(ui->boxes.empty());
+}
+
+TEST_F(LithDb, FailureInsideAddBedChangesNothing) {
+    for (auto [t, b] : {std::pair{100.0, 110.0}, std::pair{110.0, 120.0}}) {
+        bed(t, b);
+        fullComponent(t, b, "ls", 100);
+        interbed(t, b);
+        fill(t, b, "G1", "Lith");
+    }
+    buf.Load(0, 1000);
+    const QStringList initial = dump();
+    CLithIntervalData* upper = buf.GetAt(0);
+    CLithIntervalData* lower = buf.GetAt(1);
+    // The new bed is written last, after both neighbours were shortened.
+    FailIntervalInsertsAt(tdb, 105);
+    ui->answers.push_back(kv::IdYes);
+    QString error;
+    EXPECT_FALSE(add(105, 115, &error));
+    EXPECT_TRUE(error.contains("forced failure")) << error.toStdString();
+    EXPECT_EQ(errorBoxes(*ui), 1);
+    EXPECT_EQ(dump(), initial);
+    EXPECT_EQ(beds(), "100-110 110-120");
+    EXPECT_EQ(buf.GetAt(0), upper);
+    EXPECT_EQ(buf.GetAt(1), lower);
+    EXPECT_TRUE(undo.undo.empty());
+    EXPECT_FALSE(tdb.db().inTransaction());
+    // The next change starts a group of its own.
+    ui->answers.push_back(kv::IdYes);
+    ASSERT_TRUE(add(120, 130));
+    ASSERT_EQ(undo.undo.size(), 1u);
+    EXPECT_TRUE(undo.undo[0].newGroup);
+}
+
+TEST_F(LithDb, CommitChangeOrDiscardRecordsAWriteDoneByTheCaller) {
+    bed(100, 110);
+    comp(100, 110, "sh", "whole bed", 100);
+    buf.Load(0, 500);
+    // A builder writes a rounding sub-interval itself, then registers the change.
+    auto* before = new CLithIntervalData;
+    before->CopyFrom(buf.GetAt(0));
+    before->m_cStatus = 'u';
+    exec("INSERT INTO KV_LITH_CATEGORY_SUBINTERVAL_2 (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
+         "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, CATEGORY, SEQ_NO) VALUES (?, ?, 100, 110, 'sh', 'whole bed', "
+         "100, 105, 'rnd', 1)",
+         {kUwi, kLog});
+    ASSERT_TRUE(buf.ReloadInterval(100, 110, 1));
+    auto* after = new CLithIntervalData;
+    after->CopyFrom(buf.GetAt(0));
+    after->m_cStatus = 'u';
+    const QStringList written = dump();
+
+    kvtest::TestDoc active;
+    kvtest::ScopedActiveDoc activeGuard(&active);
+    EXPECT_TRUE(buf.CommitChangeOrDiscard(before, after, "Add Rounding [Sub Interval]", 0, true));
+    EXPECT_EQ(dump(), written); // nothing written by the call
+    EXPECT_TRUE(active.stack.undo.empty()); // the owner document records, not the active one
+    ASSERT_EQ(undo.undo.size(), 1u);
+    EXPECT_EQ(undo.undo[0].kind, 1);
+    EXPECT_EQ(undo.undo[0].label, "Add Rounding [Sub Interval]");
+    EXPECT_TRUE(undo.undo[0].newGroup);
+    EXPECT_EQ(undo.undo[0].buffer, &buf);
+
+    ASSERT_TRUE(undoGroup(undo));
+    EXPECT_EQ(count("KV_LITH_CATEGORY_SUBINTERVAL_2"), 0);
+    EXPECT_EQ(buf.GetAt(0)->m_Components.at(0).m_Subintervals2[1].size(), 0u);
+    ASSERT_TRUE(redoGroup(undo));
+    EXPECT_EQ(dump(), written);
+
+    // Without an owner the active document records; without either the copies are dropped.
+    buf.SetOwnerDocument(nullptr);
+    auto* b2 = new CLithIntervalData;
+    b2->CopyFrom(buf.GetAt(0));
+    b2->m_cStatus = 'u';
+    auto* a2 = new CLithIntervalData;
+    a2->CopyFrom(buf.GetAt(0));
+    a2->m_cStatus = 'u';
+    EXPECT_TRUE(buf.CommitChangeOrDiscard(b2, a2, "Edit", 0, true));
+    EXPECT_EQ(active.stack.undo.size(), 1u);
+    kvtest::ScopedActiveDoc none(nullptr);
+    auto* b3 = new CLithIntervalData;
+    b3->CopyFrom(buf.GetAt(0));
+    b3->m_cStatus = 'u';
+    EXPECT_FALSE(buf.CommitChangeOrDiscard(b3, nullptr, "Edit", 0, true));
+}
