@@ -153,6 +153,13 @@ protected:
              "VALUES (?, ?, ?, ?, ?, 'whole bed', 'cra', 'fossil', 10, 1, '12.00|3.00', ?, 'N')",
              {kUwi, kLog, top, base, rock, range});
     }
+    // A bed with every detail table, an interbed row and a bed-bound fill.
+    void fullBed(double top, double base) {
+        bed(top, base);
+        fullComponent(top, base, "ls", 100);
+        interbed(top, base);
+        fill(top, base, "G1", "Lith");
+    }
     void interbed(double top, double base) {
         exec("INSERT INTO KV_LITH_INTERBEDS (UWI, ID, TOP_DEPTH, BASE_DEPTH, MAIN_LITHOLOGY, TOP_PERCENT) "
              "VALUES (?, ?, ?, ?, 'ss', 40)",
@@ -537,12 +544,8 @@ TEST_F(LithDb, BedRuleScenarios) {
         undo.redo.clear();
         ui->boxes.clear();
         ui->answers.clear();
-        for (auto [t, b] : s.beds) {
-            bed(t, b);
-            fullComponent(t, b, "ls", 100);
-            interbed(t, b);
-            fill(t, b, "G1", "Lith");
-        }
+        for (auto [t, b] : s.beds)
+            fullBed(t, b);
         buf.Load(0, 1000);
         const QStringList initial = dump();
         ui->answers.push_back(s.answer);
@@ -884,12 +887,8 @@ TEST_F(LithDb, ReloadIntervalReadsOneBedAgain) {
 }
 
 TEST_F(LithDb, FailureInsideAddBedChangesNothing) {
-    for (auto [t, b] : {std::pair{100.0, 110.0}, std::pair{110.0, 120.0}}) {
-        bed(t, b);
-        fullComponent(t, b, "ls", 100);
-        interbed(t, b);
-        fill(t, b, "G1", "Lith");
-    }
+    fullBed(100, 110);
+    fullBed(110, 120);
     buf.Load(0, 1000);
     const QStringList initial = dump();
     CLithIntervalData* upper = buf.GetAt(0);
