@@ -44,7 +44,8 @@ UndoCopies copies(const CLithIntervalData* before, const CLithIntervalData* afte
 
 // Records the neighbours' actions as one new undo group, which the bed's own
 // action (recorded by CommitChange next) joins.
-void registerGroup(CLithIntervalBuffer& buf, const QString& label, std::vector<UndoCopies>& actions) {
+void registerGroup(CLithIntervalBuffer& buf, const QString& label,
+                   std::vector<UndoCopies>& actions) {
     buf.m_bNewUndoGroup = true;
     bool registered = false;
     for (UndoCopies& a : actions) {
@@ -58,7 +59,8 @@ void registerGroup(CLithIntervalBuffer& buf, const QString& label, std::vector<U
 }
 
 bool sameDepths(const CLithIntervalData* before, double top, double base) {
-    return before && DoubleEqual(before->m_dTopDepth, top) && DoubleEqual(before->m_dBaseDepth, base);
+    return before && DoubleEqual(before->m_dTopDepth, top) &&
+           DoubleEqual(before->m_dBaseDepth, base);
 }
 
 // Clipping of an extent (the rule shared by sub-rows and symbol items).
@@ -89,7 +91,8 @@ bool clipExtent(const CLithIntervalData* before, double top, double base, double
 // ---------------------------------------------------------------------------
 // Adding and resizing
 
-int CLithIntervalBuffer::AddIntervalIfFree(CLithIntervalData* before, CLithIntervalData* after, QString* error) {
+int CLithIntervalBuffer::AddIntervalIfFree(CLithIntervalData* before, CLithIntervalData* after,
+                                           QString* error) {
     if (!after)
         return -1;
     const double Nt = after->m_dTopDepth, Nb = after->m_dBaseDepth;
@@ -125,7 +128,8 @@ struct Neighbours {
     bool encloses = false;
 };
 
-Neighbours findNeighbours(CLithIntervalBuffer& buf, double Nt, double Nb, const CLithIntervalData* skip) {
+Neighbours findNeighbours(CLithIntervalBuffer& buf, double Nt, double Nb,
+                          const CLithIntervalData* skip) {
     Neighbours n;
     int start = buf.FindByDepth(Nt, QStringLiteral("<"), 1);
     if (start < 0)
@@ -163,8 +167,9 @@ int CLithIntervalBuffer::AddBed(CLithIntervalData*, CLithIntervalData* after, QS
     CLithIntervalData* L = nb.lower;
     if (!U && !L)
         return 1;
-    const QString question = m_nOverlapKind == 1 ? QStringLiteral("Do you want to ADD an interbedded interval?")
-                                                 : QStringLiteral("Do you want to RESIZE the existing interval?");
+    const QString question = m_nOverlapKind == 1
+                                 ? QStringLiteral("Do you want to ADD an interbedded interval?")
+                                 : QStringLiteral("Do you want to RESIZE the existing interval?");
     if (TaskModalMessageBox(nullptr, question, QString(),
                             kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2) != kv::IdYes)
         return 1;
@@ -180,8 +185,8 @@ int CLithIntervalBuffer::AddBed(CLithIntervalData*, CLithIntervalData* after, QS
         }
         upper->SetComponentsStatus(' ');
         setComponentDepths(upper.get());
-        if (U == L && U->m_dTopDepth < Nt && !DoubleEqual(U->m_dTopDepth, Nt) && U->m_dBaseDepth > Nb &&
-            !DoubleEqual(U->m_dBaseDepth, Nb)) {
+        if (U == L && U->m_dTopDepth < Nt && !DoubleEqual(U->m_dTopDepth, Nt) &&
+            U->m_dBaseDepth > Nb && !DoubleEqual(U->m_dBaseDepth, Nb)) {
             // A new bed: every component and sub-row is written under its depths.
             split.reset(copyOf(U, 'a'));
             split->m_dTopDepth = Nb;
@@ -230,7 +235,8 @@ int CLithIntervalBuffer::AddBed(CLithIntervalData*, CLithIntervalData* after, QS
     return 0;
 }
 
-int CLithIntervalBuffer::ResizeBed(CLithIntervalData* before, CLithIntervalData* after, QString* error) {
+int CLithIntervalBuffer::ResizeBed(CLithIntervalData* before, CLithIntervalData* after,
+                                   QString* error) {
     if (!before || !after)
         return -1;
     if (DoubleNotEqual(before->m_dTopDepth, after->m_dTopDepth) &&
@@ -292,7 +298,8 @@ int CLithIntervalBuffer::ResizeBed(CLithIntervalData* before, CLithIntervalData*
 // ---------------------------------------------------------------------------
 // Fitting sub-rows
 
-void CLithIntervalBuffer::ClipSubRow(const CLithIntervalData* before, double top, double base, LithSubRow& row) {
+void CLithIntervalBuffer::ClipSubRow(const CLithIntervalData* before, double top, double base,
+                                     LithSubRow& row) {
     if (row.m_cStatus == 'd')
         return;
     // A row without an extent describes no part of the bed to clip.
@@ -300,7 +307,8 @@ void CLithIntervalBuffer::ClipSubRow(const CLithIntervalData* before, double top
         row.col(row.m_kind == LithTable::GenericFill ? "BASE_DEPTH" : "SUB_BASE_DEPTH").isEmpty())
         return;
     double st = row.subTop(), sb = row.subBase();
-    const bool wholeOld = before && DoubleEqual(st, before->m_dTopDepth) && DoubleEqual(sb, before->m_dBaseDepth);
+    const bool wholeOld =
+        before && DoubleEqual(st, before->m_dTopDepth) && DoubleEqual(sb, before->m_dBaseDepth);
     if (clipExtent(before, top, base, st, sb)) {
         row.setSubTop(st);
         row.setSubBase(sb);
@@ -310,8 +318,8 @@ void CLithIntervalBuffer::ClipSubRow(const CLithIntervalData* before, double top
         row.m_cStatus = 'd';
 }
 
-bool CLithIntervalBuffer::fitValueList(const CLithIntervalData* before, double top, double base, LithSubRow& row,
-                                       double value) {
+bool CLithIntervalBuffer::fitValueList(const CLithIntervalData* before, double top, double base,
+                                       LithSubRow& row, double value) {
     if (row.m_cStatus == 'd' || sameDepths(before, top, base))
         return false;
     std::vector<LithDisplayPoint> pts = row.m_Points;
@@ -331,8 +339,8 @@ bool CLithIntervalBuffer::fitValueList(const CLithIntervalData* before, double t
     return true;
 }
 
-bool CLithIntervalBuffer::fitSymbolList(const CLithIntervalData* before, double top, double base, LithSubRow& row,
-                                        double value) {
+bool CLithIntervalBuffer::fitSymbolList(const CLithIntervalData* before, double top, double base,
+                                        LithSubRow& row, double value) {
     if (sameDepths(before, top, base))
         return false;
     std::vector<LithSymbolItem> items;
@@ -366,7 +374,8 @@ bool CLithIntervalBuffer::fitSymbolList(const CLithIntervalData* before, double 
     return true;
 }
 
-void CLithIntervalBuffer::FitSubRowsToInterval(CLithIntervalData* before, CLithIntervalData* after) {
+void CLithIntervalBuffer::FitSubRowsToInterval(CLithIntervalData* before,
+                                               CLithIntervalData* after) {
     if (!after || after->m_cStatus == 'd')
         return;
     const double T = after->m_dTopDepth, B = after->m_dBaseDepth;
@@ -438,8 +447,8 @@ void CLithIntervalBuffer::FitSubRowsToInterval(CLithIntervalData* before, CLithI
             const double ot = f.subTop(), ob = f.subBase();
             ClipSubRow(before, ct, cb, f);
             const bool moved = DoubleNotEqual(ot, f.subTop()) || DoubleNotEqual(ob, f.subBase());
-            if (f.m_cStatus != 'd' && !first && moved && f.col("GROUP_ID") == prevGroup && DoubleEqual(ot, pt) &&
-                DoubleEqual(ob, pb))
+            if (f.m_cStatus != 'd' && !first && moved && f.col("GROUP_ID") == prevGroup &&
+                DoubleEqual(ot, pt) && DoubleEqual(ob, pb))
                 f.m_cStatus = 'd';
             prevGroup = f.col("GROUP_ID");
             pt = ot;
@@ -454,8 +463,8 @@ void CLithIntervalBuffer::FitSubRowsToInterval(CLithIntervalData* before, CLithI
 // addition of the other, with every component and sub-row of the added state
 // marked as added.
 
-static bool replay(CLithIntervalBuffer& buf, const CLithIntervalData* removeState, const CLithIntervalData* addState,
-                   char s, QString* error) {
+static bool replay(CLithIntervalBuffer& buf, const CLithIntervalData* removeState,
+                   const CLithIntervalData* addState, char s, QString* error) {
     if (s != 'a' && s != 'd' && s != 'u') {
         if (error)
             *error = QStringLiteral("Unknown m_cStatus: [%1]").arg(QLatin1Char(s));
@@ -485,30 +494,30 @@ static bool replay(CLithIntervalBuffer& buf, const CLithIntervalData* removeStat
     return true;
 }
 
-bool CLithIntervalBuffer::UndoChange(CBufferDataObject* oldCopy, CBufferDataObject* newCopy, QString* error,
-                                     bool* refresh, bool) {
+bool CLithIntervalBuffer::UndoChange(CBufferDataObject* oldCopy, CBufferDataObject* newCopy,
+                                     QString* error, bool* refresh, bool) {
     (void)refresh;
     const auto* before = static_cast<const CLithIntervalData*>(oldCopy);
     const auto* after = static_cast<const CLithIntervalData*>(newCopy);
     const char s = after ? after->m_cStatus : before ? before->m_cStatus : ' ';
     const bool was = m_bReplaying;
     m_bReplaying = true;
-    const bool ok = replay(*this, (s == 'a' || s == 'u') ? after : nullptr, (s == 'd' || s == 'u') ? before : nullptr, s,
-                  error);
+    const bool ok = replay(*this, (s == 'a' || s == 'u') ? after : nullptr,
+                           (s == 'd' || s == 'u') ? before : nullptr, s, error);
     m_bReplaying = was;
     return ok;
 }
 
-bool CLithIntervalBuffer::RedoChange(CBufferDataObject* oldCopy, CBufferDataObject* newCopy, QString* error,
-                                     bool* refresh, bool) {
+bool CLithIntervalBuffer::RedoChange(CBufferDataObject* oldCopy, CBufferDataObject* newCopy,
+                                     QString* error, bool* refresh, bool) {
     (void)refresh;
     const auto* before = static_cast<const CLithIntervalData*>(oldCopy);
     const auto* after = static_cast<const CLithIntervalData*>(newCopy);
     const char s = after ? after->m_cStatus : before ? before->m_cStatus : ' ';
     const bool was = m_bReplaying;
     m_bReplaying = true;
-    const bool ok = replay(*this, (s == 'd' || s == 'u') ? before : nullptr, (s == 'a' || s == 'u') ? after : nullptr, s,
-                  error);
+    const bool ok = replay(*this, (s == 'd' || s == 'u') ? before : nullptr,
+                           (s == 'a' || s == 'u') ? after : nullptr, s, error);
     m_bReplaying = was;
     return ok;
 }

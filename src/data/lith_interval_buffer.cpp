@@ -26,14 +26,19 @@ CNumberText numText(const QString& t) {
     return n;
 }
 
-QString n2(double v) { return FormatFixed(v, 2); }
+QString n2(double v) {
+    return FormatFixed(v, 2);
+}
 
 // A number column read as text: parsed without a copy (databases give plain
 // decimal or exponent forms).
 double val(const QString& text, double def = 0.0) {
     const qsizetype n = text.size();
     if (n == 0 || n > 63)
-        return n == 0 ? def : [&] { double v = def; return ParseDoubleText(text, v) ? v : def; }();
+        return n == 0 ? def : [&] {
+            double v = def;
+            return ParseDoubleText(text, v) ? v : def;
+        }();
     char buf[64];
     qsizetype k = 0;
     for (qsizetype i = 0; i < n; ++i) {
@@ -49,14 +54,40 @@ double val(const QString& text, double def = 0.0) {
     return r.ec == std::errc() ? v : def;
 }
 
-const QStringList kRockTypeCols{"UWI", "LITH_LOG_ID", "TOP_DEPTH", "BASE_DEPTH", "MAJOR_ROCK_TYPE",
-                                "ROCK_MODIFIER", "BEDDING_TYPE", "SEQ_NO", "MAJOR_ROCK_TYPE_PCT",
-                                "CAT_DISPLAY_IND", "DRILLED_SECTION", "BRIEF_CMT", "PREFIX_CMT", "SUFFIX_CMT",
-                                "LITH_DESC", "DIP_ANGLE", "TOP_BEDDING_CONTACT", "BASE_BEDDING_CONTACT",
-                                "TVD_EXTENT_TOP", "TVD_EXTENT_BASE"};
-const QStringList kInterbedCols{"UWI", "ID", "TOP_DEPTH", "BASE_DEPTH", "MAIN_LITHOLOGY", "SEC_LITHOLOGY",
-                                "TOP_PERCENT", "BASE_PERCENT", "BEDDING_TYPE", "SEC_GRAIN_SIZE_FROM",
-                                "SEC_GRAIN_SIZE_TO", "SEC_CARB_TEX_FROM", "SEC_CARB_TEX_TO", "INCLINED"};
+const QStringList kRockTypeCols{"UWI",
+                                "LITH_LOG_ID",
+                                "TOP_DEPTH",
+                                "BASE_DEPTH",
+                                "MAJOR_ROCK_TYPE",
+                                "ROCK_MODIFIER",
+                                "BEDDING_TYPE",
+                                "SEQ_NO",
+                                "MAJOR_ROCK_TYPE_PCT",
+                                "CAT_DISPLAY_IND",
+                                "DRILLED_SECTION",
+                                "BRIEF_CMT",
+                                "PREFIX_CMT",
+                                "SUFFIX_CMT",
+                                "LITH_DESC",
+                                "DIP_ANGLE",
+                                "TOP_BEDDING_CONTACT",
+                                "BASE_BEDDING_CONTACT",
+                                "TVD_EXTENT_TOP",
+                                "TVD_EXTENT_BASE"};
+const QStringList kInterbedCols{"UWI",
+                                "ID",
+                                "TOP_DEPTH",
+                                "BASE_DEPTH",
+                                "MAIN_LITHOLOGY",
+                                "SEC_LITHOLOGY",
+                                "TOP_PERCENT",
+                                "BASE_PERCENT",
+                                "BEDDING_TYPE",
+                                "SEC_GRAIN_SIZE_FROM",
+                                "SEC_GRAIN_SIZE_TO",
+                                "SEC_CARB_TEX_FROM",
+                                "SEC_CARB_TEX_TO",
+                                "INCLINED"};
 
 QString columnList(CDynaDatabase* db, const QStringList& cols) {
     QStringList out;
@@ -65,16 +96,17 @@ QString columnList(CDynaDatabase* db, const QStringList& cols) {
     return out.join(QStringLiteral(", "));
 }
 
-std::vector<QStringList> selectRows(CDynaDatabase* db, const QString& table, const QStringList& cols,
-                                    const QString& filter, const QString& sort) {
+std::vector<QStringList> selectRows(CDynaDatabase* db, const QString& table,
+                                    const QStringList& cols, const QString& filter,
+                                    const QString& sort) {
     return db->selectTexts(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
                                .arg(columnList(db, cols), table, filter, sort));
 }
 
 // Column indexes of one sub-table, resolved once.
 struct LithColumns {
-    int top = -1, base = -1, mrt = -1, bt = -1, category = -1, displayX = -1, displayY = -1, color = -1,
-        prefixCmt = -1, matrix = -1, isGeneric = -1;
+    int top = -1, base = -1, mrt = -1, bt = -1, category = -1, displayX = -1, displayY = -1,
+        color = -1, prefixCmt = -1, matrix = -1, isGeneric = -1;
 };
 
 const LithColumns& columnsOf(LithTable t) {
@@ -105,7 +137,7 @@ const LithColumns& columnsOf(LithTable t) {
 struct Cursor {
     std::vector<QStringList> rows;
     size_t pos = 0;
-    int top = 2, base = 3; // column indexes of TOP_DEPTH / BASE_DEPTH
+    int top = 2, base = 3;           // column indexes of TOP_DEPTH / BASE_DEPTH
     std::vector<double> tops, bases; // parsed once per load
     void prepare() {
         tops.resize(rows.size());
@@ -119,7 +151,9 @@ struct Cursor {
     QStringList& cur() { return rows[pos]; }
     double t() const { return tops[pos]; }
     double b() const { return bases[pos]; }
-    bool atBed(double T, double B) const { return ok() && DoubleEqual(t(), T) && DoubleEqual(b(), B); }
+    bool atBed(double T, double B) const {
+        return ok() && DoubleEqual(t(), T) && DoubleEqual(b(), B);
+    }
     void skipAbove(double T) {
         while (ok() && T > t())
             ++pos;
@@ -145,13 +179,16 @@ int listIndex(LithTable t, const QString& cat) {
         return -1;
     };
     switch (t) {
-    case LithTable::Subinterval1: return find(kSub1Categories, 5);
-    case LithTable::Subinterval2: return find(kSub2Categories, 6);
+    case LithTable::Subinterval1:
+        return find(kSub1Categories, 5);
+    case LithTable::Subinterval2:
+        return find(kSub2Categories, 6);
     case LithTable::CategoryType: {
         const int i = find(kCatTypeCategories, 5);
         return i < 0 ? 5 : i;
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -181,8 +218,12 @@ LithSubRow takeSubRow(LithTable t, QStringList& rec, int* list) {
             c = QStringLiteral("grn");
         break;
     }
-    case LithTable::GrainSize: r.m_bFlag = at(k.prefixCmt) == QLatin1String("y"); break;
-    case LithTable::CarbTexture: r.m_bFlag = at(k.matrix) == QLatin1String("y"); break;
+    case LithTable::GrainSize:
+        r.m_bFlag = at(k.prefixCmt) == QLatin1String("y");
+        break;
+    case LithTable::CarbTexture:
+        r.m_bFlag = at(k.matrix) == QLatin1String("y");
+        break;
     case LithTable::Subinterval1:
         lowerInPlace(at(k.category));
         *list = listIndex(t, at(k.category));
@@ -197,14 +238,16 @@ LithSubRow takeSubRow(LithTable t, QStringList& rec, int* list) {
         QString& cat = at(k.category);
         lowerInPlace(cat);
         *list = listIndex(t, cat);
-        r.m_bFlag = *list == 5 && at(k.isGeneric).compare(QLatin1String("y"), Qt::CaseInsensitive) == 0;
+        r.m_bFlag =
+            *list == 5 && at(k.isGeneric).compare(QLatin1String("y"), Qt::CaseInsensitive) == 0;
         if (IsSymbolCategory(cat) || r.m_bFlag)
             CLithIntervalBuffer::ParseSymbolList(&r.m_Items, at(k.displayX), at(k.displayY));
         else
             CLithIntervalBuffer::ParseValueList(&r.m_Points, &at(k.displayX), &at(k.displayY));
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return r;
 }
@@ -228,7 +271,9 @@ CLithIntervalBuffer::CLithIntervalBuffer(CDynaDatabase* db) : CTableBuffer(db) {
 
 CLithIntervalBuffer::~CLithIntervalBuffer() = default;
 
-bool CLithIntervalBuffer::HasKeys() const { return !m_strUWI.isEmpty() && !m_strLithLogId.isEmpty(); }
+bool CLithIntervalBuffer::HasKeys() const {
+    return !m_strUWI.isEmpty() && !m_strLithLogId.isEmpty();
+}
 
 void CLithIntervalBuffer::flushMessages() {
     if (m_transactionDepth > 0)
@@ -257,44 +302,53 @@ QString keyTerms(const CLithIntervalBuffer& buf) {
 
 // Beds of the window t .. b, and the bed that starts above it and reaches into it.
 QString rangeTerms(double t, double b) {
-    return QStringLiteral(" AND ((TOP_DEPTH >= %1 AND TOP_DEPTH <= %2) OR (TOP_DEPTH < %1 AND BASE_DEPTH > %1))")
+    return QStringLiteral(" AND ((TOP_DEPTH >= %1 AND TOP_DEPTH <= %2) OR (TOP_DEPTH < %1 AND "
+                          "BASE_DEPTH > %1))")
         .arg(n2(t), n2(b));
 }
 
 // Reads the twelve tables of the beds of (t, b) into cursors.
-void readSubTables(const CLithIntervalBuffer& buf, CDynaDatabase* db, double t, double b, LithLoadCursors& cur) {
+void readSubTables(const CLithIntervalBuffer& buf, CDynaDatabase* db, double t, double b,
+                   LithLoadCursors& cur) {
     const QString range = rangeTerms(t, b);
     const QString K = keyTerms(buf);
-    cur.rockTypes.rows = selectRows(db, QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE"), kRockTypeCols, K + range,
-                                    QStringLiteral("TOP_DEPTH, MAJOR_ROCK_TYPE, BEDDING_TYPE"));
+    cur.rockTypes.rows =
+        selectRows(db, QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE"), kRockTypeCols, K + range,
+                   QStringLiteral("TOP_DEPTH, MAJOR_ROCK_TYPE, BEDDING_TYPE"));
     for (int k = 0; k < 8; ++k) {
         const LithTableLayout& l = LithLayout(LithTable(k));
         cur.sub[k].top = columnsOf(LithTable(k)).top;
         cur.sub[k].base = columnsOf(LithTable(k)).base;
-        cur.sub[k].rows = selectRows(db, l.table, l.columns, K + range, QLatin1String(kSubSorts[k]));
+        cur.sub[k].rows =
+            selectRows(db, l.table, l.columns, K + range, QLatin1String(kSubSorts[k]));
     }
     const LithTableLayout& ls = LithLayout(LithTable::BedSymbol);
     cur.symbols.top = columnsOf(LithTable::BedSymbol).top;
     cur.symbols.base = columnsOf(LithTable::BedSymbol).base;
-    cur.symbols.rows = selectRows(db, ls.table, ls.columns,
-                                  QStringLiteral("UWI = %1 AND BED_RESTRICTED = 'y'").arg(kv::sqlQuote(buf.m_strUWI)) + range,
-                                  QStringLiteral("TOP_DEPTH"));
+    cur.symbols.rows = selectRows(
+        db, ls.table, ls.columns,
+        QStringLiteral("UWI = %1 AND BED_RESTRICTED = 'y'").arg(kv::sqlQuote(buf.m_strUWI)) + range,
+        QStringLiteral("TOP_DEPTH"));
     const LithTableLayout& lf = LithLayout(LithTable::GenericFill);
     cur.fills.top = columnsOf(LithTable::GenericFill).top;
     cur.fills.base = columnsOf(LithTable::GenericFill).base;
-    const bool facies = buf.m_strLithLogId.compare(QLatin1String("Facies"), Qt::CaseInsensitive) == 0;
+    const bool facies =
+        buf.m_strLithLogId.compare(QLatin1String("Facies"), Qt::CaseInsensitive) == 0;
     // A NULL SYSTEM_INFO is a lithology fill, not a fill of neither kind.
     cur.fills.rows = selectRows(
         db, lf.table, lf.columns,
-        QStringLiteral("UWI = %1 AND NOT ((Right([FILL_ID],5)='   []'))").arg(kv::sqlQuote(buf.m_strUWI)) + range +
+        QStringLiteral("UWI = %1 AND NOT ((Right([FILL_ID],5)='   []'))")
+                .arg(kv::sqlQuote(buf.m_strUWI)) +
+            range +
             (facies ? QStringLiteral(" AND SYSTEM_INFO = 'Facies'")
                     : QStringLiteral(" AND (SYSTEM_INFO IS NULL OR SYSTEM_INFO <> 'Facies')")),
         QStringLiteral("TOP_DEPTH"));
-    cur.interbeds.rows = selectRows(db, QStringLiteral("KV_LITH_INTERBEDS"), kInterbedCols,
-                                    QStringLiteral("UWI = %1 AND ID = %2")
-                                            .arg(kv::sqlQuote(buf.m_strUWI), kv::sqlQuote(buf.m_strLithLogId)) +
-                                        range,
-                                    QStringLiteral("TOP_DEPTH"));
+    cur.interbeds.rows =
+        selectRows(db, QStringLiteral("KV_LITH_INTERBEDS"), kInterbedCols,
+                   QStringLiteral("UWI = %1 AND ID = %2")
+                           .arg(kv::sqlQuote(buf.m_strUWI), kv::sqlQuote(buf.m_strLithLogId)) +
+                       range,
+                   QStringLiteral("TOP_DEPTH"));
     cur.rockTypes.prepare();
     for (Cursor& c : cur.sub)
         c.prepare();
@@ -378,9 +432,11 @@ void attachRows(LithLoadCursors& cur, CLithIntervalData& R) {
         // unless together they would span the whole component.
         auto& g = c.m_GrainSizes;
         for (size_t i = 0; i + 1 < g.size();) {
-            if (g[i].subBase() == g[i + 1].subTop() && g[i].col("SIZE_FROM") == g[i + 1].col("SIZE_FROM") &&
+            if (g[i].subBase() == g[i + 1].subTop() &&
+                g[i].col("SIZE_FROM") == g[i + 1].col("SIZE_FROM") &&
                 g[i].col("SIZE_TO") == g[i + 1].col("SIZE_TO") &&
-                (g[i + 1].subBase() != c.m_strBaseDepth.GetValue(0) || g[i].subTop() != c.m_strTopDepth.GetValue(0))) {
+                (g[i + 1].subBase() != c.m_strBaseDepth.GetValue(0) ||
+                 g[i].subTop() != c.m_strTopDepth.GetValue(0))) {
                 g[i].col("SUB_BASE_DEPTH") = g[i + 1].col("SUB_BASE_DEPTH");
                 g.erase(g.begin() + qsizetype(i + 1));
             } else {
@@ -417,7 +473,8 @@ void attachRows(LithLoadCursors& cur, CLithIntervalData& R) {
         const LithTable t = k == 0 ? LithTable::BedSymbol : LithTable::GenericFill;
         s.skipAbove(T);
         while (s.ok() && !DoubleGreaterEqual(s.t(), B)) {
-            if (DoubleGreaterEqual(s.t(), T) && DoubleLessEqual(s.b(), B) && !R.m_Components.empty()) {
+            if (DoubleGreaterEqual(s.t(), T) && DoubleLessEqual(s.b(), B) &&
+                !R.m_Components.empty()) {
                 int li = 0;
                 R.m_Components.front().lists(t)[0]->push_back(takeSubRow(t, s.cur(), &li));
             }
@@ -431,15 +488,20 @@ void attachRows(LithLoadCursors& cur, CLithIntervalData& R) {
 
 void CLithIntervalBuffer::BuildFilter(char mode) {
     if (mode == 's')
-        m_pSet->m_filter = keyTerms(*this) + QStringLiteral(" AND TOP_DEPTH = %1 AND BASE_DEPTH = %2")
-                                                 .arg(n2(m_dLoadedTop), n2(m_dLoadedBase));
+        m_pSet->m_filter =
+            keyTerms(*this) + QStringLiteral(" AND TOP_DEPTH = %1 AND BASE_DEPTH = %2")
+                                  .arg(n2(m_dLoadedTop), n2(m_dLoadedBase));
     else
         m_pSet->m_filter = keyTerms(*this) + rangeTerms(m_dLoadedTop, m_dLoadedBase);
 }
 
-void CLithIntervalBuffer::SetSortColumn() { m_pSet->m_sort = QStringLiteral("TOP_DEPTH"); }
+void CLithIntervalBuffer::SetSortColumn() {
+    m_pSet->m_sort = QStringLiteral("TOP_DEPTH");
+}
 
-double CLithIntervalBuffer::GetRowDepth(const CRowArray& rows, int i) const { return RowOf(rows, i)->m_dTopDepth; }
+double CLithIntervalBuffer::GetRowDepth(const CRowArray& rows, int i) const {
+    return RowOf(rows, i)->m_dTopDepth;
+}
 
 double CLithIntervalBuffer::GetRowBaseDepth(const CRowArray& rows, int i) const {
     return RowOf(rows, i)->m_dBaseDepth;
@@ -540,7 +602,8 @@ bool CLithIntervalBuffer::ReloadInterval(double top, double base, int mode) {
         if (m_pSet->IsOpen())
             m_pSet->Close();
         m_pSet->m_filter =
-            keyTerms(*this) + QStringLiteral(" AND TOP_DEPTH = %1 AND BASE_DEPTH = %2").arg(n2(top), n2(base));
+            keyTerms(*this) +
+            QStringLiteral(" AND TOP_DEPTH = %1 AND BASE_DEPTH = %2").arg(n2(top), n2(base));
         SetSortColumn();
         if (m_pSet->Open(CDynaRecordset::snapshot) && !m_pSet->IsEOF()) {
             OnLoadBegin('p', top, base);
@@ -651,8 +714,8 @@ bool CLithIntervalBuffer::RemoveCachedInterval(CLithIntervalData* interval, QStr
     return true;
 }
 
-bool CLithIntervalBuffer::RegisterUndo(const QString& label, CLithIntervalData* before, CLithIntervalData* after,
-                                       bool newGroup) {
+bool CLithIntervalBuffer::RegisterUndo(const QString& label, CLithIntervalData* before,
+                                       CLithIntervalData* after, bool newGroup) {
     if (m_bReplaying) {
         delete before;
         delete after;

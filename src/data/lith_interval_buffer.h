@@ -59,46 +59,56 @@ public:
     bool RemoveCachedInterval(CLithIntervalData* interval, QString* error = nullptr);
     // Records an undo action on the owner document (else the active one).
     // Takes ownership of both copies; false when no action was recorded.
-    bool RegisterUndo(const QString& label, CLithIntervalData* before, CLithIntervalData* after, bool newGroup);
+    bool RegisterUndo(const QString& label, CLithIntervalData* before, CLithIntervalData* after,
+                      bool newGroup);
 
     // Write-back and replay.
     bool CommitChange(CLithIntervalData* before, CLithIntervalData* after, QString* error,
                       const QString& label, bool noUndo);
     bool ApplyChange(CLithIntervalData* before, CLithIntervalData* after, QString* error);
-    bool WriteChange(CLithIntervalData* before, CLithIntervalData* after, QString* error, bool resizeExisting);
+    bool WriteChange(CLithIntervalData* before, CLithIntervalData* after, QString* error,
+                     bool resizeExisting);
     // Records the undo action of a change the caller wrote itself; takes the copies.
-    bool CommitChangeOrDiscard(CLithIntervalData* before, CLithIntervalData* after, const QString& label,
-                               int unused, bool newGroup);
+    bool CommitChangeOrDiscard(CLithIntervalData* before, CLithIntervalData* after,
+                               const QString& label, int unused, bool newGroup);
     bool CommitRowChange(CBufferDataObject* oldRow, CBufferDataObject* newRow, QString* error,
                          const QString& undoLabel, bool noUndo) override;
-    bool UndoChange(CBufferDataObject* before, CBufferDataObject* after, QString* error, bool* refresh,
-                    bool flag) override;
-    bool RedoChange(CBufferDataObject* before, CBufferDataObject* after, QString* error, bool* refresh,
-                    bool flag) override;
+    bool UndoChange(CBufferDataObject* before, CBufferDataObject* after, QString* error,
+                    bool* refresh, bool flag) override;
+    bool RedoChange(CBufferDataObject* before, CBufferDataObject* after, QString* error,
+                    bool* refresh, bool flag) override;
 
     // Bed rules.
     int AddIntervalIfFree(CLithIntervalData* before, CLithIntervalData* after, QString* error);
     int AddBed(CLithIntervalData* before, CLithIntervalData* after, QString* error);
     int ResizeBed(CLithIntervalData* before, CLithIntervalData* after, QString* error);
     void FitSubRowsToInterval(CLithIntervalData* before, CLithIntervalData* after);
-    static void ClipSubRow(const CLithIntervalData* before, double top, double base, LithSubRow& row);
+    static void ClipSubRow(const CLithIntervalData* before, double top, double base,
+                           LithSubRow& row);
 
     // Writers (inside WriteChange's transaction).
-    bool WriteComponents(CLithIntervalData* before, CLithIntervalData* after, QString* error, bool writeSubTables,
-                         bool resizeExisting);
-    bool WriteSubTable(LithTable table, CLithIntervalData* before, CLithIntervalData* after, QString* error);
-    bool WriteGenericCategories(CLithIntervalData* before, CLithIntervalData* after, char status, QString* error);
-    bool WriteInterbed(CLithIntervalData* before, CLithIntervalData* after, char status, QString* error);
+    bool WriteComponents(CLithIntervalData* before, CLithIntervalData* after, QString* error,
+                         bool writeSubTables, bool resizeExisting);
+    bool WriteSubTable(LithTable table, CLithIntervalData* before, CLithIntervalData* after,
+                       QString* error);
+    bool WriteGenericCategories(CLithIntervalData* before, CLithIntervalData* after, char status,
+                                QString* error);
+    bool WriteInterbed(CLithIntervalData* before, CLithIntervalData* after, char status,
+                       QString* error);
 
     // Position lists of DISPLAY_X / DISPLAY_Y. The formatters return false when
     // the list did not fit in maxLength; "Too many symbols." then goes into
     // `messages` when given (shown later by the caller), else is shown at once.
-    static void ParseValueList(std::vector<LithDisplayPoint>* points, const QString* xText, const QString* yText);
-    static void ParseSymbolList(std::vector<LithSymbolItem>* items, QString codeText, QString rangeText);
-    static bool FormatSymbolList(double top, double base, std::vector<LithSymbolItem>* items, QString* codeText,
-                                 QString* rangeText, int maxLength, QStringList* messages = nullptr);
-    static bool FormatValueList(double top, double base, std::vector<LithDisplayPoint>* points, QString* xText,
-                                QString* yText, int maxLength, QStringList* messages = nullptr);
+    static void ParseValueList(std::vector<LithDisplayPoint>* points, const QString* xText,
+                               const QString* yText);
+    static void ParseSymbolList(std::vector<LithSymbolItem>* items, QString codeText,
+                                QString rangeText);
+    static bool FormatSymbolList(double top, double base, std::vector<LithSymbolItem>* items,
+                                 QString* codeText, QString* rangeText, int maxLength,
+                                 QStringList* messages = nullptr);
+    static bool FormatValueList(double top, double base, std::vector<LithDisplayPoint>* points,
+                                QString* xText, QString* yText, int maxLength,
+                                QStringList* messages = nullptr);
 
     int m_nOverlapKind = 1;
     bool m_bReplaying = false; // undo/redo in progress: the rules register no actions of their own
@@ -106,8 +116,10 @@ public:
     double m_dLastBase = -9999999.0;
 
 private:
-    bool fitValueList(const CLithIntervalData* before, double top, double base, LithSubRow& row, double value);
-    bool fitSymbolList(const CLithIntervalData* before, double top, double base, LithSubRow& row, double value);
+    bool fitValueList(const CLithIntervalData* before, double top, double base, LithSubRow& row,
+                      double value);
+    bool fitSymbolList(const CLithIntervalData* before, double top, double base, LithSubRow& row,
+                       double value);
     void dbError(const QString& text, QString* error);
     void flushMessages();
     // One write transaction: beginWrite starts it unless one is open already
@@ -121,8 +133,9 @@ private:
     CDynaDatabase* db() const { return GetDatabase(); }
 
     std::unique_ptr<LithLoadCursors> m_cursors; // sub-table rows of the current load
-    QStringList m_pendingMessages; // shown after the transaction ends
+    QStringList m_pendingMessages;              // shown after the transaction ends
     int m_transactionDepth = 0;
     bool m_intervalMoved = false; // the interval row took new depths in the open transaction
-    bool m_reloadAfterWrite = false; // a write found its row gone: read again when the writes are over
+    bool m_reloadAfterWrite =
+        false; // a write found its row gone: read again when the writes are over
 };

@@ -59,7 +59,8 @@ struct LithSubRow {
     std::vector<QString> m_values; // one text per column of the table
     std::vector<LithDisplayPoint> m_Points;
     std::vector<LithSymbolItem> m_Items;
-    bool m_bFlag = false; // grain size: PREFIX_CMT "y"; carbonate texture: MATRIX "y"; category type: generic
+    bool m_bFlag =
+        false; // grain size: PREFIX_CMT "y"; carbonate texture: MATRIX "y"; category type: generic
     int m_nWork[3] = {0, 0, 0};
     char m_cStatus = ' ';
 
@@ -92,7 +93,8 @@ using LithCarbTextureRow = LithSubRow;
 // Category lists of a component.
 inline constexpr const char* kSub1Categories[5] = {"fwk", "por", "dig", "cem", "mtx"};
 inline constexpr const char* kSub2Categories[6] = {"srt", "rnd", "rkc", "prm", "fis", "ind"};
-inline constexpr const char* kCatTypeCategories[5] = {"por", "dig", "cem", "mtx", "tbd"}; // sixth: the rest
+inline constexpr const char* kCatTypeCategories[5] = {"por", "dig", "cem", "mtx",
+                                                      "tbd"}; // sixth: the rest
 // Category-type rows of these categories keep a symbol list.
 bool IsSymbolCategory(const QString& lowerCategory);
 

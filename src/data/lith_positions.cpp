@@ -72,8 +72,8 @@ private:
 
 } // namespace
 
-void CLithIntervalBuffer::ParseValueList(std::vector<LithDisplayPoint>* points, const QString* xText,
-                                         const QString* yText) {
+void CLithIntervalBuffer::ParseValueList(std::vector<LithDisplayPoint>* points,
+                                         const QString* xText, const QString* yText) {
     if (!points)
         return;
     points->clear();
@@ -83,7 +83,8 @@ void CLithIntervalBuffer::ParseValueList(std::vector<LithDisplayPoint>* points, 
         points->push_back(p);
 }
 
-void CLithIntervalBuffer::ParseSymbolList(std::vector<LithSymbolItem>* items, QString code, QString range) {
+void CLithIntervalBuffer::ParseSymbolList(std::vector<LithSymbolItem>* items, QString code,
+                                          QString range) {
     if (!items)
         return;
     items->clear();
@@ -129,8 +130,9 @@ void CLithIntervalBuffer::ParseSymbolList(std::vector<LithSymbolItem>* items, QS
     }
 }
 
-bool CLithIntervalBuffer::FormatSymbolList(double top, double base, std::vector<LithSymbolItem>* items,
-                                           QString* codeText, QString* rangeText, int maxLength,
+bool CLithIntervalBuffer::FormatSymbolList(double top, double base,
+                                           std::vector<LithSymbolItem>* items, QString* codeText,
+                                           QString* rangeText, int maxLength,
                                            QStringList* messages) {
     QString code, range;
     bool fitted = true;
@@ -166,8 +168,9 @@ bool CLithIntervalBuffer::FormatSymbolList(double top, double base, std::vector<
     return fitted;
 }
 
-bool CLithIntervalBuffer::FormatValueList(double top, double base, std::vector<LithDisplayPoint>* points,
-                                          QString* xText, QString* yText, int maxLength, QStringList* messages) {
+bool CLithIntervalBuffer::FormatValueList(double top, double base,
+                                          std::vector<LithDisplayPoint>* points, QString* xText,
+                                          QString* yText, int maxLength, QStringList* messages) {
     QString xs, ys;
     bool fitted = true;
     if (points) {

@@ -56,7 +56,8 @@ bool redoGroup(kvtest::TestUndoStack& stack, QString* error = nullptr) {
 }
 
 int groupCount(const kvtest::TestUndoStack& stack) {
-    return int(std::count_if(stack.undo.begin(), stack.undo.end(), [](const kvtest::UndoAction& a) { return a.newGroup; }));
+    return int(std::count_if(stack.undo.begin(), stack.undo.end(),
+                             [](const kvtest::UndoAction& a) { return a.newGroup; }));
 }
 
 // ---------------------------------------------------------------------------
@@ -109,26 +110,34 @@ protected:
     void exec(const QString& sql, const QVariantList& p = {}) { tdb->execute(sql, p); }
 
     void bed(double top, double base, const QString& sample = {}) {
-        exec("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, CYCLE_BED, SAMPLE_ID) "
+        exec("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, CYCLE_BED, "
+             "SAMPLE_ID) "
              "VALUES (?, ?, ?, ?, ?, ?)",
              {kUwi, kLog, top, base, "c", sample.isEmpty() ? QVariant() : QVariant(sample)});
     }
     void comp(double top, double base, const QString& rock, const QString& bedding, double pct,
               const QString& contact = "sharp") {
-        exec("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO, DIP_ANGLE, BASE_BEDDING_CONTACT, LITH_DESC) "
+        exec("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+             "MAJOR_ROCK_TYPE, "
+             "BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO, DIP_ANGLE, BASE_BEDDING_CONTACT, "
+             "LITH_DESC) "
              "VALUES (?, ?, ?, ?, ?, ?, ?, 1, 2.5, ?, 'desc')",
              {kUwi, kLog, top, base, rock, bedding, pct, contact});
     }
-    void colour(double top, double base, const QString& rock, const QString& bedding, double st, double sb,
-                const QString& color = "red") {
-        exec("INSERT INTO KV_LITH_ROCK_COLOR (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, COLOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+    void colour(double top, double base, const QString& rock, const QString& bedding, double st,
+                double sb, const QString& color = "red") {
+        exec("INSERT INTO KV_LITH_ROCK_COLOR (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+             "MAJOR_ROCK_TYPE, "
+             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, COLOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+             "?)",
              {kUwi, kLog, top, base, rock, bedding, st, sb, color});
     }
-    void grain(double top, double base, const QString& rock, double st, double sb, const QString& from = "f") {
-        exec("INSERT INTO KV_LITH_GRAIN_SIZE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, SIZE_TO) VALUES (?, ?, ?, ?, ?, 'whole bed', ?, ?, ?, 'm')",
+    void grain(double top, double base, const QString& rock, double st, double sb,
+               const QString& from = "f") {
+        exec("INSERT INTO KV_LITH_GRAIN_SIZE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+             "MAJOR_ROCK_TYPE, "
+             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, SIZE_TO) VALUES (?, ?, ?, ?, "
+             "?, 'whole bed', ?, ?, ?, 'm')",
              {kUwi, kLog, top, base, rock, st, sb, from});
     }
     // Every detail table of one component filled with one row spanning the bed.
@@ -136,20 +145,37 @@ protected:
         comp(top, base, rock, "whole bed", pct);
         colour(top, base, rock, "whole bed", top, base);
         const QVariantList k{kUwi, kLog, top, base, rock, top, base};
-        exec("INSERT INTO KV_LITH_CLASSIFICATION (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, CLASS) VALUES (?, ?, ?, ?, ?, 'whole bed', ?, ?, 'x')", k);
+        exec("INSERT INTO KV_LITH_CLASSIFICATION (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+             "MAJOR_ROCK_TYPE, "
+             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, CLASS) VALUES (?, ?, ?, ?, ?, 'whole "
+             "bed', ?, ?, 'x')",
+             k);
         grain(top, base, rock, top, base);
-        exec("INSERT INTO KV_LITH_OIL_SHOW (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, STAIN_TYPE, STAIN_FROM) VALUES (?, ?, ?, ?, ?, 'whole bed', ?, ?, 'oil', 3)", k);
-        exec("INSERT INTO KV_LITH_CARB_TEXTURE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, MATRIX) VALUES (?, ?, ?, ?, ?, 'whole bed', ?, ?, 'mud', 'y')", k);
-        exec("INSERT INTO KV_LITH_CATEGORY_SUBINTERVAL_1 (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, CATEGORY, TOTAL_FROM) VALUES (?, ?, ?, ?, ?, 'whole bed', ?, ?, 'por', 5)", k);
-        exec("INSERT INTO KV_LITH_CATEGORY_SUBINTERVAL_2 (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, CATEGORY, SEQ_NO, TOTAL_FROM) VALUES (?, ?, ?, ?, ?, 'whole bed', ?, ?, 'srt', 1, 2)", k);
+        exec("INSERT INTO KV_LITH_OIL_SHOW (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+             "MAJOR_ROCK_TYPE, "
+             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, STAIN_TYPE, STAIN_FROM) VALUES (?, ?, "
+             "?, ?, ?, 'whole bed', ?, ?, 'oil', 3)",
+             k);
+        exec("INSERT INTO KV_LITH_CARB_TEXTURE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+             "MAJOR_ROCK_TYPE, "
+             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, MATRIX) VALUES (?, ?, ?, ?, "
+             "?, 'whole bed', ?, ?, 'mud', 'y')",
+             k);
+        exec("INSERT INTO KV_LITH_CATEGORY_SUBINTERVAL_1 (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+             "MAJOR_ROCK_TYPE, "
+             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, CATEGORY, TOTAL_FROM) VALUES (?, ?, ?, "
+             "?, ?, 'whole bed', ?, ?, 'por', 5)",
+             k);
+        exec("INSERT INTO KV_LITH_CATEGORY_SUBINTERVAL_2 (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+             "MAJOR_ROCK_TYPE, "
+             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, CATEGORY, SEQ_NO, TOTAL_FROM) VALUES "
+             "(?, ?, ?, ?, ?, 'whole bed', ?, ?, 'srt', 1, 2)",
+             k);
         const QString range = FormatFixed(top, 2) + "," + FormatFixed(base, 2);
-        exec("INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, CATEGORY, OBJ_TYPE, PCT_DISTRIBUTION, SEQ_NO, DISPLAY_X, DISPLAY_Y, IS_GENERIC) "
+        exec("INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+             "MAJOR_ROCK_TYPE, "
+             "BEDDING_TYPE, CATEGORY, OBJ_TYPE, PCT_DISTRIBUTION, SEQ_NO, DISPLAY_X, DISPLAY_Y, "
+             "IS_GENERIC) "
              "VALUES (?, ?, ?, ?, ?, 'whole bed', 'cra', 'fossil', 10, 1, '12.00|3.00', ?, 'N')",
              {kUwi, kLog, top, base, rock, range});
     }
@@ -161,30 +187,38 @@ protected:
         fill(top, base, "G1", "Lith");
     }
     void interbed(double top, double base) {
-        exec("INSERT INTO KV_LITH_INTERBEDS (UWI, ID, TOP_DEPTH, BASE_DEPTH, MAIN_LITHOLOGY, TOP_PERCENT) "
+        exec("INSERT INTO KV_LITH_INTERBEDS (UWI, ID, TOP_DEPTH, BASE_DEPTH, MAIN_LITHOLOGY, "
+             "TOP_PERCENT) "
              "VALUES (?, ?, ?, ?, 'ss', 40)",
              {kUwi, kLog, top, base});
     }
-    void fill(double top, double base, const QString& fillId, const QVariant& systemInfo, const QString& uwi = kUwi) {
-        exec("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH, SYSTEM_INFO) "
+    void fill(double top, double base, const QString& fillId, const QVariant& systemInfo,
+              const QString& uwi = kUwi) {
+        exec("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH, "
+             "SYSTEM_INFO) "
              "VALUES (?, 'G', ?, ?, ?, ?)",
              {uwi, fillId, top, base, systemInfo});
     }
     void symbol(double top, double base, double code) {
-        exec("INSERT INTO KV_NBR_SYMBOL (UWI, TOP_DEPTH, BASE_DEPTH, POS_X, CATEGORY, LONG_FORM, BED_RESTRICTED) "
+        exec("INSERT INTO KV_NBR_SYMBOL (UWI, TOP_DEPTH, BASE_DEPTH, POS_X, CATEGORY, LONG_FORM, "
+             "BED_RESTRICTED) "
              "VALUES (?, ?, ?, ?, 'cra', 'x', 'y')",
              {kUwi, top, base, code});
     }
 
     int count(const QString& table, const QString& where = "1 = 1") {
-        return tdb->selectTexts("SELECT COUNT(*) FROM " + table + " WHERE " + where).at(0).at(0).toInt();
+        return tdb->selectTexts("SELECT COUNT(*) FROM " + table + " WHERE " + where)
+            .at(0)
+            .at(0)
+            .toInt();
     }
 
     // Every row of the thirteen tables, numbers normalised, sorted.
     QStringList dump() {
         QStringList out;
         const QStringList plain{"KV_LITH_INTERVAL", "KV_LITH_MAJOR_ROCK_TYPE", "KV_LITH_INTERBEDS"};
-        auto addTable = [&](const QString& table, const QStringList& cols, const std::vector<bool>& numeric) {
+        auto addTable = [&](const QString& table, const QStringList& cols,
+                            const std::vector<bool>& numeric) {
             const auto rows = tdb->selectTexts("SELECT " + cols.join(", ") + " FROM " + table);
             for (const QStringList& r : rows) {
                 QStringList v;
@@ -206,13 +240,16 @@ protected:
             addTable(l.table, cols, l.numeric);
         }
         addTable("KV_LITH_INTERVAL",
-                 {"UWI", "LITH_LOG_ID", "TOP_DEPTH", "BASE_DEPTH", "CYCLE_BED", "STRUCTURE_TYPE", "SAMPLE_ID"},
+                 {"UWI", "LITH_LOG_ID", "TOP_DEPTH", "BASE_DEPTH", "CYCLE_BED", "STRUCTURE_TYPE",
+                  "SAMPLE_ID"},
                  {false, false, true, true, false, false, false});
         addTable("KV_LITH_MAJOR_ROCK_TYPE",
-                 {"TOP_DEPTH", "BASE_DEPTH", "MAJOR_ROCK_TYPE", "BEDDING_TYPE", "MAJOR_ROCK_TYPE_PCT", "SEQ_NO",
-                  "DIP_ANGLE", "BASE_BEDDING_CONTACT", "LITH_DESC"},
+                 {"TOP_DEPTH", "BASE_DEPTH", "MAJOR_ROCK_TYPE", "BEDDING_TYPE",
+                  "MAJOR_ROCK_TYPE_PCT", "SEQ_NO", "DIP_ANGLE", "BASE_BEDDING_CONTACT",
+                  "LITH_DESC"},
                  {true, true, false, false, true, true, true, false, false});
-        addTable("KV_LITH_INTERBEDS", {"UWI", "ID", "TOP_DEPTH", "BASE_DEPTH", "MAIN_LITHOLOGY", "TOP_PERCENT"},
+        addTable("KV_LITH_INTERBEDS",
+                 {"UWI", "ID", "TOP_DEPTH", "BASE_DEPTH", "MAIN_LITHOLOGY", "TOP_PERCENT"},
                  {false, false, true, true, false, true});
         (void)plain;
         out.sort();
@@ -222,12 +259,14 @@ protected:
     QString beds() {
         QStringList s;
         for (int i = 0; i < buf.GetCount(); ++i)
-            s << FormatFixed(buf.GetAt(i)->m_dTopDepth, 0) + "-" + FormatFixed(buf.GetAt(i)->m_dBaseDepth, 0);
+            s << FormatFixed(buf.GetAt(i)->m_dTopDepth, 0) + "-" +
+                     FormatFixed(buf.GetAt(i)->m_dBaseDepth, 0);
         return s.join(" ");
     }
     QString storedBeds() {
         QStringList s;
-        for (const QStringList& r : tdb->selectTexts("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_LITH_INTERVAL ORDER BY TOP_DEPTH")) {
+        for (const QStringList& r : tdb->selectTexts(
+                 "SELECT TOP_DEPTH, BASE_DEPTH FROM KV_LITH_INTERVAL ORDER BY TOP_DEPTH")) {
             double t = 0, b = 0;
             ParseDoubleText(r[0], t);
             ParseDoubleText(r[1], b);
@@ -318,7 +357,7 @@ TEST(LithPositionLists, SymbolListsTable) {
     } cases[] = {
         {"5|2 7|1", "100,101 102^103", "5:100-101:2 7:102-103:1"},
         {"", "100,101", ""},
-        {"5|2 7|1", "100,101 102", "5:100-101:2"},   // a range without separator ends the reading
+        {"5|2 7|1", "100,101 102", "5:100-101:2"}, // a range without separator ends the reading
         {"5|2 6 7|1", "1,2 3,4 5,6", "5:1-2:2 6:3-4:2 7:5-6:1"}, // no "|": count of the item before
         {"  9|4  ", " 1^2 ", "9:1-2:4"},
     };
@@ -330,7 +369,8 @@ TEST(LithPositionLists, SymbolListsTable) {
             got << QString("%1:%2-%3:%4").arg(s.code).arg(s.top).arg(s.base).arg(s.count);
         EXPECT_EQ(got.join(" "), QString(c.expect)) << c.code;
     }
-    std::vector<LithSymbolItem> items{{12, 100, 101, 0, 0, 3}, {7, 99, 100, 0, 0, 1}, {8, 101, 105, 0, 1, 2}};
+    std::vector<LithSymbolItem> items{
+        {12, 100, 101, 0, 0, 3}, {7, 99, 100, 0, 0, 1}, {8, 101, 105, 0, 1, 2}};
     QString code, range;
     EXPECT_TRUE(CLithIntervalBuffer::FormatSymbolList(100, 110, &items, &code, &range, 1000));
     EXPECT_EQ(code, "12.00|3.00 8.00|2.00");
@@ -362,7 +402,8 @@ TEST(LithPositionLists, LongStoredListsReadWhole) {
     QString code, range;
     for (int i = 0; i < 200; ++i) {
         code += QString("%1|1 ").arg(i);
-        range += QString("%1,%2 ").arg(1000 + i * 0.1, 0, 'f', 2).arg(1000 + i * 0.1 + 0.05, 0, 'f', 2);
+        range +=
+            QString("%1,%2 ").arg(1000 + i * 0.1, 0, 'f', 2).arg(1000 + i * 0.1 + 0.05, 0, 'f', 2);
     }
     ASSERT_GT(range.size(), 1000);
     std::vector<LithSymbolItem> items;
@@ -381,7 +422,8 @@ TEST_F(LithDb, SnapTable) {
     ASSERT_EQ(buf.GetCount(), 2);
     const struct {
         double a, expect;
-    } cases[] = {{109.5, -1.0}, {111.5, 112}, {110.5, 110}, {111, 112}, {99.5, 100}, {98, -1.0}, {100, 100}};
+    } cases[] = {{109.5, -1.0}, {111.5, 112}, {110.5, 110}, {111, 112},
+                 {99.5, 100},   {98, -1.0},   {100, 100}};
     for (auto c : cases)
         EXPECT_EQ(buf.SnapDepth(c.a, 1), c.expect) << c.a;
 }
@@ -455,9 +497,9 @@ TEST_F(LithDb, LoadSplitsFaciesAndLithologyFillsAndSkipsStrayRecords) {
     comp(100, 110, "sh", "whole bed", 100);
     fill(101, 102, "F1", "Facies");
     fill(102, 103, "L1", "Lith");
-    fill(103, 104, "L2", QVariant()); // NULL SYSTEM_INFO: a lithology fill
-    fill(100, 115, "L3", "Lith");     // reaches below the bed: attached to none
-    fill(105, 106, "L4", "Lith");     // after it: still attached
+    fill(103, 104, "L2", QVariant());  // NULL SYSTEM_INFO: a lithology fill
+    fill(100, 115, "L3", "Lith");      // reaches below the bed: attached to none
+    fill(105, 106, "L4", "Lith");      // after it: still attached
     fill(106, 107, "T1   []", "Lith"); // free-standing track
     symbol(100, 112, 1);               // reaches below
     symbol(104, 105, 2);
@@ -473,9 +515,13 @@ TEST_F(LithDb, LoadSplitsFaciesAndLithologyFillsAndSkipsStrayRecords) {
     CLithIntervalBuffer facies(&tdb.db());
     facies.m_strUWI = kUwi;
     facies.m_strLithLogId = "Facies";
-    exec("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES (?, 'Facies', 100, 110)", {kUwi});
-    exec("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, BEDDING_TYPE) "
-         "VALUES (?, 'Facies', 100, 110, 'f', 'facies')", {kUwi});
+    exec("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES (?, "
+         "'Facies', 100, 110)",
+         {kUwi});
+    exec("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+         "MAJOR_ROCK_TYPE, BEDDING_TYPE) "
+         "VALUES (?, 'Facies', 100, 110, 'f', 'facies')",
+         {kUwi});
     facies.Load(0, 500);
     const LithComponent& fc = facies.GetAt(0)->m_Components.at(0);
     ASSERT_EQ(fc.m_GenericFills.size(), 1u);
@@ -517,23 +563,114 @@ TEST_F(LithDb, BedRuleScenarios) {
         const char* question;
         int groupActions;
     } scenarios[] = {
-        {"across two beds", {{100, 110}, {110, 120}}, Scenario::Add, 105, 115, 0, kv::IdYes, true,
-         "100-105 105-115 115-120", "", "Do you want to RESIZE the existing interval?", 3},
-        {"inside one bed", {{100, 120}}, Scenario::Add, 105, 110, 0, kv::IdYes, true, "100-105 105-110 110-120", "",
-         "Do you want to ADD an interbedded interval?", 3},
-        {"at the top of a bed", {{100, 120}}, Scenario::Add, 100, 110, 0, kv::IdYes, true, "100-110 110-120", "",
-         "Do you want to RESIZE the existing interval?", 2},
-        {"enclosing", {{100, 110}, {112, 114}}, Scenario::Add, 105, 120, 0, kv::IdYes, false, "100-110 112-114",
-         "New bed cannot completely enclose existing beds.", "", 0},
-        {"declined", {{100, 120}}, Scenario::Add, 105, 110, 0, kv::IdNo, false, "100-120",
-         "Unsupported add sequence.", "Do you want to ADD an interbedded interval?", 0},
-        {"touching", {{100, 120}}, Scenario::Add, 120, 130, 0, kv::IdYes, true, "100-120 120-130", "", "", 1},
-        {"resize base", {{100, 110}, {110, 120}}, Scenario::Resize, 100, 115, 0, kv::IdYes, true, "100-115 115-120",
-         "", "", 2},
-        {"resize both ends", {{100, 110}, {110, 120}}, Scenario::Resize, 95, 115, 0, kv::IdYes, false,
-         "100-110 110-120", "You may only resize either top or base at a time.", "", 0},
-        {"resize over a bed", {{100, 110}, {110, 112}, {112, 120}}, Scenario::Resize, 100, 115, 0, kv::IdYes, false,
-         "100-110 110-112 112-120", "New bed cannot completely enclose existing beds.", "", 0},
+        {"across two beds",
+         {{100, 110}, {110, 120}},
+         Scenario::Add,
+         105,
+         115,
+         0,
+         kv::IdYes,
+         true,
+         "100-105 105-115 115-120",
+         "",
+         "Do you want to RESIZE the existing interval?",
+         3},
+        {"inside one bed",
+         {{100, 120}},
+         Scenario::Add,
+         105,
+         110,
+         0,
+         kv::IdYes,
+         true,
+         "100-105 105-110 110-120",
+         "",
+         "Do you want to ADD an interbedded interval?",
+         3},
+        {"at the top of a bed",
+         {{100, 120}},
+         Scenario::Add,
+         100,
+         110,
+         0,
+         kv::IdYes,
+         true,
+         "100-110 110-120",
+         "",
+         "Do you want to RESIZE the existing interval?",
+         2},
+        {"enclosing",
+         {{100, 110}, {112, 114}},
+         Scenario::Add,
+         105,
+         120,
+         0,
+         kv::IdYes,
+         false,
+         "100-110 112-114",
+         "New bed cannot completely enclose existing beds.",
+         "",
+         0},
+        {"declined",
+         {{100, 120}},
+         Scenario::Add,
+         105,
+         110,
+         0,
+         kv::IdNo,
+         false,
+         "100-120",
+         "Unsupported add sequence.",
+         "Do you want to ADD an interbedded interval?",
+         0},
+        {"touching",
+         {{100, 120}},
+         Scenario::Add,
+         120,
+         130,
+         0,
+         kv::IdYes,
+         true,
+         "100-120 120-130",
+         "",
+         "",
+         1},
+        {"resize base",
+         {{100, 110}, {110, 120}},
+         Scenario::Resize,
+         100,
+         115,
+         0,
+         kv::IdYes,
+         true,
+         "100-115 115-120",
+         "",
+         "",
+         2},
+        {"resize both ends",
+         {{100, 110}, {110, 120}},
+         Scenario::Resize,
+         95,
+         115,
+         0,
+         kv::IdYes,
+         false,
+         "100-110 110-120",
+         "You may only resize either top or base at a time.",
+         "",
+         0},
+        {"resize over a bed",
+         {{100, 110}, {110, 112}, {112, 120}},
+         Scenario::Resize,
+         100,
+         115,
+         0,
+         kv::IdYes,
+         false,
+         "100-110 110-112 112-120",
+         "New bed cannot completely enclose existing beds.",
+         "",
+         0},
     };
     for (const Scenario& s : scenarios) {
         SCOPED_TRACE(s.name);
@@ -550,7 +687,8 @@ TEST_F(LithDb, BedRuleScenarios) {
         const QStringList initial = dump();
         ui->answers.push_back(s.answer);
         QString error;
-        const bool ok = s.op == Scenario::Add ? add(s.top, s.base, &error) : resize(s.index, s.top, s.base, &error);
+        const bool ok = s.op == Scenario::Add ? add(s.top, s.base, &error)
+                                              : resize(s.index, s.top, s.base, &error);
         EXPECT_EQ(ok, s.ok) << error.toStdString();
         EXPECT_EQ(error, QString(s.error));
         EXPECT_EQ(beds(), QString(s.expectBeds));
@@ -567,7 +705,9 @@ TEST_F(LithDb, BedRuleScenarios) {
         }
         EXPECT_EQ(groupCount(undo), 1);
         // Every bed keeps one row of each detail kind under its own depths.
-        EXPECT_EQ(count("KV_LITH_ROCK_COLOR", "NOT (TOP_DEPTH = SUB_TOP_DEPTH OR SUB_TOP_DEPTH > TOP_DEPTH)"), 0);
+        EXPECT_EQ(count("KV_LITH_ROCK_COLOR",
+                        "NOT (TOP_DEPTH = SUB_TOP_DEPTH OR SUB_TOP_DEPTH > TOP_DEPTH)"),
+                  0);
         const int nBeds = count("KV_LITH_INTERVAL");
         EXPECT_EQ(count("KV_LITH_MAJOR_ROCK_TYPE"), nBeds);
         const QStringList changed = dump();
@@ -591,7 +731,9 @@ TEST_F(LithDb, SubRowsFollowAResize) {
     interbed(100, 110);
     buf.Load(0, 500);
     ASSERT_TRUE(resize(0, 100, 115));
-    EXPECT_EQ(count("KV_LITH_ROCK_COLOR", "SUB_TOP_DEPTH = 100 AND SUB_BASE_DEPTH = 115 AND BASE_DEPTH = 115"), 1);
+    EXPECT_EQ(count("KV_LITH_ROCK_COLOR",
+                    "SUB_TOP_DEPTH = 100 AND SUB_BASE_DEPTH = 115 AND BASE_DEPTH = 115"),
+              1);
     EXPECT_EQ(count("KV_LITH_GRAIN_SIZE", "SUB_BASE_DEPTH = 104 AND BASE_DEPTH = 115"), 1);
     EXPECT_EQ(count("KV_LITH_MAJOR_ROCK_TYPE", "BASE_DEPTH = 115"), 1);
     EXPECT_EQ(count("KV_LITH_INTERBEDS", "BASE_DEPTH = 110"), 0);
@@ -613,7 +755,8 @@ TEST_F(LithDb, DeletedBedLeavesNothingForTheNextBed) {
     buf.Load(0, 500);
     ASSERT_TRUE(remove(0));
     for (int t = 0; t < int(LithTable::BedSymbol); ++t)
-        EXPECT_EQ(count(LithLayout(LithTable(t)).table), 0) << LithLayout(LithTable(t)).table.toStdString();
+        EXPECT_EQ(count(LithLayout(LithTable(t)).table), 0)
+            << LithLayout(LithTable(t)).table.toStdString();
     EXPECT_EQ(count("KV_LITH_MAJOR_ROCK_TYPE"), 0);
     EXPECT_EQ(count("KV_LITH_INTERBEDS"), 0);
     EXPECT_EQ(count("KV_GENERIC_CATEGORY"), 1); // the free-standing fill stays
@@ -700,7 +843,8 @@ TEST_F(LithDb, RandomEditsKeepBedsApartAndUndoToTheStart) {
                 CLithIntervalData* b = buf.GetAt(pick(0, n - 1));
                 const double span = b->m_dBaseDepth - b->m_dTopDepth;
                 if (span > 2)
-                    add(b->m_dTopDepth + 1, b->m_dTopDepth + 1 + std::max(1.0, std::floor(span / 2) - 1));
+                    add(b->m_dTopDepth + 1,
+                        b->m_dTopDepth + 1 + std::max(1.0, std::floor(span / 2) - 1));
             }
             break;
         case 2: // move one end
@@ -719,8 +863,10 @@ TEST_F(LithDb, RandomEditsKeepBedsApartAndUndoToTheStart) {
         }
         // No two beds overlap, in memory or stored.
         for (int i = 1; i < buf.GetCount(); ++i)
-            ASSERT_LE(buf.GetAt(i - 1)->m_dBaseDepth, buf.GetAt(i)->m_dTopDepth + 1e-9) << "step " << step;
-        const auto stored = tdb->selectTexts("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_LITH_INTERVAL ORDER BY TOP_DEPTH");
+            ASSERT_LE(buf.GetAt(i - 1)->m_dBaseDepth, buf.GetAt(i)->m_dTopDepth + 1e-9)
+                << "step " << step;
+        const auto stored = tdb->selectTexts(
+            "SELECT TOP_DEPTH, BASE_DEPTH FROM KV_LITH_INTERVAL ORDER BY TOP_DEPTH");
         for (size_t i = 1; i < stored.size(); ++i) {
             double b0 = 0, t1 = 0;
             ParseDoubleText(stored[i - 1][1], b0);
@@ -728,13 +874,18 @@ TEST_F(LithDb, RandomEditsKeepBedsApartAndUndoToTheStart) {
             ASSERT_LE(b0, t1 + 1e-9) << "step " << step;
         }
         // No orphans: interbeds and bed-bound fills lie within a stored bed.
-        ASSERT_EQ(count("KV_LITH_INTERBEDS", "NOT EXISTS (SELECT 1 FROM KV_LITH_INTERVAL i WHERE i.UWI = KV_LITH_INTERBEDS.UWI "
-                                            "AND i.LITH_LOG_ID = KV_LITH_INTERBEDS.ID AND i.TOP_DEPTH = KV_LITH_INTERBEDS.TOP_DEPTH "
-                                            "AND i.BASE_DEPTH = KV_LITH_INTERBEDS.BASE_DEPTH)"),
-                  0)
+        ASSERT_EQ(
+            count(
+                "KV_LITH_INTERBEDS",
+                "NOT EXISTS (SELECT 1 FROM KV_LITH_INTERVAL i WHERE i.UWI = KV_LITH_INTERBEDS.UWI "
+                "AND i.LITH_LOG_ID = KV_LITH_INTERBEDS.ID AND i.TOP_DEPTH = "
+                "KV_LITH_INTERBEDS.TOP_DEPTH "
+                "AND i.BASE_DEPTH = KV_LITH_INTERBEDS.BASE_DEPTH)"),
+            0)
             << "step " << step;
         ASSERT_EQ(count("KV_GENERIC_CATEGORY", "NOT EXISTS (SELECT 1 FROM KV_LITH_INTERVAL i WHERE "
-                                              "i.TOP_DEPTH <= KV_GENERIC_CATEGORY.TOP_DEPTH AND i.BASE_DEPTH >= KV_GENERIC_CATEGORY.BASE_DEPTH)"),
+                                               "i.TOP_DEPTH <= KV_GENERIC_CATEGORY.TOP_DEPTH AND "
+                                               "i.BASE_DEPTH >= KV_GENERIC_CATEGORY.BASE_DEPTH)"),
                   0)
             << "step " << step;
         // The cache agrees with the table.
@@ -745,7 +896,8 @@ TEST_F(LithDb, RandomEditsKeepBedsApartAndUndoToTheStart) {
         fresh.Load(0, 1000);
         QStringList f;
         for (int i = 0; i < fresh.GetCount(); ++i)
-            f << FormatFixed(fresh.GetAt(i)->m_dTopDepth, 0) + "-" + FormatFixed(fresh.GetAt(i)->m_dBaseDepth, 0);
+            f << FormatFixed(fresh.GetAt(i)->m_dTopDepth, 0) + "-" +
+                     FormatFixed(fresh.GetAt(i)->m_dBaseDepth, 0);
         ASSERT_EQ(f.join(" "), beds()) << "step " << step;
         (void)cached;
     }
@@ -785,7 +937,9 @@ public:
     QString saveFileName(const QString& a, const QString& b, const QString& c) override {
         return inner_.saveFileName(a, b, c);
     }
-    QString folderName(const QString& a, const QString& b) override { return inner_.folderName(a, b); }
+    QString folderName(const QString& a, const QString& b) override {
+        return inner_.folderName(a, b);
+    }
 
 private:
     kvtest::RecordingUi& inner_;
@@ -796,19 +950,25 @@ private:
 void FailIntervalInsertsAt(kvtest::TestDatabase& tdb, double top) {
     const QString depth = FormatFixed(top, 2);
     if (tdb.isPostgres()) {
-        tdb->execute("CREATE OR REPLACE FUNCTION kv_fail_interval() RETURNS trigger AS $$ BEGIN IF NEW.top_depth = " +
-                     depth + " THEN RAISE EXCEPTION 'forced failure'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
-        tdb->execute("CREATE TRIGGER kv_fail_interval BEFORE INSERT ON KV_LITH_INTERVAL FOR EACH ROW "
-                     "EXECUTE FUNCTION kv_fail_interval()");
+        tdb->execute(
+            "CREATE OR REPLACE FUNCTION kv_fail_interval() RETURNS trigger AS $$ BEGIN IF "
+            "NEW.top_depth = " +
+            depth +
+            " THEN RAISE EXCEPTION 'forced failure'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+        tdb->execute(
+            "CREATE TRIGGER kv_fail_interval BEFORE INSERT ON KV_LITH_INTERVAL FOR EACH ROW "
+            "EXECUTE FUNCTION kv_fail_interval()");
     } else {
-        tdb->execute("CREATE TRIGGER kv_fail_interval BEFORE INSERT ON KV_LITH_INTERVAL WHEN NEW.TOP_DEPTH = " +
+        tdb->execute("CREATE TRIGGER kv_fail_interval BEFORE INSERT ON KV_LITH_INTERVAL WHEN "
+                     "NEW.TOP_DEPTH = " +
                      depth + " BEGIN SELECT RAISE(ABORT, 'forced failure'); END");
     }
 }
 
 int errorBoxes(const kvtest::RecordingUi& ui) {
-    return int(std::count_if(ui.boxes.begin(), ui.boxes.end(),
-                             [](const kvtest::ShownBox& b) { return (b.style & kv::mb::IconError) != 0; }));
+    return int(std::count_if(ui.boxes.begin(), ui.boxes.end(), [](const kvtest::ShownBox& b) {
+        return (b.style & kv::mb::IconError) != 0;
+    }));
 }
 
 } // namespace
@@ -823,8 +983,10 @@ TEST_F(LithDb, TooManySymbolsIsShownAfterTheWriteTransaction) {
         code += QString(code.isEmpty() ? "" : " ") + "12|3";
         range += QString(range.isEmpty() ? "" : " ") + "101,102";
     }
-    exec("INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, BEDDING_TYPE, "
-         "CATEGORY, PCT_DISTRIBUTION, DISPLAY_X, DISPLAY_Y) VALUES (?, ?, 100, 110, 'ls', 'whole bed', 'cra', 10, ?, ?)",
+    exec("INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+         "MAJOR_ROCK_TYPE, BEDDING_TYPE, "
+         "CATEGORY, PCT_DISTRIBUTION, DISPLAY_X, DISPLAY_Y) VALUES (?, ?, 100, 110, 'ls', 'whole "
+         "bed', 'cra', 10, ?, ?)",
          {kUwi, kLog, code, range});
     buf.Load(0, 500);
     ASSERT_EQ(buf.GetAt(0)->m_Components.at(0).m_CategoryTypes[5].at(0).m_Items.size(), 120u);
@@ -921,8 +1083,10 @@ TEST_F(LithDb, CommitChangeOrDiscardRecordsAWriteDoneByTheCaller) {
     auto* before = new CLithIntervalData;
     before->CopyFrom(buf.GetAt(0));
     before->m_cStatus = 'u';
-    exec("INSERT INTO KV_LITH_CATEGORY_SUBINTERVAL_2 (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-         "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, CATEGORY, SEQ_NO) VALUES (?, ?, 100, 110, 'sh', 'whole bed', "
+    exec("INSERT INTO KV_LITH_CATEGORY_SUBINTERVAL_2 (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+         "MAJOR_ROCK_TYPE, "
+         "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, CATEGORY, SEQ_NO) VALUES (?, ?, 100, 110, "
+         "'sh', 'whole bed', "
          "100, 105, 'rnd', 1)",
          {kUwi, kLog});
     ASSERT_TRUE(buf.ReloadInterval(100, 110, 1));
@@ -934,7 +1098,7 @@ TEST_F(LithDb, CommitChangeOrDiscardRecordsAWriteDoneByTheCaller) {
     kvtest::TestDoc active;
     kvtest::ScopedActiveDoc activeGuard(&active);
     EXPECT_TRUE(buf.CommitChangeOrDiscard(before, after, "Add Rounding [Sub Interval]", 0, true));
-    EXPECT_EQ(dump(), written); // nothing written by the call
+    EXPECT_EQ(dump(), written);             // nothing written by the call
     EXPECT_TRUE(active.stack.undo.empty()); // the owner document records, not the active one
     ASSERT_EQ(undo.undo.size(), 1u);
     EXPECT_EQ(undo.undo[0].kind, 1);
