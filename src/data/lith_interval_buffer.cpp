@@ -54,41 +54,6 @@ double val(const QString& text, double def = 0.0) {
     return r.ec == std::errc() ? v : def;
 }
 
-const QStringList kRockTypeCols{"UWI",
-                                "LITH_LOG_ID",
-                                "TOP_DEPTH",
-                                "BASE_DEPTH",
-                                "MAJOR_ROCK_TYPE",
-                                "ROCK_MODIFIER",
-                                "BEDDING_TYPE",
-                                "SEQ_NO",
-                                "MAJOR_ROCK_TYPE_PCT",
-                                "CAT_DISPLAY_IND",
-                                "DRILLED_SECTION",
-                                "BRIEF_CMT",
-                                "PREFIX_CMT",
-                                "SUFFIX_CMT",
-                                "LITH_DESC",
-                                "DIP_ANGLE",
-                                "TOP_BEDDING_CONTACT",
-                                "BASE_BEDDING_CONTACT",
-                                "TVD_EXTENT_TOP",
-                                "TVD_EXTENT_BASE"};
-const QStringList kInterbedCols{"UWI",
-                                "ID",
-                                "TOP_DEPTH",
-                                "BASE_DEPTH",
-                                "MAIN_LITHOLOGY",
-                                "SEC_LITHOLOGY",
-                                "TOP_PERCENT",
-                                "BASE_PERCENT",
-                                "BEDDING_TYPE",
-                                "SEC_GRAIN_SIZE_FROM",
-                                "SEC_GRAIN_SIZE_TO",
-                                "SEC_CARB_TEX_FROM",
-                                "SEC_CARB_TEX_TO",
-                                "INCLINED"};
-
 QString columnList(CDynaDatabase* db, const QStringList& cols) {
     QStringList out;
     for (const QString& c : cols)
@@ -313,7 +278,7 @@ void readSubTables(const CLithIntervalBuffer& buf, CDynaDatabase* db, double t, 
     const QString range = rangeTerms(t, b);
     const QString K = keyTerms(buf);
     cur.rockTypes.rows =
-        selectRows(db, QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE"), kRockTypeCols, K + range,
+        selectRows(db, QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE"), LithRockTypeColumns(), K + range,
                    QStringLiteral("TOP_DEPTH, MAJOR_ROCK_TYPE, BEDDING_TYPE"));
     for (int k = 0; k < 8; ++k) {
         const LithTableLayout& l = LithLayout(LithTable(k));
@@ -344,7 +309,7 @@ void readSubTables(const CLithIntervalBuffer& buf, CDynaDatabase* db, double t, 
                     : QStringLiteral(" AND (SYSTEM_INFO IS NULL OR SYSTEM_INFO <> 'Facies')")),
         QStringLiteral("TOP_DEPTH"));
     cur.interbeds.rows =
-        selectRows(db, QStringLiteral("KV_LITH_INTERBEDS"), kInterbedCols,
+        selectRows(db, QStringLiteral("KV_LITH_INTERBEDS"), LithInterbedColumns(),
                    QStringLiteral("UWI = %1 AND ID = %2")
                            .arg(kv::sqlQuote(buf.m_strUWI), kv::sqlQuote(buf.m_strLithLogId)) +
                        range,
@@ -408,10 +373,10 @@ void attachRows(LithLoadCursors& cur, CLithIntervalData& R) {
         c.m_strSuffixCmt = std::move(rec[13]);
         c.m_strLithDesc = std::move(rec[14]);
         c.m_strDipAngle = CNumberText(val(rec[15]), 4);
-        c.m_strTopBeddingContact = std::move(rec[16]);
-        c.m_strBaseBeddingContact = std::move(rec[17]);
-        c.m_strTvdExtentTop = numText(rec[18]);
-        c.m_strTvdExtentBase = numText(rec[19]);
+        c.m_strTvdExtentTop = numText(rec[16]);
+        c.m_strTvdExtentBase = numText(rec[17]);
+        c.m_strTopBeddingContact = std::move(rec[18]);
+        c.m_strBaseBeddingContact = std::move(rec[19]);
         for (int k = 0; k < 8; ++k) {
             const LithTable t = LithTable(k);
             Cursor& s = cur.sub[k];

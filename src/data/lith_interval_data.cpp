@@ -50,6 +50,48 @@ const LithTableLayout& LithLayout(LithTable t) {
     return layouts.at(size_t(t));
 }
 
+const QStringList& LithRockTypeColumns() {
+    static const QStringList cols{"UWI",
+                                  "LITH_LOG_ID",
+                                  "TOP_DEPTH",
+                                  "BASE_DEPTH",
+                                  "MAJOR_ROCK_TYPE",
+                                  "ROCK_MODIFIER",
+                                  "BEDDING_TYPE",
+                                  "SEQ_NO",
+                                  "MAJOR_ROCK_TYPE_PCT",
+                                  "CAT_DISPLAY_IND",
+                                  "DRILLED_SECTION",
+                                  "BRIEF_CMT",
+                                  "PREFIX_CMT",
+                                  "SUFFIX_CMT",
+                                  "LITH_DESC",
+                                  "DIP_ANGLE",
+                                  "TVD_EXTENT_TOP",
+                                  "TVD_EXTENT_BASE",
+                                  "TOP_BEDDING_CONTACT",
+                                  "BASE_BEDDING_CONTACT"};
+    return cols;
+}
+
+const QStringList& LithInterbedColumns() {
+    static const QStringList cols{"UWI",
+                                  "ID",
+                                  "TOP_DEPTH",
+                                  "BASE_DEPTH",
+                                  "MAIN_LITHOLOGY",
+                                  "SEC_LITHOLOGY",
+                                  "TOP_PERCENT",
+                                  "BASE_PERCENT",
+                                  "BEDDING_TYPE",
+                                  "SEC_GRAIN_SIZE_FROM",
+                                  "SEC_GRAIN_SIZE_TO",
+                                  "SEC_CARB_TEX_FROM",
+                                  "SEC_CARB_TEX_TO",
+                                  "INCLINED"};
+    return cols;
+}
+
 bool IsSymbolCategory(const QString& c) {
     static const QStringList symbols{"cra",  "bio",  "tr fs", "tbd_", "rkc_",
                                      "mtx_", "dia_", "fra_",  "geo_", "cem_"};

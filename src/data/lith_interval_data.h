@@ -35,6 +35,11 @@ struct LithTableLayout {
     int indexOf(const char* column) const { return int(columns.indexOf(QLatin1String(column))); }
 };
 const LithTableLayout& LithLayout(LithTable t);
+// Columns of KV_LITH_MAJOR_ROCK_TYPE as the buffer reads and writes them (the
+// two bedding contacts last, so that a write may leave them out).
+const QStringList& LithRockTypeColumns();
+// Columns of KV_LITH_INTERBEDS as the buffer reads and writes them.
+const QStringList& LithInterbedColumns();
 
 struct LithDisplayPoint {
     double x = 0.0;

@@ -68,27 +68,6 @@ long long updateRow(CDynaDatabase* db, const QString& table, const QStringList& 
                        values);
 }
 
-const QStringList kComponentCols{"UWI",
-                                 "LITH_LOG_ID",
-                                 "TOP_DEPTH",
-                                 "BASE_DEPTH",
-                                 "MAJOR_ROCK_TYPE",
-                                 "ROCK_MODIFIER",
-                                 "BEDDING_TYPE",
-                                 "SEQ_NO",
-                                 "MAJOR_ROCK_TYPE_PCT",
-                                 "CAT_DISPLAY_IND",
-                                 "DRILLED_SECTION",
-                                 "BRIEF_CMT",
-                                 "PREFIX_CMT",
-                                 "SUFFIX_CMT",
-                                 "LITH_DESC",
-                                 "DIP_ANGLE",
-                                 "TVD_EXTENT_TOP",
-                                 "TVD_EXTENT_BASE",
-                                 "TOP_BEDDING_CONTACT",
-                                 "BASE_BEDDING_CONTACT"};
-
 char statusOf(const CLithIntervalData* before, const CLithIntervalData* after) {
     return after ? after->m_cStatus : before ? before->m_cStatus : ' ';
 }
@@ -331,7 +310,8 @@ bool CLithIntervalBuffer::WriteComponents(CLithIntervalData* before, CLithInterv
             v << textParam(c.m_strTopBeddingContact) << textParam(c.m_strBaseBeddingContact);
         return v;
     };
-    const QStringList colsNoContacts = kComponentCols.mid(0, kComponentCols.size() - 2);
+    const QStringList colsNoContacts =
+        LithRockTypeColumns().mid(0, LithRockTypeColumns().size() - 2);
     const QString tbl = QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE");
     // Stored rows of this bed sit under the before depths, or already under
     // the after depths when the interval row was moved in this transaction.
@@ -357,7 +337,7 @@ bool CLithIntervalBuffer::WriteComponents(CLithIntervalData* before, CLithInterv
                 }
                 break;
             case 'a':
-                insertRow(db(), tbl, kComponentCols, values(c, true));
+                insertRow(db(), tbl, LithRockTypeColumns(), values(c, true));
                 c.m_cStatus = ' ';
                 break;
             case 'u':
@@ -376,7 +356,8 @@ bool CLithIntervalBuffer::WriteComponents(CLithIntervalData* before, CLithInterv
                     rows = db()->execute(
                         QStringLiteral("DELETE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE ") + w, p);
                 } else {
-                    rows = updateRow(db(), tbl, resizeExisting ? colsNoContacts : kComponentCols,
+                    rows = updateRow(db(), tbl,
+                                     resizeExisting ? colsNoContacts : LithRockTypeColumns(),
                                      values(c, !resizeExisting), w, p);
                 }
                 if (rows < 1)
@@ -550,20 +531,7 @@ bool CLithIntervalBuffer::WriteGenericCategories(CLithIntervalData* before,
 
 bool CLithIntervalBuffer::WriteInterbed(CLithIntervalData* before, CLithIntervalData* after, char,
                                         QString* error) {
-    const QStringList cols{"UWI",
-                           "ID",
-                           "TOP_DEPTH",
-                           "BASE_DEPTH",
-                           "MAIN_LITHOLOGY",
-                           "SEC_LITHOLOGY",
-                           "TOP_PERCENT",
-                           "BASE_PERCENT",
-                           "BEDDING_TYPE",
-                           "SEC_GRAIN_SIZE_FROM",
-                           "SEC_GRAIN_SIZE_TO",
-                           "SEC_CARB_TEX_FROM",
-                           "SEC_CARB_TEX_TO",
-                           "INCLINED"};
+    const QStringList& cols = LithInterbedColumns();
     const QString where = QStringLiteral("UWI = ? AND ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?");
     const QVariantList key{m_strUWI, m_strLithLogId, r2(after->m_dTopDepth),
                            r2(after->m_dBaseDepth)};
