@@ -6,6 +6,7 @@
 #include "platform/interaction.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -28,8 +29,38 @@ CLithIntervalData* copyOf(const CLithIntervalData* src, char status) {
     return c;
 }
 
+// The two copies of one neighbour's change, kept until the writes are over.
+struct UndoCopies {
+    std::unique_ptr<CLithIntervalData> before, after;
+};
+
+UndoCopies copies(const CLithIntervalData* before, const CLithIntervalData* after, char status) {
+    UndoCopies c;
+    if (before)
+        c.before.reset(copyOf(before, status));
+    c.after.reset(copyOf(after, status));
+    return c;
+}
+
+// Records the neighbours' actions as one new undo group, which the bed's own
+// action (recorded by CommitChange next) joins.
+void registerGroup(CLithIntervalBuffer& buf, const QString& label,
+                   std::vector<UndoCopies>& actions) {
+    buf.m_bNewUndoGroup = true;
+    bool registered = false;
+    for (UndoCopies& a : actions) {
+        if (registered)
+            buf.m_bNewUndoGroup = false;
+        if (buf.RegisterUndo(label, a.before.release(), a.after.release(), buf.m_bNewUndoGroup))
+            registered = true;
+    }
+    if (registered)
+        buf.m_bNewUndoGroup = false;
+}
+
 bool sameDepths(const CLithIntervalData* before, double top, double base) {
-    return before && DoubleEqual(before->m_dTopDepth, top) && DoubleEqual(before->m_dBaseDepth, base);
+    return before && DoubleEqual(before->m_dTopDepth, top) &&
+           DoubleEqual(before->m_dBaseDepth, base);
 }
 
 // Clipping of an extent (the rule shared by sub-rows and symbol items).
@@ -60,13 +91,14 @@ bool clipExtent(const CLithIntervalData* before, double top, double base, double
 // ---------------------------------------------------------------------------
 // Adding and resizing
 
-int CLithIntervalBuffer::AddIntervalIfFree(CLithIntervalData* before, CLithIntervalData* after, QString* error) {
+int CLithIntervalBuffer::AddIntervalIfFree(CLithIntervalData* before, CLithIntervalData* after,
+                                           QString* error) {
     if (!after)
         return -1;
     const double Nt = after->m_dTopDepth, Nb = after->m_dBaseDepth;
     const int i = FindByDepth(Nb, QStringLiteral("<"), 1);
     if (i >= 0) {
-        const CLithIntervalData* bed = m_rows[size_t(i)];
+        const CLithIntervalData* bed = GetAt(i);
         if (DoubleGreaterEqual(bed->m_dTopDepth, Nt) && Nb > bed->m_dTopDepth) {
             m_nOverlapKind = 2;
             return 1;
@@ -96,7 +128,8 @@ struct Neighbours {
     bool encloses = false;
 };
 
-Neighbours findNeighbours(CLithIntervalBuffer& buf, double Nt, double Nb, const CLithIntervalData* skip) {
+Neighbours findNeighbours(CLithIntervalBuffer& buf, double Nt, double Nb,
+                          const CLithIntervalData* skip) {
     Neighbours n;
     int start = buf.FindByDepth(Nt, QStringLiteral("<"), 1);
     if (start < 0)
@@ -134,8 +167,9 @@ int CLithIntervalBuffer::AddBed(CLithIntervalData*, CLithIntervalData* after, QS
     CLithIntervalData* L = nb.lower;
     if (!U && !L)
         return 1;
-    const QString question = m_nOverlapKind == 1 ? QStringLiteral("Do you want to ADD an interbedded interval?")
-                                                 : QStringLiteral("Do you want to RESIZE the existing interval?");
+    const QString question = m_nOverlapKind == 1
+                                 ? QStringLiteral("Do you want to ADD an interbedded interval?")
+                                 : QStringLiteral("Do you want to RESIZE the existing interval?");
     if (TaskModalMessageBox(nullptr, question, QString(),
                             kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2) != kv::IdYes)
         return 1;
@@ -151,8 +185,8 @@ int CLithIntervalBuffer::AddBed(CLithIntervalData*, CLithIntervalData* after, QS
         }
         upper->SetComponentsStatus(' ');
         setComponentDepths(upper.get());
-        if (U == L && U->m_dTopDepth < Nt && !DoubleEqual(U->m_dTopDepth, Nt) && U->m_dBaseDepth > Nb &&
-            !DoubleEqual(U->m_dBaseDepth, Nb)) {
+        if (U == L && U->m_dTopDepth < Nt && !DoubleEqual(U->m_dTopDepth, Nt) &&
+            U->m_dBaseDepth > Nb && !DoubleEqual(U->m_dBaseDepth, Nb)) {
             // A new bed: every component and sub-row is written under its depths.
             split.reset(copyOf(U, 'a'));
             split->m_dTopDepth = Nb;
@@ -168,39 +202,26 @@ int CLithIntervalBuffer::AddBed(CLithIntervalData*, CLithIntervalData* after, QS
     }
     setComponentDepths(after);
 
-    m_bNewUndoGroup = true;
-    bool registered = false;
-    auto reg = [&](const CLithIntervalData* b, const CLithIntervalData* a) {
-        CLithIntervalData* cb = b ? copyOf(b, 'u') : nullptr;
-        CLithIntervalData* ca = copyOf(a, a->m_cStatus);
-        if (registered)
-            m_bNewUndoGroup = false;
-        if (RegisterUndo(QStringLiteral("Add Rock"), cb, ca, m_bNewUndoGroup)) {
-            registered = true;
-        } else {
-            delete cb;
-            delete ca;
-        }
-    };
+    // The beds of one add are written together: a failure leaves the table,
+    // the cache and the undo stack as they were.
+    std::vector<UndoCopies> actions;
+    const bool own = beginWrite();
+    bool ok = true;
     if (upper) {
-        std::unique_ptr<CLithIntervalData> keepU(copyOf(U, 'u')), keepUpper(copyOf(upper.get(), 'u'));
-        if (!WriteChange(U, upper.get(), error, true))
-            return -1;
-        reg(keepU.get(), keepUpper.get());
+        actions.push_back(copies(U, upper.get(), 'u'));
+        ok = WriteChange(U, upper.get(), error, true);
     }
-    if (split) {
-        std::unique_ptr<CLithIntervalData> keep(copyOf(split.get(), 'a'));
-        if (!WriteChange(nullptr, split.get(), error, false))
-            return -1;
-        reg(nullptr, keep.get());
+    if (ok && split) {
+        actions.push_back(copies(nullptr, split.get(), 'a'));
+        ok = WriteChange(nullptr, split.get(), error, false);
     }
-    if (lower) {
-        std::unique_ptr<CLithIntervalData> keepL(copyOf(L, 'u')), keepLower(copyOf(lower.get(), 'u'));
-        if (!WriteChange(L, lower.get(), error, false))
-            return -1;
-        reg(keepL.get(), keepLower.get());
+    if (ok && lower) {
+        actions.push_back(copies(L, lower.get(), 'u'));
+        ok = WriteChange(L, lower.get(), error, false);
     }
-    if (!WriteChange(nullptr, after, error, false))
+    if (ok)
+        ok = WriteChange(nullptr, after, error, false);
+    if (!endWrite(own, ok, error))
         return -1;
     if (upper)
         RemoveCachedInterval(U, error);
@@ -210,12 +231,12 @@ int CLithIntervalBuffer::AddBed(CLithIntervalData*, CLithIntervalData* after, QS
     InsertCachedInterval(after, error);
     InsertCachedInterval(split.release(), error);
     InsertCachedInterval(lower.release(), error);
-    if (registered)
-        m_bNewUndoGroup = false;
+    registerGroup(*this, QStringLiteral("Add Rock"), actions);
     return 0;
 }
 
-int CLithIntervalBuffer::ResizeBed(CLithIntervalData* before, CLithIntervalData* after, QString* error) {
+int CLithIntervalBuffer::ResizeBed(CLithIntervalData* before, CLithIntervalData* after,
+                                   QString* error) {
     if (!before || !after)
         return -1;
     if (DoubleNotEqual(before->m_dTopDepth, after->m_dTopDepth) &&
@@ -249,49 +270,36 @@ int CLithIntervalBuffer::ResizeBed(CLithIntervalData* before, CLithIntervalData*
         setComponentDepths(lower.get());
     }
     setComponentDepths(after);
-    m_bNewUndoGroup = true;
-    bool registered = false;
-    auto reg = [&](const CLithIntervalData* b, const CLithIntervalData* a) {
-        CLithIntervalData* cb = copyOf(b, 'u');
-        CLithIntervalData* ca = copyOf(a, 'u');
-        if (registered)
-            m_bNewUndoGroup = false;
-        if (RegisterUndo(QStringLiteral("Resize Interval(s)"), cb, ca, m_bNewUndoGroup)) {
-            registered = true;
-        } else {
-            delete cb;
-            delete ca;
-        }
-    };
+    std::vector<UndoCopies> actions;
+    const bool own = beginWrite();
+    bool ok = true;
     if (upper) {
-        std::unique_ptr<CLithIntervalData> kb(copyOf(U, 'u')), ka(copyOf(upper.get(), 'u'));
-        if (!WriteChange(U, upper.get(), error, false))
-            return -1;
-        reg(kb.get(), ka.get());
+        actions.push_back(copies(U, upper.get(), 'u'));
+        ok = WriteChange(U, upper.get(), error, false);
     }
-    if (lower) {
-        std::unique_ptr<CLithIntervalData> kb(copyOf(L, 'u')), ka(copyOf(lower.get(), 'u'));
-        if (!WriteChange(L, lower.get(), error, false))
-            return -1;
-        reg(kb.get(), ka.get());
+    if (ok && lower) {
+        actions.push_back(copies(L, lower.get(), 'u'));
+        ok = WriteChange(L, lower.get(), error, false);
     }
-    if (!WriteChange(before, after, error, false))
+    if (ok)
+        ok = WriteChange(before, after, error, false);
+    if (!endWrite(own, ok, error))
         return -1;
-    if (registered)
-        m_bNewUndoGroup = false;
     RemoveCachedInterval(U, error);
     RemoveCachedInterval(before, error);
     RemoveCachedInterval(L, error);
     InsertCachedInterval(upper.release(), error);
     InsertCachedInterval(after, error);
     InsertCachedInterval(lower.release(), error);
+    registerGroup(*this, QStringLiteral("Resize Interval(s)"), actions);
     return 0;
 }
 
 // ---------------------------------------------------------------------------
 // Fitting sub-rows
 
-void CLithIntervalBuffer::ClipSubRow(const CLithIntervalData* before, double top, double base, LithSubRow& row) {
+void CLithIntervalBuffer::ClipSubRow(const CLithIntervalData* before, double top, double base,
+                                     LithSubRow& row) {
     if (row.m_cStatus == 'd')
         return;
     // A row without an extent describes no part of the bed to clip.
@@ -299,7 +307,8 @@ void CLithIntervalBuffer::ClipSubRow(const CLithIntervalData* before, double top
         row.col(row.m_kind == LithTable::GenericFill ? "BASE_DEPTH" : "SUB_BASE_DEPTH").isEmpty())
         return;
     double st = row.subTop(), sb = row.subBase();
-    const bool wholeOld = before && DoubleEqual(st, before->m_dTopDepth) && DoubleEqual(sb, before->m_dBaseDepth);
+    const bool wholeOld =
+        before && DoubleEqual(st, before->m_dTopDepth) && DoubleEqual(sb, before->m_dBaseDepth);
     if (clipExtent(before, top, base, st, sb)) {
         row.setSubTop(st);
         row.setSubBase(sb);
@@ -309,8 +318,8 @@ void CLithIntervalBuffer::ClipSubRow(const CLithIntervalData* before, double top
         row.m_cStatus = 'd';
 }
 
-bool CLithIntervalBuffer::fitValueList(const CLithIntervalData* before, double top, double base, LithSubRow& row,
-                                       double value) {
+bool CLithIntervalBuffer::fitValueList(const CLithIntervalData* before, double top, double base,
+                                       LithSubRow& row, double value) {
     if (row.m_cStatus == 'd' || sameDepths(before, top, base))
         return false;
     std::vector<LithDisplayPoint> pts = row.m_Points;
@@ -330,8 +339,8 @@ bool CLithIntervalBuffer::fitValueList(const CLithIntervalData* before, double t
     return true;
 }
 
-bool CLithIntervalBuffer::fitSymbolList(const CLithIntervalData* before, double top, double base, LithSubRow& row,
-                                        double value) {
+bool CLithIntervalBuffer::fitSymbolList(const CLithIntervalData* before, double top, double base,
+                                        LithSubRow& row, double value) {
     if (sameDepths(before, top, base))
         return false;
     std::vector<LithSymbolItem> items;
@@ -365,7 +374,8 @@ bool CLithIntervalBuffer::fitSymbolList(const CLithIntervalData* before, double 
     return true;
 }
 
-void CLithIntervalBuffer::FitSubRowsToInterval(CLithIntervalData* before, CLithIntervalData* after) {
+void CLithIntervalBuffer::FitSubRowsToInterval(CLithIntervalData* before,
+                                               CLithIntervalData* after) {
     if (!after || after->m_cStatus == 'd')
         return;
     const double T = after->m_dTopDepth, B = after->m_dBaseDepth;
@@ -437,8 +447,8 @@ void CLithIntervalBuffer::FitSubRowsToInterval(CLithIntervalData* before, CLithI
             const double ot = f.subTop(), ob = f.subBase();
             ClipSubRow(before, ct, cb, f);
             const bool moved = DoubleNotEqual(ot, f.subTop()) || DoubleNotEqual(ob, f.subBase());
-            if (f.m_cStatus != 'd' && !first && moved && f.col("GROUP_ID") == prevGroup && DoubleEqual(ot, pt) &&
-                DoubleEqual(ob, pb))
+            if (f.m_cStatus != 'd' && !first && moved && f.col("GROUP_ID") == prevGroup &&
+                DoubleEqual(ot, pt) && DoubleEqual(ob, pb))
                 f.m_cStatus = 'd';
             prevGroup = f.col("GROUP_ID");
             pt = ot;
@@ -453,8 +463,8 @@ void CLithIntervalBuffer::FitSubRowsToInterval(CLithIntervalData* before, CLithI
 // addition of the other, with every component and sub-row of the added state
 // marked as added.
 
-static bool replay(CLithIntervalBuffer& buf, const CLithIntervalData* removeState, const CLithIntervalData* addState,
-                   char s, QString* error) {
+static bool replay(CLithIntervalBuffer& buf, const CLithIntervalData* removeState,
+                   const CLithIntervalData* addState, char s, QString* error) {
     if (s != 'a' && s != 'd' && s != 'u') {
         if (error)
             *error = QStringLiteral("Unknown m_cStatus: [%1]").arg(QLatin1Char(s));
@@ -484,22 +494,30 @@ static bool replay(CLithIntervalBuffer& buf, const CLithIntervalData* removeStat
     return true;
 }
 
-bool CLithIntervalBuffer::UndoChange(CLithIntervalData* before, CLithIntervalData* after, QString* error) {
+bool CLithIntervalBuffer::UndoChange(CBufferDataObject* oldCopy, CBufferDataObject* newCopy,
+                                     QString* error, bool* refresh, bool) {
+    (void)refresh;
+    const auto* before = static_cast<const CLithIntervalData*>(oldCopy);
+    const auto* after = static_cast<const CLithIntervalData*>(newCopy);
     const char s = after ? after->m_cStatus : before ? before->m_cStatus : ' ';
     const bool was = m_bReplaying;
     m_bReplaying = true;
-    const bool ok = replay(*this, (s == 'a' || s == 'u') ? after : nullptr, (s == 'd' || s == 'u') ? before : nullptr, s,
-                  error);
+    const bool ok = replay(*this, (s == 'a' || s == 'u') ? after : nullptr,
+                           (s == 'd' || s == 'u') ? before : nullptr, s, error);
     m_bReplaying = was;
     return ok;
 }
 
-bool CLithIntervalBuffer::RedoChange(CLithIntervalData* before, CLithIntervalData* after, QString* error) {
+bool CLithIntervalBuffer::RedoChange(CBufferDataObject* oldCopy, CBufferDataObject* newCopy,
+                                     QString* error, bool* refresh, bool) {
+    (void)refresh;
+    const auto* before = static_cast<const CLithIntervalData*>(oldCopy);
+    const auto* after = static_cast<const CLithIntervalData*>(newCopy);
     const char s = after ? after->m_cStatus : before ? before->m_cStatus : ' ';
     const bool was = m_bReplaying;
     m_bReplaying = true;
-    const bool ok = replay(*this, (s == 'd' || s == 'u') ? before : nullptr, (s == 'a' || s == 'u') ? after : nullptr, s,
-                  error);
+    const bool ok = replay(*this, (s == 'd' || s == 'u') ? before : nullptr,
+                           (s == 'a' || s == 'u') ? after : nullptr, s, error);
     m_bReplaying = was;
     return ok;
 }

@@ -11,12 +11,12 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace {
 
-constexpr int kMaxRows = 15000;
-constexpr int kListLimit = 1000;
 const char* const kOverlapMessage =
     "Lithology interval overlap detected. Run Lithology Integrity Check to correct the problem.";
 
@@ -26,25 +26,33 @@ CNumberText numText(const QString& t) {
     return n;
 }
 
-QString n2(double v) { return FormatFixed(v, 2); }
-
-double val(const QString& text, double def = 0.0) {
-    double v = def;
-    if (text.isEmpty() || !ParseDoubleText(text, v))
-        return def;
-    return v;
+QString n2(double v) {
+    return FormatFixed(v, 2);
 }
 
-const QStringList kIntervalCols{"UWI", "LITH_LOG_ID", "TOP_DEPTH", "BASE_DEPTH", "CYCLE_BED", "STRUCTURE_TYPE",
-                                "THIN_BED_IND", "SAMPLE_QUAL", "NO_DATA_DESC", "SAMPLE_ID"};
-const QStringList kRockTypeCols{"UWI", "LITH_LOG_ID", "TOP_DEPTH", "BASE_DEPTH", "MAJOR_ROCK_TYPE",
-                                "ROCK_MODIFIER", "BEDDING_TYPE", "SEQ_NO", "MAJOR_ROCK_TYPE_PCT",
-                                "CAT_DISPLAY_IND", "DRILLED_SECTION", "BRIEF_CMT", "PREFIX_CMT", "SUFFIX_CMT",
-                                "LITH_DESC", "DIP_ANGLE", "TOP_BEDDING_CONTACT", "BASE_BEDDING_CONTACT",
-                                "TVD_EXTENT_TOP", "TVD_EXTENT_BASE"};
-const QStringList kInterbedCols{"UWI", "ID", "TOP_DEPTH", "BASE_DEPTH", "MAIN_LITHOLOGY", "SEC_LITHOLOGY",
-                                "TOP_PERCENT", "BASE_PERCENT", "BEDDING_TYPE", "SEC_GRAIN_SIZE_FROM",
-                                "SEC_GRAIN_SIZE_TO", "SEC_CARB_TEX_FROM", "SEC_CARB_TEX_TO", "INCLINED"};
+// A number column read as text: parsed without a copy (databases give plain
+// decimal or exponent forms).
+double val(const QString& text, double def = 0.0) {
+    const qsizetype n = text.size();
+    if (n == 0 || n > 63)
+        return n == 0 ? def : [&] {
+            double v = def;
+            return ParseDoubleText(text, v) ? v : def;
+        }();
+    char buf[64];
+    qsizetype k = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c > 0x7F)
+            break;
+        if (k == 0 && (c == u' ' || c == u'+'))
+            continue;
+        buf[k++] = char(c);
+    }
+    double v = def;
+    const auto r = std::from_chars(buf, buf + k, v);
+    return r.ec == std::errc() ? v : def;
+}
 
 QString columnList(CDynaDatabase* db, const QStringList& cols) {
     QStringList out;
@@ -53,17 +61,48 @@ QString columnList(CDynaDatabase* db, const QStringList& cols) {
     return out.join(QStringLiteral(", "));
 }
 
-std::vector<QStringList> selectRows(CDynaDatabase* db, const QString& table, const QStringList& cols,
-                                    const QString& filter, const QString& sort) {
+std::vector<QStringList> selectRows(CDynaDatabase* db, const QString& table,
+                                    const QStringList& cols, const QString& filter,
+                                    const QString& sort) {
     return db->selectTexts(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
                                .arg(columnList(db, cols), table, filter, sort));
 }
 
-// Forward cursor over rows read for one load.
+// Column indexes of one sub-table, resolved once.
+struct LithColumns {
+    int top = -1, base = -1, mrt = -1, bt = -1, category = -1, displayX = -1, displayY = -1,
+        color = -1, prefixCmt = -1, matrix = -1, isGeneric = -1;
+};
+
+const LithColumns& columnsOf(LithTable t) {
+    static const std::vector<LithColumns> all = [] {
+        std::vector<LithColumns> v;
+        for (int k = 0; k < int(LithTable::Count); ++k) {
+            const LithTableLayout& l = LithLayout(LithTable(k));
+            LithColumns c;
+            c.top = l.indexOf("TOP_DEPTH");
+            c.base = l.indexOf("BASE_DEPTH");
+            c.mrt = l.indexOf("MAJOR_ROCK_TYPE");
+            c.bt = l.indexOf("BEDDING_TYPE");
+            c.category = l.indexOf("CATEGORY");
+            c.displayX = l.indexOf("DISPLAY_X");
+            c.displayY = l.indexOf("DISPLAY_Y");
+            c.color = l.indexOf("COLOR");
+            c.prefixCmt = l.indexOf("PREFIX_CMT");
+            c.matrix = l.indexOf("MATRIX");
+            c.isGeneric = l.indexOf("IS_GENERIC");
+            v.push_back(c);
+        }
+        return v;
+    }();
+    return all[size_t(t)];
+}
+
+// Forward cursor over the rows of one table read for one load.
 struct Cursor {
     std::vector<QStringList> rows;
     size_t pos = 0;
-    int top = 2, base = 3; // column indexes of TOP_DEPTH / BASE_DEPTH
+    int top = 2, base = 3;           // column indexes of TOP_DEPTH / BASE_DEPTH
     std::vector<double> tops, bases; // parsed once per load
     void prepare() {
         tops.resize(rows.size());
@@ -74,9 +113,12 @@ struct Cursor {
         }
     }
     bool ok() const { return pos < rows.size(); }
-    const QStringList& cur() const { return rows[pos]; }
+    QStringList& cur() { return rows[pos]; }
     double t() const { return tops[pos]; }
     double b() const { return bases[pos]; }
+    bool atBed(double T, double B) const {
+        return ok() && DoubleEqual(t(), T) && DoubleEqual(b(), B);
+    }
     void skipAbove(double T) {
         while (ok() && T > t())
             ++pos;
@@ -102,76 +144,99 @@ int listIndex(LithTable t, const QString& cat) {
         return -1;
     };
     switch (t) {
-    case LithTable::Subinterval1: return find(kSub1Categories, 5);
-    case LithTable::Subinterval2: return find(kSub2Categories, 6);
+    case LithTable::Subinterval1:
+        return find(kSub1Categories, 5);
+    case LithTable::Subinterval2:
+        return find(kSub2Categories, 6);
     case LithTable::CategoryType: {
         const int i = find(kCatTypeCategories, 5);
         return i < 0 ? 5 : i;
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
-// A sub-row from a record of its table (columns in the layout's order).
-LithSubRow makeSubRow(LithTable t, const QStringList& rec) {
-    LithSubRow r(t);
-    for (size_t i = 0; i < r.m_values.size() && i < size_t(rec.size()); ++i)
-        r.m_values[i] = rec[qsizetype(i)];
+// Lowers a text in place only when it holds a capital (no copy otherwise).
+void lowerInPlace(QString& s) {
+    for (QChar c : std::as_const(s))
+        if (c.isUpper()) {
+            s = s.toLower();
+            return;
+        }
+}
+
+// A sub-row taken from a record of its table (columns in the layout's order);
+// the record's texts are moved, not copied. *list gets the category list index.
+LithSubRow takeSubRow(LithTable t, QStringList& rec, int* list) {
+    const LithColumns& k = columnsOf(t);
+    LithSubRow r(t, LithSubRow::NoValues{});
+    r.m_values.reserve(size_t(rec.size()));
+    for (QString& v : rec)
+        r.m_values.push_back(std::move(v));
+    auto at = [&](int i) -> QString& { return r.m_values[size_t(i)]; };
+    *list = 0;
     switch (t) {
     case LithTable::RockColor: {
-        QString& c = r.col("COLOR");
+        QString& c = at(k.color);
         if (c == QLatin1String("gn") || c == QLatin1String("cold"))
             c = QStringLiteral("grn");
         break;
     }
-    case LithTable::GrainSize: r.m_bFlag = r.col("PREFIX_CMT") == QLatin1String("y"); break;
-    case LithTable::CarbTexture: r.m_bFlag = r.col("MATRIX") == QLatin1String("y"); break;
-    case LithTable::Subinterval1: r.col("CATEGORY") = r.col("CATEGORY").toLower(); break;
-    case LithTable::Subinterval2: {
-        r.col("CATEGORY") = r.col("CATEGORY").toLower();
-        const QString x = r.col("DISPLAY_X"), y = r.col("DISPLAY_Y");
-        CLithIntervalBuffer::ParseValueList(&r.m_Points, &x, &y);
+    case LithTable::GrainSize:
+        r.m_bFlag = at(k.prefixCmt) == QLatin1String("y");
         break;
-    }
+    case LithTable::CarbTexture:
+        r.m_bFlag = at(k.matrix) == QLatin1String("y");
+        break;
+    case LithTable::Subinterval1:
+        lowerInPlace(at(k.category));
+        *list = listIndex(t, at(k.category));
+        break;
+    case LithTable::Subinterval2:
+        lowerInPlace(at(k.category));
+        *list = listIndex(t, at(k.category));
+        if (*list >= 0)
+            CLithIntervalBuffer::ParseValueList(&r.m_Points, &at(k.displayX), &at(k.displayY));
+        break;
     case LithTable::CategoryType: {
-        const QString cat = r.col("CATEGORY").toLower();
-        r.col("CATEGORY") = cat;
-        r.m_bFlag = r.col("IS_GENERIC").compare(QLatin1String("y"), Qt::CaseInsensitive) == 0;
-        if (listIndex(LithTable::CategoryType, cat) < 5)
-            r.m_bFlag = false;
-        const QString x = r.col("DISPLAY_X"), y = r.col("DISPLAY_Y");
+        QString& cat = at(k.category);
+        lowerInPlace(cat);
+        *list = listIndex(t, cat);
+        r.m_bFlag =
+            *list == 5 && at(k.isGeneric).compare(QLatin1String("y"), Qt::CaseInsensitive) == 0;
         if (IsSymbolCategory(cat) || r.m_bFlag)
-            CLithIntervalBuffer::ParseSymbolList(&r.m_Items, x, y);
+            CLithIntervalBuffer::ParseSymbolList(&r.m_Items, at(k.displayX), at(k.displayY));
         else
-            CLithIntervalBuffer::ParseValueList(&r.m_Points, &x, &y);
+            CLithIntervalBuffer::ParseValueList(&r.m_Points, &at(k.displayX), &at(k.displayY));
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return r;
 }
 
-
 } // namespace
+
+// The rows of the twelve sub-tables read for one load, walked in step with the intervals.
+struct LithLoadCursors {
+    Cursor rockTypes;
+    Cursor sub[8];
+    Cursor interbeds;
+    Cursor symbols;
+    Cursor fills;
+};
 
 // ---------------------------------------------------------------------------
 
-CLithIntervalBuffer::CLithIntervalBuffer(CDynaDatabase* db) : m_db(db) {}
+CLithIntervalBuffer::CLithIntervalBuffer() = default;
 
-CLithIntervalBuffer::~CLithIntervalBuffer() { clearRows(); }
+CLithIntervalBuffer::CLithIntervalBuffer(CDynaDatabase* db) : CTableBuffer(db) {}
 
-void CLithIntervalBuffer::clearRows() {
-    for (CLithIntervalData* r : m_rows)
-        delete r;
-    m_rows.clear();
-}
+CLithIntervalBuffer::~CLithIntervalBuffer() = default;
 
-CLithIntervalData* CLithIntervalBuffer::GetAt(int i) const {
-    return i < 0 || i >= int(m_rows.size()) ? nullptr : m_rows[size_t(i)];
-}
-
-bool CLithIntervalBuffer::HasKeys() {
-    m_dLastBase = -9999999.0;
+bool CLithIntervalBuffer::HasKeys() const {
     return !m_strUWI.isEmpty() && !m_strLithLogId.isEmpty();
 }
 
@@ -195,54 +260,134 @@ void CLithIntervalBuffer::dbError(const QString& text, QString* error) {
 
 namespace {
 
-struct LoadCursors {
-    Cursor rockTypes;
-    Cursor sub[8];
-    Cursor interbeds;
-    Cursor symbols;
-    Cursor fills;
-};
+QString keyTerms(const CLithIntervalBuffer& buf) {
+    return QStringLiteral("UWI = %1 AND LITH_LOG_ID = %2")
+        .arg(kv::sqlQuote(buf.m_strUWI), kv::sqlQuote(buf.m_strLithLogId));
+}
 
-} // namespace
+// Beds of the window t .. b, and the bed that starts above it and reaches into it.
+QString rangeTerms(double t, double b) {
+    return QStringLiteral(" AND ((TOP_DEPTH >= %1 AND TOP_DEPTH <= %2) OR (TOP_DEPTH < %1 AND "
+                          "BASE_DEPTH > %1))")
+        .arg(n2(t), n2(b));
+}
 
-static void attachRows(CLithIntervalBuffer& buf, LoadCursors& cur, CLithIntervalData& R) {
-    (void)buf;
+// Reads the twelve tables of the beds of (t, b) into cursors.
+void readSubTables(const CLithIntervalBuffer& buf, CDynaDatabase* db, double t, double b,
+                   LithLoadCursors& cur) {
+    const QString range = rangeTerms(t, b);
+    const QString K = keyTerms(buf);
+    cur.rockTypes.rows =
+        selectRows(db, QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE"), LithRockTypeColumns(), K + range,
+                   QStringLiteral("TOP_DEPTH, MAJOR_ROCK_TYPE, BEDDING_TYPE"));
+    for (int k = 0; k < 8; ++k) {
+        const LithTableLayout& l = LithLayout(LithTable(k));
+        cur.sub[k].top = columnsOf(LithTable(k)).top;
+        cur.sub[k].base = columnsOf(LithTable(k)).base;
+        cur.sub[k].rows =
+            selectRows(db, l.table, l.columns, K + range, QLatin1String(kSubSorts[k]));
+    }
+    const LithTableLayout& ls = LithLayout(LithTable::BedSymbol);
+    cur.symbols.top = columnsOf(LithTable::BedSymbol).top;
+    cur.symbols.base = columnsOf(LithTable::BedSymbol).base;
+    cur.symbols.rows = selectRows(
+        db, ls.table, ls.columns,
+        QStringLiteral("UWI = %1 AND BED_RESTRICTED = 'y'").arg(kv::sqlQuote(buf.m_strUWI)) + range,
+        QStringLiteral("TOP_DEPTH"));
+    const LithTableLayout& lf = LithLayout(LithTable::GenericFill);
+    cur.fills.top = columnsOf(LithTable::GenericFill).top;
+    cur.fills.base = columnsOf(LithTable::GenericFill).base;
+    const bool facies =
+        buf.m_strLithLogId.compare(QLatin1String("Facies"), Qt::CaseInsensitive) == 0;
+    // A NULL SYSTEM_INFO is a lithology fill, not a fill of neither kind.
+    cur.fills.rows = selectRows(
+        db, lf.table, lf.columns,
+        QStringLiteral("UWI = %1 AND NOT ((Right([FILL_ID],5)='   []'))")
+                .arg(kv::sqlQuote(buf.m_strUWI)) +
+            range +
+            (facies ? QStringLiteral(" AND SYSTEM_INFO = 'Facies'")
+                    : QStringLiteral(" AND (SYSTEM_INFO IS NULL OR SYSTEM_INFO <> 'Facies')")),
+        QStringLiteral("TOP_DEPTH"));
+    cur.interbeds.rows =
+        selectRows(db, QStringLiteral("KV_LITH_INTERBEDS"), LithInterbedColumns(),
+                   QStringLiteral("UWI = %1 AND ID = %2")
+                           .arg(kv::sqlQuote(buf.m_strUWI), kv::sqlQuote(buf.m_strLithLogId)) +
+                       range,
+                   QStringLiteral("TOP_DEPTH"));
+    cur.rockTypes.prepare();
+    for (Cursor& c : cur.sub)
+        c.prepare();
+    cur.symbols.prepare();
+    cur.fills.prepare();
+    cur.interbeds.prepare();
+}
+
+// Whole-bed component first, then by decreasing share (the first of equal shares first).
+void orderComponents(std::vector<LithComponent>& comps) {
+    const size_t n = comps.size();
+    if (n < 2)
+        return;
+    std::vector<size_t> order;
+    order.reserve(n);
+    std::vector<bool> taken(n, false);
+    for (size_t i = 0; i < n; ++i)
+        if (comps[i].m_strBeddingType == QLatin1String("whole bed")) {
+            order.push_back(i);
+            taken[i] = true;
+            break;
+        }
+    while (order.size() < n) {
+        size_t pick = n;
+        for (size_t i = 0; i < n; ++i)
+            if (!taken[i] && (pick == n || int(comps[i].m_strMajorRockTypePct.GetValue(0)) >
+                                               int(comps[pick].m_strMajorRockTypePct.GetValue(0))))
+                pick = i;
+        order.push_back(pick);
+        taken[pick] = true;
+    }
+    std::vector<LithComponent> ordered;
+    ordered.reserve(n);
+    for (size_t i : order)
+        ordered.push_back(std::move(comps[i]));
+    comps = std::move(ordered);
+}
+
+void attachRows(LithLoadCursors& cur, CLithIntervalData& R) {
     const double T = R.m_dTopDepth, B = R.m_dBaseDepth;
     cur.rockTypes.skipAbove(T);
-    while (cur.rockTypes.ok() && DoubleEqual(cur.rockTypes.t(), T) && DoubleEqual(cur.rockTypes.b(), B)) {
-        const QStringList& rec = cur.rockTypes.cur();
-        LithComponent c;
+    while (cur.rockTypes.atBed(T, B)) {
+        QStringList& rec = cur.rockTypes.cur();
+        R.m_Components.emplace_back();
+        LithComponent& c = R.m_Components.back();
         c.m_strTopDepth = numText(rec[2]);
         c.m_strBaseDepth = numText(rec[3]);
-        c.m_strMajorRockType = rec[4];
-        c.m_strRockModifier = rec[5];
-        c.m_strBeddingType = rec[6];
+        c.m_strMajorRockType = std::move(rec[4]);
+        c.m_strRockModifier = std::move(rec[5]);
+        c.m_strBeddingType = std::move(rec[6]);
         c.m_strSeqNo = CNumberText(val(rec[7]), 0);
         c.m_strMajorRockTypePct = CNumberText(val(rec[8]), 0);
-        c.m_strCatDisplayInd = rec[9];
+        c.m_strCatDisplayInd = std::move(rec[9]);
         c.m_strDrilledSection = rec[10].toLower();
-        c.m_strBriefCmt = rec[11];
-        c.m_strPrefixCmt = rec[12];
-        c.m_strSuffixCmt = rec[13];
-        c.m_strLithDesc = rec[14];
+        c.m_strBriefCmt = std::move(rec[11]);
+        c.m_strPrefixCmt = std::move(rec[12]);
+        c.m_strSuffixCmt = std::move(rec[13]);
+        c.m_strLithDesc = std::move(rec[14]);
         c.m_strDipAngle = CNumberText(val(rec[15]), 4);
-        c.m_strTopBeddingContact = rec[16];
-        c.m_strBaseBeddingContact = rec[17];
-        c.m_strTvdExtentTop = numText(rec[18]);
-        c.m_strTvdExtentBase = numText(rec[19]);
+        c.m_strTvdExtentTop = numText(rec[16]);
+        c.m_strTvdExtentBase = numText(rec[17]);
+        c.m_strTopBeddingContact = std::move(rec[18]);
+        c.m_strBaseBeddingContact = std::move(rec[19]);
         for (int k = 0; k < 8; ++k) {
             const LithTable t = LithTable(k);
             Cursor& s = cur.sub[k];
-            const LithTableLayout& l = LithLayout(t);
-            const int mrt = l.indexOf("MAJOR_ROCK_TYPE"), bt = l.indexOf("BEDDING_TYPE");
+            const LithColumns& cols = columnsOf(t);
             s.skipAbove(T);
-            while (s.ok() && DoubleEqual(s.t(), T) && DoubleEqual(s.b(), B) &&
-                   s.cur()[bt] == c.m_strBeddingType &&
+            while (s.atBed(T, B) && s.cur()[cols.bt] == c.m_strBeddingType &&
                    (t == LithTable::GrainSize
-                        ? s.cur()[mrt].compare(c.m_strMajorRockType, Qt::CaseInsensitive) == 0
-                        : s.cur()[mrt] == c.m_strMajorRockType)) {
-                LithSubRow row = makeSubRow(t, s.cur());
-                const int li = listIndex(t, row.category());
+                        ? s.cur()[cols.mrt].compare(c.m_strMajorRockType, Qt::CaseInsensitive) == 0
+                        : s.cur()[cols.mrt] == c.m_strMajorRockType)) {
+                int li = 0;
+                LithSubRow row = takeSubRow(t, s.cur(), &li);
                 if (li >= 0)
                     c.lists(t)[size_t(li)]->push_back(std::move(row));
                 ++s.pos;
@@ -252,37 +397,38 @@ static void attachRows(CLithIntervalBuffer& buf, LoadCursors& cur, CLithInterval
         // unless together they would span the whole component.
         auto& g = c.m_GrainSizes;
         for (size_t i = 0; i + 1 < g.size();) {
-            if (g[i].subBase() == g[i + 1].subTop() && g[i].col("SIZE_FROM") == g[i + 1].col("SIZE_FROM") &&
+            if (g[i].subBase() == g[i + 1].subTop() &&
+                g[i].col("SIZE_FROM") == g[i + 1].col("SIZE_FROM") &&
                 g[i].col("SIZE_TO") == g[i + 1].col("SIZE_TO") &&
-                (g[i + 1].subBase() != c.m_strBaseDepth.GetValue(0) || g[i].subTop() != c.m_strTopDepth.GetValue(0))) {
+                (g[i + 1].subBase() != c.m_strBaseDepth.GetValue(0) ||
+                 g[i].subTop() != c.m_strTopDepth.GetValue(0))) {
                 g[i].col("SUB_BASE_DEPTH") = g[i + 1].col("SUB_BASE_DEPTH");
                 g.erase(g.begin() + qsizetype(i + 1));
             } else {
                 ++i;
             }
         }
-        R.m_Components.push_back(std::move(c));
         ++cur.rockTypes.pos;
     }
     // The interbed row of the bed.
     cur.interbeds.skipAbove(T);
-    while (cur.interbeds.ok() && DoubleEqual(cur.interbeds.t(), T) && DoubleEqual(cur.interbeds.b(), B)) {
-        const QStringList& r = cur.interbeds.cur();
+    while (cur.interbeds.atBed(T, B)) {
+        QStringList& r = cur.interbeds.cur();
         CLithInterbedData& ib = R.m_Interbed;
-        ib.m_strUWI = r[0];
-        ib.m_strId = r[1];
+        ib.m_strUWI = std::move(r[0]);
+        ib.m_strId = std::move(r[1]);
         ib.m_strTopDepth = numText(r[2]);
         ib.m_strBaseDepth = numText(r[3]);
-        ib.m_strMainLithology = r[4];
-        ib.m_strSecLithology = r[5];
+        ib.m_strMainLithology = std::move(r[4]);
+        ib.m_strSecLithology = std::move(r[5]);
         ib.m_strTopPercent = numText(r[6]);
         ib.m_strBasePercent = numText(r[7]);
-        ib.m_strBeddingType = r[8];
-        ib.m_strSecGrainSizeFrom = r[9];
-        ib.m_strSecGrainSizeTo = r[10];
-        ib.m_strSecCarbTexFrom = r[11];
-        ib.m_strSecCarbTexTo = r[12];
-        ib.m_strInclined = r[13];
+        ib.m_strBeddingType = std::move(r[8]);
+        ib.m_strSecGrainSizeFrom = std::move(r[9]);
+        ib.m_strSecGrainSizeTo = std::move(r[10]);
+        ib.m_strSecCarbTexFrom = std::move(r[11]);
+        ib.m_strSecCarbTexTo = std::move(r[12]);
+        ib.m_strInclined = std::move(r[13]);
         ++cur.interbeds.pos;
     }
     // Bed symbols and fills inside the bed go to the component read first; one
@@ -292,224 +438,164 @@ static void attachRows(CLithIntervalBuffer& buf, LoadCursors& cur, CLithInterval
         const LithTable t = k == 0 ? LithTable::BedSymbol : LithTable::GenericFill;
         s.skipAbove(T);
         while (s.ok() && !DoubleGreaterEqual(s.t(), B)) {
-            if (DoubleGreaterEqual(s.t(), T) && DoubleLessEqual(s.b(), B) && !R.m_Components.empty())
-                R.m_Components.front().lists(t)[0]->push_back(makeSubRow(t, s.cur()));
+            if (DoubleGreaterEqual(s.t(), T) && DoubleLessEqual(s.b(), B) &&
+                !R.m_Components.empty()) {
+                int li = 0;
+                R.m_Components.front().lists(t)[0]->push_back(takeSubRow(t, s.cur(), &li));
+            }
             ++s.pos;
         }
     }
-    // Whole-bed component first, then by decreasing share.
-    if (R.m_Components.size() >= 2) {
-        std::vector<LithComponent> rest = std::move(R.m_Components), ordered;
-        while (!rest.empty()) {
-            size_t pick = rest.size();
-            for (size_t i = 0; i < rest.size() && pick == rest.size(); ++i)
-                if (rest[i].m_strBeddingType == QLatin1String("whole bed"))
-                    pick = i;
-            if (pick == rest.size()) {
-                pick = 0;
-                for (size_t i = 1; i < rest.size(); ++i)
-                    if (int(rest[i].m_strMajorRockTypePct.GetValue(0)) > int(rest[pick].m_strMajorRockTypePct.GetValue(0)))
-                        pick = i;
-            }
-            ordered.push_back(std::move(rest[pick]));
-            rest.erase(rest.begin() + qsizetype(pick));
-        }
-        R.m_Components = std::move(ordered);
-    }
-}
-
-namespace {
-
-// Reads the twelve tables of the beds of (t, b) into cursors.
-void readSubTables(CLithIntervalBuffer& buf, CDynaDatabase* db, double t, double b, LoadCursors& cur) {
-    const QString T = n2(t), Bs = n2(b);
-    const QString range = QStringLiteral(" AND ((TOP_DEPTH >= %1 AND TOP_DEPTH <= %2) OR (TOP_DEPTH < %1 AND BASE_DEPTH > %1))")
-                              .arg(T, Bs);
-    const QString K = QStringLiteral("UWI = %1 AND LITH_LOG_ID = %2")
-                          .arg(kv::sqlQuote(buf.m_strUWI), kv::sqlQuote(buf.m_strLithLogId));
-    cur.rockTypes.rows = selectRows(db, QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE"), kRockTypeCols, K + range,
-                                    QStringLiteral("TOP_DEPTH, MAJOR_ROCK_TYPE, BEDDING_TYPE"));
-    for (int k = 0; k < 8; ++k) {
-        const LithTableLayout& l = LithLayout(LithTable(k));
-        cur.sub[k].top = l.indexOf("TOP_DEPTH");
-        cur.sub[k].base = l.indexOf("BASE_DEPTH");
-        cur.sub[k].rows = selectRows(db, l.table, l.columns, K + range, QLatin1String(kSubSorts[k]));
-    }
-    const LithTableLayout& ls = LithLayout(LithTable::BedSymbol);
-    cur.symbols.top = ls.indexOf("TOP_DEPTH");
-    cur.symbols.base = ls.indexOf("BASE_DEPTH");
-    cur.symbols.rows = selectRows(db, ls.table, ls.columns,
-                                  QStringLiteral("UWI = %1 AND BED_RESTRICTED = 'y'").arg(kv::sqlQuote(buf.m_strUWI)) + range,
-                                  QStringLiteral("TOP_DEPTH"));
-    const LithTableLayout& lf = LithLayout(LithTable::GenericFill);
-    cur.fills.top = lf.indexOf("TOP_DEPTH");
-    cur.fills.base = lf.indexOf("BASE_DEPTH");
-    const bool facies = buf.m_strLithLogId.compare(QLatin1String("Facies"), Qt::CaseInsensitive) == 0;
-    // A NULL SYSTEM_INFO is a lithology fill, not a fill of neither kind.
-    cur.fills.rows = selectRows(
-        db, lf.table, lf.columns,
-        QStringLiteral("UWI = %1 AND NOT ((Right([FILL_ID],5)='   []'))").arg(kv::sqlQuote(buf.m_strUWI)) + range +
-            (facies ? QStringLiteral(" AND SYSTEM_INFO = 'Facies'")
-                    : QStringLiteral(" AND (SYSTEM_INFO IS NULL OR SYSTEM_INFO <> 'Facies')")),
-        QStringLiteral("TOP_DEPTH"));
-    cur.interbeds.rows = selectRows(db, QStringLiteral("KV_LITH_INTERBEDS"), kInterbedCols,
-                                    QStringLiteral("UWI = %1 AND ID = %2")
-                                            .arg(kv::sqlQuote(buf.m_strUWI), kv::sqlQuote(buf.m_strLithLogId)) +
-                                        range,
-                                    QStringLiteral("TOP_DEPTH"));
-    cur.rockTypes.prepare();
-    for (Cursor& c : cur.sub)
-        c.prepare();
-    cur.symbols.prepare();
-    cur.fills.prepare();
-    cur.interbeds.prepare();
+    orderComponents(R.m_Components);
 }
 
 } // namespace
 
-int CLithIntervalBuffer::Load(double top, double base) {
-    if (!HasKeys() || !m_db)
-        return 0;
-    m_dLoadedTop = top;
-    m_dLoadedBase = base;
-    m_strLoadMessage.clear();
-    clearRows();
-    m_rowsAllocated = false;
-    int n = 0;
+void CLithIntervalBuffer::BuildFilter(char mode) {
+    if (mode == 's')
+        m_pSet->m_filter =
+            keyTerms(*this) + QStringLiteral(" AND TOP_DEPTH = %1 AND BASE_DEPTH = %2")
+                                  .arg(n2(m_dLoadedTop), n2(m_dLoadedBase));
+    else
+        m_pSet->m_filter = keyTerms(*this) + rangeTerms(m_dLoadedTop, m_dLoadedBase);
+}
+
+void CLithIntervalBuffer::SetSortColumn() {
+    m_pSet->m_sort = QStringLiteral("TOP_DEPTH");
+}
+
+double CLithIntervalBuffer::GetRowDepth(const CRowArray& rows, int i) const {
+    return RowOf(rows, i)->m_dTopDepth;
+}
+
+double CLithIntervalBuffer::GetRowBaseDepth(const CRowArray& rows, int i) const {
+    return RowOf(rows, i)->m_dBaseDepth;
+}
+
+bool CLithIntervalBuffer::IsRowMarkedDeleted(const CRowArray& rows, int i) const {
+    return RowOf(rows, i)->m_cStatus == CBufferDataObject::kMarkedDeleted;
+}
+
+bool CLithIntervalBuffer::SetRecordsetFields() {
+    m_pSet->SetFieldNull(nullptr, false);
+    CLithIntervalSet& rs = *m_pSet;
+    rs.m_UWI = m_strUWI;
+    rs.m_LITH_LOG_ID = m_strLithLogId;
+    rs.m_TOP_DEPTH = CNumberText(m_WorkingRow.m_dTopDepth, 2);
+    rs.m_BASE_DEPTH = CNumberText(m_WorkingRow.m_dBaseDepth, 2);
+    rs.m_CYCLE_BED = m_WorkingRow.m_strCycleBed;
+    rs.m_STRUCTURE_TYPE = m_WorkingRow.m_strStructureType;
+    rs.m_THIN_BED_IND = m_WorkingRow.m_strThinBedInd;
+    rs.m_SAMPLE_QUAL = m_WorkingRow.m_strSampleQual;
+    rs.m_NO_DATA_DESC = m_WorkingRow.m_strNoDataDesc;
+    rs.m_SAMPLE_ID = m_WorkingRow.m_strSampleId;
+    return true;
+}
+
+CBufferDataObject* CLithIntervalBuffer::CreateRowFromRecordset(char status) {
+    const CLithIntervalSet& rs = *m_pSet;
+    const double T = rs.m_TOP_DEPTH.GetValue(0), B = rs.m_BASE_DEPTH.GetValue(0);
+    if (DoubleGreaterEqual(T, B) || m_dLastBase > T) {
+        m_strLoadMessage = QLatin1String(kOverlapMessage);
+        return nullptr;
+    }
+    m_dLastBase = B;
+    auto* r = new CLithIntervalData;
+    r->m_dTopDepth = T;
+    r->m_dBaseDepth = B;
+    r->m_strCycleBed = rs.m_CYCLE_BED;
+    r->m_strStructureType = rs.m_STRUCTURE_TYPE;
+    r->m_strThinBedInd = rs.m_THIN_BED_IND;
+    r->m_strSampleQual = rs.m_SAMPLE_QUAL;
+    r->m_strNoDataDesc = rs.m_NO_DATA_DESC;
+    r->m_strSampleId = rs.m_SAMPLE_ID;
+    if (status)
+        r->m_cStatus = status;
+    return r;
+}
+
+bool CLithIntervalBuffer::OnLoadBegin(char mode, double top, double base) {
+    m_dLastBase = -9999999.0;
+    m_cursors = std::make_unique<LithLoadCursors>();
+    const double t = mode == 'p' ? top : m_dLoadedTop;
+    const double b = mode == 'p' ? base : m_dLoadedBase;
     try {
-        const QString t = n2(top), b = n2(base);
-        const QString filter =
-            QStringLiteral("UWI = %1 AND LITH_LOG_ID = %2 AND ((TOP_DEPTH >= %3 AND TOP_DEPTH <= %4) OR "
-                           "(TOP_DEPTH < %3 AND BASE_DEPTH > %3))")
-                .arg(kv::sqlQuote(m_strUWI), kv::sqlQuote(m_strLithLogId), t, b);
-        const std::vector<QStringList> rows =
-            selectRows(m_db, QStringLiteral("KV_LITH_INTERVAL"), kIntervalCols, filter, QStringLiteral("TOP_DEPTH"));
-        if (rows.empty())
-            return 0;
-        m_rowsAllocated = true;
-        LoadCursors cur;
-        try {
-            readSubTables(*this, m_db, top, base, cur);
-        } catch (const kv::DbError& e) {
-            TaskModalMessageBox(nullptr, e.text(), QString(), kv::mb::IconWarning);
-        }
-        for (const QStringList& rec : rows) {
-            if (n > kMaxRows)
-                break;
-            ++n;
-            const double T = val(rec[2]), B = val(rec[3]);
-            if (DoubleGreaterEqual(T, B) || m_dLastBase > T) {
-                m_strLoadMessage = QLatin1String(kOverlapMessage);
-                continue;
-            }
-            m_dLastBase = B;
-            auto* r = new CLithIntervalData;
-            r->m_dTopDepth = T;
-            r->m_dBaseDepth = B;
-            r->m_strCycleBed = rec[4];
-            r->m_strStructureType = rec[5];
-            r->m_strThinBedInd = rec[6];
-            r->m_strSampleQual = rec[7];
-            r->m_strNoDataDesc = rec[8];
-            r->m_strSampleId = rec[9];
-            m_rows.push_back(r);
-            attachRows(*this, cur, *r);
-        }
+        readSubTables(*this, db(), t, b, *m_cursors);
     } catch (const kv::DbError& e) {
+        // The beds still load; their details are missing until the next load.
+        m_cursors = std::make_unique<LithLoadCursors>();
         TaskModalMessageBox(nullptr, e.text(), QString(), kv::mb::IconWarning);
     }
-    return n;
+    return true;
+}
+
+bool CLithIntervalBuffer::OnRowLoaded(int index, bool) {
+    if (m_cursors)
+        if (CLithIntervalData* r = GetAt(index))
+            attachRows(*m_cursors, *r);
+    return true;
+}
+
+bool CLithIntervalBuffer::OnLoadEnd() {
+    m_cursors.reset();
+    m_strOverlapMessage = m_strLoadMessage;
+    return true;
+}
+
+void CLithIntervalBuffer::reloadHeld() {
+    m_bAllLoaded = false;
+    Load(m_dLoadedTop, m_dLoadedBase);
 }
 
 bool CLithIntervalBuffer::ReloadInterval(double top, double base, int mode) {
     (void)mode;
-    if (!m_rowsAllocated || !m_db)
+    if (!m_pRows || !db())
         return false;
+    CRowArray& rows = *m_pRows;
     size_t i = 0;
-    while (i < m_rows.size() && !DoubleGreaterEqual(m_rows[i]->m_dTopDepth, base)) {
-        if (DoubleGreaterEqual(m_rows[i]->m_dTopDepth, top) && DoubleLessEqual(m_rows[i]->m_dBaseDepth, base)) {
-            delete m_rows[i];
-            m_rows.erase(m_rows.begin() + qsizetype(i));
+    while (i < rows.size() && !DoubleGreaterEqual(GetAt(int(i))->m_dTopDepth, base)) {
+        const CLithIntervalData* r = GetAt(int(i));
+        if (DoubleGreaterEqual(r->m_dTopDepth, top) && DoubleLessEqual(r->m_dBaseDepth, base)) {
+            delete r;
+            rows.erase(rows.begin() + qsizetype(i));
         } else {
             ++i;
         }
     }
+    const QString message = m_strOverlapMessage;
     try {
-        const QString filter = QStringLiteral("UWI = %1 AND LITH_LOG_ID = %2 AND TOP_DEPTH = %3  AND BASE_DEPTH = %4")
-                                   .arg(kv::sqlQuote(m_strUWI), kv::sqlQuote(m_strLithLogId), n2(top), n2(base));
-        const auto rows = selectRows(m_db, QStringLiteral("KV_LITH_INTERVAL"), kIntervalCols, filter,
-                                     QStringLiteral("TOP_DEPTH"));
-        LoadCursors cur;
-        readSubTables(*this, m_db, top, base, cur);
-        m_dLastBase = -9999999.0;
-        for (const QStringList& rec : rows) {
-            const double T = val(rec[2]), B = val(rec[3]);
-            if (DoubleGreaterEqual(T, B) || m_dLastBase > T)
-                continue;
-            m_dLastBase = B;
-            auto* r = new CLithIntervalData;
-            r->m_dTopDepth = T;
-            r->m_dBaseDepth = B;
-            r->m_strCycleBed = rec[4];
-            r->m_strStructureType = rec[5];
-            r->m_strThinBedInd = rec[6];
-            r->m_strSampleQual = rec[7];
-            r->m_strNoDataDesc = rec[8];
-            r->m_strSampleId = rec[9];
-            m_rows.insert(m_rows.begin() + qsizetype(i), r);
-            attachRows(*this, cur, *r);
-            ++i;
+        if (m_pSet->IsOpen())
+            m_pSet->Close();
+        m_pSet->m_filter =
+            keyTerms(*this) +
+            QStringLiteral(" AND TOP_DEPTH = %1 AND BASE_DEPTH = %2").arg(n2(top), n2(base));
+        SetSortColumn();
+        if (m_pSet->Open(CDynaRecordset::snapshot) && !m_pSet->IsEOF()) {
+            OnLoadBegin('p', top, base);
+            for (; !m_pSet->IsEOF(); m_pSet->MoveNext()) {
+                CBufferDataObject* row = CreateRowFromRecordset(0);
+                if (!row)
+                    continue;
+                rows.insert(rows.begin() + qsizetype(i), row);
+                OnRowLoaded(int(i), false);
+                ++i;
+            }
         }
     } catch (const kv::DbError& e) {
         TaskModalMessageBox(nullptr, e.text(), QString(), kv::mb::IconWarning);
     }
-    if (top < m_dLoadedTop)
-        m_dLoadedTop = top;
-    if (base > m_dLoadedBase)
-        m_dLoadedBase = base;
+    OnLoadEnd();
+    if (m_pSet->IsOpen())
+        m_pSet->Close();
+    m_strLoadMessage.clear();
+    m_strOverlapMessage = message;
+    m_dLoadedTop = std::min(m_dLoadedTop, top);
+    m_dLoadedBase = std::max(m_dLoadedBase, base);
     return true;
 }
 
 // ---------------------------------------------------------------------------
 // Lookups and cache
-
-int CLithIntervalBuffer::FindByDepth(double depth, const QString& op, int which) {
-    const int count = int(m_rows.size());
-    if (count == 0)
-        return -1;
-    auto d = [&](int k) { return which == 1 ? m_rows[size_t(k)]->m_dTopDepth : m_rows[size_t(k)]->m_dBaseDepth; };
-    int lo = 0, hi = count - 1, cur = 0;
-    while (lo <= hi) {
-        const int mid = lo + (hi - lo) / 2;
-        cur = mid;
-        const double v = d(mid);
-        if (DoubleEqual(v, depth)) {
-            if (op.contains(QLatin1Char('=')))
-                return mid;
-            if (op == QLatin1String("<"))
-                return mid - 1;
-            if (op == QLatin1String(">"))
-                return mid == count - 1 ? -1 : mid + 1;
-        }
-        if (depth > v)
-            lo = mid + 1;
-        else
-            hi = mid - 1;
-    }
-    const double v = d(cur);
-    if (v > depth) {
-        if (op.contains(QLatin1Char('>')))
-            return cur;
-        if (op.contains(QLatin1Char('<')))
-            return cur - 1;
-        return -1;
-    }
-    if (op.contains(QLatin1Char('<')))
-        return cur;
-    if (op.contains(QLatin1Char('>')))
-        return cur + 1 < count ? cur + 1 : -1;
-    return -1;
-}
 
 double CLithIntervalBuffer::SnapDepth(double a, double tol) {
     const int i = FindByDepth(a, QStringLiteral("<="), 1);
@@ -517,19 +603,19 @@ double CLithIntervalBuffer::SnapDepth(double a, double tol) {
         const int j = FindByDepth(a, QStringLiteral(">="), 1);
         if (j < 0)
             return -1.0;
-        const double e = m_rows[size_t(j)]->m_dTopDepth;
+        const double e = GetAt(j)->m_dTopDepth;
         return (a < e && e <= a + tol) ? e : -1.0;
     }
     bool hasG = false, hasF = false;
     double g = 0, f = 0;
-    const double ib = m_rows[size_t(i)]->m_dBaseDepth;
+    const double ib = GetAt(i)->m_dBaseDepth;
     if (a - tol <= ib && ib <= a) {
         hasG = true;
         g = ib;
     }
     const int j = FindByDepth(a, QStringLiteral(">="), 1);
     if (j >= 0) {
-        const double jt = m_rows[size_t(j)]->m_dTopDepth;
+        const double jt = GetAt(j)->m_dTopDepth;
         if (a <= jt && jt <= a + tol) {
             hasF = true;
             f = jt;
@@ -569,9 +655,10 @@ bool CLithIntervalBuffer::InsertCachedInterval(CLithIntervalData* interval, QStr
     if (!interval)
         return true;
     const int i = FindByDepth(interval->m_dTopDepth, QStringLiteral("<="), 1);
-    m_rowsAllocated = true;
+    if (!m_pRows)
+        m_pRows = new CRowArray;
     interval->SetStatus(' ');
-    m_rows.insert(m_rows.begin() + (i < 0 ? 0 : i + 1), interval);
+    m_pRows->insert(m_pRows->begin() + (i < 0 ? 0 : i + 1), interval);
     m_dLoadedTop = std::min(m_dLoadedTop, interval->m_dTopDepth);
     m_dLoadedBase = std::max(m_dLoadedBase, interval->m_dBaseDepth);
     widenChanged(m_dChangedTop, m_dChangedBase, interval->m_dTopDepth, interval->m_dBaseDepth);
@@ -584,8 +671,7 @@ bool CLithIntervalBuffer::RemoveCachedInterval(CLithIntervalData* interval, QStr
     const double t = interval->m_dTopDepth, b = interval->m_dBaseDepth;
     const int i = FindByDepth(t, QStringLiteral("="), 1);
     if (i >= 0) {
-        delete m_rows[size_t(i)];
-        m_rows.erase(m_rows.begin() + i);
+        RemoveAt(i);
         m_dLoadedTop = std::min(m_dLoadedTop, t);
         m_dLoadedBase = std::max(m_dLoadedBase, b);
     }
@@ -593,9 +679,12 @@ bool CLithIntervalBuffer::RemoveCachedInterval(CLithIntervalData* interval, QStr
     return true;
 }
 
-bool CLithIntervalBuffer::RegisterUndo(const QString& label, CLithIntervalData* before, CLithIntervalData* after,
-                                       bool newGroup) {
-    if (!m_undo || m_bReplaying)
+bool CLithIntervalBuffer::RegisterUndo(const QString& label, CLithIntervalData* before,
+                                       CLithIntervalData* after, bool newGroup) {
+    if (m_bReplaying) {
+        delete before;
+        delete after;
         return false;
-    return m_undo->AddAction(1, label, this, before, after, newGroup);
+    }
+    return RecordUndo(kUndoKind, label, before, after, newGroup);
 }

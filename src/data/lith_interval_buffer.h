@@ -3,114 +3,139 @@
 // depth window: loading (thirteen tables walked in step), lookups, the rules
 // that keep beds from overlapping, write-back in one transaction per bed, and
 // undo/redo replay.
+#include "data/buffer.h"
 #include "data/lith_interval_data.h"
+#include "schema/lithology_sets.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
-class CDynaDatabase;
-class CLithIntervalBuffer;
+struct LithLoadCursors;
 
-// Where the buffer records its undo actions: the undo stack of the document
-// that owns the buffer's well cache. The stack owns before and after from then on.
-class LithUndoSink {
+class CLithIntervalBuffer : public CTableBuffer<CLithIntervalSet, CLithIntervalData> {
 public:
-    virtual ~LithUndoSink() = default;
-    virtual bool AddAction(int kind, const QString& label, CLithIntervalBuffer* buffer,
-                           CLithIntervalData* before, CLithIntervalData* after, bool newGroup) = 0;
-    // Reloads the document's buffers and views after a multi-bed change.
-    virtual bool RefreshData(int mask) { (void)mask; return true; }
-};
+    // Undo kind of every action: the lithology bit of the well cache's reload mask.
+    static constexpr int kUndoKind = 1;
 
-class CLithIntervalBuffer {
-public:
-    explicit CLithIntervalBuffer(CDynaDatabase* db = nullptr);
-    ~CLithIntervalBuffer();
-    CLithIntervalBuffer(const CLithIntervalBuffer&) = delete;
-    CLithIntervalBuffer& operator=(const CLithIntervalBuffer&) = delete;
+    CLithIntervalBuffer();
+    explicit CLithIntervalBuffer(CDynaDatabase* db);
+    ~CLithIntervalBuffer() override;
 
-    // Keys and owner.
+    const char* GetClassName() const override { return "CLithIntervalBuffer"; }
+
+    // Keys.
     QString m_strUWI;
     QString m_strLithLogId;
-    void SetDatabase(CDynaDatabase* db) { m_db = db; }
-    CDynaDatabase* GetDatabase() const { return m_db; }
-    void SetUndoSink(LithUndoSink* sink) { m_undo = sink; }
 
-    // Loading.
-    bool HasKeys();
-    int Load(double top, double base);
-    void Reload() { Load(m_dLoadedTop, m_dLoadedBase); }
+    // Loading (CBuffer::Load / LoadWindow walk the intervals; the hooks below
+    // read the sub-tables once per load and attach them bed by bed).
+    void BuildFilter(char mode) override;
+    void SetSortColumn() override;
+    double GetRowDepth(const CRowArray& rows, int i) const override;
+    double GetRowBaseDepth(const CRowArray& rows, int i) const override;
+    bool IsRowMarkedDeleted(const CRowArray& rows, int i) const override;
+    double GetWorkingRowDepth() const override { return m_WorkingRow.m_dTopDepth; }
+    bool SetRecordsetFields() override;
+    CBufferDataObject* CreateRowFromRecordset(char status) override;
+    bool HasKeys() const override;
+    bool OnLoadBegin(char mode, double top, double base) override;
+    bool OnRowLoaded(int index, bool percentTitle) override;
+    bool OnLoadEnd() override;
+    QString GetTitle(int) const override { return QStringLiteral("Lithology for ") + m_strUWI; }
+    // Reads the intervals lying in top .. base again; false when no row array is held.
     bool ReloadInterval(double top, double base, int mode);
-    QString GetTitle(int) const { return QStringLiteral("Lithology for ") + m_strUWI; }
-    QString m_strLoadMessage;
+    // The overlap message of the last load ("Lithology interval overlap
+    // detected. ..."), kept after the base's load has cleared m_strLoadMessage.
+    QString m_strOverlapMessage;
 
     // Rows.
-    int GetCount() const { return m_rowsAllocated ? int(m_rows.size()) : -1; }
-    CLithIntervalData* GetAt(int i) const;
-    int FindByDepth(double depth, const QString& op, int which = 1);
-    double SnapDepth(double depth, double tolerance);
+    CLithIntervalData* GetAt(int i) const { return RowAt(i); }
+    double SnapDepth(double depth, double tolerance) override;
     LithComponent* GetWholeBedComponent(CLithIntervalData* interval);
     bool InsertCachedInterval(CLithIntervalData* interval, QString* error = nullptr);
     bool RemoveCachedInterval(CLithIntervalData* interval, QString* error = nullptr);
-    bool RegisterUndo(const QString& label, CLithIntervalData* before, CLithIntervalData* after, bool newGroup);
+    // Records an undo action on the owner document (else the active one).
+    // Takes ownership of both copies; false when no action was recorded.
+    bool RegisterUndo(const QString& label, CLithIntervalData* before, CLithIntervalData* after,
+                      bool newGroup);
 
     // Write-back and replay.
     bool CommitChange(CLithIntervalData* before, CLithIntervalData* after, QString* error,
                       const QString& label, bool noUndo);
     bool ApplyChange(CLithIntervalData* before, CLithIntervalData* after, QString* error);
-    bool WriteChange(CLithIntervalData* before, CLithIntervalData* after, QString* error, bool resizeExisting);
-    bool CommitChangeOrDiscard(CLithIntervalData* before, CLithIntervalData* after, const QString& label,
-                               int unused, bool newGroup);
-    bool UndoChange(CLithIntervalData* before, CLithIntervalData* after, QString* error);
-    bool RedoChange(CLithIntervalData* before, CLithIntervalData* after, QString* error);
+    bool WriteChange(CLithIntervalData* before, CLithIntervalData* after, QString* error,
+                     bool resizeExisting);
+    // Records the undo action of a change the caller wrote itself; takes the copies.
+    bool CommitChangeOrDiscard(CLithIntervalData* before, CLithIntervalData* after,
+                               const QString& label, int unused, bool newGroup);
+    bool CommitRowChange(CBufferDataObject* oldRow, CBufferDataObject* newRow, QString* error,
+                         const QString& undoLabel, bool noUndo) override;
+    bool UndoChange(CBufferDataObject* before, CBufferDataObject* after, QString* error,
+                    bool* refresh, bool flag) override;
+    bool RedoChange(CBufferDataObject* before, CBufferDataObject* after, QString* error,
+                    bool* refresh, bool flag) override;
 
     // Bed rules.
     int AddIntervalIfFree(CLithIntervalData* before, CLithIntervalData* after, QString* error);
     int AddBed(CLithIntervalData* before, CLithIntervalData* after, QString* error);
     int ResizeBed(CLithIntervalData* before, CLithIntervalData* after, QString* error);
     void FitSubRowsToInterval(CLithIntervalData* before, CLithIntervalData* after);
-    static void ClipSubRow(const CLithIntervalData* before, double top, double base, LithSubRow& row);
+    static void ClipSubRow(const CLithIntervalData* before, double top, double base,
+                           LithSubRow& row);
 
     // Writers (inside WriteChange's transaction).
-    bool WriteComponents(CLithIntervalData* before, CLithIntervalData* after, QString* error, bool writeSubTables,
-                         bool resizeExisting);
-    bool WriteSubTable(LithTable table, CLithIntervalData* before, CLithIntervalData* after, QString* error);
-    bool WriteGenericCategories(CLithIntervalData* before, CLithIntervalData* after, char status, QString* error);
-    bool WriteInterbed(CLithIntervalData* before, CLithIntervalData* after, char status, QString* error);
+    bool WriteComponents(CLithIntervalData* before, CLithIntervalData* after, QString* error,
+                         bool writeSubTables, bool resizeExisting);
+    bool WriteSubTable(LithTable table, CLithIntervalData* before, CLithIntervalData* after,
+                       QString* error);
+    bool WriteGenericCategories(CLithIntervalData* before, CLithIntervalData* after, char status,
+                                QString* error);
+    bool WriteInterbed(CLithIntervalData* before, CLithIntervalData* after, char status,
+                       QString* error);
 
     // Position lists of DISPLAY_X / DISPLAY_Y. The formatters return false when
     // the list did not fit in maxLength; "Too many symbols." then goes into
     // `messages` when given (shown later by the caller), else is shown at once.
-    static void ParseValueList(std::vector<LithDisplayPoint>* points, const QString* xText, const QString* yText);
-    static void ParseSymbolList(std::vector<LithSymbolItem>* items, QString codeText, QString rangeText);
-    static bool FormatSymbolList(double top, double base, std::vector<LithSymbolItem>* items, QString* codeText,
-                                 QString* rangeText, int maxLength, QStringList* messages = nullptr);
-    static bool FormatValueList(double top, double base, std::vector<LithDisplayPoint>* points, QString* xText,
-                                QString* yText, int maxLength, QStringList* messages = nullptr);
+    static void ParseValueList(std::vector<LithDisplayPoint>* points, const QString* xText,
+                               const QString* yText);
+    static void ParseSymbolList(std::vector<LithSymbolItem>* items, QString codeText,
+                                QString rangeText);
+    static bool FormatSymbolList(double top, double base, std::vector<LithSymbolItem>* items,
+                                 QString* codeText, QString* rangeText, int maxLength,
+                                 QStringList* messages = nullptr);
+    static bool FormatValueList(double top, double base, std::vector<LithDisplayPoint>* points,
+                                QString* xText, QString* yText, int maxLength,
+                                QStringList* messages = nullptr);
 
     int m_nOverlapKind = 1;
     bool m_bReplaying = false; // undo/redo in progress: the rules register no actions of their own
     bool m_bNewUndoGroup = true;
-    double m_dLoadedTop = 0.0;
-    double m_dLoadedBase = -1.0;
-    double m_dChangedTop = 0.0;
-    double m_dChangedBase = 0.0;
     double m_dLastBase = -9999999.0;
 
 private:
-    bool fitValueList(const CLithIntervalData* before, double top, double base, LithSubRow& row, double value);
-    bool fitSymbolList(const CLithIntervalData* before, double top, double base, LithSubRow& row, double value);
+    bool fitValueList(const CLithIntervalData* before, double top, double base, LithSubRow& row,
+                      double value);
+    bool fitSymbolList(const CLithIntervalData* before, double top, double base, LithSubRow& row,
+                       double value);
     void dbError(const QString& text, QString* error);
     void flushMessages();
-    void clearRows();
+    // One write transaction: beginWrite starts it unless one is open already
+    // (a bed rule writing several beds), and answers whether it did; endWrite
+    // commits or rolls back the one it started, shows the collected messages
+    // once the outermost write is over, and returns ok (false when the commit failed).
+    bool beginWrite();
+    bool endWrite(bool own, bool ok, QString* error);
+    // Re-reads the whole held extent (after a write found its row gone).
+    void reloadHeld();
+    CDynaDatabase* db() const { return GetDatabase(); }
 
-    CDynaDatabase* m_db = nullptr;
-    LithUndoSink* m_undo = nullptr;
-    std::vector<CLithIntervalData*> m_rows;
-    bool m_rowsAllocated = true;
-    QStringList m_pendingMessages; // shown after the transaction ends
+    std::unique_ptr<LithLoadCursors> m_cursors; // sub-table rows of the current load
+    QStringList m_pendingMessages;              // shown after the transaction ends
     int m_transactionDepth = 0;
     bool m_intervalMoved = false; // the interval row took new depths in the open transaction
+    bool m_reloadAfterWrite =
+        false; // a write found its row gone: read again when the writes are over
 };

@@ -19,13 +19,18 @@ LithTableLayout layoutOf(CDescribedSet& set, const char* table) {
     return l;
 }
 
-template <class Set>
-LithTableLayout layoutOf() {
+template <class Set> LithTableLayout layoutOf() {
     Set set(nullptr);
     return layoutOf(set, Set::Def().table);
 }
 
 } // namespace
+
+KV_IMPLEMENT_ROW(CLithIntervalData)
+
+CBufferDataObject* CLithIntervalData::Clone() const {
+    return (new CLithIntervalData)->CopyFrom(this);
+}
 
 const LithTableLayout& LithLayout(LithTable t) {
     static const std::vector<LithTableLayout> layouts = [] {
@@ -45,12 +50,56 @@ const LithTableLayout& LithLayout(LithTable t) {
     return layouts.at(size_t(t));
 }
 
+const QStringList& LithRockTypeColumns() {
+    static const QStringList cols{"UWI",
+                                  "LITH_LOG_ID",
+                                  "TOP_DEPTH",
+                                  "BASE_DEPTH",
+                                  "MAJOR_ROCK_TYPE",
+                                  "ROCK_MODIFIER",
+                                  "BEDDING_TYPE",
+                                  "SEQ_NO",
+                                  "MAJOR_ROCK_TYPE_PCT",
+                                  "CAT_DISPLAY_IND",
+                                  "DRILLED_SECTION",
+                                  "BRIEF_CMT",
+                                  "PREFIX_CMT",
+                                  "SUFFIX_CMT",
+                                  "LITH_DESC",
+                                  "DIP_ANGLE",
+                                  "TVD_EXTENT_TOP",
+                                  "TVD_EXTENT_BASE",
+                                  "TOP_BEDDING_CONTACT",
+                                  "BASE_BEDDING_CONTACT"};
+    return cols;
+}
+
+const QStringList& LithInterbedColumns() {
+    static const QStringList cols{"UWI",
+                                  "ID",
+                                  "TOP_DEPTH",
+                                  "BASE_DEPTH",
+                                  "MAIN_LITHOLOGY",
+                                  "SEC_LITHOLOGY",
+                                  "TOP_PERCENT",
+                                  "BASE_PERCENT",
+                                  "BEDDING_TYPE",
+                                  "SEC_GRAIN_SIZE_FROM",
+                                  "SEC_GRAIN_SIZE_TO",
+                                  "SEC_CARB_TEX_FROM",
+                                  "SEC_CARB_TEX_TO",
+                                  "INCLINED"};
+    return cols;
+}
+
 bool IsSymbolCategory(const QString& c) {
-    static const QStringList symbols{"cra", "bio", "tr fs", "tbd_", "rkc_", "mtx_", "dia_", "fra_", "geo_", "cem_"};
+    static const QStringList symbols{"cra",  "bio",  "tr fs", "tbd_", "rkc_",
+                                     "mtx_", "dia_", "fra_",  "geo_", "cem_"};
     return symbols.contains(c);
 }
 
-LithSubRow::LithSubRow(LithTable kind) : m_kind(kind), m_values(size_t(LithLayout(kind).columns.size())) {}
+LithSubRow::LithSubRow(LithTable kind)
+    : m_kind(kind), m_values(size_t(LithLayout(kind).columns.size())) {}
 
 QString& LithSubRow::col(const char* column) {
     const int i = LithLayout(m_kind).indexOf(column);
@@ -79,12 +128,22 @@ void LithSubRow::setNum(const char* column, double value, int decimals) {
     col(column) = FormatFixed(value, decimals);
 }
 
-static bool depthColumns(LithTable k) { return k == LithTable::BedSymbol || k == LithTable::GenericFill; }
+static bool depthColumns(LithTable k) {
+    return k == LithTable::BedSymbol || k == LithTable::GenericFill;
+}
 
-double LithSubRow::subTop() const { return num(depthColumns(m_kind) ? "TOP_DEPTH" : "SUB_TOP_DEPTH"); }
-double LithSubRow::subBase() const { return num(depthColumns(m_kind) ? "BASE_DEPTH" : "SUB_BASE_DEPTH"); }
-void LithSubRow::setSubTop(double v) { setNum(depthColumns(m_kind) ? "TOP_DEPTH" : "SUB_TOP_DEPTH", v); }
-void LithSubRow::setSubBase(double v) { setNum(depthColumns(m_kind) ? "BASE_DEPTH" : "SUB_BASE_DEPTH", v); }
+double LithSubRow::subTop() const {
+    return num(depthColumns(m_kind) ? "TOP_DEPTH" : "SUB_TOP_DEPTH");
+}
+double LithSubRow::subBase() const {
+    return num(depthColumns(m_kind) ? "BASE_DEPTH" : "SUB_BASE_DEPTH");
+}
+void LithSubRow::setSubTop(double v) {
+    setNum(depthColumns(m_kind) ? "TOP_DEPTH" : "SUB_TOP_DEPTH", v);
+}
+void LithSubRow::setSubBase(double v) {
+    setNum(depthColumns(m_kind) ? "BASE_DEPTH" : "SUB_BASE_DEPTH", v);
+}
 
 LithComponent::LithComponent() {
     m_strDipAngle = CNumberText();
@@ -96,10 +155,18 @@ LithComponent::LithComponent() {
 std::vector<std::vector<LithSubRow>*> LithComponent::lists(LithTable t) {
     std::vector<std::vector<LithSubRow>*> out;
     switch (t) {
-    case LithTable::RockColor: out.push_back(&m_RockColors); break;
-    case LithTable::Classification: out.push_back(&m_Classifications); break;
-    case LithTable::GrainSize: out.push_back(&m_GrainSizes); break;
-    case LithTable::OilShow: out.push_back(&m_OilShows); break;
+    case LithTable::RockColor:
+        out.push_back(&m_RockColors);
+        break;
+    case LithTable::Classification:
+        out.push_back(&m_Classifications);
+        break;
+    case LithTable::GrainSize:
+        out.push_back(&m_GrainSizes);
+        break;
+    case LithTable::OilShow:
+        out.push_back(&m_OilShows);
+        break;
     case LithTable::Subinterval1:
         for (auto& l : m_Subintervals1)
             out.push_back(&l);
@@ -112,10 +179,17 @@ std::vector<std::vector<LithSubRow>*> LithComponent::lists(LithTable t) {
         for (auto& l : m_CategoryTypes)
             out.push_back(&l);
         break;
-    case LithTable::CarbTexture: out.push_back(&m_CarbTextures); break;
-    case LithTable::BedSymbol: out.push_back(&m_BedSymbols); break;
-    case LithTable::GenericFill: out.push_back(&m_GenericFills); break;
-    case LithTable::Count: break;
+    case LithTable::CarbTexture:
+        out.push_back(&m_CarbTextures);
+        break;
+    case LithTable::BedSymbol:
+        out.push_back(&m_BedSymbols);
+        break;
+    case LithTable::GenericFill:
+        out.push_back(&m_GenericFills);
+        break;
+    case LithTable::Count:
+        break;
     }
     return out;
 }
@@ -140,7 +214,8 @@ CLithIntervalData* CLithIntervalData::CopyFrom(const CLithIntervalData* source) 
     m_strSampleId = source->m_strSampleId;
     m_cStatus = source->m_cStatus;
     m_Interbed.CopyFrom(source->m_Interbed);
-    m_Components.insert(m_Components.end(), source->m_Components.begin(), source->m_Components.end());
+    m_Components.insert(m_Components.end(), source->m_Components.begin(),
+                        source->m_Components.end());
     return this;
 }
 

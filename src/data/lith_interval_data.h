@@ -3,8 +3,9 @@
 // and every sub-row of those components. Sub-rows keep their columns as the
 // texts of their table's columns, in the table's column order; the columns the
 // code reasons about have accessors by name.
-#include "data/annotation_rows.h"
 #include "common/number_text.h"
+#include "data/annotation_rows.h"
+#include "data/buffer_data.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,11 @@ struct LithTableLayout {
     int indexOf(const char* column) const { return int(columns.indexOf(QLatin1String(column))); }
 };
 const LithTableLayout& LithLayout(LithTable t);
+// Columns of KV_LITH_MAJOR_ROCK_TYPE as the buffer reads and writes them (the
+// two bedding contacts last, so that a write may leave them out).
+const QStringList& LithRockTypeColumns();
+// Columns of KV_LITH_INTERBEDS as the buffer reads and writes them.
+const QStringList& LithInterbedColumns();
 
 struct LithDisplayPoint {
     double x = 0.0;
@@ -58,11 +64,15 @@ struct LithSubRow {
     std::vector<QString> m_values; // one text per column of the table
     std::vector<LithDisplayPoint> m_Points;
     std::vector<LithSymbolItem> m_Items;
-    bool m_bFlag = false; // grain size: PREFIX_CMT "y"; carbonate texture: MATRIX "y"; category type: generic
+    bool m_bFlag =
+        false; // grain size: PREFIX_CMT "y"; carbonate texture: MATRIX "y"; category type: generic
     int m_nWork[3] = {0, 0, 0};
     char m_cStatus = ' ';
 
     explicit LithSubRow(LithTable kind = LithTable::RockColor);
+    // A row whose column texts the caller fills (in the layout's order).
+    struct NoValues {};
+    LithSubRow(LithTable kind, NoValues) : m_kind(kind) {}
     QString& col(const char* column);
     QString col(const char* column) const;
     double num(const char* column, double def = 0.0) const;
@@ -88,7 +98,8 @@ using LithCarbTextureRow = LithSubRow;
 // Category lists of a component.
 inline constexpr const char* kSub1Categories[5] = {"fwk", "por", "dig", "cem", "mtx"};
 inline constexpr const char* kSub2Categories[6] = {"srt", "rnd", "rkc", "prm", "fis", "ind"};
-inline constexpr const char* kCatTypeCategories[5] = {"por", "dig", "cem", "mtx", "tbd"}; // sixth: the rest
+inline constexpr const char* kCatTypeCategories[5] = {"por", "dig", "cem", "mtx",
+                                                      "tbd"}; // sixth: the rest
 // Category-type rows of these categories keep a symbol list.
 bool IsSymbolCategory(const QString& lowerCategory);
 
@@ -133,7 +144,8 @@ struct LithComponent {
 // The interbed description of a bed is CLithInterbedData (one row of
 // KV_LITH_INTERBEDS), shared with the interbed buffer.
 
-class CLithIntervalData {
+class CLithIntervalData : public CBufferDataObject {
+    KV_DECLARE_ROW(CLithIntervalData)
 public:
     double m_dTopDepth = 0.0;
     double m_dBaseDepth = 0.0;
@@ -143,12 +155,13 @@ public:
     QString m_strSampleQual;
     QString m_strNoDataDesc;
     QString m_strSampleId;
-    char m_cStatus = ' ';
     std::vector<LithComponent> m_Components;
     CLithInterbedData m_Interbed;
 
     // Deep copy; components are appended after any already held.
     CLithIntervalData* CopyFrom(const CLithIntervalData* source);
+    CLithIntervalData* CopyFrom(const CLithIntervalData& source) { return CopyFrom(&source); }
+    CBufferDataObject* Clone() const override;
     // The interval, its components and their sub-table rows (not symbols or fills).
     void SetStatus(char status);
     void SetComponentsStatus(char status);

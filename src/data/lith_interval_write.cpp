@@ -3,6 +3,7 @@
 #include "common/dyna_database.h"
 #include "common/message_box.h"
 #include "common/number_text.h"
+#include "data/doc_services.h"
 #include "data/lith_interval_buffer.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
@@ -15,16 +16,22 @@
 
 namespace {
 
-double r2(double v) { return std::round(v * 100.0) / 100.0; }
+double r2(double v) {
+    return std::round(v * 100.0) / 100.0;
+}
 
-QVariant textParam(const QString& v) { return v.isEmpty() ? QVariant() : QVariant(v); }
+QVariant textParam(const QString& v) {
+    return v.isEmpty() ? QVariant() : QVariant(v);
+}
 QVariant numParam(const QString& v) {
     double d = 0.0;
     if (v.isEmpty() || !ParseDoubleText(v, d))
         return QVariant();
     return QVariant(d);
 }
-QVariant numParam(const CNumberText& v) { return numParam(v.GetText()); }
+QVariant numParam(const CNumberText& v) {
+    return numParam(v.GetText());
+}
 
 QString textTerm(const char* column, const QString& value, QVariantList& params) {
     if (value.isEmpty())
@@ -40,7 +47,8 @@ QString names(CDynaDatabase* db, const QStringList& cols) {
     return out.join(QStringLiteral(", "));
 }
 
-long long insertRow(CDynaDatabase* db, const QString& table, const QStringList& cols, const QVariantList& values) {
+long long insertRow(CDynaDatabase* db, const QString& table, const QStringList& cols,
+                    const QVariantList& values) {
     QStringList marks;
     for (qsizetype i = 0; i < cols.size(); ++i)
         marks << QStringLiteral("?");
@@ -49,26 +57,20 @@ long long insertRow(CDynaDatabase* db, const QString& table, const QStringList& 
                        values);
 }
 
-long long updateRow(CDynaDatabase* db, const QString& table, const QStringList& cols, QVariantList values,
-                    const QString& where, const QVariantList& whereParams) {
+long long updateRow(CDynaDatabase* db, const QString& table, const QStringList& cols,
+                    QVariantList values, const QString& where, const QVariantList& whereParams) {
     QStringList sets;
     for (const QString& c : cols)
         sets << kv::sqlName(c, db->engine()) + QStringLiteral(" = ?");
     values += whereParams;
-    return db->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), where),
+    return db->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                           .arg(table, sets.join(QStringLiteral(", ")), where),
                        values);
 }
-
-const QStringList kComponentCols{"UWI", "LITH_LOG_ID", "TOP_DEPTH", "BASE_DEPTH", "MAJOR_ROCK_TYPE",
-                                 "ROCK_MODIFIER", "BEDDING_TYPE", "SEQ_NO", "MAJOR_ROCK_TYPE_PCT",
-                                 "CAT_DISPLAY_IND", "DRILLED_SECTION", "BRIEF_CMT", "PREFIX_CMT", "SUFFIX_CMT",
-                                 "LITH_DESC", "DIP_ANGLE", "TVD_EXTENT_TOP", "TVD_EXTENT_BASE",
-                                 "TOP_BEDDING_CONTACT", "BASE_BEDDING_CONTACT"};
 
 char statusOf(const CLithIntervalData* before, const CLithIntervalData* after) {
     return after ? after->m_cStatus : before ? before->m_cStatus : ' ';
 }
-
 
 std::unique_ptr<CLithIntervalData> copyOf(const CLithIntervalData* src) {
     auto c = std::make_unique<CLithIntervalData>();
@@ -79,15 +81,17 @@ std::unique_ptr<CLithIntervalData> copyOf(const CLithIntervalData* src) {
 // Thrown inside a transaction when a row to change was not there.
 struct NotFound {};
 
-bool isPendingStatus(char s) { return s != ' ' && s != 'n'; }
+bool isPendingStatus(char s) {
+    return s != ' ' && s != 'n';
+}
 
 } // namespace
 
 // ---------------------------------------------------------------------------
 // Commit path
 
-bool CLithIntervalBuffer::CommitChange(CLithIntervalData* before, CLithIntervalData* after, QString* error,
-                                       const QString& label, bool noUndo) {
+bool CLithIntervalBuffer::CommitChange(CLithIntervalData* before, CLithIntervalData* after,
+                                       QString* error, const QString& label, bool noUndo) {
     std::unique_ptr<CLithIntervalData> b, a;
     const char status = statusOf(before, after);
     if (!noUndo && before)
@@ -100,26 +104,25 @@ bool CLithIntervalBuffer::CommitChange(CLithIntervalData* before, CLithIntervalD
         a->m_cStatus = status;
     }
     if (!noUndo && ok) {
-        if (RegisterUndo(label, b.get(), a.get(), m_bNewUndoGroup)) {
-            (void)b.release();
-            (void)a.release();
-        }
+        RegisterUndo(label, b.release(), a.release(), m_bNewUndoGroup);
         m_bNewUndoGroup = true;
     }
     return ok;
 }
 
-bool CLithIntervalBuffer::CommitChangeOrDiscard(CLithIntervalData* before, CLithIntervalData* after,
-                                                const QString& label, int, bool newGroup) {
-    if (!RegisterUndo(label, before, after, newGroup)) {
-        delete before;
-        delete after;
-        return false;
-    }
-    return true;
+bool CLithIntervalBuffer::CommitRowChange(CBufferDataObject* oldRow, CBufferDataObject* newRow,
+                                          QString* error, const QString& undoLabel, bool noUndo) {
+    return CommitChange(static_cast<CLithIntervalData*>(oldRow),
+                        static_cast<CLithIntervalData*>(newRow), error, undoLabel, noUndo);
 }
 
-bool CLithIntervalBuffer::ApplyChange(CLithIntervalData* before, CLithIntervalData* after, QString* error) {
+bool CLithIntervalBuffer::CommitChangeOrDiscard(CLithIntervalData* before, CLithIntervalData* after,
+                                                const QString& label, int, bool newGroup) {
+    return RegisterUndo(label, before, after, newGroup);
+}
+
+bool CLithIntervalBuffer::ApplyChange(CLithIntervalData* before, CLithIntervalData* after,
+                                      QString* error) {
     m_dChangedTop = 0.0;
     m_dChangedBase = 0.0;
     switch (statusOf(before, after)) {
@@ -135,8 +138,11 @@ bool CLithIntervalBuffer::ApplyChange(CLithIntervalData* before, CLithIntervalDa
                 *error = QStringLiteral("Unsupported add sequence.");
             return false;
         }
-        if (!m_undo || !m_undo->RefreshData(-1))
+        // Several beds changed: the owner document (else the active one) reads its buffers again.
+        IKelvaneDoc* doc = GetUndoDocument();
+        if (!doc)
             return false;
+        doc->RefreshData(-1);
         return b == 0;
     }
     case 'd':
@@ -160,49 +166,58 @@ bool CLithIntervalBuffer::ApplyChange(CLithIntervalData* before, CLithIntervalDa
     }
 }
 
-bool CLithIntervalBuffer::WriteChange(CLithIntervalData* before, CLithIntervalData* after, QString* error,
-                                      bool resizeExisting) {
-    if (!m_db)
+bool CLithIntervalBuffer::WriteChange(CLithIntervalData* before, CLithIntervalData* after,
+                                      QString* error, bool resizeExisting) {
+    if (!db())
         return false;
     const char status = statusOf(before, after);
     if ((status == 'd' || status == 'u') && !before)
         return false;
     if (status != 'd' && !after)
         return false;
-    m_db->BeginTrans();
-    ++m_transactionDepth;
+    const bool own = beginWrite();
     bool ok = true;
-    bool notFound = false;
     try {
         QVariantList keyParams;
         const QString tbl = QStringLiteral("KV_LITH_INTERVAL");
         QString where;
         if (before) {
-            keyParams << m_strUWI << m_strLithLogId << r2(before->m_dTopDepth) << r2(before->m_dBaseDepth);
-            where = QStringLiteral("UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?");
+            keyParams << m_strUWI << m_strLithLogId << r2(before->m_dTopDepth)
+                      << r2(before->m_dBaseDepth);
+            where =
+                QStringLiteral("UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?");
         }
         // Every column is written, so that undo gives back the row exactly.
         auto fields = [&](const CLithIntervalData* r) {
-            return QVariantList{m_strUWI, m_strLithLogId, r2(r->m_dTopDepth), r2(r->m_dBaseDepth),
-                                textParam(r->m_strCycleBed), textParam(r->m_strStructureType),
-                                textParam(r->m_strThinBedInd), textParam(r->m_strSampleQual),
-                                textParam(r->m_strNoDataDesc), textParam(r->m_strSampleId)};
+            return QVariantList{m_strUWI,
+                                m_strLithLogId,
+                                r2(r->m_dTopDepth),
+                                r2(r->m_dBaseDepth),
+                                textParam(r->m_strCycleBed),
+                                textParam(r->m_strStructureType),
+                                textParam(r->m_strThinBedInd),
+                                textParam(r->m_strSampleQual),
+                                textParam(r->m_strNoDataDesc),
+                                textParam(r->m_strSampleId)};
         };
-        const QStringList cols{"UWI", "LITH_LOG_ID", "TOP_DEPTH", "BASE_DEPTH", "CYCLE_BED", "STRUCTURE_TYPE",
-                               "THIN_BED_IND", "SAMPLE_QUAL", "NO_DATA_DESC", "SAMPLE_ID"};
+        const QStringList cols{"UWI",          "LITH_LOG_ID",    "TOP_DEPTH",    "BASE_DEPTH",
+                               "CYCLE_BED",    "STRUCTURE_TYPE", "THIN_BED_IND", "SAMPLE_QUAL",
+                               "NO_DATA_DESC", "SAMPLE_ID"};
         m_intervalMoved = false;
         if (status == 'a') {
-            insertRow(m_db, tbl, cols, fields(after));
+            insertRow(db(), tbl, cols, fields(after));
         } else if (status == 'd') {
             // The schema's cascades take the bed's components and their rows along.
-            if (m_db->execute(QStringLiteral("DELETE FROM KV_LITH_INTERVAL WHERE ") + where, keyParams) < 1)
+            if (db()->execute(QStringLiteral("DELETE FROM KV_LITH_INTERVAL WHERE ") + where,
+                              keyParams) < 1)
                 throw NotFound{};
-            m_db->execute(QStringLiteral("DELETE FROM KV_LITH_INTERBEDS WHERE UWI = ? AND ID = ? AND "
-                                         "TOP_DEPTH = ? AND BASE_DEPTH = ?"),
-                          keyParams);
+            db()->execute(
+                QStringLiteral("DELETE FROM KV_LITH_INTERBEDS WHERE UWI = ? AND ID = ? AND "
+                               "TOP_DEPTH = ? AND BASE_DEPTH = ?"),
+                keyParams);
         } else if (status == 'u') {
             // Moving the interval's depths carries its components and their rows along.
-            if (updateRow(m_db, tbl, cols, fields(after), where, keyParams) < 1)
+            if (updateRow(db(), tbl, cols, fields(after), where, keyParams) < 1)
                 throw NotFound{};
             m_intervalMoved = r2(before->m_dTopDepth) != r2(after->m_dTopDepth) ||
                               r2(before->m_dBaseDepth) != r2(after->m_dBaseDepth);
@@ -215,49 +230,88 @@ bool CLithIntervalBuffer::WriteChange(CLithIntervalData* before, CLithIntervalDa
         }
     } catch (const NotFound&) {
         ok = false;
-        notFound = true;
-        dbError(QString::fromLatin1(
-                    "The lithology interval was not found as stored: it may have been changed by another user. "
-                    "The lithology is read again."),
+        m_reloadAfterWrite = true;
+        dbError(QString::fromLatin1("The lithology interval was not found as stored: it may have "
+                                    "been changed by another user. "
+                                    "The lithology is read again."),
                 error);
     } catch (const kv::DbError& e) {
         ok = false;
         dbError(e.text(), error);
     }
-    if (ok)
-        m_db->CommitTrans();
-    else
-        m_db->Rollback();
-    --m_transactionDepth;
-    flushMessages();
-    if (notFound)
-        Reload();
+    return endWrite(own, ok, error);
+}
+
+bool CLithIntervalBuffer::beginWrite() {
+    ++m_transactionDepth;
+    return db()
+        ->BeginTrans(); // false inside the transaction of a bed rule (or without transactions)
+}
+
+bool CLithIntervalBuffer::endWrite(bool own, bool ok, QString* error) {
+    if (own) {
+        try {
+            if (ok)
+                db()->CommitTrans();
+        } catch (const kv::DbError& e) {
+            ok = false;
+            dbError(e.text(), error);
+        }
+        if (!ok) {
+            try {
+                db()->Rollback();
+            } catch (const kv::DbError&) {
+                // The first error is the one reported.
+            }
+        }
+    }
+    if (--m_transactionDepth == 0) {
+        flushMessages();
+        if (m_reloadAfterWrite) {
+            m_reloadAfterWrite = false;
+            reloadHeld();
+        }
+    }
     return ok;
 }
 
 // ---------------------------------------------------------------------------
 // Writers
 
-bool CLithIntervalBuffer::WriteComponents(CLithIntervalData* before, CLithIntervalData* after, QString* error,
-                                          bool writeSubTables, bool resizeExisting) {
-    auto keyWhere = [&](double top, double base, const QString& mrt, const QString& bt, QVariantList& p) {
+bool CLithIntervalBuffer::WriteComponents(CLithIntervalData* before, CLithIntervalData* after,
+                                          QString* error, bool writeSubTables,
+                                          bool resizeExisting) {
+    auto keyWhere = [&](double top, double base, const QString& mrt, const QString& bt,
+                        QVariantList& p) {
         p << m_strUWI << m_strLithLogId << r2(top) << r2(base);
         return QStringLiteral("UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?") +
                textTerm("MAJOR_ROCK_TYPE", mrt, p) + textTerm("BEDDING_TYPE", bt, p);
     };
     auto values = [&](const LithComponent& c, bool contacts) {
-        QVariantList v{m_strUWI, m_strLithLogId, r2(after->m_dTopDepth), r2(after->m_dBaseDepth),
-                       textParam(c.m_strMajorRockType), textParam(c.m_strRockModifier),
-                       textParam(c.m_strBeddingType), numParam(c.m_strSeqNo), numParam(c.m_strMajorRockTypePct),
-                       textParam(c.m_strCatDisplayInd), textParam(c.m_strDrilledSection),
-                       textParam(c.m_strBriefCmt), textParam(c.m_strPrefixCmt), textParam(c.m_strSuffixCmt),
-                       textParam(c.m_strLithDesc), numParam(c.m_strDipAngle), numParam(c.m_strTvdExtentTop),
+        QVariantList v{m_strUWI,
+                       m_strLithLogId,
+                       r2(after->m_dTopDepth),
+                       r2(after->m_dBaseDepth),
+                       textParam(c.m_strMajorRockType),
+                       textParam(c.m_strRockModifier),
+                       textParam(c.m_strBeddingType),
+                       numParam(c.m_strSeqNo),
+                       numParam(c.m_strMajorRockTypePct),
+                       textParam(c.m_strCatDisplayInd),
+                       textParam(c.m_strDrilledSection),
+                       textParam(c.m_strBriefCmt),
+                       textParam(c.m_strPrefixCmt),
+                       textParam(c.m_strSuffixCmt),
+                       textParam(c.m_strLithDesc),
+                       numParam(c.m_strDipAngle),
+                       numParam(c.m_strTvdExtentTop),
                        numParam(c.m_strTvdExtentBase)};
         if (contacts)
             v << textParam(c.m_strTopBeddingContact) << textParam(c.m_strBaseBeddingContact);
         return v;
     };
-    const QStringList colsNoContacts = kComponentCols.mid(0, kComponentCols.size() - 2);
+    const QStringList colsNoContacts =
+        LithRockTypeColumns().mid(0, LithRockTypeColumns().size() - 2);
     const QString tbl = QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE");
     // Stored rows of this bed sit under the before depths, or already under
     // the after depths when the interval row was moved in this transaction.
@@ -265,20 +319,25 @@ bool CLithIntervalBuffer::WriteComponents(CLithIntervalData* before, CLithInterv
     try {
         for (int n = int(after->m_Components.size()) - 1; n >= 0; --n) {
             LithComponent& c = after->m_Components[size_t(n)];
-            const LithComponent* old =
-                before && n < int(before->m_Components.size()) ? &before->m_Components[size_t(n)] : nullptr;
+            const LithComponent* old = before && n < int(before->m_Components.size())
+                                           ? &before->m_Components[size_t(n)]
+                                           : nullptr;
             QVariantList p;
             switch (c.m_cStatus) {
             case ' ':
                 if (resizeExisting) {
                     c.m_strBaseBeddingContact.clear();
-                    const QString w = keyWhere(c.m_strTopDepth.GetValue(0), c.m_strBaseDepth.GetValue(0),
-                                               c.m_strMajorRockType, c.m_strBeddingType, p);
-                    m_db->execute(QStringLiteral("UPDATE KV_LITH_MAJOR_ROCK_TYPE SET BASE_BEDDING_CONTACT = NULL WHERE ") + w, p);
+                    const QString w =
+                        keyWhere(c.m_strTopDepth.GetValue(0), c.m_strBaseDepth.GetValue(0),
+                                 c.m_strMajorRockType, c.m_strBeddingType, p);
+                    db()->execute(QStringLiteral("UPDATE KV_LITH_MAJOR_ROCK_TYPE SET "
+                                                 "BASE_BEDDING_CONTACT = NULL WHERE ") +
+                                      w,
+                                  p);
                 }
                 break;
             case 'a':
-                insertRow(m_db, tbl, kComponentCols, values(c, true));
+                insertRow(db(), tbl, LithRockTypeColumns(), values(c, true));
                 c.m_cStatus = ' ';
                 break;
             case 'u':
@@ -287,15 +346,18 @@ bool CLithIntervalBuffer::WriteComponents(CLithIntervalData* before, CLithInterv
                 if (!old)
                     throw NotFound{};
                 const CLithIntervalData* key = c.m_cStatus == 'r' ? after : storedKey;
-                const QString w = keyWhere(key->m_dTopDepth, key->m_dBaseDepth, old->m_strMajorRockType,
-                                           old->m_strBeddingType, p);
+                const QString w = keyWhere(key->m_dTopDepth, key->m_dBaseDepth,
+                                           old->m_strMajorRockType, old->m_strBeddingType, p);
                 long long rows = 0;
-                const bool remove = c.m_cStatus == 'd' || (c.m_cStatus == 'r' && c.m_strMajorRockType.isEmpty());
+                const bool remove =
+                    c.m_cStatus == 'd' || (c.m_cStatus == 'r' && c.m_strMajorRockType.isEmpty());
                 if (remove) {
                     // The cascades remove the component's sub-table rows with it.
-                    rows = m_db->execute(QStringLiteral("DELETE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE ") + w, p);
+                    rows = db()->execute(
+                        QStringLiteral("DELETE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE ") + w, p);
                 } else {
-                    rows = updateRow(m_db, tbl, resizeExisting ? colsNoContacts : kComponentCols,
+                    rows = updateRow(db(), tbl,
+                                     resizeExisting ? colsNoContacts : LithRockTypeColumns(),
                                      values(c, !resizeExisting), w, p);
                 }
                 if (rows < 1)
@@ -306,7 +368,8 @@ bool CLithIntervalBuffer::WriteComponents(CLithIntervalData* before, CLithInterv
                     c.m_cStatus = ' ';
                 break;
             }
-            default: break;
+            default:
+                break;
             }
         }
     } catch (const kv::DbError& e) {
@@ -315,8 +378,9 @@ bool CLithIntervalBuffer::WriteComponents(CLithIntervalData* before, CLithInterv
     }
     if (!writeSubTables)
         return true;
-    const LithTable order[] = {LithTable::RockColor,    LithTable::CategoryType, LithTable::Subinterval1,
-                               LithTable::Subinterval2, LithTable::OilShow,      LithTable::GrainSize,
+    const LithTable order[] = {LithTable::RockColor,    LithTable::CategoryType,
+                               LithTable::Subinterval1, LithTable::Subinterval2,
+                               LithTable::OilShow,      LithTable::GrainSize,
                                LithTable::CarbTexture};
     for (LithTable t : order)
         if (!WriteSubTable(t, before, after, error))
@@ -328,8 +392,8 @@ bool CLithIntervalBuffer::WriteComponents(CLithIntervalData* before, CLithInterv
     return WriteSubTable(LithTable::Classification, before, after, error);
 }
 
-bool CLithIntervalBuffer::WriteSubTable(LithTable t, CLithIntervalData* before, CLithIntervalData* after,
-                                        QString* error) {
+bool CLithIntervalBuffer::WriteSubTable(LithTable t, CLithIntervalData* before,
+                                        CLithIntervalData* after, QString* error) {
     bool pending = false;
     for (LithComponent& c : after->m_Components)
         for (auto* list : c.lists(t))
@@ -341,11 +405,14 @@ bool CLithIntervalBuffer::WriteSubTable(LithTable t, CLithIntervalData* before, 
     try {
         // Every stored row of the kind goes, under both keys (all MATRIX values
         // alike), and the rows held in memory are inserted again.
-        const QString del = QStringLiteral("DELETE FROM %1 WHERE UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?")
+        const QString del = QStringLiteral("DELETE FROM %1 WHERE UWI = ? AND LITH_LOG_ID = ? AND "
+                                           "TOP_DEPTH = ? AND BASE_DEPTH = ?")
                                 .arg(l.table);
         if (before)
-            m_db->execute(del, {m_strUWI, m_strLithLogId, r2(before->m_dTopDepth), r2(before->m_dBaseDepth)});
-        m_db->execute(del, {m_strUWI, m_strLithLogId, r2(after->m_dTopDepth), r2(after->m_dBaseDepth)});
+            db()->execute(
+                del, {m_strUWI, m_strLithLogId, r2(before->m_dTopDepth), r2(before->m_dBaseDepth)});
+        db()->execute(del,
+                      {m_strUWI, m_strLithLogId, r2(after->m_dTopDepth), r2(after->m_dBaseDepth)});
         for (LithComponent& c : after->m_Components) {
             for (auto* list : c.lists(t)) {
                 for (size_t i = list->size(); i-- > 0;)
@@ -367,7 +434,8 @@ bool CLithIntervalBuffer::WriteSubTable(LithTable t, CLithIntervalData* before, 
                             v << textParam(c.m_strMajorRockType);
                         else if (name == QLatin1String("BEDDING_TYPE"))
                             v << textParam(c.m_strBeddingType);
-                        else if (name == QLatin1String("IS_GENERIC") && t == LithTable::CategoryType)
+                        else if (name == QLatin1String("IS_GENERIC") &&
+                                 t == LithTable::CategoryType)
                             v << QStringLiteral("%1").arg(r.m_bFlag ? "Y" : "N");
                         else if (name == QLatin1String("MATRIX") && t == LithTable::CarbTexture)
                             v << QStringLiteral("%1").arg(r.m_bFlag ? "y" : "n");
@@ -376,7 +444,7 @@ bool CLithIntervalBuffer::WriteSubTable(LithTable t, CLithIntervalData* before, 
                         else
                             v << textParam(r.m_values[size_t(k)]);
                     }
-                    insertRow(m_db, l.table, l.columns, v);
+                    insertRow(db(), l.table, l.columns, v);
                     r.m_cStatus = ' ';
                 }
             }
@@ -388,9 +456,10 @@ bool CLithIntervalBuffer::WriteSubTable(LithTable t, CLithIntervalData* before, 
     return true;
 }
 
-bool CLithIntervalBuffer::WriteGenericCategories(CLithIntervalData* before, CLithIntervalData* after, char,
-                                                 QString* error) {
-    const double bt = before ? r2(before->m_dTopDepth) : 0, bb = before ? r2(before->m_dBaseDepth) : 0;
+bool CLithIntervalBuffer::WriteGenericCategories(CLithIntervalData* before,
+                                                 CLithIntervalData* after, char, QString* error) {
+    const double bt = before ? r2(before->m_dTopDepth) : 0,
+                 bb = before ? r2(before->m_dBaseDepth) : 0;
     const double at = after ? r2(after->m_dTopDepth) : 0, ab = after ? r2(after->m_dBaseDepth) : 0;
     const bool same = at == bt && ab == bb;
     if (after) {
@@ -419,11 +488,14 @@ bool CLithIntervalBuffer::WriteGenericCategories(CLithIntervalData* before, CLit
         if (before) {
             // NULL SYSTEM_INFO belongs to the lithology fills: otherwise such rows
             // would match neither test and be inserted again at every change.
-            m_db->execute(QStringLiteral("DELETE FROM KV_GENERIC_CATEGORY WHERE UWI = ? AND TOP_DEPTH >= ? AND "
-                                         "BASE_DEPTH <= ? AND NOT ((Right([FILL_ID],5)= '   []'))") +
-                              (facies ? QStringLiteral(" AND SYSTEM_INFO = 'Facies'")
-                                      : QStringLiteral(" AND (SYSTEM_INFO IS NULL OR SYSTEM_INFO <> 'Facies')")),
-                          {m_strUWI, bt, bb});
+            db()->execute(
+                QStringLiteral(
+                    "DELETE FROM KV_GENERIC_CATEGORY WHERE UWI = ? AND TOP_DEPTH >= ? AND "
+                    "BASE_DEPTH <= ? AND NOT ((Right([FILL_ID],5)= '   []'))") +
+                    (facies
+                         ? QStringLiteral(" AND SYSTEM_INFO = 'Facies'")
+                         : QStringLiteral(" AND (SYSTEM_INFO IS NULL OR SYSTEM_INFO <> 'Facies')")),
+                {m_strUWI, bt, bb});
         }
         if (after) {
             for (LithComponent& c : after->m_Components) {
@@ -444,7 +516,7 @@ bool CLithIntervalBuffer::WriteGenericCategories(CLithIntervalData* before, CLit
                             else
                                 v << textParam(f.m_values[size_t(k)]);
                         }
-                        insertRow(m_db, l.table, l.columns, v);
+                        insertRow(db(), l.table, l.columns, v);
                     }
                     ++i;
                 }
@@ -459,20 +531,20 @@ bool CLithIntervalBuffer::WriteGenericCategories(CLithIntervalData* before, CLit
 
 bool CLithIntervalBuffer::WriteInterbed(CLithIntervalData* before, CLithIntervalData* after, char,
                                         QString* error) {
-    const QStringList cols{"UWI", "ID", "TOP_DEPTH", "BASE_DEPTH", "MAIN_LITHOLOGY", "SEC_LITHOLOGY",
-                           "TOP_PERCENT", "BASE_PERCENT", "BEDDING_TYPE", "SEC_GRAIN_SIZE_FROM",
-                           "SEC_GRAIN_SIZE_TO", "SEC_CARB_TEX_FROM", "SEC_CARB_TEX_TO", "INCLINED"};
+    const QStringList& cols = LithInterbedColumns();
     const QString where = QStringLiteral("UWI = ? AND ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?");
-    const QVariantList key{m_strUWI, m_strLithLogId, r2(after->m_dTopDepth), r2(after->m_dBaseDepth)};
+    const QVariantList key{m_strUWI, m_strLithLogId, r2(after->m_dTopDepth),
+                           r2(after->m_dBaseDepth)};
     try {
         // The row follows its bed: nothing stays behind under the old depths.
         if (before && (r2(before->m_dTopDepth) != r2(after->m_dTopDepth) ||
                        r2(before->m_dBaseDepth) != r2(after->m_dBaseDepth)))
-            m_db->execute(QStringLiteral("DELETE FROM KV_LITH_INTERBEDS WHERE ") + where,
-                          {m_strUWI, m_strLithLogId, r2(before->m_dTopDepth), r2(before->m_dBaseDepth)});
+            db()->execute(
+                QStringLiteral("DELETE FROM KV_LITH_INTERBEDS WHERE ") + where,
+                {m_strUWI, m_strLithLogId, r2(before->m_dTopDepth), r2(before->m_dBaseDepth)});
         const CLithInterbedData& ib = after->m_Interbed;
         if (ib.m_strId.isEmpty()) {
-            m_db->execute(QStringLiteral("DELETE FROM KV_LITH_INTERBEDS WHERE ") + where, key);
+            db()->execute(QStringLiteral("DELETE FROM KV_LITH_INTERBEDS WHERE ") + where, key);
             return true;
         }
         const QVariantList v{m_strUWI,
@@ -489,8 +561,8 @@ bool CLithIntervalBuffer::WriteInterbed(CLithIntervalData* before, CLithInterval
                              textParam(ib.m_strSecCarbTexFrom),
                              textParam(ib.m_strSecCarbTexTo),
                              textParam(ib.m_strInclined)};
-        if (updateRow(m_db, QStringLiteral("KV_LITH_INTERBEDS"), cols, v, where, key) < 1)
-            insertRow(m_db, QStringLiteral("KV_LITH_INTERBEDS"), cols, v);
+        if (updateRow(db(), QStringLiteral("KV_LITH_INTERBEDS"), cols, v, where, key) < 1)
+            insertRow(db(), QStringLiteral("KV_LITH_INTERBEDS"), cols, v);
     } catch (const kv::DbError& e) {
         dbError(e.text(), error);
         return false;

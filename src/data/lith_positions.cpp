@@ -32,27 +32,59 @@ void tooMany(QStringList* messages) {
 
 } // namespace
 
-void CLithIntervalBuffer::ParseValueList(std::vector<LithDisplayPoint>* points, const QString* xText,
-                                         const QString* yText) {
+namespace {
+
+// The blank-separated words of a text, read one at a time without copies.
+class Words {
+public:
+    explicit Words(const QString* text) : text_(text) {}
+    // The next word as a number; false at the end of the text or at a word
+    // that does not start with one.
+    bool nextNumber(double& value) {
+        if (!text_)
+            return false;
+        const qsizetype n = text_->size();
+        while (pos_ < n && text_->at(pos_).isSpace())
+            ++pos_;
+        if (pos_ >= n)
+            return false;
+        const qsizetype start = pos_;
+        while (pos_ < n && !text_->at(pos_).isSpace())
+            ++pos_;
+        char buf[64];
+        qsizetype k = 0;
+        for (qsizetype i = start; i < pos_ && k < qsizetype(sizeof buf); ++i) {
+            const char16_t c = text_->at(i).unicode();
+            if (c > 0x7F)
+                break;
+            buf[k++] = char(c);
+        }
+        const char* p = buf;
+        if (k > 0 && *p == '+')
+            ++p;
+        return std::from_chars(p, buf + k, value).ec == std::errc();
+    }
+
+private:
+    const QString* text_;
+    qsizetype pos_ = 0;
+};
+
+} // namespace
+
+void CLithIntervalBuffer::ParseValueList(std::vector<LithDisplayPoint>* points,
+                                         const QString* xText, const QString* yText) {
     if (!points)
         return;
     points->clear();
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    const QStringList xs = xText ? xText->split(blanks, Qt::SkipEmptyParts)
-                                 : QStringList();
-    const QStringList ys = yText ? yText->split(blanks, Qt::SkipEmptyParts)
-                                 : QStringList();
-    for (qsizetype n = 0; n < xs.size(); ++n) {
-        LithDisplayPoint p;
-        if (!leadingNumber(xs[n], p.x))
-            break;
-        if (n >= ys.size() || !leadingNumber(ys[n], p.y))
-            break;
+    Words xs(xText), ys(yText);
+    LithDisplayPoint p;
+    while (xs.nextNumber(p.x) && ys.nextNumber(p.y))
         points->push_back(p);
-    }
 }
 
-void CLithIntervalBuffer::ParseSymbolList(std::vector<LithSymbolItem>* items, QString code, QString range) {
+void CLithIntervalBuffer::ParseSymbolList(std::vector<LithSymbolItem>* items, QString code,
+                                          QString range) {
     if (!items)
         return;
     items->clear();
@@ -98,8 +130,9 @@ void CLithIntervalBuffer::ParseSymbolList(std::vector<LithSymbolItem>* items, QS
     }
 }
 
-bool CLithIntervalBuffer::FormatSymbolList(double top, double base, std::vector<LithSymbolItem>* items,
-                                           QString* codeText, QString* rangeText, int maxLength,
+bool CLithIntervalBuffer::FormatSymbolList(double top, double base,
+                                           std::vector<LithSymbolItem>* items, QString* codeText,
+                                           QString* rangeText, int maxLength,
                                            QStringList* messages) {
     QString code, range;
     bool fitted = true;
@@ -135,8 +168,9 @@ bool CLithIntervalBuffer::FormatSymbolList(double top, double base, std::vector<
     return fitted;
 }
 
-bool CLithIntervalBuffer::FormatValueList(double top, double base, std::vector<LithDisplayPoint>* points,
-                                          QString* xText, QString* yText, int maxLength, QStringList* messages) {
+bool CLithIntervalBuffer::FormatValueList(double top, double base,
+                                          std::vector<LithDisplayPoint>* points, QString* xText,
+                                          QString* yText, int maxLength, QStringList* messages) {
     QString xs, ys;
     bool fitted = true;
     if (points) {

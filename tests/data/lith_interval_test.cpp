@@ -8,6 +8,7 @@
 #include "schema/lithology_sets.h"
 #include "support/recording_ui.h"
 #include "support/test_database.h"
+#include "support/test_doc.h"
 
 #include <gtest/gtest.h>
 
@@ -20,64 +21,44 @@
 namespace {
 
 // ---------------------------------------------------------------------------
-// A small undo stack: groups of actions undone and redone together.
+// Undo and redo by group over the test document's stack: an action that
+// opened a group is undone last and redone first, as the application does.
 
-class TestUndo final : public LithUndoSink {
-public:
-    struct Action {
-        QString label;
-        CLithIntervalBuffer* buffer = nullptr;
-        std::unique_ptr<CLithIntervalData> before, after;
-        bool newGroup = true;
-    };
-    std::vector<Action> done, undone;
+bool undoGroup(kvtest::TestUndoStack& stack, QString* error = nullptr) {
+    if (stack.undo.empty())
+        return false;
+    bool ok = true;
+    while (!stack.undo.empty()) {
+        const bool opened = stack.undo.back().newGroup;
+        QString e;
+        ok = stack.Undo(&e) && ok;
+        if (error && !e.isEmpty())
+            *error = e;
+        if (opened)
+            break;
+    }
+    return ok;
+}
 
-    bool AddAction(int, const QString& label, CLithIntervalBuffer* buffer, CLithIntervalData* before,
-                   CLithIntervalData* after, bool newGroup) override {
-        done.push_back({label, buffer, std::unique_ptr<CLithIntervalData>(before),
-                        std::unique_ptr<CLithIntervalData>(after), newGroup});
-        undone.clear();
-        return true;
+bool redoGroup(kvtest::TestUndoStack& stack, QString* error = nullptr) {
+    if (stack.redo.empty())
+        return false;
+    bool ok = true;
+    bool first = true;
+    while (!stack.redo.empty() && (first || !stack.redo.back().newGroup)) {
+        first = false;
+        QString e;
+        ok = stack.Redo(&e) && ok;
+        if (error && !e.isEmpty())
+            *error = e;
     }
-    bool undo(QString* error = nullptr) {
-        if (done.empty())
-            return false;
-        bool ok = true;
-        while (!done.empty()) {
-            Action a = std::move(done.back());
-            done.pop_back();
-            const bool group = a.newGroup;
-            QString e;
-            ok = a.buffer->UndoChange(a.before.get(), a.after.get(), &e) && ok;
-            if (error && !e.isEmpty())
-                *error = e;
-            undone.push_back(std::move(a));
-            if (group)
-                break;
-        }
-        return ok;
-    }
-    bool redo(QString* error = nullptr) {
-        if (undone.empty())
-            return false;
-        bool ok = true;
-        bool first = true;
-        while (!undone.empty() && (first || !undone.back().newGroup)) {
-            first = false;
-            Action a = std::move(undone.back());
-            undone.pop_back();
-            QString e;
-            ok = a.buffer->RedoChange(a.before.get(), a.after.get(), &e) && ok;
-            if (error && !e.isEmpty())
-                *error = e;
-            done.push_back(std::move(a));
-        }
-        return ok;
-    }
-    int groups() const {
-        return int(std::count_if(done.begin(), done.end(), [](const Action& a) { return a.newGroup; }));
-    }
-};
+    return ok;
+}
+
+int groupCount(const kvtest::TestUndoStack& stack) {
+    return int(std::count_if(stack.undo.begin(), stack.undo.end(),
+                             [](const kvtest::UndoAction& a) { return a.newGroup; }));
+}
 
 // ---------------------------------------------------------------------------
 // Database fixture
@@ -89,7 +70,8 @@ class LithDb : public ::testing::Test {
 protected:
     kvtest::TestDatabase tdb;
     kvtest::ScopedUi ui;
-    TestUndo undo;
+    kvtest::TestDoc doc;
+    kvtest::TestUndoStack& undo = doc.stack;
     CLithIntervalBuffer buf{&tdb.db()};
 
     void SetUp() override {
@@ -121,32 +103,41 @@ protected:
         tdb.createTable(f);
         buf.m_strUWI = kUwi;
         buf.m_strLithLogId = kLog;
-        buf.SetUndoSink(&undo);
+        doc.uwi = kUwi;
+        buf.SetOwnerDocument(&doc);
     }
 
     void exec(const QString& sql, const QVariantList& p = {}) { tdb->execute(sql, p); }
 
     void bed(double top, double base, const QString& sample = {}) {
-        exec("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, CYCLE_BED, SAMPLE_ID) "
+        exec("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, CYCLE_BED, "
+             "SAMPLE_ID) "
              "VALUES (?, ?, ?, ?, ?, ?)",
              {kUwi, kLog, top, base, "c", sample.isEmpty() ? QVariant() : QVariant(sample)});
     }
     void comp(double top, double base, const QString& rock, const QString& bedding, double pct,
               const QString& contact = "sharp") {
-        exec("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO, DIP_ANGLE, BASE_BEDDING_CONTACT, LITH_DESC) "
+        exec("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+             "MAJOR_ROCK_TYPE, "
+             "BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO, DIP_ANGLE, BASE_BEDDING_CONTACT, "
+             "LITH_DESC) "
              "VALUES (?, ?, ?, ?, ?, ?, ?, 1, 2.5, ?, 'desc')",
              {kUwi, kLog, top, base, rock, bedding, pct, contact});
     }
-    void colour(double top, double base, const QString& rock, const QString& bedding, double st, double sb,
-                const QString& color = "red") {
-        exec("INSERT INTO KV_LITH_ROCK_COLOR (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, COLOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+    void colour(double top, double base, const QString& rock, const QString& bedding, double st,
+                double sb, const QString& color = "red") {
+        exec("INSERT INTO KV_LITH_ROCK_COLOR (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+             "MAJOR_ROCK_TYPE, "
+             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, COLOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+             "?)",
              {kUwi, kLog, top, base, rock, bedding, st, sb, color});
     }
-    void grain(double top, double base, const QString& rock, double st, double sb, const QString& from = "f") {
-        exec("INSERT INTO KV_LITH_GRAIN_SIZE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, SIZE_TO) VALUES (?, ?, ?, ?, ?, 'whole bed', ?, ?, ?, 'm')",
+    void grain(double top, double base, const QString& rock, double st, double sb,
+               const QString& from = "f") {
+        exec("INSERT INTO KV_LITH_GRAIN_SIZE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+             "MAJOR_ROCK_TYPE, "
+             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, SIZE_TO) VALUES (?, ?, ?, ?, "
+             "?, 'whole bed', ?, ?, ?, 'm')",
              {kUwi, kLog, top, base, rock, st, sb, from});
     }
     // Every detail table of one component filled with one row spanning the bed.
@@ -154,48 +145,80 @@ protected:
         comp(top, base, rock, "whole bed", pct);
         colour(top, base, rock, "whole bed", top, base);
         const QVariantList k{kUwi, kLog, top, base, rock, top, base};
-        exec("INSERT INTO KV_LITH_CLASSIFICATION (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, CLASS) VALUES (?, ?, ?, ?, ?, 'whole bed', ?, ?, 'x')", k);
+        exec("INSERT INTO KV_LITH_CLASSIFICATION (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+             "MAJOR_ROCK_TYPE, "
+             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, CLASS) VALUES (?, ?, ?, ?, ?, 'whole "
+             "bed', ?, ?, 'x')",
+             k);
         grain(top, base, rock, top, base);
-        exec("INSERT INTO KV_LITH_OIL_SHOW (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, STAIN_TYPE, STAIN_FROM) VALUES (?, ?, ?, ?, ?, 'whole bed', ?, ?, 'oil', 3)", k);
-        exec("INSERT INTO KV_LITH_CARB_TEXTURE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, MATRIX) VALUES (?, ?, ?, ?, ?, 'whole bed', ?, ?, 'mud', 'y')", k);
-        exec("INSERT INTO KV_LITH_CATEGORY_SUBINTERVAL_1 (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, CATEGORY, TOTAL_FROM) VALUES (?, ?, ?, ?, ?, 'whole bed', ?, ?, 'por', 5)", k);
-        exec("INSERT INTO KV_LITH_CATEGORY_SUBINTERVAL_2 (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, CATEGORY, SEQ_NO, TOTAL_FROM) VALUES (?, ?, ?, ?, ?, 'whole bed', ?, ?, 'srt', 1, 2)", k);
+        exec("INSERT INTO KV_LITH_OIL_SHOW (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+             "MAJOR_ROCK_TYPE, "
+             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, STAIN_TYPE, STAIN_FROM) VALUES (?, ?, "
+             "?, ?, ?, 'whole bed', ?, ?, 'oil', 3)",
+             k);
+        exec("INSERT INTO KV_LITH_CARB_TEXTURE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+             "MAJOR_ROCK_TYPE, "
+             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, MATRIX) VALUES (?, ?, ?, ?, "
+             "?, 'whole bed', ?, ?, 'mud', 'y')",
+             k);
+        exec("INSERT INTO KV_LITH_CATEGORY_SUBINTERVAL_1 (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+             "MAJOR_ROCK_TYPE, "
+             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, CATEGORY, TOTAL_FROM) VALUES (?, ?, ?, "
+             "?, ?, 'whole bed', ?, ?, 'por', 5)",
+             k);
+        exec("INSERT INTO KV_LITH_CATEGORY_SUBINTERVAL_2 (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+             "MAJOR_ROCK_TYPE, "
+             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, CATEGORY, SEQ_NO, TOTAL_FROM) VALUES "
+             "(?, ?, ?, ?, ?, 'whole bed', ?, ?, 'srt', 1, 2)",
+             k);
         const QString range = FormatFixed(top, 2) + "," + FormatFixed(base, 2);
-        exec("INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, CATEGORY, OBJ_TYPE, PCT_DISTRIBUTION, SEQ_NO, DISPLAY_X, DISPLAY_Y, IS_GENERIC) "
+        exec("INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+             "MAJOR_ROCK_TYPE, "
+             "BEDDING_TYPE, CATEGORY, OBJ_TYPE, PCT_DISTRIBUTION, SEQ_NO, DISPLAY_X, DISPLAY_Y, "
+             "IS_GENERIC) "
              "VALUES (?, ?, ?, ?, ?, 'whole bed', 'cra', 'fossil', 10, 1, '12.00|3.00', ?, 'N')",
              {kUwi, kLog, top, base, rock, range});
     }
+    // A bed with every detail table, an interbed row and a bed-bound fill.
+    void fullBed(double top, double base) {
+        bed(top, base);
+        fullComponent(top, base, "ls", 100);
+        interbed(top, base);
+        fill(top, base, "G1", "Lith");
+    }
     void interbed(double top, double base) {
-        exec("INSERT INTO KV_LITH_INTERBEDS (UWI, ID, TOP_DEPTH, BASE_DEPTH, MAIN_LITHOLOGY, TOP_PERCENT) "
+        exec("INSERT INTO KV_LITH_INTERBEDS (UWI, ID, TOP_DEPTH, BASE_DEPTH, MAIN_LITHOLOGY, "
+             "TOP_PERCENT) "
              "VALUES (?, ?, ?, ?, 'ss', 40)",
              {kUwi, kLog, top, base});
     }
-    void fill(double top, double base, const QString& fillId, const QVariant& systemInfo, const QString& uwi = kUwi) {
-        exec("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH, SYSTEM_INFO) "
+    void fill(double top, double base, const QString& fillId, const QVariant& systemInfo,
+              const QString& uwi = kUwi) {
+        exec("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH, "
+             "SYSTEM_INFO) "
              "VALUES (?, 'G', ?, ?, ?, ?)",
              {uwi, fillId, top, base, systemInfo});
     }
     void symbol(double top, double base, double code) {
-        exec("INSERT INTO KV_NBR_SYMBOL (UWI, TOP_DEPTH, BASE_DEPTH, POS_X, CATEGORY, LONG_FORM, BED_RESTRICTED) "
+        exec("INSERT INTO KV_NBR_SYMBOL (UWI, TOP_DEPTH, BASE_DEPTH, POS_X, CATEGORY, LONG_FORM, "
+             "BED_RESTRICTED) "
              "VALUES (?, ?, ?, ?, 'cra', 'x', 'y')",
              {kUwi, top, base, code});
     }
 
     int count(const QString& table, const QString& where = "1 = 1") {
-        return tdb->selectTexts("SELECT COUNT(*) FROM " + table + " WHERE " + where).at(0).at(0).toInt();
+        return tdb->selectTexts("SELECT COUNT(*) FROM " + table + " WHERE " + where)
+            .at(0)
+            .at(0)
+            .toInt();
     }
 
     // Every row of the thirteen tables, numbers normalised, sorted.
     QStringList dump() {
         QStringList out;
         const QStringList plain{"KV_LITH_INTERVAL", "KV_LITH_MAJOR_ROCK_TYPE", "KV_LITH_INTERBEDS"};
-        auto addTable = [&](const QString& table, const QStringList& cols, const std::vector<bool>& numeric) {
+        auto addTable = [&](const QString& table, const QStringList& cols,
+                            const std::vector<bool>& numeric) {
             const auto rows = tdb->selectTexts("SELECT " + cols.join(", ") + " FROM " + table);
             for (const QStringList& r : rows) {
                 QStringList v;
@@ -217,13 +240,16 @@ protected:
             addTable(l.table, cols, l.numeric);
         }
         addTable("KV_LITH_INTERVAL",
-                 {"UWI", "LITH_LOG_ID", "TOP_DEPTH", "BASE_DEPTH", "CYCLE_BED", "STRUCTURE_TYPE", "SAMPLE_ID"},
+                 {"UWI", "LITH_LOG_ID", "TOP_DEPTH", "BASE_DEPTH", "CYCLE_BED", "STRUCTURE_TYPE",
+                  "SAMPLE_ID"},
                  {false, false, true, true, false, false, false});
         addTable("KV_LITH_MAJOR_ROCK_TYPE",
-                 {"TOP_DEPTH", "BASE_DEPTH", "MAJOR_ROCK_TYPE", "BEDDING_TYPE", "MAJOR_ROCK_TYPE_PCT", "SEQ_NO",
-                  "DIP_ANGLE", "BASE_BEDDING_CONTACT", "LITH_DESC"},
+                 {"TOP_DEPTH", "BASE_DEPTH", "MAJOR_ROCK_TYPE", "BEDDING_TYPE",
+                  "MAJOR_ROCK_TYPE_PCT", "SEQ_NO", "DIP_ANGLE", "BASE_BEDDING_CONTACT",
+                  "LITH_DESC"},
                  {true, true, false, false, true, true, true, false, false});
-        addTable("KV_LITH_INTERBEDS", {"UWI", "ID", "TOP_DEPTH", "BASE_DEPTH", "MAIN_LITHOLOGY", "TOP_PERCENT"},
+        addTable("KV_LITH_INTERBEDS",
+                 {"UWI", "ID", "TOP_DEPTH", "BASE_DEPTH", "MAIN_LITHOLOGY", "TOP_PERCENT"},
                  {false, false, true, true, false, true});
         (void)plain;
         out.sort();
@@ -233,12 +259,14 @@ protected:
     QString beds() {
         QStringList s;
         for (int i = 0; i < buf.GetCount(); ++i)
-            s << FormatFixed(buf.GetAt(i)->m_dTopDepth, 0) + "-" + FormatFixed(buf.GetAt(i)->m_dBaseDepth, 0);
+            s << FormatFixed(buf.GetAt(i)->m_dTopDepth, 0) + "-" +
+                     FormatFixed(buf.GetAt(i)->m_dBaseDepth, 0);
         return s.join(" ");
     }
     QString storedBeds() {
         QStringList s;
-        for (const QStringList& r : tdb->selectTexts("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_LITH_INTERVAL ORDER BY TOP_DEPTH")) {
+        for (const QStringList& r : tdb->selectTexts(
+                 "SELECT TOP_DEPTH, BASE_DEPTH FROM KV_LITH_INTERVAL ORDER BY TOP_DEPTH")) {
             double t = 0, b = 0;
             ParseDoubleText(r[0], t);
             ParseDoubleText(r[1], b);
@@ -329,7 +357,7 @@ TEST(LithPositionLists, SymbolListsTable) {
     } cases[] = {
         {"5|2 7|1", "100,101 102^103", "5:100-101:2 7:102-103:1"},
         {"", "100,101", ""},
-        {"5|2 7|1", "100,101 102", "5:100-101:2"},   // a range without separator ends the reading
+        {"5|2 7|1", "100,101 102", "5:100-101:2"}, // a range without separator ends the reading
         {"5|2 6 7|1", "1,2 3,4 5,6", "5:1-2:2 6:3-4:2 7:5-6:1"}, // no "|": count of the item before
         {"  9|4  ", " 1^2 ", "9:1-2:4"},
     };
@@ -341,7 +369,8 @@ TEST(LithPositionLists, SymbolListsTable) {
             got << QString("%1:%2-%3:%4").arg(s.code).arg(s.top).arg(s.base).arg(s.count);
         EXPECT_EQ(got.join(" "), QString(c.expect)) << c.code;
     }
-    std::vector<LithSymbolItem> items{{12, 100, 101, 0, 0, 3}, {7, 99, 100, 0, 0, 1}, {8, 101, 105, 0, 1, 2}};
+    std::vector<LithSymbolItem> items{
+        {12, 100, 101, 0, 0, 3}, {7, 99, 100, 0, 0, 1}, {8, 101, 105, 0, 1, 2}};
     QString code, range;
     EXPECT_TRUE(CLithIntervalBuffer::FormatSymbolList(100, 110, &items, &code, &range, 1000));
     EXPECT_EQ(code, "12.00|3.00 8.00|2.00");
@@ -373,7 +402,8 @@ TEST(LithPositionLists, LongStoredListsReadWhole) {
     QString code, range;
     for (int i = 0; i < 200; ++i) {
         code += QString("%1|1 ").arg(i);
-        range += QString("%1,%2 ").arg(1000 + i * 0.1, 0, 'f', 2).arg(1000 + i * 0.1 + 0.05, 0, 'f', 2);
+        range +=
+            QString("%1,%2 ").arg(1000 + i * 0.1, 0, 'f', 2).arg(1000 + i * 0.1 + 0.05, 0, 'f', 2);
     }
     ASSERT_GT(range.size(), 1000);
     std::vector<LithSymbolItem> items;
@@ -392,7 +422,8 @@ TEST_F(LithDb, SnapTable) {
     ASSERT_EQ(buf.GetCount(), 2);
     const struct {
         double a, expect;
-    } cases[] = {{109.5, -1.0}, {111.5, 112}, {110.5, 110}, {111, 112}, {99.5, 100}, {98, -1.0}, {100, 100}};
+    } cases[] = {{109.5, -1.0}, {111.5, 112}, {110.5, 110}, {111, 112},
+                 {99.5, 100},   {98, -1.0},   {100, 100}};
     for (auto c : cases)
         EXPECT_EQ(buf.SnapDepth(c.a, 1), c.expect) << c.a;
 }
@@ -407,7 +438,7 @@ TEST_F(LithDb, LoadSkipsOverlapsAndReadsBedsReachingIntoTheWindow) {
     bed(120, 130); // touches
     buf.Load(0, 500);
     EXPECT_EQ(beds(), "100-110 120-130");
-    EXPECT_FALSE(buf.m_strLoadMessage.isEmpty());
+    EXPECT_FALSE(buf.m_strOverlapMessage.isEmpty());
 
     bed(950, 1005);
     fullComponent(950, 1005, "ls", 100);
@@ -466,9 +497,9 @@ TEST_F(LithDb, LoadSplitsFaciesAndLithologyFillsAndSkipsStrayRecords) {
     comp(100, 110, "sh", "whole bed", 100);
     fill(101, 102, "F1", "Facies");
     fill(102, 103, "L1", "Lith");
-    fill(103, 104, "L2", QVariant()); // NULL SYSTEM_INFO: a lithology fill
-    fill(100, 115, "L3", "Lith");     // reaches below the bed: attached to none
-    fill(105, 106, "L4", "Lith");     // after it: still attached
+    fill(103, 104, "L2", QVariant());  // NULL SYSTEM_INFO: a lithology fill
+    fill(100, 115, "L3", "Lith");      // reaches below the bed: attached to none
+    fill(105, 106, "L4", "Lith");      // after it: still attached
     fill(106, 107, "T1   []", "Lith"); // free-standing track
     symbol(100, 112, 1);               // reaches below
     symbol(104, 105, 2);
@@ -484,9 +515,13 @@ TEST_F(LithDb, LoadSplitsFaciesAndLithologyFillsAndSkipsStrayRecords) {
     CLithIntervalBuffer facies(&tdb.db());
     facies.m_strUWI = kUwi;
     facies.m_strLithLogId = "Facies";
-    exec("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES (?, 'Facies', 100, 110)", {kUwi});
-    exec("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, BEDDING_TYPE) "
-         "VALUES (?, 'Facies', 100, 110, 'f', 'facies')", {kUwi});
+    exec("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES (?, "
+         "'Facies', 100, 110)",
+         {kUwi});
+    exec("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+         "MAJOR_ROCK_TYPE, BEDDING_TYPE) "
+         "VALUES (?, 'Facies', 100, 110, 'f', 'facies')",
+         {kUwi});
     facies.Load(0, 500);
     const LithComponent& fc = facies.GetAt(0)->m_Components.at(0);
     ASSERT_EQ(fc.m_GenericFills.size(), 1u);
@@ -528,44 +563,132 @@ TEST_F(LithDb, BedRuleScenarios) {
         const char* question;
         int groupActions;
     } scenarios[] = {
-        {"across two beds", {{100, 110}, {110, 120}}, Scenario::Add, 105, 115, 0, kv::IdYes, true,
-         "100-105 105-115 115-120", "", "Do you want to RESIZE the existing interval?", 3},
-        {"inside one bed", {{100, 120}}, Scenario::Add, 105, 110, 0, kv::IdYes, true, "100-105 105-110 110-120", "",
-         "Do you want to ADD an interbedded interval?", 3},
-        {"at the top of a bed", {{100, 120}}, Scenario::Add, 100, 110, 0, kv::IdYes, true, "100-110 110-120", "",
-         "Do you want to RESIZE the existing interval?", 2},
-        {"enclosing", {{100, 110}, {112, 114}}, Scenario::Add, 105, 120, 0, kv::IdYes, false, "100-110 112-114",
-         "New bed cannot completely enclose existing beds.", "", 0},
-        {"declined", {{100, 120}}, Scenario::Add, 105, 110, 0, kv::IdNo, false, "100-120",
-         "Unsupported add sequence.", "Do you want to ADD an interbedded interval?", 0},
-        {"touching", {{100, 120}}, Scenario::Add, 120, 130, 0, kv::IdYes, true, "100-120 120-130", "", "", 1},
-        {"resize base", {{100, 110}, {110, 120}}, Scenario::Resize, 100, 115, 0, kv::IdYes, true, "100-115 115-120",
-         "", "", 2},
-        {"resize both ends", {{100, 110}, {110, 120}}, Scenario::Resize, 95, 115, 0, kv::IdYes, false,
-         "100-110 110-120", "You may only resize either top or base at a time.", "", 0},
-        {"resize over a bed", {{100, 110}, {110, 112}, {112, 120}}, Scenario::Resize, 100, 115, 0, kv::IdYes, false,
-         "100-110 110-112 112-120", "New bed cannot completely enclose existing beds.", "", 0},
+        {"across two beds",
+         {{100, 110}, {110, 120}},
+         Scenario::Add,
+         105,
+         115,
+         0,
+         kv::IdYes,
+         true,
+         "100-105 105-115 115-120",
+         "",
+         "Do you want to RESIZE the existing interval?",
+         3},
+        {"inside one bed",
+         {{100, 120}},
+         Scenario::Add,
+         105,
+         110,
+         0,
+         kv::IdYes,
+         true,
+         "100-105 105-110 110-120",
+         "",
+         "Do you want to ADD an interbedded interval?",
+         3},
+        {"at the top of a bed",
+         {{100, 120}},
+         Scenario::Add,
+         100,
+         110,
+         0,
+         kv::IdYes,
+         true,
+         "100-110 110-120",
+         "",
+         "Do you want to RESIZE the existing interval?",
+         2},
+        {"enclosing",
+         {{100, 110}, {112, 114}},
+         Scenario::Add,
+         105,
+         120,
+         0,
+         kv::IdYes,
+         false,
+         "100-110 112-114",
+         "New bed cannot completely enclose existing beds.",
+         "",
+         0},
+        {"declined",
+         {{100, 120}},
+         Scenario::Add,
+         105,
+         110,
+         0,
+         kv::IdNo,
+         false,
+         "100-120",
+         "Unsupported add sequence.",
+         "Do you want to ADD an interbedded interval?",
+         0},
+        {"touching",
+         {{100, 120}},
+         Scenario::Add,
+         120,
+         130,
+         0,
+         kv::IdYes,
+         true,
+         "100-120 120-130",
+         "",
+         "",
+         1},
+        {"resize base",
+         {{100, 110}, {110, 120}},
+         Scenario::Resize,
+         100,
+         115,
+         0,
+         kv::IdYes,
+         true,
+         "100-115 115-120",
+         "",
+         "",
+         2},
+        {"resize both ends",
+         {{100, 110}, {110, 120}},
+         Scenario::Resize,
+         95,
+         115,
+         0,
+         kv::IdYes,
+         false,
+         "100-110 110-120",
+         "You may only resize either top or base at a time.",
+         "",
+         0},
+        {"resize over a bed",
+         {{100, 110}, {110, 112}, {112, 120}},
+         Scenario::Resize,
+         100,
+         115,
+         0,
+         kv::IdYes,
+         false,
+         "100-110 110-112 112-120",
+         "New bed cannot completely enclose existing beds.",
+         "",
+         0},
     };
     for (const Scenario& s : scenarios) {
         SCOPED_TRACE(s.name);
         exec("DELETE FROM KV_LITH_INTERVAL");
         exec("DELETE FROM KV_LITH_INTERBEDS");
         exec("DELETE FROM KV_GENERIC_CATEGORY");
-        undo.done.clear();
-        undo.undone.clear();
+        undo.undo.clear();
+        undo.redo.clear();
         ui->boxes.clear();
         ui->answers.clear();
-        for (auto [t, b] : s.beds) {
-            bed(t, b);
-            fullComponent(t, b, "ls", 100);
-            interbed(t, b);
-            fill(t, b, "G1", "Lith");
-        }
+        for (auto [t, b] : s.beds)
+            fullBed(t, b);
         buf.Load(0, 1000);
         const QStringList initial = dump();
         ui->answers.push_back(s.answer);
         QString error;
-        const bool ok = s.op == Scenario::Add ? add(s.top, s.base, &error) : resize(s.index, s.top, s.base, &error);
+        const bool ok = s.op == Scenario::Add ? add(s.top, s.base, &error)
+                                              : resize(s.index, s.top, s.base, &error);
         EXPECT_EQ(ok, s.ok) << error.toStdString();
         EXPECT_EQ(error, QString(s.error));
         EXPECT_EQ(beds(), QString(s.expectBeds));
@@ -575,24 +698,26 @@ TEST_F(LithDb, BedRuleScenarios) {
             EXPECT_EQ(ui->boxes[0].text, QString(s.question));
             EXPECT_EQ(ui->boxes[0].style & kv::mb::ButtonMask, kv::mb::YesNo);
         }
-        EXPECT_EQ(int(undo.done.size()), s.groupActions);
+        EXPECT_EQ(int(undo.undo.size()), s.groupActions);
         if (!ok) {
             EXPECT_EQ(dump(), initial);
             continue;
         }
-        EXPECT_EQ(undo.groups(), 1);
+        EXPECT_EQ(groupCount(undo), 1);
         // Every bed keeps one row of each detail kind under its own depths.
-        EXPECT_EQ(count("KV_LITH_ROCK_COLOR", "NOT (TOP_DEPTH = SUB_TOP_DEPTH OR SUB_TOP_DEPTH > TOP_DEPTH)"), 0);
+        EXPECT_EQ(count("KV_LITH_ROCK_COLOR",
+                        "NOT (TOP_DEPTH = SUB_TOP_DEPTH OR SUB_TOP_DEPTH > TOP_DEPTH)"),
+                  0);
         const int nBeds = count("KV_LITH_INTERVAL");
         EXPECT_EQ(count("KV_LITH_MAJOR_ROCK_TYPE"), nBeds);
         const QStringList changed = dump();
-        ASSERT_TRUE(undo.undo());
+        ASSERT_TRUE(undoGroup(undo));
         EXPECT_EQ(dump(), initial);
         buf.Load(0, 1000);
         EXPECT_EQ(dump(), initial);
-        ASSERT_TRUE(undo.redo());
+        ASSERT_TRUE(redoGroup(undo));
         EXPECT_EQ(dump(), changed);
-        ASSERT_TRUE(undo.undo());
+        ASSERT_TRUE(undoGroup(undo));
         EXPECT_EQ(dump(), initial);
     }
 }
@@ -606,13 +731,15 @@ TEST_F(LithDb, SubRowsFollowAResize) {
     interbed(100, 110);
     buf.Load(0, 500);
     ASSERT_TRUE(resize(0, 100, 115));
-    EXPECT_EQ(count("KV_LITH_ROCK_COLOR", "SUB_TOP_DEPTH = 100 AND SUB_BASE_DEPTH = 115 AND BASE_DEPTH = 115"), 1);
+    EXPECT_EQ(count("KV_LITH_ROCK_COLOR",
+                    "SUB_TOP_DEPTH = 100 AND SUB_BASE_DEPTH = 115 AND BASE_DEPTH = 115"),
+              1);
     EXPECT_EQ(count("KV_LITH_GRAIN_SIZE", "SUB_BASE_DEPTH = 104 AND BASE_DEPTH = 115"), 1);
     EXPECT_EQ(count("KV_LITH_MAJOR_ROCK_TYPE", "BASE_DEPTH = 115"), 1);
     EXPECT_EQ(count("KV_LITH_INTERBEDS", "BASE_DEPTH = 110"), 0);
     EXPECT_EQ(count("KV_LITH_INTERBEDS", "BASE_DEPTH = 115"), 1);
     // Shrinking away from a sub-row drops it.
-    ASSERT_TRUE(undo.undo());
+    ASSERT_TRUE(undoGroup(undo));
     buf.Load(0, 500);
     ASSERT_TRUE(resize(0, 100, 104));
     EXPECT_EQ(count("KV_LITH_ROCK_COLOR", "COLOR = 'blue'"), 0);
@@ -628,7 +755,8 @@ TEST_F(LithDb, DeletedBedLeavesNothingForTheNextBed) {
     buf.Load(0, 500);
     ASSERT_TRUE(remove(0));
     for (int t = 0; t < int(LithTable::BedSymbol); ++t)
-        EXPECT_EQ(count(LithLayout(LithTable(t)).table), 0) << LithLayout(LithTable(t)).table.toStdString();
+        EXPECT_EQ(count(LithLayout(LithTable(t)).table), 0)
+            << LithLayout(LithTable(t)).table.toStdString();
     EXPECT_EQ(count("KV_LITH_MAJOR_ROCK_TYPE"), 0);
     EXPECT_EQ(count("KV_LITH_INTERBEDS"), 0);
     EXPECT_EQ(count("KV_GENERIC_CATEGORY"), 1); // the free-standing fill stays
@@ -671,7 +799,7 @@ TEST_F(LithDb, UpdateOfAMissingRowFails) {
     EXPECT_FALSE(buf.CommitChange(buf.GetAt(0), after, &error, "Edit", false));
     delete after;
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_TRUE(undo.done.empty());
+    EXPECT_TRUE(undo.undo.empty());
     EXPECT_EQ(buf.GetCount(), -1); // read again: the bed is gone
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_TRUE(ui->boxes[0].style & kv::mb::IconError);
@@ -681,7 +809,7 @@ TEST_F(LithDb, UnknownStatusInUndo) {
     CLithIntervalData r;
     r.m_cStatus = 'x';
     QString error;
-    EXPECT_FALSE(buf.UndoChange(nullptr, &r, &error));
+    EXPECT_FALSE(buf.UndoChange(nullptr, &r, &error, nullptr, false));
     EXPECT_EQ(error, "Unknown m_cStatus: [x]");
 }
 
@@ -715,7 +843,8 @@ TEST_F(LithDb, RandomEditsKeepBedsApartAndUndoToTheStart) {
                 CLithIntervalData* b = buf.GetAt(pick(0, n - 1));
                 const double span = b->m_dBaseDepth - b->m_dTopDepth;
                 if (span > 2)
-                    add(b->m_dTopDepth + 1, b->m_dTopDepth + 1 + std::max(1.0, std::floor(span / 2) - 1));
+                    add(b->m_dTopDepth + 1,
+                        b->m_dTopDepth + 1 + std::max(1.0, std::floor(span / 2) - 1));
             }
             break;
         case 2: // move one end
@@ -734,8 +863,10 @@ TEST_F(LithDb, RandomEditsKeepBedsApartAndUndoToTheStart) {
         }
         // No two beds overlap, in memory or stored.
         for (int i = 1; i < buf.GetCount(); ++i)
-            ASSERT_LE(buf.GetAt(i - 1)->m_dBaseDepth, buf.GetAt(i)->m_dTopDepth + 1e-9) << "step " << step;
-        const auto stored = tdb->selectTexts("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_LITH_INTERVAL ORDER BY TOP_DEPTH");
+            ASSERT_LE(buf.GetAt(i - 1)->m_dBaseDepth, buf.GetAt(i)->m_dTopDepth + 1e-9)
+                << "step " << step;
+        const auto stored = tdb->selectTexts(
+            "SELECT TOP_DEPTH, BASE_DEPTH FROM KV_LITH_INTERVAL ORDER BY TOP_DEPTH");
         for (size_t i = 1; i < stored.size(); ++i) {
             double b0 = 0, t1 = 0;
             ParseDoubleText(stored[i - 1][1], b0);
@@ -743,13 +874,18 @@ TEST_F(LithDb, RandomEditsKeepBedsApartAndUndoToTheStart) {
             ASSERT_LE(b0, t1 + 1e-9) << "step " << step;
         }
         // No orphans: interbeds and bed-bound fills lie within a stored bed.
-        ASSERT_EQ(count("KV_LITH_INTERBEDS", "NOT EXISTS (SELECT 1 FROM KV_LITH_INTERVAL i WHERE i.UWI = KV_LITH_INTERBEDS.UWI "
-                                            "AND i.LITH_LOG_ID = KV_LITH_INTERBEDS.ID AND i.TOP_DEPTH = KV_LITH_INTERBEDS.TOP_DEPTH "
-                                            "AND i.BASE_DEPTH = KV_LITH_INTERBEDS.BASE_DEPTH)"),
-                  0)
+        ASSERT_EQ(
+            count(
+                "KV_LITH_INTERBEDS",
+                "NOT EXISTS (SELECT 1 FROM KV_LITH_INTERVAL i WHERE i.UWI = KV_LITH_INTERBEDS.UWI "
+                "AND i.LITH_LOG_ID = KV_LITH_INTERBEDS.ID AND i.TOP_DEPTH = "
+                "KV_LITH_INTERBEDS.TOP_DEPTH "
+                "AND i.BASE_DEPTH = KV_LITH_INTERBEDS.BASE_DEPTH)"),
+            0)
             << "step " << step;
         ASSERT_EQ(count("KV_GENERIC_CATEGORY", "NOT EXISTS (SELECT 1 FROM KV_LITH_INTERVAL i WHERE "
-                                              "i.TOP_DEPTH <= KV_GENERIC_CATEGORY.TOP_DEPTH AND i.BASE_DEPTH >= KV_GENERIC_CATEGORY.BASE_DEPTH)"),
+                                               "i.TOP_DEPTH <= KV_GENERIC_CATEGORY.TOP_DEPTH AND "
+                                               "i.BASE_DEPTH >= KV_GENERIC_CATEGORY.BASE_DEPTH)"),
                   0)
             << "step " << step;
         // The cache agrees with the table.
@@ -760,20 +896,235 @@ TEST_F(LithDb, RandomEditsKeepBedsApartAndUndoToTheStart) {
         fresh.Load(0, 1000);
         QStringList f;
         for (int i = 0; i < fresh.GetCount(); ++i)
-            f << FormatFixed(fresh.GetAt(i)->m_dTopDepth, 0) + "-" + FormatFixed(fresh.GetAt(i)->m_dBaseDepth, 0);
+            f << FormatFixed(fresh.GetAt(i)->m_dTopDepth, 0) + "-" +
+                     FormatFixed(fresh.GetAt(i)->m_dBaseDepth, 0);
         ASSERT_EQ(f.join(" "), beds()) << "step " << step;
         (void)cached;
     }
     const QStringList changed = dump();
     int groups = 0;
     QString error;
-    while (!undo.done.empty()) {
-        ASSERT_TRUE(undo.undo(&error)) << error.toStdString();
+    while (!undo.undo.empty()) {
+        ASSERT_TRUE(undoGroup(undo, &error)) << error.toStdString();
         ++groups;
     }
     EXPECT_GT(groups, 5);
     EXPECT_EQ(dump(), initial);
-    while (!undo.undone.empty())
-        ASSERT_TRUE(undo.redo(&error)) << error.toStdString();
+    while (!undo.redo.empty())
+        ASSERT_TRUE(redoGroup(undo, &error)) << error.toStdString();
     EXPECT_EQ(dump(), changed);
+}
+
+// ---------------------------------------------------------------------------
+// Messages after the transaction, single-bed reload, failures inside a bed
+// rule, and undo actions of changes the caller wrote itself.
+
+namespace {
+
+// Records, for every box, whether a write transaction was open when it was shown.
+class TransactionWatchUi final : public kv::Interaction {
+public:
+    TransactionWatchUi(kvtest::RecordingUi& inner, CDynaDatabase& db) : inner_(inner), db_(db) {}
+    std::vector<bool> inTransaction;
+    int messageBox(const QString& text, const QString& caption, unsigned style) override {
+        inTransaction.push_back(db_.inTransaction());
+        return inner_.messageBox(text, caption, style);
+    }
+    void statusText(const QString& text) override { inner_.statusText(text); }
+    QString openFileName(const QString& a, const QString& b, const QString& c) override {
+        return inner_.openFileName(a, b, c);
+    }
+    QString saveFileName(const QString& a, const QString& b, const QString& c) override {
+        return inner_.saveFileName(a, b, c);
+    }
+    QString folderName(const QString& a, const QString& b) override {
+        return inner_.folderName(a, b);
+    }
+
+private:
+    kvtest::RecordingUi& inner_;
+    CDynaDatabase& db_;
+};
+
+// Makes inserts of KV_LITH_INTERVAL rows with the given top fail inside the database.
+void FailIntervalInsertsAt(kvtest::TestDatabase& tdb, double top) {
+    const QString depth = FormatFixed(top, 2);
+    if (tdb.isPostgres()) {
+        tdb->execute(
+            "CREATE OR REPLACE FUNCTION kv_fail_interval() RETURNS trigger AS $$ BEGIN IF "
+            "NEW.top_depth = " +
+            depth +
+            " THEN RAISE EXCEPTION 'forced failure'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+        tdb->execute(
+            "CREATE TRIGGER kv_fail_interval BEFORE INSERT ON KV_LITH_INTERVAL FOR EACH ROW "
+            "EXECUTE FUNCTION kv_fail_interval()");
+    } else {
+        tdb->execute("CREATE TRIGGER kv_fail_interval BEFORE INSERT ON KV_LITH_INTERVAL WHEN "
+                     "NEW.TOP_DEPTH = " +
+                     depth + " BEGIN SELECT RAISE(ABORT, 'forced failure'); END");
+    }
+}
+
+int errorBoxes(const kvtest::RecordingUi& ui) {
+    return int(std::count_if(ui.boxes.begin(), ui.boxes.end(), [](const kvtest::ShownBox& b) {
+        return (b.style & kv::mb::IconError) != 0;
+    }));
+}
+
+} // namespace
+
+TEST_F(LithDb, TooManySymbolsIsShownAfterTheWriteTransaction) {
+    bed(100, 110);
+    comp(100, 110, "ls", "whole bed", 100);
+    // 120 symbols stored in short form fit the column; written again with two
+    // decimals they would not fit in a list.
+    QString code, range;
+    for (int i = 0; i < 120; ++i) {
+        code += QString(code.isEmpty() ? "" : " ") + "12|3";
+        range += QString(range.isEmpty() ? "" : " ") + "101,102";
+    }
+    exec("INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+         "MAJOR_ROCK_TYPE, BEDDING_TYPE, "
+         "CATEGORY, PCT_DISTRIBUTION, DISPLAY_X, DISPLAY_Y) VALUES (?, ?, 100, 110, 'ls', 'whole "
+         "bed', 'cra', 10, ?, ?)",
+         {kUwi, kLog, code, range});
+    buf.Load(0, 500);
+    ASSERT_EQ(buf.GetAt(0)->m_Components.at(0).m_CategoryTypes[5].at(0).m_Items.size(), 120u);
+
+    auto* watch = new TransactionWatchUi(*ui, tdb.db());
+    auto previous = kv::setInteraction(std::unique_ptr<kv::Interaction>(watch));
+    QString error;
+    const bool ok = resize(0, 100, 112, &error);
+    std::vector<bool> shownInTransaction = watch->inTransaction;
+    kv::setInteraction(std::move(previous));
+
+    EXPECT_TRUE(ok) << error.toStdString();
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, "Too many symbols.");
+    EXPECT_TRUE(ui->boxes[0].style & kv::mb::IconError);
+    ASSERT_EQ(shownInTransaction.size(), 1u);
+    EXPECT_FALSE(shownInTransaction[0]);
+    // The list that did not fit keeps its stored texts: no symbol is lost.
+    EXPECT_EQ(count("KV_LITH_CATEGORY_TYPE", "BASE_DEPTH = 112"), 1);
+    EXPECT_EQ(tdb->selectTexts("SELECT DISPLAY_X FROM KV_LITH_CATEGORY_TYPE").at(0).at(0), code);
+}
+
+TEST_F(LithDb, ReloadIntervalReadsOneBedAgain) {
+    CLithIntervalBuffer empty(&tdb.db());
+    empty.m_strUWI = kUwi;
+    empty.m_strLithLogId = kLog;
+    empty.Load(0, 500); // nothing stored: no row array
+    EXPECT_FALSE(empty.ReloadInterval(100, 110, 1));
+
+    bed(100, 110);
+    comp(100, 110, "sh", "whole bed", 100);
+    bed(110, 120);
+    comp(110, 120, "ls", "whole bed", 100);
+    bed(120, 130);
+    buf.Load(0, 500);
+    ASSERT_EQ(buf.GetCount(), 3);
+    CLithIntervalData* first = buf.GetAt(0);
+    CLithIntervalData* last = buf.GetAt(2);
+    // Another user changes the middle bed and removes the last one.
+    exec("UPDATE KV_LITH_INTERVAL SET STRUCTURE_TYPE = 'x' WHERE TOP_DEPTH = 110");
+    colour(110, 120, "ls", "whole bed", 110, 115, "blue");
+    interbed(110, 120);
+    exec("DELETE FROM KV_LITH_INTERVAL WHERE TOP_DEPTH = 120");
+
+    EXPECT_TRUE(buf.ReloadInterval(110, 120, 1));
+    ASSERT_EQ(buf.GetCount(), 3);
+    EXPECT_EQ(buf.GetAt(0), first); // the other beds stay as they were
+    EXPECT_EQ(buf.GetAt(2), last);
+    const CLithIntervalData* mid = buf.GetAt(1);
+    EXPECT_EQ(mid->m_dTopDepth, 110);
+    EXPECT_EQ(mid->m_strStructureType, "x");
+    ASSERT_EQ(mid->m_Components.size(), 1u);
+    ASSERT_EQ(mid->m_Components[0].m_RockColors.size(), 1u);
+    EXPECT_EQ(mid->m_Components[0].m_RockColors[0].col("COLOR"), "blue");
+    EXPECT_EQ(mid->m_Interbed.m_strMainLithology, "ss");
+
+    EXPECT_TRUE(buf.ReloadInterval(120, 130, 1));
+    EXPECT_EQ(beds(), "100-110 110-120");
+    EXPECT_TRUE(ui->boxes.empty());
+}
+
+TEST_F(LithDb, FailureInsideAddBedChangesNothing) {
+    fullBed(100, 110);
+    fullBed(110, 120);
+    buf.Load(0, 1000);
+    const QStringList initial = dump();
+    CLithIntervalData* upper = buf.GetAt(0);
+    CLithIntervalData* lower = buf.GetAt(1);
+    // The new bed is written last, after both neighbours were shortened.
+    FailIntervalInsertsAt(tdb, 105);
+    ui->answers.push_back(kv::IdYes);
+    QString error;
+    EXPECT_FALSE(add(105, 115, &error));
+    EXPECT_TRUE(error.contains("forced failure")) << error.toStdString();
+    EXPECT_EQ(errorBoxes(*ui), 1);
+    EXPECT_EQ(dump(), initial);
+    EXPECT_EQ(beds(), "100-110 110-120");
+    EXPECT_EQ(buf.GetAt(0), upper);
+    EXPECT_EQ(buf.GetAt(1), lower);
+    EXPECT_TRUE(undo.undo.empty());
+    EXPECT_FALSE(tdb.db().inTransaction());
+    // The next change starts a group of its own.
+    ui->answers.push_back(kv::IdYes);
+    ASSERT_TRUE(add(120, 130));
+    ASSERT_EQ(undo.undo.size(), 1u);
+    EXPECT_TRUE(undo.undo[0].newGroup);
+}
+
+TEST_F(LithDb, CommitChangeOrDiscardRecordsAWriteDoneByTheCaller) {
+    bed(100, 110);
+    comp(100, 110, "sh", "whole bed", 100);
+    buf.Load(0, 500);
+    // A builder writes a rounding sub-interval itself, then registers the change.
+    auto* before = new CLithIntervalData;
+    before->CopyFrom(buf.GetAt(0));
+    before->m_cStatus = 'u';
+    exec("INSERT INTO KV_LITH_CATEGORY_SUBINTERVAL_2 (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+         "MAJOR_ROCK_TYPE, "
+         "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, CATEGORY, SEQ_NO) VALUES (?, ?, 100, 110, "
+         "'sh', 'whole bed', "
+         "100, 105, 'rnd', 1)",
+         {kUwi, kLog});
+    ASSERT_TRUE(buf.ReloadInterval(100, 110, 1));
+    auto* after = new CLithIntervalData;
+    after->CopyFrom(buf.GetAt(0));
+    after->m_cStatus = 'u';
+    const QStringList written = dump();
+
+    kvtest::TestDoc active;
+    kvtest::ScopedActiveDoc activeGuard(&active);
+    EXPECT_TRUE(buf.CommitChangeOrDiscard(before, after, "Add Rounding [Sub Interval]", 0, true));
+    EXPECT_EQ(dump(), written);             // nothing written by the call
+    EXPECT_TRUE(active.stack.undo.empty()); // the owner document records, not the active one
+    ASSERT_EQ(undo.undo.size(), 1u);
+    EXPECT_EQ(undo.undo[0].kind, 1);
+    EXPECT_EQ(undo.undo[0].label, "Add Rounding [Sub Interval]");
+    EXPECT_TRUE(undo.undo[0].newGroup);
+    EXPECT_EQ(undo.undo[0].buffer, &buf);
+
+    ASSERT_TRUE(undoGroup(undo));
+    EXPECT_EQ(count("KV_LITH_CATEGORY_SUBINTERVAL_2"), 0);
+    EXPECT_EQ(buf.GetAt(0)->m_Components.at(0).m_Subintervals2[1].size(), 0u);
+    ASSERT_TRUE(redoGroup(undo));
+    EXPECT_EQ(dump(), written);
+
+    // Without an owner the active document records; without either the copies are dropped.
+    buf.SetOwnerDocument(nullptr);
+    auto* b2 = new CLithIntervalData;
+    b2->CopyFrom(buf.GetAt(0));
+    b2->m_cStatus = 'u';
+    auto* a2 = new CLithIntervalData;
+    a2->CopyFrom(buf.GetAt(0));
+    a2->m_cStatus = 'u';
+    EXPECT_TRUE(buf.CommitChangeOrDiscard(b2, a2, "Edit", 0, true));
+    EXPECT_EQ(active.stack.undo.size(), 1u);
+    kvtest::ScopedActiveDoc none(nullptr);
+    auto* b3 = new CLithIntervalData;
+    b3->CopyFrom(buf.GetAt(0));
+    b3->m_cStatus = 'u';
+    EXPECT_FALSE(buf.CommitChangeOrDiscard(b3, nullptr, "Edit", 0, true));
 }
