@@ -1,0 +1,88 @@
+#include "app/depth_window.h"
+
+#include "common/number_text.h"
+#include "platform/dc.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
+
+ScreenMetrics ScreenMetricsOf(const kv::DC* dc) {
+    ScreenMetrics m;
+    if (dc) {
+        m.widthMm = dc->getDeviceCaps(kv::DevCap::HorzSize);
+        m.heightMm = dc->getDeviceCaps(kv::DevCap::VertSize);
+        m.horzRes = dc->getDeviceCaps(kv::DevCap::HorzRes);
+        m.vertRes = dc->getDeviceCaps(kv::DevCap::VertRes);
+        m.logPixelsX = dc->getDeviceCaps(kv::DevCap::LogPixelsX);
+        m.logPixelsY = dc->getDeviceCaps(kv::DevCap::LogPixelsY);
+        m.printing = dc->isPrinting();
+        return m;
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        m.widthMm = screen->physicalSize().width();
+        m.heightMm = screen->physicalSize().height();
+        m.horzRes = screen->geometry().width();
+        m.vertRes = screen->geometry().height();
+        m.logPixelsX = int(std::lround(screen->logicalDotsPerInchX()));
+        m.logPixelsY = int(std::lround(screen->logicalDotsPerInchY()));
+    }
+    // A screen that reports nothing: a 96-dpi 1920 x 1080 panel.
+    if (m.horzRes <= 0 || m.vertRes <= 0) {
+        m.horzRes = 1920;
+        m.vertRes = 1080;
+    }
+    if (m.logPixelsX <= 0)
+        m.logPixelsX = 96;
+    if (m.logPixelsY <= 0)
+        m.logPixelsY = 96;
+    if (m.widthMm <= 0)
+        m.widthMm = m.horzRes * 25.4 / m.logPixelsX;
+    if (m.heightMm <= 0)
+        m.heightMm = m.vertRes * 25.4 / m.logPixelsY;
+    return m;
+}
+
+double MonitorInches(const QString& setting, double deviceMm) {
+    double hundredths = 0.0;
+    if (!ParseDoubleText(setting, hundredths))
+        hundredths = 0.0;
+    // Rounded to one decimal the way the stored text is formatted and read back.
+    const double inches = QString::number(hundredths / 100.0, 'f', 1).toDouble();
+    if (inches < 3.0 || inches > 30.0)
+        return deviceMm / 25.4;
+    return inches;
+}
+
+double ComputePixelsPerUnit(const ScreenMetrics& m, double monitorHeightIn, double monitorWidthIn,
+                            bool vertical, int scale, bool metric) {
+    if (scale < 1)
+        return 0.0;
+    double height = monitorHeightIn;
+    double width = monitorWidthIn;
+    double count = vertical ? m.vertRes : m.horzRes;
+    if (m.printing) {
+        height = width = 1.0;
+        count = vertical ? m.logPixelsY : m.logPixelsX;
+    }
+    const double size = vertical ? height : width;
+    if (size <= 0.0)
+        return 0.0;
+    const double pixelsPerInch = count / size;
+    double ppu = (1.0 / scale) * 100.0 / 2.54 * pixelsPerInch;
+    if (!metric)
+        ppu /= 3.2808333;
+    return ppu;
+}
+
+double SnapToStep(double depth, double step) {
+    if (!(step > 0.0))
+        return depth;
+    const double r = std::fmod(depth, step);
+    double n = std::trunc(depth / step);
+    if (r > step * 0.5)
+        n += 1.0;
+    return n * step;
+}

@@ -1,0 +1,1092 @@
+#include "app/kelvane_doc.h"
+
+#include "app/depth_selection.h"
+#include "app/depth_window.h"
+#include "app/well_cache.h"
+#include "common/device_units.h"
+#include "common/dyna_database.h"
+#include "data/buffer.h"
+#include "platform/db_error.h"
+#include "platform/interaction.h"
+#include "platform/profile.h"
+#include "platform/sql_text.h"
+#include "schema/drilling_sets.h"
+#include "schema/log_sets.h"
+#include "schema/project_sets.h"
+#include "schema/well_sets.h"
+
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <memory>
+
+namespace {
+
+CKelvaneDocHost g_defaultHost;
+CKelvaneDocHost* g_host = nullptr;
+
+const QString kGeneral = QStringLiteral("General");
+const QString kSystemMessage = QStringLiteral("System Message");
+
+// One change a buffer wrote, replayed through that buffer.
+class BufferUndoAction : public CUndoAction {
+public:
+    BufferUndoAction(CBuffer* buffer, CBufferDataObject* oldCopy, CBufferDataObject* newCopy)
+        : m_buffer(buffer), m_old(oldCopy), m_new(newCopy) {}
+    bool UndoChange(QString& error, bool& refresh) override {
+        return m_buffer->UndoChange(m_old.get(), m_new.get(), &error, &refresh, true);
+    }
+    bool RedoChange(QString& error, bool& refresh) override {
+        return m_buffer->RedoChange(m_old.get(), m_new.get(), &error, &refresh, true);
+    }
+
+private:
+    CBuffer* m_buffer;
+    std::unique_ptr<CBufferDataObject> m_old;
+    std::unique_ptr<CBufferDataObject> m_new;
+};
+
+// A handler reached from a widget's signal: nothing may escape into Qt.
+template <class F>
+void Guarded(F&& f) {
+    try {
+        f();
+    } catch (...) {
+        kv::reportCurrentException();
+    }
+}
+
+bool ContainsYes(const QString& text) { return text.contains(u'Y') || text.contains(u'y'); }
+
+} // namespace
+
+CKelvaneDocHost* SetKelvaneDocHost(CKelvaneDocHost* host) { return std::exchange(g_host, host); }
+CKelvaneDocHost& KelvaneDocHost() { return g_host ? *g_host : g_defaultHost; }
+CKelvaneDoc* GetActiveLogDoc() { return KelvaneDocHost().ActiveDocument(); }
+
+// ---- Construction and closing ----------------------------------------------
+
+CKelvaneDoc::CKelvaneDoc() : m_host(KelvaneDocHost()) { Construct(); }
+CKelvaneDoc::CKelvaneDoc(CKelvaneDocHost& host) : m_host(host) { Construct(); }
+
+void CKelvaneDoc::Construct() {
+    kv::IniFile& ini = kv::profile();
+    m_tvdCutOff = ini.readString(kGeneral, QStringLiteral("TVD_cutoff"), QStringLiteral("n")) == u"y";
+    m_ohReferenceDepth.SetDecimals(2);
+    m_snappedDepth.SetDecimals(10);
+    m_hideSidewallCores =
+        ini.readString(kGeneral, QStringLiteral("Sidewall Core Display"), QStringLiteral("y")) == u"n";
+    m_wellPathInd = ini.readInt(kGeneral, QStringLiteral("Well Path Ind"), 1);
+    m_pDatabase = m_host.Database();
+    m_userId = m_host.UserId();
+    m_dataSourceText = m_host.DataSourceText();
+    const int blank = m_dataSourceText.indexOf(u' ');
+    m_dataSourceTail = blank < 0 ? QString() : m_dataSourceText.mid(blank + 1);
+    m_pProjectSet = new CProjectSet(nullptr);
+    m_pWellSet = new CWellSet(nullptr);
+    m_pConfigSet = new CLogConfigSet(nullptr);
+    m_pWellSectionSet = new CWellSectionSet(nullptr);
+    m_pMainFrame = m_host.MainFrame();
+    m_cursorDepth.SetDecimals(2);
+    m_showBeddingLines = ini.readString(kGeneral, QStringLiteral("Bedding Lines")) != u"FALSE";
+    m_showAccessories = ini.readString(kGeneral, QStringLiteral("Accessories")) != u"FALSE";
+    m_pUndoRedo = new CUndoRedo(*this, kUndoLimit);
+    m_showCrossHairs = ini.readString(kGeneral, QStringLiteral("Show XHairs"), QStringLiteral("n")) == u"y";
+    m_pressDepth.SetDecimals(2);
+    m_dragDepth.SetDecimals(2);
+    MapCommands();
+}
+
+CKelvaneDoc::~CKelvaneDoc() {
+    // The window top is stored first; a failure must not stop the closing.
+    try {
+        if (!m_pConfigSet->m_ID.isEmpty())
+            SaveLogDepth(m_topDepth);
+    } catch (...) {
+    }
+    for (kv::DbRecordset* rs : std::initializer_list<kv::DbRecordset*>{m_pProjectSet, m_pWellSet, m_pConfigSet,
+                                                                        m_pWellSectionSet}) {
+        try {
+            if (rs->isOpen())
+                rs->close();
+        } catch (...) {
+        }
+    }
+    delete m_pProjectSet;
+    delete m_pWellSet;
+    delete m_pConfigSet;
+    delete m_pWellSectionSet;
+    // Windows first, then what they show: the modeless dialog and the sheet's
+    // pages may hold buffers of the caches.
+    CloseModelessDialog();
+    // No recorded action may outlive the buffers it replays through.
+    delete m_pUndoRedo;
+    m_pUndoRedo = nullptr;
+    for (CWellCache* cache : m_wellCaches)
+        delete cache;
+    m_wellCaches.clear();
+}
+
+bool CKelvaneDoc::OpenLogRows(CProjectSet& project, bool hasAccess) {
+    project.CopyValuesTo(*m_pProjectSet);
+    m_pProjectSet->setConnection(m_pDatabase);
+    m_pConfigSet->setConnection(m_pDatabase);
+    m_hasAccess = hasAccess;
+    try {
+        m_pConfigSet->m_filter = QStringLiteral("PRJ_ID = ") + kv::sqlQuote(m_pProjectSet->m_ID);
+        m_pConfigSet->m_sort = QStringLiteral("SEQ_NO");
+        if (!m_pConfigSet->Open())
+            return false;
+        if (!m_pConfigSet->IsEOF())
+            ReadLog();
+        m_pConfigSet->Close();
+    } catch (const kv::DbError& e) {
+        if (m_pConfigSet->IsOpen())
+            m_pConfigSet->Close();
+        kv::ui().messageBox(e.text(), QString(), kv::mb::Ok | kv::mb::IconWarning);
+        return false;
+    }
+    return true;
+}
+
+void CKelvaneDoc::ReadLog() {
+    m_isVertical = m_pProjectSet->m_OBJ_TYPE.compare(QLatin1String("horz"), Qt::CaseInsensitive) != 0;
+    const QString uwi = m_pProjectSet->m_PRIMARY_UWI;
+    const QString filter = QStringLiteral("UWI = ") + kv::sqlQuote(uwi);
+    m_pWellSet->setConnection(m_pDatabase);
+    if (!uwi.isEmpty()) {
+        m_pWellSet->m_filter = filter;
+        m_pWellSet->Open();
+        m_pWellSet->Close();
+    }
+    m_pWellSectionSet->setConnection(m_pDatabase);
+    if (!uwi.isEmpty()) {
+        m_pWellSectionSet->m_filter = filter;
+        m_pWellSectionSet->Open();
+        m_pWellSectionSet->Close();
+    }
+    if (m_isVertical) {
+        m_printTopDepth = m_pWellSectionSet->m_VERT_PRINT_TOP_DEPTH.GetValue(0.0);
+        m_printBaseDepth = m_pWellSectionSet->m_VERT_PRINT_BASE_DEPTH.GetValue(0.0);
+    } else {
+        m_printTopDepth = m_pWellSectionSet->m_HORZ_PRINT_TOP_DEPTH.GetValue(0.0);
+        m_printBaseDepth = m_pWellSectionSet->m_HORZ_PRINT_BASE_DEPTH.GetValue(0.0);
+    }
+    m_topDepth = m_pConfigSet->m_LOG_DEPTH.IsNull() ? m_printTopDepth : m_pConfigSet->m_LOG_DEPTH.m_dValue;
+    m_bottomDepth = m_topDepth - 1.0;
+    const QString units = m_pWellSet->m_STORAGE_UNITS.left(1).toUpper();
+    m_units = (units == u"M" || units == u"I") ? units : QStringLiteral("M");
+    m_logScale = int(std::trunc(m_pConfigSet->m_LOG_SCALE.GetValue(0.0)));
+    m_largeScale = m_logScale <= 120;
+    SumTrackWidths();
+}
+
+void CKelvaneDoc::SumTrackWidths() {
+    CLogTrackSet tracks(m_pDatabase);
+    tracks.m_filter = QStringLiteral("PRJ_ID = ") + kv::sqlQuote(m_pProjectSet->m_ID) +
+                      QStringLiteral(" AND LOG_CONFIG_ID = ") + kv::sqlQuote(m_pConfigSet->m_ID);
+    tracks.m_sort = QStringLiteral("SEQ_NO, ID");
+    try {
+        if (!tracks.Open())
+            return;
+        double sum = 0.0;
+        for (; !tracks.IsEOF(); tracks.MoveNext())
+            if (!tracks.m_DISPLAY.startsWith(u'N'))
+                sum += tracks.m_WIDTH.GetValue(0.0);
+        m_trackWidthSum = sum;
+        tracks.Close();
+    } catch (const kv::DbError&) {
+        // The previous sum stays.
+    }
+}
+
+QString CKelvaneDoc::GetLogId() const { return m_pProjectSet ? m_pProjectSet->m_ID : QString(); }
+QString CKelvaneDoc::GetUwi() const { return m_pProjectSet ? m_pProjectSet->m_PRIMARY_UWI : QString(); }
+
+bool CKelvaneDoc::IsFaciesLog() const {
+    return m_pWellSet && m_pWellSet->m_CONFIDENTIAL_FORM.compare(QLatin1String("facies"), Qt::CaseInsensitive) == 0;
+}
+
+CWellCache* CKelvaneDoc::FindWellCache(const QString& uwi) const {
+    for (CWellCache* c : m_wellCaches)
+        if (c && c->m_strUwi.compare(uwi, Qt::CaseInsensitive) == 0)
+            return c;
+    return nullptr;
+}
+
+CWellCache* CKelvaneDoc::GetWellCache(const QString& uwiIn) {
+    const QString uwi = uwiIn.isEmpty() ? GetUwi() : uwiIn;
+    if (CWellCache* found = FindWellCache(uwi))
+        return found;
+    auto* cache = new CWellCache;
+    cache->m_strUwi = uwi;
+    cache->m_pDatabase = m_pDatabase;
+    cache->m_pDoc = this;
+    cache->m_margin = m_host.Lookahead(m_units == u"M");
+    m_wellCaches.push_back(cache);
+    cache->LoadKbElevation(uwi);
+    return cache;
+}
+
+CWellCache* CKelvaneDoc::GetSurveyedWellCache(const QString& uwi) {
+    CWellCache* cache = FindWellCache(uwi);
+    if (!cache)
+        return nullptr;
+    // Read the master group the way a reload of its kind does, but without
+    // changing the margin the cache gives its buffers.
+    if (!cache->m_masterSurvey.IsLoaded())
+        cache->LoadSurveyGroup(cache->m_strUwi, QStringLiteral("SYSTEM"), false);
+    return cache->m_masterSurvey.IsLoaded() ? cache : nullptr;
+}
+
+void CKelvaneDoc::SetModelessDialog(QWidget* dialog, int kind, CLayerView* owner) {
+    if (m_pModelessDialog && m_pModelessDialog != dialog)
+        CloseModelessDialog();
+    m_pModelessDialog = dialog;
+    m_modelessKind = kind;
+    m_pModelessOwnerView = owner;
+}
+
+void CKelvaneDoc::CloseModelessDialog() {
+    if (QWidget* dialog = m_pModelessDialog) {
+        dialog->close();
+        // Closing may have deleted it (a dialog that deletes itself on close).
+        if (m_pModelessDialog)
+            delete m_pModelessDialog.data();
+        m_pModelessDialog = nullptr;
+    }
+    if (m_pToolWindow) {
+        delete m_pToolWindow;
+        m_pToolWindow = nullptr;
+        m_host.RecalcFrameLayout();
+    }
+    ReleaseEditObjects();
+    m_modelessKind = 0;
+    m_pModelessOwnerView = nullptr;
+}
+
+void CKelvaneDoc::ReleaseEditObjects() {
+    // The sheet's window goes before its pages, so it never shows a deleted page.
+    if (m_pBitRecordsSheet)
+        m_pBitRecordsSheet->close();
+    m_pBitRecordsSheet = nullptr;
+    for (QPointer<QWidget>* page : {&m_pBitRecordsPage, &m_pDrillPipePage, &m_pPumpsPage, &m_pBitGradePage}) {
+        delete page->data();
+        *page = nullptr;
+    }
+}
+
+// ---- Depth window and pixels ------------------------------------------------
+
+bool CKelvaneDoc::HeaderShown() const { return ContainsYes(m_pConfigSet->m_HEADER_DISPLAY); }
+
+void CKelvaneDoc::CalibrateScreen(const kv::DC* dc) {
+    const ScreenMetrics m = ScreenMetricsOf(dc);
+    kv::IniFile& ini = kv::profile();
+    const double height =
+        MonitorInches(ini.readString(kGeneral, QStringLiteral("Monitor Height"), QStringLiteral("775")), m.heightMm);
+    const double width =
+        MonitorInches(ini.readString(kGeneral, QStringLiteral("Monitor Width"), QStringLiteral("975")), m.widthMm);
+    m_pixelsPerUnit = ComputePixelsPerUnit(m, height, width, m_isVertical, m_logScale, m_units == u"M");
+}
+
+void CKelvaneDoc::ComputeHeaderHeight(const kv::DC* dc) {
+    m_headerHeight = 0;
+    if (HeaderShown())
+        m_headerHeight =
+            kv::InchesToPixels(dc, m_isVertical ? 'y' : 'x', m_pConfigSet->m_HEADER_LENGTH.GetValue(0.0));
+    m_host.SetHeaderHeight(m_headerHeight);
+}
+
+void CKelvaneDoc::UpdateWindowBottom() {
+    if (views().empty() || !views().front())
+        return;
+    const kv::View* view = views().front();
+    const double headerLength = m_pConfigSet->m_HEADER_LENGTH.GetValue(0.0);
+    int h = 0;
+    if (HeaderShown()) {
+        if (m_isVertical)
+            h = int(std::trunc(headerLength * view->logicalDpiX()));
+        else
+            h = InchesToPixels(DeviceDpi{view->logicalDpiX(), view->logicalDpiY()}, 'x', headerLength);
+    }
+    if (!(m_pixelsPerUnit > 0.0)) {
+        m_bottomDepth = m_topDepth;
+        return;
+    }
+    const double extra = 5.0 / m_pixelsPerUnit * 16.25603;
+    if (m_isVertical) {
+        const double span = std::fabs((view->height() - h) / m_pixelsPerUnit);
+        if (span > 0.0)
+            m_bottomDepth = m_depthMode == DepthMode::kSsl ? m_topDepth - span - extra : m_topDepth + span + extra;
+        else
+            m_bottomDepth = m_topDepth;
+    } else {
+        const double f = (view->width() - h) / m_pixelsPerUnit;
+        double span = std::floor(f);
+        if (span == 0.0)
+            span = f;
+        m_bottomDepth = span > 0.0 ? m_topDepth + span + extra : m_topDepth;
+    }
+}
+
+int CKelvaneDoc::DepthToPixel(double depth, QString* message) const {
+    const double v = m_pixelsPerUnit * (GetDepthDirection() * (depth - m_topDepth)) + m_headerHeight;
+    // Out of the integer range the pixel saturates on its own side (a depth far
+    // below the window must not come back at the top).
+    long long p;
+    if (std::isnan(v))
+        p = std::numeric_limits<int>::min();
+    else if (v >= 2147483647.0)
+        p = std::numeric_limits<int>::max();
+    else if (v <= -2147483648.0)
+        p = std::numeric_limits<int>::min();
+    else
+        p = static_cast<long long>(std::trunc(v));
+    if (p < kLowestDepthPixel || p > kHighestDepthPixel) {
+        if (message)
+            *message = QStringLiteral("Distance between curve points cannot be accurately displayed at this scale");
+        p = p < kLowestDepthPixel ? kLowestDepthPixel : kHighestDepthPixel;
+    }
+    return int(p);
+}
+
+double CKelvaneDoc::DepthToPixelExact(double depth) const {
+    const double v = m_pixelsPerUnit * (GetDepthDirection() * (depth - m_topDepth)) + m_headerHeight;
+    if (v < kLowestDepthPixel)
+        return kLowestDepthPixel;
+    if (v > kHighestDepthPixel)
+        return kHighestDepthPixel;
+    return v;
+}
+
+double CKelvaneDoc::PixelToDepthExact(double pixel) const {
+    if (!(m_pixelsPerUnit > 0.0))
+        return m_topDepth;
+    return (pixel - m_headerHeight) / m_pixelsPerUnit * GetDepthDirection() + m_topDepth;
+}
+
+double CKelvaneDoc::PixelToDepth(int pixel, double step) {
+    const double result = SnapToStep(PixelToDepthExact(pixel), step);
+    m_snappedDepth.SetValue(result);
+    return result;
+}
+
+void CKelvaneDoc::UpdateCursorDepth(int pixel) {
+    if (pixel < m_headerHeight || DoubleLessEqual(m_accuracyStep, 0.0))
+        return;
+    const double d = PixelToDepthExact(pixel);
+    int decimals = 2;
+    if (m_logScale == 1) {
+        decimals = 3;
+        if (m_accuracyStep == 0.01)
+            m_accuracyStep = 0.001;
+    }
+    const double snapped = SnapToStep(d, m_accuracyStep);
+    m_cursorDepth.SetDecimals(decimals);
+    m_cursorDepth.SetValue(snapped);
+    m_snappedDepth.SetValue(snapped);
+}
+
+double CKelvaneDoc::GetGridIntervals(double base, double& minorStep) const {
+    minorStep = -1.0;
+    if (DoubleLessEqual(base, 0.0))
+        return 0.0;
+    const bool metric = m_units.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0;
+    const int n = m_logScale;
+    double major;
+    if (n == 1) {
+        major = base / 100.0;
+        minorStep = major;
+    } else if (n <= 10) {
+        major = base / 50.0;
+        minorStep = base / (metric ? 50.0 : 40.0);
+    } else if (n <= 20) {
+        major = base / 10.0;
+        minorStep = base / (metric ? 10.0 : 8.0);
+    } else if (n <= 48) {
+        major = base / 5.0;
+        minorStep = base / (metric ? 5.0 : 4.0);
+    } else if (n <= 120) {
+        major = base * 0.5;
+    } else if (n >= 4800) {
+        major = base * 15.0;
+    } else if (n >= 2400) {
+        major = base * 10.0;
+    } else if (n >= 1200) {
+        major = base * 5.0;
+    } else if (n >= 480) {
+        major = base * 2.0;
+    } else {
+        major = base;
+    }
+    // Three decimals, then hundredths toward zero (guarded against 0.29 * 100 = 28.999...).
+    const double rounded = std::round(major * 1000.0) / 1000.0;
+    major = std::trunc(rounded * 100.0 + 1e-7) / 100.0;
+    if (minorStep <= 0.0)
+        minorStep = major;
+    if (m_isVertical && m_depthMode == DepthMode::kSsl) {
+        major = -major;
+        minorStep = -minorStep;
+    }
+    return major;
+}
+
+double CKelvaneDoc::GetMajorGridInterval() const {
+    const CNumberText& grid = m_pConfigSet->m_Y_GRID_MAJOR;
+    if (grid.IsNull() || grid.m_dValue <= 0.0)
+        return 0.0;
+    const double y = grid.m_dValue;
+    const int n = m_logScale;
+    double step;
+    if (n <= 1)
+        step = y / 100.0;
+    else if (n <= 5) {
+        step = y / 50.0;
+        if (DoubleLessEqual(step, 0.2))
+            step = 0.25;
+    } else if (n <= 20)
+        step = y / 10.0;
+    else if (n <= 48)
+        step = y / 5.0;
+    else if (n <= 120)
+        step = y * 0.5;
+    else if (n >= 4800)
+        step = y * 15.0;
+    else if (n >= 2400)
+        step = y * 10.0;
+    else if (n >= 1200)
+        step = y * 5.0;
+    else if (n >= 480)
+        step = y * 2.0;
+    else
+        step = y;
+    return (m_isVertical && m_depthMode == DepthMode::kSsl) ? -step : step;
+}
+
+bool CKelvaneDoc::SaveLogDepth(double depth) {
+    if (!m_pDatabase)
+        return false;
+    try {
+        const double md = ViewDepthToMd(GetUwi(), depth, 0);
+        m_pDatabase->ExecuteSQL(QStringLiteral("UPDATE KV_LOG_CONFIGURATION SET LOG_DEPTH = ") +
+                                QString::number(md, 'f', 0) + QStringLiteral(" WHERE PRJ_ID = ") +
+                                kv::sqlQuote(m_pConfigSet->m_PRJ_ID) + QStringLiteral(" AND ID = ") +
+                                kv::sqlQuote(m_pConfigSet->m_ID));
+        return true;
+    } catch (const kv::DbError&) {
+        return false;
+    }
+}
+
+// ---- Depth modes --------------------------------------------------------------
+
+double CKelvaneDoc::MdToViewDepth(const QString& uwi, double md, int flag) {
+    if (m_isVertical) {
+        switch (m_depthMode) {
+        case DepthMode::kTvd: return MdToTvd(uwi, md, flag);
+        case DepthMode::kSsl: return MdToSsl(uwi, md, flag);
+        case DepthMode::kRsd: return MdToRsd(uwi, md, flag);
+        default: return md;
+        }
+    }
+    switch (m_depthMode) {
+    case DepthMode::kVs: return MdToVs(uwi, md, flag);
+    case DepthMode::kOh: return MdToOh(uwi, md, flag);
+    default: return md;
+    }
+}
+
+double CKelvaneDoc::ViewDepthToMd(const QString& uwi, double depth, int flag) {
+    if (m_isVertical) {
+        switch (m_depthMode) {
+        case DepthMode::kTvd: return TvdToMd(uwi, depth, flag);
+        case DepthMode::kSsl: return SslToMd(uwi, depth, flag);
+        case DepthMode::kRsd: return RsdToMd(uwi, depth, flag);
+        default: return depth;
+        }
+    }
+    switch (m_depthMode) {
+    case DepthMode::kVs: return VsToMd(uwi, depth, flag);
+    case DepthMode::kOh: return OhToMd(uwi, depth, flag);
+    default: return depth;
+    }
+}
+
+double CKelvaneDoc::MdToTvd(const QString& uwi, double md, int flag) {
+    CWellCache* c = GetSurveyedWellCache(uwi);
+    return c ? c->MdToTvd(md, flag) : -1.0;
+}
+
+double CKelvaneDoc::MdToSsl(const QString& uwi, double md, int flag) {
+    CWellCache* c = GetSurveyedWellCache(uwi);
+    return c ? c->MdToSsl(md, flag) : -1.0;
+}
+
+double CKelvaneDoc::MdToRsd(const QString& uwi, double md, int /*flag*/) {
+    CWellCache* c = GetSurveyedWellCache(uwi);
+    return c ? c->MdToRsd(md) : -1.0;
+}
+
+double CKelvaneDoc::MdToVs(const QString& uwi, double md, int /*flag*/) {
+    CWellCache* c = GetSurveyedWellCache(uwi);
+    return c ? c->MdToSectionDistance(md) : -1.0;
+}
+
+double CKelvaneDoc::MdToOh(const QString& uwi, double md, int flag) {
+    CWellCache* c = GetSurveyedWellCache(uwi);
+    if (!c)
+        return -1.0;
+    return c->MdToSectionDistance(md) - MdToVs(uwi, m_ohReferenceDepth.GetValue(0.0), flag);
+}
+
+double CKelvaneDoc::TvdToMd(const QString& uwi, double tvd, int flag) {
+    CWellCache* c = GetSurveyedWellCache(uwi);
+    return c ? c->TvdToMd(tvd, flag) : -1.0;
+}
+
+double CKelvaneDoc::SslToMd(const QString& uwi, double ssl, int flag) {
+    CWellCache* c = GetSurveyedWellCache(uwi);
+    return c ? c->SslToMd(ssl, flag) : -1.0;
+}
+
+double CKelvaneDoc::RsdToMd(const QString& uwi, double rsd, int flag) {
+    // Reduced depths are taken back as true vertical depths.
+    CWellCache* c = GetSurveyedWellCache(uwi);
+    return c ? c->TvdToMd(rsd, flag) : -1.0;
+}
+
+namespace {
+
+// The MD of a section distance along the stations, in whole depth units.
+double SectionTargetToMd(CWellCache& cache, double target) {
+    SurveyGroupEntry* group = cache.GetMasterSurvey();
+    CDirSurveyPointBuffer* points = group ? group->points : nullptr;
+    return points ? SurveySectionDistanceToMd(*points, target) : -1.0;
+}
+
+} // namespace
+
+double CKelvaneDoc::VsToMd(const QString& uwi, double vs, int /*flag*/) {
+    CWellCache* c = GetSurveyedWellCache(uwi);
+    if (!c)
+        return -1.0;
+    if (vs <= 0.0)
+        return 0.0;
+    return SectionTargetToMd(*c, vs);
+}
+
+double CKelvaneDoc::OhToMd(const QString& uwi, double oh, int /*flag*/) {
+    CWellCache* c = GetSurveyedWellCache(uwi);
+    if (!c)
+        return -1.0;
+    const double target = oh + c->MdToSectionDistance(m_ohReferenceDepth.GetValue(0.0));
+    if (target <= 0.0)
+        return 0.0;
+    return SectionTargetToMd(*c, target);
+}
+
+bool CKelvaneDoc::IsDepthConvertible(const QString& uwi, double md) {
+    if (m_depthMode == DepthMode::kMd || !m_isVertical)
+        return true;
+    CWellCache* c = GetSurveyedWellCache(uwi);
+    if (!c)
+        return false;
+    if (m_depthMode == DepthMode::kTvd || m_depthMode == DepthMode::kSsl || m_depthMode == DepthMode::kRsd)
+        return !c->IsBeyondSurvey(md, 3);
+    return true;
+}
+
+void CKelvaneDoc::SelectDepthModeName() {
+    ISelectionBar* bar = SelectionBar();
+    if (!bar)
+        return;
+    const QString name = DepthModeName(m_depthMode);
+    for (int i = 0; i < bar->Count(SelectionBarId::kDepthMode); ++i)
+        if (bar->ItemText(SelectionBarId::kDepthMode, i) == name) {
+            bar->SetCurrentIndex(SelectionBarId::kDepthMode, i);
+            return;
+        }
+}
+
+bool CKelvaneDoc::SetDepthMode(int mode) {
+    if (mode == m_depthMode)
+        return true;
+    CloseModelessDialog();
+    if (mode >= DepthMode::kTvd && mode <= DepthMode::kRsd) {
+        const QString system = QStringLiteral("SYSTEM");
+        // The list may grow while the dialog runs: walk it by index.
+        for (size_t i = 0; i < m_wellCaches.size(); ++i) {
+            CWellCache* c = m_wellCaches[i];
+            if (c && !c->GetSurveyGroup(system)) {
+                kv::ui().messageBox(QStringLiteral("Master survey group does not exist. Please create it."),
+                                    kSystemMessage, kv::mb::Ok | kv::mb::IconInformation);
+                m_host.RunMasterSurveyGroupDialog(*this, c->m_strUwi);
+            }
+        }
+        bool primaryFound = false;
+        for (CWellCache* c : m_wellCaches)
+            if (c && c->m_strUwi == GetUwi() && c->GetSurveyGroup(system)) {
+                primaryFound = true;
+                break;
+            }
+        if (!primaryFound) {
+            kv::ui().messageBox(QStringLiteral("Master survey group for primary well does not exist."),
+                                kSystemMessage, kv::mb::Ok | kv::mb::IconInformation);
+            SelectDepthModeName();
+            return false;
+        }
+        for (CWellCache* c : m_wellCaches) {
+            QString message;
+            if (c && !c->ValidateSurvey(c->m_strUwi, message)) {
+                kv::ui().messageBox(message, kSystemMessage, kv::mb::Ok | kv::mb::IconError);
+                SelectDepthModeName();
+                return false;
+            }
+        }
+    }
+    const QString primary = GetUwi();
+    const double md = ViewDepthToMd(primary, m_topDepth, 0);
+    m_depthMode = mode;
+    if (mode == DepthMode::kOh) {
+        // Set before the top is converted: OH distances start at the deepest casing.
+        m_ohReferenceDepth.SetValue(0.0);
+        try {
+            CCasingStringSet casing(m_pDatabase);
+            casing.m_filter = QStringLiteral("UWI = ") + kv::sqlQuote(primary);
+            if (casing.Open()) {
+                double deepest = 0.0;
+                for (; !casing.IsEOF(); casing.MoveNext())
+                    deepest = std::max(deepest, casing.m_LANDED_DEPTH.GetValue(0.0));
+                casing.Close();
+                m_ohReferenceDepth.SetValue(deepest);
+            }
+        } catch (const kv::DbError&) {
+            m_ohReferenceDepth.SetValue(0.0);
+        }
+    }
+    m_topDepth = MdToViewDepth(primary, md, 0);
+    UpdateWindowBottom();
+    SelectDepthModeName();
+    RefreshData(ReloadMask::kAll);
+    return true;
+}
+
+// ---- Refresh, redraw, layout, undo ------------------------------------------
+
+void CKelvaneDoc::RefreshData(int mask) {
+    const double margin = m_host.Lookahead(m_units == u"M");
+    for (size_t i = 0; i < m_wellCaches.size(); ++i)
+        if (m_wellCaches[i])
+            m_wellCaches[i]->Reload(mask, margin);
+    RedrawAllViews();
+}
+
+void CKelvaneDoc::RedrawAllViews() {
+    m_host.WaitCursor(true);
+    updateAllViews(nullptr);
+    m_host.WaitCursor(false);
+}
+
+bool CKelvaneDoc::RecalcLogLayout() {
+    if (m_pModelessDialog || m_pBitRecordsSheet)
+        CloseModelessDialog();
+    return m_host.RebuildActiveLogLayout(*this);
+}
+
+void CKelvaneDoc::OnUndo() {
+    m_pUndoRedo->Undo();
+    CloseModelessDialog();
+    RefreshData(ReloadMask::kAll);
+}
+
+void CKelvaneDoc::OnRedo() {
+    m_pUndoRedo->Redo();
+    CloseModelessDialog();
+    RefreshData(ReloadMask::kAll);
+}
+
+bool CKelvaneDoc::AddAction(int kind, const QString& label, CBuffer* buffer, CBufferDataObject* oldCopy,
+                            CBufferDataObject* newCopy, bool newGroup) {
+    if (!m_pUndoRedo || !buffer) {
+        delete oldCopy;
+        delete newCopy;
+        return false;
+    }
+    return m_pUndoRedo->AddAction(kind, label, std::make_unique<BufferUndoAction>(buffer, oldCopy, newCopy),
+                                  newGroup);
+}
+
+void CKelvaneDoc::RestoreUndoWindow(double windowTop) {
+    m_topDepth = windowTop;
+    UpdateWindowBottom();
+    updateAllViews(nullptr);
+}
+
+// ---- Scale, accuracy, depth ---------------------------------------------------
+
+ISelectionBar* CKelvaneDoc::SelectionBar() const { return m_host.SelectionBar(); }
+
+bool CKelvaneDoc::UsesRatioScales() const { return m_units == u"M" || m_host.UsesRatioScales(); }
+
+void CKelvaneDoc::UpdateConfig(const QString& column, const QString& value) {
+    if (!m_pDatabase)
+        return;
+    m_pDatabase->ExecuteSQL(QStringLiteral("UPDATE KV_LOG_CONFIGURATION SET ") + column + QStringLiteral(" = ") +
+                            value + QStringLiteral(" WHERE PRJ_ID = ") + kv::sqlQuote(m_pConfigSet->m_PRJ_ID) +
+                            QStringLiteral(" AND ID = ") + kv::sqlQuote(m_pConfigSet->m_ID));
+}
+
+void CKelvaneDoc::ActivateLog() {
+    ISelectionBar* bar = SelectionBar();
+    const bool imperial = m_units != u"M";
+    if (bar) {
+        bar->EnableControl(SelectionBarId::kDepthMode, true);
+        bar->EnableControl(SelectionBarId::kLayerName, true);
+        bar->FillScaleBoxes(m_units);
+        const QString scaleText = ScaleBoxText(m_logScale, UsesRatioScales());
+        int found = -1;
+        for (int i = 0; i < bar->Count(SelectionBarId::kScale) && found < 0; ++i)
+            if (bar->ItemText(SelectionBarId::kScale, i) == scaleText)
+                found = i;
+        bar->SetCurrentIndex(SelectionBarId::kScale, found);
+    }
+    const QString logInc = m_pConfigSet->m_LOG_INC.GetText();
+    m_accuracyStep = AccuracyFromStoredText(logInc, imperial);
+    if (bar) {
+        if (imperial) {
+            bar->Clear(SelectionBarId::kAccuracy);
+            for (const QString& item : ImperialAccuracyItems())
+                bar->InsertItem(SelectionBarId::kAccuracy, -1, item);
+        }
+        int found = -1;
+        if (imperial && m_accuracyStep < 1.0) {
+            const QString inch = InchText(m_accuracyStep * 12.0);
+            for (int i = 0; i < bar->Count(SelectionBarId::kAccuracy) && found < 0; ++i)
+                if (bar->ItemText(SelectionBarId::kAccuracy, i) == inch)
+                    found = i;
+        } else {
+            const int decimals = imperial ? 0 : 2;
+            const QString want = QString::number(m_accuracyStep, 'f', decimals);
+            for (int i = 0; i < bar->Count(SelectionBarId::kAccuracy) && found < 0; ++i) {
+                double v = 0.0;
+                if (ParseDoubleText(bar->ItemText(SelectionBarId::kAccuracy, i), v) &&
+                    QString::number(v, 'f', decimals) == want)
+                    found = i;
+            }
+        }
+        if (found >= 0)
+            bar->SetCurrentIndex(SelectionBarId::kAccuracy, found);
+        const QString mode = m_depthMode == DepthMode::kTvd   ? QStringLiteral("TVD")
+                             : m_depthMode == DepthMode::kSsl ? QStringLiteral("SSL")
+                                                              : QStringLiteral("MD");
+        for (int i = 0; i < bar->Count(SelectionBarId::kDepthMode); ++i)
+            if (bar->ItemText(SelectionBarId::kDepthMode, i) == mode) {
+                bar->SetCurrentIndex(SelectionBarId::kDepthMode, i);
+                break;
+            }
+        bar->SetStatusPaneText(3, QStringLiteral("KB: ") + m_pWellSet->m_KB_ELEV.GetText());
+    }
+    m_host.LoadSymbolCatalog(*this);
+}
+
+bool CKelvaneDoc::ApplyScaleText(const QString& text) {
+    ISelectionBar* bar = SelectionBar();
+    int scale = 0;
+    const bool ok = UsesRatioScales() ? ParseRatioScaleText(text, scale) : ParseInchScaleText(text, scale);
+    if (!ok) {
+        if (bar)
+            bar->SelectEditText(SelectionBarId::kScale);
+        return false;
+    }
+    m_logScale = scale;
+    CalibrateScreen(nullptr);
+    UpdateWindowBottom();
+    // The parsed number is written, never the typed text.
+    UpdateConfig(QStringLiteral("LOG_SCALE"), QString::number(scale));
+    m_pConfigSet->m_LOG_SCALE.SetValue(scale);
+    m_largeScale = m_logScale <= 120;
+    updateAllViews(nullptr);
+    return true;
+}
+
+void CKelvaneDoc::OnScaleComboSetFocus() {
+    if (ISelectionBar* bar = SelectionBar())
+        m_lastScaleText = bar->EditText(SelectionBarId::kScale);
+}
+
+void CKelvaneDoc::OnScaleComboSelChange() {
+    Guarded([this] {
+        ISelectionBar* bar = SelectionBar();
+        if (!bar)
+            return;
+        const int sel = bar->CurrentIndex(SelectionBarId::kScale);
+        const QString text =
+            sel >= 0 ? bar->ItemText(SelectionBarId::kScale, sel) : bar->EditText(SelectionBarId::kScale);
+        if (text.isEmpty())
+            return;
+        m_lastScaleText = text;
+        ApplyScaleText(text);
+    });
+}
+
+void CKelvaneDoc::OnScaleComboKillFocus() {
+    Guarded([this] {
+        ISelectionBar* bar = SelectionBar();
+        if (!bar)
+            return;
+        const QString text = bar->EditText(SelectionBarId::kScale);
+        if (text.isEmpty() || text == m_lastScaleText)
+            return;
+        if (ApplyScaleText(text))
+            m_lastScaleText = text;
+    });
+}
+
+void CKelvaneDoc::SetLogScale(int scale) {
+    ISelectionBar* bar = SelectionBar();
+    const QString text = ScaleBoxText(scale, UsesRatioScales());
+    if (bar) {
+        bar->SetCurrentIndex(SelectionBarId::kScale, -1);
+        bar->SetEditText(SelectionBarId::kScale, text);
+    }
+    ApplyScaleText(text);
+}
+
+bool CKelvaneDoc::ApplyDepthText(const QString& text) {
+    double depth = 0.0;
+    if (!ParseDepthText(text, depth)) {
+        if (ISelectionBar* bar = SelectionBar())
+            bar->SelectEditText(SelectionBarId::kDepth);
+        return false;
+    }
+    m_topDepth = depth;
+    UpdateWindowBottom();
+    SaveLogDepth(m_topDepth);
+    updateAllViews(nullptr);
+    return true;
+}
+
+void CKelvaneDoc::OnDepthComboSetFocus() {
+    if (m_interactionLock)
+        return;
+    if (ISelectionBar* bar = SelectionBar())
+        m_lastDepthText = bar->EditText(SelectionBarId::kDepth);
+}
+
+void CKelvaneDoc::ApplyDepthCombo() {
+    Guarded([this] {
+        ISelectionBar* bar = SelectionBar();
+        if (m_interactionLock || !bar)
+            return;
+        const int sel = bar->CurrentIndex(SelectionBarId::kDepth);
+        const QString text =
+            sel >= 0 ? bar->ItemText(SelectionBarId::kDepth, sel) : bar->EditText(SelectionBarId::kDepth);
+        m_lastDepthText = text;
+        ApplyDepthText(text);
+    });
+}
+
+void CKelvaneDoc::OnDepthComboKillFocus() {
+    Guarded([this] {
+        ISelectionBar* bar = SelectionBar();
+        if (m_interactionLock || !bar)
+            return;
+        const QString text = bar->EditText(SelectionBarId::kDepth);
+        if (text.trimmed().isEmpty())
+            return; // nothing typed: nothing to remember or apply
+        QStringList& recent = bar->RecentDepths();
+        if (!recent.contains(text)) {
+            while (recent.size() >= 5)
+                recent.removeAt(4);
+            recent.prepend(text);
+        }
+        double depth = 0.0;
+        if (!ParseDepthText(text, depth)) {
+            bar->SelectEditText(SelectionBarId::kDepth);
+            return;
+        }
+        bool listed = false;
+        for (int i = 0; i < bar->Count(SelectionBarId::kDepth) && !listed; ++i)
+            listed = bar->ItemText(SelectionBarId::kDepth, i).startsWith(text);
+        if (!listed) {
+            while (bar->Count(SelectionBarId::kDepth) >= 10)
+                bar->RemoveItem(SelectionBarId::kDepth, 9);
+            bar->InsertItem(SelectionBarId::kDepth, 0, text);
+        }
+        ApplyDepthText(text);
+    });
+}
+
+void CKelvaneDoc::OnAccuracyComboSelChange() {
+    Guarded([this] {
+        ISelectionBar* bar = SelectionBar();
+        if (!bar)
+            return;
+        const int sel = bar->CurrentIndex(SelectionBarId::kAccuracy);
+        const QString text =
+            sel >= 0 ? bar->ItemText(SelectionBarId::kAccuracy, sel) : bar->EditText(SelectionBarId::kAccuracy);
+        if (text.isEmpty())
+            return;
+        double step = 0.0;
+        if (!ParseAccuracyText(text, step)) {
+            bar->SelectEditText(SelectionBarId::kAccuracy);
+            return;
+        }
+        m_accuracyStep = step;
+        const QString stored = QString::number(step, 'g', 15);
+        UpdateConfig(QStringLiteral("LOG_INC"), stored);
+        m_pConfigSet->m_LOG_INC.SetText(stored);
+        updateAllViews(nullptr);
+    });
+}
+
+void CKelvaneDoc::SetAccuracy(double value, const QString& text) {
+    ISelectionBar* bar = SelectionBar();
+    if (!bar)
+        return;
+    bar->SetCurrentIndex(SelectionBarId::kAccuracy, -1);
+    QString prefix = text;
+    if (prefix.isEmpty()) {
+        prefix = QString::number(value, 'f', 2);
+        while (prefix.endsWith(u'0'))
+            prefix.chop(1);
+        if (prefix.endsWith(u'.'))
+            prefix.chop(1);
+    }
+    for (int i = 0; i < bar->Count(SelectionBarId::kAccuracy); ++i)
+        if (bar->ItemText(SelectionBarId::kAccuracy, i).startsWith(prefix)) {
+            bar->SetCurrentIndex(SelectionBarId::kAccuracy, i);
+            break;
+        }
+    OnAccuracyComboSelChange();
+}
+
+void CKelvaneDoc::ToggleHeader() {
+    const QString shown = HeaderShown() ? QStringLiteral("N") : QStringLiteral("Y");
+    m_pConfigSet->m_HEADER_DISPLAY = shown;
+    UpdateWindowBottom();
+    UpdateConfig(QStringLiteral("HEADER_DISPLAY"), kv::sqlQuote(shown));
+    updateAllViews(nullptr);
+}
+
+void CKelvaneDoc::GoToDepth() {
+    if (m_interactionLock)
+        return;
+    double depth = 0.0;
+    if (!m_host.AskGoToDepth(depth))
+        return;
+    if (m_pModelessDialog && m_pModelessOwnerView)
+        m_host.EndAnnotationEdit(m_pModelessOwnerView);
+    const QString text = QString::number(depth, 'f', 0);
+    if (ISelectionBar* bar = SelectionBar()) {
+        bar->SetCurrentIndex(SelectionBarId::kDepth, -1);
+        bar->SetEditText(SelectionBarId::kDepth, text);
+    }
+    m_lastDepthText = text;
+    ApplyDepthText(text);
+}
+
+// ---- Commands -----------------------------------------------------------------
+
+namespace {
+
+struct ScaleCommand {
+    int id;
+    int scale;
+    bool inch;
+};
+constexpr ScaleCommand kScaleCommands[] = {
+    {10335, 5, false},    {10334, 10, false},   {10333, 15, false},   {10332, 20, false},
+    {10251, 48, false},   {10252, 96, false},   {10253, 120, false},  {10254, 160, false},
+    {10420, 200, false},  {10255, 240, false},  {10256, 360, false},  {10257, 480, false},
+    {10421, 500, false},  {10258, 600, false},  {10259, 1200, false}, {10280, 4800, true},
+    {10279, 2400, true},  {10269, 1200, true},  {10270, 600, true},   {10271, 240, true},
+    {10272, 120, true},   {10274, 80, true},    {10275, 60, true},    {10273, 48, true},
+    {10276, 40, true},    {10277, 30, true},    {10278, 24, true},
+};
+
+struct AccuracyCommand {
+    int id;
+    double value;
+    double inches; // > 0: an inch item
+    double checked;
+};
+constexpr AccuracyCommand kAccuracyCommands[] = {
+    {10261, 5, 0, 5},           {10267, 2, 0, 2},          {10262, 1, 0, 1},
+    {10263, 0.5, 0, 0.5},       {10264, 0.25, 0, 0.25},    {10265, 0.2, 0, 0.2},
+    {10266, 0.1, 0, 0.1},       {10441, 0.05, 0, 0.05},    {10440, 0.02, 0, 0.02},
+    {10336, 0.01, 0, 0.01},     {10435, 6, 6, 0.5},        {10436, 3, 3, 0.25},
+    {10437, 2, 2, 1.0 / 6.0},   {10439, 1, 1, 1.0 / 12.0}, {10438, 0.5, 0.5, 1.0 / 24.0},
+};
+
+struct ModeCommand {
+    int id;
+    int mode;
+    bool enabled;
+};
+constexpr ModeCommand kModeCommands[] = {
+    {10293, DepthMode::kMd, true}, {10294, DepthMode::kTvd, true}, {10295, DepthMode::kSsl, true},
+    {10442, DepthMode::kVs, false}, {10443, DepthMode::kOh, false},
+};
+
+} // namespace
+
+void CKelvaneDoc::MapCommands() {
+    mapCommand(10203, [this] {
+        RefreshData(ReloadMask::kAll);
+        RecalcLogLayout();
+    });
+    mapCommand(59670, [this] { RedrawAllViews(); });
+    mapCommand(10359, [this] { OnUndo(); });
+    mapCommand(10360, [this] { OnRedo(); });
+    mapUpdate(10359, [this](kv::CmdUI& ui) {
+        QString description;
+        const bool can = m_pUndoRedo->CanUndo(&description);
+        ui.setText(can ? QStringLiteral("Undo ") + description : QStringLiteral("Undo"));
+        ui.enable(can);
+    });
+    mapUpdate(10360, [this](kv::CmdUI& ui) {
+        QString description;
+        const bool can = m_pUndoRedo->CanRedo(&description);
+        ui.setText(can ? QStringLiteral("Redo ") + description : QStringLiteral("Redo"));
+        ui.enable(can);
+    });
+    for (const ModeCommand& c : kModeCommands) {
+        mapCommand(c.id, [this, c] {
+            if (SetDepthMode(c.mode))
+                RefreshData(ReloadMask::kAll);
+        });
+        mapUpdate(c.id, [this, c](kv::CmdUI& ui) {
+            ui.enable(c.enabled);
+            ui.setCheck(m_depthMode == c.mode ? 1 : 0);
+        });
+    }
+    for (const ScaleCommand& c : kScaleCommands) {
+        mapCommand(c.id, [this, c] { SetLogScale(c.scale); });
+        mapUpdate(c.id, [this, c](kv::CmdUI& ui) {
+            const bool imperial = m_units == u"I";
+            ui.enable(c.inch ? imperial : (m_units == u"M" || UsesRatioScales()));
+            bool checked = m_logScale == c.scale;
+            if (c.id == 10277 || c.id == 10278)
+                checked = checked && imperial;
+            ui.setCheck(checked ? 1 : 0);
+        });
+    }
+    for (const AccuracyCommand& c : kAccuracyCommands) {
+        mapCommand(c.id, [this, c] { SetAccuracy(c.value, c.inches > 0 && c.inches < 3 ? InchText(c.inches) : QString()); });
+        mapUpdate(c.id, [this, c](kv::CmdUI& ui) {
+            ui.enable(true);
+            ui.setCheck(DoubleEqual(m_accuracyStep, c.checked) ? 1 : 0);
+        });
+    }
+    mapCommand(6055, [this] { ToggleHeader(); });
+    mapUpdate(6055, [this](kv::CmdUI& ui) { ui.setCheck(HeaderShown() ? 1 : 0); });
+    mapCommand(10250, [this] { GoToDepth(); });
+}
+
+// ---- The record-form view -------------------------------------------------------
+
+CKelvaneView::CKelvaneView(QWidget* parent) : kv::View(parent) {}
+
+void CKelvaneView::onDraw(kv::DC& /*dc*/) {}

@@ -1,0 +1,277 @@
+#pragma once
+// The document of one open log: the project, primary well, configuration and
+// print-section rows, the per-log display state (orientation, units, scale,
+// depth window, depth mode, snapping step), one well cache per well, the undo
+// and redo lists and at most one modeless data-entry window. It converts
+// depths to pixels and between depth modes for every layer, reloads and
+// redraws after changes, and applies the selection bar's scale, accuracy and
+// depth.
+//
+// Opening (the log frame calls these in this order):
+//   1. construct (the application's connection, user and settings through the
+//      host, see CKelvaneDocHost);
+//   2. OpenLogRows(project row, access flag) -- copies the project row, loads
+//      the first configuration row and runs ReadLog; false refuses the log;
+//   3. the frame builds its panes; the panes call CalibrateScreen and
+//      ComputeHeaderHeight with their device before painting; the frame calls
+//      UpdateWindowBottom after sizing;
+//   4. ActivateLog whenever the log's frame becomes the active child.
+// Closing: the destructor stores the window top in LOG_DEPTH.
+#include "app/undo_redo.h"
+#include "common/number_text.h"
+#include "data/doc_services.h"
+#include "platform/docview.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class CDynaDatabase;
+class CLayerView;
+class CLogConfigSet;
+class CProjectSet;
+class CWellCache;
+class CWellSectionSet;
+class CWellSet;
+class ISelectionBar;
+class QObject;
+
+namespace kv {
+class DC;
+class MainFrame;
+} // namespace kv
+
+class CKelvaneDoc;
+
+// What the document needs of the application and its main frame. The shell
+// installs one (SetKelvaneDocHost); without one the defaults below hold
+// (no connection, ratio scales, look-ahead 100 / 1000, nothing to show).
+class CKelvaneDocHost {
+public:
+    virtual ~CKelvaneDocHost() = default;
+    virtual CDynaDatabase* Database() { return nullptr; }
+    virtual QString UserId() { return {}; }
+    virtual QString DataSourceText() { return {}; }
+    virtual kv::MainFrame* MainFrame() { return nullptr; }
+    // "Use Metric Style Scales": imperial logs show ratio scales.
+    virtual bool UsesRatioScales() { return true; }
+    // Look-ahead of the system options ("Data Lookahead" / "Imp Data Lookahead").
+    virtual double Lookahead(bool metric) { return metric ? 100.0 : 1000.0; }
+    // The application's copy of the header height.
+    virtual void SetHeaderHeight(int pixels) { (void)pixels; }
+    // The selection bar of the main frame, or null.
+    virtual ISelectionBar* SelectionBar() { return nullptr; }
+    // The main frame recalculates its layout (after a tool window went).
+    virtual void RecalcFrameLayout() {}
+    // Rebuilds the active log frame's splitter from the configuration and
+    // repaints it; false when there is no active log child.
+    virtual bool RebuildActiveLogLayout(CKelvaneDoc& doc) { (void)doc; return false; }
+    // The master survey group dialog for a well, modal.
+    virtual void RunMasterSurveyGroupDialog(CKelvaneDoc& doc, const QString& uwi) { (void)doc; (void)uwi; }
+    // The "Go to Depth" dialog; false on Cancel.
+    virtual bool AskGoToDepth(double& depth) { (void)depth; return false; }
+    // The active document of the main frame's active child, or null.
+    virtual CKelvaneDoc* ActiveDocument() { return nullptr; }
+    // The well symbol catalogue of the log (after ActivateLog).
+    virtual void LoadSymbolCatalog(CKelvaneDoc& doc) { (void)doc; }
+    // Ends in-place editing of an annotation layer view that owns the modeless dialog.
+    virtual void EndAnnotationEdit(CLayerView* view) { (void)view; }
+    // Wait cursor on (true) or off around a refresh.
+    virtual void WaitCursor(bool on) { (void)on; }
+};
+
+// Installs the host (not owned) and returns the previous one; null restores the defaults.
+CKelvaneDocHost* SetKelvaneDocHost(CKelvaneDocHost* host);
+CKelvaneDocHost& KelvaneDocHost();
+
+// The log document of the active log window, or null.
+CKelvaneDoc* GetActiveLogDoc();
+
+// Depth modes.
+namespace DepthMode {
+constexpr int kMd = 2;
+constexpr int kTvd = 3;
+constexpr int kSsl = 4;
+constexpr int kVs = 5;
+constexpr int kOh = 6;
+constexpr int kRsd = 7;
+} // namespace DepthMode
+
+class CKelvaneDoc : public kv::Document, public IKelvaneDoc, public IUndoStack, public CUndoOwner {
+public:
+    // The host's connection, user and data source; the profile's settings.
+    CKelvaneDoc();
+    // A document on a given host (tests, or a document without the application).
+    explicit CKelvaneDoc(CKelvaneDocHost& host);
+    ~CKelvaneDoc() override;
+
+    // ---- Data model (in the order of the design) -------------------------
+    bool m_tvdCutOff = false;
+    CNumberText m_ohReferenceDepth;
+    // The sheet is the modeless dialog while it is open; the pages are owned.
+    // Guarded: a page the sheet took down with it reads as null.
+    QPointer<QWidget> m_pBitRecordsSheet;
+    QPointer<QWidget> m_pBitRecordsPage;
+    QPointer<QWidget> m_pDrillPipePage;
+    QPointer<QWidget> m_pPumpsPage;
+    QPointer<QWidget> m_pBitGradePage;
+    CNumberText m_snappedDepth; // 10 decimals
+    bool m_hideSidewallCores = false;
+    int m_wellPathInd = 1;
+    CLayerView* m_pCurrentLayerView = nullptr;
+    CDynaDatabase* m_pDatabase = nullptr;
+    QString m_userId;
+    QString m_dataSourceTail;
+    QString m_dataSourceText;
+    CProjectSet* m_pProjectSet = nullptr;         // owned
+    CWellSet* m_pWellSet = nullptr;               // owned
+    CLogConfigSet* m_pConfigSet = nullptr;        // owned
+    CWellSectionSet* m_pWellSectionSet = nullptr; // owned
+    int m_logScale = 0;
+    double m_pixelsPerUnit = 0.0;
+    double m_topDepth = 0.0;
+    double m_bottomDepth = 0.0;
+    double m_printTopDepth = 0.0;
+    double m_printBaseDepth = 0.0;
+    double m_accuracyStep = 0.0;
+    kv::MainFrame* m_pMainFrame = nullptr;
+    CNumberText m_cursorDepth; // 2 decimals (3 at 1:1 with a step of 0.001)
+    QString m_lastScaleText;
+    QString m_lastDepthText;
+    int m_headerHeight = 0;
+    QObject* m_pToolWindow = nullptr;    // owned
+    QPointer<QWidget> m_pModelessDialog; // owned
+    int m_modelessKind = 0;              // 13 description transfer, 38 formation, 40 bit records
+    CLayerView* m_pModelessOwnerView = nullptr;
+    std::vector<CWellCache*> m_wellCaches; // owned
+    bool m_largeScale = false;
+    bool m_isVertical = true;
+    bool m_hasAccess = false;
+    QString m_units = QStringLiteral("M");
+    bool m_showBeddingLines = true;
+    bool m_showAccessories = true;
+    double m_trackWidthSum = 0.0;
+    int m_depthMode = DepthMode::kMd;
+    bool m_interactionLock = false;
+    CUndoRedo* m_pUndoRedo = nullptr; // owned, limit 1000
+    bool m_showCrossHairs = false;
+
+    // Working members of the panes, trackers and the annotation frame.
+    CNumberText m_pressDepth; // 2 decimals
+    CNumberText m_dragDepth;  // 2 decimals
+    QString m_readOutText;
+    QString m_readOutText2;
+    bool m_annotationMode = false;
+
+    static constexpr int kUndoLimit = 1000;
+
+    // ---- Opening and closing --------------------------------------------
+    // Step 2 of opening: copies the project row, gives the recordsets the
+    // connection, sets the access flag, loads the log's first configuration
+    // row (SEQ_NO order) and, when there is one, ReadLog. A database error is
+    // reported and gives false (the log is refused).
+    bool OpenLogRows(CProjectSet& project, bool hasAccess);
+    // Reads the log once the project and configuration rows are filled.
+    // Throws kv::DbError.
+    void ReadLog();
+    void SumTrackWidths();
+    QString GetLogId() const;
+    QString GetUwi() const override;
+    QString GetPrimaryUwi() const { return GetUwi(); }
+    CDynaDatabase* GetDatabase() const { return m_pDatabase; }
+    bool IsFaciesLog() const;
+    CWellCache* FindWellCache(const QString& uwi) const;
+    CWellCache* GetWellCache(const QString& uwi = {});
+    CWellCache* GetSurveyedWellCache(const QString& uwi);
+    void CloseModelessDialog();
+    void ReleaseEditObjects();
+    // Registers the modeless data-entry dialog (owned from now on) and the layer view that opened it.
+    void SetModelessDialog(QWidget* dialog, int kind, CLayerView* owner);
+
+    // ---- Depth window and pixels ----------------------------------------
+    void CalibrateScreen(const kv::DC* dc);
+    void ComputeHeaderHeight(const kv::DC* dc);
+    void UpdateWindowBottom();
+    int GetDepthDirection() const { return (m_isVertical && m_depthMode == DepthMode::kSsl) ? -1 : 1; }
+    // The pixel of a depth, clamped to the pixel range; `message` receives the
+    // reason when it was clamped.
+    int DepthToPixel(double depth, QString* message = nullptr) const;
+    double DepthToPixelExact(double depth) const;
+    double PixelToDepth(int pixel, double step);
+    double PixelToDepthExact(double pixel) const;
+    void UpdateCursorDepth(int pixel);
+    double GetGridIntervals(double base, double& minorStep) const;
+    double GetMajorGridInterval() const;
+    bool SaveLogDepth(double depth);
+    bool HeaderShown() const;
+
+    // ---- Depth modes ------------------------------------------------------
+    int GetDepthMode() const { return m_depthMode; }
+    double MdToViewDepth(const QString& uwi, double md, int flag);
+    double ViewDepthToMd(const QString& uwi, double depth, int flag);
+    double MdToTvd(const QString& uwi, double md, int flag);
+    double MdToSsl(const QString& uwi, double md, int flag);
+    double MdToRsd(const QString& uwi, double md, int flag);
+    double MdToVs(const QString& uwi, double md, int flag);
+    double MdToOh(const QString& uwi, double md, int flag);
+    double TvdToMd(const QString& uwi, double tvd, int flag);
+    double SslToMd(const QString& uwi, double ssl, int flag);
+    double RsdToMd(const QString& uwi, double rsd, int flag);
+    double VsToMd(const QString& uwi, double vs, int flag);
+    double OhToMd(const QString& uwi, double oh, int flag);
+    bool IsDepthConvertible(const QString& uwi, double md);
+    bool SetDepthMode(int mode);
+
+    // ---- Refresh, redraw, layout, undo ----------------------------------
+    void RefreshData(int mask) override;
+    void RedrawAllViews();
+    bool RecalcLogLayout();
+    void OnUndo();
+    void OnRedo();
+
+    // ---- Scale, accuracy, depth (selection bar and View menu) ------------
+    void ActivateLog();
+    bool UsesRatioScales() const;
+    void OnScaleComboSetFocus();
+    void OnScaleComboSelChange();
+    void OnScaleComboKillFocus();
+    void SetLogScale(int scale);
+    void OnDepthComboSetFocus();
+    void ApplyDepthCombo();
+    void OnDepthComboKillFocus();
+    void OnAccuracyComboSelChange();
+    void SetAccuracy(double value, const QString& text = {});
+    void ToggleHeader();
+    void GoToDepth();
+
+    // ---- IKelvaneDoc, IUndoStack, CUndoOwner -----------------------------
+    IUndoStack* GetUndoStack() override { return this; }
+    bool AddAction(int kind, const QString& label, CBuffer* buffer, CBufferDataObject* oldCopy,
+                   CBufferDataObject* newCopy, bool newGroup) override;
+    double UndoWindowTop() const override { return m_topDepth; }
+    void RestoreUndoWindow(double windowTop) override;
+
+    CKelvaneDocHost& Host() const { return m_host; }
+    ISelectionBar* SelectionBar() const;
+
+private:
+    void Construct();
+    void MapCommands();
+    // Applies a scale text of the scale box (ratio or inch text); false when refused.
+    bool ApplyScaleText(const QString& text);
+    bool ApplyDepthText(const QString& text);
+    void UpdateConfig(const QString& column, const QString& value);
+    void SelectDepthModeName();
+
+    CKelvaneDocHost& m_host;
+};
+
+// The view of the record-form template: draws nothing.
+class CKelvaneView : public kv::View {
+public:
+    explicit CKelvaneView(QWidget* parent = nullptr);
+    void onDraw(kv::DC& dc) override;
+};

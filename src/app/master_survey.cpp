@@ -1,0 +1,222 @@
+#include "app/master_survey.h"
+
+#include "common/min_curvature.h"
+#include "common/number_text.h"
+#include "data/welldata_buffers.h"
+
+#include <cmath>
+
+namespace {
+
+CDirSurveyPointData* At(CDirSurveyPointBuffer& points, int i) {
+    return static_cast<CDirSurveyPointData*>(points.GetAt(i));
+}
+
+double Inclination(const CDirSurveyPointData* s) { return s->m_strDeviationAngle.GetValue(0.0); }
+double Tvd(const CDirSurveyPointData* s) { return s->m_strTvDepth.GetValue(0.0); }
+
+CDirSurveyPointData* NewStation(double md, double tvd, double inclination, double azimuth, double vs) {
+    auto* s = new CDirSurveyPointData();
+    s->m_dMeasuredDepth = md;
+    s->m_strTvDepth.SetDecimals(2);
+    s->m_strTvDepth.SetText(QString::number(tvd, 'g', 17));
+    s->m_strDeviationAngle.SetText(QString::number(inclination, 'g', 17));
+    s->m_strDeviationAzimuth.SetText(QString::number(azimuth, 'g', 17));
+    s->m_strVerticalSection.SetText(QString::number(vs, 'g', 17));
+    s->m_bMisrun = false;
+    return s;
+}
+
+void ComputeSlopes(CDirSurveyPointBuffer& points) {
+    const int n = points.GetCount();
+    for (int i = 0; i + 1 < n; ++i) {
+        CDirSurveyPointData* p = At(points, i);
+        const CDirSurveyPointData* c = At(points, i + 1);
+        const double dMd = c->m_dMeasuredDepth - p->m_dMeasuredDepth;
+        const double dTvd = Tvd(c) - Tvd(p);
+        const double dVs = c->m_strVerticalSection.GetValue(0.0) - p->m_strVerticalSection.GetValue(0.0);
+        p->m_dTvdPerMd = dMd == 0.0 ? 0.0 : dTvd / dMd;
+        p->m_dMdPerTvd = dTvd == 0.0 ? 0.0 : dMd / dTvd;
+        p->m_dVsPerMd = dMd == 0.0 ? 0.0 : dVs / dMd;
+        p->m_nStationIndex = i;
+    }
+    if (n >= 1) {
+        CDirSurveyPointData* last = At(points, n - 1);
+        last->m_nStationIndex = n - 1;
+        if (n >= 2) {
+            const CDirSurveyPointData* before = At(points, n - 2);
+            last->m_dTvdPerMd = before->m_dTvdPerMd;
+            last->m_dMdPerTvd = before->m_dMdPerTvd;
+            last->m_dVsPerMd = before->m_dVsPerMd;
+        } else {
+            last->m_dTvdPerMd = last->m_dMdPerTvd = last->m_dVsPerMd = 0.0;
+        }
+    }
+}
+
+// The nearest station before i that is not beyond the horizontal point, or -1.
+int EarlierNotBeyond(CDirSurveyPointBuffer& points, int i) {
+    for (int k = i - 1; k >= 0; --k)
+        if (!At(points, k)->m_bPastVertical)
+            return k;
+    return -1;
+}
+
+} // namespace
+
+void PrepareMasterSurvey(CDirSurveyPointBuffer& points, const SurveyStartPoint& start, SurveyGroupEntry& group) {
+    // Misruns and stations at or above the start go.
+    for (int i = points.GetCount() - 1; i >= 0; --i) {
+        const CDirSurveyPointData* s = At(points, i);
+        if (s->m_bMisrun || DoubleLessEqual(s->m_dMeasuredDepth, start.md))
+            points.RemoveAt(i);
+    }
+    int at = points.FindByDepth(start.md, QStringLiteral(">="), 1);
+    if (at < 0)
+        at = 0;
+    points.InsertAt(at, NewStation(start.md, start.tvd, 0.0, start.azimuth, start.verticalSection));
+    const CDirSurveyPointData* first = At(points, 0);
+    double top = std::min(first->m_dMeasuredDepth, Tvd(first));
+    if (top > 0.0)
+        top = 0.0;
+    points.InsertAt(0, NewStation(top, top, 0.0, start.azimuth, start.verticalSection));
+
+    // The horizontal point.
+    group.horizontal = false;
+    group.horizontalMd = 0.0;
+    group.horizontalTvd = 0.0;
+    double prevMd = 0.0, prevTvd = 0.0, prevInc = 0.0;
+    const int n = points.GetCount();
+    int stop = -1;
+    for (int i = 0; i < n; ++i) {
+        CDirSurveyPointData* s = At(points, i);
+        const double inc = Inclination(s);
+        if (DoubleGreater(inc, 90.0) || (DoubleEqual(inc, 90.0) && DoubleEqual(prevInc, 90.0))) {
+            stop = i;
+            break;
+        }
+        s->m_bPastVertical = false;
+        prevMd = s->m_dMeasuredDepth;
+        prevTvd = Tvd(s);
+        prevInc = inc;
+    }
+    if (stop >= 0) {
+        CDirSurveyPointData* s = At(points, stop);
+        s->m_bPastVertical = true;
+        if (DoubleEqual(prevInc, 90.0)) {
+            group.horizontal = true;
+            group.horizontalMd = prevMd;
+            group.horizontalTvd = prevTvd;
+        } else {
+            const double inc = Inclination(s);
+            const double md90 = prevMd + (90.0 - prevInc) / (inc - prevInc) * (s->m_dMeasuredDepth - prevMd);
+            double dls = 0, east = 0, north = 0, vsec = 0, tvd90 = prevTvd;
+            ComputeMinimumCurvatureStep(&dls, &east, &north, &vsec, &tvd90, 0.0, 30.0, md90, 90.0, 270.0, 0.0, 0.0,
+                                        0.0, prevTvd, prevMd, prevInc, 270.0);
+            // The section distance at the new station, interpolated over the
+            // stations as they stand (slopes computed for it first).
+            ComputeSlopes(points);
+            const double vs90 = SurveyMdToSectionDistance(points, md90, 0);
+            CDirSurveyPointData* added = NewStation(md90, tvd90, 90.0, 270.0, vs90);
+            added->m_bPastVertical = false;
+            points.InsertAt(stop, added);
+            group.horizontal = true;
+            group.horizontalMd = md90;
+            group.horizontalTvd = tvd90;
+        }
+        for (int i = stop + 1; i < points.GetCount(); ++i)
+            At(points, i)->m_bPastVertical = true;
+    }
+    ComputeSlopes(points);
+}
+
+double SurveyMdToTvd(CDirSurveyPointBuffer& points, double md, int flag) {
+    const int i = points.FindByDepth(md, QStringLiteral("<="), 1);
+    if (i < 0)
+        return md;
+    const CDirSurveyPointData* s = At(points, i);
+    if (s->m_strTvDepth.IsNull())
+        return md;
+    if (flag && s->m_bPastVertical) {
+        const int k = EarlierNotBeyond(points, i);
+        return k < 0 ? -1.0 : Tvd(At(points, k));
+    }
+    return Tvd(s) + (md - s->m_dMeasuredDepth) * s->m_dTvdPerMd;
+}
+
+double SurveyTvdToMd(CDirSurveyPointBuffer& points, double tvd, int flag) {
+    const int i = points.FindByDepthLinear(tvd, QStringLiteral("<="), 2);
+    if (i < 0)
+        return tvd;
+    CDirSurveyPointData* s = At(points, i);
+    if (flag && s->m_bPastVertical) {
+        const int k = EarlierNotBeyond(points, i);
+        return k < 0 ? -1.0 : At(points, k)->m_dMeasuredDepth;
+    }
+    if (s->m_dMdPerTvd <= 0.0)
+        s->m_dMdPerTvd = 1.0;
+    double offset = (tvd - Tvd(s)) * s->m_dMdPerTvd;
+    if (offset < 0.0)
+        offset = 0.0;
+    return s->m_dMeasuredDepth + offset;
+}
+
+double SurveyMdToSectionDistance(CDirSurveyPointBuffer& points, double md, int depthMode) {
+    const int i = points.FindByDepth(md, QStringLiteral("<="), 1);
+    if (i < 0)
+        return ((depthMode == 5 || depthMode == 6) && md < 0.0) ? md : 0.0;
+    const CDirSurveyPointData* s = At(points, i);
+    if (s->m_strTvDepth.IsNull())
+        return 0.0;
+    return s->m_strVerticalSection.GetValue(0.0) + (md - s->m_dMeasuredDepth) * s->m_dVsPerMd;
+}
+
+double SurveySectionDistanceToMd(CDirSurveyPointBuffer& points, double target) {
+    const int n = points.GetCount();
+    if (n <= 0)
+        return -1.0;
+    auto vsOf = [&](int i) { return At(points, i)->m_strVerticalSection.GetValue(0.0); };
+    auto mdOf = [&](int i) { return At(points, i)->m_dMeasuredDepth; };
+    const double firstVs = vsOf(0);
+    const double lastVs = vsOf(n - 1);
+    if (target < firstVs)
+        target = firstVs;
+    if (target > lastVs)
+        target = lastVs;
+    for (int i = 1; i < n; ++i) {
+        const double dMd = mdOf(i) - mdOf(i - 1);
+        const double dVs = vsOf(i) - vsOf(i - 1);
+        if (vsOf(i) < target || dMd == 0.0 || dVs == 0.0)
+            continue;
+        const double slope = dVs / dMd;
+        if (target < vsOf(i - 1) || !(slope > 0.0))
+            continue;
+        // Whole depth units only (a small tolerance keeps exact multiples whole).
+        const double k = std::floor((target - vsOf(i - 1)) / slope + 1e-9);
+        return mdOf(i - 1) + k;
+    }
+    return -1.0;
+}
+
+bool ValidateSurveyStations(CDirSurveyPointBuffer& points, const QString& uwi, QString& message) {
+    const int n = points.GetCount();
+    const CDirSurveyPointData* previous = nullptr;
+    for (int i = 0; i < n && message.isEmpty(); ++i) {
+        const CDirSurveyPointData* s = At(points, i);
+        if (s->m_bMisrun)
+            continue;
+        const QByteArray well = uwi.toUtf8();
+        if (s->m_strTvDepth.IsNull())
+            message = QString::asprintf("Missing TVD at MD %.2f for %s.", s->m_dMeasuredDepth, well.constData());
+        else if (!s->m_bPastVertical) {
+            if (DoubleGreater(Tvd(s), s->m_dMeasuredDepth))
+                message = QString::asprintf("TVD > MD at MD %.2f for %s.", s->m_dMeasuredDepth, well.constData());
+            else if (previous && DoubleGreater(Tvd(previous), Tvd(s)))
+                message = QString::asprintf("Previous TVD > TVD at MD %.2f for %s.", s->m_dMeasuredDepth,
+                                            well.constData());
+        }
+        previous = s;
+    }
+    message = message.left(100);
+    return message.isEmpty();
+}

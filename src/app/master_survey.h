@@ -1,0 +1,53 @@
+#pragma once
+// The master directional survey of a well, prepared for depth conversions:
+// misruns and stations above the start point dropped, a start and a top
+// station added, the point where the well turns horizontal found (a 90-degree
+// station inserted when the survey passes it between stations) and the slopes
+// to the next station stored on every station, so that each conversion is one
+// search and one straight-line step.
+#include <QString>
+
+class CDirSurveyPointBuffer;
+
+// A directional survey group of a well cache (the master group adds the
+// horizontal point). The point buffer is owned by whoever holds the entry.
+struct SurveyGroupEntry {
+    QString uwi;
+    QString surveyId;
+    CDirSurveyPointBuffer* points = nullptr;
+    bool userCalc = false; // USER_CALC is "Y"
+    QString userCalcMethod;
+    QString userCalcFrom;
+    // Master group only.
+    bool horizontal = false; // the survey reaches 90 degrees
+    double horizontalMd = 0.0;
+    double horizontalTvd = 0.0;
+
+    bool IsLoaded() const { return !surveyId.isEmpty(); }
+};
+
+// The point a survey is computed from (kick-off or tie-in).
+struct SurveyStartPoint {
+    double md = 0.0;
+    double tvd = 0.0;
+    double azimuth = 0.0;
+    double verticalSection = 0.0;
+};
+
+// Steps that turn the loaded stations of `points` into the master group's
+// stations (misruns and stations at or above the start dropped, start and top
+// stations, horizontal point, beyond flags, slopes). Fills the horizontal
+// fields of `group`.
+void PrepareMasterSurvey(CDirSurveyPointBuffer& points, const SurveyStartPoint& start, SurveyGroupEntry& group);
+
+// Conversions over prepared stations. `depthMode` is the document's (the
+// section distance of an MD above the first station depends on it).
+double SurveyMdToTvd(CDirSurveyPointBuffer& points, double md, int flag);
+double SurveyTvdToMd(CDirSurveyPointBuffer& points, double tvd, int flag);
+double SurveyMdToSectionDistance(CDirSurveyPointBuffer& points, double md, int depthMode);
+// The MD of a section distance, clamped to the stations' range and moving in
+// whole depth units; -1 when no segment holds it.
+double SurveySectionDistanceToMd(CDirSurveyPointBuffer& points, double target);
+// Checks the stations; fills `message` with the first fault ("Missing TVD at
+// MD %.2lf for %s." ...) and returns false.
+bool ValidateSurveyStations(CDirSurveyPointBuffer& points, const QString& uwi, QString& message);

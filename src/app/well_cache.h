@@ -1,0 +1,313 @@
+#pragma once
+// The per-well owner of the data buffers a log draws. A layer asks the cache
+// of its well for the buffer of its kind; the cache makes it on first use,
+// binds it to the connection, the well and the owner document (so its edits
+// are recorded on that document's undo stack), and loads the document's depth
+// window converted to MD and widened by the margin, or every row of the well
+// for the header-like kinds. After data was written the document asks each
+// cache to reload the kinds of a reload mask.
+#include "app/master_survey.h"
+#include "common/number_text.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class CBuffer;
+class CBitRecordBuffer;
+class CCasingBuffer;
+class CCoreBoxBuffer;
+class CCorePermeabilityBuffer;
+class CCorePlugBuffer;
+class CCurveFillBuffer;
+class CDetAccessoryBuffer;
+class CDetLithologyBuffer;
+class CDetLithScaleBuffer;
+class CDipMeterBuffer;
+class CDirSurveyPointBuffer;
+class CDrillingScheduleBuffer;
+class CDynaDatabase;
+class CFavoritesBuffer;
+class CFormationBuffer;
+class CGraphicBuffer;
+class CKelvaneDoc;
+class CKVCurveBuffer;
+class CKVCurveScaleBuffer;
+class CLayerDisplayBuffer;
+class CLinksBuffer;
+class CLithInterbedBuffer;
+class CLithIntervalBuffer;
+class CMDTBuffer;
+class CPctLithologyBuffer;
+class CPercentBuffer;
+class CRangeDataBuffer;
+class CRidoStarkDataBuffer;
+class CRidoStarkTableDataBuffer;
+class CSegmentBuffer;
+class CSideWallCoreBuffer;
+class CSlideBuffer;
+class CVisualRangeBuffer;
+class CWellCoreBuffer;
+class CWellTestBuffer;
+class LithUndoSink;
+
+// Reload-mask bits of the data kinds (a change names the kinds it touched).
+namespace ReloadMask {
+constexpr int kAll = -1;
+constexpr int kLithology = 0x1;
+constexpr int kAnnotations = 0x2;
+constexpr int kFormations = 0x4;
+constexpr int kSurveyPoints = 0x8;
+constexpr int kBitRecords = 0x10;
+constexpr int kWellCores = 0x20;
+constexpr int kWellTests = 0x40;
+constexpr int kCurves = 0x80;
+constexpr int kDrillingSchedule = 0x100;
+constexpr int kDetailedLithology = 0x200;
+constexpr int kSlides = 0x800;
+constexpr int kPctLithology = 0x1000;
+constexpr int kMasterSurvey = 0x2000;
+constexpr int kKbElevation = 0x4000;
+constexpr int kCurveFills = 0x10000;
+constexpr int kGenericGroups = 0x8000000;
+constexpr int kShared = 0x10000000; // part of many rows of the table
+} // namespace ReloadMask
+
+// What one row of the reload table reloads.
+enum class ReloadKind {
+    CorePointTests,
+    CoreIntervalTests,
+    RangeData,
+    KbElevation,
+    DipMeters,
+    VisualRanges,
+    Casing,
+    CorePlugs,
+    CoreBoxes,
+    LithIntervals,
+    Annotations,
+    Formations,
+    Slides,
+    DetailedLithology,
+    SurveyPoints,
+    MdtRuns,
+    MultiArrays,
+    MasterSurvey,
+    DrillingSchedule,
+    BitRecords,
+    WellCores,
+    WellTests,
+    Curves,
+    PctLithology,
+    CurveFills,
+    SedSymbols,
+    TraceSymbols,
+    RockSymbols,
+    OilStains,
+    Graphics,
+    GeoPermeability,
+    DiaSymbols,
+    FracSymbols,
+    GeoPermSymbols,
+    BioSymbols,
+    CorePermeability,
+    SidewallCores,
+    GenericAndFillTypes,
+    Percent,
+    Links,
+    CoreAnalysis,
+};
+
+struct ReloadRow {
+    int mask;
+    ReloadKind kind;
+};
+// The reload table in its order, and the rows a mask selects (a row applies
+// when it shares a bit with the mask).
+const std::vector<ReloadRow>& ReloadTable();
+std::vector<ReloadKind> ReloadKindsFor(int mask);
+
+// Keyed-list entries.
+struct CacheGroupEntry {
+    QString uwi;
+    QString key;
+    CLithIntervalBuffer* buffer = nullptr; // owned
+};
+struct CurveEntry {
+    QString uwi;
+    QString curveId;
+    CKVCurveBuffer* curve = nullptr;      // owned
+    CKVCurveScaleBuffer* scale = nullptr; // owned
+};
+struct DetLithEntry {
+    QString uwi;
+    QString group;
+    CDetLithologyBuffer* lithology = nullptr; // owned
+    CDetLithScaleBuffer* scale = nullptr;     // owned
+    CDetAccessoryBuffer* accessory = nullptr; // owned
+};
+struct MdtRunEntry {
+    QString uwi;
+    CNumberText runNo;
+    QString testDate;
+    QString geologist;
+    QString serviceCompany;
+    QString serviceRep;
+    QString toolType;
+    QString comment;
+    QString display;
+    CMDTBuffer* buffer = nullptr; // owned
+};
+
+class CWellCache {
+public:
+    CWellCache();
+    ~CWellCache();
+    CWellCache(const CWellCache&) = delete;
+    CWellCache& operator=(const CWellCache&) = delete;
+
+    // Identity, given by the creator after construction.
+    CDynaDatabase* m_pDatabase = nullptr;
+    QString m_strUwi;
+    CKelvaneDoc* m_pDoc = nullptr; // its window is loaded; may be null
+    double m_margin = 10.0;
+    QString m_kbUwi;
+    CNumberText m_kbElevation;
+    SurveyGroupEntry m_masterSurvey; // owns its point buffer
+
+    // ---- Single buffers (set up on the first call) ------------------------
+    CBitRecordBuffer* GetBitRecordBuffer();
+    CCasingBuffer* GetCasingBuffer();
+    CCoreBoxBuffer* GetCoreBoxBuffer();
+    CCorePermeabilityBuffer* GetCorePermeabilityBuffer();
+    CCorePlugBuffer* GetCorePlugBuffer();
+    CRidoStarkDataBuffer* GetRidoStarkDataBuffer();
+    CRidoStarkTableDataBuffer* GetRidoStarkTableBuffer();
+    CLithInterbedBuffer* GetLithInterbedBuffer();
+    CSegmentBuffer* GetSegmentBuffer();
+    CDrillingScheduleBuffer* GetDrillingScheduleBuffer();
+    CFormationBuffer* GetFormationBuffer();
+    CGraphicBuffer* GetGraphicBuffer();
+    CWellCoreBuffer* GetWellCoreBuffer();
+    CWellTestBuffer* GetWellTestBuffer();
+    CPctLithologyBuffer* GetPctLithologyBuffer();
+    CSideWallCoreBuffer* GetSidewallCoreBuffer();
+    CSlideBuffer* GetSlideBuffer();
+    // The buffer when it is set up, else null (nothing is loaded).
+    CPctLithologyBuffer* GetLoadedPctLithologyBuffer();
+    CBitRecordBuffer* GetLoadedBitRecordBuffer();
+    CDrillingScheduleBuffer* GetLoadedDrillingScheduleBuffer();
+    CFormationBuffer* GetLoadedFormationBuffer();
+    CWellCoreBuffer* GetLoadedWellCoreBuffer();
+    CWellTestBuffer* GetLoadedWellTestBuffer();
+
+    // ---- Keyed lists (looked up; made, bound, loaded and appended when missing)
+    // An empty ID means the "GEOLOGIST" log; the found ID is written back.
+    CLithIntervalBuffer* GetLithIntervalBuffer(QString& lithLogId);
+    // An empty group means "DETLITH"; the found group is written back.
+    CDetLithologyBuffer* GetDetailedLithologyBuffer(QString& group);
+    CDetLithScaleBuffer* GetDetLithScaleBuffer(const QString& group);
+    CDetAccessoryBuffer* GetDetAccessoryBuffer(const QString& group);
+    CKVCurveBuffer* GetKVCurveBuffer(const QString& curveId);
+    CurveEntry* FindCurve(const QString& curveId);
+    CKVCurveScaleBuffer* GetCurveScaleBuffer(const QString& curveId);
+    CCurveFillBuffer* GetCurveFillBuffer(const QString& fillId, const QString& uwi);
+    CDipMeterBuffer* GetDipMeterBuffer(const QString& group);
+    CFavoritesBuffer* GetFavoritesBuffer(const QString& category);
+    CLinksBuffer* GetLinksBuffer(const QString& logId);
+    CMDTBuffer* GetMdtBuffer(const QString& runNo);
+    CPercentBuffer* GetPercentBuffer(const QString& id);
+    CRangeDataBuffer* GetRangeDataBuffer(const QString& id);
+    CVisualRangeBuffer* GetVisualRangeBuffer(const QString& group);
+    // "ALL" or empty: the first survey group of the well; the ID is written back.
+    CDirSurveyPointBuffer* GetSurveyPointBuffer(QString& surveyId);
+
+    // ---- Other operations ------------------------------------------------
+    // A layer's display buffer: bound, keyed and loaded once.
+    void AttachBuffer(const QString& projectId, const QString& layerId, const QString& refId,
+                      CLayerDisplayBuffer* buffer);
+    void LoadKbElevation(const QString& uwi);
+    // Reloads the kinds of the mask for the current window (-1: all).
+    bool Reload(int mask, double margin);
+    bool ReloadCurve(const QString& uwi, const QString& curveId, bool update);
+    bool ReloadLithIntervals(const QString& uwi, const QString& lithLogId, bool update);
+    bool ReloadSurveyGroup(const QString& uwi, const QString& surveyId, bool update);
+    bool RemoveCurve(const QString& curveId);
+    bool RemoveDetailedLithology(const QString& group);
+    void LoadAllSurveyGroups();
+
+    // The document window (top and base) as measured depths.
+    void WindowInMd(double& top, double& base);
+
+    // ---- Master survey and conversions ----------------------------------
+    bool LoadSurveyGroup(const QString& uwi, const QString& surveyId, bool update);
+    SurveyGroupEntry* GetMasterSurvey(const QString& name = {});
+    // The master group when loaded, else loads `name` (falling back to '1').
+    SurveyGroupEntry* GetSurveyGroup(const QString& name);
+    double MdToTvd(double md, int flag);
+    double TvdToMd(double tvd, int flag);
+    double MdToSsl(double md, int flag);
+    double SslToMd(double ssl, int flag);
+    double SslToTvd(double value);
+    double TvdToSsl(double value);
+    double MdToRsd(double md);
+    // The dip (wantDip) or the start TVD of the "Dips" entry that applies at a TVD.
+    double LookupDip(double tvd, bool wantDip);
+    double MdToSectionDistance(double md);
+    // form 3: an MD, 4: a TVD, 5: a sub-sea depth.
+    bool IsBeyondSurvey(double depth, int form);
+    bool ValidateSurvey(const QString& uwi, QString& message);
+    double WindowDepthToMd(double depth);
+
+    double KbElevation() const { return m_kbElevation.GetValue(0.0); }
+
+private:
+    template <class B>
+    B* SetUpSingle(B* buffer, bool loadAll, bool force);
+    void LoadLithWindow(CLithIntervalBuffer* buffer, bool force);
+    void Bind(CBuffer* buffer);
+    void LoadBuffer(CBuffer* buffer, bool loadAll, bool force);
+    void ReloadBuffer(CBuffer* buffer, double top, double base, double margin, bool loadAll);
+    void ReloadOneKind(ReloadKind kind, double top, double base, double margin);
+    QString PrimaryUwi() const;
+    int CurrentDepthMode() const;
+
+    // Single buffers.
+    std::unique_ptr<CBitRecordBuffer> m_bitRecords;
+    std::unique_ptr<CCasingBuffer> m_casing;
+    std::unique_ptr<CCoreBoxBuffer> m_coreBoxes;
+    std::unique_ptr<CCorePermeabilityBuffer> m_corePermeability;
+    std::unique_ptr<CCorePlugBuffer> m_corePlugs;
+    std::unique_ptr<CRidoStarkDataBuffer> m_ridoStark;
+    std::unique_ptr<CRidoStarkTableDataBuffer> m_ridoStarkTable;
+    std::unique_ptr<CLithInterbedBuffer> m_interbeds;
+    std::unique_ptr<CSegmentBuffer> m_segments;
+    std::unique_ptr<CDrillingScheduleBuffer> m_drillingSchedule;
+    std::unique_ptr<CFormationBuffer> m_formations;
+    std::unique_ptr<CGraphicBuffer> m_graphics;
+    std::unique_ptr<CWellCoreBuffer> m_wellCores;
+    std::unique_ptr<CWellTestBuffer> m_wellTests;
+    std::unique_ptr<CPctLithologyBuffer> m_pctLithology;
+    std::unique_ptr<CSideWallCoreBuffer> m_sidewallCores;
+    std::unique_ptr<CSlideBuffer> m_slides;
+    bool m_pctLithologySetUp = false;
+    bool m_drillingScheduleSetUp = false;
+    bool m_sidewallCoresSetUp = false;
+
+    // Keyed lists (in creation order; nothing is ever removed but by Remove*).
+    std::vector<std::unique_ptr<CacheGroupEntry>> m_lithIntervals;
+    std::vector<std::unique_ptr<DetLithEntry>> m_detLith;
+    std::vector<std::unique_ptr<CurveEntry>> m_curves;
+    std::vector<std::unique_ptr<CCurveFillBuffer>> m_curveFills;
+    std::vector<std::unique_ptr<CDipMeterBuffer>> m_dipMeters;
+    std::vector<std::unique_ptr<CFavoritesBuffer>> m_favorites;
+    std::vector<std::unique_ptr<CLinksBuffer>> m_links;
+    std::vector<std::unique_ptr<MdtRunEntry>> m_mdtRuns;
+    std::vector<std::unique_ptr<CPercentBuffer>> m_percent;
+    std::vector<std::unique_ptr<CRangeDataBuffer>> m_rangeData;
+    std::vector<std::unique_ptr<CVisualRangeBuffer>> m_visualRanges;
+    std::vector<std::unique_ptr<SurveyGroupEntry>> m_surveyGroups; // entries own their buffers
+
+    std::unique_ptr<LithUndoSink> m_lithUndo; // records lithology edits on m_pDoc
+};
