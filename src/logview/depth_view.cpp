@@ -132,7 +132,7 @@ void CDepthView::drawLabels(DC& dc, ColorRef color, bool rotated) {
             if (static_cast<long long>(std::trunc(d * 1000)) % stepK == 0) {
                 const QString text = LabelText(d, metric, units, mode, true);
                 if (rotated)
-                    DrawTextBox(dc, text, x, y, 0x24 | kTextRotateDown, kTransparent, color);
+                    DrawTextBox(dc, text, x, y, 0x24, kTransparent, color);
                 else
                     DrawScaledText(dc, text, x, y, 0x24, kTransparent, color);
             }

@@ -460,7 +460,7 @@ void CLayerView::DrawHeadingLine(DC& dc, int /*flag*/, int* line, const Rect& ce
     const int mid = vertical ? (cell.left + cell.right) / 2 : (cell.top + cell.bottom) / 2;
     if (vertical) {
         if (m_nTextOrientation == 2700)
-            DrawTextBox(dc, s, mid, print ? cell.bottom - H / 2 : H / 2, 0x25 | kTextRotateDown,
+            DrawTextBox(dc, s, mid, print ? cell.bottom - H / 2 : H / 2, 0x25,
                         kTransparent, color);
         else
             DrawScaledText(dc, s, mid, pos, 0x29, kTransparent, color);

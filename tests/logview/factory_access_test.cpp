@@ -31,10 +31,15 @@ TEST(LayerFactory, EveryTypeHasItsClassOrIsSkipped) {
 }
 
 TEST(LayerFactory, ObjectTypeIsTruncatedAndEmptyIsNothing) {
-    EXPECT_EQ(LayerTypeOf(CNumberText(QStringLiteral("4.9"))), 4);
-    EXPECT_EQ(LayerTypeOf(CNumberText(QString())), 0);
-    EXPECT_EQ(LayerTypeOf(CNumberText(QStringLiteral("-1"))), -1);
-    EXPECT_EQ(LayerTypeOf(CNumberText(QStringLiteral("1e20"))), 0);
+    auto type = [](const QString& text) {
+        CNumberText n;
+        n.SetText(text);
+        return LayerTypeOf(n);
+    };
+    EXPECT_EQ(type(QStringLiteral("4.9")), 4);
+    EXPECT_EQ(type(QString()), 0);
+    EXPECT_EQ(type(QStringLiteral("-1")), -1);
+    EXPECT_EQ(type(QStringLiteral("1e20")), 0);
 }
 
 TEST(LayerFactory, BuildsDepthViewsStandInsAndNothing) {

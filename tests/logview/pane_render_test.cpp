@@ -53,6 +53,8 @@ TEST_F(PaneRender, DepthTrackLabelsSitAtTheirDepths) {
     log.addLayer(QStringLiteral("D"), {QStringLiteral("DEPTH"), 4, 1});
     auto pane = log.makePane(QStringLiteral("D"), 100, 600);
     const QImage img = log.render(*pane);
+    if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+        img.save(QStringLiteral("/tmp/depth_track.png"));
     // Labels every 10 m (100 px) from the window top at pixel 96.
     for (int k = 0; k < 5; ++k) {
         const int y = 96 + 100 * k;
