@@ -5,6 +5,7 @@
 #include "logview/layer_factory.h"
 #include "logview/pane_view.h"
 #include "schema/log_sets.h"
+#include "schema/project_sets.h"
 
 #include <QApplication>
 #include <QImage>

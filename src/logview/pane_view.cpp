@@ -1228,6 +1228,9 @@ void CPaneView::keyReleaseEvent(QKeyEvent* e) {
 // ---- the factory the log frame uses ---------------------------------------------------------
 
 kv::View* kv::logview::MakeTrackPane(QWidget* parent, const TrackPaneInfo& info) {
+    // A log's layout is (re)built from its first pane: fonts changed since are read afresh.
+    if (info.index == 0 && info.document)
+        InvalidateLayerFonts(info.document->GetDatabase());
     auto* pane = new CPaneView(parent);
     pane->SetFrame(info.frame);
     pane->SetLogDocument(info.document);

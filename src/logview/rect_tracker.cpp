@@ -210,7 +210,7 @@ void CRectTrackerBase::DrawOverlay(QPainter& painter) const {
         const int mask = GetHandleMask();
         for (int h = 0; h < 8; ++h)
             if (mask & (1 << h))
-                painter.fillRect(handleRect(h).toQRect(), Qt::black);
+                painter.fillRect(handleRect(h).toQRect(), HandleColor());
     }
 }
 
@@ -303,19 +303,4 @@ void CMyTracker::OnRectAccepted(const Rect& old) {
         m_pane->ForwardMouseMoveToFrame(0, m_rect.left, m_rect.top);
     else if (m_rect.bottom != old.bottom)
         m_pane->ForwardMouseMoveToFrame(0, m_rect.left, m_rect.bottom);
-}
-
-void CMyTracker::DrawOverlay(QPainter& painter) const {
-    const Rect r = m_rect.normalized();
-    QPen pen(Qt::black);
-    pen.setStyle((m_nStyle & solidLine) ? Qt::SolidLine : Qt::DotLine);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRect(r.left, r.top, std::max(0, r.width() - 1), std::max(0, r.height() - 1)));
-    if (m_nStyle & (resizeInside | resizeOutside)) {
-        const int mask = GetHandleMask();
-        for (int h = 0; h < 8; ++h)
-            if (mask & (1 << h))
-                painter.fillRect(handleRect(h).toQRect(), QColor(0, 255, 0));
-    }
 }

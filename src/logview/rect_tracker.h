@@ -5,6 +5,7 @@
 // and hands it the mouse first.
 #include "platform/draw_types.h"
 
+#include <QColor>
 #include <QPoint>
 
 #include <functional>
@@ -55,6 +56,7 @@ public:
     // What the pane draws over its picture while tracking.
     virtual bool DrawAllowed() const { return true; }
     virtual void DrawOverlay(QPainter& painter) const;
+    virtual QColor HandleColor() const { return Qt::black; }
     kv::Rect OverlayBounds() const;
 
 protected:
@@ -102,7 +104,7 @@ public:
     CPaneView* m_pOwner = nullptr;
     bool m_bLockX = false, m_bLockY = false;
     int m_nDeadZone = 1;
-    void DrawOverlay(QPainter& painter) const override;
+    QColor HandleColor() const override { return QColor(0, 255, 0); }
 
 protected:
     void AdjustRect(int handle, kv::Rect& rect) override;
