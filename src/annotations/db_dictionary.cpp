@@ -136,7 +136,7 @@ kv::CSymbol* CDBDictionary::FindSymbol(const QString& shortForm, const QString& 
 
 QString CDBDictionary::homeDirectory(const char*) const {
     const QString home =
-        kv::MapHomeDirectory(kv::profile().readString(kGeneral, QStringLiteral("Home Directory")));
+        kv::mapStoredPath(kv::profile().readString(kGeneral, QStringLiteral("Home Directory")));
     if (home.isEmpty())
         TaskModalMessageBox(nullptr, QStringLiteral("Home Directory is invalid!"),
                             QStringLiteral("INI Error"), kv::mb::IconError);
@@ -516,8 +516,8 @@ void CDBDictionary::LoadSymbolDictionary(bool forceDatabase) {
     if (home.isEmpty())
         return;
     const QString path = kv::HomeFile(home, QStringLiteral("symbol.dic"));
-    m_strSymbolFolder = kv::MapHomeDirectory(home + QStringLiteral("/symbol"));
-    m_strSymbolMFolder = kv::MapHomeDirectory(home + QStringLiteral("/symbolm"));
+    m_strSymbolFolder = kv::mapStoredPath(home + QStringLiteral("/symbol"));
+    m_strSymbolMFolder = kv::mapStoredPath(home + QStringLiteral("/symbolm"));
     if (!forceDatabase && quickLoadOn() && readSymbolCache(path))
         return;
 

@@ -36,12 +36,6 @@ private:
     bool failed_ = false;
 };
 
-// The path of a home directory as named by the settings (a Windows path such
-// as "C:\KORVELAN" may stand there) on this machine: backslashes become
-// slashes, a drive letter is dropped, and each existing folder is matched
-// without regard to case. Empty for an empty setting.
-QString MapHomeDirectory(const QString& setting);
-
 // `name` inside the mapped home directory, matched without regard to case;
 // empty when the home directory is empty or the name is not a plain file name.
 QString HomeFile(const QString& home, const QString& name);

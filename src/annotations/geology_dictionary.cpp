@@ -48,7 +48,7 @@ bool CGeologyDictionary::Load(CDynaDatabase* database, bool forceDatabase) {
                        kv::profile().readString(kGeneral, QStringLiteral("Quick Dictionary Load"),
                                                 QStringLiteral("n")) == QLatin1String("y");
     const QString home =
-        kv::MapHomeDirectory(kv::profile().readString(kGeneral, QStringLiteral("Home Directory")));
+        kv::mapStoredPath(kv::profile().readString(kGeneral, QStringLiteral("Home Directory")));
     if (home.isEmpty()) {
         TaskModalMessageBox(nullptr, QStringLiteral("Home Directory is invalid!"),
                             QStringLiteral("INI Error"), kv::mb::IconError);

@@ -21,4 +21,11 @@ QString fileInFolder(const QString& folder, const QString& name);
 // reason in `error` when given.
 bool writeFileWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// A folder or file path as stored in settings or data (a Windows path such as
+// "C:\KORVELAN" may stand there) on this machine: backslashes become
+// slashes, a drive letter is dropped, and each existing folder is matched
+// without regard to case. Empty for an empty setting.
+// Used for the home directory and every stored path the user chose.
+QString mapStoredPath(const QString& setting);
+
 } // namespace kv

@@ -1,0 +1,233 @@
+#include "forms/project_dlg.h"
+
+#include "common/date_format.h"
+#include "common/field_exchange.h"
+#include "forms/query_filter.h"
+#include "forms/record_boxes.h"
+#include "forms/well_dlg.h"
+
+namespace {
+
+using kv::Ctl;
+namespace cs = kv::cs;
+using P = CProjectDlg;
+
+kv::DialogTemplate makeTemplate() {
+    std::vector<kv::ControlEntry> c = RecordButtonBar();
+    c.push_back({P::IdLogList, Ctl::PushButton, "Log...", 4, 24, 60, 12});
+    c.push_back({P::IdId, Ctl::Edit, "", 68, 24, 140, 12});
+    c.push_back({-1, Ctl::GroupBox, "Lithology Description Templates", 4, 40, 206, 46});
+    c.push_back({P::IdInputButton, Ctl::PushButton, "Input...", 8, 52, 56, 12});
+    c.push_back({P::IdInput, Ctl::Edit, "", 68, 52, 138, 12, cs::ReadOnly});
+    c.push_back({P::IdOutputButton, Ctl::PushButton, "Output...", 8, 68, 56, 12});
+    c.push_back({P::IdOutput, Ctl::Edit, "", 68, 68, 138, 12, cs::ReadOnly});
+    c.push_back({-1, Ctl::Static, "Type:", 4, 94, 60, 8});
+    c.push_back({P::IdType, Ctl::ComboBox, "", 68, 92, 80, 50});
+    c.push_back({-1, Ctl::Static, "Remarks:", 4, 110, 60, 8});
+    c.push_back({P::IdRemark, Ctl::Edit, "", 68, 108, 140, 30, cs::Multiline});
+    c.push_back({-1, Ctl::Static, "Storage Units:", 4, 146, 60, 8});
+    c.push_back({P::IdUnits, Ctl::ComboBox, "", 68, 144, 80, 50, cs::DropList});
+    c.push_back({P::IdPrimaryWellButton, Ctl::PushButton, "Primary Well...", 4, 160, 60, 12});
+    c.push_back({P::IdPrimaryUwi, Ctl::Edit, "", 68, 160, 140, 12, cs::ReadOnly});
+    c.push_back({-1, Ctl::Static, "Start Date:", 4, 178, 60, 8});
+    c.push_back({P::IdStartDate, Ctl::Edit, "", 68, 176, 80, 12});
+    c.push_back({-1, Ctl::Static, "Finish Date:", 4, 194, 60, 8});
+    c.push_back({P::IdEndDate, Ctl::Edit, "", 68, 192, 80, 12});
+    c.push_back({P::IdLogBuilder, Ctl::PushButton, "Log Builder", 4, 212, 60, 14});
+    c.push_back({P::IdWell, Ctl::PushButton, "Well", 68, 212, 60, 14});
+    return {P::IDD, QStringLiteral("Log"), 216, 232, std::move(c)};
+}
+
+// A combo box with a text column that may be null: a typed or chosen text is
+// stored, an empty one makes the column null; loading selects the first entry
+// that begins with the value.
+void DDX_FieldTextNull(kv::DataExchange& dx, int id, QString& value, CDynaRecordset* rs) {
+    dx.prepareControl(id);
+    kv::Dialog& dlg = dx.dialog();
+    if (dx.loading()) {
+        if (value.isEmpty() || rs->IsFieldNull(&value)) {
+            dlg.setCurSel(id, -1);
+            return;
+        }
+        if (dlg.selectString(id, -1, value) < 0)
+            dlg.setItemText(id, value);
+        return;
+    }
+    value = dlg.itemText(id);
+    if (value.isEmpty())
+        rs->SetFieldNull(&value, true);
+}
+
+} // namespace
+
+CProjectDlg::CProjectDlg(QWidget* parent) : CRecordDialog(makeTemplate(), parent) {
+    m_arrMandatoryIDs = {IdId, IdPrimaryUwi, IdStartDate};
+}
+
+CProjectDlg::~CProjectDlg() = default;
+
+void CProjectDlg::BuildFilter() {
+    CQueryFilter f;
+    if (!m_set.m_ID.isEmpty())
+        f.Text(QStringLiteral("ID = "), m_set.m_ID);
+    ApplyFilter(f);
+}
+
+void CProjectDlg::SetSortOrder() {
+    m_set.m_sort = QStringLiteral("ID");
+}
+
+bool CProjectDlg::OnAddNew() {
+    m_set.m_MEASURE_UNITS = QStringLiteral("M");
+    TIMESTAMP_STRUCT today{};
+    GetCurrentDate(today);
+    const kv::DbTimestamp date = kv::DbTimestamp::fromDate(today.year, today.month, today.day);
+    m_set.m_START_DATE = date;
+    m_set.m_CREATION_DATE = date;
+    for (const void* f : {static_cast<const void*>(&m_set.m_MEASURE_UNITS),
+                          static_cast<const void*>(&m_set.m_START_DATE),
+                          static_cast<const void*>(&m_set.m_CREATION_DATE)})
+        m_set.SetFieldNull(f, false);
+    return true;
+}
+
+void CProjectDlg::UpdateExtraButtons() {
+    setFocusTo(IdId);
+}
+
+void CProjectDlg::doDataExchange(kv::DataExchange& dx) {
+    CProjectSet& s = m_set;
+    const bool check = !m_bQueryMode;
+    DDX_FieldTextField(&dx, IdId, s.m_ID, &s, 50);
+    DDV_MandatoryField(&dx, s.m_ID, &s, check);
+    DDX_FieldTextField(&dx, IdInput, s.m_INPUT_LITH_TP_ID, &s);
+    DDX_FieldTextField(&dx, IdOutput, s.m_OUTPUT_LITH_TP_ID, &s);
+    DDX_FieldCBText(&dx, IdType, s.m_OBJ_TYPE, &s, 10);
+    DDX_FieldTextField(&dx, IdRemark, s.m_REMARK, &s, 100);
+    DDX_FieldTextNull(dx, IdUnits, s.m_MEASURE_UNITS, &s);
+    DDX_FieldTextField(&dx, IdPrimaryUwi, s.m_PRIMARY_UWI, &s);
+    DDV_MandatoryField(&dx, s.m_PRIMARY_UWI, &s, check);
+    DDX_FieldDate(&dx, IdStartDate, s.m_START_DATE, &s);
+    DDV_MandatoryEdit(&dx, IdStartDate, check);
+    DDX_FieldDate(&dx, IdEndDate, s.m_END_DATE, &s);
+    // The units are stored as their letter: "Metric" -> "M", "Imperial" -> "I".
+    s.m_MEASURE_UNITS = s.m_MEASURE_UNITS.left(1);
+    s.m_ID = s.m_ID.trimmed();
+    m_strLogName = s.m_ID;
+}
+
+bool CProjectDlg::onInitDialog() {
+    if (m_pLog)
+        m_set.setConnection(m_pLog->GetDatabase());
+    resetContent(IdType);
+    addString(IdType, QStringLiteral("horz"));
+    addString(IdType, QStringLiteral("vert"));
+    resetContent(IdUnits);
+    addString(IdUnits, QStringLiteral("Imperial"));
+    addString(IdUnits, QStringLiteral("Metric"));
+    BuildFilter();
+    SetSortOrder();
+    CRecordDialog::onInitDialog();
+    limitText(IdId, 50);
+    limitText(IdType, 10);
+    limitText(IdRemark, 100);
+    enableItem(ID_RECORD_ADD, false);
+    updateData(false);
+    return false;
+}
+
+bool CProjectDlg::onCommand(int id, kv::Notify code) {
+    if (code == kv::Notify::Clicked) {
+        switch (id) {
+        case IdLogList:
+            OnLogList();
+            return true;
+        case IdPrimaryWellButton:
+        case IdInputButton:
+        case IdOutputButton:
+            OnPickColumn(id);
+            return true;
+        case IdLogBuilder:
+            OnLogBuilder();
+            return true;
+        case IdWell:
+            OnWell();
+            return true;
+        default:
+            break;
+        }
+    }
+    return CRecordDialog::onCommand(id, code);
+}
+
+void CProjectDlg::OnLogList() {
+    if (m_bQueryMode)
+        return;
+    CRecProjectBox box;
+    box.m_set.setConnection(m_set.GetDatabase());
+    if (RunLookupTable(box, this, QStringLiteral("Log List")) == kv::IdOk)
+        QueryPickedRow(*this, {{IdId, box.m_set.m_ID}});
+}
+
+void CProjectDlg::OnPickColumn(int buttonId) {
+    if (m_bQueryMode)
+        return;
+    CDynaDatabase* db = m_set.GetDatabase();
+    if (buttonId == IdPrimaryWellButton) {
+        CRecWellBox box;
+        box.m_set.setConnection(db);
+        const int result = RunLookupTable(box, this, QStringLiteral("Well List"));
+        ApplyPick(result, m_set.m_PRIMARY_UWI, IdPrimaryUwi, box.m_set.m_UWI);
+        return;
+    }
+    CRecLithDescTpBox box;
+    box.m_set.setConnection(db);
+    const bool input = buttonId == IdInputButton;
+    const int result =
+        RunLookupTable(box, this,
+                       input ? QStringLiteral("Input Geological Description Template List")
+                             : QStringLiteral("Output Geological Description Template List"));
+    ApplyPick(result, input ? m_set.m_INPUT_LITH_TP_ID : m_set.m_OUTPUT_LITH_TP_ID,
+              input ? IdInput : IdOutput, box.m_set.m_TP_ID);
+}
+
+void CProjectDlg::ApplyPick(int result, QString& column, int fieldId, const QString& key) {
+    // Not in the read-only, append-only or edit-current-record modes.
+    if (m_nOpenMode != 2 && m_nOpenMode != 5)
+        return;
+    if (result == kv::IdOk) {
+        column = key;
+        m_set.SetFieldNull(&column, false);
+        setItemText(fieldId, key);
+    } else if (result == ClearField) {
+        column.clear();
+        m_set.SetFieldNull(&column, true);
+        setItemText(fieldId, QString());
+    }
+}
+
+void CProjectDlg::OnLogBuilder() {
+    if (m_nEditState == StateAdding && !SaveRecord())
+        return;
+    WellDlgServices& services = WellDialogServices();
+    if (services.logBuilder)
+        services.logBuilder(m_set.GetDatabase(), m_set.m_ID, m_pLog);
+}
+
+void CProjectDlg::OnWell() {
+    CWellDlg dlg(this);
+    dlg.m_set.setConnection(m_set.GetDatabase());
+    dlg.m_set.m_UWI = m_set.m_PRIMARY_UWI;
+    dlg.m_pLog = m_pLog;
+    dlg.m_strUnits = m_strUnits;
+    dlg.doModal();
+    m_bUWIChanged = dlg.m_bUWIChanged;
+    if (dlg.m_bUWIMoved) {
+        // The well dialog closed the log, and the project rows now carry the new UWI.
+        m_pLog = dlg.m_pLog;
+        if (m_set.m_PRIMARY_UWI == dlg.m_strMovedFrom) {
+            m_set.m_PRIMARY_UWI = dlg.m_set.m_UWI;
+            setItemText(IdPrimaryUwi, m_set.m_PRIMARY_UWI);
+        }
+    }
+}

@@ -1,0 +1,545 @@
+#include "forms/well_access_dlg.h"
+
+#include "common/dyna_database.h"
+#include "common/message_box.h"
+#include "common/text_validation.h"
+#include "common/window_helpers.h"
+#include "forms/record_boxes.h"
+#include "forms/well_dlg.h"
+#include "platform/db_error.h"
+#include "platform/sql_text.h"
+#include "schema/access_sets.h"
+#include "schema/well_sets.h"
+
+#include <QGuiApplication>
+#include <QListWidget>
+
+#include <algorithm>
+
+namespace {
+
+using kv::Ctl;
+namespace cs = kv::cs;
+
+const char* const kVerification = "System Verification";
+
+struct WaitCursor {
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+// Turns a list's drawing off while it is refilled.
+struct NoRedraw {
+    NoRedraw(kv::Dialog& dlg, int id) : w(dlg.item(id)) {
+        if (w)
+            w->setUpdatesEnabled(false);
+    }
+    ~NoRedraw() {
+        if (w)
+            w->setUpdatesEnabled(true);
+    }
+    QWidget* w;
+};
+
+void showDbError(const kv::DbError& e) {
+    TaskModalMessageBox(nullptr, e.text(), QString(), kv::mb::Ok | kv::mb::IconError);
+}
+
+bool askYesNo(const QString& text) {
+    return TaskModalMessageBox(nullptr, text, QString::fromLatin1(kVerification),
+                               kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2) ==
+           kv::IdYes;
+}
+
+// Refuses a change of the list to a user who may not make it.
+bool MayChangeAccess(CDynaDatabase* db) {
+    try {
+        const AccessAuthority a = QueryAccessAuthority(*db);
+        if (a.allowed)
+            return true;
+        TaskModalMessageBox(
+            nullptr,
+            QStringLiteral("Only the owner of the database schema (%1) may grant or "
+                           "revoke access to wells.")
+                .arg(a.owner),
+            QStringLiteral("System Information"), kv::mb::Ok | kv::mb::IconError);
+    } catch (const kv::DbError& e) {
+        showDbError(e);
+    }
+    return false;
+}
+
+// The grantees of the list. An error the driver reports ends the list quietly.
+void FillGrantees(CDynaDatabase* db, kv::Dialog& dlg, int listId) {
+    NoRedraw nr(dlg, listId);
+    dlg.resetContent(listId);
+    try {
+        CAccCtlGranteeSet set(db);
+        set.m_sort = QStringLiteral("AC_GRANTEE_ID");
+        set.Open(CDynaRecordset::snapshot);
+        for (; !set.IsEOF(); set.MoveNext())
+            dlg.addString(listId, set.m_AC_GRANTEE_ID);
+    } catch (const kv::DbError& e) {
+        if (e.returnCode() >= 0)
+            showDbError(e);
+    }
+}
+
+void FillWells(CDynaDatabase* db, kv::Dialog& dlg, int listId) {
+    WaitCursor wait;
+    NoRedraw nr(dlg, listId);
+    dlg.resetContent(listId);
+    try {
+        CWellSet set(db);
+        set.m_fetchLongBinaries = false;
+        set.m_sort = QStringLiteral("WELL_NAME");
+        set.Open(CDynaRecordset::snapshot, {}, CDynaRecordset::readOnly);
+        for (; !set.IsEOF(); set.MoveNext())
+            dlg.addString(listId, WellEntryText(set.m_WELL_NAME, set.m_UWI));
+    } catch (const kv::DbError& e) {
+        showDbError(e);
+    }
+}
+
+// Every well entry of a grantee, with the well's name when KV_WELL has it.
+void FillGranteeWells(CDynaDatabase* db, kv::Dialog& dlg, const QString& grantee, int listId) {
+    NoRedraw nr(dlg, listId);
+    dlg.resetContent(listId);
+    if (grantee.isEmpty())
+        return;
+    WaitCursor wait;
+    try {
+        CAccCtlWellSet set(db);
+        set.m_sort = QStringLiteral("AC_OBJECT_ID");
+        QString sql;
+        if (db->m_dialect == QLatin1String(kDialectOracle)) {
+            set.m_filter = QStringLiteral("AC_GRANTEE_ID= ") + kv::sqlQuote(grantee) +
+                           QStringLiteral(" AND UWI(+) =AC_OBJECT_ID");
+        } else {
+            sql = QStringLiteral(
+                "SELECT A.AC_GRANTEE_ID, A.AC_OBJECT_ID, A.AC_PERMISSION, W.WELL_NAME "
+                "FROM KV_ACCESS_CONTROL_LIST A LEFT OUTER JOIN KV_WELL W "
+                "ON W.UWI = A.AC_OBJECT_ID");
+            set.m_filter = QStringLiteral("A.AC_GRANTEE_ID = ") + kv::sqlQuote(grantee);
+            set.m_sort = QStringLiteral("A.AC_OBJECT_ID");
+        }
+        set.Open(CDynaRecordset::snapshot, sql);
+        for (; !set.IsEOF(); set.MoveNext())
+            dlg.addString(listId, WellEntryText(set.m_WELL_NAME, set.m_AC_OBJECT_ID));
+    } catch (const kv::DbError& e) {
+        showDbError(e);
+    }
+}
+
+void selectAll(kv::Dialog& dlg, int listId, bool select) {
+    for (int i = 0, n = dlg.count(listId); i < n; ++i)
+        dlg.setSel(listId, i, select);
+}
+
+// Deletes the access rows of the pairs in one transaction; an error rolls all back.
+bool RevokePairs(CDynaDatabase* db, const std::vector<std::pair<QString, QString>>& pairs) {
+    WaitCursor wait;
+    const bool own = db->BeginTrans();
+    try {
+        for (const auto& [grantee, uwi] : pairs)
+            db->execute(QStringLiteral("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_GRANTEE_ID = ? "
+                                       "AND AC_OBJECT_ID = ?"),
+                        {grantee, uwi});
+        if (own)
+            db->CommitTrans();
+        return true;
+    } catch (const kv::DbError& e) {
+        showDbError(e);
+        try {
+            if (own)
+                db->Rollback();
+        } catch (const kv::DbError&) {
+        }
+        return false;
+    }
+}
+
+void deleteSelected(kv::Dialog& dlg, int listId) {
+    NoRedraw nr(dlg, listId);
+    std::vector<int> sel = dlg.selectedIndexes(listId);
+    std::sort(sel.begin(), sel.end());
+    for (auto it = sel.rbegin(); it != sel.rend(); ++it)
+        dlg.deleteString(listId, *it);
+}
+
+kv::DialogTemplate grantTemplate() {
+    using D = CGrantAccessDlg;
+    return {D::IDD,
+            QStringLiteral("Grant Access"),
+            330,
+            230,
+            {
+                {-1, Ctl::Static, "Granter:", 6, 8, 40, 8},
+                {D::IdGranter, Ctl::Edit, "", 50, 6, 100, 12, cs::ReadOnly},
+                {-1, Ctl::Static, "Granter's Well List", 6, 24, 150, 8},
+                {D::IdWellsAll, Ctl::PushButton, "All", 110, 22, 24, 11},
+                {D::IdWellsNone, Ctl::PushButton, "None", 136, 22, 24, 11},
+                {D::IdWells, Ctl::ListBox, "", 6, 36, 154, 130, cs::MultiSel | cs::Sort},
+                {-1, Ctl::Static, "Grantees", 170, 24, 60, 8},
+                {D::IdGranteesAll, Ctl::PushButton, "All", 270, 22, 24, 11},
+                {D::IdGranteesNone, Ctl::PushButton, "None", 296, 22, 24, 11},
+                {D::IdGrantees, Ctl::ListBox, "", 170, 36, 154, 130, cs::MultiSel | cs::Sort},
+                {-1, Ctl::Static, "New Well (UWI)", 6, 172, 80, 8},
+                {D::IdNewWell, Ctl::Edit, "", 6, 182, 154, 12},
+                {-1, Ctl::Static, "New Grantee", 170, 172, 80, 8},
+                {D::IdNewGrantee, Ctl::Edit, "", 170, 182, 154, 12, cs::Uppercase},
+                {D::IdPrev, Ctl::PushButton, "Prev 100", 6, 208, 40, 14, cs::Disabled},
+                {D::IdNext, Ctl::PushButton, "Next 100", 50, 208, 40, 14, cs::Disabled},
+                {D::IdGrant, Ctl::PushButton, "Grant Access", 200, 208, 64, 14},
+                {kv::IdCancel, Ctl::PushButton, "Close", 270, 208, 54, 14},
+            }};
+}
+
+kv::DialogTemplate revokeTemplate() {
+    using D = CRevokeAccessDlg;
+    return {
+        D::IDD,
+        QStringLiteral("Revoke Access"),
+        340,
+        250,
+        {
+            {-1, Ctl::Static, "Granter:", 6, 8, 40, 8},
+            {D::IdGranter, Ctl::Edit, "", 50, 6, 100, 12, cs::ReadOnly},
+            {-1, Ctl::GroupBox, "Revoke Access (Grantee View)", 4, 22, 164, 200},
+            {-1, Ctl::Static, "Grantees", 8, 32, 60, 8},
+            {D::IdGrantees, Ctl::ListBox, "", 8, 42, 156, 60, cs::Sort},
+            {-1, Ctl::Static, "Grantee's Well List", 8, 106, 80, 8},
+            {D::IdWellsAll, Ctl::PushButton, "All", 112, 104, 24, 11},
+            {D::IdWellsNone, Ctl::PushButton, "None", 138, 104, 24, 11},
+            {D::IdGranteeWells, Ctl::ListBox, "", 8, 116, 156, 84, cs::MultiSel | cs::Sort},
+            {D::IdRevokeGranteeView, Ctl::PushButton, "Revoke Access (Grantee View)", 8, 204, 156,
+             14},
+            {-1, Ctl::GroupBox, "Revoke Access (Well View)", 172, 22, 164, 200},
+            {D::IdPickWell, Ctl::PushButton, "Well Name ...", 176, 32, 60, 12},
+            {D::IdWellName, Ctl::Edit, "", 238, 32, 94, 12, cs::ReadOnly},
+            {-1, Ctl::Static, "UWI:", 176, 50, 30, 8},
+            {D::IdUwi, Ctl::Edit, "", 238, 48, 94, 12, cs::ReadOnly},
+            {D::IdWellGranteesAll, Ctl::PushButton, "All", 280, 64, 24, 11},
+            {D::IdWellGranteesNone, Ctl::PushButton, "None", 306, 64, 24, 11},
+            {D::IdWellGrantees, Ctl::ListBox, "", 176, 78, 156, 122, cs::MultiSel | cs::Sort},
+            {D::IdRevokeWellView, Ctl::PushButton, "Revoke Access (Well View)", 176, 204, 156, 14},
+            {D::IdPrev, Ctl::PushButton, "Prev 100", 6, 228, 40, 14, cs::Disabled},
+            {D::IdNext, Ctl::PushButton, "Next 100", 50, 228, 40, 14, cs::Disabled},
+            {kv::IdCancel, Ctl::PushButton, "Close", 280, 228, 54, 14},
+        }};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+bool AccessChangeAllowed(kv::DbEngine engine, const QString& user, const QString& owner,
+                         bool superuser, bool memberOfOwner) {
+    if (engine != kv::DbEngine::PostgreSQL)
+        return true;
+    return superuser || memberOfOwner ||
+           (!owner.isEmpty() && user.compare(owner, Qt::CaseInsensitive) == 0);
+}
+
+AccessAuthority QueryAccessAuthority(CDynaDatabase& db) {
+    AccessAuthority a;
+    if (db.engine() != kv::DbEngine::PostgreSQL) {
+        a.allowed = true;
+        a.advisory = true;
+        return a;
+    }
+    // The owner of the list's table; membership in the owner role counts as ownership.
+    const auto rows = db.selectTexts(QStringLiteral(
+        "SELECT current_user, o.rolname, "
+        "CASE WHEN u.rolsuper THEN 1 ELSE 0 END, "
+        "CASE WHEN pg_has_role(current_user, c.relowner, 'MEMBER') THEN 1 ELSE 0 END "
+        "FROM pg_class c JOIN pg_roles o ON o.oid = c.relowner "
+        "JOIN pg_roles u ON u.rolname = current_user "
+        "WHERE c.oid = to_regclass('kv_access_control_list')"));
+    if (rows.empty() || rows[0].size() < 4) {
+        a.user = db.selectTexts(QStringLiteral("SELECT current_user")).at(0).value(0);
+        return a; // no list to change
+    }
+    const QStringList& r = rows[0];
+    a.user = r[0];
+    a.owner = r[1];
+    a.allowed = AccessChangeAllowed(db.engine(), a.user, a.owner, r[2] == QLatin1String("1"),
+                                    r[3] == QLatin1String("1"));
+    return a;
+}
+
+QString WellEntryText(const QString& wellName, const QString& uwi) {
+    return wellName + QStringLiteral(" [") + uwi + u']';
+}
+
+QString UwiOfWellEntry(const QString& entry) {
+    const qsizetype open = entry.lastIndexOf(u'[');
+    const qsizetype close = entry.lastIndexOf(u']');
+    if (open < 0 || close <= open)
+        return {};
+    return entry.mid(open + 1, close - open - 1);
+}
+
+// ---------------------------------------------------------------------------
+// Grant Access
+
+CGrantAccessDlg::CGrantAccessDlg(QWidget* parent) : Dialog(grantTemplate(), parent) {}
+
+void CGrantAccessDlg::doDataExchange(kv::DataExchange& dx) {
+    dx.text(IdGranter, m_strGranter);
+    dx.text(IdNewGrantee, m_strNewGrantee);
+    dx.text(IdNewWell, m_strNewWell);
+}
+
+bool CGrantAccessDlg::onInitDialog() {
+    m_strGranter = m_strGranter.toUpper();
+    Dialog::onInitDialog();
+    CenterOnDesktop(this);
+    FillWells(m_pDatabase, *this, IdWells);
+    FillGrantees(m_pDatabase, *this, IdGrantees);
+    return true;
+}
+
+bool CGrantAccessDlg::onCommand(int id, kv::Notify code) {
+    if (code == kv::Notify::Clicked) {
+        switch (id) {
+        case IdWellsAll:
+        case IdWellsNone:
+            selectAll(*this, IdWells, id == IdWellsAll);
+            m_strNewWell.clear();
+            setItemText(IdNewWell, QString());
+            return true;
+        case IdGranteesAll:
+        case IdGranteesNone:
+            selectAll(*this, IdGrantees, id == IdGranteesAll);
+            return true;
+        case IdGrant:
+            OnGrantAccess();
+            return true;
+        default:
+            break;
+        }
+    } else if (code == kv::Notify::SelChange) {
+        if (id == IdWells) {
+            m_strNewWell.clear();
+            setItemText(IdNewWell, QString());
+            return true;
+        }
+        if (id == IdGrantees) {
+            m_strNewGrantee.clear();
+            setItemText(IdNewGrantee, QString());
+            return true;
+        }
+    }
+    return Dialog::onCommand(id, code);
+}
+
+void CGrantAccessDlg::OnGrantAccess() {
+    if (!updateData(true))
+        return;
+    if (!ValidateNameChars(m_strNewWell, QStringLiteral("UWI"), false))
+        return;
+    const std::vector<int> wellSel = selectedIndexes(IdWells);
+    const std::vector<int> granteeSel = selectedIndexes(IdGrantees);
+    if ((m_strNewWell.isEmpty() && wellSel.empty()) ||
+        (m_strNewGrantee.isEmpty() && granteeSel.empty())) {
+        TaskModalMessageBox(nullptr, QStringLiteral("Either wells or grantees not specified."),
+                            QStringLiteral("System Information"), kv::mb::Ok);
+        return;
+    }
+    if (!MayChangeAccess(m_pDatabase))
+        return;
+    if (!askYesNo(QStringLiteral("Do you really want to GRANT access?")))
+        return;
+
+    WaitCursor wait;
+    QStringList wells;
+    if (!m_strNewWell.isEmpty()) {
+        wells << m_strNewWell;
+    } else {
+        for (int i = 0, n = count(IdWells); i < n; ++i)
+            if (isSelected(IdWells, i))
+                wells << UwiOfWellEntry(stringAt(IdWells, i));
+    }
+    const QString newGrantee = m_strNewGrantee.trimmed();
+    QStringList grantees;
+    if (!newGrantee.isEmpty()) {
+        grantees << newGrantee.toUpper();
+    } else {
+        for (int i = 0, n = count(IdGrantees); i < n; ++i)
+            if (isSelected(IdGrantees, i))
+                grantees << stringAt(IdGrantees, i).toUpper();
+    }
+
+    CDynaDatabase* db = m_pDatabase;
+    const bool own = db->BeginTrans();
+    // A refused row is skipped; on PostgreSQL a savepoint keeps the
+    // transaction usable after it.
+    const bool savepoints = db->inTransaction();
+    try {
+        CAccessCtlListSet set(db);
+        set.m_filter = QStringLiteral("AC_GRANTEE_ID = ''");
+        set.Open(CDynaRecordset::dynaset);
+        for (const QString& uwi : wells) {
+            for (const QString& grantee : grantees) {
+                if (savepoints)
+                    db->execute(QStringLiteral("SAVEPOINT kv_grant_row"));
+                try {
+                    set.AddNew();
+                    set.m_AC_GRANTEE_ID = grantee;
+                    set.m_AC_OBJECT_ID = uwi;
+                    set.Update();
+                    if (savepoints)
+                        db->execute(QStringLiteral("RELEASE SAVEPOINT kv_grant_row"));
+                } catch (const kv::DbError&) {
+                    set.CancelUpdate();
+                    if (savepoints)
+                        db->execute(QStringLiteral("ROLLBACK TO SAVEPOINT kv_grant_row"));
+                }
+            }
+        }
+        set.Close();
+        if (own)
+            db->CommitTrans();
+    } catch (const kv::DbError& e) {
+        showDbError(e);
+        try {
+            if (own)
+                db->Rollback();
+        } catch (const kv::DbError&) {
+        }
+        return;
+    }
+    if (!m_strNewWell.isEmpty())
+        FillWells(db, *this, IdWells);
+    if (!newGrantee.isEmpty())
+        FillGrantees(db, *this, IdGrantees);
+}
+
+// ---------------------------------------------------------------------------
+// Revoke Access
+
+CRevokeAccessDlg::CRevokeAccessDlg(QWidget* parent) : Dialog(revokeTemplate(), parent) {}
+
+void CRevokeAccessDlg::doDataExchange(kv::DataExchange& dx) {
+    dx.text(IdGranter, m_strGranter);
+    dx.text(IdUwi, m_strUWI);
+}
+
+bool CRevokeAccessDlg::onInitDialog() {
+    m_strGranter = m_strGranter.toUpper();
+    Dialog::onInitDialog();
+    CenterOnDesktop(this);
+    FillGrantees(m_pDatabase, *this, IdGrantees);
+    FillGranteeWells(m_pDatabase, *this, QString(), IdGranteeWells);
+    return true;
+}
+
+bool CRevokeAccessDlg::onCommand(int id, kv::Notify code) {
+    if (code == kv::Notify::Clicked) {
+        switch (id) {
+        case IdWellsAll:
+        case IdWellsNone:
+            selectAll(*this, IdGranteeWells, id == IdWellsAll);
+            return true;
+        case IdWellGranteesAll:
+        case IdWellGranteesNone:
+            selectAll(*this, IdWellGrantees, id == IdWellGranteesAll);
+            return true;
+        case IdPickWell:
+            OnPickWell();
+            return true;
+        case IdRevokeGranteeView:
+            OnRevokeGranteeView();
+            return true;
+        case IdRevokeWellView:
+            OnRevokeWellView();
+            return true;
+        default:
+            break;
+        }
+    } else if (code == kv::Notify::SelChange && id == IdGrantees) {
+        FillGranteeWells(m_pDatabase, *this, stringAt(IdGrantees, curSel(IdGrantees)),
+                         IdGranteeWells);
+        return true;
+    }
+    return Dialog::onCommand(id, code);
+}
+
+bool CRevokeAccessDlg::onHelpInfo() {
+    return true;
+}
+
+void CRevokeAccessDlg::OnPickWell() {
+    CRecWellBox box;
+    box.m_set.setConnection(m_pDatabase);
+    if (RunLookupTable(box, this, QStringLiteral("Well List")) == kv::IdOk)
+        SetWell(box.m_set.m_WELL_NAME, box.m_set.m_UWI);
+}
+
+void CRevokeAccessDlg::SetWell(const QString& wellName, const QString& uwi) {
+    setItemText(IdWellName, wellName);
+    m_strUWI = uwi;
+    setItemText(IdUwi, uwi);
+    NoRedraw nr(*this, IdWellGrantees);
+    resetContent(IdWellGrantees);
+    try {
+        CAccessCtlListSet set(m_pDatabase);
+        set.m_filter = CExtRecordset::SqlTextTerm("AC_OBJECT_ID", uwi);
+        set.m_sort = QStringLiteral("AC_GRANTEE_ID");
+        set.Open(CDynaRecordset::snapshot, {}, CDynaRecordset::readOnly);
+        for (; !set.IsEOF(); set.MoveNext())
+            addString(IdWellGrantees, set.m_AC_GRANTEE_ID);
+    } catch (const kv::DbError& e) {
+        if (e.returnCode() >= 0)
+            showDbError(e);
+    }
+}
+
+void CRevokeAccessDlg::OnRevokeGranteeView() {
+    const std::vector<int> wells = selectedIndexes(IdGranteeWells);
+    const int granteeAt = curSel(IdGrantees);
+    if (wells.empty() || granteeAt < 0)
+        return;
+    if (!MayChangeAccess(m_pDatabase))
+        return;
+    if (!askYesNo(QStringLiteral(
+            "Do you really want to REVOKE the selected wells from the selected user?")))
+        return;
+    const QString grantee = stringAt(IdGrantees, granteeAt);
+    std::vector<std::pair<QString, QString>> pairs;
+    for (int i = 0, n = count(IdGranteeWells); i < n; ++i)
+        if (isSelected(IdGranteeWells, i))
+            pairs.emplace_back(grantee, UwiOfWellEntry(stringAt(IdGranteeWells, i)));
+    if (!RevokePairs(m_pDatabase, pairs))
+        return;
+    deleteSelected(*this, IdGranteeWells);
+    if (count(IdGranteeWells) == 0)
+        FillGrantees(m_pDatabase, *this, IdGrantees);
+    FillGrantees(m_pDatabase, *this, IdWellGrantees);
+    m_strUWI.clear();
+    setItemText(IdWellName, QString());
+    setItemText(IdUwi, QString());
+}
+
+void CRevokeAccessDlg::OnRevokeWellView() {
+    if (!updateData(true))
+        return;
+    const std::vector<int> grantees = selectedIndexes(IdWellGrantees);
+    if (grantees.empty() || m_strUWI.isEmpty())
+        return;
+    if (!MayChangeAccess(m_pDatabase))
+        return;
+    if (!askYesNo(QStringLiteral(
+            "Do you really want to REVOKE the selected users from the selected well?")))
+        return;
+    std::vector<std::pair<QString, QString>> pairs;
+    for (int i = 0, n = count(IdWellGrantees); i < n; ++i)
+        if (isSelected(IdWellGrantees, i))
+            pairs.emplace_back(stringAt(IdWellGrantees, i), m_strUWI);
+    if (!RevokePairs(m_pDatabase, pairs))
+        return;
+    deleteSelected(*this, IdWellGrantees);
+    FillGrantees(m_pDatabase, *this, IdGrantees);
+    FillGranteeWells(m_pDatabase, *this, QString(), IdGranteeWells);
+}

@@ -1,0 +1,206 @@
+#include "forms/generic3_button_dlg.h"
+#include "forms/lookup_table.h"
+#include "forms/project_dlg.h"
+#include "forms/uwi_format_dlg.h"
+#include "forms/well_dlg.h"
+#include "platform/profile.h"
+#include "schema/geology_desc_sets.h"
+#include "schema/well_sets.h"
+#include "support/recording_ui.h"
+#include "support/test_database.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using J = CProjectDlg;
+using P = CRecordProtocol;
+
+class ProjectDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CProjectSet project(&tdb.db());
+        tdb.createTable(project);
+        CWellSet well(&tdb.db());
+        tdb.createTable(well);
+        tdb->execute(
+            "INSERT INTO KV_PROJECT (ID, PRIMARY_UWI, MEASURE_UNITS, START_DATE, INPUT_LITH_TP_ID) "
+            "VALUES ('LOG A', 'W1', 'I', ?, 'TP1'), ('Bob''s log', 'W2', 'M', ?, NULL)",
+            {QDateTime(QDate(2020, 1, 2), QTime()), QDateTime(QDate(2021, 3, 4), QTime())});
+        previous_ = kv::setModalDriver([this](QDialog& d) {
+            if (auto* g = dynamic_cast<CGeneric3ButtonDlg*>(&d)) {
+                g->endDialog(4);
+                return;
+            }
+            if (auto* l = dynamic_cast<CLookupTable*>(&d)) {
+                l->endDialog(lookupAnswer);
+                return;
+            }
+            static_cast<kv::ModalWindow&>(d).endDialog(kv::IdCancel);
+        });
+    }
+    void TearDown() override { kv::setModalDriver(previous_); }
+    void open(J& dlg, const QString& id) {
+        dlg.m_set.setConnection(&tdb.db());
+        dlg.m_set.m_ID = id;
+        dlg.show();
+    }
+    QStringList row(const QString& id) {
+        const auto rows = tdb->selectTexts(
+            "SELECT MEASURE_UNITS, INPUT_LITH_TP_ID, PRIMARY_UWI FROM KV_PROJECT WHERE ID = ?",
+            {id});
+        return rows.empty() ? QStringList() : rows[0];
+    }
+    kvtest::TestDatabase tdb;
+    kvtest::ScopedUi ui;
+    int lookupAnswer = kv::IdCancel;
+    kv::ModalDriver previous_;
+};
+
+TEST_F(ProjectDialog, UnitsAreStoredAsTheirLetter) {
+    J dlg;
+    open(dlg, "LOG A");
+    EXPECT_EQ(dlg.itemText(J::IdUnits), "Imperial");
+    EXPECT_FALSE(dlg.isItemEnabled(P::ID_RECORD_ADD));
+    dlg.setCurSel(J::IdUnits, dlg.findStringExact(J::IdUnits, -1, "Metric"));
+    ui->answers = {kv::IdYes};
+    dlg.clickButton(P::ID_FILE_SAVE);
+    EXPECT_EQ(row("LOG A").value(0), "M");
+    EXPECT_EQ(dlg.m_strLogName, "LOG A");
+}
+
+TEST_F(ProjectDialog, FilterQuotesTheKeyAndNameIsTrimmed) {
+    J dlg;
+    open(dlg, "Bob's log");
+    EXPECT_EQ(dlg.m_set.m_filter, "ID = 'Bob''s log'");
+    EXPECT_EQ(dlg.itemText(J::IdId), "Bob's log");
+    EXPECT_EQ(dlg.itemText(J::IdUnits), "Metric");
+    dlg.setItemText(J::IdId, "  Bob's new log  ");
+    ui->answers = {kv::IdYes};
+    dlg.clickButton(P::ID_FILE_SAVE);
+    EXPECT_EQ(row("Bob's new log").value(2), "W2");
+    EXPECT_EQ(dlg.m_strLogName, "Bob's new log");
+}
+
+TEST_F(ProjectDialog, MandatoryFields) {
+    for (int id : {int(J::IdId), int(J::IdPrimaryUwi), int(J::IdStartDate)}) {
+        SCOPED_TRACE(id);
+        ui->boxes.clear();
+        J dlg;
+        open(dlg, "LOG A");
+        dlg.setItemText(id, "");
+        dlg.clickButton(P::ID_FILE_SAVE);
+        bool mandatory = false;
+        for (const auto& b : ui->boxes)
+            mandatory = mandatory || b.text == "Mandatory field cannot be empty.";
+        EXPECT_TRUE(mandatory);
+        EXPECT_EQ(row("LOG A").value(2), "W1");
+    }
+}
+
+TEST_F(ProjectDialog, ClearFieldEmptiesTheTemplate) {
+    CDistinctLithDescTpSet tp(&tdb.db());
+    J dlg;
+    open(dlg, "LOG A");
+    EXPECT_EQ(dlg.itemText(J::IdInput), "TP1");
+    lookupAnswer = kv::IdCancel;
+    dlg.clickButton(J::IdInputButton);
+    EXPECT_EQ(dlg.itemText(J::IdInput), "TP1");
+    lookupAnswer = J::ClearField;
+    dlg.clickButton(J::IdInputButton);
+    EXPECT_EQ(dlg.itemText(J::IdInput), "");
+    ui->answers = {kv::IdYes};
+    dlg.clickButton(P::ID_FILE_SAVE);
+    EXPECT_EQ(row("LOG A").value(1), QString());
+    EXPECT_TRUE(row("LOG A").value(1).isNull());
+}
+
+TEST_F(ProjectDialog, LogBuilderSavesANewLogFirst) {
+    int built = 0;
+    QString builtFor;
+    WellDialogServices().logBuilder = [&](CDynaDatabase*, const QString& id, IWellDlgLog*) {
+        ++built;
+        builtFor = id;
+    };
+    J dlg;
+    open(dlg, "NEW LOG");
+    ASSERT_EQ(dlg.m_nEditState, P::StateAdding);
+    // No primary well: the save fails and the builder stays shut.
+    dlg.setItemText(J::IdId, "NEW LOG");
+    dlg.clickButton(J::IdLogBuilder);
+    EXPECT_EQ(built, 0);
+    EXPECT_TRUE(row("NEW LOG").isEmpty());
+    dlg.setItemText(J::IdPrimaryUwi, "W2");
+    dlg.clickButton(J::IdLogBuilder);
+    WellDialogServices().logBuilder = nullptr;
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(builtFor, "NEW LOG");
+    EXPECT_EQ(row("NEW LOG").value(2), "W2");
+}
+
+// The log the well dialog closes after moving its well.
+class ClosingLog : public IWellDlgLog {
+public:
+    explicit ClosingLog(CDynaDatabase* db) : db_(db) {}
+    CDynaDatabase* GetDatabase() override { return db_; }
+    QString GetPrimaryUwi() override { return "W1"; }
+    double MdToTvd(const QString&, double) override { return -1; }
+    std::vector<SurveyStation> MasterSurveyStations() override { return {}; }
+    void RefreshData(int) override {}
+    void CloseDocument() override { closed = true; }
+    void SetStatusPaneText(const QString&, int) override {}
+    bool closed = false;
+
+private:
+    CDynaDatabase* db_;
+};
+
+TEST_F(ProjectDialog, WellButtonFollowsAMovedWell) {
+    QTemporaryDir home;
+    kv::setProfilePath(home.filePath("KORVELAN32.INI"));
+    kv::profile().writeString("General", "Home Directory", home.path());
+    tdb->execute(
+        "INSERT INTO KV_WELL (UWI, WELL_NAME, STORAGE_UNITS) VALUES ('W1', 'Alpha', 'Metric')");
+    ClosingLog log(&tdb.db());
+    kv::ModalDriver outer = kv::setModalDriver([&](QDialog& d) {
+        if (auto* well = dynamic_cast<CWellDlg*>(&d)) {
+            well->clickButton(CWellDlg::IdUwiButton);
+            well->clickButton(P::ID_FILE_SAVE);
+            well->sendCommand(kv::IdCancel);
+        } else if (auto* uwi = dynamic_cast<CUWIFormatDlg*>(&d)) {
+            uwi->setItemText(CUWIFormatDlg::IdName, "W1 B");
+            uwi->clickButton(kv::IdOk);
+        } else {
+            static_cast<kv::ModalWindow&>(d).endDialog(4);
+        }
+    });
+    J dlg;
+    dlg.m_pLog = &log;
+    dlg.m_set.m_ID = "LOG A";
+    dlg.show();
+    dlg.clickButton(J::IdWell);
+    kv::setModalDriver(outer);
+    kv::setProfilePath(QString());
+    EXPECT_TRUE(log.closed);
+    EXPECT_EQ(dlg.m_pLog, nullptr);
+    EXPECT_TRUE(dlg.m_bUWIChanged);
+    EXPECT_EQ(row("LOG A").value(2), "W1 B");
+    // The form shows the stored well, so a later save keeps it.
+    EXPECT_EQ(dlg.itemText(J::IdPrimaryUwi), "W1 B");
+    dlg.setItemText(J::IdRemark, "after the move");
+    ui->answers = {kv::IdYes};
+    dlg.clickButton(P::ID_FILE_SAVE);
+    EXPECT_EQ(row("LOG A").value(2), "W1 B");
+}
+
+TEST_F(ProjectDialog, NewLogStartsMetricToday) {
+    J dlg;
+    open(dlg, "NO SUCH LOG");
+    EXPECT_EQ(dlg.m_nEditState, P::StateAdding);
+    EXPECT_EQ(dlg.itemText(J::IdUnits), "Metric");
+    EXPECT_FALSE(dlg.itemText(J::IdStartDate).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,388 @@
+#include "forms/generic3_button_dlg.h"
+#include "forms/uwi_format_dlg.h"
+#include "forms/well_abstract_dlg.h"
+#include "forms/well_dlg.h"
+#include "platform/profile.h"
+#include "schema/project_sets.h"
+#include "support/recording_ui.h"
+#include "support/test_database.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+using W = CWellDlg;
+using P = CRecordProtocol;
+const QChar kDeg(0x00B0);
+
+class FakeLog : public IWellDlgLog {
+public:
+    explicit FakeLog(CDynaDatabase* db) : db_(db) {}
+    CDynaDatabase* GetDatabase() override { return db_; }
+    QString GetPrimaryUwi() override { return uwi; }
+    double MdToTvd(const QString& u, double md) override {
+        asked.push_back(u);
+        return stations.empty() ? -1 : md * 0.9;
+    }
+    std::vector<SurveyStation> MasterSurveyStations() override { return stations; }
+    void RefreshData(int mask) override { refreshes.push_back(mask); }
+    void CloseDocument() override { closed = true; }
+    void SetStatusPaneText(const QString& text, int pane) override { status[pane] = text; }
+
+    QString uwi = "W1";
+    std::vector<SurveyStation> stations;
+    std::vector<QString> asked;
+    std::vector<int> refreshes;
+    std::map<int, QString> status;
+    bool closed = false;
+
+private:
+    CDynaDatabase* db_;
+};
+
+// Ends every modal dialog a test opens: the shortcut options with Cancel, and
+// whatever the test's own handler is given.
+class ModalScript {
+public:
+    ModalScript() {
+        previous_ = kv::setModalDriver([this](QDialog& d) {
+            if (auto* uwi = dynamic_cast<CUWIFormatDlg*>(&d); uwi && onUwi) {
+                onUwi(*uwi);
+                return;
+            }
+            if (auto* abs = dynamic_cast<CWellAbstractDlg*>(&d); abs && onAbstract) {
+                onAbstract(*abs);
+                return;
+            }
+            if (auto* g = dynamic_cast<CGeneric3ButtonDlg*>(&d)) {
+                g->endDialog(4);
+                return;
+            }
+            static_cast<kv::ModalWindow&>(d).endDialog(kv::IdCancel);
+        });
+    }
+    ~ModalScript() { kv::setModalDriver(previous_); }
+    std::function<void(CUWIFormatDlg&)> onUwi;
+    std::function<void(CWellAbstractDlg&)> onAbstract;
+
+private:
+    kv::ModalDriver previous_;
+};
+
+class WellDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CWellSet well(&tdb.db());
+        tdb.createTable(well);
+        CProjectSet project(&tdb.db());
+        tdb.createTable(project);
+        tdb->execute(
+            "INSERT INTO KV_WELL (UWI, WELL_NAME, STORAGE_UNITS, ORIGINAL_UNITS, KB_ELEV) VALUES "
+            "('W1', 'Alpha', 'Metric', 'Metric', 812.5), "
+            "('W2', 'O''Brien 7', 'Metric', 'Metric', 700), "
+            "('W3', 'Zulu', 'Metric', 'Metric', 650)");
+        tdb->execute(
+            "INSERT INTO KV_PROJECT (ID, PRIMARY_UWI) VALUES ('LOG A', 'W1'), ('LOG B', 'W1'), "
+            "('LOG C', 'W2')");
+        kv::setProfilePath(home.filePath("KORVELAN32.INI"));
+        kv::profile().writeString("General", "Home Directory", home.path());
+    }
+    void TearDown() override { kv::setProfilePath(QString()); }
+
+    void open(W& dlg, const QString& uwi, const QString& units = "M") {
+        dlg.m_set.setConnection(&tdb.db());
+        dlg.m_set.m_UWI = uwi;
+        dlg.m_strUnits = units;
+        dlg.show();
+    }
+    QString column(const QString& col, const QString& uwi) {
+        const auto rows = tdb->selectTexts("SELECT " + col + " FROM KV_WELL WHERE UWI = ?", {uwi});
+        return rows.empty() ? QString("<none>") : rows[0].at(0);
+    }
+    QStringList projectUwis() {
+        QStringList out;
+        for (const auto& r : tdb->selectTexts("SELECT PRIMARY_UWI FROM KV_PROJECT ORDER BY ID"))
+            out << r.at(0);
+        return out;
+    }
+
+    kvtest::TestDatabase tdb;
+    kvtest::ScopedUi ui;
+    ModalScript modal;
+    QTemporaryDir home;
+};
+
+TEST_F(WellDialog, NewWellTakesTheUnitDefaults) {
+    for (const QString units : {"M", "I"}) {
+        SCOPED_TRACE(units.toStdString());
+        W dlg;
+        open(dlg, "NONE", units);
+        // No row: the form starts a new record.
+        EXPECT_EQ(dlg.m_nEditState, P::StateAdding);
+        const QString text = units == "M" ? "Metric" : "Imperial";
+        EXPECT_EQ(dlg.itemText(1072), text);
+        EXPECT_EQ(dlg.itemText(1073), text);
+        EXPECT_EQ(dlg.itemText(1070), "Alberta");
+        EXPECT_EQ(dlg.itemText(1071), "Canada");
+        EXPECT_EQ(dlg.itemText(W::IdHoleDirection), "Vertical");
+        EXPECT_EQ(dlg.itemText(W::IdUwiButton), units == "M" ? "UWI" : "API");
+        EXPECT_EQ(dlg.isItemEnabled(W::IdCounty), units == "I");
+        EXPECT_EQ(dlg.itemText(W::IdLicenseLabel), units == "M" ? "License #:" : "Permit #");
+    }
+}
+
+TEST_F(WellDialog, StorageUnitsMustMatchTheDatabase) {
+    W dlg;
+    open(dlg, "W1");
+    ASSERT_EQ(dlg.m_nEditState, P::StateEditing);
+    dlg.setCurSel(1072, dlg.findStringExact(1072, -1, "Imperial"));
+    dlg.clickButton(P::ID_FILE_SAVE);
+    ASSERT_FALSE(ui->boxes.empty());
+    EXPECT_EQ(ui->boxes.back().text, "Storage Units does not match database units.");
+    EXPECT_EQ(ui->boxes.back().caption, "System Message");
+    EXPECT_EQ(column("STORAGE_UNITS", "W1"), "Metric");
+    EXPECT_EQ(dlg.m_nEditState, P::StateEditing);
+}
+
+TEST_F(WellDialog, NameFilterKeepsApostrophesAsData) {
+    W dlg;
+    dlg.m_set.m_WELL_NAME = "O'Brien 7";
+    open(dlg, "");
+    EXPECT_EQ(dlg.m_set.m_filter, "WELL_NAME >= 'O''Brien 7'");
+    EXPECT_EQ(dlg.itemText(W::IdName), "O'Brien 7");
+    EXPECT_EQ(dlg.itemText(W::IdUwi), "W2");
+
+    // Query by form with a quote in the typed name.
+    dlg.clickButton(P::ID_RECORD_QUERY);
+    dlg.setItemText(W::IdName, "O'Brien 7");
+    dlg.setItemText(W::IdUwi, "W2' OR '1'='1");
+    dlg.clickButton(P::ID_RECORD_QUERY);
+    EXPECT_EQ(dlg.m_set.m_filter, "WELL_NAME >= 'O''Brien 7' AND UWI = 'W2'' OR ''1''=''1'");
+    EXPECT_TRUE(dlg.m_set.IsEOF());
+}
+
+TEST_F(WellDialog, EnterInQueryModeAppliesTheQuery) {
+    W dlg;
+    open(dlg, "");
+    EXPECT_EQ(dlg.itemText(W::IdUwi), "W1");
+    dlg.clickButton(P::ID_RECORD_QUERY);
+    ASSERT_TRUE(dlg.m_bQueryMode);
+    dlg.setItemText(W::IdName, "Zulu");
+    dlg.setFocusTo(W::IdName);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&dlg, &enter);
+    EXPECT_FALSE(dlg.m_bQueryMode);
+    EXPECT_FALSE(dlg.isEnded());
+    EXPECT_EQ(dlg.itemText(W::IdUwi), "W3");
+    // Outside query mode Enter does nothing.
+    QApplication::sendEvent(&dlg, &enter);
+    EXPECT_FALSE(dlg.isEnded());
+    EXPECT_EQ(dlg.itemText(W::IdUwi), "W3");
+}
+
+TEST_F(WellDialog, MeasuredDepthFillsTheTvdThroughTheLog) {
+    FakeLog log(&tdb.db());
+    log.stations = {{0, 0, 0}, {2000, 10, 10}};
+    W dlg;
+    dlg.m_pLog = &log;
+    open(dlg, "W1");
+    // Loading the record fills nothing.
+    EXPECT_TRUE(log.asked.empty());
+    dlg.setItemText(W::IdTallyMd, "1500");
+    EXPECT_EQ(dlg.itemText(W::IdTallyTvd), "1350.00");
+    ASSERT_EQ(log.asked.size(), 1u);
+    EXPECT_EQ(log.asked[0], "W1");
+    dlg.setItemText(W::IdLoggerMd, "100.5x");
+    EXPECT_EQ(dlg.itemText(W::IdLoggerTvd), "90.45");
+    dlg.setItemText(W::IdStrapMd, "abc");
+    EXPECT_EQ(dlg.itemText(W::IdStrapTvd), "");
+
+    // Without a survey the TVD field is left alone.
+    log.stations.clear();
+    dlg.setItemText(W::IdTallyMd, "1800");
+    EXPECT_EQ(dlg.itemText(W::IdTallyTvd), "1350.00");
+}
+
+TEST(WellCoordinates, ParseAndFormat) {
+    struct Case {
+        QString text;
+        double expected;
+    };
+    const Case cases[] = {
+        {QString("53") + kDeg + "30'36.000000", 53.51},
+        {QString("53.51000000") + kDeg, 53.51},
+        {"53.51", 53.51},
+        {"53'30", 0},                       // apostrophe without a degree sign
+        {QString(kDeg) + "30'36", 0},       // degree sign first
+        {QString("114") + kDeg + "'", 114}, // apostrophe right after the sign
+        {"", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_NEAR(ParseCoordinateText(c.text).Decimal(), c.expected, 1e-9);
+    }
+    EXPECT_EQ(FormatCoordinateText(53.51, false), QString("53.51000000") + kDeg);
+    const QString dms = FormatCoordinateText(53.51, true);
+    EXPECT_TRUE(dms.startsWith(QString("53") + kDeg + "30'")) << dms.toStdString();
+    EXPECT_NEAR(ParseCoordinateText(dms).Decimal(), 53.51, 1e-6);
+}
+
+TEST(WellCoordinates, SurveyInterpolationAndHemispheres) {
+    const std::vector<SurveyStation> s = {{100, 0, 0}, {200, 10, -20}, {300, 30, -40}};
+    auto mid = InterpolateSurvey(s, 150);
+    ASSERT_TRUE(mid);
+    EXPECT_DOUBLE_EQ(mid->north, 5);
+    EXPECT_DOUBLE_EQ(mid->east, -10);
+    EXPECT_TRUE(InterpolateSurvey(s, 300));
+    EXPECT_FALSE(InterpolateSurvey(s, 50));
+    EXPECT_FALSE(InterpolateSurvey(s, 301));
+
+    // North-west: north raises the latitude, east lowers the west longitude.
+    GeoPosition nw{53.0, 114.0, "N", "W"};
+    const GeoPosition a = OffsetPosition(nw, 1000, 1000);
+    EXPECT_GT(a.latitude, 53.0);
+    EXPECT_LT(a.longitude, 114.0);
+    EXPECT_EQ(a.ns, "N");
+    EXPECT_EQ(a.ew, "W");
+    // South-east: the same offsets move the other way.
+    GeoPosition se{33.0, 151.0, "S", "E"};
+    const GeoPosition b = OffsetPosition(se, 1000, 1000);
+    EXPECT_LT(b.latitude, 33.0);
+    EXPECT_GT(b.longitude, 151.0);
+    EXPECT_EQ(b.ns, "S");
+    EXPECT_EQ(b.ew, "E");
+    // About 111 km per degree of latitude.
+    EXPECT_NEAR((a.latitude - 53.0) * 111250, 1000, 5);
+}
+
+TEST_F(WellDialog, BottomHoleFromTheSurveyConvertsFeet) {
+    FakeLog log(&tdb.db());
+    log.stations = {{0, 0, 0}, {1000, 0, 0}, {2000, 1000, 0}};
+    std::optional<WellDlgServices::DepthChoice> depth = WellDlgServices::DepthChoice{1500, false};
+    WellDialogServices().measuredDepth = [&] { return depth; };
+    tdb->execute("UPDATE KV_WELL SET STORAGE_UNITS = 'Imperial', SURFACE_LATITUDE = ?, "
+                 "SURFACE_LONGITUDE = ?, SURFACE_NS = 'N', SURFACE_EW = 'W' WHERE UWI = 'W3'",
+                 {QString("53.00000000") + kDeg, QString("114") + kDeg + "0'0"});
+    W dlg;
+    dlg.m_pLog = &log;
+    open(dlg, "W3", "I");
+    dlg.clickButton(W::IdBaseFromSurvey);
+    WellDialogServices().measuredDepth = nullptr;
+    const QString lat = dlg.itemText(W::IdBaseLat);
+    ASSERT_TRUE(lat.endsWith(kDeg)) << lat.toStdString();
+    // 500 ft north (the mean of the stations) is 152.4 m.
+    const double expected = OffsetPosition({53.0, 114.0, "N", "W"}, 152.4, 0).latitude;
+    EXPECT_NEAR(ParseCoordinateText(lat).Decimal(), expected, 1e-8);
+    EXPECT_EQ(lat.section('.', 1).size(), 9); // eight decimals and the sign
+    EXPECT_NEAR(ParseCoordinateText(dlg.itemText(W::IdBaseLong)).Decimal(), 114.0, 1e-8);
+    EXPECT_EQ(dlg.itemText(1094), "N");
+}
+
+TEST_F(WellDialog, AbstractGoesWithTheRecord) {
+    modal.onAbstract = [](CWellAbstractDlg& d) {
+        d.setItemText(CWellAbstractDlg::IdText, "It's a keeper");
+        d.clickButton(kv::IdOk);
+    };
+    W dlg;
+    open(dlg, "W1");
+    dlg.clickButton(W::IdAbstract);
+    EXPECT_EQ(column("REMARK", "W1"), "");
+    ui->answers = {kv::IdYes};
+    dlg.clickButton(P::ID_FILE_SAVE);
+    EXPECT_EQ(column("REMARK", "W1"), "It's a keeper");
+}
+
+class WellUwiMove : public WellDialog {
+protected:
+    void SetUp() override {
+        WellDialog::SetUp();
+        QDir(home.path()).mkpath("symbol/W1");
+        QDir(home.path()).mkpath("SymbolM/W1");
+        QFile f(home.filePath("symbol/W1/rock.wmf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    // Changes the UWI through the format dialog and saves.
+    void changeAndSave(W& dlg, const QString& uwi) {
+        modal.onUwi = [uwi](CUWIFormatDlg& d) {
+            d.setItemText(CUWIFormatDlg::IdName, uwi);
+            d.clickButton(kv::IdOk);
+        };
+        dlg.clickButton(W::IdUwiButton);
+        EXPECT_EQ(dlg.itemText(W::IdUwi), uwi);
+        dlg.clickButton(P::ID_FILE_SAVE);
+    }
+};
+
+TEST_F(WellUwiMove, SaveMovesProjectsAndFoldersTogether) {
+    // The home directory as a Windows installation stored it.
+    kv::profile().writeString("General", "Home Directory",
+                              "C:" + QString(home.path()).replace('/', '\\') + "\\");
+    FakeLog log(&tdb.db());
+    W dlg;
+    dlg.m_pLog = &log;
+    open(dlg, "W1");
+    changeAndSave(dlg, "W1 NEW");
+    EXPECT_EQ(column("WELL_NAME", "W1 NEW"), "Alpha");
+    EXPECT_EQ(column("WELL_NAME", "W1"), "<none>");
+    EXPECT_EQ(projectUwis(), QStringList({"W1 NEW", "W1 NEW", "W2"}));
+    EXPECT_TRUE(QFile::exists(home.filePath("symbol/W1 NEW/rock.wmf")));
+    EXPECT_TRUE(QDir(home.filePath("SymbolM/W1 NEW")).exists());
+    EXPECT_FALSE(QDir(home.filePath("symbol/W1")).exists());
+    EXPECT_TRUE(dlg.m_bUWIChanged);
+    EXPECT_TRUE(dlg.m_bUWIMoved);
+    EXPECT_TRUE(log.closed);
+    EXPECT_EQ(dlg.m_pLog, nullptr);
+    bool told = false;
+    for (const auto& b : ui->boxes)
+        told = told || (b.text.startsWith("You have changed the UWI identifying your well.") &&
+                        b.caption == "System Informaion");
+    EXPECT_TRUE(told);
+}
+
+TEST_F(WellUwiMove, AFailedRenameChangesNothing) {
+    // The target folder of the second rename is taken.
+    QDir(home.path()).mkpath("SymbolM/W9/keep");
+    W dlg;
+    open(dlg, "W1");
+    changeAndSave(dlg, "W9");
+    EXPECT_EQ(column("WELL_NAME", "W1"), "Alpha");
+    EXPECT_EQ(column("WELL_NAME", "W9"), "<none>");
+    EXPECT_EQ(projectUwis(), QStringList({"W1", "W1", "W2"}));
+    EXPECT_TRUE(QFile::exists(home.filePath("symbol/W1/rock.wmf")));
+    EXPECT_FALSE(QDir(home.filePath("symbol/W9")).exists());
+    EXPECT_FALSE(dlg.m_bUWIMoved);
+    bool fileError = false;
+    for (const auto& b : ui->boxes)
+        fileError = fileError || b.caption == "File Error";
+    EXPECT_TRUE(fileError);
+    // The edit is still pending: a second try after clearing the way succeeds.
+    QDir(home.filePath("SymbolM/W9")).removeRecursively();
+    ui->answers = {kv::IdYes};
+    dlg.clickButton(P::ID_FILE_SAVE);
+    EXPECT_EQ(column("WELL_NAME", "W9"), "Alpha");
+    EXPECT_EQ(projectUwis(), QStringList({"W9", "W9", "W2"}));
+}
+
+TEST_F(WellUwiMove, NoHomeDirectoryRefusesTheSave) {
+    kv::profile().writeString("General", "Home Directory", "");
+    W dlg;
+    open(dlg, "W1");
+    changeAndSave(dlg, "W7");
+    ASSERT_FALSE(ui->boxes.empty());
+    EXPECT_EQ(ui->boxes.back().text, "Home Directory is invalid!");
+    EXPECT_EQ(ui->boxes.back().caption, "INI Error");
+    EXPECT_EQ(column("WELL_NAME", "W1"), "Alpha");
+    EXPECT_EQ(projectUwis(), QStringList({"W1", "W1", "W2"}));
+}
+
+} // namespace
