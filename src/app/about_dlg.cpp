@@ -1,6 +1,29 @@
 #include "app/about_dlg.h"
 
+#include "common/well_text.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMoveEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QUrl>
+
+#include <algorithm>
+#include <optional>
+
 namespace {
+const char* const kNoticeLine = "Korvelan - logs for well-site and petroleum geologists";
+const char* const kContactLine = "The Korvelan project";
+const char* const kWebAddress = "https://korvelan.example/";
+
+// Where the box was last left during this run.
+std::optional<QPoint>& RememberedPos() {
+    static std::optional<QPoint> pos;
+    return pos;
+}
+
 kv::DialogTemplate AboutTemplate() {
     kv::DialogTemplate t;
     t.id = CAboutDlg::IDD;
@@ -16,20 +39,64 @@ kv::DialogTemplate AboutTemplate() {
 }
 } // namespace
 
-CAboutDlg::CAboutDlg(QWidget* parent) : kv::Dialog(AboutTemplate(), parent) {}
+CAboutDlg::CAboutDlg(QWidget* parent) : kv::Dialog(AboutTemplate(), parent) {
+    m_strProductLine = QStringLiteral("Tessaly 2018");
+}
 
 bool CAboutDlg::onInitDialog() {
-    return kv::Dialog::onInitDialog();
+    const bool result = kv::Dialog::onInitDialog();
+    // Placement: centred the first time, then where the user left it, inside the owner.
+    QRect owner = parentWidget() ? parentWidget()->frameGeometry() : QRect();
+    if (owner.isEmpty())
+        if (QScreen* s = QGuiApplication::primaryScreen())
+            owner = s->availableGeometry();
+    if (!RememberedPos()) {
+        QRect r(QPoint(0, 0), size());
+        r.moveCenter(owner.center());
+        RememberedPos() = r.topLeft();
+    }
+    QPoint p = *RememberedPos();
+    p.setX(std::max(10, std::min(p.x(), owner.right() - width() - 10)));
+    p.setY(std::max(10, std::min(p.y(), owner.bottom() - height() - 10)));
+    move(p);
+
+    m_strVersion = GetOwnFileVersion();
+    if (m_strVersion.isEmpty())
+        m_strVersion = QStringLiteral("failed to get version");
+    if (auto* label = qobject_cast<QLabel*>(item(IDC_VERSION)))
+        label->setText(m_strVersion);
+    return result;
 }
 
 bool CAboutDlg::onCommand(int id, kv::Notify code) {
+    if (id == IDC_VISIT_WEB && code == kv::Notify::Clicked) {
+        QDesktopServices::openUrl(QUrl(QString::fromLatin1(kWebAddress)));
+        onOK();
+        return true;
+    }
     return kv::Dialog::onCommand(id, code);
 }
 
-void CAboutDlg::paintEvent(QPaintEvent* event) {
-    kv::Dialog::paintEvent(event);
+void CAboutDlg::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(12);
+    p.setFont(font);
+    auto shadowed = [&](int x, int y, const QString& text, const QColor& under, int dy) {
+        p.setPen(under);
+        p.drawText(x, y + p.fontMetrics().ascent(), text);
+        p.setPen(Qt::black);
+        p.drawText(x - 1, y + dy + p.fontMetrics().ascent(), text);
+    };
+    shadowed(10, 40, m_strProductLine, QColor(0, 255, 0), -1);
+    shadowed(10, 80, QString::fromLatin1(kNoticeLine), QColor(0, 255, 0), -1);
+    shadowed(10, 100, QString::fromLatin1(kContactLine), QColor(0, 255, 0), -1);
+    shadowed(4, height() - 20, m_strVersion, QColor(255, 0, 255), 1);
 }
 
 void CAboutDlg::moveEvent(QMoveEvent* event) {
     kv::Dialog::moveEvent(event);
+    if (isVisible() && event->pos().x() != 73 && event->pos().x() != 76)
+        RememberedPos() = QWidget::pos();
 }

@@ -36,6 +36,20 @@ constexpr InchStep kInchSteps[] = {
 
 } // namespace
 
+QString ISelectionBar::ChosenText(int id) const {
+    const int sel = CurrentIndex(id);
+    return sel >= 0 ? ItemText(id, sel) : EditText(id);
+}
+
+int ISelectionBar::FindItem(int id, const QString& text, bool prefix) const {
+    for (int i = 0; i < Count(id); ++i) {
+        const QString item = ItemText(id, i);
+        if (prefix ? item.startsWith(text) : item == text)
+            return i;
+    }
+    return -1;
+}
+
 QComboBox* CSelectionBarBoxes::Box(int id) const {
     auto it = m_boxes.find(id);
     return it == m_boxes.end() ? nullptr : it->second;

@@ -43,6 +43,11 @@ public:
     // The 5 most recently typed depths, newest first.
     virtual QStringList& RecentDepths() = 0;
     virtual void SetStatusPaneText(int pane, const QString& text) = 0;
+
+    // The selected item, or the edit text when nothing is selected.
+    QString ChosenText(int id) const;
+    // The first item equal to the text (or beginning with it), -1 when none.
+    int FindItem(int id, const QString& text, bool prefix = false) const;
 };
 
 // An ISelectionBar over combo boxes registered by ID. Boxes not registered

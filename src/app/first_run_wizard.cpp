@@ -2,6 +2,7 @@
 
 #include "app/app_settings.h"
 
+#include <QComboBox>
 #include <QLocale>
 
 namespace {
@@ -68,4 +69,60 @@ void CFirstRunWizardDlg::SaveSettings() {
     WriteProfileInt(kGeneral, QStringLiteral("EDGE TYPE"), m_nEdgeType);
 }
 
-void RunFirstRunWizard(QWidget*) {}
+void CFirstRunWizardDlg::doDataExchange(kv::DataExchange& dx) {
+    dx.comboText(IDC_GRAIN_SCALE, m_strGrainScale);
+    int subArrows = m_bSubArrows ? 1 : 0;
+    int lithProfile = m_bLithProfile ? 1 : 0;
+    dx.check(IDC_SUB_ARROWS, subArrows);
+    dx.check(IDC_LITH_PROFILE, lithProfile);
+    m_bSubArrows = subArrows != 0;
+    m_bLithProfile = lithProfile != 0;
+    if (dx.saving()) {
+        dx.text(IDC_MONITOR_HEIGHT, m_dMonitorHeight);
+        dx.text(IDC_MONITOR_WIDTH, m_dMonitorWidth);
+    } else {
+        // One decimal, as the settings are rounded.
+        QString height = InchesText(m_dMonitorHeight);
+        QString width = InchesText(m_dMonitorWidth);
+        dx.text(IDC_MONITOR_HEIGHT, height);
+        dx.text(IDC_MONITOR_WIDTH, width);
+    }
+    dx.radio(IDC_HARD_EDGES, m_nEdgeType);
+}
+
+bool CFirstRunWizardDlg::onInitDialog() {
+    if (auto* combo = qobject_cast<QComboBox*>(item(IDC_GRAIN_SCALE)))
+        combo->addItems({QStringLiteral("Amstrat"), QStringLiteral("Canstrat"), QStringLiteral("Wentworth")});
+    LoadSettings();
+    return kv::PropertyPage::onInitDialog();
+}
+
+bool CFirstRunWizardDlg::onSetActive() {
+    LoadSettings();
+    updateData(false);
+    return true;
+}
+
+bool CFirstRunWizardDlg::onKillActive() {
+    if (!updateData(true))
+        return false;
+    SaveSettings();
+    return true;
+}
+
+bool CFirstRunWizardDlg::onCommand(int id, kv::Notify code) {
+    if (code == kv::Notify::Clicked && (id == IDC_HARD_EDGES || id == IDC_SOFT_EDGES)) {
+        m_nEdgeType = id == IDC_SOFT_EDGES ? 1 : 0;
+        return true;
+    }
+    return kv::PropertyPage::onCommand(id, code);
+}
+
+void RunFirstRunWizard(QWidget* parent) {
+    kv::PropertySheet sheet(QStringLiteral("Wizard"), parent);
+    sheet.addSheetFlags(kv::psh::NoApplyNow);
+    CFirstRunWizardDlg page;
+    sheet.addPage(&page);
+    sheet.doModal();
+    sheet.removePage(&page);
+}

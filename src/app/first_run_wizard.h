@@ -26,6 +26,12 @@ public:
     double m_dMonitorWidth = 0;
     int m_nEdgeType = 0;
 
+    void doDataExchange(kv::DataExchange& dx) override;
+    bool onInitDialog() override;
+    bool onSetActive() override;
+    bool onKillActive() override;
+    bool onCommand(int id, kv::Notify code) override;
+
     // Reads the settings into the members.
     void LoadSettings();
     // Writes the members into the settings.

@@ -4,6 +4,7 @@
 #include "app/about_dlg.h"
 #include "app/app_settings.h"
 #include "app/first_run_wizard.h"
+#include "app/kelvane_doc.h"
 #include "app/log_frame.h"
 #include "app/main_frame.h"
 #include "common/connect_database_dlg.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryFile>
@@ -34,20 +36,23 @@ namespace {
 CKelvaneApp* g_app = nullptr;
 const QString kGeneral = QStringLiteral("General");
 
-// The log document's side, until the document class is in.
 std::unique_ptr<kv::Document> NewLogDocument() {
-    return std::make_unique<kv::Document>();
+    return std::make_unique<CKelvaneDoc>();
 }
-CKelvaneDoc* AsKelvaneDoc(kv::Document*) {
-    return nullptr;
+CKelvaneDoc* AsKelvaneDoc(kv::Document* doc) {
+    return dynamic_cast<CKelvaneDoc*>(doc);
 }
-QString LogDocumentUnits(CKelvaneDoc*) {
-    return QString();
+QString LogDocumentUnits(CKelvaneDoc* doc) {
+    return doc->m_units;
 }
-QString LogDocumentUwi(CKelvaneDoc*) {
-    return QString();
+QString LogDocumentUwi(CKelvaneDoc* doc) {
+    return doc->GetUwi();
 }
-void ReloadLogDocument(CKelvaneDoc*, int) {}
+void ReloadLogDocument(CKelvaneDoc* doc, int mask) {
+    doc->RefreshData(mask);
+    doc->updateAllViews(nullptr, mask);
+    doc->RecalcLogLayout();
+}
 
 // The UWI of a DDE request: the text after its first blank, leading blanks removed.
 bool RequestUwi(const QString& request, QString& uwi) {
@@ -83,12 +88,68 @@ bool FolderIsWritable(const QString& dir) {
 }
 } // namespace
 
+// What the log document asks of the application and its main frame.
+class CShellDocHost : public CKelvaneDocHost {
+public:
+    explicit CShellDocHost(CKelvaneApp& app) : app_(app) {}
+    CDynaDatabase* Database() override { return app_.GetDatabase(); }
+    QString UserId() override { return app_.m_strUserID; }
+    QString DataSourceText() override { return app_.m_strDataSource; }
+    kv::MainFrame* MainFrame() override { return app_.GetMainFrame(); }
+    bool UsesRatioScales() override { return app_.m_bMetricStyleScales != 0; }
+    double Lookahead(bool metric) override {
+        return metric ? GetProfileInt(kGeneral, QStringLiteral("Data Lookahead"), 100)
+                      : GetProfileInt(kGeneral, QStringLiteral("Imp Data Lookahead"), 1000);
+    }
+    void SetHeaderHeight(int pixels) override { app_.m_nHeaderHeight = pixels; }
+    ISelectionBar* SelectionBar() override {
+        return app_.GetMainFrame() ? app_.GetMainFrame()->GetSelectionBar() : nullptr;
+    }
+    bool RebuildActiveLogLayout(CKelvaneDoc& doc) override {
+        CMainFrame* frame = app_.GetMainFrame();
+        auto* child = frame ? dynamic_cast<CSplitFrame*>(frame->activeChild()) : nullptr;
+        if (!child || child->GetDocument() != &doc)
+            return false;
+        child->RebuildSplitter();
+        child->update();
+        return true;
+    }
+    CKelvaneDoc* ActiveDocument() override {
+        CMainFrame* frame = app_.GetMainFrame();
+        return frame ? dynamic_cast<CKelvaneDoc*>(frame->activeDocument()) : nullptr;
+    }
+    void WaitCursor(bool on) override {
+        if (on)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    CKelvaneApp& app_;
+};
+
 CKelvaneApp* theApp() {
     return g_app;
 }
 
-CKelvaneApp::CKelvaneApp() {
+CKelvaneApp::CKelvaneApp() : m_docHost(std::make_unique<CShellDocHost>(*this)) {
     g_app = this;
+    SetKelvaneDocHost(m_docHost.get());
+    SetActiveDocProvider([]() -> IKelvaneDoc* { return GetActiveLogDoc(); });
+    mapCommand(ID_CONNECT, [this] { OnConnect(); });
+    mapUpdate(ID_CONNECT, [this](kv::CmdUI& ui) { ui.enable(!IsConnected()); });
+    mapCommand(ID_DISCONNECT, [this] { OnDisconnect(); });
+    mapUpdate(ID_DISCONNECT, [this](kv::CmdUI& ui) { ui.enable(IsConnected()); });
+    mapCommand(ID_FILE_NEW, [this] { OnFileNew(); });
+    mapUpdate(ID_FILE_NEW, [this](kv::CmdUI& ui) { ui.enable(IsConnected()); });
+    mapCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    mapUpdate(ID_FILE_OPEN, [this](kv::CmdUI& ui) { ui.enable(IsConnected()); });
+    mapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    mapCommand(ID_APP_EXIT, [this] {
+        if (m_pMainFrame)
+            m_pMainFrame->close();
+    });
 }
 
 CKelvaneApp::~CKelvaneApp() {
@@ -97,8 +158,11 @@ CKelvaneApp::~CKelvaneApp() {
         delete m_pMainFrame;
         m_pMainFrame = nullptr;
     }
-    if (g_app == this)
+    if (g_app == this) {
+        SetActiveDocProvider(nullptr);
+        SetKelvaneDocHost(nullptr);
         g_app = nullptr;
+    }
 }
 
 CKelvaneApp* CKelvaneApp::instance() {
@@ -169,7 +233,7 @@ bool CKelvaneApp::InitInstance() {
             f->setAlwaysMaximized(true);
             return f;
         },
-        [] { return new kv::View; }));
+        [] { return new CKelvaneView; }));
     addDocTemplate(std::make_unique<kv::DocTemplate>(
         QStringLiteral("Project"), [] { return NewLogDocument(); }, [] { return new CSplitFrame; },
         [] { return new kv::View; }));
@@ -184,6 +248,8 @@ bool CKelvaneApp::InitInstance() {
     setMainFrame(frame);
     QObject::connect(frame, &QObject::destroyed, this, [this] { m_pMainFrame = nullptr; });
     SetFrameMenu(2);
+    if (m_fnMainFrameCreated)
+        m_fnMainFrameCreated(frame);
     if (m_bShowMainFrame)
         frame->showMaximized();
 
@@ -192,6 +258,9 @@ bool CKelvaneApp::InitInstance() {
 }
 
 int CKelvaneApp::ExitInstance() {
+    // No document outlives the connection it reads through.
+    closeAllDocuments();
+    m_pActiveDoc = nullptr;
     m_pDictionary.reset();
     if (m_pDatabase && m_ownedDatabase)
         m_pDatabase->Close();

@@ -106,6 +106,7 @@ public:
     int m_nOptionsStartPage = 0;
     int m_bShowUpdateDlg = 1;
     bool m_bWhiteDialogBackground = false;
+    int m_nHeaderHeight = 0; // the active log's header height in pixels
 
     // The log chosen by New or Open, copied into the document by its frame.
     CProjectSet* GetCurrentProject() const { return m_pCurrentProject.get(); }
@@ -120,6 +121,8 @@ public:
     std::function<bool(CKelvaneApp&)> m_fnConnectDialog;
     // Starts the database manager (Yes to the repair question).
     std::function<void()> m_fnStartDatabaseManager;
+    // Called once the main frame exists, before Connect runs.
+    std::function<void(CMainFrame*)> m_fnMainFrameCreated;
     // The first-run wizard (runs modally).
     std::function<void()> m_fnFirstRunWizard;
 
@@ -146,6 +149,7 @@ private:
     std::unique_ptr<CDBDictionary> m_pDictionary;
     std::unique_ptr<CProjectSet> m_pCurrentProject;
     CMainFrame* m_pMainFrame = nullptr;
+    std::unique_ptr<class CShellDocHost> m_docHost;
 };
 
 // The application object (null outside the program and app tests).

@@ -601,12 +601,9 @@ void CKelvaneDoc::SelectDepthModeName() {
     ISelectionBar* bar = SelectionBar();
     if (!bar)
         return;
-    const QString name = DepthModeName(m_depthMode);
-    for (int i = 0; i < bar->Count(SelectionBarId::kDepthMode); ++i)
-        if (bar->ItemText(SelectionBarId::kDepthMode, i) == name) {
-            bar->SetCurrentIndex(SelectionBarId::kDepthMode, i);
-            return;
-        }
+    const int i = bar->FindItem(SelectionBarId::kDepthMode, DepthModeName(m_depthMode));
+    if (i >= 0)
+        bar->SetCurrentIndex(SelectionBarId::kDepthMode, i);
 }
 
 bool CKelvaneDoc::SetDepthMode(int mode) {
@@ -638,6 +635,9 @@ bool CKelvaneDoc::SetDepthMode(int mode) {
         }
         for (CWellCache* c : m_wellCaches) {
             QString message;
+            // A group the dialog has just made is read now.
+            if (c)
+                c->GetSurveyGroup(system);
             if (c && !c->ValidateSurvey(c->m_strUwi, message)) {
                 kv::ui().messageBox(message, kSystemMessage, kv::mb::Ok | kv::mb::IconError);
                 SelectDepthModeName();
@@ -744,12 +744,8 @@ void CKelvaneDoc::ActivateLog() {
         bar->EnableControl(SelectionBarId::kDepthMode, true);
         bar->EnableControl(SelectionBarId::kLayerName, true);
         bar->FillScaleBoxes(m_units);
-        const QString scaleText = ScaleBoxText(m_logScale, UsesRatioScales());
-        int found = -1;
-        for (int i = 0; i < bar->Count(SelectionBarId::kScale) && found < 0; ++i)
-            if (bar->ItemText(SelectionBarId::kScale, i) == scaleText)
-                found = i;
-        bar->SetCurrentIndex(SelectionBarId::kScale, found);
+        bar->SetCurrentIndex(SelectionBarId::kScale,
+                             bar->FindItem(SelectionBarId::kScale, ScaleBoxText(m_logScale, UsesRatioScales())));
     }
     const QString logInc = m_pConfigSet->m_LOG_INC.GetText();
     m_accuracyStep = AccuracyFromStoredText(logInc, imperial);
@@ -761,10 +757,7 @@ void CKelvaneDoc::ActivateLog() {
         }
         int found = -1;
         if (imperial && m_accuracyStep < 1.0) {
-            const QString inch = InchText(m_accuracyStep * 12.0);
-            for (int i = 0; i < bar->Count(SelectionBarId::kAccuracy) && found < 0; ++i)
-                if (bar->ItemText(SelectionBarId::kAccuracy, i) == inch)
-                    found = i;
+            found = bar->FindItem(SelectionBarId::kAccuracy, InchText(m_accuracyStep * 12.0));
         } else {
             const int decimals = imperial ? 0 : 2;
             const QString want = QString::number(m_accuracyStep, 'f', decimals);
@@ -780,11 +773,9 @@ void CKelvaneDoc::ActivateLog() {
         const QString mode = m_depthMode == DepthMode::kTvd   ? QStringLiteral("TVD")
                              : m_depthMode == DepthMode::kSsl ? QStringLiteral("SSL")
                                                               : QStringLiteral("MD");
-        for (int i = 0; i < bar->Count(SelectionBarId::kDepthMode); ++i)
-            if (bar->ItemText(SelectionBarId::kDepthMode, i) == mode) {
-                bar->SetCurrentIndex(SelectionBarId::kDepthMode, i);
-                break;
-            }
+        const int modeItem = bar->FindItem(SelectionBarId::kDepthMode, mode);
+        if (modeItem >= 0)
+            bar->SetCurrentIndex(SelectionBarId::kDepthMode, modeItem);
         bar->SetStatusPaneText(3, QStringLiteral("KB: ") + m_pWellSet->m_KB_ELEV.GetText());
     }
     m_host.LoadSymbolCatalog(*this);
@@ -820,9 +811,7 @@ void CKelvaneDoc::OnScaleComboSelChange() {
         ISelectionBar* bar = SelectionBar();
         if (!bar)
             return;
-        const int sel = bar->CurrentIndex(SelectionBarId::kScale);
-        const QString text =
-            sel >= 0 ? bar->ItemText(SelectionBarId::kScale, sel) : bar->EditText(SelectionBarId::kScale);
+        const QString text = bar->ChosenText(SelectionBarId::kScale);
         if (text.isEmpty())
             return;
         m_lastScaleText = text;
@@ -879,9 +868,7 @@ void CKelvaneDoc::ApplyDepthCombo() {
         ISelectionBar* bar = SelectionBar();
         if (m_interactionLock || !bar)
             return;
-        const int sel = bar->CurrentIndex(SelectionBarId::kDepth);
-        const QString text =
-            sel >= 0 ? bar->ItemText(SelectionBarId::kDepth, sel) : bar->EditText(SelectionBarId::kDepth);
+        const QString text = bar->ChosenText(SelectionBarId::kDepth);
         m_lastDepthText = text;
         ApplyDepthText(text);
     });
@@ -906,10 +893,7 @@ void CKelvaneDoc::OnDepthComboKillFocus() {
             bar->SelectEditText(SelectionBarId::kDepth);
             return;
         }
-        bool listed = false;
-        for (int i = 0; i < bar->Count(SelectionBarId::kDepth) && !listed; ++i)
-            listed = bar->ItemText(SelectionBarId::kDepth, i).startsWith(text);
-        if (!listed) {
+        if (bar->FindItem(SelectionBarId::kDepth, text, true) < 0) {
             while (bar->Count(SelectionBarId::kDepth) >= 10)
                 bar->RemoveItem(SelectionBarId::kDepth, 9);
             bar->InsertItem(SelectionBarId::kDepth, 0, text);
@@ -923,9 +907,7 @@ void CKelvaneDoc::OnAccuracyComboSelChange() {
         ISelectionBar* bar = SelectionBar();
         if (!bar)
             return;
-        const int sel = bar->CurrentIndex(SelectionBarId::kAccuracy);
-        const QString text =
-            sel >= 0 ? bar->ItemText(SelectionBarId::kAccuracy, sel) : bar->EditText(SelectionBarId::kAccuracy);
+        const QString text = bar->ChosenText(SelectionBarId::kAccuracy);
         if (text.isEmpty())
             return;
         double step = 0.0;
@@ -954,11 +936,9 @@ void CKelvaneDoc::SetAccuracy(double value, const QString& text) {
         if (prefix.endsWith(u'.'))
             prefix.chop(1);
     }
-    for (int i = 0; i < bar->Count(SelectionBarId::kAccuracy); ++i)
-        if (bar->ItemText(SelectionBarId::kAccuracy, i).startsWith(prefix)) {
-            bar->SetCurrentIndex(SelectionBarId::kAccuracy, i);
-            break;
-        }
+    const int item = bar->FindItem(SelectionBarId::kAccuracy, prefix, true);
+    if (item >= 0)
+        bar->SetCurrentIndex(SelectionBarId::kAccuracy, item);
     OnAccuracyComboSelChange();
 }
 

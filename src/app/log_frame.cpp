@@ -1,20 +1,134 @@
 #include "app/log_frame.h"
 
+#include "app/kelvane_app.h"
+#include "app/kelvane_doc.h"
 #include "app/track_splitter.h"
+#include "common/device_units.h"
+#include "common/message_box.h"
+#include "platform/db_error.h"
+#include "platform/command.h"
+#include "platform/dc.h"
+#include "platform/interaction.h"
+#include "platform/sql_text.h"
+#include "schema/access_sets.h"
+#include "schema/log_sets.h"
+#include "schema/project_sets.h"
 
+#include <QAbstractSlider>
+#include <QGuiApplication>
+#include <QPainter>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 TrackPaneFactory& PaneFactory() {
     static TrackPaneFactory factory;
     return factory;
 }
+
+// The pane made while no log view is installed: the track's frame, nothing inside.
+class CPlainTrackPane : public kv::View {
+public:
+    explicit CPlainTrackPane(bool filler) : filler_(filler) {}
+    void onDraw(kv::DC& dc) override {
+        const QRect r = rect();
+        QPainter* p = dc.painter();
+        if (!p)
+            return;
+        p->fillRect(r, filler_ ? QColor(192, 192, 192) : QColor(Qt::white));
+        if (!filler_) {
+            p->setPen(QPen(Qt::black, 1));
+            p->drawRect(r.adjusted(0, 0, -1, -1));
+        }
+    }
+
+private:
+    bool filler_;
+};
+
+// Over the panes: the cursor's depth line and the yellow read-out box.
+class CReadoutOverlay : public QWidget {
+public:
+    explicit CReadoutOverlay(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+    QRect line;
+    QColor lineColor = QColor(75, 75, 75);
+    QRect box;
+    QStringList texts;
+    QFont font;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        if (!line.isEmpty())
+            p.fillRect(line, lineColor);
+        if (!box.isEmpty()) {
+            p.fillRect(box, QColor(255, 255, 0));
+            p.setPen(Qt::black);
+            p.drawRect(box.adjusted(0, 0, -1, -1));
+            p.setFont(font);
+            if (texts.size() == 1) {
+                p.drawText(box, Qt::AlignCenter, texts.front());
+            } else if (texts.size() == 2) {
+                const QRect inner = box.adjusted(1, 1, -1, -1);
+                p.drawText(inner, Qt::AlignHCenter | Qt::AlignTop, texts.at(0));
+                p.drawText(inner, Qt::AlignHCenter | Qt::AlignBottom, texts.at(1));
+            }
+        }
+    }
+};
+
+int ScrollCode(int action, bool depthAxis, int& pos) {
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+        return SB_LINEUP;
+    case QAbstractSlider::SliderSingleStepAdd:
+        return SB_LINEDOWN;
+    case QAbstractSlider::SliderPageStepSub:
+        return SB_PAGEUP;
+    case QAbstractSlider::SliderPageStepAdd:
+        return SB_PAGEDOWN;
+    case QAbstractSlider::SliderToMinimum:
+        if (depthAxis) {
+            pos = 0;
+            return SB_THUMBPOSITION;
+        }
+        return SB_TOP;
+    case QAbstractSlider::SliderToMaximum:
+        if (depthAxis) {
+            pos = 2;
+            return SB_THUMBPOSITION;
+        }
+        return SB_BOTTOM;
+    case QAbstractSlider::SliderMove:
+        return SB_THUMBPOSITION;
+    default:
+        return SB_ENDSCROLL;
+    }
+}
 } // namespace
 
-CSplitFrame::CSplitFrame(QWidget* parent) : kv::SplitChildFrame(parent) {}
+CSplitFrame::CSplitFrame(QWidget* parent) : kv::SplitChildFrame(parent) {
+    setAlwaysMaximized(true);
+    m_fontReadout = QFont(QStringLiteral("MS Sans Serif"));
+    m_fontReadout.setPointSize(8);
+    m_nScrollUnit = std::max(1, kv::InchesToPixels(nullptr, 'X', 0.25));
+    mapCommand(ID_LOG_CONFIGURATION_BUILDER, [this] { OnLogConfigurationBuilder(); });
+    mapCommand(ID_LOG_CONFIGURATION, [this] { OnLogConfiguration(); });
+    mapCommand(ID_CURVE_MAINTENANCE, [this] { OnCurveMaintenance(); });
+}
 
-CSplitFrame::~CSplitFrame() = default;
+CSplitFrame::~CSplitFrame() {
+    if (CKelvaneApp* app = theApp())
+        if (m_pDoc && app->m_pActiveDoc == m_pDoc)
+            app->m_pActiveDoc = nullptr;
+}
 
 TrackPaneFactory CSplitFrame::SetTrackPaneFactory(TrackPaneFactory factory) {
     TrackPaneFactory old = std::move(PaneFactory());
@@ -23,37 +137,429 @@ TrackPaneFactory CSplitFrame::SetTrackPaneFactory(TrackPaneFactory factory) {
 }
 
 bool CSplitFrame::onCreateClient(const kv::CreateContext& context) {
-    return kv::SplitChildFrame::onCreateClient(context);
+    m_pDoc = dynamic_cast<CKelvaneDoc*>(context.document);
+    CKelvaneApp* app = theApp();
+    if (!m_pDoc || !app || !app->GetCurrentProject() || !app->GetDatabase())
+        return false;
+    CProjectSet& project = *app->GetCurrentProject();
+
+    // Access to the primary well: the schema owner always; others by the access list.
+    bool access = false;
+    const QString user = app->m_strUserID.toUpper();
+    if (user == QLatin1String("KORVELAN")) {
+        access = true;
+    } else {
+        try {
+            CAccessCtlListSet acl(app->GetDatabase());
+            acl.m_filter = QStringLiteral("(AC_GRANTEE_ID in ('PUBLIC', %1) AND AC_OBJECT_ID = %2)"
+                                          "OR (AC_GRANTEE_ID = 'PUBLIC' AND AC_OBJECT_ID = 'PUBLIC')")
+                               .arg(kv::sqlQuote(user), kv::sqlQuote(project.m_PRIMARY_UWI));
+            access = acl.Open(CDynaRecordset::snapshot) && !acl.IsEOF();
+            acl.Close();
+        } catch (const kv::DbError& e) {
+            TaskModalMessageBox(nullptr, QString::fromUtf8(e.what()), QString(), kv::mb::Ok | kv::mb::IconError);
+            access = false;
+        }
+    }
+    if (!m_pDoc->OpenLogRows(project, access))
+        return false;
+
+    setScrollBars(true, true);
+    m_bBuilding = true;
+    CExtSplitterWnd* splitter = CreateTrackSplitter();
+    m_bBuilding = false;
+    if (!splitter)
+        return false;
+    m_pSplitter = splitter;
+    setSplitter(splitter);
+    if (auto* v = dynamic_cast<kv::View*>(splitter->pane(std::min(m_nActiveTrack, splitter->paneCount() - 1))))
+        setActiveView(v);
+    auto* overlay = new CReadoutOverlay(this);
+    overlay->setObjectName(QStringLiteral("readout"));
+    overlay->font = m_fontReadout;
+    overlay->setGeometry(rect());
+    overlay->raise();
+    RecalcScroll();
+    return true;
 }
 
-void CSplitFrame::onActivate(bool) {}
+void CSplitFrame::onActivate(bool active) {
+    if (active && m_pDoc)
+        m_pDoc->ActivateLog();
+}
+
+kv::View* CSplitFrame::MakePane(QWidget* parent, const TrackPaneInfo& info) {
+    kv::View* view = nullptr;
+    if (PaneFactory())
+        view = PaneFactory()(parent, info);
+    else
+        view = new CPlainTrackPane(info.track == nullptr);
+    if (!view)
+        return nullptr;
+    if (view->parentWidget() != parent)
+        view->setParent(parent);
+    if (!view->document())
+        view->setDocument(m_pDoc);
+    return view;
+}
 
 CExtSplitterWnd* CSplitFrame::CreateTrackSplitter() {
-    return nullptr;
+    if (!m_pDoc || !m_pDoc->m_pConfigSet || !m_pDoc->m_pProjectSet)
+        return nullptr;
+    CLogConfigSet& config = *m_pDoc->m_pConfigSet;
+    CDynaDatabase* db = m_pDoc->GetDatabase();
+    const bool vertical = m_pDoc->m_isVertical;
+    auto* splitter = new CExtSplitterWnd(vertical, this);
+    CLogTrackSet tracks(db);
+    CLogLayerSet layers(db);
+    const QString filter = QStringLiteral("PRJ_ID = %1 AND LOG_CONFIG_ID = %2")
+                               .arg(kv::sqlQuote(config.m_PRJ_ID), kv::sqlQuote(config.m_ID));
+    bool failed = false;
+    try {
+        tracks.m_filter = filter;
+        tracks.m_sort = QStringLiteral("SEQ_NO");
+        if (!tracks.Open(CDynaRecordset::snapshot) || tracks.IsEOF()) {
+            delete splitter;
+            return nullptr;
+        }
+        layers.m_filter = filter;
+        layers.m_sort = QStringLiteral("TRACK_ID, SEQ_NO");
+        layers.Open(CDynaRecordset::snapshot);
+
+        auto shown = [&] { return !tracks.m_DISPLAY.startsWith(QLatin1Char('N')); };
+        int n = 0;
+        QString lastId;
+        for (tracks.MoveFirst(); !tracks.IsEOF(); tracks.MoveNext())
+            if (shown()) {
+                ++n;
+                lastId = tracks.m_ID;
+            }
+        const int count = n == 0 ? 2 : n + 1;
+        if (!(vertical ? splitter->CreateStatic(1, count) : splitter->CreateStatic(count, 1))) {
+            delete splitter;
+            return nullptr;
+        }
+
+        m_nActiveTrack = 0;
+        m_nTotalTrackPixels = 0;
+        double inchesBefore = 0;
+        int gapsBefore = 0;
+        int i = 0;
+        for (tracks.MoveFirst(); !tracks.IsEOF() && !failed; tracks.MoveNext()) {
+            if (!shown())
+                continue;
+            if (tracks.m_ID == config.m_ACTIVE_TRACK_ID)
+                m_nActiveTrack = i;
+            const double inches = tracks.m_WIDTH.GetValue(0.0);
+            const int width = kv::InchesToPixels(nullptr, vertical ? 'X' : 'Y', inches);
+            m_nTotalTrackPixels += width;
+            TrackPaneInfo info{this, m_pDoc, &tracks, &layers, i, inchesBefore, gapsBefore, lastId, vertical, width};
+            kv::View* pane = MakePane(splitter, info);
+            if (!pane || !(vertical ? splitter->CreateView(0, i, pane, width, 50)
+                                    : splitter->CreateView(i, 0, pane, 50, width))) {
+                delete pane;
+                failed = true;
+                break;
+            }
+            inchesBefore += inches;
+            gapsBefore += splitter->GetGapSize(vertical ? 'X' : 'Y');
+            ++i;
+        }
+        for (int f = n; !failed && f < count; ++f) {
+            TrackPaneInfo info{this, m_pDoc, nullptr, &layers, f, inchesBefore, gapsBefore, lastId, vertical, 10};
+            kv::View* pane = MakePane(splitter, info);
+            if (!pane ||
+                !(vertical ? splitter->CreateView(0, f, pane, 10, 50) : splitter->CreateView(f, 0, pane, 50, 10))) {
+                delete pane;
+                failed = true;
+            }
+        }
+        if (!failed) {
+            m_pDoc->CalibrateScreen(nullptr);
+            m_pDoc->UpdateWindowBottom();
+        }
+    } catch (const kv::DbError& e) {
+        TaskModalMessageBox(nullptr, QString::fromUtf8(e.what()), QString(), kv::mb::Ok);
+    }
+    if (failed) {
+        delete splitter;
+        return nullptr;
+    }
+    splitter->RecalcLayout();
+    return splitter;
 }
 
-void CSplitFrame::RebuildSplitter() {}
+void CSplitFrame::RebuildSplitter() {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    setActiveView(nullptr);
+    CExtSplitterWnd* splitter = CreateTrackSplitter();
+    if (splitter) {
+        m_pSplitter = splitter;
+        setSplitter(splitter);
+        if (auto* v =
+                dynamic_cast<kv::View*>(splitter->pane(std::min(m_nActiveTrack, splitter->paneCount() - 1))))
+            setActiveView(v);
+        if (QWidget* overlay = findChild<QWidget*>(QStringLiteral("readout")))
+            overlay->raise();
+        RecalcScroll();
+    }
+    QGuiApplication::restoreOverrideCursor();
+}
 
-void CSplitFrame::OnTrackScroll(int, int) {}
+int CSplitFrame::CrossClientSize() const {
+    if (m_pSplitter && m_pSplitter->isVisible())
+        return m_pDoc && !m_pDoc->m_isVertical ? m_pSplitter->height() : m_pSplitter->width();
+    const bool vertical = !m_pDoc || m_pDoc->m_isVertical;
+    QScrollBar* bar = scrollBar(vertical ? Qt::Vertical : Qt::Horizontal);
+    const int barSize = bar ? (vertical ? bar->sizeHint().width() : bar->sizeHint().height()) : 0;
+    return (vertical ? width() : height()) - barSize;
+}
 
-void CSplitFrame::OnDepthScroll(int, int) {}
+void CSplitFrame::RecalcScroll() {
+    if (!m_pSplitter || !m_pDoc || isMinimized())
+        return;
+    m_pDoc->UpdateWindowBottom();
+    const bool vertical = m_pDoc->m_isVertical;
+    const Qt::Orientation depthBar = vertical ? Qt::Vertical : Qt::Horizontal;
+    const Qt::Orientation trackBar = vertical ? Qt::Horizontal : Qt::Vertical;
+    setScrollRange(depthBar, 0, 2, 1);
+    setScrollPos(depthBar, 1);
+
+    const int needed = m_nTotalTrackPixels + 2 * m_pSplitter->paneCount();
+    const int client = CrossClientSize();
+    int maximum = 0;
+    if (needed > client)
+        maximum = static_cast<int>(std::ceil(double(needed - client) / m_nScrollUnit));
+    setScrollRange(trackBar, 0, maximum, 4);
+    m_nScrollPos = std::clamp(m_nScrollPos, 0, maximum);
+    setScrollPos(trackBar, m_nScrollPos);
+    m_pSplitter->setOrigin(-m_nScrollPos * m_nScrollUnit);
+    m_pSplitter->RecalcLayout();
+}
+
+void CSplitFrame::OnTrackScroll(int code, int pos) {
+    if (!m_pSplitter || !m_pDoc)
+        return;
+    QScrollBar* bar = scrollBar(m_pDoc->m_isVertical ? Qt::Horizontal : Qt::Vertical);
+    const int minimum = bar ? bar->minimum() : 0;
+    const int maximum = bar ? bar->maximum() : 0;
+    int next = m_nScrollPos;
+    switch (code) {
+    case SB_LINELEFT:
+        next -= 1;
+        break;
+    case SB_LINERIGHT:
+        next += 1;
+        break;
+    case SB_PAGELEFT:
+        next -= 4;
+        break;
+    case SB_PAGERIGHT:
+        next += 4;
+        break;
+    case SB_THUMBPOSITION:
+        next = pos;
+        break;
+    case SB_LEFT:
+        next = minimum;
+        break;
+    case SB_RIGHT:
+        next = maximum;
+        break;
+    default:
+        return;
+    }
+    m_nScrollPos = std::clamp(next, minimum, maximum);
+    m_pSplitter->setOrigin(-m_nScrollPos * m_nScrollUnit);
+    setScrollPos(m_pDoc->m_isVertical ? Qt::Horizontal : Qt::Vertical, m_nScrollPos);
+    m_pSplitter->RecalcLayout();
+}
+
+void CSplitFrame::OnDepthScroll(int code, int pos) {
+    if (!m_pDoc)
+        return;
+    ITrackPane* pane = nullptr;
+    if (m_pSplitter && m_nActiveTrack < m_pSplitter->paneCount())
+        pane = dynamic_cast<ITrackPane*>(m_pSplitter->pane(m_nActiveTrack));
+    if (pane)
+        pane->EndAnnotationEdit();
+
+    double top = m_pDoc->m_topDepth;
+    const double bottom = m_pDoc->m_bottomDepth;
+    const double span = bottom - top;
+    const bool ssl = m_pDoc->m_isVertical && m_pDoc->m_depthMode == DepthMode::kSsl;
+    if (top == bottom || (ssl ? !(top > bottom) : !(top < bottom)))
+        return;
+    bool changed = true;
+    switch (code) {
+    case SB_LINEUP:
+        top -= span * 0.25;
+        break;
+    case SB_LINEDOWN:
+        top += span * 0.25;
+        break;
+    case SB_PAGEUP:
+        top -= span * 3 * 0.25;
+        break;
+    case SB_PAGEDOWN:
+        top += span * 3 * 0.25;
+        break;
+    case SB_THUMBPOSITION: {
+        changed = false;
+        if (m_pDoc->m_isVertical && m_pDoc->m_depthMode != DepthMode::kMd)
+            break;
+        const CLogConfigSet* config = m_pDoc->m_pConfigSet;
+        if (!config)
+            break;
+        const double first = config->m_TOP_DEPTH.GetValue(0.0);
+        const double last = config->m_BASE_DEPTH.GetValue(0.0);
+        if (!(first < last))
+            break;
+        if (pos == 0) {
+            top = first;
+            changed = true;
+        } else if (pos == 2) {
+            top = std::max(first, last - (span - 5));
+            changed = true;
+        }
+        break;
+    }
+    default:
+        changed = false;
+        break;
+    }
+    if (changed) {
+        m_pDoc->m_topDepth = top;
+        m_pDoc->UpdateWindowBottom();
+        m_pDoc->updateAllViews(nullptr);
+    }
+    if (pane)
+        pane->OnVScroll(code, pos);
+}
 
 void CSplitFrame::OnMouseWheelDelta(int delta) {
-    OnDepthScroll(delta < 0 ? SB_LINEDOWN : SB_LINEUP, 0);
+    if (delta == 0 || !m_pDoc)
+        return;
+    const int code = delta < 0 ? SB_LINEDOWN : SB_LINEUP;
+    // The wheel acts as the vertical bar: depth in a vertical log, tracks in a horizontal one.
+    if (m_pDoc->m_isVertical)
+        OnDepthScroll(code, 0);
+    else
+        OnTrackScroll(code, 0);
 }
 
-void CSplitFrame::onScroll(Qt::Orientation, int, int) {}
+void CSplitFrame::onScroll(Qt::Orientation orientation, int action, int position) {
+    if (!m_pDoc)
+        return;
+    const bool depthAxis = (orientation == Qt::Vertical) == m_pDoc->m_isVertical;
+    int pos = position;
+    const int code = ScrollCode(action, depthAxis, pos);
+    if (depthAxis) {
+        OnDepthScroll(code, pos);
+        setScrollPos(orientation, 1);
+    } else {
+        OnTrackScroll(code, pos);
+    }
+}
 
-void CSplitFrame::OnFrameMouseMove(unsigned, int, int) {}
+void CSplitFrame::OnFrameMouseMove(unsigned flags, int x, int y) {
+    auto* overlay = findChild<CReadoutOverlay*>(QStringLiteral("readout"));
+    if (!overlay || !m_pDoc)
+        return;
+    if (flags == 1000) {
+        EraseReadout();
+        return;
+    }
+    const QRect client = rect();
+    if (m_pDoc->m_showCrossHairs) {
+        overlay->line = m_pDoc->m_isVertical ? QRect(0, y, client.width(), 1) : QRect(x, 0, 1, client.height());
+    } else {
+        overlay->line = QRect();
+    }
+    QString t1 = m_pDoc->m_readOutText;
+    QString t2 = m_pDoc->m_readOutText2;
+    if (t1 == m_strLastText1 && t2 == m_strLastText2 && std::abs(x - m_ptLast.x()) < 2 &&
+        std::abs(y - m_ptLast.y()) < 5) {
+        overlay->update();
+        return;
+    }
+    m_strLastText1 = t1;
+    m_strLastText2 = t2;
+    if (m_pDoc->m_annotationMode) {
+        m_pDoc->m_readOutText2.clear();
+        overlay->update();
+        return;
+    }
+    if (!m_pDoc->m_pModelessDialog && !t2.isEmpty() && m_pDoc->m_depthMode == DepthMode::kMd) {
+        t1 = t2;
+        t2.clear();
+        m_pDoc->m_readOutText = t1;
+        m_pDoc->m_readOutText2.clear();
+    }
+    m_ptLast = QPoint(x, y);
+    QStringList texts;
+    if (!t1.isEmpty())
+        texts << t1;
+    if (!t2.isEmpty())
+        texts << t2;
+    overlay->texts = texts;
+    if (texts.isEmpty()) {
+        overlay->box = QRect();
+        overlay->update();
+        return;
+    }
+    const QFontMetrics fm(m_fontReadout);
+    int w = 0;
+    for (const QString& t : texts)
+        w = std::max(w, fm.horizontalAdvance(t));
+    w += fm.averageCharWidth();
+    const int h = fm.height() * int(texts.size()) + 2 * fm.leading();
+    QPoint topLeft = m_pDoc->m_showCrossHairs ? QPoint(10, 10) : QPoint(x + 16, y);
+    if (topLeft.x() + w >= client.right())
+        topLeft.setX(x - 2 - w);
+    if (topLeft.y() + h >= client.bottom())
+        topLeft.setY(client.bottom() - 1 - h);
+    overlay->box = QRect(topLeft, QSize(w, h));
+    overlay->update();
+}
 
-void CSplitFrame::OnLogConfigurationBuilder() {}
-void CSplitFrame::OnLogConfiguration() {}
-void CSplitFrame::OnCurveMaintenance() {}
+void CSplitFrame::EraseReadout() {
+    if (auto* overlay = findChild<CReadoutOverlay*>(QStringLiteral("readout"))) {
+        overlay->box = QRect();
+        overlay->line = QRect();
+        overlay->update();
+    }
+}
 
-void CSplitFrame::RecalcScroll() {}
+void CSplitFrame::OnLogConfigurationBuilder() {
+    m_nScrollPos = 0;
+    if (m_pDoc)
+        m_pDoc->CloseModelessDialog();
+    AppMessageBox(QStringLiteral("The log configuration builder is not available in this build."),
+                  kv::mb::Ok | kv::mb::IconError);
+}
+
+void CSplitFrame::OnLogConfiguration() {
+    AppMessageBox(QStringLiteral("The log configuration dialog is not available in this build."),
+                  kv::mb::Ok | kv::mb::IconError);
+}
+
+void CSplitFrame::OnCurveMaintenance() {
+    AppMessageBox(QStringLiteral("Curve maintenance is not available in this build."),
+                  kv::mb::Ok | kv::mb::IconError);
+}
 
 void CSplitFrame::resizeEvent(QResizeEvent* event) {
     kv::SplitChildFrame::resizeEvent(event);
+    if (QWidget* overlay = findChild<QWidget*>(QStringLiteral("readout")))
+        overlay->setGeometry(rect());
+    if (m_bBuilding)
+        return;
+    try {
+        RecalcScroll();
+    } catch (...) {
+        kv::reportCurrentException();
+    }
 }
 
 void CSplitFrame::paintEvent(QPaintEvent* event) {
@@ -61,17 +567,10 @@ void CSplitFrame::paintEvent(QPaintEvent* event) {
 }
 
 void CSplitFrame::wheelEvent(QWheelEvent* event) {
-    OnMouseWheelDelta(event->angleDelta().y());
-}
-
-void CSplitFrame::EraseReadout() {}
-
-kv::View* CSplitFrame::MakePane(QWidget* parent, const TrackPaneInfo& info) {
-    if (PaneFactory())
-        return PaneFactory()(parent, info);
-    return nullptr;
-}
-
-int CSplitFrame::CrossClientSize() const {
-    return 0;
+    event->accept();
+    try {
+        OnMouseWheelDelta(event->angleDelta().y());
+    } catch (...) {
+        kv::reportCurrentException();
+    }
 }

@@ -1,39 +1,370 @@
 #include "app/main_frame.h"
 
 #include "app/app_settings.h"
+#include "app/kelvane_app.h"
+#include "app/log_frame.h"
+#include "common/message_box.h"
 #include "common/meter_bar.h"
+#include "platform/interaction.h"
+#include "platform/profile.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFont>
+#include <QLineEdit>
+#include <QToolBar>
 
+namespace {
+const QString kGeneral = QStringLiteral("General");
+
+using kv::CommandItem;
+
+const CommandItem kSep{0};
+
+std::vector<CommandItem> MainToolButtons() {
+    return {{ID_CONNECT, QStringLiteral("Connect")},
+            {ID_DISCONNECT, QStringLiteral("Disconnect")},
+            {ID_FILE_NEW, QStringLiteral("New Log")},
+            {ID_FILE_OPEN, QStringLiteral("Open")},
+            kSep,
+            {57607, QStringLiteral("Print")},
+            {10450, QStringLiteral("10450")},
+            kSep,
+            {10012, QStringLiteral("Print AM Report")},
+            {10013, QStringLiteral("Print Well End Report")},
+            {ID_LOG_CONFIGURATION_BUILDER, QStringLiteral("Log Configuration")},
+            {ID_CURVE_MAINTENANCE, QStringLiteral("Curve Maintenance")},
+            {ID_LOG_CONFIGURATION, QStringLiteral("Edit Log")},
+            {6061, QStringLiteral("Edit Track")},
+            {6062, QStringLiteral("Edit Layer")},
+            {10210, QStringLiteral("Sample Transfer")},
+            {10292, QStringLiteral("Calulate TVD")},
+            {10338, QStringLiteral("Metafile Editor")},
+            {10349, QStringLiteral("Delete Generic Group")},
+            {10353, QStringLiteral("Edit Core Header")},
+            {10356, QStringLiteral("Edit Log Layer Annotations ")},
+            kSep,
+            {ID_APP_ABOUT, QStringLiteral("Help")},
+            {ID_CONTEXT_HELP, QStringLiteral("Mouse Pointer Help")},
+            kSep,
+            {10359, QStringLiteral("Undo")},
+            {10360, QStringLiteral("Redo")},
+            kSep,
+            {10433, QStringLiteral("Print Reports to Word\u00ae")},
+            {10447, QStringLiteral("Survey Viewer")},
+            {10448, QStringLiteral("Core Photo Profile Tool")},
+            {10467, QStringLiteral("10467")}};
+}
+
+std::vector<CommandItem> RtfButtons() {
+    return {{32801, QStringLiteral("Fonts")},     kSep,
+            {32792, QStringLiteral("Bold")},      {32793, QStringLiteral("Italic")},
+            {32794, QStringLiteral("Underline")}, {32795, QStringLiteral("Strike")},
+            kSep,                                 {32798, QStringLiteral("Left")},
+            {32799, QStringLiteral("Center")},    {32800, QStringLiteral("Right")},
+            kSep,                                 {32797, QStringLiteral("32797")},
+            {32803, QStringLiteral("Tab Left")},  {32802, QStringLiteral("Tab Right")},
+            kSep,                                 {32796, QStringLiteral("Font Color")},
+            {32804, QStringLiteral("Back Color")}};
+}
+
+std::vector<CommandItem> ImportButtons() {
+    return {{10202, QStringLiteral("Import EXP File")}, {6059, QStringLiteral("Import LAS")},
+            {5, QStringLiteral("Import Surveys")},      {10429, QStringLiteral("Import Surveys - Old")},
+            {10363, QStringLiteral("Import Core Data")}, kSep,
+            {10379, QStringLiteral("ASCII Import")},    {10343, QStringLiteral("AGS Import")},
+            {10416, QStringLiteral("Dip Meter")},       {10418, QStringLiteral(" MDT Import")},
+            {10445, QStringLiteral("Slide Import")},    {10455, QStringLiteral("Core Photo Import")},
+            {10453, QStringLiteral("Percent Import")},  {10454, QStringLiteral("Range Import")},
+            {10468, QStringLiteral("Import Perfs")}};
+}
+
+std::vector<CommandItem> ExportButtons() {
+    return {{10201, QStringLiteral("Export to EXP file")},
+            {10340, QStringLiteral("Export LAS curves")},
+            {10357, QStringLiteral("Export Surveys")},
+            kSep,
+            {10347, QStringLiteral(" System Lith Export")},
+            {10348, QStringLiteral(" Landmark Lith Export")},
+            {10361, QStringLiteral("Qerm Lith Export")},
+            {10330, QStringLiteral("Slide/Rotate export")},
+            {10393, QStringLiteral("Export Tov DBL")},
+            {10459, QStringLiteral("Export Rezo Zarize")},
+            {10460, QStringLiteral("Export Core Sleeve Data")},
+            {10461, QStringLiteral("Export Core Point Tests")},
+            {10462, QStringLiteral("Export Core Interval Tests")},
+            {10465, QStringLiteral("Export Well LAS")},
+            {10466, QStringLiteral("Alternate Export")},
+            {10469, QStringLiteral("Export Perfs")}};
+}
+
+kv::MenuSpec FileMenu(bool connected) {
+    std::vector<CommandItem> items = {{ID_CONNECT, QStringLiteral("Connect...")},
+                                      {ID_DISCONNECT, QStringLiteral("Disconnect")}};
+    if (connected) {
+        items.push_back(kSep);
+        items.push_back({ID_FILE_NEW, QStringLiteral("&New\tCtrl+N")});
+        items.push_back({ID_FILE_OPEN, QStringLiteral("&Open...\tCtrl+O")});
+    }
+    items.push_back(kSep);
+    items.push_back({ID_APP_EXIT, QStringLiteral("E&xit")});
+    return kv::MenuSpec(QStringLiteral("&File"), items);
+}
+
+kv::MenuSpec ViewMenu() {
+    return kv::MenuSpec(QStringLiteral("&View"), {{ID_VIEW_TOOLBAR, QStringLiteral("&Toolbar")},
+                                                  {ID_VIEW_IMPORT_TOOLBAR, QStringLiteral("Import Toolbar")},
+                                                  {ID_VIEW_EXPORT_TOOLBAR, QStringLiteral("Export Toolbar")},
+                                                  {ID_VIEW_RTF_TOOLBAR, QStringLiteral("RTF Toolbar")},
+                                                  {ID_VIEW_SELECTION_BAR, QStringLiteral("Selection Bar")},
+                                                  {ID_VIEW_LINE_TOOLBAR, QStringLiteral("Line Toolbar")},
+                                                  {ID_VIEW_STATUS_BAR, QStringLiteral("&Status Bar")}});
+}
+
+kv::MenuSpec HelpMenu() {
+    return kv::MenuSpec(QStringLiteral("&Help"), {{ID_HELP_INDEX, QStringLiteral("&Index")},
+                                                  {ID_HELP_USING, QStringLiteral("&Using Help")},
+                                                  kSep,
+                                                  {ID_APP_ABOUT, QStringLiteral("&About...")}});
+}
+
+kv::MenuSpec LogMenu() {
+    return kv::MenuSpec(QStringLiteral("&Log"),
+                        {{ID_LOG_CONFIGURATION_BUILDER, QStringLiteral("Log Configuration Builder...")},
+                         {ID_LOG_CONFIGURATION, QStringLiteral("Log &Configuration...")},
+                         {ID_CURVE_MAINTENANCE, QStringLiteral("Curve Maintenance..")}});
+}
+
+QComboBox* MakeList(QToolBar* bar, int id, int width, bool editable, const QString& tip, const QFont& font,
+                    int dropHeight) {
+    auto* combo = new QComboBox(bar);
+    combo->setObjectName(QString::number(id));
+    combo->setEditable(editable);
+    combo->setFixedWidth(width);
+    combo->setToolTip(tip);
+    combo->setFont(font);
+    combo->setMaxVisibleItems(std::max(1, dropHeight / std::max(1, combo->fontMetrics().height() + 2)));
+    bar->addWidget(combo);
+    return combo;
+}
+
+// The bold list font of the selection bar and the line bar.
+QFont BarFont() {
+    QFont font(QStringLiteral("Arial"));
+    font.setBold(true);
+    font.setPixelSize(13);
+    return font;
+}
+
+void AddSpacer(QToolBar* bar, int width) {
+    auto* w = new QWidget(bar);
+    w->setFixedWidth(width);
+    bar->addWidget(w);
+}
+} // namespace
+
+// The status bar's meter is the program's one IMeterBar. While it runs the
+// message pane shows the text with the percentage after it.
 class CMainFrame::StatusMeter : public IMeterBar {
 public:
     explicit StatusMeter(kv::MeterBar* bar) : bar_(bar) {}
-    void ShowMeter(bool on) override { bar_->showMeter(on); }
-    void SetPaneText(const QString& text) override { bar_->setPaneText(text); }
-    void SetPercent(int percent) override { bar_->setPercent(percent); }
+    void ShowMeter(bool on) override {
+        bar_->showMeter(on);
+        if (!on)
+            SetPaneText(QStringLiteral("For Help, press F1"));
+    }
+    void SetPaneText(const QString& text) override {
+        text_ = text;
+        bar_->setPaneText(text);
+    }
+    void SetPercent(int percent) override {
+        if (percent == percent_)
+            return;
+        percent_ = percent;
+        bar_->setPercent(percent);
+        bar_->setPaneText(text_ + QStringLiteral(" (") + QString::number(percent) + QStringLiteral("%)"));
+    }
 
 private:
     kv::MeterBar* bar_;
+    QString text_;
+    int percent_ = 0;
 };
 
-CMainFrame::CMainFrame(QWidget* parent) : kv::MainFrame(parent), m_meter(new StatusMeter(meterBar())) {}
+CMainFrame::CMainFrame(QWidget* parent) : kv::MainFrame(parent), m_meter(new StatusMeter(meterBar())) {
+    setWindowTitle(QStringLiteral("Korvelan"));
+    setObjectName(QStringLiteral("mainFrame"));
+    SetMeterBar(m_meter.get());
 
-CMainFrame::~CMainFrame() = default;
+    const struct {
+        int command;
+    } bars[] = {{ID_VIEW_TOOLBAR},       {ID_VIEW_IMPORT_TOOLBAR}, {ID_VIEW_EXPORT_TOOLBAR},
+                {ID_VIEW_RTF_TOOLBAR},   {ID_VIEW_SELECTION_BAR},  {ID_VIEW_LINE_TOOLBAR}};
+    for (const auto& b : bars) {
+        const int cmd = b.command;
+        mapCommand(cmd, [this, cmd] { ToggleBar(cmd); });
+        mapUpdate(cmd, [this, cmd](kv::CmdUI& ui) { ui.setCheck(IsBarVisible(cmd) ? 1 : 0); });
+    }
+    mapCommand(ID_VIEW_STATUS_BAR, [this] {
+        const bool visible = !meterBar()->isHidden();
+        WriteProfileSwitch(QStringLiteral("Show Status Bar"), !visible);
+        showStatusBar(!visible);
+    });
+    mapUpdate(ID_VIEW_STATUS_BAR, [this](kv::CmdUI& ui) { ui.setCheck(meterBar()->isHidden() ? 0 : 1); });
+    mapCommand(ID_SELECTION_BAR, [this] {
+        const bool visible = IsBarVisible(ID_VIEW_SELECTION_BAR);
+        WriteProfileSwitch(QStringLiteral("Show Selection Bar"), !visible);
+        showToolBar(ID_SELECTION_BAR, !visible);
+    });
+    mapCommand(ID_HELP_INDEX, [] {
+        if (CKelvaneApp* app = theApp())
+            app->ShowHelpTopic(QStringLiteral("Introduction.htm"));
+    });
+    mapCommand(ID_HELP_USING, [] {
+        if (CKelvaneApp* app = theApp())
+            app->ShowHelpTopic(QStringLiteral("Introduction.htm"));
+    });
+}
+
+CMainFrame::~CMainFrame() {
+    ExchangeGotoDepthHistory(false);
+    SetMeterBar(nullptr);
+}
 
 bool CMainFrame::OnCreate() {
+    const struct {
+        int id;
+        const char* title;
+        std::vector<CommandItem> buttons;
+    } bars[] = {{IDR_MAIN_TOOLBAR, "Main Toolbar", MainToolButtons()},
+                {IDR_RTF_FONT_TOOLBAR, "RTF Font ToolBar", RtfButtons()},
+                {IDR_IMPORT_TOOLBAR, "Import Toolbar", ImportButtons()},
+                {IDR_EXPORT_TOOLBAR, "Export Toolbar", ExportButtons()}};
+    for (const auto& b : bars) {
+        std::vector<CommandItem> buttons = b.buttons;
+        for (CommandItem& item : buttons)
+            item.tip = item.text;
+        if (!addToolBar(kv::ToolBarSpec(b.id, QString::fromUtf8(b.title), buttons)))
+            return false;
+    }
+    if (!CreateLineBar() || !CreateSelectionBar())
+        return false;
+
+    meterBar()->setIndicators({{ID_INDICATOR_USER, QStringLiteral("KORVELAN")},
+                               {ID_INDICATOR_UPDATE, QStringLiteral("UPDATE")},
+                               {ID_INDICATOR_KB, QStringLiteral("KB: 00000.00")},
+                               {ID_INDICATOR_6063, QStringLiteral(" "), 220},
+                               {ID_INDICATOR_VALUE, QStringLiteral(" ")}});
+
+    showToolBar(ID_SELECTION_BAR, GetProfileSwitch(QStringLiteral("Show Selection Bar")));
+    showStatusBar(GetProfileSwitch(QStringLiteral("Show Status Bar")));
+    showToolBar(IDR_MAIN_TOOLBAR, GetProfileSwitch(QStringLiteral("Show Main Tool Bar")));
+    showToolBar(IDR_IMPORT_TOOLBAR, GetProfileSwitch(QStringLiteral("Show Import Tool Bar")));
+    showToolBar(IDR_EXPORT_TOOLBAR, GetProfileSwitch(QStringLiteral("Show Export Tool Bar")));
+
+    loadBarState(kv::profile().path());
+    ExchangeGotoDepthHistory(true);
     return true;
+}
+
+QToolBar* CMainFrame::CreateSelectionBar() {
+    QToolBar* bar = addToolBar(kv::ToolBarSpec(ID_SELECTION_BAR, QStringLiteral("Selection"), {}));
+    if (!bar)
+        return nullptr;
+    const QFont font = BarFont();
+    auto button = [&](int id, const QString& tip) { AddButton(bar, id, tip); };
+    m_lists[IDC_LAYER_LIST] = MakeList(bar, IDC_LAYER_LIST, 180, false, QStringLiteral("Layer Selection List"), font, 200);
+    AddSpacer(bar, 9);
+    button(10000, QStringLiteral("Data Editing Tool of Active Layer"));
+    bar->addSeparator();
+    button(6058, QStringLiteral("Layers Organizer"));
+    button(6057, QStringLiteral("Show All Layers"));
+    button(6056, QStringLiteral("Show Active Layer Only"));
+    button(10206, QStringLiteral("Show/Hide Curve Digits"));
+    button(6055, QStringLiteral("Show/Hide Log Header"));
+    AddSpacer(bar, 9);
+    m_lists[IDC_VIEW_MODE] = MakeList(bar, IDC_VIEW_MODE, 60, false, QStringLiteral("Current Log View Mode"), font, 200);
+    AddSpacer(bar, 9);
+    m_lists[IDC_LOG_SCALE] = MakeList(bar, IDC_LOG_SCALE, 75, true, QStringLiteral("Log Scales"), font, 200);
+    AddSpacer(bar, 9);
+    m_lists[IDC_GOTO_DEPTH] = MakeList(bar, IDC_GOTO_DEPTH, 75, true, QStringLiteral("Go to Depth"), font, 100);
+    AddSpacer(bar, 9);
+    m_lists[IDC_DEPTH_OFFSET] =
+        MakeList(bar, IDC_DEPTH_OFFSET, 60, true, QStringLiteral("Depth Offset of Active Layer"), font, 100);
+    AddSpacer(bar, 9);
+    m_lists[IDC_SCREEN_ACCURACY] =
+        MakeList(bar, IDC_SCREEN_ACCURACY, 60, false, QStringLiteral("Screen Accuracy"), font, 200);
+    AddSpacer(bar, 9);
+
+    for (const auto& [id, box] : m_lists)
+        m_selectionBoxes.SetBox(id, box);
+    m_selectionBoxes.SetScaleFiller([this](const QString& units) { FillUnitLists(units); });
+    m_selectionBoxes.SetStatusPaneSink([this](int pane, const QString& text) { SetStatusPaneText(text, pane); });
+
+    m_lists[IDC_LAYER_LIST]->addItems({QStringLiteral("Layer1"), QStringLiteral("Layer2"), QStringLiteral("Layer3"),
+                                       QStringLiteral("Layer4")});
+    m_lists[IDC_VIEW_MODE]->addItems({QStringLiteral("MD"), QStringLiteral("TVD"), QStringLiteral("SSL")});
+    QStringList accuracy = {QStringLiteral("5"), QStringLiteral("2"), QStringLiteral("1")};
+    const bool metric = theApp() ? theApp()->IsMetric() != 0 : true;
+    if (metric)
+        accuracy << QStringLiteral("0.5") << QStringLiteral("0.25") << QStringLiteral("0.2") << QStringLiteral("0.1")
+                 << QStringLiteral("0.05") << QStringLiteral("0.02") << QStringLiteral("0.01");
+    else
+        accuracy << QStringLiteral("6\"") << QStringLiteral("3\"") << QStringLiteral("2\"") << QStringLiteral("1\"")
+                 << QStringLiteral("0.5\"");
+    m_lists[IDC_SCREEN_ACCURACY]->addItems(accuracy);
+    return bar;
+}
+
+QToolBar* CMainFrame::CreateLineBar() {
+    QToolBar* bar = addToolBar(kv::ToolBarSpec(ID_LINE_BAR, QStringLiteral("RTF Lines and Boxes"), {}));
+    if (!bar)
+        return nullptr;
+    const QFont font = BarFont();
+    auto button = [&](int id, const QString& tip) { AddButton(bar, id, tip); };
+    button(45001, QStringLiteral("Align Box Left"));
+    button(45002, QStringLiteral("Align Box Center"));
+    button(45003, QStringLiteral("Align Box Right"));
+    bar->addSeparator();
+    m_lists[IDC_LINE_SCALES] = MakeList(bar, IDC_LINE_SCALES, 90, false, QString(), font, 200);
+    AddSpacer(bar, 9);
+    m_lists[IDC_LINE_STYLE] = MakeList(bar, IDC_LINE_STYLE, 100, false, QString(), font, 200);
+    AddSpacer(bar, 9);
+    m_lists[IDC_LINE_SIZE] = MakeList(bar, IDC_LINE_SIZE, 50, false, QString(), font, 200);
+    AddSpacer(bar, 9);
+    button(45006, QStringLiteral("Show Text"));
+    button(45007, QStringLiteral("Show Line"));
+    button(45008, QStringLiteral("Show Box"));
+    bar->addSeparator();
+    bar->addSeparator();
+    button(45010, QStringLiteral("Heading Arrow"));
+    button(45011, QStringLiteral("Tail Arrow"));
+    button(45013, QStringLiteral("Heading End"));
+    button(45012, QStringLiteral("Tail End"));
+    return bar;
 }
 
 void CMainFrame::SetMenu(int menuId) {
     m_nMenu = menuId;
+    std::vector<kv::MenuSpec> menus;
+    menus.push_back(FileMenu(menuId == 4));
+    menus.push_back(ViewMenu());
+    if (menuId == 4)
+        menus.push_back(LogMenu());
+    menus.push_back(HelpMenu());
+    setMenus(menus);
 }
 
 void CMainFrame::SetStatusPaneText(const QString& text, int pane) {
     meterBar()->setPaneText(pane, text);
 }
 
-void CMainFrame::SetStatusTextFromResource(unsigned) {}
+void CMainFrame::SetStatusTextFromResource(unsigned stringId) {
+    const QString text = LoadResString(stringId);
+    if (!text.isEmpty())
+        SetStatusPaneText(text, 0);
+}
 
 void CMainFrame::SetIndicatorText(const QString& text) {
     const int index = meterBar()->paneIndex(ID_INDICATOR_VALUE);
@@ -51,14 +382,117 @@ QString CMainFrame::StatusPaneText(int pane) const {
     return meterBar()->paneText(pane);
 }
 
-void CMainFrame::FillUnitLists(const QString&) {}
+void CMainFrame::FillUnitLists(const QString& units) {
+    const QStringList ratio = {QStringLiteral("1:1"),   QStringLiteral("1:5"),   QStringLiteral("1:10"),
+                               QStringLiteral("1:15"),  QStringLiteral("1:20"),  QStringLiteral("1:48"),
+                               QStringLiteral("1:96"),  QStringLiteral("1:120"), QStringLiteral("1:160"),
+                               QStringLiteral("1:180"), QStringLiteral("1:200"), QStringLiteral("1:240"),
+                               QStringLiteral("1:360"), QStringLiteral("1:480"), QStringLiteral("1:500"),
+                               QStringLiteral("1:600"), QStringLiteral("1:1200")};
+    const QStringList inch = {QStringLiteral("0.25\""), QStringLiteral("0.5\""), QStringLiteral("1\""),
+                              QStringLiteral("2\""),    QStringLiteral("5\""),   QStringLiteral("10\""),
+                              QStringLiteral("15\""),   QStringLiteral("20\""),  QStringLiteral("25\""),
+                              QStringLiteral("30\""),   QStringLiteral("40\""),  QStringLiteral("50\"")};
+    const bool ratioScales = theApp() ? theApp()->m_bMetricStyleScales != 0 : false;
+    QStringList scales;
+    if (units == QLatin1String("M") || ratioScales)
+        scales = ratio;
+    else if (units == QLatin1String("I"))
+        scales = inch;
+    if (QComboBox* list = SelectionList(IDC_LOG_SCALE)) {
+        list->clear();
+        list->addItems(scales);
+    }
+    if (QComboBox* list = SelectionList(IDC_LINE_SCALES)) {
+        list->clear();
+        list->addItem(QStringLiteral("All Scales"));
+        list->addItems(scales == ratio ? ratio.mid(1) : scales);
+    }
+    if (QComboBox* list = SelectionList(IDC_LINE_STYLE)) {
+        list->clear();
+        list->addItems({QStringLiteral("Wavy"), QStringLiteral("Sine Wave"), QStringLiteral("Straight")});
+    }
+    if (QComboBox* list = SelectionList(IDC_LINE_SIZE)) {
+        list->clear();
+        list->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5"),
+                        QStringLiteral("10"), QStringLiteral("15"), QStringLiteral("20")});
+    }
+}
 
-void CMainFrame::ExchangeGotoDepthHistory(bool) {}
+void CMainFrame::ExchangeGotoDepthHistory(bool load) {
+    if (load) {
+        GotoDepthHistory().clear();
+        for (int i = 0; i < 5; ++i) {
+            const QString value = GetProfileString(kGeneral, QStringLiteral("GotoDepth%1").arg(i));
+            if (value.isEmpty())
+                break;
+            GotoDepthHistory() << value;
+            if (QComboBox* list = SelectionList(IDC_GOTO_DEPTH))
+                list->addItem(value);
+        }
+        return;
+    }
+    const QStringList& history = GotoDepthHistory();
+    for (int i = 0; i < history.size(); ++i)
+        WriteProfileString(kGeneral, QStringLiteral("GotoDepth%1").arg(i), history.at(i));
+}
 
-void CMainFrame::ToggleBar(int) {}
+void CMainFrame::AddButton(QToolBar* bar, int id, const QString& tip) {
+    CommandItem item(id, tip);
+    item.tip = tip;
+    bar->addAction(ensureActionFor(item));
+}
 
-bool CMainFrame::IsBarVisible(int) const {
-    return true;
+int CMainFrame::BarId(int commandId) const {
+    switch (commandId) {
+    case ID_VIEW_TOOLBAR:
+        return IDR_MAIN_TOOLBAR;
+    case ID_VIEW_IMPORT_TOOLBAR:
+        return IDR_IMPORT_TOOLBAR;
+    case ID_VIEW_EXPORT_TOOLBAR:
+        return IDR_EXPORT_TOOLBAR;
+    case ID_VIEW_RTF_TOOLBAR:
+        return IDR_RTF_FONT_TOOLBAR;
+    case ID_VIEW_SELECTION_BAR:
+        return ID_SELECTION_BAR;
+    case ID_VIEW_LINE_TOOLBAR:
+        return ID_LINE_BAR;
+    default:
+        return 0;
+    }
+}
+
+QString CMainFrame::BarKey(int commandId) {
+    switch (commandId) {
+    case ID_VIEW_TOOLBAR:
+        return QStringLiteral("Show Main Tool Bar");
+    case ID_VIEW_IMPORT_TOOLBAR:
+        return QStringLiteral("Show Import Tool Bar");
+    case ID_VIEW_EXPORT_TOOLBAR:
+        return QStringLiteral("Show Export Tool Bar");
+    case ID_VIEW_RTF_TOOLBAR:
+        return QStringLiteral("Show RTF Tool Bar");
+    case ID_VIEW_SELECTION_BAR:
+        return QStringLiteral("Show Sel Tool Bar");
+    case ID_VIEW_LINE_TOOLBAR:
+        return QStringLiteral("Show Line Tool Bar");
+    default:
+        return {};
+    }
+}
+
+void CMainFrame::ToggleBar(int commandId) {
+    const int bar = BarId(commandId);
+    if (!bar)
+        return;
+    const bool show = !isToolBarVisible(bar);
+    showToolBar(bar, show);
+    WriteProfileSwitch(BarKey(commandId), show);
+}
+
+bool CMainFrame::IsBarVisible(int commandId) const {
+    const int bar = BarId(commandId);
+    return bar && isToolBarVisible(bar);
 }
 
 QComboBox* CMainFrame::SelectionList(int id) const {
@@ -71,25 +505,14 @@ IMeterBar& CMainFrame::GetMeterBar() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    saveBarState(kv::profile().path());
     if (m_fnConfirmClose && !m_fnConfirmClose()) {
         event->ignore();
         return;
     }
+    if (CKelvaneApp* app = theApp()) {
+        app->closeAllDocuments();
+        app->m_pActiveDoc = nullptr;
+    }
     kv::MainFrame::closeEvent(event);
-}
-
-QToolBar* CMainFrame::CreateSelectionBar() {
-    return nullptr;
-}
-
-QToolBar* CMainFrame::CreateLineBar() {
-    return nullptr;
-}
-
-QString CMainFrame::BarKey(int) {
-    return {};
-}
-
-int CMainFrame::BarId(int) const {
-    return 0;
 }

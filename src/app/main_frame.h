@@ -2,6 +2,7 @@
 // The program's MDI main frame: four tool bars, the selection bar with the
 // log's lists, the line bar, the status bar with its meter, the bar
 // visibility kept in the settings file, and the close question.
+#include "app/depth_selection.h"
 #include "platform/mainframe.h"
 
 #include <QString>
@@ -70,13 +71,15 @@ public:
     void FillUnitLists(const QString& units);
     // Load (true) or save (false) the go-to-depth history ("GotoDepth0".."GotoDepth4").
     void ExchangeGotoDepthHistory(bool load);
-    QStringList& GotoDepthHistory() { return m_gotoDepthHistory; }
+    QStringList& GotoDepthHistory() { return m_selectionBoxes.m_recentDepths; }
     // Shows or hides a bar by its view command and writes its setting.
     void ToggleBar(int commandId);
     bool IsBarVisible(int commandId) const;
 
     // A list of the selection bar or the line bar by control ID (null when unknown).
     QComboBox* SelectionList(int id) const;
+    // The selection bar as the log document works it.
+    ISelectionBar* GetSelectionBar() { return &m_selectionBoxes; }
 
     // The status bar's meter as the program's IMeterBar.
     IMeterBar& GetMeterBar();
@@ -97,11 +100,12 @@ private:
     QToolBar* CreateSelectionBar();
     QToolBar* CreateLineBar();
     static QString BarKey(int commandId);
+    void AddButton(QToolBar* bar, int id, const QString& tip);
     int BarId(int commandId) const;
 
     std::unique_ptr<StatusMeter> m_meter;
     std::map<int, QComboBox*> m_lists;
-    QStringList m_gotoDepthHistory;
+    CSelectionBarBoxes m_selectionBoxes;
     bool m_bContextHelp = false;
     int m_nMenu = 0;
 };

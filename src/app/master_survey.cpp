@@ -18,7 +18,6 @@ double Tvd(const CDirSurveyPointData* s) { return s->m_strTvDepth.GetValue(0.0);
 CDirSurveyPointData* NewStation(double md, double tvd, double inclination, double azimuth, double vs) {
     auto* s = new CDirSurveyPointData();
     s->m_dMeasuredDepth = md;
-    s->m_strTvDepth.SetDecimals(2);
     s->m_strTvDepth.SetText(QString::number(tvd, 'g', 17));
     s->m_strDeviationAngle.SetText(QString::number(inclination, 'g', 17));
     s->m_strDeviationAzimuth.SetText(QString::number(azimuth, 'g', 17));

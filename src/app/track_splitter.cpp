@@ -40,34 +40,19 @@ QWidget* CExtSplitterWnd::GetPane(int row, int column) const {
     return m_panes[CellIndex(row, column)];
 }
 
-void CExtSplitterWnd::GetColumnInfo(int column, int& current, int& minimum) const {
+void CExtSplitterWnd::GetInfo(const std::vector<Info>& infos, int index, int& current, int& minimum) {
     current = minimum = 0;
-    if (column < 0 || column >= m_nCols)
+    if (index < 0 || index >= static_cast<int>(infos.size()))
         return;
-    current = m_cols[column].current;
-    minimum = m_cols[column].minimum;
+    current = infos[index].current;
+    minimum = infos[index].minimum;
 }
 
-void CExtSplitterWnd::GetRowInfo(int row, int& current, int& minimum) const {
-    current = minimum = 0;
-    if (row < 0 || row >= m_nRows)
+void CExtSplitterWnd::SetInfo(std::vector<Info>& infos, int index, int ideal, int minimum) {
+    if (index < 0 || index >= static_cast<int>(infos.size()))
         return;
-    current = m_rows[row].current;
-    minimum = m_rows[row].minimum;
-}
-
-void CExtSplitterWnd::SetColumnInfo(int column, int ideal, int minimum) {
-    if (column < 0 || column >= m_nCols)
-        return;
-    m_cols[column].ideal = ideal;
-    m_cols[column].minimum = minimum;
-}
-
-void CExtSplitterWnd::SetRowInfo(int row, int ideal, int minimum) {
-    if (row < 0 || row >= m_nRows)
-        return;
-    m_rows[row].ideal = ideal;
-    m_rows[row].minimum = minimum;
+    infos[index].ideal = ideal;
+    infos[index].minimum = minimum;
 }
 
 int CExtSplitterWnd::GetGapSize(char) const {

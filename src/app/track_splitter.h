@@ -27,10 +27,10 @@ public:
     int GetRowCount() const { return m_nRows; }
     int GetColumnCount() const { return m_nCols; }
     // Current (laid out) and minimum size of a column or row.
-    void GetColumnInfo(int column, int& current, int& minimum) const;
-    void GetRowInfo(int row, int& current, int& minimum) const;
-    void SetColumnInfo(int column, int ideal, int minimum);
-    void SetRowInfo(int row, int ideal, int minimum);
+    void GetColumnInfo(int column, int& current, int& minimum) const { GetInfo(m_cols, column, current, minimum); }
+    void GetRowInfo(int row, int& current, int& minimum) const { GetInfo(m_rows, row, current, minimum); }
+    void SetColumnInfo(int column, int ideal, int minimum) { SetInfo(m_cols, column, ideal, minimum); }
+    void SetRowInfo(int row, int ideal, int minimum) { SetInfo(m_rows, row, ideal, minimum); }
     // Pixels between two panes along an axis ('X' or other).
     int GetGapSize(char axis) const;
     // Track axis: every entry but the last gets its ideal size (0 below its
@@ -47,6 +47,8 @@ private:
         int ideal = 0;
         int current = -1;
     };
+    static void GetInfo(const std::vector<Info>& infos, int index, int& current, int& minimum);
+    static void SetInfo(std::vector<Info>& infos, int index, int ideal, int minimum);
     std::vector<Info>& TrackInfo() { return IsVertical() ? m_cols : m_rows; }
     int CellIndex(int row, int column) const { return IsVertical() ? column : row; }
 

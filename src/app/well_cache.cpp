@@ -478,18 +478,28 @@ CCurveFillBuffer* CWellCache::GetCurveFillBuffer(const QString& fillId, const QS
     return m_curveFills.back().get();
 }
 
-CDipMeterBuffer* CWellCache::GetDipMeterBuffer(const QString& group) {
-    for (auto& b : m_dipMeters)
-        if (b->m_strGroupId == group)
+template <class B, class Match, class SetKeys>
+B* CWellCache::KeyedBuffer(std::vector<std::unique_ptr<B>>& list, Match matches, SetKeys setKeys) {
+    for (auto& b : list)
+        if (matches(*b))
             return b.get();
-    auto buffer = std::make_unique<CDipMeterBuffer>();
+    auto buffer = std::make_unique<B>();
     Bind(buffer.get());
-    // The cache's own well: a second well's dips are its own, not the primary's.
-    buffer->m_strUWI = m_strUwi;
-    buffer->m_strGroupId = group;
+    setKeys(*buffer);
     LoadBuffer(buffer.get(), true, true);
-    m_dipMeters.push_back(std::move(buffer));
-    return m_dipMeters.back().get();
+    list.push_back(std::move(buffer));
+    return list.back().get();
+}
+
+// Dips, percent, range and visual-range rows are the cache's own well's: a
+// second well of the log shows its own data, not the primary's.
+CDipMeterBuffer* CWellCache::GetDipMeterBuffer(const QString& group) {
+    return KeyedBuffer(
+        m_dipMeters, [&](const CDipMeterBuffer& b) { return b.m_strGroupId == group; },
+        [&](CDipMeterBuffer& b) {
+            b.m_strUWI = m_strUwi;
+            b.m_strGroupId = group;
+        });
 }
 
 CFavoritesBuffer* CWellCache::GetFavoritesBuffer(const QString& category) {
@@ -500,23 +510,21 @@ CFavoritesBuffer* CWellCache::GetFavoritesBuffer(const QString& category) {
     Bind(buffer.get());
     buffer->m_strCategory = category;
     LoadBuffer(buffer.get(), false, false);
-    if (buffer->GetCount() == 0)
+    // A load that found nothing leaves no row array (-1); one that could not
+    // query (no keys) is kept.
+    if (buffer->GetCount() <= 0 && buffer->HasKeys())
         return nullptr;
     m_favorites.push_back(std::move(buffer));
     return m_favorites.back().get();
 }
 
 CLinksBuffer* CWellCache::GetLinksBuffer(const QString& logId) {
-    for (auto& b : m_links)
-        if (logId.isEmpty() || b->m_strLogId == logId)
-            return b.get();
-    auto buffer = std::make_unique<CLinksBuffer>(m_pDatabase);
-    Bind(buffer.get());
-    buffer->m_strLogId = logId;
-    buffer->m_strUWI = PrimaryUwi(); // links belong to the log
-    LoadBuffer(buffer.get(), true, true);
-    m_links.push_back(std::move(buffer));
-    return m_links.back().get();
+    return KeyedBuffer(
+        m_links, [&](const CLinksBuffer& b) { return logId.isEmpty() || b.m_strLogId == logId; },
+        [&](CLinksBuffer& b) {
+            b.m_strLogId = logId;
+            b.m_strUWI = PrimaryUwi(); // links belong to the log
+        });
 }
 
 CMDTBuffer* CWellCache::GetMdtBuffer(const QString& runNo) {
@@ -578,42 +586,30 @@ CMDTBuffer* CWellCache::GetMdtBuffer(const QString& runNo) {
 }
 
 CPercentBuffer* CWellCache::GetPercentBuffer(const QString& id) {
-    for (auto& b : m_percent)
-        if (id.isEmpty() || b->m_strId == id)
-            return b.get();
-    auto buffer = std::make_unique<CPercentBuffer>();
-    Bind(buffer.get());
-    buffer->m_strId = id;
-    buffer->m_strUWI = m_strUwi; // the cache's own well
-    LoadBuffer(buffer.get(), true, true);
-    m_percent.push_back(std::move(buffer));
-    return m_percent.back().get();
+    return KeyedBuffer(
+        m_percent, [&](const CPercentBuffer& b) { return id.isEmpty() || b.m_strId == id; },
+        [&](CPercentBuffer& b) {
+            b.m_strId = id;
+            b.m_strUWI = m_strUwi;
+        });
 }
 
 CRangeDataBuffer* CWellCache::GetRangeDataBuffer(const QString& id) {
-    for (auto& b : m_rangeData)
-        if (id.isEmpty() || b->m_strId == id)
-            return b.get();
-    auto buffer = std::make_unique<CRangeDataBuffer>();
-    Bind(buffer.get());
-    buffer->m_strId = id;
-    buffer->m_strUWI = m_strUwi; // the cache's own well
-    LoadBuffer(buffer.get(), true, true);
-    m_rangeData.push_back(std::move(buffer));
-    return m_rangeData.back().get();
+    return KeyedBuffer(
+        m_rangeData, [&](const CRangeDataBuffer& b) { return id.isEmpty() || b.m_strId == id; },
+        [&](CRangeDataBuffer& b) {
+            b.m_strId = id;
+            b.m_strUWI = m_strUwi;
+        });
 }
 
 CVisualRangeBuffer* CWellCache::GetVisualRangeBuffer(const QString& group) {
-    for (auto& b : m_visualRanges)
-        if (b->m_strGroupId == group)
-            return b.get();
-    auto buffer = std::make_unique<CVisualRangeBuffer>();
-    Bind(buffer.get());
-    buffer->m_strGroupId = group;
-    buffer->m_strUWI = m_strUwi; // the cache's own well
-    LoadBuffer(buffer.get(), true, true);
-    m_visualRanges.push_back(std::move(buffer));
-    return m_visualRanges.back().get();
+    return KeyedBuffer(
+        m_visualRanges, [&](const CVisualRangeBuffer& b) { return b.m_strGroupId == group; },
+        [&](CVisualRangeBuffer& b) {
+            b.m_strGroupId = group;
+            b.m_strUWI = m_strUwi;
+        });
 }
 
 CDirSurveyPointBuffer* CWellCache::GetSurveyPointBuffer(QString& surveyId) {

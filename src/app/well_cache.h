@@ -266,6 +266,10 @@ private:
     template <class B>
     B* SetUpSingle(B* buffer, bool loadAll, bool force);
     void LoadLithWindow(CLithIntervalBuffer* buffer, bool force);
+    // A plain keyed list: the first element that `matches`, else a new buffer
+    // given its keys by `setKeys`, loaded (whole well, forced) and appended.
+    template <class B, class Match, class SetKeys>
+    B* KeyedBuffer(std::vector<std::unique_ptr<B>>& list, Match matches, SetKeys setKeys);
     void Bind(CBuffer* buffer);
     void LoadBuffer(CBuffer* buffer, bool loadAll, bool force);
     void ReloadBuffer(CBuffer* buffer, double top, double base, double margin, bool loadAll);

@@ -1,7 +1,7 @@
 #pragma once
 // The main window's status bar with its percent meter, as long work (the
-// dictionary load, say) reports its progress. The main frame installs its bar
-// (CMeterBar of the forms); without one the calls go nowhere.
+// dictionary load, say) reports its progress. The main frame installs its
+// status bar; without one the calls go nowhere.
 #include <QString>
 
 class IMeterBar {

@@ -5,7 +5,6 @@
 #include "common/meter_bar.h"
 #include "platform/dialog.h"
 
-#include <QStatusBar>
 #include <QWidget>
 #include <vector>
 
@@ -61,34 +60,4 @@ public:
 
 private:
     CStatus* m_pMeter = nullptr;
-};
-
-// The main frame's status bar with a meter over its owner-drawn panes.
-class CMeterBar : public QStatusBar, public IMeterBar {
-public:
-    explicit CMeterBar(QWidget* parent = nullptr);
-
-    QString m_strText;
-    int m_nPercent = 0;
-    bool m_bMeterOn = false;
-
-    // Panes left to right: width in pixels and whether the meter covers it.
-    void SetPanes(const std::vector<std::pair<int, bool>>& panes);
-    void ShowMeter(bool on) override;
-    void SetPaneText(const QString& text, int index);
-    void SetPaneText(const QString& text) override { SetPaneText(text, 0); }
-    void SetPercent(int n) override;
-    QString PaneText(int index) const;
-    QRect PaneRect(int index) const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    struct Pane {
-        int width;
-        bool ownerDraw;
-        QString text;
-    };
-    std::vector<Pane> panes_;
 };

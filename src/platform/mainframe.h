@@ -103,6 +103,9 @@ public:
     // The action of a command shared by its menu item, buttons and shortcut
     // (null before a table names the ID).
     QAction* action(int id) const;
+    // The command's action, made from the item when no table has named it yet
+    // (for bars that mix buttons with other widgets).
+    QAction* ensureActionFor(const CommandItem& item) { return ensureAction(item); }
 
     // Routes a command; a disabled command is not run. True when handled.
     bool executeCommand(int id);

@@ -47,19 +47,6 @@ TEST(ProgressDisplays, CancelOnlyRaisesTheFlag) {
     EXPECT_EQ(dlg.dialogResult(), kv::IdOk);
 }
 
-TEST(ProgressDisplays, StatusBarMeter) {
-    CMeterBar bar;
-    bar.SetPanes({{100, true}, {50, false}});
-    bar.ShowMeter(true);
-    bar.SetPaneText("Reading File, Please wait...", 0);
-    bar.SetPercent(25);
-    EXPECT_EQ(bar.PaneText(0), "Reading File, Please wait... (25%)");
-    bar.SetPercent(25); // the same value changes nothing
-    EXPECT_EQ(bar.PaneText(0), "Reading File, Please wait... (25%)");
-    bar.ShowMeter(false);
-    EXPECT_EQ(bar.PaneText(0), "For Help, press F1");
-}
-
 // A list of wells that leaves out the wells whose name starts with X.
 class WellList : public CExtListCtrl {
 public:

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Starts Korvelan from this source tree on a Debian machine: installs the
+# Debian packages the build needs (the list of .ci/run), builds the program
+# when it is missing or out of date, sets up the embedded database once, and
+# starts build/bin/korvelan.
+#
+#   scripts/korvelan.sh                 start on the desktop
+#   scripts/korvelan.sh --headless      no display: Qt's offscreen platform
+#   scripts/korvelan.sh --xvfb          no display: a virtual X server (xvfb-run)
+#   scripts/korvelan.sh --exit-after N  close the program after N seconds
+#                                       (unattended runs; dialogs are cancelled)
+# Without a display (no DISPLAY or WAYLAND_DISPLAY) --headless is implied
+# unless --xvfb is given. KV_BUILD_DIR picks another build folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+BUILD=${KV_BUILD_DIR:-$ROOT/build}
+
+mode=desktop
+exit_after=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --headless) mode=offscreen ;;
+    --xvfb) mode=xvfb ;;
+    --exit-after) shift; exit_after=${1:?--exit-after needs seconds} ;;
+    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
+    *) echo "korvelan.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+if [ "$mode" = desktop ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] \
+   && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  mode=offscreen
+fi
+
+SUDO=""
+if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
+
+# The packages: the same list the CI script installs, read from it.
+mapfile -t PACKAGES < <(sed -n '/^PACKAGES=(/,/^)/p' "$ROOT/.ci/run" | sed '1d;$d' | tr -s ' ' '\n' | sed '/^$/d')
+if [ "$mode" = xvfb ]; then PACKAGES+=(xvfb xauth); fi
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# Build the program and the set-up tool (ninja skips what is up to date).
+if [ ! -f "$BUILD/build.ninja" ]; then
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$BUILD" -j "$(nproc)" --target korvelan korvelan-setup
+
+# The embedded database, its data source and the home directory, once.
+HOME_DIR="$HOME/Korvelan"
+ODBC_INI=${ODBCINI:-$HOME/.odbc.ini}
+if [ ! -f "$HOME_DIR/korvelan.db" ] || ! grep -qi '^\[KORVELAN\]' "$ODBC_INI" 2>/dev/null; then
+  "$BUILD/bin/korvelan-setup" --home "$HOME_DIR"
+fi
+# The settings file lies beside the program; a new one points at the home directory.
+INI="$BUILD/bin/KORVELAN32.INI"
+if [ ! -f "$INI" ]; then
+  printf '[General]\r\nHome Directory=%s\r\n' "$HOME_DIR" >"$INI"
+fi
+
+if [ -n "$exit_after" ]; then export KORVELAN_EXIT_AFTER="$exit_after"; fi
+case "$mode" in
+  offscreen) QT_QPA_PLATFORM=offscreen exec "$BUILD/bin/korvelan" ;;
+  xvfb) exec xvfb-run -a "$BUILD/bin/korvelan" ;;
+  *) exec "$BUILD/bin/korvelan" ;;
+esac

@@ -1,0 +1,89 @@
+// Start-up through the real Connect dialog: the program's data source is
+// chosen, the connection opens, the units are read and, with no recent log,
+// the new-log dialog is offered.
+#include "shell_fixture.h"
+
+#include "common/connect_database_dlg.h"
+#include "platform/dialog.h"
+
+#include <QTextStream>
+
+namespace {
+// The key lines of one section of an odbc.ini.
+QString SectionBody(const QString& path, const QString& section) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QString body;
+    bool in = false;
+    for (const QString& line : QTextStream(&f).readAll().split('\n')) {
+        const QString t = line.trimmed();
+        if (t.startsWith('['))
+            in = t.compare("[" + section + "]", Qt::CaseInsensitive) == 0;
+        else if (in)
+            body += line + '\n';
+    }
+    return body;
+}
+
+class ConnectFlow : public kvtest::ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        previousIni_ = qgetenv("ODBCINI");
+        const QString path = dir_.path() + "/odbc.ini";
+        ASSERT_TRUE(QFile::copy(kvtest::testOdbcIni(), path));
+        const QString body = SectionBody(path, kvtest::testDsn());
+        ASSERT_FALSE(body.isEmpty());
+        QFile ini(path);
+        ASSERT_TRUE(ini.open(QIODevice::Append | QIODevice::Text));
+        QTextStream(&ini) << "\n[KORVELAN_SHELL]\n" << body;
+        ini.close();
+        qputenv("ODBCINI", path.toLocal8Bit());
+    }
+    void TearDown() override {
+        kv::setModalDriver({});
+        ShellFixture::TearDown();
+        qputenv("ODBCINI", previousIni_);
+    }
+    QByteArray previousIni_;
+};
+} // namespace
+
+TEST_F(ConnectFlow, TheProgramsDataSourceConnectsAndOffersANewLog) {
+    CreateTables();
+    int connectRuns = 0;
+    kv::setModalDriver([&](QDialog& d) {
+        auto* dlg = dynamic_cast<CConnectDatabaseDlg*>(&d);
+        if (!dlg)
+            return;
+        ++connectRuns;
+        using Dlg = CConnectDatabaseDlg;
+        for (int i = 0; i < dlg->count(Dlg::IDC_DATABASES); ++i)
+            if (dlg->stringAt(Dlg::IDC_DATABASES, i).startsWith("KORVELAN_SHELL ("))
+                dlg->setCurSel(Dlg::IDC_DATABASES, i);
+        if (kvtest::usingPostgres()) {
+            dlg->setItemText(Dlg::IDC_USER_ID, qEnvironmentVariable("KV_PG_USER"));
+            dlg->setItemText(Dlg::IDC_PASSWORD, qEnvironmentVariable("KV_PG_PASSWORD"));
+        }
+        dlg->clickButton(Dlg::IDC_CONNECT);
+    });
+    CKelvaneApp& app = MakeApp();
+    app.m_fnConnectDialog = nullptr; // the real dialog
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(connectRuns, 1);
+    ASSERT_TRUE(app.IsConnected()) << (ui_->boxes.empty() ? QString() : ui_->boxes.front().text).toStdString();
+    EXPECT_EQ(app.m_strDataSource, "KORVELAN_SHELL");
+    // On PostgreSQL the test's tables live in a schema of the test's own
+    // connection, which a fresh connection does not search.
+    if (!kvtest::usingPostgres()) {
+        EXPECT_EQ(app.m_strDatabaseUnits, "M");
+    }
+    EXPECT_EQ(newLogRuns_, 1);
+    EXPECT_EQ(app.GetMainFrame()->CurrentMenu(), 4);
+    EXPECT_EQ(kv::profile().readString("Data Transfer Parameters", "DSN"), "KORVELAN_SHELL");
+    // The connection is the application's: it goes with Disconnect.
+    ui_->answers = {kv::IdYes};
+    app.OnDisconnect();
+    EXPECT_FALSE(app.IsConnected());
+}

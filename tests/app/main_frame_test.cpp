@@ -1,0 +1,81 @@
+// The main frame's bars, their settings and the status panes.
+#include "shell_fixture.h"
+
+#include "app/app_settings.h"
+#include "app/first_run_wizard.h"
+#include "common/meter_bar.h"
+
+#include <QComboBox>
+#include <QToolBar>
+
+using kvtest::ShellFixture;
+
+TEST_F(ShellFixture, BarVisibilityFollowsTheSettings) {
+    kv::profile().writeString("General", "Show Import Tool Bar", "n");
+    kv::profile().writeString("General", "Show Status Bar", "Y"); // only "y" is on
+    CKelvaneApp& app = MakeApp(false);
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrame* frame = app.GetMainFrame();
+    frame->show();
+    EXPECT_FALSE(frame->IsBarVisible(ID_VIEW_IMPORT_TOOLBAR));
+    EXPECT_TRUE(frame->IsBarVisible(ID_VIEW_TOOLBAR));
+    EXPECT_TRUE(frame->meterBar()->isHidden());
+    frame->executeCommand(ID_VIEW_IMPORT_TOOLBAR);
+    EXPECT_TRUE(frame->IsBarVisible(ID_VIEW_IMPORT_TOOLBAR));
+    EXPECT_EQ(kv::profile().readString("General", "Show Import Tool Bar"), "y");
+    frame->executeCommand(ID_VIEW_TOOLBAR);
+    EXPECT_EQ(kv::profile().readString("General", "Show Main Tool Bar"), "n");
+}
+
+TEST_F(ShellFixture, StatusPanesAndTheMeter) {
+    CKelvaneApp& app = MakeApp(false);
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrame* frame = app.GetMainFrame();
+    EXPECT_EQ(frame->meterBar()->paneCount(), 6);
+    frame->SetIndicatorText("GR 45.2");
+    EXPECT_EQ(frame->StatusPaneText(frame->meterBar()->paneIndex(ID_INDICATOR_VALUE)), "GR 45.2");
+    // The program's meter is the frame's status bar.
+    MeterBar().ShowMeter(true);
+    MeterBar().SetPaneText("Reading File, Please wait...");
+    MeterBar().SetPercent(25);
+    EXPECT_TRUE(frame->meterBar()->isMeterShown());
+    EXPECT_EQ(frame->meterBar()->percent(), 25);
+    EXPECT_EQ(frame->StatusPaneText(0), "Reading File, Please wait... (25%)");
+    MeterBar().SetPercent(25); // the same value changes nothing
+    EXPECT_EQ(frame->StatusPaneText(0), "Reading File, Please wait... (25%)");
+    MeterBar().ShowMeter(false);
+    EXPECT_FALSE(frame->meterBar()->isMeterShown());
+    EXPECT_EQ(frame->StatusPaneText(0), "For Help, press F1");
+}
+
+TEST_F(ShellFixture, UnitListsAndGotoDepthHistory) {
+    kv::profile().writeString("General", "Use Metric Style Scales", "n");
+    kv::profile().writeString("General", "GotoDepth0", "1500");
+    kv::profile().writeString("General", "GotoDepth1", "1720.5");
+    kv::profile().writeString("General", "GotoDepth3", "skipped");
+    CKelvaneApp& app = MakeApp(false);
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrame* frame = app.GetMainFrame();
+    EXPECT_EQ(frame->GotoDepthHistory(), QStringList({"1500", "1720.5"}));
+    frame->FillUnitLists("I");
+    QComboBox* scales = frame->SelectionList(IDC_LOG_SCALE);
+    ASSERT_NE(scales, nullptr);
+    EXPECT_EQ(scales->itemText(0), "0.25\"");
+    frame->FillUnitLists("M");
+    EXPECT_EQ(scales->itemText(0), "1:1");
+    EXPECT_EQ(frame->SelectionList(IDC_LINE_SCALES)->itemText(1), "1:5");
+    EXPECT_EQ(frame->SelectionList(IDC_VIEW_MODE)->count(), 3);
+}
+
+TEST_F(ShellFixture, FirstRunPageRoundTripsTheDisplaySettings) {
+    CFirstRunWizardDlg page;
+    page.LoadSettings();
+    EXPECT_DOUBLE_EQ(page.m_dMonitorHeight, 7.8);
+    EXPECT_DOUBLE_EQ(page.m_dMonitorWidth, 9.8);
+    EXPECT_FALSE(page.m_bLithProfile); // "GSF_P" absent reads FALSE
+    page.m_nEdgeType = 1;
+    page.SaveSettings();
+    EXPECT_EQ(kv::profile().readString("General", "Monitor Height"), "780.0");
+    EXPECT_EQ(kv::profile().readString("General", "GSF_P"), "FALSE");
+    EXPECT_EQ(kv::profile().readInt("General", "EDGE TYPE", 0), 1);
+}
