@@ -1,0 +1,270 @@
+#include "logview/doc_access.h"
+
+#include "annotations/db_dictionary.h"
+#include "app/kelvane_app.h"
+#include "app/kelvane_doc.h"
+#include "common/number_text.h"
+#include "logview/layer_mapping.h"
+#include "schema/log_sets.h"
+#include "schema/project_sets.h"
+
+#include <QHash>
+
+#include <cmath>
+
+namespace kv::logview::docx {
+
+namespace {
+// What the panes keep per log beside the document's own members.
+struct Side {
+    QPoint press, drag;
+    double pressValue = 0, dragValue = 0;
+    bool statusHold = false;
+    bool dragFeedback = false;
+};
+Side& side(const CKelvaneDoc* doc) {
+    static QHash<const CKelvaneDoc*, Side> all;
+    return all[doc];
+}
+} // namespace
+
+bool IsVertical(const CKelvaneDoc* doc) {
+    return !doc || doc->m_isVertical;
+}
+double TopDepth(const CKelvaneDoc* doc) {
+    return doc ? doc->m_topDepth : 0.0;
+}
+double BottomDepth(const CKelvaneDoc* doc) {
+    return doc ? doc->m_bottomDepth : 0.0;
+}
+double PixelsPerUnit(const CKelvaneDoc* doc) {
+    return doc ? doc->m_pixelsPerUnit : 0.0;
+}
+int HeaderHeight(const CKelvaneDoc* doc) {
+    return doc ? doc->m_headerHeight : 0;
+}
+int Direction(const CKelvaneDoc* doc) {
+    return doc ? doc->GetDepthDirection() : 1;
+}
+int DepthMode(const CKelvaneDoc* doc) {
+    return doc ? doc->m_depthMode : 2;
+}
+QString Units(const CKelvaneDoc* doc) {
+    return doc ? doc->m_units : QStringLiteral("M");
+}
+int LogScale(const CKelvaneDoc* doc) {
+    return doc ? doc->m_logScale : 0;
+}
+double AccuracyStep(const CKelvaneDoc* doc) {
+    return doc ? doc->m_accuracyStep : 0.0;
+}
+
+int DepthToPixel(const CKelvaneDoc* doc, double depth, bool* clamped) {
+    if (!doc) {
+        if (clamped)
+            *clamped = false;
+        return 0;
+    }
+    return DepthToPixelClamped(depth, doc->m_topDepth, doc->m_pixelsPerUnit, doc->GetDepthDirection(),
+                               doc->m_headerHeight, clamped);
+}
+
+double PixelToDepth(const CKelvaneDoc* doc, int pixel, double step) {
+    if (!doc || doc->m_pixelsPerUnit == 0)
+        return 0.0;
+    const double d = doc->m_topDepth +
+                     double(pixel - doc->m_headerHeight) / (doc->m_pixelsPerUnit * doc->GetDepthDirection());
+    if (!(step > 0))
+        return d;
+    return std::round(d / step) * step;
+}
+
+double ViewDepthToMd(CKelvaneDoc* doc, const QString& uwi, double depth, int flag) {
+    if (!doc)
+        return depth;
+    if (doc->m_depthMode == DepthMode::kMd)
+        return depth;
+    return doc->ViewDepthToMd(uwi, depth, flag);
+}
+
+double MdToViewDepth(CKelvaneDoc* doc, const QString& uwi, double md, int flag) {
+    if (!doc)
+        return md;
+    if (doc->m_depthMode == DepthMode::kMd)
+        return md;
+    return doc->MdToViewDepth(uwi, md, flag);
+}
+
+CDynaDatabase* Database(const CKelvaneDoc* doc) {
+    return doc ? doc->GetDatabase() : nullptr;
+}
+QString PrimaryUwi(const CKelvaneDoc* doc) {
+    return doc && doc->m_pProjectSet ? doc->m_pProjectSet->m_PRIMARY_UWI : QString();
+}
+QString ProjectId(const CKelvaneDoc* doc) {
+    return doc && doc->m_pProjectSet ? doc->m_pProjectSet->m_ID : QString();
+}
+QString ProjectUnits(const CKelvaneDoc* doc) {
+    return doc && doc->m_pProjectSet ? doc->m_pProjectSet->m_MEASURE_UNITS : QString();
+}
+CLogConfigSet* Config(const CKelvaneDoc* doc) {
+    return doc ? doc->m_pConfigSet : nullptr;
+}
+double MajorGridInterval(CKelvaneDoc* doc) {
+    return doc ? doc->GetMajorGridInterval() : 0.0;
+}
+double GridIntervals(CKelvaneDoc* doc, double value, double* minorOut) {
+    double minor = 0;
+    const double r = doc ? doc->GetGridIntervals(value, minor) : 0.0;
+    if (minorOut)
+        *minorOut = minor;
+    return r;
+}
+void ComputeHeaderHeight(CKelvaneDoc* doc, DC* dc) {
+    if (doc)
+        doc->ComputeHeaderHeight(dc);
+}
+void CalibrateScreen(CKelvaneDoc* doc, DC* dc) {
+    if (doc)
+        doc->CalibrateScreen(dc);
+}
+int ColorMode(const CKelvaneDoc*) {
+    return 0;
+}
+bool PrimaryAccess(const CKelvaneDoc* doc) {
+    return doc && doc->m_hasAccess;
+}
+bool RedrawSuppressed(const CKelvaneDoc*) {
+    return false;
+}
+QString TakeWarnings(CKelvaneDoc*) {
+    return {};
+}
+void SetCurrentLayer(CKelvaneDoc* doc, CLayerView* layer) {
+    if (doc)
+        doc->m_pCurrentLayerView = layer;
+}
+void SetTitle(CKelvaneDoc* doc, const QString& title) {
+    if (doc)
+        doc->setTitle(title);
+}
+bool FrameDrawingMode(const CKelvaneDoc* doc) {
+    return doc && doc->m_annotationMode;
+}
+
+void UpdateCursorDepth(CKelvaneDoc* doc, int pixel) {
+    if (!doc)
+        return;
+    doc->m_cursorDepth.SetValue(PixelToDepth(doc, pixel, doc->m_accuracyStep));
+}
+double CursorDepth(const CKelvaneDoc* doc) {
+    return doc ? doc->m_cursorDepth.GetValue(0) : 0.0;
+}
+QString CursorDepthText(const CKelvaneDoc* doc) {
+    return doc ? doc->m_cursorDepth.GetText() : QString();
+}
+void SetPressPoint(CKelvaneDoc* doc, QPoint press, QPoint drag) {
+    side(doc).press = press;
+    side(doc).drag = drag;
+}
+void SetDragPoint(CKelvaneDoc* doc, QPoint drag) {
+    side(doc).drag = drag;
+}
+void SetPressDepth(CKelvaneDoc* doc, double depth) {
+    if (doc)
+        doc->m_pressDepth.SetValue(depth);
+}
+double PressDepth(const CKelvaneDoc* doc) {
+    return doc ? doc->m_pressDepth.GetValue(0) : 0.0;
+}
+void SetDragDepth(CKelvaneDoc* doc, double depth) {
+    if (doc)
+        doc->m_dragDepth.SetValue(depth);
+}
+double DragDepth(const CKelvaneDoc* doc) {
+    return doc ? doc->m_dragDepth.GetValue(0) : 0.0;
+}
+void SetPressValue(CKelvaneDoc* doc, double value) {
+    side(doc).pressValue = value;
+}
+void SetDragValue(CKelvaneDoc* doc, double value) {
+    side(doc).dragValue = value;
+}
+void SetStatusText1(CKelvaneDoc* doc, const QString& text) {
+    if (doc)
+        doc->m_readOutText = text;
+}
+void SetStatusText2(CKelvaneDoc* doc, const QString& text) {
+    if (doc)
+        doc->m_readOutText2 = text;
+}
+QString StatusText1(const CKelvaneDoc* doc) {
+    return doc ? doc->m_readOutText : QString();
+}
+QString StatusText2(const CKelvaneDoc* doc) {
+    return doc ? doc->m_readOutText2 : QString();
+}
+bool StatusHold(const CKelvaneDoc* doc) {
+    return side(doc).statusHold;
+}
+void SetStatusHold(CKelvaneDoc* doc, bool on) {
+    side(doc).statusHold = on;
+}
+bool DragFeedback(const CKelvaneDoc* doc) {
+    return side(doc).dragFeedback;
+}
+void SetDragFeedback(CKelvaneDoc* doc, bool on) {
+    side(doc).dragFeedback = on;
+}
+bool SetDepthMode(CKelvaneDoc* doc, int mode) {
+    return doc && doc->SetDepthMode(mode);
+}
+void RefreshData(CKelvaneDoc* doc, int mask) {
+    if (doc)
+        doc->RefreshData(mask);
+}
+void RedrawAllViews(CKelvaneDoc* doc) {
+    if (doc)
+        doc->RedrawAllViews();
+}
+
+bool IsMetric(const CKelvaneDoc* doc) {
+    if (CKelvaneApp* app = CKelvaneApp::instance())
+        return app->IsMetric() != 0;
+    return !doc || doc->m_units == QLatin1String("M");
+}
+CDBDictionary* Dictionary() {
+    CKelvaneApp* app = CKelvaneApp::instance();
+    return app ? app->GetDictionary() : nullptr;
+}
+QString UserId(const CKelvaneDoc* doc) {
+    if (doc && !doc->m_userId.isEmpty())
+        return doc->m_userId;
+    CKelvaneApp* app = CKelvaneApp::instance();
+    return app ? app->m_strUserID : QString();
+}
+
+static int colorIndex(int number) {
+    CDBDictionary* d = Dictionary();
+    if (!d)
+        return -1;
+    for (int i = 0; i < d->m_colors.GetCount(); ++i)
+        if (DoubleEqual(d->m_colors.RowAt(i)->m_strId.GetValue(0), number))
+            return i;
+    return -1;
+}
+
+ColorRef ColorOf(int number) {
+    const int i = colorIndex(number);
+    return i < 0 ? kBlack : ColorRef(Dictionary()->m_colors.GetColorAt(i));
+}
+
+ColorRef BackgroundColorOf(int number) {
+    CDBDictionary* d = Dictionary();
+    if (!d || d->m_colors.GetCount() == 0)
+        return kWhite;
+    const int i = colorIndex(number);
+    return ColorRef(d->m_colors.GetColorAt(i < 0 ? 0 : i));
+}
+
+} // namespace kv::logview::docx

@@ -1,0 +1,81 @@
+#pragma once
+// What the layer views and panes read and write of the log document and the
+// application, gathered in one place so that the drawing code stays readable
+// and the document's layout is known to one file only.
+#include "platform/dc.h"
+
+#include <QString>
+
+class CDBDictionary;
+class CDynaDatabase;
+class CKelvaneDoc;
+class CLogConfigSet;
+class CLayerView;
+
+namespace kv::logview::docx {
+
+bool IsVertical(const CKelvaneDoc* doc);
+double TopDepth(const CKelvaneDoc* doc);
+double BottomDepth(const CKelvaneDoc* doc);
+double PixelsPerUnit(const CKelvaneDoc* doc);
+int HeaderHeight(const CKelvaneDoc* doc);
+int Direction(const CKelvaneDoc* doc);
+int DepthMode(const CKelvaneDoc* doc);
+QString Units(const CKelvaneDoc* doc); // "M" or "I"
+int LogScale(const CKelvaneDoc* doc);
+double AccuracyStep(const CKelvaneDoc* doc);
+int DepthToPixel(const CKelvaneDoc* doc, double depth, bool* clamped);
+double PixelToDepth(const CKelvaneDoc* doc, int pixel, double step);
+double ViewDepthToMd(CKelvaneDoc* doc, const QString& uwi, double depth, int flag);
+double MdToViewDepth(CKelvaneDoc* doc, const QString& uwi, double md, int flag);
+CDynaDatabase* Database(const CKelvaneDoc* doc);
+QString PrimaryUwi(const CKelvaneDoc* doc);
+QString ProjectId(const CKelvaneDoc* doc);
+QString ProjectUnits(const CKelvaneDoc* doc); // the project's MEASURE_UNITS
+CLogConfigSet* Config(const CKelvaneDoc* doc);
+double MajorGridInterval(CKelvaneDoc* doc);
+// The document's grid interval for a configured value; the minor interval comes back too.
+double GridIntervals(CKelvaneDoc* doc, double value, double* minorOut);
+void ComputeHeaderHeight(CKelvaneDoc* doc, DC* dc);
+void CalibrateScreen(CKelvaneDoc* doc, DC* dc);
+int ColorMode(const CKelvaneDoc* doc); // 0 automatic, 1 colour, 2 monochrome
+bool PrimaryAccess(const CKelvaneDoc* doc);
+bool RedrawSuppressed(const CKelvaneDoc* doc);
+// Takes the pending warnings text once (empty when shown already).
+QString TakeWarnings(CKelvaneDoc* doc);
+void SetCurrentLayer(CKelvaneDoc* doc, CLayerView* layer);
+void SetTitle(CKelvaneDoc* doc, const QString& title);
+bool FrameDrawingMode(const CKelvaneDoc* doc);
+
+// Mouse read-outs.
+void UpdateCursorDepth(CKelvaneDoc* doc, int pixel);
+double CursorDepth(const CKelvaneDoc* doc);
+QString CursorDepthText(const CKelvaneDoc* doc);
+void SetPressPoint(CKelvaneDoc* doc, QPoint press, QPoint drag);
+void SetDragPoint(CKelvaneDoc* doc, QPoint drag);
+void SetPressDepth(CKelvaneDoc* doc, double depth);
+double PressDepth(const CKelvaneDoc* doc);
+void SetDragDepth(CKelvaneDoc* doc, double depth);
+double DragDepth(const CKelvaneDoc* doc);
+void SetPressValue(CKelvaneDoc* doc, double value);
+void SetDragValue(CKelvaneDoc* doc, double value);
+void SetStatusText1(CKelvaneDoc* doc, const QString& text);
+void SetStatusText2(CKelvaneDoc* doc, const QString& text);
+QString StatusText1(const CKelvaneDoc* doc);
+QString StatusText2(const CKelvaneDoc* doc);
+bool StatusHold(const CKelvaneDoc* doc);
+void SetStatusHold(CKelvaneDoc* doc, bool on);
+bool DragFeedback(const CKelvaneDoc* doc);
+void SetDragFeedback(CKelvaneDoc* doc, bool on);
+bool SetDepthMode(CKelvaneDoc* doc, int mode);
+void RefreshData(CKelvaneDoc* doc, int mask);
+void RedrawAllViews(CKelvaneDoc* doc);
+
+// The application.
+bool IsMetric(const CKelvaneDoc* doc);
+CDBDictionary* Dictionary();
+QString UserId(const CKelvaneDoc* doc);
+kv::ColorRef ColorOf(int colorNumber); // the colour dictionary's entry ("="), black when none
+kv::ColorRef BackgroundColorOf(int colorNumber); // first entry when none
+
+} // namespace kv::logview::docx

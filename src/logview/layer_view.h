@@ -1,0 +1,234 @@
+#pragma once
+// The base of every layer view: a drawing object (not a window) that shows one
+// KV_LOG_LAYER row inside its track pane. The pane hands it its rectangle,
+// prepares the device context, calls its drawing hook and routes mouse, key
+// and command events to it; the base supplies depth and value mapping,
+// clipping, grids, heading lines, fonts and the common context menu.
+#include "logview/layer_mapping.h"
+#include "platform/dc.h"
+#include "platform/rich_char_format.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class CDBDictionary;
+class CDynaDatabase;
+class CKelvaneDoc;
+class CLogLayerSet;
+class CLogTrackSet;
+class CPaneView;
+class QMenu;
+
+// A command of a context menu: id and caption; a popup holds children.
+struct LayerMenuItem {
+    int id = 0; // 0: separator (or a popup when it has children)
+    QString text;
+    bool checked = false;
+    std::vector<LayerMenuItem> children;
+};
+
+class CLayerView {
+public:
+    CLayerView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& layerRow);
+    virtual ~CLayerView();
+    CLayerView(const CLayerView&) = delete;
+    CLayerView& operator=(const CLayerView&) = delete;
+
+    // ---- state ------------------------------------------------------------
+    CKelvaneDoc* m_pDoc = nullptr;
+    CPaneView* m_pPane = nullptr;
+    CLogTrackSet* m_pTrack = nullptr;
+    std::unique_ptr<CLogLayerSet> m_pLayer;
+    CDBDictionary* m_pDictionary = nullptr;
+    bool m_bVisible = true;
+    bool m_bActive = false;
+    bool m_bDataBound = false;
+    bool m_bPrintPass = false;
+    int m_nUpdateHint = 0;
+    kv::Rect m_rcLayer;
+    kv::Rect m_rcLayerDevice;
+    bool m_bRectBelowHeader = false;
+    double m_dViewTop = -9999999, m_dViewBottom = 9999999;
+    double m_dMdTop = -9999999, m_dMdBottom = 9999999;
+    QPoint m_ptSavedOrg;
+    double m_dTrackOriginX = 0;
+    int m_nTrackPixelOffset = 0;
+    int m_nTrackIndex = 0;
+    int m_nTextEscapement = 2700, m_nTextOrientation = 2700;
+    bool m_bTextBold = true, m_bTextItalic = false;
+    bool m_bGridEnabled = true;
+    bool m_bMenuEnabled = true;
+    bool m_bMenuPending = false;
+    bool m_bDoubleHeadingLine = false;
+    int m_nLogGridShift = 0;
+    int m_nMenuFlags = 0;
+    QPoint m_ptMenu;
+    QPoint m_ptDown, m_ptPrev, m_ptLast;
+    bool m_bTracking = false;
+    // Drag feedback: a piece of the pane saved before an overlay was drawn.
+    QImage m_bmpSaved;
+    kv::Rect m_rcSaved;
+    kv::Rect m_rcMarker;
+    kv::ColorRef m_crMarker = kv::RGB(255, 0, 0);
+    QString m_strFillPattern;
+    QString m_strCachedText;
+    CPaneView* m_pDoubleClickPane = nullptr;
+
+    // ---- drawing hooks (the pane calls these) ------------------------------
+    virtual void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode);
+    virtual void DrawLayerScale(kv::DC& dc);
+    virtual void DrawHeading(kv::DC& dc, int flag, int* line);
+    virtual void DrawPrintHeading(kv::DC& dc, int flag, int* line);
+    virtual void DrawLayerGrids(kv::DC& dc);
+    virtual void RefreshLayer();
+    virtual bool IsAffectedByUpdate(int hint) const { return hint == 0; }
+    virtual void SetHeadingIndex(int* counter) { (void)counter; }
+    virtual void UpdateScaleState() {}
+    virtual bool HasViewData() const { return true; }
+    virtual bool GetScaleLabel(double value, QString* out) const {
+        (void)value;
+        (void)out;
+        return false;
+    }
+    virtual bool IsScaleLeftToRight() const;
+    virtual void SetTextOrientation();
+
+    // ---- mouse, keys, commands ----------------------------------------------
+    virtual bool OnLayerLButtonDown(int flags, int x, int y);
+    virtual bool OnLayerLButtonUp(int flags, int x, int y);
+    virtual void OnLayerClick(int flags, int x, int y);
+    virtual void OnLayerDoubleClick(int flags, int x, int y);
+    virtual void OnLayerDragSelect(int flags, int x, int y);
+    virtual void OnDragRect(int flags, int left, int top, int right, int bottom);
+    virtual void OnTrackRect(int flags, int sx, int sy, int px, int py, int ax, int ay, int cx, int cy);
+    virtual void MarkHoverRedraw() {}
+    virtual void OnLayerMouseMove(int flags, int x, int y);
+    virtual void OnLayerToolMouseMove(int flags, int x, int y);
+    virtual void OnLayerRightClick(int flags, int x, int y);
+    virtual void OnLayerRButtonDblClk(int flags, int x, int y);
+    virtual void OnLayerVScroll(int code, int pos);
+    virtual void OnLayerKeyDown(int key, int repeat, int flags);
+    virtual void OnLayerKeyUp(int key, int repeat, int flags);
+    virtual void EndKeyAction() {}
+    virtual bool OnLayerSetCursor() { return false; }
+    virtual bool ShowLayerHelp() { return false; }
+    virtual double GetValueAt(int pos) { (void)pos; return 0.0; }
+    virtual QString GetValueText(int pos) { (void)pos; return {}; }
+    virtual void UpdateHoverInfo() {}
+    virtual void OnLayerActivate(bool active) { (void)active; }
+    virtual bool OnLayerActivated() { return true; }
+    virtual bool HandlesUpdateCommand(int id) { (void)id; return false; }
+    virtual bool GetCommandCheck(int id) { (void)id; return false; }
+    virtual void ToggleDigits() {}
+    virtual bool OnLayerCommand1270() { return false; }
+    virtual void OnLayerCommand(int id) { (void)id; }
+    virtual bool IsRichTextLayer() const { return false; }
+    virtual bool IsAnnotationLayer() const { return false; }
+
+    // The layer's own popup items come first; the base appends the common block.
+    virtual void AddContextMenuItems(std::vector<LayerMenuItem>& menu) { (void)menu; }
+    // Builds the menu, remembers the point and shows it; true when shown.
+    virtual bool ShowContextMenu(int flags, int x, int y);
+    virtual bool OnCommand(int id, long long extra = 0);
+
+    // ---- services -----------------------------------------------------------
+    bool IsVertical() const;
+    int HeaderHeight() const;
+    int LayerSize() const; // extent along the value axis
+    kv::logview::ScaleType GetScaleType() const;
+    int DepthToPixel(double depth, QString* tooFar = nullptr) const;
+    int ValueToPixel(double value, double minimum, double maximum) const;
+    double PixelToScaleValue(int pixel) const;
+    void PrepareLayerDC(kv::DC& dc);
+    void RestoreViewportOrg(kv::DC& dc);
+    void SetLayerRect(kv::DC& dc, const kv::Rect& rect, bool belowHeader);
+    kv::Rect GetLayerRect() const;
+    kv::Rect GetDataRect() const;
+    bool IntersectLayerRect(kv::Rect& out, const kv::Rect& a, const kv::Rect& b) const;
+    void ClipToLayer(kv::DC& dc) const;
+    void ClipToHeading(kv::DC& dc) const;
+    void ClipToPrintHeading(kv::DC& dc) const;
+
+    // Grids (value grid across the layer, depth grid along it).
+    void DrawXGrid(kv::DC& dc);
+    void DrawLinearXGrid(kv::DC& dc);
+    void DrawLogXGrid(kv::DC& dc, int base, bool natural);
+    void DrawYGrid(kv::DC& dc);
+    void DrawLinearYGrid(kv::DC& dc);
+    kv::ColorRef GridColor(const kv::DC& dc) const;
+
+    // Heading lines and scale labels.
+    void DrawHeadingCell(kv::DC& dc, int flag, int* line, const QString* text);
+    void DrawTextCell(kv::DC& dc, int flag, int* line, const QString* text);
+    void DrawHeadingLine(kv::DC& dc, int flag, int* line, const kv::Rect& cell, bool print,
+                         const QString* text);
+    void DrawScaleLabels(kv::DC& dc, int position, bool includeEnds, unsigned flags,
+                         int escapement, bool alternative);
+    int HeadingStripLength(const kv::DC& dc) const;
+
+    // Fonts.
+    virtual kv::RichCharFormat GetLayerFont(const QString& type) const;
+    kv::ColorRef CreateRtfFont(kv::DC& dc, const QString& type, int escapement, int orientation,
+                               kv::Font& font, int pointSize) const;
+    kv::ColorRef CreateRtfLayerFont(kv::DC& dc, int escapement, int orientation, kv::Font& font,
+                                    int pointSize) const {
+        return CreateRtfFont(dc, QStringLiteral("RTF Layer Font"), escapement, orientation, font,
+                             pointSize);
+    }
+    kv::Font CreateLayerTextFont(const kv::DC& dc, bool bold) const;
+    QString GetDepthUnitText() const;
+
+    // Menus, display and offsets.
+    bool CanEdit(bool anyDepthMode);
+    bool SetDepthOffset(double value);
+    // False when the database refused (the shown state is then unchanged).
+    bool SetDisplay(bool visible);
+    bool ToggleDisplay() { return SetDisplay(!m_bVisible); }
+    void SetActive(bool active) { m_bActive = active; }
+    void SetActiveFlag(bool active) { m_bActive = active; }
+    QString GetLayerLabel() const;
+    QString GetComboText() const { return GetLayerLabel(); }
+    QString FrameTitle() const;
+    void UpdateFrameTitle();
+    // The well whose depths the layer converts: the log's primary well.
+    QString GetLayerWellId() const;
+    int GetDepthMode() const;
+    double ToDisplayDepth(double md, int option) const;
+    double ConvertDepth(double viewDepth, int option) const;
+    int CountTrackBorders(bool countNo);
+    QString LayerId() const;
+    int ObjectType() const;
+
+    // Drag feedback on the pane: the pane repaints its overlay from these.
+    void DrawSelectionMarker(bool outline);
+    void BlitLayerBitmap();
+    void DeleteSavedBitmap();
+
+    // The menu the last ShowContextMenu built (tests read it).
+    std::vector<LayerMenuItem> m_lastMenu;
+
+protected:
+    // Executes a settings UPDATE of this layer's row; false after a database error
+    // (reported to the user).
+    bool UpdateLayerColumn(const QString& column, const QString& sqlValue);
+    CDynaDatabase* Database() const;
+};
+
+// Shown for a layer type whose view is not built yet: its frame and heading,
+// with a heading that says so, so that every log opens.
+class CUnbuiltLayerView : public CLayerView {
+public:
+    CUnbuiltLayerView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row, QString className);
+    void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode) override;
+    void DrawHeading(kv::DC& dc, int flag, int* line) override;
+    void DrawPrintHeading(kv::DC& dc, int flag, int* line) override;
+    const QString& ClassName() const { return m_className; }
+    QString HeadingText() const;
+
+private:
+    QString m_className;
+};

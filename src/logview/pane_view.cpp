@@ -1,0 +1,1247 @@
+#include "logview/pane_view.h"
+
+#include "app/depth_selection.h"
+#include "app/kelvane_doc.h"
+#include "common/device_units.h"
+#include "common/drawing_helpers.h"
+#include "common/number_text.h"
+#include "common/text_validation.h"
+#include "logview/deferred_report.h"
+#include "logview/doc_access.h"
+#include "logview/layer_factory.h"
+#include "logview/layer_fonts.h"
+#include "logview/pane_utils.h"
+#include "logview/rect_tracker.h"
+#include "platform/interaction.h"
+#include "platform/sql_text.h"
+#include "schema/log_sets.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <cmath>
+
+using namespace kv;
+using namespace kv::logview;
+
+std::function<bool(CPaneView&)> CPaneView::s_layerOrganizer;
+std::function<bool(CPaneView&, bool*)> CPaneView::s_trackDialog;
+std::function<bool(CPaneView&, int)> CPaneView::s_layerSheet;
+std::function<void(CPaneView&, CPaneView::FrameCommand, QPoint)> CPaneView::s_frameCommand;
+
+namespace {
+// Mouse flags in the platform's form.
+constexpr int MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8, MK_MBUTTON = 0x10;
+int flagsOf(const QMouseEvent* e) {
+    int f = 0;
+    if (e->buttons() & Qt::LeftButton)
+        f |= MK_LBUTTON;
+    if (e->buttons() & Qt::RightButton)
+        f |= MK_RBUTTON;
+    if (e->buttons() & Qt::MiddleButton)
+        f |= MK_MBUTTON;
+    if (e->modifiers() & Qt::ShiftModifier)
+        f |= MK_SHIFT;
+    if (e->modifiers() & Qt::ControlModifier)
+        f |= MK_CONTROL;
+    return f;
+}
+bool holdsYes(const QString& s) {
+    return s.contains(QLatin1Char('Y'), Qt::CaseInsensitive);
+}
+// Borders are left out only for the exact text "N".
+bool lineShown(const QString& s) {
+    return s != QLatin1String("N");
+}
+ISelectionBar* selectionBar(CKelvaneDoc* doc) {
+    return doc ? doc->SelectionBar() : nullptr;
+}
+} // namespace
+
+CPaneView::CPaneView(QWidget* parent) : kv::View(parent), m_pTrack(std::make_unique<CLogTrackSet>()) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_mouseLeft.onDeferred = [this](int r, int f, int x, int y) { handleLeftResult(r, f, x, y); };
+    m_mouseRight.onDeferred = [this](int r, int f, int x, int y) { handleRightResult(r, f, x, y); };
+}
+
+CPaneView::~CPaneView() {
+    if (m_pTracker)
+        m_pTracker->Cancel();
+    DeleteLayerViews();
+}
+
+void CPaneView::SetLogDocument(CKelvaneDoc* doc) {
+    m_pDoc = doc;
+    setDocument(doc);
+}
+
+bool CPaneView::isDepthAxisX() const {
+    return m_pDoc && !docx::IsVertical(m_pDoc);
+}
+
+// ---- building ---------------------------------------------------------------------
+
+int CPaneView::LayerIndex(const CLayerView* layer) const {
+    for (std::size_t i = 0; i < m_layers.size(); ++i)
+        if (m_layers[i].get() == layer)
+            return int(i);
+    return -1;
+}
+
+void CPaneView::DeleteLayerViews() {
+    m_pActiveLayer = nullptr;
+    m_layers.clear();
+}
+
+bool CPaneView::CreateLayerViews(CLogTrackSet& track, CLogLayerSet& layers, int column,
+                                 double trackOffset, int pixelOffset) {
+    m_nColumn = column;
+    for (CMouseTracking* t : {&m_mouseLeft, &m_mouseRight}) {
+        t->SetOwner(this);
+        if (!m_pDoc || docx::IsVertical(m_pDoc))
+            t->SetEdgeGuards(1, 1, 0, 0);
+        else
+            t->SetEdgeGuards(0, 0, 1, 1);
+    }
+    m_mouseLeft.SetButton('l');
+    m_mouseRight.SetButton('r');
+    m_bShowWarnings = false;
+    m_pTrack->CopyFrom(track);
+
+    CDynaDatabase* db = m_pDoc ? docx::Database(m_pDoc) : nullptr;
+    AccessCheckInput access;
+    access.userId = docx::UserId(m_pDoc).toUpper();
+    access.primaryUwi = docx::PrimaryUwi(m_pDoc);
+    access.primaryAccess = docx::PrimaryAccess(m_pDoc);
+    bool ok = true;
+    int rowsHandled = 0;
+    try {
+        access.ownerName = SchemaOwnerName(db);
+        if (!layers.IsOpen())
+            return false;
+        layers.MoveFirst();
+        while (!layers.IsEOF() && layers.m_TRACK_ID != track.m_ID)
+            layers.MoveNext();
+        for (; !layers.IsEOF() && layers.m_TRACK_ID == track.m_ID; layers.MoveNext()) {
+            access.layerUwi = layers.m_UWI;
+            access.layerId = layers.m_ID;
+            if (CheckLayerAccess(db, access) != LayerAccess::Pass)
+                continue;
+            std::unique_ptr<CLayerView> view(CreateLayerView(LayerTypeOf(layers.m_OBJ_TYPE), this, m_pDoc, layers));
+            if (!view)
+                continue;
+            ++rowsHandled;
+            view->m_pTrack = m_pTrack.get();
+            view->m_nTrackIndex = column;
+            view->m_dTrackOriginX = trackOffset;
+            view->m_nTrackPixelOffset = pixelOffset;
+            if (layers.m_ID == track.m_ACTIVE_LAYER_ID)
+                m_pActiveLayer = view.get();
+            m_layers.push_back(std::move(view));
+        }
+    } catch (const DbError&) {
+        ok = false;
+    }
+    if (ok) {
+        if (!m_pActiveLayer && !m_layers.empty())
+            m_pActiveLayer = m_layers.front().get();
+        if (m_pActiveLayer)
+            m_pActiveLayer->SetActiveFlag(true);
+    }
+    int counter = 0;
+    for (auto& v : m_layers) {
+        const int type = v->ObjectType();
+        const QString& display = v->m_pLayer->m_DISPLAY;
+        if ((type == 1 || type == 13 || type == 48) && !display.isEmpty() &&
+            (display.front() == QLatin1Char('Y') || display.front() == QLatin1Char('y'))) {
+            (void)rowsHandled;
+            v->SetHeadingIndex(&counter);
+        }
+    }
+    return ok;
+}
+
+// ---- updates ------------------------------------------------------------------------
+
+void CPaneView::onUpdate(kv::View*, long hint, void* hintObject) {
+    m_lUpdateHint = 0;
+    Rect band(0, 0, width(), height());
+    if (hint == 0) {
+        m_rcLastInvalid = band;
+        update();
+        return;
+    }
+    bool accepted = false;
+    for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
+        if ((*it)->IsAffectedByUpdate(int(hint))) {
+            accepted = true;
+            break;
+        }
+    if (!accepted) {
+        m_rcLastInvalid = Rect();
+        return;
+    }
+    m_lUpdateHint = int(hint);
+    if (hintObject) {
+        const Rect& r = *static_cast<const Rect*>(hintObject);
+        if (!isDepthAxisX()) {
+            band.top = r.top;
+            band.bottom = r.bottom;
+        } else {
+            band.left = r.top;
+            band.right = r.bottom;
+        }
+    }
+    m_rcLastInvalid = band;
+    update(band.toQRect());
+}
+
+// ---- drawing --------------------------------------------------------------------------
+
+void CPaneView::EraseBackground(DC& dc, const Rect& rect) {
+    const CLogConfigSet* cfg = m_pDoc ? docx::Config(m_pDoc) : nullptr;
+    const ColorRef bg = cfg ? docx::BackgroundColorOf(int(cfg->m_BG_COLOR.GetValue(0))) : kWhite;
+    dc.fillSolidRect(rect, bg);
+}
+
+void CPaneView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    {
+        DC dc(&painter, this);
+        const Rect paint = Rect::fromQRect(event->rect());
+        EraseBackground(dc, paint);
+        const Region clip = Region::rect(paint);
+        dc.selectClipRgn(&clip);
+        if (m_lUpdateHint == 0 && !(paint == Rect(0, 0, width(), height())) && m_pDoc) {
+            // A partial repaint the system asked for: draw everything, clipped.
+        }
+        try {
+            onDraw(dc);
+        } catch (const std::exception& e) {
+            ReportAfterPaint(QString::fromLocal8Bit(e.what()), QStringLiteral("System Message"),
+                             mb::Ok | mb::IconError);
+        }
+    }
+    painter.setClipping(false);
+    drawOverlays(painter);
+}
+
+void CPaneView::RenderTo(QImage& image) {
+    DC dc(&image);
+    EraseBackground(dc, Rect(0, 0, image.width(), image.height()));
+    onDraw(dc);
+}
+
+void CPaneView::onDraw(DC& dc) {
+    if (m_bFiller)
+        return;
+    if (m_bShowWarnings) {
+        if (m_pDoc) {
+            const QString w = docx::TakeWarnings(m_pDoc);
+            if (!w.isEmpty())
+                ReportAfterPaint(w, QStringLiteral("Warnings and Notifications"), mb::Ok | mb::IconError);
+        }
+        return;
+    }
+    if (!m_pDoc)
+        return;
+    const bool printing = dc.isPrinting();
+    if (!printing && docx::RedrawSuppressed(m_pDoc))
+        return;
+    if (m_bActivePane && m_pActiveLayer)
+        docx::SetCurrentLayer(m_pDoc, m_pActiveLayer);
+    if (m_lUpdateHint != 0) {
+        DrawUpdateRegion(dc, m_lUpdateHint);
+        DrawTrackSeparators(dc);
+        m_lUpdateHint = 0;
+        return;
+    }
+    if (!printing) {
+        ForwardMouseMoveToFrame(1000, 0, 0);
+        if (!m_bPrintPass) {
+            const QImage* img = dc.image();
+            m_rcClient = img ? Rect(0, 0, img->width(), img->height()) : Rect(0, 0, width(), height());
+        }
+        m_rcDevice = dc.lpToDp(m_rcClient);
+    }
+    const Region clip = Region::rect(m_rcDevice);
+    dc.selectClipRgn(&clip);
+    DrawTrack(dc, 0, m_rcClient, false, true);
+    DrawTrackSeparators(dc);
+    if (!printing) {
+        if (m_bActivePane && m_pActiveLayer)
+            m_pActiveLayer->UpdateFrameTitle();
+        DrawSelectionFrame(dc);
+        if (m_pFrame && m_pFrame->activeView()) {
+            m_pFrame->DrawFrameAnnotations(dc);
+            m_pFrame->DrawLinkMarkers(dc);
+        }
+    }
+}
+
+void CPaneView::DrawUpdateRegion(DC& dc, int hint) {
+    Rect r = Rect(0, 0, width(), height());
+    const Rect band = m_rcLastInvalid.isEmpty() ? r : m_rcLastInvalid;
+    if (!isDepthAxisX()) {
+        r.top = band.top;
+        r.bottom = band.bottom;
+    } else {
+        r.left = band.left;
+        r.right = band.right;
+    }
+    DrawTrack(dc, hint, r, true, true);
+    DrawSelectionFrame(dc);
+}
+
+int CPaneView::ScalePosition() const {
+    const int n = int(m_layers.size());
+    if (!m_pActiveLayer)
+        return n;
+    static const int curveLike[] = {1, 13, 14, 28, 39, 48, 50, 51, 60, 71};
+    const int type = m_pActiveLayer->ObjectType();
+    const CNumberText& fmt = m_pActiveLayer->m_pLayer->m_DISPLAY_FORMAT;
+    for (int t : curveLike)
+        if (t == type && !fmt.IsNull())
+            return int(std::trunc(fmt.GetValue(0)));
+    return n;
+}
+
+void CPaneView::DrawTrack(DC& dc, int drawMode, const Rect& rect, bool partial, bool header) {
+    m_drawOrder.clear();
+    for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
+        (*it)->SetLayerRect(dc, rect, partial);
+    docx::ComputeHeaderHeight(m_pDoc, &dc);
+    if (header)
+        DrawTrackHeader(dc);
+    const int n = int(m_layers.size());
+    const int scalePos = ScalePosition();
+    bool scaleDrawn = false;
+    int i = n;
+    for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it, --i) {
+        if (m_pActiveLayer && scalePos == i) {
+            m_pActiveLayer->DrawLayerGrids(dc);
+            m_pActiveLayer->DrawLayerScale(dc);
+            m_drawOrder.push_back(QStringLiteral("scale"));
+            scaleDrawn = true;
+        }
+        CLayerView& v = **it;
+        v.m_bPrintPass = m_bPrintPass;
+        v.m_nUpdateHint = drawMode;
+        v.PrepareLayerDC(dc);
+        v.DrawLayer(dc, this, drawMode);
+        v.RestoreViewportOrg(dc);
+        v.m_bPrintPass = false;
+        m_drawOrder.push_back(v.LayerId());
+    }
+    if (m_pActiveLayer && !scaleDrawn && scalePos >= 0) {
+        m_pActiveLayer->DrawLayerGrids(dc);
+        m_pActiveLayer->DrawLayerScale(dc);
+        m_drawOrder.push_back(QStringLiteral("scale"));
+    }
+    dc.selectClipRgn(nullptr);
+    if (m_bDrawFooter && (dc.isPrinting() || m_bPrintPass))
+        DrawTrackFooter(dc);
+}
+
+RichCharFormat CPaneView::GetTrackFontFormat() const {
+    return kv::logview::GetTrackFontFormat(docx::Database(m_pDoc), docx::PrimaryUwi(m_pDoc));
+}
+
+ColorRef CPaneView::CreateTrackHeaderFont(DC& dc, Font& font, bool upright) const {
+    const RichCharFormat cf = GetTrackFontFormat();
+    dc.setTextColor(cf.textColor);
+    const int angle = upright ? 0 : 900;
+    font = FontFromFormat(&dc, cf, -1, angle, angle);
+    return cf.textColor;
+}
+
+static Rect headerRect(const CLayerView* active, const Rect& client) {
+    Rect r = active ? active->m_rcLayer : client;
+    return r.isEmpty() ? client : r;
+}
+
+void CPaneView::DrawTrackHeader(DC& dc) {
+    const CLogConfigSet* cfg = docx::Config(m_pDoc);
+    if (!cfg || !holdsYes(cfg->m_HEADER_DISPLAY))
+        return;
+    const bool vertical = !isDepthAxisX();
+    const int h = InchesToPixels(&dc, vertical ? 'y' : 'x', cfg->m_HEADER_LENGTH.GetValue(0));
+    const Rect r = headerRect(m_pActiveLayer, m_rcClient);
+    const bool printing = dc.isPrinting() || m_bPrintPass;
+    dc.selectClipRgn(nullptr);
+    const Pen oldPen = dc.selectPen(makePen(ps::Solid, 2, kBlack));
+    if (vertical) {
+        if (printing) {
+            dc.moveTo(m_rcClient.left, 0);
+            dc.lineTo(m_rcClient.right, 0);
+        }
+        dc.moveTo(m_rcClient.left, h);
+        dc.lineTo(m_rcClient.right, h);
+    } else {
+        if (dc.isPrinting()) {
+            dc.moveTo(0, m_rcClient.top);
+            dc.lineTo(0, m_rcClient.bottom);
+        }
+        dc.moveTo(h, m_rcClient.top);
+        dc.lineTo(h, m_rcClient.bottom);
+    }
+    Font font;
+    const ColorRef color = CreateTrackHeaderFont(dc, font, vertical);
+    const Font oldFont = dc.selectFont(font);
+    const DC::TextMetrics tm = dc.getTextMetrics();
+    int pos = 2;
+    for (const QString* line : {&m_pTrack->m_HEADER_LINE_1, &m_pTrack->m_HEADER_LINE_2,
+                                &m_pTrack->m_HEADER_LINE_3}) {
+        if (line->isEmpty())
+            continue;
+        if (vertical)
+            DrawScaledText(dc, *line, (r.left + r.right) / 2, pos, dt::SingleLine | dt::Bottom | dt::Center,
+                           kTransparent, color);
+        else
+            DrawTextBox(dc, *line, pos, (r.top + r.bottom) / 2, dt::SingleLine | dt::VCenter | 0x200,
+                        kTransparent, color);
+        pos += tm.height + tm.externalLeading;
+    }
+    dc.selectFont(oldFont);
+    if (lineShown(m_pTrack->m_SHOW_HEADER_BORDER)) {
+        if (vertical) {
+            dc.moveTo(m_rcClient.left, m_rcClient.top);
+            dc.lineTo(m_rcClient.left, h);
+            dc.moveTo(m_rcClient.right - 1, h);
+            dc.lineTo(m_rcClient.right - 1, m_rcClient.top);
+        } else {
+            dc.moveTo(m_rcClient.left, m_rcClient.top);
+            dc.lineTo(h, m_rcClient.top);
+            dc.moveTo(h, m_rcClient.bottom - 1);
+            dc.lineTo(m_rcClient.left, m_rcClient.bottom - 1);
+        }
+    }
+    dc.selectPen(oldPen);
+    int line = 0;
+    for (auto& v : m_layers)
+        v->DrawHeading(dc, 0, &line);
+    dc.selectClipRgn(nullptr);
+}
+
+void CPaneView::DrawTrackFooter(DC& dc) {
+    int offset = 0;
+    for (auto& v : m_layers) {
+        v->m_bPrintPass = m_bPrintPass;
+        v->DrawPrintHeading(dc, 0, &offset);
+        v->m_bPrintPass = false;
+    }
+    dc.selectClipRgn(nullptr);
+    const CLogConfigSet* cfg = docx::Config(m_pDoc);
+    if (!cfg)
+        return;
+    const bool vertical = !isDepthAxisX();
+    const Rect r = headerRect(m_pActiveLayer, m_rcClient);
+    const int h = InchesToPixels(&dc, vertical ? 'y' : 'x', cfg->m_HEADER_LENGTH.GetValue(0));
+    const Pen oldPen = dc.selectPen(makePen(ps::Solid, 2, kBlack));
+    const bool box = lineShown(m_pTrack->m_SHOW_HEADER_BORDER);
+    auto step = [&](bool line, int x, int y) {
+        if (line)
+            dc.lineTo(x, y);
+        else
+            dc.moveTo(x, y);
+    };
+    if (vertical) {
+        dc.moveTo(r.left, r.bottom);
+        if (box) {
+            dc.lineTo(r.left, r.bottom + h);
+            dc.lineTo(r.right, r.bottom + h);
+            dc.lineTo(r.right, r.bottom);
+            if (m_bPrintPass)
+                dc.lineTo(r.left, r.bottom);
+        } else {
+            step(lineShown(m_pTrack->m_LEFT_BORDER), r.left, r.bottom + h);
+            dc.lineTo(r.right, r.bottom + h);
+            step(lineShown(m_pTrack->m_RIGHT_BORDER), r.right, r.bottom);
+        }
+    } else {
+        dc.moveTo(r.right, r.top);
+        if (box) {
+            dc.lineTo(r.right + h, r.top);
+            dc.lineTo(r.right + h, r.bottom);
+            dc.lineTo(r.right, r.bottom);
+        } else {
+            step(lineShown(m_pTrack->m_RIGHT_BORDER), r.right + h, r.top);
+            dc.lineTo(r.right + h, r.bottom);
+            step(lineShown(m_pTrack->m_LEFT_BORDER), r.right, r.bottom);
+        }
+    }
+    dc.selectPen(oldPen);
+    Font font;
+    const ColorRef color = CreateTrackHeaderFont(dc, font, vertical);
+    const Font oldFont = dc.selectFont(font);
+    const DC::TextMetrics tm = dc.getTextMetrics();
+    int pos = (vertical ? r.bottom : r.right) + h - tm.externalLeading - tm.height - 2;
+    for (const QString* line : {&m_pTrack->m_HEADER_LINE_3, &m_pTrack->m_HEADER_LINE_2,
+                                &m_pTrack->m_HEADER_LINE_1}) {
+        if (line->isEmpty())
+            continue;
+        if (vertical) {
+            DrawScaledText(dc, *line, (r.left + r.right) / 2, pos, dt::SingleLine | dt::Bottom | dt::Center,
+                           kTransparent, color);
+            pos -= tm.height - tm.externalLeading;
+        } else {
+            DrawTextBox(dc, *line, pos, (r.top + r.bottom) / 2, dt::SingleLine | dt::VCenter | 0x200,
+                        kTransparent, color);
+            pos += tm.height + tm.externalLeading;
+        }
+    }
+    dc.selectFont(oldFont);
+}
+
+void CPaneView::DrawTrackSeparators(DC& dc) {
+    if (dc.isPrinting())
+        return;
+    const QImage* img = dc.image();
+    Rect r = m_bPrintPass ? m_rcClient
+                          : (img ? Rect(0, 0, img->width(), img->height()) : Rect(0, 0, width(), height()));
+    dc.selectClipRgn(nullptr);
+    const Pen old = dc.selectPen(makePen(ps::Solid, 2, kBlack));
+    if (!isDepthAxisX()) {
+        if (lineShown(m_pTrack->m_LEFT_BORDER)) {
+            dc.moveTo(r.left, r.top);
+            dc.lineTo(r.left, r.bottom);
+        }
+        if (lineShown(m_pTrack->m_RIGHT_BORDER)) {
+            dc.moveTo(r.right - 1, r.top);
+            dc.lineTo(r.right - 1, r.bottom);
+        }
+    } else {
+        if (lineShown(m_pTrack->m_RIGHT_BORDER)) {
+            dc.moveTo(r.left, r.top);
+            dc.lineTo(r.right, r.top);
+        }
+        if (lineShown(m_pTrack->m_LEFT_BORDER)) {
+            dc.moveTo(r.left, r.bottom);
+            dc.lineTo(r.right, r.bottom);
+        }
+    }
+    dc.selectPen(old);
+}
+
+void CPaneView::DrawSelectionFrame(DC& dc) {
+    ForwardMouseMoveToFrame(1000, 0, 0);
+    if (!m_bActivePane || dc.isPrinting() || m_bPrintPass)
+        return;
+    const QImage* img = dc.image();
+    const int w = img ? img->width() : width(), h = img ? img->height() : height();
+    dc.selectClipRgn(nullptr);
+    const Pen old = dc.selectPen(makePen(ps::Solid, 0, kv::RGB(0, 255, 0)));
+    const Brush oldBrush = dc.selectBrush(nullBrush());
+    dc.rectangle(0, 0, w, h);
+    dc.selectBrush(oldBrush);
+    dc.selectPen(old);
+}
+
+void CPaneView::drawOverlays(QPainter& painter) {
+    if (m_bMarker && !m_rcMarker.isEmpty()) {
+        const QColor c(GetRValue(m_crMarker), GetGValue(m_crMarker), GetBValue(m_crMarker));
+        if (m_bMarkerOutline) {
+            painter.setPen(QPen(c, 2));
+            painter.setBrush(Qt::NoBrush);
+        } else {
+            painter.setPen(Qt::white);
+            painter.setBrush(c);
+        }
+        painter.drawRect(m_rcMarker.toQRect().adjusted(0, 0, -1, -1));
+    }
+    if (m_pTracker)
+        m_pTracker->DrawOverlay(painter);
+}
+
+void CPaneView::SetMarkerOverlay(const Rect& r, ColorRef color, bool outline) {
+    if (m_bMarker)
+        InvalidateOverlay(m_rcMarker);
+    m_rcMarker = r;
+    m_crMarker = color;
+    m_bMarkerOutline = outline;
+    m_bMarker = true;
+    InvalidateOverlay(r);
+}
+
+void CPaneView::ClearMarkerOverlay() {
+    if (m_bMarker)
+        InvalidateOverlay(m_rcMarker);
+    m_bMarker = false;
+}
+
+void CPaneView::InvalidateOverlay(const Rect& r) {
+    Rect g = r.normalized();
+    g.inflate(3, 3);
+    update(g.toQRect());
+}
+
+void CPaneView::BeginTracking(CRectTrackerBase* tracker) {
+    m_pTracker = tracker;
+    if (m_pDoc)
+        m_nTrackingState = 4;
+}
+
+void CPaneView::EndTracking(CRectTrackerBase* tracker) {
+    if (m_pTracker == tracker) {
+        m_pTracker = nullptr;
+        m_nTrackingState = 0;
+    }
+}
+
+// ---- activation and the selection bar ---------------------------------------------------
+
+void CPaneView::activateFromInput() {
+    kv::ChildFrame* f = frame();
+    CPaneView* previous = f ? dynamic_cast<CPaneView*>(f->activeView()) : nullptr;
+    if (f)
+        f->setActiveView(this);
+    if (previous == this && m_bActivePane)
+        return;
+    if (previous && previous != this)
+        previous->OnActivateView(false, this, previous);
+    OnActivateView(true, this, previous);
+}
+
+void CPaneView::focusInEvent(QFocusEvent* event) {
+    activateFromInput();
+    QWidget::focusInEvent(event);
+}
+
+void CPaneView::OnActivateView(bool activate, CPaneView* activated, CPaneView* deactivated) {
+    if (activated == deactivated && activated == this && m_bActivePane == activate)
+        return;
+    m_bActivePane = activate;
+    if (activate && deactivated && deactivated != this)
+        deactivated->update();
+    update();
+    ISelectionBar* bar = selectionBar(m_pDoc);
+    if (activate) {
+        if (FillActiveLayerCombo() < 0) {
+            SetFrameTitle(docx::ProjectId(m_pDoc));
+            docx::SetTitle(m_pDoc, docx::ProjectId(m_pDoc));
+            return;
+        }
+        if (m_pActiveLayer) {
+            m_pActiveLayer->UpdateFrameTitle();
+            m_pActiveLayer->OnLayerActivate(true);
+            m_pActiveLayer->OnLayerActivated();
+            if (bar)
+                bar->SetEditText(10010, m_pActiveLayer->m_pLayer->m_DEPTH_OFFSET.GetText());
+        }
+    } else {
+        if (m_pActiveLayer)
+            m_pActiveLayer->OnLayerActivate(false);
+        if (!activated) {
+            if (bar)
+                bar->Clear(SelectionBarId::kLayerName);
+            if (m_pFrame && m_pFrame->GetSplitter()) {
+                if (auto* first = dynamic_cast<CPaneView*>(m_pFrame->views().empty() ? nullptr
+                                                                                     : m_pFrame->views().front()))
+                    first->FillActiveLayerCombo();
+            }
+        } else if (bar) {
+            bar->SetCurrentIndex(SelectionBarId::kLayerName, -1);
+        }
+    }
+}
+
+int CPaneView::FillActiveLayerCombo() {
+    ISelectionBar* bar = selectionBar(m_pDoc);
+    if (bar)
+        bar->Clear(SelectionBarId::kLayerName);
+    if (m_layers.empty())
+        return -1;
+    int selected = -1;
+    for (std::size_t i = 0; i < m_layers.size(); ++i) {
+        if (bar)
+            bar->InsertItem(SelectionBarId::kLayerName, int(i), m_layers[i]->GetComboText());
+        if (m_pActiveLayer && m_layers[i]->LayerId() == m_pActiveLayer->LayerId() && selected < 0)
+            selected = int(i);
+    }
+    if (selected < 0) {
+        m_pActiveLayer = m_layers.front().get();
+        selected = 0;
+    }
+    if (bar)
+        bar->SetCurrentIndex(SelectionBarId::kLayerName, selected);
+    return selected;
+}
+
+void CPaneView::ShowAllLayers(bool show) {
+    for (auto& v : m_layers)
+        v->SetDisplay(show);
+    FillActiveLayerCombo();
+    update();
+}
+
+void CPaneView::OnShowActiveLayer() {
+    for (auto& v : m_layers)
+        v->SetDisplay(v.get() == m_pActiveLayer);
+    FillActiveLayerCombo();
+    update();
+}
+
+void CPaneView::OnActiveLayerChange(int index) {
+    if (index < 0 || index >= int(m_layers.size()))
+        return;
+    if (m_pActiveLayer)
+        m_pActiveLayer->SetActiveFlag(false);
+    m_pActiveLayer = m_layers[std::size_t(index)].get();
+    m_pActiveLayer->SetActiveFlag(true);
+    m_pActiveLayer->SetDisplay(true);
+    m_pActiveLayer->OnLayerActivated();
+    if (ISelectionBar* bar = selectionBar(m_pDoc)) {
+        bar->RemoveItem(SelectionBarId::kLayerName, index);
+        bar->InsertItem(SelectionBarId::kLayerName, index, m_pActiveLayer->GetComboText());
+        bar->SetCurrentIndex(SelectionBarId::kLayerName, index);
+    }
+    if (CDynaDatabase* db = docx::Database(m_pDoc)) {
+        try {
+            db->execute(QStringLiteral("UPDATE KV_LOG_TRACK SET ACTIVE_LAYER_ID = %1 WHERE PRJ_ID = %2 "
+                                       "AND LOG_CONFIG_ID = %3 AND ID = %4")
+                            .arg(sqlQuote(m_pActiveLayer->LayerId()), sqlQuote(m_pTrack->m_PRJ_ID),
+                                 sqlQuote(m_pTrack->m_LOG_CONFIG_ID), sqlQuote(m_pTrack->m_ID)));
+        } catch (const DbError& e) {
+            ui().messageBox(e.text(), QStringLiteral("Database Error"), mb::Ok | mb::IconError);
+        }
+    }
+    OnActivateView(true, this, this);
+    update();
+}
+
+void CPaneView::OnDepthModeChange(const QString& name) {
+    int mode = DepthModeFromName(name.trimmed());
+    if (mode < 3 || mode > 7)
+        mode = 2;
+    if (docx::DepthMode(m_pDoc) == mode)
+        return;
+    if (docx::SetDepthMode(m_pDoc, mode)) {
+        docx::RefreshData(m_pDoc, -1);
+        docx::RedrawAllViews(m_pDoc);
+    }
+}
+
+void CPaneView::OnDepthOffsetKillFocus(const QString& text) {
+    if (!m_pActiveLayer)
+        return;
+    double value = 0;
+    if (!text.trimmed().isEmpty() && !ParseDoubleInRange(text, value, 0, -999999, 999999)) {
+        if (ISelectionBar* bar = selectionBar(m_pDoc))
+            bar->SelectEditText(10010);
+        return;
+    }
+    if (m_pActiveLayer->SetDepthOffset(value))
+        update();
+}
+
+void CPaneView::OnEditActiveLayer() {
+    if (m_pActiveLayer && !IsTemplateLog())
+        m_pActiveLayer->OnLayerDoubleClick(MK_LBUTTON, 0, 0);
+}
+
+// ---- commands ----------------------------------------------------------------------------
+
+void CPaneView::OnLayersOrganizer() {
+    if (s_layerOrganizer && s_layerOrganizer(*this)) {
+        FillActiveLayerCombo();
+        update();
+    }
+}
+
+void CPaneView::OnTrackConfiguration() {
+    if (!m_bActivePane || !s_trackDialog)
+        return;
+    bool tracksChanged = false;
+    const bool saved = s_trackDialog(*this, &tracksChanged);
+    if (tracksChanged) {
+        if (ISelectionBar* bar = selectionBar(m_pDoc))
+            bar->SetStatusPaneText(0, QStringLiteral("One or more tracks have been added or deleted. "
+                                                     "Please reopen this project."));
+        else
+            ui().statusText(QStringLiteral("One or more tracks have been added or deleted. Please reopen this project."));
+        return;
+    }
+    if (saved)
+        update();
+}
+
+bool CPaneView::OnLayerConfiguration(int startPage) {
+    if (!m_pActiveLayer) {
+        ui().messageBox(QStringLiteral("No Active Layer"), QStringLiteral("System Message"),
+                        mb::Ok | mb::IconError);
+        return false;
+    }
+    if (s_layerSheet && s_layerSheet(*this, startPage)) {
+        docx::RefreshData(m_pDoc, -1);
+        if (m_pDoc)
+            m_pDoc->RecalcLogLayout();
+        docx::RedrawAllViews(m_pDoc);
+    }
+    return true;
+}
+
+bool CPaneView::OnPaneCommand(int id) {
+    switch (id) {
+    case 6056: OnShowActiveLayer(); return true;
+    case 6057: ShowAllLayers(true); return true;
+    case 6058: OnLayersOrganizer(); return true;
+    case 6061: OnTrackConfiguration(); return true;
+    case 6062: OnLayerConfiguration(0); return true;
+    case 10000: OnEditActiveLayer(); return true;
+    case 10206:
+        if (m_pActiveLayer)
+            m_pActiveLayer->ToggleDigits();
+        return true;
+    case 1270:
+        if (!m_pActiveLayer || !m_pActiveLayer->OnLayerCommand1270())
+            update();
+        return true;
+    case 1026: case 5014: case 1269: case 5027: case 5031: case 5032:
+        if (m_pActiveLayer)
+            m_pActiveLayer->OnLayerCommand(id);
+        return true;
+    default:
+        break;
+    }
+    if (m_pDoc && m_pDoc->m_annotationMode)
+        return false;
+    return m_pActiveLayer && m_pActiveLayer->OnCommand(id);
+}
+
+void CPaneView::RequestFrameCommand(FrameCommand command, QPoint panePoint) {
+    if (s_frameCommand) {
+        s_frameCommand(*this, command, panePoint);
+        return;
+    }
+    if (command == FrameCommand::LogConfiguration && m_pFrame)
+        m_pFrame->OnLogConfiguration();
+}
+
+void CPaneView::PopupLayerMenu(CLayerView* layer, const std::vector<LayerMenuItem>& items, QPoint at,
+                               bool moveCursor) {
+    if (!isVisible())
+        return;
+    const QPoint global = mapToGlobal(at);
+    if (moveCursor)
+        QCursor::setPos(global + QPoint(20, 5));
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    std::function<void(QMenu*, const std::vector<LayerMenuItem>&)> fill =
+        [&](QMenu* m, const std::vector<LayerMenuItem>& list) {
+            for (const LayerMenuItem& it : list) {
+                if (!it.children.empty()) {
+                    fill(m->addMenu(it.text), it.children);
+                } else if (it.id == 0) {
+                    m->addSeparator();
+                } else {
+                    QAction* a = m->addAction(it.text);
+                    a->setCheckable(it.checked);
+                    a->setChecked(it.checked);
+                    const int id = it.id;
+                    QObject::connect(a, &QAction::triggered, this, [this, layer, id] {
+                        if (LayerIndex(layer) >= 0)
+                            layer->OnCommand(id);
+                    });
+                }
+            }
+        };
+    fill(menu, items);
+    menu->popup(global);
+}
+
+void CPaneView::SetFrameTitle(const QString& title) {
+    if (m_pFrame)
+        m_pFrame->setWindowTitle(title);
+}
+
+bool CPaneView::ShowHelpTopic(const QString& topic) {
+    (void)topic;
+    return false;
+}
+
+// ---- input ---------------------------------------------------------------------------------
+
+QPoint CPaneView::ToFrame(int x, int y) const {
+    if (m_pFrame && m_pFrame->isAncestorOf(this))
+        return mapTo(m_pFrame, QPoint(x, y));
+    return QPoint(x, y);
+}
+
+void CPaneView::ForwardMouseMoveToFrame(unsigned flags, int x, int y) {
+    if (!m_pFrame)
+        return;
+    if (flags == 1000)
+        m_pFrame->OnFrameMouseMove(1000, 0, 0);
+    else {
+        const QPoint p = ToFrame(x, y);
+        m_pFrame->OnFrameMouseMove(flags, p.x(), p.y());
+    }
+}
+
+bool CPaneView::IsTemplateLog() const {
+    return docx::ProjectId(m_pDoc).startsWith(QLatin1String("SYSTEM"));
+}
+
+QString CPaneView::depthStatusText(double depth) const {
+    if (docx::IsMetric(m_pDoc))
+        return FormatFixed(depth, 2);
+    return FeetInchesText(depth);
+}
+
+static QString withValue(const QString& depthText, const QString& value) {
+    return value.isEmpty() ? depthText : depthText + QStringLiteral(" [") + value + QLatin1Char(']');
+}
+
+void CPaneView::OnLButtonDown(int flags, int x, int y) {
+    if (!m_pDoc)
+        return;
+    const int depthCoord = isDepthAxisX() ? x : y;
+    const int valueCoord = isDepthAxisX() ? y : x;
+    docx::UpdateCursorDepth(m_pDoc, depthCoord);
+    if (m_pActiveLayer) {
+        m_pActiveLayer->m_ptDown = m_pActiveLayer->m_ptPrev = m_pActiveLayer->m_ptLast = QPoint(x, y);
+        if (m_pActiveLayer->OnLayerLButtonDown(flags, x, y))
+            return;
+    }
+    if (m_mouseLeft.OnButtonDown(flags, x, y)) {
+        docx::SetPressPoint(m_pDoc, QPoint(x, y), QPoint(x - 1, y - 1));
+        m_ptDrag = QPoint(x - 1, y - 1);
+        docx::SetPressDepth(m_pDoc, docx::CursorDepth(m_pDoc));
+        QString value;
+        if (m_pActiveLayer) {
+            docx::SetPressValue(m_pDoc, m_pActiveLayer->GetValueAt(valueCoord));
+            value = m_pActiveLayer->GetValueText(valueCoord);
+        }
+        docx::SetStatusText1(m_pDoc, withValue(depthStatusText(docx::CursorDepth(m_pDoc)), value));
+        if (m_pFrame) {
+            const QPoint p = ToFrame(x, y);
+            m_pFrame->OnFrameLButtonDown(unsigned(flags), p.x(), p.y());
+        }
+    }
+}
+
+void CPaneView::OnLButtonUp(int flags, int x, int y) {
+    if (m_pActiveLayer && m_pActiveLayer->OnLayerLButtonUp(flags, x, y))
+        return;
+    const int r = m_mouseLeft.OnButtonUp(flags, x, y);
+    if (r == CMouseTracking::DragEnd)
+        handleLeftResult(r, flags, x, y);
+    else if (r != CMouseTracking::Pending)
+        handleLeftResult(r, flags, x, y);
+    if (m_pFrame) {
+        const QPoint p = ToFrame(x, y);
+        m_pFrame->OnFrameLButtonUp(unsigned(flags), p.x(), p.y());
+    }
+}
+
+void CPaneView::OnLButtonDblClk(int flags, int x, int y) {
+    if (m_mouseLeft.OnDoubleClick(flags, x, y) == CMouseTracking::DoubleClick)
+        handleLeftResult(CMouseTracking::DoubleClick, flags, x, y);
+    else
+        OnLButtonDown(flags, x, y);
+}
+
+void CPaneView::handleLeftResult(int r, int flags, int x, int y) {
+    if (!m_pDoc)
+        return;
+    if (r == CMouseTracking::DragEnd) {
+        const QPoint press = m_mouseLeft.m_press;
+        const bool moved = std::abs(x - press.x()) > 5 || std::abs(y - press.y()) > 5;
+        if (DoubleNotEqual(docx::PressDepth(m_pDoc), docx::DragDepth(m_pDoc)) || moved) {
+            if (IsTemplateLog() || !m_pActiveLayer)
+                return;
+            m_pActiveLayer->OnDragRect(flags, press.x(), press.y(), m_ptDrag.x(), m_ptDrag.y());
+            m_pActiveLayer->OnLayerDragSelect(flags, x, y);
+            return;
+        }
+        r = CMouseTracking::Click;
+    }
+    if (r == CMouseTracking::Click) {
+        if (!IsTemplateLog() && m_pActiveLayer)
+            m_pActiveLayer->OnLayerClick(flags, x, y);
+        return;
+    }
+    if (r == CMouseTracking::DoubleClick) {
+        if (m_pActiveLayer) {
+            m_pActiveLayer->m_pDoubleClickPane = this;
+            m_pActiveLayer->OnLayerDoubleClick(flags, x, y);
+        }
+        return;
+    }
+    if (docx::DragFeedback(m_pDoc)) {
+        docx::SetDragFeedback(m_pDoc, false);
+        if (m_pActiveLayer) {
+            m_pActiveLayer->BlitLayerBitmap();
+            m_pActiveLayer->DeleteSavedBitmap();
+            m_pActiveLayer->m_bTracking = false;
+        }
+    }
+}
+
+void CPaneView::OnRButtonDown(int flags, int x, int y) {
+    if (!m_pDoc)
+        return;
+    if (m_pDoc->m_annotationMode) {
+        if (m_pFrame) {
+            const QPoint p = ToFrame(x, y);
+            m_pFrame->OnFrameRButtonDown(unsigned(flags), p.x(), p.y());
+        }
+        return;
+    }
+    if (m_pActiveLayer && m_pActiveLayer->ShowContextMenu(flags, x, y))
+        return;
+    if (!m_mouseRight.OnButtonDown(flags, x, y))
+        return;
+    docx::UpdateCursorDepth(m_pDoc, isDepthAxisX() ? x : y);
+    docx::SetPressDepth(m_pDoc, docx::CursorDepth(m_pDoc));
+    if (m_pActiveLayer)
+        docx::SetPressValue(m_pDoc, m_pActiveLayer->GetValueAt(isDepthAxisX() ? y : x));
+}
+
+void CPaneView::OnRButtonUp(int flags, int x, int y) {
+    const int r = m_mouseRight.OnButtonUp(flags, x, y);
+    if (r != CMouseTracking::Pending)
+        handleRightResult(r, flags, x, y);
+}
+
+void CPaneView::OnRButtonDblClk(int flags, int x, int y) {
+    if (m_mouseRight.OnDoubleClick(flags, x, y) == CMouseTracking::DoubleClick)
+        handleRightResult(CMouseTracking::DoubleClick, flags, x, y);
+    else
+        OnRButtonDown(flags, x, y);
+}
+
+void CPaneView::handleRightResult(int r, int flags, int x, int y) {
+    if (!m_pActiveLayer)
+        return;
+    if (r == CMouseTracking::Click && !IsTemplateLog())
+        m_pActiveLayer->OnLayerRightClick(flags, x, y);
+    else if (r == CMouseTracking::DoubleClick)
+        m_pActiveLayer->OnLayerRButtonDblClk(flags, x, y);
+}
+
+void CPaneView::OnMouseMove(int flags, int x, int y) {
+    if (!m_pDoc)
+        return;
+    const bool depthX = isDepthAxisX();
+    const int valueCoord = depthX ? y : x;
+    docx::UpdateCursorDepth(m_pDoc, depthX ? x : y);
+    if (m_pActiveLayer) {
+        m_pActiveLayer->m_ptPrev = m_pActiveLayer->m_ptLast;
+        m_pActiveLayer->m_ptLast = QPoint(x, y);
+        m_pActiveLayer->OnLayerMouseMove(flags, x, y);
+    }
+    const int t = m_mouseLeft.OnMouseMove(flags, x, y);
+    const bool metric = docx::IsMetric(m_pDoc);
+    if (t == CMouseTracking::HoverMove) {
+        const QString value = m_pActiveLayer ? m_pActiveLayer->GetValueText(valueCoord) : QString();
+        docx::SetStatusText1(m_pDoc, withValue(depthStatusText(docx::CursorDepth(m_pDoc)), value));
+        if (!docx::StatusHold(m_pDoc)) {
+            QString two;
+            if (docx::DepthMode(m_pDoc) != 2)
+                two = FormatFixed(docx::ViewDepthToMd(m_pDoc, docx::PrimaryUwi(m_pDoc),
+                                                      docx::CursorDepth(m_pDoc), 0), 2);
+            docx::SetStatusText2(m_pDoc, two);
+        }
+    } else if (t == CMouseTracking::DragMove) {
+        if (m_pFrame) {
+            switch (m_mouseLeft.m_edge) {
+            case CMouseTracking::TopEdge:
+            case CMouseTracking::LeftEdge:
+                if ((m_mouseLeft.m_edge == CMouseTracking::TopEdge) != depthX)
+                    m_pFrame->OnDepthScroll(SB_LINEUP, 0);
+                break;
+            case CMouseTracking::BottomEdge:
+            case CMouseTracking::RightEdge:
+                if ((m_mouseLeft.m_edge == CMouseTracking::BottomEdge) != depthX)
+                    m_pFrame->OnDepthScroll(SB_LINEDOWN, 0);
+                break;
+            default:
+                break;
+            }
+        }
+        docx::SetDragDepth(m_pDoc, docx::CursorDepth(m_pDoc));
+        QString value;
+        if (m_pActiveLayer && !m_pDoc->m_annotationMode && m_pActiveLayer->IsRichTextLayer()) {
+            const QPoint press = m_mouseLeft.m_press;
+            m_pActiveLayer->OnDragRect(flags, press.x(), press.y(), m_ptDrag.x(), m_ptDrag.y());
+            m_pActiveLayer->OnTrackRect(flags, press.x(), press.y(), m_ptDrag.x(), m_ptDrag.y(),
+                                        press.x(), press.y(), x, y);
+            m_pActiveLayer->MarkHoverRedraw();
+            docx::SetDragValue(m_pDoc, m_pActiveLayer->GetValueAt(valueCoord));
+            value = m_pActiveLayer->GetValueText(valueCoord);
+        }
+        m_ptDrag = QPoint(x, y);
+        docx::SetDragPoint(m_pDoc, m_ptDrag);
+        if (!metric)
+            docx::SetStatusText2(m_pDoc, withValue(FeetInchesText(docx::CursorDepth(m_pDoc)), value));
+    }
+    const QPoint p = ToFrame(x, y);
+    if (m_pFrame)
+        m_pFrame->OnFrameMouseMove(unsigned(flags), p.x(), p.y());
+}
+
+void CPaneView::UpdateDragStatus(int x, int y) {
+    if (!m_pDoc)
+        return;
+    const bool depthX = isDepthAxisX();
+    const double depth = docx::PixelToDepth(m_pDoc, depthX ? x : y, docx::AccuracyStep(m_pDoc));
+    docx::SetDragDepth(m_pDoc, depth);
+    QString text = FormatFixed(depth, 2);
+    if (!docx::IsMetric(m_pDoc)) {
+        text = FeetInchesText(depth);
+        const QString value = m_pActiveLayer ? m_pActiveLayer->GetValueText(depthX ? y : x) : QString();
+        text = withValue(text, value);
+    }
+    docx::SetStatusText2(m_pDoc, text);
+    ForwardMouseMoveToFrame(0, x, y);
+}
+
+bool CPaneView::OnMouseWheel(int delta) {
+    if (delta == 0)
+        return true;
+    if (m_pFrame)
+        m_pFrame->OnMouseWheelDelta(delta);
+    if (m_pActiveLayer)
+        m_pActiveLayer->OnLayerVScroll(delta < 0 ? 1 : 0, 0);
+    return true;
+}
+
+void CPaneView::OnVScroll(int code, int pos) {
+    if (m_pActiveLayer)
+        m_pActiveLayer->OnLayerVScroll(code, pos);
+}
+
+void CPaneView::OnKeyDown(int key, int repeat, int flags) {
+    if (!m_pDoc)
+        return;
+    if (key == 27 && m_pTracker)
+        m_pTracker->Cancel();
+    if (m_pActiveLayer) {
+        if (key == 27) {
+            m_pActiveLayer->BlitLayerBitmap();
+            m_pActiveLayer->DeleteSavedBitmap();
+            m_pActiveLayer->m_bTracking = false;
+            docx::SetDragFeedback(m_pDoc, false);
+        }
+        m_pActiveLayer->OnLayerKeyDown(key, repeat, flags);
+    }
+}
+
+void CPaneView::OnKeyUp(int key, int repeat, int flags) {
+    if (!m_pDoc || !m_pActiveLayer)
+        return;
+    if (key == 17)
+        m_pActiveLayer->EndKeyAction();
+    m_pActiveLayer->OnLayerKeyUp(key, repeat, flags);
+}
+
+void CPaneView::EndAnnotationEdit() {
+    if (m_pDoc && m_pDoc->m_pCurrentLayerView && m_pDoc->m_pCurrentLayerView->IsAnnotationLayer())
+        m_pDoc->Host().EndAnnotationEdit(m_pDoc->m_pCurrentLayerView);
+}
+
+// ---- Qt events -----------------------------------------------------------------------------
+
+void CPaneView::mousePressEvent(QMouseEvent* e) {
+    activateFromInput();
+    const QPoint p = e->position().toPoint();
+    if (e->button() == Qt::LeftButton) {
+        if (m_pTracker)
+            return;
+        OnLButtonDown(flagsOf(e), p.x(), p.y());
+    } else if (e->button() == Qt::RightButton) {
+        if (m_pTracker) {
+            m_pTracker->Cancel();
+            return;
+        }
+        OnRButtonDown(flagsOf(e), p.x(), p.y());
+    }
+}
+
+void CPaneView::mouseReleaseEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    if (e->button() == Qt::LeftButton) {
+        if (m_pTracker) {
+            m_pTracker->OnButtonUp(p.x(), p.y());
+            return;
+        }
+        OnLButtonUp(flagsOf(e), p.x(), p.y());
+    } else if (e->button() == Qt::RightButton) {
+        OnRButtonUp(flagsOf(e), p.x(), p.y());
+    }
+}
+
+void CPaneView::mouseDoubleClickEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    if (e->button() == Qt::LeftButton)
+        OnLButtonDblClk(flagsOf(e), p.x(), p.y());
+    else if (e->button() == Qt::RightButton)
+        OnRButtonDblClk(flagsOf(e), p.x(), p.y());
+}
+
+void CPaneView::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    if (m_pTracker) {
+        m_pTracker->OnMouseMove(p.x(), p.y());
+        return;
+    }
+    OnMouseMove(flagsOf(e), p.x(), p.y());
+}
+
+void CPaneView::wheelEvent(QWheelEvent* e) {
+    OnMouseWheel(e->angleDelta().y());
+    e->accept();
+}
+
+static int platformKey(const QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Delete: return 46;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    default: break;
+    }
+    const int k = e->key();
+    return (k >= 0x20 && k <= 0x7E) ? k : int(e->nativeVirtualKey());
+}
+
+void CPaneView::keyPressEvent(QKeyEvent* e) {
+    OnKeyDown(platformKey(e), e->isAutoRepeat() ? 1 : 0, 0);
+    kv::View::keyPressEvent(e);
+}
+
+void CPaneView::keyReleaseEvent(QKeyEvent* e) {
+    OnKeyUp(platformKey(e), 0, 0);
+    kv::View::keyReleaseEvent(e);
+}
+
+// ---- the factory the log frame uses ---------------------------------------------------------
+
+kv::View* kv::logview::MakeTrackPane(QWidget* parent, const TrackPaneInfo& info) {
+    // A log's layout is (re)built from its first pane: fonts changed since are read afresh.
+    if (info.index == 0 && info.document)
+        InvalidateLayerFonts(info.document->GetDatabase());
+    auto* pane = new CPaneView(parent);
+    pane->SetFrame(info.frame);
+    pane->SetLogDocument(info.document);
+    pane->m_strLastTrackId = info.lastTrackId;
+    if (info.track && info.layers)
+        pane->CreateLayerViews(*info.track, *info.layers, info.index, info.inchesBefore, info.gapPixelsBefore);
+    else
+        pane->m_bFiller = true; // the filler pane shows its background only
+    return pane;
+}
+
+void kv::logview::InstallLogViewPanes() {
+    CSplitFrame::SetTrackPaneFactory(&kv::logview::MakeTrackPane);
+}

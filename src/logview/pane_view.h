@@ -1,0 +1,179 @@
+#pragma once
+// The window of one track of an open log. It owns the layer views of its
+// track, draws them in their order with the active layer's scale, the track
+// header and the borders, routes mouse, key and command input to the active
+// layer, drives the selection bar's active-layer, depth-mode and depth-offset
+// boxes, and paints the rubber bands, trackers and selection marker of its
+// layers as overlays over what it drew.
+#include "app/log_frame.h"
+#include "logview/install.h"
+#include "logview/layer_view.h"
+#include "logview/mouse_tracking.h"
+#include "platform/docview.h"
+
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CKelvaneDoc;
+class CLogLayerSet;
+class CLogTrackSet;
+class CSplitFrame;
+class CRectTrackerBase;
+
+class CPaneView : public kv::View, public ITrackPane {
+public:
+    explicit CPaneView(QWidget* parent = nullptr);
+    ~CPaneView() override;
+
+    void SetLogDocument(CKelvaneDoc* doc);
+    CKelvaneDoc* GetDocument() const { return m_pDoc; }
+    void SetFrame(CSplitFrame* frame) { m_pFrame = frame; }
+    CSplitFrame* GetFrame() const { return m_pFrame; }
+
+    // ---- members -----------------------------------------------------------
+    std::unique_ptr<CLogTrackSet> m_pTrack;
+    std::vector<std::unique_ptr<CLayerView>> m_layers;
+    CLayerView* m_pActiveLayer = nullptr;
+    int m_nColumn = 0;
+    bool m_bActivePane = false;
+    bool m_bShowWarnings = true;
+    int m_lUpdateHint = 0;
+    kv::Rect m_rcClient;
+    kv::Rect m_rcDevice;
+    bool m_bPrintPass = false;
+    bool m_bDrawFooter = false;
+    CMouseTracking m_mouseLeft, m_mouseRight;
+    QString m_strLastTrackId;
+    bool m_bFiller = false;
+
+    // ---- building -----------------------------------------------------------
+    // Builds the layer views of the track from the configuration's layer rows
+    // (ordered by TRACK_ID, SEQ_NO). False when reading failed (the views built
+    // so far stay).
+    bool CreateLayerViews(CLogTrackSet& track, CLogLayerSet& layers, int column,
+                          double trackOffset, int pixelOffset);
+    void DeleteLayerViews();
+    int LayerIndex(const CLayerView* layer) const;
+
+    // ---- updates and drawing -------------------------------------------------
+    // hintObject, when given, is a kv::Rect in pane pixels limiting the repaint.
+    void onUpdate(kv::View* sender, long hint, void* hintObject) override;
+    void onDraw(kv::DC& dc) override;
+    void DrawTrack(kv::DC& dc, int drawMode, const kv::Rect& rect, bool partial, bool header);
+    void DrawUpdateRegion(kv::DC& dc, int hint);
+    void DrawTrackHeader(kv::DC& dc);
+    void DrawTrackFooter(kv::DC& dc);
+    void DrawTrackSeparators(kv::DC& dc);
+    void DrawSelectionFrame(kv::DC& dc);
+    void EraseBackground(kv::DC& dc, const kv::Rect& rect);
+    // Where the active layer's scale goes among the layers (see DrawTrack).
+    int ScalePosition() const;
+    kv::RichCharFormat GetTrackFontFormat() const;
+    kv::ColorRef CreateTrackHeaderFont(kv::DC& dc, kv::Font& font, bool upright) const;
+    // Paints the pane as the screen would into an image (tests, images).
+    void RenderTo(QImage& image);
+    // The band the last update asked to repaint (empty for none).
+    kv::Rect m_rcLastInvalid;
+
+    // ---- activation and the selection bar ------------------------------------
+    void OnActivateView(bool activate, CPaneView* activated, CPaneView* deactivated);
+    int FillActiveLayerCombo();
+    void ShowAllLayers(bool show);
+    void OnShowActiveLayer();
+    void OnActiveLayerChange(int index);
+    void OnDepthModeChange(const QString& modeName);
+    void OnDepthOffsetKillFocus(const QString& text);
+    void OnEditActiveLayer();
+
+    // ---- commands ------------------------------------------------------------
+    void OnLayersOrganizer();
+    void OnTrackConfiguration();
+    bool OnLayerConfiguration(int startPage);
+    bool OnPaneCommand(int id);
+    // Dialogs of other parts of the program, installed when they exist; each
+    // returns true when the user accepted.
+    static std::function<bool(CPaneView&)> s_layerOrganizer;
+    static std::function<bool(CPaneView&, bool* tracksChanged)> s_trackDialog;
+    static std::function<bool(CPaneView&, int startPage)> s_layerSheet;
+
+    enum class FrameCommand { LogConfiguration, SystemOptions, LinksAtPoint };
+    void RequestFrameCommand(FrameCommand command, QPoint panePoint);
+    static std::function<void(CPaneView&, FrameCommand, QPoint)> s_frameCommand;
+
+    // ---- input (also called by the Qt event handlers) --------------------------
+    void OnLButtonDown(int flags, int x, int y);
+    void OnLButtonUp(int flags, int x, int y);
+    void OnLButtonDblClk(int flags, int x, int y);
+    void OnRButtonDown(int flags, int x, int y);
+    void OnRButtonUp(int flags, int x, int y);
+    void OnRButtonDblClk(int flags, int x, int y);
+    void OnMouseMove(int flags, int x, int y);
+    bool OnMouseWheel(int delta);
+    void OnVScroll(int code, int pos) override;
+    void OnKeyDown(int key, int repeat, int flags);
+    void OnKeyUp(int key, int repeat, int flags);
+    void EndAnnotationEdit() override;
+    // The rectangle trackers keep the drag read-out up to date while they track.
+    void UpdateDragStatus(int x, int y);
+    bool IsTemplateLog() const;
+
+    // ---- services for the layers ---------------------------------------------
+    void PopupLayerMenu(CLayerView* layer, const std::vector<LayerMenuItem>& menu, QPoint at,
+                        bool moveCursor);
+    void SetFrameTitle(const QString& title);
+    bool ShowHelpTopic(const QString& topic);
+    kv::Rect SelectionRect() const { return m_rcSelection; }
+    void SetSelectionRect(const kv::Rect& r) { m_rcSelection = r; }
+    void SetMarkerOverlay(const kv::Rect& r, kv::ColorRef color, bool outline);
+    void ClearMarkerOverlay();
+    // A tracker that receives the mouse first while it tracks (not owned).
+    void BeginTracking(CRectTrackerBase* tracker);
+    void EndTracking(CRectTrackerBase* tracker);
+    CRectTrackerBase* ActiveTracker() const { return m_pTracker; }
+    // Repaints the overlay band of a rectangle.
+    void InvalidateOverlay(const kv::Rect& r);
+    void ForwardMouseMoveToFrame(unsigned flags, int x, int y);
+    QPoint ToFrame(int x, int y) const;
+    int m_nTrackingState = 0;
+
+    // Draw order of the last paint (layer IDs and "scale"); tests read it.
+    std::vector<QString> m_drawOrder;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    void handleLeftResult(int result, int flags, int x, int y);
+    void handleRightResult(int result, int flags, int x, int y);
+    void activateFromInput();
+    void drawOverlays(QPainter& painter);
+    QString depthStatusText(double depth) const;
+    bool isDepthAxisX() const;
+
+    CKelvaneDoc* m_pDoc = nullptr;
+    CSplitFrame* m_pFrame = nullptr;
+    kv::Rect m_rcSelection;
+    kv::Rect m_rcMarker;
+    kv::ColorRef m_crMarker = 0;
+    bool m_bMarkerOutline = false;
+    bool m_bMarker = false;
+    CRectTrackerBase* m_pTracker = nullptr;
+    QPoint m_ptDrag;
+};
+
+namespace kv::logview {
+// The track-pane factory the log frame uses (installed by InstallLogViewPanes).
+kv::View* MakeTrackPane(QWidget* parent, const TrackPaneInfo& info);
+} // namespace kv::logview

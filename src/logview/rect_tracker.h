@@ -1,0 +1,117 @@
+#pragma once
+// Rectangle trackers for layer items: eight handles and the middle, hit
+// tests, and tracking driven by the pane's mouse and key events (no modal
+// loop). While a tracker runs the pane paints its rectangle as an overlay
+// and hands it the mouse first.
+#include "platform/draw_types.h"
+
+#include <QColor>
+#include <QPoint>
+
+#include <functional>
+
+class CKelvaneDoc;
+class CPaneView;
+class QPainter;
+
+class CRectTrackerBase {
+public:
+    enum StyleFlags {
+        solidLine = 1,
+        dottedLine = 2,
+        hatchedBorder = 4,
+        resizeInside = 8,
+        resizeOutside = 16,
+        hatchInside = 32
+    };
+    enum Handle { hitNothing = -1, hitTopLeft = 0, hitTopRight, hitBottomRight, hitBottomLeft,
+                  hitTop, hitRight, hitBottom, hitLeft, hitMiddle };
+
+    CRectTrackerBase();
+    CRectTrackerBase(const kv::Rect& rect, int style);
+    virtual ~CRectTrackerBase();
+
+    kv::Rect m_rect;
+    int m_nStyle = 0;
+    int m_nHandleSize = 4;
+    QPoint m_sizeMin{8, 8};
+    bool m_bCancelled = false;
+    bool m_bAllowInvert = false;
+
+    virtual int GetHandleMask() const;
+    int HitTest(QPoint point) const;
+
+    // Starts tracking at a point of the pane; false when the point hits nothing.
+    bool Track(CPaneView* pane, int x, int y, bool allowInvert);
+    // Starts a rubber band at the point, tracked by its bottom-right corner.
+    bool TrackRubberBand(CPaneView* pane, int x, int y, bool allowInvert);
+    bool IsTracking() const { return m_pane != nullptr; }
+    // Events while tracking (the pane routes them here).
+    void OnMouseMove(int x, int y);
+    void OnButtonUp(int x, int y);
+    void Cancel(); // Esc or the right button: the start rectangle comes back
+    // Called when tracking ends: true when the rectangle changed.
+    std::function<void(bool changed)> onFinished;
+
+    // What the pane draws over its picture while tracking.
+    virtual bool DrawAllowed() const { return true; }
+    virtual void DrawOverlay(QPainter& painter) const;
+    virtual QColor HandleColor() const { return Qt::black; }
+    kv::Rect OverlayBounds() const;
+
+protected:
+    virtual void AdjustRect(int handle, kv::Rect& rect);
+    virtual void OnChangedRect(const kv::Rect& old) { (void)old; }
+    // After a change stands (before the new feedback is drawn).
+    virtual void OnRectAccepted(const kv::Rect& old) { (void)old; }
+    virtual void OnBegin() {}
+    virtual void OnEnd() {}
+    kv::Rect handleRect(int handle) const;
+
+    CPaneView* m_pane = nullptr;
+    int m_handle = hitNothing;
+    kv::Rect m_start;
+    QPoint m_pressOffset; // point minus the handle's edges at the press
+    QPoint m_press;
+};
+
+// The depth-snapping tracker of the core interval layers: resizing one edge
+// by less than the document's accuracy step is undone; moves pass.
+class CKVRectTracker : public CRectTrackerBase {
+public:
+    CKVRectTracker() = default;
+    CKVRectTracker(const kv::Rect& rect, int style) : CRectTrackerBase(rect, style) {}
+    CKelvaneDoc* m_pDoc = nullptr;
+    bool m_bDrawAllowed = true;
+    kv::Rect m_rectFixed;
+    int m_nGrabOffset = 0;
+
+    bool DrawAllowed() const override { return m_bDrawAllowed; }
+
+protected:
+    void OnChangedRect(const kv::Rect& old) override;
+    void OnRectAccepted(const kv::Rect& old) override;
+    void OnBegin() override;
+    void OnEnd() override;
+};
+
+// The pane's rubber-band and handle tracker: axis locks, a dead zone for the
+// press offset, green handles; the frame's depth line follows the dragged edge.
+class CMyTracker : public CRectTrackerBase {
+public:
+    explicit CMyTracker(CPaneView* owner = nullptr) : m_pOwner(owner) {}
+    void SetPane(CPaneView* pane) { m_pOwner = pane; }
+    CPaneView* m_pOwner = nullptr;
+    bool m_bLockX = false, m_bLockY = false;
+    int m_nDeadZone = 1;
+    QColor HandleColor() const override { return QColor(0, 255, 0); }
+
+protected:
+    void AdjustRect(int handle, kv::Rect& rect) override;
+    void OnRectAccepted(const kv::Rect& old) override;
+    void OnBegin() override;
+    void OnEnd() override;
+
+private:
+    kv::Rect m_last;
+};

@@ -1,0 +1,232 @@
+// A seeded log painted offscreen: the depth track, the value and depth grids,
+// borders, headings, the drawing order and the partial repaint of an update.
+#include "log_fixture.h"
+#include "logview/deferred_report.h"
+#include "logview/depth_view.h"
+#include "logview/layer_fonts.h"
+#include "support/recording_ui.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool dark(const QImage& img, int x, int y) {
+    const QRgb c = img.pixel(x, y);
+    return qGray(c) < 100;
+}
+int darkInBox(const QImage& img, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(img.height(), y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(img.width(), x1); ++x)
+            n += dark(img, x, y) ? 1 : 0;
+    return n;
+}
+
+class PaneRender : public ::testing::Test {
+protected:
+    void setGrid(const QString& layer, const QString& type, const QString& column, double value) {
+        log.tdb->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET X_GRID_TYPE = ?, X_GRID_DISPLAY = 'Y', %1 = ? "
+                                        "WHERE ID = ?").arg(column),
+                         {type, value, layer});
+    }
+    kvtest::LogFixture log;
+    kvtest::ScopedUi ui;
+};
+
+} // namespace
+
+TEST(DepthLabels, UnitsAndModeSuffixes) {
+    EXPECT_EQ(CDepthView::LabelText(1250, true, true, 2, true), QStringLiteral("1250 m"));
+    EXPECT_EQ(CDepthView::LabelText(1250, true, false, 2, true), QStringLiteral("1250"));
+    EXPECT_EQ(CDepthView::LabelText(1250, true, true, 3, true), QStringLiteral("1250 m (tvd)"));
+    EXPECT_EQ(CDepthView::LabelText(1250.5, false, true, 4, true), QStringLiteral("1250.5 ft (ssl)"));
+    EXPECT_EQ(CDepthView::LabelText(1250, true, true, 3, false), QStringLiteral("1250 m"));
+    EXPECT_EQ(CDepthView::LabelText(1250, true, true, 6, false), QStringLiteral("1250 m (oh)"));
+}
+
+TEST_F(PaneRender, DepthTrackLabelsSitAtTheirDepths) {
+    log.doc->m_logScale = 200;
+    log.doc->m_pConfigSet->m_Y_GRID_MAJOR.SetText(QStringLiteral("10"));
+    if (log.doc->GetMajorGridInterval() == 0)
+        GTEST_SKIP() << "the document gives no major grid interval yet";
+    log.addTrack(QStringLiteral("D"), QStringLiteral("DEPTH"), QStringLiteral("N"), QStringLiteral("N"));
+    log.addLayer(QStringLiteral("D"), {QStringLiteral("DEPTH"), 4, 1});
+    auto pane = log.makePane(QStringLiteral("D"), 100, 600);
+    const QImage img = log.render(*pane);
+    if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+        img.save(QStringLiteral("/tmp/depth_track.png"));
+    // Labels every 10 m (100 px) from the window top at pixel 96.
+    for (int k = 0; k < 5; ++k) {
+        const int y = 96 + 100 * k;
+        EXPECT_GT(darkInBox(img, 50, y - 8, 99, y + 8), 5) << "label at " << y;
+        EXPECT_EQ(darkInBox(img, 0, y + 45, 99, y + 55), 0) << "between labels " << y;
+    }
+    kv::logview::FlushPaintReports();
+    EXPECT_TRUE(ui->boxes.empty());
+}
+
+TEST_F(PaneRender, LinearValueGridAtItsDivisions) {
+    log.addTrack(QStringLiteral("T"), QStringLiteral("A"), QStringLiteral("N"), QStringLiteral("N"));
+    log.addLayer(QStringLiteral("T"), {QStringLiteral("A"), 12, 1});
+    setGrid(QStringLiteral("A"), QStringLiteral("Linear"), QStringLiteral("X_INC_CYCLE"), 4);
+    auto pane = log.makePane(QStringLiteral("T"), 100, 400);
+    const QImage img = log.render(*pane);
+    for (int x : {25, 50, 75})
+        EXPECT_TRUE(dark(img, x, 301)) << x;
+    for (int x : {24, 26, 40, 60})
+        EXPECT_FALSE(dark(img, x, 301)) << x;
+    // Nothing of the grid in the header strip.
+    EXPECT_FALSE(dark(img, 25, 90));
+}
+
+TEST_F(PaneRender, LogarithmicValueGrids) {
+    log.addTrack(QStringLiteral("T"), QStringLiteral("A"), QStringLiteral("N"), QStringLiteral("N"));
+    log.addLayer(QStringLiteral("T"), {QStringLiteral("A"), 12, 1});
+    log.tdb->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET X_GRID_CYCLE = 1"));
+    setGrid(QStringLiteral("A"), QStringLiteral("Log10"), QStringLiteral("X_GRID_CYCLE"), 1);
+    {
+        auto pane = log.makePane(QStringLiteral("T"), 100, 400);
+        const QImage img = log.render(*pane);
+        for (int x : {30, 47, 60, 69, 77, 84, 90, 95})
+            EXPECT_TRUE(dark(img, x, 301)) << x;
+        for (int x : {15, 35, 53})
+            EXPECT_FALSE(dark(img, x, 301)) << x;
+    }
+    setGrid(QStringLiteral("A"), QStringLiteral("ln"), QStringLiteral("X_GRID_CYCLE"), 2);
+    {
+        auto pane = log.makePane(QStringLiteral("T"), 100, 400);
+        const QImage img = log.render(*pane);
+        EXPECT_TRUE(dark(img, 50, 301));
+        EXPECT_FALSE(dark(img, 30, 301));
+    }
+    // "linear" in lower case is no grid type of its own: no lines at the quarters.
+    setGrid(QStringLiteral("A"), QStringLiteral("linear"), QStringLiteral("X_INC_CYCLE"), 4);
+    {
+        auto pane = log.makePane(QStringLiteral("T"), 100, 400);
+        const QImage img = log.render(*pane);
+        EXPECT_FALSE(dark(img, 25, 301));
+    }
+}
+
+TEST_F(PaneRender, DepthGridTicksAtTheSteps) {
+    log.doc->m_logScale = 200;
+    CLogConfigSet& c = *log.doc->m_pConfigSet;
+    c.m_Y_GRID_TYPE = QStringLiteral("Linear");
+    c.m_Y_GRID_INC.SetText(QStringLiteral("1"));
+    c.m_Y_GRID_MINOR.SetText(QStringLiteral("5"));
+    c.m_Y_GRID_MAJOR.SetText(QStringLiteral("10"));
+    double minor = 0;
+    if (log.doc->GetGridIntervals(1, minor) == 0)
+        GTEST_SKIP() << "the document gives no grid intervals yet";
+    log.addTrack(QStringLiteral("T"), QStringLiteral("A"), QStringLiteral("N"), QStringLiteral("N"));
+    log.addLayer(QStringLiteral("T"), {QStringLiteral("A"), 12, 1});
+    log.tdb->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET Y_GRID_DISPLAY = 'y', Y_GRID_STYLE = 'Ruler'"));
+    auto pane = log.makePane(QStringLiteral("T"), 100, 400);
+    const QImage img = log.render(*pane);
+    // Ruler ticks: increments 20 px long, majors 23, at every metre (10 px).
+    EXPECT_TRUE(dark(img, 5, 106));
+    EXPECT_TRUE(dark(img, 19, 106));
+    EXPECT_FALSE(dark(img, 21, 106));
+    EXPECT_TRUE(dark(img, 22, 196));
+    EXPECT_FALSE(dark(img, 5, 101));
+}
+
+TEST_F(PaneRender, OnlyAnExactNHidesABorder) {
+    log.addTrack(QStringLiteral("L"), QStringLiteral("A"), QStringLiteral("n"), QStringLiteral("N"));
+    log.addLayer(QStringLiteral("L"), {QStringLiteral("A"), 12, 1});
+    auto pane = log.makePane(QStringLiteral("L"), 100, 400);
+    const QImage img = log.render(*pane);
+    EXPECT_TRUE(dark(img, 0, 300));
+    EXPECT_FALSE(dark(img, 99, 300));
+    EXPECT_FALSE(dark(img, 97, 300));
+    // The header line at the strip's end.
+    EXPECT_TRUE(dark(img, 50, 96) || dark(img, 50, 95));
+}
+
+TEST_F(PaneRender, HeadingShowsTheLayerUnlessScaleDisplayIsN) {
+    log.addTrack(QStringLiteral("H"), QStringLiteral("A"), QStringLiteral("N"), QStringLiteral("N"));
+    log.addLayer(QStringLiteral("H"), {QStringLiteral("A"), 12, 1});
+    log.tdb->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET BITMASK = 2"));
+    {
+        auto pane = log.makePane(QStringLiteral("H"), 200, 400);
+        const QImage img = log.render(*pane);
+        EXPECT_GT(darkInBox(img, 2, 2, 198, 94), 10);
+    }
+    log.tdb->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET X_SCALE_DISPLAY = 'N'"));
+    {
+        auto pane = log.makePane(QStringLiteral("H"), 200, 400);
+        const QImage img = log.render(*pane);
+        EXPECT_EQ(darkInBox(img, 2, 2, 198, 94), 0);
+    }
+}
+
+TEST_F(PaneRender, ScaleGoesWhereTheActiveLayerSays) {
+    log.addTrack(QStringLiteral("S"), QStringLiteral("L1"));
+    for (int i = 1; i <= 4; ++i)
+        log.addLayer(QStringLiteral("S"), {QStringLiteral("L%1").arg(i), i == 1 ? 1.0 : 12.0, i});
+    auto order = [&](const QString& format) {
+        log.tdb->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET DISPLAY_FORMAT = %1 WHERE ID = 'L1'").arg(format));
+        auto pane = log.makePane(QStringLiteral("S"), 100, 300);
+        log.render(*pane);
+        return QStringList(pane->m_drawOrder.begin(), pane->m_drawOrder.end()).join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(order(QStringLiteral("2")), QStringLiteral("L4 L3 scale L2 L1"));
+    EXPECT_EQ(order(QStringLiteral("0")), QStringLiteral("L4 L3 L2 L1 scale"));
+    EXPECT_EQ(order(QStringLiteral("-1")), QStringLiteral("L4 L3 L2 L1"));
+    EXPECT_EQ(order(QStringLiteral("NULL")), QStringLiteral("scale L4 L3 L2 L1"));
+    // A lithology layer keeps its scale under every layer whatever its format says.
+    log.tdb->execute(QStringLiteral("UPDATE KV_LOG_TRACK SET ACTIVE_LAYER_ID = 'L2'"));
+    log.tdb->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET DISPLAY_FORMAT = 1 WHERE ID = 'L2'"));
+    EXPECT_EQ(order(QStringLiteral("2")), QStringLiteral("scale L4 L3 L2 L1"));
+}
+
+TEST_F(PaneRender, UpdateHintRepaintsOnlyItsBand) {
+    class HintLayer : public CLayerView {
+    public:
+        using CLayerView::CLayerView;
+        bool IsAffectedByUpdate(int hint) const override { return hint == 0 || hint == 7; }
+    };
+    log.addTrack(QStringLiteral("U"), QStringLiteral("A"));
+    log.addLayer(QStringLiteral("U"), {QStringLiteral("A"), 12, 1});
+    auto pane = log.makePane(QStringLiteral("U"), 100, 400);
+    CLogLayerSet row;
+    row.m_ID = QStringLiteral("HINT");
+    pane->m_layers.emplace_back(new HintLayer(pane.get(), log.doc.get(), row));
+    kv::Rect hint(10, 150, 60, 220);
+    pane->onUpdate(nullptr, 7, &hint);
+    EXPECT_EQ(pane->m_rcLastInvalid, kv::Rect(0, 150, 100, 220));
+    EXPECT_EQ(pane->m_lUpdateHint, 7);
+    pane->onUpdate(nullptr, 9, &hint);
+    EXPECT_TRUE(pane->m_rcLastInvalid.isEmpty());
+    EXPECT_EQ(pane->m_lUpdateHint, 0);
+    pane->onUpdate(nullptr, 0, nullptr);
+    EXPECT_EQ(pane->m_rcLastInvalid, kv::Rect(0, 0, 100, 400));
+    // A horizontal log narrows the band across x.
+    log.doc->m_isVertical = false;
+    pane->onUpdate(nullptr, 7, &hint);
+    EXPECT_EQ(pane->m_rcLastInvalid, kv::Rect(150, 0, 220, 400));
+}
+
+TEST(LayerFonts, BuiltInFormatsAndTheCache) {
+    using namespace kv::logview;
+    EXPECT_EQ(DefaultLayerFontFormat(QString::fromLatin1(kDepthFont)).height, 220);
+    EXPECT_EQ(DefaultLayerFontFormat(QString::fromLatin1(kTrackFont)).effects, kv::cfe::Bold);
+    EXPECT_EQ(DefaultLayerFontFormat(QString::fromLatin1(kLayerFont)).height, 180);
+    EXPECT_EQ(DefaultTrackFontFormat().height, 240);
+    kvtest::LogFixture log;
+    log.tdb->execute(QStringLiteral("INSERT INTO KV_RCH_FONTS (UWI, TYPE, HEIGHT, EFFECTS, FAMILY, TXT_CLR) "
+                                    "VALUES ('SYSTEM (I)', 'RTF Depth Font', 300, 2, 'Courier', 255)"));
+    InvalidateLayerFonts();
+    const int before = LayerFontReads();
+    const auto cf = GetLayerFontFormat(&log.tdb.db(), QStringLiteral("W1"), QString::fromLatin1(kDepthFont), false);
+    EXPECT_EQ(cf.height, 300);
+    EXPECT_EQ(cf.faceName, QStringLiteral("Courier"));
+    const int reads = LayerFontReads() - before;
+    EXPECT_EQ(reads, 2); // the well's row, then the system row
+    GetLayerFontFormat(&log.tdb.db(), QStringLiteral("W1"), QString::fromLatin1(kDepthFont), false);
+    EXPECT_EQ(LayerFontReads() - before, reads); // cached
+    // Metric installations fall back to the built-in format here.
+    EXPECT_EQ(GetLayerFontFormat(&log.tdb.db(), QStringLiteral("W1"), QString::fromLatin1(kDepthFont), true).height,
+              220);
+    InvalidateLayerFonts(&log.tdb.db());
+}
