@@ -35,55 +35,7 @@ const QString kSystem = QStringLiteral("SYSTEM");
 
 QString UwiFilter(const QString& uwi) { return QStringLiteral("UWI = ") + kv::sqlQuote(uwi); }
 
-// A lithology edit replayed through its interval buffer.
-class LithUndoAction : public CUndoAction {
-public:
-    LithUndoAction(CLithIntervalBuffer* buffer, CLithIntervalData* before, CLithIntervalData* after)
-        : m_buffer(buffer), m_before(before), m_after(after) {}
-    ~LithUndoAction() override {
-        delete m_before;
-        delete m_after;
-    }
-    bool UndoChange(QString& error, bool& /*refresh*/) override {
-        return m_buffer->UndoChange(m_before, m_after, &error);
-    }
-    bool RedoChange(QString& error, bool& /*refresh*/) override {
-        return m_buffer->RedoChange(m_before, m_after, &error);
-    }
-
-private:
-    CLithIntervalBuffer* m_buffer;
-    CLithIntervalData* m_before;
-    CLithIntervalData* m_after;
-};
-
 } // namespace
-
-// Lithology edits go on the undo stack of the document that owns the cache,
-// whichever log is active.
-class CWellCacheLithUndo : public LithUndoSink {
-public:
-    explicit CWellCacheLithUndo(CWellCache& cache) : m_cache(cache) {}
-    bool AddAction(int kind, const QString& label, CLithIntervalBuffer* buffer, CLithIntervalData* before,
-                   CLithIntervalData* after, bool newGroup) override {
-        CKelvaneDoc* doc = m_cache.m_pDoc;
-        if (!doc || !doc->m_pUndoRedo || !buffer) {
-            delete before;
-            delete after;
-            return false;
-        }
-        return doc->m_pUndoRedo->AddAction(kind, label, std::make_unique<LithUndoAction>(buffer, before, after),
-                                           newGroup);
-    }
-    bool RefreshData(int mask) override {
-        if (m_cache.m_pDoc)
-            m_cache.m_pDoc->RefreshData(mask);
-        return true;
-    }
-
-private:
-    CWellCache& m_cache;
-};
 
 // ---- The reload table ------------------------------------------------------------
 
@@ -162,8 +114,7 @@ CWellCache::CWellCache()
       m_wellTests(new CWellTestBuffer),
       m_pctLithology(new CPctLithologyBuffer),
       m_sidewallCores(new CSideWallCoreBuffer),
-      m_slides(new CSlideBuffer),
-      m_lithUndo(new CWellCacheLithUndo(*this)) {}
+      m_slides(new CSlideBuffer) {}
 
 CWellCache::~CWellCache() {
     for (auto& e : m_lithIntervals)
@@ -351,7 +302,7 @@ CLithIntervalBuffer* CWellCache::GetLithIntervalBuffer(QString& lithLogId) {
     auto* buffer = new CLithIntervalBuffer(m_pDatabase);
     buffer->m_strUWI = m_strUwi;
     buffer->m_strLithLogId = rowId;
-    buffer->SetUndoSink(m_lithUndo.get());
+    buffer->SetOwnerDocument(m_pDoc);
     entry->buffer = buffer;
     m_lithIntervals.push_back(std::move(entry));
     LoadLithWindow(buffer, false);

@@ -50,7 +50,6 @@ class CSlideBuffer;
 class CVisualRangeBuffer;
 class CWellCoreBuffer;
 class CWellTestBuffer;
-class LithUndoSink;
 
 // Reload-mask bits of the data kinds (a change names the kinds it touched).
 namespace ReloadMask {
@@ -313,5 +312,4 @@ private:
     std::vector<std::unique_ptr<CVisualRangeBuffer>> m_visualRanges;
     std::vector<std::unique_ptr<SurveyGroupEntry>> m_surveyGroups; // entries own their buffers
 
-    std::unique_ptr<LithUndoSink> m_lithUndo; // records lithology edits on m_pDoc
 };
