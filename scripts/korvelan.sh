@@ -7,8 +7,11 @@
 #   scripts/korvelan.sh                 start on the desktop
 #   scripts/korvelan.sh --headless      no display: Qt's offscreen platform
 #   scripts/korvelan.sh --xvfb          no display: a virtual X server (xvfb-run)
-#   scripts/korvelan.sh --exit-after N  close the program after N seconds
-#                                       (unattended runs; dialogs are cancelled)
+#   scripts/korvelan.sh --exit-after N  unattended: Connect takes its defaults,
+#                                       the log of MRU1 opens, other dialogs are
+#                                       cancelled; after N seconds one line on
+#                                       the main window goes to stderr and
+#                                       File > Exit closes the program
 # Without a display (no DISPLAY or WAYLAND_DISPLAY) --headless is implied
 # unless --xvfb is given. KV_BUILD_DIR picks another build folder.
 set -euo pipefail
@@ -23,7 +26,7 @@ while [ $# -gt 0 ]; do
     --headless) mode=offscreen ;;
     --xvfb) mode=xvfb ;;
     --exit-after) shift; exit_after=${1:?--exit-after needs seconds} ;;
-    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
     *) echo "korvelan.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift

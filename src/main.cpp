@@ -1,8 +1,11 @@
 // Korvelan: the program's entry point.
 //
 // KORVELAN_EXIT_AFTER=<seconds> in the environment makes an unattended run
-// (a smoke test under offscreen or xvfb) close itself: open dialogs are
-// cancelled and File > Exit is run after that many seconds.
+// (a smoke test under offscreen or xvfb): Connect is accepted with its
+// defaults, the log named by "MRU1" is opened, other dialogs end as Cancel and
+// message boxes are written to stderr; after that many seconds the program
+// writes one line on what its main window shows ("korvelan: log LOG1 open,
+// 3 panes") and runs File > Exit.
 #include "app/kelvane_app.h"
 #include "app/main_frame.h"
 #include "common/message_box.h"
@@ -17,27 +20,55 @@
 #endif
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 namespace {
-void ScheduleAutomatedExit(CKelvaneApp& app) {
+// Message boxes of an unattended run: written to stderr and answered with
+// the default button; the rest goes to the desktop's seam.
+class UnattendedInteraction final : public kv::Interaction {
+public:
+    explicit UnattendedInteraction(std::unique_ptr<kv::QtInteraction> desktop) : desktop_(std::move(desktop)) {}
+    int messageBox(const QString& text, const QString& caption, unsigned style) override {
+        std::fprintf(stderr, "korvelan: message: %s%s%s\n", qUtf8Printable(caption), caption.isEmpty() ? "" : ": ",
+                     qUtf8Printable(text));
+        const kv::QtInteraction::BoxLayout layout = kv::QtInteraction::boxLayout(style);
+        return kv::QtInteraction::resultOf(layout.defaultButton != QMessageBox::NoButton ? layout.defaultButton
+                                                                                        : layout.buttons.front());
+    }
+    void statusText(const QString& text) override { desktop_->statusText(text); }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString folderName(const QString&, const QString&) override { return {}; }
+
+private:
+    std::unique_ptr<kv::QtInteraction> desktop_;
+};
+
+// Seconds of an unattended run, or -1.
+int ExitAfterSeconds() {
     bool ok = false;
     const int seconds = qEnvironmentVariableIntValue("KORVELAN_EXIT_AFTER", &ok);
-    if (!ok || seconds < 0)
-        return;
+    return ok && seconds >= 0 ? seconds : -1;
+}
+
+void ScheduleAutomatedExit(CKelvaneApp& app, int seconds, bool& exitRun) {
     auto* timer = new QTimer(&app);
     timer->setInterval(seconds * 1000 + 1);
-    QObject::connect(timer, &QTimer::timeout, &app, [&app] {
-        // Dialogs opened since start-up go first; then the frame closes.
+    QObject::connect(timer, &QTimer::timeout, &app, [&app, &exitRun] {
+        // A dialog still open goes first; then the frame closes.
         if (QWidget* modal = QApplication::activeModalWidget()) {
             modal->close();
             return;
         }
-        if (CMainFrame* frame = app.GetMainFrame())
+        std::fprintf(stderr, "korvelan: %s\n", qUtf8Printable(app.DescribeMainWindow()));
+        if (CMainFrame* frame = app.GetMainFrame()) {
+            exitRun = true;
             frame->executeCommand(ID_APP_EXIT);
-        else
+        } else {
             QApplication::quit();
+        }
     });
     timer->start();
 }
@@ -47,9 +78,13 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvelan"));
 
+    const int exitAfter = ExitAfterSeconds();
     auto interaction = std::make_unique<kv::QtInteraction>();
     kv::QtInteraction* seam = interaction.get();
-    kv::setInteraction(std::move(interaction));
+    if (exitAfter >= 0)
+        kv::setInteraction(std::make_unique<UnattendedInteraction>(std::move(interaction)));
+    else
+        kv::setInteraction(std::move(interaction));
     kv::setApplicationCaption(QStringLiteral("Korvelan"));
     InstallAppMessageBox();
 
@@ -59,10 +94,16 @@ int main(int argc, char** argv) {
 #endif
     // Until the main frame exists, status texts go to stderr.
     app.m_fnMainFrameCreated = [seam](CMainFrame* frame) { seam->setStatusBar(frame->meterBar()); };
-    ScheduleAutomatedExit(app);
+    bool exitRun = false;
+    if (exitAfter >= 0) {
+        app.SetUnattended();
+        ScheduleAutomatedExit(app, exitAfter, exitRun);
+    }
     if (!app.InitInstance() || !app.GetMainFrame())
         return 0;
     const int code = QApplication::exec();
     app.ExitInstance();
+    if (exitRun)
+        std::fprintf(stderr, "korvelan: closed through File > Exit\n");
     return code;
 }

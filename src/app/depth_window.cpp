@@ -2,6 +2,7 @@
 
 #include "common/number_text.h"
 #include "platform/dc.h"
+#include "platform/profile.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -56,25 +57,49 @@ double MonitorInches(const QString& setting, double deviceMm) {
     return inches;
 }
 
-double ComputePixelsPerUnit(const ScreenMetrics& m, double monitorHeightIn, double monitorWidthIn,
-                            bool vertical, int scale, bool metric) {
-    if (scale < 1)
-        return 0.0;
-    double height = monitorHeightIn;
-    double width = monitorWidthIn;
-    double count = vertical ? m.vertRes : m.horzRes;
+ScreenCalibration CalibrationOf(const ScreenMetrics& m, double monitorHeightIn, double monitorWidthIn) {
+    ScreenCalibration c;
     if (m.printing) {
-        height = width = 1.0;
-        count = vertical ? m.logPixelsY : m.logPixelsX;
+        c.pixelsPerInchX = m.logPixelsX;
+        c.pixelsPerInchY = m.logPixelsY;
+        return c;
     }
-    const double size = vertical ? height : width;
-    if (size <= 0.0)
+    c.pixelsPerInchX = monitorWidthIn > 0.0 ? m.horzRes / monitorWidthIn : 0.0;
+    c.pixelsPerInchY = monitorHeightIn > 0.0 ? m.vertRes / monitorHeightIn : 0.0;
+    return c;
+}
+
+ScreenCalibration CalibrateDevice(const kv::DC* dc) {
+    const ScreenMetrics m = ScreenMetricsOf(dc);
+    const kv::IniFile& ini = kv::profile();
+    const QString general = QStringLiteral("General");
+    const double height =
+        MonitorInches(ini.readString(general, QStringLiteral("Monitor Height"), QStringLiteral("775")), m.heightMm);
+    const double width =
+        MonitorInches(ini.readString(general, QStringLiteral("Monitor Width"), QStringLiteral("975")), m.widthMm);
+    return CalibrationOf(m, height, width);
+}
+
+int CalibratedPixels(const ScreenCalibration& c, char axis, double inches) {
+    long long thousandths = static_cast<long long>(std::trunc(c.forAxis(axis) * inches * 1000.0));
+    if ((axis == 'X' || axis == 'x') && thousandths % 1000 >= 500)
+        thousandths += 100;
+    return static_cast<int>(thousandths / 1000);
+}
+
+double ComputePixelsPerUnit(const ScreenCalibration& c, bool vertical, int scale, bool metric) {
+    const double pixelsPerInch = vertical ? c.pixelsPerInchY : c.pixelsPerInchX;
+    if (scale < 1 || !(pixelsPerInch > 0.0))
         return 0.0;
-    const double pixelsPerInch = count / size;
     double ppu = (1.0 / scale) * 100.0 / 2.54 * pixelsPerInch;
     if (!metric)
         ppu /= 3.2808333;
     return ppu;
+}
+
+double ComputePixelsPerUnit(const ScreenMetrics& m, double monitorHeightIn, double monitorWidthIn,
+                            bool vertical, int scale, bool metric) {
+    return ComputePixelsPerUnit(CalibrationOf(m, monitorHeightIn, monitorWidthIn), vertical, scale, metric);
 }
 
 double SnapToStep(double depth, double step) {

@@ -31,7 +31,28 @@ ScreenMetrics ScreenMetricsOf(const kv::DC* dc);
 // size in millimetres / 25.4 (unrounded).
 double MonitorInches(const QString& setting, double deviceMm);
 
-// Pixels per depth unit (metre, or foot when not metric) at 1:scale.
+// Pixels of one real inch on a device along each axis. On the screen this is
+// the resolution over the monitor's visible size, so that an inch of a track
+// and an inch of depth at 1:N measure an inch on the glass whatever the
+// desktop's logical dpi; a printer gives its own resolution.
+struct ScreenCalibration {
+    double pixelsPerInchX = 96.0;
+    double pixelsPerInchY = 96.0;
+    double forAxis(char axis) const { return (axis == 'X' || axis == 'x') ? pixelsPerInchX : pixelsPerInchY; }
+};
+ScreenCalibration CalibrationOf(const ScreenMetrics& m, double monitorHeightIn, double monitorWidthIn);
+// The calibration of a device context, or of the primary screen when dc is
+// null, with the monitor size read from the settings file.
+ScreenCalibration CalibrateDevice(const kv::DC* dc);
+
+// Inches along an axis in calibrated pixels: the product in thousandths of a
+// pixel, cut to whole pixels, except that on the X axis a fraction of 0.9
+// pixel or more gives the next pixel.
+int CalibratedPixels(const ScreenCalibration& c, char axis, double inches);
+
+// Pixels per depth unit (metre, or foot when not metric) at 1:scale along the
+// depth axis (Y of a vertical log, X of a horizontal one).
+double ComputePixelsPerUnit(const ScreenCalibration& c, bool vertical, int scale, bool metric);
 double ComputePixelsPerUnit(const ScreenMetrics& m, double monitorHeightIn, double monitorWidthIn,
                             bool vertical, int scale, bool metric);
 

@@ -7,10 +7,12 @@
 #include "app/kelvane_doc.h"
 #include "app/log_frame.h"
 #include "app/main_frame.h"
+#include "app/track_splitter.h"
 #include "common/connect_database_dlg.h"
 #include "common/dyna_database.h"
 #include "common/message_box.h"
 #include "platform/db_error.h"
+#include "platform/dialog.h"
 #include "platform/docview.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
@@ -153,6 +155,8 @@ CKelvaneApp::CKelvaneApp() : m_docHost(std::make_unique<CShellDocHost>(*this)) {
 }
 
 CKelvaneApp::~CKelvaneApp() {
+    if (m_bUnattended)
+        kv::setModalDriver(std::move(m_previousModalDriver));
     ExitInstance();
     if (m_pMainFrame) {
         delete m_pMainFrame;
@@ -348,6 +352,34 @@ void CKelvaneApp::AfterConnect() {
     WriteProfileString(dtp, QStringLiteral("DSN"), m_strDataSource);
     WriteProfileString(dtp, QStringLiteral("Database Server"), m_strDatabaseServer);
     WriteProfileString(dtp, QStringLiteral("UserID"), m_strUserID);
+}
+
+void CKelvaneApp::SetUnattended() {
+    if (m_bUnattended)
+        return;
+    m_bUnattended = true;
+    // No one is at the screen: Connect takes its defaults (the embedded data
+    // source needs no password), anything else would wait for a person.
+    m_previousModalDriver = kv::setModalDriver([](QDialog& dialog) {
+        if (auto* connect = dynamic_cast<CConnectDatabaseDlg*>(&dialog))
+            connect->clickButton(CConnectDatabaseDlg::IDC_CONNECT);
+    });
+    m_fnOpenLogDialog = [](QWidget*, CDynaDatabase*, const QString&, OpenLogChoice& out) {
+        out.recentEntry = GetProfileString(kGeneral, QStringLiteral("MRU1"));
+        return !out.recentEntry.isEmpty();
+    };
+}
+
+QString CKelvaneApp::DescribeMainWindow() const {
+    if (!m_pMainFrame || !m_pMainFrame->isVisible())
+        return QStringLiteral("main window not shown");
+    if (!IsConnected())
+        return QStringLiteral("not connected");
+    auto* frame = dynamic_cast<CSplitFrame*>(m_pMainFrame->activeChild());
+    CKelvaneDoc* doc = frame ? frame->GetDocument() : nullptr;
+    if (!doc || !doc->m_pProjectSet || !frame->GetSplitter() || !frame->isVisible())
+        return QStringLiteral("no log open");
+    return QStringLiteral("log %1 open, %2 panes").arg(doc->m_pProjectSet->m_ID).arg(frame->GetSplitter()->paneCount());
 }
 
 void CKelvaneApp::OnDisconnect() {

@@ -14,6 +14,7 @@ class CDynaDatabase;
 class CKelvaneDoc;
 class CMainFrame;
 class CProjectSet;
+class QDialog;
 class QWidget;
 
 namespace kv {
@@ -126,6 +127,15 @@ public:
     // The first-run wizard (runs modally).
     std::function<void()> m_fnFirstRunWizard;
 
+    // Unattended runs (the program's exit-after mode): the Connect dialog is
+    // accepted with its defaults, Open Log opens the log named by "MRU1"
+    // without showing its list, and every other dialog ends as Cancel.
+    void SetUnattended();
+    bool IsUnattended() const { return m_bUnattended; }
+    // One line on what the main window shows, for unattended runs:
+    // "log <ID> open, <n> panes" or why no log is open.
+    QString DescribeMainWindow() const;
+
     // Takes over an open connection and its identity, as a successful Connect dialog does.
     // `owned` hands the connection to the application (deleted at disconnection).
     void AttachConnection(CDynaDatabase* db, bool owned, const QString& dataSource, const QString& userId,
@@ -150,6 +160,8 @@ private:
     std::unique_ptr<CProjectSet> m_pCurrentProject;
     CMainFrame* m_pMainFrame = nullptr;
     std::unique_ptr<class CShellDocHost> m_docHost;
+    bool m_bUnattended = false;
+    std::function<void(QDialog&)> m_previousModalDriver;
 };
 
 // The application object (null outside the program and app tests).

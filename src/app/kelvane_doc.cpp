@@ -281,13 +281,7 @@ void CKelvaneDoc::ReleaseEditObjects() {
 bool CKelvaneDoc::HeaderShown() const { return ContainsYes(m_pConfigSet->m_HEADER_DISPLAY); }
 
 void CKelvaneDoc::CalibrateScreen(const kv::DC* dc) {
-    const ScreenMetrics m = ScreenMetricsOf(dc);
-    kv::IniFile& ini = kv::profile();
-    const double height =
-        MonitorInches(ini.readString(kGeneral, QStringLiteral("Monitor Height"), QStringLiteral("775")), m.heightMm);
-    const double width =
-        MonitorInches(ini.readString(kGeneral, QStringLiteral("Monitor Width"), QStringLiteral("975")), m.widthMm);
-    m_pixelsPerUnit = ComputePixelsPerUnit(m, height, width, m_isVertical, m_logScale, m_units == u"M");
+    m_pixelsPerUnit = ComputePixelsPerUnit(CalibrateDevice(dc), m_isVertical, m_logScale, m_units == u"M");
 }
 
 void CKelvaneDoc::ComputeHeaderHeight(const kv::DC* dc) {

@@ -1,9 +1,9 @@
 #include "app/log_frame.h"
 
+#include "app/depth_window.h"
 #include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
 #include "app/track_splitter.h"
-#include "common/device_units.h"
 #include "common/message_box.h"
 #include "platform/db_error.h"
 #include "platform/command.h"
@@ -118,7 +118,6 @@ CSplitFrame::CSplitFrame(QWidget* parent) : kv::SplitChildFrame(parent) {
     setAlwaysMaximized(true);
     m_fontReadout = QFont(QStringLiteral("MS Sans Serif"));
     m_fontReadout.setPointSize(8);
-    m_nScrollUnit = std::max(1, kv::InchesToPixels(nullptr, 'X', 0.25));
     mapCommand(ID_LOG_CONFIGURATION_BUILDER, [this] { OnLogConfigurationBuilder(); });
     mapCommand(ID_LOG_CONFIGURATION, [this] { OnLogConfiguration(); });
     mapCommand(ID_CURVE_MAINTENANCE, [this] { OnCurveMaintenance(); });
@@ -240,6 +239,9 @@ CExtSplitterWnd* CSplitFrame::CreateTrackSplitter() {
             return nullptr;
         }
 
+        // Track widths are real inches on the monitor, as the depth scale is.
+        const ScreenCalibration screen = CalibrateDevice(nullptr);
+        m_nScrollUnit = std::max(1, CalibratedPixels(screen, 'X', 0.25));
         m_nActiveTrack = 0;
         m_nTotalTrackPixels = 0;
         double inchesBefore = 0;
@@ -251,7 +253,7 @@ CExtSplitterWnd* CSplitFrame::CreateTrackSplitter() {
             if (tracks.m_ID == config.m_ACTIVE_TRACK_ID)
                 m_nActiveTrack = i;
             const double inches = tracks.m_WIDTH.GetValue(0.0);
-            const int width = kv::InchesToPixels(nullptr, vertical ? 'X' : 'Y', inches);
+            const int width = CalibratedPixels(screen, vertical ? 'X' : 'Y', inches);
             m_nTotalTrackPixels += width;
             TrackPaneInfo info{this, m_pDoc, &tracks, &layers, i, inchesBefore, gapsBefore, lastId, vertical, width};
             kv::View* pane = MakePane(splitter, info);

@@ -1,6 +1,6 @@
 #include "app/track_splitter.h"
 
-#include "common/device_units.h"
+#include "app/depth_window.h"
 
 CExtSplitterWnd::CExtSplitterWnd(bool verticalLog, QWidget* parent)
     : kv::PaneSplitter(verticalLog ? Qt::Horizontal : Qt::Vertical, parent), m_bVertical(verticalLog) {}
@@ -10,7 +10,8 @@ bool CExtSplitterWnd::CreateStatic(int rows, int columns) {
         return false;
     m_nRows = rows;
     m_nCols = columns;
-    const int tenth = kv::InchesToPixels(nullptr, 'X', 0.1);
+    // A tenth of an inch on the screen, measured like the track widths.
+    const int tenth = CalibratedPixels(CalibrateDevice(nullptr), 'X', 0.1);
     m_rows.assign(rows, Info{tenth, tenth, -1});
     m_cols.assign(columns, Info{tenth, tenth, -1});
     m_panes.assign(IsVertical() ? columns : rows, nullptr);

@@ -17,7 +17,7 @@ public:
     explicit CExtSplitterWnd(bool verticalLog, QWidget* parent = nullptr);
 
     // Stores the grid (one of rows or columns must be 1); false when neither is.
-    // Every minimum and ideal size starts at 0.1 inch on the screen.
+    // Every minimum and ideal size starts at 0.1 inch on the calibrated screen.
     bool CreateStatic(int rows, int columns);
     // Puts `view` into the cell with the initial size; the cell's ideal size
     // along the track axis becomes cx (columns) or cy (rows).

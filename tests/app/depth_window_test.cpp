@@ -44,6 +44,30 @@ TEST(DepthWindow, MonitorSizeSetting) {
     EXPECT_DOUBLE_EQ(MonitorInches("", 254.0), 10.0);
 }
 
+// Inches on the calibrated screen: cut to whole pixels, except a fraction of
+// 0.9 or more across (X); printers count their own resolution.
+TEST(DepthWindow, CalibratedPixelsTable) {
+    ScreenMetrics m = Screen96();
+    m.horzRes = 800;
+    m.vertRes = 600;
+    const ScreenCalibration screen = CalibrationOf(m, 7.5, 10.0); // 80 pixels per inch both ways
+    struct Case {
+        char axis;
+        double inches;
+        int pixels;
+    } const cases[] = {
+        {'X', 1.0, 80},  {'x', 0.25, 20}, {'X', 0.0175, 1}, {'X', 0.011, 0},
+        {'X', 0.0124, 1}, {'X', 0.0235, 1}, {'X', 0.0245, 2},
+        {'Y', 2.0, 160}, {'Y', 0.0124, 0}, {'y', 0.0249, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CalibratedPixels(screen, c.axis, c.inches), c.pixels) << c.axis << " " << c.inches;
+    ScreenMetrics printer = m;
+    printer.printing = true;
+    printer.logPixelsX = 600;
+    EXPECT_EQ(CalibratedPixels(CalibrationOf(printer, 7.5, 10.0), 'X', 1.5), 900);
+}
+
 TEST(DepthWindow, SnapToStepTable) {
     struct Case {
         double depth, step, snapped;

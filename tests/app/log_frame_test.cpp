@@ -5,9 +5,10 @@
 #include "app/kelvane_doc.h"
 #include "app/log_frame.h"
 #include "app/track_splitter.h"
-#include "common/device_units.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollBar>
 
 using kvtest::ShellFixture;
@@ -16,6 +17,16 @@ namespace {
 class LogFrameTest : public ShellFixture {
 protected:
     // Opens LOG1 through File > Open after connecting.
+    // The offscreen screen is 800 x 600 pixels; these monitor sizes make both
+    // axes 80 pixels to the inch.
+    void SetUp() override {
+        ShellFixture::SetUp();
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(screen->geometry().size(), QSize(800, 600));
+        kv::profile().writeString("General", "Monitor Width", "1000");
+        kv::profile().writeString("General", "Monitor Height", "750");
+    }
     CSplitFrame* OpenLog(bool horizontal, const std::vector<kvtest::TrackRow>& tracks, QSize frameSize = {1200, 800}) {
         CreateTables();
         kvtest::SeedLog(db_.db(), "LOG1", "W1", horizontal, tracks);
@@ -33,7 +44,6 @@ protected:
             frame->RecalcScroll();
         return frame;
     }
-    static int Px(char axis, double inches) { return kv::InchesToPixels(nullptr, axis, inches); }
 };
 } // namespace
 
@@ -46,7 +56,8 @@ TEST_F(LogFrameTest, OnePanePerShownTrackThenAFiller) {
     ASSERT_NE(splitter, nullptr);
     ASSERT_EQ(splitter->GetColumnCount(), 4);
     EXPECT_EQ(splitter->GetRowCount(), 1);
-    const int expected[] = {Px('X', 1.0), Px('X', 0.5), 0 /* below 0.1 inch */, CExtSplitterWnd::kFillerLength};
+    // 80 pixels to the inch; 0.05 inch is below the 0.1-inch minimum (8 pixels).
+    const int expected[] = {80, 40, 0, CExtSplitterWnd::kFillerLength};
     for (int i = 0; i < 4; ++i) {
         int current = 0, minimum = 0;
         splitter->GetColumnInfo(i, current, minimum);
@@ -54,9 +65,9 @@ TEST_F(LogFrameTest, OnePanePerShownTrackThenAFiller) {
         ASSERT_NE(splitter->GetPane(0, i), nullptr);
         EXPECT_EQ(splitter->GetPane(0, i)->width(), expected[i]) << i;
     }
-    EXPECT_EQ(frame->m_nTotalTrackPixels, Px('X', 1.0) + Px('X', 0.5) + Px('X', 0.05));
+    EXPECT_EQ(frame->m_nTotalTrackPixels, 80 + 40 + 4);
     // Panes lie side by side, 2 pixels apart.
-    EXPECT_EQ(splitter->GetPane(0, 1)->mapTo(splitter, QPoint(0, 0)).x(), Px('X', 1.0) + 2);
+    EXPECT_EQ(splitter->GetPane(0, 1)->mapTo(splitter, QPoint(0, 0)).x(), 80 + 2);
 }
 
 TEST_F(LogFrameTest, HorizontalLogStacksItsTracks) {
@@ -68,8 +79,47 @@ TEST_F(LogFrameTest, HorizontalLogStacksItsTracks) {
     EXPECT_EQ(splitter->GetColumnCount(), 1);
     int current = 0, minimum = 0;
     splitter->GetRowInfo(1, current, minimum);
-    EXPECT_EQ(current, Px('Y', 2.0));
-    EXPECT_EQ(splitter->GetPane(1, 0)->height(), Px('Y', 2.0));
+    EXPECT_EQ(current, 160);
+    EXPECT_EQ(splitter->GetPane(1, 0)->height(), 160);
+}
+
+// A track is as wide as its WIDTH in inches on the monitor the settings
+// describe, the same inch the depth scale is calibrated with.
+TEST_F(LogFrameTest, TrackWidthsFollowTheMonitorSize) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    // The device's own size, taken when the setting is outside 3 to 30 inches.
+    const double physicalPpi = 800 / (screen->physicalSize().width() / 25.4);
+    struct Case {
+        const char* monitorWidth;
+        int expected; // pixels of a 2-inch track; -1: the device's own size
+    } const cases[] = {
+        {"1000", 160}, // 10 inches
+        {"1004", 160}, // 10.04 is used as 10.0
+        {"500", 320},  // 5 inches
+        {"3000", 53},  // 30 inches: 53.3 pixels, cut
+        {"250", -1},   // below 3 inches
+        {"3100", -1},  // above 30 inches
+        {"", -1},
+    };
+    for (const Case& c : cases) {
+        kv::profile().writeString("General", "Monitor Width", c.monitorWidth);
+        CSplitFrame* frame = OpenLog(false, {{"T1", 2.0, "Y"}});
+        ASSERT_NE(frame, nullptr) << c.monitorWidth;
+        int current = 0, minimum = 0;
+        frame->GetSplitter()->GetColumnInfo(0, current, minimum);
+        if (c.expected < 0)
+            EXPECT_NEAR(current, 2 * physicalPpi, 1.0) << c.monitorWidth;
+        else
+            EXPECT_EQ(current, c.expected) << c.monitorWidth;
+        // The depth axis of a vertical log is calibrated by the monitor height alone: 80 pixels
+        // to the inch at 1:240 in metres.
+        EXPECT_NEAR(frame->GetDocument()->m_pixelsPerUnit, 80 / 2.54 * 100 / 240, 1e-9) << c.monitorWidth;
+        app_.reset();
+        db_.db().execute("DELETE FROM KV_LOG_TRACK");
+        db_.db().execute("DELETE FROM KV_LOG_CONFIGURATION");
+        db_.db().execute("DELETE FROM KV_PROJECT");
+        db_.db().execute("DELETE FROM KV_WELL");
+    }
 }
 
 TEST_F(LogFrameTest, AllTracksHiddenGivesTwoFillers) {
@@ -117,7 +167,7 @@ TEST_F(LogFrameTest, CrossTrackScrollingMovesThePanesByQuarterInches) {
     ASSERT_NE(frame, nullptr);
     QScrollBar* bar = frame->scrollBar(Qt::Horizontal);
     ASSERT_NE(bar, nullptr);
-    const int unit = Px('X', 0.25);
+    const int unit = 20; // a quarter inch
     EXPECT_EQ(frame->m_nScrollUnit, unit);
     const int maximum = bar->maximum();
     ASSERT_GT(maximum, 4);
@@ -148,4 +198,22 @@ TEST_F(LogFrameTest, ExitClosesTheOpenLog) {
     EXPECT_FALSE(main->isVisible());
     EXPECT_EQ(main->activeChild(), nullptr);
     EXPECT_EQ(app_->m_pActiveDoc, nullptr);
+}
+
+// An unattended run opens the log of "MRU1" without the open-log list and
+// says so in one line.
+TEST_F(LogFrameTest, UnattendedRunOpensTheLogOfMru1) {
+    CreateTables();
+    kvtest::SeedLog(db_.db(), "LOG2", "W2", false, {{"T1", 1.0, "Y"}, {"T2", 1.0, "N"}, {"T3", 1.0, "Y"}});
+    kv::profile().writeString("General", "MRU1", "V  LOG2");
+    CKelvaneApp& app = MakeApp();
+    app.m_bShowMainFrame = true;
+    app.SetUnattended();
+    ASSERT_TRUE(app.InitInstance());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(openLogRuns_, 0);
+    EXPECT_EQ(app.DescribeMainWindow(), "log LOG2 open, 3 panes");
+    EXPECT_TRUE(app.GetMainFrame()->executeCommand(ID_APP_EXIT));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app.DescribeMainWindow(), "main window not shown");
 }
