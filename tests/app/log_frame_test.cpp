@@ -17,16 +17,19 @@ namespace {
 class LogFrameTest : public ShellFixture {
 protected:
     // Opens LOG1 through File > Open after connecting.
-    // The offscreen screen is 800 x 600 pixels; these monitor sizes make both
-    // axes 80 pixels to the inch.
+    // Monitor sizes that make both axes of the screen 80 pixels to the inch
+    // (the offscreen screen's sides are multiples of 8 pixels).
     void SetUp() override {
         ShellFixture::SetUp();
         const QScreen* screen = QGuiApplication::primaryScreen();
         ASSERT_NE(screen, nullptr);
-        ASSERT_EQ(screen->geometry().size(), QSize(800, 600));
-        kv::profile().writeString("General", "Monitor Width", "1000");
-        kv::profile().writeString("General", "Monitor Height", "750");
+        const QSize size = screen->geometry().size();
+        ASSERT_TRUE(size.width() % 8 == 0 && size.height() % 8 == 0);
+        screenWidth_ = size.width();
+        kv::profile().writeString("General", "Monitor Width", QString::number(size.width() * 100 / 80));
+        kv::profile().writeString("General", "Monitor Height", QString::number(size.height() * 100 / 80));
     }
+    int screenWidth_ = 0;
     CSplitFrame* OpenLog(bool horizontal, const std::vector<kvtest::TrackRow>& tracks, QSize frameSize = {1200, 800}) {
         CreateTables();
         kvtest::SeedLog(db_.db(), "LOG1", "W1", horizontal, tracks);
@@ -88,15 +91,15 @@ TEST_F(LogFrameTest, HorizontalLogStacksItsTracks) {
 TEST_F(LogFrameTest, TrackWidthsFollowTheMonitorSize) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     // The device's own size, taken when the setting is outside 3 to 30 inches.
-    const double physicalPpi = 800 / (screen->physicalSize().width() / 25.4);
+    const double physicalPpi = screenWidth_ / (screen->physicalSize().width() / 25.4);
     struct Case {
         const char* monitorWidth;
         int expected; // pixels of a 2-inch track; -1: the device's own size
     } const cases[] = {
-        {"1000", 160}, // 10 inches
-        {"1004", 160}, // 10.04 is used as 10.0
-        {"500", 320},  // 5 inches
-        {"3000", 53},  // 30 inches: 53.3 pixels, cut
+        {"1000", screenWidth_ / 5},         // 10 inches
+        {"1004", screenWidth_ / 5},         // 10.04 is used as 10.0
+        {"500", screenWidth_ * 2 / 5},      // 5 inches
+        {"3000", screenWidth_ * 2 / 30},    // 30 inches, cut to whole pixels
         {"250", -1},   // below 3 inches
         {"3100", -1},  // above 30 inches
         {"", -1},
