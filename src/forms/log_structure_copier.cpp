@@ -13,6 +13,8 @@
 
 #include <QSet>
 
+#include <functional>
+
 #include <vector>
 
 namespace {
@@ -133,106 +135,94 @@ bool CProjectStructure::Rollback() {
     return true;
 }
 
-bool CProjectStructure::CopyConfigurations(bool one, bool withTracks) {
+namespace {
+
+// One level of the copy (configurations or tracks): every source row is added
+// to the target under the target keys, then its children are copied; the
+// whole level is one (possibly nested) transaction.
+template <class S>
+bool CopyLevel(CProjectStructure& c, std::unique_ptr<S>& target, const QString& filter, QString& targetId,
+               const std::function<void(S&)>& keys, const std::function<bool(const S&)>& children,
+               const QString& duplicateTip) {
     bool opened = false;
-    if (!OpenTarget(m_pConfigSet, m_pDatabase, m_strPrjId, opened))
+    if (!OpenTarget(target, c.m_pDatabase, c.m_strPrjId, opened))
         return false;
-    BeginTrans();
+    c.BeginTrans();
     bool ok = false;
     try {
-        QString filter = QStringLiteral("PRJ_ID = ") + sqlQuote(m_strSrcPrjId);
-        if (one)
-            filter += QStringLiteral(" AND ID = ") + sqlQuote(m_strSrcConfigId);
-        const auto rows = ReadRows<CLogConfigSet>(m_pSrcDatabase, filter, QStringLiteral("SEQ_NO"));
-        const bool idGiven = !m_strConfigId.isEmpty();
+        const auto rows = ReadRows<S>(c.m_pSrcDatabase, filter, QStringLiteral("SEQ_NO"));
+        const bool idGiven = !targetId.isEmpty();
         ok = true;
         for (const auto& row : rows) {
-            CLogConfigSet& t = *m_pConfigSet;
+            S& t = *target;
             AddCopy(t, *row);
-            t.m_PRJ_ID = m_strPrjId;
-            if (!m_strConfigId.isEmpty())
-                t.m_ID = m_strConfigId;
+            keys(t);
+            if (!targetId.isEmpty())
+                t.m_ID = targetId;
             else
-                m_strConfigId = row->m_ID;
-            if (m_cMode == QLatin1Char('b'))
+                targetId = row->m_ID;
+            if (c.m_cMode == QLatin1Char('b'))
                 t.m_SEQ_NO.SetValue(0);
             Save(t);
-            if (withTracks) {
-                m_strSrcConfigId = row->m_ID;
-                if (!CopyTracks(false, true)) {
-                    ok = false;
-                    break;
-                }
+            if (children && !children(*row)) {
+                ok = false;
+                break;
             }
             if (!idGiven)
-                m_strConfigId.clear();
+                targetId.clear();
         }
         if (ok)
-            ok = CommitTrans();
+            ok = c.CommitTrans();
         else
-            Rollback();
+            c.Rollback();
     } catch (const kv::DbError& e) {
-        Drop(m_pConfigSet.get());
+        Drop(target.get());
         ShowDriverText(e);
-        Rollback();
+        if (!duplicateTip.isEmpty() && NamesDuplicate(e.text()))
+            ShowTip(duplicateTip);
+        c.Rollback();
         ok = false;
     }
     if (opened)
-        m_pConfigSet.reset();
+        target.reset();
     return ok;
 }
 
+} // namespace
+
+bool CProjectStructure::CopyConfigurations(bool one, bool withTracks) {
+    QString filter = QStringLiteral("PRJ_ID = ") + sqlQuote(m_strSrcPrjId);
+    if (one)
+        filter += QStringLiteral(" AND ID = ") + sqlQuote(m_strSrcConfigId);
+    std::function<bool(const CLogConfigSet&)> tracks;
+    if (withTracks)
+        tracks = [this](const CLogConfigSet& row) {
+            m_strSrcConfigId = row.m_ID;
+            return CopyTracks(false, true);
+        };
+    return CopyLevel<CLogConfigSet>(
+        *this, m_pConfigSet, filter, m_strConfigId, [this](CLogConfigSet& t) { t.m_PRJ_ID = m_strPrjId; }, tracks,
+        QString());
+}
+
 bool CProjectStructure::CopyTracks(bool one, bool withLayers) {
-    bool opened = false;
-    if (!OpenTarget(m_pTrackSet, m_pDatabase, m_strPrjId, opened))
-        return false;
-    BeginTrans();
-    bool ok = false;
-    try {
-        QString filter = QStringLiteral("PRJ_ID = ") + sqlQuote(m_strSrcPrjId) +
-                         QStringLiteral(" AND LOG_CONFIG_ID = ") + sqlQuote(m_strSrcConfigId);
-        if (one)
-            filter += QStringLiteral(" AND ID = ") + sqlQuote(m_strSrcTrackId);
-        const auto rows = ReadRows<CLogTrackSet>(m_pSrcDatabase, filter, QStringLiteral("SEQ_NO"));
-        const bool idGiven = !m_strTrackId.isEmpty();
-        ok = true;
-        for (const auto& row : rows) {
-            CLogTrackSet& t = *m_pTrackSet;
-            AddCopy(t, *row);
+    QString filter = QStringLiteral("PRJ_ID = ") + sqlQuote(m_strSrcPrjId) + QStringLiteral(" AND LOG_CONFIG_ID = ") +
+                     sqlQuote(m_strSrcConfigId);
+    if (one)
+        filter += QStringLiteral(" AND ID = ") + sqlQuote(m_strSrcTrackId);
+    std::function<bool(const CLogTrackSet&)> layers;
+    if (withLayers)
+        layers = [this](const CLogTrackSet& row) {
+            m_strSrcTrackId = row.m_ID;
+            return CopyLayers(false);
+        };
+    return CopyLevel<CLogTrackSet>(
+        *this, m_pTrackSet, filter, m_strTrackId,
+        [this](CLogTrackSet& t) {
             t.m_PRJ_ID = m_strPrjId;
             t.m_LOG_CONFIG_ID = m_strConfigId;
-            if (!m_strTrackId.isEmpty())
-                t.m_ID = m_strTrackId;
-            else
-                m_strTrackId = row->m_ID;
-            if (m_cMode == QLatin1Char('b'))
-                t.m_SEQ_NO.SetValue(0);
-            Save(t);
-            if (withLayers) {
-                m_strSrcTrackId = row->m_ID;
-                if (!CopyLayers(false)) {
-                    ok = false;
-                    break;
-                }
-            }
-            if (!idGiven)
-                m_strTrackId.clear();
-        }
-        if (ok)
-            ok = CommitTrans();
-        else
-            Rollback();
-    } catch (const kv::DbError& e) {
-        Drop(m_pTrackSet.get());
-        ShowDriverText(e);
-        if (NamesDuplicate(e.text()))
-            ShowTip(QStringLiteral("Track name already used in the Active Tracks. Pick a unique track name and save again."));
-        Rollback();
-        ok = false;
-    }
-    if (opened)
-        m_pTrackSet.reset();
-    return ok;
+        },
+        layers, QStringLiteral("Track name already used in the Active Tracks. Pick a unique track name and save again."));
 }
 
 bool CProjectStructure::CopyLayers(bool one) {
@@ -280,6 +270,7 @@ bool CProjectStructure::CopyLayers(bool one) {
             if (!m_strLayerName.isEmpty())
                 t.m_ID = m_strLayerName;
             CreateDefaultLayerData(*row, t, m_strUWI);
+            const QString layerId = t.m_ID; // the members move on with the save
             Save(t);
 
             const QString displayFilter =
@@ -297,7 +288,7 @@ bool CProjectStructure::CopyLayers(bool one) {
                 display.m_PRJ_ID = m_strPrjId;
                 display.m_LOG_CONFIG_ID = m_strConfigId;
                 display.m_TRACK_ID = m_strTrackId;
-                display.m_ID = t.m_ID;
+                display.m_ID = layerId;
                 Save(display);
             }
             m_strLayerName.clear();
@@ -420,7 +411,7 @@ bool CProjectStructure::CreateDefaultLayerData(const CLogLayerSet& source, CLogL
         const QString sourceUwi = projects.empty() ? QString() : projects.front()->m_PRIMARY_UWI;
         if (sourceUwi.isEmpty())
             return true;
-        const double dataset = source.m_DATASET.GetValue(1);
+        const double dataset = kv::parseNumber(source.m_DATASET.GetText()).value_or(1);
         const auto analyses = ReadRows<CCurveAnalysisSet>(
             m_pSrcDatabase,
             QStringLiteral("UWI = ") + sqlQuote(sourceUwi) + QStringLiteral(" AND ID = ") + kv::sqlNumber(dataset),

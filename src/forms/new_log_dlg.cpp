@@ -126,13 +126,19 @@ void CNewLogDlg::OnUWIButton() {
     setItemText(IdUwi, m_strUWI);
 }
 
+// Runs the pick list over a record box; true when a row was chosen (the box's
+// set stands on it).
+template <class Box> bool PickRow(CNewLogDlg* parent, CDynaDatabase* db, Box& box, const QString& caption) {
+    box.m_set.setConnection(db);
+    CLookupTable list(parent);
+    list.m_pBox = &box;
+    list.m_strCaption = caption;
+    return list.doModal() == kv::IdOk;
+}
+
 void CNewLogDlg::OnWellList() {
     CRecWellBox box;
-    box.m_set.setConnection(m_pDatabase);
-    CLookupTable list(this);
-    list.m_pBox = &box;
-    list.m_strCaption = QStringLiteral("Well List");
-    if (list.doModal() != kv::IdOk)
+    if (!PickRow(this, m_pDatabase, box, QStringLiteral("Well List")))
         return;
     m_strUWI = box.m_set.m_UWI;
     m_strName = box.m_set.m_WELL_NAME;
@@ -142,11 +148,7 @@ void CNewLogDlg::OnWellList() {
 
 void CNewLogDlg::OnLogFormat() {
     CRecProjectBox box;
-    box.m_set.setConnection(m_pDatabase);
-    CLookupTable list(this);
-    list.m_pBox = &box;
-    list.m_strCaption = QStringLiteral("Log Format List");
-    if (list.doModal() != kv::IdOk)
+    if (!PickRow(this, m_pDatabase, box, QStringLiteral("Log Format List")))
         return;
     ChooseFormat(box.m_set.m_ID, box.m_set.m_OBJ_TYPE, box.m_set.m_REMARK);
 }

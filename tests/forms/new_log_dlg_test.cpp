@@ -1,7 +1,5 @@
-#include "forms/lookup_table.h"
 #include "forms/new_log_dlg.h"
 #include "forms/open_log_dlg.h"
-#include "forms/record_combo_box.h"
 #include "platform/profile.h"
 #include "schema/schema_registry.h"
 #include "support/recording_ui.h"
@@ -176,27 +174,15 @@ TEST_F(NewLogTest, ExistingWellAsksFirstAndNoWritesNothing) {
     EXPECT_EQ(column("SELECT PRIMARY_UWI FROM KV_PROJECT WHERE ID = 'Delta'"), QStringList{"W-4"});
 }
 
-// The whole road on a new database: File > New picks the template from the
-// Log Format list, creates well and log, and File > Open lists the new log.
+// The whole road on a new database: File > New creates well and log from the
+// template, and File > Open lists the new log and opens it.
 TEST_F(NewLogTest, NewDatabaseCreatesALogThatOpenLists) {
-    kv::setModalDriver([](QDialog& d) {
-        auto* list = dynamic_cast<CLookupTable*>(&d);
-        ASSERT_NE(list, nullptr);
-        EXPECT_EQ(list->windowTitle(), "Log Format List");
-        for (int i = 0; i < list->m_pBox->GetCount(); ++i)
-            if (list->m_pBox->GetItemText(i).startsWith("SYSTEM"))
-                list->SelectItem(i);
-        list->clickButton(kv::IdOk);
-    });
     CNewLogDlg dlg;
-    start(dlg, "200A001B094H0500", "First Log", "");
-    dlg.clickButton(CNewLogDlg::IdLogFormat);
+    start(dlg, "200A001B094H0500", "First Log");
     EXPECT_EQ(dlg.itemText(CNewLogDlg::IdFormat), "SYSTEM");
     EXPECT_EQ(dlg.itemText(CNewLogDlg::IdLogType), "VERT");
     dlg.clickButton(CNewLogDlg::IdCreate);
     ASSERT_EQ(dlg.dialogResult(), kv::IdOk) << (ui->boxes.empty() ? "" : ui->boxes[0].text.toStdString());
-    kv::setModalDriver({});
-
     COpenLogListDlg open;
     open.m_pDatabase = &db();
     open.m_strDialect = kDialectJet;

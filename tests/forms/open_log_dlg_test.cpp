@@ -255,8 +255,9 @@ TEST_F(OpenLogTest, RecentLogsMoveToTheTopAndOpenNeedsAChoice) {
     // A recent entry chosen again moves to the top without a duplicate.
     dlg.setCurSel(D::IdRecent, 4);
     dlg.sendCommand(D::IdRecent, kv::Notify::SelChange);
+    EXPECT_TRUE(dlg.isItemEnabled(kv::IdOk));
     dlg.clickButton(kv::IdOk);
-    EXPECT_EQ(dlg.dialogResult(), kv::IdOk);
+    EXPECT_EQ(dlg.dialogResult(), kv::IdOk) << (ui->boxes.empty() ? "" : ui->boxes[0].text.toStdString());
     EXPECT_EQ(dlg.m_strRecentSel, "V  Log 5");
     EXPECT_EQ(ini.readString("General", "MRU1"), "V  Log 5");
     EXPECT_EQ(ini.readString("General", "MRU2"), "V  Log 1");
@@ -267,12 +268,18 @@ TEST_F(OpenLogTest, RecentLogsMoveToTheTopAndOpenNeedsAChoice) {
     // A log of the well list goes on top; the profile keeps ten.
     D again;
     start(again);
+    for (int i = 0; i < again.count(D::IdWellList); ++i)
+        if (again.subItemText(D::IdWellList, i, 1) == smoky1)
+            again.setCurSel(D::IdWellList, i);
+    again.sendCommand(D::IdWellList, kv::Notify::SelChange);
     again.setCurSel(D::IdLogs, 0);
     again.sendCommand(D::IdLogs, kv::Notify::SelChange);
     EXPECT_EQ(again.curSel(D::IdRecent), -1);
     const QString log = again.stringAt(D::IdLogs, 0);
+    EXPECT_EQ(log, "V  Smoky Vert");
     again.clickButton(kv::IdOk);
     EXPECT_EQ(again.m_strLogSel, log);
+    EXPECT_EQ(again.m_strUWI, smoky1);
     EXPECT_EQ(ini.readString("General", "MRU1"), log);
     EXPECT_EQ(ini.readString("General", "MRU10"), "V  Log 9");
     EXPECT_TRUE(ini.readString("General", "MRU11").isEmpty());
