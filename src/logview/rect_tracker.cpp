@@ -490,21 +490,21 @@ void CExtRectTracker::AdjustRect(int handle, Rect& r) {
                 }
             }
         }
-    } else if (vert) {
-        if (handle == hitTopLeft || handle == hitTopRight || handle == hitTop)
-            r.top = snapEdge(r.top, last.top, stepY);
-        if (handle == hitBottomRight || handle == hitBottomLeft || handle == hitBottom)
-            r.bottom = snapEdge(r.bottom, last.bottom, stepY);
-        if (m_bCrossLock) {
+    } else {
+        // A resize snaps the edges along the depth axis; the cross lock keeps the others.
+        const bool first = vert ? (handle == hitTopLeft || handle == hitTopRight || handle == hitTop)
+                                : (handle == hitTopLeft || handle == hitBottomLeft || handle == hitLeft);
+        const bool second = vert ? (handle == hitBottomRight || handle == hitBottomLeft || handle == hitBottom)
+                                 : (handle == hitTopRight || handle == hitBottomRight || handle == hitRight);
+        const int step = vert ? stepY : stepX;
+        if (first)
+            (vert ? r.top : r.left) = snapEdge(vert ? r.top : r.left, vert ? last.top : last.left, step);
+        if (second)
+            (vert ? r.bottom : r.right) = snapEdge(vert ? r.bottom : r.right, vert ? last.bottom : last.right, step);
+        if (m_bCrossLock && vert) {
             r.left = last.left;
             r.right = last.right;
-        }
-    } else {
-        if (handle == hitTopLeft || handle == hitBottomLeft || handle == hitLeft)
-            r.left = snapEdge(r.left, last.left, stepX);
-        if (handle == hitTopRight || handle == hitBottomRight || handle == hitRight)
-            r.right = snapEdge(r.right, last.right, stepX);
-        if (m_bCrossLock) {
+        } else if (m_bCrossLock) {
             r.top = last.top;
             r.bottom = last.bottom;
         }
