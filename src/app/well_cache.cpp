@@ -4,15 +4,21 @@
 #include "common/dyna_recordset.h"
 #include "common/message_box.h"
 #include "data/annotation_buffers.h"
+#include "data/annotation_write_back.h"
 #include "data/casing_buffer.h"
+#include "data/core_analysis_buffer.h"
 #include "data/core_buffers.h"
+#include "data/core_test_buffer.h"
 #include "data/curve_buffers.h"
+#include "data/curve_write_back.h"
 #include "data/det_lithology_buffer.h"
 #include "data/display_buffers.h"
+#include "data/generic_write_back.h"
 #include "data/lith_interval_buffer.h"
 #include "data/percent_buffer.h"
 #include "data/range_buffer.h"
 #include "data/rido_stark_buffer.h"
+#include "data/symbol_write_back.h"
 #include "data/welldata_buffers.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
@@ -114,7 +120,20 @@ CWellCache::CWellCache()
       m_wellTests(new CWellTestBuffer),
       m_pctLithology(new CPctLithologyBuffer),
       m_sidewallCores(new CSideWallCoreBuffer),
-      m_slides(new CSlideBuffer) {}
+      m_slides(new CSlideBuffer),
+      m_coreTestTable(new CCoreTestTableBuffer),
+      m_geoPermeability(new CGeoPermeabilityBuffer),
+      m_fractures{std::make_unique<CNBRSymbolBuffer>(QStringLiteral("Frac")),
+                  std::make_unique<CNBRSymbolBuffer>(QStringLiteral("Frac"))},
+      m_geoPermSymbols(new CNBRSymbolBuffer(QStringLiteral("Geo Perm"))),
+      m_diagenesis(new CNBRSymbolBuffer(QStringLiteral("Dia"))),
+      m_bioturbation(new CNBRSymbolBuffer(QStringLiteral("Bio"))),
+      m_sedStructures(new CNBRSymbolBuffer(QStringLiteral("Sed"))),
+      m_traceFossils(new CNBRSymbolBuffer(QStringLiteral("Trace"))),
+      m_rockAccessories(new CNBRSymbolBuffer(QStringLiteral("Rocks"))),
+      m_oilStains{std::make_unique<COilStainBuffer>(), std::make_unique<COilStainBuffer>()} {
+    m_fractures[1]->m_bBedRestricted = true;
+}
 
 CWellCache::~CWellCache() {
     for (auto& e : m_lithIntervals)
@@ -132,8 +151,12 @@ CWellCache::~CWellCache() {
         delete e->buffer;
     for (auto& e : m_surveyGroups)
         delete e->points;
+    for (auto& e : m_coreAnalyses)
+        delete e->buffer;
     delete m_masterSurvey.points;
 }
+
+bool CWellCache::HasWell() const { return !m_strUwi.isEmpty() && m_strUwi != kSystem; }
 
 QString CWellCache::PrimaryUwi() const { return m_pDoc ? m_pDoc->GetPrimaryUwi() : QString(); }
 int CWellCache::CurrentDepthMode() const { return m_pDoc ? m_pDoc->m_depthMode : DepthMode::kMd; }
@@ -199,6 +222,31 @@ CSideWallCoreBuffer* CWellCache::GetSidewallCoreBuffer() {
     return SetUpSingle(m_sidewallCores.get(), false, false);
 }
 CSlideBuffer* CWellCache::GetSlideBuffer() { return SetUpSingle(m_slides.get(), false, false); }
+CCoreTestTableBuffer* CWellCache::GetCoreTestTableBuffer() {
+    return SetUpSingle(m_coreTestTable.get(), true, true);
+}
+CGeoPermeabilityBuffer* CWellCache::GetGeoPermeabilityBuffer() {
+    if (m_geoPermeability->m_strUWI.isEmpty())
+        m_geoPermeability->m_strGroupId = QStringLiteral("0");
+    return SetUpSingle(m_geoPermeability.get(), false, false);
+}
+CNBRSymbolBuffer* CWellCache::GetDiagenesisBuffer() { return SetUpSingle(m_diagenesis.get(), false, false); }
+CNBRSymbolBuffer* CWellCache::GetBioturbationBuffer() { return SetUpSingle(m_bioturbation.get(), false, false); }
+CNBRSymbolBuffer* CWellCache::GetGeoPermSymbolBuffer() { return SetUpSingle(m_geoPermSymbols.get(), false, false); }
+CNBRSymbolBuffer* CWellCache::GetRockAccessoryBuffer() {
+    return SetUpSingle(m_rockAccessories.get(), false, false);
+}
+CNBRSymbolBuffer* CWellCache::GetSedStructureBuffer() { return SetUpSingle(m_sedStructures.get(), false, false); }
+CNBRSymbolBuffer* CWellCache::GetTraceFossilBuffer() { return SetUpSingle(m_traceFossils.get(), false, false); }
+CNBRSymbolBuffer* CWellCache::GetFractureBuffer(int flag) {
+    return SetUpSingle(m_fractures[flag ? 1 : 0].get(), false, false);
+}
+COilStainBuffer* CWellCache::GetOilStainBuffer(const QString& group) {
+    COilStainBuffer* b = m_oilStains[group == QLatin1String("2") ? 1 : 0].get();
+    if (b->m_strUWI.isEmpty())
+        b->m_strGroupId = group;
+    return SetUpSingle(b, false, false);
+}
 
 namespace {
 template <class B>
@@ -430,14 +478,14 @@ CCurveFillBuffer* CWellCache::GetCurveFillBuffer(const QString& fillId, const QS
 }
 
 template <class B, class Match, class SetKeys>
-B* CWellCache::KeyedBuffer(std::vector<std::unique_ptr<B>>& list, Match matches, SetKeys setKeys) {
+B* CWellCache::KeyedBuffer(std::vector<std::unique_ptr<B>>& list, Match matches, SetKeys setKeys, bool force) {
     for (auto& b : list)
         if (matches(*b))
             return b.get();
     auto buffer = std::make_unique<B>();
     Bind(buffer.get());
     setKeys(*buffer);
-    LoadBuffer(buffer.get(), true, true);
+    LoadBuffer(buffer.get(), true, force);
     list.push_back(std::move(buffer));
     return list.back().get();
 }
@@ -563,6 +611,149 @@ CVisualRangeBuffer* CWellCache::GetVisualRangeBuffer(const QString& group) {
         });
 }
 
+template <class B>
+B* CWellCache::AnnotationBuffer(const QString& uwi, const QString& group, bool loadAll) {
+    if (!HasWell())
+        return nullptr;
+    // The well is part of the key: a second well's cache holds the primary
+    // well's rich-text annotations beside its own.
+    for (auto& e : m_annotations)
+        if (e->key == group && e->uwi == uwi)
+            if (auto* b = dynamic_cast<B*>(e->buffer.get()))
+                return b;
+    auto entry = std::make_unique<AnnotationGroupEntry>();
+    auto* buffer = new B(m_pDatabase);
+    entry->buffer.reset(buffer);
+    entry->uwi = uwi;
+    entry->key = group;
+    Bind(buffer);
+    buffer->m_strUWI = uwi;
+    buffer->m_strGroupId = group;
+    m_annotations.push_back(std::move(entry));
+    LoadBuffer(buffer, loadAll, loadAll);
+    return buffer;
+}
+
+CAnnotationBuffer* CWellCache::GetAnnotationBuffer(const QString& group) {
+    return AnnotationBuffer<CAnnotationBuffer>(m_strUwi, group, false);
+}
+
+CRTFAnnoBuffer* CWellCache::GetRtfAnnotationBuffer(const QString& group) {
+    return AnnotationBuffer<CRTFAnnoBuffer>(m_strUwi, group, true);
+}
+
+CRTFAnnoBuffer* CWellCache::GetPrimaryRtfAnnotationBuffer(const QString& group) {
+    return AnnotationBuffer<CRTFAnnoBuffer>(PrimaryUwi(), group, true);
+}
+
+CCoreAnalysisBuffer* CWellCache::GetCoreAnalysisBuffer(QString& group) {
+    if (group.isEmpty() || !HasWell())
+        return nullptr;
+    for (auto& e : m_coreAnalyses)
+        if (e->groupId == group) {
+            group = e->groupId;
+            return e->buffer;
+        }
+    auto entry = std::make_unique<CoreAnalysisEntry>();
+    entry->uwi = m_strUwi;
+    entry->groupId = group;
+    try {
+        CCoreAnalysisSet analyses(m_pDatabase);
+        analyses.m_filter = UwiFilter(m_strUwi) + QStringLiteral(" AND GROUP_ID = ") + kv::sqlQuote(group);
+        analyses.Open();
+        if (!analyses.IsEOF())
+            entry->firstId = analyses.m_ID;
+        analyses.Close();
+    } catch (const kv::DbError& e) {
+        TaskModalMessageBox(nullptr, e.text(), e.state(), kv::mb::Ok);
+        return nullptr;
+    }
+    auto* buffer = new CCoreAnalysisBuffer(m_pDatabase);
+    entry->buffer = buffer;
+    Bind(buffer);
+    buffer->m_strUWI = m_strUwi;
+    buffer->m_strGroupId = group;
+    m_coreAnalyses.push_back(std::move(entry));
+    LoadBuffer(buffer, true, true);
+    return buffer;
+}
+
+CCoreAnalysisGroupBuffer* CWellCache::GetCoreAnalysisGroupBuffer(QString& id) {
+    if (id.isEmpty() || !HasWell())
+        return nullptr;
+    return KeyedBuffer(
+        m_coreAnalysisGroups, [&](const CCoreAnalysisGroupBuffer& b) { return b.m_strId == id; },
+        [&](CCoreAnalysisGroupBuffer& b) {
+            b.m_strUWI = m_strUwi;
+            b.m_strId = id;
+        },
+        false);
+}
+
+// Core tests are the cache's own well's, like dips and ranges: a second well
+// of the log shows its own tests.
+CCoreTestBuffer* CWellCache::CoreTestBuffer(const QString& testType, bool singlePoint) {
+    if (!HasWell())
+        return nullptr;
+    return KeyedBuffer(
+        singlePoint ? m_corePointTests : m_coreIntervalTests,
+        [&](const CCoreTestBuffer& b) { return b.m_strTestType == testType; },
+        [&](CCoreTestBuffer& b) {
+            b.m_strUWI = m_strUwi;
+            b.m_strTestType = testType;
+            b.m_bSinglePoint = singlePoint;
+        });
+}
+
+CCoreTestBuffer* CWellCache::GetCoreIntervalTestBuffer(const QString& testType) {
+    return CoreTestBuffer(testType, false);
+}
+
+CCoreTestBuffer* CWellCache::GetCorePointTestBuffer(const QString& testType) {
+    return CoreTestBuffer(testType, true);
+}
+
+CMultiArrayBuffer* CWellCache::GetMultiArrayBuffer(const QString& group) {
+    if (!HasWell())
+        return nullptr;
+    for (auto& b : m_multiArrays)
+        if (group.isEmpty() || b->m_strGroupId == group)
+            return b.get();
+    auto buffer = std::make_unique<CMultiArrayBuffer>();
+    Bind(buffer.get());
+    buffer->m_strUWI = m_strUwi;
+    buffer->m_strGroupId = group;
+    LoadBuffer(buffer.get(), true, true);
+    // A group without rows leaves nothing behind, so the next call asks again.
+    if (buffer->GetCount() <= 0)
+        return nullptr;
+    m_multiArrays.push_back(std::move(buffer));
+    return m_multiArrays.back().get();
+}
+
+CGenericBuffer* CWellCache::GetGenericBuffer(const QString& group, int kind) {
+    if (!HasWell())
+        return nullptr;
+    const bool facies = kind != 0;
+    // An empty group takes the first buffer of the same kind: the other kind
+    // holds different rows.
+    return KeyedBuffer(
+        m_generic,
+        [&](const CGenericBuffer& b) { return b.m_bFacies == facies && (group.isEmpty() || b.m_strGroupId == group); },
+        [&](CGenericBuffer& b) {
+            b.m_strUWI = m_strUwi;
+            b.m_strGroupId = group;
+            b.m_bFacies = facies;
+        },
+        false);
+}
+
+CFillTypeBuffer* CWellCache::GetFillTypeBuffer(const QString& group) {
+    return KeyedBuffer(
+        m_fillTypes, [&](const CFillTypeBuffer& b) { return group.isEmpty() || b.m_strGroupId == group; },
+        [&](CFillTypeBuffer& b) { b.m_strGroupId = group; });
+}
+
 CDirSurveyPointBuffer* CWellCache::GetSurveyPointBuffer(QString& surveyId) {
     for (auto& e : m_surveyGroups)
         if (surveyId.isEmpty() || e->surveyId == surveyId) {
@@ -649,7 +840,48 @@ void CWellCache::ReloadOneKind(ReloadKind kind, double top, double base, double 
         if (!uwi.isEmpty())
             ReloadBuffer(b, top, base, margin, whole);
     };
+    auto list = [&](const auto& buffers, bool whole) {
+        for (auto& b : buffers)
+            ReloadBuffer(b.get(), top, base, margin, whole);
+    };
+    auto symbols = [&](const std::unique_ptr<CNBRSymbolBuffer>& b) { single(b.get(), b->m_strUWI, false); };
     switch (kind) {
+    case K::CorePointTests: list(m_corePointTests, false); break;
+    case K::CoreIntervalTests:
+        list(m_coreIntervalTests, false);
+        // The table of every test of the well shows the same rows.
+        single(m_coreTestTable.get(), m_coreTestTable->m_strUWI, true);
+        break;
+    case K::Annotations:
+        // Rich-text annotations are held for the whole well, as they were loaded.
+        for (auto& e : m_annotations)
+            ReloadBuffer(e->buffer.get(), top, base, margin, dynamic_cast<CRTFAnnoBuffer*>(e->buffer.get()) != nullptr);
+        break;
+    case K::MultiArrays: list(m_multiArrays, true); break;
+    case K::SedSymbols: symbols(m_sedStructures); break;
+    case K::TraceSymbols: symbols(m_traceFossils); break;
+    case K::RockSymbols: symbols(m_rockAccessories); break;
+    case K::DiaSymbols: symbols(m_diagenesis); break;
+    case K::FracSymbols:
+        symbols(m_fractures[0]);
+        symbols(m_fractures[1]);
+        break;
+    case K::GeoPermSymbols: symbols(m_geoPermSymbols); break;
+    case K::BioSymbols: symbols(m_bioturbation); break;
+    case K::OilStains:
+        for (auto& b : m_oilStains)
+            single(b.get(), b->m_strUWI, false);
+        break;
+    case K::GeoPermeability: single(m_geoPermeability.get(), m_geoPermeability->m_strUWI, false); break;
+    case K::GenericAndFillTypes:
+        list(m_generic, false);
+        list(m_fillTypes, false);
+        break;
+    case K::CoreAnalysis:
+        for (auto& e : m_coreAnalyses)
+            ReloadBuffer(e->buffer, top, base, margin, false);
+        list(m_coreAnalysisGroups, false);
+        break;
     case K::RangeData:
         for (auto& b : m_rangeData)
             ReloadBuffer(b.get(), top, base, margin, false);
@@ -724,9 +956,6 @@ void CWellCache::ReloadOneKind(ReloadKind kind, double top, double base, double 
     case K::Links:
         for (auto& b : m_links)
             ReloadBuffer(b.get(), top, base, margin, false);
-        break;
-    default:
-        // Kinds whose buffers this cache does not hold.
         break;
     }
 }

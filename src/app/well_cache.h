@@ -15,11 +15,16 @@
 #include <vector>
 
 class CBuffer;
+class CAnnotationBuffer;
 class CBitRecordBuffer;
 class CCasingBuffer;
 class CCoreBoxBuffer;
 class CCorePermeabilityBuffer;
+class CCoreAnalysisBuffer;
+class CCoreAnalysisGroupBuffer;
 class CCorePlugBuffer;
+class CCoreTestBuffer;
+class CCoreTestTableBuffer;
 class CCurveFillBuffer;
 class CDetAccessoryBuffer;
 class CDetLithologyBuffer;
@@ -29,7 +34,10 @@ class CDirSurveyPointBuffer;
 class CDrillingScheduleBuffer;
 class CDynaDatabase;
 class CFavoritesBuffer;
+class CFillTypeBuffer;
 class CFormationBuffer;
+class CGenericBuffer;
+class CGeoPermeabilityBuffer;
 class CGraphicBuffer;
 class CKelvaneDoc;
 class CKVCurveBuffer;
@@ -39,10 +47,14 @@ class CLinksBuffer;
 class CLithInterbedBuffer;
 class CLithIntervalBuffer;
 class CMDTBuffer;
+class CMultiArrayBuffer;
+class CNBRSymbolBuffer;
+class COilStainBuffer;
 class CPctLithologyBuffer;
 class CPercentBuffer;
 class CRangeDataBuffer;
 class CRidoStarkDataBuffer;
+class CRTFAnnoBuffer;
 class CRidoStarkTableDataBuffer;
 class CSegmentBuffer;
 class CSideWallCoreBuffer;
@@ -133,6 +145,19 @@ struct CacheGroupEntry {
     QString key;
     CLithIntervalBuffer* buffer = nullptr; // owned
 };
+// Annotation groups: plain and rich-text buffers share one list; a lookup
+// only ever returns a buffer of the kind asked for.
+struct AnnotationGroupEntry {
+    QString uwi;
+    QString key;
+    std::unique_ptr<CBuffer> buffer;
+};
+struct CoreAnalysisEntry {
+    QString uwi;
+    QString groupId;
+    QString firstId; // ID of the group's first core-analysis row; empty when none
+    CCoreAnalysisBuffer* buffer = nullptr; // owned
+};
 struct CurveEntry {
     QString uwi;
     QString curveId;
@@ -193,6 +218,19 @@ public:
     CPctLithologyBuffer* GetPctLithologyBuffer();
     CSideWallCoreBuffer* GetSidewallCoreBuffer();
     CSlideBuffer* GetSlideBuffer();
+    CCoreTestTableBuffer* GetCoreTestTableBuffer();
+    CGeoPermeabilityBuffer* GetGeoPermeabilityBuffer();
+    // The well's free-standing symbols of one family.
+    CNBRSymbolBuffer* GetDiagenesisBuffer();
+    CNBRSymbolBuffer* GetBioturbationBuffer();
+    CNBRSymbolBuffer* GetGeoPermSymbolBuffer();
+    CNBRSymbolBuffer* GetRockAccessoryBuffer();
+    CNBRSymbolBuffer* GetSedStructureBuffer();
+    CNBRSymbolBuffer* GetTraceFossilBuffer();
+    // Fractures: flag 0 or 1 (the bed-restriction value) selects one of two buffers.
+    CNBRSymbolBuffer* GetFractureBuffer(int flag);
+    // Group "2" has a buffer of its own; every other group shares the first.
+    COilStainBuffer* GetOilStainBuffer(const QString& group);
     // The buffer when it is set up, else null (nothing is loaded).
     CPctLithologyBuffer* GetLoadedPctLithologyBuffer();
     CBitRecordBuffer* GetLoadedBitRecordBuffer();
@@ -208,6 +246,22 @@ public:
     CDetLithologyBuffer* GetDetailedLithologyBuffer(QString& group);
     CDetLithScaleBuffer* GetDetLithScaleBuffer(const QString& group);
     CDetAccessoryBuffer* GetDetAccessoryBuffer(const QString& group);
+    CAnnotationBuffer* GetAnnotationBuffer(const QString& group);
+    CRTFAnnoBuffer* GetRtfAnnotationBuffer(const QString& group);
+    // The rich-text annotations of the log's primary well.
+    CRTFAnnoBuffer* GetPrimaryRtfAnnotationBuffer(const QString& group);
+    // Null for an empty group; the found group is written back.
+    CCoreAnalysisBuffer* GetCoreAnalysisBuffer(QString& group);
+    CCoreAnalysisGroupBuffer* GetCoreAnalysisGroupBuffer(QString& id);
+    // The core tests of one type of this cache's well (interval or point tests).
+    CCoreTestBuffer* GetCoreIntervalTestBuffer(const QString& testType);
+    CCoreTestBuffer* GetCorePointTestBuffer(const QString& testType);
+    // Kept only when the group has rows.
+    CMultiArrayBuffer* GetMultiArrayBuffer(const QString& group);
+    // kind 0: free-standing intervals; otherwise interpreted facies.
+    CGenericBuffer* GetGenericBuffer(const QString& group, int kind);
+    // The fill types of a generic group (no well: the "SYSTEM" cache serves them).
+    CFillTypeBuffer* GetFillTypeBuffer(const QString& group);
     CKVCurveBuffer* GetKVCurveBuffer(const QString& curveId);
     CurveEntry* FindCurve(const QString& curveId);
     CKVCurveScaleBuffer* GetCurveScaleBuffer(const QString& curveId);
@@ -266,14 +320,18 @@ private:
     B* SetUpSingle(B* buffer, bool loadAll, bool force);
     void LoadLithWindow(CLithIntervalBuffer* buffer, bool force);
     // A plain keyed list: the first element that `matches`, else a new buffer
-    // given its keys by `setKeys`, loaded (whole well, forced) and appended.
+    // given its keys by `setKeys`, loaded (whole well, forced unless said) and appended.
     template <class B, class Match, class SetKeys>
-    B* KeyedBuffer(std::vector<std::unique_ptr<B>>& list, Match matches, SetKeys setKeys);
+    B* KeyedBuffer(std::vector<std::unique_ptr<B>>& list, Match matches, SetKeys setKeys, bool force = true);
     void Bind(CBuffer* buffer);
     void LoadBuffer(CBuffer* buffer, bool loadAll, bool force);
     void ReloadBuffer(CBuffer* buffer, double top, double base, double margin, bool loadAll);
     void ReloadOneKind(ReloadKind kind, double top, double base, double margin);
     QString PrimaryUwi() const;
+    bool HasWell() const;
+    CCoreTestBuffer* CoreTestBuffer(const QString& testType, bool singlePoint);
+    template <class B>
+    B* AnnotationBuffer(const QString& uwi, const QString& group, bool loadAll);
     int CurrentDepthMode() const;
 
     // Single buffers.
@@ -294,6 +352,16 @@ private:
     std::unique_ptr<CPctLithologyBuffer> m_pctLithology;
     std::unique_ptr<CSideWallCoreBuffer> m_sidewallCores;
     std::unique_ptr<CSlideBuffer> m_slides;
+    std::unique_ptr<CCoreTestTableBuffer> m_coreTestTable;
+    std::unique_ptr<CGeoPermeabilityBuffer> m_geoPermeability;
+    std::unique_ptr<CNBRSymbolBuffer> m_fractures[2];
+    std::unique_ptr<CNBRSymbolBuffer> m_geoPermSymbols;
+    std::unique_ptr<CNBRSymbolBuffer> m_diagenesis;
+    std::unique_ptr<CNBRSymbolBuffer> m_bioturbation;
+    std::unique_ptr<CNBRSymbolBuffer> m_sedStructures;
+    std::unique_ptr<CNBRSymbolBuffer> m_traceFossils;
+    std::unique_ptr<CNBRSymbolBuffer> m_rockAccessories;
+    std::unique_ptr<COilStainBuffer> m_oilStains[2];
     bool m_pctLithologySetUp = false;
     bool m_drillingScheduleSetUp = false;
     bool m_sidewallCoresSetUp = false;
@@ -311,5 +379,13 @@ private:
     std::vector<std::unique_ptr<CRangeDataBuffer>> m_rangeData;
     std::vector<std::unique_ptr<CVisualRangeBuffer>> m_visualRanges;
     std::vector<std::unique_ptr<SurveyGroupEntry>> m_surveyGroups; // entries own their buffers
+    std::vector<std::unique_ptr<AnnotationGroupEntry>> m_annotations;
+    std::vector<std::unique_ptr<CoreAnalysisEntry>> m_coreAnalyses;
+    std::vector<std::unique_ptr<CCoreAnalysisGroupBuffer>> m_coreAnalysisGroups;
+    std::vector<std::unique_ptr<CCoreTestBuffer>> m_corePointTests;
+    std::vector<std::unique_ptr<CCoreTestBuffer>> m_coreIntervalTests;
+    std::vector<std::unique_ptr<CMultiArrayBuffer>> m_multiArrays;
+    std::vector<std::unique_ptr<CGenericBuffer>> m_generic;
+    std::vector<std::unique_ptr<CFillTypeBuffer>> m_fillTypes;
 
 };

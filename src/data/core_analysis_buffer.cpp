@@ -3,6 +3,7 @@
 #include "common/message_box.h"
 #include "data/welldata_rows.h"
 #include "platform/db_error.h"
+#include "platform/folder_file.h"
 #include "platform/interaction.h"
 
 #include <algorithm>
@@ -330,8 +331,8 @@ const QImage* CoreImageCache::Find(const QString& fileName) {
     for (int i = 0; i < m_names.size(); ++i)
         if (m_names[i].compare(fileName, Qt::CaseInsensitive) == 0)
             return m_images[size_t(i)].get();
-    QString path = fileName;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // A stored photo path may be a Windows one (drive, backslashes, any case).
+    const QString path = kv::mapStoredPath(fileName);
     auto image = std::make_unique<QImage>();
     if (!path.isEmpty())
         image->load(path); // stays null when the file cannot be read

@@ -519,12 +519,13 @@ bool CLithIntervalBuffer::OnLoadBegin(char mode, double top, double base) {
     m_cursors = std::make_unique<LithLoadCursors>();
     const double t = mode == 'p' ? top : m_dLoadedTop;
     const double b = mode == 'p' ? base : m_dLoadedBase;
+    // A sub-table that cannot be read ends the whole load: the error goes to
+    // the caller's one report, and no bed is held without its details.
     try {
         readSubTables(*this, db(), t, b, *m_cursors);
-    } catch (const kv::DbError& e) {
-        // The beds still load; their details are missing until the next load.
-        m_cursors = std::make_unique<LithLoadCursors>();
-        TaskModalMessageBox(nullptr, e.text(), QString(), kv::mb::IconWarning);
+    } catch (...) {
+        m_cursors.reset();
+        throw;
     }
     return true;
 }

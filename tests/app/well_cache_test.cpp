@@ -3,7 +3,13 @@
 #include "kelvane_doc_fixture.h"
 
 #include "app/well_cache.h"
+#include "data/annotation_write_back.h"
 #include "data/casing_buffer.h"
+#include "data/core_analysis_buffer.h"
+#include "data/core_test_buffer.h"
+#include "data/curve_write_back.h"
+#include "data/generic_write_back.h"
+#include "data/symbol_write_back.h"
 #include "data/det_lithology_buffer.h"
 #include "data/display_buffers.h"
 #include "data/lith_interval_buffer.h"
@@ -19,6 +25,8 @@
 #include <QDir>
 
 #include <algorithm>
+#include <functional>
+#include <set>
 
 namespace {
 
@@ -73,6 +81,192 @@ protected:
 
     }
 };
+
+// The kinds kept by group, test type or family: every table, and rows of
+// both wells inside the window (the second well has one more of each).
+class WellCacheKinds : public WellCache {
+protected:
+    std::unique_ptr<CKelvaneDoc> doc;
+    double d = 0.0; // a depth inside the window
+
+    void SetUp() override {
+        WellCache::SetUp();
+        CreateMissingTables(tdb.db(), AllTableClasses(), QDir(QStringLiteral("/nonexistent")));
+        doc = Open();
+        d = doc->m_topDepth + 5.0;
+        for (const char* uwi : {"W1", "W2"})
+            Exec("INSERT INTO KV_CORE_ANALYSIS_GROUP (UWI, ID) VALUES (?, 'P')", {uwi});
+        Exec("INSERT INTO KV_MULTICURVE_ARRAY_GROUP (UWI, GROUP_ID) VALUES ('W2', 'M')");
+        Exec("INSERT INTO KV_FACIES_FILL_TYPES (GROUP_ID, FILL_ID) VALUES ('H', 'other')");
+        for (int i = 0; i < 2; ++i)
+            Exec("INSERT INTO KV_FACIES_FILL_TYPES (GROUP_ID, FILL_ID) VALUES ('G', ?)", {QString("fill%1").arg(i)});
+        AddRows("W1", 0);
+        AddRows("W2", 0);
+        AddRows("W2", 1);
+        // A rich-text annotation far below the window: they are held for the whole well.
+        Exec("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID, TEXT_Y) VALUES ('W2', 'A', 99, ?)", {d + 50000.0});
+    }
+
+    // One row of every kind for a well, the i-th of its kind.
+    void AddRows(const QString& uwi, int i) {
+        const double t = d + i;
+        const QVariantList k{uwi, t, t + 0.5};
+        Exec("INSERT INTO KV_CORE_TEST (UWI, TEST_ID, TEST_TYPE, SINGLE_POINT, TOP_DEPTH, BASE_DEPTH) "
+             "VALUES (?, ?, 'PERM', 'n', ?, ?)", {uwi, i + 1, t, t + 0.5});
+        Exec("INSERT INTO KV_CORE_TEST (UWI, TEST_ID, TEST_TYPE, SINGLE_POINT, TOP_DEPTH, BASE_DEPTH) "
+             "VALUES (?, ?, 'PERM', 'y', ?, ?)", {uwi, i + 11, t, t + 0.5});
+        Exec("INSERT INTO KV_CORE_ANALYSIS (UWI, GROUP_ID, ID, TOP_DEPTH, BASE_DEPTH) VALUES (?, 'P', ?, ?, ?)",
+             {uwi, QString("C%1").arg(i), t, t + 0.5});
+        for (const char* table : {"KV_ANNOTATION", "KV_RTF_ANNOTATION"})
+            Exec(QString("INSERT INTO %1 (UWI, GROUP_ID, ID, TEXT_Y) VALUES (?, 'A', ?, ?)").arg(table),
+                 {uwi, i + 1, t});
+        const char* symbols[][2] = {{"diagenesis", "n"}, {"fractures", "n"}, {"fractures", "y"},
+                                    {"geo perm", "n"},   {"bio", "n"},       {"trace fossils", "n"},
+                                    {"rkc", "n"}};
+        for (const auto& c : symbols)
+            Exec("INSERT INTO KV_NBR_SYMBOL (UWI, TOP_DEPTH, BASE_DEPTH, CATEGORY, BED_RESTRICTED, IS_GENERIC) "
+                 "VALUES (?, ?, ?, ?, ?, 'n')",
+                 {uwi, t, t + 0.5, c[0], c[1]});
+        Exec("INSERT INTO KV_GEO_PERMEABILITY (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH) VALUES (?, '0', ?, ?)", k);
+        for (int group : {1, 2})
+            Exec("INSERT INTO KV_OIL_STAINS (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH) VALUES (?, ?, ?, ?)",
+                 {uwi, group, t, t + 0.5});
+        Exec("INSERT INTO KV_MULTICURVE_ARRAY (UWI, GROUP_ID, CURVE_ID) VALUES (?, 'M', ?)",
+             {uwi, QString("C%1").arg(i)});
+        Exec("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH) "
+             "VALUES (?, 'G', 'sand   []', ?, ?)", k);
+    }
+
+    struct Kind {
+        const char* name;
+        std::function<CBuffer*()> get;
+        std::function<int(CBuffer*)> rows; // rows of the kind held by the buffer
+    };
+    static int Count(CBuffer* b) { return b->GetCount(); }
+
+    std::vector<Kind> Kinds(CWellCache* c) {
+        QString analysis = "P", group = "P";
+        return {
+            {"interval tests", [=] { return c->GetCoreIntervalTestBuffer("PERM"); }, Count},
+            {"point tests", [=] { return c->GetCorePointTestBuffer("PERM"); }, Count},
+            {"test table", [=] { return c->GetCoreTestTableBuffer(); },
+             [](CBuffer* b) {
+                 auto* t = static_cast<CCoreTestTableBuffer*>(b);
+                 return t->GetCount() == 1 ? int(t->RowAt(0)->m_tests.size()) / 2 : -1;
+             }},
+            {"core analysis", [=]() mutable { return c->GetCoreAnalysisBuffer(analysis); }, Count},
+            {"core analysis group", [=]() mutable { return c->GetCoreAnalysisGroupBuffer(group); },
+             [](CBuffer* b) {
+                 auto* g = static_cast<CCoreAnalysisGroupBuffer*>(b);
+                 return g->GetCount() == 1 ? int(g->RowAt(0)->m_analyses.size()) : -1;
+             }},
+            {"annotations", [=] { return c->GetAnnotationBuffer("A"); }, Count},
+            {"rtf annotations", [=] { return c->GetRtfAnnotationBuffer("A"); }, Count},
+            {"diagenesis", [=] { return c->GetDiagenesisBuffer(); }, Count},
+            {"fractures", [=] { return c->GetFractureBuffer(0); }, Count},
+            {"bed fractures", [=] { return c->GetFractureBuffer(1); }, Count},
+            {"geo perm symbols", [=] { return c->GetGeoPermSymbolBuffer(); }, Count},
+            {"bioturbation", [=] { return c->GetBioturbationBuffer(); }, Count},
+            {"sed structures", [=] { return c->GetSedStructureBuffer(); }, Count},
+            {"trace fossils", [=] { return c->GetTraceFossilBuffer(); }, Count},
+            {"rock accessories", [=] { return c->GetRockAccessoryBuffer(); }, Count},
+            {"geo permeability", [=] { return c->GetGeoPermeabilityBuffer(); }, Count},
+            {"oil stains 1", [=] { return c->GetOilStainBuffer("1"); }, Count},
+            {"oil stains 2", [=] { return c->GetOilStainBuffer("2"); }, Count},
+            {"multi array", [=] { return c->GetMultiArrayBuffer("M"); }, Count},
+            {"generic", [=] { return c->GetGenericBuffer("G", 0); }, Count},
+        };
+    }
+};
+
+TEST_F(WellCacheKinds, EachKindLoadsTheRowsOfItsOwnWell) {
+    CWellCache* second = doc->GetWellCache("W2");
+    for (const Kind& k : Kinds(second)) {
+        SCOPED_TRACE(k.name);
+        CBuffer* b = k.get();
+        ASSERT_NE(b, nullptr);
+        // The rich-text annotations hold the one far below the window too.
+        EXPECT_EQ(k.rows(b), std::string(k.name) == "rtf annotations" ? 3 : 2);
+        EXPECT_EQ(k.get(), b); // made once
+        EXPECT_EQ(b->GetOwnerDocument(), doc.get());
+    }
+    // The primary well's rich-text annotations sit beside the second well's own.
+    CRTFAnnoBuffer* primary = second->GetPrimaryRtfAnnotationBuffer("A");
+    ASSERT_NE(primary, nullptr);
+    EXPECT_NE(static_cast<CBuffer*>(primary), second->GetRtfAnnotationBuffer("A"));
+    EXPECT_EQ(primary->m_strUWI, "W1");
+    EXPECT_EQ(primary->GetCount(), 1);
+    EXPECT_NE(second->GetOilStainBuffer("1"), second->GetOilStainBuffer("2"));
+    EXPECT_NE(static_cast<CBuffer*>(second->GetGenericBuffer("G", 1)), second->GetGenericBuffer("G", 0));
+    QString noGroup;
+    EXPECT_EQ(second->GetCoreAnalysisBuffer(noGroup), nullptr);
+    EXPECT_EQ(second->GetMultiArrayBuffer("NONE"), nullptr); // a group without rows is not kept
+    // The first well's caches read its own rows.
+    CWellCache* first = doc->GetWellCache("W1");
+    EXPECT_EQ(first->GetCoreIntervalTestBuffer("PERM")->GetCount(), 1);
+    EXPECT_EQ(first->GetCorePointTestBuffer("PERM")->m_strUWI, "W1");
+    EXPECT_EQ(second->GetCoreIntervalTestBuffer("PERM")->m_strUWI, "W2");
+    EXPECT_EQ(second->GetCorePointTestBuffer("PERM")->m_strUWI, "W2");
+}
+
+TEST_F(WellCacheKinds, FillTypesComeFromTheCacheWithoutAWell) {
+    CWellCache system;
+    system.m_pDatabase = &tdb.db();
+    system.m_strUwi = "SYSTEM";
+    system.LoadKbElevation("SYSTEM");
+    CFillTypeBuffer* fills = system.GetFillTypeBuffer("G");
+    ASSERT_NE(fills, nullptr);
+    EXPECT_EQ(fills->GetCount(), 2);
+    EXPECT_EQ(system.GetFillTypeBuffer(""), fills);
+    EXPECT_EQ(system.GetFillTypeBuffer("H")->GetCount(), 1);
+    // Accessors that need a well have none here.
+    EXPECT_EQ(system.GetCoreIntervalTestBuffer("PERM"), nullptr);
+    EXPECT_EQ(system.GetRtfAnnotationBuffer("A"), nullptr);
+    EXPECT_EQ(system.GetGenericBuffer("G", 0), nullptr);
+}
+
+TEST_F(WellCacheKinds, AReloadMaskReloadsExactlyItsKinds) {
+    CWellCache* second = doc->GetWellCache("W2");
+    std::vector<Kind> kinds = Kinds(second);
+    std::vector<CBuffer*> buffers;
+    std::vector<int> before;
+    for (const Kind& k : kinds) {
+        buffers.push_back(k.get());
+        ASSERT_NE(buffers.back(), nullptr) << k.name;
+        before.push_back(k.rows(buffers.back()));
+    }
+    CFillTypeBuffer* fills = second->GetFillTypeBuffer("G");
+    ASSERT_EQ(fills->GetCount(), 2);
+    AddRows("W2", 2);
+    Exec("INSERT INTO KV_FACIES_FILL_TYPES (GROUP_ID, FILL_ID) VALUES ('G', 'fill9')");
+    const struct {
+        int mask;
+        std::set<std::string> kinds;
+    } steps[] = {
+        {0x400000, {}},
+        {0x2, {"annotations", "rtf annotations"}},
+        {0x20000, {"interval tests", "point tests", "test table", "sed structures"}},
+        {0x100000, {"oil stains 1", "oil stains 2", "generic"}},
+        {0x4000, {"multi array", "core analysis", "core analysis group"}},
+        {0x40000000, {"fractures", "bed fractures"}},
+        {0x10, {"geo perm symbols"}},
+        {0x20000000, {"diagenesis"}},
+        {0x1000000, {"bioturbation"}},
+        {0x40000, {"trace fossils"}},
+        {0x80000, {"rock accessories"}},
+        {0x800000, {"geo permeability"}},
+    };
+    std::set<std::string> reloaded;
+    for (const auto& step : steps) {
+        second->Reload(step.mask, 100.0);
+        reloaded.insert(step.kinds.begin(), step.kinds.end());
+        for (size_t i = 0; i < kinds.size(); ++i)
+            EXPECT_EQ(kinds[i].rows(buffers[i]), before[i] + (reloaded.count(kinds[i].name) ? 1 : 0))
+                << kinds[i].name << " after mask " << std::hex << step.mask;
+        EXPECT_EQ(fills->GetCount(), reloaded.count("generic") ? 3 : 2) << std::hex << step.mask;
+    }
+    EXPECT_EQ(reloaded.size(), kinds.size());
+}
 
 TEST_F(WellCache, ReloadByMaskReadsTheTableAgain) {
     Exec("INSERT INTO KV_WELL_CASING_STRING (UWI, ID, LANDED_DEPTH) VALUES ('W1', 1, 300)");

@@ -462,6 +462,35 @@ TEST_F(LithDb, LoadSkipsOverlapsAndReadsBedsReachingIntoTheWindow) {
     EXPECT_EQ(c.m_strLithDesc, "desc");
 }
 
+// Any one of the twelve tables a load reads failing (here: missing) ends the
+// load with one warning and no beds, instead of beds without their details.
+TEST_F(LithDb, FailingSubTableReadEndsTheLoadWithOneError) {
+    bed(100, 110);
+    fullComponent(100, 110, "ss", 100);
+    bed(110, 120);
+    QStringList tables{"KV_LITH_MAJOR_ROCK_TYPE", "KV_LITH_INTERBEDS"};
+    for (int k = 0; k < int(LithTable::Count); ++k)
+        tables << LithLayout(LithTable(k)).table;
+    ASSERT_EQ(tables.size(), 12);
+    for (const QString& table : tables) {
+        SCOPED_TRACE(table.toStdString());
+        ui->boxes.clear();
+        buf.Load(0, 1000);
+        ASSERT_EQ(buf.GetCount(), 2);
+        EXPECT_TRUE(ui->boxes.empty());
+        exec("ALTER TABLE " + table + " RENAME TO KV_LITH_AWAY");
+        buf.Load(0, 1000);
+        EXPECT_LE(buf.GetCount(), 0);
+        ASSERT_EQ(ui->boxes.size(), 1u);
+        EXPECT_TRUE(ui->boxes[0].style & kv::mb::IconWarning);
+        exec("ALTER TABLE KV_LITH_AWAY RENAME TO " + table);
+    }
+    // The next load reads everything again.
+    buf.Load(0, 1000);
+    ASSERT_EQ(buf.GetCount(), 2);
+    EXPECT_EQ(buf.GetAt(0)->m_Components.size(), 1u);
+}
+
 TEST_F(LithDb, LoadOrdersComponentsMergesGrainSizesAndMapsColours) {
     bed(100, 110);
     comp(100, 110, "a", "lam", 20);

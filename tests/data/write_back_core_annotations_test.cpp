@@ -223,6 +223,24 @@ TEST_F(CoreAnalysis, LoadSharesPhotosAndSkipsSectionsAboveTheWindow) {
     EXPECT_EQ(group.RowAt(0)->m_strCoreColor.GetValue(0), 255);
 }
 
+// A photo stored under a Windows path (drive letter, backslashes, another
+// letter case) is found on this machine.
+TEST(CoreImageCache, ReadsPhotosStoredUnderWindowsPaths) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Photos")));
+    QImage photo(4, 4, QImage::Format_RGB32);
+    photo.fill(Qt::blue);
+    ASSERT_TRUE(photo.save(dir.filePath(QStringLiteral("Photos/Core7.png"))));
+    QString stored = QStringLiteral("C:") + dir.path() + QStringLiteral("/PHOTOS/core7.PNG");
+    stored.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    CoreImageCache cache;
+    const QImage* image = cache.Find(stored);
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(image->isNull());
+    EXPECT_EQ(image->pixel(0, 0), QColor(Qt::blue).rgb());
+    EXPECT_TRUE(cache.Find(stored + QStringLiteral("x"))->isNull());
+}
+
 TEST(CoreAnalysisRows, StatusesSearchesAndCopies) {
     std::unique_ptr<CCoreAnalysisData> a(MakeAnalysis("C1", 1, 3, ' '));
     a->SetStatus('u');

@@ -78,7 +78,7 @@ TEST(LayoutSeeds, SetUpCreatesEveryLayoutTableAndFillsTheSeededOnes) {
     };
     EXPECT_EQ(count("KV_LAYER_TYPE"), 73);
     EXPECT_EQ(count("KV_RCH_FONTS"), 48);
-    EXPECT_EQ(count("KV_LOG_LAYER"), 0);
+    EXPECT_EQ(count("KV_LOG_LAYER"), 5); // the SYSTEM template log
     EXPECT_TRUE(CreateMissingTables(tdb.db(), TableClassesLayout(), DefaultSeedDir()).isEmpty());
 }
 
