@@ -94,6 +94,8 @@ void CKelvaneDoc::Construct() {
     m_showCrossHairs = ini.readString(kGeneral, QStringLiteral("Show XHairs"), QStringLiteral("n")) == u"y";
     m_pressDepth.SetDecimals(2);
     m_dragDepth.SetDecimals(2);
+    m_pressValue.SetDecimals(5);
+    m_dragValue.SetDecimals(5);
     MapCommands();
 }
 

@@ -22,6 +22,7 @@
 #include "data/doc_services.h"
 #include "platform/docview.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -165,6 +166,30 @@ public:
     QString m_readOutText;
     QString m_readOutText2;
     bool m_annotationMode = false;
+    // Where the left button went down and where the drag is now (pane pixels);
+    // the drag point starts one pixel up and left of the press.
+    QPoint m_pressPoint;
+    QPoint m_dragPoint;
+    CNumberText m_pressValue; // the active layer's value at the press, 5 decimals
+    CNumberText m_dragValue;  // and at the drag end
+    // The tracker flag: on while a rectangle tracker (or a curve edit) owns the
+    // second read-out text, so the pane's hover read-out leaves it alone.
+    bool m_statusHold = false;
+    // A layer drew drag feedback that the pane must take away at the release.
+    bool m_dragFeedback = false;
+    // The edit tool of a layer: the tool object (not owned), its state number
+    // (2, 3, 6, 24, 29, 41 change how the pane routes the mouse), the layer
+    // that owns it and the tool's text for the drag read-out.
+    QPointer<QObject> m_pEditTool;
+    int m_editToolState = 0;
+    CLayerView* m_pEditToolOwner = nullptr;
+    QString m_toolText;
+    // The panes draw nothing on the screen while set.
+    bool m_redrawSuppressed = false;
+    // Warnings gathered while drawing, shown once after the paint.
+    QString m_pendingWarnings;
+    bool m_warningsShown = false;
+    int m_colorOption = 0; // 0 automatic, 1 colour, 2 monochrome
 
     static constexpr int kUndoLimit = 1000;
 

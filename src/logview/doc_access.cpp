@@ -4,29 +4,12 @@
 #include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
 #include "common/number_text.h"
-#include "logview/layer_mapping.h"
 #include "schema/log_sets.h"
 #include "schema/project_sets.h"
-
-#include <QHash>
 
 #include <cmath>
 
 namespace kv::logview::docx {
-
-namespace {
-// What the panes keep per log beside the document's own members.
-struct Side {
-    QPoint press, drag;
-    double pressValue = 0, dragValue = 0;
-    bool statusHold = false;
-    bool dragFeedback = false;
-};
-Side& side(const CKelvaneDoc* doc) {
-    static QHash<const CKelvaneDoc*, Side> all;
-    return all[doc];
-}
-} // namespace
 
 bool IsVertical(const CKelvaneDoc* doc) {
     return !doc || doc->m_isVertical;
@@ -59,24 +42,12 @@ double AccuracyStep(const CKelvaneDoc* doc) {
     return doc ? doc->m_accuracyStep : 0.0;
 }
 
-int DepthToPixel(const CKelvaneDoc* doc, double depth, bool* clamped) {
-    if (!doc) {
-        if (clamped)
-            *clamped = false;
-        return 0;
-    }
-    return DepthToPixelClamped(depth, doc->m_topDepth, doc->m_pixelsPerUnit, doc->GetDepthDirection(),
-                               doc->m_headerHeight, clamped);
+int DepthToPixel(const CKelvaneDoc* doc, double depth, QString* tooFar) {
+    return doc ? doc->DepthToPixel(depth, tooFar) : 0;
 }
 
-double PixelToDepth(const CKelvaneDoc* doc, int pixel, double step) {
-    if (!doc || doc->m_pixelsPerUnit == 0)
-        return 0.0;
-    const double d = doc->m_topDepth +
-                     double(pixel - doc->m_headerHeight) / (doc->m_pixelsPerUnit * doc->GetDepthDirection());
-    if (!(step > 0))
-        return d;
-    return std::round(d / step) * step;
+double PixelToDepth(CKelvaneDoc* doc, int pixel, double step) {
+    return doc ? doc->PixelToDepth(pixel, step) : 0.0;
 }
 
 double ViewDepthToMd(CKelvaneDoc* doc, const QString& uwi, double depth, int flag) {
@@ -128,17 +99,20 @@ void CalibrateScreen(CKelvaneDoc* doc, DC* dc) {
     if (doc)
         doc->CalibrateScreen(dc);
 }
-int ColorMode(const CKelvaneDoc*) {
-    return 0;
+int ColorMode(const CKelvaneDoc* doc) {
+    return doc ? doc->m_colorOption : 0;
 }
 bool PrimaryAccess(const CKelvaneDoc* doc) {
     return doc && doc->m_hasAccess;
 }
-bool RedrawSuppressed(const CKelvaneDoc*) {
-    return false;
+bool RedrawSuppressed(const CKelvaneDoc* doc) {
+    return doc && doc->m_redrawSuppressed;
 }
-QString TakeWarnings(CKelvaneDoc*) {
-    return {};
+QString TakeWarnings(CKelvaneDoc* doc) {
+    if (!doc || doc->m_warningsShown || doc->m_pendingWarnings.isEmpty())
+        return {};
+    doc->m_warningsShown = true;
+    return doc->m_pendingWarnings;
 }
 void SetCurrentLayer(CKelvaneDoc* doc, CLayerView* layer) {
     if (doc)
@@ -155,7 +129,7 @@ bool FrameDrawingMode(const CKelvaneDoc* doc) {
 void UpdateCursorDepth(CKelvaneDoc* doc, int pixel) {
     if (!doc)
         return;
-    doc->m_cursorDepth.SetValue(PixelToDepth(doc, pixel, doc->m_accuracyStep));
+    doc->UpdateCursorDepth(pixel);
 }
 double CursorDepth(const CKelvaneDoc* doc) {
     return doc ? doc->m_cursorDepth.GetValue(0) : 0.0;
@@ -164,11 +138,17 @@ QString CursorDepthText(const CKelvaneDoc* doc) {
     return doc ? doc->m_cursorDepth.GetText() : QString();
 }
 void SetPressPoint(CKelvaneDoc* doc, QPoint press, QPoint drag) {
-    side(doc).press = press;
-    side(doc).drag = drag;
+    if (!doc)
+        return;
+    doc->m_pressPoint = press;
+    doc->m_dragPoint = drag;
 }
 void SetDragPoint(CKelvaneDoc* doc, QPoint drag) {
-    side(doc).drag = drag;
+    if (doc)
+        doc->m_dragPoint = drag;
+}
+QPoint DragPoint(const CKelvaneDoc* doc) {
+    return doc ? doc->m_dragPoint : QPoint();
 }
 void SetPressDepth(CKelvaneDoc* doc, double depth) {
     if (doc)
@@ -185,10 +165,12 @@ double DragDepth(const CKelvaneDoc* doc) {
     return doc ? doc->m_dragDepth.GetValue(0) : 0.0;
 }
 void SetPressValue(CKelvaneDoc* doc, double value) {
-    side(doc).pressValue = value;
+    if (doc)
+        doc->m_pressValue.SetValue(value);
 }
 void SetDragValue(CKelvaneDoc* doc, double value) {
-    side(doc).dragValue = value;
+    if (doc)
+        doc->m_dragValue.SetValue(value);
 }
 void SetStatusText1(CKelvaneDoc* doc, const QString& text) {
     if (doc)
@@ -205,16 +187,18 @@ QString StatusText2(const CKelvaneDoc* doc) {
     return doc ? doc->m_readOutText2 : QString();
 }
 bool StatusHold(const CKelvaneDoc* doc) {
-    return side(doc).statusHold;
+    return doc && doc->m_statusHold;
 }
 void SetStatusHold(CKelvaneDoc* doc, bool on) {
-    side(doc).statusHold = on;
+    if (doc)
+        doc->m_statusHold = on;
 }
 bool DragFeedback(const CKelvaneDoc* doc) {
-    return side(doc).dragFeedback;
+    return doc && doc->m_dragFeedback;
 }
 void SetDragFeedback(CKelvaneDoc* doc, bool on) {
-    side(doc).dragFeedback = on;
+    if (doc)
+        doc->m_dragFeedback = on;
 }
 bool SetDepthMode(CKelvaneDoc* doc, int mode) {
     return doc && doc->SetDepthMode(mode);

@@ -24,8 +24,10 @@ int DepthMode(const CKelvaneDoc* doc);
 QString Units(const CKelvaneDoc* doc); // "M" or "I"
 int LogScale(const CKelvaneDoc* doc);
 double AccuracyStep(const CKelvaneDoc* doc);
-int DepthToPixel(const CKelvaneDoc* doc, double depth, bool* clamped);
-double PixelToDepth(const CKelvaneDoc* doc, int pixel, double step);
+// The document's own conversions: the pixel of a depth (tooFar receives the
+// message when it had to be clamped) and a pixel's depth snapped to a step.
+int DepthToPixel(const CKelvaneDoc* doc, double depth, QString* tooFar);
+double PixelToDepth(CKelvaneDoc* doc, int pixel, double step);
 double ViewDepthToMd(CKelvaneDoc* doc, const QString& uwi, double depth, int flag);
 double MdToViewDepth(CKelvaneDoc* doc, const QString& uwi, double md, int flag);
 CDynaDatabase* Database(const CKelvaneDoc* doc);
@@ -53,6 +55,7 @@ double CursorDepth(const CKelvaneDoc* doc);
 QString CursorDepthText(const CKelvaneDoc* doc);
 void SetPressPoint(CKelvaneDoc* doc, QPoint press, QPoint drag);
 void SetDragPoint(CKelvaneDoc* doc, QPoint drag);
+QPoint DragPoint(const CKelvaneDoc* doc);
 void SetPressDepth(CKelvaneDoc* doc, double depth);
 double PressDepth(const CKelvaneDoc* doc);
 void SetDragDepth(CKelvaneDoc* doc, double depth);

@@ -126,24 +126,4 @@ LayerWindow ComputeLayerWindow(double topDepth, double bottomDepth, double track
     return w;
 }
 
-int DepthToPixelClamped(double depth, double topDepth, double pixelsPerUnit, int direction,
-                        int headerHeight, bool* clamped) {
-    constexpr double lo = -2147478648.0, hi = 2147478647.0;
-    const double k = direction < 0 ? -1.0 : 1.0;
-    const double p = std::trunc(pixelsPerUnit * k * (depth - topDepth) + headerHeight);
-    if (clamped)
-        *clamped = false;
-    if (p < lo || std::isnan(p)) {
-        if (clamped)
-            *clamped = true;
-        return int(lo);
-    }
-    if (p > hi) {
-        if (clamped)
-            *clamped = true;
-        return int(hi);
-    }
-    return int(p);
-}
-
 } // namespace kv::logview

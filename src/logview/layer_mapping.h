@@ -35,11 +35,4 @@ struct LayerWindow {
 LayerWindow ComputeLayerWindow(double topDepth, double bottomDepth, double trackOffset,
                                double layerOffset, int direction, double pixelsPerUnit);
 
-// pixel = pixelsPerUnit * direction * (depth - top) + header, truncated and
-// clamped to the int range narrowed by 5000; `clamped` tells when it was.
-int DepthToPixelClamped(double depth, double topDepth, double pixelsPerUnit, int direction,
-                        int headerHeight, bool* clamped = nullptr);
-inline constexpr const char* kScaleTooLargeText =
-    "Distance between curve points cannot be accurately displayed at this scale";
-
 } // namespace kv::logview

@@ -122,11 +122,7 @@ ScaleType CLayerView::GetScaleType() const {
 }
 
 int CLayerView::DepthToPixel(double depth, QString* tooFar) const {
-    bool clamped = false;
-    const int p = docx::DepthToPixel(m_pDoc, depth, &clamped);
-    if (clamped && tooFar)
-        *tooFar = QString::fromLatin1(kScaleTooLargeText);
-    return p;
+    return docx::DepthToPixel(m_pDoc, depth, tooFar);
 }
 
 int CLayerView::ValueToPixel(double value, double minimum, double maximum) const {

@@ -912,7 +912,6 @@ void CPaneView::OnLButtonDown(int flags, int x, int y) {
     }
     if (m_mouseLeft.OnButtonDown(flags, x, y)) {
         docx::SetPressPoint(m_pDoc, QPoint(x, y), QPoint(x - 1, y - 1));
-        m_ptDrag = QPoint(x - 1, y - 1);
         docx::SetPressDepth(m_pDoc, docx::CursorDepth(m_pDoc));
         QString value;
         if (m_pActiveLayer) {
@@ -953,11 +952,12 @@ void CPaneView::handleLeftResult(int r, int flags, int x, int y) {
         return;
     if (r == CMouseTracking::DragEnd) {
         const QPoint press = m_mouseLeft.m_press;
+        const QPoint drag = docx::DragPoint(m_pDoc);
         const bool moved = std::abs(x - press.x()) > 5 || std::abs(y - press.y()) > 5;
         if (DoubleNotEqual(docx::PressDepth(m_pDoc), docx::DragDepth(m_pDoc)) || moved) {
             if (IsTemplateLog() || !m_pActiveLayer)
                 return;
-            m_pActiveLayer->OnDragRect(flags, press.x(), press.y(), m_ptDrag.x(), m_ptDrag.y());
+            m_pActiveLayer->OnDragRect(flags, press.x(), press.y(), drag.x(), drag.y());
             m_pActiveLayer->OnLayerDragSelect(flags, x, y);
             return;
         }
@@ -1071,15 +1071,15 @@ void CPaneView::OnMouseMove(int flags, int x, int y) {
         QString value;
         if (m_pActiveLayer && !m_pDoc->m_annotationMode && m_pActiveLayer->IsRichTextLayer()) {
             const QPoint press = m_mouseLeft.m_press;
-            m_pActiveLayer->OnDragRect(flags, press.x(), press.y(), m_ptDrag.x(), m_ptDrag.y());
-            m_pActiveLayer->OnTrackRect(flags, press.x(), press.y(), m_ptDrag.x(), m_ptDrag.y(),
+            const QPoint drag = docx::DragPoint(m_pDoc);
+            m_pActiveLayer->OnDragRect(flags, press.x(), press.y(), drag.x(), drag.y());
+            m_pActiveLayer->OnTrackRect(flags, press.x(), press.y(), drag.x(), drag.y(),
                                         press.x(), press.y(), x, y);
             m_pActiveLayer->MarkHoverRedraw();
             docx::SetDragValue(m_pDoc, m_pActiveLayer->GetValueAt(valueCoord));
             value = m_pActiveLayer->GetValueText(valueCoord);
         }
-        m_ptDrag = QPoint(x, y);
-        docx::SetDragPoint(m_pDoc, m_ptDrag);
+        docx::SetDragPoint(m_pDoc, QPoint(x, y));
         if (!metric)
             docx::SetStatusText2(m_pDoc, withValue(FeetInchesText(docx::CursorDepth(m_pDoc)), value));
     }

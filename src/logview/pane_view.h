@@ -170,7 +170,6 @@ private:
     bool m_bMarkerOutline = false;
     bool m_bMarker = false;
     CRectTrackerBase* m_pTracker = nullptr;
-    QPoint m_ptDrag;
 };
 
 namespace kv::logview {

@@ -1,8 +1,10 @@
 #include "logview/rect_tracker.h"
 
 #include "app/kelvane_doc.h"
+#include "common/message_box.h"
 #include "logview/doc_access.h"
 #include "logview/pane_view.h"
+#include "platform/interaction.h"
 #include "platform/profile.h"
 
 #include <QPainter>
@@ -138,7 +140,7 @@ void CRectTrackerBase::OnMouseMove(int x, int y) {
         return;
     const int dx = x - m_press.x(), dy = y - m_press.y();
     Rect r = m_start;
-    switch (m_handle) {
+    switch (EdgeHandle(m_handle)) {
     case hitMiddle: r.offset(dx, dy); break;
     case hitTopLeft: r.left += dx; r.top += dy; break;
     case hitTopRight: r.right += dx; r.top += dy; break;
@@ -151,6 +153,14 @@ void CRectTrackerBase::OnMouseMove(int x, int y) {
     default: return;
     }
     AdjustRect(m_handle, r);
+    if (IsHorizontalLocked()) {
+        r.left = m_rect.left;
+        r.right = m_rect.right;
+    }
+    if (IsVerticalLocked()) {
+        r.top = m_rect.top;
+        r.bottom = m_rect.bottom;
+    }
     if (r == m_rect)
         return;
     const Rect old = m_rect;
@@ -241,8 +251,8 @@ void CKVRectTracker::OnChangedRect(const Rect& old) {
     m_bDrawAllowed = true;
     const double step = logview::docx::AccuracyStep(m_pDoc);
     const int dTop = m_rect.top - old.top, dBottom = m_rect.bottom - old.bottom;
-    const double a = logview::docx::PixelToDepth(m_pDoc, old.top + dBottom - dTop, step);
-    const double b = logview::docx::PixelToDepth(m_pDoc, old.top, 0.01);
+    const double a = logview::docx::PixelToDepth(m_pDoc, old.top + dBottom - dTop, 0.01);
+    const double b = logview::docx::PixelToDepth(m_pDoc, old.top, step);
     const bool bothMoved = dTop != 0 && dBottom != 0;
     if (std::fabs(a - b) < step && !bothMoved) {
         m_rect = old;
@@ -303,4 +313,283 @@ void CMyTracker::OnRectAccepted(const Rect& old) {
         m_pane->ForwardMouseMoveToFrame(0, m_rect.left, m_rect.top);
     else if (m_rect.bottom != old.bottom)
         m_pane->ForwardMouseMoveToFrame(0, m_rect.left, m_rect.bottom);
+}
+
+// ---- the layer items' trackers ------------------------------------------------------------
+
+int CExtRectTrackerParent::HitTest(QPoint p) const {
+    const Rect r = m_rect.normalized();
+    if (!r.contains(p.x(), p.y()))
+        return hitNothing;
+    if (m_bHandlesEnabled) {
+        const int mask = GetHandleMask();
+        for (int h = 0; h < 8; ++h)
+            if ((mask & (1 << h)) && handleRect(h).contains(p.x(), p.y()))
+                return h;
+    }
+    return hitMiddle;
+}
+
+int CExtRectTrackerParent::EdgeHandle(int handle) const {
+    if (!m_bHorizontalOnly)
+        return handle;
+    switch (handle) {
+    case hitTopLeft:
+    case hitBottomLeft:
+    case hitMiddle: return hitLeft;
+    case hitTopRight:
+    case hitBottomRight: return hitRight;
+    default: return handle;
+    }
+}
+
+void CExtRectTrackerParent::OnBegin() {
+    // The tracker owns the second read-out text until it ends.
+    if (m_pDoc)
+        m_pDoc->m_statusHold = true;
+}
+
+void CExtRectTrackerParent::OnEnd() {
+    if (m_pane)
+        m_pane->m_nTrackingState = 0;
+    if (m_pDoc) {
+        m_pDoc->m_readOutText2.clear();
+        m_pDoc->m_statusHold = false;
+    }
+}
+
+Rect CExtRectTrackerParent::DrawClip() const {
+    Rect clip = m_rectClip;
+    if (clip.isEmpty() && m_pane)
+        clip = Rect(0, 0, m_pane->width(), m_pane->height());
+    const int header = m_pDoc ? m_pDoc->m_headerHeight : 0;
+    const bool vertical = !m_pDoc || m_pDoc->m_isVertical;
+    if (vertical && clip.top < header)
+        clip.top = header;
+    if (!vertical && clip.left < header)
+        clip.left = header;
+    return clip;
+}
+
+void CExtRectTrackerParent::DrawOverlay(QPainter& painter) const {
+    if (!DrawAllowed())
+        return;
+    const Rect clip = DrawClip();
+    if (clip.isEmpty())
+        return;
+    painter.save();
+    painter.setClipRect(clip.toQRect());
+    const Rect r = m_rect.normalized();
+    if (m_nStyle & hatchedBorder) {
+        // The hatched border of the drag rectangle: the handle size less one, at least one pixel.
+        const int w = std::max(1, m_nHandleSize - 1);
+        QBrush hatch(Qt::black, Qt::BDiagPattern);
+        const QRect q = r.toQRect();
+        painter.fillRect(QRect(q.left(), q.top(), q.width(), w), hatch);
+        painter.fillRect(QRect(q.left(), q.bottom() - w + 1, q.width(), w), hatch);
+        painter.fillRect(QRect(q.left(), q.top(), w, q.height()), hatch);
+        painter.fillRect(QRect(q.right() - w + 1, q.top(), w, q.height()), hatch);
+    } else {
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRect(r.left, r.top, std::max(0, r.width() - 1), std::max(0, r.height() - 1)));
+    }
+    painter.restore();
+}
+
+void CExtRectTracker::SetDepthRange(CKelvaneDoc* doc, int depthSize, int crossSize, bool depthLimit,
+                                    const Rect& clip) {
+    m_pDoc = doc;
+    if (vertical()) {
+        m_nStepY = depthSize;
+        m_nStepX = crossSize;
+        m_sizeMin = QPoint(crossSize, depthSize);
+    } else {
+        m_nStepX = depthSize;
+        m_nStepY = crossSize;
+        m_sizeMin = QPoint(depthSize, crossSize);
+    }
+    m_bDepthLimit = depthLimit;
+    m_rectClip = clip;
+}
+
+void CExtRectTracker::Reset() {
+    m_bCancelled = false;
+    m_nMode = 0;
+    m_bHandlesEnabled = false;
+    m_rect = Rect();
+    m_rectLast = Rect();
+}
+
+bool CExtRectTracker::vertical() const {
+    return !m_pDoc || m_pDoc->m_isVertical;
+}
+
+void CExtRectTracker::OnBegin() {
+    CExtRectTrackerParent::OnBegin();
+    m_bClamped = false;
+    // Steps count from where the drag started.
+    m_rectLast = m_start.isEmpty() ? Rect() : m_start;
+}
+
+// The edge moved by the whole number of steps it was dragged, truncated toward zero.
+static int snapEdge(int edge, int accepted, int step) {
+    if (step <= 1)
+        return edge;
+    const int n = (edge - accepted) / step;
+    return accepted + n * step;
+}
+
+void CExtRectTracker::AdjustRect(int handle, Rect& r) {
+    if (!m_bSnap) {
+        ShowTrackedDepths(r);
+        return;
+    }
+    handle = EdgeHandle(handle);
+    const bool vert = vertical();
+    const int stepY = m_nStepY <= 0 ? 1 : m_nStepY;
+    const int stepX = m_nStepX <= 0 ? 1 : m_nStepX;
+    // The width across the depth axis never exceeds the cross step.
+    if (vert && r.width() > stepX)
+        r.right = r.left + stepX;
+    if (!vert && r.height() > stepY)
+        r.bottom = r.top + stepY;
+    CRectTrackerBase::AdjustRect(handle, r);
+    if (m_rectLast.isEmpty())
+        m_rectLast = r;
+    const Rect last = m_rectLast;
+    if (m_nMode && !(r == last) && r.top < last.top)
+        handle = hitTopRight;
+
+    if (handle == hitMiddle) {
+        const int h = r.height(), w = r.width();
+        r.top = snapEdge(r.top, last.top, stepY);
+        r.bottom = r.top + h;
+        const int dx = r.left - last.left;
+        int moveX = 0;
+        if (2 * std::abs(dx) > stepX)
+            moveX = dx < 0 ? -stepX : stepX;
+        r.left = last.left + moveX;
+        r.right = r.left + w;
+        if (!m_rectClip.isEmpty()) {
+            if (vert) {
+                if (r.right > m_rectClip.right) {
+                    r.left = last.left;
+                    r.right = last.left + stepX;
+                } else if (r.left < m_rectClip.left) {
+                    r.left = m_rectClip.left;
+                    r.right = m_rectClip.left + m_sizeMin.x();
+                }
+            } else {
+                if (r.top < m_rectClip.top) {
+                    r.top = m_rectClip.top;
+                    r.bottom = r.top + stepY;
+                } else if (r.bottom > m_rectClip.bottom) {
+                    r.bottom = m_rectClip.bottom;
+                    r.top = r.bottom - stepY;
+                }
+            }
+        }
+    } else {
+        // A resize snaps the edges along the depth axis; the cross lock keeps the others.
+        const bool first = vert ? (handle == hitTopLeft || handle == hitTopRight || handle == hitTop)
+                                : (handle == hitTopLeft || handle == hitBottomLeft || handle == hitLeft);
+        const bool second = vert ? (handle == hitBottomRight || handle == hitBottomLeft || handle == hitBottom)
+                                 : (handle == hitTopRight || handle == hitBottomRight || handle == hitRight);
+        const int step = vert ? stepY : stepX;
+        if (first)
+            (vert ? r.top : r.left) = snapEdge(vert ? r.top : r.left, vert ? last.top : last.left, step);
+        if (second)
+            (vert ? r.bottom : r.right) = snapEdge(vert ? r.bottom : r.right, vert ? last.bottom : last.right, step);
+        if (m_bCrossLock && vert) {
+            r.left = last.left;
+            r.right = last.right;
+        } else if (m_bCrossLock) {
+            r.top = last.top;
+            r.bottom = last.bottom;
+        }
+    }
+    m_rectLast = r;
+
+    if (m_bDepthLimit) {
+        // Along the depth axis: a move slides back inside, a resize stops at the limit.
+        const int lo = std::min(m_nLowLimit, m_nHighLimit), hi = std::max(m_nLowLimit, m_nHighLimit);
+        int& a = vert ? r.top : r.left;
+        int& b = vert ? r.bottom : r.right;
+        const int minSize = vert ? m_sizeMin.y() : m_sizeMin.x();
+        m_bClamped = false;
+        if (handle == hitMiddle) {
+            const int size = b - a;
+            if (a < lo) {
+                a = lo;
+                b = lo + size;
+                m_bClamped = true;
+            } else if (b > hi) {
+                b = hi;
+                a = hi - size;
+                m_bClamped = true;
+            }
+        } else {
+            if (a < lo) {
+                a = lo;
+                m_bClamped = true;
+            }
+            if (b > hi) {
+                b = hi;
+                m_bClamped = true;
+            }
+            if (b - a < minSize) {
+                if (a == lo)
+                    b = a + minSize;
+                else
+                    a = b - minSize;
+            }
+        }
+    }
+    if (m_pane)
+        ShowTrackedDepths(r);
+}
+
+void CExtRectTracker::sendOwnerMouseMove(int x, int y) {
+    if (m_pane)
+        m_pane->OnMouseMove(0, x, y);
+}
+
+void CExtRectTracker::ShowTrackedDepths(const Rect& r) {
+    if (!m_pDoc)
+        return;
+    CKelvaneDoc& doc = *m_pDoc;
+    const double step = doc.m_accuracyStep;
+    // The cursor and press depths at the edge where depths start, the drag depth at the other.
+    const bool vert = vertical();
+    const double first = doc.PixelToDepth(vert ? r.top : r.left, step);
+    doc.m_cursorDepth.SetValue(first);
+    doc.m_pressDepth.SetValue(first);
+    doc.m_dragDepth.SetValue(doc.PixelToDepth(vert ? r.bottom : r.right, step));
+    if (vert) {
+        AppMessageBox(QStringLiteral("top (") + doc.m_pressDepth.GetText() + QStringLiteral(" - ") +
+                          doc.m_dragDepth.GetText() + QStringLiteral(")") +
+                          QStringLiteral(" [based on current mouse accuracy of ") + QString::number(step) +
+                          QStringLiteral("]"),
+                      mb::Ok);
+        doc.m_readOutText2 = doc.m_pressDepth.GetText();
+        sendOwnerMouseMove(0, r.bottom);
+    } else {
+        doc.m_readOutText = doc.m_dragDepth.GetText();
+        doc.m_readOutText2 = doc.m_pressDepth.GetText();
+        sendOwnerMouseMove(m_bHorizontalOnly && m_bLeftHandle ? r.left : r.right, r.bottom);
+    }
+}
+
+void CExtRectTrackerBits::ShowTrackedDepths(const Rect& r) {
+    if (m_bHorizontalOnly) {
+        CExtRectTracker::ShowTrackedDepths(r);
+        return;
+    }
+    if (!m_pDoc)
+        return;
+    const int edge = m_bLeftEdge ? r.left : r.right;
+    if (!vertical())
+        m_pDoc->m_pressDepth.SetValue(m_pDoc->PixelToDepth(edge, m_pDoc->m_accuracyStep));
+    sendOwnerMouseMove(vertical() ? 0 : edge, r.bottom + 10);
 }

@@ -39,7 +39,7 @@ public:
     bool m_bAllowInvert = false;
 
     virtual int GetHandleMask() const;
-    int HitTest(QPoint point) const;
+    virtual int HitTest(QPoint point) const;
 
     // Starts tracking at a point of the pane; false when the point hits nothing.
     bool Track(CPaneView* pane, int x, int y, bool allowInvert);
@@ -66,6 +66,11 @@ protected:
     virtual void OnRectAccepted(const kv::Rect& old) { (void)old; }
     virtual void OnBegin() {}
     virtual void OnEnd() {}
+    // The handle whose edges a drag moves (some trackers map corners to edges).
+    virtual int EdgeHandle(int handle) const { return handle; }
+    // Hooks that freeze one axis while tracking: the edges across it keep their last place.
+    virtual bool IsHorizontalLocked() const { return false; }
+    virtual bool IsVerticalLocked() const { return false; }
     kv::Rect handleRect(int handle) const;
 
     CPaneView* m_pane = nullptr;
@@ -114,4 +119,83 @@ protected:
 
 private:
     kv::Rect m_last;
+};
+
+// The layer items' tracker: clipped below the log header, handles switched on
+// by the owner, an axis lock per subclass and a horizontal-only mode.
+class CExtRectTrackerParent : public CRectTrackerBase {
+public:
+    CExtRectTrackerParent() = default;
+    CExtRectTrackerParent(const kv::Rect& rect, int style) : CRectTrackerBase(rect, style) {}
+
+    kv::Rect m_rectClip;           // pane pixels; empty: the whole pane
+    CKelvaneDoc* m_pDoc = nullptr;
+    bool m_bHandlesEnabled = false;
+    bool m_bHorizontalOnly = false;
+    bool m_bLeftHandle = false;    // the owner's drag started on a left handle (0, 3, 7)
+
+    int HitTest(QPoint point) const override;
+    void DrawOverlay(QPainter& painter) const override;
+    // Where the drag rectangle may paint: the clip rectangle, never above the header.
+    kv::Rect DrawClip() const;
+
+protected:
+    int EdgeHandle(int handle) const override;
+    void OnBegin() override;
+    void OnEnd() override;
+};
+
+// Snaps the dragged edges to whole steps of the screen accuracy, keeps the
+// rectangle inside depth limits and reads the tracked depths out through the
+// document and the log frame.
+class CExtRectTracker : public CExtRectTrackerParent {
+public:
+    CExtRectTracker() = default;
+    CExtRectTracker(const kv::Rect& rect, int style) : CExtRectTrackerParent(rect, style) {}
+
+    // Steps in pixels along the depth axis and across it; the depth step is
+    // also the minimum size along the depth axis.
+    void SetDepthRange(CKelvaneDoc* doc, int depthSize, int crossSize, bool depthLimit, const kv::Rect& clip);
+    void SetTrackRect(const kv::Rect& rect) { m_rect = rect; }
+    void SetMode(int mode) { m_nMode = mode; }
+    void Reset();
+
+    kv::Rect m_rectLast;        // the last accepted rectangle
+    bool m_bSnap = true;
+    int m_nLowLimit = 0;        // depth limits in pixels along the depth axis
+    int m_nHighLimit = 0;
+    int m_nStepY = 1;
+    int m_nStepX = 1;
+    bool m_bCrossLock = true;   // the edges across the depth axis keep their accepted place
+    bool m_bDepthLimit = false;
+    int m_nMode = 0;
+    bool m_bClamped = false;    // a depth limit stopped the rectangle
+
+    virtual void ShowTrackedDepths(const kv::Rect& rect);
+
+protected:
+    void AdjustRect(int handle, kv::Rect& rect) override;
+    void OnBegin() override;
+    bool vertical() const;
+    void sendOwnerMouseMove(int x, int y);
+};
+
+// Reads out one edge: the left one, or the right one when m_bLeftEdge is off.
+class CExtRectTrackerBits : public CExtRectTracker {
+public:
+    using CExtRectTracker::CExtRectTracker;
+    bool m_bLeftEdge = true;
+    void ShowTrackedDepths(const kv::Rect& rect) override;
+};
+
+// Graphics items: the owner freezes either axis.
+class CExtGraphicsTracker : public CExtRectTrackerParent {
+public:
+    using CExtRectTrackerParent::CExtRectTrackerParent;
+    bool m_bLockHorizontal = false;
+    bool m_bLockVertical = false;
+
+protected:
+    bool IsHorizontalLocked() const override { return m_bLockHorizontal; }
+    bool IsVerticalLocked() const override { return m_bLockVertical; }
 };

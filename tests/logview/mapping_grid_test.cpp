@@ -1,4 +1,6 @@
 // Value mapping, layer windows and the grid positions of a layer.
+#include "app/kelvane_doc.h"
+#include "logview/doc_access.h"
 #include "logview/layer_grid.h"
 #include "logview/layer_mapping.h"
 #include "logview/pane_utils.h"
@@ -8,6 +10,7 @@
 #include <cmath>
 
 using namespace kv::logview;
+namespace docx = kv::logview::docx;
 
 TEST(LayerMapping, ScaleTypesCompareExactly) {
     EXPECT_EQ(ScaleTypeFromText("Linear"), ScaleType::Linear);
@@ -59,13 +62,28 @@ TEST(LayerMapping, LayerWindowTakesOffsets) {
 }
 
 TEST(LayerMapping, DepthPixelsClampAndSay) {
-    bool clamped = true;
-    EXPECT_EQ(DepthToPixelClamped(1010, 1000, 10, 1, 96, &clamped), 196);
-    EXPECT_FALSE(clamped);
-    EXPECT_EQ(DepthToPixelClamped(1010, 1000, 10, -1, 96, &clamped), -4);
-    EXPECT_EQ(DepthToPixelClamped(1e12, 0, 10, 1, 0, &clamped), 2147478647);
-    EXPECT_TRUE(clamped);
-    EXPECT_EQ(DepthToPixelClamped(-1e12, 0, 10, 1, 0, &clamped), -2147478648);
+    // The layers convert through the document: its formula, clamp and message.
+    CKelvaneDocHost host;
+    CKelvaneDoc doc(host);
+    doc.m_topDepth = 1000;
+    doc.m_pixelsPerUnit = 10;
+    doc.m_headerHeight = 96;
+    QString tooFar;
+    EXPECT_EQ(docx::DepthToPixel(&doc, 1010, &tooFar), 196);
+    EXPECT_TRUE(tooFar.isEmpty());
+    doc.m_depthMode = DepthMode::kSsl;
+    EXPECT_EQ(docx::DepthToPixel(&doc, 1010, &tooFar), -4);
+    doc.m_depthMode = DepthMode::kMd;
+    doc.m_topDepth = 0;
+    doc.m_headerHeight = 0;
+    EXPECT_EQ(docx::DepthToPixel(&doc, 1e12, &tooFar), 2147478647);
+    EXPECT_EQ(tooFar, QStringLiteral("Distance between curve points cannot be accurately displayed at this scale"));
+    EXPECT_EQ(docx::DepthToPixel(&doc, -1e12, nullptr), -2147478648);
+    // Picked depths snap the document's way.
+    doc.m_topDepth = 1000;
+    doc.m_headerHeight = 96;
+    EXPECT_DOUBLE_EQ(docx::PixelToDepth(&doc, 96 + 17, 0.5), 1001.5);
+    EXPECT_DOUBLE_EQ(docx::PixelToDepth(&doc, 96 + 13, 0.5), 1001.5);
 }
 
 TEST(LayerGrid, LinearSetsLeaveOutTheEdges) {
