@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 
 ScreenMetrics ScreenMetricsOf(const kv::DC* dc) {
@@ -105,8 +106,14 @@ double ComputePixelsPerUnit(const ScreenMetrics& m, double monitorHeightIn, doub
 double SnapToStep(double depth, double step) {
     if (!(step > 0.0))
         return depth;
+    // A depth already on the grid stays there: 1010 / 0.01 is not a whole
+    // number in binary, and the remainder test alone moved it one step on.
+    const double q = depth / step;
+    const double whole = std::round(q);
+    if (std::fabs(q - whole) < 1e-9 * std::max(1.0, std::fabs(q)))
+        return whole * step;
     const double r = std::fmod(depth, step);
-    double n = std::trunc(depth / step);
+    double n = std::trunc(q);
     if (r > step * 0.5)
         n += 1.0;
     return n * step;

@@ -74,6 +74,8 @@ TEST(DepthWindow, SnapToStepTable) {
     } cases[] = {
         {100.2, 0.5, 100.0}, {100.3, 0.5, 100.5}, {100.25, 0.5, 100.0}, {99.9, 1.0, 100.0},
         {-0.7, 0.5, -0.5},   {-0.2, 0.5, 0.0},    {12.34, 0.0, 12.34},
+        // Depths on a grid that binary fractions cannot hold stay where they are.
+        {1010.0, 0.01, 1010.0}, {2500.3, 0.1, 2500.3}, {1010.004, 0.01, 1010.0},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(SnapToStep(c.depth, c.step), c.snapped, 1e-9) << c.depth << " / " << c.step;
