@@ -492,7 +492,9 @@ void CSplitFrame::OnFrameMouseMove(unsigned flags, int x, int y) {
         overlay->update();
         return;
     }
-    if (!m_pDoc->m_pModelessDialog && !t2.isEmpty() && m_pDoc->m_depthMode == DepthMode::kMd) {
+    // A tracker or curve edit that owns the read-out keeps both texts as they are.
+    if (!m_pDoc->m_pModelessDialog && !t2.isEmpty() && m_pDoc->m_depthMode == DepthMode::kMd &&
+        !m_pDoc->m_statusHold) {
         t1 = t2;
         t2.clear();
         m_pDoc->m_readOutText = t1;

@@ -220,3 +220,22 @@ TEST_F(LogFrameTest, UnattendedRunOpensTheLogOfMru1) {
     QCoreApplication::processEvents();
     EXPECT_EQ(app.DescribeMainWindow(), "main window not shown");
 }
+
+TEST_F(LogFrameTest, SecondReadoutTakesTheBoxUnlessATrackerHoldsIt) {
+    CSplitFrame* frame = OpenLog(false, {{"T1", 1.0, "Y"}});
+    ASSERT_NE(frame, nullptr);
+    CKelvaneDoc* doc = frame->GetDocument();
+    ASSERT_NE(doc, nullptr);
+    doc->m_readOutText = QStringLiteral("1000.00");
+    doc->m_readOutText2 = QStringLiteral("Sandstone");
+    frame->OnFrameMouseMove(0, 40, 200);
+    EXPECT_EQ(doc->m_readOutText, QStringLiteral("Sandstone"));
+    EXPECT_TRUE(doc->m_readOutText2.isEmpty());
+
+    doc->m_statusHold = true;
+    doc->m_readOutText = QStringLiteral("1001.00");
+    doc->m_readOutText2 = QStringLiteral("Top 1001.00");
+    frame->OnFrameMouseMove(0, 60, 260);
+    EXPECT_EQ(doc->m_readOutText, QStringLiteral("1001.00"));
+    EXPECT_EQ(doc->m_readOutText2, QStringLiteral("Top 1001.00"));
+}
