@@ -9,23 +9,6 @@
 #include <QTextStream>
 
 namespace {
-// The key lines of one section of an odbc.ini.
-QString SectionBody(const QString& path, const QString& section) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QString body;
-    bool in = false;
-    for (const QString& line : QTextStream(&f).readAll().split('\n')) {
-        const QString t = line.trimmed();
-        if (t.startsWith('['))
-            in = t.compare("[" + section + "]", Qt::CaseInsensitive) == 0;
-        else if (in)
-            body += line + '\n';
-    }
-    return body;
-}
-
 class ConnectFlow : public kvtest::ShellFixture {
 protected:
     void SetUp() override {
@@ -33,7 +16,7 @@ protected:
         previousIni_ = qgetenv("ODBCINI");
         const QString path = dir_.path() + "/odbc.ini";
         ASSERT_TRUE(QFile::copy(kvtest::testOdbcIni(), path));
-        const QString body = SectionBody(path, kvtest::testDsn());
+        const QString body = kvtest::odbcIniSection(path, kvtest::testDsn());
         ASSERT_FALSE(body.isEmpty());
         QFile ini(path);
         ASSERT_TRUE(ini.open(QIODevice::Append | QIODevice::Text));

@@ -16,23 +16,6 @@ namespace {
 
 using Dlg = CConnectDatabaseDlg;
 
-// The lines of one section of an odbc.ini, without its header.
-QString sectionBody(const QString& iniPath, const QString& section) {
-    QFile f(iniPath);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QString body;
-    bool in = false;
-    for (const QString& line : QString::fromUtf8(f.readAll()).split('\n')) {
-        const QString t = line.trimmed();
-        if (t.startsWith('['))
-            in = t.compare("[" + section + "]", Qt::CaseInsensitive) == 0;
-        else if (in)
-            body += line + '\n';
-    }
-    return body;
-}
-
 // A private odbc.ini: the test database again under a name with the product
 // word, and a few data sources around it. The test's settings file too.
 class ConnectDatabase : public ::testing::Test {
@@ -43,7 +26,7 @@ protected:
         previousIni_ = qgetenv("ODBCINI");
         const QString path = dir_.filePath("odbc.ini");
         ASSERT_TRUE(QFile::copy(kvtest::testOdbcIni(), path));
-        const QString body = sectionBody(path, dsn);
+        const QString body = kvtest::odbcIniSection(path, dsn);
         ASSERT_FALSE(body.isEmpty());
         QFile ini(path);
         ASSERT_TRUE(ini.open(QIODevice::Append | QIODevice::Text));

@@ -57,6 +57,22 @@ QString testOdbcIni() {
     return sqliteDsn().ini;
 }
 
+QString odbcIniSection(const QString& iniPath, const QString& section) {
+    QFile f(iniPath);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QString body;
+    bool in = false;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split('\n')) {
+        const QString t = line.trimmed();
+        if (t.startsWith('['))
+            in = t.compare("[" + section + "]", Qt::CaseInsensitive) == 0;
+        else if (in)
+            body += line + '\n';
+    }
+    return body;
+}
+
 QString testDsn() {
     static const QString dsn = [] {
         if (usingPostgres()) {

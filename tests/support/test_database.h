@@ -21,6 +21,8 @@ bool usingPostgres();
 QString testDsn();
 // The odbc.ini file in use by the tests.
 QString testOdbcIni();
+// The lines of one section of an odbc.ini, without its header.
+QString odbcIniSection(const QString& iniPath, const QString& section);
 
 class TestDatabase {
 public:
