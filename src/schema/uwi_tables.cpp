@@ -6,9 +6,14 @@
 namespace {
 
 struct UwiColumns {
-    QStringList keyed;
-    std::vector<UwiReference> references;
+    std::vector<UwiColumn> keyed;
+    std::vector<UwiColumn> references;
 };
+
+bool IsWellKey(const QString& column) {
+    return column.compare(QLatin1String("UWI"), Qt::CaseInsensitive) == 0 ||
+           column.compare(QLatin1String("WB_UWI"), Qt::CaseInsensitive) == 0;
+}
 
 const UwiColumns& Columns() {
     static const UwiColumns columns = [] {
@@ -19,11 +24,14 @@ const UwiColumns& Columns() {
             if (seen.contains(desc.name, Qt::CaseInsensitive))
                 continue;
             seen << desc.name;
+            bool keyed = false;
             for (const kv::ColumnDesc& c : desc.columns) {
-                if (c.name.compare(QLatin1String("UWI"), Qt::CaseInsensitive) == 0)
-                    out.keyed << desc.name;
-                else if (c.name.endsWith(QLatin1String("_UWI"), Qt::CaseInsensitive))
+                if (IsWellKey(c.name) && !keyed) {
+                    out.keyed.push_back({desc.name, c.name});
+                    keyed = true;
+                } else if (c.name.endsWith(QLatin1String("_UWI"), Qt::CaseInsensitive)) {
                     out.references.push_back({desc.name, c.name});
+                }
             }
         }
         return out;
@@ -33,9 +41,9 @@ const UwiColumns& Columns() {
 
 } // namespace
 
-const QStringList& UwiKeyedTables() { return Columns().keyed; }
+const std::vector<UwiColumn>& UwiKeyedTables() { return Columns().keyed; }
 
-const std::vector<UwiReference>& UwiReferenceColumns() { return Columns().references; }
+const std::vector<UwiColumn>& UwiReferenceColumns() { return Columns().references; }
 
 void MoveUwiRows(CDynaDatabase& db, const QString& oldUwi, const QString& newUwi) {
     const QStringList present = db.tableNames();
@@ -48,8 +56,8 @@ void MoveUwiRows(CDynaDatabase& db, const QString& oldUwi, const QString& newUwi
                        QStringLiteral(" = ?"),
                    {newUwi, oldUwi});
     };
-    for (const QString& table : UwiKeyedTables())
-        move(table, QStringLiteral("UWI"));
-    for (const UwiReference& ref : UwiReferenceColumns())
+    for (const UwiColumn& t : UwiKeyedTables())
+        move(t.table, t.column);
+    for (const UwiColumn& ref : UwiReferenceColumns())
         move(ref.table, ref.column);
 }

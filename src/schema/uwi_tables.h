@@ -2,7 +2,7 @@
 // Where a well's rows lie, found from the table registry so that a table added
 // later is never missed.
 //
-//   for (const QString& table : UwiKeyedTables()) ...   // the well's own rows
+//   for (const UwiColumn& t : UwiKeyedTables()) ...     // the well's own rows
 //   MoveUwiRows(db, "W1", "W1 NEW");                    // a UWI change
 #include "common/dyna_database.h"
 
@@ -11,19 +11,22 @@
 
 #include <vector>
 
-// Every registered table with a UWI column, once each, in the registry's order
-// (parents before children). A UWI change moves their rows; a sidetrack copies
-// them.
-const QStringList& UwiKeyedTables();
-
-// A column that names a well from a row of its own: every registered column
-// whose name ends in "_UWI" (a project's PRIMARY_UWI, the reference well of a
-// steering curve). A UWI change points them at the new UWI.
-struct UwiReference {
+// A table and the column of it that holds a UWI.
+struct UwiColumn {
     QString table;
     QString column;
 };
-const std::vector<UwiReference>& UwiReferenceColumns();
+
+// Every registered table keyed by a well, once each, in the registry's order
+// (parents before children), with its well column: UWI, or wb_uwi (the well
+// identifier of the wireline and report tables). A UWI change moves their rows;
+// a sidetrack copies them.
+const std::vector<UwiColumn>& UwiKeyedTables();
+
+// Every other registered column whose name ends in "_UWI": it names a well
+// from a row of its own (a project's PRIMARY_UWI, the reference well of a
+// steering curve). A UWI change points them at the new UWI.
+const std::vector<UwiColumn>& UwiReferenceColumns();
 
 // Gives every row of well `oldUwi` in the UWI-keyed tables the UWI `newUwi`,
 // and points the references at it, in the registry's order: a parent's key

@@ -412,7 +412,7 @@ protected:
                         continue;
                     cols << kv::sqlName(c.name, tdb->engine());
                     marks << "?";
-                    if (c.name == "UWI" || c.name.endsWith("_UWI"))
+                    if (c.name.endsWith("UWI", Qt::CaseInsensitive))
                         values << QString("W1");
                     else if (c.kind == kv::ColumnKind::Number)
                         values << 1.0;
@@ -426,9 +426,9 @@ protected:
             }
         };
         // In the registry's order: parents before the children that follow them.
-        for (const QString& t : UwiKeyedTables())
-            fill(t);
-        for (const UwiReference& r : UwiReferenceColumns())
+        for (const UwiColumn& t : UwiKeyedTables())
+            fill(t.table);
+        for (const UwiColumn& r : UwiReferenceColumns())
             fill(r.table);
     }
     // Rows naming each well, table by table ("KV_X.UWI=1/0").
@@ -443,9 +443,9 @@ protected:
             };
             out << table + "." + col + "=" + n("W1") + "/" + n("W9");
         };
-        for (const QString& t : UwiKeyedTables())
-            add(t, "UWI");
-        for (const UwiReference& r : UwiReferenceColumns())
+        for (const UwiColumn& t : UwiKeyedTables())
+            add(t.table, t.column);
+        for (const UwiColumn& r : UwiReferenceColumns())
             add(r.table, r.column);
         return out;
     }
@@ -457,7 +457,9 @@ protected:
 };
 
 TEST_F(WellUwiMoveAll, EveryRowOfTheWellMovesOrNone) {
-    const QStringList tables = UwiKeyedTables();
+    QStringList tables;
+    for (const UwiColumn& t : UwiKeyedTables())
+        tables << t.table;
     ASSERT_GT(tables.size(), 50);
     // A curve of the same ID under the new UWI stops the move part way.
     const qsizetype failing = tables.indexOf("KV_DIGITAL_CURVE");
