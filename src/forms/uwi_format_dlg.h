@@ -14,7 +14,7 @@
 //   }
 //
 // The dialog writes nothing. A changed UWI of an existing well is applied by
-// the well's save (CWellDlg), which moves the well's project rows and symbol
+// the well's save (CWellDlg), which moves every row of the well and its symbol
 // folders with the well row in one transaction (MoveWellUwi below).
 #include "platform/dialog.h"
 
