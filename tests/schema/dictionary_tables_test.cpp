@@ -241,7 +241,7 @@ TEST(DictionaryTables, StagedSymbolsAndTheirFiles) {
 // The colours a new database starts with: black is 8, every number is below
 // the counter's start (100), and the names the program looks up are there.
 TEST(DictionaryTables, SeedColours) {
-    const QString path = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../home/seed/KV_COLOR_TYPE.tsv");
+    const QString path = QStringLiteral(KV_SOURCE_SEED_DIR "/KV_COLOR_TYPE.tsv");
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << path.toStdString();
     QTextStream in(&f);
