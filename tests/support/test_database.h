@@ -36,6 +36,11 @@ public:
     // Creates the table of a recordset class from its field exchange.
     void createTable(CDynaRecordset& rs);
 
+    // The SQLite file behind the connection (empty on PostgreSQL).
+    const QString& databaseFile() const { return file_; }
+    // Connects again after the file was replaced (SQLite).
+    void reopen();
+
 private:
     std::unique_ptr<CDynaDatabase> db_;
     bool postgres_ = false;
