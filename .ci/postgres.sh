@@ -4,6 +4,7 @@
 #   ODBCINI         an odbc.ini holding the DSN (the user's ~/.odbc.ini is left alone)
 #   KV_PG_DSN       the DSN name
 #   KV_PG_USER, KV_PG_PASSWORD   the test role (the password is not in odbc.ini)
+#   KV_PG_HOST, KV_PG_PORT, KV_PG_PSQL   where the server listens, and its psql
 # Meant to be sourced (by .ci/run); safe to source again: a running cluster is reused.
 
 kv_pg_setup() {
@@ -64,8 +65,9 @@ kv_pg_setup() {
     if [ "$("${psql[@]}" -d postgres -c "SELECT 1 FROM pg_roles WHERE rolname='kvtest'")" != 1 ]; then
         "${psql[@]}" -d postgres -c "CREATE ROLE kvtest LOGIN" || return 1
     fi
-    # Tests of refused access changes create a second role of their own.
-    "${psql[@]}" -d postgres -c "ALTER ROLE kvtest CREATEROLE" || return 1
+    # Tests of refused access changes create a second role of their own; the
+    # start test sets up a shared database of its own (korvelan-setup --dsn).
+    "${psql[@]}" -d postgres -c "ALTER ROLE kvtest CREATEROLE CREATEDB" || return 1
     # The password goes to the server on stdin, never on a command line.
     printf "ALTER ROLE kvtest PASSWORD '%s';\n" "$password" | "${psql[@]}" -d postgres || return 1
     if [ "$("${psql[@]}" -d postgres -c "SELECT 1 FROM pg_database WHERE datname='kvtest'")" != 1 ]; then
@@ -92,6 +94,7 @@ INI
     export KV_PG_DSN=KV_PG
     export KV_PG_USER=kvtest
     export KV_PG_PASSWORD=$password
+    export KV_PG_HOST=127.0.0.1 KV_PG_PORT=$port KV_PG_PSQL=$bindir/psql
     echo "PostgreSQL test cluster on 127.0.0.1:$port (DSN KV_PG)"
 }
 

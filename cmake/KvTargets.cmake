@@ -29,6 +29,7 @@ function(kv_test name dir)
     target_precompile_headers(${name} REUSE_FROM kv_pch)
   endif()
   # Tests labelled "db" run a second time on PostgreSQL in CI.
+  set(_env QT_QPA_PLATFORM=offscreen ${KV_SANITIZER_ENV})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${KV_LABELS}")
+                       PROPERTIES ENVIRONMENT "${_env}" LABELS "${KV_LABELS}")
 endfunction()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts Korvelan from this source tree on a Debian machine: installs the
 # Debian packages the build needs (the list of .ci/run), builds the program
-# when it is missing or out of date, sets up the embedded database once, and
-# starts build/bin/korvelan.
+# when it is missing or out of date, sets up the embedded database (adding
+# only what is missing), and starts build/bin/korvelan.
 #
 #   scripts/korvelan.sh                 start on the desktop
 #   scripts/korvelan.sh --headless      no display: Qt's offscreen platform
@@ -58,12 +58,12 @@ if [ ! -f "$BUILD/build.ninja" ]; then
 fi
 cmake --build "$BUILD" -j "$(nproc)" --target korvelan korvelan-setup
 
-# The embedded database, its data source and the home directory, once.
+# The embedded database, its data source and the home directory. The set-up
+# runs at every start: it adds only what is missing (a new, deleted or emptied
+# database, a table a newer program needs, the data source) and says nothing
+# when all is there.
 HOME_DIR="$HOME/Korvelan"
-ODBC_INI=${ODBCINI:-$HOME/.odbc.ini}
-if [ ! -f "$HOME_DIR/korvelan.db" ] || ! grep -qi '^\[KORVELAN\]' "$ODBC_INI" 2>/dev/null; then
-  "$BUILD/bin/korvelan-setup" --home "$HOME_DIR"
-fi
+"$BUILD/bin/korvelan-setup" --home "$HOME_DIR" | { grep -v -e ' is up to date\.$' -e ' left as it is\.$' || true; }
 # The settings file lies beside the program; a new one points at the home directory.
 INI="$BUILD/bin/KORVELAN32.INI"
 if [ ! -f "$INI" ]; then

@@ -2,8 +2,9 @@
 //
 // KORVELAN_EXIT_AFTER=<seconds> in the environment makes an unattended run
 // (a smoke test under offscreen or xvfb): Connect is accepted with its
-// defaults, the log named by "MRU1" is opened, other dialogs end as Cancel and
-// message boxes are written to stderr; after that many seconds the program
+// defaults (or, with KORVELAN_USER set, that user ID and the password read
+// from the first line of standard input), the log named by "MRU1" is opened, other dialogs end as Cancel and
+// message boxes and status-bar texts are written to stderr; after that many seconds the program
 // writes one line on what its main window shows ("korvelan: log LOG1 open,
 // 3 panes") and runs File > Exit.
 #include "app/kelvane_app.h"
@@ -37,7 +38,12 @@ public:
         return kv::QtInteraction::resultOf(layout.defaultButton != QMessageBox::NoButton ? layout.defaultButton
                                                                                         : layout.buttons.front());
     }
-    void statusText(const QString& text) override { desktop_->statusText(text); }
+    // No one reads the status bar: what it says goes to stderr too.
+    void statusText(const QString& text) override {
+        if (!text.isEmpty())
+            std::fprintf(stderr, "korvelan: status: %s\n", qUtf8Printable(text));
+        desktop_->statusText(text);
+    }
     QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString folderName(const QString&, const QString&) override { return {}; }

@@ -1,6 +1,7 @@
 #include "app/depth_window.h"
 
 #include "common/number_text.h"
+#include "platform/pixels.h"
 #include "platform/dc.h"
 #include "platform/profile.h"
 
@@ -82,6 +83,8 @@ ScreenCalibration CalibrateDevice(const kv::DC* dc) {
 }
 
 int CalibratedPixels(const ScreenCalibration& c, char axis, double inches) {
+    if (kv::beyondPixels(c.forAxis(axis) * inches))
+        return kv::clampPixels(c.forAxis(axis) * inches);
     long long thousandths = static_cast<long long>(std::trunc(c.forAxis(axis) * inches * 1000.0));
     if ((axis == 'X' || axis == 'x') && thousandths % 1000 >= 500)
         thousandths += 100;

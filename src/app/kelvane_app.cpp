@@ -17,6 +17,7 @@
 #include "platform/interaction.h"
 #include "platform/profile.h"
 #include "platform/sql_text.h"
+#include "schema/database_setup.h"
 #include "schema/project_sets.h"
 #include "schema/well_sets.h"
 
@@ -30,6 +31,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryFile>
+#include <QTextStream>
 #include <QUrl>
 
 #include <sys/stat.h>
@@ -266,6 +268,9 @@ int CKelvaneApp::ExitInstance() {
     closeAllDocuments();
     m_pActiveDoc = nullptr;
     m_pDictionary.reset();
+    // Its statement belongs to the connection: it goes first (freeing it after
+    // the connection crashes the PostgreSQL driver at exit).
+    m_pCurrentProject.reset();
     if (m_pDatabase && m_ownedDatabase)
         m_pDatabase->Close();
     m_ownedDatabase.reset();
@@ -285,6 +290,27 @@ void CKelvaneApp::AttachConnection(CDynaDatabase* db, bool owned, const QString&
         m_pDatabase->m_dialect = dialect;
 }
 
+namespace {
+// A deleted or emptied database (the SQLite driver makes an empty file) or one
+// never set up: one message naming the data source and the set-up, instead of
+// an error for every table the start reads.
+bool HasProgramTables(CDynaDatabase& db, const QString& dataSource, const QString& userId) {
+    QStringList missing;
+    try {
+        missing = MissingProgramTables(db);
+    } catch (const kv::DbError& e) {
+        kv::ui().messageBox(QString::fromUtf8(e.what()), QString(), kv::mb::Ok | kv::mb::IconError);
+        return false;
+    }
+    if (missing.isEmpty())
+        return true;
+    kv::ui().messageBox(
+        MissingTablesMessage(dataSource, missing, db.engine() == kv::DbEngine::PostgreSQL, userId), QString(),
+        kv::mb::Ok | kv::mb::IconError);
+    return false;
+}
+} // namespace
+
 void CKelvaneApp::OnConnect() {
     bool connected = false;
     if (m_fnConnectDialog) {
@@ -293,6 +319,8 @@ void CKelvaneApp::OnConnect() {
         CConnectDatabaseDlg dlg(m_pMainFrame);
         if (dlg.doModal() == CConnectDatabaseDlg::kConnected) {
             std::unique_ptr<CDynaDatabase> db = dlg.TakeConnection();
+            if (db && !HasProgramTables(*db, dlg.m_strDataSourceName, dlg.m_strUserId))
+                db.reset();
             if (db) {
                 CDynaDatabase* raw = db.release();
                 AttachConnection(raw, true, dlg.m_strDataSourceName, dlg.m_strUserId, dlg.m_strPassword,
@@ -354,6 +382,22 @@ void CKelvaneApp::AfterConnect() {
     WriteProfileString(dtp, QStringLiteral("UserID"), m_strUserID);
 }
 
+namespace {
+// A shared database needs a login: KORVELAN_USER names the user ID and the
+// password is the first line of standard input (never an argument or a
+// variable of the environment, which other processes may read).
+void UnattendedLogin(CConnectDatabaseDlg& connect) {
+    const QString user = qEnvironmentVariable("KORVELAN_USER");
+    if (user.isEmpty())
+        return;
+    QString password;
+    QTextStream in(stdin);
+    in.readLineInto(&password);
+    connect.setItemText(CConnectDatabaseDlg::IDC_USER_ID, user);
+    connect.setItemText(CConnectDatabaseDlg::IDC_PASSWORD, password);
+}
+} // namespace
+
 void CKelvaneApp::SetUnattended() {
     if (m_bUnattended)
         return;
@@ -361,8 +405,10 @@ void CKelvaneApp::SetUnattended() {
     // No one is at the screen: Connect takes its defaults (the embedded data
     // source needs no password), anything else would wait for a person.
     m_previousModalDriver = kv::setModalDriver([](QDialog& dialog) {
-        if (auto* connect = dynamic_cast<CConnectDatabaseDlg*>(&dialog))
+        if (auto* connect = dynamic_cast<CConnectDatabaseDlg*>(&dialog)) {
+            UnattendedLogin(*connect);
             connect->clickButton(CConnectDatabaseDlg::IDC_CONNECT);
+        }
     });
     m_fnOpenLogDialog = [](QWidget*, CDynaDatabase*, const QString&, OpenLogChoice& out) {
         out.recentEntry = GetProfileString(kGeneral, QStringLiteral("MRU1"));

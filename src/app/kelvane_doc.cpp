@@ -8,6 +8,7 @@
 #include "data/buffer.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
+#include "platform/pixels.h"
 #include "platform/profile.h"
 #include "platform/sql_text.h"
 #include "schema/drilling_sets.h"
@@ -302,7 +303,7 @@ void CKelvaneDoc::UpdateWindowBottom() {
     int h = 0;
     if (HeaderShown()) {
         if (m_isVertical)
-            h = int(std::trunc(headerLength * view->logicalDpiX()));
+            h = kv::clampPixels(headerLength * view->logicalDpiX());
         else
             h = InchesToPixels(DeviceDpi{view->logicalDpiX(), view->logicalDpiY()}, 'x', headerLength);
     }
@@ -466,7 +467,7 @@ bool CKelvaneDoc::SaveLogDepth(double depth) {
     try {
         const double md = ViewDepthToMd(GetUwi(), depth, 0);
         m_pDatabase->ExecuteSQL(QStringLiteral("UPDATE KV_LOG_CONFIGURATION SET LOG_DEPTH = ") +
-                                QString::number(md, 'f', 0) + QStringLiteral(" WHERE PRJ_ID = ") +
+                                kv::sqlFixed(md, 0) + QStringLiteral(" WHERE PRJ_ID = ") +
                                 kv::sqlQuote(m_pConfigSet->m_PRJ_ID) + QStringLiteral(" AND ID = ") +
                                 kv::sqlQuote(m_pConfigSet->m_ID));
         return true;

@@ -5,6 +5,7 @@
 #include "app/kelvane_doc.h"
 #include "app/track_splitter.h"
 #include "common/message_box.h"
+#include "platform/pixels.h"
 #include "platform/db_error.h"
 #include "platform/command.h"
 #include "platform/dc.h"
@@ -254,7 +255,7 @@ CExtSplitterWnd* CSplitFrame::CreateTrackSplitter() {
                 m_nActiveTrack = i;
             const double inches = tracks.m_WIDTH.GetValue(0.0);
             const int width = CalibratedPixels(screen, vertical ? 'X' : 'Y', inches);
-            m_nTotalTrackPixels += width;
+            m_nTotalTrackPixels = kv::clampPixels(double(m_nTotalTrackPixels) + width);
             TrackPaneInfo info{this, m_pDoc, &tracks, &layers, i, inchesBefore, gapsBefore, lastId, vertical, width};
             kv::View* pane = MakePane(splitter, info);
             if (!pane || !(vertical ? splitter->CreateView(0, i, pane, width, 50)

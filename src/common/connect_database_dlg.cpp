@@ -1,5 +1,6 @@
 #include "common/connect_database_dlg.h"
 
+#include "common/connect_errors.h"
 #include "common/dyna_database.h"
 #include "common/message_box.h"
 #include "common/window_helpers.h"
@@ -152,8 +153,16 @@ void CConnectDatabaseDlg::OnConnect() {
     bool opened = false;
     try {
         opened = db->Open(m_strDataSourceName, m_strUserId, m_strPassword, cursorLib);
-    } catch (...) {
-        showMessage(IDS_DB_CONNECT_FAILED);
+    } catch (const kv::DbError& e) {
+        // The string table's text first, then what the driver said and its state.
+        kv::appMessageBox(connectMessage(IDS_DB_CONNECT_FAILED) + QLatin1Char(' ') +
+                              ConnectFailureText(e, m_strPassword),
+                          kv::mb::Ok);
+        return;
+    } catch (const std::exception& e) {
+        kv::appMessageBox(connectMessage(IDS_DB_CONNECT_FAILED) + QLatin1Char(' ') +
+                              WithoutSecret(QString::fromUtf8(e.what()), m_strPassword),
+                          kv::mb::Ok);
         return;
     }
     if (!opened) {

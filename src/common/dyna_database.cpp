@@ -102,5 +102,9 @@ bool CursorLibSettingFor(const QString& dialect) {
 bool DataSourceNeedsPassword(const QString& entry) {
     const qsizetype paren = entry.indexOf(QLatin1Char('('));
     const QString driver = paren < 0 ? QString() : entry.mid(paren);
+    // An entry without a driver (a damaged odbc.ini) goes to the driver
+    // manager, whose answer names the fault.
+    if (driver.trimmed() == QLatin1String("()"))
+        return false;
     return !driver.contains(QLatin1String("SQLite"), Qt::CaseInsensitive);
 }

@@ -65,7 +65,8 @@ QString DialectFromDataSourceEntry(const QString& entry);
 // empty when the entry has no "(".
 QString DataSourceNameFromEntry(const QString& entry);
 // Whether the data source asks for a password: the embedded SQLite database
-// has none to check, so the Connect dialog lets it connect with an empty one.
+// has none to check, so the Connect dialog lets it connect with an empty one;
+// nor does an entry without a driver name, so the driver manager's answer is shown.
 bool DataSourceNeedsPassword(const QString& entry);
 // Connection options that follow the dialect, from section "General":
 // "Dynaset" (default "y" under MICROSOFT JET, else "n") and "CursorLib"

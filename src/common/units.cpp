@@ -1,5 +1,7 @@
 #include "common/units.h"
 
+#include "platform/pixels.h"
+
 #include <climits>
 #include <cmath>
 
@@ -19,6 +21,8 @@ int MulDiv(int a, int b, int c) {
 }
 
 int InchesToPixels(const DeviceDpi& dpi, char axis, double inches) {
+    if (kv::beyondPixels(dpi.forAxis(axis) * inches))
+        return kv::clampPixels(dpi.forAxis(axis) * inches);
     long long m = static_cast<long long>(std::trunc(dpi.forAxis(axis) * inches * 1000.0));
     if (axis == 'X' || axis == 'x') {
         if (m % 1000 >= 500)
@@ -28,7 +32,7 @@ int InchesToPixels(const DeviceDpi& dpi, char axis, double inches) {
 }
 
 int CentimetresToPixels(const DeviceDpi& dpi, char axis, double centimetres) {
-    return static_cast<int>(std::trunc(dpi.forAxis(axis) / 2.54 * centimetres));
+    return kv::clampPixels(dpi.forAxis(axis) / 2.54 * centimetres);
 }
 
 double PixelsToInches(const DeviceDpi& dpi, char axis, int pixels) {

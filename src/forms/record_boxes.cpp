@@ -5,6 +5,9 @@
 #include "common/dyna_database.h"
 #include "common/ext_recordset.h"
 #include "forms/query_filter.h"
+#include "platform/sql_text.h"
+
+#include <cmath>
 
 namespace {
 
@@ -368,11 +371,12 @@ void CRecGeologyDescTextBox::FormatItemText(QString& s) {
 void CRecDetLithologyBox::BuildFilter() {
     CQueryFilter f;
     f.Text("UWI = ", m_strUWI).Text(" AND GROUP_ID = ", m_strGroupID);
-    // A typed text that does not read as a number is ignored.
+    // A typed text that does not read as a number is ignored; so is one that
+    // reads as infinity or not-a-number ("inf", "nan", "1e999").
     double v = 0;
     const QString typed = GetWindowText();
-    if (!typed.isEmpty() && ParseDoubleText(typed, v))
-        f.Raw(QStringLiteral(" AND MD_1 >= ") + FormatFixed(v, 2));
+    if (!typed.isEmpty() && ParseDoubleText(typed, v) && std::isfinite(v))
+        f.Raw(QStringLiteral(" AND MD_1 >= ") + kv::sqlFixed(v, 2));
     ApplyFilter(f);
 }
 KV_SORT(CRecDetLithologyBox, "MD_1")

@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include "platform/dc.h"
 #include "platform/mainframe.h"
+#include "platform/pixels.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -322,7 +323,7 @@ int PaneSplitter::addPane(QWidget* pane, int size) {
     // Track sizes come from the configuration, not from dragging.
     if (index > 0)
         splitter_->handle(index)->setEnabled(false);
-    sizes_.push_back(std::max(0, size));
+    sizes_.push_back(std::clamp(size, 0, kMaxPixels));
     recalcLayout();
     return index;
 }
@@ -333,7 +334,7 @@ QWidget* PaneSplitter::pane(int index) const { return splitter_->widget(index); 
 void PaneSplitter::setPaneSize(int index, int pixels) {
     if (index < 0 || index >= static_cast<int>(sizes_.size()))
         return;
-    sizes_[index] = std::max(0, pixels);
+    sizes_[index] = std::clamp(pixels, 0, kMaxPixels);
     recalcLayout();
 }
 
@@ -344,12 +345,12 @@ int PaneSplitter::paneSize(int index) const {
 int PaneSplitter::gap() const { return splitter_->handleWidth(); }
 
 int PaneSplitter::totalSize() const {
-    int total = 0;
+    double total = 0;
     for (int s : sizes_)
         total += s;
     if (!sizes_.empty())
-        total += gap() * (static_cast<int>(sizes_.size()) - 1);
-    return total;
+        total += double(gap()) * (double(sizes_.size()) - 1);
+    return clampPixels(total);
 }
 
 void PaneSplitter::setOrigin(int offset) {

@@ -3,10 +3,14 @@
 #include "platform/cp1252.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 
 #include <climits>
+#include <mutex>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace kv {
 namespace {
@@ -24,7 +28,13 @@ struct Line {
 struct Document {
     std::vector<Line> lines;
     QByteArray eol = "\r\n"; // used for new lines
+    // "section\x01key" (case-folded) -> the first key line of that name.
+    QHash<QString, int> keys;
 };
+
+QString indexKey(const QString& section, const QString& key) {
+    return section.toCaseFolded() + QChar(1) + key.toCaseFolded();
+}
 
 void classify(Line& line) {
     const QString t = line.text.trimmed();
@@ -52,11 +62,17 @@ void classify(Line& line) {
 
 void link(Document& doc) {
     int current = -1;
+    doc.keys.clear();
     for (int i = 0; i < int(doc.lines.size()); ++i) {
         Line& l = doc.lines[i];
         if (l.kind == Kind::Section)
             current = i;
         l.section = current;
+        if (l.kind == Kind::Key && current >= 0) {
+            const QString k = indexKey(doc.lines[current].name, l.name);
+            if (!doc.keys.contains(k)) // the first one counts
+                doc.keys.insert(k, i);
+        }
     }
 }
 
@@ -109,17 +125,36 @@ bool load(const QString& path, Document& doc, QString* error) {
     return true;
 }
 
+// What tells a changed file: its identity, size and modification time.
+struct Stamp {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    long long mtimeNs = 0;
+    long long ctimeNs = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+Stamp stampOf(const QString& path) {
+    Stamp s;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return s;
+    s.exists = true;
+    s.dev = st.st_dev;
+    s.ino = st.st_ino;
+    s.size = st.st_size;
+    s.mtimeNs = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    s.ctimeNs = st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
+    return s;
+}
+
 bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // First key line of the section (sections of one name count as one).
 int findKey(const Document& doc, const QString& section, const QString& key) {
-    for (int i = 0; i < int(doc.lines.size()); ++i) {
-        const Line& l = doc.lines[i];
-        if (l.kind == Kind::Key && l.section >= 0 && same(l.name, key) &&
-            same(doc.lines[l.section].name, section))
-            return i;
-    }
-    return -1;
+    return doc.keys.value(indexKey(section, key), -1);
 }
 
 QString unquote(QString v) {
@@ -133,9 +168,60 @@ bool hasLineBreak(const QString& s) { return s.contains(u'\n') || s.contains(u'\
 
 } // namespace
 
+struct IniFile::Cache {
+    std::mutex mutex;
+    bool valid = false;
+    Stamp stamp;
+    QString path;
+    std::shared_ptr<const Document> doc;
+
+    // The parse of the file as it is on disk now; nullptr when it cannot be read.
+    std::shared_ptr<const Document> current(const QString& file, QString* error) {
+        std::lock_guard lock(mutex);
+        const Stamp now = stampOf(file);
+        if (valid && path == file && stamp == now && doc)
+            return doc;
+        auto fresh = std::make_shared<Document>();
+        if (!load(file, *fresh, error)) {
+            valid = false;
+            return nullptr;
+        }
+        // Stamped before reading: a change while reading shows at the next read.
+        valid = true;
+        stamp = now;
+        path = file;
+        doc = std::move(fresh);
+        return doc;
+    }
+    void store(const QString& file, std::shared_ptr<const Document> written) {
+        std::lock_guard lock(mutex);
+        stamp = stampOf(file);
+        path = file;
+        doc = std::move(written);
+        valid = stamp.exists;
+    }
+};
+
+IniFile::IniFile() : cache_(std::make_unique<Cache>()) {}
+IniFile::IniFile(const QString& path) : path_(path), cache_(std::make_unique<Cache>()) {}
+IniFile::~IniFile() = default;
+IniFile::IniFile(const IniFile& other) : path_(other.path_), error_(other.error_), cache_(std::make_unique<Cache>()) {}
+IniFile& IniFile::operator=(const IniFile& other) {
+    if (this != &other) {
+        path_ = other.path_;
+        error_ = other.error_;
+        cache_ = std::make_unique<Cache>();
+    }
+    return *this;
+}
+
+void IniFile::setPath(const QString& path) { path_ = path; }
+
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) const {
-    Document doc;
-    load(path_, doc, nullptr);
+    const std::shared_ptr<const Document> parsed = cache_->current(path_, nullptr);
+    if (!parsed)
+        return def;
+    const Document& doc = *parsed;
     const int i = findKey(doc, section, key);
     if (i < 0)
         return def;
@@ -171,9 +257,10 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
         error_ = QStringLiteral("A settings name or value may not be empty or hold a line break.");
         return false;
     }
-    Document doc;
-    if (!load(path_, doc, &error_))
+    const std::shared_ptr<const Document> parsed = cache_->current(path_, &error_);
+    if (!parsed)
         return false;
+    Document doc = *parsed;
     auto& lines = doc.lines;
 
     if (key.isNull()) {
@@ -237,6 +324,8 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
         error_ = QStringLiteral("Cannot write the settings file %1: %2").arg(path_, f.errorString());
         return false;
     }
+    // What is now on disk, read back the way a read would see it.
+    cache_->store(path_, std::make_shared<const Document>(parse(out)));
     return true;
 }
 

@@ -6,19 +6,27 @@
 // does not touch (comments, blank lines, lines it cannot read) are written back
 // as they were, in their order. The file is Windows-1252 text.
 //
-// Every call reads the file afresh (sibling programs write it too); writes go
-// to a temporary file in the same folder that then replaces the old one, so a
-// crash never leaves half a file.
+// The file is parsed once and read again only when it changed on disk (size,
+// modification time or the file itself: sibling programs write it too), so
+// the hundreds of reads of a start cost one parse whatever the file's size.
+// Writes go through at once, to a temporary file in the same folder that then
+// replaces the old one, so a crash never leaves half a file.
 #include <QString>
+
+#include <memory>
 
 namespace kv {
 
 class IniFile {
 public:
-    IniFile() = default;
-    explicit IniFile(const QString& path) : path_(path) {}
+    IniFile();
+    explicit IniFile(const QString& path);
+    ~IniFile();
+    // A copy reads the same file; it keeps a parse of its own.
+    IniFile(const IniFile& other);
+    IniFile& operator=(const IniFile& other);
 
-    void setPath(const QString& path) { path_ = path; }
+    void setPath(const QString& path);
     const QString& path() const { return path_; }
 
     // The value of the key with surrounding blanks (and one pair of matching
@@ -43,8 +51,10 @@ public:
     QString lastError() const { return error_; }
 
 private:
+    struct Cache;
     QString path_;
     QString error_;
+    std::unique_ptr<Cache> cache_;
 };
 
 } // namespace kv

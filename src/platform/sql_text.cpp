@@ -4,6 +4,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -38,6 +39,16 @@ QString numberText(double value) {
 QString sqlNumber(double value) {
     QString t = numberText(value);
     return t.isEmpty() ? QStringLiteral("NULL") : t;
+}
+
+QString sqlFixed(double value, int decimals) {
+    if (!std::isfinite(value))
+        return QStringLiteral("NULL");
+    char buf[400 + 32];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, std::clamp(decimals, 0, 30));
+    if (res.ec != std::errc())
+        return QStringLiteral("NULL");
+    return QString::fromLatin1(buf, static_cast<qsizetype>(res.ptr - buf));
 }
 
 std::optional<double> parseNumber(const QString& text) {

@@ -25,6 +25,10 @@ enum class DbEngine;
 QString sqlName(const QString& name, DbEngine engine);
 bool isReservedWord(const QString& name);
 
+// A double with a fixed number of decimals (0 to 30) for SQL, C locale:
+// sqlFixed(12.345, 2) -> "12.35" (rounded as printf does). Non-finite values give "NULL".
+QString sqlFixed(double value, int decimals);
+
 // Parses a number typed or stored as text in the C locale ("12.50", " -3 ",
 // "1e3"); blanks around are allowed, thousands separators are not.
 std::optional<double> parseNumber(const QString& text);

@@ -1,6 +1,9 @@
 #include "schema/schema_registry.h"
 
+#include "schema/database_setup.h"
+
 #include "platform/db_ddl.h"
+#include "platform/odbc_installer.h"
 #include "platform/sql_text.h"
 
 #include <QCoreApplication>
@@ -22,6 +25,8 @@ std::vector<CTableClassEntry> AllTableClasses() {
 }
 
 namespace {
+
+bool HasLineBreak(const QString& s) { return s.contains(u'\n') || s.contains(u'\r'); }
 
 [[noreturn]] void fail(const QString& text) {
     throw kv::DbError(text, QStringLiteral("HY000"));
@@ -190,52 +195,35 @@ EmbeddedSetup DefaultEmbeddedSetup() {
     EmbeddedSetup s;
     s.homeDir = QDir::home().filePath(QStringLiteral("Korvelan"));
     s.databaseFile = QDir(s.homeDir).filePath(QStringLiteral("korvelan.db"));
-    const QByteArray env = qgetenv("ODBCINI");
-    s.odbcIni = env.isEmpty() ? QDir::home().filePath(QStringLiteral(".odbc.ini")) : QString::fromLocal8Bit(env);
+    s.odbcIni = kv::userOdbcIniPath();
     return s;
 }
 
 bool RegisterUserDsn(const QString& odbcIni, const QString& dsn, const QString& databaseFile,
                      QString* note, QString* error) {
-    QString text;
-    QFile in(odbcIni);
-    if (in.exists()) {
-        if (!in.open(QIODevice::ReadOnly)) {
-            if (error)
-                *error = QStringLiteral("Cannot read %1: %2").arg(odbcIni, in.errorString());
-            return false;
-        }
-        text = QString::fromUtf8(in.readAll());
-        in.close();
-    }
-    const QString header = QLatin1Char('[') + dsn + QLatin1Char(']');
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        if (line.trimmed().compare(header, Qt::CaseInsensitive) == 0) {
-            if (note)
-                *note = QStringLiteral("Data source %1 is already in %2; left as it is.").arg(dsn, odbcIni);
-            return false;
-        }
-    }
-    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
-        text += QLatin1Char('\n');
-    if (!text.isEmpty())
-        text += QLatin1Char('\n');
-    text += header + QLatin1Char('\n') + QStringLiteral("Description=Korvelan embedded database\n") +
-            QStringLiteral("Driver=SQLite3\n") + QStringLiteral("Database=") + databaseFile +
-            QLatin1Char('\n') + QStringLiteral("Timeout=10000\n");
-    QSaveFile out(odbcIni);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot write %1: %2").arg(odbcIni, out.errorString());
-        return false;
-    }
-    if (note)
-        *note = QStringLiteral("Data source %1 added to %2.").arg(dsn, odbcIni);
-    return true;
+    const QString file = odbcIni.isEmpty() ? kv::userOdbcIniPath() : odbcIni;
+    bool exists = false;
+    QString why;
+    const bool added = kv::addUserDataSource(dsn,
+                                             {{QStringLiteral("Description"), QStringLiteral("Korvelan embedded database")},
+                                              {QStringLiteral("Driver"), QStringLiteral("SQLite3")},
+                                              {QStringLiteral("Database"), databaseFile},
+                                              {QStringLiteral("Timeout"), QStringLiteral("10000")}},
+                                             &why, &exists, file);
+    if (exists && note)
+        *note = QStringLiteral("Data source %1 is already in %2; left as it is.").arg(dsn, file);
+    else if (added && note)
+        *note = QStringLiteral("Data source %1 added to %2.").arg(dsn, file);
+    else if (!added && !exists && error)
+        *error = why;
+    return added;
 }
 
 QStringList SetUpEmbeddedDatabase(const EmbeddedSetup& setup, const QDir& seedDir) {
     QStringList report;
+    // A line break would end the odbc.ini line and start keys of its own.
+    if (HasLineBreak(setup.homeDir) || HasLineBreak(setup.databaseFile))
+        fail(QStringLiteral("The home directory may not hold a line break: %1").arg(setup.homeDir.simplified()));
     if (!QDir().mkpath(setup.homeDir))
         fail(QStringLiteral("Cannot create the home folder %1.").arg(setup.homeDir));
     QString note, error;
@@ -247,7 +235,7 @@ QStringList SetUpEmbeddedDatabase(const EmbeddedSetup& setup, const QDir& seedDi
     qputenv("ODBCINI", setup.odbcIni.toLocal8Bit());
     CDynaDatabase db;
     db.Open(setup.dsn, QString(), QString()); // the embedded database has no password
-    const QStringList created = CreateMissingTables(db, seedDir);
+    const QStringList created = SetUpDatabase(db, seedDir);
     if (!existed)
         report << QStringLiteral("Database %1 created with %2 tables.").arg(setup.databaseFile).arg(created.size());
     else if (created.isEmpty())

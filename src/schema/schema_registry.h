@@ -55,18 +55,19 @@ QDir DefaultSeedDir();
 struct EmbeddedSetup {
     QString homeDir;      // ~/Korvelan
     QString databaseFile; // <home>/korvelan.db
-    QString odbcIni;      // $ODBCINI, else ~/.odbc.ini
+    QString odbcIni;      // the user odbc.ini unixODBC reads ($ODBCINI, else the account's ~/.odbc.ini)
     QString dsn = QStringLiteral("KORVELAN");
 };
 EmbeddedSetup DefaultEmbeddedSetup();
 
-// Adds a user DSN section for the SQLite3 driver to the odbc.ini, keeping every
-// entry already there. A section of that name that exists is left as it is
-// (false, with a note). Throws nothing; false with `error` set on a file error.
+// Adds a user DSN section for the SQLite3 driver to the odbc.ini (the one the
+// driver manager reads when `odbcIni` is empty), keeping every byte already
+// there. A section of that name that exists is left as it is (false, with a
+// note). Throws nothing; false with `error` set on a refusal or a file error.
 bool RegisterUserDsn(const QString& odbcIni, const QString& dsn, const QString& databaseFile,
                      QString* note, QString* error);
 
-// Creates the home folder, registers the DSN, creates the database file with
+// Refuses a home path holding a line break. Creates the home folder, registers the DSN, creates the database file with
 // every registered table and its seed rows, or adds the tables an existing
 // database lacks. Never deletes or rewrites what is there. Returns a report
 // line per step; throws kv::DbError on a database failure.

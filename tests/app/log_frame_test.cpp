@@ -5,6 +5,7 @@
 #include "app/kelvane_doc.h"
 #include "app/log_frame.h"
 #include "app/track_splitter.h"
+#include "platform/pixels.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -238,4 +239,19 @@ TEST_F(LogFrameTest, SecondReadoutTakesTheBoxUnlessATrackerHoldsIt) {
     frame->OnFrameMouseMove(0, 60, 260);
     EXPECT_EQ(doc->m_readOutText, QStringLiteral("1001.00"));
     EXPECT_EQ(doc->m_readOutText2, QStringLiteral("Top 1001.00"));
+}
+
+// A damaged stored width (1e300, or below zero) opens the log: the pane takes
+// the largest extent a widget may have, without an out-of-range conversion.
+TEST_F(LogFrameTest, AbsurdStoredWidthsStayWithinThePixelRange) {
+    CSplitFrame* frame = OpenLog(false, {{"T1", 1e300, "Y"}, {"T2", -1e300, "Y"}, {"T3", 1.0, "Y"}});
+    ASSERT_NE(frame, nullptr);
+    CExtSplitterWnd* splitter = frame->GetSplitter();
+    ASSERT_NE(splitter, nullptr);
+    int current = 0, minimum = 0;
+    splitter->GetColumnInfo(0, current, minimum);
+    EXPECT_EQ(current, kv::kMaxPixels);
+    splitter->GetColumnInfo(2, current, minimum);
+    EXPECT_EQ(current, 80);
+    EXPECT_LE(frame->m_nTotalTrackPixels, kv::kMaxPixels);
 }

@@ -7,6 +7,7 @@
 #include "platform/profile.h"
 #include "schema/schema_registry.h"
 #include "support/recording_ui.h"
+#include "support/schema/program_tables.h"
 #include "support/test_database.h"
 
 #include <QApplication>
@@ -89,7 +90,7 @@ protected:
         return *app_;
     }
 
-    void CreateTables() { CreateMissingTables(db_.db(), DefaultSeedDir()); }
+    void CreateTables() { CreateProgramTables(db_); }
 
     ScopedUi ui_;
     QTemporaryDir dir_;

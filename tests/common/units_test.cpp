@@ -1,8 +1,28 @@
 #include "common/units.h"
+#include "platform/pixels.h"
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// Stored lengths beyond reason (a header length of 1e300, inf, NaN) give a
+// clamped pixel count, never an out-of-range conversion.
+TEST(Units, AbsurdLengthsClampToThePixelRange) {
+    const DeviceDpi screen{96, 96};
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double inches;
+        int pixels;
+    } cases[] = {{1e300, kv::kMaxPixels}, {-1e300, -kv::kMaxPixels}, {inf, kv::kMaxPixels},
+                 {-inf, -kv::kMaxPixels}, {std::numeric_limits<double>::quiet_NaN(), 0}, {2.0, 192}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(InchesToPixels(screen, 'y', c.inches), c.pixels) << c.inches;
+        EXPECT_EQ(InchesToPixels(screen, 'x', c.inches), c.pixels) << c.inches;
+        EXPECT_EQ(CentimetresToPixels(screen, 'x', c.inches * 2.54), c.pixels) << c.inches;
+    }
+}
 
 TEST(Units, InchesToPixelsTruncatesVerticallyAndRoundsHorizontally) {
     const DeviceDpi screen{96, 96};

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -33,7 +34,10 @@ protected:
         QTextStream(&ini) << "\n[korvelan_test]\n"
                           << body << "\n[KorvelanWells]\nDriver=Microsoft Access Driver (*.mdb)\n"
                           << "\n[KORVELAN_ORA]\nDriver=Oracle in OraClient11g_home1\n"
-                          << "\n[Wells]\nDriver=SQLite3\nDatabase=/nonexistent/wells.db\n";
+                          << "\n[Wells]\nDriver=SQLite3\nDatabase=/nonexistent/wells.db\n"
+                          << "\n[KORVELAN_NOFOLDER]\nDriver=SQLite3\nDatabase=/nonexistent/k.db\n"
+                          << "\n[KORVELAN_FOLDER]\nDriver=SQLite3\nDatabase=" << dir_.path() << "\n"
+                          << "\n[KORVELAN_BROKEN]\nDatabase=/tmp/k.db\n";
         ini.close();
         qputenv("ODBCINI", path.toLocal8Bit());
         profilePath_ = dir_.filePath("KORVELAN32.INI");
@@ -80,7 +84,9 @@ TEST_F(ConnectDatabase, ListsOnlyTheProgramsDataSourcesAndSelectsTheLastOne) {
         Dlg dlg;
         dlg.show();
         const QStringList entries = listed(dlg);
-        EXPECT_EQ(entries, (QStringList{"KORVELAN_ORA (Oracle in OraClient11g_home1)", testEntry_,
+        EXPECT_EQ(entries, (QStringList{"KORVELAN_BROKEN ()", "KORVELAN_FOLDER (SQLite3)",
+                                        "KORVELAN_NOFOLDER (SQLite3)",
+                                        "KORVELAN_ORA (Oracle in OraClient11g_home1)", testEntry_,
                                         "KorvelanWells (Microsoft Access Driver (*.mdb))"}))
             << entries.join(" | ").toStdString();
         // No last name: the first entry.
@@ -124,6 +130,10 @@ TEST_F(ConnectDatabase, MessagesGoToTheStatusBarAndTheDialogStaysOpen) {
         {"KorvelanWells (Microsoft Access Driver (*.mdb))", "", "secret", missing},
         {"KorvelanWells (Microsoft Access Driver (*.mdb))", "korvelan", "secret", failed},
         {"KORVELAN_ORA (Oracle in OraClient11g_home1)", "korvelan", "secret", failed},
+        // The embedded kind needs no password: what went wrong is the driver's to say.
+        {"KORVELAN_NOFOLDER (SQLite3)", "korvelan", "", failed},
+        {"KORVELAN_FOLDER (SQLite3)", "korvelan", "", failed},
+        {"KORVELAN_BROKEN ()", "korvelan", "", failed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.entry) + " / " + c.user + " / " + c.password);
@@ -134,7 +144,16 @@ TEST_F(ConnectDatabase, MessagesGoToTheStatusBarAndTheDialogStaysOpen) {
         dlg.setItemText(Dlg::IDC_PASSWORD, c.password);
         ui_->statusTexts.clear();
         EXPECT_TRUE(dlg.clickButton(Dlg::IDC_CONNECT));
-        EXPECT_EQ(ui_->statusTexts, std::vector<QString>{c.message});
+        ASSERT_EQ(ui_->statusTexts.size(), 1u);
+        const QString& shown = ui_->statusTexts.front();
+        if (c.message == failed) {
+            // The string table's text, then the driver's own message and its state.
+            EXPECT_TRUE(shown.startsWith(QString(failed) + " ")) << shown.toStdString();
+            EXPECT_TRUE(shown.contains(QRegularExpression(R"(\(SQLSTATE [0-9A-Z]{5}\)$)"))) << shown.toStdString();
+            EXPECT_FALSE(shown.contains("secret"));
+        } else {
+            EXPECT_EQ(shown, c.message);
+        }
         EXPECT_TRUE(ui_->boxes.empty());
         EXPECT_FALSE(dlg.isEnded());
         EXPECT_EQ(dlg.GetConnection(), nullptr);

@@ -55,6 +55,8 @@ TEST(DataSource, DialectAndNameFromEntry) {
         {"KORVELAN (SQLite3)", "KORVELAN", "MICROSOFT JET", false},
         {"KORVELAN_PG (PostgreSQL Unicode)", "KORVELAN_PG", "MICROSOFT JET"},
         {"no parenthesis", "", "MICROSOFT JET"},
+        // A damaged odbc.ini names no driver: the driver manager says what is wrong.
+        {"KORVELAN_BROKEN ()", "KORVELAN_BROKEN", "MICROSOFT JET", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DialectFromDataSourceEntry(c.entry), c.dialect) << c.entry;

@@ -3,6 +3,7 @@
 #include "platform/profile.h"
 #include "schema/schema_registry.h"
 #include "support/recording_ui.h"
+#include "support/schema/program_tables.h"
 #include "support/test_database.h"
 
 #include <QTemporaryDir>
@@ -17,7 +18,7 @@ class NewLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         kv::setProfilePath(dir.filePath("KORVELAN32.INI"));
-        CreateMissingTables(db(), DefaultSeedDir());
+        kvtest::CreateProgramTables(tdb);
         db().m_dialect = kDialectJet;
     }
     void TearDown() override {

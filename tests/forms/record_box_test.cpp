@@ -221,6 +221,17 @@ TEST_F(RecordBoxes, TypedStartValues) {
     det.SetWindowText("abc");
     det.BuildFilter();
     EXPECT_EQ(det.m_set.m_filter, "UWI = 'W1' AND GROUP_ID = 'D1'");
+    // Nor does a text that reads as infinity or not-a-number reach the filter.
+    for (const char* typed : {"inf", "-infinity", "nan", "1e999"}) {
+        det.SetWindowText(typed);
+        det.BuildFilter();
+        EXPECT_EQ(det.m_set.m_filter, "UWI = 'W1' AND GROUP_ID = 'D1'") << typed;
+    }
+    // The start boxes refuse them as they refuse any non-number.
+    interval.SetWindowText("inf");
+    interval.BuildFilter();
+    EXPECT_EQ(interval.m_set.m_filter, "UWI = 'W1' AND TOP_DEPTH >= 12.5");
+    EXPECT_EQ(ui->boxes.back().text, "Query Field must be a number.");
 
     // Visual ranges: a typed group starts the list of groups.
     CVisualRangeBox range;

@@ -204,3 +204,50 @@ TEST(Profile, PointsAtTheGivenFileAndDefaultsBesideTheExecutable) {
 }
 
 } // namespace
+
+namespace {
+
+// One parse serves every read; a change on disk (another program, another
+// store on the same file) is seen at the next read.
+TEST_F(IniFileTest, ReadsAgainOnlyWhatChangedOnDisk) {
+    put("[General]\r\nDynaset=y\r\n");
+    kv::IniFile ini(path());
+    kv::IniFile other(path());
+    EXPECT_EQ(ini.readString("General", "Dynaset"), "y");
+    // The same size, written by someone else.
+    put("[General]\r\nDynaset=n\r\n");
+    EXPECT_EQ(ini.readString("General", "Dynaset"), "n");
+    ASSERT_TRUE(other.writeString("General", "CursorLib", "y"));
+    EXPECT_EQ(ini.readString("General", "CursorLib"), "y");
+    ASSERT_TRUE(ini.writeString("General", "Dynaset", "y"));
+    EXPECT_EQ(other.readString("General", "Dynaset"), "y");
+    QFile::remove(path());
+    EXPECT_EQ(ini.readString("General", "Dynaset", "gone"), "gone");
+    // Duplicate sections count as one; the first key of a name wins.
+    put("[A]\nk=1\n[B]\nk=2\n[a]\nk=3\nj=4\n");
+    EXPECT_EQ(ini.readString("a", "K"), "1");
+    EXPECT_EQ(ini.readString("A", "j"), "4");
+    ASSERT_TRUE(ini.writeString("A", "j", QString()));
+    EXPECT_EQ(ini.readString("A", "j", "none"), "none");
+    EXPECT_EQ(ini.readString("B", "k"), "2");
+}
+
+// A settings file of many lines or one long line reads like any other (its
+// speed is bench/settings_read_bench's: 200,000 lines, a 10 MB line).
+TEST_F(IniFileTest, HugeFilesReadCorrectly) {
+    QByteArray big = "[General]\r\nHome Directory=/data\r\n[Noise]\r\n";
+    for (int i = 0; i < 20000; ++i)
+        big += "Key" + QByteArray::number(i) + "=v\r\n";
+    big += "[Last]\r\nX=1\r\n" + QByteArray(1024 * 1024, 'a') + "\r\n";
+    put(big);
+    kv::IniFile ini(path());
+    for (int i = 0; i < 443; ++i)
+        ASSERT_EQ(ini.readString("General", "Home Directory"), "/data");
+    EXPECT_EQ(ini.readString("Noise", "key19999"), "v");
+    EXPECT_EQ(ini.readInt("Last", "X", 0), 1);
+    ASSERT_TRUE(ini.writeString("Last", "Y", "2"));
+    EXPECT_EQ(ini.readString("Last", "Y"), "2");
+    EXPECT_EQ(get().size(), big.size() + qsizetype(strlen("Y=2\r\n")));
+}
+
+} // namespace

@@ -24,6 +24,17 @@ TEST(SqlText, NumbersInTheCLocaleWhateverTheProcessLocale) {
     EXPECT_EQ(kv::sqlNumber(0.000125), "0.000125");
     EXPECT_EQ(kv::sqlNumber(-0.0), "0");
     EXPECT_EQ(kv::sqlNumber(std::numeric_limits<double>::quiet_NaN()), "NULL");
+    // No SQL formatter writes inf or nan.
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    for (double v : {inf, -inf, std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_EQ(kv::sqlNumber(v), "NULL");
+        EXPECT_EQ(kv::sqlFixed(v, 2), "NULL");
+    }
+    EXPECT_EQ(kv::sqlFixed(12.5, 2), "12.50");
+    EXPECT_EQ(kv::sqlFixed(1234.4, 0), "1234");
+    EXPECT_FALSE(kv::parseNumber("inf"));
+    EXPECT_FALSE(kv::parseNumber("nan"));
+    EXPECT_FALSE(kv::parseNumber("1e999"));
     EXPECT_EQ(kv::parseNumber(" 12.50 "), 12.5);
     EXPECT_EQ(kv::parseNumber("+1e3"), 1000);
     EXPECT_EQ(kv::parseNumber(".5"), 0.5);

@@ -1,4 +1,5 @@
 #include "schema/schema_registry.h"
+#include "schema/database_setup.h"
 
 #include "common/number_text.h"
 #include "common/rfx.h"
@@ -110,6 +111,49 @@ TEST(SchemaSetup, EveryRegisteredTableClassCreatesItsTable) {
         auto rs = e.create(&tdb.db());
         EXPECT_NO_THROW(rs->Open()) << e.className;
     }
+}
+
+// One set-up for both engines: everything at first, then only what is missing,
+// and never a row twice.
+TEST(SchemaSetup, SetUpAddsOnlyWhatIsMissing) {
+    kvtest::TestDatabase tdb;
+    const QStringList created = SetUpDatabase(tdb.db(), DefaultSeedDir());
+    EXPECT_EQ(created.size(), qsizetype(AllTableClasses().size()));
+    EXPECT_TRUE(MissingProgramTables(tdb.db()).isEmpty());
+    auto colours = [&] { return tdb->selectTexts("SELECT COUNT(*) FROM KV_COLOR_TYPE").at(0).at(0); };
+    const QString seeded = colours();
+    EXPECT_NE(seeded, "0");
+    EXPECT_TRUE(SetUpDatabase(tdb.db(), DefaultSeedDir()).isEmpty());
+    EXPECT_EQ(colours(), seeded);
+    tdb->execute("DROP TABLE KV_RCH_FONTS");
+    EXPECT_EQ(MissingProgramTables(tdb.db()), QStringList{"KV_RCH_FONTS"});
+    EXPECT_EQ(SetUpDatabase(tdb.db(), DefaultSeedDir()), QStringList{"KV_RCH_FONTS"});
+    EXPECT_EQ(colours(), seeded);
+    const QString message = MissingTablesMessage("KORVELAN", {"KV_COLOR_TYPE"}, false, "korvelan");
+    EXPECT_TRUE(message.contains("KORVELAN") && message.contains("korvelan-setup")) << message.toStdString();
+}
+
+// A failure halfway (a damaged seed file of a late table) leaves no table.
+TEST(SchemaSetup, SetUpThatFailsLeavesTheDatabaseEmpty) {
+    kvtest::TestDatabase tdb;
+    QTemporaryDir seed;
+    for (const QString& name : QDir(DefaultSeedDir()).entryList({"*.tsv"}))
+        ASSERT_TRUE(QFile::copy(DefaultSeedDir().filePath(name), seed.filePath(name)));
+    QFile::remove(seed.filePath("KV_WELL.tsv"));
+    writeFile(seed.filePath("KV_WELL.tsv"), "UWI\tSTORAGE_UNITS\nW-1\tMetric\nW-1\tMetric\n"); // a key twice
+    EXPECT_THROW(SetUpDatabase(tdb.db(), QDir(seed.path())), kv::DbError);
+    EXPECT_EQ(tdb->tableNames(), QStringList{});
+}
+
+TEST(SchemaSetup, AHomePathWithALineBreakIsRefused) {
+    QTemporaryDir dir;
+    EmbeddedSetup setup;
+    setup.homeDir = dir.filePath("home\nDriver=/tmp/x.so");
+    setup.databaseFile = setup.homeDir + "/korvelan.db";
+    setup.odbcIni = dir.filePath("odbc.ini");
+    EXPECT_THROW(SetUpEmbeddedDatabase(setup, DefaultSeedDir()), kv::DbError);
+    EXPECT_FALSE(QFileInfo::exists(setup.odbcIni));
+    EXPECT_FALSE(QFileInfo::exists(setup.homeDir));
 }
 
 TEST(SchemaSetup, UserDsnIsAddedBesideExistingEntriesOnce) {

@@ -126,6 +126,14 @@ TestDatabase::~TestDatabase() {
     db_->close();
 }
 
+void TestDatabase::reopen() {
+    if (postgres_)
+        return;
+    db_->close();
+    db_->Open(testDsn(), QString(), QString());
+    db_->execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
 void TestDatabase::createTable(CDynaRecordset& rs) {
     kv::createTable(*db_, rs.DescribeTable());
 }

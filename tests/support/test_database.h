@@ -38,6 +38,11 @@ public:
     // A second connection to the same database (another user).
     std::unique_ptr<CDynaDatabase> openSecondConnection();
 
+    // The SQLite file behind the connection (empty on PostgreSQL).
+    const QString& databaseFile() const { return file_; }
+    // Connects again after the file was replaced (SQLite).
+    void reopen();
+
 private:
     std::unique_ptr<CDynaDatabase> db_;
     bool postgres_ = false;

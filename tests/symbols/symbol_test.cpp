@@ -326,7 +326,9 @@ TEST_F(SymbolTest, ContactOutlineNeverOverrunsItsBuffer) {
     CSymbol s;
     init(s);
     QPoint zig[5] = {{0, 10}, {5, 0}, {10, 10}, {15, 0}, {20, 10}};
-    s.SetContacts(zig, 5, zig, 999); // at most 50 points are kept
+    // More points than the symbol keeps: only the first 50 are read.
+    std::vector<QPoint> many(CSymbol::kMaxContactPoints + 10, QPoint(1, 1));
+    s.SetContacts(zig, 5, many.data(), int(many.size()));
     EXPECT_EQ(s.m_nBaseContactPoints, CSymbol::kMaxContactPoints);
     s.SetContacts(zig, 5, zig, 5);
     s.m_bUseTopContact = true;

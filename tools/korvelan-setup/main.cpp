@@ -1,9 +1,14 @@
 // korvelan-setup [--home DIR] [--seed DIR]
 // Creates <home>/korvelan.db with every table of the schema and the rows the
 // program needs to start, and registers the user data source KORVELAN (SQLite3
-// driver) in ~/.odbc.ini ($ODBCINI when set). Safe to run again: an existing
-// database is never replaced; tables it lacks are added.
+// driver) in the user odbc.ini unixODBC reads ($ODBCINI when set). Safe to run
+// again: an existing database is never replaced; tables it lacks are added.
+//
+// korvelan-setup --dsn NAME --user USER [--seed DIR]
+// The same for a shared PostgreSQL database behind an existing data source;
+// the password is read from standard input (shared_setup.cpp).
 #include "schema/schema_registry.h"
+#include "shared_setup.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -12,6 +17,8 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (WantsSharedSetup(app.arguments()))
+        return RunSharedSetup(app.arguments());
     EmbeddedSetup setup = DefaultEmbeddedSetup();
     QDir seed = DefaultSeedDir();
     const QStringList args = app.arguments();

@@ -1,0 +1,98 @@
+#include "platform/odbc_installer.h"
+
+#include "platform/folder_file.h"
+
+#include <QFile>
+
+#include <odbcinst.h>
+
+// The installer's own choice of the user file (honours ODBCINI); exported by
+// libodbcinst though not declared in its header.
+extern "C" BOOL _odbcinst_UserINI(char* pszFileName, BOOL bVerify);
+
+namespace kv {
+namespace {
+
+bool hasBreak(const QString& s) { return s.contains(u'\n') || s.contains(u'\r'); }
+
+// True when the bytes hold a section header [name] (names match without regard to case).
+bool hasSection(const QByteArray& bytes, const QByteArray& name) {
+    for (const QByteArray& raw : bytes.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('[') && line.endsWith(']') &&
+            line.mid(1, line.size() - 2).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString userOdbcIniPath() {
+    char path[4096 + 1] = {};
+    if (!_odbcinst_UserINI(path, 0) || !path[0])
+        return {};
+    return QString::fromLocal8Bit(path);
+}
+
+QString userDataSourceValue(const QString& dsn, const QString& key) {
+    UWORD previous = ODBC_BOTH_DSN;
+    SQLGetConfigMode(&previous);
+    SQLSetConfigMode(ODBC_USER_DSN);
+    char value[4096] = {};
+    const QByteArray section = dsn.toLocal8Bit(), name = key.toLocal8Bit();
+    const int n = SQLGetPrivateProfileString(section.constData(), name.constData(), "", value, sizeof value,
+                                             "odbc.ini");
+    SQLSetConfigMode(previous);
+    return n > 0 ? QString::fromLocal8Bit(value, n) : QString();
+}
+
+bool addUserDataSource(const QString& dsn, const QList<QPair<QString, QString>>& keys, QString* error,
+                       bool* exists, const QString& iniPath) {
+    auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (exists)
+        *exists = false;
+    if (dsn.trimmed().isEmpty() || hasBreak(dsn) || dsn.contains(u'[') || dsn.contains(u']'))
+        return fail(QStringLiteral("The data source name \"%1\" cannot stand in odbc.ini.").arg(dsn));
+    for (const auto& [key, value] : keys)
+        if (key.trimmed().isEmpty() || hasBreak(key) || key.contains(u'=') || hasBreak(value))
+            return fail(QStringLiteral("The value of %1 holds a line break; it cannot stand in odbc.ini.").arg(key));
+    const QString path = iniPath.isEmpty() ? userOdbcIniPath() : iniPath;
+    if (path.isEmpty())
+        return fail(QStringLiteral("unixODBC names no user odbc.ini (no home directory?); set ODBCINI."));
+
+    QByteArray bytes;
+    QFile in(path);
+    if (in.exists()) {
+        if (!in.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()));
+        bytes = in.readAll();
+        in.close();
+    }
+    const QByteArray name = dsn.toLocal8Bit();
+    if (hasSection(bytes, name)) {
+        if (exists)
+            *exists = true;
+        return false;
+    }
+    // The section goes after what is there, in the file's own line ends.
+    const QByteArray eol = bytes.contains("\r\n") ? "\r\n" : "\n";
+    QByteArray out = bytes;
+    if (!out.isEmpty() && !out.endsWith('\n'))
+        out += eol;
+    if (!out.isEmpty())
+        out += eol;
+    out += '[' + name + ']' + eol;
+    for (const auto& [key, value] : keys)
+        out += key.toLocal8Bit() + '=' + value.toLocal8Bit() + eol;
+    QString why;
+    if (!writeFileWhole(path, out, &why))
+        return fail(QStringLiteral("Cannot write %1: %2").arg(path, why));
+    return true;
+}
+
+} // namespace kv

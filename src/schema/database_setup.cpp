@@ -1,0 +1,123 @@
+#include "schema/database_setup.h"
+
+#include "common/connect_errors.h"
+#include "schema/schema_registry.h"
+
+namespace {
+
+bool hasCitext(CDynaDatabase& db) {
+    return !db.selectTexts(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'citext'")).empty();
+}
+
+// Case-insensitive text columns need citext; a database owner may add it (it
+// is a trusted extension), others need an administrator once.
+void ensureCitext(CDynaDatabase& db) {
+    if (hasCitext(db))
+        return;
+    try {
+        db.execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+    } catch (const kv::DbError& e) {
+        QString database;
+        try {
+            db.rollback();
+            database = db.selectTexts(QStringLiteral("SELECT current_database()")).at(0).value(0);
+        } catch (const kv::DbError&) {
+        }
+        throw kv::DbError(
+            QStringLiteral("The role may not create the extension citext (%1). A database administrator must run, "
+                           "connected to the database %2:\n    CREATE EXTENSION citext;\nthen run korvelan-setup again.")
+                .arg(e.text().simplified(), database.isEmpty() ? QStringLiteral("of the data source") : database),
+            e.state(), e.nativeCode(), e.returnCode());
+    }
+}
+
+// The role that sets the database up owns its schema: the program takes the
+// schema's owner for the owner of the access list. A fresh database's public
+// schema belongs to pg_database_owner, which the database's owner may hand on.
+void takeSchemaOwnership(CDynaDatabase& db) {
+    const auto rows = db.selectTexts(QStringLiteral(
+        "SELECT quote_ident(n.nspname), "
+        "CASE WHEN pg_get_userbyid(n.nspowner) = current_user THEN 1 ELSE 0 END, "
+        "CASE WHEN pg_has_role(current_user, n.nspowner, 'USAGE') THEN 1 ELSE 0 END "
+        "FROM pg_namespace n WHERE n.nspname = current_schema()"));
+    if (rows.empty() || rows.front().value(1) == QLatin1String("1") || rows.front().value(2) != QLatin1String("1"))
+        return;
+    // The name is the server's own, quoted by the server.
+    db.execute(QStringLiteral("ALTER SCHEMA %1 OWNER TO CURRENT_USER").arg(rows.front().value(0)));
+}
+
+} // namespace
+
+QStringList SetUpDatabase(CDynaDatabase& db, const QDir& seedDir) {
+    const bool pg = db.engine() == kv::DbEngine::PostgreSQL;
+    const bool tx = db.canTransact() && !db.inTransaction();
+    if (tx)
+        db.beginTransaction();
+    try {
+        if (pg) {
+            ensureCitext(db);
+            takeSchemaOwnership(db);
+        }
+        const QStringList created = CreateMissingTables(db, seedDir);
+        if (tx)
+            db.commit();
+        return created;
+    } catch (...) {
+        if (tx && db.inTransaction())
+            db.rollback();
+        throw;
+    }
+}
+
+QStringList SetUpSharedDatabase(const QString& dsn, const QString& user, const QString& password,
+                                const QDir& seedDir) {
+    CDynaDatabase db;
+    try {
+        db.Open(dsn, user, password);
+    } catch (const kv::DbError& e) {
+        throw kv::DbError(QStringLiteral("Cannot connect to the data source %1: %2")
+                              .arg(dsn, ConnectFailureText(e, password)),
+                          e.state(), e.nativeCode(), e.returnCode());
+    }
+    if (db.engine() != kv::DbEngine::PostgreSQL)
+        throw kv::DbError(QStringLiteral("The data source %1 is not a PostgreSQL database (its driver says %2); "
+                                         "korvelan-setup --dsn sets up shared PostgreSQL databases.")
+                              .arg(dsn, db.dbmsName()),
+                          QStringLiteral("HY000"));
+    const qsizetype before = db.tableNames().size();
+    const QStringList created = SetUpDatabase(db, seedDir);
+    const QString where = QStringLiteral("%1 (%2)").arg(
+        dsn, db.selectTexts(QStringLiteral("SELECT current_database() || '.' || current_schema()")).at(0).value(0));
+    db.close();
+    if (created.isEmpty())
+        return {QStringLiteral("Database %1 is up to date.").arg(where)};
+    if (before == 0)
+        return {QStringLiteral("Database %1 set up with %2 tables.").arg(where).arg(created.size())};
+    return {QStringLiteral("Database %1: added %2.").arg(where, created.join(QStringLiteral(", ")))};
+}
+
+QStringList MissingProgramTables(CDynaDatabase& db) {
+    const QStringList existing = db.tableNames();
+    QStringList missing;
+    for (const CTableClassEntry& entry : AllTableClasses()) {
+        const QString name = entry.create(&db)->DescribeTable().name;
+        if (!existing.contains(name, Qt::CaseInsensitive) && !missing.contains(name, Qt::CaseInsensitive))
+            missing << name;
+    }
+    return missing;
+}
+
+QString MissingTablesMessage(const QString& dataSource, const QStringList& missing, bool postgres,
+                             const QString& userId) {
+    const int shown = 5;
+    QString tables = missing.mid(0, shown).join(QStringLiteral(", "));
+    if (missing.size() > shown)
+        tables += QStringLiteral(" and %1 more").arg(missing.size() - shown);
+    const QString command = postgres ? QStringLiteral("korvelan-setup --dsn %1 --user %2").arg(dataSource, userId)
+                                     : QStringLiteral("korvelan-setup");
+    return QStringLiteral("The database of the data source %1 is not set up for Korvelan: it lacks %2 of the "
+                          "program's tables (%3).\n\nRun %4 (it adds only what is missing), then connect again.")
+        .arg(dataSource)
+        .arg(missing.size())
+        .arg(tables, command);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Setting up a database for the program, one path for both engines: the
+// embedded SQLite file and a shared PostgreSQL database reached through an
+// existing data source (korvelan-setup --dsn). Checking at Connect that a
+// database has the program's tables.
+#include "common/dyna_database.h"
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+
+// In one transaction: on PostgreSQL the citext extension (when the role may
+// create it) and the ownership of the current schema for the connected role
+// (when it may take it), then every table the database lacks with its seed
+// rows (CreateMissingTables). A failure anywhere leaves the database as it
+// was. Returns the names of the tables created. Throws kv::DbError.
+QStringList SetUpDatabase(CDynaDatabase& db, const QDir& seedDir);
+
+// korvelan-setup --dsn: connects to an existing data source as `user`, checks
+// that it is PostgreSQL and sets it up (SetUpDatabase). The password is only
+// passed to the driver; no message carries it. Returns report lines; throws
+// kv::DbError.
+QStringList SetUpSharedDatabase(const QString& dsn, const QString& user, const QString& password,
+                                const QDir& seedDir);
+
+// The program's tables the connected database lacks (empty when it has them all).
+QStringList MissingProgramTables(CDynaDatabase& db);
+
+// The one message for a database without (all of) the program's tables, naming
+// the data source and the set-up command.
+QString MissingTablesMessage(const QString& dataSource, const QStringList& missing, bool postgres,
+                             const QString& userId);
