@@ -50,14 +50,20 @@ CSymbol* prepared(CLayerView& v, DC& dc, CSymbol* s) {
 }
 } // namespace
 
-CSymbol* CLayerView::GetRockSymbol(DC& dc, const QString& rock) {
-    const QString key = (rock.toLower() + QStringLiteral(" rock")).toLower();
-    const QString uwiKey = (docx::PrimaryUwi(m_pDoc) + QLatin1Char(' ') + key).toLower();
+namespace {
+// The symbol of a key, the well's own first unless "Well Specific" is "n".
+CSymbol* lookupRockKey(CLayerView& v, DC& dc, const QString& key) {
+    const QString uwiKey = (docx::PrimaryUwi(v.m_pDoc) + QLatin1Char(' ') + key).toLower();
     const bool on = wellSpecific();
-    CSymbol* s = findSymbol(m_pDictionary, on ? uwiKey : key);
+    CSymbol* s = findSymbol(v.m_pDictionary, on ? uwiKey : key);
     if (!s)
-        s = findSymbol(m_pDictionary, on ? key : uwiKey);
-    return prepared(*this, dc, s);
+        s = findSymbol(v.m_pDictionary, on ? key : uwiKey);
+    return prepared(v, dc, s);
+}
+} // namespace
+
+CSymbol* CLayerView::GetRockSymbol(DC& dc, const QString& rock) {
+    return lookupRockKey(*this, dc, (rock.toLower() + QStringLiteral(" rock")).toLower());
 }
 
 CSymbol* CLayerView::GetFillRockSymbol(DC& dc, const QString& category, const QString& name,
@@ -67,13 +73,7 @@ CSymbol* CLayerView::GetFillRockSymbol(DC& dc, const QString& category, const QS
         n += QLatin1Char(' ') + qualifier;
     n = n.toLower().trimmed();
     const QString cat = category.isEmpty() ? QStringLiteral("rock") : category.toLower();
-    const QString key = n + QLatin1Char(' ') + cat;
-    const QString uwiKey = (docx::PrimaryUwi(m_pDoc) + QLatin1Char(' ') + key).toLower();
-    const bool on = wellSpecific();
-    CSymbol* s = findSymbol(m_pDictionary, on ? uwiKey : key);
-    if (!s)
-        s = findSymbol(m_pDictionary, on ? key : uwiKey);
-    return prepared(*this, dc, s);
+    return lookupRockKey(*this, dc, n + QLatin1Char(' ') + cat);
 }
 
 // ---- qualifier strip ----------------------------------------------------------------------
