@@ -917,3 +917,53 @@ TEST(BedScaleLabels, GrainSizeCyclesDouble) {
     s.layer->m_pLayer->CopyFrom(s.row);
     EXPECT_TRUE(s.layer->GrainScaleLabelTexts(true).isEmpty());
 }
+
+// The older members that nothing calls draw as their twins.
+TEST(BedOlderMembers, DrawAsTheirTwins) {
+    Scene a(96), b(96);
+    TestBed bed;
+    bed.v1 = 0;
+    bed.v2 = 60;
+    bed.p = 30;
+    Rect clipA = a.bedRect(1010, 1030), bedA = clipA, clipB = clipA, bedB = clipA;
+    a.layer->DrawTextureProfileVertical(*a.dc, &bed, QStringLiteral("F"), &clipA, &bedA, solidBrush(kBlack), false);
+    b.layer->DrawTextureProfileVerticalOld(*b.dc, &bed, QStringLiteral("F"), &clipB, &bedB, solidBrush(kBlack), false);
+    EXPECT_EQ(a.img, b.img);
+
+    kvtest::ScopedUi ui;
+    ResetPaintReports();
+    SymbolHome home;
+    Scene c(96), d(96);
+    const Rect r(0, c.depthPx(1010), 192, c.depthPx(1030));
+    BedContact contact{QStringLiteral("glossifungites"), 1010, 1030};
+    c.layer->DrawContactSymbol(*c.dc, false, contact, nullptr, r, r, false);
+    d.layer->DrawContactSymbolOld(*d.dc, contact, nullptr, r, r);
+    EXPECT_EQ(c.img, d.img);
+    EXPECT_EQ(c.layer->m_rgnSurface, d.layer->m_rgnSurface);
+
+    // Device-unit twins with the origin at 0 give the logical results.
+    Scene e(96), g(96);
+    e.layer->m_nFillType = 3;
+    g.layer->m_nFillType = 3;
+    const Region clip = Region::rect(0, 0, 64, 64);
+    e.layer->FillHatchBitmap(*e.dc, Rect(0, 0, 64, 64), &clip);
+    g.layer->FillHatchBitmapOffset(*g.dc, Rect(0, 0, 64, 64), &clip);
+    EXPECT_EQ(e.img, g.img);
+    Region w1 = Region::rect(20, 100, 120, 200), w2 = w1, w3 = w1;
+    e.layer->CutWavyEdge(*e.dc, 118, 100, 118, 200, &w1, 2, true, true, -1, false);
+    e.layer->CutWavyEdgeDevice(*e.dc, 118, 100, 118, 200, &w2, 2, true, false, -1, false);
+    EXPECT_EQ(w1, w2);
+    e.layer->CutFineWavyEdge(*e.dc, 118, 100, 118, 200, &w3, 2, true, false, -1);
+    EXPECT_FALSE(w3 == Region::rect(20, 100, 120, 200));
+    EXPECT_FALSE(w3 == w1); // 20 degrees a point instead of 25
+
+    // The outside region of a contact above is taken out of a pattern-filled bed.
+    e.layer->m_bPatternFill = true;
+    e.layer->m_rgnSurface = Region::rect(0, 90, 192, 110);
+    Region bedRgn = Region::rect(0, 95, 100, 200);
+    e.layer->SubtractOutsideRegion(*e.dc, &bedRgn, Rect(), Rect(0, 100, 100, 200));
+    EXPECT_FALSE(bedRgn.contains(50, 105));
+    EXPECT_TRUE(bedRgn.contains(50, 150));
+    EXPECT_TRUE(e.layer->m_rgnSurface.isEmpty());
+    EXPECT_FALSE(e.layer->m_rgnSurfaceKept.isEmpty());
+}
