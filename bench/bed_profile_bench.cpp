@@ -68,7 +68,7 @@ void BM_ProfileBeds(benchmark::State& state) {
     row.m_X_GRID_CYCLE.SetText(QStringLiteral("4"));
     BenchLayer layer(&doc, row);
     layer.m_nEdgeType = 1;
-    std::vector<BenchBed> data(size_t(beds));
+    std::vector<BenchBed> data(static_cast<size_t>(beds));
     for (int i = 0; i < beds; ++i) {
         BenchBed& b = data[size_t(i)];
         b.v1 = 0;
