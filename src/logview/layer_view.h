@@ -4,6 +4,7 @@
 // prepares the device context, calls its drawing hook and routes mouse, key
 // and command events to it; the base supplies depth and value mapping,
 // clipping, grids, heading lines, fonts and the common context menu.
+#include "logview/bed_drawing.h"
 #include "logview/layer_mapping.h"
 #include "platform/dc.h"
 #include "platform/rich_char_format.h"
@@ -11,17 +12,23 @@
 #include <QImage>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
 
+class CBufferDataObject;
 class CDBDictionary;
 class CDynaDatabase;
+class CLithInterbedBuffer;
 class CKelvaneDoc;
 class CLogLayerSet;
 class CLogTrackSet;
 class CPaneView;
 class QMenu;
+namespace kv {
+class CSymbol;
+}
 
 // A command of a context menu: id and caption; a popup holds children.
 struct LayerMenuItem {
@@ -207,6 +214,114 @@ public:
     void DrawSelectionMarker(bool outline);
     void BlitLayerBitmap();
     void DeleteSavedBitmap();
+
+
+    // ---- bed drawing (profiles, contacts, interbeds) -------------------------
+    // Previous-bed state of the profile drawing; -99 edges mean no edge.
+    int m_nPrevHighEdge = 0, m_nPrevLowEdge = 0;
+    int m_nEdgeType = 0; // 1: curved bed edges
+    kv::Rect m_rcPrevBed;
+    kv::Region m_rgnPrevBed;
+    int m_nPrevExtent = -1, m_nPrevFiningExtent = -1;
+    bool m_bPrevCoarsening = false, m_bPrevFining = false;
+    bool m_bScaleAscending = true;
+    bool m_bPatternFill = false;
+    bool m_bSolidFill = false;
+    bool m_bMatrixLayer = false;
+    // Working regions, all in the layer's logical units.
+    kv::Region m_rgnTrend;       // the last bed region that had a trend
+    kv::Region m_rgnOutside;     // the neighbour shape around a rounded bed
+    kv::Region m_rgnInner;       // the inner polygon of the last profile
+    kv::Region m_rgnAllBeds;     // every profile bed drawn in this paint
+    kv::Region m_rgnSurface;     // the last contact-symbol or contact-mark region
+    kv::Region m_rgnSurfaceKept; // m_rgnSurface after a bed took it out
+    kv::Region m_rgnContactBand;
+    kv::Rect m_rcContactBed;
+    kv::Rect m_rcOverlayBed, m_rcOverlayBox; // for the interbed overlay
+    // What the layer sets for its fills.
+    kv::CSymbol* m_pFillSymbol = nullptr;
+    kv::ColorRef m_crFill = kv::kBlack;
+    kv::ColorRef m_crHatch = kv::kBlack;
+    bool m_bPlainFill = false;
+    int m_nFillType = 0;
+    CLithInterbedBuffer* m_pInterbeds = nullptr;
+
+    // Layers call this at the start of every paint.
+    void ResetBedState();
+    virtual void DrawInterbedOverlay(kv::DC& dc, kv::Region* bed) { (void)dc; (void)bed; }
+    virtual kv::Rect* GetContactZoneRect(kv::DC& dc, kv::Rect* out, const kv::Rect& a,
+                                         const kv::Rect& b, int size, bool start, bool inside);
+    virtual kv::Rect* GetContactZoneRectDevice(kv::DC& dc, kv::Rect* out, const kv::Rect& a,
+                                               const kv::Rect& b, int size, bool start,
+                                               bool inside);
+    // Value range (v1, v2, two more) of a bed; returns the trend end or -1.
+    virtual int GetTextureExtent(const CBufferDataObject* row, double* v1, double* v2, double* v3,
+                                 double* v4);
+    virtual int GetGrainSizeExtent(const CBufferDataObject* row, double* v1, double* v2,
+                                   double* v3, double* v4);
+    void DrawContacts(kv::DC& dc, kv::Region* bed, kv::Rect& rect, bool highSide, bool logical);
+    void DrawHighSideContact(kv::DC& dc, kv::Region* bed, kv::Rect& rect);
+    void DrawLowSideContact(kv::DC& dc, kv::Region* bed, kv::Rect& rect);
+    void DrawHighSideContactDevice(kv::DC& dc, kv::Region* bed, kv::Rect& rect);
+    void DrawLowSideContactDevice(kv::DC& dc, kv::Region* bed, kv::Rect& rect);
+    // Soft bed edges.
+    void GetEdgeStep(kv::DC& dc, double* sx, double* sy, int dy, int dx, int size) const;
+    void CutWavyEdge(kv::DC& dc, int x1, int y1, int x2, int y2, kv::Region* region, double size,
+                     bool side, bool logical, int type, bool opposite);
+    void CutWavyEdgeDevice(kv::DC& dc, int x1, int y1, int x2, int y2, kv::Region* region,
+                           double size, bool side, bool logical, int type, bool opposite);
+    void CutFineWavyEdge(kv::DC& dc, int x1, int y1, int x2, int y2, kv::Region* region,
+                         double size, bool side, bool deviceTop, int type);
+    void CutSoftEdges(kv::DC& dc, kv::Rect* bed, kv::Region* region, bool toLogical);
+    void CutSoftEdgesDevice(kv::DC& dc, kv::Rect* bed, kv::Region* region, bool toLogical);
+    // The texture profile of one bed; trend "F", "C" or none.
+    void DrawTextureProfile(kv::DC& dc, const CBufferDataObject* row, const QString& trend,
+                            kv::Rect* clip, kv::Rect* bed, const kv::Brush& brush, bool texture);
+    void DrawTextureProfileVertical(kv::DC& dc, const CBufferDataObject* row, const QString& trend,
+                                    kv::Rect* clip, kv::Rect* bed, const kv::Brush& brush,
+                                    bool texture);
+    // The older vertical profile, its aligned fill and device twin (no caller).
+    void DrawTextureProfileVerticalOld(kv::DC& dc, const CBufferDataObject* row,
+                                       const QString& trend, kv::Rect* clip, kv::Rect* bed,
+                                       const kv::Brush& brush, bool texture);
+    void FillPatternAligned(kv::DC& dc, kv::CSymbol& symbol, const kv::Region& region, QPoint origin);
+    void SubtractOutsideRegion(kv::DC& dc, kv::Region* bed, const kv::Rect& clip,
+                               const kv::Rect& rect);
+    void SubtractOutsideRegionDevice(kv::DC& dc, kv::Region* bed, const kv::Rect& clip,
+                                     const kv::Rect& rect);
+    // Contacts with a type: named marks or library outline symbols.
+    void DrawContactSymbol(kv::DC& dc, bool overlay, const kv::logview::BedContact& contact,
+                           kv::CSymbol* pattern, kv::Rect bed, kv::Rect data, bool usePrevExtent);
+    void DrawContactSymbolOld(kv::DC& dc, const kv::logview::BedContact& contact,
+                              kv::CSymbol* pattern, kv::Rect bed, kv::Rect data);
+    void DrawContactMark(kv::DC& dc, bool overlay, const kv::logview::BedContact& contact,
+                         kv::CSymbol* pattern, const kv::Rect& data, const kv::Rect& bed,
+                         bool logical);
+    void FillHatchBitmap(kv::DC& dc, kv::Rect rect, const kv::Region* clip);
+    void FillHatchBitmapOffset(kv::DC& dc, kv::Rect rect, const kv::Region* clip);
+    bool DrawSurfaceLabels(kv::DC& dc, kv::Rect* bed, const QString& label, bool align,
+                           bool logical);
+    // The outline polygons of an outline symbol in device pixels of its bitmap.
+    struct SymbolOutline {
+        std::vector<QPoint> first, second;
+        int width = 0, height = 0;
+    };
+    bool CollectSymbolPolygons(kv::DC& dc, kv::CSymbol& symbol, SymbolOutline* out);
+    // Interbeds.
+    void DrawInterbeds(kv::DC& dc, double top, double base, int xPhase, int start, int end);
+    void DrawInterbedCells(kv::DC& dc, const kv::Rect& clip, const kv::Rect& interval,
+                           double pctTop, double pctBase, int thickness, kv::CSymbol* symbol);
+    void DrawInterbedBands(kv::DC& dc, double top, double base, const QString& qualifier);
+    void DrawInterbedProfile(kv::DC& dc, const kv::Rect& visible, const kv::Rect& bed,
+                             double pctTop, double pctBase, int thickness, kv::CSymbol* symbol);
+    bool ReserveQualifierStrip(kv::DC& dc, kv::Rect* a, kv::Rect* b, const QString& qualifier);
+    void DrawGrainScaleLabels(kv::DC& dc, int position, bool ends, bool bottom);
+    // The grain-scale labels the routine above draws (value texts in order).
+    QStringList GrainScaleLabelTexts(bool ends) const;
+    kv::CSymbol* GetRockSymbol(kv::DC& dc, const QString& rock);
+    kv::CSymbol* GetFillRockSymbol(kv::DC& dc, const QString& category, const QString& name,
+                                   const QString& qualifier);
+    bool IsDepthDisplayable(double md) const;
 
     // The menu the last ShowContextMenu built (tests read it).
     std::vector<LayerMenuItem> m_lastMenu;

@@ -3,6 +3,7 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace kv {
 
@@ -107,6 +108,24 @@ Region Region::ellipse(int l, int t, int r, int b) {
     if (rc.isEmpty())
         return Region();
     return Region(QRegion(rc.toQRect(), QRegion::Ellipse));
+}
+
+Region Region::roundRect(int l, int t, int r, int b, int ew, int eh) {
+    Rect rc = Rect(l, t, r, b).normalized();
+    if (rc.isEmpty())
+        return Region();
+    const int w = std::min(std::abs(ew), rc.width()), h = std::min(std::abs(eh), rc.height());
+    if (w < 2 || h < 2)
+        return rect(rc);
+    // The two cross bars and an ellipse in each corner.
+    QRegion acc(QRect(rc.left + w / 2, rc.top, rc.width() - 2 * (w / 2), rc.height()));
+    acc = acc.united(QRect(rc.left, rc.top + h / 2, rc.width(), rc.height() - 2 * (h / 2)));
+    const QRect corners[4] = {QRect(rc.left, rc.top, w, h), QRect(rc.right - w, rc.top, w, h),
+                              QRect(rc.left, rc.bottom - h, w, h),
+                              QRect(rc.right - w, rc.bottom - h, w, h)};
+    for (const QRect& c : corners)
+        acc = acc.united(QRegion(c, QRegion::Ellipse));
+    return Region(acc);
 }
 
 int Region::combine(const Region& a, const Region& b, int op) {

@@ -156,6 +156,8 @@ public:
     }
     static Region polyPolygon(const QPoint* pts, const int* counts, int polygons, int fillMode);
     static Region ellipse(int l, int t, int r, int b);
+    // A rectangle with corners rounded by ellipses of ew by eh.
+    static Region roundRect(int l, int t, int r, int b, int ew, int eh);
 
     // Sets this region to a (op) b; returns the region kind.
     int combine(const Region& a, const Region& b, int op);
