@@ -35,3 +35,13 @@ void CenterOnDesktop(QWidget* window);
 // kind); at most 31 characters. "." is always the decimal point.
 void SetWindowDouble(QWidget* window, double value, const QString& format = QString());
 QString FormatDoubleText(double value, const QString& format);
+
+// Moves the window (size kept) to its parent's top-left corner plus (x, y) in
+// dialog units of the window's dialog font; nothing without a parent.
+void PositionInParent(QWidget* window, int x, int y);
+
+class QComboBox;
+class QListWidget;
+// Item data that holds a string is dropped: the entry's data becomes 0.
+void ClearComboStringData(QComboBox* combo);
+void ClearListStringData(QListWidget* list);
