@@ -164,6 +164,9 @@ bool CRecCurveBox::SelectCurrentRecord() {
     if (!scales->Open(CDynaRecordset::snapshot, QString(), CDynaRecordset::readOnly))
         return false;
     if (!scales->IsEOF()) {
+        // The scales are bound as text: read their numbers from it.
+        scales->m_left_scale.Parse();
+        scales->m_right_scale.Parse();
         m_dLeftScale = scales->m_left_scale.GetValue(0.0);
         m_dRightScale = scales->m_right_scale.GetValue(0.0);
         m_strBackupScaleType = scales->m_backup_scale_type;
