@@ -141,7 +141,10 @@ void SaveDialogPosition(QWidget* dialog, int templateId) {
 void ClampToWindowRect(const QWidget* window, int& x, int& y) {
     if (!window)
         return;
-    const QRect r = screenRect(window);
+    ClampToRect(screenRect(window), x, y);
+}
+
+void ClampToRect(const QRect& r, int& x, int& y) {
     x = qMin(x, r.left() + r.width() - 300);
     y = qMin(y, r.top() + r.height() - 300);
 }

@@ -2,6 +2,7 @@
 // Small helpers on windows: their text, dialog positions kept in the settings
 // file, placing windows on the screen.
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -27,6 +28,8 @@ void SaveDialogPosition(QWidget* dialog, int templateId);
 // Limits x to the window's right edge less 300 and y to its bottom edge less
 // 300 (screen coordinates); nothing without a window.
 void ClampToWindowRect(const QWidget* window, int& x, int& y);
+// The same against a screen rectangle (the desktop's).
+void ClampToRect(const QRect& rect, int& x, int& y);
 void ClampToWindow(const QWidget* window, int* x, int* y);
 void CenterOnDesktop(QWidget* window);
 
