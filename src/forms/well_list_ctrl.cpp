@@ -73,16 +73,9 @@ bool CWellListCtrl::MatchesPattern(const QString& value) const {
 }
 
 QString CWellListCtrl::SpudDateText(const kv::DbTimestamp& d) {
-    if (d.isNull() || d.month > 12 || d.day > 31)
+    if (d.month > 12 || d.day > 31)
         return {};
-    TIMESTAMP_STRUCT ts{};
-    ts.year = d.year;
-    ts.month = d.month;
-    ts.day = d.day;
-    QString text;
-    if (!FormatDateByName(ts, text, QStringLiteral("MMM DD, YYYY")))
-        return {};
-    return text;
+    return FormatStampDateByName(d, QStringLiteral("MMM DD, YYYY"));
 }
 
 bool CWellListCtrl::AddRow(QString& buffer, int index) {
