@@ -1,6 +1,7 @@
 #include "common/date_format.h"
 
 #include "common/window_helpers.h"
+#include "platform/db_field_exchange.h"
 
 #include <QDate>
 
@@ -304,4 +305,17 @@ bool ParseDateFieldText(const QString& text, TIMESTAMP_STRUCT& ts, bool dateOnly
 
 bool ParseDateFieldText(const QWidget* window, TIMESTAMP_STRUCT& ts, bool dateOnly) {
     return ParseDateFieldText(GetWidgetText(window), ts, dateOnly);
+}
+
+QString FormatStampDateByName(const kv::DbTimestamp& date, const QString& name) {
+    if (date.isNull())
+        return {};
+    TIMESTAMP_STRUCT ts{};
+    ts.year = date.year;
+    ts.month = date.month;
+    ts.day = date.day;
+    QString text;
+    if (!FormatDateByName(ts, text, name))
+        return {};
+    return text;
 }

@@ -7,6 +7,9 @@
 #include <sqltypes.h>
 
 class QWidget;
+namespace kv {
+struct DbTimestamp;
+}
 
 // The current date format, one of "MMM DD, YYYY", "MMM DD, YY", "MMM DD",
 // "MM/DD/YYYY", "YYYY/MM/DD", "MM-DD-YYYY", "YYYY-MM-DD". The dictionaries set
@@ -17,6 +20,9 @@ void SetCurrentDateFormat(const QString& name);
 // Formats year, month and day by a named format; false when one of them is out
 // of range (text untouched). An unknown name leaves the text and returns true.
 bool FormatDateByName(const TIMESTAMP_STRUCT& ts, QString& text, const QString& name);
+// The date of a stored timestamp by a named format; empty when it is null or
+// does not format.
+QString FormatStampDateByName(const kv::DbTimestamp& date, const QString& name);
 // The same with hour, minute and second.
 bool FormatDateTimeByName(const TIMESTAMP_STRUCT& ts, QString& text, const QString& name);
 // Reads a date with an optional hour:minute by a named format. The record is

@@ -2,6 +2,11 @@
 
 #include "common/number_text.h"
 
+#include <QStringList>
+
+#include <cmath>
+#include <iterator>
+
 namespace {
 
 struct Half {
@@ -78,20 +83,47 @@ QString GrainSizeNameFromSize(double size, const QString& scale, const QString& 
     return QString();
 }
 
-void GrainSizeRangeFromName(const QString& text, const QString& scale, double& lower, double& upper) {
+namespace {
+
+struct Bounds {
+    double lower, split, upper;
+};
+
+// The clay and silt classes with bounds that are exact powers of two.
+constexpr Bounds kExactFineBounds[6] = {
+    {1.0 / 1024, 3.0 / 2048, 1.0 / 512}, {1.0 / 512, 3.0 / 1024, 1.0 / 256},
+    {1.0 / 256, 3.0 / 512, 1.0 / 128},   {1.0 / 128, 3.0 / 256, 1.0 / 64},
+    {1.0 / 64, 3.0 / 128, 1.0 / 32},     {1.0 / 32, 3.0 / 64, 1.0 / 16},
+};
+
+void rangeFromName(const QString& text, const QString& scale, bool exact, double& lower,
+                   double& upper) {
     const QString n = text.trimmed().toLower();
     const bool halves = isHalfScale(scale);
-    for (const SizeClass& c : kClasses) {
+    for (int i = 0; i < 20; ++i) {
+        const SizeClass& c = kClasses[i];
+        const Bounds b = exact && i < 6 ? kExactFineBounds[i] : Bounds{c.lower, c.split, c.upper};
         if (n == QLatin1String(c.low.grain) || n == QLatin1String(c.low.crystal) ||
             n == QLatin1String(c.grain) || n == QLatin1String(c.crystal)) {
-            lower = c.lower;
-            upper = halves ? c.split : c.upper;
+            lower = b.lower;
+            upper = halves ? b.split : b.upper;
         }
         if (n == QLatin1String(c.high.grain) || n == QLatin1String(c.high.crystal)) {
-            lower = c.split;
-            upper = c.upper;
+            lower = b.split;
+            upper = b.upper;
         }
     }
+}
+
+} // namespace
+
+void GrainSizeRangeFromName(const QString& text, const QString& scale, double& lower, double& upper) {
+    rangeFromName(text, scale, false, lower, upper);
+}
+
+void GrainSizeRangeFromNameExact(const QString& text, const QString& scale, double& lower,
+                                 double& upper) {
+    rangeFromName(text, scale, true, lower, upper);
 }
 
 namespace {
@@ -141,4 +173,228 @@ void JoinRockDescription(QString& text, const QString& rock, const QString& qual
     } else if (r == u"sh" || r == u"clyst") {
         text += u' ' + (qualifier2 == u"m cold" ? QStringLiteral("grn") : qualifier2);
     }
+}
+
+// ---- further conversions ----------------------------------------------------------
+
+namespace {
+
+// The crystal name of each class as its upper half names it.
+const char* const kUpperHalfCrystal[20] = {
+    "l crypt", "u crypt", "vf micxl", "f micxl", "m micxl", "c micxl", "vf",
+    "f",       "m",       "c",        "vc",      "f mega",  "c mega",
+    "m pbl",   "c pbl",   "vc pbl",   "l cbl",   "u cbl",   "l bld",   "u bld",
+};
+
+bool isCrystalline(const QString& kind) { return kind.toLower() == u"crystalline"; }
+
+struct CoarseClass {
+    double upper;
+    const char* grain;
+    const char* crystal; // null: the grain name
+};
+
+constexpr double kCoarseHalfStart = 0.0039;
+const CoarseClass kCoarseHalves[] = {
+    {0.0312, "slt l", "micxl l"}, {0.0625, "slt u", "micxl u"}, {0.0937, "vf l", nullptr},
+    {0.125, "vf u", nullptr},     {0.187, "f l", nullptr},      {0.25, "f u", nullptr},
+    {0.375, "m l", nullptr},      {0.5, "m u", nullptr},        {0.75, "c l", nullptr},
+    {1, "c u", nullptr},          {1.5, "vc l", nullptr},       {2, "vc u", nullptr},
+};
+
+constexpr double kCoarseStart = 0.00098;
+const CoarseClass kCoarseClasses[] = {
+    {0.004, "cly", "crp"},   {0.008, "vf slt", "vf mic"}, {0.016, "f slt", "f mic"},
+    {0.032, "m slt", "m mic"}, {0.0625, "c slt", "c mic"}, {0.125, "vf", nullptr},
+    {0.25, "f", nullptr},    {0.5, "m", nullptr},        {1, "c", nullptr},
+    {2, "vc", nullptr},      {4, "grnl", "f mg"},
+};
+// Past the granules: pebbles to boulders for grains, one class for crystals.
+const CoarseClass kCoarsePebbles[] = {
+    {8, "f pbl", nullptr},  {16, "m pbl", nullptr},  {32, "c pbl", nullptr},
+    {64, "vc pbl", nullptr}, {256, "cbl", nullptr},   {512, "bldr", nullptr},
+};
+constexpr double kCrystalMegaUpper = 10000;
+
+template <size_t N>
+bool coarseName(double size, double start, const CoarseClass (&classes)[N], bool crystal,
+                QString& name) {
+    double lower = start;
+    for (const CoarseClass& c : classes) {
+        if (size > lower && size <= c.upper) {
+            name = QLatin1String(crystal && c.crystal ? c.crystal : c.grain);
+            return true;
+        }
+        lower = c.upper;
+    }
+    return false;
+}
+
+struct Limits {
+    const char* names; // '|'-separated spellings
+    double lower, upper;
+};
+
+const Limits kHalfLimits[] = {
+    {"slt l|micxl l", 0.00391, 0.03125}, {"slt u|micxl u", 0.03125, 0.0625},
+    {"vf l|v f l", 0.0625, 0.09375},     {"vf u|v f u", 0.09375, 0.125},
+    {"f l", 0.125, 0.1875},              {"f u", 0.1875, 0.25},
+    {"m l", 0.25, 0.375},                {"m u", 0.375, 0.5},
+    {"c l", 0.5, 0.75},                  {"c u", 0.75, 1.0},
+    {"vc l|v c l", 1.0, 1.5},            {"vc u|v c u", 1.5, 2.0},
+};
+
+const Limits kClassLimits[] = {
+    {"cly|crp", 0.00098, 0.00391},
+    {"vf slt|v f slt|vf mic|v f mic", 0.00391, 0.00781},
+    {"f slt|f mic", 0.00781, 0.01563},
+    {"m slt|m mic", 0.01563, 0.03125},
+    {"c slt|c mic", 0.03125, 0.0625},
+    {"vf|v f", 0.0625, 0.125},
+    {"f", 0.125, 0.25},
+    {"m", 0.25, 0.5},
+    {"c", 0.5, 1.0},
+    {"vc|v c", 1.0, 2.0},
+    {"grnl|f mg", 2.0, 4.0},
+    {"c mg", 4.0, 10000.0},
+    {"f pbl", 4.0, 8.0},
+    {"m pbl", 8.0, 16.0},
+    {"c pbl", 16.0, 32.0},
+    {"vc pbl|v c pbl", 32.0, 64.0},
+    {"cbl", 64.0, 256.0},
+    {"bldr", 256.0, 512.0},
+};
+
+template <size_t N>
+bool findLimits(const QString& name, const Limits (&table)[N], double& lower, double& upper) {
+    for (const Limits& l : table) {
+        for (const QString& spelling : QString::fromLatin1(l.names).split(u'|')) {
+            if (name == spelling) {
+                lower = l.lower;
+                upper = l.upper;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Bounds of the 40 halves for the descriptive names; a few class bounds sit a
+// little above the table's.
+constexpr double kDescriptiveBounds[41] = {
+    0.00098, 0.00147, 0.00196, 0.00299, 0.00392, 0.00585, 0.00784, 0.01172, 0.01568,
+    0.0234375, 0.03136, 0.037875, 0.06272, 0.09375, 0.12544, 0.1875, 0.25088, 0.375,
+    0.50176, 0.75, 1, 1.5, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256,
+    384, 512, 768, 1024,
+};
+
+const char* const kDescriptiveNames[40] = {
+    "lower Clay Lower",          "lower Clay Upper",          "upper Clay Lower",
+    "upper Clay Upper",          "Lower Very Fine Silt",      "Upper Very Fine Silt",
+    "Lower Fine Silt",           "Upper Fine Silt",           "Lower Medium Silt",
+    "Upper Medium Silt",         "Lower Coarse Silt",         "Upper Coarse Silt",
+    "Very Fine Lower Sand",      "Very Fine Upper Sand",      "Fine Lower Sand",
+    "Fine Upper Sand",           "Medium Lower Sand",         "Medium Upper Sand",
+    "Coarse Lower Sand",         "Coarse Upper Sand",         "Very Coarse Lower Sand",
+    "Very Coarse Upper Sand",    "Granules Lower",            "Granules Upper",
+    "Fine Pebbles Lower",        "Fine Pebbles Upper",        "Medium Pebbles Lower",
+    "Medium Pebbles Upper",      "Coarse Pebbles Lower",      "Coarse Pebbles Upper",
+    "Very Coarse Pebbles Lower", "Very Coarse Pebbles Upper", "lower Cobbles Lower",
+    "lower Cobbles Upper",       "upper Cobbles Lower",       "upper Cobbles Upper",
+    "lower Boulders Lower",      "lower Boulders Upper",      "upper Boulders Lower",
+    "upper Boulders Upper",
+};
+
+struct KindCode {
+    const char* text;
+    int code;
+};
+const KindCode kKindCodes[] = {
+    {"srt", 3}, {"rnd", 4}, {"fwk", 5}, {"rkc", 7},  {"dig", 8},  {"cem", 9},
+    {"mtx", 10}, {"por", 11}, {"prm", 12}, {"fis", 13}, {"ind", 14},
+};
+
+} // namespace
+
+QString GrainSizeWentworthOfUpperHalf(const QString& upperHalf, const QString& kind) {
+    const QString n = upperHalf.trimmed();
+    const bool grain = kind.toLower() == u"grain";
+    for (int i = 0; i < 20; ++i) {
+        if (n == QLatin1String(kClasses[i].high.grain))
+            return QLatin1String(grain ? kClasses[i].grain : kUpperHalfCrystal[i]);
+    }
+    return QString();
+}
+
+QString GrainSizeCoarseName(double size, const QString& scale, const QString& kind) {
+    const bool crystal = isCrystalline(kind);
+    QString name;
+    if (isHalfScale(scale)) {
+        coarseName(size, kCoarseHalfStart, kCoarseHalves, crystal, name);
+        return name;
+    }
+    if (coarseName(size, kCoarseStart, kCoarseClasses, crystal, name))
+        return name;
+    const double granules = kCoarseClasses[std::size(kCoarseClasses) - 1].upper;
+    if (crystal) {
+        if (size > granules && size < kCrystalMegaUpper)
+            name = QStringLiteral("c mg");
+        return name;
+    }
+    coarseName(size, granules, kCoarsePebbles, false, name);
+    return name;
+}
+
+void GrainSizeClassLimits(const QString& name, const QString& scale, const QString& unused,
+                          double& lower, double& upper) {
+    (void)unused;
+    const QString n = name.trimmed().toLower();
+    const bool known = isHalfScale(scale) ? findLimits(n, kHalfLimits, lower, upper)
+                                          : findLimits(n, kClassLimits, lower, upper);
+    if (!known)
+        lower = upper = -1.0;
+}
+
+QString GrainSizeDescriptiveName(double size, const QString& scale, bool nameAbove, bool cut) {
+    if (!isHalfScale(scale))
+        return GrainSizeCoarseName(size, scale, QStringLiteral("grain"));
+    const double rounded = size < 1 ? std::round(size * 1e5) / 1e5 : std::round(size * 100) / 100;
+    int half = -1;
+    if (rounded > kDescriptiveBounds[39]) {
+        half = 39;
+    } else {
+        for (int i = 0; i < 39; ++i) {
+            if (rounded > kDescriptiveBounds[i] && rounded <= kDescriptiveBounds[i + 1]) {
+                half = i;
+                break;
+            }
+        }
+    }
+    if (half < 0)
+        return QString();
+    if (nameAbove && half < 39)
+        ++half;
+    QString name = QLatin1String(kDescriptiveNames[half]);
+    if (cut) {
+        qsizetype at = name.indexOf(u"Lower");
+        if (at < 0)
+            at = name.indexOf(u"Upper");
+        if (at >= 0)
+            name.truncate(at);
+    }
+    return name;
+}
+
+int DescriptionKindCode(const QString& kind) {
+    for (const KindCode& k : kKindCodes)
+        if (kind == QLatin1String(k.text))
+            return k.code;
+    return -1;
+}
+
+QString DescriptionKindText(int code) {
+    for (const KindCode& k : kKindCodes)
+        if (code == k.code)
+            return QLatin1String(k.text);
+    return QString();
 }

@@ -1,5 +1,9 @@
 #include "common/well_text.h"
 
+#include "common/dyna_database.h"
+#include "common/xy_binary.h"
+#include "platform/db_error.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -90,4 +94,54 @@ void ShiftDepthLists(double top, double base, double shift, QString& values, QSt
         values = newValues.isEmpty() ? QString() : newValues.join(u' ') + u' ';
     }
     depths = newDepths.isEmpty() ? QString() : newDepths.join(u' ') + u' ';
+}
+
+void ResampleCurve(const CXYBinary& source, double step, CXYBinary& out, double nullValue) {
+    CXYBinary curve(source);
+    curve.EnsureOrder(true);
+    out = CXYBinary();
+    const int count = curve.GetCount();
+    if (count == 0)
+        return;
+    const double first = curve.GetX(0);
+    const double last = curve.GetX(count - 1);
+    out.Append(first, curve.GetY(0));
+    if (!(step > 0) || !std::isfinite(step) || !std::isfinite(first) || !std::isfinite(last))
+        return;
+    // Depths from the first by whole steps, so no rounding piles up.
+    for (long long k = 1;; ++k) {
+        const double depth = first + double(k) * step;
+        if (!DoubleLessEqual(depth, last))
+            break;
+        const int below = curve.FindX(depth, "<=");
+        const int above = curve.FindX(depth, ">=");
+        if (below < 0 || above < 0)
+            break;
+        const double x0 = curve.GetX(below), y0 = curve.GetY(below);
+        const double x1 = curve.GetX(above), y1 = curve.GetY(above);
+        double value;
+        if (DoubleEqual(y0, nullValue) || DoubleEqual(y1, nullValue))
+            value = nullValue;
+        else if (below == above || DoubleEqual(x0, x1))
+            value = y0;
+        else
+            value = y0 + (y1 - y0) * (depth - x0) / (x1 - x0);
+        out.Append(depth, value);
+    }
+}
+
+bool GetGeologistLogValue(CDynaDatabase* db, const QString& uwi, QString& text) {
+    if (!db || !db->IsOpen())
+        return false;
+    try {
+        const auto rows = db->selectTexts(
+            QStringLiteral("SELECT SOURCE FROM KV_LITH_LOG WHERE UWI = ? AND ID = 'GEOLOGIST'"),
+            {uwi});
+        if (rows.empty() || rows.front().isEmpty())
+            return false;
+        text = rows.front().front();
+        return true;
+    } catch (const kv::DbError&) {
+        return false;
+    }
 }

@@ -3,6 +3,9 @@
 // lists of lithology sub-intervals, and the program's version.
 #include "common/number_text.h"
 
+class CDynaDatabase;
+class CXYBinary;
+
 #include <QString>
 
 // The program's version text; empty when none is set.
@@ -20,3 +23,13 @@ QString FormatUwiDisplay(const QString& uwi);
 // the values list may end in a marker ("|" and one character), which the new
 // list keeps at its end. Numbers are written with two decimals.
 void ShiftDepthLists(double top, double base, double shift, QString& values, QString& depths);
+
+// Resamples a curve at every `step` from its first depth to its last: the
+// first sample as it is, then each depth interpolated linearly between its
+// neighbours, or the null value when a neighbour holds it. Stops where a
+// neighbour is missing. A step that is not above 0 gives the first sample only.
+void ResampleCurve(const CXYBinary& source, double step, CXYBinary& out, double nullValue);
+
+// The SOURCE of the well's "GEOLOGIST" row in KV_LITH_LOG; false, with `text`
+// as it was, when there is no such row or it cannot be read.
+bool GetGeologistLogValue(CDynaDatabase* db, const QString& uwi, QString& text);

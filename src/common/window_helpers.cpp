@@ -1,5 +1,7 @@
 #include "common/window_helpers.h"
 
+#include "platform/dialog.h"
+#include "platform/dialogunits.h"
 #include "platform/profile.h"
 
 #include <QAbstractButton>
@@ -8,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
@@ -138,7 +141,10 @@ void SaveDialogPosition(QWidget* dialog, int templateId) {
 void ClampToWindowRect(const QWidget* window, int& x, int& y) {
     if (!window)
         return;
-    const QRect r = screenRect(window);
+    ClampToRect(screenRect(window), x, y);
+}
+
+void ClampToRect(const QRect& r, int& x, int& y) {
     x = qMin(x, r.left() + r.width() - 300);
     y = qMin(y, r.top() + r.height() - 300);
 }
@@ -169,4 +175,39 @@ QString FormatDoubleText(double value, const QString& format) {
 
 void SetWindowDouble(QWidget* window, double value, const QString& format) {
     SetWidgetText(window, FormatDoubleText(value, format));
+}
+
+void PositionInParent(QWidget* window, int x, int y) {
+    QWidget* parent = window ? window->parentWidget() : nullptr;
+    if (!parent)
+        return;
+    // Dialog units of the dialog the window belongs to.
+    const QWidget* owner = window->isWindow() ? window : window->window();
+    const auto* dialog = dynamic_cast<const kv::Dialog*>(owner);
+    const kv::DialogBaseUnits units =
+        dialog ? dialog->baseUnits() : kv::dialogBaseUnits(owner->font());
+    const QPoint offset(kv::dluToPixelsX(x, units), kv::dluToPixelsY(y, units));
+    // A top-level window is placed on the screen, a child within its parent.
+    const QPoint origin = window->isWindow() ? screenRect(parent).topLeft() : QPoint(0, 0);
+    window->move(origin + offset);
+}
+
+namespace {
+bool holdsString(const QVariant& v) { return v.typeId() == QMetaType::QString; }
+} // namespace
+
+void ClearComboStringData(QComboBox* combo) {
+    if (!combo)
+        return;
+    for (int i = 0; i < combo->count(); ++i)
+        if (holdsString(combo->itemData(i)))
+            combo->setItemData(i, 0);
+}
+
+void ClearListStringData(QListWidget* list) {
+    if (!list)
+        return;
+    for (int i = 0; i < list->count(); ++i)
+        if (holdsString(list->item(i)->data(Qt::UserRole)))
+            list->item(i)->setData(Qt::UserRole, 0);
 }

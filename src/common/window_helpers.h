@@ -2,6 +2,7 @@
 // Small helpers on windows: their text, dialog positions kept in the settings
 // file, placing windows on the screen.
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -27,6 +28,8 @@ void SaveDialogPosition(QWidget* dialog, int templateId);
 // Limits x to the window's right edge less 300 and y to its bottom edge less
 // 300 (screen coordinates); nothing without a window.
 void ClampToWindowRect(const QWidget* window, int& x, int& y);
+// The same against a screen rectangle (the desktop's).
+void ClampToRect(const QRect& rect, int& x, int& y);
 void ClampToWindow(const QWidget* window, int* x, int* y);
 void CenterOnDesktop(QWidget* window);
 
@@ -35,3 +38,13 @@ void CenterOnDesktop(QWidget* window);
 // kind); at most 31 characters. "." is always the decimal point.
 void SetWindowDouble(QWidget* window, double value, const QString& format = QString());
 QString FormatDoubleText(double value, const QString& format);
+
+// Moves the window (size kept) to its parent's top-left corner plus (x, y) in
+// dialog units of the window's dialog font; nothing without a parent.
+void PositionInParent(QWidget* window, int x, int y);
+
+class QComboBox;
+class QListWidget;
+// Item data that holds a string is dropped: the entry's data becomes 0.
+void ClearComboStringData(QComboBox* combo);
+void ClearListStringData(QListWidget* list);

@@ -100,6 +100,11 @@ void drawFocusRect(kv::DC& dc, const kv::Rect& r) {
 
 } // namespace
 
+void InstallOwnerDraw(QAbstractItemView* view, std::function<void(const DrawItemInfo&)> draw,
+                      std::function<int()> height) {
+    view->setItemDelegate(new OwnerDrawDelegate(view, std::move(draw), std::move(height)));
+}
+
 kv::ColorRef ItemBackgroundColor(bool selected) {
     const QPalette pal = QGuiApplication::palette();
     return fromQColor(pal.color(selected ? QPalette::Highlight : QPalette::Base));
@@ -144,9 +149,9 @@ void CBmpItem::DrawFocus(kv::DC& dc, const kv::Rect& rect) {
 CBmpComboBox::CBmpComboBox(QWidget* parent, bool sorted) : QComboBox(parent), m_bSorted(sorted) {
     setEditable(false);
     m_nItemHeight = MeasureItem(nullptr);
-    setItemDelegate(new OwnerDrawDelegate(
-        this, [this](const DrawItemInfo& info) { DrawItem(info); },
-        [this] { return m_nItemHeight; }));
+    InstallOwnerDraw(
+        view(), [this](const DrawItemInfo& info) { DrawItem(info); },
+        [this] { return m_nItemHeight; });
 }
 
 CBmpComboBox::CBmpComboBox(const kv::ControlEntry& entry, QWidget* parent)
@@ -232,9 +237,9 @@ void CBmpComboBox::keyPressEvent(QKeyEvent* event) {
 CBmpListBox::CBmpListBox(QWidget* parent, bool sorted) : QListWidget(parent), m_bSorted(sorted) {
     m_nItemHeight = MeasureItem(nullptr);
     setUniformItemSizes(true);
-    setItemDelegate(new OwnerDrawDelegate(
+    InstallOwnerDraw(
         this, [this](const DrawItemInfo& info) { DrawItem(info); },
-        [this] { return m_nItemHeight; }));
+        [this] { return m_nItemHeight; });
 }
 
 CBmpListBox::CBmpListBox(const kv::ControlEntry& entry, QWidget* parent)

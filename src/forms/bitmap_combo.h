@@ -8,7 +8,10 @@
 #include <QListWidget>
 #include <QString>
 
+#include <functional>
 #include <memory>
+
+class QAbstractItemView;
 
 namespace kv {
 struct ControlEntry;
@@ -39,6 +42,11 @@ public:
     // The focus rectangle round the record's own text.
     void DrawFocus(kv::DC& dc, const kv::Rect& rect);
 };
+
+// Paints the items of a list or combo view through `draw`, each `height()`
+// pixels high.
+void InstallOwnerDraw(QAbstractItemView* view, std::function<void(const DrawItemInfo&)> draw,
+                      std::function<int()> height);
 
 // The colours of item painting: the highlight colours when selected, else the
 // window colours.

@@ -171,3 +171,5 @@ void CExtListCtrl::Attach(QTreeWidget* list) {
     for (const QStringList& r : rows_)
         list_->addTopLevelItem(new QTreeWidgetItem(r));
 }
+
+QTreeWidget* CExtListCtrl::AttachedList() const { return list_; }

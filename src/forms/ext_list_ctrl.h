@@ -55,6 +55,7 @@ public:
     QStringList GetItem(int index) const;
     QStringList Columns() const { return columns_; }
     void Attach(QTreeWidget* list);
+    QTreeWidget* AttachedList() const;
 
 private:
     std::vector<QStringList> rows_;

@@ -14,16 +14,7 @@ namespace {
 QString T(const CNumberText& n) { return n.GetText(); }
 
 QString DateText(const kv::DbTimestamp& d) {
-    if (d.isNull())
-        return {};
-    TIMESTAMP_STRUCT ts{};
-    ts.year = d.year;
-    ts.month = d.month;
-    ts.day = d.day;
-    QString text;
-    if (!FormatDateByName(ts, text, QStringLiteral("MMM DD, YYYY")))
-        return {};
-    return text;
+    return FormatStampDateByName(d, QStringLiteral("MMM DD, YYYY"));
 }
 
 CQueryFilter UwiFilter(const QString& uwi) {

@@ -3,6 +3,7 @@
 #include "common/dyna_database.h"
 #include "common/field_exchange.h"
 #include "common/message_box.h"
+#include "forms/long_lat_depth_dlg.h"
 #include "forms/lookup_table.h"
 #include "forms/query_filter.h"
 #include "forms/record_boxes.h"
@@ -601,9 +602,14 @@ void CWellDlg::OnCoordinatesFromSurvey(bool bottomHole) {
     surface.ns = m_set.m_SURFACE_NS;
     surface.ew = m_set.m_SURFACE_EW;
     WellDlgServices& services = WellDialogServices();
-    if (!services.measuredDepth)
-        return;
-    const auto depth = services.measuredDepth();
+    std::optional<WellDlgServices::DepthChoice> depth;
+    if (services.measuredDepth) {
+        depth = services.measuredDepth();
+    } else {
+        CLongLatDepthDlg ask(this);
+        if (ask.doModal() == kv::IdOk)
+            depth = WellDlgServices::DepthChoice{ask.m_dDepth, ask.m_bDms != 0};
+    }
     if (!depth)
         return;
     const QString caption = QStringLiteral("System Message");

@@ -1,11 +1,14 @@
 #include "common/message_box.h"
 #include "common/window_helpers.h"
+#include "platform/dialogunits.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
 #include "print_qstring.h"
 #include "support/recording_ui.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -140,6 +143,59 @@ TEST(WindowHelpers, ClampAndText) {
     QLabel label;
     SetWidgetText(&label, "Depth");
     EXPECT_EQ(GetWidgetText(&label), "Depth");
+}
+
+} // namespace
+
+namespace {
+
+TEST(WindowHelpers, PositionInParentInDialogUnits) {
+    QDialog parent;
+    parent.setGeometry(100, 80, 600, 400);
+    QDialog dialog(&parent);
+    dialog.resize(200, 120);
+    const kv::DialogBaseUnits units = kv::dialogBaseUnits(dialog.font());
+    PositionInParent(&dialog, 8, 16);
+    EXPECT_EQ(dialog.pos(), parent.frameGeometry().topLeft() +
+                                QPoint(kv::dluToPixelsX(8, units), kv::dluToPixelsY(16, units)));
+    EXPECT_EQ(dialog.size(), QSize(200, 120));
+
+    // A child control is placed within its parent.
+    QLabel label(&parent);
+    PositionInParent(&label, 4, 8);
+    const kv::DialogBaseUnits parentUnits = kv::dialogBaseUnits(parent.font());
+    EXPECT_EQ(label.pos(), QPoint(kv::dluToPixelsX(4, parentUnits), kv::dluToPixelsY(8, parentUnits)));
+
+    // Without a parent nothing moves.
+    QDialog alone;
+    alone.move(33, 44);
+    const QPoint before = alone.pos();
+    PositionInParent(&alone, 50, 50);
+    EXPECT_EQ(alone.pos(), before);
+    PositionInParent(nullptr, 1, 1);
+}
+
+TEST(WindowHelpers, ClearStringItemData) {
+    QComboBox combo;
+    combo.addItem("text", QString("kept in a string"));
+    combo.addItem("number", 42);
+    combo.addItem("none");
+    ClearComboStringData(&combo);
+    EXPECT_EQ(combo.itemData(0), QVariant(0));
+    EXPECT_EQ(combo.itemData(1), QVariant(42));
+    EXPECT_FALSE(combo.itemData(2).isValid());
+    EXPECT_EQ(combo.count(), 3);
+
+    QListWidget list;
+    list.addItem("a");
+    list.item(0)->setData(Qt::UserRole, QString("s"));
+    list.addItem("b");
+    list.item(1)->setData(Qt::UserRole, 7);
+    ClearListStringData(&list);
+    EXPECT_EQ(list.item(0)->data(Qt::UserRole), QVariant(0));
+    EXPECT_EQ(list.item(1)->data(Qt::UserRole), QVariant(7));
+    ClearComboStringData(nullptr);
+    ClearListStringData(nullptr);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "common/record_id.h"
 #include "common/well_text.h"
+#include "common/xy_binary.h"
 #include "platform/profile.h"
 #include "print_qstring.h"
 #include "support/recording_ui.h"
@@ -179,6 +180,52 @@ TEST(WellText, ShiftDepthLists) {
     ShiftDepthLists(10, 20, 0, values, depths);
     EXPECT_EQ(values, "");
     EXPECT_EQ(depths, "");
+}
+
+} // namespace
+
+namespace {
+
+QString samples(const CXYBinary& b) {
+    QStringList out;
+    for (int i = 0; i < b.GetCount(); ++i)
+        out << QString("%1:%2").arg(b.GetX(i)).arg(b.GetY(i));
+    return out.join(' ');
+}
+
+CXYBinary curve(std::initializer_list<std::pair<double, double>> points) {
+    CXYBinary b;
+    for (const auto& [x, y] : points)
+        b.Append(x, y);
+    return b;
+}
+
+TEST(WellText, ResampleCurve) {
+    struct Case { const char* name; CXYBinary source; double step; const char* expected; };
+    const Case cases[] = {
+        {"interpolates", curve({{100, 10}, {101, 20}, {103, 0}}), 0.5,
+         "100:10 100.5:15 101:20 101.5:15 102:10 102.5:5 103:0"},
+        {"null neighbours give null", curve({{0, 1}, {1, -999.25}, {2, 3}}), 0.5,
+         "0:1 0.5:-999.25 1:-999.25 1.5:-999.25 2:3"},
+        {"last depth not on a step", curve({{0, 0}, {1, 10}}), 0.3, "0:0 0.3:3 0.6:6 0.9:9"},
+        {"descending source", curve({{2, 20}, {0, 0}}), 1, "0:0 1:10 2:20"},
+        {"one sample", curve({{5, 1}}), 1, "5:1"},
+        {"no step", curve({{0, 0}, {1, 1}}), 0, "0:0"},
+        {"negative step", curve({{0, 0}, {1, 1}}), -1, "0:0"},
+        {"nan step", curve({{0, 0}, {1, 1}}), std::nan(""), "0:0"},
+        {"empty", CXYBinary(), 1, ""},
+    };
+    for (const Case& c : cases) {
+        CXYBinary out = curve({{9, 9}});
+        ResampleCurve(c.source, c.step, out, -999.25);
+        EXPECT_EQ(samples(out), c.expected) << c.name;
+    }
+    // Many steps do not drift off the grid.
+    CXYBinary out;
+    ResampleCurve(curve({{0, 0}, {1000, 1000}}), 0.1, out, -999.25);
+    ASSERT_EQ(out.GetCount(), 10001);
+    EXPECT_DOUBLE_EQ(out.GetX(10000), 1000);
+    EXPECT_NEAR(out.GetY(5000), 500, 1e-9);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "forms/generic3_button_dlg.h"
 #include "forms/uwi_format_dlg.h"
 #include "forms/well_abstract_dlg.h"
+#include "forms/long_lat_depth_dlg.h"
 #include "forms/well_dlg.h"
 #include "platform/profile.h"
 #include "platform/sql_text.h"
@@ -67,6 +68,10 @@ public:
                 onAbstract(*abs);
                 return;
             }
+            if (auto* md = dynamic_cast<CLongLatDepthDlg*>(&d); md && onDepth) {
+                onDepth(*md);
+                return;
+            }
             if (auto* g = dynamic_cast<CGeneric3ButtonDlg*>(&d)) {
                 g->endDialog(4);
                 return;
@@ -77,6 +82,7 @@ public:
     ~ModalScript() { kv::setModalDriver(previous_); }
     std::function<void(CUWIFormatDlg&)> onUwi;
     std::function<void(CWellAbstractDlg&)> onAbstract;
+    std::function<void(CLongLatDepthDlg&)> onDepth;
 
 private:
     kv::ModalDriver previous_;
@@ -289,6 +295,39 @@ TEST_F(WellDialog, BottomHoleFromTheSurveyConvertsFeet) {
     EXPECT_EQ(lat.section('.', 1).size(), 9); // eight decimals and the sign
     EXPECT_NEAR(ParseCoordinateText(dlg.itemText(W::IdBaseLong)).Decimal(), 114.0, 1e-8);
     EXPECT_EQ(dlg.itemText(1094), "N");
+}
+
+TEST_F(WellDialog, EnterMeasuredDepthAsksForTheDepthAndDms) {
+    FakeLog log(&tdb.db());
+    log.stations = {{0, 0, 0}, {1000, 0, 0}, {2000, 1000, 0}};
+    tdb->execute("UPDATE KV_WELL SET SURFACE_LATITUDE = ?, SURFACE_LONGITUDE = ?, "
+                 "SURFACE_NS = 'N', SURFACE_EW = 'W' WHERE UWI = 'W3'",
+                 {QString("53.00000000") + kDeg, QString("114.00000000") + kDeg});
+    W dlg;
+    dlg.m_pLog = &log;
+    open(dlg, "W3");
+    // Cancel leaves the coordinates alone.
+    QString caption;
+    modal.onDepth = [&](CLongLatDepthDlg& d) {
+        caption = d.windowTitle();
+        EXPECT_EQ(d.itemText(CLongLatDepthDlg::IdDepth), "0");
+        EXPECT_EQ(d.checkState(CLongLatDepthDlg::IdDms), 0);
+        d.clickButton(kv::IdCancel);
+    };
+    dlg.clickButton(W::IdIcpFromSurvey);
+    EXPECT_EQ(caption, "Enter Measured Depth");
+    EXPECT_EQ(dlg.itemText(W::IdIcpLat), "");
+    // A depth with DMS ticked writes degrees, minutes and seconds.
+    modal.onDepth = [](CLongLatDepthDlg& d) {
+        d.setItemText(CLongLatDepthDlg::IdDepth, "1500");
+        d.clickButton(CLongLatDepthDlg::IdDms);
+        EXPECT_EQ(d.m_bDms, 1);
+        d.clickButton(kv::IdOk);
+    };
+    dlg.clickButton(W::IdIcpFromSurvey);
+    const QString lat = dlg.itemText(W::IdIcpLat);
+    EXPECT_TRUE(lat.contains('\'')) << lat.toStdString();
+    EXPECT_GT(ParseCoordinateText(lat).Decimal(), 53.0);
 }
 
 TEST_F(WellDialog, AbstractGoesWithTheRecord) {
