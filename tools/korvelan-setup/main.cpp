@@ -4,6 +4,7 @@
 // driver) in ~/.odbc.ini ($ODBCINI when set). Safe to run again: an existing
 // database is never replaced; tables it lacks are added.
 #include "schema/schema_registry.h"
+#include "symbols_setup.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
     try {
         for (const QString& line : SetUpEmbeddedDatabase(setup, seed))
             std::printf("%s\n", line.toLocal8Bit().constData());
+        if (!SetUpSymbolLibrary(setup.homeDir, seed))
+            return 1;
     } catch (const kv::DbError& e) {
         std::fprintf(stderr, "korvelan-setup: %s\n", e.what());
         return 1;
