@@ -10,6 +10,8 @@
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace kv {
@@ -271,8 +273,9 @@ protected:
             return 1;
         case PdmDevicePixelRatioScaled:
             return int(devicePixelRatioFScale());
+        default:
+            return 0;
         }
-        return 0;
     }
 
 private:

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -453,9 +454,7 @@ bool InstallSymbolLibrary(const QString& homeDir, const QDir& sourceDir, QString
 }
 
 QDir SymbolSourceDirFor(const QDir& seedDir) {
-    QDir d(seedDir);
-    d.cdUp();
-    return QDir(d.filePath(QStringLiteral("symbols")));
+    return QDir(QDir::cleanPath(seedDir.absoluteFilePath(QStringLiteral("../symbols"))));
 }
 
 } // namespace kv
