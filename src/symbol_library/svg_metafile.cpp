@@ -349,7 +349,9 @@ std::optional<QByteArray> SvgToPlaceableMetafile(const QString& svgPath, const S
         b.color = colorRefOf(*how.background);
         const int brush = rec.createBrush(b);
         rec.selectObject(brush);
-        rec.rectangle(0, 0, w + 1, h + 1);
+        // Beyond the tile: the rendering's extra pixel row and column, at any
+        // resolution, get the colour too; a later tile or the clip covers the rest.
+        rec.rectangle(0, 0, 2 * w, 2 * h);
         rec.deleteObject(brush);
         rec.deleteObject(pen);
     }

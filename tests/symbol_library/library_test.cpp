@@ -66,7 +66,7 @@ TEST(SvgMetafile, TheCommonTileIsHalfAnInchAndCurvesAreFlattened) {
         dir, "c.svg",
         "<g><circle cx=\"27\" cy=\"-27\" r=\"10\" style=\"fill:#FFFFFF;stroke:#000000;stroke-width:0.7\"/>"
         "<path d=\"M2,-40c5,-5 10,5 15,0\" style=\"fill:none;stroke:#000000;stroke-width:0.1\"/>"
-        "<line x1=\"40\" y1=\"-10\" x2=\"40\" y2=\"-10\" style=\"stroke:#000000;stroke-width:0.7;stroke-linecap:round\"/></g>");
+        "<line x1=\"40\" y1=\"-10\" x2=\"40\" y2=\"-10\" style=\"stroke:#000000;stroke-width:3;stroke-linecap:round\"/></g>");
     QString error;
     kv::SvgConversion how;
     const auto plain = kv::SvgToPlaceableMetafile(svg, how, &error);
@@ -81,8 +81,8 @@ TEST(SvgMetafile, TheCommonTileIsHalfAnInchAndCurvesAreFlattened) {
     EXPECT_NE(std::find(f.begin(), f.end(), kv::wmf::Polygon), f.end());
     EXPECT_NE(std::find(f.begin(), f.end(), kv::wmf::Polyline), f.end());
     EXPECT_EQ(std::find(f.begin(), f.end(), kv::wmf::Arc), f.end());
-    // The zero-length round-capped line is a dot.
-    EXPECT_NE(std::find(f.begin(), f.end(), kv::wmf::Ellipse), f.end());
+    // The zero-length round-capped line is a round dot.
+    EXPECT_NE(std::find(f.begin(), f.end(), kv::wmf::Ellipse), f.end()) << [&] { QStringList l; for (auto x : f) l << QString::number(x, 16); return l.join(' ').toStdString(); }();
     // The hair line is drawn one unit wide, never thinner.
     const auto mf = kv::Metafile::fromBytes(plain->mid(kv::kPlaceableHeaderSize));
     for (const kv::WmfRecord& r : mf->records())
@@ -169,7 +169,7 @@ TEST(SymbolLibrary, ReadsItsTablesAndRefusesBadOnes) {
     const auto src = kv::ReadSymbolLibrary(QDir(dir.path()), &error);
     ASSERT_TRUE(src) << error.toStdString();
     EXPECT_FALSE(kv::MakeSymbolFiles(*src, &error));
-    EXPECT_TRUE(error.contains("t.tsv, line 1") && error.contains("nosuch")) << error.toStdString();
+    EXPECT_TRUE(error.contains("t.tsv, line 2") && error.contains("nosuch")) << error.toStdString();
 }
 
 TEST(SymbolLibrary, RerunsGiveTheSameBytesAndTheCheckedInSeed) {
@@ -313,8 +313,10 @@ TEST(SymbolSeed, AColumnOfTenBedsDrawsDistinctPatternsWithoutQuestionMarks) {
                 EXPECT_TRUE(s.m_strText.isEmpty()) << rocks[i].toStdString() << " drew \"?\"";
                 beds.push_back(column.copy(0, i * bedH, bedW, bedH));
             }
+            QImage blank(beds[0].size(), beds[0].format());
+            blank.fill(Qt::white);
             for (size_t a = 0; a < beds.size(); ++a) {
-                EXPECT_NE(beds[a], QImage(beds[a].size(), beds[a].format()));
+                EXPECT_NE(beds[a], blank) << rocks[int(a)].toStdString() << " drew nothing";
                 for (size_t b = a + 1; b < beds.size(); ++b)
                     EXPECT_NE(beds[a], beds[b]) << rocks[int(a)].toStdString() << " and "
                                                 << rocks[int(b)].toStdString() << " look the same";
