@@ -214,24 +214,21 @@ private:
         selectPen(p);
     }
     void selectPen(const Pen& p) {
-        if (penSlot_ >= 0 && currentPen_ == p)
-            return;
-        const int old = penSlot_;
-        penSlot_ = rec_.createPen(p);
-        rec_.selectObject(penSlot_);
-        if (old >= 0)
-            rec_.deleteObject(old);
+        if (penSlot_ < 0 || !(currentPen_ == p))
+            swapIn(penSlot_, rec_.createPen(p));
         currentPen_ = p;
     }
     void selectBrush(const Brush& b) {
-        if (brushSlot_ >= 0 && currentBrush_.style == b.style && currentBrush_.color == b.color)
-            return;
-        const int old = brushSlot_;
-        brushSlot_ = rec_.createBrush(b);
-        rec_.selectObject(brushSlot_);
-        if (old >= 0)
-            rec_.deleteObject(old);
+        if (brushSlot_ < 0 || currentBrush_.style != b.style || currentBrush_.color != b.color)
+            swapIn(brushSlot_, rec_.createBrush(b));
         currentBrush_ = b;
+    }
+    // Selects the new object and deletes the one it replaces.
+    void swapIn(int& slot, int created) {
+        rec_.selectObject(created);
+        if (slot >= 0)
+            rec_.deleteObject(slot);
+        slot = created;
     }
 
     MetafileRecorder& rec_;
