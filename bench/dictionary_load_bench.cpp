@@ -1,5 +1,6 @@
 // Loading the dictionaries after connecting, for a dictionary of 5,000 choice
-// rows, 2,000 symbols and 2,000 symbol references: from the database (which
+// rows, 2,000 symbols and 2,000 symbol references, and for the default symbol
+// library a new database is seeded with (home/seed): from the database (which
 // also rewrites the cache files) and from the cache files (quick load).
 #include "annotations/db_dictionary.h"
 #include "platform/db_ddl.h"
@@ -7,6 +8,7 @@
 #include "schema/dictionary_sets.h"
 #include "schema/generic_sets.h"
 #include "schema/geology_desc_sets.h"
+#include "schema/schema_registry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,21 +31,33 @@ QString series(int n) {
         .arg(n);
 }
 
-struct BenchDb {
-    QTemporaryDir dir;
-    CDynaDatabase db;
-    BenchDb() {
-        const QString ini = dir.filePath("odbc.ini");
+// One odbc.ini naming the data source of each dictionary below.
+const QDir& benchRoot() {
+    static QTemporaryDir root;
+    static const QDir dir = [] {
+        const QString ini = root.filePath("odbc.ini");
         QFile f(ini);
         f.open(QIODevice::WriteOnly);
-        QTextStream(&f) << "[KVBENCH]\nDriver=SQLite3\nDatabase=" << dir.filePath("bench.db")
-                        << "\nSyncPragma=OFF\n";
+        QTextStream out(&f);
+        for (const char* dsn : {"KVBENCH", "KVSEED"})
+            out << "[" << dsn << "]\nDriver=SQLite3\nDatabase=" << root.filePath(dsn)
+                << "/bench.db\nSyncPragma=OFF\n";
         f.close();
         setenv("ODBCINI", ini.toLocal8Bit().constData(), 1);
-        db.Open("KVBENCH", QString(), QString());
-        QDir(dir.path()).mkpath("home/symbol");
-        kv::setProfilePath(dir.filePath("KORVELAN32.INI"));
-        kv::profile().writeString("General", "Home Directory", dir.filePath("home"));
+        return QDir(root.path());
+    }();
+    return dir;
+}
+
+struct BenchDb {
+    QDir dir;
+    CDynaDatabase db;
+    int choices = kChoices, symbols = kSymbols;
+    // An empty dictionary in its own database file and home directory.
+    explicit BenchDb(const char* dsn) : dir(benchRoot().filePath(dsn)) {
+        QDir().mkpath(dir.filePath("home/symbol"));
+        db.Open(dsn, QString(), QString());
+        use();
 
         CChoiceListSet choice(&db);
         CSymbolSet symbol(&db);
@@ -54,6 +68,17 @@ struct BenchDb {
         for (CDynaRecordset* rs : std::initializer_list<CDynaRecordset*>{&choice, &symbol, &ref,
                                                                          &color, &geology, &fill})
             kv::createTable(db, rs->DescribeTable());
+    }
+    // The settings of this dictionary's home directory.
+    void use() {
+        kv::setProfilePath(dir.filePath("KORVELAN32.INI"));
+        kv::profile().writeString("General", "Home Directory", dir.filePath("home"));
+    }
+};
+
+// Generated rows of the sizes above.
+struct GeneratedDb : BenchDb {
+    GeneratedDb() : BenchDb("KVBENCH") {
         db.execute(series(20) + "INSERT INTO KV_COLOR_TYPE (ID, NAME, RED, GREEN, BLUE) "
                                 "SELECT x, 'Colour ' || x, x * 10, x * 5, x FROM c");
         db.execute(series(kChoices) +
@@ -77,32 +102,56 @@ struct BenchDb {
     }
 };
 
-BenchDb& benchDb() {
-    static BenchDb b;
+// The seed rows of a new database: the default symbol library's symbols,
+// references and choice lists.
+struct SeededDb : BenchDb {
+    SeededDb() : BenchDb("KVSEED") {
+        const QDir seed = DefaultSeedDir();
+        CChoiceListSet choice(&db);
+        CSymbolSet symbol(&db);
+        CSymbolRefSet ref(&db);
+        choices = LoadSeedFile(db, choice, seed.filePath("KV_CHOICE_LIST.tsv"));
+        symbols = LoadSeedFile(db, symbol, seed.filePath("KV_SYMBOL.tsv"));
+        LoadSeedFile(db, ref, seed.filePath("KV_SYMBOL_REFERENCE.tsv"));
+    }
+};
+
+BenchDb& generatedDb() {
+    static GeneratedDb b;
+    return b;
+}
+BenchDb& seededDb() {
+    static SeededDb b;
     return b;
 }
 
-void runLoad(benchmark::State& state, bool quick) {
-    BenchDb& b = benchDb();
+void runLoad(benchmark::State& state, BenchDb& b, bool quick) {
+    b.use();
     CDBDictionary warm;
     warm.Load(&b.db); // writes the caches, seeds once
     kv::profile().writeString("General", "Quick Dictionary Load", quick ? "y" : "n");
     for (auto _ : state) {
         CDBDictionary d;
         d.Load(&b.db);
-        if (d.m_choices.GetCount() < kChoices || d.m_symbols.size() < size_t(kSymbols))
+        if (d.m_choices.GetCount() < b.choices || d.m_symbols.size() < size_t(b.symbols))
             state.SkipWithError("dictionary incomplete");
         benchmark::DoNotOptimize(d.m_symbolRefs.size());
     }
-    state.counters["choices"] = double(kChoices);
-    state.counters["symbols"] = double(kSymbols);
+    state.counters["choices"] = double(b.choices);
+    state.counters["symbols"] = double(b.symbols);
 }
 
 void BM_DictionaryLoadFromDatabase(benchmark::State& state) {
-    runLoad(state, false);
+    runLoad(state, generatedDb(), false);
 }
 void BM_DictionaryLoadFromCacheFiles(benchmark::State& state) {
-    runLoad(state, true);
+    runLoad(state, generatedDb(), true);
+}
+void BM_SeededLibraryLoadFromDatabase(benchmark::State& state) {
+    runLoad(state, seededDb(), false);
+}
+void BM_SeededLibraryLoadFromCacheFiles(benchmark::State& state) {
+    runLoad(state, seededDb(), true);
 }
 
 BENCHMARK(BM_DictionaryLoadFromDatabase)
@@ -110,6 +159,14 @@ BENCHMARK(BM_DictionaryLoadFromDatabase)
     ->MinTime(2.0)
     ->UseRealTime();
 BENCHMARK(BM_DictionaryLoadFromCacheFiles)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+BENCHMARK(BM_SeededLibraryLoadFromDatabase)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+BENCHMARK(BM_SeededLibraryLoadFromCacheFiles)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0)
     ->UseRealTime();

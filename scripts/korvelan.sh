@@ -64,10 +64,20 @@ cmake --build "$BUILD" -j "$(nproc)" --target korvelan korvelan-setup
 # when all is there.
 HOME_DIR="$HOME/Korvelan"
 "$BUILD/bin/korvelan-setup" --home "$HOME_DIR" | { grep -v -e ' is up to date\.$' -e ' left as it is\.$' || true; }
-# The settings file lies beside the program; a new one points at the home directory.
+# The settings file lies beside the program; a new one points at the home
+# directory and starts with favourite rocks and accessories of the default
+# symbol library and the percent-lithology order of the common rocks.
 INI="$BUILD/bin/KORVELAN32.INI"
 if [ ! -f "$INI" ]; then
-  printf '[General]\r\nHome Directory=%s\r\n' "$HOME_DIR" >"$INI"
+  rocks=(ss sltst sh ls dol chk cgl coal anhy salt)
+  accs=("rkc:qtz grs" "rkc:glauc grs" "rkc:pyr grs" "rkc:foss" "rkc:brach" "cem:calc" "mtx:arg" "tbd:ss stringers")
+  {
+    printf '[General]\r\nHome Directory=%s\r\n' "$HOME_DIR"
+    for i in "${!rocks[@]}"; do printf 'Rock Type %d=rock:%s\r\n' "$i" "${rocks[$i]}"; done
+    for i in "${!accs[@]}"; do printf 'Acc %d=%s\r\n' "$i" "${accs[$i]}"; done
+    for i in "${!rocks[@]}"; do printf '%% Lith %d=%s\r\n' "$i" "${rocks[$i]}"; done
+    printf '[Favorites]\r\nRock Types=%d\r\nRock Acc=%d\r\n' "${#rocks[@]}" "${#accs[@]}"
+  } >"$INI"
 fi
 
 if [ -n "$exit_after" ]; then export KORVELAN_EXIT_AFTER="$exit_after"; fi

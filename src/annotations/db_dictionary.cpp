@@ -564,6 +564,15 @@ void CDBDictionary::LoadSymbolDictionary(bool forceDatabase) {
 // ---------------------------------------------------------------------------
 // Symbol references
 
+// The name a description uses (REF_SHORT_FORM, REF_CATEGORY) leads to the
+// library symbol (SHORT_FORM, CATEGORY): every look-up forms "code category"
+// and finds the symbol map's own "short category" key.
+void CDBDictionary::insertSymbolRef(const QString& refShortForm, const QString& refCategory,
+                                    const QString& category, const QString& shortForm) {
+    m_symbolRefs.insert((refShortForm.trimmed() + QLatin1Char(' ') + refCategory.trimmed()).toLower(),
+                        shortForm.trimmed() + QLatin1Char(' ') + category.trimmed());
+}
+
 bool CDBDictionary::readSymbolRefCache(const QString& path) {
     bool opened = false;
     const QByteArray bytes = readWhole(path, opened);
@@ -571,8 +580,7 @@ bool CDBDictionary::readSymbolRefCache(const QString& path) {
     if (!opened || !readRecords(bytes, 4, records))
         return false;
     for (const QStringList& r : records)
-        m_symbolRefs.insert((r[2] + QLatin1Char(' ') + r[3]).toLower(),
-                            r[0] + QLatin1Char(' ') + r[1]);
+        insertSymbolRef(r[0], r[1], r[2], r[3]);
     return true;
 }
 
@@ -609,8 +617,7 @@ void CDBDictionary::LoadSymbolRefDictionary(bool forceDatabase) {
         rs.m_sort = QStringLiteral("SHORT_FORM, CATEGORY");
         rs.Open(CDynaRecordset::snapshot, {}, CDynaRecordset::readOnly);
         for (; !rs.IsEOF(); rs.MoveNext()) {
-            m_symbolRefs.insert((rs.m_CATEGORY + QLatin1Char(' ') + rs.m_SHORT_FORM).toLower(),
-                                rs.m_REF_SHORT_FORM + QLatin1Char(' ') + rs.m_REF_CATEGORY);
+            insertSymbolRef(rs.m_REF_SHORT_FORM, rs.m_REF_CATEGORY, rs.m_CATEGORY, rs.m_SHORT_FORM);
             out.marker(1);
             out.string(rs.m_REF_SHORT_FORM);
             out.string(rs.m_REF_CATEGORY);
@@ -639,12 +646,9 @@ bool CDBDictionary::SymbolExists(const QString& key, const QString& category) co
                                                        QStringLiteral("y")) != QLatin1String("n") &&
                               !category.isEmpty();
     const QString r1 = m_symbolRefs.value(key.toLower(), key).toLower();
-    const QString name = category.isEmpty() ? key : category + QLatin1Char(' ') + key;
-    const auto it = m_symbolRefs.constFind(name);
-    const QString r2 = (it != m_symbolRefs.constEnd()
-                            ? (category.isEmpty() ? QString() : category + QLatin1Char(' ') + *it)
-                            : name)
-                           .toLower();
+    const QString name = category.isEmpty() ? key : key + QLatin1Char(' ') + category;
+    const auto it = m_symbolRefs.constFind(name.toLower());
+    const QString r2 = (it != m_symbolRefs.constEnd() ? *it : name).toLower();
     const QString& first = wellSpecific ? r2 : r1;
     const QString& second = wellSpecific ? r1 : r2;
     return m_symbols.count(first) > 0 || m_symbols.count(second) > 0;

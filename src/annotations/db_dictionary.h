@@ -56,7 +56,7 @@ public:
     CColorTypeSetBuffer m_colors;
     CGeologyDictionary m_geology;
     std::map<QString, std::unique_ptr<kv::CSymbol>> m_symbols; // "short category", lower case
-    QHash<QString, QString> m_symbolRefs; // "category short" -> "refshort refcategory"
+    QHash<QString, QString> m_symbolRefs; // "refshort refcategory" (lower case) -> "short category"
     CChoiceListBuffer m_choices;          // CChoiceData rows, texts in lower case
     CSymbolBuffer m_symbolRows;           // CSymbolData rows
 
@@ -84,6 +84,8 @@ private:
     bool readChoiceCache(const QString& path);
     bool readSymbolCache(const QString& path);
     bool readSymbolRefCache(const QString& path);
+    void insertSymbolRef(const QString& refShortForm, const QString& refCategory,
+                         const QString& category, const QString& shortForm);
     void prepareSymbol(const QStringList& values, const QString& udc, const QString& symbolType,
                        bool fromDatabase);
     void clearChoices();

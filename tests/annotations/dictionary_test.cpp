@@ -114,7 +114,7 @@ protected:
              "HEIGHT, BACKGROUND_COLOR, SYMBOL_TYPE) VALUES ('glauc', 'accessory', 'Glauconite', "
              "'glauc.wmf', 200, 10, 10, 'nosuch', 'global')");
         Exec("INSERT INTO KV_SYMBOL_REFERENCE (REF_SHORT_FORM, REF_CATEGORY, CATEGORY, SHORT_FORM) "
-             "VALUES ('pyr', 'accessory', 'Grain', 'Pyrite')");
+             "VALUES ('Pyrite', 'Grain', 'accessory', 'pyr')");
         Exec("INSERT INTO KV_SYMBOL_REFERENCE (REF_SHORT_FORM, REF_CATEGORY, CATEGORY, SHORT_FORM) "
              "VALUES ('bentic', 'rkc', 'grain', 'bent')");
         Exec("INSERT INTO KV_GEOLOGY_DICTIONARY (SHORT_FORM, LONG_FORM, CATEGORY) "
@@ -222,10 +222,14 @@ TEST_F(DictionaryTest, DatabaseLoadFillsEveryPartAndWritesTheCaches) {
     EXPECT_EQ(glauc->m_chAlignment, ' ');
     EXPECT_NE(d.FindSymbol("pkst", "texture"), nullptr);
 
-    EXPECT_EQ(d.m_symbolRefs.value("grain pyrite"), "pyr accessory");
+    // Keyed by the name descriptions use, leading to the library symbol.
+    EXPECT_EQ(d.m_symbolRefs.value("pyrite grain"), "pyr accessory");
     // The old bentonite reference is repaired on the way.
-    EXPECT_EQ(d.m_symbolRefs.value("grain bent"), "bentic accessory");
-    EXPECT_EQ(d.m_symbolRefs.value("texture pkst"), "pkst rkc");
+    EXPECT_EQ(d.m_symbolRefs.value("bentic accessory"), "bent grain");
+    EXPECT_FALSE(d.m_symbolRefs.contains("bentic rkc"));
+    // The packstone seed is found the way a rock component looks it up.
+    EXPECT_EQ(d.m_symbolRefs.value("pkst rkc"), "pkst texture");
+    EXPECT_TRUE(d.SymbolExists("pkst rkc"));
 
     ASSERT_NE(d.m_geology.Find("sst"), nullptr);
     EXPECT_EQ(d.m_geology.Find("sst")->m_strLongForm, "sand"); // the last category wins
@@ -288,7 +292,7 @@ TEST_F(DictionaryTest, BrokenOrMissingCachesFallBackToTheDatabase) {
     Exec("INSERT INTO KV_SYMBOL (SHORT_FORM, CATEGORY, LONG_FORM, FILENAME) VALUES ('ls', 'rock', "
          "'Lime', 'ls.wmf')");
     Exec("INSERT INTO KV_SYMBOL_REFERENCE (REF_SHORT_FORM, REF_CATEGORY, CATEGORY, SHORT_FORM) "
-         "VALUES ('ls', 'rock', 'rock', 'lime')");
+         "VALUES ('lime', 'rock', 'rock', 'ls')");
     Exec("INSERT INTO KV_GEOLOGY_DICTIONARY (SHORT_FORM, LONG_FORM) VALUES ('ls', 'limestone')");
     Quick(true);
 
@@ -324,7 +328,7 @@ TEST_F(DictionaryTest, BrokenOrMissingCachesFallBackToTheDatabase) {
         EXPECT_NE(std::find(choices.begin(), choices.end(), CDictChoice{"rock", "ls", "lime", 0}),
                   choices.end());
         EXPECT_NE(d.FindSymbol("ls", "rock"), nullptr);
-        EXPECT_EQ(d.m_symbolRefs.value("rock lime"), "ls rock");
+        EXPECT_EQ(d.m_symbolRefs.value("lime rock"), "ls rock");
         EXPECT_NE(d.m_geology.Find("ls"), nullptr);
         // The caches are whole again and hold the new rows.
         for (const QString& f : files) {
@@ -352,7 +356,7 @@ TEST_F(DictionaryTest, AFailedReferenceWalkKeepsTheWholeOldCache) {
     CDBDictionary quick;
     quick.m_pDatabase = &db_.db();
     quick.LoadSymbolRefDictionary(false);
-    EXPECT_EQ(quick.m_symbolRefs.value("grain pyrite"), "pyr accessory");
+    EXPECT_EQ(quick.m_symbolRefs.value("pyrite grain"), "pyr accessory");
     EXPECT_EQ(quick.m_symbolRefs.size(), 3);
 }
 
@@ -427,6 +431,11 @@ TEST(DictionaryHelpers, SymbolExistsThroughReferences) {
     EXPECT_TRUE(d.SymbolExists("qtz"));
     EXPECT_TRUE(d.SymbolExists("qtz"));
     EXPECT_EQ(d.m_symbolRefs.size(), 1);
+    // With a category the name is the code and the category, as descriptions form it.
+    d.m_symbols["qtz grain"] = std::make_unique<kv::CSymbol>();
+    d.m_symbolRefs.insert("qtz grs rkc", "qtz grain");
+    EXPECT_TRUE(d.SymbolExists("QTZ grs", "rkc"));
+    EXPECT_FALSE(d.SymbolExists("rkc", "qtz grs"));
 }
 
 TEST(DictionaryHelpers, VocabularyOrderAndSingleCharacters) {

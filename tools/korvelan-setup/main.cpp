@@ -9,6 +9,7 @@
 // the password is read from standard input (shared_setup.cpp).
 #include "schema/schema_registry.h"
 #include "shared_setup.h"
+#include "symbols_setup.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
     try {
         for (const QString& line : SetUpEmbeddedDatabase(setup, seed))
             std::printf("%s\n", line.toLocal8Bit().constData());
+        if (!SetUpSymbolLibrary(setup.homeDir, seed))
+            return 1;
     } catch (const kv::DbError& e) {
         std::fprintf(stderr, "korvelan-setup: %s\n", e.what());
         return 1;

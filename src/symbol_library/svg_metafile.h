@@ -1,0 +1,28 @@
+#pragma once
+// Turns a tiling SVG pattern into a placeable Windows metafile: the picture is
+// painted through a paint device whose engine writes metafile records, every
+// curve flattened into polygons, so that the files read like any library
+// symbol.
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+
+#include <optional>
+
+namespace kv {
+
+struct SvgConversion {
+    // Metafile units per SVG view-box unit (the view box counted in points).
+    double scale = 127.0 / 54.125; // the common 54.125-unit tile becomes half an inch
+    int unitsPerInch = 254;
+    // Painted under the pattern over the whole tile; none for a plain pattern.
+    std::optional<QColor> background;
+};
+
+// The placeable metafile of the SVG file, or none with the reason (naming the
+// file) in *error: an unreadable file, an element the conversion does not
+// know, or a picture element (images and text have no place in a pattern).
+std::optional<QByteArray> SvgToPlaceableMetafile(const QString& svgPath, const SvgConversion& how,
+                                                 QString* error);
+
+} // namespace kv
