@@ -63,4 +63,10 @@ bool parseLeadingNumber(std::string_view text, double& value, std::size_t* used)
     return true;
 }
 
+QString shortestNumberText(double value) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return QString::fromLatin1(buf, r.ptr - buf);
+}
+
 } // namespace kv

@@ -80,13 +80,6 @@ QString Text(std::string_view bytes) { return kv::fromCp1252(QByteArrayView(byte
 
 QString LineSuffix(int line) { return QStringLiteral(" (line %1)").arg(line); }
 
-// The shortest text that reads back as the same double.
-QString NumberText(double v) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return QString::fromLatin1(buf, r.ptr - buf);
-}
-
 } // namespace
 
 const char* Clas3Header::WellItemName(int index) {
@@ -101,7 +94,7 @@ QString Clas3Column::ValueText(int row) const {
     if (row < 0 || row >= RowCount())
         return QString();
     if (IsNumber(row))
-        return NumberText(m_numbers[std::size_t(row)]);
+        return kv::shortestNumberText(m_numbers[std::size_t(row)]);
     const auto it = std::lower_bound(m_textRows.begin(), m_textRows.end(), row);
     if (it == m_textRows.end() || *it != row)
         return QString();
@@ -675,12 +668,20 @@ void CLas3::ReadDataBlock(Clas3DataSection& cat, const QString& definitionName) 
             continue;
         }
         if (set.m_columns.empty()) {
+            // Room for the rows the rest of the file can hold at this line's
+            // length, so that large blocks are not copied while they grow.
+            const std::uint64_t total = m_pFile->totalBytes();
+            const std::uint64_t left = total > m_pFile->bytesRead() ? total - m_pFile->bytesRead() : 0;
+            const std::uint64_t perRow = std::max<std::uint64_t>({line.size() + 1, 2 * n, 8});
+            const std::size_t rows = std::size_t(std::min<std::uint64_t>(left / perRow + 1, 1u << 28));
             set.m_columns.resize(n);
             for (std::size_t k = 0; k < n; ++k) {
                 set.m_columns[k].m_dataSection = m_strCurrentSection;
                 set.m_columns[k].m_definitionSection = (*defs)[k].m_section;
                 set.m_columns[k].m_mnemonic = (*defs)[k].m_mnemonic;
+                set.m_columns[k].Reserve(rows);
             }
+            set.m_rowLines.reserve(rows);
         }
         // Split at the delimiter; blank runs count as one blank, and a quoted
         // value (LAS 3.0) is one value whatever it holds.

@@ -6,6 +6,7 @@
 //
 // Data blocks are kept compactly: a column holds a double for every value that
 // reads wholly as a number and a text only for the others.
+#include "common/large_block_allocator.h"
 #include "common/line_source.h"
 
 #include <QString>
@@ -82,9 +83,10 @@ public:
     // text of the number otherwise.
     QString ValueText(int row) const;
     void AppendValue(std::string_view text);
+    void Reserve(std::size_t rows) { m_numbers.reserve(rows); }
 
 private:
-    std::vector<double> m_numbers;   // NaN where the value is a text
+    std::vector<double, kv::LargeBlockAllocator<double>> m_numbers; // NaN where the value is a text
     std::vector<int> m_textRows;     // rows holding a text, ascending
     std::vector<std::string> m_texts; // their texts
 };
@@ -92,7 +94,7 @@ private:
 // One data block: its columns, the file line of every row and of its title.
 struct Clas3DataSet {
     std::vector<Clas3Column> m_columns;
-    std::vector<int> m_rowLines;
+    std::vector<int, kv::LargeBlockAllocator<int>> m_rowLines;
     int m_titleLine = 0;
     int RowCount() const { return int(m_rowLines.size()); }
 };

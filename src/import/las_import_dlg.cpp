@@ -26,12 +26,6 @@ const QString kSystemInformation = QStringLiteral("System Information");
 constexpr unsigned kInfo = kv::mb::Ok | kv::mb::IconInformation;
 constexpr unsigned kError = kv::mb::Ok | kv::mb::IconError;
 
-QString ShortestText(double v) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return QString::fromLatin1(buf, r.ptr - buf);
-}
-
 bool ReadPercentLf(const QString& text, double& value) {
     const QByteArray bytes = text.toLatin1();
     return kv::parseLeadingNumber(std::string_view(bytes.constData(), std::size_t(bytes.size())), value);
@@ -219,9 +213,9 @@ void CLasImportDlg::ReadFile(const QString& path) {
     m_nWrapped = h.m_WRAP;
     m_strInfo = path + QStringLiteral("\n------------------------------\n") + m_pReader->GetVersionSummary();
     setItemText(IdInfo, m_strInfo);
-    setItemText(IdStart, ShortestText(m_dStart));
-    setItemText(IdStop, ShortestText(m_dStop));
-    setItemText(IdNull, ShortestText(m_dNull));
+    setItemText(IdStart, kv::shortestNumberText(m_dStart));
+    setItemText(IdStop, kv::shortestNumberText(m_dStop));
+    setItemText(IdNull, kv::shortestNumberText(m_dNull));
     m_dUserStart = m_dStart;
     m_dUserStop = m_dStop;
 }
@@ -266,7 +260,7 @@ bool CLasImportDlg::CheckLimit(bool start) {
     // A rejected limit is never used: the file's own limit comes back.
     const double fileLimit = start ? m_dStart : m_dStop;
     (start ? m_dUserStart : m_dUserStop) = fileLimit;
-    setItemText(id, ShortestText(fileLimit));
+    setItemText(id, kv::shortestNumberText(fileLimit));
     return false;
 }
 
@@ -452,7 +446,7 @@ CLasImportDlg::Outcome CLasImportDlg::WriteCurve(const CXYBinary& samples) {
                                 ? QStringLiteral("m")
                                 : QStringLiteral("f");
         if (!keepStoredNull)
-            set.m_NULL_VALUE.SetText(ShortestText(m_dNull));
+            set.m_NULL_VALUE.SetText(kv::shortestNumberText(m_dNull));
         set.m_DIGITS = block.GetBytes();
         set.Update();
         set.Close();

@@ -255,7 +255,7 @@ TEST(Las3Data, QuotedValuesAndDelimiters) {
     EXPECT_EQ(set.m_columns[2].ValueText(0), QStringLiteral("A, B"));
     EXPECT_EQ(set.m_columns[1].Number(1), 3);
     EXPECT_EQ(set.m_columns[2].ValueText(1), QStringLiteral("plain"));
-    EXPECT_EQ(set.m_rowLines, (std::vector<int>{18, 19}));
+    EXPECT_EQ(std::vector<int>(set.m_rowLines.begin(), set.m_rowLines.end()), (std::vector<int>{18, 19}));
 
     // Tab-delimited and blank-delimited with tabs between values.
     QByteArray tab = head;
