@@ -6,6 +6,7 @@
 #include "common/device_units.h"
 #include "common/dyna_database.h"
 #include "data/buffer.h"
+#include "import/las_unwrap.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
 #include "platform/pixels.h"
@@ -1015,6 +1016,10 @@ void CKelvaneDoc::MapCommands() {
         RecalcLogLayout();
     });
     mapCommand(59670, [this] { RedrawAllViews(); });
+    mapCommand(10405, [] {
+        CLasUnwrapDlg dlg;
+        dlg.doModal();
+    });
     mapCommand(10359, [this] { OnUndo(); });
     mapCommand(10360, [this] { OnRedo(); });
     mapUpdate(10359, [this](kv::CmdUI& ui) {

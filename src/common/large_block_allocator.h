@@ -1,0 +1,44 @@
+#pragma once
+// An allocator for the large arrays of file readers (a data column of
+// millions of values): blocks of 4 MiB and more are taken in 2 MiB-aligned
+// pieces that the kernel may back with huge pages, so that filling them
+// costs a few hundred page faults rather than tens of thousands.
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+#include <sys/mman.h>
+
+namespace kv {
+
+template <class T>
+struct LargeBlockAllocator {
+    using value_type = T;
+    static constexpr std::size_t kLarge = std::size_t(4) << 20;
+    static constexpr std::size_t kHuge = std::size_t(2) << 20;
+
+    LargeBlockAllocator() = default;
+    template <class U>
+    LargeBlockAllocator(const LargeBlockAllocator<U>&) {}
+
+    T* allocate(std::size_t n) {
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes < kLarge)
+            return static_cast<T*>(::operator new(bytes));
+        const std::size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+        void* p = std::aligned_alloc(kHuge, rounded);
+        if (!p)
+            throw std::bad_alloc();
+        ::madvise(p, rounded, MADV_HUGEPAGE);
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t n) {
+        if (n * sizeof(T) < kLarge)
+            ::operator delete(p);
+        else
+            std::free(p);
+    }
+    template <class U>
+    bool operator==(const LargeBlockAllocator<U>&) const { return true; }
+};
+
+} // namespace kv

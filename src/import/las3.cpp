@@ -1,0 +1,944 @@
+#include "import/las3.h"
+
+#include "common/number_parse.h"
+#include "common/progress_sink.h"
+#include "platform/cp1252.h"
+#include "platform/interaction.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+const char* const kWellItemNames[Clas3Header::kWellItemCount] = {
+    "STRT", "STOP", "STEP", "NULL", "COMP", "WELL", "FLD", "SRVC", "CTRY", "DATE", "LOC", "LATI",
+    "LONG", "GDAT", "X",    "Y",    "HZCS", "PROV", "UWI", "LIC",  "STAT", "CNTY", "API"};
+
+const char kCountryCodes[] =
+    "AD AE AF AG AI AL AM AN AO AQ AR AS AT AU AW AX AZ BA BB BD BE BF BG BH BI BJ BM BN BO BR BS BT "
+    "BV BW BY BZ CA CC CD CF CG CH CI CK CL CM CN CO CR CS CU CV CX CY CZ DE DJ DK DM DO DZ EC EE EG "
+    "EH ER ES ET FI FJ FK FM FO FR FX GA GB GD GE GF GH GI GL GM GN GP GQ GR GS GT GU GW GY HK HM HN "
+    "HR HT HU ID IE IL IN IO IQ IR IS IT JM JO JP KE KG KH KI KM KN KP KR KW KY KZ LA LB LC LI LK LR "
+    "LS LT LU LV LY MA MC MD MG MH MK ML MM MN MO MP MQ MR MS MT MU MV MW MX MY MZ NA NC NE NF NG NI "
+    "NL NO NP NR NU NZ OM PA PE PF PH PK PL PM PN PR PS PT PW PY QA RE RO RU RW SA SB SC SD SE SG SH "
+    "SI SJ SK SL SM SN SO SR ST SU SV SY SZ TC TD TF TG TH TJ TK TL TM TN TO TP TR TT TV TW TZ UA UG "
+    "UK UM US UY UZ VA VC VE VG VI VN VU WF WS YE YT YU ZA ZM ZR ZW";
+
+constexpr unsigned kProgressEvery = 4096; // lines between reports
+
+bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+
+QString TrimBlanks(const QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && (IsBlank(s[b]) || s[b] == u'\r' || s[b] == u'\n'))
+        ++b;
+    while (e > b && (IsBlank(s[e - 1]) || s[e - 1] == u'\r' || s[e - 1] == u'\n'))
+        --e;
+    return s.mid(b, e - b);
+}
+
+// Every run of blanks becomes one blank; a tab is a blank unless tabs
+// delimit the values.
+QString CollapseBlanks(const QString& s, bool tabIsBlank = true) {
+    QString out;
+    out.reserve(s.size());
+    bool inRun = false;
+    for (QChar c : s) {
+        if (c == u' ' || (tabIsBlank && c == u'\t')) {
+            if (!inRun)
+                out += u' ';
+            inRun = true;
+        } else {
+            out += c;
+            inRun = false;
+        }
+    }
+    return out;
+}
+
+qsizetype FirstBlank(const QString& s) {
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (IsBlank(s[i]))
+            return i;
+    return -1;
+}
+
+bool HoldsAny(const QString& s, const char* chars) {
+    for (const char* c = chars; *c; ++c)
+        if (s.contains(QLatin1Char(*c)))
+            return true;
+    return false;
+}
+
+QString Text(std::string_view bytes) { return kv::fromCp1252(QByteArrayView(bytes.data(), qsizetype(bytes.size()))); }
+
+QString LineSuffix(int line) { return QStringLiteral(" (line %1)").arg(line); }
+
+} // namespace
+
+const char* Clas3Header::WellItemName(int index) {
+    return index >= 0 && index < kWellItemCount ? kWellItemNames[index] : "";
+}
+
+// ---------------------------------------------------------------------------
+
+bool Clas3Column::IsNumber(int row) const { return !std::isnan(m_numbers[std::size_t(row)]); }
+
+QString Clas3Column::ValueText(int row) const {
+    if (row < 0 || row >= RowCount())
+        return QString();
+    if (IsNumber(row))
+        return kv::shortestNumberText(m_numbers[std::size_t(row)]);
+    const auto it = std::lower_bound(m_textRows.begin(), m_textRows.end(), row);
+    if (it == m_textRows.end() || *it != row)
+        return QString();
+    return Text(m_texts[std::size_t(it - m_textRows.begin())]);
+}
+
+void Clas3Column::AppendValue(std::string_view text) {
+    double v = 0;
+    if (kv::parseWholeNumber(text, v)) {
+        m_numbers.push_back(v);
+        return;
+    }
+    m_textRows.push_back(int(m_numbers.size()));
+    m_texts.emplace_back(kv::trimBlanks(text));
+    m_numbers.push_back(std::numeric_limits<double>::quiet_NaN());
+}
+
+// ---------------------------------------------------------------------------
+
+CLas3::CLas3() { Reset(); }
+
+CLas3::~CLas3() { FreeSections(); }
+
+void CLas3::Reset() {
+    m_pHeader = std::make_unique<Clas3Header>();
+    m_pUserDefined = std::make_unique<Clas3UserDefined>();
+    m_pDrilling = std::make_unique<Clas3Drilling>();
+    m_pTops = std::make_unique<Clas3Tops>();
+    m_pTest = std::make_unique<Clas3Test>();
+    m_pInclinometry = std::make_unique<Clas3Inclinometry>();
+    m_pCores = std::make_unique<Clas3Cores>();
+    m_pCurves = std::make_unique<Clas3Curves>();
+    m_bVersionFound = m_bWellFound = m_bAsciiSeen = false;
+    m_bParametersSeen = m_bDefinitionsSeen = m_bLogDataSeen = false;
+}
+
+void CLas3::FreeSections() {
+    m_pUserDefined.reset();
+    m_pDrilling.reset();
+    m_pTops.reset();
+    m_pTest.reset();
+    m_pInclinometry.reset();
+    m_pCores.reset();
+    m_pCurves.reset();
+    m_pHeader.reset();
+}
+
+void CLas3::AddError(const QString& message, int line) {
+    m_strError += message;
+    if (line > 0)
+        m_strError += LineSuffix(line);
+}
+
+bool CLas3::IsLas2() const {
+    return m_bVersionFound && m_pHeader->m_VERS > 0 && m_pHeader->m_VERS <= 2.0;
+}
+
+bool CLas3::Open() {
+    m_pFile = std::make_unique<kv::LineSource>();
+    if (m_bFromBuffer) {
+        m_pFile->openBuffer(std::string_view(m_buffer.constData(), std::size_t(m_buffer.size())));
+        return true;
+    }
+    return m_pFile->openFile(m_strPath);
+}
+
+bool CLas3::Close() {
+    if (!m_pFile)
+        return false;
+    const bool ok = !m_pFile->failed();
+    m_pFile.reset();
+    return ok;
+}
+
+int CLas3::Parse(const QString& path) {
+    m_strPath = path;
+    m_bFromBuffer = false;
+    return ParseSource();
+}
+
+int CLas3::Parse(const QByteArray& bytes, const QString& name) {
+    m_strPath = name;
+    m_buffer = bytes;
+    m_bFromBuffer = true;
+    return ParseSource();
+}
+
+int CLas3::ParseSource() {
+    m_bVersionFound = false;
+    m_bCancelled = false;
+    if (!Open()) {
+        kv::ui().messageBox(QStringLiteral("Failed to open \n") + m_strPath, QStringLiteral("File Error"), kv::mb::Ok);
+        Close();
+        return 0;
+    }
+    const int result = ParseSections();
+    const bool readFailed = m_pFile->failed();
+    const QString readError = m_pFile->errorText();
+    Close();
+    if (m_bCancelled)
+        return 0;
+    if (readFailed) {
+        // A read error ends the parse where it happened.
+        AddError(QStringLiteral("\nCritical: Read error: ") + readError, m_nLineCount);
+        kv::ui().messageBox(QStringLiteral("Failed to parse the LAS file:\n") + m_strError,
+                            QStringLiteral("Error reading file"), kv::mb::Ok | kv::mb::IconError);
+        return 0;
+    }
+    if (result == 1)
+        return 1;
+    kv::ui().messageBox(QStringLiteral("Failed to parse the LAS file:\n") + m_strError,
+                        QStringLiteral("Error reading file"), kv::mb::Ok | kv::mb::IconError);
+    return 0;
+}
+
+bool CLas3::Progress() {
+    if (!m_pProgress || (++m_nProgressTick % kProgressEvery) != 0)
+        return !m_bCancelled;
+    if (!m_pProgress->progress(m_pFile->fraction()))
+        m_bCancelled = true;
+    return !m_bCancelled;
+}
+
+bool CLas3::ReadLine(std::string_view& line) {
+    if (m_bCancelled)
+        return false;
+    std::string_view raw;
+    while (m_pFile->next(raw)) {
+        if (raw.empty())
+            continue;
+        line = kv::trimBlanks(raw);
+        ++m_nLineCount;
+        return Progress();
+    }
+    return false;
+}
+
+bool CLas3::ReadBodyLine(std::string_view& line) {
+    if (m_bPendingTitle)
+        return false;
+    if (!ReadLine(line))
+        return false;
+    if (!line.empty() && line.front() == '~') {
+        // Every title is read: the scan takes it over.
+        m_bPendingTitle = true;
+        m_pendingTitle.assign(line);
+        m_nPendingLine = m_pFile->lineNumber();
+        return false;
+    }
+    return true;
+}
+
+void CLas3::SkipBody() {
+    std::string_view line;
+    while (ReadBodyLine(line)) {
+    }
+}
+
+int CLas3::ParseSections() {
+    const bool wait = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (wait)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_sectionNames.clear();
+    m_strError.clear();
+    m_nLineCount = 0;
+    m_bAsciiSeen = m_bParametersSeen = m_bDefinitionsSeen = m_bLogDataSeen = false;
+    m_bPendingTitle = false;
+    int result = 1;
+    int counter = 0;
+    for (;;) {
+        QString title;
+        int line = 0;
+        if (m_bPendingTitle) {
+            m_bPendingTitle = false;
+            title = Text(m_pendingTitle);
+            line = m_nPendingLine;
+        } else {
+            std::string_view raw;
+            if (!ReadLine(raw))
+                break;
+            if (raw.empty() || raw.front() != '~')
+                continue; // comments and lines outside any section
+            title = Text(raw);
+            line = m_pFile->lineNumber();
+        }
+        ProcessSectionTitle(TrimBlanks(CollapseBlanks(title)), line);
+        if (m_bCancelled)
+            break;
+        ++counter;
+        if (counter == 1 && !m_bVersionFound) {
+            AddError(QStringLiteral("\nVersion is not the first section"), line);
+            result = -1;
+        }
+        if (counter == 2) {
+            if (!m_bWellFound) {
+                AddError(QStringLiteral("\nWell is not the second section"), line);
+                result = -1;
+            } else if (m_bVersionFound && !ValidateWellSection()) {
+                result = -1;
+            }
+        }
+    }
+    if (!m_bCancelled && m_pHeader->m_VERS >= 3.0)
+        CheckAllAssociations();
+    if (wait)
+        QGuiApplication::restoreOverrideCursor();
+    return result;
+}
+
+void CLas3::ProcessSectionTitle(const QString& titleLine, int line) {
+    Clas3Header& h = *m_pHeader;
+    if (m_bAsciiSeen && h.m_VERS <= 2.0) {
+        AddError(QStringLiteral("\nCritial: ASCII data must be the last section of the file"), line);
+        SkipBody();
+        return;
+    }
+    QString name = titleLine.mid(titleLine.indexOf(u'~') + 1);
+    if (h.m_VERS > 0 && h.m_VERS < 3)
+        name = name.left(1);
+    QString association;
+    QString section;
+    const qsizetype bar = name.indexOf(u'|');
+    if (bar >= 0) {
+        section = TrimBlanks(name.left(bar));
+        association = TrimBlanks(name.mid(bar + 1)).toLower();
+    } else {
+        const QString trimmed = TrimBlanks(name);
+        const qsizetype blank = FirstBlank(trimmed);
+        section = blank >= 0 ? trimmed.left(blank) : trimmed;
+    }
+    if (section.isEmpty()) {
+        SkipBody();
+        return;
+    }
+    const QString lower = section.toLower();
+    m_strCurrentSection = lower;
+    m_sectionNames << lower;
+
+    const double vers = h.m_VERS;
+    const bool las3 = vers > 2.0;
+    auto is = [&](const char* n) { return lower == QLatin1String(n).toString().toLower(); };
+    auto begins = [&](const char* n) { return lower.startsWith(QLatin1String(n)); };
+    auto holds = [&](const char* n) { return lower.contains(QLatin1String(n)); };
+
+    if ((las3 && is("version")) || (!las3 && (is("V") || is("VERSION")))) {
+        ReadVersionSection();
+        return;
+    }
+    if ((las3 && is("well")) || (!las3 && (is("W") || is("WELL")))) {
+        ReadWellSection();
+        return;
+    }
+    if ((las3 && holds("log_parameter")) || (!las3 && (is("Parameter") || begins("p")))) {
+        m_bParametersSeen = true;
+        ReadItemSection(*m_pCurves, true);
+        return;
+    }
+    if ((las3 && (begins("log_definition") || is("Curve"))) || (!las3 && (is("Curve") || is("C")))) {
+        m_bDefinitionsSeen = true;
+        ReadItemSection(*m_pCurves, false);
+        return;
+    }
+    if ((begins("log_data") && association.startsWith(QLatin1String("log_definition"))) || is("ASCII") ||
+        is("A")) {
+        m_bAsciiSeen = true;
+        m_bLogDataSeen = true;
+        if (!m_bDefinitionsSeen) {
+            AddError(QStringLiteral("\nCritial: ASCII block found but no Definitions"), line);
+            SkipBody();
+            return;
+        }
+        ReadDataBlock(*m_pCurves, lower);
+        return;
+    }
+    if (m_bLogDataSeen) {
+        if (vers >= 3.0 && !m_bParametersSeen) {
+            AddError(QStringLiteral("\nLog Data found but no Parameters"), line);
+            SkipBody();
+            return;
+        }
+        if (!m_bDefinitionsSeen) {
+            AddError(QStringLiteral("\nLog Data found but no Definitions"), line);
+            SkipBody();
+            return;
+        }
+    }
+    if (!las3) {
+        SkipBody();
+        return;
+    }
+    struct Kind {
+        const char* prefix;
+        Clas3DataSection* cat;
+        const char* noDefinition;
+    };
+    const Kind kinds[] = {
+        {"core", m_pCores.get(), "\nCore Data has no associated Definition"},
+        {"inclinometry", m_pInclinometry.get(), "\nInclinometry Data has no associated Definition"},
+        {"drilling", m_pDrilling.get(), "\nDrilling Data has no associated Definition"},
+        {"tops", m_pTops.get(), "\nTops Data has no associated Definition"},
+        {"test", m_pTest.get(), "\nTest Data has no associated Definition"},
+    };
+    auto dataBlock = [&](Clas3DataSection& cat, const char* noDefinition) {
+        if (!association.contains(QLatin1String("_definition"))) {
+            AddError(QString::fromLatin1(noDefinition), line);
+            SkipBody();
+            return;
+        }
+        m_bDefinitionsSeen = true;
+        ReadDataBlock(cat, association);
+    };
+    for (const Kind& k : kinds) {
+        const QString p = QString::fromLatin1(k.prefix);
+        if (lower.startsWith(p + QLatin1String("_parameter"))) {
+            m_bParametersSeen = true;
+            ReadItemSection(*k.cat, true);
+            return;
+        }
+        if (lower.startsWith(p + QLatin1String("_definition"))) {
+            m_bDefinitionsSeen = true;
+            ReadItemSection(*k.cat, false);
+            return;
+        }
+        if (lower.startsWith(p + QLatin1String("_data"))) {
+            dataBlock(*k.cat, k.noDefinition);
+            return;
+        }
+    }
+    if (holds("_parameter")) {
+        m_bParametersSeen = true;
+        ReadItemSection(*m_pUserDefined, true);
+        return;
+    }
+    if (holds("_definition")) {
+        m_bDefinitionsSeen = true;
+        ReadItemSection(*m_pUserDefined, false);
+        return;
+    }
+    if (holds("_data")) {
+        dataBlock(*m_pUserDefined, "\nUser Defined Data has no associated Definition");
+        return;
+    }
+    SkipBody();
+}
+
+void CLas3::ReadVersionSection() {
+    Clas3Header& h = *m_pHeader;
+    std::string_view raw;
+    while (ReadBodyLine(raw)) {
+        const QString line = Text(raw);
+        const int lineNo = m_pFile->lineNumber();
+        if (line.startsWith(u'#')) {
+            h.m_versionComments << line;
+            continue;
+        }
+        if (line.isEmpty())
+            continue;
+        if (line.toLower().startsWith(QLatin1String("vers"))) {
+            if (m_bVersionFound) {
+                AddError(QStringLiteral("\nCritial: Multiple VERS. lines found in ~Version section"), lineNo);
+                SkipBody();
+                return;
+            }
+            m_bVersionFound = true;
+        }
+        Clas3Item item;
+        item.m_line = lineNo;
+        if (!ParseItemLine(line, item))
+            continue;
+        const QString mnem = item.m_mnemonic.toUpper();
+        if (mnem == u"VERS") {
+            if (!item.m_numbers.empty())
+                h.m_VERS = item.m_numbers.front();
+            h.m_versionDescription = item.m_description;
+            if (h.m_VERS > 2.0)
+                h.m_WRAP = 0;
+        } else if (mnem == u"WRAP" && h.m_VERS <= 2.0 && !item.m_texts.isEmpty()) {
+            h.m_wrapDescription = item.m_description;
+            h.m_WRAP = item.m_texts.front().compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0 ? 0 : 1;
+        } else if (mnem == u"DLM" && !item.m_texts.isEmpty()) {
+            const QString v = item.m_texts.front().toUpper();
+            if (v == u"COMMA")
+                h.m_DLM = ',';
+            else if (v == u"TAB")
+                h.m_DLM = '\t';
+            else if (v == u"SPACE" || v.isEmpty())
+                h.m_DLM = ' ';
+            h.m_delimiterDescription = item.m_description;
+        }
+    }
+}
+
+void CLas3::ReadWellSection() {
+    Clas3Header& h = *m_pHeader;
+    m_bWellFound = true;
+    m_nWellTitleLine = m_pFile->lineNumber();
+    int accepted = 0;
+    std::string_view raw;
+    while (ReadBodyLine(raw)) {
+        const QString line = Text(raw);
+        const int lineNo = m_pFile->lineNumber();
+        if (line.startsWith(u'#')) {
+            h.m_wellComments << line;
+            continue;
+        }
+        if (line.isEmpty())
+            continue;
+        Clas3Item item;
+        item.m_line = lineNo;
+        if (!ParseItemLine(line, item))
+            continue;
+        ++accepted;
+        const QString mnem = item.m_mnemonic.toUpper();
+        if (h.m_VERS > 2.0) {
+            const char* order = nullptr;
+            if (mnem == u"STRT" && accepted != 1)
+                order = "**Critical: START not first line of well section";
+            else if (mnem == u"STOP" && accepted != 2)
+                order = "**Critical: STOP not second line of well section";
+            else if (mnem == u"STEP" && accepted != 3)
+                order = "**Critical: STEP not third line of well section";
+            if (order) {
+                AddError(QString::fromLatin1(order), lineNo);
+                SkipBody();
+                return;
+            }
+        }
+        int k = -1;
+        for (int i = 0; i < Clas3Header::kWellItemCount; ++i)
+            if (mnem == QLatin1String(kWellItemNames[i]))
+                k = i;
+        if (k < 0)
+            continue;
+        Clas3WellItem& w = h.m_items[k];
+        w.m_mnemonic = item.m_mnemonic;
+        w.m_description = item.m_description;
+        w.m_line = lineNo;
+        switch (k) {
+        case Clas3Header::STRT:
+        case Clas3Header::STOP:
+        case Clas3Header::STEP:
+        case Clas3Header::NUL:
+            w.m_unit = item.m_unit;
+            if (!item.m_numbers.empty())
+                w.m_number = item.m_numbers.front();
+            else if (k == Clas3Header::STRT)
+                w.m_number = -1;
+            break;
+        case Clas3Header::LATI:
+        case Clas3Header::LONG:
+        case Clas3Header::GDAT:
+        case Clas3Header::X:
+        case Clas3Header::Y:
+            w.m_unit = item.m_unit;
+            if (!item.m_texts.isEmpty())
+                w.m_value = item.m_texts.front();
+            else if (!item.m_numbers.empty())
+                w.m_number = item.m_numbers.front();
+            break;
+        case Clas3Header::LIC:
+        case Clas3Header::API:
+            if (!item.m_texts.isEmpty())
+                w.m_value = item.m_texts.front();
+            else if (!item.m_numbers.empty())
+                w.m_value = QString::number(item.m_numbers.front(), 'f', 0);
+            break;
+        case Clas3Header::DATE:
+            if (!item.m_texts.isEmpty())
+                w.m_value = item.m_texts.front();
+            w.m_format = item.m_format.isEmpty() ? QStringLiteral("DD/MM/YYYY") : item.m_format;
+            break;
+        default:
+            if (!item.m_texts.isEmpty())
+                w.m_value = item.m_texts.front();
+            break;
+        }
+    }
+}
+
+bool CLas3::IsKnownCountryCode(const QString& code) const {
+    if (m_pHeader->m_VERS <= 2.0)
+        return true;
+    if (code.isEmpty())
+        return false;
+    const QString upper = code.toUpper();
+    // A whole entry of the list, never a piece of it.
+    const QStringList codes = QString::fromLatin1(kCountryCodes).split(u' ');
+    return codes.contains(upper);
+}
+
+bool CLas3::ValidateWellSection() {
+    const Clas3WellItem& ctry = m_pHeader->m_items[Clas3Header::CTRY];
+    if (m_pHeader->m_VERS > 2.0 && ctry.IsEmpty()) {
+        // Reported, but the published examples of the standard have no
+        // country line either, so the parse goes on.
+        AddError(QStringLiteral("Critical: Country missing in Well Section"), m_nWellTitleLine);
+        return true;
+    }
+    if (!ctry.m_value.isEmpty() && !IsKnownCountryCode(ctry.m_value)) {
+        AddError(QStringLiteral("Critical: Unrecognized country code [") + ctry.m_value + u']', ctry.m_line);
+        return false;
+    }
+    return true;
+}
+
+void CLas3::ReadItemSection(Clas3DataSection& cat, bool parameters) {
+    Clas3ItemSet set;
+    std::string_view raw;
+    while (ReadBodyLine(raw)) {
+        const QString line = Text(raw);
+        if (line.startsWith(u'#')) {
+            cat.m_comments << line;
+            continue;
+        }
+        if (line.isEmpty())
+            continue;
+        Clas3Item item;
+        item.m_line = m_pFile->lineNumber();
+        if (!ParseItemLine(line, item))
+            continue;
+        item.m_section = m_strCurrentSection;
+        m_mnemonics << item.m_mnemonic;
+        set.push_back(std::move(item));
+    }
+    (parameters ? cat.m_parameterSets : cat.m_definitionSets).push_back(std::move(set));
+}
+
+void CLas3::ReadDataBlock(Clas3DataSection& cat, const QString& definitionName) {
+    const Clas3Header& h = *m_pHeader;
+    const int titleLine = m_pFile->lineNumber();
+    if (h.m_WRAP) {
+        SkipBody();
+        return;
+    }
+    if (cat.m_definitionSets.empty()) {
+        cat.m_rejected.push_back({m_strCurrentSection, titleLine, QStringLiteral("no definitions")});
+        SkipBody();
+        return;
+    }
+    const Clas3ItemSet* defs = &cat.m_definitionSets.back();
+    for (const Clas3ItemSet& s : cat.m_definitionSets)
+        if (!s.empty() && s.front().m_section.compare(definitionName, Qt::CaseInsensitive) == 0) {
+            defs = &s;
+            break;
+        }
+    const std::size_t n = defs->size();
+    const bool las2 = h.m_VERS <= 2.0;
+    const bool quotes = !IsLas2();
+    const char dlm = h.m_DLM;
+
+    Clas3DataSet set;
+    set.m_titleLine = titleLine;
+    bool rejected = false;
+    QString reason;
+    std::vector<std::string_view> values;
+    values.reserve(n + 2);
+    std::string_view line;
+    while (ReadBodyLine(line)) {
+        if (rejected)
+            continue;
+        const int lineNo = m_pFile->lineNumber();
+        if (!line.empty() && line.front() == '#') {
+            m_pHeader->m_wellComments << Text(line);
+            continue;
+        }
+        if (line.empty()) {
+            if (!las2)
+                continue;
+            reason = QStringLiteral("\nCritical: Blank lines not allowed in Ascii data block") + LineSuffix(lineNo);
+            rejected = true;
+            continue;
+        }
+        if (set.m_columns.empty()) {
+            // Room for the rows the rest of the file can hold at this line's
+            // length, so that large blocks are not copied while they grow.
+            const std::uint64_t total = m_pFile->totalBytes();
+            const std::uint64_t left = total > m_pFile->bytesRead() ? total - m_pFile->bytesRead() : 0;
+            const std::uint64_t perRow = std::max<std::uint64_t>({line.size() + 1, 2 * n, 8});
+            const std::size_t rows = std::size_t(std::min<std::uint64_t>(left / perRow + 1, 1u << 28));
+            set.m_columns.resize(n);
+            for (std::size_t k = 0; k < n; ++k) {
+                set.m_columns[k].m_dataSection = m_strCurrentSection;
+                set.m_columns[k].m_definitionSection = (*defs)[k].m_section;
+                set.m_columns[k].m_mnemonic = (*defs)[k].m_mnemonic;
+                set.m_columns[k].Reserve(rows);
+            }
+            set.m_rowLines.reserve(rows);
+        }
+        // Split at the delimiter; blank runs count as one blank, and a quoted
+        // value (LAS 3.0) is one value whatever it holds.
+        values.clear();
+        const char* p = line.data();
+        const char* e = p + line.size();
+        auto isDelim = [&](char c) { return dlm == ' ' ? (c == ' ' || c == '\t') : c == dlm; };
+        for (;;) {
+            const char* start = p;
+            const char* stop;
+            if (quotes && p < e && *p == '"') {
+                const char* close = static_cast<const char*>(std::memchr(p + 1, '"', std::size_t(e - p - 1)));
+                if (!close)
+                    close = e;
+                start = p + 1;
+                stop = close;
+                p = close < e ? close + 1 : e;
+                while (p < e && !isDelim(*p))
+                    ++p;
+            } else {
+                while (p < e && !isDelim(*p))
+                    ++p;
+                stop = p;
+            }
+            values.push_back(kv::trimBlanks(std::string_view(start, std::size_t(stop - start))));
+            if (p >= e)
+                break;
+            ++p; // the delimiter
+            if (dlm == ' ')
+                while (p < e && (*p == ' ' || *p == '\t'))
+                    ++p;
+            if (p >= e && dlm != ' ') {
+                values.emplace_back(); // a value after the last delimiter, empty
+                break;
+            }
+        }
+        if (values.size() != n) {
+            reason = values.size() >= n + 2
+                         ? QStringLiteral("\nCritical: Failed to read ASCII block")
+                         : QStringLiteral("\nCritical: Curve Definitions and values in ASCII block do not match");
+            reason += LineSuffix(lineNo);
+            rejected = true;
+            continue;
+        }
+        for (std::size_t k = 0; k < n; ++k)
+            set.m_columns[k].AppendValue(values[k]);
+        set.m_rowLines.push_back(lineNo);
+    }
+    if (m_bCancelled)
+        return;
+    if (rejected) {
+        m_strError += reason;
+        cat.m_rejected.push_back({m_strCurrentSection, titleLine, TrimBlanks(reason)});
+        return;
+    }
+    cat.m_dataSets.push_back(std::move(set));
+}
+
+void CLas3::CheckAllAssociations() {
+    Clas3DataSection* cats[] = {m_pDrilling.get(), m_pTops.get(), m_pTest.get(), m_pInclinometry.get(),
+                                m_pCores.get(), m_pCurves.get(), m_pUserDefined.get()};
+    for (Clas3DataSection* c : cats)
+        CheckSectionAssociations(*c);
+}
+
+void CLas3::CheckSectionAssociations(Clas3DataSection& cat) {
+    auto known = [&](const QString& a) {
+        for (const QString& m : m_mnemonics)
+            if (m.compare(a, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    auto check = [&](const std::vector<Clas3ItemSet>& sets) {
+        for (const Clas3ItemSet& s : sets)
+            for (const Clas3Item& item : s)
+                for (const QString& a : item.m_associations)
+                    if (!known(a)) {
+                        AddError(QStringLiteral("\nAssociation ") + a + QStringLiteral(" not defined in file"), item.m_line);
+                        return false;
+                    }
+        return true;
+    };
+    if (check(cat.m_parameterSets))
+        check(cat.m_definitionSets);
+    if (!cat.m_definitionSets.empty() && cat.m_parameterSets.empty())
+        m_strError += cat.GetKindName() + QStringLiteral(" has no parameters\n");
+}
+
+QString CLas3::GetVersionSummary() const {
+    const Clas3Header& h = *m_pHeader;
+    QString s = QStringLiteral("Version : ") + QString::number(h.m_VERS, 'f', 1) + QStringLiteral(": ") +
+                h.m_versionDescription;
+    s += QStringLiteral("\n - WRAP ");
+    if (h.m_WRAP)
+        s += QStringLiteral("YES : ");
+    else
+        s += QStringLiteral("NO : ") + h.m_wrapDescription;
+    if (h.m_WRAP)
+        s += QStringLiteral("\n** Must be unwrapped before being parsed** \n");
+    s += QStringLiteral("\n - DLM is ");
+    s += h.m_DLM == ' ' ? QStringLiteral("SPACE : ") : h.m_DLM == ',' ? QStringLiteral("COMMA : ") : QStringLiteral("TAB : ");
+    s += h.m_delimiterDescription;
+    return s;
+}
+
+// ---- item lines and value lists --------------------------------------------
+
+bool CLas3::NextValue(QString& list, QString& value) {
+    if (list.isEmpty())
+        return false;
+    list = TrimBlanks(CollapseBlanks(list, m_pHeader->m_DLM != '\t'));
+    if (list.isEmpty())
+        return false;
+    const bool las2 = IsLas2();
+    const char* illegal = las2 ? "{}|" : ":{}|";
+    if (HoldsAny(list, illegal)) {
+        AddError(QStringLiteral("\nValues Error ( illegal characters in value -") + QLatin1String(illegal) + u')', m_nItemLine);
+        return false;
+    }
+    const QChar dlm = QLatin1Char(m_pHeader->m_DLM);
+    auto isDelim = [&](QChar c) { return dlm == u' ' ? IsBlank(c) : c == dlm; };
+    auto findDelim = [&](qsizetype from) {
+        for (qsizetype i = from; i < list.size(); ++i)
+            if (isDelim(list[i]))
+                return i;
+        return qsizetype(-1);
+    };
+    if (!las2 && list.contains(u'"')) {
+        if (list.contains(QLatin1String("\"\""))) {
+            AddError(QStringLiteral("\nValues Error ( quote \" [ASCII 34] used twice in a row )"), m_nItemLine);
+            return false;
+        }
+        if (list.front() == u'"') {
+            const qsizetype close = list.indexOf(u'"', 1);
+            if (close < 0) {
+                AddError(QStringLiteral("\nValues Error ( Failed to find delimiter )"), m_nItemLine);
+                return false;
+            }
+            value = TrimBlanks(list.mid(1, close - 1));
+            const qsizetype d = findDelim(close + 1);
+            list = d >= 0 ? list.mid(d + 1) : QString();
+            return true;
+        }
+        qsizetype end = findDelim(0);
+        const qsizetype quote = list.indexOf(u'"');
+        if (end < 0 || (quote >= 0 && quote < end))
+            end = quote;
+        value = TrimBlanks(list.left(end));
+        list = list.mid(end + 1);
+        return true;
+    }
+    const qsizetype d = las2 ? -1 : findDelim(0);
+    if (d < 0) {
+        value = TrimBlanks(list);
+        list.clear();
+    } else {
+        value = TrimBlanks(list.left(d));
+        list = list.mid(d + 1);
+    }
+    return true;
+}
+
+bool CLas3::ParseItemLine(const QString& line, Clas3Item& item) {
+    const int lineNo = item.m_line;
+    // Value-list messages name the line as well.
+    struct LineScope {
+        int& at;
+        LineScope(int& a, int line) : at(a) { at = line; }
+        ~LineScope() { at = 0; }
+    } scope(m_nItemLine, lineNo);
+    const qsizetype dot = line.indexOf(u'.');
+    if (dot < 0) {
+        AddError(QStringLiteral("\nData Line Error ( no period delimiter for MNEM)"), lineNo);
+        return false;
+    }
+    const QString mnem = TrimBlanks(line.left(dot));
+    if (HoldsAny(mnem, ".:\t[]{}|")) {
+        const QString after = mnem.mid(1);
+        if (!(after.contains(u'[') && after.contains(u']'))) {
+            AddError(QStringLiteral("\nData Line Error ( MNEM contains invalid characters - .:\t[]{}| )"), lineNo);
+            return false;
+        }
+    }
+    item.m_mnemonic = mnem;
+    QString rest = line.mid(dot + 1);
+    const qsizetype blank = FirstBlank(rest);
+    qsizetype colon = rest.indexOf(u':');
+    bool hasValue = false;
+    if (blank >= 0 && (colon < 0 || blank < colon)) {
+        const QString unit = TrimBlanks(rest.left(blank));
+        if (HoldsAny(unit, ":\t{}|")) {
+            AddError(QStringLiteral("\nIllegal Character Error ( colons, embedded spaces, tabs, {} or | character )"), lineNo);
+            return false;
+        }
+        if (!unit.isEmpty())
+            item.m_unit = unit;
+        rest = TrimBlanks(rest.mid(blank + 1));
+        hasValue = true;
+    }
+    colon = rest.indexOf(u':');
+    if (colon < 0) {
+        AddError(QStringLiteral("Data Line Error ( no colon)"), lineNo);
+        return false;
+    }
+    if (hasValue) {
+        QString list = rest.left(colon);
+        QString value;
+        while (NextValue(list, value)) {
+            if (value.isEmpty())
+                return false;
+            const QString lower = value.toLower();
+            bool text = HoldsAny(lower, "abcdefghijklmnopqrstuvwxyz~!@#$%^&*(){}[];:|><?/ ") ||
+                        lower.count(u'.') >= 2 || (!lower.contains(u'.') && lower.count(u'-') >= 2);
+            double number = 0;
+            if (!text) {
+                const QByteArray bytes = value.toLatin1();
+                // What looks numeric but reads as no number at all stays a text.
+                text = !kv::parseLeadingNumber(std::string_view(bytes.constData(), std::size_t(bytes.size())), number);
+            }
+            if (text)
+                item.m_texts << value;
+            else
+                item.m_numbers.push_back(number);
+        }
+    }
+    const QString after = TrimBlanks(rest.mid(colon + 1));
+    if (after.isEmpty())
+        return true;
+    QString assoc;
+    bool hasAssoc = false;
+    const qsizetype brace = after.indexOf(u'{');
+    if (brace >= 0) {
+        item.m_description = TrimBlanks(after.left(brace));
+        const qsizetype close = after.indexOf(u'}', brace);
+        if (close < 0) {
+            AddError(QStringLiteral("\nData Line Error ( format contains no end brace })"), lineNo);
+            return false;
+        }
+        item.m_format = after.mid(brace + 1, close - brace - 1);
+        const qsizetype bar = after.indexOf(u'|', brace);
+        if (bar >= 0) {
+            assoc = after.mid(bar + 1);
+            hasAssoc = true;
+        }
+    } else if (after.contains(u'|')) {
+        const qsizetype bar = after.indexOf(u'|');
+        item.m_description = TrimBlanks(after.left(bar));
+        assoc = after.mid(bar + 1);
+        hasAssoc = true;
+    } else {
+        item.m_description = after;
+    }
+    if (hasAssoc) {
+        assoc = TrimBlanks(assoc);
+        QString value;
+        while (NextValue(assoc, value))
+            item.m_associations << value;
+    }
+    return true;
+}

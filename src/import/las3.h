@@ -1,0 +1,310 @@
+#pragma once
+// The LAS reader: reads a LAS 3.0 file (and the 1.2 and 2.0 files before it)
+// in one pass, checks it against the rules of the standard that the program
+// relies on, and keeps a header and seven data categories. Every problem found
+// goes into one error text, each with the file line it was found on.
+//
+// Data blocks are kept compactly: a column holds a double for every value that
+// reads wholly as a number and a text only for the others.
+#include "common/large_block_allocator.h"
+#include "common/line_source.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CNumberText;
+
+namespace kv {
+class ProgressSink;
+}
+
+// One parsed parameter, definition or header line:
+// MNEM.UNIT VALUE : DESCRIPTION {FORMAT} | ASSOCIATIONS
+struct Clas3Item {
+    QString m_section;
+    QString m_mnemonic;
+    QString m_unit;
+    std::vector<double> m_numbers;
+    QStringList m_texts;
+    QString m_description;
+    QString m_format;
+    QStringList m_associations;
+    int m_line = 0; // the file line it came from
+};
+
+struct Clas3WellItem {
+    QString m_mnemonic;
+    QString m_unit;
+    QString m_description;
+    QString m_value;
+    double m_number = -1;
+    QString m_format;
+    int m_line = 0;
+    bool IsEmpty() const { return m_mnemonic.isEmpty(); }
+};
+
+class Clas3Header {
+public:
+    enum WellItem {
+        STRT, STOP, STEP, NUL, COMP, WELL, FLD, SRVC, CTRY, DATE, LOC, LATI, LONG, GDAT,
+        X, Y, HZCS, PROV, UWI, LIC, STAT, CNTY, API, kWellItemCount
+    };
+    static const char* WellItemName(int index);
+
+    QString m_versionDescription;
+    QString m_wrapDescription;
+    QString m_delimiterDescription;
+    QStringList m_versionComments;
+    double m_VERS = 0;
+    int m_WRAP = 0;
+    char m_DLM = ' ';
+    QStringList m_wellComments;
+    Clas3WellItem m_items[kWellItemCount];
+};
+
+// One column of a data block.
+class Clas3Column {
+public:
+    QString m_dataSection;
+    QString m_definitionSection;
+    QString m_mnemonic;
+
+    int RowCount() const { return int(m_numbers.size()); }
+    // Whether the value of the row read wholly as a number.
+    bool IsNumber(int row) const;
+    // The number of the row; NaN for a text value.
+    double Number(int row) const { return m_numbers[std::size_t(row)]; }
+    // The value as a text: the file's text for a text value, the shortest
+    // text of the number otherwise.
+    QString ValueText(int row) const;
+    void AppendValue(std::string_view text);
+    void Reserve(std::size_t rows) { m_numbers.reserve(rows); }
+
+private:
+    std::vector<double, kv::LargeBlockAllocator<double>> m_numbers; // NaN where the value is a text
+    std::vector<int> m_textRows;     // rows holding a text, ascending
+    std::vector<std::string> m_texts; // their texts
+};
+
+// One data block: its columns, the file line of every row and of its title.
+struct Clas3DataSet {
+    std::vector<Clas3Column> m_columns;
+    std::vector<int, kv::LargeBlockAllocator<int>> m_rowLines;
+    int m_titleLine = 0;
+    int RowCount() const { return int(m_rowLines.size()); }
+};
+
+// A data block the reader did not keep, and why.
+struct Clas3RejectedBlock {
+    QString m_section;
+    int m_titleLine = 0;
+    QString m_reason;
+};
+
+using Clas3ItemSet = std::vector<Clas3Item>;
+
+class Clas3DataSection {
+public:
+    virtual ~Clas3DataSection() = default;
+    virtual QString GetKindName() const { return QString(); }
+
+    QStringList m_comments;
+    std::vector<Clas3ItemSet> m_parameterSets;
+    std::vector<Clas3ItemSet> m_definitionSets;
+    std::vector<Clas3DataSet> m_dataSets;
+    std::vector<Clas3RejectedBlock> m_rejected;
+};
+
+class Clas3Curves : public Clas3DataSection {
+public:
+    QString GetKindName() const override { return QStringLiteral("Curve"); }
+};
+class Clas3Cores : public Clas3DataSection {
+public:
+    QString GetKindName() const override { return QStringLiteral("Core"); }
+};
+class Clas3Drilling : public Clas3DataSection {
+public:
+    QString GetKindName() const override { return QStringLiteral("Drilling"); }
+};
+class Clas3Inclinometry : public Clas3DataSection {
+public:
+    QString GetKindName() const override { return QStringLiteral("Inclinometry"); }
+};
+class Clas3Test : public Clas3DataSection {
+public:
+    QString GetKindName() const override { return QStringLiteral("Test"); }
+};
+class Clas3Tops : public Clas3DataSection {
+public:
+    QString GetKindName() const override { return QStringLiteral("Tops"); }
+};
+class Clas3UserDefined : public Clas3DataSection {
+public:
+    QString GetKindName() const override { return QStringLiteral("user defined"); }
+};
+
+// What the query interface reports of a well.
+struct Clas3WellSummary {
+    QString m_path;
+    double m_VERS = 0;
+    QString m_empty;
+    double m_STRT = 0, m_STOP = 0, m_STEP = 0, m_NULL = 0;
+    QString m_COMP, m_WELL, m_FLD, m_LOC, m_PROV, m_SRVC, m_DATE, m_UWI, m_API, m_LATI, m_LONG,
+        m_GDAT;
+    QString m_delimiter;
+};
+
+class CLas3 {
+public:
+    CLas3();
+    ~CLas3();
+    CLas3(const CLas3&) = delete;
+    CLas3& operator=(const CLas3&) = delete;
+
+    void Reset();
+    void FreeSections();
+
+    // Reads and checks the file: 1 when read and not failed by the checks
+    // that fail a parse; 0 otherwise, after a message box (none when the user
+    // cancelled through the progress sink).
+    int Parse(const QString& path);
+    // The same over bytes in memory; `name` stands for the path in messages.
+    int Parse(const QByteArray& bytes, const QString& name);
+    bool Open();
+    bool Close();
+
+    // Reports reading progress (by bytes) and takes Cancel; not owned.
+    void SetProgressSink(kv::ProgressSink* sink) { m_pProgress = sink; }
+    bool WasCancelled() const { return m_bCancelled; }
+
+    QString GetVersionSummary() const;
+    const QString& GetErrorText() const { return m_strError; }
+    const Clas3Header& GetHeader() const { return *m_pHeader; }
+    Clas3Header& Header() { return *m_pHeader; }
+    const QString& GetFilePath() const { return m_strPath; }
+    const QStringList& GetSectionNames() const { return m_sectionNames; }
+    const QStringList& GetMnemonics() const { return m_mnemonics; }
+
+    // Item lines and value lists (used by every section reader).
+    bool ParseItemLine(const QString& line, Clas3Item& item);
+    bool NextValue(QString& list, QString& value);
+    // Known country codes of the well section (any code in LAS 2.0 and before).
+    bool IsKnownCountryCode(const QString& code) const;
+
+    // ---- query interface over the parsed file --------------------------------
+    Clas3DataSection* GetCurves() const { return m_pCurves.get(); }
+    Clas3DataSection* GetCores() const { return m_pCores.get(); }
+    Clas3DataSection* GetDrilling() const { return m_pDrilling.get(); }
+    Clas3DataSection* GetInclinometry() const { return m_pInclinometry.get(); }
+    Clas3DataSection* GetTest() const { return m_pTest.get(); }
+    Clas3DataSection* GetTops() const { return m_pTops.get(); }
+    Clas3DataSection* GetUserDefined() const { return m_pUserDefined.get(); }
+
+    // Per category, over the selected section (the last title of the parse).
+    QString GetValueText(const Clas3DataSection& cat, int row, int column) const;
+    int GetRowCount(const Clas3DataSection& cat) const;
+    const Clas3Item* GetDefinitionAt(const Clas3DataSection& cat, int index) const;
+    int GetDefinitionCount(const Clas3DataSection& cat) const;
+    const Clas3Item* GetParameterAt(const Clas3DataSection& cat, int index) const;
+    int GetParameterCount(const Clas3DataSection& cat) const;
+
+    // By section name.
+    Clas3DataSection* FindCategory(const QString& section) const;
+    bool SectionBelongsTo(const Clas3DataSection& cat, const QString& section) const;
+    QString GetValue(const QString& section, int valuePos, int itemPos, QString* format = nullptr) const;
+    int GetRowCount(const QString& dataSection) const;
+    int FindColumnIndex(const QString& dataSection, const QString& mnemonic) const;
+    QString GetAssociatedDefinition(const QString& dataSection) const;
+    int GetDefinitionCountOfData(const QString& dataSection) const;
+    int CountDefinitions(const QString& section) const;
+    int CountParameters(const QString& section) const;
+    const Clas3Item* GetDefinitionItem(const QString& section, int index) const;
+    const Clas3Item* GetParameterItem(const QString& section, int index) const;
+    QString GetDefinitionField(const QString& dataSection, int index, int code) const;
+    QString GetDefinitionMnemonic(const QString& dataSection, int index) const { return GetDefinitionField(dataSection, index, 3); }
+    QString GetDefinitionUnit(const QString& dataSection, int index) const { return GetDefinitionField(dataSection, index, 5); }
+    // A new list owned by the caller; null when the selected section has no definition.
+    QStringList* GetColumnValues(int column) const;
+    const Clas3Item* GetParameterSetItem(const Clas3DataSection& cat, int set) const;
+    Clas3DataSection* FindCategoryWithCount(const QString& section, int& count) const;
+
+    // Curves and header.
+    bool GetCurveInfo(int index, QString& mnemonic, QString& unit, QString& description) const;
+    int GetCurveColumnCount() const;
+    bool GetWellSummary(Clas3WellSummary* summary) const;
+    QString GetWellText(int item) const { return m_pHeader->m_items[item].m_value; }
+    double GetNullValue() const { return m_pHeader->m_items[Clas3Header::NUL].m_number; }
+    QString GetSectionName(int index) const;
+    int GetLineCount() const { return m_nLineCount; }
+    char GetDelimiter() const { return m_pHeader->m_DLM; }
+    QString GetDelimiterText() const { return QString(QLatin1Char(m_pHeader->m_DLM)); }
+    int GetWrap() const { return m_pHeader->m_WRAP; }
+    void SetDelimiter(char c) { m_pHeader->m_DLM = c; }
+    void SetVersion(double v) { m_pHeader->m_VERS = v; }
+    void SetWrap(int w) { m_pHeader->m_WRAP = w; }
+    int GetParameterSetCount(const Clas3DataSection& cat) const { return int(cat.m_parameterSets.size()); }
+    int GetDefinitionSetCount(const Clas3DataSection& cat) const { return int(cat.m_definitionSets.size()); }
+    // A listing of every data set of a category (heading, then the rows).
+    void DumpDataSection(QString& out, const Clas3DataSection& cat);
+    static bool ApplyFormat(const QString& format, double value, CNumberText& number);
+
+private:
+    int ParseSource();
+    int ParseSections();
+    bool ReadLine(std::string_view& line);
+    bool ReadBodyLine(std::string_view& line);
+    void SkipBody();
+    void ProcessSectionTitle(const QString& title, int line);
+    void ReadVersionSection();
+    void ReadWellSection();
+    bool ValidateWellSection();
+    void ReadItemSection(Clas3DataSection& cat, bool parameters);
+    void ReadDataBlock(Clas3DataSection& cat, const QString& definitionName);
+    void CheckAllAssociations();
+    void CheckSectionAssociations(Clas3DataSection& cat);
+    void AddError(const QString& message, int line);
+    bool IsLas2() const;
+    const Clas3DataSection* const* Categories() const;
+    bool Progress();
+    QString ColumnRowValue(const Clas3DataSection& cat, int row, int column) const;
+
+    QString m_strError;
+    std::unique_ptr<Clas3UserDefined> m_pUserDefined;
+    std::unique_ptr<kv::LineSource> m_pFile;
+    QString m_strCurrentSection;
+    QString m_strPath;
+    QStringList m_sectionNames;
+    std::unique_ptr<Clas3Drilling> m_pDrilling;
+    std::unique_ptr<Clas3Tops> m_pTops;
+    std::unique_ptr<Clas3Test> m_pTest;
+    std::unique_ptr<Clas3Inclinometry> m_pInclinometry;
+    std::unique_ptr<Clas3Cores> m_pCores;
+    std::unique_ptr<Clas3Curves> m_pCurves;
+    std::unique_ptr<Clas3Header> m_pHeader;
+    int m_nLineCount = 0;
+    bool m_bVersionFound = false;
+    bool m_bWellFound = false;
+    bool m_bAsciiSeen = false;
+    bool m_bParametersSeen = false;
+    bool m_bDefinitionsSeen = false;
+    bool m_bLogDataSeen = false;
+    QStringList m_mnemonics;
+
+    // The title line that ended the section just read, handed to the scan.
+    int m_nWellTitleLine = 0;
+    int m_nItemLine = 0; // the line ParseItemLine is reading
+    bool m_bPendingTitle = false;
+    std::string m_pendingTitle;
+    int m_nPendingLine = 0;
+    QByteArray m_buffer; // bytes parsed from memory
+    bool m_bFromBuffer = false;
+    kv::ProgressSink* m_pProgress = nullptr;
+    bool m_bCancelled = false;
+    unsigned m_nProgressTick = 0;
+};

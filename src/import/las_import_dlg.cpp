@@ -1,0 +1,706 @@
+#include "import/las_import_dlg.h"
+
+#include "common/dyna_database.h"
+#include "common/line_source.h"
+#include "common/number_parse.h"
+#include "common/number_text.h"
+#include "common/progress_sink.h"
+#include "data/doc_services.h"
+#include "import/progress_dlg_sink.h"
+#include "platform/db_error.h"
+#include "platform/interaction.h"
+#include "schema/digital_curve_sets.h"
+#include "schema/well_sets.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const QString kSystemInformation = QStringLiteral("System Information");
+constexpr unsigned kInfo = kv::mb::Ok | kv::mb::IconInformation;
+constexpr unsigned kError = kv::mb::Ok | kv::mb::IconError;
+
+bool ReadPercentLf(const QString& text, double& value) {
+    const QByteArray bytes = text.toLatin1();
+    return kv::parseLeadingNumber(std::string_view(bytes.constData(), std::size_t(bytes.size())), value);
+}
+
+// Sorts by depth; of equal depths the first collected stays.
+void OrderSamples(std::vector<std::pair<double, double>>& samples) {
+    std::stable_sort(samples.begin(), samples.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        if (out == 0 || !DoubleEqual(samples[out - 1].first, samples[i].first))
+            samples[out++] = samples[i];
+    samples.resize(out);
+}
+
+// 'm' for metres, 'f' for feet, 0 when the unit says neither.
+char DepthUnitKind(const QString& unit) {
+    const QString u = unit.trimmed().toLower();
+    if (u == u"m" || u == u"meter" || u == u"meters" || u == u"metre" || u == u"metres")
+        return 'm';
+    if (u == u"f" || u == u"ft" || u == u"feet" || u == u"foot")
+        return 'f';
+    return 0;
+}
+
+kv::DialogTemplate importTemplate() {
+    using kv::Ctl;
+    namespace cs = kv::cs;
+    return {CLasImportDlg::IDD,
+            QStringLiteral("LAS Import"),
+            299,
+            287,
+            {
+                {CLasImportDlg::IdSelectFile, Ctl::PushButton, QStringLiteral("Select LAS File"), 7, 7, 70, 14},
+                {CLasImportDlg::IdCurveLabel, Ctl::Static, QStringLiteral("Importing data into curve:"), 84, 10, 208, 8},
+                {-1, Ctl::Static, QString(), 7, 25, 285, 1, cs::Border},
+                {-1, Ctl::GroupBox, QStringLiteral("LAS Information"), 7, 32, 182, 226},
+                {CLasImportDlg::IdInfo, Ctl::Static, QStringLiteral("Static"), 13, 45, 170, 205, cs::NoPrefix},
+                {-1, Ctl::GroupBox, QStringLiteral("Import"), 195, 32, 97, 226},
+                {-1, Ctl::Static, QStringLiteral("START"), 201, 45, 40, 8},
+                {CLasImportDlg::IdStart, Ctl::Edit, QString(), 201, 55, 85, 13},
+                {-1, Ctl::Static, QStringLiteral("STOP"), 201, 72, 40, 8},
+                {CLasImportDlg::IdStop, Ctl::Edit, QString(), 201, 82, 85, 13},
+                {-1, Ctl::Static, QStringLiteral("NULL"), 201, 99, 40, 8},
+                {CLasImportDlg::IdNull, Ctl::Edit, QString(), 201, 109, 85, 13, cs::Disabled},
+                {CLasImportDlg::IdUseFileInterval, Ctl::CheckBox, QStringLiteral("Use File Interval"), 201, 128, 85, 10},
+                {-1, Ctl::Static, QStringLiteral("Select curve to import"), 201, 146, 85, 8},
+                {CLasImportDlg::IdCurveList, Ctl::ComboBox, QString(), 201, 156, 85, 120, cs::DropList},
+                {CLasImportDlg::IdReplace, Ctl::CheckBox, QStringLiteral("Replace existing curve"), 201, 178, 85, 10},
+                {CLasImportDlg::IdImport, Ctl::PushButton, QStringLiteral("IMPORT"), 216, 200, 55, 16},
+                {kv::IdCancel, Ctl::PushButton, QStringLiteral("Exit"), 237, 265, 55, 14},
+                {kv::IdOk, Ctl::PushButton, QStringLiteral("OK"), 175, 265, 55, 14, cs::Default | cs::Hidden},
+            }};
+}
+
+} // namespace
+
+CLasImportDlg::CLasImportDlg(QWidget* parent) : Dialog(importTemplate(), parent) { ResetScan(); }
+
+CLasImportDlg::~CLasImportDlg() = default;
+
+std::unique_ptr<kv::ProgressSink> CLasImportDlg::MakeProgress(const QString& caption) {
+    if (m_makeProgress)
+        return m_makeProgress(caption);
+    return std::make_unique<CProgressDlgSink>(this, caption);
+}
+
+bool CLasImportDlg::onInitDialog() {
+    Dialog::onInitDialog();
+    if (!m_pDatabase)
+        return true;
+    Reset();
+    setItemText(IdCurveLabel, QStringLiteral("Importing into curve: ") + m_strCurveId);
+    setCheck(IdUseFileInterval, 1);
+    try {
+        CWellSet well(m_pDatabase);
+        well.m_filter = CExtRecordset::SqlTextTerm("UWI", m_strUwi);
+        well.Open();
+        if (!well.IsEOF())
+            m_strWellUnits = well.m_STORAGE_UNITS;
+        well.Close();
+    } catch (const kv::DbError& e) {
+        kv::ui().messageBox(e.text(), QString(), kError);
+    }
+    return true;
+}
+
+void CLasImportDlg::onDestroy() {
+    m_pReader.reset();
+    Dialog::onDestroy();
+}
+
+bool CLasImportDlg::onCommand(int id, kv::Notify code) {
+    if (code == kv::Notify::Clicked) {
+        switch (id) {
+        case IdSelectFile:
+            OnSelectFile();
+            return true;
+        case IdUseFileInterval:
+            OnUseFileInterval();
+            return true;
+        case IdImport:
+            OnImport();
+            return true;
+        case IdReplace:
+            return true;
+        case kv::IdOk:
+            endDialog(kv::IdOk);
+            return true;
+        default:
+            break;
+        }
+    }
+    if (code == kv::Notify::KillFocus && id == IdStart) {
+        OnKillFocusStart();
+        return true;
+    }
+    if (code == kv::Notify::KillFocus && id == IdStop) {
+        OnKillFocusStop();
+        return true;
+    }
+    return Dialog::onCommand(id, code);
+}
+
+void CLasImportDlg::Reset() {
+    m_strPath.clear();
+    m_strInfo.clear();
+    m_dStart = m_dStop = m_dNull = m_dUserStart = m_dUserStop = kNotRead;
+    m_nUseInterval = 0;
+    m_nWrapped = 0;
+    m_curveMnemonics.clear();
+    resetContent(IdCurveList);
+    setItemText(IdInfo, QString());
+    showItem(IdInfo, false);
+    enableItem(IdCurveList, false);
+    enableItem(IdImport, false);
+    for (int id : {IdStart, IdStop, IdNull}) {
+        setItemText(id, QString());
+        enableItem(id, false);
+    }
+    setCheck(IdUseFileInterval, 1);
+    ResetScan();
+}
+
+void CLasImportDlg::OnSelectFile() {
+    const QString path = kv::ui().openFileName(QStringLiteral("Open LAS File"), QString(),
+                                               QStringLiteral("LAS files (*.las) | *.[lL][aA][sS] ||"));
+    if (path.isEmpty())
+        return;
+    ReadFile(path);
+}
+
+void CLasImportDlg::ReadFile(const QString& path) {
+    m_pReader = std::make_unique<CLas3>();
+    Reset();
+    m_strPath = path;
+    showItem(IdInfo, true);
+    showItem(IdCurveLabel, true);
+    enableItem(IdCurveList, true);
+    enableItem(IdImport, true);
+
+    std::unique_ptr<kv::ProgressSink> sink = MakeProgress(QStringLiteral("Reading ") + QFileInfo(path).fileName());
+    m_pReader->SetProgressSink(sink.get());
+    const int ok = m_pReader->Parse(path);
+    m_pReader->SetProgressSink(nullptr);
+    sink.reset();
+    if (!ok) {
+        m_strInfo = m_pReader->WasCancelled() ? QString() : m_pReader->GetErrorText();
+        setItemText(IdInfo, m_strInfo);
+        return;
+    }
+    for (const Clas3ItemSet& set : m_pReader->GetCurves()->m_definitionSets)
+        for (const Clas3Item& item : set) {
+            m_curveMnemonics << item.m_mnemonic;
+            addString(IdCurveList, item.m_mnemonic);
+        }
+    if (m_curveMnemonics.isEmpty())
+        kv::ui().messageBox(QStringLiteral("There is no curve information in this file"),
+                            QStringLiteral("SystemInformation"), kInfo);
+    const Clas3Header& h = m_pReader->GetHeader();
+    m_dStart = h.m_items[Clas3Header::STRT].m_number;
+    m_dStop = h.m_items[Clas3Header::STOP].m_number;
+    m_dNull = h.m_items[Clas3Header::NUL].m_number;
+    m_nWrapped = h.m_WRAP;
+    m_strInfo = path + QStringLiteral("\n------------------------------\n") + m_pReader->GetVersionSummary();
+    setItemText(IdInfo, m_strInfo);
+    setItemText(IdStart, kv::shortestNumberText(m_dStart));
+    setItemText(IdStop, kv::shortestNumberText(m_dStop));
+    setItemText(IdNull, kv::shortestNumberText(m_dNull));
+    m_dUserStart = m_dStart;
+    m_dUserStop = m_dStop;
+}
+
+void CLasImportDlg::OnUseFileInterval() {
+    if (checkState(IdUseFileInterval) == 1) {
+        enableItem(IdStart, false);
+        enableItem(IdStop, false);
+        m_nUseInterval = 0;
+        return;
+    }
+    enableItem(IdStart, true);
+    enableItem(IdStop, true);
+    ReadPercentLf(itemText(IdStart), m_dUserStart);
+    ReadPercentLf(itemText(IdStop), m_dUserStop);
+    m_nUseInterval = 1;
+}
+
+bool CLasImportDlg::CheckLimit(bool start) {
+    const int id = start ? IdStart : IdStop;
+    const QString text = itemText(id).trimmed();
+    if (m_nUseInterval != 1 || text.isEmpty())
+        return true;
+    QString message;
+    double value = 0;
+    if (!(text.front().isDigit() || text.front() == u'-') || !ReadPercentLf(text, value)) {
+        message = start ? QStringLiteral("Please enter a number for START depth.")
+                        : QStringLiteral("Please enter a number for STOP depth.");
+    } else {
+        // The file's interval in depth order, whichever way the file runs.
+        const double lo = std::min(m_dStart, m_dStop);
+        const double hi = std::max(m_dStart, m_dStop);
+        if (DoubleLess(value, lo) || DoubleGreater(value, hi))
+            message = start ? QStringLiteral("START Depth out of data range.")
+                            : QStringLiteral("STOP Depth out of data range.");
+    }
+    if (message.isEmpty()) {
+        (start ? m_dUserStart : m_dUserStop) = value;
+        return true;
+    }
+    kv::ui().messageBox(message, kSystemInformation, kInfo);
+    // A rejected limit is never used: the file's own limit comes back.
+    const double fileLimit = start ? m_dStart : m_dStop;
+    (start ? m_dUserStart : m_dUserStop) = fileLimit;
+    setItemText(id, kv::shortestNumberText(fileLimit));
+    return false;
+}
+
+bool CLasImportDlg::InInterval(double depth) const {
+    if (m_nUseInterval == 0)
+        return true;
+    const double lo = std::min(m_dUserStart, m_dUserStop);
+    const double hi = std::max(m_dUserStart, m_dUserStop);
+    return DoubleGreaterEqual(depth, lo) && DoubleLessEqual(depth, hi);
+}
+
+void CLasImportDlg::OnImport() {
+    const int sel = curSel(IdCurveList);
+    if (sel < 0) {
+        kv::ui().messageBox(QStringLiteral("Please select a curve to import."), kSystemInformation, kInfo);
+        return;
+    }
+    if (m_nWrapped) {
+        kv::ui().messageBox(QStringLiteral("File is WRAPPED.  Unwrap before importing."), kSystemInformation, kInfo);
+        return;
+    }
+    // Limits typed without leaving the edit are checked as well.
+    if (!CheckLimit(true) || !CheckLimit(false))
+        return;
+    if (ImportCurve(stringAt(IdCurveList, sel)) != Outcome::Written)
+        return;
+    if (m_pDoc)
+        m_pDoc->RefreshData(0x80); // reloads the curves and redraws
+    endDialog(0);
+}
+
+CLasImportDlg::Outcome CLasImportDlg::ImportCurve(const QString& mnemonic) {
+    m_lastOutcome = Outcome::Refused;
+    if (!m_pReader)
+        return m_lastOutcome;
+    const Clas3DataSection& curves = *m_pReader->GetCurves();
+    auto refuse = [&](const QString& why) {
+        kv::ui().messageBox(QStringLiteral("The curve ") + mnemonic + QStringLiteral(" cannot be imported:\n") + why,
+                            kSystemInformation, kError);
+        return Outcome::Refused;
+    };
+    if (!curves.m_rejected.empty()) {
+        const Clas3RejectedBlock& r = curves.m_rejected.front();
+        return refuse(QStringLiteral("The data block at line %1 was rejected: ").arg(r.m_titleLine) + r.m_reason);
+    }
+    std::vector<std::pair<double, double>> samples;
+    for (std::size_t k = 0; k < curves.m_definitionSets.size(); ++k) {
+        const Clas3ItemSet& defs = curves.m_definitionSets[k];
+        std::size_t i = 0;
+        while (i < defs.size() && defs[i].m_mnemonic.compare(mnemonic, Qt::CaseInsensitive) != 0)
+            ++i;
+        if (i == defs.size())
+            continue; // this block does not hold the curve
+        const int defLine = defs.empty() ? 0 : defs.front().m_line;
+        if (k >= curves.m_dataSets.size())
+            return refuse(QStringLiteral("The file has no data for the curve definitions at line %1.").arg(defLine));
+        const Clas3DataSet& data = curves.m_dataSets[k];
+        if (data.m_columns.size() <= i || data.RowCount() == 0)
+            return refuse(QStringLiteral("The data block at line %1 holds no values.").arg(data.m_titleLine));
+        const Clas3Column& depths = data.m_columns[0];
+        const Clas3Column& values = data.m_columns[i];
+        samples.reserve(samples.size() + std::size_t(data.RowCount()));
+        for (int r = 0; r < data.RowCount(); ++r) {
+            for (const Clas3Column* c : {&depths, &values})
+                if (!c->IsNumber(r))
+                    return refuse(QStringLiteral("The value \"%1\" of %2 at line %3 is not a number.")
+                                      .arg(c->ValueText(r), c->m_mnemonic)
+                                      .arg(data.m_rowLines[std::size_t(r)]));
+            const double depth = depths.Number(r);
+            if (InInterval(depth))
+                samples.emplace_back(depth, values.Number(r));
+        }
+    }
+    if (samples.empty())
+        return refuse(QStringLiteral("The file holds no samples of it in the chosen interval."));
+    OrderSamples(samples);
+
+    // Depths go in as the file gives them: say so when the units differ.
+    const QString fileUnit = m_pReader->GetHeader().m_items[Clas3Header::STRT].m_unit;
+    const char fileKind = DepthUnitKind(fileUnit);
+    const char wellKind = m_strWellUnits.compare(QLatin1String("Metric"), Qt::CaseInsensitive) == 0 ? 'm' : 'f';
+    if (fileKind && !m_strWellUnits.isEmpty() && fileKind != wellKind) {
+        const QString text = QStringLiteral("The file's depths are in %1, but the well stores depths in %2 (%3).\n"
+                                            "They will be stored as they are, without conversion.\n"
+                                            "Do you wish to continue?")
+                                 .arg(fileUnit, m_strWellUnits, QString(QLatin1Char(wellKind)));
+        if (kv::ui().messageBox(text, kSystemInformation, kv::mb::YesNo | kv::mb::IconInformation) != kv::IdYes)
+            return m_lastOutcome = Outcome::Declined;
+    }
+    CXYBinary block;
+    block.SetAllocSizes(int(std::min<std::size_t>(samples.size() * 16 + 16, 0x7fffffff)), 0);
+    for (const auto& s : samples)
+        block.Append(s.first, s.second);
+    m_lastOutcome = WriteCurve(block);
+    if (m_lastOutcome == Outcome::Declined)
+        kv::ui().messageBox(QStringLiteral("Failed to write to Database"), kSystemInformation, kError);
+    return m_lastOutcome;
+}
+
+CLasImportDlg::Outcome CLasImportDlg::WriteCurve(const CXYBinary& samples) {
+    if (!m_pDatabase)
+        return Outcome::DatabaseError;
+    const QString dialect = m_pDatabase->m_dialect;
+    if (!dialect.isEmpty() && dialect != QLatin1String(kDialectJet)) {
+        kv::ui().messageBox(QStringLiteral("Importing curves is not available for the %1 database server.").arg(dialect),
+                            kSystemInformation, kError);
+        return Outcome::DatabaseError;
+    }
+    const bool replace = checkState(IdReplace) == 1;
+    if (replace &&
+        kv::ui().messageBox(QStringLiteral("This will replace your existing curve data.\nDo you wish to continue?"),
+                            kSystemInformation, kv::mb::YesNo | kv::mb::IconInformation) != kv::IdYes)
+        return Outcome::Declined;
+
+    std::unique_ptr<kv::ProgressSink> sink = MakeProgress(QStringLiteral("LAS Import"));
+    const int n = samples.GetCount();
+    bool inTransaction = false;
+    try {
+        m_pDatabase->BeginTrans();
+        inTransaction = true;
+        CDigitalCurveSet set(m_pDatabase);
+        set.m_filter = CExtRecordset::SqlTextTerm("UWI", m_strUwi) + QStringLiteral(" AND ") +
+                       CExtRecordset::SqlTextTerm("ID", m_strCurveId);
+        set.Open();
+        const bool isNew = set.IsEOF();
+        const QString units = isNew ? QString() : set.m_UNITS;
+        const CNumberText storedNull = isNew ? CNumberText() : set.m_NULL_VALUE;
+        // A merge keeps the stored null value; the file's nulls become it.
+        const bool keepStoredNull = !replace && !storedNull.IsNull();
+        const double storedNullValue = storedNull.GetValue(0);
+        const bool convertNulls = keepStoredNull && !DoubleEqual(storedNullValue, m_dNull);
+
+        CXYBinary block;
+        if (replace || isNew) {
+            block = samples;
+        } else {
+            CXYBinary stored;
+            stored.SetBytes(set.m_DIGITS);
+            const int m = stored.GetCount();
+            block.SetAllocSizes((m + n) * CXYBinary::kRecordSize + 16, 0);
+            const bool ordered = stored.IsMonotonic(true) || m < 2;
+            int i = 0;
+            for (int j = 0; j < n; ++j) {
+                if ((j & 0xFFFF) == 0 && !sink->progress(0.9 * j / std::max(n, 1), QStringLiteral("Merging samples")))
+                    break;
+                const double x = samples.GetX(j);
+                double y = samples.GetY(j);
+                if (convertNulls && DoubleEqual(y, m_dNull))
+                    y = storedNullValue;
+                if (!ordered) {
+                    if (j == 0)
+                        block = stored;
+                    block.Insert(x, y);
+                    continue;
+                }
+                while (i < m && DoubleLess(stored.GetX(i), x)) {
+                    block.Append(stored.GetX(i), stored.GetY(i));
+                    ++i;
+                }
+                while (i < m && DoubleEqual(stored.GetX(i), x))
+                    ++i; // the file's sample takes the place of the stored one
+                block.Append(x, y);
+            }
+            if (ordered)
+                for (; i < m; ++i)
+                    block.Append(stored.GetX(i), stored.GetY(i));
+        }
+        if (!sink->progress(0.9, QStringLiteral("Writing curve ") + m_strCurveId)) {
+            set.Close();
+            m_pDatabase->Rollback();
+            return Outcome::Cancelled;
+        }
+        if (isNew)
+            set.AddNew();
+        else
+            set.Edit();
+        set.m_UWI = m_strUwi;
+        set.m_ID = m_strCurveId;
+        set.m_UNITS = units.isEmpty() ? QStringLiteral("N/A") : units;
+        if (isNew)
+            set.m_REMARK = QStringLiteral("N/A");
+        set.m_DEPTH_UNITS = m_strWellUnits.compare(QLatin1String("Metric"), Qt::CaseInsensitive) == 0
+                                ? QStringLiteral("m")
+                                : QStringLiteral("f");
+        if (!keepStoredNull)
+            set.m_NULL_VALUE.SetText(kv::shortestNumberText(m_dNull));
+        set.m_DIGITS = block.GetBytes();
+        set.Update();
+        set.Close();
+        // Cancel is still honoured after the row went to the database: the
+        // transaction is undone.
+        if (!sink->progress(1.0)) {
+            m_pDatabase->Rollback();
+            return Outcome::Cancelled;
+        }
+        m_pDatabase->CommitTrans();
+        inTransaction = false;
+        return Outcome::Written;
+    } catch (const kv::DbError& e) {
+        if (inTransaction)
+            m_pDatabase->Rollback();
+        sink.reset();
+        kv::ui().messageBox(e.text(), kSystemInformation, kError);
+        return Outcome::DatabaseError;
+    }
+}
+
+// ---- the older direct scan -------------------------------------------------
+
+void CLasImportDlg::ResetScan() {
+    for (int k = 0; k < kSectionCount; ++k) {
+        m_sectionLine[k] = -1;
+        m_sectionFound[k] = false;
+        m_sectionMode[k] = false;
+    }
+    m_dVersion = -999;
+    m_bWrongVersion = false;
+    m_nCurveCounter = -1;
+    m_dFirstDepth = m_dSecondDepth = -1;
+    m_nDepthIncreasing = 1;
+    m_bCurveHeading = false;
+    m_nFirstDepthLines = 0;
+}
+
+QString CLasImportDlg::ReplaceTabs(const QString& line) {
+    QString s = line;
+    s.replace(u'\t', u' ');
+    return s;
+}
+
+QString CLasImportDlg::NormalizeBlanks(const QString& line) {
+    QString out;
+    out.reserve(line.size());
+    bool started = false, inRun = false;
+    for (QChar c : line) {
+        const bool blank = c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+        if (blank) {
+            inRun = started;
+            continue;
+        }
+        if (!c.isPrint())
+            continue;
+        if (inRun)
+            out += u' ';
+        inRun = false;
+        started = true;
+        out += c;
+    }
+    return out;
+}
+
+void CLasImportDlg::ReadVersionLine(const QString& line) {
+    if (line.startsWith(u'#') || line.startsWith(u'~'))
+        return;
+    if (line.contains(QLatin1String("VERS.")) || line.contains(QLatin1String("VERS ."))) {
+        if (line.contains(QLatin1String("2.0"))) {
+            m_dVersion = 2.0;
+            m_strInfo += QStringLiteral("LAS Version: 2.0\n");
+        } else {
+            m_strInfo += QStringLiteral("Incompatible LAS Version.\n");
+            m_bWrongVersion = true;
+        }
+    }
+    if (line.contains(QLatin1String("WRAP.")) || line.contains(QLatin1String("WRAP ."))) {
+        if (line.contains(QLatin1String(" YES"))) {
+            m_strInfo += QStringLiteral("WRAP: Yes\n");
+            m_nWrapped = 1;
+        } else {
+            m_strInfo += QStringLiteral("WRAP: No\n");
+            m_nWrapped = 0;
+        }
+    }
+}
+
+void CLasImportDlg::ReadCurveLine(const QString& line) {
+    if (!m_bCurveHeading) {
+        m_strInfo += QStringLiteral("\nCurves:\n------------\n");
+        m_bCurveHeading = true;
+    }
+    if (line.startsWith(u'~') || line.startsWith(u'#'))
+        return;
+    ++m_nCurveCounter;
+    if (m_nCurveCounter < 1)
+        return; // the depth curve
+    m_strInfo += line + u'\n';
+    qsizetype end = line.size();
+    for (QChar stop : {QChar(u' '), QChar(u'.')}) {
+        const qsizetype at = line.indexOf(stop);
+        if (at >= 0)
+            end = std::min(end, at);
+    }
+    m_curveMnemonics << line.left(end);
+}
+
+void CLasImportDlg::ReadFirstDepths(const QString& line) {
+    const QString field = line.section(u' ', 0, 0);
+    if (field.isEmpty() || !(field.front().isDigit() || field.front() == u'-'))
+        return;
+    double depth = 0;
+    if (!ReadPercentLf(field, depth))
+        return;
+    if (m_dFirstDepth == -1 && m_nFirstDepthLines == 1)
+        m_dFirstDepth = depth;
+    else if (m_dSecondDepth == -1)
+        m_dSecondDepth = depth;
+    if (m_dFirstDepth != -1 && m_dSecondDepth != -1)
+        m_nDepthIncreasing = m_dFirstDepth < m_dSecondDepth ? 1 : 0;
+}
+
+bool CLasImportDlg::ParseLasFile() {
+    kv::LineSource file;
+    if (!file.openFile(m_strPath)) {
+        kv::ui().messageBox(QStringLiteral("Failed to open ASCII file."), QString(), kError);
+        return false;
+    }
+    if (file.totalBytes() == 0) {
+        kv::ui().messageBox(QStringLiteral("File has no data"), QStringLiteral("System Error"), kError);
+        return false;
+    }
+    const char* titles[kSectionCount] = {"~V", "~W", "~C", "~P", "~O", "~A"};
+    std::string_view raw;
+    while (file.next(raw)) {
+        const int index = file.lineNumber() - 1;
+        const QString line = NormalizeBlanks(ReplaceTabs(QString::fromLatin1(raw.data(), qsizetype(raw.size())).toUpper()));
+        bool isTitle = false;
+        for (int k = 0; k < kSectionCount; ++k) {
+            if (m_sectionFound[k] || !line.contains(QLatin1String(titles[k])))
+                continue;
+            m_sectionFound[k] = true;
+            m_sectionLine[k] = index;
+            for (int j = 0; j < kSectionCount; ++j)
+                m_sectionMode[j] = j == k && k != kO;
+            isTitle = true;
+            break;
+        }
+        if (!m_sectionFound[kV] || isTitle)
+            continue;
+        if (m_sectionMode[kV])
+            ReadVersionLine(line);
+        else if (m_sectionMode[kW]) {
+            // START, STOP and NULL come from the well section's lines.
+            const qsizetype dot = line.indexOf(u'.');
+            const QString mnem = dot > 0 ? line.left(dot).trimmed() : QString();
+            double* target = mnem == u"STRT" ? &m_dStart : mnem == u"STOP" ? &m_dStop : mnem == u"NULL" ? &m_dNull : nullptr;
+            if (target) {
+                const QString rest = line.mid(dot + 1);
+                const qsizetype blank = rest.indexOf(u' ');
+                if (blank >= 0 && (rest.indexOf(u':') < 0 || blank < rest.indexOf(u':')))
+                    ReadPercentLf(rest.mid(blank + 1).section(u':', 0, 0), *target);
+            }
+        } else if (m_sectionMode[kC])
+            ReadCurveLine(line);
+        else if (m_sectionMode[kA] && m_nFirstDepthLines < 3) {
+            ++m_nFirstDepthLines;
+            ReadFirstDepths(line);
+        }
+    }
+    if (file.failed()) {
+        kv::ui().messageBox(QStringLiteral("Failed to open ASCII file."), QString(), kError);
+        return false;
+    }
+    if (m_sectionFound[kV] && m_sectionFound[kW] && m_sectionFound[kC] && m_sectionFound[kA] &&
+        m_dStart != kNotRead && m_dStop != kNotRead && m_dNull != kNotRead && !m_bWrongVersion)
+        return true;
+    QString text;
+    if (m_dStart == kNotRead)
+        text += QStringLiteral("File error: Start Depth missing.\n");
+    if (m_dStop == kNotRead)
+        text += QStringLiteral("File error: Stop Depth missing.\n");
+    if (m_dNull == kNotRead)
+        text += QStringLiteral("File error: NULL Value missing.\n");
+    if (!m_sectionFound[kV] || m_dVersion == -999)
+        text += QStringLiteral("File Error: Version not found or incorrect\n");
+    if (!m_sectionFound[kW])
+        text += QStringLiteral("File Error: Well Information not found\n");
+    if (!m_sectionFound[kC])
+        text += QStringLiteral("File Error: Curve Information not found\n");
+    if (!m_sectionFound[kP])
+        text += QStringLiteral("File Warning: Parameter Information not found\n");
+    if (!m_sectionFound[kO])
+        text += QStringLiteral("File Warning: Other Information not found\n");
+    if (!m_sectionFound[kA])
+        text += QStringLiteral("File Error: ASCII Information not found\n");
+    if (m_bWrongVersion)
+        text += QStringLiteral("File Error: Wrong LAS Version\n");
+    kv::ui().messageBox(text, QStringLiteral("File Errors"), kError);
+    return false;
+}
+
+bool CLasImportDlg::ImportColumn(int position) {
+    kv::LineSource file;
+    if (!file.openFile(m_strPath)) {
+        kv::ui().messageBox(QStringLiteral("Failed to open ASCII file."), QString(), kError);
+        return false;
+    }
+    std::unique_ptr<kv::ProgressSink> sink = MakeProgress(QStringLiteral("Importing LAS Data"));
+    std::vector<std::pair<double, double>> samples;
+    double depth = -1, value = -1;
+    bool inData = false;
+    std::string_view raw;
+    while (file.next(raw)) {
+        if (!inData) {
+            const QString upper = QString::fromLatin1(raw.data(), qsizetype(raw.size())).toUpper();
+            inData = upper.contains(QLatin1String("~A"));
+            continue;
+        }
+        if ((file.lineNumber() & 0xFFF) == 0 &&
+            !sink->progress(file.fraction(), QStringLiteral("Importing LAS Data: %1%").arg(file.fraction() * 100, 0, 'f', 1)))
+            return false;
+        const QString line = NormalizeBlanks(ReplaceTabs(QString::fromLatin1(raw.data(), qsizetype(raw.size())).toUpper()));
+        const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
+        if (!fields.isEmpty() && (fields[0].front().isDigit() || fields[0].front() == u'-'))
+            ReadPercentLf(fields[0], depth);
+        if (position + 1 < fields.size()) {
+            QString f = fields[position + 1];
+            if (f.startsWith(u'.'))
+                f.prepend(u'0');
+            ReadPercentLf(f, value);
+        }
+        if (depth == -1 || value == -1)
+            continue;
+        bool inside = true;
+        if (m_nUseInterval) {
+            inside = m_nDepthIncreasing ? (m_dUserStart <= depth && depth <= m_dUserStop)
+                                        : (m_dUserStop <= depth && depth <= m_dUserStart);
+        }
+        if (inside)
+            samples.emplace_back(depth, value);
+    }
+    sink.reset();
+    if (file.failed()) {
+        kv::ui().messageBox(QStringLiteral("Failed to open ASCII file."), QString(), kError);
+        return false;
+    }
+    OrderSamples(samples);
+    CXYBinary block;
+    for (const auto& s : samples)
+        block.Append(s.first, s.second);
+    const Outcome outcome = WriteCurve(block);
+    if (outcome == Outcome::Declined)
+        kv::ui().messageBox(QStringLiteral("Failed to write to Database"), kSystemInformation, kError);
+    return outcome == Outcome::Written;
+}

@@ -1,0 +1,335 @@
+// The LAS curve import run headless through its dialog, on the test database.
+#include "common/dyna_database.h"
+#include "common/progress_sink.h"
+#include "import/las_fixtures.h"
+#include "import/las_import_dlg.h"
+#include "import/las_unwrap.h"
+#include "schema/digital_curve_sets.h"
+#include "schema/well_sets.h"
+#include "support/recording_ui.h"
+#include "support/test_database.h"
+#include "support/test_doc.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Samples = std::vector<std::pair<double, double>>;
+
+// Counts reports and stops at a chosen one (0: never).
+class CountingSink final : public kv::ProgressSink {
+public:
+    CountingSink(int* calls, int stopAt) : calls_(calls), stopAt_(stopAt) {}
+    bool progress(double, const QString&) override {
+        ++*calls_;
+        stopped_ = stopped_ || (stopAt_ > 0 && *calls_ >= stopAt_);
+        return !stopped_;
+    }
+    bool cancelled() const override { return stopped_; }
+
+private:
+    int* calls_;
+    int stopAt_;
+    bool stopped_ = false;
+};
+
+class LasImport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CDigitalCurveSet curves(&tdb.db());
+        tdb.createTable(curves);
+        CWellSet wells(&tdb.db());
+        tdb.createTable(wells);
+        wells.Open();
+        wells.AddNew();
+        wells.m_UWI = "W'1";
+        wells.m_STORAGE_UNITS = "Metric";
+        ASSERT_TRUE(wells.Update());
+    }
+
+    void AddCurve(const Samples& samples, const QString& nullValue, const QString& remark = "kept") {
+        CDigitalCurveSet s(&tdb.db());
+        s.Open();
+        s.AddNew();
+        s.m_UWI = "W'1";
+        s.m_ID = "GR";
+        s.m_UNITS = "API";
+        s.m_REMARK = remark;
+        s.m_NULL_VALUE.SetText(nullValue);
+        CXYBinary b;
+        for (const auto& p : samples)
+            b.Append(p.first, p.second);
+        s.m_DIGITS = b.GetBytes();
+        ASSERT_TRUE(s.Update());
+    }
+
+    struct Row {
+        bool exists = false;
+        Samples samples;
+        QString units, remark, depthUnits, nullValue;
+    };
+    Row Stored() {
+        CDigitalCurveSet s(&tdb.db());
+        s.m_filter = "UWI = 'W''1' AND ID = 'GR'";
+        s.Open();
+        Row r;
+        if (s.IsEOF())
+            return r;
+        r.exists = true;
+        CXYBinary b;
+        b.SetBytes(s.m_DIGITS);
+        for (int i = 0; i < b.GetCount(); ++i)
+            r.samples.emplace_back(b.GetX(i), b.GetY(i));
+        r.units = s.m_UNITS;
+        r.remark = s.m_REMARK;
+        r.depthUnits = s.m_DEPTH_UNITS;
+        r.nullValue = s.m_NULL_VALUE.GetText();
+        return r;
+    }
+
+    // A dialog on the test database, started headless.
+    std::unique_ptr<CLasImportDlg> Dialog(int stopAt = 0) {
+        auto dlg = std::make_unique<CLasImportDlg>();
+        dlg->m_strUwi = "W'1";
+        dlg->m_strCurveId = "GR";
+        dlg->m_pDatabase = &tdb.db();
+        dlg->m_pDoc = &doc;
+        dlg->m_makeProgress = [this, stopAt](const QString&) {
+            return std::make_unique<CountingSink>(&progressCalls, stopAt);
+        };
+        dlg->show();
+        return dlg;
+    }
+
+    QString WriteFile(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+
+    // Chooses the file and the curve, then presses IMPORT.
+    void Import(CLasImportDlg& dlg, const QString& path, const QString& mnemonic) {
+        ui->fileNames.push_back(path);
+        ASSERT_TRUE(dlg.clickButton(CLasImportDlg::IdSelectFile));
+        const int index = dlg.findStringExact(CLasImportDlg::IdCurveList, -1, mnemonic);
+        ASSERT_GE(index, 0) << mnemonic.toStdString();
+        dlg.setCurSel(CLasImportDlg::IdCurveList, index);
+        dlg.clickButton(CLasImportDlg::IdImport);
+    }
+
+    kvtest::TestDatabase tdb;
+    kvtest::ScopedUi ui;
+    kvtest::TestDoc doc;
+    QTemporaryDir dir;
+    int progressCalls = 0;
+};
+
+const QByteArray kLas2 = "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT.M 1000 : s\n STOP.M 1003 : s\n"
+                         " NULL. -999.25 : n\n~Curve\n DEPT.M : d\n GR.API : g\n RHOB.K/M3 : r\n~A\n";
+
+TEST_F(LasImport, SpecExampleImportsDtAscendingAndTheDocumentReloads) {
+    auto dlg = Dialog();
+    Import(*dlg, kvtest::LasPath("3.0/sample_las3.0_spec.las"), "DT");
+    EXPECT_TRUE(dlg->isEnded());
+    EXPECT_EQ(dlg->LastOutcome(), CLasImportDlg::Outcome::Written);
+    const Row r = Stored();
+    ASSERT_TRUE(r.exists);
+    EXPECT_EQ(r.samples, (Samples{{1669.75, 123.45}, {1669.875, 123.45}, {1670, 123.45}}));
+    EXPECT_EQ(r.remark, "N/A");
+    EXPECT_EQ(r.units, "N/A");
+    EXPECT_EQ(r.depthUnits, "m");
+    EXPECT_EQ(r.nullValue, "-999.25");
+    EXPECT_EQ(doc.refreshMasks, std::vector<int>{0x80});
+    EXPECT_EQ(dlg->itemText(CLasImportDlg::IdCurveLabel), QStringLiteral("Importing into curve: GR"));
+    EXPECT_GT(progressCalls, 0);
+}
+
+TEST_F(LasImport, RefusalsNameTheirLineAndChangeNothing) {
+    struct Case {
+        const char* name;
+        QByteArray text;
+        QString mnemonic;
+        QString message;
+    } cases[] = {
+        {"no data", QByteArray(), "DT", "The file has no data for the curve definitions at line"},
+        {"non-numeric", kLas2 + "1000 10 2\n1001 abc 2\n", "GR", "The value \"abc\" of GR at line 14 is not a number."},
+        {"short row", kLas2 + "1000 10 2\n1001 11\n", "GR",
+         "was rejected: Critical: Curve Definitions and values in ASCII block do not match (line 14)"},
+        {"wrapped", kvtest::LasBytes("2.0/sample_2.0_wrapped.las"), "DT", "File is WRAPPED.  Unwrap before importing."},
+    };
+    AddCurve({{5, 50}}, "-1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui->boxes.clear();
+        auto dlg = Dialog();
+        const QString path = c.text.isEmpty() ? kvtest::LasPath("3.0/sample_3.0.las") : WriteFile("bad.las", c.text);
+        Import(*dlg, path, c.mnemonic);
+        EXPECT_FALSE(dlg->isEnded());
+        ASSERT_FALSE(ui->boxes.empty());
+        EXPECT_TRUE(ui->boxes.back().text.contains(c.message)) << ui->boxes.back().text.toStdString();
+        EXPECT_EQ(Stored().samples, (Samples{{5, 50}}));
+    }
+    EXPECT_TRUE(doc.refreshMasks.empty());
+}
+
+TEST_F(LasImport, MergeKeepsStoredNullsAndReplaceAsksOnce) {
+    AddCurve({{999, -1}, {1001, 7}, {1010, 8}}, "-1");
+    auto dlg = Dialog();
+    Import(*dlg, WriteFile("m.las", kLas2 + "1003 13 2\n1002 -999.25 2\n1001 11 2\n1001 99 2\n1000 10 2\n"), "GR");
+    ASSERT_TRUE(dlg->isEnded());
+    Row r = Stored();
+    // Descending file stored ascending; the first of equal depths kept; the
+    // file's null became the stored null value.
+    EXPECT_EQ(r.samples, (Samples{{999, -1}, {1000, 10}, {1001, 11}, {1002, -1}, {1003, 13}, {1010, 8}}));
+    EXPECT_EQ(r.nullValue, "-1");
+    EXPECT_EQ(r.remark, "kept");
+    EXPECT_EQ(r.units, "API");
+
+    // Replace: asked once; No writes nothing.
+    ui->boxes.clear();
+    ui->answers = {kv::IdNo};
+    auto no = Dialog();
+    no->setCheck(CLasImportDlg::IdReplace, 1);
+    Import(*no, WriteFile("r.las", kLas2 + "1000 1 2\n1001 2 2\n"), "GR");
+    EXPECT_FALSE(no->isEnded());
+    EXPECT_EQ(Stored().samples, r.samples);
+    ASSERT_EQ(ui->boxes.size(), 2u);
+    EXPECT_EQ(ui->boxes[0].text, "This will replace your existing curve data.\nDo you wish to continue?");
+    EXPECT_EQ(ui->boxes[1].text, "Failed to write to Database");
+
+    ui->boxes.clear();
+    auto yes = Dialog();
+    yes->setCheck(CLasImportDlg::IdReplace, 1);
+    Import(*yes, WriteFile("r.las", kLas2 + "1000 1 2\n1001 -999.25 2\n"), "GR");
+    EXPECT_TRUE(yes->isEnded());
+    EXPECT_EQ(ui->boxes.size(), 1u);
+    r = Stored();
+    EXPECT_EQ(r.samples, (Samples{{1000, 1}, {1001, -999.25}}));
+    EXPECT_EQ(r.nullValue, "-999.25");
+}
+
+TEST_F(LasImport, TypedLimitsOnADescendingFile) {
+    auto dlg = Dialog();
+    ui->fileNames.push_back(kvtest::LasPath("2.0/sample_2.0.las")); // 1670 down to 1669.75
+    dlg->clickButton(CLasImportDlg::IdSelectFile);
+    dlg->setCheck(CLasImportDlg::IdUseFileInterval, 0);
+    dlg->sendCommand(CLasImportDlg::IdUseFileInterval);
+    EXPECT_TRUE(dlg->isItemEnabled(CLasImportDlg::IdStart));
+    // Out of range: refused, the file's own limit comes back.
+    dlg->setItemText(CLasImportDlg::IdStart, "1700");
+    dlg->sendCommand(CLasImportDlg::IdStart, kv::Notify::KillFocus);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, "START Depth out of data range.");
+    EXPECT_EQ(dlg->itemText(CLasImportDlg::IdStart), "1670");
+    dlg->setItemText(CLasImportDlg::IdStop, "x");
+    dlg->sendCommand(CLasImportDlg::IdStop, kv::Notify::KillFocus);
+    EXPECT_EQ(ui->boxes.back().text, "Please enter a number for STOP depth.");
+    dlg->setItemText(CLasImportDlg::IdStart, "1669.8");
+    dlg->setItemText(CLasImportDlg::IdStop, "1670");
+    dlg->setCurSel(CLasImportDlg::IdCurveList, dlg->findStringExact(CLasImportDlg::IdCurveList, -1, "RHOB"));
+    dlg->clickButton(CLasImportDlg::IdImport);
+    ASSERT_TRUE(dlg->isEnded());
+    EXPECT_EQ(Stored().samples, (Samples{{1669.875, 2550}, {1670, 2550}}));
+}
+
+TEST_F(LasImport, UnwrappedCopyImportsTheWrappedValues) {
+    const QString wrapped = WriteFile("Sample_Wrapped.las", kvtest::LasBytes("2.0/sample_2.0_wrapped.las"));
+    CLasUnwrapDlg unwrap;
+    unwrap.show();
+    ui->fileNames.push_back(wrapped);
+    unwrap.clickButton(CLasUnwrapDlg::IdChoose);
+    EXPECT_EQ(unwrap.itemText(CLasUnwrapDlg::IdFileName), "Sample_Wrapped.las");
+    unwrap.clickButton(CLasUnwrapDlg::IdUnwrap);
+    const QString copy = dir.filePath("uw_Sample_Wrapped.las");
+    ASSERT_TRUE(QFile::exists(copy)) << ui->boxes.back().text.toStdString();
+    EXPECT_EQ(ui->boxes.back().caption, "File Success");
+
+    auto dlg = Dialog();
+    Import(*dlg, copy, "rhob");
+    ASSERT_TRUE(dlg->isEnded());
+    const Row r = Stored();
+    EXPECT_EQ(r.samples, (Samples{{909.875, 2712.6460}, {910.0, 2692.7075}}));
+}
+
+TEST_F(LasImport, UnitsUnlikeTheWellAreNamedAndTheUserMayStop) {
+    ui->answers = {kv::IdNo};
+    auto dlg = Dialog();
+    QByteArray feet = kLas2;
+    feet.replace("STRT.M", "STRT.FT");
+    Import(*dlg, WriteFile("f.las", feet + "1000 1 2\n"), "GR");
+    EXPECT_FALSE(dlg->isEnded());
+    ASSERT_FALSE(ui->boxes.empty());
+    EXPECT_TRUE(ui->boxes[0].text.startsWith("The file's depths are in FT, but the well stores depths in Metric (m)."));
+    EXPECT_FALSE(Stored().exists);
+}
+
+TEST_F(LasImport, CancelDuringTheParseOrTheWriteLeavesTheCurve) {
+    AddCurve({{5, 50}}, "-1");
+    QByteArray big = kLas2;
+    for (int i = 0; i < 20000; ++i)
+        big += QByteArray::number(1000 + i) + " " + QByteArray::number(i) + " 2\n";
+    const QString path = WriteFile("big.las", big);
+    // During the parse: the file is not read, nothing can be imported.
+    auto parse = Dialog(2);
+    ui->fileNames.push_back(path);
+    parse->clickButton(CLasImportDlg::IdSelectFile);
+    EXPECT_EQ(parse->count(CLasImportDlg::IdCurveList), 0);
+    EXPECT_TRUE(ui->boxes.empty());
+    // During the write (after the row was updated, before the commit).
+    progressCalls = 0;
+    auto write = Dialog();
+    ui->fileNames.push_back(path);
+    write->clickButton(CLasImportDlg::IdSelectFile);
+    const int parseCalls = progressCalls;
+    write->m_makeProgress = [this, parseCalls](const QString&) {
+        return std::make_unique<CountingSink>(&progressCalls, parseCalls + 2);
+    };
+    write->setCurSel(CLasImportDlg::IdCurveList, 1);
+    write->clickButton(CLasImportDlg::IdImport);
+    EXPECT_EQ(write->LastOutcome(), CLasImportDlg::Outcome::Cancelled);
+    EXPECT_FALSE(write->isEnded());
+    EXPECT_EQ(Stored().samples, (Samples{{5, 50}}));
+}
+
+TEST_F(LasImport, ADatabaseErrorIsReportedAndTheDialogStays) {
+    auto dlg = Dialog();
+    tdb->execute("DROP TABLE KV_DIGITAL_CURVE");
+    Import(*dlg, WriteFile("e.las", kLas2 + "1000 1 2\n"), "GR");
+    EXPECT_EQ(dlg->LastOutcome(), CLasImportDlg::Outcome::DatabaseError);
+    EXPECT_FALSE(dlg->isEnded());
+    ASSERT_FALSE(ui->boxes.empty());
+    EXPECT_EQ(ui->boxes.back().caption, "System Information");
+    EXPECT_TRUE(doc.refreshMasks.empty());
+}
+
+TEST_F(LasImport, OlderDirectScanAndColumnImport) {
+    auto dlg = Dialog();
+    dlg->m_strPath = kvtest::LasPath("2.0/sample_2.0.las");
+    ASSERT_TRUE(dlg->ParseLasFile()) << (ui->boxes.empty() ? std::string() : ui->boxes.back().text.toStdString());
+    EXPECT_EQ(dlg->m_curveMnemonics.size(), 7);
+    EXPECT_EQ(dlg->m_curveMnemonics.front(), "DT");
+    EXPECT_EQ(dlg->m_nDepthIncreasing, 0);
+    EXPECT_TRUE(dlg->m_strInfo.startsWith("LAS Version: 2.0\nWRAP: No\n"));
+    ASSERT_TRUE(dlg->ImportColumn(1)); // RHOB
+    EXPECT_EQ(Stored().samples, (Samples{{1669.75, 2550}, {1669.875, 2550}, {1670, 2550}}));
+
+    ui->boxes.clear();
+    auto missing = Dialog();
+    missing->m_strPath = WriteFile("m.las", "~V\n VERS. 3.0 : v\n");
+    EXPECT_FALSE(missing->ParseLasFile());
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].caption, "File Errors");
+    EXPECT_TRUE(ui->boxes[0].text.startsWith("File error: Start Depth missing.\n"));
+    EXPECT_TRUE(ui->boxes[0].text.endsWith("File Error: Wrong LAS Version\n"));
+}
+
+} // namespace
