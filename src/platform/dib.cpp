@@ -265,8 +265,4 @@ std::optional<Dib> decodePackedDib(const char* data, qsizetype size, int colorUs
                      why);
 }
 
-int dibSourceTop(const Dib& dib, int ySrc, int hSrc) {
-    return dib.bottomUp ? dib.image.height() - ySrc - hSrc : ySrc;
-}
-
 } // namespace kv

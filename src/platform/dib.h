@@ -37,8 +37,4 @@ std::optional<Dib> decodePackedDib(const char* data, qsizetype size, int colorUs
 // header is not one.
 qsizetype dibInfoSize(const char* data, qsizetype size, int colorUse = dibColors::Rgb);
 
-// The source rectangle of a bitmap copy counts rows from the bottom in a
-// bottom-up bitmap; this gives its top in image rows (top to bottom).
-int dibSourceTop(const Dib& dib, int ySrc, int hSrc);
-
 } // namespace kv

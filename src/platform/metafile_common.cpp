@@ -1,5 +1,8 @@
 #include "platform/metafile_common.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kv {
 
 bool MetaObjectTable::placeLowest(MetaObject o) {
@@ -53,10 +56,27 @@ void metaBlit(DC& dc, const Dib& dib, int x, int y, int w, int h, int xs, int ys
     }
     if (ws == 0 || hs == 0 || w == 0 || h == 0)
         return;
-    int top = ys;
+    long long top = ys;
     if (sourceFromBottom && dib.bottomUp)
-        top = dibSourceTop(dib, ys, hs);
-    dc.stretchImage(x, y, w, h, dib.image, xs, top, ws, hs, rop);
+        top = (long long)dib.image.height() - ys - hs;
+    long long sx = xs, sw = ws, sh = hs, dx = x, dy = y, dw = w, dh = h;
+    if (sw > 0 && sh > 0) {
+        // Keep the source inside the bitmap, the destination shrinking with it.
+        const long long l = std::max(sx, 0LL), t = std::max(top, 0LL);
+        const long long r = std::min(sx + sw, (long long)dib.image.width());
+        const long long b = std::min(top + sh, (long long)dib.image.height());
+        if (r <= l || b <= t)
+            return;
+        const double fx = double(dw) / double(sw), fy = double(dh) / double(sh);
+        dx += std::llround((l - sx) * fx);
+        dy += std::llround((t - top) * fy);
+        dw = std::llround((r - l) * fx);
+        dh = std::llround((b - t) * fy);
+        sx = l, top = t, sw = r - l, sh = b - t;
+    }
+    auto fit = [](long long v) { return int(std::clamp(v, -(1LL << 28), 1LL << 28)); };
+    dc.stretchImage(fit(dx), fit(dy), fit(dw), fit(dh), dib.image, fit(sx), fit(top), fit(sw),
+                    fit(sh), rop);
 }
 
 } // namespace kv
