@@ -1030,13 +1030,19 @@ bool DC::widenPath() {
     return true;
 }
 
-bool DC::strokeAndFillPath() {
+bool DC::drawPath(bool stroke, bool fillIt) {
     QPainterPath p;
     if (!painter_ || !takePath(p))
         return false;
-    bool drawPen, drawBrush;
-    setupPen(drawPen);
-    setupBrush(drawBrush);
+    bool drawPen = false, drawBrush = false;
+    if (stroke)
+        setupPen(drawPen);
+    else
+        painter_->setPen(Qt::NoPen);
+    if (fillIt)
+        setupBrush(drawBrush);
+    else
+        painter_->setBrush(Qt::NoBrush);
     if ((!drawPen && !drawBrush) || !applyMix(s_.rop2))
         return true;
     painter_->drawPath(p);
@@ -1044,32 +1050,16 @@ bool DC::strokeAndFillPath() {
     return true;
 }
 
+bool DC::strokeAndFillPath() {
+    return drawPath(true, true);
+}
+
 bool DC::fillPath() {
-    QPainterPath p;
-    if (!painter_ || !takePath(p))
-        return false;
-    bool drawBrush;
-    setupBrush(drawBrush);
-    if (!drawBrush || !applyMix(s_.rop2))
-        return true;
-    painter_->setPen(Qt::NoPen);
-    painter_->drawPath(p);
-    resetMix();
-    return true;
+    return drawPath(false, true);
 }
 
 bool DC::strokePath() {
-    QPainterPath p;
-    if (!painter_ || !takePath(p))
-        return false;
-    bool drawPen;
-    setupPen(drawPen);
-    if (!drawPen || !applyMix(s_.rop2))
-        return true;
-    painter_->setBrush(Qt::NoBrush);
-    painter_->drawPath(p);
-    resetMix();
-    return true;
+    return drawPath(true, false);
 }
 
 Region DC::pathToRegion() {

@@ -289,6 +289,7 @@ private:
 
     enum class PathState { None, Open, Closed };
     bool takePath(QPainterPath& out); // the closed path, leaving none
+    bool drawPath(bool stroke, bool fill);
     void pathLineTo(QPoint devFrom, QPoint devTo); // starts a figure where none is open
     bool pathShape(const QPainterPath& shape, bool closed);
 

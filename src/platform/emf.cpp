@@ -321,8 +321,8 @@ bool EnhMetafile::enumerate(DC& dc, const Rect& target, const RecordProc& proc) 
 
 QImage EnhMetafile::toImage(int dpi) const {
     // Pictures larger than a poster are drawn at the poster's size.
-    const double w = std::clamp((frame_.right - frame_.left) / 2540.0 * dpi, 1.0, 8000.0);
-    const double h = std::clamp((frame_.bottom - frame_.top) / 2540.0 * dpi, 1.0, 8000.0);
+    const double w = std::clamp((double(frame_.right) - frame_.left) / 2540.0 * dpi, 1.0, 8000.0);
+    const double h = std::clamp((double(frame_.bottom) - frame_.top) / 2540.0 * dpi, 1.0, 8000.0);
     QImage img = makeImage(int(w), int(h), dpi);
     DC dc(&img);
     play(dc, Rect(0, 0, img.width(), img.height()));
@@ -356,7 +356,8 @@ EmfPlayer::EmfPlayer(const EnhMetafile& mf, DC& dc, const Rect& target)
     // The frame (hundredths of a millimetre) in reference pixels onto the target.
     const Rect f = mf.frame();
     double fl = f.left / 100.0 * pxPerMmX_, ft = f.top / 100.0 * pxPerMmY_;
-    double fw = (f.right - f.left) / 100.0 * pxPerMmX_, fh = (f.bottom - f.top) / 100.0 * pxPerMmY_;
+    double fw = (double(f.right) - f.left) / 100.0 * pxPerMmX_;
+    double fh = (double(f.bottom) - f.top) / 100.0 * pxPerMmY_;
     if (!(fw > 0) || !(fh > 0)) {
         // No frame: the bounds in reference pixels.
         const EmfRecord& h = mf.records().front();

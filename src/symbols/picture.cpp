@@ -36,8 +36,9 @@ bool CIPicture::LoadFromGlobal(const QByteArray& block) {
         // The frame is kept in hundredths of a millimetre, the unit of the sizes here.
         m_enhanced = EnhMetafile::fromBytes(block);
         if (m_enhanced) {
-            m_nRawWidth = std::max(0, m_enhanced->frame().right - m_enhanced->frame().left);
-            m_nRawHeight = std::max(0, m_enhanced->frame().bottom - m_enhanced->frame().top);
+            const Rect f = m_enhanced->frame();
+            m_nRawWidth = int(std::clamp((long long)f.right - f.left, 0LL, 1LL << 30));
+            m_nRawHeight = int(std::clamp((long long)f.bottom - f.top, 0LL, 1LL << 30));
         }
     } else if (auto ph = readPlaceableHeader(block)) {
         auto mf = Metafile::fromBytes(block.mid(kPlaceableHeaderSize));
