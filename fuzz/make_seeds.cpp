@@ -1,4 +1,7 @@
-// Writes a seed corpus of metafiles made with the recorder.
+// Writes the seed corpora: metafiles made with the recorder and the
+// byte-written fixtures of every record family, standard and enhanced.
+//   make_seeds <standard corpus folder> <enhanced corpus folder>
+#include "platform/metafile_fixtures.h"
 #include "platform/wmf.h"
 
 #include <QFile>
@@ -7,18 +10,26 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    if (argc < 2)
+    if (argc < 3)
         return 2;
-    QString dir = QString::fromLocal8Bit(argv[1]);
+    const QString wmfDir = QString::fromLocal8Bit(argv[1]);
+    const QString emfDir = QString::fromLocal8Bit(argv[2]);
     int n = 0;
-    auto save = [&](const QByteArray& wmf, bool placeable) {
-        QFile f(dir + QStringLiteral("/seed%1.wmf").arg(n++));
+    auto write = [&](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
         if (!f.open(QIODevice::WriteOnly))
             return;
-        if (placeable)
-            f.write(kv::placeableHeaderBytes(254, 500, 210));
-        f.write(wmf);
+        f.write(bytes);
+        ++n;
     };
+    auto save = [&](const QByteArray& wmf, bool placeable) {
+        QByteArray bytes = placeable ? kv::placeableHeaderBytes(254, 500, 210) + wmf : wmf;
+        write(wmfDir + QStringLiteral("/seed%1.wmf").arg(n), bytes);
+    };
+    for (const kvfix::Fixture& f : kvfix::wmfFixtures())
+        write(wmfDir + QStringLiteral("/fixture-%1.wmf").arg(QLatin1String(f.name)), f.bytes());
+    for (const kvfix::Fixture& f : kvfix::emfFixtures())
+        write(emfDir + QStringLiteral("/fixture-%1.emf").arg(QLatin1String(f.name)), f.bytes());
     using namespace kv;
     {
         MetafileRecorder r;

@@ -3,27 +3,14 @@
 // through the device context.
 #include "platform/wmf.h"
 
-#include <QGuiApplication>
+#include "fuzz_app.h"
+
 #include <QImage>
 
 #include <cstdint>
-#include <cstdlib>
-
-namespace {
-QGuiApplication* app() {
-    static int argc = 1;
-    static char name[] = "wmf_fuzz";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* a = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new QGuiApplication(argc, argv);
-    }();
-    return a;
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-    app();
+    fuzzApp();
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     if (kv::readPlaceableHeader(bytes))
         bytes = bytes.mid(kv::kPlaceableHeaderSize);

@@ -412,4 +412,9 @@ void CollectPolygons(const Metafile& mf, PolygonCollector& c) {
     }
 }
 
+bool PlayEnhancedRecordProc(EmfPlayer& player, const EmfRecord& record) {
+    player.playRecord(record);
+    return true;
+}
+
 } // namespace kv

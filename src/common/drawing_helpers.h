@@ -4,6 +4,7 @@
 // regions, gradients, transparent bitmaps, packed bitmaps and files, styled
 // lines, and the filters over library metafile records.
 #include "platform/dc.h"
+#include "platform/emf.h"
 #include "platform/wmf.h"
 
 #include <QByteArray>
@@ -66,5 +67,8 @@ struct PolygonCollector {
     bool truncated = false; // a polygon had more points than the arrays hold
 };
 void CollectPolygons(const Metafile& mf, PolygonCollector& collector);
+
+// Enhanced metafile enumeration callback: plays the record and goes on.
+bool PlayEnhancedRecordProc(EmfPlayer& player, const EmfRecord& record);
 
 } // namespace kv

@@ -346,6 +346,16 @@ void DC::dpToLp(QPoint* pts, int n) const {
         pts[i] = dpToLp(pts[i]);
 }
 
+Region DC::lpToDp(const Region& r) const {
+    QRegion out;
+    for (const QRect& rc : r.qregion()) {
+        Rect d = lpToDp(Rect::fromQRect(rc)).normalized();
+        if (!d.isEmpty())
+            out += d.toQRect();
+    }
+    return Region(out);
+}
+
 int DC::lenToDpX(int len) const {
     return roundHalfAway(std::fabs(double(len) * s_.vExt.width() / s_.wExt.width()));
 }
@@ -622,6 +632,7 @@ static void cosmeticLine(QPainter* p, QPoint a, QPoint b) {
 }
 
 QPoint DC::moveTo(int x, int y) {
+    figureOpen_ = false;
     return std::exchange(s_.curPos, QPoint(x, y));
 }
 
@@ -630,6 +641,10 @@ bool DC::lineTo(int x, int y) {
         return false;
     QPoint a = lpToDp(s_.curPos), b = lpToDp(QPoint(x, y));
     s_.curPos = QPoint(x, y);
+    if (inPath()) {
+        pathLineTo(a, b);
+        return true;
+    }
     bool drawPen;
     setupPen(drawPen);
     if (!drawPen || a == b || !applyMix(s_.rop2))
@@ -657,6 +672,11 @@ bool DC::polyline(const QPoint* pts, int n) {
     QPolygon poly(n);
     for (int i = 0; i < n; ++i)
         poly[i] = lpToDp(pts[i]);
+    if (inPath()) {
+        QPainterPath shape;
+        shape.addPolygon(QPolygonF(poly));
+        return pathShape(shape, false);
+    }
     bool drawPen;
     setupPen(drawPen);
     if (!drawPen || !applyMix(s_.rop2))
@@ -691,6 +711,11 @@ bool DC::polygon(const QPoint* pts, int n) {
     QPolygon poly(n);
     for (int i = 0; i < n; ++i)
         poly[i] = lpToDp(pts[i]);
+    if (inPath()) {
+        QPainterPath shape;
+        shape.addPolygon(QPolygonF(poly));
+        return pathShape(shape, true);
+    }
     bool drawPen, drawBrush;
     setupPen(drawPen);
     setupBrush(drawBrush);
@@ -718,6 +743,8 @@ bool DC::polyPolygon(const QPoint* pts, const int* counts, int polygons) {
         }
         at += std::max(0, n);
     }
+    if (inPath())
+        return pathShape(path, false);
     bool drawPen, drawBrush;
     setupPen(drawPen);
     setupBrush(drawBrush);
@@ -732,6 +759,11 @@ bool DC::rectangle(int l, int t, int r, int b) {
     if (!painter_)
         return false;
     Rect d = lpToDp(Rect(l, t, r, b)).normalized();
+    if (inPath()) {
+        QPainterPath shape;
+        shape.addRect(QRectF(d.left, d.top, d.width() - 1, d.height() - 1));
+        return pathShape(shape, true);
+    }
     if (s_.pen.style == ps::InsideFrame && s_.pen.width > 1) {
         int w = lenToDpX(s_.pen.width) / 2;
         d.inflate(-w, -w);
@@ -772,6 +804,12 @@ bool DC::roundRect(int l, int t, int r, int b, int ew, int eh) {
     if (!painter_)
         return false;
     Rect d = lpToDp(Rect(l, t, r, b)).normalized();
+    if (inPath()) {
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(d.left, d.top, d.width() - 1, d.height() - 1),
+                             lenToDpX(ew) / 2.0, lenToDpY(eh) / 2.0);
+        return pathShape(shape, true);
+    }
     bool drawPen, drawBrush;
     setupPen(drawPen);
     setupBrush(drawBrush);
@@ -787,6 +825,11 @@ bool DC::ellipse(int l, int t, int r, int b) {
     if (!painter_)
         return false;
     Rect d = lpToDp(Rect(l, t, r, b)).normalized();
+    if (inPath()) {
+        QPainterPath shape;
+        shape.addEllipse(QRectF(d.left, d.top, d.width() - 1, d.height() - 1));
+        return pathShape(shape, true);
+    }
     bool drawPen, drawBrush;
     setupPen(drawPen);
     setupBrush(drawBrush);
@@ -825,6 +868,10 @@ void DC::drawArcShape(int kind, int l, int t, int r, int b, int xs, int ys, int 
         if (kind == 1)
             path.closeSubpath();
     }
+    if (inPath()) {
+        pathShape(path, kind != 0);
+        return;
+    }
     bool drawPen, drawBrush = false;
     setupPen(drawPen);
     if (kind == 0)
@@ -857,6 +904,178 @@ bool DC::pie(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
     drawArcShape(2, l, t, r, b, xs, ys, xe, ye);
     return true;
 }
+
+bool DC::polyBezier(const QPoint* pts, int n) {
+    if (!painter_ || !pts || n < 4 || (n - 1) % 3)
+        return false;
+    QPainterPath shape(QPointF(lpToDp(pts[0])));
+    for (int i = 1; i + 2 < n; i += 3)
+        shape.cubicTo(lpToDp(pts[i]), lpToDp(pts[i + 1]), lpToDp(pts[i + 2]));
+    if (inPath())
+        return pathShape(shape, false);
+    bool drawPen;
+    setupPen(drawPen);
+    if (!drawPen || !applyMix(s_.rop2))
+        return true;
+    painter_->setBrush(Qt::NoBrush);
+    painter_->drawPath(shape);
+    resetMix();
+    return true;
+}
+
+bool DC::polyBezierTo(const QPoint* pts, int n) {
+    if (!painter_ || !pts || n < 3 || n % 3)
+        return false;
+    std::vector<QPoint> all{s_.curPos};
+    all.insert(all.end(), pts, pts + n);
+    if (inPath()) {
+        if (!figureOpen_) {
+            pathData_->moveTo(lpToDp(s_.curPos));
+            figureOpen_ = true;
+        }
+        for (int i = 0; i + 2 < n; i += 3)
+            pathData_->cubicTo(lpToDp(pts[i]), lpToDp(pts[i + 1]), lpToDp(pts[i + 2]));
+    } else {
+        polyBezier(all.data(), int(all.size()));
+    }
+    s_.curPos = pts[n - 1];
+    return true;
+}
+
+bool DC::polylineTo(const QPoint* pts, int n) {
+    if (!painter_ || !pts || n < 1)
+        return false;
+    for (int i = 0; i < n; ++i)
+        lineTo(pts[i].x(), pts[i].y());
+    return true;
+}
+
+// ---- paths -------------------------------------------------------------------
+
+void DC::pathLineTo(QPoint devFrom, QPoint devTo) {
+    if (!figureOpen_) {
+        pathData_->moveTo(devFrom);
+        figureOpen_ = true;
+    }
+    pathData_->lineTo(devTo);
+}
+
+bool DC::pathShape(const QPainterPath& shape, bool closed) {
+    QPainterPath part = shape;
+    if (closed)
+        part.closeSubpath();
+    pathData_->addPath(part);
+    // A shape of its own ends the figure; a later line starts a new one.
+    figureOpen_ = false;
+    return true;
+}
+
+bool DC::beginPath() {
+    if (!painter_)
+        return false;
+    pathData_ = std::make_unique<QPainterPath>();
+    path_ = PathState::Open;
+    figureOpen_ = false;
+    return true;
+}
+
+bool DC::endPath() {
+    if (path_ != PathState::Open)
+        return false;
+    path_ = PathState::Closed;
+    figureOpen_ = false;
+    return true;
+}
+
+bool DC::abortPath() {
+    path_ = PathState::None;
+    pathData_.reset();
+    figureOpen_ = false;
+    return true;
+}
+
+bool DC::closeFigure() {
+    if (path_ != PathState::Open || pathData_->isEmpty())
+        return false;
+    pathData_->closeSubpath();
+    figureOpen_ = false;
+    return true;
+}
+
+bool DC::takePath(QPainterPath& out) {
+    if (path_ != PathState::Closed)
+        return false;
+    out = std::move(*pathData_);
+    out.setFillRule(s_.polyFill == fill::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+    abortPath();
+    return true;
+}
+
+bool DC::flattenPath() {
+    if (path_ != PathState::Closed)
+        return false;
+    QPainterPath flat;
+    for (const QPolygonF& poly : pathData_->toSubpathPolygons())
+        flat.addPolygon(poly);
+    *pathData_ = flat;
+    return true;
+}
+
+bool DC::widenPath() {
+    if (path_ != PathState::Closed)
+        return false;
+    QPainterPathStroker stroker;
+    stroker.setWidth(std::max(1, s_.pen.width <= 0 ? 1 : lenToDpX(s_.pen.width)));
+    *pathData_ = stroker.createStroke(*pathData_);
+    return true;
+}
+
+bool DC::drawPath(bool stroke, bool fillIt) {
+    QPainterPath p;
+    if (!painter_ || !takePath(p))
+        return false;
+    bool drawPen = false, drawBrush = false;
+    if (stroke)
+        setupPen(drawPen);
+    else
+        painter_->setPen(Qt::NoPen);
+    if (fillIt)
+        setupBrush(drawBrush);
+    else
+        painter_->setBrush(Qt::NoBrush);
+    if ((!drawPen && !drawBrush) || !applyMix(s_.rop2))
+        return true;
+    painter_->drawPath(p);
+    resetMix();
+    return true;
+}
+
+bool DC::strokeAndFillPath() {
+    return drawPath(true, true);
+}
+
+bool DC::fillPath() {
+    return drawPath(false, true);
+}
+
+bool DC::strokePath() {
+    return drawPath(true, false);
+}
+
+Region DC::pathToRegion() {
+    QPainterPath p;
+    if (!takePath(p))
+        return Region();
+    return Region(QRegion(p.toFillPolygon().toPolygon(), p.fillRule()));
+}
+
+bool DC::selectClipPath(int op) {
+    if (path_ != PathState::Closed)
+        return false;
+    Region r = pathToRegion();
+    return extSelectClipRgn(&r, op) != rgn::Error;
+}
+
 
 bool DC::fillRect(const Rect& r, const Brush& brush) {
     if (!painter_)
@@ -910,13 +1129,7 @@ bool DC::invertRect(const Rect& r) {
 }
 
 static QRegion regionToDevice(const DC& dc, const Region& region) {
-    QRegion out;
-    for (const QRect& rc : region.qregion()) {
-        Rect d = dc.lpToDp(Rect::fromQRect(rc)).normalized();
-        if (!d.isEmpty())
-            out += d.toQRect();
-    }
-    return out;
+    return dc.lpToDp(region).qregion();
 }
 
 bool DC::fillRgn(const Region& region, const Brush& brush) {

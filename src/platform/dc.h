@@ -20,6 +20,7 @@
 #include <vector>
 
 class QPainter;
+class QPainterPath;
 class QPaintDevice;
 
 namespace kv {
@@ -120,6 +121,8 @@ public:
     Rect dpToLp(const Rect& r) const;
     void lpToDp(QPoint* pts, int n) const;
     void dpToLp(QPoint* pts, int n) const;
+    // A region of logical rectangles in device pixels.
+    Region lpToDp(const Region& r) const;
     // A logical length along an axis in device pixels, and back.
     int lenToDpX(int len) const;
     int lenToDpY(int len) const;
@@ -181,6 +184,11 @@ public:
     bool arc(int l, int t, int r, int b, int xStart, int yStart, int xEnd, int yEnd);
     bool chord(int l, int t, int r, int b, int xStart, int yStart, int xEnd, int yEnd);
     bool pie(int l, int t, int r, int b, int xStart, int yStart, int xEnd, int yEnd);
+    // Cubic Bézier curves: a start point, then three points per curve.
+    bool polyBezier(const QPoint* pts, int n);
+    // From the current position: three points per curve, or straight lines.
+    bool polyBezierTo(const QPoint* pts, int n);
+    bool polylineTo(const QPoint* pts, int n);
     bool fillRect(const Rect& r, const Brush& brush);
     void fillSolidRect(const Rect& r, ColorRef c);
     bool frameRect(const Rect& r, const Brush& brush);
@@ -193,6 +201,24 @@ public:
     ColorRef setPixel(int x, int y, ColorRef c);
     // Reads a pixel of an image context; 0xFFFFFFFF elsewhere or outside.
     ColorRef getPixel(int x, int y) const;
+
+    // ---- paths ------------------------------------------------------------
+    // Between beginPath and endPath the lines, curves and shapes above build
+    // the path (in device pixels) instead of drawing. Filling, stroking,
+    // clipping to the path and turning it into a region use it up.
+    bool beginPath();
+    bool endPath();
+    bool abortPath();
+    bool closeFigure();
+    bool fillPath();   // current brush and fill mode
+    bool strokePath(); // current pen
+    bool strokeAndFillPath();
+    bool flattenPath();
+    bool widenPath(); // the outline the current pen would draw
+    bool selectClipPath(int op);
+    // The closed path as a region in device pixels; empty without one.
+    Region pathToRegion();
+    bool inPath() const { return path_ == PathState::Open; }
 
     // ---- text -----------------------------------------------------------
     bool textOut(int x, int y, const QString& text);
@@ -260,6 +286,16 @@ private:
     QFont makeQFont(const Font& f) const;
     void drawTextRun(QPoint devRef, const QString& text, const QFont& qf, bool opaque,
                      const int* dx);
+
+    enum class PathState { None, Open, Closed };
+    bool takePath(QPainterPath& out); // the closed path, leaving none
+    bool drawPath(bool stroke, bool fill);
+    void pathLineTo(QPoint devFrom, QPoint devTo); // starts a figure where none is open
+    bool pathShape(const QPainterPath& shape, bool closed);
+
+    PathState path_ = PathState::None;
+    std::unique_ptr<QPainterPath> pathData_;
+    bool figureOpen_ = false;
 
     QPaintDevice* device_ = nullptr;
     QPainter* painter_ = nullptr;

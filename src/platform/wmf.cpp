@@ -1,5 +1,7 @@
 #include "platform/wmf.h"
 
+#include "platform/metafile_common.h"
+
 #include <algorithm>
 
 namespace kv {
@@ -77,7 +79,20 @@ bool paramsFit(const QByteArray& b, std::uint32_t at, std::uint32_t words, std::
     case wmf::Rectangle:
     case wmf::SetPixel:
     case wmf::CreateBrushIndirect:
+    case wmf::FrameRegion:
         return need(4);
+    case wmf::FillRegion:
+    case wmf::DibCreatePatternBrush:
+        return need(2);
+    case wmf::DibBitBlt:
+        return need(8);
+    case wmf::SetDibToDev:
+        return need(9);
+    case wmf::DibStretchBlt:
+        return need(10);
+    case wmf::StretchDib:
+    case wmf::CreateRegion:
+        return need(11);
     case wmf::CreatePenIndirect:
         return need(5);
     case wmf::RoundRect:
@@ -212,12 +227,44 @@ void Metafile::setColor(const WmfRecord& r, std::uint32_t index, ColorRef c) {
 
 namespace {
 
-struct Slot {
-    enum Kind { Free, PenObj, BrushObj, FontObj, Other } kind = Free;
-    Pen pen;
-    Brush brush;
-    Font font;
-};
+// A region object of the standard format: bands of scans, each a top, a
+// bottom and pairs of left and right edges. Every count is checked against
+// the record.
+bool readRegion(const Metafile& mf, const WmfRecord& r, Region& out) {
+    const std::uint32_t scans = mf.word(r, 5);
+    std::uint32_t at = 11;
+    QRegion reg;
+    for (std::uint32_t i = 0; i < scans; ++i) {
+        if (at + 3 > r.paramWords)
+            return false;
+        const std::uint32_t count = mf.word(r, at);
+        if (count % 2 || at + 3ull + count + 1 > r.paramWords)
+            return false;
+        const int top = mf.param(r, at + 1), bottom = mf.param(r, at + 2);
+        for (std::uint32_t k = 0; k < count; k += 2) {
+            int l = mf.param(r, at + 3 + k), rt = mf.param(r, at + 4 + k);
+            Rect rc = Rect(l, top, rt, bottom).normalized();
+            if (!rc.isEmpty())
+                reg += rc.toQRect();
+        }
+        at += 3 + count + 1;
+    }
+    out = Region(reg);
+    return true;
+}
+
+// The bitmap of a record, from the given parameter word to the record's end.
+std::optional<Dib> recordDib(const Metafile& mf, const WmfRecord& r, std::uint32_t firstWord,
+                             int colorUse) {
+    if (firstWord >= r.paramWords)
+        return std::nullopt;
+    const char* data = mf.bytes().constData() + r.offset + 6 + 2 * qsizetype(firstWord);
+    return decodePackedDib(data, 2 * qsizetype(r.paramWords - firstWord), colorUse);
+}
+
+std::uint32_t rop32(const Metafile& mf, const WmfRecord& r) {
+    return mf.word(r, 0) | (std::uint32_t(mf.word(r, 1)) << 16);
+}
 
 } // namespace
 
@@ -226,13 +273,15 @@ bool Metafile::play(DC& dc) const {
         return false;
     const int base = dc.saveDC();
     int depth = base;
-    std::vector<Slot> table(static_cast<size_t>(objects_));
-    auto create = [&](Slot s) {
-        for (Slot& t : table)
-            if (t.kind == Slot::Free) {
-                t = std::move(s);
-                return;
-            }
+    MetaObjectTable table(static_cast<size_t>(objects_));
+    auto create = [&](MetaObject s) { table.placeLowest(std::move(s)); };
+    auto regionAt = [&](std::uint16_t i) -> const Region* {
+        const MetaObject* o = table.at(i);
+        return o && o->kind == MetaObject::RegionObj ? &o->region : nullptr;
+    };
+    auto brushAt = [&](std::uint16_t i) -> const Brush* {
+        const MetaObject* o = table.at(i);
+        return o && o->kind == MetaObject::BrushObj ? &o->brush : nullptr;
     };
     auto text = [&](const WmfRecord& r, std::uint32_t firstWord, int len) {
         QByteArray raw;
@@ -402,15 +451,15 @@ bool Metafile::play(DC& dc) const {
             break;
         }
         case wmf::CreatePenIndirect: {
-            Slot s;
-            s.kind = Slot::PenObj;
+            MetaObject s;
+            s.kind = MetaObject::PenObj;
             s.pen = makePen(word(r, 0) & 0x0F, p(1), color(r, 3));
             create(s);
             break;
         }
         case wmf::CreateBrushIndirect: {
-            Slot s;
-            s.kind = Slot::BrushObj;
+            MetaObject s;
+            s.kind = MetaObject::BrushObj;
             int style = word(r, 0);
             if (style == bs::Null)
                 s.brush = nullBrush();
@@ -422,8 +471,8 @@ bool Metafile::play(DC& dc) const {
             break;
         }
         case wmf::CreateFontIndirect: {
-            Slot s;
-            s.kind = Slot::FontObj;
+            MetaObject s;
+            s.kind = MetaObject::FontObj;
             Font& f = s.font;
             f.height = p(0);
             f.width = p(1);
@@ -448,37 +497,93 @@ bool Metafile::play(DC& dc) const {
             create(s);
             break;
         }
-        case wmf::CreatePalette:
-        case wmf::CreatePatternBrush:
-        case wmf::DibCreatePatternBrush:
-        case wmf::CreateRegion: {
-            // Take the slot so that later object numbers stay right.
-            Slot s;
-            s.kind = Slot::Other;
+        case wmf::DibCreatePatternBrush: {
+            // Style 3 carries a device-dependent bitmap, which is not read.
+            MetaObject s;
+            s.kind = MetaObject::Other;
+            if (word(r, 0) != bs::Pattern)
+                if (auto dib = recordDib(*this, r, 2, word(r, 1))) {
+                    s.kind = MetaObject::BrushObj;
+                    s.brush = patternBrush(dib->image);
+                }
             create(s);
             break;
         }
-        case wmf::SelectObject: {
-            std::uint16_t i = word(r, 0);
-            if (i >= table.size())
-                break;
-            const Slot& s = table[i];
-            if (s.kind == Slot::PenObj)
-                dc.selectPen(s.pen);
-            else if (s.kind == Slot::BrushObj)
-                dc.selectBrush(s.brush);
-            else if (s.kind == Slot::FontObj)
-                dc.selectFont(s.font);
+        case wmf::CreateRegion: {
+            MetaObject s;
+            s.kind = readRegion(*this, r, s.region) ? MetaObject::RegionObj : MetaObject::Other;
+            create(s);
             break;
         }
-        case wmf::DeleteObject: {
-            std::uint16_t i = word(r, 0);
-            if (i < table.size())
-                table[i] = Slot();
+        case wmf::CreatePalette:
+        case wmf::CreatePatternBrush: {
+            // Take the slot so that later object numbers stay right.
+            MetaObject s;
+            s.kind = MetaObject::Other;
+            create(s);
             break;
         }
+        case wmf::SelectObject:
+            if (const MetaObject* o = table.at(word(r, 0)))
+                selectMetaObject(dc, *o);
+            break;
+        case wmf::DeleteObject:
+            table.remove(word(r, 0));
+            break;
+        case wmf::FillRegion: // region, brush
+            if (const Region* rg = regionAt(word(r, 0)))
+                if (const Brush* b = brushAt(word(r, 1)))
+                    dc.fillRgn(*rg, *b);
+            break;
+        case wmf::FrameRegion: // region, brush, height, width
+            if (const Region* rg = regionAt(word(r, 0)))
+                if (const Brush* b = brushAt(word(r, 1)))
+                    dc.frameRgn(*rg, *b, p(3), p(2));
+            break;
+        case wmf::PaintRegion:
+            if (const Region* rg = regionAt(word(r, 0)))
+                dc.paintRgn(*rg);
+            break;
+        case wmf::InvertRegion:
+            if (const Region* rg = regionAt(word(r, 0)))
+                dc.invertRgn(*rg);
+            break;
+        case wmf::SelectClipRegion:
+            // Regions are kept in the metafile's own units, as the fills take them.
+            if (const Region* rg = regionAt(word(r, 0))) {
+                Region dev = dc.lpToDp(*rg);
+                dc.selectClipRgn(&dev);
+            } else {
+                dc.selectClipRgn(nullptr);
+            }
+            break;
+        case wmf::StretchDib:
+            if (auto dib = recordDib(*this, r, 11, word(r, 2)))
+                metaBlit(dc, *dib, p(10), p(9), p(8), p(7), p(6), p(5), p(4), p(3),
+                         rop32(*this, r), true);
+            break;
+        case wmf::SetDibToDev:
+            // Whole bitmaps: the rows of a band are drawn as they are.
+            if (auto dib = recordDib(*this, r, 9, word(r, 0)))
+                metaBlit(dc, *dib, p(8), p(7), p(6), p(5), p(4), p(3), p(6), p(5), rop::SrcCopy,
+                         true);
+            break;
+        case wmf::DibStretchBlt:
+            if (r.paramWords == 11) // without a bitmap: a pattern fill
+                dc.patBlt(p(10), p(9), p(8), p(7), rop32(*this, r));
+            else if (auto dib = recordDib(*this, r, 10, dibColors::Rgb))
+                metaBlit(dc, *dib, p(9), p(8), p(7), p(6), p(5), p(4), p(3), p(2),
+                         rop32(*this, r), false);
+            break;
+        case wmf::DibBitBlt:
+            if (r.paramWords == 9)
+                dc.patBlt(p(8), p(7), p(6), p(5), rop32(*this, r));
+            else if (auto dib = recordDib(*this, r, 8, dibColors::Rgb))
+                metaBlit(dc, *dib, p(7), p(6), p(5), p(4), p(3), p(2), p(5), p(4),
+                         rop32(*this, r), false);
+            break;
         default:
-            // Palettes, escapes, bitmaps, flood fills and regions: not drawn.
+            // Palettes, escapes, flood fills and device-dependent bitmaps: not drawn.
             break;
         }
     }

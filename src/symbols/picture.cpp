@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kv {
@@ -13,6 +14,7 @@ namespace kv {
 void CIPicture::Release() {
     m_image = QImage();
     m_metafile.reset();
+    m_enhanced.reset();
     m_nWidth = m_nHeight = m_nRawWidth = m_nRawHeight = 0;
 }
 
@@ -26,10 +28,19 @@ bool CIPicture::LoadFromMemory(const char* bytes, qsizetype count) {
 bool CIPicture::LoadFromGlobal(const QByteArray& block) {
     m_image = QImage();
     m_metafile.reset();
+    m_enhanced.reset();
     if (block.isEmpty())
         return false;
     m_Data = block;
-    if (auto ph = readPlaceableHeader(block)) {
+    if (EnhMetafile::looksLikeEmf(block)) {
+        // The frame is kept in hundredths of a millimetre, the unit of the sizes here.
+        m_enhanced = EnhMetafile::fromBytes(block);
+        if (m_enhanced) {
+            const Rect f = m_enhanced->frame();
+            m_nRawWidth = int(std::clamp((long long)f.right - f.left, 0LL, 1LL << 30));
+            m_nRawHeight = int(std::clamp((long long)f.bottom - f.top, 0LL, 1LL << 30));
+        }
+    } else if (auto ph = readPlaceableHeader(block)) {
         auto mf = Metafile::fromBytes(block.mid(kPlaceableHeaderSize));
         if (mf && ph->unitsPerInch > 0) {
             m_metafile = std::move(mf);
@@ -141,7 +152,9 @@ bool CIPicture::Render(DC& dc, double scale, int x, int y, const Rect* target, b
     }
     if (w == 0 || h == 0)
         return false;
-    if (m_metafile) {
+    if (m_enhanced) {
+        m_enhanced->play(dc, Rect(x, y, x + w, y + h));
+    } else if (m_metafile) {
         int saved = dc.saveDC();
         QPoint origin = dc.lpToDp(QPoint(x, y));
         Rect devSize = dc.lpToDp(Rect(x, y, x + w, y + h));

@@ -1,9 +1,10 @@
 #pragma once
 // A picture loaded from a file, from bytes in memory or from the program's
-// resources (any image Qt reads, or a placeable metafile), with its size in
+// resources (any image Qt reads, a placeable or an enhanced metafile), with its size in
 // hundredths of a millimetre, rendered into a device context at a scale or
 // into a rectangle.
 #include "platform/dc.h"
+#include "platform/emf.h"
 #include "platform/wmf.h"
 
 #include <QByteArray>
@@ -31,7 +32,9 @@ public:
     bool Render(DC& dc, double scale, int x, int y, const Rect* target, bool fillRect);
     bool GetRenderSize(const DC* dc);
     void Release();
-    bool HasPicture() const { return !m_image.isNull() || m_metafile.has_value(); }
+    bool HasPicture() const {
+        return !m_image.isNull() || m_metafile.has_value() || m_enhanced.has_value();
+    }
 
     const DC* m_pDC = nullptr; // not owned
     qsizetype m_nDataSize = 0;
@@ -45,6 +48,7 @@ private:
     bool takeSizes();
     QImage m_image;
     std::optional<Metafile> m_metafile;
+    std::optional<EnhMetafile> m_enhanced;
     int m_metaW = 0, m_metaH = 0; // metafile units of the picture
 };
 

@@ -949,7 +949,7 @@ void CSymbol::TileStrip(DC& dc, int top) {
     dc.restoreDC(saved);
 }
 
-void CSymbol::FillPath(DC& dc, const Region& region, const Region* second) {
+void CSymbol::FillPath(DC& dc, const Region& region, const Region* second, bool usePath) {
     m_vDrawnAt.clear();
     if (!m_pDoc || region.box().isEmpty())
         return;
@@ -958,7 +958,11 @@ void CSymbol::FillPath(DC& dc, const Region& region, const Region* second) {
         clip.combine(region, *second, rgn::And);
     if (clip.isEmpty())
         return;
-    dc.selectClipRgn(&clip);
+    // With the path flag the tiles are clipped to the context's current path.
+    if (usePath)
+        dc.selectClipPath(rgn::And);
+    else
+        dc.selectClipRgn(&clip);
     const QImage& bmp = sideBitmap(dc);
     QSize s = GetBitmapSize(bmp);
     Rect box = dc.dpToLp(region.box()).normalized();

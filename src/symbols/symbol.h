@@ -101,7 +101,9 @@ public:
     int FillRegionExcluding(DC& dc, const Region* region, int drawingMode, int offset, int start,
                             const Region* exclusion, Region* accumulated);
     void TileStrip(DC& dc, int top);
-    void FillPath(DC& dc, const Region& region, const Region* second);
+    // usePath: the context's current (ended) path, AND-ed into the clip,
+    // clips the tiles instead of the regions; the path is used up.
+    void FillPath(DC& dc, const Region& region, const Region* second, bool usePath = false);
     void FillClipRegion(DC& dc, const Region& region, const Rect* rect);
     // Returns the number of points stored before the two closing points, or
     // -1 when the pattern gives no region or the buffer cannot hold the

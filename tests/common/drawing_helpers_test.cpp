@@ -1,4 +1,5 @@
 #include "common/drawing_helpers.h"
+#include "platform/metafile_fixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -173,4 +174,35 @@ TEST(DrawingHelpers, MetafileRecolouringAndPolygonCollection) {
     EXPECT_EQ(c->a[1], QPoint(4, 0));
     EXPECT_EQ(c->countB, 3); // the last polygon wins B
     EXPECT_TRUE(c->truncated);
+}
+
+TEST(DrawingHelpers, EnhancedMetafilesPlayRecordByRecord) {
+    auto mf = EnhMetafile::fromBytes(kvfix::emfState());
+    ASSERT_TRUE(mf);
+    QImage whole = makeImage(100, 100, 96), stepped = makeImage(100, 100, 96),
+           cut = makeImage(100, 100, 96);
+    {
+        DC dc(&whole);
+        mf->play(dc, Rect(0, 0, 100, 100));
+    }
+    size_t seen = 0;
+    {
+        DC dc(&stepped);
+        mf->enumerate(dc, Rect(0, 0, 100, 100), [&](EmfPlayer& p, const EmfRecord& r) {
+            ++seen;
+            return PlayEnhancedRecordProc(p, r);
+        });
+    }
+    EXPECT_EQ(seen, mf->records().size());
+    EXPECT_EQ(stepped, whole);
+    // A callback that stops after the first rectangle leaves the rest undrawn.
+    {
+        DC dc(&cut);
+        mf->enumerate(dc, Rect(0, 0, 100, 100), [](EmfPlayer& p, const EmfRecord& r) {
+            PlayEnhancedRecordProc(p, r);
+            return r.type != emr::Rectangle;
+        });
+    }
+    EXPECT_EQ(fromQRgb(cut.pixel(60, 10)), RGB(255, 0, 0));
+    EXPECT_EQ(fromQRgb(cut.pixel(10, 10)), kWhite);
 }

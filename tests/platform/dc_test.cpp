@@ -430,3 +430,52 @@ TEST(DC, PdfWriterPrintsWithoutRasterOperations) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, AtDpi, ::testing::Values(96, 600));
+
+TEST(DC, PathsFillStrokeClipAndBecomeRegions) {
+    QImage img = makeImage(100, 100, 96);
+    DC dc(&img);
+    dc.setMapMode(mm::Anisotropic);
+    dc.setWindowExt(200, 200);
+    dc.setViewportExt(100, 100);
+    dc.selectBrush(solidBrush(RGB(255, 0, 0)));
+    dc.selectPen(makePen(ps::Solid, 0, RGB(0, 0, 255)));
+    // Inside the bracket nothing is drawn; the shapes build the path.
+    ASSERT_TRUE(dc.beginPath());
+    QPoint tri[3] = {{20, 20}, {180, 20}, {100, 180}};
+    dc.polygon(tri, 3);
+    dc.moveTo(20, 190);
+    dc.lineTo(180, 190);
+    EXPECT_TRUE(dc.inPath());
+    EXPECT_EQ(fromQRgb(img.pixel(50, 30)), kWhite);
+    ASSERT_TRUE(dc.endPath());
+    EXPECT_TRUE(dc.strokeAndFillPath());
+    EXPECT_EQ(fromQRgb(img.pixel(50, 30)), RGB(255, 0, 0));
+    EXPECT_EQ(fromQRgb(img.pixel(50, 95)), RGB(0, 0, 255)); // the open figure is stroked
+    EXPECT_EQ(fromQRgb(img.pixel(20, 80)), kWhite);
+    EXPECT_FALSE(dc.fillPath()); // used up
+
+    // A path as a region, and as the clip.
+    dc.beginPath();
+    dc.rectangle(0, 120, 100, 200);
+    dc.endPath();
+    Region r = dc.pathToRegion();
+    EXPECT_TRUE(r.contains(25, 80));
+    EXPECT_FALSE(r.contains(75, 80));
+    dc.beginPath();
+    dc.ellipse(100, 100, 200, 200);
+    dc.endPath();
+    ASSERT_TRUE(dc.selectClipPath(rgn::Copy));
+    dc.fillSolidRect(Rect(0, 0, 200, 200), RGB(0, 255, 0));
+    EXPECT_EQ(fromQRgb(img.pixel(75, 75)), RGB(0, 255, 0));
+    EXPECT_NE(fromQRgb(img.pixel(52, 52)), RGB(0, 255, 0)); // the ellipse's corner
+    dc.selectClipRgn(nullptr);
+
+    // Curves and an aborted path.
+    dc.beginPath();
+    dc.abortPath();
+    EXPECT_FALSE(dc.endPath());
+    QPoint curve[4] = {{0, 10}, {60, 10}, {120, 10}, {180, 10}};
+    EXPECT_TRUE(dc.polyBezier(curve, 4));
+    EXPECT_EQ(fromQRgb(img.pixel(45, 5)), RGB(0, 0, 255));
+    EXPECT_FALSE(dc.polyBezier(curve, 3));
+}

@@ -1,6 +1,8 @@
 #include "support/recording_ui.h"
 #include "symbols/picture.h"
 #include "symbols/symbol_files.h"
+#include "platform/metafile_fixtures.h"
+#include "platform/picture_file.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -116,4 +118,40 @@ TEST(Picture, PlaceableMetafilesPlayThroughTheDeviceContext) {
     EXPECT_EQ(box.topLeft(), QPoint(0, 0));
     EXPECT_NEAR(box.width(), 500, 2);
     EXPECT_NEAR(box.height(), 210, 2);
+}
+
+TEST(Picture, EnhancedMetafilesLoadAndPlay) {
+    // Pictures and core photos kept as enhanced metafiles draw rather than
+    // showing as missing.
+    QTemporaryDir dir;
+    QString path = dir.filePath("core.emf");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kvfix::emfState());
+    }
+    CIPicture pic;
+    ASSERT_TRUE(pic.LoadFromFile(path));
+    EXPECT_TRUE(pic.HasPicture());
+    EXPECT_EQ(pic.m_nRawWidth, 3125);
+    EXPECT_EQ(pic.m_nRawHeight, 3125);
+    QImage img = makeImage(300, 300, 96);
+    {
+        DC dc(&img);
+        Rect target(0, 0, 200, 200);
+        ASSERT_TRUE(pic.Render(dc, 1.0, 0, 0, &target, true));
+    }
+    EXPECT_EQ(fromQRgb(img.pixel(120, 20)), RGB(255, 0, 0));
+    EXPECT_EQ(fromQRgb(img.pixel(140, 140)), RGB(0, 0, 255));
+    EXPECT_EQ(fromQRgb(img.pixel(250, 250)), kWhite);
+
+    // The image form, as the core photo cache reads files.
+    QImage photo = loadPictureImage(path);
+    ASSERT_FALSE(photo.isNull());
+    EXPECT_EQ(photo.size(), QSize(118, 118)); // 31.25 mm at 96 dpi
+    EXPECT_EQ(fromQRgb(photo.pixel(5, 5)), RGB(0, 0, 255));
+    QImage wmf = pictureImage(kvfix::wmfState());
+    ASSERT_EQ(wmf.size(), QSize(100, 100));
+    EXPECT_EQ(fromQRgb(wmf.pixel(60, 10)), RGB(255, 0, 0));
+    EXPECT_TRUE(pictureImage(QByteArray("no picture")).isNull());
 }

@@ -434,3 +434,29 @@ TEST_F(SymbolTest, StripRowsStopAtTheDocumentsTopLimit) {
     Region clip;
     EXPECT_FALSE(dc.getClipRgn(clip));
 }
+
+TEST_F(SymbolTest, PathFillsTileOnlyInsideTheCurrentPath) {
+    SymbolDocState doc;
+    doc.drawingMode = 1;
+    auto fill = [&](bool usePath) {
+        QImage img = makeImage(300, 300, 96);
+        DC dc(&img);
+        CSymbol s;
+        init(s, true);
+        s.Prepare(dc, 1000, 0, 1);
+        s.m_pDoc = &doc;
+        dc.beginPath();
+        QPoint tri[3] = {{0, 0}, {300, 0}, {0, 300}};
+        dc.polygon(tri, 3);
+        dc.endPath();
+        s.FillPath(dc, Region::rect(0, 0, 300, 300), nullptr, usePath);
+        Region clip;
+        EXPECT_FALSE(dc.getClipRgn(clip)); // removed at the end
+        return img;
+    };
+    QImage region = fill(false), path = fill(true);
+    // Without the flag the whole region is tiled; with it only the triangle.
+    EXPECT_LT(countColor(region.copy(200, 200, 100, 100), kWhite), 100 * 100);
+    EXPECT_EQ(countColor(path.copy(160, 160, 140, 140), kWhite), 140 * 140);
+    EXPECT_EQ(path.copy(0, 0, 100, 100), region.copy(0, 0, 100, 100));
+}
