@@ -1,3 +1,4 @@
+#include "platform/picture_file.h"
 #include "data/core_analysis_buffer.h"
 
 #include "common/message_box.h"
@@ -335,7 +336,7 @@ const QImage* CoreImageCache::Find(const QString& fileName) {
     const QString path = kv::mapStoredPath(fileName);
     auto image = std::make_unique<QImage>();
     if (!path.isEmpty())
-        image->load(path); // stays null when the file cannot be read
+        *image = kv::loadPictureImage(path); // null when the file holds no picture
     m_names.append(fileName);
     m_images.push_back(std::move(image));
     return m_images.back().get();
