@@ -1,4 +1,3 @@
-#include "platform/picture_file.h"
 #include "data/core_analysis_buffer.h"
 
 #include "common/message_box.h"
@@ -6,6 +5,7 @@
 #include "platform/db_error.h"
 #include "platform/folder_file.h"
 #include "platform/interaction.h"
+#include "platform/picture_file.h"
 
 #include <algorithm>
 
