@@ -18,9 +18,10 @@ void CLayerView::ResetBedState() {
     m_nPrevExtent = m_nPrevFiningExtent = -1;
     m_bPrevCoarsening = m_bPrevFining = false;
     m_rcPrevBed = Rect();
-    for (Region* r : {&m_rgnPrevBed, &m_rgnTrend, &m_rgnOutside, &m_rgnInner, &m_rgnAllBeds,
+    for (Region* r : {&m_rgnPrevBed, &m_rgnTrend, &m_rgnOutside, &m_rgnInner,
                       &m_rgnSurface, &m_rgnSurfaceKept, &m_rgnContactBand})
         *r = Region();
+    m_rgnAllBeds.clear();
     m_rcContactBed = m_rcOverlayBed = m_rcOverlayBox = Rect();
 }
 

@@ -317,7 +317,7 @@ void CLayerView::DrawInterbedCells(DC& dc, const Rect& clip, const Rect& interva
                              {clip.right, bandBottom}, {clip.left, bandBottom + d}};
             Region area = Region::polygon(pts, 4, fill::Winding);
             area.combine(area, Region::rect(limit), rgn::And);
-            m_rgnAllBeds.combine(m_rgnAllBeds, area, rgn::Or);
+            m_rgnAllBeds.add(area);
             Rect band = limit;
             if (!printing) {
                 dc.lpToDp(pts, 4);
@@ -440,7 +440,7 @@ void CLayerView::DrawInterbedProfile(DC& dc, const Rect& visible, const Rect& be
             } else {
                 Region r = Region::rect(band.normalized());
                 FillPatternAligned(dc, *symbol, r, origin);
-                m_rgnAllBeds.combine(m_rgnAllBeds, r, rgn::Or);
+                m_rgnAllBeds.add(r);
             }
         }
         if (a == b) {

@@ -216,7 +216,7 @@ void profile(CLayerView& v, DC& dc, const CBufferDataObject* row, const QString&
         v.FillPatternAligned(dc, *v.m_pFillSymbol, fillArea, o);
     }
     if (keepState) {
-        v.m_rgnAllBeds.combine(v.m_rgnAllBeds, bedRegion, rgn::Or);
+        v.m_rgnAllBeds.add(bedRegion);
         v.m_rgnPrevBed = bedRegion;
     }
     *clipIn = clipEntry;

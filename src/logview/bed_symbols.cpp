@@ -201,7 +201,7 @@ void CLayerView::DrawContactMark(DC& dc, bool overlay, const BedContact& contact
         m_rcContactBed = bed;
         m_rgnSurface = Region::rect(band);
         if (!overlay)
-            m_rgnAllBeds.combine(m_rgnAllBeds, m_rgnSurface, rgn::Or);
+            m_rgnAllBeds.add(m_rgnSurface);
         dc.fillRgn(Region::rect(band), solidBrush(kWhite));
     } else {
         m_rgnSurface = Region();
@@ -404,7 +404,7 @@ void contactSymbol(CLayerView& v, DC& dc, bool overlay, const BedContact& contac
         Region devClip = RegionToDevice(dc, surface);
         dc.selectClipRgn(&devClip);
         if (!overlay)
-            v.m_rgnAllBeds.combine(v.m_rgnAllBeds, surface, rgn::Or);
+            v.m_rgnAllBeds.add(surface);
         if (v.m_bPlainFill)
             dc.fillRgn(surface, solidBrush(v.m_crFill));
         else if (pattern)
@@ -416,7 +416,7 @@ void contactSymbol(CLayerView& v, DC& dc, bool overlay, const BedContact& contac
         RestoreClip(dc, false, Region());
         dc.fillRgn(above, solidBrush(kWhite));
         if (!overlay)
-            v.m_rgnAllBeds.combine(v.m_rgnAllBeds, above, rgn::Diff);
+            v.m_rgnAllBeds.subtract(above);
     }
     if (!label.isEmpty()) {
         Rect lb = bed;

@@ -232,7 +232,7 @@ public:
     kv::Region m_rgnTrend;       // the last bed region that had a trend
     kv::Region m_rgnOutside;     // the neighbour shape around a rounded bed
     kv::Region m_rgnInner;       // the inner polygon of the last profile
-    kv::Region m_rgnAllBeds;     // every profile bed drawn in this paint
+    kv::RegionUnion m_rgnAllBeds; // every profile bed drawn in this paint
     kv::Region m_rgnSurface;     // the last contact-symbol or contact-mark region
     kv::Region m_rgnSurfaceKept; // m_rgnSurface after a bed took it out
     kv::Region m_rgnContactBand;

@@ -128,6 +128,31 @@ Region Region::roundRect(int l, int t, int r, int b, int ew, int eh) {
     return Region(acc);
 }
 
+const Region& RegionUnion::region() const {
+    if (pending_.empty())
+        return whole_;
+    // Pairwise, so every union joins pieces of about the same size.
+    while (pending_.size() > 1) {
+        size_t out = 0;
+        for (size_t i = 0; i < pending_.size(); i += 2) {
+            if (i + 1 < pending_.size())
+                pending_[i].combine(pending_[i], pending_[i + 1], rgn::Or);
+            if (out != i)
+                pending_[out] = std::move(pending_[i]);
+            ++out;
+        }
+        pending_.resize(out);
+    }
+    whole_.combine(whole_, pending_.front(), rgn::Or);
+    pending_.clear();
+    return whole_;
+}
+
+void RegionUnion::subtract(const Region& r) {
+    region();
+    whole_.combine(whole_, r, rgn::Diff);
+}
+
 int Region::combine(const Region& a, const Region& b, int op) {
     switch (op) {
     case rgn::And:

@@ -174,4 +174,29 @@ private:
     QRegion r_;
 };
 
+// A region grown piece by piece over a whole paint. Uniting each piece into
+// one region as it comes costs more with every piece (the region of wavy beds
+// holds a rectangle a scan line); pieces wait here and are united pairwise
+// when the region is read, so growing by n pieces stays near n log n.
+class RegionUnion {
+public:
+    void add(const Region& r) {
+        if (!r.isEmpty())
+            pending_.push_back(r);
+    }
+    void subtract(const Region& r);
+    void clear() {
+        whole_ = Region();
+        pending_.clear();
+    }
+    const Region& region() const;
+    bool isEmpty() const { return region().isEmpty(); }
+    bool contains(int x, int y) const { return region().contains(x, y); }
+    Rect box() const { return region().box(); }
+
+private:
+    mutable Region whole_;
+    mutable std::vector<Region> pending_;
+};
+
 } // namespace kv
