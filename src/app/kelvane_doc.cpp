@@ -1014,6 +1014,8 @@ void CKelvaneDoc::MapCommands() {
         RecalcLogLayout();
     });
     mapCommand(59670, [this] { RedrawAllViews(); });
+    mapCommand(6046, [this] { RenameLog(); });
+    mapCommand(6047, [this] { EditWell(); });
     mapCommand(10359, [this] { OnUndo(); });
     mapCommand(10360, [this] { OnRedo(); });
     mapUpdate(10359, [this](kv::CmdUI& ui) {
