@@ -582,16 +582,26 @@ void CSplitFrame::EraseReadout() {
     }
 }
 
+// What the frame's configuration dialogs are opened with.
+static kv::DialogArgs LogDialogArgs(CKelvaneDoc* doc, QWidget* parent, const QString& key) {
+    kv::DialogArgs args;
+    args.parent = parent;
+    args.db = doc->m_pDatabase;
+    args.key = key;
+    args.context = doc;
+    return args;
+}
+
+static QString ProjectIdOf(const CKelvaneDoc* doc) {
+    return doc->m_pProjectSet ? doc->m_pProjectSet->m_ID : QString();
+}
+
 void CSplitFrame::OnLogConfigurationBuilder() {
     SetTrackScrollPos(0);
     if (!m_pDoc)
         return;
     m_pDoc->CloseModelessDialog();
-    kv::DialogArgs args;
-    args.parent = this;
-    args.db = m_pDoc->m_pDatabase;
-    args.key = m_pDoc->m_pProjectSet ? m_pDoc->m_pProjectSet->m_ID : QString();
-    args.context = m_pDoc;
+    kv::DialogArgs args = LogDialogArgs(m_pDoc, this, ProjectIdOf(m_pDoc));
     kv::OpenRegisteredDialog(kv::dialogs::kLogBuilder, args);
     if (m_pDoc->m_pConfigSet)
         m_pDoc->m_pConfigSet->m_WORKSPACE_WIDTH.SetValue(m_pDoc->m_trackWidthSum);
@@ -606,11 +616,8 @@ void CSplitFrame::OnLogConfigurationBuilder() {
 void CSplitFrame::OnLogConfiguration() {
     if (!m_pDoc)
         return;
-    kv::DialogArgs args;
-    args.parent = this;
-    args.db = m_pDoc->m_pDatabase;
-    args.key = m_pDoc->m_pConfigSet ? m_pDoc->m_pConfigSet->m_ID : QString();
-    args.context = m_pDoc;
+    kv::DialogArgs args =
+        LogDialogArgs(m_pDoc, this, m_pDoc->m_pConfigSet ? m_pDoc->m_pConfigSet->m_ID : QString());
     kv::OpenRegisteredDialog(kv::dialogs::kLogConfiguration, args);
     m_pDoc->updateAllViews(nullptr);
 }
@@ -618,12 +625,8 @@ void CSplitFrame::OnLogConfiguration() {
 void CSplitFrame::OnCurveMaintenance() {
     if (!m_pDoc)
         return;
-    kv::DialogArgs args;
-    args.parent = window();
-    args.db = m_pDoc->m_pDatabase;
+    kv::DialogArgs args = LogDialogArgs(m_pDoc, window(), ProjectIdOf(m_pDoc));
     args.uwi = m_pDoc->GetPrimaryUwi();
-    args.key = m_pDoc->m_pProjectSet ? m_pDoc->m_pProjectSet->m_ID : QString();
-    args.context = m_pDoc;
     kv::OpenRegisteredDialog(kv::dialogs::kCurveMaintenance, args);
     // out: 1 layers or curves changed, 2 data changed too.
     const int* changed = std::any_cast<int>(&args.out);
