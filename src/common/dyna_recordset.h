@@ -48,6 +48,7 @@ public:
     virtual void SetFieldNull(const void* field, bool null = true) { setFieldNull(field, null); }
     bool IsFieldNull(const void* field) const { return isFieldNull(field); }
     bool IsFieldDirty(const void* field) const { return isFieldDirty(field); }
+    void SetFieldDirty(const void* field, bool dirty = true) { setFieldDirty(field, dirty); }
     int GetFieldCount() const { return fieldCount(); }
 
     // The column list and keys as the DDL sees them.

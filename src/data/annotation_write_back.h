@@ -132,15 +132,22 @@ protected:
                QString::number(row.m_nId);
     }
     bool SameStoredRow(const Row& cached, const Row& row) const override { return cached.m_nId == row.m_nId; }
-    // The write may have given the new row its ID (the old row's stays; it
-    // may be gone from the cache by now).
+    // The write may have given the new row its ID. Undo gives back the record
+    // as it was stored, not the row the caller passed (which may lack the text
+    // and its formats); the old row itself may be gone from the cache by now.
     void AfterCommitCopies(Row* oldRow, Row* newRow, Row* oldCopy, Row* newCopy) override {
         (void)oldRow;
-        (void)oldCopy;
         if (newCopy && newRow)
             newCopy->m_nId = newRow->m_nId;
+        if (oldCopy && m_bStoredOldRead) {
+            const char status = oldCopy->m_cStatus;
+            oldCopy->CopyFrom(m_StoredOld);
+            oldCopy->m_cStatus = status;
+        }
+        m_bStoredOldRead = false;
     }
     bool WriteRows(Set& rs, char status, Row* oldRow, Row* newRow) override {
+        m_bStoredOldRead = false;
         if (status == CBufferDataObject::kAdded) {
             const int id = TakeAnnotationId(rs.GetDatabase(), Set::Def().table, m_strUWI, m_strGroupId);
             rs.m_filter = QStringLiteral("UWI = ''");
@@ -164,6 +171,8 @@ protected:
             return false;
         }
         ReadBackRecord(oldRow, &rs);
+        m_StoredOld.CopyFrom(*oldRow);
+        m_bStoredOldRead = true;
         if (status == CBufferDataObject::kDeleted) {
             rs.Delete();
         } else {
@@ -191,6 +200,9 @@ protected:
     }
 
     int m_nLastAddedId = -1;
+    // The stored record the last update or delete found (for its undo copy).
+    Row m_StoredOld;
+    bool m_bStoredOldRead = false;
 };
 
 class CRTFAnnoBuffer : public CAnnotationWriteBack<CRTFAnnotationSet, CRTFAnnoData> {

@@ -461,8 +461,11 @@ bool CBuffer::RunWriteTransaction(CDynaDatabase* db, const std::function<void()>
     }
     try {
         db->Rollback();
-    } catch (const kv::DbError&) {
-        // The first error is the one worth reporting.
+    } catch (const kv::DbError& e) {
+        // The first error is the one worth reporting, unless the connection
+        // had to be closed to drop the work.
+        if (!db->isOpen())
+            failure += QLatin1Char('\n') + e.text();
     }
     if (error)
         *error = failure;

@@ -223,7 +223,7 @@ bool CLithIntervalBuffer::WriteChange(CLithIntervalData* before, CLithIntervalDa
                               r2(before->m_dBaseDepth) != r2(after->m_dBaseDepth);
         }
         if (status == 'd') {
-            ok = WriteGenericCategories(before, after, status, error);
+            ok = WriteGenericCategories(before, nullptr, status, error);
         } else {
             FitSubRowsToInterval(before, after);
             ok = WriteComponents(before, after, error, true, resizeExisting);
@@ -458,6 +458,9 @@ bool CLithIntervalBuffer::WriteSubTable(LithTable t, CLithIntervalData* before,
 
 bool CLithIntervalBuffer::WriteGenericCategories(CLithIntervalData* before,
                                                  CLithIntervalData* after, char, QString* error) {
+    // A deleted bed writes no fill: its rows only leave the table.
+    if (after && after->m_cStatus == 'd')
+        after = nullptr;
     const double bt = before ? r2(before->m_dTopDepth) : 0,
                  bb = before ? r2(before->m_dBaseDepth) : 0;
     const double at = after ? r2(after->m_dTopDepth) : 0, ab = after ? r2(after->m_dBaseDepth) : 0;

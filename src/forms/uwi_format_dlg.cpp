@@ -9,6 +9,7 @@
 #include "platform/profile.h"
 #include "platform/sql_text.h"
 #include "schema/project_sets.h"
+#include "schema/uwi_tables.h"
 
 #include <QDir>
 #include <QFile>
@@ -500,9 +501,10 @@ void MoveWellUwi(CDynaDatabase& db, const QString& oldUwi, const QString& newUwi
             }
             done.push_back({from, to});
         }
-        db.execute(QStringLiteral("UPDATE KV_PROJECT SET PRIMARY_UWI = ? WHERE PRIMARY_UWI = ?"),
-                   {newUwi, oldUwi});
+        // The well row first: rows that follow it by a foreign key move with
+        // it. Then every other row of the well, and the rows that name it.
         writeWell();
+        MoveUwiRows(db, oldUwi, newUwi);
         if (own)
             db.CommitTrans();
     } catch (...) {

@@ -14,7 +14,7 @@
 //   }
 //
 // The dialog writes nothing. A changed UWI of an existing well is applied by
-// the well's save (CWellDlg), which moves the well's project rows and symbol
+// the well's save (CWellDlg), which moves every row of the well and its symbol
 // folders with the well row in one transaction (MoveWellUwi below).
 #include "platform/dialog.h"
 
@@ -122,8 +122,10 @@ private:
 
 // Moves a well from one UWI to another, all or nothing: inside one transaction
 // on the connection the symbol folders "symbol/<old>" and "symbolm/<old>"
-// under the home directory are renamed to the new UWI, the project rows are
-// given the new PRIMARY_UWI, and then `writeWell` writes the well row itself.
+// under the home directory are renamed to the new UWI, `writeWell` writes the
+// well row itself, and then every row of the well in every UWI-keyed table and
+// every column naming the well (a project's PRIMARY_UWI) takes the new UWI
+// (MoveUwiRows, schema/uwi_tables.h).
 // Any failure rolls the database back, renames the folders back and throws
 // kv::DbError. A rename that fails shows its "File Error" message first. The
 // UWIs must be single folder names (no separator, no ".."). Nothing is done for

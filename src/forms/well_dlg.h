@@ -11,7 +11,7 @@
 //   if (dlg.m_bUWIChanged) ...     // the UWI of the well changed
 //
 // A change of an existing well's UWI is saved with the well row, in one
-// transaction with its project rows and symbol folders (MoveWellUwi). The
+// transaction with every other row of the well and its symbol folders (MoveWellUwi). The
 // open log is then closed through its link and the dialog forgets it.
 #include "forms/record_dialog.h"
 #include "schema/well_sets.h"

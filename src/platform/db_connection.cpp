@@ -269,7 +269,10 @@ void DbConnection::close() {
     if (!dbc_)
         return;
     if (inTransaction_) {
-        SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+        if (!ok(endTran(false, nullptr))) {
+            abandon();
+            return;
+        }
         inTransaction_ = false;
     }
     SQLDisconnect(dbc_);
@@ -418,17 +421,66 @@ void DbConnection::beginTransaction() {
     inTransaction_ = true;
 }
 
-static void endTransaction(SQLHDBC dbc, bool& inTransaction, SQLSMALLINT how) {
-    if (!dbc || !inTransaction)
-        refuse(QStringLiteral("No transaction is in progress."), QStringLiteral("25000"));
-    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc, how);
-    inTransaction = false;
-    SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
-    check(rc, SQL_HANDLE_DBC, dbc);
+short DbConnection::endTran(bool commit, DbError* fault) {
+    if (endTransactionFault_ && endTransactionFault_(commit)) {
+        if (fault)
+            *fault = DbError(QStringLiteral("The driver could not end the transaction."),
+                             QStringLiteral("HY000"), 0, SQL_ERROR);
+        return SQL_ERROR;
+    }
+    return SQLEndTran(SQL_HANDLE_DBC, dbc_, commit ? SQL_COMMIT : SQL_ROLLBACK);
 }
 
-void DbConnection::commit() { endTransaction(dbc_, inTransaction_, SQL_COMMIT); }
-void DbConnection::rollback() { endTransaction(dbc_, inTransaction_, SQL_ROLLBACK); }
+void DbConnection::endTransaction(bool commit) {
+    if (!dbc_ || !inTransaction_)
+        refuse(QStringLiteral("No transaction is in progress."), QStringLiteral("25000"));
+    DbError fault;
+    SQLRETURN rc = endTran(commit, &fault);
+    if (ok(rc)) {
+        inTransaction_ = false;
+        SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
+                          reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+        return;
+    }
+    const DbError failure = fault.text().isEmpty() ? errorFor(SQL_HANDLE_DBC, dbc_, rc) : fault;
+    // A failed commit leaves the work pending: it is rolled back, not left to
+    // the auto-commit that follows.
+    if (commit && ok(endTran(false, nullptr))) {
+        inTransaction_ = false;
+        SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
+                          reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+        throw failure;
+    }
+    // Nothing can end the transaction without committing it: drop the
+    // connection, and its work with it.
+    abandon();
+    throw DbError(failure.text() +
+                      QStringLiteral("\nThe connection to the data source was closed: its "
+                                     "uncommitted changes were discarded."),
+                  failure.state(), failure.nativeCode(), failure.returnCode());
+}
+
+void DbConnection::abandon() {
+    SQLHDBC dbc = dbc_;
+    // Auto-commit stays off throughout. Some drivers refuse to disconnect
+    // inside a transaction (SQLite): one more rollback is tried first then.
+    bool disconnected = ok(SQLDisconnect(dbc));
+    if (!disconnected && ok(endTran(false, nullptr)))
+        disconnected = ok(SQLDisconnect(dbc));
+    // A handle that will not disconnect is left alone: it is never used
+    // again, so its work is never committed.
+    if (disconnected)
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    dbc_ = nullptr;
+    inTransaction_ = false;
+    dsn_.clear();
+    dbmsName_.clear();
+    engine_ = DbEngine::Unknown;
+    rowIdTables_.clear();
+}
+
+void DbConnection::commit() { endTransaction(true); }
+void DbConnection::rollback() { endTransaction(false); }
 
 // ---------------------------------------------------------------------------
 // Jet forms

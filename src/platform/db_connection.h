@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -94,11 +95,21 @@ public:
     bool tableExists(const QString& table);
 
     // Manual-commit transactions; commit/rollback return to auto-commit.
+    // Turning auto-commit back on commits whatever is pending, so a transaction
+    // that cannot be rolled back (nor, after a failed commit, rolled back
+    // instead) is never handed to auto-commit: the connection is closed without
+    // committing and the DbError says so (isOpen() is then false).
     bool canTransact() const { return canTransact_; }
     void beginTransaction();
     void commit();
     void rollback();
     bool inTransaction() const { return inTransaction_; }
+
+    // Test seam: when set, asked before each SQLEndTran (true for a commit);
+    // returning true makes that call fail as a driver's would.
+    void setEndTransactionFault(std::function<bool(bool commit)> fault) {
+        endTransactionFault_ = std::move(fault);
+    }
 
     // Raw ODBC handles (SQLHENV, SQLHDBC) for the recordset layer and benchmarks.
     void* environmentHandle() const;
@@ -108,6 +119,12 @@ public:
     static DbError errorFor(short handleType, void* handle, int returnCode);
 
 private:
+    // SQLEndTran through the fault seam; returns the ODBC return code.
+    short endTran(bool commit, DbError* fault);
+    void endTransaction(bool commit);
+    // Disconnects without committing the open transaction.
+    void abandon();
+
     void* dbc_ = nullptr;
     QString dsn_;
     QString dbmsName_;
@@ -116,6 +133,7 @@ private:
     bool canTransact_ = false;
     bool inTransaction_ = false;
     QHash<QString, bool> rowIdTables_;
+    std::function<bool(bool)> endTransactionFault_;
 };
 
 // The process-wide ODBC environment (ODBC 3), allocated on first use. Tests

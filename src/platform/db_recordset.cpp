@@ -184,6 +184,10 @@ struct DbRecordset::Impl {
 
     EditMode mode = EditMode::None;
     std::vector<Value> saved; // values at edit()/addNew(), restored after an add
+    std::unordered_set<size_t> markedDirty; // fields set dirty by hand for this edit
+    // "SELECT <columns> FROM <table>" of an updatable open: the same columns at
+    // the same places, so one row can be read again into the bound buffers.
+    QString selectHead;
 
     std::unordered_map<long long, std::vector<Value>> overlays; // rows updated here
     std::unordered_set<long long> deletedRows;                  // rows deleted here
@@ -432,6 +436,7 @@ bool DbRecordset::open(OpenType type, const QString& sql, unsigned options) {
         }
         select = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
                  (plainName(source) ? sqlName(source, connection_->engine()) : source);
+        d.selectHead = d.updatable ? select : QString();
     }
     if (!plainColumns && startsWithSelect(source))
         d.updatable = false;
@@ -708,9 +713,10 @@ void DbRecordset::addNew() {
     d.saved.clear();
     for (const Field& f : d.fields)
         d.saved.push_back(valueOf(f));
+    // Long binaries left out of the fetch too: a new row starts empty.
     for (const Field& f : d.fields)
-        if (f.selectPos)
-            clearMember(f);
+        clearMember(f);
+    d.markedDirty.clear();
     d.mode = EditMode::AddNew;
     d.deleted = false; // a form no longer shows the row as deleted
 }
@@ -728,6 +734,7 @@ void DbRecordset::edit() {
     d.saved.clear();
     for (const Field& f : d.fields)
         d.saved.push_back(valueOf(f));
+    d.markedDirty.clear();
     d.mode = EditMode::Edit;
 }
 
@@ -744,16 +751,20 @@ void DbRecordset::cancelUpdate() {
     if (d.mode == EditMode::None)
         return;
     for (size_t i = 0; i < d.fields.size() && i < d.saved.size(); ++i)
-        if (d.fields[i].selectPos)
-            assign(d.fields[i], d.saved[i]);
+        assign(d.fields[i], d.saved[i]);
     d.saved.clear();
+    d.markedDirty.clear();
     d.mode = EditMode::None;
 }
 
 static bool dirtyField(const DbRecordset::Impl& d, size_t i) {
     const Field& f = d.fields[i];
-    if (!f.selectPos)
-        return false; // not fetched (long binary left out): never written back
+    if (d.mode == DbRecordset::EditMode::None)
+        return false;
+    // A long binary left out of the fetch is written when it was given a value
+    // (its member then differs from what it held at the edit) or marked dirty.
+    if (d.markedDirty.count(i))
+        return true;
     if (d.mode == DbRecordset::EditMode::AddNew)
         return !isNullValue(f);
     if (d.mode == DbRecordset::EditMode::Edit)
@@ -837,14 +848,61 @@ bool DbRecordset::update() {
         // The row that was current comes back, as before AddNew.
         cancelUpdate();
     } else {
+        d.saved.clear();
+        d.markedDirty.clear();
+        d.mode = EditMode::None;
+        // The row as stored now: other users' changes to the columns not
+        // written here come along. Should that read fail, the write stands
+        // and the members keep the values written.
+        try {
+            rereadCurrentRow();
+        } catch (const DbError&) {
+        }
         std::vector<Value>& ov = d.overlays[d.rowId];
         ov.clear();
         for (const Field& f : d.fields)
             ov.push_back(valueOf(f));
-        d.saved.clear();
-        d.mode = EditMode::None;
     }
     return true;
+}
+
+void DbRecordset::rereadCurrentRow() {
+    Impl& d = *d_;
+    if (d.selectHead.isEmpty() || d.rowIdInd == SQL_NULL_DATA)
+        return;
+    Statement st(connection_->connectionHandle());
+    Params ps(st.get(), connection_->engine());
+    ps.addBigInt(d.rowId);
+    const QString sql = connection_->adaptSql(d.selectHead + QStringLiteral(" WHERE ") +
+                                              connection_->rowIdColumn() + QStringLiteral(" = ?"));
+    check(SQLExecDirectW(st.get(), w(sql), SQLINTEGER(sql.size())), SQL_HANDLE_STMT, st.get());
+    // The row's columns land in the fields' fetch buffers, as a move would
+    // leave them; the cursor's columns are bound to the buffers again after.
+    try {
+        bindColumns(st.get(), d.fields);
+        const SQLRETURN rc = SQLFetch(st.get());
+        if (rc != SQL_NO_DATA) {
+            check(rc, SQL_HANDLE_STMT, st.get());
+            if (d.fetchedLongBinaries)
+                readLongBinaries(st.get(), d.fields);
+            FieldExchange fx(*this, FieldExchange::Fixup);
+            exchangeFields(fx);
+        }
+    } catch (...) {
+        rebindColumns();
+        throw;
+    }
+    rebindColumns();
+}
+
+void DbRecordset::rebindColumns() {
+    Impl& d = *d_;
+    if (!d.stmt)
+        return;
+    bindColumns(d.stmt, d.fields);
+    if (d.rowIdPos)
+        check(SQLBindCol(d.stmt, d.rowIdPos, SQL_C_SBIGINT, &d.rowId, 0, &d.rowIdInd),
+              SQL_HANDLE_STMT, d.stmt);
 }
 
 void DbRecordset::deleteRow() {
@@ -894,6 +952,20 @@ void DbRecordset::setFieldNull(const void* member, bool null) {
     }
     if (Field* f = d.find(member))
         clearMember(*f);
+}
+
+void DbRecordset::setFieldDirty(const void* member, bool dirty) {
+    Impl& d = *d_;
+    if (d.mode == EditMode::None)
+        return;
+    for (size_t i = 0; i < d.fields.size(); ++i) {
+        if (member && d.fields[i].member != member)
+            continue;
+        if (dirty)
+            d.markedDirty.insert(i);
+        else
+            d.markedDirty.erase(i);
+    }
 }
 
 bool DbRecordset::isFieldNull(const void* member) const {

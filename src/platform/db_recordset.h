@@ -12,8 +12,10 @@
 // long binary are NULL, when read and when written.
 //
 // Changed fields: Edit() and AddNew() remember the members' values; Update()
-// writes only the members that differ from them, and returns false (writing
-// nothing) when none does.
+// writes only the members that differ from them (or were marked dirty), and
+// returns false (writing nothing) when none does. This holds for long binaries
+// left out of the fetch as well. After an edit's Update the row is read again,
+// so the recordset holds it as stored, other users' changes included.
 #include "platform/db_connection.h"
 #include "platform/db_ddl.h"
 #include "platform/db_field_exchange.h"
@@ -58,7 +60,8 @@ public:
     QString m_filter;
     QString m_sort;
     // When false, long-binary columns are left out of the SELECT (and of later
-    // fetches): their members keep their values and are not written back.
+    // fetches): their members keep their values, and are written back only
+    // when given a new value (or marked dirty) in an edit.
     bool m_fetchLongBinaries = true;
 
     // Opens on `sql` or, when empty, on defaultSql(): a table name gives
@@ -109,8 +112,12 @@ public:
     // Setting null empties the member(s); setting non-null changes nothing.
     void setFieldNull(const void* member, bool null = true);
     bool isFieldNull(const void* member) const;
-    // Differs from the value at edit()/addNew() (false without an edit pending).
+    // Differs from the value at edit()/addNew(), or was marked dirty (false
+    // without an edit pending).
     bool isFieldDirty(const void* member) const;
+    // Marks a field (nullptr: every field) to be written by the pending
+    // update whatever its value; false takes the mark away.
+    void setFieldDirty(const void* member, bool dirty = true);
 
     // Bound columns (binding order); valid once open.
     int fieldCount() const;
@@ -146,6 +153,10 @@ private:
     // One fetch (SQL_FETCH_* orientation) and the fix-up of the members; skips
     // rows deleted here in `direction`.
     void fetchRow(int orientation, long long offset, int direction);
+    // Reads the current row again by its identity into the members.
+    void rereadCurrentRow();
+    // Binds the cursor's columns to the fields' buffers again.
+    void rebindColumns();
     DbConnection* connection_;
     std::unique_ptr<Impl> d_;
 };

@@ -108,39 +108,29 @@ bool CDigitalCurveSet::StoreDigits(const QString& dialect, const CXYBinary& samp
             return true;
         }
         if (chunked) {
-            db->BeginTrans();
-            inTransaction = true;
+            // Inside a caller's transaction the chunks join it: the caller
+            // commits or rolls back.
+            inTransaction = db->BeginTrans();
             m_Samples = samples;
             const bool saved = SaveDigits();
-            if (saved)
-                db->CommitTrans();
-            else
-                db->Rollback();
+            if (inTransaction) {
+                if (saved)
+                    db->CommitTrans();
+                else
+                    db->Rollback();
+            }
             inTransaction = false;
             Close();
             return saved;
         }
-        // Every other dialect keeps the block in DIGITS. The filter is the
-        // caller's key; should it select several rows, only the first is
-        // written, by its row identity.
-        MoveNext();
-        const bool single = IsEOF();
+        // Every other dialect keeps the block in DIGITS, written through the
+        // row without reading the old block (the filter is the caller's key;
+        // should it select several rows, the first is written).
+        Edit();
+        m_DIGITS = samples.GetBytes();
+        SetFieldDirty(&m_DIGITS);
+        Update();
         Close();
-        const QByteArray bytes = samples.GetBytes();
-        if (single) {
-            QString sql = QStringLiteral("UPDATE KV_DIGITAL_CURVE SET DIGITS = ?");
-            if (!m_filter.trimmed().isEmpty())
-                sql += QStringLiteral(" WHERE ") + m_filter;
-            db->execute(sql, {bytes.isEmpty() ? QVariant() : QVariant(bytes)});
-        } else {
-            m_fetchLongBinaries = true;
-            Open(CDynaRecordset::snapshot);
-            Edit();
-            m_DIGITS = bytes;
-            Update();
-            Close();
-            m_fetchLongBinaries = false;
-        }
         m_DIGITS.clear(); // the caller's block stays the caller's
         return true;
     } catch (const kv::DbError& e) {

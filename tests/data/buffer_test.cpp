@@ -21,6 +21,7 @@ struct DepthRow : CBufferDataObject {
 class TopsBuffer : public CTableBuffer<CFormationSet, DepthRow> {
 public:
     using CTableBuffer::CTableBuffer;
+    using CBuffer::RunWriteTransaction;
     int queries = 0;
     QString uwi = QStringLiteral("W1");
     bool numericKeys = false;
@@ -227,6 +228,28 @@ TEST(RowBase, StatusCopyAndCreationByName) {
     EXPECT_EQ(ChangeStatus(&a, &b), 'u');
     EXPECT_EQ(ChangeStatus(&b, nullptr), 'u');
     EXPECT_EQ(ChangeStatus(nullptr, nullptr), ' ');
+}
+
+// A write whose rollback fails drops the connection: nothing of it is
+// committed, and the message says the connection was closed.
+TEST_F(BufferTest, AWriteThatCannotBeRolledBackIsDroppedAndReported) {
+    std::unique_ptr<CDynaDatabase> db = tdb.openSecondConnection();
+    int failures = 1;
+    db->setEndTransactionFault([&failures](bool commit) { return !commit && failures-- > 0; });
+    QString error;
+    EXPECT_FALSE(TopsBuffer::RunWriteTransaction(
+        db.get(),
+        [&] {
+            db->execute(QStringLiteral("INSERT INTO KV_FORMATION (UWI, ID) VALUES ('W1', 1)"));
+            throw kv::DbError(QStringLiteral("The second row was refused."), QString());
+        },
+        &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("The second row was refused.\n"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("closed"))) << error.toStdString();
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, error);
+    EXPECT_FALSE(db->isOpen());
+    EXPECT_EQ(tdb->selectTexts(QStringLiteral("SELECT COUNT(*) FROM KV_FORMATION")).at(0).at(0), "0");
 }
 
 // Undo goes on the stack of the document that owns the buffer, not on

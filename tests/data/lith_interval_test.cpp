@@ -797,6 +797,33 @@ TEST_F(LithDb, DeletedBedLeavesNothingForTheNextBed) {
     EXPECT_TRUE(buf.GetAt(0)->m_Interbed.m_strId.isEmpty());
 }
 
+TEST_F(LithDb, DeleteWithAnAfterRowMarkedDeletedWritesNoFill) {
+    bed(100, 110);
+    comp(100, 110, "sh", "whole bed", 100);
+    fill(101, 102, "G1", "Lith");
+    fill(103, 104, "G2", QVariant());
+    fill(101, 102, "T   []", "Lith");
+    buf.Load(0, 500);
+    ASSERT_EQ(buf.GetAt(0)->m_Components.at(0).m_GenericFills.size(), 2u);
+    // Both rows stay the caller's for a delete.
+    auto before = std::make_unique<CLithIntervalData>();
+    before->CopyFrom(buf.GetAt(0));
+    before->m_cStatus = 'd';
+    auto after = std::make_unique<CLithIntervalData>();
+    after->CopyFrom(buf.GetAt(0));
+    after->m_cStatus = 'd';
+    QString e;
+    ASSERT_TRUE(buf.CommitChange(before.get(), after.get(), &e, "Delete Rock", false))
+        << e.toStdString();
+    EXPECT_EQ(count("KV_LITH_INTERVAL"), 0);
+    // Only the free-standing fill is left: no fill outlives its bed.
+    EXPECT_EQ(count("KV_GENERIC_CATEGORY"), 1);
+    EXPECT_EQ(count("KV_GENERIC_CATEGORY", "FILL_ID = 'T   []'"), 1);
+    ASSERT_TRUE(undoGroup(undo, &e)) << e.toStdString();
+    EXPECT_EQ(count("KV_LITH_INTERVAL"), 1);
+    EXPECT_EQ(count("KV_GENERIC_CATEGORY"), 3);
+}
+
 TEST_F(LithDb, FillsAreRewrittenOnceAndUnderTheBuffersWell) {
     bed(100, 110);
     comp(100, 110, "sh", "whole bed", 100);

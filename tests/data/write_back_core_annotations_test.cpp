@@ -44,20 +44,6 @@ QStringList SectionsOf(const CCoreAnalysisData& a) {
     return out;
 }
 
-// A second user on the same database.
-std::unique_ptr<CDynaDatabase> SecondConnection(kvtest::TestDatabase& tdb) {
-    auto db = std::make_unique<CDynaDatabase>();
-    if (tdb.isPostgres()) {
-        const QString schema = tdb->selectTexts(QStringLiteral("SELECT current_schema()")).front().front();
-        db->Open(kvtest::testDsn(), QString::fromLocal8Bit(std::getenv("KV_PG_USER")),
-                 QString::fromLocal8Bit(std::getenv("KV_PG_PASSWORD")));
-        db->execute(QStringLiteral("SET search_path TO ") + schema + QStringLiteral(", public"));
-    } else {
-        db->Open(kvtest::testDsn(), QString(), QString());
-    }
-    return db;
-}
-
 struct Fixture : ::testing::Test {
     kvtest::TestDatabase tdb;
     kvtest::ScopedUi ui;
@@ -514,9 +500,29 @@ TEST_F(RtfAnnotations, ReplaysFindRowsThatWereAddedBackWithNewIds) {
     EXPECT_TRUE(ui->boxes.empty());
 }
 
+TEST_F(RtfAnnotations, UndoOfAnEditByABareRowRestoresTheStoredTextAndFormats) {
+    ASSERT_TRUE(Add(kvtest::MakeRtfAnno(1)));
+    // The caller knows the record by its ID alone.
+    CRTFAnnoData bare;
+    bare.m_nId = 1;
+    bare.m_cStatus = 'u';
+    CRTFAnnoData* edited = kvtest::MakeRtfAnno(2);
+    edited->m_cStatus = 'u';
+    ASSERT_TRUE(buffer->CommitChange(&bare, edited, &error, QStringLiteral("Edit Annotation")))
+        << error.toStdString();
+    const QString sql = QStringLiteral("SELECT TEXT_DESC, TEXT_BOLD, FONT_SIZE FROM KV_RTF_ANNOTATION");
+    EXPECT_EQ(tdb->selectTexts(sql).front().at(0), "{\\rtf1 It's shale}");
+    ASSERT_TRUE(doc.stack.Undo(&error)) << error.toStdString();
+    const QStringList back = tdb->selectTexts(sql).front();
+    EXPECT_EQ(back.at(0), "{\\rtf1 Sandstone}");
+    EXPECT_EQ(back.at(1), "Y");
+    EXPECT_EQ(kvtest::NormalisedCell(back.at(2)), "10.000000");
+    EXPECT_TRUE(ui->boxes.empty());
+}
+
 TEST_F(RtfAnnotations, AnIdThatCannotBeTakenStopsTheAdd) {
     // Another user holds the table; this connection gives up waiting.
-    std::unique_ptr<CDynaDatabase> other = SecondConnection(tdb);
+    std::unique_ptr<CDynaDatabase> other = tdb.openSecondConnection();
     other->BeginTrans();
     if (tdb.isPostgres()) {
         tdb->execute(QStringLiteral("SET lock_timeout = '200ms'"));
@@ -537,7 +543,7 @@ TEST_F(RtfAnnotations, AnIdThatCannotBeTakenStopsTheAdd) {
 }
 
 TEST_F(RtfAnnotations, TwoUsersAddingAtOnceGetDifferentIds) {
-    std::unique_ptr<CDynaDatabase> other = SecondConnection(tdb);
+    std::unique_ptr<CDynaDatabase> other = tdb.openSecondConnection();
     CRTFAnnoBuffer second(other.get());
     kvtest::RtfAnnoKind::SetKeys(second);
 
@@ -608,6 +614,25 @@ TEST_F(TextAnnotations, ValuesConvertBetweenRowAndTable) {
     const QStringList stored = tdb->selectTexts(QStringLiteral(
         "SELECT TEXT_ALIGNMENT, BOX_ALIGNMENT, TEXT_DISPLAY FROM KV_ANNOTATION WHERE ID = 5")).front();
     EXPECT_EQ(stored, (QStringList{"C", "To", "Y"}));
+}
+
+TEST_F(TextAnnotations, UndoOfADeleteByABareRowBringsBackTheStoredText) {
+    CAnnotationData* a = kvtest::MakeTextAnno(1);
+    a->m_cStatus = 'a';
+    ASSERT_TRUE(buffer->CommitChange(nullptr, a, &error, QStringLiteral("Add")));
+    CAnnotationData bare;
+    bare.m_nId = a->m_nId;
+    bare.m_dTextY = a->m_dTextY;
+    bare.m_cStatus = 'd';
+    ASSERT_TRUE(buffer->CommitChange(&bare, nullptr, &error, QStringLiteral("Delete")));
+    EXPECT_EQ(Scalar(tdb, QStringLiteral("SELECT COUNT(*) FROM KV_ANNOTATION")), "0.000000");
+    ASSERT_TRUE(doc.stack.Undo(&error)) << error.toStdString();
+    const QStringList back =
+        tdb->selectTexts(QStringLiteral("SELECT TEXT_DESC, BOX_DISPLAY, TEXT_COLOR FROM KV_ANNOTATION"))
+            .front();
+    EXPECT_EQ(back.at(0), "Top of reservoir");
+    EXPECT_EQ(back.at(1), "Y");
+    EXPECT_EQ(kvtest::NormalisedCell(back.at(2)), "255.000000");
 }
 
 TEST_F(TextAnnotations, DeleteAtAFinelyPlacedDepthSucceedsAndKeepsCacheAndTableTogether) {

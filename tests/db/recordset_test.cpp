@@ -107,6 +107,49 @@ TEST_F(Recordset, TimestampAndFiveMegabyteBinaryRoundTrip) {
     EXPECT_TRUE(set.m_PICTURE == big);
 }
 
+TEST_F(Recordset, LongBinaryAssignedWithoutFetchingIsStored) {
+    addRow("W-1", "1", "first");
+    addRow("W-2", "2", "second");
+    const QByteArray bytes("\x00\x01picture\xff", 10);
+    CSampleSet lean(&tdb.db());
+    lean.m_fetchLongBinaries = false;
+    lean.m_sort = "UWI";
+    lean.Open();
+    lean.Edit();
+    lean.m_PICTURE = bytes;
+    EXPECT_TRUE(lean.IsFieldDirty(&lean.m_PICTURE));
+    ASSERT_TRUE(lean.Update());
+    auto picture = [&](const char* uwi) {
+        CSampleSet s(&tdb.db());
+        s.m_filter = QString("UWI = '%1'").arg(uwi);
+        s.Open();
+        return s.m_PICTURE;
+    };
+    EXPECT_EQ(picture("W-1"), bytes);
+    // A new row starts without the member's old bytes and stores its own.
+    lean.AddNew();
+    EXPECT_TRUE(lean.m_PICTURE.isEmpty());
+    lean.m_UWI = "W-3";
+    ASSERT_TRUE(lean.Update());
+    EXPECT_TRUE(picture("W-3").isEmpty());
+    lean.AddNew();
+    lean.m_UWI = "W-4";
+    lean.m_PICTURE = bytes;
+    ASSERT_TRUE(lean.Update());
+    EXPECT_EQ(picture("W-4"), bytes);
+    // Marked dirty, an unchanged (empty) member writes NULL over what is stored.
+    lean.MoveFirst();
+    lean.Edit();
+    lean.m_PICTURE.clear();
+    lean.SetFieldDirty(&lean.m_PICTURE);
+    ASSERT_TRUE(lean.Update());
+    EXPECT_TRUE(picture("W-1").isEmpty());
+    EXPECT_EQ(tdb->selectTexts("SELECT COUNT(*) FROM KV_TEST_SAMPLE WHERE PICTURE IS NULL")
+                  .at(0)
+                  .at(0),
+              "3");
+}
+
 TEST_F(Recordset, FiltersSortsAndMoves) {
     for (auto [u, d] : {std::pair{"B-2", "30"}, {"A-1", "10"}, {"C-3", "20"}, {"A-4", "40"}})
         addRow(u, d);
@@ -216,6 +259,13 @@ TEST_F(Recordset, UpdateWritesOnlyChangedFieldsAndRefusesWithoutChange) {
     ASSERT_TRUE(set.Update());
     auto rows = tdb->selectTexts("SELECT DEPTH, REMARKS FROM KV_TEST_SAMPLE");
     EXPECT_EQ(rows.at(0).at(1), "theirs");
+    // The copy of the row is the stored row, their change included, also
+    // when the cursor comes back to it.
+    EXPECT_EQ(set.m_REMARKS, "theirs");
+    EXPECT_EQ(set.m_DEPTH.m_strText, "2");
+    set.MoveFirst();
+    EXPECT_EQ(set.m_REMARKS, "theirs");
+    EXPECT_EQ(set.m_DEPTH.m_strText, "2");
     set.Requery();
     EXPECT_EQ(set.m_DEPTH.m_strText, "2");
 
@@ -375,6 +425,45 @@ TEST_F(Recordset, TransactionsCommitAndRollBack) {
     ASSERT_TRUE(tdb->CommitTrans());
     EXPECT_EQ(tdb->selectTexts("SELECT UWI FROM KV_TEST_SAMPLE").at(0).at(0), "KEPT");
     EXPECT_FALSE(tdb->CommitTrans());
+}
+
+TEST_F(Recordset, AFailedEndOfTransactionNeverCommits) {
+    struct Case {
+        const char* name;
+        bool commit;
+        int failures; // SQLEndTran calls that fail, from the first
+        bool staysOpen;
+    } cases[] = {
+        {"rollback fails: the connection is dropped", false, 1, false},
+        {"commit fails: rolled back instead", true, 1, true},
+        {"commit and its rollback fail: the connection is dropped", true, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CDynaDatabase> db = tdb.openSecondConnection();
+        int failures = c.failures;
+        db->setEndTransactionFault([&failures](bool) { return failures-- > 0; });
+        ASSERT_TRUE(db->BeginTrans());
+        db->execute("INSERT INTO KV_TEST_SAMPLE (UWI) VALUES ('GONE')");
+        try {
+            if (c.commit)
+                db->CommitTrans();
+            else
+                db->Rollback();
+            ADD_FAILURE() << "the failure was not reported";
+        } catch (const kv::DbError& e) {
+            EXPECT_EQ(e.text().contains("closed"), !c.staysOpen) << e.text().toStdString();
+        }
+        EXPECT_EQ(db->isOpen(), c.staysOpen);
+        EXPECT_FALSE(db->inTransaction());
+        EXPECT_EQ(tdb->selectTexts("SELECT COUNT(*) FROM KV_TEST_SAMPLE").at(0).at(0), "0");
+        if (c.staysOpen) {
+            // Back in auto-commit, and the dropped row does not come back.
+            db->execute("INSERT INTO KV_TEST_SAMPLE (UWI) VALUES ('KEPT')");
+            EXPECT_EQ(tdb->selectTexts("SELECT UWI FROM KV_TEST_SAMPLE").at(0).at(0), "KEPT");
+            tdb->execute("DELETE FROM KV_TEST_SAMPLE");
+        }
+    }
 }
 
 TEST_F(Recordset, MoveRelativeOnEmptySetAndDynasetFlag) {

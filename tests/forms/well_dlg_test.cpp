@@ -3,7 +3,10 @@
 #include "forms/well_abstract_dlg.h"
 #include "forms/well_dlg.h"
 #include "platform/profile.h"
+#include "platform/sql_text.h"
 #include "schema/project_sets.h"
+#include "schema/schema_registry.h"
+#include "schema/uwi_tables.h"
 #include "support/recording_ui.h"
 #include "support/test_database.h"
 
@@ -11,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -383,6 +387,104 @@ TEST_F(WellUwiMove, NoHomeDirectoryRefusesTheSave) {
     EXPECT_EQ(ui->boxes.back().caption, "INI Error");
     EXPECT_EQ(column("WELL_NAME", "W1"), "Alpha");
     EXPECT_EQ(projectUwis(), QStringList({"W1", "W1", "W2"}));
+}
+
+// Every table of the schema, with a row of well W1 in each that has a UWI or
+// names a well.
+class WellUwiMoveAll : public WellUwiMove {
+protected:
+    void SetUp() override {
+        WellUwiMove::SetUp();
+        CreateMissingTables(tdb.db(), QDir(home.filePath("no-seed")));
+        QStringList filled{"KV_WELL"};
+        auto fill = [&](const QString& table) {
+            if (filled.contains(table))
+                return;
+            filled << table;
+            for (const CTableClassEntry& e : AllTableClasses()) {
+                const kv::TableDesc desc = e.create(&tdb.db())->DescribeTable();
+                if (desc.name != table)
+                    continue;
+                QStringList cols, marks;
+                QVariantList values;
+                for (const kv::ColumnDesc& c : desc.columns) {
+                    if (c.kind == kv::ColumnKind::Timestamp || c.kind == kv::ColumnKind::LongBinary)
+                        continue;
+                    cols << kv::sqlName(c.name, tdb->engine());
+                    marks << "?";
+                    if (c.name.endsWith("UWI", Qt::CaseInsensitive))
+                        values << QString("W1");
+                    else if (c.kind == kv::ColumnKind::Number)
+                        values << 1.0;
+                    else
+                        values << QString("X");
+                }
+                tdb->execute("INSERT INTO " + table + " (" + cols.join(", ") + ") VALUES (" +
+                                 marks.join(", ") + ")",
+                             values);
+                return;
+            }
+        };
+        // In the registry's order: parents before the children that follow them.
+        for (const UwiColumn& t : UwiKeyedTables())
+            fill(t.table);
+        for (const UwiColumn& r : UwiReferenceColumns())
+            fill(r.table);
+    }
+    // Rows naming each well, table by table ("KV_X.UWI=1/0").
+    QStringList census() {
+        QStringList out;
+        auto add = [&](const QString& table, const QString& col) {
+            const auto n = [&](const char* uwi) {
+                return tdb->selectTexts("SELECT COUNT(*) FROM " + table + " WHERE " + col + " = ?",
+                                        {QString(uwi)})
+                    .at(0)
+                    .at(0);
+            };
+            out << table + "." + col + "=" + n("W1") + "/" + n("W9");
+        };
+        for (const UwiColumn& t : UwiKeyedTables())
+            add(t.table, t.column);
+        for (const UwiColumn& r : UwiReferenceColumns())
+            add(r.table, r.column);
+        return out;
+    }
+    void moveWell() {
+        MoveWellUwi(tdb.db(), "W1", "W9", home.path(), [&] {
+            tdb->execute("UPDATE KV_WELL SET UWI = 'W9' WHERE UWI = 'W1'");
+        });
+    }
+};
+
+TEST_F(WellUwiMoveAll, EveryRowOfTheWellMovesOrNone) {
+    QStringList tables;
+    for (const UwiColumn& t : UwiKeyedTables())
+        tables << t.table;
+    ASSERT_GT(tables.size(), 50);
+    // A curve of the same ID under the new UWI stops the move part way.
+    const qsizetype failing = tables.indexOf("KV_DIGITAL_CURVE");
+    ASSERT_GT(failing, 0);
+    ASSERT_LT(failing, tables.size() - 1);
+    tdb->execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID) VALUES ('W9', 'X')");
+    const QStringList before = census();
+    const QRegularExpression hasOld("=[1-9][0-9]*/");
+    for (const QString& line : before)
+        EXPECT_TRUE(hasOld.match(line).hasMatch()) << line.toStdString();
+    EXPECT_THROW(moveWell(), kv::DbError);
+    EXPECT_EQ(census(), before);
+    EXPECT_TRUE(QFile::exists(home.filePath("symbol/W1/rock.wmf")));
+    EXPECT_TRUE(QDir(home.filePath("SymbolM/W1")).exists());
+    EXPECT_FALSE(QDir(home.filePath("symbol/W9")).exists());
+
+    tdb->execute("DELETE FROM KV_DIGITAL_CURVE WHERE UWI = 'W9'");
+    moveWell();
+    const QRegularExpression allNew("=0/[1-9][0-9]*$");
+    for (const QString& line : census())
+        EXPECT_TRUE(allNew.match(line).hasMatch()) << line.toStdString();
+    // The project rows of the fixture and the filled one.
+    EXPECT_EQ(projectUwis(), QStringList({"W9", "W9", "W2", "W9"}));
+    EXPECT_TRUE(QFile::exists(home.filePath("symbol/W9/rock.wmf")));
+    EXPECT_FALSE(QDir(home.filePath("symbol/W1")).exists());
 }
 
 } // namespace

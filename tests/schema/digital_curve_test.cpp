@@ -203,6 +203,27 @@ TEST_F(CurveStorage, StoreDigitsEmptyBlockClearsDigits) {
     EXPECT_TRUE(StoredDigits("W1", "GR").isEmpty());
 }
 
+TEST_F(CurveStorage, StoreDigitsJoinsTheCallersTransaction) {
+    AddCurve("W1", "GR");
+    CXYBinary samples;
+    samples.Append(1, 2);
+    CDynaDatabase& db = tdb.db();
+    for (bool commit : {false, true}) {
+        ASSERT_TRUE(db.BeginTrans());
+        CDigitalCurveSet s(&db);
+        s.m_filter = "UWI = 'W1' AND ID = 'GR'";
+        ASSERT_TRUE(s.StoreDigits(kDialectSybase, samples));
+        // Still the caller's to end.
+        ASSERT_TRUE(db.inTransaction());
+        if (commit)
+            db.CommitTrans();
+        else
+            db.Rollback();
+        EXPECT_EQ(ChunkSizes("W1", "GR"), commit ? std::vector<int>{16} : std::vector<int>{})
+            << commit;
+    }
+}
+
 TEST(CurveStorageErrors, DatabaseErrorsAreShownAndGiveFalse) {
     kvtest::TestDatabase tdb; // no curve tables at all
     kvtest::ScopedUi ui;

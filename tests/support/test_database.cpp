@@ -130,6 +130,18 @@ void TestDatabase::createTable(CDynaRecordset& rs) {
     kv::createTable(*db_, rs.DescribeTable());
 }
 
+std::unique_ptr<CDynaDatabase> TestDatabase::openSecondConnection() {
+    auto db = std::make_unique<CDynaDatabase>();
+    if (postgres_) {
+        db->Open(testDsn(), QString::fromLocal8Bit(std::getenv("KV_PG_USER")),
+                 QString::fromLocal8Bit(std::getenv("KV_PG_PASSWORD")));
+        db->execute(QStringLiteral("SET search_path TO %1, public").arg(schema_));
+    } else {
+        db->Open(testDsn(), QString(), QString());
+    }
+    return db;
+}
+
 namespace {
 
 // Points unixODBC at the test odbc.ini as the program starts, before any test

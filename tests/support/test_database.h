@@ -35,6 +35,8 @@ public:
 
     // Creates the table of a recordset class from its field exchange.
     void createTable(CDynaRecordset& rs);
+    // A second connection to the same database (another user).
+    std::unique_ptr<CDynaDatabase> openSecondConnection();
 
 private:
     std::unique_ptr<CDynaDatabase> db_;

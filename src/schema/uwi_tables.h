@@ -1,0 +1,37 @@
+#pragma once
+// Where a well's rows lie, found from the table registry so that a table added
+// later is never missed.
+//
+//   for (const UwiColumn& t : UwiKeyedTables()) ...     // the well's own rows
+//   MoveUwiRows(db, "W1", "W1 NEW");                    // a UWI change
+#include "common/dyna_database.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// A table and the column of it that holds a UWI.
+struct UwiColumn {
+    QString table;
+    QString column;
+};
+
+// Every registered table keyed by a well, once each, in the registry's order
+// (parents before children), with its well column: UWI, or wb_uwi (the well
+// identifier of the wireline and report tables). A UWI change moves their rows;
+// a sidetrack copies them.
+const std::vector<UwiColumn>& UwiKeyedTables();
+
+// Every other registered column whose name ends in "_UWI": it names a well
+// from a row of its own (a project's PRIMARY_UWI, the reference well of a
+// steering curve). A UWI change points them at the new UWI.
+const std::vector<UwiColumn>& UwiReferenceColumns();
+
+// Gives every row of well `oldUwi` in the UWI-keyed tables the UWI `newUwi`,
+// and points the references at it, in the registry's order: a parent's key
+// moves before its children's, whose foreign keys follow it by their cascades.
+// Tables the database lacks are passed over. Runs on the caller's connection
+// without a transaction of its own (the caller holds one: a failure part way
+// must roll back the rows moved before it). Throws kv::DbError.
+void MoveUwiRows(CDynaDatabase& db, const QString& oldUwi, const QString& newUwi);
