@@ -7,6 +7,7 @@
 // message boxes and status-bar texts are written to stderr; after that many seconds the program
 // writes one line on what its main window shows ("korvelan: log LOG1 open,
 // 3 panes") and runs File > Exit.
+#include "app/app_dialogs.h"
 #include "app/kelvane_app.h"
 #include "app/main_frame.h"
 #include "common/message_box.h"
@@ -95,11 +96,12 @@ int main(int argc, char** argv) {
     InstallAppMessageBox();
 
     CKelvaneApp app;
+    InstallWellDialogServices();
 #ifdef KV_HAVE_LOGVIEW_PANES
     kv::logview::InstallLogViewPanes();
 #endif
     // Until the main frame exists, status texts go to stderr.
-    app.m_fnMainFrameCreated = [seam](CMainFrame* frame) { seam->setStatusBar(frame->meterBar()); };
+    app.m_fnMainFrameCreated = [seam](CMainFrame* frame) { seam->setStatusBar(frame->statusPanes()); };
     bool exitRun = false;
     if (exitAfter >= 0) {
         app.SetUnattended();

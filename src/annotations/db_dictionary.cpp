@@ -148,34 +148,39 @@ void CDBDictionary::Load(CDynaDatabase* database) {
         m_pDatabase = database;
     SeedPackstoneSymbol();
 
-    IMeterBar& meter = MeterBar();
-    meter.ShowMeter(true);
-    meter.SetPaneText(QStringLiteral("Loading System Options..."));
+    // Each step: the text, then how far the load is.
+    CMeterBar* meter = MeterBar();
+    auto step = [meter](const char* text, int percent) {
+        if (!meter)
+            return;
+        meter->SetPaneText(QString::fromLatin1(text));
+        if (percent >= 0)
+            meter->SetPercent(percent);
+    };
+    if (meter)
+        meter->ShowMeter(true);
+    step("Loading System Options...", -1);
     LoadSystemOptions(m_strDatabaseUnits);
 
-    meter.SetPaneText(QStringLiteral("Loading Color Dictionary..."));
-    meter.SetPercent(5);
+    step("Loading Color Dictionary...", 5);
     m_colors.SetDatabase(m_pDatabase);
     m_colors.Load(0, 0);
 
-    meter.SetPaneText(QStringLiteral("Loading Geology Dictionary..."));
-    meter.SetPercent(10);
+    step("Loading Geology Dictionary...", 10);
     LoadGeologyDictionary();
 
-    meter.SetPaneText(QStringLiteral("Loading Symbol Dictionary..."));
-    meter.SetPercent(30);
+    step("Loading Symbol Dictionary...", 30);
     LoadSymbolDictionary(false);
 
-    meter.SetPaneText(QStringLiteral("Loading Symbol Reference Dictionary..."));
-    meter.SetPercent(50);
+    step("Loading Symbol Reference Dictionary...", 50);
     LoadSymbolRefDictionary(false);
 
-    meter.SetPaneText(QStringLiteral("Loading Choice Dictionary..."));
-    meter.SetPercent(70);
+    step("Loading Choice Dictionary...", 70);
     LoadChoiceDictionary(false);
 
     SeedSystemFillTypes();
-    meter.ShowMeter(false);
+    if (meter)
+        meter->ShowMeter(false);
 }
 
 bool CDBDictionary::LoadGeologyDictionary() {

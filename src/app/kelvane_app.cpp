@@ -1,5 +1,7 @@
 #include "app/kelvane_app.h"
 
+#include "app/app_dialogs.h"
+
 #include "annotations/db_dictionary.h"
 #include "app/about_dlg.h"
 #include "app/app_settings.h"
@@ -150,10 +152,40 @@ CKelvaneApp::CKelvaneApp() : m_docHost(std::make_unique<CShellDocHost>(*this)) {
     mapCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
     mapUpdate(ID_FILE_OPEN, [this](kv::CmdUI& ui) { ui.enable(IsConnected()); });
     mapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    // The record dialogs of the File menu; with no log open they work on the
+    // connection alone.
+    mapCommand(ID_EDIT_PROJECT, [this] {
+        if (RequireConnection())
+            RunProjectDialog(m_pMainFrame, m_pDatabase, m_strDatabaseUnits);
+    });
+    mapCommand(ID_EDIT_WELL, [this] {
+        if (RequireConnection())
+            RunWellDialog(m_pMainFrame, m_pDatabase, m_strDatabaseUnits);
+    });
+    mapCommand(ID_GRANT_ACCESS, [this] {
+        if (RequireConnection())
+            RunGrantAccessDialog(m_pDatabase, m_strUserID);
+    });
+    mapCommand(ID_REVOKE_ACCESS, [this] {
+        if (RequireConnection())
+            RunRevokeAccessDialog(m_pDatabase, m_strUserID);
+    });
+    for (int id : {int(ID_GRANT_ACCESS), int(ID_REVOKE_ACCESS)})
+        mapUpdate(id, [this](kv::CmdUI& ui) {
+            ui.enable(IsConnected() && m_strDatabaseServer != QLatin1String("SYBASE"));
+        });
     mapCommand(ID_APP_EXIT, [this] {
         if (m_pMainFrame)
             m_pMainFrame->close();
     });
+}
+
+bool CKelvaneApp::RequireConnection() const {
+    if (IsConnected())
+        return true;
+    kv::ui().messageBox(QStringLiteral("Connect to a database first."), QStringLiteral("System Information"),
+                        kv::mb::Ok | kv::mb::IconError);
+    return false;
 }
 
 CKelvaneApp::~CKelvaneApp() {
@@ -355,6 +387,7 @@ void CKelvaneApp::AfterConnect() {
     // The schema is left as it is: the set-up makes it, connecting never alters it.
 
     m_pDictionary = std::make_unique<CDBDictionary>();
+    m_pDictionary->m_strDatabaseUnits = m_strDatabaseUnits;
     try {
         m_pDictionary->Load(m_pDatabase);
     } catch (const kv::DbError& e) {

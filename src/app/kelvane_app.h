@@ -24,6 +24,10 @@ class DocTemplate;
 // Command IDs handled by the application object.
 enum : int {
     ID_CONNECT = 6014,
+    ID_EDIT_PROJECT = 6046,
+    ID_EDIT_WELL = 6047,
+    ID_GRANT_ACCESS = 10243,
+    ID_REVOKE_ACCESS = 10244,
     ID_DISCONNECT = 6015,
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
@@ -78,6 +82,8 @@ public:
     CDynaDatabase* GetDatabase() const { return m_pDatabase; }
     CDBDictionary* GetDictionary() const { return m_pDictionary.get(); }
     bool IsConnected() const { return m_pDatabase != nullptr; }
+    // True when connected; else tells the user to connect first.
+    bool RequireConnection() const;
     CMainFrame* GetMainFrame() const;
 
     // With an active document: whether its units letter is "M"; else the last answer.

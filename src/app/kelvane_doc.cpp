@@ -1020,6 +1020,8 @@ void CKelvaneDoc::MapCommands() {
         CLasUnwrapDlg dlg;
         dlg.doModal();
     });
+    mapCommand(6046, [this] { RenameLog(); });
+    mapCommand(6047, [this] { EditWell(); });
     mapCommand(10359, [this] { OnUndo(); });
     mapCommand(10360, [this] { OnRedo(); });
     mapUpdate(10359, [this](kv::CmdUI& ui) {

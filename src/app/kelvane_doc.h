@@ -184,6 +184,17 @@ public:
     int m_editToolState = 0;
     CLayerView* m_pEditToolOwner = nullptr;
     QString m_toolText;
+    // Set by a layer while the user drags something on it: the log does not
+    // scroll under the drag, and the read-out box follows the drag anchors
+    // (screen x positions) in a vertical log.
+    bool m_layerDrag = false;
+    int m_dragAnchor1 = 0;
+    int m_dragAnchor2 = 0;
+    // The curve layers' edit state: -1 idle; 0 and above show the depth line,
+    // 1 (editing) in red.
+    int m_curveEditState = -1;
+    // The frame shows the depth read-out box while set.
+    bool m_showReadout = true;
     // The panes draw nothing on the screen while set.
     bool m_redrawSuppressed = false;
     // Warnings gathered while drawing, shown once after the paint.
@@ -253,6 +264,9 @@ public:
     // ---- Refresh, redraw, layout, undo ----------------------------------
     void RefreshData(int mask) override;
     void RedrawAllViews();
+    // Log > Well... and Log > Log...: the well and project dialogs of this log.
+    void EditWell();
+    void RenameLog();
     bool RecalcLogLayout();
     void OnUndo();
     void OnRedo();

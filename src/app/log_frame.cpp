@@ -1,9 +1,11 @@
 #include "app/log_frame.h"
 
+#include "app/app_dialogs.h"
 #include "app/depth_window.h"
 #include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
 #include "app/track_splitter.h"
+#include "common/dialog_registry.h"
 #include "common/message_box.h"
 #include "platform/pixels.h"
 #include "platform/db_error.h"
@@ -84,6 +86,9 @@ protected:
         }
     }
 };
+
+// The pointer's width: the read-out box starts just right of it.
+constexpr int kCursorWidth = 16;
 
 int ScrollCode(int action, bool depthAxis, int& pos) {
     switch (action) {
@@ -340,9 +345,30 @@ void CSplitFrame::RecalcScroll() {
     m_pSplitter->RecalcLayout();
 }
 
-void CSplitFrame::OnTrackScroll(int code, int pos) {
+ITrackPane* CSplitFrame::ActiveTrackPane() const {
+    if (m_pSplitter && m_nActiveTrack >= 0 && m_nActiveTrack < m_pSplitter->paneCount())
+        return dynamic_cast<ITrackPane*>(m_pSplitter->pane(m_nActiveTrack));
+    return nullptr;
+}
+
+void CSplitFrame::SetTrackScrollPos(int position) {
+    m_nScrollPos = position;
     if (!m_pSplitter || !m_pDoc)
         return;
+    m_pSplitter->setOrigin(-m_nScrollPos * m_nScrollUnit);
+    setScrollPos(m_pDoc->m_isVertical ? Qt::Horizontal : Qt::Vertical, m_nScrollPos);
+    m_pSplitter->RecalcLayout();
+}
+
+void CSplitFrame::OnTrackScroll(int code, int pos) {
+    // Nothing scrolls under a layer drag.
+    if (!m_pSplitter || !m_pDoc || m_pDoc->m_layerDrag)
+        return;
+    // The vertical bar of a horizontal log: an annotation edit ends first and
+    // the active track's pane hears of the scroll.
+    ITrackPane* pane = m_pDoc->m_isVertical ? nullptr : ActiveTrackPane();
+    if (pane)
+        pane->EndAnnotationEdit();
     QScrollBar* bar = scrollBar(m_pDoc->m_isVertical ? Qt::Horizontal : Qt::Vertical);
     const int minimum = bar ? bar->minimum() : 0;
     const int maximum = bar ? bar->maximum() : 0;
@@ -370,20 +396,19 @@ void CSplitFrame::OnTrackScroll(int code, int pos) {
         next = maximum;
         break;
     default:
-        return;
+        break;
     }
-    m_nScrollPos = std::clamp(next, minimum, maximum);
-    m_pSplitter->setOrigin(-m_nScrollPos * m_nScrollUnit);
-    setScrollPos(m_pDoc->m_isVertical ? Qt::Horizontal : Qt::Vertical, m_nScrollPos);
-    m_pSplitter->RecalcLayout();
+    if (next != m_nScrollPos || code == SB_THUMBPOSITION)
+        SetTrackScrollPos(std::clamp(next, minimum, maximum));
+    if (pane)
+        pane->OnVScroll(code, pos);
 }
 
 void CSplitFrame::OnDepthScroll(int code, int pos) {
-    if (!m_pDoc)
+    if (!m_pDoc || m_pDoc->m_layerDrag)
         return;
-    ITrackPane* pane = nullptr;
-    if (m_pSplitter && m_nActiveTrack < m_pSplitter->paneCount())
-        pane = dynamic_cast<ITrackPane*>(m_pSplitter->pane(m_nActiveTrack));
+    // The vertical bar of a vertical log: see OnTrackScroll.
+    ITrackPane* pane = m_pDoc->m_isVertical ? ActiveTrackPane() : nullptr;
     if (pane)
         pane->EndAnnotationEdit();
 
@@ -469,13 +494,16 @@ void CSplitFrame::OnFrameMouseMove(unsigned flags, int x, int y) {
     auto* overlay = findChild<CReadoutOverlay*>(QStringLiteral("readout"));
     if (!overlay || !m_pDoc)
         return;
-    if (flags == 1000) {
-        EraseReadout();
+    if (!m_pDoc->m_showReadout || flags == 1000) {
+        overlay->box = QRect();
+        overlay->update();
         return;
     }
     const QRect client = rect();
-    if (m_pDoc->m_showCrossHairs) {
+    const bool drag = m_pDoc->m_layerDrag;
+    if ((m_pDoc->m_showCrossHairs && !drag) || m_pDoc->m_curveEditState >= 0) {
         overlay->line = m_pDoc->m_isVertical ? QRect(0, y, client.width(), 1) : QRect(x, 0, 1, client.height());
+        overlay->lineColor = m_pDoc->m_curveEditState == 1 ? QColor(255, 0, 0) : QColor(75, 75, 75);
     } else {
         overlay->line = QRect();
     }
@@ -519,13 +547,32 @@ void CSplitFrame::OnFrameMouseMove(unsigned flags, int x, int y) {
         w = std::max(w, fm.horizontalAdvance(t));
     w += fm.averageCharWidth();
     const int h = fm.height() * int(texts.size()) + 2 * fm.leading();
-    QPoint topLeft = m_pDoc->m_showCrossHairs ? QPoint(10, 10) : QPoint(x + 16, y);
+    // During a layer drag in a vertical log the box keeps to the drag anchors.
+    const bool anchored = drag && m_pDoc->m_isVertical;
+    const int anchorX = anchored ? mapFromGlobal(QPoint(m_pDoc->m_dragAnchor1, 0)).x() : x;
+    const int rightX = anchored ? mapFromGlobal(QPoint(m_pDoc->m_dragAnchor2, 0)).x() : x;
+    QPoint topLeft = m_pDoc->m_showCrossHairs ? QPoint(10, 10) : QPoint(anchorX + kCursorWidth, y);
     if (topLeft.x() + w >= client.right())
-        topLeft.setX(x - 2 - w);
+        topLeft.setX(rightX - 2 - w);
     if (topLeft.y() + h >= client.bottom())
         topLeft.setY(client.bottom() - 1 - h);
     overlay->box = QRect(topLeft, QSize(w, h));
     overlay->update();
+}
+
+QRect CSplitFrame::DepthLineRect() const {
+    auto* overlay = findChild<CReadoutOverlay*>(QStringLiteral("readout"));
+    return overlay ? overlay->line : QRect();
+}
+
+QColor CSplitFrame::DepthLineColor() const {
+    auto* overlay = findChild<CReadoutOverlay*>(QStringLiteral("readout"));
+    return overlay ? overlay->lineColor : QColor();
+}
+
+QRect CSplitFrame::ReadoutRect() const {
+    auto* overlay = findChild<CReadoutOverlay*>(QStringLiteral("readout"));
+    return overlay ? overlay->box : QRect();
 }
 
 void CSplitFrame::EraseReadout() {
@@ -536,22 +583,59 @@ void CSplitFrame::EraseReadout() {
     }
 }
 
+// What the frame's configuration dialogs are opened with.
+static kv::DialogArgs LogDialogArgs(CKelvaneDoc* doc, QWidget* parent, const QString& key) {
+    kv::DialogArgs args;
+    args.parent = parent;
+    args.db = doc->m_pDatabase;
+    args.key = key;
+    args.context = doc;
+    return args;
+}
+
+static QString ProjectIdOf(const CKelvaneDoc* doc) {
+    return doc->m_pProjectSet ? doc->m_pProjectSet->m_ID : QString();
+}
+
 void CSplitFrame::OnLogConfigurationBuilder() {
-    m_nScrollPos = 0;
-    if (m_pDoc)
-        m_pDoc->CloseModelessDialog();
-    AppMessageBox(QStringLiteral("The log configuration builder is not available in this build."),
-                  kv::mb::Ok | kv::mb::IconError);
+    SetTrackScrollPos(0);
+    if (!m_pDoc)
+        return;
+    m_pDoc->CloseModelessDialog();
+    kv::DialogArgs args = LogDialogArgs(m_pDoc, this, ProjectIdOf(m_pDoc));
+    kv::OpenRegisteredDialog(kv::dialogs::kLogBuilder, args);
+    if (m_pDoc->m_pConfigSet)
+        m_pDoc->m_pConfigSet->m_WORKSPACE_WIDTH.SetValue(m_pDoc->m_trackWidthSum);
+    const bool* changed = std::any_cast<bool>(&args.out);
+    if (changed && *changed) {
+        RebuildSplitter();
+        m_pDoc->m_pCurrentLayerView = nullptr;
+        m_pDoc->RefreshData(-1);
+    }
 }
 
 void CSplitFrame::OnLogConfiguration() {
-    AppMessageBox(QStringLiteral("The log configuration dialog is not available in this build."),
-                  kv::mb::Ok | kv::mb::IconError);
+    if (!m_pDoc)
+        return;
+    kv::DialogArgs args =
+        LogDialogArgs(m_pDoc, this, m_pDoc->m_pConfigSet ? m_pDoc->m_pConfigSet->m_ID : QString());
+    kv::OpenRegisteredDialog(kv::dialogs::kLogConfiguration, args);
+    m_pDoc->updateAllViews(nullptr);
 }
 
 void CSplitFrame::OnCurveMaintenance() {
-    AppMessageBox(QStringLiteral("Curve maintenance is not available in this build."),
-                  kv::mb::Ok | kv::mb::IconError);
+    if (!m_pDoc)
+        return;
+    kv::DialogArgs args = LogDialogArgs(m_pDoc, window(), ProjectIdOf(m_pDoc));
+    args.uwi = m_pDoc->GetPrimaryUwi();
+    kv::OpenRegisteredDialog(kv::dialogs::kCurveMaintenance, args);
+    // out: 1 layers or curves changed, 2 data changed too.
+    const int* changed = std::any_cast<int>(&args.out);
+    if (changed && *changed > 0) {
+        RebuildSplitter();
+        if (*changed > 1)
+            m_pDoc->RefreshData(-1);
+    }
 }
 
 void CSplitFrame::resizeEvent(QResizeEvent* event) {

@@ -5,6 +5,7 @@
 // draws the cursor's depth line and read-out box over them.
 #include "platform/docview.h"
 
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPoint>
@@ -114,6 +115,7 @@ public:
     virtual void OnFrameLButtonDown(unsigned /*flags*/, int /*x*/, int /*y*/) {}
     virtual void OnFrameRButtonDown(unsigned /*flags*/, int /*x*/, int /*y*/) {}
     virtual void OnFrameLButtonUp(unsigned /*flags*/, int /*x*/, int /*y*/) {}
+    virtual void OnFrameLButtonDblClk(unsigned /*flags*/, int /*x*/, int /*y*/) {}
 
     int m_nActiveTrack = 0;
     int m_nTotalTrackPixels = 0;
@@ -135,6 +137,16 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+
+public:
+    // The pane of the configuration's active track (null when none).
+    ITrackPane* ActiveTrackPane() const;
+    // Puts the cross-track scroll position, the splitter's origin and the bar in step.
+    void SetTrackScrollPos(int position);
+    // The depth line and read-out box as last drawn (tests read them).
+    QRect DepthLineRect() const;
+    QColor DepthLineColor() const;
+    QRect ReadoutRect() const;
 
 private:
     void EraseReadout();

@@ -164,38 +164,11 @@ void AddSpacer(QToolBar* bar, int width) {
 }
 } // namespace
 
-// The status bar's meter is the program's one IMeterBar. While it runs the
-// message pane shows the text with the percentage after it.
-class CMainFrame::StatusMeter : public IMeterBar {
-public:
-    explicit StatusMeter(kv::MeterBar* bar) : bar_(bar) {}
-    void ShowMeter(bool on) override {
-        bar_->showMeter(on);
-        if (!on)
-            SetPaneText(QStringLiteral("For Help, press F1"));
-    }
-    void SetPaneText(const QString& text) override {
-        text_ = text;
-        bar_->setPaneText(text);
-    }
-    void SetPercent(int percent) override {
-        if (percent == percent_)
-            return;
-        percent_ = percent;
-        bar_->setPercent(percent);
-        bar_->setPaneText(text_ + QStringLiteral(" (") + QString::number(percent) + QStringLiteral("%)"));
-    }
-
-private:
-    kv::MeterBar* bar_;
-    QString text_;
-    int percent_ = 0;
-};
-
-CMainFrame::CMainFrame(QWidget* parent) : kv::MainFrame(parent), m_meter(new StatusMeter(meterBar())) {
+CMainFrame::CMainFrame(QWidget* parent) : kv::MainFrame(parent), m_pMeterBar(new CMeterBar(this)) {
+    replaceStatusBar(m_pMeterBar);
     setWindowTitle(QStringLiteral("Korvelan"));
     setObjectName(QStringLiteral("mainFrame"));
-    SetMeterBar(m_meter.get());
+    SetMeterBar(m_pMeterBar);
 
     const struct {
         int command;
@@ -207,11 +180,11 @@ CMainFrame::CMainFrame(QWidget* parent) : kv::MainFrame(parent), m_meter(new Sta
         mapUpdate(cmd, [this, cmd](kv::CmdUI& ui) { ui.setCheck(IsBarVisible(cmd) ? 1 : 0); });
     }
     mapCommand(ID_VIEW_STATUS_BAR, [this] {
-        const bool visible = !meterBar()->isHidden();
+        const bool visible = !m_pMeterBar->isHidden();
         WriteProfileSwitch(QStringLiteral("Show Status Bar"), !visible);
         showStatusBar(!visible);
     });
-    mapUpdate(ID_VIEW_STATUS_BAR, [this](kv::CmdUI& ui) { ui.setCheck(meterBar()->isHidden() ? 0 : 1); });
+    mapUpdate(ID_VIEW_STATUS_BAR, [this](kv::CmdUI& ui) { ui.setCheck(m_pMeterBar->isHidden() ? 0 : 1); });
     mapCommand(ID_SELECTION_BAR, [this] {
         const bool visible = IsBarVisible(ID_VIEW_SELECTION_BAR);
         WriteProfileSwitch(QStringLiteral("Show Selection Bar"), !visible);
@@ -229,7 +202,8 @@ CMainFrame::CMainFrame(QWidget* parent) : kv::MainFrame(parent), m_meter(new Sta
 
 CMainFrame::~CMainFrame() {
     ExchangeGotoDepthHistory(false);
-    SetMeterBar(nullptr);
+    if (MeterBar() == m_pMeterBar)
+        SetMeterBar(nullptr);
 }
 
 bool CMainFrame::OnCreate() {
@@ -251,7 +225,7 @@ bool CMainFrame::OnCreate() {
     if (!CreateLineBar() || !CreateSelectionBar())
         return false;
 
-    meterBar()->setIndicators({{ID_INDICATOR_USER, QStringLiteral("KORVELAN")},
+    m_pMeterBar->setIndicators({{ID_INDICATOR_USER, QStringLiteral("KORVELAN")},
                                {ID_INDICATOR_UPDATE, QStringLiteral("UPDATE")},
                                {ID_INDICATOR_KB, QStringLiteral("KB: 00000.00")},
                                {ID_INDICATOR_6063, QStringLiteral(" "), 220},
@@ -357,7 +331,7 @@ void CMainFrame::SetMenu(int menuId) {
 }
 
 void CMainFrame::SetStatusPaneText(const QString& text, int pane) {
-    meterBar()->setPaneText(pane, text);
+    m_pMeterBar->setPaneText(pane, text);
 }
 
 void CMainFrame::SetStatusTextFromResource(unsigned stringId) {
@@ -367,19 +341,19 @@ void CMainFrame::SetStatusTextFromResource(unsigned stringId) {
 }
 
 void CMainFrame::SetIndicatorText(const QString& text) {
-    const int index = meterBar()->paneIndex(ID_INDICATOR_VALUE);
+    const int index = m_pMeterBar->paneIndex(ID_INDICATOR_VALUE);
     if (index > 0)
-        meterBar()->setPaneText(index, text);
+        m_pMeterBar->setPaneText(index, text);
 }
 
 void CMainFrame::SetUserPaneText(const QString& text) {
-    const int index = meterBar()->paneIndex(ID_INDICATOR_USER);
+    const int index = m_pMeterBar->paneIndex(ID_INDICATOR_USER);
     if (index > 0)
-        meterBar()->setPaneText(index, text);
+        m_pMeterBar->setPaneText(index, text);
 }
 
 QString CMainFrame::StatusPaneText(int pane) const {
-    return meterBar()->paneText(pane);
+    return m_pMeterBar->paneText(pane);
 }
 
 void CMainFrame::FillUnitLists(const QString& units) {
@@ -500,8 +474,8 @@ QComboBox* CMainFrame::SelectionList(int id) const {
     return it == m_lists.end() ? nullptr : it->second;
 }
 
-IMeterBar& CMainFrame::GetMeterBar() {
-    return *m_meter;
+CMeterBar* CMainFrame::GetMeterBar() const {
+    return m_pMeterBar;
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

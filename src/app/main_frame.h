@@ -12,7 +12,7 @@
 #include <map>
 #include <memory>
 
-class IMeterBar;
+class CMeterBar;
 class QComboBox;
 class QToolBar;
 
@@ -81,8 +81,8 @@ public:
     // The selection bar as the log document works it.
     ISelectionBar* GetSelectionBar() { return &m_selectionBoxes; }
 
-    // The status bar's meter as the program's IMeterBar.
-    IMeterBar& GetMeterBar();
+    // The status bar (the program's meter bar while this frame lives).
+    CMeterBar* GetMeterBar() const;
 
     // Menus: 2 (not connected), 4 (connected), 9 (starting).
     void SetMenu(int menuId);
@@ -96,14 +96,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    class StatusMeter;
     QToolBar* CreateSelectionBar();
     QToolBar* CreateLineBar();
     static QString BarKey(int commandId);
     void AddButton(QToolBar* bar, int id, const QString& tip);
     int BarId(int commandId) const;
 
-    std::unique_ptr<StatusMeter> m_meter;
+    CMeterBar* m_pMeterBar; // owned by the window
     std::map<int, QComboBox*> m_lists;
     CSelectionBarBoxes m_selectionBoxes;
     bool m_bContextHelp = false;

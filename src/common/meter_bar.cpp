@@ -1,19 +1,36 @@
 #include "common/meter_bar.h"
 
 namespace {
-class NullMeterBar final : public IMeterBar {
-public:
-    void ShowMeter(bool) override {}
-    void SetPaneText(const QString&) override {}
-    void SetPercent(int) override {}
-};
-NullMeterBar g_nullBar;
-IMeterBar* g_bar = nullptr;
+CMeterBar* g_bar = nullptr;
 } // namespace
 
-IMeterBar& MeterBar() {
-    return g_bar ? *g_bar : g_nullBar;
+CMeterBar::CMeterBar(QWidget* parent) : kv::StatusBar(parent) {}
+
+void CMeterBar::ShowMeter(bool on) {
+    m_bMeterOn = on;
+    showMeter(on);
+    if (!on)
+        SetPaneText(QStringLiteral("For Help, press F1"), 0);
 }
-void SetMeterBar(IMeterBar* bar) {
+
+void CMeterBar::SetPaneText(const QString& text, int index) {
+    m_strText = text;
+    setPaneText(index, text);
+    repaint();
+}
+
+void CMeterBar::SetPercent(int percent) {
+    if (percent == m_nPercent)
+        return;
+    m_nPercent = percent;
+    setPercent(percent);
+    SetPaneText(m_strText + QStringLiteral(" (") + QString::number(percent) + QStringLiteral("%)"), 0);
+}
+
+CMeterBar* MeterBar() {
+    return g_bar;
+}
+
+void SetMeterBar(CMeterBar* bar) {
     g_bar = bar;
 }

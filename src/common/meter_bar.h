@@ -1,17 +1,28 @@
 #pragma once
-// The main window's status bar with its percent meter, as long work (the
-// dictionary load, say) reports its progress. The main frame installs its
-// status bar; without one the calls go nowhere.
+// The main window's status bar, with a percent meter beside its message pane
+// that long work (the dictionary load, file reads and imports) drives. The
+// main frame creates it and installs it as the program's bar; without a main
+// frame there is none and the work reports nowhere.
+#include "platform/mainframe.h"
+
 #include <QString>
 
-class IMeterBar {
+class CMeterBar : public kv::StatusBar {
 public:
-    virtual ~IMeterBar() = default;
-    virtual void ShowMeter(bool on) = 0;
-    virtual void SetPaneText(const QString& text) = 0;
-    virtual void SetPercent(int percent) = 0;
+    explicit CMeterBar(QWidget* parent = nullptr);
+
+    // Turning the meter off puts the idle prompt back into the message pane.
+    virtual void ShowMeter(bool on);
+    virtual void SetPaneText(const QString& text, int index = 0);
+    // The message pane shows the last text with the percentage after it; the
+    // same value twice does nothing.
+    virtual void SetPercent(int percent);
+
+    QString m_strText;
+    int m_nPercent = 0;
+    bool m_bMeterOn = false;
 };
 
-// The installed bar, or a bar that does nothing. Installing null goes back to it.
-IMeterBar& MeterBar();
-void SetMeterBar(IMeterBar* bar);
+// The installed bar, or null. Installing null removes it.
+CMeterBar* MeterBar();
+void SetMeterBar(CMeterBar* bar);

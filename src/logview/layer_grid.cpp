@@ -45,15 +45,20 @@ static long long trunc1000(double v) {
 
 std::vector<DepthTick> DepthGridTicks(const DepthGridInput& in) {
     std::vector<DepthTick> out;
-    if (DoubleEqual(in.stepResult, 0) || !(in.step > 0) || !in.depthToPixel || in.end < 0)
+    // Sub-sea depths run up the axis: the document gives a negative step and the
+    // loop walks the depths downwards, pixels still growing.
+    if (DoubleEqual(in.stepResult, 0) || DoubleEqual(in.step, 0) || std::isnan(in.step) || !in.depthToPixel ||
+        in.end < 0)
         return out;
     const double step = in.step;
     const int L = in.ruler ? in.span / 5 : in.span + 5;
     double d;
-    if (step < 1) {
+    if (step > 0 && step < 1) {
         d = std::trunc((in.topDepth - 1) * 1000 / (step * 1000) * step);
     } else {
         const long long s = trunc1000(step);
+        // Integer division also aligns a negative step on its multiples, starting
+        // at or just below the window top.
         d = s ? double(trunc1000(in.topDepth) / s) * step : in.topDepth;
     }
     const bool detail = in.logScale <= 120;

@@ -123,6 +123,7 @@ public:
     virtual void EndKeyAction() {}
     virtual bool OnLayerSetCursor() { return false; }
     virtual bool ShowLayerHelp() { return false; }
+    virtual void AdjustInPlaceEditor() {}
     virtual double GetValueAt(int pos) { (void)pos; return 0.0; }
     virtual QString GetValueText(int pos) { (void)pos; return {}; }
     virtual void UpdateHoverInfo() {}

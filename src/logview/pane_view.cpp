@@ -1,6 +1,7 @@
 #include "logview/pane_view.h"
 
 #include "app/depth_selection.h"
+#include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
 #include "common/device_units.h"
 #include "common/drawing_helpers.h"
@@ -33,10 +34,13 @@ std::function<bool(CPaneView&)> CPaneView::s_layerOrganizer;
 std::function<bool(CPaneView&, bool*)> CPaneView::s_trackDialog;
 std::function<bool(CPaneView&, int)> CPaneView::s_layerSheet;
 std::function<void(CPaneView&, CPaneView::FrameCommand, QPoint)> CPaneView::s_frameCommand;
+std::function<void()> CPaneView::s_defaultHelp;
 
 namespace {
 // Mouse flags in the platform's form.
 constexpr int MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8, MK_MBUTTON = 0x10;
+// What a cursor request carries: the client area and a mouse move.
+constexpr int kHitClient = 1, kMouseMoveMessage = 0x200;
 int flagsOf(const QMouseEvent* e) {
     int f = 0;
     if (e->buttons() & Qt::LeftButton)
@@ -219,9 +223,7 @@ void CPaneView::paintEvent(QPaintEvent* event) {
         EraseBackground(dc, paint);
         const Region clip = Region::rect(paint);
         dc.selectClipRgn(&clip);
-        if (m_lUpdateHint == 0 && !(paint == Rect(0, 0, width(), height())) && m_pDoc) {
-            // A partial repaint the system asked for: draw everything, clipped.
-        }
+        m_rcPaint = paint;
         try {
             onDraw(dc);
         } catch (const std::exception& e) {
@@ -235,7 +237,8 @@ void CPaneView::paintEvent(QPaintEvent* event) {
 
 void CPaneView::RenderTo(QImage& image) {
     DC dc(&image);
-    EraseBackground(dc, Rect(0, 0, image.width(), image.height()));
+    m_rcPaint = Rect(0, 0, image.width(), image.height());
+    EraseBackground(dc, m_rcPaint);
     onDraw(dc);
 }
 
@@ -257,6 +260,12 @@ void CPaneView::onDraw(DC& dc) {
         return;
     if (m_bActivePane && m_pActiveLayer)
         docx::SetCurrentLayer(m_pDoc, m_pActiveLayer);
+    // The system may have joined other damage (an expose) to the band of an
+    // update: everything it erased is drawn again, fully, by every layer.
+    if (m_lUpdateHint != 0 && !m_rcLastInvalid.isEmpty() && !m_rcPaint.isEmpty() &&
+        !(m_rcLastInvalid.left <= m_rcPaint.left && m_rcLastInvalid.top <= m_rcPaint.top &&
+          m_rcLastInvalid.right >= m_rcPaint.right && m_rcLastInvalid.bottom >= m_rcPaint.bottom))
+        m_lUpdateHint = 0;
     if (m_lUpdateHint != 0) {
         DrawUpdateRegion(dc, m_lUpdateHint);
         DrawTrackSeparators(dc);
@@ -288,7 +297,7 @@ void CPaneView::onDraw(DC& dc) {
 
 void CPaneView::DrawUpdateRegion(DC& dc, int hint) {
     Rect r = Rect(0, 0, width(), height());
-    const Rect band = m_rcLastInvalid.isEmpty() ? r : m_rcLastInvalid;
+    const Rect band = m_rcPaint.isEmpty() ? r : m_rcPaint;
     if (!isDepthAxisX()) {
         r.top = band.top;
         r.bottom = band.bottom;
@@ -494,7 +503,7 @@ void CPaneView::DrawTrackFooter(DC& dc) {
         } else {
             DrawTextBox(dc, *line, pos, (r.top + r.bottom) / 2, dt::SingleLine | dt::VCenter | 0x200,
                         kTransparent, color);
-            pos += tm.height + tm.externalLeading;
+            pos -= tm.height + tm.externalLeading;
         }
     }
     dc.selectFont(oldFont);
@@ -899,6 +908,24 @@ static QString withValue(const QString& depthText, const QString& value) {
     return value.isEmpty() ? depthText : depthText + QStringLiteral(" [") + value + QLatin1Char(']');
 }
 
+// The document's edit tool: while one is installed its state decides which
+// layer the mouse goes to (3: the layer that owns the tool).
+bool CPaneView::HasEditTool() const {
+    return m_pDoc && !m_pDoc->m_pEditTool.isNull();
+}
+
+int CPaneView::EditToolState() const {
+    return m_pDoc ? m_pDoc->m_editToolState : 0;
+}
+
+CLayerView* CPaneView::EditToolOwner() const {
+    return m_pDoc ? m_pDoc->m_pEditToolOwner : nullptr;
+}
+
+CLayerView* CPaneView::ToolLayerInState3() const {
+    return HasEditTool() && EditToolState() == 3 ? EditToolOwner() : nullptr;
+}
+
 void CPaneView::OnLButtonDown(int flags, int x, int y) {
     if (!m_pDoc)
         return;
@@ -906,6 +933,12 @@ void CPaneView::OnLButtonDown(int flags, int x, int y) {
     const int valueCoord = isDepthAxisX() ? y : x;
     docx::UpdateCursorDepth(m_pDoc, depthCoord);
     if (m_pActiveLayer) {
+        CLayerView* owner = EditToolOwner();
+        if (HasEditTool() && EditToolState() == 2 && owner && owner->IsAnnotationLayer() &&
+            !m_pActiveLayer->IsAnnotationLayer())
+            m_pDoc->Host().EndAnnotationEdit(owner);
+        if (CLayerView* tool = ToolLayerInState3(); tool && !(flags & MK_SHIFT))
+            tool->OnLayerLButtonDown(flags, x, y);
         m_pActiveLayer->m_ptDown = m_pActiveLayer->m_ptPrev = m_pActiveLayer->m_ptLast = QPoint(x, y);
         if (m_pActiveLayer->OnLayerLButtonDown(flags, x, y))
             return;
@@ -913,12 +946,11 @@ void CPaneView::OnLButtonDown(int flags, int x, int y) {
     if (m_mouseLeft.OnButtonDown(flags, x, y)) {
         docx::SetPressPoint(m_pDoc, QPoint(x, y), QPoint(x - 1, y - 1));
         docx::SetPressDepth(m_pDoc, docx::CursorDepth(m_pDoc));
-        QString value;
         if (m_pActiveLayer) {
             docx::SetPressValue(m_pDoc, m_pActiveLayer->GetValueAt(valueCoord));
-            value = m_pActiveLayer->GetValueText(valueCoord);
+            m_strValueText = m_pActiveLayer->GetValueText(valueCoord);
         }
-        docx::SetStatusText1(m_pDoc, withValue(depthStatusText(docx::CursorDepth(m_pDoc)), value));
+        docx::SetStatusText1(m_pDoc, withValue(depthStatusText(docx::CursorDepth(m_pDoc)), m_strValueText));
         if (m_pFrame) {
             const QPoint p = ToFrame(x, y);
             m_pFrame->OnFrameLButtonDown(unsigned(flags), p.x(), p.y());
@@ -927,13 +959,16 @@ void CPaneView::OnLButtonDown(int flags, int x, int y) {
 }
 
 void CPaneView::OnLButtonUp(int flags, int x, int y) {
-    if (m_pActiveLayer && m_pActiveLayer->OnLayerLButtonUp(flags, x, y))
-        return;
+    if (m_pActiveLayer) {
+        if (CLayerView* tool = ToolLayerInState3())
+            tool->OnLayerLButtonUp(flags, x, y);
+        if (m_pActiveLayer->OnLayerLButtonUp(flags, x, y))
+            return;
+    }
     const int r = m_mouseLeft.OnButtonUp(flags, x, y);
-    if (r == CMouseTracking::DragEnd)
-        handleLeftResult(r, flags, x, y);
-    else if (r != CMouseTracking::Pending)
-        handleLeftResult(r, flags, x, y);
+    // A pending click comes later, through the tracker's deferred delivery.
+    if (r != CMouseTracking::Pending && handleLeftResult(r, flags, x, y))
+        return;
     if (m_pFrame) {
         const QPoint p = ToFrame(x, y);
         m_pFrame->OnFrameLButtonUp(unsigned(flags), p.x(), p.y());
@@ -947,48 +982,65 @@ void CPaneView::OnLButtonDblClk(int flags, int x, int y) {
         OnLButtonDown(flags, x, y);
 }
 
-void CPaneView::handleLeftResult(int r, int flags, int x, int y) {
+bool CPaneView::handleLeftResult(int r, int flags, int x, int y) {
     if (!m_pDoc)
-        return;
+        return false;
     if (r == CMouseTracking::DragEnd) {
         const QPoint press = m_mouseLeft.m_press;
         const QPoint drag = docx::DragPoint(m_pDoc);
         const bool moved = std::abs(x - press.x()) > 5 || std::abs(y - press.y()) > 5;
         if (DoubleNotEqual(docx::PressDepth(m_pDoc), docx::DragDepth(m_pDoc)) || moved) {
-            if (IsTemplateLog() || !m_pActiveLayer)
-                return;
-            m_pActiveLayer->OnDragRect(flags, press.x(), press.y(), drag.x(), drag.y());
-            m_pActiveLayer->OnLayerDragSelect(flags, x, y);
-            return;
+            if (IsTemplateLog())
+                return true;
+            if (HasEditTool() && EditToolState() == 3) {
+                if (CLayerView* owner = EditToolOwner())
+                    owner->OnLayerDragSelect(flags, x, y);
+                return true;
+            }
+            if (m_pActiveLayer) {
+                m_pActiveLayer->OnDragRect(flags, press.x(), press.y(), drag.x(), drag.y());
+                m_pActiveLayer->OnLayerDragSelect(flags, x, y);
+            }
+            return false;
         }
         r = CMouseTracking::Click;
     }
     if (r == CMouseTracking::Click) {
-        if (!IsTemplateLog() && m_pActiveLayer)
+        if (IsTemplateLog())
+            return true;
+        if (m_pActiveLayer)
             m_pActiveLayer->OnLayerClick(flags, x, y);
-        return;
+        return false;
     }
     if (r == CMouseTracking::DoubleClick) {
         if (m_pActiveLayer) {
             m_pActiveLayer->m_pDoubleClickPane = this;
             m_pActiveLayer->OnLayerDoubleClick(flags, x, y);
         }
-        return;
+        if (m_pFrame) {
+            const QPoint p = ToFrame(x, y);
+            m_pFrame->OnFrameLButtonDblClk(unsigned(flags), p.x(), p.y());
+        }
+        return false;
     }
     if (docx::DragFeedback(m_pDoc)) {
         docx::SetDragFeedback(m_pDoc, false);
-        if (m_pActiveLayer) {
+        if (CLayerView* tool = ToolLayerInState3()) {
+            tool->BlitLayerBitmap();
+            tool->m_bTracking = false;
+        } else if (m_pActiveLayer) {
             m_pActiveLayer->BlitLayerBitmap();
             m_pActiveLayer->DeleteSavedBitmap();
             m_pActiveLayer->m_bTracking = false;
         }
     }
+    return false;
 }
 
 void CPaneView::OnRButtonDown(int flags, int x, int y) {
     if (!m_pDoc)
         return;
-    if (m_pDoc->m_annotationMode) {
+    if (docx::FrameDrawingMode(m_pDoc)) {
         if (m_pFrame) {
             const QPoint p = ToFrame(x, y);
             m_pFrame->OnFrameRButtonDown(unsigned(flags), p.x(), p.y());
@@ -1034,15 +1086,19 @@ void CPaneView::OnMouseMove(int flags, int x, int y) {
     const int valueCoord = depthX ? y : x;
     docx::UpdateCursorDepth(m_pDoc, depthX ? x : y);
     if (m_pActiveLayer) {
+        if (CLayerView* tool = ToolLayerInState3())
+            tool->OnLayerMouseMove(flags, x, y);
         m_pActiveLayer->m_ptPrev = m_pActiveLayer->m_ptLast;
         m_pActiveLayer->m_ptLast = QPoint(x, y);
         m_pActiveLayer->OnLayerMouseMove(flags, x, y);
     }
     const int t = m_mouseLeft.OnMouseMove(flags, x, y);
     const bool metric = docx::IsMetric(m_pDoc);
+    const bool drawingMode = docx::FrameDrawingMode(m_pDoc);
     if (t == CMouseTracking::HoverMove) {
-        const QString value = m_pActiveLayer ? m_pActiveLayer->GetValueText(valueCoord) : QString();
-        docx::SetStatusText1(m_pDoc, withValue(depthStatusText(docx::CursorDepth(m_pDoc)), value));
+        if (m_pActiveLayer)
+            m_strValueText = m_pActiveLayer->GetValueText(valueCoord);
+        docx::SetStatusText1(m_pDoc, withValue(depthStatusText(docx::CursorDepth(m_pDoc)), m_strValueText));
         if (!docx::StatusHold(m_pDoc)) {
             QString two;
             if (docx::DepthMode(m_pDoc) != 2)
@@ -1052,24 +1108,19 @@ void CPaneView::OnMouseMove(int flags, int x, int y) {
         }
     } else if (t == CMouseTracking::DragMove) {
         if (m_pFrame) {
-            switch (m_mouseLeft.m_edge) {
-            case CMouseTracking::TopEdge:
-            case CMouseTracking::LeftEdge:
-                if ((m_mouseLeft.m_edge == CMouseTracking::TopEdge) != depthX)
-                    m_pFrame->OnDepthScroll(SB_LINEUP, 0);
-                break;
-            case CMouseTracking::BottomEdge:
-            case CMouseTracking::RightEdge:
-                if ((m_mouseLeft.m_edge == CMouseTracking::BottomEdge) != depthX)
-                    m_pFrame->OnDepthScroll(SB_LINEDOWN, 0);
-                break;
-            default:
-                break;
-            }
+            const int edge = m_mouseLeft.m_edge;
+            if (!depthX && edge == CMouseTracking::TopEdge)
+                m_pFrame->OnDepthScroll(SB_LINEUP, 0);
+            else if (!depthX && edge == CMouseTracking::BottomEdge)
+                m_pFrame->OnDepthScroll(SB_LINEDOWN, 0);
+            else if (depthX && edge == CMouseTracking::LeftEdge)
+                m_pFrame->OnDepthScroll(SB_LINELEFT, 0);
+            else if (depthX && edge == CMouseTracking::RightEdge)
+                m_pFrame->OnDepthScroll(SB_LINERIGHT, 0);
         }
         docx::SetDragDepth(m_pDoc, docx::CursorDepth(m_pDoc));
-        QString value;
-        if (m_pActiveLayer && !m_pDoc->m_annotationMode && m_pActiveLayer->IsRichTextLayer()) {
+        const bool tool = HasEditTool();
+        if (m_pActiveLayer && !drawingMode && (tool || m_pActiveLayer->IsRichTextLayer())) {
             const QPoint press = m_mouseLeft.m_press;
             const QPoint drag = docx::DragPoint(m_pDoc);
             m_pActiveLayer->OnDragRect(flags, press.x(), press.y(), drag.x(), drag.y());
@@ -1077,15 +1128,57 @@ void CPaneView::OnMouseMove(int flags, int x, int y) {
                                         press.x(), press.y(), x, y);
             m_pActiveLayer->MarkHoverRedraw();
             docx::SetDragValue(m_pDoc, m_pActiveLayer->GetValueAt(valueCoord));
-            value = m_pActiveLayer->GetValueText(valueCoord);
+            m_strValueText = m_pActiveLayer->GetValueText(valueCoord);
+        }
+        if (tool && m_pActiveLayer) {
+            if (CLayerView* owner = ToolLayerInState3())
+                owner->OnLayerToolMouseMove(flags, x, y);
+            else if (!drawingMode)
+                m_pActiveLayer->OnLayerToolMouseMove(flags, x, y);
         }
         docx::SetDragPoint(m_pDoc, QPoint(x, y));
-        if (!metric)
-            docx::SetStatusText2(m_pDoc, withValue(FeetInchesText(docx::CursorDepth(m_pDoc)), value));
+        DragStatusTexts(m_strValueText);
     }
     const QPoint p = ToFrame(x, y);
-    if (m_pFrame)
+    if (m_pFrame) {
         m_pFrame->OnFrameMouseMove(unsigned(flags), p.x(), p.y());
+        if (t == CMouseTracking::DragMove && drawingMode) {
+            m_pFrame->EraseRubberBand(unsigned(flags));
+            m_pFrame->TrackRubberBand(unsigned(flags), p.x(), p.y());
+        }
+    }
+}
+
+// The read-out while dragging: each rule that applies writes over the one before.
+void CPaneView::DragStatusTexts(const QString& value) {
+    const bool metric = docx::IsMetric(m_pDoc);
+    const bool tool = HasEditTool();
+    const int state = EditToolState();
+    const QString dragText = FormatFixed(docx::DragDepth(m_pDoc), 2);
+    const QString feetInches = FeetInchesText(docx::CursorDepth(m_pDoc));
+    bool set = false;
+    QString two;
+    if (tool) {
+        two = withValue(dragText, value);
+        set = true;
+    }
+    if (!metric) {
+        two = withValue(feetInches, value);
+        set = true;
+    }
+    if (state == 24) {
+        two = metric ? withValue(dragText, m_pDoc->m_toolText) : feetInches;
+        set = true;
+    } else if (state == 6 || state == 29) {
+        two = metric ? dragText : feetInches;
+        set = true;
+    } else if (state == 41) {
+        docx::SetStatusText1(m_pDoc, FormatFixed(docx::PressDepth(m_pDoc), 2));
+        two = dragText;
+        set = true;
+    }
+    if (set)
+        docx::SetStatusText2(m_pDoc, two);
 }
 
 void CPaneView::UpdateDragStatus(int x, int y) {
@@ -1143,6 +1236,37 @@ void CPaneView::OnKeyUp(int key, int repeat, int flags) {
     m_pActiveLayer->OnLayerKeyUp(key, repeat, flags);
 }
 
+bool CPaneView::OnSetCursor(int hitTest, int message) {
+    if (m_pActiveLayer && m_pActiveLayer->OnLayerSetCursor())
+        return true;
+    if (m_pDoc && docx::FrameDrawingMode(m_pDoc) && m_pFrame) {
+        m_pFrame->OnPaneSetCursor(this, hitTest, message);
+        return true;
+    }
+    unsetCursor();
+    return false;
+}
+
+bool CPaneView::OnHelpInfo() {
+    if (!m_pActiveLayer || !m_pActiveLayer->ShowLayerHelp()) {
+        if (s_defaultHelp)
+            s_defaultHelp();
+        else if (CKelvaneApp* app = theApp())
+            app->ShowHelpTopic(QStringLiteral("Introduction.htm"));
+    }
+    return true;
+}
+
+bool CPaneView::OnNotify(int controlId, int code) {
+    if (!m_pActiveLayer || !m_pActiveLayer->IsAnnotationLayer())
+        return true; // swallowed
+    if (controlId == 100 && code == 562) {
+        m_pActiveLayer->AdjustInPlaceEditor();
+        return true;
+    }
+    return false;
+}
+
 void CPaneView::EndAnnotationEdit() {
     if (m_pDoc && m_pDoc->m_pCurrentLayerView && m_pDoc->m_pCurrentLayerView->IsAnnotationLayer())
         m_pDoc->Host().EndAnnotationEdit(m_pDoc->m_pCurrentLayerView);
@@ -1189,6 +1313,7 @@ void CPaneView::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void CPaneView::mouseMoveEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
+    OnSetCursor(kHitClient, kMouseMoveMessage);
     if (m_pTracker) {
         m_pTracker->OnMouseMove(p.x(), p.y());
         return;
@@ -1216,6 +1341,11 @@ static int platformKey(const QKeyEvent* e) {
 }
 
 void CPaneView::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier) {
+        OnHelpInfo();
+        e->accept();
+        return;
+    }
     OnKeyDown(platformKey(e), e->isAutoRepeat() ? 1 : 0, 0);
     kv::View::keyPressEvent(e);
 }

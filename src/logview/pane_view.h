@@ -78,6 +78,8 @@ public:
     void RenderTo(QImage& image);
     // The band the last update asked to repaint (empty for none).
     kv::Rect m_rcLastInvalid;
+    // What the paint under way covers (the whole image when rendering).
+    kv::Rect m_rcPaint;
 
     // ---- activation and the selection bar ------------------------------------
     void OnActivateView(bool activate, CPaneView* activated, CPaneView* deactivated);
@@ -117,6 +119,20 @@ public:
     void OnKeyDown(int key, int repeat, int flags);
     void OnKeyUp(int key, int repeat, int flags);
     void EndAnnotationEdit() override;
+    // The cursor over the pane: the active layer's, else the frame's in its
+    // drawing mode; false leaves the default cursor.
+    bool OnSetCursor(int hitTest, int message);
+    // Help (F1): the active layer's topic, else the program's help.
+    bool OnHelpInfo();
+    static std::function<void()> s_defaultHelp; // tests replace the program's help
+    // A notification of a child control; true when it was handled (or swallowed).
+    bool OnNotify(int controlId, int code);
+    // The document's edit tool, its state and the layer that owns it.
+    bool HasEditTool() const;
+    int EditToolState() const;
+    CLayerView* EditToolOwner() const;
+    // The owner layer while the tool is in state 3 (it takes the mouse first).
+    CLayerView* ToolLayerInState3() const;
     // The rectangle trackers keep the drag read-out up to date while they track.
     void UpdateDragStatus(int x, int y);
     bool IsTemplateLog() const;
@@ -155,7 +171,9 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    void handleLeftResult(int result, int flags, int x, int y);
+    // True when the handler stops there (the frame gets no button-up).
+    bool handleLeftResult(int result, int flags, int x, int y);
+    void DragStatusTexts(const QString& value);
     void handleRightResult(int result, int flags, int x, int y);
     void activateFromInput();
     void drawOverlays(QPainter& painter);
@@ -170,6 +188,8 @@ private:
     bool m_bMarkerOutline = false;
     bool m_bMarker = false;
     CRectTrackerBase* m_pTracker = nullptr;
+    // The active layer's value text at the press, the hover or the drag end.
+    QString m_strValueText;
 };
 
 namespace kv::logview {

@@ -2,6 +2,7 @@
 
 #include "app/kelvane_doc.h"
 #include "common/message_box.h"
+#include "common/number_text.h"
 #include "logview/doc_access.h"
 #include "logview/pane_view.h"
 #include "platform/interaction.h"
@@ -592,4 +593,32 @@ void CExtRectTrackerBits::ShowTrackedDepths(const Rect& r) {
     if (!vertical())
         m_pDoc->m_pressDepth.SetValue(m_pDoc->PixelToDepth(edge, m_pDoc->m_accuracyStep));
     sendOwnerMouseMove(vertical() ? 0 : edge, r.bottom + 10);
+}
+
+// ---- the depth range tracker ---------------------------------------------------------
+
+void CExtRectTrackerVisualRange::OnBegin() {
+    m_rect.left = m_start.left = m_nFixedLeft;
+    m_rect.right = m_start.right = m_nFixedRight;
+    CExtRectTracker::OnBegin();
+}
+
+void CExtRectTrackerVisualRange::AdjustRect(int handle, Rect& r) {
+    // The fixed edges go back before the rectangle is drawn again.
+    r.left = m_nFixedLeft;
+    r.right = m_nFixedRight;
+    CExtRectTracker::AdjustRect(handle, r);
+    r.left = m_nFixedLeft;
+    r.right = m_nFixedRight;
+}
+
+void CExtRectTrackerVisualRange::ShowTrackedDepths(const Rect& r) {
+    if (!m_pDoc)
+        return;
+    CKelvaneDoc& doc = *m_pDoc;
+    const double step = doc.m_accuracyStep;
+    const bool vert = vertical();
+    doc.m_readOutText = FormatFixed(doc.PixelToDepth(vert ? r.top : r.left, step), 2);
+    doc.m_readOutText2 = FormatFixed(doc.PixelToDepth(vert ? r.bottom : r.right, step), 2);
+    sendOwnerMouseMove(vert ? 0 : r.right, r.bottom);
 }

@@ -188,6 +188,20 @@ public:
     void ShowTrackedDepths(const kv::Rect& rect) override;
 };
 
+// A depth range: the left and right edges stay where the owner fixed them, so
+// only the depth extent moves; both depths go to the read-out texts.
+class CExtRectTrackerVisualRange : public CExtRectTracker {
+public:
+    using CExtRectTracker::CExtRectTracker;
+    int m_nFixedLeft = 0;
+    int m_nFixedRight = 0;
+    void ShowTrackedDepths(const kv::Rect& rect) override;
+
+protected:
+    void AdjustRect(int handle, kv::Rect& rect) override;
+    void OnBegin() override;
+};
+
 // Graphics items: the owner freezes either axis.
 class CExtGraphicsTracker : public CExtRectTrackerParent {
 public:

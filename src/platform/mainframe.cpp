@@ -19,9 +19,9 @@
 
 namespace kv {
 
-// ---- MeterBar ------------------------------------------------------------
+// ---- StatusBar ------------------------------------------------------------
 
-MeterBar::MeterBar(QWidget* parent) : QStatusBar(parent), meter_(new QProgressBar(this)) {
+StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent), meter_(new QProgressBar(this)) {
     meter_->setRange(0, 100);
     meter_->setValue(0);
     meter_->setTextVisible(false);
@@ -30,7 +30,7 @@ MeterBar::MeterBar(QWidget* parent) : QStatusBar(parent), meter_(new QProgressBa
     meter_->hide();
 }
 
-void MeterBar::setIndicators(const std::vector<Indicator>& indicators) {
+void StatusBar::setIndicators(const std::vector<Indicator>& indicators) {
     for (Pane& p : panes_) {
         removeWidget(p.label);
         delete p.label;
@@ -46,14 +46,14 @@ void MeterBar::setIndicators(const std::vector<Indicator>& indicators) {
     }
 }
 
-int MeterBar::paneIndex(int indicatorId) const {
+int StatusBar::paneIndex(int indicatorId) const {
     for (size_t i = 0; i < panes_.size(); ++i)
         if (panes_[i].id == indicatorId)
             return static_cast<int>(i) + 1;
     return -1;
 }
 
-void MeterBar::setPaneText(int index, const QString& text) {
+void StatusBar::setPaneText(int index, const QString& text) {
     if (index == 0) {
         showMessage(text);
     } else if (index > 0 && index <= static_cast<int>(panes_.size())) {
@@ -63,7 +63,7 @@ void MeterBar::setPaneText(int index, const QString& text) {
     }
 }
 
-QString MeterBar::paneText(int index) const {
+QString StatusBar::paneText(int index) const {
     if (index == 0)
         return currentMessage();
     if (index > 0 && index <= static_cast<int>(panes_.size()))
@@ -71,12 +71,12 @@ QString MeterBar::paneText(int index) const {
     return {};
 }
 
-void MeterBar::setPaneWidth(int index, int pixels) {
+void StatusBar::setPaneWidth(int index, int pixels) {
     if (index > 0 && index <= static_cast<int>(panes_.size()))
         panes_[index - 1].label->setMinimumWidth(pixels);
 }
 
-void MeterBar::setPaneEnabled(int index, bool on) {
+void StatusBar::setPaneEnabled(int index, bool on) {
     if (index > 0 && index <= static_cast<int>(panes_.size())) {
         Pane& p = panes_[index - 1];
         p.enabled = on;
@@ -84,34 +84,34 @@ void MeterBar::setPaneEnabled(int index, bool on) {
     }
 }
 
-bool MeterBar::isPaneEnabled(int index) const {
+bool StatusBar::isPaneEnabled(int index) const {
     return index > 0 && index <= static_cast<int>(panes_.size()) && panes_[index - 1].enabled;
 }
 
-std::vector<int> MeterBar::indicatorIds() const {
+std::vector<int> StatusBar::indicatorIds() const {
     std::vector<int> ids;
     for (const Pane& p : panes_)
         ids.push_back(p.id);
     return ids;
 }
 
-void MeterBar::showMeter(bool on) {
+void StatusBar::showMeter(bool on) {
     if (on)
         meter_->setValue(0);
     meter_->setVisible(on);
 }
 
-bool MeterBar::isMeterShown() const { return !meter_->isHidden(); }
+bool StatusBar::isMeterShown() const { return !meter_->isHidden(); }
 
-void MeterBar::setPercent(int percent) { meter_->setValue(std::clamp(percent, 0, 100)); }
+void StatusBar::setPercent(int percent) { meter_->setValue(std::clamp(percent, 0, 100)); }
 
-int MeterBar::percent() const { return meter_->value(); }
+int StatusBar::percent() const { return meter_->value(); }
 
 // ---- MainFrame -----------------------------------------------------------
 
-MainFrame::MainFrame(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea(this)), meter_(new MeterBar(this)) {
+MainFrame::MainFrame(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea(this)), bar_(new StatusBar(this)) {
     setCentralWidget(mdi_);
-    setStatusBar(meter_);
+    setStatusBar(bar_);
     connect(mdi_, &QMdiArea::subWindowActivated, this,
             [this](QMdiSubWindow* w) { subWindowActivated(w); });
     if (Application* app = Application::instance(); app && !app->mainFrame())
@@ -302,7 +302,16 @@ void MainFrame::loadBarState(const QString& section) {
         restoreState(QByteArray::fromBase64(state.toLatin1()));
 }
 
-void MainFrame::showStatusBar(bool show) { meter_->setVisible(show); }
+void MainFrame::replaceStatusBar(StatusBar* bar) {
+    if (!bar || bar == bar_)
+        return;
+    if (bar_->isHidden())
+        bar->hide();
+    setStatusBar(bar); // deletes the old bar
+    bar_ = bar;
+}
+
+void MainFrame::showStatusBar(bool show) { bar_->setVisible(show); }
 
 QAction* MainFrame::action(int id) const {
     auto it = actions_.find(id);
@@ -356,18 +365,18 @@ void MainFrame::updateToolBars() {
             if (!a->isSeparator())
                 updateCommand(a->data().toInt());
     }
-    if (meter_->isHidden())
+    if (bar_->isHidden())
         return;
-    const std::vector<int> ids = meter_->indicatorIds();
+    const std::vector<int> ids = bar_->indicatorIds();
     const std::vector<CommandTarget*> chain = routingChain();
     for (size_t i = 0; i < ids.size(); ++i) {
         CmdUI ui(ids[i]);
         if (!routeUpdate(chain, ui, false))
             continue;
         const int pane = static_cast<int>(i) + 1;
-        meter_->setPaneEnabled(pane, ui.enabled());
+        bar_->setPaneEnabled(pane, ui.enabled());
         if (ui.text())
-            meter_->setPaneText(pane, *ui.text());
+            bar_->setPaneText(pane, *ui.text());
     }
 }
 

@@ -28,14 +28,14 @@ class View;
 // Status bar: pane 0 is the message pane (QStatusBar's own message area, where
 // kv::ui().statusText writes), followed by indicator panes; a percent meter
 // sits beside the message pane while shown.
-class MeterBar : public QStatusBar {
+class StatusBar : public QStatusBar {
 public:
     struct Indicator {
         int id = 0;
         QString text; // initial text; also sets the pane's minimum width
         int width = 0; // pixels; 0 = wide enough for the text
     };
-    explicit MeterBar(QWidget* parent = nullptr);
+    explicit StatusBar(QWidget* parent = nullptr);
 
     void setIndicators(const std::vector<Indicator>& indicators);
     int paneCount() const { return 1 + static_cast<int>(panes_.size()); }
@@ -97,7 +97,10 @@ public:
     void saveBarState(const QString& section) const;
     void loadBarState(const QString& section);
 
-    MeterBar* meterBar() const { return meter_; }
+    StatusBar* statusPanes() const { return bar_; }
+    // Puts a bar of a derived kind in the place of the one the frame made
+    // (the old one and its panes go).
+    void replaceStatusBar(StatusBar* bar);
     void showStatusBar(bool show);
 
     // The action of a command shared by its menu item, buttons and shortcut
@@ -126,7 +129,7 @@ private:
     void subWindowActivated(QMdiSubWindow* window);
 
     QMdiArea* mdi_;
-    MeterBar* meter_;
+    StatusBar* bar_;
     std::map<int, QAction*> actions_;
     std::map<int, QToolBar*> toolBars_;
     std::vector<QMenu*> menus_;

@@ -51,11 +51,11 @@ std::vector<CDictSymbol> SymbolRows(const CDBDictionary& d) {
     return out;
 }
 
-class RecordingMeter final : public IMeterBar {
+class RecordingMeter final : public CMeterBar {
 public:
     std::vector<QString> events;
     void ShowMeter(bool on) override { events.push_back(on ? "show" : "hide"); }
-    void SetPaneText(const QString& text) override { events.push_back(text); }
+    void SetPaneText(const QString& text, int) override { events.push_back(text); }
     void SetPercent(int percent) override { events.push_back(QString::number(percent) + "%"); }
 };
 

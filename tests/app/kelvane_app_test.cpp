@@ -2,6 +2,7 @@
 // application object.
 #include "shell_fixture.h"
 
+#include "annotations/db_dictionary.h"
 #include "app/app_helpers.h"
 #include "platform/interaction.h"
 
@@ -100,13 +101,16 @@ TEST_F(ShellFixture, ConnectReadsUnitsAndOffersANewLogWithoutMru) {
     ASSERT_TRUE(app.InitInstance());
     ASSERT_TRUE(app.IsConnected());
     EXPECT_EQ(app.m_strDatabaseUnits, "M");
-    EXPECT_NE(app.GetDictionary(), nullptr);
+    ASSERT_NE(app.GetDictionary(), nullptr);
+    // The dictionary read its options with the database's units.
+    EXPECT_EQ(app.GetDictionary()->m_strDatabaseUnits, "M");
+    EXPECT_EQ(app.GetDictionary()->m_options.m_strUnits, "M");
     EXPECT_EQ(app.GetMainFrame()->CurrentMenu(), 4);
     EXPECT_EQ(newLogRuns_, 1);
     EXPECT_EQ(openLogRuns_, 0);
     EXPECT_EQ(app.m_nLogCommandFlag, 1); // New ended by Cancel
     CMainFrame* frame = app.GetMainFrame();
-    EXPECT_EQ(frame->StatusPaneText(frame->meterBar()->paneIndex(ID_INDICATOR_USER)), "korvelan");
+    EXPECT_EQ(frame->StatusPaneText(frame->statusPanes()->paneIndex(ID_INDICATOR_USER)), "korvelan");
     EXPECT_EQ(kv::profile().readString("Data Transfer Parameters", "UserID"), "korvelan");
     EXPECT_EQ(kv::profile().readString("Data Transfer Parameters", "Database Server"), "MICROSOFT JET");
 }

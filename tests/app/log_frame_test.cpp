@@ -255,3 +255,114 @@ TEST_F(LogFrameTest, AbsurdStoredWidthsStayWithinThePixelRange) {
     EXPECT_EQ(current, 80);
     EXPECT_LE(frame->m_nTotalTrackPixels, kv::kMaxPixels);
 }
+
+// Nothing scrolls under a layer drag: not in depth, not across the tracks, not by the wheel.
+TEST_F(LogFrameTest, ALayerDragHoldsTheLogStill) {
+    CSplitFrame* frame =
+        OpenLog(false, {{"T1", 3.0, "Y"}, {"T2", 3.0, "Y"}, {"T3", 3.0, "Y"}, {"T4", 3.0, "Y"}}, {500, 600});
+    ASSERT_NE(frame, nullptr);
+    CKelvaneDoc* doc = frame->GetDocument();
+    doc->m_layerDrag = true;
+    const double top = doc->m_topDepth;
+    frame->OnDepthScroll(SB_PAGEDOWN, 0);
+    frame->OnMouseWheelDelta(-120);
+    frame->OnTrackScroll(SB_LINERIGHT, 0);
+    EXPECT_EQ(doc->m_topDepth, top);
+    EXPECT_EQ(frame->m_nScrollPos, 0);
+    doc->m_layerDrag = false;
+    frame->OnDepthScroll(SB_PAGEDOWN, 0);
+    frame->OnTrackScroll(SB_LINERIGHT, 0);
+    EXPECT_GT(doc->m_topDepth, top);
+    EXPECT_EQ(frame->m_nScrollPos, 1);
+}
+
+// The depth line: with the cross-hairs outside a drag, always during a curve
+// edit, red while the edit is under way; the read-out flag hides the box.
+TEST_F(LogFrameTest, DepthLineAndReadoutFollowTheirConditions) {
+    CSplitFrame* frame = OpenLog(false, {{"T1", 1.0, "Y"}});
+    ASSERT_NE(frame, nullptr);
+    CKelvaneDoc* doc = frame->GetDocument();
+    doc->m_readOutText = QStringLiteral("1000.00");
+    const struct {
+        bool crossHairs;
+        bool drag;
+        int curveEdit;
+        bool line;
+        QColor color;
+    } cases[] = {
+        {false, false, -1, false, {}},
+        {true, false, -1, true, QColor(75, 75, 75)},
+        {true, true, -1, false, {}},
+        {false, true, 0, true, QColor(75, 75, 75)},
+        {false, false, 1, true, QColor(255, 0, 0)},
+    };
+    int y = 200;
+    for (const auto& c : cases) {
+        doc->m_showCrossHairs = c.crossHairs;
+        doc->m_layerDrag = c.drag;
+        doc->m_curveEditState = c.curveEdit;
+        frame->OnFrameMouseMove(0, 40, y += 10);
+        EXPECT_EQ(!frame->DepthLineRect().isEmpty(), c.line) << c.crossHairs << c.drag << c.curveEdit;
+        if (c.line) {
+            EXPECT_EQ(frame->DepthLineRect().top(), y);
+            EXPECT_EQ(frame->DepthLineColor(), c.color);
+        }
+    }
+    doc->m_layerDrag = false;
+    doc->m_readOutText = QStringLiteral("1001.00");
+    frame->OnFrameMouseMove(0, 40, 300);
+    EXPECT_FALSE(frame->ReadoutRect().isEmpty());
+    doc->m_showReadout = false;
+    frame->OnFrameMouseMove(0, 40, 320);
+    EXPECT_TRUE(frame->ReadoutRect().isEmpty());
+}
+
+// Log Configuration Builder puts the panes back at the first track, the bar with them.
+TEST_F(LogFrameTest, TheBuilderCommandResetsTheCrossTrackScroll) {
+    CSplitFrame* frame =
+        OpenLog(false, {{"T1", 3.0, "Y"}, {"T2", 3.0, "Y"}, {"T3", 3.0, "Y"}, {"T4", 3.0, "Y"}}, {500, 600});
+    ASSERT_NE(frame, nullptr);
+    frame->OnTrackScroll(SB_PAGERIGHT, 0);
+    ASSERT_EQ(frame->m_nScrollPos, 4);
+    ui_->boxes.clear();
+    EXPECT_TRUE(app_->GetMainFrame()->executeCommand(ID_LOG_CONFIGURATION_BUILDER));
+    EXPECT_EQ(frame->m_nScrollPos, 0);
+    EXPECT_EQ(frame->GetSplitter()->origin(), 0);
+    EXPECT_EQ(frame->scrollBar(Qt::Horizontal)->value(), 0);
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes[0].text, "Log Configuration Builder is not available.");
+}
+
+namespace {
+// A track pane that records what the frame hands it.
+class RecordingPane : public kv::View, public ITrackPane {
+public:
+    void EndAnnotationEdit() override { events.push_back("end edit"); }
+    void OnVScroll(int code, int) override { events.push_back("vscroll " + std::to_string(code)); }
+    std::vector<std::string> events;
+};
+} // namespace
+
+// WM_VSCROLL is the depth bar of a vertical log and the track bar of a
+// horizontal one: that one ends an annotation edit and reaches the pane.
+class VerticalBarScrolls : public LogFrameTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(VerticalBarScrolls, ReachTheActiveTrackPane) {
+    std::vector<RecordingPane*> panes;
+    TrackPaneFactory old = CSplitFrame::SetTrackPaneFactory([&](QWidget* parent, const TrackPaneInfo&) {
+        auto* p = new RecordingPane;
+        p->setParent(parent);
+        panes.push_back(p);
+        return p;
+    });
+    CSplitFrame* frame = OpenLog(GetParam(), {{"T1", 3.0, "Y"}, {"T2", 3.0, "Y"}}, {300, 300});
+    CSplitFrame::SetTrackPaneFactory(std::move(old));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_FALSE(panes.empty());
+    RecordingPane* active = panes.front();
+    active->events.clear();
+    frame->OnDepthScroll(SB_LINEDOWN, 0);
+    frame->OnTrackScroll(SB_LINERIGHT, 0);
+    EXPECT_EQ(active->events, (std::vector<std::string>{"end edit", "vscroll 1"}));
+}
+INSTANTIATE_TEST_SUITE_P(LogFrame, VerticalBarScrolls, ::testing::Bool());

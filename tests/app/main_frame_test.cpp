@@ -19,7 +19,7 @@ TEST_F(ShellFixture, BarVisibilityFollowsTheSettings) {
     frame->show();
     EXPECT_FALSE(frame->IsBarVisible(ID_VIEW_IMPORT_TOOLBAR));
     EXPECT_TRUE(frame->IsBarVisible(ID_VIEW_TOOLBAR));
-    EXPECT_TRUE(frame->meterBar()->isHidden());
+    EXPECT_TRUE(frame->statusPanes()->isHidden());
     frame->executeCommand(ID_VIEW_IMPORT_TOOLBAR);
     EXPECT_TRUE(frame->IsBarVisible(ID_VIEW_IMPORT_TOOLBAR));
     EXPECT_EQ(kv::profile().readString("General", "Show Import Tool Bar"), "y");
@@ -31,20 +31,22 @@ TEST_F(ShellFixture, StatusPanesAndTheMeter) {
     CKelvaneApp& app = MakeApp(false);
     ASSERT_TRUE(app.InitInstance());
     CMainFrame* frame = app.GetMainFrame();
-    EXPECT_EQ(frame->meterBar()->paneCount(), 6);
+    EXPECT_EQ(frame->statusPanes()->paneCount(), 6);
     frame->SetIndicatorText("GR 45.2");
-    EXPECT_EQ(frame->StatusPaneText(frame->meterBar()->paneIndex(ID_INDICATOR_VALUE)), "GR 45.2");
+    EXPECT_EQ(frame->StatusPaneText(frame->statusPanes()->paneIndex(ID_INDICATOR_VALUE)), "GR 45.2");
     // The program's meter is the frame's status bar.
-    MeterBar().ShowMeter(true);
-    MeterBar().SetPaneText("Reading File, Please wait...");
-    MeterBar().SetPercent(25);
-    EXPECT_TRUE(frame->meterBar()->isMeterShown());
-    EXPECT_EQ(frame->meterBar()->percent(), 25);
+    ASSERT_EQ(MeterBar(), frame->GetMeterBar());
+    ASSERT_EQ(frame->statusPanes(), frame->GetMeterBar());
+    MeterBar()->ShowMeter(true);
+    MeterBar()->SetPaneText("Reading File, Please wait...");
+    MeterBar()->SetPercent(25);
+    EXPECT_TRUE(frame->statusPanes()->isMeterShown());
+    EXPECT_EQ(frame->statusPanes()->percent(), 25);
     EXPECT_EQ(frame->StatusPaneText(0), "Reading File, Please wait... (25%)");
-    MeterBar().SetPercent(25); // the same value changes nothing
+    MeterBar()->SetPercent(25); // the same value changes nothing
     EXPECT_EQ(frame->StatusPaneText(0), "Reading File, Please wait... (25%)");
-    MeterBar().ShowMeter(false);
-    EXPECT_FALSE(frame->meterBar()->isMeterShown());
+    MeterBar()->ShowMeter(false);
+    EXPECT_FALSE(frame->statusPanes()->isMeterShown());
     EXPECT_EQ(frame->StatusPaneText(0), "For Help, press F1");
 }
 

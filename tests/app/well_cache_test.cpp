@@ -40,7 +40,11 @@ bool Has(const std::vector<ReloadKind>& kinds, ReloadKind k) {
 TEST(ReloadMaskTable, RowsSelectedByAMask) {
     EXPECT_TRUE(ReloadKindsFor(0x400000).empty());
     EXPECT_TRUE(ReloadKindsFor(0).empty());
-    EXPECT_EQ(ReloadKindsFor(-1).size(), ReloadTable().size());
+    // Every bit: every kind once, in the order they reload.
+    const std::vector<ReloadKind> all = ReloadKindsFor(-1);
+    ASSERT_EQ(all.size(), size_t(K::CoreAnalysis) + 1);
+    for (size_t i = 0; i < all.size(); ++i)
+        EXPECT_EQ(all[i], ReloadKind(i)) << i;
     // The shared bit selects every row that holds it.
     const std::vector<ReloadKind> shared = ReloadKindsFor(0x10000000);
     for (K k : {K::CorePointTests, K::CoreIntervalTests, K::DipMeters, K::VisualRanges, K::Casing, K::CorePlugs,
@@ -59,6 +63,12 @@ TEST(ReloadMaskTable, RowsSelectedByAMask) {
         {0x40000, {K::RangeData, K::TraceSymbols}},
         {0x4000, {K::KbElevation, K::MultiArrays, K::CoreAnalysis}},
         {0x10, {K::BitRecords, K::GeoPermSymbols}},
+        {0x10000, {K::VisualRanges, K::CurveFills, K::Links}},
+        {0x8000, {K::VisualRanges}},
+        {0x80, {K::DipMeters, K::Curves}},
+        {0x40, {K::CorePlugs, K::WellTests}},
+        {0x200, {K::DetailedLithology}},
+        {0x8000000, {K::GenericAndFillTypes}},
         {int(0x80000000u), {K::CoreBoxes}},
     };
     for (const auto& c : cases)

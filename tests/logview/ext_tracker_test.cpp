@@ -226,3 +226,29 @@ TEST(ExtGraphicsTracker, LockedAxesKeepTheirEdges) {
     g.OnButtonUp(33, 241);
     EXPECT_EQ(g.m_rect, Rect(23, 211, 53, 271));
 }
+
+// A depth range tracker: whatever the drag does across the depth axis, its
+// left and right stay fixed; the read-out shows both depths.
+TEST_F(ExtTracker, VisualRangeKeepsItsFixedEdges) {
+    CExtRectTrackerVisualRange range;
+    range.SetDepthRange(log.doc.get(), 10, 100, false, Rect());
+    range.m_nFixedLeft = 5;
+    range.m_nFixedRight = 45;
+    range.SetTrackRect(Rect(5, 200, 45, 260));
+    range.m_nStyle = CRectTrackerBase::resizeInside;
+    range.m_bHandlesEnabled = true;
+    // The middle, dragged 2.7 steps down and off to the side.
+    ASSERT_TRUE(range.Track(pane.get(), 25, 230, false));
+    move(60, 257);
+    EXPECT_EQ(range.m_rect, Rect(5, 220, 45, 280));
+    // The owner heard of the bottom edge: the cursor sits there.
+    EXPECT_DOUBLE_EQ(log.doc->m_cursorDepth.GetValue(0), 1018);
+    EXPECT_EQ(log.doc->m_readOutText2, QStringLiteral("1018.00"));
+    release(60, 257);
+    EXPECT_EQ(range.m_rect, Rect(5, 220, 45, 280));
+    EXPECT_FALSE(range.IsTracking());
+    // Both depths go to the read-out texts.
+    range.ShowTrackedDepths(Rect(5, 220, 45, 280));
+    EXPECT_EQ(log.doc->m_readOutText, QStringLiteral("1012.00"));
+    EXPECT_EQ(log.doc->m_readOutText2, QStringLiteral("1018.00"));
+}

@@ -26,6 +26,8 @@ public:
     CDynaDatabase* Database() override { return db_; }
     QString UserId() override { return user; }
     QString user = QStringLiteral("GEOLOGIST");
+    void EndAnnotationEdit(CLayerView* view) override { endedEdits.push_back(view); }
+    std::vector<CLayerView*> endedEdits;
 
 private:
     CDynaDatabase* db_;

@@ -21,8 +21,33 @@ public:
     void OnDragRect(int, int l, int t, int, int) override { events << QStringLiteral("dragrect %1,%2").arg(l).arg(t); }
     void OnLayerDragSelect(int, int x, int y) override { events << QStringLiteral("dragselect %1,%2").arg(x).arg(y); }
     void OnLayerRightClick(int, int, int) override { events << QStringLiteral("rclick"); }
-    void OnLayerMouseMove(int, int x, int y) override { last = QPoint(x, y); }
+    void OnLayerMouseMove(int, int x, int y) override {
+        last = QPoint(x, y);
+        if (recordMoves)
+            events << QStringLiteral("move");
+    }
+    bool OnLayerLButtonDown(int, int, int) override {
+        if (recordButtons)
+            events << QStringLiteral("down");
+        return false;
+    }
+    bool OnLayerLButtonUp(int, int, int) override {
+        if (recordButtons)
+            events << QStringLiteral("up");
+        return false;
+    }
+    void OnLayerToolMouseMove(int, int, int) override { events << QStringLiteral("toolmove"); }
+    QString GetValueText(int) override { return valueText; }
+    bool OnLayerSetCursor() override { return setsCursor; }
+    bool ShowLayerHelp() override {
+        events << QStringLiteral("help");
+        return hasHelp;
+    }
+    bool IsAnnotationLayer() const override { return annotation; }
+    void AdjustInPlaceEditor() override { events << QStringLiteral("adjust"); }
     QPoint last;
+    QString valueText;
+    bool recordMoves = false, recordButtons = false, setsCursor = false, hasHelp = false, annotation = false;
 };
 
 class PaneInput : public ::testing::Test {
@@ -51,6 +76,22 @@ protected:
     kvtest::ScopedUi ui;
     std::unique_ptr<CPaneView> pane;
     RecordingLayer* layer = nullptr;
+};
+
+// Installs a fake edit tool on the document for the test's life.
+struct FakeTool {
+    FakeTool(CKelvaneDoc& doc, int state, CLayerView* owner) : doc_(doc) {
+        doc.m_pEditTool = &object;
+        doc.m_editToolState = state;
+        doc.m_pEditToolOwner = owner;
+    }
+    ~FakeTool() {
+        doc_.m_pEditTool = nullptr;
+        doc_.m_editToolState = 0;
+        doc_.m_pEditToolOwner = nullptr;
+    }
+    QObject object;
+    CKelvaneDoc& doc_;
 };
 
 void waitMs(int ms) {
@@ -185,4 +226,106 @@ TEST_F(PaneInput, TrackerSnapsToTheDepthStepAndEscRestores) {
     EXPECT_EQ(tracker.m_rect, kv::Rect(10, 199, 60, 299));
     tracker.OnButtonUp(30, 243);
     EXPECT_TRUE(changed);
+}
+
+// With the edit tool in state 3 its owner layer hears the mouse first and a
+// drag selects on the owner, not on the active layer.
+TEST_F(PaneInput, AnEditToolInState3TakesTheMouseFirst) {
+    CLogLayerSet row;
+    row.m_ID = QStringLiteral("OWNER");
+    RecordingLayer owner(pane.get(), log.doc.get(), row);
+    owner.recordMoves = owner.recordButtons = layer->recordButtons = true;
+    FakeTool tool(*log.doc, 3, &owner);
+    pane->OnLButtonDown(1, 50, 200);
+    pane->OnMouseMove(1, 50, 260);
+    pane->OnLButtonUp(0, 50, 260);
+    EXPECT_EQ(owner.events, (QStringList{"down", "move", "toolmove", "up", "dragselect 50,260"}));
+    EXPECT_EQ(layer->events, (QStringList{"down", "dragrect 50,200", "up"}));
+    // A shifted press leaves the owner out.
+    owner.events.clear();
+    pane->OnLButtonDown(1 | 0x4, 50, 300);
+    EXPECT_TRUE(owner.events.isEmpty());
+    // In another state the active layer drags and takes the tool's moves.
+    owner.events.clear();
+    layer->events.clear();
+    log.doc->m_editToolState = 6;
+    click(50, 200, 50, 260);
+    EXPECT_TRUE(owner.events.isEmpty());
+    EXPECT_TRUE(layer->events.contains("toolmove"));
+    EXPECT_TRUE(layer->events.contains("dragselect 50,260"));
+}
+
+// A press outside the annotation layer that holds an edit in state 2 ends it.
+TEST_F(PaneInput, APressElsewhereEndsAnAnnotationEdit) {
+    CLogLayerSet row;
+    row.m_ID = QStringLiteral("NOTE");
+    RecordingLayer note(pane.get(), log.doc.get(), row);
+    note.annotation = true;
+    FakeTool tool(*log.doc, 2, &note);
+    pane->OnLButtonDown(1, 50, 200);
+    EXPECT_EQ(log.host.endedEdits, std::vector<CLayerView*>{&note});
+    // Not when the active layer is itself an annotation layer.
+    layer->annotation = true;
+    pane->OnLButtonDown(1, 50, 200);
+    EXPECT_EQ(log.host.endedEdits.size(), 1u);
+}
+
+// The second read-out while dragging, by the tool's state and the units.
+TEST_F(PaneInput, DragReadOutFollowsTheFiveRules) {
+    layer->valueText = QStringLiteral("v7");
+    log.doc->m_toolText = QStringLiteral("T");
+    const struct {
+        bool tool;
+        int state;
+        const char* units;
+        const char* one; // null: as the press left it
+        const char* two;
+    } cases[] = {
+        {false, 0, "M", nullptr, "kept"},             // no rule applies
+        {true, 0, "M", nullptr, "1016.00 [v7]"},      // (a) the tool
+        {false, 0, "I", nullptr, "1016'  [v7]"},       // (b) imperial units
+        {true, 0, "I", nullptr, "1016'  [v7]"},        // (b) over (a)
+        {true, 24, "M", nullptr, "1016.00 [T]"},      // (c) the tool's text
+        {true, 24, "I", nullptr, "1016' "},           // (c) imperial: feet and inches alone
+        {true, 6, "M", nullptr, "1016.00"},           // (d)
+        {true, 29, "I", nullptr, "1016' "},           // (d)
+        {true, 41, "I", "1010.00", "1016.00"},        // (e) decimal whatever the units
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<FakeTool> tool;
+        if (c.tool)
+            tool = std::make_unique<FakeTool>(*log.doc, c.state, nullptr);
+        log.doc->m_units = QString::fromLatin1(c.units);
+        pane->OnLButtonDown(1, 50, 200);
+        const QString afterPress = log.doc->m_readOutText;
+        log.doc->m_readOutText2 = QStringLiteral("kept");
+        pane->OnMouseMove(1, 50, 256);
+        EXPECT_EQ(log.doc->m_readOutText2, QString::fromLatin1(c.two)) << c.state << c.units;
+        EXPECT_EQ(log.doc->m_readOutText, c.one ? QString::fromLatin1(c.one) : afterPress) << c.state;
+        pane->OnLButtonUp(0, 50, 256);
+    }
+}
+
+// Cursor, help and notifications go to the active layer's hooks first.
+TEST_F(PaneInput, CursorHelpAndNotifyReachTheLayer) {
+    EXPECT_FALSE(pane->OnSetCursor(1, 0x200));
+    layer->setsCursor = true;
+    EXPECT_TRUE(pane->OnSetCursor(1, 0x200));
+    int programHelp = 0;
+    CPaneView::s_defaultHelp = [&] { ++programHelp; };
+    pane->OnHelpInfo();
+    EXPECT_EQ(programHelp, 1);
+    layer->hasHelp = true;
+    pane->OnHelpInfo();
+    EXPECT_EQ(programHelp, 1);
+    CPaneView::s_defaultHelp = nullptr;
+    EXPECT_EQ(layer->events, (QStringList{"help", "help"}));
+    // Notifications: swallowed unless an annotation layer is active.
+    layer->events.clear();
+    EXPECT_TRUE(pane->OnNotify(100, 562));
+    EXPECT_TRUE(layer->events.isEmpty());
+    layer->annotation = true;
+    EXPECT_TRUE(pane->OnNotify(100, 562));
+    EXPECT_FALSE(pane->OnNotify(100, 1));
+    EXPECT_EQ(layer->events, QStringList{"adjust"});
 }

@@ -47,8 +47,7 @@ TEST(DepthLabels, UnitsAndModeSuffixes) {
 TEST_F(PaneRender, DepthTrackLabelsSitAtTheirDepths) {
     log.doc->m_logScale = 200;
     log.doc->m_pConfigSet->m_Y_GRID_MAJOR.SetText(QStringLiteral("10"));
-    if (log.doc->GetMajorGridInterval() == 0)
-        GTEST_SKIP() << "the document gives no major grid interval yet";
+    ASSERT_DOUBLE_EQ(log.doc->GetMajorGridInterval(), 10);
     log.addTrack(QStringLiteral("D"), QStringLiteral("DEPTH"), QStringLiteral("N"), QStringLiteral("N"));
     log.addLayer(QStringLiteral("D"), {QStringLiteral("DEPTH"), 4, 1});
     auto pane = log.makePane(QStringLiteral("D"), 100, 600);
@@ -116,8 +115,8 @@ TEST_F(PaneRender, DepthGridTicksAtTheSteps) {
     c.m_Y_GRID_MINOR.SetText(QStringLiteral("5"));
     c.m_Y_GRID_MAJOR.SetText(QStringLiteral("10"));
     double minor = 0;
-    if (log.doc->GetGridIntervals(1, minor) == 0)
-        GTEST_SKIP() << "the document gives no grid intervals yet";
+    ASSERT_DOUBLE_EQ(log.doc->GetGridIntervals(1, minor), 1);
+    ASSERT_DOUBLE_EQ(minor, 1);
     log.addTrack(QStringLiteral("T"), QStringLiteral("A"), QStringLiteral("N"), QStringLiteral("N"));
     log.addLayer(QStringLiteral("T"), {QStringLiteral("A"), 12, 1});
     log.tdb->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET Y_GRID_DISPLAY = 'y', Y_GRID_STYLE = 'Ruler'"));
@@ -129,6 +128,50 @@ TEST_F(PaneRender, DepthGridTicksAtTheSteps) {
     EXPECT_FALSE(dark(img, 21, 106));
     EXPECT_TRUE(dark(img, 22, 196));
     EXPECT_FALSE(dark(img, 5, 101));
+}
+
+// Sub-sea depths run up the axis and the document's steps turn negative: the
+// grid and the labels still fall every step, as many as in TVD.
+TEST_F(PaneRender, SubSeaDepthGridAndLabelsMatchTvd) {
+    log.doc->m_logScale = 200;
+    CLogConfigSet& c = *log.doc->m_pConfigSet;
+    c.m_Y_GRID_TYPE = QStringLiteral("Linear");
+    c.m_Y_GRID_INC.SetText(QStringLiteral("1"));
+    c.m_Y_GRID_MINOR.SetText(QStringLiteral("5"));
+    c.m_Y_GRID_MAJOR.SetText(QStringLiteral("10"));
+    log.addTrack(QStringLiteral("T"), QStringLiteral("A"), QStringLiteral("N"), QStringLiteral("N"));
+    log.addLayer(QStringLiteral("T"), {QStringLiteral("A"), 12, 1});
+    log.tdb->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET Y_GRID_DISPLAY = 'y', Y_GRID_STYLE = 'Ruler'"));
+    log.addTrack(QStringLiteral("D"), QStringLiteral("DEPTH"), QStringLiteral("N"), QStringLiteral("N"));
+    log.addLayer(QStringLiteral("D"), {QStringLiteral("DEPTH"), 4, 1});
+    struct Seen {
+        int ticks = 0, majors = 0;
+        std::vector<bool> labels; // at each major depth, 100 px apart from the top
+    };
+    auto look = [&](int mode, double top) {
+        log.doc->m_depthMode = mode;
+        log.doc->m_topDepth = top;
+        Seen s;
+        auto grid = log.makePane(QStringLiteral("T"), 100, 400);
+        const QImage g = log.render(*grid);
+        for (int y = 98; y < 400; ++y) {
+            s.ticks += dark(g, 5, y) && !dark(g, 5, y - 1) ? 1 : 0;
+            s.majors += dark(g, 22, y) && !dark(g, 22, y - 1) ? 1 : 0;
+        }
+        auto track = log.makePane(QStringLiteral("D"), 100, 400);
+        const QImage t = log.render(*track);
+        for (int y = 196; y < 400; y += 100)
+            s.labels.push_back(darkInBox(t, 50, y - 8, 99, y + 8) > 5 && darkInBox(t, 0, y + 45, 99, y + 55) == 0);
+        return s;
+    };
+    const Seen tvd = look(3, 1000.0);
+    const Seen ssl = look(4, -1000.0);
+    EXPECT_GE(tvd.ticks, 29); // every metre down the pane
+    EXPECT_GE(tvd.majors, 3);
+    EXPECT_EQ(ssl.ticks, tvd.ticks);
+    EXPECT_EQ(ssl.majors, tvd.majors);
+    EXPECT_EQ(tvd.labels, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(ssl.labels, tvd.labels);
 }
 
 TEST_F(PaneRender, OnlyAnExactNHidesABorder) {
@@ -205,6 +248,79 @@ TEST_F(PaneRender, UpdateHintRepaintsOnlyItsBand) {
     log.doc->m_isVertical = false;
     pane->onUpdate(nullptr, 7, &hint);
     EXPECT_EQ(pane->m_rcLastInvalid, kv::Rect(150, 0, 220, 400));
+}
+
+// An expose that the system joins to an update band is drawn in full: every
+// layer draws again, not only those the hint concerns.
+TEST_F(PaneRender, ExposeAfterAHintDrawsEveryLayer) {
+    class ModeLayer : public CLayerView {
+    public:
+        using CLayerView::CLayerView;
+        bool IsAffectedByUpdate(int hint) const override { return hint == 0 || hint == 7; }
+        void DrawLayer(kv::DC& dc, CPaneView* pane, int mode) override {
+            modes.push_back(mode);
+            rects.push_back(m_rcLayer);
+            CLayerView::DrawLayer(dc, pane, mode);
+        }
+        std::vector<int> modes;
+        std::vector<kv::Rect> rects;
+    };
+    log.addTrack(QStringLiteral("U"), QStringLiteral("A"));
+    log.addLayer(QStringLiteral("U"), {QStringLiteral("A"), 12, 1});
+    auto pane = log.makePane(QStringLiteral("U"), 100, 400);
+    CLogLayerSet row;
+    row.m_ID = QStringLiteral("HINT");
+    auto* layer = new ModeLayer(pane.get(), log.doc.get(), row);
+    pane->m_layers.emplace_back(layer);
+    QImage img(100, 400, QImage::Format_RGB32);
+    kv::Rect hint(10, 150, 60, 220);
+    // The band alone: a partial draw in the hint's mode over the band.
+    pane->onUpdate(nullptr, 7, &hint);
+    pane->render(&img, QPoint(), QRegion(QRect(0, 150, 100, 70)));
+    ASSERT_EQ(layer->modes.size(), 1u);
+    EXPECT_EQ(layer->modes[0], 7);
+    EXPECT_EQ(layer->rects[0].top, 150);
+    EXPECT_EQ(layer->rects[0].bottom, 220);
+    // The band joined by an expose of the whole pane: a full paint.
+    pane->onUpdate(nullptr, 7, &hint);
+    pane->render(&img);
+    ASSERT_EQ(layer->modes.size(), 2u);
+    EXPECT_EQ(layer->modes[1], 0);
+    EXPECT_EQ(pane->m_drawOrder,
+              (std::vector<QString>{QStringLiteral("scale"), QStringLiteral("HINT"), QStringLiteral("A")}));
+    EXPECT_EQ(pane->m_lUpdateHint, 0);
+}
+
+// The printed footer of a horizontal log holds its three header lines inside
+// its strip, the third nearest the far edge.
+TEST(PaneFooter, HorizontalLinesStayInTheStrip) {
+    kvtest::LogFixture log(false);
+    kvtest::ScopedUi ui;
+    log.addTrack(QStringLiteral("T"), QStringLiteral("A"), QStringLiteral("N"), QStringLiteral("N"));
+    log.addLayer(QStringLiteral("T"), {QStringLiteral("A"), 12, 1});
+    log.tdb->execute(QStringLiteral("UPDATE KV_LOG_TRACK SET HEADER_LINE_1 = 'MMMM', HEADER_LINE_2 = 'MMMM', "
+                                    "HEADER_LINE_3 = 'MMMM', SHOW_HEADER_BORDER = 'N'"));
+    log.doc->m_pConfigSet->m_HEADER_DISPLAY = QStringLiteral("N");
+    auto pane = log.makePane(QStringLiteral("T"), 300, 100);
+    pane->m_bPrintPass = true;
+    pane->m_bDrawFooter = true;
+    pane->m_rcClient = kv::Rect(0, 0, 300, 100);
+    QImage img(460, 100, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    pane->RenderTo(img);
+    if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+        img.save(QStringLiteral("/tmp/footer.png"));
+    // One inch of strip (96 px) beyond the layers' far edge at 300.
+    EXPECT_EQ(darkInBox(img, 398, 0, 460, 100), 0);
+    int runs = 0;
+    bool in = false;
+    // The layer's own heading sits at the strip's near edge; the lines further out.
+    for (int x = 320; x < 394; ++x) {
+        const bool ink = darkInBox(img, x, 20, x + 1, 80) > 0;
+        runs += ink && !in ? 1 : 0;
+        in = ink;
+    }
+    EXPECT_EQ(runs, 3);
 }
 
 TEST(LayerFonts, BuiltInFormatsAndTheCache) {

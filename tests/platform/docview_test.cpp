@@ -375,7 +375,7 @@ TEST_F(Fixture, ToolBarsShowAndHideAndTheStatusBarHasPanesAndAMeter) {
     EXPECT_TRUE(main->isToolBarVisible(10256));
     EXPECT_FALSE(main->isToolBarVisible(1));
 
-    MeterBar* bar = main->meterBar();
+    StatusBar* bar = main->statusPanes();
     bar->setIndicators({{6068, "KORVELAN"}, {6065, "UPDATE"}, {6063, " ", 220}});
     EXPECT_EQ(bar->paneCount(), 4);
     EXPECT_EQ(bar->paneIndex(6068), 1);

@@ -1,0 +1,215 @@
+#include "app/app_dialogs.h"
+
+#include "app/kelvane_app.h"
+#include "app/kelvane_doc.h"
+#include "app/main_frame.h"
+#include "app/master_survey.h"
+#include "app/well_cache.h"
+#include "common/dialog_registry.h"
+#include "data/welldata_buffers.h"
+#include "forms/project_dlg.h"
+#include "forms/well_access_dlg.h"
+#include "forms/well_dlg.h"
+#include "platform/db_error.h"
+#include "platform/interaction.h"
+#include "platform/sql_text.h"
+
+namespace {
+
+class DocWellLog final : public IWellDlgLog {
+public:
+    explicit DocWellLog(CKelvaneDoc& doc) : doc_(doc) {}
+    CDynaDatabase* GetDatabase() override { return doc_.m_pDatabase; }
+    QString GetPrimaryUwi() override { return doc_.GetPrimaryUwi(); }
+    double MdToTvd(const QString& uwi, double md) override {
+        CWellCache* cache = doc_.GetSurveyedWellCache(uwi);
+        return cache ? cache->MdToTvd(md, 0) : -1.0;
+    }
+    std::vector<SurveyStation> MasterSurveyStations() override {
+        std::vector<SurveyStation> out;
+        CWellCache* cache = doc_.GetWellCache(doc_.GetPrimaryUwi());
+        SurveyGroupEntry* master = cache ? cache->GetMasterSurvey() : nullptr;
+        if (!master || !master->points)
+            return out;
+        const int n = master->points->GetCount();
+        for (int i = 0; i < n; ++i) {
+            const auto* p = master->points->RowAt(i);
+            if (p && !p->m_bMisrun)
+                out.push_back({p->m_dMeasuredDepth, p->m_strDeviationN.GetValue(0), p->m_strDeviationE.GetValue(0)});
+        }
+        return out;
+    }
+    void RefreshData(int mask) override { doc_.RefreshData(mask); }
+    void CloseDocument() override { doc_.closeDocument(); }
+    void SetStatusPaneText(const QString& text, int pane) override {
+        if (CKelvaneApp* app = theApp(); app && app->GetMainFrame())
+            app->GetMainFrame()->SetStatusPaneText(text, pane);
+    }
+
+private:
+    CKelvaneDoc& doc_;
+};
+
+void openByName(const QString& name, kv::DialogArgs& args) {
+    kv::OpenRegisteredDialog(name, args);
+}
+
+} // namespace
+
+std::unique_ptr<IWellDlgLog> MakeWellDlgLog(CKelvaneDoc& doc) {
+    return std::make_unique<DocWellLog>(doc);
+}
+
+void InstallWellDialogServices() {
+    using namespace kv::dialogs;
+    WellDlgServices& s = WellDialogServices();
+    auto forWell = [](const QString& name) {
+        return [name](const QString& uwi, CDynaDatabase* db) {
+            kv::DialogArgs a;
+            a.db = db;
+            a.uwi = uwi;
+            openByName(name, a);
+        };
+    };
+    s.workSchedule = forWell(kWorkSchedule);
+    s.mudTypes = forWell(kMudTypes);
+    s.detLithology = forWell(kDetLithology);
+    s.curves = [](const QString& uwi, CDynaDatabase* db) {
+        kv::DialogArgs a;
+        a.db = db;
+        a.uwi = uwi;
+        openByName(kCurves, a);
+        const bool* changed = std::any_cast<bool>(&a.out);
+        return changed && *changed;
+    };
+    s.dirSurveys = [](const QString& uwi, CDynaDatabase* db, IWellDlgLog* log) {
+        kv::DialogArgs a;
+        a.db = db;
+        a.uwi = uwi;
+        a.context = log;
+        openByName(kDirSurveys, a);
+    };
+    s.longLat = [](const QString& latitude, const QString& longitude,
+                   bool dms) -> std::optional<WellDlgServices::LongLat> {
+        kv::DialogArgs a;
+        a.in = WellDlgServices::LongLat{longitude, latitude};
+        a.key = dms ? QStringLiteral("DMS") : QString();
+        if (kv::OpenRegisteredDialog(kLongLat, a) != kv::IdOk)
+            return std::nullopt;
+        if (const auto* out = std::any_cast<WellDlgServices::LongLat>(&a.out))
+            return *out;
+        return std::nullopt;
+    };
+    s.measuredDepth = []() -> std::optional<WellDlgServices::DepthChoice> {
+        kv::DialogArgs a;
+        if (kv::OpenRegisteredDialog(kMeasuredDepth, a) != kv::IdOk)
+            return std::nullopt;
+        if (const auto* out = std::any_cast<WellDlgServices::DepthChoice>(&a.out))
+            return *out;
+        return std::nullopt;
+    };
+    s.logBuilder = [](CDynaDatabase* db, const QString& projectId, IWellDlgLog* log) {
+        kv::DialogArgs a;
+        a.db = db;
+        a.key = projectId;
+        a.context = log;
+        openByName(kLogBuilder, a);
+    };
+}
+
+void RunWellDialog(QWidget* parent, CDynaDatabase* db, const QString& units) {
+    CWellDlg dlg(parent);
+    dlg.m_set.setConnection(db);
+    if (!units.isEmpty())
+        dlg.m_strUnits = units;
+    dlg.doModal();
+}
+
+void RunProjectDialog(QWidget* parent, CDynaDatabase* db, const QString& units) {
+    CProjectDlg dlg(parent);
+    dlg.m_set.setConnection(db);
+    if (!units.isEmpty())
+        dlg.m_strUnits = units;
+    dlg.doModal();
+}
+
+void RunGrantAccessDialog(CDynaDatabase* db, const QString& userId) {
+    CGrantAccessDlg dlg;
+    dlg.m_pDatabase = db;
+    dlg.m_strGranter = userId;
+    dlg.doModal();
+}
+
+void RunRevokeAccessDialog(CDynaDatabase* db, const QString& userId) {
+    CRevokeAccessDlg dlg;
+    dlg.m_pDatabase = db;
+    dlg.m_strGranter = userId;
+    dlg.doModal();
+}
+
+// ---- the log document's own well and log commands ------------------------------
+
+void CKelvaneDoc::EditWell() {
+    const QString uwi = GetPrimaryUwi();
+    std::unique_ptr<IWellDlgLog> log = MakeWellDlgLog(*this);
+    CWellDlg dlg(theApp() ? theApp()->GetMainFrame() : nullptr);
+    dlg.m_pLog = log.get();
+    dlg.m_set.setConnection(m_pDatabase);
+    dlg.m_set.m_UWI = uwi;
+    dlg.m_strUnits = m_units;
+    dlg.doModal();
+    // Closed through the link (a UWI change): this document is gone.
+    if (!dlg.m_pLog || dlg.m_bUWIMoved)
+        return;
+    if (dlg.m_set.m_UWI == uwi && m_pWellSet) {
+        m_pWellSet->m_KB_ELEV = dlg.m_set.m_KB_ELEV;
+        RedrawAllViews();
+    }
+}
+
+void CKelvaneDoc::RenameLog() {
+    if (!m_pProjectSet)
+        return;
+    const QString oldId = m_pProjectSet->m_ID;
+    const QString uwi = GetPrimaryUwi();
+    std::unique_ptr<IWellDlgLog> log = MakeWellDlgLog(*this);
+    QString newId;
+    {
+        CProjectDlg dlg(theApp() ? theApp()->GetMainFrame() : nullptr);
+        dlg.m_pLog = log.get();
+        dlg.m_set.setConnection(m_pDatabase);
+        dlg.m_set.m_ID = oldId;
+        dlg.m_strUnits = m_units;
+        dlg.doModal();
+        if (!dlg.m_pLog || dlg.m_bUWIChanged)
+            return; // the log was closed through the link
+        newId = dlg.m_strLogName;
+    }
+    try {
+        if (m_pProjectSet->IsOpen())
+            m_pProjectSet->Close();
+        m_pProjectSet->m_filter = QStringLiteral("ID = ") + kv::sqlQuote(oldId) +
+                                  QStringLiteral(" AND PRIMARY_UWI = ") + kv::sqlQuote(uwi);
+        m_pProjectSet->Open();
+        if (!m_pProjectSet->IsEOF())
+            return;
+        kv::ui().messageBox(QStringLiteral("You have renamed your active Log. It will now close"),
+                            QStringLiteral("Database Message"), kv::mb::Ok | kv::mb::IconInformation);
+        if (!newId.isEmpty() && newId != oldId) {
+            m_pDatabase->BeginTrans();
+            try {
+                m_pDatabase->ExecuteSQL(QStringLiteral("UPDATE KV_RTF_ANNOTATION SET GROUP_ID = ") +
+                                        kv::sqlQuote(newId) + QStringLiteral(" WHERE UWI = ") + kv::sqlQuote(uwi) +
+                                        QStringLiteral(" AND GROUP_ID = ") + kv::sqlQuote(oldId));
+                m_pDatabase->CommitTrans();
+            } catch (...) {
+                m_pDatabase->Rollback();
+                throw;
+            }
+        }
+        closeDocument();
+    } catch (const kv::DbError&) {
+        if (m_pProjectSet->IsOpen())
+            m_pProjectSet->Close();
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The record dialogs the application and the log document open from their
+// commands (well, log, grant and revoke access), the open log as those
+// dialogs see it, and the services of the well and project dialogs, which
+// open the dialogs of other subsystems by name through the dialog registry.
+#include <QString>
+
+#include <memory>
+
+class CDynaDatabase;
+class CKelvaneDoc;
+class IWellDlgLog;
+class QWidget;
+
+// Names under which the well and project dialogs open the dialogs of other
+// subsystems (kv::RegisterDialogMaker). What each maker is given:
+//   kWorkSchedule, kMudTypes, kDetLithology: db, uwi
+//   kCurves: db, uwi; out = bool (the curves changed)
+//   kDirSurveys: db, uwi, context = IWellDlgLog* (may be null)
+//   kLongLat: in = WellDlgServices::LongLat {longitude, latitude} and
+//             key = "DMS" or ""; out = WellDlgServices::LongLat on OK
+//   kMeasuredDepth: out = WellDlgServices::DepthChoice on OK
+//   kLogBuilder: db, key = project ID, context = IWellDlgLog* (may be null)
+//             from the project dialog, CKelvaneDoc* from the log frame's 6032;
+//             out = bool (the configuration changed) from the frame
+//   kLogConfiguration: db, key = configuration ID, context = CKelvaneDoc*
+//   kCurveMaintenance: db, uwi = primary UWI, key = project ID, context =
+//             CKelvaneDoc*; out = int (1 curves or layers changed, 2 data too)
+namespace kv::dialogs {
+inline const QString kWorkSchedule = QStringLiteral("Work Schedule");
+inline const QString kCurves = QStringLiteral("Curves");
+inline const QString kMudTypes = QStringLiteral("Mud Type");
+inline const QString kDirSurveys = QStringLiteral("Directional Surveys");
+inline const QString kDetLithology = QStringLiteral("Detailed Lithology");
+inline const QString kLongLat = QStringLiteral("Longitude and Latitude");
+inline const QString kMeasuredDepth = QStringLiteral("Enter Measured Depth");
+inline const QString kLogBuilder = QStringLiteral("Log Configuration Builder");
+inline const QString kLogConfiguration = QStringLiteral("Log Configuration");
+inline const QString kCurveMaintenance = QStringLiteral("Curve Maintenance");
+} // namespace kv::dialogs
+
+// Points the well and project dialogs' services at the dialog registry.
+void InstallWellDialogServices();
+
+// The open log as the well and project dialogs use it.
+std::unique_ptr<IWellDlgLog> MakeWellDlgLog(CKelvaneDoc& doc);
+
+// The application's launchers: modal, owned by `parent`.
+void RunWellDialog(QWidget* parent, CDynaDatabase* db, const QString& units);
+void RunProjectDialog(QWidget* parent, CDynaDatabase* db, const QString& units);
+void RunGrantAccessDialog(CDynaDatabase* db, const QString& userId);
+void RunRevokeAccessDialog(CDynaDatabase* db, const QString& userId);

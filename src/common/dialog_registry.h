@@ -1,0 +1,50 @@
+#pragma once
+// Dialogs of other parts of the program, opened by name. A subsystem that
+// owns a dialog registers a maker for it once, from its install function;
+// callers (the forms, the application, the log view) open it by name without
+// depending on that subsystem. Until a maker is registered, opening the dialog
+// tells the user "<name> is not available." and gives IdCancel.
+//
+//   kv::RegisterDialogMaker(QStringLiteral("Work Schedule"), [](kv::DialogArgs& a) {
+//       CWorkScheduleDlg dlg(a.parent);
+//       ...
+//       return dlg.doModal();
+//   });
+//   kv::DialogArgs args;
+//   args.db = db;
+//   args.uwi = uwi;
+//   if (kv::OpenRegisteredDialog(QStringLiteral("Work Schedule"), args) == kv::IdOk) ...
+#include <QString>
+
+#include <any>
+#include <functional>
+
+class CDynaDatabase;
+class QWidget;
+
+namespace kv {
+
+// What a dialog is opened with and what it gives back. The meaning of `key`,
+// `context`, `in` and `out` is agreed between the callers of a name and its maker.
+struct DialogArgs {
+    QWidget* parent = nullptr;
+    CDynaDatabase* db = nullptr;
+    QString uwi;             // the well, when the dialog is about one
+    QString key;             // a second key (a project ID, a group ...)
+    void* context = nullptr; // the caller's object (an open log, say)
+    std::any in;             // further input
+    std::any out;            // the dialog's result beyond its return code
+};
+
+// Runs the dialog; returns its end code (IdOk, IdCancel, ...).
+using DialogMaker = std::function<int(DialogArgs&)>;
+
+// Registers (or replaces; an empty maker removes) the dialog of that name and
+// returns the maker it replaced.
+DialogMaker RegisterDialogMaker(const QString& name, DialogMaker maker);
+bool IsDialogRegistered(const QString& name);
+// Opens the named dialog; without a maker the user is told it is not available.
+int OpenRegisteredDialog(const QString& name, DialogArgs& args);
+int OpenRegisteredDialog(const QString& name);
+
+} // namespace kv
