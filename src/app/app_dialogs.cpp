@@ -7,6 +7,7 @@
 #include "app/well_cache.h"
 #include "common/dialog_registry.h"
 #include "data/welldata_buffers.h"
+#include "forms/long_lat_depth_dlg.h"
 #include "forms/project_dlg.h"
 #include "forms/well_access_dlg.h"
 #include "forms/well_dlg.h"
@@ -63,6 +64,15 @@ std::unique_ptr<IWellDlgLog> MakeWellDlgLog(CKelvaneDoc& doc) {
 void InstallWellDialogServices() {
     using namespace kv::dialogs;
     WellDlgServices& s = WellDialogServices();
+    // The well dialog's own "Enter Measured Depth" question is built here.
+    if (!kv::IsDialogRegistered(kMeasuredDepth))
+        kv::RegisterDialogMaker(kMeasuredDepth, [](kv::DialogArgs& a) {
+            CLongLatDepthDlg ask(a.parent);
+            const int end = ask.doModal();
+            if (end == kv::IdOk)
+                a.out = WellDlgServices::DepthChoice{ask.m_dDepth, ask.m_bDms != 0};
+            return end;
+        });
     auto forWell = [](const QString& name) {
         return [name](const QString& uwi, CDynaDatabase* db) {
             kv::DialogArgs a;
