@@ -50,7 +50,7 @@ TEST(Las3Examples, EveryFileParsesWithItsSummaryAndCurves) {
         {"2.0/sample_2.0_minimal.las", 2.0, 0, ' ', {}, -1},
         {"2.0/sample_2.0_wrapped.las", 2.0, 1, ' ', {}, 0},
         {"3.0/sample_3.0.las", 3.0, 0, ',', {}, 0},
-        {"3.0/sample_las3.0_spec.las", 3.0, 0, ',',
+        {"3.0/sample_las3.0_full.las", 3.0, 0, ',',
          {"DEPT", "DT", "RHOB", "NPHI", "SFLU", "SFLA", "ILM", "ILD", "YME", "CDES", "NMR[1]", "NMR[2]", "NMR[3]",
           "NMR[4]", "NMR[5]"},
          3},
@@ -83,7 +83,7 @@ TEST(Las3Examples, EveryFileParsesWithItsSummaryAndCurves) {
 TEST(Las3Examples, Las3SpecFileKeepsItsFindingsWithLines) {
     kvtest::ScopedUi ui;
     CLas3 las;
-    ASSERT_EQ(las.Parse(kvtest::LasPath("3.0/sample_las3.0_spec.las")), 1);
+    ASSERT_EQ(las.Parse(kvtest::LasPath("3.0/sample_las3.0_full.las")), 1);
     const QString e = las.GetErrorText();
     EXPECT_TRUE(e.contains(QLatin1String("Critical: Country missing in Well Section (line 6)"))) << e.toStdString();
     // The NMR curves hold their values; DT reads three ascending depths.
@@ -376,7 +376,7 @@ TEST(Las3ValueLists, OneValueAtATime) {
 TEST(Las3Query, CountsItemsAndValuesBySection) {
     kvtest::ScopedUi ui;
     CLas3 las;
-    ASSERT_EQ(las.Parse(kvtest::LasPath("3.0/sample_las3.0_spec.las")), 1);
+    ASSERT_EQ(las.Parse(kvtest::LasPath("3.0/sample_las3.0_full.las")), 1);
     EXPECT_EQ(las.GetRowCount(QStringLiteral("ascii")), 3);
     EXPECT_EQ(las.GetRowCount(QStringLiteral("curve")), -1);
     EXPECT_EQ(las.GetValue(QStringLiteral("ascii"), 1, 0), QStringLiteral("1669.875"));

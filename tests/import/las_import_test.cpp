@@ -138,7 +138,7 @@ const QByteArray kLas2 = "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT.
 
 TEST_F(LasImport, SpecExampleImportsDtAscendingAndTheDocumentReloads) {
     auto dlg = Dialog();
-    Import(*dlg, kvtest::LasPath("3.0/sample_las3.0_spec.las"), "DT");
+    Import(*dlg, kvtest::LasPath("3.0/sample_las3.0_full.las"), "DT");
     EXPECT_TRUE(dlg->isEnded());
     EXPECT_EQ(dlg->LastOutcome(), CLasImportDlg::Outcome::Written);
     const Row r = Stored();
