@@ -1,5 +1,6 @@
 #include "platform/interaction.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace kv {
@@ -41,6 +42,17 @@ QString& caption() {
 }
 
 } // namespace
+
+bool Interaction::chooseColor(ColorRef&, const QString&) { return false; }
+bool Interaction::chooseFont(FontChoice&, const QString&) { return false; }
+
+int fontHeightForPointSize(int pointSize10) {
+    return -int(std::lround(pointSize10 * 96.0 / 720.0));
+}
+
+int pointSizeForFontHeight(int height) {
+    return int(std::lround(std::abs(height) * 720.0 / 96.0));
+}
 
 Interaction& ui() { return *current(); }
 

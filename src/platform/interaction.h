@@ -2,6 +2,8 @@
 // The one way the program talks to the person at the screen: message boxes,
 // questions, status-bar text and file choosers. The desktop installs a Qt
 // implementation; tests install a recording one, so no test ever blocks.
+#include "platform/draw_types.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -28,6 +30,17 @@ constexpr unsigned SystemModal = 0x1000;
 constexpr unsigned TaskModal = 0x2000;
 } // namespace mb
 
+// What the font chooser starts from and returns: the font (face, weight,
+// italic, underline, strike-out, character set; `font.height` is the negative
+// character height in pixels of a 96 dpi screen), its size in tenths of a
+// point, and the text colour when `withColor` is set.
+struct FontChoice {
+    Font font;
+    int pointSize10 = 100;
+    ColorRef color = kBlack;
+    bool withColor = false;
+};
+
 // Pressed buttons.
 enum DialogResult : int {
     IdNone = 0,
@@ -53,7 +66,17 @@ public:
     virtual QString saveFileName(const QString& caption, const QString& dir,
                                  const QString& filter) = 0;
     virtual QString folderName(const QString& caption, const QString& dir) = 0;
+    // Colour chooser starting at `color`; false (and `color` untouched) when
+    // the user cancelled. Unattended seams cancel.
+    virtual bool chooseColor(ColorRef& color, const QString& caption);
+    // Font chooser starting at `choice`; false (and `choice` untouched) when
+    // the user cancelled. Unattended seams cancel.
+    virtual bool chooseFont(FontChoice& choice, const QString& caption);
 };
+
+// Keeps `font.height` and `pointSize10` in step (96 dpi screen pixels).
+int fontHeightForPointSize(int pointSize10);
+int pointSizeForFontHeight(int height);
 
 // The installed seam; never null (a headless default answers Ok/Cancel and
 // writes to stderr until the desktop or a test installs its own).

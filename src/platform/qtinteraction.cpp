@@ -1,10 +1,14 @@
 #include "platform/qtinteraction.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QFontDialog>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QStatusBar>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace kv {
@@ -160,6 +164,44 @@ QString QtInteraction::saveFileName(const QString& caption, const QString& dir,
 
 QString QtInteraction::folderName(const QString& caption, const QString& dir) {
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, dir);
+}
+
+bool QtInteraction::chooseColor(ColorRef& color, const QString& caption) {
+    QColor picked = QColorDialog::getColor(QColor::fromRgb(toQRgb(color)),
+                                           QApplication::activeWindow(), caption);
+    if (!picked.isValid())
+        return false;
+    color = fromQRgb(picked.rgb());
+    return true;
+}
+
+bool QtInteraction::chooseFont(FontChoice& choice, const QString& caption) {
+    QFont initial(choice.font.faceName);
+    initial.setPointSizeF(std::max(1, choice.pointSize10) / 10.0);
+    initial.setWeight(QFont::Weight(std::clamp(choice.font.weight / 10 * 10, 100, 900)));
+    initial.setItalic(choice.font.italic);
+    initial.setUnderline(choice.font.underline);
+    initial.setStrikeOut(choice.font.strikeOut);
+    bool ok = false;
+    QFont picked = QFontDialog::getFont(&ok, initial, QApplication::activeWindow(), caption);
+    if (!ok)
+        return false;
+    FontChoice next = choice;
+    next.font.faceName = picked.family();
+    next.pointSize10 = int(std::lround(picked.pointSizeF() * 10.0));
+    next.font.height = fontHeightForPointSize(next.pointSize10);
+    next.font.weight = picked.weight();
+    next.font.italic = picked.italic();
+    next.font.underline = picked.underline();
+    next.font.strikeOut = picked.strikeOut();
+    if (choice.withColor) {
+        // Qt's font chooser has no colour: the colour chooser follows it.
+        ColorRef c = choice.color;
+        if (chooseColor(c, caption))
+            next.color = c;
+    }
+    choice = next;
+    return true;
 }
 
 } // namespace kv

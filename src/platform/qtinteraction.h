@@ -49,6 +49,8 @@ public:
     QString saveFileName(const QString& caption, const QString& dir,
                          const QString& filter) override;
     QString folderName(const QString& caption, const QString& dir) override;
+    bool chooseColor(ColorRef& color, const QString& caption) override;
+    bool chooseFont(FontChoice& choice, const QString& caption) override;
 
 private:
     QPointer<QStatusBar> statusBar_;

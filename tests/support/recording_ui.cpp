@@ -21,6 +21,30 @@ QString RecordingUi::nextFile() {
     return f;
 }
 
+bool RecordingUi::chooseColor(kv::ColorRef& color, const QString& caption) {
+    chooserCaptions.push_back(caption);
+    if (colors.empty())
+        return false;
+    auto next = colors.front();
+    colors.pop_front();
+    if (!next)
+        return false;
+    color = *next;
+    return true;
+}
+
+bool RecordingUi::chooseFont(kv::FontChoice& choice, const QString& caption) {
+    chooserCaptions.push_back(caption);
+    if (fonts.empty())
+        return false;
+    auto next = fonts.front();
+    fonts.pop_front();
+    if (!next)
+        return false;
+    choice = *next;
+    return true;
+}
+
 ScopedUi::ScopedUi() {
     auto r = std::make_unique<RecordingUi>();
     ui_ = r.get();

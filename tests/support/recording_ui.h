@@ -4,6 +4,7 @@
 #include "platform/interaction.h"
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace kvtest {
@@ -20,12 +21,18 @@ public:
     std::vector<QString> statusTexts;
     std::deque<int> answers;       // consumed by messageBox
     std::deque<QString> fileNames; // consumed by the file choosers
+    // Consumed by the colour and font choosers; empty or nullopt cancels.
+    std::deque<std::optional<kv::ColorRef>> colors;
+    std::deque<std::optional<kv::FontChoice>> fonts;
+    std::vector<QString> chooserCaptions; // every colour and font chooser shown
 
     int messageBox(const QString& text, const QString& caption, unsigned style) override;
     void statusText(const QString& text) override { statusTexts.push_back(text); }
     QString openFileName(const QString&, const QString&, const QString&) override { return nextFile(); }
     QString saveFileName(const QString&, const QString&, const QString&) override { return nextFile(); }
     QString folderName(const QString&, const QString&) override { return nextFile(); }
+    bool chooseColor(kv::ColorRef& color, const QString& caption) override;
+    bool chooseFont(kv::FontChoice& choice, const QString& caption) override;
 
 private:
     QString nextFile();
