@@ -26,6 +26,13 @@ class QWidget;
 //   kLogConfiguration: db, key = configuration ID, context = CKelvaneDoc*
 //   kCurveMaintenance: db, uwi = primary UWI, key = project ID, context =
 //             CKelvaneDoc*; out = int (1 curves or layers changed, 2 data too)
+//   kDirSurveys also serves the document's "Directional Survey..." and, with
+//             key = "Prognosis", "Survey Prognosis"; out = bool (stations changed)
+//   kSurveyExport: db, uwi = primary UWI, context = CKelvaneDoc*
+//   kTvdCalculation: db, uwi, context = CKelvaneDoc* (may be null);
+//             out = bool (the master survey changed)
+//   kBackup: db, context = CKelvaneDoc* (may be null); out = bool (a backup
+//             was written)
 namespace kv::dialogs {
 inline const QString kWorkSchedule = QStringLiteral("Work Schedule");
 inline const QString kCurves = QStringLiteral("Curves");
@@ -37,6 +44,9 @@ inline const QString kMeasuredDepth = QStringLiteral("Enter Measured Depth");
 inline const QString kLogBuilder = QStringLiteral("Log Configuration Builder");
 inline const QString kLogConfiguration = QStringLiteral("Log Configuration");
 inline const QString kCurveMaintenance = QStringLiteral("Curve Maintenance");
+inline const QString kSurveyExport = QStringLiteral("Survey Export");
+inline const QString kTvdCalculation = QStringLiteral("TVD Calculation");
+inline const QString kBackup = QStringLiteral("Backup");
 } // namespace kv::dialogs
 
 // Points the well and project dialogs' services at the dialog registry.
