@@ -479,3 +479,34 @@ TEST(DC, PathsFillStrokeClipAndBecomeRegions) {
     EXPECT_EQ(fromQRgb(img.pixel(45, 5)), RGB(0, 0, 255));
     EXPECT_FALSE(dc.polyBezier(curve, 3));
 }
+
+// A clip region chosen after the clip was removed must clip every kind of
+// drawing, images included, at every mapping mode the log uses.
+TEST(DC, ClipRegionAfterNoClipClipsImagesAndFills) {
+    for (bool mapped : {false, true}) {
+        SCOPED_TRACE(mapped ? "scaled mapping" : "device units");
+        QImage img = makeImage(40, 40, 96);
+        QImage red(40, 40, QImage::Format_RGB32);
+        red.fill(QColor(255, 0, 0));
+        {
+            DC dc(&img);
+            if (mapped) {
+                dc.setMapMode(mm::Anisotropic);
+                dc.setWindowExt(400, 400);
+                dc.setViewportExt(40, 40);
+            }
+            const int u = mapped ? 10 : 1;
+            Region first = Region::rect(0, 0, 5, 5);
+            dc.selectClipRgn(&first);
+            dc.selectClipRgn(nullptr);
+            Region band = Region::rect(10, 10, 20, 20);
+            dc.selectClipRgn(&band);
+            dc.drawImage(0, 0, red);
+            dc.fillRect(Rect(0, 0, 40 * u, 40 * u), solidBrush(RGB(0, 0, 255)));
+        }
+        EXPECT_EQ(px(img, 15, 15), RGB(0, 0, 255));
+        EXPECT_EQ(px(img, 5, 5), kWhite);
+        EXPECT_EQ(px(img, 25, 25), kWhite);
+        EXPECT_EQ(countColor(img, RGB(255, 0, 0)), 0);
+    }
+}
