@@ -47,6 +47,11 @@ inline const QString kCurveMaintenance = QStringLiteral("Curve Maintenance");
 inline const QString kSurveyExport = QStringLiteral("Survey Export");
 inline const QString kTvdCalculation = QStringLiteral("TVD Calculation");
 inline const QString kBackup = QStringLiteral("Backup");
+// The lithology layers' neighbours: args.key the group, args.out the chosen group (QString).
+inline const QString kAddGroupId = QStringLiteral("Add Group ID");
+inline const QString kRockAccessoryBuilder = QStringLiteral("Rock Accessory Builder");
+inline const QString kToolbox = QStringLiteral("Toolbox");
+inline const QString kFillTypeBuilder = QStringLiteral("Fill Type Builder");
 } // namespace kv::dialogs
 
 // Points the well and project dialogs' services at the dialog registry.
