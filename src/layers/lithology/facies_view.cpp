@@ -288,11 +288,6 @@ void CExtFaciesView::DrawFaciesText(DC& dc, const LithSubRow& fill, const CFillT
         y = H ? box.bottom + b : box.bottom;
     else
         y = box.top + box.height() / 2 + b / 2 + (H ? 3 * (b / 2) : 0);
-    if (!verticalText) {
-        // Horizontal text is placed by its top-left corner.
-        x -= a;
-        y -= b;
-    }
     const int mode = fill.col("DISPLAY_TEXT_OPAQUE") == QLatin1String("y") ? kOpaque : kTransparent;
     if (verticalText)
         DrawTextBox(dc, text, x, y, 0, mode, colour);

@@ -4,6 +4,7 @@
 #include "common/number_text.h"
 #include "platform/db_error.h"
 
+#include <QLocale>
 #include <QVariant>
 
 #include <cmath>
@@ -11,22 +12,27 @@
 namespace kv::lithology {
 
 namespace {
+// A whole text that is a number (C locale); nothing before or after it.
+bool strictNumber(const QString& text, double* out) {
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    *out = v;
+    return true;
+}
 // Depth and number texts as the lists show them: two decimals, "" for NULL.
 QString fixed2(const QString& stored) {
     if (stored.isNull() || stored.trimmed().isEmpty())
         return {};
     double v = 0;
-    return ParseDoubleText(stored, v) ? FormatFixed(v, 2) : stored;
+    return strictNumber(stored, &v) ? FormatFixed(v, 2) : stored;
 }
 // A depth text from a list ("1,002.50"): commas go, the rest must be a number.
 bool depthOf(const QString& text, double* out) {
     QString t = text;
     t.remove(QLatin1Char(','));
-    double v = 0;
-    if (!ParseDoubleText(t.trimmed(), v) || !std::isfinite(v))
-        return false;
-    *out = v;
-    return true;
+    return strictNumber(t, out);
 }
 QVariant optional(const std::optional<double>& v) {
     return v ? QVariant(*v) : QVariant();
@@ -198,7 +204,7 @@ bool ParseOptionalNumber(const QString& text, std::optional<double>* value) {
         return true;
     }
     double v = 0;
-    if (!ParseDoubleText(t, v) || !std::isfinite(v))
+    if (!strictNumber(t, &v))
         return false;
     *value = v;
     return true;

@@ -324,7 +324,7 @@ void CLithologyBoundary::DrawSurfaceLabel(Rect box, const QString& label) {
     if (x < 1)
         x = 0;
     for (; x < m_rcBand.right; x += 5 * tw)
-        DrawScaledText(*m_pDC, label, x, strip.top, 0, kOpaque, kBlack);
+        DrawScaledTextSimple(*m_pDC, label, x, strip.top, 0, kOpaque, kBlack);
     m_pDC->selectFont(old);
     (void)box;
 }

@@ -38,8 +38,15 @@ protected:
     }
     std::vector<QStringList> dump() {
         std::vector<QStringList> all;
-        for (const char* t : {"KV_LITH_INTERVAL", "KV_LITH_INTERBEDS", "KV_LITH_GRAIN_SIZE", "KV_LITH_CARB_TEXTURE"})
-            for (const QStringList& r : tdb->selectTexts(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t))))
+        // Named columns: the row identity of a re-inserted row may differ.
+        for (const char* q :
+             {"SELECT UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, NO_DATA_DESC, SAMPLE_QUAL FROM KV_LITH_INTERVAL",
+              "SELECT UWI, ID, TOP_DEPTH, BASE_DEPTH, MAIN_LITHOLOGY, SEC_LITHOLOGY, TOP_PERCENT, BASE_PERCENT, "
+              "BEDDING_TYPE, SEC_GRAIN_SIZE_FROM, SEC_GRAIN_SIZE_TO, SEC_CARB_TEX_FROM, SEC_CARB_TEX_TO, INCLINED "
+              "FROM KV_LITH_INTERBEDS",
+              "SELECT SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, SIZE_TO, COARSENING_SEQ, SCALE_SOURCE FROM KV_LITH_GRAIN_SIZE",
+              "SELECT SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, SIZE_TO, COARSENING_SEQ FROM KV_LITH_CARB_TEXTURE"})
+            for (const QStringList& r : tdb->selectTexts(QString::fromLatin1(q)))
                 all.push_back(r);
         return all;
     }
@@ -61,6 +68,7 @@ TEST_F(InterbedFormTest, SaveAndReopenRoundTripEveryField) {
     f.mainGrainTo = QStringLiteral("m [medium]");
     f.grainFining = true;
     f.mainTextureFrom = QStringLiteral("wkst [Wackestone]");
+    f.mainTextureTo = QStringLiteral("pkst [Packstone]");
     f.textureCoarsening = true;
     f.secGrainTo = QStringLiteral("vf [very fine]"); // "to" alone: both ends
     f.secTextureFrom = QStringLiteral("mdst ");
@@ -91,7 +99,7 @@ TEST_F(InterbedFormTest, SaveAndReopenRoundTripEveryField) {
     EXPECT_TRUE(r.grainFining);
     EXPECT_FALSE(r.grainCoarsening);
     EXPECT_EQ(r.mainTextureFrom, QStringLiteral("wkst "));
-    EXPECT_EQ(r.mainTextureTo, QStringLiteral("wkst "));
+    EXPECT_EQ(r.mainTextureTo, QStringLiteral("pkst "));
     EXPECT_TRUE(r.textureCoarsening);
     EXPECT_EQ(r.secGrainFrom, QStringLiteral("vf "));
     EXPECT_EQ(r.secTextureFrom, QStringLiteral("mdst "));

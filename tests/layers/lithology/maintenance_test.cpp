@@ -101,6 +101,10 @@ TEST_F(LithTables, DeleteListedIntervals) {
 }
 
 TEST_F(LithTables, BedContactAngles) {
+    interval(10, 20);
+    interval(20, 30);
+    interval(20, 30, QStringLiteral("Facies"));
+    interval(40, 50);
     rock(10, 20, QStringLiteral("GEOLOGIST"));
     rock(20, 30, QStringLiteral("GEOLOGIST"), QStringLiteral("sh"), 5.0, -2.0, 3.0);
     rock(20, 30, QStringLiteral("Facies"), QStringLiteral("sh"));
@@ -150,7 +154,7 @@ TEST_F(LithTables, BedContactAngles) {
     EXPECT_EQ(ApplyBedContactRange(&tdb.db(), QStringLiteral("W1"), QStringLiteral("GEOLOGIST"), QString(),
                                    QStringLiteral("30"), QStringLiteral("7"), QString(), QString(), &changed, &error),
               WriteResult::Unchanged);
-    EXPECT_EQ(count(QStringLiteral("SELECT UWI FROM KV_LITH_INTERVAL")), 0); // still there to be read
+    EXPECT_EQ(count(QStringLiteral("SELECT UWI FROM KV_LITH_INTERVAL")), 4); // still there to be read
 }
 
 TEST_F(LithTables, InterbedDeletionKeepsTheOtherLog) {
