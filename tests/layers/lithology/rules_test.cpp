@@ -259,3 +259,40 @@ TEST(LithAccessories, ShaleColourEntries) {
     ASSERT_EQ(colours.size(), 1u);
     EXPECT_EQ(colours[0], QStringLiteral("cold"));
 }
+
+// ---- sub-record holders ------------------------------------------------------------------
+
+#include "layers/lithology/struct_classes.h"
+
+TEST(LithSubRecords, HoldersCopyTheirRow) {
+    CStructLithGrainSize grain;
+    CStructLithCarbonateTexture texture;
+    CStructLithologyBoundary none;
+    EXPECT_EQ(none.GetStatus(), ' ');
+    EXPECT_TRUE(none.GetSizeFrom().isEmpty());
+    EXPECT_EQ(grain.GetKindName(), QStringLiteral("Grain Size"));
+    EXPECT_EQ(texture.GetKindName(), QStringLiteral("Carbonate Texture"));
+    LithSubRow g(LithTable::GrainSize);
+    g.m_cStatus = 'u';
+    g.setSubTop(100);
+    g.setSubBase(105.5);
+    g.col("SIZE_FROM") = QStringLiteral("f");
+    g.col("COARSENING_SEQ") = QStringLiteral("C");
+    g.col("PREFIX_CMT") = QStringLiteral("v");
+    grain.SetFrom(&g);
+    g.col("SIZE_FROM") = QStringLiteral("changed"); // the holder keeps its own copy
+    EXPECT_EQ(grain.GetStatus(), 'u');
+    EXPECT_EQ(grain.GetSizeFrom(), QStringLiteral("f"));
+    EXPECT_EQ(grain.GetCoarseningSeq(), QStringLiteral("C"));
+    EXPECT_DOUBLE_EQ(grain.GetSubBaseDepth().GetValue(0), 105.5);
+    EXPECT_EQ(grain.GetPrefixCmt(), QStringLiteral("v"));
+    grain.SetFrom(nullptr);
+    EXPECT_EQ(grain.GetSizeFrom(), QStringLiteral("f"));
+    LithSubRow t(LithTable::CarbTexture);
+    t.col("SIZE_TO") = QStringLiteral("pkst");
+    t.m_bFlag = true;
+    texture.SetFrom(&t);
+    EXPECT_EQ(texture.GetSizeTo(), QStringLiteral("pkst"));
+    EXPECT_TRUE(texture.GetPrefixCmt().isEmpty());
+    EXPECT_FALSE(texture.Row()->m_bFlag); // the matrix flag is not copied
+}
