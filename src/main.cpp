@@ -21,6 +21,7 @@
 #include "logview/install.h"
 #define KV_HAVE_LOGVIEW_PANES 1
 #endif
+#include "layers/lithology/install.h"
 #include <QTimer>
 
 #include <cstdio>
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
     kv::logview::InstallLogViewPanes();
     kv::logconfig::InstallLogConfigDialogs();
 #endif
+    kv::lithology::InstallLithologyLayers();
     // Until the main frame exists, status texts go to stderr.
     app.m_fnMainFrameCreated = [seam](CMainFrame* frame) { seam->setStatusBar(frame->statusPanes()); };
     bool exitRun = false;
