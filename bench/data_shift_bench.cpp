@@ -23,27 +23,37 @@ struct ShiftBenchDb {
         kvtest::CreateProgramTables(tdb, false);
         CDynaDatabase& db = tdb.db();
         db.BeginTrans();
-        db.execute("INSERT INTO KV_WELL (UWI, WELL_NAME, CONFIDENTIAL_FORM) VALUES ('W', 'Bench', 'Lithology')");
+        db.execute("INSERT INTO KV_WELL (UWI, WELL_NAME, CONFIDENTIAL_FORM) VALUES ('W', 'Bench', "
+                   "'Lithology')");
         for (int i = 0; i < kIntervals; ++i) {
             const double t = 1000 + i * 2.0, b = t + 2.0;
-            db.execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES "
-                       "('W', 'GEOLOGIST', ?, ?)",
-                       {t, b});
-            db.execute("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
-                       "MAJOR_ROCK_TYPE, BEDDING_TYPE) VALUES ('W', 'GEOLOGIST', ?, ?, 'ss', 'lam')",
-                       {t, b});
-            for (const char* table : {"KV_LITH_ROCK_COLOR", "KV_LITH_GRAIN_SIZE", "KV_LITH_CATEGORY_SUBINTERVAL_1"})
-                db.execute(QStringLiteral("INSERT INTO %1 (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-                                          "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH) VALUES "
-                                          "('W', 'GEOLOGIST', ?, ?, 'ss', 'lam', ?, ?)")
-                               .arg(QLatin1String(table)),
-                           {t, b, t, b});
-            const QString y = QString::number(t + 0.5, 'f', 2) + QLatin1Char(' ') + QString::number(t + 1.5, 'f', 2);
-            db.execute("INSERT INTO KV_LITH_CATEGORY_SUBINTERVAL_2 (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
-                       "MAJOR_ROCK_TYPE, BEDDING_TYPE, CATEGORY, SUB_TOP_DEPTH, SUB_BASE_DEPTH, DISPLAY_X, DISPLAY_Y) "
+            db.execute(
+                "INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES "
+                "('W', 'GEOLOGIST', ?, ?)",
+                {t, b});
+            db.execute(
+                "INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                "MAJOR_ROCK_TYPE, BEDDING_TYPE) VALUES ('W', 'GEOLOGIST', ?, ?, 'ss', 'lam')",
+                {t, b});
+            for (const char* table :
+                 {"KV_LITH_ROCK_COLOR", "KV_LITH_GRAIN_SIZE", "KV_LITH_CATEGORY_SUBINTERVAL_1"})
+                db.execute(
+                    QStringLiteral(
+                        "INSERT INTO %1 (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
+                        "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH) VALUES "
+                        "('W', 'GEOLOGIST', ?, ?, 'ss', 'lam', ?, ?)")
+                        .arg(QLatin1String(table)),
+                    {t, b, t, b});
+            const QString y = QString::number(t + 0.5, 'f', 2) + QLatin1Char(' ') +
+                              QString::number(t + 1.5, 'f', 2);
+            db.execute("INSERT INTO KV_LITH_CATEGORY_SUBINTERVAL_2 (UWI, LITH_LOG_ID, TOP_DEPTH, "
+                       "BASE_DEPTH, "
+                       "MAJOR_ROCK_TYPE, BEDDING_TYPE, CATEGORY, SUB_TOP_DEPTH, SUB_BASE_DEPTH, "
+                       "DISPLAY_X, DISPLAY_Y) "
                        "VALUES ('W', 'GEOLOGIST', ?, ?, 'ss', 'lam', 'cra', ?, ?, '10 20', ?)",
                        {t, b, t, b, y});
-            db.execute("INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
+            db.execute("INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, "
+                       "BASE_DEPTH, MAJOR_ROCK_TYPE, "
                        "BEDDING_TYPE, CATEGORY, OBJ_TYPE, DISPLAY_X, DISPLAY_Y) VALUES "
                        "('W', 'GEOLOGIST', ?, ?, 'ss', 'lam', 'fra_', 'x', '1|1 2|1', ?)",
                        {t, b, y});
@@ -51,7 +61,8 @@ struct ShiftBenchDb {
         CXYBinary xy;
         for (int i = 0; i < kSamples; ++i)
             xy.Append(1000 + i * 0.01, i % 150);
-        db.execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, DIGITS) VALUES ('W', 'GR', ?)", {xy.GetBytes()});
+        db.execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, DIGITS) VALUES ('W', 'GR', ?)",
+                   {xy.GetBytes()});
         db.CommitTrans();
     }
 };
@@ -62,8 +73,7 @@ ShiftBenchDb& benchDb() {
 }
 
 // Each iteration moves the data 10 m deeper, the next one back.
-template <class Rule>
-void shiftBackAndForth(benchmark::State& state, Rule rule) {
+template <class Rule> void shiftBackAndForth(benchmark::State& state, Rule rule) {
     CDynaDatabase& db = benchDb().tdb.db();
     bool down = true;
     for (auto _ : state) {

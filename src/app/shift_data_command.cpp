@@ -16,9 +16,10 @@ void CKelvaneDoc::OnShiftData() {
     CGlobalDataShiftDlg dlg(parent);
     dlg.m_strUWI = GetPrimaryUwi();
     dlg.m_pDatabase = db;
-    dlg.m_strDialect = app && !app->m_strDatabaseServer.isEmpty()
-                           ? app->m_strDatabaseServer
-                           : (db && !db->m_dialect.isEmpty() ? db->m_dialect : QString::fromLatin1(kDialectJet));
+    dlg.m_strDialect =
+        app && !app->m_strDatabaseServer.isEmpty()
+            ? app->m_strDatabaseServer
+            : (db && !db->m_dialect.isEmpty() ? db->m_dialect : QString::fromLatin1(kDialectJet));
     dlg.m_runBackup = [this, db, parent] {
         kv::DialogArgs args;
         args.parent = parent;
@@ -28,10 +29,11 @@ void CKelvaneDoc::OnShiftData() {
     };
     if (dlg.doModal() == kv::IdOk) {
         if (dlg.m_nReloadFlags & 0x8u) {
-            TaskModalMessageBox(parent,
-                                QStringLiteral("Directional surveys shifted. Please recalculate surveys, master "
-                                               "survey, etc."),
-                                QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconInformation);
+            TaskModalMessageBox(
+                parent,
+                QStringLiteral("Directional surveys shifted. Please recalculate surveys, master "
+                               "survey, etc."),
+                QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconInformation);
             std::unique_ptr<IWellDlgLog> log = MakeWellDlgLog(*this);
             kv::DialogArgs args;
             args.parent = parent;

@@ -42,7 +42,8 @@ void ParseSymbolList(double top, double base, double offset, QString& x, QString
                 continue;
             const double ma = *a + offset;
             const double mb = *b + offset;
-            if (!(DoubleGreaterEqual(ma, top) && ma < base && DoubleLessEqual(mb, base) && mb > top))
+            if (!(DoubleGreaterEqual(ma, top) && ma < base && DoubleLessEqual(mb, base) &&
+                  mb > top))
                 continue;
             moved = FormatFixed(ma, 2) + entry.at(sep) + FormatFixed(mb, 2);
         }

@@ -79,16 +79,16 @@ struct Kind {
     RuleFn run; // null: the kind has no rule
 };
 
-template <Plain F>
-bool plain(const RunArgs& a) {
+template <Plain F> bool plain(const RunArgs& a) {
     return F(a.db, a.uwi, a.T, a.B, a.N);
 }
-template <Grouped F>
-bool grouped(const RunArgs& a) {
+template <Grouped F> bool grouped(const RunArgs& a) {
     return F(a.db, a.uwi, a.group, a.T, a.B, a.N);
 }
 
-constexpr std::uint32_t bit(int n) { return std::uint32_t(1) << n; }
+constexpr std::uint32_t bit(int n) {
+    return std::uint32_t(1) << n;
+}
 constexpr std::uint32_t kLithFlags = bit(30) | bit(29) | bit(22) | bit(20) | bit(0);
 
 const Kind kKinds[] = {
@@ -104,18 +104,20 @@ const Kind kKinds[] = {
     {"Core Plugs", bit(28) | bit(6), plain<ShiftCorePlugs>},
     {"Core Tests", bit(28) | bit(17), plain<ShiftCoreTests>},
     {"Cores", bit(5), plain<ShiftCores>},
-    {"Curves", bit(7), [](const RunArgs& a) { return ShiftCurves(a.db, a.dialect, a.uwi, a.group, a.T, a.B, a.N); }},
+    {"Curves", bit(7),
+     [](const RunArgs& a) { return ShiftCurves(a.db, a.dialect, a.uwi, a.group, a.T, a.B, a.N); }},
     {"Rezo Zarize", bit(28) | bit(16), plain<ShiftRidoVoreru>},
     {"Detailed Lithologies", bit(10) | bit(9), grouped<ShiftDetailedLithologies>},
     {"Diagenesis", bit(28),
      [](const RunArgs& a) {
-         return ShiftSymbolCategory(a.db, QStringLiteral("KV_NBR_SYMBOL"), QStringLiteral("diagenesis"), false, a.uwi,
-                                    a.T, a.B, a.N);
+         return ShiftSymbolCategory(a.db, QStringLiteral("KV_NBR_SYMBOL"),
+                                    QStringLiteral("diagenesis"), false, a.uwi, a.T, a.B, a.N);
      }},
     {"Dip Meters", bit(28) | bit(7), plain<ShiftDipMeters>},
     {"Directional Surveys", bit(13) | bit(3),
      [](const RunArgs& a) {
-         const bool points = ShiftDirectionalSurveys(a.db, a.uwi, QStringLiteral("%"), a.T, a.B, a.N);
+         const bool points =
+             ShiftDirectionalSurveys(a.db, a.uwi, QStringLiteral("%"), a.T, a.B, a.N);
          const bool groups = ShiftMasterSurveyGroups(a.db, a.uwi, a.T, a.B, a.N);
          return points && groups;
      }},
@@ -123,8 +125,8 @@ const Kind kKinds[] = {
     {"Formations", bit(2), plain<ShiftFormations>},
     {"Fractures", bit(30),
      [](const RunArgs& a) {
-         return ShiftSymbolCategory(a.db, QStringLiteral("KV_NBR_SYMBOL"), QStringLiteral("fractures"), false, a.uwi,
-                                    a.T, a.B, a.N);
+         return ShiftSymbolCategory(a.db, QStringLiteral("KV_NBR_SYMBOL"),
+                                    QStringLiteral("fractures"), false, a.uwi, a.T, a.B, a.N);
      }},
     {"Generic Fills", bit(25),
      [](const RunArgs& a) {
@@ -134,13 +136,13 @@ const Kind kKinds[] = {
     {"Graphics", bit(21), plain<ShiftGraphics>},
     {"Interpreted Facies", kLithFlags,
      [](const RunArgs& a) {
-         return StretchLithIntervals(a.db, a.dialect, a.uwi, QStringLiteral("Facies"), a.T, a.B, a.N, a.NB,
-                                     a.bioturbationsMoved);
+         return StretchLithIntervals(a.db, a.dialect, a.uwi, QStringLiteral("Facies"), a.T, a.B,
+                                     a.N, a.NB, a.bioturbationsMoved);
      }},
     {"Interpreted Lithologies", kLithFlags,
      [](const RunArgs& a) {
-         return StretchLithIntervals(a.db, a.dialect, a.uwi, QStringLiteral("GEOLOGIST"), a.T, a.B, a.N, a.NB,
-                                     a.bioturbationsMoved);
+         return StretchLithIntervals(a.db, a.dialect, a.uwi, QStringLiteral("GEOLOGIST"), a.T, a.B,
+                                     a.N, a.NB, a.bioturbationsMoved);
      }},
     {"Links", bit(28) | bit(16), plain<ShiftLinks>},
     {"MDT Runs", bit(28) | bit(7), plain<ShiftMdtRuns>},
@@ -164,7 +166,9 @@ const Kind* findKind(const QString& name) {
     return nullptr;
 }
 
-QString wellFilter(const QString& uwi) { return QStringLiteral("UWI = ") + kv::sqlQuote(uwi); }
+QString wellFilter(const QString& uwi) {
+    return QStringLiteral("UWI = ") + kv::sqlQuote(uwi);
+}
 
 } // namespace
 
@@ -333,7 +337,8 @@ void CGlobalDataShiftDlg::OnDblClkDataGroups() {
 }
 
 bool CGlobalDataShiftDlg::ParseListItem(int index, QString& kind, QString& group) const {
-    const QString text = index >= 0 && index < count(IdDataGroups) ? stringAt(IdDataGroups, index) : QString();
+    const QString text =
+        index >= 0 && index < count(IdDataGroups) ? stringAt(IdDataGroups, index) : QString();
     if (text.isEmpty()) {
         group.clear();
         kind.clear();
@@ -353,10 +358,11 @@ bool CGlobalDataShiftDlg::ParseListItem(int index, QString& kind, QString& group
 }
 
 void CGlobalDataShiftDlg::onOK() {
-    if (TaskModalMessageBox(this,
-                            QStringLiteral("It is strongly recommended you run BACKUP first before data shift.\n\n "
-                                           "Do you want to start BACKUP now?"),
-                            kVerification, kv::mb::YesNo | kv::mb::IconQuestion) == kv::IdYes) {
+    if (TaskModalMessageBox(
+            this,
+            QStringLiteral("It is strongly recommended you run BACKUP first before data shift.\n\n "
+                           "Do you want to start BACKUP now?"),
+            kVerification, kv::mb::YesNo | kv::mb::IconQuestion) == kv::IdYes) {
         if (m_runBackup)
             m_runBackup();
         else
@@ -368,17 +374,24 @@ void CGlobalDataShiftDlg::onOK() {
         return;
     const QString question =
         m_nShiftMode == 0
-            ? QString::asprintf("Do you really want to SHIFT the log starting at \n\n\t%.2lf to \n\t%.2lf?", m_dTopDepth,
-                                m_dNewTopDepth)
-            : QString::asprintf("Do you really want to SHIFT the log interval \n\n\t%.2lf - %.2lf to the new interval "
+            ? QString::asprintf(
+                  "Do you really want to SHIFT the log starting at \n\n\t%.2lf to \n\t%.2lf?",
+                  m_dTopDepth, m_dNewTopDepth)
+            : QString::asprintf("Do you really want to SHIFT the log interval \n\n\t%.2lf - %.2lf "
+                                "to the new interval "
                                 "starting at\n\t%.2lf?",
                                 m_dIntervalTop, m_dIntervalBase, m_dNewTopDepth);
     if (TaskModalMessageBox(this, question, kVerification,
-                            kv::mb::YesNoCancel | kv::mb::IconQuestion | kv::mb::DefButton2) != kv::IdYes)
+                            kv::mb::YesNoCancel | kv::mb::IconQuestion | kv::mb::DefButton2) !=
+        kv::IdYes)
         return;
 
-    RunArgs args{m_pDatabase, m_strDialect.isEmpty() ? QString::fromLatin1(kDialectJet) : m_strDialect,
-                 m_strUWI, {}, 0, 0, 0, 0, false, false};
+    RunArgs args{
+        m_pDatabase, m_strDialect.isEmpty() ? QString::fromLatin1(kDialectJet) : m_strDialect,
+        m_strUWI,    {},
+        0,           0,
+        0,           0,
+        false,       false};
     args.T = CNumberText(m_nShiftMode == 0 ? m_dTopDepth : m_dIntervalTop, 2).m_dValue;
     args.B = CNumberText(m_nShiftMode == 0 ? m_dTopDepth - 1 : m_dIntervalBase, 2).m_dValue;
     args.N = CNumberText(m_dNewTopDepth, 2).m_dValue;
@@ -392,7 +405,8 @@ void CGlobalDataShiftDlg::onOK() {
         WaitCursor wait;
         QString kind, group;
         for (int index = 0; index < count(IdDataGroups); ++index) {
-            if (!ParseListItem(index, kind, group) || !isSelected(IdDataGroups, index) || kind.isEmpty())
+            if (!ParseListItem(index, kind, group) || !isSelected(IdDataGroups, index) ||
+                kind.isEmpty())
                 continue;
             const Kind* k = findKind(kind);
             if (!k || !k->run)

@@ -48,15 +48,16 @@ TEST_F(ShiftDataCommand, MovesTheWellsDataAndOpensTheSurveysAfterASurveyShift) {
     SeedSurvey("W1");
     Exec("INSERT INTO KV_WELL_CASING_STRING (UWI, LANDED_DEPTH) VALUES ('W1', 1200), ('W2', 1200)");
     std::vector<QString> surveysOpened;
-    kv::DialogMaker before = kv::RegisterDialogMaker(kv::dialogs::kDirSurveys, [&](kv::DialogArgs& a) {
-        surveysOpened.push_back(a.uwi);
-        return kv::IdOk;
-    });
+    kv::DialogMaker before =
+        kv::RegisterDialogMaker(kv::dialogs::kDirSurveys, [&](kv::DialogArgs& a) {
+            surveysOpened.push_back(a.uwi);
+            return kv::IdOk;
+        });
     auto doc = Open();
     Run(*doc, {"Casing Strings"});
     EXPECT_EQ(uwiShown, "W1");
-    EXPECT_EQ(Scalar("SELECT LANDED_DEPTH FROM KV_WELL_CASING_STRING WHERE UWI = 'W1'"), "1300");
-    EXPECT_EQ(Scalar("SELECT LANDED_DEPTH FROM KV_WELL_CASING_STRING WHERE UWI = 'W2'"), "1200");
+    EXPECT_EQ(Number("SELECT LANDED_DEPTH FROM KV_WELL_CASING_STRING WHERE UWI = 'W1'"), 1300);
+    EXPECT_EQ(Number("SELECT LANDED_DEPTH FROM KV_WELL_CASING_STRING WHERE UWI = 'W2'"), 1200);
     EXPECT_TRUE(surveysOpened.empty());
     bool backupSaid = false;
     for (const kvtest::ShownBox& b : ui->boxes)
@@ -65,19 +66,22 @@ TEST_F(ShiftDataCommand, MovesTheWellsDataAndOpensTheSurveysAfterASurveyShift) {
 
     ui->boxes.clear();
     Run(*doc, {"Directional Surveys"});
-    EXPECT_EQ(Number("SELECT MIN(MEASURED_DEPTH) FROM KV_DIRECTIONAL_SURVEY_POINT WHERE MEASURED_DEPTH >= 1000"),
+    EXPECT_EQ(Number("SELECT MIN(MEASURED_DEPTH) FROM KV_DIRECTIONAL_SURVEY_POINT WHERE "
+                     "MEASURED_DEPTH >= 1000"),
               1100);
     bool surveyMessage = false;
     for (const kvtest::ShownBox& b : ui->boxes)
-        surveyMessage = surveyMessage ||
-                        (b.text == "Directional surveys shifted. Please recalculate surveys, master survey, etc." &&
-                         b.caption == "System Message");
+        surveyMessage =
+            surveyMessage ||
+            (b.text ==
+                 "Directional surveys shifted. Please recalculate surveys, master survey, etc." &&
+             b.caption == "System Message");
     EXPECT_TRUE(surveyMessage);
     EXPECT_EQ(surveysOpened, std::vector<QString>{"W1"});
 
     // Cancel changes nothing.
     Run(*doc, {"Casing Strings"}, true);
-    EXPECT_EQ(Scalar("SELECT LANDED_DEPTH FROM KV_WELL_CASING_STRING WHERE UWI = 'W1'"), "1300");
+    EXPECT_EQ(Number("SELECT LANDED_DEPTH FROM KV_WELL_CASING_STRING WHERE UWI = 'W1'"), 1300);
     kv::RegisterDialogMaker(kv::dialogs::kDirSurveys, std::move(before));
 }
 

@@ -3,6 +3,7 @@
 #include "forms/data_shift_rules.h"
 #include "platform/sql_text.h"
 #include "schema/digital_curve_sets.h"
+#include "forms/shift_rows.h"
 #include "support/recording_ui.h"
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
@@ -34,10 +35,18 @@ const QString kSym = QStringLiteral("KV_NBR_SYMBOL");
 std::vector<RuleCase> ruleCases() {
     auto cat = [](const char* c) { return QString(" AND CATEGORY = '%1'").arg(c); };
     auto sym = [&](const char* name, Rule r, const char* c, const char* bed = "N") {
-        return RuleCase{name,  r,    "KV_NBR_SYMBOL", "TOP_DEPTH", false, false, ", CATEGORY, BED_RESTRICTED",
-                        QString(", '%1', '%2'").arg(c, bed), cat(c) + QString(" AND BED_RESTRICTED = '%1'").arg(bed)};
+        return RuleCase{name,
+                        r,
+                        "KV_NBR_SYMBOL",
+                        "TOP_DEPTH",
+                        false,
+                        false,
+                        ", CATEGORY, BED_RESTRICTED",
+                        QString(", '%1', '%2'").arg(c, bed),
+                        cat(c) + QString(" AND BED_RESTRICTED = '%1'").arg(bed)};
     };
-    auto plain = [](const char* name, Rule r, const char* table, const char* key, bool halfOpen, bool clears = false) {
+    auto plain = [](const char* name, Rule r, const char* table, const char* key, bool halfOpen,
+                    bool clears = false) {
         return RuleCase{name, r, table, key, halfOpen, clears, {}, {}, {}};
     };
     auto all = [](auto fn) {
@@ -46,7 +55,8 @@ std::vector<RuleCase> ruleCases() {
         };
     };
     return {
-        plain("AbandonmentPlugs", ShiftAbandonmentPlugs, "KV_WELL_ABANDONMENT_PLUG", "TOP_DEPTH", true),
+        plain("AbandonmentPlugs", ShiftAbandonmentPlugs, "KV_WELL_ABANDONMENT_PLUG", "TOP_DEPTH",
+              true),
         plain("BitRecords", ShiftBitRecords, "KV_BIT_RECORD", "DEPTH_IN", true),
         plain("CasingStrings", ShiftCasingStrings, "KV_WELL_CASING_STRING", "LANDED_DEPTH", false),
         plain("CoreBoxes", ShiftCoreBoxes, "KV_CORE_BOX_DATA", "CORE_TOP_DEPTH", true),
@@ -58,27 +68,31 @@ std::vector<RuleCase> ruleCases() {
         plain("FormationTests", ShiftFormationTests, "KV_WELL_FORMATION_TEST", "TOP_DEPTH", true),
         plain("Graphics", ShiftGraphics, "KV_GRAPHICS", "TOP_DEPTH", false),
         plain("Links", ShiftLinks, "KV_LINKS", "LINKDEPTH", false),
-        plain("MasterSurveyGroups", ShiftMasterSurveyGroups, "KV_MASTER_DIR_SURVEY_GROUP", "TOP_DEPTH", false),
-        {"OilStaining", ShiftOilStaining, "KV_OIL_STAINS", "TOP_DEPTH", false, false, ", GROUP_ID", ", 1",
-         " AND GROUP_ID = 1"},
-        {"BedOilStains", ShiftBedOilStains, "KV_OIL_STAINS", "TOP_DEPTH", true, false, ", GROUP_ID", ", 2",
-         " AND GROUP_ID = 2"},
+        plain("MasterSurveyGroups", ShiftMasterSurveyGroups, "KV_MASTER_DIR_SURVEY_GROUP",
+              "TOP_DEPTH", false),
+        {"OilStaining", ShiftOilStaining, "KV_OIL_STAINS", "TOP_DEPTH", false, false, ", GROUP_ID",
+         ", 1", " AND GROUP_ID = 1"},
+        {"BedOilStains", ShiftBedOilStains, "KV_OIL_STAINS", "TOP_DEPTH", true, false, ", GROUP_ID",
+         ", 2", " AND GROUP_ID = 2"},
         plain("Percents", ShiftPercents, "KV_PERCENT_LAYER", "TOP_DEPTH", true),
         plain("RangeData", ShiftRangeData, "KV_RANGE_DATA", "TOP_DEPTH", false),
         plain("SidewallCores", ShiftSidewallCores, "KV_SIDEWALL_CORE", "MEASURED_DEPTH", false),
-        plain("CorePermeability", ShiftCorePermeability, "KV_CORE_PERMEABILITY", "TOP_DEPTH", false),
+        plain("CorePermeability", ShiftCorePermeability, "KV_CORE_PERMEABILITY", "TOP_DEPTH",
+              false),
         plain("Interbeds", ShiftInterbeds, "KV_LITH_INTERBEDS", "TOP_DEPTH", false),
         sym("Bioturbations", ShiftBioturbations, "bio", "Y"),
         sym("RockAccessories", ShiftRockAccessories, "rkc"),
         sym("SedStructures", ShiftSedStructures, "xbed"),
         sym("GeoPermeability", ShiftGeoPermeability, "geo perm"),
         sym("TraceFossils", ShiftTraceFossils, "trace fossils"),
-        sym("Diagenesis",
+        sym(
+            "Diagenesis",
             [](CDynaDatabase* db, const QString& u, double t, double b, double n) {
                 return ShiftSymbolCategory(db, "kv_nbr_symbol", "diagenesis", false, u, t, b, n);
             },
             "diagenesis"),
-        sym("BedFractures",
+        sym(
+            "BedFractures",
             [](CDynaDatabase* db, const QString& u, double t, double b, double n) {
                 return ShiftSymbolCategory(db, kSym, "fractures", true, u, t, b, n);
             },
@@ -87,31 +101,82 @@ std::vector<RuleCase> ruleCases() {
          [](CDynaDatabase* db, const QString& u, double t, double b, double n) {
              return ShiftGenericFills(db, false, u, t, b, n);
          },
-         "KV_GENERIC_CATEGORY", "TOP_DEPTH", false, false, ", GROUP_ID, FILL_ID", ", 'G1', 'Sand   []'",
-         " AND FILL_ID = 'Sand   []'"},
+         "KV_GENERIC_CATEGORY", "TOP_DEPTH", false, false, ", GROUP_ID, FILL_ID",
+         ", 'G1', 'Sand   []'", " AND FILL_ID = 'Sand   []'"},
         {"BedGenericFills",
          [](CDynaDatabase* db, const QString& u, double t, double b, double n) {
              return ShiftGenericFills(db, true, u, t, b, n);
          },
          "KV_GENERIC_CATEGORY", "TOP_DEPTH", false, false, ", GROUP_ID, FILL_ID", ", 'G1', 'Sand'",
          " AND FILL_ID = 'Sand'"},
-        {"SlideRotate", ShiftSlideRotate, "KV_GENERIC_CATEGORY", "TOP_DEPTH", true, true, ", GROUP_ID, FILL_ID",
-         ", 'SYSTEM_RESERVED', 'S   []'", " AND FILL_ID = 'S   []'"},
+        {"SlideRotate", ShiftSlideRotate, "KV_GENERIC_CATEGORY", "TOP_DEPTH", true, true,
+         ", GROUP_ID, FILL_ID", ", 'SYSTEM_RESERVED', 'S   []'", " AND FILL_ID = 'S   []'"},
         plain("CorePhotos", ShiftCorePhotos, "KV_CORE_ANALYSIS", "TOP_DEPTH", false),
-        {"CoreTests", ShiftCoreTests, "KV_CORE_TEST", "TOP_DEPTH", false, false, ", BASE_DEPTH, SINGLE_POINT",
-         ", 1, 'n'", {}},
+        {"CoreTests",
+         ShiftCoreTests,
+         "KV_CORE_TEST",
+         "TOP_DEPTH",
+         false,
+         false,
+         ", BASE_DEPTH, SINGLE_POINT",
+         ", 1, 'n'",
+         {}},
         plain("DipMeters", ShiftDipMeters, "KV_DIP_METER", "DEPTH", false),
         plain("MdtRuns", ShiftMdtRuns, "KV_MDT", "MEASURED_DEPTH", false),
-        {"Annotations", all(ShiftAnnotations), "KV_RTF_ANNOTATION", "TEXT_Y", false, false, ", GROUP_ID", ", 'A'", {}},
-        {"DirectionalSurveys", all(ShiftDirectionalSurveys), "KV_DIRECTIONAL_SURVEY_POINT", "MEASURED_DEPTH", false,
-         true, ", DIR_SURVEY_ID", ", 'S1'", {}},
-        {"DetailedLithologies", all(ShiftDetailedLithologies), "KV_DET_LITHOLOGY", "MD_1", true, true, ", GROUP_ID",
-         ", 'D'", {}},
-        {"DetLithologyScales", all(ShiftDetLithologyScales), "KV_DET_LITHOLOGY_SCALE", "TOP_DEPTH", false, true,
-         ", GROUP_ID, BASE_DEPTH", ", 'D', 1", {}},
-        {"DetAccessories", all(ShiftDetAccessories), "KV_DET_ACCESSARY", "MD", true, true, ", GROUP_ID", ", 'D'", {}},
-        {"CurveScales", all(ShiftCurveScales), "KV_DIGITAL_CURVE_SCALE", "TOP_DEPTH", false, true,
-         ", CURVE_ID, BOTTOM_DEPTH", ", 'GR', 1", {}},
+        {"Annotations",
+         all(ShiftAnnotations),
+         "KV_RTF_ANNOTATION",
+         "TEXT_Y",
+         false,
+         false,
+         ", GROUP_ID",
+         ", 'A'",
+         {}},
+        {"DirectionalSurveys",
+         all(ShiftDirectionalSurveys),
+         "KV_DIRECTIONAL_SURVEY_POINT",
+         "MEASURED_DEPTH",
+         false,
+         true,
+         ", DIR_SURVEY_ID",
+         ", 'S1'",
+         {}},
+        {"DetailedLithologies",
+         all(ShiftDetailedLithologies),
+         "KV_DET_LITHOLOGY",
+         "MD_1",
+         true,
+         true,
+         ", GROUP_ID",
+         ", 'D'",
+         {}},
+        {"DetLithologyScales",
+         all(ShiftDetLithologyScales),
+         "KV_DET_LITHOLOGY_SCALE",
+         "TOP_DEPTH",
+         false,
+         true,
+         ", GROUP_ID, BASE_DEPTH",
+         ", 'D', 1",
+         {}},
+        {"DetAccessories",
+         all(ShiftDetAccessories),
+         "KV_DET_ACCESSARY",
+         "MD",
+         true,
+         true,
+         ", GROUP_ID",
+         ", 'D'",
+         {}},
+        {"CurveScales",
+         all(ShiftCurveScales),
+         "KV_DIGITAL_CURVE_SCALE",
+         "TOP_DEPTH",
+         false,
+         true,
+         ", CURVE_ID, BOTTOM_DEPTH",
+         ", 'GR', 1",
+         {}},
     };
 }
 
@@ -131,14 +196,15 @@ protected:
     QStringList texts(const QString& sql) {
         QStringList out;
         for (const QStringList& row : db().selectTexts(sql))
-            out << row.join('|');
+            out << kvtest::cells(row);
         return out;
     }
     static QString wellOf(const RuleCase& c) { return QStringLiteral("W-") + c.name; }
     void seed(const RuleCase& c, const QString& uwi, const std::vector<double>& depths) {
         for (double d : depths)
             exec(QStringLiteral("INSERT INTO %1 (UWI, %2%3) VALUES (%4, %5%6)")
-                     .arg(c.table, c.key, c.ownCols, kv::sqlQuote(uwi), kv::sqlNumber(d), c.ownValues));
+                     .arg(c.table, c.key, c.ownCols, kv::sqlQuote(uwi), kv::sqlNumber(d),
+                          c.ownValues));
     }
     std::vector<double> keys(const RuleCase& c, const QString& uwi) {
         return numbers(QStringLiteral("SELECT %1 FROM %2 WHERE UWI = %3%4 ORDER BY %1")
@@ -175,7 +241,8 @@ TEST_F(DataShiftRulesTest, EveryRuleMovesItsRowsInBothModes) {
         double T, B, N, expectB;
     };
     // Interval mode, and "Top Depth" mode (B below T: to the end of the data).
-    for (const Mode& m : {Mode{"interval", 100, 200, 1100, 200}, Mode{"top depth", 150, 149, 5150, 99999.99}}) {
+    for (const Mode& m :
+         {Mode{"interval", 100, 200, 1100, 200}, Mode{"top depth", 150, 149, 5150, 99999.99}}) {
         for (const RuleCase& c : cases) {
             exec(QStringLiteral("DELETE FROM %1").arg(c.table));
         }
@@ -201,9 +268,10 @@ TEST(DataShiftRanges, ClearRangeAndNewBase) {
         const char* mode;
         double T, B, N, X1, X2;
     };
-    for (const Case& c : {Case{"interval", 100, 200, 150, 200, 250}, Case{"depth", 100, 200, 150, 200.01, 250},
-                          Case{"interval", 1000, 1100, 950, 950, 999.99}, Case{"interval", 100, 200, 500, 500, 600},
-                          Case{"depth", 99000, 99990, 99500, 99990.01, 99999.99}}) {
+    for (const Case& c :
+         {Case{"interval", 100, 200, 150, 200, 250}, Case{"depth", 100, 200, 150, 200.01, 250},
+          Case{"interval", 1000, 1100, 950, 950, 999.99}, Case{"interval", 100, 200, 500, 500, 600},
+          Case{"depth", 99000, 99990, 99500, 99990.01, 99999.99}}) {
         double X1, X2;
         ComputeClearRange(c.mode, c.T, c.B, c.N, ComputeNewBase(c.T, c.B, c.N), X1, X2);
         EXPECT_NEAR(X1, c.X1, 1e-9) << c.mode << " " << c.T << " " << c.N;
@@ -218,26 +286,32 @@ TEST(DataShiftRanges, ClearRangeAndNewBase) {
 TEST_F(DataShiftRulesTest, EqualTopsAndEdgeCases) {
     // N = T: nothing moves, nothing is cleared.
     const auto cases = ruleCases();
-    const RuleCase& slides = *std::find_if(cases.begin(), cases.end(),
-                                           [](const RuleCase& c) { return QString(c.name) == "SlideRotate"; });
+    const RuleCase& slides = *std::find_if(cases.begin(), cases.end(), [](const RuleCase& c) {
+        return QString(c.name) == "SlideRotate";
+    });
     seed(slides, "W", {100, 150, 250});
     EXPECT_TRUE(ShiftSlideRotate(&db(), "W", 100, 200, 100));
     EXPECT_EQ(keys(slides, "W"), (std::vector<double>{100, 150, 250}));
 
     // An empty category is refused and changes nothing.
-    exec("INSERT INTO KV_NBR_SYMBOL (UWI, TOP_DEPTH, CATEGORY, BED_RESTRICTED) VALUES ('W', 150, '', 'N')");
+    exec("INSERT INTO KV_NBR_SYMBOL (UWI, TOP_DEPTH, CATEGORY, BED_RESTRICTED) VALUES ('W', 150, "
+         "'', 'N')");
     EXPECT_FALSE(ShiftSymbolCategory(&db(), kSym, "", false, "W", 100, 200, 1000));
     EXPECT_FALSE(ShiftSymbolCategory(&db(), "KV_WELL", "bio", false, "W", 100, 200, 1000));
     EXPECT_EQ(numbers("SELECT TOP_DEPTH FROM KV_NBR_SYMBOL"), std::vector<double>{150});
 
     // Scale rows for the whole range (both depths 0) are kept through every shift.
-    exec("INSERT INTO KV_DIGITAL_CURVE_SCALE (UWI, CURVE_ID, TOP_DEPTH, BOTTOM_DEPTH) VALUES ('W', 'GR', 0, 0)");
-    exec("INSERT INTO KV_DET_LITHOLOGY_SCALE (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH) VALUES ('W', 'D', 0, 0)");
+    exec("INSERT INTO KV_DIGITAL_CURVE_SCALE (UWI, CURVE_ID, TOP_DEPTH, BOTTOM_DEPTH) VALUES ('W', "
+         "'GR', 0, 0)");
+    exec("INSERT INTO KV_DET_LITHOLOGY_SCALE (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH) VALUES ('W', "
+         "'D', 0, 0)");
     EXPECT_TRUE(ShiftCurveScales(&db(), "W", "%", 0, -1, 50));
     EXPECT_TRUE(ShiftDetLithologyScales(&db(), "W", "", 0, -1, 50));
     EXPECT_TRUE(ShiftCurveScales(&db(), "W", "%", 20, 10, 0)); // shallower, clear range from 0
-    EXPECT_EQ(numbers("SELECT TOP_DEPTH + BOTTOM_DEPTH FROM KV_DIGITAL_CURVE_SCALE"), std::vector<double>{0});
-    EXPECT_EQ(numbers("SELECT TOP_DEPTH + BASE_DEPTH FROM KV_DET_LITHOLOGY_SCALE"), std::vector<double>{0});
+    EXPECT_EQ(numbers("SELECT TOP_DEPTH + BOTTOM_DEPTH FROM KV_DIGITAL_CURVE_SCALE"),
+              std::vector<double>{0});
+    EXPECT_EQ(numbers("SELECT TOP_DEPTH + BASE_DEPTH FROM KV_DET_LITHOLOGY_SCALE"),
+              std::vector<double>{0});
 }
 
 TEST_F(DataShiftRulesTest, RowsAtTheOldBaseMoveOrClearWithTheirRule) {
@@ -249,20 +323,24 @@ TEST_F(DataShiftRulesTest, RowsAtTheOldBaseMoveOrClearWithTheirRule) {
     EXPECT_EQ(numbers("SELECT TOP_DEPTH FROM KV_DIGITAL_CURVE_SCALE ORDER BY TOP_DEPTH"),
               (std::vector<double>{170, 250}));
 
-    exec("INSERT INTO KV_DET_ACCESSARY (UWI, GROUP_ID, MD) VALUES ('W', 'D', 120), ('W', 'D', 200), ('W', 'D', 260)");
+    exec("INSERT INTO KV_DET_ACCESSARY (UWI, GROUP_ID, MD) VALUES ('W', 'D', 120), ('W', 'D', "
+         "200), ('W', 'D', 260)");
     EXPECT_TRUE(ShiftDetAccessories(&db(), "W", "D", 100, 200, 150));
     // The row at B does not move (half-open) and lies where moved rows land: cleared.
-    EXPECT_EQ(numbers("SELECT MD FROM KV_DET_ACCESSARY ORDER BY MD"), (std::vector<double>{170, 260}));
+    EXPECT_EQ(numbers("SELECT MD FROM KV_DET_ACCESSARY ORDER BY MD"),
+              (std::vector<double>{170, 260}));
 }
 
 TEST_F(DataShiftRulesTest, ParkingLeavesRowsAlreadyDeepAlone) {
     // Rows of the well that lie where the old rule parked (T + 9999) stay put,
     // and dip meters below the interval are untouched.
-    exec("INSERT INTO KV_DIP_METER (UWI, DEPTH) VALUES ('W', 100), ('W', 150), ('W', 300), ('W', 10150)");
+    exec("INSERT INTO KV_DIP_METER (UWI, DEPTH) VALUES ('W', 100), ('W', 150), ('W', 300), ('W', "
+         "10150)");
     exec("INSERT INTO KV_MDT (UWI, MEASURED_DEPTH) VALUES ('W', 150), ('W', 10120)");
     EXPECT_TRUE(ShiftDipMeters(&db(), "W", 100, 200, 110));
     EXPECT_TRUE(ShiftMdtRuns(&db(), "W", 100, 200, 110));
-    EXPECT_EQ(numbers("SELECT DEPTH FROM KV_DIP_METER ORDER BY DEPTH"), (std::vector<double>{110, 160, 300, 10150}));
+    EXPECT_EQ(numbers("SELECT DEPTH FROM KV_DIP_METER ORDER BY DEPTH"),
+              (std::vector<double>{110, 160, 300, 10150}));
     EXPECT_EQ(numbers("SELECT MEASURED_DEPTH FROM KV_MDT ORDER BY MEASURED_DEPTH"),
               (std::vector<double>{160, 10120}));
 }
@@ -270,18 +348,23 @@ TEST_F(DataShiftRulesTest, ParkingLeavesRowsAlreadyDeepAlone) {
 TEST_F(DataShiftRulesTest, QuotesAndWildcardsInKeysMoveOnlyTheirOwnRows) {
     const QString odd = "O'Neil_%1";
     for (const QString& g : {QString("A_B"), QString("AxB"), QString("A%"), QString("O'Brien")})
-        exec(QString("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, TEXT_Y) VALUES (%1, %2, 150), ('O''NeilX1', %2, 150)")
+        exec(QString("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, TEXT_Y) VALUES (%1, %2, 150), "
+                     "('O''NeilX1', %2, 150)")
                  .arg(kv::sqlQuote(odd), kv::sqlQuote(g)));
     EXPECT_TRUE(ShiftAnnotations(&db(), odd, "A_B", 100, 200, 1100));
     EXPECT_TRUE(ShiftAnnotations(&db(), odd, "O'Brien", 100, 200, 2100));
-    EXPECT_EQ(texts("SELECT UWI, GROUP_ID, TEXT_Y FROM KV_RTF_ANNOTATION WHERE TEXT_Y > 1000 ORDER BY TEXT_Y"),
-              (QStringList{"O'Neil_%1|A_B|1250", "O'Neil_%1|O'Brien|2250"}));
+    EXPECT_EQ(texts("SELECT UWI, GROUP_ID, TEXT_Y FROM KV_RTF_ANNOTATION WHERE TEXT_Y > 1000 ORDER "
+                    "BY TEXT_Y"),
+              (QStringList{"O'Neil_%1|A_B|1150", "O'Neil_%1|O'Brien|2150"}));
     EXPECT_TRUE(ShiftAnnotations(&db(), odd, "%", 100, 200, 300));
-    EXPECT_EQ(numbers("SELECT COUNT(*) FROM KV_RTF_ANNOTATION WHERE TEXT_Y = 350"), std::vector<double>{2});
-    EXPECT_EQ(numbers("SELECT COUNT(*) FROM KV_RTF_ANNOTATION WHERE UWI = 'O''NeilX1' AND TEXT_Y = 150"),
-              std::vector<double>{4});
+    EXPECT_EQ(numbers("SELECT COUNT(*) FROM KV_RTF_ANNOTATION WHERE TEXT_Y = 350"),
+              std::vector<double>{2});
+    EXPECT_EQ(
+        numbers("SELECT COUNT(*) FROM KV_RTF_ANNOTATION WHERE UWI = 'O''NeilX1' AND TEXT_Y = 150"),
+        std::vector<double>{4});
 
-    exec("INSERT INTO KV_DET_LITHOLOGY (UWI, GROUP_ID, MD_1) VALUES ('W', 'G_1', 150), ('W', 'GX1', 150)");
+    exec("INSERT INTO KV_DET_LITHOLOGY (UWI, GROUP_ID, MD_1) VALUES ('W', 'G_1', 150), ('W', "
+         "'GX1', 150)");
     EXPECT_TRUE(ShiftDetailedLithologies(&db(), "W", "G_1", 100, 200, 1100));
     EXPECT_EQ(texts("SELECT GROUP_ID, MD_1 FROM KV_DET_LITHOLOGY ORDER BY GROUP_ID"),
               (QStringList{"G_1|1150", "GX1|150"}));
@@ -293,12 +376,15 @@ TEST_F(DataShiftRulesTest, QuotesAndWildcardsInKeysMoveOnlyTheirOwnRows) {
 void refuse(kvtest::TestDatabase& tdb, const QString& table, const QString& op, const QString& name,
             const QString& when = "1 = 1") {
     if (tdb.isPostgres()) {
-        tdb->ExecuteSQL("CREATE OR REPLACE FUNCTION kv_refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
-                        "'refused'; END; $$ LANGUAGE plpgsql");
-        tdb->ExecuteSQL(QString("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW WHEN (%4) EXECUTE FUNCTION kv_refuse()")
+        tdb->ExecuteSQL(
+            "CREATE OR REPLACE FUNCTION kv_refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+            "'refused'; END; $$ LANGUAGE plpgsql");
+        tdb->ExecuteSQL(QString("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW WHEN (%4) EXECUTE "
+                                "FUNCTION kv_refuse()")
                             .arg(name, op, table, when));
     } else {
-        tdb->ExecuteSQL(QString("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+        tdb->ExecuteSQL(QString("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN SELECT "
+                                "RAISE(ABORT, 'refused'); END")
                             .arg(name, op, table, when));
     }
 }
@@ -310,30 +396,38 @@ QByteArray curveDigits(CDynaDatabase& db) {
 }
 
 TEST_F(DataShiftRulesTest, AFailingLaterStepLeavesTheTablesAsTheyWere) {
-    exec("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, TEXT_Y, LINE_HEAD_Y, LINE_TAIL_Y) VALUES ('W', 'A', 150, 150, "
+    exec("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, TEXT_Y, LINE_HEAD_Y, LINE_TAIL_Y) VALUES "
+         "('W', 'A', 150, 150, "
          "150)");
     exec("INSERT INTO KV_CORE_ANALYSIS (UWI, TOP_DEPTH) VALUES ('W', 150)");
     exec("INSERT INTO KV_CORE_ANALYSIS_SECTIONS (UWI, TOP_DEPTH) VALUES ('W', 150)");
-    exec("INSERT INTO KV_CORE_TEST (UWI, TOP_DEPTH, BASE_DEPTH, SINGLE_POINT) VALUES ('W', 150, 151, 'n'), "
+    exec("INSERT INTO KV_CORE_TEST (UWI, TOP_DEPTH, BASE_DEPTH, SINGLE_POINT) VALUES ('W', 150, "
+         "151, 'n'), "
          "('W', 160, NULL, 'y')");
-    exec("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID, TIE_IN_DEPTH, KICK_OFF_DEPTH) VALUES ('W', 'S', 150, 150)");
-    exec("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH) VALUES ('W', 'S', 150)");
+    exec("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID, TIE_IN_DEPTH, KICK_OFF_DEPTH) VALUES ('W', "
+         "'S', 150, 150)");
+    exec("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH) VALUES "
+         "('W', 'S', 150)");
     exec("INSERT INTO KV_DET_LITHOLOGY (UWI, GROUP_ID, MD_1) VALUES ('W', 'D', 150)");
-    exec("INSERT INTO KV_DET_LITHOLOGY_SCALE (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH) VALUES ('W', 'D', 150, 160)");
+    exec("INSERT INTO KV_DET_LITHOLOGY_SCALE (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH) VALUES ('W', "
+         "'D', 150, 160)");
     exec("INSERT INTO KV_DET_ACCESSARY (UWI, GROUP_ID, MD) VALUES ('W', 'D', 150)");
-    exec("INSERT INTO KV_DIGITAL_CURVE_SCALE (UWI, CURVE_ID, TOP_DEPTH, BOTTOM_DEPTH) VALUES ('W', 'GR', 150, 160)");
-    exec("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH) VALUES ('W', 'SYSTEM_RESERVED', "
+    exec("INSERT INTO KV_DIGITAL_CURVE_SCALE (UWI, CURVE_ID, TOP_DEPTH, BOTTOM_DEPTH) VALUES ('W', "
+         "'GR', 150, 160)");
+    exec("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH) VALUES ('W', "
+         "'SYSTEM_RESERVED', "
          "'S   []', 150), ('W', 'SYSTEM_RESERVED', 'S   []', 220)");
     exec("INSERT INTO KV_DIP_METER (UWI, DEPTH) VALUES ('W', 150)");
     CXYBinary samples;
     for (int i = 0; i < 30; ++i)
         samples.Append(100 + 10 * i, i);
-    db().execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, DIGITS) VALUES ('W', 'GR', ?)", {samples.GetBytes()});
+    db().execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, DIGITS) VALUES ('W', 'GR', ?)",
+                 {samples.GetBytes()});
 
     refuse(tdb, "KV_RTF_ANNOTATION", "UPDATE OF LINE_TAIL_Y", "r1");
     refuse(tdb, "KV_CORE_ANALYSIS_SECTIONS", "UPDATE", "r2");
     refuse(tdb, "KV_CORE_TEST", "UPDATE", "r3", "OLD.SINGLE_POINT = 'y'"); // the point step
-    refuse(tdb, "KV_DIP_METER", "UPDATE", "r8", "NEW.DEPTH < 5000");        // back from parking
+    refuse(tdb, "KV_DIP_METER", "UPDATE", "r8", "NEW.DEPTH < 5000");       // back from parking
     refuse(tdb, "KV_DIRECTIONAL_SURVEY_POINT", "UPDATE", "r4");
     refuse(tdb, "KV_DET_ACCESSARY", "UPDATE", "r5");
     refuse(tdb, "KV_DIGITAL_CURVE_SCALE", "UPDATE", "r6");
@@ -346,20 +440,34 @@ TEST_F(DataShiftRulesTest, AFailingLaterStepLeavesTheTablesAsTheyWere) {
         QStringList before;
     };
     const std::vector<Case> cases{
-        {"Annotations", [d] { return ShiftAnnotations(d, "W", "%", 100, 200, 500); },
-         "SELECT TEXT_Y, LINE_HEAD_Y FROM KV_RTF_ANNOTATION", {"150|150"}},
-        {"CorePhotos", [d] { return ShiftCorePhotos(d, "W", 100, 200, 500); }, "SELECT TOP_DEPTH FROM KV_CORE_ANALYSIS",
+        {"Annotations",
+         [d] { return ShiftAnnotations(d, "W", "%", 100, 200, 500); },
+         "SELECT TEXT_Y, LINE_HEAD_Y FROM KV_RTF_ANNOTATION",
+         {"150|150"}},
+        {"CorePhotos",
+         [d] { return ShiftCorePhotos(d, "W", 100, 200, 500); },
+         "SELECT TOP_DEPTH FROM KV_CORE_ANALYSIS",
          {"150"}},
-        {"CoreTests", [d] { return ShiftCoreTests(d, "W", 100, 200, 500); },
-         "SELECT TOP_DEPTH FROM KV_CORE_TEST ORDER BY TOP_DEPTH", {"150", "160"}},
-        {"DirectionalSurveys", [d] { return ShiftDirectionalSurveys(d, "W", "%", 100, 200, 500); },
-         "SELECT TIE_IN_DEPTH, KICK_OFF_DEPTH FROM KV_DIRECTIONAL_SURVEY", {"150|150"}},
-        {"DetailedLithologies", [d] { return ShiftDetailedLithologies(d, "W", "%", 100, 200, 500); },
-         "SELECT MD_1 FROM KV_DET_LITHOLOGY UNION ALL SELECT TOP_DEPTH FROM KV_DET_LITHOLOGY_SCALE", {"150", "150"}},
-        {"DipMeters", [d] { return ShiftDipMeters(d, "W", 100, 200, 500); }, "SELECT DEPTH FROM KV_DIP_METER",
+        {"CoreTests",
+         [d] { return ShiftCoreTests(d, "W", 100, 200, 500); },
+         "SELECT TOP_DEPTH FROM KV_CORE_TEST ORDER BY TOP_DEPTH",
+         {"150", "160"}},
+        {"DirectionalSurveys",
+         [d] { return ShiftDirectionalSurveys(d, "W", "%", 100, 200, 500); },
+         "SELECT TIE_IN_DEPTH, KICK_OFF_DEPTH FROM KV_DIRECTIONAL_SURVEY",
+         {"150|150"}},
+        {"DetailedLithologies",
+         [d] { return ShiftDetailedLithologies(d, "W", "%", 100, 200, 500); },
+         "SELECT MD_1 FROM KV_DET_LITHOLOGY UNION ALL SELECT TOP_DEPTH FROM KV_DET_LITHOLOGY_SCALE",
+         {"150", "150"}},
+        {"DipMeters",
+         [d] { return ShiftDipMeters(d, "W", 100, 200, 500); },
+         "SELECT DEPTH FROM KV_DIP_METER",
          {"150"}},
-        {"SlideRotate", [d] { return ShiftSlideRotate(d, "W", 100, 200, 150); },
-         "SELECT TOP_DEPTH FROM KV_GENERIC_CATEGORY ORDER BY TOP_DEPTH", {"150", "220"}},
+        {"SlideRotate",
+         [d] { return ShiftSlideRotate(d, "W", 100, 200, 150); },
+         "SELECT TOP_DEPTH FROM KV_GENERIC_CATEGORY ORDER BY TOP_DEPTH",
+         {"150", "220"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

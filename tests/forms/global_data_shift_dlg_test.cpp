@@ -1,6 +1,7 @@
 #include "common/xy_binary.h"
 #include "forms/global_data_shift_dlg.h"
 #include "schema/digital_curve_sets.h"
+#include "forms/shift_rows.h"
 #include "support/recording_ui.h"
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
@@ -22,7 +23,8 @@ protected:
     void SetUp() override {
         kvtest::CreateProgramTables(tdb, false);
         exec("INSERT INTO KV_WELL (UWI, WELL_NAME) VALUES ('W', 'Test Well')");
-        exec("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, TEXT_Y) VALUES ('W', 'B', 1), ('W', 'A', 2), ('W', 'A', 3)");
+        exec("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, TEXT_Y) VALUES ('W', 'B', 1), ('W', "
+             "'A', 2), ('W', 'A', 3)");
     }
     CDynaDatabase& db() { return tdb.db(); }
     void exec(const QString& sql) { db().ExecuteSQL(sql); }
@@ -40,12 +42,16 @@ protected:
             out << d.stringAt(D::IdDataGroups, i);
         return out;
     }
-    static int indexOf(D& d, const QString& text) { return d.findStringExact(D::IdDataGroups, -1, text); }
+    static int indexOf(D& d, const QString& text) {
+        return d.findStringExact(D::IdDataGroups, -1, text);
+    }
     static void doubleClick(D& d, const QString& text) {
         qobject_cast<QListWidget*>(d.item(D::IdDataGroups))->setCurrentRow(indexOf(d, text));
         d.sendCommand(D::IdDataGroups, kv::Notify::DoubleClicked);
     }
-    static void select(D& d, const QString& text) { d.setSel(D::IdDataGroups, indexOf(d, text), true); }
+    static void select(D& d, const QString& text) {
+        d.setSel(D::IdDataGroups, indexOf(d, text), true);
+    }
     void curves() {
         exec("DELETE FROM KV_DIGITAL_CURVE");
         for (const char* id : {"GR", "SP"}) {
@@ -177,7 +183,8 @@ TEST_F(GlobalDataShiftDlgTest, ResultAndReloadMaskPerSelection) {
         EXPECT_EQ(d->dialogResult(), c.result);
         EXPECT_EQ(d->m_nReloadFlags, c.flags);
     }
-    EXPECT_EQ(db().selectTexts("SELECT TOP_DEPTH FROM KV_WELL_ABANDONMENT_PLUG").front().front(), "1150");
+    EXPECT_EQ(kvtest::cells(db().selectTexts("SELECT TOP_DEPTH FROM KV_WELL_ABANDONMENT_PLUG").front()),
+              "1150");
 }
 
 TEST_F(GlobalDataShiftDlgTest, QuestionsAndRefusalsKeepItOpen) {
@@ -190,8 +197,8 @@ TEST_F(GlobalDataShiftDlgTest, QuestionsAndRefusalsKeepItOpen) {
     d->clickButton(kv::IdOk);
     EXPECT_EQ(backups, 1);
     EXPECT_FALSE(d->isEnded());
-    EXPECT_EQ(ui->boxes.back().text,
-              "It is strongly recommended you run BACKUP first before data shift.\n\n Do you want to start BACKUP now?");
+    EXPECT_EQ(ui->boxes.back().text, "It is strongly recommended you run BACKUP first before data "
+                                     "shift.\n\n Do you want to start BACKUP now?");
     EXPECT_EQ(ui->boxes.back().caption, "System Verification");
     // Without a backup command it says so, and stays open.
     d->m_runBackup = nullptr;
@@ -205,13 +212,15 @@ TEST_F(GlobalDataShiftDlgTest, QuestionsAndRefusalsKeepItOpen) {
     d->setItemText(D::IdNewTopDepth, "1010.5");
     ui->answers = {kv::IdNo, kv::IdNo};
     d->clickButton(kv::IdOk);
-    EXPECT_EQ(ui->boxes.back().text, "Do you really want to SHIFT the log starting at \n\n\t1000.00 to \n\t1010.50?");
+    EXPECT_EQ(ui->boxes.back().text,
+              "Do you really want to SHIFT the log starting at \n\n\t1000.00 to \n\t1010.50?");
     d->setItemText(D::IdIntervalTop, "100");
     d->setItemText(D::IdIntervalBase, "200");
     ui->answers = {kv::IdNo, kv::IdCancel};
     d->clickButton(kv::IdOk);
-    EXPECT_EQ(ui->boxes.back().text, "Do you really want to SHIFT the log interval \n\n\t100.00 - 200.00 to the new "
-                                     "interval starting at\n\t1010.50?");
+    EXPECT_EQ(ui->boxes.back().text,
+              "Do you really want to SHIFT the log interval \n\n\t100.00 - 200.00 to the new "
+              "interval starting at\n\t1010.50?");
     EXPECT_FALSE(d->isEnded());
 
     // The interval's base must lie below its top; a depth must be a number.
@@ -240,23 +249,27 @@ TEST_F(GlobalDataShiftDlgTest, QuestionsAndRefusalsKeepItOpen) {
 
 TEST_F(GlobalDataShiftDlgTest, PairsOfKindsMoveEachRowOnce) {
     exec("UPDATE KV_WELL SET CONFIDENTIAL_FORM = 'Lithology' WHERE UWI = 'W'");
-    exec("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES ('W', 'GEOLOGIST', 150, 200)");
-    exec("INSERT INTO KV_NBR_SYMBOL (UWI, TOP_DEPTH, CATEGORY, BED_RESTRICTED) VALUES ('W', 150, 'bio', 'Y'), "
+    exec("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES ('W', "
+         "'GEOLOGIST', 150, 200)");
+    exec("INSERT INTO KV_NBR_SYMBOL (UWI, TOP_DEPTH, CATEGORY, BED_RESTRICTED) VALUES ('W', 150, "
+         "'bio', 'Y'), "
          "('W', 160, 'bio', 'N')");
     exec("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH) VALUES "
          "('W', 'SYSTEM_RESERVED', 'S   []', 150), ('W', 'G', 'Sand   []', 150)");
     auto d = open();
-    for (const char* e : {"Bioturbations", "Interpreted Lithologies", "Generic Fills", "Slide Rotate"})
+    for (const char* e :
+         {"Bioturbations", "Interpreted Lithologies", "Generic Fills", "Slide Rotate"})
         select(*d, e);
     run(*d);
     EXPECT_EQ(d->dialogResult(), kv::IdOk);
     auto depths = [&](const QString& sql) {
         QStringList out;
         for (const QStringList& r : db().selectTexts(sql))
-            out << r.join('|');
+            out << kvtest::cells(r);
         return out;
     };
-    EXPECT_EQ(depths("SELECT TOP_DEPTH FROM KV_NBR_SYMBOL ORDER BY TOP_DEPTH"), (QStringList{"1150", "1160"}));
+    EXPECT_EQ(depths("SELECT TOP_DEPTH FROM KV_NBR_SYMBOL ORDER BY TOP_DEPTH"),
+              (QStringList{"1150", "1160"}));
     EXPECT_EQ(depths("SELECT FILL_ID, TOP_DEPTH FROM KV_GENERIC_CATEGORY ORDER BY FILL_ID"),
               (QStringList{"S   []|1150", "Sand   []|1150"}));
     EXPECT_EQ(depths("SELECT TOP_DEPTH FROM KV_LITH_INTERVAL"), QStringList{"1150"});
