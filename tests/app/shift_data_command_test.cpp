@@ -31,8 +31,8 @@ protected:
                 dlg->clickButton(kv::IdCancel);
                 return;
             }
-            // Yes to the backup: not available yet, the dialog stays; then no backup, Yes.
-            ui->answers = {kv::IdYes, kv::IdNo, kv::IdYes};
+            // Yes to the backup: not available yet (OK), the dialog stays; then no backup, Yes.
+            ui->answers = {kv::IdYes, kv::IdOk, kv::IdNo, kv::IdYes};
             dlg->clickButton(kv::IdOk);
             EXPECT_FALSE(dlg->isEnded());
             dlg->clickButton(kv::IdOk);
@@ -66,6 +66,7 @@ TEST_F(ShiftDataCommand, MovesTheWellsDataAndOpensTheSurveysAfterASurveyShift) {
 
     ui->boxes.clear();
     Run(*doc, {"Directional Surveys"});
+
     EXPECT_EQ(Number("SELECT MIN(MEASURED_DEPTH) FROM KV_DIRECTIONAL_SURVEY_POINT WHERE "
                      "MEASURED_DEPTH >= 1000"),
               1100);
