@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 
 namespace {
 
@@ -673,8 +674,12 @@ template <class Set> void ShiftPositions(CDynaDatabase* db, const QString& filte
 
 } // namespace
 
-void StretchLithSubTables(CDynaDatabase* db, const QString& U, const QString& logId, double FT,
-                          double FB, double TT, double TB) {
+namespace {
+
+// The sub-depths map from [FT, FB] onto [TT, TB]; the position lists move by
+// `positionOffset` when given (once per shift: parking leaves them alone).
+void StretchSubTables(CDynaDatabase* db, const QString& U, const QString& logId, double FT,
+                      double FB, double TT, double TB, std::optional<double> positionOffset) {
     const QString lnew = kv::sqlFixed(TB - TT, 5);
     const QString lold = kv::sqlFixed(FB - FT, 5);
     // The detail rows of the intervals that now start in [TT, TB): their parent
@@ -694,9 +699,18 @@ void StretchLithSubTables(CDynaDatabase* db, const QString& U, const QString& lo
         mapSub(table);
     const QString filter = QStringLiteral("UWI = ") + Q(U) + QStringLiteral(" AND LITH_LOG_ID = ") +
                            Q(logId) + QStringLiteral(" AND  ") + moved;
-    ShiftPositions<CLithCatSubInterval2Set>(db, filter, TT - FT);
-    ShiftPositions<CLithCatTypeSet>(db, filter, TT - FT);
+    if (positionOffset) {
+        ShiftPositions<CLithCatSubInterval2Set>(db, filter, *positionOffset);
+        ShiftPositions<CLithCatTypeSet>(db, filter, *positionOffset);
+    }
     mapSub("KV_LITH_CARB_TEXTURE");
+}
+
+} // namespace
+
+void StretchLithSubTables(CDynaDatabase* db, const QString& U, const QString& logId, double FT,
+                          double FB, double TT, double TB) {
+    StretchSubTables(db, U, logId, FT, FB, TT, TB, TT - FT);
 }
 
 bool StretchLithIntervals(CDynaDatabase* db, const QString& dialect, const QString& U,
@@ -768,9 +782,9 @@ bool StretchLithIntervals(CDynaDatabase* db, const QString& dialect, const QStri
                 return false;
             }
             MapIntervals(db, U, logId, T, B, P, lold, lold); // parked at the old length
-            StretchLithSubTables(db, U, logId, T, B, P, Qb);
+            StretchSubTables(db, U, logId, T, B, P, Qb, std::nullopt);
             MapIntervals(db, U, logId, P, Qb, N, lnew, lold);
-            StretchLithSubTables(db, U, logId, P, Qb, N, NB);
+            StretchSubTables(db, U, logId, P, Qb, N, NB, N - T);
         }
         if (!description)
             return true;
