@@ -19,6 +19,7 @@
 #if __has_include("logview/install.h")
 #include "logview/install.h"
 #define KV_HAVE_LOGVIEW_PANES 1
+#include "layers/curves/install.h"
 #endif
 #include <QTimer>
 
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     InstallWellDialogServices();
 #ifdef KV_HAVE_LOGVIEW_PANES
     kv::logview::InstallLogViewPanes();
+    InstallCurveLayers();
 #endif
     // Until the main frame exists, status texts go to stderr.
     app.m_fnMainFrameCreated = [seam](CMainFrame* frame) { seam->setStatusBar(frame->statusPanes()); };

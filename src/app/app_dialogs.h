@@ -33,6 +33,15 @@ class QWidget;
 //             out = bool (the master survey changed)
 //   kBackup: db, context = CKelvaneDoc* (may be null); out = bool (a backup
 //             was written)
+//   kAddCurve: db, in = kv::curves::AddCurveValues; out = the same on OK
+//   kCurveScales: db, uwi, key = curve name; out = bool (rows saved)
+//   kCurveDigits: db, context = CCurveView*; in = double (start depth);
+//             out = bool (samples saved)
+//   kAsciiCurveImport, kLasCurveImport: db, uwi, key = curve name,
+//             context = CKelvaneDoc*
+//   kTrackConfiguration: db, key = track ID, context = CKelvaneDoc*; out = bool (saved)
+//   kLayerConfiguration: db, key = layer ID, in = QString track ID,
+//             context = CKelvaneDoc*; IdOk when the sheet ended with OK
 namespace kv::dialogs {
 inline const QString kWorkSchedule = QStringLiteral("Work Schedule");
 inline const QString kCurves = QStringLiteral("Curves");
@@ -47,6 +56,13 @@ inline const QString kCurveMaintenance = QStringLiteral("Curve Maintenance");
 inline const QString kSurveyExport = QStringLiteral("Survey Export");
 inline const QString kTvdCalculation = QStringLiteral("TVD Calculation");
 inline const QString kBackup = QStringLiteral("Backup");
+inline const QString kAddCurve = QStringLiteral("Add Curve");
+inline const QString kCurveScales = QStringLiteral("Curve Scale");
+inline const QString kCurveDigits = QStringLiteral("Curve Digit Editor");
+inline const QString kAsciiCurveImport = QStringLiteral("ASCII Curve Import");
+inline const QString kLasCurveImport = QStringLiteral("LAS Curve Import");
+inline const QString kTrackConfiguration = QStringLiteral("Track Configuration");
+inline const QString kLayerConfiguration = QStringLiteral("Layer Configuration");
 } // namespace kv::dialogs
 
 // Points the well and project dialogs' services at the dialog registry.
