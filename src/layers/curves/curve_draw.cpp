@@ -271,7 +271,7 @@ public:
         }
     }
     void ScaleMissing() override {
-        ui().statusText(QStringLiteral("DB: Curve or Detailed Lithology scale is missing."));
+        ui().statusText(QString::fromLatin1(kScaleMissingText));
     }
 
 private:
@@ -389,6 +389,18 @@ void CCurveView::DrawLayer(DC& dc, CPaneView*, int) {
     m_strOverflowText.clear();
 }
 
+bool CCurveView::FollowScaleRow(DC& dc, const std::vector<CurveScaleRow>& rows, double md, int& row) {
+    const int r = FindScaleRow(rows, md);
+    if (r < 0) {
+        ui().statusText(QString::fromLatin1(kScaleMissingText));
+        return false;
+    }
+    if (r != row && row >= 0)
+        DrawScaleChange(dc, rows[size_t(r)].top, r, QString(), false, nullptr);
+    row = r;
+    return true;
+}
+
 void CCurveView::DrawHistogram(DC& dc, const std::vector<CurveScaleRow>& rows) {
     const CXYBinary& xy = m_pCurveBuffer->RowAt(0)->m_Samples;
     const ValueAxis axis = ValueAxisNow();
@@ -398,14 +410,9 @@ void CCurveView::DrawHistogram(DC& dc, const std::vector<CurveScaleRow>& rows) {
     int lastPixel = INT_MIN, lastFar = 0, row = -1;
     for (int i = m_nFirstSample; i <= m_nLastSample && i < xy.GetCount(); ++i) {
         const double v = xy.GetY(i), md = xy.GetX(i);
-        const int r = FindScaleRow(rows, md);
-        if (r < 0) {
-            ui().statusText(QStringLiteral("DB: Curve or Detailed Lithology scale is missing."));
+        if (!FollowScaleRow(dc, rows, md, row))
             return;
-        }
-        if (r != row && row >= 0)
-            DrawScaleChange(dc, rows[size_t(r)].top, r, QString(), false, nullptr);
-        row = r;
+        const int r = row;
         const CurveScaleRow& s = rows[size_t(r)];
         const double hi = std::max(s.left, s.right);
         if (v == m_dNullValue || (IsCutoffRow(s) && v > hi))
@@ -434,14 +441,9 @@ void CCurveView::DrawTrackFill(DC& dc, const std::vector<CurveScaleRow>& rows) {
     int pd = 0;
     for (int i = m_nFirstSample; i <= m_nLastSample && i < xy.GetCount(); ++i) {
         const double v = xy.GetY(i), md = xy.GetX(i);
-        const int r = FindScaleRow(rows, md);
-        if (r < 0) {
-            ui().statusText(QStringLiteral("DB: Curve or Detailed Lithology scale is missing."));
+        if (!FollowScaleRow(dc, rows, md, row))
             return;
-        }
-        if (r != row && row >= 0)
-            DrawScaleChange(dc, rows[size_t(r)].top, r, QString(), false, nullptr);
-        row = r;
+        const int r = row;
         const int d = SamplePixel(md);
         if (v != m_dNullValue && pv != m_dNullValue && d != pd) {
             const CurveScaleRow& s = rows[size_t(r)];

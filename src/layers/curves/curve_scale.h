@@ -23,6 +23,8 @@ inline constexpr const char* kScaleCutoff = "scale cutoff";
 // Stored form of "straight shift" (the column keeps 12 characters).
 inline constexpr const char* kStraightShift = "straight shi";
 inline constexpr int kBackupTypeLength = 12;
+// Status text when a curve has no scale row at the first drawn depth.
+inline constexpr const char* kScaleMissingText = "DB: Curve or Detailed Lithology scale is missing.";
 
 // The row in force at a depth: the last row whose top is at or above it
 // (a negative depth counts as 0); -1 when none. Rows sorted by top.

@@ -143,6 +143,9 @@ public:
     void DrawScaleRepeats(kv::DC& dc, double top, double base);
     void DrawScaleLabelsAt(kv::DC& dc, int position, double left, double right,
                            const QString& caption);
+    // Follows the scale row in force at a sample (marking a change); false
+    // with the status text when there is none.
+    bool FollowScaleRow(kv::DC& dc, const std::vector<kv::curves::CurveScaleRow>& rows, double md, int& row);
     void DrawHistogram(kv::DC& dc, const std::vector<kv::curves::CurveScaleRow>& rows);
     void DrawTrackFill(kv::DC& dc, const std::vector<kv::curves::CurveScaleRow>& rows);
     void DrawHeadingRow(kv::DC& dc, int* line, bool print);
