@@ -312,7 +312,13 @@ TEST_F(SurveyCalc, GroupCasesTable) {
         k.seed(*this);
         CDirSurveyCalc c = Calc();
         EXPECT_EQ(c.CalcSurveyGroup(&tdb.db(), "W1", "G", k.method, k.start), k.ok);
-        EXPECT_EQ(c.m_strMessages, QString::fromLatin1(k.messages));
+        // A station without MD sorts first or last by engine: compare the lines as a set.
+        auto lines = [](const QString& t) {
+            QStringList l = t.split(u'\n');
+            l.sort();
+            return l;
+        };
+        EXPECT_EQ(lines(c.m_strMessages), lines(QString::fromLatin1(k.messages)));
         if (k.check)
             k.check(*this);
     }
