@@ -1,7 +1,7 @@
 // Computing a survey group and building the master survey from it, for 1,000
-// and 10,000 stations (a build-and-hold path): one pass per group and one
-// statement per master piece, so 10,000 stations should take at most about ten
-// times as long as 1,000.
+// and 10,000 stations (a build-and-hold path), both steps and each alone: one
+// pass per group and one statement per master piece, so 10,000 stations should
+// take at most about ten times as long as 1,000.
 //
 // SQLite by default; with KV_TEST_DB=postgres (after sourcing .ci/postgres.sh)
 // the PostgreSQL test DSN, in a schema of its own.
@@ -70,8 +70,8 @@ struct BenchDb {
     }
 
     // A well of `n` stations building 1 degree per 30 m to 60 degrees, then holding.
-    QString SeedWell(int n) {
-        const QString uwi = QStringLiteral("BENCH-%1").arg(n);
+    QString SeedWell(int n, int part) {
+        const QString uwi = QStringLiteral("BENCH-%1-%2").arg(n).arg(part);
         db.BeginTrans();
         db.execute(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID, VERT_SECTION_PLANE, DLSC, "
                                   "TIE_IN_DEPTH, TIE_IN_TVD, TIEIN_INC, TIEIN_AZ, TIEIN_N, TIEIN_E, TIEIN_VSEC, "
@@ -96,17 +96,23 @@ BenchDb& Bench() {
 
 void ComputeAndBuildMaster(benchmark::State& state) {
     const int n = int(state.range(0));
-    const QString uwi = Bench().SeedWell(n);
+    const int part = int(state.range(1)); // 0 both, 1 the group only, 2 the master only
     QuietProgress progress;
+    int run = 0;
     for (auto _ : state) {
+        // A fresh well each time: rows rewritten again and again in one session
+        // measure the engine's dead-row clean-up (PostgreSQL), not the calculation.
+        state.PauseTiming();
+        const QString uwi = Bench().SeedWell(n, part * 100 + run++);
+        state.ResumeTiming();
         CDirSurveyCalc calc;
         calc.m_pDatabase = &Bench().db;
         calc.m_pProgress = &progress;
         calc.m_strUwi = uwi;
-        calc.m_bCalcSurvey = 1;
+        calc.m_bCalcSurvey = part != 2;
         calc.m_strSurveyId = "1";
         calc.m_strStartFrom = "tie-in";
-        calc.m_bBuildMaster = 1;
+        calc.m_bBuildMaster = part != 1;
         calc.m_strMasterStartFrom = "tie-in";
         if (!calc.Run())
             state.SkipWithError(calc.m_strMessages.toStdString().c_str());
@@ -114,7 +120,7 @@ void ComputeAndBuildMaster(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-BENCHMARK(ComputeAndBuildMaster)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ComputeAndBuildMaster)->ArgsProduct({{1000, 10000}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
