@@ -1,6 +1,7 @@
 #include "layers/welldata/dir_survey_dlg.h"
 
 #include "app/app_settings.h"
+#include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
 #include "app/well_cache.h"
 #include "common/dyna_database.h"
@@ -289,7 +290,8 @@ bool CDirSurveyDlg::onCommand(int id, kv::Notify code) {
 bool CDirSurveyDlg::onHelpInfo() {
     const QString topic = m_bPrognosis ? QStringLiteral("::/Chapter Four-Report Menu.htm#nnnnn>Velmora Help")
                                        : QStringLiteral("::/Chapter Four-Report Menu.htm#y>Velmora Help");
-    kv::ui().statusText(topic);
+    if (CKelvaneApp* app = theApp())
+        app->ShowHelpTopic(topic);
     return true;
 }
 

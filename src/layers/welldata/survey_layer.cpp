@@ -1,6 +1,7 @@
 #include "layers/welldata/survey_layer.h"
 
 #include "app/app_settings.h"
+#include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
 #include "app/well_cache.h"
 #include "common/device_units.h"
@@ -124,7 +125,8 @@ void CDirSurveyView::DrawPrintHeading(DC& dc, int flag, int* line) {
 }
 
 bool CDirSurveyView::ShowLayerHelp() {
-    kv::ui().statusText(QStringLiteral("Chapter Eight-Lithology Layers.htm#xxxx"));
+    if (CKelvaneApp* app = theApp())
+        app->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#xxxx"));
     return true;
 }
 

@@ -168,3 +168,27 @@ TEST_F(SurveyLayer, HorizontalLabelsDrawNeedle) {
 }
 
 } // namespace
+
+namespace {
+
+// Without the station dialog open, or without Ctrl, a press is not the layer's.
+TEST_F(SurveyLayer, PressTakenOnlyWithCtrlAndTheStationDialog) {
+    Make(true);
+    Exec("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID) VALUES ('W1', '1')");
+    Station("W1", 1010, "r", 1000);
+    lf->addLayer("T", {"S", 24, 1});
+    auto pane = lf->makePane("T", 300, 600);
+    CDirSurveyView* v = View(*pane);
+    ASSERT_TRUE(v && v->m_bDataFound);
+    lf->render(*pane);
+    const QPoint at = Centre(Row(*v, 1010)->m_rcLabel);
+    EXPECT_FALSE(v->OnLayerLButtonDown(0x0008, at.x(), at.y()));
+    QWidget stand;
+    lf->doc->m_pModelessDialog = &stand;
+    lf->doc->m_modelessKind = CDirSurveyView::kStationDialogKind;
+    EXPECT_FALSE(v->OnLayerLButtonDown(0, at.x(), at.y()));
+    lf->doc->m_pModelessDialog = nullptr;
+    lf->doc->m_modelessKind = 0;
+}
+
+} // namespace
