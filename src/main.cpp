@@ -18,9 +18,11 @@
 
 // The log view's track panes, when the log view is part of the build.
 #if __has_include("logview/install.h")
+#include "logconfig/install.h"
 #include "logview/install.h"
 #define KV_HAVE_LOGVIEW_PANES 1
 #endif
+#include "layers/lithology/install.h"
 #include <QTimer>
 
 #include <cstdio>
@@ -100,7 +102,9 @@ int main(int argc, char** argv) {
     InstallWellDialogServices();
 #ifdef KV_HAVE_LOGVIEW_PANES
     kv::logview::InstallLogViewPanes();
+    kv::logconfig::InstallLogConfigDialogs();
 #endif
+    kv::lithology::InstallLithologyLayers();
     InstallSurveyLayers();
     // Until the main frame exists, status texts go to stderr.
     app.m_fnMainFrameCreated = [seam](CMainFrame* frame) { seam->setStatusBar(frame->statusPanes()); };
