@@ -11,6 +11,7 @@
 #include "app/kelvane_app.h"
 #include "app/main_frame.h"
 #include "common/message_box.h"
+#include "layers/welldata/survey_install.h"
 #include "platform/qtinteraction.h"
 
 #include <QApplication>
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
     InstallCurveLayers();
 #endif
     kv::lithology::InstallLithologyLayers();
+    InstallSurveyLayers();
     // Until the main frame exists, status texts go to stderr.
     app.m_fnMainFrameCreated = [seam](CMainFrame* frame) { seam->setStatusBar(frame->statusPanes()); };
     bool exitRun = false;

@@ -70,8 +70,12 @@ public:
     // Rebuilds the active log frame's splitter from the configuration and
     // repaints it; false when there is no active log child.
     virtual bool RebuildActiveLogLayout(CKelvaneDoc& doc) { (void)doc; return false; }
-    // The master survey group dialog for a well, modal.
-    virtual void RunMasterSurveyGroupDialog(CKelvaneDoc& doc, const QString& uwi) { (void)doc; (void)uwi; }
+    // The master survey group dialog for a well, modal; true when it changed survey data.
+    virtual bool RunMasterSurveyGroupDialog(CKelvaneDoc& doc, const QString& uwi) {
+        (void)doc;
+        (void)uwi;
+        return false;
+    }
     // The "Go to Depth" dialog; false on Cancel.
     virtual bool AskGoToDepth(double& depth) { (void)depth; return false; }
     // The active document of the main frame's active child, or null.

@@ -60,10 +60,11 @@ public:
         d = goToDepth;
         return goToAnswer;
     }
-    void RunMasterSurveyGroupDialog(CKelvaneDoc&, const QString& uwi) override {
+    bool RunMasterSurveyGroupDialog(CKelvaneDoc&, const QString& uwi) override {
         surveyDialogs.push_back(uwi);
         if (onSurveyDialog)
             onSurveyDialog(uwi);
+        return false;
     }
 };
 

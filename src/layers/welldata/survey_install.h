@@ -1,0 +1,3 @@
+#pragma once
+// Registers the directional survey layer (type 24) and the survey dialogs.
+void InstallSurveyLayers();

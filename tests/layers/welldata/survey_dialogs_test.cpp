@@ -1,0 +1,254 @@
+#include "layers/welldata/dir_survey_dlg.h"
+#include "layers/welldata/survey_calc.h"
+#include "layers/welldata/survey_tvd_dlg.h"
+
+#include "app/app_settings.h"
+#include "common/dyna_database.h"
+#include "forms/lookup_table.h"
+#include "layers/welldata/survey_fixture.h"
+
+#include <functional>
+
+namespace {
+
+using survey_test::SurveyFixture;
+
+// Works every nested modal dialog with `drive`, then restores the previous driver.
+class ModalScope {
+public:
+    explicit ModalScope(std::function<void(QDialog&)> drive) : previous_(kv::setModalDriver(std::move(drive))) {}
+    ~ModalScope() { kv::setModalDriver(previous_); }
+
+private:
+    kv::ModalDriver previous_;
+};
+
+class RecordingCalcDlg : public CDirSurveyCalcDlg {
+public:
+    std::vector<CDirSurveyCalc> runs;
+    bool answer = true;
+
+protected:
+    bool RunCalculator(CDirSurveyCalc& calc) override {
+        runs.push_back(calc);
+        return answer;
+    }
+};
+
+using SurveyDialogs = SurveyFixture;
+
+TEST_F(SurveyDialogs, TvdDialogChoicesRecordAndExit) {
+    SeedGroup("W1", "1");
+    SeedGroup("W1", "SYSTEM");
+    RecordingCalcDlg dlg;
+    dlg.m_pDatabase = &tdb.db();
+    dlg.m_strUwi = "W1";
+    dlg.m_strSurveyId = "1";
+    dlg.show();
+    using D = CDirSurveyCalcDlg;
+    EXPECT_EQ(dlg.itemText(D::IdMethod), "minimum curvature");
+    EXPECT_EQ(dlg.itemText(D::IdStartFrom), "tie-in");
+    EXPECT_EQ(dlg.itemText(D::IdMasterMethod), "minimum curvature");
+    EXPECT_FALSE(dlg.isItemEnabled(D::IdBuildMaster));
+    EXPECT_EQ(dlg.checkState(D::IdBuildMaster), 1);
+    EXPECT_EQ(dlg.selectedIndexes(D::IdAttributes).size(), 15u);
+
+    // Picking the group through the list: no stored choice gives drift angle from the kick-off.
+    {
+        ModalScope scope([](QDialog& d) {
+            auto& list = static_cast<CLookupTable&>(d);
+            list.SelectItem(0);
+            list.clickButton(kv::IdOk);
+        });
+        dlg.clickButton(D::IdSurveyButton);
+    }
+    EXPECT_EQ(dlg.itemText(D::IdMethod), "drift angle");
+    EXPECT_EQ(dlg.itemText(D::IdStartFrom), "kick-off");
+
+    // Calculate with the survey unchecked still records the choice; no attribute skips the refresh.
+    dlg.setCheck(D::IdCalcSurvey, 0);
+    dlg.clickButton(D::IdUnselectAll);
+    ui->answers.push_back(kv::IdNo); // stay after the calculation
+    dlg.clickButton(kv::IdOk);
+    ASSERT_EQ(dlg.runs.size(), 1u);
+    EXPECT_EQ(dlg.runs[0].m_bCalcSurvey, 0);
+    EXPECT_TRUE(dlg.runs[0].m_arrTvdAttributes.isEmpty());
+    EXPECT_EQ(dlg.runs[0].m_strMethod, "drift angle");
+    EXPECT_EQ(Scalar("SELECT USER_CALC || '/' || USER_CALC_METHOD || '/' || USER_CALC_FROM FROM KV_DIRECTIONAL_SURVEY "
+                     "WHERE ID = '1'"),
+              "Y/drift angle/kick-off");
+    EXPECT_EQ(Scalar("SELECT USER_CALC_FROM FROM KV_DIRECTIONAL_SURVEY WHERE ID = 'SYSTEM'"), "tie-in");
+    EXPECT_EQ(dlg.m_bCalculated, 1);
+    EXPECT_FALSE(dlg.isEnded());
+    EXPECT_EQ(ui->boxes.back().text, "Exit TVD Calculation window?");
+
+    // A failed run shows its messages.
+    dlg.answer = false;
+    ui->answers.push_back(kv::IdYes);
+    dlg.clickButton(kv::IdOk);
+    EXPECT_EQ(ui->boxes[ui->boxes.size() - 2].caption, "System Message");
+    EXPECT_TRUE(dlg.isEnded());
+    EXPECT_EQ(GetProfileString("TVD Calc", "Survey"), "n");
+    EXPECT_EQ(GetProfileString("TVD Calc", "MSG"), "y");
+    EXPECT_EQ(GetProfileString("TVD Calc", "Well Path Units"), "TVD");
+    EXPECT_EQ(GetProfileString("General", "Well Path Start Depth"), "0.00");
+    EXPECT_EQ(GetProfileString("General", "Well Path Ind"), "1");
+}
+
+TEST_F(SurveyDialogs, TvdDialogRefusesTheSystemWell) {
+    Exec("INSERT INTO KV_WELL (UWI) VALUES ('SYSTEM-X')");
+    Exec("DELETE FROM KV_WELL WHERE UWI = 'W1'");
+    CDirSurveyCalcDlg dlg;
+    dlg.m_pDatabase = &tdb.db();
+    dlg.m_strUwi = "W1";
+    dlg.show();
+    ModalScope scope([](QDialog& d) {
+        auto& list = static_cast<CLookupTable&>(d);
+        list.SelectItem(0);
+        list.clickButton(kv::IdOk);
+    });
+    dlg.clickButton(CDirSurveyCalcDlg::IdUwiButton);
+    EXPECT_EQ(ui->boxes.back().text, "Cannot select system well.");
+    EXPECT_EQ(dlg.itemText(CDirSurveyCalcDlg::IdUwi), "W1");
+}
+
+TEST_F(SurveyDialogs, GroupDialogPrognosisFilterSystemAndDefaults) {
+    SeedGroup("W1", "SYSTEM", 0, 0, 0, 0, 0, 0, 0, 30, "N");
+    SeedGroup("W1", "P1", 0, 0, 0, 0, 0, 0, 0, 30, "Y");
+    SeedGroup("W1", "A", 0, 0, 0, 0, 0, 0, 0, 30, "N");
+    Exec("UPDATE KV_DIRECTIONAL_SURVEY SET DLSC = NULL, SURVEY_DATE = NULL");
+    auto doc = Open();
+    {
+        CDirSurveyDlg dlg;
+        dlg.m_pDoc = doc.get();
+        dlg.m_strUwi = "W1";
+        dlg.m_bPrognosis = 1;
+        dlg.show();
+        // The 'y' filter finds "Y" rows: text columns compare without regard to case.
+        EXPECT_EQ(dlg.itemText(CDirSurveyDlg::IdId), "P1");
+        EXPECT_EQ(dlg.windowTitle(), "Survey Prognosis");
+        EXPECT_FALSE(dlg.isItemEnabled(CDirSurveyDlg::IdCalculate));
+        EXPECT_EQ(dlg.itemText(CDirSurveyDlg::IdDlsc), "30");
+    }
+    {
+        CDirSurveyDlg dlg;
+        dlg.m_pDoc = doc.get();
+        dlg.m_strUwi = "W1";
+        dlg.show();
+        EXPECT_EQ(dlg.itemText(CDirSurveyDlg::IdId), "A");
+        EXPECT_EQ(dlg.itemText(CDirSurveyDlg::IdMethod), "minimum curvature");
+        doc->m_units = "I";
+    }
+    {
+        CDirSurveyDlg dlg;
+        dlg.m_pDoc = doc.get();
+        dlg.m_strUwi = "W1";
+        dlg.show();
+        EXPECT_EQ(dlg.itemText(CDirSurveyDlg::IdDlsc), "100");
+    }
+    // Only the master: stepped past, no row.
+    Exec("DELETE FROM KV_DIRECTIONAL_SURVEY WHERE ID <> 'SYSTEM'");
+    CDirSurveyDlg dlg;
+    dlg.m_pDatabase = &tdb.db();
+    dlg.m_strUwi = "W1";
+    dlg.show();
+    EXPECT_EQ(dlg.itemText(CDirSurveyDlg::IdId), "");
+    // Shown on purpose, its save and delete are refused.
+    CDirSurveyDlg sys;
+    sys.m_pDatabase = &tdb.db();
+    sys.m_strUwi = "W1";
+    sys.m_bShowSystem = 1;
+    sys.show();
+    ASSERT_EQ(sys.itemText(CDirSurveyDlg::IdId), "SYSTEM");
+    EXPECT_FALSE(sys.CanDelete());
+    EXPECT_EQ(ui->boxes.back().text, "Master survey group is not updatable.");
+    sys.setItemText(5021, "changed");
+    ui->answers.push_back(kv::IdYes);
+    ui->answers.push_back(kv::IdYes);
+    EXPECT_FALSE(sys.SaveRecord());
+    EXPECT_EQ(ui->boxes.back().text, "Master survey group is not updatable.");
+    EXPECT_EQ(Scalar("SELECT REMARK FROM KV_DIRECTIONAL_SURVEY WHERE ID = 'SYSTEM'"), QString());
+}
+
+TEST_F(SurveyDialogs, GroupDialogButtonsAndSybaseClose) {
+    SeedGroup("W1", "A");
+    auto doc = Open();
+    class Dlg : public CDirSurveyDlg {
+    public:
+        bool calculated = true;
+        bool RunTvdCalculation() override { return calculated; }
+    } dlg;
+    dlg.m_pDoc = doc.get();
+    dlg.m_strUwi = "W1";
+    dlg.show();
+    host.masterChanged = true;
+    dlg.clickButton(CDirSurveyDlg::IdMaster);
+    EXPECT_EQ(host.masterDialogs, 1);
+    EXPECT_EQ(dlg.m_bDataChanged, 1);
+    EXPECT_EQ(dlg.itemText(CDirSurveyDlg::IdId), "A");
+    dlg.clickButton(CDirSurveyDlg::IdCalculate);
+    EXPECT_FALSE(dlg.isEnded());
+    tdb->m_dialect = kDialectSybase;
+    dlg.clickButton(CDirSurveyDlg::IdCalculate);
+    EXPECT_TRUE(dlg.isEnded());
+    tdb->m_dialect.clear();
+    // New rows in prognosis mode carry "Y" and the well.
+    CDirSurveyDlg p;
+    p.m_pDatabase = &tdb.db();
+    p.m_strUwi = "W1";
+    p.m_bPrognosis = 1;
+    p.show();
+    p.clickButton(CRecordProtocol::ID_RECORD_ADD);
+    EXPECT_EQ(p.checkState(CDirSurveyDlg::IdPrognosis), 1);
+    p.setItemText(CDirSurveyDlg::IdId, "NEWP");
+    EXPECT_TRUE(p.SaveRecord());
+    EXPECT_EQ(Scalar("SELECT UWI || PROGNOSIS FROM KV_DIRECTIONAL_SURVEY WHERE ID = 'NEWP'"), "W1Y");
+}
+
+TEST_F(SurveyDialogs, StationDialogAlignmentPosxNewAndSystem) {
+    SeedGroup("W1", "A");
+    SeedStation("W1", "A", 100, 1, 2);
+    SeedStation("W1", "A", 200, 3, 4);
+    Exec("UPDATE KV_DIRECTIONAL_SURVEY_POINT SET POSX = 1.5");
+    CDirSurveyPointDlg dlg;
+    dlg.m_pDatabase = &tdb.db();
+    dlg.m_strUwi = "W1";
+    dlg.m_strSurveyId = "A";
+    dlg.m_bKeepStart = 0;
+    dlg.show();
+    using D = CDirSurveyPointDlg;
+    EXPECT_EQ(dlg.itemText(D::IdMd), "200");
+    EXPECT_EQ(dlg.itemText(D::IdAlignment), "right");
+    dlg.setCurSel(D::IdAlignment, 0);
+    dlg.sendCommand(D::IdAlignment, kv::Notify::SelChange);
+    EXPECT_EQ(dlg.itemText(D::IdPosX), "0");
+    ui->answers.push_back(kv::IdYes);
+    ASSERT_TRUE(dlg.SaveRecord());
+    EXPECT_EQ(PointText("W1", "A", 200, "ALIGNMENT"), "D");
+    EXPECT_DOUBLE_EQ(PointValue("W1", "A", 200, "POSX"), 0);
+    dlg.ShowStation("100");
+    EXPECT_EQ(dlg.itemText(D::IdMd), "100");
+    dlg.setCurSel(D::IdAlignment, 1);
+    dlg.sendCommand(D::IdAlignment, kv::Notify::SelChange);
+    ui->answers.push_back(kv::IdYes);
+    ASSERT_TRUE(dlg.SaveRecord());
+    EXPECT_EQ(PointText("W1", "A", 100, "ALIGNMENT"), "l");
+    // A new station: alignment "r", keyed to the well and group.
+    dlg.clickButton(CRecordProtocol::ID_RECORD_ADD);
+    dlg.setItemText(D::IdMd, "300");
+    ASSERT_TRUE(dlg.SaveRecord());
+    EXPECT_EQ(PointText("W1", "A", 300, "ALIGNMENT"), "r");
+
+    CDirSurveyPointDlg sys;
+    sys.m_pDatabase = &tdb.db();
+    sys.m_strUwi = "W1";
+    sys.m_strSurveyId = "SYSTEM";
+    sys.show();
+    sys.clickButton(CRecordProtocol::ID_RECORD_ADD);
+    sys.setItemText(D::IdMd, "5");
+    EXPECT_FALSE(sys.SaveRecord());
+    EXPECT_EQ(ui->boxes.back().text, "Master survey group is not updatable.");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM KV_DIRECTIONAL_SURVEY_POINT WHERE DIR_SURVEY_ID = 'SYSTEM'"), 0);
+}
+
+} // namespace
