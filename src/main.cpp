@@ -20,6 +20,7 @@
 #include "logview/install.h"
 #define KV_HAVE_LOGVIEW_PANES 1
 #endif
+#include "layers/welldata/welldata_layers.h"
 #include <QTimer>
 
 #include <cstdio>
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
 #ifdef KV_HAVE_LOGVIEW_PANES
     kv::logview::InstallLogViewPanes();
 #endif
+    InstallWellDataLayers();
     // Until the main frame exists, status texts go to stderr.
     app.m_fnMainFrameCreated = [seam](CMainFrame* frame) { seam->setStatusBar(frame->statusPanes()); };
     bool exitRun = false;
