@@ -17,6 +17,7 @@
 
 // The log view's track panes, when the log view is part of the build.
 #if __has_include("logview/install.h")
+#include "logconfig/install.h"
 #include "logview/install.h"
 #define KV_HAVE_LOGVIEW_PANES 1
 #endif
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
     InstallWellDialogServices();
 #ifdef KV_HAVE_LOGVIEW_PANES
     kv::logview::InstallLogViewPanes();
+    kv::logconfig::InstallLogConfigDialogs();
 #endif
     InstallWellDataLayers();
     // Until the main frame exists, status texts go to stderr.

@@ -20,8 +20,8 @@ class QWidget;
 //   kLongLat: in = WellDlgServices::LongLat {longitude, latitude} and
 //             key = "DMS" or ""; out = WellDlgServices::LongLat on OK
 //   kMeasuredDepth: out = WellDlgServices::DepthChoice on OK
-//   kLogBuilder: db, key = project ID, context = IWellDlgLog* (may be null)
-//             from the project dialog, CKelvaneDoc* from the log frame's 6032;
+//   kLogBuilder: db, key = project ID, context = in = IWellDlgLog* (may be
+//             null) from the project dialog, CKelvaneDoc* from the log frame's 6032;
 //             out = bool (the configuration changed) from the frame
 //   kLogConfiguration: db, key = configuration ID, context = CKelvaneDoc*
 //   kCurveMaintenance: db, uwi = primary UWI, key = project ID, context =
@@ -33,6 +33,13 @@ class QWidget;
 //             out = bool (the master survey changed)
 //   kBackup: db, context = CKelvaneDoc* (may be null); out = bool (a backup
 //             was written)
+//   The choosers of the layer property sheet; each returns IdOk with
+//   out = QString (the chosen group), or 5001 when the user cleared the field:
+//   kGenericGroup: db, key = layer ID
+//   kGraphicsGroups: db, uwi
+//   kDipMeterGroup: db, uwi, context = CKelvaneDoc*
+//   kSymbolCategorySelect: db, context = CKelvaneDoc*
+//   kCurve: db, uwi, key = curve ID; out = bool (the curve was saved)
 namespace kv::dialogs {
 inline const QString kWorkSchedule = QStringLiteral("Work Schedule");
 inline const QString kCurves = QStringLiteral("Curves");
@@ -47,6 +54,11 @@ inline const QString kCurveMaintenance = QStringLiteral("Curve Maintenance");
 inline const QString kSurveyExport = QStringLiteral("Survey Export");
 inline const QString kTvdCalculation = QStringLiteral("TVD Calculation");
 inline const QString kBackup = QStringLiteral("Backup");
+inline const QString kGenericGroup = QStringLiteral("Generic Group");
+inline const QString kGraphicsGroups = QStringLiteral("Graphics Groups");
+inline const QString kDipMeterGroup = QStringLiteral("Dip Meter Group");
+inline const QString kSymbolCategorySelect = QStringLiteral("Symbol Category");
+inline const QString kCurve = QStringLiteral("Curve");
 // Well data forms opened from their layers: db, uwi = the layer's well,
 // context = CKelvaneDoc*, in = the start depth text (may be empty); key = the
 // MDT run, range or visual-range group where the form has one.
