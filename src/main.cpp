@@ -21,6 +21,7 @@
 #include "logview/install.h"
 #define KV_HAVE_LOGVIEW_PANES 1
 #endif
+#include "layers/lithology/install.h"
 #include "layers/welldata/welldata_layers.h"
 #include <QTimer>
 
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
     kv::logview::InstallLogViewPanes();
     kv::logconfig::InstallLogConfigDialogs();
 #endif
+    kv::lithology::InstallLithologyLayers();
     InstallWellDataLayers();
     // Until the main frame exists, status texts go to stderr.
     app.m_fnMainFrameCreated = [seam](CMainFrame* frame) { seam->setStatusBar(frame->statusPanes()); };

@@ -59,6 +59,11 @@ inline const QString kGraphicsGroups = QStringLiteral("Graphics Groups");
 inline const QString kDipMeterGroup = QStringLiteral("Dip Meter Group");
 inline const QString kSymbolCategorySelect = QStringLiteral("Symbol Category");
 inline const QString kCurve = QStringLiteral("Curve");
+// The lithology layers' neighbours: args.key the group, args.out the chosen group (QString).
+inline const QString kAddGroupId = QStringLiteral("Add Group ID");
+inline const QString kRockAccessoryBuilder = QStringLiteral("Rock Accessory Builder");
+inline const QString kToolbox = QStringLiteral("Toolbox");
+inline const QString kFillTypeBuilder = QStringLiteral("Fill Type Builder");
 // Well data forms opened from their layers: db, uwi = the layer's well,
 // context = CKelvaneDoc*, in = the start depth text (may be empty); key = the
 // MDT run, range or visual-range group where the form has one.
