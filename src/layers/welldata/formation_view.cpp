@@ -470,21 +470,11 @@ void CFormationView::OnLayerDoubleClick(int, int, int) {
         m_pDoc->m_pModelessDialog->activateWindow();
         return;
     }
-    DialogArgs args;
-    args.db = Database();
-    args.uwi = m_strUwi;
-    args.context = m_pDoc;
-    if (m_pDoc)
-        args.in = m_pDoc->m_pressDepth.GetText();
-    OpenRegisteredDialog(kv::dialogs::kFormationTops, args);
+    welldata::OpenWellForm(kv::dialogs::kFormationTops, m_pDoc, m_strUwi, m_pDoc ? m_pDoc->m_pressDepth.GetText() : QString());
 }
 
 void CFormationView::OpenFormationDialog() {
-    DialogArgs args;
-    args.db = Database();
-    args.uwi = m_strUwi;
-    args.context = m_pDoc;
-    OpenRegisteredDialog(kv::dialogs::kFormationTops, args);
+    welldata::OpenWellForm(kv::dialogs::kFormationTops, m_pDoc, m_strUwi, QString());
 }
 
 bool CFormationView::ShowLayerHelp() {

@@ -132,21 +132,11 @@ void CWellCoreView::ReloadWindowData() {
 void CWellCoreView::OnLayerDoubleClick(int, int, int) {
     if (!CanEdit(false))
         return;
-    DialogArgs args;
-    args.db = Database();
-    args.uwi = m_strUwi;
-    args.context = m_pDoc;
-    if (m_pDoc)
-        args.in = m_pDoc->m_pressDepth.GetText();
-    OpenRegisteredDialog(kv::dialogs::kWellCores, args);
+    welldata::OpenWellForm(kv::dialogs::kWellCores, m_pDoc, m_strUwi, m_pDoc ? m_pDoc->m_pressDepth.GetText() : QString());
 }
 
 void CWellCoreView::OpenWellCoreDialog() {
-    DialogArgs args;
-    args.db = Database();
-    args.uwi = m_strUwi;
-    args.context = m_pDoc;
-    OpenRegisteredDialog(kv::dialogs::kWellCores, args);
+    welldata::OpenWellForm(kv::dialogs::kWellCores, m_pDoc, m_strUwi, QString());
 }
 
 bool CWellCoreView::ShowLayerHelp() {

@@ -102,21 +102,11 @@ void CWellTestView::ReloadWindowData() {
 void CWellTestView::OnLayerDoubleClick(int, int, int) {
     if (!CanEdit(false))
         return;
-    DialogArgs args;
-    args.db = Database();
-    args.uwi = m_strUwi;
-    args.context = m_pDoc;
-    if (m_pDoc)
-        args.in = m_pDoc->m_pressDepth.GetText();
-    OpenRegisteredDialog(kv::dialogs::kWellTests, args);
+    welldata::OpenWellForm(kv::dialogs::kWellTests, m_pDoc, m_strUwi, m_pDoc ? m_pDoc->m_pressDepth.GetText() : QString());
 }
 
 void CWellTestView::OpenWellTestDialog() {
-    DialogArgs args;
-    args.db = Database();
-    args.uwi = m_strUwi;
-    args.context = m_pDoc;
-    OpenRegisteredDialog(kv::dialogs::kWellTests, args);
+    welldata::OpenWellForm(kv::dialogs::kWellTests, m_pDoc, m_strUwi, QString());
 }
 
 bool CWellTestView::ShowLayerHelp() {

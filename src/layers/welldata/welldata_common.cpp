@@ -1,6 +1,7 @@
 #include "layers/welldata/welldata_common.h"
 
 #include "common/device_units.h"
+#include "common/dialog_registry.h"
 #include "common/drawing_helpers.h"
 #include "common/number_text.h"
 #include "data/buffer.h"
@@ -77,6 +78,15 @@ void DrawCentredLabel(DC& dc, const QString& text, const Rect& box, bool vertica
     else
         DrawScaledText(dc, text, cx, cy, 0x25, kOpaque, textColor);
     dc.setBkColor(oldBk);
+}
+
+int OpenWellForm(const QString& name, CKelvaneDoc* doc, const QString& uwi, const QString& startDepth) {
+    DialogArgs args;
+    args.db = doc ? logview::docx::Database(doc) : nullptr;
+    args.uwi = uwi;
+    args.context = doc;
+    args.in = startDepth;
+    return OpenRegisteredDialog(name, args);
 }
 
 } // namespace kv::welldata

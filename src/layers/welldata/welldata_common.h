@@ -36,4 +36,8 @@ Font ArialFont(const DC& dc, int pointsHigh, int pointsWide, int escapement, boo
 void DrawCentredLabel(DC& dc, const QString& text, const Rect& box, bool vertical, ColorRef text_,
                       ColorRef background);
 
+// Opens a well data form by its registry name for a well of the log, from
+// `startDepth` on (empty: the first record).
+int OpenWellForm(const QString& name, CKelvaneDoc* doc, const QString& uwi, const QString& startDepth);
+
 } // namespace kv::welldata
