@@ -20,6 +20,7 @@
 #include "logconfig/install.h"
 #include "logview/install.h"
 #define KV_HAVE_LOGVIEW_PANES 1
+#include "layers/curves/install.h"
 #endif
 #include "layers/lithology/install.h"
 #include "layers/welldata/welldata_layers.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
 #ifdef KV_HAVE_LOGVIEW_PANES
     kv::logview::InstallLogViewPanes();
     kv::logconfig::InstallLogConfigDialogs();
+    InstallCurveLayers();
 #endif
     kv::lithology::InstallLithologyLayers();
     InstallWellDataLayers();

@@ -40,6 +40,15 @@ class QWidget;
 //   kDipMeterGroup: db, uwi, context = CKelvaneDoc*
 //   kSymbolCategorySelect: db, context = CKelvaneDoc*
 //   kCurve: db, uwi, key = curve ID; out = bool (the curve was saved)
+//   kAddCurve: db, in = kv::curves::AddCurveValues; out = the same on OK
+//   kCurveScales: db, uwi, key = curve name; out = bool (rows saved)
+//   kCurveDigits: db, context = CCurveView*; in = double (start depth);
+//             out = bool (samples saved)
+//   kAsciiCurveImport, kLasCurveImport: db, uwi, key = curve name,
+//             context = CKelvaneDoc*
+//   kTrackConfiguration: db, key = track ID, context = CKelvaneDoc*; out = bool (saved)
+//   kLayerConfiguration: db, key = layer ID, in = QString track ID,
+//             context = CKelvaneDoc*; IdOk when the sheet ended with OK
 namespace kv::dialogs {
 inline const QString kWorkSchedule = QStringLiteral("Work Schedule");
 inline const QString kCurves = QStringLiteral("Curves");
@@ -64,6 +73,13 @@ inline const QString kAddGroupId = QStringLiteral("Add Group ID");
 inline const QString kRockAccessoryBuilder = QStringLiteral("Rock Accessory Builder");
 inline const QString kToolbox = QStringLiteral("Toolbox");
 inline const QString kFillTypeBuilder = QStringLiteral("Fill Type Builder");
+inline const QString kAddCurve = QStringLiteral("Add Curve");
+inline const QString kCurveScales = QStringLiteral("Curve Scale");
+inline const QString kCurveDigits = QStringLiteral("Curve Digit Editor");
+inline const QString kAsciiCurveImport = QStringLiteral("ASCII Curve Import");
+inline const QString kLasCurveImport = QStringLiteral("LAS Curve Import");
+inline const QString kTrackConfiguration = QStringLiteral("Track Configuration");
+inline const QString kLayerConfiguration = QStringLiteral("Layer Configuration");
 // Well data forms opened from their layers: db, uwi = the layer's well,
 // context = CKelvaneDoc*, in = the start depth text (may be empty); key = the
 // MDT run, range or visual-range group where the form has one.
