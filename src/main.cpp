@@ -24,6 +24,7 @@
 #include "layers/curves/install.h"
 #endif
 #include "layers/lithology/install.h"
+#include "layers/welldata/welldata_layers.h"
 #include <QTimer>
 
 #include <cstdio>
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
 #endif
     kv::lithology::InstallLithologyLayers();
     InstallSurveyLayers();
+    InstallWellDataLayers();
     // Until the main frame exists, status texts go to stderr.
     app.m_fnMainFrameCreated = [seam](CMainFrame* frame) { seam->setStatusBar(frame->statusPanes()); };
     bool exitRun = false;

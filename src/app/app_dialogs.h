@@ -80,6 +80,18 @@ inline const QString kAsciiCurveImport = QStringLiteral("ASCII Curve Import");
 inline const QString kLasCurveImport = QStringLiteral("LAS Curve Import");
 inline const QString kTrackConfiguration = QStringLiteral("Track Configuration");
 inline const QString kLayerConfiguration = QStringLiteral("Layer Configuration");
+// Well data forms opened from their layers: db, uwi = the layer's well,
+// context = CKelvaneDoc*, in = the start depth text (may be empty); key = the
+// MDT run, range or visual-range group where the form has one.
+inline const QString kFormationTops = QStringLiteral("Well Formation");
+inline const QString kMdtRuns = QStringLiteral("MDT Runs");
+inline const QString kMdtData = QStringLiteral("MDT Data");
+inline const QString kWellTests = QStringLiteral("Well Test");
+inline const QString kWellCores = QStringLiteral("Well Core");
+inline const QString kRangeDataList = QStringLiteral("Ranged Data List");
+inline const QString kVisualRange = QStringLiteral("Visual Range");
+inline const QString kRangeDataImport = QStringLiteral("Range Data Import");
+inline const QString kMdtImport = QStringLiteral("MDT Import");
 } // namespace kv::dialogs
 
 // Points the well and project dialogs' services at the dialog registry.

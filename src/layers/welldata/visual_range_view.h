@@ -1,0 +1,71 @@
+#pragma once
+// Visual ranges of one group: an arch beside the track over each interval,
+// with an arrowhead at its top, bulging one way for an increasing and the
+// other for a decreasing energy direction. While the visual range form is
+// open the ranges are edited on the log: a rubber band adds one, Ctrl with
+// the mouse moves or stretches one, the menu changes the direction or deletes.
+#include "logview/layer_view.h"
+
+#include <functional>
+
+class CVisualRangeBuffer;
+class CVisualRangeData;
+class CWellCache;
+
+class CVisualRangeView : public CLayerView {
+public:
+    CVisualRangeView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row);
+
+    void RefreshLayer() override;
+    void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode) override;
+    void DrawHeading(kv::DC& dc, int flag, int* line) override;
+    void DrawPrintHeading(kv::DC& dc, int flag, int* line) override;
+    double GetValueAt(int) override { return -1; }
+    bool IsAffectedByUpdate(int hint) const override { return AcceptsUpdateHint(hint); }
+    bool AcceptsUpdateHint(int) const { return false; }
+    void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
+    bool ShowContextMenu(int flags, int x, int y) override;
+    bool OnCommand(int id, long long extra = 0) override;
+    void OnLayerDoubleClick(int flags, int x, int y) override;
+    bool ShowLayerHelp() override;
+
+    // The edit tool: the visual range form is the document's modeless dialog.
+    bool IsEditToolActive() const;
+
+    // The group chooser of the log configuration family; without one the
+    // status bar says it is missing.
+    using GroupChooser = std::function<bool(const QString& title, QString& group)>;
+    static GroupChooser SetGroupChooser(GroupChooser chooser);
+    bool ChooseVisualGroup();
+    // Binds `group` in the layer row and lists it for the well; one transaction.
+    bool ApplyVisualGroup(const QString& group);
+    bool SetLineWidth(int width);
+
+    // Editing (the form's operations). Depths are measured depths.
+    int HitTestRange(int x, int y) const;
+    kv::Rect MarkRect(const CVisualRangeData& row) const;
+    // False without a change: equal ends, an overlap with another mark, or a
+    // database error (reported).
+    bool AddRange(double top, double base, int pressX, int pressY, int direction);
+    bool MoveRange(int index, const kv::Rect& tracked);
+    bool DeleteRange(int index);
+    bool SetEnergyDirection(int index, bool increasing);
+    // Whether `candidate` (pixels) meets the mark of a range other than `except`.
+    bool OverlapsMark(const kv::Rect& candidate, int except) const;
+
+    // The arch amplitude of a range `length` pixels long at scale s.
+    static int ArchAmplitude(int length, int s);
+
+    CVisualRangeBuffer* Buffer() const { return m_pBuffer; }
+    int m_nSelected = -1;
+    bool m_bReloadEveryPaint = true;
+
+private:
+    void DrawVisualRange(kv::DC& dc, const CVisualRangeData& row, bool selected);
+    bool Commit(CVisualRangeData* oldRow, CVisualRangeData* newRow, const QString& label,
+                const QString& caption);
+
+    QString m_strUwi;
+    CWellCache* m_pCache = nullptr;
+    CVisualRangeBuffer* m_pBuffer = nullptr;
+};
