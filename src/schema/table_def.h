@@ -198,6 +198,15 @@ public:
     virtual QVariant DescribedValue(int column) const = 0;
     // The same forms; a number takes its text with CNumberText::SetText.
     virtual void SetDescribedValue(int column, const QVariant& value) = 0;
+    // The member itself, by the column's kind: QString (Text), CNumberText
+    // (Number, NumberAsText), kv::DbTimestamp, QByteArray (LongBinary).
+    virtual void* DescribedMember(int column) = 0;
+    // Text capacity in characters (255, 1000 or 40000).
+    virtual int DescribedColumnLength(int column) const = 0;
+    // The layout of the class's archive row.
+    virtual const ArchiveDef& DescribedArchive() const = 0;
+    // The table name (GetDefaultSQL).
+    virtual QString DescribedTable() const = 0;
 };
 
 // Removes trailing white space in place (table_def.cpp).
@@ -240,6 +249,21 @@ public:
         else
             self.*c.binary = value.toByteArray();
     }
+
+    void* DescribedMember(int column) override {
+        const ColumnDef<T>& c = T::Def().columns.at(column);
+        T& self = static_cast<T&>(*this);
+        if (c.text)
+            return &(self.*c.text);
+        if (c.number)
+            return &(self.*c.number);
+        if (c.timestamp)
+            return &(self.*c.timestamp);
+        return &(self.*c.binary);
+    }
+    int DescribedColumnLength(int column) const override { return T::Def().columns.at(column).length; }
+    const ArchiveDef& DescribedArchive() const override { return T::Def().archive; }
+    QString DescribedTable() const override { return QString::fromLatin1(T::Def().table); }
 
     QString GetDefaultConnect() override { return QStringLiteral("ODBC;DSN=KORVELAN;"); }
     QString GetDefaultSQL() override { return QString::fromLatin1(T::Def().table); }
