@@ -203,17 +203,27 @@ int ArchiveCurrentYear() {
 bool ClampTimestamp(DbTimestamp* ts) {
     if (!ts || ts->isNull())
         return false;
-    const DbTimestamp before = *ts;
+    // A rule that applies counts as a repair, even where it changes nothing
+    // (a year of 1900 stays 1900).
+    bool repaired = false;
     const int y = ArchiveCurrentYear();
-    if (ts->year <= 1900 || ts->year > y + 1)
+    if (ts->year <= 1900 || ts->year > y + 1) {
         ts->year = 1900;
-    if (ts->day > 31)
+        repaired = true;
+    }
+    if (ts->day > 31) {
         ts->day = 1;
-    if (ts->hour > 24)
+        repaired = true;
+    }
+    if (ts->hour > 24) {
         ts->hour = 24;
-    if (ts->minute > 59)
+        repaired = true;
+    }
+    if (ts->minute > 59) {
         ts->minute = 59;
-    return *ts == before;
+        repaired = true;
+    }
+    return !repaired;
 }
 
 QString ToOracleDateRange(const QString& clause) {

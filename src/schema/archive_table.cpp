@@ -729,8 +729,10 @@ QString GetDeleteClause(CDescribedSet& set) {
     auto stripOwner = [](const QString& s) { return s.mid(s.indexOf(QLatin1Char('.')) + 1); };
     if (t.contains(QLatin1String("DIGITAL_")))
         return filterRule(stripOwner(t));
-    if (t == QLatin1String("KV_ANNOTATION"))
-        t = QStringLiteral("KV_RTF_ANNOTATION");
+    // A plain-annotation block deletes from its own table: naming the
+    // rich-text table here would let it wipe the rich-text rows loaded before it.
+    if (t == QLatin1String("KV_ANNOTATION") && !set.m_annotationDelete)
+        return filterRule(t);
     if (t == QLatin1String("KV_RTF_ANNOTATION") && !set.m_annotationDelete)
         return filterRule(t);
     if (t == QLatin1String("KV_DIRECTIONAL_SURVEY")) {
