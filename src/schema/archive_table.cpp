@@ -609,6 +609,43 @@ void ApplyBlock(CDynaDatabase& db, const DecodedBlock& b, const BlockWork& work,
         marks += c ? QStringLiteral(", ?") : QStringLiteral("?");
     }
     std::unique_ptr<kv::DbPrepared> insert;
+    // Classes where every row is new (and nothing follows an insert) go in
+    // batches of rows per statement: far fewer round trips to the server.
+    const bool batched = set->DescribedEveryRowNew() && l.special != Special::Curve &&
+                         l.special != Special::Annotation && l.special != Special::RtfAnnotation &&
+                         l.special != Special::Formation;
+    const int batchRows = std::max(1, 900 / int(l.columns.size()));
+    std::unique_ptr<kv::DbPrepared> batchInsert;
+    std::vector<kv::DbValue> pending;
+    int pendingRows = 0;
+    auto insertOne = [&](std::vector<kv::DbValue>& values) {
+        if (!insert)
+            insert = std::make_unique<kv::DbPrepared>(db, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                                                              names + QStringLiteral(") VALUES (") + marks +
+                                                              QLatin1Char(')'));
+        insert->run(values);
+    };
+    auto flush = [&]() {
+        if (pendingRows == batchRows && batchRows > 1) {
+            if (!batchInsert) {
+                QString rows;
+                for (int r = 0; r < batchRows; ++r)
+                    rows += (r ? QStringLiteral(", (") : QStringLiteral("(")) + marks + QLatin1Char(')');
+                batchInsert = std::make_unique<kv::DbPrepared>(
+                    db, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names +
+                            QStringLiteral(") VALUES ") + rows);
+            }
+            batchInsert->run(pending);
+        } else {
+            const size_t n = l.columns.size();
+            for (int r = 0; r < pendingRows; ++r) {
+                std::vector<kv::DbValue> one(pending.begin() + qsizetype(r * n), pending.begin() + qsizetype((r + 1) * n));
+                insertOne(one);
+            }
+        }
+        pending.clear();
+        pendingRows = 0;
+    };
     const bool update = b.mode == QLatin1String("UPDATE");
     const int idCol = l.columnIndex(QStringLiteral("ID"));
     QMap<QString, double> lastIds; // renumbering within a well (and group)
@@ -643,6 +680,7 @@ void ApplyBlock(CDynaDatabase& db, const DecodedBlock& b, const BlockWork& work,
 
         bool stored = false;
         if (update) {
+            flush(); // rows inserted before must be found by the key filter
             set->BuildKeyFilter();
             const QString kf = set->m_keyFilter.trimmed();
             if (!kf.isEmpty() && !kf.startsWith(QLatin1String("AND "), Qt::CaseInsensitive)) {
@@ -685,11 +723,7 @@ void ApplyBlock(CDynaDatabase& db, const DecodedBlock& b, const BlockWork& work,
                     set->AssignNewId();
                 lastIds.insert(key, id->GetValue(0));
             }
-            if (set->IsNewRecord()) {
-                if (!insert)
-                    insert = std::make_unique<kv::DbPrepared>(
-                        db, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names +
-                                QStringLiteral(") VALUES (") + marks + QLatin1Char(')'));
+            if (batched || set->IsNewRecord()) {
                 std::vector<kv::DbValue> values;
                 values.reserve(l.columns.size());
                 for (size_t c = 0; c < l.columns.size(); ++c) {
@@ -698,7 +732,13 @@ void ApplyBlock(CDynaDatabase& db, const DecodedBlock& b, const BlockWork& work,
                     if (!err.isEmpty())
                         rowError(err);
                 }
-                insert->run(values);
+                if (batched) {
+                    pending.insert(pending.end(), values.begin(), values.end());
+                    if (++pendingRows == batchRows)
+                        flush();
+                } else {
+                    insertOne(values);
+                }
                 ++report.inserted;
                 if (l.special == Special::Curve && dialect == QLatin1String("SYBASE")) {
                     auto* curve = static_cast<CDigitalCurveSet*>(set);
@@ -718,6 +758,7 @@ void ApplyBlock(CDynaDatabase& db, const DecodedBlock& b, const BlockWork& work,
                                   QStringLiteral("%1 Record [%2]...").arg(update ? "Updating" : "Inserting").arg(i + 1)))
             throw RowError{QStringLiteral("The import was cancelled; nothing was changed.")};
     }
+    flush();
 }
 
 } // namespace

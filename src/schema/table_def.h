@@ -31,6 +31,7 @@
 #include <QVariant>
 
 #include <initializer_list>
+#include <type_traits>
 #include <vector>
 
 // How a column is bound and how the program holds it.
@@ -207,6 +208,9 @@ public:
     virtual const ArchiveDef& DescribedArchive() const = 0;
     // The table name (GetDefaultSQL).
     virtual QString DescribedTable() const = 0;
+    // True when the class keeps the base IsNewRecord (every row is new), so
+    // rows may be inserted in batches.
+    virtual bool DescribedEveryRowNew() const = 0;
 };
 
 // Removes trailing white space in place (table_def.cpp).
@@ -264,6 +268,9 @@ public:
     int DescribedColumnLength(int column) const override { return T::Def().columns.at(column).length; }
     const ArchiveDef& DescribedArchive() const override { return T::Def().archive; }
     QString DescribedTable() const override { return QString::fromLatin1(T::Def().table); }
+    bool DescribedEveryRowNew() const override {
+        return std::is_same_v<decltype(&T::IsNewRecord), bool (CExtRecordset::*)()>;
+    }
 
     QString GetDefaultConnect() override { return QStringLiteral("ODBC;DSN=KORVELAN;"); }
     QString GetDefaultSQL() override { return QString::fromLatin1(T::Def().table); }

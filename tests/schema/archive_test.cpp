@@ -659,13 +659,8 @@ TEST_F(ArchiveDb, SymbolFilesAreWrittenAfterTheCommitAndAskedAbout) {
 
 TEST_F(ArchiveDb, LargeTableTravelsInSeveralBlocks) {
     AddWell("W1", "n");
-    db().beginTransaction();
-    {
-        kv::DbPrepared ins(db(), "INSERT INTO KV_RANGE_DATA (UWI, ID, TOP_DEPTH, BASE_DEPTH) VALUES (?, ?, ?, ?)");
-        for (int i = 0; i < 70000; ++i)
-            ins.run({kUwi, QStringLiteral("R"), double(i), double(i) + 0.5});
-    }
-    db().commit();
+    db().execute("WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < 69999) "
+                 "INSERT INTO KV_RANGE_DATA (UWI, ID, TOP_DEPTH, BASE_DEPTH) SELECT 'W1', 'R', x, x + 0.5 FROM c");
     auto set = Make(*FindLayout("KV_RANGE_DATA"), &db());
     set->m_filter = "UWI = 'W1'";
     kv::ArchiveWriter out;
