@@ -19,27 +19,27 @@
 
 namespace kv {
 
-// A malformed archive: truncated, or a value the layout cannot hold.
-class ArchiveFormatError : public std::runtime_error {
+// Errors of the archive, with their text for the one message the caller shows.
+class ArchiveError : public std::runtime_error {
 public:
-    explicit ArchiveFormatError(const QString& text)
-        : std::runtime_error(text.toStdString()), text_(text) {}
+    explicit ArchiveError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
     const QString& text() const { return text_; }
 
 private:
     QString text_;
 };
 
+// A malformed archive: truncated, or a value the layout cannot hold.
+class ArchiveFormatError : public ArchiveError {
+public:
+    using ArchiveError::ArchiveError;
+};
+
 // A text that Windows-1252 cannot carry (export is refused rather than
 // writing "?").
-class ArchiveEncodeError : public std::runtime_error {
+class ArchiveEncodeError : public ArchiveError {
 public:
-    explicit ArchiveEncodeError(const QString& text)
-        : std::runtime_error(text.toStdString()), text_(text) {}
-    const QString& text() const { return text_; }
-
-private:
-    QString text_;
+    using ArchiveError::ArchiveError;
 };
 
 class ArchiveWriter {
