@@ -2,14 +2,15 @@
 # Builds the fuzz targets with clang and libFuzzer and runs each for its share
 # of a bounded time on a seed corpus: the standard and enhanced metafile
 # players (recorded metafiles and byte-written fixtures), the LAS reader and
-# the LAS unwrap joiner (the CWLS example files) and the curve sample walk.
+# the LAS unwrap joiner (the CWLS example files), the curve sample walk and
+# the data-transfer archive's block decoder (a block of every table layout).
 #   fuzz/run.sh [seconds]      (default 60, split between the targets)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 OUT=${KV_FUZZ_DIR:-$ROOT/build-fuzz}
 SECONDS_TO_RUN=${1:-60}
-TARGETS=(wmf emf las3 las_unwrap curve_walk)
+TARGETS=(wmf emf las3 las_unwrap curve_walk archive)
 SHARE=$(( SECONDS_TO_RUN / ${#TARGETS[@]} ))
 [ "$SHARE" -ge 1 ] || SHARE=1
 for t in "${TARGETS[@]}"; do mkdir -p "$OUT/corpus/$t"; done
@@ -35,9 +36,23 @@ clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/las3_fuzz.cpp "${LAS_SRCS[@]}" $QT_
 clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/las_unwrap_fuzz.cpp "${UNWRAP_SRCS[@]}" $QT_LIBS -o "$OUT/las_unwrap_fuzz"
 clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/curve_walk_fuzz.cpp "${CURVE_SRCS[@]}" "${METAFILE_SRCS[@]}" $QT_LIBS \
     -o "$OUT/curve_walk_fuzz"
+# The archive decoder reads the table layouts of every table class: the
+# platform, common and schema folders go into one archive, from which the
+# linker takes what the decoder needs.
+ARCHIVE_FLAGS=("${COMMON[@]}" $(pkg-config --cflags Qt6Widgets Qt6PrintSupport) "-DKV_SOURCE_SEED_DIR=\"$ROOT/home/seed\"")
+ARCHIVE_LIBS="$(pkg-config --libs Qt6Widgets Qt6PrintSupport) -lodbc -lodbcinst"
+mkdir -p "$OUT/archive_obj"
+export KV_FUZZ_CXXFLAGS="${ARCHIVE_FLAGS[*]} ${SANITIZE[*]/fuzzer,/fuzzer-no-link,}"
+ls src/platform/*.cpp src/common/*.cpp src/schema/*.cpp |
+  xargs -P "$(nproc)" -I{} sh -c 'clang++ $KV_FUZZ_CXXFLAGS -c "$1" -o "$2/$(echo "$1" | tr / _).o"' _ {} "$OUT/archive_obj"
+rm -f "$OUT/libkv_archive.a"
+ar rcs "$OUT/libkv_archive.a" "$OUT"/archive_obj/*.o
+clang++ "${ARCHIVE_FLAGS[@]}" "${SANITIZE[@]}" fuzz/archive_fuzz.cpp "$OUT/libkv_archive.a" $ARCHIVE_LIBS -o "$OUT/archive_fuzz"
+clang++ "${ARCHIVE_FLAGS[@]}" "${SANITIZE[@]/fuzzer,/}" fuzz/make_archive_seeds.cpp "$OUT/libkv_archive.a" $ARCHIVE_LIBS -o "$OUT/make_archive_seeds"
 clang++ "${COMMON[@]}" fuzz/make_seeds.cpp "${METAFILE_SRCS[@]}" $QT_LIBS -o "$OUT/make_seeds"
 
 QT_QPA_PLATFORM=offscreen "$OUT/make_seeds" "$OUT/corpus/wmf" "$OUT/corpus/emf"
+ASAN_OPTIONS=detect_leaks=0 "$OUT/make_archive_seeds" "$OUT/corpus/archive"
 # The LAS seeds are the CWLS example files (the large one left out).
 for f in tests/data/las/*/*.las; do
   case "$f" in *sample_big.las) continue ;; esac

@@ -1,5 +1,7 @@
 #include "common/ext_recordset.h"
 
+#include "common/archive_codec.h"
+
 #include "common/date_format.h"
 #include "common/db_settings.h"
 #include "common/message_box.h"
@@ -174,4 +176,12 @@ QString ToOracleDate(const QString& text) {
     const QString day = rest.left(comma);
     const QString year = rest.mid(comma + 1).trimmed();
     return day + QLatin1Char('-') + month + QLatin1Char('-') + year;
+}
+
+bool CExtRecordset::CompareDataVersion(const QString& version, const QString& op) const {
+    return kv::CompareDataVersion(m_dataVersion, version, op);
+}
+
+void CExtRecordset::ParseDataVersion(int& a, int& b, int& c, int& d) const {
+    kv::ParseDataVersion(a, b, c, d, m_dataVersion);
 }

@@ -68,6 +68,11 @@ public:
     // caption) and gives false. True also when no field changed.
     virtual bool SafeUpdate();
 
+    // The archive data version (m_dataVersion) against `version` by `op`
+    // ("=", "<", "<=", ">", ">="), and split into its four parts (archive_codec.h).
+    bool CompareDataVersion(const QString& version, const QString& op) const;
+    void ParseDataVersion(int& a, int& b, int& c, int& d) const;
+
     // Catalog mode: ResetCatalogColumns, set the m_catFilter... members, then
     // OpenCatalog walks the data source's tables.
     void ResetCatalogColumns();

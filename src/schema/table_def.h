@@ -31,6 +31,7 @@
 #include <QVariant>
 
 #include <initializer_list>
+#include <type_traits>
 #include <vector>
 
 // How a column is bound and how the program holds it.
@@ -198,6 +199,18 @@ public:
     virtual QVariant DescribedValue(int column) const = 0;
     // The same forms; a number takes its text with CNumberText::SetText.
     virtual void SetDescribedValue(int column, const QVariant& value) = 0;
+    // The member itself, by the column's kind: QString (Text), CNumberText
+    // (Number, NumberAsText), kv::DbTimestamp, QByteArray (LongBinary).
+    virtual void* DescribedMember(int column) = 0;
+    // Text capacity in characters (255, 1000 or 40000).
+    virtual int DescribedColumnLength(int column) const = 0;
+    // The layout of the class's archive row.
+    virtual const ArchiveDef& DescribedArchive() const = 0;
+    // The table name (GetDefaultSQL).
+    virtual QString DescribedTable() const = 0;
+    // True when the class keeps the base IsNewRecord (every row is new), so
+    // rows may be inserted in batches.
+    virtual bool DescribedEveryRowNew() const = 0;
 };
 
 // Removes trailing white space in place (table_def.cpp).
@@ -239,6 +252,24 @@ public:
                                     : kv::DbTimestamp{};
         else
             self.*c.binary = value.toByteArray();
+    }
+
+    void* DescribedMember(int column) override {
+        const ColumnDef<T>& c = T::Def().columns.at(column);
+        T& self = static_cast<T&>(*this);
+        if (c.text)
+            return &(self.*c.text);
+        if (c.number)
+            return &(self.*c.number);
+        if (c.timestamp)
+            return &(self.*c.timestamp);
+        return &(self.*c.binary);
+    }
+    int DescribedColumnLength(int column) const override { return T::Def().columns.at(column).length; }
+    const ArchiveDef& DescribedArchive() const override { return T::Def().archive; }
+    QString DescribedTable() const override { return QString::fromLatin1(T::Def().table); }
+    bool DescribedEveryRowNew() const override {
+        return std::is_same_v<decltype(&T::IsNewRecord), bool (CExtRecordset::*)()>;
     }
 
     QString GetDefaultConnect() override { return QStringLiteral("ODBC;DSN=KORVELAN;"); }

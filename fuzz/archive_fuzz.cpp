@@ -1,0 +1,46 @@
+// Fuzz target for the data-transfer archive's block decoder: the first bytes
+// choose a table layout, a data version and a dialect; the rest is decoded as
+// rows of that layout and then as a sequence of table blocks. No database and
+// no files are touched. A declared length beyond the input must fail before
+// anything is allocated (the reader checks every length against what is left).
+#include "schema/archive_layout.h"
+
+#include <cstdint>
+
+namespace {
+
+const char* const kVersions[] = {"",        "1.8",     "1.9",     "3.2",       "5.0",        "5.1.1",
+                                 "6.0.1.0", "7.0.0.0", "9.0.0.3", "10.0.0.13", "12.0.0.0",  "2015.0.0.0",
+                                 "2016.0.2.0"};
+const char* const kDialects[] = {"MICROSOFT JET", "ORACLE", "SYBASE", "WATCOM"};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+    using namespace kv::archive;
+    const std::vector<TableLayout>& layouts = AllLayouts();
+    if (size < 3 || layouts.empty())
+        return 0;
+    const TableLayout& layout = layouts[data[0] % layouts.size()];
+    DecodeOptions o;
+    o.dataVersion = QString::fromLatin1(kVersions[data[1] % (sizeof kVersions / sizeof *kVersions)]);
+    o.dialect = QString::fromLatin1(kDialects[data[2] % 4]);
+    const QByteArrayView rest(reinterpret_cast<const char*>(data) + 3, qsizetype(size - 3));
+    try {
+        kv::ArchiveReader in(rest);
+        QStringList seen;
+        int cut = 0;
+        for (int i = 0; i < 64 && !in.atEnd(); ++i) {
+            const qsizetype before = in.pos();
+            (void)DecodeRow(in, layout, o, &seen, &cut);
+            if (in.pos() == before)
+                break; // a row that reads nothing (WATCOM curves)
+        }
+    } catch (const kv::ArchiveFormatError&) {
+    }
+    try {
+        (void)DecodeBlocks(rest, o);
+    } catch (const kv::ArchiveFormatError&) {
+    }
+    return 0;
+}

@@ -1,0 +1,432 @@
+#include "schema/archive_layout.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <array>
+
+namespace kv::archive {
+
+namespace {
+
+Special SpecialOf(const QString& table) {
+    static const QHash<QString, Special> map = {
+        {QStringLiteral("KV_WELL"), Special::Well},
+        {QStringLiteral("KV_ANNOTATION"), Special::Annotation},
+        {QStringLiteral("KV_RTF_ANNOTATION"), Special::RtfAnnotation},
+        {QStringLiteral("KV_FORMATION"), Special::Formation},
+        {QStringLiteral("KV_GRAPHICS"), Special::Graphics},
+        {QStringLiteral("KV_LINKS"), Special::Links},
+        {QStringLiteral("KV_SYMBOL"), Special::Symbol},
+        {QStringLiteral("KV_WELL_SYMBOL"), Special::WellSymbol},
+        {QStringLiteral("KV_WELL_SYMBOL_STAGING"), Special::WellSymbolStaging},
+        {QStringLiteral("KV_FACIES_FILL_TYPES"), Special::FillTypes},
+        {QStringLiteral("KV_GENERIC_CATEGORY"), Special::Generic},
+        {QStringLiteral("KV_DIGITAL_CURVE"), Special::Curve},
+        {QStringLiteral("KV_DIGITAL_CURVE_DIGIT"), Special::CurveDigit},
+        {QStringLiteral("KV_DIGITAL_CURVE_SCALE"), Special::CurveScale},
+        {QStringLiteral("KV_DIGITAL_CURVE_DATA"), Special::CurveData},
+    };
+    return map.value(table.toUpper(), Special::None);
+}
+
+std::vector<TableLayout> BuildLayouts() {
+    static const std::vector<CTableClassEntry> entries = AllTableClasses();
+    std::vector<TableLayout> out;
+    for (const CTableClassEntry& e : entries) {
+        std::unique_ptr<CExtRecordset> rs = e.create(nullptr);
+        auto* set = dynamic_cast<CDescribedSet*>(rs.get());
+        if (!set || !set->DescribedArchive().hasRow)
+            continue;
+        TableLayout l;
+        l.table = set->DescribedTable();
+        if (std::any_of(out.begin(), out.end(),
+                        [&](const TableLayout& o) { return o.table.compare(l.table, Qt::CaseInsensitive) == 0; }))
+            continue;
+        l.className = QString::fromLatin1(e.className);
+        l.entry = &e;
+        l.def = set->DescribedArchive();
+        for (int i = 0; i < set->DescribedColumnCount(); ++i)
+            l.columns.push_back({QString::fromLatin1(set->DescribedColumnName(i)), set->DescribedColumnKind(i),
+                                 set->DescribedColumnLength(i)});
+        if (l.def.order.empty()) {
+            for (int i = 0; i < int(l.columns.size()); ++i)
+                l.order.push_back(i);
+        } else {
+            for (const char* name : l.def.order) {
+                const int i = l.columnIndex(QString::fromLatin1(name));
+                if (i >= 0)
+                    l.order.push_back(i);
+            }
+        }
+        for (const char* name : l.def.clampDates) {
+            const int i = l.columnIndex(QString::fromLatin1(name));
+            if (i >= 0)
+                l.clampColumns.push_back(i);
+        }
+        l.special = SpecialOf(l.table);
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+// The version gates resolved for one data version: per archive position,
+// whether it is read, and when not, the fixed value (or none: kept).
+struct GateRule {
+    bool read = true;
+    bool keep = false;
+    const char* older = nullptr;
+};
+
+std::vector<GateRule> ResolveGates(const TableLayout& l, const QString& version) {
+    std::vector<GateRule> rules(l.order.size());
+    const std::vector<ArchiveGate>& gates = l.def.gates;
+    std::vector<int> start(gates.size(), int(l.order.size()));
+    for (size_t g = 0; g < gates.size(); ++g) {
+        const int col = l.columnIndex(QString::fromLatin1(gates[g].firstColumn));
+        for (size_t p = 0; p < l.order.size(); ++p)
+            if (l.order[p] == col)
+                start[g] = int(p);
+    }
+    GateRule current;
+    bool lastPassed = true;
+    size_t g = 0;
+    for (size_t p = 0; p < l.order.size(); ++p) {
+        while (g < gates.size() && start[g] == int(p)) {
+            const ArchiveGate& gate = gates[g];
+            if (!gate.version) {
+                current = GateRule{};
+                lastPassed = true;
+            } else if (gate.nested && !lastPassed) {
+                // the gate before failed: its rule covers these columns too
+            } else {
+                lastPassed = CompareDataVersion(version, QString::fromLatin1(gate.version), QStringLiteral(">="));
+                current = GateRule{lastPassed, gate.keep, gate.olderValue};
+            }
+            ++g;
+        }
+        rules[p] = current;
+    }
+    return rules;
+}
+
+void TrimTrailing(QString& s) {
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1).isSpace())
+        --n;
+    s.truncate(n);
+}
+
+void SetText(DecodedRow& row, int column, const QString& text) {
+    if (column < 0)
+        return;
+    row.values[size_t(column)].state = ValueState::Set;
+    row.values[size_t(column)].text = text;
+}
+
+QString* TextOf(DecodedRow& row, int column) {
+    return column < 0 ? nullptr : &row.values[size_t(column)].text;
+}
+
+bool ReadsAt(const QString& v, const char* gate) { return CompareDataVersion(v, QString::fromLatin1(gate), QStringLiteral(">=")); }
+
+} // namespace
+
+int TableLayout::columnIndex(const QString& name) const {
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+QString CurrentDataVersion() {
+    // The highest gate of any class, as numbers.
+    static const QString version = [] {
+        std::array<int, 4> best{0, 0, 0, 0};
+        for (const TableLayout& l : AllLayouts())
+            for (const ArchiveGate& g : l.def.gates) {
+                if (!g.version)
+                    continue;
+                std::array<int, 4> v{};
+                ParseDataVersion(v[0], v[1], v[2], v[3], QString::fromLatin1(g.version));
+                if (v > best)
+                    best = v;
+            }
+        // Never below the program's own version line.
+        const std::array<int, 4> floor{12, 0, 0, 0};
+        if (floor > best)
+            best = floor;
+        return QStringLiteral("%1.%2.%3.%4").arg(best[0]).arg(best[1]).arg(best[2]).arg(best[3]);
+    }();
+    return version;
+}
+
+const std::vector<TableLayout>& AllLayouts() {
+    static const std::vector<TableLayout> layouts = BuildLayouts();
+    return layouts;
+}
+
+const TableLayout* FindLayout(const QString& table) {
+    for (const TableLayout& l : AllLayouts())
+        if (l.table.compare(table, Qt::CaseInsensitive) == 0)
+            return &l;
+    return nullptr;
+}
+
+QString DecodedBlock::name() const {
+    return QStringLiteral("block %1 (%2)").arg(number).arg(table.isEmpty() ? QStringLiteral("?") : table);
+}
+
+DecodedRow DecodeRow(ArchiveReader& in, const TableLayout& l, const DecodeOptions& o, QStringList* seenIds,
+                     int* cutValues) {
+    DecodedRow row;
+    row.values.resize(l.columns.size());
+    const QString& v = o.dataVersion;
+    const bool oracle = o.dialect == QLatin1String("ORACLE");
+    const bool sybase = o.dialect == QLatin1String("SYBASE");
+    auto col = [&](const char* name) { return l.columnIndex(QString::fromLatin1(name)); };
+
+    auto readColumn = [&](int c) {
+        RowValue& rv = row.values[size_t(c)];
+        rv.state = ValueState::Set;
+        switch (l.columns[size_t(c)].kind) {
+        case ColKind::Timestamp:
+            rv.stamp = in.readTimestamp();
+            break;
+        case ColKind::LongBinary:
+            rv.bytes = in.readLongBinary();
+            break;
+        default: {
+            rv.text = in.readString();
+            const int cap = l.columns[size_t(c)].length;
+            if (rv.text.size() > cap) {
+                rv.text.truncate(cap);
+                if (cutValues)
+                    ++*cutValues;
+            }
+        }
+        }
+    };
+
+    // Positions in archive order that this row leaves out altogether.
+    std::vector<bool> skip(l.order.size(), false);
+    auto skipColumn = [&](int c) {
+        for (size_t p = 0; p < l.order.size(); ++p)
+            if (l.order[p] == c)
+                skip[p] = true;
+    };
+
+    if (l.special == Special::Curve && o.dialect != QLatin1String("MICROSOFT JET") && !oracle && !sybase)
+        return row; // WATCOM: the row carries nothing
+
+    bool graphics50 = false;
+    if (l.special == Special::Graphics && CompareDataVersion(v, QStringLiteral("5.0"), QStringLiteral("="))) {
+        graphics50 = true;
+        SetText(row, col("GROUP_ID"), QStringLiteral("0"));
+        skipColumn(col("GROUP_ID"));
+        skipColumn(col("GRAPHICS_POSX"));
+    }
+    if ((l.special == Special::Annotation || l.special == Special::RtfAnnotation) &&
+        CompareDataVersion(v, QStringLiteral("1.8"), QStringLiteral("="))) {
+        for (const char* c : {"TEXT_RIGHT", "TEXT_BOTTOM"}) {
+            SetText(row, col(c), QStringLiteral("0"));
+            skipColumn(col(c));
+        }
+    }
+    if (l.special == Special::FillTypes) {
+        // Two texts read ahead: empty or "=" is filler (the high half of a
+        // 32-bit block count); otherwise GROUP_ID and FILL_ID.
+        const QString a = in.readString();
+        const QString b = in.readString();
+        auto filler = [](const QString& s) { return s.isEmpty() || s == QLatin1String("="); };
+        SetText(row, col("GROUP_ID"), filler(a) ? in.readString() : a);
+        if (filler(b))
+            SetText(row, col("FILL_ID"), in.readString());
+        else
+            SetText(row, col("FILL_ID"), b);
+        skipColumn(col("GROUP_ID"));
+        skipColumn(col("FILL_ID"));
+    }
+    const int curveDigits = l.special == Special::Curve ? col("DIGITS") : -1;
+
+    const std::vector<GateRule> rules = ResolveGates(l, v);
+    for (size_t p = 0; p < l.order.size(); ++p) {
+        if (skip[p])
+            continue;
+        const int c = l.order[p];
+        if (graphics50 && c == col("TOP_DEPTH")) {
+            for (int i = 0; i < 3; ++i) // three texts of that version, dropped
+                (void)in.readString();
+        }
+        if (c == curveDigits && sybase) {
+            row.samples = in.readLongBinary();
+            row.values[size_t(c)].state = ValueState::Set; // DIGITS null under SYBASE
+            continue;
+        }
+        const GateRule& r = rules[p];
+        if (r.read) {
+            readColumn(c);
+        } else if (!r.keep && l.columns[size_t(c)].kind != ColKind::Timestamp &&
+                   !(l.special == Special::Graphics && l.columns[size_t(c)].kind == ColKind::LongBinary)) {
+            SetText(row, c, r.older ? QString::fromLatin1(r.older) : QString());
+        }
+    }
+
+    // Values that follow the columns.
+    switch (l.special) {
+    case Special::Links:
+        if (ReadsAt(v, "12.0.0.0"))
+            row.file1 = in.readByteArray();
+        break;
+    case Special::Symbol:
+    case Special::WellSymbol:
+    case Special::WellSymbolStaging:
+        row.file1 = in.readByteArray();
+        row.file2 = in.readByteArray();
+        break;
+    default:
+        break;
+    }
+
+    // Steps after reading that need neither database nor files.
+    for (int c : l.clampColumns) {
+        RowValue& rv = row.values[size_t(c)];
+        if (rv.state == ValueState::Set && !rv.stamp.isNull() && !ClampTimestamp(&rv.stamp))
+            rv.stamp = DbTimestamp{};
+    }
+    switch (l.special) {
+    case Special::Well:
+        for (const char* c : {"UWI", "WELL_NAME"})
+            if (QString* t = TextOf(row, col(c)))
+                TrimTrailing(*t);
+        if (QString* name = TextOf(row, col("WELL_NAME")))
+            ReplaceInvalidNameChars(*name);
+        break;
+    case Special::Annotation:
+    case Special::RtfAnnotation: {
+        if (l.special == Special::RtfAnnotation)
+            if (QString* g = TextOf(row, col("GROUP_ID")))
+                *g = g->trimmed();
+        if (CompareDataVersion(v, QStringLiteral("1.92"), QStringLiteral("<"))) {
+            const QString* a = TextOf(row, col("TEXT_ALIGNMENT"));
+            if (a && a->left(1).toUpper() == QLatin1String("L")) {
+                SetText(row, col("TEXT_RIGHT"), QStringLiteral("-1"));
+                SetText(row, col("TEXT_BOTTOM"), QStringLiteral("-1"));
+            }
+        }
+        if (QString* u = TextOf(row, col("UWI")))
+            TrimTrailing(*u);
+        if (QString* y = TextOf(row, col("TEXT_Y")); y && y->size() == 1 && !y->at(0).isDigit())
+            *y = QStringLiteral("0");
+        break;
+    }
+    case Special::FillTypes:
+        for (const char* c : {"FILL_ID", "LONG_NAME"})
+            if (QString* t = TextOf(row, col(c)))
+                t->replace(QLatin1Char(','), QLatin1Char('-'));
+        break;
+    case Special::Generic: {
+        QString* fill = TextOf(row, col("FILL_ID"));
+        if (fill && CompareDataVersion(v, QStringLiteral("7.0.0.0"), QStringLiteral("<=")))
+            fill->append(QStringLiteral("   []"));
+        if (fill && fill->isEmpty())
+            SetText(row, col("FILL_ID"), QStringLiteral("missing"));
+        break;
+    }
+    case Special::Symbol:
+        if (QString* lf = TextOf(row, col("LONG_FORM")); lf && lf->isEmpty())
+            SetText(row, col("LONG_FORM"), QStringLiteral("\n"));
+        break;
+    case Special::Curve:
+    case Special::CurveScale:
+    case Special::CurveDigit:
+    case Special::CurveData:
+        if (oracle) {
+            const int idCol = col(l.special == Special::Curve ? "ID" : "CURVE_ID");
+            if (QString* id = TextOf(row, idCol)) {
+                *id = id->toUpper();
+                if (l.special == Special::Curve && seenIds) {
+                    int counter = 1;
+                    while (seenIds->contains(*id))
+                        *id += QString::number(counter++);
+                    seenIds->append(*id);
+                }
+            }
+            if ((l.special == Special::Curve || l.special == Special::CurveScale) && !o.importUwi.isEmpty())
+                SetText(row, col("UWI"), o.importUwi);
+        }
+        break;
+    default:
+        break;
+    }
+    return row;
+}
+
+std::vector<DecodedBlock> DecodeBlocks(QByteArrayView bytes, const DecodeOptions& options) {
+    std::vector<DecodedBlock> blocks;
+    ArchiveReader in(bytes);
+    DecodeOptions o = options;
+    while (!in.atEnd()) {
+        DecodedBlock b;
+        b.number = int(blocks.size()) + 1;
+        b.offset = in.pos();
+        try {
+            const QString marker = in.readString();
+            if (marker != QLatin1String("[TABLE]"))
+                throw ArchiveFormatError(QStringLiteral("A block must begin with \"[TABLE]\"."));
+            b.table = in.readString();
+            QString table = b.table;
+            // An old archive's plain annotations are read as rich-text ones.
+            if (table.compare(QLatin1String("KV_ANNOTATION"), Qt::CaseInsensitive) == 0 &&
+                CompareDataVersion(o.dataVersion, QStringLiteral("9.0.0.0"), QStringLiteral("<")))
+                table = QStringLiteral("KV_RTF_ANNOTATION");
+            b.layout = FindLayout(table);
+            if (!b.layout)
+                throw ArchiveFormatError(QStringLiteral("The table is not one that travels in an archive."));
+            b.clause = in.readString();
+            b.mode = in.readString();
+            const int n = in.readCount();
+            QStringList seenIds;
+            b.rows.reserve(size_t(std::min(n, int(in.remaining()))));
+            for (int i = 0; i < n; ++i) {
+                try {
+                    b.rows.push_back(DecodeRow(in, *b.layout, o, &seenIds, &b.cutValues));
+                } catch (const ArchiveFormatError& e) {
+                    throw ArchiveFormatError(QStringLiteral("Row %1: %2").arg(i + 1).arg(e.text()));
+                }
+            }
+            if (b.layout->special == Special::Well && !b.rows.empty() && options.importUwi.isEmpty()) {
+                const int uwi = b.layout->columnIndex(QStringLiteral("UWI"));
+                o.importUwi = b.rows.back().values[size_t(uwi)].text;
+            }
+        } catch (const ArchiveFormatError& e) {
+            throw ArchiveFormatError(QStringLiteral("The archive is damaged in %1: %2").arg(b.name(), e.text()));
+        }
+        blocks.push_back(std::move(b));
+    }
+    return blocks;
+}
+
+void ApplyRow(CDescribedSet& set, const TableLayout& l, const DecodedRow& row) {
+    for (size_t c = 0; c < l.columns.size(); ++c) {
+        const RowValue& rv = row.values[c];
+        void* m = set.DescribedMember(int(c));
+        switch (l.columns[c].kind) {
+        case ColKind::Text:
+            *static_cast<QString*>(m) = rv.state == ValueState::Set ? rv.text : QString();
+            break;
+        case ColKind::Number:
+        case ColKind::NumberAsText:
+            static_cast<CNumberText*>(m)->SetText(rv.state == ValueState::Set ? rv.text : QString());
+            break;
+        case ColKind::Timestamp:
+            *static_cast<DbTimestamp*>(m) = rv.state == ValueState::Set ? rv.stamp : DbTimestamp{};
+            break;
+        case ColKind::LongBinary:
+            *static_cast<QByteArray*>(m) = rv.state == ValueState::Set ? rv.bytes : QByteArray();
+            break;
+        }
+    }
+}
+
+} // namespace kv::archive

@@ -1,0 +1,124 @@
+#pragma once
+// The archive row of every table class, taken from its TableDef, and the
+// decoder that turns the bytes of table blocks into rows of values with no
+// database and no files: the first stage of reading an archive. Malformed
+// input (a length past the end, a block of a table without an archive row) is
+// refused with an ArchiveFormatError naming the block.
+//
+//   kv::archive::DecodeOptions opt{.dataVersion = "12.0.0.0"};
+//   std::vector<kv::archive::DecodedBlock> blocks = kv::archive::DecodeBlocks(bytes, opt);
+#include "common/archive_codec.h"
+#include "schema/schema_registry.h"
+#include "schema/table_def.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace kv::archive {
+
+// The data version every archive of this program is written with: at least
+// the highest gate of any class, so everything written is read back.
+QString CurrentDataVersion();
+
+// Row steps that the generic layout does not describe, by table.
+enum class Special : unsigned char {
+    None,
+    Well,           // trailing blanks off UWI and WELL_NAME; the import's well texts
+    Annotation,     // 1.8 and 1.92 quirks, renumbered within well and group
+    RtfAnnotation,  // the same, GROUP_ID trimmed
+    Formation,      // renumbered within the well
+    Graphics,       // the 5.0 layout
+    Links,          // the linked file's bytes follow the row
+    Symbol,         // two metafiles follow the row (library symbol)
+    WellSymbol,     // two metafiles follow the row (the well's folder)
+    WellSymbolStaging,
+    FillTypes,      // filler texts; commas in names
+    Generic,        // fill marker of old archives, "missing" fill
+    Curve,          // the sample block by dialect
+    CurveDigit,     // CURVE_ID in capitals under ORACLE
+    CurveScale,     // reversed scales; ORACLE steps
+    CurveData,      // CURVE_ID in capitals under ORACLE
+};
+
+struct LayoutColumn {
+    QString name;
+    ColKind kind = ColKind::Text;
+    int length = 255;
+};
+
+// One class's row as the archive carries it.
+struct TableLayout {
+    QString table;        // "KV_WELL"
+    QString className;    // "CWellSet"
+    const CTableClassEntry* entry = nullptr;
+    std::vector<LayoutColumn> columns; // binding order
+    std::vector<int> order;            // column indices in archive order
+    ArchiveDef def;                    // gates, clamped dates, by name
+    std::vector<int> clampColumns;
+    Special special = Special::None;
+
+    int columnIndex(const QString& name) const; // -1 when absent
+};
+
+// Every registered class with an archive row, once per table, registry order.
+const std::vector<TableLayout>& AllLayouts();
+// The layout of a table (case-insensitive); null when no class of it has an
+// archive row.
+const TableLayout* FindLayout(const QString& table);
+
+// One column of a decoded row.
+enum class ValueState : unsigned char {
+    Unset, // not in the row: an inserted row gets NULL, an updated one keeps its value
+    Set,   // read from the archive, or the fixed value of an older archive
+};
+
+struct RowValue {
+    ValueState state = ValueState::Unset;
+    QString text;      // texts and numbers
+    DbTimestamp stamp; // timestamps (year 0: null)
+    QByteArray bytes;  // long binaries (empty: null)
+};
+
+struct DecodedRow {
+    std::vector<RowValue> values; // by column index (binding order)
+    QByteArray file1, file2;      // symbol metafiles; file1 also a link's file
+    QByteArray samples;           // a curve's samples carried apart (SYBASE)
+};
+
+struct DecodedBlock {
+    int number = 0;       // 1-based place in the archive
+    qsizetype offset = 0; // of its marker
+    QString table;        // as written
+    QString clause;       // delete clause as written
+    QString mode;         // "INSERT" or "UPDATE" (any other text inserts)
+    const TableLayout* layout = nullptr;
+    std::vector<DecodedRow> rows;
+    int cutValues = 0;    // texts cut to their field's capacity
+    // Describes the block for messages: "block 3 (KV_WELL)".
+    QString name() const;
+};
+
+struct DecodeOptions {
+    QString dataVersion;                          // the archive's
+    QString dialect = QStringLiteral("MICROSOFT JET");
+    QString importUwi; // the import's well (curves under ORACLE); else the archive's KV_WELL row
+};
+
+// Decodes one row of `layout` (the reader stands at its first value). The
+// per-table state (renamed curve IDs) lives in `seenIds`. Throws ArchiveFormatError.
+DecodedRow DecodeRow(ArchiveReader& in, const TableLayout& layout, const DecodeOptions& options,
+                     QStringList* seenIds = nullptr, int* cutValues = nullptr);
+
+// Decodes a sequence of table blocks to its end. Throws ArchiveFormatError
+// whose text names the block.
+std::vector<DecodedBlock> DecodeBlocks(QByteArrayView bytes, const DecodeOptions& options);
+
+// Sets the described set's members from a decoded row: Set values are taken,
+// Unset ones become empty (null). Dates repaired on reading are null already.
+void ApplyRow(CDescribedSet& set, const TableLayout& layout, const DecodedRow& row);
+
+} // namespace kv::archive

@@ -1,0 +1,1016 @@
+#include "schema/archive_table.h"
+
+#include "common/dyna_database.h"
+#include "common/message_box.h"
+#include "platform/db_error.h"
+#include "platform/db_prepared.h"
+#include "platform/folder_file.h"
+#include "platform/interaction.h"
+#include "platform/profile.h"
+#include "platform/sql_text.h"
+#include "schema/digital_curve_sets.h"
+#include "schema/generic_sets.h"
+#include "schema/percent_lith_sets.h"
+#include "schema/survey_sets.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QMap>
+
+#include <optional>
+
+namespace kv::archive {
+
+namespace {
+
+QString HomeSetting(const QString& given) {
+    if (!given.isEmpty())
+        return given;
+    return kv::profile().readString(QStringLiteral("General"), QStringLiteral("Home Directory"));
+}
+
+// The folder of the carried symbol files of a table: symbol or symbolm under
+// the home directory, a well's own subfolder for the well symbol tables.
+QString SymbolFolder(const QString& home, bool companion, const QString& uwi) {
+    const QString root = kv::mapStoredPath(home);
+    if (root.isEmpty())
+        return {};
+    QString folder = kv::fileInFolder(root, companion ? QStringLiteral("symbolm") : QStringLiteral("symbol"));
+    if (!uwi.isNull()) {
+        if (!kv::isSingleFileName(uwi))
+            return {};
+        folder = kv::fileInFolder(folder, uwi);
+    }
+    return folder;
+}
+
+QByteArray ReadWhole(const QString& path) {
+    if (path.isEmpty())
+        return {};
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QString MemberText(CDescribedSet& set, const TableLayout& l, const char* column) {
+    const int c = l.columnIndex(QString::fromLatin1(column));
+    if (c < 0)
+        return {};
+    const ColKind k = l.columns[size_t(c)].kind;
+    void* m = set.DescribedMember(c);
+    if (k == ColKind::Text)
+        return *static_cast<QString*>(m);
+    if (k == ColKind::Number || k == ColKind::NumberAsText)
+        return static_cast<CNumberText*>(m)->m_strText;
+    return {};
+}
+
+void SetMemberText(CDescribedSet& set, const TableLayout& l, const char* column, const QString& text) {
+    const int c = l.columnIndex(QString::fromLatin1(column));
+    if (c < 0)
+        return;
+    const ColKind k = l.columns[size_t(c)].kind;
+    void* m = set.DescribedMember(c);
+    if (k == ColKind::Text)
+        *static_cast<QString*>(m) = text;
+    else if (k == ColKind::Number || k == ColKind::NumberAsText)
+        static_cast<CNumberText*>(m)->SetText(text);
+}
+
+// The symbol files that travel with a row of the symbol tables.
+std::pair<QString, QString> SymbolFilePaths(CDescribedSet& set, const TableLayout& l, const QString& home,
+                                            bool reading) {
+    const QString name = MemberText(set, l, "FILENAME").trimmed();
+    if (!kv::isSingleFileName(name))
+        return {};
+    QString uwi; // null: the library folders
+    if (l.special == Special::WellSymbol)
+        uwi = MemberText(set, l, "UWI");
+    else if (l.special == Special::WellSymbolStaging &&
+             (reading || MemberText(set, l, "WELL_SPECIFIC") == QLatin1String("YES")))
+        uwi = MemberText(set, l, "UWI");
+    if (!uwi.isNull() && uwi.isEmpty())
+        uwi = QStringLiteral("");
+    const QString f1 = SymbolFolder(home, false, uwi);
+    const QString f2 = SymbolFolder(home, true, uwi);
+    return {f1.isEmpty() ? QString() : kv::fileInFolder(f1, name), f2.isEmpty() ? QString() : kv::fileInFolder(f2, name)};
+}
+
+// Writes one row of the set (its current members) in archive order.
+void WriteRow(CDescribedSet& set, const TableLayout& l, ArchiveWriter& w, const QString& dialect,
+              const QString& home, QStringList* warnings) {
+    const bool sybase = dialect == QLatin1String("SYBASE");
+    if (l.special == Special::Curve && dialect != QLatin1String("MICROSOFT JET") &&
+        dialect != QLatin1String("ORACLE") && !sybase)
+        return; // WATCOM: nothing travels for the row
+    if (l.special == Special::RtfAnnotation)
+        SetMemberText(set, l, "GROUP_ID", MemberText(set, l, "GROUP_ID").trimmed());
+    QByteArray samples;
+    if (l.special == Special::Curve && sybase) {
+        auto& curve = static_cast<CDigitalCurveSet&>(set);
+        curve.LoadDigits();
+        samples = curve.m_Samples.GetBytes();
+    }
+    for (int c : l.order) {
+        const LayoutColumn& col = l.columns[size_t(c)];
+        void* m = set.DescribedMember(c);
+        try {
+            switch (col.kind) {
+            case ColKind::Text:
+                w.writeString(*static_cast<QString*>(m));
+                break;
+            case ColKind::Number:
+            case ColKind::NumberAsText:
+                w.writeString(static_cast<CNumberText*>(m)->m_strText);
+                break;
+            case ColKind::Timestamp:
+                w.writeTimestamp(*static_cast<DbTimestamp*>(m));
+                break;
+            case ColKind::LongBinary:
+                w.writeLongBinary(l.special == Special::Curve && sybase ? samples : *static_cast<QByteArray*>(m));
+                break;
+            }
+        } catch (const ArchiveEncodeError&) {
+            throw ArchiveEncodeError(QStringLiteral("Column %1 holds a character that Windows-1252 cannot carry")
+                                         .arg(col.name));
+        }
+    }
+    switch (l.special) {
+    case Special::Links: {
+        const QString path = kv::mapStoredPath(MemberText(set, l, "LINK_PATH") + MemberText(set, l, "LINK_FILE"));
+        w.writeByteArray(ReadWhole(path));
+        break;
+    }
+    case Special::Symbol:
+    case Special::WellSymbol:
+    case Special::WellSymbolStaging: {
+        const auto [p1, p2] = SymbolFilePaths(set, l, home, false);
+        const QByteArray b1 = ReadWhole(p1);
+        w.writeByteArray(b1);
+        w.writeByteArray(ReadWhole(p2));
+        if (b1.isEmpty() && l.special == Special::WellSymbolStaging && warnings)
+            *warnings << QStringLiteral("The file %1 was not found and cannot be exported")
+                             .arg(MemberText(set, l, "FILENAME"));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void WriteHeader(ArchiveWriter& w, const QString& table, const QString& clause, bool insertMode) {
+    w.writeString(QStringLiteral("[TABLE]"));
+    QString name = table.mid(table.indexOf(QLatin1Char('.')) + 1);
+    if (name == QLatin1String("KV_LITH_CARB_TEX"))
+        name = QStringLiteral("KV_LITH_CARB_TEXTURE");
+    w.writeString(name);
+    w.writeString(clause);
+    w.writeString(insertMode ? QStringLiteral("INSERT") : QStringLiteral("UPDATE"));
+}
+
+QString FilterClause(const QString& table, const QString& filter) {
+    return filter.isEmpty() ? QStringLiteral("DELETE FROM ") + table
+                            : QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + filter;
+}
+
+// The fill types the exported well's intervals use, one block per row with a
+// 32-bit count (the reader meets its high half as two empty texts).
+bool ExportFillTypes(CDescribedSet& set, const TableLayout& l, ArchiveWriter& out, const ExportOptions& o,
+                     int* rows) {
+    CGenericSet intervals(static_cast<CDynaDatabase*>(set.connection()));
+    intervals.m_filter = QStringLiteral("UWI = ") + kv::sqlQuote(set.m_contextKey);
+    intervals.Open(CExtRecordset::snapshot);
+    QHash<QString, bool> written;
+    for (; !intervals.IsEOF() && !intervals.IsBOF(); intervals.MoveNext()) {
+        QString fill = intervals.m_FILL_ID;
+        const qsizetype marker = fill.indexOf(QLatin1String("   []"));
+        if (marker > 0)
+            fill = fill.left(marker);
+        const QString key = intervals.m_GROUP_ID + QLatin1Char('|') + fill;
+        if (written.contains(key))
+            continue;
+        written.insert(key, true);
+        set.m_filter = QStringLiteral("GROUP_ID = ") + kv::sqlQuote(intervals.m_GROUP_ID) +
+                       QStringLiteral(" AND FILL_ID = ") + kv::sqlQuote(fill);
+        set.Open(CExtRecordset::snapshot);
+        for (; !set.IsEOF() && !set.IsBOF(); set.MoveNext()) {
+            WriteHeader(out, l.table, o.insertMode ? GetDeleteClause(set) : QStringLiteral("DELETE"), o.insertMode);
+            out.writeU32(1);
+            WriteRow(set, l, out, set.m_dialect, HomeSetting(o.homeDir), nullptr);
+            ++*rows;
+        }
+        set.Close();
+    }
+    intervals.Close();
+    return true;
+}
+
+// ---- delete clauses ----
+
+struct Token {
+    enum Kind { Word, Number, String, Date, Symbol, End } kind = End;
+    QString text;
+};
+
+class ClauseParser {
+public:
+    ClauseParser(const QString& text, const TableLayout& l, DbEngine engine) : s_(text), l_(l), engine_(engine) {}
+
+    bool parse(DeletePlan* plan, QString* error) {
+        try {
+            expectWord("DELETE");
+            expectWord("FROM");
+            const Token t = next();
+            if (t.kind != Token::Word || t.text.compare(l_.table, Qt::CaseInsensitive) != 0)
+                fail(QStringLiteral("it deletes from another table than the block's"));
+            QString sql = QStringLiteral("DELETE FROM ") + kv::sqlName(l_.table, engine_);
+            if (peek().kind != Token::End) {
+                expectWord("WHERE");
+                sql += QStringLiteral(" WHERE ") + orExpr();
+            }
+            if (peek().kind != Token::End)
+                fail(QStringLiteral("unexpected text \"%1\"").arg(peek().text));
+            plan->kind = DeletePlan::Statement;
+            plan->sql = sql;
+            plan->params = params_;
+            return true;
+        } catch (const QString& why) {
+            if (error)
+                *error = why;
+            return false;
+        }
+    }
+
+private:
+    [[noreturn]] void fail(const QString& why) { throw why; }
+
+    Token lex() {
+        while (pos_ < s_.size() && s_.at(pos_).isSpace())
+            ++pos_;
+        Token t;
+        if (pos_ >= s_.size())
+            return t;
+        const QChar c = s_.at(pos_);
+        if (c.isLetter() || c == QLatin1Char('_')) {
+            const qsizetype b = pos_;
+            while (pos_ < s_.size() && (s_.at(pos_).isLetterOrNumber() || s_.at(pos_) == QLatin1Char('_')))
+                ++pos_;
+            t.kind = Token::Word;
+            t.text = s_.mid(b, pos_ - b);
+        } else if (c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('.')) {
+            const qsizetype b = pos_++;
+            while (pos_ < s_.size() && (s_.at(pos_).isDigit() || s_.at(pos_) == QLatin1Char('.') ||
+                                        s_.at(pos_) == QLatin1Char('e') || s_.at(pos_) == QLatin1Char('E')))
+                ++pos_;
+            t.kind = Token::Number;
+            t.text = s_.mid(b, pos_ - b);
+        } else if (c == QLatin1Char('\'')) {
+            ++pos_;
+            QString v;
+            for (;;) {
+                if (pos_ >= s_.size())
+                    fail(QStringLiteral("a text is not closed"));
+                if (s_.at(pos_) == QLatin1Char('\'')) {
+                    if (pos_ + 1 < s_.size() && s_.at(pos_ + 1) == QLatin1Char('\'')) {
+                        v += QLatin1Char('\'');
+                        pos_ += 2;
+                        continue;
+                    }
+                    ++pos_;
+                    break;
+                }
+                v += s_.at(pos_++);
+            }
+            t.kind = Token::String;
+            t.text = v;
+        } else if (c == QLatin1Char('#')) {
+            const qsizetype e = s_.indexOf(QLatin1Char('#'), pos_ + 1);
+            if (e < 0)
+                fail(QStringLiteral("a date is not closed"));
+            t.kind = Token::Date;
+            t.text = s_.mid(pos_ + 1, e - pos_ - 1);
+            pos_ = e + 1;
+        } else if (s_.mid(pos_, 2) == QLatin1String(">=") || s_.mid(pos_, 2) == QLatin1String("<=")) {
+            t.kind = Token::Symbol;
+            t.text = s_.mid(pos_, 2);
+            pos_ += 2;
+        } else if (c == QLatin1Char('=') || c == QLatin1Char('(') || c == QLatin1Char(')')) {
+            t.kind = Token::Symbol;
+            t.text = c;
+            ++pos_;
+        } else {
+            fail(QStringLiteral("unexpected character \"%1\"").arg(c));
+        }
+        return t;
+    }
+    const Token& peek() {
+        if (!peeked_) {
+            ahead_ = lex();
+            peeked_ = true;
+        }
+        return ahead_;
+    }
+    Token next() {
+        peek();
+        peeked_ = false;
+        return ahead_;
+    }
+    bool isWord(const char* w) { return peek().kind == Token::Word && peek().text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0; }
+    void expectWord(const char* w) {
+        if (!isWord(w))
+            fail(QStringLiteral("\"%1\" expected").arg(QLatin1String(w)));
+        next();
+    }
+    void expectSymbol(const char* sym) {
+        const Token t = next();
+        if (t.kind != Token::Symbol || t.text != QLatin1String(sym))
+            fail(QStringLiteral("\"%1\" expected").arg(QLatin1String(sym)));
+    }
+
+    QString orExpr() {
+        QString out = andExpr();
+        while (isWord("OR")) {
+            next();
+            out += QStringLiteral(" OR ") + andExpr();
+        }
+        return out;
+    }
+    QString andExpr() {
+        QString out = primary();
+        while (isWord("AND")) {
+            next();
+            out += QStringLiteral(" AND ") + primary();
+        }
+        return out;
+    }
+
+    static std::optional<QDateTime> parseDate(const QString& text) {
+        const QLocale c = QLocale::c();
+        for (const char* f : {"MMM dd, yyyy", "MMM d, yyyy", "dd-MMM-yyyy", "d-MMM-yyyy", "yyyy-MM-dd"}) {
+            const QDate d = c.toDate(text.trimmed(), QString::fromLatin1(f));
+            if (d.isValid())
+                return d.startOfDay();
+        }
+        return std::nullopt;
+    }
+
+    QVariant dateParam(const Token& t) {
+        if (t.kind != Token::Date && t.kind != Token::String)
+            fail(QStringLiteral("a date expected"));
+        const std::optional<QDateTime> d = parseDate(t.text);
+        if (!d)
+            fail(QStringLiteral("\"%1\" is not a date").arg(t.text));
+        return *d;
+    }
+
+    QString primary() {
+        if (peek().kind == Token::Symbol && peek().text == QLatin1String("(")) {
+            next();
+            const QString inner = orExpr();
+            expectSymbol(")");
+            return QLatin1Char('(') + inner + QLatin1Char(')');
+        }
+        const Token name = next();
+        if (name.kind != Token::Word)
+            fail(QStringLiteral("a column expected"));
+        const int c = l_.columnIndex(name.text);
+        if (c < 0)
+            fail(QStringLiteral("\"%1\" is not a column of %2").arg(name.text, l_.table));
+        const LayoutColumn& col = l_.columns[size_t(c)];
+        if (col.kind == ColKind::LongBinary)
+            fail(QStringLiteral("\"%1\" cannot be compared").arg(name.text));
+        const QString sqlCol = kv::sqlName(col.name, engine_);
+        if (isWord("BETWEEN")) {
+            next();
+            if (col.kind != ColKind::Timestamp)
+                fail(QStringLiteral("\"%1\" is not a date column").arg(name.text));
+            params_ << dateParam(next());
+            expectWord("AND");
+            params_ << dateParam(next());
+            return sqlCol + QStringLiteral(" BETWEEN ? AND ?");
+        }
+        const Token op = next();
+        if (op.kind != Token::Symbol || op.text == QLatin1String("(") || op.text == QLatin1String(")"))
+            fail(QStringLiteral("a comparison expected after \"%1\"").arg(name.text));
+        const Token v = next();
+        if (col.kind == ColKind::Timestamp) {
+            params_ << dateParam(v);
+        } else if (op.text != QLatin1String("=")) {
+            fail(QStringLiteral("\"%1\" compares only dates").arg(op.text));
+        } else if (col.kind == ColKind::Number) {
+            if (v.kind != Token::Number && v.kind != Token::String)
+                fail(QStringLiteral("a number expected for \"%1\"").arg(name.text));
+            const std::optional<double> d = kv::parseNumber(v.text);
+            if (!d)
+                fail(QStringLiteral("\"%1\" is not a number").arg(v.text));
+            params_ << *d;
+        } else {
+            if (v.kind != Token::String && v.kind != Token::Number)
+                fail(QStringLiteral("a value expected for \"%1\"").arg(name.text));
+            params_ << (v.text.isEmpty() ? QVariant() : QVariant(v.text));
+        }
+        return sqlCol + QLatin1Char(' ') + op.text + QStringLiteral(" ?");
+    }
+
+    QString s_;
+    qsizetype pos_ = 0;
+    const TableLayout& l_;
+    DbEngine engine_;
+    Token ahead_;
+    bool peeked_ = false;
+    QVariantList params_;
+};
+
+// ---- reading ----
+
+struct PlannedFile {
+    QString path;
+    QByteArray bytes;
+};
+
+struct BlockWork {
+    const DecodedBlock* block = nullptr;
+    DeletePlan plan;
+    // Per row: the files it writes after the commit (index into files).
+    std::vector<PlannedFile> files;
+};
+
+bool SameFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return f.size() == bytes.size() && f.readAll() == bytes;
+}
+
+// Which carried files of a block are written, asking before a symbol file is
+// replaced. False with `error` for a name that is not a single file name.
+bool PlanFiles(const DecodedBlock& b, const QString& home, BlockWork& work, QStringList& warnings, QString* error) {
+    const TableLayout& l = *b.layout;
+    const bool symbols = l.special == Special::Symbol || l.special == Special::WellSymbol ||
+                         l.special == Special::WellSymbolStaging;
+    if (!symbols && l.special != Special::Links)
+        return true;
+    bool replaceFlag = false;
+    auto value = [&](const DecodedRow& r, const char* col) {
+        const int c = l.columnIndex(QString::fromLatin1(col));
+        return c < 0 ? QString() : r.values[size_t(c)].text;
+    };
+    const QString root = kv::mapStoredPath(home);
+    for (size_t i = 0; i < b.rows.size(); ++i) {
+        const DecodedRow& r = b.rows[i];
+        auto refuse = [&](const QString& name) {
+            *error = QStringLiteral("%1, row %2: the file name \"%3\" is not a single file name.")
+                         .arg(b.name())
+                         .arg(i + 1)
+                         .arg(name);
+            return false;
+        };
+        if (l.special == Special::Links) {
+            if (r.file1.isEmpty())
+                continue;
+            const QString name = value(r, "LINK_FILE");
+            if (!kv::isSingleFileName(name))
+                return refuse(name);
+            if (root.isEmpty()) {
+                warnings << QStringLiteral("Home Directory is invalid!");
+                continue;
+            }
+            const QString path = kv::fileInFolder(kv::fileInFolder(root, QStringLiteral("Linked_Files")), name);
+            if (SameFile(path, r.file1))
+                continue;
+            if (QFileInfo::exists(path)) {
+                const int answer = TaskModalMessageBox(
+                    nullptr,
+                    QStringLiteral("File exists....\n\n\t") + name +
+                        QStringLiteral("\n\nDo you want to replace this file with the one in the EXP file?"),
+                    QStringLiteral("Symbol File Import Options"), kv::mb::YesNoCancel | kv::mb::IconError);
+                if (answer != kv::IdYes)
+                    continue;
+            }
+            work.files.push_back({path, r.file1});
+            continue;
+        }
+        const QString name = value(r, "FILENAME").trimmed();
+        if (r.file1.isEmpty() && r.file2.isEmpty())
+            continue;
+        if (!kv::isSingleFileName(name))
+            return refuse(name);
+        QString uwi;
+        if (l.special != Special::Symbol) {
+            uwi = value(r, "UWI");
+            if (!kv::isSingleFileName(uwi))
+                return refuse(uwi);
+        }
+        if (root.isEmpty()) {
+            warnings << QStringLiteral("Home Directory is invalid!");
+            continue;
+        }
+        const QString f1 = SymbolFolder(home, false, l.special == Special::Symbol ? QString() : uwi);
+        const QString f2 = SymbolFolder(home, true, l.special == Special::Symbol ? QString() : uwi);
+        // The metafile, then its companion: the companion is replaced only
+        // when the user agreed to replace the metafile.
+        if (!r.file1.isEmpty()) {
+            const QString path = kv::fileInFolder(f1, name);
+            if (!SameFile(path, r.file1)) {
+                replaceFlag = false;
+                if (!QFileInfo::exists(path)) {
+                    work.files.push_back({path, r.file1});
+                } else {
+                    const int answer = TaskModalMessageBox(
+                        nullptr,
+                        QStringLiteral("File exists....\n\n\t") + name +
+                            QStringLiteral("\n\nDo you want to replace this file with the one in the EXP file?"),
+                        QStringLiteral("Symbol File Import Options"), kv::mb::YesNoCancel | kv::mb::IconError);
+                    if (answer == kv::IdYes) {
+                        work.files.push_back({path, r.file1});
+                        replaceFlag = true;
+                    }
+                }
+            }
+        }
+        if (!r.file2.isEmpty()) {
+            const QString path = kv::fileInFolder(f2, name);
+            if (!SameFile(path, r.file2)) {
+                if (!QFileInfo::exists(path) || replaceFlag)
+                    work.files.push_back({path, r.file2});
+                replaceFlag = false;
+            }
+        }
+    }
+    return true;
+}
+
+kv::DbValue ValueOf(CDescribedSet& set, const TableLayout& l, int c, QString* error) {
+    void* m = set.DescribedMember(c);
+    switch (l.columns[size_t(c)].kind) {
+    case ColKind::Text:
+        return *static_cast<QString*>(m);
+    case ColKind::NumberAsText:
+        return static_cast<CNumberText*>(m)->m_strText;
+    case ColKind::Number: {
+        const QString& t = static_cast<CNumberText*>(m)->m_strText;
+        if (t.isEmpty())
+            return std::monostate{};
+        const std::optional<double> d = kv::parseNumber(t);
+        if (!d) {
+            *error = QStringLiteral("column %1: \"%2\" is not a number").arg(l.columns[size_t(c)].name, t);
+            return std::monostate{};
+        }
+        return *d;
+    }
+    case ColKind::Timestamp:
+        return *static_cast<DbTimestamp*>(m);
+    case ColKind::LongBinary:
+        return *static_cast<QByteArray*>(m);
+    }
+    return std::monostate{};
+}
+
+QVariant ToVariant(const kv::DbValue& v) {
+    if (const auto* t = std::get_if<QString>(&v))
+        return t->isEmpty() ? QVariant() : QVariant(*t);
+    if (const auto* d = std::get_if<double>(&v))
+        return *d;
+    if (const auto* ts = std::get_if<DbTimestamp>(&v))
+        return ts->isNull() ? QVariant() : QVariant(ts->toDateTime());
+    if (const auto* b = std::get_if<QByteArray>(&v))
+        return b->isEmpty() ? QVariant() : QVariant(*b);
+    return {};
+}
+
+struct RowError {
+    QString text;
+};
+
+// Applies one block inside the open transaction.
+void ApplyBlock(CDynaDatabase& db, const DecodedBlock& b, const BlockWork& work, const ImportOptions& o,
+                const QString& dialect, const QString& home, ImportTableReport& report, qsizetype& done,
+                qsizetype total) {
+    const TableLayout& l = *b.layout;
+    std::unique_ptr<CExtRecordset> rs = l.entry->create(&db);
+    auto* set = dynamic_cast<CDescribedSet*>(rs.get());
+    set->m_dataVersion = o.dataVersion;
+    set->m_contextKey = o.contextKey;
+    set->m_dialect = dialect;
+    if (work.plan.kind == DeletePlan::Statement && l.special != Special::FillTypes)
+        db.execute(work.plan.sql, work.plan.params);
+    if (b.rows.empty())
+        return;
+
+    const QString table = kv::sqlName(l.table, db.engine());
+    QString names, marks;
+    for (size_t c = 0; c < l.columns.size(); ++c) {
+        names += (c ? QStringLiteral(", ") : QString()) + kv::sqlName(l.columns[c].name, db.engine());
+        marks += c ? QStringLiteral(", ?") : QStringLiteral("?");
+    }
+    std::unique_ptr<kv::DbPrepared> insert;
+    // Classes where every row is new (and nothing follows an insert) go in
+    // batches of rows per statement: far fewer round trips to the server.
+    const bool batched = set->DescribedEveryRowNew() && l.special != Special::Curve &&
+                         l.special != Special::Annotation && l.special != Special::RtfAnnotation &&
+                         l.special != Special::Formation;
+    const int batchRows = std::max(1, 900 / int(l.columns.size()));
+    std::unique_ptr<kv::DbPrepared> batchInsert;
+    std::vector<kv::DbValue> pending;
+    int pendingRows = 0;
+    auto insertOne = [&](std::vector<kv::DbValue>& values) {
+        if (!insert)
+            insert = std::make_unique<kv::DbPrepared>(db, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                                                              names + QStringLiteral(") VALUES (") + marks +
+                                                              QLatin1Char(')'));
+        insert->run(values);
+    };
+    auto flush = [&]() {
+        if (pendingRows == batchRows && batchRows > 1) {
+            if (!batchInsert) {
+                QString rows;
+                for (int r = 0; r < batchRows; ++r)
+                    rows += (r ? QStringLiteral(", (") : QStringLiteral("(")) + marks + QLatin1Char(')');
+                batchInsert = std::make_unique<kv::DbPrepared>(
+                    db, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names +
+                            QStringLiteral(") VALUES ") + rows);
+            }
+            batchInsert->run(pending);
+        } else {
+            const size_t n = l.columns.size();
+            for (int r = 0; r < pendingRows; ++r) {
+                std::vector<kv::DbValue> one(pending.begin() + qsizetype(r * n), pending.begin() + qsizetype((r + 1) * n));
+                insertOne(one);
+            }
+        }
+        pending.clear();
+        pendingRows = 0;
+    };
+    const bool update = b.mode == QLatin1String("UPDATE");
+    const int idCol = l.columnIndex(QStringLiteral("ID"));
+    QMap<QString, double> lastIds; // renumbering within a well (and group)
+    const int linkPath = l.columnIndex(QStringLiteral("LINK_PATH"));
+
+    for (size_t i = 0; i < b.rows.size(); ++i) {
+        const DecodedRow& row = b.rows[i];
+        auto rowError = [&](const QString& why) {
+            throw RowError{QStringLiteral("%1, row %2: %3").arg(b.name()).arg(i + 1).arg(why)};
+        };
+        ApplyRow(*set, l, row);
+        if (l.special == Special::Links && linkPath >= 0)
+            *static_cast<QString*>(set->DescribedMember(linkPath)) =
+                home.isEmpty() ? QString() : home + QStringLiteral("\\Linked_Files\\");
+        if (l.special == Special::Well) {
+            set->m_importUwi = MemberText(*set, l, "UWI");
+            set->m_importWellName = MemberText(*set, l, "WELL_NAME");
+        }
+        if (l.def.recordByName) {
+            set->m_columnText.clear();
+            for (int c : l.order)
+                set->m_columnText.insert(l.columns[size_t(c)].name, MemberText(*set, l, l.columns[size_t(c)].name.toLatin1().constData()));
+            if (set->m_columnNames.isEmpty())
+                for (int c : l.order)
+                    set->m_columnNames << l.columns[size_t(c)].name;
+        }
+        if (l.special == Special::CurveScale && dialect == QLatin1String("ORACLE")) {
+            const QString curve = MemberText(*set, l, "CURVE_ID");
+            static_cast<CDigitalCurveScaleSet*>(set)->m_bAcceptRow =
+                !db.selectTexts(QStringLiteral("SELECT 1 FROM KV_DIGITAL_CURVE WHERE ID = ?"), {curve}).empty();
+        }
+
+        bool stored = false;
+        if (update) {
+            flush(); // rows inserted before must be found by the key filter
+            set->BuildKeyFilter();
+            const QString kf = set->m_keyFilter.trimmed();
+            if (!kf.isEmpty() && !kf.startsWith(QLatin1String("AND "), Qt::CaseInsensitive)) {
+                const auto count = db.selectTexts(QStringLiteral("SELECT COUNT(*) FROM ") + table +
+                                                  QStringLiteral(" WHERE ") + set->m_keyFilter);
+                if (!count.empty() && count.front().value(0).toDouble() == 1) {
+                    QString assign;
+                    QVariantList params;
+                    for (size_t c = 0; c < l.columns.size(); ++c) {
+                        if (row.values[c].state != ValueState::Set)
+                            continue;
+                        QString err;
+                        const kv::DbValue v = ValueOf(*set, l, int(c), &err);
+                        if (!err.isEmpty())
+                            rowError(err);
+                        assign += (assign.isEmpty() ? QString() : QStringLiteral(", ")) +
+                                  kv::sqlName(l.columns[c].name, db.engine()) + QStringLiteral(" = ?");
+                        params << ToVariant(v);
+                    }
+                    if (!assign.isEmpty())
+                        db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + assign +
+                                       QStringLiteral(" WHERE ") + set->m_keyFilter,
+                                   params);
+                    ++report.updated;
+                    stored = true;
+                }
+            }
+        }
+        if (!stored) {
+            if ((l.special == Special::Annotation || l.special == Special::RtfAnnotation ||
+                 l.special == Special::Formation) &&
+                idCol >= 0) {
+                QString key = MemberText(*set, l, "UWI");
+                if (l.special != Special::Formation)
+                    key += QLatin1Char(' ') + MemberText(*set, l, "GROUP_ID");
+                auto* id = static_cast<CNumberText*>(set->DescribedMember(idCol));
+                if (lastIds.contains(key))
+                    id->SetValue(lastIds.value(key) + 1);
+                else
+                    set->AssignNewId();
+                lastIds.insert(key, id->GetValue(0));
+            }
+            if (batched || set->IsNewRecord()) {
+                std::vector<kv::DbValue> values;
+                values.reserve(l.columns.size());
+                for (size_t c = 0; c < l.columns.size(); ++c) {
+                    QString err;
+                    values.push_back(ValueOf(*set, l, int(c), &err));
+                    if (!err.isEmpty())
+                        rowError(err);
+                }
+                if (batched) {
+                    pending.insert(pending.end(), values.begin(), values.end());
+                    if (++pendingRows == batchRows)
+                        flush();
+                } else {
+                    insertOne(values);
+                }
+                ++report.inserted;
+                if (l.special == Special::Curve && dialect == QLatin1String("SYBASE")) {
+                    auto* curve = static_cast<CDigitalCurveSet*>(set);
+                    curve->m_strImportUWI = curve->m_UWI;
+                    curve->m_strImportID = curve->m_ID;
+                    curve->m_Samples.SetBytes(row.samples);
+                    if (!curve->SaveDigits())
+                        rowError(QStringLiteral("the curve's samples could not be stored"));
+                }
+            } else {
+                ++report.skipped;
+            }
+        }
+        ++done;
+        if (o.progress && (done % 512 == 0 || done == total) &&
+            !o.progress->progress(double(done) / double(total ? total : 1),
+                                  QStringLiteral("%1 Record [%2]...").arg(update ? "Updating" : "Inserting").arg(i + 1)))
+            throw RowError{QStringLiteral("The import was cancelled; nothing was changed.")};
+    }
+    flush();
+}
+
+} // namespace
+
+QString GetDeleteClause(CDescribedSet& set) {
+    QString t = set.DescribedTable();
+    const QString key = set.m_contextKey;
+    auto filterRule = [&](const QString& table) { return FilterClause(table, set.m_filter); };
+    auto stripOwner = [](const QString& s) { return s.mid(s.indexOf(QLatin1Char('.')) + 1); };
+    if (t.contains(QLatin1String("DIGITAL_")))
+        return filterRule(stripOwner(t));
+    // A plain-annotation block deletes from its own table: naming the
+    // rich-text table here would let it wipe the rich-text rows loaded before it.
+    if (t == QLatin1String("KV_ANNOTATION") && !set.m_annotationDelete)
+        return filterRule(t);
+    if (t == QLatin1String("KV_RTF_ANNOTATION") && !set.m_annotationDelete)
+        return filterRule(t);
+    if (t == QLatin1String("KV_DIRECTIONAL_SURVEY")) {
+        if (key.isEmpty())
+            return {};
+        CDirSurveySet surveys(static_cast<CDynaDatabase*>(set.connection()));
+        surveys.m_filter = QStringLiteral("UWI = ") + kv::sqlQuote(key);
+        surveys.Open(CExtRecordset::snapshot);
+        QStringList ids;
+        for (; !surveys.IsEOF() && !surveys.IsBOF(); surveys.MoveNext())
+            ids << surveys.m_ID;
+        surveys.Close();
+        if (ids.isEmpty())
+            return QStringLiteral("DELETE FROM ") + t + QStringLiteral("  WHERE UWI = ''");
+        // Every survey of the well, however many.
+        QString c = QStringLiteral("DELETE FROM ") + t + QStringLiteral("  WHERE UWI = ") + kv::sqlQuote(key) +
+                    QStringLiteral(" AND ((ID = ") + kv::sqlQuote(ids.front()) + QLatin1Char(')');
+        for (qsizetype i = 1; i < ids.size(); ++i)
+            c += QStringLiteral(" OR (ID = ") + kv::sqlQuote(ids[i]) + QLatin1Char(')');
+        return c + QLatin1Char(')');
+    }
+    if (t == QLatin1String("KV_DIRECTIONAL_SURVEY_POINT"))
+        return QStringLiteral("DELETE FROM ") + t + QStringLiteral("  WHERE UWI = ") + kv::sqlQuote(key);
+    if (t == QLatin1String("KV_PERCENT_LAYER")) {
+        if (key.isEmpty())
+            return {};
+        CPercentSet layers(static_cast<CDynaDatabase*>(set.connection()));
+        layers.m_filter = QStringLiteral("UWI = ") + kv::sqlQuote(key);
+        layers.Open(CExtRecordset::snapshot);
+        const bool any = !layers.IsEOF();
+        layers.Close();
+        return QStringLiteral("DELETE FROM ") + t + QStringLiteral("  WHERE UWI = ") +
+               (any ? kv::sqlQuote(key) : QStringLiteral("''"));
+    }
+    if (t == QLatin1String("KV_PERCENT_FILL"))
+        return QStringLiteral("DELETE FROM ") + t + QStringLiteral("  WHERE LOG_ID = ") + kv::sqlQuote(set.m_logId);
+    if (t == QLatin1String("KV_LITH_CARB_TEX"))
+        t = QStringLiteral("KV_LITH_CARB_TEXTURE");
+    t = stripOwner(t);
+    if (t == QLatin1String("KV_CHOICE_LIST") || t == QLatin1String("KV_SYMBOL") ||
+        t == QLatin1String("KV_SYMBOL_REFERENCE"))
+        return QStringLiteral("[RETAIN]");
+    return filterRule(t);
+}
+
+bool ExportTable(CDescribedSet& set, ArchiveWriter& out, const ExportOptions& o, QString* error,
+                 QStringList* warnings, int* rowsWritten) {
+    const TableLayout* l = FindLayout(set.DescribedTable());
+    auto failWith = [&](const QString& text) {
+        if (error)
+            *error = text;
+        if (set.IsOpen())
+            set.Close();
+        return false;
+    };
+    if (!l)
+        return failWith(QStringLiteral("%1 has no archive row.").arg(set.DescribedTable()));
+    const qsizetype mark = out.size();
+    int rows = 0;
+    try {
+        if (l->special == Special::FillTypes) {
+            ExportFillTypes(set, *l, out, o, &rows);
+        } else {
+            const QString clause = o.insertMode ? GetDeleteClause(set) : QStringLiteral("DELETE");
+            const QString home = HomeSetting(o.homeDir);
+            set.Open(CExtRecordset::snapshot);
+            ArchiveWriter block;
+            int inBlock = 0;
+            bool first = true;
+            auto flush = [&]() {
+                WriteHeader(out, l->table, first ? clause : QStringLiteral("DELETE"), o.insertMode);
+                out.writeCount(std::uint16_t(inBlock));
+                out.append(block.bytes());
+                block.bytes().clear();
+                inBlock = 0;
+                first = false;
+            };
+            for (; !set.IsEOF() && !set.IsBOF(); set.MoveNext()) {
+                try {
+                    WriteRow(set, *l, block, set.m_dialect, home, warnings);
+                } catch (const ArchiveEncodeError& e) {
+                    throw ArchiveEncodeError(QStringLiteral("%1, row %2: %3.").arg(l->table).arg(rows + 1).arg(e.text()));
+                }
+                ++rows;
+                if (++inBlock == kMaxBlockRows)
+                    flush();
+                if (o.progress && rows % 512 == 0 &&
+                    !o.progress->progress(0, QStringLiteral("Record [%1]...").arg(rows)))
+                    throw ArchiveEncodeError(QStringLiteral("The export was cancelled."));
+            }
+            if (inBlock > 0 || first)
+                flush();
+            set.Close();
+        }
+    } catch (const ArchiveEncodeError& e) {
+        out.bytes().truncate(mark);
+        return failWith(e.text());
+    } catch (const kv::DbError& e) {
+        out.bytes().truncate(mark);
+        return failWith(QStringLiteral("%1: %2").arg(l->table, e.text()));
+    }
+    if (rowsWritten)
+        *rowsWritten = rows;
+    return true;
+}
+
+bool PlanDelete(const QString& clauseIn, const TableLayout& l, const QString& v, const QString& dialect,
+                const QString& contextKey, DeletePlan* plan, QString* error, DbEngine engine) {
+    QString c = clauseIn;
+    const QString upper = c.toUpper();
+    if (CompareDataVersion(v, QStringLiteral("9.0.0.0"), QStringLiteral(">=")) &&
+        upper.contains(QLatin1String("KV_RTF_ANNOTATION")) &&
+        upper.contains(QStringLiteral("GROUP_ID = '") + contextKey.toUpper()))
+        c = QStringLiteral("DELETE");
+    if (c.contains(QLatin1String("DATE")))
+        c = AdaptDateClause(c, dialect, v);
+    if (c != QLatin1String("DELETE")) {
+        if ((c.contains(QLatin1String("KV_SYMBOL")) || c.contains(QLatin1String("KV_CHOICE_LIST"))) &&
+            CompareDataVersion(v, QStringLiteral("6.0.2.0"), QStringLiteral("<")))
+            c = QStringLiteral("[RETAIN]");
+        if (CompareDataVersion(v, QStringLiteral("7.0.1.0"), QStringLiteral("<=")) &&
+            c.contains(QLatin1String("KV_PERCENT_FILL")) && c.contains(QLatin1String("UWI")))
+            c = QStringLiteral("[RETAIN]");
+        if (CompareDataVersion(v, QStringLiteral("9.0.0.0"), QStringLiteral("<")) &&
+            c.contains(QLatin1String("KV_ANNOTATION")) && c.contains(QLatin1String("UWI")))
+            c.replace(QLatin1String("KV_ANNOTATION"), QLatin1String("KV_RTF_ANNOTATION"));
+    }
+    *plan = DeletePlan{};
+    const QString t = c.trimmed();
+    if (t.isEmpty() || t == QLatin1String("DELETE"))
+        return true;
+    if (t.compare(QLatin1String("[RETAIN]"), Qt::CaseInsensitive) == 0) {
+        plan->kind = DeletePlan::Retain;
+        return true;
+    }
+    ClauseParser p(t, l, engine);
+    QString why;
+    if (!p.parse(plan, &why)) {
+        if (error)
+            *error = QStringLiteral("The delete clause \"%1\" is refused: %2.").arg(clauseIn.left(200), why);
+        return false;
+    }
+    return true;
+}
+
+ImportResult ImportArchive(CDynaDatabase& db, QByteArrayView bytes, const ImportOptions& options) {
+    ImportResult result;
+    ImportOptions o = options;
+    QString dialect = o.dialect;
+    if (dialect.isEmpty())
+        dialect = CExtRecordset(nullptr).m_dialect;
+    const QString home = HomeSetting(o.homeDir);
+
+    // Stage 1: bytes to rows, no database, no files.
+    std::vector<DecodedBlock> blocks;
+    try {
+        blocks = DecodeBlocks(bytes, {.dataVersion = o.dataVersion, .dialect = dialect});
+    } catch (const ArchiveFormatError& e) {
+        result.error = e.text();
+        return result;
+    }
+    // Clauses and file names are checked, and questions asked, before anything changes.
+    std::vector<BlockWork> work(blocks.size());
+    qsizetype total = 0;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const DecodedBlock& b = blocks[i];
+        work[i].block = &b;
+        QString why;
+        if (!PlanDelete(b.clause, *b.layout, o.dataVersion, dialect, o.contextKey, &work[i].plan, &why,
+                        db.engine())) {
+            result.error = QStringLiteral("%1: %2").arg(b.name(), why);
+            return result;
+        }
+        if (!PlanFiles(b, home, work[i], result.warnings, &why)) {
+            result.error = why;
+            return result;
+        }
+        total += qsizetype(b.rows.size());
+    }
+
+    // Stage 2: one transaction for every block.
+    std::map<QString, size_t> reportOf;
+    auto reportFor = [&](const QString& table) -> ImportTableReport& {
+        auto it = reportOf.find(table);
+        if (it == reportOf.end()) {
+            it = reportOf.emplace(table, result.tables.size()).first;
+            result.tables.push_back({table});
+        }
+        return result.tables[it->second];
+    };
+    qsizetype done = 0;
+    size_t current = 0;
+    try {
+        db.beginTransaction();
+        for (current = 0; current < blocks.size(); ++current) {
+            ImportTableReport& r = reportFor(blocks[current].layout->table);
+            r.cutValues += blocks[current].cutValues;
+            ApplyBlock(db, blocks[current], work[current], o, dialect, home, r, done, total);
+        }
+        db.commit();
+    } catch (const RowError& e) {
+        if (db.inTransaction())
+            db.rollback();
+        result.error = e.text;
+        result.tables.clear();
+        return result;
+    } catch (const kv::DbError& e) {
+        try {
+            if (db.inTransaction())
+                db.rollback();
+        } catch (const kv::DbError&) {
+        }
+        result.error = QStringLiteral("%1: %2")
+                           .arg(current < blocks.size() ? blocks[current].name() : QStringLiteral("commit"), e.text());
+        result.tables.clear();
+        return result;
+    }
+
+    // Files after the commit.
+    for (const BlockWork& w : work)
+        for (const PlannedFile& f : w.files) {
+            QDir().mkpath(QFileInfo(f.path).absolutePath());
+            QString why;
+            if (kv::writeFileWhole(f.path, f.bytes, &why))
+                result.filesWritten << f.path;
+            else
+                result.warnings << QStringLiteral("Failed to write file %1: %2").arg(f.path, why);
+        }
+    result.ok = true;
+    return result;
+}
+
+void ReportImportError(const ImportResult& result) {
+    if (!result.ok)
+        TaskModalMessageBox(nullptr, result.error, QString(), kv::mb::IconWarning);
+    else if (!result.warnings.isEmpty())
+        TaskModalMessageBox(nullptr, result.warnings.join(QLatin1Char('\n')), QString(), kv::mb::IconWarning);
+}
+
+} // namespace kv::archive

@@ -1,0 +1,100 @@
+#pragma once
+// Writing a table's rows into the data-transfer archive and reading a
+// sequence of table blocks back into a database. No command calls these; a
+// transfer program (or tool) drives them and writes whatever precedes and
+// follows the blocks.
+//
+//   CWellSet wells(&db);  wells.m_filter = "UWI = 'W1'";  wells.m_contextKey = "W1";
+//   kv::ArchiveWriter out;  QString error;
+//   kv::archive::ExportTable(wells, out, {}, &error);
+//
+//   kv::archive::ImportResult r = kv::archive::ImportArchive(db, out.bytes(), {.dataVersion = v});
+//   if (!r.ok) kv::archive::ReportImportError(r);
+//
+// Reading decodes every block first (no database, no files), asks its
+// questions (replace a symbol file?), then applies every block in one
+// transaction: any error rolls everything back and writes no file. Files are
+// written after the commit.
+#include "common/archive_codec.h"
+#include "common/progress_sink.h"
+#include "schema/archive_layout.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <vector>
+
+class CDynaDatabase;
+
+namespace kv::archive {
+
+// Most rows one block holds (its count is 16 bits); a larger table goes out
+// as several blocks, the later ones with the clause "DELETE".
+inline constexpr int kMaxBlockRows = 65535;
+
+struct ExportOptions {
+    bool insertMode = true;
+    // The home directory whose symbol, "symbolm" and Linked_Files folders the
+    // carried files come from; empty: "Home Directory" of "General".
+    QString homeDir;
+    ProgressSink* progress = nullptr;
+};
+
+// The delete clause of the set's table (the set's filter, context key and log
+// ID, as the transfer program set them). Throws kv::DbError (surveys, percent
+// layers are looked up).
+QString GetDeleteClause(CDescribedSet& set);
+
+// Writes the set's table (its filter and sort) as one or more blocks. False
+// with `error` naming the table, row and column (a text Windows-1252 cannot
+// carry) or the driver's text; nothing of a failed table stays in `out`.
+// `warnings` gets files that could not be carried.
+bool ExportTable(CDescribedSet& set, ArchiveWriter& out, const ExportOptions& options, QString* error,
+                 QStringList* warnings = nullptr, int* rowsWritten = nullptr);
+
+// A delete clause read from an archive, checked against the shapes this
+// program writes and rebuilt with bound parameters.
+struct DeletePlan {
+    enum Kind { Nothing, Retain, Statement } kind = Nothing;
+    QString sql;         // Statement: DELETE FROM <table> [WHERE ...] with "?"
+    QVariantList params;
+};
+// Adapts the clause as a reader must (annotation groups, date ranges, old
+// versions) and parses it for `layout`'s table. False with `error` for any
+// other text.
+// Names in the statement are quoted for `engine`.
+bool PlanDelete(const QString& clause, const TableLayout& layout, const QString& dataVersion,
+                const QString& dialect, const QString& contextKey, DeletePlan* plan, QString* error,
+                DbEngine engine = DbEngine::Unknown);
+
+struct ImportOptions {
+    QString dataVersion;  // the archive's
+    QString dialect;      // empty: "Database Server" of "Data Transfer Parameters"
+    QString contextKey;   // the well of the archive's delete clauses
+    QString homeDir;      // empty: "Home Directory" of "General"
+    ProgressSink* progress = nullptr;
+};
+
+struct ImportTableReport {
+    QString table;
+    int inserted = 0;
+    int updated = 0;
+    int skipped = 0;   // rows IsNewRecord refused
+    int cutValues = 0; // texts cut to their field's capacity
+};
+
+struct ImportResult {
+    bool ok = false;
+    QString error;             // names the block, row and column
+    std::vector<ImportTableReport> tables;
+    QStringList filesWritten;
+    QStringList warnings;      // shown once by the caller
+};
+
+ImportResult ImportArchive(CDynaDatabase& db, QByteArrayView bytes, const ImportOptions& options);
+
+// Shows a failed import's error once (warning box, empty caption).
+void ReportImportError(const ImportResult& result);
+
+} // namespace kv::archive
