@@ -2,14 +2,15 @@
 # Builds the fuzz targets with clang and libFuzzer and runs each for its share
 # of a bounded time on a seed corpus: the standard and enhanced metafile
 # players (recorded metafiles and byte-written fixtures), the LAS reader and
-# the LAS unwrap joiner (the CWLS example files).
+# the LAS unwrap joiner (the CWLS example files), the local service's request
+# parser and the settings-file reader.
 #   fuzz/run.sh [seconds]      (default 60, split between the targets)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 OUT=${KV_FUZZ_DIR:-$ROOT/build-fuzz}
 SECONDS_TO_RUN=${1:-60}
-TARGETS=(wmf emf las3 las_unwrap)
+TARGETS=(wmf emf las3 las_unwrap service_request ini)
 SHARE=$(( SECONDS_TO_RUN / ${#TARGETS[@]} ))
 [ "$SHARE" -ge 1 ] || SHARE=1
 for t in "${TARGETS[@]}"; do mkdir -p "$OUT/corpus/$t"; done
@@ -31,6 +32,10 @@ for t in wmf emf; do
 done
 clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/las3_fuzz.cpp "${LAS_SRCS[@]}" $QT_LIBS -o "$OUT/las3_fuzz"
 clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/las_unwrap_fuzz.cpp "${UNWRAP_SRCS[@]}" $QT_LIBS -o "$OUT/las_unwrap_fuzz"
+clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/service_request_fuzz.cpp src/platform/service_protocol.cpp $QT_LIBS \
+    -o "$OUT/service_request_fuzz"
+clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/ini_fuzz.cpp src/platform/ini_file.cpp src/platform/cp1252.cpp $QT_LIBS \
+    -o "$OUT/ini_fuzz"
 clang++ "${COMMON[@]}" fuzz/make_seeds.cpp "${METAFILE_SRCS[@]}" $QT_LIBS -o "$OUT/make_seeds"
 
 QT_QPA_PLATFORM=offscreen "$OUT/make_seeds" "$OUT/corpus/wmf" "$OUT/corpus/emf"
@@ -40,6 +45,10 @@ for f in tests/data/las/*/*.las; do
   cp "$f" "$OUT/corpus/las3/$(echo "$f" | tr '/' '_')"
   cp "$f" "$OUT/corpus/las_unwrap/$(echo "$f" | tr '/' '_')"
 done
+# Seeds of the service requests and of a settings file.
+printf 'CONNECT REFRESH\nPOKE WELL 100/1\tx\n' >"$OUT/corpus/service_request/seed1"
+printf 'WILDCONNECT\nREQUEST Topics\nDISCONNECT\n' >"$OUT/corpus/service_request/seed2"
+printf '[General]\nHome Directory=C:\\KORVELAN\n; note\n[Favorites]\nRock Acc=3\n' >"$OUT/corpus/ini/seed1"
 export QT_QPA_PLATFORM=offscreen
 # Qt keeps some allocations for the life of the process.
 export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
