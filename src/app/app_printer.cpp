@@ -5,10 +5,14 @@
 
 #include "app/app_settings.h"
 #include "app/main_frame.h"
+#include "platform/folder_file.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QPrinter>
 
 namespace {
@@ -73,11 +77,15 @@ void CKelvaneApp::SavePrinterSelection() {
     auto text = [](const char* key, const QString& value) {
         WriteProfileString(kQuillane, QString::fromLatin1(key), value.left(200));
     };
-    auto number = [](const char* key, int value) { WriteProfileInt(kQuillane, QString::fromLatin1(key), value); };
     text("Prn Driver", p.driver);
     text("Prn Device", p.device);
     text("Prn Port", p.port);
-    text("Prn Devmode Device", p.devmodeDevice);
+    WritePrinterDevMode(p);
+}
+
+void CKelvaneApp::WritePrinterDevMode(const kv::PrinterSelection& p) {
+    auto number = [](const char* key, int value) { WriteProfileInt(kQuillane, QString::fromLatin1(key), value); };
+    WriteProfileString(kQuillane, QStringLiteral("Prn Devmode Device"), p.devmodeDevice.left(200));
     number("Prn Devmode Version", p.specVersion);
     number("Prn Driver Version", p.driverVersion);
     number("Prn Devmode Size", p.size);
@@ -95,4 +103,60 @@ void CKelvaneApp::SavePrinterSelection() {
     number("Prn Duplex", p.duplex);
     number("Prn YResolution", p.yResolution);
     number("Prn TTOption", p.ttOption);
+}
+
+std::optional<kv::PrinterSelection> CKelvaneApp::LoadPrinterSelection(const QString& deviceName) {
+    const QPrinterInfo info = QPrinterInfo::printerInfo(deviceName);
+    if (info.isNull()) {
+        kv::ui().messageBox(QStringLiteral("Dev Mode is NULL"), QString(), kv::mb::Ok | kv::mb::IconError);
+        return std::nullopt;
+    }
+    auto number = [](const char* key, int def) { return GetProfileInt(kQuillane, QString::fromLatin1(key), def); };
+    kv::PrinterSelection s;
+    s.device = deviceName;
+    s.devmodeDevice = GetProfileString(kQuillane, QStringLiteral("Prn Devmode Device"), deviceName);
+    s.fields = 32543;
+    s.orientation = number("Prn Orientation", s.orientation);
+    s.paperSize = number("Prn Paper Size", s.paperSize);
+    s.paperLength = number("Prn Paper Length", s.paperLength);
+    s.paperWidth = number("Prn Paper Width", s.paperWidth);
+    s.scale = number("Prn Scale", s.scale);
+    s.copies = number("Prn Copies", s.copies);
+    s.defaultSource = number("Prn Default Source", s.defaultSource);
+    s.printQuality = number("Prn Print Quality", s.printQuality);
+    s.color = number("Prn Color", s.color);
+    s.duplex = number("Prn Duplex", s.duplex);
+    s.yResolution = number("Prn YResolution", s.yResolution);
+    s.ttOption = number("Prn TTOption", s.ttOption);
+    return s;
+}
+
+QString CKelvaneApp::GetSavedPrinterName() const {
+    if (GetProfileString(QStringLiteral("General"), QStringLiteral("Use Prn Settings")) == QLatin1String("y"))
+        return GetProfileString(kQuillane, QStringLiteral("Prn Device"));
+    return QPrinterInfo::defaultPrinterName();
+}
+
+void CKelvaneApp::SetPrinterSelection(const std::optional<kv::PrinterSelection>& selection) {
+    m_printer = selection;
+}
+
+bool CKelvaneApp::SavePrinterSettingsFile(const QString& name) {
+    if (!m_storedPrinter || !kv::isSingleFileName(name))
+        return false;
+    const QString home = kv::mapStoredPath(GetProfileString(QStringLiteral("General"), QStringLiteral("Home Directory")));
+    if (home.isEmpty())
+        return false;
+    const QString folder = home + QStringLiteral("/printer settings");
+    QDir().mkpath(folder);
+    const QString path = kv::fileInFolder(folder, name);
+    // The same keys, in a file of their own.
+    const QString previous = kv::profile().path();
+    kv::setProfilePath(path);
+    const std::optional<kv::PrinterSelection> keep = m_printer;
+    m_printer = m_storedPrinter;
+    SavePrinterSelection();
+    m_printer = keep;
+    kv::setProfilePath(previous);
+    return QFileInfo::exists(path);
 }

@@ -206,6 +206,18 @@ public:
     std::optional<kv::PrinterSelection> m_storedPrinter;
     std::optional<kv::PrinterSelection> m_previousPrinter;
     QString m_strPrinterName = QStringLiteral("printer not set...");
+    // Helpers nothing calls yet: the selection stored in "Quillane Print
+    // Settings" for a printer (field mask 32543; "Dev Mode is NULL" and none
+    // when the printer is unknown), the printer name to use ("Prn Device" when
+    // "Use Prn Settings" is "y", else the system's default printer), replacing
+    // the application's printer, writing a selection's device-mode keys, and
+    // saving the stored selection as a settings file of the home directory's
+    // "printer settings" folder (one plain file name).
+    std::optional<kv::PrinterSelection> LoadPrinterSelection(const QString& deviceName);
+    QString GetSavedPrinterName() const;
+    void SetPrinterSelection(const std::optional<kv::PrinterSelection>& selection);
+    void WritePrinterDevMode(const kv::PrinterSelection& selection);
+    bool SavePrinterSettingsFile(const QString& name);
     // Print Setup's dialog: false on Cancel (tests replace it).
     std::function<bool(QWidget*, kv::PrinterSelection&)> m_fnPrintSetupDialog;
     // Today's date for the backup names (tests replace it).

@@ -350,4 +350,21 @@ TEST_F(AppCommands, PrinterKeysAreWrittenAtExitAndClearedByTheDefaultPrinter) {
     EXPECT_EQ(Key("Report Print Settings", "Prn Port"), "<absent>");
 }
 
+TEST_F(AppCommands, UncalledPrinterHelpers) {
+    EXPECT_FALSE(app_->LoadPrinterSelection("no such printer 42").has_value());
+    EXPECT_TRUE(Shown(*ui_, "Dev Mode is NULL"));
+    kv::profile().writeString("General", "Use Prn Settings", "y");
+    kv::profile().writeString("Quillane Print Settings", "Prn Device", "Plotter 1");
+    EXPECT_EQ(app_->GetSavedPrinterName(), "Plotter 1");
+    kv::PrinterSelection s;
+    s.device = "Plotter 1";
+    s.orientation = 2;
+    app_->m_storedPrinter = s;
+    EXPECT_FALSE(app_->SavePrinterSettingsFile("../escape.ini"));
+    ASSERT_TRUE(app_->SavePrinterSettingsFile("office.ini"));
+    kv::IniFile saved(dir_.path() + "/home/printer settings/office.ini");
+    EXPECT_EQ(saved.readString("Quillane Print Settings", "Prn Orientation"), "2");
+    EXPECT_EQ(kv::profile().path(), programDir_ + "/KORVELAN32.INI");
+}
+
 } // namespace
