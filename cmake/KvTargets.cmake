@@ -30,6 +30,16 @@ function(kv_test name dir)
   endif()
   # Tests labelled "db" run a second time on PostgreSQL in CI.
   set(_env QT_QPA_PLATFORM=offscreen ${KV_SANITIZER_ENV})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "${_env}" LABELS "${KV_LABELS}")
+  # One ctest test per test suite (cmake/KvSuiteTests.cmake), found when
+  # ctest starts, so the list follows the program without a reconfigure.
+  set(_include "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake")
+  file(GENERATE OUTPUT "${_include}" CONTENT
+"set(KV_EXE \"$<TARGET_FILE:${name}>\")
+set(KV_PREFIX \"${name}\")
+set(KV_LIST_FILE \"${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.txt\")
+set(KV_LABELS \"${KV_LABELS}\")
+set(KV_ENV \"${_env}\")
+include(\"${PROJECT_SOURCE_DIR}/cmake/KvSuiteTests.cmake\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include}")
 endfunction()

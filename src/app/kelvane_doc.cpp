@@ -180,7 +180,8 @@ void CKelvaneDoc::ReadLog() {
     m_bottomDepth = m_topDepth - 1.0;
     const QString units = m_pWellSet->m_STORAGE_UNITS.left(1).toUpper();
     m_units = (units == u"M" || units == u"I") ? units : QStringLiteral("M");
-    m_logScale = int(std::trunc(m_pConfigSet->m_LOG_SCALE.GetValue(0.0)));
+    // A damaged scale (1e300) stays within int like any stored extent.
+    m_logScale = kv::clampPixels(m_pConfigSet->m_LOG_SCALE.GetValue(0.0));
     m_largeScale = m_logScale <= 120;
     SumTrackWidths();
 }

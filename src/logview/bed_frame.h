@@ -59,16 +59,9 @@ inline int FloorMod(long long a, int m) {
     const long long r = a % m;
     return int(r < 0 ? r + m : r);
 }
-// Puts back the clip region a drawing step replaced.
-// Without a clip before, the whole device becomes the clip: a context whose
-// clip was removed does not always take a new one.
+// Puts back the clip region a drawing step replaced (none when there was none).
 inline void RestoreClip(DC& dc, bool had, const Region& old) {
-    if (had) {
-        dc.selectClipRgn(&old);
-        return;
-    }
-    const Region all = Region::rect(-1000000, -1000000, 1000000, 1000000);
-    dc.selectClipRgn(&all);
+    dc.selectClipRgn(had ? &old : nullptr);
 }
 class ClipGuard {
 public:

@@ -436,6 +436,10 @@ void DC::applyClip() {
     if (!painter_)
         return;
     if (!s_.hasClip) {
+        // Drop the painter's clip data, not only its enabled flag: the raster
+        // engine can keep using a disabled clip's spans for the next complex
+        // region, and images then ignore that region.
+        painter_->setClipRegion(QRegion(), Qt::NoClip);
         painter_->setClipping(false);
         return;
     }

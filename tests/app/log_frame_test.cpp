@@ -31,9 +31,12 @@ protected:
         kv::profile().writeString("General", "Monitor Height", QString::number(size.height() * 100 / 80));
     }
     int screenWidth_ = 0;
-    CSplitFrame* OpenLog(bool horizontal, const std::vector<kvtest::TrackRow>& tracks, QSize frameSize = {1200, 800}) {
+    CSplitFrame* OpenLog(bool horizontal, const std::vector<kvtest::TrackRow>& tracks, QSize frameSize = {1200, 800},
+                         const char* afterSeed = nullptr) {
         CreateTables();
         kvtest::SeedLog(db_.db(), "LOG1", "W1", horizontal, tracks);
+        if (afterSeed)
+            db_.db().execute(afterSeed);
         kv::profile().writeString("General", "MRU1", "V  LOG1");
         openEntry_ = "V  LOG1";
         CKelvaneApp& app = MakeApp();
@@ -241,11 +244,13 @@ TEST_F(LogFrameTest, SecondReadoutTakesTheBoxUnlessATrackerHoldsIt) {
     EXPECT_EQ(doc->m_readOutText2, QStringLiteral("Top 1001.00"));
 }
 
-// A damaged stored width (1e300, or below zero) opens the log: the pane takes
-// the largest extent a widget may have, without an out-of-range conversion.
+// A damaged stored width (1e300, or below zero) or scale opens the log: the
+// pane takes the largest extent a widget may have, without an out-of-range conversion.
 TEST_F(LogFrameTest, AbsurdStoredWidthsStayWithinThePixelRange) {
-    CSplitFrame* frame = OpenLog(false, {{"T1", 1e300, "Y"}, {"T2", -1e300, "Y"}, {"T3", 1.0, "Y"}});
+    CSplitFrame* frame = OpenLog(false, {{"T1", 1e300, "Y"}, {"T2", -1e300, "Y"}, {"T3", 1.0, "Y"}}, {1200, 800},
+                                 "UPDATE KV_LOG_CONFIGURATION SET LOG_SCALE = 1e300");
     ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetDocument()->m_logScale, kv::kMaxPixels);
     CExtSplitterWnd* splitter = frame->GetSplitter();
     ASSERT_NE(splitter, nullptr);
     int current = 0, minimum = 0;

@@ -479,3 +479,39 @@ TEST(DC, PathsFillStrokeClipAndBecomeRegions) {
     EXPECT_EQ(fromQRgb(img.pixel(45, 5)), RGB(0, 0, 255));
     EXPECT_FALSE(dc.polyBezier(curve, 3));
 }
+
+// A clip region chosen after the clip was removed must clip every kind of
+// drawing, images included, whatever the mapping.
+TEST(DC, ClipRegionAfterNoClipClipsImagesAndFills) {
+    for (bool mapped : {false, true}) {
+        SCOPED_TRACE(mapped ? "scaled mapping" : "device units");
+        QImage img = makeImage(40, 40, 96);
+        QImage red(40, 40, QImage::Format_RGB32);
+        red.fill(QColor(255, 0, 0));
+        {
+            DC dc(&img);
+            if (mapped) {
+                dc.setMapMode(mm::Anisotropic);
+                dc.setWindowExt(400, 400);
+                dc.setViewportExt(40, 40);
+            }
+            const int u = mapped ? 10 : 1;
+            // Slanted bands, as interbeds are drawn: complex regions in device units.
+            const QPoint a[4] = {{0, 2}, {30, 0}, {30, 6}, {0, 8}};
+            Region first = Region::polygon(a, 4, fill::Winding);
+            dc.selectClipRgn(&first);
+            dc.drawImage(0, 0, red);
+            dc.selectClipRgn(nullptr);
+            const QPoint b[4] = {{10, 22}, {30, 20}, {30, 26}, {10, 28}};
+            Region band = Region::polygon(b, 4, fill::Winding);
+            dc.selectClipRgn(&band);
+            dc.drawImage(0, 0, red);
+            dc.fillRect(Rect(0, 0, 40 * u, 40 * u), solidBrush(RGB(0, 0, 255)));
+        }
+        EXPECT_EQ(px(img, 5, 4), RGB(255, 0, 0));
+        EXPECT_EQ(px(img, 20, 24), RGB(0, 0, 255));
+        EXPECT_EQ(px(img, 20, 12), kWhite);
+        EXPECT_EQ(px(img, 5, 24), kWhite);
+        EXPECT_EQ(px(img, 35, 35), kWhite);
+    }
+}
