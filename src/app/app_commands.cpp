@@ -211,12 +211,16 @@ void CKelvaneApp::OnImportLogWell() {
 
 void CKelvaneApp::OnLasImport() {
     const ActiveLogData active = ActiveWindowData();
-    WriteProfileString(kLasTransfer, QStringLiteral("DSN"), m_strDataSource);
-    WriteProfileString(kLasTransfer, QStringLiteral("Database Server"), m_strDatabaseServer);
-    WriteProfileString(kLasTransfer, QStringLiteral("UserID"), m_strUserID);
-    WriteProfileString(kLasTransfer, QStringLiteral("UWI"), active.uwi);
-    WriteProfileString(kLasTransfer, QStringLiteral("Well Name"), active.wellName);
-    WriteProfileString(kLasTransfer, QStringLiteral("Project"), active.logId);
+    // Always written, empty texts included (a null text would remove the key).
+    auto put = [](const char* key, const QString& v) {
+        WriteProfileString(kLasTransfer, QString::fromLatin1(key), v.isNull() ? QStringLiteral("") : v);
+    };
+    put("DSN", m_strDataSource);
+    put("Database Server", m_strDatabaseServer);
+    put("UserID", m_strUserID);
+    put("UWI", active.uwi);
+    put("Well Name", active.wellName);
+    put("Project", active.logId);
     // The reader always gets its argument (the password's place).
     Launch(kv::Sibling::LasReader, {QString()}, m_strPassword);
 }

@@ -116,6 +116,12 @@ void LocalService::readFrom(int id) {
         }
         const QByteArray line = buffer.left(nl);
         buffer.remove(0, nl + 1);
+        if (line.size() > kMaxServiceLine) {
+            socket->write(serviceLine(QStringLiteral("ERR line too long")));
+            socket->flush();
+            drop(id);
+            return;
+        }
         ServiceRequest request;
         QString error;
         QString answer;

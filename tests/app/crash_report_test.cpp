@@ -16,13 +16,19 @@
 
 namespace {
 
+// Runs `f` where an exception cannot escape (gtest would catch it otherwise).
+template <class F>
+void NoExcept(F f) noexcept {
+    f();
+}
+
 // Runs `crash` in a child with the reporter for `program`; the child's end status.
 template <class F>
 int CrashChild(const QString& program, F crash) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         CCrashReporter reporter(program);
-        crash();
+        NoExcept(crash);
         ::_exit(0);
     }
     int status = 0;

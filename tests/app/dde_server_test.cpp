@@ -106,7 +106,7 @@ TEST_F(RefreshService, AForeignUserIsRefused) {
 TEST_F(RefreshService, OverlongLinesCloseTheConnection) {
     Client c(path_);
     EXPECT_EQ(c.Ask(QString(kv::kMaxServiceLine + 10, QLatin1Char('A'))), "ERR line too long");
-    EXPECT_FALSE(c.connected());
+    EXPECT_EQ(c.Ask("CONNECT System"), "<closed>");
 }
 
 TEST_F(RefreshService, OneServerPerProcessAndPerSocket) {

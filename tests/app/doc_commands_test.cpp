@@ -102,7 +102,7 @@ TEST_F(DocCommands, WellTestReloadsItsBufferAfterTheDialog) {
     const size_t before = buffer->m_pRows ? buffer->m_pRows->size() : 0;
     registered_ << kv::dialogs::kWellTest;
     kv::RegisterDialogMaker(kv::dialogs::kWellTest, [this](kv::DialogArgs&) {
-        Exec("INSERT INTO KV_WELL_TEST (UWI, RUN_NO, TEST_NO) VALUES ('W1', 1, 'T1')");
+        Exec("INSERT INTO KV_WELL_FORMATION_TEST (UWI, RUN_NO, TEST_NO) VALUES ('W1', 1, 'T1')");
         return int(kv::IdOk);
     });
     doc_->dispatchCommand(6041);

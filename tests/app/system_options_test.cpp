@@ -119,7 +119,8 @@ TEST_F(OptionsFile, DisplayPageKeepsTheUsersFrequencyAndWritesTheSurveyChoice) {
     CSystemOptionsSheet sheet("System Options");
     sheet.m_values.m_dShownSymbolFrequency = 2.0;
     CSystemDisplayPage& page = sheet.m_display;
-    page.show();
+    sheet.create();
+    ASSERT_TRUE(sheet.setActivePage(&page));
     page.setCurSel(1611, page.findStringExact(1611, -1, "10"));
     ASSERT_TRUE(page.updateData(true));
     EXPECT_EQ(sheet.m_values.m_dShownSymbolFrequency, 10.0);
