@@ -59,8 +59,11 @@ bool startProcess(const SiblingStart& start, QString& error) {
         delete process;
         return false;
     }
-    if (!start.standardInput.isEmpty())
+    // Handed over now: the child may wait for it before the event loop runs again.
+    if (!start.standardInput.isEmpty()) {
         process->write(start.standardInput);
+        process->waitForBytesWritten(2000);
+    }
     process->closeWriteChannel();
     return true;
 }
