@@ -2,15 +2,15 @@
 # Builds the fuzz targets with clang and libFuzzer and runs each for its share
 # of a bounded time on a seed corpus: the standard and enhanced metafile
 # players (recorded metafiles and byte-written fixtures), the LAS reader and
-# the LAS unwrap joiner (the CWLS example files), the local service's request
-# parser and the settings-file reader.
+# the LAS unwrap joiner (the CWLS example files), the curve sample walk, the
+# local service's request parser and the settings-file reader.
 #   fuzz/run.sh [seconds]      (default 60, split between the targets)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 OUT=${KV_FUZZ_DIR:-$ROOT/build-fuzz}
 SECONDS_TO_RUN=${1:-60}
-TARGETS=(wmf emf las3 las_unwrap service_request ini)
+TARGETS=(wmf emf las3 las_unwrap curve_walk service_request ini)
 SHARE=$(( SECONDS_TO_RUN / ${#TARGETS[@]} ))
 [ "$SHARE" -ge 1 ] || SHARE=1
 for t in "${TARGETS[@]}"; do mkdir -p "$OUT/corpus/$t"; done
@@ -24,6 +24,8 @@ METAFILE_SRCS=(src/platform/draw_types.cpp src/platform/dc.cpp src/platform/dib.
 LAS_SRCS=(src/import/las3.cpp src/import/las3_query.cpp src/common/line_source.cpp src/common/number_parse.cpp
           src/common/number_text.cpp src/platform/cp1252.cpp src/platform/interaction.cpp)
 UNWRAP_SRCS=(src/import/las_unwrap_joiner.cpp src/common/line_source.cpp)
+CURVE_SRCS=(src/layers/curves/curve_walk.cpp src/layers/curves/curve_scale.cpp src/common/xy_binary.cpp
+            src/common/number_text.cpp)
 COMMON=(-std=c++20 -g -O1 -fPIC -Isrc -Itests $QT_FLAGS)
 SANITIZE=(-fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
 
@@ -32,6 +34,8 @@ for t in wmf emf; do
 done
 clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/las3_fuzz.cpp "${LAS_SRCS[@]}" $QT_LIBS -o "$OUT/las3_fuzz"
 clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/las_unwrap_fuzz.cpp "${UNWRAP_SRCS[@]}" $QT_LIBS -o "$OUT/las_unwrap_fuzz"
+clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/curve_walk_fuzz.cpp "${CURVE_SRCS[@]}" "${METAFILE_SRCS[@]}" $QT_LIBS \
+    -o "$OUT/curve_walk_fuzz"
 clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/service_request_fuzz.cpp src/platform/service_protocol.cpp $QT_LIBS \
     -o "$OUT/service_request_fuzz"
 clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/ini_fuzz.cpp src/platform/ini_file.cpp src/platform/cp1252.cpp $QT_LIBS \
@@ -45,6 +49,19 @@ for f in tests/data/las/*/*.las; do
   cp "$f" "$OUT/corpus/las3/$(echo "$f" | tr '/' '_')"
   cp "$f" "$OUT/corpus/las_unwrap/$(echo "$f" | tr '/' '_')"
 done
+# Curve seeds: sorted samples with nulls, a NaN, an infinity, repeated and unsorted depths.
+python3 - "$OUT/corpus/curve_walk" <<'PY'
+import struct, sys, math
+out = sys.argv[1]
+def block(pairs): return b"".join(struct.pack("<dd", x, y) for x, y in pairs)
+seeds = {
+    "sorted": [(i * 0.5, 75 + 80 * math.sin(i)) for i in range(200)],
+    "nulls": [(i, -999.25 if i % 3 == 0 else i * 10) for i in range(50)],
+    "odd": [(1, 2), (1, 3), (0.5, float("nan")), (2, float("inf")), (-1, -float("inf"))],
+}
+for name, pairs in seeds.items():
+    open(f"{out}/{name}", "wb").write(block(pairs) + (b"\x01" if name == "odd" else b""))
+PY
 # Seeds of the service requests and of a settings file.
 printf 'CONNECT REFRESH\nPOKE WELL 100/1\tx\n' >"$OUT/corpus/service_request/seed1"
 printf 'WILDCONNECT\nREQUEST Topics\nDISCONNECT\n' >"$OUT/corpus/service_request/seed2"

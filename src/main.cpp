@@ -18,9 +18,12 @@
 
 // The log view's track panes, when the log view is part of the build.
 #if __has_include("logview/install.h")
+#include "logconfig/install.h"
 #include "logview/install.h"
 #define KV_HAVE_LOGVIEW_PANES 1
+#include "layers/curves/install.h"
 #endif
+#include "layers/lithology/install.h"
 #include <QTimer>
 
 #include <cstdio>
@@ -102,7 +105,10 @@ int main(int argc, char** argv) {
     InstallWellDialogServices();
 #ifdef KV_HAVE_LOGVIEW_PANES
     kv::logview::InstallLogViewPanes();
+    kv::logconfig::InstallLogConfigDialogs();
+    InstallCurveLayers();
 #endif
+    kv::lithology::InstallLithologyLayers();
     // Until the main frame exists, status texts go to stderr.
     const bool unattended = exitAfter >= 0;
     app.m_fnMainFrameCreated = [seam, &app, unattended](CMainFrame* frame) {

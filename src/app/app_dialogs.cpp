@@ -123,6 +123,7 @@ void InstallWellDialogServices() {
         a.db = db;
         a.key = projectId;
         a.context = log;
+        a.in = log; // tells the maker the context is no document
         openByName(kLogBuilder, a);
     };
 }

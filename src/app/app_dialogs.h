@@ -20,8 +20,8 @@ class QWidget;
 //   kLongLat: in = WellDlgServices::LongLat {longitude, latitude} and
 //             key = "DMS" or ""; out = WellDlgServices::LongLat on OK
 //   kMeasuredDepth: out = WellDlgServices::DepthChoice on OK
-//   kLogBuilder: db, key = project ID, context = IWellDlgLog* (may be null)
-//             from the project dialog, CKelvaneDoc* from the log frame's 6032;
+//   kLogBuilder: db, key = project ID, context = in = IWellDlgLog* (may be
+//             null) from the project dialog, CKelvaneDoc* from the log frame's 6032;
 //             out = bool (the configuration changed) from the frame
 //   kLogConfiguration: db, key = configuration ID, context = CKelvaneDoc*
 //   kCurveMaintenance: db, uwi = primary UWI, key = project ID, context =
@@ -33,6 +33,22 @@ class QWidget;
 //             out = bool (the master survey changed)
 //   kBackup: db, context = CKelvaneDoc* (may be null); out = bool (a backup
 //             was written)
+//   The choosers of the layer property sheet; each returns IdOk with
+//   out = QString (the chosen group), or 5001 when the user cleared the field:
+//   kGenericGroup: db, key = layer ID
+//   kGraphicsGroups: db, uwi
+//   kDipMeterGroup: db, uwi, context = CKelvaneDoc*
+//   kSymbolCategorySelect: db, context = CKelvaneDoc*
+//   kCurve: db, uwi, key = curve ID; out = bool (the curve was saved)
+//   kAddCurve: db, in = kv::curves::AddCurveValues; out = the same on OK
+//   kCurveScales: db, uwi, key = curve name; out = bool (rows saved)
+//   kCurveDigits: db, context = CCurveView*; in = double (start depth);
+//             out = bool (samples saved)
+//   kAsciiCurveImport, kLasCurveImport: db, uwi, key = curve name,
+//             context = CKelvaneDoc*
+//   kTrackConfiguration: db, key = track ID, context = CKelvaneDoc*; out = bool (saved)
+//   kLayerConfiguration: db, key = layer ID, in = QString track ID,
+//             context = CKelvaneDoc*; IdOk when the sheet ended with OK
 // Opened by the application's commands:
 //   kLithIntegrity: db; kImportAgs: db, uwi, context = CKelvaneDoc* (may be
 //             null); kTovExport: db, uwi (empty without a log)
@@ -67,6 +83,23 @@ inline const QString kCurveMaintenance = QStringLiteral("Curve Maintenance");
 inline const QString kSurveyExport = QStringLiteral("Survey Export");
 inline const QString kTvdCalculation = QStringLiteral("TVD Calculation");
 inline const QString kBackup = QStringLiteral("Backup");
+inline const QString kGenericGroup = QStringLiteral("Generic Group");
+inline const QString kGraphicsGroups = QStringLiteral("Graphics Groups");
+inline const QString kDipMeterGroup = QStringLiteral("Dip Meter Group");
+inline const QString kSymbolCategorySelect = QStringLiteral("Symbol Category");
+inline const QString kCurve = QStringLiteral("Curve");
+// The lithology layers' neighbours: args.key the group, args.out the chosen group (QString).
+inline const QString kAddGroupId = QStringLiteral("Add Group ID");
+inline const QString kRockAccessoryBuilder = QStringLiteral("Rock Accessory Builder");
+inline const QString kToolbox = QStringLiteral("Toolbox");
+inline const QString kFillTypeBuilder = QStringLiteral("Fill Type Builder");
+inline const QString kAddCurve = QStringLiteral("Add Curve");
+inline const QString kCurveScales = QStringLiteral("Curve Scale");
+inline const QString kCurveDigits = QStringLiteral("Curve Digit Editor");
+inline const QString kAsciiCurveImport = QStringLiteral("ASCII Curve Import");
+inline const QString kLasCurveImport = QStringLiteral("LAS Curve Import");
+inline const QString kTrackConfiguration = QStringLiteral("Track Configuration");
+inline const QString kLayerConfiguration = QStringLiteral("Layer Configuration");
 inline const QString kLithIntegrity = QStringLiteral("Lithology Integrity Check");
 inline const QString kImportAgs = QStringLiteral("Import AGS Data");
 inline const QString kTovExport = QStringLiteral("Tov Format Export");

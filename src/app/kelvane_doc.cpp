@@ -1023,6 +1023,7 @@ void CKelvaneDoc::MapCommands() {
     });
     mapCommand(6046, [this] { RenameLog(); });
     mapCommand(6047, [this] { EditWell(); });
+    mapCommand(10204, [this] { OnShiftData(); });
     mapCommand(10359, [this] { OnUndo(); });
     mapCommand(10360, [this] { OnRedo(); });
     mapUpdate(10359, [this](kv::CmdUI& ui) {

@@ -268,6 +268,8 @@ public:
     // Log > Well... and Log > Log...: the well and project dialogs of this log.
     void EditWell();
     void RenameLog();
+    // Options > Shift Data...: the global data shift of the log's well.
+    void OnShiftData();
     bool RecalcLogLayout();
     void OnUndo();
     void OnRedo();

@@ -148,23 +148,24 @@ bool CSplitFrame::onCreateClient(const kv::CreateContext& context) {
         return false;
     CProjectSet& project = *app->GetCurrentProject();
 
-    // Access to the primary well: the schema owner always; others by the access list.
+    // Access to the primary well: the schema owner always (on a shared database
+    // the role that owns the schema, as the layer factory has it); others by
+    // the access list.
     bool access = false;
     const QString user = app->m_strUserID.toUpper();
-    if (user == QLatin1String("KORVELAN")) {
-        access = true;
-    } else {
-        try {
+    try {
+        const QString owner = kv::SchemaOwnerName(app->GetDatabase());
+        if (!owner.isEmpty() && user == owner) {
+            access = true;
+        } else {
             CAccessCtlListSet acl(app->GetDatabase());
-            acl.m_filter = QStringLiteral("(AC_GRANTEE_ID in ('PUBLIC', %1) AND AC_OBJECT_ID = %2)"
-                                          "OR (AC_GRANTEE_ID = 'PUBLIC' AND AC_OBJECT_ID = 'PUBLIC')")
-                               .arg(kv::sqlQuote(user), kv::sqlQuote(project.m_PRIMARY_UWI));
+            acl.m_filter = kv::AccessListFilter(user, project.m_PRIMARY_UWI);
             access = acl.Open(CDynaRecordset::snapshot) && !acl.IsEOF();
             acl.Close();
-        } catch (const kv::DbError& e) {
-            TaskModalMessageBox(nullptr, QString::fromUtf8(e.what()), QString(), kv::mb::Ok | kv::mb::IconError);
-            access = false;
         }
+    } catch (const kv::DbError& e) {
+        TaskModalMessageBox(nullptr, QString::fromUtf8(e.what()), QString(), kv::mb::Ok | kv::mb::IconError);
+        access = false;
     }
     if (!m_pDoc->OpenLogRows(project, access))
         return false;

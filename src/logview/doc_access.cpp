@@ -8,6 +8,7 @@
 #include "schema/project_sets.h"
 
 #include <cmath>
+#include <utility>
 
 namespace kv::logview::docx {
 
@@ -217,7 +218,15 @@ bool IsMetric(const CKelvaneDoc* doc) {
         return app->IsMetric() != 0;
     return !doc || doc->m_units == QLatin1String("M");
 }
+namespace {
+CDBDictionary* g_dictionaryOverride = nullptr;
+}
+CDBDictionary* SetDictionaryOverride(CDBDictionary* dictionary) {
+    return std::exchange(g_dictionaryOverride, dictionary);
+}
 CDBDictionary* Dictionary() {
+    if (g_dictionaryOverride)
+        return g_dictionaryOverride;
     CKelvaneApp* app = CKelvaneApp::instance();
     return app ? app->GetDictionary() : nullptr;
 }

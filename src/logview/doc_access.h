@@ -77,6 +77,9 @@ void RedrawAllViews(CKelvaneDoc* doc);
 // The application.
 bool IsMetric(const CKelvaneDoc* doc);
 CDBDictionary* Dictionary();
+// A dictionary that Dictionary() answers instead of the application's (tests,
+// tools without the application); returns the one it replaces.
+CDBDictionary* SetDictionaryOverride(CDBDictionary* dictionary);
 QString UserId(const CKelvaneDoc* doc);
 kv::ColorRef ColorOf(int colorNumber); // the colour dictionary's entry ("="), black when none
 kv::ColorRef BackgroundColorOf(int colorNumber); // first entry when none

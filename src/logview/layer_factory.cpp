@@ -149,24 +149,6 @@ CLayerView* CreateLayerView(int type, CPaneView* pane, CKelvaneDoc* doc, CLogLay
     return new CUnbuiltLayerView(pane, doc, row, QString::fromLatin1(name));
 }
 
-QString SchemaOwnerName(CDynaDatabase* db) {
-    if (db && db->isOpen() && db->engine() == DbEngine::PostgreSQL) {
-        const auto rows = db->selectTexts(QStringLiteral(
-            "SELECT pg_get_userbyid(nspowner) FROM pg_namespace WHERE nspname = current_schema()"));
-        if (!rows.empty() && !rows.front().isEmpty() && !rows.front().front().isEmpty())
-            return rows.front().front().toUpper();
-        // No schema to own: nobody is exempt.
-        return {};
-    }
-    return QString::fromLatin1(kFixedOwnerName);
-}
-
-QString AccessListFilter(const QString& userId, const QString& uwi) {
-    return QStringLiteral("(AC_GRANTEE_ID in ('PUBLIC', %1) AND AC_OBJECT_ID = %2)"
-                          "OR (AC_GRANTEE_ID = 'PUBLIC' AND AC_OBJECT_ID = 'PUBLIC')")
-        .arg(sqlQuote(userId), sqlQuote(uwi));
-}
-
 LayerAccess CheckLayerAccess(CDynaDatabase* db, const AccessCheckInput& in) {
     if (!in.ownerName.isEmpty() && in.userId.compare(in.ownerName, Qt::CaseInsensitive) == 0)
         return LayerAccess::Pass;

@@ -1,6 +1,8 @@
 #pragma once
 // The one table from layer object types (KV_LOG_LAYER.OBJ_TYPE) to layer-view
 // classes, and the check whether the user may see the well a layer shows.
+#include "schema/access_sets.h"
+
 #include <QString>
 
 #include <functional>
@@ -33,11 +35,9 @@ LayerMaker RegisterLayerMaker(int type, LayerMaker maker);
 bool HasLayerMaker(int type);
 
 // ---- access -----------------------------------------------------------------
-inline constexpr const char* kFixedOwnerName = "KORVELAN";
-
-// The name of the schema owner: on PostgreSQL the role that owns the current
-// schema (read from the database); elsewhere the fixed owner name. Upper case.
-QString SchemaOwnerName(CDynaDatabase* db);
+using kv::kFixedOwnerName;
+using kv::SchemaOwnerName;
+using kv::AccessListFilter;
 
 enum class LayerAccess { Pass, Refused, Skipped };
 struct AccessCheckInput {
@@ -50,7 +50,4 @@ struct AccessCheckInput {
 };
 // Refused: the message was shown. Throws kv::DbError from the access query.
 LayerAccess CheckLayerAccess(CDynaDatabase* db, const AccessCheckInput& in);
-// The access-list filter for a grantee and a well (values quoted).
-QString AccessListFilter(const QString& userId, const QString& uwi);
-
 } // namespace kv::logview

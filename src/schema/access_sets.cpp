@@ -1,5 +1,8 @@
 #include "schema/access_sets.h"
 
+#include "common/dyna_database.h"
+#include "platform/sql_text.h"
+
 // The three classes keep the base key filter and have no archive row.
 
 const TableDef<CAccessCtlListSet>& CAccessCtlListSet::Def() {
@@ -35,3 +38,25 @@ const TableDef<CAccCtlWellSet>& CAccCtlWellSet::Def() {
     };
     return def;
 }
+
+namespace kv {
+
+QString SchemaOwnerName(CDynaDatabase* db) {
+    if (db && db->isOpen() && db->engine() == DbEngine::PostgreSQL) {
+        const auto rows = db->selectTexts(QStringLiteral(
+            "SELECT pg_get_userbyid(nspowner) FROM pg_namespace WHERE nspname = current_schema()"));
+        if (!rows.empty() && !rows.front().isEmpty() && !rows.front().front().isEmpty())
+            return rows.front().front().toUpper();
+        // No schema to own: nobody is exempt.
+        return {};
+    }
+    return QString::fromLatin1(kFixedOwnerName);
+}
+
+QString AccessListFilter(const QString& userId, const QString& uwi) {
+    return QStringLiteral("(AC_GRANTEE_ID in ('PUBLIC', %1) AND AC_OBJECT_ID = %2)"
+                          "OR (AC_GRANTEE_ID = 'PUBLIC' AND AC_OBJECT_ID = 'PUBLIC')")
+        .arg(sqlQuote(userId), sqlQuote(uwi));
+}
+
+} // namespace kv

@@ -31,3 +31,14 @@ public:
     QString m_WELL_NAME;
     static const TableDef<CAccCtlWellSet>& Def();
 };
+
+namespace kv {
+// The schema owner needs no access entry. Elsewhere than PostgreSQL it is this fixed name.
+inline constexpr const char* kFixedOwnerName = "KORVELAN";
+// The name of the schema owner, upper case: on PostgreSQL the role that owns
+// the current schema (read from the database; empty when there is none, so
+// nobody is exempt); elsewhere the fixed owner name.
+QString SchemaOwnerName(CDynaDatabase* db);
+// The access-list filter for a grantee and a well (values quoted).
+QString AccessListFilter(const QString& userId, const QString& uwi);
+} // namespace kv

@@ -56,9 +56,10 @@ INSERT INTO KV_LOG_TRACK (PRJ_ID, LOG_CONFIG_ID, ID, SEQ_NO, WIDTH, DISPLAY)
 
 # Runs the program from a folder of its own (its settings file lies beside it
 # and names the home directory, the data source and the last opened log), with
-# standard input from $1, and checks that the log opened.
+# standard input from $1, and checks that the log opened. With $3, the one
+# message the run must show (a fixed text); without, no message at all.
 run_program() {
-  local input=$1 entry=$2
+  local input=$1 entry=$2 expected=${3:-}
   rm -rf "$WORK/bin"
   mkdir -p "$WORK/bin"
   cp "$PROGRAM" "$WORK/bin/korvelan"
@@ -79,7 +80,12 @@ run_program() {
   grep -qx 'korvelan: log START LOG open, 3 panes' "$WORK/stderr" ||
     fail "the main window did not show the log START LOG with 3 panes ($platform)"
   grep -qx 'korvelan: closed through File > Exit' "$WORK/stderr" || fail "not closed through File > Exit ($platform)"
-  if grep -q '^korvelan: message:' "$WORK/stderr"; then fail "message boxes were shown ($platform)"; fi
+  if [ -n "$expected" ]; then
+    [ "$(grep -c '^korvelan: message:' "$WORK/stderr")" = 1 ] && grep -qF "$expected" "$WORK/stderr" ||
+      fail "not the one message \"$expected\" ($platform)"
+  elif grep -q '^korvelan: message:' "$WORK/stderr"; then
+    fail "message boxes were shown ($platform)"
+  fi
   PLATFORM=$platform
 }
 
@@ -138,9 +144,9 @@ printf 'not-%s\n' "$KV_PG_PASSWORD" | "$SETUP" --dsn KORVELAN --user "$KV_PG_USE
   fail "a wrong password was accepted"
 grep -q 'SQLSTATE' "$WORK/wrong.out" || fail "no driver message for a wrong password: $(cat "$WORK/wrong.out")"
 
-# The log, and the owner's start with user ID and password (on standard input).
+# The log, and the owner's start with user ID and password (on standard input):
+# the role that owns the schema needs no access entry.
 pg -d "$SHARED" <<<"$SEED_SQL" || fail "seeding the log"
-pg -d "$SHARED" -c "INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES ('$KV_PG_USER', 'W-START')"
 printf '%s\n' "$KV_PG_PASSWORD" >"$WORK/owner.in"
 KORVELAN_USER=$KV_PG_USER run_program "$WORK/owner.in" "KORVELAN (PostgreSQL Unicode)"
 rm -f "$WORK/owner.in"
@@ -154,7 +160,18 @@ pg -d "$SHARED" -c "GRANT USAGE ON SCHEMA public TO $GEOLOGIST" \
 pg -d "$SHARED" -c "INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES ('$GEOLOGIST', 'W-START')"
 printf '%s\n' "$GEO_PASSWORD" >"$WORK/geo.in"
 KORVELAN_USER=$GEOLOGIST run_program "$WORK/geo.in" "KORVELAN (PostgreSQL Unicode)"
+
+# A layer of a well not granted to the geologist is refused with the access
+# message, and the log still opens; the owner sees it without a message.
+pg -d "$SHARED" -c "INSERT INTO KV_WELL (UWI, WELL_NAME, STORAGE_UNITS) VALUES ('W-SECRET', 'Secret well', 'Metric')" \
+  -c "INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, DISPLAY, UWI)
+      VALUES ('START LOG', 'C1', 'T1', 'SECRET TOPS', 21, 1, 'Y', 'W-SECRET')" || fail "seeding the secret layer"
+KORVELAN_USER=$GEOLOGIST run_program "$WORK/geo.in" "KORVELAN (PostgreSQL Unicode)" "Insufficent access privileges"
+grep -qF 'W-SECRET' "$WORK/stderr" || fail "the access message does not name the well"
 rm -f "$WORK/geo.in"
+printf '%s\n' "$KV_PG_PASSWORD" >"$WORK/owner.in"
+KORVELAN_USER=$KV_PG_USER run_program "$WORK/owner.in" "KORVELAN (PostgreSQL Unicode)"
+rm -f "$WORK/owner.in"
 
 # A role that may not create citext gets the one message, and no table is made.
 printf '%s\n' "$GEO_PASSWORD" | "$SETUP" --dsn KORVELAN_NOEXT --user "$GEOLOGIST" >"$WORK/noext.out" 2>&1 &&

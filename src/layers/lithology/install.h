@@ -1,0 +1,7 @@
+#pragma once
+
+namespace kv::lithology {
+// Registers the lithology layers with the layer factory: lithology intervals
+// (12), bedding contacts (40) and facies (73).
+void InstallLithologyLayers();
+} // namespace kv::lithology

@@ -1,0 +1,318 @@
+#include "layers/lithology/lith_maintenance.h"
+
+#include "common/dyna_database.h"
+#include "common/number_text.h"
+#include "platform/db_error.h"
+
+#include <QLocale>
+#include <QVariant>
+
+#include <cmath>
+
+namespace kv::lithology {
+
+namespace {
+// A whole text that is a number (C locale); nothing before or after it.
+bool strictNumber(const QString& text, double* out) {
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    *out = v;
+    return true;
+}
+// Depth and number texts as the lists show them: two decimals, "" for NULL.
+QString fixed2(const QString& stored) {
+    if (stored.isNull() || stored.trimmed().isEmpty())
+        return {};
+    double v = 0;
+    return strictNumber(stored, &v) ? FormatFixed(v, 2) : stored;
+}
+// A depth text from a list ("1,002.50"): commas go, the rest must be a number.
+bool depthOf(const QString& text, double* out) {
+    QString t = text;
+    t.remove(QLatin1Char(','));
+    return strictNumber(t, out);
+}
+QVariant optional(const std::optional<double>& v) {
+    return v ? QVariant(*v) : QVariant();
+}
+// Rolls back the transaction it opened unless committed.
+class Transaction {
+public:
+    explicit Transaction(CDynaDatabase* db) : db_(db) { db_->beginTransaction(); }
+    ~Transaction() {
+        if (open_ && db_->inTransaction()) {
+            try {
+                db_->rollback();
+            } catch (const kv::DbError&) {
+            }
+        }
+    }
+    void commit() {
+        db_->commit();
+        open_ = false;
+    }
+
+private:
+    CDynaDatabase* db_;
+    bool open_ = true;
+};
+} // namespace
+
+// ---- integrity --------------------------------------------------------------------------
+
+IntegrityResult CheckIntervals(CDynaDatabase* db, const QString& uwiIn, bool fix) {
+    IntegrityResult r;
+    const QString uwi = uwiIn.left(20);
+    if (!db || uwi.isEmpty())
+        return r;
+    try {
+        Transaction t(db);
+        const auto rows = db->selectTexts(
+            QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_LITH_INTERVAL WHERE UWI = ? AND "
+                           "LITH_LOG_ID = 'GEOLOGIST' ORDER BY TOP_DEPTH"),
+            {uwi});
+        double prevBase = -9999999.0;
+        for (const QStringList& row : rows) {
+            double top = 0, base = 0;
+            const bool numbers = depthOf(row.value(0), &top) && depthOf(row.value(1), &base);
+            if (numbers && top < base && prevBase <= top) {
+                prevBase = base;
+                continue;
+            }
+            ++r.errors;
+            if (fix) {
+                if (numbers)
+                    db->execute(QStringLiteral("DELETE FROM KV_LITH_INTERVAL WHERE UWI = ? AND "
+                                               "LITH_LOG_ID = 'GEOLOGIST' AND TOP_DEPTH = ? AND BASE_DEPTH = ?"),
+                                {uwi, top, base});
+                else
+                    db->execute(QStringLiteral("DELETE FROM KV_LITH_INTERVAL WHERE UWI = ? AND "
+                                               "LITH_LOG_ID = 'GEOLOGIST' AND (TOP_DEPTH IS NULL OR BASE_DEPTH IS NULL)"),
+                                {uwi});
+            }
+        }
+        t.commit();
+    } catch (const kv::DbError& e) {
+        r.ok = false;
+        r.dbError = e.text();
+    }
+    return r;
+}
+
+QString IntegrityMessage(int errors, bool fix) {
+    return QStringLiteral("%1 errors %2.").arg(errors).arg(fix ? QStringLiteral("fixed") : QStringLiteral("found"));
+}
+
+// ---- intervals of every log ------------------------------------------------------------------
+
+std::vector<LogIntervalRow> ListLogIntervals(CDynaDatabase* db, const QString& uwi) {
+    std::vector<LogIntervalRow> out;
+    if (!db)
+        return out;
+    try {
+        const auto rows = db->selectTexts(
+            QStringLiteral("SELECT LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, SAMPLE_QUAL, NO_DATA_DESC FROM "
+                           "KV_LITH_INTERVAL WHERE UWI = ? ORDER BY LITH_LOG_ID, TOP_DEPTH"),
+            {uwi});
+        for (const QStringList& r : rows)
+            out.push_back({r.value(0), fixed2(r.value(1)), fixed2(r.value(2)), r.value(3), r.value(4)});
+    } catch (const kv::DbError&) {
+        // The list shows what was read.
+    }
+    return out;
+}
+
+int DeleteLogIntervals(CDynaDatabase* db, const QString& uwi, const std::vector<LogIntervalRow>& rows,
+                       std::vector<bool>* deleted, QString* error) {
+    if (deleted)
+        deleted->assign(rows.size(), false);
+    int count = 0;
+    if (!db)
+        return 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        double top = 0, base = 0;
+        if (!depthOf(rows[i].top.left(50), &top) || !depthOf(rows[i].base.left(50), &base))
+            continue;
+        try {
+            Transaction t(db);
+            const long long n =
+                db->execute(QStringLiteral("DELETE FROM KV_LITH_INTERVAL WHERE UWI = ? AND TOP_DEPTH = ? AND "
+                                           "BASE_DEPTH = ? AND LITH_LOG_ID = ?"),
+                            {uwi, top, base, rows[i].type.left(50)});
+            t.commit();
+            // A row that matched nothing stays listed (the driver may not tell: -1).
+            if (n == 0)
+                continue;
+            ++count;
+            if (deleted)
+                (*deleted)[i] = true;
+        } catch (const kv::DbError& e) {
+            if (error)
+                *error = e.text();
+            break;
+        }
+    }
+    return count;
+}
+
+// ---- bed contact angles -----------------------------------------------------------------------
+
+double DefaultEncounterExtent(bool metric) {
+    return metric ? -300.0 : -1500.0;
+}
+
+std::vector<BedContactRow> ListBedContacts(CDynaDatabase* db, const QString& uwi, bool metric) {
+    std::vector<BedContactRow> out;
+    if (!db)
+        return out;
+    try {
+        const auto rows = db->selectTexts(
+            QStringLiteral("SELECT LITH_LOG_ID, MAJOR_ROCK_TYPE, ROCK_MODIFIER, DIP_ANGLE, TOP_DEPTH, "
+                           "BASE_DEPTH, TVD_EXTENT_TOP, TVD_EXTENT_BASE FROM KV_LITH_MAJOR_ROCK_TYPE "
+                           "WHERE UWI = ? ORDER BY BASE_DEPTH"),
+            {uwi});
+        const double enc0 = DefaultEncounterExtent(metric);
+        for (const QStringList& r : rows) {
+            BedContactRow b;
+            b.logId = r.value(0);
+            b.rock = r.value(1);
+            b.modifier = r.value(2);
+            b.angle = r.value(3).isNull() ? QString() : r.value(3);
+            b.top = fixed2(r.value(4));
+            b.base = fixed2(r.value(5));
+            b.encounter = r.value(6).isEmpty() ? FormatFixed(enc0, 2) : fixed2(r.value(6));
+            b.departure = r.value(7).isEmpty() ? FormatFixed(-enc0, 2) : fixed2(r.value(7));
+            double top = 0, base = 0, e = 0, d = 0;
+            depthOf(b.top, &top);
+            depthOf(b.base, &base);
+            depthOf(b.encounter, &e);
+            depthOf(b.departure, &d);
+            b.covered = FormatFixed(top + e, 2) + QStringLiteral(" - ") + FormatFixed(base + d, 2);
+            out.push_back(b);
+        }
+    } catch (const kv::DbError&) {
+    }
+    return out;
+}
+
+bool ParseOptionalNumber(const QString& text, std::optional<double>* value) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        value->reset();
+        return true;
+    }
+    double v = 0;
+    if (!strictNumber(t, &v))
+        return false;
+    *value = v;
+    return true;
+}
+
+WriteResult UpdateBedContact(CDynaDatabase* db, const QString& uwi, const BedContactRow& row,
+                             const QString& angle, const QString& encounter, const QString& departure,
+                             QString* error) {
+    if (angle == row.angle && encounter == row.encounter && departure == row.departure)
+        return WriteResult::Unchanged;
+    std::optional<double> a, e, d;
+    if (!ParseOptionalNumber(angle, &a) || !ParseOptionalNumber(encounter, &e) ||
+        !ParseOptionalNumber(departure, &d))
+        return WriteResult::NotANumber;
+    double top = 0, base = 0;
+    if (!depthOf(row.top, &top) || !depthOf(row.base, &base))
+        return WriteResult::NotANumber;
+    if (!db)
+        return WriteResult::DbError;
+    try {
+        Transaction t(db);
+        db->execute(QStringLiteral("UPDATE KV_LITH_MAJOR_ROCK_TYPE SET DIP_ANGLE = ?, TVD_EXTENT_TOP = ?, "
+                                   "TVD_EXTENT_BASE = ? WHERE UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? "
+                                   "AND BASE_DEPTH = ? AND MAJOR_ROCK_TYPE = ?"),
+                    {optional(a), optional(e), optional(d), uwi, row.logId, top, base, row.rock});
+        t.commit();
+    } catch (const kv::DbError& ex) {
+        if (error)
+            *error = ex.text();
+        return WriteResult::DbError;
+    }
+    return WriteResult::Written;
+}
+
+WriteResult ApplyBedContactRange(CDynaDatabase* db, const QString& uwi, const QString& logId,
+                                 const QString& fromText, const QString& toText, const QString& angle,
+                                 const QString& encounter, const QString& departure, int* changed,
+                                 QString* error) {
+    if (changed)
+        *changed = 0;
+    if (fromText.trimmed().isEmpty() || toText.trimmed().isEmpty())
+        return WriteResult::Unchanged;
+    if (angle.trimmed().isEmpty() && encounter.trimmed().isEmpty() && departure.trimmed().isEmpty())
+        return WriteResult::Unchanged;
+    std::optional<double> from, to, a, e, d;
+    if (!ParseOptionalNumber(fromText, &from) || !ParseOptionalNumber(toText, &to) ||
+        !ParseOptionalNumber(angle, &a) || !ParseOptionalNumber(encounter, &e) ||
+        !ParseOptionalNumber(departure, &d))
+        return WriteResult::NotANumber;
+    if (!db)
+        return WriteResult::DbError;
+    // Only the columns given change; the others keep their values.
+    QStringList sets;
+    QVariantList params;
+    if (a) {
+        sets << QStringLiteral("DIP_ANGLE = ?");
+        params << *a;
+    }
+    if (e) {
+        sets << QStringLiteral("TVD_EXTENT_TOP = ?");
+        params << *e;
+    }
+    if (d) {
+        sets << QStringLiteral("TVD_EXTENT_BASE = ?");
+        params << *d;
+    }
+    params << uwi << logId << *from << *to;
+    try {
+        Transaction t(db);
+        const long long n = db->execute(QStringLiteral("UPDATE KV_LITH_MAJOR_ROCK_TYPE SET ") + sets.join(QStringLiteral(", ")) +
+                                            QStringLiteral(" WHERE UWI = ? AND LITH_LOG_ID = ? AND BASE_DEPTH >= ? AND BASE_DEPTH <= ?"),
+                                        params);
+        t.commit();
+        if (changed)
+            *changed = int(std::max(0LL, n));
+    } catch (const kv::DbError& ex) {
+        if (error)
+            *error = ex.text();
+        return WriteResult::DbError;
+    }
+    return WriteResult::Written;
+}
+
+// ---- interbeds -------------------------------------------------------------------------------------
+
+bool DeleteInterbed(CDynaDatabase* db, const QString& uwi, const QString& logId, double top, double base,
+                    const QString& mainLithology, QString* error) {
+    if (!db)
+        return false;
+    const double t2 = std::round(top * 100) / 100, b2 = std::round(base * 100) / 100;
+    try {
+        Transaction t(db);
+        const QVariantList key{uwi, logId, t2, b2, mainLithology};
+        const QString where = QStringLiteral(" FROM KV_LITH_INTERBEDS WHERE UWI = ? AND ID = ? AND "
+                                             "TOP_DEPTH = ? AND BASE_DEPTH = ? AND MAIN_LITHOLOGY = ?");
+        if (db->selectTexts(QStringLiteral("SELECT UWI") + where, key).empty())
+            return false;
+        db->execute(QStringLiteral("DELETE") + where, key);
+        db->execute(QStringLiteral("UPDATE KV_LITH_INTERVAL SET NO_DATA_DESC = NULL WHERE UWI = ? AND "
+                                   "LITH_LOG_ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?"),
+                    {uwi, logId, t2, b2});
+        t.commit();
+    } catch (const kv::DbError& ex) {
+        if (error)
+            *error = ex.text();
+        return false;
+    }
+    return true;
+}
+
+} // namespace kv::lithology

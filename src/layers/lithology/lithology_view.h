@@ -1,0 +1,95 @@
+#pragma once
+// The lithology interval layer (type 12): the beds of one lithology log of a
+// well, each filled with its rock's library pattern, with colour bands,
+// interbeds, no-data boxes, base contacts, accessories and sample-quality
+// marks. The facies layer derives from it.
+#include "logview/layer_view.h"
+
+#include <QString>
+
+class CLithIntervalBuffer;
+class CLithIntervalData;
+class CLithInterbedBuffer;
+class CWellCache;
+struct LithComponent;
+
+namespace kv::lithology {
+class CSymbolPlacement;
+
+// What the print pass tells the lithology layers: the kind of page printed
+// (1 for log pages) and the Print Log option "Core Accessories".
+struct PrintState {
+    int pageKind = 0;
+    bool coreAccessories = true;
+};
+PrintState& printState();
+} // namespace kv::lithology
+
+class CLithologyView : public CLayerView {
+public:
+    CLithologyView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row);
+    ~CLithologyView() override;
+
+    QString m_strUwi;
+    QString m_strLithLogId;
+    CWellCache* m_pWellCache = nullptr;
+    CLithIntervalBuffer* m_pIntervalBuffer = nullptr;
+    CLithInterbedBuffer* m_pInterbedBuffer = nullptr;
+    bool m_bHasData = false;
+    int m_nFirstRow = -1, m_nLastRow = -1;
+    bool m_bInterbedLinesOff = false;
+    bool m_bShowContacts = true;
+    kv::CSymbol* m_pLastRockSymbol = nullptr;
+    kv::Region m_rgnContact; // empty: none
+    kv::Region m_rgnContactUnion;
+    kv::Rect m_rcBed, m_rcBedVisible;
+    double m_dCurrentTop = 0.0;
+    bool m_bShaleBed = false;
+    int m_nPass = 0;
+
+    // ---- layer hooks --------------------------------------------------------
+    void RefreshLayer() override;
+    void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode) override;
+    void DrawHeading(kv::DC& dc, int flag, int* line) override;
+    void DrawPrintHeading(kv::DC& dc, int flag, int* line) override;
+    bool ShowLayerHelp() override;
+    virtual QString GetLayerKind() const { return QStringLiteral("Lithology"); }
+    virtual CLithIntervalBuffer* GetIntervalBuffer() const { return m_pIntervalBuffer; }
+    bool IsFaciesKind() const;
+
+    // ---- drawing steps ---------------------------------------------------------
+    void DrawRockFill(kv::DC& dc, const QString& rock, const QString& modifier,
+                      const kv::Rect& bed, const kv::Rect& visible);
+    void DrawShaleBed(kv::DC& dc, const LithComponent& c, double top, double base,
+                      const kv::Rect& bed, const kv::Rect& visible);
+    void DrawNoDataInterval(kv::DC& dc, const QString& text, const kv::Rect& bed,
+                            const kv::Rect& visible);
+    void DrawInterbedWedge(kv::DC& dc, const CLithIntervalData& interval);
+    // Narrows bed and visible to leave the sample-quality column; false without one.
+    bool ReserveSampleColumn(kv::DC& dc, const QString& quality, kv::Rect& bed,
+                             kv::Rect& visible, kv::Rect* column);
+    void DrawSampleMark(kv::DC& dc, const QString& quality, const kv::Rect& column,
+                        const kv::Rect& visible);
+    void DrawBedBase(kv::DC& dc, const CLithIntervalData& interval, const LithComponent& c,
+                     int row, const kv::Rect& bed, const kv::Rect& visible, bool drewRock);
+    // The facies layer draws the fills of its "facies" components.
+    virtual void DrawFaciesComponent(kv::DC& dc, const CLithIntervalData& interval,
+                                     const LithComponent& c, const kv::Rect& bed,
+                                     const kv::Rect& visible) {
+        (void)dc, (void)interval, (void)c, (void)bed, (void)visible;
+    }
+    // Accessories are left out of a bed whose top lies in a core on a printed
+    // log page with "Core Accessories" off.
+    bool AccessoriesAllowed(kv::DC& dc, double intervalTop);
+
+    // The rock symbol of a fill text; null when the library has none.
+    kv::CSymbol* FindRockSymbol(const QString& text) const;
+    // The corner the rock patterns of this layer are tiled from: the layer's
+    // place across the log and the depth origin along it.
+    QPoint PatternOrigin(kv::DC& dc) const;
+    int PixelOfDepth(double md) const;
+    kv::Rect BedRect(double top, double base) const;
+
+protected:
+    void BindBuffers();
+};

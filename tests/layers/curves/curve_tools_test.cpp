@@ -1,0 +1,178 @@
+// The curve statistics and the add-curve proposals and rows.
+#include "curve_fixture.h"
+
+#include "app/app_dialogs.h"
+#include "common/dialog_registry.h"
+#include "layers/curves/add_curve.h"
+#include "layers/curves/curve_average.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv::curves;
+using kvtest::CurveFixture;
+
+namespace {
+CXYBinary series(std::initializer_list<double> values, double step = 1.0) {
+    CXYBinary xy;
+    double d = 100;
+    for (double v : values) {
+        xy.Append(d, v);
+        d += step;
+    }
+    return xy;
+}
+} // namespace
+
+TEST(CurveStatistics, AverageMedianAndMode) {
+    struct Case {
+        std::initializer_list<double> values;
+        int method;
+        double result;
+        int count;
+    } cases[] = {
+        {{5, 1, 9}, 1, 5, 0},                       // median by value, not by depth
+        {{5, 1, 9, 7}, 1, 7, 0},
+        {{10.2, 10.7, 3.0, 3.1, 3.9}, 2, 3, 3},     // class 3 three times
+        {{10.2, 10.7, 3.0, 3.1}, 2, 10, 2},         // a tie keeps the class met first
+        {{3.5, 10.1, 3.2, 10.4, 3.9}, 2, 3, 3},     // classes counted over the interval, not in runs
+        {{-1.5, -1.2, 0.5}, 2, -1, 2},
+        {{2, 4, -999.25, 6}, 0, 4, 0},
+        {{-999.25, -999.25}, 0, 0, 0},
+        {{-999.25, -999.25}, 1, 0, 0},
+        {{-999.25, -999.25}, 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const CXYBinary xy = series(c.values);
+        const AverageResult r = ComputeCurveStatistic(xy, -999.25, 100, 100 + int(c.values.size()) - 1, c.method);
+        EXPECT_TRUE(r.computed);
+        EXPECT_DOUBLE_EQ(r.value, c.result) << c.method << " first " << *c.values.begin();
+        if (c.method == 2)
+            EXPECT_EQ(r.modeCount, c.count);
+    }
+}
+
+TEST(CurveStatistics, IntervalBetweenSamplesUsesTheBracketingOnes) {
+    const CXYBinary xy = series({10, 20, 30, 40}, 10); // at 100, 110, 120, 130
+    const AverageResult r = ComputeCurveStatistic(xy, -999.25, 112, 118, 0);
+    EXPECT_EQ(r.samples, 2);
+    EXPECT_DOUBLE_EQ(r.value, 25);
+    EXPECT_FALSE(ComputeCurveStatistic(CXYBinary(), -999.25, 1, 2, 0).computed);
+}
+
+TEST(AddCurveDefaults, ProposalsByName) {
+    struct Case {
+        const char* name;
+        const char* wellUnits;
+        const char* units;
+        const char* grid;
+        const char* left;
+        const char* right;
+    } cases[] = {
+        {"Gamma Ray", "M", "gapi", "Linear", "0", "150"},
+        {"GAMMA RAY", "I", "gapi", "Linear", "0", "150"},
+        {"Deep Induction", "M", "ohmm", "Logarithmic", "0.2", "2000"},
+        {"Deep Induction", "I", "ftohms", "Logarithmic", "0.2", "2000"},
+        {"sat bulk mass oil water", "M", "%", "Linear", "0", "0.21"},
+        {"Hole Size", "I", "in", "Linear", "6", "16"},
+        {"Bulk Density", "M", "Kg/m\u00b3", "Linear", "2500", "3000"},
+        {"total porosity x", "M", "%", "Linear", "0", "0.5"},
+        {"kvert", "M", "mD", "Logarithmic", "0.01", "100"},
+        {"Something Else", "M", "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        AddCurveValues v;
+        v.curveName = QString::fromLatin1(c.name);
+        v.wellUnits = QString::fromLatin1(c.wellUnits);
+        ApplyCurveDefaults(v);
+        EXPECT_EQ(v.units, QString::fromUtf8(c.units)) << c.name;
+        EXPECT_EQ(v.gridType, QString::fromLatin1(c.grid)) << c.name;
+        EXPECT_EQ(v.leftScale.GetText(), QString::fromLatin1(c.left)) << c.name;
+        EXPECT_EQ(v.rightScale.GetText(), QString::fromLatin1(c.right)) << c.name;
+        EXPECT_EQ(v.depthUnits, QString::fromLatin1(*c.wellUnits == 'M' ? "m" : "ft"));
+    }
+    AddCurveValues v;
+    v.curveName = QStringLiteral("x");
+    EXPECT_FALSE(ValidateAddCurve(v).isEmpty());
+}
+
+TEST(AddCurveDefaults, TemplateCurveOverridesTheTable) {
+    CurveFixture f;
+    f.tdb->execute(QStringLiteral("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI, TP_NAME) VALUES ('LOG A', 'W1', 'Tmpl''s log')"));
+    f.tdb->execute(QStringLiteral("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI) VALUES ('tmpl''s log', 'TW')"));
+    f.tdb->execute(QStringLiteral("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS) VALUES ('TW', 'Gamma Ray', 'cps')"));
+    f.tdb->execute(QStringLiteral("INSERT INTO KV_DIGITAL_CURVE_SCALE (UWI, CURVE_ID, TOP_DEPTH, LEFT_SCALE, "
+                                  "RIGHT_SCALE, BACKUP_SCALE_TYPE) VALUES ('TW', 'gamma ray', 0, 10, 200, 'x 2')"));
+    AddCurveValues v;
+    v.uwi = QStringLiteral("W1");
+    v.curveName = QStringLiteral("Gamma Ray");
+    v.wellUnits = QStringLiteral("M");
+    ApplyCurveDefaults(v);
+    LoadTemplateCurve(&f.tdb.db(), v);
+    EXPECT_EQ(v.units, QStringLiteral("cps"));
+    EXPECT_EQ(v.leftScale.GetText(), QStringLiteral("10"));
+    EXPECT_EQ(v.rightScale.GetText(), QStringLiteral("200"));
+    EXPECT_EQ(v.backupScale, QStringLiteral("x 2"));
+    EXPECT_EQ(v.gridType, QStringLiteral("Logarithmic")); // no template layer: both ends non-zero
+}
+
+TEST(AddCurveRows, OkWritesThreeRowsAndAnErrorWritesNone) {
+    CurveFixture f;
+    f.addCurveLayer(QStringLiteral("NEW"), QStringLiteral("NEW"));
+    CLogLayerSet layer(&f.tdb.db());
+    layer.m_PRJ_ID = QStringLiteral("LOG A");
+    layer.m_LOG_CONFIG_ID = QStringLiteral("C1");
+    layer.m_TRACK_ID = QStringLiteral("T");
+    layer.m_ID = QStringLiteral("NEW");
+    AddCurveValues v;
+    v.uwi = QStringLiteral("W1");
+    v.curveName = QStringLiteral("O'Brien GR");
+    v.wellUnits = QStringLiteral("M");
+    v.gridCycle = 4;
+    v.backupScale = QStringLiteral("straight shift");
+    v.curveName = QStringLiteral("gamma ray");
+    ApplyCurveDefaults(v);
+    v.curveName = QStringLiteral("O'Brien GR");
+    ASSERT_TRUE(WriteNewCurve(&f.tdb.db(), layer, v));
+    EXPECT_EQ(f.tdb->selectTexts(QStringLiteral("SELECT UNITS FROM KV_DIGITAL_CURVE WHERE ID = ?"), {v.curveName}).size(), 1u);
+    const auto scale = f.tdb->selectTexts(
+        QStringLiteral("SELECT BACKUP_SCALE_TYPE, RIGHT_SCALE FROM KV_DIGITAL_CURVE_SCALE WHERE CURVE_ID = ?"), {v.curveName});
+    ASSERT_EQ(scale.size(), 1u);
+    EXPECT_EQ(scale[0].value(0), QStringLiteral("straight shi"));
+    EXPECT_EQ(f.tdb->selectTexts(QStringLiteral("SELECT KV_DIGITAL_CURVE_ID FROM KV_LOG_LAYER WHERE ID = 'NEW'"))[0].value(0),
+              v.curveName);
+    EXPECT_EQ(layer.m_KV_DIGITAL_CURVE_ID, v.curveName);
+
+    // A failing third write leaves nothing behind.
+    f.tdb->execute(QStringLiteral("DROP TABLE KV_DIGITAL_CURVE_SCALE"));
+    v.curveName = QStringLiteral("SECOND");
+    layer.m_KV_DIGITAL_CURVE_ID = QStringLiteral("O'Brien GR");
+    EXPECT_FALSE(WriteNewCurve(&f.tdb.db(), layer, v));
+    EXPECT_TRUE(f.tdb->selectTexts(QStringLiteral("SELECT ID FROM KV_DIGITAL_CURVE WHERE ID = 'SECOND'")).empty());
+    EXPECT_EQ(f.tdb->selectTexts(QStringLiteral("SELECT KV_DIGITAL_CURVE_ID FROM KV_LOG_LAYER WHERE ID = 'NEW'"))[0].value(0),
+              QStringLiteral("O'Brien GR"));
+    EXPECT_EQ(layer.m_KV_DIGITAL_CURVE_ID, QStringLiteral("O'Brien GR"));
+    ASSERT_FALSE(f.ui->boxes.empty());
+    EXPECT_TRUE(f.ui->boxes.back().text.startsWith(QStringLiteral("Error: ")));
+}
+
+TEST(AddCurveRows, MissingCurveOpensTheDialogAndBindsTheNewCurve) {
+    CurveFixture f;
+    f.addCurveLayer(QStringLiteral("GR"), QStringLiteral("Gamma Ray"));
+    AddCurveValues seen;
+    const auto previous = kv::RegisterDialogMaker(kv::dialogs::kAddCurve, [&](kv::DialogArgs& a) {
+        seen = std::any_cast<AddCurveValues>(a.in);
+        AddCurveValues out = seen;
+        ApplyCurveDefaults(out);
+        a.out = out;
+        return int(kv::IdOk);
+    });
+    auto pane = f.makePane(QStringLiteral("T"));
+    kv::RegisterDialogMaker(kv::dialogs::kAddCurve, previous);
+    CCurveView* v = f.curveView(*pane);
+    EXPECT_EQ(seen.curveName, QStringLiteral("Gamma Ray"));
+    EXPECT_EQ(seen.backupScale, QStringLiteral("straight shi"));
+    EXPECT_DOUBLE_EQ(seen.nullValue.GetValue(0), -999.25);
+    EXPECT_TRUE(v->m_bDataAvailable);
+    EXPECT_EQ(v->ScaleRows().size(), 1u);
+    EXPECT_EQ(v->m_strCurveUnits, QStringLiteral("gapi"));
+}

@@ -1,0 +1,295 @@
+// The curve layer on a seeded log painted offscreen: binding, the patterns on
+// a null-broken fixture, decimation that keeps the picture, the overflow
+// message after the paint, and the popup commands' stored codes.
+#include "curve_fixture.h"
+
+#include "layers/curves/curve_text.h"
+
+#include "app/app_dialogs.h"
+#include "common/dialog_registry.h"
+#include "data/curve_buffers.h"
+#include "logview/deferred_report.h"
+#include "platform/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using kvtest::CurveFixture;
+
+namespace {
+
+int darkIn(const QImage& img, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(img.height(), y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(img.width(), x1); ++x)
+            n += qGray(img.pixel(x, y)) < 200 ? 1 : 0;
+    return n;
+}
+
+QString layerText(CurveFixture& f, const QString& column, const QString& id = QStringLiteral("GR")) {
+    const auto rows = f.tdb->selectTexts(QStringLiteral("SELECT %1 FROM KV_LOG_LAYER WHERE ID = ?").arg(column), {id});
+    return rows.empty() ? QString() : rows.front().value(0);
+}
+
+} // namespace
+
+TEST(CurveLayer, EmptyCurveIdLinksTheLayerToItsOwnName) {
+    CurveFixture f;
+    f.addCurveLayer(QStringLiteral("GR"), QString());
+    f.addCurve(QStringLiteral("gr"), CurveFixture::samples({{1000, 10}, {1010, 20}}));
+    f.addScale(QStringLiteral("gr"), 0, 0, 150);
+    auto pane = f.makePane(QStringLiteral("T"));
+    CCurveView* v = f.curveView(*pane);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(layerText(f, QStringLiteral("KV_DIGITAL_CURVE_ID")), QStringLiteral("GR"));
+    EXPECT_TRUE(v->m_bDataAvailable);
+    ASSERT_NE(v->m_pCurveBuffer, nullptr);
+    EXPECT_EQ(v->m_pCurveBuffer->RowAt(0)->m_Samples.GetCount(), 2); // "gr" found for "GR"
+    EXPECT_EQ(v->m_strCurveUnitLabel, QStringLiteral("(gapi)"));
+}
+
+TEST(CurveLayer, PatternsOnANullBrokenFixture) {
+    // Samples 10 / null / 30, 2 m apart, on 0-150 over the 100-pixel track.
+    struct Case {
+        const char* pattern;
+        bool lineBetween; // pixels between the two valid samples
+    } cases[] = {{"PtoP", false}, {"PtoP2", true}, {"Box", false}, {"Box2", true},
+                 {"Point", false}, {"Histo", false}, {"Track", false}, {"Curve", false}};
+    for (const Case& c : cases) {
+        CurveFixture f;
+        f.addCurveLayer(QStringLiteral("GR"), QStringLiteral("GR"), QString::fromLatin1(c.pattern));
+        f.addCurve(QStringLiteral("GR"), CurveFixture::samples({{1010, 15}, {1012, -999.25}, {1014, 135}}));
+        f.addScale(QStringLiteral("GR"), 0, 0, 150);
+        auto pane = f.makePane(QStringLiteral("T"));
+        const QImage img = f.render(*pane);
+        if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+            img.save(QStringLiteral("/tmp/curve_%1.png").arg(QString::fromLatin1(c.pattern)));
+        // Between depth pixels 196 (1010) and 236 (1014), away from the samples.
+        const int between = darkIn(img, 0, 212, 100, 220);
+        EXPECT_EQ(between > 0, c.lineBetween) << c.pattern;
+        if (QString::fromLatin1(c.pattern) == QLatin1String("Point"))
+            EXPECT_GT(darkIn(img, 5, 190, 15, 202), 10) << "markers";
+        if (QString::fromLatin1(c.pattern) == QLatin1String("Histo"))
+            EXPECT_GT(darkIn(img, 0, 234, 85, 238), 80) << "bar to 135";
+    }
+}
+
+TEST(CurveLayer, DecimationKeepsThePicture) {
+    // 30,000 samples (0.1 m) with nulls, wraps onto a straight-shift backup and
+    // a scale change, the whole curve in one view.
+    CXYBinary xy;
+    for (int i = 0; i < 30000; ++i) {
+        const double md = i * 0.1;
+        double v = 75 + 70 * std::sin(i * 0.37) + 60 * std::sin(i * 0.011);
+        if (i % 997 == 0)
+            v = -999.25;
+        xy.Append(md, v);
+    }
+    for (bool vertical : {true, false}) {
+        for (const char* pattern : {"PtoP", "PtoP2", "Box", "Box2", "Point", "Histo", "Track"}) {
+            for (int width : {1, 3}) {
+                CurveFixture f(vertical);
+                f.doc->m_topDepth = -10;
+                f.doc->m_bottomDepth = 3010;
+                f.doc->m_pixelsPerUnit = 0.15;
+                f.addCurveLayer(QStringLiteral("GR"), QStringLiteral("GR"), QString::fromLatin1(pattern));
+                f.setLayer(QStringLiteral("LINE_WIDTH"), double(width));
+                f.setLayer(QStringLiteral("POINT_INDICATOR"), QStringLiteral("CSS"));
+                f.addCurve(QStringLiteral("GR"), xy);
+                f.addScale(QStringLiteral("GR"), 0, 0, 150, QStringLiteral("straight shi"));
+                f.addScale(QStringLiteral("GR"), 1500, 0, 300, QStringLiteral("straight shi"));
+                auto pane = vertical ? f.makePane(QStringLiteral("T"), 120, 600) : f.makePane(QStringLiteral("T"), 600, 120);
+                CCurveView* v = f.curveView(*pane);
+                ASSERT_NE(v, nullptr);
+                v->m_bDecimate = true;
+                const QImage fast = f.render(*pane);
+                v->m_bDecimate = false;
+                const QImage slow = f.render(*pane);
+                EXPECT_TRUE(fast == slow) << pattern << " width " << width << (vertical ? " vertical" : " horizontal");
+                if (fast != slow && qEnvironmentVariableIsSet("KV_SAVE_IMAGES")) {
+                    fast.save(QStringLiteral("/tmp/decimated.png"));
+                    slow.save(QStringLiteral("/tmp/walked.png"));
+                }
+                EXPECT_GT(darkIn(fast, 0, 0, fast.width(), fast.height()), 500) << pattern;
+            }
+        }
+    }
+}
+
+TEST(CurveLayer, OverflowIsReportedOnceAfterThePaint) {
+    kv::logview::ResetPaintReports();
+    CurveFixture f;
+    f.addCurveLayer();
+    f.addCurve(QStringLiteral("GR"), CurveFixture::samples({{1010, 15}, {1020, 30}, {5e8, 40}}));
+    f.addScale(QStringLiteral("GR"), 0, 0, 150);
+    auto pane = f.makePane(QStringLiteral("T"));
+    f.render(*pane);
+    f.render(*pane);
+    for (const auto& b : f.ui->boxes)
+        ADD_FAILURE() << "shown during the paint: " << b.text.toStdString();
+    kv::logview::FlushPaintReports();
+    ASSERT_EQ(f.ui->boxes.size(), 1u);
+    EXPECT_EQ(f.ui->boxes[0].caption, QStringLiteral("System Message - data overflow"));
+    EXPECT_TRUE(f.ui->boxes[0].text.endsWith(QStringLiteral("\n Curve ID : GR")));
+}
+
+TEST(CurveLayer, ScaleChangeIsLabelledWithItsCaption) {
+    CurveFixture f;
+    f.addCurveLayer(QStringLiteral("GR"), QStringLiteral("GR"), QStringLiteral("Curve")); // labels, no line
+    f.setLayer(QStringLiteral("SCALE_CHANGES"), QStringLiteral("Y"));
+    f.setLayer(QStringLiteral("SCALE_INTERVAL"), 100.0);
+    f.setLayer(QStringLiteral("SCALE_START"), 5000.0); // no repeats in this window
+    f.setLayer(QStringLiteral("X_MAJOR_CYCLE"), 2.0);
+    f.addCurve(QStringLiteral("GR"), CurveFixture::samples({{1000, 15}, {1019, 100}, {1021, 100}, {1040, 20}}));
+    f.addScale(QStringLiteral("GR"), 0, 0, 150);
+    f.addScale(QStringLiteral("GR"), 1020, 0, 300);
+    auto pane = f.makePane(QStringLiteral("T"), 100, 600);
+    const QImage img = f.render(*pane);
+    // Labels and caption stand above the change at pixel 296.
+    EXPECT_GT(darkIn(img, 0, 260, 100, 295), 40);
+    // Without the flags nor the active layer, no labels.
+    CurveFixture g;
+    g.addTrack(QStringLiteral("U"), QStringLiteral("OTHER"), QStringLiteral("N"), QStringLiteral("N"));
+    g.addLayer(QStringLiteral("U"), {QStringLiteral("OTHER"), 1, 0}); // active, without a curve
+    g.addLayer(QStringLiteral("U"), {QStringLiteral("GR"), 1, 1});
+    g.setLayer(QStringLiteral("KV_DIGITAL_CURVE_ID"), QStringLiteral("GR"));
+    g.setLayer(QStringLiteral("LINE_PATTERN"), QStringLiteral("Curve"));
+    g.setLayer(QStringLiteral("X_GRID_TYPE"), QStringLiteral("Linear"));
+    g.setLayer(QStringLiteral("X_MAJOR_CYCLE"), 2.0);
+    g.addCurve(QStringLiteral("GR"), CurveFixture::samples({{1000, 15}, {1019, 100}, {1021, 100}, {1040, 20}}));
+    g.addScale(QStringLiteral("GR"), 0, 0, 150);
+    g.addScale(QStringLiteral("GR"), 1020, 0, 300);
+    auto pane2 = g.makePane(QStringLiteral("U"), 100, 600);
+    const QImage img2 = g.render(*pane2);
+    EXPECT_EQ(darkIn(img2, 0, 260, 100, 295), 0);
+}
+
+// ---- popup commands ------------------------------------------------------------------
+
+TEST(CurveCommands, StoreThePartsCodes) {
+    CurveFixture f;
+    f.addCurveLayer();
+    f.addCurve(QStringLiteral("GR"), CurveFixture::samples({{1000, 10}, {1010, 20}}));
+    f.addScale(QStringLiteral("GR"), 0, 0, 150);
+    auto pane = f.makePane(QStringLiteral("T"));
+    CCurveView* v = f.curveView(*pane);
+    struct Case {
+        int id;
+        const char* column;
+        const char* stored;
+    } cases[] = {{237, "LINE_PATTERN", "Histo"}, {235, "LINE_PATTERN", "Track"}, {236, "LINE_PATTERN", "Point"},
+                 {267, "LINE_COLOR", "17"},      {288, "POINT_INDICATOR", "CLH"}, {295, "POINT_INDICATOR", "NONE"},
+                 {512, "PPDM_DIGITAL_CURVE_ID", "r"}, {223, "LINE_WIDTH", "3"},    {244, "LINE_STYLE", "DashDot"}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(v->OnCommand(c.id));
+        const QString stored = layerText(f, QString::fromLatin1(c.column));
+        bool number = false;
+        const double expected = QString::fromLatin1(c.stored).toDouble(&number);
+        if (number)
+            EXPECT_DOUBLE_EQ(kv::curves::NumberOr(stored, -1), expected) << c.id;
+        else
+            EXPECT_EQ(stored, QString::fromLatin1(c.stored)) << c.id;
+    }
+    // A stored "R" checks "Right".
+    v->m_pLayer->m_PPDM_DIGITAL_CURVE_ID = QStringLiteral("R");
+    std::vector<LayerMenuItem> menu;
+    v->AddContextMenuItems(menu);
+    const auto orient = std::find_if(menu.begin(), menu.end(), [](const LayerMenuItem& m) {
+        return m.text == QLatin1String("Value orientation");
+    });
+    ASSERT_NE(orient, menu.end());
+    EXPECT_TRUE(orient->children[1].checked);
+    // "Backup Fill" twice restores "n".
+    v->OnCommand(299);
+    v->OnCommand(299);
+    EXPECT_EQ(kv::profile().readString(QStringLiteral("General"), QStringLiteral("DISABLE FILL"), QString()),
+              QStringLiteral("n"));
+}
+
+TEST(CurveCommands, DisplayRowOnlyAfterItsOwnCommands) {
+    CurveFixture f;
+    f.addCurveLayer();
+    f.addCurve(QStringLiteral("GR"), CurveFixture::samples({{1000, 10}, {1010, 20}}));
+    f.addScale(QStringLiteral("GR"), 0, 0, 150);
+    auto pane = f.makePane(QStringLiteral("T"));
+    CCurveView* v = f.curveView(*pane);
+    auto displayRows = [&] {
+        return f.tdb->selectTexts(QStringLiteral("SELECT NUM1, NUM2, TXT1 FROM KV_LAYER_DISPLAY WHERE ID = 'GR'"));
+    };
+    for (int id : {221, 509, 298, 297, 210})
+        v->OnCommand(id);
+    EXPECT_TRUE(displayRows().empty());
+    f.ui->colors.push_back(kv::RGB(0, 0, 255));
+    v->OnCommand(310);
+    auto rows = displayRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(kv::curves::NumberOr(rows[0].value(0), -1), double(kv::RGB(0, 0, 255)));
+    EXPECT_DOUBLE_EQ(kv::curves::NumberOr(rows[0].value(1), -1), 3);
+    v->OnCommand(314);
+    v->OnCommand(316);
+    rows = displayRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(kv::curves::NumberOr(rows[0].value(1), -1), 4);
+    EXPECT_EQ(rows[0].value(2), QStringLiteral("V"));
+    // The next refresh reads them back.
+    v->RefreshLayer();
+    EXPECT_EQ(v->m_nScaleLineWidth, 4);
+    EXPECT_TRUE(v->m_bScaleTextVertical);
+    EXPECT_EQ(v->m_crScaleLine, kv::RGB(0, 0, 255));
+}
+
+TEST(CurveCommands, DoubleClickOutsideMeasuredDepthDoesNothing) {
+    CurveFixture f;
+    f.addCurveLayer();
+    f.addCurve(QStringLiteral("GR"), CurveFixture::samples({{1000, 10}, {1010, 20}}));
+    f.addScale(QStringLiteral("GR"), 0, 0, 150);
+    auto pane = f.makePane(QStringLiteral("T"));
+    CCurveView* v = f.curveView(*pane);
+    int opened = 0;
+    const auto previous = kv::RegisterDialogMaker(kv::dialogs::kCurveDigits, [&](kv::DialogArgs&) {
+        ++opened;
+        return int(kv::IdOk);
+    });
+    f.doc->m_depthMode = 3;
+    v->OnLayerDoubleClick(0, 10, 300);
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(f.ui->boxes.empty());
+    f.doc->m_depthMode = 2;
+    v->OnLayerDoubleClick(0, 10, 300);
+    EXPECT_EQ(opened, 1);
+    kv::RegisterDialogMaker(kv::dialogs::kCurveDigits, previous);
+}
+
+TEST(CurveLayer, RepeatedLabelsAndHeading) {
+    CurveFixture f;
+    f.doc->m_topDepth = 0;
+    f.doc->m_bottomDepth = 300;
+    f.doc->m_pixelsPerUnit = 2;
+    f.doc->m_logScale = 240;
+    f.addCurveLayer();
+    f.setLayer(QStringLiteral("SCALE_CHANGES"), QStringLiteral("Y"));
+    f.setLayer(QStringLiteral("SCALE_INTERVAL"), 100.0);
+    f.setLayer(QStringLiteral("SCALE_START"), 50.0);
+    f.setLayer(QStringLiteral("X_MAJOR_CYCLE"), 2.0);
+    f.setLayer(QStringLiteral("LINE_PATTERN"), QStringLiteral("Curve")); // labels only
+    f.addCurve(QStringLiteral("GR"), CurveFixture::samples({{0, 10}, {150, 20}, {300, 30}}));
+    f.addScale(QStringLiteral("GR"), 0, 0, 150);
+    auto pane = f.makePane(QStringLiteral("T"), 120, 720);
+    const QImage img = f.render(*pane);
+    if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+        img.save(QStringLiteral("/tmp/curve_repeats.png"));
+    for (int d : {50, 150, 250}) {
+        const int y = 96 + 2 * d;
+        EXPECT_GT(darkIn(img, 0, y - 40, 120, y + 2), 20) << "label at " << d;
+    }
+    for (int d : {100, 200})
+        EXPECT_EQ(darkIn(img, 0, 96 + 2 * d - 30, 120, 96 + 2 * d - 10), 0) << "nothing at " << d;
+    // The heading: the layer's name with its units, a line sample and the labels.
+    EXPECT_GT(darkIn(img, 0, 0, 120, 95), 50);
+    f.setLayer(QStringLiteral("X_SCALE_DISPLAY"), QStringLiteral("N"));
+    auto hidden = f.makePane(QStringLiteral("T"), 120, 720);
+    const QImage img2 = f.render(*hidden);
+    EXPECT_LT(darkIn(img2, 0, 0, 120, 90), darkIn(img, 0, 0, 120, 90));
+}
+

@@ -1,0 +1,180 @@
+// Work on the lithology tables outside the buffers: the integrity check, the
+// deletion of listed intervals, bed contact angles and the interbed deletion,
+// with hostile texts stored verbatim or refused and the tables intact.
+#include "layers/lithology/lith_maintenance.h"
+#include "support/recording_ui.h"
+#include "support/schema/program_tables.h"
+#include "support/test_database.h"
+
+#include <gtest/gtest.h>
+
+#include <QVariant>
+
+using namespace kv::lithology;
+
+namespace {
+
+class LithTables : public ::testing::Test {
+protected:
+    void SetUp() override { kvtest::CreateProgramTables(tdb, false); }
+    void exec(const QString& sql, const QVariantList& p = {}) { tdb->execute(sql, p); }
+    void interval(double top, double base, const QString& log = QStringLiteral("GEOLOGIST"),
+                  const QString& uwi = QStringLiteral("W1"), const QString& noData = {}) {
+        exec(QStringLiteral("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, NO_DATA_DESC) "
+                            "VALUES (?, ?, ?, ?, ?)"),
+             {uwi, log, top, base, noData.isEmpty() ? QVariant() : QVariant(noData)});
+    }
+    void rock(double top, double base, const QString& log, const QString& type = QStringLiteral("ss"),
+              const QVariant& angle = {}, const QVariant& extTop = {}, const QVariant& extBase = {}) {
+        exec(QStringLiteral("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                            "MAJOR_ROCK_TYPE, BEDDING_TYPE, DIP_ANGLE, TVD_EXTENT_TOP, TVD_EXTENT_BASE) "
+                            "VALUES ('W1', ?, ?, ?, ?, 'whole bed', ?, ?, ?)"),
+             {log, top, base, type, angle, extTop, extBase});
+    }
+    int count(const QString& sql, const QVariantList& p = {}) {
+        return int(tdb->selectTexts(sql, p).size());
+    }
+    kvtest::TestDatabase tdb;
+    kvtest::ScopedUi ui;
+};
+
+} // namespace
+
+TEST_F(LithTables, IntegrityCases) {
+    struct Case {
+        std::vector<std::pair<double, double>> beds;
+        int errors;
+        int left; // after fixing
+    } cases[] = {
+        {{{10, 20}, {15, 25}}, 1, 1},
+        {{{10, 10}, {10, 20}}, 1, 1},           // empty interval
+        {{{10, 20}, {15, 18}, {19, 30}}, 2, 1}, // the previous base stays 20
+        {{{10, 20}, {20, 30}}, 0, 2},
+    };
+    for (const Case& c : cases) {
+        exec(QStringLiteral("DELETE FROM KV_LITH_INTERVAL"));
+        for (const auto& [t, b] : c.beds)
+            interval(t, b);
+        interval(12, 13, QStringLiteral("Facies")); // other logs are not checked
+        const IntegrityResult found = CheckIntervals(&tdb.db(), QStringLiteral("W1"), false);
+        ASSERT_TRUE(found.ok) << found.dbError.toStdString();
+        EXPECT_EQ(found.errors, c.errors);
+        EXPECT_EQ(count(QStringLiteral("SELECT TOP_DEPTH FROM KV_LITH_INTERVAL")), int(c.beds.size()) + 1);
+        const IntegrityResult fixed = CheckIntervals(&tdb.db(), QStringLiteral("W1"), true);
+        EXPECT_EQ(fixed.errors, c.errors);
+        EXPECT_EQ(count(QStringLiteral("SELECT TOP_DEPTH FROM KV_LITH_INTERVAL WHERE LITH_LOG_ID = 'GEOLOGIST'")),
+                  c.left);
+    }
+    EXPECT_EQ(IntegrityMessage(2, false), QStringLiteral("2 errors found."));
+    EXPECT_EQ(IntegrityMessage(1, true), QStringLiteral("1 errors fixed."));
+    // A quote in the UWI is a value like any other.
+    EXPECT_EQ(CheckIntervals(&tdb.db(), QStringLiteral("W1' OR '1'='1"), true).errors, 0);
+}
+
+TEST_F(LithTables, DeleteListedIntervals) {
+    interval(10, 20);
+    interval(10, 20, QStringLiteral("Facies"));
+    interval(30, 40, QStringLiteral("Facies"));
+    interval(10, 20, QStringLiteral("GEOLOGIST"), QStringLiteral("W2"));
+    auto rows = ListLogIntervals(&tdb.db(), QStringLiteral("W1"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].type, QStringLiteral("Facies"));
+    EXPECT_EQ(rows[0].top, QStringLiteral("10.00"));
+    // A list text with a quote and a statement is refused, not run.
+    LogIntervalRow hostile = rows[1];
+    hostile.top = QStringLiteral("30; DROP TABLE KV_LITH_INTERVAL");
+    LogIntervalRow quoted = rows[0];
+    quoted.type = QStringLiteral("Facies' OR '1'='1");
+    std::vector<bool> deleted;
+    QString error;
+    EXPECT_EQ(DeleteLogIntervals(&tdb.db(), QStringLiteral("W1"), {hostile, quoted, rows[2]}, &deleted, &error), 1);
+    EXPECT_EQ(deleted, (std::vector<bool>{false, false, true}));
+    EXPECT_TRUE(error.isEmpty());
+    // The quoted type matched nothing; the third row went; the other well is untouched.
+    EXPECT_EQ(count(QStringLiteral("SELECT UWI FROM KV_LITH_INTERVAL")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT UWI FROM KV_LITH_INTERVAL WHERE UWI = 'W1' AND LITH_LOG_ID = 'GEOLOGIST'")), 0);
+    // Commas of a list text are dropped before the number is read.
+    interval(1002.5, 1010);
+    rows = ListLogIntervals(&tdb.db(), QStringLiteral("W1"));
+    LogIntervalRow withComma{QStringLiteral("GEOLOGIST"), QStringLiteral("1,002.50"), QStringLiteral("1,010.00"), {}, {}};
+    EXPECT_EQ(DeleteLogIntervals(&tdb.db(), QStringLiteral("W1"), {withComma}, &deleted, &error), 1);
+}
+
+TEST_F(LithTables, BedContactAngles) {
+    interval(10, 20);
+    interval(20, 30);
+    interval(20, 30, QStringLiteral("Facies"));
+    interval(40, 50);
+    rock(10, 20, QStringLiteral("GEOLOGIST"));
+    rock(20, 30, QStringLiteral("GEOLOGIST"), QStringLiteral("sh"), 5.0, -2.0, 3.0);
+    rock(20, 30, QStringLiteral("Facies"), QStringLiteral("sh"));
+    rock(40, 50, QStringLiteral("GEOLOGIST"), QStringLiteral("ls"));
+    auto rows = ListBedContacts(&tdb.db(), QStringLiteral("W1"), true);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].encounter, QStringLiteral("-300.00"));
+    EXPECT_EQ(rows[0].departure, QStringLiteral("300.00"));
+    EXPECT_EQ(rows[0].covered, QStringLiteral("-290.00 - 320.00"));
+    EXPECT_EQ(ListBedContacts(&tdb.db(), QStringLiteral("W1"), false)[0].encounter, QStringLiteral("-1500.00"));
+    const BedContactRow shale = rows[1].logId == QLatin1String("GEOLOGIST") ? rows[1] : rows[2];
+    EXPECT_EQ(shale.encounter, QStringLiteral("-2.00"));
+    QString error;
+    // Unchanged texts write nothing.
+    EXPECT_EQ(UpdateBedContact(&tdb.db(), QStringLiteral("W1"), shale, shale.angle, shale.encounter,
+                               shale.departure, &error),
+              WriteResult::Unchanged);
+    // A text that is no number is refused; the table is intact.
+    EXPECT_EQ(UpdateBedContact(&tdb.db(), QStringLiteral("W1"), shale, QStringLiteral("1; DROP TABLE KV_LITH_INTERVAL"),
+                               shale.encounter, shale.departure, &error),
+              WriteResult::NotANumber);
+    EXPECT_EQ(UpdateBedContact(&tdb.db(), QStringLiteral("W1"), shale, QStringLiteral("12.5"), QString(),
+                               shale.departure, &error),
+              WriteResult::Written);
+    // Only the bed of its own log changed; an empty box stores NULL.
+    auto stored = tdb->selectTexts(QStringLiteral("SELECT LITH_LOG_ID, DIP_ANGLE, TVD_EXTENT_TOP FROM "
+                                                  "KV_LITH_MAJOR_ROCK_TYPE WHERE BASE_DEPTH = 30 ORDER BY LITH_LOG_ID"));
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0][0], QStringLiteral("Facies"));
+    EXPECT_TRUE(stored[0][1].isNull());
+    EXPECT_DOUBLE_EQ(stored[1][1].toDouble(), 12.5);
+    EXPECT_TRUE(stored[1][2].isNull());
+    // Apply: beds of one log whose base lies in the range, both ends included.
+    int changed = 0;
+    EXPECT_EQ(ApplyBedContactRange(&tdb.db(), QStringLiteral("W1"), QStringLiteral("GEOLOGIST"), QStringLiteral("20"),
+                                   QStringLiteral("30"), QStringLiteral("7"), QString(), QString(), &changed, &error),
+              WriteResult::Written);
+    stored = tdb->selectTexts(QStringLiteral("SELECT LITH_LOG_ID, BASE_DEPTH, DIP_ANGLE FROM KV_LITH_MAJOR_ROCK_TYPE "
+                                             "WHERE DIP_ANGLE = 7"));
+    ASSERT_EQ(stored.size(), 2u);
+    for (const QStringList& r : stored)
+        EXPECT_EQ(r[0], QStringLiteral("GEOLOGIST"));
+    EXPECT_EQ(ApplyBedContactRange(&tdb.db(), QStringLiteral("W1"), QStringLiteral("GEOLOGIST"),
+                                   QStringLiteral("20' OR '1'='1"), QStringLiteral("30"), QStringLiteral("7"),
+                                   QString(), QString(), &changed, &error),
+              WriteResult::NotANumber);
+    EXPECT_EQ(ApplyBedContactRange(&tdb.db(), QStringLiteral("W1"), QStringLiteral("GEOLOGIST"), QString(),
+                                   QStringLiteral("30"), QStringLiteral("7"), QString(), QString(), &changed, &error),
+              WriteResult::Unchanged);
+    EXPECT_EQ(count(QStringLiteral("SELECT UWI FROM KV_LITH_INTERVAL")), 4); // still there to be read
+}
+
+TEST_F(LithTables, InterbedDeletionKeepsTheOtherLog) {
+    for (const char* log : {"GEOLOGIST", "Facies"}) {
+        interval(10, 20, QString::fromLatin1(log), QStringLiteral("W1"), QStringLiteral("IB"));
+        exec(QStringLiteral("INSERT INTO KV_LITH_INTERBEDS (UWI, ID, TOP_DEPTH, BASE_DEPTH, MAIN_LITHOLOGY, "
+                            "SEC_LITHOLOGY) VALUES ('W1', ?, 10, 20, 'ss', 'sh')"),
+             {QString::fromLatin1(log)});
+    }
+    QString error;
+    EXPECT_FALSE(DeleteInterbed(&tdb.db(), QStringLiteral("W1"), QStringLiteral("GEOLOGIST"), 10, 20,
+                                QStringLiteral("ls"), &error));
+    EXPECT_TRUE(DeleteInterbed(&tdb.db(), QStringLiteral("W1"), QStringLiteral("GEOLOGIST"), 10, 20,
+                               QStringLiteral("ss"), &error))
+        << error.toStdString();
+    const auto ib = tdb->selectTexts(QStringLiteral("SELECT ID FROM KV_LITH_INTERBEDS"));
+    ASSERT_EQ(ib.size(), 1u);
+    EXPECT_EQ(ib[0][0], QStringLiteral("Facies"));
+    const auto nd = tdb->selectTexts(QStringLiteral("SELECT LITH_LOG_ID, NO_DATA_DESC FROM KV_LITH_INTERVAL ORDER BY LITH_LOG_ID"));
+    ASSERT_EQ(nd.size(), 2u);
+    EXPECT_EQ(nd[0][1], QStringLiteral("IB"));
+    EXPECT_TRUE(nd[1][1].isNull());
+}

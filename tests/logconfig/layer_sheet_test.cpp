@@ -1,0 +1,256 @@
+#include "logconfig/layer_sheet.h"
+#include "logconfig/log_layer_dlg.h"
+#include "logconfig/logconfig_fixture.h"
+
+#include "app/app_dialogs.h"
+#include "forms/lookup_table.h"
+#include "common/dialog_registry.h"
+
+using kvtest::LogConfigTest;
+
+namespace {
+
+class LayerSheet : public LogConfigTest {
+protected:
+    void SetUp() override {
+        LogConfigTest::SetUp();
+        // Two configurations whose tracks and layers share their names.
+        for (const char* cfg : {"One", "Two"})
+            exec(QString("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, DISPLAY, "
+                         "KV_DIGITAL_CURVE_ID, DATASET, UWI, BITMASK, DIP_ID) VALUES "
+                         "('Well Log', '%1', 'T', 'Gamma', 1, 1, NULL, 'GR', '3', 'W1', 0, 'D1')")
+                     .arg(cfg));
+        exec("INSERT INTO KV_WELL (UWI) VALUES ('W1'), ('W2')");
+        track.m_PRJ_ID = "Well Log";
+        track.m_LOG_CONFIG_ID = "Two";
+        track.m_ID = "T";
+        driver = [this](QDialog& d) {
+            if (auto* sheet = dynamic_cast<CLayerSheet*>(&d)) {
+                if (onSheet)
+                    onSheet(*sheet);
+                sheet->pressButton(endWith);
+                return true;
+            }
+            if (onOther)
+                return onOther(d);
+            return false;
+        };
+    }
+    bool run(int page = 0) { return RunLayerSheet(nullptr, track, "Gamma", nullptr, page, "W1"); }
+    QStringList row(const QString& columns, const QString& cfg = "Two") {
+        return column("SELECT " + columns + " FROM KV_LOG_LAYER WHERE LOG_CONFIG_ID = '" + cfg + "'");
+    }
+    CLogTrackSet track{&tdb.db()};
+    std::function<void(CLayerSheet&)> onSheet;
+    std::function<bool(QDialog&)> onOther;
+    int endWith = kv::IdOk;
+};
+
+TEST(PointIndicator, CodesAndIndexes) {
+    EXPECT_EQ(PointIndicatorCode(0), "NONE");
+    EXPECT_EQ(PointIndicatorCode(4), "CLH");
+    EXPECT_EQ(PointIndicatorCode(14), "XL");
+    EXPECT_EQ(PointIndicatorCode(15), "NONE");
+    EXPECT_EQ(PointIndicatorCode(-1), "NONE");
+    for (int i = 1; i <= 14; ++i)
+        EXPECT_EQ(PointIndicatorIndex(PointIndicatorCode(i)), i) << i;
+    EXPECT_EQ(PointIndicatorIndex("xl"), 14);
+    EXPECT_EQ(PointIndicatorIndex("C"), -1);
+    EXPECT_EQ(PointIndicatorIndex("QQS"), 0);
+}
+
+TEST_F(LayerSheet, DisplayNullRulesAndOnlyTheChosenConfigurationChanges) {
+    onSheet = [](CLayerSheet& s) {
+        auto& c = s.m_common;
+        EXPECT_EQ(c.itemText(CDBPropPageLayerCommon::IdName), "Gamma");
+        EXPECT_EQ(c.checkState(CDBPropPageLayerCommon::IdShow), 0);
+        c.setCheck(CDBPropPageLayerCommon::IdShow, 1);
+        c.setCheck(CDBPropPageLayerCommon::IdShow, 0); // ticked and cleared again
+        c.setItemText(CDBPropPageLayerCommon::IdDepthOffset, "2.5");
+    };
+    EXPECT_TRUE(run());
+    EXPECT_EQ(row("DEPTH_OFFSET, DISPLAY"), QStringList{"2.5|"});
+    onSheet = [](CLayerSheet& s) { s.m_common.setCheck(CDBPropPageLayerCommon::IdShow, 1); };
+    run();
+    EXPECT_EQ(row("DISPLAY"), QStringList{"Y"});
+    onSheet = [](CLayerSheet& s) { s.m_common.setCheck(CDBPropPageLayerCommon::IdShow, 0); };
+    run();
+    EXPECT_EQ(row("DISPLAY"), QStringList{"N"});
+    EXPECT_EQ(row("DEPTH_OFFSET, DISPLAY", "One"), QStringList{"|"});
+}
+
+TEST_F(LayerSheet, VerticalNameBitsAndRename) {
+    onSheet = [](CLayerSheet& s) {
+        auto& c = s.m_common;
+        EXPECT_EQ(c.checkState(CDBPropPageLayerCommon::IdVertical), 1); // BITMASK 0
+        c.setCheck(CDBPropPageLayerCommon::IdVertical, 0);
+        c.sendCommand(CDBPropPageLayerCommon::IdVertical);
+        c.setItemText(CDBPropPageLayerCommon::IdName, "Gamma Ray");
+    };
+    exec("INSERT INTO KV_LAYER_DISPLAY (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, REF_ID) VALUES "
+         "('Well Log', 'Two', 'T', 'Gamma', '1', 'R')");
+    run();
+    EXPECT_EQ(row("ID, BITMASK"), QStringList{"Gamma Ray|2"});
+    EXPECT_EQ(column("SELECT ID FROM KV_LAYER_DISPLAY"), QStringList{"Gamma Ray"});
+    EXPECT_EQ(row("ID", "One"), QStringList{"Gamma"});
+}
+
+TEST_F(LayerSheet, ClearedWellClearsCurveAndDataset) {
+    int answer = kv::IdCancel;
+    onOther = [&](QDialog& d) {
+        if (auto* l = dynamic_cast<CLookupTable*>(&d)) {
+            l->endDialog(answer);
+            return true;
+        }
+        return false;
+    };
+    onSheet = [](CLayerSheet& s) { s.m_common.sendCommand(CDBPropPageLayerCommon::IdUwiButton); };
+    run(); // cancelled: nothing changes
+    EXPECT_EQ(row("UWI, KV_DIGITAL_CURVE_ID, DATASET"), QStringList{"W1|GR|3"});
+    answer = CLookupTable::IdClearField;
+    run();
+    EXPECT_EQ(row("UWI, KV_DIGITAL_CURVE_ID, DATASET"), QStringList{"||"});
+    EXPECT_EQ(row("UWI, KV_DIGITAL_CURVE_ID, DATASET", "One"), QStringList{"W1|GR|3"});
+}
+
+TEST_F(LayerSheet, CurvePatternIsCutAndPointIndicatorStored) {
+    onSheet = [](CLayerSheet& s) {
+        s.setActivePage(1);
+        auto& p = s.m_curves;
+        p.setCurSel(CDBPropPageLayerCurves::IdPattern, p.findStringExact(CDBPropPageLayerCurves::IdPattern, -1, "Track Fill"));
+        p.setCurSel(CDBPropPageLayerCurves::IdStyle, p.findStringExact(CDBPropPageLayerCurves::IdStyle, -1, "DashDotDot"));
+        p.setCurSel(CDBPropPageLayerCurves::IdPoint, 7);
+        p.sendCommand(CDBPropPageLayerCurves::IdPoint, kv::Notify::SelChange);
+    };
+    run();
+    EXPECT_EQ(row("LINE_PATTERN, LINE_STYLE, POINT_INDICATOR"), QStringList{"Track|DashDotDot|SLS"});
+    onSheet = [](CLayerSheet& s) {
+        s.setActivePage(1);
+        EXPECT_EQ(s.m_curves.itemText(CDBPropPageLayerCurves::IdPattern), "Track Fill");
+        EXPECT_EQ(s.m_curves.curSel(CDBPropPageLayerCurves::IdPoint), 7);
+    };
+    run();
+}
+
+TEST_F(LayerSheet, VerbalScalesAndQualityRange) {
+    exec("UPDATE KV_LOG_LAYER SET OBJ_TYPE = 39");
+    onSheet = [](CLayerSheet& s) {
+        s.setActivePage(2);
+        auto& p = s.m_scales;
+        EXPECT_FALSE(p.isItemEnabled(CDBPropPageLayerScales::IdGrainLeft));
+        EXPECT_TRUE(p.isItemEnabled(CDBPropPageLayerScales::IdCarbLeft));
+        EXPECT_EQ(p.itemText(CDBPropPageLayerScales::IdQualityFrom), "0");
+        EXPECT_EQ(p.itemText(CDBPropPageLayerScales::IdQualityTo), "1");
+        p.setCurSel(CDBPropPageLayerScales::IdCarbLeft, 2); // Mudstone: class 1
+        p.setCurSel(CDBPropPageLayerScales::IdCarbRight, 5); // Grainstone: class 4
+        p.sendCommand(CDBPropPageLayerScales::IdCarbRight, kv::Notify::SelChange);
+    };
+    run();
+    EXPECT_EQ(row("X_GRID_LEFT_SCALE, X_GRID_RIGHT_SCALE, X_GRID_CYCLE, X_GRID_LEFT_SCALE2, X_GRID_RIGHT_SCALE2"),
+              QStringList{"1|4|3|0|1"});
+    exec("UPDATE KV_LOG_LAYER SET OBJ_TYPE = 13");
+    onSheet = [](CLayerSheet& s) {
+        s.setActivePage(2);
+        auto& p = s.m_scales;
+        EXPECT_FALSE(p.isItemEnabled(CDBPropPageLayerScales::IdCarbLeft));
+        const int fine = p.findStringExact(CDBPropPageLayerScales::IdGrainLeft, -1, "Fine Sand");
+        p.setCurSel(CDBPropPageLayerScales::IdGrainLeft, fine);
+        p.setCurSel(CDBPropPageLayerScales::IdGrainRight, fine);
+        p.sendCommand(CDBPropPageLayerScales::IdGrainRight, kv::Notify::SelChange);
+    };
+    run();
+    const QStringList scales = row("X_GRID_LEFT_SCALE, X_GRID_RIGHT_SCALE, X_GRID_CYCLE");
+    ASSERT_EQ(scales.size(), 1);
+    const QStringList parts = scales[0].split('|');
+    EXPECT_EQ(parts[0], parts[1]);
+    EXPECT_GT(parts[0].toDouble(), 0.1);
+    EXPECT_EQ(parts[2], "1");
+}
+
+TEST_F(LayerSheet, FormationBits) {
+    onSheet = [](CLayerSheet& s) {
+        s.setActivePage(4);
+        auto& p = s.m_formations;
+        EXPECT_EQ(p.checkState(CDBPropPageLayerFormations::IdFormation), 0);
+        EXPECT_EQ(p.checkState(CDBPropPageLayerFormations::IdFormationTop), 1);
+        EXPECT_EQ(p.checkState(CDBPropPageLayerFormations::IdAgeTop), 1);
+        p.setCheck(CDBPropPageLayerFormations::IdFormationTop, 0);
+        p.sendCommand(CDBPropPageLayerFormations::IdFormationTop);
+        p.setCheck(CDBPropPageLayerFormations::IdStage, 1);
+        p.sendCommand(CDBPropPageLayerFormations::IdStage);
+    };
+    run();
+    EXPECT_EQ(row("BITMASK"), QStringList{QString::number(1024 + 8192)});
+}
+
+TEST_F(LayerSheet, DipDisplayRowAndGroupRowAreAddedOnce) {
+    kv::RegisterDialogMaker(kv::dialogs::kDipMeterGroup, [](kv::DialogArgs& a) {
+        a.out = QString("New Dips");
+        return kv::IdOk;
+    });
+    onSheet = [](CLayerSheet& s) {
+        s.setActivePage(3);
+        s.m_groups.clickButton(CDBPropPageLayerGroupIDs::IdDipButton);
+        s.setActivePage(5);
+    };
+    run();
+    run();
+    kv::RegisterDialogMaker(kv::dialogs::kDipMeterGroup, {});
+    EXPECT_EQ(row("DIP_ID"), QStringList{"New Dips"});
+    EXPECT_EQ(column("SELECT UWI, GROUP_ID FROM KV_DIP_METER_GROUP"), QStringList{"W1|New Dips"});
+    EXPECT_EQ(column("SELECT LOG_CONFIG_ID, REF_ID, NUM1, NUM2, TXT1, TXT2 FROM KV_LAYER_DISPLAY"),
+              QStringList{"Two|New Dips|" + QString::number(kv::RGB(255, 0, 0)) + "|" +
+                          QString::number(kv::RGB(0, 0, 255)) + "|y|n"});
+    int saved = 0;
+    for (const auto& b : ui->boxes)
+        saved += b.text == "Record saved successfully.";
+    EXPECT_EQ(saved, 2);
+}
+
+TEST_F(LayerSheet, FailedDipWriteReportsNoSuccess) {
+    exec("DROP TABLE KV_LAYER_DISPLAY");
+    onSheet = [](CLayerSheet& s) { s.setActivePage(5); };
+    run();
+    for (const auto& b : ui->boxes)
+        EXPECT_NE(b.text, "Record saved successfully.");
+    EXPECT_FALSE(ui->boxes.empty());
+}
+
+TEST_F(LayerSheet, MissingChooserSaysNotAvailableAndChangesNothing) {
+    onSheet = [](CLayerSheet& s) {
+        s.setActivePage(3);
+        s.m_groups.clickButton(CDBPropPageLayerGroupIDs::IdGraphicsButton);
+    };
+    run();
+    ASSERT_FALSE(ui->boxes.empty());
+    EXPECT_TRUE(ui->boxes.front().text.contains("not available"));
+    EXPECT_EQ(row("GRAPHICS_ID"), QStringList{""});
+}
+
+TEST(LayerRecordBits, BoxesSetTheirBits) {
+    using L = CLogLayerDlg;
+    EXPECT_EQ(L::ApplyBitBox(L::IdNameVertical, true, 2), 1u);
+    EXPECT_EQ(L::ApplyBitBox(L::IdNameVertical, false, 1), 2u);
+    EXPECT_EQ(L::ApplyBitBox(L::IdNotBit1024, false, 0), 1024u);
+    EXPECT_EQ(L::ApplyBitBox(L::IdNotBit1024, true, 1024), 0u);
+    EXPECT_EQ(L::ApplyBitBox(L::IdBit8192, true, 0), 8192u);
+    EXPECT_TRUE(L::BitBoxState(L::IdNotBit16384, 0));
+    EXPECT_FALSE(L::BitBoxState(L::IdBit64, 0));
+}
+
+TEST_F(LayerSheet, LayerRecordDialogShowsTheTrackLayersAndRenames) {
+    exec("INSERT INTO KV_LAYER_DISPLAY (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, REF_ID) VALUES "
+         "('Well Log', 'Two', 'T', 'Gamma', '1', 'R')");
+    CLogLayerDlg dlg;
+    dlg.m_pTrackSet = &track;
+    dlg.m_strLayerId = "Gamma";
+    dlg.show();
+    EXPECT_EQ(dlg.itemText(CLogLayerDlg::IdName), "Gamma");
+    dlg.setItemText(CLogLayerDlg::IdName, "GR2");
+    dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
+    EXPECT_EQ(row("ID"), QStringList{"GR2"});
+    EXPECT_EQ(column("SELECT ID FROM KV_LAYER_DISPLAY"), QStringList{"GR2"});
+    EXPECT_EQ(row("ID", "One"), QStringList{"Gamma"});
+}
+
+} // namespace
