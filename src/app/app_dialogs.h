@@ -63,8 +63,7 @@ class QWidget;
 //   kAnnotation: out = QString (annotation group); kDirSurveys: out = bool
 //   (changed) and, on kSurveyImport, out = QString (imported group, empty
 //   when nothing was imported); kMasterSurveyGroup: out = bool (changed);
-//   kPrintSections: out = bool (a section was saved); kShiftData: out = int
-//   (reload mask) on OK; kMdtRun: out = QString (the run shown last);
+//   kPrintSections: out = bool (a section was saved); kMdtRun: out = QString (the run shown last);
 //   kWell: out = CNumberText (the KB elevation) when the well row was saved.
 //   kDescription: key = "core" or "sample"; kRangeImport: key = "1" ranged,
 //   "2" percent; modeless kinds (kFormation, kBitRecords, kDescriptionTransfer)
@@ -146,7 +145,6 @@ inline const QString kWellLasExport = QStringLiteral("Well as LAS Export");
 inline const QString kWsExport = QStringLiteral("WS Export");
 inline const QString kFormationDips = QStringLiteral("Formation Dips");
 inline const QString kPerforationImport = QStringLiteral("Perforation Import");
-inline const QString kShiftData = QStringLiteral("Shift Data");
 } // namespace kv::dialogs
 
 // Registers the application's backup under kv::dialogs::kBackup.

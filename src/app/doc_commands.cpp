@@ -188,20 +188,6 @@ void CKelvaneDoc::ShowSurveyImport() {
         OpenDialog(kv::dialogs::kTvdCalculation, GetUwi(), nullptr, group);
 }
 
-void CKelvaneDoc::ShiftData() {
-    std::any out;
-    if (OpenDialog(kv::dialogs::kShiftData, GetUwi(), nullptr, m_userId, &out) == kv::IdOk) {
-        const int mask = OutOr<int>(out, 0);
-        if (mask & 8) {
-            kv::ui().messageBox(QStringLiteral("Directional surveys shifted. Please recalculate surveys, master survey, etc."),
-                                QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconInformation);
-            OpenDialog(kv::dialogs::kDirSurveys, GetUwi());
-        }
-        RefreshData(mask);
-    }
-    updateAllViews(nullptr);
-}
-
 void CKelvaneDoc::ToggleCrossHairs() {
     const bool wasOn = m_showCrossHairs;
     m_showCrossHairs = !m_showCrossHairs;
@@ -267,7 +253,6 @@ void CKelvaneDoc::MapDocumentCommands() {
     on(6044, [this, empty] { EditWirelineLogging(GetUwi(), empty); });
     on(10344, [this, empty] { EditSidewallCoreRun(GetUwi(), empty); });
     on(10419, [this, empty] { EditMdtRun(GetUwi(), empty); });
-    on(10204, [this] { ShiftData(); });
     on(10210, [this] { ShowDescriptionTransfer(); });
     on(5, [this] { ShowSurveyImport(); });
     on(10282, [this] { ShowSurveyImport(); });

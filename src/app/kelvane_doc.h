@@ -294,7 +294,6 @@ public:
     void ShowDescriptionTransfer();
     void ShowCoreDescription(const QString& type);
     void ShowSurveyImport();
-    void ShiftData();
     void ToggleCrossHairs();
     void ToggleTvdCutOff();
     // Merges the primary well's symbols, references and choices into the dictionary.

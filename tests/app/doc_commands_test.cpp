@@ -79,7 +79,7 @@ TEST_F(DocCommands, EveryCommandReachesItsDialog) {
         {10462, &kv::dialogs::kCoreIntervalTestExport, ""}, {10465, &kv::dialogs::kWellLasExport, ""},
         {10466, &kv::dialogs::kWsExport, ""},             {10467, &kv::dialogs::kFormationDips, ""},
         {10468, &kv::dialogs::kPerforationImport, ""},    {10282, &kv::dialogs::kSurveyImport, ""},
-        {5, &kv::dialogs::kSurveyImport, ""},             {10204, &kv::dialogs::kShiftData, ""},
+        {5, &kv::dialogs::kSurveyImport, ""},
     };
     for (const Case& c : cases)
         Fake(*c.name, kv::IdCancel);
@@ -153,15 +153,6 @@ TEST_F(DocCommands, SurveyImportOffersTheCalculationOnlyAfterAnImport) {
     doc_->dispatchCommand(10282);
     EXPECT_EQ(opened_.size(), 1u);
     EXPECT_EQ(ui->boxes.size(), boxes);
-}
-
-TEST_F(DocCommands, ShiftDataOpensTheSurveysWhenTheyMoved) {
-    Fake(kv::dialogs::kShiftData, kv::IdOk, 8 | 1);
-    Fake(kv::dialogs::kDirSurveys);
-    doc_->dispatchCommand(10204);
-    ASSERT_EQ(opened_.size(), 2u);
-    EXPECT_EQ(opened_[1].name, kv::dialogs::kDirSurveys);
-    EXPECT_EQ(ui->boxes.back().text, "Directional surveys shifted. Please recalculate surveys, master survey, etc.");
 }
 
 TEST_F(DocCommands, CrossHairsAndTvdCutOffWriteTheirKeys) {
