@@ -12,6 +12,7 @@
 #include "app/symbol_catalog.h"
 #include "app/track_splitter.h"
 #include "common/connect_database_dlg.h"
+#include "common/dialog_registry.h"
 #include "common/dyna_database.h"
 #include "common/message_box.h"
 #include "common/sibling_launcher.h"
@@ -205,6 +206,8 @@ CKelvaneApp::~CKelvaneApp() {
         m_pMainFrame = nullptr;
     }
     if (g_app == this) {
+        // The backup needs this application: without it the dialog is not available.
+        kv::RegisterDialogMaker(kv::dialogs::kBackup, nullptr);
         SetActiveDocProvider(nullptr);
         SetKelvaneDocHost(nullptr);
         g_app = nullptr;
