@@ -2,15 +2,16 @@
 # Builds the fuzz targets with clang and libFuzzer and runs each for its share
 # of a bounded time on a seed corpus: the standard and enhanced metafile
 # players (recorded metafiles and byte-written fixtures), the LAS reader and
-# the LAS unwrap joiner (the CWLS example files), the curve sample walk and
-# the data-transfer archive's block decoder (a block of every table layout).
+# the LAS unwrap joiner (the CWLS example files), the curve sample walk, the
+# data-transfer archive's block decoder (a block of every table layout), the
+# local service's request parser and the settings-file reader.
 #   fuzz/run.sh [seconds]      (default 60, split between the targets)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 OUT=${KV_FUZZ_DIR:-$ROOT/build-fuzz}
 SECONDS_TO_RUN=${1:-60}
-TARGETS=(wmf emf las3 las_unwrap curve_walk archive)
+TARGETS=(wmf emf las3 las_unwrap curve_walk archive service_request ini)
 SHARE=$(( SECONDS_TO_RUN / ${#TARGETS[@]} ))
 [ "$SHARE" -ge 1 ] || SHARE=1
 for t in "${TARGETS[@]}"; do mkdir -p "$OUT/corpus/$t"; done
@@ -49,6 +50,10 @@ rm -f "$OUT/libkv_archive.a"
 ar rcs "$OUT/libkv_archive.a" "$OUT"/archive_obj/*.o
 clang++ "${ARCHIVE_FLAGS[@]}" "${SANITIZE[@]}" fuzz/archive_fuzz.cpp "$OUT/libkv_archive.a" $ARCHIVE_LIBS -o "$OUT/archive_fuzz"
 clang++ "${ARCHIVE_FLAGS[@]}" "${SANITIZE[@]/fuzzer,/}" fuzz/make_archive_seeds.cpp "$OUT/libkv_archive.a" $ARCHIVE_LIBS -o "$OUT/make_archive_seeds"
+clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/service_request_fuzz.cpp src/platform/service_protocol.cpp $QT_LIBS \
+    -o "$OUT/service_request_fuzz"
+clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/ini_fuzz.cpp src/platform/ini_file.cpp src/platform/cp1252.cpp $QT_LIBS \
+    -o "$OUT/ini_fuzz"
 clang++ "${COMMON[@]}" fuzz/make_seeds.cpp "${METAFILE_SRCS[@]}" $QT_LIBS -o "$OUT/make_seeds"
 
 QT_QPA_PLATFORM=offscreen "$OUT/make_seeds" "$OUT/corpus/wmf" "$OUT/corpus/emf"
@@ -72,6 +77,10 @@ seeds = {
 for name, pairs in seeds.items():
     open(f"{out}/{name}", "wb").write(block(pairs) + (b"\x01" if name == "odd" else b""))
 PY
+# Seeds of the service requests and of a settings file.
+printf 'CONNECT REFRESH\nPOKE WELL 100/1\tx\n' >"$OUT/corpus/service_request/seed1"
+printf 'WILDCONNECT\nREQUEST Topics\nDISCONNECT\n' >"$OUT/corpus/service_request/seed2"
+printf '[General]\nHome Directory=C:\\KORVELAN\n; note\n[Favorites]\nRock Acc=3\n' >"$OUT/corpus/ini/seed1"
 export QT_QPA_PLATFORM=offscreen
 # Qt keeps some allocations for the life of the process.
 export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1

@@ -8,6 +8,7 @@
 // writes one line on what its main window shows ("korvelan: log LOG1 open,
 // 3 panes") and runs File > Exit.
 #include "app/app_dialogs.h"
+#include "app/crash_report.h"
 #include "app/kelvane_app.h"
 #include "app/main_frame.h"
 #include "common/message_box.h"
@@ -87,6 +88,8 @@ void ScheduleAutomatedExit(CKelvaneApp& app, int seconds, bool& exitRun) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // First of all, so that crashes during start-up leave a report too.
+    CCrashReporter crashReporter;
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvelan"));
 
@@ -111,7 +114,14 @@ int main(int argc, char** argv) {
     InstallSurveyLayers();
     InstallWellDataLayers();
     // Until the main frame exists, status texts go to stderr.
-    app.m_fnMainFrameCreated = [seam](CMainFrame* frame) { seam->setStatusBar(frame->statusPanes()); };
+    const bool unattended = exitAfter >= 0;
+    app.m_fnMainFrameCreated = [seam, &app, unattended](CMainFrame* frame) {
+        seam->setStatusBar(frame->statusPanes());
+        frame->StartDdeService();
+        // The exit dialog offers a backup first; an unattended run just ends.
+        if (!unattended)
+            frame->m_fnConfirmClose = [&app] { return app.ConfirmExit(); };
+    };
     bool exitRun = false;
     if (exitAfter >= 0) {
         app.SetUnattended();

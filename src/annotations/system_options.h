@@ -47,6 +47,17 @@ public:
     QStringList m_accessories, m_fractures, m_diagenesis, m_rockTypes, m_traceFossils, m_sedStructs,
         m_percentLithOrder;
 
+    // The look-ahead and symbol frequency the pages show: the metric values
+    // with units "M"; with any other units the look-ahead is the imperial one,
+    // and the frequency is imperial only with units "I".
+    double m_dShownLookahead = 1000.0;
+    double m_dShownSymbolFrequency = 2.0;
+
     // Reads every option and the favourites lists from the settings file.
     bool LoadOptions();
+    // Puts the shown look-ahead and frequency back into their slots and writes
+    // every option and favourite ("Det Lith Lookback" is never written). A
+    // favourites list is written up to its first empty item, and its count is
+    // the number of items written.
+    bool SaveOptions();
 };

@@ -204,23 +204,39 @@ void CKelvaneDoc::RenameLog() {
         m_pProjectSet->Open();
         if (!m_pProjectSet->IsEOF())
             return;
-        kv::ui().messageBox(QStringLiteral("You have renamed your active Log. It will now close"),
-                            QStringLiteral("Database Message"), kv::mb::Ok | kv::mb::IconInformation);
-        if (!newId.isEmpty() && newId != oldId) {
-            m_pDatabase->BeginTrans();
-            try {
-                m_pDatabase->ExecuteSQL(QStringLiteral("UPDATE KV_RTF_ANNOTATION SET GROUP_ID = ") +
-                                        kv::sqlQuote(newId) + QStringLiteral(" WHERE UWI = ") + kv::sqlQuote(uwi) +
-                                        QStringLiteral(" AND GROUP_ID = ") + kv::sqlQuote(oldId));
-                m_pDatabase->CommitTrans();
-            } catch (...) {
-                m_pDatabase->Rollback();
-                throw;
-            }
-        }
-        closeDocument();
-    } catch (const kv::DbError&) {
+    } catch (const kv::DbError& e) {
         if (m_pProjectSet->IsOpen())
             m_pProjectSet->Close();
+        kv::ui().messageBox(e.text(), QStringLiteral("Database Error"), kv::mb::Ok | kv::mb::IconError);
+        return;
+    }
+    kv::ui().messageBox(QStringLiteral("You have renamed your active Log. It will now close"),
+                        QStringLiteral("Database Message"), kv::mb::Ok | kv::mb::IconInformation);
+    try {
+        MoveLogAnnotations(*m_pDatabase, uwi, oldId, newId);
+    } catch (const kv::DbError& e) {
+        kv::ui().messageBox(e.text(), QStringLiteral("Database Error"), kv::mb::Ok | kv::mb::IconError);
+    }
+    closeDocument();
+}
+
+void MoveLogAnnotations(CDynaDatabase& db, const QString& uwi, const QString& oldId, const QString& newId) {
+    // Annotations and links of a log are kept under its ID cut to the
+    // 30 characters of their group column.
+    const QString from = oldId.left(30), to = newId.left(30);
+    if (newId.isEmpty() || from == to)
+        return;
+    db.BeginTrans();
+    try {
+        db.ExecuteSQL(QStringLiteral("UPDATE KV_RTF_ANNOTATION SET GROUP_ID = ") + kv::sqlQuote(to) +
+                      QStringLiteral(" WHERE UWI = ") + kv::sqlQuote(uwi) + QStringLiteral(" AND GROUP_ID = ") +
+                      kv::sqlQuote(from));
+        db.ExecuteSQL(QStringLiteral("UPDATE KV_LINKS SET LOG_ID = ") + kv::sqlQuote(to) +
+                      QStringLiteral(" WHERE UWI = ") + kv::sqlQuote(uwi) + QStringLiteral(" AND LOG_ID = ") +
+                      kv::sqlQuote(from));
+        db.CommitTrans();
+    } catch (...) {
+        db.Rollback();
+        throw;
     }
 }

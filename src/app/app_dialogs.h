@@ -49,6 +49,25 @@ class QWidget;
 //   kTrackConfiguration: db, key = track ID, context = CKelvaneDoc*; out = bool (saved)
 //   kLayerConfiguration: db, key = layer ID, in = QString track ID,
 //             context = CKelvaneDoc*; IdOk when the sheet ended with OK
+// Opened by the application's commands:
+//   kLithIntegrity: db; kImportAgs: db, uwi, context = CKelvaneDoc* (may be
+//             null); kTovExport: db, uwi (empty without a log)
+//   kSlideRotateOptions: out = bool (numeric orientation) on OK
+//   kGenericGroups: db; out = QString (the chosen group) on OK; 5001 ends.
+//             From "Delete Generic Groups": key = project ID, context = CKelvaneDoc*
+//   kFillSortOrder: db, key = group, context = CFillTypeBuffer* (may be null),
+//             in = QString (the title)
+// Opened by the log document's commands and edit entries: db, uwi (the well),
+// context = CKelvaneDoc*, in = CNumberText (the entry, where one is given);
+// key as noted. Results in out:
+//   kAnnotation: out = QString (annotation group); kDirSurveys: out = bool
+//   (changed) and, on kSurveyImport, out = QString (imported group, empty
+//   when nothing was imported); kMasterSurveyGroup: out = bool (changed);
+//   kPrintSections: out = bool (a section was saved); kMdtRun: out = QString (the run shown last);
+//   kWell: out = CNumberText (the KB elevation) when the well row was saved.
+//   kDescription: key = "core" or "sample"; kRangeImport: key = "1" ranged,
+//   "2" percent; modeless kinds (kFormation, kBitRecords, kDescriptionTransfer)
+//   return the window in out as QWidget*.
 namespace kv::dialogs {
 inline const QString kWorkSchedule = QStringLiteral("Work Schedule");
 inline const QString kCurves = QStringLiteral("Curves");
@@ -80,25 +99,74 @@ inline const QString kAsciiCurveImport = QStringLiteral("ASCII Curve Import");
 inline const QString kLasCurveImport = QStringLiteral("LAS Curve Import");
 inline const QString kTrackConfiguration = QStringLiteral("Track Configuration");
 inline const QString kLayerConfiguration = QStringLiteral("Layer Configuration");
-// Well data forms opened from their layers: db, uwi = the layer's well,
-// context = CKelvaneDoc*, in = the start depth text (may be empty); key = the
-// MDT run, range or visual-range group where the form has one.
-inline const QString kFormationTops = QStringLiteral("Well Formation");
-inline const QString kMdtRuns = QStringLiteral("MDT Runs");
+// Well data forms opened from their layers (kFormation, kMdtRun, kMdtData,
+// kWellTest, kWellCore, kRangeDataList, kVisualRange, kRangeImport,
+// kMdtImport): db, uwi = the layer's well, context = CKelvaneDoc*, in = the
+// start depth text (may be empty); key = the MDT run, range or visual-range
+// group where the form has one. The document's commands open the same names.
 inline const QString kMdtData = QStringLiteral("MDT Data");
-inline const QString kWellTests = QStringLiteral("Well Test");
-inline const QString kWellCores = QStringLiteral("Well Core");
 inline const QString kRangeDataList = QStringLiteral("Ranged Data List");
 inline const QString kVisualRange = QStringLiteral("Visual Range");
-inline const QString kRangeDataImport = QStringLiteral("Range Data Import");
 inline const QString kMdtImport = QStringLiteral("MDT Import");
+inline const QString kLithIntegrity = QStringLiteral("Lithology Integrity Check");
+inline const QString kImportAgs = QStringLiteral("Import AGS Data");
+inline const QString kTovExport = QStringLiteral("Tov Format Export");
+inline const QString kSlideRotateOptions = QStringLiteral("Slide Rotate Export Options");
+inline const QString kGenericGroups = QStringLiteral("Generic Groups");
+inline const QString kFillSortOrder = QStringLiteral("Fill Sort Order");
+inline const QString kAbandonmentPlug = QStringLiteral("Abandonment Plug");
+inline const QString kAnnotation = QStringLiteral("Annotation");
+inline const QString kCasing = QStringLiteral("Casing String");
+inline const QString kDrillingSchedule = QStringLiteral("Drilling Schedule");
+inline const QString kSidewallCoreRun = QStringLiteral("Sidewall Core Run");
+inline const QString kWellCore = QStringLiteral("Well Core");
+inline const QString kCorePermeability = QStringLiteral("Core Permeability");
+inline const QString kWellTest = QStringLiteral("Well Test");
+inline const QString kWirelineLogging = QStringLiteral("Wireline Logging");
+inline const QString kMdtRun = QStringLiteral("MDT Run");
+inline const QString kFormation = QStringLiteral("Formation");
+inline const QString kBitRecords = QStringLiteral("Bit Records and Related Data");
+inline const QString kDescription = QStringLiteral("Geological Description");
+inline const QString kDescriptionTransfer = QStringLiteral("Sample / Core Description Transfer");
+inline const QString kMorningReport = QStringLiteral("Morning Report");
+inline const QString kPrintSections = QStringLiteral("Print Sections");
+inline const QString kSurveyImport = QStringLiteral("Survey Import");
+inline const QString kMasterSurveyGroup = QStringLiteral("Master Survey Group");
+inline const QString kCorePlugs = QStringLiteral("Core Plugs");
+inline const QString kSidetrack = QStringLiteral("Sidetrack");
+inline const QString kCoreHeader = QStringLiteral("Core Header");
+inline const QString kCoreHeaderAlt = QStringLiteral("Core Header (Alternate)");
+inline const QString kWellAbstract = QStringLiteral("Well Abstract");
+inline const QString kCoreDataImport = QStringLiteral("Core Data Import");
+inline const QString kAsciiImport = QStringLiteral("ASCII Import");
+inline const QString kDipMeterImport = QStringLiteral("Dip Meter Import");
+inline const QString kOldSurveyImport = QStringLiteral("Survey Import (Old Method)");
+inline const QString kSlideRotateImport = QStringLiteral("Slide Rotate Import");
+inline const QString kRangeImport = QStringLiteral("Range Import");
+inline const QString kCorePhotoImport = QStringLiteral("Core Photo Import");
+inline const QString kDeleteLogInterval = QStringLiteral("Delete Log Interval");
+inline const QString kRidoStarkExport = QStringLiteral("Rido-Stark Export");
+inline const QString kCoreSleeveExport = QStringLiteral("Core Sleeve Data Export");
+inline const QString kCorePointTestExport = QStringLiteral("Core Point Test Export");
+inline const QString kCoreIntervalTestExport = QStringLiteral("Core Interval Test Export");
+inline const QString kWellLasExport = QStringLiteral("Well as LAS Export");
+inline const QString kWsExport = QStringLiteral("WS Export");
+inline const QString kFormationDips = QStringLiteral("Formation Dips");
+inline const QString kPerforationImport = QStringLiteral("Perforation Import");
 } // namespace kv::dialogs
+
+// Registers the application's backup under kv::dialogs::kBackup.
+void InstallBackupDialog();
 
 // Points the well and project dialogs' services at the dialog registry.
 void InstallWellDialogServices();
 
 // The open log as the well and project dialogs use it.
 std::unique_ptr<IWellDlgLog> MakeWellDlgLog(CKelvaneDoc& doc);
+
+// Moves a log's rich-text annotations and file links from its old ID to its
+// new one, in one transaction. Throws kv::DbError (rolled back).
+void MoveLogAnnotations(CDynaDatabase& db, const QString& uwi, const QString& oldId, const QString& newId);
 
 // The application's launchers: modal, owned by `parent`.
 void RunWellDialog(QWidget* parent, CDynaDatabase* db, const QString& units);

@@ -9,10 +9,13 @@
 #include "app/kelvane_doc.h"
 #include "app/log_frame.h"
 #include "app/main_frame.h"
+#include "app/symbol_catalog.h"
 #include "app/track_splitter.h"
 #include "common/connect_database_dlg.h"
+#include "common/dialog_registry.h"
 #include "common/dyna_database.h"
 #include "common/message_box.h"
+#include "common/sibling_launcher.h"
 #include "platform/db_error.h"
 #include "platform/dialog.h"
 #include "platform/docview.h"
@@ -124,6 +127,10 @@ public:
         CMainFrame* frame = app_.GetMainFrame();
         return frame ? dynamic_cast<CKelvaneDoc*>(frame->activeDocument()) : nullptr;
     }
+    void LoadSymbolCatalog(CKelvaneDoc& doc) override {
+        if (CDBDictionary* dict = app_.GetDictionary())
+            LoadWellSymbolCatalog(doc.GetDatabase(), doc.GetUwi(), *dict);
+    }
     void WaitCursor(bool on) override {
         if (on)
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -174,6 +181,7 @@ CKelvaneApp::CKelvaneApp() : m_docHost(std::make_unique<CShellDocHost>(*this)) {
         mapUpdate(id, [this](kv::CmdUI& ui) {
             ui.enable(IsConnected() && m_strDatabaseServer != QLatin1String("SYBASE"));
         });
+    MapApplicationCommands();
     mapCommand(ID_APP_EXIT, [this] {
         if (m_pMainFrame)
             m_pMainFrame->close();
@@ -189,6 +197,7 @@ bool CKelvaneApp::RequireConnection() const {
 }
 
 CKelvaneApp::~CKelvaneApp() {
+    SavePrinterSelection();
     if (m_bUnattended)
         kv::setModalDriver(std::move(m_previousModalDriver));
     ExitInstance();
@@ -197,6 +206,8 @@ CKelvaneApp::~CKelvaneApp() {
         m_pMainFrame = nullptr;
     }
     if (g_app == this) {
+        // The backup needs this application: without it the dialog is not available.
+        kv::RegisterDialogMaker(kv::dialogs::kBackup, nullptr);
         SetActiveDocProvider(nullptr);
         SetKelvaneDocHost(nullptr);
         g_app = nullptr;
@@ -234,9 +245,8 @@ bool CKelvaneApp::InitInstance() {
         if (answer == kv::IdYes) {
             if (m_fnStartDatabaseManager)
                 m_fnStartDatabaseManager();
-            else if (!QProcess::startDetached(dir + QStringLiteral("korvelan-dbmanager"), {}))
-                StartupBox(QStringLiteral("Failed to load program: the database manager is not installed."),
-                           QString(), kv::mb::Ok | kv::mb::IconError);
+            else if (QString failure; !kv::startSibling(kv::Sibling::DatabaseManager, {}, QString(), &failure))
+                StartupBox(failure, QString(), kv::mb::Ok | kv::mb::IconError);
             return false;
         }
     }
@@ -255,6 +265,7 @@ bool CKelvaneApp::InitInstance() {
     }
 
     kv::setProfilePath(dir + QStringLiteral("KORVELAN32.INI"));
+    kv::setSiblingDirectory(dir);
     m_bShowUpdateDlg = GetProfileString(kGeneral, QStringLiteral("ShowUpdateDlg"), QStringLiteral("y")) ==
                        QLatin1String("y");
     m_bWhiteDialogBackground =

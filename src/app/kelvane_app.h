@@ -3,11 +3,14 @@
 // what was read with it (units, dictionaries, the user), the New and Open log
 // commands, message-box routing and shutdown.
 #include "platform/application.h"
+#include "platform/printer_selection.h"
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CDBDictionary;
 class CDynaDatabase;
@@ -156,7 +159,75 @@ public:
     // Replaces the main frame's menu: 2 (not connected), 4 (connected), 9 (starting).
     void SetFrameMenu(int menuId);
 
+    // ---- application commands and sibling programs (app_commands.cpp) ----
+    // The log of the active MDI child window, as the launchers hand it on.
+    struct ActiveLogData {
+        CKelvaneDoc* doc = nullptr;
+        QString logId, uwi, wellName;
+        bool vertical = true;
+    };
+    ActiveLogData ActiveWindowData() const;
+    // Data source and user ID set, and a password unless the engine takes
+    // none (the embedded SQLite database).
+    bool IsIdentityComplete() const;
+    void OnExportLogWell();
+    void OnImportLogWell();
+    void OnLasImport();
+    void OnLasExport();
+    void OnLithologyTextExport();
+    void OnMorningReport();
+    void OnWellEndReport();
+    void OnReportsToWord();
+    void OnSurveyViewer();
+    void OnCoreGraphics();
+    void OnExportPerforations();
+    void OnExportSlideRotate();
+    void OnGenericGroupSorting();
+    void OnSystemOptions();
+    void ShowSystemOptionsPage(int page);
+    // Backups and settings transfer (backup.cpp).
+    // True when the data-transfer tool was asked to write a backup.
+    bool OnBackup();
+    void OnExportSettings();
+    void OnImportSettings();
+    // Runs the exit dialog: true lets the main frame close.
+    bool ConfirmExit();
+    // Printer selection (app_printer.cpp).
+    void OnPrintSetup();
+    bool IsPrinterSet();
+    void OnUseDefaultPrinter();
+    void SelectSavedPrinter();
+    void RestorePrinter();
+    QString GetPrinterSettingsName() const;
+    void SavePrinterSelection();
+    // The application's printer (none: the system default), the selection
+    // stored by Print Setup, and the printer it replaced around a log print.
+    std::optional<kv::PrinterSelection> m_printer;
+    std::optional<kv::PrinterSelection> m_storedPrinter;
+    std::optional<kv::PrinterSelection> m_previousPrinter;
+    QString m_strPrinterName = QStringLiteral("printer not set...");
+    // Helpers nothing calls yet: the selection stored in "Quillane Print
+    // Settings" for a printer (field mask 32543; "Dev Mode is NULL" and none
+    // when the printer is unknown), the printer name to use ("Prn Device" when
+    // "Use Prn Settings" is "y", else the system's default printer), replacing
+    // the application's printer, writing a selection's device-mode keys, and
+    // saving the stored selection as a settings file of the home directory's
+    // "printer settings" folder (one plain file name).
+    std::optional<kv::PrinterSelection> LoadPrinterSelection(const QString& deviceName);
+    QString GetSavedPrinterName() const;
+    void SetPrinterSelection(const std::optional<kv::PrinterSelection>& selection);
+    void WritePrinterDevMode(const kv::PrinterSelection& selection);
+    bool SavePrinterSettingsFile(const QString& name);
+    // Print Setup's dialog: false on Cancel (tests replace it).
+    std::function<bool(QWidget*, kv::PrinterSelection&)> m_fnPrintSetupDialog;
+    // Today's date for the backup names (tests replace it).
+    std::function<QDate()> m_fnToday;
+    // Runs the System Options sheet (tests replace it); true on OK.
+    std::function<bool(class CSystemOptionsSheet&)> m_fnRunOptionsSheet;
+
 private:
+    void MapApplicationCommands();
+    void StartReportTool(int command, const QString& kind);
     void AfterConnect();
     kv::Document* OpenLogDocument();
 

@@ -1069,6 +1069,7 @@ void CKelvaneDoc::MapCommands() {
     mapCommand(6055, [this] { ToggleHeader(); });
     mapUpdate(6055, [this](kv::CmdUI& ui) { ui.setCheck(HeaderShown() ? 1 : 0); });
     mapCommand(10250, [this] { GoToDepth(); });
+    MapDocumentCommands();
 }
 
 // ---- The record-form view -------------------------------------------------------

@@ -27,6 +27,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <any>
 #include <functional>
 #include <vector>
 
@@ -277,6 +278,35 @@ public:
     void OnUndo();
     void OnRedo();
 
+    // ---- Data-entry dialogs and log tools (doc_commands.cpp) ------------
+    // Edit entries: the well and the depth or key of the row to show (menu
+    // commands pass the primary UWI and an empty entry). The dialogs open by
+    // name through the dialog registry (kv::dialogs).
+    void EditAbandonmentPlug(const QString& uwi, const CNumberText& entry);
+    void EditAnnotation(const QString& uwi, const CNumberText& entry);
+    void EditCasing(const QString& uwi, const CNumberText& entry);
+    void EditDirectionalSurvey(const QString& uwi, const CNumberText& entry, bool prognosis = false);
+    void EditDrillingSchedule(const QString& uwi, const CNumberText& entry);
+    void EditSidewallCoreRun(const QString& uwi, const CNumberText& entry);
+    void EditWellCore(const QString& uwi, const CNumberText& entry);
+    void EditCorePermeability(const QString& uwi, const CNumberText& entry);
+    void EditWellTest(const QString& uwi, const CNumberText& entry);
+    void EditWirelineLogging(const QString& uwi, const CNumberText& entry);
+    void EditMdtRun(const QString& uwi, const CNumberText& entry);
+    void EditFormation(const QString& uwi, const CNumberText& entry);
+    void ShowBitRecordsSheet(const QString& uwi, const CNumberText& entry);
+    void ShowDescriptionTransfer();
+    void ShowCoreDescription(const QString& type);
+    void ShowSurveyImport();
+    void ToggleCrossHairs();
+    void ToggleTvdCutOff();
+    // Merges the primary well's symbols, references and choices into the dictionary.
+    void LoadSymbolCatalog() { m_host.LoadSymbolCatalog(*this); }
+    void ReloadBitRecords();
+    void ReloadFormations(const QString& uwi);
+    // Reloads a buffer (when there is one) for the window and updates the views.
+    void ReloadBufferForWindow(class CBuffer* buffer);
+
     // ---- Scale, accuracy, depth (selection bar and View menu) ------------
     void ActivateLog();
     bool UsesRatioScales() const;
@@ -305,6 +335,10 @@ public:
 private:
     void Construct();
     void MapCommands();
+    void MapDocumentCommands();
+    // Opens a registered dialog for this log; `uwi` empty means the primary well.
+    int OpenDialog(const QString& name, const QString& uwi = {}, const CNumberText* entry = nullptr,
+                   const QString& key = {}, std::any* out = nullptr);
     // Applies a scale text of the scale box (ratio or inch text); false when refused.
     bool ApplyScaleText(const QString& text);
     bool ApplyDepthText(const QString& text);

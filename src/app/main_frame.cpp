@@ -1,5 +1,7 @@
 #include "app/main_frame.h"
 
+#include "app/dde_server.h"
+
 #include "app/app_settings.h"
 #include "app/kelvane_app.h"
 #include "app/log_frame.h"
@@ -476,6 +478,17 @@ QComboBox* CMainFrame::SelectionList(int id) const {
 
 CMeterBar* CMainFrame::GetMeterBar() const {
     return m_pMeterBar;
+}
+
+bool CMainFrame::StartDdeService(const QString& path) {
+    m_pDdeServer.reset();
+    auto server = std::make_unique<CMyServer>();
+    if (!server->Create(QStringLiteral("VELMORA"), path)) {
+        AppMessageBox(QStringLiteral("Service failed to start. Error: %1").arg(server->GetLastError()), kv::mb::Ok);
+        return false;
+    }
+    m_pDdeServer = std::move(server);
+    return true;
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

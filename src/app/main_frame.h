@@ -88,6 +88,12 @@ public:
     void SetMenu(int menuId);
     int CurrentMenu() const { return m_nMenu; }
 
+    // Starts the service other programs use to refresh a well's log ("VELMORA"
+    // in the user's runtime folder, or `path`); a failure is reported and the
+    // program runs without it. Stopped when the frame goes.
+    bool StartDdeService(const QString& path = QString());
+    class CMyServer* GetDdeServer() const { return m_pDdeServer.get(); }
+
     // Asks before closing (the exit dialog); tests and automated runs replace it.
     // True lets the frame close.
     std::function<bool()> m_fnConfirmClose;
@@ -105,6 +111,7 @@ private:
     CMeterBar* m_pMeterBar; // owned by the window
     std::map<int, QComboBox*> m_lists;
     CSelectionBarBoxes m_selectionBoxes;
+    std::unique_ptr<class CMyServer> m_pDdeServer;
     bool m_bContextHelp = false;
     int m_nMenu = 0;
 };

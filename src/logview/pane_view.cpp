@@ -10,6 +10,7 @@
 #include "logview/deferred_report.h"
 #include "logview/doc_access.h"
 #include "logview/layer_factory.h"
+#include "app/system_options_sheet.h"
 #include "logview/layer_fonts.h"
 #include "logview/pane_utils.h"
 #include "logview/rect_tracker.h"
@@ -1374,4 +1375,6 @@ kv::View* kv::logview::MakeTrackPane(QWidget* parent, const TrackPaneInfo& info)
 
 void kv::logview::InstallLogViewPanes() {
     CSplitFrame::SetTrackPaneFactory(&kv::logview::MakeTrackPane);
+    // The System Options' Fonts page wrote new formats: layers read them afresh.
+    SetLayerFontsChangedHook([](CDynaDatabase* db) { kv::logview::InvalidateLayerFonts(db); });
 }

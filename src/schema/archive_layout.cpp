@@ -390,7 +390,14 @@ std::vector<DecodedBlock> DecodeBlocks(QByteArrayView bytes, const DecodeOptions
             b.rows.reserve(size_t(std::min(n, int(in.remaining()))));
             for (int i = 0; i < n; ++i) {
                 try {
+                    const auto before = in.pos();
                     b.rows.push_back(DecodeRow(in, *b.layout, o, &seenIds, &b.cutValues));
+                    // At this data version the table carries nothing: no archive
+                    // of ours writes such rows, and a count of them would only
+                    // multiply empty rows.
+                    if (in.pos() == before)
+                        throw ArchiveFormatError(
+                            QStringLiteral("The table carries no values at data version %1.").arg(o.dataVersion));
                 } catch (const ArchiveFormatError& e) {
                     throw ArchiveFormatError(QStringLiteral("Row %1: %2").arg(i + 1).arg(e.text()));
                 }

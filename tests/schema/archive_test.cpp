@@ -452,6 +452,18 @@ void WellRow(kv::ArchiveWriter& w, const QString& uwi, const QString& name) {
     }
 }
 
+// A table that carries nothing at the archive's version would turn a short
+// block into any number of empty rows: refused at the first row.
+TEST_F(Archive, RowsCarryingNothingAreRefused) {
+    kv::ArchiveWriter w = Block("KV_LINKS", "DELETE", "INSERT", 60000);
+    try {
+        DecodeBlocks(w.bytes(), {.dataVersion = "11.0.0.0"});
+        ADD_FAILURE() << "decoded";
+    } catch (const kv::ArchiveFormatError& e) {
+        EXPECT_TRUE(e.text().contains("carries no values")) << e.text().toStdString();
+    }
+}
+
 TEST_F(ArchiveDb, HostileArchivesAreRefusedAndChangeNothing) {
     AddWell("W1", "Keep me");
     struct Case {

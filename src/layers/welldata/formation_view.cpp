@@ -470,11 +470,11 @@ void CFormationView::OnLayerDoubleClick(int, int, int) {
         m_pDoc->m_pModelessDialog->activateWindow();
         return;
     }
-    welldata::OpenWellForm(kv::dialogs::kFormationTops, m_pDoc, m_strUwi, m_pDoc ? m_pDoc->m_pressDepth.GetText() : QString());
+    welldata::OpenWellForm(kv::dialogs::kFormation, m_pDoc, m_strUwi, m_pDoc ? m_pDoc->m_pressDepth.GetText() : QString());
 }
 
 void CFormationView::OpenFormationDialog() {
-    welldata::OpenWellForm(kv::dialogs::kFormationTops, m_pDoc, m_strUwi, QString());
+    welldata::OpenWellForm(kv::dialogs::kFormation, m_pDoc, m_strUwi, QString());
 }
 
 bool CFormationView::ShowLayerHelp() {

@@ -164,7 +164,7 @@ void CMDTView::OnLayerDoubleClick(int, int x, int y) {
         args.in = FormatFixed(depth, 2);
         OpenRegisteredDialog(kv::dialogs::kMdtData, args);
     } else {
-        OpenRegisteredDialog(kv::dialogs::kMdtRuns, args);
+        OpenRegisteredDialog(kv::dialogs::kMdtRun, args);
     }
     docx::RedrawAllViews(m_pDoc);
 }

@@ -442,7 +442,7 @@ bool CRangeDataView::OnCommand(int id, long long extra) {
         args.key = m_pLayer->m_PERCENT_ID;
         args.in = m_pLayer->m_PRJ_ID;
         args.context = m_pDoc;
-        OpenRegisteredDialog(kv::dialogs::kRangeDataImport, args);
+        OpenRegisteredDialog(kv::dialogs::kRangeImport, args);
         if (m_pPane)
             m_pPane->update();
         break;

@@ -132,11 +132,11 @@ void CWellCoreView::ReloadWindowData() {
 void CWellCoreView::OnLayerDoubleClick(int, int, int) {
     if (!CanEdit(false))
         return;
-    welldata::OpenWellForm(kv::dialogs::kWellCores, m_pDoc, m_strUwi, m_pDoc ? m_pDoc->m_pressDepth.GetText() : QString());
+    welldata::OpenWellForm(kv::dialogs::kWellCore, m_pDoc, m_strUwi, m_pDoc ? m_pDoc->m_pressDepth.GetText() : QString());
 }
 
 void CWellCoreView::OpenWellCoreDialog() {
-    welldata::OpenWellForm(kv::dialogs::kWellCores, m_pDoc, m_strUwi, QString());
+    welldata::OpenWellForm(kv::dialogs::kWellCore, m_pDoc, m_strUwi, QString());
 }
 
 bool CWellCoreView::ShowLayerHelp() {

@@ -102,11 +102,11 @@ void CWellTestView::ReloadWindowData() {
 void CWellTestView::OnLayerDoubleClick(int, int, int) {
     if (!CanEdit(false))
         return;
-    welldata::OpenWellForm(kv::dialogs::kWellTests, m_pDoc, m_strUwi, m_pDoc ? m_pDoc->m_pressDepth.GetText() : QString());
+    welldata::OpenWellForm(kv::dialogs::kWellTest, m_pDoc, m_strUwi, m_pDoc ? m_pDoc->m_pressDepth.GetText() : QString());
 }
 
 void CWellTestView::OpenWellTestDialog() {
-    welldata::OpenWellForm(kv::dialogs::kWellTests, m_pDoc, m_strUwi, QString());
+    welldata::OpenWellForm(kv::dialogs::kWellTest, m_pDoc, m_strUwi, QString());
 }
 
 bool CWellTestView::ShowLayerHelp() {

@@ -1,0 +1,410 @@
+// The application's commands that need no open log window: the sibling
+// programs of the suite, the perforation and slide exports, the generic
+// group fill order, the System Options sheet and the dialog launchers.
+#include "app/kelvane_app.h"
+
+#include "annotations/db_dictionary.h"
+#include "app/app_dialogs.h"
+#include "app/app_settings.h"
+#include "app/kelvane_doc.h"
+#include "app/main_frame.h"
+#include "app/system_options_sheet.h"
+#include "app/well_cache.h"
+#include "common/dialog_registry.h"
+#include "common/dyna_database.h"
+#include "common/message_box.h"
+#include "common/sibling_launcher.h"
+#include "platform/db_error.h"
+#include "platform/folder_file.h"
+#include "platform/interaction.h"
+#include "platform/sql_text.h"
+#include "schema/generic_sets.h"
+#include "schema/project_sets.h"
+#include "schema/well_sets.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace {
+
+const QString kDataTransfer = QStringLiteral("Data Transfer Parameters");
+const QString kLasTransfer = QStringLiteral("Las Transfer Parameters");
+
+// Shown for the commands whose users must know the tool did not start.
+void ReportStartFailure(const QString& failure) {
+    TaskModalMessageBox(nullptr, failure, QString(), kv::mb::Ok | kv::mb::IconError);
+    AppMessageBox(failure, kv::mb::Ok);
+}
+
+void Launch(kv::Sibling program, const QStringList& parameters, const QString& password) {
+    QString failure;
+    if (!kv::startSibling(program, parameters, password, &failure))
+        ReportStartFailure(failure);
+}
+
+void RemoveKeys(const QString& section, std::initializer_list<const char*> keys) {
+    for (const char* k : keys)
+        WriteProfileString(section, QString::fromLatin1(k), QString());
+}
+
+struct TextExport {
+    QString caption;       // confirmation caption
+    QString failedCaption; // "... Export Failed"
+    QString otherError;    // text of an unexpected failure
+    QString extension;
+    QString filter;
+};
+
+// The file chooser and the confirmation; an empty path when the user stopped.
+QString ChooseExportFile(const TextExport& e) {
+    QString path = kv::ui().saveFileName(QStringLiteral("Specify File Name"), QString(), e.filter);
+    if (path.isEmpty())
+        return {};
+    QFileInfo info(path);
+    if (info.suffix().isEmpty())
+        info.setFile(path += QLatin1Char('.') + e.extension);
+    const QString text = QStringLiteral("A file ") + info.completeBaseName() + QLatin1Char('.') + info.suffix() +
+                         QStringLiteral(" will be created in the ") + info.absolutePath() + QLatin1Char('/') +
+                         QStringLiteral(" directory.") + QStringLiteral("\nDo you wish to proceed?");
+    if (kv::ui().messageBox(text, e.caption, kv::mb::YesNo | kv::mb::IconInformation) != kv::IdYes)
+        return {};
+    return path;
+}
+
+// Reads the rows and writes the file whole: a database error or a failed
+// write leaves no partial file behind.
+void RunTextExport(CDynaDatabase* db, const TextExport& e, const QString& path, const QString& filter,
+                   const std::function<QString(const CGenericSet&)>& line, const QString& header) {
+    QString text = header;
+    try {
+        CGenericSet set(db);
+        set.m_filter = filter;
+        if (set.Open(CExtRecordset::snapshot, {}, CExtRecordset::readOnly)) {
+            for (; !set.IsEOF(); set.MoveNext())
+                text += line(set);
+            set.Close();
+        }
+    } catch (const kv::DbError& err) {
+        kv::ui().messageBox(err.text(), QStringLiteral("Database Error"), kv::mb::Ok | kv::mb::IconError);
+        return;
+    } catch (...) {
+        kv::ui().messageBox(e.otherError, QStringLiteral("Other Error"), kv::mb::Ok | kv::mb::IconError);
+        return;
+    }
+    if (!kv::writeFileWhole(path, text.toLocal8Bit()))
+        kv::ui().messageBox(QStringLiteral("File ") + path + QStringLiteral(" cannot be opened"), e.failedCaption,
+                            kv::mb::Ok | kv::mb::IconError);
+}
+
+} // namespace
+
+CKelvaneApp::ActiveLogData CKelvaneApp::ActiveWindowData() const {
+    ActiveLogData data;
+    data.doc = m_pMainFrame ? dynamic_cast<CKelvaneDoc*>(m_pMainFrame->activeDocument()) : nullptr;
+    if (data.doc) {
+        data.logId = data.doc->GetLogId();
+        data.uwi = data.doc->GetUwi();
+        data.wellName = data.doc->m_pWellSet ? data.doc->m_pWellSet->m_WELL_NAME : QString();
+        data.vertical = data.doc->m_isVertical;
+    }
+    return data;
+}
+
+bool CKelvaneApp::IsIdentityComplete() const {
+    if (m_strDataSource.isEmpty() || m_strUserID.isEmpty())
+        return false;
+    if (!m_strPassword.isEmpty())
+        return true;
+    // The embedded database takes no password: data source and user suffice.
+    return m_pDatabase && m_pDatabase->engine() == kv::DbEngine::SQLite;
+}
+
+void CKelvaneApp::MapApplicationCommands() {
+    mapCommand(10201, [this] { OnExportLogWell(); });
+    mapCommand(10202, [this] { OnImportLogWell(); });
+    mapCommand(6059, [this] { OnLasImport(); });
+    mapCommand(10340, [this] { OnLasExport(); });
+    mapCommand(10249, [this] { OnLithologyTextExport(); });
+    const std::pair<int, const char*> formats[] = {
+        {10347, "system"}, {10348, "landmark"}, {10361, "Qerm"}, {10422, "Varel"}};
+    for (const auto& [id, name] : formats) {
+        const QString format = QString::fromLatin1(name);
+        mapCommand(id, [this, format] {
+            m_strLithExportFormat = format;
+            OnLithologyTextExport();
+        });
+    }
+    mapCommand(10012, [this] { OnMorningReport(); });
+    mapCommand(10013, [this] { OnWellEndReport(); });
+    mapCommand(10433, [this] { OnReportsToWord(); });
+    mapCommand(10447, [this] { OnSurveyViewer(); });
+    mapCommand(10448, [this] { OnCoreGraphics(); });
+    mapCommand(10469, [this] { OnExportPerforations(); });
+    mapCommand(10330, [this] { OnExportSlideRotate(); });
+    mapCommand(10417, [this] { OnGenericGroupSorting(); });
+    mapCommand(6031, [this] { OnSystemOptions(); });
+    mapCommand(10208, [this] {
+        if (!RequireConnection())
+            return;
+        kv::DialogArgs args;
+        args.parent = m_pMainFrame;
+        args.db = m_pDatabase;
+        kv::OpenRegisteredDialog(kv::dialogs::kLithIntegrity, args);
+    });
+    mapCommand(10343, [this] {
+        if (!IsConnected()) {
+            kv::ui().messageBox(QStringLiteral("Please connect to a database first"), QStringLiteral("System Message"),
+                                kv::mb::Ok | kv::mb::IconError);
+            return;
+        }
+        kv::DialogArgs args;
+        args.parent = m_pMainFrame;
+        args.db = m_pDatabase;
+        args.context = m_pActiveDoc;
+        args.uwi = m_pActiveDoc ? m_pActiveDoc->GetUwi() : QString();
+        kv::OpenRegisteredDialog(kv::dialogs::kImportAgs, args);
+    });
+    mapCommand(10393, [this] {
+        kv::DialogArgs args;
+        args.parent = m_pMainFrame;
+        args.db = m_pDatabase;
+        args.uwi = m_pActiveDoc ? m_pActiveDoc->GetUwi() : QString();
+        kv::OpenRegisteredDialog(kv::dialogs::kTovExport, args);
+    });
+    mapCommand(10211, [this] { OnBackup(); });
+    mapCommand(10423, [this] { OnExportSettings(); });
+    mapCommand(10424, [this] { OnImportSettings(); });
+    InstallBackupDialog();
+    mapCommand(57606, [this] { OnPrintSetup(); });
+    mapCommand(10245, [this] { OnUseDefaultPrinter(); });
+}
+
+void CKelvaneApp::OnExportLogWell() {
+    const ActiveLogData active = ActiveWindowData();
+    RemoveKeys(kDataTransfer, {"DSN", "Database Server", "UserID", "Project", "Log Type", "UWI", "Well Name", "Backup"});
+    WriteProfileString(kDataTransfer, QStringLiteral("Transfer Type"), QStringLiteral("export"));
+    const bool complete = IsIdentityComplete();
+    if (complete) {
+        WriteProfileString(kDataTransfer, QStringLiteral("DSN"), m_strDataSource);
+        WriteProfileString(kDataTransfer, QStringLiteral("Database Server"), m_strDatabaseServer);
+        WriteProfileString(kDataTransfer, QStringLiteral("UserID"), m_strUserID);
+        WriteProfileString(kDataTransfer, QStringLiteral("Project"), active.logId);
+        WriteProfileString(kDataTransfer, QStringLiteral("Log Type"),
+                           active.doc ? (active.vertical ? QStringLiteral("vert") : QStringLiteral("horz")) : QString(""));
+        WriteProfileString(kDataTransfer, QStringLiteral("UWI"), active.uwi);
+        WriteProfileString(kDataTransfer, QStringLiteral("Well Name"), active.wellName);
+    }
+    Launch(kv::Sibling::DataTransfer, complete ? QStringList{QString()} : QStringList{}, complete ? m_strPassword : QString());
+}
+
+void CKelvaneApp::OnImportLogWell() {
+    RemoveKeys(kDataTransfer, {"DSN", "Database Server", "UserID"});
+    WriteProfileString(kDataTransfer, QStringLiteral("Transfer Type"), QStringLiteral("import"));
+    const bool complete = IsIdentityComplete();
+    if (complete) {
+        WriteProfileString(kDataTransfer, QStringLiteral("DSN"), m_strDataSource);
+        WriteProfileString(kDataTransfer, QStringLiteral("Database Server"), m_strDatabaseServer);
+        WriteProfileString(kDataTransfer, QStringLiteral("UserID"), m_strUserID);
+    }
+    Launch(kv::Sibling::DataTransfer, complete ? QStringList{QString()} : QStringList{}, complete ? m_strPassword : QString());
+}
+
+void CKelvaneApp::OnLasImport() {
+    const ActiveLogData active = ActiveWindowData();
+    // Always written, empty texts included (a null text would remove the key).
+    auto put = [](const char* key, const QString& v) {
+        WriteProfileString(kLasTransfer, QString::fromLatin1(key), v.isNull() ? QStringLiteral("") : v);
+    };
+    put("DSN", m_strDataSource);
+    put("Database Server", m_strDatabaseServer);
+    put("UserID", m_strUserID);
+    put("UWI", active.uwi);
+    put("Well Name", active.wellName);
+    put("Project", active.logId);
+    // The reader always gets its argument (the password's place).
+    Launch(kv::Sibling::LasReader, {QString()}, m_strPassword);
+}
+
+void CKelvaneApp::OnLasExport() {
+    if (!RequireConnection())
+        return;
+    QStringList args;
+    if (IsIdentityComplete()) {
+        const QString uwi = m_pActiveDoc ? m_pActiveDoc->GetUwi() : QString();
+        const QString wellName = m_pActiveDoc && m_pActiveDoc->m_pWellSet ? m_pActiveDoc->m_pWellSet->m_WELL_NAME : QString();
+        args = {m_strDataSource, m_strDatabaseServer, m_strUserID, QString(), uwi, wellName};
+    }
+    Launch(kv::Sibling::LasExport, args, args.isEmpty() ? QString() : m_strPassword);
+}
+
+void CKelvaneApp::OnLithologyTextExport() {
+    if (!RequireConnection())
+        return;
+    QStringList args;
+    if (IsIdentityComplete()) {
+        const QString uwi = m_pActiveDoc ? m_pActiveDoc->GetUwi() : QString();
+        const QString logId = m_pActiveDoc ? m_pActiveDoc->GetLogId() : QString();
+        args = {m_strDataSource, m_strDatabaseServer, m_strUserID, QString(), uwi, logId, m_strLithExportFormat};
+    }
+    Launch(kv::Sibling::LithExport, args, args.isEmpty() ? QString() : m_strPassword);
+}
+
+void CKelvaneApp::StartReportTool(int command, const QString& kind) {
+    const ActiveLogData active = ActiveWindowData();
+    QStringList args;
+    if (IsIdentityComplete()) {
+        args = {m_strDataSource, m_strDatabaseServer, m_strUserID, QString()};
+        if (!kind.isEmpty())
+            args << kind;
+        args << active.uwi << active.wellName;
+    }
+    Launch(command == 10433 ? kv::Sibling::ReportsToWord : kv::Sibling::ReportPrinter, args,
+           args.isEmpty() ? QString() : m_strPassword);
+}
+
+void CKelvaneApp::OnMorningReport() {
+    StartReportTool(10012, QStringLiteral("morning"));
+}
+
+void CKelvaneApp::OnWellEndReport() {
+    StartReportTool(10013, QStringLiteral("wellend"));
+}
+
+void CKelvaneApp::OnReportsToWord() {
+    StartReportTool(10433, QString());
+}
+
+void CKelvaneApp::OnSurveyViewer() {
+    const bool complete = IsIdentityComplete();
+    if (complete) {
+        WriteProfileString(kDataTransfer, QStringLiteral("DSN"), m_strDataSource);
+        WriteProfileString(kDataTransfer, QStringLiteral("Database Server"), m_strDatabaseServer);
+        WriteProfileString(kDataTransfer, QStringLiteral("UserID"), m_strUserID);
+    }
+    Launch(kv::Sibling::SurveyViewer, complete ? QStringList{QString()} : QStringList{}, complete ? m_strPassword : QString());
+}
+
+void CKelvaneApp::OnCoreGraphics() {
+    Launch(kv::Sibling::CoreGraphics, {}, QString());
+}
+
+void CKelvaneApp::OnExportPerforations() {
+    if (m_strLastLogUwi.isEmpty() || !RequireConnection())
+        return;
+    const TextExport e{QStringLiteral("System Information- Perforation Export"),
+                       QStringLiteral("Perforation Export Failed"), QStringLiteral("Error encountered during Perforation export."),
+                       QStringLiteral("csv"),
+                       QStringLiteral("CSV Files (*.csv);;Text Files (*.txt);;ASCII Files (*.asc);;All files (*)")};
+    const QString path = ChooseExportFile(e);
+    if (path.isEmpty())
+        return;
+    const QString uwi = m_pActiveDoc ? m_pActiveDoc->GetUwi() : m_strLastLogUwi;
+    CDynaDatabase* db = m_pActiveDoc && m_pActiveDoc->GetDatabase() ? m_pActiveDoc->GetDatabase() : m_pDatabase;
+    RunTextExport(db, e, path,
+                  QStringLiteral("UWI = ") + kv::sqlQuote(uwi) +
+                      QStringLiteral(" AND GROUP_ID = 'SYSTEM_PERFORATION' AND FILL_ID = 'P   []'"),
+                  [](const CGenericSet& s) {
+                      return QString::asprintf(" %.2f, %.2f \n", s.m_TOP_DEPTH.GetValue(0.0), s.m_BASE_DEPTH.GetValue(0.0));
+                  },
+                  QStringLiteral("Perforations: From - To\t\t\tWell UWI:") + uwi + QStringLiteral("\n\n"));
+}
+
+void CKelvaneApp::OnExportSlideRotate() {
+    if (m_strLastLogUwi.isEmpty() || !RequireConnection())
+        return;
+    kv::DialogArgs options;
+    options.parent = m_pMainFrame;
+    if (kv::OpenRegisteredDialog(kv::dialogs::kSlideRotateOptions, options) != kv::IdOk)
+        return;
+    const bool numeric = options.out.has_value() && std::any_cast<bool>(options.out);
+    const TextExport e{QStringLiteral("System Information- Slide/Rotate Extract"),
+                       QStringLiteral("Slide Rotate Export Failed"),
+                       QStringLiteral("Error encountered during Slide/Rotate export."), QStringLiteral("txt"),
+                       QStringLiteral("Text Files (*.txt);;ASCII Files (*.asc);;All files (*)")};
+    const QString path = ChooseExportFile(e);
+    if (path.isEmpty())
+        return;
+    const QString uwi = m_pActiveDoc ? m_pActiveDoc->GetUwi() : m_strLastLogUwi;
+    CDynaDatabase* db = m_pActiveDoc && m_pActiveDoc->GetDatabase() ? m_pActiveDoc->GetDatabase() : m_pDatabase;
+    RunTextExport(
+        db, e, path,
+        QStringLiteral("UWI = ") + kv::sqlQuote(uwi) +
+            QStringLiteral(" AND GROUP_ID = 'SYSTEM_RESERVED' AND FILL_ID = 'S   []'"),
+        [numeric](const CGenericSet& s) {
+            const QString orientation = s.m_TEXT_DATA1.isEmpty() ? QStringLiteral("HS") : s.m_TEXT_DATA1;
+            double degrees = s.m_NUM_DATA1.GetValue(0.0);
+            const double top = s.m_TOP_DEPTH.GetValue(0.0), base = s.m_BASE_DEPTH.GetValue(0.0);
+            if (!numeric)
+                return QString::asprintf(" %.2f, %.2f, %.2f ", top, base, degrees) + orientation + QLatin1Char('\n');
+            if (orientation.compare(QLatin1String("L"), Qt::CaseInsensitive) == 0)
+                degrees = -degrees;
+            return QString::asprintf(" %.2f, %.2f, %.2f \n", top, base, degrees);
+        },
+        QStringLiteral("Slides: From - To - Degree Orientation (") +
+            (numeric ? QStringLiteral("Numeric") : QStringLiteral("Verbal")) + QStringLiteral(")\t\t\tWell UWI:") + uwi +
+            QStringLiteral("\n\n"));
+}
+
+void CKelvaneApp::OnGenericGroupSorting() {
+    kv::DialogArgs groupArgs;
+    groupArgs.parent = m_pMainFrame;
+    groupArgs.db = m_pDatabase;
+    // Only OK goes on: Cancel (and the dialog's own end button) end the command.
+    if (kv::OpenRegisteredDialog(kv::dialogs::kGenericGroups, groupArgs) != kv::IdOk)
+        return;
+    const QString group = groupArgs.out.has_value() ? std::any_cast<QString>(groupArgs.out) : QString();
+    CWellCache cache;
+    cache.m_pDatabase = m_pDatabase;
+    cache.LoadKbElevation(QStringLiteral("SYSTEM"));
+    kv::DialogArgs sortArgs;
+    sortArgs.parent = m_pMainFrame;
+    sortArgs.db = m_pDatabase;
+    sortArgs.key = group;
+    CFillTypeBuffer* buffer = m_pDatabase ? cache.GetFillTypeBuffer(group) : nullptr;
+    sortArgs.context = buffer;
+    if (buffer)
+        sortArgs.in = QStringLiteral("Fills for Group ") + group;
+    kv::OpenRegisteredDialog(kv::dialogs::kFillSortOrder, sortArgs);
+}
+
+void CKelvaneApp::ShowSystemOptionsPage(int page) {
+    m_nOptionsStartPage = page;
+    OnSystemOptions();
+}
+
+void CKelvaneApp::OnSystemOptions() {
+    CSystemOptionsSheet sheet(QStringLiteral("System Options"), m_pMainFrame, m_nOptionsStartPage);
+    m_nOptionsStartPage = 0;
+    sheet.m_values.m_strUnits = m_strDatabaseUnits;
+    CKelvaneDoc* doc = m_nLogCommandFlag ? ActiveWindowData().doc : nullptr;
+    if (doc)
+        sheet.SetDocument(doc);
+    sheet.addSheetFlags(kv::psh::NoApplyNow);
+    const bool ok = m_fnRunOptionsSheet ? m_fnRunOptionsSheet(sheet) : sheet.doModal() == kv::IdOk;
+    if (!ok)
+        return;
+    sheet.SaveOptions();
+    if (m_pDictionary)
+        m_pDictionary->LoadSystemOptions(m_strDatabaseUnits);
+    if (m_pMainFrame)
+        for (kv::ChildFrame* child : m_pMainFrame->children())
+            child->update();
+    if (!doc)
+        return;
+    const CSystemOptionValues& v = sheet.m_values;
+    if (doc->m_units != QLatin1String("M")) {
+        m_bMetricStyleScales = v.m_bMetricStyleScales;
+        if (m_pMainFrame)
+            m_pMainFrame->FillUnitLists(m_bMetricStyleScales ? QStringLiteral("M") : QStringLiteral("I"));
+    }
+    doc->m_showBeddingLines = v.m_bBeddingLines;
+    doc->m_showAccessories = v.m_bAccessories;
+    doc->m_hideSidewallCores = v.m_bSidewallCoreDisplay;
+    kv::ui().statusText(QStringLiteral("Refreshing data..."));
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    doc->RefreshData(-1);
+    doc->RecalcLogLayout();
+    doc->RedrawAllViews();
+    QGuiApplication::restoreOverrideCursor();
+    kv::ui().statusText(QString());
+}

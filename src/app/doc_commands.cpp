@@ -1,0 +1,305 @@
+// The log document's data-entry commands: the record dialogs of the primary
+// well, the imports and exports, and a few log tools. The dialogs belong to
+// their subsystems and open by name through the dialog registry; this file
+// fixes what each is handed and what the log reloads when it closes.
+#include "app/kelvane_doc.h"
+
+#include "app/app_dialogs.h"
+#include "app/app_settings.h"
+#include "app/kelvane_app.h"
+#include "app/well_cache.h"
+#include "common/dialog_registry.h"
+#include "data/buffer.h"
+#include "data/annotation_write_back.h"
+#include "data/core_buffers.h"
+#include "data/welldata_buffers.h"
+#include "platform/interaction.h"
+#include "platform/mainframe.h"
+#include "schema/well_sets.h"
+
+#include <QGuiApplication>
+
+namespace {
+const QString kGeneral = QStringLiteral("General");
+
+template <class T>
+T OutOr(const std::any& out, T fallback) {
+    if (const T* v = std::any_cast<T>(&out))
+        return *v;
+    return fallback;
+}
+} // namespace
+
+int CKelvaneDoc::OpenDialog(const QString& name, const QString& uwi, const CNumberText* entry, const QString& key,
+                            std::any* out) {
+    kv::DialogArgs args;
+    args.parent = m_pMainFrame ? static_cast<QWidget*>(m_pMainFrame) : m_host.MainFrame();
+    args.db = m_pDatabase;
+    args.uwi = uwi.isEmpty() ? GetUwi() : uwi;
+    args.key = key;
+    args.context = this;
+    if (entry)
+        args.in = *entry;
+    const int result = kv::OpenRegisteredDialog(name, args);
+    if (out)
+        *out = std::move(args.out);
+    return result;
+}
+
+void CKelvaneDoc::ReloadBufferForWindow(CBuffer* buffer) {
+    if (!buffer)
+        return;
+    m_host.WaitCursor(true);
+    buffer->LoadWindow(m_topDepth, m_bottomDepth, true, true);
+    updateAllViews(nullptr);
+    m_host.WaitCursor(false);
+}
+
+void CKelvaneDoc::EditAbandonmentPlug(const QString& uwi, const CNumberText& entry) {
+    OpenDialog(kv::dialogs::kAbandonmentPlug, uwi, &entry);
+}
+
+void CKelvaneDoc::EditAnnotation(const QString& uwi, const CNumberText& entry) {
+    std::any out;
+    OpenDialog(kv::dialogs::kAnnotation, uwi, &entry, {}, &out);
+    const QString group = OutOr<QString>(out, QString());
+    if (CWellCache* cache = FindWellCache(uwi); cache && !group.isEmpty())
+        ReloadBufferForWindow(cache->GetAnnotationBuffer(group));
+}
+
+void CKelvaneDoc::EditCasing(const QString& uwi, const CNumberText& entry) {
+    OpenDialog(kv::dialogs::kCasing, uwi, &entry);
+}
+
+void CKelvaneDoc::EditDirectionalSurvey(const QString& uwi, const CNumberText& entry, bool prognosis) {
+    std::any out;
+    OpenDialog(kv::dialogs::kDirSurveys, uwi, &entry, prognosis ? QStringLiteral("Prognosis") : QString(), &out);
+    if (OutOr<bool>(out, false))
+        RefreshData(-1);
+    if (CWellCache* cache = FindWellCache(uwi.isEmpty() ? GetUwi() : uwi))
+        ReloadBufferForWindow(cache->m_masterSurvey.points);
+}
+
+void CKelvaneDoc::EditDrillingSchedule(const QString& uwi, const CNumberText& entry) {
+    OpenDialog(kv::dialogs::kDrillingSchedule, uwi, &entry);
+    if (CWellCache* cache = FindWellCache(uwi))
+        ReloadBufferForWindow(cache->GetLoadedDrillingScheduleBuffer());
+}
+
+void CKelvaneDoc::EditSidewallCoreRun(const QString& uwi, const CNumberText& entry) {
+    OpenDialog(kv::dialogs::kSidewallCoreRun, uwi, &entry, QStringLiteral("1"));
+    if (CWellCache* cache = FindWellCache(uwi))
+        ReloadBufferForWindow(cache->GetSidewallCoreBuffer());
+}
+
+void CKelvaneDoc::EditWellCore(const QString& uwi, const CNumberText& entry) {
+    CNumberText e = entry;
+    if (e.IsNull())
+        e.SetValue(0.0);
+    OpenDialog(kv::dialogs::kWellCore, uwi, &e);
+    if (CWellCache* cache = FindWellCache(uwi))
+        ReloadBufferForWindow(cache->GetLoadedWellCoreBuffer());
+}
+
+void CKelvaneDoc::EditCorePermeability(const QString& uwi, const CNumberText& entry) {
+    OpenDialog(kv::dialogs::kCorePermeability, uwi, &entry);
+    if (CWellCache* cache = FindWellCache(uwi))
+        ReloadBufferForWindow(cache->GetCorePermeabilityBuffer());
+}
+
+void CKelvaneDoc::EditWellTest(const QString& uwi, const CNumberText& entry) {
+    OpenDialog(kv::dialogs::kWellTest, uwi, &entry);
+    if (CWellCache* cache = FindWellCache(uwi))
+        ReloadBufferForWindow(cache->GetLoadedWellTestBuffer());
+}
+
+void CKelvaneDoc::EditWirelineLogging(const QString& uwi, const CNumberText& entry) {
+    OpenDialog(kv::dialogs::kWirelineLogging, uwi, &entry);
+}
+
+void CKelvaneDoc::EditMdtRun(const QString& uwi, const CNumberText& entry) {
+    (void)uwi;
+    std::any out;
+    OpenDialog(kv::dialogs::kMdtRun, GetUwi(), &entry, QStringLiteral("1"), &out);
+    const QString run = OutOr<QString>(out, QString());
+    if (CWellCache* cache = FindWellCache(GetUwi()); cache && !run.isEmpty()) {
+        cache->m_margin = 10.0;
+        ReloadBufferForWindow(cache->GetMdtBuffer(run));
+    }
+}
+
+void CKelvaneDoc::EditFormation(const QString& uwi, const CNumberText& entry) {
+    (void)uwi;
+    CloseModelessDialog();
+    QString kb;
+    if (CWellCache* cache = FindWellCache(GetUwi()))
+        kb = cache->m_kbElevation.GetText();
+    std::any out;
+    OpenDialog(kv::dialogs::kFormation, GetUwi(), &entry, kb, &out);
+    if (QWidget* w = OutOr<QWidget*>(out, nullptr))
+        SetModelessDialog(w, 38, m_pCurrentLayerView);
+}
+
+void CKelvaneDoc::ShowBitRecordsSheet(const QString& uwi, const CNumberText& entry) {
+    if (m_pBitRecordsSheet && m_modelessKind == 40) {
+        m_pBitRecordsSheet->activateWindow();
+        m_pBitRecordsSheet->raise();
+        return;
+    }
+    m_pBitRecordsSheet = nullptr;
+    std::any out;
+    OpenDialog(kv::dialogs::kBitRecords, uwi, &entry, m_units, &out);
+    if (QWidget* w = OutOr<QWidget*>(out, nullptr)) {
+        m_pBitRecordsSheet = w;
+        m_pModelessOwnerView = m_pCurrentLayerView;
+        m_modelessKind = 40;
+    }
+}
+
+void CKelvaneDoc::ShowDescriptionTransfer() {
+    if (m_pModelessDialog && m_modelessKind == 13) {
+        m_pModelessDialog->activateWindow();
+        m_pModelessDialog->raise();
+        return;
+    }
+    CloseModelessDialog();
+    std::any out;
+    OpenDialog(kv::dialogs::kDescriptionTransfer, GetUwi(), nullptr, {}, &out);
+    if (QWidget* w = OutOr<QWidget*>(out, nullptr))
+        SetModelessDialog(w, 13, nullptr);
+}
+
+void CKelvaneDoc::ShowCoreDescription(const QString& type) {
+    // Not the log's modeless dialog: it stays open on its own.
+    OpenDialog(kv::dialogs::kDescription, GetUwi(), nullptr, type);
+}
+
+void CKelvaneDoc::ShowSurveyImport() {
+    std::any out;
+    OpenDialog(kv::dialogs::kSurveyImport, GetUwi(), nullptr, {}, &out);
+    const QString group = OutOr<QString>(out, QString());
+    if (group.isEmpty()) {
+        RefreshData(-1);
+        return;
+    }
+    if (kv::ui().messageBox(QStringLiteral("You have imported new surveys, do you wish to perfrom TVD / Well Path "
+                                           "calculations?"),
+                            QStringLiteral("System Message"), kv::mb::YesNoCancel | kv::mb::TaskModal) == kv::IdYes)
+        OpenDialog(kv::dialogs::kTvdCalculation, GetUwi(), nullptr, group);
+}
+
+void CKelvaneDoc::ToggleCrossHairs() {
+    const bool wasOn = m_showCrossHairs;
+    m_showCrossHairs = !m_showCrossHairs;
+    if (wasOn)
+        RedrawAllViews();
+    WriteProfileString(kGeneral, QStringLiteral("Show XHairs"), m_showCrossHairs ? QStringLiteral("y") : QStringLiteral("n"));
+}
+
+void CKelvaneDoc::ToggleTvdCutOff() {
+    m_tvdCutOff = !m_tvdCutOff;
+    WriteProfileString(kGeneral, QStringLiteral("TVD_cutoff"), m_tvdCutOff ? QStringLiteral("y") : QStringLiteral("n"));
+    updateAllViews(nullptr);
+}
+
+void CKelvaneDoc::ReloadBitRecords() {
+    if (CWellCache* cache = FindWellCache(GetUwi()))
+        ReloadBufferForWindow(cache->GetLoadedBitRecordBuffer());
+}
+
+void CKelvaneDoc::ReloadFormations(const QString& uwi) {
+    if (CWellCache* cache = FindWellCache(uwi))
+        if (CBuffer* b = cache->GetLoadedFormationBuffer())
+            b->LoadWindow(m_topDepth, m_bottomDepth, true, true);
+    updateAllViews(nullptr, 0x10000);
+    RedrawAllViews();
+}
+
+void CKelvaneDoc::MapDocumentCommands() {
+    const CNumberText empty;
+    auto on = [this](int id, std::function<void()> f) { mapCommand(id, std::move(f)); };
+    // Plain record dialogs, imports and exports: the dialog with this log, nothing after.
+    const std::pair<int, const QString*> plain[] = {
+        {6045, &kv::dialogs::kMorningReport},     {10213, &kv::dialogs::kWorkSchedule},
+        {10214, &kv::dialogs::kMudTypes},         {10346, &kv::dialogs::kCorePlugs},
+        {10352, &kv::dialogs::kSidetrack},        {10353, &kv::dialogs::kCoreHeader},
+        {10428, &kv::dialogs::kCoreHeaderAlt},    {10355, &kv::dialogs::kWellAbstract},
+        {10357, &kv::dialogs::kSurveyExport},     {10363, &kv::dialogs::kCoreDataImport},
+        {10377, &kv::dialogs::kAsciiImport},      {10379, &kv::dialogs::kAsciiImport},
+        {10416, &kv::dialogs::kDipMeterImport},   {10418, &kv::dialogs::kMdtImport},
+        {10445, &kv::dialogs::kSlideRotateImport}, {10455, &kv::dialogs::kCorePhotoImport},
+        {10456, &kv::dialogs::kDeleteLogInterval}, {10459, &kv::dialogs::kRidoStarkExport},
+        {10460, &kv::dialogs::kCoreSleeveExport},  {10461, &kv::dialogs::kCorePointTestExport},
+        {10462, &kv::dialogs::kCoreIntervalTestExport}, {10465, &kv::dialogs::kWellLasExport},
+        {10466, &kv::dialogs::kWsExport},          {10467, &kv::dialogs::kFormationDips},
+        {10468, &kv::dialogs::kPerforationImport},
+    };
+    for (const auto& [id, name] : plain) {
+        const QString dialog = *name;
+        on(id, [this, dialog] { OpenDialog(dialog); });
+    }
+    on(2, [this] { ShowCoreDescription(QStringLiteral("core")); });
+    on(6029, [this] { ShowCoreDescription(QStringLiteral("sample")); });
+    on(6035, [this, empty] { EditAnnotation(GetUwi(), empty); });
+    on(6036, [this, empty] { EditFormation(GetUwi(), empty); });
+    on(6037, [this, empty] { EditDirectionalSurvey(GetUwi(), empty); });
+    on(10292, [this, empty] { EditDirectionalSurvey(GetUwi(), empty); });
+    on(10446, [this, empty] { EditDirectionalSurvey(GetUwi(), empty, true); });
+    on(6038, [this, empty] { ShowBitRecordsSheet(GetUwi(), empty); });
+    on(6040, [this, empty] { EditWellCore(GetUwi(), empty); });
+    on(6041, [this, empty] { EditWellTest(GetUwi(), empty); });
+    on(6042, [this, empty] { EditCasing(GetUwi(), empty); });
+    on(6043, [this, empty] { EditAbandonmentPlug(GetUwi(), empty); });
+    on(6044, [this, empty] { EditWirelineLogging(GetUwi(), empty); });
+    on(10344, [this, empty] { EditSidewallCoreRun(GetUwi(), empty); });
+    on(10419, [this, empty] { EditMdtRun(GetUwi(), empty); });
+    on(10210, [this] { ShowDescriptionTransfer(); });
+    on(5, [this] { ShowSurveyImport(); });
+    on(10282, [this] { ShowSurveyImport(); });
+    on(10240, [this] {
+        std::any out;
+        OpenDialog(kv::dialogs::kPrintSections, GetUwi(), nullptr, {}, &out);
+        if (!OutOr<bool>(out, false) || !m_pWellSectionSet)
+            return;
+        // The dialog saved a section: the log takes the new print depths.
+        try {
+            m_pWellSectionSet->Open();
+            m_pWellSectionSet->Close();
+        } catch (const kv::DbError& e) {
+            kv::ui().messageBox(e.text(), QStringLiteral("Database Error"), kv::mb::Ok | kv::mb::IconError);
+            return;
+        }
+        m_printTopDepth = (m_isVertical ? m_pWellSectionSet->m_VERT_PRINT_TOP_DEPTH : m_pWellSectionSet->m_HORZ_PRINT_TOP_DEPTH).GetValue(0.0);
+        m_printBaseDepth = (m_isVertical ? m_pWellSectionSet->m_VERT_PRINT_BASE_DEPTH : m_pWellSectionSet->m_HORZ_PRINT_BASE_DEPTH).GetValue(0.0);
+    });
+    on(10291, [this] {
+        std::any out;
+        OpenDialog(kv::dialogs::kMasterSurveyGroup, GetUwi(), nullptr, {}, &out);
+        if (OutOr<bool>(out, false))
+            RefreshData(-1);
+    });
+    on(10341, [this] { ToggleCrossHairs(); });
+    mapUpdate(10341, [this](kv::CmdUI& ui) { ui.setCheck(m_showCrossHairs ? 1 : 0); });
+    on(10458, [this] { ToggleTvdCutOff(); });
+    mapUpdate(10458, [this](kv::CmdUI& ui) { ui.setCheck(m_tvdCutOff ? 1 : 0); });
+    on(10349, [this] {
+        const int result = OpenDialog(kv::dialogs::kGenericGroups, GetUwi(), nullptr, GetLogId());
+        if (result != kv::IdOk && result != 5001) {
+            RefreshData(0x8000000);
+            RecalcLogLayout();
+        }
+    });
+    on(10429, [this] {
+        OpenDialog(kv::dialogs::kOldSurveyImport);
+        RefreshData(-1);
+    });
+    on(10430, [this] {
+        OpenDialog(kv::dialogs::kOldSurveyImport);
+        RefreshData(-1);
+    });
+    on(10453, [this] { OpenDialog(kv::dialogs::kRangeImport, GetUwi(), nullptr, QStringLiteral("2")); });
+    on(10454, [this] { OpenDialog(kv::dialogs::kRangeImport, GetUwi(), nullptr, QStringLiteral("1")); });
+    on(10431, [] {});
+    for (int id : {5, 10249, 10282, 10357, 10363, 10379, 10416, 10418, 10429, 10430, 10431, 10465})
+        mapUpdate(id, [](kv::CmdUI& ui) { ui.enable(true); });
+}

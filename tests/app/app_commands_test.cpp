@@ -1,0 +1,370 @@
+// The application's commands without a log window: the sibling programs and
+// their parameters, the perforation and slide exports, backups, the exit
+// dialog, the settings transfer and the printer keys.
+#include "shell_fixture.h"
+
+#include "app/backup.h"
+#include "app/app_dialogs.h"
+#include "common/dialog_registry.h"
+#include "common/sibling_launcher.h"
+#include "platform/dialog.h"
+#include "platform/interaction.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using kvtest::ShellFixture;
+
+namespace {
+
+bool Shown(const kvtest::RecordingUi& ui, const QString& text, const QString& caption = QString()) {
+    for (const auto& b : ui.boxes)
+        if (b.text == text && b.caption == caption)
+            return true;
+    return false;
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+class AppCommands : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        CreateTables();
+        MakeApp();
+        ASSERT_TRUE(app_->InitInstance());
+        app_->m_strPassword = QStringLiteral("pw");
+        previous_ = kv::setSiblingStarter([this](const kv::SiblingStart& s, QString& error) {
+            starts_.push_back(s);
+            error = QStringLiteral("refused");
+            return startsSucceed_;
+        });
+        ui_->boxes.clear();
+    }
+    void TearDown() override {
+        kv::setSiblingStarter(std::move(previous_));
+        kv::setModalDriver(nullptr);
+        ShellFixture::TearDown();
+    }
+    QString Key(const char* section, const char* key) {
+        return kv::profile().readString(QString::fromLatin1(section), QString::fromLatin1(key), QStringLiteral("<absent>"));
+    }
+    void Run(int id) { ASSERT_TRUE(app_->dispatchCommand(id)) << id; }
+
+    std::vector<kv::SiblingStart> starts_;
+    bool startsSucceed_ = true;
+    kv::SiblingStarter previous_;
+};
+
+TEST_F(AppCommands, ExportWritesItsSectionOnlyWithACompleteIdentity) {
+    kv::profile().writeString("Data Transfer Parameters", "Backup", "y");
+    Run(10201);
+    ASSERT_EQ(starts_.size(), 1u);
+    EXPECT_TRUE(starts_[0].path.endsWith("/korvelan-transfer"));
+    EXPECT_EQ(starts_[0].arguments, QStringList{"|"});
+    EXPECT_EQ(starts_[0].standardInput, QByteArray("pw\n"));
+    EXPECT_EQ(Key("Data Transfer Parameters", "Transfer Type"), "export");
+    EXPECT_EQ(Key("Data Transfer Parameters", "UserID"), "korvelan");
+    EXPECT_EQ(Key("Data Transfer Parameters", "Backup"), "<absent>");
+    EXPECT_EQ(Key("Data Transfer Parameters", "Log Type"), "");
+
+    // Without a user ID the keys are removed and the tool starts by name alone.
+    app_->m_strUserID.clear();
+    Run(10202);
+    ASSERT_EQ(starts_.size(), 2u);
+    EXPECT_TRUE(starts_[1].arguments.isEmpty());
+    EXPECT_TRUE(starts_[1].standardInput.isEmpty());
+    EXPECT_EQ(Key("Data Transfer Parameters", "Transfer Type"), "import");
+    EXPECT_EQ(Key("Data Transfer Parameters", "DSN"), "<absent>");
+    EXPECT_EQ(Key("Data Transfer Parameters", "UserID"), "<absent>");
+
+    // The LAS reader always writes its section and gets its argument.
+    Run(6059);
+    ASSERT_EQ(starts_.size(), 3u);
+    EXPECT_EQ(starts_[2].arguments, QStringList{"|"});
+    EXPECT_EQ(Key("Las Transfer Parameters", "DSN"), kvtest::testDsn());
+    EXPECT_EQ(Key("Las Transfer Parameters", "UserID"), "");
+}
+
+TEST_F(AppCommands, ToolArgumentsFollowTheTable) {
+    Run(10348); // Landmark Format
+    Run(10249); // Flat File Export... keeps the format chosen last
+    Run(10012);
+    Run(10433);
+    Run(10448);
+    ASSERT_EQ(starts_.size(), 5u);
+    const QString head = kvtest::testDsn() + "|MICROSOFT JET|korvelan||";
+    EXPECT_EQ(starts_[0].arguments, QStringList{head + "||landmark|"});
+    EXPECT_EQ(starts_[1].arguments, QStringList{head + "||landmark|"});
+    EXPECT_EQ(starts_[2].arguments, QStringList{head + "morning|||"});
+    EXPECT_TRUE(starts_[2].path.endsWith("/korvelan-reports"));
+    EXPECT_EQ(starts_[3].arguments, QStringList{head + "||"});
+    EXPECT_TRUE(starts_[4].arguments.isEmpty());
+    for (const auto& s : starts_)
+        for (const QString& a : s.arguments)
+            EXPECT_FALSE(a.contains("pw"));
+}
+
+TEST_F(AppCommands, NotInstalledAndNotConnectedAreReported) {
+    kv::setSiblingStarter(nullptr); // the real start: nothing is installed in the test's program folder
+    Run(10201);
+    ASSERT_FALSE(ui_->boxes.empty());
+    EXPECT_TRUE(ui_->boxes.back().text.startsWith("Failed to load program: The data-transfer tool is not installed"));
+    EXPECT_TRUE(ui_->boxes.back().caption.isEmpty());
+    ASSERT_FALSE(ui_->statusTexts.empty());
+    EXPECT_TRUE(ui_->statusTexts.back().startsWith("Failed to load program: "));
+
+    app_->ExitInstance(); // disconnected
+    ui_->boxes.clear();
+    Run(10340);
+    EXPECT_TRUE(Shown(*ui_, "Connect to a database first.", "System Information"));
+}
+
+// Perforation and slide exports.
+class TextExports : public AppCommands {
+protected:
+    void SetUp() override {
+        AppCommands::SetUp();
+        app_->m_strLastLogUwi = "W1";
+        path_ = dir_.path() + "/out.csv";
+    }
+    void Row(const char* group, const char* fill, double top, double base, const QString& text = {}, double deg = 0) {
+        db_->execute("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH, TEXT_DATA1, "
+                     "NUM_DATA1) VALUES ('W1', ?, ?, ?, ?, ?, ?)",
+                     {QString::fromLatin1(group), QString::fromLatin1(fill), top, base, text, deg});
+    }
+    void Choose() {
+        ui_->fileNames.push_back(path_);
+        ui_->answers.push_back(kv::IdYes);
+    }
+    QString path_;
+};
+
+TEST_F(TextExports, PerforationsWriteHeaderAndLines) {
+    Row("SYSTEM_PERFORATION", "P   []", 1000, 1010.5);
+    Row("SYSTEM_PERFORATION", "X", 1, 2); // another fill: not exported
+    Choose();
+    Run(10469);
+    EXPECT_EQ(ReadFile(path_), QByteArray("Perforations: From - To\t\t\tWell UWI:W1\n\n 1000.00, 1010.50 \n"));
+    ASSERT_FALSE(ui_->boxes.empty());
+    EXPECT_EQ(ui_->boxes[0].caption, "System Information- Perforation Export");
+}
+
+TEST_F(TextExports, HeaderOnlyWithoutRowsAndNothingBeforeALog) {
+    Choose();
+    Run(10469);
+    EXPECT_EQ(ReadFile(path_), QByteArray("Perforations: From - To\t\t\tWell UWI:W1\n\n"));
+    QFile::remove(path_);
+    app_->m_strLastLogUwi.clear();
+    ui_->boxes.clear();
+    Run(10469);
+    EXPECT_TRUE(ui_->boxes.empty());
+    EXPECT_FALSE(QFileInfo::exists(path_));
+}
+
+TEST_F(TextExports, ADatabaseErrorLeavesNoFile) {
+    db_->execute("DROP TABLE KV_GENERIC_CATEGORY");
+    Choose();
+    Run(10469);
+    EXPECT_FALSE(QFileInfo::exists(path_));
+    ASSERT_FALSE(ui_->boxes.empty());
+    EXPECT_EQ(ui_->boxes.back().caption, "Database Error");
+}
+
+TEST_F(TextExports, SlidesVerbalAndNumeric) {
+    Row("SYSTEM_RESERVED", "S   []", 100, 110, QString(), 30);
+    Row("SYSTEM_RESERVED", "S   []", 120, 130, "l", 45);
+    for (const bool numeric : {false, true}) {
+        kv::RegisterDialogMaker(kv::dialogs::kSlideRotateOptions, [numeric](kv::DialogArgs& a) {
+            a.out = numeric;
+            return int(kv::IdOk);
+        });
+        Choose();
+        Run(10330);
+        const QByteArray expected =
+            numeric ? "Slides: From - To - Degree Orientation (Numeric)\t\t\tWell UWI:W1\n\n"
+                      " 100.00, 110.00, 30.00 \n 120.00, 130.00, -45.00 \n"
+                    : "Slides: From - To - Degree Orientation (Verbal)\t\t\tWell UWI:W1\n\n"
+                      " 100.00, 110.00, 30.00 HS\n 120.00, 130.00, 45.00 l\n";
+        EXPECT_EQ(ReadFile(path_), expected);
+    }
+    // Cancel in the options ends the export before any file is chosen.
+    kv::RegisterDialogMaker(kv::dialogs::kSlideRotateOptions, [](kv::DialogArgs&) { return int(kv::IdCancel); });
+    QFile::remove(path_);
+    Choose();
+    Run(10330);
+    EXPECT_FALSE(QFileInfo::exists(path_));
+    kv::RegisterDialogMaker(kv::dialogs::kSlideRotateOptions, nullptr);
+    ui_->fileNames.clear();
+}
+
+// Backups: the folder dialog answers with the home directory's BACKUP folder.
+class Backups : public AppCommands {
+protected:
+    void SetUp() override {
+        AppCommands::SetUp();
+        kv::setModalDriver([](QDialog& d) {
+            if (auto* b = dynamic_cast<CBackupToDlg*>(&d)) {
+                b->setCurSel(CBackupToDlg::IDC_FOLDERS, 0);
+                b->sendCommand(CBackupToDlg::IDC_FOLDERS, kv::Notify::SelChange);
+            }
+        });
+        app_->m_fnToday = [this] { return today_; };
+    }
+    QString Backup() {
+        const size_t before = starts_.size();
+        app_->OnBackup();
+        if (starts_.size() == before)
+            return QStringLiteral("<none>");
+        QFile(Key("Data Transfer Parameters", "File Name")).open(QIODevice::WriteOnly); // the tool writes it
+        return QFileInfo(Key("Data Transfer Parameters", "File Name")).fileName();
+    }
+    QDate today_{2026, 3, 7};
+};
+
+TEST_F(Backups, NumbersRunPerDay) {
+    EXPECT_EQ(Backup(), "26030701.exp");
+    EXPECT_EQ(Backup(), "26030702.exp");
+    today_ = today_.addDays(1);
+    EXPECT_EQ(Backup(), "26030801.exp");
+    EXPECT_EQ(Key("General", "Next Backup Sequence"), "2");
+    EXPECT_EQ(Key("Data Transfer Parameters", "Backup"), "y");
+    EXPECT_EQ(starts_.back().standardInput, QByteArray("pw\n"));
+    EXPECT_TRUE(Key("Data Transfer Parameters", "File Name").startsWith(dir_.path() + "/home/BACKUP/"));
+}
+
+TEST_F(Backups, ASequenceOver99ReadsAs99AndStoresOneAndAnExistingFileIsReplacedOnlyOnYes) {
+    kv::profile().writeString("General", "Backup Date", "260307");
+    kv::profile().writeString("General", "Next Backup Sequence", "250");
+    EXPECT_EQ(Backup(), "26030799.exp");
+    EXPECT_EQ(Key("General", "Next Backup Sequence"), "1");
+    kv::profile().writeString("General", "Next Backup Sequence", "99");
+    ui_->answers.push_back(kv::IdNo);
+    EXPECT_EQ(Backup(), "<none>");
+    EXPECT_EQ(Key("General", "Next Backup Sequence"), "99");
+    ui_->answers.push_back(kv::IdYes);
+    EXPECT_EQ(Backup(), "26030799.exp");
+}
+
+TEST_F(Backups, NeedsACompleteIdentityAndAHomeDirectory) {
+    app_->m_strUserID.clear();
+    EXPECT_EQ(Backup(), "<none>");
+    EXPECT_TRUE(Shown(*ui_, "Connect to a database first.", "System Information"));
+    app_->m_strUserID = "korvelan";
+    kv::profile().writeString("General", "Home Directory", QString());
+    EXPECT_EQ(Backup(), "<none>");
+    EXPECT_TRUE(Shown(*ui_, "Home Directory is invalid!", "INI Error"));
+}
+
+TEST_F(Backups, ExitDialogHasThreeEnds) {
+    struct Case {
+        int button;
+        bool closes;
+        bool backup;
+    };
+    for (const Case c : {Case{kv::IdOk, true, false}, Case{kv::IdCancel, false, false},
+                         Case{CExitDlg::IDC_START_BACKUP, false, true}}) {
+        const size_t before = starts_.size();
+        kv::setModalDriver([c](QDialog& d) {
+            if (auto* e = dynamic_cast<CExitDlg*>(&d)) {
+                EXPECT_EQ(e->windowTitle(), "Exit System");
+                e->clickButton(c.button);
+            } else if (auto* b = dynamic_cast<CBackupToDlg*>(&d)) {
+                b->setCurSel(CBackupToDlg::IDC_FOLDERS, 0);
+                b->sendCommand(CBackupToDlg::IDC_FOLDERS, kv::Notify::SelChange);
+            }
+        });
+        EXPECT_EQ(app_->ConfirmExit(), c.closes) << c.button;
+        EXPECT_EQ(starts_.size() > before, c.backup) << c.button;
+    }
+}
+
+TEST_F(AppCommands, SettingsExportAndImportRoundTripAndKeepTheHomeDirectory) {
+    const QString ini = programDir_ + "/KORVELAN32.INI";
+    kv::profile().writeString("General", "Some Key", "v1");
+    const QByteArray original = ReadFile(ini);
+    Run(10423);
+    EXPECT_EQ(ReadFile(programDir_ + "/INI.IBF"), original);
+    EXPECT_EQ(ui_->boxes.back().style & kv::mb::IconMask, kv::mb::IconInformation);
+
+    // Another installation's settings: everything but the home directory comes over.
+    const QString other = dir_.path() + "/other.IBF";
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[General]\r\nHome Directory=C:\\ELSEWHERE\r\nColour=blue\r\n");
+    f.close();
+    ui_->fileNames.push_back(other);
+    Run(10424);
+    EXPECT_EQ(Key("General", "Colour"), "blue");
+    EXPECT_EQ(Key("General", "Home Directory"), dir_.path() + "/home");
+    EXPECT_EQ(Key("General", "Some Key"), "<absent>");
+    EXPECT_TRUE(Shown(*ui_, "INI Settings imported from " + other));
+}
+
+TEST_F(AppCommands, FailedImportKeepsTheOldSettings) {
+    const QString ini = programDir_ + "/KORVELAN32.INI";
+    const QByteArray before = ReadFile(ini);
+    ui_->fileNames.push_back(dir_.path() + "/missing.IBF");
+    Run(10424);
+    EXPECT_TRUE(Shown(*ui_, "Failed to open " + dir_.path() + "/missing.IBF"));
+    EXPECT_EQ(ReadFile(ini), before);
+    // Without a home directory nothing is asked.
+    kv::profile().writeString("General", "Home Directory", QString());
+    ui_->fileNames.push_back(dir_.path() + "/missing.IBF");
+    Run(10424);
+    EXPECT_TRUE(Shown(*ui_, "File Contains no data", "Import Error"));
+    EXPECT_EQ(ui_->fileNames.size(), 1u);
+    ui_->fileNames.clear();
+}
+
+TEST_F(AppCommands, PrinterKeysAreWrittenAtExitAndClearedByTheDefaultPrinter) {
+    kv::PrinterSelection chosen;
+    chosen.device = QString(250, QLatin1Char('P'));
+    chosen.driver = "winspool";
+    chosen.orientation = 2;
+    chosen.paperSize = 9;
+    chosen.paperWidth = 2100;
+    chosen.paperLength = 2970;
+    chosen.duplex = 2;
+    app_->m_fnPrintSetupDialog = [chosen](QWidget*, kv::PrinterSelection& s) {
+        s = chosen;
+        return true;
+    };
+    Run(57606);
+    EXPECT_EQ(app_->GetPrinterSettingsName(), chosen.device);
+    app_->SavePrinterSelection();
+    EXPECT_EQ(Key("Quillane Print Settings", "Prn Device"), QString(200, QLatin1Char('P')));
+    EXPECT_EQ(Key("Quillane Print Settings", "Prn Orientation"), "2");
+    EXPECT_EQ(Key("Quillane Print Settings", "Prn Paper Width"), "2100");
+    EXPECT_EQ(Key("Quillane Print Settings", "Prn Duplex"), "2");
+
+    kv::profile().writeString("Report Print Settings", "Prn Port", "LPT1");
+    Run(10245);
+    EXPECT_TRUE(Shown(*ui_, "Windows Default Print Settings Restored", "System Message"));
+    app_.reset(); // exit: no printer, nothing written
+    EXPECT_EQ(Key("Quillane Print Settings", "Prn Device"), "<absent>");
+    EXPECT_EQ(Key("Quillane Print Settings", "Prn Driver"), "<absent>");
+    EXPECT_EQ(Key("Report Print Settings", "Prn Port"), "<absent>");
+}
+
+TEST_F(AppCommands, UncalledPrinterHelpers) {
+    EXPECT_FALSE(app_->LoadPrinterSelection("no such printer 42").has_value());
+    EXPECT_TRUE(Shown(*ui_, "Dev Mode is NULL"));
+    kv::profile().writeString("General", "Use Prn Settings", "y");
+    kv::profile().writeString("Quillane Print Settings", "Prn Device", "Plotter 1");
+    EXPECT_EQ(app_->GetSavedPrinterName(), "Plotter 1");
+    kv::PrinterSelection s;
+    s.device = "Plotter 1";
+    s.orientation = 2;
+    app_->m_storedPrinter = s;
+    EXPECT_FALSE(app_->SavePrinterSettingsFile("../escape.ini"));
+    ASSERT_TRUE(app_->SavePrinterSettingsFile("office.ini"));
+    kv::IniFile saved(dir_.path() + "/home/printer settings/office.ini");
+    EXPECT_EQ(saved.readString("Quillane Print Settings", "Prn Orientation"), "2");
+    EXPECT_EQ(kv::profile().path(), programDir_ + "/KORVELAN32.INI");
+}
+
+} // namespace
