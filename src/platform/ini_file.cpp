@@ -260,6 +260,13 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
     const std::shared_ptr<const Document> parsed = cache_->current(path_, &error_);
     if (!parsed)
         return false;
+    if (!key.isNull() && !value.isNull()) {
+        // The same text again: nothing to write (start-up writes many keys as
+        // they are, and a large file would be rewritten each time).
+        const int i = findKey(*parsed, section, key);
+        if (i >= 0 && parsed->lines[i].text == parsed->lines[i].name + u'=' + value)
+            return true;
+    }
     Document doc = *parsed;
     auto& lines = doc.lines;
 

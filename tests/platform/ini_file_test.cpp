@@ -251,3 +251,24 @@ TEST_F(IniFileTest, HugeFilesReadCorrectly) {
 }
 
 } // namespace
+
+// Writing a key's own value again leaves the file alone: start-up writes many
+// keys as they are, and each write of a large file would rewrite all of it.
+TEST_F(IniFileTest, AnUnchangedValueIsNotWrittenAgain) {
+    put("[General]\r\nMRU1=V  LOG\r\nDynaset=y\r\n");
+    kv::IniFile ini(path());
+    ASSERT_TRUE(ini.writeString("general", "mru1", "V  LOG"));
+    // The file was not replaced: a marker appended by hand is still there.
+    {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("; mine\r\n");
+    }
+    ASSERT_TRUE(ini.writeString("General", "Dynaset", "y"));
+    EXPECT_TRUE(get().endsWith("; mine\r\n"));
+    ASSERT_TRUE(ini.writeString("General", "Dynaset", "n"));
+    EXPECT_EQ(get(), "[General]\r\nMRU1=V  LOG\r\nDynaset=n\r\n; mine\r\n");
+    // A key spelt otherwise on disk keeps its spelling; a new value is written.
+    ASSERT_TRUE(ini.writeString("GENERAL", "DYNASET", "n"));
+    EXPECT_EQ(ini.readString("General", "Dynaset"), "n");
+}
