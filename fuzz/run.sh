@@ -40,8 +40,8 @@ clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/curve_walk_fuzz.cpp "${CURVE_SRCS[@
 # The archive decoder reads the table layouts of every table class: the
 # platform, common and schema folders go into one archive, from which the
 # linker takes what the decoder needs.
-ARCHIVE_FLAGS=("${COMMON[@]}" $(pkg-config --cflags Qt6Widgets Qt6PrintSupport) "-DKV_SOURCE_SEED_DIR=\"$ROOT/home/seed\"")
-ARCHIVE_LIBS="$(pkg-config --libs Qt6Widgets Qt6PrintSupport) -lodbc -lodbcinst"
+ARCHIVE_FLAGS=("${COMMON[@]}" $(pkg-config --cflags Qt6Widgets Qt6PrintSupport Qt6Network) "-DKV_SOURCE_SEED_DIR=\"$ROOT/home/seed\"")
+ARCHIVE_LIBS="$(pkg-config --libs Qt6Widgets Qt6PrintSupport Qt6Network) -lodbc -lodbcinst"
 mkdir -p "$OUT/archive_obj"
 export KV_FUZZ_CXXFLAGS="${ARCHIVE_FLAGS[*]} ${SANITIZE[*]/fuzzer,/fuzzer-no-link,}"
 ls src/platform/*.cpp src/common/*.cpp src/schema/*.cpp |
