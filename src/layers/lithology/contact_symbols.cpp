@@ -9,7 +9,7 @@
 
 namespace kv::lithology {
 
-CSymbol* ContactSymbolCache::Load(DC& dc, const QString& fileName, const ContactSymbolSpec& spec,
+CSymbol* ContactSymbolCache::Load(DC& dc, const QString& fileName, const ContactSymbolStyle& style,
                                   int logScale, int drawingMode, int colourMode) {
     auto it = symbols_.find(fileName);
     if (it != symbols_.end()) {
@@ -36,11 +36,11 @@ CSymbol* ContactSymbolCache::Load(DC& dc, const QString& fileName, const Contact
     if (ok) {
         // Without a monochrome copy the colour file serves both.
         const QString monoFile = QFileInfo::exists(mono) ? mono : colour;
-        symbol->SetProperties(&dc, -1, colour, monoFile, 240, 20, 10, false, spec.minScale,
-                              spec.minScale, ' ', false, false, false, kWhite, QString(), QString(),
+        symbol->SetProperties(&dc, -1, colour, monoFile, 240, 20, 10, false, style.minScale,
+                              style.minScale, ' ', false, false, false, kWhite, QString(), QString(),
                               QString());
-        symbol->m_bClipToContacts = spec.clipToContacts;
-        symbol->m_bPrintPass = spec.printPass;
+        symbol->m_bClipToContacts = style.clipToContacts;
+        symbol->m_bPrintPass = style.printPass;
         ok = symbol->RenderMetafile(dc, 2, 2) && symbol->m_hMetafile.has_value();
         if (ok)
             ok = symbol->Prepare(dc, logScale, drawingMode, colourMode) &&

@@ -12,7 +12,7 @@
 
 namespace kv::lithology {
 
-struct ContactSymbolSpec {
+struct ContactSymbolStyle {
     int minScale = 900;          // minimum screen and printer scales
     bool clipToContacts = false; // the symbol's polygons are its outline
     bool printPass = false;
@@ -21,7 +21,7 @@ struct ContactSymbolSpec {
 class ContactSymbolCache {
 public:
     // The prepared symbol of a file name, or null (the problem is reported).
-    kv::CSymbol* Load(kv::DC& dc, const QString& fileName, const ContactSymbolSpec& spec,
+    kv::CSymbol* Load(kv::DC& dc, const QString& fileName, const ContactSymbolStyle& style,
                       int logScale, int drawingMode, int colourMode);
     kv::SymbolDocState& docState() { return state_; }
     int loads() const { return loads_; }

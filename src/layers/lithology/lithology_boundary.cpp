@@ -276,11 +276,11 @@ bool CLithologyBoundary::LoadContactSymbol(const QString& fileName) {
     m_pSymbol = nullptr;
     if (!m_pBed || m_pBed->m_strMajorRockType.isEmpty())
         return false;
-    ContactSymbolSpec spec;
-    spec.minScale = 900;
-    spec.clipToContacts = true;
-    spec.printPass = m_bPrintPass;
-    m_pSymbol = m_symbols.Load(*m_pDC, fileName, spec, docx::LogScale(m_pDoc), 0,
+    ContactSymbolStyle style;
+    style.minScale = 900;
+    style.clipToContacts = true;
+    style.printPass = m_bPrintPass;
+    m_pSymbol = m_symbols.Load(*m_pDC, fileName, style, docx::LogScale(m_pDoc), 0,
                                docx::ColorMode(m_pDoc));
     return m_pSymbol != nullptr;
 }

@@ -512,9 +512,9 @@ void CSymbolPlacement::DrawContactRow(DC& dc, const QString&, QString contact, d
     else if (contact.contains(QLatin1String("Burrowed")))
         contact = QStringLiteral("Bioturbated");
     const QString file = (QStringLiteral("i") + contact + QStringLiteral(".wmf")).toLower();
-    ContactSymbolSpec spec;
-    spec.minScale = 240;
-    CSymbol* s = m_contacts.Load(dc, file, spec, m_nScale, m_nDrawingMode, m_nColourMode);
+    ContactSymbolStyle style;
+    style.minScale = 240;
+    CSymbol* s = m_contacts.Load(dc, file, style, m_nScale, m_nDrawingMode, m_nColourMode);
     if (!s)
         return;
     SymbolDocState& state = m_contacts.docState();
