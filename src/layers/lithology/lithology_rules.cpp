@@ -1,6 +1,7 @@
 #include "layers/lithology/lithology_rules.h"
 
 #include "annotations/db_dictionary.h"
+#include "app/app_helpers.h"
 #include "common/number_text.h"
 #include "data/lith_interval_data.h"
 #include "logview/bed_drawing.h"
@@ -86,41 +87,14 @@ bool DrawsSampleMark(const QString& quality) {
 }
 
 namespace {
+// The log's contact labels are the record forms' codes (GetBeddingContactCode)
+// and three the forms do not offer.
 struct Abbreviation {
     const char* name;
     const char* label;
 };
-constexpr Abbreviation kAbbreviations[] = {
-    {"Bioturbated", "BIO"},
-    {"Bored", "BORED"},
-    {"GlossifungitesBC", "GLOSS"},
+constexpr Abbreviation kLogOnlyAbbreviations[] = {
     {"Glossifungites", "GLOSS"},
-    {"Mud Cracks", "MC"},
-    {"Dessication Cracks", "DC"},
-    {"Hardgrounds", "HG"},
-    {"Caliche / Calcrete", "CAL"},
-    {"Rooted", "ROOT"},
-    {"Exposure", "EX"},
-    {"Irregular", "IRR"},
-    {"Sharp", "SHARP"},
-    {"Inclined", "INCL"},
-    {"Truncation", "TRUN"},
-    {"Gradational", "GRAD"},
-    {"Scour", "SCOUR"},
-    {"Wavy", "WAVY"},
-    {"Unconformity", "UNCON"},
-    {"Sequence Boundary", "SB"},
-    {"Max Flood surface", "MFS"},
-    {"Flood Surface", "FS"},
-    {"Ravinement Surface", "RS"},
-    {"Regressive Surface of Erosion", "RSE"},
-    {"Transgressive surface of Erosion", "TSE"},
-    {"Parasequence Boundary", "PB"},
-    {"Corrosional", "COR"},
-    {"Nodular", "NOD"},
-    {"Erosional", "EROS"},
-    {"Burrowed", "BURW"},
-    {"Firm Ground", "FG"},
     {"Questionable", "??"},
     {"Not Visible", "NV"},
 };
@@ -129,13 +103,17 @@ constexpr Abbreviation kAbbreviations[] = {
 bool GetContactAbbreviation(const QString& name, QString* out) {
     if (name.isEmpty())
         return false;
-    for (const Abbreviation& a : kAbbreviations)
-        if (name.compare(QLatin1String(a.name), Qt::CaseInsensitive) == 0) {
-            if (out)
-                *out = QLatin1String(a.label);
-            return true;
-        }
-    return false;
+    QString code;
+    GetBeddingContactCode(name, code);
+    if (code.isEmpty())
+        for (const Abbreviation& a : kLogOnlyAbbreviations)
+            if (name.compare(QLatin1String(a.name), Qt::CaseInsensitive) == 0)
+                code = QLatin1String(a.label);
+    if (code.isEmpty())
+        return false;
+    if (out)
+        *out = code;
+    return true;
 }
 
 int HatchIndex(const QString& name) {
