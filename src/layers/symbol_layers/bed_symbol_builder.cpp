@@ -356,8 +356,9 @@ bool CBRCoreSymbolParentDlg::commitEdited(CLithIntervalData* held, std::unique_p
     edited->m_cStatus = 'u';
     QString error;
     if (!m_pBuffer->CommitChange(held, edited.get(), &error, label, false)) {
-        TaskModalMessageBox(nullptr, error.isEmpty() ? QStringLiteral("The symbols could not be written.") : error,
-                            caption, mb::IconError);
+        // The buffer reports database errors itself: one message per failure.
+        if (error.isEmpty())
+            TaskModalMessageBox(nullptr, QStringLiteral("The symbols could not be written."), caption, mb::IconError);
         return false;
     }
     edited.release(); // the buffer holds the written bed now

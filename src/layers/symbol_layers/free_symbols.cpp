@@ -431,7 +431,9 @@ int CNBRParentSymbolView::DeleteSymbolsInRect(const Rect& band) {
         if (!m_pSymbols->CWriteBackBuffer::CommitChange(
                 h.get(), nullptr, &error, QStringLiteral("Delete ") + h->m_strShortForm + QStringLiteral(" Symbol"),
                 false, deleted == 0)) {
-            TaskModalMessageBox(nullptr, error, QStringLiteral("Symbol Error"), mb::IconError);
+            if (error.isEmpty())
+                TaskModalMessageBox(nullptr, QStringLiteral("The symbol could not be deleted."),
+                                    QStringLiteral("Symbol Error"), mb::IconError);
             break;
         }
         ++deleted;
@@ -635,8 +637,10 @@ bool CNBRSymbolDlgParent::commit(CNBRSymbolData* oldRow, CNBRSymbolData* newRow,
     QString error;
     const bool ok = m_pBuffer->CWriteBackBuffer::CommitChange(oldRow, newRow, &error, label, false, newGroup);
     if (!ok) {
-        TaskModalMessageBox(nullptr, error.isEmpty() ? QStringLiteral("The symbol could not be written.") : error,
-                            QStringLiteral("Symbol Error"), mb::IconError);
+        // The buffer reports database errors itself: one message per failure.
+        if (error.isEmpty())
+            TaskModalMessageBox(nullptr, QStringLiteral("The symbol could not be written."), QStringLiteral("Symbol Error"),
+                                mb::IconError);
         return false;
     }
     afterWrite();

@@ -174,9 +174,12 @@ TEST(BedSymbolLayers, OccurrenceColumnIs120PixelsAt600Dpi) {
                 QStringLiteral("1005.00,1010.00"));
     f.tile(QStringLiteral("a xlam"), kv::kBlack);
     auto pane = f.pane();
-    QImage img = kv::makeImage(100, 600, 600);
-    pane->RenderTo(img);
+    f.render(*pane); // lays the layer out
     auto* v = static_cast<kv::symlayers::CBRSymbolViewParent*>(pane->m_layers[0].get());
+    QImage img = kv::makeImage(600, 600, 600);
+    kv::DC dc(&img);
+    dc.setPrinting(true);
+    v->DrawLayer(dc, pane.get(), 0);
     ASSERT_EQ(v->m_drawnBoxes.size(), 1u);
     EXPECT_EQ(v->m_drawnBoxes[0].right - v->m_drawnBoxes[0].left, 120);
     EXPECT_EQ(v->m_drawnBoxes[0].left, 60); // 0.1 inch at 600 dpi

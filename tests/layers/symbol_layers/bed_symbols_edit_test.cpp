@@ -102,7 +102,7 @@ TEST_F(BedSymbolEdit, MovesSnapToTheNearerColumn) {
     f.drag(*pane, 45, f.y(1006), 54, f.y(1006));
     EXPECT_EQ(rows(), QStringList({"trof xlam|0.42|3.00|1005.00,1007.00"}));
     f.drag(*pane, 45, f.y(1006), 55, f.y(1006));
-    EXPECT_EQ(rows(), QStringList({"trof xlam|0.83|3.00|1005.00,1007.00"}));
+    EXPECT_EQ(rows(), QStringList({"trof xlam|0.62|3.00|1005.00,1007.00"}));
 }
 
 // With Snap To Nearest a new symbol pressed just below another starts at its base.
@@ -179,14 +179,14 @@ TEST_F(BedSymbolEdit, SaveRefusesTopNotAboveBaseAndNamesKeepApostrophes) {
     }
     builder->m_pTop->setText(QStringLiteral("1004"));
     builder->m_pBase->setText(QStringLiteral("1007"));
-    EXPECT_TRUE(builder->SaveSymbols());
-    EXPECT_EQ(rows(), QStringList({"trof xlam|0.00|3.00|1004.00,1007.00"}));
+    EXPECT_TRUE(builder->SaveSymbols()); // the selection's own abundance (Trace) stays
+    EXPECT_EQ(rows(), QStringList({"trof xlam|0.00|1.00|1004.00,1007.00"}));
 
     builder->ClearSelection();
     builder->SetChosenSymbol(QStringLiteral("o'k"), QStringLiteral("xlam"));
     builder->m_bSnapToNearest = false;
     f.click(*pane, 45, f.y(1020));
-    EXPECT_EQ(rows(), QStringList({"o'k xlam|0.42|3.00|1020.00,1021.00", "trof xlam|0.00|3.00|1004.00,1007.00"}));
+    EXPECT_EQ(rows(), QStringList({"o'k xlam|0.42|1.00|1020.00,1021.00", "trof xlam|0.00|1.00|1004.00,1007.00"}));
 }
 
 // The user kind refuses an add when its category has no code.

@@ -111,8 +111,7 @@ TEST(UserCategoryRename, TouchesOnlyItsCategory) {
     f.exec(QStringLiteral("INSERT INTO KV_SYMBOL_REFERENCE (REF_SHORT_FORM, REF_CATEGORY, CATEGORY, SHORT_FORM) "
                           "VALUES ('gn', ?, 'marks', 'gn')"),
            {code});
-    f.exec(QStringLiteral("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
-                          "MAJOR_ROCK_TYPE, BEDDING_TYPE) VALUES ('W1', 'GEOLOGIST', 1, 2, 'gn', 'whole bed')"));
+    f.bed(1, 2, QStringLiteral("gn"));
     f.freeSymbol(1, 2, 0, QStringLiteral("gn"), QStringLiteral("other"), 1);
     f.freeSymbol(1, 2, 0, QStringLiteral("gn"), QStringLiteral("marks"), 1, QStringLiteral("n"), QStringLiteral("y"));
     f.bed(1002, 1030);
@@ -127,7 +126,8 @@ TEST(UserCategoryRename, TouchesOnlyItsCategory) {
               QStringList({"core marks|gl|glauconite", "other|gn|green"}));
     EXPECT_EQ(f.column(QStringLiteral("SELECT CATEGORY, SHORT_FORM FROM KV_NBR_SYMBOL ORDER BY CATEGORY")),
               QStringList({"core marks|gl", "other|gn"}));
-    EXPECT_EQ(f.column(QStringLiteral("SELECT MAJOR_ROCK_TYPE FROM KV_LITH_MAJOR_ROCK_TYPE")), QStringList({"gn"}));
+    EXPECT_EQ(f.column(QStringLiteral("SELECT MAJOR_ROCK_TYPE FROM KV_LITH_MAJOR_ROCK_TYPE ORDER BY TOP_DEPTH")),
+              QStringList({"gn", "ss"}));
 
     // The bed entry still draws through its reference row.
     f.exec(QStringLiteral("UPDATE KV_LOG_LAYER SET GENERIC_SYMBOL_ID = 'core marks'"));
