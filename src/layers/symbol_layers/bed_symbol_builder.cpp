@@ -4,6 +4,7 @@
 #include "common/number_text.h"
 #include "data/lith_interval_buffer.h"
 #include "layers/symbol_layers/bed_symbols.h"
+#include "layers/symbol_layers/entry_controls.h"
 #include "logview/doc_access.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
@@ -45,30 +46,15 @@ CBRCoreSymbolParentDlg::CBRCoreSymbolParentDlg(CKelvaneDoc* doc, CBRSymbolViewPa
     setWindowTitle(m_pKind ? QLatin1String(m_pKind->popupTitle) : QString());
     auto* grid = new QGridLayout(this);
     m_pSymbols = new QComboBox(this);
-    m_pAbundance = new QComboBox(this); // not editable: one word per code
-    m_pAbundance->addItem(QString());
-    m_pAbundance->addItems(AbundanceWords());
-    m_pTop = new QLineEdit(this);
-    m_pBase = new QLineEdit(this);
-    m_pIntervalEntry = new QCheckBox(QStringLiteral("Dbl Click Interval Entry"), this);
-    m_pSnap = new QCheckBox(QStringLiteral("Snap To Nearest"), this);
     grid->addWidget(new QLabel(QStringLiteral("Symbol:"), this), 0, 0);
     grid->addWidget(m_pSymbols, 0, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Abundance:"), this), 1, 0);
-    grid->addWidget(m_pAbundance, 1, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Top:"), this), 2, 0);
-    grid->addWidget(m_pTop, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Base:"), this), 2, 2);
-    grid->addWidget(m_pBase, 2, 3);
-    grid->addWidget(m_pIntervalEntry, 3, 0, 1, 2);
-    grid->addWidget(m_pSnap, 3, 2, 1, 2);
-    auto* save = new QPushButton(QStringLiteral("Save"), this);
-    auto* exit = new QPushButton(QStringLiteral("Exit"), this);
-    exit->setDefault(true);
-    grid->addWidget(save, 4, 2);
-    grid->addWidget(exit, 4, 3);
-    connect(save, &QPushButton::clicked, this, [this] { SaveSymbols(); });
-    connect(exit, &QPushButton::clicked, this, &QDialog::close);
+    const EntryControls c = AddEntryControls(this, grid, 1);
+    m_pAbundance = c.abundance;
+    m_pTop = c.top;
+    m_pBase = c.base;
+    m_pIntervalEntry = c.intervalEntry;
+    m_pSnap = c.snap;
+    connect(c.save, &QPushButton::clicked, this, [this] { SaveSymbols(); });
     connect(m_pIntervalEntry, &QCheckBox::toggled, this, [this](bool on) { m_bIntervalEntry = on; });
     connect(m_pSnap, &QCheckBox::toggled, this, [this](bool on) { m_bSnapToNearest = on; });
     connect(m_pSymbols, &QComboBox::currentIndexChanged, this, [this](int i) {
@@ -88,13 +74,7 @@ CBRCoreSymbolParentDlg::~CBRCoreSymbolParentDlg() {
 
 void CBRCoreSymbolParentDlg::closeEvent(QCloseEvent* e) {
     QDialog::closeEvent(e);
-    if (m_pDoc && m_pDoc->m_pModelessDialog == this) {
-        m_pDoc->m_pModelessDialog = nullptr;
-        m_pDoc->m_modelessKind = 0;
-        m_pDoc->m_pModelessOwnerView = nullptr;
-        docx::RedrawAllViews(m_pDoc);
-        deleteLater();
-    }
+    ReleaseModelessDialog(this, m_pDoc);
 }
 
 QString CBRCoreSymbolParentDlg::settingsSection() const {
@@ -102,17 +82,13 @@ QString CBRCoreSymbolParentDlg::settingsSection() const {
 }
 
 void CBRCoreSymbolParentDlg::LoadSettings() {
-    const QString section = settingsSection();
-    m_bIntervalEntry = profile().readInt(section, QStringLiteral("IntervalEntry"), 1) != 0;
-    m_bSnapToNearest = profile().readInt(section, QStringLiteral("SnapToNearest"), 1) != 0;
+    LoadEntrySwitches(settingsSection(), &m_bIntervalEntry, &m_bSnapToNearest);
     m_pIntervalEntry->setChecked(m_bIntervalEntry);
     m_pSnap->setChecked(m_bSnapToNearest);
 }
 
 void CBRCoreSymbolParentDlg::SaveSettings() {
-    const QString section = settingsSection();
-    profile().writeInt(section, QStringLiteral("IntervalEntry"), m_bIntervalEntry ? 1 : 0);
-    profile().writeInt(section, QStringLiteral("SnapToNearest"), m_bSnapToNearest ? 1 : 0);
+    SaveEntrySwitches(settingsSection(), m_bIntervalEntry, m_bSnapToNearest);
 }
 
 QStringList CBRCoreSymbolParentDlg::LibraryCategories() const {

@@ -31,8 +31,7 @@ bool isSystemLog(const CKelvaneDoc* doc) {
 
 CBRSymbolViewParent::CBRSymbolViewParent(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row,
                                          const BedSymbolKind& kind)
-    : CLayerView(pane, doc, row), m_kind(kind) {
-    m_bMenuEnabled = true;
+    : CSymbolLayerBase(pane, doc, row, kind.helpTopic), m_kind(kind) {
     CBRSymbolViewParent::RefreshLayer();
 }
 
@@ -44,7 +43,7 @@ CBRSymbolViewParent::~CBRSymbolViewParent() {
 }
 
 void CBRSymbolViewParent::RefreshLayer() {
-    CLayerView::RefreshLayer();
+    CSymbolLayerBase::RefreshLayer();
     m_pBuffer = nullptr;
     m_strUwi = m_pLayer->m_UWI.isEmpty() ? (m_pDoc ? docx::PrimaryUwi(m_pDoc) : QString()) : m_pLayer->m_UWI;
     m_strLithLogId = m_pDoc && m_pDoc->IsFaciesLog() ? QStringLiteral("Facies") : m_pLayer->m_LITH_LOG_ID;
@@ -82,23 +81,6 @@ bool CBRSymbolViewParent::IsKindEntry(const LithSubRow& entry) const {
         return entry.m_bFlag && !m_strCategoryCode.isEmpty() &&
                entry.col("CATEGORY").compare(m_strCategoryCode, Qt::CaseInsensitive) == 0;
     return !entry.m_bFlag && m_kind.categories.contains(entry.category());
-}
-
-bool CBRSymbolViewParent::ShowLayerHelp() {
-    return m_pPane && m_pPane->ShowHelpTopic(QLatin1String(m_kind.helpTopic));
-}
-
-void CBRSymbolViewParent::DrawHeading(DC& dc, int, int* line) {
-    DrawTextCell(dc, 0, line, nullptr);
-}
-
-void CBRSymbolViewParent::DrawPrintHeading(DC& dc, int, int* line) {
-    if (dc.isPrinting() || m_bPrintPass)
-        DrawHeadingCell(dc, 0, line, nullptr);
-}
-
-int CBRSymbolViewParent::PixelOfDepth(double md) const {
-    return DepthToPixel(ToDisplayDepth(md, 0));
 }
 
 Rect CBRSymbolViewParent::OccurrenceBox(const LithSymbolItem& occ, int unit) const {
@@ -150,9 +132,7 @@ void CBRSymbolViewParent::DrawLayer(DC& dc, CPaneView*, int drawMode) {
     case ClipKind::DataRect: clip = dc.dpToLp(GetDataRect()); break;
     }
     const bool wellFirst = WellSpecificFirst();
-    const bool arrowed = ArrowedSubintervals(m_pDictionary);
-    const int step = RepeatStep(m_pDictionary, docx::Units(m_pDoc) == QLatin1String("M"), docx::LogScale(m_pDoc),
-                                docx::PixelsPerUnit(m_pDoc));
+    const Paint paint = PaintSettings();
     const bool editing = IsEditToolActive();
     for (int i = first; i <= m_nLastRow && i < buf.GetCount(); ++i) {
         const CLithIntervalData* iv = buf.GetAt(i);
@@ -164,13 +144,13 @@ void CBRSymbolViewParent::DrawLayer(DC& dc, CPaneView*, int drawMode) {
         const Rect bed = vertical ? Rect(layer.left, t, layer.right, b) : Rect(t, layer.top, b, layer.bottom);
         if (!bed.intersects(layer) || iv->m_Components.empty())
             continue;
-        DrawBedOccurrences(dc, iv->m_Components.front(), clip, wellFirst, arrowed, step, editing);
+        DrawBedOccurrences(dc, iv->m_Components.front(), clip, wellFirst, paint, editing);
     }
     dc.selectClipRgn(nullptr);
 }
 
 void CBRSymbolViewParent::DrawBedOccurrences(DC& dc, const LithComponent& c, const Rect& clip, bool wellFirst,
-                                             bool arrowed, int step, bool editing) {
+                                             const Paint& paint, bool editing) {
     const auto& list = c.m_CategoryTypes[kGeneralList];
     if (list.empty())
         return;
@@ -211,50 +191,20 @@ void CBRSymbolViewParent::DrawBedOccurrences(DC& dc, const LithComponent& c, con
             if (!box.intersects(clip))
                 continue;
             m_drawnBoxes.push_back(box);
-            DrawBedSymbols(dc, entry, occ.count, clip, box, whole, wellFirst, arrowed, step);
+            DrawBedSymbols(dc, entry, occ.count, clip, box, whole, wellFirst, paint);
         }
     }
     dc.setBkMode(oldMode);
 }
 
 void CBRSymbolViewParent::DrawBedSymbols(DC& dc, const LithSubRow& entry, int abundance, const Rect& clip,
-                                         const Rect& box, bool whole, bool wellFirst, bool arrowed, int step) {
+                                         const Rect& box, bool whole, bool wellFirst, const Paint& paint) {
     if (!clip.intersects(box))
         return;
     const QString name = BedLibraryName(entry.category(), entry.col("OBJ_TYPE"), m_kind.nameWithCategory);
-    CSymbol* symbol = LookupSymbol(m_pDictionary, m_strUwi, name, wellFirst);
-    if (!symbol)
-        return;
-    const int scale = docx::LogScale(m_pDoc);
-    const int colourMode = docx::ColorMode(m_pDoc);
-    symbol->Prepare(dc, scale, 0, colourMode);
-    Rect band = clip.intersected(box);
-    const Rect layer = GetLayerRect();
-    if (IsVertical()) {
-        band.left = layer.left;
-        band.right = layer.right;
-    } else {
-        band.top = layer.top;
-        band.bottom = layer.bottom;
-    }
-    SymbolDrawSettings& settings = symbolDrawSettings();
-    if (arrowed) {
-        settings.abundance = abundance;
-        symbol->DrawCentered(dc, box, band, whole, HeaderHeight(), scale, IsVertical(), 0, colourMode);
-        settings.abundance = 0;
-    } else {
-        if (IsBoxColourCategory(entry.category())) {
-            ColorRef fill = 0;
-            if (AbundanceBoxColor(abundance, &fill))
-                dc.fillSolidRect(box.intersected(band), fill);
-        } else if (abundance != 0) {
-            symbol->RenderColored(dc, 0, colourMode, AbundanceSymbolColor(abundance), false);
-        }
-        symbol->DrawRepeated(dc, box, band, scale, step, IsVertical(), 0, colourMode, false, true);
-    }
-    // The picture carries this occurrence's colour: the next one renders its own.
-    if (!dc.isPrinting())
-        symbol->ReleaseScreenBitmap();
+    if (CSymbol* symbol = LookupSymbol(m_pDictionary, m_strUwi, name, wellFirst))
+        PaintSymbol(dc, *symbol, box, SymbolBand(clip, box), whole, abundance, IsBoxColourCategory(entry.category()),
+                    paint);
 }
 
 // ---- mouse ----------------------------------------------------------------------------
@@ -463,20 +413,8 @@ void CBRSymbolViewParent::AddContextMenuItems(std::vector<LayerMenuItem>& menu) 
     m_menuFavourites = KindFavourites(m_pDictionary, m_pDoc ? docx::Database(m_pDoc) : nullptr, m_kind.type,
                                       m_pLayer->m_GENERIC_SYMBOL_ID.toLower())
                            .mid(0, MaxMenuFavourites(base));
-    LayerMenuItem favourites{0, m_kind.generic ? m_pLayer->m_GENERIC_SYMBOL_ID : QLatin1String(m_kind.popupTitle),
-                             false, {}};
-    for (int i = 0; i < m_menuFavourites.size(); ++i) {
-        const QString& e = m_menuFavourites[i];
-        favourites.children.push_back({base + i, e.mid(e.indexOf(QLatin1Char(':')) + 1), false, {}});
-    }
-    if (!favourites.children.empty())
-        menu.push_back(favourites);
-    LayerMenuItem abundance{0, QStringLiteral("Abundance"), false, {}};
-    abundance.children.push_back({310, QStringLiteral("None"), false, {}});
-    for (int i = 0; i < AbundanceWords().size(); ++i)
-        abundance.children.push_back({311 + i, AbundanceWords().at(i), false, {}});
-    menu.push_back(abundance);
-    menu.push_back({210, QStringLiteral("Delete"), false, {}});
+    AddSymbolMenuItems(menu, m_kind.generic ? m_pLayer->m_GENERIC_SYMBOL_ID : QLatin1String(m_kind.popupTitle),
+                       m_menuFavourites, base);
 }
 
 bool CBRSymbolViewParent::OnCommand(int id, long long extra) {
@@ -501,7 +439,7 @@ bool CBRSymbolViewParent::OnCommand(int id, long long extra) {
             b->UpdateAbundance(AbundanceWord(id - 310));
         return true;
     }
-    return CLayerView::OnCommand(id, extra);
+    return CSymbolLayerBase::OnCommand(id, extra);
 }
 
 CLayerView* MakeBedSymbolView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row, int type) {

@@ -4,7 +4,7 @@
 // which holds the selection and writes every change as one commit of the bed
 // (old copy, new copy) with its undo step.
 #include "layers/symbol_layers/symbol_kinds.h"
-#include "logview/layer_view.h"
+#include "layers/symbol_layers/symbol_layer_base.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -26,7 +26,7 @@ namespace kv::symlayers {
 
 class CBRCoreSymbolParentDlg;
 
-class CBRSymbolViewParent : public CLayerView {
+class CBRSymbolViewParent : public CSymbolLayerBase {
 public:
     CBRSymbolViewParent(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row, const BedSymbolKind& kind);
     ~CBRSymbolViewParent() override;
@@ -49,10 +49,7 @@ public:
     // ---- layer hooks ----------------------------------------------------------
     void RefreshLayer() override;
     void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode) override;
-    void DrawHeading(kv::DC& dc, int flag, int* line) override;
-    void DrawPrintHeading(kv::DC& dc, int flag, int* line) override;
     bool IsAffectedByUpdate(int hint) const override { return AcceptsUpdateHint(unsigned(hint)); }
-    bool ShowLayerHelp() override;
     double GetValueAt(int pos) override;
     bool OnLayerLButtonDown(int flags, int x, int y) override;
     bool OnLayerLButtonUp(int flags, int x, int y) override;
@@ -73,16 +70,15 @@ public:
 
     // The occurrence box of an entry's occurrence in pane pixels (20 wide at 96 dpi).
     kv::Rect OccurrenceBox(const LithSymbolItem& occ, int unit = 1) const;
-    int PixelOfDepth(double md) const;
 
     // Multi-delete over a band of pixels: one undo group, one repaint.
     int DeleteSymbolsInBand(const kv::Rect& band);
 
 private:
     void DrawBedOccurrences(kv::DC& dc, const LithComponent& c, const kv::Rect& clip, bool wellFirst,
-                            bool arrowed, int step, bool editing);
+                            const Paint& paint, bool editing);
     void DrawBedSymbols(kv::DC& dc, const LithSubRow& entry, int abundance, const kv::Rect& clip,
-                        const kv::Rect& box, bool whole, bool wellFirst, bool arrowed, int step);
+                        const kv::Rect& box, bool whole, bool wellFirst, const Paint& paint);
     int ColumnAt(int x) const;
     QPoint m_ptPress;
     bool m_bPressOnSelection = false;

@@ -1,4 +1,5 @@
 #include "layers/symbol_layers/free_symbols.h"
+#include "layers/symbol_layers/entry_controls.h"
 
 #include "annotations/db_dictionary.h"
 #include "app/kelvane_doc.h"
@@ -49,8 +50,7 @@ QString rowKey(const FreeSymbolKind& kind, const CNBRSymbolData& row) {
 
 CNBRParentSymbolView::CNBRParentSymbolView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row,
                                            const FreeSymbolKind& kind)
-    : CLayerView(pane, doc, row), m_kind(kind) {
-    m_bMenuEnabled = true;
+    : CSymbolLayerBase(pane, doc, row, kind.helpTopic), m_kind(kind) {
     CNBRParentSymbolView::RefreshLayer();
 }
 
@@ -60,7 +60,7 @@ CNBRParentSymbolView::~CNBRParentSymbolView() {
 }
 
 void CNBRParentSymbolView::RefreshLayer() {
-    CLayerView::RefreshLayer();
+    CSymbolLayerBase::RefreshLayer();
     m_strUwi = m_pLayer->m_UWI.isEmpty() ? (m_pDoc ? docx::PrimaryUwi(m_pDoc) : QString()) : m_pLayer->m_UWI;
     m_pWellCache = m_pDoc ? m_pDoc->GetWellCache(m_strUwi) : nullptr;
     m_pSymbols = nullptr;
@@ -115,23 +115,6 @@ bool CNBRParentSymbolView::IsOwnRow(const CNBRSymbolData& row) const {
     return m_kind.categories.contains(cat);
 }
 
-bool CNBRParentSymbolView::ShowLayerHelp() {
-    return m_pPane && m_pPane->ShowHelpTopic(QLatin1String(m_kind.helpTopic));
-}
-
-void CNBRParentSymbolView::DrawHeading(DC& dc, int, int* line) {
-    DrawTextCell(dc, 0, line, nullptr);
-}
-
-void CNBRParentSymbolView::DrawPrintHeading(DC& dc, int, int* line) {
-    if (dc.isPrinting() || m_bPrintPass)
-        DrawHeadingCell(dc, 0, line, nullptr);
-}
-
-int CNBRParentSymbolView::PixelOfDepth(double md) const {
-    return DepthToPixel(ToDisplayDepth(md, 0));
-}
-
 Rect CNBRParentSymbolView::SymbolRect(const CNBRSymbolData& row) const {
     const int p = int(std::lround(row.m_strPosX.GetValue(0.0) * 96.0));
     const int t = PixelOfDepth(row.m_strTopDepth.GetValue(0.0));
@@ -158,21 +141,19 @@ void CNBRParentSymbolView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
     // Rows starting above the window may reach into it.
     m_pSymbols->LoadWindow(m_dMdTop - docx::LogScale(m_pDoc), m_dMdBottom, false, m_kind.forceReload);
     const bool wellFirst = WellSpecificFirst();
-    const bool arrowed = ArrowedSubintervals(m_pDictionary);
-    const int step = RepeatStep(m_pDictionary, docx::Units(m_pDoc) == QLatin1String("M"), docx::LogScale(m_pDoc),
-                                docx::PixelsPerUnit(m_pDoc));
+    const Paint paint = PaintSettings();
     const bool editing = IsEditToolActive();
     for (int i = 0; i < m_pSymbols->GetCount(); ++i) {
         const CNBRSymbolData* row = m_pSymbols->RowAt(i);
         if (!row || !IsOwnRow(*row))
             continue;
         ClipToLayer(dc);
-        DrawSymbolRow(dc, *row, wellFirst, arrowed, step, editing);
+        DrawSymbolRow(dc, *row, wellFirst, paint, editing);
     }
     dc.selectClipRgn(nullptr);
 }
 
-void CNBRParentSymbolView::DrawSymbolRow(DC& dc, const CNBRSymbolData& row, bool wellFirst, bool arrowed, int step,
+void CNBRParentSymbolView::DrawSymbolRow(DC& dc, const CNBRSymbolData& row, bool wellFirst, const Paint& paint,
                                          bool editing) {
     const double topMd = row.m_strTopDepth.GetValue(0.0);
     if (!IsDepthDisplayable(topMd))
@@ -212,49 +193,19 @@ void CNBRParentSymbolView::DrawSymbolRow(DC& dc, const CNBRSymbolData& row, bool
         return;
     m_drawnBoxes.push_back(box);
     const int oldMode = dc.setBkMode(kTransparent);
-    const int scale = docx::LogScale(m_pDoc);
-    const int colourMode = docx::ColorMode(m_pDoc);
-    symbol->Prepare(dc, scale, 0, colourMode);
-    Rect band = clip.intersected(box);
-    const Rect layer = GetLayerRect();
-    if (vertical) {
-        band.left = layer.left;
-        band.right = layer.right;
-    } else {
-        band.top = layer.top;
-        band.bottom = layer.bottom;
-    }
-    SymbolDrawSettings& settings = symbolDrawSettings();
-    if (arrowed) {
-        settings.abundance = abundance;
-        symbol->DrawCentered(dc, box, band, whole, header, scale, vertical, 0, colourMode);
-        settings.abundance = 0;
-    } else {
-        ColorRef fill = 0;
-        if (m_kind.boxFill) {
-            if (AbundanceBoxColor(abundance, &fill))
-                dc.fillSolidRect(box.intersected(band), fill);
-        } else {
-            if (m_kind.centreShort) {
-                const int h = symbol->GetDrawSize(dc).height();
-                const int bh = vertical ? box.bottom - box.top : box.right - box.left;
-                if (bh < h) {
-                    const int g = (h - bh) / 2;
-                    if (vertical) {
-                        box.top = std::max(box.top - g, header);
-                        box.bottom = box.top + h;
-                        band.top = std::max(std::min(band.top, box.top), header);
-                        band.bottom = std::max(band.bottom, box.bottom);
-                    }
-                }
-            }
-            if (abundance != 0)
-                symbol->RenderColored(dc, 0, colourMode, AbundanceSymbolColor(abundance), false);
+    Rect band = SymbolBand(clip, box);
+    if (m_kind.centreShort && !paint.arrowed && vertical) {
+        // A box lower than the symbol grows to its height about its middle.
+        symbol->Prepare(dc, paint.scale, 0, paint.colourMode);
+        const int h = symbol->GetDrawSize(dc).height();
+        if (box.bottom - box.top < h) {
+            box.top = std::max(box.top - (h - (box.bottom - box.top)) / 2, header);
+            box.bottom = box.top + h;
+            band.top = std::max(std::min(band.top, box.top), header);
+            band.bottom = std::max(band.bottom, box.bottom);
         }
-        symbol->DrawRepeated(dc, box, band, scale, step, vertical, 0, colourMode, false, true);
     }
-    if (!dc.isPrinting())
-        symbol->ReleaseScreenBitmap();
+    PaintSymbol(dc, *symbol, box, band, whole, abundance, m_kind.boxFill, paint);
     dc.setBkMode(oldMode);
 }
 
@@ -373,20 +324,8 @@ void CNBRParentSymbolView::AddContextMenuItems(std::vector<LayerMenuItem>& menu)
     m_menuFavourites = KindFavourites(m_pDictionary, m_pDoc ? docx::Database(m_pDoc) : nullptr, m_kind.type,
                                       m_strCategory)
                            .mid(0, MaxMenuFavourites(base));
-    LayerMenuItem favourites{0, m_kind.generic ? m_pLayer->m_GENERIC_SYMBOL_ID : QLatin1String(m_kind.popupTitle),
-                             false, {}};
-    for (int i = 0; i < m_menuFavourites.size(); ++i) {
-        const QString& e = m_menuFavourites[i];
-        favourites.children.push_back({base + i, e.mid(e.indexOf(QLatin1Char(':')) + 1), false, {}});
-    }
-    if (!favourites.children.empty())
-        menu.push_back(favourites);
-    LayerMenuItem abundance{0, QStringLiteral("Abundance"), false, {}};
-    abundance.children.push_back({kAbundanceCommand, QStringLiteral("None"), false, {}});
-    for (int i = 0; i < AbundanceWords().size(); ++i)
-        abundance.children.push_back({kAbundanceCommand + 1 + i, AbundanceWords().at(i), false, {}});
-    menu.push_back(abundance);
-    menu.push_back({210, QStringLiteral("Delete"), false, {}});
+    AddSymbolMenuItems(menu, m_kind.generic ? m_pLayer->m_GENERIC_SYMBOL_ID : QLatin1String(m_kind.popupTitle),
+                       m_menuFavourites, base);
 }
 
 bool CNBRParentSymbolView::OnCommand(int id, long long extra) {
@@ -405,7 +344,7 @@ bool CNBRParentSymbolView::OnCommand(int id, long long extra) {
         d->ClearSelection();
         return true;
     }
-    return CLayerView::OnCommand(id, extra);
+    return CSymbolLayerBase::OnCommand(id, extra);
 }
 
 int CNBRParentSymbolView::DeleteSymbolsInRect(const Rect& band) {
@@ -451,28 +390,13 @@ CNBRSymbolDlgParent::CNBRSymbolDlgParent(CKelvaneDoc* doc, CNBRParentSymbolView*
     setWindowTitle(view && !view->m_kind.generic ? QLatin1String(view->m_kind.popupTitle)
                                                  : (view ? view->m_strCategory : QString()));
     auto* grid = new QGridLayout(this);
-    m_pAbundance = new QComboBox(this);
-    m_pAbundance->addItem(QString());
-    m_pAbundance->addItems(AbundanceWords());
-    m_pTop = new QLineEdit(this);
-    m_pBase = new QLineEdit(this);
-    m_pIntervalEntry = new QCheckBox(QStringLiteral("Dbl Click Interval Entry"), this);
-    m_pSnap = new QCheckBox(QStringLiteral("Snap To Nearest"), this);
-    grid->addWidget(new QLabel(QStringLiteral("Abundance:"), this), 0, 0);
-    grid->addWidget(m_pAbundance, 0, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Top:"), this), 1, 0);
-    grid->addWidget(m_pTop, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Base:"), this), 1, 2);
-    grid->addWidget(m_pBase, 1, 3);
-    grid->addWidget(m_pIntervalEntry, 2, 0, 1, 2);
-    grid->addWidget(m_pSnap, 2, 2, 1, 2);
-    auto* save = new QPushButton(QStringLiteral("Save"), this);
-    auto* exit = new QPushButton(QStringLiteral("Exit"), this);
-    exit->setDefault(true);
-    grid->addWidget(save, 3, 2);
-    grid->addWidget(exit, 3, 3);
-    connect(save, &QPushButton::clicked, this, [this] { ApplyEntry(); });
-    connect(exit, &QPushButton::clicked, this, &QDialog::close);
+    const EntryControls c = AddEntryControls(this, grid, 0);
+    m_pAbundance = c.abundance;
+    m_pTop = c.top;
+    m_pBase = c.base;
+    m_pIntervalEntry = c.intervalEntry;
+    m_pSnap = c.snap;
+    connect(c.save, &QPushButton::clicked, this, [this] { ApplyEntry(); });
     connect(m_pIntervalEntry, &QCheckBox::toggled, this, [this](bool on) { m_bIntervalEntry = on; });
     connect(m_pSnap, &QCheckBox::toggled, this, [this](bool on) { m_bSnapToNearest = on; });
     LoadDialogSettings();
@@ -485,9 +409,8 @@ CNBRSymbolDlgParent::~CNBRSymbolDlgParent() {
 void CNBRSymbolDlgParent::LoadDialogSettings() {
     if (!m_pView)
         return;
-    const QString section = QLatin1String(m_pView->m_kind.viewClass) + QStringLiteral("Dlg");
-    m_bIntervalEntry = profile().readInt(section, QStringLiteral("IntervalEntry"), 1) != 0;
-    m_bSnapToNearest = profile().readInt(section, QStringLiteral("SnapToNearest"), 1) != 0;
+    LoadEntrySwitches(QLatin1String(m_pView->m_kind.viewClass) + QStringLiteral("Dlg"), &m_bIntervalEntry,
+                      &m_bSnapToNearest);
     m_pIntervalEntry->setChecked(m_bIntervalEntry);
     m_pSnap->setChecked(m_bSnapToNearest);
 }
@@ -495,9 +418,8 @@ void CNBRSymbolDlgParent::LoadDialogSettings() {
 void CNBRSymbolDlgParent::SaveDialogSettings() {
     if (!m_pView)
         return;
-    const QString section = QLatin1String(m_pView->m_kind.viewClass) + QStringLiteral("Dlg");
-    profile().writeInt(section, QStringLiteral("IntervalEntry"), m_bIntervalEntry ? 1 : 0);
-    profile().writeInt(section, QStringLiteral("SnapToNearest"), m_bSnapToNearest ? 1 : 0);
+    SaveEntrySwitches(QLatin1String(m_pView->m_kind.viewClass) + QStringLiteral("Dlg"), m_bIntervalEntry,
+                      m_bSnapToNearest);
 }
 
 bool CNBRSymbolDlgParent::ApplyEntry() {
@@ -534,13 +456,7 @@ bool CNBRSymbolDlgParent::ApplyEntry() {
 
 void CNBRSymbolDlgParent::closeEvent(QCloseEvent* e) {
     QDialog::closeEvent(e);
-    if (m_pDoc && m_pDoc->m_pModelessDialog == this) {
-        m_pDoc->m_pModelessDialog = nullptr;
-        m_pDoc->m_modelessKind = 0;
-        m_pDoc->m_pModelessOwnerView = nullptr;
-        docx::RedrawAllViews(m_pDoc);
-        deleteLater();
-    }
+    ReleaseModelessDialog(this, m_pDoc);
 }
 
 void CNBRSymbolDlgParent::SetChosenSymbol(const QString& shortForm, const QString& category, const QString& longForm) {

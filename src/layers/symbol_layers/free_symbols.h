@@ -3,7 +3,7 @@
 // across-track position and abundance, each drawn as a 20-pixel column, and
 // their modeless entry dialog, which writes single rows with undo.
 #include "layers/symbol_layers/symbol_kinds.h"
-#include "logview/layer_view.h"
+#include "layers/symbol_layers/symbol_layer_base.h"
 
 #include <QDialog>
 #include <QString>
@@ -20,7 +20,7 @@ namespace kv::symlayers {
 
 class CNBRSymbolDlgParent;
 
-class CNBRParentSymbolView : public CLayerView {
+class CNBRParentSymbolView : public CSymbolLayerBase {
 public:
     CNBRParentSymbolView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row, const FreeSymbolKind& kind);
     ~CNBRParentSymbolView() override;
@@ -38,10 +38,7 @@ public:
 
     void RefreshLayer() override;
     void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode) override;
-    void DrawHeading(kv::DC& dc, int flag, int* line) override;
-    void DrawPrintHeading(kv::DC& dc, int flag, int* line) override;
     bool IsAffectedByUpdate(int hint) const override { return AcceptsUpdateHint(unsigned(hint)); }
-    bool ShowLayerHelp() override;
     double GetValueAt(int pos) override;
     bool OnLayerLButtonDown(int flags, int x, int y) override;
     void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
@@ -57,14 +54,12 @@ public:
     CNBRSymbolDlgParent* OpenDialog();
     // The column of a row in pane pixels (hit geometry, 20 pixels wide).
     kv::Rect SymbolRect(const CNBRSymbolData& row) const;
-    int PixelOfDepth(double md) const;
     int SnapToColumn(int x) const;
     int DeleteSymbolsInRect(const kv::Rect& band);
     bool IsOwnRow(const CNBRSymbolData& row) const;
 
 private:
-    void DrawSymbolRow(kv::DC& dc, const CNBRSymbolData& row, bool wellFirst, bool arrowed, int step,
-                       bool editing);
+    void DrawSymbolRow(kv::DC& dc, const CNBRSymbolData& row, bool wellFirst, const Paint& paint, bool editing);
 };
 
 class CNBRSymbolDlgParent : public QDialog {
