@@ -82,31 +82,16 @@ public:
     // A repeatable 8 x 8 solid tile under a dictionary key.
     kv::CSymbol* tile(const QString& key, kv::ColorRef color, const QString& shortForm = {},
                       const QString& category = {}) {
-        const QString f = home.filePath(QStringLiteral("tiles/") + QString(key).replace(' ', '_') +
-                                        QStringLiteral(".wmf"));
         kv::MetafileRecorder rec;
         rec.selectObject(rec.createBrush(kv::solidBrush(color)));
         rec.selectObject(rec.createPen(kv::makePen(kv::ps::Solid, 0, color)));
         const QPoint pts[] = {{-1, -1}, {10, -1}, {10, 10}, {-1, 10}};
         rec.polygon(pts, 4);
-        const QByteArray bytes = kv::placeableHeaderBytes(96, 8, 8) + rec.finish();
-        QDir().mkpath(QFileInfo(f).path());
-        QFile file(f);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(bytes);
-        file.close();
-        auto s = std::make_unique<kv::CSymbol>();
-        s->SetProperties(nullptr, 240, f, f, 240, 8, 8, true, 900, 900, ' ', false, false, false, kv::kWhite,
-                         shortForm, shortForm, category);
-        kv::CSymbol* raw = s.get();
-        dict.m_symbols[key] = std::move(s);
-        return raw;
+        return addSymbol(key, rec, shortForm, category);
     }
     // A repeatable 8 x 8 symbol of two-pixel lines (recoloured by abundance).
     kv::CSymbol* lines(const QString& key, kv::ColorRef color = kv::kBlack, const QString& shortForm = {},
                        const QString& category = {}) {
-        const QString f = home.filePath(QStringLiteral("tiles/") + QString(key).replace(' ', '_') +
-                                        QStringLiteral("_l.wmf"));
         kv::MetafileRecorder rec;
         rec.selectObject(rec.createBrush(kv::nullBrush()));
         rec.selectObject(rec.createPen(kv::makePen(kv::ps::Solid, 2, color)));
@@ -114,11 +99,16 @@ public:
             const QPoint pts[] = {{0, y}, {8, y}};
             rec.polyline(pts, 2);
         }
-        const QByteArray bytes = kv::placeableHeaderBytes(96, 8, 8) + rec.finish();
+        return addSymbol(key, rec, shortForm, category);
+    }
+    kv::CSymbol* addSymbol(const QString& key, const kv::MetafileRecorder& rec, const QString& shortForm,
+                           const QString& category) {
+        const QString f = home.filePath(QStringLiteral("tiles/") + QString(key).replace(' ', '_') +
+                                        QStringLiteral(".wmf"));
         QDir().mkpath(QFileInfo(f).path());
         QFile file(f);
         if (file.open(QIODevice::WriteOnly))
-            file.write(bytes);
+            file.write(kv::placeableHeaderBytes(96, 8, 8) + rec.finish());
         file.close();
         auto s = std::make_unique<kv::CSymbol>();
         s->SetProperties(nullptr, 240, f, f, 240, 8, 8, true, 900, 900, ' ', false, false, false, kv::kWhite,
