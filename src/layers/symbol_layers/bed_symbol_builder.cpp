@@ -271,7 +271,12 @@ int CBRCoreSymbolParentDlg::SelectBedAt(double depth, QPoint pt, bool select, co
                     m_rcSelected = box;
                     m_strSelObjType = entry.col("OBJ_TYPE");
                     m_strSelCategory = entry.col("CATEGORY");
-                    ui().statusText(m_strSelObjType + QLatin1Char(' ') + m_strSelCategory);
+                    // The status bar names the library symbol by its long form.
+                    const CSymbol* symbol = LookupSymbol(
+                        m_pView->m_pDictionary, m_pView->m_strUwi,
+                        BedLibraryName(entry.category(), m_strSelObjType, m_pKind->nameWithCategory), true);
+                    ui().statusText(symbol ? symbol->m_strLongForm + QLatin1Char(' ') + symbol->m_strCategory
+                                           : m_strSelObjType + QLatin1Char(' ') + m_strSelCategory);
                     ShowSelection();
                     return row;
                 }

@@ -224,6 +224,25 @@ int CNBRParentSymbolView::SnapToColumn(int x) const {
     return std::max(0, m_rcLayer.right - kColumn);
 }
 
+void CNBRParentSymbolView::SnapToNearest(double depth) {
+    CNBRSymbolDlgParent* d = Dialog();
+    if (!d)
+        return;
+    // An eighth of an inch as a depth span at the cursor, probed above, then below.
+    const int px = PixelOfDepth(depth);
+    const double t = std::abs(ConvertDepth(docx::PixelToDepth(m_pDoc, px + 12, 0.01), 0) -
+                              ConvertDepth(docx::PixelToDepth(m_pDoc, px, 0.01), 0));
+    const int across = IsVertical() ? m_nColumn + kColumn / 2 : m_ptPress.y() - 2;
+    auto probe = [&](double at) {
+        const int along = PixelOfDepth(at);
+        return d->PickSymbolAt(IsVertical() ? QPoint(across, along) : QPoint(along, across), false);
+    };
+    if (const int above = probe(depth - t); above >= 0)
+        m_dStart = m_pSymbols->RowAt(above)->m_strBaseDepth.GetValue(depth);
+    else if (const int below = probe(depth + t); below >= 0)
+        m_dStart = m_pSymbols->RowAt(below)->m_strTopDepth.GetValue(depth);
+}
+
 bool CNBRParentSymbolView::OnLayerLButtonDown(int flags, int x, int y) {
     CNBRSymbolDlgParent* d = Dialog();
     if (!d)
@@ -236,8 +255,12 @@ bool CNBRParentSymbolView::OnLayerLButtonDown(int flags, int x, int y) {
         if (!(flags & kMkControl))
             d->PickSymbolAt(m_ptPress, true);
         m_bPressOnSelection = d->m_nSelected >= 0 && d->m_rcSelected.contains(x, y);
-        if (d->m_nSelected < 0)
+        if (d->m_nSelected < 0) {
             m_nColumn = IsVertical() ? SnapToColumn(x) : y;
+            m_dStart = docx::CursorDepth(m_pDoc);
+            if (d->m_bSnapToNearest)
+                SnapToNearest(m_dStart);
+        }
     }
     return false;
 }
@@ -246,7 +269,7 @@ void CNBRParentSymbolView::OnLayerClick(int flags, int, int) {
     CNBRSymbolDlgParent* d = Dialog();
     if (!d || (flags & kMkControl) || d->m_nSelected >= 0)
         return;
-    const double top = docx::PressDepth(m_pDoc);
+    const double top = m_dStart;
     d->AddSymbol(top, top + std::max(m_pDoc->m_accuracyStep, 0.01), double(std::max(m_nColumn, 0)) / 96.0);
 }
 
@@ -282,7 +305,7 @@ void CNBRParentSymbolView::OnLayerDragSelect(int flags, int x, int y) {
     }
     if (d->m_nSelected >= 0)
         return;
-    double top = docx::PressDepth(m_pDoc), base = docx::DragDepth(m_pDoc);
+    double top = m_dStart, base = docx::DragDepth(m_pDoc);
     if (base < top)
         std::swap(top, base);
     if (!(base > top))
@@ -390,7 +413,32 @@ CNBRSymbolDlgParent::CNBRSymbolDlgParent(CKelvaneDoc* doc, CNBRParentSymbolView*
     setWindowTitle(view && !view->m_kind.generic ? QLatin1String(view->m_kind.popupTitle)
                                                  : (view ? view->m_strCategory : QString()));
     auto* grid = new QGridLayout(this);
-    const EntryControls c = AddEntryControls(this, grid, 0);
+    m_pSymbols = new QComboBox(this);
+    grid->addWidget(new QLabel(QStringLiteral("Symbol:"), this), 0, 0);
+    grid->addWidget(m_pSymbols, 0, 1, 1, 3);
+    if (view && view->m_pDictionary) {
+        const QStringList cats = view->m_kind.generic ? QStringList{view->m_strCategory} : view->m_kind.categories;
+        for (const auto& [key, symbol] : view->m_pDictionary->m_symbols) {
+            (void)key;
+            QString cat = symbol->m_strCategory.toLower();
+            if (view->m_kind.buffer == FreeBuffer::Bio && cat == QLatin1String("c_other") &&
+                symbol->m_strShortForm.startsWith(QLatin1String("biotrb"), Qt::CaseInsensitive))
+                cat = QStringLiteral("bio");
+            if (cats.contains(cat) && !symbol->m_strShortForm.isEmpty())
+                m_pSymbols->addItem(symbol->m_strShortForm + QStringLiteral(" [") + symbol->m_strLongForm +
+                                        QLatin1Char(']'),
+                                    cat);
+        }
+    }
+    m_pSymbols->setCurrentIndex(-1);
+    connect(m_pSymbols, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i < 0)
+            return;
+        const QString text = m_pSymbols->itemText(i);
+        SetChosenSymbol(text.left(text.indexOf(QLatin1String(" ["))), m_pSymbols->itemData(i).toString(),
+                        text.mid(text.indexOf(QLatin1String(" [")) + 2).chopped(1));
+    });
+    const EntryControls c = AddEntryControls(this, grid, 1);
     m_pAbundance = c.abundance;
     m_pTop = c.top;
     m_pBase = c.base;

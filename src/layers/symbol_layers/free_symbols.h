@@ -34,6 +34,9 @@ public:
     int m_nColumn = -1;
     QPoint m_ptPress;
     bool m_bPressOnSelection = false;
+    // Where a new symbol starts: the press depth, or a neighbour's edge.
+    double m_dStart = 0;
+    void SnapToNearest(double depth);
     std::vector<kv::Rect> m_drawnBoxes;
 
     void RefreshLayer() override;
@@ -76,6 +79,7 @@ public:
     int m_nSelected = -1; // buffer row
     kv::Rect m_rcSelected;
     QString m_strChosenShort, m_strChosenLong, m_strChosenCategory;
+    QComboBox* m_pSymbols = nullptr;   // the kind's library symbols: short form " [" long form "]"
     QComboBox* m_pAbundance = nullptr; // a drop-down list: "", "Trace" .. "Abundant"
     QLineEdit* m_pTop = nullptr;
     QLineEdit* m_pBase = nullptr;

@@ -186,3 +186,13 @@ TEST(FreeRockAccessories, FavouriteChangeStoresTheChosenCategory) {
     f.render(*pane);
     EXPECT_EQ(view->m_drawnBoxes.size(), 1u);
 }
+
+// With Snap To Nearest a new symbol pressed just below another starts at its base.
+TEST_F(FreeSymbolEdit, SnapToNearestStartsAtTheNeighboursEdge) {
+    f.freeSymbol(1005, 1007, 0.0, QStringLiteral("op"), QStringLiteral("fractures"), 1);
+    open();
+    dlg->m_bSnapToNearest = true;
+    f.drag(*pane, 5, f.y(1008), 5, f.y(1012));
+    using V = std::vector<std::vector<double>>;
+    EXPECT_EQ(values(), V({{0, 1005, 1007, 1}, {0, 1007, 1012, 3}}));
+}
