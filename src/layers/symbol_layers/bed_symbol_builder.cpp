@@ -55,6 +55,10 @@ CBRCoreSymbolParentDlg::CBRCoreSymbolParentDlg(CKelvaneDoc* doc, CBRSymbolViewPa
     m_pIntervalEntry = c.intervalEntry;
     m_pSnap = c.snap;
     connect(c.save, &QPushButton::clicked, this, [this] { SaveSymbols(); });
+    connect(c.toolbox, &QPushButton::clicked, this, [this] {
+        if (m_pKind && m_pView)
+            ToggleToolbox(this, m_pDoc, ToolboxWord(m_pKind->type, m_pView->m_pLayer->m_GENERIC_SYMBOL_ID.toLower()), true);
+    });
     connect(m_pIntervalEntry, &QCheckBox::toggled, this, [this](bool on) { m_bIntervalEntry = on; });
     connect(m_pSnap, &QCheckBox::toggled, this, [this](bool on) { m_bSnapToNearest = on; });
     connect(m_pSymbols, &QComboBox::currentIndexChanged, this, [this](int i) {

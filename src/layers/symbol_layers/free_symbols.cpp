@@ -445,6 +445,10 @@ CNBRSymbolDlgParent::CNBRSymbolDlgParent(CKelvaneDoc* doc, CNBRParentSymbolView*
     m_pIntervalEntry = c.intervalEntry;
     m_pSnap = c.snap;
     connect(c.save, &QPushButton::clicked, this, [this] { ApplyEntry(); });
+    connect(c.toolbox, &QPushButton::clicked, this, [this] {
+        if (m_pView)
+            ToggleToolbox(this, m_pDoc, ToolboxWord(m_pView->m_kind.type, m_pView->m_strCategory), false);
+    });
     connect(m_pIntervalEntry, &QCheckBox::toggled, this, [this](bool on) { m_bIntervalEntry = on; });
     connect(m_pSnap, &QCheckBox::toggled, this, [this](bool on) { m_bSnapToNearest = on; });
     LoadDialogSettings();

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QLineEdit>
 #include <QComboBox>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,27 @@ TEST_F(Favourites, ToolboxPickSelectsInTheOpenBuilder) {
     other.m_pList->addItem(QStringLiteral("op fractures [frac:op]"));
     EXPECT_FALSE(other.OnSelchangeFavorite(0));
     EXPECT_EQ(b->m_strChosenShort, QStringLiteral("glauc"));
+}
+
+TEST_F(Favourites, ToolboxButtonTogglesTheKindsToolbox) {
+    f.bed(1002, 1030);
+    auto pane = f.pane();
+    f.render(*pane);
+    auto* view = static_cast<CBRSymbolViewParent*>(pane->m_layers[0].get());
+    CBRCoreSymbolParentDlg* b = view->OpenBuilder();
+    ASSERT_NE(b, nullptr);
+    QPushButton* button = nullptr;
+    for (QPushButton* p : b->findChildren<QPushButton*>())
+        if (p->text() == QStringLiteral("Toolbox"))
+            button = p;
+    ASSERT_NE(button, nullptr);
+    button->click();
+    auto* box = b->findChild<CBuilderToolboxDlg*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->m_strCategory, QStringLiteral("rockacc"));
+    EXPECT_TRUE(box->m_bBedRestrictedOwner);
+    button->click();
+    EXPECT_EQ(b->findChild<CBuilderToolboxDlg*>(), nullptr);
 }
 
 // A user layer's menu offers at most the favourites that stay below the
