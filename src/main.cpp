@@ -25,6 +25,7 @@
 #include "layers/curves/install.h"
 #endif
 #include "layers/lithology/install.h"
+#include "layers/texture/install.h"
 #include "layers/welldata/welldata_layers.h"
 #include <QTimer>
 
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
     kv::lithology::InstallLithologyLayers();
     InstallSurveyLayers();
     InstallWellDataLayers();
+    kv::texture::InstallTextureLayers();
     // Until the main frame exists, status texts go to stderr.
     const bool unattended = exitAfter >= 0;
     app.m_fnMainFrameCreated = [seam, &app, unattended](CMainFrame* frame) {
