@@ -185,10 +185,21 @@ CTextureBuilderDlg* CreateBuilder(CKelvaneDoc* doc, CLithIntervalBuffer* buffer,
         l.hint = rounding ? 0x102 : kHintSorting;
         break;
     }
+    case kToolPorosityType:
+        family = SubIntervalFamily::CategoryTypes(QStringLiteral("por"));
+        l.caption = QStringLiteral("Porosity Type Builder");
+        l.addSub = QStringLiteral("Add Porosity Type");
+        l.deleteSub = QStringLiteral("Delete Porosity Type");
+        l.errorTitle = QStringLiteral("Porosity Type Error");
+        l.hint = 0x12;
+        break;
     default:
         return nullptr;
     }
-    return new CTextureBuilderDlg(doc, buffer, kind, family, l);
+    auto* dlg = new CTextureBuilderDlg(doc, buffer, kind, family, l);
+    if (kind == kToolPorosityType)
+        dlg->m_pSubValue->setText(QStringLiteral("intgran"));
+    return dlg;
 }
 
 CTextureBuilderDlg* OpenTextureBuilder(const CKelvaneDoc* doc, int kind) {

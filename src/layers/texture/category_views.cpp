@@ -13,6 +13,7 @@
 #include "logview/pane_view.h"
 #include "platform/profile.h"
 #include "schema/log_sets.h"
+#include "platform/interaction.h"
 #include "symbols/symbol.h"
 
 #include <QLineEdit>
@@ -396,8 +397,7 @@ void CPorosityTypeView::DrawComponent(DC& dc, LithComponent& c) {
     for (LithSubRow& r : *rows) {
         if (r.category() != m_strCategory)
             continue;
-        const QString key = kv::lithology::SymbolKey(m_pDictionary, r.col("OBJ_TYPE"), QStringLiteral("por"));
-        CSymbol* s = kv::lithology::FindLibrarySymbol(m_pDictionary, m_strUwi, key);
+        CSymbol* s = TypeSymbol(r.col("OBJ_TYPE"));
         if (!s)
             continue;
         s->m_bPrintPass = m_bPrintPass;
@@ -438,7 +438,7 @@ void CCodeLayerView::FillSubRow(LithSubRow& row, const QString& builderValue) co
 }
 
 void CCategoryLayerView::OnLayerDoubleClick(int, int, int) {
-    if (m_nToolKind == kToolPorosityType || !CanEdit(false))
+    if (!CanEdit(false))
         return;
     OpenBuilderFor(m_pDoc, m_pLithBuffer, m_nToolKind, false);
 }
@@ -486,4 +486,50 @@ bool CCategoryLayerView::OnCommand(int id, long long extra) {
     default:
         return CLayerView::OnCommand(id, extra);
     }
+}
+
+CSymbol* CPorosityTypeView::TypeSymbol(const QString& type) const {
+    const QString key = kv::lithology::SymbolKey(m_pDictionary, type, QStringLiteral("por"));
+    return kv::lithology::FindLibrarySymbol(m_pDictionary, m_strUwi, key);
+}
+
+void CPorosityTypeView::OnLayerClick(int flags, int, int) {
+    if (flags & (0x4 | 0x8))
+        return;
+    CTextureBuilderDlg* b = OpenTextureBuilder(m_pDoc, m_nToolKind);
+    if (!b)
+        return;
+    const QString type = b->m_pSubValue->text().trimmed();
+    if (type.isEmpty())
+        return;
+    if (!TypeSymbol(type)) {
+        ui().messageBox(QStringLiteral("Symbology not available for the selected accessory."),
+                        QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
+        return;
+    }
+    const double depth = docx::PressDepth(m_pDoc);
+    if (b->m_editor.AddMark(depth, type, b->m_labels.addSub))
+        b->RefreshViews();
+}
+
+void CPorosityTypeView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
+    if (!OpenTextureBuilder(m_pDoc, m_nToolKind))
+        return;
+    menu.push_back({211, QStringLiteral("Delete"), false, {}});
+}
+
+bool CPorosityTypeView::OnCommand(int id, long long extra) {
+    CTextureBuilderDlg* b = OpenTextureBuilder(m_pDoc, m_nToolKind);
+    if (!b || extra > 0xFFFF || id != 211)
+        return CCategoryLayerView::OnCommand(id, extra);
+    // A mark is hit when the menu point lies in the 10 pixels below the mark's pixel.
+    const int along = IsVertical() ? m_ptMenu.y() : m_ptMenu.x();
+    const bool vertical = IsVertical();
+    auto hit = [&](double markDepth) {
+        const int p = DepthToPixel(vertical ? ToDisplayDepth(markDepth, 1) : markDepth);
+        return along >= p && along <= p + 10;
+    };
+    if (b->m_editor.DeleteMark(docx::CursorDepth(m_pDoc), hit, b->m_labels.deleteSub))
+        b->RefreshViews();
+    return true;
 }

@@ -128,6 +128,12 @@ public:
         CCategoryLayerView::DrawLayer(dc, pane, drawMode);
     }
     bool ShowLayerHelp() override;
+    void OnLayerClick(int flags, int x, int y) override;
+    void OnLayerDragSelect(int flags, int x, int y) override { OnLayerClick(flags, x, y); }
+    void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
+    bool OnCommand(int id, long long extra = 0) override;
+    // The library symbol of a porosity type ("intgran" -> "intgran por"); null when none.
+    kv::CSymbol* TypeSymbol(const QString& type) const;
     // The pixels (along depth) where marks were drawn in the last paint.
     std::vector<int> m_marks;
 };

@@ -66,8 +66,20 @@ SubIntervalFamily SubIntervalFamily::Category(const QString& category, bool spli
     return f;
 }
 
+SubIntervalFamily SubIntervalFamily::CategoryTypes(const QString& category) {
+    SubIntervalFamily f;
+    f.table = LithTable::CategoryType;
+    f.category = category;
+    f.split = false;
+    return f;
+}
+
 std::vector<LithSubRow>& FamilyRows(LithComponent& c, const SubIntervalFamily& f) {
     switch (f.table) {
+    case LithTable::CategoryType: {
+        const int i = indexIn(kCatTypeCategories, 5, f.category);
+        return c.m_CategoryTypes[i < 0 ? 5 : i];
+    }
     case LithTable::GrainSize:
         return c.m_GrainSizes;
     case LithTable::CarbTexture:
@@ -304,6 +316,74 @@ bool CSubIntervalEditor::UpdateSubAt(double depth, const RowFiller& change, cons
     row->m_cStatus = 'u';
     m_bed->m_cStatus = 'u';
     return Commit(*before, undoLabel);
+}
+
+namespace {
+// DISPLAY_X and DISPLAY_Y from the marks; false (and the marks cut) past the column's room.
+void rebuildMarks(const CLithIntervalData& bed, LithSubRow& r) {
+    QString x, y;
+    CLithIntervalBuffer::FormatValueList(bed.m_dTopDepth, bed.m_dBaseDepth, &r.m_Points, &x, &y, 1000);
+    r.col("DISPLAY_X") = x;
+    r.col("DISPLAY_Y") = y;
+}
+} // namespace
+
+bool CSubIntervalEditor::AddMark(double depth, const QString& type, const QString& undoLabel) {
+    if (type.trimmed().isEmpty())
+        return false;
+    SelectInterval(depth);
+    if (!HasBed() || DoubleGreaterEqual(depth, m_bed->m_dBaseDepth))
+        return false;
+    LithComponent* c = Component();
+    if (!c)
+        return false;
+    const auto before = copyOf(*m_bed);
+    std::vector<LithSubRow>& rows = FamilyRows(*c, m_family);
+    auto it = std::find_if(rows.begin(), rows.end(), [&](const LithSubRow& r) {
+        return IsFamilyRow(r, m_family) && r.col("OBJ_TYPE") == type;
+    });
+    if (it == rows.end()) {
+        LithSubRow entry(m_family.table);
+        entry.m_strSpare = c->m_strMajorRockType;
+        entry.col("CATEGORY") = m_family.category;
+        entry.col("OBJ_TYPE") = type;
+        entry.col("PCT_DISTRIBUTION") = QStringLiteral("0");
+        entry.col("SEQ_NO") = QString::number(rows.size() + 1);
+        entry.col("IS_GENERIC") = QStringLiteral("N");
+        entry.m_cStatus = 'a';
+        rows.push_back(std::move(entry));
+        it = rows.end() - 1;
+    }
+    it->m_Points.push_back({0.0, depth});
+    rebuildMarks(*m_bed, *it);
+    m_bed->m_cStatus = 'u';
+    return Commit(*before, undoLabel);
+}
+
+bool CSubIntervalEditor::DeleteMark(double depth, const std::function<bool(double)>& hit,
+                                    const QString& undoLabel) {
+    SelectInterval(depth);
+    LithComponent* c = HasBed() ? Component() : nullptr;
+    if (!c)
+        return false;
+    const auto before = copyOf(*m_bed);
+    std::vector<LithSubRow>& rows = FamilyRows(*c, m_family);
+    for (size_t i = rows.size(); i-- > 0;) {
+        LithSubRow& r = rows[i];
+        if (!IsFamilyRow(r, m_family))
+            continue;
+        for (size_t k = r.m_Points.size(); k-- > 0;) {
+            if (!hit || !hit(r.m_Points[k].y))
+                continue;
+            r.m_Points.erase(r.m_Points.begin() + qsizetype(k));
+            rebuildMarks(*m_bed, r);
+            if (r.m_Points.empty() && r.num("PCT_DISTRIBUTION") <= 0)
+                rows.erase(rows.begin() + qsizetype(i));
+            m_bed->m_cStatus = 'u';
+            return Commit(*before, undoLabel);
+        }
+    }
+    return false;
 }
 
 bool CSubIntervalEditor::fail(const CLithIntervalData& before, const QString& text) {

@@ -28,6 +28,8 @@ struct SubIntervalFamily {
     static SubIntervalFamily GrainSize(bool matrix);
     static SubIntervalFamily CarbTexture(bool matrix);
     static SubIntervalFamily Category(const QString& category, bool split);
+    // Category-type entries (porosity types): one row per type with its marks.
+    static SubIntervalFamily CategoryTypes(const QString& category);
 };
 
 // The rows of the family's list in a component, and whether a row is of the edited mode.
@@ -73,6 +75,13 @@ public:
     bool DeleteEntire(const QString& undoLabel);
     // Changes the sub-interval row at the depth in place (a sequence, say).
     bool UpdateSubAt(double depth, const RowFiller& change, const QString& undoLabel);
+
+    // Porosity-type marks: a mark of `type` at the depth (one entry per type);
+    // the last mark `hit` accepts goes (its entry too when no mark and no
+    // distribution is left). Both record one undo action.
+    bool AddMark(double depth, const QString& type, const QString& undoLabel);
+    bool DeleteMark(double depth, const std::function<bool(double markDepth)>& hit,
+                    const QString& undoLabel);
 
     // Writes the family's rows of the working copy and takes them into the
     // cache with one undo action; on failure restores the copy from `before`.

@@ -2,10 +2,12 @@
 // opens the layer's builder, drags over a bed become sub-intervals (snapped to
 // the bed's edges within a quarter inch), undo takes them back.
 #include "layers/texture/builders.h"
+#include "layers/texture/category_views.h"
+#include "logview/doc_access.h"
+#include "texture_fixture.h"
 
 #include <QLabel>
-#include "layers/texture/category_views.h"
-#include "texture_fixture.h"
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -143,4 +145,48 @@ TEST(MouseEdit, GrainSizeDragTakesTheClassesUnderTheBand) {
     auto* mb = kv::texture::OpenTextureBuilder(matrix.f.log.doc.get(), kv::texture::kToolGrainSize);
     ASSERT_NE(mb, nullptr);
     EXPECT_TRUE(mb->IsMatrixMode());
+}
+
+TEST(MouseEdit, PorosityTypeMarksAreAddedAndDeleted) {
+    MouseLog m(15, 1);
+    m.f.tile(QStringLiteral("intgran por"), kv::kBlack);
+    m.open();
+    m.doubleClick(1010);
+    auto* b = kv::texture::OpenTextureBuilder(m.f.log.doc.get(), kv::texture::kToolPorosityType);
+    ASSERT_NE(b, nullptr);
+    auto click = [&](double depth) {
+        m.pane->OnLButtonDown(1, 50, m.f.y(depth));
+        m.pane->OnLButtonUp(0, 50, m.f.y(depth));
+        m.pane->m_mouseLeft.FlushPending();
+    };
+    const QString sql = QStringLiteral("SELECT OBJ_TYPE, DISPLAY_X, DISPLAY_Y FROM KV_LITH_CATEGORY_TYPE");
+    click(1005);
+    click(1020);
+    click(1030); // the bed's base: nothing
+    auto rows = m.f.log.tdb->selectTexts(sql);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], (QStringList{"intgran", "0.00 0.00 ", "1005.00 1020.00 "}));
+    // A type without a symbol is refused with a message.
+    b->m_pSubValue->setText(QStringLiteral("vugy"));
+    click(1008);
+    ASSERT_EQ(m.f.ui->boxes.size(), 1u);
+    EXPECT_EQ(m.f.ui->boxes[0].text, QStringLiteral("Symbology not available for the selected accessory."));
+    EXPECT_EQ(m.f.log.tdb->selectTexts(sql).size(), 1u);
+    // Deleting under the menu point: the mark at 1020, then the last one with its row.
+    CLayerView& layer = *m.pane->m_layers[0];
+    auto deleteAt = [&](double depth) {
+        kv::logview::docx::UpdateCursorDepth(m.f.log.doc.get(), m.f.y(depth));
+        layer.m_ptMenu = QPoint(50, m.f.y(depth) + 3);
+        EXPECT_TRUE(layer.OnCommand(211));
+    };
+    deleteAt(1020);
+    rows = m.f.log.tdb->selectTexts(sql);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][2], QStringLiteral("1005.00 "));
+    deleteAt(1005);
+    EXPECT_TRUE(m.f.log.tdb->selectTexts(sql).empty());
+    m.f.log.doc->OnUndo(); // every deletion is recorded
+    rows = m.f.log.tdb->selectTexts(sql);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][2], QStringLiteral("1005.00 "));
 }
