@@ -13,6 +13,8 @@
 #include "logview/pane_view.h"
 #include "platform/profile.h"
 #include "schema/log_sets.h"
+#include "common/db_transaction.h"
+#include "common/dyna_database.h"
 #include "platform/interaction.h"
 #include "symbols/symbol.h"
 
@@ -272,9 +274,32 @@ void CPorosityGradeView::DrawSpan(DC& dc, LithSubRow& row, const Rect& spanIn, b
     m_spans.push_back({f.d0(spanIn.normalized()), f.d1(spanIn.normalized()), QString::number(grade), entire});
 }
 
+bool CPorosityGradeView::SetPattern(const QString& pattern) {
+    CDynaDatabase* db = m_pDoc ? m_pDoc->GetDatabase() : nullptr;
+    if (!db)
+        return false;
+    const auto err = RunInTransaction(*db, [&] {
+        db->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET PPDM_DIGITAL_CURVE_ID = ? WHERE PRJ_ID = ? "
+                                   "AND LOG_CONFIG_ID = ? AND OBJ_TYPE = 14"),
+                    {pattern.isEmpty() ? QVariant() : QVariant(pattern), m_pLayer->m_PRJ_ID,
+                     m_pLayer->m_LOG_CONFIG_ID});
+    });
+    if (err) {
+        ui().messageBox(err->text(), QString(), mb::Ok | mb::IconError);
+        return false;
+    }
+    m_pLayer->m_PPDM_DIGITAL_CURVE_ID = pattern;
+    m_strPattern = pattern;
+    return true;
+}
+
 void CPorosityGradeView::AfterBed(DC& dc) {
     if (m_rgnBed.isEmpty())
         return;
+    if (!m_strPattern.isEmpty() && !IsEditToolActive())
+        FillRegionPattern(dc, m_rgnBed, m_strPattern, LayerColor(),
+                          ColorRef(profile().readInt(QStringLiteral("General"),
+                                                     QStringLiteral("Porosity Grade Hatch Color"), 0)));
     ClipToLayer(dc);
     const int w = std::max(1, dc.getDeviceCaps(DevCap::LogPixelsX) / 96);
     dc.frameRgn(m_rgnBed, solidBrush(kBlack), w, w);

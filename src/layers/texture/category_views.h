@@ -84,6 +84,9 @@ public:
     void FillSubRow(LithSubRow& row, const QString& builderValue) const override;
     // The corner radius of soft bars: at most 40 pixels at 96 dpi.
     int GetSoftEdgeRadius(const kv::DC& dc) const;
+    // Stores the hatch pattern of every porosity-grade layer of the log (one
+    // transaction) and takes it into this layer; false after a database error.
+    bool SetPattern(const QString& pattern);
 };
 
 class CFrameworkView : public CCategoryLayerView {

@@ -523,10 +523,26 @@ QString CCarbonateTextureView::ClassOfValue(double value) const {
     return DunhamName(value + 1).isEmpty() ? QString() : dunhamCodes().at(int(std::floor(value + 1)));
 }
 
-void CGrainSizeView::OnLayerDoubleClick(int, int, int) {
+void CGrainSizeView::OnLayerDoubleClick(int, int x, int y) {
     if (!CanEdit(false))
         return;
-    OpenBuilderFor(m_pDoc, m_pLithBuffer, ToolKind(), m_bMatrix);
+    CTextureBuilderDlg* open = OpenTextureBuilder(m_pDoc, ToolKind());
+    const bool wasOpen = open && open->IsMatrixMode() == m_bMatrix;
+    CTextureBuilderDlg* b = OpenBuilderFor(m_pDoc, m_pLithBuffer, ToolKind(), m_bMatrix);
+    // With the builder already open a double click can give the whole bed the class under it.
+    if (!wasOpen || !b || !b->IntervalEntry() || !b->m_editor.HasBed())
+        return;
+    const QString cls = ClassOfValue(GetValueAt(IsVertical() ? x : y));
+    if (cls.isEmpty())
+        return;
+    const QString scale = IsTextureKind() ? QStringLiteral("dunham")
+                                          : setting("Grain Size Scale", "wentworth").trimmed().toLower();
+    b->SaveEntire([&](LithSubRow& r) {
+        r.col("SIZE_FROM") = cls;
+        r.col("SIZE_TO") = cls;
+        r.col("SCALE_SOURCE") = scale;
+        r.col("TYPE_IND") = QStringLiteral("G");
+    });
 }
 
 void CGrainSizeView::OnLayerClick(int flags, int, int) {

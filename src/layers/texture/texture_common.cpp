@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QWidget>
 
+#include <cmath>
+
 namespace kv::texture {
 
 ITextureBuilder* OpenBuilder(const CKelvaneDoc* doc, int kind) {
@@ -34,6 +36,26 @@ void UnregisterBuilder(CKelvaneDoc* doc, QWidget* builder, int kind) {
     doc->m_pModelessDialog = nullptr;
     doc->m_modelessKind = 0;
     doc->m_pModelessOwnerView = nullptr;
+}
+
+bool FillRegionPattern(DC& dc, const Region& region, const QString& pattern, ColorRef back,
+                       ColorRef lines) {
+    static const std::pair<const char*, int> kNames[] = {
+        {"HS_FDIAGONAL", hs::FDiagonal}, {"HS_CROSS", hs::Cross},
+        {"HS_DIAGCROSS", hs::DiagCross}, {"HS_BDIAGONAL", hs::BDiagonal},
+        {"HS_HORIZONTAL", hs::Horizontal}, {"HS_VERTICAL", hs::Vertical}};
+    for (const auto& [name, style] : kNames) {
+        if (pattern.compare(QLatin1String(name), Qt::CaseInsensitive) != 0)
+            continue;
+        dc.fillRgn(region, solidBrush(back));
+        dc.fillRgn(region, hatchBrush(style, lines));
+        return true;
+    }
+    return false;
+}
+
+int SubIntervalSizeSetting(double size) {
+    return size > 0 ? int(std::lround(size * 100.0)) : 100;
 }
 
 namespace {

@@ -4,6 +4,8 @@
 // sends, the highlight colours, and the question a layer asks an open builder.
 #include "platform/dc.h"
 
+#include <QString>
+
 class CKelvaneDoc;
 class QWidget;
 
@@ -49,5 +51,15 @@ bool IsToolOpen(const CKelvaneDoc* doc, int kind);
 // Clearing it again happens only while the registration still names it.
 void RegisterBuilder(CKelvaneDoc* doc, QWidget* builder, int kind);
 void UnregisterBuilder(CKelvaneDoc* doc, QWidget* builder, int kind);
+
+// Fills a region with a named hatch ("HS_FDIAGONAL", "HS_CROSS", "HS_DIAGCROSS",
+// "HS_BDIAGONAL", "HS_HORIZONTAL", "HS_VERTICAL"): lines in `lines` over `back`.
+// False (nothing drawn) for an empty or unknown name.
+bool FillRegionPattern(kv::DC& dc, const kv::Region& region, const QString& pattern,
+                       kv::ColorRef back, kv::ColorRef lines);
+
+// The "Subinterval Size 2" setting of a sub-interval size: hundredths of a
+// depth unit, rounded (0.29 gives 29); 100 when the size is not above 0.
+int SubIntervalSizeSetting(double size);
 
 } // namespace kv::texture

@@ -159,3 +159,41 @@ TEST(CategoryViews, PorosityTypeMarks) {
     EXPECT_GT(kvtest::DarkIn(img, 0, f.y(1005) - 10, 100, f.y(1005) + 10), 10);
     EXPECT_EQ(kvtest::DarkIn(img, 0, f.y(1010), 100, f.y(1015)), 0);
 }
+
+TEST(CategoryViews, PorosityPatternIsStoredForEveryGradeLayerAndHatchesTheBars) {
+    TextureFixture f(14, QStringLiteral("Linear"), 0, 50);
+    f.log.addLayer(QStringLiteral("T"), {QStringLiteral("P2"), 14, 2});
+    f.log.addLayer(QStringLiteral("T"), {QStringLiteral("F"), 16, 3});
+    f.bed(1002, 1030, QStringLiteral("ss"));
+    seedCategory(f, QStringLiteral("KV_LITH_CATEGORY_SUBINTERVAL_1"), QStringLiteral("por"), 1002, 1030, 40);
+    auto pane = f.pane();
+    CPorosityGradeView* v = nullptr;
+    for (auto& l : pane->m_layers)
+        if (l->LayerId() == QStringLiteral("L"))
+            v = dynamic_cast<CPorosityGradeView*>(l.get());
+    ASSERT_NE(v, nullptr);
+    for (auto& l : pane->m_layers)
+        if (l.get() != v)
+            l->m_bVisible = false;
+    const QImage plain = f.render(*pane);
+    EXPECT_EQ(kvtest::DarkIn(plain, 5, f.y(1010), 75, f.y(1020)), 0);
+    ASSERT_TRUE(v->SetPattern(QStringLiteral("HS_HORIZONTAL")));
+    const auto rows = f.log.tdb->selectTexts(
+        QStringLiteral("SELECT ID, PPDM_DIGITAL_CURVE_ID FROM KV_LOG_LAYER ORDER BY ID"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], (QStringList{"F", QString()}));
+    EXPECT_EQ(rows[1], (QStringList{"L", "HS_HORIZONTAL"}));
+    EXPECT_EQ(rows[2], (QStringList{"P2", "HS_HORIZONTAL"}));
+    const QImage hatched = f.render(*pane);
+    EXPECT_GT(kvtest::DarkIn(hatched, 5, f.y(1010), 75, f.y(1020)), 50);
+    EXPECT_EQ(kvtest::DarkIn(hatched, 85, f.y(1010), 98, f.y(1020)), 0); // only inside the bar
+    f.openBuilder(kv::texture::kToolPorosityGrade, false);
+    const QImage building = f.render(*pane);
+    EXPECT_EQ(kvtest::DarkIn(building, 5, f.y(1010), 75, f.y(1020)), 0);
+}
+
+TEST(CategoryViews, SubIntervalSizeSettingRounds) {
+    const std::pair<double, int> cases[] = {{0.29, 29}, {0.25, 25}, {1, 100}, {0, 100}, {-2, 100}, {0.57, 57}};
+    for (const auto& [size, setting] : cases)
+        EXPECT_EQ(kv::texture::SubIntervalSizeSetting(size), setting) << size;
+}

@@ -138,6 +138,14 @@ TEST(MouseEdit, GrainSizeDragTakesTheClassesUnderTheBand) {
     const auto rows = m.rows(QStringLiteral(
         "SELECT SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, SIZE_TO, PREFIX_CMT FROM KV_LITH_GRAIN_SIZE"));
     EXPECT_EQ(rows, std::vector<QString>{"1010.00-1014.00:m snd:vc snd:n"});
+    // A second double click sets the bed's entire-interval class from the pointer.
+    m.pane->OnLButtonDown(1, 37, m.f.y(1020));
+    m.pane->OnLButtonUp(0, 37, m.f.y(1020));
+    m.pane->OnLButtonDblClk(1, 37, m.f.y(1020));
+    m.pane->OnLButtonUp(0, 37, m.f.y(1020));
+    EXPECT_EQ(m.rows(QStringLiteral("SELECT SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, SIZE_TO, PREFIX_CMT "
+                                    "FROM KV_LITH_GRAIN_SIZE ORDER BY SUB_TOP_DEPTH")),
+              (std::vector<QString>{"1002.00-1030.00:c snd:c snd:n", "1010.00-1014.00:m snd:vc snd:n"}));
     // The matrix layer's double click replaces the grain builder by a matrix one.
     MouseLog matrix(50, 2);
     matrix.open();
