@@ -4,6 +4,8 @@
 // per layer: the median repaint of the track.
 #include "annotations/db_dictionary.h"
 #include "app/kelvane_doc.h"
+#include "layers/texture/category_views.h"
+#include "layers/texture/grain_size_view.h"
 #include "layers/texture/install.h"
 #include "logview/layer_factory.h"
 #include "logview/pane_view.h"
@@ -160,6 +162,15 @@ void BM_TextureTrackScroll(benchmark::State& state) {
             top = 0;
     }
     state.SetItemsProcessed(state.iterations());
+    // What the last page showed, so that an empty track cannot pass for a fast one.
+    size_t pieces = 0;
+    for (auto& l : log.pane->m_layers) {
+        if (auto* g = dynamic_cast<CGrainSizeView*>(l.get()))
+            pieces += g->m_pieces.size();
+        if (auto* c = dynamic_cast<CCategoryLayerView*>(l.get()))
+            pieces += c->m_spans.size();
+    }
+    state.counters["pieces"] = double(pieces);
     state.SetLabel("one page, 4 texture layers, 1,000 beds with an entire and a sub-interval row each");
 }
 BENCHMARK(BM_TextureTrackScroll)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
