@@ -26,6 +26,7 @@
 #endif
 #include "layers/symbol_layers/install.h"
 #include "layers/lithology/install.h"
+#include "layers/texture/install.h"
 #include "layers/welldata/welldata_layers.h"
 #include <QTimer>
 
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
     InstallSurveyLayers();
     InstallWellDataLayers();
     InstallSymbolLayers();
+    kv::texture::InstallTextureLayers();
     // Until the main frame exists, status texts go to stderr.
     const bool unattended = exitAfter >= 0;
     app.m_fnMainFrameCreated = [seam, &app, unattended](CMainFrame* frame) {
