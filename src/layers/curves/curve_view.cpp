@@ -239,6 +239,7 @@ std::vector<CurveScaleRow> CCurveView::ScaleRows() const {
         rows.push_back({r->m_dTopDepth, r->m_dBottomDepth, r->m_strBackupScaleType, r->m_dLeftScale,
                         r->m_dRightScale});
     }
+    PrepareScaleRows(rows);
     return rows;
 }
 
