@@ -59,6 +59,18 @@ protected:
         return nullptr;
     }
     static QPoint Centre(const kv::Rect& r) { return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+    // A vertical log of W1 showing group 1 with one right-aligned station, painted once.
+    std::unique_ptr<CPaneView> OneStation(double md, CDirSurveyView*& v) {
+        Make(true);
+        Exec("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID) VALUES ('W1', '1')");
+        Station("W1", md, "r", md - 20);
+        lf->addLayer("T", {"S", 24, 1});
+        auto pane = lf->makePane("T", 300, 600);
+        v = View(*pane);
+        if (v && v->m_bDataFound)
+            lf->render(*pane);
+        return pane;
+    }
 };
 
 TEST_F(SurveyLayer, BindsGroupOneAndCreatesIt) {
@@ -180,14 +192,9 @@ namespace {
 
 // Without the station dialog open, or without Ctrl, a press is not the layer's.
 TEST_F(SurveyLayer, PressTakenOnlyWithCtrlAndTheStationDialog) {
-    Make(true);
-    Exec("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID) VALUES ('W1', '1')");
-    Station("W1", 1010, "r", 1000);
-    lf->addLayer("T", {"S", 24, 1});
-    auto pane = lf->makePane("T", 300, 600);
-    CDirSurveyView* v = View(*pane);
+    CDirSurveyView* v = nullptr;
+    auto pane = OneStation(1010, v);
     ASSERT_TRUE(v && v->m_bDataFound);
-    lf->render(*pane);
     const QPoint at = Centre(Row(*v, 1010)->m_rcLabel);
     EXPECT_FALSE(v->OnLayerLButtonDown(0x0008, at.x(), at.y()));
     QWidget stand;
@@ -310,15 +317,10 @@ TEST_F(SurveyLayer, CtrlDragThroughThePaneStoresThePlacement) {
 
 // A refused write is shown and the label goes back to its stored place.
 TEST_F(SurveyLayer, RefusedDragIsShownAndTheLabelReturns) {
-    Make(true);
-    Exec("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID) VALUES ('W1', '1')");
-    Station("W1", 1020, "r", 1000);
-    lf->addLayer("T", {"S", 24, 1});
-    auto pane = lf->makePane("T", 300, 600);
-    CDirSurveyView* v = View(*pane);
+    CDirSurveyView* v = nullptr;
+    auto pane = OneStation(1020, v);
     ASSERT_TRUE(v && v->m_bDataFound);
     pane->m_pActiveLayer = v;
-    lf->render(*pane);
     const kv::Rect label = Row(*v, 1020)->m_rcLabel;
     if (lf->tdb.isPostgres()) {
         Exec("CREATE FUNCTION kv_no_update() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'placement refused'; "
