@@ -42,5 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         (void)DecodeBlocks(rest, o);
     } catch (const kv::ArchiveFormatError&) {
     }
+    // The reader's first pass steps over the rows it does not keep.
+    try {
+        (void)ScanBlocks(rest, o, [](const TableLayout&) { return false; });
+    } catch (const kv::ArchiveFormatError&) {
+    }
     return 0;
 }

@@ -124,6 +124,30 @@ void SetText(DecodedRow& row, int column, const QString& text) {
     row.values[size_t(column)].text = text;
 }
 
+// Steps over n bytes of the input, refusing a length past its end (before
+// anything is allocated for it).
+void SkipBytes(ArchiveReader& in, std::uint64_t n, const char* what) {
+    if (n > std::uint64_t(in.remaining()))
+        throw ArchiveFormatError(QStringLiteral("The archive ends inside %1 at byte %2 (%3 bytes declared, %4 left).")
+                                     .arg(QLatin1String(what))
+                                     .arg(in.pos())
+                                     .arg(n)
+                                     .arg(in.remaining()));
+    in.seek(in.pos() + qsizetype(n));
+}
+
+// Steps over a text in any of its three length forms; its length in bytes.
+qsizetype SkipString(ArchiveReader& in) {
+    std::uint64_t n = in.readU8();
+    if (n == 0xFF) {
+        n = in.readU16();
+        if (n == 0xFFFF)
+            n = in.readU32();
+    }
+    SkipBytes(in, n, "a text");
+    return qsizetype(n);
+}
+
 QString* TextOf(DecodedRow& row, int column) {
     return column < 0 ? nullptr : &row.values[size_t(column)].text;
 }
@@ -177,10 +201,44 @@ QString DecodedBlock::name() const {
     return QStringLiteral("block %1 (%2)").arg(number).arg(table.isEmpty() ? QStringLiteral("?") : table);
 }
 
-DecodedRow DecodeRow(ArchiveReader& in, const TableLayout& l, const DecodeOptions& o, QStringList* seenIds,
-                     int* cutValues) {
-    DecodedRow row;
-    row.values.resize(l.columns.size());
+RowDecoder::RowDecoder(const TableLayout& layout, const DecodeOptions& options) : l_(layout), o_(options) {
+    for (const GateRule& g : ResolveGates(l_, o_.dataVersion))
+        rules_.push_back({g.read, g.keep, g.older});
+}
+
+void RowDecoder::skip(ArchiveReader& in, DecodedRow& scratch, QStringList* seenIds, int* cutValues) {
+    if (l_.special != Special::None) {
+        decode(in, scratch, seenIds, cutValues);
+        return;
+    }
+    for (size_t p = 0; p < l_.order.size(); ++p) {
+        if (!rules_[p].read)
+            continue;
+        const LayoutColumn& c = l_.columns[size_t(l_.order[p])];
+        switch (c.kind) {
+        case ColKind::Timestamp:
+            SkipBytes(in, 16, "a timestamp");
+            break;
+        case ColKind::LongBinary:
+            SkipBytes(in, in.readU32(), "a long binary");
+            break;
+        default: {
+            // One byte a character (Windows-1252): the length is the text's.
+            const qsizetype n = SkipString(in);
+            if (n > c.length && cutValues)
+                ++*cutValues;
+        }
+        }
+    }
+}
+
+void RowDecoder::decode(ArchiveReader& in, DecodedRow& row, QStringList* seenIds, int* cutValues) {
+    const TableLayout& l = l_;
+    const DecodeOptions& o = o_;
+    row.values.assign(l.columns.size(), RowValue{});
+    row.file1.clear();
+    row.file2.clear();
+    row.samples.clear();
     const QString& v = o.dataVersion;
     const bool oracle = o.dialect == QLatin1String("ORACLE");
     const bool sybase = o.dialect == QLatin1String("SYBASE");
@@ -217,7 +275,7 @@ DecodedRow DecodeRow(ArchiveReader& in, const TableLayout& l, const DecodeOption
     };
 
     if (l.special == Special::Curve && o.dialect != QLatin1String("MICROSOFT JET") && !oracle && !sybase)
-        return row; // WATCOM: the row carries nothing
+        return; // WATCOM: the row carries nothing
 
     bool graphics50 = false;
     if (l.special == Special::Graphics && CompareDataVersion(v, QStringLiteral("5.0"), QStringLiteral("="))) {
@@ -249,7 +307,7 @@ DecodedRow DecodeRow(ArchiveReader& in, const TableLayout& l, const DecodeOption
     }
     const int curveDigits = l.special == Special::Curve ? col("DIGITS") : -1;
 
-    const std::vector<GateRule> rules = ResolveGates(l, v);
+    const std::vector<Rule>& rules = rules_;
     for (size_t p = 0; p < l.order.size(); ++p) {
         if (skip[p])
             continue;
@@ -263,7 +321,7 @@ DecodedRow DecodeRow(ArchiveReader& in, const TableLayout& l, const DecodeOption
             row.values[size_t(c)].state = ValueState::Set; // DIGITS null under SYBASE
             continue;
         }
-        const GateRule& r = rules[p];
+        const Rule& r = rules[p];
         if (r.read) {
             readColumn(c);
         } else if (!r.keep && l.columns[size_t(c)].kind != ColKind::Timestamp &&
@@ -359,13 +417,21 @@ DecodedRow DecodeRow(ArchiveReader& in, const TableLayout& l, const DecodeOption
     default:
         break;
     }
+}
+
+DecodedRow DecodeRow(ArchiveReader& in, const TableLayout& l, const DecodeOptions& o, QStringList* seenIds,
+                     int* cutValues) {
+    DecodedRow row;
+    RowDecoder(l, o).decode(in, row, seenIds, cutValues);
     return row;
 }
 
-std::vector<DecodedBlock> DecodeBlocks(QByteArrayView bytes, const DecodeOptions& options) {
+std::vector<DecodedBlock> ScanBlocks(QByteArrayView bytes, const DecodeOptions& options,
+                                     const std::function<bool(const TableLayout&)>& keepRows) {
     std::vector<DecodedBlock> blocks;
     ArchiveReader in(bytes);
     DecodeOptions o = options;
+    DecodedRow scratch;
     while (!in.atEnd()) {
         DecodedBlock b;
         b.number = int(blocks.size()) + 1;
@@ -386,12 +452,26 @@ std::vector<DecodedBlock> DecodeBlocks(QByteArrayView bytes, const DecodeOptions
             b.clause = in.readString();
             b.mode = in.readString();
             const int n = in.readCount();
+            b.rowCount = n;
+            b.rowsOffset = in.pos();
+            b.options = o;
+            b.rowsKept = !keepRows || keepRows(*b.layout);
             QStringList seenIds;
-            b.rows.reserve(size_t(std::min(n, int(in.remaining()))));
+            RowDecoder decoder(*b.layout, o);
+            if (b.rowsKept)
+                b.rows.reserve(size_t(std::min(n, int(in.remaining()))));
+            const bool well = b.layout->special == Special::Well;
             for (int i = 0; i < n; ++i) {
                 try {
                     const auto before = in.pos();
-                    b.rows.push_back(DecodeRow(in, *b.layout, o, &seenIds, &b.cutValues));
+                    if (b.rowsKept) {
+                        b.rows.emplace_back();
+                        decoder.decode(in, b.rows.back(), &seenIds, &b.cutValues);
+                    } else if (well && i == n - 1) {
+                        decoder.decode(in, scratch, &seenIds, &b.cutValues);
+                    } else {
+                        decoder.skip(in, scratch, &seenIds, &b.cutValues);
+                    }
                     // At this data version the table carries nothing: no archive
                     // of ours writes such rows, and a count of them would only
                     // multiply empty rows.
@@ -402,9 +482,10 @@ std::vector<DecodedBlock> DecodeBlocks(QByteArrayView bytes, const DecodeOptions
                     throw ArchiveFormatError(QStringLiteral("Row %1: %2").arg(i + 1).arg(e.text()));
                 }
             }
-            if (b.layout->special == Special::Well && !b.rows.empty() && options.importUwi.isEmpty()) {
+            if (well && n > 0 && options.importUwi.isEmpty()) {
                 const int uwi = b.layout->columnIndex(QStringLiteral("UWI"));
-                o.importUwi = b.rows.back().values[size_t(uwi)].text;
+                const DecodedRow& last = b.rowsKept ? b.rows.back() : scratch;
+                o.importUwi = last.values[size_t(uwi)].text;
             }
         } catch (const ArchiveFormatError& e) {
             throw ArchiveFormatError(QStringLiteral("The archive is damaged in %1: %2").arg(b.name(), e.text()));
@@ -412,6 +493,28 @@ std::vector<DecodedBlock> DecodeBlocks(QByteArrayView bytes, const DecodeOptions
         blocks.push_back(std::move(b));
     }
     return blocks;
+}
+
+std::vector<DecodedBlock> DecodeBlocks(QByteArrayView bytes, const DecodeOptions& options) {
+    return ScanBlocks(bytes, options, {});
+}
+
+BlockRows::BlockRows(QByteArrayView bytes, const DecodedBlock& block)
+    : block_(block), in_(bytes), decoder_(*block.layout, block.options) {
+    in_.seek(block.rowsOffset);
+}
+
+const DecodedRow* BlockRows::next() {
+    if (block_.rowsKept) {
+        if (index_ >= int(block_.rows.size()))
+            return nullptr;
+        return &block_.rows[size_t(index_++)];
+    }
+    if (index_ >= block_.rowCount)
+        return nullptr;
+    ++index_;
+    decoder_.decode(in_, row_, &seenIds_, nullptr);
+    return &row_;
 }
 
 void ApplyRow(CDescribedSet& set, const TableLayout& l, const DecodedRow& row) {

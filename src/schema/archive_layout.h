@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -89,6 +90,12 @@ struct DecodedRow {
     QByteArray samples;           // a curve's samples carried apart (SYBASE)
 };
 
+struct DecodeOptions {
+    QString dataVersion;                          // the archive's
+    QString dialect = QStringLiteral("MICROSOFT JET");
+    QString importUwi; // the import's well (curves under ORACLE); else the archive's KV_WELL row
+};
+
 struct DecodedBlock {
     int number = 0;       // 1-based place in the archive
     qsizetype offset = 0; // of its marker
@@ -96,16 +103,14 @@ struct DecodedBlock {
     QString clause;       // delete clause as written
     QString mode;         // "INSERT" or "UPDATE" (any other text inserts)
     const TableLayout* layout = nullptr;
-    std::vector<DecodedRow> rows;
+    std::vector<DecodedRow> rows; // empty when the scan did not keep them
+    int rowCount = 0;             // rows the block holds
+    bool rowsKept = false;
+    qsizetype rowsOffset = 0;     // of its first row
+    DecodeOptions options;        // in force for its rows
     int cutValues = 0;    // texts cut to their field's capacity
     // Describes the block for messages: "block 3 (KV_WELL)".
     QString name() const;
-};
-
-struct DecodeOptions {
-    QString dataVersion;                          // the archive's
-    QString dialect = QStringLiteral("MICROSOFT JET");
-    QString importUwi; // the import's well (curves under ORACLE); else the archive's KV_WELL row
 };
 
 // Decodes one row of `layout` (the reader stands at its first value). The
@@ -113,9 +118,55 @@ struct DecodeOptions {
 DecodedRow DecodeRow(ArchiveReader& in, const TableLayout& layout, const DecodeOptions& options,
                      QStringList* seenIds = nullptr, int* cutValues = nullptr);
 
+// Decodes the rows of one layout at one data version: the version gates are
+// resolved once, and a row object can be decoded into again and again.
+class RowDecoder {
+public:
+    RowDecoder(const TableLayout& layout, const DecodeOptions& options);
+    // Throws ArchiveFormatError; `seenIds` as for DecodeRow.
+    void decode(ArchiveReader& in, DecodedRow& row, QStringList* seenIds = nullptr, int* cutValues = nullptr);
+    // Steps over a row, checking every length and counting cut texts, without
+    // building its values. Only layouts with no row steps of their own
+    // (Special::None) can be skipped; others are decoded.
+    void skip(ArchiveReader& in, DecodedRow& scratch, QStringList* seenIds, int* cutValues);
+
+private:
+    struct Rule {
+        bool read = true;
+        bool keep = false;
+        const char* older = nullptr;
+    };
+    const TableLayout& l_;
+    DecodeOptions o_;
+    std::vector<Rule> rules_; // per archive position
+};
+
 // Decodes a sequence of table blocks to its end. Throws ArchiveFormatError
 // whose text names the block.
 std::vector<DecodedBlock> DecodeBlocks(QByteArrayView bytes, const DecodeOptions& options);
+
+// Reads every block and checks every row, as DecodeBlocks does, but keeps the
+// rows only of the blocks `keepRows` names; the others are read again, row by
+// row, with BlockRows. Throws ArchiveFormatError naming the block.
+std::vector<DecodedBlock> ScanBlocks(QByteArrayView bytes, const DecodeOptions& options,
+                                     const std::function<bool(const TableLayout&)>& keepRows);
+
+// The rows of a scanned block, decoded one at a time into the same object.
+class BlockRows {
+public:
+    BlockRows(QByteArrayView bytes, const DecodedBlock& block);
+    // The next row, or null after the last. Throws ArchiveFormatError.
+    const DecodedRow* next();
+    int index() const { return index_; } // 1-based, of the row last returned
+
+private:
+    const DecodedBlock& block_;
+    ArchiveReader in_;
+    RowDecoder decoder_;
+    DecodedRow row_;
+    QStringList seenIds_;
+    int index_ = 0;
+};
 
 // Sets the described set's members from a decoded row: Set values are taken,
 // Unset ones become empty (null). Dates repaired on reading are null already.

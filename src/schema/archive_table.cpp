@@ -588,9 +588,47 @@ struct RowError {
 };
 
 // Applies one block inside the open transaction.
-void ApplyBlock(CDynaDatabase& db, const DecodedBlock& b, const BlockWork& work, const ImportOptions& o,
-                const QString& dialect, const QString& home, ImportTableReport& report, qsizetype& done,
-                qsizetype total) {
+// The values of a decoded row as the set would bind them (ApplyRow, then
+// ValueOf), for classes whose rows need nothing of the set in between.
+bool RowValues(const TableLayout& l, const DecodedRow& row, std::vector<kv::DbValue>& values, QString* error) {
+    values.clear();
+    for (size_t c = 0; c < l.columns.size(); ++c) {
+        const RowValue& rv = row.values[c];
+        const bool set = rv.state == ValueState::Set;
+        switch (l.columns[c].kind) {
+        case ColKind::Text:
+            values.emplace_back(set ? rv.text : QString());
+            break;
+        case ColKind::Number:
+        case ColKind::NumberAsText: {
+            QString t = set ? rv.text : QString();
+            t.remove(u',');
+            if (l.columns[c].kind == ColKind::NumberAsText) {
+                values.emplace_back(std::move(t));
+            } else if (t.isEmpty()) {
+                values.emplace_back(std::monostate{});
+            } else if (const std::optional<double> d = kv::parseNumber(t)) {
+                values.emplace_back(*d);
+            } else {
+                *error = QStringLiteral("column %1: \"%2\" is not a number").arg(l.columns[c].name, t);
+                return false;
+            }
+            break;
+        }
+        case ColKind::Timestamp:
+            values.emplace_back(set ? rv.stamp : DbTimestamp{});
+            break;
+        case ColKind::LongBinary:
+            values.emplace_back(set ? rv.bytes : QByteArray());
+            break;
+        }
+    }
+    return true;
+}
+
+void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, const BlockWork& work,
+                const ImportOptions& o, const QString& dialect, const QString& home, ImportTableReport& report,
+                qsizetype& done, qsizetype total) {
     const TableLayout& l = *b.layout;
     std::unique_ptr<CExtRecordset> rs = l.entry->create(&db);
     auto* set = dynamic_cast<CDescribedSet*>(rs.get());
@@ -599,7 +637,7 @@ void ApplyBlock(CDynaDatabase& db, const DecodedBlock& b, const BlockWork& work,
     set->m_dialect = dialect;
     if (work.plan.kind == DeletePlan::Statement && l.special != Special::FillTypes)
         db.execute(work.plan.sql, work.plan.params);
-    if (b.rows.empty())
+    if (b.rowCount == 0)
         return;
 
     const QString table = kv::sqlName(l.table, db.engine());
@@ -617,6 +655,7 @@ void ApplyBlock(CDynaDatabase& db, const DecodedBlock& b, const BlockWork& work,
     const int batchRows = std::max(1, 900 / int(l.columns.size()));
     std::unique_ptr<kv::DbPrepared> batchInsert;
     std::vector<kv::DbValue> pending;
+    pending.reserve(size_t(batchRows) * l.columns.size());
     int pendingRows = 0;
     auto insertOne = [&](std::vector<kv::DbValue>& values) {
         if (!insert)
@@ -651,11 +690,43 @@ void ApplyBlock(CDynaDatabase& db, const DecodedBlock& b, const BlockWork& work,
     QMap<QString, double> lastIds; // renumbering within a well (and group)
     const int linkPath = l.columnIndex(QStringLiteral("LINK_PATH"));
 
-    for (size_t i = 0; i < b.rows.size(); ++i) {
-        const DecodedRow& row = b.rows[i];
+    // Rows are decoded here, one at a time, as they are stored.
+    BlockRows source(bytes, b);
+    auto nextRow = [&]() -> const DecodedRow* {
+        try {
+            return source.next();
+        } catch (const ArchiveFormatError& e) {
+            throw RowError{QStringLiteral("The archive is damaged in %1: Row %2: %3")
+                               .arg(b.name())
+                               .arg(source.index())
+                               .arg(e.text())};
+        }
+    };
+    // Rows that go straight from the archive to the statement.
+    const bool direct = batched && !update && l.special == Special::None && !l.def.recordByName;
+    std::vector<kv::DbValue> values;
+    values.reserve(l.columns.size());
+    size_t i = 0;
+    for (const DecodedRow* next = nextRow(); next; next = nextRow(), ++i) {
+        const DecodedRow& row = *next;
         auto rowError = [&](const QString& why) {
             throw RowError{QStringLiteral("%1, row %2: %3").arg(b.name()).arg(i + 1).arg(why)};
         };
+        if (direct) {
+            QString err;
+            if (!RowValues(l, row, values, &err))
+                rowError(err);
+            pending.insert(pending.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
+            if (++pendingRows == batchRows)
+                flush();
+            ++report.inserted;
+            ++done;
+            if (o.progress && (done % 512 == 0 || done == total) &&
+                !o.progress->progress(double(done) / double(total ? total : 1),
+                                      QStringLiteral("Inserting Record [%1]...").arg(i + 1)))
+                throw RowError{QStringLiteral("The import was cancelled; nothing was changed.")};
+            continue;
+        }
         ApplyRow(*set, l, row);
         if (l.special == Special::Links && linkPath >= 0)
             *static_cast<QString*>(set->DescribedMember(linkPath)) =
@@ -724,8 +795,7 @@ void ApplyBlock(CDynaDatabase& db, const DecodedBlock& b, const BlockWork& work,
                 lastIds.insert(key, id->GetValue(0));
             }
             if (batched || set->IsNewRecord()) {
-                std::vector<kv::DbValue> values;
-                values.reserve(l.columns.size());
+                values.clear();
                 for (size_t c = 0; c < l.columns.size(); ++c) {
                     QString err;
                     values.push_back(ValueOf(*set, l, int(c), &err));
@@ -927,10 +997,15 @@ ImportResult ImportArchive(CDynaDatabase& db, QByteArrayView bytes, const Import
         dialect = CExtRecordset(nullptr).m_dialect;
     const QString home = HomeSetting(o.homeDir);
 
-    // Stage 1: bytes to rows, no database, no files.
+    // Stage 1: every block and row checked, no database, no files. Rows are
+    // kept only where files come with them (the questions need them now);
+    // the others are decoded again as they are stored.
     std::vector<DecodedBlock> blocks;
     try {
-        blocks = DecodeBlocks(bytes, {.dataVersion = o.dataVersion, .dialect = dialect});
+        blocks = ScanBlocks(bytes, {.dataVersion = o.dataVersion, .dialect = dialect}, [](const TableLayout& l) {
+            return l.special == Special::Symbol || l.special == Special::WellSymbol ||
+                   l.special == Special::WellSymbolStaging || l.special == Special::Links;
+        });
     } catch (const ArchiveFormatError& e) {
         result.error = e.text();
         return result;
@@ -951,7 +1026,7 @@ ImportResult ImportArchive(CDynaDatabase& db, QByteArrayView bytes, const Import
             result.error = why;
             return result;
         }
-        total += qsizetype(b.rows.size());
+        total += qsizetype(b.rowCount);
     }
 
     // Stage 2: one transaction for every block.
@@ -971,7 +1046,7 @@ ImportResult ImportArchive(CDynaDatabase& db, QByteArrayView bytes, const Import
         for (current = 0; current < blocks.size(); ++current) {
             ImportTableReport& r = reportFor(blocks[current].layout->table);
             r.cutValues += blocks[current].cutValues;
-            ApplyBlock(db, blocks[current], work[current], o, dialect, home, r, done, total);
+            ApplyBlock(db, bytes, blocks[current], work[current], o, dialect, home, r, done, total);
         }
         db.commit();
     } catch (const RowError& e) {

@@ -11,9 +11,10 @@
 //   kv::archive::ImportResult r = kv::archive::ImportArchive(db, out.bytes(), {.dataVersion = v});
 //   if (!r.ok) kv::archive::ReportImportError(r);
 //
-// Reading decodes every block first (no database, no files), asks its
+// Reading checks every block and row first (no database, no files), asks its
 // questions (replace a symbol file?), then applies every block in one
-// transaction: any error rolls everything back and writes no file. Files are
+// transaction, decoding each row as it is stored, so a large archive is never
+// held as rows: any error rolls everything back and writes no file. Files are
 // written after the commit.
 #include "common/archive_codec.h"
 #include "common/progress_sink.h"

@@ -24,6 +24,29 @@ QString trimmed(double v, int decimals) {
 }
 } // namespace
 
+BackupRule ParseBackupRule(const QString& t) {
+    BackupRule r;
+    r.cutoff = t == QLatin1String(kScaleCutoff);
+    r.zones = !(t.isEmpty() || t == QLatin1String("x 1") || r.cutoff);
+    r.straight = t.contains(QLatin1String("straight"));
+    if (!t.isEmpty() && (t.front() == QLatin1Char('*') || t.front() == QLatin1Char('x')))
+        r.multiplier = BackupMultiplier(t);
+    return r;
+}
+
+void PrepareScaleRows(std::vector<CurveScaleRow>& rows) {
+    for (CurveScaleRow& r : rows) {
+        r.rule = ParseBackupRule(r.backup);
+        r.ruleReady = true;
+    }
+}
+
+namespace {
+inline BackupRule RuleOf(const CurveScaleRow& row) {
+    return row.ruleReady ? row.rule : ParseBackupRule(row.backup);
+}
+} // namespace
+
 int FindScaleRow(const std::vector<CurveScaleRow>& rows, double depth) {
     if (std::isnan(depth))
         return -1;
@@ -43,12 +66,11 @@ int FindScaleRow(const std::vector<CurveScaleRow>& rows, double depth) {
 }
 
 bool IsCutoffRow(const CurveScaleRow& row) {
-    return row.backup == QLatin1String(kScaleCutoff);
+    return row.ruleReady ? row.rule.cutoff : row.backup == QLatin1String(kScaleCutoff);
 }
 
 int BackupZone(const CurveScaleRow& row, double v) {
-    const QString& t = row.backup;
-    if (t.isEmpty() || t == QLatin1String("x 1") || t == QLatin1String(kScaleCutoff))
+    if (!RuleOf(row).zones)
         return 0;
     const double L = row.left, R = row.right;
     if (R > L)
@@ -75,11 +97,9 @@ int BackupMultiplier(const QString& type) {
 
 WrappedScale GetWrappedScale(const CurveScaleRow& row, double v, double nullValue) {
     WrappedScale s{row.left, row.right, false};
-    const QString& t = row.backup;
-    if (t.isEmpty())
-        return s;
+    const BackupRule rule = RuleOf(row);
     const double L = row.left, R = row.right, w = R - L;
-    if (t.contains(QLatin1String("straight"))) {
+    if (rule.straight) {
         bool shifted = false;
         if (R > L) {
             if (v < L) { s = {L - w, L, false}; shifted = true; }
@@ -91,8 +111,8 @@ WrappedScale GetWrappedScale(const CurveScaleRow& row, double v, double nullValu
         s.wrapped = shifted && v != nullValue;
         return s;
     }
-    if (t.front() == QLatin1Char('*') || t.front() == QLatin1Char('x')) {
-        const int n = BackupMultiplier(t);
+    if (rule.multiplier > 0) {
+        const int n = rule.multiplier;
         s.left = n * L;
         s.right = n * R;
     }

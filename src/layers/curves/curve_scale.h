@@ -10,6 +10,16 @@
 
 namespace kv::curves {
 
+// What a BACKUP_SCALE_TYPE text means, parsed once per row: drawing asks
+// for every sample.
+struct BackupRule {
+    bool zones = false;    // values beyond the ends lie in backup zones
+    bool cutoff = false;   // "scale cutoff"
+    bool straight = false; // shifted by one width
+    int multiplier = 0;    // "x N" / "* N"; 0 for other types
+};
+BackupRule ParseBackupRule(const QString& type);
+
 // One KV_DIGITAL_CURVE_SCALE row as the layers read it.
 struct CurveScaleRow {
     double top = 0.0;
@@ -17,7 +27,12 @@ struct CurveScaleRow {
     QString backup; // BACKUP_SCALE_TYPE as stored (cut to 12 characters)
     double left = 0.0;
     double right = 0.0;
+    // Set by PrepareScaleRows; a row without it parses `backup` at each use.
+    BackupRule rule;
+    bool ruleReady = false;
 };
+// Parses every row's backup type once; call again after changing `backup`.
+void PrepareScaleRows(std::vector<CurveScaleRow>& rows);
 
 inline constexpr const char* kScaleCutoff = "scale cutoff";
 // Stored form of "straight shift" (the column keeps 12 characters).

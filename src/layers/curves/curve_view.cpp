@@ -239,6 +239,7 @@ std::vector<CurveScaleRow> CCurveView::ScaleRows() const {
         rows.push_back({r->m_dTopDepth, r->m_dBottomDepth, r->m_strBackupScaleType, r->m_dLeftScale,
                         r->m_dRightScale});
     }
+    PrepareScaleRows(rows);
     return rows;
 }
 
@@ -370,7 +371,9 @@ bool CCurveView::CheckGridCycle() {
 
 int CCurveView::SamplePixel(double md) {
     QString tooFar;
-    const double view = ToDisplayDepth(md, docx::DepthMode(m_pDoc) == DepthMode::kMd ? 0 : (m_pDoc && m_pDoc->m_tvdCutOff ? 1 : 0));
+    // Called for every sample walked: measured depths need no conversion.
+    const int mode = docx::DepthMode(m_pDoc);
+    const double view = mode == DepthMode::kMd ? md : ToDisplayDepth(md, m_pDoc && m_pDoc->m_tvdCutOff ? 1 : 0);
     const int p = DepthToPixel(view, &tooFar);
     if (!tooFar.isEmpty() && m_strOverflowText.isEmpty())
         m_strOverflowText = tooFar;

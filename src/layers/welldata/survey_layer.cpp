@@ -69,6 +69,11 @@ CDirSurveyView::CDirSurveyView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& 
     m_bMenuEnabled = true;
 }
 
+CDirSurveyView::~CDirSurveyView() {
+    if (m_pTracker && m_pPane)
+        m_pPane->EndTracking(m_pTracker.get());
+}
+
 void CDirSurveyView::RefreshLayer() {
     CLayerView::RefreshLayer();
     CLogLayerSet& layer = *m_pLayer;
@@ -397,17 +402,33 @@ void CDirSurveyView::DropPlacement(bool vertical, const Rect& layer, const Rect&
 
 void CDirSurveyView::TrackLabel(QPoint point) {
     const int i = HitTestLabel(point);
-    if (i < 0)
+    if (i < 0 || !m_pPane)
+        return;
+    const Rect label = static_cast<CDirSurveyPointData*>(m_pPointBuffer->GetAt(i))->m_rcLabel;
+    // The tracker outlives this call: the pane hands it the mouse until the release.
+    if (m_pTracker && m_pTracker->IsTracking())
+        return;
+    m_pTracker = std::make_unique<CExtRectTrackerBits>(label, CExtRectTrackerParent::dottedLine);
+    m_pTracker->m_nHandleSize = 5;
+    m_pTracker->m_sizeMin = QPoint(5, 5);
+    m_pTracker->SetDepthRange(m_pDoc, 0, 20, false, label);
+    m_pTracker->SetTrackRect(label);
+    if (m_pTracker->HitTest(point) < 0)
+        return;
+    m_nTrackIndex = i;
+    m_pTracker->onFinished = [this](bool changed) { FinishTrack(changed); };
+    m_pTracker->Track(m_pPane, point.x(), point.y(), false);
+}
+
+void CDirSurveyView::FinishTrack(bool changed) {
+    const int i = m_nTrackIndex;
+    m_nTrackIndex = -1;
+    if (!changed || !m_pTracker || !m_pDoc || !m_pPointBuffer || i < 0 || i >= m_pPointBuffer->GetCount())
         return;
     auto* row = static_cast<CDirSurveyPointData*>(m_pPointBuffer->GetAt(i));
-    CExtRectTrackerBits tracker(row->m_rcLabel, CExtRectTrackerParent::dottedLine);
-    tracker.m_nHandleSize = 5;
-    tracker.m_sizeMin = QPoint(5, 5);
-    tracker.SetDepthRange(m_pDoc, 0, 20, false, row->m_rcLabel);
-    tracker.SetTrackRect(row->m_rcLabel);
-    if (tracker.HitTest(point) < 0 || !tracker.Track(m_pPane, point.x(), point.y(), false))
+    if (!row)
         return;
-    const Rect r = tracker.m_rect;
+    const Rect r = m_pTracker->m_rect.normalized();
     const bool vertical = IsVertical();
     double depth = m_pDoc->PixelToDepth(vertical ? r.bottom - m_nTextHeight : r.left, m_pDoc->m_accuracyStep);
     depth = std::round(depth * 100.0) / 100.0;
@@ -416,12 +437,13 @@ void CDirSurveyView::TrackLabel(QPoint point) {
     double posX = 0;
     DropPlacement(vertical, GetLayerRect(), r, kv::screenDpiX(), code, posX);
     row->m_strPosX.SetValue(posX);
+    const double md = row->m_dMeasuredDepth;
     SaveLabelPosition(*row, depth, code);
     m_pDoc->RefreshData(ReloadMask::kSurveyPoints);
     if (m_pDoc->m_modelessKind == kStationDialogKind)
         if (auto* dlg = qobject_cast<QWidget*>(m_pDoc->m_pModelessDialog.data()))
             if (auto* points = dynamic_cast<CDirSurveyPointDlg*>(dlg))
-                points->ShowStation(QString::asprintf("%.2f", row->m_dMeasuredDepth));
+                points->ShowStation(QString::asprintf("%.2f", md));
 }
 
 bool CDirSurveyView::SaveLabelPosition(CDirSurveyPointData& row, double displayDepth, const QString& code) {

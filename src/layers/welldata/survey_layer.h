@@ -5,6 +5,9 @@
 // Labels are aligned from the context menu and dragged (Ctrl, with the station
 // dialog open); placements are stored per station.
 #include "logview/layer_view.h"
+#include "logview/rect_tracker.h"
+
+#include <memory>
 
 class CWellCache;
 class CDirSurveyPointBuffer;
@@ -25,6 +28,7 @@ public:
         kStationDialogKind = 39,
     };
     CDirSurveyView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& layerRow);
+    ~CDirSurveyView() override;
 
     CWellCache* m_pWellCache = nullptr;
     QString m_strLayerUwi;
@@ -50,7 +54,10 @@ public:
 
     int HitTestLabel(QPoint point) const;
     void SaveAlignment(const QString& code, bool all);
+    // Starts dragging the label under the point; the pane's mouse events move
+    // it and the release stores it (FinishTrack).
     void TrackLabel(QPoint point);
+    void FinishTrack(bool changed);
     // Stores a dragged label; false (error shown, station reloaded) on a database error.
     bool SaveLabelPosition(CDirSurveyPointData& row, double displayDepth, const QString& code);
     void OpenPointDialog(const QString& uwi, const QString& surveyId, double md);
@@ -61,6 +68,10 @@ public:
                               QString& code, double& posX);
     // The needle's end offset (dx, dy upwards) for an azimuth and a needle length.
     static bool NeedleOffset(double azimuth, int length, int& dx, int& dy);
+
+private:
+    std::unique_ptr<CExtRectTrackerBits> m_pTracker;
+    int m_nTrackIndex = -1;
 };
 
 void InstallDirSurveyLayer();

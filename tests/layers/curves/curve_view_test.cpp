@@ -6,6 +6,7 @@
 #include "layers/curves/curve_text.h"
 
 #include "app/app_dialogs.h"
+#include "app/app_settings.h"
 #include "common/dialog_registry.h"
 #include "data/curve_buffers.h"
 #include "logview/deferred_report.h"
@@ -293,3 +294,136 @@ TEST(CurveLayer, RepeatedLabelsAndHeading) {
     EXPECT_LT(darkIn(img2, 0, 0, 120, 90), darkIn(img, 0, 0, 120, 90));
 }
 
+
+// ---- true vertical depth and the well path --------------------------------------------
+
+namespace {
+
+// A well that turns upwards: MD 1000-1100 goes down to TVD 1040, 1100-1200
+// climbs back to 1010, 1200-1300 goes down again to 1045. Group "1" serves as
+// the master survey (there is no "SYSTEM" group).
+void seedTurningWell(CurveFixture& f) {
+    CDirSurveySet groups(nullptr);
+    CDirSurveyPointSet points(nullptr);
+    f.tdb.createTable(groups);
+    f.tdb.createTable(points);
+    f.tdb->execute(QStringLiteral("INSERT INTO KV_WELL (UWI, KB_ELEV) VALUES ('W1', 850)"));
+    f.tdb->execute(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID, TIE_IN_DEPTH, TIE_IN_TVD) VALUES ('W1', '1', 0, 0)"));
+    const double stations[][4] = {{0, 0, 0, 0}, {1000, 1000, 2.5, 45}, {1100, 1040, 12, 200}, {1200, 1010, 85, 90}, {1300, 1045, 80, 90}};
+    for (const auto& s : stations)
+        f.tdb->execute(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH, "
+                                      "TV_DEPTH, DEVIATION_ANGLE, DEVIATION_AZIMUTH) VALUES ('W1', '1', ?, ?, ?, ?)"),
+                       {s[0], s[1], s[2], s[3]});
+}
+
+bool near(QRgb c, int r, int g, int b) {
+    return std::abs(qRed(c) - r) < 60 && std::abs(qGreen(c) - g) < 60 && std::abs(qBlue(c) - b) < 60;
+}
+// Whether a pixel of the colour lies within two pixels of (x, y).
+bool colorAround(const QImage& img, int x, int y, int r, int g, int b) {
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            if (img.valid(x + dx, y + dy) && near(img.pixel(x + dx, y + dy), r, g, b))
+                return true;
+    return false;
+}
+int colorCount(const QImage& img, int r, int g, int b) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += near(img.pixel(x, y), r, g, b) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+// A red curve in TVD: red going down, its complement (cyan) while the well
+// climbs, and green-blue-red swapped (blue) once it goes down again. In MD, and
+// in TVD with the cutoff on, the curve keeps its colour.
+TEST(CurveLayer, ReversalColoursInTrueVerticalDepth) {
+    CXYBinary xy;
+    for (int md = 1000; md <= 1300; md += 5)
+        xy.Append(md, md < 1100 ? 30 : md < 1200 ? 75 : 120); // 20, 50 and 80 px across the track
+    struct Case {
+        int mode;
+        bool cutOff;
+        bool reversals;
+    } cases[] = {{DepthMode::kTvd, false, true}, {DepthMode::kSsl, false, true}, {DepthMode::kMd, false, false},
+                 {DepthMode::kTvd, true, false}};
+    for (const Case& c : cases) {
+        CurveFixture f;
+        seedTurningWell(f);
+        f.doc->m_depthMode = c.mode;
+        f.doc->m_tvdCutOff = c.cutOff;
+        // The window holds TVD 1000-1050 (SSL -150 to -200); in MD, MD 1000-1050.
+        f.doc->m_topDepth = c.mode == DepthMode::kSsl ? -150 : 1000;
+        f.doc->m_bottomDepth = c.mode == DepthMode::kSsl ? -200 : 1050;
+        f.addCurveLayer();
+        f.setLayer(QStringLiteral("LINE_COLOR"), 1.0); // red
+        f.addCurve(QStringLiteral("GR"), xy);
+        f.addScale(QStringLiteral("GR"), 0, 0, 150);
+        auto pane = f.makePane(QStringLiteral("T"), 100, 700);
+        const QImage img = f.render(*pane);
+        if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+            img.save(QStringLiteral("/tmp/curve_reversal_%1_%2.png").arg(c.mode).arg(c.cutOff));
+        const std::string what = "mode " + std::to_string(c.mode) + (c.cutOff ? " cutoff" : "");
+        const int y = 96 + 25 * 10; // TVD 1025 (SSL -175): every part of the path crosses it
+        if (c.reversals) {
+            EXPECT_TRUE(colorAround(img, 20, y, 255, 0, 0)) << what << ": red going down";
+            EXPECT_TRUE(colorAround(img, 50, y, 0, 255, 255)) << what << ": cyan while climbing";
+            EXPECT_TRUE(colorAround(img, 80, y, 0, 0, 255)) << what << ": blue after the reversal";
+        } else {
+            EXPECT_GT(colorCount(img, 255, 0, 0), 100) << what;
+            EXPECT_EQ(colorCount(img, 0, 255, 255), 0) << what;
+            EXPECT_EQ(colorCount(img, 0, 0, 255), 0) << what;
+        }
+    }
+}
+
+// The well-path curve labels the samples that fall on survey stations (with
+// "Well Path Ind" on), as inclination and quadrant bearing or azimuth.
+TEST(CurveLayer, SurveyLabelsOnTheWellPathCurve) {
+    CurveFixture f;
+    seedTurningWell(f);
+    f.tdb->execute(QStringLiteral("INSERT INTO KV_MASTER_DIR_SURVEY_GROUP (UWI, TOP_DEPTH, GROUP_ID, DIR_SURVEY_ID, "
+                                  "WELL_PATH_CURVE_ID) VALUES ('W1', 0, 0, '1', 'WP')"));
+    f.doc->m_topDepth = 990;
+    f.doc->m_bottomDepth = 1050;
+    f.addCurveLayer(QStringLiteral("GR"), QStringLiteral("WP"));
+    CXYBinary xy;
+    for (int md = 990; md <= 1050; ++md)
+        xy.Append(md, 15); // 20 px from the left edge
+    f.addCurve(QStringLiteral("WP"), xy);
+    f.addScale(QStringLiteral("WP"), 0, 0, 150);
+    auto pane = f.makePane(QStringLiteral("T"), 200, 700);
+    CCurveView* v = f.curveView(*pane);
+    ASSERT_TRUE(v && v->m_bWellPathCurve);
+    ASSERT_NE(v->m_pSurveyBuffer, nullptr);
+
+    struct Label {
+        double md;
+        const char* quadrant;
+        const char* azimuth;
+    } labels[] = {{1000, "2.5°N45°E", "2.5° AZ 45°"},
+                  {1100, "12°S20°W", "12° AZ 200°"},
+                  {1200, "85°E", "85° AZ 90°"},
+                  {1001, "", ""}}; // no station there
+    for (const Label& l : labels)
+        EXPECT_EQ(v->SurveyLabelAt(l.md), QString::fromUtf8(l.quadrant)) << l.md;
+    WriteProfileString(QStringLiteral("General"), QStringLiteral("Survey Symbol"), QStringLiteral("Azimuth"));
+    for (const Label& l : labels)
+        EXPECT_EQ(v->SurveyLabelAt(l.md), QString::fromUtf8(l.azimuth)) << l.md;
+
+    // The station at 1000 (pixel 196) gets its label above the line; the
+    // switch off leaves only the curve.
+    f.doc->m_wellPathInd = 1;
+    const QImage on = f.render(*pane);
+    f.doc->m_wellPathInd = 0;
+    const QImage off = f.render(*pane);
+    if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+        on.save(QStringLiteral("/tmp/curve_survey_labels.png"));
+    EXPECT_GT(darkIn(on, 25, 150, 200, 194), 30);
+    EXPECT_EQ(darkIn(off, 25, 150, 200, 194), 0);
+    // The same pixels elsewhere: only the label differs.
+    EXPECT_EQ(darkIn(on, 0, 300, 200, 700), darkIn(off, 0, 300, 200, 700));
+}

@@ -9,6 +9,13 @@
 #include "schema/well_sets.h"
 #include "support/recording_ui.h"
 
+#include "app/app_settings.h"
+#include "common/device_units.h"
+#include "platform/dc.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,6 +59,18 @@ protected:
         return nullptr;
     }
     static QPoint Centre(const kv::Rect& r) { return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+    // A vertical log of W1 showing group 1 with one right-aligned station, painted once.
+    std::unique_ptr<CPaneView> OneStation(double md, CDirSurveyView*& v) {
+        Make(true);
+        Exec("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID) VALUES ('W1', '1')");
+        Station("W1", md, "r", md - 20);
+        lf->addLayer("T", {"S", 24, 1});
+        auto pane = lf->makePane("T", 300, 600);
+        v = View(*pane);
+        if (v && v->m_bDataFound)
+            lf->render(*pane);
+        return pane;
+    }
 };
 
 TEST_F(SurveyLayer, BindsGroupOneAndCreatesIt) {
@@ -173,14 +192,9 @@ namespace {
 
 // Without the station dialog open, or without Ctrl, a press is not the layer's.
 TEST_F(SurveyLayer, PressTakenOnlyWithCtrlAndTheStationDialog) {
-    Make(true);
-    Exec("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID) VALUES ('W1', '1')");
-    Station("W1", 1010, "r", 1000);
-    lf->addLayer("T", {"S", 24, 1});
-    auto pane = lf->makePane("T", 300, 600);
-    CDirSurveyView* v = View(*pane);
+    CDirSurveyView* v = nullptr;
+    auto pane = OneStation(1010, v);
     ASSERT_TRUE(v && v->m_bDataFound);
-    lf->render(*pane);
     const QPoint at = Centre(Row(*v, 1010)->m_rcLabel);
     EXPECT_FALSE(v->OnLayerLButtonDown(0x0008, at.x(), at.y()));
     QWidget stand;
@@ -192,3 +206,244 @@ TEST_F(SurveyLayer, PressTakenOnlyWithCtrlAndTheStationDialog) {
 }
 
 } // namespace
+
+namespace {
+
+int darkIn(const QImage& img, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(img.height(), y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(img.width(), x1); ++x)
+            n += qGray(img.pixel(x, y)) < 128 ? 1 : 0;
+    return n;
+}
+
+int inchesOn(QImage& img, double inches) {
+    kv::DC dc(&img);
+    return kv::InchesToPixels(&dc, 'X', inches);
+}
+
+void sendMouse(CPaneView& pane, QEvent::Type type, QPoint p, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+    QMouseEvent e(type, p, pane.mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                  mods);
+    QApplication::sendEvent(&pane, &e);
+}
+
+// Press, move in small steps and release through the pane, as a user's drag
+// (the tracker moves across the track by steps of 20 pixels).
+void drag(CPaneView& pane, QPoint from, QPoint to, Qt::KeyboardModifiers mods) {
+    sendMouse(pane, QEvent::MouseButtonPress, from, Qt::LeftButton, mods);
+    const int steps = std::max(1, std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y())) / 4);
+    for (int i = 1; i <= steps; ++i)
+        sendMouse(pane, QEvent::MouseMove, from + (to - from) * i / steps, Qt::LeftButton, mods);
+    sendMouse(pane, QEvent::MouseButtonRelease, to, Qt::NoButton, mods);
+}
+
+} // namespace
+
+// The station dialog open, Ctrl held: the label follows the mouse and its new
+// display depth, alignment (by thirds) and POSX are stored on the layer's own
+// well, for the log's well and for another well alike.
+TEST_F(SurveyLayer, CtrlDragThroughThePaneStoresThePlacement) {
+    for (const QString& uwi : {QStringLiteral("W1"), QStringLiteral("W2")}) {
+        SCOPED_TRACE(uwi.toStdString());
+        Make(true);
+        Exec("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID) VALUES (?, '1')", {uwi});
+        Station(uwi, 1020, "r", 1000);
+        Station(uwi, 1060, "r", 1040);
+        Exec("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES ('PUBLIC', ?)", {uwi});
+        lf->addLayer("T", {"S", 24, 1, "Y", uwi});
+        auto pane = lf->makePane("T", 300, 600);
+        CDirSurveyView* v = View(*pane);
+        ASSERT_TRUE(v && v->m_bDataFound);
+        pane->m_pActiveLayer = v;
+        lf->render(*pane);
+        const kv::Rect label = Row(*v, 1020)->m_rcLabel;
+        ASSERT_FALSE(label.isEmpty());
+        const QPoint from = Centre(label);
+        const kv::Rect layer = v->GetLayerRect();
+        auto stored = [&](const char* column) {
+            return lf->tdb->selectTexts(QStringLiteral("SELECT %1 FROM KV_DIRECTIONAL_SURVEY_POINT WHERE UWI = ? "
+                                                       "AND MEASURED_DEPTH = 1020")
+                                            .arg(QLatin1String(column)),
+                                        {uwi})[0][0];
+        };
+
+        // Without the station dialog, or without Ctrl, a drag changes nothing.
+        drag(*pane, from, from + QPoint(0, 50), Qt::ControlModifier);
+        QWidget stand;
+        lf->doc->m_pModelessDialog = &stand;
+        lf->doc->m_modelessKind = CDirSurveyView::kStationDialogKind;
+        drag(*pane, from, from + QPoint(0, 50), Qt::NoModifier);
+        EXPECT_EQ(stored("ALIGNMENT"), "r");
+        EXPECT_TRUE(stored("DISPLAY_DEPTH").isEmpty());
+        EXPECT_EQ(pane->ActiveTracker(), nullptr);
+
+        // The dragged box is one cross step (20 pixels) wide and stays within
+        // the label's own span. Pulled past its left end and 50 pixels (5 m)
+        // down, the right-aligned label's box centres in the middle third.
+        const double dpi = kv::screenDpiX();
+        ui->boxes.clear();
+        drag(*pane, from, QPoint(label.left - 30, from.y() + 50), Qt::ControlModifier);
+        EXPECT_EQ(pane->ActiveTracker(), nullptr);
+        EXPECT_EQ(stored("ALIGNMENT"), "c");
+        EXPECT_NEAR(stored("DISPLAY_DEPTH").toDouble(), 1025, 1.0);
+        EXPECT_NEAR(stored("POSX").toDouble(), (layer.left + label.left + 10) / dpi, 0.011);
+        ASSERT_FALSE(ui->boxes.empty());
+        EXPECT_TRUE(ui->boxes.front().text.startsWith("New Display Depth 102")) << ui->boxes.front().text.toStdString();
+        // The other station is untouched.
+        EXPECT_EQ(lf->tdb->selectTexts("SELECT COUNT(*) FROM KV_DIRECTIONAL_SURVEY_POINT WHERE ALIGNMENT = 'r'")[0][0],
+                  "1");
+        // Redrawn from the reloaded rows: centred on POSX, 5 m lower.
+        QImage im = lf->render(*pane);
+        const kv::Rect centred = Row(*v, 1020)->m_rcLabel;
+        EXPECT_NEAR((centred.left + centred.right) / 2, layer.left + inchesOn(im, stored("POSX").toDouble()), 3);
+        EXPECT_NEAR(centred.top, label.top + 50, 10);
+
+        // Now reaching into the left third: "l", POSX of the box's left edge.
+        drag(*pane, Centre(centred), QPoint(centred.left - 30, Centre(centred).y()), Qt::ControlModifier);
+        EXPECT_EQ(stored("ALIGNMENT"), "l");
+        EXPECT_NEAR(stored("POSX").toDouble(), (layer.left + centred.left) / dpi, 0.011);
+        EXPECT_NEAR(stored("DISPLAY_DEPTH").toDouble(), 1025, 1.0);
+        // And to its right end, in the right third: "r", POSX of the box's right edge.
+        lf->render(*pane);
+        const kv::Rect atLeft = Row(*v, 1020)->m_rcLabel;
+        drag(*pane, Centre(atLeft), QPoint(atLeft.right + 100, Centre(atLeft).y()), Qt::ControlModifier);
+        EXPECT_EQ(stored("ALIGNMENT"), "r");
+        EXPECT_NEAR(stored("POSX").toDouble(), (layer.left + atLeft.right) / dpi, 21 / dpi);
+        lf->doc->m_pModelessDialog = nullptr;
+        lf->doc->m_modelessKind = 0;
+    }
+}
+
+// A refused write is shown and the label goes back to its stored place.
+TEST_F(SurveyLayer, RefusedDragIsShownAndTheLabelReturns) {
+    CDirSurveyView* v = nullptr;
+    auto pane = OneStation(1020, v);
+    ASSERT_TRUE(v && v->m_bDataFound);
+    pane->m_pActiveLayer = v;
+    const kv::Rect label = Row(*v, 1020)->m_rcLabel;
+    if (lf->tdb.isPostgres()) {
+        Exec("CREATE FUNCTION kv_no_update() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'placement refused'; "
+             "END $$ LANGUAGE plpgsql");
+        Exec("CREATE TRIGGER kv_fail BEFORE UPDATE ON KV_DIRECTIONAL_SURVEY_POINT FOR EACH ROW "
+             "EXECUTE FUNCTION kv_no_update()");
+    } else {
+        Exec("CREATE TRIGGER kv_fail BEFORE UPDATE ON KV_DIRECTIONAL_SURVEY_POINT "
+             "BEGIN SELECT RAISE(ABORT, 'placement refused'); END");
+    }
+    QWidget stand;
+    lf->doc->m_pModelessDialog = &stand;
+    lf->doc->m_modelessKind = CDirSurveyView::kStationDialogKind;
+    const QPoint from = Centre(label);
+    drag(*pane, from, QPoint(v->GetLayerRect().left + 40, from.y() + 50), Qt::ControlModifier);
+    lf->doc->m_pModelessDialog = nullptr;
+    lf->doc->m_modelessKind = 0;
+    bool shown = false;
+    for (const auto& b : ui->boxes)
+        shown = shown || b.text.contains("placement refused");
+    EXPECT_TRUE(shown);
+    CDirSurveyPointData* row = Row(*v, 1020);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->m_strAlignment, "r");
+    EXPECT_DOUBLE_EQ(row->m_strPosX.GetValue(0.0), 0.0);
+    lf->render(*pane);
+    EXPECT_EQ(Row(*v, 1020)->m_rcLabel.right, label.right);
+    EXPECT_EQ(Row(*v, 1020)->m_rcLabel.top, label.top);
+    Exec(lf->tdb.isPostgres() ? "DROP TRIGGER kv_fail ON KV_DIRECTIONAL_SURVEY_POINT" : "DROP TRIGGER kv_fail");
+    if (lf->tdb.isPostgres())
+        Exec("DROP FUNCTION kv_no_update()");
+}
+
+// Pixels: the 1/8-inch tick at the track's right edge, a label moved by POSX,
+// and the second line as "Show TVD" and "Show SSL" are turned off.
+TEST_F(SurveyLayer, TickPosxAndTheSecondLine) {
+    Make(true);
+    Exec("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID) VALUES ('W1', '1')");
+    Station("W1", 1010, "r", 1000.5);
+    Station("W1", 1030, "l", 1020);
+    Station("W1", 1050, "l", 1040);
+    Exec("UPDATE KV_DIRECTIONAL_SURVEY_POINT SET POSX = 1.5 WHERE MEASURED_DEPTH = 1050");
+    lf->addLayer("T", {"S", 24, 1});
+    auto pane = lf->makePane("T", 300, 700);
+    CDirSurveyView* v = View(*pane);
+    ASSERT_TRUE(v && v->m_bDataFound);
+    QImage img = lf->render(*pane);
+    if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+        img.save("/tmp/survey_layer.png");
+    const kv::Rect layer = v->GetLayerRect();
+    const int eighth = inchesOn(img, 0.125);
+    ASSERT_GT(eighth, 4);
+
+    // The tick of the "l" station at 1030 (pixel 396): black from the right
+    // edge inwards for 1/8 inch, and nothing further in.
+    const int s = 96 + 30 * 10;
+    for (int x = layer.right - eighth + 2; x <= layer.right - 2; ++x)
+        EXPECT_GT(darkIn(img, x, s - 1, x + 1, s + 2), 0) << x;
+    EXPECT_EQ(darkIn(img, layer.right - eighth - 20, s - 3, layer.right - eighth - 2, s + 3), 0);
+
+    // POSX 1.5 inches: the label starts there instead of at the left edge.
+    const int posx = layer.left + inchesOn(img, 1.5);
+    const kv::Rect moved = Row(*v, 1050)->m_rcLabel, plain = Row(*v, 1030)->m_rcLabel;
+    EXPECT_LE(plain.left, layer.left + 2);
+    EXPECT_NEAR(moved.left, posx, 2);
+    const int p = 96 + 50 * 10;
+    EXPECT_EQ(darkIn(img, layer.left + 2, p - 20, posx - 2, p + 20), 0);
+    EXPECT_GT(darkIn(img, posx, p - 20, layer.right - eighth - 2, p + 20), 30);
+
+    // Line 2 of the "r" station at 1010 ("TVD 1000.5 SSL -150.50"), then
+    // without TVD, then empty.
+    const int q = 96 + 10 * 10;
+    int shot = 0;
+    auto line2 = [&]() {
+        const QImage im = lf->render(*pane);
+        if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+            im.save(QStringLiteral("/tmp/survey_line2_%1.png").arg(shot++));
+        // Inside the track's borders.
+        return darkIn(im, layer.left + 2, q + 3, layer.right - eighth - 2, q + v->m_nTextHeight);
+    };
+    const int both = line2();
+    v->OnCommand(CDirSurveyView::IdShowTvd);
+    EXPECT_FALSE(v->m_bShowTvd);
+    EXPECT_EQ(GetProfileString("General", "Dir. Survey TVD"), "n");
+    const int sslOnly = line2();
+    v->OnCommand(CDirSurveyView::IdShowSsl);
+    const int none = line2();
+    EXPECT_GT(both, sslOnly);
+    EXPECT_GT(sslOnly, 20);
+    EXPECT_EQ(none, 0);
+    v->OnCommand(CDirSurveyView::IdShowTvd);
+    v->OnCommand(CDirSurveyView::IdShowSsl);
+    EXPECT_EQ(line2(), both);
+}
+
+// In TVD the stations beyond the master survey's horizontal point have no
+// depth to stand at: they are skipped (no label, no hit), while MD shows them.
+TEST_F(SurveyLayer, StationsBeyondTheSurveySkippedInTvd) {
+    Make(true);
+    Exec("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID) VALUES ('W1', '1')");
+    Exec("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID) VALUES ('W1', '2')");
+    // Group 1 is the master (there is no "SYSTEM"): the well turns past the
+    // horizontal before MD 1050, so the survey ends at about MD 1047.
+    for (double md : {0.0, 1000.0, 1050.0})
+        Exec("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH, TV_DEPTH, DEVIATION_ANGLE) "
+             "VALUES ('W1', '1', ?, ?, ?)",
+             {md, md, md < 1050 ? 0.0 : 95.0});
+    for (double md : {1010.0, 1080.0})
+        Exec("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH, TV_DEPTH, DEVIATION_ANGLE, "
+             "ALIGNMENT) VALUES ('W1', '2', ?, ?, 1, 'r')",
+             {md, md});
+    lf->addLayer("T", {"S", 24, 1});
+    Exec("UPDATE KV_LOG_LAYER SET DIR_SURVEY_ID = '2' WHERE ID = 'S'");
+    lf->doc->m_pixelsPerUnit = 5; // MD or TVD 1000-1100
+    for (int mode : {DepthMode::kMd, DepthMode::kTvd}) {
+        lf->doc->m_depthMode = mode;
+        auto pane = lf->makePane("T", 300, 600);
+        CDirSurveyView* v = View(*pane);
+        ASSERT_TRUE(v && v->m_bDataFound);
+        const QImage img = lf->render(*pane);
+        const bool tvd = mode == DepthMode::kTvd;
+        EXPECT_FALSE(Row(*v, 1010)->m_rcLabel.isEmpty()) << mode;
+        EXPECT_EQ(Row(*v, 1080)->m_rcLabel.isEmpty(), tvd) << mode;
+        EXPECT_EQ(darkIn(img, 2, 96 + 80 * 5 - 15, 297, 96 + 80 * 5 + 15) > 0, !tvd) << mode; // inside the borders
+    }
+}
