@@ -153,6 +153,8 @@ inline const QString kWellLasExport = QStringLiteral("Well as LAS Export");
 inline const QString kWsExport = QStringLiteral("WS Export");
 inline const QString kFormationDips = QStringLiteral("Formation Dips");
 inline const QString kPerforationImport = QStringLiteral("Perforation Import");
+inline const QString kAsciiLithologyExport = QStringLiteral("ASCII Lithology Export");
+inline const QString kCoreDataIntervalsExport = QStringLiteral("Core Data Intervals Export");
 } // namespace kv::dialogs
 
 // Registers the application's backup under kv::dialogs::kBackup.

@@ -98,7 +98,9 @@ std::vector<CommandItem> ExportButtons() {
             {10462, QStringLiteral("Export Core Interval Tests")},
             {10465, QStringLiteral("Export Well LAS")},
             {10466, QStringLiteral("Alternate Export")},
-            {10469, QStringLiteral("Export Perfs")}};
+            {10469, QStringLiteral("Export Perfs")},
+            {10470, QStringLiteral("ASCII Lithology Export...")},
+            {10471, QStringLiteral("Core Data Intervals...")}};
 }
 
 kv::MenuSpec FileMenu(bool connected) {
