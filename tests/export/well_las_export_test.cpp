@@ -269,3 +269,31 @@ TEST_F(WellLasExport, DialogRefusesAStepOfZeroAndWritesTheChosenCategories) {
 }
 
 } // namespace
+
+namespace {
+
+// A small well whose file is the same byte for byte on every engine.
+TEST(WellLasGolden, SmallWellEqualsGoldenFile) {
+    kvtest::TestDatabase tdb;
+    kvtest::ScopedUi ui;
+    kvtest::CreateProgramTables(tdb, false);
+    CDynaDatabase& db = tdb.db();
+    kvtest::InsertRow(db, "KV_WELL", {{"UWI", "100/01-02-003-04W5/0"}, {"WELL_NAME", "Alpha, \"East\""}, {"COUNTRY", "Canada"},
+                                      {"PROVINCE_STATE", "AB"}, {"STORAGE_UNITS", "Metric"}, {"LICENSEE", "Acme: Oil {x}"},
+                                      {"SPUD_DATE", QDateTime(QDate(2014, 3, 5), QTime(7, 8, 9))}});
+    kvtest::InsertRow(db, "KV_WELL_CORE", {{"UWI", "100/01-02-003-04W5/0"}, {"ID", "2"}, {"TOP_DEPTH", "120"},
+                                           {"CORING_DATE", QDateTime(QDate(2014, 3, 6), QTime(10, 0, 0))}});
+    kvtest::InsertRow(db, "KV_WELL_CORE", {{"UWI", "100/01-02-003-04W5/0"}, {"ID", "1, upper"}, {"TOP_DEPTH", "100.25"}, {"BASE_DEPTH", "110"}});
+    kvtest::AddSeedCurve(db, "100/01-02-003-04W5/0", "GR", "API", {{100, 10}, {100.5, 20}}, "", "gamma");
+    QTemporaryDir dir;
+    CWellLasExport e(&db, "100/01-02-003-04W5/0");
+    e.m_categories = {"Cores Drilled"};
+    e.m_top = 100;
+    e.m_base = 100.6;
+    e.m_step = 0.25;
+    ASSERT_TRUE(e.Export(dir.filePath("small.las")).ok());
+    const QByteArray written = ReadAll(dir.filePath("small.las"));
+    EXPECT_EQ(QString::fromLatin1(written).toStdString(), QString::fromLatin1(ReadAll(QStringLiteral(KV_EXPORT_DATA_DIR "/small.las"))).toStdString());
+}
+
+} // namespace
