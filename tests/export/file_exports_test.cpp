@@ -2,10 +2,12 @@
 // written from their layouts, their edge cases and their failures.
 #include "export/core_section_export.h"
 #include "export/dbl_export.h"
+#include "export/export_dialogs.h"
 #include "export/flat_file_export.h"
 #include "export_fixture.h"
 
 #include "platform/db_error.h"
+#include "support/recording_ui.h"
 #include "support/schema/program_tables.h"
 
 #include <QDir>
@@ -204,6 +206,23 @@ TEST_F(FileExports, FlatFileFailuresNameTheFile) {
     EXPECT_FALSE(r.message.contains("completed"));
 }
 
+TEST_F(FileExports, FlatFileDatabaseErrorKeepsTheOtherKinds) {
+    CFlatFileExport e(&db(), "W1", dir.filePath("flat"));
+    e.m_entries = {"Porosity (POR)", "Sorting (SRT)"};
+    e.m_rowHook = [](const QString& table) {
+        if (table == "KV_LITH_CATEGORY_SUBINTERVAL_1")
+            throw kv::DbError("[test] gone", "HY000");
+    };
+    kvtest::InsertLithRow(db(), "KV_LITH_CATEGORY_SUBINTERVAL_1", {{"UWI", "W1"}, {"LITH_LOG_ID", "GEOLOGIST"}, {"TOP_DEPTH", "1"},
+                                                                   {"BASE_DEPTH", "2"}, {"MAJOR_ROCK_TYPE", "ss"}, {"BEDDING_TYPE", "b"},
+                                                                   {"CATEGORY", "por"}});
+    const auto r = e.Export();
+    EXPECT_EQ(r.status, kv::exports::ExportResult::Failed);
+    EXPECT_TRUE(r.message.contains(dir.filePath("flat.POR") + ": [test] gone"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("flat.POR")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("flat.SRT")));
+}
+
 // ---- core sections ------------------------------------------------------------------
 
 class CoreSections : public FileExports {
@@ -234,6 +253,62 @@ TEST_F(CoreSections, CsvEqualsGoldenAndEveryFormatQuotes) {
     EXPECT_EQ(CCoreSectionExport::Field("a\tb", 1), "\"a\tb\"");
     EXPECT_EQ(CCoreSectionExport::Field("say \"hi\"\nthere", 0), "\"say \"\"hi\"\"\nthere\"");
     EXPECT_EQ(CCoreSectionExport::Field("plain", 2), "plain");
+}
+
+TEST_F(CoreSections, DialogAsksFormatAndConfirmation) {
+    kvtest::ScopedUi ui;
+    CExportCoreDataDlg dlg(&db(), "W1");
+    dlg.show();
+    dlg.clickButton(CExportCoreDataDlg::IdExport);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].caption, "No File Format Specified");
+    dlg.checkRadioButton(CExportCoreDataDlg::IdComma, CExportCoreDataDlg::IdSpace, CExportCoreDataDlg::IdTab);
+    const QString path = dir.filePath("core.TXT");
+    ui->fileNames.push_back(path);
+    ui->answers.push_back(kv::IdNo);
+    dlg.clickButton(CExportCoreDataDlg::IdExport);
+    EXPECT_TRUE(ui->boxes.back().text.startsWith("A file core.TXT will be created in the "));
+    EXPECT_FALSE(QFile::exists(path));
+    ui->fileNames.push_back(path);
+    dlg.clickButton(CExportCoreDataDlg::IdExport);
+    EXPECT_EQ(ui->boxes.back().text, "File " + path + " created");
+    EXPECT_TRUE(ReadAll(path).startsWith("CORE_ID\tSLEEVE_ID\tTOP\tBASE\tTYPE\r\n"));
+}
+
+TEST_F(FileExports, FlatFileDialogChecksInOrder) {
+    kvtest::ScopedUi ui;
+    CFlatFileExportDlg dlg(&db());
+    dlg.show();
+    ASSERT_EQ(dlg.count(CFlatFileExportDlg::IdList), 8);
+    dlg.clickButton(CFlatFileExportDlg::IdExport);
+    EXPECT_EQ(ui->boxes.back().text, "Well not selected.");
+    dlg.m_uwi = "W1";
+    dlg.updateData(false);
+    dlg.clickButton(CFlatFileExportDlg::IdExport);
+    EXPECT_EQ(ui->boxes.back().text, "Flat file name not specified.");
+    ui->fileNames.push_back(dir.filePath("out.txt"));
+    dlg.clickButton(CFlatFileExportDlg::IdFileName);
+    EXPECT_EQ(dlg.itemText(CFlatFileExportDlg::IdBaseName), dir.filePath("out"));
+    dlg.clickButton(CFlatFileExportDlg::IdExport);
+    EXPECT_EQ(ui->boxes.back().text, "No data category selected.");
+}
+
+TEST_F(DblExport, DialogListsWellsAndChecksTheTarget) {
+    kvtest::ScopedUi ui;
+    C_Tov_DblExportDlg dlg(&db());
+    dlg.show();
+    ASSERT_EQ(dlg.count(C_Tov_DblExportDlg::IdWells), 3);
+    dlg.clickButton(C_Tov_DblExportDlg::IdExport);
+    EXPECT_EQ(ui->boxes.back().text, "Folder Path is Empty, please set location to save files.\nNo Wells are selected for exporting.\n");
+    const QString path = dir.filePath("chosen.dbl");
+    ui->fileNames.push_back(path);
+    dlg.clickButton(C_Tov_DblExportDlg::IdChoose);
+    EXPECT_TRUE(QFile::exists(path));
+    dlg.setSel(C_Tov_DblExportDlg::IdWells, dlg.findStringExact(C_Tov_DblExportDlg::IdWells, -1, "Alpha"), true);
+    dlg.checkRadioButton(C_Tov_DblExportDlg::IdNoChange, C_Tov_DblExportDlg::IdPctToDec, C_Tov_DblExportDlg::IdDecToPct);
+    dlg.clickButton(C_Tov_DblExportDlg::IdExport);
+    EXPECT_EQ(ui->boxes.back().text, "Exported DBL FORMATS");
+    EXPECT_EQ(ReadAll(path), Golden("alpha.dbl"));
 }
 
 TEST_F(CoreSections, NoSectionsAndDatabaseError) {

@@ -5,6 +5,7 @@
 #include "export_fixture.h"
 
 #include "common/curve_sampling.h"
+#include "common/progress_sink.h"
 #include "import/las3.h"
 #include "platform/db_error.h"
 #include "schema/schema_registry.h"
@@ -245,6 +246,18 @@ TEST_F(WellLasExport, RefusesAndFailsWithoutWritingAnything) {
     EXPECT_TRUE(r.message.contains("KV_FORMATION"));
     EXPECT_TRUE(r.message.contains(path));
     EXPECT_EQ(ReadAll(path), QByteArray("before"));
+}
+
+TEST_F(WellLasExport, CancelLeavesNoFile) {
+    struct CancelAtOnce final : kv::ProgressSink {
+        bool progress(double, const QString&) override { return false; }
+        bool cancelled() const override { return true; }
+    } cancel;
+    CWellLasExport e(&tdb.db(), kvtest::kExportUwi);
+    e.m_categories = CWellLasExport::CategoryNames();
+    e.m_progress = &cancel;
+    EXPECT_EQ(e.Export(path).status, kv::exports::ExportResult::Cancelled);
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(WellLasExport, DialogRefusesAStepOfZeroAndWritesTheChosenCategories) {
