@@ -29,6 +29,22 @@ void Show(const kv::exports::ExportResult& r) { kv::exports::ShowResult(r, kv::m
 
 } // namespace
 
+void SetAllSelected(kv::Dialog& dlg, int listId, bool selected) {
+    for (int i = 0; i < dlg.count(listId); ++i)
+        dlg.setSel(listId, i, selected);
+}
+
+void RestoreListSelection(kv::Dialog& dlg, int listId, const QString& section) {
+    for (int i = 0; i < dlg.count(listId); ++i)
+        dlg.setSel(listId, i, GetProfileString(section, QStringLiteral("Category ") + QString::number(i), QStringLiteral("n")) == QLatin1String("y"));
+}
+
+void SaveListSelection(const kv::Dialog& dlg, int listId, const QString& section) {
+    for (int i = 0; i < dlg.count(listId); ++i)
+        WriteProfileString(section, QStringLiteral("Category ") + QString::number(i),
+                           dlg.isSelected(listId, i) ? QStringLiteral("y") : QStringLiteral("n"));
+}
+
 // ---- WS ---------------------------------------------------------------------------
 
 namespace {
@@ -67,8 +83,7 @@ void CWSExportDlg::doDataExchange(kv::DataExchange& dx) {
 bool CWSExportDlg::onCommand(int id, kv::Notify code) {
     if (code == kv::Notify::Clicked) {
         if (id == IdSelectAll || id == IdClear) {
-            for (int i = 0; i < count(IdList); ++i)
-                setSel(IdList, i, id == IdSelectAll);
+            SetAllSelected(*this, IdList, id == IdSelectAll);
             return true;
         }
         if (id == IdExport) {
@@ -86,16 +101,9 @@ void CWSExportDlg::FillCategoryList() {
     LoadCategorySelection();
 }
 
-void CWSExportDlg::LoadCategorySelection() {
-    for (int i = 0; i < count(IdList); ++i)
-        setSel(IdList, i, GetProfileString(kWsSection, QStringLiteral("Category ") + QString::number(i), QStringLiteral("n")) == QLatin1String("y"));
-}
+void CWSExportDlg::LoadCategorySelection() { RestoreListSelection(*this, IdList, kWsSection); }
 
-void CWSExportDlg::SaveCategorySelection() {
-    for (int i = 0; i < count(IdList); ++i)
-        WriteProfileString(kWsSection, QStringLiteral("Category ") + QString::number(i),
-                           isSelected(IdList, i) ? QStringLiteral("y") : QStringLiteral("n"));
-}
+void CWSExportDlg::SaveCategorySelection() { SaveListSelection(*this, IdList, kWsSection); }
 
 bool CWSExportDlg::IsCategorySelected(const QString& name) const {
     for (int i : selectedIndexes(IdList))
@@ -187,8 +195,7 @@ bool C_Tov_DblExportDlg::onCommand(int id, kv::Notify code) {
         case IdExport: OnExportDbl(); return true;
         case IdSelectAll:
         case IdClearAll:
-            for (int i = 0; i < count(IdWells); ++i)
-                setSel(IdWells, i, id == IdSelectAll);
+            SetAllSelected(*this, IdWells, id == IdSelectAll);
             return true;
         case IdMultiple:
             updateData(true);
@@ -303,8 +310,7 @@ bool CFlatFileExportDlg::onCommand(int id, kv::Notify code) {
         case IdExport: OnExportFlatFiles(); return true;
         case IdSelectAll:
         case IdClearAll:
-            for (int i = 0; i < count(IdList); ++i)
-                setSel(IdList, i, id == IdSelectAll);
+            SetAllSelected(*this, IdList, id == IdSelectAll);
             return true;
         default: break;
         }

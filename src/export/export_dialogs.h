@@ -9,6 +9,13 @@ class CDynaDatabase;
 // core data intervals) with the dialog registry.
 void InstallExportDialogs();
 
+// Selects (or deselects) every entry of a multiple-selection list.
+void SetAllSelected(kv::Dialog& dlg, int listId, bool selected);
+// The selection of a category list kept in a settings section: key
+// "Category " + position, "y" when selected, "n" when not.
+void RestoreListSelection(kv::Dialog& dlg, int listId, const QString& section);
+void SaveListSelection(const kv::Dialog& dlg, int listId, const QString& section);
+
 class CWSExportDlg : public kv::Dialog {
 public:
     enum : int { IDD = 10356, IdList = 10636, IdSelectAll = 10401, IdClear = 10854, IdStep = 1049, IdExport = 11288 };

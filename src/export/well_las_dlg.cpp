@@ -1,6 +1,6 @@
 #include "export/well_las_dlg.h"
 
-#include "app/app_settings.h"
+#include "export/export_dialogs.h"
 #include "export/well_las_export.h"
 #include "import/progress_dlg_sink.h"
 #include "platform/interaction.h"
@@ -56,8 +56,7 @@ void CExportWellLasDlg::doDataExchange(kv::DataExchange& dx) {
 
 bool CExportWellLasDlg::onCommand(int id, kv::Notify code) {
     if (code == kv::Notify::Clicked && (id == IdAll || id == IdClear)) {
-        for (int i = 0; i < count(IdList); ++i)
-            setSel(IdList, i, id == IdAll);
+        SetAllSelected(*this, IdList, id == IdAll);
         return true;
     }
     return Dialog::onCommand(id, code);
@@ -69,16 +68,9 @@ void CExportWellLasDlg::FillCategoryList() {
         addString(IdList, name);
 }
 
-void CExportWellLasDlg::RestoreCategorySelection() {
-    for (int n = 0; n < count(IdList); ++n)
-        setSel(IdList, n, GetProfileString(kSection, QStringLiteral("Category ") + QString::number(n)) == QLatin1String("y"));
-}
+void CExportWellLasDlg::RestoreCategorySelection() { RestoreListSelection(*this, IdList, kSection); }
 
-void CExportWellLasDlg::SaveCategorySelection() {
-    for (int n = 0; n < count(IdList); ++n)
-        WriteProfileString(kSection, QStringLiteral("Category ") + QString::number(n),
-                           isSelected(IdList, n) ? QStringLiteral("y") : QStringLiteral("n"));
-}
+void CExportWellLasDlg::SaveCategorySelection() { SaveListSelection(*this, IdList, kSection); }
 
 QStringList CExportWellLasDlg::SelectedCategories() const {
     QStringList names;
