@@ -140,6 +140,16 @@ kv::MenuSpec LogMenu() {
                          {ID_CURVE_MAINTENANCE, QStringLiteral("Curve Maintenance..")}});
 }
 
+// The exports of a connected session; the log's own ones act on the open log.
+kv::MenuSpec ExportMenu() {
+    return kv::MenuSpec(QStringLiteral("&Export"), {{10465, QStringLiteral("Well as LAS")},
+                                                    {10466, QStringLiteral("WS format")},
+                                                    {10471, QStringLiteral("Core Data Intervals...")},
+                                                    kSep,
+                                                    {10393, QStringLiteral("Export Tov Format")},
+                                                    {10470, QStringLiteral("ASCII Lithology Export...")}});
+}
+
 QComboBox* MakeList(QToolBar* bar, int id, int width, bool editable, const QString& tip, const QFont& font,
                     int dropHeight) {
     auto* combo = new QComboBox(bar);
@@ -330,6 +340,8 @@ void CMainFrame::SetMenu(int menuId) {
     menus.push_back(ViewMenu());
     if (menuId == 4)
         menus.push_back(LogMenu());
+    if (menuId == 4)
+        menus.push_back(ExportMenu());
     menus.push_back(HelpMenu());
     setMenus(menus);
 }
