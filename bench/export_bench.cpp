@@ -32,7 +32,6 @@ struct ExportBenchDb {
         db.BeginTrans();
         db.execute("INSERT INTO KV_WELL (UWI, WELL_NAME, STORAGE_UNITS, COUNTRY, DRILL_TOTAL_DEPTH) VALUES ('W', 'Bench', 'Metric', 'CA', 3000)");
         db.execute("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI) VALUES ('LOG', 'W')");
-        db.execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES ('W', 'GEOLOGIST', 0, 3000)");
         for (const char* s : {"ss", "sh", "ls", "dol"})
             db.execute("INSERT INTO KV_SYMBOL (SHORT_FORM, CATEGORY) VALUES (?, 'rock')", {QString::fromLatin1(s)});
         db.execute("INSERT INTO KV_SYMBOL (SHORT_FORM, CATEGORY) VALUES ('crinoid', 'fossil')");
@@ -43,6 +42,7 @@ struct ExportBenchDb {
             const QString rock = QString::fromLatin1(rocks[i % 4]);
             const QString y = QString::number(t + 0.3, 'f', 2) + u' ' + QString::number(t + 1.3, 'f', 2);
             const QVariantList key{t, b, rock};
+            db.execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES ('W', 'GEOLOGIST', ?, ?)", {t, b});
             db.execute("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, BEDDING_TYPE) "
                        "VALUES ('W', 'GEOLOGIST', ?, ?, ?, 'bed')", key);
             db.execute("INSERT INTO KV_LITH_CATEGORY_SUBINTERVAL_1 (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, BEDDING_TYPE, "
@@ -103,7 +103,7 @@ void BM_WsExportAllCategories(benchmark::State& state) {
         const auto r = e.Export(path);
         reads = kv::exports::TableRows::ReadCount() - before;
         if (!r.ok())
-            state.SkipWithError(r.message.toStdString());
+            state.SkipWithError(r.message.toStdString().c_str());
     }
     state.counters["statements"] = double(reads);
 }
@@ -120,7 +120,7 @@ void BM_LasExportAllCategories(benchmark::State& state) {
         e.m_step = 0.125;
         const auto r = e.Export(path);
         if (!r.ok())
-            state.SkipWithError(r.message.toStdString());
+            state.SkipWithError(r.message.toStdString().c_str());
     }
 }
 BENCHMARK(BM_LasExportAllCategories)->Unit(benchmark::kMillisecond)->Iterations(3);
