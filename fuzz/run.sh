@@ -4,14 +4,15 @@
 # players (recorded metafiles and byte-written fixtures), the LAS reader and
 # the LAS unwrap joiner (the CWLS example files), the curve sample walk, the
 # data-transfer archive's block decoder (a block of every table layout), the
-# local service's request parser and the settings-file reader.
+# local service's request parser, the settings-file reader, and the rocks.txt,
+# value-list and RTF readers of the exports.
 #   fuzz/run.sh [seconds]      (default 60, split between the targets)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 OUT=${KV_FUZZ_DIR:-$ROOT/build-fuzz}
 SECONDS_TO_RUN=${1:-60}
-TARGETS=(wmf emf las3 las_unwrap curve_walk archive service_request ini)
+TARGETS=(wmf emf las3 las_unwrap curve_walk archive service_request ini flat_file)
 SHARE=$(( SECONDS_TO_RUN / ${#TARGETS[@]} ))
 [ "$SHARE" -ge 1 ] || SHARE=1
 for t in "${TARGETS[@]}"; do mkdir -p "$OUT/corpus/$t"; done
@@ -75,6 +76,8 @@ clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/ini_fuzz.cpp src/platform/ini_file.
     -o "$OUT/ini_fuzz"
 clang++ "${COMMON[@]}" "${SANITIZE[@]/fuzzer,/}" fuzz/make_seeds.cpp $(objs "${METAFILE_SRCS[@]}") $QT_LIBS \
     -o "$OUT/make_seeds"
+clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/flat_file_fuzz.cpp src/export/flat_file_parsers.cpp src/common/rtf_text.cpp \
+    src/common/number_parse.cpp src/platform/cp1252.cpp $QT_LIBS -o "$OUT/flat_file_fuzz"
 
 ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen "$OUT/make_seeds" "$OUT/corpus/wmf" "$OUT/corpus/emf"
 ASAN_OPTIONS=detect_leaks=0 "$OUT/make_archive_seeds" "$OUT/corpus/archive"
@@ -101,6 +104,9 @@ PY
 printf 'CONNECT REFRESH\nPOKE WELL 100/1\tx\n' >"$OUT/corpus/service_request/seed1"
 printf 'WILDCONNECT\nREQUEST Topics\nDISCONNECT\n' >"$OUT/corpus/service_request/seed2"
 printf '[General]\nHome Directory=C:\\KORVELAN\n; note\n[Favorites]\nRock Acc=3\n' >"$OUT/corpus/ini/seed1"
+# Seeds of rocks.txt and of RTF.
+printf 'SS,sandstone silty,extra\r\nSH\r\n,,LS,,limestone\r\n1 2 3 100.2 100.7\n' >"$OUT/corpus/flat_file/seed1"
+printf '{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 caf\\'"'"'e9\\par x\\u233?}' >"$OUT/corpus/flat_file/seed2"
 export QT_QPA_PLATFORM=offscreen
 # Qt keeps some allocations for the life of the process.
 export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1

@@ -28,6 +28,7 @@
 #include "layers/lithology/install.h"
 #include "layers/texture/install.h"
 #include "layers/welldata/welldata_layers.h"
+#include "export/export_dialogs.h"
 #include <QTimer>
 
 #include <cstdio>
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
     InstallWellDataLayers();
     InstallSymbolLayers();
     kv::texture::InstallTextureLayers();
+    InstallExportDialogs();
     // Until the main frame exists, status texts go to stderr.
     const bool unattended = exitAfter >= 0;
     app.m_fnMainFrameCreated = [seam, &app, unattended](CMainFrame* frame) {

@@ -171,6 +171,12 @@ void CKelvaneApp::MapApplicationCommands() {
         args.uwi = m_pActiveDoc ? m_pActiveDoc->GetUwi() : QString();
         kv::OpenRegisteredDialog(kv::dialogs::kTovExport, args);
     });
+    mapCommand(10470, [this] {
+        kv::DialogArgs args;
+        args.parent = m_pMainFrame;
+        args.db = m_pDatabase;
+        kv::OpenRegisteredDialog(kv::dialogs::kAsciiLithologyExport, args);
+    });
     mapCommand(10211, [this] { OnBackup(); });
     mapCommand(10423, [this] { OnExportSettings(); });
     mapCommand(10424, [this] { OnImportSettings(); });

@@ -155,6 +155,8 @@ inline const QString kFormationDips = QStringLiteral("Formation Dips");
 inline const QString kPerforationImport = QStringLiteral("Perforation Import");
 // db = the connection; in = QStringList{category, long name, short name}.
 inline const QString kRenameSymbols = QStringLiteral("Rename Symbols");
+inline const QString kAsciiLithologyExport = QStringLiteral("ASCII Lithology Export");
+inline const QString kCoreDataIntervalsExport = QStringLiteral("Core Data Intervals Export");
 } // namespace kv::dialogs
 
 // Registers the application's backup under kv::dialogs::kBackup.

@@ -233,6 +233,7 @@ void CKelvaneDoc::MapDocumentCommands() {
         {10462, &kv::dialogs::kCoreIntervalTestExport}, {10465, &kv::dialogs::kWellLasExport},
         {10466, &kv::dialogs::kWsExport},          {10467, &kv::dialogs::kFormationDips},
         {10468, &kv::dialogs::kPerforationImport},
+        {10471, &kv::dialogs::kCoreDataIntervalsExport},
     };
     for (const auto& [id, name] : plain) {
         const QString dialog = *name;

@@ -98,7 +98,9 @@ std::vector<CommandItem> ExportButtons() {
             {10462, QStringLiteral("Export Core Interval Tests")},
             {10465, QStringLiteral("Export Well LAS")},
             {10466, QStringLiteral("Alternate Export")},
-            {10469, QStringLiteral("Export Perfs")}};
+            {10469, QStringLiteral("Export Perfs")},
+            {10470, QStringLiteral("ASCII Lithology Export...")},
+            {10471, QStringLiteral("Core Data Intervals...")}};
 }
 
 kv::MenuSpec FileMenu(bool connected) {
@@ -136,6 +138,16 @@ kv::MenuSpec LogMenu() {
                         {{ID_LOG_CONFIGURATION_BUILDER, QStringLiteral("Log Configuration Builder...")},
                          {ID_LOG_CONFIGURATION, QStringLiteral("Log &Configuration...")},
                          {ID_CURVE_MAINTENANCE, QStringLiteral("Curve Maintenance..")}});
+}
+
+// The exports of a connected session; the log's own ones act on the open log.
+kv::MenuSpec ExportMenu() {
+    return kv::MenuSpec(QStringLiteral("&Export"), {{10465, QStringLiteral("Well as LAS")},
+                                                    {10466, QStringLiteral("WS format")},
+                                                    {10471, QStringLiteral("Core Data Intervals...")},
+                                                    kSep,
+                                                    {10393, QStringLiteral("Export Tov Format")},
+                                                    {10470, QStringLiteral("ASCII Lithology Export...")}});
 }
 
 QComboBox* MakeList(QToolBar* bar, int id, int width, bool editable, const QString& tip, const QFont& font,
@@ -328,6 +340,8 @@ void CMainFrame::SetMenu(int menuId) {
     menus.push_back(ViewMenu());
     if (menuId == 4)
         menus.push_back(LogMenu());
+    if (menuId == 4)
+        menus.push_back(ExportMenu());
     menus.push_back(HelpMenu());
     setMenus(menus);
 }

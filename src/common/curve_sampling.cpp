@@ -1,0 +1,79 @@
+#include "common/curve_sampling.h"
+
+#include "common/number_text.h"
+#include "common/xy_binary.h"
+
+#include <cmath>
+
+namespace kv {
+
+namespace {
+constexpr double kTolerance = 5e-11;
+} // namespace
+
+double CurveNullValue(const CNumberText& nullValue) {
+    return nullValue.m_strText.trimmed().isEmpty() ? kExportNull : nullValue.GetValue(kExportNull);
+}
+
+double InterpolateSample(double x1, double y1, double x2, double y2, double d) {
+    const double s = x2 - x1;
+    if (std::fabs(s) < kTolerance)
+        return y1;
+    return y1 + (y2 - y1) * (d - x1) / s;
+}
+
+namespace {
+double Blend(const CXYBinary& s, int i, int j, double d, double curveNull, double exportNull) {
+    if (i < 0 || j < 0)
+        return exportNull;
+    const double y1 = s.GetY(i);
+    const double y2 = s.GetY(j);
+    if (y1 == curveNull || (i != j && y2 == curveNull))
+        return exportNull;
+    const double v = i == j ? y1 : InterpolateSample(s.GetX(i), y1, s.GetX(j), y2, d);
+    return v == curveNull ? exportNull : v;
+}
+} // namespace
+
+double CurveValueAt(const CXYBinary& samples, double d, double curveNull, double exportNull) {
+    return Blend(samples, samples.FindX(d, "<="), samples.FindX(d, ">="), d, curveNull, exportNull);
+}
+
+double GridDepth(double top, double step, long long k) {
+    const double d = top + double(k) * step;
+    return std::round(d * 1e9) / 1e9;
+}
+
+long long GridCount(double top, double base, double step) {
+    if (!(step > 0) || !(base >= top) || !std::isfinite(top) || !std::isfinite(base))
+        return 0;
+    const double n = std::floor((base - top) / step + 1e-9);
+    if (n > 1e9)
+        return 0;
+    return (long long)n + 1;
+}
+
+std::vector<double> SampleCurveOnGrid(const CXYBinary& samples, double top, double step, long long count,
+                                      double curveNull, double exportNull) {
+    std::vector<double> out;
+    if (count <= 0)
+        return out;
+    out.reserve(std::size_t(count));
+    const int n = samples.GetCount();
+    int lo = -1; // last sample with x <= d (within the tolerance)
+    for (long long k = 0; k < count; ++k) {
+        const double d = GridDepth(top, step, k);
+        while (lo + 1 < n && samples.GetX(lo + 1) <= d + kTolerance)
+            ++lo;
+        int i = lo;
+        int j;
+        if (i >= 0 && std::fabs(samples.GetX(i) - d) < kTolerance)
+            j = i;
+        else
+            j = lo + 1 < n ? lo + 1 : -1;
+        out.push_back(Blend(samples, i, j, d, curveNull, exportNull));
+    }
+    return out;
+}
+
+} // namespace kv

@@ -1,0 +1,37 @@
+#pragma once
+// Curve values on a regular depth grid, for the exports: one rule for every
+// file kind. A value between two samples is linear in depth; a sample holding
+// the curve's null value makes every depth it brackets null; outside the
+// samples the value is null.
+#include <QString>
+
+#include <vector>
+
+class CXYBinary;
+class CNumberText;
+
+namespace kv {
+
+constexpr double kExportNull = -999.25;
+
+// The curve's null value: its NULL_VALUE column, -999.25 when that is empty
+// (as the curve layers read it).
+double CurveNullValue(const CNumberText& nullValue);
+
+// Linear between (x1, y1) and (x2, y2) at depth d; y1 when the samples share a depth.
+double InterpolateSample(double x1, double y1, double x2, double y2, double d);
+
+// The value at depth d, or `exportNull` (see above).
+double CurveValueAt(const CXYBinary& samples, double d, double curveNull, double exportNull = kExportNull);
+
+// Depth k of a grid: top + k x step, rounded to 1e-9 so that the written text
+// is the one the user means (0.1 x 3 is 0.3).
+double GridDepth(double top, double step, long long k);
+// How many grid depths lie in top..base (0 when base < top or step <= 0).
+long long GridCount(double top, double base, double step);
+
+// The values at every grid depth, in one walk over the samples.
+std::vector<double> SampleCurveOnGrid(const CXYBinary& samples, double top, double step, long long count,
+                                      double curveNull, double exportNull = kExportNull);
+
+} // namespace kv
