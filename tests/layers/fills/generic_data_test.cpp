@@ -1,0 +1,153 @@
+// The fill entry: the interval rules (a fill inside another splits it, a fill
+// over several cuts, trims and deletes after one question, No changes
+// nothing), each action one undo group that undo restores exactly and redo
+// re-applies, and the rows' own well and verbatim fill IDs.
+#include "app/kelvane_doc.h"
+#include "app/undo_redo.h"
+#include "data/generic_write_back.h"
+#include "layers/fills/generic_category_view.h"
+#include "layers/fills/generic_data_dlg.h"
+#include "layers/fills/fill_paint.h"
+#include "fills_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FillEntry : public ::testing::Test {
+protected:
+    FillEntry() : f(47) {
+        f.layerColumn(QStringLiteral("LITHO_FACIES_ID"), QStringLiteral("G1"));
+        f.fillType(QStringLiteral("G1"), QStringLiteral("A"), kv::RGB(200, 0, 0));
+        f.fillType(QStringLiteral("G1"), QStringLiteral("B"), kv::RGB(0, 0, 200));
+    }
+    void open() {
+        pane = f.pane();
+        view = dynamic_cast<CGenericCategoryView*>(pane->m_layers.at(0).get());
+        ASSERT_TRUE(view && view->m_bHasData);
+        dlg.m_pDoc = f.log.doc.get();
+        dlg.m_strUwi = QStringLiteral("W1");
+        dlg.m_strGroupId = QStringLiteral("G1");
+        dlg.m_pGenericBuffer = view->m_pGenericBuffer;
+        dlg.m_pFillTypeBuffer = view->m_pFillTypeBuffer;
+        dlg.m_strFillId = QStringLiteral("B");
+    }
+    // "top-base:fill" of every stored row in depth order.
+    QString table() {
+        QStringList out;
+        for (const QStringList& r : f.rows(QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH, FILL_ID, UWI FROM "
+                                                          "KV_GENERIC_CATEGORY ORDER BY TOP_DEPTH")))
+            out << QStringLiteral("%1-%2:%3@%4")
+                       .arg(r[0].toDouble())
+                       .arg(r[1].toDouble())
+                       .arg(kv::fills::FillIdProper(r[2]), r[3]);
+        return out.join(QLatin1Char(' '));
+    }
+    void undo() { f.log.doc->OnUndo(); }
+    void redo() { f.log.doc->OnRedo(); }
+
+    kvtest::FillsFixture f;
+    std::unique_ptr<CPaneView> pane;
+    CGenericCategoryView* view = nullptr;
+    CGenericDataDlg dlg;
+};
+
+} // namespace
+
+TEST_F(FillEntry, InsideAnotherSplitsItAndUndoesAsOne) {
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 0, 10);
+    open();
+    const QString before = table();
+    ASSERT_TRUE(dlg.AddInterval(5, 8));
+    const QString after = QStringLiteral("0-5:A@W1 5-8:B@W1 8-10:A@W1");
+    EXPECT_EQ(table(), after);
+    EXPECT_TRUE(f.ui->boxes.empty()) << "nothing deleted, nothing asked";
+    undo();
+    EXPECT_EQ(table(), before);
+    redo();
+    EXPECT_EQ(table(), after);
+}
+
+TEST_F(FillEntry, OverSeveralAsksOnceThenCutsTrimsDeletes) {
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 0, 10);
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 10, 12);
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 12, 20);
+    open();
+    const QString before = table();
+    f.ui->answers = {kv::IdNo};
+    EXPECT_FALSE(dlg.AddInterval(5, 15));
+    ASSERT_EQ(f.ui->boxes.size(), 1u);
+    EXPECT_EQ(f.ui->boxes[0].text, QStringLiteral("You are about to delete 1 Fill Records.\n\nDo you want to continue?"));
+    EXPECT_EQ(table(), before) << "No changes nothing";
+    f.ui->answers = {kv::IdYes};
+    ASSERT_TRUE(dlg.AddInterval(5, 15));
+    const QString after = QStringLiteral("0-5:A@W1 5-15:B@W1 15-20:A@W1");
+    EXPECT_EQ(table(), after);
+    undo();
+    EXPECT_EQ(table(), before);
+    redo();
+    EXPECT_EQ(table(), after);
+}
+
+TEST_F(FillEntry, TouchingNeighbourIsLeftAlone) {
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 8, 10);
+    open();
+    ASSERT_TRUE(dlg.AddInterval(5, 8));
+    EXPECT_EQ(table(), QStringLiteral("5-8:B@W1 8-10:A@W1"));
+}
+
+TEST_F(FillEntry, ThinFillsAreFoundAndDeletedAtTwoDecimals) {
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 10.2, 10.6);
+    open();
+    EXPECT_GE(dlg.FindFillIndexAt(10.4), 0);
+    EXPECT_LT(dlg.FindFillIndexAt(10.6), 0) << "the base belongs to the fill below";
+    ASSERT_TRUE(dlg.DeleteFillAt(10.3));
+    EXPECT_EQ(table(), QString());
+    undo();
+    EXPECT_EQ(table(), QStringLiteral("10.2-10.6:A@W1"));
+}
+
+TEST_F(FillEntry, SaveKeepsTheRowsWellAndRefusesBothEdges) {
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 0, 10);
+    open();
+    // The log's primary well is another one now: the row stays with its own.
+    f.log.doc->m_pProjectSet->m_PRIMARY_UWI = QStringLiteral("W9");
+    ASSERT_TRUE(dlg.SelectFillAt(5));
+    dlg.m_strFillId = QStringLiteral("B");
+    ASSERT_TRUE(dlg.Save());
+    EXPECT_EQ(table(), QStringLiteral("0-10:B@W1"));
+    ASSERT_TRUE(dlg.SelectFillAt(5));
+    dlg.m_ntTop.SetValue(1);
+    dlg.m_ntBase.SetValue(9);
+    EXPECT_FALSE(dlg.Save());
+    EXPECT_EQ(f.ui->boxes.back().text, QStringLiteral("Cannot change both top and base at the same time."));
+    EXPECT_EQ(table(), QStringLiteral("0-10:B@W1"));
+}
+
+TEST_F(FillEntry, ResizeTrimsTheNeighbourAndUndoes) {
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 0, 10);
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 10, 20);
+    open();
+    ASSERT_TRUE(dlg.SelectFillAt(5));
+    const QString before = table();
+    ASSERT_TRUE(dlg.ResizeSelected(0, 14));
+    EXPECT_EQ(table(), QStringLiteral("0-14:A@W1 14-20:A@W1"));
+    undo();
+    EXPECT_EQ(table(), before);
+}
+
+TEST_F(FillEntry, QuotedFillIdsAndGroupsStayVerbatim) {
+    const QString group = QStringLiteral("G'1\"; --");
+    const QString fill = QStringLiteral("O'B");
+    f.layerColumn(QStringLiteral("LITHO_FACIES_ID"), group);
+    f.fillType(group, fill, kv::RGB(1, 2, 3));
+    open();
+    dlg.m_strGroupId = group;
+    dlg.m_strFillId = fill;
+    ASSERT_TRUE(dlg.AddInterval(1, 2));
+    const auto rows = f.rows(QStringLiteral("SELECT GROUP_ID, FILL_ID FROM KV_GENERIC_CATEGORY"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], group);
+    EXPECT_EQ(rows[0][1], fill + QStringLiteral("   []"));
+    EXPECT_EQ(f.rows(QStringLiteral("SELECT ID FROM KV_LOG_LAYER")).size(), 1u);
+}
