@@ -12,6 +12,7 @@
 #include "data/generic_write_back.h"
 #include "data/lith_interval_buffer.h"
 #include "layers/fills/fill_paint.h"
+#include "layers/fills/generic_data_dlg.h"
 #include "layers/fills/undo_batch.h"
 #include "logview/bed_frame.h"
 #include "logview/doc_access.h"
@@ -61,6 +62,8 @@ CGenericCategoryView::CGenericCategoryView(CPaneView* pane, CKelvaneDoc* doc, CL
     m_bMenuEnabled = true;
     CGenericCategoryView::RefreshLayer();
 }
+
+CGenericCategoryView::~CGenericCategoryView() = default;
 
 bool CGenericCategoryView::AskGroup() {
     DialogArgs args;
@@ -241,8 +244,24 @@ bool CGenericCategoryView::HasFillTypes() {
 }
 
 bool CGenericCategoryView::IsEditing() const {
-    return m_pDoc && m_pDoc->m_modelessKind == 28 && m_pDoc->m_pModelessOwnerView == this;
+    return m_pFillDlg != nullptr;
 }
+
+namespace kv::fills {
+bool ClampToBed(const std::vector<BedSpan>& beds, double* start, double* end) {
+    const bool down = *end >= *start;
+    const double probe = down ? *start + 0.01 : *start - 0.01;
+    for (const BedSpan& b : beds) {
+        const bool holds = down ? (b.top <= probe && probe < b.base) : (b.top < probe && probe <= b.base);
+        if (!holds)
+            continue;
+        *start = std::clamp(*start, b.top, b.base);
+        *end = std::clamp(*end, b.top, b.base);
+        return true;
+    }
+    return false;
+}
+} // namespace kv::fills
 
 bool CGenericCategoryView::CanUseTool(int flags) const {
     const bool bit25 = flags & (1 << 25);
@@ -423,8 +442,89 @@ void CGenericCategoryView::OpenFillDialog(QString uwi, QString groupId, CNumberT
         }
         return;
     }
-    // The fill dialog's window is not built yet: the status bar says so.
-    ui().statusText(QStringLiteral("Generic Groups is not available yet."));
+    auto dlg = std::make_unique<CGenericDataDlg>();
+    dlg->m_pDoc = m_pDoc;
+    dlg->m_pView = this;
+    dlg->m_strLayerId = m_pLayer->m_ID;
+    dlg->m_strUwi = uwi;
+    dlg->m_strGroupId = groupId;
+    dlg->m_strLithLogId = m_strLithLogId;
+    dlg->m_pFillTypeBuffer = m_pFillTypeBuffer;
+    dlg->m_pGenericBuffer = m_bBedRestricted ? nullptr : m_pGenericBuffer;
+    dlg->m_bBedRestricted = m_bBedRestricted;
+    m_pFillDlg = std::move(dlg);
+    ui().statusText(QStringLiteral("Fills for ") + groupId);
+}
+
+void CGenericCategoryView::CloseFillDialog() {
+    m_pFillDlg.reset();
+}
+
+bool CGenericCategoryView::DraggedRange(double* top, double* base) {
+    *top = docx::PressDepth(m_pDoc);
+    *base = docx::DragDepth(m_pDoc);
+    if (!m_bBedRestricted && ObjectType() != 49)
+        return true;
+    std::vector<kv::fills::BedSpan> beds;
+    if (m_pLithBuffer)
+        for (int i = 0; i < m_pLithBuffer->GetCount(); ++i)
+            if (const CLithIntervalData* bed = m_pLithBuffer->GetAt(i))
+                beds.push_back({bed->m_dTopDepth, bed->m_dBaseDepth});
+    if (!kv::fills::ClampToBed(beds, top, base)) {
+        ui().statusText(QStringLiteral("No lithology @ ") + QString::number(*base, 'f', 2) +
+                        QStringLiteral(" - Bed restricted layer"));
+        return false;
+    }
+    ui().statusText(QString());
+    return true;
+}
+
+void CGenericCategoryView::OnLayerClick(int flags, int x, int y) {
+    constexpr int kShift = 0x4, kControl = 0x8;
+    if (!m_pFillDlg || (flags & (kShift | kControl)))
+        return;
+    const double depth = docx::PixelToDepth(m_pDoc, IsVertical() ? y : x, 0.01);
+    m_pFillDlg->SelectFillAt(depth);
+}
+
+void CGenericCategoryView::OnLayerDragSelect(int flags, int, int) {
+    constexpr int kShift = 0x4, kControl = 0x8;
+    if (!m_pFillDlg || (flags & kShift))
+        return;
+    double top = 0, base = 0;
+    if (!DraggedRange(&top, &base))
+        return;
+    if (top > base)
+        std::swap(top, base);
+    if (flags & kControl) {
+        if (m_pFillDlg->m_bLoaded)
+            m_pFillDlg->ResizeSelected(top, base);
+        return;
+    }
+    if (!(std::round((base - top) * 100) > 0))
+        return;
+    if (m_bBedRestricted) {
+        // Bed-restricted fills are written with their beds: not built here yet.
+        ui().statusText(QStringLiteral("Bed-restricted fill entry is not available yet."));
+        return;
+    }
+    m_pFillDlg->AddInterval(top, base);
+}
+
+void CGenericCategoryView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
+    if (!m_pFillDlg)
+        return;
+    menu.push_back({211, QStringLiteral("Delete")});
+}
+
+bool CGenericCategoryView::OnCommand(int id, long long extra) {
+    if (m_pFillDlg && id == 211) {
+        const QPoint p = m_ptMenu;
+        m_pFillDlg->DeleteFillAt(docx::PixelToDepth(m_pDoc, IsVertical() ? p.y() : p.x(), 0.01));
+        docx::RedrawAllViews(m_pDoc);
+        return true;
+    }
+    return CLayerView::OnCommand(id, extra);
 }
 
 void CGenericCategoryView::SnapToNearest(double* depth, double tolerance) {

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class CFillTypeBuffer;
@@ -17,10 +18,23 @@ class CGenericBuffer;
 class CGenericData;
 class CLithIntervalBuffer;
 class CWellCache;
+class CGenericDataDlg;
+
+namespace kv::fills {
+// A bed as the restriction sees it.
+struct BedSpan {
+    double top = 0.0, base = 0.0;
+};
+// Clamps a dragged range into the bed that holds its start (the start moved a
+// hundredth into the drag's direction): the end that leaves the bed stops at
+// its edge. False when no bed holds the start.
+bool ClampToBed(const std::vector<BedSpan>& beds, double* start, double* end);
+} // namespace kv::fills
 
 class CGenericCategoryView : public CLayerView {
 public:
     CGenericCategoryView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row);
+    ~CGenericCategoryView() override;
 
     QString m_strGroupId;
     bool m_bBedRestricted = false;
@@ -52,6 +66,16 @@ public:
     bool ShowLayerHelp() override;
     double GetValueAt(int pos) override;
     void OnLayerDoubleClick(int flags, int x, int y) override;
+    void OnLayerClick(int flags, int x, int y) override;
+    void OnLayerDragSelect(int flags, int x, int y) override;
+    void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
+    bool OnCommand(int id, long long extra = 0) override;
+    // The fill entry while this layer is edited (null otherwise).
+    std::unique_ptr<CGenericDataDlg> m_pFillDlg;
+    void CloseFillDialog();
+    // The press and release depths of the last drag, clamped into a bed on a
+    // bed-restricted layer; false when the drag starts outside every bed.
+    bool DraggedRange(double* top, double* base);
     bool IsAffectedByUpdate(int hint) const override { return hint == 0 || (hint & (1 << 25)); }
     virtual bool CanUseTool(int flags) const;
 

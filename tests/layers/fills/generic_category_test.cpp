@@ -8,6 +8,7 @@
 #include "layers/fills/fill_paint.h"
 #include "layers/fills/generic_category_view.h"
 #include "fills_fixture.h"
+#include "logview/doc_access.h"
 
 #include <gtest/gtest.h>
 
@@ -189,4 +190,30 @@ TEST(FillPaint, HatchCellsAtPrinterResolution) {
     const auto next = std::find_if(rows.begin(), rows.end(), [](int y) { return y >= 50; });
     ASSERT_NE(next, rows.end());
     EXPECT_EQ(*next, 50);
+}
+
+TEST(BedRestrictedLayer, DrawsBedFillsAndClampsTheDrag) {
+    kvtest::FillsFixture f(49);
+    f.layerColumn(QStringLiteral("LITHO_FACIES_ID"), QStringLiteral("G1"));
+    f.layerColumn(QStringLiteral("LITH_LOG_ID"), QStringLiteral("GEOLOGIST"));
+    f.fillType(QStringLiteral("G1"), QStringLiteral("SS"), kv::RGB(0, 200, 0));
+    f.bed(1000, 1010, QStringLiteral("ss"));
+    f.bed(1010, 1030, QStringLiteral("ls"));
+    f.fill(QStringLiteral("G1"), QStringLiteral("SS"), 1012, 1020);    // kept with its bed
+    f.fill(QStringLiteral("G1"), QStringLiteral("SS   []"), 1000, 1008); // free-standing: not here
+    auto pane = f.pane(200, 800);
+    auto* v = dynamic_cast<CGenericCategoryViewBR*>(pane->m_layers.at(0).get());
+    ASSERT_TRUE(v && v->m_bHasData);
+    const QImage img = f.render(*pane);
+    EXPECT_EQ(PixelColour(img, 100, f.y(1015)), kv::RGB(0, 200, 0));
+    EXPECT_NE(PixelColour(img, 100, f.y(1004)), kv::RGB(0, 200, 0));
+    kv::logview::docx::SetPressDepth(f.log.doc.get(), 1012);
+    kv::logview::docx::SetDragDepth(f.log.doc.get(), 1045);
+    double top = 0, base = 0;
+    ASSERT_TRUE(v->DraggedRange(&top, &base));
+    EXPECT_DOUBLE_EQ(top, 1012);
+    EXPECT_DOUBLE_EQ(base, 1030);
+    kv::logview::docx::SetPressDepth(f.log.doc.get(), 1050);
+    EXPECT_FALSE(v->DraggedRange(&top, &base));
+    EXPECT_EQ(f.ui->statusTexts.back(), QStringLiteral("No lithology @ 1045.00 - Bed restricted layer"));
 }

@@ -9,6 +9,7 @@
 #include "layers/fills/generic_data_dlg.h"
 #include "layers/fills/fill_paint.h"
 #include "fills_fixture.h"
+#include "logview/doc_access.h"
 
 #include <gtest/gtest.h>
 
@@ -150,4 +151,47 @@ TEST_F(FillEntry, QuotedFillIdsAndGroupsStayVerbatim) {
     EXPECT_EQ(rows[0][0], group);
     EXPECT_EQ(rows[0][1], fill + QStringLiteral("   []"));
     EXPECT_EQ(f.rows(QStringLiteral("SELECT ID FROM KV_LOG_LAYER")).size(), 1u);
+}
+
+// ---- editing on the layer ----------------------------------------------------------
+
+TEST_F(FillEntry, DoubleClickThenDragAddsAndClickSelects) {
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 1000, 1010);
+    pane = f.pane();
+    view = dynamic_cast<CGenericCategoryView*>(pane->m_layers.at(0).get());
+    ASSERT_NE(view, nullptr);
+    f.log.doc->m_cursorDepth.SetValue(1005);
+    view->OnLayerDoubleClick(0, 50, f.y(1005));
+    ASSERT_NE(view->m_pFillDlg, nullptr);
+    view->m_pFillDlg->m_strFillId = QStringLiteral("B");
+    kv::logview::docx::SetPressDepth(f.log.doc.get(), 1020);
+    kv::logview::docx::SetDragDepth(f.log.doc.get(), 1012);
+    view->OnLayerDragSelect(0, 50, f.y(1012));
+    EXPECT_EQ(table(), QStringLiteral("1000-1010:A@W1 1012-1020:B@W1"));
+    view->OnLayerClick(0, 50, f.y(1015));
+    EXPECT_TRUE(view->m_pFillDlg->m_bLoaded);
+    EXPECT_EQ(view->m_pFillDlg->m_strLabel, QStringLiteral("Selected:( 1012.00m - 1020.00m )"));
+    // The context menu's Delete removes the fill under the menu point.
+    view->m_ptMenu = QPoint(50, f.y(1005));
+    EXPECT_TRUE(view->OnCommand(211));
+    EXPECT_EQ(table(), QStringLiteral("1012-1020:B@W1"));
+}
+
+TEST(BedClamp, DragStaysInItsBed) {
+    const std::vector<kv::fills::BedSpan> beds{{1000, 1010}, {1010, 1030}};
+    struct {
+        double s, e, ws, we;
+        bool ok;
+    } cases[] = {{1012, 1040, 1012, 1030, true},  // leaves the bed below: stops at its base
+                 {1025, 1005, 1025, 1010, true},  // upwards: stops at the bed's top
+                 {1010, 1015, 1010, 1015, true},  // starting on a boundary belongs to the bed below
+                 {1035, 1040, 1035, 1040, false}}; // outside every bed
+    for (const auto& c : cases) {
+        double s = c.s, e = c.e;
+        EXPECT_EQ(kv::fills::ClampToBed(beds, &s, &e), c.ok) << c.s;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(s, c.ws);
+            EXPECT_DOUBLE_EQ(e, c.we);
+        }
+    }
 }
