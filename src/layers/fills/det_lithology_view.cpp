@@ -5,6 +5,7 @@
 #include "common/drawing_helpers.h"
 #include "common/number_text.h"
 #include "data/det_lithology_buffer.h"
+#include "layers/fills/det_rock_builder.h"
 #include "layers/lithology/lithology_rules.h"
 #include "logview/bed_frame.h"
 #include "logview/doc_access.h"
@@ -68,6 +69,79 @@ CDetLithologyView::CDetLithologyView(CPaneView* pane, CKelvaneDoc* doc, CLogLaye
     : CLayerView(pane, doc, row) {
     m_bMenuEnabled = true;
     CDetLithologyView::RefreshLayer();
+}
+
+CDetLithologyView::~CDetLithologyView() = default;
+
+void CDetLithologyView::OnLayerDoubleClick(int, int, int) {
+    if (!CanEdit(false) || !m_pBedBuffer)
+        return;
+    if (!m_pBuilder) {
+        m_pBuilder = std::make_unique<CDetRockTypeBuilderDlg>();
+        m_pBuilder->m_pDoc = m_pDoc;
+        m_pBuilder->m_strUwi = m_strUwi;
+        m_pBuilder->m_strGroupId = m_strGroupId;
+        m_pBuilder->m_pBedBuffer = m_pBedBuffer;
+        m_pBuilder->m_pAccessoryBuffer = m_pAccessoryBuffer;
+        m_pBuilder->LoadIncrements();
+    }
+}
+
+void CDetLithologyView::OnLayerClick(int flags, int x, int y) {
+    if (!m_pBuilder || (flags & 0x4))
+        return;
+    const bool vertical = IsVertical();
+    const double depth = docx::PixelToDepth(m_pDoc, vertical ? y : x, 0.1);
+    const int cross = vertical ? x - m_rcLayer.left : y - m_rcLayer.top;
+    m_pBuilder->SelectBedAt(m_pBedBuffer, depth, PixelToScaleValue(cross, depth, QStringLiteral("<=")));
+}
+
+void CDetLithologyView::OnLayerDragSelect(int flags, int, int) {
+    if (!m_pBuilder)
+        return;
+    BedGesture(flags, docx::PressDepth(m_pDoc), m_pDoc->m_pressValue.GetValue(0), docx::DragDepth(m_pDoc),
+               m_pDoc->m_dragValue.GetValue(0));
+}
+
+void CDetLithologyView::BedGesture(int flags, double d0, double v0, double d1, double v1) {
+    if (!m_pBuilder || (flags & 0x4))
+        return;
+    if (d0 > d1) {
+        std::swap(d0, d1);
+        std::swap(v0, v1);
+    }
+    if (m_pBuilder->m_bSnapToGrid) {
+        double L = 0, R = 0;
+        GetScaleRangeAt(d0, &L, &R);
+        const double tvd = m_pBuilder->m_ntTvdInc.GetValue(1), md = m_pBuilder->m_ntMdInc.GetValue(1);
+        v0 = kv::fills::SnapToIncrement(v0, tvd, std::min(L, R));
+        v1 = kv::fills::SnapToIncrement(v1, tvd, std::min(L, R));
+        d0 = kv::fills::SnapToIncrement(d0, md, 0);
+        d1 = kv::fills::SnapToIncrement(d1, md, 0);
+    }
+    if (flags & 0x8) {
+        m_pBuilder->ResetBed();
+        m_pBuilder->SetCorner(d0, v0, 1);
+        m_pBuilder->SetCorner(d0, v1, 2);
+        m_pBuilder->SetCorner(d1, v0, 3);
+        m_pBuilder->SetCorner(d1, v1, 4);
+        m_pBuilder->FinishBed();
+        return;
+    }
+    if (m_pBuilder->m_nStrokes % 2 == 0) {
+        m_pBuilder->SetCorner(d0, v0, 1);
+        m_pBuilder->SetCorner(d1, v1, 3);
+        m_pBuilder->ResetBed();
+        m_pBuilder->m_nStrokes = 1;
+        m_rubberLine[0] = v0;
+        m_rubberLine[1] = d0;
+        m_rubberLine[2] = v1;
+        m_rubberLine[3] = d1;
+        return;
+    }
+    m_pBuilder->SetCorner(d0, v0, 2);
+    m_pBuilder->SetCorner(d1, v1, 4);
+    m_pBuilder->FinishBed();
 }
 
 void CDetLithologyView::RefreshLayer() {

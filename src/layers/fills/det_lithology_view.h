@@ -5,11 +5,14 @@
 // sequence number, with accessory symbols at single points.
 #include "logview/layer_view.h"
 
+#include <memory>
+
 class CDetAccessoryBuffer;
 class CDetLithScaleBuffer;
 class CDetLithologyBuffer;
 class CDetLithologyData;
 class CWellCache;
+class CDetRockTypeBuilderDlg;
 
 namespace kv::fills {
 // A value snapped to a grid of `increment` counted from `origin`; the half
@@ -25,6 +28,7 @@ QString DetailedRockText(const QString& rock, const QString& modifier, const QSt
 class CDetLithologyView : public CLayerView {
 public:
     CDetLithologyView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row);
+    ~CDetLithologyView() override;
 
     QString m_strUwi;
     QString m_strGroupId;
@@ -47,6 +51,16 @@ public:
     int ScaleValueToPixel(double depth, double value);
     double PixelToScaleValue(int pixel, double depth, const QString& op);
     void DrawBed(kv::DC& dc, const CDetLithologyData& bed);
+
+    // The builder while this layer is edited (null otherwise).
+    std::unique_ptr<CDetRockTypeBuilderDlg> m_pBuilder;
+    // The first stroke of a bed drawn in two strokes: (value, depth) at both ends.
+    double m_rubberLine[4] = {0, 0, 0, 0};
+    void OnLayerDoubleClick(int flags, int x, int y) override;
+    void OnLayerClick(int flags, int x, int y) override;
+    void OnLayerDragSelect(int flags, int x, int y) override;
+    // A drag: a Ctrl drag is a whole rectangle, two plain drags the long sides of a bed.
+    void BedGesture(int flags, double pressDepth, double pressValue, double releaseDepth, double releaseValue);
 
 private:
     bool IsLinear() const;

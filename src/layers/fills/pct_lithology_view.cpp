@@ -8,6 +8,7 @@
 #include "common/grain_size.h"
 #include "common/number_text.h"
 #include "data/percent_buffer.h"
+#include "layers/fills/pct_lith_builder.h"
 #include "layers/lithology/lithology_rules.h"
 #include "logview/bed_frame.h"
 #include "logview/doc_access.h"
@@ -47,6 +48,53 @@ CPctLithologyView::CPctLithologyView(CPaneView* pane, CKelvaneDoc* doc, CLogLaye
     : CLayerView(pane, doc, row) {
     m_bMenuEnabled = true;
     CPctLithologyView::RefreshLayer();
+}
+
+CPctLithologyView::~CPctLithologyView() = default;
+
+void CPctLithologyView::OnLayerDoubleClick(int, int, int) {
+    if (!CanEdit(false) || !m_pSampleBuffer)
+        return;
+    if (!m_pBuilder) {
+        m_pBuilder = std::make_unique<CPctLithBuilderDlg>();
+        m_pBuilder->m_pDoc = m_pDoc;
+        m_pBuilder->m_pSampleBuffer = m_pSampleBuffer;
+        m_pBuilder->m_dStep = docx::IsMetric(m_pDoc) ? 5 : 10;
+    }
+    m_pBuilder->LoadSampleAt(m_pSampleBuffer, docx::CursorDepth(m_pDoc));
+}
+
+void CPctLithologyView::OnLayerClick(int flags, int, int) {
+    if (m_pBuilder && !(flags & 0x4))
+        m_pBuilder->LoadSampleAt(m_pSampleBuffer, docx::CursorDepth(m_pDoc));
+}
+
+void CPctLithologyView::OnLayerDragSelect(int flags, int, int) {
+    if (!m_pBuilder || (flags & 0x4))
+        return;
+    const double press = docx::PressDepth(m_pDoc), release = docx::DragDepth(m_pDoc);
+    const QPoint a = m_pDoc->m_pressPoint, b = m_pDoc->m_dragPoint;
+    if (DoubleEqual(press, release) || (std::abs(a.x() - b.x()) <= 5 && std::abs(a.y() - b.y()) <= 5))
+        m_pBuilder->LoadSampleAt(m_pSampleBuffer, docx::CursorDepth(m_pDoc));
+    else
+        m_pBuilder->SetSampleInterval(std::min(press, release), std::max(press, release));
+}
+
+void CPctLithologyView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
+    if (m_pBuilder)
+        menu.push_back({210, QStringLiteral("Delete")});
+}
+
+bool CPctLithologyView::OnCommand(int id, long long extra) {
+    if (!m_pBuilder)
+        return CLayerView::OnCommand(id, extra);
+    if (id == 201)
+        return true;
+    if (id == 210) {
+        m_pBuilder->DeleteSampleAt(docx::CursorDepth(m_pDoc));
+        return true;
+    }
+    return false;
 }
 
 void CPctLithologyView::RefreshLayer() {

@@ -7,10 +7,12 @@
 
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 class CPctLithologyBuffer;
 class CWellCache;
+class CPctLithBuilderDlg;
 
 struct PctLithItem {
     double displayTop = 0.0, displayBase = 0.0;
@@ -30,6 +32,7 @@ bool PreviousColumn(const std::vector<PctLithItem>& prev, const QString& rock, i
 class CPctLithologyView : public CLayerView {
 public:
     CPctLithologyView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row);
+    ~CPctLithologyView() override;
 
     QString m_strUwi;
     CWellCache* m_pWellCache = nullptr;
@@ -51,4 +54,12 @@ public:
     void DrawSampleItems(kv::DC& dc);
     void DrawNoSample(kv::DC& dc, const kv::Rect& rect, const QString& heading);
     void RotateSampleItems();
+
+    // The builder while this layer is edited (null otherwise).
+    std::unique_ptr<CPctLithBuilderDlg> m_pBuilder;
+    void OnLayerDoubleClick(int flags, int x, int y) override;
+    void OnLayerClick(int flags, int x, int y) override;
+    void OnLayerDragSelect(int flags, int x, int y) override;
+    void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
+    bool OnCommand(int id, long long extra = 0) override;
 };

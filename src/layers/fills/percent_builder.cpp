@@ -189,3 +189,21 @@ bool CPercentBuilderDlg::SaveFillStyle() {
         m_pView->LoadFillStyle();
     return true;
 }
+
+bool CPercentBuilderDlg::OnBackColor() {
+    return ui().chooseColor(m_crBack, QStringLiteral("Back Color"));
+}
+
+bool CPercentBuilderDlg::OnForeColor() {
+    return ui().chooseColor(m_crFore, QStringLiteral("Fore Color"));
+}
+
+void CPercentBuilderDlg::LoadFillStyle() {
+    if (!m_pView)
+        return;
+    m_pView->LoadFillStyle();
+    m_crBack = m_pView->m_crBack;
+    m_crFore = m_pView->m_crFore;
+    m_strPattern = PatternName(PatternIndex(m_pView->m_strPattern));
+    m_bGradient = m_pView->m_bGradient;
+}

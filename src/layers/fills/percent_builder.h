@@ -43,6 +43,11 @@ public:
     bool AddPercentInterval(double top, double base, double value);
     // The interval at a depth, or (after a question) every interval of the group.
     bool DeletePercent(bool single, double depth);
+    // "Back Color" and "Fore Color": the colour chooser of the interaction seam.
+    bool OnBackColor();
+    bool OnForeColor();
+    // Reads the layer's stored style into the controls.
+    void LoadFillStyle();
     // Writes the fill style row of the layer; false after a database error.
     bool SaveFillStyle();
 

@@ -6,6 +6,7 @@
 #include "common/dyna_database.h"
 #include "data/percent_buffer.h"
 #include "layers/fills/fill_paint.h"
+#include "layers/fills/percent_builder.h"
 #include "logview/bed_frame.h"
 #include "logview/doc_access.h"
 #include "logview/pane_view.h"
@@ -39,6 +40,72 @@ double PercentSnap(double value, double step) {
 CPercentView::CPercentView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row) : CLayerView(pane, doc, row) {
     m_nEdgeType = 1;
     CPercentView::RefreshLayer();
+}
+
+CPercentView::~CPercentView() = default;
+
+void CPercentView::OnLayerDoubleClick(int, int, int) {
+    if (!CanEdit(false) || !m_pPercentBuffer)
+        return;
+    if (m_pBuilder)
+        return;
+    auto b = std::make_unique<CPercentBuilderDlg>();
+    b->m_pDoc = m_pDoc;
+    b->m_pView = this;
+    b->m_strLayerId = m_pLayer->m_ID;
+    b->m_strDataGroup = m_pLayer->m_PERCENT_ID;
+    b->m_pPercentBuffer = m_pPercentBuffer;
+    b->m_bSoftEdges = m_nEdgeType == 1;
+    b->m_ntSnap = m_ntSnap;
+    b->LoadFillStyle();
+    m_pBuilder = std::move(b);
+}
+
+void CPercentView::OnLayerDragSelect(int flags, int, int) {
+    constexpr int kShift = 0x4, kControl = 0x8;
+    if (!m_pBuilder || (flags & (kShift | kControl)))
+        return;
+    const double top = docx::PressDepth(m_pDoc), base = docx::DragDepth(m_pDoc);
+    m_pBuilder->SetThickness(std::fabs(base - top));
+    const QPoint press = m_pDoc->m_pressPoint;
+    const double value = PixelToScaleValue((IsVertical() ? press.x() - m_rcLayer.left : press.y() - m_rcLayer.top));
+    m_pBuilder->AddPercentInterval(top, base, value);
+}
+
+void CPercentView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
+    if (m_pBuilder) {
+        menu.push_back({210, m_pLayer->m_ID});
+        menu.push_back({0, QString()});
+        menu.push_back({211, QStringLiteral("Delete")});
+        menu.push_back({212, QStringLiteral("Delete All Data")});
+        menu.push_back({260, QStringLiteral("Soft Edge"), m_nEdgeType == 1});
+        menu.push_back({261, QStringLiteral("Hard Edge"), m_nEdgeType == 0});
+        menu.push_back({262, QStringLiteral("Change Scale")});
+    } else {
+        menu.push_back({270, QStringLiteral("Import Percent Data")});
+        menu.push_back({271, QStringLiteral("Change Data Group - ") + m_pLayer->m_PERCENT_ID});
+    }
+}
+
+bool CPercentView::OnCommand(int id, long long extra) {
+    switch (id) {
+    case 210:
+        return true;
+    case 211:
+    case 212:
+        if (m_pBuilder)
+            m_pBuilder->DeletePercent(id == 211, docx::CursorDepth(m_pDoc));
+        docx::RedrawAllViews(m_pDoc);
+        return true;
+    case 260:
+    case 261:
+        m_nEdgeType = id == 260 ? 1 : 0;
+        profile().writeString(QStringLiteral("General"), QStringLiteral("% Grade EDGE TYPE"), QString::number(m_nEdgeType));
+        docx::RedrawAllViews(m_pDoc);
+        return true;
+    default:
+        return CLayerView::OnCommand(id, extra);
+    }
 }
 
 int CPercentView::SoftCorner(int dpiX, int layerWidth) {

@@ -5,9 +5,12 @@
 #include "common/number_text.h"
 #include "logview/layer_view.h"
 
+#include <memory>
+
 class CPercentBuffer;
 class CPercentData;
 class CWellCache;
+class CPercentBuilderDlg;
 
 namespace kv::fills {
 // A value raised to the next multiple of the snap step (12 gives 15 at 5).
@@ -17,6 +20,7 @@ double PercentSnap(double value, double step);
 class CPercentView : public CLayerView {
 public:
     CPercentView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row);
+    ~CPercentView() override;
 
     QString m_strUwi;
     CWellCache* m_pWellCache = nullptr;
@@ -36,6 +40,12 @@ public:
     double GetValueAt(int pos) override;
     QString GetValueText(int pos) override;
     void LoadFillStyle();
+    // The builder while this layer is edited (null otherwise).
+    std::unique_ptr<CPercentBuilderDlg> m_pBuilder;
+    void OnLayerDoubleClick(int flags, int x, int y) override;
+    void OnLayerDragSelect(int flags, int x, int y) override;
+    void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
+    bool OnCommand(int id, long long extra = 0) override;
     void DrawPercentBar(kv::DC& dc, const CPercentData& row, double left, double right);
     // Stores a new data group for the layer (bound, by the full layer key).
     bool StoreDataGroup(const QString& group);

@@ -7,6 +7,7 @@
 #include "layers/fills/percent_builder.h"
 #include "layers/fills/percent_view.h"
 #include "fills_fixture.h"
+#include "logview/doc_access.h"
 
 #include <gtest/gtest.h>
 
@@ -224,4 +225,48 @@ TEST(PctLines, ParseAndFormat) {
     EXPECT_EQ(l.percent, 40);
     EXPECT_EQ(l.action, QStringLiteral("update"));
     EXPECT_EQ(l.text(), QStringLiteral("Sand stone [<ss vf>]\t040\tupdate"));
+}
+
+TEST_F(PercentBuilder, LayerDragAddsAndColoursComeFromTheChooser) {
+    f.layerColumn(QStringLiteral("X_GRID_LEFT_SCALE"), 0);
+    f.layerColumn(QStringLiteral("X_GRID_RIGHT_SCALE"), 100);
+    f.layerColumn(QStringLiteral("X_GRID_TYPE"), QStringLiteral("Linear"));
+    pane = f.pane(200, 600);
+    auto* v = dynamic_cast<CPercentView*>(pane->m_layers.at(0).get());
+    ASSERT_NE(v, nullptr);
+    f.render(*pane); // the pane places its layers
+    v->OnLayerDoubleClick(0, 10, f.y(1005));
+    ASSERT_NE(v->m_pBuilder, nullptr);
+    v->m_pBuilder->m_ntSnap.SetValue(5);
+    kv::logview::docx::SetPressDepth(f.log.doc.get(), 1010);
+    kv::logview::docx::SetDragDepth(f.log.doc.get(), 1020);
+    f.log.doc->m_pressPoint = QPoint(v->m_rcLayer.left + 24, f.y(1010)); // 12 % of 200 pixels
+    v->OnLayerDragSelect(0, 24, f.y(1020));
+    EXPECT_EQ(table(), QStringLiteral("P1:1010-1020=15"));
+    f.ui->colors = {kv::RGB(1, 2, 3), std::nullopt};
+    EXPECT_TRUE(v->m_pBuilder->OnBackColor());
+    EXPECT_FALSE(v->m_pBuilder->OnForeColor()) << "cancelled";
+    EXPECT_EQ(v->m_pBuilder->m_crBack, kv::RGB(1, 2, 3));
+    ASSERT_TRUE(v->m_pBuilder->SaveFillStyle());
+    EXPECT_EQ(v->m_crBack, kv::RGB(1, 2, 3)) << "the layer takes the saved style";
+}
+
+TEST_F(PctBuilder, LayerOpensLoadsAndStartsSamples) {
+    row(1010, 1020, QStringLiteral("Sandstone"), QStringLiteral("ss"), 60);
+    pane = f.pane();
+    auto* v = dynamic_cast<CPctLithologyView*>(pane->m_layers.at(0).get());
+    ASSERT_NE(v, nullptr);
+    f.log.doc->m_cursorDepth.SetValue(1015);
+    v->OnLayerDoubleClick(0, 10, f.y(1015));
+    ASSERT_NE(v->m_pBuilder, nullptr);
+    EXPECT_EQ(v->m_pBuilder->m_lines.size(), 1);
+    EXPECT_EQ(v->m_pBuilder->m_dStep, 5);
+    kv::logview::docx::SetPressDepth(f.log.doc.get(), 1040);
+    kv::logview::docx::SetDragDepth(f.log.doc.get(), 1030);
+    f.log.doc->m_pressPoint = QPoint(10, f.y(1040));
+    f.log.doc->m_dragPoint = QPoint(10, f.y(1030));
+    v->OnLayerDragSelect(0, 10, f.y(1030));
+    EXPECT_DOUBLE_EQ(v->m_pBuilder->m_dTop, 1030);
+    EXPECT_DOUBLE_EQ(v->m_pBuilder->m_dBase, 1040);
+    EXPECT_TRUE(v->m_pBuilder->m_lines.isEmpty());
 }

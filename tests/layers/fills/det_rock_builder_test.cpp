@@ -141,3 +141,25 @@ TEST(DetBuilderSettings, IncrementsFromTheSettings) {
               QStringLiteral("5"));
     kv::setProfilePath(QString());
 }
+
+TEST_F(DetBuilder, LayerGesturesDrawBeds) {
+    pane = f.pane();
+    auto* v = dynamic_cast<CDetLithologyView*>(pane->m_layers.at(0).get());
+    ASSERT_NE(v, nullptr);
+    v->OnLayerDoubleClick(0, 50, f.y(1010));
+    ASSERT_NE(v->m_pBuilder, nullptr);
+    v->m_pBuilder->m_strRockType = QStringLiteral("ss [Sandstone]");
+    // Ctrl drag: an axis-parallel area, snapped to the increments of 1.
+    v->BedGesture(0x8, 1000.2, 10.4, 1010.3, 30.6);
+    EXPECT_EQ(table(), QStringLiteral("1000-1010:ss/0"));
+    // Two strokes: the long sides of a slanted bed.
+    v->BedGesture(0, 1020, 0, 1030, 10);
+    EXPECT_EQ(v->m_pBuilder->m_nStrokes, 1);
+    EXPECT_EQ(table(), QStringLiteral("1000-1010:ss/0")) << "nothing saved after the first stroke";
+    v->BedGesture(0, 1020, 20, 1030, 30);
+    EXPECT_EQ(table(), QStringLiteral("1000-1010:ss/0 1020-1030:ss/0"));
+    // A click selects the bed under the point.
+    v->m_pBuilder->m_pBedBuffer->LoadWindow(0, 3000, true, true);
+    EXPECT_GE(v->m_pBuilder->SelectBedAt(v->m_pBedBuffer, 1005, 20), 0);
+    EXPECT_EQ(v->m_pBuilder->m_strRockType, QStringLiteral("ss"));
+}
