@@ -89,6 +89,22 @@ void CGenericCategoryView::StoreLayerGroup() {
                          m_pLayer->m_TRACK_ID, m_pLayer->m_ID});
 }
 
+void CGenericCategoryView::EnsureGroupRow(const QString& dataGroup, bool chosenNow) {
+    const bool exists = !Database()
+                             ->selectTexts(QStringLiteral("SELECT ID FROM KV_GENERIC_CATEGORY_GROUP WHERE UWI = ? AND ID = ?"),
+                                           {m_strUwi, dataGroup})
+                             .empty();
+    if (exists && !chosenNow)
+        return;
+    if (auto err = RunInTransaction(*Database(), [&] {
+            if (!exists)
+                Database()->execute(QStringLiteral("INSERT INTO KV_GENERIC_CATEGORY_GROUP (UWI, ID) VALUES (?, ?)"),
+                                    {m_strUwi, dataGroup});
+            StoreLayerGroup();
+        }))
+        throw *err;
+}
+
 void CGenericCategoryView::RefreshLayer() {
     const QString type = m_pLayer->m_OBJ_TYPE.GetText().trimmed();
     if (type == QLatin1String("57"))
@@ -132,21 +148,7 @@ void CGenericCategoryView::RefreshLayer() {
         type != QLatin1String("82"))
         dataGroup = group; // a user layer naming a system group shows that group
     try {
-        const bool exists = !Database()
-                                 ->selectTexts(QStringLiteral("SELECT ID FROM KV_GENERIC_CATEGORY_GROUP WHERE "
-                                                              "UWI = ? AND ID = ?"),
-                                               {m_strUwi, dataGroup})
-                                 .empty();
-        if (!exists || chosenNow) {
-            if (auto err = RunInTransaction(*Database(), [&] {
-                    if (!exists)
-                        Database()->execute(
-                            QStringLiteral("INSERT INTO KV_GENERIC_CATEGORY_GROUP (UWI, ID) VALUES (?, ?)"),
-                            {m_strUwi, dataGroup});
-                    StoreLayerGroup();
-                }))
-                throw *err;
-        }
+        EnsureGroupRow(dataGroup, chosenNow);
         m_strGroupId = group;
         m_pGenericBuffer = m_pWellCache ? m_pWellCache->GetGenericBuffer(dataGroup, 0) : nullptr;
         m_bHasData = m_pGenericBuffer != nullptr;
@@ -565,21 +567,7 @@ void CGenericCategoryViewBR::RefreshLayer() {
         chosenNow = true;
     }
     try {
-        const bool exists = !Database()
-                                 ->selectTexts(QStringLiteral("SELECT ID FROM KV_GENERIC_CATEGORY_GROUP WHERE "
-                                                              "UWI = ? AND ID = ?"),
-                                               {m_strUwi, group})
-                                 .empty();
-        if (!exists || chosenNow) {
-            if (auto err = RunInTransaction(*Database(), [&] {
-                    if (!exists)
-                        Database()->execute(
-                            QStringLiteral("INSERT INTO KV_GENERIC_CATEGORY_GROUP (UWI, ID) VALUES (?, ?)"),
-                            {m_strUwi, group});
-                    StoreLayerGroup();
-                }))
-                throw *err;
-        }
+        EnsureGroupRow(group, chosenNow);
         m_strGroupId = group;
         auto bind = [&] {
             m_pWellCache = m_pDoc->GetWellCache(m_strUwi);

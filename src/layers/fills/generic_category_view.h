@@ -91,6 +91,9 @@ public:
 protected:
     // Writes the group into the layer row (bound, by the full layer key).
     void StoreLayerGroup();
+    // The well's row of the group (added when missing) and, when it is new or
+    // was just chosen, the layer's group; one transaction. Throws kv::DbError.
+    void EnsureGroupRow(const QString& dataGroup, bool chosenNow);
     // Asks for a group through "Add Group ID"; false when cancelled.
     bool AskGroup();
     // The depth-axis sides of the layer rectangle at two depths.

@@ -57,28 +57,7 @@ CGenericData* CGenericDataDlg::GetFill(int i) const {
 }
 
 int CGenericDataDlg::FindFillIndex(double d, const QString& op) const {
-    if (!m_pGenericBuffer)
-        return -1;
-    for (int i = 0; i < m_pGenericBuffer->GetCount(); ++i) {
-        const CGenericData* r = m_pGenericBuffer->RowAt(i);
-        if (!r || r->m_strGroupId != m_pGenericBuffer->m_strGroupId)
-            continue;
-        const double t = topOf(*r), b = baseOf(*r);
-        bool hit = false;
-        if (op == QLatin1String("<="))
-            hit = t <= d && b > d;
-        else if (op == QLatin1String("<"))
-            hit = t < d && b > d;
-        else if (op == QLatin1String(">="))
-            hit = t >= d && b > d;
-        else if (op == QLatin1String(">"))
-            hit = t > d && b > d;
-        else if (op == QLatin1String("="))
-            hit = t == d;
-        if (hit)
-            return i;
-    }
-    return -1;
+    return m_pGenericBuffer ? m_pGenericBuffer->FindIntervalInGroup(CNumberText(d, 6, 0.0), op) : -1;
 }
 
 int CGenericDataDlg::FindFillIndexAt(double depth) const {
