@@ -138,18 +138,24 @@ bool CGenericDataDlg::RunAction(const std::function<bool()>& work) {
     return result;
 }
 
+bool CGenericDataDlg::ConfirmDeletions(int n) const {
+    return n <= 0 || TaskModalMessageBox(nullptr,
+                                         QStringLiteral("You are about to delete ") + QString::number(n) +
+                                             QStringLiteral(" Fill Records.\n\nDo you want to continue?"),
+                                         QStringLiteral("Warning: About to delete records"),
+                                         mb::YesNoCancel | mb::IconError) == IdYes;
+}
+
+QString CGenericDataDlg::ResizeLabel() const {
+    return ActionName().isEmpty() ? QStringLiteral("Resize Generic Data") : QStringLiteral("Resize ") + ActionName();
+}
+
 bool CGenericDataDlg::MakeRoomForInterval(double top, double base) {
     // Count first, ask, and only then touch anything.
     const int n = CountFillsWithin(top, base);
-    if (n > 0 &&
-        TaskModalMessageBox(nullptr,
-                            QStringLiteral("You are about to delete ") + QString::number(n) +
-                                QStringLiteral(" Fill Records.\n\nDo you want to continue?"),
-                            QStringLiteral("Warning: About to delete records"),
-                            mb::YesNoCancel | mb::IconError) != IdYes)
+    if (!ConfirmDeletions(n))
         return false;
-    const QString resize = ActionName().isEmpty() ? QStringLiteral("Resize Generic Data")
-                                                  : QStringLiteral("Resize ") + ActionName();
+    const QString resize = ResizeLabel();
     if (CGenericData* x = FindFillAround(top, QStringLiteral("<"))) {
         const double oldBase = baseOf(*x);
         auto* cut = (new CGenericData())->CopyFrom(*x);
@@ -305,23 +311,10 @@ bool CGenericDataDlg::MakeRoomForResize(double top, double base, const CGenericD
         lo = oldBase;
         hi = base;
     }
-    std::vector<const CGenericData*> doomed;
-    if (m_pGenericBuffer)
-        for (int i = 0; i < m_pGenericBuffer->GetCount(); ++i)
-            if (const CGenericData* r = m_pGenericBuffer->RowAt(i))
-                if (r->m_strGroupId == loaded.m_strGroupId && topOf(*r) >= top && baseOf(*r) <= base &&
-                    topOf(*r) != oldTop && baseOf(*r) != oldBase)
-                    doomed.push_back(r);
     const int n = CountFillsWithin(std::min(lo, hi), std::max(lo, hi));
-    if (n > 0 &&
-        TaskModalMessageBox(nullptr,
-                            QStringLiteral("You are about to delete ") + QString::number(n) +
-                                QStringLiteral(" Fill Records.\n\nDo you want to continue?"),
-                            QStringLiteral("Warning: About to delete records"),
-                            mb::YesNoCancel | mb::IconError) != IdYes)
+    if (!ConfirmDeletions(n))
         return false;
-    const QString resize = ActionName().isEmpty() ? QStringLiteral("Resize Generic Data")
-                                                  : QStringLiteral("Resize ") + ActionName();
+    const QString resize = ResizeLabel();
     // Rows swallowed by the new extent go first, so that the neighbours found
     // below are the ones outside it.
     for (;;) {
@@ -389,8 +382,7 @@ bool CGenericDataDlg::ResizeSelected(double top, double base) {
         moved->m_strBaseDepth.SetValue(base);
         moved->m_cStatus = 'u';
         current->m_cStatus = 'u';
-        const QString label = ActionName().isEmpty() ? QStringLiteral("Resize Generic Data")
-                                                     : QStringLiteral("Resize ") + ActionName();
+        const QString label = ResizeLabel();
         LoadInterval(moved);
         Commit(current, moved, label);
         m_nSelected = FindFillIndex(top, QStringLiteral("="));

@@ -93,6 +93,9 @@ public:
     // Labels of the undo actions by group.
     QString ActionName() const;
     QString GroupActionName(const QString& fillId) const;
+    QString ResizeLabel() const;
+    // The question before rows are deleted; true when there are none or on Yes.
+    bool ConfirmDeletions(int n) const;
 
 protected:
     // The neighbour changes and deletions that make room for top .. base, all
