@@ -530,10 +530,38 @@ bool CGenericCategoryView::OnCommand(int id, long long extra) {
 }
 
 void CGenericCategoryView::SnapToNearest(double* depth, double tolerance) {
-    *depth = std::round(*depth * 100.0) / 100.0;
+    double d = std::round(*depth * 100.0) / 100.0;
+    *depth = d;
     if (!IsEditing() || !m_pGenericBuffer)
         return;
-    (void)tolerance;
+    m_pCurrentRow = m_pFillDlg->GetSelectedFill();
+    auto isLoaded = [&](const CGenericData* r) {
+        return m_bDraggingEdge && m_pCurrentRow && r->m_strTopDepth.GetValue(0) == m_pCurrentRow->m_strTopDepth.GetValue(0) &&
+               r->m_strBaseDepth.GetValue(0) == m_pCurrentRow->m_strBaseDepth.GetValue(0);
+    };
+    const CNumberText at(d, 2, 0.0);
+    if (const CGenericData* above = m_pGenericBuffer->RowAt(m_pGenericBuffer->FindInsertIndexInGroup(at));
+        above && !isLoaded(above)) {
+        const double b = above->m_strBaseDepth.GetValue(0);
+        if (d > b && b >= d - tolerance) {
+            *depth = b;
+            m_bSnappedToBase = true;
+            m_ntSnapBase.SetValue(b);
+            return;
+        }
+    }
+    for (int i = 0; i < m_pGenericBuffer->GetCount(); ++i) {
+        const CGenericData* r = m_pGenericBuffer->RowAt(i);
+        if (!r || r->m_strGroupId != m_pGenericBuffer->m_strGroupId || r->m_strTopDepth.GetValue(0) < d)
+            continue;
+        const double t = r->m_strTopDepth.GetValue(0);
+        if (!isLoaded(r) && t > d && d + tolerance >= t) {
+            *depth = t;
+            m_bSnappedToTop = true;
+            m_ntSnapTop.SetValue(t);
+        }
+        break;
+    }
 }
 
 // ---- bed-restricted --------------------------------------------------------------------

@@ -48,6 +48,9 @@ public:
     bool m_bHasData = false;
     int m_nFirstRow = -1, m_nLastRow = -1;
     bool m_bSystemGroup = false;
+    bool m_bDraggingEdge = false;
+    bool m_bSnappedToBase = false, m_bSnappedToTop = false;
+    CNumberText m_ntSnapBase{0.0, 2, 0.0}, m_ntSnapTop{0.0, 2, 0.0};
     // Each paint reads the group's fills from the table again (the window's
     // rows may have been changed by another layer's dialog).
     bool m_bForceReload = true;

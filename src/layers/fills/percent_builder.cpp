@@ -207,3 +207,14 @@ void CPercentBuilderDlg::LoadFillStyle() {
     m_strPattern = PatternName(PatternIndex(m_pView->m_strPattern));
     m_bGradient = m_pView->m_bGradient;
 }
+
+QStringList CPercentBuilderDlg::ListDataGroups(CDynaDatabase& db, const QString& uwi, bool percentGroups) {
+    const auto rows = db.selectTexts(percentGroups ? QStringLiteral("SELECT ID FROM KV_PERCENT_LAYER WHERE UWI = ?")
+                                                   : QStringLiteral("SELECT ID FROM KV_RANGE_DATA WHERE UWI = ?"),
+                                     {uwi});
+    QStringList out;
+    for (const QStringList& r : rows)
+        if (!out.contains(r.value(0), Qt::CaseInsensitive))
+            out << r.value(0);
+    return out;
+}

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class CDynaDatabase;
 class CKelvaneDoc;
 class CPercentBuffer;
 class CPercentView;
@@ -36,6 +37,10 @@ public:
     static QString PatternName(int index);
     // The item of a stored name: the first whose name it contains; 0 for none.
     static int PatternIndex(const QString& stored);
+
+    // The "Percent Data Group" chooser's list: the data groups stored for a
+    // well (percent rows, or range rows in its second mode), each name once.
+    static QStringList ListDataGroups(CDynaDatabase& db, const QString& uwi, bool percentGroups = true);
 
     QString Caption() const { return QStringLiteral("Percent Layer [") + m_strLayerId + QLatin1Char(']'); }
     void SetThickness(double x);

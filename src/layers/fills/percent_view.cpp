@@ -148,6 +148,14 @@ bool CPercentView::StoreDataGroup(const QString& group) {
     return true;
 }
 
+bool CPercentView::ChangeDataGroup(const QString& group) {
+    if (!StoreDataGroup(group))
+        return false;
+    RefreshLayer();
+    docx::RedrawAllViews(m_pDoc);
+    return true;
+}
+
 void CPercentView::LoadFillStyle() {
     CDynaDatabase* db = Database();
     if (!db || !m_pDoc)

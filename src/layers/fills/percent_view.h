@@ -49,6 +49,8 @@ public:
     void DrawPercentBar(kv::DC& dc, const CPercentData& row, double left, double right);
     // Stores a new data group for the layer (bound, by the full layer key).
     bool StoreDataGroup(const QString& group);
+    // Switches the layer to another data group and binds its rows.
+    bool ChangeDataGroup(const QString& group);
     // The corner of a soft bar's ends in pixels.
     static int SoftCorner(int dpiX, int layerWidth);
 };

@@ -2,6 +2,7 @@
 // leaves an exact table, undo restores it and redo re-applies it; refusals
 // write nothing; the sort order moves one rock.
 #include "app/kelvane_doc.h"
+#include "data/percent_buffer.h"
 #include "layers/fills/pct_lith_builder.h"
 #include "layers/fills/pct_lithology_view.h"
 #include "layers/fills/percent_builder.h"
@@ -269,4 +270,20 @@ TEST_F(PctBuilder, LayerOpensLoadsAndStartsSamples) {
     EXPECT_DOUBLE_EQ(v->m_pBuilder->m_dTop, 1030);
     EXPECT_DOUBLE_EQ(v->m_pBuilder->m_dBase, 1040);
     EXPECT_TRUE(v->m_pBuilder->m_lines.isEmpty());
+}
+
+TEST_F(PercentBuilder, DataGroupsListedOnceAndChangedByTheLayerKey) {
+    row(1, 2, 10, QStringLiteral("P1"));
+    row(3, 4, 10, QStringLiteral("p1"));
+    row(1, 2, 10, QStringLiteral("G'2"));
+    const QStringList groups = CPercentBuilderDlg::ListDataGroups(f.log.tdb.db(), QStringLiteral("W1"));
+    EXPECT_EQ(groups.size(), 2);
+    EXPECT_TRUE(groups.contains(QStringLiteral("G'2")));
+    pane = f.pane();
+    auto* v = dynamic_cast<CPercentView*>(pane->m_layers.at(0).get());
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(v->ChangeDataGroup(QStringLiteral("G'2")));
+    EXPECT_EQ(f.rows(QStringLiteral("SELECT PERCENT_ID FROM KV_LOG_LAYER"))[0][0], QStringLiteral("G'2"));
+    ASSERT_NE(v->m_pPercentBuffer, nullptr);
+    EXPECT_EQ(v->m_pPercentBuffer->m_strId, QStringLiteral("G'2"));
 }

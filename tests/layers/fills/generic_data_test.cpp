@@ -195,3 +195,22 @@ TEST(BedClamp, DragStaysInItsBed) {
         }
     }
 }
+
+TEST_F(FillEntry, SnapsToNeighbourEdgesWithinTheTolerance) {
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 1000, 1010);
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 1020, 1030);
+    open();
+    double d = 1010.1;
+    view->SnapToNearest(&d, 2.4);
+    EXPECT_DOUBLE_EQ(d, 1010.1) << "only while the fill entry is open";
+    view->OpenFillDialog(QStringLiteral("W1"), QStringLiteral("G1"), CNumberText());
+    ASSERT_NE(view->m_pFillDlg, nullptr);
+    struct {
+        double in, want;
+    } cases[] = {{1010.1, 1010}, {1019.0, 1020}, {1015.0, 1015}, {1012.456, 1012.46}};
+    for (const auto& c : cases) {
+        double v = c.in;
+        view->SnapToNearest(&v, 2.4);
+        EXPECT_DOUBLE_EQ(v, c.want) << c.in;
+    }
+}
