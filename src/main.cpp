@@ -29,6 +29,7 @@
 #include "layers/texture/install.h"
 #include "layers/welldata/welldata_layers.h"
 #include "export/export_dialogs.h"
+#include "layers/fills/install.h"
 #include <QTimer>
 
 #include <cstdio>
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
     InstallSymbolLayers();
     kv::texture::InstallTextureLayers();
     InstallExportDialogs();
+    InstallFillLayers();
     // Until the main frame exists, status texts go to stderr.
     const bool unattended = exitAfter >= 0;
     app.m_fnMainFrameCreated = [seam, &app, unattended](CMainFrame* frame) {

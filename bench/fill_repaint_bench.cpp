@@ -1,0 +1,161 @@
+// Repainting one window of 2,000 fills of a generic-category layer: with the
+// forced reload of the group's rows at every paint (the layer's default, so
+// that fills written by another layer's dialog show at once) and without it.
+#include "annotations/db_dictionary.h"
+#include "app/kelvane_doc.h"
+#include "layers/fills/generic_category_view.h"
+#include "layers/fills/install.h"
+#include "logview/layer_factory.h"
+#include "logview/pane_view.h"
+#include "platform/db_ddl.h"
+#include "platform/profile.h"
+#include "schema/generic_sets.h"
+#include "schema/lithology_sets.h"
+#include "schema/log_sets.h"
+#include "schema/project_sets.h"
+#include "schema/well_sets.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+struct FillLog {
+    QTemporaryDir dir;
+    CDynaDatabase db;
+    CKelvaneDocHost host;
+    std::unique_ptr<CKelvaneDoc> doc;
+    CDBDictionary dict;
+    std::unique_ptr<CPaneView> forced, cached;
+    QImage image{200, 1096, QImage::Format_RGB32};
+
+    template <class Set> void create() {
+        Set s(&db);
+        kv::createTable(db, s.DescribeTable());
+    }
+
+    FillLog() {
+        const QString ini = dir.filePath("odbc.ini");
+        QFile f(ini);
+        f.open(QIODevice::WriteOnly);
+        QTextStream(&f) << "[KVFILLS]\nDriver=SQLite3\nDatabase=" << dir.filePath("fills.db") << "\nSyncPragma=OFF\n";
+        f.close();
+        setenv("ODBCINI", ini.toLocal8Bit().constData(), 1);
+        kv::setProfilePath(dir.filePath("KORVELAN32.INI"));
+        db.Open("KVFILLS", QString(), QString());
+        create<CLithLogSet>();
+        create<CWellSet>();
+        create<CLithIntervalSet>();
+        create<CLithRockTypeSet>();
+        create<CLithRockColorSet>();
+        create<CLithRockClassSet>();
+        create<CLithGrainSizeSet>();
+        create<CLithOilShowSet>();
+        create<CLithCatSubInterval1Set>();
+        create<CLithCatSubInterval2Set>();
+        create<CLithCatTypeSet>();
+        create<CLithCarbonateTextureSet>();
+        create<CLithInterbedSet>();
+        create<CGenericSet>();
+        create<CGenericGroupSet>();
+        create<CFillTypesSet>();
+        create<CLogLayerSet>();
+        db.BeginTrans();
+        db.execute("INSERT INTO KV_GENERIC_CATEGORY_GROUP (UWI, ID) VALUES ('W1', 'G1')");
+        const char* fills[] = {"SS", "LS", "SH", "DOL"};
+        const char* patterns[] = {"", "HS_CROSS", "", "HS_FDIAGONAL"};
+        const char* gradients[] = {"n", "n", "y", "n"};
+        for (int k = 0; k < 4; ++k)
+            db.execute("INSERT INTO KV_FACIES_FILL_TYPES (GROUP_ID, FILL_ID, LONG_NAME, BG_COLOR_RED, BG_COLOR_GREEN, "
+                       "BG_COLOR_BLUE, FG_COLOR_RED, FG_COLOR_GREEN, FG_COLOR_BLUE, PATTERN, GRADIENT) "
+                       "VALUES ('G1', ?, 'Long', ?, 120, 60, 0, 0, 0, ?, ?)",
+                       {QString::fromLatin1(fills[k]), 40 * k, QString::fromLatin1(patterns[k]),
+                        QString::fromLatin1(gradients[k])});
+        // 2,000 fills of 0.05 m in the 100 m window.
+        for (int i = 0; i < 2000; ++i)
+            db.execute("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH, DISPLAY_FILL, "
+                       "DISPLAY_TEXT) VALUES ('W1', 'G1', ?, ?, ?, 'y', 'n')",
+                       {QString::fromLatin1(fills[i % 4]) + QStringLiteral("   []"), i * 0.05, (i + 1) * 0.05});
+        db.CommitTrans();
+        InstallFillLayers();
+        doc = std::make_unique<CKelvaneDoc>(host);
+        doc->m_pDatabase = &db;
+        doc->m_pProjectSet->m_ID = QStringLiteral("BENCH");
+        doc->m_pProjectSet->m_PRIMARY_UWI = QStringLiteral("W1");
+        CLogConfigSet& c = *doc->m_pConfigSet;
+        c.m_HEADER_DISPLAY = QStringLiteral("Y");
+        c.m_HEADER_LENGTH.SetText(QStringLiteral("1"));
+        doc->m_units = QStringLiteral("M");
+        doc->m_logScale = 240;
+        doc->m_pixelsPerUnit = 10;
+        doc->m_accuracyStep = 1;
+        doc->m_isVertical = true;
+        doc->m_topDepth = 0;
+        doc->m_bottomDepth = 100;
+        forced = makePane(true);
+        cached = makePane(false);
+    }
+    std::unique_ptr<CPaneView> makePane(bool force) {
+        auto pane = std::make_unique<CPaneView>();
+        pane->resize(image.width(), image.height());
+        pane->SetLogDocument(doc.get());
+        pane->m_pTrack->m_ID = force ? QStringLiteral("TF") : QStringLiteral("TC");
+        pane->m_bShowWarnings = false;
+        CLogLayerSet row;
+        row.m_ID = QStringLiteral("L");
+        row.m_OBJ_TYPE.SetValue(47);
+        row.m_DISPLAY = QStringLiteral("Y");
+        row.m_LITHO_FACIES_ID = QStringLiteral("G1");
+        CLayerView* v = kv::logview::CreateLayerView(47, pane.get(), doc.get(), row);
+        static_cast<CGenericCategoryView*>(v)->m_bForceReload = force;
+        v->m_pTrack = pane->m_pTrack.get();
+        v->m_pDictionary = &dict;
+        pane->m_layers.emplace_back(v);
+        pane->m_pActiveLayer = v;
+        return pane;
+    }
+};
+
+FillLog& fillLog() {
+    static FillLog log;
+    return log;
+}
+
+void repaint(benchmark::State& state, CPaneView& pane) {
+    FillLog& log = fillLog();
+    for (auto _ : state) {
+        pane.RenderTo(log.image);
+        benchmark::DoNotOptimize(log.image.constBits());
+    }
+    state.SetItemsProcessed(state.iterations() * 2000);
+}
+
+void BM_FillWindowForcedReload(benchmark::State& state) {
+    repaint(state, *fillLog().forced);
+    state.SetLabel("2,000 fills, the group's rows read again at every paint");
+}
+void BM_FillWindowCached(benchmark::State& state) {
+    repaint(state, *fillLog().cached);
+    state.SetLabel("2,000 fills, the rows the buffer holds");
+}
+BENCHMARK(BM_FillWindowForcedReload)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FillWindowCached)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

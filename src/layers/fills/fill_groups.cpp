@@ -1,0 +1,60 @@
+#include "layers/fills/fill_groups.h"
+
+#include "common/db_transaction.h"
+#include "common/dyna_database.h"
+#include "layers/fills/fill_paint.h"
+#include "platform/sql_text.h"
+
+namespace kv::fills {
+
+QStringList ListFillGroups(CDynaDatabase& db, const QString& type) {
+    const bool facies = type.compare(QLatin1String("Facies"), Qt::CaseInsensitive) == 0;
+    const auto rows = db.selectTexts(facies ? QStringLiteral("SELECT GROUP_ID FROM KV_FACIES_FILL_TYPES WHERE TYPE = 'Facies'")
+                                            : QStringLiteral("SELECT GROUP_ID FROM KV_FACIES_FILL_TYPES WHERE "
+                                                             "TYPE <> 'Facies' OR TYPE IS NULL"));
+    QStringList out;
+    for (const QStringList& r : rows) {
+        const QString g = r.value(0);
+        if (g.contains(QLatin1String("SYSTEM_RESERVED")) || out.contains(g, Qt::CaseInsensitive))
+            continue;
+        out << g;
+    }
+    return out;
+}
+
+std::optional<QString> DeleteFillGroup(CDynaDatabase& db, const QString& group) {
+    if (auto err = RunInTransaction(db, [&] {
+            db.execute(QStringLiteral("DELETE FROM KV_FACIES_FILL_TYPES WHERE GROUP_ID = ?"), {group});
+            db.execute(QStringLiteral("UPDATE KV_LOG_LAYER SET LITHO_FACIES_ID = '' WHERE LITHO_FACIES_ID = ?"), {group});
+        }))
+        return err->text();
+    return std::nullopt;
+}
+
+std::optional<QString> SaveFillOrdering(CDynaDatabase& db, const QString& group, const QStringList& fillIds) {
+    if (auto err = RunInTransaction(db, [&] {
+            for (int i = 0; i < fillIds.size(); ++i)
+                db.execute(QStringLiteral("UPDATE KV_FACIES_FILL_TYPES SET SEQ_NO = ? WHERE GROUP_ID = ? AND FILL_ID = ?"),
+                           {i, group, fillIds[i]});
+        }))
+        return err->text();
+    return std::nullopt;
+}
+
+QString FillTypeFilter(const QString& group, const QString& longName, const QString& fillId) {
+    QString f = QStringLiteral("GROUP_ID = ") + sqlQuote(group);
+    if (!longName.isEmpty())
+        f += QStringLiteral(" AND LONG_NAME = ") + sqlQuote(longName);
+    if (!fillId.isEmpty())
+        f += QStringLiteral(" AND FILL_ID = ") + sqlQuote(fillId);
+    return f;
+}
+
+long long RenameStoredFillId(CDynaDatabase& db, const QString& group, const QString& oldId, const QString& newId,
+                             bool bedRestricted) {
+    const QString tail = bedRestricted ? QString() : QString::fromLatin1(kFreeStandingTail);
+    return db.execute(QStringLiteral("UPDATE KV_GENERIC_CATEGORY SET FILL_ID = ? WHERE FILL_ID = ? AND GROUP_ID = ?"),
+                      {newId + tail, oldId + tail, group});
+}
+
+} // namespace kv::fills

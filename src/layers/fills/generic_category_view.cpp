@@ -1,0 +1,669 @@
+#include "layers/fills/generic_category_view.h"
+
+#include "app/app_dialogs.h"
+#include "app/kelvane_doc.h"
+#include "app/well_cache.h"
+#include "common/db_transaction.h"
+#include "common/device_units.h"
+#include "common/message_box.h"
+#include "common/dialog_registry.h"
+#include "common/drawing_helpers.h"
+#include "common/dyna_database.h"
+#include "data/generic_write_back.h"
+#include "data/lith_interval_buffer.h"
+#include "layers/fills/fill_paint.h"
+#include "layers/fills/generic_data_dlg.h"
+#include "layers/fills/undo_batch.h"
+#include "logview/bed_frame.h"
+#include "logview/doc_access.h"
+#include "logview/pane_view.h"
+#include "platform/db_error.h"
+#include "platform/interaction.h"
+#include "schema/log_sets.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace kv;
+using namespace kv::logview;
+using namespace kv::fills;
+
+namespace {
+void showDbError(const kv::DbError& e) {
+    TaskModalMessageBox(nullptr, e.text(), QStringLiteral("Database Error"), mb::Ok | mb::IconError);
+}
+bool isSystemProject(const CKelvaneDoc* doc) {
+    return docx::ProjectId(doc).left(6).compare(QLatin1String("SYSTEM"), Qt::CaseInsensitive) == 0;
+}
+// The generic row of a bed-restricted fill as the beds hold it.
+CGenericData genericFrom(const LithSubRow& s) {
+    CGenericData g;
+    g.m_strUWI = s.col("UWI");
+    g.m_strGroupId = s.col("GROUP_ID");
+    g.m_strFillId = s.col("FILL_ID");
+    g.m_strTopDepth.SetText(s.col("TOP_DEPTH"));
+    g.m_strBaseDepth.SetText(s.col("BASE_DEPTH"));
+    g.m_strTextVertAlignment = s.col("TEXT_VERT_ALIGNMENT");
+    g.m_strTextHorzAlignment = s.col("TEXT_HORZ_ALIGNMENT");
+    g.m_strTextOrientation = s.col("TEXT_ORIENTATION");
+    g.m_strDisplayFill = s.col("DISPLAY_FILL");
+    g.m_strDisplayText = s.col("DISPLAY_TEXT");
+    g.m_strDisplayLongForm = s.col("DISPLAY_LONGFORM");
+    g.m_strDisplayTextOpaque = s.col("DISPLAY_TEXT_OPAQUE");
+    g.m_strSystemInfo = s.col("SYSTEM_INFO");
+    g.m_strNumData1.SetText(s.col("NUM_DATA1"));
+    g.m_strTextData1 = s.col("TEXT_DATA1");
+    return g;
+}
+} // namespace
+
+CGenericCategoryView::CGenericCategoryView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row)
+    : CLayerView(pane, doc, row) {
+    m_bMenuEnabled = true;
+    CGenericCategoryView::RefreshLayer();
+}
+
+CGenericCategoryView::~CGenericCategoryView() = default;
+
+bool CGenericCategoryView::AskGroup() {
+    DialogArgs args;
+    args.db = Database();
+    args.uwi = m_strUwi;
+    args.key = m_pLayer->m_ID;
+    args.context = m_pDoc;
+    if (OpenRegisteredDialog(dialogs::kAddGroupId, args) != IdOk)
+        return false;
+    const QString* chosen = std::any_cast<QString>(&args.out);
+    if (!chosen || chosen->isEmpty())
+        return false;
+    m_pLayer->m_LITHO_FACIES_ID = *chosen;
+    return true;
+}
+
+void CGenericCategoryView::StoreLayerGroup() {
+    // Bound values and the full layer key: a typed group never becomes SQL, and
+    // layers of other configurations keep their own group.
+    Database()->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET LITHO_FACIES_ID = ? WHERE PRJ_ID = ? AND "
+                                       "LOG_CONFIG_ID = ? AND TRACK_ID = ? AND ID = ?"),
+                        {m_pLayer->m_LITHO_FACIES_ID, m_pLayer->m_PRJ_ID, m_pLayer->m_LOG_CONFIG_ID,
+                         m_pLayer->m_TRACK_ID, m_pLayer->m_ID});
+}
+
+void CGenericCategoryView::EnsureGroupRow(const QString& dataGroup, bool chosenNow) {
+    const bool exists = !Database()
+                             ->selectTexts(QStringLiteral("SELECT ID FROM KV_GENERIC_CATEGORY_GROUP WHERE UWI = ? AND ID = ?"),
+                                           {m_strUwi, dataGroup})
+                             .empty();
+    if (exists && !chosenNow)
+        return;
+    if (auto err = RunInTransaction(*Database(), [&] {
+            if (!exists)
+                Database()->execute(QStringLiteral("INSERT INTO KV_GENERIC_CATEGORY_GROUP (UWI, ID) VALUES (?, ?)"),
+                                    {m_strUwi, dataGroup});
+            StoreLayerGroup();
+        }))
+        throw *err;
+}
+
+void CGenericCategoryView::RefreshLayer() {
+    const QString type = m_pLayer->m_OBJ_TYPE.GetText().trimmed();
+    if (type == QLatin1String("57"))
+        return;
+    CLayerView::RefreshLayer();
+    if (type == QLatin1String("49")) {
+        m_bBedRestricted = true;
+        return;
+    }
+    m_bHasData = false;
+    m_bDataBound = false;
+    m_bMenuEnabled = true;
+    if (!m_pDoc || !Database())
+        return;
+    m_strUwi = docx::PrimaryUwi(m_pDoc);
+    m_pWellCache = m_pDoc->GetWellCache(m_strUwi);
+    m_strLithLogId = m_pDoc->IsFaciesLog() ? QStringLiteral("Facies") : m_pLayer->m_LITH_LOG_ID;
+    m_pLithBuffer = m_pWellCache ? m_pWellCache->GetLithIntervalBuffer(m_strLithLogId) : nullptr;
+    QString& group = m_pLayer->m_LITHO_FACIES_ID;
+    m_bSystemGroup = group.contains(QLatin1String("SYSTEM_")) || type == QLatin1String("26") ||
+                     type == QLatin1String("38");
+    bool chosenNow = false;
+    if (group.isEmpty()) {
+        if (type == QLatin1String("26"))
+            group = QStringLiteral("SYSTEM_RESERVED");
+        else if (type == QLatin1String("38"))
+            group = QStringLiteral("SYSTEM_RESERVED2");
+        else if (type == QLatin1String("82"))
+            group = QStringLiteral("SYSTEM_PERFORATION");
+        else if (!AskGroup())
+            return;
+        m_bSystemGroup = m_bSystemGroup || group.contains(QLatin1String("SYSTEM_"));
+        chosenNow = true;
+    }
+    QString dataGroup = group;
+    if (m_bSystemGroup)
+        dataGroup = type == QLatin1String("26")   ? QStringLiteral("SYSTEM_RESERVED")
+                    : type == QLatin1String("38") ? QStringLiteral("SYSTEM_RESERVED2")
+                                                  : QStringLiteral("SYSTEM_PERFORATION");
+    if (m_bSystemGroup && type != QLatin1String("26") && type != QLatin1String("38") &&
+        type != QLatin1String("82"))
+        dataGroup = group; // a user layer naming a system group shows that group
+    try {
+        EnsureGroupRow(dataGroup, chosenNow);
+        m_strGroupId = group;
+        m_pGenericBuffer = m_pWellCache ? m_pWellCache->GetGenericBuffer(dataGroup, 0) : nullptr;
+        m_bHasData = m_pGenericBuffer != nullptr;
+        if (m_bHasData) {
+            m_pFillTypeBuffer = m_pWellCache->GetFillTypeBuffer(dataGroup);
+            m_bHasData = m_pFillTypeBuffer != nullptr;
+        }
+        if (m_pGenericBuffer) {
+            std::vector<const CGenericData*> rows;
+            for (int i = 0; i < m_pGenericBuffer->GetCount(); ++i)
+                rows.push_back(m_pGenericBuffer->RowAt(i));
+            if (RepairStoredFills(rows))
+                ReloadGroupBuffers();
+        }
+    } catch (const kv::DbError& e) {
+        showDbError(e);
+        m_bHasData = false;
+    }
+    m_bDataBound = m_bHasData;
+}
+
+bool CGenericCategoryView::RepairStoredFills(const std::vector<const CGenericData*>& rows) {
+    CDynaDatabase* db = Database();
+    if (!db)
+        return false;
+    bool changed = false;
+    static const QString where =
+        QStringLiteral(" WHERE UWI = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ? AND FILL_ID = ?");
+    auto key = [](const CGenericData& r, const QString& fill) {
+        return QVariantList{r.m_strUWI, r.m_strTopDepth.GetValue(0), r.m_strBaseDepth.GetValue(0), fill};
+    };
+    auto exists = [&](const CGenericData& r, const QString& fill) {
+        return !db->selectTexts(QStringLiteral("SELECT UWI FROM KV_GENERIC_CATEGORY") + where, key(r, fill)).empty();
+    };
+    for (const CGenericData* r : rows) {
+        if (!r)
+            break;
+        if (r->m_strTopDepth.GetValue(0) == r->m_strBaseDepth.GetValue(0)) {
+            if (exists(*r, r->m_strFillId)) {
+                db->execute(QStringLiteral("DELETE FROM KV_GENERIC_CATEGORY") + where, key(*r, r->m_strFillId));
+                changed = true;
+            }
+            continue;
+        }
+        if (m_bBedRestricted || r->m_strFillId.contains(QLatin1String("[]")))
+            continue;
+        if (!exists(*r, r->m_strFillId))
+            continue;
+        const QString tailed = r->m_strFillId + QLatin1String(kFreeStandingTail);
+        if (exists(*r, tailed))
+            break;
+        QVariantList params{tailed};
+        params += key(*r, r->m_strFillId);
+        db->execute(QStringLiteral("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH, "
+                                   "TEXT_VERT_ALIGNMENT, TEXT_HORZ_ALIGNMENT, TEXT_ORIENTATION, DISPLAY_FILL, "
+                                   "DISPLAY_TEXT, DISPLAY_LONGFORM, DISPLAY_TEXT_OPAQUE, SYSTEM_INFO, NUM_DATA1, "
+                                   "TEXT_DATA1) SELECT UWI, GROUP_ID, ?, TOP_DEPTH, BASE_DEPTH, "
+                                   "TEXT_VERT_ALIGNMENT, TEXT_HORZ_ALIGNMENT, TEXT_ORIENTATION, DISPLAY_FILL, "
+                                   "DISPLAY_TEXT, DISPLAY_LONGFORM, DISPLAY_TEXT_OPAQUE, SYSTEM_INFO, NUM_DATA1, "
+                                   "TEXT_DATA1 FROM KV_GENERIC_CATEGORY") +
+                        where,
+                    params);
+        changed = true;
+    }
+    return changed;
+}
+
+void CGenericCategoryView::ReloadGroupBuffers() {
+    if (!m_pWellCache)
+        return;
+    const QString group = m_pLayer->m_LITHO_FACIES_ID;
+    m_pGenericBuffer = m_pWellCache->GetGenericBuffer(group, 0);
+    if (m_pGenericBuffer)
+        kv::fills::ForceReload(*m_pGenericBuffer);
+    m_pFillTypeBuffer = m_pGenericBuffer ? m_pWellCache->GetFillTypeBuffer(group) : nullptr;
+    if (m_pFillTypeBuffer)
+        kv::fills::ForceReload(*m_pFillTypeBuffer);
+    m_bHasData = m_pGenericBuffer && m_pFillTypeBuffer;
+    m_bDataBound = m_bHasData;
+}
+
+bool CGenericCategoryView::HasFillTypes() {
+    const QString group = m_pLayer->m_LITHO_FACIES_ID;
+    if (group.isEmpty() || m_strUwi.isEmpty() || !Database())
+        return false;
+    try {
+        return !Database()
+                    ->selectTexts(QStringLiteral("SELECT GROUP_ID FROM KV_FACIES_FILL_TYPES WHERE GROUP_ID = ?"),
+                                  {group})
+                    .empty();
+    } catch (const kv::DbError& e) {
+        showDbError(e);
+        return false;
+    }
+}
+
+bool CGenericCategoryView::IsEditing() const {
+    return m_pFillDlg != nullptr;
+}
+
+namespace kv::fills {
+bool ClampToBed(const std::vector<BedSpan>& beds, double* start, double* end) {
+    const bool down = *end >= *start;
+    const double probe = down ? *start + 0.01 : *start - 0.01;
+    for (const BedSpan& b : beds) {
+        const bool holds = down ? (b.top <= probe && probe < b.base) : (b.top < probe && probe <= b.base);
+        if (!holds)
+            continue;
+        *start = std::clamp(*start, b.top, b.base);
+        *end = std::clamp(*end, b.top, b.base);
+        return true;
+    }
+    return false;
+}
+} // namespace kv::fills
+
+bool CGenericCategoryView::CanUseTool(int flags) const {
+    const bool bit25 = flags & (1 << 25);
+    if (IsEditing())
+        return flags == 0 || bit25;
+    return flags == 0 || bit25 || (flags & 2);
+}
+
+double CGenericCategoryView::GetValueAt(int pos) {
+    if (!IsEditing())
+        return 0.0;
+    return double(pos) / (IsVertical() ? 96.0 : 96.0);
+}
+
+bool CGenericCategoryView::ShowLayerHelp() {
+    return m_pPane && m_pPane->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#iiii"));
+}
+
+void CGenericCategoryView::DrawHeading(DC& dc, int, int* line) {
+    DrawTextCell(dc, 0, line, nullptr);
+}
+
+void CGenericCategoryView::DrawPrintHeading(DC& dc, int, int* line) {
+    if (dc.isPrinting() || m_bPrintPass)
+        DrawHeadingCell(dc, 0, line, nullptr);
+}
+
+Rect CGenericCategoryView::FillRect(double top, double base) const {
+    const int t = DepthToPixel(ToDisplayDepth(top, 0)), b = DepthToPixel(ToDisplayDepth(base, 0));
+    Rect r = m_rcLayer;
+    if (IsVertical()) {
+        r.top = t;
+        r.bottom = b;
+    } else {
+        r.left = t;
+        r.right = b;
+    }
+    return r;
+}
+
+bool CGenericCategoryView::DepthShown(double md) const {
+    return IsDepthDisplayable(md);
+}
+
+void CGenericCategoryView::DrawLayer(DC& dc, CPaneView*, int) {
+    ResetBedState();
+    if (!m_bVisible || !m_pDoc || isSystemProject(m_pDoc) || !m_bHasData)
+        return;
+    const QString group = m_pLayer->m_LITHO_FACIES_ID;
+    m_pFillTypeBuffer = m_pWellCache ? m_pWellCache->GetFillTypeBuffer(m_bSystemGroup ? QString() : group)
+                                     : nullptr;
+    if (m_pFillTypeBuffer && m_pFillTypeBuffer->m_strGroupId != group && !m_bSystemGroup)
+        m_pFillTypeBuffer = m_pWellCache->GetFillTypeBuffer(group);
+    if (!m_pFillTypeBuffer || !m_pGenericBuffer) {
+        m_bHasData = false;
+        return;
+    }
+    CGenericBuffer& buf = *m_pGenericBuffer;
+    buf.LoadWindow(m_dMdTop, m_dMdBottom, false, m_bForceReload);
+    m_nFirstRow = buf.FindByDepth(m_dMdTop, QStringLiteral(">="), 1);
+    m_nLastRow = buf.FindByDepth(m_dMdBottom, QStringLiteral("<="), 1);
+    if ((m_nFirstRow < 0 && m_nLastRow < 0) || (m_nFirstRow > 0 && m_nLastRow < 0))
+        return;
+    if (m_nFirstRow < 0)
+        m_nFirstRow = m_nLastRow;
+    else
+        m_nFirstRow = std::max(0, m_nFirstRow - 1);
+    ClipToLayer(dc);
+    const Rect data = GetDataRect();
+    for (int i = m_nFirstRow; i <= m_nLastRow && i < buf.GetCount(); ++i) {
+        CGenericData* row = buf.RowAt(i);
+        if (!row || row->m_strGroupId.compare(group, Qt::CaseInsensitive) != 0)
+            continue;
+        const double top = row->m_strTopDepth.GetValue(0), base = row->m_strBaseDepth.GetValue(0);
+        if (!DepthShown(top) && !DepthShown(base))
+            continue;
+        Rect r = FillRect(top, base);
+        DrawFill(dc, row, &data, &r);
+    }
+}
+
+void CGenericCategoryView::DrawFill(DC& dc, CGenericData* row, const Rect* dataRect, Rect* fillRect) {
+    m_pCurrentRow = row;
+    const Rect dev = dc.lpToDp(*fillRect).normalized().intersected(*dataRect);
+    if (dev.isEmpty())
+        return;
+    ClipGuard guard(dc);
+    const Region clip = Region::rect(dev);
+    dc.selectClipRgn(&clip);
+    const Rect box = dc.dpToLp(dev).normalized();
+    CFillTypeData* type = const_cast<CFillTypeData*>(
+        FindFillType(m_pFillTypeBuffer, m_pLayer->m_LITHO_FACIES_ID, FillIdProper(row->m_strFillId)));
+    if (!type) {
+        PaintMissingFill(dc, box, row->m_strFillId);
+        return;
+    }
+    ColorRef bg = ChannelColour(type->m_strBgColorRed.GetValue(0), type->m_strBgColorGreen.GetValue(0),
+                                type->m_strBgColorBlue.GetValue(0));
+    ColorRef fg = ChannelColour(type->m_strFgColorRed.GetValue(0), type->m_strFgColorGreen.GetValue(0),
+                                type->m_strFgColorBlue.GetValue(0));
+    const bool reserved = row->m_strGroupId.compare(QLatin1String("SYSTEM_RESERVED"), Qt::CaseInsensitive) == 0 ||
+                          row->m_strGroupId.compare(QLatin1String("SYSTEM_PERFORATION"), Qt::CaseInsensitive) == 0;
+    if (reserved) {
+        bg = docx::ColorOf(int(m_pLayer->m_BG_COLOR.GetValue(0)));
+        fg = docx::ColorOf(int(m_pLayer->m_FG_COLOR.GetValue(0)));
+    }
+    if (row->m_strDisplayFill != QLatin1String("y")) {
+        dc.frameRgn(Region::rect(box), solidBrush(RGB(192, 192, 192)), 1, 1);
+    } else if (!type->m_strPattern.isEmpty()) {
+        dc.fillRect(box, solidBrush(bg));
+        PaintHatch(dc, box, type->m_strPattern, fg, bg);
+    } else if (reserved) {
+        dc.fillRect(box, solidBrush(fg));
+        dc.frameRgn(Region::rect(box), solidBrush(kBlack), 1, 1);
+    } else if (type->m_strGradient == QLatin1String("y")) {
+        PaintGradient(dc, box, bg);
+    } else {
+        dc.fillRect(box, solidBrush(bg));
+    }
+    if (row->m_strDisplayText == QLatin1String("y") && !type->m_strLongName.isEmpty()) {
+        if (m_pLayer->m_LITHO_FACIES_ID.contains(QLatin1String("SYSTEM_RESERVED")))
+            type->m_strSpareText = m_pDoc && m_pDoc->IsFaciesLog() ? row->m_strTextData1 : row->m_strSystemInfo;
+        DrawAlignedText(dc, type, &box, row);
+    }
+}
+
+void CGenericCategoryView::DrawAlignedText(DC& dc, CFillTypeData* fill, const Rect* rect, CGenericData* row) {
+    const bool rotated = row->m_strTextOrientation != QLatin1String("h");
+    const bool vertical = IsVertical();
+    const int esc = rotated ? (vertical ? 2700 : 900) : 0;
+    Font font;
+    const ColorRef colour = CreateRtfFont(dc, QStringLiteral("RTF GenCat Font"), esc, vertical ? 0 : esc, font, 0);
+    const Font oldFont = dc.selectFont(font);
+    const ColorRef oldColour = dc.setTextColor(colour);
+    const int oldMode = dc.setBkMode(kOpaque);
+    const QString text = WrapTextToFit(dc, BuildFillText(*fill, *row), rotated ? rect->height() : rect->width());
+    int w = 0, h = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QSize e = dc.getTextExtent(line);
+        w = std::max(w, e.width());
+        h += e.height();
+    }
+    const QPoint at = AlignedTextAnchor(*rect, w, h, rotated, vertical, row->m_strTextHorzAlignment,
+                                        row->m_strTextVertAlignment);
+    const int mode = row->m_strDisplayTextOpaque == QLatin1String("y") ? kOpaque : kTransparent;
+    if (rotated)
+        DrawTextBox(dc, text, at.x(), at.y(), 16, mode, colour);
+    else
+        DrawScaledText(dc, text, at.x(), at.y(), 16, mode, colour);
+    dc.setBkMode(oldMode);
+    dc.setTextColor(oldColour);
+    dc.selectFont(oldFont);
+}
+
+void CGenericCategoryView::OnLayerDoubleClick(int, int, int) {
+    if (!CanEdit(false))
+        return;
+    if (!m_bHasData && !m_pLayer->m_LITHO_FACIES_ID.isEmpty())
+        return;
+    if (m_pLayer->m_LITHO_FACIES_ID.isEmpty()) {
+        ui().messageBox(QStringLiteral("You must first add a Group ID"), QStringLiteral("System Message"), mb::Ok);
+        return;
+    }
+    OpenFillDialog(m_strUwi, m_pLayer->m_LITHO_FACIES_ID, m_pDoc->m_cursorDepth);
+}
+
+void CGenericCategoryView::OpenFillDialog(QString uwi, QString groupId, CNumberText depth) {
+    (void)depth;
+    DialogArgs args;
+    args.db = Database();
+    args.uwi = uwi;
+    args.key = groupId;
+    args.context = m_pDoc;
+    if (!HasFillTypes()) {
+        if (OpenRegisteredDialog(dialogs::kFillTypeBuilder, args) == IdOk) {
+            docx::RefreshData(m_pDoc, 1 << 27);
+            ReloadGroupBuffers();
+        }
+        return;
+    }
+    auto dlg = std::make_unique<CGenericDataDlg>();
+    dlg->m_pDoc = m_pDoc;
+    dlg->m_pView = this;
+    dlg->m_strLayerId = m_pLayer->m_ID;
+    dlg->m_strUwi = uwi;
+    dlg->m_strGroupId = groupId;
+    dlg->m_strLithLogId = m_strLithLogId;
+    dlg->m_pFillTypeBuffer = m_pFillTypeBuffer;
+    dlg->m_pGenericBuffer = m_bBedRestricted ? nullptr : m_pGenericBuffer;
+    dlg->m_bBedRestricted = m_bBedRestricted;
+    m_pFillDlg = std::move(dlg);
+    ui().statusText(QStringLiteral("Fills for ") + groupId);
+}
+
+void CGenericCategoryView::CloseFillDialog() {
+    m_pFillDlg.reset();
+}
+
+bool CGenericCategoryView::DraggedRange(double* top, double* base) {
+    *top = docx::PressDepth(m_pDoc);
+    *base = docx::DragDepth(m_pDoc);
+    if (!m_bBedRestricted && ObjectType() != 49)
+        return true;
+    std::vector<kv::fills::BedSpan> beds;
+    if (m_pLithBuffer)
+        for (int i = 0; i < m_pLithBuffer->GetCount(); ++i)
+            if (const CLithIntervalData* bed = m_pLithBuffer->GetAt(i))
+                beds.push_back({bed->m_dTopDepth, bed->m_dBaseDepth});
+    if (!kv::fills::ClampToBed(beds, top, base)) {
+        ui().statusText(QStringLiteral("No lithology @ ") + QString::number(*base, 'f', 2) +
+                        QStringLiteral(" - Bed restricted layer"));
+        return false;
+    }
+    ui().statusText(QString());
+    return true;
+}
+
+void CGenericCategoryView::OnLayerClick(int flags, int x, int y) {
+    constexpr int kShift = 0x4, kControl = 0x8;
+    if (!m_pFillDlg || (flags & (kShift | kControl)))
+        return;
+    const double depth = docx::PixelToDepth(m_pDoc, IsVertical() ? y : x, 0.01);
+    m_pFillDlg->SelectFillAt(depth);
+}
+
+void CGenericCategoryView::OnLayerDragSelect(int flags, int, int) {
+    constexpr int kShift = 0x4, kControl = 0x8;
+    if (!m_pFillDlg || (flags & kShift))
+        return;
+    double top = 0, base = 0;
+    if (!DraggedRange(&top, &base))
+        return;
+    if (top > base)
+        std::swap(top, base);
+    if (flags & kControl) {
+        if (m_pFillDlg->m_bLoaded)
+            m_pFillDlg->ResizeSelected(top, base);
+        return;
+    }
+    if (!(std::round((base - top) * 100) > 0))
+        return;
+    if (m_bBedRestricted) {
+        // Bed-restricted fills are written with their beds: not built here yet.
+        ui().statusText(QStringLiteral("Bed-restricted fill entry is not available yet."));
+        return;
+    }
+    m_pFillDlg->AddInterval(top, base);
+}
+
+void CGenericCategoryView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
+    if (!m_pFillDlg)
+        return;
+    menu.push_back({211, QStringLiteral("Delete")});
+}
+
+bool CGenericCategoryView::OnCommand(int id, long long extra) {
+    if (m_pFillDlg && id == 211) {
+        const QPoint p = m_ptMenu;
+        m_pFillDlg->DeleteFillAt(docx::PixelToDepth(m_pDoc, IsVertical() ? p.y() : p.x(), 0.01));
+        docx::RedrawAllViews(m_pDoc);
+        return true;
+    }
+    return CLayerView::OnCommand(id, extra);
+}
+
+void CGenericCategoryView::SnapToNearest(double* depth, double tolerance) {
+    double d = std::round(*depth * 100.0) / 100.0;
+    *depth = d;
+    if (!IsEditing() || !m_pGenericBuffer)
+        return;
+    m_pCurrentRow = m_pFillDlg->GetSelectedFill();
+    auto isLoaded = [&](const CGenericData* r) {
+        return m_bDraggingEdge && m_pCurrentRow && r->m_strTopDepth.GetValue(0) == m_pCurrentRow->m_strTopDepth.GetValue(0) &&
+               r->m_strBaseDepth.GetValue(0) == m_pCurrentRow->m_strBaseDepth.GetValue(0);
+    };
+    const CNumberText at(d, 2, 0.0);
+    if (const CGenericData* above = m_pGenericBuffer->RowAt(m_pGenericBuffer->FindInsertIndexInGroup(at));
+        above && !isLoaded(above)) {
+        const double b = above->m_strBaseDepth.GetValue(0);
+        if (d > b && b >= d - tolerance) {
+            *depth = b;
+            m_bSnappedToBase = true;
+            m_ntSnapBase.SetValue(b);
+            return;
+        }
+    }
+    for (int i = 0; i < m_pGenericBuffer->GetCount(); ++i) {
+        const CGenericData* r = m_pGenericBuffer->RowAt(i);
+        if (!r || r->m_strGroupId != m_pGenericBuffer->m_strGroupId || r->m_strTopDepth.GetValue(0) < d)
+            continue;
+        const double t = r->m_strTopDepth.GetValue(0);
+        if (!isLoaded(r) && t > d && d + tolerance >= t) {
+            *depth = t;
+            m_bSnappedToTop = true;
+            m_ntSnapTop.SetValue(t);
+        }
+        break;
+    }
+}
+
+// ---- bed-restricted --------------------------------------------------------------------
+
+CGenericCategoryViewBR::CGenericCategoryViewBR(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row)
+    : CGenericCategoryView(pane, doc, row) {
+    m_bBedRestricted = true;
+    CGenericCategoryViewBR::RefreshLayer();
+}
+
+void CGenericCategoryViewBR::RefreshLayer() {
+    if (m_pLayer->m_OBJ_TYPE.GetText().trimmed() == QLatin1String("57"))
+        return;
+    CLayerView::RefreshLayer();
+    m_bHasData = false;
+    m_bDataBound = false;
+    m_bMenuEnabled = true;
+    if (!m_pDoc || !Database())
+        return;
+    m_strUwi = m_pLayer->m_UWI.isEmpty() ? docx::PrimaryUwi(m_pDoc) : m_pLayer->m_UWI;
+    m_bBedRestricted = true;
+    m_pWellCache = m_pDoc->GetWellCache(m_strUwi);
+    if (m_pDoc->IsFaciesLog())
+        m_pLayer->m_LITH_LOG_ID = QStringLiteral("Facies");
+    m_strLithLogId = m_pLayer->m_LITH_LOG_ID;
+    QString& group = m_pLayer->m_LITHO_FACIES_ID;
+    bool chosenNow = false;
+    if (group.isEmpty()) {
+        if (!AskGroup())
+            return;
+        chosenNow = true;
+    }
+    try {
+        EnsureGroupRow(group, chosenNow);
+        m_strGroupId = group;
+        auto bind = [&] {
+            m_pWellCache = m_pDoc->GetWellCache(m_strUwi);
+            m_pLithBuffer = m_pWellCache ? m_pWellCache->GetLithIntervalBuffer(m_strLithLogId) : nullptr;
+            m_bHasData = m_pLithBuffer != nullptr;
+            m_pFillTypeBuffer = m_bHasData ? m_pWellCache->GetFillTypeBuffer(group) : nullptr;
+            m_bHasData = m_pFillTypeBuffer != nullptr;
+        };
+        bind();
+        if (m_pLithBuffer) {
+            std::vector<CGenericData> flat;
+            for (int i = 0; i < m_pLithBuffer->GetCount(); ++i)
+                if (const CLithIntervalData* bed = m_pLithBuffer->GetAt(i))
+                    for (const LithComponent& c : bed->m_Components)
+                        for (const LithSubRow& f : c.m_GenericFills)
+                            if (f.subTop() == f.subBase())
+                                flat.push_back(genericFrom(f));
+            std::vector<const CGenericData*> rows;
+            for (const CGenericData& g : flat)
+                rows.push_back(&g);
+            if (RepairStoredFills(rows)) {
+                kv::fills::ForceReload(*m_pLithBuffer);
+                bind();
+            }
+        }
+    } catch (const kv::DbError& e) {
+        showDbError(e);
+        m_bHasData = false;
+    }
+    m_bDataBound = m_bHasData;
+}
+
+void CGenericCategoryViewBR::DrawLayer(DC& dc, CPaneView*, int drawMode) {
+    ResetBedState();
+    if (!m_bVisible || !m_pDoc || isSystemProject(m_pDoc) || !m_bHasData || !CanUseTool(drawMode))
+        return;
+    if (!m_pLithBuffer || !m_pFillTypeBuffer)
+        return;
+    CLithIntervalBuffer& buf = *m_pLithBuffer;
+    buf.LoadWindow(m_dMdTop, m_dMdBottom, false, false);
+    m_nFirstRow = buf.FindByDepth(m_dMdTop, QStringLiteral(">="), 1);
+    m_nLastRow = buf.FindByDepth(m_dMdBottom, QStringLiteral("<="), 1);
+    if ((m_nFirstRow < 0 && m_nLastRow < 0) || (m_nFirstRow > 0 && m_nLastRow < 0))
+        return;
+    m_nFirstRow = m_nFirstRow < 0 ? m_nLastRow : std::max(0, m_nFirstRow - 1);
+    ClipToLayer(dc);
+    const Rect data = GetDataRect();
+    const QString group = m_pLayer->m_LITHO_FACIES_ID;
+    for (int i = 0; i < buf.GetCount(); ++i) {
+        const CLithIntervalData* bed = buf.GetAt(i);
+        if (!bed)
+            continue;
+        for (const LithComponent& c : bed->m_Components)
+            for (const LithSubRow& f : c.m_GenericFills) {
+                if (f.col("GROUP_ID").compare(group, Qt::CaseInsensitive) != 0)
+                    continue;
+                CGenericData row = genericFrom(f);
+                const double top = row.m_strTopDepth.GetValue(0), base = row.m_strBaseDepth.GetValue(0);
+                if (!DepthShown(top) && !DepthShown(base))
+                    continue;
+                Rect r = FillRect(top, base);
+                DrawFill(dc, &row, &data, &r);
+            }
+    }
+    m_pCurrentRow = nullptr;
+}
+
+void CGenericCategoryViewBR::SnapToNearest(double* depth, double tolerance) {
+    *depth = std::round(*depth * 100.0) / 100.0;
+    (void)tolerance;
+}

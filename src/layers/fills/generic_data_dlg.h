@@ -1,0 +1,109 @@
+#pragma once
+// The "Generic Groups" fill entry of one group of one well: adds, resizes,
+// selects and deletes fill intervals, keeping the group free of overlaps by
+// cutting, splitting, trimming or deleting neighbours. Every user action is
+// one transaction and one undo group; nothing is written before the user has
+// agreed to the deletions it implies. The oil-stain and slide/rotate entry
+// dialogs derive from it and fill their own values through the hooks.
+#include "common/number_text.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class CFillTypeBuffer;
+class CGenericBuffer;
+class CGenericData;
+class CGenericSet;
+class CKelvaneDoc;
+class CLayerView;
+namespace kv::fills {
+class UndoBatch;
+}
+
+class CGenericDataDlg {
+public:
+    CGenericDataDlg();
+    virtual ~CGenericDataDlg();
+
+    // ---- set by the opening layer ------------------------------------------------
+    CKelvaneDoc* m_pDoc = nullptr;
+    CLayerView* m_pView = nullptr;
+    QString m_strUwi, m_strGroupId, m_strLayerId, m_strLithLogId;
+    CGenericBuffer* m_pGenericBuffer = nullptr;
+    CFillTypeBuffer* m_pFillTypeBuffer = nullptr;
+    bool m_bBedRestricted = false;
+
+    // ---- the controls' values ------------------------------------------------------
+    QString m_strFillId; // the chosen fill (its ID proper)
+    bool m_bDisplayText = true, m_bDisplayFill = true, m_bDisplayLong = true, m_bOpaqueText = true;
+    QString m_strVertAlign = QStringLiteral("center"), m_strHorzAlign = QStringLiteral("center");
+    QString m_strOrientation = QStringLiteral("h");
+    CNumberText m_ntTop{0.0, 2, 0.0}, m_ntBase{0.0, 2, 0.0}, m_ntNumData{0.0, 2, 0.0};
+    bool m_bIntervalEntry = false, m_bSnapToNearest = false;
+    int m_nSide = -1;
+
+    // ---- state ------------------------------------------------------------------------
+    int m_nSelected = -1;
+    bool m_bLoaded = false;
+    CNumberText m_ntOrigTop{0.0, 2, 0.0}, m_ntOrigBase{0.0, 2, 0.0};
+    bool m_bTopChanged = false, m_bBaseChanged = false;
+    bool m_bSaving = false;
+    QString m_strLabel = QStringLiteral("None Selected");
+    std::unique_ptr<CGenericSet> m_pSet;
+
+    // ---- hooks of the derived dialogs (slot order kept) ----------------------------
+    virtual void OnPrepareFillRow(CGenericData& row) { (void)row; }
+    virtual void OnLoadFillRow(CGenericData& row) { (void)row; }
+    virtual CGenericSet* OnGetRecordset() { return m_pSet.get(); }
+    virtual CGenericSet* OnGetNavRecordset() { return m_pSet.get(); }
+    // The recordset's filter: the well and the group as bound-safe terms.
+    virtual void BuildFilter();
+    virtual void SetSortOrder();
+    virtual bool PrepareNewRecord();
+    // Nothing in the program calls it; derived dialogs may.
+    virtual void OnUnusedHook() {}
+
+    // ---- lookups ------------------------------------------------------------------------
+    // The first row of the group matching op ("<=", "<", ">=", ">", "=") at depth.
+    int FindFillIndex(double depth, const QString& op) const;
+    // The row holding the depth compared at 2 decimals ("<="), -1 when none.
+    int FindFillIndexAt(double depth) const;
+    CGenericData* FindFillAround(double depth, const QString& op) const;
+    CGenericData* FindFillInside(double top, double base) const;
+    int CountFillsWithin(double lo, double hi) const;
+    CGenericData* GetFill(int i) const;
+    CGenericData* GetSelectedFill() const { return GetFill(m_nSelected); }
+
+    // ---- actions (one transaction and one undo group each) ---------------------
+    // Adds the chosen fill over top .. base after making room; false when the
+    // user declined, nothing was chosen or a write failed.
+    bool AddInterval(double top, double base);
+    // Deletes the fill holding the depth; false when none.
+    bool DeleteFillAt(double depth);
+    // Loads the fill holding the depth into the controls.
+    bool SelectFillAt(double depth);
+    void LoadInterval(const CGenericData* row);
+    // Moves one edge of the loaded fill to top .. base after making room.
+    bool ResizeSelected(double top, double base);
+    // The Save button: both edits changed is refused; otherwise a resize or an update.
+    bool Save();
+
+    // Labels of the undo actions by group.
+    QString ActionName() const;
+    QString GroupActionName(const QString& fillId) const;
+    QString ResizeLabel() const;
+    // The question before rows are deleted; true when there are none or on Yes.
+    bool ConfirmDeletions(int n) const;
+
+protected:
+    // The neighbour changes and deletions that make room for top .. base, all
+    // after one question when rows would be deleted; false when declined.
+    bool MakeRoomForInterval(double top, double base);
+    bool MakeRoomForResize(double top, double base, const CGenericData& loaded);
+    bool Commit(CGenericData* oldRow, CGenericData* newRow, const QString& label);
+    bool RunAction(const std::function<bool()>& work);
+    void FillNewRow(CGenericData& row, double top, double base) const;
+    std::unique_ptr<kv::fills::UndoBatch> m_undo;
+};

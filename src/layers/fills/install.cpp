@@ -1,0 +1,24 @@
+// The fill-group, percent and detailed / percent lithology layers by object type.
+#include "layers/fills/install.h"
+
+#include "layers/fills/det_lithology_view.h"
+#include "layers/fills/generic_category_view.h"
+#include "layers/fills/pct_lithology_view.h"
+#include "layers/fills/percent_view.h"
+#include "logview/layer_factory.h"
+
+namespace {
+template <class View>
+kv::logview::LayerMaker maker() {
+    return [](CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row) -> CLayerView* { return new View(pane, doc, row); };
+}
+} // namespace
+
+void InstallFillLayers() {
+    using kv::logview::RegisterLayerMaker;
+    RegisterLayerMaker(25, maker<CDetLithologyView>());
+    RegisterLayerMaker(27, maker<CPctLithologyView>());
+    RegisterLayerMaker(47, maker<CGenericCategoryView>());
+    RegisterLayerMaker(48, maker<CPercentView>());
+    RegisterLayerMaker(49, maker<CGenericCategoryViewBR>());
+}

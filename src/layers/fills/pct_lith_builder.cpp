@@ -1,0 +1,320 @@
+#include "layers/fills/pct_lith_builder.h"
+
+#include "app/kelvane_doc.h"
+#include "common/db_transaction.h"
+#include "common/dyna_database.h"
+#include "common/grain_size.h"
+#include "common/message_box.h"
+#include "data/percent_buffer.h"
+#include "layers/fills/undo_batch.h"
+#include "logview/doc_access.h"
+#include "platform/interaction.h"
+
+#include <cmath>
+#include <memory>
+
+using namespace kv;
+
+QString PctLithLine::text() const {
+    return QString::asprintf("%s [<%s>]\t%03d\t%s", heading.toUtf8().constData(), symbol.toUtf8().constData(),
+                             percent, action.toUtf8().constData());
+}
+
+PctLithLine PctLithLine::Parse(const QString& line) {
+    PctLithLine l;
+    const int tab = line.indexOf(QLatin1Char('\t'));
+    const QString first = tab < 0 ? line : line.left(tab);
+    const QString rest = tab < 0 ? QString() : line.mid(tab + 1);
+    const int tab2 = rest.indexOf(QLatin1Char('\t'));
+    l.percent = (tab2 < 0 ? rest : rest.left(tab2)).trimmed().toInt();
+    l.action = tab2 < 0 ? QString() : rest.mid(tab2 + 1).trimmed();
+    const int open = first.indexOf(QLatin1String("[<"));
+    const int close = first.indexOf(QLatin1String(">]"));
+    l.heading = (open < 0 ? first : first.left(open)).trimmed();
+    if (open >= 0)
+        l.symbol = first.mid(open + 2, close < 0 ? -1 : close - open - 2).trimmed();
+    return l;
+}
+
+void CPctLithBuilderDlg::ClearFields() {
+    m_bNoSample = false;
+    m_dTop = m_dBase = 0;
+    m_strInterval.clear();
+    m_strRockType.clear();
+    m_ntPercent.SetValue(0);
+    m_nTotal = 0;
+    m_nRemaining = 100;
+    m_lines.clear();
+    m_nSelected = -1;
+}
+
+int CPctLithBuilderDlg::LoadSampleAt(CPctLithologyBuffer* buffer, double depth) {
+    ClearFields();
+    if (!buffer)
+        return -1;
+    buffer->LoadWindow(depth - 1, depth + 1, false, false);
+    int i = buffer->FindByDepth(depth, QStringLiteral("<="), 1);
+    if (i >= 0)
+        i = buffer->FirstIndexAtSameDepth(i);
+    const CPctLithologyData* r = i >= 0 ? buffer->RowAt(i) : nullptr;
+    if (!r || depth < r->m_strTopDepth.GetValue(0) || depth > r->m_strBaseDepth.GetValue(0))
+        return -1;
+    m_ntLoadedTop = r->m_strTopDepth;
+    m_ntLoadedBase = r->m_strBaseDepth;
+    m_dTop = r->m_strTopDepth.GetValue(0);
+    m_dBase = r->m_strBaseDepth.GetValue(0);
+    m_strInterval = r->m_strTopDepth.GetText() + QStringLiteral(" to ") + r->m_strBaseDepth.GetText();
+    for (; i < buffer->GetCount(); ++i) {
+        const CPctLithologyData* s = buffer->RowAt(i);
+        if (!s || !DoubleEqual(s->m_strTopDepth.GetValue(0), m_dTop) || !DoubleEqual(s->m_strBaseDepth.GetValue(0), m_dBase))
+            break;
+        PctLithLine l;
+        l.heading = s->m_strHeading;
+        JoinRockDescription(l.symbol, s->m_strPlRockType, s->m_strPlRockModifier, s->m_strPlRockColor);
+        l.percent = int(s->m_strRockPct.GetValue(0));
+        l.action = QStringLiteral("none");
+        m_lines << l.text();
+        m_nTotal += l.percent;
+    }
+    m_nRemaining = 100 - m_nTotal;
+    return 1;
+}
+
+void CPctLithBuilderDlg::SetSampleInterval(double top, double base) {
+    ClearFields();
+    m_dTop = top;
+    m_dBase = base;
+}
+
+QString CPctLithBuilderDlg::RockOf(const QString& rockType) {
+    const int b = rockType.indexOf(QLatin1Char('['));
+    return b < 0 ? QString() : rockType.left(b).trimmed();
+}
+
+void CPctLithBuilderDlg::OnAdd() {
+    PctLithLine l;
+    l.action = QStringLiteral("add");
+    if (m_bNoSample) {
+        l.heading = QStringLiteral("No Sample");
+        l.percent = 100;
+    } else {
+        l.heading = l.symbol = RockOf(m_strRockType);
+        l.percent = int(m_ntPercent.GetValue(0));
+    }
+    m_lines << l.text();
+    m_nSelected = int(m_lines.size()) - 1;
+    UpdateTotals();
+}
+
+void CPctLithBuilderDlg::OnUpdate() {
+    if (m_nSelected < 0 || m_nSelected >= m_lines.size())
+        return;
+    PctLithLine l = PctLithLine::Parse(m_lines[m_nSelected]);
+    l.symbol = RockOf(m_strRockType);
+    l.percent = int(m_ntPercent.GetValue(0));
+    l.action = l.action == QLatin1String("add") ? QStringLiteral("add") : QStringLiteral("update");
+    m_lines[m_nSelected] = l.text();
+    UpdateTotals();
+}
+
+void CPctLithBuilderDlg::OnDelete() {
+    if (m_nSelected < 0 || m_nSelected >= m_lines.size())
+        return;
+    if (TaskModalMessageBox(nullptr,
+                            QStringLiteral("WARNING: Deleting % lithology will also remove the associated "
+                                           "sample/core description.\n\nDo you really want to DELETE?"),
+                            QStringLiteral("System Information"), mb::YesNo | mb::IconQuestion) != IdYes)
+        return;
+    PctLithLine l = PctLithLine::Parse(m_lines[m_nSelected]);
+    if (l.action == QLatin1String("add")) {
+        m_lines.removeAt(m_nSelected);
+        m_nSelected = -1;
+    } else {
+        l.action = QStringLiteral("delete");
+        m_lines[m_nSelected] = l.text();
+    }
+    UpdateTotals();
+}
+
+void CPctLithBuilderDlg::UpdateTotals() {
+    m_nTotal = 0;
+    for (const QString& s : m_lines) {
+        const PctLithLine l = PctLithLine::Parse(s);
+        if (l.action != QLatin1String("delete"))
+            m_nTotal += l.percent;
+    }
+    m_nRemaining = 100 - m_nTotal;
+}
+
+bool CPctLithBuilderDlg::ValidateSample() {
+    UpdateTotals();
+    if (m_nTotal > 100) {
+        TaskModalMessageBox(nullptr, QStringLiteral("Total Rock % must not exceed 100%"), QStringLiteral("System Message"),
+                            mb::Ok | mb::IconError);
+        return false;
+    }
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const PctLithLine a = PctLithLine::Parse(m_lines[i]);
+        if (a.action == QLatin1String("delete"))
+            continue;
+        for (int k = i + 1; k < m_lines.size(); ++k) {
+            const PctLithLine b = PctLithLine::Parse(m_lines[k]);
+            if (b.action != QLatin1String("delete") && a.heading.toUpper() == b.heading.toUpper()) {
+                TaskModalMessageBox(nullptr, QStringLiteral("Duplicate records not allowed."),
+                                    QStringLiteral("System Message"), mb::Ok | mb::IconError);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool CPctLithBuilderDlg::OnSave() {
+    if (!ValidateSample())
+        return false;
+    if (!(m_dBase - m_dTop > 5e-11)) {
+        TaskModalMessageBox(nullptr, QStringLiteral("Top depth must be above Base depth!"), QStringLiteral("System Message"),
+                            mb::Ok | mb::IconError);
+        return false;
+    }
+    CPctLithologyBuffer* buf = m_pSampleBuffer;
+    if (!buf || !buf->GetDatabase())
+        return false;
+    kv::fills::UndoBatch undo;
+    auto row = [&](const PctLithLine& l, double top, double base, char status) {
+        auto* r = new CPctLithologyData();
+        r->m_strTopDepth.SetValue(top);
+        r->m_strBaseDepth.SetValue(base);
+        r->m_strHeading = l.heading;
+        r->m_strRockPct.SetValue(l.percent);
+        SplitRockDescription(l.symbol, r->m_strPlRockType, r->m_strPlRockModifier, r->m_strPlRockColor);
+        r->m_cStatus = status;
+        return r;
+    };
+    // The stored row of a line at the loaded interval (what undo brings back).
+    auto stored = [&](const PctLithLine& l, double top, double base, char status) {
+        for (int i = 0; i < buf->GetCount(); ++i) {
+            const CPctLithologyData* r = buf->RowAt(i);
+            if (r && DoubleEqual(r->m_strTopDepth.GetValue(0), top) && DoubleEqual(r->m_strBaseDepth.GetValue(0), base) &&
+                r->m_strHeading == l.heading) {
+                auto* copy = (new CPctLithologyData())->CopyFrom(*r);
+                copy->m_cStatus = status;
+                return copy;
+            }
+        }
+        return row(l, top, base, status);
+    };
+    auto commit = [&](CPctLithologyData* oldRow, CPctLithologyData* newRow, const QString& label) {
+        std::unique_ptr<CPctLithologyData> keepOld(oldRow);
+        undo.add(CPctLithologyBuffer::kUndoKind, label, buf, oldRow, newRow);
+        QString error;
+        if (!buf->CommitChange(oldRow, newRow, &error, label, true)) {
+            delete newRow;
+            throw kv::DbError(error.isEmpty() ? QStringLiteral("The row could not be written.") : error, QString());
+        }
+    };
+    const double lt = m_ntLoadedTop.GetValue(0), lb = m_ntLoadedBase.GetValue(0);
+    const bool resize = !m_strInterval.isEmpty() && (!DoubleEqual(lt, m_dTop) || !DoubleEqual(lb, m_dBase));
+    // One transaction: a refused row leaves the sample as it was, never split
+    // between two intervals.
+    auto err = RunInTransaction(*buf->GetDatabase(), [&] {
+        for (const QString& s : m_lines) {
+            const PctLithLine l = PctLithLine::Parse(s);
+            if (resize) {
+                CPctLithologyData* old = stored(l, lt, lb, 'u');
+                auto* moved = (new CPctLithologyData())->CopyFrom(*old);
+                moved->m_strTopDepth.SetValue(m_dTop);
+                moved->m_strBaseDepth.SetValue(m_dBase);
+                moved->m_cStatus = 'u';
+                commit(old, moved, QStringLiteral("Resize % Lith"));
+            }
+        }
+        if (resize)
+            return;
+        for (const QString& s : m_lines) {
+            const PctLithLine l = PctLithLine::Parse(s);
+            if (l.action == QLatin1String("delete"))
+                commit(stored(l, lt, lb, 'd'), nullptr, QStringLiteral("Delete % Lith"));
+        }
+        for (const QString& s : m_lines) {
+            const PctLithLine l = PctLithLine::Parse(s);
+            if (l.action == QLatin1String("update"))
+                commit(stored(l, lt, lb, 'u'), row(l, m_dTop, m_dBase, 'u'), QStringLiteral("Update % Lith"));
+        }
+        for (const QString& s : m_lines) {
+            const PctLithLine l = PctLithLine::Parse(s);
+            if (l.action == QLatin1String("add"))
+                commit(nullptr, row(l, m_dTop, m_dBase, 'a'), QStringLiteral("Add % Lith"));
+        }
+    });
+    if (err) {
+        kv::fills::ForceReload(*buf);
+        TaskModalMessageBox(nullptr, err->text(), QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
+    } else {
+        undo.flush(m_pDoc ? m_pDoc->GetUndoStack() : nullptr);
+    }
+    const double top = m_dTop;
+    LoadSampleAt(buf, top);
+    if (m_pDoc)
+        logview::docx::RedrawAllViews(m_pDoc);
+    return !err;
+}
+
+bool CPctLithBuilderDlg::OnDel() {
+    m_nTotal = 0;
+    m_nRemaining = 100;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        m_nSelected = i;
+        const int before = int(m_lines.size());
+        OnDelete();
+        if (m_lines.size() < before)
+            --i;
+    }
+    return OnSave();
+}
+
+bool CPctLithBuilderDlg::DeleteSampleAt(double depth) {
+    if (LoadSampleAt(m_pSampleBuffer, depth) < 0)
+        return false;
+    return OnDel();
+}
+
+void CPctLithBuilderDlg::OnAutoInc() {
+    const double b = m_dBase;
+    ClearFields();
+    m_dTop = b;
+    m_dBase = b + m_dStep;
+}
+
+// ---- sort order ------------------------------------------------------------------------
+
+CPctLithSortOrderDlg::CPctLithSortOrderDlg(QStringList* sortList) : m_pSortList(sortList) {
+    for (const QString& s : *sortList)
+        if (!s.isEmpty())
+            m_items << s + QStringLiteral(" []");
+}
+
+void CPctLithSortOrderDlg::OnMove() {
+    m_strMoveText = m_strMoveText == QLatin1String("Move") ? QStringLiteral("Move Start") : QStringLiteral("Move");
+}
+
+void CPctLithSortOrderDlg::OnSelChange(int index) {
+    if (m_strMoveText == QLatin1String("Move Start") && m_nMoveIndex >= 0 && index >= 0 && index < m_items.size() &&
+        index != m_nMoveIndex) {
+        const QString item = m_items.takeAt(m_nMoveIndex);
+        const int at = index > m_nMoveIndex ? index - 1 : index;
+        m_items.insert(at, item);
+        m_strMoveText = QStringLiteral("Move");
+        m_nMoveIndex = -1;
+        return;
+    }
+    m_nMoveIndex = index;
+}
+
+void CPctLithSortOrderDlg::OnOK() {
+    m_pSortList->clear();
+    for (const QString& line : m_items) {
+        const int cut = line.indexOf(QLatin1String(" ["));
+        *m_pSortList << (cut < 0 ? line : line.left(cut));
+    }
+}

@@ -1,0 +1,216 @@
+// The fill entry: the interval rules (a fill inside another splits it, a fill
+// over several cuts, trims and deletes after one question, No changes
+// nothing), each action one undo group that undo restores exactly and redo
+// re-applies, and the rows' own well and verbatim fill IDs.
+#include "app/kelvane_doc.h"
+#include "app/undo_redo.h"
+#include "data/generic_write_back.h"
+#include "layers/fills/generic_category_view.h"
+#include "layers/fills/generic_data_dlg.h"
+#include "layers/fills/fill_paint.h"
+#include "fills_fixture.h"
+#include "logview/doc_access.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FillEntry : public ::testing::Test {
+protected:
+    FillEntry() : f(47) {
+        f.layerColumn(QStringLiteral("LITHO_FACIES_ID"), QStringLiteral("G1"));
+        f.fillType(QStringLiteral("G1"), QStringLiteral("A"), kv::RGB(200, 0, 0));
+        f.fillType(QStringLiteral("G1"), QStringLiteral("B"), kv::RGB(0, 0, 200));
+    }
+    void open() {
+        pane = f.pane();
+        view = dynamic_cast<CGenericCategoryView*>(pane->m_layers.at(0).get());
+        ASSERT_TRUE(view && view->m_bHasData);
+        dlg.m_pDoc = f.log.doc.get();
+        dlg.m_strUwi = QStringLiteral("W1");
+        dlg.m_strGroupId = QStringLiteral("G1");
+        dlg.m_pGenericBuffer = view->m_pGenericBuffer;
+        dlg.m_pFillTypeBuffer = view->m_pFillTypeBuffer;
+        dlg.m_strFillId = QStringLiteral("B");
+    }
+    // "top-base:fill" of every stored row in depth order.
+    QString table() {
+        QStringList out;
+        for (const QStringList& r : f.rows(QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH, FILL_ID, UWI FROM "
+                                                          "KV_GENERIC_CATEGORY ORDER BY TOP_DEPTH")))
+            out << QStringLiteral("%1-%2:%3@%4")
+                       .arg(r[0].toDouble())
+                       .arg(r[1].toDouble())
+                       .arg(kv::fills::FillIdProper(r[2]), r[3]);
+        return out.join(QLatin1Char(' '));
+    }
+    void undo() { f.log.doc->OnUndo(); }
+    void redo() { f.log.doc->OnRedo(); }
+
+    kvtest::FillsFixture f;
+    std::unique_ptr<CPaneView> pane;
+    CGenericCategoryView* view = nullptr;
+    CGenericDataDlg dlg;
+};
+
+} // namespace
+
+TEST_F(FillEntry, InsideAnotherSplitsItAndUndoesAsOne) {
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 0, 10);
+    open();
+    const QString before = table();
+    ASSERT_TRUE(dlg.AddInterval(5, 8));
+    const QString after = QStringLiteral("0-5:A@W1 5-8:B@W1 8-10:A@W1");
+    EXPECT_EQ(table(), after);
+    EXPECT_TRUE(f.ui->boxes.empty()) << "nothing deleted, nothing asked";
+    undo();
+    EXPECT_EQ(table(), before);
+    redo();
+    EXPECT_EQ(table(), after);
+}
+
+TEST_F(FillEntry, OverSeveralAsksOnceThenCutsTrimsDeletes) {
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 0, 10);
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 10, 12);
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 12, 20);
+    open();
+    const QString before = table();
+    f.ui->answers = {kv::IdNo};
+    EXPECT_FALSE(dlg.AddInterval(5, 15));
+    ASSERT_EQ(f.ui->boxes.size(), 1u);
+    EXPECT_EQ(f.ui->boxes[0].text, QStringLiteral("You are about to delete 1 Fill Records.\n\nDo you want to continue?"));
+    EXPECT_EQ(table(), before) << "No changes nothing";
+    f.ui->answers = {kv::IdYes};
+    ASSERT_TRUE(dlg.AddInterval(5, 15));
+    const QString after = QStringLiteral("0-5:A@W1 5-15:B@W1 15-20:A@W1");
+    EXPECT_EQ(table(), after);
+    undo();
+    EXPECT_EQ(table(), before);
+    redo();
+    EXPECT_EQ(table(), after);
+}
+
+TEST_F(FillEntry, TouchingNeighbourIsLeftAlone) {
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 8, 10);
+    open();
+    ASSERT_TRUE(dlg.AddInterval(5, 8));
+    EXPECT_EQ(table(), QStringLiteral("5-8:B@W1 8-10:A@W1"));
+}
+
+TEST_F(FillEntry, ThinFillsAreFoundAndDeletedAtTwoDecimals) {
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 10.2, 10.6);
+    open();
+    EXPECT_GE(dlg.FindFillIndexAt(10.4), 0);
+    EXPECT_LT(dlg.FindFillIndexAt(10.6), 0) << "the base belongs to the fill below";
+    ASSERT_TRUE(dlg.DeleteFillAt(10.3));
+    EXPECT_EQ(table(), QString());
+    undo();
+    EXPECT_EQ(table(), QStringLiteral("10.2-10.6:A@W1"));
+}
+
+TEST_F(FillEntry, SaveKeepsTheRowsWellAndRefusesBothEdges) {
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 0, 10);
+    open();
+    // The log's primary well is another one now: the row stays with its own.
+    f.log.doc->m_pProjectSet->m_PRIMARY_UWI = QStringLiteral("W9");
+    ASSERT_TRUE(dlg.SelectFillAt(5));
+    dlg.m_strFillId = QStringLiteral("B");
+    ASSERT_TRUE(dlg.Save());
+    EXPECT_EQ(table(), QStringLiteral("0-10:B@W1"));
+    ASSERT_TRUE(dlg.SelectFillAt(5));
+    dlg.m_ntTop.SetValue(1);
+    dlg.m_ntBase.SetValue(9);
+    EXPECT_FALSE(dlg.Save());
+    EXPECT_EQ(f.ui->boxes.back().text, QStringLiteral("Cannot change both top and base at the same time."));
+    EXPECT_EQ(table(), QStringLiteral("0-10:B@W1"));
+}
+
+TEST_F(FillEntry, ResizeTrimsTheNeighbourAndUndoes) {
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 0, 10);
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 10, 20);
+    open();
+    ASSERT_TRUE(dlg.SelectFillAt(5));
+    const QString before = table();
+    ASSERT_TRUE(dlg.ResizeSelected(0, 14));
+    EXPECT_EQ(table(), QStringLiteral("0-14:A@W1 14-20:A@W1"));
+    undo();
+    EXPECT_EQ(table(), before);
+}
+
+TEST_F(FillEntry, QuotedFillIdsAndGroupsStayVerbatim) {
+    const QString group = QStringLiteral("G'1\"; --");
+    const QString fill = QStringLiteral("O'B");
+    f.layerColumn(QStringLiteral("LITHO_FACIES_ID"), group);
+    f.fillType(group, fill, kv::RGB(1, 2, 3));
+    open();
+    dlg.m_strGroupId = group;
+    dlg.m_strFillId = fill;
+    ASSERT_TRUE(dlg.AddInterval(1, 2));
+    const auto rows = f.rows(QStringLiteral("SELECT GROUP_ID, FILL_ID FROM KV_GENERIC_CATEGORY"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], group);
+    EXPECT_EQ(rows[0][1], fill + QStringLiteral("   []"));
+    EXPECT_EQ(f.rows(QStringLiteral("SELECT ID FROM KV_LOG_LAYER")).size(), 1u);
+}
+
+// ---- editing on the layer ----------------------------------------------------------
+
+TEST_F(FillEntry, DoubleClickThenDragAddsAndClickSelects) {
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 1000, 1010);
+    pane = f.pane();
+    view = dynamic_cast<CGenericCategoryView*>(pane->m_layers.at(0).get());
+    ASSERT_NE(view, nullptr);
+    f.log.doc->m_cursorDepth.SetValue(1005);
+    view->OnLayerDoubleClick(0, 50, f.y(1005));
+    ASSERT_NE(view->m_pFillDlg, nullptr);
+    view->m_pFillDlg->m_strFillId = QStringLiteral("B");
+    kv::logview::docx::SetPressDepth(f.log.doc.get(), 1020);
+    kv::logview::docx::SetDragDepth(f.log.doc.get(), 1012);
+    view->OnLayerDragSelect(0, 50, f.y(1012));
+    EXPECT_EQ(table(), QStringLiteral("1000-1010:A@W1 1012-1020:B@W1"));
+    view->OnLayerClick(0, 50, f.y(1015));
+    EXPECT_TRUE(view->m_pFillDlg->m_bLoaded);
+    EXPECT_EQ(view->m_pFillDlg->m_strLabel, QStringLiteral("Selected:( 1012.00m - 1020.00m )"));
+    // The context menu's Delete removes the fill under the menu point.
+    view->m_ptMenu = QPoint(50, f.y(1005));
+    EXPECT_TRUE(view->OnCommand(211));
+    EXPECT_EQ(table(), QStringLiteral("1012-1020:B@W1"));
+}
+
+TEST(BedClamp, DragStaysInItsBed) {
+    const std::vector<kv::fills::BedSpan> beds{{1000, 1010}, {1010, 1030}};
+    struct {
+        double s, e, ws, we;
+        bool ok;
+    } cases[] = {{1012, 1040, 1012, 1030, true},  // leaves the bed below: stops at its base
+                 {1025, 1005, 1025, 1010, true},  // upwards: stops at the bed's top
+                 {1010, 1015, 1010, 1015, true},  // starting on a boundary belongs to the bed below
+                 {1035, 1040, 1035, 1040, false}}; // outside every bed
+    for (const auto& c : cases) {
+        double s = c.s, e = c.e;
+        EXPECT_EQ(kv::fills::ClampToBed(beds, &s, &e), c.ok) << c.s;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(s, c.ws);
+            EXPECT_DOUBLE_EQ(e, c.we);
+        }
+    }
+}
+
+TEST_F(FillEntry, SnapsToNeighbourEdgesWithinTheTolerance) {
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 1000, 1010);
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 1020, 1030);
+    open();
+    double d = 1010.1;
+    view->SnapToNearest(&d, 2.4);
+    EXPECT_DOUBLE_EQ(d, 1010.1) << "only while the fill entry is open";
+    view->OpenFillDialog(QStringLiteral("W1"), QStringLiteral("G1"), CNumberText());
+    ASSERT_NE(view->m_pFillDlg, nullptr);
+    struct {
+        double in, want;
+    } cases[] = {{1010.1, 1010}, {1019.0, 1020}, {1015.0, 1015}, {1012.456, 1012.46}};
+    for (const auto& c : cases) {
+        double v = c.in;
+        view->SnapToNearest(&v, 2.4);
+        EXPECT_DOUBLE_EQ(v, c.want) << c.in;
+    }
+}
