@@ -474,7 +474,8 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
         if (!c.hasTop || c.sleeve < 0 || c.graphic.isEmpty() || c.id.isEmpty())
             continue;
         // The profile named by the data: a stored path, or a name beside the file.
-        QString path = kv::mapStoredPath(c.profilePath);
+        QString path = kv::isSingleFileName(c.profilePath) ? kv::fileInFolder(dataFolder, c.profilePath)
+                                                            : kv::mapStoredPath(c.profilePath);
         if (!path.isEmpty() && QFileInfo(path).isRelative())
             path = QDir(dataFolder).filePath(path);
         QString why;

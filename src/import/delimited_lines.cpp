@@ -4,6 +4,7 @@
 #include "platform/ini_file.h"
 #include "platform/profile.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kv::delim {
@@ -141,8 +142,9 @@ bool IsCurveHeaderLine(const QString& line, const QString& delimiter) {
             continue;
         double v = 0;
         const QByteArray b = field.toLatin1();
-        if (!kv::parseWholeNumber(std::string_view(b.constData(), std::size_t(b.size())), v))
-            return true; // a word
+        if (!kv::parseWholeNumber(std::string_view(b.constData(), std::size_t(b.size())), v) &&
+            std::any_of(field.begin(), field.end(), [](QChar c) { return c.isLetter(); }))
+            return true; // a word; a field of signs alone is a bad value, not a title
     }
     return false;
 }

@@ -38,7 +38,7 @@ bool SplitQuotedFields(const QString& line, const QString& delimiter, QStringLis
 bool HoldsHeaderChar(const QString& line, const char* chars, bool lettersToo);
 
 // A line of the curve import that is not data: it holds a header character,
-// or a word that is not a number (1.5e3 is a number).
+// or a word with letters that is not a number (1.5e3 is a number).
 bool IsCurveHeaderLine(const QString& line, const QString& delimiter);
 
 // The number a field gives: commas removed, the leading number read; false
