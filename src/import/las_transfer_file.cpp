@@ -67,6 +67,16 @@ bool CDTLASFileSource::SetReadFile(const QString& path) {
     return OpenFile();
 }
 
+void CDTLASFileSource::SetReadBuffer(const QByteArray& bytes) {
+    Close();
+    m_in.openBuffer(bytes);
+    m_reading = true;
+    m_hasPending = false;
+    m_dataEnded = false;
+    m_lastLine = 0;
+    m_rowsRead = 0;
+}
+
 bool CDTLASFileSource::SetWriteFile(const QString& path) {
     fileName = path;
     return OpenFile();

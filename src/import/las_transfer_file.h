@@ -31,6 +31,8 @@ public:
     static char ClassifySection(const QString& line);
 
     bool SetReadFile(const QString& path) override;
+    // Reads the bytes instead of a file (the name stays for messages).
+    void SetReadBuffer(const QByteArray& bytes);
     bool SetWriteFile(const QString& path) override;
     bool OpenFile() override;
     bool ReadHeader() override;
