@@ -269,10 +269,10 @@ void CDrSvImp::ImportCurve(int startLine, int depthColumn, int dataColumn) {
         double depth = 0, value = 0;
         if (!ParseDoubleText(d, depth) || !ParseDoubleText(v, value))
             continue;
-        if (fresh.FindX(depth, "=") < 0)
-            fresh.Append(depth, value);
+        fresh.Append(depth, value);
     }
-    fresh.EnsureOrder(true);
+    // Depth order whichever way the file runs; of a repeated depth the first line stays.
+    fresh = CDTLASODBCSource::SortedSamples(fresh);
     const bool replace = checkState(IdNewData) == 1;
     if (replace && kv::ui().messageBox(QStringLiteral("This will replace your existing curve data.\nDo you wish to continue?"),
                                        QStringLiteral("System Information"), kv::mb::YesNo) != kv::IdYes)

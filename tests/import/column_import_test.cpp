@@ -393,3 +393,111 @@ TEST_F(ColumnImports, CorePhotosStackSectionsEndToEnd) {
 }
 
 } // namespace
+
+// ---- the dialogs, driven headless ------------------------------------------------------
+
+#include "import/column_import_dlgs.h"
+#include "import/curve_import_dlg.h"
+
+namespace {
+
+TEST(DelimiterDialog, ExampleFollowsTheChosenDelimiter) {
+    EXPECT_EQ(CDirSurveyImportDelimDlg::ExampleFor("12.5,GR,100", 0), "12.5<column-break>GR<column-break>100");
+    EXPECT_EQ(CDirSurveyImportDelimDlg::ExampleFor("no break", 0), "no break");
+    CDirSurveyImportDelimDlg dlg;
+    dlg.m_nDelimiter = 0;
+    dlg.m_strExample = "1 2,3";
+    dlg.show();
+    EXPECT_EQ(dlg.itemText(CDirSurveyImportDelimDlg::IdExample), "1 2<column-break>3");
+    dlg.checkRadioButton(CDirSurveyImportDelimDlg::IdComma, CDirSurveyImportDelimDlg::IdSpace,
+                         CDirSurveyImportDelimDlg::IdSpace);
+    dlg.sendCommand(CDirSurveyImportDelimDlg::IdSpace);
+    EXPECT_EQ(dlg.itemText(CDirSurveyImportDelimDlg::IdExample), "1<column-break>2,3");
+    EXPECT_EQ(dlg.m_nDelimiter, 2);
+    CDirSurveyDelimEditBox box; // an edit of its own with no behaviour
+    EXPECT_TRUE(box.toPlainText().isEmpty());
+}
+
+TEST_F(ColumnImports, CorePlugDialogMapsAndImports) {
+    const QString file = Write(dir, "plugs.csv", "S1,10,11\nS2,12,13\n");
+    CDragDropCoreImportDlg dlg;
+    dlg.m_pDatabase = &tdb.db();
+    dlg.m_strUwi = "W'1";
+    dlg.m_askDelimiter = [](const QString&, int& code) {
+        code = 0;
+        return true;
+    };
+    ui->fileNames.push_back(file);
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), "Core Plug Data Import -- plugs.csv");
+    ASSERT_EQ(dlg.count(CDragDropImportDlg::IdColumns), 3);
+    ASSERT_EQ(dlg.count(CDragDropImportDlg::IdFields), 27);
+    EXPECT_FALSE(dlg.isItemShown(CDragDropImportDlg::IdGroup));
+    dlg.clickButton(CDragDropImportDlg::IdImport);
+    EXPECT_EQ(ui->boxes.back().text, "No Columns Mapped");
+    ASSERT_TRUE(dlg.DropColumn(0, 1)); // Sample #
+    EXPECT_FALSE(dlg.DropColumn(0, 2)); // a mapped column is not dragged again
+    dlg.clickButton(CDragDropImportDlg::IdImport);
+    EXPECT_EQ(ui->boxes.back().text, "Mandatory Field(s): Either Top, Base or Sample # Not Mapped");
+    ASSERT_TRUE(dlg.DropColumn(1, 2));
+    ASSERT_TRUE(dlg.DropColumn(2, 3));
+    EXPECT_EQ(dlg.FieldForColumn(3), "Base");
+    dlg.clickButton(CDragDropImportDlg::IdImport);
+    EXPECT_EQ(ui->boxes.back().text, "Imported Successfully.");
+    CCorePlugDataSet s(&tdb.db());
+    s.Open();
+    int rows = 0;
+    for (; !s.IsEOF(); s.MoveNext())
+        ++rows;
+    EXPECT_EQ(rows, 2);
+    dlg.ClearMapping(2);
+    EXPECT_TRUE(dlg.FieldForColumn(2).isEmpty());
+    EXPECT_TRUE(dlg.DropColumn(1, 2)); // the column is free again
+}
+
+TEST_F(ColumnImports, AsciiCurveDialogImportsWithTheMapping) {
+    AddCurve("GR", {{100, 5}}, "-1");
+    CDragDropASCII_ImportDlg dlg;
+    dlg.m_pDatabase = &tdb.db();
+    dlg.m_strUwi = "W'1";
+    dlg.m_strProjectId = "P1";
+    dlg.m_askDelimiter = [](const QString&, int& code) {
+        code = 1;
+        return true;
+    };
+    ui->fileNames.push_back(Write(dir, "c.txt", "100\t7\n101\t8\n"));
+    dlg.show();
+    ASSERT_EQ(dlg.count(CDragDropASCII_ImportDlg::IdColumns), 2);
+    EXPECT_EQ(dlg.subItemText(CDragDropASCII_ImportDlg::IdColumns, 0, 1), "DEPTH");
+    ASSERT_TRUE(dlg.DropColumn(1, 0));
+    EXPECT_EQ(dlg.subItemText(CDragDropASCII_ImportDlg::IdCurves, 0, 3), "APPEND");
+    dlg.clickButton(CDragDropASCII_ImportDlg::IdImport);
+    EXPECT_EQ(ui->boxes.back().text, "Imported Successfully.");
+    EXPECT_EQ(Samples("GR"), "100=7 101=8");
+}
+
+TEST_F(ColumnImports, OldMethodCurveImport) {
+    AddCurve("GR", {{100, 5}, {105, 6}}, "-1");
+    CCurveImport dlg;
+    dlg.CheckDatabase(&tdb.db(), "W'1");
+    dlg.m_strCurveId = "GR";
+    dlg.m_strCurveName = "Gamma";
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), "Choose data file...");
+    EXPECT_FALSE(dlg.isItemEnabled(CDrSvImp::IdImport));
+    EXPECT_FALSE(dlg.isItemEnabled(CDrSvImp::IdDataColumn));
+    EXPECT_EQ(dlg.itemText(CDrSvImp::IdCurveName), "Gamma");
+    EXPECT_FALSE(dlg.isItemShown(CDrSvImp::IdAzimuthColumn));
+    ui->fileNames.push_back(Write(dir, "old.txt", "DEPTH GR\n102 2\n101 1\n101 9\n"));
+    dlg.clickButton(CDrSvImp::IdChooseFile);
+    ASSERT_EQ(dlg.count(CDrSvImp::IdStartList), 4);
+    dlg.setCurSel(CDrSvImp::IdStartList, 1);
+    dlg.setCurSel(CDrSvImp::IdDepthColumn, 0);
+    dlg.setCurSel(CDrSvImp::IdDataColumn, 1);
+    dlg.clickButton(CDrSvImp::IdImport);
+    EXPECT_EQ(Samples("GR"), "100=5 101=1 102=2 105=6");
+    EXPECT_EQ(dlg.m_nImported, 1);
+    EXPECT_EQ(kv::profile().readString("ASCII Imports", "Curve col"), "1");
+}
+
+} // namespace
