@@ -26,6 +26,7 @@
 #endif
 #include "layers/lithology/install.h"
 #include "layers/welldata/welldata_layers.h"
+#include "import/install.h"
 #include <QTimer>
 
 #include <cstdio>
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
     kv::lithology::InstallLithologyLayers();
     InstallSurveyLayers();
     InstallWellDataLayers();
+    InstallImportDialogs();
     // Until the main frame exists, status texts go to stderr.
     const bool unattended = exitAfter >= 0;
     app.m_fnMainFrameCreated = [seam, &app, unattended](CMainFrame* frame) {
