@@ -1,8 +1,15 @@
 #pragma once
 // A generated 268 MiB LAS 2.0 file for the LAS benchmarks: rows of the CWLS
-// sample_big.las kind, eight curves, descending depths, made once per run.
+// sample_big.las kind, eight curves, descending depths, made once per run;
+// and a scratch SQLite database.
+#include "common/dyna_database.h"
+
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdlib>
 
 #include <cstdint>
 #include <cstdio>
@@ -76,6 +83,19 @@ struct BigFile {
 inline BigFile& File() {
     static BigFile f;
     return f;
+}
+
+// A fresh SQLite database in the folder behind its own DSN.
+inline void OpenSqlite(QTemporaryDir& dir, const char* dsn, CDynaDatabase& db) {
+    const QString ini = dir.filePath("odbc.ini");
+    {
+        QFile out(ini);
+        out.open(QIODevice::WriteOnly);
+        QTextStream(&out) << "[" << dsn << "]\nDriver=SQLite3\nDatabase=" << dir.filePath("bench.db")
+                          << "\nSyncPragma=OFF\n";
+    }
+    setenv("ODBCINI", ini.toLocal8Bit().constData(), 1);
+    db.Open(QString::fromLatin1(dsn), QString(), QString());
 }
 
 } // namespace kvbench

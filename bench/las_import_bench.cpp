@@ -42,16 +42,8 @@ BENCHMARK(BM_LasDataBlockParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_LasParseAndImportOneCurve(benchmark::State& state) {
     BigFile& f = File();
     QTemporaryDir dir;
-    const QString ini = dir.filePath("odbc.ini");
-    {
-        QFile out(ini);
-        out.open(QIODevice::WriteOnly);
-        QTextStream(&out) << "[KVLASBENCH]\nDriver=SQLite3\nDatabase=" << dir.filePath("bench.db")
-                          << "\nSyncPragma=OFF\n";
-    }
-    setenv("ODBCINI", ini.toLocal8Bit().constData(), 1);
     CDynaDatabase db;
-    db.Open("KVLASBENCH", QString(), QString());
+    kvbench::OpenSqlite(dir, "KVLASBENCH", db);
     CDigitalCurveSet curves(&db);
     kv::createTable(db, curves.DescribeTable());
     CWellSet wells(&db);

@@ -55,16 +55,8 @@ BENCHMARK(BM_LasTransferDataRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_LasTransferToDatabase(benchmark::State& state) {
     BigFile& f = File();
     QTemporaryDir dir;
-    const QString ini = dir.filePath("odbc.ini");
-    {
-        QFile out(ini);
-        out.open(QIODevice::WriteOnly);
-        QTextStream(&out) << "[KVLASXFER]\nDriver=SQLite3\nDatabase=" << dir.filePath("bench.db")
-                          << "\nSyncPragma=OFF\n";
-    }
-    setenv("ODBCINI", ini.toLocal8Bit().constData(), 1);
     CDynaDatabase db;
-    db.Open("KVLASXFER", QString(), QString());
+    kvbench::OpenSqlite(dir, "KVLASXFER", db);
     CDigitalCurveSet curves(&db);
     kv::createTable(db, curves.DescribeTable());
     CDigitalCurveScaleSet scales(&db);

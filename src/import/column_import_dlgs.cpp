@@ -405,6 +405,42 @@ void CDragDropImportDlg::OnReloadDataFile() {
     m_nReload = 0;
 }
 
+void CDragDropImportDlg::LoadMappingWith(const QString& title, const QString& filter, const MappingLoader& load) {
+    if (m_strDataFile.isEmpty()) {
+        kv::ui().messageBox(QStringLiteral("No Data File selected yet"), QStringLiteral("System Message"), kError);
+        return;
+    }
+    const QString path = kv::ui().openFileName(title, QString(), filter);
+    if (path.isEmpty())
+        return;
+    ClearAllMapping();
+    m_strMappingFile = path;
+    CFieldMapping mapping;
+    QString why;
+    if (!load(path, mapping, &why)) {
+        kv::ui().messageBox(why, QStringLiteral("INI Error"), kError);
+        return;
+    }
+    for (const auto& [caption, column] : mapping.mapped)
+        ApplyFieldMapping(caption, column);
+}
+
+void CDragDropImportDlg::WriteMappingWith(const MappingSaver& save) {
+    QString why;
+    if (save(m_strMappingFile, CurrentMapping(), &why))
+        return;
+    const bool home = why.startsWith(QLatin1String("Home"));
+    kv::ui().messageBox(why, home ? QStringLiteral("INI Error") : QStringLiteral("Warning"), home ? kError : kInfo);
+}
+
+void CDragDropImportDlg::SaveMappingWith(const QString& title, const QString& filter, const QString& extension) {
+    const QString path = kv::ui().saveFileName(title, QString(), filter);
+    if (path.isEmpty())
+        return;
+    m_strMappingFile = path.endsWith(extension, Qt::CaseInsensitive) ? path : path + extension;
+    WriteMappingSection();
+}
+
 void CDragDropImportDlg::ShowResult(const CColumnImportResult& r) {
     if (r.cancelled)
         return;
@@ -460,42 +496,26 @@ void CDragDropCoreImportDlg::ImportData() {
 }
 
 void CDragDropCoreImportDlg::LoadMappingFile() {
-    if (m_strDataFile.isEmpty()) {
-        kv::ui().messageBox(QStringLiteral("No Data File selected yet"), QStringLiteral("System Message"), kError);
-        return;
-    }
-    const QString path = kv::ui().openFileName(QStringLiteral("Core Plug Data Mapping File"), QString(),
-                                               QStringLiteral("Core Plug Data Map files (*.cdm) |*.cdm||"));
-    if (path.isEmpty())
-        return;
-    ClearAllMapping();
-    m_strMappingFile = path;
-    CCorePlugImport imp;
-    QString why;
-    if (!imp.LoadMapping(path, &why)) {
-        kv::ui().messageBox(why, QStringLiteral("INI Error"), kError);
-        return;
-    }
-    for (const auto& [caption, column] : imp.mapping.mapped)
-        ApplyFieldMapping(caption, column);
+    LoadMappingWith(QStringLiteral("Core Plug Data Mapping File"), QStringLiteral("Core Plug Data Map files (*.cdm) |*.cdm||"),
+                    [](const QString& path, CFieldMapping& m, QString* why) {
+                        CCorePlugImport imp;
+                        const bool ok = imp.LoadMapping(path, why);
+                        m = imp.mapping;
+                        return ok;
+                    });
 }
 
 void CDragDropCoreImportDlg::WriteMappingSection() {
-    CCorePlugImport imp;
-    imp.mapping = CurrentMapping();
-    QString why;
-    if (!imp.SaveMapping(m_strMappingFile, &why))
-        kv::ui().messageBox(why, why.startsWith(u'H') ? QStringLiteral("INI Error") : QStringLiteral("Warning"),
-                            why.startsWith(u'H') ? kError : kInfo);
+    WriteMappingWith([](const QString& path, const CFieldMapping& m, QString* why) {
+        CCorePlugImport imp;
+        imp.mapping = m;
+        return imp.SaveMapping(path, why);
+    });
 }
 
 void CDragDropCoreImportDlg::SaveMappingFile() {
-    const QString path = kv::ui().saveFileName(QStringLiteral("Core Plug Data Mapping File"), QString(),
-                                               QStringLiteral("Core Plug Data Map files (*.cdm) |*.cdm||"));
-    if (path.isEmpty())
-        return;
-    m_strMappingFile = path.endsWith(QLatin1String(".cdm"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".cdm");
-    WriteMappingSection();
+    SaveMappingWith(QStringLiteral("Core Plug Data Mapping File"), QStringLiteral("Core Plug Data Map files (*.cdm) |*.cdm||"),
+                    QStringLiteral(".cdm"));
 }
 
 // ---- core photos -------------------------------------------------------------------
@@ -581,42 +601,26 @@ void CDragDropCorePhotoImportDlg::ImportData() {
 }
 
 void CDragDropCorePhotoImportDlg::LoadMappingFile() {
-    if (m_strDataFile.isEmpty()) {
-        kv::ui().messageBox(QStringLiteral("No Data File selected yet"), QStringLiteral("System Message"), kError);
-        return;
-    }
-    const QString path = kv::ui().openFileName(QStringLiteral("Core Photo Mapping File"), QString(),
-                                               QStringLiteral("Core Photo Map files (*.cpm) |*.cpm||"));
-    if (path.isEmpty())
-        return;
-    ClearAllMapping();
-    m_strMappingFile = path;
-    CCorePhotoImport imp;
-    QString why;
-    if (!imp.LoadMapping(path, &why)) {
-        kv::ui().messageBox(why, QStringLiteral("INI Error"), kError);
-        return;
-    }
-    for (const auto& [caption, column] : imp.mapping.mapped)
-        ApplyFieldMapping(caption, column);
+    LoadMappingWith(QStringLiteral("Core Photo Mapping File"), QStringLiteral("Core Photo Map files (*.cpm) |*.cpm||"),
+                    [](const QString& path, CFieldMapping& m, QString* why) {
+                        CCorePhotoImport imp;
+                        const bool ok = imp.LoadMapping(path, why);
+                        m = imp.mapping;
+                        return ok;
+                    });
 }
 
 void CDragDropCorePhotoImportDlg::WriteMappingSection() {
-    CCorePhotoImport imp;
-    imp.mapping = CurrentMapping();
-    QString why;
-    if (!imp.SaveMapping(m_strMappingFile, &why))
-        kv::ui().messageBox(why, why.startsWith(u'H') ? QStringLiteral("INI Error") : QStringLiteral("Warning"),
-                            why.startsWith(u'H') ? kError : kInfo);
+    WriteMappingWith([](const QString& path, const CFieldMapping& m, QString* why) {
+        CCorePhotoImport imp;
+        imp.mapping = m;
+        return imp.SaveMapping(path, why);
+    });
 }
 
 void CDragDropCorePhotoImportDlg::SaveMappingFile() {
-    const QString path = kv::ui().saveFileName(QStringLiteral("Core Photo Mapping File"), QString(),
-                                               QStringLiteral("Core Photo Map files (*.cpm) |*.cpm||"));
-    if (path.isEmpty())
-        return;
-    m_strMappingFile = path.endsWith(QLatin1String(".cpm"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".cpm");
-    WriteMappingSection();
+    SaveMappingWith(QStringLiteral("Core Photo Mapping File"), QStringLiteral("Core Photo Map files (*.cpm) |*.cpm||"),
+                    QStringLiteral(".cpm"));
 }
 
 // ---- the ASCII curve import ----------------------------------------------------------

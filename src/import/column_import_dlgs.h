@@ -120,6 +120,13 @@ protected:
     // Counts columns over at most 101 data lines that survive `skip`.
     void ScanColumns(const std::function<bool(const QString&)>& skip);
     void ShowResult(const CColumnImportResult& r);
+    // The common steps of reading and writing a mapping file around the
+    // engine's own reader and writer.
+    using MappingLoader = std::function<bool(const QString& path, CFieldMapping& mapping, QString* why)>;
+    using MappingSaver = std::function<bool(const QString& path, const CFieldMapping& mapping, QString* why)>;
+    void LoadMappingWith(const QString& title, const QString& filter, const MappingLoader& load);
+    void WriteMappingWith(const MappingSaver& save);
+    void SaveMappingWith(const QString& title, const QString& filter, const QString& extension);
 };
 
 class CDragDropCoreImportDlg : public CDragDropImportDlg {

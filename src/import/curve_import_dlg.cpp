@@ -74,7 +74,7 @@ void CDrSvImp::CheckDatabase(CDynaDatabase* db, const QString& uwi) {
 
 void CDrSvImp::doDataExchange(kv::DataExchange& dx) { dx.text(IdSurveyText, m_strSurvey); }
 
-bool CDrSvImp::onInitDialog() {
+void CDrSvImp::PrepareControls() {
     Dialog::onInitDialog();
     for (const char* d : {"space", "tab", "comma", "quote", "semicolon", "full colon"})
         addString(IdDelimiter, QString::fromLatin1(d));
@@ -85,9 +85,14 @@ bool CDrSvImp::onInitDialog() {
     }
     setCurSel(IdDelimiter, 0);
     m_strDelimiterName = QStringLiteral("NS");
+    m_nImported = 0;
     for (int id : {int(IdImport), int(IdReload), int(IdEditFile), int(IdDepthColumn), int(IdDataColumn),
                    int(IdAzimuthColumn)})
         enableItem(id, false);
+}
+
+bool CDrSvImp::onInitDialog() {
+    PrepareControls();
     RestoreChoices();
     return true;
 }
@@ -310,20 +315,8 @@ void CDrSvImp::ImportCurve(int startLine, int depthColumn, int dataColumn) {
 }
 
 bool CCurveImport::onInitDialog() {
-    Dialog::onInitDialog();
-    for (const char* d : {"space", "tab", "comma", "quote", "semicolon", "full colon"})
-        addString(IdDelimiter, QString::fromLatin1(d));
-    for (int id : {int(IdDepthColumn), int(IdDataColumn), int(IdAzimuthColumn)}) {
-        for (int n = 1; n <= 10; ++n)
-            addString(id, QString::number(n));
-        addString(id, QString());
-    }
-    setCurSel(IdDelimiter, 0);
-    m_nImported = 0;
+    PrepareControls();
     m_strSurvey = QStringLiteral("NS");
-    for (int id : {int(IdImport), int(IdReload), int(IdEditFile), int(IdDepthColumn), int(IdDataColumn),
-                   int(IdAzimuthColumn)})
-        enableItem(id, false);
     setWindowTitle(QStringLiteral("Choose data file..."));
     setItemText(IdExplain, QStringLiteral("Once the correct delimiter is selected,the data should fill separate curves, "
                                           "starting with the first. Then, from the drop-down lists, choose which curve "

@@ -63,6 +63,8 @@ public:
     static QString CollapseLine(const QString& line);
 
 protected:
+    // The controls' first state, shared by both modes.
+    void PrepareControls();
     void RestoreChoices();
     void ImportCurve(int startLine, int depthColumn, int dataColumn);
 };

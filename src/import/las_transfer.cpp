@@ -325,18 +325,22 @@ bool CDataTransfer::OpenDatabaseSource(int kind, CDynaDatabase* connection) {
     return true;
 }
 
-bool CDataTransfer::OpenLasSource(int kind, const QString& path) {
-    if (kind == kNone)
-        return true;
-    if (kind != kLasFile)
-        return false;
+std::unique_ptr<CDTSource> CDataTransfer::MakeFileEndpoint(int direction) {
     auto file = std::make_unique<CDTLASFileSource>();
     file->data = data.get();
     file->units = units;
     if (units.compare(QLatin1String("M"), Qt::CaseInsensitive) != 0)
         file->wellIdMnemonic = QStringLiteral("API");
-    file->direction = 0;
-    source = std::move(file);
+    file->direction = direction;
+    return file;
+}
+
+bool CDataTransfer::OpenLasSource(int kind, const QString& path) {
+    if (kind == kNone)
+        return true;
+    if (kind != kLasFile)
+        return false;
+    source = MakeFileEndpoint(0);
     return source->SetReadFile(path);
 }
 
@@ -356,13 +360,7 @@ bool CDataTransfer::OpenLasTarget(int kind, const QString& path) {
         return true;
     if (kind != kLasFile)
         return false;
-    auto file = std::make_unique<CDTLASFileSource>();
-    file->data = data.get();
-    file->units = units;
-    if (units.compare(QLatin1String("M"), Qt::CaseInsensitive) != 0)
-        file->wellIdMnemonic = QStringLiteral("API");
-    file->direction = 1;
-    target = std::move(file);
+    target = MakeFileEndpoint(1);
     return target->SetWriteFile(path);
 }
 

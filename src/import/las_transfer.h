@@ -195,6 +195,7 @@ public:
     void SetProgressSink(kv::ProgressSink* sink) { data->progress = sink; }
 
 private:
+    std::unique_ptr<CDTSource> MakeFileEndpoint(int direction);
     bool Opening(int count);
     bool Fail(const QString& text);
 };
