@@ -551,9 +551,13 @@ bool CDTLASFileSource::ReadAllData() {
     OrderPair(high, low, data->settings.extractTop, data->settings.extractBottom);
     const bool ascending = !(data->Item(CDTTransferData::STRT).value > data->Item(CDTTransferData::STOP).value);
     // Reserve from the size of the file, so long columns are not copied as they grow.
-    const std::size_t guess = std::size_t(m_in.totalBytes() / std::uint64_t(std::max(1, n * 9)) + 16);
-    for (auto& c : data->curves)
+    // (a value takes at least a digit and a blank: over-reserving costs only address space)
+    const std::size_t guess = std::size_t(m_in.totalBytes() / std::uint64_t(std::max(1, n * 7)) + 16);
+    std::vector<std::vector<double>*> columns;
+    for (auto& c : data->curves) {
         c->values.reserve(guess);
+        columns.push_back(&c->values);
+    }
     int line = 0;
     for (;;) {
         const int r = ReadRecord(m_record.data(), n, line);
@@ -565,7 +569,7 @@ bool CDTLASFileSource::ReadAllData() {
         if (data->transferHeader == 1 && (ascending ? depth > high : depth < low))
             break; // past the extract interval
         for (int i = 0; i < n; ++i)
-            data->curves[std::size_t(i)]->values.push_back(m_record[std::size_t(i)]);
+            columns[std::size_t(i)]->push_back(m_record[std::size_t(i)]);
         if (!ReportRows())
             return false;
     }
