@@ -153,6 +153,8 @@ inline const QString kWellLasExport = QStringLiteral("Well as LAS Export");
 inline const QString kWsExport = QStringLiteral("WS Export");
 inline const QString kFormationDips = QStringLiteral("Formation Dips");
 inline const QString kPerforationImport = QStringLiteral("Perforation Import");
+// db = the connection; in = QStringList{category, long name, short name}.
+inline const QString kRenameSymbols = QStringLiteral("Rename Symbols");
 } // namespace kv::dialogs
 
 // Registers the application's backup under kv::dialogs::kBackup.
