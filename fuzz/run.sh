@@ -4,15 +4,16 @@
 # players (recorded metafiles and byte-written fixtures), the LAS reader and
 # the LAS unwrap joiner (the CWLS example files), the curve sample walk, the
 # data-transfer archive's block decoder (a block of every table layout), the
-# local service's request parser, the settings-file reader, and the rocks.txt,
-# value-list and RTF readers of the exports.
+# local service's request parser, the settings-file reader, the rocks.txt,
+# value-list and RTF readers of the exports, the LAS 2.0 transfer reader and
+# the column imports' line rules.
 #   fuzz/run.sh [seconds]      (default 60, split between the targets)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 OUT=${KV_FUZZ_DIR:-$ROOT/build-fuzz}
 SECONDS_TO_RUN=${1:-60}
-TARGETS=(wmf emf las3 las_unwrap curve_walk archive service_request ini flat_file)
+TARGETS=(wmf emf las3 las_unwrap curve_walk archive service_request ini flat_file las_transfer column_lines)
 SHARE=$(( SECONDS_TO_RUN / ${#TARGETS[@]} ))
 [ "$SHARE" -ge 1 ] || SHARE=1
 for t in "${TARGETS[@]}"; do mkdir -p "$OUT/corpus/$t"; done
@@ -74,6 +75,17 @@ clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/service_request_fuzz.cpp src/platfo
     -o "$OUT/service_request_fuzz"
 clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/ini_fuzz.cpp src/platform/ini_file.cpp src/platform/cp1252.cpp $QT_LIBS \
     -o "$OUT/ini_fuzz"
+# The LAS 2.0 transfer reader and the column imports' line rules use the
+# platform, common and schema libraries of the archive decoder above.
+IMPORT_SRCS=(src/import/las_transfer.cpp src/import/las_transfer_file.cpp src/import/las_transfer_db.cpp
+             src/import/delimited_lines.cpp src/import/core_imports.cpp)
+export KV_FUZZ_IMPORTFLAGS="${ARCHIVE_FLAGS[*]} -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
+printf '%s\n' "${IMPORT_SRCS[@]}" |
+  xargs -P "$(nproc)" -I{} sh -c 'clang++ $KV_FUZZ_IMPORTFLAGS -c "$1" -o "$2/$(echo "$1" | tr / _).o"' _ {} "$OBJ"
+for t in las_transfer column_lines; do
+  clang++ "${ARCHIVE_FLAGS[@]}" "${SANITIZE[@]}" "fuzz/${t}_fuzz.cpp" $(objs "${IMPORT_SRCS[@]}") "${TREE_LIBS[@]}" \
+      $ARCHIVE_LIBS -o "$OUT/${t}_fuzz"
+done
 clang++ "${COMMON[@]}" "${SANITIZE[@]/fuzzer,/}" fuzz/make_seeds.cpp $(objs "${METAFILE_SRCS[@]}") $QT_LIBS \
     -o "$OUT/make_seeds"
 clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/flat_file_fuzz.cpp src/export/flat_file_parsers.cpp src/common/rtf_text.cpp \
@@ -87,6 +99,16 @@ for f in tests/data/las/*/*.las; do
   cp "$f" "$OUT/corpus/las3/$(echo "$f" | tr '/' '_')"
   cp "$f" "$OUT/corpus/las_unwrap/$(echo "$f" | tr '/' '_')"
 done
+# LAS 2.0 transfer seeds: the 2.0 examples behind each first byte (the mode).
+for f in tests/data/las/2.0/*.las; do
+  for m in 0 1 6 7; do
+    { printf "\\$(printf '%03o' "$m")"; cat "$f"; } >"$OUT/corpus/las_transfer/m${m}_$(basename "$f")"
+  done
+done
+# Line seeds: comma, tab and blank data with quotes, header words and exponents.
+printf '\000C1,S1,12.3,12.5,"shaly, tight",n/a\nDEPTH,GR\n1.5e3,20,\n' >"$OUT/corpus/column_lines/comma"
+printf '\001100\t10\t\t1\n1 \t2\n' >"$OUT/corpus/column_lines/tab"
+printf '\002  100   1,234.5  -\n"open 1 2\n' >"$OUT/corpus/column_lines/blank"
 # Curve seeds: sorted samples with nulls, a NaN, an infinity, repeated and unsorted depths.
 python3 - "$OUT/corpus/curve_walk" <<'PY'
 import struct, sys, math

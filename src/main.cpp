@@ -30,6 +30,7 @@
 #include "layers/welldata/welldata_layers.h"
 #include "export/export_dialogs.h"
 #include "layers/fills/install.h"
+#include "import/install.h"
 #include <QTimer>
 
 #include <cstdio>
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
     kv::texture::InstallTextureLayers();
     InstallExportDialogs();
     InstallFillLayers();
+    InstallImportDialogs();
     // Until the main frame exists, status texts go to stderr.
     const bool unattended = exitAfter >= 0;
     app.m_fnMainFrameCreated = [seam, &app, unattended](CMainFrame* frame) {

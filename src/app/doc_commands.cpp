@@ -15,6 +15,7 @@
 #include "data/welldata_buffers.h"
 #include "platform/interaction.h"
 #include "platform/mainframe.h"
+#include "schema/project_sets.h"
 #include "schema/well_sets.h"
 
 #include <QGuiApplication>
@@ -225,7 +226,6 @@ void CKelvaneDoc::MapDocumentCommands() {
         {10352, &kv::dialogs::kSidetrack},        {10353, &kv::dialogs::kCoreHeader},
         {10428, &kv::dialogs::kCoreHeaderAlt},    {10355, &kv::dialogs::kWellAbstract},
         {10357, &kv::dialogs::kSurveyExport},     {10363, &kv::dialogs::kCoreDataImport},
-        {10377, &kv::dialogs::kAsciiImport},      {10379, &kv::dialogs::kAsciiImport},
         {10416, &kv::dialogs::kDipMeterImport},   {10418, &kv::dialogs::kMdtImport},
         {10445, &kv::dialogs::kSlideRotateImport}, {10455, &kv::dialogs::kCorePhotoImport},
         {10456, &kv::dialogs::kDeleteLogInterval}, {10459, &kv::dialogs::kRidoStarkExport},
@@ -301,6 +301,13 @@ void CKelvaneDoc::MapDocumentCommands() {
     on(10453, [this] { OpenDialog(kv::dialogs::kRangeImport, GetUwi(), nullptr, QStringLiteral("2")); });
     on(10454, [this] { OpenDialog(kv::dialogs::kRangeImport, GetUwi(), nullptr, QStringLiteral("1")); });
     on(10431, [] {});
+    // The ASCII curve import maps onto this log's curve layers and reloads the curves.
+    for (int id : {10377, 10379})
+        on(id, [this] {
+            if (OpenDialog(kv::dialogs::kAsciiImport, GetUwi(), nullptr, m_pProjectSet ? m_pProjectSet->m_ID : QString()) !=
+                kv::IdCancel)
+                RefreshData(0x80);
+        });
     for (int id : {5, 10249, 10282, 10357, 10363, 10379, 10416, 10418, 10429, 10430, 10431, 10465})
         mapUpdate(id, [](kv::CmdUI& ui) { ui.enable(true); });
 }

@@ -1,0 +1,205 @@
+#pragma once
+// The dialogs of the column-mapping imports: the delimiter dialog, the base
+// of the mapping dialogs with its two lists (data columns, fields), the core
+// plug and core photo imports on it, and the ASCII curve import. The work is
+// done by the import engines (ascii_curve_import.h, core_imports.h); the
+// dialogs show their state and pass the user's choices on.
+#include "import/ascii_curve_import.h"
+#include "import/core_imports.h"
+#include "platform/dialog.h"
+
+#include <QPlainTextEdit>
+
+#include <functional>
+#include <memory>
+
+class CDynaDatabase;
+class IKelvaneDoc;
+
+// An edit class of the delimiter dialog with no behaviour of its own.
+class CDirSurveyDelimEditBox : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+};
+
+class CDirSurveyImportDelimDlg : public kv::Dialog {
+public:
+    enum : int { IDD = 10245, IdExample = 10979, IdComma = 10980, IdTab = 10975, IdSpace = 10976 };
+    explicit CDirSurveyImportDelimDlg(QWidget* parent = nullptr);
+
+    int m_nDelimiter = -1;
+    QString m_strExample;
+    QString m_strSample;
+
+    // The sample with every delimiter of the code shown as "<column-break>".
+    static QString ExampleFor(const QString& sample, int code);
+
+    void doDataExchange(kv::DataExchange& dx) override;
+    bool onInitDialog() override;
+    bool onCommand(int id, kv::Notify code) override;
+    void UpdateExample();
+};
+
+// Asks for the delimiter with a sample line; true and the code on OK. Tests
+// replace it.
+using DelimiterQuestion = std::function<bool(const QString& sample, int& code)>;
+DelimiterQuestion DefaultDelimiterQuestion();
+
+class CDragDropImportDlg : public kv::Dialog {
+public:
+    enum : int {
+        IDD = 10258,
+        IdColumns = 11015,
+        IdFields = 11016,
+        IdGroup = 11013,
+        IdGroupLabel = 11017,
+        IdImport = 5015,
+        IdPreview = 10982,
+        IdOpenFile = 3,
+        IdOpenMapping = 11018,
+        IdSaveMapping = 11019,
+        IdClearAll = 10854,
+        IdEditFile = 11021,
+        IdReload = 10714,
+        IdOrientLabel = 11237,
+        IdOrient = 11213,
+    };
+    // Marks of list rows, kept as the rows' item data.
+    enum Mark : int { kFree = 6, kMappedField = 2, kMappedColumn = 1 };
+
+    explicit CDragDropImportDlg(QWidget* parent = nullptr);
+
+    QString m_strDataFile;
+    QString m_strMappingFile;
+    CDynaDatabase* m_pDatabase = nullptr;
+    IKelvaneDoc* m_pDoc = nullptr;
+    QString m_strUwi;
+    QString m_strGroup;
+    QString m_strOrientation;
+    int m_nDelimiter = 2;
+    int m_nColumnCount = -1;
+    int m_nReload = 0;
+    DelimiterQuestion m_askDelimiter = DefaultDelimiterQuestion();
+
+    void doDataExchange(kv::DataExchange& dx) override;
+    bool onInitDialog() override;
+    bool onCommand(int id, kv::Notify code) override;
+
+    virtual void ResetMapping(const QString& path);
+    virtual QString CheckMandatoryFields() { return QString(); }
+    virtual int IsSurveyPointValid() { return 0; }
+    virtual int IsRowValid() { return 0; }
+    virtual void FillFieldList() {}
+    virtual void ImportData() {}
+    virtual void OpenDataFile() {}
+    virtual void LoadMappingFile() {}
+    virtual void ScanDataFile() {}
+    virtual void WriteMappingSection() {}
+    virtual void SaveMappingFile() {}
+    virtual void FillGroupList() {}
+
+    void ReadPreview();
+    // A line from the middle of the file offered in the delimiter dialog.
+    bool SampleLine();
+    void AddField(const QString& caption, int index);
+    QString FieldForColumn(int n) const;
+    void ApplyFieldMapping(const QString& caption, const QString& column);
+    void ClearAllMapping();
+    void ClearMapping(int fieldRow);
+    // The drop of a dragged column row on a field row; false when refused.
+    bool DropColumn(int columnRow, int fieldRow);
+    void OnImport();
+    void OnEditDataFile();
+    void OnReloadDataFile();
+    // The mapping of the field list (caption -> column) for an engine.
+    CFieldMapping CurrentMapping() const;
+
+protected:
+    // The common steps after a data file was chosen.
+    void TakeDataFile(const QString& path, const QString& titlePrefix);
+    // Counts columns over at most 101 data lines that survive `skip`.
+    void ScanColumns(const std::function<bool(const QString&)>& skip);
+    void ShowResult(const CColumnImportResult& r);
+    // The common steps of reading and writing a mapping file around the
+    // engine's own reader and writer.
+    using MappingLoader = std::function<bool(const QString& path, CFieldMapping& mapping, QString* why)>;
+    using MappingSaver = std::function<bool(const QString& path, const CFieldMapping& mapping, QString* why)>;
+    void LoadMappingWith(const QString& title, const QString& filter, const MappingLoader& load);
+    void WriteMappingWith(const MappingSaver& save);
+    void SaveMappingWith(const QString& title, const QString& filter, const QString& extension);
+};
+
+class CDragDropCoreImportDlg : public CDragDropImportDlg {
+public:
+    explicit CDragDropCoreImportDlg(QWidget* parent = nullptr);
+    bool onInitDialog() override;
+    QString CheckMandatoryFields() override;
+    void FillFieldList() override;
+    void ImportData() override;
+    void OpenDataFile() override;
+    void LoadMappingFile() override;
+    void ScanDataFile() override;
+    void WriteMappingSection() override;
+    void SaveMappingFile() override;
+};
+
+class CDragDropCorePhotoImportDlg : public CDragDropImportDlg {
+public:
+    explicit CDragDropCorePhotoImportDlg(QWidget* parent = nullptr);
+    bool m_bMetric = true;
+    bool onInitDialog() override;
+    QString CheckMandatoryFields() override;
+    void FillFieldList() override;
+    void FillGroupList() override;
+    void ImportData() override;
+    void OpenDataFile() override;
+    void LoadMappingFile() override;
+    void ScanDataFile() override;
+    void WriteMappingSection() override;
+    void SaveMappingFile() override;
+};
+
+class CDragDropASCII_ImportDlg : public kv::Dialog {
+public:
+    enum : int {
+        IDD = 10260,
+        IdColumns = 11023,
+        IdCurves = 11024,
+        IdOpenFile = 3,
+        IdOpenMapping = 11018,
+        IdClearAll = 10854,
+        IdImport = 5015,
+        IdSaveMapping = 11019,
+        IdDepth = 10636,
+        IdAppend = 11031,
+        IdPreview = 10982,
+        IdEditFile = 11021,
+        IdReload = 10714,
+    };
+    explicit CDragDropASCII_ImportDlg(QWidget* parent = nullptr);
+
+    CDynaDatabase* m_pDatabase = nullptr;
+    IKelvaneDoc* m_pDoc = nullptr;
+    QString m_strUwi;
+    QString m_strProjectId;
+    int m_nAppend = 1;
+    int m_nReload = 0;
+    CAsciiCurveMapping m_map;
+    DelimiterQuestion m_askDelimiter = DefaultDelimiterQuestion();
+
+    bool onInitDialog() override;
+    bool onCommand(int id, kv::Notify code) override;
+
+    void OnOpenFile();
+    void ReadDataFile();
+    void OnOpenMappingFile();
+    void OnSaveMappingFile();
+    void OnImport();
+    void OnSelchangeDepthColumn();
+    // The drop of a column row on a curve row.
+    bool DropColumn(int columnRow, int curveRow);
+    void ShowLists();
+};
+
+// Opens a data file with the desktop's handler; false when none could.
+bool OpenWithDesktop(const QString& path);

@@ -1,0 +1,571 @@
+#include "import/core_imports.h"
+
+#include "common/core_graphic_profile.h"
+#include "common/dyna_database.h"
+#include "common/line_source.h"
+#include "common/number_text.h"
+#include "common/progress_sink.h"
+#include "import/delimited_lines.h"
+#include "import/las_transfer.h"
+#include "platform/cp1252.h"
+#include "platform/db_error.h"
+#include "platform/folder_file.h"
+#include "platform/ini_file.h"
+#include "schema/core_image_sets.h"
+#include "schema/core_plug_sets.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+QString Five(double v) { return FormatFixed(v, 5); }
+
+bool HoldsLetter(const QString& text) {
+    for (QChar c : text)
+        if (c.isLetter())
+            return true;
+    return false;
+}
+
+// Reads every line of the file that survives `keep`, tidied, with its number.
+bool ReadLines(const QString& path, int delimiterCode, const std::function<bool(const QString&)>& skip,
+               std::vector<std::pair<int, QString>>& lines, kv::ProgressSink* progress, CColumnImportResult& result) {
+    kv::LineSource in;
+    if (!in.openFile(path)) {
+        result.message = in.errorText();
+        return false;
+    }
+    std::string_view raw;
+    while (in.next(raw)) {
+        if ((in.lineNumber() & 0x3FF) == 0 && progress && !progress->progress(0.5 * in.fraction(), QStringLiteral("Reading File..."))) {
+            result.cancelled = true;
+            result.message = QStringLiteral("The import was cancelled; nothing was stored.");
+            return false;
+        }
+        QString line = kv::fromCp1252(QByteArrayView(raw.data(), qsizetype(raw.size())));
+        if (skip && skip(line))
+            continue;
+        CollapseBlankRuns(line, delimiterCode);
+        if (!line.isEmpty())
+            lines.emplace_back(in.lineNumber(), line);
+    }
+    if (in.failed()) {
+        result.message = QStringLiteral("File Error");
+        return false;
+    }
+    return true;
+}
+
+bool SaveFieldMapping(const CFieldMapping& mapping, const QString& path, const char* section,
+                      const std::function<QString(const QString&)>& keyOf, QString* error) {
+    if (!MappingHomeDirectorySet()) {
+        if (error)
+            *error = QStringLiteral("Home Directory is invalid!");
+        return false;
+    }
+    kv::IniFile file(path);
+    file.removeSection(QLatin1String(section));
+    int written = 0;
+    for (const QString& caption : mapping.captions) {
+        const auto it = mapping.mapped.find(caption);
+        const QString key = keyOf(caption);
+        if (it == mapping.mapped.end() || key.isEmpty() || it->second.isEmpty())
+            continue;
+        if (!file.writeString(QLatin1String(section), key, it->second)) {
+            if (error)
+                *error = file.lastError();
+            return false;
+        }
+        ++written;
+    }
+    if (written == 0) {
+        if (error)
+            *error = QStringLiteral("No Mapping, File was not created");
+        return false;
+    }
+    return true;
+}
+
+bool LoadFieldMapping(CFieldMapping& mapping, const QString& path, const char* section,
+                      const std::vector<std::pair<QString, QString>>& keysAndCaptions, QString* error) {
+    mapping.ClearAllMapping();
+    if (!MappingHomeDirectorySet()) {
+        if (error)
+            *error = QStringLiteral("Home Directory is invalid!");
+        return false;
+    }
+    const kv::IniFile file(path);
+    for (const auto& [key, caption] : keysAndCaptions) {
+        const QString column = file.readString(QLatin1String(section), key);
+        if (!column.isEmpty())
+            mapping.MapFieldToColumn(caption, column);
+    }
+    return true;
+}
+
+} // namespace
+
+void CFieldMapping::MapFieldToColumn(const QString& caption, const QString& column) {
+    for (const QString& c : captions)
+        if (c.compare(caption, Qt::CaseInsensitive) == 0)
+            mapped[c] = column;
+}
+
+QString CFieldMapping::FieldForColumn(int n) const {
+    const QString name = QStringLiteral("Column %1").arg(n);
+    for (const QString& c : captions) {
+        const auto it = mapped.find(c);
+        if (it != mapped.end() && it->second == name)
+            return c;
+    }
+    return QString();
+}
+
+// ---- core plugs ------------------------------------------------------------------
+
+const std::vector<CCorePlugImport::Field>& CCorePlugImport::Fields() {
+    static const std::vector<Field> fields = {
+        {"Sample Code", "SAMPLE_CODE", true},
+        {"Sample #", "SAMPLE_NO", true},
+        {"Top", "TOP_DEPTH", false},
+        {"Base", "BASE_DEPTH", false},
+        {"Sample Length", "ACTUAL_LENGTH", false},
+        {"Rep. Length", "REP_LENGTH", false},
+        {"Sat. Bulk Mass Fraction (Oil)", "ST_BLK_MASS_FRC_OIL", false},
+        {"Sat Bulk Mass Fraction (Water)", "ST_BLK_MASS_FRC_WTR", false},
+        {"Sat Bulk Mass Fraction (Totals)", "ST_BLK_MASS_FRC_TOTAL", false},
+        {"Sat Bulk Mass Fraction (Fluids)", "ST_BLK_MASS_FRC_FLUIDS", false},
+        {"Sat Bulk Mass Fraction (Solids)", "ST_BLK_MASS_FRC_SOLIDS", false},
+        {"Sat Grain Mass Fraction (Oil)", "ST_GRAIN_MASS_FRC_OIL", false},
+        {"Sat Grain Mass Fraction (Water)", "ST_GRAIN_MASS_FRC_WTR", false},
+        {"Sat. Pore Vol. (Oil)", "ST_PORE_VOL_OIL", false},
+        {"Sat. Pore Vol. (Water)", "ST_PORE_VOL_WTR", false},
+        {"Sat. Frac. of Pore Vol. (Oil)", "ST_FRC_PORE_VOL_OIL", false},
+        {"Sat. Frac. of Pore Vol. (Water)", "ST_FRC_PORE_VOL_WTR", false},
+        {"Perm. [mD] (to air-Kair)", "GAS_PERM_KAIR", false},
+        {"Gas Perm [mD] Kmax", "GAS_PERM_KMAX", false},
+        {"Gas Perm [mD] K90\u00b0", "GAS_PERM_K90", false},
+        {"Gas Perm [mD] KV", "GAS_PERM_KV", false},
+        {"Den. [kg/m\u00b3] (grain)", "DEN_GRAIN", false},
+        {"Den. [kg/m\u00b3] (bulk)", "DEN_BULK", false},
+        {"Por. (meas.)", "POR_MEAS", false},
+        {"Por. (calc.)", "POR_CALC", false},
+        {"Por. (Helium)", "POR_HE", false},
+        {"Remarks", "REMARKS", true},
+    };
+    return fields;
+}
+
+CCorePlugImport::CCorePlugImport() {
+    for (const Field& f : Fields())
+        mapping.captions.push_back(QString::fromUtf8(f.caption));
+}
+
+QString CCorePlugImport::CheckMandatoryFields() const {
+    for (const char* c : {"Top", "Base", "Sample #"})
+        if (!mapping.IsMapped(QString::fromLatin1(c)))
+            return QStringLiteral("Mandatory Field(s): Either Top, Base or Sample # Not Mapped");
+    return QString();
+}
+
+bool CCorePlugImport::SaveMapping(const QString& path, QString* error) const {
+    return SaveFieldMapping(mapping, path, kSection, [](const QString& caption) {
+        for (const Field& f : Fields())
+            if (QString::fromUtf8(f.caption) == caption)
+                return QString::fromLatin1(f.key);
+        return QString();
+    }, error);
+}
+
+bool CCorePlugImport::LoadMapping(const QString& path, QString* error) {
+    std::vector<std::pair<QString, QString>> keys;
+    for (const Field& f : Fields())
+        keys.emplace_back(QString::fromLatin1(f.key), QString::fromUtf8(f.caption));
+    return LoadFieldMapping(mapping, path, kSection, keys, error);
+}
+
+void CCorePlugImport::SetPlugField(Record& record, const QString& caption, const QString& field) {
+    QString text = field;
+    text.remove(u',');
+    const Field* f = nullptr;
+    for (const Field& c : Fields())
+        if (QString::fromUtf8(c.caption) == caption)
+            f = &c;
+    if (!f)
+        return;
+    const QString key = QString::fromLatin1(f->key);
+    if (key == u"SAMPLE_NO") {
+        QString value = text.trimmed();
+        if (value.isEmpty())
+            value = record[QStringLiteral("SAMPLE_CODE")];
+        if (!value.isEmpty())
+            record[key] = value;
+        return;
+    }
+    if (key == u"SAMPLE_CODE" || key == u"REMARKS") {
+        record[key] = key == u"REMARKS" ? field.trimmed() : text.trimmed();
+        return;
+    }
+    // Numbers with five decimals; a field with a letter or no number is null.
+    double value = 0;
+    if (text.trimmed().isEmpty() || HoldsLetter(text) || !ReadFieldNumber(text, value)) {
+        record[key] = QString();
+        return;
+    }
+    record[key] = Five(value);
+}
+
+bool CCorePlugImport::IsRowValid(const Record& record) {
+    auto get = [&](const char* k) {
+        const auto it = record.find(QString::fromLatin1(k));
+        return it == record.end() ? QString() : it->second;
+    };
+    const QString top = get("TOP_DEPTH"), base = get("BASE_DEPTH");
+    if (get("SAMPLE_NO").isEmpty() || top.isEmpty() || base.isEmpty())
+        return false;
+    return top.toDouble() != 0 || base.toDouble() != 0;
+}
+
+bool CCorePlugImport::ParseLine(const QString& line, Record& record, QString* error) const {
+    QStringList fields;
+    if (!SplitQuotedFields(line, kv::delim::DelimiterText(delimiterCode), fields)) {
+        if (error)
+            *error = QStringLiteral("a quote is not closed");
+        return false;
+    }
+    for (int i = 0; i < fields.size(); ++i) {
+        const QString caption = mapping.FieldForColumn(i + 1);
+        if (!caption.isEmpty())
+            SetPlugField(record, caption, fields[i]);
+    }
+    return true;
+}
+
+namespace {
+
+struct PlugColumn {
+    const char* key;
+    QString CCorePlugDataSet::*text;
+    CNumberText CCorePlugDataSet::*number;
+};
+
+const PlugColumn kPlugColumns[] = {
+    {"SAMPLE_CODE", &CCorePlugDataSet::m_SAMPLE_CODE, nullptr},
+    {"SAMPLE_NO", &CCorePlugDataSet::m_SAMPLE_NO, nullptr},
+    {"REMARKS", &CCorePlugDataSet::m_REMARKS, nullptr},
+    {"TOP_DEPTH", nullptr, &CCorePlugDataSet::m_TOP_DEPTH},
+    {"BASE_DEPTH", nullptr, &CCorePlugDataSet::m_BASE_DEPTH},
+    {"ACTUAL_LENGTH", nullptr, &CCorePlugDataSet::m_ACTUAL_LENGTH},
+    {"REP_LENGTH", nullptr, &CCorePlugDataSet::m_REP_LENGTH},
+    {"ST_BLK_MASS_FRC_OIL", nullptr, &CCorePlugDataSet::m_ST_BLK_MASS_FRC_OIL},
+    {"ST_BLK_MASS_FRC_WTR", nullptr, &CCorePlugDataSet::m_ST_BLK_MASS_FRC_WTR},
+    {"ST_BLK_MASS_FRC_TOTAL", nullptr, &CCorePlugDataSet::m_ST_BLK_MASS_FRC_TOTAL},
+    {"ST_BLK_MASS_FRC_FLUIDS", nullptr, &CCorePlugDataSet::m_ST_BLK_MASS_FRC_FLUIDS},
+    {"ST_BLK_MASS_FRC_SOLIDS", nullptr, &CCorePlugDataSet::m_ST_BLK_MASS_FRC_SOLIDS},
+    {"ST_GRAIN_MASS_FRC_OIL", nullptr, &CCorePlugDataSet::m_ST_GRAIN_MASS_FRC_OIL},
+    {"ST_GRAIN_MASS_FRC_WTR", nullptr, &CCorePlugDataSet::m_ST_GRAIN_MASS_FRC_WTR},
+    {"ST_PORE_VOL_OIL", nullptr, &CCorePlugDataSet::m_ST_PORE_VOL_OIL},
+    {"ST_PORE_VOL_WTR", nullptr, &CCorePlugDataSet::m_ST_PORE_VOL_WTR},
+    {"ST_FRC_PORE_VOL_OIL", nullptr, &CCorePlugDataSet::m_ST_FRC_PORE_VOL_OIL},
+    {"ST_FRC_PORE_VOL_WTR", nullptr, &CCorePlugDataSet::m_ST_FRC_PORE_VOL_WTR},
+    {"GAS_PERM_KAIR", nullptr, &CCorePlugDataSet::m_GAS_PERM_KAIR},
+    {"GAS_PERM_KMAX", nullptr, &CCorePlugDataSet::m_GAS_PERM_KMAX},
+    {"GAS_PERM_K90", nullptr, &CCorePlugDataSet::m_GAS_PERM_K90},
+    {"GAS_PERM_KV", nullptr, &CCorePlugDataSet::m_GAS_PERM_KV},
+    {"DEN_GRAIN", nullptr, &CCorePlugDataSet::m_DEN_GRAIN},
+    {"DEN_BULK", nullptr, &CCorePlugDataSet::m_DEN_BULK},
+    {"POR_MEAS", nullptr, &CCorePlugDataSet::m_POR_MEAS},
+    {"POR_CALC", nullptr, &CCorePlugDataSet::m_POR_CALC},
+    {"POR_HE", nullptr, &CCorePlugDataSet::m_POR_HE},
+};
+
+// Runs the writing in one transaction; a database error rolls it back.
+bool InOneTransaction(CDynaDatabase& db, CColumnImportResult& result, const std::function<bool()>& work) {
+    try {
+        db.beginTransaction();
+        if (!work()) {
+            db.rollback();
+            result.rowsWritten = 0;
+            return false;
+        }
+        db.commit();
+        return true;
+    } catch (const kv::DbError& e) {
+        if (db.inTransaction()) {
+            try {
+                db.rollback();
+            } catch (const kv::DbError&) {
+            }
+        }
+        result.rowsWritten = 0;
+        result.message = e.text();
+        return false;
+    }
+}
+
+} // namespace
+
+CColumnImportResult CCorePlugImport::Import(CDynaDatabase& db, const QString& uwi, kv::ProgressSink* progress) const {
+    CColumnImportResult result;
+    std::vector<std::pair<int, QString>> lines;
+    if (!ReadLines(dataFile, delimiterCode, nullptr, lines, progress, result))
+        return result;
+    std::vector<Record> rows;
+    for (const auto& [number, line] : lines) {
+        Record record;
+        QString why;
+        if (!ParseLine(line, record, &why)) {
+            result.message = QStringLiteral("Line %1: %2.").arg(number).arg(why);
+            return result;
+        }
+        if (record.count(QStringLiteral("SAMPLE_NO")) == 0)
+            continue;
+        if (IsRowValid(record))
+            rows.push_back(std::move(record));
+    }
+    if (rows.empty()) {
+        result.message = QStringLiteral("No Data Imported!.");
+        return result;
+    }
+    const bool ok = InOneTransaction(db, result, [&] {
+        db.execute(QStringLiteral("DELETE FROM KV_CORE_PLUG_DATA WHERE UWI = ? AND GROUP_ID = '1'"), {uwi});
+        db.execute(QStringLiteral("DELETE FROM KV_CORE_PLUG_DATA_GROUP WHERE UWI = ? AND GROUP_ID = '1'"), {uwi});
+        db.execute(QStringLiteral("INSERT INTO KV_CORE_PLUG_DATA_GROUP (UWI, GROUP_ID) VALUES (?, '1')"), {uwi});
+        CCorePlugDataSet set(&db);
+        set.m_filter = QStringLiteral("UWI = ''");
+        set.Open();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (progress && !progress->progress(0.5 + 0.5 * double(i) / double(rows.size()), QStringLiteral("Import values..."))) {
+                result.cancelled = true;
+                result.message = QStringLiteral("The import was cancelled; nothing was stored.");
+                return false;
+            }
+            Record& r = rows[i];
+            set.AddNew();
+            set.m_UWI = uwi;
+            set.m_GROUP_ID = QStringLiteral("1");
+            for (const PlugColumn& c : kPlugColumns) {
+                const auto it = r.find(QString::fromLatin1(c.key));
+                const QString value = it == r.end() ? QString() : it->second;
+                if (c.text)
+                    set.*c.text = value;
+                else
+                    (set.*c.number).SetText(value);
+            }
+            if (set.m_REP_LENGTH.IsNull())
+                set.m_REP_LENGTH.SetText(Five(std::fabs(set.m_BASE_DEPTH.GetValue(0) - set.m_TOP_DEPTH.GetValue(0))));
+            set.Update();
+            ++result.rowsWritten;
+        }
+        set.Close();
+        return true;
+    });
+    if (ok) {
+        result.ok = true;
+        result.message = QStringLiteral("Imported Successfully.");
+    }
+    return result;
+}
+
+// ---- core photos -------------------------------------------------------------------
+
+const std::vector<CCorePhotoImport::Field>& CCorePhotoImport::Fields() {
+    static const std::vector<Field> fields = {
+        {"Core ID", "ID"}, {"Graphic", "GRAPHIC_FILE"}, {"Profile", "Profile"},
+        {"Top", "TOP_DEPTH"}, {"Sleeve Length", "SL"}, {"Scale", "SCALE_PCT"},
+    };
+    return fields;
+}
+
+CCorePhotoImport::CCorePhotoImport() {
+    for (const Field& f : Fields())
+        mapping.captions.push_back(QString::fromLatin1(f.caption));
+}
+
+QString CCorePhotoImport::CheckMandatoryFields() const {
+    for (const char* c : {"Core ID", "Graphic", "Profile", "Top", "Sleeve Length"})
+        if (!mapping.IsMapped(QString::fromLatin1(c)))
+            return QStringLiteral("Mandatory Field(s) Not Mapped");
+    return QString();
+}
+
+bool CCorePhotoImport::SaveMapping(const QString& path, QString* error) const {
+    return SaveFieldMapping(mapping, path, kSection, [](const QString& caption) {
+        for (const Field& f : Fields())
+            if (QString::fromLatin1(f.caption) == caption)
+                return QString::fromLatin1(f.key);
+        return QString();
+    }, error);
+}
+
+bool CCorePhotoImport::LoadMapping(const QString& path, QString* error) {
+    std::vector<std::pair<QString, QString>> keys;
+    for (const char* k : {"SCALE_PCT", "TOP_DEPTH", "BASE_DEPTH", "GRAPHIC_FILE", "SL", "ID", "Profile"})
+        for (const Field& f : Fields())
+            if (QLatin1String(f.key) == QLatin1String(k))
+                keys.emplace_back(QString::fromLatin1(k), QString::fromLatin1(f.caption));
+    return LoadFieldMapping(mapping, path, kSection, keys, error);
+}
+
+QStringList CCorePhotoImport::GroupsOf(CDynaDatabase& db, const QString& uwi) {
+    QStringList groups;
+    CCoreAnalysisGroupSet set(&db);
+    set.m_filter = CExtRecordset::SqlTextTerm("UWI", uwi);
+    set.Open();
+    for (; !set.IsEOF(); set.MoveNext())
+        groups << set.m_ID;
+    set.Close();
+    return groups;
+}
+
+CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& uwi, kv::ProgressSink* progress) const {
+    CColumnImportResult result;
+    if (group.trimmed().isEmpty()) {
+        result.message = QStringLiteral("No Core Photo Group selected to import into");
+        return result;
+    }
+    std::vector<std::pair<int, QString>> lines;
+    auto skip = [](const QString& line) { return HoldsHeaderChar(line, kv::delim::kPhotoHeaderChars, false); };
+    if (!ReadLines(dataFile, delimiterCode, skip, lines, progress, result))
+        return result;
+    const QString delimiter = kv::delim::DelimiterText(delimiterCode);
+
+    struct Core {
+        int line = 0;
+        QString id, graphic, profilePath;
+        bool hasTop = false;
+        double top = 0, sleeve = -1, scale = 100;
+        CCoreGraphicProfile profile;
+    };
+    std::vector<Core> cores;
+    double leastTop = 999999.0;
+    const QString dataFolder = QFileInfo(dataFile).absolutePath();
+    for (const auto& [number, line] : lines) {
+        Core c;
+        c.line = number;
+        const QStringList fields = SplitFields(line, delimiter);
+        for (int i = 0; i < fields.size(); ++i) {
+            const QString caption = mapping.FieldForColumn(i + 1);
+            const QString text = QString(fields[i]).remove(u',').trimmed();
+            if (caption.isEmpty() || text.isEmpty())
+                continue;
+            const bool letter = HoldsLetter(text);
+            double v = 0;
+            const bool number = !letter && ReadFieldNumber(text, v);
+            if (caption == u"Core ID")
+                c.id = text;
+            else if (caption == u"Graphic" && letter)
+                c.graphic = text;
+            else if (caption == u"Profile")
+                c.profilePath = text;
+            else if (caption == u"Top" && number) {
+                c.top = v;
+                c.hasTop = true;
+                leastTop = std::min(leastTop, v);
+            } else if (caption == u"Sleeve Length" && number)
+                c.sleeve = v;
+            else if (caption == u"Scale" && number)
+                c.scale = v;
+        }
+        if (!c.hasTop || c.sleeve < 0 || c.graphic.isEmpty() || c.id.isEmpty())
+            continue;
+        // The profile named by the data: a stored path, or a name beside the file.
+        QString path = kv::isSingleFileName(c.profilePath) ? kv::fileInFolder(dataFolder, c.profilePath)
+                                                            : kv::mapStoredPath(c.profilePath);
+        if (!path.isEmpty() && QFileInfo(path).isRelative())
+            path = QDir(dataFolder).filePath(path);
+        QString why;
+        if (c.profilePath.isEmpty() || !c.profile.LoadFile(path, &why)) {
+            result.message = QStringLiteral("Line %1: the core graphic profile \"%2\" cannot be read: %3")
+                                 .arg(number)
+                                 .arg(c.profilePath, why.isEmpty() ? QStringLiteral("no profile named") : why);
+            return result;
+        }
+        cores.push_back(std::move(c));
+    }
+    if (cores.empty()) {
+        result.message = QStringLiteral("No Data Imported!.");
+        return result;
+    }
+    const bool ok = InOneTransaction(db, result, [&] {
+        db.execute(QStringLiteral("DELETE FROM KV_CORE_ANALYSIS WHERE UWI = ? AND GROUP_ID = ? AND TOP_DEPTH >= ?"),
+                   {uwi, group, RoundTo(leastTop, 2)});
+        double lastBase = -1;
+        for (std::size_t k = 0; k < cores.size(); ++k) {
+            const Core& c = cores[k];
+            if (progress && !progress->progress(0.5 + 0.5 * double(k) / double(cores.size()), QStringLiteral("Import values..."))) {
+                result.cancelled = true;
+                result.message = QStringLiteral("The import was cancelled; nothing was stored.");
+                return false;
+            }
+            // Cores lie end to end below the first core's top.
+            const double top = k == 0 ? c.top : lastBase;
+            int box = 0;
+            {
+                CCoreAnalysisSectionsSet old(&db);
+                old.m_filter = CExtRecordset::SqlTextTerm("UWI", uwi) + QStringLiteral(" AND ") +
+                               CExtRecordset::SqlTextTerm("GROUP_ID", group) + QStringLiteral(" AND ") +
+                               CExtRecordset::SqlTextTerm("CORE_ANALYSIS_ID", c.id);
+                old.m_sort = QStringLiteral("TOP_DEPTH");
+                old.Open();
+                for (; !old.IsEOF(); old.MoveNext())
+                    box = int(old.m_BOX_ID.GetValue(-1)) + 1;
+                old.Close();
+            }
+            double depth = top;
+            const std::size_t sections = c.sleeve > 0 ? c.profile.records.size() : 0;
+            CCoreAnalysisSectionsSet s(&db);
+            s.m_filter = QStringLiteral("UWI = ''");
+            s.Open();
+            for (std::size_t i = 0; i < sections; ++i) {
+                const CCoreGraphicRect& r = c.profile.records[i];
+                const double base = depth + (metric ? c.sleeve : c.sleeve / 12.0);
+                s.AddNew();
+                s.m_UWI = uwi;
+                s.m_CORE_ANALYSIS_ID = c.id;
+                s.m_GRAPHIC_FILE = c.graphic;
+                s.m_BOX_ID.SetText(QString::number(box++));
+                s.m_GROUP_ID = group;
+                s.m_TOP_DEPTH.SetText(Five(depth));
+                s.m_BASE_DEPTH.SetText(Five(base));
+                s.m_PIC_BOTTOM.SetText(QString::number(r.bottom));
+                s.m_PIC_LEFT.SetText(QString::number(r.left));
+                s.m_PIC_RIGHT.SetText(QString::number(r.right));
+                s.m_PIC_TOP.SetText(QString::number(r.top));
+                s.m_ORIENT.SetText(orientation);
+                s.m_TYPE = QStringLiteral("Core");
+                s.Update();
+                depth = base;
+            }
+            s.Close();
+            // Without sections the core ends where it starts.
+            lastBase = depth;
+            CCoreAnalysisSet a(&db);
+            a.m_filter = QStringLiteral("UWI = ''");
+            a.Open();
+            a.AddNew();
+            a.m_UWI = uwi;
+            a.m_GROUP_ID = group;
+            a.m_ID = c.id;
+            a.m_GRAPHIC_FILE = c.graphic;
+            a.m_TOP_DEPTH.SetText(Five(top));
+            a.m_ORG_TOP_DEPTH.SetText(Five(top));
+            a.m_BASE_DEPTH.SetText(Five(lastBase));
+            a.m_RECOVERED.SetText(Five(lastBase - top));
+            a.m_SCALE_PCT.SetText(Five(c.scale));
+            a.Update();
+            a.Close();
+            ++result.rowsWritten;
+        }
+        return true;
+    });
+    if (ok) {
+        result.ok = true;
+        result.message = QStringLiteral("Imported Successfully.");
+    }
+    return result;
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The column-mapping imports of core data: core plug analyses into
+// KV_CORE_PLUG_DATA (group "1" of the well), and core photos into
+// KV_CORE_ANALYSIS with one KV_CORE_ANALYSIS_SECTIONS row per rectangle of each
+// core's graphic profile. A mapping ties a field caption to a data column
+// ("Column n"); an import reads the whole file first and writes in one
+// transaction, so a bad line or a cancel leaves the tables as they were.
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <vector>
+
+class CDynaDatabase;
+
+namespace kv {
+class ProgressSink;
+}
+
+// What an import came to; `message` is the closing text or the error.
+struct CColumnImportResult {
+    bool ok = false;
+    bool cancelled = false;
+    QString message;
+    int rowsWritten = 0;
+};
+
+// The caption-to-column mapping the base dialog's field list shows.
+class CFieldMapping {
+public:
+    std::vector<QString> captions;         // the field list, in order
+    std::map<QString, QString> mapped;     // caption -> "Column n"
+
+    void MapFieldToColumn(const QString& caption, const QString& column);
+    void ClearAllMapping() { mapped.clear(); }
+    // The caption mapped to "Column n", or empty.
+    QString FieldForColumn(int n) const;
+    bool IsMapped(const QString& caption) const { return mapped.count(caption) != 0; }
+    bool Any() const { return !mapped.empty(); }
+};
+
+class CCorePlugImport {
+public:
+    struct Field {
+        const char* caption;
+        const char* key; // the column of KV_CORE_PLUG_DATA and the mapping-file key
+        bool text;
+    };
+    static const std::vector<Field>& Fields();
+    static constexpr const char* kSection = "Core Plug Data Mapping";
+
+    QString dataFile;
+    int delimiterCode = 2;
+    CFieldMapping mapping;
+
+    CCorePlugImport();
+    // "Mandatory Field(s): Either Top, Base or Sample # Not Mapped", or empty.
+    QString CheckMandatoryFields() const;
+    bool SaveMapping(const QString& path, QString* error = nullptr) const;
+    bool LoadMapping(const QString& path, QString* error = nullptr);
+
+    // The record of one line: column key -> text (empty is null).
+    using Record = std::map<QString, QString>;
+    // Stores one field as the rules of its caption say.
+    static void SetPlugField(Record& record, const QString& caption, const QString& field);
+    static bool IsRowValid(const Record& record);
+    // The records of one data line (quotes kept together); false with the
+    // reason when a quote is not closed.
+    bool ParseLine(const QString& line, Record& record, QString* error) const;
+
+    CColumnImportResult Import(CDynaDatabase& db, const QString& uwi, kv::ProgressSink* progress = nullptr) const;
+};
+
+class CCorePhotoImport {
+public:
+    struct Field {
+        const char* caption;
+        const char* key;
+    };
+    static const std::vector<Field>& Fields();
+    static constexpr const char* kSection = "Core Photo Data Mapping";
+
+    QString dataFile;
+    int delimiterCode = 2;
+    QString group;
+    QString orientation = QStringLiteral("90");
+    bool metric = true;
+    CFieldMapping mapping;
+
+    CCorePhotoImport();
+    // "Mandatory Field(s) Not Mapped", or empty.
+    QString CheckMandatoryFields() const;
+    bool SaveMapping(const QString& path, QString* error = nullptr) const;
+    bool LoadMapping(const QString& path, QString* error = nullptr);
+    // The core photo groups of the well. Throws kv::DbError.
+    static QStringList GroupsOf(CDynaDatabase& db, const QString& uwi);
+
+    CColumnImportResult Import(CDynaDatabase& db, const QString& uwi, kv::ProgressSink* progress = nullptr) const;
+};

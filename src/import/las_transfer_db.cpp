@@ -1,0 +1,523 @@
+#include "import/las_transfer_db.h"
+
+#include "common/dyna_database.h"
+#include "common/number_text.h"
+#include "platform/db_error.h"
+#include "platform/db_prepared.h"
+#include "platform/interaction.h"
+#include "platform/sql_text.h"
+#include "schema/digital_curve_sets.h"
+#include "schema/well_sets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+constexpr int kRemarkWidth = 255; // the width of KV_DIGITAL_CURVE.REMARK
+constexpr double kSampleLimit = 999999999.0;
+
+QString Lf(double v) { return QString::asprintf("%lf", v); }
+
+CDTItem MakeItem(const char* mnemonic, const QString& unit, const QString& data, const char* description) {
+    CDTItem i;
+    i.mnemonic = QLatin1String(mnemonic);
+    i.unit = unit;
+    i.data = data;
+    i.description = QLatin1String(description);
+    return i;
+}
+
+QString CurveFilter(const QString& uwi, const QString& id) {
+    return CExtRecordset::SqlTextTerm("UWI", uwi) + QStringLiteral(" AND ") + CExtRecordset::SqlTextTerm("ID", id);
+}
+
+} // namespace
+
+QString CDTLASODBCSource::DepthUnitOf(const QString& storageUnits) {
+    const QString u = storageUnits.trimmed().toLower();
+    return u.isEmpty() || u == u"metric" || u.startsWith(u'm') ? QStringLiteral("M") : QStringLiteral("F");
+}
+
+void CDTLASODBCSource::ShowDatabaseError(const QString& text) const {
+    kv::ui().messageBox(text, QStringLiteral("Database Error"), kv::mb::Ok | kv::mb::IconError | kv::mb::TaskModal);
+}
+
+QString CDTLASODBCSource::TargetUwi() const {
+    // The well the caller checked; the file's own item only without a check.
+    return m_checkedUwi.isEmpty() ? data->Item(CDTTransferData::UWI).data.trimmed() : m_checkedUwi;
+}
+
+bool CDTLASODBCSource::OpenRead(CDynaDatabase* db, const QString& dialect) {
+    connection = db;
+    sqlDialect = dialect;
+    return db && db->IsOpen();
+}
+
+bool CDTLASODBCSource::OpenWrite(CDynaDatabase* db, const QString& dialect) {
+    connection = db;
+    sqlDialect = dialect;
+    return true;
+}
+
+bool CDTLASODBCSource::BeginWork() {
+    if (!connection || !connection->IsOpen()) {
+        data->errorText = QStringLiteral("Can not open database.");
+        return false;
+    }
+    m_ownTransaction = false;
+    if (connection->inTransaction())
+        return true;
+    try {
+        connection->beginTransaction();
+        m_ownTransaction = true;
+        return true;
+    } catch (const kv::DbError& e) {
+        data->errorText = e.text();
+        ShowDatabaseError(e.text());
+        return false;
+    }
+}
+
+bool CDTLASODBCSource::EndWork(bool commit) {
+    if (!m_ownTransaction)
+        return commit;
+    m_ownTransaction = false;
+    try {
+        if (commit) {
+            connection->commit();
+            return true;
+        }
+        connection->rollback();
+    } catch (const kv::DbError& e) {
+        data->errorText = e.text();
+        if (connection->inTransaction()) {
+            try {
+                connection->rollback();
+            } catch (const kv::DbError&) {
+                // The first error is the one to read.
+            }
+        }
+    }
+    return false;
+}
+
+bool CDTLASODBCSource::ReadHeaderForTransfer() {
+    const bool wrapped = data->settings.wrapOutput == 1;
+    data->version = MakeItem("VERS", QString(), QStringLiteral("2.0"), "CWLS log ASCII Standard - VERSION 2.0");
+    data->version.value = 2.0;
+    data->wrap = MakeItem("WRAP", QString(), wrapped ? QStringLiteral("YES") : QStringLiteral("NO"),
+                          wrapped ? "Multiple lines per depth step." : "One line per depth step.");
+    return true;
+}
+
+bool CDTLASODBCSource::ReadWellHeader() {
+    using T = CDTTransferData;
+    QString storage, field, district, province;
+    try {
+        CWellSet well(connection);
+        well.m_filter = CExtRecordset::SqlTextTerm("UWI", data->wellUwi);
+        well.Open();
+        if (!well.IsEOF()) {
+            storage = well.m_STORAGE_UNITS;
+            field = well.m_ASSIGNED_FIELD;
+            district = well.m_DISTRICT;
+            province = well.m_PROVINCE_STATE;
+        }
+        well.Close();
+    } catch (const kv::DbError& e) {
+        ShowDatabaseError(e.text());
+    }
+    const QString unit = DepthUnitOf(storage);
+    const CDTSettings& s = data->settings;
+    double high = 0, low = 0;
+    OrderPair(high, low, s.extractTop, s.extractBottom);
+    auto& w = data->wellItems;
+    w[T::STRT] = MakeItem("STRT", unit, Lf(high), "Start Depth.");
+    w[T::STRT].value = high;
+    w[T::STOP] = MakeItem("STOP", unit, Lf(low), "Stop Depth.");
+    w[T::STOP].value = low;
+    const bool noStep = s.newStep == kNoNewStep;
+    w[T::STEP] = MakeItem("STEP", unit, noStep ? QStringLiteral("-1.0") : s.newStepText, "Step.");
+    w[T::STEP].value = noStep ? noStepValue : s.newStep;
+    w[T::NUL] = MakeItem("NULL", QString(), Lf(s.outputNull), "Null Value.");
+    w[T::NUL].value = s.outputNull;
+    w[T::COMP] = MakeItem("COMP", w[T::COMP].unit, QString(), "Company.");
+    w[T::WELL] = MakeItem("WELL", w[T::WELL].unit, data->wellName, "Well.");
+    w[T::FLD] = MakeItem("FLD", QString(), field, "Field.");
+    w[T::LOC] = MakeItem("LOCN", QString(), district, "Location.");
+    w[T::PROV] = MakeItem("PROV", QString(), province, "Province.");
+    w[T::SRVC] = MakeItem("SRVC", w[T::SRVC].unit, QString(), "Service Company.");
+    w[T::DATE] = MakeItem("DATE", w[T::DATE].unit, QString(), "Log Date.");
+    w[T::UWI] = MakeItem("UWI", QString(), data->wellUwi, "Unique Well Id.");
+    return true;
+}
+
+bool CDTLASODBCSource::ReadCurveList() {
+    data->curves.clear();
+    try {
+        CDigitalCurveSet set(connection);
+        set.m_fetchLongBinaries = false;
+        set.m_filter = CExtRecordset::SqlTextTerm("UWI", data->wellUwi);
+        set.Open();
+        auto depth = std::make_unique<CDTCurve>();
+        depth->item.mnemonic = QStringLiteral("DEPT");
+        depth->item.description = QStringLiteral("DEPTH");
+        if (!set.IsEOF())
+            depth->item.unit = set.m_DEPTH_UNITS;
+        data->curves.push_back(std::move(depth));
+        for (; !set.IsEOF(); set.MoveNext()) {
+            auto c = std::make_unique<CDTCurve>();
+            c->item.mnemonic = set.m_ID;
+            c->item.unit = set.m_UNITS;
+            c->item.description = set.m_REMARK;
+            c->nullValue = set.m_NULL_VALUE.GetValue(0);
+            c->curveId = set.m_ID;
+            data->curves.push_back(std::move(c));
+        }
+        set.Close();
+    } catch (const kv::DbError& e) {
+        ShowDatabaseError(e.text());
+        return false;
+    }
+    return true;
+}
+
+int CDTLASODBCSource::ReadRow(int row, int selection) {
+    const auto& sel = data->settings.selectedCurves;
+    const std::size_t s = std::size_t(std::max(selection, 0));
+    if (s >= sel.size() || sel[s] >= data->curves.size() || data->curves.empty())
+        return kRowEnd;
+    CDTCurve& curve = *data->curves[sel[s]];
+    if (row <= 0) {
+        try {
+            CDigitalCurveSet set(connection);
+            set.m_filter = CurveFilter(data->Item(CDTTransferData::UWI).data, curve.item.mnemonic);
+            set.Open();
+            curve.samples = CXYBinary();
+            if (!set.IsEOF()) {
+                if (sqlDialect == QLatin1String(kDialectSybase)) {
+                    set.LoadDigits();
+                    curve.samples = set.m_Samples;
+                } else {
+                    // Every engine but SYBASE keeps the block in the row.
+                    curve.samples.SetBytes(set.m_DIGITS);
+                }
+            }
+            set.Close();
+        } catch (const kv::DbError& e) {
+            ShowDatabaseError(e.text());
+            data->errorText = e.text();
+            return kRowError;
+        }
+        const int n = curve.samples.GetCount();
+        firstDepth = n ? curve.samples.GetX(0) : 0;
+        lastDepth = n ? curve.samples.GetX(n - 1) : 0;
+    }
+    if (row >= curve.samples.GetCount())
+        return kRowEnd;
+    const double depth = curve.samples.GetX(row);
+    double value = curve.samples.GetY(row);
+    data->curves.front()->current = depth;
+    if (!(std::fabs(depth) < kSampleLimit && std::fabs(value) < kSampleLimit))
+        return kRowSkip;
+    if (value == curve.nullValue)
+        value = data->NullValue();
+    curve.current = value;
+    return kRowRead;
+}
+
+bool CDTLASODBCSource::Resample() {
+    if (!BuildResampledDepths())
+        return false;
+    double high = 0, low = 0;
+    OrderPair(high, low, data->settings.extractTop, data->settings.extractBottom);
+    const std::size_t depthCount = data->outputCurves.front()->values.size();
+    try {
+        for (std::size_t k = 1; k < data->curves.size(); ++k) {
+            const QString id = data->curves[k]->curveId;
+            CDigitalCurveSet curveRow(connection);
+            curveRow.m_fetchLongBinaries = false;
+            curveRow.m_filter = CurveFilter(data->wellUwi, id);
+            curveRow.Open();
+            CDTItem item;
+            item.mnemonic = curveRow.IsEOF() ? id : curveRow.m_ID;
+            item.unit = curveRow.IsEOF() ? QString() : curveRow.m_UNITS;
+            item.description = curveRow.IsEOF() ? QString() : curveRow.m_REMARK;
+            const double nul = curveRow.IsEOF() ? 0 : curveRow.m_NULL_VALUE.GetValue(0);
+            curveRow.Close();
+
+            CDigitalCurveDataSet rows(connection);
+            rows.m_filter = CExtRecordset::SqlTextTerm("UWI", data->wellUwi) + QStringLiteral(" AND ") +
+                            CExtRecordset::SqlTextTerm("CURVE_ID", id) + QStringLiteral(" AND DEPTH >= ") +
+                            kv::sqlNumber(low) + QStringLiteral(" AND DEPTH <= ") + kv::sqlNumber(high);
+            rows.m_sort = QStringLiteral("DEPTH DESC");
+            rows.Open();
+            data->currentPoints.clear();
+            for (; !rows.IsEOF(); rows.MoveNext())
+                data->currentPoints.push_back({rows.m_DEPTH.GetValue(0), rows.m_AVE_VALUE.GetValue(nul)});
+            rows.Close();
+            if (data->currentPoints.empty()) {
+                auto empty = std::make_unique<CDTCurve>();
+                empty->item = item;
+                empty->values.assign(depthCount, data->settings.outputNull);
+                data->outputCurves.push_back(std::move(empty));
+                continue;
+            }
+            data->currentItem = item;
+            data->currentNull = nul;
+            ResampleCurrentCurve();
+            data->currentPoints.clear();
+        }
+    } catch (const kv::DbError& e) {
+        ShowDatabaseError(e.text());
+        data->errorText = e.text();
+        return false;
+    }
+    return ReplaceCurvesByOutput();
+}
+
+bool CDTLASODBCSource::CheckWell(const QString& uwi) {
+    m_checkedUwi.clear();
+    if (uwi.trimmed().isEmpty() || !connection)
+        return false;
+    try {
+        CWellSet well(connection);
+        well.m_filter = CExtRecordset::SqlTextTerm("UWI", uwi.trimmed());
+        well.Open();
+        const bool found = !well.IsEOF();
+        if (found)
+            m_checkedUwi = well.m_UWI;
+        well.Close();
+        return found;
+    } catch (const kv::DbError& e) {
+        ShowDatabaseError(e.text());
+        return false;
+    }
+}
+
+bool CDTLASODBCSource::WriteRow(int) {
+    const double depth = data->curves.empty() ? 0 : data->curves.front()->current;
+    for (unsigned e : data->settings.selectedCurves)
+        if (e < data->curves.size())
+            data->curves[e]->samples.Append(depth, data->curves[e]->current);
+    return true;
+}
+
+CXYBinary CDTLASODBCSource::SortedSamples(const CXYBinary& samples) {
+    const int n = samples.GetCount();
+    bool ordered = true;
+    for (int i = 1; i < n && ordered; ++i)
+        ordered = samples.GetX(i - 1) < samples.GetX(i);
+    bool reversed = !ordered;
+    for (int i = 1; i < n && reversed; ++i)
+        reversed = samples.GetX(i - 1) > samples.GetX(i);
+    CXYBinary out;
+    out.SetAllocSizes(n * CXYBinary::kRecordSize + 16, 0);
+    if (ordered || reversed) {
+        // The common cases, a log run down or up the hole, without a sort.
+        for (int i = 0; i < n; ++i) {
+            const int k = reversed ? n - 1 - i : i;
+            out.Append(samples.GetX(k), samples.GetY(k));
+        }
+        return out;
+    }
+    std::vector<int> order(static_cast<std::size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return samples.GetX(a) < samples.GetX(b); });
+    for (int k : order)
+        if (out.GetCount() == 0 || !DoubleEqual(out.GetX(out.GetCount() - 1), samples.GetX(k)))
+            out.Append(samples.GetX(k), samples.GetY(k));
+    return out;
+}
+
+CXYBinary CDTLASODBCSource::MergeSamples(const CXYBinary& stored, const CXYBinary& fresh) {
+    const int m = stored.GetCount(), n = fresh.GetCount();
+    const CXYBinary old = stored.IsMonotonic(true) ? stored : SortedSamples(stored);
+    CXYBinary out;
+    out.SetAllocSizes((m + n) * CXYBinary::kRecordSize + 16, 0);
+    int i = 0;
+    for (int j = 0; j < n; ++j) {
+        const double x = fresh.GetX(j);
+        while (i < m && DoubleLess(old.GetX(i), x)) {
+            out.Append(old.GetX(i), old.GetY(i));
+            ++i;
+        }
+        while (i < m && DoubleEqual(old.GetX(i), x))
+            ++i;
+        out.Append(x, fresh.GetY(j));
+    }
+    for (; i < m; ++i)
+        out.Append(old.GetX(i), old.GetY(i));
+    return out;
+}
+
+bool CDTLASODBCSource::Finish() {
+    if (!connection || !connection->IsOpen())
+        return false;
+    const QString uwi = TargetUwi();
+    const double fileNull = data->NullValue();
+    const auto& sel = data->settings.selectedCurves;
+    try {
+        for (std::size_t k = 0; k < sel.size(); ++k) {
+            if (sel[k] >= data->curves.size())
+                continue;
+            if (!data->Report(0.9 + 0.1 * double(k) / double(sel.size()),
+                              QStringLiteral("Storing curve ") + data->curves[sel[k]]->item.mnemonic))
+                return false;
+            CDTCurve& c = *data->curves[sel[k]];
+            CXYBinary fresh = SortedSamples(c.samples);
+            CDigitalCurveSet set(connection);
+            set.m_fetchLongBinaries = sqlDialect != QLatin1String(kDialectSybase);
+            set.m_filter = CurveFilter(uwi, c.item.mnemonic);
+            set.Open();
+            const bool isNew = set.IsEOF();
+            const CNumberText storedNull = isNew ? CNumberText() : set.m_NULL_VALUE;
+            const bool keepNull = !isNew && !storedNull.IsNull();
+            // The file's nulls become the null the stored curve already uses.
+            if (keepNull && storedNull.GetValue(0) != fileNull) {
+                const double to = storedNull.GetValue(0);
+                CXYBinary converted;
+                converted.SetAllocSizes(fresh.GetCount() * CXYBinary::kRecordSize + 16, 0);
+                for (int i = 0; i < fresh.GetCount(); ++i)
+                    converted.Append(fresh.GetX(i), fresh.GetY(i) == fileNull ? to : fresh.GetY(i));
+                fresh = converted;
+            }
+            CXYBinary block;
+            if (data->settings.shareSamples == 1 || isNew) {
+                block = fresh;
+            } else if (sqlDialect == QLatin1String(kDialectSybase)) {
+                set.LoadDigits();
+                block = MergeSamples(set.m_Samples, fresh);
+            } else {
+                CXYBinary stored;
+                stored.SetBytes(set.m_DIGITS);
+                block = MergeSamples(stored, fresh);
+            }
+            if (isNew) {
+                set.AddNew();
+                set.m_ID = c.item.mnemonic;
+            } else {
+                set.Edit();
+            }
+            set.m_UWI = uwi;
+            set.m_UNITS = c.item.unit.trimmed().isEmpty() ? QStringLiteral("N/A") : c.item.unit.trimmed();
+            set.m_REMARK = c.item.description.trimmed().left(kRemarkWidth);
+            set.m_DEPTH_UNITS = data->Item(CDTTransferData::STRT).unit;
+            if (!keepNull)
+                set.m_NULL_VALUE.SetText(kv::numberText(fileNull));
+            if (sqlDialect == QLatin1String(kDialectSybase)) {
+                set.m_Samples = block;
+                set.m_strImportUWI = uwi;
+                set.m_strImportID = c.item.mnemonic;
+                set.SaveDigits();
+            } else {
+                set.m_DIGITS = block.GetBytes();
+            }
+            c.samples.Free();
+            set.Update();
+            set.Close();
+        }
+    } catch (const kv::DbError& e) {
+        data->errorText = e.text();
+        ShowDatabaseError(e.text());
+        return false;
+    }
+    return true;
+}
+
+bool CDTLASODBCSource::StoreCurveScales() {
+    const QString uwi = TargetUwi();
+    try {
+        for (unsigned e : data->settings.selectedCurves) {
+            if (e >= data->curves.size())
+                continue;
+            const CDTCurve& c = *data->curves[e];
+            const QString id = c.item.mnemonic;
+            CDigitalCurveScaleSet set(connection);
+            set.m_filter = CExtRecordset::SqlTextTerm("UWI", uwi) + QStringLiteral(" AND ") +
+                           CExtRecordset::SqlTextTerm("CURVE_ID", id);
+            set.Open();
+            const bool has = !set.IsEOF();
+            set.Close();
+            if (has)
+                continue;
+            kv::ui().messageBox(QStringLiteral("A New curve, ") + id +
+                                    QStringLiteral(", has been added to the Database.\t\t\t\nYou must associate a "
+                                                   "layer with it to display the data."),
+                                QStringLiteral("Reminder"), kv::mb::Ok | kv::mb::IconInformation | kv::mb::TaskModal);
+            connection->execute(QStringLiteral("delete from kv_digital_curve_scale where UWI = ? and CURVE_ID = ?"),
+                                {uwi, id});
+            double min = c.minimum, max = c.maximum;
+            if (c.values.size() && min == data->NullValue())
+                ValueRange(c, data->NullValue(), min, max);
+            const long long left = (long long)std::trunc(min) / 100 * 100;
+            const long long right = ((long long)std::trunc(max) / 100 + 1) * 100;
+            set.Open();
+            set.AddNew();
+            set.m_UWI = uwi;
+            set.m_CURVE_ID = id;
+            set.m_BACKUP_SCALE_TYPE = QStringLiteral("straight shi");
+            set.m_TOP_DEPTH.SetText(QStringLiteral("0.00000"));
+            set.m_BOTTOM_DEPTH.SetText(QStringLiteral("0.00000"));
+            set.m_LEFT_SCALE.SetText(QString::number(left));
+            set.m_RIGHT_SCALE.SetText(QString::number(right));
+            set.Update();
+            set.Close();
+        }
+    } catch (const kv::DbError& e) {
+        data->errorText = e.text();
+        ShowDatabaseError(e.text());
+        return false;
+    }
+    return true;
+}
+
+bool CDTLASODBCSource::WriteAllData() {
+    if (!connection || !connection->IsOpen() || data->curves.empty())
+        return false;
+    const QString uwi = TargetUwi();
+    const auto& sel = data->settings.selectedCurves;
+    const auto& ids = data->settings.curveIds;
+    const std::vector<double>& depths = data->curves.front()->values;
+    double high = 0, low = 0;
+    OrderPair(high, low, data->settings.extractTop, data->settings.extractBottom);
+    const double fileNull = data->NullValue();
+    try {
+        // Each curve's own null value, read once.
+        std::vector<double> curveNulls(sel.size(), 0);
+        for (std::size_t k = 0; k < sel.size() && k < ids.size(); ++k) {
+            CDigitalCurveSet set(connection);
+            set.m_fetchLongBinaries = false;
+            set.m_filter = CurveFilter(uwi, ids[k]);
+            set.Open();
+            curveNulls[k] = set.IsEOF() ? 0 : set.m_NULL_VALUE.GetValue(0);
+            set.Close();
+        }
+        kv::DbPrepared insert(*connection, QStringLiteral("INSERT INTO KV_DIGITAL_CURVE_DATA (UWI, CURVE_ID, DEPTH, "
+                                                          "AVE_VALUE) VALUES (?, ?, ?, ?)"));
+        std::size_t r = std::size_t(std::max(nextRow, 0));
+        for (; r < depths.size(); ++r) {
+            const double depth = depths[r];
+            if (depth < low || depth > high)
+                continue;
+            if ((r & 0xFFF) == 0 && !data->Report(double(r) / double(depths.size()), QStringLiteral("Writing rows...")))
+                return false;
+            for (std::size_t k = 0; k < sel.size() && k < ids.size(); ++k) {
+                const unsigned e = sel[k];
+                if (e == 0 || e >= data->curves.size())
+                    continue;
+                const CDTCurve& c = *data->curves[e];
+                const double v = r < c.values.size() ? RoundTo(c.values[r], 2) : fileNull;
+                insert.run({uwi, ids[k], RoundTo(depth, 2), v == fileNull ? curveNulls[k] : v});
+            }
+        }
+        nextRow = int(depths.size());
+    } catch (const kv::DbError& e) {
+        data->errorText = e.text();
+        ShowDatabaseError(e.text());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The database endpoint of the LAS transfer: a well's curves read from
+// KV_WELL and KV_DIGITAL_CURVE, or a transfer's curves stored into
+// KV_DIGITAL_CURVE (sample blocks), KV_DIGITAL_CURVE_DATA (summary rows) and
+// KV_DIGITAL_CURVE_SCALE (a first scale row), all in the caller's one
+// transaction. Values enter SQL only quoted or bound.
+#include "import/las_transfer.h"
+
+class CDTLASODBCSource : public CDTSource {
+public:
+    CDynaDatabase* connection = nullptr;
+    QString sqlDialect;
+    const double noStepValue = -1.0;
+
+    bool OpenRead(CDynaDatabase* db, const QString& dialect) override;
+    bool OpenWrite(CDynaDatabase* db, const QString& dialect) override;
+    bool ReadHeaderForTransfer() override;
+    bool ReadWellHeader() override;
+    bool ReadCurveList() override;
+    int ReadRow(int row, int selection) override;
+    bool Resample() override;
+    bool CheckWell(const QString& uwi) override;
+    bool WriteRow(int selection) override;
+    bool Finish() override;
+    bool StoreCurveScales() override;
+    bool WriteAllData() override;
+
+    bool BeginWork() override;
+    bool EndWork(bool commit) override;
+
+    // The depth unit of a KV_WELL STORAGE_UNITS value: "M" or "F".
+    static QString DepthUnitOf(const QString& storageUnits);
+    // Merges `fresh` (depth order, no repeated depth) into `stored` in one
+    // pass; a fresh sample replaces a stored one of equal depth.
+    static CXYBinary MergeSamples(const CXYBinary& stored, const CXYBinary& fresh);
+    // Puts samples in depth order; of equal depths the first stays.
+    static CXYBinary SortedSamples(const CXYBinary& samples);
+
+private:
+    QString TargetUwi() const;
+    void ShowDatabaseError(const QString& text) const;
+    bool m_ownTransaction = false;
+    QString m_checkedUwi;
+};

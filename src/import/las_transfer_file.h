@@ -1,0 +1,92 @@
+#pragma once
+// The LAS 2.0 file endpoint of the transfer: reads and checks the ~V, ~W and ~C
+// sections, reads the ~A data whole or row by row (wrapped or not), and writes
+// all four sections. Every reading message names the file line it is about.
+#include "common/line_source.h"
+#include "import/las_transfer.h"
+
+#include <QFile>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CDTLASFileSource : public CDTSource {
+public:
+    CDTLASFileSource();
+    ~CDTLASFileSource() override;
+
+    QString units = QStringLiteral("M");
+    QString wellIdMnemonic = QStringLiteral("UWI");
+    int headerPending = 1;
+    int valuesPerLine = 4;
+    QString fileName;
+    int curveHeaderPending = 0;
+
+    // What splitting a header line gives.
+    enum LineKind { kSection, kFatal, kComment, kSkip, kItem };
+    // Splits one header line (tabs already blanks) into the item.
+    LineKind ParseLine(const QString& line, CDTItem& item);
+    // 'V', 'W', 'C', 'A', 'P', 'O' for a section line, 0 for none.
+    static char ClassifySection(const QString& line);
+
+    bool SetReadFile(const QString& path) override;
+    // Reads the bytes instead of a file (the name stays for messages).
+    void SetReadBuffer(const QByteArray& bytes);
+    bool SetWriteFile(const QString& path) override;
+    bool OpenFile() override;
+    bool ReadHeader() override;
+    bool ReadHeaderForTransfer() override;
+    bool BuildSummary(const QString& lineEnd) override;
+    bool ReadAllData() override;
+    bool Resample() override;
+    bool Close() override;
+    int ReadRow(int row, int selection) override;
+
+    bool WriteVersionSection() override;
+    bool WriteWellSection() override;
+    bool WriteCurveSection(int selection) override;
+    bool WriteAllData() override;
+    bool WriteRow(int selection) override;
+
+    bool IsOpen() const { return m_reading || m_out.isOpen(); }
+
+private:
+    bool ReadHeaderSections();
+    bool ReadVersionSection();
+    bool ReadWellSection();
+    bool ReadCurveSection();
+    bool CheckVersionEnd(int line);
+    bool CheckWellEnd(int line);
+    bool Fail(const QString& text, int line);
+
+    // The next header line (tabs made blanks); false at the end of the file.
+    bool NextHeaderLine(QString& line, int& number);
+    void PutBack(const QString& line, int number);
+
+    // One data record of `n` values; 1 read, 0 end of data, -1 error.
+    int ReadRecord(double* out, int n, int& recordLine);
+    bool ReportRows();
+
+    void Write(const QByteArray& bytes);
+    void WriteLine(const QString& text);
+    QString ItemLine(const CDTItem& item, const char* gap) const;
+    QString DataHeaderLine() const;
+    void WriteDataRow(std::size_t row, bool wrapped);
+    bool InExtract(double depth) const;
+
+    kv::LineSource m_in;
+    bool m_reading = false;
+    bool m_hasPending = false;
+    QString m_pending;
+    int m_pendingLine = 0;
+    int m_lastLine = 0;
+    bool m_wrapped = false;
+    bool m_dataEnded = false;
+    long long m_rowsRead = 0;
+    std::vector<double> m_record;
+
+    QFile m_out;
+    QByteArray m_outBuffer;
+    bool m_writeFailed = false;
+};

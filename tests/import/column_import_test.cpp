@@ -1,0 +1,503 @@
+// The delimited line rules and the column-mapping imports of curves, core
+// plugs and core photos, on the test database.
+#include "common/core_graphic_profile.h"
+#include "common/progress_sink.h"
+#include "import/ascii_curve_import.h"
+#include "import/core_imports.h"
+#include "import/delimited_lines.h"
+#include "platform/profile.h"
+#include "schema/core_image_sets.h"
+#include "schema/core_plug_sets.h"
+#include "schema/digital_curve_sets.h"
+#include "schema/log_sets.h"
+#include "support/recording_ui.h"
+#include "support/test_database.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Write(QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+    return path;
+}
+
+// ---- line rules ------------------------------------------------------------------
+
+TEST(DelimitedLines, CollapseCountAndSplit) {
+    struct Collapse {
+        QString in;
+        int code;
+        QString out;
+    };
+    const Collapse collapses[] = {
+        {"  1   2  ", 2, "1 2"},
+        {"a\t\tb", 1, "a\t\tb"},   // tab columns keep their empty field
+        {"1 \t2", 1, "1\t2"},      // a blank beside a tab is no column
+        {"1 \t 2", 2, "1 2"},      // with blanks a run is one break
+        {"1  2\t3", 1, "1 2\t3"},
+    };
+    for (const Collapse& c : collapses) {
+        QString line = c.in;
+        CollapseBlankRuns(line, c.code);
+        EXPECT_EQ(line, c.out) << c.in.toStdString();
+    }
+    EXPECT_EQ(CountColumns("1,2,3", ","), 3);
+    EXPECT_EQ(CountColumns("1,2,", ","), 3);
+    EXPECT_EQ(CountColumns("1,,,", ","), 3);
+    EXPECT_EQ(CountColumns("", ","), 1);
+    EXPECT_EQ(CountColumns(",", ","), 1);
+    EXPECT_EQ(SplitFields("1,,3", ","), QStringList({"1", "", "3"}));
+    EXPECT_EQ(SplitFields("1,2,", ","), QStringList({"1", "2"}));
+    EXPECT_EQ(SplitFields("", ","), QStringList());
+}
+
+TEST(DelimitedLines, QuotedFieldsAndNumbers) {
+    QStringList f;
+    ASSERT_TRUE(SplitQuotedFields("A1,\"shale, grey\",12.5", ",", f));
+    EXPECT_EQ(f, QStringList({"A1", "shale, grey", "12.5"}));
+    ASSERT_TRUE(SplitQuotedFields("\"x\",,3,", ",", f));
+    EXPECT_EQ(f, QStringList({"x", "", "3"}));
+    EXPECT_FALSE(SplitQuotedFields("1,\"open,2", ",", f));
+
+    double v = -1;
+    EXPECT_TRUE(ReadFieldNumber("1,234.5", v));
+    EXPECT_DOUBLE_EQ(v, 1234.5);
+    EXPECT_TRUE(ReadFieldNumber("", v));
+    EXPECT_DOUBLE_EQ(v, 0);
+    v = 7;
+    EXPECT_FALSE(ReadFieldNumber("-", v));
+    EXPECT_DOUBLE_EQ(v, 7);
+
+    EXPECT_FALSE(IsCurveHeaderLine("1.5e3,20", ","));
+    EXPECT_TRUE(IsCurveHeaderLine("DEPTH,GR", ","));
+    EXPECT_TRUE(IsCurveHeaderLine("# note", ","));
+    EXPECT_FALSE(IsCurveHeaderLine("-1.5 +2", " "));
+}
+
+TEST(CoreGraphicProfile, StoresAndLoads) {
+    CCoreGraphicProfile p;
+    p.scale = 2.5;
+    p.records = {{1, 2, 3, 4}, {-5, 6, 7, 8}, {9, 10, 11, 12}};
+    const QByteArray bytes = p.Store();
+    EXPECT_EQ(bytes.size(), 60);
+    CCoreGraphicProfile q;
+    q.records = {{0, 0, 1, 1}};
+    ASSERT_TRUE(q.Load(bytes));
+    EXPECT_EQ(q.records, p.records);
+    EXPECT_DOUBLE_EQ(q.scale, 2.5);
+    // An empty profile keeps its scale; a short file is refused.
+    CCoreGraphicProfile empty;
+    empty.scale = 3;
+    ASSERT_TRUE(q.Load(empty.Store()));
+    EXPECT_TRUE(q.records.empty());
+    EXPECT_DOUBLE_EQ(q.scale, 3);
+    EXPECT_FALSE(q.Load(bytes.left(40)));
+}
+
+// ---- the curve import ------------------------------------------------------------
+
+class ColumnImports : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kv::setProfilePath(dir.filePath("KORVELAN32.INI"));
+        kv::profile().writeString("General", "Home Directory", dir.path());
+        for (CDynaRecordset* rs : std::initializer_list<CDynaRecordset*>{
+                 new CDigitalCurveSet(&tdb.db()), new CLogLayerSet(&tdb.db()), new CCorePlugDataSet(&tdb.db()),
+                 new CCorePlugGroupSet(&tdb.db()), new CCoreAnalysisSet(&tdb.db()),
+                 new CCoreAnalysisSectionsSet(&tdb.db())}) {
+            tdb.createTable(*rs);
+            delete rs;
+        }
+    }
+    void TearDown() override { kv::setProfilePath(QString()); }
+
+    void AddCurve(const QString& id, const std::vector<std::pair<double, double>>& samples, const QString& nul) {
+        CDigitalCurveSet s(&tdb.db());
+        s.Open();
+        s.AddNew();
+        s.m_UWI = "W'1";
+        s.m_ID = id;
+        s.m_UNITS = "API";
+        s.m_NULL_VALUE.SetText(nul);
+        CXYBinary b;
+        for (const auto& p : samples)
+            b.Append(p.first, p.second);
+        s.m_DIGITS = b.GetBytes();
+        ASSERT_TRUE(s.Update());
+        CLogLayerSet l(&tdb.db());
+        l.Open();
+        l.AddNew();
+        l.m_PRJ_ID = "P1";
+        l.m_LOG_CONFIG_ID = "L1";
+        l.m_TRACK_ID = "T1";
+        l.m_ID = id + "-layer";
+        l.m_OBJ_TYPE.SetText("1");
+        l.m_KV_DIGITAL_CURVE_ID = id;
+        ASSERT_TRUE(l.Update());
+    }
+
+    QString Samples(const QString& id) {
+        CDigitalCurveSet s(&tdb.db());
+        s.m_filter = "ID = '" + id + "'";
+        s.Open();
+        CXYBinary b;
+        b.SetBytes(s.m_DIGITS);
+        QString out;
+        for (int i = 0; i < b.GetCount(); ++i)
+            out += QStringLiteral("%1=%2 ").arg(b.GetX(i)).arg(b.GetY(i));
+        return out.trimmed();
+    }
+
+    CAsciiCurveMapping Mapped(const QString& file, int code) {
+        CAsciiCurveMapping m;
+        m.FillCurveList(tdb.db(), "P1");
+        m.dataFile = file;
+        m.delimiterCode = code;
+        EXPECT_TRUE(m.ScanDataFile());
+        return m;
+    }
+
+    QTemporaryDir dir;
+    kvtest::TestDatabase tdb;
+    kvtest::ScopedUi ui;
+};
+
+TEST_F(ColumnImports, CurvesAppendAndReplaceFromCommaAndTabFiles) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        int code;
+        bool append;
+        const char* gr;
+        const char* rt;
+    };
+    const Case cases[] = {
+        {"comma CRLF append", "DEPTH,GR,RT\r\n102,,7\r\n100,10,1.5e3\r\n100,99,99\r\n101,15,2\r\n", 0, true,
+         "99=0 100=10 101=15 102=-1 103=7", "100=1500 101=2 102=7"},
+        {"tab replace", "100\t10\t1\n101\t\t2\n", 1, false, "100=10 101=-1", "100=1 101=2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tdb->execute("DELETE FROM KV_DIGITAL_CURVE");
+        tdb->execute("DELETE FROM KV_LOG_LAYER");
+        AddCurve("GR", {{99, 0}, {100, 5}, {103, 7}}, "-1");
+        AddCurve("RT", {}, "-999.25");
+        CAsciiCurveMapping m = Mapped(Write(dir, "curves.txt", c.bytes), c.code);
+        ASSERT_EQ(m.columnCount, 3);
+        ASSERT_EQ(m.curves.size(), 2u);
+        EXPECT_FALSE(m.DropColumn(0, 0, c.append)); // the depth column stays
+        ASSERT_TRUE(m.DropColumn(1, 0, c.append)) << m.columns.join(",").toStdString();
+        EXPECT_FALSE(m.DropColumn(1, 1, c.append)); // a column feeds one curve
+        ASSERT_TRUE(m.DropColumn(2, 1, c.append));
+        const CAsciiCurveMapping::Result r = m.Import(tdb.db(), "W'1");
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(Samples("GR"), c.append ? c.gr : "100=10 101=-1");
+        EXPECT_EQ(Samples("RT"), c.rt);
+    }
+}
+
+TEST_F(ColumnImports, CurveImportRefusesBadLinesAndWritesNothing) {
+    AddCurve("GR", {{100, 5}}, "-1");
+    const struct {
+        QByteArray bytes;
+        const char* message;
+    } cases[] = {
+        {"100,1\n101\n", "Line 2 has 1 columns; the curve GR is mapped to column 2."},
+        {"100,1\n101,-\n", "Line 2: \"-\" in column 2 is not a number."},
+    };
+    for (const auto& c : cases) {
+        CAsciiCurveMapping m = Mapped(Write(dir, "bad.txt", c.bytes), 0);
+        ASSERT_TRUE(m.DropColumn(1, 0, false));
+        const CAsciiCurveMapping::Result r = m.Import(tdb.db(), "W'1");
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(Samples("GR"), "100=5");
+    }
+    CAsciiCurveMapping m = Mapped(Write(dir, "ok.txt", "100,1\n"), 0);
+    m.curves[0].mapped = "Column";
+    EXPECT_FALSE(m.Import(tdb.db(), "W'1").ok);
+    m.curves[0].mapped = "Column 2";
+    m.curves[0].curveId = "NOPE";
+    EXPECT_EQ(m.Import(tdb.db(), "W'1").message, "The curve NOPE of layer GR-layer is not a curve of the well W'1.");
+    EXPECT_EQ(Samples("GR"), "100=5");
+}
+
+TEST_F(ColumnImports, MappingFileRoundTripAndHelpers) {
+    AddCurve("GR", {}, "-1");
+    AddCurve("RT", {}, "-1");
+    CAsciiCurveMapping m = Mapped(Write(dir, "m.txt", "1 2 3\n"), 2);
+    ASSERT_TRUE(m.DropColumn(2, 0, true));
+    ASSERT_TRUE(m.DropColumn(1, 1, false));
+    const QString path = dir.filePath("map.acm");
+    ASSERT_TRUE(m.SaveMapping(path));
+    EXPECT_EQ(kv::IniFile(path).readString("ASCII Curve Mapping", "CURVE0"), "GR-layer|GR|Column 3|APPEND");
+    CAsciiCurveMapping n = Mapped(m.dataFile, 2);
+    ASSERT_TRUE(n.LoadMapping(path));
+    EXPECT_EQ(n.curves[0].mapped, "Column 3");
+    EXPECT_EQ(n.curves[1].action, "REPLACE");
+    EXPECT_EQ(n.FindRowForColumn(2), 1);
+    EXPECT_EQ(n.FindRowForColumn(4), -1);
+    n.SetDepthColumn(2);
+    EXPECT_FALSE(n.curves[0].IsMapped());
+    n.SwitchAction(1);
+    EXPECT_EQ(n.curves[1].action, "APPEND");
+
+    QString before = "b", after = "a";
+    CAsciiCurveMapping::SplitAtMarker("left-|-right", before, after);
+    EXPECT_EQ(before + "/" + after, "left/right");
+    CAsciiCurveMapping::SplitAtMarker("#x-|-y", before, after);
+    EXPECT_EQ(before + "/" + after, "/");
+    before = "b";
+    CAsciiCurveMapping::SplitAtMarker("plain", before, after);
+    EXPECT_EQ(before, "b");
+
+    kv::profile().writeString("General", "Home Directory", QString());
+    QString why;
+    EXPECT_FALSE(m.SaveMapping(path, &why));
+    EXPECT_EQ(why, "Home Directory is invalid!");
+}
+
+// ---- core plugs ----------------------------------------------------------------------
+
+TEST_F(ColumnImports, CorePlugsReplaceGroupOneInOneTransaction) {
+    {
+        CCorePlugDataSet old(&tdb.db());
+        old.Open();
+        old.AddNew();
+        old.m_UWI = "W'1";
+        old.m_GROUP_ID = "1";
+        old.m_SAMPLE_NO = "OLD";
+        old.m_TOP_DEPTH.SetText("1");
+        ASSERT_TRUE(old.Update());
+    }
+    CCorePlugImport imp;
+    imp.delimiterCode = 0;
+    imp.mapping.MapFieldToColumn("Sample Code", "Column 1");
+    imp.mapping.MapFieldToColumn("Sample #", "Column 2");
+    imp.mapping.MapFieldToColumn("Top", "Column 3");
+    imp.mapping.MapFieldToColumn("Base", "Column 4");
+    imp.mapping.MapFieldToColumn("Remarks", "Column 5");
+    imp.mapping.MapFieldToColumn("Den. [kg/m\u00b3] (grain)", "Column 6");
+    imp.mapping.MapFieldToColumn("Den. [kg/m\u00b3] (bulk)", "Column 7");
+    EXPECT_TRUE(imp.CheckMandatoryFields().isEmpty());
+    imp.dataFile = Write(dir, "plugs.csv",
+                         "Code,No,Top,Base,Remark,Grain,Bulk\n"
+                         "C1,,12.3,12.5,\"shaly, tight\",n/a,n/a\n"
+                         "C2,S2,0,0,zero,1,1\n"
+                         "C3,S3,13,12.8,ok,2650,2400\n");
+    const CColumnImportResult r = imp.Import(tdb.db(), "W'1");
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.rowsWritten, 2);
+    CCorePlugDataSet s(&tdb.db());
+    s.m_sort = "TOP_DEPTH";
+    s.Open();
+    QString got;
+    for (; !s.IsEOF(); s.MoveNext())
+        got += s.m_SAMPLE_NO + "|" + s.m_TOP_DEPTH.GetText() + "|" + s.m_REP_LENGTH.GetText() + "|" + s.m_REMARKS + "|" +
+               s.m_DEN_GRAIN.GetText() + "|" + s.m_DEN_BULK.GetText() + ";";
+    EXPECT_EQ(got, "C1|12.3|0.2|shaly, tight||;S3|13|0.2|ok|2650|2400;");
+
+    // An unclosed quote names its line, and nothing changes.
+    imp.dataFile = Write(dir, "bad.csv", "C9,S9,1,2,\"open\n");
+    const CColumnImportResult bad = imp.Import(tdb.db(), "W'1");
+    EXPECT_FALSE(bad.ok);
+    EXPECT_EQ(bad.message, "Line 1: a quote is not closed.");
+    s.Requery();
+    int rows = 0;
+    for (; !s.IsEOF(); s.MoveNext())
+        ++rows;
+    EXPECT_EQ(rows, 2);
+
+    const QString map = dir.filePath("plugs.cdm");
+    ASSERT_TRUE(imp.SaveMapping(map));
+    EXPECT_EQ(kv::IniFile(map).readString("Core Plug Data Mapping", "TOP_DEPTH"), "Column 3");
+    CCorePlugImport again;
+    ASSERT_TRUE(again.LoadMapping(map));
+    EXPECT_EQ(again.mapping.FieldForColumn(6), QString::fromUtf8("Den. [kg/m\u00b3] (grain)"));
+    again.mapping.ClearAllMapping();
+    EXPECT_EQ(again.CheckMandatoryFields(), "Mandatory Field(s): Either Top, Base or Sample # Not Mapped");
+}
+
+// ---- core photos ---------------------------------------------------------------------
+
+TEST_F(ColumnImports, CorePhotosStackSectionsEndToEnd) {
+    CCoreGraphicProfile two;
+    two.records = {{0, 0, 10, 50}, {0, 50, 10, 100}};
+    ASSERT_TRUE(two.StoreFile(dir.filePath("two.cgp")));
+    ASSERT_TRUE(CCoreGraphicProfile().StoreFile(dir.filePath("none.cgp")));
+    CCorePhotoImport imp;
+    imp.group = "G1";
+    imp.delimiterCode = 0;
+    const char* map[][2] = {{"Core ID", "Column 1"}, {"Graphic", "Column 2"}, {"Profile", "Column 3"},
+                            {"Top", "Column 4"}, {"Sleeve Length", "Column 5"}};
+    for (auto& m : map)
+        imp.mapping.MapFieldToColumn(m[0], m[1]);
+    EXPECT_TRUE(imp.CheckMandatoryFields().isEmpty());
+    imp.dataFile = Write(dir, "photos.csv",
+                         "C1,c1.jpg,two.cgp,100,3\n"
+                         "C2,c2.jpg,two.cgp,150,3\n"
+                         "C3,c3.jpg,none.cgp,200,3\n"
+                         "C4,c4.jpg,two.cgp,250,0\n"
+                         "skip'd,x.jpg,two.cgp,1,1\n");
+    CColumnImportResult r = imp.Import(tdb.db(), "W'1");
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    CCoreAnalysisSet a(&tdb.db());
+    a.m_sort = "TOP_DEPTH";
+    a.Open();
+    QString cores;
+    for (; !a.IsEOF(); a.MoveNext())
+        cores += a.m_ID + QStringLiteral(" %1-%2 r%3 s%4;")
+                              .arg(a.m_TOP_DEPTH.GetValue(-9))
+                              .arg(a.m_BASE_DEPTH.GetValue(-9))
+                              .arg(a.m_RECOVERED.GetValue(-9))
+                              .arg(a.m_SCALE_PCT.GetValue(-9));
+    EXPECT_EQ(cores, "C1 100-106 r6 s100;C2 106-112 r6 s100;C3 112-112 r0 s100;C4 112-112 r0 s100;");
+    CCoreAnalysisSectionsSet s(&tdb.db());
+    s.m_sort = "TOP_DEPTH";
+    s.Open();
+    QString sections;
+    for (; !s.IsEOF(); s.MoveNext())
+        sections += s.m_CORE_ANALYSIS_ID + QStringLiteral(" %1 %2-%3;")
+                                              .arg(s.m_BOX_ID.GetValue(-9))
+                                              .arg(s.m_TOP_DEPTH.GetValue(-9))
+                                              .arg(s.m_BASE_DEPTH.GetValue(-9));
+    EXPECT_EQ(sections, "C1 0 100-103;C1 1 103-106;C2 0 106-109;C2 1 109-112;");
+
+    // Imperial wells take the sleeve in inches; an unreadable profile stops
+    // the import before anything changes.
+    imp.metric = false;
+    imp.dataFile = Write(dir, "photos2.csv", "C1,c1.jpg,two.cgp,100,36\nC5,c5.jpg,missing.cgp,200,3\n");
+    r = imp.Import(tdb.db(), "W'1");
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.startsWith("Line 2: the core graphic profile \"missing.cgp\" cannot be read")) << r.message.toStdString();
+    a.Requery();
+    int count = 0;
+    for (; !a.IsEOF(); a.MoveNext())
+        ++count;
+    EXPECT_EQ(count, 4);
+    imp.dataFile = Write(dir, "photos3.csv", "C1,c1.jpg,two.cgp,100,36\n");
+    ASSERT_TRUE(imp.Import(tdb.db(), "W'1").ok);
+    s.Requery();
+    ASSERT_FALSE(s.IsEOF());
+    EXPECT_EQ(s.m_BASE_DEPTH.GetValue(-9) - s.m_TOP_DEPTH.GetValue(-9), 3);
+
+    CCorePhotoImport none;
+    EXPECT_EQ(none.Import(tdb.db(), "W'1").message, "No Core Photo Group selected to import into");
+}
+
+} // namespace
+
+// ---- the dialogs, driven headless ------------------------------------------------------
+
+#include "import/column_import_dlgs.h"
+#include "import/curve_import_dlg.h"
+
+namespace {
+
+TEST(DelimiterDialog, ExampleFollowsTheChosenDelimiter) {
+    EXPECT_EQ(CDirSurveyImportDelimDlg::ExampleFor("12.5,GR,100", 0), "12.5<column-break>GR<column-break>100");
+    EXPECT_EQ(CDirSurveyImportDelimDlg::ExampleFor("no break", 0), "no break");
+    CDirSurveyImportDelimDlg dlg;
+    dlg.m_nDelimiter = 0;
+    dlg.m_strExample = "1 2,3";
+    dlg.show();
+    EXPECT_EQ(dlg.itemText(CDirSurveyImportDelimDlg::IdExample), "1 2<column-break>3");
+    dlg.checkRadioButton(CDirSurveyImportDelimDlg::IdComma, CDirSurveyImportDelimDlg::IdSpace,
+                         CDirSurveyImportDelimDlg::IdSpace);
+    dlg.sendCommand(CDirSurveyImportDelimDlg::IdSpace);
+    EXPECT_EQ(dlg.itemText(CDirSurveyImportDelimDlg::IdExample), "1<column-break>2,3");
+    EXPECT_EQ(dlg.m_nDelimiter, 2);
+    CDirSurveyDelimEditBox box; // an edit of its own with no behaviour
+    EXPECT_TRUE(box.toPlainText().isEmpty());
+}
+
+TEST_F(ColumnImports, CorePlugDialogMapsAndImports) {
+    const QString file = Write(dir, "plugs.csv", "S1,10,11\nS2,12,13\n");
+    CDragDropCoreImportDlg dlg;
+    dlg.m_pDatabase = &tdb.db();
+    dlg.m_strUwi = "W'1";
+    dlg.m_askDelimiter = [](const QString&, int& code) {
+        code = 0;
+        return true;
+    };
+    ui->fileNames.push_back(file);
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), "Core Plug Data Import -- plugs.csv");
+    ASSERT_EQ(dlg.count(CDragDropImportDlg::IdColumns), 3);
+    ASSERT_EQ(dlg.count(CDragDropImportDlg::IdFields), 27);
+    EXPECT_FALSE(dlg.isItemShown(CDragDropImportDlg::IdGroup));
+    dlg.clickButton(CDragDropImportDlg::IdImport);
+    EXPECT_EQ(ui->boxes.back().text, "No Columns Mapped");
+    ASSERT_TRUE(dlg.DropColumn(0, 1)); // Sample #
+    EXPECT_FALSE(dlg.DropColumn(0, 2)); // a mapped column is not dragged again
+    dlg.clickButton(CDragDropImportDlg::IdImport);
+    EXPECT_EQ(ui->boxes.back().text, "Mandatory Field(s): Either Top, Base or Sample # Not Mapped");
+    ASSERT_TRUE(dlg.DropColumn(1, 2));
+    ASSERT_TRUE(dlg.DropColumn(2, 3));
+    EXPECT_EQ(dlg.FieldForColumn(3), "Base");
+    dlg.clickButton(CDragDropImportDlg::IdImport);
+    EXPECT_EQ(ui->boxes.back().text, "Imported Successfully.");
+    CCorePlugDataSet s(&tdb.db());
+    s.Open();
+    int rows = 0;
+    for (; !s.IsEOF(); s.MoveNext())
+        ++rows;
+    EXPECT_EQ(rows, 2);
+    dlg.ClearMapping(2);
+    EXPECT_TRUE(dlg.FieldForColumn(2).isEmpty());
+    EXPECT_TRUE(dlg.DropColumn(1, 2)); // the column is free again
+}
+
+TEST_F(ColumnImports, AsciiCurveDialogImportsWithTheMapping) {
+    AddCurve("GR", {{100, 5}}, "-1");
+    CDragDropASCII_ImportDlg dlg;
+    dlg.m_pDatabase = &tdb.db();
+    dlg.m_strUwi = "W'1";
+    dlg.m_strProjectId = "P1";
+    dlg.m_askDelimiter = [](const QString&, int& code) {
+        code = 1;
+        return true;
+    };
+    ui->fileNames.push_back(Write(dir, "c.txt", "100\t7\n101\t8\n"));
+    dlg.show();
+    ASSERT_EQ(dlg.count(CDragDropASCII_ImportDlg::IdColumns), 2);
+    EXPECT_EQ(dlg.subItemText(CDragDropASCII_ImportDlg::IdColumns, 0, 1), "DEPTH");
+    ASSERT_TRUE(dlg.DropColumn(1, 0));
+    EXPECT_EQ(dlg.subItemText(CDragDropASCII_ImportDlg::IdCurves, 0, 3), "APPEND");
+    dlg.clickButton(CDragDropASCII_ImportDlg::IdImport);
+    EXPECT_EQ(ui->boxes.back().text, "Imported Successfully.");
+    EXPECT_EQ(Samples("GR"), "100=7 101=8");
+}
+
+TEST_F(ColumnImports, OldMethodCurveImport) {
+    AddCurve("GR", {{100, 5}, {105, 6}}, "-1");
+    CCurveImport dlg;
+    dlg.CheckDatabase(&tdb.db(), "W'1");
+    dlg.m_strCurveId = "GR";
+    dlg.m_strCurveName = "Gamma";
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), "Choose data file...");
+    EXPECT_FALSE(dlg.isItemEnabled(CDrSvImp::IdImport));
+    EXPECT_FALSE(dlg.isItemEnabled(CDrSvImp::IdDataColumn));
+    EXPECT_EQ(dlg.itemText(CDrSvImp::IdCurveName), "Gamma");
+    EXPECT_FALSE(dlg.isItemShown(CDrSvImp::IdAzimuthColumn));
+    ui->fileNames.push_back(Write(dir, "old.txt", "DEPTH GR\n102 2\n101 1\n101 9\n"));
+    dlg.clickButton(CDrSvImp::IdChooseFile);
+    ASSERT_EQ(dlg.count(CDrSvImp::IdStartList), 4);
+    dlg.setCurSel(CDrSvImp::IdStartList, 1);
+    dlg.setCurSel(CDrSvImp::IdDepthColumn, 0);
+    dlg.setCurSel(CDrSvImp::IdDataColumn, 1);
+    dlg.clickButton(CDrSvImp::IdImport);
+    EXPECT_EQ(Samples("GR"), "100=5 101=1 102=2 105=6");
+    EXPECT_EQ(dlg.m_nImported, 1);
+    EXPECT_EQ(kv::profile().readString("ASCII Imports", "Curve col"), "1");
+}
+
+} // namespace
