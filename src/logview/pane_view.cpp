@@ -14,6 +14,7 @@
 #include "logview/layer_fonts.h"
 #include "logview/pane_utils.h"
 #include "logview/rect_tracker.h"
+#include "logview/split_frame_draw.h"
 #include "platform/interaction.h"
 #include "platform/sql_text.h"
 #include "schema/log_sets.h"
@@ -820,8 +821,9 @@ bool CPaneView::OnPaneCommand(int id) {
     default:
         break;
     }
+    // In annotation mode the frame's annotation popup has the commands.
     if (m_pDoc && m_pDoc->m_annotationMode)
-        return false;
+        return m_pFrame && m_pFrame->OnFrameCommand(id);
     return m_pActiveLayer && m_pActiveLayer->OnCommand(id);
 }
 
@@ -832,6 +834,9 @@ void CPaneView::RequestFrameCommand(FrameCommand command, QPoint panePoint) {
     }
     if (command == FrameCommand::LogConfiguration && m_pFrame)
         m_pFrame->OnLogConfiguration();
+    if (command == FrameCommand::LinksAtPoint)
+        if (auto* frame = dynamic_cast<CSplitFrameDraw*>(m_pFrame))
+            frame->ShowLinksAtPoint(mapToGlobal(panePoint));
 }
 
 void CPaneView::PopupLayerMenu(CLayerView* layer, const std::vector<LayerMenuItem>& items, QPoint at,
@@ -1375,6 +1380,7 @@ kv::View* kv::logview::MakeTrackPane(QWidget* parent, const TrackPaneInfo& info)
 
 void kv::logview::InstallLogViewPanes() {
     CSplitFrame::SetTrackPaneFactory(&kv::logview::MakeTrackPane);
+    CSplitFrame::SetLogFrameFactory([] { return new CSplitFrameDraw; });
     // The System Options' Fonts page wrote new formats: layers read them afresh.
     SetLayerFontsChangedHook([](CDynaDatabase* db) { kv::logview::InvalidateLayerFonts(db); });
 }
