@@ -848,26 +848,10 @@ void CPaneView::PopupLayerMenu(CLayerView* layer, const std::vector<LayerMenuIte
         QCursor::setPos(global + QPoint(20, 5));
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    std::function<void(QMenu*, const std::vector<LayerMenuItem>&)> fill =
-        [&](QMenu* m, const std::vector<LayerMenuItem>& list) {
-            for (const LayerMenuItem& it : list) {
-                if (!it.children.empty()) {
-                    fill(m->addMenu(it.text), it.children);
-                } else if (it.id == 0) {
-                    m->addSeparator();
-                } else {
-                    QAction* a = m->addAction(it.text);
-                    a->setCheckable(it.checked);
-                    a->setChecked(it.checked);
-                    const int id = it.id;
-                    QObject::connect(a, &QAction::triggered, this, [this, layer, id] {
-                        if (LayerIndex(layer) >= 0)
-                            layer->OnCommand(id);
-                    });
-                }
-            }
-        };
-    fill(menu, items);
+    FillPopupMenu(menu, items, this, [this, layer](int id) {
+        if (LayerIndex(layer) >= 0)
+            layer->OnCommand(id);
+    });
     menu->popup(global);
 }
 

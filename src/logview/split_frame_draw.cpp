@@ -9,6 +9,7 @@
 #include "data/annotation_buffers.h"
 #include "data/annotation_write_back.h"
 #include "logview/doc_access.h"
+#include "logview/pane_utils.h"
 #include "platform/dc.h"
 #include "platform/interaction.h"
 #include "schema/project_sets.h"
@@ -123,6 +124,17 @@ CLinksBuffer* CSplitFrameDraw::LinksBuffer() const {
     CKelvaneDoc* doc = GetDocument();
     CWellCache* cache = doc ? doc->GetWellCache(doc->GetPrimaryUwi()) : nullptr;
     return cache ? cache->GetLinksBuffer(GroupId()) : nullptr;
+}
+
+kv::DialogArgs CSplitFrameDraw::GroupDialogArgs() {
+    CKelvaneDoc* doc = GetDocument();
+    DialogArgs args;
+    args.parent = this;
+    args.db = doc->GetDatabase();
+    args.uwi = doc->GetPrimaryUwi();
+    args.key = GroupId();
+    args.context = doc;
+    return args;
 }
 
 int CSplitFrameDraw::ScrollPixels() const {
@@ -523,31 +535,13 @@ void CSplitFrameDraw::OnFrameRButtonDown(unsigned flags, int x, int y) {
         return;
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    std::function<void(QMenu*, const std::vector<LayerMenuItem>&)> fill = [&](QMenu* m,
-                                                                             const std::vector<LayerMenuItem>& list) {
-        for (const LayerMenuItem& it : list) {
-            if (!it.children.empty()) {
-                fill(m->addMenu(it.text), it.children);
-            } else if (it.id == 0) {
-                m->addSeparator();
-            } else {
-                QAction* a = m->addAction(it.text);
-                a->setCheckable(it.checked);
-                a->setChecked(it.checked);
-                if (it.id == 210)
-                    continue; // the title
-                const int id = it.id;
-                QObject::connect(a, &QAction::triggered, this, [this, id] {
-                    try {
-                        OnFrameCommand(id);
-                    } catch (...) {
-                        reportCurrentException();
-                    }
-                });
-            }
+    kv::logview::FillPopupMenu(menu, AnnotationMenu(), this, [this](int id) {
+        try {
+            OnFrameCommand(id); // the title (210) is no command
+        } catch (...) {
+            reportCurrentException();
         }
-    };
-    fill(menu, AnnotationMenu());
+    });
     menu->popup(mapToGlobal(m_ptRightClick));
 }
 
@@ -593,12 +587,7 @@ bool CSplitFrameDraw::OnFrameCommand(int id) {
         b->ToggleBox();
         return true;
     case 219: {
-        DialogArgs args;
-        args.parent = this;
-        args.db = doc->GetDatabase();
-        args.uwi = doc->GetPrimaryUwi();
-        args.key = GroupId();
-        args.context = doc;
+        DialogArgs args = GroupDialogArgs();
         OpenRegisteredDialog(dialogs::kAnnotationFonts, args);
         ReloadAnnotations();
         return true;
@@ -651,6 +640,7 @@ void CSplitFrameDraw::OnLogLayerAnnotations() {
     }
     doc->SetModelessDialog(builder, 2, doc->m_pCurrentLayerView);
     builder->show();
+    UpdateOverlay(); // the next paint binds the drawer again
 }
 
 void CSplitFrameDraw::ShowLinksAtPoint(QPoint globalPoint) {
@@ -681,12 +671,7 @@ void CSplitFrameDraw::ShowLinksAtPoint(QPoint globalPoint) {
             target.crossInches = (tracks - s - p.y()) / PixelsPerInch('Y');
         }
     }
-    DialogArgs args;
-    args.parent = this;
-    args.db = doc->GetDatabase();
-    args.uwi = doc->GetPrimaryUwi();
-    args.key = GroupId();
-    args.context = doc;
+    DialogArgs args = GroupDialogArgs();
     args.in = target;
     OpenRegisteredDialog(dialogs::kLinks, args);
     doc->RefreshData(0x10010000);

@@ -6,6 +6,7 @@
 // Drawing, rubber band, rubber line and selection tracker live on an overlay
 // over the panes that is repainted, never drawn onto the panes with XOR.
 #include "annotations/log_annotations.h"
+#include "common/dialog_registry.h"
 #include "app/log_frame.h"
 #include "logview/layer_view.h"
 
@@ -95,6 +96,8 @@ private:
     CRTFAnnoBuffer* AnnotationBuffer() const;
     CLinksBuffer* LinksBuffer() const;
     QString GroupId() const;
+    // The links and font dialogs' arguments: the primary well and the log's group.
+    kv::DialogArgs GroupDialogArgs();
     int ScrollPixels() const;
     int CrossOrigin() const;
     double PixelsPerInch(char axis) const;

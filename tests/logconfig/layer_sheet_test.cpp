@@ -256,6 +256,8 @@ bool PickLine(QDialog& d, const QString& key, QStringList* shown = nullptr) {
 
 TEST_F(LayerSheet, AnotherWellClearsCurveAndDatasetAndListsItsCurves) {
     exec("INSERT INTO KV_DIGITAL_CURVE (UWI, ID) VALUES ('W1', 'GR'), ('W2', 'DT')");
+    // Named to sort on the well list's first page, ahead of the template's wells.
+    exec("UPDATE KV_WELL SET WELL_NAME = 'A ' || UWI WHERE UWI IN ('W1', 'W2')");
     QString well = "W2";
     QStringList curvesShown;
     int lists = 0;
