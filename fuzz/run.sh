@@ -27,36 +27,56 @@ LAS_SRCS=(src/import/las3.cpp src/import/las3_query.cpp src/common/line_source.c
 UNWRAP_SRCS=(src/import/las_unwrap_joiner.cpp src/common/line_source.cpp)
 CURVE_SRCS=(src/layers/curves/curve_walk.cpp src/layers/curves/curve_scale.cpp src/common/xy_binary.cpp
             src/common/number_text.cpp)
-COMMON=(-std=c++20 -g -O1 -fPIC -Isrc -Itests $QT_FLAGS)
+COMMON=(-std=c++20 -gline-tables-only -O1 -fPIC -Isrc -Itests $QT_FLAGS)
 SANITIZE=(-fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
 
+# Every source the targets share is compiled once, instrumented, in parallel.
+OBJ="$OUT/obj"
+mkdir -p "$OBJ"
+objs() { for s in "$@"; do echo "$OBJ/$(echo "$s" | tr / _).o"; done; }
+export KV_FUZZ_OBJFLAGS="${COMMON[*]} -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
+printf '%s\n' "${METAFILE_SRCS[@]}" "${LAS_SRCS[@]}" "${UNWRAP_SRCS[@]}" "${CURVE_SRCS[@]}" | sort -u |
+  xargs -P "$(nproc)" -I{} sh -c 'clang++ $KV_FUZZ_OBJFLAGS -c "$1" -o "$2/$(echo "$1" | tr / _).o"' _ {} "$OBJ"
+
 for t in wmf emf; do
-  clang++ "${COMMON[@]}" "${SANITIZE[@]}" "fuzz/${t}_fuzz.cpp" "${METAFILE_SRCS[@]}" $QT_LIBS -o "$OUT/${t}_fuzz"
+  clang++ "${COMMON[@]}" "${SANITIZE[@]}" "fuzz/${t}_fuzz.cpp" $(objs "${METAFILE_SRCS[@]}") $QT_LIBS -o "$OUT/${t}_fuzz"
 done
-clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/las3_fuzz.cpp "${LAS_SRCS[@]}" $QT_LIBS -o "$OUT/las3_fuzz"
-clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/las_unwrap_fuzz.cpp "${UNWRAP_SRCS[@]}" $QT_LIBS -o "$OUT/las_unwrap_fuzz"
-clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/curve_walk_fuzz.cpp "${CURVE_SRCS[@]}" "${METAFILE_SRCS[@]}" $QT_LIBS \
-    -o "$OUT/curve_walk_fuzz"
-# The archive decoder reads the table layouts of every table class: the
-# platform, common and schema folders go into one archive, from which the
-# linker takes what the decoder needs.
+clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/las3_fuzz.cpp $(objs "${LAS_SRCS[@]}") $QT_LIBS -o "$OUT/las3_fuzz"
+clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/las_unwrap_fuzz.cpp $(objs "${UNWRAP_SRCS[@]}") $QT_LIBS \
+    -o "$OUT/las_unwrap_fuzz"
+clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/curve_walk_fuzz.cpp $(objs "${CURVE_SRCS[@]}" "${METAFILE_SRCS[@]}" | sort -u) \
+    $QT_LIBS -o "$OUT/curve_walk_fuzz"
+# The archive decoder reads the table layouts of every table class. Only the
+# decoder itself is instrumented; the rest comes from the tree's own libraries
+# when KV_FUZZ_LIBDIR names a build (CI's), else from the platform, common and
+# schema folders compiled here into one archive.
 ARCHIVE_FLAGS=("${COMMON[@]}" $(pkg-config --cflags Qt6Widgets Qt6PrintSupport Qt6Network) "-DKV_SOURCE_SEED_DIR=\"$ROOT/home/seed\"")
 ARCHIVE_LIBS="$(pkg-config --libs Qt6Widgets Qt6PrintSupport Qt6Network) -lodbc -lodbcinst"
-mkdir -p "$OUT/archive_obj"
-export KV_FUZZ_CXXFLAGS="${ARCHIVE_FLAGS[*]} ${SANITIZE[*]/fuzzer,/fuzzer-no-link,}"
-ls src/platform/*.cpp src/common/*.cpp src/schema/*.cpp |
-  xargs -P "$(nproc)" -I{} sh -c 'clang++ $KV_FUZZ_CXXFLAGS -c "$1" -o "$2/$(echo "$1" | tr / _).o"' _ {} "$OUT/archive_obj"
-rm -f "$OUT/libkv_archive.a"
-ar rcs "$OUT/libkv_archive.a" "$OUT"/archive_obj/*.o
-clang++ "${ARCHIVE_FLAGS[@]}" "${SANITIZE[@]}" fuzz/archive_fuzz.cpp "$OUT/libkv_archive.a" $ARCHIVE_LIBS -o "$OUT/archive_fuzz"
-clang++ "${ARCHIVE_FLAGS[@]}" "${SANITIZE[@]/fuzzer,/}" fuzz/make_archive_seeds.cpp "$OUT/libkv_archive.a" $ARCHIVE_LIBS -o "$OUT/make_archive_seeds"
+DECODER_SRCS=(src/schema/archive_layout.cpp src/common/archive_codec.cpp)
+LIBDIR=${KV_FUZZ_LIBDIR:-}
+if [ -n "$LIBDIR" ] && [ -f "$LIBDIR/src/libkv_schema.a" ]; then
+  TREE_LIBS=("$LIBDIR/src/libkv_schema.a" "$LIBDIR/src/libkv_common.a" "$LIBDIR/src/libkv_platform.a")
+else
+  mkdir -p "$OUT/archive_obj"
+  export KV_FUZZ_CXXFLAGS="${ARCHIVE_FLAGS[*]} -O0 -g0"
+  ls src/platform/*.cpp src/common/*.cpp src/schema/*.cpp |
+    xargs -P "$(nproc)" -I{} sh -c 'clang++ $KV_FUZZ_CXXFLAGS -c "$1" -o "$2/$(echo "$1" | tr / _).o"' _ {} "$OUT/archive_obj"
+  rm -f "$OUT/libkv_archive.a"
+  ar rcs "$OUT/libkv_archive.a" "$OUT"/archive_obj/*.o
+  TREE_LIBS=("$OUT/libkv_archive.a")
+fi
+clang++ "${ARCHIVE_FLAGS[@]}" "${SANITIZE[@]}" fuzz/archive_fuzz.cpp "${DECODER_SRCS[@]}" "${TREE_LIBS[@]}" \
+    $ARCHIVE_LIBS -o "$OUT/archive_fuzz"
+clang++ "${ARCHIVE_FLAGS[@]}" "${SANITIZE[@]/fuzzer,/}" fuzz/make_archive_seeds.cpp "${DECODER_SRCS[@]}" \
+    "${TREE_LIBS[@]}" $ARCHIVE_LIBS -o "$OUT/make_archive_seeds"
 clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/service_request_fuzz.cpp src/platform/service_protocol.cpp $QT_LIBS \
     -o "$OUT/service_request_fuzz"
 clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/ini_fuzz.cpp src/platform/ini_file.cpp src/platform/cp1252.cpp $QT_LIBS \
     -o "$OUT/ini_fuzz"
-clang++ "${COMMON[@]}" fuzz/make_seeds.cpp "${METAFILE_SRCS[@]}" $QT_LIBS -o "$OUT/make_seeds"
+clang++ "${COMMON[@]}" "${SANITIZE[@]/fuzzer,/}" fuzz/make_seeds.cpp $(objs "${METAFILE_SRCS[@]}") $QT_LIBS \
+    -o "$OUT/make_seeds"
 
-QT_QPA_PLATFORM=offscreen "$OUT/make_seeds" "$OUT/corpus/wmf" "$OUT/corpus/emf"
+ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen "$OUT/make_seeds" "$OUT/corpus/wmf" "$OUT/corpus/emf"
 ASAN_OPTIONS=detect_leaks=0 "$OUT/make_archive_seeds" "$OUT/corpus/archive"
 # The LAS seeds are the CWLS example files (the large one left out).
 for f in tests/data/las/*/*.las; do

@@ -24,7 +24,9 @@
 #define KV_HAVE_LOGVIEW_PANES 1
 #include "layers/curves/install.h"
 #endif
+#include "layers/symbol_layers/install.h"
 #include "layers/lithology/install.h"
+#include "layers/texture/install.h"
 #include "layers/welldata/welldata_layers.h"
 #include <QTimer>
 
@@ -113,6 +115,8 @@ int main(int argc, char** argv) {
     kv::lithology::InstallLithologyLayers();
     InstallSurveyLayers();
     InstallWellDataLayers();
+    InstallSymbolLayers();
+    kv::texture::InstallTextureLayers();
     // Until the main frame exists, status texts go to stderr.
     const bool unattended = exitAfter >= 0;
     app.m_fnMainFrameCreated = [seam, &app, unattended](CMainFrame* frame) {

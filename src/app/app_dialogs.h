@@ -152,6 +152,8 @@ inline const QString kWellLasExport = QStringLiteral("Well as LAS Export");
 inline const QString kWsExport = QStringLiteral("WS Export");
 inline const QString kFormationDips = QStringLiteral("Formation Dips");
 inline const QString kPerforationImport = QStringLiteral("Perforation Import");
+// db = the connection; in = QStringList{category, long name, short name}.
+inline const QString kRenameSymbols = QStringLiteral("Rename Symbols");
 // The log frame's file links and annotation fonts: db, uwi = primary UWI,
 // key = the log's group (its ID cut to 30 characters), context = CKelvaneDoc*;
 // kLinks also in = kv::annotations::LinkTarget (the link, or a new one's place).

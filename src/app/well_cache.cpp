@@ -241,6 +241,18 @@ CNBRSymbolBuffer* CWellCache::GetTraceFossilBuffer() { return SetUpSingle(m_trac
 CNBRSymbolBuffer* CWellCache::GetFractureBuffer(int flag) {
     return SetUpSingle(m_fractures[flag ? 1 : 0].get(), false, false);
 }
+CNBRSymbolBuffer* CWellCache::GetGenericSymbolBuffer(const QString& category) {
+    if (!HasWell())
+        return nullptr;
+    for (auto& b : m_genericSymbols)
+        if (b->m_strGenericCategory == category)
+            return b.get();
+    auto buffer = std::make_unique<CNBRSymbolBuffer>();
+    buffer->m_bGeneric = true;
+    buffer->m_strGenericCategory = category;
+    m_genericSymbols.push_back(std::move(buffer));
+    return SetUpSingle(m_genericSymbols.back().get(), false, false);
+}
 COilStainBuffer* CWellCache::GetOilStainBuffer(const QString& group) {
     COilStainBuffer* b = m_oilStains[group == QLatin1String("2") ? 1 : 0].get();
     if (b->m_strUWI.isEmpty())
@@ -876,6 +888,7 @@ void CWellCache::ReloadOneKind(ReloadKind kind, double top, double base, double 
     case K::GenericAndFillTypes:
         list(m_generic, false);
         list(m_fillTypes, false);
+        list(m_genericSymbols, false);
         break;
     case K::CoreAnalysis:
         for (auto& e : m_coreAnalyses)

@@ -229,6 +229,8 @@ public:
     CNBRSymbolBuffer* GetTraceFossilBuffer();
     // Fractures: flag 0 or 1 (the bed-restriction value) selects one of two buffers.
     CNBRSymbolBuffer* GetFractureBuffer(int flag);
+    // The user-defined symbols of one category (IS_GENERIC 'y'), one buffer per category.
+    CNBRSymbolBuffer* GetGenericSymbolBuffer(const QString& category);
     // Group "2" has a buffer of its own; every other group shares the first.
     COilStainBuffer* GetOilStainBuffer(const QString& group);
     // The buffer when it is set up, else null (nothing is loaded).
@@ -386,6 +388,7 @@ private:
     std::vector<std::unique_ptr<CCoreTestBuffer>> m_coreIntervalTests;
     std::vector<std::unique_ptr<CMultiArrayBuffer>> m_multiArrays;
     std::vector<std::unique_ptr<CGenericBuffer>> m_generic;
+    std::vector<std::unique_ptr<CNBRSymbolBuffer>> m_genericSymbols;
     std::vector<std::unique_ptr<CFillTypeBuffer>> m_fillTypes;
 
 };

@@ -208,8 +208,10 @@ int CLithIntervalBuffer::AddBed(CLithIntervalData*, CLithIntervalData* after, QS
     const bool own = beginWrite();
     bool ok = true;
     if (upper) {
-        actions.push_back(copies(U, upper.get(), 'u'));
+        // Copied after the write, which clears the base contact the new bed takes over,
+        // so that redo writes what this add wrote.
         ok = WriteChange(U, upper.get(), error, true);
+        actions.push_back(copies(U, upper.get(), 'u'));
     }
     if (ok && split) {
         actions.push_back(copies(nullptr, split.get(), 'a'));

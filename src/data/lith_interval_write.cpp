@@ -284,8 +284,11 @@ bool CLithIntervalBuffer::WriteComponents(CLithIntervalData* before, CLithInterv
     auto keyWhere = [&](double top, double base, const QString& mrt, const QString& bt,
                         QVariantList& p) {
         p << m_strUWI << m_strLithLogId << r2(top) << r2(base);
-        return QStringLiteral("UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?") +
-               textTerm("MAJOR_ROCK_TYPE", mrt, p) + textTerm("BEDDING_TYPE", bt, p);
+        // Two statements: the operands of one sum may be evaluated in either
+        // order, and each term appends its value to the parameters.
+        QString w = QStringLiteral("UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?") +
+                    textTerm("MAJOR_ROCK_TYPE", mrt, p);
+        return w + textTerm("BEDDING_TYPE", bt, p);
     };
     auto values = [&](const LithComponent& c, bool contacts) {
         QVariantList v{m_strUWI,

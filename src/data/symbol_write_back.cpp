@@ -135,7 +135,8 @@ void CNBRSymbolBuffer::FillColumns(CNBRSymbolSet& rs, CNBRSymbolData& row, bool 
     rs.m_POS_X = row.m_strPosX;
     rs.m_SHORT_FORM = row.m_strShortForm;
     rs.m_IS_GENERIC = row.m_strIsGeneric;
-    rs.m_BED_RESTRICTED = QStringLiteral("n");
+    // The buffer's own flag: what it writes is what its filter reads back.
+    rs.m_BED_RESTRICTED = m_bBedRestricted ? QStringLiteral("y") : QStringLiteral("n");
 }
 
 bool CNBRSymbolBuffer::SameStoredRow(const CNBRSymbolData& cached, const CNBRSymbolData& row) const {

@@ -115,28 +115,53 @@ TEST_F(NBRSymbolTest, AnUnknownKeyKeepsThePreviousFilter) {
     EXPECT_EQ(b.RowAt(0)->m_strShortForm, QStringLiteral("x2"));
 }
 
-TEST_F(NBRSymbolTest, WrittenRowsAreNotBedRestrictedAndReloadAsWritten) {
-    CNBRSymbolBuffer b{QStringLiteral("Frac"), &tdb.db()};
-    b.m_strUWI = QStringLiteral("W-1");
-    b.LoadWindow(0, 100, true, true);
-    auto* row = new CNBRSymbolData();
-    row->m_strUWI = QStringLiteral("W-1");
-    row->m_strTopDepth.SetText(QStringLiteral("30.5"));
-    row->m_strBaseDepth.SetText(QStringLiteral("31"));
-    row->m_strPosX.SetText(QStringLiteral("0.75"));
-    row->m_strCategory = QStringLiteral("fractures");
-    row->m_strLongForm = QStringLiteral("open");
-    row->m_strShortForm = QStringLiteral("op");
-    row->m_strAbundance.SetText(QStringLiteral("1"));
-    row->m_cStatus = 'a';
-    QString error;
-    ASSERT_TRUE(b.CommitChange(nullptr, row, &error, QStringLiteral("Add fractures op symbol data")));
-    EXPECT_EQ(row->m_strTopDepth.GetText(), QStringLiteral("30.50")); // depths written again with their decimals
-    EXPECT_EQ(b.m_dChangedTop, 30.5);
-    EXPECT_EQ(Column(tdb, QStringLiteral("SELECT BED_RESTRICTED FROM KV_NBR_SYMBOL WHERE SHORT_FORM = 'op'")),
-              QStringList({"n"}));
-    b.Reload();
-    EXPECT_EQ(b.GetCount(), 2);
+// Each "Frac" buffer writes its own flag, so a row added, reloaded and then
+// updated through the same buffer stays that buffer's row.
+TEST_F(NBRSymbolTest, EachFractureBufferReadsBackWhatItWrote) {
+    for (const bool restricted : {false, true}) {
+        SCOPED_TRACE(restricted);
+        CNBRSymbolBuffer b{QStringLiteral("Frac"), &tdb.db()};
+        b.m_bBedRestricted = restricted;
+        b.m_strUWI = QStringLiteral("W-1");
+        b.LoadWindow(0, 100, true, true);
+        const int before = b.GetCount();
+        auto* row = new CNBRSymbolData();
+        row->m_strUWI = QStringLiteral("W-1");
+        row->m_strTopDepth.SetText(QStringLiteral("30.5"));
+        row->m_strBaseDepth.SetText(QStringLiteral("31"));
+        row->m_strPosX.SetText(QStringLiteral("0.75"));
+        row->m_strCategory = QStringLiteral("fractures");
+        row->m_strLongForm = QStringLiteral("open");
+        row->m_strShortForm = restricted ? QStringLiteral("opy") : QStringLiteral("opn");
+        row->m_strAbundance.SetText(QStringLiteral("1"));
+        row->m_cStatus = 'a';
+        QString error;
+        ASSERT_TRUE(b.CommitChange(nullptr, row, &error, QStringLiteral("Add fractures op symbol data")));
+        EXPECT_EQ(row->m_strTopDepth.GetText(), QStringLiteral("30.50")); // depths written again with their decimals
+        EXPECT_EQ(b.m_dChangedTop, 30.5);
+        const QString flag = restricted ? QStringLiteral("y") : QStringLiteral("n");
+        EXPECT_EQ(Column(tdb, QStringLiteral("SELECT BED_RESTRICTED FROM KV_NBR_SYMBOL WHERE SHORT_FORM = '%1'")
+                                  .arg(row->m_strShortForm)),
+                  QStringList({flag}));
+        b.Reload();
+        ASSERT_EQ(b.GetCount(), before + 1);
+        // An update keeps the row in its buffer.
+        CNBRSymbolData* cached = nullptr;
+        for (int i = 0; i < b.GetCount(); ++i)
+            if (b.RowAt(i)->m_strShortForm == row->m_strShortForm)
+                cached = b.RowAt(i);
+        ASSERT_NE(cached, nullptr);
+        std::unique_ptr<CNBRSymbolData> old((new CNBRSymbolData())->CopyFrom(*cached));
+        auto* moved = (new CNBRSymbolData())->CopyFrom(*cached);
+        moved->m_strAbundance.SetText(QStringLiteral("3"));
+        moved->m_cStatus = 'u';
+        ASSERT_TRUE(b.CommitChange(old.get(), moved, &error, QStringLiteral("Change"))) << error.toStdString();
+        b.Reload();
+        EXPECT_EQ(b.GetCount(), before + 1);
+        EXPECT_EQ(Column(tdb, QStringLiteral("SELECT BED_RESTRICTED FROM KV_NBR_SYMBOL WHERE SHORT_FORM = '%1'")
+                                  .arg(row->m_strShortForm)),
+                  QStringList({flag}));
+    }
 }
 
 TEST_F(NBRSymbolTest, DeleteRemovesOnlyTheFirstOfTwoCachedTwins) {

@@ -739,6 +739,12 @@ TEST_F(LithDb, BedRuleScenarios) {
                   0);
         const int nBeds = count("KV_LITH_INTERVAL");
         EXPECT_EQ(count("KV_LITH_MAJOR_ROCK_TYPE"), nBeds);
+        // The bed cut above the new one loses its base contact, in the table too.
+        if (QString(s.name) == "across two beds" || QString(s.name) == "inside one bed")
+            EXPECT_EQ(count("KV_LITH_MAJOR_ROCK_TYPE",
+                            QString("BASE_DEPTH = %1 AND BASE_BEDDING_CONTACT IS NOT NULL")
+                                .arg(s.top)),
+                      0);
         const QStringList changed = dump();
         ASSERT_TRUE(undoGroup(undo));
         EXPECT_EQ(dump(), initial);

@@ -134,7 +134,7 @@ TEST(ReadOnlyPictures, UnreadablePictureIsSkippedAndReportedOnce) {
         const std::pair<const char*, QByteArray> rows[] = {
             {"10", good}, {"20", QByteArray("not a picture")}, {"30", QByteArray()}, {"40", good}};
         for (const auto& [top, bytes] : rows)
-            pics.add([&](CGraphicsSet& s) {
+            pics.add([&, top = top, bytes = bytes](CGraphicsSet& s) {
                 s.m_UWI = "W1";
                 s.m_TOP_DEPTH.SetText(top);
                 s.m_BASE_DEPTH.SetText("50.556");
@@ -278,7 +278,7 @@ TEST(ReadOnlyRows, ValuesAsLoaded) {
         const std::pair<const char*, const char*> rows[] = {{"90", "y"}, {"90.0001", "Y"}};
         double md = 100;
         for (const auto& [angle, misrun] : rows)
-            stations.add([&](CDirSurveyPointSet& s) {
+            stations.add([&, angle = angle, misrun = misrun](CDirSurveyPointSet& s) {
                 s.m_UWI = "W1";
                 s.m_DIR_SURVEY_ID = "S";
                 s.m_MEASURED_DEPTH.SetValue(md += 100);

@@ -1,0 +1,217 @@
+// Repainting one page of a 3,000 m well that carries 10,000 descriptive
+// symbols in six layers (three in the beds of its lithology log, three along
+// the well): the median repaint, and a check that a repaint without scrolling
+// reads nothing from the database in any layer.
+#include "annotations/db_dictionary.h"
+#include "app/kelvane_doc.h"
+#include "data/lith_interval_buffer.h"
+#include "data/symbol_write_back.h"
+#include "layers/symbol_layers/bed_symbols.h"
+#include "layers/symbol_layers/free_symbols.h"
+#include "layers/symbol_layers/install.h"
+#include "logview/layer_factory.h"
+#include "logview/pane_view.h"
+#include "platform/db_ddl.h"
+#include "platform/profile.h"
+#include "platform/wmf.h"
+#include "schema/generic_sets.h"
+#include "schema/geo_property_sets.h"
+#include "schema/lithology_sets.h"
+#include "schema/log_sets.h"
+#include "schema/project_sets.h"
+#include "schema/well_sets.h"
+#include "symbols/symbol.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+QByteArray square(kv::ColorRef c) {
+    kv::MetafileRecorder rec;
+    rec.selectObject(rec.createBrush(kv::solidBrush(c)));
+    rec.selectObject(rec.createPen(kv::makePen(kv::ps::Solid, 0, c)));
+    const QPoint pts[4] = {{-1, -1}, {10, -1}, {10, 4}, {-1, 4}};
+    rec.polygon(pts, 4);
+    return kv::placeableHeaderBytes(96, 8, 8) + rec.finish();
+}
+
+struct SymbolWell {
+    QTemporaryDir dir;
+    CDynaDatabase db;
+    CKelvaneDocHost host;
+    std::unique_ptr<CKelvaneDoc> doc;
+    CDBDictionary dict;
+    std::unique_ptr<CPaneView> pane;
+    QImage image{240, 800, QImage::Format_RGB32};
+
+    template <class Set> void create() {
+        Set s(&db);
+        kv::createTable(db, s.DescribeTable());
+    }
+    void symbol(const QString& key) {
+        const QString f = dir.filePath(QString(key).replace(' ', '_') + QStringLiteral(".wmf"));
+        QFile out(f);
+        out.open(QIODevice::WriteOnly);
+        out.write(square(kv::kBlack));
+        out.close();
+        auto s = std::make_unique<kv::CSymbol>();
+        s->SetProperties(nullptr, 240, f, f, 240, 8, 8, true, 900, 900, ' ', false, false, false, kv::kWhite, {}, {},
+                         {});
+        dict.m_symbols[key] = std::move(s);
+    }
+
+    SymbolWell() {
+        const QString ini = dir.filePath("odbc.ini");
+        QFile f(ini);
+        f.open(QIODevice::WriteOnly);
+        QTextStream(&f) << "[KVSYMBOLWELL]\nDriver=SQLite3\nDatabase=" << dir.filePath("symbols.db")
+                        << "\nSyncPragma=OFF\n";
+        f.close();
+        setenv("ODBCINI", ini.toLocal8Bit().constData(), 1);
+        kv::setProfilePath(dir.filePath("KORVELAN32.INI"));
+        kv::profile().writeString("General", "Home Directory", dir.path());
+        db.Open("KVSYMBOLWELL", QString(), QString());
+        create<CLithLogSet>();
+        create<CWellSet>();
+        create<CWellCoreSet>();
+        create<CLithIntervalSet>();
+        create<CLithRockTypeSet>();
+        create<CLithRockColorSet>();
+        create<CLithRockClassSet>();
+        create<CLithGrainSizeSet>();
+        create<CLithOilShowSet>();
+        create<CLithCatSubInterval1Set>();
+        create<CLithCatSubInterval2Set>();
+        create<CLithCatTypeSet>();
+        create<CLithCarbonateTextureSet>();
+        create<CLithInterbedSet>();
+        create<CNBRSymbolSet>();
+        create<CGenericSet>();
+        db.BeginTrans();
+        // 1,000 beds of 3 m: five structure, fracture and accessory
+        // occurrences each (5,000), and 5,000 rows along the well.
+        for (int i = 0; i < 1000; ++i) {
+            const double t = i * 3.0, b = t + 3.0;
+            db.execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES ('W1', "
+                       "'GEOLOGIST', ?, ?)",
+                       {t, b});
+            db.execute("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
+                       "BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO) VALUES ('W1', 'GEOLOGIST', ?, ?, 'ss', 'whole bed', "
+                       "100, 1)",
+                       {t, b});
+            auto entry = [&](const char* cat, const char* obj, const QString& xs, const QString& ys) {
+                db.execute("INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                           "MAJOR_ROCK_TYPE, BEDDING_TYPE, CATEGORY, OBJ_TYPE, PCT_DISTRIBUTION, SEQ_NO, DISPLAY_X, "
+                           "DISPLAY_Y, IS_GENERIC) VALUES ('W1', 'GEOLOGIST', ?, ?, 'ss', 'whole bed', ?, ?, 0, 1, ?, "
+                           "?, 'N')",
+                           {t, b, QString::fromLatin1(cat), QString::fromLatin1(obj), xs, ys});
+            };
+            const QString y1 = QStringLiteral("%1,%2").arg(t + 0.2, 0, 'f', 2).arg(t + 1.0, 0, 'f', 2);
+            const QString y2 = QStringLiteral("%1,%2").arg(t + 1.5, 0, 'f', 2).arg(t + 2.5, 0, 'f', 2);
+            entry("cra", "trof xlam", "0.00|3.00 0.21|1.00", y1 + ' ' + y2);
+            entry("fra_", "op", "0.42|2.00 0.63|4.00", y1 + ' ' + y2);
+            entry("rkc_", "glauc", "0.83|1.00", y1);
+            for (int k = 0; k < 5; ++k) {
+                const double top = t + k * 0.6;
+                const char* cats[][2] = {{"bed", "xbed"}, {"op", "fractures"}, {"pyr", "rkc"}};
+                const auto& c = cats[k % 3];
+                db.execute("INSERT INTO KV_NBR_SYMBOL (UWI, TOP_DEPTH, BASE_DEPTH, POS_X, LONG_FORM, SHORT_FORM, "
+                           "CATEGORY, ABUNDANCE, BED_RESTRICTED) VALUES ('W1', ?, ?, ?, ?, ?, ?, ?, 'n')",
+                           {top, top + 0.5, 1.04 + 0.21 * (k % 4), QString::fromLatin1(c[0]), QString::fromLatin1(c[0]),
+                            QString::fromLatin1(c[1]), k % 5});
+            }
+        }
+        db.CommitTrans();
+        for (const char* key : {"trof xlam", "op fractures", "glauc rkc", "bed xbed", "pyr rkc"})
+            symbol(QString::fromLatin1(key));
+
+        InstallSymbolLayers();
+        doc = std::make_unique<CKelvaneDoc>(host);
+        doc->m_pDatabase = &db;
+        doc->m_pProjectSet->m_ID = QStringLiteral("BENCH");
+        doc->m_pProjectSet->m_PRIMARY_UWI = QStringLiteral("W1");
+        CLogConfigSet& c = *doc->m_pConfigSet;
+        c.m_HEADER_DISPLAY = QStringLiteral("Y");
+        c.m_HEADER_LENGTH.SetText(QStringLiteral("1"));
+        doc->m_units = QStringLiteral("M");
+        doc->m_logScale = 240;
+        doc->m_pixelsPerUnit = 10;
+        doc->m_accuracyStep = 1;
+        doc->m_isVertical = true;
+        doc->m_topDepth = 1500;
+        doc->m_bottomDepth = 1500 + (image.height() - 96) / 10.0;
+        pane = std::make_unique<CPaneView>();
+        pane->resize(image.width(), image.height());
+        pane->SetLogDocument(doc.get());
+        pane->m_pTrack->m_ID = QStringLiteral("T");
+        pane->m_bShowWarnings = false;
+        for (int type : {29, 55, 36, 34, 54, 37}) {
+            CLogLayerSet row;
+            row.m_ID = QStringLiteral("L%1").arg(type);
+            row.m_DISPLAY = QStringLiteral("Y");
+            CLayerView* v = kv::logview::CreateLayerView(type, pane.get(), doc.get(), row);
+            v->m_pTrack = pane->m_pTrack.get();
+            v->m_pDictionary = &dict;
+            pane->m_layers.emplace_back(v);
+        }
+        pane->m_pActiveLayer = pane->m_layers.front().get();
+    }
+
+    // Row counts of every layer's buffer.
+    std::vector<int> held() const {
+        std::vector<int> n;
+        for (const auto& l : pane->m_layers) {
+            if (auto* b = dynamic_cast<kv::symlayers::CBRSymbolViewParent*>(l.get()))
+                n.push_back(b->m_pBuffer ? b->m_pBuffer->GetCount() : -1);
+            else if (auto* fr = dynamic_cast<kv::symlayers::CNBRParentSymbolView*>(l.get()))
+                n.push_back(fr->m_pSymbols ? fr->m_pSymbols->GetCount() : -1);
+        }
+        return n;
+    }
+};
+
+SymbolWell& well() {
+    static SymbolWell w;
+    return w;
+}
+
+void BM_SymbolLayersRepaint(benchmark::State& state) {
+    SymbolWell& w = well();
+    w.pane->RenderTo(w.image); // the first paint loads the window
+    const std::vector<int> before = w.held();
+    // Rows added behind the buffers' back would show after any read.
+    w.db.execute("INSERT INTO KV_NBR_SYMBOL (UWI, TOP_DEPTH, BASE_DEPTH, POS_X, LONG_FORM, SHORT_FORM, CATEGORY, "
+                 "ABUNDANCE, BED_RESTRICTED) VALUES ('W1', 1510, 1511, 0, 'op', 'op', 'fractures', 1, 'n')");
+    for (auto _ : state) {
+        w.pane->RenderTo(w.image);
+        benchmark::DoNotOptimize(w.image.constBits());
+    }
+    const bool noReads = w.held() == before;
+    w.db.execute("DELETE FROM KV_NBR_SYMBOL WHERE TOP_DEPTH = 1510 AND POS_X = 0");
+    state.counters["db_reads_without_scroll"] = noReads ? 0 : 1;
+    if (!noReads)
+        state.SkipWithError("a repaint without scrolling read the database");
+    state.SetLabel("one page of 3,000 m, 10,000 symbols in six layers");
+}
+BENCHMARK(BM_SymbolLayersRepaint)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

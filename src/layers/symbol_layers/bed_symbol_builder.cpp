@@ -1,0 +1,665 @@
+#include "annotations/db_dictionary.h"
+#include "app/kelvane_doc.h"
+#include "common/message_box.h"
+#include "common/number_text.h"
+#include "data/lith_interval_buffer.h"
+#include "layers/symbol_layers/bed_symbols.h"
+#include "layers/symbol_layers/entry_controls.h"
+#include "logview/doc_access.h"
+#include "platform/interaction.h"
+#include "platform/profile.h"
+#include "schema/log_sets.h"
+#include "symbols/symbol.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+using namespace kv;
+namespace docx = kv::logview::docx;
+
+namespace kv::symlayers {
+
+namespace {
+constexpr int kGeneralList = 5;
+constexpr int kTextLimit = 1000;
+constexpr int kColumn = 20;
+
+QString fixed2(double v) {
+    return FormatFixed(v, 2);
+}
+} // namespace
+
+CBRCoreSymbolParentDlg::CBRCoreSymbolParentDlg(CKelvaneDoc* doc, CBRSymbolViewParent* view, QWidget* parent)
+    : QDialog(parent), m_pDoc(doc), m_pView(view) {
+    m_pBuffer = view ? view->m_pBuffer : nullptr;
+    m_pKind = view ? &view->m_kind : nullptr;
+    setWindowTitle(m_pKind ? QLatin1String(m_pKind->popupTitle) : QString());
+    auto* grid = new QGridLayout(this);
+    m_pSymbols = new QComboBox(this);
+    grid->addWidget(new QLabel(QStringLiteral("Symbol:"), this), 0, 0);
+    grid->addWidget(m_pSymbols, 0, 1, 1, 3);
+    const EntryControls c = AddEntryControls(this, grid, 1);
+    m_pAbundance = c.abundance;
+    m_pTop = c.top;
+    m_pBase = c.base;
+    m_pIntervalEntry = c.intervalEntry;
+    m_pSnap = c.snap;
+    connect(c.save, &QPushButton::clicked, this, [this] { SaveSymbols(); });
+    connect(c.toolbox, &QPushButton::clicked, this, [this] {
+        if (m_pKind && m_pView)
+            ToggleToolbox(this, m_pDoc, ToolboxWord(m_pKind->type, m_pView->m_pLayer->m_GENERIC_SYMBOL_ID.toLower()), true);
+    });
+    connect(m_pIntervalEntry, &QCheckBox::toggled, this, [this](bool on) { m_bIntervalEntry = on; });
+    connect(m_pSnap, &QCheckBox::toggled, this, [this](bool on) { m_bSnapToNearest = on; });
+    connect(m_pSymbols, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i < 0)
+            return;
+        const QString text = m_pSymbols->itemText(i);
+        m_strChosenShort = text.left(text.indexOf(QLatin1String(" [")));
+        m_strChosenLibCategory = m_pSymbols->itemData(i).toString();
+    });
+    FillSymbolList();
+    LoadSettings();
+}
+
+CBRCoreSymbolParentDlg::~CBRCoreSymbolParentDlg() {
+    SaveSettings();
+}
+
+void CBRCoreSymbolParentDlg::closeEvent(QCloseEvent* e) {
+    QDialog::closeEvent(e);
+    ReleaseModelessDialog(this, m_pDoc);
+}
+
+QString CBRCoreSymbolParentDlg::settingsSection() const {
+    return m_pKind ? QLatin1String(m_pKind->viewClass) + QStringLiteral("Dlg") : QStringLiteral("CBRSymbolDlg");
+}
+
+void CBRCoreSymbolParentDlg::LoadSettings() {
+    LoadEntrySwitches(settingsSection(), &m_bIntervalEntry, &m_bSnapToNearest);
+    m_pIntervalEntry->setChecked(m_bIntervalEntry);
+    m_pSnap->setChecked(m_bSnapToNearest);
+}
+
+void CBRCoreSymbolParentDlg::SaveSettings() {
+    SaveEntrySwitches(settingsSection(), m_bIntervalEntry, m_bSnapToNearest);
+}
+
+QStringList CBRCoreSymbolParentDlg::LibraryCategories() const {
+    if (!m_pKind)
+        return {};
+    switch (m_pKind->type) {
+    case 29: return {QStringLiteral("xbed"), QStringLiteral("xlam"), QStringLiteral("c_other")};
+    case 41: return {QStringLiteral("c_other")};
+    case 31: return {QStringLiteral("trace fossils")};
+    case 53: return {QStringLiteral("diagenesis")};
+    case 55: return {QStringLiteral("fractures")};
+    case 42: return {QStringLiteral("geo perm")};
+    case 36: return {QStringLiteral("tbd"), QStringLiteral("rkc"), QStringLiteral("mtx"), QStringLiteral("cem")};
+    case 69:
+        return {m_pView ? m_pView->m_pLayer->m_GENERIC_SYMBOL_ID.toLower() : QString()};
+    default: return {};
+    }
+}
+
+void CBRCoreSymbolParentDlg::FillSymbolList() {
+    m_pSymbols->clear();
+    const CDBDictionary* dict = m_pView ? m_pView->m_pDictionary : nullptr;
+    if (!dict)
+        return;
+    const QStringList cats = LibraryCategories();
+    for (const auto& [key, symbol] : dict->m_symbols) {
+        (void)key;
+        const QString cat = symbol->m_strCategory.toLower();
+        if (!cats.contains(cat) || symbol->m_strShortForm.isEmpty())
+            continue;
+        if (m_pKind->type == 41 && !symbol->m_strShortForm.startsWith(QLatin1String("biotrb"), Qt::CaseInsensitive))
+            continue;
+        m_pSymbols->addItem(symbol->m_strShortForm + QStringLiteral(" [") + symbol->m_strLongForm +
+                                QLatin1Char(']'),
+                            cat);
+    }
+    m_pSymbols->setCurrentIndex(-1);
+}
+
+void CBRCoreSymbolParentDlg::SetChosenSymbol(const QString& shortForm, const QString& libCategory) {
+    m_strChosenShort = shortForm;
+    m_strChosenLibCategory = libCategory.toLower();
+}
+
+bool CBRCoreSymbolParentDlg::EntryNameFor(const QString& shortForm, const QString& libCategory, QString* category,
+                                          QString* objType) const {
+    if (!m_pKind || shortForm.isEmpty())
+        return false;
+    const QString lib = libCategory.toLower();
+    switch (m_pKind->type) {
+    case 29:
+        *category = QStringLiteral("cra");
+        *objType = shortForm + QLatin1Char(' ') + (lib.isEmpty() ? QStringLiteral("c_other") : lib);
+        return true;
+    case 41:
+        *category = QStringLiteral("bio");
+        *objType = shortForm + QStringLiteral(" c_other");
+        return true;
+    case 31:
+        *category = QStringLiteral("tr fs");
+        *objType = shortForm + QStringLiteral(" trace fossils");
+        return true;
+    case 36:
+        if (!QStringList{"tbd", "rkc", "mtx", "cem"}.contains(lib))
+            return false;
+        *category = lib + QLatin1Char('_');
+        *objType = shortForm;
+        return true;
+    case 69:
+        // A user category without a code cannot be drawn again: refuse it.
+        if (!m_pView || m_pView->m_strCategoryCode.isEmpty())
+            return false;
+        *category = m_pView->m_strCategoryCode;
+        *objType = shortForm;
+        return true;
+    default:
+        *category = m_pKind->categories.value(0);
+        *objType = shortForm;
+        return true;
+    }
+}
+
+bool CBRCoreSymbolParentDlg::SetTypeFromFavourite(const QString& text) {
+    if (!m_pKind || text.trimmed().isEmpty())
+        return false;
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    m_strFavCode = colon < 0 ? QString() : text.left(colon).trimmed().toLower();
+    m_strFavShort = (colon < 0 ? text : text.mid(colon + 1)).trimmed();
+    QString lib;
+    if (m_strFavCode == QLatin1String("lam"))
+        lib = QStringLiteral("xlam");
+    else if (m_strFavCode == QLatin1String("bed"))
+        lib = QStringLiteral("xbed");
+    else if (m_strFavCode == QLatin1String("oth"))
+        lib = QStringLiteral("c_other");
+    else if (QStringList{"tbd", "rkc", "mtx", "cem"}.contains(m_strFavCode))
+        lib = m_strFavCode;
+    else
+        lib = LibraryCategories().value(0);
+    SetChosenSymbol(m_strFavShort, lib);
+    for (int i = 0; i < m_pSymbols->count(); ++i)
+        if (m_pSymbols->itemData(i).toString() == lib &&
+            m_pSymbols->itemText(i).startsWith(m_strFavShort + QStringLiteral(" ["), Qt::CaseInsensitive)) {
+            const QSignalBlocker block(m_pSymbols);
+            m_pSymbols->setCurrentIndex(i);
+        }
+    return true;
+}
+
+QString CBRCoreSymbolParentDlg::AbundanceText() const {
+    return m_pAbundance->currentText();
+}
+
+void CBRCoreSymbolParentDlg::SelectAbundance(const QString& word) {
+    const int i = m_pAbundance->findText(word);
+    m_pAbundance->setCurrentIndex(i < 0 ? 0 : i);
+}
+
+// ---- selection ---------------------------------------------------------------------------
+
+int CBRCoreSymbolParentDlg::FindBedAt(double depth) {
+    if (!m_pBuffer)
+        return -1;
+    const int row = m_pBuffer->FindByDepth(depth, QStringLiteral("<="), 1);
+    if (row < 0)
+        return -1;
+    const CLithIntervalData* iv = m_pBuffer->GetAt(row);
+    m_dBedTop = iv->m_dTopDepth;
+    m_dBedBase = iv->m_dBaseDepth;
+    if (depth < m_dBedTop || depth > m_dBedBase) {
+        m_bSelected = false;
+        return -1;
+    }
+    return row;
+}
+
+void CBRCoreSymbolParentDlg::ClearSelection() {
+    m_bSelected = false;
+    m_nRow = m_nComponent = m_nEntry = m_nOccurrence = -1;
+    m_rcSelected = Rect();
+    m_strSelObjType.clear();
+    m_strSelCategory.clear();
+}
+
+int CBRCoreSymbolParentDlg::SelectBedAt(double depth, QPoint pt, bool select, const Rect* candidate) {
+    if (select)
+        ClearSelection();
+    if (!m_pBuffer || !m_pView)
+        return -1;
+    const int row = m_pBuffer->FindByDepth(depth, QStringLiteral("<="), 1);
+    if (row < 0)
+        return -1;
+    CLithIntervalData* iv = m_pBuffer->GetAt(row);
+    Rect shrunk;
+    if (candidate)
+        shrunk = Rect(candidate->left + 1, candidate->top + 1, candidate->right - 1, candidate->bottom - 1);
+    for (size_t c = 0; c < iv->m_Components.size(); ++c) {
+        const auto& list = iv->m_Components[c].m_CategoryTypes[kGeneralList];
+        for (size_t e = 0; e < list.size(); ++e) {
+            const LithSubRow& entry = list[e];
+            if (!m_pView->IsKindEntry(entry) || entry.m_cStatus == 'd')
+                continue;
+            for (size_t o = 0; o < entry.m_Items.size(); ++o) {
+                Rect box = m_pView->OccurrenceBox(entry.m_Items[o]);
+                if (box.isEmpty() || box.bottom - box.top <= 1)
+                    box = Rect(box.left - 2, box.top - 2, box.right + 2, box.bottom + 2);
+                if (candidate) {
+                    if (box != m_rcSelected && box.intersects(shrunk))
+                        return int(c);
+                    continue;
+                }
+                if (!box.contains(pt.x(), pt.y()))
+                    continue;
+                if (select) {
+                    m_bSelected = true;
+                    m_nRow = row;
+                    m_nComponent = int(c);
+                    m_nEntry = int(e);
+                    m_nOccurrence = int(o);
+                    m_rcSelected = box;
+                    m_strSelObjType = entry.col("OBJ_TYPE");
+                    m_strSelCategory = entry.col("CATEGORY");
+                    // The status bar names the library symbol by its long form.
+                    const CSymbol* symbol = LookupSymbol(
+                        m_pView->m_pDictionary, m_pView->m_strUwi,
+                        BedLibraryName(entry.category(), m_strSelObjType, m_pKind->nameWithCategory), true);
+                    ui().statusText(symbol ? symbol->m_strLongForm + QLatin1Char(' ') + symbol->m_strCategory
+                                           : m_strSelObjType + QLatin1Char(' ') + m_strSelCategory);
+                    ShowSelection();
+                    return row;
+                }
+                ui().statusText(entry.col("OBJ_TYPE") + QLatin1Char(' ') + entry.col("CATEGORY"));
+                if (m_bSelected && box == m_rcSelected)
+                    continue;
+                m_dProbeTop = entry.m_Items[o].top;
+                m_dProbeBase = entry.m_Items[o].base == 0.0 ? entry.m_Items[o].top : entry.m_Items[o].base;
+                return int(c);
+            }
+        }
+    }
+    if (select)
+        ShowSelection();
+    return -1;
+}
+
+void CBRCoreSymbolParentDlg::ShowSelection() {
+    if (!m_bSelected || !m_pBuffer) {
+        m_pTop->clear();
+        m_pBase->clear();
+        return;
+    }
+    const LithSymbolItem& occ =
+        m_pBuffer->GetAt(m_nRow)->m_Components[size_t(m_nComponent)].m_CategoryTypes[kGeneralList][size_t(m_nEntry)]
+            .m_Items[size_t(m_nOccurrence)];
+    SelectAbundance(AbundanceWord(occ.count));
+    m_pTop->setText(fixed2(occ.top));
+    m_pBase->setText(fixed2(occ.base));
+}
+
+void CBRCoreSymbolParentDlg::SetNewInterval(double thickness) {
+    m_dNewBase = m_dNewTop + std::max(thickness, 0.01);
+}
+
+// ---- writing -------------------------------------------------------------------------------
+
+bool CBRCoreSymbolParentDlg::rebuildTexts(CLithIntervalData& bed, LithSubRow& entry) {
+    QString x, y;
+    QStringList messages;
+    if (!CLithIntervalBuffer::FormatSymbolList(bed.m_dTopDepth, bed.m_dBaseDepth, &entry.m_Items, &x, &y,
+                                               kTextLimit, &messages)) {
+        // Nothing is written: the texts would drop occurrences.
+        TaskModalMessageBox(nullptr, QStringLiteral("Too many symbols."), QString(), mb::IconError);
+        return false;
+    }
+    entry.col("DISPLAY_X") = x;
+    entry.col("DISPLAY_Y") = y;
+    // The bed's symbol rows are written again only when one of them changed.
+    if (entry.m_cStatus == ' ')
+        entry.m_cStatus = 'u';
+    return true;
+}
+
+bool CBRCoreSymbolParentDlg::commitEdited(CLithIntervalData* held, std::unique_ptr<CLithIntervalData> edited,
+                                          const QString& label, const QString& caption) {
+    const double top = held->m_dTopDepth, base = held->m_dBaseDepth;
+    edited->m_cStatus = 'u';
+    QString error;
+    if (!m_pBuffer->CommitChange(held, edited.get(), &error, label, false)) {
+        // The buffer reports database errors itself: one message per failure.
+        if (error.isEmpty())
+            TaskModalMessageBox(nullptr, QStringLiteral("The symbols could not be written."), caption, mb::IconError);
+        return false;
+    }
+    edited.release(); // the buffer holds the written bed now
+    RefreshChangedBand(top, base);
+    return true;
+}
+
+bool CBRCoreSymbolParentDlg::AddChosenSymbols() {
+    QString category, objType;
+    if (!EntryNameFor(m_strChosenShort, m_strChosenLibCategory, &category, &objType)) {
+        if (m_pKind && m_pKind->generic && !m_strChosenShort.isEmpty())
+            TaskModalMessageBox(nullptr, QStringLiteral("The category has no symbol reference: the symbol cannot be added."),
+                                QStringLiteral("Symbol Error"), mb::IconError);
+        return false;
+    }
+    return AddSymbolToBed(category, objType, m_dNewX, m_dNewTop, m_dNewBase);
+}
+
+bool CBRCoreSymbolParentDlg::AddSymbolToBed(const QString& category, const QString& objType, double x, double top,
+                                            double base) {
+    if (!m_pBuffer || !m_pView)
+        return false;
+    const int abundance = AbundanceCode(AbundanceText());
+    if (abundance < 0)
+        return false;
+    if (base < top)
+        std::swap(top, base);
+    const int row = FindBedAt(top);
+    if (row < 0 || DoubleLess(top, m_dBedTop)) {
+        ui().statusText(QStringLiteral("Failed to add ") + objType);
+        return false;
+    }
+    base = std::min(base, m_dBedBase);
+    CLithIntervalData* held = m_pBuffer->GetAt(row);
+    if (held->m_Components.empty()) {
+        ui().statusText(QStringLiteral("Failed to add ") + objType);
+        return false;
+    }
+    LithSymbolItem occ;
+    occ.code = x;
+    occ.top = top;
+    occ.base = base;
+    occ.count = abundance;
+    // Another symbol of the layer in that column and depth range: refused.
+    const Rect box = m_pView->OccurrenceBox(occ);
+    for (const LithComponent& c : held->m_Components)
+        for (const LithSubRow& e : c.m_CategoryTypes[kGeneralList])
+            if (m_pView->IsKindEntry(e))
+                for (const LithSymbolItem& o : e.m_Items) {
+                    const Rect other = m_pView->OccurrenceBox(o);
+                    if (DoubleEqual(o.code, x) && top < (o.base == 0 ? o.top : o.base) && o.top < base &&
+                        other.intersects(box)) {
+                        ui().statusText(QStringLiteral("Failed to add ") + objType);
+                        return false;
+                    }
+                }
+    std::unique_ptr<CLithIntervalData> edited(new CLithIntervalData());
+    edited->CopyFrom(held);
+    auto& list = edited->m_Components.front().m_CategoryTypes[kGeneralList];
+    LithSubRow* entry = nullptr;
+    for (LithSubRow& e : list)
+        if (e.col("OBJ_TYPE") == objType && e.col("CATEGORY") == category && e.m_cStatus != 'd')
+            entry = &e;
+    if (!entry) {
+        LithSubRow e(LithTable::CategoryType);
+        e.col("CATEGORY") = category;
+        e.col("OBJ_TYPE") = objType;
+        e.setNum("PCT_DISTRIBUTION", 0, 0);
+        e.m_bFlag = m_pKind->generic;
+        e.m_cStatus = 'a';
+        list.push_back(e);
+        entry = &list.back();
+    }
+    entry->m_Items.push_back(occ);
+    if (!rebuildTexts(*edited, *entry))
+        return false;
+    if (entry->col("DISPLAY_X").isEmpty() || entry->col("DISPLAY_Y").isEmpty()) {
+        ui().statusText(QStringLiteral("Failed to add ") + objType);
+        return false;
+    }
+    return commitEdited(held, std::move(edited), QStringLiteral("Add ") + objType + QStringLiteral(" Symbol"),
+                        QStringLiteral("Symbol Error"));
+}
+
+bool CBRCoreSymbolParentDlg::DeleteSymbolAt(QPoint pt) {
+    if (!m_pBuffer || !m_pView)
+        return false;
+    const int along = m_pView->IsVertical() ? pt.y() : pt.x();
+    const double depth = m_pView->ConvertDepth(docx::PixelToDepth(m_pDoc, along, 0.01), 0);
+    const int row = m_pBuffer->FindByDepth(depth, QStringLiteral("<="), 1);
+    if (row < 0)
+        return false;
+    CLithIntervalData* held = m_pBuffer->GetAt(row);
+    std::unique_ptr<CLithIntervalData> edited(new CLithIntervalData());
+    edited->CopyFrom(held);
+    for (LithComponent& c : edited->m_Components) {
+        auto& list = c.m_CategoryTypes[kGeneralList];
+        for (size_t e = list.size(); e-- > 0;) {
+            LithSubRow& entry = list[e];
+            if (!m_pView->IsKindEntry(entry) || entry.m_cStatus == 'd')
+                continue;
+            for (size_t o = entry.m_Items.size(); o-- > 0;) {
+                Rect box = m_pView->OccurrenceBox(entry.m_Items[o]);
+                if (box.isEmpty() || box.bottom - box.top <= 1)
+                    box = Rect(box.left - 2, box.top - 2, box.right + 2, box.bottom + 2);
+                if (!box.contains(pt.x(), pt.y()))
+                    continue;
+                entry.m_Items.erase(entry.m_Items.begin() + qsizetype(o));
+                if (entry.m_Items.empty())
+                    entry.m_cStatus = 'd';
+                else if (!rebuildTexts(*edited, entry))
+                    return false;
+                const QString name = entry.col("OBJ_TYPE");
+                return commitEdited(held, std::move(edited), QStringLiteral("Delete ") + name + QStringLiteral("  Symbol"),
+                                    QStringLiteral("Symbol Error"));
+            }
+        }
+    }
+    return false;
+}
+
+namespace {
+// The selected entry and occurrence of an edited copy; null when gone.
+LithSubRow* selectedEntry(CLithIntervalData& bed, int component, int entry) {
+    if (component < 0 || size_t(component) >= bed.m_Components.size())
+        return nullptr;
+    auto& list = bed.m_Components[size_t(component)].m_CategoryTypes[kGeneralList];
+    if (entry < 0 || size_t(entry) >= list.size())
+        return nullptr;
+    return &list[size_t(entry)];
+}
+} // namespace
+
+bool CBRCoreSymbolParentDlg::UpdateAbundance(const QString& word) {
+    if (!m_bSelected || !m_pBuffer || m_nRow < 0 || m_nRow >= m_pBuffer->GetCount())
+        return false;
+    const int code = AbundanceCode(word);
+    if (code < 0)
+        return false;
+    CLithIntervalData* held = m_pBuffer->GetAt(m_nRow);
+    std::unique_ptr<CLithIntervalData> edited(new CLithIntervalData());
+    edited->CopyFrom(held);
+    LithSubRow* entry = selectedEntry(*edited, m_nComponent, m_nEntry);
+    if (!entry || !m_pView->IsKindEntry(*entry) || m_nOccurrence >= int(entry->m_Items.size()))
+        return false;
+    entry->m_Items[size_t(m_nOccurrence)].count = code;
+    if (!rebuildTexts(*edited, *entry))
+        return false;
+    return commitEdited(held, std::move(edited),
+                        QStringLiteral("Update ") + entry->col("OBJ_TYPE") + QStringLiteral("  Abundance"),
+                        QStringLiteral("Abundance Error"));
+}
+
+bool CBRCoreSymbolParentDlg::ChangeSymbolType(const QString& code, const QString& shortForm) {
+    if (!m_bSelected || !m_pBuffer || shortForm.isEmpty())
+        return false;
+    CLithIntervalData* held = m_pBuffer->GetAt(m_nRow);
+    std::unique_ptr<CLithIntervalData> edited(new CLithIntervalData());
+    edited->CopyFrom(held);
+    LithSubRow* entry = selectedEntry(*edited, m_nComponent, m_nEntry);
+    if (!entry || !m_pView->IsKindEntry(*entry))
+        return false;
+    const QString c = code.toLower();
+    if (QStringList{"rkc", "mtx", "cem", "tbd"}.contains(c)) {
+        entry->col("CATEGORY") = c + QLatin1Char('_');
+        entry->col("OBJ_TYPE") = shortForm;
+    } else if (c == QLatin1String("tr fs")) {
+        entry->col("OBJ_TYPE") = shortForm + QStringLiteral(" trace fossils");
+    } else if (c == QLatin1String("lam")) {
+        entry->col("OBJ_TYPE") = shortForm + QStringLiteral(" xlam");
+    } else if (c == QLatin1String("bed")) {
+        entry->col("OBJ_TYPE") = shortForm + QStringLiteral(" xbed");
+    } else if (c == QLatin1String("oth") || c.isEmpty()) {
+        entry->col("OBJ_TYPE") = shortForm + QStringLiteral(" c_other");
+    } else {
+        entry->col("OBJ_TYPE") = shortForm;
+    }
+    if (entry->m_cStatus == ' ')
+        entry->m_cStatus = 'u';
+    return commitEdited(held, std::move(edited),
+                        QStringLiteral("Update ") + entry->col("OBJ_TYPE") + QStringLiteral("  Symbol"),
+                        QStringLiteral("Type Error"));
+}
+
+bool CBRCoreSymbolParentDlg::SaveSymbols() {
+    if (!m_bSelected || !m_pBuffer) {
+        RefreshChangedBand(0, 0);
+        return false;
+    }
+    bool okTop = false, okBase = false;
+    double top = m_pTop->text().trimmed().toDouble(&okTop);
+    double base = m_pBase->text().trimmed().toDouble(&okBase);
+    if (!okTop || !okBase)
+        return false;
+    const int code = AbundanceCode(AbundanceText());
+    if (code < 0)
+        return false;
+    CLithIntervalData* held = m_pBuffer->GetAt(m_nRow);
+    top = std::max(top, held->m_dTopDepth);
+    base = std::min(base, held->m_dBaseDepth);
+    if (!(top < base))
+        return false;
+    std::unique_ptr<CLithIntervalData> edited(new CLithIntervalData());
+    edited->CopyFrom(held);
+    LithSubRow* entry = selectedEntry(*edited, m_nComponent, m_nEntry);
+    if (!entry || !m_pView->IsKindEntry(*entry) || m_nOccurrence >= int(entry->m_Items.size()))
+        return false;
+    LithSymbolItem& occ = entry->m_Items[size_t(m_nOccurrence)];
+    occ.top = top;
+    occ.base = base;
+    occ.count = code;
+    if (!rebuildTexts(*edited, *entry))
+        return false;
+    return commitEdited(held, std::move(edited), QStringLiteral("Save ") + entry->col("OBJ_TYPE") + QStringLiteral("  Symbol"),
+                        QStringLiteral("BR Symbol Error"));
+}
+
+bool CBRCoreSymbolParentDlg::ApplyMoveResize(Rect tracker) {
+    if (!m_bSelected || !m_pBuffer || !m_pView)
+        return false;
+    const bool vertical = m_pView->IsVertical();
+    const Rect layer = m_pView->m_rcLayer;
+    // Snap the across-track edge to the 20-pixel columns (9/10-pixel rule).
+    if (vertical) {
+        const int l = std::max(tracker.left, 0);
+        int start = (l / kColumn) * kColumn;
+        if (l - start > 9)
+            start += kColumn;
+        if (start + kColumn <= layer.right || start == 0) {
+            tracker.left = start;
+            tracker.right = start + kColumn;
+        }
+    } else {
+        const int b = std::min(tracker.bottom, layer.bottom);
+        const int fromBottom = layer.bottom - b;
+        int row = (fromBottom / kColumn) * kColumn;
+        if (fromBottom - row > 9)
+            row += kColumn;
+        tracker.bottom = layer.bottom - row;
+        tracker.top = tracker.bottom - kColumn;
+    }
+    const Rect candidate(tracker.left + 1, tracker.top + 1, tracker.right - 1, tracker.bottom - 1);
+    const int along0 = vertical ? tracker.top : tracker.left;
+    const int along1 = vertical ? tracker.bottom : tracker.right;
+    auto depthOf = [&](int px) {
+        return m_pView->ConvertDepth(docx::PixelToDepth(m_pDoc, px, m_pDoc->m_accuracyStep > 0 ? m_pDoc->m_accuracyStep : 0.01), 0);
+    };
+    CLithIntervalData* held = m_pBuffer->GetAt(m_nRow);
+    std::unique_ptr<CLithIntervalData> edited(new CLithIntervalData());
+    edited->CopyFrom(held);
+    LithSubRow* entry = selectedEntry(*edited, m_nComponent, m_nEntry);
+    if (!entry || !m_pView->IsKindEntry(*entry) || m_nOccurrence >= int(entry->m_Items.size()))
+        return false;
+    LithSymbolItem& occ = entry->m_Items[size_t(m_nOccurrence)];
+    const double oldTop = occ.top, oldBase = occ.base == 0 ? occ.top : occ.base;
+    double newTop = depthOf(along0), newBase = depthOf(along1);
+    if (!m_bResizing)
+        newBase = newTop + (oldBase - oldTop);
+    newTop = std::max(newTop, held->m_dTopDepth);
+    newBase = std::min(newBase, held->m_dBaseDepth);
+    if (newBase < newTop)
+        return false;
+    if (DoubleEqual(newTop, newBase))
+        newBase = newTop + 0.01;
+    const double x = vertical ? double(tracker.left) / 96.0 : double(layer.bottom - tracker.bottom) / 96.0;
+    // Overlap with another symbol of the layer: nothing is written.
+    LithSymbolItem probe = occ;
+    probe.code = x;
+    probe.top = newTop;
+    probe.base = newBase;
+    const Rect moved = m_pView->OccurrenceBox(probe);
+    const Rect shrunk(moved.left + 1, moved.top + 1, moved.right - 1, moved.bottom - 1);
+    for (size_t c = 0; c < edited->m_Components.size(); ++c) {
+        const auto& list = edited->m_Components[c].m_CategoryTypes[kGeneralList];
+        for (size_t e = 0; e < list.size(); ++e)
+            if (m_pView->IsKindEntry(list[e]))
+                for (size_t o = 0; o < list[e].m_Items.size(); ++o) {
+                    if (int(c) == m_nComponent && int(e) == m_nEntry && int(o) == m_nOccurrence)
+                        continue;
+                    if (m_pView->OccurrenceBox(list[e].m_Items[o]).intersects(shrunk))
+                        return false;
+                }
+    }
+    (void)candidate;
+    const bool bothChanged = !DoubleEqual(newTop, oldTop) && !DoubleEqual(newBase, oldBase);
+    occ.code = x;
+    occ.top = newTop;
+    occ.base = newBase;
+    if (!rebuildTexts(*edited, *entry))
+        return false;
+    const QString name = entry->col("OBJ_TYPE");
+    return commitEdited(held, std::move(edited),
+                        (bothChanged && !m_bResizing ? QStringLiteral("Move ") : QStringLiteral("Resize/Move ")) + name +
+                            QStringLiteral(" Symbol"),
+                        QStringLiteral("Symbol Error"));
+}
+
+void CBRCoreSymbolParentDlg::RefreshChangedBand(double, double) {
+    if (m_pDoc && m_pKind && !m_bBatch)
+        m_pDoc->updateAllViews(nullptr, long(m_pKind->builderHint));
+}
+
+// ---- opening -------------------------------------------------------------------------------
+
+CBRCoreSymbolParentDlg* CBRSymbolViewParent::OpenBuilder() {
+    if (!m_pDoc || !m_pBuffer)
+        return nullptr;
+    if (CBRCoreSymbolParentDlg* open = Builder())
+        return open;
+    m_pDoc->CloseModelessDialog();
+    auto* dlg = new CBRCoreSymbolParentDlg(m_pDoc, this, nullptr);
+    dlg->setModal(false);
+    m_pDoc->SetModelessDialog(dlg, m_kind.builderKind, this);
+    dlg->show();
+    docx::RedrawAllViews(m_pDoc);
+    return dlg;
+}
+
+} // namespace kv::symlayers

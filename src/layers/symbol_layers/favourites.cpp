@@ -1,0 +1,441 @@
+#include "layers/symbol_layers/favourites.h"
+
+#include "annotations/db_dictionary.h"
+#include "app/kelvane_doc.h"
+#include "app/system_options_sheet.h"
+#include "common/db_transaction.h"
+#include "common/dialog_registry.h"
+#include "common/dyna_database.h"
+#include "common/message_box.h"
+#include "layers/symbol_layers/bed_symbols.h"
+#include "layers/symbol_layers/free_symbols.h"
+#include "logview/doc_access.h"
+#include "platform/interaction.h"
+#include "platform/profile.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <algorithm>
+#include <functional>
+
+namespace docx = kv::logview::docx;
+
+namespace kv::symlayers {
+
+QString ShortFormOfItem(const QString& text) {
+    const qsizetype i = text.indexOf(QLatin1String(" ["));
+    return (i < 0 ? text : text.left(i)).trimmed();
+}
+
+QString LongFormOfItem(const QString& text) {
+    const qsizetype i = text.indexOf(QLatin1String(" ["));
+    if (i < 0)
+        return text;
+    QString rest = text.mid(i + 2);
+    const qsizetype e = rest.indexOf(QLatin1Char(']'));
+    return (e < 0 ? rest : rest.left(e)).trimmed();
+}
+
+QString ChoiceItemText(const QString& shortForm, const QString& longForm) {
+    return longForm.isEmpty() ? shortForm : shortForm + QStringLiteral(" [") + longForm + QLatin1Char(']');
+}
+
+const std::vector<FavouritePicker>& FavouritePickers() {
+    static const std::vector<FavouritePicker> pickers = {
+        {kv::dialogs::kRockTypeFavorites, QStringLiteral("Rock Type Favorites"),
+         {{QString(), QStringLiteral("rock"), false, QStringLiteral("rock:"), {}, {}}}},
+        {kv::dialogs::kRockAccFavorites, QStringLiteral("Accessory Favorites"),
+         {{QStringLiteral("Thinbed:"), QStringLiteral("tbd"), false, QStringLiteral("tbd:"), {}, {}},
+          {QStringLiteral("Component:"), QStringLiteral("rc "), true, QStringLiteral("rkc:"), {QStringLiteral("rkc")}, {}},
+          {QStringLiteral("Matrix:"), QStringLiteral("matrix"), false, QStringLiteral("mtx:"), {QStringLiteral("mtx")}, {}},
+          {QStringLiteral("Cement:"), QStringLiteral("cement"), false, QStringLiteral("cem:"), {QStringLiteral("cem")}, {}}}},
+        {kv::dialogs::kTraceFossilFavorites, QStringLiteral("Trace Fossil Favorites"),
+         {{QString(), QStringLiteral("trace fossils"), false, QString(), {}, {}}}},
+        // Laminations first: the order in which entries are written.
+        {kv::dialogs::kSedStructFavorites, QStringLiteral("Sedimentary Favorites"),
+         {{QStringLiteral("Laminations / Cross Laminations"), QStringLiteral("xlam"), false, QStringLiteral("lam:"),
+           {QStringLiteral("lam")}, {}},
+          {QStringLiteral("Beddings / Cross beddings"), QStringLiteral("xbed"), false, QStringLiteral("bed:"),
+           {QStringLiteral("bed")}, {}},
+          {QStringLiteral("Other"), QStringLiteral("c_other"), false, QStringLiteral("oth:"), {}, {}}}},
+        {kv::dialogs::kDiagenesisFavorites, QStringLiteral("Diagenesis Favorites"),
+         {{QString(), QStringLiteral("diagenesis"), false, QStringLiteral("diagenesis:"), {}, {}}}},
+        {kv::dialogs::kFractureFavorites, QStringLiteral("Fractures Favorites"),
+         {{QString(), QStringLiteral("fractures"), false, QStringLiteral("frac:"), {}, {}}}},
+    };
+    return pickers;
+}
+
+namespace {
+// The choice entries of a category (exact, or every category starting with it).
+QStringList choiceItems(const CDBDictionary* dict, const QString& category, bool beginsWith,
+                        const QString& filter = {}) {
+    QStringList out;
+    if (!dict)
+        return out;
+    const CChoiceListBuffer& choices = dict->m_choices;
+    for (int i = 0; i < choices.GetCount(); ++i) {
+        const CChoiceData* c = choices.RowAt(i);
+        if (!c)
+            continue;
+        const QString cat = c->m_strCategory.toLower();
+        const bool match = beginsWith ? cat.startsWith(category) : cat == category;
+        if (match && (filter.isEmpty() || cat.contains(filter)))
+            out << ChoiceItemText(c->m_strShortForm, c->m_strLongForm);
+    }
+    return out;
+}
+void selectFirstStartingWith(QListWidget* list, const QString& shortForm) {
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().startsWith(shortForm, Qt::CaseInsensitive)) {
+            list->item(i)->setSelected(true);
+            return;
+        }
+}
+} // namespace
+
+CSymbolFavoritesDlg::CSymbolFavoritesDlg(const FavouritePicker& picker, const CDBDictionary* dict,
+                                         QStringList* favourites, int listSize, QWidget* parent)
+    : QDialog(parent), m_picker(picker), m_pFavorites(favourites), m_nListSize(listSize) {
+    setWindowTitle(picker.caption);
+    auto* grid = new QGridLayout(this);
+    int row = 0;
+    for (const FavouriteList& l : picker.lists) {
+        if (!l.label.isEmpty())
+            grid->addWidget(new QLabel(l.label, this), row++, 0, 1, 2);
+        auto* list = new QListWidget(this);
+        list->setSelectionMode(QAbstractItemView::MultiSelection);
+        connect(list, &QListWidget::itemSelectionChanged, this, [this] { UpdateSelectedCount(); });
+        grid->addWidget(list, row++, 0, 1, 2);
+        m_lists.push_back(list);
+    }
+    m_pCount = new QLabel(this);
+    m_pListSize = new QLineEdit(QString::number(listSize), this);
+    grid->addWidget(new QLabel(QStringLiteral("Selected:"), this), row, 0);
+    grid->addWidget(m_pCount, row++, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Set List Size"), this), row, 0);
+    grid->addWidget(m_pListSize, row++, 1);
+    auto* clear = new QPushButton(QStringLiteral("Clear All"), this);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    grid->addWidget(clear, row++, 0);
+    grid->addWidget(ok, row, 0);
+    grid->addWidget(cancel, row, 1);
+    connect(clear, &QPushButton::clicked, this, &CSymbolFavoritesDlg::OnClearAll);
+    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    fill(dict);
+    selectCurrent();
+    UpdateSelectedCount();
+}
+
+void CSymbolFavoritesDlg::fill(const CDBDictionary* dict) {
+    for (size_t i = 0; i < m_lists.size(); ++i) {
+        const FavouriteList& l = m_picker.lists[i];
+        m_lists[i]->addItems(choiceItems(dict, l.category, l.beginsWith, l.filter));
+    }
+}
+
+void CSymbolFavoritesDlg::selectCurrent() {
+    if (!m_pFavorites)
+        return;
+    for (const QString& entry : *m_pFavorites) {
+        if (entry.isEmpty())
+            continue;
+        const qsizetype colon = entry.indexOf(QLatin1Char(':'));
+        const QString code = colon < 0 ? QString() : entry.left(colon);
+        const QString shortForm = colon < 0 ? entry : entry.mid(colon + 1);
+        // The list whose codes hold the entry's part; else the one without codes.
+        size_t target = 0;
+        bool found = false;
+        for (size_t i = 0; i < m_picker.lists.size(); ++i)
+            if (m_picker.lists[i].codes.contains(code)) {
+                target = i;
+                found = true;
+            }
+        if (!found)
+            for (size_t i = 0; i < m_picker.lists.size(); ++i)
+                if (m_picker.lists[i].codes.isEmpty()) {
+                    target = i;
+                    break;
+                }
+        selectFirstStartingWith(m_lists[target], shortForm);
+    }
+}
+
+int CSymbolFavoritesDlg::UpdateSelectedCount() {
+    m_nSelected = 0;
+    for (QListWidget* l : m_lists)
+        m_nSelected += int(l->selectedItems().size());
+    m_pCount->setText(QString::number(m_nSelected));
+    return m_nSelected;
+}
+
+void CSymbolFavoritesDlg::OnClearAll() {
+    for (QListWidget* l : m_lists)
+        l->clearSelection();
+    UpdateSelectedCount();
+}
+
+bool CSymbolFavoritesDlg::OnOK() {
+    bool ok = false;
+    const int size = m_pListSize->text().trimmed().toInt(&ok);
+    if (!ok || size < 0 || size > kMaxFavourites) {
+        TaskModalMessageBox(this, QStringLiteral("Please enter an integer between 0 and 50."), QString(),
+                            mb::IconError);
+        return false;
+    }
+    m_nListSize = size;
+    UpdateSelectedCount();
+    if (m_nSelected > size)
+        TaskModalMessageBox(this,
+                            QStringLiteral("More than ") + QString::number(size) +
+                                QStringLiteral(" favorites selected. Only these will be saved."),
+                            QStringLiteral("System Information"), mb::IconInformation);
+    QStringList out;
+    int taken = 0;
+    for (size_t i = 0; i < m_lists.size() && taken < size && taken < kMaxFavourites; ++i) {
+        QListWidget* list = m_lists[i];
+        for (int r = 0; r < list->count() && taken < size && taken < kMaxFavourites; ++r)
+            if (list->item(r)->isSelected()) {
+                out << m_picker.lists[i].prefix + ShortFormOfItem(list->item(r)->text());
+                ++taken;
+            }
+    }
+    while (out.size() < size)
+        out << QString();
+    if (m_pFavorites)
+        *m_pFavorites = out;
+    accept();
+    return true;
+}
+
+// ---- user category favourites --------------------------------------------------------------
+
+CGenericUserSymbolFavorites::CGenericUserSymbolFavorites(CDynaDatabase* db, const CDBDictionary* dict,
+                                                         QWidget* parent)
+    : QDialog(parent), m_pDb(db), m_pDict(dict) {
+    setWindowTitle(QStringLiteral("Generic Symbol Favorites"));
+    auto* grid = new QGridLayout(this);
+    m_pCategory = new QComboBox(this);
+    m_pCategory->setEditable(true);
+    m_pList = new QListWidget(this);
+    m_pList->setSelectionMode(QAbstractItemView::MultiSelection);
+    grid->addWidget(new QLabel(QStringLiteral("Category"), this), 0, 0);
+    grid->addWidget(m_pCategory, 0, 1);
+    grid->addWidget(m_pList, 1, 0, 1, 2);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    grid->addWidget(ok, 2, 0);
+    grid->addWidget(cancel, 2, 1);
+    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    if (!m_pDb)
+        return;
+    try {
+        QStringList cats;
+        for (const QStringList& r : m_pDb->selectTexts(QStringLiteral("SELECT CATEGORY FROM KV_SYMBOL WHERE UDC = 'y'")))
+            if (!cats.contains(r.value(0).toLower()))
+                cats << r.value(0).toLower();
+        cats.sort();
+        m_pCategory->addItems(cats);
+    } catch (const std::exception&) {
+    }
+    connect(m_pCategory, &QComboBox::currentIndexChanged, this, [this] { OnSelchangeCategory(); });
+    m_pCategory->setCurrentIndex(m_pCategory->count() ? 0 : -1);
+    OnSelchangeCategory();
+}
+
+void CGenericUserSymbolFavorites::OnSelchangeCategory() {
+    m_pList->clear();
+    const QString category = m_pCategory->currentText().toLower();
+    m_pList->addItems(choiceItems(m_pDict, category, false));
+    if (!m_pDb)
+        return;
+    try {
+        for (const QStringList& r :
+             m_pDb->selectTexts(QStringLiteral("SELECT SHORT_FORM FROM KV_FAVORITES WHERE CATEGORY = ?"), {category}))
+            selectFirstStartingWith(m_pList, r.value(0));
+    } catch (const std::exception&) {
+    }
+}
+
+bool CGenericUserSymbolFavorites::OnOK() {
+    m_strCategory = m_pCategory->currentText().trimmed().toLower();
+    if (!m_pDb) {
+        accept();
+        return true;
+    }
+    QStringList longForms;
+    std::vector<std::pair<QString, QString>> rows;
+    for (int r = 0, taken = 0; r < m_pList->count() && taken < kMaxFavourites; ++r) {
+        if (!m_pList->item(r)->isSelected())
+            continue;
+        ++taken;
+        const QString text = m_pList->item(r)->text();
+        const QString longForm = LongFormOfItem(text);
+        if (longForms.contains(longForm))
+            continue; // one row per long form
+        longForms << longForm;
+        rows.emplace_back(ShortFormOfItem(text), longForm);
+    }
+    const auto failed = RunInTransaction(*m_pDb, [&] {
+        m_pDb->execute(QStringLiteral("DELETE FROM KV_FAVORITES WHERE CATEGORY = ?"), {m_strCategory});
+        for (const auto& [shortForm, longForm] : rows)
+            m_pDb->execute(QStringLiteral("INSERT INTO KV_FAVORITES (CATEGORY, SHORT_FORM, LONG_FORM) VALUES (?, ?, ?)"),
+                           {m_strCategory, shortForm, longForm});
+    });
+    if (failed) {
+        TaskModalMessageBox(this, failed->text(), QStringLiteral("Generic Symbol Favorites"), mb::IconError);
+        return false;
+    }
+    accept();
+    return true;
+}
+
+void RegisterFavouritePickers() {
+    for (const FavouritePicker& p : FavouritePickers()) {
+        const QString name = p.name;
+        kv::RegisterDialogMaker(name, [name](kv::DialogArgs& a) {
+            auto* entries = static_cast<QStringList*>(a.context);
+            const int size = a.in.has_value() ? std::any_cast<int>(a.in) : 0;
+            for (const FavouritePicker& q : FavouritePickers())
+                if (q.name == name) {
+                    CSymbolFavoritesDlg dlg(q, docx::Dictionary(), entries, size, a.parent);
+                    if (dlg.exec() != QDialog::Accepted)
+                        return int(IdCancel);
+                    a.out = dlg.m_nListSize;
+                    return int(IdOk);
+                }
+            return int(IdCancel);
+        });
+    }
+    kv::RegisterDialogMaker(kv::dialogs::kGenericSymbolFavorites, [](kv::DialogArgs& a) {
+        CDBDictionary* dict = docx::Dictionary();
+        CDynaDatabase* db = a.db ? a.db : (dict ? dict->m_pDatabase : nullptr);
+        CGenericUserSymbolFavorites dlg(db, dict, a.parent);
+        return dlg.exec() == QDialog::Accepted ? int(IdOk) : int(IdCancel);
+    });
+}
+
+// ---- the Toolbox ---------------------------------------------------------------------------
+
+std::vector<int> ToolboxBuilderKinds(const QString& category, bool bedRestrictedOwner) {
+    static const std::vector<std::pair<QString, std::vector<int>>> kinds = {
+        {QStringLiteral("rockacc"), {20, 22}},    {QStringLiteral("sedstructs"), {17, 19}},
+        {QStringLiteral("tracefossils"), {18, 21}}, {QStringLiteral("bio"), {25, 26}},
+        {QStringLiteral("geo perm"), {27, 35}},   {QStringLiteral("diagenesis"), {30, 31}},
+        {QStringLiteral("fractures"), {32, 33}},
+    };
+    for (const auto& [word, k] : kinds)
+        if (word == category)
+            return k;
+    if (category == QLatin1String("rock") || category == QLatin1String("detrock"))
+        return {};
+    return {bedRestrictedOwner ? 45 : 42};
+}
+
+CBuilderToolboxDlg::CBuilderToolboxDlg(CKelvaneDoc* doc, const QString& category, bool bedRestrictedOwner,
+                                       QWidget* parent)
+    : QDialog(parent), m_pDoc(doc), m_strCategory(category), m_bBedRestrictedOwner(bedRestrictedOwner) {
+    setWindowTitle(QStringLiteral("Toolbox"));
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("Favorite List"), this), 0, 0);
+    m_pList = new QListWidget(this);
+    grid->addWidget(m_pList, 1, 0);
+    connect(m_pList, &QListWidget::currentRowChanged, this, [this](int row) { OnSelchangeFavorite(row); });
+    int x = profile().readInt(QStringLiteral("Dialog positions"), QStringLiteral("BdrTbxX"), 10);
+    int y = profile().readInt(QStringLiteral("Dialog positions"), QStringLiteral("BdrTbxY"), 10);
+    move(x < 1 ? 10 : x, y < 1 ? 10 : y);
+    FillFavoriteList();
+}
+
+void CBuilderToolboxDlg::FillFavoriteList() {
+    m_pList->clear();
+    const QString word = m_strCategory;
+    CDynaDatabase* db = m_pDoc ? m_pDoc->GetDatabase() : nullptr;
+    if (db) {
+        try {
+            for (const QStringList& r :
+                 db->selectTexts(QStringLiteral("SELECT SHORT_FORM FROM KV_FAVORITES WHERE CATEGORY = ?"), {word})) {
+                const QString s = r.value(0);
+                m_pList->addItem(s + QLatin1Char(' ') + word + QStringLiteral(" [") + word + QLatin1Char(':') + s +
+                                 QLatin1Char(']'));
+            }
+        } catch (const std::exception&) {
+        }
+    }
+    if (m_pList->count() > 0)
+        return;
+    const CDBDictionary* dict = docx::Dictionary();
+    if (!dict)
+        return;
+    auto addEntries = [&](const QStringList& entries, const std::function<QString(const QString&)>& shown) {
+        for (const QString& e : entries) {
+            if (e.isEmpty())
+                continue;
+            const qsizetype colon = e.indexOf(QLatin1Char(':'));
+            const QString part = colon < 0 ? QString() : e.left(colon);
+            const QString shortForm = colon < 0 ? e : e.mid(colon + 1);
+            m_pList->addItem(shortForm + QLatin1Char(' ') + shown(part) + QStringLiteral(" [") + e + QLatin1Char(']'));
+        }
+    };
+    auto fixed = [](const char* s) { return [s](const QString&) { return QString::fromLatin1(s); }; };
+    if (word == QLatin1String("rock") || word == QLatin1String("detrock"))
+        addEntries(dict->m_rockTypes, [](const QString& p) { return p; });
+    else if (word == QLatin1String("rockacc"))
+        addEntries(dict->m_accessories,
+                   [](const QString& p) { return p == QLatin1String("tbd") ? QString() : p; });
+    else if (word == QLatin1String("sedstructs"))
+        addEntries(dict->m_sedStructs, [](const QString& p) {
+            if (p == QLatin1String("lam"))
+                return QStringLiteral("xlam");
+            if (p == QLatin1String("bed"))
+                return QStringLiteral("xbed");
+            if (p == QLatin1String("oth"))
+                return QStringLiteral("c_other");
+            return p;
+        });
+    else if (word == QLatin1String("diagenesis"))
+        addEntries(dict->m_diagenesis, fixed("diagenesis"));
+    else if (word == QLatin1String("tracefossils"))
+        addEntries(dict->m_traceFossils, fixed("trace fossils"));
+    else if (word == QLatin1String("bio"))
+        addEntries(dict->m_bioturbationSymbols, fixed("c_other"));
+    else if (word == QLatin1String("fractures"))
+        addEntries(dict->m_fractures, fixed("fractures"));
+    else if (word == QLatin1String("geo perm"))
+        addEntries(dict->m_classes, fixed("geo perm"));
+    else
+        for (const QString& item : choiceItems(dict, word, false)) {
+            const QString s = ShortFormOfItem(item);
+            m_pList->addItem(s + QLatin1Char(' ') + word + QStringLiteral(" [") + word + QLatin1Char(':') + s +
+                             QLatin1Char(']'));
+        }
+}
+
+bool CBuilderToolboxDlg::OnSelchangeFavorite(int row) {
+    if (!m_pDoc || row < 0 || row >= m_pList->count() || !m_pDoc->m_pModelessDialog)
+        return false;
+    const std::vector<int> kinds = ToolboxBuilderKinds(m_strCategory, m_bBedRestrictedOwner);
+    if (std::find(kinds.begin(), kinds.end(), m_pDoc->m_modelessKind) == kinds.end())
+        return false;
+    QString text = m_pList->item(row)->text();
+    const qsizetype open = text.indexOf(QLatin1Char('['));
+    text = text.mid(open + 1).trimmed();
+    const qsizetype close = text.indexOf(QLatin1Char(']'));
+    text = (close < 0 ? text : text.left(close)).trimmed();
+    QObject* builder = m_pDoc->m_pModelessDialog.data();
+    if (auto* br = qobject_cast<CBRCoreSymbolParentDlg*>(builder))
+        return br->SetTypeFromFavourite(text);
+    if (auto* free = qobject_cast<CNBRSymbolDlgParent*>(builder))
+        return free->SelectFavourite(text);
+    return false;
+}
+
+} // namespace kv::symlayers

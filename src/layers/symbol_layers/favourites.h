@@ -1,0 +1,112 @@
+#pragma once
+// Favourite symbols: the pickers of the per-kind favourite lists of the
+// system options, the picker of a user category's KV_FAVORITES rows, and the
+// builder Toolbox that lists the favourites of a builder's kind.
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class CDBDictionary;
+class CDynaDatabase;
+class CKelvaneDoc;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+
+namespace kv::symlayers {
+
+constexpr int kMaxFavourites = 50;
+
+// One list of a picker: its label, the choice category it shows (a prefix
+// when beginsWith), the prefix of the entries it writes, and the category
+// words of the stored entries it holds.
+struct FavouriteList {
+    QString label;
+    QString category;
+    bool beginsWith = false;
+    QString prefix; // "tbd:", "rkc:" ...; empty for bare short forms
+    QStringList codes; // entry category parts found in this list; empty: every other part
+    QString filter;    // the category must also contain this word
+};
+struct FavouritePicker {
+    QString name;    // the dialog registry's name
+    QString caption;
+    std::vector<FavouriteList> lists;
+};
+const std::vector<FavouritePicker>& FavouritePickers();
+
+// The short form of a list text ("gn [glauconite]" -> "gn").
+QString ShortFormOfItem(const QString& text);
+// The long form of a list text ("gn [glauconite]" -> "glauconite").
+QString LongFormOfItem(const QString& text);
+// The text of a choice entry as the lists show it.
+QString ChoiceItemText(const QString& shortForm, const QString& longForm);
+
+class CSymbolFavoritesDlg : public QDialog {
+    Q_OBJECT
+public:
+    CSymbolFavoritesDlg(const FavouritePicker& picker, const CDBDictionary* dict, QStringList* favourites,
+                        int listSize, QWidget* parent = nullptr);
+
+    const FavouritePicker& m_picker;
+    QStringList* m_pFavorites = nullptr;
+    std::vector<QListWidget*> m_lists;
+    QLineEdit* m_pListSize = nullptr;
+    QLabel* m_pCount = nullptr;
+    int m_nListSize = 0;
+    int m_nSelected = 0;
+
+    int UpdateSelectedCount();
+    void OnClearAll();
+    // Writes the chosen favourites into the list and closes with OK; false
+    // (the dialog stays open) when the list size is not 0 to 50.
+    bool OnOK();
+
+private:
+    void fill(const CDBDictionary* dict);
+    void selectCurrent();
+};
+
+// The favourites of one user category (rows of KV_FAVORITES).
+class CGenericUserSymbolFavorites : public QDialog {
+    Q_OBJECT
+public:
+    CGenericUserSymbolFavorites(CDynaDatabase* db, const CDBDictionary* dict, QWidget* parent = nullptr);
+    CDynaDatabase* m_pDb = nullptr;
+    const CDBDictionary* m_pDict = nullptr;
+    QComboBox* m_pCategory = nullptr;
+    QListWidget* m_pList = nullptr;
+    QString m_strCategory;
+    void OnSelchangeCategory();
+    // Replaces the category's rows in one transaction; false (open, rows as
+    // they were) after an error, which is shown.
+    bool OnOK();
+};
+
+// Registers the pickers under their dialog names.
+void RegisterFavouritePickers();
+
+// ---- the Toolbox ---------------------------------------------------------------------------
+
+class CBuilderToolboxDlg : public QDialog {
+    Q_OBJECT
+public:
+    CBuilderToolboxDlg(CKelvaneDoc* doc, const QString& category, bool bedRestrictedOwner,
+                       QWidget* parent = nullptr);
+    CKelvaneDoc* m_pDoc = nullptr;
+    QString m_strCategory;
+    bool m_bBedRestrictedOwner = false;
+    QListWidget* m_pList = nullptr;
+
+    void FillFavoriteList();
+    // Hands the picked entry to the document's open builder of the category.
+    bool OnSelchangeFavorite(int row);
+};
+
+// The builder kinds a toolbox category word serves (bed-restricted first).
+std::vector<int> ToolboxBuilderKinds(const QString& category, bool bedRestrictedOwner);
+
+} // namespace kv::symlayers

@@ -1,0 +1,741 @@
+#include "layers/symbol_layers/free_symbols.h"
+#include "layers/symbol_layers/entry_controls.h"
+
+#include "annotations/db_dictionary.h"
+#include "app/kelvane_doc.h"
+#include "app/well_cache.h"
+#include "common/device_units.h"
+#include "common/message_box.h"
+#include "common/number_text.h"
+#include "data/category_rows.h"
+#include "data/lith_interval_buffer.h"
+#include "data/symbol_write_back.h"
+#include "logview/doc_access.h"
+#include "logview/pane_view.h"
+#include "layers/symbol_layers/user_categories.h"
+#include "platform/interaction.h"
+#include "platform/profile.h"
+#include "schema/log_sets.h"
+#include "symbols/symbol.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace kv;
+namespace docx = kv::logview::docx;
+
+namespace kv::symlayers {
+
+namespace {
+constexpr int kColumn = 20;
+constexpr int kMkShift = 0x4, kMkControl = 0x8;
+
+QString rowKey(const FreeSymbolKind& kind, const CNBRSymbolData& row) {
+    const QString cat = row.m_strCategory.toLower();
+    if (kind.key == FreeKeyRule::BioCOther)
+        return row.m_strShortForm + QStringLiteral(" c_other");
+    if (kind.key == FreeKeyRule::RockAccessory && cat == QLatin1String("tbd"))
+        return row.m_strShortForm;
+    return row.m_strShortForm + QLatin1Char(' ') + cat;
+}
+} // namespace
+
+CNBRParentSymbolView::CNBRParentSymbolView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row,
+                                           const FreeSymbolKind& kind)
+    : CSymbolLayerBase(pane, doc, row, kind.helpTopic), m_kind(kind) {
+    CNBRParentSymbolView::RefreshLayer();
+}
+
+CNBRParentSymbolView::~CNBRParentSymbolView() {
+    if (CNBRSymbolDlgParent* d = Dialog(); d && d->m_pView == this)
+        d->m_pView = nullptr;
+}
+
+void CNBRParentSymbolView::RefreshLayer() {
+    CSymbolLayerBase::RefreshLayer();
+    m_strUwi = m_pLayer->m_UWI.isEmpty() ? (m_pDoc ? docx::PrimaryUwi(m_pDoc) : QString()) : m_pLayer->m_UWI;
+    m_pWellCache = m_pDoc ? m_pDoc->GetWellCache(m_strUwi) : nullptr;
+    m_pSymbols = nullptr;
+    // A user layer without a category asks for one at every refresh until it has one.
+    if (m_kind.generic && !m_kind.storedCategory && m_pLayer->m_GENERIC_SYMBOL_ID.isEmpty() &&
+        !CreateUserSymbolCategory(m_pDoc, *m_pLayer)) {
+        TaskModalMessageBox(nullptr, QStringLiteral("Failed to create Symbol category"),
+                            QStringLiteral("Symbol Error"), mb::IconError);
+    }
+    m_strCategory = m_kind.storedCategory ? StoredGenericCategory(m_pLayer->m_GENERIC_SYMBOL_ID)
+                                          : m_pLayer->m_GENERIC_SYMBOL_ID.toLower();
+    if (m_pWellCache) {
+        switch (m_kind.buffer) {
+        case FreeBuffer::Sed: m_pSymbols = m_pWellCache->GetSedStructureBuffer(); break;
+        case FreeBuffer::Bio: m_pSymbols = m_pWellCache->GetBioturbationBuffer(); break;
+        case FreeBuffer::Trace: m_pSymbols = m_pWellCache->GetTraceFossilBuffer(); break;
+        case FreeBuffer::Rocks: m_pSymbols = m_pWellCache->GetRockAccessoryBuffer(); break;
+        case FreeBuffer::Dia: m_pSymbols = m_pWellCache->GetDiagenesisBuffer(); break;
+        case FreeBuffer::Frac: m_pSymbols = m_pWellCache->GetFractureBuffer(0); break;
+        case FreeBuffer::GeoPerm: m_pSymbols = m_pWellCache->GetGeoPermSymbolBuffer(); break;
+        case FreeBuffer::Generic:
+            m_pSymbols = m_strCategory.isEmpty() ? nullptr : m_pWellCache->GetGenericSymbolBuffer(m_strCategory);
+            break;
+        }
+    }
+    if (m_pSymbols)
+        m_pSymbols->m_nUndoKind = m_kind.reloadMask ? m_kind.reloadMask : CNBRSymbolBuffer::kDefaultUndoKind;
+    m_bDataBound = m_pSymbols != nullptr;
+    m_nColumn = -1;
+}
+
+bool CNBRParentSymbolView::AcceptsUpdateHint(unsigned hint) const {
+    if (m_kind.generic)
+        return hint == 0;
+    return hint == 0 || (hint & m_kind.hintBits);
+}
+
+bool CNBRParentSymbolView::IsEditToolActive() const {
+    return m_pDoc && m_pDoc->m_pModelessDialog && m_pDoc->m_modelessKind == m_kind.dialogKind;
+}
+
+CNBRSymbolDlgParent* CNBRParentSymbolView::Dialog() const {
+    if (!IsEditToolActive())
+        return nullptr;
+    return qobject_cast<CNBRSymbolDlgParent*>(m_pDoc->m_pModelessDialog.data());
+}
+
+bool CNBRParentSymbolView::IsOwnRow(const CNBRSymbolData& row) const {
+    const QString cat = row.m_strCategory.toLower();
+    if (m_kind.generic)
+        return cat == m_strCategory;
+    return m_kind.categories.contains(cat);
+}
+
+Rect CNBRParentSymbolView::SymbolRect(const CNBRSymbolData& row) const {
+    const int p = int(std::lround(row.m_strPosX.GetValue(0.0) * 96.0));
+    const int t = PixelOfDepth(row.m_strTopDepth.GetValue(0.0));
+    const int b = PixelOfDepth(row.m_strBaseDepth.GetValue(0.0));
+    Rect r = IsVertical() ? Rect(p, t, p + kColumn, b)
+                          : Rect(t, m_rcLayer.bottom - p - kColumn, b, m_rcLayer.bottom - p);
+    if (r.isEmpty())
+        r = Rect(r.left - 1, r.top - 1, r.right + 1, r.bottom + 1);
+    return r.normalized();
+}
+
+// ---- drawing ------------------------------------------------------------------------------
+
+void CNBRParentSymbolView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
+    ResetBedState();
+    m_drawnBoxes.clear();
+    (void)drawMode;
+    if (!m_bVisible || !m_pDoc || !m_bDataBound || !m_pSymbols)
+        return;
+    if (docx::ProjectId(m_pDoc).left(6).compare(QLatin1String("SYSTEM"), Qt::CaseInsensitive) == 0)
+        return;
+    if (!IsVertical() && m_kind.horizontal == FreeHorizontal::None)
+        return;
+    // Rows starting above the window may reach into it.
+    m_pSymbols->LoadWindow(m_dMdTop - docx::LogScale(m_pDoc), m_dMdBottom, false, m_kind.forceReload);
+    const bool wellFirst = WellSpecificFirst();
+    const Paint paint = PaintSettings();
+    const bool editing = IsEditToolActive();
+    for (int i = 0; i < m_pSymbols->GetCount(); ++i) {
+        const CNBRSymbolData* row = m_pSymbols->RowAt(i);
+        if (!row || !IsOwnRow(*row))
+            continue;
+        ClipToLayer(dc);
+        DrawSymbolRow(dc, *row, wellFirst, paint, editing);
+    }
+    dc.selectClipRgn(nullptr);
+}
+
+void CNBRParentSymbolView::DrawSymbolRow(DC& dc, const CNBRSymbolData& row, bool wellFirst, const Paint& paint,
+                                         bool editing) {
+    const double topMd = row.m_strTopDepth.GetValue(0.0);
+    if (!IsDepthDisplayable(topMd))
+        return;
+    const bool vertical = IsVertical();
+    const int unit = DeviceUnit(&dc);
+    const int header = HeaderHeight();
+    const int t = PixelOfDepth(topMd), b = PixelOfDepth(row.m_strBaseDepth.GetValue(0.0));
+    const int p = InchesToPixels(&dc, vertical ? 'x' : 'y', row.m_strPosX.GetValue(0.0));
+    Rect box;
+    bool whole = true;
+    if (vertical) {
+        box = Rect(p, t, p + kColumn * unit, b <= t ? t + 1 : b);
+        if (box.top < header) {
+            box.top = header;
+            whole = false;
+        }
+    } else {
+        box = Rect(t, m_rcLayer.bottom - p - kColumn * unit, b <= t ? t + 1 : b, m_rcLayer.bottom - p);
+        if (box.left < header) {
+            box.left = header;
+            whole = false;
+        }
+    }
+    if (box.isEmpty())
+        return;
+    const int abundance = int(row.m_strAbundance.GetValue(0.0));
+    const Rect clip = dc.getClipBox();
+    if (editing) {
+        dc.fillSolidRect(box, kEditFill);
+        dc.frameRect(box, kv::solidBrush(kEditFrame));
+    }
+    if (!box.intersects(clip))
+        return;
+    CSymbol* symbol = LookupSymbol(m_pDictionary, m_strUwi, rowKey(m_kind, row), wellFirst);
+    if (!symbol)
+        return;
+    m_drawnBoxes.push_back(box);
+    const int oldMode = dc.setBkMode(kTransparent);
+    Rect band = SymbolBand(clip, box);
+    if (m_kind.centreShort && !paint.arrowed && vertical) {
+        // A box lower than the symbol grows to its height about its middle.
+        symbol->Prepare(dc, paint.scale, 0, paint.colourMode);
+        const int h = symbol->GetDrawSize(dc).height();
+        if (box.bottom - box.top < h) {
+            box.top = std::max(box.top - (h - (box.bottom - box.top)) / 2, header);
+            box.bottom = box.top + h;
+            band.top = std::max(std::min(band.top, box.top), header);
+            band.bottom = std::max(band.bottom, box.bottom);
+        }
+    }
+    PaintSymbol(dc, *symbol, box, band, whole, abundance, m_kind.boxFill, paint);
+    dc.setBkMode(oldMode);
+}
+
+// ---- mouse -------------------------------------------------------------------------------------
+
+double CNBRParentSymbolView::GetValueAt(int pos) {
+    if (!IsEditToolActive())
+        return 0.0;
+    return double(pos) / 96.0;
+}
+
+int CNBRParentSymbolView::SnapToColumn(int x) const {
+    for (int c = 0; c < m_rcLayer.right; c += kColumn)
+        if (c <= x && x <= c + kColumn)
+            return c + kColumn > m_rcLayer.right && c >= kColumn ? c - kColumn : c;
+    return std::max(0, m_rcLayer.right - kColumn);
+}
+
+void CNBRParentSymbolView::SnapToNearest(double depth) {
+    CNBRSymbolDlgParent* d = Dialog();
+    if (!d)
+        return;
+    // An eighth of an inch as a depth span at the cursor, probed above, then below.
+    const int px = PixelOfDepth(depth);
+    const double t = std::abs(ConvertDepth(docx::PixelToDepth(m_pDoc, px + 12, 0.01), 0) -
+                              ConvertDepth(docx::PixelToDepth(m_pDoc, px, 0.01), 0));
+    const int across = IsVertical() ? m_nColumn + kColumn / 2 : m_ptPress.y() - 2;
+    auto probe = [&](double at) {
+        const int along = PixelOfDepth(at);
+        return d->PickSymbolAt(IsVertical() ? QPoint(across, along) : QPoint(along, across), false);
+    };
+    if (const int above = probe(depth - t); above >= 0)
+        m_dStart = m_pSymbols->RowAt(above)->m_strBaseDepth.GetValue(depth);
+    else if (const int below = probe(depth + t); below >= 0)
+        m_dStart = m_pSymbols->RowAt(below)->m_strTopDepth.GetValue(depth);
+}
+
+bool CNBRParentSymbolView::OnLayerLButtonDown(int flags, int x, int y) {
+    CNBRSymbolDlgParent* d = Dialog();
+    if (!d)
+        return false;
+    m_ptPress = QPoint(x, y);
+    if (!(flags & kMkControl))
+        d->m_bResizing = false;
+    m_bPressOnSelection = false;
+    if (!(flags & kMkShift)) {
+        if (!(flags & kMkControl))
+            d->PickSymbolAt(m_ptPress, true);
+        m_bPressOnSelection = d->m_nSelected >= 0 && d->m_rcSelected.contains(x, y);
+        if (d->m_nSelected < 0) {
+            m_nColumn = IsVertical() ? SnapToColumn(x) : y;
+            m_dStart = docx::CursorDepth(m_pDoc);
+            if (d->m_bSnapToNearest)
+                SnapToNearest(m_dStart);
+        }
+    }
+    return false;
+}
+
+void CNBRParentSymbolView::OnLayerClick(int flags, int, int) {
+    CNBRSymbolDlgParent* d = Dialog();
+    if (!d || (flags & kMkControl) || d->m_nSelected >= 0)
+        return;
+    const double top = m_dStart;
+    d->AddSymbol(top, top + std::max(m_pDoc->m_accuracyStep, 0.01), double(std::max(m_nColumn, 0)) / 96.0);
+}
+
+void CNBRParentSymbolView::OnLayerDragSelect(int flags, int x, int y) {
+    CNBRSymbolDlgParent* d = Dialog();
+    if (!d)
+        return;
+    if (flags & kMkShift) {
+        DeleteSymbolsInRect(Rect(m_ptPress.x(), m_ptPress.y(), x, y).normalized());
+        return;
+    }
+    if (d->m_nSelected >= 0 && m_bPressOnSelection) {
+        const CNBRSymbolData* row = m_pSymbols->RowAt(d->m_nSelected);
+        double top = row->m_strTopDepth.GetValue(0.0), base = row->m_strBaseDepth.GetValue(0.0);
+        const double shift = docx::DragDepth(m_pDoc) - docx::PressDepth(m_pDoc);
+        if (flags & kMkControl) {
+            const int pt = PixelOfDepth(top), pb = PixelOfDepth(base);
+            if (std::abs(m_ptPress.y() - pt) <= std::abs(m_ptPress.y() - pb))
+                top += shift;
+            else
+                base += shift;
+            if (base < top)
+                std::swap(top, base);
+        } else {
+            top += shift;
+            base += shift;
+        }
+        const int across = IsVertical() ? x : y;
+        const double xIn = double(SnapToColumn(across + (d->m_rcSelected.left - m_ptPress.x()) + 10)) / 96.0;
+        d->MoveSymbol(top, base, IsVertical() ? xIn : row->m_strPosX.GetValue(0.0));
+        d->ClearSelection();
+        return;
+    }
+    if (d->m_nSelected >= 0)
+        return;
+    double top = m_dStart, base = docx::DragDepth(m_pDoc);
+    if (base < top)
+        std::swap(top, base);
+    if (!(base > top))
+        return;
+    d->AddSymbol(top, base, double(std::max(m_nColumn, 0)) / 96.0);
+}
+
+void CNBRParentSymbolView::OnLayerDoubleClick(int, int x, int) {
+    CNBRSymbolDlgParent* d = Dialog();
+    if (!d) {
+        if (CanEdit(false))
+            OpenDialog();
+        return;
+    }
+    if (!d->m_bIntervalEntry || !m_pWellCache)
+        return;
+    if (!m_pBeds) {
+        // The beds are read only when the user asks for a bed interval.
+        QString log = m_pLayer->m_LITH_LOG_ID;
+        m_pBeds = m_pWellCache->GetLithIntervalBuffer(log);
+        if (!m_pBeds)
+            return;
+    }
+    m_pBeds->LoadWindow(m_dMdTop, m_dMdBottom, false, false);
+    const double depth = docx::CursorDepth(m_pDoc);
+    const int row = m_pBeds->FindByDepth(depth, QStringLiteral("<="), 1);
+    if (row < 0)
+        return;
+    const CLithIntervalData* bed = m_pBeds->GetAt(row);
+    if (depth > bed->m_dBaseDepth || !(bed->m_dBaseDepth > bed->m_dTopDepth))
+        return;
+    d->AddSymbol(bed->m_dTopDepth, bed->m_dBaseDepth, double(SnapToColumn(x)) / 96.0);
+}
+
+void CNBRParentSymbolView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
+    if (!IsEditToolActive())
+        return;
+    const int base = FavouriteCommandBase(m_kind.type);
+    m_menuFavourites = KindFavourites(m_pDictionary, m_pDoc ? docx::Database(m_pDoc) : nullptr, m_kind.type,
+                                      m_strCategory)
+                           .mid(0, MaxMenuFavourites(base));
+    AddSymbolMenuItems(menu, m_kind.generic ? m_pLayer->m_GENERIC_SYMBOL_ID : QLatin1String(m_kind.popupTitle),
+                       m_menuFavourites, base);
+}
+
+bool CNBRParentSymbolView::OnCommand(int id, long long extra) {
+    CNBRSymbolDlgParent* d = Dialog();
+    const int base = FavouriteCommandBase(m_kind.type);
+    if (d && (id == 210 || (id >= base && id < kAbundanceCommand + 5))) {
+        const int row = d->PickSymbolAt(m_ptMenu, true);
+        if (row < 0)
+            return true;
+        if (id == 210)
+            d->DeleteRow(row, true);
+        else if (id >= kAbundanceCommand)
+            d->UpdateAbundance(AbundanceWord(id - kAbundanceCommand));
+        else if (id - base < m_menuFavourites.size() && d->SelectFavourite(m_menuFavourites[id - base]))
+            d->ReplaceWithChosenSymbol(row);
+        d->ClearSelection();
+        return true;
+    }
+    return CSymbolLayerBase::OnCommand(id, extra);
+}
+
+int CNBRParentSymbolView::DeleteSymbolsInRect(const Rect& band) {
+    CNBRSymbolDlgParent* d = Dialog();
+    if (!d || band.isEmpty() || !m_pSymbols)
+        return 0;
+    if (ui().messageBox(QStringLiteral("Delete these Symbols?"), QStringLiteral("Confirm Multiple Delete"),
+                        mb::YesNo | mb::IconQuestion) != IdYes)
+        return 0;
+    // Every row whose column meets the band goes, as one undo group, with one
+    // reload and one repaint at the end.
+    std::vector<std::unique_ptr<CNBRSymbolData>> hits;
+    for (int i = 0; i < m_pSymbols->GetCount(); ++i) {
+        const CNBRSymbolData* row = m_pSymbols->RowAt(i);
+        if (row && IsOwnRow(*row) && SymbolRect(*row).intersects(band))
+            hits.emplace_back((new CNBRSymbolData())->CopyFrom(*row));
+    }
+    int deleted = 0;
+    for (auto& h : hits) {
+        h->m_cStatus = 'd';
+        QString error;
+        // The following deletes join the first one's undo group.
+        if (!m_pSymbols->CWriteBackBuffer::CommitChange(
+                h.get(), nullptr, &error, QStringLiteral("Delete ") + h->m_strShortForm + QStringLiteral(" Symbol"),
+                false, deleted == 0)) {
+            if (error.isEmpty())
+                TaskModalMessageBox(nullptr, QStringLiteral("The symbol could not be deleted."),
+                                    QStringLiteral("Symbol Error"), mb::IconError);
+            break;
+        }
+        ++deleted;
+    }
+    d->ClearSelection();
+    docx::RedrawAllViews(m_pDoc);
+    return deleted;
+}
+
+// ---- the entry dialog --------------------------------------------------------------------------
+
+CNBRSymbolDlgParent::CNBRSymbolDlgParent(CKelvaneDoc* doc, CNBRParentSymbolView* view, QWidget* parent)
+    : QDialog(parent), m_pDoc(doc), m_pView(view) {
+    m_pBuffer = view ? view->m_pSymbols : nullptr;
+    setWindowTitle(view && !view->m_kind.generic ? QLatin1String(view->m_kind.popupTitle)
+                                                 : (view ? view->m_strCategory : QString()));
+    auto* grid = new QGridLayout(this);
+    m_pSymbols = new QComboBox(this);
+    grid->addWidget(new QLabel(QStringLiteral("Symbol:"), this), 0, 0);
+    grid->addWidget(m_pSymbols, 0, 1, 1, 3);
+    if (view && view->m_pDictionary) {
+        const QStringList cats = view->m_kind.generic ? QStringList{view->m_strCategory} : view->m_kind.categories;
+        for (const auto& [key, symbol] : view->m_pDictionary->m_symbols) {
+            (void)key;
+            QString cat = symbol->m_strCategory.toLower();
+            if (view->m_kind.buffer == FreeBuffer::Bio && cat == QLatin1String("c_other") &&
+                symbol->m_strShortForm.startsWith(QLatin1String("biotrb"), Qt::CaseInsensitive))
+                cat = QStringLiteral("bio");
+            if (cats.contains(cat) && !symbol->m_strShortForm.isEmpty())
+                m_pSymbols->addItem(symbol->m_strShortForm + QStringLiteral(" [") + symbol->m_strLongForm +
+                                        QLatin1Char(']'),
+                                    cat);
+        }
+    }
+    m_pSymbols->setCurrentIndex(-1);
+    connect(m_pSymbols, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i < 0)
+            return;
+        const QString text = m_pSymbols->itemText(i);
+        SetChosenSymbol(text.left(text.indexOf(QLatin1String(" ["))), m_pSymbols->itemData(i).toString(),
+                        text.mid(text.indexOf(QLatin1String(" [")) + 2).chopped(1));
+    });
+    const EntryControls c = AddEntryControls(this, grid, 1);
+    m_pAbundance = c.abundance;
+    m_pTop = c.top;
+    m_pBase = c.base;
+    m_pIntervalEntry = c.intervalEntry;
+    m_pSnap = c.snap;
+    connect(c.save, &QPushButton::clicked, this, [this] { ApplyEntry(); });
+    connect(c.toolbox, &QPushButton::clicked, this, [this] {
+        if (m_pView)
+            ToggleToolbox(this, m_pDoc, ToolboxWord(m_pView->m_kind.type, m_pView->m_strCategory), false);
+    });
+    connect(m_pIntervalEntry, &QCheckBox::toggled, this, [this](bool on) { m_bIntervalEntry = on; });
+    connect(m_pSnap, &QCheckBox::toggled, this, [this](bool on) { m_bSnapToNearest = on; });
+    LoadDialogSettings();
+}
+
+CNBRSymbolDlgParent::~CNBRSymbolDlgParent() {
+    SaveDialogSettings();
+}
+
+void CNBRSymbolDlgParent::LoadDialogSettings() {
+    if (!m_pView)
+        return;
+    LoadEntrySwitches(QLatin1String(m_pView->m_kind.viewClass) + QStringLiteral("Dlg"), &m_bIntervalEntry,
+                      &m_bSnapToNearest);
+    m_pIntervalEntry->setChecked(m_bIntervalEntry);
+    m_pSnap->setChecked(m_bSnapToNearest);
+}
+
+void CNBRSymbolDlgParent::SaveDialogSettings() {
+    if (!m_pView)
+        return;
+    SaveEntrySwitches(QLatin1String(m_pView->m_kind.viewClass) + QStringLiteral("Dlg"), m_bIntervalEntry,
+                      m_bSnapToNearest);
+}
+
+bool CNBRSymbolDlgParent::ApplyEntry() {
+    bool okTop = false, okBase = false;
+    const double top = m_pTop->text().trimmed().toDouble(&okTop);
+    const double base = m_pBase->text().trimmed().toDouble(&okBase);
+    if (!okTop || !okBase || !(base - top > 0)) {
+        TaskModalMessageBox(this, QStringLiteral("Base depth is higher than top depth."), QStringLiteral("System Message"),
+                            mb::IconError);
+        return false;
+    }
+    if (m_nSelected < 0)
+        return m_pView && AddSymbol(top, base, double(std::max(m_pView->m_nColumn, 0)) / 96.0);
+    if (!m_pBuffer || m_nSelected >= m_pBuffer->GetCount())
+        return false;
+    const int code = AbundanceCode(m_pAbundance->currentText());
+    if (code < 0)
+        return false;
+    const CNBRSymbolData* cached = m_pBuffer->RowAt(m_nSelected);
+    std::unique_ptr<CNBRSymbolData> old((new CNBRSymbolData())->CopyFrom(*cached));
+    auto changed = std::unique_ptr<CNBRSymbolData>((new CNBRSymbolData())->CopyFrom(*cached));
+    changed->m_strTopDepth.SetValue(top);
+    changed->m_strBaseDepth.SetValue(base);
+    changed->m_strAbundance.SetValue(code);
+    old->m_cStatus = 'u';
+    changed->m_cStatus = 'u';
+    // Exactly the selected row is written; a row gone from the table is reported and read again.
+    if (!commit(old.get(), changed.get(), QStringLiteral("Update Symbol"), true))
+        return false;
+    changed.release();
+    ClearSelection();
+    return true;
+}
+
+void CNBRSymbolDlgParent::closeEvent(QCloseEvent* e) {
+    QDialog::closeEvent(e);
+    ReleaseModelessDialog(this, m_pDoc);
+}
+
+void CNBRSymbolDlgParent::SetChosenSymbol(const QString& shortForm, const QString& category, const QString& longForm) {
+    m_strChosenShort = shortForm;
+    m_strChosenCategory = category.toLower();
+    m_strChosenLong = longForm;
+}
+
+void CNBRSymbolDlgParent::ClearSelection() {
+    m_nSelected = -1;
+    m_rcSelected = Rect();
+}
+
+bool CNBRSymbolDlgParent::SelectFavourite(const QString& text) {
+    if (!m_pView || text.trimmed().isEmpty())
+        return false;
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    const QString code = colon < 0 ? QString() : text.left(colon).trimmed().toLower();
+    const QString shortForm = (colon < 0 ? text : text.mid(colon + 1)).trimmed();
+    const FreeSymbolKind& k = m_pView->m_kind;
+    QString category;
+    if (k.generic)
+        category = m_pView->m_strCategory;
+    else if (k.buffer == FreeBuffer::Sed)
+        category = code == QLatin1String("lam")   ? QStringLiteral("xlam")
+                   : code == QLatin1String("bed") ? QStringLiteral("xbed")
+                                                  : QStringLiteral("c_other");
+    else if (k.buffer == FreeBuffer::Rocks)
+        category = QStringList{"tbd", "rkc", "mtx", "cem"}.contains(code) ? code : QStringLiteral("tbd");
+    else
+        category = k.categories.value(0);
+    QString longForm = shortForm;
+    if (const CDBDictionary* dict = m_pView->m_pDictionary) {
+        const CChoiceListBuffer& choices = dict->m_choices;
+        for (int i = 0; i < choices.GetCount(); ++i)
+            if (const CChoiceData* c = choices.RowAt(i);
+                c && c->m_strShortForm.compare(shortForm, Qt::CaseInsensitive) == 0 && !c->m_strLongForm.isEmpty()) {
+                longForm = c->m_strLongForm;
+                break;
+            }
+    }
+    SetChosenSymbol(shortForm, category, longForm);
+    return true;
+}
+
+bool CNBRSymbolDlgParent::ReplaceWithChosenSymbol(int index) {
+    if (!m_pBuffer || !m_pView || index < 0 || index >= m_pBuffer->GetCount() || m_strChosenShort.isEmpty())
+        return false;
+    const CNBRSymbolData* cached = m_pBuffer->RowAt(index);
+    std::unique_ptr<CNBRSymbolData> old((new CNBRSymbolData())->CopyFrom(*cached));
+    auto changed = std::unique_ptr<CNBRSymbolData>((new CNBRSymbolData())->CopyFrom(*cached));
+    changed->m_strShortForm = m_strChosenShort;
+    changed->m_strLongForm = m_strChosenLong;
+    // The chosen symbol's own category: the row keeps keying a library symbol.
+    changed->m_strCategory = m_pView->m_kind.generic ? m_pView->m_strCategory : m_strChosenCategory;
+    if (!m_pView->IsOwnRow(*changed))
+        return false;
+    old->m_cStatus = 'u';
+    changed->m_cStatus = 'u';
+    if (!commit(old.get(), changed.get(), QStringLiteral("Update ") + changed->m_strShortForm + QStringLiteral(" Symbol"),
+                true))
+        return false;
+    changed.release();
+    return true;
+}
+
+int CNBRSymbolDlgParent::PickSymbolAt(QPoint pt, bool select) {
+    if (select)
+        ClearSelection();
+    if (!m_pBuffer || !m_pView)
+        return -1;
+    for (int i = 0; i < m_pBuffer->GetCount(); ++i) {
+        const CNBRSymbolData* row = m_pBuffer->RowAt(i);
+        if (!row || !m_pView->IsOwnRow(*row))
+            continue;
+        const Rect r = m_pView->SymbolRect(*row);
+        if (!r.contains(pt.x(), pt.y()))
+            continue;
+        if (select) {
+            m_nSelected = i;
+            m_rcSelected = r;
+            m_pTop->setText(row->m_strTopDepth.GetText());
+            m_pBase->setText(row->m_strBaseDepth.GetText());
+            const int i2 = m_pAbundance->findText(AbundanceWord(int(row->m_strAbundance.GetValue(0.0))));
+            m_pAbundance->setCurrentIndex(std::max(i2, 0));
+            ui().statusText(row->m_strLongForm.isEmpty() ? row->m_strShortForm : row->m_strLongForm);
+        }
+        return i;
+    }
+    return -1;
+}
+
+bool CNBRSymbolDlgParent::commit(CNBRSymbolData* oldRow, CNBRSymbolData* newRow, const QString& label, bool newGroup) {
+    QString error;
+    const bool ok = m_pBuffer->CWriteBackBuffer::CommitChange(oldRow, newRow, &error, label, false, newGroup);
+    if (!ok) {
+        // The buffer reports database errors itself: one message per failure.
+        if (error.isEmpty())
+            TaskModalMessageBox(nullptr, QStringLiteral("The symbol could not be written."), QStringLiteral("Symbol Error"),
+                                mb::IconError);
+        return false;
+    }
+    afterWrite();
+    return true;
+}
+
+void CNBRSymbolDlgParent::afterWrite() {
+    if (m_pDoc && m_pView)
+        m_pDoc->updateAllViews(nullptr, long(m_pView->m_kind.updateHint));
+}
+
+bool CNBRSymbolDlgParent::AddSymbol(double top, double base, double x) {
+    if (!m_pBuffer || !m_pView || m_strChosenShort.isEmpty())
+        return false;
+    const int code = AbundanceCode(m_pAbundance->currentText());
+    if (code < 0)
+        return false;
+    if (base < top)
+        std::swap(top, base);
+    base = std::max(base, top + 0.01);
+    auto row = std::make_unique<CNBRSymbolData>();
+    row->m_strUWI = m_pView->m_strUwi;
+    row->m_strTopDepth.SetValue(top);
+    row->m_strBaseDepth.SetValue(base);
+    row->m_strPosX.SetValue(x);
+    row->m_strShortForm = m_strChosenShort;
+    row->m_strLongForm = m_strChosenLong;
+    row->m_strCategory = m_pView->m_kind.generic ? m_pView->m_strCategory : m_strChosenCategory;
+    if (!m_pView->IsOwnRow(*row))
+        return false;
+    row->m_strAbundance.SetValue(code);
+    row->m_strIsGeneric = m_pView->m_kind.generic ? QStringLiteral("y") : QString();
+    // Another symbol in the same column over these depths: refused.
+    const Rect r = m_pView->SymbolRect(*row);
+    const Rect shrunk(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
+    for (int i = 0; i < m_pBuffer->GetCount(); ++i) {
+        const CNBRSymbolData* other = m_pBuffer->RowAt(i);
+        if (other && m_pView->IsOwnRow(*other) && m_pView->SymbolRect(*other).intersects(shrunk)) {
+            ui().statusText(QStringLiteral("Failed to add ") + m_strChosenShort);
+            return false;
+        }
+    }
+    row->m_cStatus = 'a';
+    CNBRSymbolData* raw = row.get();
+    if (!commit(nullptr, raw, QStringLiteral("Add ") + m_strChosenShort + QStringLiteral(" Symbol"), true))
+        return false;
+    row.release(); // held by the buffer
+    return true;
+}
+
+bool CNBRSymbolDlgParent::MoveSymbol(double top, double base, double x) {
+    if (!m_pBuffer || m_nSelected < 0 || m_nSelected >= m_pBuffer->GetCount())
+        return false;
+    const CNBRSymbolData* cached = m_pBuffer->RowAt(m_nSelected);
+    std::unique_ptr<CNBRSymbolData> old((new CNBRSymbolData())->CopyFrom(*cached));
+    auto moved = std::unique_ptr<CNBRSymbolData>((new CNBRSymbolData())->CopyFrom(*cached));
+    moved->m_strTopDepth.SetValue(top);
+    moved->m_strBaseDepth.SetValue(std::max(base, top + 0.01));
+    moved->m_strPosX.SetValue(x);
+    const Rect r = m_pView->SymbolRect(*moved);
+    const Rect shrunk(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
+    for (int i = 0; i < m_pBuffer->GetCount(); ++i) {
+        const CNBRSymbolData* other = m_pBuffer->RowAt(i);
+        if (i != m_nSelected && other && m_pView->IsOwnRow(*other) && m_pView->SymbolRect(*other).intersects(shrunk))
+            return false;
+    }
+    old->m_cStatus = 'u';
+    moved->m_cStatus = 'u';
+    if (!commit(old.get(), moved.get(), QStringLiteral("Move ") + moved->m_strShortForm + QStringLiteral(" Symbol"), true))
+        return false;
+    moved.release();
+    return true;
+}
+
+bool CNBRSymbolDlgParent::DeleteRow(int index, bool newGroup) {
+    if (!m_pBuffer || index < 0 || index >= m_pBuffer->GetCount())
+        return false;
+    std::unique_ptr<CNBRSymbolData> gone((new CNBRSymbolData())->CopyFrom(*m_pBuffer->RowAt(index)));
+    gone->m_cStatus = 'd';
+    return commit(gone.get(), nullptr, QStringLiteral("Delete ") + gone->m_strShortForm + QStringLiteral(" Symbol"),
+                  newGroup);
+}
+
+bool CNBRSymbolDlgParent::UpdateAbundance(const QString& word) {
+    if (!m_pBuffer || m_nSelected < 0 || m_nSelected >= m_pBuffer->GetCount())
+        return false;
+    const int code = AbundanceCode(word);
+    if (code < 0)
+        return false;
+    const CNBRSymbolData* cached = m_pBuffer->RowAt(m_nSelected);
+    std::unique_ptr<CNBRSymbolData> old((new CNBRSymbolData())->CopyFrom(*cached));
+    auto changed = std::unique_ptr<CNBRSymbolData>((new CNBRSymbolData())->CopyFrom(*cached));
+    changed->m_strAbundance.SetValue(code);
+    old->m_cStatus = 'u';
+    changed->m_cStatus = 'u';
+    if (!commit(old.get(), changed.get(), QStringLiteral("Update ") + changed->m_strShortForm + QStringLiteral(" Abundance"),
+                true))
+        return false;
+    changed.release();
+    return true;
+}
+
+CNBRSymbolDlgParent* CNBRParentSymbolView::OpenDialog() {
+    if (!m_pDoc || !m_pSymbols)
+        return nullptr;
+    if (CNBRSymbolDlgParent* open = Dialog())
+        return open;
+    m_pDoc->CloseModelessDialog();
+    auto* dlg = new CNBRSymbolDlgParent(m_pDoc, this, nullptr);
+    m_pDoc->SetModelessDialog(dlg, m_kind.dialogKind, this);
+    dlg->show();
+    docx::RedrawAllViews(m_pDoc);
+    return dlg;
+}
+
+CLayerView* MakeFreeSymbolView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row, int type) {
+    switch (type) {
+    case 34: return new CNBRSedStructuresView(pane, doc, row);
+    case 35: return new CNBRTraceFossilsView(pane, doc, row);
+    case 37: return new CNBRRockAccessoriesView(pane, doc, row);
+    case 44: return new CNBRBioturbationView(pane, doc, row);
+    case 52: return new CDiagenesisView(pane, doc, row);
+    case 54: return new CFracturesView(pane, doc, row);
+    case 59: return new CNBRGeoPermView(pane, doc, row);
+    case 68: return new CGenericUserSymbolView(pane, doc, row);
+    default: return nullptr;
+    }
+}
+
+} // namespace kv::symlayers

@@ -1,0 +1,137 @@
+#pragma once
+// Free-standing symbol layers: rows of KV_NBR_SYMBOL with their own depths,
+// across-track position and abundance, each drawn as a 20-pixel column, and
+// their modeless entry dialog, which writes single rows with undo.
+#include "layers/symbol_layers/symbol_kinds.h"
+#include "layers/symbol_layers/symbol_layer_base.h"
+
+#include <QDialog>
+#include <QString>
+
+class CLithIntervalBuffer;
+class CNBRSymbolBuffer;
+class CNBRSymbolData;
+class CWellCache;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+namespace kv::symlayers {
+
+class CNBRSymbolDlgParent;
+
+class CNBRParentSymbolView : public CSymbolLayerBase {
+public:
+    CNBRParentSymbolView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row, const FreeSymbolKind& kind);
+    ~CNBRParentSymbolView() override;
+
+    const FreeSymbolKind& m_kind;
+    QString m_strUwi;
+    QString m_strCategory; // user kind: the layer's category word (lower case)
+    CWellCache* m_pWellCache = nullptr;
+    CNBRSymbolBuffer* m_pSymbols = nullptr;
+    CLithIntervalBuffer* m_pBeds = nullptr;
+    int m_nColumn = -1;
+    QPoint m_ptPress;
+    bool m_bPressOnSelection = false;
+    // Where a new symbol starts: the press depth, or a neighbour's edge.
+    double m_dStart = 0;
+    void SnapToNearest(double depth);
+    std::vector<kv::Rect> m_drawnBoxes;
+
+    void RefreshLayer() override;
+    void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode) override;
+    bool IsAffectedByUpdate(int hint) const override { return AcceptsUpdateHint(unsigned(hint)); }
+    double GetValueAt(int pos) override;
+    bool OnLayerLButtonDown(int flags, int x, int y) override;
+    void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
+    bool OnCommand(int id, long long extra = 0) override;
+    QStringList m_menuFavourites;
+    void OnLayerClick(int flags, int x, int y) override;
+    void OnLayerDoubleClick(int flags, int x, int y) override;
+    void OnLayerDragSelect(int flags, int x, int y) override;
+
+    bool AcceptsUpdateHint(unsigned hint) const;
+    bool IsEditToolActive() const;
+    CNBRSymbolDlgParent* Dialog() const;
+    CNBRSymbolDlgParent* OpenDialog();
+    // The column of a row in pane pixels (hit geometry, 20 pixels wide).
+    kv::Rect SymbolRect(const CNBRSymbolData& row) const;
+    int SnapToColumn(int x) const;
+    int DeleteSymbolsInRect(const kv::Rect& band);
+    bool IsOwnRow(const CNBRSymbolData& row) const;
+
+private:
+    void DrawSymbolRow(kv::DC& dc, const CNBRSymbolData& row, bool wellFirst, const Paint& paint, bool editing);
+};
+
+class CNBRSymbolDlgParent : public QDialog {
+    Q_OBJECT
+public:
+    CNBRSymbolDlgParent(CKelvaneDoc* doc, CNBRParentSymbolView* view, QWidget* parent = nullptr);
+
+    CKelvaneDoc* m_pDoc = nullptr;
+    CNBRParentSymbolView* m_pView = nullptr;
+    CNBRSymbolBuffer* m_pBuffer = nullptr;
+    bool m_bIntervalEntry = true;
+    bool m_bSnapToNearest = true;
+    bool m_bResizing = false;
+    int m_nSelected = -1; // buffer row
+    kv::Rect m_rcSelected;
+    QString m_strChosenShort, m_strChosenLong, m_strChosenCategory;
+    QComboBox* m_pSymbols = nullptr;   // the kind's library symbols: short form " [" long form "]"
+    QComboBox* m_pAbundance = nullptr; // a drop-down list: "", "Trace" .. "Abundant"
+    QLineEdit* m_pTop = nullptr;
+    QLineEdit* m_pBase = nullptr;
+    QCheckBox* m_pIntervalEntry = nullptr;
+    QCheckBox* m_pSnap = nullptr;
+
+    // The Save button: the selected row takes Top, Base and the abundance; with
+    // no selection a symbol is added over Top to Base at the current column.
+    bool ApplyEntry();
+    void LoadDialogSettings();
+    void SaveDialogSettings();
+    ~CNBRSymbolDlgParent() override;
+
+    // The row under a point, -1 when none.
+    int PickSymbolAt(QPoint pt, bool select);
+    bool AddSymbol(double top, double base, double x);
+    // Writes exactly the selected row with new depths and position; a row gone
+    // from the table is said so and the buffer reads again.
+    bool MoveSymbol(double top, double base, double x);
+    bool DeleteRow(int index, bool newGroup);
+    bool UpdateAbundance(const QString& word);
+    void ClearSelection();
+    void SetChosenSymbol(const QString& shortForm, const QString& category, const QString& longForm = {});
+    // A favourite ("code:short" or a bare short form) becomes the chosen symbol.
+    bool SelectFavourite(const QString& text);
+    // Gives a row the chosen symbol: its short form, long form and category.
+    bool ReplaceWithChosenSymbol(int index);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    bool commit(CNBRSymbolData* oldRow, CNBRSymbolData* newRow, const QString& label, bool newGroup);
+    void afterWrite();
+};
+
+CLayerView* MakeFreeSymbolView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row, int type);
+
+} // namespace kv::symlayers
+
+#define KV_FREE_SYMBOL_VIEW(Name, Type)                                                             \
+    class Name : public kv::symlayers::CNBRParentSymbolView {                                       \
+    public:                                                                                         \
+        Name(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row)                                  \
+            : CNBRParentSymbolView(pane, doc, row, *kv::symlayers::FreeKindOfType(Type)) {}         \
+    };
+KV_FREE_SYMBOL_VIEW(CNBRSedStructuresView, 34)
+KV_FREE_SYMBOL_VIEW(CNBRTraceFossilsView, 35)
+KV_FREE_SYMBOL_VIEW(CNBRRockAccessoriesView, 37)
+KV_FREE_SYMBOL_VIEW(CNBRBioturbationView, 44)
+KV_FREE_SYMBOL_VIEW(CDiagenesisView, 52)
+KV_FREE_SYMBOL_VIEW(CFracturesView, 54)
+KV_FREE_SYMBOL_VIEW(CNBRGeoPermView, 59)
+KV_FREE_SYMBOL_VIEW(CGenericUserSymbolView, 68)
+#undef KV_FREE_SYMBOL_VIEW

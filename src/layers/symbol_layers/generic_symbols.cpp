@@ -1,0 +1,170 @@
+#include "layers/symbol_layers/generic_symbols.h"
+
+#include "annotations/db_dictionary.h"
+#include "app/app_dialogs.h"
+#include "app/kelvane_doc.h"
+#include "common/db_transaction.h"
+#include "common/dialog_registry.h"
+#include "common/dyna_database.h"
+#include "common/message_box.h"
+#include "logview/doc_access.h"
+#include "platform/interaction.h"
+#include "schema/log_sets.h"
+#include "symbols/symbol.h"
+
+#include <QGridLayout>
+#include <QTreeWidget>
+
+namespace docx = kv::logview::docx;
+
+namespace kv::symlayers {
+
+QString TreeItemShortForm(const QString& text) {
+    const qsizetype open = text.indexOf(QLatin1Char('['));
+    if (open < 0)
+        return {};
+    QString rest = text.mid(open + 1);
+    const qsizetype close = rest.indexOf(QLatin1Char(']'));
+    return (close < 0 ? rest : rest.left(close)).trimmed();
+}
+
+QString TreeItemLongForm(const QString& text) {
+    const qsizetype open = text.indexOf(QLatin1Char('['));
+    return open < 0 ? text : text.left(open);
+}
+
+CGenericSymbolView::CGenericSymbolView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row)
+    : CNBRParentSymbolView(pane, doc, row, GenericSymbolKind()) {
+    if (m_pLayer->m_GENERIC_SYMBOL_ID.isEmpty() && ChooseCategory())
+        RefreshLayer();
+}
+
+bool CGenericSymbolView::ChooseCategory() {
+    if (!m_pDoc)
+        return false;
+    kv::DialogArgs args;
+    args.db = docx::Database(m_pDoc);
+    args.uwi = m_strUwi;
+    args.context = m_pDoc;
+    if (kv::OpenRegisteredDialog(kv::dialogs::kSymbolCategorySelect, args) != IdOk)
+        return false;
+    const QString* chosen = std::any_cast<QString>(&args.out);
+    if (!chosen || chosen->isEmpty() || !args.db)
+        return false;
+    CLogLayerSet& l = *m_pLayer;
+    const auto failed = RunInTransaction(*args.db, [&] {
+        args.db->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET GENERIC_SYMBOL_ID = ? WHERE PRJ_ID = ? AND "
+                                        "LOG_CONFIG_ID = ? AND TRACK_ID = ? AND ID = ?"),
+                         {*chosen, l.m_PRJ_ID, l.m_LOG_CONFIG_ID, l.m_TRACK_ID, l.m_ID});
+    });
+    if (failed) {
+        TaskModalMessageBox(nullptr, failed->text(), QStringLiteral("Symbol Error"), mb::IconError);
+        return false;
+    }
+    l.m_GENERIC_SYMBOL_ID = *chosen;
+    return true;
+}
+
+CGenericSymbolsDlg* CGenericSymbolView::OpenPicker() {
+    if (!m_pDoc || !m_pSymbols)
+        return nullptr;
+    if (auto* open = qobject_cast<CGenericSymbolsDlg*>(Dialog()))
+        return open;
+    m_pDoc->CloseModelessDialog();
+    auto* dlg = new CGenericSymbolsDlg(m_pDoc, this, nullptr);
+    dlg->FillSymbolTree(m_pDictionary, docx::Database(m_pDoc), m_pLayer->m_GENERIC_SYMBOL_ID);
+    m_pDoc->SetModelessDialog(dlg, m_kind.dialogKind, this);
+    dlg->show();
+    docx::RedrawAllViews(m_pDoc);
+    return dlg;
+}
+
+void CGenericSymbolView::OnLayerDoubleClick(int, int, int) {
+    if (!Dialog())
+        OpenPicker();
+}
+
+CGenericSymbolsDlg::CGenericSymbolsDlg(CKelvaneDoc* doc, CGenericSymbolView* view, QWidget* parent)
+    : CNBRSymbolDlgParent(doc, view, parent) {
+    setWindowTitle(QStringLiteral("Dialog"));
+    m_pTree = new QTreeWidget(this);
+    m_pTree->setHeaderHidden(true);
+    m_pTree->setRootIsDecorated(false);
+    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+        grid->addWidget(m_pTree, grid->rowCount(), 0, 1, 4);
+    connect(m_pTree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item) { ChooseItem(item ? m_pTree->indexOfTopLevelItem(item) : -1); });
+    connect(m_pTree, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { RetypeSelected(m_pTree->indexOfTopLevelItem(item)); });
+}
+
+void CGenericSymbolsDlg::FillSymbolTree(const CDBDictionary* dict, CDynaDatabase* db, const QString& word) {
+    m_pTree->clear();
+    QString c = word;
+    QString filter = QStringLiteral("CATEGORY = ?");
+    QVariantList params{c};
+    for (const char* w : {"clasts", "stringers", "breccia", "nodules", "pebbles"})
+        if (c.contains(QLatin1String(w))) {
+            filter = QStringLiteral("CATEGORY = 'tbd' AND SHORT_FORM LIKE ?");
+            params = {QStringLiteral("% ") + QLatin1String(w)};
+            c = QStringLiteral("tbd");
+            break;
+        }
+    if (c == QLatin1String("components") || c == QLatin1String("rkc")) {
+        filter = QStringLiteral("CATEGORY LIKE 'rc %'");
+        params.clear();
+    } else if (c == QLatin1String("porosity")) {
+        filter = QStringLiteral("CATEGORY = 'por'");
+        params.clear();
+    } else if (c == QLatin1String("sed. structs")) {
+        filter = QStringLiteral("CATEGORY = 'c_other'");
+        params.clear();
+        c = QStringLiteral("c_other");
+    }
+    if (!db || !dict) {
+        m_strCategory = c;
+        return;
+    }
+    std::vector<QStringList> rows;
+    try {
+        rows = db->selectTexts(QStringLiteral("SELECT SHORT_FORM, LONG_FORM, CATEGORY FROM KV_CHOICE_LIST WHERE ") +
+                                   filter,
+                               params);
+    } catch (const std::exception&) {
+        rows.clear(); // no list without a message
+    }
+    for (const QStringList& r : rows) {
+        const QString shortForm = r.value(0), longForm = r.value(1);
+        if (c == QLatin1String("cement"))
+            c = QStringLiteral("cem");
+        else if (c == QLatin1String("components"))
+            c = QStringLiteral("rkc");
+        else if (c == QLatin1String("matrix"))
+            c = QStringLiteral("mtx");
+        else if (c == QLatin1String("porosity"))
+            c = QStringLiteral("por");
+        QString key = c == QLatin1String("tbd") ? shortForm : shortForm + QLatin1Char(' ') + c;
+        key = key.toLower();
+        key = dict->m_symbolRefs.value(key, key).toLower();
+        if (dict->m_symbols.find(key) == dict->m_symbols.end())
+            continue;
+        m_pTree->addTopLevelItem(new QTreeWidgetItem(QStringList{longForm + QStringLiteral(" [ ") + shortForm +
+                                                                 QStringLiteral(" ]")}));
+    }
+    m_pTree->sortItems(0, Qt::AscendingOrder);
+    m_strCategory = c;
+}
+
+bool CGenericSymbolsDlg::ChooseItem(int index) {
+    if (index < 0 || index >= m_pTree->topLevelItemCount())
+        return false;
+    const QString text = m_pTree->topLevelItem(index)->text(0);
+    SetChosenSymbol(TreeItemShortForm(text), m_strCategory, TreeItemLongForm(text).trimmed());
+    return true;
+}
+
+bool CGenericSymbolsDlg::RetypeSelected(int index) {
+    return ChooseItem(index) && m_nSelected >= 0 && ReplaceWithChosenSymbol(m_nSelected);
+}
+
+} // namespace kv::symlayers

@@ -1,0 +1,311 @@
+#include "layers/symbol_layers/symbol_kinds.h"
+
+#include "annotations/db_dictionary.h"
+#include "common/dyna_database.h"
+#include "platform/profile.h"
+#include "symbols/symbol.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv::symlayers {
+
+const QStringList& AbundanceWords() {
+    static const QStringList words = {QStringLiteral("Trace"), QStringLiteral("Occasional"),
+                                      QStringLiteral("Common"), QStringLiteral("Abundant")};
+    return words;
+}
+
+QString AbundanceWord(int code) {
+    if (code <= 0)
+        return {};
+    return AbundanceWords().at(std::min(code, kAbundanceMax) - 1);
+}
+
+int AbundanceCode(const QString& word) {
+    if (word.isEmpty())
+        return 0;
+    const int i = int(AbundanceWords().indexOf(word));
+    return i < 0 ? -1 : i + 1;
+}
+
+ColorRef AbundanceSymbolColor(int code) {
+    switch (code) {
+    case 0: return 0;
+    case 1: return RGB(175, 175, 0);
+    case 2: return RGB(0, 0, 255);
+    case 3: return RGB(0, 150, 0);
+    default: return RGB(255, 0, 0);
+    }
+}
+
+bool AbundanceBoxColor(int code, ColorRef* color) {
+    ColorRef c = 0;
+    switch (code) {
+    case 0: return false;
+    case 1: c = RGB(200, 200, 0); break;
+    case 2: c = RGB(100, 100, 255); break;
+    case 3: c = RGB(0, 150, 0); break;
+    default: c = RGB(255, 100, 100); break;
+    }
+    if (color)
+        *color = c;
+    return true;
+}
+
+// ---- bed kinds ------------------------------------------------------------------------
+
+const std::vector<BedSymbolKind>& BedKinds() {
+    static const std::vector<BedSymbolKind> kinds = [] {
+        std::vector<BedSymbolKind> k;
+        auto add = [&](int type, const char* cls, int builder, unsigned hints, unsigned builderHint,
+                       QStringList cats, bool horizontal, ClipKind clip, const char* title,
+                       const char* help) {
+            BedSymbolKind b;
+            b.type = type;
+            b.viewClass = cls;
+            b.builderKind = builder;
+            b.hintBits = hints;
+            b.builderHint = builderHint;
+            b.categories = std::move(cats);
+            b.horizontal = horizontal;
+            b.clip = clip;
+            b.popupTitle = title;
+            b.helpTopic = help;
+            k.push_back(b);
+        };
+        add(29, "CSedStructureView", 17, 0x4000, 0x4002, {QStringLiteral("cra")}, false, ClipKind::Device,
+            "Sedimentary Structures", "Chapter Eight-Lithology Layers.htm#u");
+        add(41, "CBioturbationView", 25, 0x100000, 0x100002, {QStringLiteral("bio")}, false,
+            ClipKind::Device, "Bioturbations", "Chapter Eight-Lithology Layers.htm#v");
+        add(31, "CTraceFossilsView", 18, 0x4000 | 0x8000, 0x8002, {QStringLiteral("tr fs")}, false,
+            ClipKind::Device, "Trace Fossils", "Chapter Eight-Lithology Layers.htm#w");
+        add(53, "CBRDiagenesisView", 30, 0x20000, 0x20002, {QStringLiteral("dia_")}, true,
+            ClipKind::LayerBelowHeader, "Diagenesis", "Chapter Eight-Lithology Layers.htm#ff");
+        add(55, "CBRFracturesView", 32, 0x40000, 0x20002, {QStringLiteral("fra_")}, false,
+            ClipKind::Device, "Fractures", "Chapter Eight-Lithology Layers.htm#gg");
+        add(42, "CBRGeoPermView", 27, 0x200000, 0x200002, {QStringLiteral("geo_")}, true,
+            ClipKind::DataRect, "Permeabilities", "Chapter Eight-Lithology Layers.htm#y");
+        add(36, "CRockAccessoryView", 20, 0x20000, 0x20002,
+            {QStringLiteral("tbd_"), QStringLiteral("rkc_"), QStringLiteral("mtx_"), QStringLiteral("cem_")},
+            false, ClipKind::Device, "Rock Accessories", "Chapter Eight-Lithology Layers.htm#x");
+        add(69, "CBRGenericSymbolsView", 45, 0x1 | 0x100, 0x103, {}, false, ClipKind::DataRect, "",
+            "Chapter Eight-Lithology Layers.htm#ssss");
+        k.back().generic = true;
+        k.back().nameWithCategory = true;
+        return k;
+    }();
+    return kinds;
+}
+
+const BedSymbolKind* BedKindOfType(int type) {
+    for (const BedSymbolKind& k : BedKinds())
+        if (k.type == type)
+            return &k;
+    return nullptr;
+}
+
+bool IsBoxColourCategory(const QString& category) {
+    for (const char* c : {"rkc_", "mtx_", "tbd_", "cem_", "dia_", "fra_"})
+        if (category == QLatin1String(c))
+            return true;
+    return false;
+}
+
+QString BedLibraryName(const QString& category, const QString& objType, bool nameWithCategory) {
+    static const char* const suffixed[][2] = {{"cem_", "cem"},        {"mtx_", "mtx"},
+                                              {"fra_", "fractures"},  {"dia_", "diagenesis"},
+                                              {"geo_", "geo perm"},   {"rkc_", "rkc"}};
+    for (const auto& s : suffixed)
+        if (category == QLatin1String(s[0]))
+            return (objType + QLatin1Char(' ') + QLatin1String(s[1])).toLower();
+    if (nameWithCategory)
+        return (objType + QLatin1Char(' ') + category).toLower();
+    return objType.toLower();
+}
+
+// ---- free-standing kinds ---------------------------------------------------------------
+
+const std::vector<FreeSymbolKind>& FreeKinds() {
+    static const std::vector<FreeSymbolKind> kinds = [] {
+        std::vector<FreeSymbolKind> k;
+        auto add = [&](int type, const char* cls, int dialog, unsigned hints, int reload, unsigned update,
+                       FreeBuffer buffer, QStringList cats, const char* title, const char* help) {
+            FreeSymbolKind f;
+            f.type = type;
+            f.viewClass = cls;
+            f.dialogKind = dialog;
+            f.hintBits = hints;
+            f.reloadMask = reload;
+            f.updateHint = update;
+            f.buffer = buffer;
+            f.categories = std::move(cats);
+            f.popupTitle = title;
+            f.helpTopic = help;
+            k.push_back(f);
+            return &k.back();
+        };
+        add(34, "CNBRSedStructuresView", 19, 0x2 | 0x4000 | 0x8000, 0x20000, 0x4000, FreeBuffer::Sed,
+            {QStringLiteral("xlam"), QStringLiteral("xbed"), QStringLiteral("c_other")},
+            "Sedimentary Structures", "Chapter Eight-Lithology Layers.htm#u");
+        add(44, "CNBRBioturbationView", 26, 0x400000, 0x1000000, 0x400000, FreeBuffer::Bio,
+            {QStringLiteral("bio")}, "Bioturbations", "Chapter Eight-Lithology Layers.htm#v")
+            ->key = FreeKeyRule::BioCOther;
+        add(35, "CNBRTraceFossilsView", 21, 0x2 | 0x4000 | 0x8000, 0x40000, 0x8000, FreeBuffer::Trace,
+            {QStringLiteral("trace fossils")}, "Trace Fossils", "Chapter Eight-Lithology Layers.htm#w");
+        auto* dia = add(52, "CDiagenesisView", 31, 0x2 | 0x20000, 0x20000000, 0x20000, FreeBuffer::Dia,
+                        {QStringLiteral("diagenesis")}, "Diagenesis", "Chapter Eight-Lithology Layers.htm#ff");
+        dia->boxFill = true;
+        dia->horizontal = FreeHorizontal::Own;
+        add(54, "CFracturesView", 33, 0x2 | 0x40000, 0x40000000, 0x40000, FreeBuffer::Frac,
+            {QStringLiteral("fractures")}, "Fractures", "Chapter Eight-Lithology Layers.htm#gg")
+            ->boxFill = true;
+        auto* geo = add(59, "CNBRGeoPermView", 35, 0x2 | 0x10 | 0x1, 0x10000010, 0x11, FreeBuffer::GeoPerm,
+                        {QStringLiteral("geo perm")}, "Permeabilities", "Chapter Eight-Lithology Layers.htm#y");
+        geo->centreShort = true;
+        geo->horizontal = FreeHorizontal::Own;
+        auto* rock = add(37, "CNBRRockAccessoriesView", 22, 0x2 | 0x20000, 0x80000, 0x20000, FreeBuffer::Rocks,
+                         {QStringLiteral("tbd"), QStringLiteral("rkc"), QStringLiteral("cem"), QStringLiteral("mtx")},
+                         "Rock Accessories", "Chapter Eight-Lithology Layers.htm#x");
+        rock->key = FreeKeyRule::RockAccessory;
+        rock->boxFill = true;
+        rock->horizontal = FreeHorizontal::SymbolRect;
+        auto* user = add(68, "CGenericUserSymbolView", 42, 0, 0, 0, FreeBuffer::Generic, {}, "",
+                         "Chapter Eight-Lithology Layers.htm#ssss");
+        user->boxFill = true;
+        user->generic = true;
+        return k;
+    }();
+    return kinds;
+}
+
+const FreeSymbolKind& GenericSymbolKind() {
+    static const FreeSymbolKind kind = [] {
+        FreeSymbolKind k;
+        k.viewClass = "CGenericSymbolView";
+        k.dialogKind = 42;
+        k.buffer = FreeBuffer::Generic;
+        k.generic = true;
+        k.storedCategory = true;
+        k.boxFill = true;
+        k.helpTopic = "Chapter Eight-Lithology Layers.htm#ssss";
+        return k;
+    }();
+    return kind;
+}
+
+QString StoredGenericCategory(const QString& word) {
+    QString c = word;
+    if (c == QLatin1String("components"))
+        c = QStringLiteral("rkc");
+    for (const char* w : {"clasts", "stringers", "breccia", "nodules", "pebbles"})
+        if (c.contains(QLatin1String(w))) {
+            c = QStringLiteral("tbd");
+            break;
+        }
+    if (c.contains(QLatin1String("cement")))
+        c = QStringLiteral("cem");
+    if (c.contains(QLatin1String("matrix")))
+        c = QStringLiteral("mtx");
+    if (c.contains(QLatin1String("porosity")))
+        c = QStringLiteral("por");
+    if (c.contains(QLatin1String("sed. structs")))
+        c = QStringLiteral("c_other");
+    return c;
+}
+
+const FreeSymbolKind* FreeKindOfType(int type) {
+    for (const FreeSymbolKind& k : FreeKinds())
+        if (k.type == type)
+            return &k;
+    return nullptr;
+}
+
+// ---- library lookup --------------------------------------------------------------------
+
+CSymbol* LookupSymbol(const CDBDictionary* dict, const QString& uwi, const QString& name, bool wellFirst) {
+    if (!dict)
+        return nullptr;
+    const QString lower = name.toLower();
+    const QString general = dict->m_symbolRefs.value(lower, lower).toLower();
+    const QString wellName = (uwi + QLatin1Char(' ') + lower).toLower();
+    const auto ref = dict->m_symbolRefs.constFind(wellName);
+    const QString own =
+        ref == dict->m_symbolRefs.constEnd() ? wellName : (uwi + QLatin1Char(' ') + *ref).toLower();
+    auto find = [dict](const QString& k) -> CSymbol* {
+        auto it = dict->m_symbols.find(k);
+        return it == dict->m_symbols.end() ? nullptr : it->second.get();
+    };
+    CSymbol* s = find(wellFirst ? own : general);
+    return s ? s : find(wellFirst ? general : own);
+}
+
+bool WellSpecificFirst() {
+    return profile().readString(QStringLiteral("General"), QStringLiteral("Well Specific"),
+                                QStringLiteral("y")) != QLatin1String("n");
+}
+
+bool ArrowedSubintervals(const CDBDictionary* dict) {
+    return dict && dict->m_options.m_bSubArrows;
+}
+
+int RepeatStep(const CDBDictionary* dict, bool metric, int scale, double pixelsPerUnit) {
+    double spacing = metric ? 2.0 : 5.0;
+    if (dict)
+        spacing = metric ? dict->m_dSymbolFrequency : dict->m_dImpSymbolFrequency;
+    const double v = double(scale) * spacing * pixelsPerUnit / 240.0;
+    if (!std::isfinite(v) || v < 0)
+        return 1;
+    return 1 + int(std::min(v, 1e6));
+}
+
+QStringList KindFavourites(const CDBDictionary* dict, CDynaDatabase* db, int type, const QString& userCategory) {
+    if (type == 68 || type == 69) {
+        QStringList out;
+        if (!db || userCategory.isEmpty())
+            return out;
+        try {
+            for (const QStringList& r : db->selectTexts(
+                     QStringLiteral("SELECT CATEGORY, SHORT_FORM FROM KV_FAVORITES WHERE CATEGORY = ?"), {userCategory}))
+                out << r.value(0) + QLatin1Char(':') + r.value(1);
+        } catch (const std::exception&) {
+        }
+        return out;
+    }
+    if (!dict)
+        return {};
+    QStringList list;
+    switch (type) {
+    case 29: case 34: list = dict->m_sedStructs; break;
+    case 31: case 35: list = dict->m_traceFossils; list.sort(); break;
+    case 41: case 44: list = dict->m_bioturbationSymbols; break;
+    case 53: case 52: list = dict->m_diagenesis; break;
+    case 55: case 54: list = dict->m_fractures; break;
+    case 42: case 59: list = dict->m_classes; break;
+    case 36: case 37: list = dict->m_accessories; break;
+    default: break;
+    }
+    list.removeAll(QString());
+    return list;
+}
+
+int FavouriteCommandBase(int type) {
+    switch (type) {
+    case 29: case 31: case 34: case 35: case 52: case 54: case 59: case 68: case 69: return 220;
+    default: return 230;
+    }
+}
+
+QString LookupRefCategory(CDynaDatabase* db, const QString& category) {
+    if (!db || category.isEmpty())
+        return {};
+    try {
+        const auto rows = db->selectTexts(
+            QStringLiteral("SELECT REF_CATEGORY FROM KV_SYMBOL_REFERENCE WHERE CATEGORY = ?"), {category});
+        return rows.empty() || rows.front().isEmpty() ? QString() : rows.front().front();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+} // namespace kv::symlayers

@@ -1,0 +1,142 @@
+#pragma once
+// The category layers of a lithology log: porosity grade (14) as bars,
+// porosity type (15) as symbols at their marks, framework (16) as
+// percentages, rounding (18) and sorting (19) as short codes. Each draws the
+// rows of one category under each bed's whole-bed component: sub-interval
+// rows over their own span, the entire-interval row in the gaps.
+#include "logview/layer_view.h"
+
+#include <QString>
+
+#include <vector>
+
+class CLithIntervalBuffer;
+class CLithIntervalData;
+class CWellCache;
+struct LithComponent;
+struct LithSubRow;
+
+class CCategoryLayerView : public CLayerView {
+public:
+    CCategoryLayerView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row, int toolKind, int hint,
+                       QString category);
+
+    QString m_strUwi;
+    QString m_strLithLogId;
+    CWellCache* m_pWellCache = nullptr;
+    CLithIntervalBuffer* m_pLithBuffer = nullptr;
+    int m_nFirstRow = -1, m_nLastRow = -1;
+    const int m_nToolKind;
+    const int m_nHint;
+    const QString m_strCategory;
+    // Spans drawn in the last paint (depth pixels), for checks.
+    struct DrawnSpan {
+        int top = 0, base = 0;
+        QString text;
+        bool entire = false;
+    };
+    std::vector<DrawnSpan> m_spans;
+
+    bool IsEditToolActive() const;
+    bool CanUseTool(int hint) const;
+    bool IsAffectedByUpdate(int hint) const override { return CanUseTool(hint); }
+    void RefreshLayer() override;
+    void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode) override;
+    void DrawHeading(kv::DC& dc, int flag, int* line) override;
+    void DrawPrintHeading(kv::DC& dc, int flag, int* line) override;
+
+    // The component of a bed this layer draws; null when none.
+    virtual LithComponent* DrawnComponent(CLithIntervalData& bed) const;
+    virtual std::vector<LithSubRow>* RowsOf(LithComponent& c) const;
+    // Draws the component: entire row in the gaps, sub-interval rows over their spans.
+    virtual void DrawComponent(kv::DC& dc, LithComponent& c);
+    // One row over one span (depth pixels along, the layer across).
+    virtual void DrawSpan(kv::DC& dc, LithSubRow& row, const kv::Rect& span, bool entire) = 0;
+    virtual void AfterBed(kv::DC& dc) { (void)dc; }
+    kv::Rect SpanRect(double top, double base) const;
+
+    // ---- editing through the builder ------------------------------------------
+    void OnLayerDoubleClick(int flags, int x, int y) override;
+    void OnLayerClick(int flags, int x, int y) override;
+    void OnLayerDragSelect(int flags, int x, int y) override;
+    void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
+    bool OnCommand(int id, long long extra = 0) override;
+    // Fills a new sub-interval row from the builder and the last drag.
+    virtual void FillSubRow(LithSubRow& row, const QString& builderValue) const;
+    kv::ColorRef LayerColor() const;
+    // Draws a text repeated along the span at the log's symbol spacing.
+    void DrawRepeatedTexts(kv::DC& dc, const QStringList& texts, const kv::Rect& span);
+};
+
+class CPorosityGradeView : public CCategoryLayerView {
+public:
+    CPorosityGradeView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row);
+    int m_nEdgeType = 0;
+    kv::Region m_rgnBed;
+    QString m_strPattern;
+    void RefreshLayer() override;
+    void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode) override;
+    void DrawSpan(kv::DC& dc, LithSubRow& row, const kv::Rect& span, bool entire) override;
+    void AfterBed(kv::DC& dc) override;
+    bool ShowLayerHelp() override;
+    double GetValueAt(int pos) override { return PixelToScaleValue(pos); }
+    QString GetValueText(int pos) override;
+    void FillSubRow(LithSubRow& row, const QString& builderValue) const override;
+    // The corner radius of soft bars: at most 40 pixels at 96 dpi.
+    int GetSoftEdgeRadius(const kv::DC& dc) const;
+    // Stores the hatch pattern of every porosity-grade layer of the log (one
+    // transaction) and takes it into this layer; false after a database error.
+    bool SetPattern(const QString& pattern);
+};
+
+class CFrameworkView : public CCategoryLayerView {
+public:
+    CFrameworkView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row);
+    LithComponent* DrawnComponent(CLithIntervalData& bed) const override;
+    void DrawSpan(kv::DC& dc, LithSubRow& row, const kv::Rect& span, bool entire) override;
+    bool ShowLayerHelp() override;
+};
+// The framework text of a row: "?" for a questionable value, then the larger magnitude.
+QString FrameworkText(const QString& totalFrom, const QString& totalTo);
+
+class CCodeLayerView : public CCategoryLayerView {
+public:
+    using CCategoryLayerView::CCategoryLayerView;
+    void DrawSpan(kv::DC& dc, LithSubRow& row, const kv::Rect& span, bool entire) override;
+    void FillSubRow(LithSubRow& row, const QString& builderValue) const override;
+    // The drawn text of a code ("w rdd" -> "wR").
+    QString CodeText(const QString& code) const;
+};
+
+class CRoundingView : public CCodeLayerView {
+public:
+    CRoundingView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row);
+    bool ShowLayerHelp() override;
+};
+
+class CSortingView : public CCodeLayerView {
+public:
+    CSortingView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row);
+    bool ShowLayerHelp() override;
+};
+
+class CPorosityTypeView : public CCategoryLayerView {
+public:
+    CPorosityTypeView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row);
+    std::vector<LithSubRow>* RowsOf(LithComponent& c) const override;
+    void DrawComponent(kv::DC& dc, LithComponent& c) override;
+    void DrawSpan(kv::DC&, LithSubRow&, const kv::Rect&, bool) override {}
+    void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode) override {
+        m_marks.clear();
+        CCategoryLayerView::DrawLayer(dc, pane, drawMode);
+    }
+    bool ShowLayerHelp() override;
+    void OnLayerClick(int flags, int x, int y) override;
+    void OnLayerDragSelect(int flags, int x, int y) override { OnLayerClick(flags, x, y); }
+    void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
+    bool OnCommand(int id, long long extra = 0) override;
+    // The library symbol of a porosity type ("intgran" -> "intgran por"); null when none.
+    kv::CSymbol* TypeSymbol(const QString& type) const;
+    // The pixels (along depth) where marks were drawn in the last paint.
+    std::vector<int> m_marks;
+};

@@ -1,0 +1,629 @@
+#include "layers/texture/grain_size_view.h"
+
+#include "annotations/db_dictionary.h"
+#include "app/kelvane_doc.h"
+#include "app/well_cache.h"
+#include "common/grain_size.h"
+#include "common/text_validation.h"
+#include "data/lith_interval_buffer.h"
+#include "layers/lithology/lithology_rules.h"
+#include "layers/texture/builders.h"
+#include "layers/texture/texture_common.h"
+#include "logview/bed_frame.h"
+#include "logview/doc_access.h"
+#include "logview/pane_view.h"
+#include "platform/profile.h"
+#include "schema/log_sets.h"
+#include "symbols/symbol.h"
+
+#include <QComboBox>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace kv;
+using namespace kv::logview;
+using namespace kv::texture;
+
+namespace {
+const QString kGeneral = QStringLiteral("General");
+
+QString setting(const char* key, const char* def) {
+    return profile().readString(kGeneral, QLatin1String(key), QLatin1String(def));
+}
+
+const QStringList& dunhamCodes() {
+    static const QStringList codes{"cly",   "mdst",  "wkest", "pkst",  "grst", "fltst",
+                                   "rudst", "bafst", "frmst", "bndst", "bnst"};
+    return codes;
+}
+const QStringList& dunhamNames() {
+    static const QStringList names{"Clay",       "Mudstone",   "Wackestone", "Packstone",
+                                   "Grainstone", "Floatstone", "Rudstone",   "Bafflestone",
+                                   "Framestone", "Bindstone",  "Boundstone"};
+    return names;
+}
+
+bool isMainComponent(const LithComponent& c) {
+    return c.m_strBeddingType == QLatin1String("whole bed") ||
+           c.m_strBeddingType == QLatin1String("facies") ||
+           c.m_strBeddingType == QLatin1String("NO BED");
+}
+} // namespace
+
+// ---- carrier ------------------------------------------------------------------------
+
+void CCommonDataObject::AssignFromGrainSize(const LithSubRow& r) {
+    AssignFromCarbTexture(r);
+    m_strPrefix = r.col("PREFIX_CMT");
+    m_strSuffix = r.col("SUFFIX_CMT");
+}
+
+void CCommonDataObject::AssignFromCarbTexture(const LithSubRow& r) {
+    m_strText = r.m_strSpare;
+    m_SubTop.SetText(r.col("SUB_TOP_DEPTH"));
+    m_SubBase.SetText(r.col("SUB_BASE_DEPTH"));
+    m_strSizeFrom = r.col("SIZE_FROM");
+    m_strSizeTo = r.col("SIZE_TO");
+    m_strScale = r.col("SCALE_SOURCE");
+    m_strTypeInd = r.col("TYPE_IND");
+    m_strSequence = r.col("COARSENING_SEQ");
+    m_bMatrix = r.m_bFlag ? 1 : 0;
+    m_cRowStatus = r.m_cStatus;
+}
+
+// ---- pure rules -------------------------------------------------------------------------
+
+QString TextureRockSymbolName(const QString& rockIn, const QString& modifier,
+                              const QString& firstColor, bool hasColorRows,
+                              bool shaleAnyModifier, bool* colored) {
+    QString rock = rockIn.trimmed();
+    QString name = rock;
+    const int sh = name.toLower().indexOf(QLatin1String("sh "));
+    if (sh >= 0 && sh <= 2)
+        name = rock = QStringLiteral("sh");
+    const QString colours = name == QLatin1String("sh")
+                                ? QStringLiteral("blk gy m gy lt gy dk gy dk rd grn brn cold")
+                                : QStringLiteral("gy cold grn");
+    const QString mod = modifier.trimmed();
+    if (!mod.isEmpty())
+        name += QLatin1Char(' ') + mod;
+    name = name.toLower();
+    const QString r = rock.toLower();
+    const bool shaleRock = r == QLatin1String("sh") || r == QLatin1String("clyst") ||
+                           r == QLatin1String("cly");
+    const bool variant =
+        shaleRock && (shaleAnyModifier || mod.compare(QLatin1String("blk"), Qt::CaseInsensitive) != 0);
+    if (colored)
+        *colored = variant;
+    if (!variant)
+        return name;
+    if (!hasColorRows)
+        return QStringLiteral("sh m gy");
+    const QString c = firstColor.trimmed().toLower();
+    if (r != QLatin1String("sh")) {
+        if (!name.contains(QLatin1String(" cold")) && !name.contains(QLatin1String(" gy")))
+            name += c.contains(QLatin1String("gy")) ? QStringLiteral(" gy") : QStringLiteral(" cold");
+        return name;
+    }
+    if (c == QLatin1String("gy"))
+        return QStringLiteral("sh m gy");
+    if (c == QLatin1String("cold"))
+        return QStringLiteral("sh grn");
+    if (!mod.isEmpty())
+        return QStringLiteral("sh ") + mod.toLower();
+    if (!c.isEmpty() && colours.contains(c))
+        return QStringLiteral("sh ") + c;
+    return QStringLiteral("sh grn");
+}
+
+void DunhamInterval(const QString& code, double& lower, double& upper) {
+    FindScaleInterval(code, lower, upper, dunhamCodes());
+}
+
+QString DunhamName(double value) {
+    return GetNameForClassIndex(value, dunhamNames());
+}
+
+// ---- grain size view ---------------------------------------------------------------------
+
+CGrainSizeView::CGrainSizeView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row, bool matrix)
+    : CLayerView(pane, doc, row), m_bMatrix(matrix) {
+    m_bMatrixLayer = matrix;
+    CGrainSizeView::RefreshLayer();
+}
+
+CGrainSizeView::~CGrainSizeView() = default;
+
+int CGrainSizeView::ToolKind() const { return kToolGrainSize; }
+int CGrainSizeView::OwnHint() const { return kHintGrainSize; }
+std::vector<LithSubRow>& CGrainSizeView::RowsOf(LithComponent& c) const { return c.m_GrainSizes; }
+QString CGrainSizeView::EdgeKey() const { return QStringLiteral("EDGE TYPE"); }
+QString CGrainSizeView::HatchColorKey() const { return QStringLiteral("GrainSize Hatch Color"); }
+QString CGrainSizeView::FillTypeKey() const { return QStringLiteral("GrainSize FillType Idx"); }
+
+bool CGrainSizeView::IsEditToolActive() const {
+    ITextureBuilder* b = OpenBuilder(m_pDoc, ToolKind());
+    return b && b->IsMatrixMode() == m_bMatrix;
+}
+
+bool CGrainSizeView::IsMatrixBuilderOpen() const {
+    ITextureBuilder* b = OpenBuilder(m_pDoc, ToolKind());
+    return b && b->IsMatrixMode();
+}
+
+bool CGrainSizeView::CanUseTool(int flags) const {
+    if (m_pDoc && m_pDoc->m_pModelessDialog && m_pDoc->m_modelessKind == 4)
+        return flags == 0;
+    return flags == 0 || (flags & kHintTexture) || (flags & OwnHint()) ||
+           ((flags & kHintRockFill) && m_bPatternFill);
+}
+
+void CGrainSizeView::Bind() {
+    m_pWellCache = m_pDoc ? m_pDoc->GetWellCache(m_strUWI) : nullptr;
+    QString log = m_strLithLogId;
+    m_pLithBuffer = m_pWellCache ? m_pWellCache->GetLithIntervalBuffer(log) : nullptr;
+    m_pInterbedBuffer = m_pLithBuffer ? m_pWellCache->GetLithInterbedBuffer() : nullptr;
+    m_pInterbeds = m_pInterbedBuffer;
+    m_bDataBound = m_pLithBuffer && m_pInterbedBuffer;
+}
+
+void CGrainSizeView::RefreshLayer() {
+    CLayerView::RefreshLayer();
+    m_strUWI = m_pLayer->m_UWI.isEmpty() ? (m_pDoc ? docx::PrimaryUwi(m_pDoc) : QString())
+                                         : m_pLayer->m_UWI;
+    m_strLithLogId = m_pDoc && m_pDoc->IsFaciesLog() ? QStringLiteral("Facies")
+                                                     : m_pLayer->m_LITH_LOG_ID;
+    Bind();
+    m_bPatternFill = !m_bMatrix && setting("GSF_P", "FALSE") != QLatin1String("FALSE");
+    m_nEdgeType = profile().readInt(kGeneral, EdgeKey(), 0);
+}
+
+bool CGrainSizeView::ShowLayerHelp() {
+    return m_pPane && m_pPane->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#uu"));
+}
+bool CGrainMatrixView::ShowLayerHelp() {
+    return m_pPane && m_pPane->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#bbb"));
+}
+
+double CGrainSizeView::GetValueAt(int pos) { return PixelToScaleValue(pos); }
+
+bool CGrainSizeView::GetScaleLabel(double value, QString* out) const {
+    if (!m_pDictionary || m_pDictionary->m_options.m_nGrainSizeVerbal != 0)
+        return false;
+    if (value > 1)
+        value = std::round(value * 10.0) / 10.0;
+    if (out)
+        *out = GrainSizeNameFromSize(value, QStringLiteral("wentworth"), QStringLiteral("grain"));
+    return true;
+}
+
+int CGrainSizeView::PixelOf(double md) const { return DepthToPixel(ToDisplayDepth(md, 0)); }
+
+ColorRef CGrainSizeView::LayerColor(bool* hasColor) const {
+    const bool has = !m_pLayer->m_FG_COLOR.IsNull();
+    if (hasColor)
+        *hasColor = has;
+    if (!has)
+        return kProfileGrey;
+    const int id = int(m_pLayer->m_FG_COLOR.GetValue(0));
+    if (m_pDictionary) {
+        for (int i = 0; i < m_pDictionary->m_colors.GetCount(); ++i)
+            if (DoubleEqual(m_pDictionary->m_colors.RowAt(i)->m_strId.GetValue(0), id))
+                return ColorRef(m_pDictionary->m_colors.GetColorAt(i));
+        return kBlack;
+    }
+    return docx::ColorOf(id);
+}
+
+bool CGrainSizeView::IsRowOfMode(const LithSubRow& r) const { return r.m_bFlag == m_bMatrix; }
+
+LithSubRow* CGrainSizeView::EntireRowOf(LithComponent& c) const {
+    const double t = c.m_strTopDepth.GetValue(0), b = c.m_strBaseDepth.GetValue(0);
+    for (LithSubRow& r : RowsOf(c))
+        if (IsRowOfMode(r) && DoubleEqual(r.subTop(), t) && DoubleEqual(r.subBase(), b))
+            return &r;
+    return nullptr;
+}
+
+// Pixel of the finer class's upper bound; v1..v2 become the whole range.
+static int extentOf(CLayerView& v, double fromLow, double fromHigh, double toLow, double toHigh,
+                    double* v1, double* v2, double* v3, double* v4) {
+    if (fromLow > toLow) {
+        std::swap(fromLow, toLow);
+        std::swap(fromHigh, toHigh);
+    }
+    const CLogLayerSet& l = *v.m_pLayer;
+    const int p = v.ValueToPixel(std::max(0.0, fromHigh), l.m_X_GRID_LEFT_SCALE.GetValue(0),
+                                 l.m_X_GRID_RIGHT_SCALE.GetValue(0));
+    *v1 = std::max(0.0, std::min(fromLow, toLow));
+    *v2 = std::max(0.0, std::max(fromHigh, toHigh));
+    if (v3)
+        *v3 = toLow;
+    if (v4)
+        *v4 = toHigh;
+    return p;
+}
+
+int CGrainSizeView::GetGrainSizeExtent(const CBufferDataObject* row, double* v1, double* v2,
+                                       double* v3, double* v4) {
+    const auto* d = dynamic_cast<const CCommonDataObject*>(row);
+    if (!d || !v1 || !v2)
+        return -1;
+    double fl = 0, fh = 0, tl = 0, th = 0;
+    GrainSizeRangeFromName(d->m_strSizeFrom, d->m_strScale, fl, fh);
+    GrainSizeRangeFromName(d->m_strSizeTo.isEmpty() ? d->m_strSizeFrom : d->m_strSizeTo,
+                           d->m_strScale, tl, th);
+    return extentOf(*this, fl, fh, tl, th, v1, v2, v3, v4);
+}
+
+int CGrainSizeView::GetTextureExtent(const CBufferDataObject* row, double* v1, double* v2,
+                                     double* v3, double* v4) {
+    const auto* d = dynamic_cast<const CCommonDataObject*>(row);
+    if (!d || !v1 || !v2)
+        return -1;
+    double fl = 0, fh = 0, tl = 0, th = 0;
+    DunhamInterval(d->m_strSizeFrom, fl, fh);
+    if (d->m_strSizeTo.isEmpty()) {
+        tl = fl;
+        th = fh;
+    } else {
+        DunhamInterval(d->m_strSizeTo, tl, th);
+    }
+    return extentOf(*this, fl, fh, tl, th, v1, v2, v3, v4);
+}
+
+void CGrainSizeView::DrawProfilePiece(DC& dc, LithSubRow& row, Rect* clip, Rect* piece,
+                                      const Brush& brush) {
+    if (!IsRowOfMode(row))
+        return;
+    CCommonDataObject data;
+    if (IsTextureKind()) {
+        data.AssignFromCarbTexture(row);
+    } else {
+        if (row.col("SIZE_TO").isEmpty())
+            row.col("SIZE_TO") = row.col("SIZE_FROM");
+        data.AssignFromGrainSize(row);
+    }
+    const bool texture = IsTextureKind();
+    if (IsVertical())
+        DrawTextureProfileVertical(dc, &data, data.m_strSequence, clip, piece, brush, texture);
+    else
+        DrawTextureProfile(dc, &data, data.m_strSequence, clip, piece, brush, texture);
+}
+
+void CGrainSizeView::DrawComponentProfile(DC& dc, LithComponent& c) {
+    std::vector<LithSubRow>& rows = RowsOf(c);
+    if (rows.empty())
+        return;
+    const bool vertical = IsVertical();
+    const BedFrame f(vertical, true);
+    Rect clip = GetLayerRect();
+    if (f.d0(clip) < HeaderHeight())
+        f.setD0(clip, HeaderHeight());
+    LithSubRow* entire = EntireRowOf(c);
+    bool hasColor = false;
+    ColorRef color = LayerColor(&hasColor);
+    ITextureBuilder* builder = OpenBuilder(m_pDoc, ToolKind());
+    const bool builderOfMode = builder && builder->IsMatrixMode() == m_bMatrix;
+    if (hasColor) {
+        m_bBuilderHighlight = builderOfMode;
+        if (m_bBuilderHighlight)
+            color = kEntireHighlight;
+    }
+    if (m_bPatternFill) {
+        bool colored = false;
+        const QString firstColor =
+            c.m_RockColors.empty() ? QString() : c.m_RockColors.front().col("COLOR");
+        const QString name = TextureRockSymbolName(c.m_strMajorRockType, c.m_strRockModifier,
+                                                   firstColor, !c.m_RockColors.empty(),
+                                                   IsTextureKind(), &colored);
+        const QString key = kv::lithology::SymbolKey(m_pDictionary, name, QStringLiteral("rock"));
+        CSymbol* s = kv::lithology::FindLibrarySymbol(m_pDictionary, m_strUWI, key);
+        // A symbol without a metafile counts as missing.
+        if (s && s->m_strColorFile.isEmpty() && s->m_strMonoFile.isEmpty())
+            s = nullptr;
+        m_pFillSymbol = s;
+        m_bPlainFill = s && colored;
+        m_crFill = s ? s->m_crBackground : kBlack;
+    }
+    m_bHasEntireRow = entire != nullptr;
+    const Brush base = solidBrush(color);
+    Brush subBrush = base;
+    double cursor = c.m_strTopDepth.GetValue(0);
+    const double compBase = c.m_strBaseDepth.GetValue(0);
+    auto piece = [&](LithSubRow& row, double top, double bottom, const Brush& brush, ColorRef col,
+                     bool isEntire) {
+        if (!IsDepthDisplayable(top) && !IsDepthDisplayable(bottom))
+            return;
+        Rect r = GetLayerRect();
+        f.setD0(r, PixelOf(top));
+        f.setD1(r, PixelOf(bottom));
+        if (f.d1(r) <= f.d0(r))
+            return;
+        Rect cl = clip;
+        DrawProfilePiece(dc, row, &cl, &r, brush);
+        m_pieces.push_back({f.d0(r), f.d1(r), col, isEntire});
+    };
+    int index = 0;
+    for (LithSubRow& row : rows) {
+        m_nCurItem = index++;
+        if (&row == entire || !IsRowOfMode(row))
+            continue;
+        if (entire && DoubleLess(cursor, row.subTop()))
+            piece(*entire, cursor, row.subTop(), base, color, true);
+        cursor = std::max(cursor, row.subBase());
+        ColorRef sc = color;
+        if (builderOfMode && hasColor) {
+            sc = kSubHighlight;
+            subBrush = solidBrush(sc);
+        }
+        piece(row, row.subTop(), row.subBase(), subBrush, sc, false);
+    }
+    if (entire && DoubleLess(cursor, compBase)) {
+        m_bLastPiece = true;
+        piece(*entire, cursor, compBase, base, color, true);
+        m_bLastPiece = false;
+    }
+}
+
+void CGrainSizeView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
+    ResetBedState();
+    m_pieces.clear();
+    if (!m_bVisible || !m_pDoc || !m_bDataBound || !m_pLithBuffer)
+        return;
+    if (docx::ProjectId(m_pDoc).left(6).compare(QLatin1String("SYSTEM"), Qt::CaseInsensitive) == 0)
+        return;
+    if (!CanUseTool(drawMode))
+        return;
+    m_nEdgeType = profile().readInt(kGeneral, EdgeKey(), 0);
+    m_nHatchColor = profile().readInt(kGeneral, HatchColorKey(), 0);
+    m_nFillTypeIdx = profile().readInt(kGeneral, FillTypeKey(), 0);
+    m_bPatternFill = IsEditToolActive() ? false
+                                        : (setting("GSF_P", "FALSE") != QLatin1String("FALSE") && !m_bMatrix);
+    m_bInterbedsOn = setting("Interbed Line Display", "y") != QLatin1String("n");
+    m_pFillSymbol = nullptr;
+    CLithIntervalBuffer& buf = *m_pLithBuffer;
+    buf.LoadWindow(m_dMdTop, m_dMdBottom, false, false);
+    const int mode = GetDepthMode();
+    const bool everyRow = !IsTextureKind() && (mode == DepthMode::kVs || mode == DepthMode::kOh);
+    if (everyRow) {
+        m_nFirstRow = 0;
+        m_nLastRow = buf.GetCount() - 1;
+    } else {
+        m_nFirstRow = buf.FindByDepth(m_dMdTop, QStringLiteral(">="), 1);
+        m_nLastRow = buf.FindByDepth(m_dMdBottom, QStringLiteral("<"), 1);
+        if (m_nLastRow < 0)
+            return;
+        m_nFirstRow = m_nFirstRow < 0 ? m_nLastRow : std::max(0, m_nFirstRow - 1);
+    }
+    const Rect layer = GetLayerRect();
+    const BedFrame f(IsVertical(), true);
+    // Hatching replaces the plain fill; the builder's highlight never hatches.
+    const bool hatch = !m_bPatternFill && m_nFillTypeIdx > 0 && !IsEditToolActive();
+    m_nFillType = hatch ? m_nFillTypeIdx : 0;
+    m_bSolidFill = false;
+    for (int i = m_nFirstRow; i <= m_nLastRow && i < buf.GetCount(); ++i) {
+        CLithIntervalData* iv = buf.GetAt(i);
+        if (!iv)
+            continue;
+        m_nCurRow = i;
+        for (LithComponent& c : iv->m_Components) {
+            if (!isMainComponent(c))
+                continue;
+            DrawComponentProfile(dc, c);
+            break;
+        }
+    }
+    ClipToLayer(dc);
+    const Region& all = m_rgnAllBeds.region();
+    if (!all.isEmpty()) {
+        Rect data = layer;
+        if (f.d0(data) < HeaderHeight())
+            f.setD0(data, HeaderHeight());
+        if (hatch) {
+            bool has = false;
+            m_crFill = LayerColor(&has);
+            m_crHatch = ColorRef(m_nHatchColor);
+            FillHatchBitmap(dc, all.box().intersected(data), &all);
+        }
+        const int w = std::max(1, dc.getDeviceCaps(DevCap::LogPixelsX) / 96);
+        dc.frameRgn(all, solidBrush(kBlack), w, w);
+    }
+    RestoreViewportOrg(dc);
+}
+
+void CGrainSizeView::DrawHeading(DC& dc, int, int* line) {
+    if (m_pLayer->m_X_SCALE_DISPLAY.contains(QLatin1Char('N'), Qt::CaseInsensitive))
+        return;
+    QString text = m_pLayer->m_ID;
+    if (!m_pLayer->m_X_GRID_SCALE_UNITS.isEmpty())
+        text += QStringLiteral(" (") + m_pLayer->m_X_GRID_SCALE_UNITS + QLatin1Char(')');
+    DrawTextCell(dc, 0, line, &text);
+}
+
+void CGrainSizeView::DrawPrintHeading(DC& dc, int flag, int* line) {
+    if (!(dc.isPrinting() || m_bPrintPass))
+        return;
+    if (m_pLayer->m_X_SCALE_DISPLAY.contains(QLatin1Char('N'), Qt::CaseInsensitive))
+        return;
+    QString text = m_pLayer->m_ID;
+    if (!m_pLayer->m_X_GRID_SCALE_UNITS.isEmpty())
+        text += QStringLiteral(" (") + m_pLayer->m_X_GRID_SCALE_UNITS + QLatin1Char(')');
+    DrawHeadingCell(dc, flag, line, &text);
+}
+
+// ---- carbonate texture ----------------------------------------------------------------------
+
+CCarbonateTextureView::CCarbonateTextureView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row,
+                                             bool matrix)
+    : CGrainSizeView(pane, doc, row, matrix) {
+    CCarbonateTextureView::RefreshLayer();
+}
+
+int CCarbonateTextureView::ToolKind() const { return kToolCarbTexture; }
+int CCarbonateTextureView::OwnHint() const { return kHintCarbTexture; }
+std::vector<LithSubRow>& CCarbonateTextureView::RowsOf(LithComponent& c) const {
+    return c.m_CarbTextures;
+}
+QString CCarbonateTextureView::EdgeKey() const { return QStringLiteral("CARB EDGE TYPE"); }
+QString CCarbonateTextureView::HatchColorKey() const { return QStringLiteral("Carb Hatch Color"); }
+QString CCarbonateTextureView::FillTypeKey() const { return QStringLiteral("Carb FillType Idx"); }
+
+void CCarbonateTextureView::RefreshLayer() {
+    CGrainSizeView::RefreshLayer();
+    // The stored sub-interval depths are put back inside their beds the first
+    // time a carbonate layer of the well binds; never from a destructor.
+    if (m_pDoc && m_pDoc->GetDatabase())
+        RepairCarbSubIntervals(m_pDoc->GetDatabase(), m_strUWI);
+}
+
+bool CCarbonateTextureView::ShowLayerHelp() {
+    return m_pPane && m_pPane->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#www"));
+}
+bool CCarbTextureMatrixView::ShowLayerHelp() {
+    return m_pPane && m_pPane->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#an"));
+}
+
+double CCarbonateTextureView::GetValueAt(int pos) {
+    const int size = LayerSize();
+    if (size <= 0)
+        return 0.0;
+    return PixelToValue(pos, size, m_pLayer->m_X_GRID_LEFT_SCALE.GetValue(0),
+                        m_pLayer->m_X_GRID_RIGHT_SCALE.GetValue(0), IsVertical());
+}
+
+bool CCarbonateTextureView::GetScaleLabel(double value, QString* out) const {
+    if (out)
+        *out = DunhamName(value);
+    return true;
+}
+
+void CCarbonateTextureView::DrawLayer(DC& dc, CPaneView* pane, int drawMode) {
+    // The scale type only chooses the heading's labels here.
+    const QString type = m_pLayer->m_X_GRID_TYPE;
+    m_pLayer->m_X_GRID_TYPE = QStringLiteral("Linear");
+    CGrainSizeView::DrawLayer(dc, pane, drawMode);
+    m_pLayer->m_X_GRID_TYPE = type;
+}
+
+// ---- editing ------------------------------------------------------------------------------
+
+namespace {
+constexpr int kShiftOrCtrl = 0x4 | 0x8;
+}
+
+QString CGrainSizeView::ClassOfValue(double value) const {
+    return GrainSizeNameFromSize(value, setting("Grain Size Scale", "wentworth").trimmed().toLower(),
+                                 QStringLiteral("grain"));
+}
+
+QString CCarbonateTextureView::ClassOfValue(double value) const {
+    // A value strictly between i - 1 and i belongs to class i.
+    return DunhamName(value + 1).isEmpty() ? QString() : dunhamCodes().at(int(std::floor(value + 1)));
+}
+
+void CGrainSizeView::OnLayerDoubleClick(int, int x, int y) {
+    if (!CanEdit(false))
+        return;
+    CTextureBuilderDlg* open = OpenTextureBuilder(m_pDoc, ToolKind());
+    const bool wasOpen = open && open->IsMatrixMode() == m_bMatrix;
+    CTextureBuilderDlg* b = OpenBuilderFor(m_pDoc, m_pLithBuffer, ToolKind(), m_bMatrix);
+    // With the builder already open a double click can give the whole bed the class under it.
+    if (!wasOpen || !b || !b->IntervalEntry() || !b->m_editor.HasBed())
+        return;
+    const QString cls = ClassOfValue(GetValueAt(IsVertical() ? x : y));
+    if (cls.isEmpty())
+        return;
+    const QString scale = IsTextureKind() ? QStringLiteral("dunham")
+                                          : setting("Grain Size Scale", "wentworth").trimmed().toLower();
+    b->SaveEntire([&](LithSubRow& r) {
+        r.col("SIZE_FROM") = cls;
+        r.col("SIZE_TO") = cls;
+        r.col("SCALE_SOURCE") = scale;
+        r.col("TYPE_IND") = QStringLiteral("G");
+    });
+}
+
+void CGrainSizeView::OnLayerClick(int flags, int, int) {
+    if (flags & kShiftOrCtrl)
+        return;
+    CTextureBuilderDlg* b = OpenTextureBuilder(m_pDoc, ToolKind());
+    if (b && b->IsMatrixMode() == m_bMatrix)
+        b->SelectInterval(docx::CursorDepth(m_pDoc));
+}
+
+void CGrainSizeView::OnLayerDragSelect(int flags, int x, int y) {
+    if (flags & kShiftOrCtrl)
+        return;
+    CTextureBuilderDlg* b = OpenTextureBuilder(m_pDoc, ToolKind());
+    if (!b || b->IsMatrixMode() != m_bMatrix)
+        return;
+    // The value where the drag ended (the press value is the pane's).
+    m_pDoc->m_dragValue.SetValue(GetValueAt(IsVertical() ? x : y));
+    double a = m_pDoc->m_pressValue.GetValue(0), z = m_pDoc->m_dragValue.GetValue(0);
+    if (a > z)
+        std::swap(a, z);
+    const QString from = ClassOfValue(a), to = ClassOfValue(z);
+    const QString sequence = b->m_pSequence ? b->m_pSequence->currentText().left(1) : QString();
+    const bool texture = IsTextureKind();
+    const QString scale = texture ? QStringLiteral("dunham")
+                                  : setting("Grain Size Scale", "wentworth").trimmed().toLower();
+    AddDraggedSubInterval(*b, m_pDoc, [&](LithSubRow& r) {
+        r.col("SIZE_FROM") = from;
+        r.col("SIZE_TO") = to;
+        r.col("SCALE_SOURCE") = scale;
+        r.col("TYPE_IND") = QStringLiteral("G");
+        r.col("COARSENING_SEQ") = sequence;
+    });
+}
+
+void CGrainSizeView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
+    if (!OpenTextureBuilder(m_pDoc, ToolKind()))
+        return;
+    menu.push_back({211, QStringLiteral("Delete Sub"), false, {}});
+    menu.push_back({212, QStringLiteral("Delete Entire"), false, {}});
+    menu.push_back({0, QStringLiteral("SubInterval Sequence"), false,
+                    {{241, QStringLiteral("Fining Upwards"), false, {}},
+                     {242, QStringLiteral("Coarsening Upwards"), false, {}},
+                     {243, QStringLiteral("Blocky"), false, {}}}});
+    menu.push_back({260, QStringLiteral("Soft Edge"), m_nEdgeType == 1, {}});
+    menu.push_back({261, QStringLiteral("Hard Edge"), m_nEdgeType != 1, {}});
+}
+
+bool CGrainSizeView::OnCommand(int id, long long extra) {
+    CTextureBuilderDlg* b = OpenTextureBuilder(m_pDoc, ToolKind());
+    if (!b || extra > 0xFFFF)
+        return CLayerView::OnCommand(id, extra);
+    const double depth = docx::CursorDepth(m_pDoc);
+    switch (id) {
+    case 201:
+        return true;
+    case 211:
+        b->DeleteSubAt(depth);
+        return true;
+    case 212:
+        b->SelectInterval(depth);
+        b->DeleteEntire();
+        return true;
+    case 241:
+    case 242:
+    case 243: {
+        const QString seq = id == 241 ? QStringLiteral("F") : id == 242 ? QStringLiteral("C") : QString();
+        b->UpdateSubAt(depth, [&](LithSubRow& r) { r.col("COARSENING_SEQ") = seq; },
+                       IsTextureKind() ? QStringLiteral("Carbonate Tex. Sub Sequence")
+                                       : (m_bMatrix ? QStringLiteral("Grain Size Matrix Sub Sequence")
+                                                    : QStringLiteral("Grain Size Sub Sequence")));
+        return true;
+    }
+    case 260:
+    case 261:
+        m_nEdgeType = id == 260 ? 1 : 0;
+        profile().writeInt(kGeneral, EdgeKey(), m_nEdgeType);
+        if (m_pDoc)
+            m_pDoc->RedrawAllViews();
+        return true;
+    default:
+        return CLayerView::OnCommand(id, extra);
+    }
+}

@@ -1,0 +1,229 @@
+// Editing bed symbols with synthetic mouse gestures and the builder: every
+// action writes the bed once, with one undo step, and a refused or failed
+// write leaves the cache and the table as they were.
+#include "data/lith_interval_buffer.h"
+#include "symbol_fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+using kv::symlayers::CBRCoreSymbolParentDlg;
+using kv::symlayers::CBRSymbolViewParent;
+using kvtest::SymbolFixture;
+
+namespace {
+
+class BedSymbolEdit : public ::testing::Test {
+protected:
+    BedSymbolEdit() : f(29) {
+        f.bed(1002, 1030);
+        f.bed(1030, 1060);
+        f.tile(QStringLiteral("trof xlam"), kv::kBlack, QStringLiteral("trof"), QStringLiteral("xlam"));
+    }
+    void open() {
+        pane = f.pane();
+        f.render(*pane);
+        view = static_cast<CBRSymbolViewParent*>(pane->m_layers[0].get());
+        builder = view->OpenBuilder();
+        ASSERT_NE(builder, nullptr);
+        builder->SetChosenSymbol(QStringLiteral("trof"), QStringLiteral("xlam"));
+        builder->SelectAbundance(QStringLiteral("Common"));
+    }
+    QStringList rows() {
+        return f.column(QStringLiteral("SELECT OBJ_TYPE, DISPLAY_X, DISPLAY_Y FROM KV_LITH_CATEGORY_TYPE "
+                                       "WHERE CATEGORY = 'cra' ORDER BY OBJ_TYPE"));
+    }
+    const LithSubRow* cachedEntry(int bed = 0) {
+        const CLithIntervalData* iv = view->m_pBuffer->GetAt(bed);
+        const auto& list = iv->m_Components.front().m_CategoryTypes[5];
+        return list.empty() ? nullptr : &list.front();
+    }
+
+    SymbolFixture f;
+    std::unique_ptr<CPaneView> pane;
+    CBRSymbolViewParent* view = nullptr;
+    CBRCoreSymbolParentDlg* builder = nullptr;
+};
+
+} // namespace
+
+TEST_F(BedSymbolEdit, DoubleClickOpensTheBuilderOfItsKind) {
+    pane = f.pane();
+    f.render(*pane);
+    view = static_cast<CBRSymbolViewParent*>(pane->m_layers[0].get());
+    f.doubleClick(*pane, 45, f.y(1005));
+    EXPECT_EQ(f.log.doc->m_modelessKind, 17);
+    EXPECT_NE(view->Builder(), nullptr);
+    EXPECT_TRUE(rows().isEmpty()); // opening adds nothing
+}
+
+// Click, drag, move, Ctrl-resize and undo/redo, the rows checked after each.
+TEST_F(BedSymbolEdit, MouseGesturesWriteOneBedEach) {
+    open();
+    builder->m_bSnapToNearest = false;
+    f.click(*pane, 45, f.y(1005));
+    EXPECT_EQ(rows(), QStringList({"trof xlam|0.42|3.00|1005.00,1006.00"}));
+
+    f.drag(*pane, 85, f.y(1010), 85, f.y(1014));
+    EXPECT_EQ(rows(), QStringList({"trof xlam|0.42|3.00 0.83|3.00|1005.00,1006.00 1010.00,1014.00"}));
+
+    // A move keeps the thickness.
+    f.drag(*pane, 50, f.y(1005) + 5, 50, f.y(1008) + 5);
+    EXPECT_EQ(rows(), QStringList({"trof xlam|0.42|3.00 0.83|3.00|1008.00,1009.00 1010.00,1014.00"}));
+
+    // Select with a click, then Ctrl-drag the bottom edge down two metres.
+    f.click(*pane, 50, f.y(1008) + 5);
+    ASSERT_TRUE(builder->m_bSelected);
+    f.drag(*pane, 50, f.y(1009) - 1, 50, f.y(1011) - 1, 0x8);
+    EXPECT_EQ(rows(), QStringList({"trof xlam|0.42|3.00 0.83|3.00|1008.00,1011.00 1010.00,1014.00"}));
+
+    // Moving onto the other symbol is refused.
+    builder->ClearSelection();
+    f.drag(*pane, 50, f.y(1009), 90, f.y(1011));
+    EXPECT_EQ(rows(), QStringList({"trof xlam|0.42|3.00 0.83|3.00|1008.00,1011.00 1010.00,1014.00"}));
+
+    f.log.doc->OnUndo();
+    EXPECT_EQ(rows(), QStringList({"trof xlam|0.42|3.00 0.83|3.00|1008.00,1009.00 1010.00,1014.00"}));
+    f.log.doc->OnUndo();
+    f.log.doc->OnUndo();
+    EXPECT_EQ(rows(), QStringList({"trof xlam|0.42|3.00|1005.00,1006.00"}));
+    f.log.doc->OnRedo();
+    EXPECT_EQ(rows(), QStringList({"trof xlam|0.42|3.00 0.83|3.00|1005.00,1006.00 1010.00,1014.00"}));
+    EXPECT_TRUE(f.ui->boxes.empty());
+}
+
+// A drag of 9 pixels across stays in its column, one of 10 goes to the next.
+TEST_F(BedSymbolEdit, MovesSnapToTheNearerColumn) {
+    f.bedSymbol(1002, 1030, QStringLiteral("cra"), QStringLiteral("trof xlam"), QStringLiteral("0.42|3.00"),
+                QStringLiteral("1005.00,1007.00"));
+    open();
+    f.drag(*pane, 45, f.y(1006), 54, f.y(1006));
+    EXPECT_EQ(rows(), QStringList({"trof xlam|0.42|3.00|1005.00,1007.00"}));
+    f.drag(*pane, 45, f.y(1006), 55, f.y(1006));
+    EXPECT_EQ(rows(), QStringList({"trof xlam|0.62|3.00|1005.00,1007.00"}));
+}
+
+// With Snap To Nearest a new symbol pressed just below another starts at its base.
+TEST_F(BedSymbolEdit, SnapToNearestStartsAtTheNeighboursEdge) {
+    f.bedSymbol(1002, 1030, QStringLiteral("cra"), QStringLiteral("trof xlam"), QStringLiteral("0.42|3.00"),
+                QStringLiteral("1005.00,1007.00"));
+    open();
+    builder->m_bSnapToNearest = true;
+    f.drag(*pane, 45, f.y(1008), 45, f.y(1012));
+    EXPECT_EQ(rows(), QStringList({"trof xlam|0.42|3.00 0.42|3.00|1005.00,1007.00 1007.00,1012.00"}));
+}
+
+TEST_F(BedSymbolEdit, ShiftDragOverThreeSymbolsIsOneUndoStep) {
+    f.bedSymbol(1002, 1030, QStringLiteral("cra"), QStringLiteral("trof xlam"),
+                QStringLiteral("0.00|1.00 0.00|2.00 0.00|3.00"),
+                QStringLiteral("1005.00,1006.00 1010.00,1011.00 1015.00,1016.00"));
+    open();
+    f.drag(*pane, 5, f.y(1004), 15, f.y(1017), 0x4);
+    EXPECT_TRUE(rows().isEmpty());
+    ASSERT_EQ(f.ui->boxes.size(), 1u);
+    EXPECT_EQ(f.ui->boxes[0].caption, QStringLiteral("Confirm Multiple Delete"));
+    f.log.doc->OnUndo();
+    EXPECT_EQ(rows(), QStringList({"trof xlam|0.00|1.00 0.00|2.00 0.00|3.00|1005.00,1006.00 1010.00,1011.00 "
+                                   "1015.00,1016.00"}));
+    QString label;
+    EXPECT_FALSE(f.log.doc->m_pUndoRedo->CanUndo(&label)) << label.toStdString();
+}
+
+// A failing write shows one message and leaves cache and table as they were.
+TEST_F(BedSymbolEdit, FailedWriteKeepsCacheAndTable) {
+    f.bedSymbol(1002, 1030, QStringLiteral("cra"), QStringLiteral("trof xlam"), QStringLiteral("0.00|1.00"),
+                QStringLiteral("1005.00,1006.00"));
+    open();
+    f.exec(QStringLiteral("ALTER TABLE KV_LITH_CATEGORY_TYPE RENAME TO KV_LITH_CATEGORY_GONE"));
+    f.click(*pane, 45, f.y(1020));
+    builder->ClearSelection();
+    ASSERT_TRUE(builder->SelectBedAt(1005.5, QPoint(5, f.y(1005) + 5), true) >= 0);
+    EXPECT_FALSE(builder->UpdateAbundance(QStringLiteral("Abundant")));
+    EXPECT_EQ(f.ui->boxes.size(), 2u);
+    ASSERT_NE(cachedEntry(), nullptr);
+    ASSERT_EQ(cachedEntry()->m_Items.size(), 1u);
+    EXPECT_EQ(cachedEntry()->m_Items[0].count, 1);
+    f.exec(QStringLiteral("ALTER TABLE KV_LITH_CATEGORY_GONE RENAME TO KV_LITH_CATEGORY_TYPE"));
+    EXPECT_EQ(rows(), QStringList({"trof xlam|0.00|1.00|1005.00,1006.00"}));
+}
+
+// A list past 1000 characters is refused whole; nothing is dropped.
+TEST_F(BedSymbolEdit, TooLongListIsRefused) {
+    QStringList xs, ys;
+    for (int i = 0; i < 62; ++i) {
+        xs << QStringLiteral("0.00|0.00");
+        ys << QStringLiteral("%1,%2").arg(1002.0 + i * 0.4, 0, 'f', 2).arg(1002.1 + i * 0.4, 0, 'f', 2);
+    }
+    f.bedSymbol(1002, 1030, QStringLiteral("cra"), QStringLiteral("trof xlam"), xs.join(' '), ys.join(' '));
+    open();
+    const QStringList before = rows();
+    builder->m_bSnapToNearest = false;
+    f.click(*pane, 85, f.y(1020));
+    EXPECT_EQ(rows(), before);
+    ASSERT_EQ(f.ui->boxes.size(), 1u);
+    EXPECT_EQ(f.ui->boxes[0].text, QStringLiteral("Too many symbols."));
+    EXPECT_EQ(cachedEntry()->m_Items.size(), 62u);
+}
+
+TEST_F(BedSymbolEdit, SaveRefusesTopNotAboveBaseAndNamesKeepApostrophes) {
+    f.bedSymbol(1002, 1030, QStringLiteral("cra"), QStringLiteral("trof xlam"), QStringLiteral("0.00|1.00"),
+                QStringLiteral("1005.00,1006.00"));
+    open();
+    ASSERT_GE(builder->SelectBedAt(1005.5, QPoint(5, f.y(1005) + 5), true), 0);
+    for (const auto& [top, base] : std::vector<std::pair<QString, QString>>{{"1008", "1008"}, {"1009", "1007"}}) {
+        builder->m_pTop->setText(top);
+        builder->m_pBase->setText(base);
+        EXPECT_FALSE(builder->SaveSymbols());
+    }
+    builder->m_pTop->setText(QStringLiteral("1004"));
+    builder->m_pBase->setText(QStringLiteral("1007"));
+    EXPECT_TRUE(builder->SaveSymbols()); // the selection's own abundance (Trace) stays
+    EXPECT_EQ(rows(), QStringList({"trof xlam|0.00|1.00|1004.00,1007.00"}));
+
+    builder->ClearSelection();
+    builder->SetChosenSymbol(QStringLiteral("o'k"), QStringLiteral("xlam"));
+    builder->m_bSnapToNearest = false;
+    f.click(*pane, 45, f.y(1020));
+    EXPECT_EQ(rows(), QStringList({"o'k xlam|0.42|1.00|1020.00,1021.00", "trof xlam|0.00|1.00|1004.00,1007.00"}));
+}
+
+// The user kind refuses an add when its category has no code.
+TEST(BedUserSymbols, AddWithoutCategoryCodeIsRefused) {
+    SymbolFixture f(69);
+    f.exec(QStringLiteral("UPDATE KV_LOG_LAYER SET GENERIC_SYMBOL_ID = 'Minerals'"));
+    f.bed(1002, 1030);
+    auto pane = f.pane();
+    f.render(*pane);
+    auto* view = static_cast<CBRSymbolViewParent*>(pane->m_layers[0].get());
+    auto* b = view->OpenBuilder();
+    ASSERT_NE(b, nullptr);
+    b->SetChosenSymbol(QStringLiteral("q"), QStringLiteral("minerals"));
+    b->m_bSnapToNearest = false;
+    f.click(*pane, 45, f.y(1010));
+    EXPECT_TRUE(f.column(QStringLiteral("SELECT OBJ_TYPE FROM KV_LITH_CATEGORY_TYPE")).isEmpty());
+    EXPECT_EQ(f.ui->boxes.size(), 1u);
+}
+
+// Context commands: an abundance and a favourite re-type the entry under the menu.
+TEST(BedRockAccessories, ContextCommandsGradeAndRetype) {
+    SymbolFixture f(36);
+    f.dict.m_accessories = {QStringLiteral("rkc:glauc")};
+    f.bed(1002, 1030);
+    f.bedSymbol(1002, 1030, QStringLiteral("cem_"), QStringLiteral("calc"), QStringLiteral("0.00|1.00"),
+                QStringLiteral("1005.00,1010.00"));
+    auto pane = f.pane();
+    f.render(*pane);
+    auto* view = static_cast<CBRSymbolViewParent*>(pane->m_layers[0].get());
+    ASSERT_NE(view->OpenBuilder(), nullptr);
+    ASSERT_TRUE(view->ShowContextMenu(0, 5, f.y(1007)));
+    ASSERT_FALSE(view->m_lastMenu.empty());
+    EXPECT_EQ(view->m_lastMenu[0].text, QStringLiteral("Rock Accessories"));
+    ASSERT_EQ(view->m_lastMenu[0].children.size(), 1u);
+    EXPECT_EQ(view->m_lastMenu[0].children[0].id, 230);
+    EXPECT_TRUE(view->OnCommand(314));
+    EXPECT_TRUE(view->OnCommand(230));
+    EXPECT_EQ(f.column(QStringLiteral("SELECT CATEGORY, OBJ_TYPE, DISPLAY_X FROM KV_LITH_CATEGORY_TYPE")),
+              QStringList({"rkc_|glauc|0.00|4.00"}));
+}

@@ -1,0 +1,199 @@
+// The category layers of a seeded well painted offscreen: porosity-grade
+// bars, framework and code texts with the entire-interval row only in the
+// gaps, highlight colours while a builder is open, porosity-type marks.
+#include "layers/texture/category_views.h"
+#include "texture_fixture.h"
+
+#include <gtest/gtest.h>
+
+using kvtest::TextureFixture;
+
+namespace {
+
+const QRgb kWhite = qRgb(255, 255, 255);
+const QRgb kGrey = qRgb(128, 128, 128);
+
+void seedCategory(TextureFixture& f, const QString& table, const QString& cat, double subTop,
+                  double subBase, const QVariant& from, const QVariant& to = {},
+                  const QString& fromCol = QStringLiteral("TOTAL_FROM"),
+                  const QString& toCol = QStringLiteral("TOTAL_TO")) {
+    f.exec(QStringLiteral("INSERT INTO %1 (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, BEDDING_TYPE, "
+                          "CATEGORY, SUB_TOP_DEPTH, SUB_BASE_DEPTH, %2, %3) "
+                          "VALUES ('W1', 'GEOLOGIST', 1002, 1030, 'ss', 'whole bed', ?, ?, ?, ?, ?)")
+               .arg(table, fromCol, toCol),
+           {cat, subTop, subBase, from, to});
+}
+
+template <class View>
+View* layerOf(CPaneView& pane) {
+    return dynamic_cast<View*>(pane.m_layers.at(0).get());
+}
+
+} // namespace
+
+TEST(CategoryViews, PorosityGradeBars) {
+    struct Case {
+        const char* name;
+        int builderKind;
+        QRgb entire, sub;
+    };
+    const Case cases[] = {
+        {"no builder", 0, kGrey, kGrey},
+        {"porosity builder", kv::texture::kToolPorosityGrade, qRgb(200, 0, 200), qRgb(0, 200, 200)},
+        {"framework builder", kv::texture::kToolFramework, kGrey, kGrey},
+    };
+    for (const Case& c : cases) {
+        TextureFixture f(14, QStringLiteral("Linear"), 0, 50); // 2 pixels a percent
+        f.bed(1002, 1030, QStringLiteral("ss"));
+        const QString t = QStringLiteral("KV_LITH_CATEGORY_SUBINTERVAL_1");
+        seedCategory(f, t, QStringLiteral("por"), 1002, 1030, 20);
+        seedCategory(f, t, QStringLiteral("por"), 1010, 1015, 30, 40.7); // the larger, truncated
+        seedCategory(f, t, QStringLiteral("fwk"), 1002, 1030, 45);       // another category
+        if (c.builderKind)
+            f.openBuilder(c.builderKind, false);
+        auto pane = f.pane();
+        const QImage img = f.render(*pane);
+        EXPECT_EQ(img.pixel(30, f.y(1005)), c.entire) << c.name;
+        EXPECT_EQ(img.pixel(60, f.y(1005)), kWhite) << c.name;
+        EXPECT_EQ(img.pixel(70, f.y(1012)), c.sub) << c.name;
+        EXPECT_EQ(img.pixel(85, f.y(1012)), kWhite) << c.name; // 40 %, not 45 % of fwk
+        EXPECT_EQ(img.pixel(30, f.y(1020)), c.entire) << c.name;
+        EXPECT_EQ(img.pixel(30, f.y(1031)), kWhite) << c.name;
+    }
+}
+
+TEST(CategoryViews, SoftEdgeRadiusHasACap) {
+    struct Case {
+        const char* cycle; // X_INC_CYCLE; null: empty
+        int radius;
+    };
+    const Case cases[] = {{nullptr, 2}, {"0", 40}, {"10", 25}, {"200", 40}};
+    for (const Case& c : cases) {
+        TextureFixture f(14, QStringLiteral("Linear"), 0, 50);
+        f.exec(QStringLiteral("UPDATE KV_LOG_LAYER SET X_INC_CYCLE = ?"),
+               {c.cycle ? QVariant(QString::fromLatin1(c.cycle).toDouble()) : QVariant()});
+        auto pane = f.pane();
+        f.render(*pane); // the layer's rectangle
+        QImage img(10, 10, QImage::Format_RGB32);
+        kv::DC dc(&img);
+        EXPECT_EQ(layerOf<CPorosityGradeView>(*pane)->GetSoftEdgeRadius(dc), c.radius)
+            << (c.cycle ? c.cycle : "empty");
+    }
+}
+
+TEST(CategoryViews, FrameworkTexts) {
+    struct Case {
+        const char *from, *to, *text;
+    };
+    const Case cases[] = {{"-30", "", "?30"}, {"20", "-35", "?35"}, {"", "", ""},
+                          {"20", "", "20"},  {"-20", "20", "?20"}, {"12.9", "", "12"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FrameworkText(QLatin1String(c.from), QLatin1String(c.to)), QLatin1String(c.text))
+            << c.from << "/" << c.to;
+}
+
+TEST(CategoryViews, EntireRowsOnlyInTheGaps) {
+    struct Case {
+        int type;
+        const char* table;
+        const char* category;
+        const char* fromCol;
+        const char* toCol;
+        QVariant entireFrom, entireTo, subFrom, subTo;
+        const char* entireText;
+        const char* subText;
+    };
+    const Case cases[] = {
+        {16, "KV_LITH_CATEGORY_SUBINTERVAL_1", "fwk", "TOTAL_FROM", "TOTAL_TO", -30, {}, 20, {}, "?30", "20"},
+        {18, "KV_LITH_CATEGORY_SUBINTERVAL_2", "rnd", "OBJ_TYPE", "OBJ_TYPE_TO", "w rdd", {}, "ang", "sbang", "wR", "A/a"},
+        {19, "KV_LITH_CATEGORY_SUBINTERVAL_2", "srt", "OBJ_TYPE", "OBJ_TYPE_TO", "modly w", {}, {}, "v p", "mW", "vP"},
+    };
+    for (const Case& c : cases) {
+        TextureFixture f(c.type);
+        f.bed(1002, 1030, QStringLiteral("ss"));
+        seedCategory(f, QLatin1String(c.table), QLatin1String(c.category), 1002, 1030, c.entireFrom,
+                     c.entireTo, QLatin1String(c.fromCol), QLatin1String(c.toCol));
+        seedCategory(f, QLatin1String(c.table), QLatin1String(c.category), 1010, 1015, c.subFrom, c.subTo,
+                     QLatin1String(c.fromCol), QLatin1String(c.toCol));
+        auto pane = f.pane();
+        const QImage img = f.render(*pane);
+        auto* v = layerOf<CCategoryLayerView>(*pane);
+        ASSERT_NE(v, nullptr);
+        ASSERT_EQ(v->m_spans.size(), 3u) << c.type;
+        const int spans[3][2] = {{f.y(1002), f.y(1010)}, {f.y(1010), f.y(1015)}, {f.y(1015), f.y(1030)}};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(v->m_spans[size_t(i)].top, spans[i][0]) << c.type << " span " << i;
+            EXPECT_EQ(v->m_spans[size_t(i)].base, spans[i][1]) << c.type << " span " << i;
+            EXPECT_EQ(v->m_spans[size_t(i)].text, QLatin1String(i == 1 ? c.subText : c.entireText)) << c.type;
+        }
+        EXPECT_GT(kvtest::DarkIn(img, 0, f.y(1002), 100, f.y(1030)), 10) << c.type; // texts drawn
+        EXPECT_EQ(kvtest::DarkIn(img, 0, f.y(1031), 100, f.y(1060)), 0) << c.type;
+    }
+}
+
+TEST(CategoryViews, NothingInATemplateLog) {
+    for (int type : {14, 15, 16, 18, 19}) {
+        TextureFixture f(type, QStringLiteral("Linear"), 0, 50);
+        f.bed(1002, 1030, QStringLiteral("ss"));
+        seedCategory(f, QStringLiteral("KV_LITH_CATEGORY_SUBINTERVAL_1"), QStringLiteral("por"), 1002, 1030, 20);
+        f.log.doc->m_pProjectSet->m_ID = QStringLiteral("system");
+        auto pane = f.pane();
+        const QImage img = f.render(*pane);
+        EXPECT_EQ(img.pixel(30, f.y(1005)), kWhite) << type;
+    }
+}
+
+TEST(CategoryViews, PorosityTypeMarks) {
+    TextureFixture f(15);
+    f.tile(QStringLiteral("intgran por"), kv::kBlack);
+    f.bed(1002, 1030, QStringLiteral("ss"));
+    f.exec(QStringLiteral("INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
+                          "BEDDING_TYPE, CATEGORY, OBJ_TYPE, PCT_DISTRIBUTION, SEQ_NO, DISPLAY_X, DISPLAY_Y, IS_GENERIC) "
+                          "VALUES ('W1', 'GEOLOGIST', 1002, 1030, 'ss', 'whole bed', 'por', 'intgran', 0, 1, "
+                          "'0.00 0.00 ', '1005.00 1020.00 ', 'N')"));
+    auto pane = f.pane();
+    const QImage img = f.render(*pane);
+    auto* v = layerOf<CPorosityTypeView>(*pane);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->m_marks, (std::vector<int>{f.y(1005), f.y(1020)}));
+    EXPECT_GT(kvtest::DarkIn(img, 0, f.y(1005) - 10, 100, f.y(1005) + 10), 10);
+    EXPECT_EQ(kvtest::DarkIn(img, 0, f.y(1010), 100, f.y(1015)), 0);
+}
+
+TEST(CategoryViews, PorosityPatternIsStoredForEveryGradeLayerAndHatchesTheBars) {
+    TextureFixture f(14, QStringLiteral("Linear"), 0, 50);
+    f.log.addLayer(QStringLiteral("T"), {QStringLiteral("P2"), 14, 2});
+    f.log.addLayer(QStringLiteral("T"), {QStringLiteral("F"), 16, 3});
+    f.bed(1002, 1030, QStringLiteral("ss"));
+    seedCategory(f, QStringLiteral("KV_LITH_CATEGORY_SUBINTERVAL_1"), QStringLiteral("por"), 1002, 1030, 40);
+    auto pane = f.pane();
+    CPorosityGradeView* v = nullptr;
+    for (auto& l : pane->m_layers)
+        if (l->LayerId() == QStringLiteral("L"))
+            v = dynamic_cast<CPorosityGradeView*>(l.get());
+    ASSERT_NE(v, nullptr);
+    for (auto& l : pane->m_layers)
+        if (l.get() != v)
+            l->m_bVisible = false;
+    const QImage plain = f.render(*pane);
+    EXPECT_EQ(kvtest::DarkIn(plain, 5, f.y(1010), 75, f.y(1020)), 0);
+    ASSERT_TRUE(v->SetPattern(QStringLiteral("HS_HORIZONTAL")));
+    const auto rows = f.log.tdb->selectTexts(
+        QStringLiteral("SELECT ID, PPDM_DIGITAL_CURVE_ID FROM KV_LOG_LAYER ORDER BY ID"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], (QStringList{"F", QString()}));
+    EXPECT_EQ(rows[1], (QStringList{"L", "HS_HORIZONTAL"}));
+    EXPECT_EQ(rows[2], (QStringList{"P2", "HS_HORIZONTAL"}));
+    const QImage hatched = f.render(*pane);
+    EXPECT_GT(kvtest::DarkIn(hatched, 5, f.y(1010), 75, f.y(1020)), 50);
+    EXPECT_EQ(kvtest::DarkIn(hatched, 85, f.y(1010), 98, f.y(1020)), 0); // only inside the bar
+    f.openBuilder(kv::texture::kToolPorosityGrade, false);
+    const QImage building = f.render(*pane);
+    EXPECT_EQ(kvtest::DarkIn(building, 5, f.y(1010), 75, f.y(1020)), 0);
+}
+
+TEST(CategoryViews, SubIntervalSizeSettingRounds) {
+    const std::pair<double, int> cases[] = {{0.29, 29}, {0.25, 25}, {1, 100}, {0, 100}, {-2, 100}, {0.57, 57}};
+    for (const auto& [size, setting] : cases)
+        EXPECT_EQ(kv::texture::SubIntervalSizeSetting(size), setting) << size;
+}

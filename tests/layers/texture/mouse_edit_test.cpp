@@ -1,0 +1,200 @@
+// Editing on the log with the mouse while a builder is open: a double click
+// opens the layer's builder, drags over a bed become sub-intervals (snapped to
+// the bed's edges within a quarter inch), undo takes them back.
+#include "layers/texture/builders.h"
+#include "layers/texture/category_views.h"
+#include "logview/doc_access.h"
+#include "texture_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+using kvtest::TextureFixture;
+
+namespace {
+
+QString fmt(const QString& t) { return t.isNull() ? QStringLiteral("-") : QString::number(t.toDouble(), 'f', 2); }
+
+struct MouseLog {
+    explicit MouseLog(int type, double right) : f(type, QStringLiteral("Linear"), 0, right) {
+        f.bed(1002, 1030, QStringLiteral("ss"));
+    }
+    // The pane, once the rows are seeded.
+    void open() {
+        pane = f.pane();
+        pane->m_mouseLeft.SetDoubleClickInterval(200);
+        f.render(*pane);
+    }
+    void doubleClick(double depth) {
+        const int y = f.y(depth);
+        pane->OnLButtonDown(1, 50, y);
+        pane->OnLButtonUp(0, 50, y);
+        pane->OnLButtonDblClk(1, 50, y);
+        pane->OnLButtonUp(0, 50, y);
+    }
+    void drag(double from, double to, int x) {
+        pane->OnLButtonDown(1, x, f.y(from));
+        if (from != to)
+            pane->OnMouseMove(1, x, f.y(to));
+        pane->OnLButtonUp(0, x, f.y(to));
+        pane->m_mouseLeft.FlushPending();
+    }
+    std::vector<QString> rows(const QString& sql) {
+        std::vector<QString> out;
+        for (const QStringList& r : f.log.tdb->selectTexts(sql)) {
+            QString line = fmt(r[0]) + "-" + fmt(r[1]);
+            for (int i = 2; i < r.size(); ++i) {
+                bool number = false;
+                const double v = r[i].toDouble(&number);
+                line += ":" + (r[i].isNull() ? QStringLiteral("-") : number ? QString::number(v) : r[i]);
+            }
+            out.push_back(line);
+        }
+        return out;
+    }
+    TextureFixture f;
+    std::unique_ptr<CPaneView> pane;
+};
+
+const char* kGradeRows = "SELECT SUB_TOP_DEPTH, SUB_BASE_DEPTH, TOTAL_FROM FROM KV_LITH_CATEGORY_SUBINTERVAL_1 "
+                         "ORDER BY SUB_TOP_DEPTH, SUB_BASE_DEPTH";
+
+} // namespace
+
+TEST(MouseEdit, DoubleClickOpensTheLayersBuilder) {
+    MouseLog m(14, 50);
+    m.open();
+    m.doubleClick(1010);
+    auto* b = kv::texture::OpenTextureBuilder(m.f.log.doc.get(), kv::texture::kToolPorosityGrade);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->m_pBedText->text(), QStringLiteral("1002.00 to 1030.00"));
+    // Another builder replaces it; one that is not registered leaves the registration alone.
+    CKelvaneDoc* doc = m.f.log.doc.get();
+    auto* fw = kv::texture::CreateBuilder(doc, nullptr, kv::texture::kToolFramework, false);
+    fw->Register();
+    EXPECT_EQ(kv::texture::OpenTextureBuilder(doc, kv::texture::kToolPorosityGrade), nullptr);
+    EXPECT_EQ(kv::texture::OpenTextureBuilder(doc, kv::texture::kToolFramework), fw);
+    delete kv::texture::CreateBuilder(doc, nullptr, kv::texture::kToolFramework, false);
+    EXPECT_EQ(kv::texture::OpenTextureBuilder(doc, kv::texture::kToolFramework), fw);
+    doc->CloseModelessDialog();
+    EXPECT_EQ(kv::texture::OpenTextureBuilder(doc, kv::texture::kToolFramework), nullptr);
+}
+
+TEST(MouseEdit, PorosityGradeDrags) {
+    struct Case {
+        const char* name;
+        bool withSub; // a sub-interval 1015-1020 at 25 besides the entire row at 10
+        double from, to;
+        int x; // 2 pixels a percent
+        std::vector<QString> rows;
+    };
+    const std::vector<Case> cases = {
+        {"inside", false, 1010, 1014, 60, {"1002.00-1030.00:10", "1010.00-1014.00:30"}},
+        {"upward", false, 1020, 1016, 60, {"1002.00-1030.00:10", "1016.00-1020.00:30"}},
+        {"snapped to the top", false, 1004, 1008, 40, {"1002.00-1008.00:20", "1002.00-1030.00:10"}},
+        {"snapped to the base", false, 1020, 1028, 40, {"1002.00-1030.00:10", "1020.00-1030.00:20"}},
+        {"straddling a sub-interval", true, 1016, 1024, 80,
+         {"1002.00-1030.00:10", "1015.00-1016.00:25", "1016.00-1024.00:40"}},
+        {"inside a sub-interval", true, 1016, 1018, 80,
+         {"1002.00-1030.00:10", "1015.00-1016.00:25", "1016.00-1018.00:40", "1018.00-1020.00:25"}},
+        {"covering it", true, 1013, 1024, 80, {"1002.00-1030.00:10", "1013.00-1024.00:40"}},
+        {"whole bed", true, 1002, 1030, 80, {"1002.00-1030.00:40", "1015.00-1020.00:25"}},
+        {"click", true, 1010, 1010, 80, {"1002.00-1030.00:10", "1015.00-1020.00:25"}},
+    };
+    const QString insert = QStringLiteral(
+        "INSERT INTO KV_LITH_CATEGORY_SUBINTERVAL_1 (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
+        "BEDDING_TYPE, CATEGORY, SUB_TOP_DEPTH, SUB_BASE_DEPTH, TOTAL_FROM) "
+        "VALUES ('W1', 'GEOLOGIST', 1002, 1030, 'ss', 'whole bed', 'por', ?, ?, ?)");
+    for (const Case& c : cases) {
+        MouseLog m(14, 50);
+        m.f.exec(insert, {1002.0, 1030.0, 10.0});
+        if (c.withSub)
+            m.f.exec(insert, {1015.0, 1020.0, 25.0});
+        m.open();
+        m.doubleClick(1025);
+        ASSERT_NE(kv::texture::OpenTextureBuilder(m.f.log.doc.get(), kv::texture::kToolPorosityGrade), nullptr);
+        const auto before = m.rows(QLatin1String(kGradeRows));
+        m.drag(c.from, c.to, c.x);
+        EXPECT_EQ(m.rows(QLatin1String(kGradeRows)), c.rows) << c.name;
+        EXPECT_TRUE(m.f.ui->boxes.empty()) << c.name;
+        m.f.log.doc->OnUndo();
+        EXPECT_EQ(m.rows(QLatin1String(kGradeRows)), before) << c.name << " (undo)";
+    }
+}
+
+TEST(MouseEdit, GrainSizeDragTakesTheClassesUnderTheBand) {
+    MouseLog m(13, 2); // 50 pixels a millimetre
+    m.open();
+    m.doubleClick(1010);
+    auto* b = kv::texture::OpenTextureBuilder(m.f.log.doc.get(), kv::texture::kToolGrainSize);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(b->IsMatrixMode());
+    // Dragged from the coarse side (vc snd, 1.5 mm) to the fine side (m snd, 0.3 mm).
+    m.pane->OnLButtonDown(1, 75, m.f.y(1010));
+    m.pane->OnMouseMove(1, 15, m.f.y(1014));
+    m.pane->OnLButtonUp(0, 15, m.f.y(1014));
+    const auto rows = m.rows(QStringLiteral(
+        "SELECT SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, SIZE_TO, PREFIX_CMT FROM KV_LITH_GRAIN_SIZE"));
+    EXPECT_EQ(rows, std::vector<QString>{"1010.00-1014.00:m snd:vc snd:n"});
+    // A second double click sets the bed's entire-interval class from the pointer.
+    m.pane->OnLButtonDown(1, 37, m.f.y(1020));
+    m.pane->OnLButtonUp(0, 37, m.f.y(1020));
+    m.pane->OnLButtonDblClk(1, 37, m.f.y(1020));
+    m.pane->OnLButtonUp(0, 37, m.f.y(1020));
+    EXPECT_EQ(m.rows(QStringLiteral("SELECT SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, SIZE_TO, PREFIX_CMT "
+                                    "FROM KV_LITH_GRAIN_SIZE ORDER BY SUB_TOP_DEPTH")),
+              (std::vector<QString>{"1002.00-1030.00:c snd:c snd:n", "1010.00-1014.00:m snd:vc snd:n"}));
+    // The matrix layer's double click replaces the grain builder by a matrix one.
+    MouseLog matrix(50, 2);
+    matrix.open();
+    matrix.doubleClick(1010);
+    auto* mb = kv::texture::OpenTextureBuilder(matrix.f.log.doc.get(), kv::texture::kToolGrainSize);
+    ASSERT_NE(mb, nullptr);
+    EXPECT_TRUE(mb->IsMatrixMode());
+}
+
+TEST(MouseEdit, PorosityTypeMarksAreAddedAndDeleted) {
+    MouseLog m(15, 1);
+    m.f.tile(QStringLiteral("intgran por"), kv::kBlack);
+    m.open();
+    m.doubleClick(1010);
+    auto* b = kv::texture::OpenTextureBuilder(m.f.log.doc.get(), kv::texture::kToolPorosityType);
+    ASSERT_NE(b, nullptr);
+    auto click = [&](double depth) {
+        m.pane->OnLButtonDown(1, 50, m.f.y(depth));
+        m.pane->OnLButtonUp(0, 50, m.f.y(depth));
+        m.pane->m_mouseLeft.FlushPending();
+    };
+    const QString sql = QStringLiteral("SELECT OBJ_TYPE, DISPLAY_X, DISPLAY_Y FROM KV_LITH_CATEGORY_TYPE");
+    click(1005);
+    click(1020);
+    click(1030); // the bed's base: nothing
+    auto rows = m.f.log.tdb->selectTexts(sql);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], (QStringList{"intgran", "0.00 0.00 ", "1005.00 1020.00 "}));
+    // A type without a symbol is refused with a message.
+    b->m_pSubValue->setText(QStringLiteral("vugy"));
+    click(1008);
+    ASSERT_EQ(m.f.ui->boxes.size(), 1u);
+    EXPECT_EQ(m.f.ui->boxes[0].text, QStringLiteral("Symbology not available for the selected accessory."));
+    EXPECT_EQ(m.f.log.tdb->selectTexts(sql).size(), 1u);
+    // Deleting under the menu point: the mark at 1020, then the last one with its row.
+    CLayerView& layer = *m.pane->m_layers[0];
+    auto deleteAt = [&](double depth) {
+        kv::logview::docx::UpdateCursorDepth(m.f.log.doc.get(), m.f.y(depth));
+        layer.m_ptMenu = QPoint(50, m.f.y(depth) + 3);
+        EXPECT_TRUE(layer.OnCommand(211));
+    };
+    deleteAt(1020);
+    rows = m.f.log.tdb->selectTexts(sql);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][2], QStringLiteral("1005.00 "));
+    deleteAt(1005);
+    EXPECT_TRUE(m.f.log.tdb->selectTexts(sql).empty());
+    m.f.log.doc->OnUndo(); // every deletion is recorded
+    rows = m.f.log.tdb->selectTexts(sql);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][2], QStringLiteral("1005.00 "));
+}
