@@ -15,7 +15,8 @@ class QWidget;
 // Names under which the well and project dialogs open the dialogs of other
 // subsystems (kv::RegisterDialogMaker). What each maker is given:
 //   kWorkSchedule, kMudTypes, kDetLithology: db, uwi
-//   kCurves: db, uwi; out = bool (the curves changed)
+//   kCurves: db, uwi, key = one curve ID to show only it (may be empty); out = bool
+//             (the curves changed). Also the layer pages' "Edit Curve Attributes".
 //   kDirSurveys: db, uwi, context = IWellDlgLog* (may be null)
 //   kLongLat: in = WellDlgServices::LongLat {longitude, latitude} and
 //             key = "DMS" or ""; out = WellDlgServices::LongLat on OK
@@ -39,7 +40,6 @@ class QWidget;
 //   kGraphicsGroups: db, uwi
 //   kDipMeterGroup: db, uwi, context = CKelvaneDoc*
 //   kSymbolCategorySelect: db, context = CKelvaneDoc*
-//   kCurve: db, uwi, key = curve ID; out = bool (the curve was saved)
 //   kAddCurve: db, in = kv::curves::AddCurveValues; out = the same on OK
 //   kCurveScales: db, uwi, key = curve name; out = bool (rows saved)
 //   kCurveDigits: db, context = CCurveView*; in = double (start depth);
@@ -86,7 +86,6 @@ inline const QString kGenericGroup = QStringLiteral("Generic Group");
 inline const QString kGraphicsGroups = QStringLiteral("Graphics Groups");
 inline const QString kDipMeterGroup = QStringLiteral("Dip Meter Group");
 inline const QString kSymbolCategorySelect = QStringLiteral("Symbol Category");
-inline const QString kCurve = QStringLiteral("Curve");
 // The lithology layers' neighbours: args.key the group, args.out the chosen group (QString).
 inline const QString kAddGroupId = QStringLiteral("Add Group ID");
 inline const QString kRockAccessoryBuilder = QStringLiteral("Rock Accessory Builder");
@@ -157,6 +156,11 @@ inline const QString kPerforationImport = QStringLiteral("Perforation Import");
 inline const QString kRenameSymbols = QStringLiteral("Rename Symbols");
 inline const QString kAsciiLithologyExport = QStringLiteral("ASCII Lithology Export");
 inline const QString kCoreDataIntervalsExport = QStringLiteral("Core Data Intervals Export");
+// The log frame's file links and annotation fonts: db, uwi = primary UWI,
+// key = the log's group (its ID cut to 30 characters), context = CKelvaneDoc*;
+// kLinks also in = kv::annotations::LinkTarget (the link, or a new one's place).
+inline const QString kLinks = QStringLiteral("File Links");
+inline const QString kAnnotationFonts = QStringLiteral("Annotation Font and Size");
 } // namespace kv::dialogs
 
 // Registers the application's backup under kv::dialogs::kBackup.

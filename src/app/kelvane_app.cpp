@@ -284,7 +284,7 @@ bool CKelvaneApp::InitInstance() {
         },
         [] { return new CKelvaneView; }));
     addDocTemplate(std::make_unique<kv::DocTemplate>(
-        QStringLiteral("Project"), [] { return NewLogDocument(); }, [] { return new CSplitFrame; },
+        QStringLiteral("Project"), [] { return NewLogDocument(); }, [] { return CSplitFrame::NewLogFrame(); },
         [] { return new kv::View; }));
 
     auto* frame = new CMainFrame;

@@ -135,6 +135,21 @@ CSplitFrame::~CSplitFrame() {
             app->m_pActiveDoc = nullptr;
 }
 
+static CSplitFrame::FrameFactory& LogFrameFactory() {
+    static CSplitFrame::FrameFactory factory;
+    return factory;
+}
+
+CSplitFrame::FrameFactory CSplitFrame::SetLogFrameFactory(FrameFactory factory) {
+    FrameFactory old = std::move(LogFrameFactory());
+    LogFrameFactory() = std::move(factory);
+    return old;
+}
+
+CSplitFrame* CSplitFrame::NewLogFrame() {
+    return LogFrameFactory() ? LogFrameFactory()() : new CSplitFrame;
+}
+
 TrackPaneFactory CSplitFrame::SetTrackPaneFactory(TrackPaneFactory factory) {
     TrackPaneFactory old = std::move(PaneFactory());
     PaneFactory() = std::move(factory);
@@ -308,6 +323,9 @@ void CSplitFrame::RebuildSplitter() {
         if (auto* v =
                 dynamic_cast<kv::View*>(splitter->pane(std::min(m_nActiveTrack, splitter->paneCount() - 1))))
             setActiveView(v);
+        // The overlays stay above the new panes.
+        if (QWidget* annotations = findChild<QWidget*>(QStringLiteral("annotations")))
+            annotations->raise();
         if (QWidget* overlay = findChild<QWidget*>(QStringLiteral("readout")))
             overlay->raise();
         RecalcScroll();

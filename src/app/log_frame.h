@@ -116,6 +116,16 @@ public:
     virtual void OnFrameRButtonDown(unsigned /*flags*/, int /*x*/, int /*y*/) {}
     virtual void OnFrameLButtonUp(unsigned /*flags*/, int /*x*/, int /*y*/) {}
     virtual void OnFrameLButtonDblClk(unsigned /*flags*/, int /*x*/, int /*y*/) {}
+    // Commands the track panes pass on while annotation mode is on; none here.
+    virtual bool OnFrameCommand(int /*id*/) { return false; }
+
+    // The frame the log template makes: CSplitFrame until the log view
+    // installs its own; returns the factory it replaced.
+    using FrameFactory = std::function<CSplitFrame*()>;
+    static FrameFactory SetLogFrameFactory(FrameFactory factory);
+    static CSplitFrame* NewLogFrame();
+    // The document of a frame built without a creation context (tests).
+    void SetLogDocument(CKelvaneDoc* doc) { m_pDoc = doc; }
 
     int m_nActiveTrack = 0;
     int m_nTotalTrackPixels = 0;

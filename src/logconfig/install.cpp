@@ -103,11 +103,42 @@ bool RunPaneLayerSheet(CPaneView& pane, int startPage) {
     return RunLayerSheet(&pane, track, pane.m_pActiveLayer->m_pLayer->m_ID, doc, startPage);
 }
 
+// The curve maintenance dialog's "Track Config": the track record dialog on
+// the document's configuration, showing the given track first.
+int RunTrackConfiguration(kv::DialogArgs& args) {
+    auto* doc = static_cast<CKelvaneDoc*>(args.context);
+    if (!doc || !doc->m_pConfigSet)
+        return kv::IdCancel;
+    CLogTrackDlg dlg(args.parent);
+    dlg.m_pConfigSet = doc->m_pConfigSet;
+    dlg.m_strTrackId = args.key;
+    dlg.m_pDoc = doc;
+    const int result = dlg.doModal();
+    args.out = dlg.m_bChanged || dlg.m_bAdded || dlg.m_bDeleted;
+    return result;
+}
+
+// Its "Layer Config": the layer property sheet on one layer of a track of the
+// document's configuration.
+int RunLayerConfiguration(kv::DialogArgs& args) {
+    auto* doc = static_cast<CKelvaneDoc*>(args.context);
+    const QString* trackId = std::any_cast<QString>(&args.in);
+    if (!doc || !doc->m_pConfigSet || !trackId || args.key.isEmpty())
+        return kv::IdCancel;
+    CLogTrackSet track(args.db ? args.db : doc->m_pDatabase);
+    track.m_PRJ_ID = doc->m_pConfigSet->m_PRJ_ID;
+    track.m_LOG_CONFIG_ID = doc->m_pConfigSet->m_ID;
+    track.m_ID = *trackId;
+    return RunLayerSheet(args.parent, track, args.key, doc) ? kv::IdOk : kv::IdCancel;
+}
+
 } // namespace
 
 void InstallLogConfigDialogs() {
     kv::RegisterDialogMaker(kv::dialogs::kLogBuilder, RunBuilder);
     kv::RegisterDialogMaker(kv::dialogs::kLogConfiguration, RunConfiguration);
+    kv::RegisterDialogMaker(kv::dialogs::kTrackConfiguration, RunTrackConfiguration);
+    kv::RegisterDialogMaker(kv::dialogs::kLayerConfiguration, RunLayerConfiguration);
     CPaneView::s_trackDialog = RunPaneTrackDialog;
     CPaneView::s_layerOrganizer = RunLayerOrganizer;
     CPaneView::s_layerSheet = RunPaneLayerSheet;

@@ -514,7 +514,7 @@ void CDBPropPageLayerCurves::OnEditCurve() {
     args.db = m_pLayerSet->GetDatabase();
     args.uwi = uwi;
     args.key = m_pLayerSet->m_KV_DIGITAL_CURVE_ID;
-    kv::OpenRegisteredDialog(kv::dialogs::kCurve, args);
+    kv::OpenRegisteredDialog(kv::dialogs::kCurves, args);
     const bool* saved = std::any_cast<bool>(&args.out);
     if (saved && *saved && Doc()) {
         Doc()->RefreshData(128);
@@ -596,6 +596,51 @@ bool usesCarbonate(int type) {
     return type == 39 || type == 51;
 }
 
+// The grid controls, on the scales page and on the grids page alike (their
+// control IDs are the same).
+using Grid = CDBPropPageLayerScales;
+
+void fillGridLists(kv::Dialog& dlg) {
+    fill(dlg, Grid::IdYStyle, {"Full", "Ruler"});
+    fill(dlg, Grid::IdXStyle, {"", "Full", "Ruler"});
+    fill(dlg, Grid::IdXType, {"Linear", "Logarithmic", "ln"});
+}
+
+void exchangeGrids(kv::DataExchange& dx, CLogLayerSet& s) {
+    exchangeTextList(dx, Grid::IdYStyle, s.m_Y_GRID_STYLE, &s);
+    exchangeTextList(dx, Grid::IdXStyle, s.m_X_GRID_STYLE, &s);
+    exchangeTextList(dx, Grid::IdXType, s.m_X_GRID_TYPE, &s);
+    DDX_FieldTextField(&dx, Grid::IdUnits, s.m_X_GRID_SCALE_UNITS, &s);
+    DDX_FieldNumberText(&dx, Grid::IdMajor, s.m_X_MAJOR_CYCLE, &s);
+    DDX_FieldNumberText(&dx, Grid::IdMinor, s.m_X_MINOR_CYCLE, &s);
+    DDX_FieldNumberText(&dx, Grid::IdInc, s.m_X_INC_CYCLE, &s);
+    DDX_FieldNumberText(&dx, Grid::IdLogCycles, s.m_X_GRID_CYCLE, &s);
+}
+
+kv::DialogTemplate gridsTemplate() {
+    using D = CDBPropPageLayerGridsAndScales;
+    return pageTemplate(D::IDD, "Grids and Scales",
+                        {{-1, Ctl::GroupBox, "Depth-Axis Grid", 4, 22, 270, 30},
+                         {-1, Ctl::Static, "Style:", 10, 36, 30, 8},
+                         {D::IdYStyle, Ctl::ComboBox, "", 42, 34, 60, 60, cs::DropList},
+                         {-1, Ctl::GroupBox, "Data-Axis Grid", 4, 56, 270, 84},
+                         {-1, Ctl::Static, "Style:", 10, 70, 30, 8},
+                         {D::IdXStyle, Ctl::ComboBox, "", 42, 68, 60, 60, cs::DropList},
+                         {-1, Ctl::Static, "Type:", 110, 70, 30, 8},
+                         {D::IdXType, Ctl::ComboBox, "", 142, 68, 70, 60, cs::DropList | cs::Sort},
+                         {-1, Ctl::Static, "Units:", 10, 86, 30, 8},
+                         {D::IdUnits, Ctl::Edit, "", 42, 84, 60, 12},
+                         {-1, Ctl::Static, "Log. Cycles:", 110, 86, 40, 8},
+                         {D::IdLogCycles, Ctl::Edit, "", 152, 84, 30, 12},
+                         {-1, Ctl::GroupBox, "Linear Cycles", 10, 102, 258, 32},
+                         {-1, Ctl::Static, "Major", 16, 118, 26, 8},
+                         {D::IdMajor, Ctl::Edit, "", 44, 116, 30, 12},
+                         {-1, Ctl::Static, "Minor", 82, 118, 26, 8},
+                         {D::IdMinor, Ctl::Edit, "", 110, 116, 30, 12},
+                         {-1, Ctl::Static, "Increment", 148, 118, 36, 8},
+                         {D::IdInc, Ctl::Edit, "", 186, 116, 30, 12}});
+}
+
 } // namespace
 
 CDBPropPageLayerScales::CDBPropPageLayerScales(QWidget* parent) : CLayerPageBase(scalesTemplate(), parent) {}
@@ -638,9 +683,7 @@ void CDBPropPageLayerScales::BuildFilter() {
 bool CDBPropPageLayerScales::onInitDialog() {
     if (!m_pLayerSet)
         return CLayerPageBase::onInitDialog();
-    fill(*this, IdYStyle, {"Full", "Ruler"});
-    fill(*this, IdXStyle, {"", "Full", "Ruler"});
-    fill(*this, IdXType, {"Linear", "Logarithmic", "ln"});
+    fillGridLists(*this);
     BuildFilter();
     CLayerPageBase::onInitDialog();
     const int type = int(m_pLayerSet->m_OBJ_TYPE.GetValue(0));
@@ -671,14 +714,7 @@ void CDBPropPageLayerScales::doDataExchange(kv::DataExchange& dx) {
     DDX_FieldNumberText(&dx, IdRight, s.m_X_GRID_RIGHT_SCALE, &s);
     DDX_FieldNumberText(&dx, IdQualityFrom, s.m_X_GRID_LEFT_SCALE2, &s);
     DDX_FieldNumberText(&dx, IdQualityTo, s.m_X_GRID_RIGHT_SCALE2, &s);
-    exchangeTextList(dx, IdYStyle, s.m_Y_GRID_STYLE, &s);
-    exchangeTextList(dx, IdXStyle, s.m_X_GRID_STYLE, &s);
-    exchangeTextList(dx, IdXType, s.m_X_GRID_TYPE, &s);
-    DDX_FieldTextField(&dx, IdUnits, s.m_X_GRID_SCALE_UNITS, &s);
-    DDX_FieldNumberText(&dx, IdMajor, s.m_X_MAJOR_CYCLE, &s);
-    DDX_FieldNumberText(&dx, IdMinor, s.m_X_MINOR_CYCLE, &s);
-    DDX_FieldNumberText(&dx, IdInc, s.m_X_INC_CYCLE, &s);
-    DDX_FieldNumberText(&dx, IdLogCycles, s.m_X_GRID_CYCLE, &s);
+    exchangeGrids(dx, s);
 }
 
 void CDBPropPageLayerScales::FillGrainSizeLists() {
@@ -769,6 +805,37 @@ bool CDBPropPageLayerScales::onCommand(int id, kv::Notify code) {
         return true;
     }
     return CLayerPageBase::onCommand(id, code);
+}
+
+// ---------------------------------------------------------------------------
+// Grids and scales page: the grid controls alone, over the same row.
+
+CDBPropPageLayerGridsAndScales::CDBPropPageLayerGridsAndScales(QWidget* parent)
+    : CLayerPageBase(gridsTemplate(), parent) {}
+
+CDBPropPageLayerGridsAndScales::~CDBPropPageLayerGridsAndScales() = default;
+
+void CDBPropPageLayerGridsAndScales::BuildFilter() {
+    SetRowFilter(m_strProjectId, m_strLayerId);
+}
+
+bool CDBPropPageLayerGridsAndScales::onInitDialog() {
+    // Given no row, the page reads its own on the track's connection.
+    if (!m_pLayerSet) {
+        CLogTrackSet* track = Track();
+        m_pOwnedRow = std::make_unique<CLayerRow>();
+        m_pOwnedRow->setConnection(track ? track->GetDatabase() : nullptr);
+        m_pOwnedRow->ClearFields();
+        m_pLayerSet = m_pOwnedRow.get();
+    }
+    fillGridLists(*this);
+    BuildFilter();
+    return CLayerPageBase::onInitDialog();
+}
+
+void CDBPropPageLayerGridsAndScales::doDataExchange(kv::DataExchange& dx) {
+    if (m_pLayerSet)
+        exchangeGrids(dx, *m_pLayerSet);
 }
 
 // ---------------------------------------------------------------------------

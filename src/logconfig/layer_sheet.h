@@ -122,6 +122,24 @@ public:
     static QString s_grainSizeScale;
 };
 
+// The grid controls of the scales page on a page of their own, over the same
+// row and with the same control IDs. No sheet holds it.
+class CDBPropPageLayerGridsAndScales : public CLayerPageBase {
+public:
+    enum : int {
+        IDD = 10484, IdYStyle = 1192, IdXStyle = 1181, IdXType = 1196, IdUnits = 1592, IdMajor = 1198,
+        IdMinor = 1199, IdInc = 1185, IdLogCycles = 1197,
+    };
+    explicit CDBPropPageLayerGridsAndScales(QWidget* parent = nullptr);
+    ~CDBPropPageLayerGridsAndScales() override;
+    std::unique_ptr<CLayerRow> m_pOwnedRow;
+    QString m_strProjectId;
+    QString m_strLayerId;
+    void BuildFilter() override;
+    bool onInitDialog() override;
+    void doDataExchange(kv::DataExchange& dx) override;
+};
+
 class CDBPropPageLayerGroupIDs : public CLayerPageBase {
 public:
     enum : int {

@@ -222,8 +222,18 @@ bool CLogConfigDlg::onInitDialog() {
         fillStyles(*this, id);
     FillColorTypeCombo(db, *this, IdFgColor, ReadNameIdRows<CColorTypeSet>);
     FillColorTypeCombo(db, *this, IdBgColor, ReadNameIdRows<CColorTypeSet>);
+    FillScaleList(IsMetric());
+    BuildFilter();
+    SetSortOrder();
+    m_nOpenMode = 6;
+    CRecordDialog::onInitDialog();
+    updateData(false);
+    return true;
+}
+
+void CLogConfigDlg::FillScaleList(bool metric) {
     resetContent(IdScale);
-    if (IsMetric()) {
+    if (metric) {
         setItemText(IdSpacingGroup, QStringLiteral("Depth-Axis Spacings (1:240)"));
         setItemText(IdScaleLabel, QStringLiteral("Scale: 1:"));
         for (const char* s : {"36", "48", "96", "120", "200", "240", "480", "600", "1200"})
@@ -234,12 +244,11 @@ bool CLogConfigDlg::onInitDialog() {
         for (const char* s : {"0.25", "0.5", "1", "2", "5", "10", "15", "20", "25", "30", "40", "50"})
             addString(IdScale, QString::fromLatin1(s));
     }
-    BuildFilter();
-    SetSortOrder();
-    m_nOpenMode = 6;
-    CRecordDialog::onInitDialog();
-    updateData(false);
-    return true;
+}
+
+void CLogConfigDlg::FillScaleListByUnits() {
+    FillScaleList(m_strUnits == QLatin1String("M"));
+    setItemText(IdScale, m_strScale);
 }
 
 void CLogConfigDlg::OnScaleChange() {

@@ -68,6 +68,11 @@ public:
     bool onInitDialog() override;
     bool onCommand(int id, kv::Notify code) override;
 
+    // The scale list and its captions for metric ratios or imperial inches.
+    void FillScaleList(bool metric);
+    // The older filler: by the log's units alone, without the system option
+    // "Use Metric Style Scales". Nothing calls it.
+    void FillScaleListByUnits();
     void OnScaleChange();
     void OnCurrentTrack();
     void OnSave();

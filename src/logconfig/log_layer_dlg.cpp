@@ -367,7 +367,7 @@ bool CLogLayerDlg::onCommand(int id, kv::Notify code) {
         args.db = s.GetDatabase();
         args.uwi = wellUwi();
         args.key = s.m_KV_DIGITAL_CURVE_ID;
-        kv::OpenRegisteredDialog(kv::dialogs::kCurve, args);
+        kv::OpenRegisteredDialog(kv::dialogs::kCurves, args);
         return true;
     }
     if (id == ID_FILE_SAVE) {

@@ -1,6 +1,9 @@
 #include "logview/pane_utils.h"
 
 #include "common/number_text.h"
+#include "logview/layer_view.h"
+
+#include <QMenu>
 
 #include <cmath>
 
@@ -21,6 +24,23 @@ QString FeetInchesText(const QString& decimalText) {
 
 QString FeetInchesText(double depthFeet) {
     return FeetInchesText(FormatFixed(depthFeet, 10));
+}
+
+void FillPopupMenu(QMenu* menu, const std::vector<LayerMenuItem>& items, QObject* context,
+                   const std::function<void(int)>& onCommand) {
+    for (const LayerMenuItem& it : items) {
+        if (!it.children.empty()) {
+            FillPopupMenu(menu->addMenu(it.text), it.children, context, onCommand);
+        } else if (it.id == 0) {
+            menu->addSeparator();
+        } else {
+            QAction* a = menu->addAction(it.text);
+            a->setCheckable(it.checked);
+            a->setChecked(it.checked);
+            const int id = it.id;
+            QObject::connect(a, &QAction::triggered, context, [onCommand, id] { onCommand(id); });
+        }
+    }
 }
 
 } // namespace kv::logview

@@ -14,6 +14,7 @@
 #include "logview/layer_fonts.h"
 #include "logview/pane_utils.h"
 #include "logview/rect_tracker.h"
+#include "logview/split_frame_draw.h"
 #include "platform/interaction.h"
 #include "platform/sql_text.h"
 #include "schema/log_sets.h"
@@ -820,8 +821,9 @@ bool CPaneView::OnPaneCommand(int id) {
     default:
         break;
     }
+    // In annotation mode the frame's annotation popup has the commands.
     if (m_pDoc && m_pDoc->m_annotationMode)
-        return false;
+        return m_pFrame && m_pFrame->OnFrameCommand(id);
     return m_pActiveLayer && m_pActiveLayer->OnCommand(id);
 }
 
@@ -832,6 +834,9 @@ void CPaneView::RequestFrameCommand(FrameCommand command, QPoint panePoint) {
     }
     if (command == FrameCommand::LogConfiguration && m_pFrame)
         m_pFrame->OnLogConfiguration();
+    if (command == FrameCommand::LinksAtPoint)
+        if (auto* frame = dynamic_cast<CSplitFrameDraw*>(m_pFrame))
+            frame->ShowLinksAtPoint(mapToGlobal(panePoint));
 }
 
 void CPaneView::PopupLayerMenu(CLayerView* layer, const std::vector<LayerMenuItem>& items, QPoint at,
@@ -843,26 +848,10 @@ void CPaneView::PopupLayerMenu(CLayerView* layer, const std::vector<LayerMenuIte
         QCursor::setPos(global + QPoint(20, 5));
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    std::function<void(QMenu*, const std::vector<LayerMenuItem>&)> fill =
-        [&](QMenu* m, const std::vector<LayerMenuItem>& list) {
-            for (const LayerMenuItem& it : list) {
-                if (!it.children.empty()) {
-                    fill(m->addMenu(it.text), it.children);
-                } else if (it.id == 0) {
-                    m->addSeparator();
-                } else {
-                    QAction* a = m->addAction(it.text);
-                    a->setCheckable(it.checked);
-                    a->setChecked(it.checked);
-                    const int id = it.id;
-                    QObject::connect(a, &QAction::triggered, this, [this, layer, id] {
-                        if (LayerIndex(layer) >= 0)
-                            layer->OnCommand(id);
-                    });
-                }
-            }
-        };
-    fill(menu, items);
+    FillPopupMenu(menu, items, this, [this, layer](int id) {
+        if (LayerIndex(layer) >= 0)
+            layer->OnCommand(id);
+    });
     menu->popup(global);
 }
 
@@ -1375,6 +1364,7 @@ kv::View* kv::logview::MakeTrackPane(QWidget* parent, const TrackPaneInfo& info)
 
 void kv::logview::InstallLogViewPanes() {
     CSplitFrame::SetTrackPaneFactory(&kv::logview::MakeTrackPane);
+    CSplitFrame::SetLogFrameFactory([] { return new CSplitFrameDraw; });
     // The System Options' Fonts page wrote new formats: layers read them afresh.
     SetLayerFontsChangedHook([](CDynaDatabase* db) { kv::logview::InvalidateLayerFonts(db); });
 }

@@ -4,7 +4,11 @@
 
 #include "app/app_dialogs.h"
 #include "forms/lookup_table.h"
+#include "forms/record_combo_box.h"
 #include "common/dialog_registry.h"
+#include "layers/curves/curve_dialogs.h"
+#include "layers/curves/install.h"
+#include "logconfig/log_track_dlg.h"
 
 using kvtest::LogConfigTest;
 
@@ -225,6 +229,170 @@ TEST_F(LayerSheet, MissingChooserSaysNotAvailableAndChangesNothing) {
     ASSERT_FALSE(ui->boxes.empty());
     EXPECT_TRUE(ui->boxes.front().text.contains("not available"));
     EXPECT_EQ(row("GRAPHICS_ID"), QStringList{""});
+}
+
+// Picks the line of the pick list that begins with `key` or shows it in
+// brackets ("name [UWI]"); none cancels.
+bool PickLine(QDialog& d, const QString& key, QStringList* shown = nullptr) {
+    auto* l = dynamic_cast<CLookupTable*>(&d);
+    if (!l || !l->m_pBox)
+        return false;
+    int found = -1;
+    for (int i = 0; i < l->m_pBox->GetCount(); ++i) {
+        const QString line = l->m_pBox->GetItemText(i).trimmed();
+        if (shown)
+            *shown << line.section(' ', 0, 0);
+        if (found < 0 && (line.startsWith(key) || line.contains("[" + key + "]")))
+            found = i;
+    }
+    if (found < 0) {
+        l->endDialog(kv::IdCancel);
+        return true;
+    }
+    l->SelectItem(found);
+    l->clickButton(kv::IdOk);
+    return true;
+}
+
+TEST_F(LayerSheet, AnotherWellClearsCurveAndDatasetAndListsItsCurves) {
+    exec("INSERT INTO KV_DIGITAL_CURVE (UWI, ID) VALUES ('W1', 'GR'), ('W2', 'DT')");
+    // Named to sort on the well list's first page, ahead of the template's wells.
+    exec("UPDATE KV_WELL SET WELL_NAME = 'A ' || UWI WHERE UWI IN ('W1', 'W2')");
+    QString well = "W2";
+    QStringList curvesShown;
+    int lists = 0;
+    onOther = [&](QDialog& d) {
+        // First the well list, then the curve list of the page.
+        const bool first = lists++ == 0;
+        return PickLine(d, first ? well : QString("DT"), first ? nullptr : &curvesShown);
+    };
+    onSheet = [](CLayerSheet& s) {
+        s.m_common.sendCommand(CDBPropPageLayerCommon::IdUwiButton);
+        EXPECT_EQ(s.m_common.itemText(CDBPropPageLayerCommon::IdUwi), "W2");
+        s.setActivePage(1);
+        EXPECT_EQ(s.m_curves.itemText(CDBPropPageLayerCurves::IdCurve), "");
+        s.m_curves.sendCommand(CDBPropPageLayerCurves::IdCurveButton);
+    };
+    run();
+    EXPECT_EQ(curvesShown, QStringList{"DT"});
+    EXPECT_EQ(row("UWI, KV_DIGITAL_CURVE_ID, DATASET"), QStringList{"W2|DT|"});
+    EXPECT_EQ(row("UWI, KV_DIGITAL_CURVE_ID, DATASET", "One"), QStringList{"W1|GR|3"});
+    // Choosing the well the layer already has keeps its curve and data set.
+    exec("UPDATE KV_LOG_LAYER SET UWI = 'W1', KV_DIGITAL_CURVE_ID = 'GR', DATASET = '3'");
+    well = "W1";
+    lists = 0;
+    onSheet = [](CLayerSheet& s) { s.m_common.sendCommand(CDBPropPageLayerCommon::IdUwiButton); };
+    run();
+    EXPECT_EQ(row("UWI, KV_DIGITAL_CURVE_ID, DATASET"), QStringList{"W1|GR|3"});
+}
+
+TEST_F(LayerSheet, EditCurveAttributesOpensTheCurveRecordOfTheLayersCurve) {
+    InstallCurveLayers();
+    exec("INSERT INTO KV_DIGITAL_CURVE (UWI, ID) VALUES ('W1', 'GR'), ('W1', 'RHOB')");
+    QStringList shown;
+    onOther = [&](QDialog& d) {
+        auto* c = dynamic_cast<CKVCurveDlg*>(&d);
+        if (!c)
+            return false;
+        shown << c->m_strUWI + "|" + c->itemText(CKVCurveDlg::IdName);
+        c->endDialog(kv::IdCancel);
+        return true;
+    };
+    onSheet = [](CLayerSheet& s) {
+        s.setActivePage(1);
+        s.m_curves.clickButton(CDBPropPageLayerCurves::IdEditCurve);
+    };
+    run();
+    EXPECT_EQ(shown, QStringList{"W1|GR"});
+    kv::RegisterDialogMaker(kv::dialogs::kCurves, {});
+}
+
+// The curve maintenance dialog opens the track and layer dialogs by name.
+class ConfigurationMakers : public LayerSheet {
+protected:
+    void SetUp() override {
+        LayerSheet::SetUp();
+        kv::logconfig::InstallLogConfigDialogs();
+        exec("INSERT INTO KV_LOG_TRACK (PRJ_ID, LOG_CONFIG_ID, ID, SEQ_NO) VALUES ('Well Log', 'One', 'T', 1), "
+             "('Well Log', 'Two', 'T', 1), ('Well Log', 'Two', 'U', 2)");
+        doc.m_pDatabase = &db();
+        doc.m_pConfigSet = new CLogConfigSet(&db());
+        doc.m_pConfigSet->m_PRJ_ID = "Well Log";
+        doc.m_pConfigSet->m_ID = "Two";
+        args.db = &db();
+        args.context = &doc;
+    }
+    kvtest::LogDocHost host{&tdb.db()};
+    CKelvaneDoc doc{host};
+    kv::DialogArgs args;
+};
+
+TEST_F(ConfigurationMakers, TrackConfigurationEditsTheTrackOfTheDocumentsConfiguration) {
+    onOther = [](QDialog& d) {
+        auto* t = dynamic_cast<CLogTrackDlg*>(&d);
+        if (!t)
+            return false;
+        EXPECT_EQ(t->itemText(CLogTrackDlg::IdName), "U");
+        t->setItemText(CLogTrackDlg::IdRemark, "edited");
+        t->clickButton(CRecordProtocol::ID_FILE_SAVE); // "... exit?" answered Yes
+        return true;
+    };
+    args.key = "U";
+    kv::OpenRegisteredDialog(kv::dialogs::kTrackConfiguration, args);
+    ASSERT_TRUE(std::any_cast<bool>(&args.out));
+    EXPECT_TRUE(std::any_cast<bool>(args.out));
+    EXPECT_EQ(column("SELECT LOG_CONFIG_ID, ID FROM KV_LOG_TRACK WHERE REMARK = 'edited'"), QStringList{"Two|U"});
+    // Closed without saving: nothing changed.
+    onOther = [](QDialog& d) {
+        static_cast<kv::ModalWindow&>(d).endDialog(kv::IdCancel);
+        return true;
+    };
+    kv::OpenRegisteredDialog(kv::dialogs::kTrackConfiguration, args);
+    EXPECT_FALSE(std::any_cast<bool>(args.out));
+}
+
+TEST_F(ConfigurationMakers, LayerConfigurationOpensTheSheetOnTheTracksLayer) {
+    QString caption;
+    onSheet = [&](CLayerSheet& s) {
+        caption = s.windowTitle();
+        s.m_common.setItemText(CDBPropPageLayerCommon::IdDepthOffset, "7");
+    };
+    args.key = "Gamma";
+    args.in = QString("T");
+    EXPECT_EQ(kv::OpenRegisteredDialog(kv::dialogs::kLayerConfiguration, args), kv::IdOk);
+    EXPECT_EQ(caption, "Active Layer Configuration   [ Gamma ]");
+    EXPECT_EQ(row("DEPTH_OFFSET"), QStringList{"7"});
+    EXPECT_EQ(row("DEPTH_OFFSET", "One"), QStringList{""});
+    endWith = kv::IdCancel;
+    EXPECT_EQ(kv::OpenRegisteredDialog(kv::dialogs::kLayerConfiguration, args), kv::IdCancel);
+    // Without the track nothing opens.
+    caption.clear();
+    args.in.reset();
+    EXPECT_EQ(kv::OpenRegisteredDialog(kv::dialogs::kLayerConfiguration, args), kv::IdCancel);
+    EXPECT_TRUE(caption.isEmpty());
+}
+
+TEST_F(LayerSheet, GridsPageEditsTheGridFieldsOfTheChosenRowOnly) {
+    exec("UPDATE KV_LOG_LAYER SET Y_GRID_STYLE = 'ruler', X_GRID_TYPE = 'Linear', X_MAJOR_CYCLE = 10");
+    using G = CDBPropPageLayerGridsAndScales;
+    CLayerSheet sheet("Gamma");
+    sheet.m_pTrackSet = &track;
+    G page;
+    page.m_strProjectId = "Well Log";
+    page.m_strLayerId = "Gamma";
+    sheet.addPage(&page);
+    onSheet = [&](CLayerSheet&) {
+        EXPECT_EQ(page.itemText(G::IdYStyle), "Ruler");
+        EXPECT_EQ(page.itemText(G::IdMajor), "10");
+        page.setCurSel(G::IdXType, page.findStringExact(G::IdXType, -1, "Logarithmic"));
+        page.setItemText(G::IdUnits, "API");
+        page.setItemText(G::IdLogCycles, "3");
+    };
+    EXPECT_EQ(sheet.doModal(), kv::IdOk);
+    EXPECT_EQ(row("Y_GRID_STYLE, X_GRID_TYPE, X_GRID_SCALE_UNITS, X_GRID_CYCLE"),
+              QStringList{"Ruler|Logarithmic|API|3"});
+    EXPECT_EQ(row("Y_GRID_STYLE, X_GRID_TYPE, X_GRID_SCALE_UNITS, X_GRID_CYCLE", "One"),
+              QStringList{"ruler|Linear||"});
 }
 
 TEST(LayerRecordBits, BoxesSetTheirBits) {

@@ -73,6 +73,20 @@ TEST_F(RecordDialogs, ConfigurationShowsTheAskedRowAndScale) {
     EXPECT_EQ(metric.count(C::IdScale), 9);
 }
 
+TEST_F(RecordDialogs, OlderScaleFillerGoesByTheUnitsAlone) {
+    C dlg;
+    openConfig(dlg, "Main", "I");
+    dlg.m_bMetricStyleScales = true; // ignored by the older filler
+    dlg.FillScaleListByUnits();
+    EXPECT_EQ(dlg.count(C::IdScale), 12);
+    EXPECT_EQ(dlg.itemText(C::IdScaleLabel), "Scale:");
+    EXPECT_EQ(dlg.itemText(C::IdScale), "5");
+    dlg.m_strUnits = "M";
+    dlg.FillScaleListByUnits();
+    EXPECT_EQ(dlg.stringAt(C::IdScale, 0), "36");
+    EXPECT_EQ(dlg.itemText(C::IdScaleLabel), "Scale: 1:");
+}
+
 TEST_F(RecordDialogs, DisplayHeaderKeepsNullWhenLeftClear) {
     for (const QString id : {"Main", "Other"}) {
         C dlg;
