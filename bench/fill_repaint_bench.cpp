@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "bench_db.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -37,37 +39,15 @@ struct FillLog {
     std::unique_ptr<CPaneView> forced, cached;
     QImage image{200, 1096, QImage::Format_RGB32};
 
-    template <class Set> void create() {
-        Set s(&db);
-        kv::createTable(db, s.DescribeTable());
-    }
 
     FillLog() {
-        const QString ini = dir.filePath("odbc.ini");
-        QFile f(ini);
-        f.open(QIODevice::WriteOnly);
-        QTextStream(&f) << "[KVFILLS]\nDriver=SQLite3\nDatabase=" << dir.filePath("fills.db") << "\nSyncPragma=OFF\n";
-        f.close();
-        setenv("ODBCINI", ini.toLocal8Bit().constData(), 1);
-        kv::setProfilePath(dir.filePath("KORVELAN32.INI"));
-        db.Open("KVFILLS", QString(), QString());
-        create<CLithLogSet>();
-        create<CWellSet>();
-        create<CLithIntervalSet>();
-        create<CLithRockTypeSet>();
-        create<CLithRockColorSet>();
-        create<CLithRockClassSet>();
-        create<CLithGrainSizeSet>();
-        create<CLithOilShowSet>();
-        create<CLithCatSubInterval1Set>();
-        create<CLithCatSubInterval2Set>();
-        create<CLithCatTypeSet>();
-        create<CLithCarbonateTextureSet>();
-        create<CLithInterbedSet>();
-        create<CGenericSet>();
-        create<CGenericGroupSet>();
-        create<CFillTypesSet>();
-        create<CLogLayerSet>();
+        kvbench::OpenScratchSqlite(db, dir, "KVFILLS");
+        kvbench::CreateTable<CLithLogSet>(db);
+        kvbench::CreateTable<CWellSet>(db);
+        kvbench::CreateLithologyTables(db);
+        kvbench::CreateTable<CGenericGroupSet>(db);
+        kvbench::CreateTable<CFillTypesSet>(db);
+        kvbench::CreateTable<CLogLayerSet>(db);
         db.BeginTrans();
         db.execute("INSERT INTO KV_GENERIC_CATEGORY_GROUP (UWI, ID) VALUES ('W1', 'G1')");
         const char* fills[] = {"SS", "LS", "SH", "DOL"};

@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "bench_db.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -49,10 +51,6 @@ struct ColumnLog {
     std::unique_ptr<CPaneView> lith, stand;
     QImage image{200, 800, QImage::Format_RGB32};
 
-    template <class Set> void create() {
-        Set s(&db);
-        kv::createTable(db, s.DescribeTable());
-    }
     void symbol(const QString& key, kv::ColorRef c, int stripe) {
         const QString f = dir.filePath(QString(key).replace(' ', '_') + QStringLiteral(".wmf"));
         QFile out(f);
@@ -66,32 +64,12 @@ struct ColumnLog {
     }
 
     ColumnLog() {
-        const QString ini = dir.filePath("odbc.ini");
-        QFile f(ini);
-        f.open(QIODevice::WriteOnly);
-        QTextStream(&f) << "[KVLITHCOLUMN]\nDriver=SQLite3\nDatabase=" << dir.filePath("column.db")
-                        << "\nSyncPragma=OFF\n";
-        f.close();
-        setenv("ODBCINI", ini.toLocal8Bit().constData(), 1);
-        kv::setProfilePath(dir.filePath("KORVELAN32.INI"));
+        kvbench::OpenScratchSqlite(db, dir, "KVLITHCOLUMN");
         kv::profile().writeString("General", "Home Directory", dir.path());
-        db.Open("KVLITHCOLUMN", QString(), QString());
-        create<CLithLogSet>();
-        create<CWellSet>();
-        create<CWellCoreSet>();
-        create<CLithIntervalSet>();
-        create<CLithRockTypeSet>();
-        create<CLithRockColorSet>();
-        create<CLithRockClassSet>();
-        create<CLithGrainSizeSet>();
-        create<CLithOilShowSet>();
-        create<CLithCatSubInterval1Set>();
-        create<CLithCatSubInterval2Set>();
-        create<CLithCatTypeSet>();
-        create<CLithCarbonateTextureSet>();
-        create<CLithInterbedSet>();
-        create<CNBRSymbolSet>();
-        create<CGenericSet>();
+        kvbench::CreateTable<CLithLogSet>(db);
+        kvbench::CreateTable<CWellSet>(db);
+        kvbench::CreateTable<CWellCoreSet>(db);
+        kvbench::CreateLithologyTables(db);
         db.BeginTrans();
         const char* rocks[] = {"ss", "ls", "sh"};
         for (int i = 0; i < 1000; ++i) {

@@ -12,6 +12,8 @@
 #include <QTextStream>
 #include <QVariant>
 
+#include "bench_db.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -22,27 +24,8 @@ struct LithBenchDb {
     QTemporaryDir dir;
     CDynaDatabase db;
     LithBenchDb() {
-        const QString ini = dir.filePath("odbc.ini");
-        QFile f(ini);
-        f.open(QIODevice::WriteOnly);
-        QTextStream(&f) << "[KVLITHBENCH]\nDriver=SQLite3\nDatabase=" << dir.filePath("lith.db")
-                        << "\nSyncPragma=OFF\n";
-        f.close();
-        setenv("ODBCINI", ini.toLocal8Bit().constData(), 1);
-        db.Open("KVLITHBENCH", QString(), QString());
-        create<CLithIntervalSet>();
-        create<CLithRockTypeSet>();
-        create<CLithRockColorSet>();
-        create<CLithRockClassSet>();
-        create<CLithGrainSizeSet>();
-        create<CLithOilShowSet>();
-        create<CLithCatSubInterval1Set>();
-        create<CLithCatSubInterval2Set>();
-        create<CLithCatTypeSet>();
-        create<CLithCarbonateTextureSet>();
-        create<CLithInterbedSet>();
-        create<CNBRSymbolSet>();
-        create<CGenericSet>();
+        kvbench::OpenScratchSqlite(db, dir, "KVLITHBENCH", false);
+        kvbench::CreateLithologyTables(db);
         db.BeginTrans();
         for (int i = 0; i < 1000; ++i) {
             const double t = 1000 + i * 2.0, b = t + 2.0;
@@ -94,10 +77,6 @@ struct LithBenchDb {
             }
         }
         db.CommitTrans();
-    }
-    template <class Set> void create() {
-        Set s(&db);
-        kv::createTable(db, s.DescribeTable());
     }
 };
 

@@ -28,6 +28,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "bench_db.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -54,10 +56,6 @@ struct SymbolWell {
     std::unique_ptr<CPaneView> pane;
     QImage image{240, 800, QImage::Format_RGB32};
 
-    template <class Set> void create() {
-        Set s(&db);
-        kv::createTable(db, s.DescribeTable());
-    }
     void symbol(const QString& key) {
         const QString f = dir.filePath(QString(key).replace(' ', '_') + QStringLiteral(".wmf"));
         QFile out(f);
@@ -71,32 +69,12 @@ struct SymbolWell {
     }
 
     SymbolWell() {
-        const QString ini = dir.filePath("odbc.ini");
-        QFile f(ini);
-        f.open(QIODevice::WriteOnly);
-        QTextStream(&f) << "[KVSYMBOLWELL]\nDriver=SQLite3\nDatabase=" << dir.filePath("symbols.db")
-                        << "\nSyncPragma=OFF\n";
-        f.close();
-        setenv("ODBCINI", ini.toLocal8Bit().constData(), 1);
-        kv::setProfilePath(dir.filePath("KORVELAN32.INI"));
+        kvbench::OpenScratchSqlite(db, dir, "KVSYMBOLWELL");
         kv::profile().writeString("General", "Home Directory", dir.path());
-        db.Open("KVSYMBOLWELL", QString(), QString());
-        create<CLithLogSet>();
-        create<CWellSet>();
-        create<CWellCoreSet>();
-        create<CLithIntervalSet>();
-        create<CLithRockTypeSet>();
-        create<CLithRockColorSet>();
-        create<CLithRockClassSet>();
-        create<CLithGrainSizeSet>();
-        create<CLithOilShowSet>();
-        create<CLithCatSubInterval1Set>();
-        create<CLithCatSubInterval2Set>();
-        create<CLithCatTypeSet>();
-        create<CLithCarbonateTextureSet>();
-        create<CLithInterbedSet>();
-        create<CNBRSymbolSet>();
-        create<CGenericSet>();
+        kvbench::CreateTable<CLithLogSet>(db);
+        kvbench::CreateTable<CWellSet>(db);
+        kvbench::CreateTable<CWellCoreSet>(db);
+        kvbench::CreateLithologyTables(db);
         db.BeginTrans();
         // 1,000 beds of 3 m: five structure, fracture and accessory
         // occurrences each (5,000), and 5,000 rows along the well.

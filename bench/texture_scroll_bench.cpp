@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "bench_db.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -40,38 +42,14 @@ struct TextureLog {
     std::unique_ptr<CPaneView> pane;
     QImage image{400, 800, QImage::Format_RGB32};
 
-    template <class Set> void create() {
-        Set s(&db);
-        kv::createTable(db, s.DescribeTable());
-    }
 
     TextureLog() {
-        const QString ini = dir.filePath("odbc.ini");
-        QFile f(ini);
-        f.open(QIODevice::WriteOnly);
-        QTextStream(&f) << "[KVTEXTURE]\nDriver=SQLite3\nDatabase=" << dir.filePath("texture.db")
-                        << "\nSyncPragma=OFF\n";
-        f.close();
-        setenv("ODBCINI", ini.toLocal8Bit().constData(), 1);
-        kv::setProfilePath(dir.filePath("KORVELAN32.INI"));
-        db.Open("KVTEXTURE", QString(), QString());
-        create<CLithLogSet>();
-        create<CWellSet>();
-        create<CWellCoreSet>();
-        create<CLithIntervalSet>();
-        create<CLithRockTypeSet>();
-        create<CLithRockColorSet>();
-        create<CLithRockClassSet>();
-        create<CLithGrainSizeSet>();
-        create<CLithOilShowSet>();
-        create<CLithCatSubInterval1Set>();
-        create<CLithCatSubInterval2Set>();
-        create<CLithCatTypeSet>();
-        create<CLithCarbonateTextureSet>();
-        create<CLithInterbedSet>();
-        create<CNBRSymbolSet>();
-        create<CGenericSet>();
-        create<CLogTrackSet>();
+        kvbench::OpenScratchSqlite(db, dir, "KVTEXTURE");
+        kvbench::CreateTable<CLithLogSet>(db);
+        kvbench::CreateTable<CWellSet>(db);
+        kvbench::CreateTable<CWellCoreSet>(db);
+        kvbench::CreateLithologyTables(db);
+        kvbench::CreateTable<CLogTrackSet>(db);
         db.BeginTrans();
         const char* sizes[] = {"f snd", "m snd", "c snd", "vc snd"};
         const char* textures[] = {"mdst", "wkest", "pkst", "grst"};
