@@ -89,7 +89,7 @@ done
 clang++ "${COMMON[@]}" "${SANITIZE[@]/fuzzer,/}" fuzz/make_seeds.cpp $(objs "${METAFILE_SRCS[@]}") $QT_LIBS \
     -o "$OUT/make_seeds"
 clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/flat_file_fuzz.cpp src/export/flat_file_parsers.cpp src/common/rtf_text.cpp \
-    src/common/number_parse.cpp src/platform/cp1252.cpp $QT_LIBS -o "$OUT/flat_file_fuzz"
+    $(objs src/common/number_parse.cpp src/platform/cp1252.cpp) $QT_LIBS -o "$OUT/flat_file_fuzz"
 
 ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen "$OUT/make_seeds" "$OUT/corpus/wmf" "$OUT/corpus/emf"
 ASAN_OPTIONS=detect_leaks=0 "$OUT/make_archive_seeds" "$OUT/corpus/archive"
