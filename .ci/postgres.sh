@@ -5,7 +5,9 @@
 #   KV_PG_DSN       the DSN name
 #   KV_PG_USER, KV_PG_PASSWORD   the test role (the password is not in odbc.ini)
 #   KV_PG_HOST, KV_PG_PORT, KV_PG_PSQL   where the server listens, and its psql
+#   KV_PG_STARTED   the data directory when this call started the server, else empty
 # Meant to be sourced (by .ci/run); safe to source again: a running cluster is reused.
+# kv_pg_stop stops the server again when this call started it.
 
 kv_pg_setup() {
     local base=/tmp/kv-pg-ci-$(id -un)
@@ -38,16 +40,17 @@ kv_pg_setup() {
     local password
     password=$(cat "$pw_file")
 
-    if [ ! -f "$data/PG_VERSION" ]; then
+    local port=""
+    [ -s "$port_file" ] && port=$(cat "$port_file")
+    export KV_PG_STARTED=""
+    if ! "${as[@]}" "$bindir/pg_ctl" -D "$data" status >/dev/null 2>&1; then
+        # A cluster that is not running is thrown away: one left by a killed run
+        # would first replay its whole write-ahead log, which can outlast the
+        # start timeout. A new one takes two seconds.
         rm -rf "$data"
         "${as[@]}" "$bindir/initdb" -D "$data" -U postgres --auth-local=trust \
             --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 >"$base/initdb.log" 2>&1 ||
             { cat "$base/initdb.log" >&2; return 1; }
-    fi
-
-    local port=""
-    [ -s "$port_file" ] && port=$(cat "$port_file")
-    if ! "${as[@]}" "$bindir/pg_ctl" -D "$data" status >/dev/null 2>&1; then
         # A free loopback port.
         port=""
         local p
@@ -59,6 +62,7 @@ kv_pg_setup() {
         "${as[@]}" "$bindir/pg_ctl" -D "$data" -l "$base/server.log" -w -t 60 \
             -o "-c listen_addresses=127.0.0.1 -p $port -k $base -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
             start >/dev/null || { tail -20 "$base/server.log" >&2; return 1; }
+        KV_PG_STARTED=$data
     fi
 
     local psql=("${as[@]}" env PGOPTIONS="-c client_min_messages=warning" "$bindir/psql" -h "$base" -p "$port" -U postgres -v ON_ERROR_STOP=1 -qAtX)
@@ -96,6 +100,15 @@ INI
     export KV_PG_PASSWORD=$password
     export KV_PG_HOST=127.0.0.1 KV_PG_PORT=$port KV_PG_PSQL=$bindir/psql
     echo "PostgreSQL test cluster on 127.0.0.1:$port (DSN KV_PG)"
+}
+
+kv_pg_stop() {
+    [ -n "${KV_PG_STARTED:-}" ] || return 0
+    local bindir
+    bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n1)
+    local -a as=()
+    [ "$(id -u)" = 0 ] && as=(runuser -u postgres --)
+    "${as[@]}" "$bindir/pg_ctl" -D "$KV_PG_STARTED" -m fast -w stop >/dev/null 2>&1
 }
 
 kv_pg_setup
