@@ -161,6 +161,12 @@ inline const QString kCoreDataIntervalsExport = QStringLiteral("Core Data Interv
 // kLinks also in = kv::annotations::LinkTarget (the link, or a new one's place).
 inline const QString kLinks = QStringLiteral("File Links");
 inline const QString kAnnotationFonts = QStringLiteral("Annotation Font and Size");
+// The cores of one sidewall core run: db, uwi, key = the run number (may be
+// empty), context = CKelvaneDoc*, in = the start depth (CNumberText, may be null).
+inline const QString kSidewallCores = QStringLiteral("Sidewall Cores");
+// The core boxes of the primary well: db, context = CKelvaneDoc*, in = the
+// clicked depth (CNumberText, may be null).
+inline const QString kCoreBoxes = QStringLiteral("Core Box Data");
 } // namespace kv::dialogs
 
 // Registers the application's backup under kv::dialogs::kBackup.
