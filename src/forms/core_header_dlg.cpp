@@ -111,8 +111,9 @@ bool CCoreHeaderDlg::PrepareNewRecord() {
 
 void CCoreHeaderDlg::doDataExchange(DataExchange& dx) {
     CCoreHeaderSet& s = *m_pSet;
-    DDX_FieldDate(&dx, IdDate, s.m_CORE_DATE, &s);
+    // The spare text first: loading it after the date would blank the edit.
     dx.text(IdDate, m_strDateText);
+    DDX_FieldDate(&dx, IdDate, s.m_CORE_DATE, &s);
     DDX_FieldTextField(&dx, IdLoggedBy, s.m_LOGGED_BY, &s, 50);
     DDX_FieldTextField(&dx, IdDepthRemark, s.m_ON_DEPTH_REMARK, &s, m_bAlternate ? 254 : 20);
     DDX_FieldTextField(&dx, IdQuality, s.m_QA, &s, 20);

@@ -228,6 +228,24 @@ TEST_F(RockTypeDialog, HiddenComboListsEveryWellsTops) {
     EXPECT_EQ(dlg.itemText(CCorePermeabilityDlg::IdHiddenCombo), QStringLiteral("1000"));
 }
 
+TEST_F(RockTypeDialog, OpenedForAnotherWellStaysOnThatWell) {
+    exec(QStringLiteral("INSERT INTO KV_CORE_PERMEABILITY (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH) VALUES "
+                        "('W1', '0', 1000, 1001), ('W2', '0', 1500, 1510)"));
+    InstallCoreRecordLayers();
+    QString uwi, top;
+    kv::ModalDriver previous = kv::setModalDriver([&](QDialog& d) {
+        if (auto* dlg = dynamic_cast<CCorePermeabilityDlg*>(&d)) {
+            uwi = dlg->m_strUwi;
+            top = dlg->itemText(CCorePermeabilityDlg::IdTop);
+        }
+        static_cast<kv::ModalWindow&>(d).endDialog(kv::IdCancel);
+    });
+    doc->EditCorePermeability(QStringLiteral("W2"), CNumberText(1400.0, 2));
+    kv::setModalDriver(previous);
+    EXPECT_EQ(uwi, QStringLiteral("W2"));
+    EXPECT_EQ(top, QStringLiteral("1500"));
+}
+
 // ---- sidewall cores -----------------------------------------------------------------------
 
 class SidewallDialogs : public CoreDialogs {};
