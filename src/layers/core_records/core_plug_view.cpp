@@ -130,23 +130,41 @@ void CCorePlugDataView::RefreshLayer() {
     m_pPlugBuffer = m_pWellCache ? m_pWellCache->GetCorePlugBuffer() : nullptr;
 }
 
+CCorePlugDataView::PaintState CCorePlugDataView::PreparePaint() const {
+    PaintState p;
+    p.rows = ScaleRows();
+    p.axis = ValueAxisNow();
+    p.leftToRight = IsScaleAscending();
+    p.first = FirstPlugMeasurement(m_pLayer->m_CORE_PLUG_DATA_ID);
+    p.last = LastPlugMeasurement(m_pLayer->m_CORE_PLUG_DATA_ID);
+    return p;
+}
+
 double CCorePlugDataView::PlugValue(const CCorePlugData& row) const {
-    const PlugMeasurement* m = FirstPlugMeasurement(m_pLayer->m_CORE_PLUG_DATA_ID);
+    const PlugMeasurement* m = m_paint ? m_paint->first : FirstPlugMeasurement(m_pLayer->m_CORE_PLUG_DATA_ID);
     return m ? (row.*(m->field)).GetValue(0.0) : 0.0;
 }
 
 Rect CCorePlugDataView::PlugRect(const CCorePlugData& row) {
+    const PaintState own = m_paint ? PaintState() : PreparePaint();
+    const PaintState& p = m_paint ? *m_paint : own;
     const double top = row.m_strTopDepth.GetValue(0.0);
-    FindRowAtDepth(std::max(0.0, top));
+    // The scale row at the plug's top (negative depths count as 0).
+    const int scaleRow = curves::FindScaleRow(p.rows, std::max(0.0, top));
+    if (scaleRow >= 0 && scaleRow != m_nScaleRow)
+        m_nScaleRow = scaleRow;
     const int T = DepthToPixel(top);
     const int B = DepthToPixel(row.m_strBaseDepth.GetValue(0.0));
     const int width = LayerSize();
-    const bool leftToRight = IsScaleAscending();
-    const int baseEdge = leftToRight ? 0 : width;
+    const int baseEdge = p.leftToRight ? 0 : width;
     int valueEdge = 0;
-    if (const PlugMeasurement* m = LastPlugMeasurement(m_pLayer->m_CORE_PLUG_DATA_ID)) {
-        const CNumberText& v = row.*(m->field);
-        valueEdge = v.IsNull() ? baseEdge : std::clamp(ValueToX(v.GetValue(0.0), false), -4 * width, 5 * width);
+    if (p.last) {
+        const CNumberText& v = row.*(p.last->field);
+        int x = 0;
+        if (m_nScaleRow >= 0 && m_nScaleRow < int(p.rows.size()))
+            x = curves::ValueToX(p.axis, p.rows[size_t(m_nScaleRow)], v.GetValue(0.0), false, m_dNullValue,
+                                 m_bDrawingBackup);
+        valueEdge = v.IsNull() ? baseEdge : std::clamp(x, -4 * width, 5 * width);
     }
     const QPoint a = ToLayer(QPoint(baseEdge, T));
     const QPoint b = ToLayer(QPoint(valueEdge, B));
@@ -199,7 +217,7 @@ void CCorePlugDataView::DrawPlugBar(DC& dc, const CCorePlugData& row) {
 void CCorePlugDataView::DrawPlugPoint(DC& dc, const CCorePlugData& row) {
     const int radius = 3 * (dc.getDeviceCaps(DevCap::LogPixelsX) / 96);
     const Rect r = PlugRect(row).normalized();
-    const bool leftToRight = IsScaleAscending();
+    const bool leftToRight = m_paint ? m_paint->leftToRight : IsScaleAscending();
     const int x = leftToRight ? r.right : r.left;
     const int y = r.bottom - (r.bottom - r.top) / 2;
     const ColorRef colour = PlugColour(dc);
@@ -224,11 +242,12 @@ void CCorePlugDataView::DrawLayer(DC& dc, CPaneView*, int) {
     if (!PlugRowRange(*m_pPlugBuffer, m_dMdTop, m_dMdBottom, &first, &last))
         return;
     const bool points = m_pLayer->m_LINE_PATTERN.contains(QLatin1String("Point"));
+    m_paint = std::make_unique<PaintState>(PreparePaint());
+    ClipToLayer(dc); // the same clip for every plug
     for (int i = first; i <= last; ++i) {
         const CCorePlugData* row = m_pPlugBuffer->RowAt(i);
         if (!row)
             continue;
-        ClipToLayer(dc);
         if (skippedCode(row->m_strSampleCode))
             continue;
         if (points)
@@ -236,6 +255,7 @@ void CCorePlugDataView::DrawLayer(DC& dc, CPaneView*, int) {
         else
             DrawPlugBar(dc, *row);
     }
+    m_paint.reset();
     dc.selectClipRgn(nullptr);
 }
 

@@ -8,6 +8,9 @@
 #include <QHash>
 #include <QString>
 
+#include <map>
+#include <memory>
+
 class CBuffer;
 class CCoreBoxBuffer;
 class CCoreBoxData;
@@ -18,6 +21,9 @@ class CCorePlugData;
 class CSideWallCoreBuffer;
 class CSideWallCoreData;
 class CWellCache;
+namespace kv {
+class CSymbol;
+}
 
 namespace kv::core_records {
 
@@ -70,6 +76,17 @@ public:
 
 private:
     bool StoreLayerText(const QString& column, const QString& value);
+    // What every plug of one paint shares: the scale rows, their direction,
+    // the value axis and the measurements named by the layer.
+    struct PaintState {
+        std::vector<kv::curves::CurveScaleRow> rows;
+        kv::curves::ValueAxis axis;
+        bool leftToRight = true;
+        const kv::core_records::PlugMeasurement* first = nullptr;
+        const kv::core_records::PlugMeasurement* last = nullptr;
+    };
+    PaintState PreparePaint() const;
+    std::unique_ptr<PaintState> m_paint; // set while painting
 };
 
 // Type 61: a grey box per plug with its sample number and code.
@@ -95,6 +112,7 @@ public:
 class CCorePermeabilityView : public CLayerView {
 public:
     CCorePermeabilityView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row);
+    ~CCorePermeabilityView() override;
 
     void RefreshLayer() override;
     void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode) override;
@@ -106,6 +124,8 @@ public:
     bool IsAffectedByUpdate(int hint) const override { return hint == 0 || (hint & 0x800000) != 0; }
     void DrawRockTypeInterval(kv::DC& dc, const CCorePermeabilityData& row);
     void DrawColumnLabels(kv::DC& dc, int linesUsed, bool print);
+    // The text symbol of a percentage text, rendered once per device resolution.
+    kv::CSymbol& TextSymbol(kv::DC& dc, const QString& text, int scale);
 
     QString m_strUwi;
     QString m_strLithLogId;
@@ -114,6 +134,9 @@ public:
     // Texts drawn in the last paint, "column:text" (tests read them).
     QStringList m_drawnTexts;
     bool m_bLabelsDrawn = false;
+
+private:
+    std::map<QString, std::unique_ptr<kv::CSymbol>> m_textSymbols;
 };
 
 // Type 45: a triangle per sidewall core, filled when recovered.

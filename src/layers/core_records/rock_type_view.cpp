@@ -42,6 +42,8 @@ CCorePermeabilityView::CCorePermeabilityView(CPaneView* pane, CKelvaneDoc* doc, 
     RefreshLayer();
 }
 
+CCorePermeabilityView::~CCorePermeabilityView() = default;
+
 void CCorePermeabilityView::RefreshLayer() {
     CLayerView::RefreshLayer();
     m_strUwi = welldata::LayerWellUwi(*m_pLayer, m_pDoc);
@@ -88,16 +90,29 @@ void CCorePermeabilityView::DrawRockTypeInterval(DC& dc, const CCorePermeability
         dc.selectClipRgn(&clip);
         const Rect cell = vertical ? Rect(column.left, interval.top, column.right, interval.bottom)
                                    : Rect(interval.left, column.top, interval.right, column.bottom);
-        CSymbol symbol;
-        symbol.SetTextProperties(scale, text, 240, 0, 0, true, 600, 600, 'c', false, false, text, text,
-                                 QString());
-        symbol.SetTextAndRender(dc, text);
+        CSymbol& symbol = TextSymbol(dc, text, scale);
         if (centred)
             symbol.DrawCentered(dc, cell, column, false, header, scale, vertical, 0, colourMode);
         else
             symbol.DrawRepeated(dc, cell, column, scale, step, vertical, 0, colourMode, true, true);
     }
     ClipToLayer(dc);
+}
+
+CSymbol& CCorePermeabilityView::TextSymbol(DC& dc, const QString& text, int scale) {
+    // The few texts of a log ("TR" and the percentages) are rendered once per device.
+    const QString key = QStringLiteral("%1|%2|%3|%4")
+                            .arg(text)
+                            .arg(scale)
+                            .arg(dc.getDeviceCaps(DevCap::LogPixelsX))
+                            .arg(dc.isPrinting() ? 1 : 0);
+    std::unique_ptr<CSymbol>& symbol = m_textSymbols[key];
+    if (!symbol) {
+        symbol = std::make_unique<CSymbol>();
+        symbol->SetTextProperties(scale, text, 240, 0, 0, true, 600, 600, 'c', false, false, text, text, QString());
+        symbol->SetTextAndRender(dc, text);
+    }
+    return *symbol;
 }
 
 void CCorePermeabilityView::DrawLayer(DC& dc, CPaneView*, int) {
