@@ -146,13 +146,21 @@ void CCurveFillExt::RefreshLayer() {
     m_bLoaded = true;
 }
 
+int CCurveFillExt::DatasetId() const {
+    // DATASET is kept as text: read the number from it.
+    double v = 1;
+    if (!ParseDoubleText(m_pLayer->m_DATASET.GetText().trimmed(), v))
+        return 1;
+    return int(v);
+}
+
 bool CCurveFillExt::LoadFillRecord() {
     CCurveAnalysisSet& set = *m_pFillSet;
     if (set.IsOpen())
         set.Close();
     if (m_pLayer->m_DATASET.GetText().trimmed().isEmpty())
         m_pLayer->m_DATASET.SetText(QStringLiteral("1"));
-    const int id = int(m_pLayer->m_DATASET.GetValue(1));
+    const int id = DatasetId();
     set.m_filter = QStringLiteral("UWI = %1 AND ID = %2").arg(sqlQuote(CurveWell()), sqlNumber(id));
     try {
         set.Open(CDynaRecordset::snapshot);
@@ -627,7 +635,7 @@ FillOptions CCurveFillExt::CurrentOptions() {
         m_pLayer->m_X_GRID_CYCLE.SetValue(1);
     FillOptions o;
     CDBDictionary* dict = docx::Dictionary();
-    o.fillId = m_pLayer->m_DATASET.GetText().trimmed().isEmpty() ? 1 : int(m_pLayer->m_DATASET.GetValue(1));
+    o.fillId = DatasetId();
     o.curve1 = m_fill.curve1;
     o.curve2 = m_fill.curve2;
     o.modeIndex = FillModeIndex(m_fill.mode);

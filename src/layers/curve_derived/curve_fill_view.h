@@ -112,6 +112,8 @@ public:
 
     // ---- loading --------------------------------------------------------------
     bool LoadFillRecord();
+    // The fill record's ID from the layer's DATASET; 1 when it holds none.
+    int DatasetId() const;
     void PrepareSampleRanges();
     void AlignSampleRanges();
 

@@ -85,7 +85,7 @@ TEST(MultiArrayLayer, ImageColumnsReadOutAndCachedTable) {
     f.addGroup(QStringLiteral("G"), {QStringLiteral("C1"), QStringLiteral("C2"), QStringLiteral("C3")}, 0, 100,
                double(kv::kWhite), double(kMid), double(kv::kBlack));
     f.addImageLayer(QStringLiteral("G"));
-    auto pane = f.makePane(QStringLiteral("T"), 99, 600);
+    auto pane = f.makePane(QStringLiteral("T"), 100, 600);
     auto* view = dynamic_cast<CMultiArrayView*>(pane->m_layers.at(0).get());
     ASSERT_NE(view, nullptr);
     QImage img = f.render(*pane);

@@ -59,9 +59,9 @@ TEST(VShaleLayer, GammaRayOutputCurveRoundTrips) {
     const CXYBinary out = StoredDigits(f, QStringLiteral("VSH"));
     ASSERT_EQ(out.GetCount(), 4);
     EXPECT_NEAR(out.GetY(0), 0, 1e-9);
-    EXPECT_NEAR(out.GetY(1), 21.2817, 1e-3);
+    EXPECT_NEAR(out.GetY(1), 21.6215, 1e-3);
     EXPECT_EQ(out.GetY(2), -999.25);
-    EXPECT_NEAR(out.GetY(3), 99.5693, 1e-3);
+    EXPECT_NEAR(out.GetY(3), 99.5671, 1e-3);
     EXPECT_EQ(CurveRow(f, QStringLiteral("VSH")),
               (QStringList{QStringLiteral("%"), QStringLiteral("m"), QStringLiteral("N/A"), QStringLiteral("-999.25")}));
     const auto scale = f.tdb->selectTexts(

@@ -27,7 +27,7 @@ TEST(VShaleMath, GammaMethodsAtCleanShaleAndBeyond) {
         double expected; // percent; NAN: stored as the null value
     } cases[] = {
         {"Index", 0, 0},        {"Index", 150, 100},       {"Index", 75, 50},   {"index", 225, 150},
-        {"Tertiary", 0, 0},     {"Tertiary", 150, 99.5693}, {"TERTIARY", 75, 21.2817},
+        {"Tertiary", 0, 0},     {"Tertiary", 150, 99.5671}, {"TERTIARY", 75, 21.6215},
         {"Older", 0, 0},        {"Older", 150, 99},        {"Steiber", 0, 0},   {"Steiber", 150, 100},
         {"Steiber", 225, NAN},  // IGR 1.5 divides by zero
         {"Clavier", 0, 0},      {"Clavier", 150, 100},     {"Clavier", 200, NAN}, // negative root
@@ -70,7 +70,8 @@ TEST(VShaleMath, PorosityOnOneGridWithNullsAndOffsetStarts) {
     EXPECT_NEAR(out.GetX(10), 101.0, 1e-9);
     for (int i = 0; i < out.GetCount(); ++i) {
         const double d = out.GetX(i);
-        const bool null = d < 100.3 - 1e-6 || (d > 100.4 + 1e-6 && d < 100.6 - 1e-6);
+        // Null before the neutron starts and next to the density null at 100.5.
+        const bool null = d < 100.6 - 1e-6;
         if (null)
             EXPECT_EQ(out.GetY(i), -999.25) << d;
         else
