@@ -44,7 +44,11 @@ const QStringList kUnits = {"ft", "ft/hr", "min/ft", "min/2ft", "m", "min/m", "m
 
 } // namespace
 
-CMultiArrayChannelDlg::CMultiArrayChannelDlg(QWidget* parent) : Dialog(channelTemplate(), parent) {}
+CMultiArrayChannelDlg::CMultiArrayChannelDlg(QWidget* parent) : Dialog(channelTemplate(), parent) {
+    // The scales start empty: the first curve marked may fill them.
+    m_ntLeft.SetText(QString());
+    m_ntRight.SetText(QString());
+}
 
 bool CMultiArrayChannelDlg::onInitDialog() {
     if (!m_pDatabase)
