@@ -106,7 +106,8 @@ bool CMultiArrayView::BuildTable() {
     for (int h = 0; h < curves; ++h) {
         const QString id = m_pGroupBuffer->RowAt(h)->m_strCurveId;
         ids << id;
-        CKVCurveBuffer* buffer = m_pWellCache ? m_pWellCache->GetKVCurveBuffer(id) : nullptr;
+        CKVCurveBuffer* buffer = m_curveSource ? m_curveSource(id)
+                                               : (m_pWellCache ? m_pWellCache->GetKVCurveBuffer(id) : nullptr);
         if (!buffer || buffer->GetCount() <= 0)
             return false; // no curve record: no image
         const CXYBinary& xy = buffer->RowAt(0)->m_Samples;

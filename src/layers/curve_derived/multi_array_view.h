@@ -7,6 +7,9 @@
 
 #include <QStringList>
 
+#include <functional>
+
+class CKVCurveBuffer;
 class CMultiArrayBuffer;
 class CWellCache;
 class CXYBinary;
@@ -23,6 +26,8 @@ public:
     QStringList m_curveIds;
     double m_dLeftScale = -1, m_dRightScale = -1;
     int m_nCellWidth = -1;
+    // Where the group's curves come from; the well cache when unset.
+    std::function<CKVCurveBuffer*(const QString&)> m_curveSource;
     // Rebuilds of the table (tests read it: a repaint of unchanged data builds nothing).
     int m_nTableBuilds = 0;
 
