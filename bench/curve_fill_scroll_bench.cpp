@@ -68,11 +68,13 @@ struct FillLog {
     FillLog() {
         for (const char* folder : {"symbol", "symbolm"}) {
             QDir(home.path()).mkpath(QString::fromLatin1(folder));
-            QFile f(QDir(home.path()).filePath(QString::fromLatin1(folder) + QStringLiteral("/cross_45.wmf")));
+            QFile f(QDir(home.path())
+                        .filePath(QString::fromLatin1(folder) + QStringLiteral("/cross_45.wmf")));
             if (f.open(QIODevice::WriteOnly))
                 f.write(HatchMetafile());
         }
-        kv::profile().writeString(QStringLiteral("General"), QStringLiteral("Home Directory"), home.path());
+        kv::profile().writeString(QStringLiteral("General"), QStringLiteral("Home Directory"),
+                                  home.path());
         doc = std::make_unique<CKelvaneDoc>(host);
         CLogConfigSet& c = *doc->m_pConfigSet;
         c.m_HEADER_DISPLAY = QStringLiteral("Y");
@@ -88,7 +90,8 @@ struct FillLog {
         pane->SetLogDocument(doc.get());
         pane->m_pTrack->m_ID = QStringLiteral("T");
         pane->m_bShowWarnings = false;
-        static const char* patterns[] = {"PtoP", "PtoP2", "Box", "Box2", "PtoP", "Histo", "Point", "PtoP", "Track", "PtoP"};
+        static const char* patterns[] = {"PtoP",  "PtoP2", "Box",  "Box2",  "PtoP",
+                                         "Histo", "Point", "PtoP", "Track", "PtoP"};
         for (int l = 0; l < 10; ++l) {
             CLogLayerSet row;
             LayerRow(row, QStringLiteral("C%1").arg(l), 1, QString::fromLatin1(patterns[l]));
@@ -167,7 +170,8 @@ struct FillLog {
         pane->m_pActiveLayer->SetActiveFlag(true);
     }
 
-    void addFill(const QString& id, const QString& method, const QString& mode, int main, int second) {
+    void addFill(const QString& id, const QString& method, const QString& mode, int main,
+                 int second) {
         CLogLayerSet row;
         LayerRow(row, id, 28, QStringLiteral("PtoP"));
         auto* f = new CCurveFillExt(pane.get(), doc.get(), row);
@@ -206,7 +210,9 @@ void run(benchmark::State& state, double pixelsPerUnit, bool scroll) {
         log.doc->m_bottomDepth = top + page;
         const auto t0 = std::chrono::steady_clock::now();
         log.pane->RenderTo(log.image);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
         worst = std::max(worst, ms);
         benchmark::DoNotOptimize(log.image.constBits());
         if (scroll) {
@@ -224,8 +230,14 @@ void BM_CurveFillPagesAt240(benchmark::State& state) {
 void BM_CurveFillWholeLog(benchmark::State& state) {
     run(state, (theLog().image.height() - 96) / 3002.0, false);
 }
-BENCHMARK(BM_CurveFillPagesAt240)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_CurveFillWholeLog)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CurveFillPagesAt240)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_CurveFillWholeLog)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -3,25 +3,25 @@
 #include "layers/curve_derived/fill_codes.h"
 #include "layers/curve_derived/fill_dialogs.h"
 
+#include "annotations/db_dictionary.h"
+#include "app/app_dialogs.h"
 #include "app/app_settings.h"
 #include "app/kelvane_doc.h"
 #include "app/well_cache.h"
-#include "common/device_units.h"
 #include "common/db_transaction.h"
+#include "common/device_units.h"
 #include "common/dialog_registry.h"
 #include "common/dyna_database.h"
-#include "annotations/db_dictionary.h"
-#include "app/app_dialogs.h"
 #include "data/curve_buffers.h"
 #include "data/lith_interval_buffer.h"
 #include "logview/bed_frame.h"
 #include "logview/deferred_report.h"
 #include "logview/doc_access.h"
 #include "logview/pane_view.h"
-#include "platform/interaction.h"
-#include "platform/sql_text.h"
-#include "platform/profile.h"
 #include "platform/folder_file.h"
+#include "platform/interaction.h"
+#include "platform/profile.h"
+#include "platform/sql_text.h"
 #include "schema/curve_analysis_sets.h"
 #include "schema/log_sets.h"
 #include "symbols/symbol.h"
@@ -111,7 +111,8 @@ CCurveFillExt::~CCurveFillExt() {
 }
 
 bool CCurveFillExt::ShowLayerHelp() {
-    return m_pPane && m_pPane->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#ag"));
+    return m_pPane &&
+           m_pPane->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#ag"));
 }
 
 void CCurveFillExt::RefreshLayer() {
@@ -276,8 +277,9 @@ std::vector<CurveScaleRow> CCurveFillExt::RowsOf(const CKVCurveScaleBuffer* scal
 void CCurveFillExt::UseCurve(bool main) {
     m_pCurveBuffer = main ? m_pMainSamples : m_pSecondSamples;
     m_pScaleBuffer = main ? m_pMainScales : m_pSecondScales;
-    m_dNullValue = (m_pCurveBuffer && m_pCurveBuffer->GetCount() > 0) ? m_pCurveBuffer->RowAt(0)->m_dNullValue
-                                                                       : -999.25;
+    m_dNullValue = (m_pCurveBuffer && m_pCurveBuffer->GetCount() > 0)
+                       ? m_pCurveBuffer->RowAt(0)->m_dNullValue
+                       : -999.25;
 }
 
 bool CCurveFillExt::IsScaleAscendingIn(const CKVCurveScaleBuffer* scales) const {
@@ -288,7 +290,8 @@ bool CCurveFillExt::IsScaleAscendingIn(const CKVCurveScaleBuffer* scales) const 
     return rows[size_t(r)].right > rows[size_t(r)].left;
 }
 
-bool CCurveFillExt::ClosesRight(const QString& curveName, const QString& mode, bool ascending) const {
+bool CCurveFillExt::ClosesRight(const QString& curveName, const QString& mode,
+                                bool ascending) const {
     if (mode == QLatin1String("R") || mode == QLatin1String("RofM"))
         return true;
     if (mode == QLatin1String("FtoV") || mode == QLatin1String("FfrmV"))
@@ -309,7 +312,8 @@ Region CCurveFillExt::BuildCurveRegion(bool main, const QString& mode) {
     const int last = main ? m_nMainLast : m_nSecondLast;
     if (first < 0 || work.GetCount() <= 0)
         return {};
-    const QString name = main ? m_fill.curve1 : (m_fill.curve2.isEmpty() ? m_fill.curve1 : m_fill.curve2);
+    const QString name =
+        main ? m_fill.curve1 : (m_fill.curve2.isEmpty() ? m_fill.curve1 : m_fill.curve2);
     m_bCloseLeft = !ClosesRight(name, mode, IsScaleAscendingIn(m_pScaleBuffer));
 
     const std::vector<CurveScaleRow> rows = ScaleRows();
@@ -319,7 +323,8 @@ Region CCurveFillExt::BuildCurveRegion(bool main, const QString& mode) {
     w.last = last < 0 ? first : last;
     w.nullValue = m_dNullValue;
     const QString& pattern = m_pLayer->m_LINE_PATTERN;
-    w.shape = pattern.startsWith(QLatin1String("Box")) ? CurveShape::Steps : CurveShape::PointToPoint;
+    w.shape =
+        pattern.startsWith(QLatin1String("Box")) ? CurveShape::Steps : CurveShape::PointToPoint;
     w.skipNulls = pattern.contains(QLatin1Char('2'));
     const auto shown = w.displayable;
     const double fillTop = std::min(m_dFillTop, m_dFillBase);
@@ -362,7 +367,8 @@ Region CCurveFillExt::BuildValueRegion(const QString& mode) {
     const ValueAxis axis = ValueAxisNow();
     const bool vertical = IsVertical();
     const int width = LayerSize();
-    const int depthLow = vertical ? layer.top : layer.left, depthHigh = vertical ? layer.bottom : layer.right;
+    const int depthLow = vertical ? layer.top : layer.left,
+              depthHigh = vertical ? layer.bottom : layer.right;
     const double v = m_fill.fillToValue;
     Region result;
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -394,8 +400,8 @@ Region CCurveFillExt::BuildValueRegion(const QString& mode) {
         }
         const QPoint p0 = ToLayer(QPoint(std::min(a, b), std::min(d0, d1)));
         const QPoint p1 = ToLayer(QPoint(std::max(a, b), std::max(d0, d1)));
-        const Region r = Region::rect(std::min(p0.x(), p1.x()), std::min(p0.y(), p1.y()), std::max(p0.x(), p1.x()),
-                                      std::max(p0.y(), p1.y()));
+        const Region r = Region::rect(std::min(p0.x(), p1.x()), std::min(p0.y(), p1.y()),
+                                      std::max(p0.x(), p1.x()), std::max(p0.y(), p1.y()));
         if (whole) {
             result = r;
             break;
@@ -447,8 +453,10 @@ public:
     }
     void LineTo(QPoint p, const PieceStyle&) override {
         if (has_ && p != pen_) {
-            const QPoint q[4] = {v_.ToLayer(QPoint(pen_.x() - w_, pen_.y())), v_.ToLayer(QPoint(pen_.x() + w_, pen_.y())),
-                                 v_.ToLayer(QPoint(p.x() + w_, p.y())), v_.ToLayer(QPoint(p.x() - w_, p.y()))};
+            const QPoint q[4] = {v_.ToLayer(QPoint(pen_.x() - w_, pen_.y())),
+                                 v_.ToLayer(QPoint(pen_.x() + w_, pen_.y())),
+                                 v_.ToLayer(QPoint(p.x() + w_, p.y())),
+                                 v_.ToLayer(QPoint(p.x() - w_, p.y()))};
             v_.PaintFillRegion(dc_, Region::polygon(q, 4, fill::Winding));
         }
         pen_ = p;
@@ -474,7 +482,8 @@ void CCurveFillExt::DrawSurroundFill(DC& dc) {
     w.last = m_nMainLast < 0 ? m_nMainFirst : m_nMainLast;
     w.nullValue = m_dNullValue;
     const QString& pattern = m_pLayer->m_LINE_PATTERN;
-    w.shape = pattern.startsWith(QLatin1String("Box")) ? CurveShape::Steps : CurveShape::PointToPoint;
+    w.shape =
+        pattern.startsWith(QLatin1String("Box")) ? CurveShape::Steps : CurveShape::PointToPoint;
     w.skipNulls = pattern.contains(QLatin1Char('2'));
     const int half = InchesToPixels(&dc, IsVertical() ? 'x' : 'y', m_fill.surroundWidth) / 2;
     BandSink band(*this, dc, half);
@@ -487,8 +496,8 @@ void CCurveFillExt::DrawSurroundFill(DC& dc) {
 
 bool CCurveFillExt::IsMonochrome(const DC& dc) const {
     const int mode = docx::ColorMode(m_pDoc);
-    return mode == 2 ||
-           (mode == 0 && dc.getDeviceCaps(DevCap::Planes) < 2 && dc.getDeviceCaps(DevCap::BitsPixel) < 2);
+    return mode == 2 || (mode == 0 && dc.getDeviceCaps(DevCap::Planes) < 2 &&
+                         dc.getDeviceCaps(DevCap::BitsPixel) < 2);
 }
 
 ColorRef CCurveFillExt::FillColor(const DC& dc) const {
@@ -514,8 +523,8 @@ void CCurveFillExt::PaintFillRegion(DC& dc, const Region& region) {
     if (m_fill.rockType.isEmpty()) {
         const Brush brush = solidBrush(FillColor(dc));
         const bool transparent =
-            GetProfileString(QStringLiteral("General"), QStringLiteral("Transparent Curvefill"), QStringLiteral("n")) ==
-            QLatin1String("y");
+            GetProfileString(QStringLiteral("General"), QStringLiteral("Transparent Curvefill"),
+                             QStringLiteral("n")) == QLatin1String("y");
         if (!transparent || !dc.image()) {
             dc.fillRgn(region, brush);
             return;
@@ -531,11 +540,12 @@ void CCurveFillExt::PaintFillRegion(DC& dc, const Region& region) {
         dc.drawImage(at.x(), at.y(), under, rop::SrcAnd);
         return;
     }
-    PaintRockInRegion(dc, m_fill.rockType, m_fill.rockColor.isEmpty() ? m_fill.rockModifier : m_fill.rockColor,
-                      region);
+    PaintRockInRegion(dc, m_fill.rockType,
+                      m_fill.rockColor.isEmpty() ? m_fill.rockModifier : m_fill.rockColor, region);
 }
 
-bool CCurveFillExt::PaintRockInRegion(DC& dc, const QString& rock, const QString& modifier, const Region& region) {
+bool CCurveFillExt::PaintRockInRegion(DC& dc, const QString& rock, const QString& modifier,
+                                      const Region& region) {
     if (region.isEmpty() || rock.isEmpty())
         return false;
     CSymbol* symbol = GetFillRockSymbol(dc, QStringLiteral("rock"), rock, modifier);
@@ -551,25 +561,57 @@ bool CCurveFillExt::PaintRockInRegion(DC& dc, const QString& rock, const QString
 
 QString CCurveFillExt::HatchFilePath(bool monochrome) const {
     const QString name = HatchFileName(HatchIndex(m_fill.method));
-    const QString home = mapStoredPath(profile().readString(QStringLiteral("General"), QStringLiteral("Home Directory")));
-    return fileInFolder(home + (monochrome ? QStringLiteral("/symbolm") : QStringLiteral("/symbol")), name);
+    const QString home = mapStoredPath(
+        profile().readString(QStringLiteral("General"), QStringLiteral("Home Directory")));
+    return fileInFolder(
+        home + (monochrome ? QStringLiteral("/symbolm") : QStringLiteral("/symbol")), name);
 }
 
 void CCurveFillExt::PaintHatchFill(DC& dc, const Region& region) {
     if (region.isEmpty())
         return;
     CSymbol symbol;
-    symbol.SetProperties(&dc, 240, HatchFilePath(false), HatchFilePath(true), 200, 2000, 2000, true, 200, 240,
-                         char(99), true, true, true, HatchBackColor(dc), QStringLiteral("Cross Hatch"),
-                         QStringLiteral("XH"), QStringLiteral("Hatch"));
+    symbol.SetProperties(&dc, 240, HatchFilePath(false), HatchFilePath(true), 200, 2000, 2000, true,
+                         200, 240, char(99), true, true, true, HatchBackColor(dc),
+                         QStringLiteral("Cross Hatch"), QStringLiteral("XH"),
+                         QStringLiteral("Hatch"));
     symbol.m_bPrintPass = m_bPrintPass;
-    // The hatch's background first, then its lines in the fill colour.
-    dc.fillRgn(region, solidBrush(HatchBackColor(dc)));
-    if (!symbol.RenderColored(dc, 0, docx::ColorMode(m_pDoc), FillColor(dc), false))
+    if (!symbol.Prepare(dc, 240, 0, docx::ColorMode(m_pDoc)) ||
+        !QFileInfo::exists(symbol.m_strColorFile))
         return;
+    const QImage& bmp =
+        (dc.isPrinting() || m_bPrintPass) ? symbol.m_bmpPrinter : symbol.m_bmpScreen;
+    if (bmp.isNull() || bmp.width() <= 0 || bmp.height() <= 0)
+        return;
+    // The tile in the two colours: the hatch's lines in the fill colour on its background.
+    const ColorRef fg = FillColor(dc), bg = HatchBackColor(dc);
+    QImage tile = bmp.convertToFormat(QImage::Format_RGB32);
+    const QRgb line = qRgb(GetRValue(fg), GetGValue(fg), GetBValue(fg));
+    const QRgb back = qRgb(GetRValue(bg), GetGValue(bg), GetBValue(bg));
+    for (int y = 0; y < tile.height(); ++y) {
+        auto* px = reinterpret_cast<QRgb*>(tile.scanLine(y));
+        for (int x = 0; x < tile.width(); ++x)
+            px[x] = qGray(px[x]) < 128 ? line : back;
+    }
+    // Tiles line up with the log's depth origin across layers and tracks.
     const QPoint origin = IsVertical() ? QPoint(m_rcLayer.left, DepthToPixel(m_dViewTop))
                                        : QPoint(DepthToPixel(m_dViewTop), m_rcLayer.top);
-    FillPatternAligned(dc, symbol, region, origin);
+    Region old;
+    const bool hadClip = dc.getClipRgn(old);
+    Region clip = RegionToDevice(dc, region);
+    if (hadClip)
+        clip.combine(clip, old, rgn::And);
+    if (clip.isEmpty())
+        return;
+    dc.selectClipRgn(&clip);
+    const Rect box = region.box();
+    auto floorMod = [](int a, int b) { return ((a % b) + b) % b; };
+    const int x0 = box.left - floorMod(box.left - origin.x(), tile.width());
+    const int y0 = box.top - floorMod(box.top - origin.y(), tile.height());
+    for (int y = y0; y < box.bottom; y += tile.height())
+        for (int x = x0; x < box.right; x += tile.width())
+            dc.drawImage(x, y, tile);
+    RestoreClip(dc, hadClip, old);
 }
 
 void CCurveFillExt::PaintLithologyFill(DC& dc, const Region& region) {
@@ -583,8 +625,10 @@ void CCurveFillExt::PaintLithologyFill(DC& dc, const Region& region) {
         if (!bed || bed->m_Components.empty())
             continue;
         const int t = SamplePixel(bed->m_dTopDepth), b = SamplePixel(bed->m_dBaseDepth);
-        const Region band = vertical ? Region::rect(m_rcLayer.left, std::min(t, b), m_rcLayer.right, std::max(t, b))
-                                     : Region::rect(std::min(t, b), m_rcLayer.top, std::max(t, b), m_rcLayer.bottom);
+        const Region band =
+            vertical
+                ? Region::rect(m_rcLayer.left, std::min(t, b), m_rcLayer.right, std::max(t, b))
+                : Region::rect(std::min(t, b), m_rcLayer.top, std::max(t, b), m_rcLayer.bottom);
         Region part;
         if (part.combine(band, region, rgn::And) == rgn::NullRegion || part.isEmpty())
             continue;
@@ -604,8 +648,9 @@ const QString kTransparentKey = QStringLiteral("Transparent Curvefill");
 void CCurveFillExt::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
     menu.push_back({kShowRocksOnly, QStringLiteral("Show Rocks Only"), m_bShowRocksOnly});
     menu.push_back({kHideBackFill, QStringLiteral("Hide Back Fill"), m_bHideBackFill});
-    menu.push_back({kTransparency, QStringLiteral("Transparency"),
-                    GetProfileString(kGeneral, kTransparentKey, QStringLiteral("n")) == QLatin1String("y")});
+    menu.push_back(
+        {kTransparency, QStringLiteral("Transparency"),
+         GetProfileString(kGeneral, kTransparentKey, QStringLiteral("n")) == QLatin1String("y")});
     CLayerView::AddContextMenuItems(menu);
 }
 
@@ -617,7 +662,8 @@ bool CCurveFillExt::OnCommand(int id, long long extra) {
             m_bHideBackFill = !m_bHideBackFill;
         else
             profile().writeString(kGeneral, kTransparentKey,
-                                  GetProfileString(kGeneral, kTransparentKey, QStringLiteral("n")) == QLatin1String("n")
+                                  GetProfileString(kGeneral, kTransparentKey,
+                                                   QStringLiteral("n")) == QLatin1String("n")
                                       ? QStringLiteral("y")
                                       : QStringLiteral("n"));
         docx::RedrawAllViews(m_pDoc);
@@ -661,7 +707,9 @@ bool CCurveFillExt::SaveFillOptions(const FillOptions& o) {
     if (!db || !db->isOpen())
         return false;
     CDBDictionary* dict = docx::Dictionary();
-    auto colorId = [dict](const QString& name) { return dict ? dict->m_colors.GetIdByName(name) : 8; };
+    auto colorId = [dict](const QString& name) {
+        return dict ? dict->m_colors.GetIdByName(name) : 8;
+    };
     const QString uwi = CurveWell();
     QString curve1 = o.curve1, curve2 = o.curve2;
     if (curve2.isEmpty())
@@ -670,7 +718,8 @@ bool CCurveFillExt::SaveFillOptions(const FillOptions& o) {
     const int cycles = int(o.logCycles);
     const bool layerChanged = idText != m_pLayer->m_DATASET.GetText().trimmed() ||
                               o.linePattern != m_pLayer->m_LINE_PATTERN ||
-                              cycles != int(m_pLayer->m_X_GRID_CYCLE.GetValue(1)) || o.gridType != m_pLayer->m_X_GRID_TYPE;
+                              cycles != int(m_pLayer->m_X_GRID_CYCLE.GetValue(1)) ||
+                              o.gridType != m_pLayer->m_X_GRID_TYPE;
     QVariant width;
     double w = 0;
     if (ParseDoubleText(o.width, w))
@@ -688,28 +737,40 @@ bool CCurveFillExt::SaveFillOptions(const FillOptions& o) {
                               orNull(o.rockModifier),
                               orNull(o.rockColor)};
     const auto error = RunInTransaction(*db, [&] {
-        const bool exists = !db->selectTexts(QStringLiteral("SELECT ID FROM KV_CURVE_ANALYSIS WHERE UWI = ? AND ID = ?"),
-                                             {uwi, double(o.fillId)})
-                                 .empty();
+        const bool exists =
+            !db->selectTexts(
+                   QStringLiteral("SELECT ID FROM KV_CURVE_ANALYSIS WHERE UWI = ? AND ID = ?"),
+                   {uwi, double(o.fillId)})
+                 .empty();
         QVariantList params = values;
         params << uwi << double(o.fillId);
         if (exists)
-            db->execute(QStringLiteral("UPDATE KV_CURVE_ANALYSIS SET CURVE_1_ID = ?, CURVE_2_ID = ?, ANALYSIS_METHOD = ?, "
-                                       "ANALYSIS_MODE = ?, AREA_FILL_FG_COLOR = ?, AREA_FILL_BG_COLOR = ?, "
-                                       "FILL_TO_VALUE = ?, SURROUND_CURVE_WIDTH = ?, AREA_FILL_MAJOR_ROCK_TYPE = ?, "
-                                       "AREA_FILL_ROCK_MODIFIER = ?, AREA_FILL_ROCK_COLOR = ? WHERE UWI = ? AND ID = ?"),
-                        params);
+            db->execute(
+                QStringLiteral(
+                    "UPDATE KV_CURVE_ANALYSIS SET CURVE_1_ID = ?, CURVE_2_ID = ?, ANALYSIS_METHOD "
+                    "= ?, "
+                    "ANALYSIS_MODE = ?, AREA_FILL_FG_COLOR = ?, AREA_FILL_BG_COLOR = ?, "
+                    "FILL_TO_VALUE = ?, SURROUND_CURVE_WIDTH = ?, AREA_FILL_MAJOR_ROCK_TYPE = ?, "
+                    "AREA_FILL_ROCK_MODIFIER = ?, AREA_FILL_ROCK_COLOR = ? WHERE UWI = ? AND ID = "
+                    "?"),
+                params);
         else
-            db->execute(QStringLiteral("INSERT INTO KV_CURVE_ANALYSIS (CURVE_1_ID, CURVE_2_ID, ANALYSIS_METHOD, "
-                                       "ANALYSIS_MODE, AREA_FILL_FG_COLOR, AREA_FILL_BG_COLOR, FILL_TO_VALUE, "
-                                       "SURROUND_CURVE_WIDTH, AREA_FILL_MAJOR_ROCK_TYPE, AREA_FILL_ROCK_MODIFIER, "
-                                       "AREA_FILL_ROCK_COLOR, UWI, ID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        params);
+            db->execute(
+                QStringLiteral(
+                    "INSERT INTO KV_CURVE_ANALYSIS (CURVE_1_ID, CURVE_2_ID, ANALYSIS_METHOD, "
+                    "ANALYSIS_MODE, AREA_FILL_FG_COLOR, AREA_FILL_BG_COLOR, FILL_TO_VALUE, "
+                    "SURROUND_CURVE_WIDTH, AREA_FILL_MAJOR_ROCK_TYPE, AREA_FILL_ROCK_MODIFIER, "
+                    "AREA_FILL_ROCK_COLOR, UWI, ID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                    "?)"),
+                params);
         if (layerChanged)
-            db->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET DATASET = ?, LINE_PATTERN = ?, X_GRID_CYCLE = ?, "
-                                       "X_GRID_TYPE = ? WHERE PRJ_ID = ? AND LOG_CONFIG_ID = ? AND TRACK_ID = ? AND ID = ?"),
-                        {idText, o.linePattern, double(cycles), o.gridType, m_pLayer->m_PRJ_ID, m_pLayer->m_LOG_CONFIG_ID,
-                         m_pLayer->m_TRACK_ID, m_pLayer->m_ID});
+            db->execute(
+                QStringLiteral(
+                    "UPDATE KV_LOG_LAYER SET DATASET = ?, LINE_PATTERN = ?, X_GRID_CYCLE = ?, "
+                    "X_GRID_TYPE = ? WHERE PRJ_ID = ? AND LOG_CONFIG_ID = ? AND TRACK_ID = ? AND "
+                    "ID = ?"),
+                {idText, o.linePattern, double(cycles), o.gridType, m_pLayer->m_PRJ_ID,
+                 m_pLayer->m_LOG_CONFIG_ID, m_pLayer->m_TRACK_ID, m_pLayer->m_ID});
     });
     if (error) {
         ui().messageBox(error->text(), QStringLiteral("Database Error"), mb::Ok | mb::IconError);

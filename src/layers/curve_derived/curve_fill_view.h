@@ -133,7 +133,8 @@ public:
     void PaintFillRegion(kv::DC& dc, const kv::Region& region);
     void PaintLithologyFill(kv::DC& dc, const kv::Region& region);
     void PaintHatchFill(kv::DC& dc, const kv::Region& region);
-    bool PaintRockInRegion(kv::DC& dc, const QString& rock, const QString& modifier, const kv::Region& region);
+    bool PaintRockInRegion(kv::DC& dc, const QString& rock, const QString& modifier,
+                           const kv::Region& region);
     bool IsMonochrome(const kv::DC& dc) const;
     kv::ColorRef FillColor(const kv::DC& dc) const;
     kv::ColorRef HatchBackColor(const kv::DC& dc) const;

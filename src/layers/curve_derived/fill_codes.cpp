@@ -8,15 +8,29 @@
 namespace kv::curvefill {
 
 namespace {
-const std::array<std::pair<const char*, int>, 13> kModes{{{"RofM", 2}, {"LofM", 3}, {"BOTH", 4}, {"L", 5},
-                                                         {"R", 6}, {"S", 7}, {"FtoV", 8}, {"FfrmV", 9},
-                                                         {"FVtoC", 10}, {"WP", 11}, {"WPTVD", 12},
-                                                         {"WPSS", 13}, {"STEER", 14}}};
-const std::array<std::pair<const char*, int>, 8> kPatterns{{{"HORZ", 0}, {"VERT", 1}, {"FDIAG", 2}, {"BDIAG", 3},
-                                                           {"CROSS", 4}, {"DCROSS", 5}, {"LITH", -99},
-                                                           {"SOLID", -999}}};
-const std::array<const char*, 6> kHatchFiles{"hz_hatch.wmf", "vrt_hatch.wmf", "upw_hatch.wmf",
-                                             "dwn_hatch.wmf", "cross_90.wmf", "cross_45.wmf"};
+const std::array<std::pair<const char*, int>, 13> kModes{{{"RofM", 2},
+                                                          {"LofM", 3},
+                                                          {"BOTH", 4},
+                                                          {"L", 5},
+                                                          {"R", 6},
+                                                          {"S", 7},
+                                                          {"FtoV", 8},
+                                                          {"FfrmV", 9},
+                                                          {"FVtoC", 10},
+                                                          {"WP", 11},
+                                                          {"WPTVD", 12},
+                                                          {"WPSS", 13},
+                                                          {"STEER", 14}}};
+const std::array<std::pair<const char*, int>, 8> kPatterns{{{"HORZ", 0},
+                                                            {"VERT", 1},
+                                                            {"FDIAG", 2},
+                                                            {"BDIAG", 3},
+                                                            {"CROSS", 4},
+                                                            {"DCROSS", 5},
+                                                            {"LITH", -99},
+                                                            {"SOLID", -999}}};
+const std::array<const char*, 6> kHatchFiles{"hz_hatch.wmf",  "vrt_hatch.wmf", "upw_hatch.wmf",
+                                             "dwn_hatch.wmf", "cross_90.wmf",  "cross_45.wmf"};
 // Pattern index at each list position of the options dialog.
 const std::array<int, 8> kListOrder{kBDiag, kCross, kDCross, kFDiag, kHorz, kVert, kLith, kSolid};
 } // namespace
@@ -93,12 +107,14 @@ const QStringList& PatternListTexts() {
 }
 
 bool IsWellPathMode(const QString& code) {
-    return code == QLatin1String("WP") || code == QLatin1String("WPTVD") || code == QLatin1String("WPSS");
+    return code == QLatin1String("WP") || code == QLatin1String("WPTVD") ||
+           code == QLatin1String("WPSS");
 }
 
 bool IsOneCurveMode(const QString& code) {
-    return code == QLatin1String("L") || code == QLatin1String("R") || code == QLatin1String("FtoV") ||
-           code == QLatin1String("FfrmV") || code == QLatin1String("FVtoC");
+    return code == QLatin1String("L") || code == QLatin1String("R") ||
+           code == QLatin1String("FtoV") || code == QLatin1String("FfrmV") ||
+           code == QLatin1String("FVtoC");
 }
 
 } // namespace kv::curvefill

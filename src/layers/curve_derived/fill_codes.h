@@ -8,11 +8,31 @@ namespace kv::curvefill {
 
 // Mode indexes.
 enum Mode {
-    kRofM = 2, kLofM = 3, kBoth = 4, kLeft = 5, kRight = 6, kSurround = 7, kToValue = 8,
-    kFromValue = 9, kValueToCurve = 10, kWellPath = 11, kWellPathTvd = 12, kWellPathSs = 13, kSteer = 14
+    kRofM = 2,
+    kLofM = 3,
+    kBoth = 4,
+    kLeft = 5,
+    kRight = 6,
+    kSurround = 7,
+    kToValue = 8,
+    kFromValue = 9,
+    kValueToCurve = 10,
+    kWellPath = 11,
+    kWellPathTvd = 12,
+    kWellPathSs = 13,
+    kSteer = 14
 };
 // Pattern indexes (0-5 are the hatch styles of the same names).
-enum Pattern { kHorz = 0, kVert = 1, kFDiag = 2, kBDiag = 3, kCross = 4, kDCross = 5, kLith = -99, kSolid = -999 };
+enum Pattern {
+    kHorz = 0,
+    kVert = 1,
+    kFDiag = 2,
+    kBDiag = 3,
+    kCross = 4,
+    kDCross = 5,
+    kLith = -99,
+    kSolid = -999
+};
 
 // Code to index; any other code gives 4 ("BOTH").
 int FillModeIndex(const QString& code);

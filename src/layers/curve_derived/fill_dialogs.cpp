@@ -27,13 +27,14 @@ namespace cs = kv::cs;
 
 namespace {
 
-const QStringList kColorNames = {"black",       "blue",   "brown",        "dark green", "gray",   "green",
-                                 "greenly brown", "light blue", "light gray", "light yellow", "orange", "purple",
-                                 "red",         "violet", "white",        "yellow"};
+const QStringList kColorNames = {"black",      "blue",         "brown",         "dark green",
+                                 "gray",       "green",        "greenly brown", "light blue",
+                                 "light gray", "light yellow", "orange",        "purple",
+                                 "red",        "violet",       "white",         "yellow"};
 // Modes of the one-curve list's entries 1-6 and 8 (entry 7, "Well Path", depends on the base).
 const int kOneCurveModes[] = {0, kLeft, kRight, kSurround, kToValue, kFromValue, kValueToCurve};
-const QStringList kBackups = {"",    "straight shift", "scale cutoff", "x 1",  "x 2",  "x 3",
-                              "x 4", "x 5",            "x 10",         "x 20", "x 50", "x 100"};
+const QStringList kBackups = {"",    "straight shift", "scale cutoff", "x 1",  "x 2",  "x 3", "x 4",
+                              "x 5", "x 10",           "x 20",         "x 50", "x 100"};
 
 kv::DialogTemplate optionsTemplate() {
     using D = CCurveFillOptions;
@@ -74,7 +75,8 @@ kv::DialogTemplate optionsTemplate() {
         {D::IdRock, Ctl::ComboBox, QString(), 212, 75, 160, 100, cs::DropList},
         {-1, Ctl::Static, QStringLiteral("Example"), 212, 93, 60, 8},
         {D::IdPreview, Ctl::Picture, QString(), 212, 103, 100, 70, cs::Border},
-        {D::IdWellPathScale, Ctl::PushButton, QStringLiteral("Well Path Scale"), 316, 103, 60, 14, cs::Hidden},
+        {D::IdWellPathScale, Ctl::PushButton, QStringLiteral("Well Path Scale"), 316, 103, 60, 14,
+         cs::Hidden},
         {kv::IdOk, Ctl::PushButton, QStringLiteral("Save"), 250, 184, 50, 14, cs::Default},
         {kv::IdCancel, Ctl::PushButton, QStringLiteral("Cancel"), 310, 184, 50, 14},
     };
@@ -135,8 +137,9 @@ bool CCurveFillOptions::onInitDialog() {
     addString(IdGridType, QStringLiteral("Logarithmic"));
     for (const char* t : {"", "Fill between both", "Fill right of main", "Fill left of main"})
         addString(IdTwoCurveModes, QString::fromLatin1(t));
-    for (const char* t : {"", "Fill to left edge", "Fill to right edge", "Surround curve", "Fill to Value",
-                          "Fill from Value to Curve", "Fill from Curve to Value", "Well Path", "Norrevel"})
+    for (const char* t :
+         {"", "Fill to left edge", "Fill to right edge", "Surround curve", "Fill to Value",
+          "Fill from Value to Curve", "Fill from Curve to Value", "Well Path", "Norrevel"})
         addString(IdOneCurveModes, QString::fromLatin1(t));
     for (const QString& t : PatternListTexts())
         addString(IdPatterns, t);
@@ -148,7 +151,8 @@ bool CCurveFillOptions::onInitDialog() {
     if (m_pDatabase && m_pDatabase->isOpen()) {
         try {
             for (const QStringList& r : m_pDatabase->selectTexts(
-                     QStringLiteral("SELECT DISTINCT SHORT_FORM FROM KV_CHOICE_LIST WHERE CATEGORY = ? ORDER BY SHORT_FORM"),
+                     QStringLiteral("SELECT DISTINCT SHORT_FORM FROM KV_CHOICE_LIST WHERE CATEGORY "
+                                    "= ? ORDER BY SHORT_FORM"),
                      {QStringLiteral("rock")}))
                 addString(IdRock, r.value(0));
         } catch (const kv::DbError&) {
@@ -176,8 +180,10 @@ void CCurveFillOptions::doDataExchange(kv::DataExchange& dx) {
 
 void CCurveFillOptions::RefreshControls() {
     setCurSel(IdPatterns, PatternListPosition(m_nPatternIndex));
-    setCurSel(IdForeground, m_strFgColor.isEmpty() ? -1 : findString(IdForeground, -1, m_strFgColor));
-    setCurSel(IdBackground, m_strBgColor.isEmpty() ? -1 : findString(IdBackground, -1, m_strBgColor));
+    setCurSel(IdForeground,
+              m_strFgColor.isEmpty() ? -1 : findString(IdForeground, -1, m_strFgColor));
+    setCurSel(IdBackground,
+              m_strBgColor.isEmpty() ? -1 : findString(IdBackground, -1, m_strBgColor));
     if (m_nModeIndex == kRofM || m_nModeIndex == kLofM || m_nModeIndex == kBoth) {
         setCurSel(IdTwoCurveModes, m_nModeIndex == kBoth ? 1 : (m_nModeIndex == kRofM ? 2 : 3));
         setCurSel(IdOneCurveModes, -1);
@@ -200,7 +206,9 @@ void CCurveFillOptions::RefreshControls() {
     setCurSel(IdRock, rock.isEmpty() ? -1 : findString(IdRock, -1, rock));
     setCurSel(IdPatternType, findStringExact(IdPatternType, -1, m_strPatternType));
     if (curSel(IdGridType) < 0)
-        setCurSel(IdGridType, findStringExact(IdGridType, -1, m_strGridType.isEmpty() ? QStringLiteral("Linear") : m_strGridType));
+        setCurSel(IdGridType, findStringExact(IdGridType, -1,
+                                              m_strGridType.isEmpty() ? QStringLiteral("Linear")
+                                                                      : m_strGridType));
     m_bModified = true;
     updateData(false);
     UpdateEnabling();
@@ -209,7 +217,8 @@ void CCurveFillOptions::RefreshControls() {
 }
 
 void CCurveFillOptions::UpdateEnabling() {
-    const bool width = m_nModeIndex == kSurround || (m_nModeIndex >= kWellPath && m_nModeIndex <= kWellPathSs);
+    const bool width =
+        m_nModeIndex == kSurround || (m_nModeIndex >= kWellPath && m_nModeIndex <= kWellPathSs);
     const bool value = m_nModeIndex >= kToValue && m_nModeIndex <= kValueToCurve;
     enableItem(IdWidth, width);
     enableItem(IdWidthLabel, width);
@@ -295,7 +304,8 @@ void CCurveFillOptions::TakeOverRecord(const CCurveAnalysisSet& rec) {
         m_strBgColor = dict->m_colors.GetNameById(int(rec.m_AREA_FILL_BG_COLOR.GetValue(-1)));
     }
     m_strPatternCode = rec.m_ANALYSIS_METHOD;
-    if (FillTypeIndex(rec.m_ANALYSIS_METHOD) != kSolid || rec.m_ANALYSIS_METHOD == QLatin1String("SOLID"))
+    if (FillTypeIndex(rec.m_ANALYSIS_METHOD) != kSolid ||
+        rec.m_ANALYSIS_METHOD == QLatin1String("SOLID"))
         m_nPatternIndex = FillTypeIndex(rec.m_ANALYSIS_METHOD);
     m_strRockColor = rec.m_AREA_FILL_ROCK_COLOR;
     m_strRockType = rec.m_AREA_FILL_MAJOR_ROCK_TYPE;
@@ -345,7 +355,8 @@ void CCurveFillOptions::OnNewFill() {
             m_bModified = true;
             return;
         }
-    } else if (kv::ui().messageBox(QStringLiteral("Would you like to change Curve Fills?"), QStringLiteral("Confirmation"),
+    } else if (kv::ui().messageBox(QStringLiteral("Would you like to change Curve Fills?"),
+                                   QStringLiteral("Confirmation"),
                                    kv::mb::YesNo | kv::mb::IconQuestion) != kv::IdYes) {
         return;
     }
@@ -355,7 +366,9 @@ void CCurveFillOptions::OnNewFill() {
 bool CCurveFillOptions::onCommand(int id, Notify code) {
     if (code == Notify::SelChange) {
         switch (id) {
-        case IdPatterns: OnPatternChosen(curSel(IdPatterns)); return true;
+        case IdPatterns:
+            OnPatternChosen(curSel(IdPatterns));
+            return true;
         case IdForeground:
         case IdBackground:
             (id == IdForeground ? m_strFgColor : m_strBgColor) = stringAt(id, curSel(id));
@@ -366,9 +379,15 @@ bool CCurveFillOptions::onCommand(int id, Notify code) {
             m_strRockColor.clear();
             m_bModified = true;
             return true;
-        case IdRock: OnRockChosen(); return true;
-        case IdOneCurveModes: OnOneCurveMode(curSel(IdOneCurveModes)); return true;
-        case IdTwoCurveModes: OnTwoCurveMode(curSel(IdTwoCurveModes)); return true;
+        case IdRock:
+            OnRockChosen();
+            return true;
+        case IdOneCurveModes:
+            OnOneCurveMode(curSel(IdOneCurveModes));
+            return true;
+        case IdTwoCurveModes:
+            OnTwoCurveMode(curSel(IdTwoCurveModes));
+            return true;
         case IdPatternType:
             m_strPatternType = stringAt(IdPatternType, curSel(IdPatternType));
             m_bModified = true;
@@ -377,7 +396,8 @@ bool CCurveFillOptions::onCommand(int id, Notify code) {
             updateData(true);
             UpdateEnabling();
             return true;
-        default: break;
+        default:
+            break;
         }
     }
     if (code == Notify::Clicked) {
@@ -402,8 +422,12 @@ bool CCurveFillOptions::onCommand(int id, Notify code) {
             }
             return true;
         }
-        case IdFillList: OnFillList(); return true;
-        case IdNewFill: OnNewFill(); return true;
+        case IdFillList:
+            OnFillList();
+            return true;
+        case IdNewFill:
+            OnNewFill();
+            return true;
         case IdWellPathScale: {
             CCurveFillTVDScaleDlg dlg(this);
             dlg.m_set.setConnection(m_pDatabase);
@@ -412,7 +436,8 @@ bool CCurveFillOptions::onCommand(int id, Notify code) {
             dlg.doModal();
             return true;
         }
-        default: break;
+        default:
+            break;
         }
     }
     return Dialog::onCommand(id, code);
@@ -454,8 +479,22 @@ QImage CCurveFillOptions::PreviewPicture(int mode, QSize size) {
     QPainterPath area;
     const bool one = mode >= kLeft;
     switch (mode) {
-    case kRofM: area.addPolygon(side(a, true)); area = area.intersected([&] { QPainterPath q; q.addPolygon(side(b, false)); return q; }()); break;
-    case kLofM: area.addPolygon(side(a, false)); area = area.intersected([&] { QPainterPath q; q.addPolygon(side(b, true)); return q; }()); break;
+    case kRofM:
+        area.addPolygon(side(a, true));
+        area = area.intersected([&] {
+            QPainterPath q;
+            q.addPolygon(side(b, false));
+            return q;
+        }());
+        break;
+    case kLofM:
+        area.addPolygon(side(a, false));
+        area = area.intersected([&] {
+            QPainterPath q;
+            q.addPolygon(side(b, true));
+            return q;
+        }());
+        break;
     case kBoth: {
         QPainterPath l, r;
         l.addPolygon(side(a, true));
@@ -466,8 +505,12 @@ QImage CCurveFillOptions::PreviewPicture(int mode, QSize size) {
         area = l.intersected(r).united(l2.intersected(r2));
         break;
     }
-    case kLeft: area.addPolygon(side(a, false)); break;
-    case kRight: area.addPolygon(side(a, true)); break;
+    case kLeft:
+        area.addPolygon(side(a, false));
+        break;
+    case kRight:
+        area.addPolygon(side(a, true));
+        break;
     case kToValue: {
         area.addPolygon(side(a, false));
         QPainterPath v;
@@ -483,7 +526,8 @@ QImage CCurveFillOptions::PreviewPicture(int mode, QSize size) {
         area = area.intersected(v);
         break;
     }
-    default: break; // the band modes draw a ribbon below
+    default:
+        break; // the band modes draw a ribbon below
     }
     p.setRenderHint(QPainter::Antialiasing);
     p.fillPath(area, fill);
@@ -511,7 +555,8 @@ kv::DialogTemplate fillsTemplate() {
     c.push_back({D::IdFillId, Ctl::Edit, QString(), 60, 24, 40, 12});
     c.push_back({D::IdMainPick, Ctl::PushButton, QStringLiteral("Set Main Curve"), 4, 42, 80, 14});
     c.push_back({D::IdMain, Ctl::Edit, QString(), 90, 43, 120, 12});
-    c.push_back({D::IdSecondPick, Ctl::PushButton, QStringLiteral("Set SecondaryCurve"), 4, 60, 80, 14});
+    c.push_back(
+        {D::IdSecondPick, Ctl::PushButton, QStringLiteral("Set SecondaryCurve"), 4, 60, 80, 14});
     c.push_back({D::IdSecond, Ctl::Edit, QString(), 90, 61, 120, 12});
     return {D::IDD, QStringLiteral("Curve Fills"), 222, 82, std::move(c)};
 }
@@ -519,7 +564,8 @@ kv::DialogTemplate fillsTemplate() {
 kv::DialogTemplate tvdTemplate() {
     using D = CCurveFillTVDScaleDlg;
     std::vector<kv::ControlEntry> c = RecordButtonBar();
-    c.push_back({D::IdInterval, Ctl::PushButton, QStringLiteral("Depth Interval..."), 4, 24, 70, 12});
+    c.push_back(
+        {D::IdInterval, Ctl::PushButton, QStringLiteral("Depth Interval..."), 4, 24, 70, 12});
     c.push_back({-1, Ctl::Static, QStringLiteral("from"), 80, 26, 20, 8});
     c.push_back({D::IdFrom, Ctl::Edit, QString(), 100, 24, 50, 12});
     c.push_back({-1, Ctl::Static, QStringLiteral("to"), 155, 26, 10, 8});
@@ -534,7 +580,8 @@ kv::DialogTemplate tvdTemplate() {
 }
 } // namespace
 
-CCurveFillOptionsDlg::CCurveFillOptionsDlg(QWidget* parent) : CRecordDialog(fillsTemplate(), parent) {
+CCurveFillOptionsDlg::CCurveFillOptionsDlg(QWidget* parent)
+    : CRecordDialog(fillsTemplate(), parent) {
     m_arrMandatoryIDs = {IdFillId};
 }
 
@@ -592,7 +639,8 @@ bool CCurveFillOptionsDlg::onCommand(int id, Notify code) {
 
 // ---- Curve Fill TVD Scales ------------------------------------------------------------------
 
-CCurveFillTVDScaleDlg::CCurveFillTVDScaleDlg(QWidget* parent) : CRecordDialog(tvdTemplate(), parent) {
+CCurveFillTVDScaleDlg::CCurveFillTVDScaleDlg(QWidget* parent)
+    : CRecordDialog(tvdTemplate(), parent) {
     m_arrMandatoryIDs = {IdFrom, IdTo, IdLeft, IdRight, 10607};
 }
 
@@ -601,9 +649,11 @@ void CCurveFillTVDScaleDlg::BuildFilter() {
     f.Text(QStringLiteral("UWI = "), m_strUWI);
     f.Number(QStringLiteral(" AND ID = "), m_ntFillId, QStringLiteral("ID"));
     if (!m_set.m_TOP_DEPTH.IsNull())
-        f.Number(QStringLiteral(" AND TOP_DEPTH = "), m_set.m_TOP_DEPTH, QStringLiteral("TOP_DEPTH"));
+        f.Number(QStringLiteral(" AND TOP_DEPTH = "), m_set.m_TOP_DEPTH,
+                 QStringLiteral("TOP_DEPTH"));
     if (!m_set.m_BASE_DEPTH.IsNull())
-        f.Number(QStringLiteral(" AND BASE_DEPTH = "), m_set.m_BASE_DEPTH, QStringLiteral("BASE_DEPTH"));
+        f.Number(QStringLiteral(" AND BASE_DEPTH = "), m_set.m_BASE_DEPTH,
+                 QStringLiteral("BASE_DEPTH"));
     ApplyFilter(f);
 }
 
@@ -621,8 +671,10 @@ bool CCurveFillTVDScaleDlg::ValidateRecord() {
     // Equal ends leave no range to map a TVD on.
     if (!m_set.m_LEFT_SCALE.IsNull() && !m_set.m_RIGHT_SCALE.IsNull() &&
         m_set.m_LEFT_SCALE.GetValue(0) == m_set.m_RIGHT_SCALE.GetValue(0)) {
-        kv::ui().messageBox(QStringLiteral("The left and right scale values cannot be equal, please enter a range of values"),
-                            QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
+        kv::ui().messageBox(
+            QStringLiteral(
+                "The left and right scale values cannot be equal, please enter a range of values"),
+            QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
         return false;
     }
     return true;
@@ -669,14 +721,17 @@ kv::DialogTemplate chooseTemplate() {
             200,
             50,
             {
-                {D::IdFillOptions, Ctl::PushButton, QStringLiteral("Curve Fill Options"), 7, 10, 80, 14},
-                {D::IdWellPathOptions, Ctl::PushButton, QStringLiteral("Well Path Options"), 95, 10, 80, 14},
+                {D::IdFillOptions, Ctl::PushButton, QStringLiteral("Curve Fill Options"), 7, 10, 80,
+                 14},
+                {D::IdWellPathOptions, Ctl::PushButton, QStringLiteral("Well Path Options"), 95, 10,
+                 80, 14},
                 {kv::IdCancel, Ctl::PushButton, QStringLiteral("Cancel"), 70, 30, 50, 14},
             }};
 }
 } // namespace
 
-CCurveFillWellPathOptDlg::CCurveFillWellPathOptDlg(QWidget* parent) : Dialog(chooseTemplate(), parent) {}
+CCurveFillWellPathOptDlg::CCurveFillWellPathOptDlg(QWidget* parent)
+    : Dialog(chooseTemplate(), parent) {}
 
 bool CCurveFillWellPathOptDlg::onInitDialog() {
     m_nChoice = -1;

@@ -2,8 +2,8 @@
 // The curve-fill dialogs: "Curve Fill Options" (the fill record and the
 // layer's drawing settings), the "Curve Fills" and "Curve Fill TVD Scales"
 // record dialogs, and "Choose Editor" for the well-path fills.
-#include "layers/curve_derived/curve_fill_view.h"
 #include "forms/record_dialog.h"
+#include "layers/curve_derived/curve_fill_view.h"
 #include "platform/dialog.h"
 #include "schema/curve_analysis_sets.h"
 
@@ -12,12 +12,34 @@ class CDynaDatabase;
 class CCurveFillOptions : public kv::Dialog {
 public:
     enum : int {
-        IDD = 10169, IdMain = 4, IdSecond = 5, IdFillId = 10815, IdFillList = 10817, IdNewFill = 10818,
-        IdMainName = 10810, IdSecondName = 10811, IdPatternType = 10825, IdGridType = 10829, IdCycles = 10830,
-        IdCyclesLabel = 10831, IdTwoCurveModes = 10638, IdOneCurveModes = 10640, IdWidth = 10823, IdWidthLabel = 10824,
-        IdValue = 10826, IdValueLabel = 10827, IdWellPathGroup = 11177, IdTvd = 11174, IdTvdHidden = 11175,
-        IdSsl = 11176, IdPatterns = 10636, IdForeground = 10637, IdBackground = 10639, IdRock = 10822,
-        IdPreview = 10828, IdWellPathScale = 11141
+        IDD = 10169,
+        IdMain = 4,
+        IdSecond = 5,
+        IdFillId = 10815,
+        IdFillList = 10817,
+        IdNewFill = 10818,
+        IdMainName = 10810,
+        IdSecondName = 10811,
+        IdPatternType = 10825,
+        IdGridType = 10829,
+        IdCycles = 10830,
+        IdCyclesLabel = 10831,
+        IdTwoCurveModes = 10638,
+        IdOneCurveModes = 10640,
+        IdWidth = 10823,
+        IdWidthLabel = 10824,
+        IdValue = 10826,
+        IdValueLabel = 10827,
+        IdWellPathGroup = 11177,
+        IdTvd = 11174,
+        IdTvdHidden = 11175,
+        IdSsl = 11176,
+        IdPatterns = 10636,
+        IdForeground = 10637,
+        IdBackground = 10639,
+        IdRock = 10822,
+        IdPreview = 10828,
+        IdWellPathScale = 11141
     };
     explicit CCurveFillOptions(QWidget* parent = nullptr);
 
@@ -62,7 +84,14 @@ public:
 
 class CCurveFillOptionsDlg : public CRecordDialog {
 public:
-    enum : int { IDD = 10439, IdFillId = 10815, IdMain = 10810, IdSecond = 10811, IdMainPick = 4, IdSecondPick = 5 };
+    enum : int {
+        IDD = 10439,
+        IdFillId = 10815,
+        IdMain = 10810,
+        IdSecond = 10811,
+        IdMainPick = 4,
+        IdSecondPick = 5
+    };
     explicit CCurveFillOptionsDlg(QWidget* parent = nullptr);
     CCurveAnalysisSet m_set;
     QString m_strUWI;
@@ -83,8 +112,15 @@ public:
 
 class CCurveFillTVDScaleDlg : public CRecordDialog {
 public:
-    enum : int { IDD = 10495, IdFrom = 1136, IdTo = 5052, IdLeft = 1138, IdRight = 1139, IdBackup = 1212,
-                 IdInterval = 1143 };
+    enum : int {
+        IDD = 10495,
+        IdFrom = 1136,
+        IdTo = 5052,
+        IdLeft = 1138,
+        IdRight = 1139,
+        IdBackup = 1212,
+        IdInterval = 1143
+    };
     explicit CCurveFillTVDScaleDlg(QWidget* parent = nullptr);
     CCurveAnalysisScaleSet m_set;
     QString m_strUWI;

@@ -8,19 +8,24 @@
 
 void InstallCurveDerivedLayers() {
     InstallCurveLayers();
-    kv::logview::RegisterLayerMaker(28, [](CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row) -> CLayerView* {
-        return new CCurveFillExt(pane, doc, row);
-    });
-    kv::logview::RegisterLayerMaker(62, [](CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row) -> CLayerView* {
-        return new CMultiArrayView(pane, doc, row);
-    });
-    kv::logview::RegisterLayerMaker(77, [](CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row) -> CLayerView* {
-        return new CVShaleView(pane, doc, row);
-    });
-    kv::logview::RegisterLayerMaker(78, [](CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row) -> CLayerView* {
-        return new CVShalePorosityView(pane, doc, row);
-    });
-    kv::logview::RegisterLayerMaker(79, [](CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row) -> CLayerView* {
-        return new CVshaleMinimumView(pane, doc, row);
-    });
+    kv::logview::RegisterLayerMaker(
+        28, [](CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row) -> CLayerView* {
+            return new CCurveFillExt(pane, doc, row);
+        });
+    kv::logview::RegisterLayerMaker(
+        62, [](CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row) -> CLayerView* {
+            return new CMultiArrayView(pane, doc, row);
+        });
+    kv::logview::RegisterLayerMaker(
+        77, [](CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row) -> CLayerView* {
+            return new CVShaleView(pane, doc, row);
+        });
+    kv::logview::RegisterLayerMaker(
+        78, [](CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row) -> CLayerView* {
+            return new CVShalePorosityView(pane, doc, row);
+        });
+    kv::logview::RegisterLayerMaker(
+        79, [](CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row) -> CLayerView* {
+            return new CVshaleMinimumView(pane, doc, row);
+        });
 }

@@ -16,31 +16,34 @@ namespace {
 
 kv::DialogTemplate channelTemplate() {
     using D = CMultiArrayChannelDlg;
-    return {D::IDD,
-            QStringLiteral("Multi Array Data Dialog"),
-            320,
-            200,
-            {
-                {-1, Ctl::Static, QStringLiteral("Group ID:"), 7, 9, 40, 8},
-                {D::IdGroup, Ctl::Edit, QString(), 50, 7, 80, 12},
-                {D::IdList, Ctl::ListCtrl, QString(), 7, 26, 180, 150},
-                {-1, Ctl::Static, QStringLiteral("Left / Bottom"), 195, 28, 60, 8},
-                {D::IdLeft, Ctl::Edit, QString(), 255, 26, 55, 12},
-                {-1, Ctl::Static, QStringLiteral("Right / Top"), 195, 44, 60, 8},
-                {D::IdRight, Ctl::Edit, QString(), 255, 42, 55, 12},
-                {-1, Ctl::Static, QStringLiteral("Curve Units:"), 195, 60, 60, 8},
-                {D::IdUnits, Ctl::ComboBox, QString(), 255, 58, 55, 80, cs::Sort},
-                {D::IdUseCurveScale, Ctl::CheckBox, QStringLiteral("Use Curve Scale"), 195, 78, 100, 10},
-                {D::IdLogScale, Ctl::CheckBox, QStringLiteral("Log Scale"), 195, 94, 100, 10},
-                {-1, Ctl::Static, QStringLiteral("Cycles:"), 195, 110, 40, 8},
-                {D::IdCycles, Ctl::Edit, QString(), 255, 108, 55, 12},
-                {kv::IdOk, Ctl::PushButton, QStringLiteral("OK"), 195, 140, 55, 14, cs::Default},
-                {D::IdCancelButton, Ctl::PushButton, QStringLiteral("Cancel"), 255, 140, 55, 14},
-                {D::IdDeleteGroup, Ctl::PushButton, QStringLiteral("Delete Group"), 195, 160, 115, 14},
-            }};
+    return {
+        D::IDD,
+        QStringLiteral("Multi Array Data Dialog"),
+        320,
+        200,
+        {
+            {-1, Ctl::Static, QStringLiteral("Group ID:"), 7, 9, 40, 8},
+            {D::IdGroup, Ctl::Edit, QString(), 50, 7, 80, 12},
+            {D::IdList, Ctl::ListCtrl, QString(), 7, 26, 180, 150},
+            {-1, Ctl::Static, QStringLiteral("Left / Bottom"), 195, 28, 60, 8},
+            {D::IdLeft, Ctl::Edit, QString(), 255, 26, 55, 12},
+            {-1, Ctl::Static, QStringLiteral("Right / Top"), 195, 44, 60, 8},
+            {D::IdRight, Ctl::Edit, QString(), 255, 42, 55, 12},
+            {-1, Ctl::Static, QStringLiteral("Curve Units:"), 195, 60, 60, 8},
+            {D::IdUnits, Ctl::ComboBox, QString(), 255, 58, 55, 80, cs::Sort},
+            {D::IdUseCurveScale, Ctl::CheckBox, QStringLiteral("Use Curve Scale"), 195, 78, 100,
+             10},
+            {D::IdLogScale, Ctl::CheckBox, QStringLiteral("Log Scale"), 195, 94, 100, 10},
+            {-1, Ctl::Static, QStringLiteral("Cycles:"), 195, 110, 40, 8},
+            {D::IdCycles, Ctl::Edit, QString(), 255, 108, 55, 12},
+            {kv::IdOk, Ctl::PushButton, QStringLiteral("OK"), 195, 140, 55, 14, cs::Default},
+            {D::IdCancelButton, Ctl::PushButton, QStringLiteral("Cancel"), 255, 140, 55, 14},
+            {D::IdDeleteGroup, Ctl::PushButton, QStringLiteral("Delete Group"), 195, 160, 115, 14},
+        }};
 }
 
-const QStringList kUnits = {"ft", "ft/hr", "min/ft", "min/2ft", "m", "min/m", "min/0.2m", "min/0.25m", "%", "ppm", "units"};
+const QStringList kUnits = {"ft",       "ft/hr",     "min/ft", "min/2ft", "m",    "min/m",
+                            "min/0.2m", "min/0.25m", "%",      "ppm",     "units"};
 
 } // namespace
 
@@ -71,7 +74,8 @@ bool CMultiArrayChannelDlg::onInitDialog() {
     try {
         // Each curve goes in at the top: the list reads in descending id order.
         for (const QStringList& r : m_pDatabase->selectTexts(
-                 QStringLiteral("SELECT ID FROM KV_DIGITAL_CURVE WHERE UWI = ? ORDER BY ID"), {m_strUWI})) {
+                 QStringLiteral("SELECT ID FROM KV_DIGITAL_CURVE WHERE UWI = ? ORDER BY ID"),
+                 {m_strUWI})) {
             m_curves.insert(m_curves.begin(), r.value(0));
             m_orders.insert(m_orders.begin(), 0);
         }
@@ -81,9 +85,9 @@ bool CMultiArrayChannelDlg::onInitDialog() {
     for (size_t i = 0; i < m_curves.size(); ++i)
         addString(IdList, m_curves[i]);
     if (auto* tree = qobject_cast<QTreeWidget*>(item(IdList)))
-        QObject::connect(tree, &QTreeWidget::itemClicked, tree, [this, tree](QTreeWidgetItem* it, int) {
-            OnClickList(tree->indexOfTopLevelItem(it));
-        });
+        QObject::connect(
+            tree, &QTreeWidget::itemClicked, tree,
+            [this, tree](QTreeWidgetItem* it, int) { OnClickList(tree->indexOfTopLevelItem(it)); });
     for (int i = 0; i < int(m_curves.size()); ++i)
         ShowRow(i, true);
     LoadGroup();
@@ -94,7 +98,8 @@ bool CMultiArrayChannelDlg::onInitDialog() {
 void CMultiArrayChannelDlg::ShowRow(int row, bool loaded) {
     const int order = m_orders[size_t(row)];
     setSubItemText(IdList, row, 1,
-                   order > 0 ? QString::number(order) : QString::fromLatin1(loaded ? kNotSetLoaded : kNotSet));
+                   order > 0 ? QString::number(order)
+                             : QString::fromLatin1(loaded ? kNotSetLoaded : kNotSet));
     if (auto* tree = qobject_cast<QTreeWidget*>(item(IdList)))
         if (QTreeWidgetItem* it = tree->topLevelItem(row))
             it->setCheckState(0, order > 0 ? Qt::Checked : Qt::Unchecked);
@@ -113,7 +118,8 @@ void CMultiArrayChannelDlg::doDataExchange(kv::DataExchange& dx) {
 void CMultiArrayChannelDlg::LoadGroup() {
     try {
         const auto group = m_pDatabase->selectTexts(
-            QStringLiteral("SELECT LEFT_SCALE, RIGHT_SCALE, UNITS FROM KV_MULTICURVE_ARRAY_GROUP WHERE UWI = ? AND GROUP_ID = ?"),
+            QStringLiteral("SELECT LEFT_SCALE, RIGHT_SCALE, UNITS FROM KV_MULTICURVE_ARRAY_GROUP "
+                           "WHERE UWI = ? AND GROUP_ID = ?"),
             {m_strUWI, m_strGroupId});
         if (group.empty()) {
             m_bLogScale = 0;
@@ -125,7 +131,8 @@ void CMultiArrayChannelDlg::LoadGroup() {
         m_strUnits = group.front().value(2);
         m_bLogScale = m_strScaleType != QLatin1String("Linear") ? 1 : 0;
         const auto rows = m_pDatabase->selectTexts(
-            QStringLiteral("SELECT CURVE_ID, SEQ FROM KV_MULTICURVE_ARRAY WHERE UWI = ? AND GROUP_ID = ?"),
+            QStringLiteral(
+                "SELECT CURVE_ID, SEQ FROM KV_MULTICURVE_ARRAY WHERE UWI = ? AND GROUP_ID = ?"),
             {m_strUWI, m_strGroupId});
         for (const QStringList& r : rows)
             for (size_t i = 0; i < m_curves.size(); ++i)
@@ -165,10 +172,12 @@ void CMultiArrayChannelDlg::OnClickList(int row) {
         ShowRow(row, false);
         RenumberAfter(removed);
     }
-    if (m_bUseCurveScale && (m_ntLeft.GetText().trimmed().isEmpty() || m_ntRight.GetText().trimmed().isEmpty())) {
+    if (m_bUseCurveScale &&
+        (m_ntLeft.GetText().trimmed().isEmpty() || m_ntRight.GetText().trimmed().isEmpty())) {
         try {
             const auto scale = m_pDatabase->selectTexts(
-                QStringLiteral("SELECT LEFT_SCALE, RIGHT_SCALE FROM KV_DIGITAL_CURVE_SCALE WHERE UWI = ? AND CURVE_ID = ? "
+                QStringLiteral("SELECT LEFT_SCALE, RIGHT_SCALE FROM KV_DIGITAL_CURVE_SCALE WHERE "
+                               "UWI = ? AND CURVE_ID = ? "
                                "ORDER BY TOP_DEPTH"),
                 {m_strUWI, m_curves[size_t(row)]});
             if (!scale.empty()) {
@@ -185,27 +194,35 @@ bool CMultiArrayChannelDlg::SaveGroup() {
     const QVariant left = m_ntLeft.IsNull() ? QVariant() : QVariant(m_ntLeft.GetValue(0));
     const QVariant right = m_ntRight.IsNull() ? QVariant() : QVariant(m_ntRight.GetValue(0));
     const auto error = kv::RunInTransaction(*m_pDatabase, [&] {
-        m_pDatabase->execute(QStringLiteral("DELETE FROM KV_MULTICURVE_ARRAY WHERE UWI = ? AND GROUP_ID = ?"),
-                             {m_strUWI, m_strGroupId});
+        m_pDatabase->execute(
+            QStringLiteral("DELETE FROM KV_MULTICURVE_ARRAY WHERE UWI = ? AND GROUP_ID = ?"),
+            {m_strUWI, m_strGroupId});
         if (m_nSelected <= 0)
             return; // the group row stays as it was
-        const bool exists = !m_pDatabase->selectTexts(QStringLiteral("SELECT GROUP_ID FROM KV_MULTICURVE_ARRAY_GROUP "
-                                                                     "WHERE UWI = ? AND GROUP_ID = ?"),
-                                                      {m_strUWI, m_strGroupId})
-                                 .empty();
+        const bool exists =
+            !m_pDatabase
+                 ->selectTexts(QStringLiteral("SELECT GROUP_ID FROM KV_MULTICURVE_ARRAY_GROUP "
+                                              "WHERE UWI = ? AND GROUP_ID = ?"),
+                               {m_strUWI, m_strGroupId})
+                 .empty();
         if (exists)
-            m_pDatabase->execute(QStringLiteral("UPDATE KV_MULTICURVE_ARRAY_GROUP SET LEFT_SCALE = ?, RIGHT_SCALE = ?, "
-                                                "UNITS = ? WHERE UWI = ? AND GROUP_ID = ?"),
-                                 {left, right, m_strUnits, m_strUWI, m_strGroupId});
+            m_pDatabase->execute(
+                QStringLiteral(
+                    "UPDATE KV_MULTICURVE_ARRAY_GROUP SET LEFT_SCALE = ?, RIGHT_SCALE = ?, "
+                    "UNITS = ? WHERE UWI = ? AND GROUP_ID = ?"),
+                {left, right, m_strUnits, m_strUWI, m_strGroupId});
         else
-            m_pDatabase->execute(QStringLiteral("INSERT INTO KV_MULTICURVE_ARRAY_GROUP (UWI, GROUP_ID, UNITS, FROM_RGB, "
-                                                "LEFT_SCALE, RIGHT_SCALE) VALUES (?, ?, ?, 16777215, ?, ?)"),
-                                 {m_strUWI, m_strGroupId, m_strUnits, left, right});
+            m_pDatabase->execute(
+                QStringLiteral(
+                    "INSERT INTO KV_MULTICURVE_ARRAY_GROUP (UWI, GROUP_ID, UNITS, FROM_RGB, "
+                    "LEFT_SCALE, RIGHT_SCALE) VALUES (?, ?, ?, 16777215, ?, ?)"),
+                {m_strUWI, m_strGroupId, m_strUnits, left, right});
         for (size_t i = 0; i < m_curves.size(); ++i)
             if (m_orders[i] > 0)
-                m_pDatabase->execute(QStringLiteral("INSERT INTO KV_MULTICURVE_ARRAY (UWI, GROUP_ID, CURVE_ID, SEQ) "
-                                                    "VALUES (?, ?, ?, ?)"),
-                                     {m_strUWI, m_strGroupId, m_curves[i], double(m_orders[i])});
+                m_pDatabase->execute(
+                    QStringLiteral("INSERT INTO KV_MULTICURVE_ARRAY (UWI, GROUP_ID, CURVE_ID, SEQ) "
+                                   "VALUES (?, ?, ?, ?)"),
+                    {m_strUWI, m_strGroupId, m_curves[i], double(m_orders[i])});
     });
     if (error) {
         kv::ui().messageBox(error->text(), error->state(), kv::mb::Ok);
@@ -218,8 +235,8 @@ void CMultiArrayChannelDlg::onOK() {
     if (!updateData(true))
         return;
     if (m_ntLeft.GetValue(0) == 0 && m_ntRight.GetValue(0) == 0) {
-        kv::ui().messageBox(QStringLiteral("Scales are both zero (0)"), QStringLiteral("System Error"),
-                            kv::mb::Ok | kv::mb::IconError);
+        kv::ui().messageBox(QStringLiteral("Scales are both zero (0)"),
+                            QStringLiteral("System Error"), kv::mb::Ok | kv::mb::IconError);
         return;
     }
     // Equal ends leave nothing to map the values on.
@@ -247,10 +264,12 @@ void CMultiArrayChannelDlg::OnDeleteGroup() {
         return;
     updateData(true);
     const auto error = kv::RunInTransaction(*m_pDatabase, [&] {
-        m_pDatabase->execute(QStringLiteral("DELETE FROM KV_MULTICURVE_ARRAY WHERE UWI = ? AND GROUP_ID = ?"),
-                             {m_strUWI, m_strGroupId});
-        m_pDatabase->execute(QStringLiteral("DELETE FROM KV_MULTICURVE_ARRAY_GROUP WHERE UWI = ? AND GROUP_ID = ?"),
-                             {m_strUWI, m_strGroupId});
+        m_pDatabase->execute(
+            QStringLiteral("DELETE FROM KV_MULTICURVE_ARRAY WHERE UWI = ? AND GROUP_ID = ?"),
+            {m_strUWI, m_strGroupId});
+        m_pDatabase->execute(
+            QStringLiteral("DELETE FROM KV_MULTICURVE_ARRAY_GROUP WHERE UWI = ? AND GROUP_ID = ?"),
+            {m_strUWI, m_strGroupId});
     });
     if (error)
         kv::ui().messageBox(error->text(), error->state(), kv::mb::Ok);
@@ -267,10 +286,17 @@ bool CMultiArrayChannelDlg::onCommand(int id, Notify code) {
             enableItem(IdCycles, m_bLogScale != 0);
             m_strScaleType = m_bLogScale ? QStringLiteral("Logarithmic") : QStringLiteral("Linear");
             return true;
-        case IdUseCurveScale: updateData(true); return true;
-        case IdDeleteGroup: OnDeleteGroup(); return true;
-        case IdCancelButton: endDialog(kv::IdCancel); return true;
-        default: break;
+        case IdUseCurveScale:
+            updateData(true);
+            return true;
+        case IdDeleteGroup:
+            OnDeleteGroup();
+            return true;
+        case IdCancelButton:
+            endDialog(kv::IdCancel);
+            return true;
+        default:
+            break;
         }
     }
     return Dialog::onCommand(id, code);

@@ -12,9 +12,19 @@ class CDynaDatabase;
 
 class CMultiArrayChannelDlg : public kv::Dialog {
 public:
-    enum : int { IDD = 10277, IdList = 10576, IdLeft = 1138, IdRight = 1139, IdGroup = 1494, IdUnits = 1780,
-                 IdUseCurveScale = 11061, IdLogScale = 1172, IdCycles = 11138, IdCancelButton = 11134,
-                 IdDeleteGroup = 5014 };
+    enum : int {
+        IDD = 10277,
+        IdList = 10576,
+        IdLeft = 1138,
+        IdRight = 1139,
+        IdGroup = 1494,
+        IdUnits = 1780,
+        IdUseCurveScale = 11061,
+        IdLogScale = 1172,
+        IdCycles = 11138,
+        IdCancelButton = 11134,
+        IdDeleteGroup = 5014
+    };
     static constexpr const char* kNotSetLoaded = "** not set**";
     static constexpr const char* kNotSet = "** not set **";
 
@@ -43,7 +53,8 @@ public:
     // Marks or unmarks a list row as a click does.
     void OnClickList(int row);
     void RenumberAfter(int order);
-    // The group and its curve rows in one transaction; false (reported, rolled back) after an error.
+    // The group and its curve rows in one transaction; false (reported, rolled back) after an
+    // error.
     bool SaveGroup();
     void OnDeleteGroup();
 

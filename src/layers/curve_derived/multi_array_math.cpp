@@ -73,7 +73,8 @@ ColorRef RampColor(ColorRef from, ColorRef mid, ColorRef to, double t) {
         f = 2 * (t - 50) / 100;
     }
     auto ch = [f](int s, int e) { return (s + int(std::trunc((e - s) * f))) & 0xFF; };
-    return RGB(ch(GetRValue(a), GetRValue(b)), ch(GetGValue(a), GetGValue(b)), ch(GetBValue(a), GetBValue(b)));
+    return RGB(ch(GetRValue(a), GetRValue(b)), ch(GetGValue(a), GetGValue(b)),
+               ch(GetBValue(a), GetBValue(b)));
 }
 
 ColorRef ValueToColor(const Mapping& m, ColorRef from, ColorRef mid, ColorRef to, double value) {
@@ -120,7 +121,8 @@ const double* CMultiArrayBinary::GetRow(int row, int* columns) const {
 }
 
 bool CMultiArrayBinary::SetValue(double value, int row, int column) {
-    if (row < 0 || row >= m_nRows || m_nColumns <= 0 || column < 0 || column >= m_nColumns || column >= m_nStride)
+    if (row < 0 || row >= m_nRows || m_nColumns <= 0 || column < 0 || column >= m_nColumns ||
+        column >= m_nStride)
         return false;
     m_data[size_t(row) * size_t(m_nStride) + size_t(column)] = value;
     return true;

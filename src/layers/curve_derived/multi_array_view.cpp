@@ -11,11 +11,11 @@
 #include "common/dyna_database.h"
 #include "data/curve_buffers.h"
 #include "data/curve_write_back.h"
+#include "layers/curves/curve_text.h"
 #include "logview/deferred_report.h"
 #include "logview/doc_access.h"
 #include "logview/pane_view.h"
 #include "platform/interaction.h"
-#include "layers/curves/curve_text.h"
 #include "schema/log_sets.h"
 
 #include <algorithm>
@@ -45,7 +45,8 @@ CMultiArrayView::CMultiArrayView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet
 CMultiArrayView::~CMultiArrayView() = default;
 
 bool CMultiArrayView::ShowLayerHelp() {
-    return m_pPane && m_pPane->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#dddd"));
+    return m_pPane &&
+           m_pPane->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#dddd"));
 }
 
 void CMultiArrayView::RefreshLayer() {
@@ -106,15 +107,17 @@ bool CMultiArrayView::BuildTable() {
     for (int h = 0; h < curves; ++h) {
         const QString id = m_pGroupBuffer->RowAt(h)->m_strCurveId;
         ids << id;
-        CKVCurveBuffer* buffer = m_curveSource ? m_curveSource(id)
-                                               : (m_pWellCache ? m_pWellCache->GetKVCurveBuffer(id) : nullptr);
+        CKVCurveBuffer* buffer =
+            m_curveSource ? m_curveSource(id)
+                          : (m_pWellCache ? m_pWellCache->GetKVCurveBuffer(id) : nullptr);
         if (!buffer || buffer->GetCount() <= 0)
             return false; // no curve record: no image
         const CXYBinary& xy = buffer->RowAt(0)->m_Samples;
         const int n = xy.GetCount();
         if (n < 2) {
-            ReportAfterPaint(QStringLiteral("Curve ") + id + QStringLiteral(" does not have any data"), QString(),
-                             mb::Ok);
+            ReportAfterPaint(QStringLiteral("Curve ") + id +
+                                 QStringLiteral(" does not have any data"),
+                             QString(), mb::Ok);
             return false;
         }
         if (h > 0) {
@@ -123,10 +126,13 @@ bool CMultiArrayView::BuildTable() {
             for (int i = 0; same && i < n; ++i)
                 same = std::abs(xy.GetX(i) - a.GetX(i)) < 1e-6;
             if (!same) {
-                // Curves are paired sample by sample: another depth list would be drawn at wrong depths.
-                ReportAfterPaint(QStringLiteral("Curve ") + id +
-                                     QStringLiteral(" does not have the same number of values as other curves selected"),
-                                 QString(), mb::Ok);
+                // Curves are paired sample by sample: another depth list would be drawn at wrong
+                // depths.
+                ReportAfterPaint(
+                    QStringLiteral("Curve ") + id +
+                        QStringLiteral(
+                            " does not have the same number of values as other curves selected"),
+                    QString(), mb::Ok);
                 return false;
             }
         }
@@ -163,7 +169,8 @@ bool CMultiArrayView::BuildTable() {
 
 void CMultiArrayView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
     ResetBedState();
-    if (!m_bVisible || kv::curves::IsTemplateLogId(docx::ProjectId(m_pDoc)) || !m_bDataBound || !m_pGroupBuffer || drawMode != 0)
+    if (!m_bVisible || kv::curves::IsTemplateLogId(docx::ProjectId(m_pDoc)) || !m_bDataBound ||
+        !m_pGroupBuffer || drawMode != 0)
         return;
     m_pGroupBuffer->LoadWindow(m_dMdTop, m_dMdBottom, false, false);
     if (m_pGroupBuffer->GetCount() <= 0)
@@ -180,7 +187,8 @@ void CMultiArrayView::DrawImage(DC& dc) {
     if (rows <= 0 || curves <= 0)
         return;
     const bool vertical = IsVertical();
-    const int across = vertical ? m_rcLayer.right - m_rcLayer.left : m_rcLayer.bottom - m_rcLayer.top;
+    const int across =
+        vertical ? m_rcLayer.right - m_rcLayer.left : m_rcLayer.bottom - m_rcLayer.top;
     m_nCellWidth = across / curves;
     if (m_nCellWidth <= 0)
         return;
@@ -217,7 +225,8 @@ void CMultiArrayView::DrawImage(DC& dc) {
             const int a = (k - 1) * m_nCellWidth, b = k * m_nCellWidth;
             const Rect cell = vertical ? Rect(m_rcLayer.left + a, p0, m_rcLayer.left + b, p1)
                                        : Rect(p0, m_rcLayer.top + a, p1, m_rcLayer.top + b);
-            dc.fillRect(cell, solidBrush(multiarray::ValueToColor(m, m_crFrom, m_crMid, m_crTo, row[k])));
+            dc.fillRect(cell,
+                        solidBrush(multiarray::ValueToColor(m, m_crFrom, m_crMid, m_crTo, row[k])));
         }
     }
 }
@@ -258,13 +267,15 @@ void CMultiArrayView::DrawHeadingBand(DC& dc, int* line, bool print) {
     ++*line;
     const int headingBottom = HeadingStripLength(dc);
     if (!IsVertical()) {
-        dc.frameRect(Rect(headingBottom - 12, m_rcLayer.top + 2, headingBottom - 2, m_rcLayer.bottom - 2),
-                     solidBrush(RGB(255, 0, 0)));
+        dc.frameRect(
+            Rect(headingBottom - 12, m_rcLayer.top + 2, headingBottom - 2, m_rcLayer.bottom - 2),
+            solidBrush(RGB(255, 0, 0)));
         dc.setBkMode(oldMode);
         return;
     }
-    const Rect bar(m_rcLayer.left + 2 * d, print ? m_rcLayer.bottom + 2 * d : headingBottom - 12 * d,
-                   m_rcLayer.right - 2 * d, print ? m_rcLayer.bottom + 12 * d : headingBottom - 2 * d);
+    const Rect bar(
+        m_rcLayer.left + 2 * d, print ? m_rcLayer.bottom + 2 * d : headingBottom - 12 * d,
+        m_rcLayer.right - 2 * d, print ? m_rcLayer.bottom + 12 * d : headingBottom - 2 * d);
     const int barWidth = bar.right - bar.left;
     if (barWidth > 0) {
         Mapping m = MappingNow();
@@ -296,11 +307,13 @@ void CMultiArrayView::DrawHeadingBand(DC& dc, int* line, bool print) {
     const int colorMode = docx::ColorMode(m_pDoc);
     const bool mono = colorMode == 2 || (colorMode == 0 && dc.getDeviceCaps(DevCap::Planes) <= 1 &&
                                          dc.getDeviceCaps(DevCap::BitsPixel) <= 1);
-    const Pen oldPen = dc.selectPen(makePen(ps::Solid, 2, mono ? kBlack : docx::ColorOf(int(m_pLayer->m_LINE_COLOR.GetValue(0)))));
+    const Pen oldPen = dc.selectPen(makePen(
+        ps::Solid, 2, mono ? kBlack : docx::ColorOf(int(m_pLayer->m_LINE_COLOR.GetValue(0)))));
     dc.moveTo(m_rcLayer.left, y);
     dc.lineTo(m_rcLayer.right, y);
     dc.selectPen(oldPen);
-    const QString left = QString::number(m_dLeftScale, 'f', 2), right = QString::number(m_dRightScale, 'f', 2);
+    const QString left = QString::number(m_dLeftScale, 'f', 2),
+                  right = QString::number(m_dRightScale, 'f', 2);
     dc.textOut(m_rcLayer.left + dc.getTextExtent(left).width() / 2, y, left);
     dc.textOut(m_rcLayer.right - dc.getTextExtent(right).width() / 2, y, right);
     if (m_pGroupBuffer && m_pGroupBuffer->GetCount() > 0) {
@@ -310,11 +323,13 @@ void CMultiArrayView::DrawHeadingBand(DC& dc, int* line, bool print) {
         rotated.escapement = rotated.orientation = 2700;
         dc.selectFont(rotated);
         dc.setTextAlign(ta::Left | ta::Top);
-        const int idY = print ? m_rcLayer.bottom + InchesToPixels(&dc, 'y', 0.35) : hh - InchesToPixels(&dc, 'y', 0.35);
+        const int idY = print ? m_rcLayer.bottom + InchesToPixels(&dc, 'y', 0.35)
+                              : hh - InchesToPixels(&dc, 'y', 0.35);
         for (int i = 0; i < n && column > 0 && m_rcLayer.left + i * column < m_rcLayer.right; ++i) {
             const QString id = m_pGroupBuffer->RowAt(i)->m_strCurveId;
             const int h = dc.getTextExtent(id).height();
-            dc.textOut(m_rcLayer.left + i * column + column / 2 + h / 2, idY - dc.getTextExtent(id).width(), id);
+            dc.textOut(m_rcLayer.left + i * column + column / 2 + h / 2,
+                       idY - dc.getTextExtent(id).width(), id);
         }
     }
     dc.selectFont(oldFont);
@@ -359,7 +374,8 @@ void CMultiArrayView::ChangeColorScale() {
         newRow->m_strMidRgb.SetValue(double(m_crMid));
         newRow->m_cStatus = 'u';
         QString error;
-        if (!m_pGroupBuffer->CommitChange(oldRow, newRow, &error, QStringLiteral("Change Color Scale"))) {
+        if (!m_pGroupBuffer->CommitChange(oldRow, newRow, &error,
+                                          QStringLiteral("Change Color Scale"))) {
             if (!error.isEmpty())
                 ui().messageBox(error, QStringLiteral("System Message"), mb::Ok | mb::IconError);
             delete newRow;
@@ -373,31 +389,34 @@ void CMultiArrayView::OnLayerDoubleClick(int, int, int) {
     CMultiArrayChannelDlg dlg;
     dlg.m_pDatabase = Database();
     dlg.m_strUWI = docx::PrimaryUwi(m_pDoc);
-    dlg.m_strScaleType = m_pLayer->m_X_GRID_TYPE.isEmpty() ? QStringLiteral("Linear") : m_pLayer->m_X_GRID_TYPE;
+    dlg.m_strScaleType =
+        m_pLayer->m_X_GRID_TYPE.isEmpty() ? QStringLiteral("Linear") : m_pLayer->m_X_GRID_TYPE;
     dlg.m_strGroupId = m_pLayer->m_MULTI_ID;
     dlg.m_ntCycles.SetText(m_pLayer->m_X_GRID_CYCLE.GetText());
     const int result = dlg.doModal();
     if (result == IdOk)
-        StoreGroupChoice(dlg.m_strGroupId, dlg.m_strScaleType, dlg.m_ntCycles.GetValue(0), dlg.m_ntLeft.GetValue(0),
-                         dlg.m_ntRight.GetValue(0));
+        StoreGroupChoice(dlg.m_strGroupId, dlg.m_strScaleType, dlg.m_ntCycles.GetValue(0),
+                         dlg.m_ntLeft.GetValue(0), dlg.m_ntRight.GetValue(0));
     else if (dlg.m_bGroupDeleted)
         DetachGroup();
 }
 
-bool CMultiArrayView::StoreGroupChoice(const QString& groupId, const QString& scaleType, double cycles, double left,
-                                       double right) {
+bool CMultiArrayView::StoreGroupChoice(const QString& groupId, const QString& scaleType,
+                                       double cycles, double left, double right) {
     CDynaDatabase* db = Database();
     if (!db || !db->isOpen())
         return false;
     const QString uwi = docx::PrimaryUwi(m_pDoc);
     const auto error = RunInTransaction(*db, [&] {
-        db->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET X_GRID_CYCLE = ?, X_GRID_TYPE = ?, MULTI_ID = ? "
-                                   "WHERE PRJ_ID = ? AND LOG_CONFIG_ID = ? AND TRACK_ID = ? AND ID = ?"),
-                    {cycles, scaleType, groupId, m_pLayer->m_PRJ_ID, m_pLayer->m_LOG_CONFIG_ID, m_pLayer->m_TRACK_ID,
-                     m_pLayer->m_ID});
-        db->execute(QStringLiteral("UPDATE KV_MULTICURVE_ARRAY_GROUP SET RIGHT_SCALE = ?, LEFT_SCALE = ? "
-                                   "WHERE UWI = ? AND GROUP_ID = ?"),
-                    {right, left, uwi, groupId});
+        db->execute(QStringLiteral(
+                        "UPDATE KV_LOG_LAYER SET X_GRID_CYCLE = ?, X_GRID_TYPE = ?, MULTI_ID = ? "
+                        "WHERE PRJ_ID = ? AND LOG_CONFIG_ID = ? AND TRACK_ID = ? AND ID = ?"),
+                    {cycles, scaleType, groupId, m_pLayer->m_PRJ_ID, m_pLayer->m_LOG_CONFIG_ID,
+                     m_pLayer->m_TRACK_ID, m_pLayer->m_ID});
+        db->execute(
+            QStringLiteral("UPDATE KV_MULTICURVE_ARRAY_GROUP SET RIGHT_SCALE = ?, LEFT_SCALE = ? "
+                           "WHERE UWI = ? AND GROUP_ID = ?"),
+            {right, left, uwi, groupId});
     });
     if (error) {
         ui().messageBox(error->text(), QStringLiteral("System Message"), mb::Ok | mb::IconError);
@@ -420,9 +439,11 @@ bool CMultiArrayView::DetachGroup() {
     if (!db || !db->isOpen())
         return false;
     const auto error = RunInTransaction(*db, [&] {
-        db->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET MULTI_ID = '' WHERE PRJ_ID = ? AND LOG_CONFIG_ID = ? "
-                                   "AND TRACK_ID = ? AND ID = ?"),
-                    {m_pLayer->m_PRJ_ID, m_pLayer->m_LOG_CONFIG_ID, m_pLayer->m_TRACK_ID, m_pLayer->m_ID});
+        db->execute(
+            QStringLiteral(
+                "UPDATE KV_LOG_LAYER SET MULTI_ID = '' WHERE PRJ_ID = ? AND LOG_CONFIG_ID = ? "
+                "AND TRACK_ID = ? AND ID = ?"),
+            {m_pLayer->m_PRJ_ID, m_pLayer->m_LOG_CONFIG_ID, m_pLayer->m_TRACK_ID, m_pLayer->m_ID});
     });
     if (error) {
         ui().messageBox(error->text(), QStringLiteral("System Message"), mb::Ok | mb::IconError);

@@ -50,7 +50,8 @@ public:
     void DrawHeadingBand(kv::DC& dc, int* line, bool print);
     void ChangeColorScale();
     // After the group dialog: the layer row and the group's scales, in one transaction.
-    bool StoreGroupChoice(const QString& groupId, const QString& scaleType, double cycles, double left, double right);
+    bool StoreGroupChoice(const QString& groupId, const QString& scaleType, double cycles,
+                          double left, double right);
     bool DetachGroup();
 
 private:

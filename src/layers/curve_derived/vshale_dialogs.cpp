@@ -13,52 +13,58 @@ namespace {
 
 bool ShowHelp(const char* anchor) {
     if (CKelvaneApp* app = CKelvaneApp::instance())
-        app->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#") + QLatin1String(anchor));
+        app->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#") +
+                           QLatin1String(anchor));
     return true;
 }
 
 kv::DialogTemplate optionsTemplate() {
     using D = CVShaleOptionsDlg;
-    return {D::IDD,
-            QStringLiteral("V Shale Options"),
-            180,
-            90,
-            {
-                {-1, Ctl::Static, QStringLiteral("Gamma Ray Clean"), 7, 10, 80, 8},
-                {D::IdClean, Ctl::Edit, QString(), 95, 8, 60, 12},
-                {-1, Ctl::Static, QStringLiteral("Gamma Ray Shale"), 7, 28, 80, 8},
-                {D::IdShale, Ctl::Edit, QString(), 95, 26, 60, 12},
-                {D::IdPercent, Ctl::CheckBox, QStringLiteral("Output in Percentage"), 7, 46, 120, 10},
-                {kv::IdOk, Ctl::PushButton, QStringLiteral("OK"), 30, 68, 50, 14, cs::Default},
-                {kv::IdCancel, Ctl::PushButton, QStringLiteral("Cancel"), 100, 68, 50, 14},
-            }};
+    return {
+        D::IDD,
+        QStringLiteral("V Shale Options"),
+        180,
+        90,
+        {
+            {-1, Ctl::Static, QStringLiteral("Gamma Ray Clean"), 7, 10, 80, 8},
+            {D::IdClean, Ctl::Edit, QString(), 95, 8, 60, 12},
+            {-1, Ctl::Static, QStringLiteral("Gamma Ray Shale"), 7, 28, 80, 8},
+            {D::IdShale, Ctl::Edit, QString(), 95, 26, 60, 12},
+            {D::IdPercent, Ctl::CheckBox, QStringLiteral("Output in Percentage"), 7, 46, 120, 10},
+            {kv::IdOk, Ctl::PushButton, QStringLiteral("OK"), 30, 68, 50, 14, cs::Default},
+            {kv::IdCancel, Ctl::PushButton, QStringLiteral("Cancel"), 100, 68, 50, 14},
+        }};
 }
 
 kv::DialogTemplate porosityTemplate() {
     using D = CVshalePorosityDlg;
-    return {D::IDD,
-            QStringLiteral("VShale Porosity"),
-            300,
-            170,
-            {
-                {-1, Ctl::Static, QStringLiteral("Neutron Porosity "), 7, 10, 80, 8},
-                {D::IdNeutron, Ctl::Edit, QString(), 90, 8, 120, 12, cs::ReadOnly},
-                {D::IdNeutronPick, Ctl::PushButton, QStringLiteral("..."), 214, 8, 16, 12},
-                {D::IdNeutronFractional, Ctl::CheckBox, QStringLiteral("Fractional"), 236, 9, 60, 10},
-                {-1, Ctl::Static, QStringLiteral("Density Porosity "), 7, 28, 80, 8},
-                {D::IdDensity, Ctl::Edit, QString(), 90, 26, 120, 12, cs::ReadOnly},
-                {D::IdDensityPick, Ctl::PushButton, QStringLiteral("..."), 214, 26, 16, 12},
-                {D::IdDensityFractional, Ctl::CheckBox, QStringLiteral("Fractional"), 236, 27, 60, 10},
-                {-1, Ctl::Static, QStringLiteral("Apparent density porosity in shale (fractional)"), 7, 50, 170, 8},
-                {D::IdDensityShale, Ctl::Edit, QString(), 180, 48, 40, 12},
-                {-1, Ctl::Static, QStringLiteral("-0.03 to +0.10       0.00"), 224, 50, 75, 8},
-                {-1, Ctl::Static, QStringLiteral("Neutron log reading in 100% shale (fractional)"), 7, 70, 170, 8},
-                {D::IdNeutronShale, Ctl::Edit, QString(), 180, 68, 40, 12},
-                {-1, Ctl::Static, QStringLiteral("0.10 to 0.40        0.30"), 224, 70, 75, 8},
-                {D::IdOutputPercent, Ctl::CheckBox, QStringLiteral("Output in Percentage"), 7, 92, 120, 10},
-                {kv::IdOk, Ctl::PushButton, QStringLiteral("OK"), 80, 145, 50, 14, cs::Default},
-                {kv::IdCancel, Ctl::PushButton, QStringLiteral("Cancel"), 170, 145, 50, 14},
-            }};
+    return {
+        D::IDD,
+        QStringLiteral("VShale Porosity"),
+        300,
+        170,
+        {
+            {-1, Ctl::Static, QStringLiteral("Neutron Porosity "), 7, 10, 80, 8},
+            {D::IdNeutron, Ctl::Edit, QString(), 90, 8, 120, 12, cs::ReadOnly},
+            {D::IdNeutronPick, Ctl::PushButton, QStringLiteral("..."), 214, 8, 16, 12},
+            {D::IdNeutronFractional, Ctl::CheckBox, QStringLiteral("Fractional"), 236, 9, 60, 10},
+            {-1, Ctl::Static, QStringLiteral("Density Porosity "), 7, 28, 80, 8},
+            {D::IdDensity, Ctl::Edit, QString(), 90, 26, 120, 12, cs::ReadOnly},
+            {D::IdDensityPick, Ctl::PushButton, QStringLiteral("..."), 214, 26, 16, 12},
+            {D::IdDensityFractional, Ctl::CheckBox, QStringLiteral("Fractional"), 236, 27, 60, 10},
+            {-1, Ctl::Static, QStringLiteral("Apparent density porosity in shale (fractional)"), 7,
+             50, 170, 8},
+            {D::IdDensityShale, Ctl::Edit, QString(), 180, 48, 40, 12},
+            {-1, Ctl::Static, QStringLiteral("-0.03 to +0.10       0.00"), 224, 50, 75, 8},
+            {-1, Ctl::Static, QStringLiteral("Neutron log reading in 100% shale (fractional)"), 7,
+             70, 170, 8},
+            {D::IdNeutronShale, Ctl::Edit, QString(), 180, 68, 40, 12},
+            {-1, Ctl::Static, QStringLiteral("0.10 to 0.40        0.30"), 224, 70, 75, 8},
+            {D::IdOutputPercent, Ctl::CheckBox, QStringLiteral("Output in Percentage"), 7, 92, 120,
+             10},
+            {kv::IdOk, Ctl::PushButton, QStringLiteral("OK"), 80, 145, 50, 14, cs::Default},
+            {kv::IdCancel, Ctl::PushButton, QStringLiteral("Cancel"), 170, 145, 50, 14},
+        }};
 }
 
 kv::DialogTemplate minimumTemplate() {
@@ -177,13 +183,15 @@ void CVshalePorosityDlg::onOK() {
     if (m_strNeutronCurve.isEmpty())
         missing << QStringLiteral("Neutron curve missing");
     if (!missing.isEmpty()) {
-        kv::ui().messageBox(QStringLiteral("Required Data Missing - ") + missing.join(QLatin1Char('\n')),
-                            QStringLiteral("VShale Porosity Error"), kv::mb::Ok | kv::mb::IconError);
+        kv::ui().messageBox(
+            QStringLiteral("Required Data Missing - ") + missing.join(QLatin1Char('\n')),
+            QStringLiteral("VShale Porosity Error"), kv::mb::Ok | kv::mb::IconError);
         return;
     }
     if (m_dDensityPorShale == m_dNeutronShale) {
         kv::ui().messageBox(QStringLiteral("The two shale readings must differ."),
-                            QStringLiteral("VShale Porosity Error"), kv::mb::Ok | kv::mb::IconError);
+                            QStringLiteral("VShale Porosity Error"),
+                            kv::mb::Ok | kv::mb::IconError);
         return;
     }
     endDialog(kv::IdOk);
@@ -197,15 +205,17 @@ void CVshalePorosityDlg::onCancel() {
 bool CVshalePorosityDlg::onCommand(int id, Notify code) {
     if (code == Notify::Clicked && (id == IdNeutronPick || id == IdDensityPick)) {
         updateData(true);
-        const QString c = kv::vshale::PickCurve(this, m_pDatabase, m_strUWI,
-                                                QStringLiteral("Curve List selection for V Shale Porisity calculations"));
+        const QString c = kv::vshale::PickCurve(
+            this, m_pDatabase, m_strUWI,
+            QStringLiteral("Curve List selection for V Shale Porisity calculations"));
         if (!c.isEmpty()) {
             (id == IdNeutronPick ? m_strNeutronCurve : m_strDensityCurve) = c;
             updateData(false);
         }
         return true;
     }
-    if (code == Notify::Clicked && (id == IdNeutronFractional || id == IdDensityFractional || id == IdOutputPercent)) {
+    if (code == Notify::Clicked &&
+        (id == IdNeutronFractional || id == IdDensityFractional || id == IdOutputPercent)) {
         updateData(true);
         return true;
     }
@@ -234,8 +244,9 @@ void CVShaleMinimumDlg::onCancel() {
 bool CVShaleMinimumDlg::onCommand(int id, Notify code) {
     if (code == Notify::Clicked && (id == IdGammaPick || id == IdPorosityPick)) {
         updateData(true);
-        const QString c = kv::vshale::PickCurve(this, m_pDatabase, m_strUWI,
-                                                QStringLiteral("Curve List selection for V Shale Minimum calculations"));
+        const QString c = kv::vshale::PickCurve(
+            this, m_pDatabase, m_strUWI,
+            QStringLiteral("Curve List selection for V Shale Minimum calculations"));
         if (!c.isEmpty()) {
             (id == IdGammaPick ? m_strGammaVShale : m_strPorosityVShale) = c;
             updateData(false);

@@ -25,9 +25,18 @@ public:
 
 class CVshalePorosityDlg : public kv::Dialog {
 public:
-    enum : int { IDD = 10352, IdNeutron = 11275, IdNeutronPick = 11276, IdDensity = 11277, IdDensityPick = 11278,
-                 IdDensityShale = 11279, IdNeutronShale = 11280, IdOutputPercent = 11286,
-                 IdNeutronFractional = 11287, IdDensityFractional = 11288 };
+    enum : int {
+        IDD = 10352,
+        IdNeutron = 11275,
+        IdNeutronPick = 11276,
+        IdDensity = 11277,
+        IdDensityPick = 11278,
+        IdDensityShale = 11279,
+        IdNeutronShale = 11280,
+        IdOutputPercent = 11286,
+        IdNeutronFractional = 11287,
+        IdDensityFractional = 11288
+    };
     explicit CVshalePorosityDlg(QWidget* parent = nullptr);
     QString m_strNeutronCurve, m_strDensityCurve;
     double m_dDensityPorShale = 0.0, m_dNeutronShale = 0.3;
@@ -44,7 +53,13 @@ public:
 
 class CVShaleMinimumDlg : public kv::Dialog {
 public:
-    enum : int { IDD = 10353, IdGamma = 11282, IdPorosity = 11283, IdPorosityPick = 11284, IdGammaPick = 11285 };
+    enum : int {
+        IDD = 10353,
+        IdGamma = 11282,
+        IdPorosity = 11283,
+        IdPorosityPick = 11284,
+        IdGammaPick = 11285
+    };
     explicit CVShaleMinimumDlg(QWidget* parent = nullptr);
     QString m_strGammaVShale, m_strPorosityVShale;
     CDynaDatabase* m_pDatabase = nullptr;

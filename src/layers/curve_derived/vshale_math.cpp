@@ -16,8 +16,7 @@ double Finite(double v, double nullValue) {
 }
 
 // The grid's depths are counted, not summed, so that a long curve does not drift.
-template <typename F>
-void ForGrid(double start, double end, F&& f) {
+template <typename F> void ForGrid(double start, double end, F&& f) {
     if (end < start)
         return;
     const long long steps = static_cast<long long>(std::floor((end - start) / kGridStep + 1e-6));
@@ -81,12 +80,14 @@ double InterpolateAt(const CXYBinary& xy, double depth, double nullValue) {
     return y0 + (y1 - y0) * (depth - x0) / (x1 - x0);
 }
 
-CXYBinary PorosityVShaleCurve(const CXYBinary& density, const CXYBinary& neutron, const PorosityInputs& in) {
+CXYBinary PorosityVShaleCurve(const CXYBinary& density, const CXYBinary& neutron,
+                              const PorosityInputs& in) {
     CXYBinary out;
     if (density.GetCount() <= 0 || neutron.GetCount() <= 0)
         return out;
     const double start = std::min(density.GetX(0), neutron.GetX(0));
-    const double end = std::min(density.GetX(density.GetCount() - 1), neutron.GetX(neutron.GetCount() - 1));
+    const double end =
+        std::min(density.GetX(density.GetCount() - 1), neutron.GetX(neutron.GetCount() - 1));
     const double range = in.neutronShale - in.densityShale;
     ForGrid(start, end, [&](double d) {
         const double pd = InterpolateAt(density, d, in.densityNull);
@@ -105,12 +106,14 @@ CXYBinary PorosityVShaleCurve(const CXYBinary& density, const CXYBinary& neutron
     return out;
 }
 
-CXYBinary MergeMinimum(const CXYBinary& gamma, const CXYBinary& porosity, double gammaNull, double porosityNull) {
+CXYBinary MergeMinimum(const CXYBinary& gamma, const CXYBinary& porosity, double gammaNull,
+                       double porosityNull) {
     CXYBinary out;
     if (gamma.GetCount() <= 0 || porosity.GetCount() <= 0)
         return out;
     const double start = std::min(gamma.GetX(0), porosity.GetX(0));
-    const double end = std::min(gamma.GetX(gamma.GetCount() - 1), porosity.GetX(porosity.GetCount() - 1));
+    const double end =
+        std::min(gamma.GetX(gamma.GetCount() - 1), porosity.GetX(porosity.GetCount() - 1));
     ForGrid(start, end, [&](double d) {
         const double g = InterpolateAt(gamma, d, gammaNull);
         const double p = InterpolateAt(porosity, d, porosityNull);

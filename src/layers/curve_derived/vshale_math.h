@@ -39,7 +39,8 @@ struct PorosityInputs {
 // Vsh = (phiN - phiD) / (phiN,sh - phiD,sh) at each depth of the 0.1 grid
 // from the shallower first sample to the shallower last sample; null where
 // either curve is null or the shale values are equal.
-CXYBinary PorosityVShaleCurve(const CXYBinary& density, const CXYBinary& neutron, const PorosityInputs& in);
+CXYBinary PorosityVShaleCurve(const CXYBinary& density, const CXYBinary& neutron,
+                              const PorosityInputs& in);
 
 // The minimum of the two curves on the 0.1 grid from the shallower first
 // depth to the shallower last depth; where one is null the other is taken.

@@ -22,7 +22,8 @@ using namespace kv::logview;
 namespace {
 
 const QString kSystemInformation = QStringLiteral("System Information");
-constexpr int kEndMenu = 201, kSelectSource = 410, kGammaOptions = 411, kFirstMethod = 412, kOptions = 611;
+constexpr int kEndMenu = 201, kSelectSource = 410, kGammaOptions = 411, kFirstMethod = 412,
+              kOptions = 611;
 const char* const kMethods[] = {"Index", "Tertiary", "Older", "Steiber", "Clavier"};
 
 double Round2(double v) {
@@ -45,10 +46,12 @@ bool CVShaleLayerBase::UpdateLayerColumns(const QStringList& columns, const QVar
     for (const QString& c : columns)
         sets << c + QStringLiteral(" = ?");
     QVariantList params = values;
-    params << m_pLayer->m_PRJ_ID << m_pLayer->m_LOG_CONFIG_ID << m_pLayer->m_TRACK_ID << m_pLayer->m_ID;
-    const QString sql = QStringLiteral("UPDATE KV_LOG_LAYER SET %1 WHERE PRJ_ID = ? AND LOG_CONFIG_ID = ? AND "
-                                       "TRACK_ID = ? AND ID = ?")
-                            .arg(sets.join(QStringLiteral(", ")));
+    params << m_pLayer->m_PRJ_ID << m_pLayer->m_LOG_CONFIG_ID << m_pLayer->m_TRACK_ID
+           << m_pLayer->m_ID;
+    const QString sql =
+        QStringLiteral("UPDATE KV_LOG_LAYER SET %1 WHERE PRJ_ID = ? AND LOG_CONFIG_ID = ? AND "
+                       "TRACK_ID = ? AND ID = ?")
+            .arg(sets.join(QStringLiteral(", ")));
     const auto error = RunInTransaction(*db, [&] { db->execute(sql, params); });
     if (error) {
         ShowDbError(*error);
@@ -62,8 +65,9 @@ bool CVShaleLayerBase::CurveExists(const QString& id) {
     if (!db || !db->isOpen() || id.isEmpty())
         return false;
     try {
-        return !db->selectTexts(QStringLiteral("SELECT ID FROM KV_DIGITAL_CURVE WHERE UWI = ? AND ID = ?"),
-                                {CurveWell(), id})
+        return !db->selectTexts(
+                      QStringLiteral("SELECT ID FROM KV_DIGITAL_CURVE WHERE UWI = ? AND ID = ?"),
+                      {CurveWell(), id})
                     .empty();
     } catch (const DbError& e) {
         ShowDbError(e);
@@ -83,7 +87,8 @@ bool CVShaleLayerBase::ReadCurve(const QString& id, CXYBinary* samples, double* 
     return samples->GetCount() > 0;
 }
 
-bool CVShaleLayerBase::StoreOutputCurve(const CXYBinary& samples, double nullValue, const QString& depthUnits) {
+bool CVShaleLayerBase::StoreOutputCurve(const CXYBinary& samples, double nullValue,
+                                        const QString& depthUnits) {
     CDynaDatabase* db = Database();
     if (!db || !db->isOpen())
         return false;
@@ -91,21 +96,31 @@ bool CVShaleLayerBase::StoreOutputCurve(const CXYBinary& samples, double nullVal
     const QVariant digits = samples.GetCount() > 0 ? QVariant(samples.GetBytes()) : QVariant();
     const auto error = RunInTransaction(*db, [&] {
         const bool exists =
-            !db->selectTexts(QStringLiteral("SELECT ID FROM KV_DIGITAL_CURVE WHERE UWI = ? AND ID = ?"), {uwi, id}).empty();
+            !db->selectTexts(
+                   QStringLiteral("SELECT ID FROM KV_DIGITAL_CURVE WHERE UWI = ? AND ID = ?"),
+                   {uwi, id})
+                 .empty();
         if (exists)
-            db->execute(QStringLiteral("UPDATE KV_DIGITAL_CURVE SET UNITS = '%', DEPTH_UNITS = ?, REMARK = 'N/A', "
-                                       "NULL_VALUE = ?, DIGITS = ? WHERE UWI = ? AND ID = ?"),
-                        {depthUnits, nullValue, digits, uwi, id});
+            db->execute(
+                QStringLiteral(
+                    "UPDATE KV_DIGITAL_CURVE SET UNITS = '%', DEPTH_UNITS = ?, REMARK = 'N/A', "
+                    "NULL_VALUE = ?, DIGITS = ? WHERE UWI = ? AND ID = ?"),
+                {depthUnits, nullValue, digits, uwi, id});
         else
-            db->execute(QStringLiteral("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, DEPTH_UNITS, REMARK, NULL_VALUE, "
+            db->execute(QStringLiteral("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, DEPTH_UNITS, "
+                                       "REMARK, NULL_VALUE, "
                                        "DIGITS) VALUES (?, ?, '%', ?, 'N/A', ?, ?)"),
                         {uwi, id, depthUnits, nullValue, digits});
-        if (db->selectTexts(QStringLiteral("SELECT CURVE_ID FROM KV_DIGITAL_CURVE_SCALE WHERE UWI = ? AND CURVE_ID = ?"),
-                            {uwi, id})
+        if (db->selectTexts(
+                  QStringLiteral(
+                      "SELECT CURVE_ID FROM KV_DIGITAL_CURVE_SCALE WHERE UWI = ? AND CURVE_ID = ?"),
+                  {uwi, id})
                 .empty())
-            db->execute(QStringLiteral("INSERT INTO KV_DIGITAL_CURVE_SCALE (UWI, CURVE_ID, TOP_DEPTH, BOTTOM_DEPTH, "
-                                       "BACKUP_SCALE_TYPE, LEFT_SCALE, RIGHT_SCALE) VALUES (?, ?, 0, 0, ?, 0, 100)"),
-                        {uwi, id, QStringLiteral("straight shi")});
+            db->execute(
+                QStringLiteral(
+                    "INSERT INTO KV_DIGITAL_CURVE_SCALE (UWI, CURVE_ID, TOP_DEPTH, BOTTOM_DEPTH, "
+                    "BACKUP_SCALE_TYPE, LEFT_SCALE, RIGHT_SCALE) VALUES (?, ?, 0, 0, ?, 0, 100)"),
+                {uwi, id, QStringLiteral("straight shi")});
     });
     if (error) {
         ShowDbError(*error);
@@ -146,13 +161,16 @@ CVShaleView::CVShaleView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& layerR
 }
 
 bool CVShaleView::ShowLayerHelp() {
-    return m_pPane && m_pPane->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#ak"));
+    return m_pPane &&
+           m_pPane->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#ak"));
 }
 
 void CVShaleView::ReadSettings() {
     m_strMethod = m_pLayer->m_X_GRID_SCALE_UNITS;
-    m_dGrClean = m_pLayer->m_X_GRID_LEFT_SCALE.IsNull() ? 0.0 : m_pLayer->m_X_GRID_LEFT_SCALE.GetValue(0);
-    m_dGrShale = m_pLayer->m_X_GRID_RIGHT_SCALE.IsNull() ? 0.0 : m_pLayer->m_X_GRID_RIGHT_SCALE.GetValue(0);
+    m_dGrClean =
+        m_pLayer->m_X_GRID_LEFT_SCALE.IsNull() ? 0.0 : m_pLayer->m_X_GRID_LEFT_SCALE.GetValue(0);
+    m_dGrShale =
+        m_pLayer->m_X_GRID_RIGHT_SCALE.IsNull() ? 0.0 : m_pLayer->m_X_GRID_RIGHT_SCALE.GetValue(0);
 }
 
 void CVShaleView::RefreshLayer() {
@@ -167,9 +185,10 @@ void CVShaleView::RefreshLayer() {
     } else {
         if (!SelectGammaRaySource())
             return;
-        if (!UpdateLayerColumns({QStringLiteral("KV_DIGITAL_CURVE_ID"), QStringLiteral("X_GRID_LEFT_SCALE"),
-                                 QStringLiteral("X_GRID_RIGHT_SCALE"), QStringLiteral("X_GRID_SCALE_UNITS")},
-                                {m_pLayer->m_KV_DIGITAL_CURVE_ID, 0.0, 150.0, QStringLiteral("Index")})) {
+        if (!UpdateLayerColumns(
+                {QStringLiteral("KV_DIGITAL_CURVE_ID"), QStringLiteral("X_GRID_LEFT_SCALE"),
+                 QStringLiteral("X_GRID_RIGHT_SCALE"), QStringLiteral("X_GRID_SCALE_UNITS")},
+                {m_pLayer->m_KV_DIGITAL_CURVE_ID, 0.0, 150.0, QStringLiteral("Index")})) {
             m_pLayer->m_KV_DIGITAL_CURVE_ID.clear();
             return;
         }
@@ -189,8 +208,10 @@ void CVShaleView::RefreshLayer() {
 }
 
 double CVShaleView::TransformValue(double value) const {
-    const double clean = m_pLayer->m_X_GRID_LEFT_SCALE.IsNull() ? 0.0 : m_pLayer->m_X_GRID_LEFT_SCALE.GetValue(0);
-    const double shale = m_pLayer->m_X_GRID_RIGHT_SCALE.IsNull() ? 0.0 : m_pLayer->m_X_GRID_RIGHT_SCALE.GetValue(0);
+    const double clean =
+        m_pLayer->m_X_GRID_LEFT_SCALE.IsNull() ? 0.0 : m_pLayer->m_X_GRID_LEFT_SCALE.GetValue(0);
+    const double shale =
+        m_pLayer->m_X_GRID_RIGHT_SCALE.IsNull() ? 0.0 : m_pLayer->m_X_GRID_RIGHT_SCALE.GetValue(0);
     return vshale::GammaVShale(value, clean, shale, m_strMethod, m_dNullValue);
 }
 
@@ -201,7 +222,8 @@ bool CVShaleView::ComputeVShaleCurve() {
         return false;
     m_dNullValue = null;
     ReadSettings();
-    const CXYBinary out = vshale::GammaVShaleCurve(gr, m_dGrClean, m_dGrShale, m_strMethod, null, m_bOutputPercent);
+    const CXYBinary out =
+        vshale::GammaVShaleCurve(gr, m_dGrClean, m_dGrShale, m_strMethod, null, m_bOutputPercent);
     const QString units = m_pDoc ? m_pDoc->m_units : QString();
     const bool metric = units.compare(QLatin1String("Metric"), Qt::CaseInsensitive) == 0 ||
                         units.compare(QLatin1String("m"), Qt::CaseInsensitive) == 0;
@@ -209,8 +231,9 @@ bool CVShaleView::ComputeVShaleCurve() {
 }
 
 bool CVShaleView::SelectGammaRaySource() {
-    const QString c = vshale::PickCurve(nullptr, Database(), CurveWell(),
-                                        QStringLiteral("Curve List selection for V Shale calculations"));
+    const QString c =
+        vshale::PickCurve(nullptr, Database(), CurveWell(),
+                          QStringLiteral("Curve List selection for V Shale calculations"));
     if (c.isEmpty())
         return false;
     m_pLayer->m_KV_DIGITAL_CURVE_ID = c;
@@ -218,7 +241,8 @@ bool CVShaleView::SelectGammaRaySource() {
 }
 
 bool CVShaleView::ApplyGammaRaySource() {
-    if (!UpdateLayerColumns({QStringLiteral("KV_DIGITAL_CURVE_ID")}, {m_pLayer->m_KV_DIGITAL_CURVE_ID}))
+    if (!UpdateLayerColumns({QStringLiteral("KV_DIGITAL_CURVE_ID")},
+                            {m_pLayer->m_KV_DIGITAL_CURVE_ID}))
         return false;
     return ComputeVShaleCurve();
 }
@@ -233,14 +257,19 @@ bool CVShaleView::SetMethod(const QString& method) {
 
 bool CVShaleView::EditOptions() {
     CVShaleOptionsDlg dlg;
-    dlg.m_dGrClean = m_pLayer->m_X_GRID_LEFT_SCALE.IsNull() ? 0.0 : m_pLayer->m_X_GRID_LEFT_SCALE.GetValue(0);
-    dlg.m_dGrShale = m_pLayer->m_X_GRID_RIGHT_SCALE.IsNull() ? 150.0 : m_pLayer->m_X_GRID_RIGHT_SCALE.GetValue(0);
+    dlg.m_dGrClean =
+        m_pLayer->m_X_GRID_LEFT_SCALE.IsNull() ? 0.0 : m_pLayer->m_X_GRID_LEFT_SCALE.GetValue(0);
+    dlg.m_dGrShale = m_pLayer->m_X_GRID_RIGHT_SCALE.IsNull()
+                         ? 150.0
+                         : m_pLayer->m_X_GRID_RIGHT_SCALE.GetValue(0);
     dlg.m_bOutputPercent = m_bOutputPercent ? 1 : 0;
     if (dlg.doModal() != IdOk)
         return false;
     m_bOutputPercent = dlg.m_bOutputPercent != 0;
     const double clean = Round2(dlg.m_dGrClean), shale = Round2(dlg.m_dGrShale);
-    if (!UpdateLayerColumns({QStringLiteral("X_GRID_LEFT_SCALE"), QStringLiteral("X_GRID_RIGHT_SCALE")}, {clean, shale}))
+    if (!UpdateLayerColumns(
+            {QStringLiteral("X_GRID_LEFT_SCALE"), QStringLiteral("X_GRID_RIGHT_SCALE")},
+            {clean, shale}))
         return false;
     m_pLayer->m_X_GRID_LEFT_SCALE.SetValue(clean);
     m_pLayer->m_X_GRID_RIGHT_SCALE.SetValue(shale);
@@ -257,8 +286,9 @@ void CVShaleView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
     LayerMenuItem methods{0, QStringLiteral("Calculation Method")};
     const QString current = m_strMethod.isEmpty() ? QStringLiteral("Index") : m_strMethod;
     for (int i = 0; i < 5; ++i)
-        methods.children.push_back({kFirstMethod + i, QString::fromLatin1(kMethods[i]),
-                                    current.compare(QLatin1String(kMethods[i]), Qt::CaseInsensitive) == 0});
+        methods.children.push_back(
+            {kFirstMethod + i, QString::fromLatin1(kMethods[i]),
+             current.compare(QLatin1String(kMethods[i]), Qt::CaseInsensitive) == 0});
     menu.push_back(methods);
     menu.push_back({});
     CCurveView::AddContextMenuItems(menu);
@@ -295,7 +325,8 @@ CVShalePorosityView::CVShalePorosityView(CPaneView* pane, CKelvaneDoc* doc, CLog
 }
 
 bool CVShalePorosityView::ShowLayerHelp() {
-    return m_pPane && m_pPane->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#al"));
+    return m_pPane &&
+           m_pPane->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#al"));
 }
 
 namespace {
@@ -308,7 +339,9 @@ bool RefreshOutput(CVShaleLayerBase& v) {
     if (!v.m_pWellCache)
         return false;
     if (!v.CurveExists(v.OutputId())) {
-        if (!v.StoreOutputCurve(CXYBinary(), -999.25, docx::IsMetric(v.m_pDoc) ? QStringLiteral("m") : QStringLiteral("ft")))
+        if (!v.StoreOutputCurve(CXYBinary(), -999.25,
+                                docx::IsMetric(v.m_pDoc) ? QStringLiteral("m")
+                                                         : QStringLiteral("ft")))
             return false;
         // A new layer without its first input stops here, without asking.
         if (!v.CurveExists(v.m_pLayer->m_KV_DIGITAL_CURVE_ID)) {
@@ -332,13 +365,15 @@ void CVShalePorosityView::RefreshLayer() {
 }
 
 bool CVShalePorosityView::ComputeVShalePorosity() {
-    const QString density = m_pLayer->m_KV_DIGITAL_CURVE_ID, neutron = m_pLayer->m_PPDM_DIGITAL_CURVE_ID;
+    const QString density = m_pLayer->m_KV_DIGITAL_CURVE_ID,
+                  neutron = m_pLayer->m_PPDM_DIGITAL_CURVE_ID;
     if (density.isEmpty() || neutron.isEmpty())
         return false;
     CXYBinary d, n;
     vshale::PorosityInputs in;
     if (!ReadCurve(density, &d, &in.densityNull) || !ReadCurve(neutron, &n, &in.neutronNull)) {
-        ui().messageBox(QStringLiteral("Error accessing curve data"), kSystemInformation, mb::Ok | mb::IconError);
+        ui().messageBox(QStringLiteral("Error accessing curve data"), kSystemInformation,
+                        mb::Ok | mb::IconError);
         return false;
     }
     in.densityShale = m_pLayer->m_X_GRID_LEFT_SCALE.GetValue(0);
@@ -347,7 +382,8 @@ bool CVShalePorosityView::ComputeVShalePorosity() {
     in.neutronFractional = m_bNeutronFractional;
     in.percent = m_bOutputPercent;
     const CXYBinary out = vshale::PorosityVShaleCurve(d, n, in);
-    return StoreOutputCurve(out, vshale::kNull, docx::IsMetric(m_pDoc) ? QStringLiteral("m") : QStringLiteral("ft"));
+    return StoreOutputCurve(out, vshale::kNull,
+                            docx::IsMetric(m_pDoc) ? QStringLiteral("m") : QStringLiteral("ft"));
 }
 
 bool CVShalePorosityView::EditOptions() {
@@ -369,9 +405,10 @@ bool CVShalePorosityView::EditOptions() {
     m_bNeutronFractional = dlg.m_bNeutronFractional != 0;
     m_bDensityFractional = dlg.m_bDensityFractional != 0;
     const double phiD = Round2(dlg.m_dDensityPorShale), phiN = Round2(dlg.m_dNeutronShale);
-    if (!UpdateLayerColumns({QStringLiteral("X_GRID_LEFT_SCALE"), QStringLiteral("X_GRID_RIGHT_SCALE"),
-                             QStringLiteral("KV_DIGITAL_CURVE_ID"), QStringLiteral("PPDM_DIGITAL_CURVE_ID")},
-                            {phiD, phiN, dlg.m_strDensityCurve, dlg.m_strNeutronCurve}))
+    if (!UpdateLayerColumns(
+            {QStringLiteral("X_GRID_LEFT_SCALE"), QStringLiteral("X_GRID_RIGHT_SCALE"),
+             QStringLiteral("KV_DIGITAL_CURVE_ID"), QStringLiteral("PPDM_DIGITAL_CURVE_ID")},
+            {phiD, phiN, dlg.m_strDensityCurve, dlg.m_strNeutronCurve}))
         return false;
     m_pLayer->m_X_GRID_LEFT_SCALE.SetValue(phiD);
     m_pLayer->m_X_GRID_RIGHT_SCALE.SetValue(phiN);
@@ -408,7 +445,8 @@ CVshaleMinimumView::CVshaleMinimumView(CPaneView* pane, CKelvaneDoc* doc, CLogLa
 }
 
 bool CVshaleMinimumView::ShowLayerHelp() {
-    return m_pPane && m_pPane->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#am"));
+    return m_pPane &&
+           m_pPane->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#am"));
 }
 
 void CVshaleMinimumView::RefreshLayer() {
@@ -420,7 +458,8 @@ void CVshaleMinimumView::RefreshLayer() {
 }
 
 bool CVshaleMinimumView::ComputeVShaleMinimum() {
-    const QString gamma = m_pLayer->m_KV_DIGITAL_CURVE_ID, porosity = m_pLayer->m_PPDM_DIGITAL_CURVE_ID;
+    const QString gamma = m_pLayer->m_KV_DIGITAL_CURVE_ID,
+                  porosity = m_pLayer->m_PPDM_DIGITAL_CURVE_ID;
     if (gamma.isEmpty() || porosity.isEmpty())
         return false;
     CXYBinary g, p;
@@ -431,13 +470,15 @@ bool CVshaleMinimumView::ComputeVShaleMinimum() {
     if (!ReadCurve(porosity, &p, &pNull))
         missing << porosity;
     if (!missing.isEmpty()) {
-        ui().messageBox(QStringLiteral("No samples for the V-shale curve %1: the minimum was not computed.")
-                            .arg(missing.join(QStringLiteral(", "))),
-                        kSystemInformation, mb::Ok | mb::IconInformation);
+        ui().messageBox(
+            QStringLiteral("No samples for the V-shale curve %1: the minimum was not computed.")
+                .arg(missing.join(QStringLiteral(", "))),
+            kSystemInformation, mb::Ok | mb::IconInformation);
         return false;
     }
     const CXYBinary out = vshale::MergeMinimum(g, p, gNull, pNull);
-    return StoreOutputCurve(out, vshale::kNull, docx::IsMetric(m_pDoc) ? QStringLiteral("m") : QStringLiteral("ft"));
+    return StoreOutputCurve(out, vshale::kNull,
+                            docx::IsMetric(m_pDoc) ? QStringLiteral("m") : QStringLiteral("ft"));
 }
 
 bool CVshaleMinimumView::EditOptions() {
@@ -448,8 +489,9 @@ bool CVshaleMinimumView::EditOptions() {
     dlg.m_strPorosityVShale = m_pLayer->m_PPDM_DIGITAL_CURVE_ID;
     if (dlg.doModal() != IdOk)
         return false;
-    if (!UpdateLayerColumns({QStringLiteral("KV_DIGITAL_CURVE_ID"), QStringLiteral("PPDM_DIGITAL_CURVE_ID")},
-                            {dlg.m_strGammaVShale, dlg.m_strPorosityVShale}))
+    if (!UpdateLayerColumns(
+            {QStringLiteral("KV_DIGITAL_CURVE_ID"), QStringLiteral("PPDM_DIGITAL_CURVE_ID")},
+            {dlg.m_strGammaVShale, dlg.m_strPorosityVShale}))
         return false;
     m_pLayer->m_KV_DIGITAL_CURVE_ID = dlg.m_strGammaVShale;
     m_pLayer->m_PPDM_DIGITAL_CURVE_ID = dlg.m_strPorosityVShale;

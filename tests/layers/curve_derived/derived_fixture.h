@@ -18,7 +18,8 @@ public:
     }
     ~DerivedFixture() { kv::logview::ResetPaintReports(); }
 
-    void addFillLayer(const QString& id = QStringLiteral("FILL"), const QString& dataset = QStringLiteral("1")) {
+    void addFillLayer(const QString& id = QStringLiteral("FILL"),
+                      const QString& dataset = QStringLiteral("1")) {
         addLayer(QStringLiteral("T"), {id, 28, 1});
         tdb->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET DATASET = ?, LINE_PATTERN = 'PtoP', "
                                     "X_GRID_TYPE = 'Linear' WHERE ID = ?"),
@@ -33,31 +34,38 @@ public:
         int id = 1;
     };
     void addFill(const Fill& f) {
-        tdb->execute(QStringLiteral("INSERT INTO KV_CURVE_ANALYSIS (UWI, ID, CURVE_1_ID, CURVE_2_ID, ANALYSIS_METHOD, "
-                                    "ANALYSIS_MODE, AREA_FILL_FG_COLOR, AREA_FILL_BG_COLOR, FILL_TO_VALUE, "
-                                    "SURROUND_CURVE_WIDTH, AREA_FILL_MAJOR_ROCK_TYPE) "
-                                    "VALUES ('W1', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {double(f.id), f.curve1, f.curve2.isEmpty() ? QVariant() : QVariant(f.curve2), f.method, f.mode,
-                      double(f.fg), double(f.bg), f.value, f.width, f.rock.isEmpty() ? QVariant() : QVariant(f.rock)});
+        tdb->execute(
+            QStringLiteral(
+                "INSERT INTO KV_CURVE_ANALYSIS (UWI, ID, CURVE_1_ID, CURVE_2_ID, ANALYSIS_METHOD, "
+                "ANALYSIS_MODE, AREA_FILL_FG_COLOR, AREA_FILL_BG_COLOR, FILL_TO_VALUE, "
+                "SURROUND_CURVE_WIDTH, AREA_FILL_MAJOR_ROCK_TYPE) "
+                "VALUES ('W1', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {double(f.id), f.curve1, f.curve2.isEmpty() ? QVariant() : QVariant(f.curve2), f.method,
+             f.mode, double(f.fg), double(f.bg), f.value, f.width,
+             f.rock.isEmpty() ? QVariant() : QVariant(f.rock)});
     }
 
     // A multi-array group with its curves (in the order given) and a layer of type 62 showing it.
-    void addGroup(const QString& group, const QStringList& curves, double left, double right, QVariant from,
-                  QVariant mid, QVariant to) {
-        tdb->execute(QStringLiteral("INSERT INTO KV_MULTICURVE_ARRAY_GROUP (UWI, GROUP_ID, LEFT_SCALE, RIGHT_SCALE, "
-                                    "UNITS, FROM_RGB, MID_RGB, TO_RGB) VALUES ('W1', ?, ?, ?, 'units', ?, ?, ?)"),
-                     {group, left, right, from, mid, to});
+    void addGroup(const QString& group, const QStringList& curves, double left, double right,
+                  QVariant from, QVariant mid, QVariant to) {
+        tdb->execute(
+            QStringLiteral(
+                "INSERT INTO KV_MULTICURVE_ARRAY_GROUP (UWI, GROUP_ID, LEFT_SCALE, RIGHT_SCALE, "
+                "UNITS, FROM_RGB, MID_RGB, TO_RGB) VALUES ('W1', ?, ?, ?, 'units', ?, ?, ?)"),
+            {group, left, right, from, mid, to});
         int seq = 1;
         for (const QString& c : curves)
-            tdb->execute(QStringLiteral("INSERT INTO KV_MULTICURVE_ARRAY (UWI, GROUP_ID, CURVE_ID, SEQ) "
-                                        "VALUES ('W1', ?, ?, ?)"),
-                         {group, c, double(seq++)});
+            tdb->execute(
+                QStringLiteral("INSERT INTO KV_MULTICURVE_ARRAY (UWI, GROUP_ID, CURVE_ID, SEQ) "
+                               "VALUES ('W1', ?, ?, ?)"),
+                {group, c, double(seq++)});
     }
     void addImageLayer(const QString& group, const QString& gridType = QStringLiteral("Linear"),
                        QVariant cycles = QVariant()) {
         addLayer(QStringLiteral("T"), {QStringLiteral("IMG"), 62, 1});
-        tdb->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET MULTI_ID = ?, X_GRID_TYPE = ?, X_GRID_CYCLE = ? "
-                                    "WHERE ID = 'IMG'"),
+        tdb->execute(QStringLiteral(
+                         "UPDATE KV_LOG_LAYER SET MULTI_ID = ?, X_GRID_TYPE = ?, X_GRID_CYCLE = ? "
+                         "WHERE ID = 'IMG'"),
                      {group, gridType, cycles});
     }
 };

@@ -23,15 +23,18 @@ struct ModalGuard {
 
 QStringList FillRow(DerivedFixture& f, int id) {
     const auto rows = f.tdb->selectTexts(
-        QStringLiteral("SELECT CURVE_1_ID, CURVE_2_ID, ANALYSIS_METHOD, ANALYSIS_MODE, AREA_FILL_FG_COLOR, "
-                       "AREA_FILL_BG_COLOR FROM KV_CURVE_ANALYSIS WHERE UWI = 'W1' AND ID = ?"),
+        QStringLiteral(
+            "SELECT CURVE_1_ID, CURVE_2_ID, ANALYSIS_METHOD, ANALYSIS_MODE, AREA_FILL_FG_COLOR, "
+            "AREA_FILL_BG_COLOR FROM KV_CURVE_ANALYSIS WHERE UWI = 'W1' AND ID = ?"),
         {double(id)});
     return rows.empty() ? QStringList() : rows.front();
 }
 
 QStringList LayerRow(DerivedFixture& f) {
-    return f.tdb->selectTexts(QStringLiteral("SELECT DATASET, LINE_PATTERN, X_GRID_CYCLE, X_GRID_TYPE FROM KV_LOG_LAYER "
-                                             "WHERE ID = 'FILL'"))
+    return f.tdb
+        ->selectTexts(QStringLiteral(
+            "SELECT DATASET, LINE_PATTERN, X_GRID_CYCLE, X_GRID_TYPE FROM KV_LOG_LAYER "
+            "WHERE ID = 'FILL'"))
         .front();
 }
 
@@ -61,12 +64,14 @@ TEST(CurveFillEditing, OptionsDialogStoresTheChosenCodes) {
         EXPECT_EQ(dlg.curSel(CCurveFillOptions::IdTwoCurveModes), 1); // "Fill between both"
         dlg.setCurSel(CCurveFillOptions::IdPatterns, 2);              // "Crosshatch at 45 degrees"
         dlg.OnPatternChosen(2);
-        dlg.setCurSel(CCurveFillOptions::IdForeground, dlg.findString(CCurveFillOptions::IdForeground, -1, "blue"));
+        dlg.setCurSel(CCurveFillOptions::IdForeground,
+                      dlg.findString(CCurveFillOptions::IdForeground, -1, "blue"));
         dlg.onCommand(CCurveFillOptions::IdForeground, kv::Notify::SelChange);
         dlg.setCurSel(CCurveFillOptions::IdOneCurveModes, 7); // "Well Path", then "SSL"
         dlg.OnOneCurveMode(7);
         dlg.clickButton(CCurveFillOptions::IdSsl);
-        EXPECT_EQ(dlg.m_strSecondCurve, QStringLiteral("A")); // one-curve modes take the main curve as second
+        EXPECT_EQ(dlg.m_strSecondCurve,
+                  QStringLiteral("A")); // one-curve modes take the main curve as second
         EXPECT_TRUE(dlg.m_bModified);
         dlg.clickButton(kv::IdOk);
     });
@@ -84,7 +89,8 @@ TEST(CurveFillEditing, OptionsDialogStoresTheChosenCodes) {
         auto& dlg = dynamic_cast<CCurveFillOptions&>(d);
         EXPECT_EQ(dlg.curSel(CCurveFillOptions::IdPatterns), 2);
         EXPECT_EQ(dlg.curSel(CCurveFillOptions::IdOneCurveModes), 7);
-        EXPECT_EQ(dlg.checkedRadioButton(CCurveFillOptions::IdTvd, CCurveFillOptions::IdSsl), CCurveFillOptions::IdSsl);
+        EXPECT_EQ(dlg.checkedRadioButton(CCurveFillOptions::IdTvd, CCurveFillOptions::IdSsl),
+                  CCurveFillOptions::IdSsl);
         dlg.clickButton(kv::IdCancel);
     });
     EXPECT_FALSE(view->EditFillOptions());
@@ -95,7 +101,8 @@ TEST(CurveFillEditing, RockChoiceClearsColoursAndColourClearsRock) {
     dlg.m_strFgColor = QStringLiteral("red");
     dlg.show();
     dlg.addString(CCurveFillOptions::IdRock, QStringLiteral("ss"));
-    dlg.setCurSel(CCurveFillOptions::IdRock, dlg.findStringExact(CCurveFillOptions::IdRock, -1, "ss"));
+    dlg.setCurSel(CCurveFillOptions::IdRock,
+                  dlg.findStringExact(CCurveFillOptions::IdRock, -1, "ss"));
     dlg.onCommand(CCurveFillOptions::IdRock, kv::Notify::SelChange);
     EXPECT_EQ(dlg.m_strRockType, QStringLiteral("ss"));
     EXPECT_TRUE(dlg.m_strFgColor.isEmpty());
@@ -141,7 +148,7 @@ TEST(CurveFillEditing, SaveWritesTheRecordItEndsOnWithTheLayerRowInOneTransactio
     o.linePattern = QStringLiteral("Box");
     ASSERT_TRUE(view->SaveFillOptions(o));
     EXPECT_EQ(FillRow(f, 2).mid(2, 3), (QStringList{"HORZ", "FVtoC", FillRow(f, 2).value(4)}));
-    EXPECT_EQ(FillRow(f, 2).value(4).toDouble(), 1.0); // the colours land on record 2 too
+    EXPECT_EQ(FillRow(f, 2).value(4).toDouble(), 1.0);          // the colours land on record 2 too
     EXPECT_EQ(FillRow(f, 1).value(2), QStringLiteral("SOLID")); // record 1 untouched
     EXPECT_EQ(LayerRow(f).value(0), QStringLiteral("2"));
     EXPECT_EQ(LayerRow(f).value(1), QStringLiteral("Box"));
@@ -171,12 +178,14 @@ TEST(CurveFillEditing, PopupSwitches) {
     EXPECT_TRUE(view->OnCommand(212));
     EXPECT_TRUE(view->m_bShowRocksOnly);
     EXPECT_TRUE(view->OnCommand(214));
-    EXPECT_EQ(kv::profile().readString(QStringLiteral("General"), QStringLiteral("Transparent Curvefill")),
+    EXPECT_EQ(kv::profile().readString(QStringLiteral("General"),
+                                       QStringLiteral("Transparent Curvefill")),
               QStringLiteral("y"));
     // See-through over white paints the fill colour itself.
     const QImage img = f.render(*pane);
     EXPECT_TRUE(kvtest::IsRed(img, 50, 146));
     EXPECT_TRUE(view->OnCommand(214));
-    EXPECT_EQ(kv::profile().readString(QStringLiteral("General"), QStringLiteral("Transparent Curvefill")),
+    EXPECT_EQ(kv::profile().readString(QStringLiteral("General"),
+                                       QStringLiteral("Transparent Curvefill")),
               QStringLiteral("n"));
 }

@@ -29,9 +29,10 @@ void Open(CMultiArrayChannelDlg& dlg, DerivedFixture& f, const QString& group) {
 }
 
 std::vector<QStringList> CurveRows(DerivedFixture& f, const QString& group) {
-    return f.tdb->selectTexts(QStringLiteral("SELECT CURVE_ID, SEQ FROM KV_MULTICURVE_ARRAY WHERE GROUP_ID = ? "
-                                             "ORDER BY CURVE_ID"),
-                              {group});
+    return f.tdb->selectTexts(
+        QStringLiteral("SELECT CURVE_ID, SEQ FROM KV_MULTICURVE_ARRAY WHERE GROUP_ID = ? "
+                       "ORDER BY CURVE_ID"),
+        {group});
 }
 
 } // namespace
@@ -44,15 +45,16 @@ TEST(MultiArrayGroupDialog, OrderNumbersAndScaleFromTheFirstCurve) {
     ASSERT_EQ(dlg.m_curves, (std::vector<QString>{"C", "B", "A"}));
     EXPECT_EQ(dlg.subItemText(CMultiArrayChannelDlg::IdList, 0, 1), QStringLiteral("** not set**"));
     EXPECT_EQ(dlg.checkState(CMultiArrayChannelDlg::IdLogScale), 0); // a new group starts linear
-    dlg.OnClickList(1); // B
-    dlg.OnClickList(2); // A
-    dlg.OnClickList(0); // C
+    dlg.OnClickList(1);                                              // B
+    dlg.OnClickList(2);                                              // A
+    dlg.OnClickList(0);                                              // C
     EXPECT_EQ(dlg.m_orders, (std::vector<int>{3, 1, 2}));
     EXPECT_EQ(dlg.m_ntLeft.GetValue(0), 10); // from B's first scale row
     EXPECT_EQ(dlg.m_ntRight.GetValue(0), 90);
     dlg.OnClickList(1); // unmark B
     EXPECT_EQ(dlg.m_orders, (std::vector<int>{2, 0, 1}));
-    EXPECT_EQ(dlg.subItemText(CMultiArrayChannelDlg::IdList, 1, 1), QStringLiteral("** not set **"));
+    EXPECT_EQ(dlg.subItemText(CMultiArrayChannelDlg::IdList, 1, 1),
+              QStringLiteral("** not set **"));
     dlg.OnClickList(1);
     EXPECT_EQ(dlg.m_orders[1], 3);
 }
@@ -76,8 +78,9 @@ TEST(MultiArrayGroupDialog, SaveIsOneTransactionAndDeleteTakesTheCurveRows) {
         dlg.clickButton(kv::IdOk);
         EXPECT_FALSE(dlg.isVisible());
     }
-    const auto group = f.tdb->selectTexts(
-        QStringLiteral("SELECT FROM_RGB, TO_RGB, MID_RGB, UNITS, RIGHT_SCALE FROM KV_MULTICURVE_ARRAY_GROUP WHERE GROUP_ID = 'G'"));
+    const auto group =
+        f.tdb->selectTexts(QStringLiteral("SELECT FROM_RGB, TO_RGB, MID_RGB, UNITS, RIGHT_SCALE "
+                                          "FROM KV_MULTICURVE_ARRAY_GROUP WHERE GROUP_ID = 'G'"));
     ASSERT_EQ(group.size(), 1u);
     EXPECT_EQ(group.front().value(0).toDouble(), 16777215.0);
     EXPECT_TRUE(group.front().value(1).isEmpty());
@@ -96,7 +99,9 @@ TEST(MultiArrayGroupDialog, SaveIsOneTransactionAndDeleteTakesTheCurveRows) {
         dlg.clickButton(kv::IdOk);
         EXPECT_TRUE(dlg.isVisible());
     }
-    EXPECT_EQ(f.tdb->selectTexts(QStringLiteral("SELECT UNITS FROM KV_MULTICURVE_ARRAY_GROUP WHERE GROUP_ID = 'G'"))
+    EXPECT_EQ(f.tdb
+                  ->selectTexts(QStringLiteral(
+                      "SELECT UNITS FROM KV_MULTICURVE_ARRAY_GROUP WHERE GROUP_ID = 'G'"))
                   .front()
                   .value(0),
               QStringLiteral("%"));
@@ -105,8 +110,10 @@ TEST(MultiArrayGroupDialog, SaveIsOneTransactionAndDeleteTakesTheCurveRows) {
 TEST(MultiArrayGroupDialog, DeleteGroupTakesItsCurveRows) {
     DerivedFixture f;
     SeedCurves(f);
-    f.addGroup(QStringLiteral("G"), {QStringLiteral("A"), QStringLiteral("B")}, 0, 100, 16777215.0, QVariant(), QVariant());
-    f.addGroup(QStringLiteral("H"), {QStringLiteral("A")}, 0, 100, 16777215.0, QVariant(), QVariant());
+    f.addGroup(QStringLiteral("G"), {QStringLiteral("A"), QStringLiteral("B")}, 0, 100, 16777215.0,
+               QVariant(), QVariant());
+    f.addGroup(QStringLiteral("H"), {QStringLiteral("A")}, 0, 100, 16777215.0, QVariant(),
+               QVariant());
     CMultiArrayChannelDlg dlg;
     Open(dlg, f, QStringLiteral("G"));
     f.ui->answers.push_back(kv::IdNo);
@@ -118,28 +125,39 @@ TEST(MultiArrayGroupDialog, DeleteGroupTakesItsCurveRows) {
     EXPECT_TRUE(dlg.m_bGroupDeleted);
     EXPECT_TRUE(CurveRows(f, QStringLiteral("G")).empty());
     EXPECT_EQ(CurveRows(f, QStringLiteral("H")).size(), 1u);
-    EXPECT_TRUE(f.tdb->selectTexts(QStringLiteral("SELECT GROUP_ID FROM KV_MULTICURVE_ARRAY_GROUP WHERE GROUP_ID = 'G'"))
+    EXPECT_TRUE(f.tdb
+                    ->selectTexts(QStringLiteral(
+                        "SELECT GROUP_ID FROM KV_MULTICURVE_ARRAY_GROUP WHERE GROUP_ID = 'G'"))
                     .empty());
 }
 
 TEST(MultiArrayGroupDialog, LayerStoresTheChosenGroupAndScales) {
     DerivedFixture f;
     SeedCurves(f);
-    f.addGroup(QStringLiteral("G"), {QStringLiteral("A"), QStringLiteral("B")}, 0, 100, 16777215.0, QVariant(), QVariant());
+    f.addGroup(QStringLiteral("G"), {QStringLiteral("A"), QStringLiteral("B")}, 0, 100, 16777215.0,
+               QVariant(), QVariant());
     f.addImageLayer(QString());
     auto pane = f.makePane(QStringLiteral("T"));
     auto* view = dynamic_cast<CMultiArrayView*>(pane->m_layers.at(0).get());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->m_pGroupBuffer, nullptr);
-    ASSERT_TRUE(view->StoreGroupChoice(QStringLiteral("G"), QStringLiteral("Logarithmic"), 3, 1, 1000));
-    const auto layer = f.tdb->selectTexts(QStringLiteral("SELECT MULTI_ID, X_GRID_TYPE, X_GRID_CYCLE FROM KV_LOG_LAYER WHERE ID = 'IMG'"));
+    ASSERT_TRUE(
+        view->StoreGroupChoice(QStringLiteral("G"), QStringLiteral("Logarithmic"), 3, 1, 1000));
+    const auto layer = f.tdb->selectTexts(QStringLiteral(
+        "SELECT MULTI_ID, X_GRID_TYPE, X_GRID_CYCLE FROM KV_LOG_LAYER WHERE ID = 'IMG'"));
     EXPECT_EQ(layer.front().value(0), QStringLiteral("G"));
     EXPECT_EQ(layer.front().value(1), QStringLiteral("Logarithmic"));
-    EXPECT_EQ(f.tdb->selectTexts(QStringLiteral("SELECT RIGHT_SCALE FROM KV_MULTICURVE_ARRAY_GROUP WHERE GROUP_ID = 'G'"))
+    EXPECT_EQ(f.tdb
+                  ->selectTexts(QStringLiteral(
+                      "SELECT RIGHT_SCALE FROM KV_MULTICURVE_ARRAY_GROUP WHERE GROUP_ID = 'G'"))
                   .front()
                   .value(0)
                   .toDouble(),
               1000.0);
     ASSERT_TRUE(view->DetachGroup());
-    EXPECT_TRUE(f.tdb->selectTexts(QStringLiteral("SELECT MULTI_ID FROM KV_LOG_LAYER WHERE ID = 'IMG'")).front().value(0).isEmpty());
+    EXPECT_TRUE(
+        f.tdb->selectTexts(QStringLiteral("SELECT MULTI_ID FROM KV_LOG_LAYER WHERE ID = 'IMG'"))
+            .front()
+            .value(0)
+            .isEmpty());
 }

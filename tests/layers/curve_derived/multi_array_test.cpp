@@ -42,7 +42,8 @@ TEST(MultiArrayMath, RampColoursAndMappings) {
     struct Case {
         double value;
         kv::ColorRef expected;
-    } cases[] = {{0, kv::kWhite},  {25, kv::RGB(255, 192, 128)}, {50, kMid}, {100, kv::kBlack},
+    } cases[] = {{0, kv::kWhite},   {25, kv::RGB(255, 192, 128)},
+                 {50, kMid},        {100, kv::kBlack},
                  {-20, kv::kWhite}, {180, kv::kBlack}};
     for (const Case& c : cases)
         EXPECT_EQ(ValueToColor(m, kv::kWhite, kMid, kv::kBlack, c.value), c.expected) << c.value;
@@ -82,7 +83,8 @@ TEST(MultiArrayLayer, ImageColumnsReadOutAndCachedTable) {
     f.addCurve(QStringLiteral("C1"), Flat(1000, 21, 1, 0));
     f.addCurve(QStringLiteral("C2"), Flat(1000, 21, 1, 50));
     f.addCurve(QStringLiteral("C3"), Flat(1000, 21, 1, 100));
-    f.addGroup(QStringLiteral("G"), {QStringLiteral("C1"), QStringLiteral("C2"), QStringLiteral("C3")}, 0, 100,
+    f.addGroup(QStringLiteral("G"),
+               {QStringLiteral("C1"), QStringLiteral("C2"), QStringLiteral("C3")}, 0, 100,
                double(kv::kWhite), double(kMid), double(kv::kBlack));
     f.addImageLayer(QStringLiteral("G"));
     auto pane = f.makePane(QStringLiteral("T"), 100, 600);
@@ -110,8 +112,8 @@ TEST(MultiArrayLayer, NullColoursDrawAsBlackFromTheMiddle) {
     DerivedFixture f;
     f.addCurve(QStringLiteral("C1"), Flat(1000, 21, 1, 25));
     f.addCurve(QStringLiteral("C2"), Flat(1000, 21, 1, 75));
-    f.addGroup(QStringLiteral("G"), {QStringLiteral("C1"), QStringLiteral("C2")}, 0, 100, double(kv::kWhite),
-               QVariant(), QVariant());
+    f.addGroup(QStringLiteral("G"), {QStringLiteral("C1"), QStringLiteral("C2")}, 0, 100,
+               double(kv::kWhite), QVariant(), QVariant());
     f.addImageLayer(QStringLiteral("G"));
     auto pane = f.makePane(QStringLiteral("T"), 100, 600);
     const QImage img = f.render(*pane);
@@ -127,7 +129,8 @@ TEST(MultiArrayLayer, SixtyCurves) {
         f.addCurve(id, Flat(1000, 3, 5, i < 59 ? 0 : 100));
         ids << id;
     }
-    f.addGroup(QStringLiteral("G"), ids, 0, 100, double(kv::kWhite), double(kMid), double(kv::kBlack));
+    f.addGroup(QStringLiteral("G"), ids, 0, 100, double(kv::kWhite), double(kMid),
+               double(kv::kBlack));
     f.addImageLayer(QStringLiteral("G"));
     auto pane = f.makePane(QStringLiteral("T"), 120, 600);
     const QImage img = f.render(*pane);
@@ -140,16 +143,18 @@ TEST(MultiArrayLayer, CurvesThatDoNotPairAreRefused) {
         CXYBinary second;
         const char* message;
     } cases[] = {
-        {Flat(1000, 20, 1, 50), "Curve C2 does not have the same number of values as other curves selected"},
-        {Flat(1000.5, 21, 1, 50), "Curve C2 does not have the same number of values as other curves selected"},
+        {Flat(1000, 20, 1, 50),
+         "Curve C2 does not have the same number of values as other curves selected"},
+        {Flat(1000.5, 21, 1, 50),
+         "Curve C2 does not have the same number of values as other curves selected"},
         {Flat(1000, 1, 1, 50), "Curve C2 does not have any data"},
     };
     for (const Case& c : cases) {
         DerivedFixture f;
         f.addCurve(QStringLiteral("C1"), Flat(1000, 21, 1, 100));
         f.addCurve(QStringLiteral("C2"), c.second);
-        f.addGroup(QStringLiteral("G"), {QStringLiteral("C1"), QStringLiteral("C2")}, 0, 100, double(kv::kWhite),
-                   double(kMid), double(kv::kBlack));
+        f.addGroup(QStringLiteral("G"), {QStringLiteral("C1"), QStringLiteral("C2")}, 0, 100,
+                   double(kv::kWhite), double(kMid), double(kv::kBlack));
         f.addImageLayer(QStringLiteral("G"));
         auto pane = f.makePane(QStringLiteral("T"), 100, 600);
         const QImage img = f.render(*pane);

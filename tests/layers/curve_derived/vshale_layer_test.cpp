@@ -3,10 +3,10 @@
 // cache, the options dialogs driven headless, and their refusals.
 #include "derived_fixture.h"
 
+#include "app/well_cache.h"
 #include "layers/curve_derived/vshale_dialogs.h"
 #include "layers/curve_derived/vshale_views.h"
 #include "platform/dialog.h"
-#include "app/well_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -31,28 +31,34 @@ CXYBinary StoredDigits(DerivedFixture& f, const QString& id) {
 }
 
 QStringList CurveRow(DerivedFixture& f, const QString& id) {
-    const auto rows = f.tdb->selectTexts(
-        QStringLiteral("SELECT UNITS, DEPTH_UNITS, REMARK, NULL_VALUE FROM KV_DIGITAL_CURVE WHERE UWI = 'W1' AND ID = ?"),
-        {id});
+    const auto rows =
+        f.tdb->selectTexts(QStringLiteral("SELECT UNITS, DEPTH_UNITS, REMARK, NULL_VALUE FROM "
+                                          "KV_DIGITAL_CURVE WHERE UWI = 'W1' AND ID = ?"),
+                           {id});
     return rows.empty() ? QStringList() : rows.front();
 }
 
-void AddVShaleLayer(DerivedFixture& f, const QString& id, int type, const QVariant& first, const QVariant& second,
-                    double left, double right, const QString& method = QString()) {
+void AddVShaleLayer(DerivedFixture& f, const QString& id, int type, const QVariant& first,
+                    const QVariant& second, double left, double right,
+                    const QString& method = QString()) {
     f.addLayer(QStringLiteral("T"), {id, double(type), 1});
-    f.tdb->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET KV_DIGITAL_CURVE_ID = ?, PPDM_DIGITAL_CURVE_ID = ?, "
-                                  "X_GRID_LEFT_SCALE = ?, X_GRID_RIGHT_SCALE = ?, X_GRID_SCALE_UNITS = ?, "
-                                  "LINE_PATTERN = 'PtoP', X_GRID_TYPE = 'Linear', LINE_COLOR = 8, LINE_WIDTH = 1 "
-                                  "WHERE ID = ?"),
-                   {first, second, left, right, method.isEmpty() ? QVariant() : QVariant(method), id});
+    f.tdb->execute(
+        QStringLiteral(
+            "UPDATE KV_LOG_LAYER SET KV_DIGITAL_CURVE_ID = ?, PPDM_DIGITAL_CURVE_ID = ?, "
+            "X_GRID_LEFT_SCALE = ?, X_GRID_RIGHT_SCALE = ?, X_GRID_SCALE_UNITS = ?, "
+            "LINE_PATTERN = 'PtoP', X_GRID_TYPE = 'Linear', LINE_COLOR = 8, LINE_WIDTH = 1 "
+            "WHERE ID = ?"),
+        {first, second, left, right, method.isEmpty() ? QVariant() : QVariant(method), id});
 }
 
 } // namespace
 
 TEST(VShaleLayer, GammaRayOutputCurveRoundTrips) {
     DerivedFixture f;
-    f.addCurve(QStringLiteral("GR"), DerivedFixture::samples({{1000, 0}, {1005, 75}, {1008, -999.25}, {1010, 150}}));
-    AddVShaleLayer(f, QStringLiteral("VSH"), 77, QStringLiteral("GR"), QVariant(), 0, 150, QStringLiteral("tertiary"));
+    f.addCurve(QStringLiteral("GR"),
+               DerivedFixture::samples({{1000, 0}, {1005, 75}, {1008, -999.25}, {1010, 150}}));
+    AddVShaleLayer(f, QStringLiteral("VSH"), 77, QStringLiteral("GR"), QVariant(), 0, 150,
+                   QStringLiteral("tertiary"));
     auto pane = f.makePane(QStringLiteral("T"));
     auto* view = dynamic_cast<CVShaleView*>(pane->m_layers.at(0).get());
     ASSERT_NE(view, nullptr);
@@ -63,9 +69,11 @@ TEST(VShaleLayer, GammaRayOutputCurveRoundTrips) {
     EXPECT_EQ(out.GetY(2), -999.25);
     EXPECT_NEAR(out.GetY(3), 99.5671, 1e-3);
     EXPECT_EQ(CurveRow(f, QStringLiteral("VSH")),
-              (QStringList{QStringLiteral("%"), QStringLiteral("m"), QStringLiteral("N/A"), QStringLiteral("-999.25")}));
-    const auto scale = f.tdb->selectTexts(
-        QStringLiteral("SELECT BACKUP_SCALE_TYPE, LEFT_SCALE, RIGHT_SCALE FROM KV_DIGITAL_CURVE_SCALE WHERE CURVE_ID = 'VSH'"));
+              (QStringList{QStringLiteral("%"), QStringLiteral("m"), QStringLiteral("N/A"),
+                           QStringLiteral("-999.25")}));
+    const auto scale =
+        f.tdb->selectTexts(QStringLiteral("SELECT BACKUP_SCALE_TYPE, LEFT_SCALE, RIGHT_SCALE FROM "
+                                          "KV_DIGITAL_CURVE_SCALE WHERE CURVE_ID = 'VSH'"));
     ASSERT_EQ(scale.size(), 1u);
     EXPECT_EQ(scale.front().value(0), QStringLiteral("straight shi"));
     // The layer draws its output curve.
@@ -75,7 +83,9 @@ TEST(VShaleLayer, GammaRayOutputCurveRoundTrips) {
     // A method from the menu recomputes and stores; fraction output divides by 100.
     view->m_bOutputPercent = false;
     EXPECT_TRUE(view->OnCommand(412)); // "Index"
-    EXPECT_EQ(f.tdb->selectTexts(QStringLiteral("SELECT X_GRID_SCALE_UNITS FROM KV_LOG_LAYER WHERE ID = 'VSH'"))
+    EXPECT_EQ(f.tdb
+                  ->selectTexts(QStringLiteral(
+                      "SELECT X_GRID_SCALE_UNITS FROM KV_LOG_LAYER WHERE ID = 'VSH'"))
                   .front()
                   .value(0),
               QStringLiteral("Index"));
@@ -93,7 +103,8 @@ TEST(VShaleLayer, GammaOptionsRefuseEqualEnds) {
     kvtest::ScopedUi ui;
     dlg.clickButton(kv::IdOk);
     ASSERT_EQ(ui->boxes.size(), 1u);
-    EXPECT_EQ(ui->boxes.front().text, QStringLiteral("Gamma Ray Clean and Gamma Ray Shale must differ."));
+    EXPECT_EQ(ui->boxes.front().text,
+              QStringLiteral("Gamma Ray Clean and Gamma Ray Shale must differ."));
     EXPECT_TRUE(dlg.isVisible());
 }
 
@@ -101,7 +112,8 @@ TEST(VShaleLayer, PorosityOptionsComputeOnAGrid) {
     DerivedFixture f;
     f.addCurve(QStringLiteral("DPHI"), DerivedFixture::samples({{1000, 0.10}, {1001, 0.10}}));
     f.addCurve(QStringLiteral("NPHI"), DerivedFixture::samples({{1000.5, 25}, {1002, 25}}));
-    AddVShaleLayer(f, QStringLiteral("VSP"), 78, QStringLiteral("DPHI"), QStringLiteral("NPHI"), 0, 0.3);
+    AddVShaleLayer(f, QStringLiteral("VSP"), 78, QStringLiteral("DPHI"), QStringLiteral("NPHI"), 0,
+                   0.3);
     auto pane = f.makePane(QStringLiteral("T"));
     auto* view = dynamic_cast<CVShalePorosityView*>(pane->m_layers.at(0).get());
     ASSERT_NE(view, nullptr);
@@ -115,8 +127,8 @@ TEST(VShaleLayer, PorosityOptionsComputeOnAGrid) {
     });
     EXPECT_TRUE(view->EditOptions());
     const CXYBinary out = StoredDigits(f, QStringLiteral("VSP"));
-    ASSERT_EQ(out.GetCount(), 11); // 1000.0 .. 1001.0
-    EXPECT_EQ(out.GetY(0), -999.25);   // neutron not yet started
+    ASSERT_EQ(out.GetCount(), 11);      // 1000.0 .. 1001.0
+    EXPECT_EQ(out.GetY(0), -999.25);    // neutron not yet started
     EXPECT_NEAR(out.GetY(5), 50, 1e-6); // (0.25 - 0.10) / 0.3
     EXPECT_NEAR(out.GetY(10), 50, 1e-6);
 }
@@ -127,8 +139,9 @@ TEST(VShaleLayer, PorosityOptionsRefuseMissingCurves) {
     kvtest::ScopedUi ui;
     dlg.clickButton(kv::IdOk);
     ASSERT_EQ(ui->boxes.size(), 1u);
-    EXPECT_EQ(ui->boxes.front().text,
-              QStringLiteral("Required Data Missing - Density curve missing\nNeutron curve missing"));
+    EXPECT_EQ(
+        ui->boxes.front().text,
+        QStringLiteral("Required Data Missing - Density curve missing\nNeutron curve missing"));
     EXPECT_EQ(ui->boxes.front().caption, QStringLiteral("VShale Porosity Error"));
 }
 

@@ -26,12 +26,15 @@ TEST(VShaleMath, GammaMethodsAtCleanShaleAndBeyond) {
         double gr;
         double expected; // percent; NAN: stored as the null value
     } cases[] = {
-        {"Index", 0, 0},        {"Index", 150, 100},       {"Index", 75, 50},   {"index", 225, 150},
-        {"Tertiary", 0, 0},     {"Tertiary", 150, 99.5671}, {"TERTIARY", 75, 21.6215},
-        {"Older", 0, 0},        {"Older", 150, 99},        {"Steiber", 0, 0},   {"Steiber", 150, 100},
-        {"Steiber", 225, NAN},  // IGR 1.5 divides by zero
-        {"Clavier", 0, 0},      {"Clavier", 150, 100},     {"Clavier", 200, NAN}, // negative root
-        {"Index", -30, -20},    {"", 75, 50},
+        {"Index", 0, 0},           {"Index", 150, 100},
+        {"Index", 75, 50},         {"index", 225, 150},
+        {"Tertiary", 0, 0},        {"Tertiary", 150, 99.5671},
+        {"TERTIARY", 75, 21.6215}, {"Older", 0, 0},
+        {"Older", 150, 99},        {"Steiber", 0, 0},
+        {"Steiber", 150, 100},     {"Steiber", 225, NAN}, // IGR 1.5 divides by zero
+        {"Clavier", 0, 0},         {"Clavier", 150, 100},
+        {"Clavier", 200, NAN}, // negative root
+        {"Index", -30, -20},       {"", 75, 50},
     };
     for (const Case& c : cases) {
         const double v = GammaVShale(c.gr, 0, 150, QString::fromLatin1(c.method), -999.25);
@@ -49,7 +52,8 @@ TEST(VShaleMath, GammaMethodsAtCleanShaleAndBeyond) {
 TEST(VShaleMath, GammaCurveKeepsNullsInPercentAndFraction) {
     const CXYBinary gr = Curve({{100, 75}, {100.5, -999.25}, {101, 150}});
     for (bool percent : {true, false}) {
-        const CXYBinary out = GammaVShaleCurve(gr, 0, 150, QStringLiteral("Index"), -999.25, percent);
+        const CXYBinary out =
+            GammaVShaleCurve(gr, 0, 150, QStringLiteral("Index"), -999.25, percent);
         ASSERT_EQ(out.GetCount(), 3);
         EXPECT_NEAR(out.GetY(0), percent ? 50 : 0.5, 1e-9);
         EXPECT_EQ(out.GetY(1), -999.25);
@@ -94,12 +98,12 @@ TEST(VShaleMath, MinimumMerge) {
     const CXYBinary p = Curve({{10.1, 20}, {10.3, 20}, {10.5, -999.25}, {10.8, 5}, {11.5, 25}});
     const CXYBinary m = MergeMinimum(g, p);
     ASSERT_GT(m.GetCount(), 0);
-    EXPECT_NEAR(m.GetX(0), 10.0, 1e-9);                 // the smaller first depth
+    EXPECT_NEAR(m.GetX(0), 10.0, 1e-9);                // the smaller first depth
     EXPECT_NEAR(m.GetX(m.GetCount() - 1), 11.5, 1e-9); // the shallower last depth
     auto at = [&](double d) { return m.GetY(m.FindX(d, "=")); };
-    EXPECT_EQ(at(10.0), 40);       // only gamma has data
-    EXPECT_NEAR(at(10.1), 20, 1e-9); // min(25, 20)
-    EXPECT_NEAR(at(10.2), 10, 1e-9); // min(10, 20)
+    EXPECT_EQ(at(10.0), 40);              // only gamma has data
+    EXPECT_NEAR(at(10.1), 20, 1e-9);      // min(25, 20)
+    EXPECT_NEAR(at(10.2), 10, 1e-9);      // min(10, 20)
     EXPECT_NEAR(at(10.4), -999.25, 1e-9); // both null (gamma null, porosity between 20 and null)
     EXPECT_NEAR(at(11.0), 5 + (25 - 5) * (0.2 / 0.7), 1e-6);
     EXPECT_TRUE(MergeMinimum(g, CXYBinary()).GetCount() == 0);
