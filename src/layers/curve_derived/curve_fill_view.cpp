@@ -305,6 +305,20 @@ bool CCurveFillExt::ClosesRight(const QString& curveName, const QString& mode,
     return false;
 }
 
+CurveWalk CCurveFillExt::FillWalk(const std::vector<CurveScaleRow>& rows, const CXYBinary& work, int first,
+                                  int last) {
+    // The curve layer's walk over the private densified samples, in its drawing pattern.
+    CurveWalk w = MakeWalk(rows);
+    w.samples = &work;
+    w.first = first;
+    w.last = last < 0 ? first : last;
+    w.nullValue = m_dNullValue;
+    const QString& pattern = m_pLayer->m_LINE_PATTERN;
+    w.shape = pattern.startsWith(QLatin1String("Box")) ? CurveShape::Steps : CurveShape::PointToPoint;
+    w.skipNulls = pattern.contains(QLatin1Char('2'));
+    return w;
+}
+
 Region CCurveFillExt::BuildCurveRegion(bool main, const QString& mode) {
     UseCurve(main);
     const CXYBinary& work = main ? m_mainWork : m_secondWork;
@@ -317,15 +331,7 @@ Region CCurveFillExt::BuildCurveRegion(bool main, const QString& mode) {
     m_bCloseLeft = !ClosesRight(name, mode, IsScaleAscendingIn(m_pScaleBuffer));
 
     const std::vector<CurveScaleRow> rows = ScaleRows();
-    CurveWalk w = MakeWalk(rows);
-    w.samples = &work;
-    w.first = first;
-    w.last = last < 0 ? first : last;
-    w.nullValue = m_dNullValue;
-    const QString& pattern = m_pLayer->m_LINE_PATTERN;
-    w.shape =
-        pattern.startsWith(QLatin1String("Box")) ? CurveShape::Steps : CurveShape::PointToPoint;
-    w.skipNulls = pattern.contains(QLatin1Char('2'));
+    CurveWalk w = FillWalk(rows, work, first, last);
     const auto shown = w.displayable;
     const double fillTop = std::min(m_dFillTop, m_dFillBase);
     w.displayable = [shown, fillTop](double md) { return md >= fillTop && (!shown || shown(md)); };
@@ -476,15 +482,7 @@ private:
 void CCurveFillExt::DrawSurroundFill(DC& dc) {
     UseCurve(true);
     const std::vector<CurveScaleRow> rows = ScaleRows();
-    CurveWalk w = MakeWalk(rows);
-    w.samples = &m_mainWork;
-    w.first = m_nMainFirst;
-    w.last = m_nMainLast < 0 ? m_nMainFirst : m_nMainLast;
-    w.nullValue = m_dNullValue;
-    const QString& pattern = m_pLayer->m_LINE_PATTERN;
-    w.shape =
-        pattern.startsWith(QLatin1String("Box")) ? CurveShape::Steps : CurveShape::PointToPoint;
-    w.skipNulls = pattern.contains(QLatin1Char('2'));
+    CurveWalk w = FillWalk(rows, m_mainWork, m_nMainFirst, m_nMainLast);
     const int half = InchesToPixels(&dc, IsVertical() ? 'x' : 'y', m_fill.surroundWidth) / 2;
     BandSink band(*this, dc, half);
     WalkCurve(w, band);

@@ -143,5 +143,7 @@ public:
 
 private:
     void UseCurve(bool main);
+    kv::curves::CurveWalk FillWalk(const std::vector<kv::curves::CurveScaleRow>& rows, const CXYBinary& work,
+                                   int first, int last);
     std::vector<kv::curves::CurveScaleRow> RowsOf(const CKVCurveScaleBuffer* scales) const;
 };

@@ -152,6 +152,23 @@ void CVShaleLayerBase::FinishRefresh() {
     ReadTrackFillColors();
 }
 
+void CVShaleLayerBase::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
+    menu.push_back({});
+    menu.push_back({kOptions, QStringLiteral("Vshale Options")});
+    menu.push_back({});
+    CCurveView::AddContextMenuItems(menu);
+}
+
+bool CVShaleLayerBase::OnCommand(int id, long long extra) {
+    if (id == kEndMenu)
+        return true;
+    if (id == kOptions) {
+        EditOptions();
+        return true;
+    }
+    return CCurveView::OnCommand(id, extra);
+}
+
 // ---- gamma ray ------------------------------------------------------------------------
 
 CVShaleView::CVShaleView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& layerRow)
@@ -419,22 +436,6 @@ bool CVShalePorosityView::EditOptions() {
     return ok;
 }
 
-void CVShalePorosityView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
-    menu.push_back({});
-    menu.push_back({kOptions, QStringLiteral("Vshale Options")});
-    menu.push_back({});
-    CCurveView::AddContextMenuItems(menu);
-}
-
-bool CVShalePorosityView::OnCommand(int id, long long extra) {
-    if (id == kEndMenu)
-        return true;
-    if (id == kOptions) {
-        EditOptions();
-        return true;
-    }
-    return CCurveView::OnCommand(id, extra);
-}
 
 // ---- minimum ----------------------------------------------------------------------------
 
@@ -500,19 +501,3 @@ bool CVshaleMinimumView::EditOptions() {
     return ok;
 }
 
-void CVshaleMinimumView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
-    menu.push_back({});
-    menu.push_back({kOptions, QStringLiteral("Vshale Options")});
-    menu.push_back({});
-    CCurveView::AddContextMenuItems(menu);
-}
-
-bool CVshaleMinimumView::OnCommand(int id, long long extra) {
-    if (id == kEndMenu)
-        return true;
-    if (id == kOptions) {
-        EditOptions();
-        return true;
-    }
-    return CCurveView::OnCommand(id, extra);
-}

@@ -23,6 +23,11 @@ public:
     void FinishRefresh();
     QString OutputId() const { return m_pLayer->m_ID; }
 
+    // The options of the layer; the porosity and minimum layers' menu runs it.
+    virtual bool EditOptions() = 0;
+    void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
+    bool OnCommand(int id, long long extra = 0) override;
+
     bool OnLayerLButtonDown(int, int, int) override { return false; }
     bool OnLayerLButtonUp(int, int, int) override { return false; }
 };
@@ -45,7 +50,7 @@ public:
     bool SelectGammaRaySource();
     bool ApplyGammaRaySource();
     bool SetMethod(const QString& method);
-    bool EditOptions();
+    bool EditOptions() override;
     bool ComputeVShaleCurve();
     void ReadSettings();
 };
@@ -59,9 +64,7 @@ public:
 
     void RefreshLayer() override;
     bool ShowLayerHelp() override;
-    void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
-    bool OnCommand(int id, long long extra = 0) override;
-    bool EditOptions();
+    bool EditOptions() override;
     // False with the message shown when an input curve is missing or empty.
     bool ComputeVShalePorosity();
 };
@@ -73,8 +76,6 @@ public:
 
     void RefreshLayer() override;
     bool ShowLayerHelp() override;
-    void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
-    bool OnCommand(int id, long long extra = 0) override;
-    bool EditOptions();
+    bool EditOptions() override;
     bool ComputeVShaleMinimum();
 };
