@@ -30,9 +30,13 @@ bool CRptDataGroup::OpenSet(CDynaRecordset& set, const QString& sort) {
     try {
         if (set.IsOpen())
             set.Close();
+        set.setConnection(m_pDatabase);
         set.m_filter = QStringLiteral("UWI = ") + kv::sqlQuote(m_strUwi);
         set.m_sort = sort;
-        set.Open(CDynaRecordset::snapshot);
+        if (!set.Open(CDynaRecordset::snapshot)) {
+            m_bNoRows = true;
+            return false;
+        }
         m_bNoRows = set.IsEOF() || set.IsBOF();
         return true;
     } catch (const kv::DbError& e) {
