@@ -98,3 +98,43 @@ TEST_F(Writers, LocationMap) {
 }
 
 } // namespace
+
+namespace {
+
+// Every stock template reads, and the legend templates take symbols.
+TEST(StockTemplates, AllRead) {
+    int count = 0;
+    for (const char* folder : {"REPORT", "REPORTI", "REPORTM", "REPORTMI"}) {
+        const QDir dir(QStringLiteral(KV_HOME_DIR "/") + QLatin1String(folder));
+        for (const QString& name : dir.entryList({QStringLiteral("*.tpt"), QStringLiteral("*.TPT")}, QDir::Files)) {
+            CReportPage page;
+            page.m_strHomeDir = QStringLiteral(KV_HOME_DIR);
+            EXPECT_TRUE(page.ReadTemplate(dir.filePath(name), false)) << qPrintable(name) << qPrintable(page.m_strError);
+            ++count;
+        }
+    }
+    EXPECT_EQ(count, 4 * 49);
+    for (const QString& paper : {QStringLiteral("letter portrait"), QStringLiteral("tabloid landscape")}) {
+        for (bool dyn : {false, true}) {
+            std::vector<CSymbolDesc> symbols(40);
+            for (int i = 0; i < 40; ++i) {
+                symbols[size_t(i)].m_strCategory = i % 2 ? QStringLiteral("lithology") : QStringLiteral("fossil");
+                symbols[size_t(i)].m_strDescription = QStringLiteral("Entry %1").arg(i);
+                symbols[size_t(i)].m_strFile = QStringLiteral("s%1.wmf").arg(i);
+            }
+            QTemporaryDir copy;
+            const QString src = QStringLiteral(KV_HOME_DIR "/REPORT/") + LegendTemplateName(paper, 1, dyn);
+            const QString path = copy.filePath(QStringLiteral("legend.tpt"));
+            ASSERT_TRUE(QFile::copy(src, path));
+            CReportPage page;
+            page.m_bBanner = false;
+            ASSERT_TRUE(page.PrepareTemplate(path, &symbols)) << qPrintable(page.m_strError);
+            int printed = 0;
+            for (const auto& s : symbols)
+                printed += s.m_nPrinted;
+            EXPECT_GT(printed, 10);
+        }
+    }
+}
+
+} // namespace
