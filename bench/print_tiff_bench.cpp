@@ -1,6 +1,7 @@
 // Print to TIFF and to PDF of a 3,000 m log of five tracks: time and peak
 // memory. The tracks draw a curve and depth lines for the band or page they
 // are given, as the panes do; the image is written in bands, never whole.
+#include "bench_memory.h"
 #include "print/log_print_job.h"
 #include "print/tiff_image.h"
 
@@ -12,19 +13,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <fstream>
-#include <string>
 
 namespace {
-
-double PeakMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
 
 constexpr double kLogLength = 3000.0; // metres
 constexpr int kTracks = 5;
@@ -86,7 +76,7 @@ void BM_PrintToTiff(benchmark::State& state) {
             state.SkipWithError("the TIFF was not written");
         state.counters["rows"] = job.m_nHeight;
     }
-    state.counters["peak_MB"] = PeakMegabytes();
+    state.counters["peak_MiB"] = kvbench::PeakMiB();
     state.counters["file_MB"] = QFile(dir.filePath("log.tif")).size() / 1048576.0;
 }
 BENCHMARK(BM_PrintToTiff)->Arg(240)->Arg(48)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -136,7 +126,7 @@ void BM_PrintToPdf(benchmark::State& state) {
         pages = int(job.m_captions.size());
     }
     state.counters["pages"] = pages;
-    state.counters["peak_MB"] = PeakMegabytes();
+    state.counters["peak_MiB"] = kvbench::PeakMiB();
 }
 BENCHMARK(BM_PrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 

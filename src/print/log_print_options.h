@@ -55,6 +55,13 @@ struct CLogPrintOptions {
     double m_dSavedTop = 0;
     int m_nSavedScale = 0;
 
+    // The title block's lines (filled from the well and core header rows).
+    QString m_strTitleWellName, m_strTitleLocation, m_strTitleInterval, m_strTitleKb, m_strTitleGround,
+        m_strTitleSlabbed, m_strTitleQuality, m_strTitleLoggedBy, m_strTitleDate, m_strTitleDepthCorrection,
+        m_strTitleTotalRecovery, m_strTitleCalcRecovery, m_strTitleCasingDepth, m_strTitleLease, m_strTitleRig,
+        m_strTitleLab, m_strTitleTotalDepth, m_strTitleCorePoint, m_strTitleLicence, m_strTitleCasing,
+        m_strTitleHoleId, m_strTitleUtmEast, m_strTitleUtmNorth;
+
     // Filled by the title blocks and the core pages.
     QString m_strCoreTitleBlock, m_strCoreTitleRemark, m_strCorePageHeader, m_strCorePageSubHeader;
     int m_nCorePageHeaderHeight = 0;
