@@ -32,6 +32,7 @@
 #include "layers/fills/install.h"
 #include "layers/core_records/install.h"
 #include "import/install.h"
+#include "layers/curve_derived/install.h"
 #include <QTimer>
 
 #include <cstdio>
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
     InstallFillLayers();
     InstallCoreRecordLayers();
     InstallImportDialogs();
+    InstallCurveDerivedLayers();
     // Until the main frame exists, status texts go to stderr.
     const bool unattended = exitAfter >= 0;
     app.m_fnMainFrameCreated = [seam, &app, unattended](CMainFrame* frame) {
