@@ -30,6 +30,7 @@
 #include "layers/welldata/welldata_layers.h"
 #include "export/export_dialogs.h"
 #include "layers/fills/install.h"
+#include "layers/core_records/install.h"
 #include "import/install.h"
 #include "layers/curve_derived/install.h"
 #include <QTimer>
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
     kv::texture::InstallTextureLayers();
     InstallExportDialogs();
     InstallFillLayers();
+    InstallCoreRecordLayers();
     InstallImportDialogs();
     InstallCurveDerivedLayers();
     // Until the main frame exists, status texts go to stderr.

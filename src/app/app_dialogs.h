@@ -166,6 +166,12 @@ inline const QString kAnnotationFonts = QStringLiteral("Annotation Font and Size
 inline const QString kChooseColors = QStringLiteral("Choose Colors");
 // The bedding-contact tool: context = CKelvaneDoc*, db, uwi.
 inline const QString kBeddingContactAngles = QStringLiteral("Bedding Contact Angles");
+// The cores of one sidewall core run: db, uwi, key = the run number (may be
+// empty), context = CKelvaneDoc*, in = the start depth (CNumberText, may be null).
+inline const QString kSidewallCores = QStringLiteral("Sidewall Cores");
+// The core boxes of the primary well: db, context = CKelvaneDoc*, in = the
+// clicked depth (CNumberText, may be null).
+inline const QString kCoreBoxes = QStringLiteral("Core Box Data");
 } // namespace kv::dialogs
 
 // Registers the application's backup under kv::dialogs::kBackup.
