@@ -39,15 +39,8 @@ const char* const kCasingTypes[] = {"Conductor", "Intermediate", "Liner", "Produ
 } // namespace
 
 CCasingDlg::CCasingDlg(CDynaDatabase* db, const QString& uwi, const QString& units, QWidget* parent)
-    : CRecordDialog(casingTemplate(), parent), m_pSet(new CCasingStringSet), m_pDatabase(db), m_strUwi(uwi),
-      m_strUnits(units) {
+    : CWellRecordDialog(casingTemplate(), db, uwi, parent), m_strUnits(units) {
     m_arrMandatoryIDs = {IdId, IdTypeCaption};
-}
-
-CCasingDlg::~CCasingDlg() {
-    if (m_pSet->IsOpen())
-        m_pSet->Close();
-    delete m_pSet;
 }
 
 void CCasingDlg::BuildFilter() {
@@ -62,11 +55,6 @@ void CCasingDlg::BuildFilter() {
 }
 
 void CCasingDlg::SetSortOrder() { m_pSet->m_sort = QStringLiteral("ID"); }
-
-bool CCasingDlg::PrepareNewRecord() {
-    m_pSet->m_UWI = m_strUwi;
-    return true;
-}
 
 void CCasingDlg::doDataExchange(kv::DataExchange& dx) {
     CCasingStringSet& s = *m_pSet;
@@ -86,16 +74,10 @@ void CCasingDlg::doDataExchange(kv::DataExchange& dx) {
 }
 
 bool CCasingDlg::onInitDialog() {
-    m_pSet->setConnection(m_pDatabase);
-    const CNumberText start = m_pSet->m_LANDED_DEPTH;
-    m_pSet->ClearFields();
-    m_pSet->m_LANDED_DEPTH = start;
     resetContent(IdType);
     for (const char* t : kCasingTypes)
         addString(IdType, QString::fromLatin1(t));
-    BuildFilter();
-    SetSortOrder();
-    CRecordDialog::onInitDialog();
+    StartRecords(&CCasingStringSet::m_LANDED_DEPTH);
     limitText(IdType, 30);
     const bool metric = m_strUnits == QLatin1String("M");
     setItemText(IdHoleCaption, metric ? QStringLiteral("Hole Size (mm)") : QStringLiteral("Hole Size (in)"));
@@ -185,14 +167,8 @@ kv::DialogTemplate scheduleTemplate() {
 } // namespace
 
 CDrillingScheduleDlg::CDrillingScheduleDlg(CDynaDatabase* db, const QString& uwi, QWidget* parent)
-    : CRecordDialog(scheduleTemplate(), parent), m_pSet(new CDrillingScheduleSet), m_pDatabase(db), m_strUwi(uwi) {
+    : CWellRecordDialog(scheduleTemplate(), db, uwi, parent) {
     m_arrMandatoryIDs = {IdDepth, IdDate, IdFormat};
-}
-
-CDrillingScheduleDlg::~CDrillingScheduleDlg() {
-    if (m_pSet->IsOpen())
-        m_pSet->Close();
-    delete m_pSet;
 }
 
 void CDrillingScheduleDlg::BuildFilter() {
@@ -205,11 +181,6 @@ void CDrillingScheduleDlg::BuildFilter() {
 }
 
 void CDrillingScheduleDlg::SetSortOrder() { m_pSet->m_sort = QStringLiteral("TOP_DEPTH"); }
-
-bool CDrillingScheduleDlg::PrepareNewRecord() {
-    m_pSet->m_UWI = m_strUwi;
-    return true;
-}
 
 bool CDrillingScheduleDlg::OnRecordLoaded() {
     // Two-digit years are shown (and kept) as four.
@@ -239,16 +210,10 @@ void CDrillingScheduleDlg::doDataExchange(kv::DataExchange& dx) {
 }
 
 bool CDrillingScheduleDlg::onInitDialog() {
-    m_pSet->setConnection(m_pDatabase);
-    const CNumberText start = m_pSet->m_TOP_DEPTH;
-    m_pSet->ClearFields();
-    m_pSet->m_TOP_DEPTH = start;
     resetContent(IdFormat);
     for (const char* f : kDateFormats)
         addString(IdFormat, QString::fromLatin1(f));
-    BuildFilter();
-    SetSortOrder();
-    CRecordDialog::onInitDialog();
+    StartRecords(&CDrillingScheduleSet::m_TOP_DEPTH);
     updateData(false);
     return true;
 }
@@ -286,15 +251,8 @@ kv::DialogTemplate plugTemplate() {
 } // namespace
 
 CAbandonmentPlugDlg::CAbandonmentPlugDlg(CDynaDatabase* db, const QString& uwi, const QString& units, QWidget* parent)
-    : CRecordDialog(plugTemplate(), parent), m_pSet(new CAbandonmentPlugSet), m_pDatabase(db), m_strUwi(uwi),
-      m_strUnits(units) {
+    : CWellRecordDialog(plugTemplate(), db, uwi, parent), m_strUnits(units) {
     m_arrMandatoryIDs = {IdId, IdTop, IdBase};
-}
-
-CAbandonmentPlugDlg::~CAbandonmentPlugDlg() {
-    if (m_pSet->IsOpen())
-        m_pSet->Close();
-    delete m_pSet;
 }
 
 void CAbandonmentPlugDlg::BuildFilter() {
@@ -309,11 +267,6 @@ void CAbandonmentPlugDlg::BuildFilter() {
 }
 
 void CAbandonmentPlugDlg::SetSortOrder() { m_pSet->m_sort = QStringLiteral("TOP_DEPTH"); }
-
-bool CAbandonmentPlugDlg::PrepareNewRecord() {
-    m_pSet->m_UWI = m_strUwi;
-    return true;
-}
 
 void CAbandonmentPlugDlg::doDataExchange(kv::DataExchange& dx) {
     CAbandonmentPlugSet& s = *m_pSet;
@@ -336,13 +289,7 @@ void CAbandonmentPlugDlg::doDataExchange(kv::DataExchange& dx) {
 }
 
 bool CAbandonmentPlugDlg::onInitDialog() {
-    m_pSet->setConnection(m_pDatabase);
-    const CNumberText start = m_pSet->m_TOP_DEPTH;
-    m_pSet->ClearFields();
-    m_pSet->m_TOP_DEPTH = start;
-    BuildFilter();
-    SetSortOrder();
-    CRecordDialog::onInitDialog();
+    StartRecords(&CAbandonmentPlugSet::m_TOP_DEPTH);
     limitText(IdId, 10);
     const bool metric = m_strUnits == QLatin1String("M");
     setItemText(IdAmountCaption, metric ? QStringLiteral("Amount (tonnes)") : QStringLiteral("Amount (tons)"));

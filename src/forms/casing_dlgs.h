@@ -2,12 +2,12 @@
 // Casing strings record by record ("Casing Strings"), the shoe size of the
 // casing layer ("Casing View Scale"), and the hooks the layer uses while the
 // dialog is open beside the log.
-#include "forms/record_dialog.h"
+#include "forms/well_record_dialog.h"
 #include "schema/drilling_sets.h"
 
 #include <functional>
 
-class CCasingDlg : public CRecordDialog {
+class CCasingDlg : public CWellRecordDialog<CCasingStringSet> {
 public:
     enum : int {
         IDD = 6006,
@@ -29,18 +29,13 @@ public:
         IdStringList = 59652,
     };
     CCasingDlg(CDynaDatabase* db, const QString& uwi, const QString& units, QWidget* parent = nullptr);
-    ~CCasingDlg() override;
 
-    CCasingStringSet* m_pSet = nullptr;
     bool m_bModeless = false;
     // Called when a modeless dialog goes (the document forgets it).
     std::function<void()> onGone;
 
-    CExtRecordset* OnGetRecordset() override { return m_pSet; }
-    CExtRecordset* OnGetNavRecordset() override { return m_pSet; }
     void BuildFilter() override;
     void SetSortOrder() override;
-    bool PrepareNewRecord() override;
     void doDataExchange(kv::DataExchange& dx) override;
     bool onInitDialog() override;
     void onCancel() override;
@@ -49,8 +44,7 @@ public:
     void SyncToDepth(const QString& depth);
 
 private:
-    CDynaDatabase* m_pDatabase;
-    QString m_strUwi, m_strUnits;
+    QString m_strUnits;
 };
 
 // Moves an open casing dialog to a depth.
@@ -59,29 +53,19 @@ void SyncCasingDialog(QWidget* dialog, const QString& depth);
 bool RunCasingViewScaleDialog(QWidget* parent, int* scale);
 
 // The record dialogs of the drilling schedule and the abandonment plugs.
-class CDrillingScheduleDlg : public CRecordDialog {
+class CDrillingScheduleDlg : public CWellRecordDialog<CDrillingScheduleSet> {
 public:
     enum : int { IDD = 10422, IdDepth = 1136, IdDepthList = 10500, IdDate = 1279, IdFormat = 1617 };
     CDrillingScheduleDlg(CDynaDatabase* db, const QString& uwi, QWidget* parent = nullptr);
-    ~CDrillingScheduleDlg() override;
 
-    CDrillingScheduleSet* m_pSet = nullptr;
-
-    CExtRecordset* OnGetRecordset() override { return m_pSet; }
-    CExtRecordset* OnGetNavRecordset() override { return m_pSet; }
     void BuildFilter() override;
     void SetSortOrder() override;
-    bool PrepareNewRecord() override;
     bool OnRecordLoaded() override;
     void doDataExchange(kv::DataExchange& dx) override;
     bool onInitDialog() override;
-
-private:
-    CDynaDatabase* m_pDatabase;
-    QString m_strUwi;
 };
 
-class CAbandonmentPlugDlg : public CRecordDialog {
+class CAbandonmentPlugDlg : public CWellRecordDialog<CAbandonmentPlugSet> {
 public:
     enum : int {
         IDD = 6008,
@@ -104,19 +88,12 @@ public:
         IdRemark = 5021,
     };
     CAbandonmentPlugDlg(CDynaDatabase* db, const QString& uwi, const QString& units, QWidget* parent = nullptr);
-    ~CAbandonmentPlugDlg() override;
 
-    CAbandonmentPlugSet* m_pSet = nullptr;
-
-    CExtRecordset* OnGetRecordset() override { return m_pSet; }
-    CExtRecordset* OnGetNavRecordset() override { return m_pSet; }
     void BuildFilter() override;
     void SetSortOrder() override;
-    bool PrepareNewRecord() override;
     void doDataExchange(kv::DataExchange& dx) override;
     bool onInitDialog() override;
 
 private:
-    CDynaDatabase* m_pDatabase;
-    QString m_strUwi, m_strUnits;
+    QString m_strUnits;
 };

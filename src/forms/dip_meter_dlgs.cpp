@@ -90,15 +90,8 @@ void CDipMeterGroupDlg::doDataExchange(kv::DataExchange& dx) {
 }
 
 CDipMeterDataDlg::CDipMeterDataDlg(CDynaDatabase* db, const QString& uwi, const QString& group, QWidget* parent)
-    : CRecordDialog(dataTemplate(), parent), m_pSet(new CDipMeterSet), m_pDatabase(db), m_strUwi(uwi),
-      m_strGroup(group) {
+    : CWellRecordDialog(dataTemplate(), db, uwi, parent), m_strGroup(group) {
     m_arrMandatoryIDs = {IdDepth};
-}
-
-CDipMeterDataDlg::~CDipMeterDataDlg() {
-    if (m_pSet->IsOpen())
-        m_pSet->Close();
-    delete m_pSet;
 }
 
 void CDipMeterDataDlg::BuildFilter() {
@@ -134,11 +127,8 @@ void CDipMeterDataDlg::doDataExchange(kv::DataExchange& dx) {
 }
 
 bool CDipMeterDataDlg::onInitDialog() {
-    m_pSet->setConnection(m_pDatabase);
     const bool started = !m_strStartDepth.isEmpty();
-    BuildFilter();
-    SetSortOrder();
-    CRecordDialog::onInitDialog();
+    StartRecords(&CDipMeterSet::m_DEPTH);
     if (!started && m_pSet->IsOpen() && !m_pSet->IsEOF())
         RouteCommand(ID_RECORD_LAST);
     setWindowTitle(QStringLiteral("Dip Meter Data for Group ID ") + m_strGroup);

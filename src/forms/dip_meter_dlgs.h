@@ -1,7 +1,7 @@
 #pragma once
 // The dip meter dialogs: choosing (or naming) a well's dip meter group for a
 // layer, and entering the readings of one group record by record.
-#include "forms/record_dialog.h"
+#include "forms/well_record_dialog.h"
 #include "schema/test_sets.h"
 
 class CDynaDatabase;
@@ -26,7 +26,7 @@ private:
     QString m_strUwi;
 };
 
-class CDipMeterDataDlg : public CRecordDialog {
+class CDipMeterDataDlg : public CWellRecordDialog<CDipMeterSet> {
 public:
     enum : int {
         IDD = 10482,
@@ -40,13 +40,9 @@ public:
         IdType = 11110,
     };
     CDipMeterDataDlg(CDynaDatabase* db, const QString& uwi, const QString& group, QWidget* parent = nullptr);
-    ~CDipMeterDataDlg() override;
 
     QString m_strStartDepth; // empty: open on the last reading
-    CDipMeterSet* m_pSet = nullptr;
 
-    CExtRecordset* OnGetRecordset() override { return m_pSet; }
-    CExtRecordset* OnGetNavRecordset() override { return m_pSet; }
     void BuildFilter() override;
     void SetSortOrder() override;
     bool PrepareNewRecord() override;
@@ -54,7 +50,5 @@ public:
     bool onInitDialog() override;
 
 private:
-    CDynaDatabase* m_pDatabase;
-    QString m_strUwi;
     QString m_strGroup;
 };

@@ -422,12 +422,13 @@ void CDipMeterView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
 
 bool CDipMeterView::OnCommand(int id, long long extra) {
     CDynaDatabase* db = Database();
-    if (db && db->isOpen() && id >= 211 && id <= 213) {
+    // Every command of the layer's menu makes sure the display row exists.
+    if (db && db->isOpen()) {
         if (id == 211)
             m_nColorMode = m_nColorMode == 1 ? 2 : 1;
         else if (id == 212)
             m_bQualityBySize = !m_bQualityBySize;
-        else
+        else if (id == 213)
             m_b3DLook = !m_b3DLook;
         const QString yes = QStringLiteral("y"), no = QStringLiteral("n");
         const QString mode = m_nColorMode == 1 ? QStringLiteral("split") : QStringLiteral("qual");
@@ -437,14 +438,14 @@ bool CDipMeterView::OnCommand(int id, long long extra) {
                                                                 "LOG_CONFIG_ID = ? AND TRACK_ID = ? AND ID = ?"),
                                                  keys)
                                      .empty();
-            if (exists) {
+            if (exists && id >= 211 && id <= 213) {
                 const QString column = id == 211 ? QStringLiteral("TXT3") : id == 212 ? QStringLiteral("TXT2")
                                                                                      : QStringLiteral("TXT1");
                 const QString value = id == 211 ? mode : (id == 212 ? m_bQualityBySize : m_b3DLook) ? yes : no;
                 db->execute(QStringLiteral("UPDATE KV_LAYER_DISPLAY SET ") + column +
                                 QStringLiteral(" = ? WHERE PRJ_ID = ? AND LOG_CONFIG_ID = ? AND TRACK_ID = ? AND ID = ?"),
                             QVariantList{value} + keys);
-            } else {
+            } else if (!exists) {
                 db->execute(QStringLiteral("INSERT INTO KV_LAYER_DISPLAY (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, "
                                            "OBJ_TYPE, REF_ID, NUM1, NUM2, TXT1, TXT2, TXT3) VALUES "
                                            "(?, ?, ?, ?, ?, ?, 255, 16711680, ?, ?, ?)"),

@@ -129,9 +129,11 @@ TEST_F(DipMeter, ANarrowLayersGridEnds) {
 
 TEST_F(DipMeter, TheFirstCommandCreatesTheDisplayRow) {
     open(400);
-    view()->OnCommand(213);
+    view()->OnCommand(201); // whichever command comes first
     EXPECT_EQ(rows(QStringLiteral("SELECT REF_ID, NUM1, NUM2, TXT1, TXT2, TXT3 FROM KV_LAYER_DISPLAY")),
-              (std::vector<QStringList>{{"g1", "255", "16711680", "n", "n", "split"}}));
+              (std::vector<QStringList>{{"g1", "255", "16711680", "y", "n", "split"}}));
+    view()->OnCommand(213);
+    EXPECT_EQ(column(QStringLiteral("SELECT TXT1 FROM KV_LAYER_DISPLAY")), QStringList{QStringLiteral("n")});
     view()->OnCommand(211);
     EXPECT_EQ(column(QStringLiteral("SELECT TXT3 FROM KV_LAYER_DISPLAY")), QStringList{QStringLiteral("qual")});
     EXPECT_EQ(view()->m_nColorMode, 2);
