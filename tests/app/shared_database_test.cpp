@@ -64,7 +64,7 @@ TEST_F(SharedDatabase, ARowWrittenByOneInstanceAppearsInTheOtherAfterARefresh) {
     // Committed for everyone, yet the first instance keeps what it loaded...
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM KV_NBR_SYMBOL WHERE UWI = 'W1'"), QString::number(before + 1));
     EXPECT_EQ(Held(seen), before);
-    // ...until View > Refresh reloads every kind of the log's wells.
+    // ...until "Refresh Data" reloads every kind of the log's wells.
     first->m_topDepth = 0.0;
     first->m_bottomDepth = 1000.0;
     EXPECT_TRUE(first->dispatchCommand(10203));
