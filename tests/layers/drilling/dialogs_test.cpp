@@ -147,4 +147,15 @@ TEST_F(DrillingDialogs, BitSheetDrilledRateNewBitsAndCarriedPumps) {
               QStringList{QStringLiteral("PZ-8")});
 }
 
+TEST_F(DrillingDialogs, ADraggedBitRequeriesTheSheetFromItsDepthIn) {
+    exec(QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN) VALUES ('W1', '1', 1000), ('W1', '2', 1200), "
+                        "('W1', '3', 1400)"));
+    CBitRecordSheet sheet(&tdb.db(), QStringLiteral("W1"), QStringLiteral("M"));
+    sheet.create();
+    EXPECT_EQ(sheet.m_records.m_pSet->m_BIT_NO, QStringLiteral("1"));
+    RequeryBitSheet(&sheet, QStringLiteral("1200.00"));
+    EXPECT_EQ(sheet.m_records.m_pSet->m_BIT_NO, QStringLiteral("2"));
+    EXPECT_EQ(sheet.m_records.itemText(CDBPropPageBitRecords::IdBitNo), QStringLiteral("2"));
+}
+
 } // namespace
