@@ -222,18 +222,23 @@ void CDipMeterView::DrawTadpole(DC& dc, CDipMeterData& row, bool showQuality) {
     dc.selectPen(oldPen);
 
     const ColorRef fill = m_nColorMode == 1 ? (rawAzimuth > 180 ? Color1() : Color2()) : Color1();
+    FillHead(dc, box, r, q < 100 && showQuality && !m_bQualityBySize ? q : 100, fill, line);
+}
+
+void CDipMeterView::FillHead(DC& dc, const Rect& box, int r, double q, ColorRef fill, ColorRef outline) {
+    // White disc, the quality's part filled from the right edge, rings, outline.
     const Region disc = Region::ellipse(box.left, box.top, box.right, box.bottom);
     dc.fillRgn(disc, solidBrush(kWhite));
     Region part = disc;
-    if (q < 100 && showQuality && !m_bQualityBySize) {
+    if (q < 100) {
         const int xs = box.right - int(std::trunc(q)) * (box.right - box.left) / 100;
         part.combine(disc, Region::rect(xs, box.top, box.right, box.bottom), rgn::And);
     }
     dc.fillRgn(part, solidBrush(fill));
     if (m_b3DLook)
         Shade3D(dc, fill, part, r, box);
-    dc.frameRgn(disc, solidBrush(line), 1, 1);
-    m_heads.push_back({c, r, fill});
+    dc.frameRgn(disc, solidBrush(outline), 1, 1);
+    m_heads.push_back({QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2), r, fill});
 }
 
 void CDipMeterView::Shade3D(DC& dc, ColorRef color, const Region& region, int radius, const Rect& box) {
@@ -259,18 +264,7 @@ void CDipMeterView::DrawTadpoleSample(DC& dc, const Rect& rect, double q, ColorR
     const Rect box(c.x() - r, c.y() - r, c.x() + r, c.y() + r);
     if (box.isEmpty())
         return;
-    const Region disc = Region::ellipse(box.left, box.top, box.right, box.bottom);
-    dc.fillRgn(disc, solidBrush(kWhite));
-    Region part = disc;
-    if (!m_bQualityBySize && q < 100) {
-        const int xs = box.right - int(std::trunc(q)) * (box.right - box.left) / 100;
-        part.combine(disc, Region::rect(xs, box.top, box.right, box.bottom), rgn::And);
-    }
-    dc.fillRgn(part, solidBrush(color));
-    if (m_b3DLook)
-        Shade3D(dc, color, part, r, box);
-    dc.frameRgn(disc, solidBrush(kBlack), 1, 1);
-    m_heads.push_back({c, r, color});
+    FillHead(dc, box, r, !m_bQualityBySize && q < 100 ? q : 100, color, kBlack);
 }
 
 void CDipMeterView::DrawHeading(DC& dc, int, int* line) {

@@ -72,6 +72,8 @@ protected:
     void DrawDipHeading(kv::DC& dc, int* line, bool print);
     void DrawQualityLegend(kv::DC& dc, bool print);
     void DrawTadpoleSample(kv::DC& dc, const kv::Rect& rect, double quality, kv::ColorRef color);
+    // Paints a head in `box`: filled right of the quality's share (q < 100).
+    void FillHead(kv::DC& dc, const kv::Rect& box, int r, double q, kv::ColorRef fill, kv::ColorRef outline);
     void Shade3D(kv::DC& dc, kv::ColorRef color, const kv::Region& region, int radius, const kv::Rect& box);
     // A point at `offset` across the scale and `depthPixel` along the depth axis.
     QPoint ScalePoint(int offset, int depthPixel) const;
