@@ -234,43 +234,76 @@ QString CStratUnitView::FitLabel(DC& dc, const CExtFormationBuffer& unit, bool t
     return text;
 }
 
+namespace {
+
+// The pen, font and text settings of one unit's drawing, put back when it goes.
+class UnitDcState {
+public:
+    UnitDcState(DC& dc, const Pen& pen, const Font& font, ColorRef color) : dc_(dc) {
+        oldPen_ = dc.selectPen(pen);
+        oldFont_ = dc.selectFont(font);
+        oldColor_ = dc.setTextColor(color);
+        oldMode_ = dc.setBkMode(kOpaque);
+        oldAlign_ = dc.textAlign();
+        dc.setTextAlign(ta::Left | ta::Top);
+    }
+    ~UnitDcState() {
+        dc_.setTextAlign(oldAlign_);
+        dc_.setBkMode(oldMode_);
+        dc_.setTextColor(oldColor_);
+        dc_.selectFont(oldFont_);
+        dc_.selectPen(oldPen_);
+    }
+    UnitDcState(const UnitDcState&) = delete;
+    UnitDcState& operator=(const UnitDcState&) = delete;
+
+private:
+    DC& dc_;
+    Pen oldPen_;
+    Font oldFont_;
+    ColorRef oldColor_ = kBlack;
+    int oldMode_ = 0, oldAlign_ = 0;
+};
+
+} // namespace
+
+CStratUnitView::UnitPlace CStratUnitView::PlaceUnit(DC& dc, const CExtFormationBuffer& unit, int margin) const {
+    UnitPlace u;
+    const double top = unit.GetTop();
+    double base = unit.GetBase();
+    if (base == 0)
+        base = top + 10;
+    u.pTop = DepthToPixel(top);
+    u.pBase = DepthToPixel(base);
+    const bool thin = u.pTop == u.pBase;
+    const int T = u.pBase - u.pTop;
+    int w = 0;
+    u.text = FitLabel(dc, unit, thin, T, margin, &w);
+    u.p = (m_bLabelAtTop ? u.pTop + margin : u.pBase - T / 2) - w / 2;
+    if (u.p < u.pTop + margin || thin)
+        u.p = u.pTop + margin;
+    return u;
+}
+
 static bool unconformable(const QString& boundary) {
     return !boundary.isEmpty() && boundary != QLatin1String("conf");
 }
 
 void CStratUnitView::DrawUnitVertical(DC& dc, const CExtFormationBuffer& unit, int level) {
     const int k = welldata::DpiScale(dc);
-    const double top = unit.GetTop();
-    double base = unit.GetBase();
-    if (base == 0)
-        base = top + 10;
-    const int pTop = DepthToPixel(top), pBase = DepthToPixel(base);
-    const bool thin = pTop == pBase;
-    const int T = pBase - pTop;
     int x0 = 0, c = 0;
     LevelSpan(level, &x0, &c);
     const int x1 = x0 + c;
-
     const Pen pen = makePen(ps::Solid, k, kBlack);
-    const Pen oldPen = dc.selectPen(pen);
     ColorRef color = kBlack;
     const Font font = UnitFont(dc, true, &color);
-    const Font oldFont = dc.selectFont(font);
-    const ColorRef oldColor = dc.setTextColor(color);
-    const int oldMode = dc.setBkMode(kOpaque);
-    const int oldAlign = dc.textAlign();
-    dc.setTextAlign(ta::Left | ta::Top);
-    const int h = std::abs(font.height);
-    const int m = (m_levels.arialHorizontal ? 3 : 5) * k;
-    int w = 0;
-    const QString text = FitLabel(dc, unit, thin, T, m, &w);
-    int p = (m_bLabelAtTop ? pTop + m : pBase - T / 2) - w / 2;
-    if (p < pTop + m || thin)
-        p = pTop + m;
-    const int x = x0 + c / 2 + h / 2;
-    if (!text.isEmpty()) {
-        dc.textOut(x, p, text);
-        m_drawn.push_back({level, text, QPoint(x, p)});
+    const UnitDcState state(dc, pen, font, color);
+    const UnitPlace u = PlaceUnit(dc, unit, (m_levels.arialHorizontal ? 3 : 5) * k);
+    const int pTop = u.pTop, pBase = u.pBase;
+    const int x = x0 + c / 2 + std::abs(font.height) / 2;
+    if (!u.text.isEmpty()) {
+        dc.textOut(x, u.p, u.text);
+        m_drawn.push_back({level, u.text, QPoint(x, u.p)});
     }
 
     if (unconformable(unit.m_strTopBoundary)) {
@@ -290,46 +323,23 @@ void CStratUnitView::DrawUnitVertical(DC& dc, const CExtFormationBuffer& unit, i
         else
             dc.lineTo(x0, pBase);
     }
-    dc.setTextAlign(oldAlign);
-    dc.setBkMode(oldMode);
-    dc.setTextColor(oldColor);
-    dc.selectFont(oldFont);
-    dc.selectPen(oldPen);
 }
 
 void CStratUnitView::DrawUnitHorizontal(DC& dc, const CExtFormationBuffer& unit, int level) {
     const int k = welldata::DpiScale(dc);
-    const double top = unit.GetTop();
-    double base = unit.GetBase();
-    if (base == 0)
-        base = top + 10;
-    const int pTop = DepthToPixel(top), pBase = DepthToPixel(base);
-    const bool thin = pTop == pBase;
-    const int T = pBase - pTop;
     int yR1 = 0, c = 0;
     LevelSpan(level, &yR1, &c);
     const int yR0 = yR1 - c;
-
     const Pen pen = makePen(ps::Solid, k, kBlack);
-    const Pen oldPen = dc.selectPen(pen);
     ColorRef color = kBlack;
     const Font font = UnitFont(dc, false, &color);
-    const Font oldFont = dc.selectFont(font);
-    const ColorRef oldColor = dc.setTextColor(color);
-    const int oldMode = dc.setBkMode(kOpaque);
-    const int oldAlign = dc.textAlign();
-    dc.setTextAlign(ta::Left | ta::Top);
-    const int h = std::abs(font.height);
-    const int m = 3 * k;
-    int w = 0;
-    const QString text = FitLabel(dc, unit, thin, T, m, &w);
-    int p = (m_bLabelAtTop ? pTop + m : pBase - T / 2) - w / 2;
-    if (p < pTop + m || thin)
-        p = pTop + m;
-    const int y = yR0 + c / 2 - h / 2;
-    if (!text.isEmpty()) {
-        dc.textOut(p, y, text);
-        m_drawn.push_back({level, text, QPoint(p, y)});
+    const UnitDcState state(dc, pen, font, color);
+    const UnitPlace u = PlaceUnit(dc, unit, 3 * k);
+    const int pTop = u.pTop, pBase = u.pBase;
+    const int y = yR0 + c / 2 - std::abs(font.height) / 2;
+    if (!u.text.isEmpty()) {
+        dc.textOut(u.p, y, u.text);
+        m_drawn.push_back({level, u.text, QPoint(u.p, y)});
     }
 
     const bool waveTop = unconformable(unit.m_strTopBoundary);
@@ -350,11 +360,6 @@ void CStratUnitView::DrawUnitHorizontal(DC& dc, const CExtFormationBuffer& unit,
         else
             dc.lineTo(pTop, waveTop ? yR0 : yR1);
     }
-    dc.setTextAlign(oldAlign);
-    dc.setBkMode(oldMode);
-    dc.setTextColor(oldColor);
-    dc.selectFont(oldFont);
-    dc.selectPen(oldPen);
 }
 
 void CStratUnitView::DrawWaveAcross(DC& dc, int x0, int x1, int y, const Pen& pen) {

@@ -91,6 +91,12 @@ protected:
     std::vector<DrawnLabel> m_drawn, m_titles;
 
 private:
+    // Where a unit lies along the depth axis and where its fitted name starts.
+    struct UnitPlace {
+        int pTop = 0, pBase = 0, p = 0;
+        QString text;
+    };
+    UnitPlace PlaceUnit(kv::DC& dc, const CExtFormationBuffer& unit, int margin) const;
     // Placement of a level across the track.
     void LevelSpan(int level, int* from, int* size) const;
     QString FitLabel(kv::DC& dc, const CExtFormationBuffer& unit, bool thin, int span, int margin, int* width) const;
