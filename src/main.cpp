@@ -31,6 +31,7 @@
 #include "export/export_dialogs.h"
 #include "layers/fills/install.h"
 #include "import/install.h"
+#include "layers/curve_derived/install.h"
 #include "layers/drilling/drilling_layers.h"
 #include <QTimer>
 
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
     InstallExportDialogs();
     InstallFillLayers();
     InstallImportDialogs();
+    InstallCurveDerivedLayers();
     InstallDrillingLayers();
     // Until the main frame exists, status texts go to stderr.
     const bool unattended = exitAfter >= 0;
