@@ -33,6 +33,7 @@
 #include "layers/core_records/install.h"
 #include "import/install.h"
 #include "layers/curve_derived/install.h"
+#include "layers/drilling/drilling_layers.h"
 #include <QTimer>
 
 #include <cstdio>
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
     InstallCoreRecordLayers();
     InstallImportDialogs();
     InstallCurveDerivedLayers();
+    InstallDrillingLayers();
     // Until the main frame exists, status texts go to stderr.
     const bool unattended = exitAfter >= 0;
     app.m_fnMainFrameCreated = [seam, &app, unattended](CMainFrame* frame) {
