@@ -191,8 +191,9 @@ bool ReadDataLines(const QString& path, int delimiterCode, const std::function<b
                 ++*skipped;
             continue;
         }
-        CollapseBlankRuns(line, delimiterCode);
-        if (!line.isEmpty())
+        if (delimiterCode >= 0)
+            CollapseBlankRuns(line, delimiterCode);
+        if (!line.trimmed().isEmpty())
             lines.emplace_back(in.lineNumber(), line);
     }
     if (in.failed()) {

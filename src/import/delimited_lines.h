@@ -59,7 +59,7 @@ bool ReadFieldNumber(const QString& field, double& value);
 bool MappingHomeDirectorySet();
 
 // Reads every line of a data file (Windows-1252, CR before LF dropped), tidied
-// by CollapseBlankRuns, with its line number; lines that `skip` refuses (and
+// by CollapseBlankRuns (kept as it stands with a negative code), with its line number; lines that `skip` refuses (and
 // counts in `skipped`) and empty lines are left out. Reading is the first half
 // of the progress. False with the message (or `cancelled`) when the file
 // cannot be read or the user cancels.
