@@ -161,6 +161,9 @@ inline const QString kCoreDataIntervalsExport = QStringLiteral("Core Data Interv
 // kLinks also in = kv::annotations::LinkTarget (the link, or a new one's place).
 inline const QString kLinks = QStringLiteral("File Links");
 inline const QString kAnnotationFonts = QStringLiteral("Annotation Font and Size");
+// kSlideImportOptions: in = std::pair<bool, bool> (verbal orientation, tool
+// face and orientation in one column); out = the same on OK.
+inline const QString kSlideImportOptions = QStringLiteral("Slide Import Options");
 } // namespace kv::dialogs
 
 // Registers the application's backup under kv::dialogs::kBackup.

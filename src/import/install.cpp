@@ -3,7 +3,11 @@
 
 #include "app/app_dialogs.h"
 #include "common/dialog_registry.h"
+#include "import/ags_import_dlg.h"
 #include "import/column_import_dlgs.h"
+#include "import/curve_import_dlg.h"
+#include "import/mapped_import_dlgs.h"
+#include "data/doc_services.h"
 #include "import/las_transfer_db.h"
 #include "platform/db_error.h"
 #include "schema/well_sets.h"
@@ -38,6 +42,69 @@ void InstallImportDialogs() {
         CDragDropCoreImportDlg dlg(a.parent);
         dlg.m_pDatabase = a.db;
         dlg.m_strUwi = a.uwi;
+        return dlg.doModal();
+    });
+    // The mapping imports of well data: the log document's well, project and orientation.
+    auto mapped = [](MappedKind kind) {
+        return [kind](kv::DialogArgs& a) {
+            CDragDropMappedImportDlg dlg(kind, a.parent);
+            dlg.m_pDatabase = a.db;
+            dlg.m_strUwi = a.uwi;
+            dlg.m_pDoc = GetActiveKelvaneDoc();
+            if (dlg.m_pDoc) {
+                dlg.m_strProjectId = dlg.m_pDoc->GetProjectId();
+                dlg.m_bHorizontal = !dlg.m_pDoc->IsVerticalLog();
+            }
+            dlg.m_askSlideOptions = [parent = a.parent](bool& verbal, bool& merged) {
+                if (!kv::IsDialogRegistered(kv::dialogs::kSlideImportOptions))
+                    return false;
+                kv::DialogArgs o;
+                o.parent = parent;
+                o.in = std::pair<bool, bool>(verbal, merged);
+                if (kv::OpenRegisteredDialog(kv::dialogs::kSlideImportOptions, o) != kv::IdOk)
+                    return false;
+                const auto* chosen = std::any_cast<std::pair<bool, bool>>(&o.out);
+                if (!chosen)
+                    return false;
+                std::tie(verbal, merged) = *chosen;
+                return true;
+            };
+            if (kind == MappedKind::Range || kind == MappedKind::Percent) {
+                // From a layer's menu the key names the layer's data ID and project as "ID|project".
+                const int bar = a.key.indexOf(u'|');
+                if (bar >= 0) {
+                    dlg.m_strPreselectedId = a.key.left(bar);
+                    dlg.m_strProjectId = a.key.mid(bar + 1);
+                }
+            }
+            const int result = dlg.doModal();
+            if (kind == MappedKind::Survey)
+                a.out = dlg.m_nImported ? dlg.m_strGroup : QString();
+            return result;
+        };
+    };
+    kv::RegisterDialogMaker(kv::dialogs::kDipMeterImport, mapped(MappedKind::DipMeter));
+    kv::RegisterDialogMaker(kv::dialogs::kMdtImport, mapped(MappedKind::Mdt));
+    kv::RegisterDialogMaker(kv::dialogs::kPerforationImport, mapped(MappedKind::Perforation));
+    kv::RegisterDialogMaker(kv::dialogs::kSurveyImport, mapped(MappedKind::Survey));
+    kv::RegisterDialogMaker(kv::dialogs::kSlideRotateImport, mapped(MappedKind::Slide));
+    const auto range = mapped(MappedKind::Range), percent = mapped(MappedKind::Percent);
+    kv::RegisterDialogMaker(kv::dialogs::kRangeImport, [range, percent](kv::DialogArgs& a) {
+        // key "1" or "2" from the document; "1|ID|project" or "2|ID|project" from a layer.
+        const bool pct = a.key.startsWith(u'2');
+        a.key = a.key.section(u'|', 1);
+        return pct ? percent(a) : range(a);
+    });
+    kv::RegisterDialogMaker(kv::dialogs::kOldSurveyImport, [](kv::DialogArgs& a) {
+        CDrSvImp dlg(a.parent);
+        dlg.CheckDatabase(a.db, a.uwi);
+        dlg.m_pDoc = GetActiveKelvaneDoc();
+        dlg.m_pDocContext = a.context;
+        return dlg.doModal();
+    });
+    kv::RegisterDialogMaker(kv::dialogs::kImportAgs, [](kv::DialogArgs& a) {
+        CImportAGSDataDlg dlg(a.parent);
+        dlg.m_pDatabase = a.db;
         return dlg.doModal();
     });
     kv::RegisterDialogMaker(kv::dialogs::kCorePhotoImport, [](kv::DialogArgs& a) {
