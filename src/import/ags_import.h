@@ -31,6 +31,8 @@ class CAgsImport {
 public:
     static constexpr int kFieldCount = 33;
     static constexpr const char* kTemplate = "AGS TEMPLATE";
+    // The fields that hold numbers (elevations and depths).
+    static constexpr int kNumberFields[] = {12, 13, 28, 29, 30, 31};
 
     // A line holding "Well Name" anywhere is a header line.
     static bool IsHeaderLine(const QString& line);

@@ -28,6 +28,18 @@ bool WellIsMetric(CDynaDatabase* db, const QString& uwi) {
     }
 }
 
+// Whether the log is drawn horizontally (an unreadable log counts as vertical).
+bool LogIsHorizontal(CDynaDatabase* db, const QString& projectId) {
+    if (!db || projectId.isEmpty())
+        return false;
+    try {
+        const auto rows = db->selectTexts(QStringLiteral("SELECT OBJ_TYPE FROM KV_PROJECT WHERE ID = ?"), {projectId});
+        return !rows.empty() && rows[0].value(0).compare(QLatin1String("horz"), Qt::CaseInsensitive) == 0;
+    } catch (const kv::DbError&) {
+        return false;
+    }
+}
+
 } // namespace
 
 void InstallImportDialogs() {
@@ -51,10 +63,7 @@ void InstallImportDialogs() {
             dlg.m_pDatabase = a.db;
             dlg.m_strUwi = a.uwi;
             dlg.m_pDoc = GetActiveKelvaneDoc();
-            if (dlg.m_pDoc) {
-                dlg.m_strProjectId = dlg.m_pDoc->GetProjectId();
-                dlg.m_bHorizontal = !dlg.m_pDoc->IsVerticalLog();
-            }
+            dlg.m_strProjectId = a.key; // the open log
             dlg.m_askSlideOptions = [parent = a.parent](bool& verbal, bool& merged) {
                 if (!kv::IsDialogRegistered(kv::dialogs::kSlideImportOptions))
                     return false;
@@ -70,13 +79,14 @@ void InstallImportDialogs() {
                 return true;
             };
             if (kind == MappedKind::Range || kind == MappedKind::Percent) {
-                // From a layer's menu the key names the layer's data ID and project as "ID|project".
+                // The key is "data ID|project" (the data ID empty from the document's menu).
                 const int bar = a.key.indexOf(u'|');
                 if (bar >= 0) {
                     dlg.m_strPreselectedId = a.key.left(bar);
                     dlg.m_strProjectId = a.key.mid(bar + 1);
                 }
             }
+            dlg.m_bHorizontal = LogIsHorizontal(a.db, dlg.m_strProjectId);
             const int result = dlg.doModal();
             if (kind == MappedKind::Survey)
                 a.out = dlg.m_nImported ? dlg.m_strGroup : QString();
@@ -90,7 +100,12 @@ void InstallImportDialogs() {
     kv::RegisterDialogMaker(kv::dialogs::kSlideRotateImport, mapped(MappedKind::Slide));
     const auto range = mapped(MappedKind::Range), percent = mapped(MappedKind::Percent);
     kv::RegisterDialogMaker(kv::dialogs::kRangeImport, [range, percent](kv::DialogArgs& a) {
-        // key "1" or "2" from the document; "1|ID|project" or "2|ID|project" from a layer.
+        // From the document: key "1" ranged or "2" percent, "|", "|" and the log.
+        // From a range layer: key = its data ID, in = its log.
+        if (const auto* project = std::any_cast<QString>(&a.in)) {
+            a.key = a.key + u'|' + *project;
+            return range(a);
+        }
         const bool pct = a.key.startsWith(u'2');
         a.key = a.key.section(u'|', 1);
         return pct ? percent(a) : range(a);

@@ -63,7 +63,14 @@ CDragDropMappedImportDlg::CDragDropMappedImportDlg(MappedKind kind, QWidget* par
 bool CDragDropMappedImportDlg::onInitDialog() {
     if (!m_pDatabase)
         return false;
+    // The slide options keep their last confirmed values over a reload.
+    const bool verbal = m_import.verbal, merged = m_import.merged;
     m_import = CMappedImport(m_kind);
+    if (m_kind == MappedKind::Slide) {
+        m_import.verbal = verbal;
+        m_import.merged = merged;
+        m_import.RebuildSlideFields();
+    }
     if (m_kind == MappedKind::Range || m_kind == MappedKind::Percent) {
         try {
             m_import = CMappedImport(m_kind, CMappedImport::DataIdsOf(*m_pDatabase, m_kind, m_strProjectId, false));

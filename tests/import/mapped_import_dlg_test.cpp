@@ -113,6 +113,34 @@ TEST_F(MappedImportDialogs, DipMeterDragsMapsSavesLoadsAndImports) {
     EXPECT_EQ(tdb->selectTexts("SELECT COUNT(*) FROM KV_DIP_METER WHERE GROUP_ID = 'G1'")[0][0], "2");
 }
 
+TEST_F(MappedImportDialogs, SlideOptionsGiveOneOrientationFieldOverReloads) {
+    CDragDropImportSlidesDlg dlg;
+    dlg.m_pDatabase = &tdb.db();
+    dlg.m_strUwi = "W1";
+    dlg.m_askDelimiter = [](const QString&, int& code) {
+        code = 0;
+        return true;
+    };
+    int asked = 0;
+    dlg.m_askSlideOptions = [&asked](bool& verbal, bool& merged) {
+        ++asked;
+        verbal = true;
+        merged = false;
+        return true;
+    };
+    ui->fileNames.push_back(Write("slides.csv", "10,20,170,LS
+"));
+    dlg.show();
+    EXPECT_EQ(dlg.itemText(CDragDropImportDlg::IdGroupLabel), "Slides");
+    EXPECT_FALSE(dlg.isItemShown(CDragDropImportDlg::IdGroup));
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_EQ(dlg.count(CDragDropImportDlg::IdFields), 4);
+        EXPECT_EQ(dlg.stringAt(CDragDropImportDlg::IdFields, 3), "Orientation");
+        dlg.clickButton(CDragDropImportDlg::IdReload);
+    }
+    EXPECT_EQ(asked, 3);
+}
+
 TEST_F(MappedImportDialogs, SurveyDialogWithoutGroupsCloses) {
     tdb->execute("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID) VALUES ('W1', 'SYSTEM')");
     CDragDropSurveyImportDlg dlg;
