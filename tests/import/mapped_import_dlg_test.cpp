@@ -128,8 +128,7 @@ TEST_F(MappedImportDialogs, SlideOptionsGiveOneOrientationFieldOverReloads) {
         merged = false;
         return true;
     };
-    ui->fileNames.push_back(Write("slides.csv", "10,20,170,LS
-"));
+    ui->fileNames.push_back(Write("slides.csv", "10,20,170,LS\n"));
     dlg.show();
     EXPECT_EQ(dlg.itemText(CDragDropImportDlg::IdGroupLabel), "Slides");
     EXPECT_FALSE(dlg.isItemShown(CDragDropImportDlg::IdGroup));
