@@ -31,6 +31,7 @@
 #include "export/export_dialogs.h"
 #include "layers/fills/install.h"
 #include "import/install.h"
+#include "layers/curve_derived/install.h"
 #include <QTimer>
 
 #include <cstdio>
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
     InstallExportDialogs();
     InstallFillLayers();
     InstallImportDialogs();
+    InstallCurveDerivedLayers();
     // Until the main frame exists, status texts go to stderr.
     const bool unattended = exitAfter >= 0;
     app.m_fnMainFrameCreated = [seam, &app, unattended](CMainFrame* frame) {
