@@ -172,6 +172,9 @@ inline const QString kSidewallCores = QStringLiteral("Sidewall Cores");
 // The core boxes of the primary well: db, context = CKelvaneDoc*, in = the
 // clicked depth (CNumberText, may be null).
 inline const QString kCoreBoxes = QStringLiteral("Core Box Data");
+// kSlideImportOptions: in = std::pair<bool, bool> (verbal orientation, tool
+// face and orientation in one column); out = the same on OK.
+inline const QString kSlideImportOptions = QStringLiteral("Slide Import Options");
 } // namespace kv::dialogs
 
 // Registers the application's backup under kv::dialogs::kBackup.
