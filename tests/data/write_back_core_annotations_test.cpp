@@ -184,10 +184,8 @@ TEST_F(CoreAnalysis, LoadSharesPhotosAndSkipsSectionsAboveTheWindow) {
     kvtest::CoreAnalysisKind::SetKeys(fresh);
     fresh.LoadWindow(1004, 1100, true, true);
     ASSERT_EQ(fresh.GetCount(), 3);
-    ASSERT_NE(fresh.RowAt(0)->m_pImage, nullptr);
-    EXPECT_FALSE(fresh.RowAt(0)->m_pImage->isNull());
-    EXPECT_EQ(fresh.RowAt(0)->m_pImage, fresh.RowAt(1)->m_pImage); // one decode for both letter cases
-    EXPECT_TRUE(fresh.RowAt(2)->m_pImage->isNull());              // the photo is missing: still loaded
+    // Nothing is decoded while loading; the two letter cases are one name.
+    EXPECT_EQ(fresh.RowAt(0)->m_pImage, nullptr);
     EXPECT_EQ(fresh.m_images.GetCount(), 2);
     // The window (widened by the margin) starts above 1000: every section is attached.
     EXPECT_EQ(fresh.RowAt(2)->m_sections.size(), 3u);
