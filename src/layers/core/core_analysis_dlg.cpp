@@ -98,6 +98,12 @@ void CCoreAnalysisDlg::FillCoreList() {
             addString(IdCoreList, CoreItemText(*c));
 }
 
+void CCoreAnalysisDlg::LoadControls() {
+    m_bLoading = true;
+    updateData(false);
+    m_bLoading = false;
+}
+
 bool CCoreAnalysisDlg::onInitDialog() {
     if (!m_pCoreBuffer || m_strGroupId.isEmpty())
         return false;
@@ -112,7 +118,9 @@ bool CCoreAnalysisDlg::onInitDialog() {
         m_nCoreIndex = core;
         m_nSectionIndex = section;
     }
+    m_bLoading = true;
     Dialog::onInitDialog();
+    m_bLoading = false;
     ShowCore();
     UpdateButtons();
     return true;
@@ -202,7 +210,7 @@ void CCoreAnalysisDlg::ShowCore() {
         if (c->m_sections.empty()) {
             m_dTop = m_dBase = 0.0;
             m_picLeft = m_picTop = m_picRight = m_picBottom = 0;
-            updateData(false);
+            LoadControls();
             return;
         }
         m_nSectionIndex = 0;
@@ -210,7 +218,7 @@ void CCoreAnalysisDlg::ShowCore() {
     const CoreAnalysisSection* s = GetCurrentSection();
     if (!s || core::IsSpacerSection(s)) {
         m_nSectionIndex = -1;
-        updateData(false);
+        LoadControls();
         return;
     }
     ShowSection(m_nCoreIndex, m_nSectionIndex);
@@ -234,7 +242,7 @@ void CCoreAnalysisDlg::ShowSection(int i, int j) {
     m_strSleeve = QStringLiteral("Sleeve ") + QString::number(std::llround(s.m_strBoxId.GetValue(0.0) + 1));
     m_strType = s.m_strType;
     m_strCoreInfo = SummaryText(*c);
-    updateData(false);
+    LoadControls();
 }
 
 void CCoreAnalysisDlg::UpdateButtons() {
@@ -343,6 +351,11 @@ bool CCoreAnalysisDlg::onCommand(int id, Notify code) {
             m_pView->UpdateSelectionRect();
         return true;
     }
+    const bool edit = (code == Notify::EditChange && (id == IdTop || id == IdBase)) ||
+                      (code == Notify::SelChange && (id == IdType || id == IdRotation)) ||
+                      (code == Notify::Clicked && id == IdLocked);
+    if (edit && m_bLoading)
+        return true; // the program is filling the fields
     if ((code == Notify::EditChange && (id == IdTop || id == IdBase)) ||
         (code == Notify::SelChange && (id == IdType || id == IdRotation)) ||
         (code == Notify::Clicked && id == IdLocked)) {

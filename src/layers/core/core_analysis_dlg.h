@@ -48,6 +48,7 @@ public:
     QString m_strGroupId, m_strCaption;
     int m_nCoreIndex = -1, m_nSectionIndex = -1;
     bool m_bDirty = false;
+    bool m_bLoading = false;
 
     // Fields of the section controls.
     QString m_strCoreItem, m_strGraphicFile, m_strType, m_strRotation, m_strCoreInfo, m_strSleeve;
@@ -74,6 +75,8 @@ public:
     // Writes the section fields; false when refused or failed.
     bool UpdateSection();
     void UpdateButtons();
+    // Fields to controls without taking the change notifications for edits.
+    void LoadControls();
     // Stores one of the group's colours as chosen (a Windows colour value).
     bool ChangeGroupColor(int which);
 

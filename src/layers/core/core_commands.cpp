@@ -233,7 +233,7 @@ void CCoreAnalysisView::SetSectionType(const QString& type) {
         return;
     tool->ShowSection(tool->m_nCoreIndex, tool->m_nSectionIndex);
     tool->m_strType = type;
-    tool->updateData(false);
+    tool->LoadControls();
     tool->m_bDirty = true;
     tool->UpdateSection();
     tool->m_bDirty = false;
