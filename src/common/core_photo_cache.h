@@ -18,7 +18,10 @@ public:
     // The photo of a stored file name (a Windows path is mapped onto this
     // machine); a null image when the file is missing, unreadable, an
     // enhanced metafile or too large.
-    std::shared_ptr<const QImage> Photo(const QString& storedName);
+    // `reduce` (1, 2, 4 or 8): the photo at that fraction of its size, kept
+    // apart from the others; a view that draws a photo much smaller than its
+    // pixels asks for a reduced one.
+    std::shared_ptr<const QImage> Photo(const QString& storedName, int reduce = 1);
 
     void SetBudget(qint64 bytes);
     qint64 Budget() const { return m_budget; }

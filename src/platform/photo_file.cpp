@@ -90,19 +90,28 @@ QImage decodeTiff(const QByteArray& bytes, qint64 limit, QString* why) {
 
 } // namespace
 
-QImage decodePhoto(const QByteArray& bytes, qint64 limit, QString* why) {
+namespace {
+QImage reduced(const QImage& img, int reduce) {
+    if (reduce <= 1 || img.isNull())
+        return img;
+    return img.scaled(std::max(1, img.width() / reduce), std::max(1, img.height() / reduce), Qt::IgnoreAspectRatio,
+                      Qt::FastTransformation);
+}
+} // namespace
+
+QImage decodePhoto(const QByteArray& bytes, qint64 limit, QString* why, int reduce) {
     if (EnhMetafile::looksLikeEmf(bytes)) {
         if (why)
             *why = QStringLiteral("enhanced metafile");
         return {};
     }
     if (isTiff(bytes))
-        return decodeTiff(bytes, limit, why);
+        return reduced(decodeTiff(bytes, limit, why), reduce);
     if (readPlaceableHeader(bytes)) {
         QImage img = pictureImage(bytes); // the player holds its own size limit
         if (img.isNull() && why)
             *why = QStringLiteral("unreadable metafile");
-        return img;
+        return reduced(img, reduce);
     }
     QByteArray copy = bytes;
     QBuffer buf(&copy);
@@ -115,6 +124,8 @@ QImage decodePhoto(const QByteArray& bytes, qint64 limit, QString* why) {
             *why = size.isValid() ? QStringLiteral("picture too large") : QStringLiteral("no picture");
         return {};
     }
+    if (reduce > 1)
+        reader.setScaledSize(QSize(std::max(1, size.width() / reduce), std::max(1, size.height() / reduce)));
     const int oldLimit = QImageReader::allocationLimit();
     QImageReader::setAllocationLimit(int(std::max<qint64>(1, limit / (1024 * 1024) + 1)));
     QImage img = reader.read();
@@ -124,7 +135,7 @@ QImage decodePhoto(const QByteArray& bytes, qint64 limit, QString* why) {
     return img;
 }
 
-QImage loadPhotoFile(const QString& path, qint64 limit, QString* why) {
+QImage loadPhotoFile(const QString& path, qint64 limit, QString* why, int reduce) {
     QFile f(path);
     if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) {
         if (why)
@@ -137,7 +148,7 @@ QImage loadPhotoFile(const QString& path, qint64 limit, QString* why) {
             *why = QStringLiteral("file too large");
         return {};
     }
-    return decodePhoto(f.readAll(), limit, why);
+    return decodePhoto(f.readAll(), limit, why, reduce);
 }
 
 } // namespace kv

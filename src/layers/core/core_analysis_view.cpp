@@ -117,7 +117,7 @@ std::vector<QPointF> CCoreAnalysisView::Parallelogram(int orient, double x0, dou
     }
 }
 
-void CCoreAnalysisView::DrawPicture(DC& dc, const QImage& photo, const QRect& source, const std::vector<QPointF>& to,
+void CCoreAnalysisView::DrawPicture(DC& dc, const QImage& photo, const QRectF& source, const std::vector<QPointF>& to,
                                     bool nearest) {
     QPainter* p = dc.painter();
     if (!p || to.size() != 3 || photo.isNull() || source.width() <= 0 || source.height() <= 0)
@@ -136,7 +136,7 @@ void CCoreAnalysisView::DrawPicture(DC& dc, const QImage& photo, const QRect& so
     p->setRenderHint(QPainter::Antialiasing, false);
     p->setCompositionMode(QPainter::CompositionMode_Source);
     (void)nearest; // unsmoothed in every case
-    p->drawImage(QRectF(0, 0, sw, sh), photo, QRectF(source));
+    p->drawImage(QRectF(0, 0, sw, sh), photo, source);
     p->restore();
 }
 
@@ -184,19 +184,44 @@ void CCoreAnalysisView::DrawLayer(DC& dc, CPaneView*, int) {
     dc.selectClipRgn(nullptr);
 }
 
+int CCoreAnalysisView::PhotoReduction(const CCoreAnalysisData& c, int q, int G) const {
+    // The largest power of two by which every drawn section shrinks its picture.
+    const int d = ScaleDivisor();
+    const double f = ScaleFactor(c);
+    double ratio = 8.0;
+    bool any = false;
+    for (const CoreAnalysisSection* s : c.m_sections) {
+        if (!s)
+            break;
+        if (core::IsSpacerSection(s))
+            continue;
+        const int o = core::Orientation(*s);
+        const int along = core::SectionPictureLength(*s);
+        const int across = (o == 90 || o == 270) ? core::SourceHeight(*s) : core::SourceWidth(*s);
+        const int height = std::abs(PixelOf(s->m_strBaseDepth.GetValue(0.0)) - PixelOf(s->m_strTopDepth.GetValue(0.0)));
+        const int width = (DrawnWidth(*s, d, f) + G) * q;
+        ratio = std::min({ratio, double(along) / std::max(1, height), double(across) / std::max(1, width)});
+        any = true;
+    }
+    if (!any)
+        return 1;
+    return ratio >= 8 ? 8 : ratio >= 4 ? 4 : ratio >= 2 ? 2 : 1;
+}
+
 void CCoreAnalysisView::DrawCore(DC& dc, const CCoreAnalysisData& c) {
-    const std::shared_ptr<const QImage> photo = CorePhotoCache::instance().Photo(c.m_strGraphicFile);
+    const bool printing = dc.isPrinting();
+    const int q = core::DeviceQ(dc);
+    const int G = printing ? 15 : 0;
+    const int reduce = PhotoReduction(c, q, G);
+    const std::shared_ptr<const QImage> photo = CorePhotoCache::instance().Photo(c.m_strGraphicFile, reduce);
     const bool photoOk = photo && !photo->isNull() && photo->height() > 0;
     if (c.m_sections.empty()) {
         DrawCoreBackground(dc, c, -1, photoOk);
         return;
     }
-    const bool printing = dc.isPrinting();
     const bool toolMode = ToolOpen() && !printing;
     const int d = ScaleDivisor();
     const double f = ScaleFactor(c);
-    const int q = core::DeviceQ(dc);
-    const int G = printing ? 15 : 0;
     int width = -1; // of the last measured section, screen pixels; -1 the layer's width
     bool background = false;
     Rect prev;
@@ -220,8 +245,10 @@ void CCoreAnalysisView::DrawCore(DC& dc, const CCoreAnalysisData& c) {
             background = true;
         }
         if (photoOk)
-            DrawPicture(dc, *photo, QRect(int(std::trunc(s->m_strPicLeft.GetValue(0.0))),
-                                          int(std::trunc(s->m_strPicTop.GetValue(0.0))), sw, sh),
+            DrawPicture(dc, *photo,
+                        QRectF(std::trunc(s->m_strPicLeft.GetValue(0.0)) / reduce,
+                               std::trunc(s->m_strPicTop.GetValue(0.0)) / reduce, double(sw) / reduce,
+                               double(sh) / reduce),
                         Parallelogram(o, m_rcLayer.left, double((W + G) * q), y1, y2), false);
         if (toolMode) {
             const int across = (o == 0 || o == 180) ? sw : sh;

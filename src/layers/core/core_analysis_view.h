@@ -92,9 +92,11 @@ protected:
     // `width` in screen pixels of the track, negative for the layer's width.
     void DrawCoreBackground(kv::DC& dc, const CCoreAnalysisData& core, int width, bool photoOk);
     // Draws a picture part into a parallelogram (device coordinates); false when nothing.
-    static void DrawPicture(kv::DC& dc, const QImage& photo, const QRect& source, const std::vector<QPointF>& to,
+    static void DrawPicture(kv::DC& dc, const QImage& photo, const QRectF& source, const std::vector<QPointF>& to,
                             bool nearest);
     bool BindGroup();
+    // 1, 2, 4 or 8: how much smaller than its pixels the core's photo is drawn.
+    int PhotoReduction(const CCoreAnalysisData& core, int q, int G) const;
     int PixelOf(double md) const;
     double DepthOfPixel(int y) const;
 

@@ -203,8 +203,8 @@ void CCorePhotoMagView::DrawMagCore(DC& dc, const CCoreAnalysisData& c) {
         const int sw = core::SourceWidth(*s), sh = core::SourceHeight(*s);
         const int W = int(std::trunc(((o == 0 || o == 180) ? sw : sh) * L));
         if (photoOk)
-            DrawPicture(dc, *photo, QRect(int(std::trunc(s->m_strPicLeft.GetValue(0.0))),
-                                          int(std::trunc(s->m_strPicTop.GetValue(0.0))), sw, sh),
+            DrawPicture(dc, *photo, QRectF(std::trunc(s->m_strPicLeft.GetValue(0.0)),
+                                           std::trunc(s->m_strPicTop.GetValue(0.0)), sw, sh),
                         Parallelogram(o, m_rcLayer.left, double((W + G) * q), top, bottom), true);
         drawn = true;
     }

@@ -179,3 +179,22 @@ TEST_F(CorePhotoDraw, AFinerDeviceDrawsTheSameInches) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CorePhotoDraw, APhotoDrawnMuchSmallerIsDecodedReduced) {
+    addGroup();
+    addCore(QStringLiteral("C1"), 1010, 1012, photo);
+    addSection(QStringLiteral("C1"), 1010, 1012); // 100 picture rows into 20 pixels
+    addLayer(70);
+    kv::profile().writeInt(QStringLiteral("General"), QStringLiteral("Scaled Core"), 1); // 200 columns into 48
+    makePane();
+    const QImage img = render();
+    // A quarter-size decode still shows the quadrants in place.
+    EXPECT_TRUE(near(img.pixel(12, row(1010) + 5), kRed));
+    EXPECT_TRUE(near(img.pixel(36, row(1010) + 15), kYellow));
+    const qint64 used = kv::CorePhotoCache::instance().UsedBytes();
+    EXPECT_EQ(used, (200 / 4) * (100 / 4) * 4);
+}
+
+} // namespace
