@@ -5,12 +5,17 @@
 #include "data/core_analysis_buffer.h"
 #include "layers/core/core_analysis_view.h"
 #include "layers/core/core_common.h"
+#include "layers/core/core_id_dlg.h"
+#include "common/core_graphic_profile.h"
 #include "logview/doc_access.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
 #include "platform/sql_text.h"
 #include "schema/core_image_sets.h"
+
+#include <QComboBox>
+#include <QFileInfo>
 
 #include <cmath>
 #include <memory>
@@ -91,11 +96,17 @@ QString CCoreAnalysisDlg::SummaryText(const CCoreAnalysisData& core) {
 }
 
 void CCoreAnalysisDlg::FillCoreList() {
+    m_nCoreIndex = m_nSectionIndex = -1;
+    m_bDirty = false;
+    if (QComboBox* list = qobject_cast<QComboBox*>(item(IdCoreList)))
+        list->clear();
     if (!m_pCoreBuffer)
         return;
     for (int i = 0; i < m_pCoreBuffer->GetCount(); ++i)
         if (const CCoreAnalysisData* c = m_pCoreBuffer->RowAt(i))
             addString(IdCoreList, CoreItemText(*c));
+    if (m_pCoreBuffer->GetCount() > 0)
+        m_nCoreIndex = 0;
 }
 
 void CCoreAnalysisDlg::LoadControls() {
@@ -383,10 +394,10 @@ bool CCoreAnalysisDlg::onCommand(int id, Notify code) {
     case IdRubbleColor:
     case IdPreservedColor:
     case IdLostCoreColor: ChangeGroupColor(id); return true;
-    case IdNewCore:
-    case IdDeleteCore:
+    case IdNewCore: NewCore(); return true;
+    case IdDeleteCore: DeleteCore(); return true;
+    case IdDeleteSection: DeleteSection(); return true;
     case IdEditCore:
-    case IdDeleteSection:
     case IdFitSections:
     case IdBrowse:
         ui().messageBox(QStringLiteral("This command is not available yet."), QStringLiteral("Core Graphics"),
@@ -400,4 +411,138 @@ bool CCoreAnalysisDlg::onCommand(int id, Notify code) {
         return true;
     default: return Dialog::onCommand(id, code);
     }
+}
+
+int CCoreAnalysisDlg::NextBoxId(const QString& id) const {
+    int next = 0;
+    if (!m_pCoreBuffer)
+        return 0;
+    for (int i = 0; i < m_pCoreBuffer->GetCount(); ++i) {
+        const CCoreAnalysisData* c = m_pCoreBuffer->RowAt(i);
+        if (!c || c->m_strId != id)
+            continue;
+        for (const CoreAnalysisSection* s : c->m_sections)
+            if (s)
+                next = std::max(next, int(std::trunc(s->m_strBoxId.GetValue(0.0))) + 1);
+    }
+    return next;
+}
+
+bool CCoreAnalysisDlg::NewCore() {
+    if (!m_pCoreBuffer)
+        return false;
+    const bool metric = logview::docx::IsMetric(m_pDoc);
+    CCoreIDDlg dlg(metric);
+    dlg.m_pCoreBuffer = m_pCoreBuffer;
+    if (dlg.doModal() != IdOk)
+        return false;
+    auto* core = new CCoreAnalysisData();
+    core->m_strGroupId = m_strGroupId;
+    core->m_strUWI = m_pCoreBuffer->m_strUWI; // the layer's well
+    core->m_strId = dlg.m_strId;
+    core->m_strGraphicFile = dlg.m_strGraphicFile;
+    core->m_strTopDepth.SetValue(dlg.m_dTop);
+    core->m_strScalePct.SetValue(dlg.m_fScale);
+    const double sleeve = dlg.m_dSleeve / (metric ? 100.0 : 12.0);
+    return AddCoreFromProfile(core, dlg.m_strProfile, dlg.m_strOrientation.toDouble(), sleeve);
+}
+
+bool CCoreAnalysisDlg::AddCoreFromProfile(CCoreAnalysisData* core, const QString& path, double orient,
+                                          double sleeve) {
+    std::unique_ptr<CCoreAnalysisData> owned(core);
+    CCoreGraphicProfile profile;
+    if (!path.isEmpty()) {
+        m_strLastProfile = path;
+        QString error;
+        if (!profile.LoadFile(path, &error)) {
+            ui().messageBox(QFileInfo(path).exists() ? error : QStringLiteral("Unable to open file."), QString(),
+                            mb::Ok | mb::IconError);
+            return false;
+        }
+    }
+    const double top = core->m_strTopDepth.GetValue(0.0);
+    double running = top, deepest = top; // no sections: the base is the top
+    int box = NextBoxId(core->m_strId);
+    if (sleeve > 0)
+        for (const CCoreGraphicRect& r : profile.records) {
+            auto* s = new CoreAnalysisSection();
+            s->m_strTopDepth.SetValue(running);
+            running += sleeve;
+            s->m_strBaseDepth.SetValue(running);
+            s->m_strBoxId.SetValue(box++);
+            s->m_strPicLeft.SetValue(r.left);
+            s->m_strPicTop.SetValue(r.top);
+            s->m_strPicRight.SetValue(r.right);
+            s->m_strPicBottom.SetValue(r.bottom);
+            s->m_strOrient.SetValue(orient);
+            s->m_strType = QStringLiteral("Core");
+            s->m_cStatus = 'a';
+            core->m_sections.push_back(s);
+            deepest = std::max(deepest, running);
+        }
+    core->m_strBaseDepth.SetValue(deepest);
+    core->m_strRecovered.SetValue(deepest - top);
+    core->m_cStatus = 'a';
+    m_pCoreBuffer->m_nCurSection = -1;
+    QString error;
+    if (!m_pCoreBuffer->CommitChange(nullptr, core, &error, QStringLiteral("Add Core"))) {
+        ShowCommitError(error);
+        return false;
+    }
+    owned.release(); // the buffer holds it now
+    const QString id = core->m_strId, file = core->m_strGraphicFile;
+    logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kUndoKind);
+    FillCoreList();
+    for (int i = 0; i < m_pCoreBuffer->GetCount(); ++i)
+        if (m_pCoreBuffer->RowAt(i)->m_strId == id && m_pCoreBuffer->RowAt(i)->m_strGraphicFile == file)
+            m_nCoreIndex = i;
+    m_nSectionIndex = -1;
+    ShowCore();
+    logview::docx::RedrawAllViews(m_pDoc);
+    return true;
+}
+
+bool CCoreAnalysisDlg::DeleteCore() {
+    CCoreAnalysisData* c = GetCurrentCore();
+    if (!c)
+        return false;
+    std::unique_ptr<CCoreAnalysisData> gone((new CCoreAnalysisData())->CopyFrom(*c));
+    gone->m_cStatus = 'd';
+    m_pCoreBuffer->m_nCurAnalysis = m_nCoreIndex;
+    m_pCoreBuffer->m_nCurSection = m_nSectionIndex;
+    QString error;
+    if (!m_pCoreBuffer->CommitChange(gone.get(), nullptr, &error, QStringLiteral("Delete Core"))) {
+        ShowCommitError(error);
+        return false;
+    }
+    logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kUndoKind);
+    FillCoreList();
+    ShowCore();
+    logview::docx::RedrawAllViews(m_pDoc);
+    return true;
+}
+
+bool CCoreAnalysisDlg::DeleteSection() {
+    CCoreAnalysisData* c = GetCurrentCore();
+    if (!c || c->m_sections.empty() || m_nSectionIndex < 0 || m_nSectionIndex >= int(c->m_sections.size()))
+        return false;
+    std::unique_ptr<CCoreAnalysisData> before((new CCoreAnalysisData())->CopyFrom(*c));
+    auto* copy = (new CCoreAnalysisData())->CopyFrom(*c);
+    copy->m_cStatus = 'u';
+    CoreAnalysisSection* s = copy->m_sections[size_t(m_nSectionIndex)];
+    const double base = s->m_strBaseDepth.GetValue(0.0);
+    s->m_cStatus = 'd';
+    m_pCoreBuffer->m_nCurAnalysis = m_nCoreIndex;
+    m_pCoreBuffer->m_nCurSection = m_nSectionIndex;
+    QString error;
+    if (!m_pCoreBuffer->CommitChange(before.get(), copy, &error, QStringLiteral("Delete Section"))) {
+        delete copy;
+        ShowCommitError(error);
+        return false;
+    }
+    logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kUndoKind);
+    FillCoreList();
+    logview::docx::RedrawAllViews(m_pDoc);
+    SelectCoreAtDepth(base);
+    return true;
 }

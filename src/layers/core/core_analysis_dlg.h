@@ -80,6 +80,17 @@ public:
     // Stores one of the group's colours as chosen (a Windows colour value).
     bool ChangeGroupColor(int which);
 
+    // New Core: the New Core ID dialog, then the core cut by its profile.
+    bool NewCore();
+    // Adds `core` (owned from now on) with one section per profile record,
+    // each `sleeve` depth units long; false (nothing written) on failure.
+    bool AddCoreFromProfile(CCoreAnalysisData* core, const QString& profilePath, double orient, double sleeve);
+    // One more than the highest sleeve number of the cores with this ID; 0 for none.
+    int NextBoxId(const QString& id) const;
+    bool DeleteCore();
+    bool DeleteSection();
+    QString m_strLastProfile;
+
 private:
     void FillCoreList();
 };

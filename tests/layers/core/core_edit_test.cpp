@@ -6,6 +6,8 @@
 #include "data/core_analysis_buffer.h"
 #include "layers/core/core_analysis_dlg.h"
 #include "layers/core/core_analysis_view.h"
+#include "layers/core/core_id_dlg.h"
+#include "common/core_graphic_profile.h"
 
 namespace {
 
@@ -130,6 +132,91 @@ TEST_F(CoreEdit, ToolSummaryAndAColourStoredAsAWindowsValue) {
               (std::vector<QStringList>{{QString::number(10 + 20 * 256 + 30 * 65536)}}));
     rui->colors.push_back(std::nullopt);
     EXPECT_FALSE(tool->ChangeGroupColor(CCoreAnalysisDlg::IdCoreColor));
+}
+
+} // namespace
+
+namespace {
+
+class CoreNew : public CoreEdit {
+protected:
+    QString profileFile(int n) {
+        CCoreGraphicProfile p;
+        for (int i = 0; i < n; ++i)
+            p.records.push_back({0, i * 100, 200, (i + 1) * 100});
+        const QString path = dir.filePath(QStringLiteral("p%1.cgp").arg(n));
+        p.StoreFile(path);
+        return path;
+    }
+    // Fills the New Core ID dialog and presses OK (it stays open on refusal: then Cancel).
+    kvtest::ModalScope fill(QString id, QString graphic, QString profile, QString top, QString sleeve) {
+        return kvtest::ModalScope([=](QDialog& d) {
+            auto& dlg = dynamic_cast<CCoreIDDlg&>(d);
+            dlg.setItemText(CCoreIDDlg::IdId, id);
+            dlg.setItemText(CCoreIDDlg::IdGraphic, graphic);
+            dlg.setItemText(CCoreIDDlg::IdProfile, profile);
+            dlg.setItemText(CCoreIDDlg::IdTop, top);
+            dlg.setItemText(CCoreIDDlg::IdSleeve, sleeve);
+            dlg.clickButton(kv::IdOk);
+            if (d.isVisible())
+                dlg.clickButton(kv::IdCancel);
+        });
+    }
+};
+
+TEST_F(CoreNew, MessagesDefaultsSleevesNumberedOnAndAZeroSleeve) {
+    CCoreAnalysisView* v = open();
+    ASSERT_NE(v, nullptr);
+    CCoreAnalysisDlg* tool = v->CoreTool();
+    ASSERT_NE(tool, nullptr);
+    {
+        auto scope = fill({}, {}, {}, QStringLiteral("0"), QStringLiteral("75"));
+        EXPECT_FALSE(tool->NewCore());
+    }
+    ASSERT_FALSE(rui->boxes.empty());
+    EXPECT_EQ(rui->boxes.back().text, QStringLiteral("\nProfile Missing.\nGraphic Missing.\nID Missing."));
+    EXPECT_EQ(rui->boxes.back().caption, QStringLiteral("Error or Required Data Missing"));
+    {
+        auto scope = fill(QStringLiteral("C1"), photo, profileFile(1), QStringLiteral("0"), QStringLiteral("75"));
+        EXPECT_FALSE(tool->NewCore());
+    }
+    EXPECT_EQ(rui->boxes.back().text, QStringLiteral("Core ID already exists."));
+    EXPECT_EQ(rui->boxes.back().caption, QStringLiteral("Failed to add core"));
+
+    // C1 again on another photo: its sleeves number on from the existing two (0, 1).
+    const QString other = dir.filePath(QStringLiteral("other.png"));
+    kvtest::QuadrantPhoto().save(other);
+    {
+        auto scope = fill(QStringLiteral("C1"), other, profileFile(2), QStringLiteral("1040"), QStringLiteral("50"));
+        EXPECT_TRUE(tool->NewCore());
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH, BOX_ID, ORIENT, PIC_TOP FROM KV_CORE_ANALYSIS_SECTIONS "
+                                  "WHERE GRAPHIC_FILE = '") + other + QStringLiteral("' ORDER BY TOP_DEPTH")),
+              (std::vector<QStringList>{{"1040", "1040.5", "2", "90", "0"}, {"1040.5", "1041", "3", "90", "100"}}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT UWI, BASE_DEPTH, RECOVERED, SCALE_PCT FROM KV_CORE_ANALYSIS WHERE GRAPHIC_FILE = '") +
+                   other + QStringLiteral("'")),
+              (std::vector<QStringList>{{"W1", "1041", "1", "100"}}));
+    // The defaults were kept for the next run.
+    EXPECT_EQ(kv::profile().readString(QStringLiteral("General"), QStringLiteral("AddCoreSleeve")), QStringLiteral("50.00"));
+
+    // A zero sleeve: no sections, the base at the top and nothing recovered.
+    {
+        auto scope = fill(QStringLiteral("C9"), other, profileFile(2), QStringLiteral("1060"), QStringLiteral("0"));
+        EXPECT_TRUE(tool->NewCore());
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH, RECOVERED FROM KV_CORE_ANALYSIS WHERE ID = 'C9'")),
+              (std::vector<QStringList>{{"1060", "1060", "0"}}));
+    // Delete Core goes without a question; one undo brings it back.
+    const int boxes = int(rui->boxes.size());
+    tool->m_nCoreIndex = -1;
+    for (int i = 0; i < v->CoreBuffer()->GetCount(); ++i)
+        if (v->CoreBuffer()->RowAt(i)->m_strId == QStringLiteral("C9"))
+            tool->m_nCoreIndex = i;
+    EXPECT_TRUE(tool->DeleteCore());
+    EXPECT_EQ(int(rui->boxes.size()), boxes);
+    EXPECT_TRUE(rows(QStringLiteral("SELECT ID FROM KV_CORE_ANALYSIS WHERE ID = 'C9'")).empty());
+    doc->m_pUndoRedo->Undo();
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM KV_CORE_ANALYSIS WHERE ID = 'C9'")).size(), 1u);
 }
 
 } // namespace
