@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -397,8 +398,8 @@ bool CCoreAnalysisDlg::onCommand(int id, Notify code) {
     case IdNewCore: NewCore(); return true;
     case IdDeleteCore: DeleteCore(); return true;
     case IdDeleteSection: DeleteSection(); return true;
+    case IdFitSections: FitSections(); return true;
     case IdEditCore:
-    case IdFitSections:
     case IdBrowse:
         ui().messageBox(QStringLiteral("This command is not available yet."), QStringLiteral("Core Graphics"),
                         mb::Ok | mb::IconInformation);
@@ -544,5 +545,55 @@ bool CCoreAnalysisDlg::DeleteSection() {
     FillCoreList();
     logview::docx::RedrawAllViews(m_pDoc);
     SelectCoreAtDepth(base);
+    return true;
+}
+
+bool CCoreAnalysisDlg::FitSections(CCoreAnalysisData* core) {
+    if (!core)
+        core = GetCurrentCore();
+    if (!core || !m_pCoreBuffer)
+        return false;
+    for (const CoreAnalysisSection* s : core->m_sections)
+        if (s && (s->m_strTopLock.GetValue(0.0) > 0 || s->m_strBaseLock.GetValue(0.0) > 0)) {
+            ui().messageBox(QStringLiteral("Core has locked sections"), QStringLiteral("Fit Sections"),
+                            mb::Ok | mb::IconInformation);
+            return false;
+        }
+    std::unique_ptr<CCoreAnalysisData> before((new CCoreAnalysisData())->CopyFrom(*core));
+    std::unique_ptr<CCoreAnalysisData> copy((new CCoreAnalysisData())->CopyFrom(*core));
+    std::vector<CoreAnalysisSection*> drawn;
+    for (CoreAnalysisSection* s : copy->m_sections)
+        if (s && !core::IsSpacerSection(s))
+            drawn.push_back(s);
+    double sum = 0;
+    for (const CoreAnalysisSection* s : drawn)
+        sum += s->m_strBaseDepth.GetValue(0.0) - s->m_strTopDepth.GetValue(0.0);
+    if (drawn.empty() || sum <= 0)
+        return false;
+    std::stable_sort(drawn.begin(), drawn.end(), [](const CoreAnalysisSection* a, const CoreAnalysisSection* b) {
+        return a->m_strTopDepth.GetValue(0.0) < b->m_strTopDepth.GetValue(0.0);
+    });
+    const double top = copy->m_strTopDepth.GetValue(0.0), base = copy->m_strBaseDepth.GetValue(0.0);
+    const double recovered = copy->m_strRecovered.GetValue(0.0);
+    double running = top;
+    for (CoreAnalysisSection* s : drawn) {
+        const double len = recovered * ((s->m_strBaseDepth.GetValue(0.0) - s->m_strTopDepth.GetValue(0.0)) / sum);
+        s->m_strTopDepth.SetValue(std::max(running, top));
+        s->m_strBaseDepth.SetValue(std::min(running + len, base));
+        running = s->m_strBaseDepth.GetValue(0.0);
+    }
+    copy->SetStatus('u');
+    m_pCoreBuffer->m_nCurAnalysis = m_nCoreIndex;
+    m_pCoreBuffer->m_nCurSection = std::max(0, m_nSectionIndex);
+    QString error;
+    if (!m_pCoreBuffer->CommitChange(before.get(), copy.get(), &error, QStringLiteral("Update Core"))) {
+        ShowCommitError(error);
+        return false;
+    }
+    copy.release();
+    m_bDirty = false;
+    UpdateButtons();
+    logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kUndoKind);
+    logview::docx::RedrawAllViews(m_pDoc);
     return true;
 }

@@ -88,6 +88,9 @@ public:
     // One more than the highest sleeve number of the cores with this ID; 0 for none.
     int NextBoxId(const QString& id) const;
     bool DeleteCore();
+    // Lays the drawn sections of the core end to end from its top, each
+    // scaled to share RECOVERED as before; refused for a core with locks.
+    bool FitSections(CCoreAnalysisData* core = nullptr);
     bool DeleteSection();
     QString m_strLastProfile;
 

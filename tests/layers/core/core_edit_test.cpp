@@ -220,3 +220,31 @@ TEST_F(CoreNew, MessagesDefaultsSleevesNumberedOnAndAZeroSleeve) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CoreEdit, FitSectionsLaysSectionsEndToEndAndRefusesLocks) {
+    addGroup();
+    addCore(QStringLiteral("C1"), 1010, 1030, photo); // RECOVERED 20
+    addSection(QStringLiteral("C1"), 1012, 1016, 0, QStringLiteral("Core"), 0);
+    addSection(QStringLiteral("C1"), 1020, 1026, 0, QStringLiteral("Core"), 1);
+    addSection(QStringLiteral("C1"), 1026, 1027, 0, QStringLiteral("Empty"), 2);
+    addCore(QStringLiteral("C2"), 1040, 1050, photo);
+    addSection(QStringLiteral("C2"), 1040, 1045, 0, QStringLiteral("Core"), 0, QRect(0, 0, 200, 100), 1, 0);
+    addLayer(70);
+    makePane();
+    auto* v = layer<CCoreAnalysisView>();
+    ASSERT_NE(v, nullptr);
+    v->OpenCoreTool(10, row(1014));
+    CCoreAnalysisDlg* tool = v->CoreTool();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_TRUE(tool->FitSections());
+    EXPECT_EQ(rows(QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS_SECTIONS WHERE CORE_ANALYSIS_ID = 'C1' "
+                                  "ORDER BY BOX_ID")),
+              (std::vector<QStringList>{{"1010", "1018"}, {"1018", "1030"}, {"1026", "1027"}}));
+    tool->SelectCoreAtDepth(1042);
+    EXPECT_FALSE(tool->FitSections());
+    EXPECT_EQ(rui->boxes.back().text, QStringLiteral("Core has locked sections"));
+}
+
+} // namespace
