@@ -62,6 +62,18 @@ public:
     void RefreshAfterEdit(const kv::Rect* rect);
     void Repaint();
 
+    // The tracker around the tool's section; a drag of its top, bottom or
+    // middle resizes or moves the section.
+    static constexpr double kNoDepth = -999.25;
+    static constexpr int kShiftKey = 4, kControlKey = 8;
+    void PlaceTracker();
+    void FinishSectionTrack();
+    bool ResizeSection(double newTop, double newBase);
+    bool SnapSection(double newTop, double newBase);
+    // Writes one changed core (taking `newCore`); false when it failed.
+    bool CommitCoreEdit(CCoreAnalysisData* oldCore, CCoreAnalysisData* newCore, const QString& undo);
+    int m_nTrackHit = -1;
+
     // Popup commands.
     void SplitSection();
     void ToggleSectionLock();

@@ -17,6 +17,7 @@
 #include "schema/log_sets.h"
 
 #include <cmath>
+#include <optional>
 #include <memory>
 
 using namespace kv;
@@ -84,6 +85,7 @@ void CCoreAnalysisView::OnLayerDoubleClick(int, int x, int y) {
 }
 
 int CCoreAnalysisView::UpdateSelectionRect() {
+    PlaceTracker();
     Repaint();
     return 0;
 }
@@ -93,13 +95,206 @@ void CCoreAnalysisView::RefreshAfterEdit(const Rect*) {
     docx::RedrawAllViews(m_pDoc);
 }
 
-bool CCoreAnalysisView::OnLayerLButtonDown(int, int x, int y) {
+bool CCoreAnalysisView::OnLayerLButtonDown(int flags, int x, int y) {
     CCoreAnalysisDlg* tool = CoreTool();
     if (!tool)
         return false;
     m_ptPopup = QPoint(x, y);
-    tool->SelectCoreAtDepth(DepthOfPixel(y));
-    UpdateSelectionRect();
+    const int coreIndex = tool->SelectCoreAtDepth(DepthOfPixel(y));
+    PlaceTracker();
+    if (flags & (kShiftKey | kControlKey)) {
+        // The Ctrl and Shift gestures (core shifts, lost core) are not built yet.
+        ui().statusText(QStringLiteral("Core shifting with Ctrl and Shift is not available yet."));
+        return true;
+    }
+    if (!m_tracker.m_rect.isEmpty()) {
+        const int hit = m_tracker.HitTest(QPoint(x, y));
+        if (hit >= 0 && m_pPane && !m_pPane->ActiveTracker()) {
+            m_nTrackHit = hit;
+            m_tracker.onFinished = [this](bool changed) {
+                if (changed)
+                    FinishSectionTrack();
+            };
+            m_tracker.Track(m_pPane, x, y, false);
+            return true;
+        }
+        m_tracker.m_rect = Rect();
+    }
+    if (coreIndex < 0)
+        m_tracker.m_rect = Rect();
+    Repaint();
+    return true;
+}
+
+void CCoreAnalysisView::PlaceTracker() {
+    m_tracker.m_rect = Rect();
+    CCoreAnalysisDlg* tool = CoreTool();
+    const CCoreAnalysisData* c = tool ? tool->GetCurrentCore() : nullptr;
+    const CoreAnalysisSection* s = tool ? tool->GetCurrentSection() : nullptr;
+    if (!c || !s)
+        return;
+    const int o = core::Orientation(*s);
+    const int across = (o == 90 || o == 270) ? core::SourceHeight(*s) : core::SourceWidth(*s);
+    const int width = std::max(48, int(std::trunc(across * ScaleFactor(*c) / ScaleDivisor())));
+    m_tracker.m_rect = Rect(m_rcLayer.left, PixelOf(s->m_strTopDepth.GetValue(0.0)), m_rcLayer.left + width,
+                            PixelOf(s->m_strBaseDepth.GetValue(0.0)));
+}
+
+void CCoreAnalysisView::FinishSectionTrack() {
+    double newTop = kNoDepth, newBase = kNoDepth;
+    const Rect r = m_tracker.m_rect;
+    if (m_nTrackHit == CRectTrackerBase::hitTop || m_nTrackHit == CRectTrackerBase::hitMiddle)
+        newTop = ConvertDepth(docx::PixelToDepth(m_pDoc, r.top, 0.001), IsVertical() ? 1 : 0);
+    if (m_nTrackHit == CRectTrackerBase::hitBottom || m_nTrackHit == CRectTrackerBase::hitMiddle)
+        newBase = ConvertDepth(docx::PixelToDepth(m_pDoc, r.bottom, 0.001), IsVertical() ? 1 : 0);
+    ResizeSection(newTop, newBase);
+}
+
+bool CCoreAnalysisView::ResizeSection(double newTop, double newBase) {
+    CCoreAnalysisDlg* tool = CoreTool();
+    if (!tool || !m_pCoreBuffer)
+        return false;
+    if (newTop == newBase) {
+        ui().messageBox(QStringLiteral("Top and Base are the same depth.\n\n*Check Mouse Accuracy"),
+                        QStringLiteral("Resize Error"), mb::Ok | mb::IconError);
+        return false;
+    }
+    const CCoreAnalysisData* c = tool->GetCurrentCore();
+    const CoreAnalysisSection* s = tool->GetCurrentSection();
+    if (!c || !s)
+        return false;
+    if (newTop == kNoDepth)
+        newTop = s->m_strTopDepth.GetValue(0.0);
+    if (newBase == kNoDepth)
+        newBase = s->m_strBaseDepth.GetValue(0.0);
+    QString msg;
+    if (newTop < c->m_strTopDepth.GetValue(0.0))
+        msg += QStringLiteral("Cannot move section above core top depth\n");
+    if (newBase > c->m_strBaseDepth.GetValue(0.0))
+        msg += QStringLiteral("Cannot move section below core base depth\n");
+    if (!msg.isEmpty()) {
+        ui().messageBox(msg, QStringLiteral("Data Error"), mb::Ok | mb::IconError);
+        m_tracker.m_rect = Rect();
+        return false;
+    }
+    msg += QStringLiteral("Do you want to resize/move?\n");
+    if (s->m_strTopLock.GetValue(0.0) > 0 || s->m_strBaseLock.GetValue(0.0) > 0) {
+        ui().messageBox(QStringLiteral("Core is locked!"), QStringLiteral("Cannot Move Locked Sleeves"), mb::Ok);
+        m_tracker.m_rect = Rect();
+        RefreshAfterEdit(nullptr);
+        return false;
+    }
+    if (ui().messageBox(msg, QStringLiteral("Confirm Resize"), mb::YesNo) == IdNo) {
+        m_tracker.m_rect = Rect();
+        RefreshAfterEdit(nullptr);
+        return false;
+    }
+    bool overlap = false;
+    for (const CoreAnalysisSection* o : c->m_sections)
+        if (o && !core::IsSpacerSection(o) && o->m_strBoxId.GetText() != s->m_strBoxId.GetText() &&
+            newBase > o->m_strTopDepth.GetValue(0.0) && newTop < o->m_strBaseDepth.GetValue(0.0))
+            overlap = true;
+    if (overlap || ui().messageBox(QStringLiteral("Snap?"), QString(), mb::YesNo) != IdNo)
+        return SnapSection(newTop, newBase);
+
+    std::unique_ptr<CCoreAnalysisData> before(CopyOf(*c));
+    CCoreAnalysisData* copy = CopyOf(*c);
+    copy->m_cStatus = 'u';
+    CoreAnalysisSection& cs = *copy->m_sections[size_t(tool->m_nSectionIndex)];
+    if (cs.m_strTopLock.GetValue(0.0) <= 0)
+        cs.m_strTopDepth.SetValue(newTop);
+    if (cs.m_strBaseLock.GetValue(0.0) <= 0)
+        cs.m_strBaseDepth.SetValue(newBase);
+    cs.m_cStatus = 'u';
+    const double missing = core::MissingCoreLength(*copy);
+    if (missing != 0)
+        copy->m_strRecovered.SetValue(core::RecoveredLength(*copy));
+    return CommitCoreEdit(before.get(), copy, QStringLiteral("Update Core Section"));
+}
+
+// Snaps the moved section to the neighbour boundary in the direction of the
+// move, keeping its length; an edge locked with 1 keeps its depth.
+bool CCoreAnalysisView::SnapSection(double newTop, double newBase) {
+    CCoreAnalysisDlg* tool = CoreTool();
+    const CCoreAnalysisData* c = tool ? tool->GetCurrentCore() : nullptr;
+    const CoreAnalysisSection* s = tool ? tool->GetCurrentSection() : nullptr;
+    if (!c || !s)
+        return false;
+    const double L = newBase - newTop;
+    const bool upward = newTop < s->m_strTopDepth.GetValue(0.0);
+    auto unlocked = [](const CoreAnalysisSection* o) {
+        return o->m_strTopLock.GetValue(0.0) <= 0 && o->m_strBaseLock.GetValue(0.0) <= 0;
+    };
+    double top = 0, base = 0;
+    if (!upward) {
+        std::optional<double> anchor;
+        for (const CoreAnalysisSection* o : c->m_sections)
+            if (o && !core::IsSpacerSection(o) && unlocked(o) && o->m_strTopDepth.GetValue(0.0) <= newBase &&
+                newBase <= o->m_strBaseDepth.GetValue(0.0)) {
+                anchor = o->m_strBaseDepth.GetValue(0.0);
+                break;
+            }
+        if (!anchor) {
+            double a = c->m_strBaseDepth.GetValue(0.0);
+            for (const CoreAnalysisSection* o : c->m_sections)
+                if (o && !core::IsSpacerSection(o) && o->m_strTopDepth.GetValue(0.0) >= newBase)
+                    a = std::min(a, o->m_strTopDepth.GetValue(0.0));
+            anchor = a;
+        }
+        top = *anchor - L;
+        base = *anchor;
+    } else {
+        std::optional<double> anchor;
+        for (const CoreAnalysisSection* o : c->m_sections)
+            if (o && !core::IsSpacerSection(o) && unlocked(o) && o->m_strTopDepth.GetValue(0.0) <= newTop &&
+                newTop <= o->m_strBaseDepth.GetValue(0.0)) {
+                anchor = o->m_strTopDepth.GetValue(0.0);
+                break;
+            }
+        if (!anchor) {
+            double a = c->m_strTopDepth.GetValue(0.0);
+            for (const CoreAnalysisSection* o : c->m_sections)
+                if (o && !core::IsSpacerSection(o) && o->m_strBaseDepth.GetValue(0.0) <= newTop)
+                    a = std::max(a, o->m_strBaseDepth.GetValue(0.0));
+            anchor = a;
+        }
+        top = *anchor;
+        base = *anchor + L;
+    }
+    std::unique_ptr<CCoreAnalysisData> before(CopyOf(*c));
+    CCoreAnalysisData* copy = CopyOf(*c);
+    copy->m_cStatus = 'u';
+    CoreAnalysisSection& cs = *copy->m_sections[size_t(tool->m_nSectionIndex)];
+    const double t = cs.m_strTopLock.GetValue(0.0) == 1 ? cs.m_strTopDepth.GetValue(0.0) : top;
+    const double b = cs.m_strBaseLock.GetValue(0.0) == 1 ? cs.m_strBaseDepth.GetValue(0.0) : base;
+    if (t >= b) {
+        delete copy;
+        return false;
+    }
+    cs.m_strTopDepth.SetValue(t);
+    cs.m_strBaseDepth.SetValue(b);
+    cs.m_cStatus = 'u';
+    return CommitCoreEdit(before.get(), copy, QStringLiteral("Update Core Section"));
+}
+
+bool CCoreAnalysisView::CommitCoreEdit(CCoreAnalysisData* oldCore, CCoreAnalysisData* newCore, const QString& undo) {
+    CCoreAnalysisDlg* tool = CoreTool();
+    if (!tool || !m_pCoreBuffer) {
+        delete newCore;
+        return false;
+    }
+    m_pCoreBuffer->m_nCurAnalysis = tool->m_nCoreIndex;
+    m_pCoreBuffer->m_nCurSection = tool->m_nSectionIndex;
+    QString error;
+    if (!m_pCoreBuffer->CommitChange(oldCore, newCore, &error, undo)) {
+        delete newCore;
+        ShowCommitError(error);
+        RefreshAfterEdit(nullptr);
+        return false;
+    }
+    RefreshAfterEdit(nullptr);
+    tool->ShowCore();
+    PlaceTracker();
     return true;
 }
 

@@ -248,3 +248,45 @@ TEST_F(CoreEdit, FitSectionsLaysSectionsEndToEndAndRefusesLocks) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CoreEdit, TrackerDragsResizeMoveSnapAndRefuse) {
+    CCoreAnalysisView* v = open(); // C1 1010..1030: 1010..1020 (base locked), 1020..1030
+    ASSERT_NE(v, nullptr);
+    auto drag = [&](QPoint from, QPoint to) {
+        ASSERT_TRUE(v->OnLayerLButtonDown(0, from.x(), from.y()));
+        ASSERT_NE(pane->ActiveTracker(), nullptr);
+        v->m_tracker.OnMouseMove(to.x(), to.y());
+        v->m_tracker.OnButtonUp(to.x(), to.y());
+    };
+    // The locked first section refuses.
+    drag(QPoint(100, row(1010)), QPoint(100, row(1012)));
+    EXPECT_EQ(rui->boxes.back().text, QStringLiteral("Core is locked!"));
+
+    // The second: its base edge up to 1028, Yes to resize, No to snapping.
+    const auto before = sections();
+    rui->answers = {kv::IdYes, kv::IdNo};
+    drag(QPoint(100, row(1030) - 1), QPoint(100, row(1028) - 1));
+    EXPECT_EQ(sections()[1][1], QStringLiteral("1028"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT RECOVERED FROM KV_CORE_ANALYSIS")), (std::vector<QStringList>{{"18"}}));
+    // A corner gives "Resize Error".
+    drag(QPoint(1, row(1020) + 1), QPoint(5, row(1022)));
+    EXPECT_EQ(rui->boxes.back().caption, QStringLiteral("Resize Error"));
+    // Beyond the core's base: "Data Error", nothing written.
+    const auto now = sections();
+    drag(QPoint(100, row(1028) - 1), QPoint(100, row(1035)));
+    EXPECT_EQ(rui->boxes.back().caption, QStringLiteral("Data Error"));
+    EXPECT_EQ(sections(), now);
+    // Moved down inside by 1 with Yes to snapping: it snaps onto the core's base.
+    rui->answers = {kv::IdYes, kv::IdYes};
+    drag(QPoint(100, row(1024)), QPoint(100, row(1025)));
+    EXPECT_EQ(sections()[1][0], QStringLiteral("1022"));
+    EXPECT_EQ(sections()[1][1], QStringLiteral("1030"));
+    // Every drag was one undo entry; undoing them all gives the start again.
+    while (doc->m_pUndoRedo->CanUndo())
+        doc->m_pUndoRedo->Undo();
+    EXPECT_EQ(sections(), before);
+}
+
+} // namespace
