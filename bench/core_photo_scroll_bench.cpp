@@ -2,6 +2,8 @@
 // SQLite, each core a 3,000 x 2,000 JPEG photograph cut into four sleeves:
 // the time of one repaint, and the decoded photos held against the budget.
 #include "app/kelvane_doc.h"
+#include "bench_db.h"
+#include "bench_log.h"
 #include "common/core_photo_cache.h"
 #include "layers/core/install.h"
 #include "logview/pane_view.h"
@@ -29,14 +31,7 @@ namespace {
 constexpr int kCores = 40;
 constexpr double kCoreLength = 9.0; // metres, one per 10 m
 
-class BenchHost : public CKelvaneDocHost {
-public:
-    explicit BenchHost(CDynaDatabase* db) : db_(db) {}
-    CDynaDatabase* Database() override { return db_; }
-
-private:
-    CDynaDatabase* db_;
-};
+using kvbench::BenchHost;
 
 struct CorePhotoLog {
     QTemporaryDir dir;
@@ -48,15 +43,7 @@ struct CorePhotoLog {
     qint64 peakBytes = 0;
 
     CorePhotoLog() {
-        const QString ini = dir.filePath("odbc.ini");
-        QFile f(ini);
-        f.open(QIODevice::WriteOnly);
-        QTextStream(&f) << "[KVCPBENCH]\nDriver=SQLite3\nDatabase=" << dir.filePath("bench.db")
-                        << "\nSyncPragma=OFF\n";
-        f.close();
-        setenv("ODBCINI", ini.toLocal8Bit().constData(), 1);
-        kv::setProfilePath(dir.filePath(QStringLiteral("KORVELAN32.INI")));
-        db.Open("KVCPBENCH", QString(), QString());
+        kvbench::OpenScratchSqlite(db, dir, QStringLiteral("KVCPBENCH"));
         SetUpDatabase(db, QDir(dir.filePath("no-seed")));
         db.execute(QStringLiteral("INSERT INTO KV_CORE_ANALYSIS_GROUP (UWI, ID) VALUES ('W1', 'G1')"));
         // Photos like core photos: shaded rock with grain, a few megabytes as JPEG.
