@@ -3,6 +3,7 @@
 // of one repaint, with the layers reloading their rows on every paint and
 // with the reloads limited to window changes.
 #include "app/kelvane_doc.h"
+#include "bench_log.h"
 #include "layers/welldata/formation_view.h"
 #include "layers/welldata/mdt_view.h"
 #include "layers/welldata/range_data_view.h"
@@ -29,14 +30,7 @@ namespace {
 
 constexpr int kRows = 2000; // per layer, over 0 .. 3000 m
 
-class BenchHost : public CKelvaneDocHost {
-public:
-    explicit BenchHost(CDynaDatabase* db) : db_(db) {}
-    CDynaDatabase* Database() override { return db_; }
-
-private:
-    CDynaDatabase* db_;
-};
+using kvbench::BenchHost;
 
 struct WellDataLog {
     QTemporaryDir dir;

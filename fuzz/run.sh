@@ -16,7 +16,7 @@ ROOT=$(pwd)
 OUT=${KV_FUZZ_DIR:-$ROOT/build-fuzz}
 SECONDS_TO_RUN=${1:-60}
 TARGETS=(wmf emf las3 las_unwrap curve_walk archive service_request ini flat_file las_transfer column_lines
-         report_template bmp printer_settings page_header mapped_lines fixed_columns ags_lines)
+         report_template bmp printer_settings page_header mapped_lines fixed_columns ags_lines core_profile core_photo)
 SHARE=$(( SECONDS_TO_RUN / ${#TARGETS[@]} ))
 [ "$SHARE" -ge 1 ] || SHARE=1
 for t in "${TARGETS[@]}"; do mkdir -p "$OUT/corpus/$t"; done
@@ -104,6 +104,11 @@ clang++ "${COMMON[@]}" "${SANITIZE[@]/fuzzer,/}" fuzz/make_seeds.cpp $(objs "${M
     -o "$OUT/make_seeds"
 clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/flat_file_fuzz.cpp src/export/flat_file_parsers.cpp src/common/rtf_text.cpp \
     $(objs src/common/number_parse.cpp src/platform/cp1252.cpp) $QT_LIBS -o "$OUT/flat_file_fuzz"
+# The core graphic profile reader and the core photo decoder (libtiff, the metafile player, Qt's readers).
+clang++ "${ARCHIVE_FLAGS[@]}" "${SANITIZE[@]}" fuzz/core_profile_fuzz.cpp src/common/core_graphic_profile.cpp \
+    "${TREE_LIBS[@]}" $ARCHIVE_LIBS -o "$OUT/core_profile_fuzz"
+clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/core_photo_fuzz.cpp src/platform/photo_file.cpp src/platform/picture_file.cpp \
+    $(objs "${METAFILE_SRCS[@]}") $QT_LIBS -ltiff -o "$OUT/core_photo_fuzz"
 
 ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen "$OUT/make_seeds" "$OUT/corpus/wmf" "$OUT/corpus/emf"
 ASAN_OPTIONS=detect_leaks=0 "$OUT/make_archive_seeds" "$OUT/corpus/archive"
@@ -170,6 +175,32 @@ for r in [(400, 330, 375, 120), (400, 495, 380, 75), (10, 760, 765, 75), (10, 67
     b += block(*r)
 open(sys.argv[1], "wb").write(b)
 PY
+# Profile seeds (two records; a count larger than the file) and photo seeds (an
+# uncompressed TIFF, a BMP, a PNG header cut short, the metafile seeds).
+python3 - "$OUT/corpus/core_profile" "$OUT/corpus/core_photo" <<'PY'
+import struct, sys, zlib
+prof, photo = sys.argv[1], sys.argv[2]
+open(f"{prof}/two", "wb").write(struct.pack("<Id", 2, 1.0) + struct.pack("<4i", 0, 0, 10, 20) + struct.pack("<4i", 0, 20, 10, 40))
+open(f"{prof}/over", "wb").write(struct.pack("<Id", 9, 1.0) + struct.pack("<4i", 1, 2, 3, 4))
+w, h = 4, 2
+pixels = bytes(range(w * h * 3))
+entries = [(256, 3, 1, w), (257, 3, 1, h), (258, 3, 3, 8 + 0), (259, 3, 1, 1), (262, 3, 1, 2), (273, 4, 1, 0),
+           (277, 3, 1, 3), (278, 3, 1, h), (279, 4, 1, len(pixels))]
+ifd_off = 8
+data_off = ifd_off + 2 + 12 * len(entries) + 4
+bps_off = data_off + len(pixels)
+out = b"II*\x00" + struct.pack("<I", ifd_off) + struct.pack("<H", len(entries))
+for tag, typ, cnt, val in entries:
+    if tag == 273: val = data_off
+    if tag == 258: val = bps_off
+    out += struct.pack("<HHI", tag, typ, cnt) + (struct.pack("<I", val) if typ == 4 or tag == 258 else struct.pack("<HH", val, 0))
+out += struct.pack("<I", 0) + pixels + struct.pack("<3H", 8, 8, 8)
+open(f"{photo}/tiff", "wb").write(out)
+row = b"\x00\x00\xff" * 2 + b"\x00\x00"
+open(f"{photo}/bmp", "wb").write(b"BM" + struct.pack("<IHHI", 54 + 16, 0, 0, 54) + struct.pack("<IiiHHIIiiII", 40, 2, 2, 1, 24, 0, 16, 0, 0, 0, 0) + row * 2)
+open(f"{photo}/png_cut", "wb").write(b"\x89PNG\r\n\x1a\n" + struct.pack(">I", 13) + b"IHDR" + struct.pack(">IIBBBBB", 60000, 60000, 8, 2, 0, 0, 0))
+PY
+cp "$OUT"/corpus/wmf/* "$OUT/corpus/core_photo/" 2>/dev/null || true
 export QT_QPA_PLATFORM=offscreen
 # Qt keeps some allocations for the life of the process.
 export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1

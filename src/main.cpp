@@ -31,6 +31,7 @@
 #include "export/export_dialogs.h"
 #include "layers/fills/install.h"
 #include "layers/core_records/install.h"
+#include "layers/core/install.h"
 #include "import/install.h"
 #include "layers/curve_derived/install.h"
 #include "layers/drilling/drilling_layers.h"
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
     InstallImportDialogs();
     InstallCurveDerivedLayers();
     InstallDrillingLayers();
+    InstallCoreLayers();
     // Until the main frame exists, status texts go to stderr.
     const bool unattended = exitAfter >= 0;
     app.m_fnMainFrameCreated = [seam, &app, unattended](CMainFrame* frame) {

@@ -63,7 +63,7 @@ bool CCoreGraphicProfile::LoadFile(const QString& path, QString* error) {
     }
     if (!Load(f.readAll())) {
         if (error)
-            *error = QStringLiteral("The file is not a core graphic profile.");
+            *error = QStringLiteral("The file ") + path + QStringLiteral(" is not a core graphic profile.");
         return false;
     }
     return true;

@@ -329,17 +329,13 @@ CCoreAnalysisData* CCoreAnalysisGroupData::FindByTwoKeys(const QString& id, cons
 }
 
 const QImage* CoreImageCache::Find(const QString& fileName) {
-    for (int i = 0; i < m_names.size(); ++i)
-        if (m_names[i].compare(fileName, Qt::CaseInsensitive) == 0)
-            return m_images[size_t(i)].get();
-    // A stored photo path may be a Windows one (drive, backslashes, any case).
-    const QString path = kv::mapStoredPath(fileName);
-    auto image = std::make_unique<QImage>();
-    if (!path.isEmpty())
-        *image = kv::loadPictureImage(path); // null when the file holds no picture
+    // Photos are decoded when first drawn (kv::CorePhotoCache), never while
+    // a depth window loads: the buffer only keeps the names it met.
+    for (const QString& n : m_names)
+        if (n.compare(fileName, Qt::CaseInsensitive) == 0)
+            return nullptr;
     m_names.append(fileName);
-    m_images.push_back(std::move(image));
-    return m_images.back().get();
+    return nullptr;
 }
 
 CCoreAnalysisSet& SetFromData(CCoreAnalysisSet& set, const CCoreAnalysisData& row) {

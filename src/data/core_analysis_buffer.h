@@ -60,7 +60,7 @@ public:
     CNumberText m_strTopDepth; // the key
     CNumberText m_strBaseDepth, m_strRecovered, m_strScalePct, m_strOrgTopDepth, m_strNum1, m_strNum2;
     QString m_strTxt1, m_strTxt2;
-    const QImage* m_pImage = nullptr;              // borrowed from the buffer's image cache
+    const QImage* m_pImage = nullptr;              // unused: photos come from kv::CorePhotoCache
     std::vector<CoreAnalysisSection*> m_sections; // owned, by top depth as loaded
     double m_dCoreLength = -1.0;                  // working value of the core dialogs
 
@@ -93,16 +93,15 @@ public:
     std::vector<CCoreAnalysisData*> m_analyses; // owned
 };
 
-// The photos a buffer has decoded, one per file name (any letter case); it
-// only grows while the buffer lives. A file that cannot be read gets a null
-// image, shared like any other.
+// The photo files a buffer's rows name, one per file name (any letter case).
+// The photos themselves are decoded when first drawn and shared through
+// kv::CorePhotoCache under its memory budget, so Find answers null.
 class CoreImageCache {
 public:
     const QImage* Find(const QString& fileName);
-    int GetCount() const { return int(m_images.size()); }
+    int GetCount() const { return int(m_names.size()); }
 
 private:
-    std::vector<std::unique_ptr<QImage>> m_images;
     QStringList m_names;
 };
 

@@ -4,6 +4,7 @@
 #include "app/app_settings.h"
 #include "app/kelvane_doc.h"
 #include "common/dialog_registry.h"
+#include "export/core_exports.h"
 #include "export/core_section_export.h"
 #include "export/dbl_export.h"
 #include "export/flat_file_export.h"
@@ -448,4 +449,5 @@ void InstallExportDialogs() {
         CExportCoreDataDlg dlg(a.db, a.uwi, a.parent);
         return dlg.doModal();
     });
+    kv::core_export::InstallCoreExportDialogs();
 }

@@ -3,6 +3,8 @@
 #include "data/write_back_conformance.h"
 #include "data/write_back_kinds_core_annotations.h"
 
+#include "common/core_photo_cache.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -184,10 +186,8 @@ TEST_F(CoreAnalysis, LoadSharesPhotosAndSkipsSectionsAboveTheWindow) {
     kvtest::CoreAnalysisKind::SetKeys(fresh);
     fresh.LoadWindow(1004, 1100, true, true);
     ASSERT_EQ(fresh.GetCount(), 3);
-    ASSERT_NE(fresh.RowAt(0)->m_pImage, nullptr);
-    EXPECT_FALSE(fresh.RowAt(0)->m_pImage->isNull());
-    EXPECT_EQ(fresh.RowAt(0)->m_pImage, fresh.RowAt(1)->m_pImage); // one decode for both letter cases
-    EXPECT_TRUE(fresh.RowAt(2)->m_pImage->isNull());              // the photo is missing: still loaded
+    // Nothing is decoded while loading; the two letter cases are one name.
+    EXPECT_EQ(fresh.RowAt(0)->m_pImage, nullptr);
     EXPECT_EQ(fresh.m_images.GetCount(), 2);
     // The window (widened by the margin) starts above 1000: every section is attached.
     EXPECT_EQ(fresh.RowAt(2)->m_sections.size(), 3u);
@@ -211,7 +211,7 @@ TEST_F(CoreAnalysis, LoadSharesPhotosAndSkipsSectionsAboveTheWindow) {
 
 // A photo stored under a Windows path (drive letter, backslashes, another
 // letter case) is found on this machine.
-TEST(CoreImageCache, ReadsPhotosStoredUnderWindowsPaths) {
+TEST(CorePhotoCache, ReadsPhotosStoredUnderWindowsPathsOncePerName) {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Photos")));
     QImage photo(4, 4, QImage::Format_RGB32);
@@ -219,12 +219,16 @@ TEST(CoreImageCache, ReadsPhotosStoredUnderWindowsPaths) {
     ASSERT_TRUE(photo.save(dir.filePath(QStringLiteral("Photos/Core7.png"))));
     QString stored = QStringLiteral("C:") + dir.path() + QStringLiteral("/PHOTOS/core7.PNG");
     stored.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    CoreImageCache cache;
-    const QImage* image = cache.Find(stored);
+    kv::CorePhotoCache& cache = kv::CorePhotoCache::instance();
+    cache.Clear();
+    const std::shared_ptr<const QImage> image = cache.Photo(stored);
     ASSERT_NE(image, nullptr);
     EXPECT_FALSE(image->isNull());
     EXPECT_EQ(image->pixel(0, 0), QColor(Qt::blue).rgb());
-    EXPECT_TRUE(cache.Find(stored + QStringLiteral("x"))->isNull());
+    EXPECT_EQ(cache.Photo(stored.toLower()), image); // one decode for both letter cases
+    EXPECT_TRUE(cache.Photo(stored + QStringLiteral("x"))->isNull());
+    EXPECT_EQ(cache.DecodeCount(), 2);
+    cache.Clear();
 }
 
 TEST(CoreAnalysisRows, StatusesSearchesAndCopies) {

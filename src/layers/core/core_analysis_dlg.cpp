@@ -1,0 +1,599 @@
+#include "layers/core/core_analysis_dlg.h"
+
+#include "app/kelvane_doc.h"
+#include "common/dyna_database.h"
+#include "data/core_analysis_buffer.h"
+#include "layers/core/core_analysis_view.h"
+#include "layers/core/core_common.h"
+#include "layers/core/core_id_dlg.h"
+#include "common/core_graphic_profile.h"
+#include "logview/doc_access.h"
+#include "platform/db_error.h"
+#include "platform/interaction.h"
+#include "platform/profile.h"
+#include "platform/sql_text.h"
+#include "schema/core_image_sets.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+using namespace kv;
+
+namespace {
+
+DialogTemplate ToolTemplate() {
+    namespace cs = kv::cs;
+    using D = CCoreAnalysisDlg;
+    return {D::IDD,
+            QStringLiteral("Core Graphics"),
+            260,
+            250,
+            {
+                {D::IdNewCore, Ctl::PushButton, QStringLiteral("New Core"), 8, 6, 55, 14},
+                {D::IdDeleteCore, Ctl::PushButton, QStringLiteral("Delete Core"), 68, 6, 55, 14},
+                {D::IdEditCore, Ctl::PushButton, QStringLiteral("Edit Core"), 128, 6, 55, 14},
+                {-1, Ctl::Static, QStringLiteral("Core ID"), 8, 26, 40, 10},
+                {D::IdCoreList, Ctl::ComboBox, {}, 50, 24, 200, 80, cs::DropList},
+                {D::IdSummary, Ctl::Static, {}, 8, 42, 244, 10},
+                {-1, Ctl::Static, QStringLiteral("Graphic File"), 8, 58, 45, 10},
+                {D::IdGraphicFile, Ctl::Edit, {}, 55, 56, 175, 12},
+                {D::IdBrowse, Ctl::PushButton, QStringLiteral("..."), 234, 56, 18, 12},
+                {-1, Ctl::GroupBox, QStringLiteral("Section Details"), 6, 74, 248, 120},
+                {D::IdSleeve, Ctl::Static, {}, 90, 86, 80, 10, cs::AlignCenter},
+                {D::IdPrevious, Ctl::PushButton, QStringLiteral("<<<"), 12, 84, 30, 14},
+                {D::IdNext, Ctl::PushButton, QStringLiteral(">>>"), 218, 84, 30, 14},
+                {-1, Ctl::Static, QStringLiteral("Top Depth:"), 12, 104, 45, 10},
+                {D::IdTop, Ctl::Edit, {}, 60, 102, 60, 12},
+                {-1, Ctl::Static, QStringLiteral("Base Depth:"), 130, 104, 45, 10},
+                {D::IdBase, Ctl::Edit, {}, 180, 102, 60, 12},
+                {D::IdLocked, Ctl::CheckBox, QStringLiteral("Section Locked"), 12, 120, 80, 10},
+                {-1, Ctl::Static, QStringLiteral("Type:"), 12, 136, 30, 10},
+                {D::IdType, Ctl::ComboBox, {}, 45, 134, 80, 80, cs::DropList},
+                {-1, Ctl::Static, QStringLiteral("Clockwise Rotation"), 130, 126, 70, 10},
+                {-1, Ctl::Static, QStringLiteral("Deg.\u00b0:"), 130, 136, 30, 10},
+                {D::IdRotation, Ctl::ComboBox, {}, 165, 134, 50, 80, cs::DropList | cs::Sort},
+                {D::IdDeleteSection, Ctl::PushButton, QStringLiteral("Delete Section"), 12, 158, 60, 14},
+                {D::IdUpdate, Ctl::PushButton, QStringLiteral("Update"), 100, 158, 60, 14},
+                {D::IdFitSections, Ctl::PushButton, QStringLiteral("Fit Sections"), 180, 158, 60, 14},
+                {-1, Ctl::Static, QStringLiteral("Change Colors:"), 8, 202, 60, 10},
+                {D::IdLostCoreColor, Ctl::PushButton, QStringLiteral("Lost Core"), 70, 200, 42, 12},
+                {D::IdRubbleColor, Ctl::PushButton, QStringLiteral("Rubble"), 114, 200, 42, 12},
+                {D::IdPreservedColor, Ctl::PushButton, QStringLiteral("Preserve"), 158, 200, 42, 12},
+                {D::IdCoreColor, Ctl::PushButton, QStringLiteral("Core"), 202, 200, 42, 12},
+                {kv::IdOk, Ctl::PushButton, QStringLiteral("Exit"), 100, 226, 60, 14, cs::Default},
+            }};
+}
+
+QString Fixed2(double v) {
+    return QString::number(v, 'f', 2);
+}
+
+void ShowCommitError(const QString& error) {
+    ui().messageBox(error, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
+}
+
+} // namespace
+
+CCoreAnalysisDlg::CCoreAnalysisDlg(QWidget* parent) : Dialog(ToolTemplate(), parent) {}
+
+QString CCoreAnalysisDlg::CoreItemText(const CCoreAnalysisData& core) {
+    QString file = core.m_strGraphicFile;
+    file = file.mid(file.lastIndexOf(QLatin1Char('\\')) + 1);
+    return core.m_strId + QStringLiteral(" - ") + file;
+}
+
+QString CCoreAnalysisDlg::SummaryText(const CCoreAnalysisData& core) {
+    const double top = core.m_strTopDepth.GetValue(0.0), base = core.m_strBaseDepth.GetValue(0.0);
+    const double rec = core.m_strRecovered.GetValue(0.0);
+    // A core without length has no percentage.
+    const QString p = base - top != 0.0 ? Fixed2(rec / (base - top) * 100.0) : QString();
+    return QStringLiteral("Top: ") + Fixed2(top) + QStringLiteral("              Base: ") + Fixed2(base) +
+           QStringLiteral("          Rec.: ") + core.m_strRecovered.GetText() + QStringLiteral(" (") + p +
+           QStringLiteral(")");
+}
+
+void CCoreAnalysisDlg::FillCoreList() {
+    m_nCoreIndex = m_nSectionIndex = -1;
+    m_bDirty = false;
+    if (QComboBox* list = qobject_cast<QComboBox*>(item(IdCoreList)))
+        list->clear();
+    if (!m_pCoreBuffer)
+        return;
+    for (int i = 0; i < m_pCoreBuffer->GetCount(); ++i)
+        if (const CCoreAnalysisData* c = m_pCoreBuffer->RowAt(i))
+            addString(IdCoreList, CoreItemText(*c));
+    if (m_pCoreBuffer->GetCount() > 0)
+        m_nCoreIndex = 0;
+}
+
+void CCoreAnalysisDlg::LoadControls() {
+    m_bLoading = true;
+    updateData(false);
+    m_bLoading = false;
+}
+
+bool CCoreAnalysisDlg::onInitDialog() {
+    if (!m_pCoreBuffer || m_strGroupId.isEmpty())
+        return false;
+    setWindowTitle(m_strCaption.isEmpty() ? QStringLiteral("Core Group ") + m_strGroupId : m_strCaption);
+    for (const char* t : {"Core", "Empty", "Rubble", "Rubble Removed", "Slough", "Preserved"})
+        addString(IdType, QString::fromLatin1(t));
+    for (const char* t : {"0", "90", "180", "270"})
+        addString(IdRotation, QString::fromLatin1(t));
+    FillCoreList();
+    int core = -1, section = -1;
+    if (FindCoreAtDepth(m_dClickDepth, &core, &section)) {
+        m_nCoreIndex = core;
+        m_nSectionIndex = section;
+    }
+    m_bLoading = true;
+    Dialog::onInitDialog();
+    m_bLoading = false;
+    ShowCore();
+    UpdateButtons();
+    return true;
+}
+
+void CCoreAnalysisDlg::doDataExchange(DataExchange& dx) {
+    dx.comboIndex(IdCoreList, m_nCoreIndex);
+    dx.text(IdGraphicFile, m_strGraphicFile);
+    dx.text(IdSummary, m_strCoreInfo);
+    dx.text(IdSleeve, m_strSleeve);
+    dx.text(IdTop, m_dTop);
+    dx.text(IdBase, m_dBase);
+    dx.check(IdLocked, m_bSectionLocked);
+    dx.comboText(IdType, m_strType);
+    dx.comboTextExact(IdRotation, m_strRotation);
+}
+
+bool CCoreAnalysisDlg::FindCoreAtDepth(double depth, int* core, int* section) const {
+    *core = *section = -1;
+    if (!m_pCoreBuffer)
+        return false;
+    for (int i = 0; i < m_pCoreBuffer->GetCount(); ++i) {
+        const CCoreAnalysisData* c = m_pCoreBuffer->RowAt(i);
+        if (!c || !(c->m_strTopDepth.GetValue(0.0) < depth && depth <= c->m_strBaseDepth.GetValue(0.0)))
+            continue;
+        *core = i;
+        for (size_t j = 0; j < c->m_sections.size(); ++j) {
+            const CoreAnalysisSection* s = c->m_sections[j];
+            if (!s || core::IsSpacerSection(s))
+                continue;
+            const float top = float(s->m_strTopDepth.GetValue(0.0)), base = float(s->m_strBaseDepth.GetValue(0.0));
+            if (top < float(depth) && float(depth) <= base) {
+                *section = int(j);
+                break;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+int CCoreAnalysisDlg::SelectCoreAtDepth(double depth) {
+    if (!m_pCoreBuffer || m_pCoreBuffer->GetCount() == 0)
+        return -1;
+    if (m_bDirty) {
+        if (ui().messageBox(QStringLiteral("Do you wish to save changes?"), QStringLiteral("Unsaved Data"),
+                            mb::YesNo) != IdNo)
+            UpdateSection();
+        m_bDirty = false;
+        UpdateButtons();
+    }
+    int core = -1, section = -1;
+    const bool found = FindCoreAtDepth(depth, &core, &section);
+    int result = -1;
+    if (found && section >= 0) {
+        m_nCoreIndex = core;
+        m_nSectionIndex = section;
+        result = core;
+    }
+    if (found)
+        ShowCore();
+    return result;
+}
+
+CCoreAnalysisData* CCoreAnalysisDlg::GetCurrentCore() const {
+    if (!m_pCoreBuffer || m_nCoreIndex < 0 || m_nCoreIndex >= m_pCoreBuffer->GetCount())
+        return nullptr;
+    return m_pCoreBuffer->RowAt(m_nCoreIndex);
+}
+
+CoreAnalysisSection* CCoreAnalysisDlg::GetCurrentSection() const {
+    const CCoreAnalysisData* c = GetCurrentCore();
+    if (!c || m_nSectionIndex < 0 || m_nSectionIndex >= int(c->m_sections.size()))
+        return nullptr;
+    return c->m_sections[size_t(m_nSectionIndex)];
+}
+
+void CCoreAnalysisDlg::ShowCore() {
+    // The list item's own index names the core: texts can be ambiguous.
+    const CCoreAnalysisData* c = GetCurrentCore();
+    if (!c)
+        return;
+    m_strGraphicFile = c->m_strGraphicFile;
+    m_strCoreInfo = SummaryText(*c);
+    m_strCoreItem = CoreItemText(*c);
+    if (m_nSectionIndex < 0) {
+        if (c->m_sections.empty()) {
+            m_dTop = m_dBase = 0.0;
+            m_picLeft = m_picTop = m_picRight = m_picBottom = 0;
+            LoadControls();
+            return;
+        }
+        m_nSectionIndex = 0;
+    }
+    const CoreAnalysisSection* s = GetCurrentSection();
+    if (!s || core::IsSpacerSection(s)) {
+        m_nSectionIndex = -1;
+        LoadControls();
+        return;
+    }
+    ShowSection(m_nCoreIndex, m_nSectionIndex);
+}
+
+void CCoreAnalysisDlg::ShowSection(int i, int j) {
+    if (!m_pCoreBuffer || i < 0 || i >= m_pCoreBuffer->GetCount())
+        return;
+    const CCoreAnalysisData* c = m_pCoreBuffer->RowAt(i);
+    if (!c || j < 0 || j >= int(c->m_sections.size()) || !c->m_sections[size_t(j)])
+        return;
+    const CoreAnalysisSection& s = *c->m_sections[size_t(j)];
+    m_dTop = s.m_strTopDepth.GetValue(0.0);
+    m_dBase = s.m_strBaseDepth.GetValue(0.0);
+    m_picLeft = int(std::trunc(s.m_strPicLeft.GetValue(0.0)));
+    m_picTop = int(std::trunc(s.m_strPicTop.GetValue(0.0)));
+    m_picRight = int(std::trunc(s.m_strPicRight.GetValue(0.0)));
+    m_picBottom = int(std::trunc(s.m_strPicBottom.GetValue(0.0)));
+    m_strRotation = QString::number(core::Orientation(s));
+    m_bSectionLocked = (core::WorkingTops() ? s.m_strTopLock : s.m_strBaseLock).GetValue(0.0) > 0 ? 1 : 0;
+    m_strSleeve = QStringLiteral("Sleeve ") + QString::number(std::llround(s.m_strBoxId.GetValue(0.0) + 1));
+    m_strType = s.m_strType;
+    m_strCoreInfo = SummaryText(*c);
+    LoadControls();
+}
+
+void CCoreAnalysisDlg::UpdateButtons() {
+    enableItem(IdUpdate, m_bDirty);
+    enableItem(IdCoreList, !m_bDirty);
+}
+
+bool CCoreAnalysisDlg::UpdateSection() {
+    if (!updateData(true))
+        return false;
+    CCoreAnalysisData* c = GetCurrentCore();
+    if (!c)
+        return false;
+    if (m_dTop >= m_dBase) {
+        ui().messageBox(QStringLiteral("Section Values: Base must be greater than Top"),
+                        QStringLiteral("Section Edit Error"), mb::Ok | mb::IconError);
+        UpdateButtons();
+        return false;
+    }
+    std::unique_ptr<CCoreAnalysisData> before((new CCoreAnalysisData())->CopyFrom(*c));
+    auto* copy = (new CCoreAnalysisData())->CopyFrom(*c);
+    copy->m_cStatus = 'u';
+    if (m_nSectionIndex < 0 || m_nSectionIndex >= int(copy->m_sections.size())) {
+        delete copy;
+        return false;
+    }
+    CoreAnalysisSection& s = *copy->m_sections[size_t(m_nSectionIndex)];
+    copy->m_strGraphicFile = m_strGraphicFile;
+    s.m_strTopDepth.SetValue(m_dTop);
+    s.m_strBaseDepth.SetValue(m_dBase);
+    s.m_strPicLeft.SetValue(m_picLeft);
+    s.m_strPicTop.SetValue(m_picTop);
+    s.m_strPicRight.SetValue(m_picRight);
+    s.m_strPicBottom.SetValue(m_picBottom);
+    s.m_strType = m_strType;
+    s.m_strOrient.SetValue(m_strRotation.toDouble());
+    (core::WorkingTops() ? s.m_strTopLock : s.m_strBaseLock).SetValue(m_bSectionLocked ? 1 : 0);
+    s.m_cStatus = 'u';
+    copy->m_strRecovered.SetValue(core::RecoveredLength(*copy));
+    m_pCoreBuffer->m_nCurAnalysis = m_nCoreIndex;
+    m_pCoreBuffer->m_nCurSection = m_nSectionIndex;
+    QString error;
+    if (!m_pCoreBuffer->CommitChange(before.get(), copy, &error, QStringLiteral("Update Core"))) {
+        delete copy;
+        ShowCommitError(error);
+        return false;
+    }
+    m_bDirty = false;
+    UpdateButtons();
+    logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kUndoKind);
+    logview::docx::RedrawAllViews(m_pDoc);
+    return true;
+}
+
+bool CCoreAnalysisDlg::ChangeGroupColor(int which) {
+    if (!m_pGroupBuffer || m_pGroupBuffer->GetCount() == 0)
+        return false;
+    CCoreAnalysisGroupData* g = m_pGroupBuffer->RowAt(0);
+    struct Column {
+        int id;
+        const char* name;
+        CNumberText CCoreAnalysisGroupData::*field;
+    };
+    static const Column columns[] = {
+        {IdCoreColor, "CORECLR", &CCoreAnalysisGroupData::m_strCoreColor},
+        {IdRubbleColor, "RUBBLECLR", &CCoreAnalysisGroupData::m_strRubbleColor},
+        {IdPreservedColor, "PRESERVEDCLR", &CCoreAnalysisGroupData::m_strPreservedColor},
+        {IdLostCoreColor, "LOSTCORECLR", &CCoreAnalysisGroupData::m_strLostCoreColor},
+    };
+    const Column* col = nullptr;
+    for (const Column& c : columns)
+        if (c.id == which)
+            col = &c;
+    if (!col)
+        return false;
+    ColorRef color = ColorRef(std::llround((g->*(col->field)).GetValue(0.0)));
+    if (!ui().chooseColor(color, QString()))
+        return false;
+    // The group of the layer's well: the buffer carries it.
+    CDynaDatabase* db = logview::docx::Database(m_pDoc);
+    bool stored = false;
+    try {
+        if (db) {
+            db->execute(QStringLiteral("UPDATE KV_CORE_ANALYSIS_GROUP SET ") + QLatin1String(col->name) +
+                            QStringLiteral(" = ") + sqlNumber(double(color & 0xFFFFFF)) +
+                            QStringLiteral(" WHERE UWI = ? AND ID = ?"),
+                        {g->m_strUWI.isEmpty() ? m_pGroupBuffer->m_strUWI : g->m_strUWI, g->m_strId});
+            stored = true;
+        }
+    } catch (const DbError& e) {
+        ui().messageBox(e.text(), QStringLiteral("System Message"), mb::Ok | mb::IconError);
+    }
+    if (stored)
+        (g->*(col->field)).SetValue(double(color & 0xFFFFFF));
+    logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kUndoKind);
+    logview::docx::RedrawAllViews(m_pDoc);
+    return stored;
+}
+
+bool CCoreAnalysisDlg::onCommand(int id, Notify code) {
+    if (code == Notify::SelChange && id == IdCoreList) {
+        updateData(true);
+        m_nSectionIndex = -1;
+        ShowCore();
+        if (m_pView)
+            m_pView->UpdateSelectionRect();
+        return true;
+    }
+    const bool edit = (code == Notify::EditChange && (id == IdTop || id == IdBase)) ||
+                      (code == Notify::SelChange && (id == IdType || id == IdRotation)) ||
+                      (code == Notify::Clicked && id == IdLocked);
+    if (edit && m_bLoading)
+        return true; // the program is filling the fields
+    if ((code == Notify::EditChange && (id == IdTop || id == IdBase)) ||
+        (code == Notify::SelChange && (id == IdType || id == IdRotation)) ||
+        (code == Notify::Clicked && id == IdLocked)) {
+        m_bDirty = true;
+        UpdateButtons();
+        return true;
+    }
+    if (code != Notify::Clicked)
+        return Dialog::onCommand(id, code);
+    switch (id) {
+    case IdUpdate: UpdateSection(); return true;
+    case IdPrevious:
+    case IdNext: {
+        const CCoreAnalysisData* c = GetCurrentCore();
+        const int next = m_nSectionIndex + (id == IdNext ? 1 : -1);
+        if (c && next >= 0 && next < int(c->m_sections.size())) {
+            m_nSectionIndex = next;
+            ShowSection(m_nCoreIndex, next);
+        }
+        if (m_pView)
+            m_pView->UpdateSelectionRect();
+        return true;
+    }
+    case IdCoreColor:
+    case IdRubbleColor:
+    case IdPreservedColor:
+    case IdLostCoreColor: ChangeGroupColor(id); return true;
+    case IdNewCore: NewCore(); return true;
+    case IdDeleteCore: DeleteCore(); return true;
+    case IdDeleteSection: DeleteSection(); return true;
+    case IdFitSections: FitSections(); return true;
+    case IdEditCore:
+    case IdBrowse:
+        ui().messageBox(QStringLiteral("This command is not available yet."), QStringLiteral("Core Graphics"),
+                        mb::Ok | mb::IconInformation);
+        return true;
+    case kv::IdOk:
+    case kv::IdCancel:
+        profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("CCoreAnalysisDlgX"), std::max(1, x()));
+        profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("CCoreAnalysisDlgY"), std::max(1, y()));
+        destroyWindow();
+        return true;
+    default: return Dialog::onCommand(id, code);
+    }
+}
+
+int CCoreAnalysisDlg::NextBoxId(const QString& id) const {
+    int next = 0;
+    if (!m_pCoreBuffer)
+        return 0;
+    for (int i = 0; i < m_pCoreBuffer->GetCount(); ++i) {
+        const CCoreAnalysisData* c = m_pCoreBuffer->RowAt(i);
+        if (!c || c->m_strId != id)
+            continue;
+        for (const CoreAnalysisSection* s : c->m_sections)
+            if (s)
+                next = std::max(next, int(std::trunc(s->m_strBoxId.GetValue(0.0))) + 1);
+    }
+    return next;
+}
+
+bool CCoreAnalysisDlg::NewCore() {
+    if (!m_pCoreBuffer)
+        return false;
+    const bool metric = logview::docx::IsMetric(m_pDoc);
+    CCoreIDDlg dlg(metric);
+    dlg.m_pCoreBuffer = m_pCoreBuffer;
+    if (dlg.doModal() != IdOk)
+        return false;
+    auto* core = new CCoreAnalysisData();
+    core->m_strGroupId = m_strGroupId;
+    core->m_strUWI = m_pCoreBuffer->m_strUWI; // the layer's well
+    core->m_strId = dlg.m_strId;
+    core->m_strGraphicFile = dlg.m_strGraphicFile;
+    core->m_strTopDepth.SetValue(dlg.m_dTop);
+    core->m_strScalePct.SetValue(dlg.m_fScale);
+    const double sleeve = dlg.m_dSleeve / (metric ? 100.0 : 12.0);
+    return AddCoreFromProfile(core, dlg.m_strProfile, dlg.m_strOrientation.toDouble(), sleeve);
+}
+
+bool CCoreAnalysisDlg::AddCoreFromProfile(CCoreAnalysisData* core, const QString& path, double orient,
+                                          double sleeve) {
+    std::unique_ptr<CCoreAnalysisData> owned(core);
+    CCoreGraphicProfile profile;
+    if (!path.isEmpty()) {
+        m_strLastProfile = path;
+        QString error;
+        if (!profile.LoadFile(path, &error)) {
+            ui().messageBox(QFileInfo(path).exists() ? error : QStringLiteral("Unable to open file."), QString(),
+                            mb::Ok | mb::IconError);
+            return false;
+        }
+    }
+    const double top = core->m_strTopDepth.GetValue(0.0);
+    double running = top, deepest = top; // no sections: the base is the top
+    int box = NextBoxId(core->m_strId);
+    if (sleeve > 0)
+        for (const CCoreGraphicRect& r : profile.records) {
+            auto* s = new CoreAnalysisSection();
+            s->m_strTopDepth.SetValue(running);
+            running += sleeve;
+            s->m_strBaseDepth.SetValue(running);
+            s->m_strBoxId.SetValue(box++);
+            s->m_strPicLeft.SetValue(r.left);
+            s->m_strPicTop.SetValue(r.top);
+            s->m_strPicRight.SetValue(r.right);
+            s->m_strPicBottom.SetValue(r.bottom);
+            s->m_strOrient.SetValue(orient);
+            s->m_strType = QStringLiteral("Core");
+            s->m_cStatus = 'a';
+            core->m_sections.push_back(s);
+            deepest = std::max(deepest, running);
+        }
+    core->m_strBaseDepth.SetValue(deepest);
+    core->m_strRecovered.SetValue(deepest - top);
+    core->m_cStatus = 'a';
+    m_pCoreBuffer->m_nCurSection = -1;
+    QString error;
+    if (!m_pCoreBuffer->CommitChange(nullptr, core, &error, QStringLiteral("Add Core"))) {
+        ShowCommitError(error);
+        return false;
+    }
+    owned.release(); // the buffer holds it now
+    const QString id = core->m_strId, file = core->m_strGraphicFile;
+    logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kUndoKind);
+    FillCoreList();
+    for (int i = 0; i < m_pCoreBuffer->GetCount(); ++i)
+        if (m_pCoreBuffer->RowAt(i)->m_strId == id && m_pCoreBuffer->RowAt(i)->m_strGraphicFile == file)
+            m_nCoreIndex = i;
+    m_nSectionIndex = -1;
+    ShowCore();
+    logview::docx::RedrawAllViews(m_pDoc);
+    return true;
+}
+
+bool CCoreAnalysisDlg::DeleteCore() {
+    CCoreAnalysisData* c = GetCurrentCore();
+    if (!c)
+        return false;
+    std::unique_ptr<CCoreAnalysisData> gone((new CCoreAnalysisData())->CopyFrom(*c));
+    gone->m_cStatus = 'd';
+    m_pCoreBuffer->m_nCurAnalysis = m_nCoreIndex;
+    m_pCoreBuffer->m_nCurSection = m_nSectionIndex;
+    QString error;
+    if (!m_pCoreBuffer->CommitChange(gone.get(), nullptr, &error, QStringLiteral("Delete Core"))) {
+        ShowCommitError(error);
+        return false;
+    }
+    logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kUndoKind);
+    FillCoreList();
+    ShowCore();
+    logview::docx::RedrawAllViews(m_pDoc);
+    return true;
+}
+
+bool CCoreAnalysisDlg::DeleteSection() {
+    CCoreAnalysisData* c = GetCurrentCore();
+    if (!c || c->m_sections.empty() || m_nSectionIndex < 0 || m_nSectionIndex >= int(c->m_sections.size()))
+        return false;
+    std::unique_ptr<CCoreAnalysisData> before((new CCoreAnalysisData())->CopyFrom(*c));
+    auto* copy = (new CCoreAnalysisData())->CopyFrom(*c);
+    copy->m_cStatus = 'u';
+    CoreAnalysisSection* s = copy->m_sections[size_t(m_nSectionIndex)];
+    const double base = s->m_strBaseDepth.GetValue(0.0);
+    s->m_cStatus = 'd';
+    m_pCoreBuffer->m_nCurAnalysis = m_nCoreIndex;
+    m_pCoreBuffer->m_nCurSection = m_nSectionIndex;
+    QString error;
+    if (!m_pCoreBuffer->CommitChange(before.get(), copy, &error, QStringLiteral("Delete Section"))) {
+        delete copy;
+        ShowCommitError(error);
+        return false;
+    }
+    logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kUndoKind);
+    FillCoreList();
+    logview::docx::RedrawAllViews(m_pDoc);
+    SelectCoreAtDepth(base);
+    return true;
+}
+
+bool CCoreAnalysisDlg::FitSections(CCoreAnalysisData* core) {
+    if (!core)
+        core = GetCurrentCore();
+    if (!core || !m_pCoreBuffer)
+        return false;
+    for (const CoreAnalysisSection* s : core->m_sections)
+        if (s && (s->m_strTopLock.GetValue(0.0) > 0 || s->m_strBaseLock.GetValue(0.0) > 0)) {
+            ui().messageBox(QStringLiteral("Core has locked sections"), QStringLiteral("Fit Sections"),
+                            mb::Ok | mb::IconInformation);
+            return false;
+        }
+    std::unique_ptr<CCoreAnalysisData> before((new CCoreAnalysisData())->CopyFrom(*core));
+    std::unique_ptr<CCoreAnalysisData> copy((new CCoreAnalysisData())->CopyFrom(*core));
+    std::vector<CoreAnalysisSection*> drawn;
+    for (CoreAnalysisSection* s : copy->m_sections)
+        if (s && !core::IsSpacerSection(s))
+            drawn.push_back(s);
+    double sum = 0;
+    for (const CoreAnalysisSection* s : drawn)
+        sum += s->m_strBaseDepth.GetValue(0.0) - s->m_strTopDepth.GetValue(0.0);
+    if (drawn.empty() || sum <= 0)
+        return false;
+    std::stable_sort(drawn.begin(), drawn.end(), [](const CoreAnalysisSection* a, const CoreAnalysisSection* b) {
+        return a->m_strTopDepth.GetValue(0.0) < b->m_strTopDepth.GetValue(0.0);
+    });
+    const double top = copy->m_strTopDepth.GetValue(0.0), base = copy->m_strBaseDepth.GetValue(0.0);
+    const double recovered = copy->m_strRecovered.GetValue(0.0);
+    double running = top;
+    for (CoreAnalysisSection* s : drawn) {
+        const double len = recovered * ((s->m_strBaseDepth.GetValue(0.0) - s->m_strTopDepth.GetValue(0.0)) / sum);
+        s->m_strTopDepth.SetValue(std::max(running, top));
+        s->m_strBaseDepth.SetValue(std::min(running + len, base));
+        running = s->m_strBaseDepth.GetValue(0.0);
+    }
+    copy->SetStatus('u');
+    m_pCoreBuffer->m_nCurAnalysis = m_nCoreIndex;
+    m_pCoreBuffer->m_nCurSection = std::max(0, m_nSectionIndex);
+    QString error;
+    if (!m_pCoreBuffer->CommitChange(before.get(), copy.get(), &error, QStringLiteral("Update Core"))) {
+        ShowCommitError(error);
+        return false;
+    }
+    copy.release();
+    m_bDirty = false;
+    UpdateButtons();
+    logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kUndoKind);
+    logview::docx::RedrawAllViews(m_pDoc);
+    return true;
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The Core Graphics tool: the modeless window in which the user keeps the
+// cores and sections of one core photo group. While it is open the core
+// photo layer's clicks and commands act on its current core and section.
+#include "platform/dialog.h"
+
+class CCoreAnalysisBuffer;
+class CCoreAnalysisData;
+class CCoreAnalysisGroupBuffer;
+class CCoreAnalysisView;
+class CKelvaneDoc;
+struct CoreAnalysisSection;
+
+class CCoreAnalysisDlg : public kv::Dialog {
+public:
+    enum : int {
+        IDD = 10329,
+        IdNewCore = 11206,
+        IdDeleteCore = 11207,
+        IdCoreList = 10636,
+        IdEditCore = 11223,
+        IdSummary = 11224,
+        IdGraphicFile = 11204,
+        IdBrowse = 11190,
+        IdSleeve = 11225,
+        IdDeleteSection = 11209,
+        IdPrevious = 11205,
+        IdNext = 5048,
+        IdTop = 1136,
+        IdBase = 5052,
+        IdLocked = 11214,
+        IdType = 5059,
+        IdRotation = 11213,
+        IdUpdate = 10418,
+        IdFitSections = 11218,
+        IdLostCoreColor = 11299,
+        IdRubbleColor = 11296,
+        IdPreservedColor = 11297,
+        IdCoreColor = 11298,
+    };
+    explicit CCoreAnalysisDlg(QWidget* parent = nullptr);
+
+    CCoreAnalysisBuffer* m_pCoreBuffer = nullptr;
+    CCoreAnalysisGroupBuffer* m_pGroupBuffer = nullptr;
+    CKelvaneDoc* m_pDoc = nullptr;
+    CCoreAnalysisView* m_pView = nullptr;
+    double m_dClickDepth = 0.0;
+    QString m_strGroupId, m_strCaption;
+    int m_nCoreIndex = -1, m_nSectionIndex = -1;
+    bool m_bDirty = false;
+    bool m_bLoading = false;
+
+    // Fields of the section controls.
+    QString m_strCoreItem, m_strGraphicFile, m_strType, m_strRotation, m_strCoreInfo, m_strSleeve;
+    double m_dTop = 0.0, m_dBase = 0.0;
+    int m_bSectionLocked = 0;
+    int m_picLeft = 0, m_picTop = 0, m_picRight = 0, m_picBottom = 0;
+
+    void doDataExchange(kv::DataExchange& dx) override;
+    bool onInitDialog() override;
+    bool onCommand(int id, kv::Notify code) override;
+
+    // The core (buffer order) holding the depth and its first drawn section
+    // holding it (-1 none); false when no core holds it.
+    bool FindCoreAtDepth(double depth, int* core, int* section) const;
+    int SelectCoreAtDepth(double depth);
+    CCoreAnalysisData* GetCurrentCore() const;
+    CoreAnalysisSection* GetCurrentSection() const;
+    // The list item of a core: its ID, " - " and the file name after the last backslash.
+    static QString CoreItemText(const CCoreAnalysisData& core);
+    // "Top: ... (p)"; p empty when the core has no length.
+    static QString SummaryText(const CCoreAnalysisData& core);
+    void ShowCore();
+    void ShowSection(int core, int section);
+    // Writes the section fields; false when refused or failed.
+    bool UpdateSection();
+    void UpdateButtons();
+    // Fields to controls without taking the change notifications for edits.
+    void LoadControls();
+    // Stores one of the group's colours as chosen (a Windows colour value).
+    bool ChangeGroupColor(int which);
+
+    // New Core: the New Core ID dialog, then the core cut by its profile.
+    bool NewCore();
+    // Adds `core` (owned from now on) with one section per profile record,
+    // each `sleeve` depth units long; false (nothing written) on failure.
+    bool AddCoreFromProfile(CCoreAnalysisData* core, const QString& profilePath, double orient, double sleeve);
+    // One more than the highest sleeve number of the cores with this ID; 0 for none.
+    int NextBoxId(const QString& id) const;
+    bool DeleteCore();
+    // Lays the drawn sections of the core end to end from its top, each
+    // scaled to share RECOVERED as before; refused for a core with locks.
+    bool FitSections(CCoreAnalysisData* core = nullptr);
+    bool DeleteSection();
+    QString m_strLastProfile;
+
+private:
+    void FillCoreList();
+};

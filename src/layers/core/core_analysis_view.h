@@ -1,0 +1,120 @@
+#pragma once
+// The core photo layer: the photographs of one core photo group cut into
+// sections and drawn at the sections' depths, turned as stored, over the
+// group's lost-core colour. With the Core Graphics tool open it marks locks,
+// hatches overlapping sections and frames the tool's section.
+#include "logview/layer_view.h"
+#include "logview/rect_tracker.h"
+
+#include <QPointF>
+
+#include <vector>
+
+class CCoreAnalysisBuffer;
+class CCoreAnalysisData;
+class CCoreAnalysisDlg;
+class CCoreAnalysisGroupBuffer;
+class CCoreAnalysisGroupData;
+class CWellCache;
+struct CoreAnalysisSection;
+
+class CCoreAnalysisView : public CLayerView {
+public:
+    static constexpr int kType = 70;
+    static constexpr int kToolKind = 46;
+    CCoreAnalysisView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row);
+    ~CCoreAnalysisView() override;
+
+    void RefreshLayer() override;
+    void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode) override;
+    void DrawHeading(kv::DC& dc, int flag, int* line) override;
+    void DrawPrintHeading(kv::DC& dc, int flag, int* line) override;
+    bool ShowLayerHelp() override;
+    bool ShowContextMenu(int flags, int x, int y) override;
+    void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
+    bool OnCommand(int id, long long extra = 0) override;
+    void OnLayerDoubleClick(int flags, int x, int y) override;
+    bool OnLayerLButtonDown(int flags, int x, int y) override;
+    bool OnLayerLButtonUp(int flags, int x, int y) override;
+
+    // The three points (upper-left, upper-right, lower-left) the source
+    // rectangle goes to for an orientation; empty for an unknown one.
+    static std::vector<QPointF> Parallelogram(int orient, double x0, double x, double y1, double y2);
+    // The drawn width of a section in screen pixels (1/96 inch): at least half an inch.
+    static int DrawnWidth(const CoreAnalysisSection& s, int logScaleDivisor, double scaleFactor);
+    // 100 / SCALE_PCT, with null, zero or negative as 100.
+    static double ScaleFactor(const CCoreAnalysisData& core);
+    // The log scale divisor of the scaled view ("Scaled Core"), else 1.
+    int ScaleDivisor() const;
+
+    // Widest picture of the group in inches (at least 0.5); 0 without a group.
+    double ComputeMaxPictureWidth();
+    // Recomputes the widest picture and, when it changed, stores the track
+    // width and lays the log out again after the paint.
+    void FitTrackToPictures();
+
+    // The open Core Graphics tool of this document, or null.
+    CCoreAnalysisDlg* CoreTool() const;
+    bool ToolOpen() const { return CoreTool() != nullptr; }
+    void OpenCoreTool(int x, int y);
+    // Places the selection on the tool's current section and repaints.
+    int UpdateSelectionRect();
+    void RefreshAfterEdit(const kv::Rect* rect);
+    void Repaint();
+
+    // The tracker around the tool's section; a drag of its top, bottom or
+    // middle resizes or moves the section.
+    static constexpr double kNoDepth = -999.25;
+    static constexpr int kShiftKey = 4, kControlKey = 8;
+    void PlaceTracker();
+    void FinishSectionTrack();
+    bool ResizeSection(double newTop, double newBase);
+    bool SnapSection(double newTop, double newBase);
+    // Writes one changed core (taking `newCore`); false when it failed.
+    bool CommitCoreEdit(CCoreAnalysisData* oldCore, CCoreAnalysisData* newCore, const QString& undo);
+    int m_nTrackHit = -1;
+
+    // Popup commands.
+    void SplitSection();
+    void ToggleSectionLock();
+    void RemoveAllLocks();
+    void SetSectionType(const QString& type);
+    void ToggleMagnifyView();
+    void ChangeGroup();
+
+    const QString& Uwi() const { return m_strUwi; }
+    QString GroupId() const;
+    CCoreAnalysisBuffer* CoreBuffer() const { return m_pCoreBuffer; }
+    CCoreAnalysisGroupBuffer* GroupBuffer() const { return m_pGroupBuffer; }
+    CCoreAnalysisGroupData* Group() const;
+
+    double m_dMaxPictureWidth = 2.0;
+    bool m_bMagnifyShown = false;
+    bool m_bDataFound = false;
+    CMyTracker m_tracker;
+    kv::Region m_rgnOverlap;
+    QPoint m_ptPopup;
+    // Cores drawn by the last paint (tests and the benchmark read it).
+    int m_nCoresDrawn = 0;
+
+protected:
+    // Draws one core; the photo decoded on first use.
+    void DrawCore(kv::DC& dc, const CCoreAnalysisData& core);
+    // The lost-core box, or "Graphic Missing" when the photo cannot be had;
+    // `width` in screen pixels of the track, negative for the layer's width.
+    void DrawCoreBackground(kv::DC& dc, const CCoreAnalysisData& core, int width, bool photoOk);
+    // Draws a picture part into a parallelogram (device coordinates); false when nothing.
+    static void DrawPicture(kv::DC& dc, const QImage& photo, const QRectF& source, const std::vector<QPointF>& to,
+                            bool nearest);
+    bool BindGroup();
+    // 1, 2, 4 or 8: how much smaller than its pixels the core's photo is drawn.
+    int PhotoReduction(const CCoreAnalysisData& core, int q, int G) const;
+    int PixelOf(double md) const;
+    double DepthOfPixel(int y) const;
+
+    QString m_strUwi;
+    CWellCache* m_pWellCache = nullptr;
+    CCoreAnalysisBuffer* m_pCoreBuffer = nullptr;
+    CCoreAnalysisGroupBuffer* m_pGroupBuffer = nullptr;
+    bool m_bAsking = false; // the group chooser is open
+};

@@ -1,0 +1,64 @@
+#pragma once
+// What the core photo layers share: the layer's well, the template-log test,
+// section kinds, colours stored as Windows colour values, the group chooser
+// with the recording of the chosen group, and the magnify track and facies
+// look-ups.
+#include "platform/dc.h"
+
+#include <QString>
+
+class CCoreAnalysisData;
+class CDynaDatabase;
+class CKelvaneDoc;
+class CLogLayerSet;
+class CNumberText;
+struct CoreAnalysisSection;
+
+namespace kv::core {
+
+// The layer row's UWI, else the log's primary well.
+QString LayerWellUwi(const CLogLayerSet& layer, const CKelvaneDoc* doc);
+// The log's ID begins with "SYSTEM" (any case): the template log shows nothing.
+bool IsSystemLog(const CKelvaneDoc* doc);
+// "Empty", "Slough" and "Rubble Removed" (any case) hold no picture; a missing section counts too.
+bool IsSpacerSection(const CoreAnalysisSection* s);
+// Whole device pixels per screen pixel: horizontal dots per inch / 96, at least 1.
+int DeviceQ(const DC& dc);
+// A stored colour (red in the low byte), or `fallback` when null.
+ColorRef StoredColor(const CNumberText& value, ColorRef fallback);
+// Length of the core not covered by drawn sections (0 when they fill it).
+double MissingCoreLength(const CCoreAnalysisData& core);
+// Summed lengths of the drawn sections.
+double RecoveredLength(const CCoreAnalysisData& core);
+
+// The picture extent along the depth axis (ORIENT 90 and 270: across the photo).
+int SectionPictureLength(const CoreAnalysisSection& s);
+// Width and height of the section's source rectangle.
+int SourceWidth(const CoreAnalysisSection& s);
+int SourceHeight(const CoreAnalysisSection& s);
+int Orientation(const CoreAnalysisSection& s);
+
+// "Scaled Core", "Remove Lost Core", "Working Tops of Core" of section "General".
+bool ScaledCore();
+bool RemoveLostCore();
+bool WorkingTops();
+
+// Asks for a group with the "Core Layer Group" chooser over the groups of
+// `uwi`; on OK records it in the layer row (memory and KV_LOG_LAYER) and
+// creates the group row when missing. False on Cancel. A database error is
+// shown with the driver's text; the layer row in memory then keeps its group.
+bool ChooseLayerGroup(CDynaDatabase* db, CLogLayerSet& layer, const QString& uwi, const QString& current);
+// Records `group` as the layer's group (as above, without asking).
+bool RecordLayerGroup(CDynaDatabase* db, CLogLayerSet& layer, const QString& uwi, const QString& group);
+
+// LITHO_FACIES_ID of the log's first interpreted facies layer (type 73); empty when none.
+QString FaciesLayerId(CDynaDatabase* db, const QString& logId);
+// Whether a magnify layer (type 80) of the group has a displayed track in the log.
+bool IsMagnifyTrackShown(CDynaDatabase* db, const QString& logId, const QString& groupId);
+
+// Writes a track's width in inches (2 decimals); the driver's text on failure.
+bool StoreTrackWidth(CDynaDatabase* db, const CLogLayerSet& layer, double inches, QString* error);
+// Rebuilds the log's layout once the current paint and event are over.
+void RelayoutLater(CKelvaneDoc* doc, class QObject* context);
+
+} // namespace kv::core

@@ -1,0 +1,63 @@
+#pragma once
+// Two companions of the core photo layer without pictures: the lost core
+// layer paints in red what no picture covers; the core information layer
+// draws each core as a grey box with its sections coloured by type.
+#include "logview/layer_view.h"
+
+#include <utility>
+#include <vector>
+
+class CCoreAnalysisBuffer;
+class CCoreAnalysisGroupBuffer;
+class CDynaDatabase;
+class CWellCache;
+
+namespace kv::core {
+// Lost core of every group of the well's cores: stretches of each core that
+// its drawn sections do not cover. Each section counts for its own core
+// (group, core ID and photo). Database errors keep what was found.
+std::vector<std::pair<double, double>> ComputeLostCore(CDynaDatabase* db, const QString& uwi);
+} // namespace kv::core
+
+class CCoreAnalysisLCView : public CLayerView {
+public:
+    static constexpr int kType = 81;
+    CCoreAnalysisLCView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row);
+    void RefreshLayer() override;
+    void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode) override;
+    void DrawHeading(kv::DC&, int, int*) override {}
+    void DrawPrintHeading(kv::DC&, int, int*) override {}
+
+    std::vector<std::pair<double, double>> m_lostCore; // top, base
+
+private:
+    QString m_strUwi;
+    CCoreAnalysisBuffer* m_pCoreBuffer = nullptr;
+};
+
+class CCoreAnalysisInformationView : public CLayerView {
+public:
+    static constexpr int kType = 72;
+    CCoreAnalysisInformationView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row);
+    void RefreshLayer() override;
+    void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode) override;
+    void DrawHeading(kv::DC& dc, int flag, int* line) override;
+    void DrawPrintHeading(kv::DC& dc, int flag, int* line) override;
+    bool ShowLayerHelp() override;
+    void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
+    bool OnCommand(int id, long long extra = 0) override;
+    void ChangeGroup();
+
+    kv::ColorRef m_clrCore = kv::RGB(150, 150, 255);
+    kv::ColorRef m_clrRubble = kv::RGB(150, 255, 150);
+    kv::ColorRef m_clrPreserved = kv::RGB(255, 150, 150);
+    double m_dPrevCoreBase = -1;
+    // Texts written by the last paint (tests read them).
+    QStringList m_labels;
+
+private:
+    int PixelOf(double md) const;
+    QString m_strUwi;
+    CCoreAnalysisGroupBuffer* m_pGroupBuffer = nullptr;
+    bool m_bAsking = false;
+};

@@ -1,0 +1,130 @@
+// The lost core, core information and magnify layers, and the group chooser.
+#include "core_fixture.h"
+
+#include "layers/core/core_analysis_view.h"
+#include "layers/core/core_group_dlg.h"
+#include "layers/core/core_info_views.h"
+#include "layers/core/core_mag_view.h"
+
+namespace {
+
+using kvtest::CoreLog;
+using kvtest::ModalScope;
+
+class CoreCompanions : public CoreLog {};
+
+TEST_F(CoreCompanions, LostCoreHonoursVisibilityAndJoinsSectionsToTheirOwnCore) {
+    addGroup();
+    addGroup(QStringLiteral("G2"));
+    // C1 of G1: 1010 .. 1030, one section 1012 .. 1020 and a spacer 1020 .. 1025.
+    addCore(QStringLiteral("C1"), 1010, 1030, photo);
+    addSection(QStringLiteral("C1"), 1012, 1020);
+    addSection(QStringLiteral("C1"), 1020, 1025, 0, QStringLiteral("Empty"));
+    // C1 of G2 (same ID, other group) covers 1040 .. 1050 fully; its section
+    // must not count for G1's C1.
+    addCore(QStringLiteral("C1"), 1040, 1050, photo, {}, QStringLiteral("G2"));
+    addSection(QStringLiteral("C1"), 1040, 1050, 0, QStringLiteral("Core"), 0, QRect(0, 0, 200, 100), 0, 0, {},
+               QStringLiteral("G2"));
+    // A core with no sections is lost whole.
+    addCore(QStringLiteral("C3"), 1060, 1065, photo);
+    EXPECT_EQ(kv::core::ComputeLostCore(&tdb.db(), QStringLiteral("W1")),
+              (std::vector<std::pair<double, double>>{{1010, 1012}, {1020, 1030}, {1060, 1065}}));
+    addLayer(81);
+    makePane();
+    QImage img = render();
+    EXPECT_EQ(img.pixel(50, row(1011)), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(50, row(1027)), qRgb(255, 0, 0));
+    EXPECT_NE(img.pixel(50, row(1015)), qRgb(255, 0, 0));
+    EXPECT_NE(img.pixel(50, row(1045)), qRgb(255, 0, 0));
+    layer<CLayerView>()->m_bVisible = false;
+    img = render();
+    EXPECT_EQ(count(img, qRgb(255, 0, 0), 0, 0, 300, 1200), 0);
+}
+
+TEST_F(CoreCompanions, InformationBoxesColoursOverlapAndSleeveLabels) {
+    exec(QStringLiteral("INSERT INTO KV_CORE_ANALYSIS_GROUP (UWI, ID, CORECLR) VALUES ('W1', 'G1', ?)"),
+         {double(0x0000FF)}); // red core colour, rubble colour null
+    addCore(QStringLiteral("C1"), 1010, 1030, photo);
+    addSection(QStringLiteral("C1"), 1010, 1020, 0, QStringLiteral("Core"), 0);
+    addSection(QStringLiteral("C1"), 1020, 1030, 0, QStringLiteral("rubble"), 1);
+    addCore(QStringLiteral("C2"), 1025, 1040, photo); // starts above C1's base
+    addLayer(72);
+    makePane();
+    auto* v = layer<CCoreAnalysisInformationView>();
+    ASSERT_NE(v, nullptr);
+    const QImage img = render();
+    EXPECT_EQ(img.pixel(150, row(1015)), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(150, row(1022)), qRgb(150, 255, 150));
+    EXPECT_EQ(img.pixel(150, row(1038)), qRgb(100, 100, 100));
+    EXPECT_GT(count(img, qRgb(0, 255, 255), 0, row(1025), 300, row(1030)), 10);
+    EXPECT_TRUE(v->m_labels.contains(QStringLiteral("Slv: 1")));
+    EXPECT_TRUE(v->m_labels.contains(QStringLiteral("Slv: 2")));
+    EXPECT_TRUE(v->m_labels.contains(QStringLiteral("Core: C1")));
+    EXPECT_TRUE(v->m_labels.contains(QStringLiteral("Overlap??")));
+}
+
+TEST_F(CoreCompanions, MagnifyWindowRulerAndDepthTexts) {
+    EXPECT_EQ(CCorePhotoMagView::FormatMagDepth(QStringLiteral("1234.5000000000"), false), QStringLiteral("1234' 6.00\""));
+    EXPECT_EQ(CCorePhotoMagView::FormatMagDepth(QStringLiteral("1234.0000000000"), false), QStringLiteral("1234' "));
+    EXPECT_EQ(CCorePhotoMagView::FormatMagDepth(QStringLiteral("1234.5"), true), QStringLiteral("1234.50"));
+    double step = 0;
+    int left = 0;
+    CCorePhotoMagView::RulerStep(40, true, &step, &left);
+    EXPECT_EQ(step, 0.1);
+    CCorePhotoMagView::RulerStep(50, false, &step, &left);
+    EXPECT_DOUBLE_EQ(step, 1.0 / 12);
+    CCorePhotoMagView::RulerStep(1, true, &step, &left);
+    EXPECT_EQ(step, 0.01);
+    CCorePhotoMagView::RulerStep(2, false, &step, &left);
+    EXPECT_DOUBLE_EQ(step, 1.0 / 24);
+
+    addGroup();
+    addCore(QStringLiteral("C1"), 1000, 1009, photo);
+    addSection(QStringLiteral("C1"), 1000, 1009);
+    addLayer(80);
+    makePane();
+    auto* v = layer<CCorePhotoMagView>();
+    ASSERT_NE(v, nullptr);
+    for (const auto& [depth, drawn] : {std::pair{1009.15, 1}, std::pair{1009.25, 0}}) {
+        v->m_magDepth = depth;
+        render();
+        EXPECT_EQ(v->m_nCoresDrawn, drawn) << depth;
+    }
+    v->m_magDepth = 1005;
+    render();
+    ASSERT_GE(v->m_rulerLabels.size(), 2);
+    EXPECT_EQ(v->m_rulerLabels.front(), QStringLiteral("1005.01"));
+    // The menu sets the scale and names the depth.
+    v->m_magDepth = 1005;
+    v->AddContextMenuItems(v->m_lastMenu);
+    EXPECT_TRUE(v->OnCommand(238));
+    EXPECT_EQ(v->m_dMagnify, 40);
+}
+
+TEST_F(CoreCompanions, AChosenGroupIsRecordedOnTheLayersWell) {
+    addGroup(QStringLiteral("G1"), QStringLiteral("W2"));
+    exec(QStringLiteral("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, DISPLAY, UWI) "
+                        "VALUES ('LOG A', 'C1', 'T1', 'L1', 70, 1, 'Y', 'W2')"));
+    QStringList offered;
+    {
+        ModalScope drive([&](QDialog& d) {
+            auto& dlg = dynamic_cast<CCoreAnalysisLayerIDDlg&>(d);
+            offered = dlg.m_groups;
+            dlg.setItemText(CCoreAnalysisLayerIDDlg::IdGroup, QStringLiteral("NEW ONE"));
+            dlg.clickButton(kv::IdOk);
+        });
+        makePane();
+    }
+    EXPECT_EQ(offered, QStringList{QStringLiteral("G1")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT CORE_ANALYSIS_GROUP_ID FROM KV_LOG_LAYER")),
+              (std::vector<QStringList>{{QStringLiteral("NEW ONE")}}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT UWI, ID FROM KV_CORE_ANALYSIS_GROUP ORDER BY ID")),
+              (std::vector<QStringList>{{QStringLiteral("W2"), QStringLiteral("G1")},
+                                        {QStringLiteral("W2"), QStringLiteral("NEW ONE")}}));
+    auto* v = layer<CCoreAnalysisView>();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->GroupId(), QStringLiteral("NEW ONE"));
+    EXPECT_TRUE(v->m_bDataFound);
+}
+
+} // namespace

@@ -1,0 +1,292 @@
+// Editing core photos with the Core Graphics tool open: split, locks, types,
+// colours; rows written once per action and one undo restoring them.
+#include "core_fixture.h"
+
+#include "app/undo_redo.h"
+#include "data/core_analysis_buffer.h"
+#include "layers/core/core_analysis_dlg.h"
+#include "layers/core/core_analysis_view.h"
+#include "layers/core/core_id_dlg.h"
+#include "common/core_graphic_profile.h"
+
+namespace {
+
+using kvtest::CoreLog;
+
+class CoreEdit : public CoreLog {
+protected:
+    CCoreAnalysisView* open() {
+        addGroup();
+        addCore(QStringLiteral("C1"), 1010, 1030, photo);
+        addSection(QStringLiteral("C1"), 1010, 1020, 0, QStringLiteral("Core"), 0, QRect(0, 0, 200, 100), 0, 1);
+        addSection(QStringLiteral("C1"), 1020, 1030, 0, QStringLiteral("Core"), 1);
+        addLayer(70);
+        makePane();
+        auto* v = layer<CCoreAnalysisView>();
+        if (v)
+            v->OpenCoreTool(10, row(1015));
+        return v;
+    }
+    std::vector<QStringList> sections() {
+        return rows(QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH, PIC_TOP, PIC_BOTTOM, BOX_ID, TYPE, TOP_LOCK, BASE_LOCK "
+                                   "FROM KV_CORE_ANALYSIS_SECTIONS ORDER BY TOP_DEPTH, BASE_DEPTH"));
+    }
+    void TearDown() override {
+        if (doc)
+            doc->CloseModelessDialog();
+        CoreLog::TearDown();
+    }
+};
+
+TEST_F(CoreEdit, WithoutTheToolClicksAndEditingCommandsDoNothing) {
+    addGroup();
+    addCore(QStringLiteral("C1"), 1010, 1030, photo);
+    addSection(QStringLiteral("C1"), 1010, 1020);
+    addLayer(70);
+    makePane();
+    auto* v = layer<CCoreAnalysisView>();
+    ASSERT_NE(v, nullptr);
+    EXPECT_FALSE(v->OnLayerLButtonDown(0, 10, row(1015)));
+    const auto before = sections();
+    v->m_ptPopup = QPoint(10, row(1015));
+    v->OnCommand(211);
+    v->OnCommand(213);
+    EXPECT_EQ(sections(), before);
+    v->ShowContextMenu(0, 10, row(1015));
+    ASSERT_FALSE(v->m_lastMenu.empty());
+    EXPECT_EQ(v->m_lastMenu.front().id, 251);
+}
+
+TEST_F(CoreEdit, SplitWritesOnceAndOneUndoRestores) {
+    CCoreAnalysisView* v = open();
+    ASSERT_NE(v, nullptr);
+    CCoreAnalysisDlg* tool = v->CoreTool();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->m_nCoreIndex, 0);
+    EXPECT_EQ(tool->m_nSectionIndex, 0);
+    const auto before = sections();
+    const int undo = doc->m_pUndoRedo->UndoCount();
+    // Splitting at the section's top does nothing.
+    v->m_ptPopup = QPoint(10, row(1010));
+    v->OnCommand(211);
+    EXPECT_EQ(sections(), before);
+    // A cut at 1014: the upper part keeps 40 picture rows, the lower part the other 60;
+    // the upper part's base lock goes, the new part keeps the box, the type and the lock below.
+    v->m_ptPopup = QPoint(10, row(1014));
+    v->OnCommand(211);
+    EXPECT_EQ(sections(), (std::vector<QStringList>{{"1010", "1014", "0", "40", "0", "Core", "0", "0"},
+                                                    {"1014", "1020", "40", "100", "0", "Core", "0", "1"},
+                                                    {"1020", "1030", "0", "100", "1", "Core", "0", "0"}}));
+    EXPECT_EQ(doc->m_pUndoRedo->UndoCount(), undo + 1);
+    doc->m_pUndoRedo->Undo();
+    EXPECT_EQ(sections(), before);
+    doc->m_pUndoRedo->Redo();
+    EXPECT_EQ(sections().size(), 3u);
+}
+
+TEST_F(CoreEdit, LocksTypesAndRemoveAllLocks) {
+    CCoreAnalysisView* v = open();
+    ASSERT_NE(v, nullptr);
+    v->OnCommand(213); // the working edge is the top: locked
+    EXPECT_EQ(sections()[0][6], QStringLiteral("1"));
+    v->ShowContextMenu(0, 10, row(1015));
+    ASSERT_GT(v->m_lastMenu.size(), 2u);
+    EXPECT_EQ(v->m_lastMenu[1].text, QStringLiteral("Lock Section"));
+    EXPECT_TRUE(v->m_lastMenu[1].checked);
+    v->OnCommand(213);
+    EXPECT_EQ(sections()[0][6], QStringLiteral("0"));
+
+    v->OnCommand(223); // "Rubble"
+    EXPECT_EQ(sections()[0][5], QStringLiteral("Rubble"));
+
+    rui->answers.push_back(kv::IdNo);
+    v->OnCommand(231);
+    EXPECT_EQ(sections()[0][7], QStringLiteral("1"));
+    rui->answers.push_back(kv::IdYes);
+    v->OnCommand(231);
+    for (const QStringList& r : sections()) {
+        EXPECT_EQ(r[6], QStringLiteral("0"));
+        EXPECT_EQ(r[7], QStringLiteral("0"));
+    }
+    EXPECT_EQ(rui->boxes.back().text, QStringLiteral("Are you sure you want to remove all locks?"));
+}
+
+TEST_F(CoreEdit, ToolSummaryAndAColourStoredAsAWindowsValue) {
+    CCoreAnalysisView* v = open();
+    ASSERT_NE(v, nullptr);
+    CCoreAnalysisDlg* tool = v->CoreTool();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->m_strCoreInfo,
+              QStringLiteral("Top: 1010.00              Base: 1030.00          Rec.: 20 (100.00)"));
+    EXPECT_EQ(tool->m_strSleeve, QStringLiteral("Sleeve 1"));
+    // A core without length shows no percentage.
+    CCoreAnalysisData flat;
+    flat.m_strTopDepth.SetValue(100);
+    flat.m_strBaseDepth.SetValue(100);
+    flat.m_strRecovered.SetValue(0);
+    EXPECT_TRUE(CCoreAnalysisDlg::SummaryText(flat).endsWith(QStringLiteral("()")));
+
+    rui->colors.push_back(kv::RGB(10, 20, 30));
+    EXPECT_TRUE(tool->ChangeGroupColor(CCoreAnalysisDlg::IdLostCoreColor));
+    EXPECT_EQ(rows(QStringLiteral("SELECT LOSTCORECLR FROM KV_CORE_ANALYSIS_GROUP")),
+              (std::vector<QStringList>{{QString::number(10 + 20 * 256 + 30 * 65536)}}));
+    rui->colors.push_back(std::nullopt);
+    EXPECT_FALSE(tool->ChangeGroupColor(CCoreAnalysisDlg::IdCoreColor));
+}
+
+} // namespace
+
+namespace {
+
+class CoreNew : public CoreEdit {
+protected:
+    QString profileFile(int n) {
+        CCoreGraphicProfile p;
+        for (int i = 0; i < n; ++i)
+            p.records.push_back({0, i * 100, 200, (i + 1) * 100});
+        const QString path = dir.filePath(QStringLiteral("p%1.cgp").arg(n));
+        p.StoreFile(path);
+        return path;
+    }
+    // Fills the New Core ID dialog and presses OK (it stays open on refusal: then Cancel).
+    kvtest::ModalScope fill(QString id, QString graphic, QString profile, QString top, QString sleeve) {
+        return kvtest::ModalScope([=](QDialog& d) {
+            auto& dlg = dynamic_cast<CCoreIDDlg&>(d);
+            dlg.setItemText(CCoreIDDlg::IdId, id);
+            dlg.setItemText(CCoreIDDlg::IdGraphic, graphic);
+            dlg.setItemText(CCoreIDDlg::IdProfile, profile);
+            dlg.setItemText(CCoreIDDlg::IdTop, top);
+            dlg.setItemText(CCoreIDDlg::IdSleeve, sleeve);
+            dlg.clickButton(kv::IdOk);
+            if (d.isVisible())
+                dlg.clickButton(kv::IdCancel);
+        });
+    }
+};
+
+TEST_F(CoreNew, MessagesDefaultsSleevesNumberedOnAndAZeroSleeve) {
+    CCoreAnalysisView* v = open();
+    ASSERT_NE(v, nullptr);
+    CCoreAnalysisDlg* tool = v->CoreTool();
+    ASSERT_NE(tool, nullptr);
+    {
+        auto scope = fill({}, {}, {}, QStringLiteral("0"), QStringLiteral("75"));
+        EXPECT_FALSE(tool->NewCore());
+    }
+    ASSERT_FALSE(rui->boxes.empty());
+    EXPECT_EQ(rui->boxes.back().text, QStringLiteral("\nProfile Missing.\nGraphic Missing.\nID Missing."));
+    EXPECT_EQ(rui->boxes.back().caption, QStringLiteral("Error or Required Data Missing"));
+    {
+        auto scope = fill(QStringLiteral("C1"), photo, profileFile(1), QStringLiteral("0"), QStringLiteral("75"));
+        EXPECT_FALSE(tool->NewCore());
+    }
+    EXPECT_EQ(rui->boxes.back().text, QStringLiteral("Core ID already exists."));
+    EXPECT_EQ(rui->boxes.back().caption, QStringLiteral("Failed to add core"));
+
+    // C1 again on another photo: its sleeves number on from the existing two (0, 1).
+    const QString other = dir.filePath(QStringLiteral("other.png"));
+    kvtest::QuadrantPhoto().save(other);
+    {
+        auto scope = fill(QStringLiteral("C1"), other, profileFile(2), QStringLiteral("1040"), QStringLiteral("50"));
+        EXPECT_TRUE(tool->NewCore());
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH, BOX_ID, ORIENT, PIC_TOP FROM KV_CORE_ANALYSIS_SECTIONS "
+                                  "WHERE GRAPHIC_FILE = '") + other + QStringLiteral("' ORDER BY TOP_DEPTH")),
+              (std::vector<QStringList>{{"1040", "1040.5", "2", "90", "0"}, {"1040.5", "1041", "3", "90", "100"}}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT UWI, BASE_DEPTH, RECOVERED, SCALE_PCT FROM KV_CORE_ANALYSIS WHERE GRAPHIC_FILE = '") +
+                   other + QStringLiteral("'")),
+              (std::vector<QStringList>{{"W1", "1041", "1", "100"}}));
+    // The defaults were kept for the next run.
+    EXPECT_EQ(kv::profile().readString(QStringLiteral("General"), QStringLiteral("AddCoreSleeve")), QStringLiteral("50.00"));
+
+    // A zero sleeve: no sections, the base at the top and nothing recovered.
+    {
+        auto scope = fill(QStringLiteral("C9"), other, profileFile(2), QStringLiteral("1060"), QStringLiteral("0"));
+        EXPECT_TRUE(tool->NewCore());
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH, RECOVERED FROM KV_CORE_ANALYSIS WHERE ID = 'C9'")),
+              (std::vector<QStringList>{{"1060", "1060", "0"}}));
+    // Delete Core goes without a question; one undo brings it back.
+    const int boxes = int(rui->boxes.size());
+    tool->m_nCoreIndex = -1;
+    for (int i = 0; i < v->CoreBuffer()->GetCount(); ++i)
+        if (v->CoreBuffer()->RowAt(i)->m_strId == QStringLiteral("C9"))
+            tool->m_nCoreIndex = i;
+    EXPECT_TRUE(tool->DeleteCore());
+    EXPECT_EQ(int(rui->boxes.size()), boxes);
+    EXPECT_TRUE(rows(QStringLiteral("SELECT ID FROM KV_CORE_ANALYSIS WHERE ID = 'C9'")).empty());
+    doc->m_pUndoRedo->Undo();
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM KV_CORE_ANALYSIS WHERE ID = 'C9'")).size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CoreEdit, FitSectionsLaysSectionsEndToEndAndRefusesLocks) {
+    addGroup();
+    addCore(QStringLiteral("C1"), 1010, 1030, photo); // RECOVERED 20
+    addSection(QStringLiteral("C1"), 1012, 1016, 0, QStringLiteral("Core"), 0);
+    addSection(QStringLiteral("C1"), 1020, 1026, 0, QStringLiteral("Core"), 1);
+    addSection(QStringLiteral("C1"), 1026, 1027, 0, QStringLiteral("Empty"), 2);
+    addCore(QStringLiteral("C2"), 1040, 1050, photo);
+    addSection(QStringLiteral("C2"), 1040, 1045, 0, QStringLiteral("Core"), 0, QRect(0, 0, 200, 100), 1, 0);
+    addLayer(70);
+    makePane();
+    auto* v = layer<CCoreAnalysisView>();
+    ASSERT_NE(v, nullptr);
+    v->OpenCoreTool(10, row(1014));
+    CCoreAnalysisDlg* tool = v->CoreTool();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_TRUE(tool->FitSections());
+    EXPECT_EQ(rows(QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS_SECTIONS WHERE CORE_ANALYSIS_ID = 'C1' "
+                                  "ORDER BY BOX_ID")),
+              (std::vector<QStringList>{{"1010", "1018"}, {"1018", "1030"}, {"1026", "1027"}}));
+    tool->SelectCoreAtDepth(1042);
+    EXPECT_FALSE(tool->FitSections());
+    EXPECT_EQ(rui->boxes.back().text, QStringLiteral("Core has locked sections"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CoreEdit, TrackerDragsResizeMoveSnapAndRefuse) {
+    CCoreAnalysisView* v = open(); // C1 1010..1030: 1010..1020 (base locked), 1020..1030
+    ASSERT_NE(v, nullptr);
+    auto drag = [&](QPoint from, QPoint to) {
+        ASSERT_TRUE(v->OnLayerLButtonDown(0, from.x(), from.y()));
+        ASSERT_NE(pane->ActiveTracker(), nullptr);
+        v->m_tracker.OnMouseMove(to.x(), to.y());
+        v->m_tracker.OnButtonUp(to.x(), to.y());
+    };
+    // The locked first section refuses.
+    drag(QPoint(100, row(1010)), QPoint(100, row(1012)));
+    EXPECT_EQ(rui->boxes.back().text, QStringLiteral("Core is locked!"));
+
+    // The second: its base edge up to 1028, Yes to resize, No to snapping.
+    const auto before = sections();
+    rui->answers = {kv::IdYes, kv::IdNo};
+    drag(QPoint(100, row(1030) - 1), QPoint(100, row(1028) - 1));
+    EXPECT_EQ(sections()[1][1], QStringLiteral("1028"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT RECOVERED FROM KV_CORE_ANALYSIS")), (std::vector<QStringList>{{"18"}}));
+    // A corner gives "Resize Error".
+    drag(QPoint(1, row(1020) + 1), QPoint(5, row(1022)));
+    EXPECT_EQ(rui->boxes.back().caption, QStringLiteral("Resize Error"));
+    // Beyond the core's base: "Data Error", nothing written.
+    const auto now = sections();
+    drag(QPoint(100, row(1028) - 1), QPoint(100, row(1035)));
+    EXPECT_EQ(rui->boxes.back().caption, QStringLiteral("Data Error"));
+    EXPECT_EQ(sections(), now);
+    // Moved down inside by 1 with Yes to snapping: it snaps onto the core's base.
+    rui->answers = {kv::IdYes, kv::IdYes};
+    drag(QPoint(100, row(1024)), QPoint(100, row(1025)));
+    EXPECT_EQ(sections()[1][0], QStringLiteral("1022"));
+    EXPECT_EQ(sections()[1][1], QStringLiteral("1030"));
+    // Every drag was one undo entry; undoing them all gives the start again.
+    while (doc->m_pUndoRedo->CanUndo())
+        doc->m_pUndoRedo->Undo();
+    EXPECT_EQ(sections(), before);
+}
+
+} // namespace
