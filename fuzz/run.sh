@@ -6,14 +6,14 @@
 # data-transfer archive's block decoder (a block of every table layout), the
 # local service's request parser, the settings-file reader, the rocks.txt,
 # value-list and RTF readers of the exports, the LAS 2.0 transfer reader and
-# the column imports' line rules.
+# the column imports' line rules, and the annotations' rich-text reader.
 #   fuzz/run.sh [seconds]      (default 60, split between the targets)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 OUT=${KV_FUZZ_DIR:-$ROOT/build-fuzz}
 SECONDS_TO_RUN=${1:-60}
-TARGETS=(wmf emf las3 las_unwrap curve_walk archive service_request ini flat_file las_transfer column_lines)
+TARGETS=(wmf emf las3 las_unwrap curve_walk archive service_request ini flat_file las_transfer column_lines rtf)
 SHARE=$(( SECONDS_TO_RUN / ${#TARGETS[@]} ))
 [ "$SHARE" -ge 1 ] || SHARE=1
 for t in "${TARGETS[@]}"; do mkdir -p "$OUT/corpus/$t"; done
@@ -90,6 +90,8 @@ clang++ "${COMMON[@]}" "${SANITIZE[@]/fuzzer,/}" fuzz/make_seeds.cpp $(objs "${M
     -o "$OUT/make_seeds"
 clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/flat_file_fuzz.cpp src/export/flat_file_parsers.cpp src/common/rtf_text.cpp \
     $(objs src/common/number_parse.cpp src/platform/cp1252.cpp) $QT_LIBS -o "$OUT/flat_file_fuzz"
+clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/rtf_fuzz.cpp src/platform/rtf_document.cpp \
+    $(objs src/platform/cp1252.cpp) $QT_LIBS -o "$OUT/rtf_fuzz"
 
 ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen "$OUT/make_seeds" "$OUT/corpus/wmf" "$OUT/corpus/emf"
 ASAN_OPTIONS=detect_leaks=0 "$OUT/make_archive_seeds" "$OUT/corpus/archive"
@@ -129,6 +131,7 @@ printf '[General]\nHome Directory=C:\\KORVELAN\n; note\n[Favorites]\nRock Acc=3\
 # Seeds of rocks.txt and of RTF.
 printf 'SS,sandstone silty,extra\r\nSH\r\n,,LS,,limestone\r\n1 2 3 100.2 100.7\n' >"$OUT/corpus/flat_file/seed1"
 printf '{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 caf\\'"'"'e9\\par x\\u233?}' >"$OUT/corpus/flat_file/seed2"
+printf '{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}{\\colortbl ;\\red255\\green0\\blue0;}\\pard\\qc\\li360\\fi-360\\tx720{\\pntext\\bullet\\tab}{\\*\\pn\\pnlvlblt}\\f0\\fs20\\b Top:\\b0\\cf1  sand\\u8364?\\par\\line x}' >"$OUT/corpus/rtf/seed1"
 export QT_QPA_PLATFORM=offscreen
 # Qt keeps some allocations for the life of the process.
 export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
