@@ -91,7 +91,7 @@ clang++ "${COMMON[@]}" "${SANITIZE[@]/fuzzer,/}" fuzz/make_seeds.cpp $(objs "${M
 clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/flat_file_fuzz.cpp src/export/flat_file_parsers.cpp src/common/rtf_text.cpp \
     $(objs src/common/number_parse.cpp src/platform/cp1252.cpp) $QT_LIBS -o "$OUT/flat_file_fuzz"
 clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/rtf_fuzz.cpp src/platform/rtf_document.cpp \
-    $(objs src/platform/cp1252.cpp) $QT_LIBS -o "$OUT/rtf_fuzz"
+    $(objs src/platform/cp1252.cpp src/platform/interaction.cpp) $QT_LIBS -o "$OUT/rtf_fuzz"
 
 ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen "$OUT/make_seeds" "$OUT/corpus/wmf" "$OUT/corpus/emf"
 ASAN_OPTIONS=detect_leaks=0 "$OUT/make_archive_seeds" "$OUT/corpus/archive"

@@ -158,6 +158,12 @@ void Reader::ApplyParagraph() {
 
 // Text of the body; a pending paragraph mark becomes a block first.
 void Reader::PutText(QChar c) {
+    // Control characters and the document's own frame marks are no text.
+    const char16_t u = c.unicode();
+    if ((u < 0x20 && u != u'\t') || u == 0xFDD0 || u == 0xFDD1 || u == 0x7F)
+        return;
+    if (u == QChar::ParagraphSeparator)
+        c = QChar::LineSeparator;
     if (m_pendingPar) {
         Flush();
         m_cursor.insertBlock();
@@ -186,7 +192,7 @@ void Reader::PutChar(QChar c) {
             FontEntry& e = m_fonts[m_fontNumber];
             e.face = m_fontName.trimmed().left(kFaceNameMax);
             m_fontName.clear();
-        } else if (m_fontName.size() < 256) {
+        } else if (m_fontName.size() < 256 && c.unicode() >= 0x20 && c.unicode() != 0x7F) {
             m_fontName.append(c);
         }
         break;
@@ -240,6 +246,16 @@ void Reader::ControlWord(QStringView word, bool hasParam, int param) {
     if (Skipping())
         return;
 
+    // Unicode escapes count in every destination (font names too).
+    if (is("uc") && hasParam) {
+        m_state.uc = std::clamp(param, 0, 16);
+        return;
+    }
+    if (is("u") && hasParam) {
+        PutChar(QChar(char16_t(param < 0 ? param + 65536 : param)));
+        m_pendingSkip = m_state.uc;
+        return;
+    }
     if (m_state.dest == Dest::FontTable) {
         FontEntry& e = m_fonts[m_fontNumber];
         if (is("f") && hasParam) {
@@ -332,12 +348,6 @@ void Reader::ControlWord(QStringView word, bool hasParam, int param) {
     } else if (is("tx") && hasParam) {
         if (m_para.tabs.size() < 64)
             m_para.tabs.append(std::clamp(param, 0, 31680));
-    } else if (is("uc") && hasParam) {
-        m_state.uc = std::clamp(param, 0, 16);
-    } else if (is("u") && hasParam) {
-        PutChar(QChar(char16_t(param < 0 ? param + 65536 : param)));
-        m_pendingSkip = m_state.uc;
-        return;
     } else if (is("emdash")) {
         PutChar(QChar(0x2014));
     } else if (is("endash")) {
@@ -548,9 +558,9 @@ void AppendEscaped(QString& out, QStringView text) {
             out += QLatin1String("\\line ");
         } else if (u == 0xA0) {
             out += QLatin1String("\\~");
-        } else if (u >= 0x20 && u < 0x80) {
+        } else if (u >= 0x20 && u < 0x7F) {
             out += c;
-        } else if (u < 0x20) {
+        } else if (u < 0x20 || u == 0x7F) {
             // control characters carry nothing
         } else if (fitsCp1252(QStringView(&c, 1))) {
             const QByteArray b = toCp1252(QStringView(&c, 1));
@@ -595,6 +605,11 @@ void SetPlainText(const QString& text, QTextDocument* doc) {
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(u'\r', u'\n');
+    t.removeIf([](QChar c) {
+        const char16_t u = c.unicode();
+        return (u < 0x20 && u != u'\t' && u != u'\n') || u == 0xFDD0 || u == 0xFDD1 || u == 0x7F;
+    });
+    t.replace(QChar::ParagraphSeparator, QChar::LineSeparator);
     doc->setPlainText(t);
 }
 
@@ -822,6 +837,39 @@ RichCharFormat FromQtCharFormat(const QTextCharFormat& f) {
     cf.charSet = std::uint8_t(f.property(kPropCharSet).toInt());
     cf.pitchAndFamily = std::uint8_t(f.property(kPropPitchFamily).toInt());
     return cf;
+}
+
+FontChoice ToFontChoice(const RichCharFormat& f) {
+    FontChoice c;
+    c.font.faceName = f.faceName.isEmpty() ? QStringLiteral("Arial") : f.faceName;
+    c.font.weight = (f.effects & cfe::Bold) ? 700 : 400;
+    c.font.italic = (f.effects & cfe::Italic) != 0;
+    c.font.underline = (f.effects & cfe::Underline) != 0;
+    c.font.strikeOut = (f.effects & cfe::StrikeOut) != 0;
+    c.font.charSet = f.charSet;
+    c.pointSize10 = f.height / 2;
+    c.font.height = fontHeightForPointSize(c.pointSize10);
+    c.color = f.textColor;
+    c.withColor = true;
+    return c;
+}
+
+RichCharFormat FromFontChoice(const FontChoice& c, RichCharFormat f) {
+    f.faceName = c.font.faceName.left(kFaceNameMax);
+    f.effects &= ~(cfe::Bold | cfe::Italic | cfe::Underline | cfe::StrikeOut);
+    if (c.font.weight >= 600)
+        f.effects |= cfe::Bold;
+    if (c.font.italic)
+        f.effects |= cfe::Italic;
+    if (c.font.underline)
+        f.effects |= cfe::Underline;
+    if (c.font.strikeOut)
+        f.effects |= cfe::StrikeOut;
+    f.height = c.pointSize10 * 2;
+    f.charSet = std::uint8_t(c.font.charSet);
+    if (c.withColor)
+        f.textColor = c.color;
+    return f;
 }
 
 } // namespace kv::rtf

@@ -7,6 +7,7 @@
 // Lengths in a document are 96-per-inch layout units (1 unit = 15 twips), so
 // a document laid out without a paint device wraps the same on any target and
 // is scaled to the device when drawn.
+#include "platform/interaction.h"
 #include "platform/rich_char_format.h"
 
 #include <QString>
@@ -70,6 +71,10 @@ QString PlainText(const QTextDocument* doc);
 QTextCharFormat ToQtCharFormat(const RichCharFormat& cf);
 // Qt's character format as a stored one, every field valid (mask cfm::Common).
 RichCharFormat FromQtCharFormat(const QTextCharFormat& f);
+
+// A stored format for the font chooser and the chooser's answer back into it.
+FontChoice ToFontChoice(const RichCharFormat& f);
+RichCharFormat FromFontChoice(const FontChoice& c, RichCharFormat f);
 
 } // namespace rtf
 } // namespace kv

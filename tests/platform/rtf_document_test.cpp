@@ -11,20 +11,6 @@
 
 namespace {
 
-// One run of text and its format, as the reader leaves it.
-struct Run {
-    QString text;
-    QTextCharFormat format;
-};
-
-std::vector<Run> Runs(const QTextDocument& doc) {
-    std::vector<Run> runs;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-        for (auto it = b.begin(); !it.atEnd(); ++it)
-            runs.push_back({it.fragment().text(), it.fragment().charFormat()});
-    return runs;
-}
-
 QTextCharFormat FormatAt(const QTextDocument& doc, int pos) {
     QTextCursor c(const_cast<QTextDocument*>(&doc));
     c.setPosition(pos + 1);
