@@ -1,0 +1,4 @@
+#pragma once
+// Registers the rich-text annotation layer (object type 3) and gives the
+// rich-edit controls the log view's built-in fonts and font-change notice.
+void InstallRtfAnnotationLayers();
