@@ -9,6 +9,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QCache>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QImage>
@@ -102,12 +103,27 @@ void LayoutForWidth(QTextDocument& doc, double widthInches) {
     doc.setTextWidth(std::max(1.0, widthInches * 96.0));
 }
 
+namespace {
+// Documents parsed and laid out for drawing, by row text and width: a page
+// of boxes is parsed once and then only drawn.
+QCache<QString, QTextDocument>& renderCache() {
+    static QCache<QString, QTextDocument> cache(2000);
+    return cache;
+}
+} // namespace
+
 void RenderRtf(QPainter& painter, const QString& text, const QRect& deviceRect, double dpiX, double dpiY) {
     if (deviceRect.isEmpty() || dpiX <= 0 || dpiY <= 0)
         return;
-    QTextDocument doc;
-    rtf::ReadRtf(text, &doc);
-    LayoutForWidth(doc, deviceRect.width() / dpiX);
+    const double widthInches = deviceRect.width() / dpiX;
+    const QString key = QString::number(std::lround(widthInches * 960)) + QLatin1Char('|') + text;
+    QTextDocument* doc = renderCache().object(key);
+    if (!doc) {
+        doc = new QTextDocument;
+        rtf::ReadRtf(text, doc);
+        LayoutForWidth(*doc, widthInches);
+        renderCache().insert(key, doc);
+    }
     painter.save();
     painter.setClipRect(deviceRect, Qt::IntersectClip);
     painter.translate(deviceRect.topLeft());
@@ -115,8 +131,16 @@ void RenderRtf(QPainter& painter, const QString& text, const QRect& deviceRect, 
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.palette.setColor(QPalette::Text, Qt::black);
     ctx.clip = QRectF(0, 0, deviceRect.width() * 96.0 / dpiX, deviceRect.height() * 96.0 / dpiY);
-    doc.documentLayout()->draw(&painter, ctx);
+    doc->documentLayout()->draw(&painter, ctx);
     painter.restore();
+}
+
+int RenderCacheSize() {
+    return renderCache().count();
+}
+
+void ClearRenderCache() {
+    renderCache().clear();
 }
 
 QString PlainToRtf(const QString& plain, const RichCharFormat& format) {

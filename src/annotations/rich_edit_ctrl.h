@@ -39,7 +39,10 @@ constexpr int kStreamRtf = 2;
 // Draws an RTF (or plain) text into a device rectangle: laid out at 96 per
 // inch on the rectangle's width in inches and scaled to the device, so screen
 // and paper wrap alike.
+// Parsed documents are kept per text and width.
 void RenderRtf(QPainter& painter, const QString& text, const QRect& deviceRect, double dpiX, double dpiY);
+int RenderCacheSize();
+void ClearRenderCache();
 // Lays out a document for a width in inches (96 per inch).
 void LayoutForWidth(QTextDocument& doc, double widthInches);
 

@@ -190,7 +190,7 @@ void Reader::PutChar(QChar c) {
     case Dest::FontTable:
         if (c == u';') {
             FontEntry& e = m_fonts[m_fontNumber];
-            e.face = m_fontName.trimmed().left(kFaceNameMax);
+            e.face = m_fontName.trimmed().left(kFaceNameMax).trimmed();
             m_fontName.clear();
         } else if (m_fontName.size() < 256 && c.unicode() >= 0x20 && c.unicode() != 0x7F) {
             m_fontName.append(c);
@@ -397,7 +397,7 @@ void Reader::Run() {
             if (m_stack.empty())
                 break;
             if (m_state.dest == Dest::FontTable && !m_fontName.trimmed().isEmpty()) {
-                m_fonts[m_fontNumber].face = m_fontName.trimmed().left(kFaceNameMax);
+                m_fonts[m_fontNumber].face = m_fontName.trimmed().left(kFaceNameMax).trimmed();
             }
             if (m_state.dest == Dest::FontTable)
                 m_fontName.clear();

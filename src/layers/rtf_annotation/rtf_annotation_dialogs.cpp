@@ -1,7 +1,10 @@
 #include "layers/rtf_annotation/rtf_annotation_dialogs.h"
 
 #include "platform/sql_text.h"
+#include "layers/rtf_annotation/rtf_list_dlg.h"
 #include "platform/interaction.h"
+
+#include <QApplication>
 
 #include <QComboBox>
 #include <QDialog>
@@ -129,8 +132,14 @@ bool AskDisplayScale(bool ratio, QString* scale) {
     return true;
 }
 
-void ShowAnnotationList(CKelvaneDoc*, CDynaDatabase*, const QString&, const QString&, bool) {
-    ui().messageBox(QStringLiteral("Annotation List is not available yet."), QString(), mb::Ok);
+void ShowAnnotationList(CKelvaneDoc* doc, CDynaDatabase* db, const QString& uwi, const QString& group, bool modal) {
+    auto* dlg = new CRTFListDlg(QApplication::activeWindow(), db, uwi, group, doc, modal);
+    if (modal) {
+        dlg->exec();
+        delete dlg;
+    } else {
+        dlg->show();
+    }
 }
 
 } // namespace kv::rtfanno

@@ -10,7 +10,16 @@
 class CDynaDatabase;
 class CKelvaneDoc;
 
+#include "platform/draw_types.h"
+
 namespace kv::rtfanno {
+
+// Words of a text with two fonts; nothing in the program makes one.
+struct CWordsFormat {
+    int m_n1 = 0, m_n2 = 0, m_n3 = 0, m_n4 = 0;
+    Font m_font1, m_font2;
+    QString m_text;
+};
 
 // The scales "Select Scale" offers: ratios ("1:240") for metric logs or with
 // ratio scales on, else inches ('5"'); "All Scales" first.

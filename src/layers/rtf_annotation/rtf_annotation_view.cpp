@@ -1071,3 +1071,47 @@ void CExtRichEditView::ApplyLineThickness(const QString& text) {
     if (ok)
         docx::RedrawAllViews(m_pDoc);
 }
+
+// ---- routines without a caller ---------------------------------------------
+
+void CExtRichEditView::DrawZigzag(DC& dc, QPoint a, QPoint b) const {
+    const int w = std::max(1, dc.getDeviceCaps(DevCap::LogPixelsX) / 96);
+    const Pen old = dc.selectPen(makePen(ps::Solid, w, kBlack));
+    const QPoint d = b - a;
+    const QPoint n(-d.y() / 6, d.x() / 6); // a sixth of the length across
+    dc.moveTo(a.x(), a.y());
+    const QPoint p1 = a + d / 3 + n, p2 = a + 2 * d / 3 - n;
+    dc.lineTo(p1.x(), p1.y());
+    dc.lineTo(p2.x(), p2.y());
+    dc.lineTo(b.x(), b.y());
+    dc.selectPen(old);
+}
+
+void CExtRichEditView::DrawSquaresLine(DC& dc, QPoint a, QPoint b) const {
+    const double len = std::hypot(double(b.x() - a.x()), double(b.y() - a.y()));
+    const Brush red = solidBrush(RGB(255, 0, 0));
+    for (double t = 0; t <= len; t += 10) {
+        const double f = len > 0 ? t / len : 0;
+        const int x = int(std::lround(a.x() + f * (b.x() - a.x())));
+        const int y = int(std::lround(a.y() + f * (b.y() - a.y())));
+        dc.frameRect(Rect(x - 5, y - 5, x + 5, y + 5), red);
+    }
+}
+
+Font CExtRichEditView::FontForFormat(const DC& dc, const RichCharFormat& format) {
+    Font f;
+    f.height = format.height * std::max(1, dc.getDeviceCaps(DevCap::LogPixelsY)) / 1440 - 3;
+    f.width = f.height / 2 + 1;
+    f.weight = (format.effects & cfe::Bold) ? 700 : 400;
+    f.italic = (format.effects & cfe::Italic) != 0;
+    f.underline = (format.effects & cfe::Underline) != 0;
+    f.faceName = format.faceName;
+    return f;
+}
+
+int CExtRichEditView::FindLastRowAtPixel(int pixel) const {
+    if (!m_bBound || !m_pDoc)
+        return -1;
+    const double depth = DepthAtPixel(pixel, 0.01);
+    return m_pBuffer->FindByDepth(depth, QStringLiteral("<="), 1);
+}

@@ -79,6 +79,14 @@ public:
     // in their formats.
     static QString PlainRowToRtf(const CRTFAnnoData& row);
 
+    // Routines nothing in the program calls: a three-stroke zigzag mark, a
+    // line of small red squares, a device font for a character format and the
+    // last row at or above a depth pixel.
+    void DrawZigzag(kv::DC& dc, QPoint a, QPoint b) const;
+    void DrawSquaresLine(kv::DC& dc, QPoint a, QPoint b) const;
+    static kv::Font FontForFormat(const kv::DC& dc, const kv::RichCharFormat& format);
+    int FindLastRowAtPixel(int pixel) const;
+
     QString m_strGroup;
     QString m_strUwi;
     kv::Rect m_rcBox;    // the box drawn or edited last (device)

@@ -5,10 +5,13 @@
 #include "layers/rtf_annotation/leader_line.h"
 #include "layers/rtf_annotation/rtf_annotation_dialogs.h"
 #include "layers/rtf_annotation/rtf_annotation_view.h"
+#include "layers/rtf_annotation/rtf_list_dlg.h"
 #include "platform/rtf_document.h"
 #include "rtf_fixture.h"
 
+#include <QComboBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -268,6 +271,33 @@ TEST_F(RtfLayer, RangeCommandsReachTheWholeGroup) {
     v->OnCommand(305);
     EXPECT_EQ(field(1, "DISPLAY_SCALE").toDouble(), 480);
     EXPECT_EQ(field(2, "DISPLAY_SCALE").toDouble(), 240);
+}
+
+TEST_F(RtfLayer, ListDeletesOnlyTheChosenAnnotation) {
+    addRow(1, 1010, kRtf);
+    addRow(2, 1010, QStringLiteral("plain O'Brien"));
+    addRow(3, 3000, kRtf);
+    makePane(200, 800);
+    render();
+    CRTFListDlg dlg(nullptr, &tdb.db(), QStringLiteral("W1"), QStringLiteral("G1"), doc.get(), true);
+    ASSERT_EQ(dlg.List()->count(), 3);
+    EXPECT_EQ(dlg.List()->itemText(1), "1010     plain O'Brien");
+    EXPECT_TRUE(dlg.List()->itemText(0).endsWith("WWWW WWWW WWWW"));
+    EXPECT_TRUE(dlg.MoveToButton()->isEnabled());
+    dlg.List()->setCurrentIndex(1);
+    EXPECT_EQ(dlg.Preview()->GetPlainText(), "plain O'Brien");
+    dlg.OnDelete();
+    EXPECT_EQ(column(QStringLiteral("SELECT ID FROM KV_RTF_ANNOTATION ORDER BY ID")), (QStringList{"1", "3"}));
+    EXPECT_EQ(dlg.List()->count(), 2);
+    EXPECT_EQ(dlg.List()->currentIndex(), 1);
+    // A row outside the loaded window goes too, and only it.
+    dlg.OnDelete();
+    EXPECT_EQ(column(QStringLiteral("SELECT ID FROM KV_RTF_ANNOTATION")), QStringList{"1"});
+    // Move To is off while an editor is open.
+    view()->OnLayerLButtonUp(0, 40, row(1011));
+    ASSERT_NE(view()->Editor(), nullptr);
+    CRTFListDlg during(nullptr, &tdb.db(), QStringLiteral("W1"), QStringLiteral("G1"), doc.get(), false);
+    EXPECT_FALSE(during.MoveToButton()->isEnabled());
 }
 
 TEST(RtfScaleItems, RatioAndInchLists) {
