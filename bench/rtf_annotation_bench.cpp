@@ -1,10 +1,13 @@
 // One page of 200 rich-text annotation boxes (1:240, 800 pixels of depth):
-// the first paint parses and lays out every box, a repaint draws the kept
-// documents. The repaint should take at most half the first paint's time.
+// the first paint reads the rows, parses, lays out and draws every box; a
+// repaint copies the boxes kept from it. The repaint should take at most half
+// the first paint's time.
 #include "annotations/rich_edit_ctrl.h"
 #include "app/kelvane_doc.h"
 #include "bench_db.h"
 #include "layers/rtf_annotation/install.h"
+#include "layers/rtf_annotation/rtf_annotation_view.h"
+#include "data/annotation_write_back.h"
 #include "logview/pane_view.h"
 #include "schema/database_setup.h"
 #include "schema/log_sets.h"
@@ -46,11 +49,11 @@ struct RtfLog {
         // 200 boxes over the 80 m page, each with a few formatted paragraphs.
         const QString text = QStringLiteral(
             "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl ;\\red0\\green0\\blue255;}"
-            "\\pard\\f0\\fs16\\b Sandstone:\\b0  light grey, fine to medium grained, well sorted, "
+            "\\pard\\f0\\fs16\\b Sandstone NNN:\\b0  light grey, fine to medium grained, well sorted, "
             "calcareous cement, \\cf1 good visible porosity\\cf0\\par\\pard\\qc\\i trace glauconite\\i0\\par}");
         db.execute(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
                                   "INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID, TEXT_DESC, TEXT_X, TEXT_Y, "
-                                  "TEXT_RIGHT, TEXT_BOTTOM, TEXT_DISPLAY, BOX_DISPLAY) SELECT 'W1', 'G', x + 1, ?, "
+                                  "TEXT_RIGHT, TEXT_BOTTOM, TEXT_DISPLAY, BOX_DISPLAY) SELECT 'W1', 'G', x + 1, REPLACE(?, 'NNN', x), "
                                   "0.1 + (x % 2) * 1.9, x * 0.4, 1.8, 0.4, 'Y', 'Y' FROM c")
                        .arg(kBoxes - 1),
                    {text});
@@ -102,8 +105,12 @@ void BM_RtfAnnotationFirstPaint(benchmark::State& state) {
     RtfLog& log = Log();
     for (auto _ : state) {
         kv::annotations::ClearRenderCache();
+        for (auto& layer : log.pane->m_layers)
+            if (auto* v = dynamic_cast<CExtRichEditView*>(layer.get()))
+                v->Buffer()->LoadWindow(0, 80, true, true);
         log.pane->RenderTo(log.image);
     }
+    state.counters["documents"] = kv::annotations::RenderCacheSize();
 }
 
 void BM_RtfAnnotationRepaint(benchmark::State& state) {

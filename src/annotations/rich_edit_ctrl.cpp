@@ -104,11 +104,24 @@ void LayoutForWidth(QTextDocument& doc, double widthInches) {
 }
 
 namespace {
-// Documents parsed and laid out for drawing, by row text and width: a page
-// of boxes is parsed once and then only drawn.
+// Documents parsed and laid out for drawing, by row text and width, and on
+// the screen the boxes drawn from them: a page of boxes is parsed and drawn
+// once, then only copied.
 QCache<QString, QTextDocument>& renderCache() {
     static QCache<QString, QTextDocument> cache(2000);
     return cache;
+}
+QCache<QString, QImage>& imageCache() {
+    static QCache<QString, QImage> cache(64 * 1024 * 1024); // bytes
+    return cache;
+}
+
+void DrawDocument(QPainter& painter, QTextDocument* doc, const QSize& size, double dpiX, double dpiY) {
+    painter.scale(dpiX / 96.0, dpiY / 96.0);
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.palette.setColor(QPalette::Text, Qt::black);
+    ctx.clip = QRectF(0, 0, size.width() * 96.0 / dpiX, size.height() * 96.0 / dpiY);
+    doc->documentLayout()->draw(&painter, ctx);
 }
 } // namespace
 
@@ -124,14 +137,32 @@ void RenderRtf(QPainter& painter, const QString& text, const QRect& deviceRect, 
         LayoutForWidth(*doc, widthInches);
         renderCache().insert(key, doc);
     }
+    const bool screen = painter.device() && painter.device()->devType() != QInternal::Printer && dpiX <= 150 &&
+                        qint64(deviceRect.width()) * deviceRect.height() <= 1024 * 1024;
+    if (screen) {
+        const QString imageKey = QStringLiteral("%1x%2@%3,%4|").arg(deviceRect.width()).arg(deviceRect.height())
+                                     .arg(dpiX).arg(dpiY) + text;
+        QImage* image = imageCache().object(imageKey);
+        if (!image) {
+            image = new QImage(deviceRect.size(), QImage::Format_ARGB32_Premultiplied);
+            image->fill(Qt::transparent);
+            QPainter p(image);
+            p.setRenderHints(painter.renderHints());
+            DrawDocument(p, doc, deviceRect.size(), dpiX, dpiY);
+            p.end();
+            const qsizetype bytes = image->sizeInBytes();
+            imageCache().insert(imageKey, image, int(std::min<qsizetype>(bytes, 1 << 30)));
+            image = imageCache().object(imageKey);
+        }
+        if (image) {
+            painter.drawImage(deviceRect.topLeft(), *image);
+            return;
+        }
+    }
     painter.save();
     painter.setClipRect(deviceRect, Qt::IntersectClip);
     painter.translate(deviceRect.topLeft());
-    painter.scale(dpiX / 96.0, dpiY / 96.0);
-    QAbstractTextDocumentLayout::PaintContext ctx;
-    ctx.palette.setColor(QPalette::Text, Qt::black);
-    ctx.clip = QRectF(0, 0, deviceRect.width() * 96.0 / dpiX, deviceRect.height() * 96.0 / dpiY);
-    doc->documentLayout()->draw(&painter, ctx);
+    DrawDocument(painter, doc, deviceRect.size(), dpiX, dpiY);
     painter.restore();
 }
 
@@ -141,6 +172,7 @@ int RenderCacheSize() {
 
 void ClearRenderCache() {
     renderCache().clear();
+    imageCache().clear();
 }
 
 QString PlainToRtf(const QString& plain, const RichCharFormat& format) {

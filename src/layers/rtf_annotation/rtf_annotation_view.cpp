@@ -151,7 +151,8 @@ void CExtRichEditView::DrawLayer(DC& dc, CPaneView*, int) {
         return;
     if (docx::PrimaryUwi(m_pDoc).left(6).compare(QLatin1String("SYSTEM"), Qt::CaseInsensitive) == 0)
         return;
-    m_pBuffer->LoadWindow(m_dMdTop, m_dMdBottom, true, true);
+    // Reads only when the window leaves the rows held: commits keep the cache current.
+    m_pBuffer->LoadWindow(m_dMdTop, m_dMdBottom, true, false);
     if (m_pBuffer->m_strGroupId != m_pLayer->m_ANNOTATION_GROUP_ID && !m_pLayer->m_ANNOTATION_GROUP_ID.isEmpty())
         return;
     const int count = m_pBuffer->GetCount();

@@ -68,7 +68,7 @@ TEST_F(RtfLayer, DrawsBoxesWithTextFrameAndPlaceholder) {
     }
     // Without text and frame: no ink inside, the grey placeholder on the screen only.
     exec(QStringLiteral("UPDATE KV_RTF_ANNOTATION SET TEXT_DISPLAY = 'N', BOX_DISPLAY = 'n'"));
-    view()->Buffer()->Reload();
+    view()->Buffer()->LoadWindow(1000, 1100, true, true);
     QImage screen = render();
     EXPECT_EQ(boxInk(screen, 96), 0);
     const int edge = int(0.25 * 96) + 6 - 1;
