@@ -77,6 +77,21 @@ QString unitsUwi(bool metric) {
 
 } // namespace
 
+void StoreFontRecord(CDynaDatabase* db, const QString& uwi, const QString& key, const RichCharFormat& format) {
+    CRichFontSet set(db);
+    set.m_filter = QStringLiteral("UWI = ") + sqlQuote(uwi) + QStringLiteral(" AND TYPE = ") + sqlQuote(key);
+    set.Open(CRichFontSet::dynaset);
+    if (set.IsEOF())
+        set.AddNew();
+    else
+        set.Edit();
+    set.SetCharFormat(format);
+    set.m_UWI = uwi;
+    set.m_TYPE = key;
+    set.Update();
+    set.Close();
+}
+
 void SetRichFontHooks(DefaultFontFormat defaults, FontsChanged changed) {
     defaultsHook() = std::move(defaults);
     changedHook() = std::move(changed);
@@ -393,19 +408,24 @@ QList<int> TabStops(const QTextBlockFormat& bf) {
 }
 } // namespace
 
+namespace {
+// Start indent and offset both become the stop.
+void SetStartIndent(QTextCursor cursor, int twips) {
+    QTextBlockFormat bf;
+    bf.setLeftMargin(2 * twips / kv::rtf::kTwipsPerUnit);
+    bf.setTextIndent(-twips / kv::rtf::kTwipsPerUnit);
+    cursor.mergeBlockFormat(bf);
+}
+} // namespace
+
 void CExtRichEditCtrl::TabLeft() {
     const int current = StartIndent();
     int next = 0;
     for (int s : TabStops(textCursor().blockFormat()))
         if (s < current)
             next = std::max(next, s);
-    if (next == current)
-        return;
-    QTextBlockFormat bf;
-    // Start indent and offset both become the stop.
-    bf.setLeftMargin(2 * next / kv::rtf::kTwipsPerUnit);
-    bf.setTextIndent(-next / kv::rtf::kTwipsPerUnit);
-    textCursor().mergeBlockFormat(bf);
+    if (next != current)
+        SetStartIndent(textCursor(), next);
 }
 
 void CExtRichEditCtrl::TabRight() {
@@ -416,12 +436,8 @@ void CExtRichEditCtrl::TabRight() {
             next = s;
             break;
         }
-    if (next == current)
-        return;
-    QTextBlockFormat bf;
-    bf.setLeftMargin(2 * next / kv::rtf::kTwipsPerUnit);
-    bf.setTextIndent(-next / kv::rtf::kTwipsPerUnit);
-    textCursor().mergeBlockFormat(bf);
+    if (next != current)
+        SetStartIndent(textCursor(), next);
 }
 
 void CExtRichEditCtrl::ApplyProfileFont(const QString& key, bool useRecords) {
@@ -474,30 +490,14 @@ void CExtRichEditCtrl::ApplyFontRecordAsDefault(const QString& key) {
     document()->setDefaultFont(font);
 }
 
-bool CExtRichEditCtrl::StoreFontRecord(const QString& uwi, const QString& key, const kv::RichCharFormat& format) {
-    CRichFontSet set(m_fontScope.db);
-    set.m_filter = QStringLiteral("UWI = ") + kv::sqlQuote(uwi) + QStringLiteral(" AND TYPE = ") + kv::sqlQuote(key);
-    set.Open(CRichFontSet::dynaset);
-    if (set.IsEOF())
-        set.AddNew();
-    else
-        set.Edit();
-    set.SetCharFormat(format);
-    set.m_UWI = uwi;
-    set.m_TYPE = key;
-    set.Update();
-    set.Close();
-    return true;
-}
-
 bool CExtRichEditCtrl::SaveFontRecord(const kv::RichCharFormat& format, const QString& key, bool alsoSystem) {
     if (!m_fontScope.db)
         return false;
     bool ok = true;
     try {
-        StoreFontRecord(m_fontScope.uwi, key, format);
+        StoreFontRecord(m_fontScope.db, m_fontScope.uwi, key, format);
         if (alsoSystem)
-            StoreFontRecord(unitsUwi(m_fontScope.metric), key, format);
+            StoreFontRecord(m_fontScope.db, unitsUwi(m_fontScope.metric), key, format);
     } catch (const kv::DbError& e) {
         kv::ui().messageBox(e.text(), QString(), kv::mb::Ok);
         ok = false;

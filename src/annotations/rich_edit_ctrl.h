@@ -32,6 +32,10 @@ using FontsChanged = std::function<void(CDynaDatabase* db)>;
 void SetRichFontHooks(DefaultFontFormat defaults, FontsChanged changed);
 RichCharFormat BuiltInFontFormat(const QString& key);
 
+// Stores a format as the font record of a well (or system UWI) and display
+// element: the row is added or updated. Throws kv::DbError.
+void StoreFontRecord(CDynaDatabase* db, const QString& uwi, const QString& key, const RichCharFormat& format);
+
 // Stream formats.
 constexpr int kStreamText = 1;
 constexpr int kStreamRtf = 2;
@@ -126,7 +130,6 @@ protected:
 private:
     void ApplyQtFormat(const kv::RichCharFormat& format);
     bool OpenFontRecord(const QString& uwi, const QString& key, kv::RichCharFormat* out);
-    bool StoreFontRecord(const QString& uwi, const QString& key, const kv::RichCharFormat& format);
 
     int m_frame = 4;
     bool m_charStale = true;

@@ -1,4 +1,5 @@
 #include "app/system_options_sheet.h"
+#include "annotations/rich_edit_ctrl.h"
 #include "platform/rtf_document.h"
 
 #include "app/kelvane_app.h"
@@ -526,18 +527,7 @@ bool CSystemFontsPage::StoreFormat(const QString& uwi, const QString& type, cons
     if (!db)
         return false;
     try {
-        CRichFontSet set(db);
-        set.m_filter = QStringLiteral("UWI = ") + kv::sqlQuote(uwi) + QStringLiteral(" AND TYPE = ") + kv::sqlQuote(type);
-        set.Open(CRichFontSet::dynaset);
-        if (set.IsEOF())
-            set.AddNew();
-        else
-            set.Edit();
-        set.SetCharFormat(format);
-        set.m_UWI = uwi;
-        set.m_TYPE = type;
-        set.Update();
-        set.Close();
+        kv::annotations::StoreFontRecord(db, uwi, type, format);
     } catch (const kv::DbError& e) {
         kv::ui().messageBox(e.text(), QString(), kv::mb::Ok | kv::mb::IconError);
         return false;

@@ -2,6 +2,7 @@
 // in place and the commands, on the test database.
 #include "annotations/rich_edit_ctrl.h"
 #include "data/annotation_write_back.h"
+#include "layers/rtf_annotation/anno_font_size_dlg.h"
 #include "layers/rtf_annotation/leader_line.h"
 #include "layers/rtf_annotation/rtf_annotation_dialogs.h"
 #include "layers/rtf_annotation/rtf_annotation_view.h"
@@ -373,6 +374,66 @@ TEST_F(LeaderLines, StylesArrowsAndEndMarks) {
     }
     EXPECT_GT(ink(stopped, QRect(20, 90, 190, 20)), 100);
     EXPECT_EQ(ink(stopped, QRect(212, 90, 20, 20)), 0);
+}
+
+} // namespace
+
+namespace {
+
+using kv::rtfanno::AnnoFontSettings;
+
+class AnnoFontDialog : public RtfLayer {};
+
+TEST_F(AnnoFontDialog, IntervalsRefusalsAndQuotes) {
+    addRow(1, 1010, QStringLiteral("a"));
+    addRow(2, 1050, QStringLiteral("b"));
+    exec(QStringLiteral("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID, TEXT_Y) VALUES ('W1', 'G''2', 1, 1010)"));
+    AnnoFontSettings s;
+    s.fontSize = QStringLiteral("12");
+    s.textBold = true;
+    s.indicator = QStringLiteral("O'");
+    s.displayScaleIndex = 6;
+    // 0 to 0: the whole group, never another group.
+    ASSERT_TRUE(kv::rtfanno::ApplyAnnoFontSettings(tdb.db(), QStringLiteral("W1"), QStringLiteral("G1"), s));
+    EXPECT_EQ(column(QStringLiteral("SELECT FONT_SIZE FROM KV_RTF_ANNOTATION WHERE GROUP_ID = 'G1' ORDER BY ID")),
+              (QStringList{"12", "12"}));
+    EXPECT_EQ(field(1, "HEADING_IND"), "O'");
+    EXPECT_EQ(field(1, "TEXT_BOLD"), "Y");
+    EXPECT_EQ(field(1, "DISPLAY_SCALE").toDouble(), 240);
+    EXPECT_EQ(column_("SELECT COUNT(*) FROM KV_RTF_ANNOTATION WHERE GROUP_ID = 'G''2' AND FONT_SIZE IS NOT NULL"), "0");
+    // An interval: its rows only; a group holding a quote.
+    s.from = QStringLiteral("1000");
+    s.to = QStringLiteral("1020");
+    s.fontSize = QStringLiteral("8");
+    ASSERT_TRUE(kv::rtfanno::ApplyAnnoFontSettings(tdb.db(), QStringLiteral("W1"), QStringLiteral("G1"), s));
+    EXPECT_EQ(column(QStringLiteral("SELECT FONT_SIZE FROM KV_RTF_ANNOTATION WHERE GROUP_ID = 'G1' ORDER BY ID")),
+              (QStringList{"8", "12"}));
+    ASSERT_TRUE(kv::rtfanno::ApplyAnnoFontSettings(tdb.db(), QStringLiteral("W1"), QStringLiteral("G'2"), s));
+    EXPECT_EQ(column_("SELECT FONT_SIZE FROM KV_RTF_ANNOTATION WHERE GROUP_ID = 'G''2'"), "8");
+    // 100 to 50 is refused; an empty size too.
+    s.from = QStringLiteral("100");
+    s.to = QStringLiteral("50");
+    rui->boxes.clear();
+    EXPECT_FALSE(kv::rtfanno::ApplyAnnoFontSettings(tdb.db(), QStringLiteral("W1"), QStringLiteral("G1"), s));
+    ASSERT_EQ(rui->boxes.size(), 1u);
+    EXPECT_EQ(rui->boxes[0].text, "A must be greater than or equal to B.");
+    s.from = QStringLiteral("0");
+    s.to = QStringLiteral("0");
+    s.fontSize.clear();
+    EXPECT_FALSE(kv::rtfanno::ApplyAnnoFontSettings(tdb.db(), QStringLiteral("W1"), QStringLiteral("G1"), s));
+    EXPECT_EQ(rui->boxes.back().text, "Mandatory field cannot be empty.");
+}
+
+TEST_F(AnnoFontDialog, AFailingUpdateRollsBackAndStaysOpen) {
+    addRow(1, 1010, QStringLiteral("a"));
+    kvtest::ForceFailure(tdb, QStringLiteral("KV_RTF_ANNOTATION"), QStringLiteral("UPDATE"));
+    CAnnoFontSizeDlg dlg(nullptr, &tdb.db(), QStringLiteral("W1"), QStringLiteral("G1"));
+    dlg.show();
+    dlg.OnChange();
+    EXPECT_TRUE(dlg.isVisible());
+    ASSERT_FALSE(rui->boxes.empty());
+    EXPECT_EQ(rui->boxes.back().caption, "Database Error");
+    EXPECT_EQ(field(1, "FONT_SIZE"), "");
 }
 
 } // namespace

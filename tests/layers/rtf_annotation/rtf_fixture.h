@@ -15,6 +15,7 @@
 #include "schema/project_sets.h"
 #include "support/recording_ui.h"
 #include "support/schema/program_tables.h"
+#include "support/force_failure.h"
 #include "support/test_database.h"
 
 #include <QImage>
