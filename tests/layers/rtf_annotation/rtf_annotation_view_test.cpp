@@ -387,7 +387,7 @@ class AnnoFontDialog : public RtfLayer {};
 TEST_F(AnnoFontDialog, IntervalsRefusalsAndQuotes) {
     addRow(1, 1010, QStringLiteral("a"));
     addRow(2, 1050, QStringLiteral("b"));
-    exec(QStringLiteral("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID, TEXT_Y) VALUES ('W1', 'G''2', 1, 1010)"));
+    exec(QStringLiteral("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID, TEXT_Y) VALUES ('W1', 'G''2', 5, 1010)"));
     AnnoFontSettings s;
     s.fontSize = QStringLiteral("12");
     s.textBold = true;
