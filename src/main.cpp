@@ -32,6 +32,7 @@
 #include "layers/fills/install.h"
 #include "layers/rtf_annotation/install.h"
 #include "import/install.h"
+#include "layers/curve_derived/install.h"
 #include <QTimer>
 
 #include <cstdio>
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
     InstallExportDialogs();
     InstallFillLayers();
     InstallImportDialogs();
+    InstallCurveDerivedLayers();
     InstallRtfAnnotationLayers();
     // Until the main frame exists, status texts go to stderr.
     const bool unattended = exitAfter >= 0;

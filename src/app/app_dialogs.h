@@ -161,6 +161,11 @@ inline const QString kCoreDataIntervalsExport = QStringLiteral("Core Data Interv
 // kLinks also in = kv::annotations::LinkTarget (the link, or a new one's place).
 inline const QString kLinks = QStringLiteral("File Links");
 inline const QString kAnnotationFonts = QStringLiteral("Annotation Font and Size");
+// The colour-gradient chooser: in = std::array<kv::ColorRef, 3>{from, mid, to};
+// out the same after OK.
+inline const QString kChooseColors = QStringLiteral("Choose Colors");
+// The bedding-contact tool: context = CKelvaneDoc*, db, uwi.
+inline const QString kBeddingContactAngles = QStringLiteral("Bedding Contact Angles");
 } // namespace kv::dialogs
 
 // Registers the application's backup under kv::dialogs::kBackup.
