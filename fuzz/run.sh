@@ -8,7 +8,8 @@
 # value-list and RTF readers of the exports, the LAS 2.0 transfer reader and
 # the column imports' line rules, the report templates, .bmp files, the
 # printer settings file and page header files, the mapping imports' rows of
-# every kind, the fixed-column reader and the AGS well-list lines.
+# every kind, the fixed-column reader, the AGS well-list lines, the core
+# graphic profile and photo readers, and the annotations' rich-text reader.
 #   fuzz/run.sh [seconds]      (default 60, split between the targets)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +17,8 @@ ROOT=$(pwd)
 OUT=${KV_FUZZ_DIR:-$ROOT/build-fuzz}
 SECONDS_TO_RUN=${1:-60}
 TARGETS=(wmf emf las3 las_unwrap curve_walk archive service_request ini flat_file las_transfer column_lines
-         report_template bmp printer_settings page_header mapped_lines fixed_columns ags_lines core_profile core_photo)
+         report_template bmp printer_settings page_header mapped_lines fixed_columns ags_lines core_profile core_photo
+         rtf)
 SHARE=$(( SECONDS_TO_RUN / ${#TARGETS[@]} ))
 [ "$SHARE" -ge 1 ] || SHARE=1
 for t in "${TARGETS[@]}"; do mkdir -p "$OUT/corpus/$t"; done
@@ -109,6 +111,8 @@ clang++ "${ARCHIVE_FLAGS[@]}" "${SANITIZE[@]}" fuzz/core_profile_fuzz.cpp src/co
     "${TREE_LIBS[@]}" $ARCHIVE_LIBS -o "$OUT/core_profile_fuzz"
 clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/core_photo_fuzz.cpp src/platform/photo_file.cpp src/platform/picture_file.cpp \
     $(objs "${METAFILE_SRCS[@]}") $QT_LIBS -ltiff -o "$OUT/core_photo_fuzz"
+clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/rtf_fuzz.cpp src/platform/rtf_document.cpp \
+    $(objs src/platform/cp1252.cpp src/platform/interaction.cpp) $QT_LIBS -o "$OUT/rtf_fuzz"
 
 ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen "$OUT/make_seeds" "$OUT/corpus/wmf" "$OUT/corpus/emf"
 ASAN_OPTIONS=detect_leaks=0 "$OUT/make_archive_seeds" "$OUT/corpus/archive"
@@ -201,6 +205,7 @@ open(f"{photo}/bmp", "wb").write(b"BM" + struct.pack("<IHHI", 54 + 16, 0, 0, 54)
 open(f"{photo}/png_cut", "wb").write(b"\x89PNG\r\n\x1a\n" + struct.pack(">I", 13) + b"IHDR" + struct.pack(">IIBBBBB", 60000, 60000, 8, 2, 0, 0, 0))
 PY
 cp "$OUT"/corpus/wmf/* "$OUT/corpus/core_photo/" 2>/dev/null || true
+printf '{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}{\\colortbl ;\\red255\\green0\\blue0;}\\pard\\qc\\li360\\fi-360\\tx720{\\pntext\\bullet\\tab}{\\*\\pn\\pnlvlblt}\\f0\\fs20\\b Top:\\b0\\cf1  sand\\u8364?\\par\\line x}' >"$OUT/corpus/rtf/seed1"
 export QT_QPA_PLATFORM=offscreen
 # Qt keeps some allocations for the life of the process.
 export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1

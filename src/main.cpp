@@ -32,6 +32,7 @@
 #include "layers/fills/install.h"
 #include "layers/core_records/install.h"
 #include "layers/core/install.h"
+#include "layers/rtf_annotation/install.h"
 #include "import/install.h"
 #include "layers/curve_derived/install.h"
 #include "layers/drilling/drilling_layers.h"
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
     InstallCurveDerivedLayers();
     InstallDrillingLayers();
     InstallCoreLayers();
+    InstallRtfAnnotationLayers();
     // Until the main frame exists, status texts go to stderr.
     const bool unattended = exitAfter >= 0;
     app.m_fnMainFrameCreated = [seam, &app, unattended](CMainFrame* frame) {

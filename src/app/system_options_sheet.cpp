@@ -1,4 +1,6 @@
 #include "app/system_options_sheet.h"
+#include "annotations/rich_edit_ctrl.h"
+#include "platform/rtf_document.h"
 
 #include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
@@ -191,36 +193,11 @@ QString FrequencyText(double v) {
 }
 
 kv::FontChoice ToChoice(const kv::RichCharFormat& f) {
-    kv::FontChoice c;
-    c.font.faceName = f.faceName.isEmpty() ? QStringLiteral("Arial") : f.faceName;
-    c.font.weight = (f.effects & kv::cfe::Bold) ? 700 : 400;
-    c.font.italic = (f.effects & kv::cfe::Italic) != 0;
-    c.font.underline = (f.effects & kv::cfe::Underline) != 0;
-    c.font.strikeOut = (f.effects & kv::cfe::StrikeOut) != 0;
-    c.font.charSet = f.charSet;
-    c.pointSize10 = f.height / 2;
-    c.font.height = kv::fontHeightForPointSize(c.pointSize10);
-    c.color = f.textColor;
-    c.withColor = true;
-    return c;
+    return kv::rtf::ToFontChoice(f);
 }
 
 kv::RichCharFormat FromChoice(const kv::FontChoice& c, kv::RichCharFormat f) {
-    f.faceName = c.font.faceName.left(kv::kFaceNameMax);
-    f.effects &= ~(kv::cfe::Bold | kv::cfe::Italic | kv::cfe::Underline | kv::cfe::StrikeOut);
-    if (c.font.weight >= 600)
-        f.effects |= kv::cfe::Bold;
-    if (c.font.italic)
-        f.effects |= kv::cfe::Italic;
-    if (c.font.underline)
-        f.effects |= kv::cfe::Underline;
-    if (c.font.strikeOut)
-        f.effects |= kv::cfe::StrikeOut;
-    f.height = c.pointSize10 * 2;
-    f.charSet = std::uint8_t(c.font.charSet);
-    if (c.withColor)
-        f.textColor = c.color;
-    return f;
+    return kv::rtf::FromFontChoice(c, f);
 }
 
 QString UnitsDefaultUwi(const QString& units) {
@@ -550,18 +527,7 @@ bool CSystemFontsPage::StoreFormat(const QString& uwi, const QString& type, cons
     if (!db)
         return false;
     try {
-        CRichFontSet set(db);
-        set.m_filter = QStringLiteral("UWI = ") + kv::sqlQuote(uwi) + QStringLiteral(" AND TYPE = ") + kv::sqlQuote(type);
-        set.Open(CRichFontSet::dynaset);
-        if (set.IsEOF())
-            set.AddNew();
-        else
-            set.Edit();
-        set.SetCharFormat(format);
-        set.m_UWI = uwi;
-        set.m_TYPE = type;
-        set.Update();
-        set.Close();
+        kv::annotations::StoreFontRecord(db, uwi, type, format);
     } catch (const kv::DbError& e) {
         kv::ui().messageBox(e.text(), QString(), kv::mb::Ok | kv::mb::IconError);
         return false;

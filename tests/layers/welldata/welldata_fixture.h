@@ -15,6 +15,7 @@
 #include "schema/project_sets.h"
 #include "support/recording_ui.h"
 #include "support/schema/program_tables.h"
+#include "support/force_failure.h"
 #include "support/test_database.h"
 
 #include <QImage>
@@ -168,23 +169,5 @@ protected:
     std::unique_ptr<CLogLayerSet> layerSet;
     std::unique_ptr<CPaneView> pane;
 };
-
-} // namespace kvtest
-
-namespace kvtest {
-
-// Makes every write of `events` ("UPDATE", "DELETE OR INSERT") on a table fail inside the database.
-inline void ForceFailure(TestDatabase& tdb, const QString& table, const QString& events) {
-    if (tdb.isPostgres()) {
-        tdb->execute(QStringLiteral("CREATE OR REPLACE FUNCTION kv_forced_failure() RETURNS trigger AS "
-                                    "$$ BEGIN RAISE EXCEPTION 'forced failure'; END $$ LANGUAGE plpgsql"));
-        tdb->execute(QStringLiteral("CREATE TRIGGER kv_forced_failure BEFORE ") + events + QStringLiteral(" ON ") +
-                     table + QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION kv_forced_failure()"));
-        return;
-    }
-    for (const QString& event : events.split(QStringLiteral(" OR ")))
-        tdb->execute(QStringLiteral("CREATE TRIGGER kv_forced_failure_") + event + QStringLiteral(" BEFORE ") + event +
-                     QStringLiteral(" ON ") + table + QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'forced failure'); END"));
-}
 
 } // namespace kvtest

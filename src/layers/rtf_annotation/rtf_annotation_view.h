@@ -1,0 +1,123 @@
+#pragma once
+// The rich-text annotation layer (object type 3): boxes of RTF text placed at
+// depths of one annotation group, with optional frames and leader lines,
+// edited in place by a rich-edit control over the pane.
+//
+// Across-track positions (TEXT_X, the leader's x) are inches from the pane's
+// left edge for drawing, hit testing, creating, aligning and fitting alike.
+// Writes that painting finds necessary (plain rows converted, unsized rows
+// sized) run once right after the paint, never inside it.
+#include "logview/layer_view.h"
+
+#include <QString>
+
+#include <memory>
+
+class CAnnoRichEditCtrl;
+class CRTFAnnoBuffer;
+class CRTFAnnoData;
+class CWellCache;
+
+class CExtRichEditView : public CLayerView {
+public:
+    CExtRichEditView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& layerRow);
+    ~CExtRichEditView() override;
+
+    void RefreshLayer() override;
+    void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode) override;
+    void DrawHeading(kv::DC& dc, int flag, int* line) override;
+    void DrawPrintHeading(kv::DC& dc, int flag, int* line) override;
+    bool ShowLayerHelp() override;
+    bool IsRichTextLayer() const override { return true; }
+
+    // Editing in place.
+    bool OnLayerLButtonDown(int flags, int x, int y) override;
+    bool OnLayerLButtonUp(int flags, int x, int y) override;
+    void OnLayerDragSelect(int flags, int x, int y) override;
+    void OnDragRect(int flags, int left, int top, int right, int bottom) override;
+    void OnTrackRect(int flags, int sx, int sy, int px, int py, int ax, int ay, int cx, int cy) override;
+    void OnLayerMouseMove(int flags, int x, int y) override;
+
+    // Commands.
+    void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
+    bool OnCommand(int id, long long extra = 0) override;
+    // Check marks of the annotation tool-bar commands (45001-45015).
+    bool GetCommandCheck(int id) override;
+    bool HandlesUpdateCommand(int id) override { return id >= 45000 && id <= 46000; }
+    // The tool bar's combos (display scale, line style, thickness): their text
+    // and whether it is one of their items.
+    bool ApplyDisplayScale(const QString& text);
+    void ApplyLineStyle(const QString& text);
+    void ApplyLineThickness(const QString& text);
+    QString DisplayScaleItem() const; // the combo item the edited row selects
+
+    // Writes found while painting; runs by itself after the paint.
+    void RunPendingWrites();
+    bool HasPendingWrites() const { return m_bPendingConvert || !m_pendingSizes.empty(); }
+
+    // End editing, storing the editor's text and geometry when `save`.
+    void EndEditing(bool save);
+    CAnnoRichEditCtrl* Editor() const { return m_pEditor.get(); }
+    CRTFAnnoBuffer* Buffer() const { return m_bBound ? m_pBuffer : nullptr; }
+
+    // Range commands (0 to 0: every row of the group).
+    void SetDisplayScaleRange(const QString& scale, double from, double to);
+    void AlignRange(int type, double from, double to);
+    void FontRange(const kv::RichCharFormat& format, double from, double to);
+    void ResizeToTrack(double from, double to);
+    // Aligns the edited box (1 left, 2 centre, 3 right).
+    void AlignEdited(int type);
+    // Toggles a flag column of the edited row ("BOX_DISPLAY", ...).
+    void ToggleEdited(const char* column);
+    // Deletes the edited row / its leader line (the editor's menu).
+    void DeleteEdited();
+    void DeleteEditedLine();
+
+    // Plain rows of the group to RTF (the conversion of plain annotations).
+    void ConvertPlainRows();
+    // The RTF of a plain row: its heading part up to the first ":" and the rest
+    // in their formats.
+    static QString PlainRowToRtf(const CRTFAnnoData& row);
+
+    // Routines nothing in the program calls: a three-stroke zigzag mark, a
+    // line of small red squares, a device font for a character format and the
+    // last row at or above a depth pixel.
+    void DrawZigzag(kv::DC& dc, QPoint a, QPoint b) const;
+    void DrawSquaresLine(kv::DC& dc, QPoint a, QPoint b) const;
+    static kv::Font FontForFormat(const kv::DC& dc, const kv::RichCharFormat& format);
+    int FindLastRowAtPixel(int pixel) const;
+
+    QString m_strGroup;
+    QString m_strUwi;
+    kv::Rect m_rcBox;    // the box drawn or edited last (device)
+    kv::Rect m_rcRubber; // the rubber band of a drag
+    QPoint m_ptDragStart, m_ptDragCurrent, m_ptDragLast;
+
+private:
+    bool DrawBox(kv::DC& dc, CRTFAnnoData& row, bool printing);
+    void DrawLeader(kv::DC& dc, const CRTFAnnoData& row, bool printing);
+    kv::Rect BoxRect(const kv::DC* dc, const CRTFAnnoData& row) const; // before the inset
+    int DepthPixel(double md) const;
+    double DepthAtPixel(int pixel, double step) const;
+    double ScreenInchesX(int px) const;
+    double ScreenInchesY(int px) const;
+    int ScreenPixelsX(double inches) const;
+    int ScreenPixelsY(double inches) const;
+    CRTFAnnoData* EditedRow() const;
+    bool Commit(CRTFAnnoData* oldRow, CRTFAnnoData* newRow, const QString& label);
+    void OpenEditor(CRTFAnnoData& row, const QRect& rect, bool loadText);
+    void LoadWholeGroup();
+    void SchedulePendingWrites();
+    bool InRange(const CRTFAnnoData& row, double from, double to) const;
+
+    CRTFAnnoBuffer* m_pBuffer = nullptr;
+    CWellCache* m_pCache = nullptr;
+    bool m_bBound = false;
+    std::unique_ptr<CAnnoRichEditCtrl> m_pEditor;
+    bool m_bPendingConvert = false;
+    std::vector<std::pair<int, QSizeF>> m_pendingSizes; // row ID, width and height in inches
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// True while a rich-text annotation editor is open on the document.
+bool IsRtfEditorOpen(const CKelvaneDoc* doc);

@@ -1,0 +1,439 @@
+// The rich-text annotation layer: drawing, conversion of plain rows, editing
+// in place and the commands, on the test database.
+#include "annotations/rich_edit_ctrl.h"
+#include "data/annotation_write_back.h"
+#include "layers/rtf_annotation/anno_font_size_dlg.h"
+#include "layers/rtf_annotation/leader_line.h"
+#include "layers/rtf_annotation/rtf_annotation_dialogs.h"
+#include "layers/rtf_annotation/rtf_annotation_view.h"
+#include "layers/rtf_annotation/rtf_list_dlg.h"
+#include "platform/rtf_document.h"
+#include "rtf_fixture.h"
+
+#include <QComboBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+using kvtest::RtfLog;
+
+const QString kRtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs40 WWWW WWWW WWWW\\par}");
+
+class RtfLayer : public RtfLog {
+protected:
+    void SetUp() override {
+        RtfLog::SetUp();
+        addLayer(3, QStringLiteral("ANNOTATION_GROUP_ID = 'G1'"));
+    }
+    void TearDown() override {
+        kv::rtfanno::SetFormatRangeAnswer({});
+        kv::rtfanno::SetDisplayScaleAnswer({});
+        RtfLog::TearDown();
+    }
+    // A row of the group; `more` are further "COL = value" assignments.
+    void addRow(int id, double depth, const QString& text, const QString& more = {}) {
+        exec(QStringLiteral("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID, TEXT_DESC, TEXT_X, TEXT_Y, TEXT_RIGHT, "
+                            "TEXT_BOTTOM, TEXT_DISPLAY, BOX_DISPLAY) VALUES ('W1', 'G1', ?, ?, 0.25, ?, 1, 0.5, 'Y', 'Y')"),
+             {id, text, depth});
+        if (!more.isEmpty())
+            exec(QStringLiteral("UPDATE KV_RTF_ANNOTATION SET ") + more + QStringLiteral(" WHERE ID = ?"), {id});
+    }
+    QString field(int id, const char* column) {
+        return column_(QStringLiteral("SELECT %1 FROM KV_RTF_ANNOTATION WHERE ID = %2").arg(QLatin1String(column)).arg(id));
+    }
+    QString column_(const QString& sql) { return column(sql).value(0); }
+    CExtRichEditView* view() { return layer<CExtRichEditView>(); }
+    // Ink inside the box of a row drawn at 1010 m, 0.25 inch from the left, 1 by 0.5 inch.
+    int boxInk(const QImage& img, int dpi) {
+        const int inset = (dpi / 96) * 6 + 1;
+        const int left = int(0.25 * dpi), top = row(1010, dpi);
+        return inkInRect(img, left + inset, top + inset, left + dpi - inset, top + dpi / 2 - inset);
+    }
+};
+
+TEST_F(RtfLayer, DrawsBoxesWithTextFrameAndPlaceholder) {
+    addRow(1, 1010, kRtf);
+    makePane(200, 800);
+    ASSERT_NE(view(), nullptr);
+    for (int dpi : {96, 600}) {
+        QImage img = kv::makeImage(200 * dpi / 96, 800 * dpi / 96, dpi);
+        pane->RenderTo(img);
+        EXPECT_GT(boxInk(img, dpi), 20) << dpi;
+        // The frame: the inset rectangle's left edge is black.
+        const int inset = (dpi / 96) * 6;
+        EXPECT_TRUE(dark(img, int(0.25 * dpi) + inset, row(1010, dpi) + dpi / 4)) << dpi;
+    }
+    // Without text and frame: no ink inside, the grey placeholder on the screen only.
+    exec(QStringLiteral("UPDATE KV_RTF_ANNOTATION SET TEXT_DISPLAY = 'N', BOX_DISPLAY = 'n'"));
+    view()->Buffer()->LoadWindow(1000, 1100, true, true);
+    QImage screen = render();
+    EXPECT_EQ(boxInk(screen, 96), 0);
+    const int edge = int(0.25 * 96) + 6 - 1;
+    auto greyRun = [&](const QImage& img) {
+        int n = 0;
+        for (int y = row(1010) + 8; y < row(1010) + 40; ++y)
+            n += img.pixel(edge, y) == qRgb(200, 200, 200);
+        return n;
+    };
+    EXPECT_EQ(greyRun(screen), 32);
+    pane->m_bPrintPass = true;
+    QImage paper = render();
+    pane->m_bPrintPass = false;
+    EXPECT_LT(greyRun(paper), 5);
+}
+
+TEST_F(RtfLayer, DisplayScaleAndSystemWells) {
+    addRow(1, 1010, kRtf, QStringLiteral("DISPLAY_SCALE = 240"));
+    makePane(200, 800);
+    for (auto [scale, shown] : {std::pair{200, true}, {240, true}, {480, false}}) {
+        doc->m_logScale = scale;
+        EXPECT_EQ(boxInk(render(), 96) > 0, shown) << scale;
+    }
+    doc->m_pProjectSet->m_PRIMARY_UWI = QStringLiteral("system (m)");
+    doc->m_logScale = 240;
+    EXPECT_EQ(boxInk(render(), 96), 0);
+}
+
+TEST_F(RtfLayer, PlainRowsConvertOnceAfterThePaint) {
+    addRow(1, 1010, QStringLiteral("Top: sandstone"),
+           QStringLiteral("FONT_SIZE = 10, HEADING_BOLD = 'Y', TEXT_X = 0.1, TEXT_RIGHT = 0, TEXT_BOTTOM = 0"));
+    addRow(2, 1020, QStringLiteral(":no heading"), QStringLiteral("FONT_SIZE = 0"));
+    makePane(200, 800);
+    render();
+    // Nothing is written inside the paint.
+    EXPECT_EQ(field(1, "TEXT_DESC"), "Top: sandstone");
+    ASSERT_TRUE(view()->HasPendingWrites());
+    view()->RunPendingWrites();
+    const QString rtf = field(1, "TEXT_DESC");
+    ASSERT_TRUE(rtf.startsWith("{\\rtf1")) << rtf.toStdString();
+    QTextDocument d;
+    kv::rtf::ReadRtf(rtf, &d);
+    EXPECT_EQ(kv::rtf::PlainText(&d), "Top: sandstone");
+    QTextCursor c(&d);
+    c.setPosition(4);
+    EXPECT_EQ(c.charFormat().fontWeight(), QFont::Bold); // "Top:" is the heading
+    c.setPosition(6);
+    EXPECT_NE(c.charFormat().fontWeight(), QFont::Bold);
+    // (10 - 2 + 3) x 1440 / 96 = 165 twips, in half points; FONT_SIZE 0 gives 195 twips.
+    EXPECT_TRUE(rtf.contains("\\fs17")) << rtf.toStdString();
+    EXPECT_TRUE(field(2, "TEXT_DESC").contains("\\fs20"));
+    QTextDocument noHeading;
+    kv::rtf::ReadRtf(field(2, "TEXT_DESC"), &noHeading);
+    EXPECT_EQ(QTextCursor(noHeading.findBlock(0)).charFormat().fontWeight(), QFont::Normal);
+    // A TEXT_X below 0.25 inch moves to the layer's left edge; a height was measured.
+    EXPECT_EQ(field(1, "TEXT_X").toDouble(), 0);
+    EXPECT_GT(field(1, "TEXT_BOTTOM").toDouble(), 0);
+    // Converted once: a second paint queues nothing.
+    render();
+    EXPECT_FALSE(view()->HasPendingWrites());
+    // Undo brings the plain row back.
+    doc->OnUndo();
+    doc->OnUndo();
+    EXPECT_EQ(column_("SELECT TEXT_DESC FROM KV_RTF_ANNOTATION WHERE TEXT_Y = 1010"), "Top: sandstone");
+}
+
+TEST_F(RtfLayer, NewBoxByDraggingAndEditingInPlace) {
+    makePane(200, 800);
+    CExtRichEditView* v = view();
+    // Five pixels are a click, not a box.
+    v->m_ptDown = QPoint(20, row(1030));
+    v->OnDragRect(0, 20, row(1030), 25, row(1030) + 5);
+    v->OnLayerDragSelect(0, 25, row(1030) + 5);
+    EXPECT_EQ(column_("SELECT COUNT(*) FROM KV_RTF_ANNOTATION"), "0");
+    // Six make a new row, written at once with an empty text.
+    v->OnDragRect(0, 20, row(1030), 116, row(1030) + 48);
+    v->OnLayerDragSelect(0, 116, row(1030) + 48);
+    ASSERT_EQ(column_("SELECT COUNT(*) FROM KV_RTF_ANNOTATION"), "1");
+    const int id = column_("SELECT ID FROM KV_RTF_ANNOTATION").toInt();
+    EXPECT_EQ(field(id, "TEXT_Y").toDouble(), 1030);
+    EXPECT_EQ(field(id, "LINE_STYLE"), "Straight");
+    EXPECT_EQ(field(id, "LINE_THICKNESS").toDouble(), 1);
+    EXPECT_NEAR(field(id, "TEXT_RIGHT").toDouble(), 1.0, 0.011);
+    ASSERT_NE(v->Editor(), nullptr);
+    EXPECT_TRUE(IsRtfEditorOpen(doc.get()));
+    // Typing, then a click outside every box stores text and geometry.
+    v->Editor()->insertPlainText(QStringLiteral("Fault"));
+    v->Editor()->move(v->Editor()->x(), row(1040));
+    v->m_ptDown = QPoint(150, row(1090));
+    v->OnLayerLButtonUp(0, 150, row(1090));
+    EXPECT_EQ(v->Editor(), nullptr);
+    EXPECT_EQ(kv::annotations::RtfToPlain(field(id, "TEXT_DESC")), "Fault");
+    EXPECT_EQ(field(id, "TEXT_Y").toDouble(), 1040);
+}
+
+TEST_F(RtfLayer, OnlyTheEditedRowOfADepthChanges) {
+    addRow(1, 1010, kRtf);
+    addRow(2, 1010, kRtf, QStringLiteral("TEXT_X = 1.5"));
+    makePane(300, 800);
+    CExtRichEditView* v = view();
+    render();
+    v->m_ptDown = QPoint(int(1.6 * 96), row(1011));
+    v->OnLayerLButtonUp(0, int(1.6 * 96), row(1011));
+    ASSERT_NE(v->Editor(), nullptr);
+    EXPECT_EQ(v->Editor()->m_id, 2);
+    v->Editor()->setPlainText(QStringLiteral("second"));
+    v->EndEditing(true);
+    EXPECT_EQ(kv::annotations::RtfToPlain(field(2, "TEXT_DESC")), "second");
+    EXPECT_EQ(field(1, "TEXT_DESC"), kRtf);
+    // Delete answered No keeps the row; Yes removes only the edited one.
+    v->m_ptDown = QPoint(int(1.6 * 96), row(1011));
+    v->OnLayerLButtonUp(0, int(1.6 * 96), row(1011));
+    ASSERT_NE(v->Editor(), nullptr);
+    rui->answers = {kv::IdNo};
+    v->Editor()->OnCommand(10401);
+    EXPECT_EQ(column_("SELECT COUNT(*) FROM KV_RTF_ANNOTATION"), "2");
+    rui->answers = {kv::IdYes};
+    v->Editor()->OnCommand(10401);
+    EXPECT_EQ(column(QStringLiteral("SELECT ID FROM KV_RTF_ANNOTATION")), QStringList{"1"});
+    EXPECT_EQ(v->Editor(), nullptr);
+    doc->OnUndo();
+    EXPECT_EQ(column_("SELECT COUNT(*) FROM KV_RTF_ANNOTATION"), "2");
+}
+
+TEST_F(RtfLayer, NothingOpensInTheHeadingOrWithAnOffset) {
+    addRow(1, 1000, kRtf, QStringLiteral("TEXT_BOTTOM = 3"));
+    makePane(200, 800);
+    CExtRichEditView* v = view();
+    v->OnLayerLButtonUp(0, 40, 50); // the heading
+    EXPECT_EQ(v->Editor(), nullptr);
+    doc->m_depthMode = 3; // TVD
+    v->OnLayerLButtonUp(0, 40, row(1001));
+    EXPECT_EQ(v->Editor(), nullptr);
+    doc->m_depthMode = 2;
+    v->OnLayerLButtonUp(0, 40, row(1001));
+    EXPECT_NE(v->Editor(), nullptr);
+}
+
+TEST_F(RtfLayer, TogglesAndDisplayScaleCombo) {
+    addRow(1, 1010, kRtf, QStringLiteral("DISPLAY_SCALE = 96"));
+    makePane(200, 800);
+    CExtRichEditView* v = view();
+    render();
+    v->OnLayerLButtonUp(0, 40, row(1011));
+    ASSERT_NE(v->Editor(), nullptr);
+    v->OnCommand(214);
+    EXPECT_EQ(field(1, "BOX_DISPLAY"), "N");
+    EXPECT_FALSE(v->GetCommandCheck(45008));
+    v->OnCommand(45010);
+    EXPECT_EQ(field(1, "LINE_HEAD_ARROW"), "Y");
+    EXPECT_TRUE(v->GetCommandCheck(45010));
+    EXPECT_EQ(v->DisplayScaleItem(), "1:96");
+    // Refused entries keep the stored scale.
+    EXPECT_FALSE(v->ApplyDisplayScale(QStringLiteral("1:4")));
+    EXPECT_FALSE(v->ApplyDisplayScale(QStringLiteral("1:6000")));
+    EXPECT_EQ(field(1, "DISPLAY_SCALE").toDouble(), 96);
+    EXPECT_TRUE(v->ApplyDisplayScale(QStringLiteral("1:240")));
+    EXPECT_EQ(field(1, "DISPLAY_SCALE").toDouble(), 240);
+    EXPECT_TRUE(v->ApplyDisplayScale(QStringLiteral("All Scales")));
+    EXPECT_EQ(field(1, "DISPLAY_SCALE"), "");
+    v->ApplyLineStyle(QStringLiteral("Wavy"));
+    EXPECT_EQ(field(1, "LINE_STYLE"), "Wavy");
+    // Aligned to the right edge of the layer.
+    v->AlignEdited(3);
+    EXPECT_EQ(field(1, "BOX_ALIGNMENT"), "r");
+    EXPECT_NEAR(field(1, "TEXT_X").toDouble(), (200.0 - 96) / 96, 0.011);
+}
+
+TEST_F(RtfLayer, RangeCommandsReachTheWholeGroup) {
+    addRow(1, 1010, kRtf);
+    addRow(2, 5000, kRtf); // far outside the loaded window
+    addRow(3, 1050, QStringLiteral("plain"), QStringLiteral("TEXT_RIGHT = 1"));
+    makePane(200, 800);
+    CExtRichEditView* v = view();
+    render();
+    v->SetDisplayScaleRange(QStringLiteral("240"), 0, 0);
+    EXPECT_EQ(column(QStringLiteral("SELECT DISPLAY_SCALE FROM KV_RTF_ANNOTATION ORDER BY ID")),
+              (QStringList{"240", "240", "240"}));
+    v->AlignRange(1, 1000, 1020);
+    EXPECT_EQ(field(1, "BOX_ALIGNMENT"), "l");
+    EXPECT_EQ(field(2, "BOX_ALIGNMENT"), "");
+    kv::RichCharFormat red;
+    red.mask = kv::cfm::Color;
+    red.textColor = kv::RGB(255, 0, 0);
+    v->FontRange(red, 0, 0);
+    EXPECT_TRUE(field(2, "TEXT_DESC").contains("\\red255\\green0\\blue0"));
+    EXPECT_EQ(field(3, "TEXT_DESC"), "plain"); // plain rows are not RTF
+    v->ResizeToTrack(0, 0);
+    EXPECT_NEAR(field(2, "TEXT_RIGHT").toDouble(), 200.0 / 96, 0.011);
+    // Through the command and its dialogs.
+    kv::rtfanno::SetFormatRangeAnswer([](double* a, double* b) {
+        *a = 1000;
+        *b = 1020;
+        return true;
+    });
+    kv::rtfanno::SetDisplayScaleAnswer([](const QStringList& items, QString* item) {
+        *item = items.value(items.indexOf(QStringLiteral("1:480")));
+        return true;
+    });
+    v->OnCommand(305);
+    EXPECT_EQ(field(1, "DISPLAY_SCALE").toDouble(), 480);
+    EXPECT_EQ(field(2, "DISPLAY_SCALE").toDouble(), 240);
+}
+
+TEST_F(RtfLayer, ListDeletesOnlyTheChosenAnnotation) {
+    addRow(1, 1010, kRtf);
+    addRow(2, 1010, QStringLiteral("plain O'Brien"));
+    addRow(3, 3000, kRtf);
+    makePane(200, 800);
+    render();
+    CRTFListDlg dlg(nullptr, &tdb.db(), QStringLiteral("W1"), QStringLiteral("G1"), doc.get(), true);
+    ASSERT_EQ(dlg.List()->count(), 3);
+    EXPECT_EQ(dlg.List()->itemText(1), "1010     plain O'Brien");
+    EXPECT_TRUE(dlg.List()->itemText(0).endsWith("WWWW WWWW WWWW"));
+    EXPECT_TRUE(dlg.MoveToButton()->isEnabled());
+    dlg.List()->setCurrentIndex(1);
+    EXPECT_EQ(dlg.Preview()->GetPlainText(), "plain O'Brien");
+    dlg.OnDelete();
+    EXPECT_EQ(column(QStringLiteral("SELECT ID FROM KV_RTF_ANNOTATION ORDER BY ID")), (QStringList{"1", "3"}));
+    EXPECT_EQ(dlg.List()->count(), 2);
+    EXPECT_EQ(dlg.List()->currentIndex(), 1);
+    // A row outside the loaded window goes too, and only it.
+    dlg.OnDelete();
+    EXPECT_EQ(column(QStringLiteral("SELECT ID FROM KV_RTF_ANNOTATION")), QStringList{"1"});
+    // Move To is off while an editor is open.
+    view()->OnLayerLButtonUp(0, 40, row(1011));
+    ASSERT_NE(view()->Editor(), nullptr);
+    CRTFListDlg during(nullptr, &tdb.db(), QStringLiteral("W1"), QStringLiteral("G1"), doc.get(), false);
+    EXPECT_FALSE(during.MoveToButton()->isEnabled());
+}
+
+TEST(RtfScaleItems, RatioAndInchLists) {
+    EXPECT_EQ(kv::rtfanno::DisplayScaleItems(true).value(11), "1:240");
+    EXPECT_EQ(kv::rtfanno::DisplayScaleItems(false).value(5), "5\"");
+    EXPECT_EQ(kv::rtfanno::ScaleOfItem("1:240", true), "240");
+    EXPECT_EQ(kv::rtfanno::ScaleOfItem("2\"", false), "2");
+    EXPECT_EQ(kv::rtfanno::ScaleOfItem("All Scales", false), "");
+    kv::rtfanno::SetDisplayScaleAnswer([](const QStringList&, QString* item) {
+        *item = QStringLiteral("5\"");
+        return true;
+    });
+    QString scale;
+    ASSERT_TRUE(kv::rtfanno::AskDisplayScale(false, &scale));
+    EXPECT_EQ(scale, "240");
+    kv::rtfanno::SetDisplayScaleAnswer({});
+}
+
+// Leader lines on a white image: ink counts along and across.
+class LeaderLines : public ::testing::Test {
+protected:
+    QImage draw(QPoint a, QPoint b, const kv::rtfanno::LeaderStyle& s, int dpi = 96) {
+        QImage img = kv::makeImage(300 * dpi / 96, 300 * dpi / 96, dpi);
+        QPainter p(&img);
+        kv::DC dc(&p, &img);
+        kv::rtfanno::DrawLeaderLine(dc, a, b, s);
+        p.end();
+        return img;
+    }
+    static int ink(const QImage& img, QRect r) {
+        int n = 0;
+        for (int y = std::max(0, r.top()); y <= std::min(r.bottom(), img.height() - 1); ++y)
+            for (int x = std::max(0, r.left()); x <= std::min(r.right(), img.width() - 1); ++x)
+                n += qGray(img.pixel(x, y)) < 128;
+        return n;
+    }
+};
+
+TEST_F(LeaderLines, StylesArrowsAndEndMarks) {
+    kv::rtfanno::LeaderStyle s;
+    // Straight: one pixel wide along the row.
+    QImage straight = draw({20, 100}, {220, 100}, s);
+    EXPECT_EQ(ink(straight, QRect(20, 95, 200, 11)), ink(straight, QRect(20, 100, 200, 1)));
+    // A wave leaves the row; a lower-case name draws straight.
+    s.style = QStringLiteral("Wavy");
+    QImage wave = draw({20, 100}, {220, 100}, s);
+    EXPECT_GT(ink(wave, QRect(20, 95, 200, 11)) - ink(wave, QRect(20, 100, 200, 1)), 20);
+    s.style = QStringLiteral("wavy");
+    EXPECT_EQ(draw({20, 100}, {220, 100}, s), straight);
+    // End marks only come with an arrow flag.
+    s.style.clear();
+    s.headEnd = true;
+    EXPECT_EQ(draw({20, 100}, {220, 100}, s), straight);
+    // Arrows: thickness 1 and 3 the same size, 4 twice as large.
+    s.headEnd = false;
+    s.headArrow = true;
+    auto arrowInk = [&](double t) {
+        s.thickness = t;
+        QImage img = draw({20, 150}, {220, 150}, s);
+        return ink(img, QRect(190, 120, 40, 27)) + ink(img, QRect(190, 154, 40, 27));
+    };
+    const int one = arrowInk(1);
+    EXPECT_GT(one, 5);
+    EXPECT_EQ(arrowInk(3), one);
+    EXPECT_GT(arrowInk(4), 3 * one);
+    // A wave with a head arrow stops 10 pixels before the tail.
+    s.thickness = 1;
+    QImage stopped = kv::makeImage(300, 300, 96);
+    {
+        QPainter p(&stopped);
+        kv::DC dc(&p, &stopped);
+        kv::rtfanno::DrawWave(dc, {20, 100}, {220, 100}, s, 4, 1, 42);
+    }
+    EXPECT_GT(ink(stopped, QRect(20, 90, 190, 20)), 100);
+    EXPECT_EQ(ink(stopped, QRect(212, 90, 20, 20)), 0);
+}
+
+} // namespace
+
+namespace {
+
+using kv::rtfanno::AnnoFontSettings;
+
+class AnnoFontDialog : public RtfLayer {};
+
+TEST_F(AnnoFontDialog, IntervalsRefusalsAndQuotes) {
+    addRow(1, 1010, QStringLiteral("a"));
+    addRow(2, 1050, QStringLiteral("b"));
+    exec(QStringLiteral("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID, TEXT_Y) VALUES ('W1', 'G''2', 5, 1010)"));
+    AnnoFontSettings s;
+    s.fontSize = QStringLiteral("12");
+    s.textBold = true;
+    s.indicator = QStringLiteral("O'");
+    s.displayScaleIndex = 6;
+    // 0 to 0: the whole group, never another group.
+    ASSERT_TRUE(kv::rtfanno::ApplyAnnoFontSettings(tdb.db(), QStringLiteral("W1"), QStringLiteral("G1"), s));
+    EXPECT_EQ(column(QStringLiteral("SELECT FONT_SIZE FROM KV_RTF_ANNOTATION WHERE GROUP_ID = 'G1' ORDER BY ID")),
+              (QStringList{"12", "12"}));
+    EXPECT_EQ(field(1, "HEADING_IND"), "O'");
+    EXPECT_EQ(field(1, "TEXT_BOLD"), "Y");
+    EXPECT_EQ(field(1, "DISPLAY_SCALE").toDouble(), 240);
+    EXPECT_EQ(column_("SELECT COUNT(*) FROM KV_RTF_ANNOTATION WHERE GROUP_ID = 'G''2' AND FONT_SIZE IS NOT NULL"), "0");
+    // An interval: its rows only; a group holding a quote.
+    s.from = QStringLiteral("1000");
+    s.to = QStringLiteral("1020");
+    s.fontSize = QStringLiteral("8");
+    ASSERT_TRUE(kv::rtfanno::ApplyAnnoFontSettings(tdb.db(), QStringLiteral("W1"), QStringLiteral("G1"), s));
+    EXPECT_EQ(column(QStringLiteral("SELECT FONT_SIZE FROM KV_RTF_ANNOTATION WHERE GROUP_ID = 'G1' ORDER BY ID")),
+              (QStringList{"8", "12"}));
+    ASSERT_TRUE(kv::rtfanno::ApplyAnnoFontSettings(tdb.db(), QStringLiteral("W1"), QStringLiteral("G'2"), s));
+    EXPECT_EQ(column_("SELECT FONT_SIZE FROM KV_RTF_ANNOTATION WHERE GROUP_ID = 'G''2'"), "8");
+    // 100 to 50 is refused; an empty size too.
+    s.from = QStringLiteral("100");
+    s.to = QStringLiteral("50");
+    rui->boxes.clear();
+    EXPECT_FALSE(kv::rtfanno::ApplyAnnoFontSettings(tdb.db(), QStringLiteral("W1"), QStringLiteral("G1"), s));
+    ASSERT_EQ(rui->boxes.size(), 1u);
+    EXPECT_EQ(rui->boxes[0].text, "A must be greater than or equal to B.");
+    s.from = QStringLiteral("0");
+    s.to = QStringLiteral("0");
+    s.fontSize.clear();
+    EXPECT_FALSE(kv::rtfanno::ApplyAnnoFontSettings(tdb.db(), QStringLiteral("W1"), QStringLiteral("G1"), s));
+    EXPECT_EQ(rui->boxes.back().text, "Mandatory field cannot be empty.");
+}
+
+TEST_F(AnnoFontDialog, AFailingUpdateRollsBackAndStaysOpen) {
+    addRow(1, 1010, QStringLiteral("a"));
+    kvtest::ForceFailure(tdb, QStringLiteral("KV_RTF_ANNOTATION"), QStringLiteral("UPDATE"));
+    CAnnoFontSizeDlg dlg(nullptr, &tdb.db(), QStringLiteral("W1"), QStringLiteral("G1"));
+    dlg.show();
+    dlg.OnChange();
+    EXPECT_TRUE(dlg.isVisible());
+    ASSERT_FALSE(rui->boxes.empty());
+    EXPECT_EQ(rui->boxes.back().caption, "Database Error");
+    EXPECT_EQ(field(1, "FONT_SIZE"), "");
+}
+
+} // namespace
