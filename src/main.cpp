@@ -30,6 +30,7 @@
 #include "layers/welldata/welldata_layers.h"
 #include "export/export_dialogs.h"
 #include "layers/fills/install.h"
+#include "layers/legend/metafile_dlg.h"
 #include "import/install.h"
 #include <QTimer>
 
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
     InstallExportDialogs();
     InstallFillLayers();
     InstallImportDialogs();
+    InstallLegend();
     // Until the main frame exists, status texts go to stderr.
     const bool unattended = exitAfter >= 0;
     app.m_fnMainFrameCreated = [seam, &app, unattended](CMainFrame* frame) {

@@ -161,6 +161,9 @@ inline const QString kCoreDataIntervalsExport = QStringLiteral("Core Data Interv
 // kLinks also in = kv::annotations::LinkTarget (the link, or a new one's place).
 inline const QString kLinks = QStringLiteral("File Links");
 inline const QString kAnnotationFonts = QStringLiteral("Annotation Font and Size");
+// The track pane's "&Metafile Options": db, uwi, context = CKelvaneDoc*; IdOk
+// asks the log to reload everything.
+inline const QString kMetafileOptions = QStringLiteral("Metafile Options");
 } // namespace kv::dialogs
 
 // Registers the application's backup under kv::dialogs::kBackup.

@@ -298,6 +298,11 @@ void CKelvaneDoc::MapDocumentCommands() {
         OpenDialog(kv::dialogs::kOldSurveyImport);
         RefreshData(-1);
     });
+    // The symbols may have changed their pictures, names or rows: everything reloads.
+    on(10338, [this] {
+        if (OpenDialog(kv::dialogs::kMetafileOptions) == kv::IdOk)
+            RefreshData(-1);
+    });
     on(10453, [this] { OpenDialog(kv::dialogs::kRangeImport, GetUwi(), nullptr, QStringLiteral("2")); });
     on(10454, [this] { OpenDialog(kv::dialogs::kRangeImport, GetUwi(), nullptr, QStringLiteral("1")); });
     on(10431, [] {});
