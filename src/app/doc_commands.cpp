@@ -12,6 +12,8 @@
 #include "data/buffer.h"
 #include "data/annotation_write_back.h"
 #include "data/core_buffers.h"
+#include "data/doc_services.h"
+#include "data/lith_interval_buffer.h"
 #include "data/welldata_buffers.h"
 #include "platform/interaction.h"
 #include "platform/mainframe.h"
@@ -54,6 +56,44 @@ void CKelvaneDoc::ReloadBufferForWindow(CBuffer* buffer) {
     buffer->LoadWindow(m_topDepth, m_bottomDepth, true, true);
     updateAllViews(nullptr);
     m_host.WaitCursor(false);
+}
+
+bool CKelvaneDoc::ReloadLithInterval(const QString& uwi, const QString& lithLogId, double top, double base) {
+    CWellCache* cache = FindWellCache(uwi);
+    QString id = lithLogId;
+    CLithIntervalBuffer* buffer = cache ? cache->GetLithIntervalBuffer(id) : nullptr;
+    if (!buffer)
+        return false;
+    m_host.WaitCursor(true);
+    const bool ok = buffer->ReloadInterval(top, base, 0);
+    updateAllViews(nullptr);
+    m_host.WaitCursor(false);
+    return ok;
+}
+
+QString CKelvaneDoc::GetMajorRockTypeAt(const QString& uwi, const QString& lithLogId, double depth) {
+    CWellCache* cache = FindWellCache(uwi);
+    QString id = lithLogId;
+    CLithIntervalBuffer* buffer = cache ? cache->GetLithIntervalBuffer(id) : nullptr;
+    QString rock;
+    for (int i = 0; buffer && i < buffer->GetCount(); ++i) {
+        CLithIntervalData* bed = buffer->GetAt(i);
+        if (depth < bed->m_dTopDepth || depth >= bed->m_dBaseDepth)
+            continue;
+        if (const LithComponent* whole = buffer->GetWholeBedComponent(bed))
+            rock = whole->m_strMajorRockType;
+        // A bed of thin beds only: the first of them.
+        for (size_t k = 0; rock.isEmpty() && k < bed->m_Components.size(); ++k)
+            rock = bed->m_Components[k].m_strMajorRockType;
+        break;
+    }
+    if (rock.isEmpty())
+        kv::ui().statusText(QStringLiteral("Major rock type of whole bed or thin bed does not exist."));
+    return rock;
+}
+
+CKelvaneDoc* GetActiveKelvaneDocChecked() {
+    return dynamic_cast<CKelvaneDoc*>(GetActiveKelvaneDoc());
 }
 
 void CKelvaneDoc::EditAbandonmentPlug(const QString& uwi, const CNumberText& entry) {

@@ -95,6 +95,8 @@ CKelvaneDocHost& KelvaneDocHost();
 
 // The log document of the active log window, or null.
 CKelvaneDoc* GetActiveLogDoc();
+// The document GetActiveKelvaneDoc answers, when it is a log document; else null.
+CKelvaneDoc* GetActiveKelvaneDocChecked();
 
 // Depth modes.
 namespace DepthMode {
@@ -306,6 +308,12 @@ public:
     void ReloadFormations(const QString& uwi);
     // Reloads a buffer (when there is one) for the window and updates the views.
     void ReloadBufferForWindow(class CBuffer* buffer);
+    // Reads the lithology interval top .. base of one lithology log again and updates the views.
+    bool ReloadLithInterval(const QString& uwi, const QString& lithLogId, double top, double base);
+    // The major rock type of the bed at a depth: the whole bed's, else (a bed
+    // of thin beds only) the first thin bed's; empty, with a status-bar
+    // message, when neither exists.
+    QString GetMajorRockTypeAt(const QString& uwi, const QString& lithLogId, double depth);
 
     // ---- Scale, accuracy, depth (selection bar and View menu) ------------
     void ActivateLog();

@@ -6,10 +6,16 @@
 #include "app/app_settings.h"
 #include "app/well_cache.h"
 #include "common/dialog_registry.h"
+#include "data/lith_interval_buffer.h"
 #include "data/welldata_buffers.h"
 #include "platform/profile.h"
 #include "schema/annotation_sets.h"
+#include "schema/schema_registry.h"
 #include "schema/test_sets.h"
+#include "support/recording_ui.h"
+
+#include <QDir>
+#include <algorithm>
 
 #include <QPointer>
 #include <QTemporaryDir>
@@ -187,3 +193,57 @@ TEST_F(DocCommands, RenameMovesAnnotationsAndLinksByTheThirtyCharacterGroup) {
 }
 
 } // namespace
+
+TEST_F(DocCommands, MajorRockTypeOfTheBedAtADepthAndOneIntervalReloaded) {
+    CreateMissingTables(tdb.db(), AllTableClasses(), QDir(QStringLiteral("/nonexistent")));
+    Exec("INSERT INTO KV_LITH_LOG (UWI, ID, TOP_DEPTH, BASE_DEPTH) VALUES ('W1', 'GEOLOGIST', 0, 99999)");
+    Exec("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES ('W1', 'GEOLOGIST', 100, 110)");
+    Exec("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES ('W1', 'GEOLOGIST', 110, 120)");
+    Exec("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES ('W1', 'GEOLOGIST', 120, 130)");
+    Exec("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, BEDDING_TYPE, "
+         "MAJOR_ROCK_TYPE_PCT, SEQ_NO) VALUES ('W1', 'GEOLOGIST', 100, 110, 'ss', 'whole bed', 100, 1)");
+    Exec("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, BEDDING_TYPE, "
+         "MAJOR_ROCK_TYPE_PCT, SEQ_NO) VALUES ('W1', 'GEOLOGIST', 120, 130, 'sh', 'stringer', 20, 1)");
+    doc_.reset();
+    doc_ = Open();
+    QString id = "GEOLOGIST";
+    doc_->m_topDepth = 0.0;
+    doc_->m_bottomDepth = 1000.0;
+    doc_->ReloadBufferForWindow(doc_->GetWellCache("W1")->GetLithIntervalBuffer(id));
+    kvtest::ScopedUi ui;
+    const QString none = "Major rock type of whole bed or thin bed does not exist.";
+    auto told = [&] { return std::count(ui->statusTexts.begin(), ui->statusTexts.end(), none); };
+    // The whole bed, a bed of one thin bed, a bed without rock, nothing below.
+    EXPECT_EQ(doc_->GetMajorRockTypeAt("W1", "GEOLOGIST", 101.0), "ss");
+    EXPECT_EQ(doc_->GetMajorRockTypeAt("W1", "GEOLOGIST", 125.0), "sh");
+    EXPECT_EQ(told(), 0);
+    EXPECT_EQ(doc_->GetMajorRockTypeAt("W1", "GEOLOGIST", 115.0), "");
+    EXPECT_EQ(doc_->GetMajorRockTypeAt("W1", "GEOLOGIST", 140.0), "");
+    EXPECT_EQ(told(), 2);
+
+    // Another writer fills the second bed: reloading that interval shows it.
+    Exec("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, BEDDING_TYPE, "
+         "MAJOR_ROCK_TYPE_PCT, SEQ_NO) VALUES ('W1', 'GEOLOGIST', 110, 120, 'ls', 'whole bed', 100, 1)");
+    EXPECT_EQ(doc_->GetMajorRockTypeAt("W1", "GEOLOGIST", 115.0), "");
+    EXPECT_TRUE(doc_->ReloadLithInterval("W1", "GEOLOGIST", 110.0, 120.0));
+    EXPECT_EQ(doc_->GetMajorRockTypeAt("W1", "GEOLOGIST", 115.0), "ls");
+    EXPECT_EQ(doc_->GetMajorRockTypeAt("W1", "GEOLOGIST", 101.0), "ss");
+    EXPECT_FALSE(doc_->ReloadLithInterval("W9", "GEOLOGIST", 110.0, 120.0));
+}
+
+TEST_F(DocCommands, TheCheckedActiveDocumentIsALogDocumentOrNull) {
+    struct OtherDoc : IKelvaneDoc {
+        QString GetUwi() const override { return {}; }
+        void RefreshData(int) override {}
+        IUndoStack* GetUndoStack() override { return nullptr; }
+    } other;
+    IKelvaneDoc* active = doc_.get();
+    auto previous = SetActiveDocProvider([&active] { return active; });
+    EXPECT_EQ(GetActiveKelvaneDocChecked(), doc_.get());
+    active = &other;
+    EXPECT_EQ(GetActiveKelvaneDoc(), &other);
+    EXPECT_EQ(GetActiveKelvaneDocChecked(), nullptr);
+    active = nullptr;
+    EXPECT_EQ(GetActiveKelvaneDocChecked(), nullptr);
+    SetActiveDocProvider(previous);
+}
