@@ -4,6 +4,7 @@
 #include "platform/profile.h"
 #include "support/recording_ui.h"
 #include "support/schema/program_tables.h"
+#include "symbols/add_metafile_page.h"
 #include "symbols/symbol_categories.h"
 #include "symbols/user_symbols.h"
 
@@ -245,5 +246,42 @@ TEST(SymbolEditor, StartsWithThePathAsOneArgumentOrSaysWhichFileToOpen) {
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_TRUE(ui->boxes[0].text.contains(QStringLiteral("/home/x/symbol/a.wmf")));
     EXPECT_TRUE(ui->boxes[0].text.contains(QStringLiteral("not installed")));
+    kv::setSiblingStarter(old);
+}
+
+TEST_F(UserSymbolTest, AddMetafilePageAddsTheSymbolAndStartsTheEditor) {
+    kvtest::ScopedUi ui;
+    QList<QStringList> started;
+    const kv::SiblingStarter old = kv::setSiblingStarter([&](const kv::SiblingStart& s, QString&) {
+        started << s.arguments;
+        return true;
+    });
+    kv::PropertySheet sheet(QStringLiteral("Metafile Options"));
+    CAddNewMetafilePage page;
+    page.m_pCategories = &categories;
+    page.m_pDatabase = &tdb.db();
+    page.m_strCategory = QStringLiteral("components");
+    sheet.addPage(&page);
+    sheet.show();
+    QStringList shown, subs;
+    for (int i = 0; i < page.count(CAddNewMetafilePage::IdCategory); ++i)
+        shown << page.stringAt(CAddNewMetafilePage::IdCategory, i);
+    for (int i = 0; i < page.count(CAddNewMetafilePage::IdSubCategory); ++i)
+        subs << page.stringAt(CAddNewMetafilePage::IdSubCategory, i);
+    EXPECT_EQ(shown, QStringList({"components", "nodules", "rock"}));
+    EXPECT_EQ(subs, QStringList({"grain", "accessory", "fossil", "texture"}));
+    page.setCurSel(CAddNewMetafilePage::IdSubCategory, 0);
+    page.setItemText(CAddNewMetafilePage::IdShortName, QStringLiteral("xyz"));
+    // A comma may not stand in a name: refused before anything is written.
+    page.setItemText(CAddNewMetafilePage::IdLongName, QStringLiteral("Xyz, Grain"));
+    ASSERT_TRUE(page.clickButton(CAddNewMetafilePage::IdAdd));
+    EXPECT_FALSE(sheet.isEnded());
+    EXPECT_TRUE(userRows().isEmpty());
+    page.setItemText(CAddNewMetafilePage::IdLongName, QStringLiteral("Xyz Grain"));
+    ASSERT_TRUE(page.clickButton(CAddNewMetafilePage::IdAdd));
+    EXPECT_TRUE(sheet.isEnded());
+    EXPECT_EQ(sheet.dialogResult(), kv::IdOk);
+    EXPECT_EQ(userRows().size(), 3);
+    EXPECT_EQ(started, QList<QStringList>({{home() + QStringLiteral("/symbol/xyzcomponents.wmf")}}));
     kv::setSiblingStarter(old);
 }

@@ -312,3 +312,23 @@ TEST(SymbolCollectionRules, OilShowClassesAndContactFiles) {
               QStringLiteral(" (Trace Fossils)"));
     EXPECT_EQ(CSymbolCollection::GetCategoryCaption(QStringLiteral("minerals")), QString());
 }
+
+TEST_F(SymbolCollectionTest, QuotedValuesAreDataAndAFailingTableStopsOnlyItsCollector) {
+    kvtest::ScopedUi ui;
+    symbol(QStringLiteral("o'k"), QStringLiteral("rock"), QStringLiteral("quoted"), QStringLiteral("ok.wmf"));
+    exec(QStringLiteral("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES "
+                        "('W''1', 'GEOLOGIST', 1000, 1100)"));
+    exec(QStringLiteral("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                        "MAJOR_ROCK_TYPE, BEDDING_TYPE, BASE_BEDDING_CONTACT) VALUES ('W''1', 'GEOLOGIST', 1000, "
+                        "1100, 'o''k', 'whole bed', 'Sharp')"));
+    exec(QStringLiteral("DROP TABLE KV_DET_ACCESSARY"));
+    CSymbolCollection c(&tdb.db());
+    c.SetDictionary(&refs);
+    c.SetWell(QStringLiteral("W'1"));
+    SymbolDescArray out;
+    c.Collect(out);
+    EXPECT_EQ(lines(out), QStringList({"rock|o'k|ok.wmf|quoted| (Rock)", "Bed Contact|N/A|isharp.wmf||Sharp (Bed Contact)"}));
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].caption, QStringLiteral("Database Error"));
+    EXPECT_EQ(ui->boxes[0].style & kv::mb::IconMask, kv::mb::IconError);
+}
