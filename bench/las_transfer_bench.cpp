@@ -4,6 +4,7 @@
 // transfer of the seven curves into SQLite in one transaction with the
 // progress dialog as its sink. Bytes per second give MB/s; "peak_MiB" is the
 // process's peak resident memory after the run.
+#include "bench_memory.h"
 #include "common/dyna_database.h"
 #include "import/las_transfer.h"
 #include "import/progress_dlg_sink.h"
@@ -30,12 +31,6 @@ namespace {
 using kvbench::BigFile;
 using kvbench::File;
 
-double PeakMiB() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
-}
-
 void BM_LasTransferDataRead(benchmark::State& state) {
     BigFile& f = File();
     std::size_t rows = 0;
@@ -48,7 +43,7 @@ void BM_LasTransferDataRead(benchmark::State& state) {
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(f.bytes));
     state.counters["rows"] = double(rows);
-    state.counters["peak_MiB"] = PeakMiB();
+    state.counters["peak_MiB"] = kvbench::PeakMiB();
 }
 BENCHMARK(BM_LasTransferDataRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -85,7 +80,7 @@ void BM_LasTransferToDatabase(benchmark::State& state) {
             state.SkipWithError(t.errorText.toLocal8Bit().constData());
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(f.bytes));
-    state.counters["peak_MiB"] = PeakMiB();
+    state.counters["peak_MiB"] = kvbench::PeakMiB();
 }
 BENCHMARK(BM_LasTransferToDatabase)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -6,14 +6,17 @@
 # data-transfer archive's block decoder (a block of every table layout), the
 # local service's request parser, the settings-file reader, the rocks.txt,
 # value-list and RTF readers of the exports, the LAS 2.0 transfer reader and
-# the column imports' line rules.
+# the column imports' line rules, the report templates, .bmp files, the
+# printer settings file and page header files, the mapping imports' rows of
+# every kind, the fixed-column reader and the AGS well-list lines.
 #   fuzz/run.sh [seconds]      (default 60, split between the targets)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 OUT=${KV_FUZZ_DIR:-$ROOT/build-fuzz}
 SECONDS_TO_RUN=${1:-60}
-TARGETS=(wmf emf las3 las_unwrap curve_walk archive service_request ini flat_file las_transfer column_lines)
+TARGETS=(wmf emf las3 las_unwrap curve_walk archive service_request ini flat_file las_transfer column_lines
+         report_template bmp printer_settings page_header mapped_lines fixed_columns ags_lines)
 SHARE=$(( SECONDS_TO_RUN / ${#TARGETS[@]} ))
 [ "$SHARE" -ge 1 ] || SHARE=1
 for t in "${TARGETS[@]}"; do mkdir -p "$OUT/corpus/$t"; done
@@ -78,13 +81,24 @@ clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/ini_fuzz.cpp src/platform/ini_file.
 # The LAS 2.0 transfer reader and the column imports' line rules use the
 # platform, common and schema libraries of the archive decoder above.
 IMPORT_SRCS=(src/import/las_transfer.cpp src/import/las_transfer_file.cpp src/import/las_transfer_db.cpp
-             src/import/delimited_lines.cpp src/import/core_imports.cpp)
+             src/import/delimited_lines.cpp src/import/core_imports.cpp src/import/mapped_imports.cpp
+             src/import/fixed_column_import.cpp src/import/ags_import.cpp)
 export KV_FUZZ_IMPORTFLAGS="${ARCHIVE_FLAGS[*]} -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
 printf '%s\n' "${IMPORT_SRCS[@]}" |
   xargs -P "$(nproc)" -I{} sh -c 'clang++ $KV_FUZZ_IMPORTFLAGS -c "$1" -o "$2/$(echo "$1" | tr / _).o"' _ {} "$OBJ"
-for t in las_transfer column_lines; do
+for t in las_transfer column_lines mapped_lines fixed_columns ags_lines; do
   clang++ "${ARCHIVE_FLAGS[@]}" "${SANITIZE[@]}" "fuzz/${t}_fuzz.cpp" $(objs "${IMPORT_SRCS[@]}") "${TREE_LIBS[@]}" \
       $ARCHIVE_LIBS -o "$OUT/${t}_fuzz"
+done
+# Report templates, their bitmaps and the printer settings file, over the
+# same platform, common and schema libraries.
+PRINT_SRCS=(src/print/report_page.cpp src/print/report_data.cpp src/print/dib_file.cpp src/print/printer_settings.cpp
+            src/print/page_header.cpp src/print/tiff_image.cpp)
+printf '%s\n' "${PRINT_SRCS[@]}" |
+  xargs -P "$(nproc)" -I{} sh -c 'clang++ $KV_FUZZ_IMPORTFLAGS -c "$1" -o "$2/$(echo "$1" | tr / _).o"' _ {} "$OBJ"
+for t in report_template bmp printer_settings page_header; do
+  clang++ "${ARCHIVE_FLAGS[@]}" "${SANITIZE[@]}" "fuzz/${t}_fuzz.cpp" $(objs "${PRINT_SRCS[@]}") "${TREE_LIBS[@]}" \
+      $ARCHIVE_LIBS -ltiff -o "$OUT/${t}_fuzz"
 done
 clang++ "${COMMON[@]}" "${SANITIZE[@]/fuzzer,/}" fuzz/make_seeds.cpp $(objs "${METAFILE_SRCS[@]}") $QT_LIBS \
     -o "$OUT/make_seeds"
@@ -109,6 +123,16 @@ done
 printf '\000C1,S1,12.3,12.5,"shaly, tight",n/a\nDEPTH,GR\n1.5e3,20,\n' >"$OUT/corpus/column_lines/comma"
 printf '\001100\t10\t\t1\n1 \t2\n' >"$OUT/corpus/column_lines/tab"
 printf '\002  100   1,234.5  -\n"open 1 2\n' >"$OUT/corpus/column_lines/blank"
+# Mapping import seeds: the first byte is the kind (0-6) plus 7 x the delimiter (0-2).
+printf '\000Depth,Dip,Azimuth\r\n812.347,12.34,45,0.456,12\r\n1.5E3,1,2,1\r\n900,3,4,,sand\r\n' >"$OUT/corpus/mapped_lines/dip"
+printf '\010# run\n1\t2,101.5\t215bar\t12\tnote\n' >"$OUT/corpus/mapped_lines/mdt"
+printf '\020120 130\n95.50 99\n' >"$OUT/corpus/mapped_lines/perf"
+printf '\003100,110,37.6,1.234\n120,,6,\n' >"$OUT/corpus/mapped_lines/range"
+printf '\014MD INC AZ\n100\t2\t359.999\n' >"$OUT/corpus/mapped_lines/survey"
+printf '\30310,20,150L\n10,20,20 left\n10,20,LS\n10,20,-150\n' >"$OUT/corpus/mapped_lines/slide"
+printf '\000MD INC AZ\n300 2.1234567 90\n100\t\t1 45\n300 9 9\n200 1.5 1,2\n' >"$OUT/corpus/fixed_columns/survey"
+printf '\0017,0\n5,1\n5,2\n6,0\n' >"$OUT/corpus/fixed_columns/curve"
+printf 'UWI\tWell Name\n100/1\tO'"'"'Brien & Sons\tOps\t\t\t\tIMPERIAL\t\t\t\t\t1,500.5\t12\t\t\t\t\t300\tN\t\t\t\t\t\t\t03/15/2001\t13/45/2001\t2,000\n' >"$OUT/corpus/ags_lines/list"
 # Curve seeds: sorted samples with nulls, a NaN, an infinity, repeated and unsorted depths.
 python3 - "$OUT/corpus/curve_walk" <<'PY'
 import struct, sys, math
@@ -129,6 +153,23 @@ printf '[General]\nHome Directory=C:\\KORVELAN\n; note\n[Favorites]\nRock Acc=3\
 # Seeds of rocks.txt and of RTF.
 printf 'SS,sandstone silty,extra\r\nSH\r\n,,LS,,limestone\r\n1 2 3 100.2 100.7\n' >"$OUT/corpus/flat_file/seed1"
 printf '{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 caf\\'"'"'e9\\par x\\u233?}' >"$OUT/corpus/flat_file/seed2"
+# Template seeds: the stock templates; a bitmap; a printer settings file.
+cp home/REPORT/*.tpt home/REPORT/*.TPT "$OUT/corpus/report_template/" 2>/dev/null || true
+printf 'BeginPane[0,0,100,50,m,0,5]\nDataGroup[well]\nFont[Arial]\nDrawText[comment1,10,5,c,4,b]\nDrawData[uwi,1,1,r,3,n]\nFrameRndRect[3,0,0,100,50]\nDrawMetafile[FACIES\\FACIES,1,1][$255,0,4,1]\nDrawDynamicText[overflow,0,1,1,r,3,n][x]\nEndPane[]\n' >"$OUT/corpus/report_template/seed1"
+printf 'BM\106\000\000\000\000\000\000\000\066\000\000\000\050\000\000\000\002\000\000\000\376\377\377\377\001\000\030\000\000\000\000\000\020\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\377\000\000\000\377\000\000\000\000\000\377\377\377\000\000' >"$OUT/corpus/bmp/seed1"
+printf 'Korvelan printer settings 1\nPrinter=Office\nDriver=winspool\nPort=CUPS\nOrientation=2\nPaper=5\nResolution=300\n' >"$OUT/corpus/printer_settings/seed1"
+# A page header file: every block enabled, one picture.
+python3 - "$OUT/corpus/page_header/seed1" <<'PY'
+import struct, sys
+def s(t): return bytes([len(t)]) + t.encode()
+def block(x, y, w, h, path=""): return struct.pack("<6i", x, y, w, h, 0, 1) + s(path) + struct.pack("<5i", 0, 6, 12, 5, 10)
+b = struct.pack("<d3i", 1.0001, 0xFF, 5, 2) + s("Letter") + s("Portrait") + struct.pack("<2d2i", 8.5, 11.0, 1, 1)
+b += block(200, 20, 580, 200) + block(10, 230, 380, 65) + block(400, 230, 375, 75) + block(10, 850, 765, 100)
+b += block(10, 20, -1, -1, "logo.png") + block(10, 310, 375, 265) + struct.pack("<i", 0x808080)
+for r in [(400, 330, 375, 120), (400, 495, 380, 75), (10, 760, 765, 75), (10, 670, 765, 75), (10, 585, 765, 75)]:
+    b += block(*r)
+open(sys.argv[1], "wb").write(b)
+PY
 export QT_QPA_PLATFORM=offscreen
 # Qt keeps some allocations for the life of the process.
 export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1

@@ -30,8 +30,11 @@
 #include "layers/welldata/welldata_layers.h"
 #include "export/export_dialogs.h"
 #include "layers/fills/install.h"
+#include "layers/core_records/install.h"
 #include "layers/legend/metafile_dlg.h"
 #include "import/install.h"
+#include "layers/curve_derived/install.h"
+#include "layers/drilling/drilling_layers.h"
 #include <QTimer>
 
 #include <cstdio>
@@ -123,7 +126,10 @@ int main(int argc, char** argv) {
     kv::texture::InstallTextureLayers();
     InstallExportDialogs();
     InstallFillLayers();
+    InstallCoreRecordLayers();
     InstallImportDialogs();
+    InstallCurveDerivedLayers();
+    InstallDrillingLayers();
     InstallLegend();
     // Until the main frame exists, status texts go to stderr.
     const bool unattended = exitAfter >= 0;

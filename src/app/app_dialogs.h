@@ -161,6 +161,20 @@ inline const QString kCoreDataIntervalsExport = QStringLiteral("Core Data Interv
 // kLinks also in = kv::annotations::LinkTarget (the link, or a new one's place).
 inline const QString kLinks = QStringLiteral("File Links");
 inline const QString kAnnotationFonts = QStringLiteral("Annotation Font and Size");
+// The colour-gradient chooser: in = std::array<kv::ColorRef, 3>{from, mid, to};
+// out the same after OK.
+inline const QString kChooseColors = QStringLiteral("Choose Colors");
+// The bedding-contact tool: context = CKelvaneDoc*, db, uwi.
+inline const QString kBeddingContactAngles = QStringLiteral("Bedding Contact Angles");
+// The cores of one sidewall core run: db, uwi, key = the run number (may be
+// empty), context = CKelvaneDoc*, in = the start depth (CNumberText, may be null).
+inline const QString kSidewallCores = QStringLiteral("Sidewall Cores");
+// The core boxes of the primary well: db, context = CKelvaneDoc*, in = the
+// clicked depth (CNumberText, may be null).
+inline const QString kCoreBoxes = QStringLiteral("Core Box Data");
+// kSlideImportOptions: in = std::pair<bool, bool> (verbal orientation, tool
+// face and orientation in one column); out = the same on OK.
+inline const QString kSlideImportOptions = QStringLiteral("Slide Import Options");
 // The track pane's "&Metafile Options": db, uwi, context = CKelvaneDoc*; IdOk
 // asks the log to reload everything.
 inline const QString kMetafileOptions = QStringLiteral("Metafile Options");

@@ -267,12 +267,11 @@ void CKelvaneDoc::MapDocumentCommands() {
         {10428, &kv::dialogs::kCoreHeaderAlt},    {10355, &kv::dialogs::kWellAbstract},
         {10357, &kv::dialogs::kSurveyExport},     {10363, &kv::dialogs::kCoreDataImport},
         {10416, &kv::dialogs::kDipMeterImport},   {10418, &kv::dialogs::kMdtImport},
-        {10445, &kv::dialogs::kSlideRotateImport}, {10455, &kv::dialogs::kCorePhotoImport},
+        {10455, &kv::dialogs::kCorePhotoImport},
         {10456, &kv::dialogs::kDeleteLogInterval}, {10459, &kv::dialogs::kRidoStarkExport},
         {10460, &kv::dialogs::kCoreSleeveExport},  {10461, &kv::dialogs::kCorePointTestExport},
         {10462, &kv::dialogs::kCoreIntervalTestExport}, {10465, &kv::dialogs::kWellLasExport},
         {10466, &kv::dialogs::kWsExport},          {10467, &kv::dialogs::kFormationDips},
-        {10468, &kv::dialogs::kPerforationImport},
         {10471, &kv::dialogs::kCoreDataIntervalsExport},
     };
     for (const auto& [id, name] : plain) {
@@ -343,8 +342,11 @@ void CKelvaneDoc::MapDocumentCommands() {
         if (OpenDialog(kv::dialogs::kMetafileOptions) == kv::IdOk)
             RefreshData(-1);
     });
-    on(10453, [this] { OpenDialog(kv::dialogs::kRangeImport, GetUwi(), nullptr, QStringLiteral("2")); });
-    on(10454, [this] { OpenDialog(kv::dialogs::kRangeImport, GetUwi(), nullptr, QStringLiteral("1")); });
+    on(10453, [this] { OpenDialog(kv::dialogs::kRangeImport, GetUwi(), nullptr, QStringLiteral("2||") + GetLogId()); });
+    on(10454, [this] { OpenDialog(kv::dialogs::kRangeImport, GetUwi(), nullptr, QStringLiteral("1||") + GetLogId()); });
+    // Slides and perforations are written for this log's orientation.
+    on(10445, [this] { OpenDialog(kv::dialogs::kSlideRotateImport, GetUwi(), nullptr, GetLogId()); });
+    on(10468, [this] { OpenDialog(kv::dialogs::kPerforationImport, GetUwi(), nullptr, GetLogId()); });
     on(10431, [] {});
     // The ASCII curve import maps onto this log's curve layers and reloads the curves.
     for (int id : {10377, 10379})

@@ -223,6 +223,8 @@ public:
     void SumTrackWidths();
     QString GetLogId() const;
     QString GetUwi() const override;
+    QString GetProjectId() const override { return GetLogId(); }
+    bool IsVerticalLog() const override { return m_isVertical; }
     QString GetPrimaryUwi() const { return GetUwi(); }
     CDynaDatabase* GetDatabase() const { return m_pDatabase; }
     bool IsFaciesLog() const;

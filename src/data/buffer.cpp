@@ -122,6 +122,7 @@ int CBuffer::Load(double top, double base) {
         TaskModalMessageBox(nullptr, e.text(), QString(), kv::mb::Ok | kv::mb::IconWarning);
     }
     OnLoadEnd();
+    ++m_nLoadSerial;
     if (r && r->IsOpen())
         r->Close();
     m_strLoadMessage.clear();

@@ -178,6 +178,9 @@ public:
     // Set by Load when the row cap cut the load short (the extent then ends at
     // the last row read, so the rest is fetched when the window moves there).
     bool m_bCapped = false;
+    // Counts the queries that rebuilt the rows: views that derive data from
+    // the rows rebuild it only when this moved.
+    int m_nLoadSerial = 0;
 
 protected:
     // ---- Helpers for writing kinds ----------------------------------------

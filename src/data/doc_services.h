@@ -32,6 +32,10 @@ public:
     virtual void RefreshData(int mask) = 0;
     // The document's undo stack; may be null.
     virtual IUndoStack* GetUndoStack() = 0;
+    // The log's project ID and whether it is drawn vertically (imports that
+    // write rows for the log need both).
+    virtual QString GetProjectId() const { return QString(); }
+    virtual bool IsVerticalLog() const { return true; }
 };
 
 // The document of the active log window, or null.

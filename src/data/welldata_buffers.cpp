@@ -458,7 +458,9 @@ CBufferDataObject* CSideWallCoreBuffer::CreateRowFromRecordset(char) {
     r->m_strLost = s.m_LOST;
     // By value, again with the row's decimals: run and core numbers become whole.
     r->m_strRunNo.SetValue(s.m_RUN_NO.GetValue(0.0));
-    r->m_strCoreNo.SetValue(s.m_CORE_NO.GetValue(0.0));
+    // A missing core number stays missing: its label shows none.
+    if (!s.m_CORE_NO.IsNull())
+        r->m_strCoreNo.SetValue(s.m_CORE_NO.GetValue(0.0));
     r->m_strTvDepth.SetValue(s.m_TV_DEPTH.GetValue(0.0));
     r->m_strMeasuredDepth.SetValue(s.m_MEASURED_DEPTH.GetValue(0.0));
     r->m_strRecovered.SetValue(s.m_RECOVERED.GetValue(0.0));

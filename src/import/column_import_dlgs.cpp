@@ -10,7 +10,11 @@
 #include "platform/ini_file.h"
 #include "platform/interaction.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTreeWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -183,9 +187,92 @@ bool CDragDropImportDlg::onInitDialog() {
     }
     FillFieldList();
     FillGroupList();
+    for (int id : {int(IdColumns), int(IdFields)})
+        if (auto* tree = qobject_cast<QTreeWidget*>(item(id))) {
+            tree->viewport()->removeEventFilter(this);
+            tree->viewport()->installEventFilter(this);
+        }
     if (!m_nReload)
         OpenDataFile();
     return true;
+}
+
+int CDragDropImportDlg::RowAt(int listId, const QPoint& globalPos) const {
+    auto* tree = qobject_cast<QTreeWidget*>(item(listId));
+    if (!tree)
+        return -1;
+    const QPoint local = tree->viewport()->mapFromGlobal(globalPos);
+    if (!tree->viewport()->rect().contains(local))
+        return -1;
+    QTreeWidgetItem* row = tree->itemAt(local);
+    return row ? tree->indexOfTopLevelItem(row) : -1;
+}
+
+void CDragDropImportDlg::ClearMappingAt(const QPoint& globalPos) {
+    // The menu works on the field list, wherever it was opened.
+    ClearMapping(RowAt(IdFields, globalPos));
+}
+
+void CDragDropImportDlg::ShowContextMenu(const QPoint& globalPos) {
+    m_ptContext = globalPos;
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Clear Mapping"), this, [this] { ClearMappingAt(m_ptContext); });
+    menu.addAction(QStringLiteral("Clear All Mapping"), this, [this] { ClearAllMapping(); });
+    menu.addAction(QStringLiteral("Open File"), this, [this] { OpenDataFile(); });
+    menu.addAction(QStringLiteral("Open Map File"), this, [this] { LoadMappingFile(); });
+    menu.addAction(QStringLiteral("Save Map File"), this, [this] { SaveMappingFile(); });
+    menu.exec(globalPos);
+}
+
+bool CDragDropImportDlg::eventFilter(QObject* watched, QEvent* event) {
+    auto* columns = qobject_cast<QTreeWidget*>(item(IdColumns));
+    auto* fields = qobject_cast<QTreeWidget*>(item(IdFields));
+    const bool onColumns = columns && watched == columns->viewport();
+    const bool onFields = fields && watched == fields->viewport();
+    if (!onColumns && !onFields)
+        return Dialog::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return Dialog::eventFilter(watched, event);
+    auto* me = static_cast<QMouseEvent*>(event);
+    const QPoint global = me->globalPosition().toPoint();
+    if (type == QEvent::MouseButtonPress && me->button() == Qt::RightButton) {
+        ShowContextMenu(global);
+        return true;
+    }
+    if (onColumns && type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
+        m_nDragItem = RowAt(IdColumns, global);
+        m_bDragging = false;
+        return false;
+    }
+    if (onColumns && type == QEvent::MouseMove && (me->buttons() & Qt::LeftButton) && m_nDragItem >= 0) {
+        if (!m_bDragging) {
+            // A mapped column cannot be dragged again.
+            if (itemData(IdColumns, m_nDragItem).toInt() == kMappedColumn) {
+                m_nDragItem = -1;
+                return true;
+            }
+            m_bDragging = true;
+            m_nDropTarget = -1;
+            setCurSel(IdColumns, m_nDragItem);
+        }
+        m_nDropTarget = RowAt(IdFields, global);
+        const bool free = m_nDropTarget >= 0 && itemData(IdFields, m_nDropTarget).toInt() != kMappedField;
+        columns->viewport()->setCursor(free ? Qt::ArrowCursor : Qt::ForbiddenCursor);
+        return true;
+    }
+    if (onColumns && type == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton) {
+        const bool dragged = m_bDragging;
+        const int column = m_nDragItem;
+        m_bDragging = false;
+        m_nDragItem = -1;
+        m_nDropTarget = -1;
+        columns->viewport()->unsetCursor();
+        if (dragged)
+            DropColumn(column, RowAt(IdFields, global));
+        return dragged;
+    }
+    return Dialog::eventFilter(watched, event);
 }
 
 bool CDragDropImportDlg::onCommand(int id, kv::Notify code) {
@@ -210,6 +297,9 @@ bool CDragDropImportDlg::onCommand(int id, kv::Notify code) {
     case IdClearAll:
     case 10367:
         ClearAllMapping();
+        return true;
+    case 10366:
+        ClearMappingAt(m_ptContext);
         return true;
     case IdImport:
         OnImport();

@@ -9,6 +9,7 @@
 #include "platform/dialog.h"
 
 #include <QPlainTextEdit>
+#include <QPoint>
 
 #include <functional>
 #include <memory>
@@ -79,6 +80,7 @@ public:
     int m_nDelimiter = 2;
     int m_nColumnCount = -1;
     int m_nReload = 0;
+    int m_nImported = 0; // set once an import stored rows (the caller reads it)
     DelimiterQuestion m_askDelimiter = DefaultDelimiterQuestion();
 
     void doDataExchange(kv::DataExchange& dx) override;
@@ -113,8 +115,20 @@ public:
     void OnReloadDataFile();
     // The mapping of the field list (caption -> column) for an engine.
     CFieldMapping CurrentMapping() const;
+    // The row of a list under a point of the screen, or -1.
+    int RowAt(int listId, const QPoint& globalPos) const;
+    // "Clear Mapping" of the context menu opened at a point of the screen.
+    void ClearMappingAt(const QPoint& globalPos);
+
+    bool m_bDragging = false;
+    int m_nDragItem = -1;
+    int m_nDropTarget = -1;
+    QPoint m_ptContext;
 
 protected:
+    // Drags columns onto fields with the mouse; right clicks open the context menu.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void ShowContextMenu(const QPoint& globalPos);
     // The common steps after a data file was chosen.
     void TakeDataFile(const QString& path, const QString& titlePrefix);
     // Counts columns over at most 101 data lines that survive `skip`.

@@ -31,34 +31,13 @@ bool HoldsLetter(const QString& text) {
     return false;
 }
 
-// Reads every line of the file that survives `keep`, tidied, with its number.
 bool ReadLines(const QString& path, int delimiterCode, const std::function<bool(const QString&)>& skip,
                std::vector<std::pair<int, QString>>& lines, kv::ProgressSink* progress, CColumnImportResult& result) {
-    kv::LineSource in;
-    if (!in.openFile(path)) {
-        result.message = in.errorText();
-        return false;
-    }
-    std::string_view raw;
-    while (in.next(raw)) {
-        if ((in.lineNumber() & 0x3FF) == 0 && progress && !progress->progress(0.5 * in.fraction(), QStringLiteral("Reading File..."))) {
-            result.cancelled = true;
-            result.message = QStringLiteral("The import was cancelled; nothing was stored.");
-            return false;
-        }
-        QString line = kv::fromCp1252(QByteArrayView(raw.data(), qsizetype(raw.size())));
-        if (skip && skip(line))
-            continue;
-        CollapseBlankRuns(line, delimiterCode);
-        if (!line.isEmpty())
-            lines.emplace_back(in.lineNumber(), line);
-    }
-    if (in.failed()) {
-        result.message = QStringLiteral("File Error");
-        return false;
-    }
-    return true;
+    return ReadDataLines(path, delimiterCode, skip, lines, progress, result.message, result.cancelled);
 }
+
+
+} // namespace
 
 bool SaveFieldMapping(const CFieldMapping& mapping, const QString& path, const char* section,
                       const std::function<QString(const QString&)>& keyOf, QString* error) {
@@ -106,8 +85,6 @@ bool LoadFieldMapping(CFieldMapping& mapping, const QString& path, const char* s
     }
     return true;
 }
-
-} // namespace
 
 void CFieldMapping::MapFieldToColumn(const QString& caption, const QString& column) {
     for (const QString& c : captions)
@@ -283,6 +260,9 @@ const PlugColumn kPlugColumns[] = {
     {"POR_HE", nullptr, &CCorePlugDataSet::m_POR_HE},
 };
 
+
+} // namespace
+
 // Runs the writing in one transaction; a database error rolls it back.
 bool InOneTransaction(CDynaDatabase& db, CColumnImportResult& result, const std::function<bool()>& work) {
     try {
@@ -306,8 +286,6 @@ bool InOneTransaction(CDynaDatabase& db, CColumnImportResult& result, const std:
         return false;
     }
 }
-
-} // namespace
 
 CColumnImportResult CCorePlugImport::Import(CDynaDatabase& db, const QString& uwi, kv::ProgressSink* progress) const {
     CColumnImportResult result;

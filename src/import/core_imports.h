@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -38,6 +39,20 @@ public:
     bool IsMapped(const QString& caption) const { return mapped.count(caption) != 0; }
     bool Any() const { return !mapped.empty(); }
 };
+
+// Writes the mapped fields as key = column into `section` of the mapping file
+// (keyOf gives a caption's key; an empty key is not written); false with
+// "Home Directory is invalid!" or "No Mapping, File was not created".
+bool SaveFieldMapping(const CFieldMapping& mapping, const QString& path, const char* section,
+                      const std::function<QString(const QString&)>& keyOf, QString* error);
+// Clears the mapping and maps each key's caption to the column the file names.
+bool LoadFieldMapping(CFieldMapping& mapping, const QString& path, const char* section,
+                      const std::vector<std::pair<QString, QString>>& keysAndCaptions, QString* error);
+
+// Runs `work` in one transaction: commits when it returns true, rolls back
+// when it returns false or throws a database error (whose text becomes the
+// result's message); rowsWritten is 0 after a rollback.
+bool InOneTransaction(CDynaDatabase& db, CColumnImportResult& result, const std::function<bool()>& work);
 
 class CCorePlugImport {
 public:

@@ -1,12 +1,19 @@
 #include "import/curve_import_dlg.h"
 
+#include "app/app_dialogs.h"
 #include "common/db_transaction.h"
+#include "common/dialog_registry.h"
 #include "common/dyna_database.h"
 #include "common/line_source.h"
 #include "common/number_text.h"
 #include "data/doc_services.h"
+#include "forms/lookup_table.h"
+#include "forms/record_boxes.h"
+#include "forms/well_dlg.h"
 #include "import/column_import_dlgs.h"
 #include "import/las_transfer_db.h"
+#include "import/mapped_imports.h"
+#include "import/progress_dlg_sink.h"
 #include "platform/cp1252.h"
 #include "platform/db_error.h"
 #include "platform/profile.h"
@@ -54,13 +61,6 @@ kv::DialogTemplate drSvTemplate() {
     return t;
 }
 
-bool DataChars(const QString& text) {
-    for (QChar ch : text)
-        if (!(ch.isDigit() || ch == u' ' || ch == u'-' || ch == u'.'))
-            return false;
-    return true;
-}
-
 } // namespace
 
 CDrSvImp::CDrSvImp(QWidget* parent) : Dialog(drSvTemplate(), parent) {}
@@ -93,7 +93,20 @@ void CDrSvImp::PrepareControls() {
 
 bool CDrSvImp::onInitDialog() {
     PrepareControls();
+    m_nSurveyMode = 1;
     RestoreChoices();
+    // The stored group, when it is still one of the well's.
+    const QString stored = kv::profile().readString(QStringLiteral("General"), QStringLiteral("Import Survey Group ID"));
+    m_strSurvey.clear();
+    if (!stored.isEmpty() && m_pDatabase) {
+        try {
+            if (CMappedImport::GroupsOf(*m_pDatabase, MappedKind::Survey, m_strUwi).contains(stored))
+                m_strSurvey = stored;
+        } catch (const kv::DbError& e) {
+            m_strError = e.text();
+        }
+    }
+    setItemText(IdSurveyText, m_strSurvey);
     return true;
 }
 
@@ -138,8 +151,10 @@ bool CDrSvImp::onCommand(int id, kv::Notify code) {
         OnImport();
         return true;
     case IdSurveyGroup:
+        OnSurveyGroup();
+        return true;
     case IdCalcTvd:
-        kv::ui().messageBox(QStringLiteral("Directional survey import is not available yet."), QString(), kError);
+        OnCalcTvd();
         return true;
     default:
         return Dialog::onCommand(id, code);
@@ -161,14 +176,9 @@ void CDrSvImp::OnChooseFile() {
     ReadFile();
 }
 
-QString CDrSvImp::CollapseLine(const QString& line) { return line.simplified(); }
+QString CDrSvImp::CollapseLine(const QString& line) { return CFixedColumnImport::CollapseLine(line); }
 
-QString CDrSvImp::FieldOf(const QString& line, QChar delimiter, int n) {
-    const QStringList parts = line.split(delimiter);
-    if (n < 1 || n > parts.size())
-        return QStringLiteral("FAIL");
-    return parts[n - 1];
-}
+QString CDrSvImp::FieldOf(const QString& line, QChar delimiter, int n) { return CFixedColumnImport::FieldOf(line, delimiter, n); }
 
 void CDrSvImp::ReadFile() {
     if (m_strDataFile.isEmpty())
@@ -214,16 +224,22 @@ void CDrSvImp::ReadFile() {
 }
 
 void CDrSvImp::OnImport() {
+    if (m_nSurveyMode && m_strSurvey.isEmpty()) {
+        if (kv::ui().messageBox(QStringLiteral("Please select a Directional Survey Group to import into."),
+                                QStringLiteral("System Message"), kv::mb::OkCancel) == kv::IdOk)
+            OnSurveyGroup();
+        return;
+    }
     kv::IniFile& p = kv::profile();
     const QString section = m_nSurveyMode ? QStringLiteral("Dir Survey Imports") : kAscii;
     p.writeString(section, QStringLiteral("MD col"), QString::number(curSel(IdDepthColumn)));
     p.writeString(section, m_nSurveyMode ? QStringLiteral("INC col") : QStringLiteral("Curve col"),
                   QString::number(curSel(IdDataColumn)));
-    p.writeString(section, QStringLiteral("delimiter"), QString::number(curSel(IdDelimiter)));
     if (m_nSurveyMode) {
-        kv::ui().messageBox(QStringLiteral("Directional survey import is not available yet."), QString(), kError);
-        return;
+        p.writeString(section, QStringLiteral("AZ col"), QString::number(curSel(IdAzimuthColumn)));
+        p.writeString(QStringLiteral("General"), QStringLiteral("Import Survey Group ID"), m_strSurvey);
     }
+    p.writeString(section, QStringLiteral("delimiter"), QString::number(curSel(IdDelimiter)));
     const int start = curSel(IdStartList);
     if (start < 0) {
         kv::ui().messageBox(QStringLiteral("Please select a Start Depth."), QStringLiteral("System Information"),
@@ -231,17 +247,96 @@ void CDrSvImp::OnImport() {
         return;
     }
     const int depthCol = itemText(IdDepthColumn).toInt();
-    if (curSel(IdDataColumn) < 0 || itemText(IdDataColumn).isEmpty()) {
+    if (m_nSurveyMode) {
+        if (itemText(IdDepthColumn).isEmpty() || itemText(IdDataColumn).isEmpty() || itemText(IdAzimuthColumn).isEmpty()) {
+            kv::ui().messageBox(QStringLiteral("Please select a column for MD, INC and AZ."),
+                                QStringLiteral("System Message"), kError);
+            return;
+        }
+    } else if (curSel(IdDataColumn) < 0 || itemText(IdDataColumn).isEmpty()) {
         kv::ui().messageBox(QStringLiteral("Please select a Data Column."), QStringLiteral("System Message"), kError);
         return;
     }
     const int dataCol = itemText(IdDataColumn).toInt();
-    if (depthCol == dataCol) {
+    const int azCol = m_nSurveyMode ? itemText(IdAzimuthColumn).toInt() : -1;
+    if (depthCol == dataCol || depthCol == azCol || dataCol == azCol) {
         kv::ui().messageBox(QStringLiteral("Cannot select the same columns.\nPlease choose unique colums for each data set."),
                             QStringLiteral("System Information"), kv::mb::Ok);
         return;
     }
-    ImportCurve(start, depthCol, dataCol);
+    if (m_nSurveyMode)
+        ImportSurvey(start, depthCol, dataCol, azCol);
+    else
+        ImportCurve(start, depthCol, dataCol);
+}
+
+CFixedColumnImport CDrSvImp::Engine(int startLine) const {
+    CFixedColumnImport imp;
+    imp.dataFile = m_strDataFile;
+    imp.delimiter = m_delimiter;
+    imp.startLine = startLine;
+    return imp;
+}
+
+void CDrSvImp::ImportSurvey(int startLine, int mdColumn, int incColumn, int azColumn) {
+    const struct {
+        int column;
+        const char* message;
+    } lists[] = {{mdColumn, "No information in the Depth Column. Cannot import."},
+                 {incColumn, "There is no data in Inclination column. Cannot Import."},
+                 {azColumn, "There is no data in Azimuth column. Cannot Import."}};
+    for (const auto& l : lists)
+        if (l.column < 1 || count(IdColumn1 + l.column - 1) == 0) {
+            kv::ui().messageBox(QString::fromLatin1(l.message), QStringLiteral("System Information"),
+                                kv::mb::Ok | kv::mb::IconWarning);
+            return;
+        }
+    CColumnImportResult r;
+    {
+        CProgressDlgSink sink(this, QStringLiteral("Importing Directional Survey data..."));
+        r = Engine(startLine).ImportSurvey(*m_pDatabase, m_strUwi, m_strSurvey, mdColumn, incColumn, azColumn, &sink);
+    }
+    if (!r.ok) {
+        // The dialog stays open: nothing was stored.
+        if (!r.cancelled)
+            kv::ui().messageBox(r.message, QStringLiteral("System Information"), kError);
+        return;
+    }
+    m_nImported = 1;
+    if (kv::ui().messageBox(QStringLiteral("Do you wish to calculate your directional surveys now?"),
+                            QStringLiteral("System Message"), kv::mb::YesNo) == kv::IdYes)
+        OnCalcTvd();
+    endDialog(IdImport);
+}
+
+void CDrSvImp::OnSurveyGroup() {
+    CRecDirSurveyBox box;
+    box.m_set.setConnection(m_pDatabase);
+    box.m_strUWI = m_strUwi;
+    const int result = RunLookupTable(box, this, QStringLiteral("Directional Survey List"));
+    if (result == CLookupTable::IdClearField) {
+        m_strSurvey.clear();
+    } else if (result == kv::IdOk) {
+        m_strSurvey = box.m_set.m_ID;
+        if (m_strSurvey.contains(QLatin1String("SYSTEM"))) {
+            kv::ui().messageBox(QStringLiteral("Cannot import into SYSTEM surveys."), QStringLiteral("System Message"),
+                                kv::mb::Ok);
+            m_strSurvey.clear();
+        }
+    } else {
+        return;
+    }
+    setItemText(IdSurveyText, m_strSurvey);
+}
+
+void CDrSvImp::OnCalcTvd() {
+    kv::DialogArgs args;
+    args.parent = this;
+    args.db = m_pDatabase;
+    args.uwi = m_strUwi;
+    args.key = m_strSurvey;
+    args.context = m_pDocContext;
+    kv::OpenRegisteredDialog(kv::dialogs::kTvdCalculation, args);
 }
 
 void CDrSvImp::ImportCurve(int startLine, int depthColumn, int dataColumn) {
@@ -255,60 +350,22 @@ void CDrSvImp::ImportCurve(int startLine, int depthColumn, int dataColumn) {
                             QStringLiteral("System Information"), kv::mb::Ok | kv::mb::IconWarning);
         return;
     }
-    kv::LineSource in;
-    if (!in.openFile(m_strDataFile)) {
-        kv::ui().messageBox(QStringLiteral("Failed to open ASCII file."), QString(), kError);
-        return;
-    }
-    CXYBinary fresh;
-    std::string_view raw;
-    while (in.next(raw)) {
-        if (in.lineNumber() - 1 < startLine)
-            continue;
-        const QString line = CollapseLine(kv::fromCp1252(QByteArrayView(raw.data(), qsizetype(raw.size()))));
-        if (line.isEmpty())
-            continue;
-        const QString d = FieldOf(line, m_delimiter, depthColumn), v = FieldOf(line, m_delimiter, dataColumn);
-        if (d.isEmpty() || v.isEmpty() || !DataChars(d + u' ' + v))
-            continue;
-        double depth = 0, value = 0;
-        if (!ParseDoubleText(d, depth) || !ParseDoubleText(v, value))
-            continue;
-        fresh.Append(depth, value);
-    }
-    // Depth order whichever way the file runs; of a repeated depth the first line stays.
-    fresh = CDTLASODBCSource::SortedSamples(fresh);
     const bool replace = checkState(IdNewData) == 1;
     if (replace && kv::ui().messageBox(QStringLiteral("This will replace your existing curve data.\nDo you wish to continue?"),
                                        QStringLiteral("System Information"), kv::mb::YesNo) != kv::IdYes)
         return;
-    const auto error = kv::RunInTransaction(*m_pDatabase, [&] {
-        CDigitalCurveSet set(m_pDatabase);
-        set.m_filter = CExtRecordset::SqlTextTerm("UWI", m_strUwi) + QStringLiteral(" AND ") +
-                       CExtRecordset::SqlTextTerm("ID", m_strCurveId);
-        set.Open();
-        CXYBinary stored;
-        if (set.IsEOF()) {
-            set.AddNew();
-            set.m_UWI = m_strUwi;
-            set.m_ID = m_strCurveId;
-            set.m_UNITS = QStringLiteral("N/A");
-            set.m_NULL_VALUE.SetText(QStringLiteral("0"));
-        } else {
-            stored.SetBytes(set.m_DIGITS);
-            set.Edit();
-            if (set.m_UNITS.isEmpty())
-                set.m_UNITS = QStringLiteral("N/A");
-        }
-        const CXYBinary block = replace ? fresh : CDTLASODBCSource::MergeSamples(stored, fresh);
-        set.m_DIGITS = block.GetBytes();
-        set.Update();
-        set.Close();
-    });
-    if (error)
-        kv::ui().messageBox(error->text(), QStringLiteral("System Information"), kError);
-    else
-        m_nImported = 1;
+    CColumnImportResult r;
+    {
+        CProgressDlgSink sink(this, QStringLiteral("Importing ASCII curve data..."));
+        r = Engine(startLine).ImportCurve(*m_pDatabase, m_strUwi, m_strCurveId, depthColumn, dataColumn, replace, &sink);
+    }
+    if (!r.ok) {
+        // Rolled back: the dialog stays open for another try.
+        if (!r.cancelled)
+            kv::ui().messageBox(r.message, QStringLiteral("System Information"), kError);
+        return;
+    }
+    m_nImported = 1;
     if (m_pDoc)
         m_pDoc->RefreshData(128);
     endDialog(IdImport);

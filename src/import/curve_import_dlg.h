@@ -1,7 +1,9 @@
 #pragma once
 // The older fixed-choice ASCII import: the first lines of a delimited file
 // split into ten column lists, a start line, and the depth and data columns
-// chosen by number. In curve mode it fills one digital curve of a well.
+// chosen by number. In survey mode it fills one survey group of a well, in
+// curve mode one digital curve.
+#include "import/fixed_column_import.h"
 #include "platform/dialog.h"
 
 class CDynaDatabase;
@@ -46,6 +48,8 @@ public:
     QChar m_delimiter = u' ';
     int m_nSurveyMode = 1;
     int m_nImported = 0;
+    QString m_strError = QStringLiteral("Error");
+    void* m_pDocContext = nullptr; // the log document, handed on to the survey calculation
 
     // Keeps the connection and the well; a missing connection is reported.
     void CheckDatabase(CDynaDatabase* db, const QString& uwi);
@@ -57,6 +61,8 @@ public:
     void OnChooseFile();
     void ReadFile();
     void OnImport();
+    void OnSurveyGroup();
+    void OnCalcTvd();
     // The fields of a collapsed line cut at the delimiter; field n (from 1),
     // "FAIL" beyond the end.
     static QString FieldOf(const QString& line, QChar delimiter, int n);
@@ -67,6 +73,8 @@ protected:
     void PrepareControls();
     void RestoreChoices();
     void ImportCurve(int startLine, int depthColumn, int dataColumn);
+    void ImportSurvey(int startLine, int mdColumn, int incColumn, int azColumn);
+    CFixedColumnImport Engine(int startLine) const;
 };
 
 class CCurveImport : public CDrSvImp {

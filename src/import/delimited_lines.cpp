@@ -1,6 +1,9 @@
 #include "import/delimited_lines.h"
 
+#include "common/line_source.h"
 #include "common/number_parse.h"
+#include "common/progress_sink.h"
+#include "platform/cp1252.h"
 #include "platform/ini_file.h"
 #include "platform/profile.h"
 
@@ -164,4 +167,38 @@ bool MappingHomeDirectorySet() {
     const kv::IniFile& p = kv::profile();
     return !p.readString(QStringLiteral("Directories"), QStringLiteral("home")).isEmpty() ||
            !p.readString(QStringLiteral("General"), QStringLiteral("Home Directory")).isEmpty();
+}
+
+bool ReadDataLines(const QString& path, int delimiterCode, const std::function<bool(const QString&)>& skip,
+                   std::vector<std::pair<int, QString>>& lines, kv::ProgressSink* progress, QString& error,
+                   bool& cancelled, int* skipped) {
+    cancelled = false;
+    kv::LineSource in;
+    if (!in.openFile(path)) {
+        error = in.errorText();
+        return false;
+    }
+    std::string_view raw;
+    while (in.next(raw)) {
+        if ((in.lineNumber() & 0x3FF) == 0 && progress && !progress->progress(0.5 * in.fraction(), QStringLiteral("Reading File..."))) {
+            cancelled = true;
+            error = QStringLiteral("The import was cancelled; nothing was stored.");
+            return false;
+        }
+        QString line = kv::fromCp1252(QByteArrayView(raw.data(), qsizetype(raw.size())));
+        if (skip && skip(line)) {
+            if (skipped)
+                ++*skipped;
+            continue;
+        }
+        if (delimiterCode >= 0)
+            CollapseBlankRuns(line, delimiterCode);
+        if (!line.trimmed().isEmpty())
+            lines.emplace_back(in.lineNumber(), line);
+    }
+    if (in.failed()) {
+        error = QStringLiteral("File Error");
+        return false;
+    }
+    return true;
 }

@@ -5,6 +5,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace kv {
+class ProgressSink;
+}
+
 namespace kv::delim {
 
 // Delimiter codes: 0 comma, 1 tab, 2 blank (any other code is the blank).
@@ -49,3 +57,12 @@ bool ReadFieldNumber(const QString& field, double& value);
 // Mapping files are read and written only while a home directory is set
 // ("home" of "Directories", else "Home Directory" of "General").
 bool MappingHomeDirectorySet();
+
+// Reads every line of a data file (Windows-1252, CR before LF dropped), tidied
+// by CollapseBlankRuns (kept as it stands with a negative code), with its line number; lines that `skip` refuses (and
+// counts in `skipped`) and empty lines are left out. Reading is the first half
+// of the progress. False with the message (or `cancelled`) when the file
+// cannot be read or the user cancels.
+bool ReadDataLines(const QString& path, int delimiterCode, const std::function<bool(const QString&)>& skip,
+                   std::vector<std::pair<int, QString>>& lines, kv::ProgressSink* progress, QString& error,
+                   bool& cancelled, int* skipped = nullptr);

@@ -3,7 +3,11 @@
 
 #include "app/app_dialogs.h"
 #include "common/dialog_registry.h"
+#include "import/ags_import_dlg.h"
 #include "import/column_import_dlgs.h"
+#include "import/curve_import_dlg.h"
+#include "import/mapped_import_dlgs.h"
+#include "data/doc_services.h"
 #include "import/las_transfer_db.h"
 #include "platform/db_error.h"
 #include "schema/well_sets.h"
@@ -24,6 +28,18 @@ bool WellIsMetric(CDynaDatabase* db, const QString& uwi) {
     }
 }
 
+// Whether the log is drawn horizontally (an unreadable log counts as vertical).
+bool LogIsHorizontal(CDynaDatabase* db, const QString& projectId) {
+    if (!db || projectId.isEmpty())
+        return false;
+    try {
+        const auto rows = db->selectTexts(QStringLiteral("SELECT OBJ_TYPE FROM KV_PROJECT WHERE ID = ?"), {projectId});
+        return !rows.empty() && rows[0].value(0).compare(QLatin1String("horz"), Qt::CaseInsensitive) == 0;
+    } catch (const kv::DbError&) {
+        return false;
+    }
+}
+
 } // namespace
 
 void InstallImportDialogs() {
@@ -38,6 +54,72 @@ void InstallImportDialogs() {
         CDragDropCoreImportDlg dlg(a.parent);
         dlg.m_pDatabase = a.db;
         dlg.m_strUwi = a.uwi;
+        return dlg.doModal();
+    });
+    // The mapping imports of well data: the log document's well, project and orientation.
+    auto mapped = [](MappedKind kind) {
+        return [kind](kv::DialogArgs& a) {
+            CDragDropMappedImportDlg dlg(kind, a.parent);
+            dlg.m_pDatabase = a.db;
+            dlg.m_strUwi = a.uwi;
+            dlg.m_pDoc = GetActiveKelvaneDoc();
+            dlg.m_strProjectId = a.key; // the open log
+            dlg.m_askSlideOptions = [parent = a.parent](bool& verbal, bool& merged) {
+                if (!kv::IsDialogRegistered(kv::dialogs::kSlideImportOptions))
+                    return false;
+                kv::DialogArgs o;
+                o.parent = parent;
+                o.in = std::pair<bool, bool>(verbal, merged);
+                if (kv::OpenRegisteredDialog(kv::dialogs::kSlideImportOptions, o) != kv::IdOk)
+                    return false;
+                const auto* chosen = std::any_cast<std::pair<bool, bool>>(&o.out);
+                if (!chosen)
+                    return false;
+                std::tie(verbal, merged) = *chosen;
+                return true;
+            };
+            if (kind == MappedKind::Range || kind == MappedKind::Percent) {
+                // The key is "data ID|project" (the data ID empty from the document's menu).
+                const int bar = a.key.indexOf(u'|');
+                if (bar >= 0) {
+                    dlg.m_strPreselectedId = a.key.left(bar);
+                    dlg.m_strProjectId = a.key.mid(bar + 1);
+                }
+            }
+            dlg.m_bHorizontal = LogIsHorizontal(a.db, dlg.m_strProjectId);
+            const int result = dlg.doModal();
+            if (kind == MappedKind::Survey)
+                a.out = dlg.m_nImported ? dlg.m_strGroup : QString();
+            return result;
+        };
+    };
+    kv::RegisterDialogMaker(kv::dialogs::kDipMeterImport, mapped(MappedKind::DipMeter));
+    kv::RegisterDialogMaker(kv::dialogs::kMdtImport, mapped(MappedKind::Mdt));
+    kv::RegisterDialogMaker(kv::dialogs::kPerforationImport, mapped(MappedKind::Perforation));
+    kv::RegisterDialogMaker(kv::dialogs::kSurveyImport, mapped(MappedKind::Survey));
+    kv::RegisterDialogMaker(kv::dialogs::kSlideRotateImport, mapped(MappedKind::Slide));
+    const auto range = mapped(MappedKind::Range), percent = mapped(MappedKind::Percent);
+    kv::RegisterDialogMaker(kv::dialogs::kRangeImport, [range, percent](kv::DialogArgs& a) {
+        // From the document: key "1" ranged or "2" percent, "|", "|" and the log.
+        // From a range layer: key = its data ID, in = its log.
+        if (const auto* project = std::any_cast<QString>(&a.in)) {
+            a.key = a.key + u'|' + *project;
+            return range(a);
+        }
+        const bool pct = a.key.startsWith(u'2');
+        a.key = a.key.section(u'|', 1);
+        return pct ? percent(a) : range(a);
+    });
+    kv::RegisterDialogMaker(kv::dialogs::kOldSurveyImport, [](kv::DialogArgs& a) {
+        CDrSvImp dlg(a.parent);
+        dlg.CheckDatabase(a.db, a.uwi);
+        dlg.m_pDoc = GetActiveKelvaneDoc();
+        dlg.m_pDocContext = a.context;
+        return dlg.doModal();
+    });
+    kv::RegisterDialogMaker(kv::dialogs::kImportAgs, [](kv::DialogArgs& a) {
+        CImportAGSDataDlg dlg(a.parent);
+        dlg.m_pDatabase = a.db;
         return dlg.doModal();
     });
     kv::RegisterDialogMaker(kv::dialogs::kCorePhotoImport, [](kv::DialogArgs& a) {

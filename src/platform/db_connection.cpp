@@ -304,9 +304,13 @@ bool DbConnection::tableHasRowId(const QString& table) {
     auto it = rowIdTables_.constFind(key);
     if (it != rowIdTables_.constEnd())
         return *it;
-    const bool has = !selectTexts(QStringLiteral("SELECT 1 FROM information_schema.columns WHERE "
-                                                 "table_schema = current_schema() AND table_name = ? "
-                                                 "AND column_name = 'kv_row_id'"),
+    // The system catalogue directly: information_schema's views take many
+    // times longer, and this is asked once per table a connection writes.
+    const bool has = !selectTexts(QStringLiteral("SELECT 1 FROM pg_catalog.pg_attribute a "
+                                                 "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+                                                 "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                                 "WHERE n.nspname = current_schema() AND c.relname = ? "
+                                                 "AND a.attname = 'kv_row_id' AND NOT a.attisdropped"),
                                   {key})
                           .empty();
     rowIdTables_.insert(key, has);
@@ -387,9 +391,16 @@ QStringList DbConnection::tableNames() {
         return names;
     }
     if (engine_ == DbEngine::PostgreSQL) {
+        // The tables of the current schema that the role may use in any way,
+        // as information_schema.tables lists them, read from the catalogue.
         for (const QStringList& r : selectTexts(QStringLiteral(
-                 "SELECT table_name FROM information_schema.tables WHERE table_schema = "
-                 "current_schema() AND table_type = 'BASE TABLE' ORDER BY table_name")))
+                 "SELECT c.relname FROM pg_catalog.pg_class c "
+                 "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                 "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') "
+                 "AND (pg_has_role(c.relowner, 'USAGE') "
+                 "OR has_table_privilege(c.oid, 'SELECT, INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER') "
+                 "OR has_any_column_privilege(c.oid, 'SELECT, INSERT, UPDATE, REFERENCES')) "
+                 "ORDER BY c.relname")))
             names << r.value(0);
         return names;
     }

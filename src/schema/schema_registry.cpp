@@ -77,9 +77,24 @@ int LoadSeedFile(CDynaDatabase& db, CExtRecordset& table, const QString& path) {
     QStringList marks;
     for (qsizetype i = 0; i < names.size(); ++i)
         marks << QStringLiteral("?");
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(kv::sqlName(desc.name, db.engine()), names.join(QStringLiteral(", ")),
-                                 marks.join(QStringLiteral(", ")));
+    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ")
+                             .arg(kv::sqlName(desc.name, db.engine()), names.join(QStringLiteral(", ")));
+    const QString row = QStringLiteral("(") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+    // Rows go in groups, one statement each: a seed of a thousand rows is a
+    // few dozen round trips to a server instead of a thousand.
+    const qsizetype perStatement = std::max<qsizetype>(1, std::min<qsizetype>(64, 900 / std::max<qsizetype>(1, names.size())));
+    QVariantList pending;
+    qsizetype pendingRows = 0;
+    auto flush = [&] {
+        if (pendingRows == 0)
+            return;
+        QStringList rows;
+        for (qsizetype r = 0; r < pendingRows; ++r)
+            rows << row;
+        db.execute(head + rows.join(QStringLiteral(", ")), pending);
+        pending.clear();
+        pendingRows = 0;
+    };
     int added = 0;
     for (qsizetype n = 1; n < lines.size(); ++n) {
         QString line = lines.at(n);
@@ -120,9 +135,12 @@ int LoadSeedFile(CDynaDatabase& db, CExtRecordset& table, const QString& path) {
                 break;
             }
         }
-        db.execute(sql, params);
+        pending += params;
+        if (++pendingRows == perStatement)
+            flush();
         ++added;
     }
+    flush();
     return added;
 }
 

@@ -78,13 +78,13 @@ TEST_F(DocCommands, EveryCommandReachesItsDialog) {
         {10379, &kv::dialogs::kAsciiImport, ""},          {10416, &kv::dialogs::kDipMeterImport, ""},
         {10418, &kv::dialogs::kMdtImport, ""},            {10419, &kv::dialogs::kMdtRun, "1"},
         {10429, &kv::dialogs::kOldSurveyImport, ""},      {10430, &kv::dialogs::kOldSurveyImport, ""},
-        {10445, &kv::dialogs::kSlideRotateImport, ""},    {10453, &kv::dialogs::kRangeImport, "2"},
-        {10454, &kv::dialogs::kRangeImport, "1"},         {10455, &kv::dialogs::kCorePhotoImport, ""},
+        {10445, &kv::dialogs::kSlideRotateImport, "LOG-1"}, {10453, &kv::dialogs::kRangeImport, "2||LOG-1"},
+        {10454, &kv::dialogs::kRangeImport, "1||LOG-1"},  {10455, &kv::dialogs::kCorePhotoImport, ""},
         {10456, &kv::dialogs::kDeleteLogInterval, ""},    {10459, &kv::dialogs::kRidoStarkExport, ""},
         {10460, &kv::dialogs::kCoreSleeveExport, ""},     {10461, &kv::dialogs::kCorePointTestExport, ""},
         {10462, &kv::dialogs::kCoreIntervalTestExport, ""}, {10465, &kv::dialogs::kWellLasExport, ""},
         {10466, &kv::dialogs::kWsExport, ""},             {10467, &kv::dialogs::kFormationDips, ""},
-        {10468, &kv::dialogs::kPerforationImport, ""},    {10282, &kv::dialogs::kSurveyImport, ""},
+        {10468, &kv::dialogs::kPerforationImport, "LOG-1"},    {10282, &kv::dialogs::kSurveyImport, ""},
         {5, &kv::dialogs::kSurveyImport, ""},
     };
     for (const Case& c : cases)

@@ -1,0 +1,141 @@
+// Print to TIFF and to PDF of a 3,000 m log of five tracks: time and peak
+// memory. The tracks draw a curve and depth lines for the band or page they
+// are given, as the panes do; the image is written in bands, never whole.
+#include "bench_memory.h"
+#include "print/log_print_job.h"
+#include "print/tiff_image.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kLogLength = 3000.0; // metres
+constexpr int kTracks = 5;
+
+// Five 2-inch tracks from `firstDepth` at `pixelsPerMetre`, drawn for rows
+// [rowTop, rowBottom) of the log with the context's origin at the log's top.
+void DrawTracks(kv::DC& dc, int trackWidth, double pixelsPerMetre, int rowTop, int rowBottom) {
+    for (int t = 0; t < kTracks; ++t) {
+        const int left = t * trackWidth;
+        dc.selectPen(kv::makePen(kv::ps::Solid, 1, kv::kBlack));
+        dc.moveTo(left, rowTop);
+        dc.lineTo(left, rowBottom);
+        // Depth lines every 10 m.
+        const double first = std::ceil(rowTop / pixelsPerMetre / 10.0) * 10.0;
+        for (double d = first; d * pixelsPerMetre < rowBottom; d += 10.0) {
+            const int y = int(d * pixelsPerMetre);
+            dc.moveTo(left, y);
+            dc.lineTo(left + trackWidth, y);
+        }
+        // A curve sampled every 0.125 m.
+        dc.selectPen(kv::makePen(kv::ps::Solid, 1, kv::RGB(200, 0, 0)));
+        const double step = 0.125 * pixelsPerMetre;
+        bool moved = false;
+        for (double y = std::floor(rowTop / step) * step; y < rowBottom + step; y += step) {
+            const double depth = y / pixelsPerMetre;
+            const int x = left + trackWidth / 2 + int(trackWidth * 0.4 * std::sin(depth * (t + 1) * 0.37));
+            if (!moved) {
+                dc.moveTo(x, int(y));
+                moved = true;
+            } else {
+                dc.lineTo(x, int(y));
+            }
+        }
+    }
+}
+
+void BM_PrintToTiff(benchmark::State& state) {
+    const int scale = int(state.range(0));
+    const int dpi = 96;
+    const double ppm = dpi / 0.0254 / scale; // pixels per metre of log
+    const int trackWidth = 2 * dpi;
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        CTiffImageJob job;
+        job.m_nWidth = trackWidth * kTracks + dpi / 10;
+        const int logRows = int(kLogLength * ppm);
+        TiffImageSection title;
+        title.rect = QRect(0, 0, int(8.5 * dpi), 11 * dpi);
+        title.drawPage = [](kv::DC& dc) { dc.rectangle(10, 10, 700, 1000); };
+        job.m_sections.push_back(title);
+        TiffImageSection log;
+        log.rect = QRect(0, 11 * dpi, trackWidth * kTracks, logRows);
+        log.drawBand = [&](kv::DC& dc, const QRect& visible) {
+            DrawTracks(dc, trackWidth, ppm, visible.top(), visible.bottom() + 1);
+        };
+        job.m_sections.push_back(log);
+        job.m_nHeight = 11 * dpi + logRows;
+        if (!job.Write(dir.filePath("log.tif"), nullptr))
+            state.SkipWithError("the TIFF was not written");
+        state.counters["rows"] = job.m_nHeight;
+    }
+    state.counters["peak_MiB"] = kvbench::PeakMiB();
+    state.counters["file_MB"] = QFile(dir.filePath("log.tif")).size() / 1048576.0;
+}
+BENCHMARK(BM_PrintToTiff)->Arg(240)->Arg(48)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+class BenchHost : public ILogPrintHost {
+public:
+    int extent = 0, dpi = 300;
+    double ppm = 0, top = 0, bottom = 0;
+    int DepthDirection() const override { return 1; }
+    void PrepareLogPage(int, bool) override {}
+    double PixelsPerDepth() const override { return ppm; }
+    int OverlapPixels() const override { return dpi / 4; }
+    int HeaderHeight(bool) override { return 0; }
+    int DeviceExtent() const override { return extent; }
+    void SetDepthWindow(double t, double b) override {
+        top = t;
+        bottom = b;
+    }
+    void DrawLogPage(kv::DC& dc, const CLogPrintOptions&, int x, int y) override {
+        dc.saveDC();
+        dc.setViewportOrg(x, y - int(top * ppm));
+        DrawTracks(dc, 2 * dpi / 2, ppm, int(top * ppm), int(bottom * ppm));
+        dc.restoreDC(-1);
+    }
+};
+
+void BM_PrintToPdf(benchmark::State& state) {
+    QTemporaryDir dir;
+    int pages = 0;
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::PrinterResolution);
+        printer.setResolution(300);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("log.pdf"));
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        BenchHost host;
+        host.extent = printer.height();
+        host.ppm = 300 / 0.0254 / 240;
+        CLogPrintOptions o;
+        o.m_bPrintLog = true;
+        o.m_dIntervalBase = kLogLength;
+        o.m_nSection = o.FirstSection();
+        CPrinterPageSink sink(printer);
+        CLogPrintJob job(o, host, sink, ReportSettings{});
+        if (!job.Run())
+            state.SkipWithError("the PDF was not written");
+        pages = int(job.m_captions.size());
+    }
+    state.counters["pages"] = pages;
+    state.counters["peak_MiB"] = kvbench::PeakMiB();
+}
+BENCHMARK(BM_PrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The "Bit Records and Related Data" property sheet: four pages over one bit
+// record. The Bit Records page owns the recordset and moves between bits; the
+// Drilling Parameters, Pump Data and Bit Grading pages edit the same row and
+// keep their navigation buttons disabled.
+#include "forms/db_prop_page.h"
+#include "schema/drilling_sets.h"
+
+#include <functional>
+
+#include <memory>
+
+class QWidget;
+
+// Requeries an open bit sheet from a depth in: the Bit Records page, when it
+// is the active page, shows the first bit at or below it.
+void RequeryBitSheet(QWidget* sheet, const QString& depthIn);
+
+// Total flow area of up to four nozzle groups: size texts and count texts;
+// metric sizes in millimetres (mm²), imperial in 32nds of an inch (in²).
+double TotalFlowArea(const QString sizes[4], const QString counts[4], bool metric);
+
+class CBitSheetPage : public CDBPropPageParent {
+public:
+    CBitSheetPage(kv::DialogTemplate tmpl, CBitRecordSet* set, const QString& units);
+    CExtRecordset* OnGetRecordset() override { return m_pSet; }
+    CExtRecordset* OnGetNavRecordset() override { return m_pSet; }
+    bool Metric() const { return m_strUnits.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0; }
+
+    CBitRecordSet* m_pSet;
+    QString m_strUnits;
+};
+
+// Pages that work on the Bit Records page's row.
+class CBitSecondaryPage : public CBitSheetPage {
+public:
+    using CBitSheetPage::CBitSheetPage;
+    bool OfferShortcuts() override { return false; }
+    bool onInitDialog() override;
+    bool onSetActive() override;
+    bool onCommand(int id, kv::Notify code) override;
+    void UpdateButtons2() { DisableRecordButtons(); }
+    virtual void SetUnitLabels() {}
+};
+
+class CDBPropPageBitRecords : public CBitSheetPage {
+public:
+    enum : int {
+        IDD = 10477, IdBitNo = 1675, IdBitList = 1744, IdSeq = 1677, IdMake = 1676, IdType = 5059, IdSize = 1678,
+        IdSerial = 1689, IdDepthIn = 1690, IdDepthOut = 1691, IdDrilled = 1692, IdIadcChar = 1683,
+        IdIadcSeries = 1679, IdIadcType = 1680, IdIadcNum = 1682, IdNozzleSize1 = 1685, IdNozzleCount1 = 1694,
+        IdTfa = 1693, IdTfaCaption = 10652, IdHours = 1681, IdRate = 6183, IdInDisplay = 10618, IdInAlign = 1747,
+        IdOutDisplay = 10619, IdOutAlign = 5104, IdTotalHours = 1684, IdPosXIn = 11155, IdPosXOut = 11156,
+    };
+    CDBPropPageBitRecords(const QString& uwi, const QString& units, CDynaDatabase* db);
+    ~CDBPropPageBitRecords() override;
+
+    void BuildFilter() override;
+    void SetSortOrder() override;
+    bool PrepareNewRecord() override;
+    bool OnAddNew() override;
+    bool OnRecordLoaded() override;
+    void SetQueryKey(const QString& value) override;
+    bool OnRecordSaved() override;
+    void doDataExchange(kv::DataExchange& dx) override;
+    bool onInitDialog() override;
+    bool onCommand(int id, kv::Notify code) override;
+
+    void UpdateDrilledAndRate();
+    void UpdateFlowArea();
+    std::unique_ptr<CBitRecordSet> m_set;
+    QString m_strUwi;
+    std::function<void()> onSaved; // the document reloads its bit layers
+};
+
+class CDBPropPageDrillPipe : public CBitSecondaryPage {
+public:
+    enum : int { IDD = 10479, IdFormations = 1683 };
+    CDBPropPageDrillPipe(CBitRecordSet* set, const QString& units);
+    void doDataExchange(kv::DataExchange& dx) override;
+    void SetUnitLabels() override;
+};
+
+class CDBPropPagePumps : public CBitSecondaryPage {
+public:
+    enum : int { IDD = 10478, IdModel1 = 1706, IdType1 = 1712, IdType2 = 1713 };
+    CDBPropPagePumps(CBitRecordSet* set, const QString& units);
+    void doDataExchange(kv::DataExchange& dx) override;
+    bool onSetActive() override;
+    void SetUnitLabels() override;
+    // Puts the pumps of the bit before this one (in the sheet's order) into
+    // the controls when this bit has none.
+    void CarryPumpsForward();
+};
+
+class CDBPropPageBitGrade : public CBitSecondaryPage {
+public:
+    enum : int { IDD = 10480, IdRemarks = 1743 };
+    CDBPropPageBitGrade(CBitRecordSet* set, const QString& units);
+    void doDataExchange(kv::DataExchange& dx) override;
+};
+
+// The sheet with its four pages; modeless when `modeless`.
+class CBitRecordSheet : public CDBPropertySheet {
+public:
+    CBitRecordSheet(CDynaDatabase* db, const QString& uwi, const QString& units, QWidget* parent = nullptr);
+    CDBPropPageBitRecords m_records;
+    CDBPropPageDrillPipe m_drill;
+    CDBPropPagePumps m_pumps;
+    CDBPropPageBitGrade m_grade;
+};

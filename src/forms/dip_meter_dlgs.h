@@ -1,0 +1,54 @@
+#pragma once
+// The dip meter dialogs: choosing (or naming) a well's dip meter group for a
+// layer, and entering the readings of one group record by record.
+#include "forms/well_record_dialog.h"
+#include "schema/test_sets.h"
+
+class CDynaDatabase;
+
+// Stores the group of a well when it is not stored yet. Throws DbError.
+void StoreDipMeterGroup(CDynaDatabase& db, const QString& uwi, const QString& group);
+// The distinct groups of a well's readings, in lower case, first seen first.
+QStringList DipMeterGroups(CDynaDatabase& db, const QString& uwi);
+
+class CDipMeterGroupDlg : public kv::Dialog {
+public:
+    enum : int { IDD = 10296, IdGroup = 10636 };
+    CDipMeterGroupDlg(CDynaDatabase* db, const QString& uwi, QWidget* parent = nullptr);
+
+    QString m_strGroup;
+
+    bool onInitDialog() override;
+    void doDataExchange(kv::DataExchange& dx) override;
+
+private:
+    CDynaDatabase* m_pDatabase;
+    QString m_strUwi;
+};
+
+class CDipMeterDataDlg : public CWellRecordDialog<CDipMeterSet> {
+public:
+    enum : int {
+        IDD = 10482,
+        IdDepth = 5005,
+        IdDepthList = 11105,
+        IdDip = 5053,
+        IdAzimuth = 11106,
+        IdQuality = 11107,
+        IdDeviation = 11108,
+        IdHoleAzimuth = 11109,
+        IdType = 11110,
+    };
+    CDipMeterDataDlg(CDynaDatabase* db, const QString& uwi, const QString& group, QWidget* parent = nullptr);
+
+    QString m_strStartDepth; // empty: open on the last reading
+
+    void BuildFilter() override;
+    void SetSortOrder() override;
+    bool PrepareNewRecord() override;
+    void doDataExchange(kv::DataExchange& dx) override;
+    bool onInitDialog() override;
+
+private:
+    QString m_strGroup;
+};

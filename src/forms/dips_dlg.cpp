@@ -1,0 +1,87 @@
+#include "forms/dips_dlg.h"
+
+#include "common/number_text.h"
+#include "platform/ini_file.h"
+#include "platform/profile.h"
+
+using kv::Ctl;
+namespace cs = kv::cs;
+
+namespace {
+const QString kSection = QStringLiteral("Dips");
+const QString kSize = QStringLiteral("size");
+
+kv::DialogTemplate dipsTemplate() {
+    using D = CDipsDlg;
+    std::vector<kv::ControlEntry> c;
+    c.push_back({kv::IdOk, Ctl::PushButton, QStringLiteral("Exit"), 156, 101, 50, 14, cs::Default});
+    c.push_back({kv::IdCancel, Ctl::PushButton, QStringLiteral("Cancel"), 93, 101, 50, 14, cs::Hidden});
+    c.push_back({D::IdList, Ctl::ListBox, {}, 7, 41, 188, 40, cs::MultiSel});
+    c.push_back({-1, Ctl::Static, QStringLiteral("Depth"), 7, 7, 20, 8});
+    c.push_back({-1, Ctl::Static, QStringLiteral("Degree"), 49, 7, 24, 8});
+    c.push_back({D::IdDepth, Ctl::Edit, {}, 7, 20, 40, 14});
+    c.push_back({D::IdDegree, Ctl::Edit, {}, 51, 20, 40, 14});
+    c.push_back({D::IdAdd, Ctl::PushButton, QStringLiteral("Add"), 95, 19, 50, 14});
+    return {D::IDD, QStringLiteral("Lithology Dips"), 213, 122, std::move(c)};
+}
+} // namespace
+
+QString FormationDipText(double depth, double degrees) {
+    return FormatFixed(depth, 2) + QLatin1Char(' ') + FormatFixed(degrees, 2) + QChar(0xB0);
+}
+
+QStringList ReadFormationDips(const QString& uwi) {
+    kv::IniFile& ini = kv::profile();
+    const int n = ini.readInt(kSection, kSize, 0);
+    QStringList out;
+    for (int i = 1; i <= n; ++i) {
+        const QString v = ini.readString(kSection, uwi + QString::number(i));
+        if (!v.isEmpty())
+            out << v;
+    }
+    return out;
+}
+
+QString AddFormationDip(const QString& uwi, double depth, double degrees) {
+    kv::IniFile& ini = kv::profile();
+    int k = ini.readInt(kSection, kSize, 0) + 1;
+    // "AB" + 12 and "AB1" + 2 are one key: never take one that holds a pair.
+    while (!ini.readString(kSection, uwi + QString::number(k)).isEmpty())
+        ++k;
+    const QString key = uwi + QString::number(k);
+    ini.writeString(kSection, key, FormationDipText(depth, degrees));
+    ini.writeInt(kSection, kSize, k);
+    return key;
+}
+
+CDipsDlg::CDipsDlg(QWidget* parent) : kv::Dialog(dipsTemplate(), parent) {}
+
+bool CDipsDlg::onInitDialog() {
+    kv::Dialog::onInitDialog();
+    if (!m_bHasDocument)
+        return false;
+    for (const QString& v : ReadFormationDips(m_strUwi))
+        addString(IdList, v);
+    return true;
+}
+
+void CDipsDlg::doDataExchange(kv::DataExchange& dx) {
+    dx.text(IdDegree, m_dDegree);
+    dx.minMax(m_dDegree, 0.0, 360.0);
+    dx.text(IdDepth, m_dDepth);
+}
+
+bool CDipsDlg::onCommand(int id, kv::Notify code) {
+    if (id == IdAdd && code == kv::Notify::Clicked) {
+        OnAdd();
+        return true;
+    }
+    return kv::Dialog::onCommand(id, code);
+}
+
+void CDipsDlg::OnAdd() {
+    if (!updateData(true))
+        return;
+    addString(IdList, FormationDipText(m_dDepth, m_dDegree));
+    AddFormationDip(m_strUwi, m_dDepth, m_dDegree);
+}

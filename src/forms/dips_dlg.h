@@ -1,0 +1,30 @@
+#pragma once
+// "Lithology Dips": formation dips of a well (a depth and an angle) kept in
+// the "Dips" section of the settings, where the RSD depth mode reads them.
+// Keys are the well's UWI followed by a sequence number shared by all wells
+// ("size" holds the last number used); a pair is only ever added.
+#include "platform/dialog.h"
+
+// The stored text of a pair: "812.50 12.00°".
+QString FormationDipText(double depth, double degrees);
+// The pairs of a well in key order.
+QStringList ReadFormationDips(const QString& uwi);
+// Stores a pair under the next free key of the well and returns that key;
+// a key already holding a value (another well's pair) is never overwritten.
+QString AddFormationDip(const QString& uwi, double depth, double degrees);
+
+class CDipsDlg : public kv::Dialog {
+public:
+    enum : int { IDD = 10360, IdList = 11299, IdDegree = 11301, IdDepth = 5005, IdAdd = 1502 };
+    explicit CDipsDlg(QWidget* parent = nullptr);
+
+    QString m_strUwi; // the log's primary well; empty: no document
+    bool m_bHasDocument = false;
+    double m_dDegree = 0;
+    double m_dDepth = 0;
+
+    bool onInitDialog() override;
+    void doDataExchange(kv::DataExchange& dx) override;
+    bool onCommand(int id, kv::Notify code) override;
+    void OnAdd();
+};

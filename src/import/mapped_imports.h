@@ -1,0 +1,107 @@
+#pragma once
+// The column-mapping imports of well data: dip meter readings, MDT pressure
+// points, perforations, range and percent data, survey stations and slide
+// intervals. Each kind maps file columns ("Column n") onto its fields, keeps
+// the mapping in its own section of a mapping file, and imports one file into
+// one group (run, survey, data ID) of a well: the whole file is read and
+// checked first, then the replaced rows are deleted and every row written in
+// one transaction, so a bad line, a database error or Cancel changes nothing.
+#include "import/core_imports.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <vector>
+
+class CDynaDatabase;
+
+namespace kv {
+class ProgressSink;
+}
+
+enum class MappedKind { DipMeter, Mdt, Perforation, Range, Percent, Survey, Slide };
+
+// One destination field of a kind.
+struct CMappedField {
+    enum Type {
+        Number,     // must read wholly as a number; stored with `decimals` (-1: as written)
+        Text,       // stored as it stands
+        ToolFace,   // slide tool face (with its orientation words when merged)
+        Orientation // slide orientation words
+    };
+    QString caption;
+    QString key;    // mapping-file key and table column (a data ID for range and percent)
+    Type type = Number;
+    int decimals = -1;
+    bool required = false; // a line without it is refused
+};
+
+// The values gathered from one data line.
+struct CMappedRow {
+    int line = 0;
+    std::map<QString, QString> text; // key -> stored text (missing: NULL)
+    std::map<QString, double> value; // key -> number of numeric fields
+    QString Get(const QString& key) const {
+        const auto it = text.find(key);
+        return it == text.end() ? QString() : it->second;
+    }
+};
+
+class CMappedImport {
+public:
+    // Range and percent imports take their data IDs (lower case, no repeats).
+    explicit CMappedImport(MappedKind kind, const QStringList& dataIds = {});
+
+    MappedKind kind;
+    std::vector<CMappedField> fields;
+    CFieldMapping mapping;
+    QString dataFile;
+    int delimiterCode = 2;
+    QString uwi;
+    QString group;          // dip meter group, MDT run or survey group
+    bool horizontal = false; // the log is horizontal (generic-category rows)
+    bool verbal = true;      // slides: orientation by words
+    bool merged = true;      // slides: tool face and words in one column
+    QString preselectedId;   // range/percent: the layer's data ID (old mapping keys)
+
+    static const char* Section(MappedKind kind);
+    static const char* Extension(MappedKind kind); // without the point
+    static const char* HeaderChars(MappedKind kind);
+    // The window title of the kind's dialog.
+    static QString Title(MappedKind kind);
+
+    // The slide fields depend on the options; call after changing them.
+    void RebuildSlideFields();
+    // The caption of a key, or empty.
+    QString CaptionOf(const QString& key) const;
+    QString KeyOf(const QString& caption) const;
+
+    // The message naming unmapped mandatory fields, or empty.
+    QString CheckMandatoryFields() const;
+    bool SaveMapping(const QString& path, QString* error = nullptr) const;
+    // Reads the kind's keys; the survey mapping also gives SURVEY_GROUP in `group`.
+    bool LoadMapping(const QString& path, QString* error = nullptr);
+
+    // Whether the line is a header: it holds a header character of the kind,
+    // or it is words only (no field reads as a number).
+    bool IsHeaderLine(const QString& line) const;
+    // Splits one tidied data line into its row; false with the message naming
+    // the line, the column and its text when a value is wrong or missing.
+    bool ParseLine(const QString& line, int lineNumber, CMappedRow& row, QString* error) const;
+
+    // The groups a line may be imported into: dip meter groups, MDT runs,
+    // survey groups without SYSTEM. Throws kv::DbError.
+    static QStringList GroupsOf(CDynaDatabase& db, MappedKind kind, const QString& uwi);
+    // The data IDs of the log's range (71) or percent (48) layers, lower case,
+    // without repeats; with `noSystem` those holding SYSTEM are left out.
+    static QStringList DataIdsOf(CDynaDatabase& db, MappedKind kind, const QString& projectId, bool noSystem);
+
+    // Reads the whole file, checks it and writes it in one transaction.
+    CColumnImportResult Import(CDynaDatabase& db, kv::ProgressSink* progress = nullptr) const;
+
+private:
+    bool ApplySlideValue(CMappedRow& row, const CMappedField& f, const QString& text, QString& why) const;
+    bool WriteRows(CDynaDatabase& db, const std::vector<CMappedRow>& rows, kv::ProgressSink* progress,
+                   CColumnImportResult& result) const;
+};

@@ -1,0 +1,328 @@
+#include "print/report_data.h"
+
+#include "common/dyna_recordset.h"
+#include "common/number_text.h"
+#include "platform/db_error.h"
+#include "platform/interaction.h"
+#include "platform/sql_text.h"
+#include "schema/drilling_sets.h"
+#include "schema/report_sets.h"
+#include "schema/test_sets.h"
+#include "schema/well_sets.h"
+
+namespace {
+
+const char* const kMonths[13] = {"",    "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+} // namespace
+
+CRptDataGroup::CRptDataGroup() = default;
+CRptDataGroup::~CRptDataGroup() = default;
+
+bool CRptDataGroup::Open() { return false; }
+QString CRptDataGroup::GetFieldText(const QString&) { return {}; }
+
+bool CRptDataGroup::OpenSet(CDynaRecordset& set, const QString& sort) {
+    m_pSet = &set;
+    if (!m_pDatabase || m_strUwi.isEmpty() || m_bSingleRow)
+        return false;
+    try {
+        if (set.IsOpen())
+            set.Close();
+        set.setConnection(m_pDatabase);
+        set.m_filter = QStringLiteral("UWI = ") + kv::sqlQuote(m_strUwi);
+        set.m_sort = sort;
+        if (!set.Open(CDynaRecordset::snapshot)) {
+            m_bNoRows = true;
+            return false;
+        }
+        m_bNoRows = set.IsEOF() || set.IsBOF();
+        return true;
+    } catch (const kv::DbError& e) {
+        m_bNoRows = true;
+        kv::ui().messageBox(e.text(), {}, kv::mb::IconError);
+        return false;
+    }
+}
+
+bool CRptDataGroup::MoveNext() {
+    if (!m_pSet || !m_pSet->IsOpen() || m_pSet->IsEOF() || m_pSet->IsBOF())
+        return false;
+    try {
+        m_pSet->MoveNext();
+    } catch (const kv::DbError&) {
+        return false;
+    }
+    return !(m_pSet->IsEOF() || m_pSet->IsBOF());
+}
+
+void CRptDataGroup::Close() {
+    if (m_pSet && m_pSet->IsOpen())
+        m_pSet->Close();
+}
+
+void CRptDataGroup::SetUnits(const QString& units) {
+    m_strUnits = units;
+    m_strDepthSuffix = units == QLatin1String("M") ? QStringLiteral(" m") : QStringLiteral(" ft");
+}
+
+QString CRptDataGroup::FormatDate(const kv::DbTimestamp& ts) const {
+    if (ts.month < 1 || ts.month > 12)
+        return {};
+    const QString month = QString::fromLatin1(kMonths[ts.month]);
+    if ((ts.hour != 0 && ts.hour != 99) || (ts.minute != 0 && ts.minute != 99))
+        return QStringLiteral("%1 %2, %3 @ %4:%5hrs")
+            .arg(month)
+            .arg(ts.day)
+            .arg(ts.year)
+            .arg(ts.hour, 2, 10, QLatin1Char('0'))
+            .arg(ts.minute, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1 %2, %3").arg(month).arg(ts.day).arg(ts.year);
+}
+
+QString CRptDataGroup::Depth(const CNumberText& n) const { return n.m_strText + m_strDepthSuffix; }
+
+QString SurveyNotationUwi(const QString& uwi) {
+    const QString u = uwi.toUpper();
+    if (u.size() != 16 || !u.startsWith(QLatin1Char('1')))
+        return uwi;
+    return u.mid(0, 3) + QLatin1Char('/') + u.mid(3, 2) + QLatin1Char('-') + u.mid(5, 2) +
+           QLatin1Char('-') + u.mid(7, 3) + QLatin1Char('-') + u.mid(10, 4) + QLatin1Char('/') +
+           u.mid(15, 1);
+}
+
+namespace {
+
+class CRptWellSet : public CRptDataGroup {
+public:
+    bool Open() override { return OpenSet(m_set, {}); }
+    QString GetFieldText(const QString& f) override {
+        if (m_bNoRows)
+            return {};
+        const CWellSet& s = m_set;
+        const QString& sfx = m_strDepthSuffix;
+        if (f == u"operator") return s.m_OPERATOR;
+        if (f == u"uwi") return m_bFormatUwi ? SurveyNotationUwi(s.m_UWI) : s.m_UWI;
+        if (f == u"well name") return s.m_WELL_NAME;
+        if (f == u"well status") return s.m_WELL_STATUS;
+        if (f == u"ground") return s.m_GROUND_ELEV.m_strText + sfx;
+        if (f == u"location") return s.m_SHORT_NAME;
+        if (f == u"surface_location") return s.m_SURFACE_LOCATION;
+        if (f == u"pool") return s.m_FIELD_POOL_WILDCAT;
+        if (f == u"field") return s.m_ASSIGNED_FIELD;
+        if (f == u"province" || f == u"state") return s.m_PROVINCE_STATE;
+        if (f == u"country") return s.m_COUNTRY;
+        if (f == u"county") return s.m_COUNTY;
+        if (f == u"reference") return s.m_ELEVATION_REF;
+        if (f == u"cut fill") {
+            if (!s.m_CUT.m_strText.isEmpty())
+                return QLatin1Char('-') + s.m_CUT.m_strText + sfx;
+            if (!s.m_FILL.m_strText.isEmpty())
+                return QLatin1Char('+') + s.m_FILL.m_strText + sfx;
+            return {};
+        }
+        if (f == u"kb to ground") return s.m_KB_TO_GROUND.m_strText + sfx;
+        if (f == u"kb") return s.m_KB_ELEV.m_strText + sfx;
+        if (f == u"casing flange") return s.m_CASING_FLANGE_ELEV.m_strText + sfx;
+        if (f == u"surface ns") return s.m_SURFACE_NS;
+        if (f == u"surface ew") return s.m_SURFACE_EW;
+        if (f == u"bottom hole ns") return s.m_BASE_NS;
+        if (f == u"bottom hole ew") return s.m_BASE_EW;
+        if (f == u"surface longitude") return s.m_SURFACE_LONGITUDE;
+        if (f == u"surface latitude") return s.m_SURFACE_LATITUDE;
+        if (f == u"bottom longitude") return s.m_BASE_LONGITUDE;
+        if (f == u"bottom latitude") return s.m_BASE_LATITUDE;
+        if (f == u"well type") return s.m_HOLE_DIRECTION;
+        if (f == u"spud date") return FormatDate(s.m_SPUD_DATE);
+        if (f == u"td date") return FormatDate(s.m_FINAL_DRILL_DATE);
+        if (f == u"rig release date") return FormatDate(s.m_RIG_RELEASE_DATE);
+        if (f == u"contractor") return s.m_AGENT;
+        if (f == u"tally md") return s.m_DRILL_TOTAL_DEPTH.m_strText + sfx;
+        if (f == u"tally tvd") return s.m_TVD_DEPTH.m_strText + sfx;
+        if (f == u"slm md" || f == u"strap md") return s.m_STEEL_LINE_DEPTH.m_strText + sfx;
+        if (f == u"slm tvd" || f == u"strap tvd") return s.m_STEEL_LINE_TVD.m_strText + sfx;
+        if (f == u"logger md") return s.m_LOGGER_DEPTH.m_strText + sfx;
+        if (f == u"logger tvd") return s.m_LOGGER_TVD.m_strText + sfx;
+        if (f == u"remark") return s.m_REMARK;
+        if (f == u"icp lat") return s.m_ICP_LATITUDE;
+        if (f == u"icp long") return s.m_ICP_LONGITUDE;
+        if (f == u"icp ns") return s.m_ICP_NS;
+        if (f == u"icp ew") return s.m_ICP_EW;
+        if (f == u"utm n") return s.m_UTM_NORTH.m_strText;
+        if (f == u"utm e") return s.m_UTM_EAST.m_strText;
+        if (f == u"lic") return s.m_WELL_NO;
+        if (f == u"licensee") return s.m_LICENSEE;
+        return {};
+    }
+
+private:
+    CWellSet m_set;
+};
+
+class CRptWorkScheduleSet : public CRptDataGroup {
+public:
+    bool Open() override { return OpenSet(m_set, QStringLiteral("TOP_DEPTH")); }
+    QString GetFieldText(const QString& f) override {
+        if (m_bNoRows)
+            return {};
+        const auto& s = m_set;
+        if (f == u"contractor") return s.m_CONTRACTOR;
+        if (f == u"geologist") return s.m_WORKER;
+        if (f == u"top") return Depth(s.m_TOP_DEPTH);
+        if (f == u"base") return Depth(s.m_BASE_DEPTH);
+        if (f == u"interval") return Depth(s.m_TOP_DEPTH) + QStringLiteral(" - ") + Depth(s.m_BASE_DEPTH);
+        if (f == u"start date") return FormatDate(s.m_START_DATE);
+        if (f == u"end date") return FormatDate(s.m_END_DATE);
+        if (f == u"date range")
+            return FormatDate(s.m_START_DATE) + QStringLiteral(" - ") + FormatDate(s.m_END_DATE);
+        if (f == u"remark") return s.m_REMARK;
+        return {};
+    }
+
+private:
+    CWorkScheduleSet m_set;
+};
+
+class CRptMudSet : public CRptDataGroup {
+public:
+    bool Open() override { return OpenSet(m_set, QStringLiteral("TOP_DEPTH")); }
+    QString GetFieldText(const QString& f) override {
+        if (m_bNoRows)
+            return {};
+        const auto& s = m_set;
+        if (f == u"fluid type") return s.m_NAME;
+        if (f == u"top") return Depth(s.m_TOP_DEPTH);
+        if (f == u"base") return Depth(s.m_BASE_DEPTH);
+        if (f == u"interval") return Depth(s.m_TOP_DEPTH) + QStringLiteral(" - ") + Depth(s.m_BASE_DEPTH);
+        return {};
+    }
+
+private:
+    CMudTypeSet m_set;
+};
+
+class CRptFormationSet : public CRptDataGroup {
+public:
+    bool Open() override {
+        return OpenSet(m_set, QStringLiteral("SEQ_NO, SAMPLE_TOP_TVD, PROGNOSIS_TOP_TVD"));
+    }
+    QString GetFieldText(const QString& f) override {
+        if (m_bNoRows)
+            return {};
+        const auto& s = m_set;
+        if (f == u"era") return s.m_ERA;
+        if (f == u"series") return s.m_SERIES;
+        if (f == u"period") return s.m_PERIOD;
+        if (f == u"stage") return s.m_STAGE;
+        if (f == u"age") return s.m_AGE.m_strText;
+        if (f == u"group") return s.m_FORMATION_GROUP;
+        if (f == u"member") return s.m_MEMBER;
+        if (f == u"formation") return s.m_FORMATION;
+        if (f == u"boundary") return s.m_BOUNDARY_TYPE;
+        if (f == u"fault") return s.m_FAULT_TYPE;
+        if (f == u"thickness") return Depth(s.m_THICKNESS);
+        if (f == u"prognosis top") return Depth(s.m_PROGNOSIS_TOP_TVD);
+        if (f == u"sample top") return Depth(s.m_SAMPLE_TOP_MD);
+        if (f == u"sample top tvd") return Depth(s.m_SAMPLE_TOP_TVD);
+        if (f == u"log top") return Depth(s.m_LOG_TOP_MD);
+        if (f == u"log top tvd") return Depth(s.m_LOG_TOP_TVD);
+        if (f == u"subsea") return SubSea();
+        return {};
+    }
+
+    bool m_bKbRead = false;
+    CNumberText m_kb;
+    CNumberText m_subsea;
+
+private:
+    QString SubSea() {
+        if (!m_bKbRead) {
+            m_bKbRead = true;
+            try {
+                CWellSet well(m_pDatabase);
+                well.m_filter = QStringLiteral("UWI = ") + kv::sqlQuote(m_set.m_UWI);
+                if (well.Open(CDynaRecordset::snapshot) && !well.IsEOF() && !well.m_KB_ELEV.IsNull())
+                    m_kb = CNumberText(well.m_KB_ELEV.m_dValue, 2);
+            } catch (const kv::DbError&) {
+            }
+        }
+        if (m_kb.IsNull())
+            return {};
+        const CNumberText* tops[] = {&m_set.m_LOG_TOP_TVD, &m_set.m_LOG_TOP_MD, &m_set.m_SAMPLE_TOP_TVD,
+                                     &m_set.m_SAMPLE_TOP_MD, &m_set.m_PROGNOSIS_TOP_TVD};
+        for (const CNumberText* t : tops) {
+            if (!t->IsNull()) {
+                m_subsea = CNumberText(m_kb.m_dValue - t->m_dValue, 2);
+                return m_subsea.m_strText + m_strDepthSuffix;
+            }
+        }
+        return {};
+    }
+    CFormationSet m_set;
+};
+
+class CRptCasingSet : public CRptDataGroup {
+public:
+    bool Open() override { return OpenSet(m_set, QStringLiteral("ID")); }
+    QString GetFieldText(const QString& f) override {
+        if (m_bNoRows)
+            return {};
+        const auto& s = m_set;
+        const QString size = m_strUnits == u"M" ? QStringLiteral(" mm") : QStringLiteral(" in");
+        if (f == u"type") return s.m_OBJ_TYPE;
+        if (f == u"hole size") return s.m_HOLE_SIZE.m_strText + size;
+        if (f == u"casing size") return s.m_CASING_SIZE.m_strText + size;
+        if (f == u"landed") return Depth(s.m_LANDED_DEPTH);
+        if (f == u"joints") return s.m_JOINTS;
+        if (f == u"total joints") return s.m_JOINT_TOTAL.m_strText;
+        if (f == u"casing date") return FormatDate(s.m_CASING_DATE);
+        if (f == u"plug down date") return FormatDate(s.m_PLUG_DOWN_DATE);
+        if (f == u"cement remark") return s.m_CEMENT_REMARK;
+        if (f == u"remark") return s.m_REMARK;
+        return {};
+    }
+
+private:
+    CCasingStringSet m_set;
+};
+
+class CRptWellLoggingSet : public CRptDataGroup {
+public:
+    bool Open() override { return OpenSet(m_set, QStringLiteral("JOB_ID,RUN_NO")); }
+    QString GetFieldText(const QString& name) override {
+        if (m_bNoRows)
+            return {};
+        const auto& s = m_set;
+        const QString f = name.toLower();
+        if (f == u"tool type") {
+            QString t = s.m_LOGGING_TOOLS;
+            while (t.endsWith(QLatin1Char('\r')) || t.endsWith(QLatin1Char('\n')))
+                t.chop(1);
+            return t;
+        }
+        if (f == u"job no") return s.m_JOB_ID;
+        if (f == u"run no") return s.m_RUN_NO.m_strText;
+        if (f == u"date") return FormatDate(s.m_ON_BOTTOM_DATE);
+        if (f == u"temp")
+            return s.m_RM_BH_TEMP.m_strText + QStringLiteral(" \u00B0") +
+                   (m_strDepthSuffix.compare(u" m", Qt::CaseInsensitive) == 0 ? QStringLiteral("C")
+                                                                              : QStringLiteral("F"));
+        return {};
+    }
+
+private:
+    CWirelineTripSet m_set;
+};
+
+} // namespace
+
+std::unique_ptr<CRptDataGroup> MakeReportDataGroup(const QString& name) {
+    if (name == u"well") return std::make_unique<CRptWellSet>();
+    if (name == u"work") return std::make_unique<CRptWorkScheduleSet>();
+    if (name == u"mud") return std::make_unique<CRptMudSet>();
+    if (name == u"formation") return std::make_unique<CRptFormationSet>();
+    if (name == u"casing") return std::make_unique<CRptCasingSet>();
+    if (name == u"wireline") return std::make_unique<CRptWellLoggingSet>();
+    return nullptr;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Data groups of report templates: one table of the well opened by UWI, its
+// fields turned into display texts by the names templates use.
+#include "platform/db_field_exchange.h"
+
+#include <QString>
+
+#include <memory>
+
+class CDynaDatabase;
+class CDynaRecordset;
+class CNumberText;
+
+class CRptDataGroup {
+public:
+    CRptDataGroup();
+    virtual ~CRptDataGroup();
+    CRptDataGroup(const CRptDataGroup&) = delete;
+    CRptDataGroup& operator=(const CRptDataGroup&) = delete;
+
+    // Opens the well's rows; false without a connection, UWI, after a
+    // single-row open, or on a database error (shown).
+    virtual bool Open();
+    virtual QString GetFieldText(const QString& name);
+    bool MoveNext();
+    void Close();
+    void SetUnits(const QString& units);
+    QString FormatDate(const kv::DbTimestamp& ts) const;
+
+    CDynaDatabase* m_pDatabase = nullptr;
+    QString m_strUwi;
+    bool m_bNoRows = true;
+    bool m_bSingleRow = false;
+    QString m_strUnits = QStringLiteral("M");
+    QString m_strDepthSuffix = QStringLiteral(" m");
+    bool m_bFormatUwi = false;
+
+protected:
+    // Opens `set` with the well's filter and `sort`.
+    bool OpenSet(CDynaRecordset& set, const QString& sort);
+    QString Depth(const CNumberText& n) const;
+    CDynaRecordset* m_pSet = nullptr;
+};
+
+// Creates the group of a template name ("well", "work", "mud", "formation",
+// "casing", "wireline"); none for any other name.
+std::unique_ptr<CRptDataGroup> MakeReportDataGroup(const QString& name);
+
+// A 16-character UWI beginning with "1" in survey notation
+// ("100/01-02-003-04W5/0"); any other UWI unchanged.
+QString SurveyNotationUwi(const QString& uwi);

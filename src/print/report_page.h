@@ -1,0 +1,281 @@
+#pragma once
+// Report templates (.tpt): rectangular panes of drawing commands (frames,
+// lines, fixed text, data-group fields, bitmaps, metafiles) read from a text
+// file and drawn on a printer page (0.1 mm units) or a bitmap (96 dpi
+// pixels). Legend templates carry dynamic slots that a symbol list fills.
+#include "common/symbol_desc.h"
+#include "platform/dc.h"
+#include "platform/draw_types.h"
+#include "platform/wmf.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CDynaDatabase;
+class CRptDataGroup;
+class QTextStream;
+
+class CRptFont;
+
+// One command line of a template.
+class CRptCommand {
+public:
+    CRptCommand();
+    virtual ~CRptCommand();
+    CRptCommand(const CRptCommand&) = delete;
+    CRptCommand& operator=(const CRptCommand&) = delete;
+
+    virtual bool GetRect(kv::Rect& rc) const;
+    // The parameter list (after the first "[" up to and including the first
+    // "]") and the optional second group.
+    static bool ExtractBrackets(const QString& line, QString& list, QString* second = nullptr);
+    static bool ParseReal(QString& list, double& value);
+    static bool ParseInt(QString& list, int& value);
+    static bool ParseText(QString& list, QString& text);
+    virtual bool Parse(bool noLoad);
+    static QString GetKeyword(const QString& line);
+    static QString Trim(const QString& text);
+    static bool TextToInt(int& value, const QString& text);
+    static bool IntToText(QString& text, int value);
+    static bool IsDigits(const QString& text);
+    static bool HasBalancedParentheses(const QString& text);
+    virtual void Draw(kv::DC& dc, bool row);
+    virtual void WriteTo(QString& out) const;
+
+    // A length in millimetres in the page's units.
+    int Convert(double mm) const;
+
+    int m_nYOffset = 0;
+    int m_nStrip = 0;
+    kv::Rect m_rcStrip;
+    bool m_bBitmapUnits = false;
+    bool m_bVertical = true;
+    int m_nLine = 0;
+    QString m_strKeyword;
+    QString m_strLine;
+    QString m_strError;
+    const CRptFont* m_pFont = nullptr;
+    bool m_bDrawable = false;
+    int m_nRowDX = 0, m_nRowDY = 0;
+    int m_nMetafileMode = 0, m_nColourMode = 1;
+    QString m_strHomeDir;
+    std::array<int, 4> m_nFacies{-1, -1, -1, 0};
+};
+
+class CRptBeginPane : public CRptCommand {
+public:
+    bool Parse(bool noLoad) override;
+    int m_x = 0, m_y = 0, m_cx = 0, m_cy = 0;
+    QString m_strMode;
+    int m_nReserved = 0, m_nRowStep = 0;
+};
+
+class CRptCmdDataGroup : public CRptCommand {
+public:
+    bool Parse(bool noLoad) override;
+    QString m_strName;
+};
+
+class CRptFont : public CRptCommand {
+public:
+    bool Parse(bool noLoad) override;
+    QString m_strFace;
+};
+
+class CRptSymbolDirectory : public CRptCommand {
+public:
+    bool Parse(bool noLoad) override;
+    void WriteTo(QString&) const override {}
+    QString m_strFolder;
+};
+
+class CRptFrameRect : public CRptCommand {
+public:
+    CRptFrameRect() { m_bDrawable = true; }
+    bool Parse(bool noLoad) override;
+    void Draw(kv::DC& dc, bool row) override;
+    int m_nPen = 0, m_x = 0, m_y = 0, m_cx = 0, m_cy = 0;
+};
+
+class CRptFrameRndRect : public CRptFrameRect {
+public:
+    bool Parse(bool noLoad) override;
+    bool GetRect(kv::Rect& rc) const override;
+    void Draw(kv::DC& dc, bool row) override;
+    kv::ColorRef m_crPen = kv::kBlack;
+};
+
+class CRptDrawLine : public CRptCommand {
+public:
+    CRptDrawLine() { m_bDrawable = true; }
+    bool Parse(bool noLoad) override;
+    void Draw(kv::DC& dc, bool row) override;
+    int m_nPen = 0, m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
+};
+
+class CRptDrawText : public CRptCommand {
+public:
+    CRptDrawText() { m_bDrawable = true; }
+    bool Parse(bool noLoad) override;
+    void Draw(kv::DC& dc, bool row) override;
+    QString m_strText;
+    int m_x = 0, m_y = 0;
+    QString m_strAlign;
+    int m_nSize = 0;
+    QString m_strStyle;
+
+protected:
+    void DrawAt(kv::DC& dc, int x, int y, const QString& text) const;
+};
+
+class CRptDrawData : public CRptDrawText {
+public:
+    bool Parse(bool noLoad) override;
+    void Draw(kv::DC& dc, bool row) override;
+    QString m_strField;
+    CRptDataGroup* m_pDataGroup = nullptr;
+};
+
+class CRptDrawBitMap : public CRptCommand {
+public:
+    CRptDrawBitMap() { m_bDrawable = true; }
+    bool Parse(bool noLoad) override;
+    void Draw(kv::DC& dc, bool row) override;
+    QString m_strFile;
+    int m_x = 0, m_y = 0, m_cx = 0, m_cy = 0;
+};
+
+class CRptDrawWMF : public CRptCommand {
+public:
+    CRptDrawWMF() { m_bDrawable = true; }
+    bool Parse(bool noLoad) override;
+    void Draw(kv::DC& dc, bool row) override;
+    QString m_strFile;
+    int m_x = 0, m_y = 0, m_cx = 0, m_cy = 0;
+    int m_nUnitsPerInch = 0;
+    std::optional<kv::Metafile> m_metafile;
+
+private:
+    void DrawColourBar(kv::DC& dc);
+    void DrawFaciesBox(kv::DC& dc);
+    void DrawMetafile(kv::DC& dc);
+};
+
+// Legend slots: the rest of the parameter list after the index is kept to
+// write the filled command back.
+class CRptDrawDynamicText : public CRptCommand {
+public:
+    bool Parse(bool noLoad) override;
+    void WriteTo(QString& out) const override;
+    QString m_strKind;
+    int m_nIndex = -999999;
+    QString m_strRest;
+    QString m_strDefault;
+    bool m_bFree = true;
+    QString m_strText;
+};
+
+class CRptDrawDynamicWMF : public CRptDrawDynamicText {
+public:
+    void WriteTo(QString& out) const override;
+    QString m_strFolder;
+    QString m_strFile;
+};
+
+class CRptPane {
+public:
+    CRptPane();
+    ~CRptPane();
+    CRptPane(const CRptPane&) = delete;
+    CRptPane& operator=(const CRptPane&) = delete;
+
+    bool Parse(int& index, const QStringList& lines);
+    bool CreateDataGroup(const CRptCmdDataGroup& cmd);
+    void AddBanner();
+    void Draw(kv::DC& dc);
+
+    int m_nYOffset = 0;
+    kv::Rect m_rcDevice;
+    bool m_bBitmapUnits = false;
+    bool m_bVertical = true;
+    int m_nStrip = 0;
+    kv::Rect m_rcStrip;
+    CDynaDatabase* m_pDatabase = nullptr;
+    QString m_strUwi;
+    std::vector<std::unique_ptr<CRptCommand>> m_commands;
+    QString m_strError;
+    std::unique_ptr<CRptBeginPane> m_pBeginPane;
+    std::unique_ptr<CRptFont> m_pFont;
+    std::unique_ptr<CRptDataGroup> m_pDataGroup;
+    QString m_strComment1, m_strComment2;
+    int m_nMetafileMode = 0;
+    int m_nColourMode = 1;
+    QString m_strHomeDir;
+    QString m_strUnits = QStringLiteral("M");
+    bool m_bColourBar = false;
+    int m_nBarFrameHeight = 0;
+    bool m_bAbundanceBar = false;
+    bool m_bColourBarAllowed = false;
+    bool m_bFormatUwi = false;
+    kv::ColorRef m_crFrame = kv::kBlack;
+    bool m_bFrameColour = false;
+
+private:
+    void Prime(CRptCommand& cmd, int lineNo, const QString& text) const;
+};
+
+class CReportPage {
+public:
+    CReportPage();
+    ~CReportPage();
+    CReportPage(const CReportPage&) = delete;
+    CReportPage& operator=(const CReportPage&) = delete;
+
+    void CopySettings(const CReportPage& other);
+    bool ReadTemplate(const QString& path, bool frameColour);
+    bool PrepareTemplate(const QString& path, std::vector<CSymbolDesc>* symbols);
+    bool LayoutPanes(kv::DC& dc);
+    bool OpenTemplate();
+
+    // Splits template text into the lines the parser numbers: a physical
+    // line longer than the read buffer becomes several.
+    static QStringList SplitLines(const QByteArray& bytes, int lineLength = 5000);
+
+    int m_nYOffset = 0;
+    kv::Rect m_rcExtent;
+    bool m_bBitmapUnits = false;
+    bool m_bVertical = true;
+    int m_nStrip = 0;
+    kv::Rect m_rcStrip;
+    CDynaDatabase* m_pDatabase = nullptr;
+    QString m_strUwi;
+    int m_nLineLength = 5000;
+    std::vector<std::unique_ptr<CRptPane>> m_panes;
+    QString m_strPath;
+    QString m_strError;
+    QStringList m_lines;
+    QString m_strComment1, m_strComment2;
+    bool m_bBanner = true;
+    int m_nMetafileMode = 0;
+    int m_nColourMode = 1;
+    QString m_strHomeDir;
+    QString m_strUnits = QStringLiteral("M");
+    bool m_bColourBar = false;
+    bool m_bAbundanceBar = false;
+    bool m_bColourBarAllowed = false;
+    bool m_bFormatUwi = false;
+    kv::ColorRef m_crFrame = kv::kBlack;
+    bool m_bFrameColour = false;
+
+private:
+    bool ParseLines(int from);
+    std::optional<QByteArray> m_fileBytes; // the template opened by OpenTemplate
+};
+
+// Template files are small; anything larger is refused as damaged.
+constexpr qint64 kMaxTemplateBytes = 4 * 1024 * 1024;

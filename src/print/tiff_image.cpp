@@ -1,0 +1,223 @@
+#include "print/tiff_image.h"
+
+#include "common/progress_sink.h"
+#include "platform/interaction.h"
+
+#include <QFile>
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <vector>
+
+struct CTiffWriter::Impl {
+    TIFF* tif = nullptr;
+    QString path;
+    int width = 0, height = 0, row = 0;
+    bool ok = true;
+    std::vector<unsigned char> buffer;
+};
+
+namespace {
+// libtiff reports through handlers that print to stderr; the caller shows
+// its own message instead.
+void quietHandler(const char*, const char*, va_list) {}
+} // namespace
+
+CTiffWriter::CTiffWriter() : d(std::make_unique<Impl>()) {}
+CTiffWriter::~CTiffWriter() { Abort(); }
+
+bool CTiffWriter::Open(const QString& path, int width, int height, QString* error) {
+    Abort();
+    if (width <= 0 || height <= 0) {
+        if (error)
+            *error = QStringLiteral("The image is empty.");
+        return false;
+    }
+    TIFFSetErrorHandler(quietHandler);
+    TIFFSetWarningHandler(quietHandler);
+    d->tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!d->tif) {
+        if (error)
+            *error = path + QStringLiteral(": Cannot open");
+        return false;
+    }
+    d->path = path;
+    d->width = width;
+    d->height = height;
+    d->row = 0;
+    d->ok = true;
+    TIFFSetField(d->tif, TIFFTAG_IMAGEWIDTH, uint32_t(width));
+    TIFFSetField(d->tif, TIFFTAG_IMAGELENGTH, uint32_t(height));
+    TIFFSetField(d->tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(d->tif, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS);
+    TIFFSetField(d->tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(d->tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(d->tif, TIFFTAG_ROWSPERSTRIP, 1);
+    TIFFSetField(d->tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(d->tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_NONE);
+    TIFFSetField(d->tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    d->buffer.assign(size_t(width) * 3, 0);
+    return true;
+}
+
+bool CTiffWriter::WriteRows(const QImage& rows, int count) {
+    if (!d->tif || !d->ok || rows.width() != d->width)
+        return false;
+    const QImage img = rows.format() == QImage::Format_RGB32 || rows.format() == QImage::Format_ARGB32
+                           ? rows
+                           : rows.convertToFormat(QImage::Format_RGB32);
+    count = std::min({count, img.height(), d->height - d->row});
+    for (int y = 0; y < count; ++y) {
+        const QRgb* src = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        unsigned char* out = d->buffer.data();
+        for (int x = 0; x < d->width; ++x) {
+            out[3 * x] = static_cast<unsigned char>(qRed(src[x]));
+            out[3 * x + 1] = static_cast<unsigned char>(qGreen(src[x]));
+            out[3 * x + 2] = static_cast<unsigned char>(qBlue(src[x]));
+        }
+        if (TIFFWriteScanline(d->tif, d->buffer.data(), uint32_t(d->row), 0) < 0) {
+            d->ok = false;
+            return false;
+        }
+        ++d->row;
+    }
+    return true;
+}
+
+bool CTiffWriter::Close() {
+    if (!d->tif)
+        return false;
+    const bool complete = d->ok && d->row == d->height;
+    if (!complete) {
+        Abort();
+        return false;
+    }
+    const bool flushed = TIFFFlush(d->tif) == 1;
+    TIFFClose(d->tif);
+    d->tif = nullptr;
+    if (!flushed)
+        QFile::remove(d->path);
+    return flushed;
+}
+
+void CTiffWriter::Abort() {
+    if (!d || !d->tif)
+        return;
+    TIFFClose(d->tif);
+    d->tif = nullptr;
+    QFile::remove(d->path);
+}
+
+void CTiffImageJob::RenderBand(QImage& band, int top, std::vector<QImage>& pages) const {
+    band.fill(qRgb(kv::GetRValue(m_crBackground), kv::GetGValue(m_crBackground), kv::GetBValue(m_crBackground)));
+    const QRect bandRect(0, top, m_nWidth, band.height());
+    kv::DC dc(&band);
+    for (size_t i = 0; i < m_sections.size(); ++i) {
+        const TiffImageSection& s = m_sections[i];
+        const QRect part = s.rect.intersected(bandRect);
+        if (part.isEmpty()) {
+            if (s.rect.bottom() < top)
+                pages[i] = QImage(); // passed: the page image is no longer needed
+            continue;
+        }
+        if (s.drawPage) {
+            if (pages[i].isNull()) {
+                pages[i] = kv::makeImage(s.rect.width(), s.rect.height(), m_nDpi);
+                kv::DC pageDc(&pages[i]);
+                s.drawPage(pageDc);
+            }
+            dc.drawImage(part.left(), part.top() - top, pages[i].copy(part.translated(-s.rect.topLeft())));
+        }
+        if (s.drawBand) {
+            const int level = dc.saveDC();
+            dc.setMapMode(kv::mm::Text);
+            dc.setWindowOrg(0, 0);
+            dc.setViewportOrg(s.rect.left(), s.rect.top() - top);
+            const kv::Region clip = kv::Region::rect(part.left(), part.top() - top, part.right() + 1, part.bottom() + 1 - top);
+            dc.selectClipRgn(&clip);
+            s.drawBand(dc, part.translated(-s.rect.topLeft()));
+            dc.restoreDC(level);
+        }
+    }
+}
+
+QImage CTiffImageJob::RenderWhole() const {
+    QImage whole = kv::makeImage(m_nWidth, m_nHeight, m_nDpi);
+    std::vector<QImage> pages(m_sections.size());
+    for (int top = 0; top < m_nHeight; top += std::max(1, m_nBandRows)) {
+        const int rows = std::min(std::max(1, m_nBandRows), m_nHeight - top);
+        QImage band = kv::makeImage(m_nWidth, rows, m_nDpi);
+        RenderBand(band, top, pages);
+        for (int y = 0; y < rows; ++y)
+            std::copy_n(band.constScanLine(y), band.bytesPerLine(), whole.scanLine(top + y));
+    }
+    return whole;
+}
+
+bool CTiffImageJob::Write(const QString& path, kv::ProgressSink* progress, QString* error) {
+    if (TooLarge()) {
+        if (error)
+            *error = QStringLiteral("The image is too large for a TIFF file.");
+        return false;
+    }
+    CTiffWriter writer;
+    if (!writer.Open(path, m_nWidth, m_nHeight, error))
+        return false;
+    const int bandRows = std::max(1, m_nBandRows);
+    std::vector<QImage> pages(m_sections.size());
+    QImage band;
+    for (int top = 0; top < m_nHeight; top += bandRows) {
+        const int rows = std::min(bandRows, m_nHeight - top);
+        if (band.isNull() || band.height() != rows)
+            band = kv::makeImage(m_nWidth, rows, m_nDpi);
+        RenderBand(band, top, pages);
+        if (!writer.WriteRows(band, rows)) {
+            writer.Abort();
+            if (error)
+                *error = path + QStringLiteral(": the image could not be written.");
+            return false;
+        }
+        if (progress && !progress->progress(double(top + rows) / m_nHeight)) {
+            writer.Abort();
+            if (error)
+                error->clear();
+            return false;
+        }
+    }
+    if (!writer.Close()) {
+        if (error)
+            *error = path + QStringLiteral(": the image could not be written.");
+        return false;
+    }
+    return true;
+}
+
+QString PrintSizeMessage(int width, int height) {
+    return QStringLiteral("Print Size: %1'' X %2''")
+        .arg(QString::number(width / 96.0, 'f', 2), QString::number(height / 96.0, 'f', 2));
+}
+
+bool RunTiffJob(CTiffImageJob& job, kv::ProgressSink* progress) {
+    QString path = kv::ui().saveFileName(QStringLiteral("File Name"), QStringLiteral("*.TIF"),
+                                         QStringLiteral("TIF Files (*.tif )|*.tif||"));
+    if (path.isEmpty())
+        return false;
+    if (!path.contains(u'.'))
+        path += QStringLiteral(".TIF");
+    if (job.TooLarge()) {
+        kv::ui().messageBox(QStringLiteral("The image of %1 by %2 pixels is larger than a TIFF file can hold "
+                                           "(4 GB). Choose a shorter interval or a smaller scale.")
+                                .arg(job.m_nWidth)
+                                .arg(job.m_nHeight),
+                            QStringLiteral("Print to TIFF"), kv::mb::IconError);
+        return false;
+    }
+    QString error;
+    if (!job.Write(path, progress, &error)) {
+        if (!error.isEmpty())
+            kv::ui().messageBox(error, QStringLiteral("Print to TIFF"), kv::mb::IconError);
+        return false;
+    }
+    return true;
+}

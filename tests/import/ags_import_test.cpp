@@ -1,0 +1,162 @@
+// AGS well lists: wells and their logs from a tab-separated list, copied
+// from the template log, in one transaction.
+#include "common/progress_sink.h"
+#include "import/ags_import.h"
+#include "schema/annotation_sets.h"
+#include "schema/curve_analysis_sets.h"
+#include "schema/log_sets.h"
+#include "schema/percent_lith_sets.h"
+#include "schema/project_sets.h"
+#include "schema/test_sets.h"
+#include "schema/well_sets.h"
+#include "support/recording_ui.h"
+#include "support/test_database.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+// One list line with the given fields (1-based); the others empty.
+QByteArray Line(const std::map<int, QString>& fields, int count = 33) {
+    QStringList f;
+    for (int i = 1; i <= count; ++i)
+        f << (fields.count(i) ? fields.at(i) : QString());
+    return f.join(u'\t').toUtf8() + "\r\n";
+}
+
+class AgsImport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CWellSet w(&db());
+        CProjectSet p(&db());
+        CLogConfigSet c(&db());
+        CLogTrackSet t(&db());
+        CLogLayerSet l(&db());
+        CLayerDisplaySet d(&db());
+        CRTFAnnotationSet a(&db());
+        CDetLithologyGroupSet g(&db());
+        CCurveAnalysisSet ca(&db());
+        CPercentFillSet pf(&db());
+        CMultiArrayGroupSet m(&db());
+        CMdtRunSet r(&db());
+        for (CDynaRecordset* s : std::initializer_list<CDynaRecordset*>{&w, &p, &c, &t, &l, &d, &a, &g, &ca, &pf, &m, &r})
+            tdb.createTable(*s);
+    }
+    CDynaDatabase& db() { return tdb.db(); }
+    void Template() {
+        db().execute("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI) VALUES ('AGS TEMPLATE', 'T')");
+        db().execute("INSERT INTO KV_LOG_CONFIGURATION (PRJ_ID, ID, SEQ_NO) VALUES ('AGS TEMPLATE', 'Main', 1)");
+        db().execute("INSERT INTO KV_LOG_TRACK (PRJ_ID, LOG_CONFIG_ID, ID, SEQ_NO, WIDTH) VALUES "
+                     "('AGS TEMPLATE', 'Main', 'T1', 1, 2), ('AGS TEMPLATE', 'Main', 'T2', 2, 2)");
+        db().execute("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO) VALUES "
+                     "('AGS TEMPLATE', 'Main', 'T1', 'Depth', 4, 1)");
+    }
+    QStringList Rows(const QString& sql) {
+        QStringList out;
+        for (const QStringList& row : db().selectTexts(sql)) {
+            QStringList cells;
+            for (const QString& c : row) {
+                bool ok = false;
+                const double v = c.toDouble(&ok);
+                cells << (c.isNull() ? QStringLiteral("-") : ok ? QString::number(v) : c);
+            }
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+    CColumnImportResult Run(const QByteArray& bytes, kv::ProgressSink* progress = nullptr) {
+        const QString path = dir.filePath("wells.txt");
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(bytes);
+        f.close();
+        CAgsImport imp;
+        imp.file = path;
+        return imp.Import(db(), progress);
+    }
+    QString Snapshot() {
+        return (Rows("SELECT UWI, WELL_NAME FROM KV_WELL ORDER BY UWI") + Rows("SELECT ID FROM KV_PROJECT ORDER BY ID") +
+                Rows("SELECT PRJ_ID, ID FROM KV_LOG_TRACK ORDER BY PRJ_ID, ID"))
+            .join(';');
+    }
+
+    QTemporaryDir dir;
+    kvtest::TestDatabase tdb;
+    kvtest::ScopedUi ui;
+};
+
+TEST_F(AgsImport, CreatesWellsAndLogsKeepingValues) {
+    Template();
+    const QByteArray header = "UWI\tWell Name\tOperator\r\n";
+    const QByteArray list =
+        header +
+        Line({{1, "100/1'A"}, {2, "O'Brien & Sons, \"East\""}, {3, "Ops, Inc."}, {7, "imperial"}, {12, "1,500.5"},
+              {13, "12"}, {18, "300"}, {19, "N"}, {26, "03/15/2001"}, {28, "2,000"}, {33, "drilling"}}) +
+        Line({{1, "200"}, {2, "Second"}, {7, "Metric"}}, 20);
+    for (int pass = 0; pass < 2; ++pass) {
+        const CColumnImportResult r = Run(list);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(r.rowsWritten, 2);
+    }
+    EXPECT_EQ(Rows("SELECT UWI, WELL_NAME, OPERATOR, GROUND_ELEV, KB_ELEV, SURFACE_NS, DRILL_TOTAL_DEPTH, WELL_STATUS "
+                   "FROM KV_WELL ORDER BY UWI"),
+              (QStringList{"100/1'A|O'Brien & Sons, \"East\"|Ops, Inc.|1500.5|12|300N|2000|drilling",
+                           "200|Second|-|-|-|-|-|-"}));
+    const auto spud = db().selectTexts("SELECT SPUD_DATE FROM KV_WELL WHERE UWI = '100/1''A'");
+    ASSERT_EQ(spud.size(), 1u);
+    EXPECT_TRUE(spud[0][0].startsWith("2001-03-15")) << spud[0][0].toStdString();
+    EXPECT_EQ(Rows("SELECT ID, OBJ_TYPE, MEASURE_UNITS, PRIMARY_UWI FROM KV_PROJECT WHERE ID <> 'AGS TEMPLATE' ORDER BY ID"),
+              (QStringList{"O'Brien & Sons, \"East\"|vert|I|100/1'A", "Second|vert|M|200"}));
+    // Imported twice, each log has the template's configuration once.
+    EXPECT_EQ(Rows("SELECT PRJ_ID, LOG_CONFIG_ID, ID FROM KV_LOG_TRACK WHERE PRJ_ID = 'Second' ORDER BY ID"),
+              (QStringList{"Second|Main|T1", "Second|Main|T2"}));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM KV_LOG_CONFIGURATION WHERE PRJ_ID = 'O''Brien & Sons, \"East\"'"), QStringList{"1"});
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM KV_LOG_LAYER WHERE PRJ_ID = 'Second'"), QStringList{"1"});
+}
+
+TEST_F(AgsImport, BadListsChangeNothing) {
+    // Without the template nothing is read.
+    CColumnImportResult r = Run(Line({{1, "1"}, {2, "A"}}));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "The template log \"AGS TEMPLATE\" does not exist; nothing was imported.");
+    Template();
+    db().execute("INSERT INTO KV_WELL (UWI, WELL_NAME) VALUES ('1', 'Old')");
+    const QString before = Snapshot();
+    struct Case {
+        QByteArray bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {Line({{1, "1"}, {2, "A"}}) + Line({{1, "2"}, {2, "B"}, {26, "13/45/2001"}}),
+         "Line 2: field 26 \"13/45/2001\" is not a date MM/DD/YYYY."},
+        {Line({{1, "1"}, {2, "A"}, {13, "12ft"}}), "Line 1: field 13 \"12ft\" is not a number."},
+        {Line({{1, "1"}, {2, ""}}), "Line 1: field 2 (well name) is empty."},
+    };
+    for (const Case& c : cases) {
+        r = Run(c.bytes);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(Snapshot(), before);
+    }
+    // A database error on the last well rolls every well back.
+    db().execute("CREATE UNIQUE INDEX KV_AGS_TEST_IDX ON KV_WELL (WELL_NAME)");
+    r = Run(Line({{1, "1"}, {2, "A"}}) + Line({{1, "2"}, {2, "B"}}) + Line({{1, "3"}, {2, "B"}}));
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.message.isEmpty());
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(AgsImport, SplitsThirtyThreeFields) {
+    EXPECT_TRUE(CAgsImport::IsHeaderLine("x\tWell Name here"));
+    EXPECT_EQ(CAgsImport::SplitLine("a\tb").size(), 33);
+    QStringList f = CAgsImport::SplitLine(QString(Line({{33, "last"}}, 33).chopped(2)) + "\textra");
+    ASSERT_EQ(f.size(), 33);
+    EXPECT_EQ(f[32], "last\textra");
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+// The mapping import dialogs driven headless: mouse drags, mapping files,
+// the import and the AGS dialog.
+#include "import/ags_import_dlg.h"
+#include "import/mapped_import_dlgs.h"
+#include "platform/profile.h"
+#include "schema/project_sets.h"
+#include "schema/survey_sets.h"
+#include "schema/test_sets.h"
+#include "schema/well_sets.h"
+#include "support/recording_ui.h"
+#include "support/test_database.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MappedImportDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kv::setProfilePath(dir.filePath("KORVELAN32.INI"));
+        kv::profile().writeString("General", "Home Directory", dir.path());
+        CDipMeterSet d(&tdb.db());
+        CDipMeterGroupSet g(&tdb.db());
+        CDirSurveySet s(&tdb.db());
+        for (CDynaRecordset* rs : std::initializer_list<CDynaRecordset*>{&d, &g, &s})
+            tdb.createTable(*rs);
+        tdb->execute("INSERT INTO KV_DIP_METER_GROUP (UWI, GROUP_ID) VALUES ('W1', 'G1')");
+    }
+    void TearDown() override { kv::setProfilePath(QString()); }
+    QString Write(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(bytes);
+        return path;
+    }
+
+    // Presses on a column row, moves over a field row and lets go there.
+    static void Drag(CDragDropImportDlg& dlg, int columnRow, int fieldRow) {
+        auto* columns = qobject_cast<QTreeWidget*>(dlg.item(CDragDropImportDlg::IdColumns));
+        auto* fields = qobject_cast<QTreeWidget*>(dlg.item(CDragDropImportDlg::IdFields));
+        ASSERT_TRUE(columns && fields);
+        const QPoint from = columns->visualItemRect(columns->topLevelItem(columnRow)).center();
+        const QPoint toGlobal = fields->viewport()->mapToGlobal(fields->visualItemRect(fields->topLevelItem(fieldRow)).center());
+        const QPoint to = columns->viewport()->mapFromGlobal(toGlobal);
+        auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, QPointF(at), QPointF(columns->viewport()->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(columns->viewport(), &e);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, from + QPoint(0, 5), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
+
+    QTemporaryDir dir;
+    kvtest::TestDatabase tdb;
+    kvtest::ScopedUi ui;
+};
+
+TEST_F(MappedImportDialogs, DipMeterDragsMapsSavesLoadsAndImports) {
+    CDragDropDipMeterImportDlg dlg;
+    dlg.m_pDatabase = &tdb.db();
+    dlg.m_strUwi = "W1";
+    dlg.m_askDelimiter = [](const QString&, int& code) {
+        code = 0;
+        return true;
+    };
+    ui->fileNames.push_back(Write("dips.csv", "Depth,Dip,Azimuth\n100,10,20\n101,11,21\n"));
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), "Dip Meter Data Import -- dips.csv");
+    EXPECT_EQ(dlg.itemText(CDragDropImportDlg::IdGroupLabel), "Dip Meter Group");
+    EXPECT_EQ(dlg.m_strGroup, "G1");
+    ASSERT_EQ(dlg.count(CDragDropImportDlg::IdColumns), 3);
+    ASSERT_EQ(dlg.count(CDragDropImportDlg::IdFields), 7);
+
+    Drag(dlg, 0, 0);
+    EXPECT_EQ(dlg.subItemText(CDragDropImportDlg::IdFields, 0, 1), "Column 1");
+    Drag(dlg, 0, 1); // a mapped column stays where it is
+    EXPECT_TRUE(dlg.subItemText(CDragDropImportDlg::IdFields, 1, 1).isEmpty());
+    Drag(dlg, 1, 0); // a mapped field takes no other column
+    EXPECT_EQ(dlg.subItemText(CDragDropImportDlg::IdFields, 0, 1), "Column 1");
+    Drag(dlg, 1, 1);
+    Drag(dlg, 2, 2);
+    EXPECT_EQ(dlg.FieldForColumn(3), "Dip Azimuth");
+
+    // Clear one mapping where the context menu was opened, then map it again.
+    auto* fields = qobject_cast<QTreeWidget*>(dlg.item(CDragDropImportDlg::IdFields));
+    dlg.ClearMappingAt(fields->viewport()->mapToGlobal(fields->visualItemRect(fields->topLevelItem(2)).center()));
+    EXPECT_TRUE(dlg.FieldForColumn(3).isEmpty());
+    Drag(dlg, 2, 2);
+    EXPECT_EQ(dlg.FieldForColumn(3), "Dip Azimuth");
+
+    // Save, clear all, load: the same mapping.
+    ui->fileNames.push_back(dir.filePath("dips"));
+    dlg.clickButton(CDragDropImportDlg::IdSaveMapping);
+    ASSERT_TRUE(QFile::exists(dir.filePath("dips.dmm")));
+    const CFieldMapping saved = dlg.CurrentMapping();
+    dlg.clickButton(CDragDropImportDlg::IdClearAll);
+    EXPECT_FALSE(dlg.CurrentMapping().Any());
+    ui->fileNames.push_back(dir.filePath("dips.dmm"));
+    dlg.clickButton(CDragDropImportDlg::IdOpenMapping);
+    EXPECT_EQ(dlg.CurrentMapping().mapped, saved.mapped);
+
+    dlg.clickButton(CDragDropImportDlg::IdImport);
+    EXPECT_EQ(ui->boxes.back().text, "Imported Successfully.\n1 header line(s) skipped.");
+    EXPECT_EQ(tdb->selectTexts("SELECT COUNT(*) FROM KV_DIP_METER WHERE GROUP_ID = 'G1'")[0][0], "2");
+}
+
+TEST_F(MappedImportDialogs, SlideOptionsGiveOneOrientationFieldOverReloads) {
+    CDragDropImportSlidesDlg dlg;
+    dlg.m_pDatabase = &tdb.db();
+    dlg.m_strUwi = "W1";
+    dlg.m_askDelimiter = [](const QString&, int& code) {
+        code = 0;
+        return true;
+    };
+    int asked = 0;
+    dlg.m_askSlideOptions = [&asked](bool& verbal, bool& merged) {
+        ++asked;
+        verbal = true;
+        merged = false;
+        return true;
+    };
+    ui->fileNames.push_back(Write("slides.csv", "10,20,170,LS\n"));
+    dlg.show();
+    EXPECT_EQ(dlg.itemText(CDragDropImportDlg::IdGroupLabel), "Slides");
+    EXPECT_FALSE(dlg.isItemShown(CDragDropImportDlg::IdGroup));
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_EQ(dlg.count(CDragDropImportDlg::IdFields), 4);
+        EXPECT_EQ(dlg.stringAt(CDragDropImportDlg::IdFields, 3), "Orientation");
+        dlg.clickButton(CDragDropImportDlg::IdReload);
+    }
+    EXPECT_EQ(asked, 3);
+}
+
+TEST_F(MappedImportDialogs, SurveyDialogWithoutGroupsCloses) {
+    tdb->execute("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID) VALUES ('W1', 'SYSTEM')");
+    CDragDropSurveyImportDlg dlg;
+    dlg.m_pDatabase = &tdb.db();
+    dlg.m_strUwi = "W1";
+    dlg.show();
+    EXPECT_EQ(ui->boxes.back().text, "There are currently no directional survey groups defined for this well\n"
+                                     "Please create a survey group to import into first.");
+    EXPECT_TRUE(ui->fileNames.empty()); // no data file was asked for
+}
+
+TEST_F(MappedImportDialogs, AgsDialogReportsWithoutTemplate) {
+    CWellSet w(&tdb.db());
+    CProjectSet p(&tdb.db());
+    tdb.createTable(w);
+    tdb.createTable(p);
+    CImportAGSDataDlg dlg;
+    dlg.m_pDatabase = &tdb.db();
+    dlg.show();
+    ui->fileNames.push_back(Write("wells.txt", "1\tA\n"));
+    dlg.clickButton(CImportAGSDataDlg::IdFile);
+    EXPECT_EQ(dlg.itemText(CImportAGSDataDlg::IdPath), dir.filePath("wells.txt"));
+    ui->answers.push_back(kv::IdYes);
+    dlg.clickButton(CImportAGSDataDlg::IdImport);
+    EXPECT_EQ(dlg.itemText(CImportAGSDataDlg::IdProblems),
+              "The template log \"AGS TEMPLATE\" does not exist; nothing was imported.");
+}
+
+} // namespace

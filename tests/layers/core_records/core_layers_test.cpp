@@ -1,0 +1,201 @@
+// Rock types, sidewall cores and core boxes painted offscreen.
+#include "core_fixture.h"
+
+#include "data/core_rows.h"
+#include "data/welldata_rows.h"
+
+namespace {
+
+using kvtest::CoreLog;
+using namespace kv::core_records;
+
+class RockTypeLayer : public CoreLog {
+protected:
+    void addInterval(double top, double base, QVariantList pcts) {
+        QVariantList params{top, base};
+        params += pcts;
+        exec(QStringLiteral("INSERT INTO KV_CORE_PERMEABILITY (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, A_TYPE_PCT, "
+                            "B_TYPE_PCT, C_TYPE_PCT, D_TYPE_PCT, ONE_TYPE_PCT, TWO_TYPE_PCT) "
+                            "VALUES ('W1', '0', ?, ?, ?, ?, ?, ?, ?, ?)"),
+             params);
+    }
+};
+
+TEST(RockTypeText, TraceStoredTextOrNothing) {
+    CCorePermeabilityData r;
+    r.m_strATypePct.SetText(QStringLiteral("50"));
+    r.m_strBTypePct.SetText(QStringLiteral("-1"));
+    r.m_strCTypePct.SetText(QStringLiteral("0"));
+    r.m_strOneTypePct.SetText(QStringLiteral("-1.5"));
+    const QString expected[] = {QStringLiteral("50"), QStringLiteral("TR"), QString(), QString(),
+                                QStringLiteral("TR"), QString()};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(RockTypeText(r, k), expected[k]) << k;
+}
+
+TEST_F(RockTypeLayer, ColumnsTraceAndEveryPaintDraws) {
+    addInterval(1010, 1020, {50.0, -1.0, QVariant(), 0.0, 50.0, QVariant()});
+    addLayer(43);
+    makePane(120, 1200);
+    auto* v = layer<CCorePermeabilityView>();
+    ASSERT_NE(v, nullptr);
+    const QImage img = render();
+    EXPECT_EQ(v->m_drawnTexts, (QStringList{QStringLiteral("1:50"), QStringLiteral("2:TR"), QStringLiteral("5:50")}));
+    EXPECT_GT(inkInRect(img, 0, row(1010), 19, row(1020)), 0);    // column 1
+    EXPECT_EQ(inkInRect(img, 40, row(1010), 79, row(1020)), 0);   // columns 3 and 4
+    EXPECT_GT(inkInRect(img, 80, row(1010), 99, row(1020)), 0);   // column 5
+    EXPECT_EQ(inkInRect(img, 100, row(1010), 120, row(1020)), 0); // column 6
+    // The update hint decides whether to repaint; a paint always draws.
+    EXPECT_TRUE(v->IsAffectedByUpdate(0));
+    EXPECT_TRUE(v->IsAffectedByUpdate(0x800000 | 4));
+    EXPECT_FALSE(v->IsAffectedByUpdate(0x10));
+    QImage other = kv::makeImage(120, 1200, 96);
+    kv::DC dc(&other);
+    v->m_drawnTexts.clear();
+    v->PrepareLayerDC(dc);
+    v->DrawLayer(dc, pane.get(), 0x10);
+    EXPECT_EQ(v->m_drawnTexts.size(), 3u);
+}
+
+TEST_F(RockTypeLayer, HeadingLabelsOnlyWhenThereIsRoom) {
+    addLayer(43);
+    makePane(120, 1200);
+    auto* v = layer<CCorePermeabilityView>();
+    render();
+    EXPECT_TRUE(v->m_bLabelsDrawn); // one inch holds four quarter-inch lines
+    QImage img = kv::makeImage(120, 1200, 96);
+    kv::DC dc(&img);
+    v->PrepareLayerDC(dc);
+    int line = 3;
+    v->DrawHeading(dc, 0, &line);
+    EXPECT_FALSE(v->m_bLabelsDrawn);
+}
+
+class SidewallLayer : public CoreLog {
+protected:
+    void addRun(int run, QVariant display) {
+        exec(QStringLiteral("INSERT INTO KV_SIDEWALL_CORE_RUN (UWI, RUN_NO, DISPLAY) VALUES ('W1', ?, ?)"),
+             {double(run), display});
+    }
+    void addCore(int run, QVariant core, double md, QVariant recovered, QVariant lost = {}, QVariant display = {}) {
+        exec(QStringLiteral("INSERT INTO KV_SIDEWALL_CORE (UWI, RUN_NO, CORE_NO, MEASURED_DEPTH, RECOVERED, LOST, DISPLAY) "
+                            "VALUES ('W1', ?, ?, ?, ?, ?, ?)"),
+             {double(run), core, md, recovered, lost, display});
+    }
+};
+
+class SidewallShapes : public SidewallLayer, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SidewallShapes, FilledAndHollowTrianglesOnBothOrientations) {
+    const bool vertical = GetParam();
+    doc->m_isVertical = vertical;
+    addRun(1, QVariant());
+    addCore(1, 1.0, 1020, 100.0);                       // recovered: filled
+    addCore(1, 2.0, 1040, 0.0, QStringLiteral("n"));    // nothing recovered: hollow
+    addCore(1, 3.0, 1060, 80.0, QStringLiteral("Y"));   // lost: hollow
+    addLayer(45);
+    if (vertical)
+        makePane(120, 1200);
+    else
+        makePane(1200, 120);
+    for (int dpi : {96, 288}) {
+        const QImage img = render(dpi);
+        const int s = dpi / 96;
+        auto at = [&](double depth, int across) {
+            return vertical ? img.pixel(across, row(depth, dpi)) : img.pixel(row(depth, dpi), across);
+        };
+        // Inside the triangle, two thirds of the way to its base.
+        const int inside = 10 * s;
+        EXPECT_EQ(at(1020, inside), qRgb(0, 0, 0)) << dpi;
+        EXPECT_EQ(at(1040, inside), qRgb(255, 255, 255)) << dpi;
+        EXPECT_EQ(at(1060, inside), qRgb(255, 255, 255)) << dpi;
+        // The base line of a hollow triangle at 15 s.
+        EXPECT_EQ(at(1040, 15 * s), qRgb(0, 0, 0)) << dpi;
+        EXPECT_EQ(at(1020, 15 * s + 3), qRgb(255, 255, 255)) << dpi;
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Orientation, SidewallShapes, ::testing::Bool());
+
+TEST_F(SidewallLayer, RunAndCoreDisplayFlagsAndLabels) {
+    addRun(1, QVariant());
+    addRun(2, QStringLiteral("n"));
+    addRun(3, QStringLiteral("Y"));
+    addCore(1, 1.0, 1010, 100.0);
+    addCore(2, 1.0, 1020, 100.0);
+    addCore(3, 1.0, 1030, 100.0, {}, QStringLiteral("N"));
+    addCore(3, QVariant(), 1040, 100.0);
+    addCore(4, 1.0, 1050, 100.0); // no run row
+    addLayer(45);
+    makePane(120, 1200);
+    auto* v = layer<CSideWallCoreView>();
+    ASSERT_NE(v, nullptr);
+    QImage img = render();
+    EXPECT_EQ(img.pixel(5, row(1010)), qRgb(0, 0, 0));
+    EXPECT_EQ(img.pixel(5, row(1020)), qRgb(255, 255, 255));
+    EXPECT_EQ(img.pixel(5, row(1030)), qRgb(255, 255, 255));
+    EXPECT_EQ(img.pixel(5, row(1040)), qRgb(0, 0, 0));
+    EXPECT_EQ(img.pixel(5, row(1050)), qRgb(255, 255, 255));
+    EXPECT_TRUE(v->m_drawnLabels.isEmpty());
+    doc->m_hideSidewallCores = true; // "Sidewall Core Display" = "n" shows the labels
+    render();
+    EXPECT_EQ(v->m_drawnLabels, (QStringList{QStringLiteral("1, 1"), QStringLiteral("3, ")}));
+}
+
+TEST_F(SidewallLayer, PaintingRunsNoStatementPerCore) {
+    addRun(1, QStringLiteral("y"));
+    for (int i = 0; i < 500; ++i)
+        addCore(1, double(i + 1), 1000 + i * 0.2, 100.0);
+    addLayer(45);
+    makePane(120, 1200);
+    auto* v = layer<CSideWallCoreView>();
+    render();
+    const int reads = v->m_nFlagReads;
+    EXPECT_LE(reads, 1);
+    render();
+    render();
+    EXPECT_EQ(v->m_nFlagReads, reads);
+    // A refresh (after the runs dialog saved) reads the flags once more.
+    exec(QStringLiteral("UPDATE KV_SIDEWALL_CORE_RUN SET DISPLAY = 'n'"));
+    v->RefreshLayer();
+    const QImage img = render();
+    EXPECT_EQ(v->m_nFlagReads, reads + 1);
+    EXPECT_EQ(inkInRect(img, 0, row(1000) + 2, 30, row(1099)), 0);
+}
+
+class CoreBoxLayer : public CoreLog {};
+
+TEST_F(CoreBoxLayer, RowDepthsOverCoreDepthsAndThreeLabelLines) {
+    exec(QStringLiteral("INSERT INTO KV_CORE_BOX_DATA (UWI, BOX_NUMBER, CORE_NUMBER, CORE_TOP_DEPTH, CORE_BASE_DEPTH, "
+                        "ROW_NUMBER) VALUES ('W1', 1, 5, 1010, 1020, 3), ('W1', 2, 5, 1030, 1040, 4)"));
+    exec(QStringLiteral("INSERT INTO KV_CORE_ROW_DATA (UWI, ROW_NUMBER, BOX_NUMBER, CORE_NUMBER, ROW_TOP_DEPTH, "
+                        "ROW_BASE_DEPTH) VALUES ('W1', 3, 1, 5, 0, 0), ('W1', 4, 2, 5, 1050, 1060)"));
+    addLayer(56);
+    makePane(120, 1200);
+    auto* v = layer<CCoreBoxView>();
+    ASSERT_NE(v, nullptr);
+    for (int dpi : {96, 288}) {
+        const QImage img = render(dpi);
+        const int s = dpi / 96;
+        ASSERT_EQ(v->m_drawnBoxes.size(), 2u) << dpi;
+        EXPECT_EQ(v->m_drawnBoxes[0].top, row(1010, dpi)) << dpi;
+        EXPECT_EQ(v->m_drawnBoxes[1].top, row(1050, dpi)) << dpi; // the row depths
+        EXPECT_EQ(v->m_drawnBoxes[1].bottom, row(1060, dpi)) << dpi;
+        ASSERT_EQ(v->m_labelBottoms.size(), 6u);
+        for (int n = 0; n < 3; ++n)
+            EXPECT_EQ(v->m_labelBottoms[size_t(n)], row(1010, dpi) + (n + 1) * 15 * s) << dpi;
+        EXPECT_EQ(img.pixel(60, row(1019, dpi)), qRgb(242, 212, 169)) << dpi;
+        EXPECT_EQ(img.pixel(60, row(1010, dpi)), qRgb(0, 0, 0)) << dpi;
+    }
+    // Other depth modes leave the boxes at their measured depths; any pass draws.
+    doc->m_depthMode = 3;
+    render();
+    ASSERT_EQ(v->m_drawnBoxes.size(), 2u);
+    EXPECT_EQ(v->m_drawnBoxes[0].top, row(1010));
+    QImage img = kv::makeImage(120, 1200, 96);
+    kv::DC dc(&img);
+    v->PrepareLayerDC(dc);
+    v->DrawLayer(dc, pane.get(), 1);
+    EXPECT_EQ(v->m_drawnBoxes.size(), 2u);
+}
+
+} // namespace

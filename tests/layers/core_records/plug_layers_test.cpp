@@ -1,0 +1,204 @@
+// The core plug layer (bars, dots, labels, colours, popup, other wells) and
+// the sample-code layer, painted offscreen.
+#include "core_fixture.h"
+
+#include "data/core_rows.h"
+
+namespace {
+
+using kvtest::CoreLog;
+using namespace kv::core_records;
+
+class PlugLayer : public CoreLog {
+protected:
+    // A plug layer "L1" measuring `measure` on a 0 .. 100 scale (or reversed)
+    // over the 120-pixel track.
+    void addPlugLayer(const QString& measure, bool reversed = false, const QString& extra = {},
+                      const QString& uwi = QStringLiteral("W1")) {
+        addLayer(60, QStringLiteral("CORE_PLUG_DATA_ID = '") + measure +
+                         QStringLiteral("', KV_DIGITAL_CURVE_ID = 'PLUGS', LINE_COLOR = 1") +
+                         (extra.isEmpty() ? QString() : QStringLiteral(", ") + extra));
+        if (uwi != QLatin1String("W1"))
+            exec(QStringLiteral("UPDATE KV_LOG_LAYER SET UWI = ? WHERE ID = 'L1'"), {uwi});
+        exec(QStringLiteral("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS) VALUES (?, 'PLUGS', 'pu')"), {uwi});
+        exec(QStringLiteral("INSERT INTO KV_DIGITAL_CURVE_SCALE (UWI, CURVE_ID, TOP_DEPTH, BOTTOM_DEPTH, LEFT_SCALE, "
+                            "RIGHT_SCALE) VALUES (?, 'PLUGS', 0, 0, ?, ?)"),
+             {uwi, reversed ? 100.0 : 0.0, reversed ? 0.0 : 100.0});
+    }
+    void addPlug(double top, double base, const QString& column, QVariant value, const QString& code = QStringLiteral("A"),
+                 const QString& uwi = QStringLiteral("W1"), const QString& sampleNo = QStringLiteral("1")) {
+        exec(QStringLiteral("INSERT INTO KV_CORE_PLUG_DATA (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, SAMPLE_NO, SAMPLE_CODE, %1) "
+                            "VALUES (?, '1', ?, ?, ?, ?, ?)")
+                 .arg(column),
+             {uwi, top, base, sampleNo, code, value});
+    }
+};
+
+TEST(PlugMeasurementTable, NamesMatchAsCaseSensitiveSubstrings) {
+    struct Case {
+        const char* id;
+        const char* first; // nullptr: no match
+    } cases[] = {{"Bulk  Density", "Bulk  Density"},
+                 {"Bulk Density", nullptr},
+                 {"Core Grain Density", "Grain Density"},
+                 {"kmax", nullptr},
+                 {"Kmax", "Kmax"},
+                 {"Sat Pore Volume (Frc) - Oil", "Sat Pore Volume (Frc) - Oil"},
+                 {"", nullptr}};
+    for (const Case& c : cases) {
+        const PlugMeasurement* m = FirstPlugMeasurement(QString::fromLatin1(c.id));
+        if (!c.first)
+            EXPECT_EQ(m, nullptr) << c.id;
+        else
+            ASSERT_TRUE(m && QLatin1String(m->name) == QLatin1String(c.first)) << c.id;
+    }
+    // Two names: the value is the first one's, the bar ends at the last one's.
+    EXPECT_STREQ(FirstPlugMeasurement(QStringLiteral("Kmax KV"))->name, "Kmax");
+    EXPECT_STREQ(LastPlugMeasurement(QStringLiteral("Kmax KV"))->name, "KV");
+}
+
+class PlugBars : public PlugLayer, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PlugBars, OnNormalAndReversedScalesWithEmptyValuesAndSkippedCodes) {
+    const bool reversed = GetParam();
+    addPlugLayer(QStringLiteral("Porosity Measured"), reversed);
+    addPlug(1010, 1012, QStringLiteral("POR_MEAS"), 50.0);
+    addPlug(1020, 1022, QStringLiteral("POR_MEAS"), QVariant());                    // empty: no bar
+    addPlug(1030, 1032, QStringLiteral("POR_MEAS"), 80.0, QStringLiteral("xLCx")); // skipped
+    addPlug(1040, 1042, QStringLiteral("POR_MEAS"), 80.0, QStringLiteral("NA"));   // skipped
+    makePane();
+    auto* v = layer<CCorePlugDataView>();
+    ASSERT_NE(v, nullptr);
+    const QImage img = render();
+    ASSERT_EQ(v->m_drawnBars.size(), 1u);
+    const kv::Rect bar = v->m_drawnBars.front();
+    EXPECT_EQ(bar.top, row(1010));
+    EXPECT_EQ(bar.bottom, row(1012));
+    EXPECT_EQ(bar.left, reversed ? 60 : 0);
+    EXPECT_EQ(bar.right, reversed ? 120 : 60);
+    EXPECT_EQ(img.pixel(reversed ? 100 : 20, row(1011)), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(reversed ? 20 : 100, row(1011)), qRgb(255, 255, 255));
+    EXPECT_EQ(inkInRect(img, 0, row(1020), 120, row(1045)), 0);
+}
+INSTANTIATE_TEST_SUITE_P(Scales, PlugBars, ::testing::Bool());
+
+TEST_F(PlugLayer, NoMatchingMeasurementDrawsAnEmptyBar) {
+    addPlugLayer(QStringLiteral("Bulk Density")); // one blank: no match
+    addPlug(1010, 1012, QStringLiteral("DEN_BULK"), 50.0);
+    makePane();
+    const QImage img = render();
+    EXPECT_TRUE(layer<CCorePlugDataView>()->m_drawnBars.empty());
+    EXPECT_EQ(inkInRect(img, 0, row(1009), 120, row(1013)), 0);
+}
+
+TEST_F(PlugLayer, DotsScaleWithTheDevice) {
+    addPlugLayer(QStringLiteral("Bulk  Density"), false, QStringLiteral("LINE_PATTERN = 'Point'"));
+    addPlug(1010, 1012, QStringLiteral("DEN_BULK"), 50.0);
+    makePane();
+    auto* v = layer<CCorePlugDataView>();
+    for (int dpi : {96, 300}) {
+        const QImage img = render(dpi);
+        const int r = 3 * (dpi / 96);
+        ASSERT_EQ(v->m_drawnDots.size(), 1u) << dpi;
+        const QPoint c = v->m_drawnDots.front();
+        EXPECT_EQ(c, QPoint(60, row(1011, dpi))) << dpi;
+        EXPECT_EQ(img.pixel(c), qRgb(255, 0, 0)) << dpi;
+        EXPECT_EQ(img.pixel(c.x() + r - 1, c.y()), qRgb(255, 0, 0)) << dpi;
+        EXPECT_EQ(img.pixel(c.x() + r + 2, c.y()), qRgb(255, 255, 255)) << dpi;
+        EXPECT_EQ(img.pixel(c.x(), c.y() - r - 2), qRgb(255, 255, 255)) << dpi;
+    }
+}
+
+TEST_F(PlugLayer, ValueLabelsLeftRightCentreAndMonochromeBlack) {
+    addPlugLayer(QStringLiteral("Porosity Measured"));
+    addPlug(1010, 1014, QStringLiteral("POR_MEAS"), 50.0);
+    kv::setProfilePath(settingsDir.filePath(QStringLiteral("KORVELAN32.INI")));
+    kv::profile().writeString(QStringLiteral("General"), QStringLiteral("Display Digits W1L1"), QStringLiteral("y"));
+    makePane();
+    auto* v = layer<CCorePlugDataView>();
+    ASSERT_TRUE(v->m_bShowDigits);
+    struct Case {
+        const char* code;
+        int left, right; // -1: not checked
+    } cases[] = {{"", 10, -1}, {"l", 10, -1}, {"r", -1, 110}, {"c", -1, -1}};
+    for (const Case& c : cases) {
+        v->m_pLayer->m_LINE_STYLE = QString::fromLatin1(c.code);
+        render();
+        ASSERT_EQ(v->m_labelBoxes.size(), 1u) << c.code;
+        const kv::Rect box = v->m_labelBoxes.front();
+        EXPECT_EQ(box.top, row(1010)) << c.code;
+        if (c.left >= 0)
+            EXPECT_EQ(box.left, c.left) << c.code;
+        if (c.right >= 0)
+            EXPECT_EQ(box.right, c.right) << c.code;
+        if (QLatin1String(c.code) == QLatin1String("c"))
+            EXPECT_LE(std::abs((box.left + box.right) / 2 - 60), 1);
+    }
+    EXPECT_EQ(v->m_pLayer->m_LINE_STYLE, QStringLiteral("c"));
+    v->m_pLayer->m_LINE_STYLE.clear();
+    render();
+    EXPECT_EQ(v->m_pLayer->m_LINE_STYLE, QStringLiteral("l")); // empty taken as "l"
+    doc->m_colorOption = 2;
+    const QImage mono = render();
+    EXPECT_EQ(mono.pixel(40, row(1013)), qRgb(0, 0, 0));
+}
+
+TEST_F(PlugLayer, PopupStoresPatternColourAndOrientation) {
+    addPlugLayer(QStringLiteral("Kair"), false, QStringLiteral("LINE_PATTERN = 'Histo', LINE_STYLE = 'Left'"));
+    makePane();
+    auto* v = layer<CCorePlugDataView>();
+    v->ShowContextMenu(0, 10, 10);
+    ASSERT_GE(v->m_lastMenu.size(), 6u);
+    EXPECT_EQ(v->m_lastMenu[0].id, 210);
+    EXPECT_EQ(v->m_lastMenu[0].text, QStringLiteral("L1"));
+    const LayerMenuItem& colours = v->m_lastMenu[2];
+    ASSERT_EQ(colours.children.size(), 17u);
+    EXPECT_TRUE(colours.children[13].checked); // "red" is colour 1
+    const LayerMenuItem& pattern = v->m_lastMenu[4];
+    EXPECT_FALSE(pattern.children[0].checked); // "Histo" is not the item's text
+    EXPECT_TRUE(v->m_lastMenu[6].children[0].checked);
+
+    EXPECT_TRUE(v->OnCommand(237));
+    EXPECT_TRUE(v->OnCommand(267));
+    EXPECT_TRUE(v->OnCommand(512));
+    EXPECT_EQ(column(QStringLiteral("SELECT LINE_PATTERN FROM KV_LOG_LAYER")), QStringList{QStringLiteral("Histo")});
+    EXPECT_EQ(column(QStringLiteral("SELECT LINE_COLOR FROM KV_LOG_LAYER")), QStringList{QStringLiteral("17")});
+    EXPECT_EQ(column(QStringLiteral("SELECT LINE_STYLE FROM KV_LOG_LAYER")), QStringList{QStringLiteral("r")});
+    EXPECT_EQ(v->m_pLayer->m_LINE_PATTERN, QStringLiteral("Histo"));
+    EXPECT_TRUE(v->OnCommand(236));
+    EXPECT_EQ(column(QStringLiteral("SELECT LINE_PATTERN FROM KV_LOG_LAYER")), QStringList{QStringLiteral("Point")});
+    EXPECT_FALSE(v->OnCommand(236, 0x10000)); // not a menu command
+}
+
+TEST_F(PlugLayer, ALayerOfASecondWellShowsThatWellsPlugs) {
+    addPlugLayer(QStringLiteral("Porosity Measured"), false, {}, QStringLiteral("W2"));
+    addPlug(1010, 1012, QStringLiteral("POR_MEAS"), 50.0, QStringLiteral("A"), QStringLiteral("W1"));
+    addPlug(1050, 1052, QStringLiteral("POR_MEAS"), 50.0, QStringLiteral("A"), QStringLiteral("W2"));
+    makePane();
+    auto* v = layer<CCorePlugDataView>();
+    render();
+    ASSERT_EQ(v->m_drawnBars.size(), 1u);
+    EXPECT_EQ(v->m_drawnBars.front().top, row(1050));
+}
+
+TEST(SampleCodeLabel, NumberThenCodeWhenTheyDiffer) {
+    EXPECT_EQ(SampleCodeLabel(QStringLiteral("12"), QStringLiteral("12")), QStringLiteral("12"));
+    EXPECT_EQ(SampleCodeLabel(QStringLiteral("12"), QStringLiteral("A")), QStringLiteral("12A"));
+    EXPECT_EQ(SampleCodeLabel(QStringLiteral("A"), QStringLiteral("a")), QStringLiteral("Aa"));
+}
+
+TEST_F(PlugLayer, SampleCodesDrawEveryPlugInGreyBoxes) {
+    addLayer(61);
+    addPlug(1010, 1014, QStringLiteral("POR_MEAS"), 1.0, QStringLiteral("LC"), QStringLiteral("W1"), QStringLiteral("12"));
+    addPlug(1020, 1024, QStringLiteral("POR_MEAS"), 1.0, QStringLiteral("A"), QStringLiteral("W1"), QStringLiteral("13"));
+    addPlug(1095, 1099, QStringLiteral("POR_MEAS"), 1.0, QStringLiteral("13"), QStringLiteral("W1"), QStringLiteral("13"));
+    makePane();
+    auto* v = layer<CCoreSampleCodeView>();
+    ASSERT_NE(v, nullptr);
+    const QImage img = render();
+    EXPECT_EQ(v->m_drawnLabels, (QStringList{QStringLiteral("12LC"), QStringLiteral("13A"), QStringLiteral("13")}));
+    EXPECT_EQ(img.pixel(3, row(1012) - 8), qRgb(200, 200, 200));
+    EXPECT_EQ(img.pixel(0, row(1012)), qRgb(0, 0, 0)); // the frame
+}
+
+} // namespace

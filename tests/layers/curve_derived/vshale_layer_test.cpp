@@ -1,0 +1,168 @@
+// The shale-volume layers on a seeded well: the output curves they store
+// (values, units and the default scale row) and read back through the well
+// cache, the options dialogs driven headless, and their refusals.
+#include "derived_fixture.h"
+
+#include "app/well_cache.h"
+#include "layers/curve_derived/vshale_dialogs.h"
+#include "layers/curve_derived/vshale_views.h"
+#include "platform/dialog.h"
+
+#include <gtest/gtest.h>
+
+using kvtest::DerivedFixture;
+
+namespace {
+
+struct ModalGuard {
+    explicit ModalGuard(kv::ModalDriver d) : previous(kv::setModalDriver(std::move(d))) {}
+    ~ModalGuard() { kv::setModalDriver(previous); }
+    kv::ModalDriver previous;
+};
+
+CXYBinary StoredDigits(DerivedFixture& f, const QString& id) {
+    CDigitalCurveSet set(&f.tdb.db());
+    set.m_filter = QStringLiteral("UWI = 'W1' AND ID = '%1'").arg(id);
+    set.Open();
+    CXYBinary xy;
+    if (!set.IsEOF())
+        xy.SetBytes(set.m_DIGITS);
+    return xy;
+}
+
+QStringList CurveRow(DerivedFixture& f, const QString& id) {
+    const auto rows =
+        f.tdb->selectTexts(QStringLiteral("SELECT UNITS, DEPTH_UNITS, REMARK, NULL_VALUE FROM "
+                                          "KV_DIGITAL_CURVE WHERE UWI = 'W1' AND ID = ?"),
+                           {id});
+    return rows.empty() ? QStringList() : rows.front();
+}
+
+void AddVShaleLayer(DerivedFixture& f, const QString& id, int type, const QVariant& first,
+                    const QVariant& second, double left, double right,
+                    const QString& method = QString()) {
+    f.addLayer(QStringLiteral("T"), {id, double(type), 1});
+    f.tdb->execute(
+        QStringLiteral(
+            "UPDATE KV_LOG_LAYER SET KV_DIGITAL_CURVE_ID = ?, PPDM_DIGITAL_CURVE_ID = ?, "
+            "X_GRID_LEFT_SCALE = ?, X_GRID_RIGHT_SCALE = ?, X_GRID_SCALE_UNITS = ?, "
+            "LINE_PATTERN = 'PtoP', X_GRID_TYPE = 'Linear', LINE_COLOR = 8, LINE_WIDTH = 1 "
+            "WHERE ID = ?"),
+        {first, second, left, right, method.isEmpty() ? QVariant() : QVariant(method), id});
+}
+
+} // namespace
+
+TEST(VShaleLayer, GammaRayOutputCurveRoundTrips) {
+    DerivedFixture f;
+    f.addCurve(QStringLiteral("GR"),
+               DerivedFixture::samples({{1000, 0}, {1005, 75}, {1008, -999.25}, {1010, 150}}));
+    AddVShaleLayer(f, QStringLiteral("VSH"), 77, QStringLiteral("GR"), QVariant(), 0, 150,
+                   QStringLiteral("tertiary"));
+    auto pane = f.makePane(QStringLiteral("T"));
+    auto* view = dynamic_cast<CVShaleView*>(pane->m_layers.at(0).get());
+    ASSERT_NE(view, nullptr);
+    const CXYBinary out = StoredDigits(f, QStringLiteral("VSH"));
+    ASSERT_EQ(out.GetCount(), 4);
+    EXPECT_NEAR(out.GetY(0), 0, 1e-9);
+    EXPECT_NEAR(out.GetY(1), 21.6215, 1e-3);
+    EXPECT_EQ(out.GetY(2), -999.25);
+    EXPECT_NEAR(out.GetY(3), 99.5671, 1e-3);
+    EXPECT_EQ(CurveRow(f, QStringLiteral("VSH")),
+              (QStringList{QStringLiteral("%"), QStringLiteral("m"), QStringLiteral("N/A"),
+                           QStringLiteral("-999.25")}));
+    const auto scale =
+        f.tdb->selectTexts(QStringLiteral("SELECT BACKUP_SCALE_TYPE, LEFT_SCALE, RIGHT_SCALE FROM "
+                                          "KV_DIGITAL_CURVE_SCALE WHERE CURVE_ID = 'VSH'"));
+    ASSERT_EQ(scale.size(), 1u);
+    EXPECT_EQ(scale.front().value(0), QStringLiteral("straight shi"));
+    // The layer draws its output curve.
+    ASSERT_NE(view->m_pCurveBuffer, nullptr);
+    EXPECT_EQ(view->m_pCurveBuffer->RowAt(0)->m_Samples.GetBytes(), out.GetBytes());
+
+    // A method from the menu recomputes and stores; fraction output divides by 100.
+    view->m_bOutputPercent = false;
+    EXPECT_TRUE(view->OnCommand(412)); // "Index"
+    EXPECT_EQ(f.tdb
+                  ->selectTexts(QStringLiteral(
+                      "SELECT X_GRID_SCALE_UNITS FROM KV_LOG_LAYER WHERE ID = 'VSH'"))
+                  .front()
+                  .value(0),
+              QStringLiteral("Index"));
+    const CXYBinary fraction = StoredDigits(f, QStringLiteral("VSH"));
+    EXPECT_NEAR(fraction.GetY(1), 0.5, 1e-9);
+    EXPECT_EQ(fraction.GetY(2), -999.25);
+    EXPECT_EQ(view->m_pCurveBuffer->RowAt(0)->m_Samples.GetBytes(), fraction.GetBytes());
+}
+
+TEST(VShaleLayer, GammaOptionsRefuseEqualEnds) {
+    CVShaleOptionsDlg dlg;
+    dlg.show();
+    dlg.setItemText(CVShaleOptionsDlg::IdClean, QStringLiteral("60"));
+    dlg.setItemText(CVShaleOptionsDlg::IdShale, QStringLiteral("60"));
+    kvtest::ScopedUi ui;
+    dlg.clickButton(kv::IdOk);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes.front().text,
+              QStringLiteral("Gamma Ray Clean and Gamma Ray Shale must differ."));
+    EXPECT_TRUE(dlg.isVisible());
+}
+
+TEST(VShaleLayer, PorosityOptionsComputeOnAGrid) {
+    DerivedFixture f;
+    f.addCurve(QStringLiteral("DPHI"), DerivedFixture::samples({{1000, 0.10}, {1001, 0.10}}));
+    f.addCurve(QStringLiteral("NPHI"), DerivedFixture::samples({{1000.5, 25}, {1002, 25}}));
+    AddVShaleLayer(f, QStringLiteral("VSP"), 78, QStringLiteral("DPHI"), QStringLiteral("NPHI"), 0,
+                   0.3);
+    auto pane = f.makePane(QStringLiteral("T"));
+    auto* view = dynamic_cast<CVShalePorosityView*>(pane->m_layers.at(0).get());
+    ASSERT_NE(view, nullptr);
+    // The output exists (empty) and is what the layer binds, not an input curve.
+    EXPECT_EQ(CurveRow(f, QStringLiteral("VSP")).value(0), QStringLiteral("%"));
+    EXPECT_EQ(view->m_pCurveBuffer, view->m_pWellCache->GetKVCurveBuffer(QStringLiteral("VSP")));
+    ModalGuard driver([](QDialog& d) {
+        auto& dlg = dynamic_cast<CVshalePorosityDlg&>(d);
+        dlg.setCheck(CVshalePorosityDlg::IdNeutronFractional, 0); // the neutron curve is in percent
+        dlg.clickButton(kv::IdOk);
+    });
+    EXPECT_TRUE(view->EditOptions());
+    const CXYBinary out = StoredDigits(f, QStringLiteral("VSP"));
+    ASSERT_EQ(out.GetCount(), 11);      // 1000.0 .. 1001.0
+    EXPECT_EQ(out.GetY(0), -999.25);    // neutron not yet started
+    EXPECT_NEAR(out.GetY(5), 50, 1e-6); // (0.25 - 0.10) / 0.3
+    EXPECT_NEAR(out.GetY(10), 50, 1e-6);
+}
+
+TEST(VShaleLayer, PorosityOptionsRefuseMissingCurves) {
+    CVshalePorosityDlg dlg;
+    dlg.show();
+    kvtest::ScopedUi ui;
+    dlg.clickButton(kv::IdOk);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(
+        ui->boxes.front().text,
+        QStringLiteral("Required Data Missing - Density curve missing\nNeutron curve missing"));
+    EXPECT_EQ(ui->boxes.front().caption, QStringLiteral("VShale Porosity Error"));
+}
+
+TEST(VShaleLayer, MinimumMergesAndNamesAMissingInput) {
+    DerivedFixture f;
+    f.addCurve(QStringLiteral("VG"), DerivedFixture::samples({{1000, 40}, {1001, 10}}));
+    f.addCurve(QStringLiteral("VP"), DerivedFixture::samples({{1000, 20}, {1002, 20}}));
+    AddVShaleLayer(f, QStringLiteral("VMIN"), 79, QStringLiteral("VG"), QStringLiteral("VP"), 0, 0);
+    auto pane = f.makePane(QStringLiteral("T"));
+    auto* view = dynamic_cast<CVshaleMinimumView*>(pane->m_layers.at(0).get());
+    ASSERT_NE(view, nullptr);
+    ModalGuard driver([](QDialog& d) { dynamic_cast<kv::Dialog&>(d).clickButton(kv::IdOk); });
+    EXPECT_TRUE(view->EditOptions());
+    const CXYBinary out = StoredDigits(f, QStringLiteral("VMIN"));
+    ASSERT_EQ(out.GetCount(), 11);
+    EXPECT_NEAR(out.GetY(0), 20, 1e-9);
+    EXPECT_NEAR(out.GetY(10), 10, 1e-9);
+
+    view->m_pLayer->m_PPDM_DIGITAL_CURVE_ID = QStringLiteral("NOPE");
+    EXPECT_FALSE(view->ComputeVShaleMinimum());
+    ASSERT_FALSE(f.ui->boxes.empty());
+    EXPECT_TRUE(f.ui->boxes.back().text.contains(QStringLiteral("NOPE")));
+    EXPECT_EQ(StoredDigits(f, QStringLiteral("VMIN")).GetBytes(), out.GetBytes()); // left as it was
+}

@@ -1,0 +1,156 @@
+// The casing layer (shoes, labels, display options, drags with undo, strings
+// found by landed depth) and the drilling schedule layer (its three styles).
+#include "layers/drilling/casing_view.h"
+#include "layers/drilling/drilling_fixture.h"
+#include "layers/drilling/schedule_view.h"
+
+#include "data/casing_buffer.h"
+
+#include <QWidget>
+
+namespace {
+
+class CasingLayer : public kvtest::DrillingLog {
+protected:
+    void casing(int id, const QString& type, double landed, const QString& more = {}) {
+        exec(QStringLiteral("INSERT INTO KV_WELL_CASING_STRING (UWI, ID, OBJ_TYPE, LANDED_DEPTH, CASING_SIZE) "
+                            "VALUES ('W1', ?, ?, ?, 244.5)"),
+             {double(id), type, landed});
+        if (!more.isEmpty())
+            exec(QStringLiteral("UPDATE KV_WELL_CASING_STRING SET ") + more + QStringLiteral(" WHERE ID = ?"),
+                 {double(id)});
+    }
+    CCasingView* view() { return layer<CCasingView>(); }
+    CCasingData* at(int i) { return static_cast<CCasingData*>(view()->Buffer()->GetAt(i)); }
+    // Pretends the casing dialog is open beside the log.
+    void dialogOpen() {
+        fakeDialog = std::make_unique<QWidget>();
+        doc->m_pModelessDialog = fakeDialog.get();
+        doc->m_modelessKind = 43;
+    }
+    std::unique_ptr<QWidget> fakeDialog;
+};
+
+TEST_F(CasingLayer, ShoeSizesFollowViewScale) {
+    casing(1, QStringLiteral("Surface"), 1030, QStringLiteral("VIEW_SCALE = 50"));
+    casing(2, QStringLiteral("Production"), 1080);
+    addLayer(65);
+    makePane(200, 1200);
+    const QImage img = render();
+    // Scale 50: a quarter of the track wide, half an inch (48 px) tall, just above
+    // the depth; the ellipse cuts the inner part away.
+    const int y = depthRow(1030);
+    EXPECT_TRUE(dark(img, 2, y - 2));
+    EXPECT_TRUE(dark(img, 197, y - 2));
+    EXPECT_FALSE(dark(img, 60, y - 2));
+    EXPECT_FALSE(dark(img, 2, y - 50));
+    // No scale: half the track and one inch.
+    const int y2 = depthRow(1080);
+    EXPECT_TRUE(dark(img, 2, y2 - 2));
+    EXPECT_TRUE(dark(img, 60, y2 - 2));
+    EXPECT_TRUE(dark(img, 2, y2 - 50));
+    EXPECT_FALSE(dark(img, 100, y2 - 2)); // the ellipse's middle
+}
+
+TEST_F(CasingLayer, HiddenShoesAbbreviationsAndUnitLabels) {
+    EXPECT_EQ(CCasingView::AbbreviateType(QStringLiteral("SURFACE")), QStringLiteral("Sfc"));
+    EXPECT_EQ(CCasingView::AbbreviateType(QStringLiteral("Tubing")), QStringLiteral("Tub"));
+    EXPECT_EQ(CCasingView::AbbreviateType(QStringLiteral("Drive pipe")), QStringLiteral("Drive pipe"));
+    casing(1, QStringLiteral("Surface"), 1030, QStringLiteral("SHOW_LEFT = 'N'"));
+    addLayer(65);
+    makePane(200, 1200);
+    const QImage img = render();
+    EXPECT_FALSE(dark(img, 2, depthRow(1030) - 2));
+    EXPECT_TRUE(dark(img, 197, depthRow(1030) - 2));
+    EXPECT_FALSE(at(0)->m_rcLabel.isEmpty()); // an empty SHOW_TEXT shows the label
+}
+
+TEST_F(CasingLayer, ATubingAboveTheShoeIsDrawnAndHit) {
+    casing(1, QStringLiteral("Production"), 1080);
+    casing(2, QStringLiteral("Tubing"), 1040);
+    addLayer(65);
+    makePane(200, 1200);
+    render();
+    EXPECT_FALSE(at(0)->m_rcLabel.isEmpty());
+    EXPECT_FALSE(at(1)->m_rcLabel.isEmpty());
+    EXPECT_EQ(at(0)->m_strObjType, QStringLiteral("Tubing"));
+    EXPECT_EQ(view()->FindCasingAtPoint(QPoint(50, depthRow(1030))), 0);
+    EXPECT_EQ(view()->FindCasingAtPoint(QPoint(50, depthRow(1050))), 1);
+    EXPECT_EQ(view()->FindCasingAtPoint(QPoint(50, depthRow(1090))), -1);
+}
+
+TEST_F(CasingLayer, MenuWithTheDialogOpenAndADragWithUndo) {
+    casing(1, QStringLiteral("Surface"), 1030);
+    addLayer(65);
+    makePane(200, 1200);
+    render();
+    view()->ShowContextMenu(0, 50, depthRow(1020));
+    for (const auto& item : view()->m_lastMenu)
+        EXPECT_NE(item.id, 220);
+    dialogOpen();
+    view()->ShowContextMenu(0, 50, depthRow(1020));
+    EXPECT_EQ(view()->m_lastMenu.front().id, 220);
+    view()->OnCommand(220); // left shoe off
+    EXPECT_EQ(rows(QStringLiteral("SELECT SHOW_LEFT, SHOW_RIGHT, TEXT_ALIGN, VIEW_SCALE FROM KV_WELL_CASING_STRING")),
+              (std::vector<QStringList>{{"n", "y", "3", "100"}}));
+    // A cancelled scale dialog still writes the options.
+    view()->m_scaleChooser = [](int*) { return false; };
+    view()->ShowContextMenu(0, 50, depthRow(1020));
+    view()->OnCommand(281);
+    // A drag: alignment 9, POSX at the label's centre, DISPLAY_DEPTH from the landed depth.
+    view()->LoadDisplayOptions(0);
+    view()->m_nTextAlign = 9;
+    const kv::Rect r(48, depthRow(1040), 144, depthRow(1042));
+    EXPECT_TRUE(view()->SaveCasingDisplay(r, 0, view()->DragDepth(r)));
+    EXPECT_EQ(rows(QStringLiteral("SELECT TEXT_ALIGN, POSX, DISPLAY_DEPTH FROM KV_WELL_CASING_STRING")),
+              (std::vector<QStringList>{{"9", "1", "10"}}));
+    doc->m_pModelessDialog = nullptr; // the document would close (delete) it on undo
+    doc->OnUndo();
+    EXPECT_EQ(rows(QStringLiteral("SELECT TEXT_ALIGN, POSX FROM KV_WELL_CASING_STRING")),
+              (std::vector<QStringList>{{"3", ""}}));
+    doc->OnRedo();
+    EXPECT_EQ(column(QStringLiteral("SELECT TEXT_ALIGN FROM KV_WELL_CASING_STRING")), QStringList{QStringLiteral("9")});
+}
+
+class ScheduleLayer : public kvtest::DrillingLog {
+protected:
+    void date(double depth, const QString& iso, const QString& format) {
+        exec(QStringLiteral("INSERT INTO KV_DRILLING_SCHEDULE (UWI, TOP_DEPTH, DRILLING_DATE, DISPLAY_FORMAT) "
+                            "VALUES ('W1', ?, ?, ?)"),
+             {depth, QVariant(QDateTime::fromString(iso, Qt::ISODate)), format});
+    }
+    CDrillingScheduleView* view() { return layer<CDrillingScheduleView>(); }
+};
+
+TEST_F(ScheduleLayer, ThreeStylesInBothOrientations) {
+    date(990, QStringLiteral("2026-03-01T00:00:00"), QStringLiteral("MM/DD"));
+    date(1020, QStringLiteral("2026-03-02T00:00:00"), QStringLiteral("MM/DD"));
+    date(1200, QStringLiteral("2026-03-09T00:00:00"), QStringLiteral("MM/DD"));
+    for (bool vertical : {true, false}) {
+        for (const char* style : {"NULL", "1", "2", "3"}) {
+            exec(QStringLiteral("DELETE FROM KV_LOG_LAYER"));
+            doc->m_isVertical = vertical;
+            addLayer(9, QStringLiteral("DISPLAY_FORMAT = ") + QLatin1String(style));
+            if (vertical)
+                makePane(200, 1200);
+            else
+                makePane(1200, 200);
+            const QImage img = render();
+            const auto& drawn = view()->m_drawn;
+            // The row above the window and the one inside it; not the one below.
+            ASSERT_EQ(drawn.size(), 2u) << style;
+            EXPECT_EQ(drawn[1].text.simplified().remove(QLatin1Char(' ')), QStringLiteral("3/2"));
+            const bool lined = QLatin1String(style) == QLatin1String("NULL") || QLatin1String(style) == QLatin1String("1");
+            EXPECT_EQ(drawn[1].line, lined);
+            const int p = view()->DepthToPixel(1020);
+            if (vertical) {
+                EXPECT_EQ(drawn[1].at, lined ? QPoint(100, p + 3) : QPoint(2, p));
+                EXPECT_EQ(darkInRow(img, p, 0, 200) > 150, lined);
+            } else {
+                EXPECT_EQ(drawn[1].at.x(), lined || QLatin1String(style) == QLatin1String("2") ? p + 3 : p);
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+// The Print to TIFF dialog's values: first use, settings read back, the
+// header template per title type and the texts of the chosen cores.
+#include "platform/profile.h"
+#include "print/tiff_print_dlg.h"
+#include "schema/well_sets.h"
+#include "support/recording_ui.h"
+#include "support/test_database.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TiffDlg : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    kvtest::ScopedUi ui;
+    void SetUp() override { kv::setProfilePath(dir.filePath("KORVELAN32.INI")); }
+    void TearDown() override { kv::setProfilePath(QString()); }
+};
+
+TEST_F(TiffDlg, FirstUseStopsAtTheMarginThenRoundTrips) {
+    CPrintToBMPDlg d;
+    d.LoadSettings();
+    EXPECT_EQ(d.m_bTitlePage, -1);
+    EXPECT_DOUBLE_EQ(d.m_dMargin, -1);
+    QString why;
+    EXPECT_FALSE(d.OnOK(nullptr, &why));
+    d.m_dMargin = 0.5;
+    d.m_nPaper = 5;
+    d.m_bTitlePage = 1;
+    d.m_nTitleType = 0;
+    d.m_bLogo = 1;
+    d.m_strScale = QStringLiteral("240 ");
+    d.m_views[3] = 1;
+    ASSERT_TRUE(d.OnOK(nullptr));
+    EXPECT_EQ(d.m_strPaperText, QStringLiteral("tabloid landscape"));
+    EXPECT_EQ(d.m_strHeaderTemplate, QStringLiteral("headltabl.tpt"));
+    CPrintToBMPDlg e;
+    e.LoadSettings();
+    EXPECT_EQ(e.m_nPaper, 5);
+    EXPECT_EQ(e.m_bLogo, 1);
+    EXPECT_EQ(e.m_bLegend, 0); // unchecked once stored
+    EXPECT_EQ(e.m_views[3], 1);
+    EXPECT_EQ(e.m_strScale, QStringLiteral("240"));
+    EXPECT_DOUBLE_EQ(e.m_dMargin, 0.5);
+}
+
+TEST_F(TiffDlg, TitleTypesAndHorizontalLogs) {
+    CPrintToBMPDlg d;
+    d.m_dMargin = 0;
+    d.m_nPaper = 0;
+    d.m_nTitleType = 3;
+    ASSERT_TRUE(d.OnOK(nullptr));
+    EXPECT_EQ(d.m_strHeaderTemplate, QStringLiteral("bore hole"));
+    EXPECT_EQ(d.m_nSpecialTitlePage, 1);
+    d.m_nTitleType = -1;
+    ASSERT_TRUE(d.OnOK(nullptr));
+    EXPECT_EQ(d.m_strHeaderTemplate, QString());
+    CPrintToBMPDlg h;
+    h.m_bVertical = false;
+    EXPECT_EQ(h.TitleTypes(), (QStringList{QStringLiteral("standard"), QStringLiteral("bore hole title")}));
+    ui->fileNames.push_back(QStringLiteral("/data/header.hdr"));
+    EXPECT_TRUE(h.ChooseCustomTitlePage());
+    EXPECT_EQ(h.m_strCustomTitlePage, QStringLiteral("/data/header.hdr"));
+}
+
+TEST_F(TiffDlg, CoreTextsAndAZeroCut) {
+    const auto c = CPrintToBMPDlg::CoreCaption(QStringLiteral("1"), QStringLiteral("1000"), QStringLiteral("1018"),
+                                               QStringLiteral("17.1"), QStringLiteral("Mar 04, 01"), QStringLiteral("m"),
+                                               120);
+    EXPECT_EQ(c.caption, QStringLiteral("Core #1 Interval: 1000m to 1018m Cut: 18m Recovered: 17.1m (95%)"));
+    EXPECT_EQ(c.top, QStringLiteral("1000.00"));
+    EXPECT_EQ(c.title, QStringLiteral("Expanded Core Log (1:120) Mar 04, 01"));
+    const auto zero = CPrintToBMPDlg::CoreCaption(QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("5"),
+                                                  QStringLiteral("0"), {}, QStringLiteral("i"), 120);
+    EXPECT_EQ(zero.caption, QStringLiteral("Core #2 Interval: 5ft to 5ft Cut: 0ft Recovered: 0ft (%)"));
+
+    kvtest::TestDatabase tdb;
+    CWellCoreSet cores(nullptr);
+    tdb.createTable(cores);
+    tdb->execute(QStringLiteral("INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) "
+                                "VALUES ('W''1', 'C1', 1000, 1009, 9)"));
+    CPrintToBMPDlg d;
+    d.m_strUwi = QStringLiteral("W'1");
+    d.m_dMargin = 0;
+    d.m_coreIds = {QStringLiteral("C1"), QStringLiteral("C9")};
+    d.m_selectedCores = {1, 0}; // C9 has no row: skipped
+    d.m_strCoreScale = QStringLiteral("120 ");
+    ASSERT_TRUE(d.OnOK(&tdb.db()));
+    ASSERT_EQ(d.m_coreCaptions.size(), 1);
+    EXPECT_TRUE(d.m_coreCaptions[0].endsWith(QStringLiteral("(100%)")));
+    EXPECT_EQ(d.m_coreBases[0], QStringLiteral("1009.00"));
+}
+
+} // namespace
