@@ -33,6 +33,7 @@
 #include "layers/core_records/install.h"
 #include "layers/core/install.h"
 #include "layers/rtf_annotation/install.h"
+#include "layers/legend/metafile_dlg.h"
 #include "import/install.h"
 #include "layers/curve_derived/install.h"
 #include "layers/drilling/drilling_layers.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
     InstallDrillingLayers();
     InstallCoreLayers();
     InstallRtfAnnotationLayers();
+    InstallLegend();
     // Until the main frame exists, status texts go to stderr.
     const bool unattended = exitAfter >= 0;
     app.m_fnMainFrameCreated = [seam, &app, unattended](CMainFrame* frame) {

@@ -175,6 +175,9 @@ inline const QString kCoreBoxes = QStringLiteral("Core Box Data");
 // kSlideImportOptions: in = std::pair<bool, bool> (verbal orientation, tool
 // face and orientation in one column); out = the same on OK.
 inline const QString kSlideImportOptions = QStringLiteral("Slide Import Options");
+// The track pane's "&Metafile Options": db, uwi, context = CKelvaneDoc*; IdOk
+// asks the log to reload everything.
+inline const QString kMetafileOptions = QStringLiteral("Metafile Options");
 } // namespace kv::dialogs
 
 // Registers the application's backup under kv::dialogs::kBackup.

@@ -337,6 +337,11 @@ void CKelvaneDoc::MapDocumentCommands() {
         OpenDialog(kv::dialogs::kOldSurveyImport);
         RefreshData(-1);
     });
+    // The symbols may have changed their pictures, names or rows: everything reloads.
+    on(10338, [this] {
+        if (OpenDialog(kv::dialogs::kMetafileOptions) == kv::IdOk)
+            RefreshData(-1);
+    });
     on(10453, [this] { OpenDialog(kv::dialogs::kRangeImport, GetUwi(), nullptr, QStringLiteral("2||") + GetLogId()); });
     on(10454, [this] { OpenDialog(kv::dialogs::kRangeImport, GetUwi(), nullptr, QStringLiteral("1||") + GetLogId()); });
     // Slides and perforations are written for this log's orientation.

@@ -106,13 +106,12 @@ QString siblingDirectory() {
     return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
 }
 
-bool startSibling(Sibling program, const QStringList& parameters, const QString& password, QString* failure) {
+namespace {
+bool start(Sibling program, const QStringList& arguments, const QByteArray& standardInput, QString* failure) {
     SiblingStart start;
     start.path = QDir(siblingDirectory()).filePath(siblingExecutable(program));
-    if (!parameters.isEmpty())
-        start.arguments << joinSiblingArguments(parameters);
-    if (!password.isEmpty())
-        start.standardInput = password.toUtf8() + '\n';
+    start.arguments = arguments;
+    start.standardInput = standardInput;
     start.role = siblingRole(program);
     QString error;
     if (starter()(start, error))
@@ -120,6 +119,18 @@ bool startSibling(Sibling program, const QStringList& parameters, const QString&
     if (failure)
         *failure = QStringLiteral("Failed to load program: ") + error;
     return false;
+}
+} // namespace
+
+bool startSibling(Sibling program, const QStringList& parameters, const QString& password, QString* failure) {
+    QStringList arguments;
+    if (!parameters.isEmpty())
+        arguments << joinSiblingArguments(parameters);
+    return start(program, arguments, password.isEmpty() ? QByteArray() : password.toUtf8() + '\n', failure);
+}
+
+bool startSiblingWithArguments(Sibling program, const QStringList& arguments, QString* failure) {
+    return start(program, arguments, QByteArray(), failure);
 }
 
 } // namespace kv

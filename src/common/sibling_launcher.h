@@ -61,4 +61,9 @@ QString siblingDirectory();
 bool startSibling(Sibling program, const QStringList& parameters, const QString& password,
                   QString* failure = nullptr);
 
+// Starts a sibling program with its own argument vector: each entry is one
+// argument as it stands (a file path with blanks stays whole). Not waited for.
+// Failures as startSibling.
+bool startSiblingWithArguments(Sibling program, const QStringList& arguments, QString* failure = nullptr);
+
 } // namespace kv

@@ -818,6 +818,8 @@ bool CPaneView::OnPaneCommand(int id) {
         if (m_pActiveLayer)
             m_pActiveLayer->OnLayerCommand(id);
         return true;
+    case 10338: // "&Metafile Options": the document runs it and reloads
+        return m_pDoc && m_pDoc->dispatchCommand(id);
     default:
         break;
     }

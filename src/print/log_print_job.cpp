@@ -170,7 +170,7 @@ void CLogPrintJob::ReportPage(kv::DC& dc, const QString& path, bool titleMode, s
 }
 
 void CLogPrintJob::RemovePrinted() {
-    std::erase_if(m_legendSymbols, [&](const CSymbolDesc& s) { return s.m_nPrinted != 0 || !m_o.m_bDynamicLegend; });
+    std::erase_if(m_legendSymbols, [&](const CSymbolDesc& s) { return s.m_bPrinted != 0 || !m_o.m_bDynamicLegend; });
     m_legendSymbols.shrink_to_fit();
 }
 

@@ -1109,10 +1109,10 @@ bool CReportPage::PrepareTemplate(const QString& path, std::vector<CSymbolDesc>*
 
     auto fillSymbol = [&](CRptDrawDynamicWMF* slot, const CSymbolDesc& e) {
         slot->m_bFree = false;
-        if (!safeSlotName(e.m_strFile) || (!e.m_strFolder.isEmpty() && !safeSlotName(e.m_strFolder)))
+        if (!safeSlotName(e.m_strFileName) || (!e.m_strUWI.isEmpty() && !safeSlotName(e.m_strUWI)))
             return; // a name that is no plain file name shows no symbol
-        slot->m_strFolder = folder + (e.m_strFolder.isEmpty() ? QString() : u'\\' + e.m_strFolder);
-        slot->m_strFile = e.m_strFile;
+        slot->m_strFolder = folder + (e.m_strUWI.isEmpty() ? QString() : u'\\' + e.m_strUWI);
+        slot->m_strFile = e.m_strFileName;
     };
     auto freeSymbol = [&](const QString& kind, int index) -> CRptDrawDynamicWMF* {
         for (auto* s : syms)
@@ -1132,8 +1132,8 @@ bool CReportPage::PrepareTemplate(const QString& path, std::vector<CSymbolDesc>*
         const bool facies = e.m_nFaciesColour != -1;
         t->m_bFree = false;
         t->m_strText = slotText(facies ? e.m_strName + QStringLiteral(" ( ") + e.m_strLegendLabel + QStringLiteral(" )")
-                                       : e.m_strDescription + e.m_strLegendLabel);
-        e.m_nPrinted = 1;
+                                       : e.m_strLegendText + e.m_strLegendLabel);
+        e.m_bPrinted = 1;
         if (auto* s = freeSymbol(QStringLiteral("overflow"), t->m_nIndex)) {
             if (facies) {
                 s->m_bFree = false;
@@ -1152,11 +1152,11 @@ bool CReportPage::PrepareTemplate(const QString& path, std::vector<CSymbolDesc>*
         for (auto* w : fixedWmf) {
             const qsizetype slash = w->m_strFile.indexOf(u'\\');
             const QString name = slash < 0 ? w->m_strFile : w->m_strFile.mid(slash + 1);
-            if (name.compare(e.m_strFile, Qt::CaseInsensitive) == 0)
+            if (name.compare(e.m_strFileName, Qt::CaseInsensitive) == 0)
                 shown = true;
         }
         for (auto* s : syms)
-            if (!s->m_bFree && !s->m_strFile.isEmpty() && s->m_strFile.compare(e.m_strFile, Qt::CaseInsensitive) == 0)
+            if (!s->m_bFree && !s->m_strFile.isEmpty() && s->m_strFile.compare(e.m_strFileName, Qt::CaseInsensitive) == 0)
                 shown = true;
         if (shown)
             continue;
@@ -1164,13 +1164,13 @@ bool CReportPage::PrepareTemplate(const QString& path, std::vector<CSymbolDesc>*
         bool toNew = true;
         for (auto* t : texts) {
             if (t->m_bFree || !t->m_strKind.contains(e.m_strCategory) ||
-                t->m_strText.compare(slotText(e.m_strDescription), Qt::CaseInsensitive) != 0)
+                t->m_strText.compare(slotText(e.m_strLegendText), Qt::CaseInsensitive) != 0)
                 continue;
             if (t->m_nIndex >= 0) {
                 toNew = false;
                 if (auto* s = freeSymbol(e.m_strCategory, t->m_nIndex)) {
                     fillSymbol(s, e);
-                    e.m_nPrinted = 1;
+                    e.m_bPrinted = 1;
                 } else {
                     overflow(e);
                 }
@@ -1188,8 +1188,8 @@ bool CReportPage::PrepareTemplate(const QString& path, std::vector<CSymbolDesc>*
             }
         if (t) {
             t->m_bFree = false;
-            t->m_strText = slotText(e.m_strDescription);
-            e.m_nPrinted = 1;
+            t->m_strText = slotText(e.m_strLegendText);
+            e.m_bPrinted = 1;
             if (t->m_nIndex >= 0) {
                 if (auto* s = freeSymbol(e.m_strCategory, t->m_nIndex)) {
                     fillSymbol(s, e);

@@ -54,8 +54,8 @@ public:
         for (int i = 0; i < symbolsToCollect; ++i) {
             CSymbolDesc d;
             d.m_strCategory = QStringLiteral("lithology");
-            d.m_strDescription = QStringLiteral("Rock %1").arg(i);
-            d.m_strFile = QStringLiteral("r%1.wmf").arg(i);
+            d.m_strLegendText = QStringLiteral("Rock %1").arg(i);
+            d.m_strFileName = QStringLiteral("r%1.wmf").arg(i);
             symbols.push_back(d);
         }
     }

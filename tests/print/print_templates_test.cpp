@@ -119,8 +119,8 @@ TEST(StockTemplates, AllRead) {
             std::vector<CSymbolDesc> symbols(40);
             for (int i = 0; i < 40; ++i) {
                 symbols[size_t(i)].m_strCategory = i % 2 ? QStringLiteral("lithology") : QStringLiteral("fossil");
-                symbols[size_t(i)].m_strDescription = QStringLiteral("Entry %1").arg(i);
-                symbols[size_t(i)].m_strFile = QStringLiteral("s%1.wmf").arg(i);
+                symbols[size_t(i)].m_strLegendText = QStringLiteral("Entry %1").arg(i);
+                symbols[size_t(i)].m_strFileName = QStringLiteral("s%1.wmf").arg(i);
             }
             QTemporaryDir copy;
             const QString src = QStringLiteral(KV_HOME_DIR "/REPORT/") + LegendTemplateName(paper, 1, dyn);
@@ -131,7 +131,7 @@ TEST(StockTemplates, AllRead) {
             ASSERT_TRUE(page.PrepareTemplate(path, &symbols)) << qPrintable(page.m_strError);
             int printed = 0;
             for (const auto& s : symbols)
-                printed += s.m_nPrinted;
+                printed += s.m_bPrinted;
             EXPECT_GT(printed, 10);
         }
     }

@@ -211,10 +211,10 @@ TEST(PrepareTemplate, FillsSlotsAndOverflow) {
     page.m_bBanner = false;
     page.m_strHomeDir = dir.path();
     ASSERT_TRUE(page.PrepareTemplate(path, &symbols)) << page.m_strError.toStdString();
-    EXPECT_EQ(symbols[0].m_nPrinted, 1);
-    EXPECT_EQ(symbols[1].m_nPrinted, 1); // into the overflow slot
-    EXPECT_EQ(symbols[2].m_nPrinted, 0); // no free slot left
-    EXPECT_EQ(symbols[3].m_nPrinted, 0);
+    EXPECT_EQ(symbols[0].m_bPrinted, 1);
+    EXPECT_EQ(symbols[1].m_bPrinted, 1); // into the overflow slot
+    EXPECT_EQ(symbols[2].m_bPrinted, 0); // no free slot left
+    EXPECT_EQ(symbols[3].m_bPrinted, 0);
     ASSERT_EQ(page.m_panes.size(), 1u);
     QStringList texts;
     QStringList files;

@@ -5,7 +5,6 @@
 #include "common/db_transaction.h"
 #include "common/dyna_database.h"
 #include "common/message_box.h"
-#include "common/sibling_launcher.h"
 #include "common/text_validation.h"
 #include "common/window_helpers.h"
 #include "logview/doc_access.h"
@@ -13,6 +12,8 @@
 #include "platform/interaction.h"
 #include "platform/profile.h"
 #include "schema/log_sets.h"
+#include "symbols/symbol_categories.h"
+#include "symbols/user_symbols.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -28,10 +29,7 @@ namespace docx = kv::logview::docx;
 namespace kv::symlayers {
 
 QString CategoryCode(const QString& category) {
-    long long sum = 0;
-    for (const char c : category.toLower().toLatin1())
-        sum += static_cast<signed char>(c);
-    return QString::number(sum);
+    return kv::CategoryCode(category.toLower());
 }
 
 QStringList UserCategories(CDynaDatabase* db) {
@@ -173,10 +171,7 @@ bool CreateUserSymbolCategory(CKelvaneDoc* doc, CLogLayerSet& layer, UserSymbolN
     layer.m_GENERIC_SYMBOL_ID = names.category;
     if (exists)
         return true;
-    QString failure;
-    if (!startSibling(Sibling::SymbolEditor, {copy}, QString(), &failure))
-        TaskModalMessageBox(nullptr, failure + QStringLiteral("\nDraw the new symbol in ") + copy + QLatin1Char('.'),
-                            QStringLiteral("Symbol Editor"), mb::IconInformation);
+    StartSymbolEditor(copy);
     if (CDBDictionary* dict = docx::Dictionary()) {
         dict->LoadSymbolDictionary(true);
         dict->LoadSymbolRefDictionary(true);
