@@ -222,7 +222,7 @@ int CSymbolCollection::Collect(SymbolDescArray& out) {
         {" nodules", "tbd"}, {" stringers", "tbd"}, {" breccia", "tbd"}, {" clasts", "tbd"},
         {" pebbles", "tbd"}, {" cement", "cem"},    {" matrix", "mtx"}};
     for (const auto& [word, category] : kThinBeds)
-        run(false, [&] { collectCategoryTypes(QLatin1String(word), QLatin1String(category)); });
+        run(false, [this, w = word, c = category] { collectCategoryTypes(QLatin1String(w), QLatin1String(c)); });
     run(false, [this] { collectCategoryTypes(QString(), QStringLiteral("por")); });
     run(false, [this] { collectSubIntervalGrains(QStringLiteral("rkc")); });
     run(false, [this] { collectOilShows(); });
@@ -680,7 +680,7 @@ void CSymbolCollection::collectSecondaryCategories() {
         {"fracs", "fra_"},
     };
     for (const auto& [word, category] : kPairs)
-        run(false, [&] { collectCategoryTypes(QLatin1String(word), QLatin1String(category)); });
+        run(false, [this, w = word, c = category] { collectCategoryTypes(QLatin1String(w), QLatin1String(c)); });
     run(false, [this] { collectSubIntervalGrains(QStringLiteral("rkc_")); });
 }
 
