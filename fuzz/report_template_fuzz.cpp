@@ -33,10 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     }
     std::vector<CSymbolDesc> symbols(3);
     symbols[0].m_strCategory = QStringLiteral("lithology");
-    symbols[0].m_strDescription = QStringLiteral("Sand, [fine]\nx");
-    symbols[0].m_strFile = QStringLiteral("ss.wmf");
+    symbols[0].m_strLegendText = QStringLiteral("Sand, [fine]\nx");
+    symbols[0].m_strFileName = QStringLiteral("ss.wmf");
     symbols[1].m_strCategory = QStringLiteral("");
-    symbols[1].m_strFile = QStringLiteral("../x.wmf");
+    symbols[1].m_strFileName = QStringLiteral("../x.wmf");
     symbols[2].m_strCategory = QStringLiteral("facies");
     symbols[2].m_nFaciesColour = 255;
     symbols[2].m_nPatternType = 9;

@@ -107,8 +107,17 @@ QImage decodePhoto(const QByteArray& bytes, qint64 limit, QString* why, int redu
     }
     if (isTiff(bytes))
         return reduced(decodeTiff(bytes, limit, why), reduce);
-    if (readPlaceableHeader(bytes)) {
-        QImage img = pictureImage(bytes); // the player holds its own size limit
+    if (auto head = readPlaceableHeader(bytes)) {
+        // Played at 96 per inch (each side at most 8000): refused unplayed
+        // when that picture would pass the limit.
+        const qint64 w = head->unitsPerInch ? std::clamp<qint64>(qint64(head->right - head->left) * 96 / head->unitsPerInch, 1, 8000) : 1;
+        const qint64 h = head->unitsPerInch ? std::clamp<qint64>(qint64(head->bottom - head->top) * 96 / head->unitsPerInch, 1, 8000) : 1;
+        if (w * h * 4 > limit) {
+            if (why)
+                *why = QStringLiteral("picture too large");
+            return {};
+        }
+        QImage img = pictureImage(bytes);
         if (img.isNull() && why)
             *why = QStringLiteral("unreadable metafile");
         return reduced(img, reduce);

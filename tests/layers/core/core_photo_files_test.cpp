@@ -3,6 +3,8 @@
 #include "common/core_graphic_profile.h"
 #include "common/core_photo_cache.h"
 #include "platform/photo_file.h"
+#include "platform/picture_file.h"
+#include "platform/wmf.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -113,6 +115,12 @@ TEST(CorePhotoFile, FormatsLimitsAndRefusals) {
     qToLittleEndian<quint32>(0x464D4520, emf.data() + 40);
     EXPECT_TRUE(kv::decodePhoto(emf, kv::kPhotoAllocationLimit, &why).isNull());
     EXPECT_TRUE(kv::decodePhoto(QByteArray("not a picture")).isNull());
+    // A placeable metafile whose picture passes the limit is refused unplayed.
+    QByteArray wmf = kv::placeableHeaderBytes(96, 2000, 2000);
+    wmf += QByteArray::fromHex("010009000003" "0c000000" "0000" "03000000" "0000" "03000000" "0000");
+    ASSERT_EQ(kv::pictureImage(wmf).size(), QSize(2000, 2000)); // what playing it would allocate
+    EXPECT_TRUE(kv::decodePhoto(wmf, 1000 * 1000 * 4, &why).isNull());
+    EXPECT_EQ(why, QStringLiteral("picture too large"));
 }
 
 TEST(CorePhotoFile, CacheSharesByNameAndKeepsToItsBudget) {
