@@ -142,7 +142,15 @@ void CAnnotationDlg::doDataExchange(kv::DataExchange& dx) {
         DDX_FieldCheckText(&dx, id, value, &s, QStringLiteral("N"), QStringLiteral("Y"), QString());
     };
     flag(IdTextDisplay, s.m_TEXT_DISPLAY);
-    DDX_FieldCBText(&dx, IdAlign, s.m_TEXT_ALIGNMENT, &s);
+    // "left", "center", "right" are kept by their first letter and shown
+    // again by the entry that begins with it.
+    dx.prepareControl(IdAlign);
+    if (dx.loading()) {
+        setCurSel(IdAlign, s.m_TEXT_ALIGNMENT.isEmpty() ? 0 : findString(IdAlign, 0, s.m_TEXT_ALIGNMENT));
+    } else {
+        s.m_TEXT_ALIGNMENT = itemText(IdAlign).left(1);
+        s.SetFieldNull(&s.m_TEXT_ALIGNMENT, s.m_TEXT_ALIGNMENT.isEmpty());
+    }
     DDX_FieldNumberText(&dx, IdFontSize, s.m_FONT_SIZE, &s);
     DDX_FieldCBItemDataNA(&dx, IdTextColor, s.m_TEXT_COLOR, &s);
     flag(IdTextBold, s.m_TEXT_BOLD);
@@ -163,9 +171,6 @@ void CAnnotationDlg::doDataExchange(kv::DataExchange& dx) {
     DDX_FieldNumberText(&dx, IdTailLeft, s.m_LINE_TAIL_X, &s);
     flag(IdTailArrow, s.m_LINE_TAIL_ARROW);
     DDX_FieldNumberText(&dx, IdDisplayScale, s.m_DISPLAY_SCALE, &s);
-    // "left", "center", "right" are kept by their first letter.
-    if (dx.saving())
-        s.m_TEXT_ALIGNMENT = s.m_TEXT_ALIGNMENT.left(1);
 }
 
 bool CAnnotationDlg::onInitDialog() {
