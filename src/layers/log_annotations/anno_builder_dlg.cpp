@@ -109,6 +109,11 @@ CAnnoBuilderDlg::CAnnoBuilderDlg(QWidget* parent, CKelvaneDoc* doc, CRTFAnnoBuff
 CAnnoBuilderDlg::~CAnnoBuilderDlg() {
     if (m_bInitialised)
         SavePosition();
+    // Deleted while still the document's dialog: the document forgets it.
+    if (m_pDoc && m_pDoc->m_pModelessDialog == this) {
+        m_pDoc->m_modelessKind = 0;
+        m_pDoc->m_pModelessOwnerView = nullptr;
+    }
 }
 
 QWidget* CAnnoBuilderDlg::createControl(const kv::ControlEntry& entry) {
