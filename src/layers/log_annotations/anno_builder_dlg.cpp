@@ -201,7 +201,8 @@ bool CAnnoBuilderDlg::onInitDialog() {
 
 void CAnnoBuilderDlg::doDataExchange(kv::DataExchange& dx) {
     DDX_TextField(&dx, IdTextEdit, m_strText);
-    dx.comboTextExact(IdAlign, m_strAlignment);
+    // The word, or the letter it is stored by (the settings' "l").
+    dx.comboText(IdAlign, m_strAlignment);
     dx.comboText(IdFontSize, m_strFontSize);
     dx.text(IdHeadInd, m_strHeadingInd);
     DDX_CBItemDataNA(&dx, IdHeadColor, m_nHeadingColor);

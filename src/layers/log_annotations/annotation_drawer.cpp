@@ -4,6 +4,7 @@
 #include "app/kelvane_doc.h"
 #include "app/log_frame.h"
 #include "common/device_units.h"
+#include "common/rtf_text.h"
 #include "common/text_wrap.h"
 #include "data/annotation_write_back.h"
 #include "layers/log_annotations/anno_builder_dlg.h"
@@ -278,7 +279,9 @@ void CAnnotations::DrawTextBox(const CRTFAnnoData& row, ColorRef textColor, Colo
     if (wrapWidth < Px('X', 1.0))
         wrapWidth = Px('X', 2.0);
     dc.selectFont(textSample.width() >= headSample.width() ? textFont : headFont);
-    const QStringList lines = WrapTextLines(dc, row.m_strTextDesc, wrapWidth, 254);
+    // A rich-text row of the group shows its plain text, not its RTF codes.
+    const QString& desc = row.m_strTextDesc;
+    const QStringList lines = WrapTextLines(dc, LooksLikeRtf(desc) ? RtfToPlainText(desc) : desc, wrapWidth, 254);
     m_lastLines.clear();
 
     const int oldMode = dc.setBkMode(kTransparent);

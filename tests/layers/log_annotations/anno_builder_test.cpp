@@ -252,6 +252,19 @@ TEST_F(Builder, SettingsAreReadAtOpeningAndAfterNewAndWrittenAtClose) {
     EXPECT_EQ(ini.readInt("Dialog positions", "AnnoY", 0), 180);
 }
 
+TEST_F(Builder, TheNarrowLayoutHidesTheTextEdit) {
+    CAnnoBuilderDlg narrow(nullptr, doc.get(), buffer(), true);
+    narrow.CreateModeless();
+    EXPECT_EQ(narrow.templateId(), CAnnoBuilderDlg::IDD_NARROW);
+    EXPECT_FALSE(narrow.isItemShown(CAnnoBuilderDlg::IdTextEdit));
+    EXPECT_FALSE(narrow.isItemShown(CAnnoBuilderDlg::IdHelp));
+    // Outside the log frame the alignment is the saved one and may be chosen.
+    EXPECT_TRUE(narrow.isItemEnabled(CAnnoBuilderDlg::IdAlign));
+    EXPECT_EQ(narrow.GetAlignmentText(), "left");
+    narrow.SetAlignment("top");
+    EXPECT_EQ(narrow.GetAlignmentText(), "top");
+}
+
 TEST_F(Builder, FrameGesturesReachTheInstalledBuilder) {
     InstallLogAnnotations();
     CSplitFrameDraw frame;

@@ -4,6 +4,8 @@
 
 #include "app/app_dialogs.h"
 #include "common/dialog_registry.h"
+#include "forms/lookup_table.h"
+#include "forms/record_combo_box.h"
 #include "forms/record_protocol.h"
 #include "layers/log_annotations/annotation_dlg.h"
 #include "layers/log_annotations/transfer_annotations_dlg.h"
@@ -93,6 +95,29 @@ TEST_F(AnnotationDialogs, AGivenGroupShowsItsRowsFromTheStartDepth) {
     EXPECT_TRUE(all.isItemEnabled(D::IdGroup));
     EXPECT_EQ(all.itemText(D::IdText), "above");
     EXPECT_EQ(all.m_strGroup, "G'1");
+}
+
+TEST_F(AnnotationDialogs, PickListsQueryTheChosenGroupAndDepth) {
+    addPlain("A'1", 1010, "a one");
+    addPlain("B'2", 1020, "b two");
+    addPlain("B'2", 1030, "b three");
+    exec("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID, TEXT_DESC, TEXT_X, TEXT_Y) VALUES ('W1', 'B''2', 1, 'x', 0, 1)");
+    D dlg(doc.get(), &tdb.db(), "W1", QString());
+    dlg.show();
+    EXPECT_EQ(dlg.itemText(D::IdText), "a one");
+    // Each list answers with its last entry.
+    auto old = kv::setModalDriver([](QDialog& d) {
+        auto& table = static_cast<CLookupTable&>(d);
+        table.SelectItem(table.m_pBox->GetCount() - 1);
+        table.onOK();
+    });
+    dlg.clickButton(D::IdGroupList);
+    EXPECT_EQ(dlg.m_strGroup, "B'2");
+    EXPECT_EQ(dlg.itemText(D::IdText), "b two");
+    dlg.clickButton(D::IdAnnotationList);
+    kv::setModalDriver(old);
+    EXPECT_EQ(dlg.itemText(D::IdText), "b three");
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('|').toStdString();
 }
 
 TEST_F(AnnotationDialogs, TheDocumentsAnnotationCommandOpensItByName) {

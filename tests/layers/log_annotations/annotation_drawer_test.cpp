@@ -113,6 +113,7 @@ TEST_F(Drawer, TextBoxesAreSizedByTheirLinesWhenNoSizeIsStored) {
         // A line that is only a heading ends the text; so does an empty line.
         {"Head:\nnever drawn", -1, -1, "", {"Head:"}},
         {"one\n\nthree", -1, -1, "", {"one"}},
+        {"{\\rtf1\\ansi Sand: fine\\par}", -1, -1, "", {"Sand: fine"}},
         {"x", 1.0, 0.5, "", {"x"}},
         {"x", 1.0, 0.5, "l", {"x"}},
     };
