@@ -465,6 +465,26 @@ void CAnnoBuilderDlg::FillRecord(CRTFAnnoData& r) const {
     r.m_strLineStyle = m_strLineStyle;
 }
 
+CRTFAnnoData CAnnoBuilderDlg::EditedRow(char status) const {
+    // A copy of the cached row, so that undo gives back its text and formats;
+    // without one, the key and the saved places.
+    CRTFAnnoData old;
+    const int i = m_pBuffer->FindRowById(m_savedBox.depth, m_nEditedId);
+    if (i >= 0) {
+        old.CopyFrom(*m_pBuffer->RowAt(i));
+    } else {
+        old.m_nId = m_nEditedId;
+        old.m_strTextX.SetValue(m_savedBox.x);
+        old.m_strTextY.SetValue(m_savedBox.depth);
+        old.m_strLineHeadX.SetValue(m_savedLine.headX);
+        old.m_strLineHeadY.SetValue(m_savedLine.headDepth);
+        old.m_strLineTailX.SetValue(m_savedLine.tailX);
+        old.m_strLineTailY.SetValue(m_savedLine.tailDepth);
+    }
+    old.m_cStatus = status;
+    return old;
+}
+
 bool CAnnoBuilderDlg::SaveAnnotation() {
     if (!m_pBuffer)
         return false;
@@ -496,20 +516,7 @@ bool CAnnoBuilderDlg::SaveAnnotation() {
     FillRecord(*fresh);
     if (m_bEditing) {
         // Undo gives back the row as it was, text and formats included.
-        CRTFAnnoData old;
-        const int i = m_pBuffer->FindRowById(m_savedBox.depth, m_nEditedId);
-        if (i >= 0) {
-            old.CopyFrom(*m_pBuffer->RowAt(i));
-        } else {
-            old.m_nId = m_nEditedId;
-            old.m_strTextX.SetValue(m_savedBox.x);
-            old.m_strTextY.SetValue(m_savedBox.depth);
-            old.m_strLineHeadX.SetValue(m_savedLine.headX);
-            old.m_strLineHeadY.SetValue(m_savedLine.headDepth);
-            old.m_strLineTailX.SetValue(m_savedLine.tailX);
-            old.m_strLineTailY.SetValue(m_savedLine.tailDepth);
-        }
-        old.m_cStatus = CBufferDataObject::kUpdated;
+        CRTFAnnoData old = EditedRow(CBufferDataObject::kUpdated);
         fresh->m_nId = m_nEditedId;
         fresh->m_cStatus = CBufferDataObject::kUpdated;
         ok = m_pBuffer->CommitChange(&old, fresh, &error, QStringLiteral("Update Annotation"));
@@ -576,20 +583,7 @@ void CAnnoBuilderDlg::OnDelete() {
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The undo step keeps the whole row, so undo brings back its text too.
-    CRTFAnnoData old;
-    const int i = m_pBuffer->FindRowById(m_savedBox.depth, m_nEditedId);
-    if (i >= 0) {
-        old.CopyFrom(*m_pBuffer->RowAt(i));
-    } else {
-        old.m_nId = m_nEditedId;
-        old.m_strTextX.SetValue(m_savedBox.x);
-        old.m_strTextY.SetValue(m_savedBox.depth);
-        old.m_strLineHeadX.SetValue(m_savedLine.headX);
-        old.m_strLineHeadY.SetValue(m_savedLine.headDepth);
-        old.m_strLineTailX.SetValue(m_savedLine.tailX);
-        old.m_strLineTailY.SetValue(m_savedLine.tailDepth);
-    }
-    old.m_cStatus = CBufferDataObject::kDeleted;
+    CRTFAnnoData old = EditedRow(CBufferDataObject::kDeleted);
     QString error;
     const bool ok = m_pBuffer->CommitChange(&old, nullptr, &error, QStringLiteral("Delete Annotation"));
     QApplication::restoreOverrideCursor();
@@ -601,28 +595,24 @@ void CAnnoBuilderDlg::OnDelete() {
     }
 }
 
-void CAnnoBuilderDlg::ToggleText() {
-    m_bTextShown = !m_bTextShown;
+void CAnnoBuilderDlg::Toggle(int id, bool& flag) {
+    flag = !flag;
     if (isStarted())
-        setCheck(IdText, m_bTextShown ? 1 : 0);
+        setCheck(id, flag ? 1 : 0);
     if (m_bEditing)
         OnSave();
+}
+
+void CAnnoBuilderDlg::ToggleText() {
+    Toggle(IdText, m_bTextShown);
 }
 
 void CAnnoBuilderDlg::ToggleLine() {
-    m_bLineShown = !m_bLineShown;
-    if (isStarted())
-        setCheck(IdLine, m_bLineShown ? 1 : 0);
-    if (m_bEditing)
-        OnSave();
+    Toggle(IdLine, m_bLineShown);
 }
 
 void CAnnoBuilderDlg::ToggleBox() {
-    m_bBoxShown = !m_bBoxShown;
-    if (isStarted())
-        setCheck(IdBox, m_bBoxShown ? 1 : 0);
-    if (m_bEditing)
-        OnSave();
+    Toggle(IdBox, m_bBoxShown);
 }
 
 void CAnnoBuilderDlg::ToggleSelectBox() {

@@ -156,5 +156,8 @@ private:
     bool RatioScales() const;
     void ShowValues();
     void SavePosition() const;
+    void Toggle(int id, bool& flag);
+    // The edited row as the cached copy, with the status of the change.
+    CRTFAnnoData EditedRow(char status) const;
     bool m_bInitialised = false;
 };

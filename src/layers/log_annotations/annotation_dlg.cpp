@@ -237,28 +237,29 @@ void CAnnotationDlg::OnAnnotationList() {
     QueryPickedRow(*this, {{IdGroup, m_strGroup}, {IdTop, box.m_set.m_TEXT_Y.GetText()}});
 }
 
-void CAnnotationDlg::SetFocusedRowLeft(const QString& value) {
-    switch (m_nLastFocused) {
-    case IdTop:
-    case IdLeft: setItemText(IdLeft, value); break;
-    case IdHeadTop:
-    case IdHeadLeft: setItemText(IdHeadLeft, value); break;
-    case IdTailTop:
-    case IdTailLeft: setItemText(IdTailLeft, value); break;
-    default: break;
+namespace {
+// The Top and Left edits of the row (text, head or tail) whose edit had the focus last.
+std::pair<int, int> FocusedRow(int focused) {
+    switch (focused) {
+    case CAnnotationDlg::IdTop:
+    case CAnnotationDlg::IdLeft: return {CAnnotationDlg::IdTop, CAnnotationDlg::IdLeft};
+    case CAnnotationDlg::IdHeadTop:
+    case CAnnotationDlg::IdHeadLeft: return {CAnnotationDlg::IdHeadTop, CAnnotationDlg::IdHeadLeft};
+    case CAnnotationDlg::IdTailTop:
+    case CAnnotationDlg::IdTailLeft: return {CAnnotationDlg::IdTailTop, CAnnotationDlg::IdTailLeft};
+    default: return {0, 0};
     }
+}
+} // namespace
+
+void CAnnotationDlg::SetFocusedRowLeft(const QString& value) {
+    if (const int left = FocusedRow(m_nLastFocused).second)
+        setItemText(left, value);
 }
 
 void CAnnotationDlg::SetFocusedRowDepth(const QString& value) {
-    switch (m_nLastFocused) {
-    case IdTop:
-    case IdLeft: setItemText(IdTop, value); break;
-    case IdHeadTop:
-    case IdHeadLeft: setItemText(IdHeadTop, value); break;
-    case IdTailTop:
-    case IdTailLeft: setItemText(IdTailTop, value); break;
-    default: break;
-    }
+    if (const int top = FocusedRow(m_nLastFocused).first)
+        setItemText(top, value);
 }
 
 void CAnnotationDlg::GoToDepth(const QString& depth) {

@@ -120,6 +120,27 @@ TEST_F(AnnotationDialogs, PickListsQueryTheChosenGroupAndDepth) {
     EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('|').toStdString();
 }
 
+TEST_F(AnnotationDialogs, FocusedRowWritesAndGoToDepth) {
+    addPlain("G1", 1010, "one");
+    addPlain("G1", 1030, "three");
+    D dlg(doc.get(), &tdb.db(), "W1", "G1");
+    dlg.show();
+    struct Case {
+        int focused, left, top;
+    } cases[] = {{D::IdTop, D::IdLeft, D::IdTop}, {D::IdHeadLeft, D::IdHeadLeft, D::IdHeadTop},
+                 {D::IdTailTop, D::IdTailLeft, D::IdTailTop}};
+    for (const Case& c : cases) {
+        dlg.sendCommand(c.focused, kv::Notify::SetFocus);
+        dlg.SetFocusedRowLeft("1.25");
+        dlg.SetFocusedRowDepth("1044");
+        EXPECT_EQ(dlg.itemText(c.left), "1.25") << c.focused;
+        EXPECT_EQ(dlg.itemText(c.top), "1044") << c.focused;
+    }
+    dlg.clickButton(P::ID_RECORD_REFRESH);
+    dlg.GoToDepth("1025");
+    EXPECT_EQ(dlg.itemText(D::IdText), "three");
+}
+
 TEST_F(AnnotationDialogs, TheDocumentsAnnotationCommandOpensItByName) {
     InstallAnnotationRecordDialog();
     addPlain("G1", 1010, "one");
