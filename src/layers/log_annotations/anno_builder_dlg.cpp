@@ -222,7 +222,9 @@ void CAnnoBuilderDlg::doDataExchange(kv::DataExchange& dx) {
     check(IdLine, m_bLineShown);
     check(IdBox, m_bBoxShown);
     check(IdShowSelect, m_bShowSelectBox);
-    check(IdEditing, m_bEditing);
+    // The edit indicator only shows the state; the builder owns it.
+    if (dx.loading())
+        setCheck(IdEditing, m_bEditing ? 1 : 0);
     dx.radio(IdTextMode, m_nMode);
     dx.comboText(IdLineThickness, m_strLineThickness);
     if (dx.saving()) {

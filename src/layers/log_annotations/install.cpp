@@ -1,6 +1,7 @@
 #include "layers/log_annotations/annotation_drawer.h"
 #include "layers/log_annotations/anno_builder_dlg.h"
 #include "layers/log_annotations/annotation_dlg.h"
+#include "layers/log_annotations/annotation_view.h"
 
 void InstallLogAnnotations() {
     namespace an = kv::annotations;
@@ -13,6 +14,14 @@ void InstallLogAnnotations() {
             return nullptr;
         }
         return builder;
+    });
+    // Go to Depth while an annotation view owns the builder: its editor goes
+    // and the builder stops editing.
+    an::SetAnnotationEditEnder([](CLayerView* view) {
+        if (auto* annotations = dynamic_cast<CAnnotationView*>(view)) {
+            annotations->DestroyInPlaceEditor();
+            annotations->SetBuilderAnnotation(false);
+        }
     });
     InstallAnnotationRecordDialog();
 }

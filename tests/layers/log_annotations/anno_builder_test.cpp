@@ -4,6 +4,8 @@
 // frame's gestures reaching it through the frame's interfaces.
 #include "anno_fixture.h"
 
+#include "app/app_dialogs.h"
+#include "common/dialog_registry.h"
 #include "common/units.h"
 #include "logview/split_frame_draw.h"
 #include "platform/profile.h"
@@ -308,6 +310,8 @@ TEST_F(Builder, FrameGesturesReachTheInstalledBuilder) {
     EXPECT_TRUE(builder.isNull());
     an::SetAnnotationDrawerMaker({});
     an::SetAnnotationBuilderMaker({});
+    an::SetAnnotationEditEnder({});
+    kv::RegisterDialogMaker(kv::dialogs::kAnnotation, {});
 }
 
 } // namespace

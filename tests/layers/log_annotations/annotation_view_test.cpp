@@ -3,6 +3,8 @@
 #include "anno_fixture.h"
 
 #include "layers/log_annotations/annotation_view.h"
+#include "app/app_dialogs.h"
+#include "common/dialog_registry.h"
 #include "schema/log_sets.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +92,22 @@ TEST_F(AnnotationViewTest, PopupWordsFollowTheOrientationAndNeedTheBuilder) {
         delete b;
         doc->m_annotationMode = false;
     }
+}
+
+TEST_F(AnnotationViewTest, GoToDepthEndsTheViewsEditing) {
+    CAnnotationView* view = makeView();
+    CAnnoBuilderDlg* b = openBuilder(false);
+    doc->m_annotationMode = false;
+    b->m_bEditing = true;
+    kv::annotations::EndAnnotationEdit(view); // nothing installed yet
+    EXPECT_TRUE(b->m_bEditing);
+    InstallLogAnnotations();
+    kv::annotations::EndAnnotationEdit(view);
+    EXPECT_FALSE(b->m_bEditing);
+    kv::annotations::SetAnnotationEditEnder({});
+    kv::annotations::SetAnnotationDrawerMaker({});
+    kv::annotations::SetAnnotationBuilderMaker({});
+    kv::RegisterDialogMaker(kv::dialogs::kAnnotation, {});
 }
 
 } // namespace
