@@ -10,6 +10,8 @@
 //   AfterWrite(db)        after it was written (OnRecordSaved): moves the rows, commits
 //   BeforeDelete / AfterDelete around a delete (CanDelete, OnRecordDeleted)
 //   Abandon(db)           whenever a write may have failed before (next hook, close)
+#include "forms/well_record_dialog.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -38,4 +40,53 @@ private:
     QVariantList m_shown;   // the key of the stored record on show
     QVariantList m_pending; // the new key of a write under way
     bool m_own = false;     // a transaction of ours is open
+};
+
+// A well record dialog whose rows have children keyed by part of their key:
+// the derived dialog names that key (ChildKey) and calls the base of the
+// hooks it overrides too.
+template <class Set>
+class CParentRecordDialog : public CWellRecordDialog<Set> {
+public:
+    CParentRecordDialog(kv::DialogTemplate tmpl, CDynaDatabase* db, QString uwi, QWidget* parent,
+                        QStringList childTables, QStringList keyColumns)
+        : CWellRecordDialog<Set>(std::move(tmpl), db, std::move(uwi), parent),
+          m_children(std::move(childTables), std::move(keyColumns)) {}
+    ~CParentRecordDialog() override {
+        if (this->m_pDatabase)
+            m_children.Abandon(*this->m_pDatabase);
+    }
+
+    bool OnAddNew() override {
+        m_children.Forget();
+        return true;
+    }
+    bool OnRecordLoaded() override {
+        m_children.Shown(ChildKey());
+        return true;
+    }
+    bool ValidateRecord() override {
+        if (!this->m_bQueryMode)
+            m_children.BeforeWrite(*this->m_pSet->GetDatabase(), ChildKey());
+        return true;
+    }
+    bool OnRecordSaved() override {
+        m_children.AfterWrite(*this->m_pSet->GetDatabase());
+        return true;
+    }
+    bool CanDelete() override {
+        m_children.BeforeDelete(*this->m_pSet->GetDatabase());
+        return true;
+    }
+    bool OnRecordDeleted() override {
+        m_children.AfterDelete(*this->m_pSet->GetDatabase());
+        return true;
+    }
+
+protected:
+    // The key the children carry, as the current row holds it.
+    virtual QVariantList ChildKey() = 0;
+
+private:
+    CChildRows m_children;
 };

@@ -109,12 +109,15 @@ void RememberPosition(QWidget* dlg, const char* xKey, const char* yKey) {
     kv::profile().writeInt(kPositions, QString::fromLatin1(yKey), dlg->y());
 }
 
-// The first line of `text` ("\r\n" ends it), taken off the text when not empty.
+// The first line of `text` (a line break ends it: "\r\n" as stored, "\n" as
+// typed), taken off the text when not empty.
 QString TakeLine(QString& text) {
-    const qsizetype end = text.indexOf(QStringLiteral("\r\n"));
-    const QString line = end < 0 ? QString() : text.left(end);
+    const qsizetype end = text.indexOf(u'\n');
+    QString line = end < 0 ? QString() : text.left(end);
+    if (line.endsWith(u'\r'))
+        line.chop(1);
     if (!line.isEmpty())
-        text.remove(0, end + 2);
+        text.remove(0, end + 1);
     return line;
 }
 
@@ -202,9 +205,9 @@ void CGasSummaryDlg::OnIntervalList() {
 // ---- morning report -------------------------------------------------------------
 
 CMorningReportDlg::CMorningReportDlg(CDynaDatabase* db, const QString& uwi, QWidget* parent)
-    : CWellRecordDialog(morningTemplate(), db, uwi, parent),
-      m_children({QStringLiteral("KV_GAS_SUMMARY"), QStringLiteral("KV_LITH_DESC_SUMMARY")},
-                 {QStringLiteral("UWI"), QStringLiteral("REPORT_DATE")}) {
+    : CParentRecordDialog(morningTemplate(), db, uwi, parent,
+                          {QStringLiteral("KV_GAS_SUMMARY"), QStringLiteral("KV_LITH_DESC_SUMMARY")},
+                          {QStringLiteral("UWI"), QStringLiteral("REPORT_DATE")}) {
     m_arrMandatoryIDs = {IdDate, IdMd};
     m_bPositionOnOpen = false;
     m_TVD.SetDecimals(2);
@@ -213,22 +216,22 @@ CMorningReportDlg::CMorningReportDlg(CDynaDatabase* db, const QString& uwi, QWid
     m_runGas = [](CGasSummaryDlg& dlg) { dlg.doModal(); };
 }
 
-CMorningReportDlg::~CMorningReportDlg() {
-    if (m_pDatabase)
-        m_children.Abandon(*m_pDatabase);
-}
-
 bool CMorningReportDlg::CreateModeless(QWidget* parent) {
-    // Cancel ends the window, which deletes the dialog.
     m_bModal = false;
     setParent(parent && parent->window() ? parent->window() : parent, windowFlags());
-    setAttribute(Qt::WA_DeleteOnClose);
     return create();
+}
+
+void CMorningReportDlg::onCancel() {
+    CParentRecordDialog::onCancel();
+    // A modeless report goes with its window.
+    if (!m_bModal && isEnded())
+        deleteLater();
 }
 
 void CMorningReportDlg::onDestroy() {
     RememberPosition(this, "MornRprtX", "MornRprtY");
-    CWellRecordDialog::onDestroy();
+    CParentRecordDialog::onDestroy();
 }
 
 void CMorningReportDlg::BuildFilter() {
@@ -251,7 +254,7 @@ bool CMorningReportDlg::PrepareNewRecord() {
 }
 
 bool CMorningReportDlg::OnAddNew() {
-    m_children.Forget();
+    CParentRecordDialog::OnAddNew();
     m_pSet->m_REPORT_TIME.SetText(QStringLiteral("800"));
     m_pSet->SetFieldNull(&m_pSet->m_REPORT_TIME, false);
     TIMESTAMP_STRUCT today{};
@@ -265,20 +268,15 @@ bool CMorningReportDlg::OnAddNew() {
     return true;
 }
 
-bool CMorningReportDlg::OnRecordLoaded() {
-    m_children.Shown({m_strUwi, DateValue(m_pSet->m_REPORT_DATE)});
-    return true;
-}
+QVariantList CMorningReportDlg::ChildKey() { return {m_strUwi, DateValue(m_pSet->m_REPORT_DATE)}; }
 
 bool CMorningReportDlg::ValidateRecord() {
     m_strRemarkCopy = m_pSet->m_REMARK;
-    if (!m_bQueryMode)
-        m_children.BeforeWrite(*m_pSet->GetDatabase(), {m_strUwi, DateValue(m_pSet->m_REPORT_DATE)});
-    return true;
+    return CParentRecordDialog::ValidateRecord();
 }
 
 bool CMorningReportDlg::OnRecordSaved() {
-    m_children.AfterWrite(*m_pSet->GetDatabase());
+    CParentRecordDialog::OnRecordSaved();
     // The first two lines of the remark are the addressees; new reports start with them.
     QString rest = m_strRemarkCopy;
     const QString from = TakeLine(rest).left(50);
@@ -289,16 +287,6 @@ bool CMorningReportDlg::OnRecordSaved() {
         kv::profile().writeString(kMorningSection, QStringLiteral("Report From"), from);
         kv::profile().writeString(kMorningSection, QStringLiteral("Report To"), to);
     }
-    return true;
-}
-
-bool CMorningReportDlg::CanDelete() {
-    m_children.BeforeDelete(*m_pSet->GetDatabase());
-    return true;
-}
-
-bool CMorningReportDlg::OnRecordDeleted() {
-    m_children.AfterDelete(*m_pSet->GetDatabase());
     return true;
 }
 
@@ -368,7 +356,7 @@ bool CMorningReportDlg::onCommand(int id, kv::Notify code) {
             break;
         }
     }
-    return CWellRecordDialog::onCommand(id, code);
+    return CParentRecordDialog::onCommand(id, code);
 }
 
 void CMorningReportDlg::OnMdChanged() {
@@ -393,8 +381,22 @@ void CMorningReportDlg::OnDateList() {
     box.m_strUWI = m_strUwi;
     if (m_runLookup(box, QStringLiteral("Morning Report List")) != kv::IdOk)
         return;
-    // In the settings' date format, the one the date field reads back.
-    QueryPickedRow(*this, {{IdDate, FormatStampDateByName(box.m_set.m_REPORT_DATE, CurrentDateFormat())}});
+    // As the date field itself shows a date, so that it reads it back under
+    // every date format of the settings: the formats without a full year are
+    // shown with one.
+    const kv::DbTimestamp& d = box.m_set.m_REPORT_DATE;
+    const QString format = CurrentDateFormat();
+    QString text;
+    if (format == QLatin1String("MMM DD, YY") || format == QLatin1String("MMM DD")) {
+        text = FormatStampDateByName(d, QStringLiteral("MMM DD, YYYY"));
+    } else {
+        TIMESTAMP_STRUCT picked{};
+        picked.year = d.year;
+        picked.month = d.month;
+        picked.day = d.day;
+        text = FormatWindowDate(picked, true);
+    }
+    QueryPickedRow(*this, {{IdDate, text}});
 }
 
 bool CMorningReportDlg::SaveIfNew() {

@@ -37,7 +37,7 @@ public:
     void OnIntervalList();
 };
 
-class CMorningReportDlg : public CWellRecordDialog<CMorningReportSet> {
+class CMorningReportDlg : public CParentRecordDialog<CMorningReportSet> {
 public:
     enum : int {
         IDD = 6011,
@@ -58,7 +58,6 @@ public:
         IdGas = 5050,
     };
     CMorningReportDlg(CDynaDatabase* db, const QString& uwi, QWidget* parent = nullptr);
-    ~CMorningReportDlg() override;
 
     DepthConversion m_mdToTvd; // 0 or less: no master survey
     DepthConversion m_mdToSsl;
@@ -84,12 +83,10 @@ public:
     bool OnAddNew() override;
     bool ValidateRecord() override;
     bool OnRecordSaved() override;
-    bool OnRecordLoaded() override;
-    bool CanDelete() override;
-    bool OnRecordDeleted() override;
     void doDataExchange(kv::DataExchange& dx) override;
     bool onInitDialog() override;
     bool onCommand(int id, kv::Notify code) override;
+    void onCancel() override;
     void onDestroy() override;
 
     void OnMdChanged();
@@ -98,7 +95,7 @@ public:
     void OnLithologies();
 
 private:
+    QVariantList ChildKey() override;
     bool SaveIfNew();
-    CChildRows m_children;
     bool m_bLoading = false;
 };

@@ -101,16 +101,12 @@ void FillTvdFromDepth(kv::Dialog& dlg, int depthId, int tvdId, const DepthConver
 // ---- jobs -----------------------------------------------------------------------
 
 CWirelineLoggingDlg::CWirelineLoggingDlg(CDynaDatabase* db, const QString& uwi, const QString& units, QWidget* parent)
-    : CWellRecordDialog(jobTemplate(), db, uwi, parent), m_strUnits(units),
-      m_children({QStringLiteral("KV_WELL_LOG_TRIP")}, {QStringLiteral("UWI"), QStringLiteral("JOB_ID")}) {
+    : CParentRecordDialog(jobTemplate(), db, uwi, parent, {QStringLiteral("KV_WELL_LOG_TRIP")},
+                          {QStringLiteral("UWI"), QStringLiteral("JOB_ID")}),
+      m_strUnits(units) {
     m_arrMandatoryIDs = {IdJob};
     m_runLookup = [this](CRecordComboBox& box, const QString& caption) { return RunLookupTable(box, this, caption); };
     m_runTrips = [](CWirelineTripDlg& dlg) { dlg.doModal(); };
-}
-
-CWirelineLoggingDlg::~CWirelineLoggingDlg() {
-    if (m_pDatabase)
-        m_children.Abandon(*m_pDatabase);
 }
 
 void CWirelineLoggingDlg::BuildFilter() {
@@ -126,37 +122,6 @@ void CWirelineLoggingDlg::SetSortOrder() { m_pSet->m_sort = QStringLiteral("JOB_
 bool CWirelineLoggingDlg::PrepareNewRecord() {
     m_pSet->m_UWI = m_strUwi;
     m_pSet->SetFieldNull(&m_pSet->m_UWI, false);
-    return true;
-}
-
-bool CWirelineLoggingDlg::OnAddNew() {
-    m_children.Forget();
-    return true;
-}
-
-bool CWirelineLoggingDlg::OnRecordLoaded() {
-    m_children.Shown({m_strUwi, m_pSet->m_JOB_ID});
-    return true;
-}
-
-bool CWirelineLoggingDlg::ValidateRecord() {
-    if (!m_bQueryMode)
-        m_children.BeforeWrite(*m_pSet->GetDatabase(), {m_strUwi, m_pSet->m_JOB_ID});
-    return true;
-}
-
-bool CWirelineLoggingDlg::OnRecordSaved() {
-    m_children.AfterWrite(*m_pSet->GetDatabase());
-    return true;
-}
-
-bool CWirelineLoggingDlg::CanDelete() {
-    m_children.BeforeDelete(*m_pSet->GetDatabase());
-    return true;
-}
-
-bool CWirelineLoggingDlg::OnRecordDeleted() {
-    m_children.AfterDelete(*m_pSet->GetDatabase());
     return true;
 }
 
@@ -224,7 +189,7 @@ bool CWirelineLoggingDlg::onCommand(int id, kv::Notify code) {
         OnTrips();
         return true;
     }
-    return CWellRecordDialog::onCommand(id, code);
+    return CParentRecordDialog::onCommand(id, code);
 }
 
 void CWirelineLoggingDlg::OnJobList() {

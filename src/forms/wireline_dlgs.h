@@ -54,7 +54,7 @@ public:
     void OnRunList();
 };
 
-class CWirelineLoggingDlg : public CWellRecordDialog<CWirelineLoggingSet> {
+class CWirelineLoggingDlg : public CParentRecordDialog<CWirelineLoggingSet> {
 public:
     enum : int {
         IDD = 6009,
@@ -87,7 +87,6 @@ public:
         IdTrips = 1873,
     };
     CWirelineLoggingDlg(CDynaDatabase* db, const QString& uwi, const QString& units, QWidget* parent = nullptr);
-    ~CWirelineLoggingDlg() override;
 
     QString m_strUnits; // "M" metric, otherwise imperial
     DepthConversion m_mdToTvd;
@@ -98,20 +97,14 @@ public:
     void BuildFilter() override;
     void SetSortOrder() override;
     bool PrepareNewRecord() override;
-    bool ValidateRecord() override;
-    bool OnRecordSaved() override;
-    bool OnRecordLoaded() override;
-    bool OnAddNew() override;
-    bool CanDelete() override;
-    bool OnRecordDeleted() override;
     void doDataExchange(kv::DataExchange& dx) override;
     bool onInitDialog() override;
     bool onCommand(int id, kv::Notify code) override;
     void OnJobList();
     void OnTrips();
 
-private:
-    CChildRows m_children;
+protected:
+    QVariantList ChildKey() override { return {m_strUwi, m_pSet->m_JOB_ID}; }
 };
 
 // Fills a TVD edit from a depth edit when the well has a master survey (a

@@ -3,6 +3,7 @@
 // children follow a changed key and go with a deleted record.
 #include "forms/morning_report_dlg.h"
 #include "forms/mud_work_dlgs.h"
+#include "forms/record_boxes.h"
 #include "forms/wireline_dlgs.h"
 #include "platform/profile.h"
 #include "support/recording_ui.h"
@@ -147,6 +148,32 @@ TEST_F(WellRecordForms, GasSummaryOfOneDateAndChildrenFollowTheReportDate) {
     EXPECT_EQ(day("KV_GAS_SUMMARY"), QStringList({"W1|100|2024-01-01", "W2|850|2024-01-05"}));
     EXPECT_TRUE(day("KV_LITH_DESC_SUMMARY").isEmpty());
     EXPECT_EQ(column("SELECT COUNT(*) FROM KV_MORNING_REPORT"), QStringList{"1"});
+}
+
+TEST_F(WellRecordForms, PickedReportDateIsWrittenInTheSettingsFormat) {
+    tdb->execute("INSERT INTO KV_MORNING_REPORT (UWI, REPORT_DATE, REPORT_DEPTH) VALUES ('W1', ?, 500), ('W1', ?, 700), "
+                 "('W1', ?, 900)",
+                 {Day(2024, 1, 1), Day(2024, 1, 5), Day(2024, 3, 9)});
+    for (const char* format : {"YYYY-MM-DD", "MM/DD/YYYY", "MMM DD, YY", "MMM DD", "MMM DD, YYYY"}) {
+        SCOPED_TRACE(format);
+        SetCurrentDateFormat(format);
+        CMorningReportDlg dlg(&tdb.db(), "W1");
+        QString caption;
+        dlg.m_runLookup = [&](CRecordComboBox& box, const QString& title) {
+            caption = title;
+            static_cast<CRecMorningReportBox&>(box).m_set.m_REPORT_DATE = kv::DbTimestamp::fromDate(2024, 1, 5);
+            return kv::IdOk;
+        };
+        dlg.show();
+        dlg.clickButton(CMorningReportDlg::IdDateList);
+        EXPECT_EQ(caption, "Morning Report List");
+        EXPECT_TRUE(rui->boxes.empty()) << rui->boxes[0].text.toStdString();
+        // The reports from the picked date on: the picked one shows first.
+        EXPECT_FALSE(dlg.m_bQueryMode);
+        EXPECT_EQ(dlg.m_pSet->m_REPORT_DATE.toDateTime().date(), QDate(2024, 1, 5));
+        EXPECT_EQ(dlg.itemText(CMorningReportDlg::IdMd), "700");
+    }
+    SetCurrentDateFormat("MMM DD, YYYY");
 }
 
 TEST_F(WellRecordForms, ModelessMorningReportGoesWithItsWindow) {
