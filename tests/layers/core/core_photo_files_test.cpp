@@ -97,6 +97,19 @@ TEST(CoreGraphicProfileFile, RoundTripEmptyShortAndOverCount) {
     }
 }
 
+TEST(CoreGraphicProfileFile, SetRecordsReplacesOnlyWhenAsked) {
+    CCoreGraphicProfile p;
+    p.records = {{1, 2, 3, 4}};
+    const std::vector<CCoreGraphicRect> other = {{5, 6, 7, 8}, {9, 10, 11, 12}};
+    p.SetRecords(other, false);
+    EXPECT_EQ(p.records, (std::vector<CCoreGraphicRect>{{1, 2, 3, 4}}));
+    p.SetRecords(other, true);
+    EXPECT_EQ(p.records, other);
+    std::vector<CCoreGraphicRect> target = {{0, 0, 1, 1}};
+    CCoreGraphicProfile::CopyRecords(other, target);
+    EXPECT_EQ(target, other);
+}
+
 TEST(CorePhotoFile, FormatsLimitsAndRefusals) {
     // TIFF through libtiff.
     const QImage tiff = kv::decodePhoto(TinyTiff(4, 3, qRgb(10, 200, 30)));
