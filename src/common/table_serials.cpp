@@ -11,8 +11,12 @@ QHash<QString, int>& serials() {
 }
 } // namespace
 
-void MarkTableWritten(const QString& table) { ++serials()[table.toUpper()]; }
+void MarkTableWritten(const QString& table) {
+    ++serials()[table.toUpper()];
+}
 
-int TableWriteSerial(const QString& table) { return serials().value(table.toUpper(), 0); }
+int TableWriteSerial(const QString& table) {
+    return serials().value(table.toUpper(), 0);
+}
 
 } // namespace kv

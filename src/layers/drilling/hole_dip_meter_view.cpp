@@ -7,4 +7,6 @@ CHoleDipMeterView::CHoleDipMeterView(CPaneView* pane, CKelvaneDoc* doc, CLogLaye
     CDipMeterView::RefreshLayer();
 }
 
-void CHoleDipMeterView::DrawDipRecord(kv::DC& dc, CDipMeterData& row) { DrawTadpole(dc, row, false); }
+void CHoleDipMeterView::DrawDipRecord(kv::DC& dc, CDipMeterData& row) {
+    DrawTadpole(dc, row, false);
+}

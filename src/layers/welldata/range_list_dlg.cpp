@@ -1,9 +1,9 @@
 #include "layers/welldata/range_list_dlg.h"
 
 #include "app/kelvane_doc.h"
-#include "platform/sql_text.h"
 #include "common/window_helpers.h"
 #include "platform/interaction.h"
+#include "platform/sql_text.h"
 
 using kv::Ctl;
 namespace cs = kv::cs;
@@ -29,8 +29,8 @@ kv::DialogTemplate listTemplate() {
 
 } // namespace
 
-CRangeDataListDlg::CRangeDataListDlg(CKelvaneDoc* doc, CDynaDatabase* db, const QString& uwi, int mode,
-                                     const QString& group, QWidget* parent)
+CRangeDataListDlg::CRangeDataListDlg(CKelvaneDoc* doc, CDynaDatabase* db, const QString& uwi,
+                                     int mode, const QString& group, QWidget* parent)
     : kv::Dialog(listTemplate(), parent), m_pDoc(doc), m_list(db, mode, uwi, group), m_nMode(mode),
       m_strGroup(group) {}
 
@@ -64,7 +64,8 @@ bool CRangeDataListDlg::ReadFields(double* top, double* base, double* value) {
     for (int k = 0; k < 3; ++k) {
         const std::optional<double> v = kv::parseNumber(itemText(ids[k]));
         if (!v) {
-            kv::ui().messageBox(QStringLiteral("Enter a number."), QString(), kv::mb::Ok | kv::mb::IconError);
+            kv::ui().messageBox(QStringLiteral("Enter a number."), QString(),
+                                kv::mb::Ok | kv::mb::IconError);
             setFocusTo(ids[k]);
             return false;
         }
@@ -131,10 +132,17 @@ bool CRangeDataListDlg::onCommand(int id, kv::Notify code) {
     }
     if (code == kv::Notify::Clicked) {
         switch (id) {
-        case IdAdd: OnAddOrUpdate(); return true;
-        case IdDelete: OnDelete(); return true;
-        case IdConfirm: m_bConfirmDelete = checkState(IdConfirm) == 1; return true;
-        default: break;
+        case IdAdd:
+            OnAddOrUpdate();
+            return true;
+        case IdDelete:
+            OnDelete();
+            return true;
+        case IdConfirm:
+            m_bConfirmDelete = checkState(IdConfirm) == 1;
+            return true;
+        default:
+            break;
         }
     }
     return kv::Dialog::onCommand(id, code);

@@ -9,10 +9,18 @@ class CKelvaneDoc;
 
 class CRangeDataListDlg : public kv::Dialog {
 public:
-    enum : int { IDD = 10334, IdTop = 1546, IdBase = 1547, IdValue = 11149, IdAdd = 1502, IdDelete = 5014,
-                 IdList = 11232, IdConfirm = 11235 };
-    CRangeDataListDlg(CKelvaneDoc* doc, CDynaDatabase* db, const QString& uwi, int mode, const QString& group,
-                      QWidget* parent = nullptr);
+    enum : int {
+        IDD = 10334,
+        IdTop = 1546,
+        IdBase = 1547,
+        IdValue = 11149,
+        IdAdd = 1502,
+        IdDelete = 5014,
+        IdList = 11232,
+        IdConfirm = 11235
+    };
+    CRangeDataListDlg(CKelvaneDoc* doc, CDynaDatabase* db, const QString& uwi, int mode,
+                      const QString& group, QWidget* parent = nullptr);
 
     bool m_bConfirmDelete = true;
 

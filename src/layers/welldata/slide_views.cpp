@@ -34,12 +34,14 @@ CSlideRotateViewExt::CSlideRotateViewExt(CPaneView* pane, CKelvaneDoc* doc, CLog
 void CSlideRotateViewExt::RefreshLayer() {
     if (!m_pDoc || !Database())
         return;
-    const int converted = kv::welldata::ConvertOldSlides(*Database(), kv::logview::docx::PrimaryUwi(m_pDoc));
+    const int converted =
+        kv::welldata::ConvertOldSlides(*Database(), kv::logview::docx::PrimaryUwi(m_pDoc));
     if (converted > 0)
         ReloadGroupBuffers();
 }
 
-void CSlideRotateViewExt::DrawFill(kv::DC& dc, CGenericData* row, const kv::Rect* dataRect, kv::Rect* fillRect) {
+void CSlideRotateViewExt::DrawFill(kv::DC& dc, CGenericData* row, const kv::Rect* dataRect,
+                                   kv::Rect* fillRect) {
     if (!row || !kv::welldata::IsSlideFill(row->m_strFillId))
         return;
     m_drawnFills.push_back(row->m_strFillId);
@@ -84,12 +86,15 @@ void CSlideRotateViewExt::OnLayerDoubleClick(int, int, int) {
 }
 
 bool CSlideRotateViewExt::ShowLayerHelp() {
-    return m_pPane && m_pPane->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#o"));
+    return m_pPane &&
+           m_pPane->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#o"));
 }
 
-// ---- perforations -----------------------------------------------------------------------------------
+// ---- perforations
+// -----------------------------------------------------------------------------------
 
-CPerforatedIntervalView::CPerforatedIntervalView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row)
+CPerforatedIntervalView::CPerforatedIntervalView(CPaneView* pane, CKelvaneDoc* doc,
+                                                 CLogLayerSet& row)
     : CGenericCategoryView(pane, doc, row) {
     // The in-memory row only: the stored layer keeps what it holds.
     const QString group = QStringLiteral("SYSTEM_PERFORATION");
@@ -112,7 +117,8 @@ void CPerforatedIntervalView::DrawFill(kv::DC& dc, CGenericData* row, const kv::
     CGenericCategoryView::DrawFill(dc, row, dataRect, fillRect);
 }
 
-// ---- slide entry ----------------------------------------------------------------------------------------
+// ---- slide entry
+// ----------------------------------------------------------------------------------------
 
 namespace {
 
@@ -126,9 +132,11 @@ kv::DialogTemplate slideTemplate() {
     c.push_back({D::IdBase, Ctl::Edit, {}, 56, 34, 60, 12});
     c.push_back({-1, Ctl::Static, QString::fromUtf8("Toolface °"), 4, 52, 50, 10});
     c.push_back({D::IdToolFace, Ctl::Edit, {}, 56, 50, 60, 12});
-    c.push_back({D::IdRight, Ctl::RadioButton, QStringLiteral("Right"), 120, 50, 40, 10, cs::Group});
+    c.push_back(
+        {D::IdRight, Ctl::RadioButton, QStringLiteral("Right"), 120, 50, 40, 10, cs::Group});
     c.push_back({D::IdLeft, Ctl::RadioButton, QStringLiteral("Left"), 160, 50, 40, 10});
-    c.push_back({D::IdDisplayText, Ctl::CheckBox, QStringLiteral("Display Text"), 4, 68, 60, 10, cs::Group});
+    c.push_back({D::IdDisplayText, Ctl::CheckBox, QStringLiteral("Display Text"), 4, 68, 60, 10,
+                 cs::Group});
     c.push_back({D::IdDisplayFill, Ctl::CheckBox, QStringLiteral("Display Fill"), 70, 68, 60, 10});
     c.push_back({D::IdFill, Ctl::ComboBox, {}, 4, 84, 100, 60, cs::DropList | cs::Hidden});
     c.push_back({D::IdSave, Ctl::PushButton, QStringLiteral("Save"), 110, 84, 40, 14, cs::Default});
@@ -157,7 +165,8 @@ bool CSlideRotateDlgExt::onInitDialog() {
                 slide = at;
         }
     if (slide < 0) {
-        kv::ui().messageBox(QStringLiteral("Failed to load Slide Fill"), QStringLiteral("ERROR"), kv::mb::Ok);
+        kv::ui().messageBox(QStringLiteral("Failed to load Slide Fill"), QStringLiteral("ERROR"),
+                            kv::mb::Ok);
         endDialog(kv::IdCancel);
         return false;
     }
@@ -182,7 +191,8 @@ void CSlideRotateDlgExt::doDataExchange(kv::DataExchange& dx) {
 }
 
 void CSlideRotateDlgExt::OnPrepareFillRow(CGenericData& row) {
-    row.m_strTextData1 = kv::welldata::SlideOrientationCode(m_ntToolFace.GetValue(0), m_nOrientation == 1);
+    row.m_strTextData1 =
+        kv::welldata::SlideOrientationCode(m_ntToolFace.GetValue(0), m_nOrientation == 1);
     row.m_strTextVertAlignment = QStringLiteral("center");
     row.m_strTextHorzAlignment = QStringLiteral("center");
     row.m_strTextOrientation = QStringLiteral("h");
@@ -225,17 +235,22 @@ void CSlideRotateDlgExt::onCancel() {
     onGone();
 }
 
-// ---- option forms ----------------------------------------------------------------------------------------
+// ---- option forms
+// ----------------------------------------------------------------------------------------
 
 namespace {
 
 kv::DialogTemplate importOptionsTemplate() {
     using D = CSlideImportOptionsDlg;
     std::vector<kv::ControlEntry> c;
-    c.push_back({D::IdNumeric, Ctl::RadioButton, QString::fromUtf8("Numeric ( -150°)"), 7, 7, 100, 10, cs::Group});
-    c.push_back({D::IdVerbal, Ctl::RadioButton, QString::fromUtf8("Verbal (150°   L)"), 7, 20, 100, 10});
-    c.push_back({D::IdGroup, Ctl::GroupBox, QStringLiteral("Verbal Field Settings"), 7, 34, 120, 30});
-    c.push_back({D::IdMerged, Ctl::CheckBox, QStringLiteral("Fields are merged (150L)"), 14, 46, 100, 10, cs::Group});
+    c.push_back({D::IdNumeric, Ctl::RadioButton, QString::fromUtf8("Numeric ( -150°)"), 7, 7, 100,
+                 10, cs::Group});
+    c.push_back(
+        {D::IdVerbal, Ctl::RadioButton, QString::fromUtf8("Verbal (150°   L)"), 7, 20, 100, 10});
+    c.push_back(
+        {D::IdGroup, Ctl::GroupBox, QStringLiteral("Verbal Field Settings"), 7, 34, 120, 30});
+    c.push_back({D::IdMerged, Ctl::CheckBox, QStringLiteral("Fields are merged (150L)"), 14, 46,
+                 100, 10, cs::Group});
     c.push_back({kv::IdOk, Ctl::PushButton, QStringLiteral("OK"), 134, 7, 50, 14, cs::Default});
     c.push_back({kv::IdCancel, Ctl::PushButton, QStringLiteral("Cancel"), 134, 24, 50, 14});
     return {D::IDD, QStringLiteral("Slide Import Options"), 190, 72, std::move(c)};
@@ -245,16 +260,20 @@ kv::DialogTemplate exportOptionsTemplate() {
     using D = CSlideRotateExportOptionsDlg;
     std::vector<kv::ControlEntry> c;
     c.push_back({-1, Ctl::GroupBox, QStringLiteral("Orientation Options"), 7, 4, 110, 40});
-    c.push_back({D::IdVerbal, Ctl::RadioButton, QString::fromUtf8("Verbal (150°L)"), 14, 16, 90, 10, cs::Group});
-    c.push_back({D::IdNumeric, Ctl::RadioButton, QString::fromUtf8("Numeric (-150°)"), 14, 28, 90, 10});
-    c.push_back({kv::IdOk, Ctl::PushButton, QStringLiteral("OK"), 124, 7, 50, 14, cs::Default | cs::Group});
+    c.push_back({D::IdVerbal, Ctl::RadioButton, QString::fromUtf8("Verbal (150°L)"), 14, 16, 90, 10,
+                 cs::Group});
+    c.push_back(
+        {D::IdNumeric, Ctl::RadioButton, QString::fromUtf8("Numeric (-150°)"), 14, 28, 90, 10});
+    c.push_back(
+        {kv::IdOk, Ctl::PushButton, QStringLiteral("OK"), 124, 7, 50, 14, cs::Default | cs::Group});
     c.push_back({kv::IdCancel, Ctl::PushButton, QStringLiteral("Cancel"), 124, 24, 50, 14});
     return {D::IDD, QStringLiteral("Slide Rotate Export Options"), 180, 50, std::move(c)};
 }
 
 } // namespace
 
-CSlideImportOptionsDlg::CSlideImportOptionsDlg(QWidget* parent) : kv::Dialog(importOptionsTemplate(), parent) {}
+CSlideImportOptionsDlg::CSlideImportOptionsDlg(QWidget* parent)
+    : kv::Dialog(importOptionsTemplate(), parent) {}
 
 void CSlideImportOptionsDlg::doDataExchange(kv::DataExchange& dx) {
     dx.radio(IdNumeric, m_nFormat);
@@ -278,7 +297,9 @@ bool CSlideImportOptionsDlg::onCommand(int id, kv::Notify code) {
 CSlideRotateExportOptionsDlg::CSlideRotateExportOptionsDlg(QWidget* parent)
     : kv::Dialog(exportOptionsTemplate(), parent) {}
 
-void CSlideRotateExportOptionsDlg::doDataExchange(kv::DataExchange& dx) { dx.radio(IdVerbal, m_nOption); }
+void CSlideRotateExportOptionsDlg::doDataExchange(kv::DataExchange& dx) {
+    dx.radio(IdVerbal, m_nOption);
+}
 
 bool CSlideRotateExportOptionsDlg::onCommand(int id, kv::Notify code) {
     if (code == kv::Notify::Clicked && (id == IdVerbal || id == IdNumeric)) {
@@ -289,11 +310,16 @@ bool CSlideRotateExportOptionsDlg::onCommand(int id, kv::Notify code) {
 }
 
 CSlideDialogExtended::CSlideDialogExtended(QWidget* parent)
-    : kv::Dialog(kv::DialogTemplate{6008, QStringLiteral("Abandonment Plug"), 200, 60,
-                                    {{kv::IdCancel, Ctl::PushButton, QStringLiteral("Exit"), 146, 40, 50, 14}}},
+    : kv::Dialog(kv::DialogTemplate{6008,
+                                    QStringLiteral("Abandonment Plug"),
+                                    200,
+                                    60,
+                                    {{kv::IdCancel, Ctl::PushButton, QStringLiteral("Exit"), 146,
+                                      40, 50, 14}}},
                  parent) {}
 
-// ---- registration ---------------------------------------------------------------------------------------
+// ---- registration
+// ---------------------------------------------------------------------------------------
 
 void InstallSlideLayers() {
     using kv::logview::RegisterLayerMaker;

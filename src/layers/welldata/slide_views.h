@@ -17,7 +17,8 @@ public:
 
     // Converts the well's old slide rows; the group stays bound as made.
     void RefreshLayer() override;
-    void DrawFill(kv::DC& dc, CGenericData* row, const kv::Rect* dataRect, kv::Rect* fillRect) override;
+    void DrawFill(kv::DC& dc, CGenericData* row, const kv::Rect* dataRect,
+                  kv::Rect* fillRect) override;
     void OnLayerDoubleClick(int flags, int x, int y) override;
     bool ShowLayerHelp() override;
     bool IsEditToolActive() const;
@@ -31,7 +32,8 @@ public:
     CPerforatedIntervalView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row);
 
     void RefreshLayer() override {}
-    void DrawFill(kv::DC& dc, CGenericData* row, const kv::Rect* dataRect, kv::Rect* fillRect) override;
+    void DrawFill(kv::DC& dc, CGenericData* row, const kv::Rect* dataRect,
+                  kv::Rect* fillRect) override;
 
     std::vector<QString> m_drawnFills;
 };
@@ -40,8 +42,19 @@ public:
 // generic fill entry of the reserved group.
 class CSlideRotateDlgExt : public kv::Dialog, public CGenericDataDlg {
 public:
-    enum : int { IDD = 10468, IdTop = 1546, IdBase = 1547, IdToolFace = 11178, IdRight = 11071, IdLeft = 11069,
-                 IdDisplayText = 10528, IdDisplayFill = 10529, IdSave = 10418, IdLabel = 10401, IdFill = 10939 };
+    enum : int {
+        IDD = 10468,
+        IdTop = 1546,
+        IdBase = 1547,
+        IdToolFace = 11178,
+        IdRight = 11071,
+        IdLeft = 11069,
+        IdDisplayText = 10528,
+        IdDisplayFill = 10529,
+        IdSave = 10418,
+        IdLabel = 10401,
+        IdFill = 10939
+    };
     explicit CSlideRotateDlgExt(QWidget* parent = nullptr);
 
     CNumberText m_ntToolFace;
@@ -61,7 +74,13 @@ public:
 // "Slide Import Options": numeric or verbal orientation, merged fields.
 class CSlideImportOptionsDlg : public kv::Dialog {
 public:
-    enum : int { IDD = 10325, IdNumeric = 11181, IdVerbal = 11182, IdGroup = 1490, IdMerged = 11184 };
+    enum : int {
+        IDD = 10325,
+        IdNumeric = 11181,
+        IdVerbal = 11182,
+        IdGroup = 1490,
+        IdMerged = 11184
+    };
     explicit CSlideImportOptionsDlg(QWidget* parent = nullptr);
     int m_nFormat = 1; // 0 numeric, 1 verbal
     bool m_bMerged = true;

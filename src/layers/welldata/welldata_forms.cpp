@@ -16,8 +16,8 @@
 #include "layers/welldata/parent_rows.h"
 #include "layers/welldata/range_list_dlg.h"
 #include "layers/welldata/welldata_common.h"
-#include "platform/interaction.h"
 #include "platform/ini_file.h"
+#include "platform/interaction.h"
 #include "platform/profile.h"
 #include "platform/sql_text.h"
 
@@ -43,14 +43,19 @@ struct TemplateBuilder {
     void button(int id, const char* text, int x, int y, int w = 60) {
         c.push_back({id, Ctl::PushButton, QString::fromUtf8(text), x, y, w, 14});
     }
-    void combo(int id, int x, int y, int w, unsigned style = 0) { c.push_back({id, Ctl::ComboBox, {}, x, y, w, 80, style}); }
+    void combo(int id, int x, int y, int w, unsigned style = 0) {
+        c.push_back({id, Ctl::ComboBox, {}, x, y, w, 80, style});
+    }
     kv::DialogTemplate done(int id, const char* caption, int w, int h) {
-        c.push_back({kv::IdCancel, Ctl::PushButton, QStringLiteral("Exit"), w - 54, h - 18, 50, 14});
+        c.push_back(
+            {kv::IdCancel, Ctl::PushButton, QStringLiteral("Exit"), w - 54, h - 18, 50, 14});
         return {id, QString::fromUtf8(caption), w, h, std::move(c)};
     }
 };
 
-bool survey(CKelvaneDoc* doc, const QString& uwi) { return doc && doc->GetSurveyedWellCache(uwi); }
+bool survey(CKelvaneDoc* doc, const QString& uwi) {
+    return doc && doc->GetSurveyedWellCache(uwi);
+}
 
 // The TVD of the MD typed in `mdId`, with two decimals into `tvdId`; nothing
 // without a survey or for a result of 0 or less.
@@ -63,7 +68,16 @@ void fillTvd(kv::Dialog& dlg, CKelvaneDoc* doc, const QString& uwi, int mdId, in
         dlg.setItemText(tvdId, QString::number(tvd, 'f', 2));
 }
 
-CNumberText numberOf(double v, int decimals) { return CNumberText(v, decimals); }
+CNumberText numberOf(double v, int decimals) {
+    return CNumberText(v, decimals);
+}
+
+// A typed number as a filter term; a text that is not a number refuses the query.
+void numberTerm(CRecordProtocol& form, CQueryFilter& f, const QString& prefix,
+                const CNumberText& value, const QString& name) {
+    if (!value.IsNull() && !f.Number(prefix, value, name))
+        form.RefuseQuery();
+}
 
 } // namespace
 
@@ -100,7 +114,8 @@ void CParentKeyGuard::Abandon() {
     }
 }
 
-// ---- formation tops ------------------------------------------------------------------------------
+// ---- formation tops
+// ------------------------------------------------------------------------------
 
 namespace {
 
@@ -144,7 +159,8 @@ kv::DialogTemplate formationTemplate() {
     b.edit(D::IdTvdThickness, "TVD:", 200, 210, 60);
     b.button(D::IdCalcThickness, "Calculate Thickness", 200, 236, 70);
     b.label("Display", 4, 236, 40);
-    b.c.push_back({D::IdDisplayProg, Ctl::RadioButton, QStringLiteral("Prog."), 4, 246, 40, 10, cs::Group});
+    b.c.push_back(
+        {D::IdDisplayProg, Ctl::RadioButton, QStringLiteral("Prog."), 4, 246, 40, 10, cs::Group});
     b.c.push_back({D::IdDisplaySample, Ctl::RadioButton, QStringLiteral("Smpl."), 46, 246, 40, 10});
     b.c.push_back({D::IdDisplayLog, Ctl::RadioButton, QStringLiteral("Log"), 88, 246, 40, 10});
     b.c.push_back({D::IdPosX, Ctl::Edit, {}, 130, 246, 20, 12, cs::Hidden | cs::Group});
@@ -165,7 +181,8 @@ const char* const kAlignments[] = {"Don't Show", "left", "bottom", "center", "ri
 
 } // namespace
 
-CFormationDlg::CFormationDlg(CKelvaneDoc* doc, CDynaDatabase* db, const QString& uwi, QWidget* parent)
+CFormationDlg::CFormationDlg(CKelvaneDoc* doc, CDynaDatabase* db, const QString& uwi,
+                             QWidget* parent)
     : CWellRecordDialog(formationTemplate(), db, uwi, parent), m_pDoc(doc) {
     m_arrMandatoryIDs = {IdFormation};
 }
@@ -173,15 +190,15 @@ CFormationDlg::CFormationDlg(CKelvaneDoc* doc, CDynaDatabase* db, const QString&
 void CFormationDlg::BuildFilter() {
     CQueryFilter f;
     f.Text(QStringLiteral("UWI = "), m_strUwi);
-    if (!m_pSet->m_ID.IsNull() && !f.Number(QStringLiteral(" AND ID = "), m_pSet->m_ID, QStringLiteral("ID")))
-        RefuseQuery();
-    if (!m_pSet->m_SAMPLE_TOP_MD.IsNull() &&
-        !f.Number(QStringLiteral(" AND SAMPLE_TOP_MD >= "), m_pSet->m_SAMPLE_TOP_MD, QStringLiteral("Sample MD")))
-        RefuseQuery();
+    numberTerm(*this, f, QStringLiteral(" AND ID = "), m_pSet->m_ID, QStringLiteral("ID"));
+    numberTerm(*this, f, QStringLiteral(" AND SAMPLE_TOP_MD >= "), m_pSet->m_SAMPLE_TOP_MD,
+               QStringLiteral("Sample MD"));
     ApplyFilter(f);
 }
 
-void CFormationDlg::SetSortOrder() { m_pSet->m_sort = QStringLiteral("SAMPLE_TOP_MD"); }
+void CFormationDlg::SetSortOrder() {
+    m_pSet->m_sort = QStringLiteral("SAMPLE_TOP_MD");
+}
 
 bool CFormationDlg::OnAddNew() {
     m_pSet->m_ALIGNMENT = CNumberText(QStringLiteral("r"));
@@ -234,8 +251,10 @@ void CFormationDlg::doDataExchange(kv::DataExchange& dx) {
     DDX_FieldNumberText(&dx, IdTvdThickness, s.m_TVD_THICKNESS, &s);
     if (dx.loading()) {
         m_nDisplayType = int(s.m_DISPLAY_TYPE.GetValue(0));
-        checkRadioButton(IdDisplayProg, IdDisplayLog, IdDisplayProg + std::clamp(m_nDisplayType, 0, 2));
-    } else if (const int checked = checkedRadioButton(IdDisplayProg, IdDisplayLog); checked && !m_bQueryMode) {
+        checkRadioButton(IdDisplayProg, IdDisplayLog,
+                         IdDisplayProg + std::clamp(m_nDisplayType, 0, 2));
+    } else if (const int checked = checkedRadioButton(IdDisplayProg, IdDisplayLog);
+               checked && !m_bQueryMode) {
         // Only a choice the user changed is written: a null type stays null.
         if (checked - IdDisplayProg != m_nDisplayType) {
             m_nDisplayType = checked - IdDisplayProg;
@@ -251,10 +270,10 @@ void CFormationDlg::FillChoices(int id, const QString& category) {
     const QString kept = itemText(id);
     resetContent(id);
     try {
-        for (const QStringList& r :
-             m_pDatabase->selectTexts(QStringLiteral("SELECT SHORT_FORM FROM KV_CHOICE_LIST WHERE CATEGORY = ? "
-                                                     "ORDER BY SEQ_NO, SHORT_FORM"),
-                                      {category}))
+        for (const QStringList& r : m_pDatabase->selectTexts(
+                 QStringLiteral("SELECT SHORT_FORM FROM KV_CHOICE_LIST WHERE CATEGORY = ? "
+                                "ORDER BY SEQ_NO, SHORT_FORM"),
+                 {category}))
             addString(id, r.value(0));
     } catch (const kv::DbError&) {
         // A dictionary that cannot be read leaves the list empty; typing still works.
@@ -262,7 +281,9 @@ void CFormationDlg::FillChoices(int id, const QString& category) {
     setItemText(id, kept);
 }
 
-void CFormationDlg::FillStages() { FillChoices(IdStage, QStringLiteral("wform stage ") + itemText(IdPeriod)); }
+void CFormationDlg::FillStages() {
+    FillChoices(IdStage, QStringLiteral("wform stage ") + itemText(IdPeriod));
+}
 
 bool CFormationDlg::onInitDialog() {
     for (const char* a : kAlignments)
@@ -277,7 +298,8 @@ bool CFormationDlg::onInitDialog() {
     // The well's elevations, read apart: the document's well set stays as it is.
     try {
         const auto r = m_pDatabase->selectTexts(
-            QStringLiteral("SELECT GROUND_ELEV, CASING_FLANGE_ELEV FROM KV_WELL WHERE UWI = ?"), {m_strUwi});
+            QStringLiteral("SELECT GROUND_ELEV, CASING_FLANGE_ELEV FROM KV_WELL WHERE UWI = ?"),
+            {m_strUwi});
         if (!r.empty()) {
             m_strGround = r.front().value(0);
             if (m_strFlange.isEmpty())
@@ -345,7 +367,9 @@ bool CFormationDlg::onCommand(int id, kv::Notify code) {
     }
     if (code == kv::Notify::Clicked) {
         switch (id) {
-        case IdDisplayProg: case IdDisplaySample: case IdDisplayLog:
+        case IdDisplayProg:
+        case IdDisplaySample:
+        case IdDisplayLog:
             UpdateSubsea();
             return true;
         case IdCalcThickness:
@@ -355,13 +379,16 @@ bool CFormationDlg::onCommand(int id, kv::Notify code) {
             OnFormationList();
             return true;
         case IdSamples:
-            kv::ui().statusText(QStringLiteral("The sample description picker is not available yet."));
+            kv::ui().statusText(
+                QStringLiteral("The sample description picker is not available yet."));
             return true;
         case IdAnnotations:
             kv::ui().statusText(QStringLiteral("The annotation picker is not available yet."));
             return true;
-        case IdLongEvaluation: case IdLongConclusion:
-            kv::ui().statusText(QStringLiteral("The geology dictionary's long forms are not available yet."));
+        case IdLongEvaluation:
+        case IdLongConclusion:
+            kv::ui().statusText(
+                QStringLiteral("The geology dictionary's long forms are not available yet."));
             return true;
         default:
             break;
@@ -394,25 +421,28 @@ void CFormationDlg::GoToFormationAtDepth(const QString& depth) {
 }
 
 void CFormationDlg::CalculateThickness() {
-    if (kv::ui().messageBox(QStringLiteral("This will calculate formation thickness from the Sample Measured "
-                                           "Depth.\n\nDo you wish to continue?"),
-                            kSystemMessage, kv::mb::YesNo | kv::mb::IconInformation) != kv::IdYes)
+    if (kv::ui().messageBox(
+            QStringLiteral("This will calculate formation thickness from the Sample Measured "
+                           "Depth.\n\nDo you wish to continue?"),
+            kSystemMessage, kv::mb::YesNo | kv::mb::IconInformation) != kv::IdYes)
         return;
     updateData(true);
     if (IsAnyFieldDirty()) {
-        kv::ui().messageBox(QStringLiteral("Record is not saved. Please save first"), QStringLiteral("Korvelan"),
-                            kv::mb::Ok);
+        kv::ui().messageBox(QStringLiteral("Record is not saved. Please save first"),
+                            QStringLiteral("Korvelan"), kv::mb::Ok);
         return;
     }
     CFormationSet& s = *m_pSet;
     if (s.m_SAMPLE_TOP_MD.IsNull()) {
-        kv::ui().messageBox(QStringLiteral("There is no Sample Top M.D. for this formation."), QString(), kv::mb::Ok);
+        kv::ui().messageBox(QStringLiteral("There is no Sample Top M.D. for this formation."),
+                            QString(), kv::mb::Ok);
         return;
     }
     // The next top is read from the table: it may lie below the log's window.
     try {
         const auto rows = m_pDatabase->selectTexts(
-            QStringLiteral("SELECT SAMPLE_TOP_MD, SAMPLE_TOP_TVD FROM KV_FORMATION WHERE UWI = ? AND SAMPLE_TOP_MD > ? "
+            QStringLiteral("SELECT SAMPLE_TOP_MD, SAMPLE_TOP_TVD FROM KV_FORMATION WHERE UWI = ? "
+                           "AND SAMPLE_TOP_MD > ? "
                            "ORDER BY SAMPLE_TOP_MD"),
             {m_strUwi, s.m_SAMPLE_TOP_MD.GetValue(0)});
         if (rows.empty()) {
@@ -422,7 +452,8 @@ void CFormationDlg::CalculateThickness() {
         const double nextMd = kv::parseNumber(rows.front().value(0)).value_or(0);
         const double nextTvd = kv::parseNumber(rows.front().value(1)).value_or(0);
         setItemText(IdThickness, QString::number(nextMd - s.m_SAMPLE_TOP_MD.GetValue(0), 'f', 2));
-        setItemText(IdTvdThickness, QString::number(nextTvd - s.m_SAMPLE_TOP_TVD.GetValue(0), 'f', 2));
+        setItemText(IdTvdThickness,
+                    QString::number(nextTvd - s.m_SAMPLE_TOP_TVD.GetValue(0), 'f', 2));
     } catch (const kv::DbError& e) {
         kv::ui().messageBox(e.text(), QString(), kv::mb::Ok);
     }
@@ -457,7 +488,8 @@ kv::DialogTemplate runTemplate() {
     b.edit(D::IdDate, "Date", 4, 76, 80);
     b.edit(D::IdGeologist, "Geologist", 90, 76, 100);
     b.edit(D::IdRemarks, "Remarks", 4, 102, 186, cs::Multiline, 40);
-    b.c.push_back({D::IdDisplay, Ctl::CheckBox, QStringLiteral("Display this run"), 4, 156, 80, 10, cs::TriState});
+    b.c.push_back({D::IdDisplay, Ctl::CheckBox, QStringLiteral("Display this run"), 4, 156, 80, 10,
+                   cs::TriState});
     b.button(D::IdData, "Data...", 90, 154);
     return b.done(D::IDD, "MDT Runs", 200, 190);
 }
@@ -496,8 +528,7 @@ void CMDTRunDlg::BuildFilter() {
     f.Text(QStringLiteral("UWI = "), m_strUwi);
     const CNumberText run = m_firstRun.IsNull() ? m_pSet->m_RUN_NO : m_firstRun;
     m_firstRun = CNumberText();
-    if (!run.IsNull() && !f.Number(QStringLiteral(" AND RUN_NO  = "), run, QStringLiteral("Run No.")))
-        RefuseQuery();
+    numberTerm(*this, f, QStringLiteral(" AND RUN_NO  = "), run, QStringLiteral("Run No."));
     ApplyFilter(f);
 }
 
@@ -511,12 +542,14 @@ bool CMDTRunDlg::ValidateRecord() {
     const bool editing = m_nEditState != StateAdding && !m_pSet->IsAdding();
     if (!editing || m_loadedRun.IsNull() || m_pSet->m_RUN_NO.GetValue(0) == m_loadedRun.GetValue(0))
         return true;
-    const int points = kv::welldata::CountMdtPoints(*m_pDatabase, m_strUwi, m_loadedRun.GetValue(0));
+    const int points =
+        kv::welldata::CountMdtPoints(*m_pDatabase, m_strUwi, m_loadedRun.GetValue(0));
     if (points < 0)
         return false;
     if (points > 0 &&
-        kv::ui().messageBox(QStringLiteral("Run ") + m_loadedRun.GetText() + QStringLiteral(" becomes run ") +
-                                m_pSet->m_RUN_NO.GetText() + QStringLiteral(": its ") + QString::number(points) +
+        kv::ui().messageBox(QStringLiteral("Run ") + m_loadedRun.GetText() +
+                                QStringLiteral(" becomes run ") + m_pSet->m_RUN_NO.GetText() +
+                                QStringLiteral(": its ") + QString::number(points) +
                                 QStringLiteral(" points move with it.\n\nContinue?"),
                             kSystemMessage, kv::mb::YesNo | kv::mb::IconQuestion) != kv::IdYes)
         return false;
@@ -527,8 +560,9 @@ bool CMDTRunDlg::OnRecordSaved() {
     if (m_guard.Pending()) {
         const double from = m_loadedRun.GetValue(0), to = m_pSet->m_RUN_NO.GetValue(0);
         if (!m_guard.Finish([&] {
-                m_pDatabase->execute(QStringLiteral("UPDATE KV_MDT SET RUN_NO = ? WHERE UWI = ? AND RUN_NO = ?"),
-                                     {to, m_strUwi, from});
+                m_pDatabase->execute(
+                    QStringLiteral("UPDATE KV_MDT SET RUN_NO = ? WHERE UWI = ? AND RUN_NO = ?"),
+                    {to, m_strUwi, from});
             }))
             return false;
     }
@@ -547,9 +581,10 @@ bool CMDTRunDlg::CanDelete() {
     if (points < 0)
         return false;
     if (points > 0 &&
-        kv::ui().messageBox(kv::welldata::DeleteParentQuestion(QStringLiteral("run ") + m_pSet->m_RUN_NO.GetText(),
-                                                               points, QStringLiteral("points")),
-                            QStringLiteral("Confirmation"), kv::mb::YesNo | kv::mb::IconQuestion) != kv::IdYes)
+        kv::ui().messageBox(
+            kv::welldata::DeleteParentQuestion(QStringLiteral("run ") + m_pSet->m_RUN_NO.GetText(),
+                                               points, QStringLiteral("points")),
+            QStringLiteral("Confirmation"), kv::mb::YesNo | kv::mb::IconQuestion) != kv::IdYes)
         return false;
     if (!m_guard.Begin(m_pDatabase))
         return false;
@@ -560,7 +595,8 @@ bool CMDTRunDlg::CanDelete() {
 bool CMDTRunDlg::OnRecordDeleted() {
     const double run = m_loadedRun.GetValue(0);
     m_guard.Finish([&] {
-        m_pDatabase->execute(QStringLiteral("DELETE FROM KV_MDT WHERE UWI = ? AND RUN_NO = ?"), {m_strUwi, run});
+        m_pDatabase->execute(QStringLiteral("DELETE FROM KV_MDT WHERE UWI = ? AND RUN_NO = ?"),
+                             {m_strUwi, run});
     });
     kv::MarkTableWritten(QStringLiteral("KV_MDT"));
     RefreshLists();
@@ -577,7 +613,8 @@ void CMDTRunDlg::doDataExchange(kv::DataExchange& dx) {
     DDX_FieldDate(&dx, IdDate, s.m_TEST_DATE, &s);
     DDX_FieldTextField(&dx, IdGeologist, s.m_GEOLOGIST, &s);
     DDX_FieldTextField(&dx, IdRemarks, s.m_COMMENT, &s, 40000);
-    DDX_FieldCheckText(&dx, IdDisplay, s.m_DISPLAY, &s, QStringLiteral("n"), QStringLiteral("y"), QString());
+    DDX_FieldCheckText(&dx, IdDisplay, s.m_DISPLAY, &s, QStringLiteral("n"), QStringLiteral("y"),
+                       QString());
 }
 
 bool CMDTRunDlg::onInitDialog() {
@@ -603,7 +640,8 @@ void CMDTRunDlg::RefreshLists() {
     }
     const int i = findStringExact(IdRun, -1, run);
     if (i < 0)
-        kv::ui().messageBox(QStringLiteral("Error selecting ") + run, QStringLiteral("Systm ERROR"), kv::mb::Ok);
+        kv::ui().messageBox(QStringLiteral("Error selecting ") + run, QStringLiteral("Systm ERROR"),
+                            kv::mb::Ok);
     setCurSel(IdRun, i);
 }
 
@@ -617,8 +655,8 @@ void CMDTRunDlg::OnRunChosen() {
     updateData(true);
     // Yes and Cancel keep the run: the user saves with Save.
     if (IsAnyFieldDirty() &&
-        kv::ui().messageBox(QStringLiteral("Record has changed. Do you want to save first?"), kSystemMessage,
-                            kv::mb::YesNoCancel) != kv::IdNo)
+        kv::ui().messageBox(QStringLiteral("Record has changed. Do you want to save first?"),
+                            kSystemMessage, kv::mb::YesNoCancel) != kv::IdNo)
         return;
     if (text.isEmpty())
         return;
@@ -661,15 +699,15 @@ CMDTDataDlg::CMDTDataDlg(CKelvaneDoc* doc, CDynaDatabase* db, const QString& uwi
 void CMDTDataDlg::BuildFilter() {
     CQueryFilter f;
     f.Text(QStringLiteral("UWI = "), m_strUwi);
-    if (!m_runNo.IsNull() && !f.Number(QStringLiteral(" AND RUN_NO = "), m_runNo, QStringLiteral("Run No.")))
-        RefuseQuery();
-    if (!m_startDepth.IsNull() &&
-        !f.Number(QStringLiteral(" AND MEASURED_DEPTH >= "), m_startDepth, QStringLiteral("MD")))
-        RefuseQuery();
+    numberTerm(*this, f, QStringLiteral(" AND RUN_NO = "), m_runNo, QStringLiteral("Run No."));
+    numberTerm(*this, f, QStringLiteral(" AND MEASURED_DEPTH >= "), m_startDepth,
+               QStringLiteral("MD"));
     ApplyFilter(f);
 }
 
-void CMDTDataDlg::SetSortOrder() { m_pSet->m_sort = QStringLiteral("RUN_NO, MEASURED_DEPTH,SEQ_NO"); }
+void CMDTDataDlg::SetSortOrder() {
+    m_pSet->m_sort = QStringLiteral("RUN_NO, MEASURED_DEPTH,SEQ_NO");
+}
 
 bool CMDTDataDlg::PrepareNewRecord() {
     m_pSet->m_UWI = m_strUwi;
@@ -734,8 +772,9 @@ void CMDTDataDlg::OnList() {
     box.m_set.setConnection(m_pDatabase);
     box.m_strUWI = m_strUwi;
     box.m_RunNo = m_runNo;
-    if (RunLookupTable(box, this, QStringLiteral("MDT Data List [ Run No. ") + m_runNo.GetText() +
-                                      QStringLiteral(" ]")) != kv::IdOk)
+    if (RunLookupTable(box, this,
+                       QStringLiteral("MDT Data List [ Run No. ") + m_runNo.GetText() +
+                           QStringLiteral(" ]")) != kv::IdOk)
         return;
     const CNumberText depth = box.m_set.m_MEASURED_DEPTH;
     ToggleQueryMode(true);
@@ -761,12 +800,18 @@ bool CMDTDataDlg::onCommand(int id, kv::Notify code) {
 
 namespace {
 
-const char* const kTestTypes[] = {"Conventional Bottom Hole", "Conventional Cased Hole", "Conventional Straddle",
-                                  "Inflate Bottom Hole ",     "Inflate Straddle",        "1 Point AOF",
-                                  "2 Point AOF",              "3 Point AOF",             "4 Point AOF"};
-const char* const kPeriodTypes[] = {"Initial Hydrostatic", "Flow 1",    "Shut-in 1", "Flow 2",
-                                    "Shut-in 2",           "Flow 3",    "Shut-in 3", "Flow 4",
-                                    "Shut-in 4",           "Flow 5",    "Shut-in 5", "Final Hydrostatic"};
+const char* const kTestTypes[] = {"Conventional Bottom Hole",
+                                  "Conventional Cased Hole",
+                                  "Conventional Straddle",
+                                  "Inflate Bottom Hole ",
+                                  "Inflate Straddle",
+                                  "1 Point AOF",
+                                  "2 Point AOF",
+                                  "3 Point AOF",
+                                  "4 Point AOF"};
+const char* const kPeriodTypes[] = {
+    "Initial Hydrostatic", "Flow 1", "Shut-in 1", "Flow 2", "Shut-in 2", "Flow 3",
+    "Shut-in 3",           "Flow 4", "Shut-in 4", "Flow 5", "Shut-in 5", "Final Hydrostatic"};
 
 kv::DialogTemplate testTemplate() {
     using D = CWellTestDlg;
@@ -774,7 +819,8 @@ kv::DialogTemplate testTemplate() {
     b.button(D::IdTestList, "Run #...", 4, 24, 50);
     b.edit(D::IdRun, nullptr, 58, 24, 40);
     b.edit(D::IdTestNo, "Test #:", 104, 20, 40);
-    b.c.push_back({D::IdMisrun, Ctl::CheckBox, QStringLiteral("Misrun"), 150, 32, 50, 10, cs::TriState});
+    b.c.push_back(
+        {D::IdMisrun, Ctl::CheckBox, QStringLiteral("Misrun"), 150, 32, 50, 10, cs::TriState});
     b.edit(D::IdDate, "Test Date", 204, 20, 70);
     b.label("Test Type", 4, 46, 80, D::IdTypeCaption);
     b.combo(D::IdType, 4, 56, 130, cs::Sort);
@@ -829,12 +875,14 @@ kv::DialogTemplate periodTemplate() {
     return b.done(D::IDD, "Well Test Periods", 220, 176);
 }
 
-bool isMetric(const QString& units) { return units == QLatin1String("M"); }
+bool isMetric(const QString& units) {
+    return units == QLatin1String("M");
+}
 
 } // namespace
 
-CWellTestDlg::CWellTestDlg(CKelvaneDoc* doc, CDynaDatabase* db, const QString& uwi, const QString& units,
-                           QWidget* parent)
+CWellTestDlg::CWellTestDlg(CKelvaneDoc* doc, CDynaDatabase* db, const QString& uwi,
+                           const QString& units, QWidget* parent)
     : CWellRecordDialog(testTemplate(), db, uwi, parent), m_pDoc(doc), m_strUnits(units) {
     m_arrMandatoryIDs = {IdRun, IdTestNo, IdTypeCaption, IdTop};
 }
@@ -843,16 +891,16 @@ void CWellTestDlg::BuildFilter() {
     CQueryFilter f;
     f.Text(QStringLiteral("UWI = "), m_strUwi);
     CWellTestSet& s = *m_pSet;
-    if (!s.m_RUN_NO.IsNull() && !f.Number(QStringLiteral(" AND RUN_NO = "), s.m_RUN_NO, QStringLiteral("Run #")))
-        RefuseQuery();
+    numberTerm(*this, f, QStringLiteral(" AND RUN_NO = "), s.m_RUN_NO, QStringLiteral("Run #"));
     if (!s.m_TEST_NO.isEmpty())
         f.Text(QStringLiteral(" AND TEST_NO = "), s.m_TEST_NO);
-    if (!s.m_TOP_DEPTH.IsNull() && !f.Number(QStringLiteral(" AND TOP_DEPTH >= "), s.m_TOP_DEPTH, QStringLiteral("MD")))
-        RefuseQuery();
+    numberTerm(*this, f, QStringLiteral(" AND TOP_DEPTH >= "), s.m_TOP_DEPTH, QStringLiteral("MD"));
     ApplyFilter(f);
 }
 
-void CWellTestDlg::SetSortOrder() { m_pSet->m_sort = QStringLiteral("RUN_NO, TEST_NO, TOP_DEPTH"); }
+void CWellTestDlg::SetSortOrder() {
+    m_pSet->m_sort = QStringLiteral("RUN_NO, TEST_NO, TOP_DEPTH");
+}
 
 bool CWellTestDlg::OnRecordLoaded() {
     m_loadedRun = m_pSet->m_RUN_NO.GetValue(0);
@@ -867,10 +915,11 @@ bool CWellTestDlg::ValidateRecord() {
     if (!editing)
         return true;
     const CWellTestSet& s = *m_pSet;
-    if (s.m_RUN_NO.GetValue(0) == m_loadedRun && s.m_TEST_NO == m_loadedTest && s.m_TEST_TYPE == m_loadedType)
+    if (s.m_RUN_NO.GetValue(0) == m_loadedRun && s.m_TEST_NO == m_loadedTest &&
+        s.m_TEST_TYPE == m_loadedType)
         return true;
-    const int periods =
-        kv::welldata::CountTestPeriods(*m_pDatabase, m_strUwi, {m_loadedRun, m_loadedTest, m_loadedType});
+    const int periods = kv::welldata::CountTestPeriods(*m_pDatabase, m_strUwi,
+                                                       {m_loadedRun, m_loadedTest, m_loadedType});
     if (periods < 0)
         return false;
     if (periods > 0 &&
@@ -886,10 +935,11 @@ bool CWellTestDlg::OnRecordSaved() {
         const CWellTestSet& s = *m_pSet;
         if (!m_guard.Finish([&] {
                 m_pDatabase->execute(
-                    QStringLiteral("UPDATE KV_WELL_TEST_PERIOD SET RUN_NO = ?, TEST_NO = ?, TEST_TYPE = ? WHERE UWI = ? "
+                    QStringLiteral("UPDATE KV_WELL_TEST_PERIOD SET RUN_NO = ?, TEST_NO = ?, "
+                                   "TEST_TYPE = ? WHERE UWI = ? "
                                    "AND RUN_NO = ? AND TEST_NO = ? AND TEST_TYPE = ?"),
-                    {s.m_RUN_NO.GetValue(0), s.m_TEST_NO, s.m_TEST_TYPE, m_strUwi, m_loadedRun, m_loadedTest,
-                     m_loadedType});
+                    {s.m_RUN_NO.GetValue(0), s.m_TEST_NO, s.m_TEST_TYPE, m_strUwi, m_loadedRun,
+                     m_loadedTest, m_loadedType});
             }))
             return false;
     }
@@ -904,10 +954,11 @@ bool CWellTestDlg::CanDelete() {
     if (periods < 0)
         return false;
     if (periods > 0 &&
-        kv::ui().messageBox(kv::welldata::DeleteParentQuestion(QStringLiteral("test ") + s.m_RUN_NO.GetText() +
-                                                                   QLatin1Char(':') + s.m_TEST_NO,
-                                                               periods, QStringLiteral("periods")),
-                            QStringLiteral("Confirmation"), kv::mb::YesNo | kv::mb::IconQuestion) != kv::IdYes)
+        kv::ui().messageBox(
+            kv::welldata::DeleteParentQuestion(QStringLiteral("test ") + s.m_RUN_NO.GetText() +
+                                                   QLatin1Char(':') + s.m_TEST_NO,
+                                               periods, QStringLiteral("periods")),
+            QStringLiteral("Confirmation"), kv::mb::YesNo | kv::mb::IconQuestion) != kv::IdYes)
         return false;
     m_loadedRun = key.runNo;
     m_loadedTest = key.testNo;
@@ -917,9 +968,10 @@ bool CWellTestDlg::CanDelete() {
 
 bool CWellTestDlg::OnRecordDeleted() {
     m_guard.Finish([&] {
-        m_pDatabase->execute(QStringLiteral("DELETE FROM KV_WELL_TEST_PERIOD WHERE UWI = ? AND RUN_NO = ? AND "
-                                            "TEST_NO = ? AND TEST_TYPE = ?"),
-                             {m_strUwi, m_loadedRun, m_loadedTest, m_loadedType});
+        m_pDatabase->execute(
+            QStringLiteral("DELETE FROM KV_WELL_TEST_PERIOD WHERE UWI = ? AND RUN_NO = ? AND "
+                           "TEST_NO = ? AND TEST_TYPE = ?"),
+            {m_strUwi, m_loadedRun, m_loadedTest, m_loadedType});
     });
     m_bLoaded = false;
     return true;
@@ -931,7 +983,8 @@ void CWellTestDlg::doDataExchange(kv::DataExchange& dx) {
     DDV_MandatoryField(&dx, s.m_RUN_NO.m_strText, &s, !m_bQueryMode);
     DDX_FieldTextField(&dx, IdTestNo, s.m_TEST_NO, &s, 4);
     DDV_MandatoryField(&dx, s.m_TEST_NO, &s, !m_bQueryMode);
-    DDX_FieldCheckText(&dx, IdMisrun, s.m_MISRUN_IND, &s, QStringLiteral("N"), QStringLiteral("Y"), QString());
+    DDX_FieldCheckText(&dx, IdMisrun, s.m_MISRUN_IND, &s, QStringLiteral("N"), QStringLiteral("Y"),
+                       QString());
     DDX_FieldDate(&dx, IdDate, s.m_TEST_DATE, &s);
     DDX_FieldCBText(&dx, IdType, s.m_TEST_TYPE, &s);
     DDV_MandatoryField(&dx, s.m_TEST_TYPE, &s, !m_bQueryMode);
@@ -965,15 +1018,20 @@ bool CWellTestDlg::onInitDialog() {
     for (const char* t : kTestTypes)
         addString(IdType, QString::fromLatin1(t));
     StartRecords(&CWellTestSet::m_TOP_DEPTH);
-    setItemText(IdCushionCaption,
-                isMetric(m_strUnits)
-                    ? QString::fromUtf8("Gas / Liquid Cushions (Type; Gas Pres (kPa); Length (m); Vol (m³))")
-                    : QStringLiteral("Gas / Liquid Cushions (Type; Gas Pres (psi); Length (ft); Vol (barrels))"));
+    setItemText(
+        IdCushionCaption,
+        isMetric(m_strUnits)
+            ? QString::fromUtf8(
+                  "Gas / Liquid Cushions (Type; Gas Pres (kPa); Length (m); Vol (m³))")
+            : QStringLiteral(
+                  "Gas / Liquid Cushions (Type; Gas Pres (psi); Length (ft); Vol (barrels))"));
     updateData(false);
     return true;
 }
 
-void CWellTestDlg::FillTvd(int mdId, int tvdId) { fillTvd(*this, m_pDoc, m_strUwi, mdId, tvdId); }
+void CWellTestDlg::FillTvd(int mdId, int tvdId) {
+    fillTvd(*this, m_pDoc, m_strUwi, mdId, tvdId);
+}
 
 void CWellTestDlg::OnTestList() {
     if (m_bQueryMode)
@@ -999,8 +1057,8 @@ void CWellTestDlg::OnPeriods() {
     const CWellTestSet& s = *m_pSet;
     if (s.m_RUN_NO.IsNull() || s.m_TEST_NO.isEmpty())
         return;
-    CTestPeriodDlg periods(m_pDatabase, m_strUwi, s.m_RUN_NO.GetValue(0), s.m_TEST_NO, s.m_TEST_TYPE, m_strUnits,
-                           this);
+    CTestPeriodDlg periods(m_pDatabase, m_strUwi, s.m_RUN_NO.GetValue(0), s.m_TEST_NO,
+                           s.m_TEST_TYPE, m_strUnits, this);
     if (runPeriods)
         runPeriods(periods);
     else
@@ -1026,8 +1084,9 @@ bool CWellTestDlg::onCommand(int id, kv::Notify code) {
     return handled;
 }
 
-CTestPeriodDlg::CTestPeriodDlg(CDynaDatabase* db, const QString& uwi, double runNo, const QString& testNo,
-                               const QString& testType, const QString& units, QWidget* parent)
+CTestPeriodDlg::CTestPeriodDlg(CDynaDatabase* db, const QString& uwi, double runNo,
+                               const QString& testNo, const QString& testType, const QString& units,
+                               QWidget* parent)
     : CWellRecordDialog(periodTemplate(), db, uwi, parent), m_runNo(runNo), m_strTestNo(testNo),
       m_strTestType(testType), m_strUnits(units) {
     m_arrMandatoryIDs = {IdPeriod};
@@ -1039,9 +1098,8 @@ void CTestPeriodDlg::BuildFilter() {
     f.Number(QStringLiteral(" AND RUN_NO = "), kv::numberText(m_runNo), QStringLiteral("Run #"));
     f.Text(QStringLiteral(" AND TEST_NO = "), m_strTestNo);
     f.Text(QStringLiteral(" AND TEST_TYPE = "), m_strTestType);
-    if (!m_pSet->m_PERIOD_OBS_NO.IsNull() &&
-        !f.Number(QStringLiteral(" AND PERIOD_OBS_NO >= "), m_pSet->m_PERIOD_OBS_NO, QStringLiteral("Period #")))
-        RefuseQuery();
+    numberTerm(*this, f, QStringLiteral(" AND PERIOD_OBS_NO >= "), m_pSet->m_PERIOD_OBS_NO,
+               QStringLiteral("Period #"));
     ApplyFilter(f);
 }
 
@@ -1076,13 +1134,16 @@ bool CTestPeriodDlg::onInitDialog() {
     for (const char* u : {"BOPD", "mmcf/day", "mcf/day", "m³/day", ""})
         addString(IdRateUnits, QString::fromUtf8(u));
     StartRecords(&CWellTestPeriodSet::m_PERIOD_OBS_NO);
-    setWindowTitle(QStringLiteral("Test Periods [") + kv::numberText(m_runNo) + QLatin1Char(':') + m_strTestNo +
-                   QLatin1Char(':') + m_strTestType + QLatin1Char(']'));
+    setWindowTitle(QStringLiteral("Test Periods [") + kv::numberText(m_runNo) + QLatin1Char(':') +
+                   m_strTestNo + QLatin1Char(':') + m_strTestType + QLatin1Char(']'));
     const bool m = isMetric(m_strUnits);
-    setItemText(IdPressureCaption, m ? QStringLiteral("Pressure (kPa)") : QStringLiteral("Pressure (psi)"));
-    setItemText(IdDiamCaption, m ? QStringLiteral("Inside Diameter (mm)") : QStringLiteral("Inside Diameter (in)"));
-    setItemText(IdRatesCaption, m ? QStringLiteral("Flow Rates: (Time from Start (min); Pressure (kPa); Rate)")
-                                  : QStringLiteral("Flow Rates: (Time from Start (min); Pressure (psi); Rate)"));
+    setItemText(IdPressureCaption,
+                m ? QStringLiteral("Pressure (kPa)") : QStringLiteral("Pressure (psi)"));
+    setItemText(IdDiamCaption, m ? QStringLiteral("Inside Diameter (mm)")
+                                 : QStringLiteral("Inside Diameter (in)"));
+    setItemText(IdRatesCaption,
+                m ? QStringLiteral("Flow Rates: (Time from Start (min); Pressure (kPa); Rate)")
+                  : QStringLiteral("Flow Rates: (Time from Start (min); Pressure (psi); Rate)"));
     updateData(false);
     return true;
 }
@@ -1109,7 +1170,8 @@ bool CTestPeriodDlg::onCommand(int id, kv::Notify code) {
     return CWellRecordDialog::onCommand(id, code);
 }
 
-// ---- well cores -----------------------------------------------------------------------------------
+// ---- well cores
+// -----------------------------------------------------------------------------------
 
 namespace {
 
@@ -1137,7 +1199,8 @@ kv::DialogTemplate coreTemplate() {
     b.edit(D::IdBitSerial, "Serial #", 136, 154, 60);
     b.edit(D::IdBitSize, "Size", 202, 154, 60);
     b.edit(D::IdRemark, "Remarks:", 4, 180, 260, cs::Multiline, 30);
-    b.c.push_back({D::IdColor, Ctl::PushButton, QStringLiteral("Color\nleft click to change"), 4, 218, 80, 24});
+    b.c.push_back({D::IdColor, Ctl::PushButton, QStringLiteral("Color\nleft click to change"), 4,
+                   218, 80, 24});
     b.button(D::IdCurve, "Curve...", 90, 218);
     b.c.push_back({D::IdCurveId, Ctl::Edit, {}, 154, 218, 80, 12, cs::Disabled});
     b.button(D::IdDescriptions, "Core Descriptions", 90, 236, 80);
@@ -1156,9 +1219,8 @@ void CWellCoreDlg::BuildFilter() {
     f.Text(QStringLiteral("UWI = "), m_strUwi);
     if (!m_pSet->m_ID.isEmpty())
         f.Text(QStringLiteral(" AND ID = "), m_pSet->m_ID);
-    if (!m_pSet->m_TOP_DEPTH.IsNull() &&
-        !f.Number(QStringLiteral(" AND TOP_DEPTH >= "), m_pSet->m_TOP_DEPTH, QStringLiteral("Interval")))
-        RefuseQuery();
+    numberTerm(*this, f, QStringLiteral(" AND TOP_DEPTH >= "), m_pSet->m_TOP_DEPTH,
+               QStringLiteral("Interval"));
     ApplyFilter(f);
 }
 
@@ -1176,8 +1238,9 @@ bool CWellCoreDlg::OnRecordLoaded() {
 void CWellCoreDlg::PaintSwatch() {
     if (QWidget* w = item(IdColor)) {
         const kv::ColorRef c = SwatchColor();
-        w->setStyleSheet(QStringLiteral("background-color: %1").arg(
-            QColor(kv::GetRValue(c), kv::GetGValue(c), kv::GetBValue(c)).name()));
+        w->setStyleSheet(
+            QStringLiteral("background-color: %1")
+                .arg(QColor(kv::GetRValue(c), kv::GetGValue(c), kv::GetBValue(c)).name()));
     }
 }
 
@@ -1286,17 +1349,27 @@ bool CWellCoreDlg::onCommand(int id, kv::Notify code) {
     }
     if (code == kv::Notify::Clicked) {
         switch (id) {
-        case IdColor: OnColor(); return true;
-        case IdCoreList: OnCoreList(); return true;
-        case IdCurve: OnCurve(); return true;
-        case IdDescriptions: OnDescriptions(); return true;
-        default: break;
+        case IdColor:
+            OnColor();
+            return true;
+        case IdCoreList:
+            OnCoreList();
+            return true;
+        case IdCurve:
+            OnCurve();
+            return true;
+        case IdDescriptions:
+            OnDescriptions();
+            return true;
+        default:
+            break;
         }
     }
     return CWellRecordDialog::onCommand(id, code);
 }
 
-// ---- visual ranges ----------------------------------------------------------------------------------
+// ---- visual ranges
+// ----------------------------------------------------------------------------------
 
 namespace {
 
@@ -1307,16 +1380,18 @@ kv::DialogTemplate visualTemplate() {
     TemplateBuilder b;
     b.edit(D::IdTop, "Top ", 4, 24, 60);
     b.edit(D::IdBase, "Base", 70, 24, 60);
-    b.c.push_back({D::IdDecreasing, Ctl::RadioButton, QStringLiteral("Decreasing"), 4, 52, 60, 10, cs::Group});
-    b.c.push_back({D::IdIncreasing, Ctl::RadioButton, QStringLiteral("Increasing"), 70, 52, 60, 10});
+    b.c.push_back({D::IdDecreasing, Ctl::RadioButton, QStringLiteral("Decreasing"), 4, 52, 60, 10,
+                   cs::Group});
+    b.c.push_back(
+        {D::IdIncreasing, Ctl::RadioButton, QStringLiteral("Increasing"), 70, 52, 60, 10});
     b.button(D::IdList, "List", 4, 68, 50);
     return b.done(D::IDD, "Visual Range", 200, 90);
 }
 
 } // namespace
 
-CVisualRangeDlg::CVisualRangeDlg(CKelvaneDoc* doc, CDynaDatabase* db, const QString& uwi, const QString& group,
-                                 QWidget* parent)
+CVisualRangeDlg::CVisualRangeDlg(CKelvaneDoc* doc, CDynaDatabase* db, const QString& uwi,
+                                 const QString& group, QWidget* parent)
     : CWellRecordDialog(visualTemplate(), db, uwi, parent), m_strGroup(group), m_pDoc(doc) {
     m_arrMandatoryIDs = {IdTop, IdBase};
 }
@@ -1372,14 +1447,18 @@ void CVisualRangeDlg::doDataExchange(kv::DataExchange& dx) {
     DDV_MandatoryField(&dx, s.m_BASE_DEPTH.m_strText, &s, !m_bQueryMode);
     if (dx.loading()) {
         m_nShownDirection = s.m_DIR_TYPE.GetValue(0) > 0 ? 1 : 0;
-        checkRadioButton(IdIncreasing, IdDecreasing, m_nShownDirection ? int(IdIncreasing) : int(IdDecreasing));
-    } else if (!m_bQueryMode && (Direction() != m_nShownDirection || (s.m_DIR_TYPE.IsNull() && IsAdding()))) {
+        checkRadioButton(IdIncreasing, IdDecreasing,
+                         m_nShownDirection ? int(IdIncreasing) : int(IdDecreasing));
+    } else if (!m_bQueryMode &&
+               (Direction() != m_nShownDirection || (s.m_DIR_TYPE.IsNull() && IsAdding()))) {
         m_nShownDirection = Direction();
         s.m_DIR_TYPE = CNumberText(m_nShownDirection, 0);
     }
 }
 
-int CVisualRangeDlg::Direction() { return checkedRadioButton(IdIncreasing, IdDecreasing) == IdIncreasing ? 1 : 0; }
+int CVisualRangeDlg::Direction() {
+    return checkedRadioButton(IdIncreasing, IdDecreasing) == IdIncreasing ? 1 : 0;
+}
 
 bool CVisualRangeDlg::onInitDialog() {
     StartRecords(&CVisualRangeSet::m_TOP_DEPTH);
@@ -1431,7 +1510,8 @@ void CVisualRangeDlg::onCancel() {
     onGone();
 }
 
-// ---- registration ------------------------------------------------------------------------------------
+// ---- registration
+// ------------------------------------------------------------------------------------
 
 namespace {
 
@@ -1443,9 +1523,13 @@ QString startText(const kv::DialogArgs& a) {
     return QString();
 }
 
-CKelvaneDoc* docOf(const kv::DialogArgs& a) { return static_cast<CKelvaneDoc*>(a.context); }
+CKelvaneDoc* docOf(const kv::DialogArgs& a) {
+    return static_cast<CKelvaneDoc*>(a.context);
+}
 
-QString unitsOf(const kv::DialogArgs& a) { return docOf(a) ? docOf(a)->m_units : QStringLiteral("M"); }
+QString unitsOf(const kv::DialogArgs& a) {
+    return docOf(a) ? docOf(a)->m_units : QStringLiteral("M");
+}
 
 // A modeless form held in the document's slot of `kind`; it leaves the slot
 // when it goes.

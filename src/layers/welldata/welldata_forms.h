@@ -37,17 +37,48 @@ class CFormationDlg : public CWellRecordDialog<CFormationSet> {
 public:
     enum : int {
         IDD = 165,
-        IdShortGroup = 1639, IdShortFormation = 1640, IdShortMember = 1641,
-        IdGroup = 1619, IdFormation = 1618, IdMember = 1625, IdFormationList = 1638,
-        IdBoundary = 1626, IdFault = 1627, IdSeqNo = 1677, IdDisplayDepth = 1645, IdSubsea = 1634,
-        IdAlignment = 1643, IdEra = 1621, IdPeriod = 1623, IdSeries = 1622, IdStage = 1624, IdAge = 1620,
-        IdPrognosis = 1628, IdSampleMd = 1629, IdSampleTvd = 1630, IdLogMd = 1631, IdLogTvd = 1632,
-        IdThickness = 1633, IdTvdThickness = 1646, IdDisplayProg = 11077, IdDisplaySample = 11078,
-        IdDisplayLog = 11079, IdPosX = 11154, IdEvaluation = 1635, IdConclusion = 1636, IdKb = 1637,
-        IdGround = 1642, IdFlange = 1644, IdCalcThickness = 10769, IdSamples = 5132, IdAnnotations = 5134,
-        IdLongEvaluation = 10472, IdLongConclusion = 10473,
+        IdShortGroup = 1639,
+        IdShortFormation = 1640,
+        IdShortMember = 1641,
+        IdGroup = 1619,
+        IdFormation = 1618,
+        IdMember = 1625,
+        IdFormationList = 1638,
+        IdBoundary = 1626,
+        IdFault = 1627,
+        IdSeqNo = 1677,
+        IdDisplayDepth = 1645,
+        IdSubsea = 1634,
+        IdAlignment = 1643,
+        IdEra = 1621,
+        IdPeriod = 1623,
+        IdSeries = 1622,
+        IdStage = 1624,
+        IdAge = 1620,
+        IdPrognosis = 1628,
+        IdSampleMd = 1629,
+        IdSampleTvd = 1630,
+        IdLogMd = 1631,
+        IdLogTvd = 1632,
+        IdThickness = 1633,
+        IdTvdThickness = 1646,
+        IdDisplayProg = 11077,
+        IdDisplaySample = 11078,
+        IdDisplayLog = 11079,
+        IdPosX = 11154,
+        IdEvaluation = 1635,
+        IdConclusion = 1636,
+        IdKb = 1637,
+        IdGround = 1642,
+        IdFlange = 1644,
+        IdCalcThickness = 10769,
+        IdSamples = 5132,
+        IdAnnotations = 5134,
+        IdLongEvaluation = 10472,
+        IdLongConclusion = 10473,
     };
-    CFormationDlg(CKelvaneDoc* doc, CDynaDatabase* db, const QString& uwi, QWidget* parent = nullptr);
+    CFormationDlg(CKelvaneDoc* doc, CDynaDatabase* db, const QString& uwi,
+                  QWidget* parent = nullptr);
 
     QString m_strKb, m_strGround, m_strFlange;
     // Called after a successful save and when the window goes.
@@ -80,8 +111,18 @@ private:
 // ---- MDT runs and points ------------------------------------------------------------
 class CMDTRunDlg : public CWellRecordDialog<CMdtRunSet> {
 public:
-    enum : int { IDD = 10490, IdRun = 10636, IdCompany = 1816, IdRep = 1818, IdTool = 1817, IdDate = 1814,
-                 IdGeologist = 1815, IdRemarks = 11121, IdDisplay = 10903, IdData = 11120 };
+    enum : int {
+        IDD = 10490,
+        IdRun = 10636,
+        IdCompany = 1816,
+        IdRep = 1818,
+        IdTool = 1817,
+        IdDate = 1814,
+        IdGeologist = 1815,
+        IdRemarks = 11121,
+        IdDisplay = 10903,
+        IdData = 11120
+    };
     CMDTRunDlg(CKelvaneDoc* doc, CDynaDatabase* db, const QString& uwi, QWidget* parent = nullptr);
 
     CNumberText m_firstRun; // shown first, then forgotten
@@ -109,9 +150,23 @@ private:
 
 class CMDTDataDlg : public CWellRecordDialog<CMDTSet> {
 public:
-    enum : int { IDD = 10491, IdSeqNo = 1677, IdMd = 1666, IdTvd = 10910, IdSsl = 10911, IdEfw = 10913,
-                 IdDisplayDepth = 1645, IdHpBefore = 11122, IdHpAfter = 11123, IdFormP = 10912, IdTemp = 10914,
-                 IdMobility = 10915, IdFormation = 1618, IdComment = 11121, IdList = 57604 };
+    enum : int {
+        IDD = 10491,
+        IdSeqNo = 1677,
+        IdMd = 1666,
+        IdTvd = 10910,
+        IdSsl = 10911,
+        IdEfw = 10913,
+        IdDisplayDepth = 1645,
+        IdHpBefore = 11122,
+        IdHpAfter = 11123,
+        IdFormP = 10912,
+        IdTemp = 10914,
+        IdMobility = 10915,
+        IdFormation = 1618,
+        IdComment = 11121,
+        IdList = 57604
+    };
     CMDTDataDlg(CKelvaneDoc* doc, CDynaDatabase* db, const QString& uwi, QWidget* parent = nullptr);
 
     CNumberText m_runNo;
@@ -136,13 +191,41 @@ private:
 // ---- well tests and their periods ------------------------------------------------------
 class CWellTestDlg : public CWellRecordDialog<CWellTestSet> {
 public:
-    enum : int { IDD = 6005, IdRun = 1811, IdTestNo = 1812, IdMisrun = 1834, IdDate = 1813, IdType = 1814,
-                 IdTypeCaption = 10602, IdTop = 1815, IdBase = 1817, IdTopTvd = 1816, IdBaseTvd = 1818,
-                 IdTotal = 1819, IdTotalTvd = 1820, IdTopFormation = 1821, IdBottomFormation = 1822,
-                 IdCompany = 1823, IdCompanyRep = 1825, IdChamber = 1824, IdChamberRep = 1826, IdTruck = 1827,
-                 IdString = 1828, IdCushions = 1833, IdCushionCaption = 10649, IdChased = 1829, IdMudDrop = 1830,
-                 IdTemp = 1831, IdHole = 1832, IdMuds = 1838, IdFluid = 1839, IdAnalysis = 1840, IdRemark = 5021,
-                 IdPeriods = 1835, IdTestList = 59652 };
+    enum : int {
+        IDD = 6005,
+        IdRun = 1811,
+        IdTestNo = 1812,
+        IdMisrun = 1834,
+        IdDate = 1813,
+        IdType = 1814,
+        IdTypeCaption = 10602,
+        IdTop = 1815,
+        IdBase = 1817,
+        IdTopTvd = 1816,
+        IdBaseTvd = 1818,
+        IdTotal = 1819,
+        IdTotalTvd = 1820,
+        IdTopFormation = 1821,
+        IdBottomFormation = 1822,
+        IdCompany = 1823,
+        IdCompanyRep = 1825,
+        IdChamber = 1824,
+        IdChamberRep = 1826,
+        IdTruck = 1827,
+        IdString = 1828,
+        IdCushions = 1833,
+        IdCushionCaption = 10649,
+        IdChased = 1829,
+        IdMudDrop = 1830,
+        IdTemp = 1831,
+        IdHole = 1832,
+        IdMuds = 1838,
+        IdFluid = 1839,
+        IdAnalysis = 1840,
+        IdRemark = 5021,
+        IdPeriods = 1835,
+        IdTestList = 59652
+    };
     CWellTestDlg(CKelvaneDoc* doc, CDynaDatabase* db, const QString& uwi, const QString& units,
                  QWidget* parent = nullptr);
 
@@ -174,10 +257,23 @@ private:
 
 class CTestPeriodDlg : public CWellRecordDialog<CWellTestPeriodSet> {
 public:
-    enum : int { IDD = 6007, IdPeriod = 5112, IdPeriodList = 1854, IdType = 1856, IdStart = 1846, IdEnd = 1848,
-                 IdPressureCaption = 10646, IdDuration = 1849, IdFlowDesc = 1850, IdChokeType = 1852,
-                 IdChokeDiam = 1853, IdDiamCaption = 10647, IdRateUnits = 1855, IdRates = 1851,
-                 IdRatesCaption = 10648 };
+    enum : int {
+        IDD = 6007,
+        IdPeriod = 5112,
+        IdPeriodList = 1854,
+        IdType = 1856,
+        IdStart = 1846,
+        IdEnd = 1848,
+        IdPressureCaption = 10646,
+        IdDuration = 1849,
+        IdFlowDesc = 1850,
+        IdChokeType = 1852,
+        IdChokeDiam = 1853,
+        IdDiamCaption = 10647,
+        IdRateUnits = 1855,
+        IdRates = 1851,
+        IdRatesCaption = 10648
+    };
     CTestPeriodDlg(CDynaDatabase* db, const QString& uwi, double runNo, const QString& testNo,
                    const QString& testType, const QString& units, QWidget* parent = nullptr);
 
@@ -197,12 +293,32 @@ private:
 // ---- well cores ----------------------------------------------------------------------------
 class CWellCoreDlg : public CWellRecordDialog<CWellCoreSet> {
 public:
-    enum : int { IDD = 6004, IdId = 1793, IdCoreList = 1765, IdDate = 1798, IdTop = 1136, IdBase = 5052,
-                 IdLength = 1161, IdRecovered = 1802, IdDiameter = 1803, IdHoleSize = 1804, IdFormation = 1807,
-                 IdCompany = 1805, IdReps = 1806, IdBitMake = 1794, IdBitType = 1795, IdBitSerial = 1796,
-                 IdBitSize = 1678, IdRemark = 1137, IdColor = 11180, IdCurve = 1202, IdCurveId = 1042,
-                 IdDescriptions = 1766 };
-    CWellCoreDlg(CKelvaneDoc* doc, CDynaDatabase* db, const QString& uwi, QWidget* parent = nullptr);
+    enum : int {
+        IDD = 6004,
+        IdId = 1793,
+        IdCoreList = 1765,
+        IdDate = 1798,
+        IdTop = 1136,
+        IdBase = 5052,
+        IdLength = 1161,
+        IdRecovered = 1802,
+        IdDiameter = 1803,
+        IdHoleSize = 1804,
+        IdFormation = 1807,
+        IdCompany = 1805,
+        IdReps = 1806,
+        IdBitMake = 1794,
+        IdBitType = 1795,
+        IdBitSerial = 1796,
+        IdBitSize = 1678,
+        IdRemark = 1137,
+        IdColor = 11180,
+        IdCurve = 1202,
+        IdCurveId = 1042,
+        IdDescriptions = 1766
+    };
+    CWellCoreDlg(CKelvaneDoc* doc, CDynaDatabase* db, const QString& uwi,
+                 QWidget* parent = nullptr);
 
     void BuildFilter() override;
     void SetSortOrder() override { m_pSet->m_sort = QStringLiteral("TOP_DEPTH"); }
@@ -228,8 +344,14 @@ private:
 // ---- visual ranges ----------------------------------------------------------------------------
 class CVisualRangeDlg : public CWellRecordDialog<CVisualRangeSet> {
 public:
-    enum : int { IDD = 10310, IdTop = 1136, IdBase = 5052, IdDecreasing = 11157, IdIncreasing = 11156,
-                 IdList = 57604 };
+    enum : int {
+        IDD = 10310,
+        IdTop = 1136,
+        IdBase = 5052,
+        IdDecreasing = 11157,
+        IdIncreasing = 11156,
+        IdList = 57604
+    };
     CVisualRangeDlg(CKelvaneDoc* doc, CDynaDatabase* db, const QString& uwi, const QString& group,
                     QWidget* parent = nullptr);
     ~CVisualRangeDlg() override;

@@ -10,11 +10,13 @@ class HoleDipMeter : public kvtest::DrillingLog {};
 
 TEST_F(HoleDipMeter, DrawsDeviationWithWholeSymbolsWhereTheDipLayerShowsTheDip) {
     // Low quality: the dip layer shrinks or part-fills its head, the hole layer does not.
-    exec(QStringLiteral("INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH, DIP, AZIM, QUAL, DEVI, HAZI) VALUES "
-                        "('W1', 'g1', 1020, 5, 90, 0.1, 40, 270)"));
+    exec(QStringLiteral(
+        "INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH, DIP, AZIM, QUAL, DEVI, HAZI) VALUES "
+        "('W1', 'g1', 1020, 5, 90, 0.1, 40, 270)"));
     // Quality shown by size in the dip layer.
-    exec(QStringLiteral("INSERT INTO KV_LAYER_DISPLAY (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, TXT1, TXT2) VALUES "
-                        "('LOG A', 'C1', 'T1', 'L1', 'n', 'y')"));
+    exec(QStringLiteral(
+        "INSERT INTO KV_LAYER_DISPLAY (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, TXT1, TXT2) VALUES "
+        "('LOG A', 'C1', 'T1', 'L1', 'n', 'y')"));
     struct Drawn {
         QPoint centre;
         int radius;
@@ -27,8 +29,9 @@ TEST_F(HoleDipMeter, DrawsDeviationWithWholeSymbolsWhereTheDipLayerShowsTheDip) 
         render(dpi);
         auto* view = dynamic_cast<CDipMeterView*>(pane->m_layers.front().get());
         EXPECT_NE(view, nullptr);
-        return view && view->m_heads.size() == 1 ? Drawn{view->m_heads[0].centre, view->m_heads[0].radius}
-                                                  : Drawn{QPoint(-1, -1), -1};
+        return view && view->m_heads.size() == 1
+                   ? Drawn{view->m_heads[0].centre, view->m_heads[0].radius}
+                   : Drawn{QPoint(-1, -1), -1};
     };
     for (int dpi : {96, 300}) {
         const Drawn dip = paint(63, dpi);

@@ -13,34 +13,45 @@ namespace {
 class SlideLayers : public kvtest::WellDataLog {
 protected:
     void fillType(const QString& group, const QString& id, const QString& name, kv::ColorRef bg) {
-        exec(QStringLiteral("INSERT INTO KV_FACIES_FILL_TYPES (GROUP_ID, FILL_ID, LONG_NAME, BG_COLOR_RED, "
-                            "BG_COLOR_GREEN, BG_COLOR_BLUE, FG_COLOR_RED, FG_COLOR_GREEN, FG_COLOR_BLUE) VALUES "
-                            "(?, ?, ?, ?, ?, ?, 0, 0, 0)"),
+        exec(QStringLiteral(
+                 "INSERT INTO KV_FACIES_FILL_TYPES (GROUP_ID, FILL_ID, LONG_NAME, BG_COLOR_RED, "
+                 "BG_COLOR_GREEN, BG_COLOR_BLUE, FG_COLOR_RED, FG_COLOR_GREEN, FG_COLOR_BLUE) "
+                 "VALUES "
+                 "(?, ?, ?, ?, ?, ?, 0, 0, 0)"),
              {group, id, name, kv::GetRValue(bg), kv::GetGValue(bg), kv::GetBValue(bg)});
     }
     void fill(const QString& group, const QString& id, double top, double base) {
-        exec(QStringLiteral("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH, "
-                            "DISPLAY_FILL, DISPLAY_TEXT, TEXT_ORIENTATION) VALUES ('W1', ?, ?, ?, ?, 'y', 'n', 'h')"),
+        exec(QStringLiteral(
+                 "INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH, "
+                 "DISPLAY_FILL, DISPLAY_TEXT, TEXT_ORIENTATION) VALUES ('W1', ?, ?, ?, ?, 'y', "
+                 "'n', 'h')"),
              {group, id, top, base});
     }
 };
 
 TEST_F(SlideLayers, OldSlidesAreConvertedOnceAndOnlySlideFillsDraw) {
-    fillType(QStringLiteral("SYSTEM_RESERVED"), QStringLiteral("S"), QStringLiteral("Slide"), kv::RGB(255, 0, 0));
-    fillType(QStringLiteral("SYSTEM_RESERVED"), QStringLiteral("X"), QStringLiteral("Other"), kv::RGB(255, 0, 0));
+    fillType(QStringLiteral("SYSTEM_RESERVED"), QStringLiteral("S"), QStringLiteral("Slide"),
+             kv::RGB(255, 0, 0));
+    fillType(QStringLiteral("SYSTEM_RESERVED"), QStringLiteral("X"), QStringLiteral("Other"),
+             kv::RGB(255, 0, 0));
     fill(QStringLiteral("SYSTEM_RESERVED"), QStringLiteral("S   []"), 1060, 1070);
     fill(QStringLiteral("SYSTEM_RESERVED"), QStringLiteral("X   []"), 1030, 1040);
     // The second old row shares its base with the existing slide: dropped.
-    exec(QStringLiteral("INSERT INTO KV_SLIDE_ROTATE (UWI, TOP_DEPTH, BASE_DEPTH) VALUES ('W1', 1010, 1020)"));
-    exec(QStringLiteral("INSERT INTO KV_SLIDE_ROTATE (UWI, TOP_DEPTH, BASE_DEPTH) VALUES ('W1', 1065, 1070)"));
+    exec(QStringLiteral(
+        "INSERT INTO KV_SLIDE_ROTATE (UWI, TOP_DEPTH, BASE_DEPTH) VALUES ('W1', 1010, 1020)"));
+    exec(QStringLiteral(
+        "INSERT INTO KV_SLIDE_ROTATE (UWI, TOP_DEPTH, BASE_DEPTH) VALUES ('W1', 1065, 1070)"));
     addLayer(26);
     makePane(100, 800);
     auto* view = layer<CSlideRotateViewExt>();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(rows(QStringLiteral("SELECT UWI FROM KV_SLIDE_ROTATE")).empty());
-    EXPECT_EQ(rows(QStringLiteral("SELECT FILL_ID, TOP_DEPTH, BASE_DEPTH, TEXT_VERT_ALIGNMENT FROM KV_GENERIC_CATEGORY "
-                                  "WHERE FILL_ID <> 'X   []' ORDER BY TOP_DEPTH")),
-              (std::vector<QStringList>{{"S   []", "1010", "1020", "center"}, {"S   []", "1060", "1070", {}}}));
+    EXPECT_EQ(
+        rows(QStringLiteral(
+            "SELECT FILL_ID, TOP_DEPTH, BASE_DEPTH, TEXT_VERT_ALIGNMENT FROM KV_GENERIC_CATEGORY "
+            "WHERE FILL_ID <> 'X   []' ORDER BY TOP_DEPTH")),
+        (std::vector<QStringList>{{"S   []", "1010", "1020", "center"},
+                                  {"S   []", "1060", "1070", {}}}));
     view->RefreshLayer();
     EXPECT_EQ(rows(QStringLiteral("SELECT FILL_ID FROM KV_GENERIC_CATEGORY")).size(), 3u);
     for (int dpi : {96, 300}) {
@@ -60,8 +71,8 @@ TEST_F(SlideLayers, OldSlidesAreConvertedOnceAndOnlySlideFillsDraw) {
 }
 
 TEST_F(SlideLayers, PerforationsDrawOnlyTheirFreeStandingFill) {
-    fillType(QStringLiteral("SYSTEM_PERFORATION"), QStringLiteral("P"), QStringLiteral("Perforation"),
-             kv::RGB(255, 0, 0));
+    fillType(QStringLiteral("SYSTEM_PERFORATION"), QStringLiteral("P"),
+             QStringLiteral("Perforation"), kv::RGB(255, 0, 0));
     fill(QStringLiteral("SYSTEM_PERFORATION"), QStringLiteral("P   []"), 1010, 1020);
     fill(QStringLiteral("SYSTEM_PERFORATION"), QStringLiteral("P"), 1030, 1040);
     addLayer(82, QStringLiteral("LITHO_FACIES_ID = 'MINE'"));
@@ -69,7 +80,8 @@ TEST_F(SlideLayers, PerforationsDrawOnlyTheirFreeStandingFill) {
     auto* view = layer<CPerforatedIntervalView>();
     ASSERT_NE(view, nullptr);
     // The in-memory row names the reserved group; the stored one is left alone.
-    EXPECT_EQ(column(QStringLiteral("SELECT LITHO_FACIES_ID FROM KV_LOG_LAYER")), QStringList{"MINE"});
+    EXPECT_EQ(column(QStringLiteral("SELECT LITHO_FACIES_ID FROM KV_LOG_LAYER")),
+              QStringList{"MINE"});
     view->RefreshLayer();
     for (bool vertical : {true, false}) {
         doc->m_isVertical = vertical;
@@ -80,7 +92,8 @@ TEST_F(SlideLayers, PerforationsDrawOnlyTheirFreeStandingFill) {
 }
 
 TEST_F(SlideLayers, SlideEntryCodesTheToolFace) {
-    fillType(QStringLiteral("SYSTEM_RESERVED"), QStringLiteral("S"), QStringLiteral("Slide"), kv::RGB(255, 0, 0));
+    fillType(QStringLiteral("SYSTEM_RESERVED"), QStringLiteral("S"), QStringLiteral("Slide"),
+             kv::RGB(255, 0, 0));
     addLayer(26);
     makePane();
     auto* view = layer<CSlideRotateViewExt>();
@@ -109,12 +122,14 @@ TEST_F(SlideLayers, SlideEntryCodesTheToolFace) {
         dlg->checkRadioButton(CSlideRotateDlgExt::IdRight, CSlideRotateDlgExt::IdLeft, c.side);
         EXPECT_TRUE(dlg->SaveSlide()) << c.code;
     }
-    EXPECT_EQ(rows(QStringLiteral("SELECT TOP_DEPTH, NUM_DATA1, TEXT_DATA1, FILL_ID FROM KV_GENERIC_CATEGORY ORDER BY "
-                                  "TOP_DEPTH")),
-              (std::vector<QStringList>{{"1010", "0", "HS", "S   []"},
-                                        {"1020", "180", "LS", "S   []"},
-                                        {"1030", "45", "L", "S   []"},
-                                        {"1040", "45", "R", "S   []"}}));
+    EXPECT_EQ(
+        rows(QStringLiteral(
+            "SELECT TOP_DEPTH, NUM_DATA1, TEXT_DATA1, FILL_ID FROM KV_GENERIC_CATEGORY ORDER BY "
+            "TOP_DEPTH")),
+        (std::vector<QStringList>{{"1010", "0", "HS", "S   []"},
+                                  {"1020", "180", "LS", "S   []"},
+                                  {"1030", "45", "L", "S   []"},
+                                  {"1040", "45", "R", "S   []"}}));
     doc->CloseModelessDialog();
     EXPECT_FALSE(view->IsEditToolActive());
     // In a TVD display the slide entry does not open.
