@@ -13,6 +13,7 @@
 #include "platform/interaction.h"
 #include "schema/log_sets.h"
 
+#include <cmath>
 #include <utility>
 
 using kv::Ctl;
@@ -83,6 +84,54 @@ void CSlideRotateViewExt::OnLayerDoubleClick(int, int, int) {
     }
     dlg->show();
     m_pDoc->SetModelessDialog(dlg, kSlideKind, this);
+}
+
+CSlideRotateDlgExt* CSlideRotateViewExt::SlideEntry() const {
+    return IsEditToolActive() ? dynamic_cast<CSlideRotateDlgExt*>(m_pDoc->m_pModelessDialog.data())
+                              : nullptr;
+}
+
+namespace {
+constexpr int kShift = 0x4, kControl = 0x8;
+} // namespace
+
+void CSlideRotateViewExt::OnLayerClick(int flags, int x, int y) {
+    CSlideRotateDlgExt* entry = SlideEntry();
+    if (!entry || (flags & (kShift | kControl)))
+        return;
+    entry->SelectSlideAt(kv::logview::docx::PixelToDepth(m_pDoc, IsVertical() ? y : x, 0.01));
+}
+
+void CSlideRotateViewExt::OnLayerDragSelect(int flags, int, int) {
+    CSlideRotateDlgExt* entry = SlideEntry();
+    double top = 0, base = 0;
+    if (!entry || (flags & kShift) || !DraggedRange(&top, &base))
+        return;
+    if (top > base)
+        std::swap(top, base);
+    if (flags & kControl) {
+        if (entry->m_bLoaded && entry->ResizeSelected(top, base))
+            entry->updateData(false);
+        return;
+    }
+    if (std::round((base - top) * 100) > 0)
+        entry->AddSlide(top, base);
+}
+
+void CSlideRotateViewExt::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
+    if (SlideEntry())
+        menu.push_back({211, QStringLiteral("Delete")});
+}
+
+bool CSlideRotateViewExt::OnCommand(int id, long long extra) {
+    if (CSlideRotateDlgExt* entry = SlideEntry(); entry && id == 211) {
+        const QPoint p = m_ptMenu;
+        entry->DeleteFillAt(
+            kv::logview::docx::PixelToDepth(m_pDoc, IsVertical() ? p.y() : p.x(), 0.01));
+        kv::logview::docx::RedrawAllViews(m_pDoc);
+        return true;
+    }
+    return CGenericCategoryView::OnCommand(id, extra);
 }
 
 bool CSlideRotateViewExt::ShowLayerHelp() {
@@ -211,6 +260,22 @@ bool CSlideRotateDlgExt::SaveSlide() {
     m_ntNumData = m_ntToolFace;
     m_nSide = m_nOrientation;
     const bool ok = Save();
+    updateData(false);
+    return ok;
+}
+
+bool CSlideRotateDlgExt::AddSlide(double top, double base) {
+    if (!updateData(true))
+        return false;
+    m_ntNumData = m_ntToolFace;
+    m_nSide = m_nOrientation;
+    const bool ok = AddInterval(top, base);
+    updateData(false);
+    return ok;
+}
+
+bool CSlideRotateDlgExt::SelectSlideAt(double depth) {
+    const bool ok = SelectFillAt(depth);
     updateData(false);
     return ok;
 }

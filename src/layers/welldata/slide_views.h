@@ -22,6 +22,14 @@ public:
     void OnLayerDoubleClick(int flags, int x, int y) override;
     bool ShowLayerHelp() override;
     bool IsEditToolActive() const;
+    // While the slide entry is open the log edits through it: a click loads
+    // the slide under it, a drag adds one (Ctrl: moves an edge of the loaded
+    // one), the menu's "Delete" removes the slide under the mouse.
+    void OnLayerClick(int flags, int x, int y) override;
+    void OnLayerDragSelect(int flags, int x, int y) override;
+    void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
+    bool OnCommand(int id, long long extra = 0) override;
+    class CSlideRotateDlgExt* SlideEntry() const;
 
     // Fills drawn by the last paint (tests read them).
     std::vector<QString> m_drawnFills;
@@ -69,6 +77,10 @@ public:
     void OnLoadFillRow(CGenericData& row) override;
     // The edits into the entry and the generic save; false when refused.
     bool SaveSlide();
+    // A slide over top .. base with the tool face of the edits.
+    bool AddSlide(double top, double base);
+    // Loads the slide holding the depth into the edits.
+    bool SelectSlideAt(double depth);
 };
 
 // "Slide Import Options": numeric or verbal orientation, merged fields.

@@ -138,6 +138,47 @@ TEST_F(SlideLayers, SlideEntryCodesTheToolFace) {
     EXPECT_EQ(doc->m_pModelessDialog, nullptr);
 }
 
+TEST_F(SlideLayers, WhileTheEntryIsOpenTheLogAddsSelectsStretchesAndDeletesSlides) {
+    fillType(QStringLiteral("SYSTEM_RESERVED"), QStringLiteral("S"), QStringLiteral("Slide"),
+             kv::RGB(255, 0, 0));
+    addLayer(26);
+    makePane();
+    auto* view = layer<CSlideRotateViewExt>();
+    ASSERT_NE(view, nullptr);
+    view->OnLayerDragSelect(0, 0, 0); // no entry open: nothing
+    EXPECT_TRUE(rows(QStringLiteral("SELECT FILL_ID FROM KV_GENERIC_CATEGORY")).empty());
+    view->OnLayerDoubleClick(0, 10, row(1010));
+    CSlideRotateDlgExt* entry = view->SlideEntry();
+    ASSERT_NE(entry, nullptr);
+    entry->setItemText(CSlideRotateDlgExt::IdToolFace, QStringLiteral("90"));
+    entry->checkRadioButton(CSlideRotateDlgExt::IdRight, CSlideRotateDlgExt::IdLeft,
+                            CSlideRotateDlgExt::IdLeft);
+    const auto drag = [&](double from, double to, int flags) {
+        doc->m_pressDepth.SetValue(from);
+        doc->m_dragDepth.SetValue(to);
+        view->OnLayerDragSelect(flags, 0, 0);
+    };
+    drag(1060, 1050, 0);
+    drag(1070, 1070, 0); // no length: nothing
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT TOP_DEPTH, BASE_DEPTH, NUM_DATA1, TEXT_DATA1 FROM KV_GENERIC_CATEGORY")),
+              (std::vector<QStringList>{{"1050", "1060", "90", "L"}}));
+    view->OnLayerClick(0, 10, row(1055));
+    EXPECT_EQ(entry->itemText(CSlideRotateDlgExt::IdTop).toDouble(), 1050);
+    EXPECT_EQ(entry->checkedRadioButton(CSlideRotateDlgExt::IdLeft, CSlideRotateDlgExt::IdRight),
+              CSlideRotateDlgExt::IdLeft);
+    drag(1045, 1060, 0x8); // Ctrl: the top moves up
+    EXPECT_EQ(column(QStringLiteral("SELECT TOP_DEPTH FROM KV_GENERIC_CATEGORY")),
+              QStringList{"1045"});
+    std::vector<LayerMenuItem> menu;
+    view->AddContextMenuItems(menu);
+    ASSERT_FALSE(menu.empty());
+    view->m_ptMenu = QPoint(10, row(1050));
+    EXPECT_TRUE(view->OnCommand(211));
+    EXPECT_TRUE(rows(QStringLiteral("SELECT FILL_ID FROM KV_GENERIC_CATEGORY")).empty());
+    doc->CloseModelessDialog();
+}
+
 TEST_F(SlideLayers, NoSlideFillMeansNoEntry) {
     addLayer(26);
     makePane();
