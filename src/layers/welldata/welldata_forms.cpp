@@ -9,6 +9,7 @@
 #include "common/message_box.h"
 #include "common/number_parse.h"
 #include "common/table_serials.h"
+#include "common/window_helpers.h"
 #include "forms/lookup_table.h"
 #include "forms/query_filter.h"
 #include "forms/record_boxes.h"
@@ -20,6 +21,9 @@
 #include "platform/interaction.h"
 #include "platform/profile.h"
 #include "platform/sql_text.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -1464,6 +1468,9 @@ bool CVisualRangeDlg::onInitDialog() {
     StartRecords(&CVisualRangeSet::m_TOP_DEPTH);
     int x = kv::profile().readInt(kPositions, QStringLiteral("CVisualRangeDlgX"), 10);
     int y = kv::profile().readInt(kPositions, QStringLiteral("CVisualRangeDlgY"), 10);
+    // Kept on the desktop: a position stored on a larger screen is pulled back.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        ClampToRect(screen->geometry(), x, y);
     if (x < 1)
         x = 10;
     if (y < 1)

@@ -421,6 +421,16 @@ TEST_F(WellDataForms, VisualRangeFormShowsTheRangeCoveringADepth) {
     EXPECT_EQ(dlg.itemText(CVisualRangeDlg::IdTop), QStringLiteral("1030"));
     EXPECT_EQ(dlg.Direction(), 1);
     EXPECT_EQ(dlg.m_pos, QPoint(10, 10));
+    // A position past the desktop's right edge comes back onto it.
+    kv::profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("CVisualRangeDlgX"),
+                           100000);
+    {
+        CVisualRangeDlg far(doc.get(), &tdb.db(), QStringLiteral("W1"), QStringLiteral("V"));
+        far.show();
+        EXPECT_LT(far.m_pos.x(), 100000);
+        EXPECT_GE(far.m_pos.x(), 1);
+        far.m_pos = QPoint(10, 10);
+    }
     dlg.ShowRangeAt(QStringLiteral("1015"));
     EXPECT_EQ(dlg.itemText(CVisualRangeDlg::IdBase), QStringLiteral("1020"));
     // A depth covered by none: a new range of the well and group.
