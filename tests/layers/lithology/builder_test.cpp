@@ -319,3 +319,110 @@ TEST(RockText, ParseAndShow) {
     clay.m_RockColors.front().col("COLOR") = QStringLiteral("grn");
     EXPECT_EQ(ComponentRockText(clay, 10, 20), QStringLiteral("clyst cold"));
 }
+
+TEST_F(BuilderTest, SaveUpdatesTheHeldBedAndDelDeletesIt) {
+    f.tile(QStringLiteral("sh m gy rock"), kv::RGB(90, 90, 90))->m_strLongForm = QStringLiteral("Shale medium grey");
+    f.bed(1010, 1020, QStringLiteral("ss"));
+    f.bed(1020, 1030, QStringLiteral("ss"));
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    const auto before = dump();
+    // Re-typed as a coloured shale: code, modifier and a colour row over the bed.
+    ASSERT_GE(b->SelectIntervalAtDepth(view->GetIntervalBuffer(), 1015, false), 0);
+    EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdRange), QStringLiteral("1010.00 to 1020.00"));
+    b->SelectRockType(QStringLiteral("rock:sh m gy"));
+    ASSERT_TRUE(b->OnSave());
+    const auto rock = f.log.tdb->selectTexts(QStringLiteral(
+        "SELECT MAJOR_ROCK_TYPE, ROCK_MODIFIER FROM KV_LITH_MAJOR_ROCK_TYPE WHERE TOP_DEPTH = 1010"));
+    ASSERT_EQ(rock.size(), 1u);
+    EXPECT_EQ(rock[0], (QStringList{"sh", "m gy"}));
+    const auto colour = f.log.tdb->selectTexts(QStringLiteral("SELECT MAJOR_ROCK_TYPE, COLOR FROM KV_LITH_ROCK_COLOR"));
+    ASSERT_EQ(colour.size(), 1u);
+    EXPECT_EQ(colour[0], (QStringList{"sh", "m gy"}));
+    EXPECT_FALSE(b->HasHeldInterval());
+    undoRedo(before, dump());
+    // Reading the bed back shows its rock text.
+    ASSERT_GE(b->SelectIntervalAtDepth(view->GetIntervalBuffer(), 1015, false), 0);
+    EXPECT_EQ(b->m_strRockType, QStringLiteral("sh m gy"));
+
+    // Del without a held bed is refused; with one it asks and deletes.
+    const auto updated = dump();
+    b->ClearSelection();
+    EXPECT_FALSE(b->OnDelete());
+    EXPECT_TRUE(boxShown(QStringLiteral("Click on lithology to select an interval first."), QStringLiteral("System Message")));
+    docx::UpdateCursorDepth(f.log.doc.get(), f.y(1025));
+    b->DeleteAtCurrentDepth();
+    EXPECT_TRUE(boxShown(QStringLiteral("Do you really want to DELETE \n\n\t1020.00 to 1030.00?"), QStringLiteral("Confirmation")));
+    EXPECT_EQ(intervals(), spans({{1010, 1020}}));
+    undoRedo(updated, dump());
+}
+
+TEST_F(BuilderTest, ContextMenuOffersTheBuilderCommands) {
+    f.dict.m_rockTypes = QStringList{QStringLiteral("rock:ss"), QStringLiteral("rock:xx"), QStringLiteral("rock:sh")};
+    f.dict.m_beddingContacts = QStringList{QStringLiteral("Gradational"), QStringLiteral("Sharp")};
+    f.bed(1010, 1020, QStringLiteral("ss"));
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    docx::UpdateCursorDepth(f.log.doc.get(), f.y(1015));
+    ASSERT_TRUE(view->ShowContextMenu(0, 50, f.y(1015)));
+    const std::vector<LayerMenuItem>& menu = view->m_lastMenu;
+    ASSERT_GE(menu.size(), 6u);
+    EXPECT_EQ(menu[0].text, QStringLiteral("Rocks"));
+    ASSERT_EQ(menu[0].children.size(), 2u) << "a rock without a symbol is left out";
+    EXPECT_EQ(menu[0].children[1].id, 222);
+    EXPECT_EQ(menu[1].text, QStringLiteral("Base Contact"));
+    EXPECT_EQ(menu[1].children[1].id, 341);
+    std::vector<int> ids;
+    for (size_t i = 2; i < 6; ++i)
+        ids.push_back(menu[i].id);
+    EXPECT_EQ(ids, (std::vector<int>{212, 210, 215, 217}));
+    EXPECT_TRUE(view->m_bMenuActive);
+    // A contact from the menu is saved at once on the held bed.
+    const auto before = dump();
+    EXPECT_TRUE(view->OnCommand(341));
+    EXPECT_FALSE(view->m_bMenuActive);
+    EXPECT_EQ(f.log.tdb->selectTexts(QStringLiteral("SELECT BASE_BEDDING_CONTACT FROM KV_LITH_MAJOR_ROCK_TYPE"))[0][0],
+              QStringLiteral("Sharp"));
+    undoRedo(before, dump());
+    // Without an accessory builder its button says so in the status bar.
+    view->OnCommand(215);
+    EXPECT_EQ(f.ui->statusTexts.back(), QStringLiteral("Rock Accessory Builder is not available yet."));
+    // "Interbedding" takes the tool slot for the bed at the cursor.
+    view->OnCommand(217);
+    EXPECT_EQ(f.log.doc->m_modelessKind, kInterbeddingKind);
+}
+
+TEST_F(BuilderTest, FaciesBuilderAddsAFaciesBed) {
+    kvtest::LithFixture g(73);
+    CDBDictionary* keep = docx::SetDictionaryOverride(&g.dict);
+    g.exec(QStringLiteral("UPDATE KV_LOG_LAYER SET LITHO_FACIES_ID = 'FG'"));
+    g.exec(QStringLiteral("INSERT INTO KV_FACIES_FILL_TYPES (GROUP_ID, FILL_ID, LONG_NAME, BG_COLOR_RED, BG_COLOR_GREEN, "
+                          "BG_COLOR_BLUE) VALUES ('FG', 'CH', 'Channel', 200, 0, 0)"));
+    g.log.doc->m_accuracyStep = 0.1;
+    auto p = g.pane(100, 1200);
+    auto* v = dynamic_cast<CLithologyView*>(p->m_layers.at(0).get());
+    ASSERT_TRUE(v);
+    g.render(*p);
+    v->OnLayerDoubleClick(kLeft, 50, g.y(1005));
+    auto* b = dynamic_cast<CRockTypeBuilderDlg*>(g.log.doc->m_pModelessDialog.data());
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(b->IsFacies());
+    EXPECT_EQ(b->windowTitle(), QStringLiteral("Facies Builder"));
+    EXPECT_FALSE(b->isItemShown(CRockTypeBuilderDlg::IdInterbeds));
+    EXPECT_TRUE(b->isItemShown(CRockTypeBuilderDlg::IdAddEditFill));
+    ASSERT_EQ(b->count(CRockTypeBuilderDlg::IdRockType), 1);
+    b->setCurSel(CRockTypeBuilderDlg::IdRockType, 0);
+    p->OnLButtonDown(kLeft, 50, g.y(1010));
+    p->OnMouseMove(kLeft, 50, g.y(1020));
+    p->OnLButtonUp(0, 50, g.y(1020));
+    const auto comp = g.log.tdb->selectTexts(
+        QStringLiteral("SELECT LITH_LOG_ID, MAJOR_ROCK_TYPE, BEDDING_TYPE FROM KV_LITH_MAJOR_ROCK_TYPE"));
+    ASSERT_EQ(comp.size(), 1u);
+    EXPECT_EQ(comp[0], (QStringList{"Facies", "channel", "facies"}));
+    const auto fill =
+        g.log.tdb->selectTexts(QStringLiteral("SELECT GROUP_ID, FILL_ID, SYSTEM_INFO FROM KV_GENERIC_CATEGORY"));
+    ASSERT_EQ(fill.size(), 1u);
+    EXPECT_EQ(fill[0], (QStringList{"FG", "CH", "Facies"}));
+    g.log.doc->CloseModelessDialog();
+    docx::SetDictionaryOverride(keep);
+}
