@@ -37,9 +37,7 @@ namespace {
 constexpr int kLeft = 0x1, kShift = 0x4, kCtrl = 0x8;
 
 QStringList contactNames(const CDBDictionary* dict) {
-    if (dict && !dict->m_beddingContacts.isEmpty())
-        return dict->m_beddingContacts;
-    return BaseContactNames();
+    return dict ? dict->m_beddingContacts : BaseContactNames();
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "annotations/db_dictionary.h"
 #include "app/app_dialogs.h"
+#include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
 #include "app/well_cache.h"
 #include "common/dialog_registry.h"
@@ -9,6 +10,9 @@
 #include "common/message_box.h"
 #include "common/number_text.h"
 #include "data/generic_write_back.h"
+#include "forms/record_boxes.h"
+#include "forms/well_dlg.h"
+#include "schema/lithology_sets.h"
 #include "data/lith_interval_buffer.h"
 #include "layers/lithology/interbedding_dlg.h"
 #include "layers/lithology/lithology_rules.h"
@@ -118,43 +122,8 @@ QStringList RockListEntries(const QString& uwi) {
 }
 
 QStringList BaseContactNames() {
-    if (const CDBDictionary* dict = docx::Dictionary(); dict && !dict->m_beddingContacts.isEmpty())
-        return dict->m_beddingContacts;
-    static const char* const kContacts[] = {                                 "Bioturbated",
-                                 "Bored",
-                                 "Glossifungites",
-                                 "Mud Cracks",
-                                 "Dessication Cracks",
-                                 "Hardgrounds",
-                                 "Caliche / Calcrete",
-                                 "Rooted",
-                                 "Exposure",
-                                 "Irregular",
-                                 "Sharp",
-                                 "Inclined",
-                                 "Truncation",
-                                 "Gradational",
-                                 "Scour",
-                                 "Wavy",
-                                 "Unconformity",
-                                 "Sequence Boundary",
-                                 "Max Flood surface",
-                                 "Flood Surface",
-                                 "Ravinement Surface",
-                                 "Regressive Surface of Erosion",
-                                 "Transgressive surface of Erosion",
-                                 "Parasequence Boundary",
-                                 "Corrosional",
-                                 "Nodular",
-                                 "Firm Ground",
-                                 "Erosional",
-                                 "Burrowed",
-                                 "Questionable",
-                                 "Not Visible"};
-    QStringList out;
-    for (const char* c : kContacts)
-        out << QString::fromLatin1(c);
-    return out;
+    const CDBDictionary* dict = docx::Dictionary();
+    return dict ? dict->m_beddingContacts : QStringList();
 }
 
 QStringList ChoiceEntries(const QString& category) {
@@ -999,19 +968,13 @@ void CRockTypeBuilderDlg::OnInterbeds() {
 }
 
 void CRockTypeBuilderDlg::OnIntervals() {
-    kv::DialogArgs args;
-    args.db = m_pDoc ? m_pDoc->GetDatabase() : nullptr;
-    args.uwi = m_pDoc ? m_pDoc->GetUwi() : QString();
-    args.key = IsFacies() ? QStringLiteral("Facies") : QStringLiteral("GEOLOGIST");
-    args.context = m_pDoc;
-    const QString name = IsFacies() ? QStringLiteral("Facies List") : QStringLiteral("Lithology List");
-    if (!kv::IsDialogRegistered(name)) {
-        kv::ui().statusText(name + QStringLiteral(" is not available yet."));
+    CRecLithRockTypeBox box;
+    box.m_set.setConnection(m_pDoc ? m_pDoc->GetDatabase() : nullptr);
+    box.m_strUWI = m_pDoc ? m_pDoc->GetUwi() : QString();
+    box.m_strLithLogID = IsFacies() ? QStringLiteral("Facies") : QStringLiteral("GEOLOGIST");
+    if (RunLookupTable(box, this, IsFacies() ? QStringLiteral("Facies List") : QStringLiteral("Lithology List")) != kv::IdOk)
         return;
-    }
-    if (kv::OpenRegisteredDialog(name, args) == kv::IdOk)
-        if (const double* top = std::any_cast<double>(&args.out))
-            SelectIntervalAtDepth(m_pLithBuffer, *top, false);
+    SelectIntervalAtDepth(m_pLithBuffer, box.m_set.m_TOP_DEPTH.GetValue(0), false);
 }
 
 void CRockTypeBuilderDlg::OpenAccessoryBuilder() {
@@ -1067,12 +1030,10 @@ bool CRockTypeBuilderDlg::onCommand(int id, kv::Notify code) {
             openNamedTool(kv::dialogs::kToolbox, args);
             return true;
         }
-        case IdEditFavorites: {
-            kv::DialogArgs args;
-            args.in = 3;
-            openNamedTool(QStringLiteral("System Options"), args);
+        case IdEditFavorites:
+            if (CKelvaneApp* app = CKelvaneApp::instance())
+                app->ShowSystemOptionsPage(3);
             return true;
-        }
         case IdAddEditFill: ApplyDisplayOption(13); return true;
         default: break;
         }

@@ -46,7 +46,7 @@ QString EntryShortForm(const QString& entry);
 // The rock list entries of the dictionary: category "rock", general ones and
 // the well's own, each "short [long]".
 QStringList RockListEntries(const QString& uwi);
-// The base contact names: the dictionary's list, else the builder's own.
+// The base contact names: the dictionary's contact list.
 QStringList BaseContactNames();
 // The choice-list entries of one category ("short [long]"), in the dictionary's order.
 QStringList ChoiceEntries(const QString& category);

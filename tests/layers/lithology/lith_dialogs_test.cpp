@@ -200,17 +200,18 @@ TEST_F(LithDialogs, InterbeddingSaveReopenAndDelete) {
 
 TEST_F(LithDialogs, IntegrityCheckAndIntervalDeletion) {
     f.interval(10, 20);
-    f.interval(15, 18);
-    f.interval(19, 30);
+    f.interval(15, 18); // overlaps the one above
+    f.interval(19, 30); // the last good base is still 20
+    f.interval(60, 60); // empty
     f.interval(40, 50, {}, {}, QStringLiteral("Facies"));
     CLithIntegrityDlg check;
     check.m_pDatabase = &f.log.tdb.db();
     check.create();
     check.setItemText(CLithIntegrityDlg::IdUwi, QStringLiteral("W1"));
-    EXPECT_EQ(check.CheckIntervals(false), 2);
-    EXPECT_EQ(f.ui->boxes.back().text, QStringLiteral("2 errors found."));
+    EXPECT_EQ(check.CheckIntervals(false), 3);
+    EXPECT_EQ(f.ui->boxes.back().text, QStringLiteral("3 errors found."));
     check.clickButton(CLithIntegrityDlg::IdFix); // Yes
-    EXPECT_EQ(f.ui->boxes.back().text, QStringLiteral("2 errors fixed."));
+    EXPECT_EQ(f.ui->boxes.back().text, QStringLiteral("3 errors fixed."));
     EXPECT_EQ(rows("SELECT TOP_DEPTH FROM KV_LITH_INTERVAL").size(), 2u);
     check.destroyWindow();
 
@@ -221,9 +222,13 @@ TEST_F(LithDialogs, IntegrityCheckAndIntervalDeletion) {
     del.create();
     ASSERT_EQ(del.count(CDelLogIntervalDlg::IdList), 2);
     EXPECT_EQ(del.stringAt(CDelLogIntervalDlg::IdList, 0), QStringLiteral("Facies"));
+    // A list text that is no depth deletes nothing and stays listed.
+    del.m_rows[1].top = QStringLiteral("1'; DROP TABLE KV_LITH_INTERVAL; --");
     del.setSel(CDelLogIntervalDlg::IdList, 0, true);
+    del.setSel(CDelLogIntervalDlg::IdList, 1, true);
     EXPECT_EQ(del.DeleteSelected(), 1);
-    EXPECT_EQ(del.count(CDelLogIntervalDlg::IdList), 1);
+    ASSERT_EQ(del.count(CDelLogIntervalDlg::IdList), 1);
+    EXPECT_EQ(del.stringAt(CDelLogIntervalDlg::IdList, 0), QStringLiteral("GEOLOGIST"));
     const auto left = rows("SELECT LITH_LOG_ID FROM KV_LITH_INTERVAL");
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0][0], QStringLiteral("GEOLOGIST"));
