@@ -104,8 +104,15 @@ TEST_F(BuilderTest, DragAddsABedUndoneAndRedone) {
     CRockTypeBuilderDlg* b = open();
     ASSERT_TRUE(b);
     const auto before = dump();
-    // Dragged upwards: the ends are put in order.
-    drag(0, 1028, 1020);
+    // Dragged upwards: the ends are put in order. While the button is held the
+    // pane shows the range across the layer as its marker overlay.
+    pane->OnLButtonDown(kLeft, 50, f.y(1028));
+    pane->OnMouseMove(kLeft, 50, f.y(1020));
+    EXPECT_EQ(view->m_rcMarker.top, f.y(1020));
+    EXPECT_EQ(view->m_rcMarker.bottom, f.y(1028));
+    EXPECT_EQ(view->m_rcMarker.left, view->m_rcLayer.left);
+    EXPECT_EQ(view->m_rcMarker.right, view->m_rcLayer.right);
+    pane->OnLButtonUp(0, 50, f.y(1020));
     const auto after = dump();
     EXPECT_EQ(intervals(), spans({{1010, 1020}, {1020, 1028}}));
     const auto rock = f.log.tdb->selectTexts(

@@ -128,6 +128,29 @@ TEST_F(LithDialogs, AnglesApplyToOneLogInTheRange) {
     EXPECT_EQ(rows(kAngles), after);
 }
 
+TEST_F(LithDialogs, AnglesFollowTheLog) {
+    f.bed(1010, 1020, QStringLiteral("ss"));
+    f.bed(1010, 1020, QStringLiteral("ss"), {}, {}, {}, {}, QStringLiteral("Facies"));
+    f.bed(1020, 1030, QStringLiteral("sh"));
+    CBeddingContactDlg* d = openAngles();
+    ASSERT_TRUE(d);
+    // Both beds starting at 1010 are selected.
+    d->SelectContactAt(1010.001);
+    EXPECT_EQ(d->selectedIndexes(CBeddingContactDlg::IdList).size(), 2u);
+    d->SelectContactAt(1020);
+    const auto sel = d->selectedIndexes(CBeddingContactDlg::IdList);
+    ASSERT_EQ(sel.size(), 1u);
+    const auto before = rows(kAngles);
+    // A covered range that leaves the bed is ignored; one that encloses it is written.
+    d->UpdateContact(1021, 1040);
+    EXPECT_EQ(rows(kAngles), before);
+    d->UpdateContact(1015, 1032.5);
+    const auto after = rows("SELECT TVD_EXTENT_TOP, TVD_EXTENT_BASE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE TOP_DEPTH = 1020");
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_DOUBLE_EQ(after[0][0].toDouble(), -5);
+    EXPECT_DOUBLE_EQ(after[0][1].toDouble(), 2.5);
+}
+
 TEST_F(LithDialogs, InterbeddingSaveReopenAndDelete) {
     f.tile(QStringLiteral("ss rock"), kv::RGB(200, 200, 0))->m_strLongForm = QStringLiteral("Sandstone");
     f.tile(QStringLiteral("sh rock"), kv::RGB(0, 100, 0))->m_strLongForm = QStringLiteral("Shale");
