@@ -433,3 +433,47 @@ TEST_F(BuilderTest, FaciesBuilderAddsAFaciesBed) {
     g.log.doc->CloseModelessDialog();
     docx::SetDictionaryOverride(keep);
 }
+
+TEST_F(BuilderTest, NewBedAfterAnInterbeddedOneCopiesItsInterbed) {
+    f.bed(1010, 1020, QStringLiteral("ss"), {}, {}, QStringLiteral("IB"));
+    f.interbed(1010, 1020, QStringLiteral("ss"), QStringLiteral("sh"), 10, 30, QStringLiteral("Centimeter (CM)"));
+    f.exec(QStringLiteral("INSERT INTO KV_LITH_GRAIN_SIZE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
+                          "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, SIZE_TO) VALUES ('W1', 'GEOLOGIST', "
+                          "1010, 1020, 'ss', 'whole bed', 1010, 1020, 'f ', 'm ')"));
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    ASSERT_GE(b->SelectIntervalAtDepth(view->GetIntervalBuffer(), 1015, false), 0);
+    EXPECT_FALSE(b->isItemEnabled(CRockTypeBuilderDlg::IdNoData)) << "an interbedded bed keeps its description";
+    const auto before = dump();
+    drag(0, 1030, 1040);
+    EXPECT_EQ(intervals(), spans({{1010, 1020}, {1030, 1040}}));
+    const auto ib = f.log.tdb->selectTexts(QStringLiteral(
+        "SELECT ID, MAIN_LITHOLOGY, SEC_LITHOLOGY, TOP_PERCENT, BEDDING_TYPE FROM KV_LITH_INTERBEDS WHERE TOP_DEPTH = 1030"));
+    ASSERT_EQ(ib.size(), 1u);
+    EXPECT_EQ(ib[0].value(0), QStringLiteral("GEOLOGIST"));
+    EXPECT_EQ(ib[0].value(2), QStringLiteral("sh"));
+    EXPECT_EQ(ib[0].value(4), QStringLiteral("Centimeter (CM)"));
+    const auto grain = f.log.tdb->selectTexts(QStringLiteral(
+        "SELECT SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM FROM KV_LITH_GRAIN_SIZE WHERE TOP_DEPTH = 1030"));
+    ASSERT_EQ(grain.size(), 1u);
+    EXPECT_DOUBLE_EQ(grain[0][0].toDouble(), 1030);
+    EXPECT_DOUBLE_EQ(grain[0][1].toDouble(), 1040);
+    EXPECT_EQ(f.log.tdb->selectTexts(QStringLiteral("SELECT NO_DATA_DESC FROM KV_LITH_INTERVAL WHERE TOP_DEPTH = 1030"))[0][0],
+              QStringLiteral("IB"));
+    undoRedo(before, dump());
+}
+
+TEST_F(BuilderTest, InterbedsButtonHandsTheSlotOver) {
+    f.bed(1010, 1020, QStringLiteral("ss"));
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    // Nothing held: the button finds no interval.
+    b->clickButton(CRockTypeBuilderDlg::IdInterbeds);
+    EXPECT_TRUE(boxShown(QStringLiteral("No currently selected Interval."), QStringLiteral("System Message")));
+    EXPECT_EQ(f.log.doc->m_modelessKind, kRockTypeBuilderKind);
+    ASSERT_GE(b->SelectIntervalAtDepth(view->GetIntervalBuffer(), 1015, false), 0);
+    b->clickButton(CRockTypeBuilderDlg::IdInterbeds);
+    EXPECT_EQ(f.log.doc->m_modelessKind, kInterbeddingKind);
+    EXPECT_NE(f.log.doc->m_pModelessDialog.data(), nullptr);
+    EXPECT_EQ(f.log.doc->m_pModelessOwnerView, view);
+}
