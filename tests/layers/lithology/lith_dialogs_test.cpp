@@ -5,6 +5,7 @@
 #include "app/app_dialogs.h"
 #include "common/dialog_registry.h"
 #include "data/dictionary_buffers.h"
+#include "app/well_cache.h"
 #include "data/lith_interval_buffer.h"
 #include "layers/lithology/interbedding_dlg.h"
 #include "layers/lithology/lith_dialogs.h"
@@ -256,4 +257,41 @@ TEST_F(LithDialogs, IntegrityCheckAndIntervalDeletion) {
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0][0], QStringLiteral("GEOLOGIST"));
     del.destroyWindow();
+}
+
+TEST_F(LithDialogs, InterbeddingOfAFaciesLogSavesBothLogs) {
+    f.tile(QStringLiteral("ss rock"), kv::RGB(200, 200, 0))->m_strLongForm = QStringLiteral("Sandstone");
+    f.tile(QStringLiteral("sh rock"), kv::RGB(0, 100, 0))->m_strLongForm = QStringLiteral("Shale");
+    f.bed(1010, 1020, QStringLiteral("ss"));
+    f.bed(1010, 1020, QStringLiteral("ss"), {}, {}, {}, {}, QStringLiteral("Facies"));
+    auto pane = f.pane(100, 600);
+    auto* view = dynamic_cast<CLithologyView*>(pane->m_layers.at(0).get());
+    ASSERT_TRUE(view);
+    QString faciesId = QStringLiteral("Facies");
+    CLithIntervalBuffer* facies = view->m_pWellCache->GetLithIntervalBuffer(faciesId);
+    ASSERT_TRUE(facies);
+    facies->LoadWindow(0, 99999, false, true);
+    view->GetIntervalBuffer()->LoadWindow(0, 99999, false, true);
+    auto* d = new CInterbeddingDlg();
+    d->m_pDoc = f.log.doc.get();
+    d->m_pLithBuffer = view->GetIntervalBuffer();
+    d->m_nHeldIndex = 0;
+    d->m_bFaciesLog = true;
+    d->m_pFaciesLogBuffer = facies;
+    d->m_nFaciesIndex = 0;
+    d->create();
+    f.log.doc->SetModelessDialog(d, kInterbeddingKind, view);
+    using D = CInterbeddingDlg;
+    d->setCurSel(D::IdSecondary, d->findString(D::IdSecondary, -1, QStringLiteral("sh [")));
+    d->setCurSel(D::IdBedding, d->findStringExact(D::IdBedding, -1, QStringLiteral("Decimeter (DM)")));
+    ASSERT_TRUE(d->OnSave());
+    const auto ib = rows("SELECT ID, SEC_LITHOLOGY, BEDDING_TYPE FROM KV_LITH_INTERBEDS ORDER BY ID");
+    ASSERT_EQ(ib.size(), 2u);
+    EXPECT_EQ(ib[0], (QStringList{"Facies", "sh", "Decimeter (DM)"}));
+    EXPECT_EQ(ib[1], (QStringList{"GEOLOGIST", "sh", "Decimeter (DM)"}));
+    // A missing main lithology is refused with its message.
+    d->setCurSel(D::IdMain, -1);
+    EXPECT_FALSE(d->OnSave());
+    EXPECT_EQ(f.ui->boxes.back().text, QStringLiteral("Main Lithology Required"));
+    EXPECT_EQ(f.ui->boxes.back().caption, QStringLiteral("Error"));
 }
