@@ -700,124 +700,132 @@ bool CRockTypeBuilderDlg::OnSave() {
     }
     const double top = std::round(m_dTop * 100) / 100, base = std::round(m_dBase * 100) / 100;
     const bool held = HasHeldInterval();
-    if (held && sameDepth(top, m_pHeld->m_dTopDepth) && sameDepth(base, m_pHeld->m_dBaseDepth)) {
-        // Update.
-        auto after = std::unique_ptr<CLithIntervalData>((new CLithIntervalData())->CopyFrom(*m_pHeld));
-        after->m_strSampleQual = m_strSampleQuality;
-        after->m_strNoDataDesc = m_strNoDataDesc;
-        after->m_cStatus = 'u';
-        LithComponent* whole = m_pLithBuffer->GetWholeBedComponent(after.get());
-        if (!whole) {
-            if (!m_strRockCode.isEmpty() && !NewWholeComponent(*after, top, base))
-                return false;
-            if (!m_strColor.isEmpty() && !after->m_Components.empty())
-                after->m_Components.back().m_RockColors.push_back(NewColourRow(top, base));
-        } else if (m_strRockCode.isEmpty()) {
-            whole->m_cStatus = 'd';
-        } else {
-            const QString code = IsFacies() ? fillId : m_strRockCode;
-            if (code != whole->m_strMajorRockType || m_strModifier != whole->m_strRockModifier) {
-                whole->m_strMajorRockType = code;
-                whole->m_strRockModifier = m_strModifier;
-                whole->m_cStatus = 'u';
-            }
-            if (m_strBaseContact != whole->m_strBaseBeddingContact) {
-                whole->m_strBaseBeddingContact = m_strBaseContact;
-                whole->m_cStatus = 'u';
-            }
-            bool found = false;
-            for (LithSubRow& r : whole->m_RockColors)
-                if (sameDepth(r.subTop(), after->m_dTopDepth) && sameDepth(r.subBase(), after->m_dBaseDepth)) {
-                    found = true;
-                    if (r.col("COLOR") != m_strColor) {
-                        r.col("COLOR") = m_strColor;
-                        r.m_cStatus = 'u';
-                    }
-                    break;
-                }
-            if (!found && !m_strColor.isEmpty())
-                whole->m_RockColors.insert(whole->m_RockColors.begin(), NewColourRow(top, base));
+    if (held && sameDepth(top, m_pHeld->m_dTopDepth) && sameDepth(base, m_pHeld->m_dBaseDepth))
+        return SaveUpdate(top, base, fillId);
+    if (held)
+        return SaveResize(top, base, fillId);
+    return SaveAdd(top, base);
+}
+
+// The held interval with its new rock, quality, description and contact.
+bool CRockTypeBuilderDlg::SaveUpdate(double top, double base, const QString& fillId) {
+    auto after = std::unique_ptr<CLithIntervalData>((new CLithIntervalData())->CopyFrom(*m_pHeld));
+    after->m_strSampleQual = m_strSampleQuality;
+    after->m_strNoDataDesc = m_strNoDataDesc;
+    after->m_cStatus = 'u';
+    LithComponent* whole = m_pLithBuffer->GetWholeBedComponent(after.get());
+    if (!whole) {
+        if (!m_strRockCode.isEmpty() && !NewWholeComponent(*after, top, base))
+            return false;
+        if (!m_strColor.isEmpty() && !after->m_Components.empty())
+            after->m_Components.back().m_RockColors.push_back(NewColourRow(top, base));
+    } else if (m_strRockCode.isEmpty()) {
+        whole->m_cStatus = 'd';
+    } else {
+        const QString code = IsFacies() ? fillId : m_strRockCode;
+        if (code != whole->m_strMajorRockType || m_strModifier != whole->m_strRockModifier) {
+            whole->m_strMajorRockType = code;
+            whole->m_strRockModifier = m_strModifier;
+            whole->m_cStatus = 'u';
         }
-        whole = m_pLithBuffer->GetWholeBedComponent(after.get());
-        if (isIB(after->m_strNoDataDesc) && whole)
-            after->m_Interbed.m_strMainLithology =
-                whole->m_strMajorRockType + (m_strModifier.isEmpty() ? QString() : QLatin1Char(' ') + m_strModifier);
-        if (IsFacies() && whole) {
+        if (m_strBaseContact != whole->m_strBaseBeddingContact) {
+            whole->m_strBaseBeddingContact = m_strBaseContact;
+            whole->m_cStatus = 'u';
+        }
+        bool found = false;
+        for (LithSubRow& r : whole->m_RockColors)
+            if (sameDepth(r.subTop(), after->m_dTopDepth) && sameDepth(r.subBase(), after->m_dBaseDepth)) {
+                found = true;
+                if (r.col("COLOR") != m_strColor) {
+                    r.col("COLOR") = m_strColor;
+                    r.m_cStatus = 'u';
+                }
+                break;
+            }
+        if (!found && !m_strColor.isEmpty())
+            whole->m_RockColors.insert(whole->m_RockColors.begin(), NewColourRow(top, base));
+    }
+    whole = m_pLithBuffer->GetWholeBedComponent(after.get());
+    if (isIB(after->m_strNoDataDesc) && whole)
+        after->m_Interbed.m_strMainLithology =
+            whole->m_strMajorRockType + (m_strModifier.isEmpty() ? QString() : QLatin1Char(' ') + m_strModifier);
+    if (IsFacies() && whole) {
+        for (LithSubRow& g : whole->m_GenericFills) {
+            if (g.col("SYSTEM_INFO").compare(QLatin1String("Facies"), Qt::CaseInsensitive) != 0)
+                continue;
+            g.setSubTop(top);
+            g.setSubBase(base);
+            auto yn = [](bool b) { return b ? QStringLiteral("y") : QStringLiteral("n"); };
+            g.col("DISPLAY_FILL") = yn(m_bDisplayFill);
+            g.col("DISPLAY_TEXT") = yn(m_bDisplayText);
+            g.col("DISPLAY_LONGFORM") = yn(m_bDisplayLong);
+            g.col("DISPLAY_TEXT_OPAQUE") = yn(m_bOpaqueText);
+            g.col("FILL_ID") = fillId;
+            g.col("GROUP_ID") = m_strFaciesGroup;
+            g.col("TEXT_VERT_ALIGNMENT") = m_strVertAlign;
+            g.col("TEXT_HORZ_ALIGNMENT") = m_strHorzAlign;
+            g.col("TEXT_ORIENTATION") = m_strOrientation;
+            g.col("UWI") = m_pDoc ? m_pDoc->GetUwi() : QString();
+            g.col("SYSTEM_INFO") = QStringLiteral("Facies");
+            g.m_cStatus = 'u';
+            whole->m_strRockModifier = m_strSampleQuality;
+            whole->m_strBeddingType = QStringLiteral("facies");
+            whole->m_cStatus = 'u';
+        }
+    }
+    if (!Commit(HeldRowInBuffer(), std::move(after), QStringLiteral("Update Rock"), false))
+        return false;
+    setItemText(IdTop, QString());
+    setItemText(IdBase, QString());
+    ClearSelection();
+    return true;
+}
+
+// The held interval moved to new depths (the buffer allows one edge at a time).
+bool CRockTypeBuilderDlg::SaveResize(double top, double base, const QString& fillId) {
+    const QString question = QStringLiteral("Do you really want to RESIZE interval from \n\n\t%1 - %2 to \n\t%3 - %4?")
+                                 .arg(FormatFixed(m_pHeld->m_dTopDepth, 2), FormatFixed(m_pHeld->m_dBaseDepth, 2),
+                                      FormatFixed(top, 2), FormatFixed(base, 2));
+    if (TaskModalMessageBox(this, question, QStringLiteral("System Verification"),
+                            mb::YesNoCancel | mb::IconQuestion | mb::DefButton2) != IdYes)
+        return false;
+    auto after = std::unique_ptr<CLithIntervalData>((new CLithIntervalData())->CopyFrom(*m_pHeld));
+    after->m_dTopDepth = top;
+    after->m_dBaseDepth = base;
+    after->m_cStatus = 'u';
+    if (LithComponent* whole = m_pLithBuffer->GetWholeBedComponent(after.get())) {
+        whole->m_cStatus = 'r';
+        if (whole->m_strBaseBeddingContact != m_strBaseContact)
+            whole->m_strBaseBeddingContact = m_strBaseContact;
+        if (!IsFacies() && whole->m_strMajorRockType != m_strRockCode && !m_strRockCode.isEmpty())
+            whole->m_strMajorRockType = m_strRockCode;
+        if (IsFacies()) {
             for (LithSubRow& g : whole->m_GenericFills) {
-                if (g.col("SYSTEM_INFO").compare(QLatin1String("Facies"), Qt::CaseInsensitive) != 0)
-                    continue;
+                if (g.col("GROUP_ID") == m_strFaciesGroup) {
+                    g.col("FILL_ID") = fillId;
+                    whole->m_strBeddingType = QStringLiteral("facies");
+                }
                 g.setSubTop(top);
                 g.setSubBase(base);
-                auto yn = [](bool b) { return b ? QStringLiteral("y") : QStringLiteral("n"); };
-                g.col("DISPLAY_FILL") = yn(m_bDisplayFill);
-                g.col("DISPLAY_TEXT") = yn(m_bDisplayText);
-                g.col("DISPLAY_LONGFORM") = yn(m_bDisplayLong);
-                g.col("DISPLAY_TEXT_OPAQUE") = yn(m_bOpaqueText);
-                g.col("FILL_ID") = fillId;
-                g.col("GROUP_ID") = m_strFaciesGroup;
-                g.col("TEXT_VERT_ALIGNMENT") = m_strVertAlign;
-                g.col("TEXT_HORZ_ALIGNMENT") = m_strHorzAlign;
-                g.col("TEXT_ORIENTATION") = m_strOrientation;
-                g.col("UWI") = m_pDoc ? m_pDoc->GetUwi() : QString();
-                g.col("SYSTEM_INFO") = QStringLiteral("Facies");
-                g.m_cStatus = 'u';
-                whole->m_strRockModifier = m_strSampleQuality;
-                whole->m_strBeddingType = QStringLiteral("facies");
-                whole->m_cStatus = 'u';
             }
+            whole->m_strRockModifier = m_strSampleQuality;
         }
-        CLithIntervalData* before = m_pLithBuffer->GetAt(m_pLithBuffer->FindByDepth(m_pHeld->m_dTopDepth, QStringLiteral("="), 1));
-        if (!Commit(before ? before : m_pHeld.get(), std::move(after), QStringLiteral("Update Rock"), false))
+    } else {
+        if (!m_strRockCode.isEmpty() && !NewWholeComponent(*after, top, base))
             return false;
-        setItemText(IdTop, QString());
-        setItemText(IdBase, QString());
-        ClearSelection();
-        return true;
+        if (!m_strColor.isEmpty() && !after->m_Components.empty())
+            after->m_Components.back().m_RockColors.push_back(NewColourRow(top, base));
     }
-    if (held) {
-        // Resize.
-        const QString question = QStringLiteral("Do you really want to RESIZE interval from \n\n\t%1 - %2 to \n\t%3 - %4?")
-                                     .arg(FormatFixed(m_pHeld->m_dTopDepth, 2), FormatFixed(m_pHeld->m_dBaseDepth, 2),
-                                          FormatFixed(top, 2), FormatFixed(base, 2));
-        if (TaskModalMessageBox(this, question, QStringLiteral("System Verification"),
-                                mb::YesNoCancel | mb::IconQuestion | mb::DefButton2) != IdYes)
-            return false;
-        auto after = std::unique_ptr<CLithIntervalData>((new CLithIntervalData())->CopyFrom(*m_pHeld));
-        after->m_dTopDepth = top;
-        after->m_dBaseDepth = base;
-        after->m_cStatus = 'u';
-        if (LithComponent* whole = m_pLithBuffer->GetWholeBedComponent(after.get())) {
-            whole->m_cStatus = 'r';
-            if (whole->m_strBaseBeddingContact != m_strBaseContact)
-                whole->m_strBaseBeddingContact = m_strBaseContact;
-            if (!IsFacies() && whole->m_strMajorRockType != m_strRockCode && !m_strRockCode.isEmpty())
-                whole->m_strMajorRockType = m_strRockCode;
-            if (IsFacies()) {
-                for (LithSubRow& g : whole->m_GenericFills) {
-                    if (g.col("GROUP_ID") == m_strFaciesGroup) {
-                        g.col("FILL_ID") = fillId;
-                        whole->m_strBeddingType = QStringLiteral("facies");
-                    }
-                    g.setSubTop(top);
-                    g.setSubBase(base);
-                }
-                whole->m_strRockModifier = m_strSampleQuality;
-            }
-        } else {
-            if (!m_strRockCode.isEmpty() && !NewWholeComponent(*after, top, base))
-                return false;
-            if (!m_strColor.isEmpty() && !after->m_Components.empty())
-                after->m_Components.back().m_RockColors.push_back(NewColourRow(top, base));
-        }
-        after->m_strSampleQual = m_strSampleQuality;
-        after->m_strNoDataDesc = m_strNoDataDesc;
-        CLithIntervalData* before = m_pLithBuffer->GetAt(m_pLithBuffer->FindByDepth(m_pHeld->m_dTopDepth, QStringLiteral("="), 1));
-        if (!Commit(before ? before : m_pHeld.get(), std::move(after), QStringLiteral("Resize Rock"), false))
-            return false;
-        ClearSelection();
-        return true;
-    }
-    // Add.
+    after->m_strSampleQual = m_strSampleQuality;
+    after->m_strNoDataDesc = m_strNoDataDesc;
+    if (!Commit(HeldRowInBuffer(), std::move(after), QStringLiteral("Resize Rock"), false))
+        return false;
+    ClearSelection();
+    return true;
+}
+
+// A new interval of the chosen rock over top .. base.
+bool CRockTypeBuilderDlg::SaveAdd(double top, double base) {
     auto after = std::make_unique<CLithIntervalData>();
     after->m_dTopDepth = top;
     after->m_dBaseDepth = base;
@@ -861,6 +869,12 @@ bool CRockTypeBuilderDlg::OnSave() {
         return false;
     ClearSelection();
     return true;
+}
+
+// The buffer's own row of the held interval (the held copy when the buffer lost it).
+CLithIntervalData* CRockTypeBuilderDlg::HeldRowInBuffer() const {
+    const int i = m_pLithBuffer->FindByDepth(m_pHeld->m_dTopDepth, QStringLiteral("="), 1);
+    return i >= 0 && i < m_pLithBuffer->GetCount() ? m_pLithBuffer->GetAt(i) : m_pHeld.get();
 }
 
 bool CRockTypeBuilderDlg::Commit(CLithIntervalData* before, std::unique_ptr<CLithIntervalData> after,

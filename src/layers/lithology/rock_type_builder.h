@@ -170,6 +170,10 @@ private:
     bool Exchange();
     void ParseRockType();
     bool FaciesFillOfSelection(QString* fillId) const;
+    bool SaveUpdate(double top, double base, const QString& fillId);
+    bool SaveResize(double top, double base, const QString& fillId);
+    bool SaveAdd(double top, double base);
+    CLithIntervalData* HeldRowInBuffer() const;
     // A new whole-bed component for top .. base; false in facies mode without a selection.
     bool NewWholeComponent(CLithIntervalData& interval, double top, double base);
     LithSubRow NewColourRow(double top, double base) const;
