@@ -72,6 +72,9 @@ public:
     unsigned m_nDetLithLookback = 20;
     QString m_strVersionCompatibility;
     bool m_bMetricStyleScales = true;
+    // Keeps a double-click on a lithology layer from opening the rock type
+    // builder. Nothing in the program sets it; a site may (tests do).
+    bool m_bBuilderDisabled = false;
 
     // Option lists and fixed vocabularies.
     QStringList m_accessories, m_fractures, m_diagenesis, m_rockTypes, m_traceFossils, m_sedStructs;

@@ -372,7 +372,8 @@ void attachRows(LithLoadCursors& cur, CLithIntervalData& R) {
         c.m_strPrefixCmt = std::move(rec[12]);
         c.m_strSuffixCmt = std::move(rec[13]);
         c.m_strLithDesc = std::move(rec[14]);
-        c.m_strDipAngle = CNumberText(val(rec[15]), 4);
+        // An empty angle stays empty, so that writing the bed back keeps it so.
+        c.m_strDipAngle = rec[15].isEmpty() ? LithComponent().m_strDipAngle : CNumberText(val(rec[15]), 4);
         c.m_strTvdExtentTop = numText(rec[16]);
         c.m_strTvdExtentBase = numText(rec[17]);
         c.m_strTopBeddingContact = std::move(rec[18]);

@@ -3,6 +3,7 @@
 
 #include "layers/lithology/bedding_contact_view.h"
 #include "layers/lithology/facies_view.h"
+#include "layers/lithology/lith_dialogs.h"
 #include "layers/lithology/lithology_view.h"
 #include "logview/layer_factory.h"
 
@@ -19,6 +20,7 @@ void InstallLithologyLayers() {
     RegisterLayerMaker(73, [](CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row) -> CLayerView* {
         return new CExtFaciesView(pane, doc, row);
     });
+    InstallLithologyDialogs();
 }
 
 } // namespace kv::lithology

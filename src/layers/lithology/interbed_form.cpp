@@ -45,9 +45,15 @@ bool LoadInterbedForm(CLithIntervalBuffer& buffer, int index, CLithInterbedBuffe
         }
     const CLithInterbedData* ib = &iv->m_Interbed;
     if (interbeds) {
-        const int k = interbeds->FindByDepth(iv->m_dTopDepth, QStringLiteral("="), 1);
-        if (k >= 0 && interbeds->RowAt(k))
-            ib = interbeds->RowAt(k);
+        // The buffer holds the interbeds of every log of the well: only this log's row counts.
+        for (int k = interbeds->FindByDepth(iv->m_dTopDepth, QStringLiteral("="), 1);
+             k >= 0 && k < interbeds->GetCount() && interbeds->RowAt(k) &&
+             same2(interbeds->RowAt(k)->m_strTopDepth.GetValue(0), iv->m_dTopDepth);
+             ++k)
+            if (interbeds->RowAt(k)->m_strId.compare(buffer.m_strLithLogId, Qt::CaseInsensitive) == 0) {
+                ib = interbeds->RowAt(k);
+                break;
+            }
     }
     f->secLithology = ib->m_strSecLithology;
     f->topPercent = ib->m_strTopPercent.GetValue(0);

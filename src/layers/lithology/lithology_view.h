@@ -4,12 +4,14 @@
 // interbeds, no-data boxes, base contacts, accessories and sample-quality
 // marks. The facies layer derives from it.
 #include "logview/layer_view.h"
+#include "logview/rect_tracker.h"
 
 #include <QString>
 
 class CLithIntervalBuffer;
 class CLithIntervalData;
 class CLithInterbedBuffer;
+class CRockTypeBuilderDlg;
 class CWellCache;
 struct LithComponent;
 
@@ -90,6 +92,47 @@ public:
     int PixelOfDepth(double md) const;
     kv::Rect BedRect(double top, double base) const;
 
+    // ---- editing with the rock type builder -------------------------------------------
+    QPoint m_ptMouse;
+    int m_nMouseFlags = 0;
+    bool m_bCtrlDown = false, m_bLeftDown = false;
+    bool m_bResizeArmed = false;
+    bool m_bMenuActive = false;
+    bool m_bButtonDown = false, m_bDragging = false;
+    CRectTrackerBase m_tracker;
+    kv::Rect m_rcTracked;
+    // The open rock type builder when it is this layer's kind of tool (null otherwise).
+    CRockTypeBuilderDlg* RockTypeBuilder() const;
+    bool IsAccessoryBuilderOpen() const;
+    bool IsEditToolActive() const { return RockTypeBuilder() || IsAccessoryBuilderOpen(); }
+    bool CanUseTool(int flags) const { return flags == 0 || (flags & 2) || (flags & 4); }
+    double GetValueAt(int pos) override;
+    bool OnLayerLButtonDown(int flags, int x, int y) override;
+    bool OnLayerLButtonUp(int flags, int x, int y) override;
+    void OnLayerMouseMove(int flags, int x, int y) override;
+    void OnLayerDragSelect(int flags, int x, int y) override;
+    void OnLayerClick(int flags, int x, int y) override;
+    void OnLayerDoubleClick(int flags, int x, int y) override;
+    void UpdateHoverInfo() override;
+    bool ShowContextMenu(int flags, int x, int y) override;
+    void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
+    bool OnCommand(int id, long long extra = 0) override;
+    void OnLayerEditModeChanged();
+    void OpenRockTypeBuilder();
+    void OpenInterbeddingDialog();
+    void AddIntervalFromFacies(int x, int y);
+    void DeleteIntervalsInRect(int x, int y);
+    // Deletes every interval met by a pixel of first .. last (along the depth
+    // axis) after the question; one undo group.
+    int DeleteIntervalsBetweenPixels(int first, int last);
+    // The nearest interval boundary within one eighth of an inch of a depth; -1 for none.
+    double SnapToBoundary(double depth);
+    // The top / base edge zone of the builder's interval at a point: 1 top, 2 base, 0 none.
+    int HitTestIntervalEdge(int x, int y) const;
+    // The drag colour of the builder's rock.
+    kv::ColorRef DragColour() const;
+
 protected:
     void BindBuffers();
+    double DepthAt(int x, int y, double step) const;
 };

@@ -1,0 +1,72 @@
+#pragma once
+// The "Interbedding" tool: describes an interbedded interval (main and
+// secondary lithology, their grain-size and texture ranges, the secondary's
+// share at top and base, bedding class, sequences, inclined beds) over the
+// interbed form, saved through the interval buffer with undo; DEL removes the
+// interval's interbed row of its own log in one transaction.
+#include "layers/lithology/interbed_form.h"
+#include "platform/dialog.h"
+
+class CKelvaneDoc;
+class CLayerView;
+class CLithIntervalBuffer;
+class CLithInterbedBuffer;
+
+class CInterbeddingDlg : public kv::Dialog {
+public:
+    enum : int {
+        IDD = 10249,
+        IdMain = 10997,
+        IdMainGrainFrom = 10999,
+        IdMainGrainTo = 11000,
+        IdGrainCoarsening = 10995,
+        IdGrainFining = 10996,
+        IdMainTextureFrom = 11004,
+        IdMainTextureTo = 11005,
+        IdTextureCoarsening = 11003,
+        IdTextureFining = 11006,
+        IdSecondary = 10998,
+        IdSecGrainFrom = 11001,
+        IdSecGrainTo = 11002,
+        IdSecTextureFrom = 11007,
+        IdSecTextureTo = 11008,
+        IdTopPercent = 10993,
+        IdBasePercent = 10994,
+        IdBedding = 1532,
+        IdInclined = 11009,
+        IdSave = 3,
+        IdDel = 4,
+        IdRockType = 10436,
+        IdAccessory = 10435,
+    };
+    explicit CInterbeddingDlg(QWidget* parent = nullptr);
+
+    CKelvaneDoc* m_pDoc = nullptr;
+    CLayerView* m_pView = nullptr;
+    CLithIntervalBuffer* m_pLithBuffer = nullptr;
+    CLithInterbedBuffer* m_pInterbedBuffer = nullptr;
+    CLithIntervalBuffer* m_pFaciesLogBuffer = nullptr;
+    int m_nFaciesIndex = -1;
+    int m_nHeldIndex = -1;
+    bool m_bFaciesLog = false;
+    kv::lithology::InterbedForm m_form;
+
+    // False (the dialog ends) when the interval is not there.
+    bool LoadInterval();
+    bool OnSave();
+    // True when a row was deleted (the dialog then closes).
+    bool OnDel();
+    void OnRockType();
+    void OnAccessory();
+
+    void doDataExchange(kv::DataExchange& dx) override;
+    bool onInitDialog() override;
+    bool onCommand(int id, kv::Notify code) override;
+    void onCancel() override;
+    void onDestroy() override;
+
+private:
+    bool SaveOne(CLithIntervalBuffer& buffer, int index);
+    void Close();
+    void FillGrainLists(const QString& scale, bool crystalline);
+};

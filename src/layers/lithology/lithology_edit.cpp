@@ -1,0 +1,586 @@
+// Editing the lithology layer with the mouse: the layer turns presses, drags,
+// clicks and double-clicks into depths and hands them to the open rock type
+// builder, which writes through the interval buffer. Rubber bands and markers
+// are overlays of the pane.
+#include "annotations/db_dictionary.h"
+#include "app/app_dialogs.h"
+#include "common/dialog_registry.h"
+#include "app/kelvane_doc.h"
+#include "app/well_cache.h"
+#include "common/device_units.h"
+#include "common/message_box.h"
+#include "common/number_text.h"
+#include "data/generic_write_back.h"
+#include "data/lith_interval_buffer.h"
+#include "layers/lithology/facies_view.h"
+#include "layers/lithology/interbedding_dlg.h"
+#include "layers/lithology/lithology_rules.h"
+#include "layers/lithology/lithology_view.h"
+#include "layers/lithology/rock_type_builder.h"
+#include "logview/doc_access.h"
+#include "logview/pane_view.h"
+#include "platform/interaction.h"
+#include "platform/mainframe.h"
+#include "schema/log_sets.h"
+#include "symbols/symbol.h"
+
+#include <QCursor>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace kv;
+using namespace kv::lithology;
+namespace docx = kv::logview::docx;
+
+namespace {
+constexpr int kLeft = 0x1, kShift = 0x4, kCtrl = 0x8;
+
+QStringList contactNames(const CDBDictionary* dict) {
+    return dict ? dict->m_beddingContacts : BaseContactNames();
+}
+} // namespace
+
+CRockTypeBuilderDlg* CLithologyView::RockTypeBuilder() const {
+    if (!m_pDoc || m_pDoc->m_modelessKind != kRockTypeBuilderKind)
+        return nullptr;
+    auto* b = dynamic_cast<CRockTypeBuilderDlg*>(m_pDoc->m_pModelessDialog.data());
+    // A builder acts for the layers of its own kind only.
+    if (!b || b->IsFacies() != IsFaciesKind())
+        return nullptr;
+    return b;
+}
+
+bool CLithologyView::IsAccessoryBuilderOpen() const {
+    return m_pDoc && m_pDoc->m_pModelessDialog && m_pDoc->m_modelessKind == kAccessoryBuilderKind;
+}
+
+double CLithologyView::GetValueAt(int pos) {
+    if (!IsAccessoryBuilderOpen())
+        return 0.0;
+    return double(pos) / double(IsVertical() ? screenDpiX() : screenDpiY());
+}
+
+double CLithologyView::DepthAt(int x, int y, double step) const {
+    return docx::PixelToDepth(m_pDoc, IsVertical() ? y : x, step);
+}
+
+double CLithologyView::SnapToBoundary(double depth) {
+    CLithIntervalBuffer* buffer = GetIntervalBuffer();
+    if (!buffer || !m_pDoc)
+        return -1.0;
+    const int pixel = docx::DepthToPixel(m_pDoc, depth, nullptr);
+    const int eighth = (IsVertical() ? screenDpiX() : screenDpiY()) / 8;
+    const double tolerance = std::fabs(docx::PixelToDepth(m_pDoc, pixel + eighth, 0.01) - depth);
+    return buffer->SnapDepth(depth, tolerance);
+}
+
+int CLithologyView::HitTestIntervalEdge(int x, int y) const {
+    CRockTypeBuilderDlg* b = RockTypeBuilder();
+    if (!b || !b->HasHeldInterval())
+        return 0;
+    const int top = PixelOfDepth(b->m_pHeld->m_dTopDepth), base = PixelOfDepth(b->m_pHeld->m_dBaseDepth);
+    const int along = IsVertical() ? y : x;
+    const int across = IsVertical() ? x : y;
+    const int lo = IsVertical() ? m_rcLayer.left : m_rcLayer.top, hi = IsVertical() ? m_rcLayer.right : m_rcLayer.bottom;
+    if (across < lo || across > hi)
+        return 0;
+    if (along >= top && along <= top + 10)
+        return 1;
+    if (along <= base && along >= base - 10)
+        return 2;
+    return 0;
+}
+
+kv::ColorRef CLithologyView::DragColour() const {
+    CRockTypeBuilderDlg* b = RockTypeBuilder();
+    const CDBDictionary* dict = docx::Dictionary();
+    if (!b || !dict)
+        return 0;
+    QString entry = b->SelectedRockEntry().toLower();
+    if (entry.isEmpty())
+        return 0;
+    const qsizetype bracket = entry.indexOf(QLatin1Char('['));
+    if (bracket >= 0)
+        entry = entry.left(bracket).trimmed();
+    const QString key = SymbolKey(dict, entry, QStringLiteral("rock"));
+    auto it = dict->m_symbols.find(key);
+    return it == dict->m_symbols.end() || !it->second ? 0 : it->second->m_crBackground;
+}
+
+// ---- mouse ----------------------------------------------------------------------------
+
+bool CLithologyView::OnLayerLButtonDown(int flags, int x, int y) {
+    CRockTypeBuilderDlg* b = RockTypeBuilder();
+    if (!b && !IsAccessoryBuilderOpen())
+        return false;
+    m_bButtonDown = true;
+    if (!b)
+        return false; // the accessory builder does its own placing
+    if (flags & kShift) {
+        m_ptDown = QPoint(x, y);
+        DeleteIntervalsInRect(x, y);
+        return true;
+    }
+    m_bDragging = true;
+    m_crMarker = DragColour();
+    m_ptDown = QPoint(x, y);
+    return false;
+}
+
+void CLithologyView::OnLayerMouseMove(int flags, int x, int y) {
+    CRockTypeBuilderDlg* b = RockTypeBuilder();
+    if (!b && !IsAccessoryBuilderOpen())
+        return;
+    m_bLeftDown = (flags & kLeft) != 0;
+    m_ptMouse = QPoint(x, y);
+    m_nMouseFlags = flags;
+    m_bCtrlDown = (flags & kCtrl) != 0;
+    if (!m_bCtrlDown)
+        m_bResizeArmed = false;
+    if (b && m_bCtrlDown && !m_bLeftDown) {
+        if (!m_bResizeArmed)
+            b->SelectIntervalAtDepth(GetIntervalBuffer(), docx::CursorDepth(m_pDoc), false);
+        m_bResizeArmed = HitTestIntervalEdge(x, y) != 0;
+        if (m_pPane)
+            m_pPane->setCursor(m_bResizeArmed ? (IsVertical() ? Qt::SizeVerCursor : Qt::SizeHorCursor) : Qt::ArrowCursor);
+        if (!m_bResizeArmed)
+            return;
+    } else if (b && !m_bCtrlDown && b->m_bSnapTo && m_bDragging) {
+        const double snapped = SnapToBoundary(docx::PressDepth(m_pDoc));
+        if (snapped >= 0) {
+            docx::SetPressDepth(m_pDoc, snapped);
+            docx::SetDragDepth(m_pDoc, snapped);
+        }
+    }
+    UpdateHoverInfo();
+}
+
+bool CLithologyView::OnLayerLButtonUp(int flags, int x, int y) {
+    (void)flags;
+    m_bButtonDown = false;
+    CRockTypeBuilderDlg* b = RockTypeBuilder();
+    if (!b && !IsAccessoryBuilderOpen())
+        return false;
+    if (m_tracker.IsTracking() && m_tracker.HitTest(QPoint(x, y)) != CRectTrackerBase::hitNothing)
+        m_rcTracked = kv::Rect();
+    if (b && b->m_bSnapTo) {
+        const double depth = std::round(DepthAt(x, y, 0.01) * 100) / 100;
+        const double snapped = SnapToBoundary(depth);
+        if (snapped >= 0)
+            docx::SetDragDepth(m_pDoc, snapped);
+    }
+    m_bDragging = false;
+    BlitLayerBitmap();
+    m_ptMouse = QPoint();
+    return false;
+}
+
+void CLithologyView::OnLayerDragSelect(int flags, int x, int y) {
+    (void)x, (void)y;
+    if (flags & kShift)
+        return;
+    CRockTypeBuilderDlg* b = RockTypeBuilder();
+    if (b && (flags & kCtrl)) {
+        if (m_bResizeArmed) {
+            const double s = docx::PressDepth(m_pDoc), e = docx::DragDepth(m_pDoc);
+            bool ok = true;
+            if (!b->HasHeldInterval() || !(s > b->m_pHeld->m_dTopDepth && s < b->m_pHeld->m_dBaseDepth))
+                ok = b->SelectIntervalAtDepth(GetIntervalBuffer(), s, false) >= 0;
+            if (ok && b->HasHeldInterval()) {
+                const double t = b->m_pHeld->m_dTopDepth, base = b->m_pHeld->m_dBaseDepth;
+                const bool inside = e >= t && e <= base;
+                const bool moveTop = inside ? e > s : e < s;
+                if (!DoubleEqual(e, s)) {
+                    if (moveTop)
+                        b->SetTopText(e, true);
+                    else
+                        b->SetBaseText(e, true);
+                    b->SaveFromView();
+                }
+            }
+        }
+    } else if (b) {
+        double top = docx::PressDepth(m_pDoc), base = docx::DragDepth(m_pDoc);
+        if (top > base)
+            std::swap(top, base);
+        b->SetTopText(top, false);
+        b->SetBaseText(base, false);
+        b->SaveFromView();
+    }
+    if (!IsAccessoryBuilderOpen()) {
+        BlitLayerBitmap();
+        m_bDragging = false;
+    }
+    m_bResizeArmed = false;
+}
+
+void CLithologyView::OnLayerClick(int flags, int, int) {
+    if (flags & kShift)
+        return;
+    if (CRockTypeBuilderDlg* b = RockTypeBuilder())
+        b->SelectIntervalAtDepth(GetIntervalBuffer(), docx::CursorDepth(m_pDoc), false);
+}
+
+void CLithologyView::OnLayerDoubleClick(int flags, int x, int y) {
+    if ((flags & kCtrl) && !IsFaciesKind() && m_pDoc && m_pDoc->IsFaciesLog()) {
+        AddIntervalFromFacies(x, y);
+        return;
+    }
+    if (!CanEdit(false))
+        return;
+    CRockTypeBuilderDlg* b = RockTypeBuilder();
+    if (!b) {
+        const CDBDictionary* dict = m_pDictionary ? m_pDictionary : docx::Dictionary();
+        if (!(dict && dict->m_bBuilderDisabled))
+            OpenRockTypeBuilder();
+        return;
+    }
+    b->raise();
+    CLithIntervalBuffer* buffer = GetIntervalBuffer();
+    if (!buffer)
+        return;
+    const double depth = docx::CursorDepth(m_pDoc);
+    const int h = buffer->FindByDepth(depth, QStringLiteral("<="), 1);
+    const int o = buffer->FindByDepth(depth, QStringLiteral(">="), 1);
+    if (h < 0 || o < 0 || h == o || o != h + 1)
+        return;
+    auto edge = [](const CLithIntervalData* iv, bool base, double* out) {
+        if (!iv->m_Components.empty()) {
+            const LithComponent& c = iv->m_Components.front();
+            *out = base ? c.m_strBaseDepth.GetValue(0) : c.m_strTopDepth.GetValue(0);
+            return true;
+        }
+        if (iv->m_strNoDataDesc.isEmpty())
+            return false;
+        *out = base ? iv->m_dBaseDepth : iv->m_dTopDepth;
+        return true;
+    };
+    double gapTop = 0, gapBottom = 0;
+    if (!edge(buffer->GetAt(h), true, &gapTop) || !edge(buffer->GetAt(o), false, &gapBottom))
+        return;
+    const double gap = gapBottom - gapTop;
+    if (b->DepthUnit() != QLatin1String("m") && gap > 300) {
+        TaskModalMessageBox(nullptr, QStringLiteral("Interval exceeds 300 feet, cannot add"),
+                            QStringLiteral("System Message"), mb::Ok | mb::IconError);
+        return;
+    }
+    if (b->DepthUnit() == QLatin1String("m") && gap > 100) {
+        TaskModalMessageBox(nullptr, QStringLiteral("Interval exceeds 100 meters, cannot add"),
+                            QStringLiteral("System Message"), mb::Ok | mb::IconError);
+        return;
+    }
+    if (b->SelectedRockEntry().isEmpty() && b->itemText(CRockTypeBuilderDlg::IdNoData).isEmpty())
+        return;
+    docx::SetPressDepth(m_pDoc, gapTop);
+    docx::SetDragDepth(m_pDoc, gapBottom);
+    OnLayerDragSelect(flags & ~kCtrl, x, y);
+}
+
+void CLithologyView::AddIntervalFromFacies(int x, int y) {
+    CRockTypeBuilderDlg* b = RockTypeBuilder();
+    if (!b || !CanEdit(false) || !m_pWellCache)
+        return;
+    const double depth = std::round(DepthAt(x, y, 0.001) * 1000) / 1000;
+    QString id = QStringLiteral("facies");
+    CLithIntervalBuffer* facies = m_pWellCache->GetLithIntervalBuffer(id);
+    if (!facies)
+        return;
+    facies->LoadWindow(depth - 10, depth + 10, false, false);
+    for (int i = 0; i < facies->GetCount(); ++i) {
+        const CLithIntervalData* iv = facies->GetAt(i);
+        if (depth < iv->m_dTopDepth || depth > iv->m_dBaseDepth)
+            continue;
+        for (const LithComponent& c : iv->m_Components)
+            for (const LithSubRow& g : c.m_GenericFills)
+                if (g.col("SYSTEM_INFO").compare(QLatin1String("Facies"), Qt::CaseInsensitive) == 0) {
+                    b->SetTopText(iv->m_dTopDepth, false);
+                    b->SetBaseText(iv->m_dBaseDepth, false);
+                    b->SaveFromView();
+                    return;
+                }
+    }
+}
+
+void CLithologyView::UpdateHoverInfo() {
+    if (!m_pPane || !m_pDoc)
+        return;
+    const int along = IsVertical() ? m_ptMouse.y() : m_ptMouse.x();
+    if (along == (IsVertical() ? m_ptDown.y() : m_ptDown.x()))
+        return;
+    CRockTypeBuilderDlg* b = RockTypeBuilder();
+    if (!b || (m_bCtrlDown && m_bLeftDown && !m_bResizeArmed) || !m_bDragging)
+        return;
+    const int a = PixelOfDepth(docx::PressDepth(m_pDoc)), c = PixelOfDepth(docx::CursorDepth(m_pDoc));
+    const kv::Rect r = IsVertical() ? kv::Rect(m_rcLayer.left, std::min(a, c), m_rcLayer.right, std::max(a, c))
+                                    : kv::Rect(std::min(a, c), m_rcLayer.top, std::max(a, c), m_rcLayer.bottom);
+    m_rcMarker = r;
+    m_pPane->SetMarkerOverlay(r, m_crMarker, false);
+}
+
+void CLithologyView::OnLayerEditModeChanged() {
+    if (m_bMenuActive)
+        return;
+    if (CRockTypeBuilderDlg* b = RockTypeBuilder()) {
+        if (CLithIntervalBuffer* buffer = GetIntervalBuffer())
+            buffer->LoadWindow(m_dMdTop, m_dMdBottom, false, true);
+        b->ShowRockDescriptionAtDepth(GetIntervalBuffer(), docx::CursorDepth(m_pDoc));
+    }
+}
+
+// ---- rubber band deletion ------------------------------------------------------------------
+
+void CLithologyView::DeleteIntervalsInRect(int x, int y) {
+    if (!m_pPane)
+        return;
+    m_tracker.onFinished = [this](bool changed) {
+        m_rcTracked = m_tracker.m_rect.normalized();
+        if (changed && !m_rcTracked.isEmpty()) {
+            const bool vertical = IsVertical();
+            DeleteIntervalsBetweenPixels(vertical ? m_rcTracked.top : m_rcTracked.left,
+                                         vertical ? m_rcTracked.bottom : m_rcTracked.right);
+        }
+        m_rcTracked = kv::Rect();
+        m_bDragging = false;
+        docx::RedrawAllViews(m_pDoc);
+    };
+    m_tracker.TrackRubberBand(m_pPane, x, y, true);
+}
+
+int CLithologyView::DeleteIntervalsBetweenPixels(int first, int last) {
+    CRockTypeBuilderDlg* b = RockTypeBuilder();
+    CLithIntervalBuffer* buffer = GetIntervalBuffer();
+    if (!b || !buffer || !m_pDoc)
+        return 0;
+    const double step = docx::AccuracyStep(m_pDoc);
+    const double top = docx::PixelToDepth(m_pDoc, first, step), base = docx::PixelToDepth(m_pDoc, last, step);
+    if (TaskModalMessageBox(nullptr,
+                            QStringLiteral("Do you wish to delete all Intervals between ") + FormatFixed(top, 2) +
+                                QStringLiteral(" and ") + FormatFixed(base, 2) + QStringLiteral("?"),
+                            QStringLiteral("Delete Intervals"), mb::YesNo | mb::IconQuestion) != IdYes)
+        return 0;
+    int deleted = 0;
+    for (int p = first; p <= last; ++p) {
+        const int row = b->SelectIntervalAtDepth(buffer, docx::PixelToDepth(m_pDoc, p, step), false);
+        if (row < 0)
+            continue;
+        CLithIntervalData doomed;
+        doomed.CopyFrom(buffer->GetAt(row));
+        doomed.m_cStatus = 'd';
+        // One undo group for the whole band.
+        buffer->m_bNewUndoGroup = deleted == 0;
+        QString error;
+        if (buffer->CommitChange(&doomed, nullptr, &error, QStringLiteral("Delete Rock"), false)) {
+            b->ClearSelection();
+            ++deleted;
+        }
+    }
+    buffer->m_bNewUndoGroup = true;
+    if (deleted)
+        docx::RefreshData(m_pDoc, -1);
+    return deleted;
+}
+
+// ---- tools ----------------------------------------------------------------------------------
+
+void CLithologyView::OpenRockTypeBuilder() {
+    if (!m_pDoc)
+        return;
+    if (m_pDoc->m_pModelessDialog) {
+        if (m_pDoc->m_modelessKind == kAccessoryBuilderKind) {
+            m_pDoc->m_pModelessDialog->raise();
+            return;
+        }
+        if (CRockTypeBuilderDlg* b = RockTypeBuilder()) {
+            b->raise();
+            return;
+        }
+    }
+    auto* facies = dynamic_cast<CExtFaciesView*>(this);
+    if (facies && !facies->HasFaciesFillTypes()) {
+        kv::DialogArgs args;
+        args.db = Database();
+        args.key = m_pLayer->m_LITHO_FACIES_ID;
+        args.context = m_pDoc;
+        args.in = QStringLiteral("Facies");
+        m_pDoc->m_pModelessOwnerView = this;
+        if (!kv::IsDialogRegistered(kv::dialogs::kFillTypeBuilder)) {
+            kv::ui().statusText(kv::dialogs::kFillTypeBuilder + QStringLiteral(" is not available yet."));
+            return;
+        }
+        kv::OpenRegisteredDialog(kv::dialogs::kFillTypeBuilder, args);
+        docx::RefreshData(m_pDoc, 1 << 27);
+        return;
+    }
+    m_pDoc->CloseModelessDialog();
+    CLithIntervalBuffer* buffer = GetIntervalBuffer();
+    if (buffer)
+        buffer->LoadWindow(0, 99999, false, true);
+    auto* b = new CRockTypeBuilderDlg(m_pDoc->m_pMainFrame ? static_cast<QWidget*>(m_pDoc->m_pMainFrame) : nullptr);
+    b->m_pDoc = m_pDoc;
+    b->m_pView = this;
+    b->m_pLithBuffer = buffer;
+    if (facies) {
+        b->m_strMode = QStringLiteral("Facies");
+        b->m_pFillTypeBuffer = facies->m_pFillTypeBuffer;
+        b->m_strFaciesGroup = m_pLayer->m_LITHO_FACIES_ID;
+    }
+    if (m_pDoc->IsFaciesLog() && m_pWellCache) {
+        QString id = QStringLiteral("Facies");
+        b->m_pFaciesLogBuffer = m_pWellCache->GetLithIntervalBuffer(id);
+    }
+    b->create();
+    b->show();
+    m_pDoc->SetModelessDialog(b, kRockTypeBuilderKind, this);
+    b->SelectIntervalAtDepth(buffer, docx::CursorDepth(m_pDoc), false);
+}
+
+void CLithologyView::OpenInterbeddingDialog() {
+    if (!m_pDoc)
+        return;
+    int index = -1;
+    if (CRockTypeBuilderDlg* b = RockTypeBuilder()) {
+        index = b->SelectIntervalAtDepth(GetIntervalBuffer(), docx::CursorDepth(m_pDoc), false);
+        if (index < 0) {
+            TaskModalMessageBox(nullptr, QStringLiteral("No currently selected lithology."),
+                                QStringLiteral("System Message: LITH"), mb::Ok | mb::IconError);
+            return;
+        }
+    } else if (IsAccessoryBuilderOpen()) {
+        return;
+    }
+    m_pDoc->CloseModelessDialog();
+    auto* dlg = new CInterbeddingDlg(m_pDoc->m_pMainFrame ? static_cast<QWidget*>(m_pDoc->m_pMainFrame) : nullptr);
+    dlg->m_pDoc = m_pDoc;
+    dlg->m_pView = this;
+    dlg->m_pLithBuffer = GetIntervalBuffer();
+    dlg->m_pInterbedBuffer = m_pInterbedBuffer;
+    dlg->m_nHeldIndex = index;
+    dlg->create();
+    dlg->show();
+    m_pDoc->SetModelessDialog(dlg, kInterbeddingKind, this);
+}
+
+// ---- context menu and commands -----------------------------------------------------------------
+
+bool CLithologyView::ShowContextMenu(int flags, int x, int y) {
+    CRockTypeBuilderDlg* b = RockTypeBuilder();
+    if (b)
+        b->SelectIntervalAtDepth(GetIntervalBuffer(), docx::CursorDepth(m_pDoc), false);
+    if (b || IsAccessoryBuilderOpen())
+        m_bMenuActive = true;
+    return CLayerView::ShowContextMenu(flags, x, y);
+}
+
+void CLithologyView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
+    CRockTypeBuilderDlg* b = RockTypeBuilder();
+    const CDBDictionary* dict = m_pDictionary ? m_pDictionary : docx::Dictionary();
+    if (b) {
+        auto* facies = dynamic_cast<CExtFaciesView*>(this);
+        if (!facies) {
+            LayerMenuItem rocks{0, QStringLiteral("Rocks"), false, {}};
+            if (dict)
+                for (int i = 0; i < dict->m_rockTypes.size() && i < 50; ++i) {
+                    const QString& e = dict->m_rockTypes[i];
+                    const qsizetype colon = e.indexOf(QLatin1Char(':'));
+                    const QString category = colon < 0 ? QString() : e.left(colon);
+                    const QString shortForm = colon < 0 ? e : e.mid(colon + 1);
+                    if (dict->m_symbols.count((shortForm + QLatin1Char(' ') + category).toLower()))
+                        rocks.children.push_back({220 + i, shortForm, false, {}});
+                }
+            menu.push_back(std::move(rocks));
+            LayerMenuItem contacts{0, QStringLiteral("Base Contact"), false, {}};
+            const QStringList names = contactNames(dict);
+            for (int i = 0; i < names.size(); ++i)
+                contacts.children.push_back({340 + i, names[i], false, {}});
+            menu.push_back(std::move(contacts));
+        } else if (facies->m_pFillTypeBuffer) {
+            LayerMenuItem fills{0, QStringLiteral("Fills"), false, {}};
+            for (int i = 0; i < facies->m_pFillTypeBuffer->GetCount() && i < 50; ++i)
+                fills.children.push_back({220 + i, facies->m_pFillTypeBuffer->RowAt(i)->m_strLongName, false, {}});
+            menu.push_back(std::move(fills));
+        }
+        menu.push_back({212, QStringLiteral("Save"), false, {}});
+        menu.push_back({210, QStringLiteral("Delete"), false, {}});
+        if (facies) {
+            menu.push_back({301, QStringLiteral("Display Fill"), b->m_bDisplayFill, {}});
+            menu.push_back({303, QStringLiteral("Display Text"), b->m_bDisplayText, {}});
+            menu.push_back({304, QStringLiteral("Display Long Form"), b->m_bDisplayLong, {}});
+            menu.push_back({305, QStringLiteral("Opaque Text"), b->m_bOpaqueText, {}});
+            LayerMenuItem vert{0, QStringLiteral("Vertical Align"), false, {}};
+            vert.children = {{306, QStringLiteral("top"), b->m_strVertAlign == QLatin1String("top"), {}},
+                             {307, QStringLiteral("bottom"), b->m_strVertAlign == QLatin1String("bottom"), {}},
+                             {308, QStringLiteral("center"), b->m_strVertAlign == QLatin1String("center"), {}}};
+            menu.push_back(std::move(vert));
+            LayerMenuItem horz{0, QStringLiteral("Horizontal Align"), false, {}};
+            horz.children = {{309, QStringLiteral("left"), b->m_strHorzAlign == QLatin1String("left"), {}},
+                             {310, QStringLiteral("right"), b->m_strHorzAlign == QLatin1String("right"), {}},
+                             {311, QStringLiteral("center"), b->m_strHorzAlign == QLatin1String("center"), {}}};
+            menu.push_back(std::move(horz));
+            menu.push_back({312, QStringLiteral("Vertical Orientation"), b->m_strOrientation == QLatin1String("v"), {}});
+        } else {
+            menu.push_back({215, QStringLiteral("Acc Builder"), false, {}});
+            menu.push_back({217, QStringLiteral("Interbedding"), false, {}});
+        }
+    } else if (IsAccessoryBuilderOpen()) {
+        LayerMenuItem contacts{0, QStringLiteral("Contact"), false, {}};
+        const QStringList names = contactNames(dict);
+        for (int i = 0; i < names.size(); ++i)
+            contacts.children.push_back({340 + i, names[i], false, {}});
+        menu.push_back(std::move(contacts));
+        menu.push_back({211, QStringLiteral("Delete"), false, {}});
+        menu.push_back({216, QStringLiteral("Rock Builder"), false, {}});
+    }
+    if ((b || IsAccessoryBuilderOpen()) && dynamic_cast<CExtFaciesView*>(this))
+        menu.push_back({1210, QStringLiteral("Change Group"), false, {}});
+}
+
+bool CLithologyView::OnCommand(int id, long long extra) {
+    CRockTypeBuilderDlg* b = RockTypeBuilder();
+    if (!b && !IsAccessoryBuilderOpen())
+        return CLayerView::OnCommand(id, extra);
+    if (extra > 65535)
+        return false;
+    bool handled = true;
+    bool displayOption = false;
+    const CDBDictionary* dict = m_pDictionary ? m_pDictionary : docx::Dictionary();
+    if (id == 201) {
+        return true;
+    } else if (id == 217) {
+        OpenInterbeddingDialog();
+    } else if (b && id == 210) {
+        b->DeleteAtCurrentDepth();
+        docx::RedrawAllViews(m_pDoc);
+    } else if (b && id == 212) {
+        b->SaveFromView();
+    } else if (b && id == 215) {
+        b->OpenAccessoryBuilder();
+    } else if (b && id >= 220 && id <= 269) {
+        const int i = id - 220;
+        if (auto* facies = dynamic_cast<CExtFaciesView*>(this)) {
+            if (facies->m_pFillTypeBuffer && i < facies->m_pFillTypeBuffer->GetCount()) {
+                const CFillTypeData* f = facies->m_pFillTypeBuffer->RowAt(i);
+                const QString entry = f->m_strLongName + QStringLiteral(" [") + f->m_strFillId + QLatin1Char(']');
+                const int k = b->findStringExact(CRockTypeBuilderDlg::IdRockType, -1, entry);
+                if (k >= 0) {
+                    b->setCurSel(CRockTypeBuilderDlg::IdRockType, k);
+                    b->m_strRockType = entry;
+                }
+            }
+        } else if (dict && i < dict->m_rockTypes.size()) {
+            b->SelectRockType(dict->m_rockTypes[i]);
+        }
+    } else if (b && (id == 301 || (id >= 303 && id <= 312))) {
+        b->ApplyDisplayOption(id == 301 ? 2 : id - 300);
+        displayOption = true;
+    } else if (b && id >= 340 && id <= 1209) {
+        const QStringList names = contactNames(dict);
+        if (id - 340 < names.size())
+            b->SelectBaseContactAndSave(names[id - 340]);
+    } else {
+        handled = false;
+    }
+    if (handled && !displayOption)
+        m_bMenuActive = false;
+    return handled || CLayerView::OnCommand(id, extra);
+}

@@ -1,0 +1,1114 @@
+#include "layers/lithology/rock_type_builder.h"
+
+#include "annotations/db_dictionary.h"
+#include "app/app_dialogs.h"
+#include "app/kelvane_app.h"
+#include "app/kelvane_doc.h"
+#include "app/well_cache.h"
+#include "common/dialog_registry.h"
+#include "common/field_exchange.h"
+#include "common/message_box.h"
+#include "common/number_text.h"
+#include "data/generic_write_back.h"
+#include "forms/record_boxes.h"
+#include "forms/well_dlg.h"
+#include "schema/lithology_sets.h"
+#include "data/lith_interval_buffer.h"
+#include "layers/lithology/interbedding_dlg.h"
+#include "layers/lithology/lithology_rules.h"
+#include "layers/lithology/lithology_view.h"
+#include "logview/doc_access.h"
+#include "logview/pane_view.h"
+#include "platform/interaction.h"
+#include "platform/profile.h"
+#include "symbols/symbol.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace kv;
+namespace docx = kv::logview::docx;
+
+namespace kv::lithology {
+
+namespace {
+bool sameDepth(double a, double b) {
+    return std::fabs(a - b) <= 5e-11;
+}
+QString lower(const QString& s) {
+    return s.toLower();
+}
+} // namespace
+
+QString ComponentRockText(const LithComponent& c, double top, double base) {
+    const QString code = lower(c.m_strMajorRockType);
+    if (code == QLatin1String("cht") || code == QLatin1String("cgl"))
+        return code + QLatin1Char(' ') + c.m_strRockModifier;
+    if (code == QLatin1String("sh") && !c.m_strRockModifier.isEmpty())
+        return code + QLatin1Char(' ') + c.m_strRockModifier;
+    if (code == QLatin1String("sh") || code == QLatin1String("clyst")) {
+        const bool shale = code == QLatin1String("sh");
+        QString colour = shale ? QStringLiteral("m gy") : QStringLiteral("gy");
+        for (const LithSubRow& r : c.m_RockColors)
+            if (sameDepth(r.subTop(), top) && sameDepth(r.subBase(), base)) {
+                colour = r.col("COLOR");
+                break;
+            }
+        if (shale && colour == QLatin1String("gy"))
+            colour = QStringLiteral("m gy");
+        else if (shale && colour == QLatin1String("cold"))
+            colour = QStringLiteral("grn");
+        else if (!shale && colour == QLatin1String("grn"))
+            colour = QStringLiteral("cold");
+        return code + QLatin1Char(' ') + colour;
+    }
+    return code;
+}
+
+void ParseRockText(const QString& text, QString* code, QString* modifier, QString* colour) {
+    QString c = text;
+    const qsizetype bracket = c.indexOf(QLatin1Char('['));
+    if (bracket >= 0)
+        c = c.left(std::max<qsizetype>(0, bracket - 1));
+    c = c.toLower();
+    modifier->clear();
+    colour->clear();
+    const qsizetype blank = c.indexOf(QLatin1Char(' '));
+    if (blank >= 0) {
+        const QString head = c.left(blank), rest = c.mid(blank + 1);
+        if (head == QLatin1String("cht") || head == QLatin1String("cgl")) {
+            *modifier = rest;
+            c = head;
+        } else if (head == QLatin1String("sh") || head == QLatin1String("clyst")) {
+            *modifier = rest;
+            *colour = rest;
+            c = head;
+        }
+    }
+    *code = c;
+}
+
+QString EntryShortForm(const QString& entry) {
+    const qsizetype i = entry.indexOf(QStringLiteral(" ["));
+    return i < 0 ? entry : entry.left(i);
+}
+
+QStringList RockListEntries(const QString& uwi) {
+    QStringList out;
+    const CDBDictionary* dict = docx::Dictionary();
+    if (!dict)
+        return out;
+    const QString suffix = QStringLiteral(" rock");
+    const QString well = uwi.toLower() + QLatin1Char(' ');
+    for (const auto& [key, symbol] : dict->m_symbols) {
+        if (!key.endsWith(suffix) || !symbol)
+            continue;
+        QString shortForm = key.left(key.size() - suffix.size());
+        if (!uwi.isEmpty() && shortForm.startsWith(well))
+            shortForm = shortForm.mid(well.size());
+        else if (shortForm.contains(QLatin1Char(' ')) && !symbol->m_strShortForm.isEmpty() &&
+                 lower(symbol->m_strShortForm) != shortForm && !symbol->m_bGlobal)
+            continue; // another well's own symbol
+        const QString entry = symbol->m_strLongForm.isEmpty()
+                                  ? shortForm
+                                  : shortForm + QStringLiteral(" [") + symbol->m_strLongForm + QLatin1Char(']');
+        if (!out.contains(entry))
+            out << entry;
+    }
+    return out;
+}
+
+QStringList BaseContactNames() {
+    const CDBDictionary* dict = docx::Dictionary();
+    return dict ? dict->m_beddingContacts : QStringList();
+}
+
+QStringList ChoiceEntries(const QString& category) {
+    QStringList out;
+    const CDBDictionary* dict = docx::Dictionary();
+    if (!dict)
+        return out;
+    for (int i = 0; i < dict->m_choices.GetCount(); ++i) {
+        const CChoiceData* c = dict->m_choices.RowAt(i);
+        if (!c || c->m_strCategory.compare(category, Qt::CaseInsensitive) != 0)
+            continue;
+        out << (c->m_strLongForm.isEmpty() ? c->m_strShortForm
+                                           : c->m_strShortForm + QStringLiteral(" [") + c->m_strLongForm + QLatin1Char(']'));
+    }
+    return out;
+}
+
+} // namespace kv::lithology
+
+using namespace kv::lithology;
+
+namespace {
+
+kv::DialogTemplate builderTemplate() {
+    using D = CRockTypeBuilderDlg;
+    using kv::Ctl;
+    namespace cs = kv::cs;
+    return {D::IDD,
+            QStringLiteral("Rock Type Builder"),
+            230,
+            250,
+            {
+                {D::IdRange, Ctl::Static, QStringLiteral("1000.00 to 1100.00"), 7, 6, 216, 8, cs::AlignCenter},
+                {D::IdTop, Ctl::Edit, QString(), 7, 18, 60, 12},
+                {-1, Ctl::Static, QStringLiteral("to"), 72, 20, 10, 8},
+                {D::IdBase, Ctl::Edit, QString(), 85, 18, 60, 12},
+                {D::IdSave, Ctl::PushButton, QStringLiteral("Save"), 150, 17, 35, 14, cs::Default},
+                {D::IdDel, Ctl::PushButton, QStringLiteral("Del"), 188, 17, 35, 14},
+                {D::IdRockLabel, Ctl::Static, QStringLiteral("Rock Type"), 7, 36, 80, 8},
+                {D::IdRockType, Ctl::ComboBox, QString(), 7, 46, 216, 120, cs::DropList},
+                {D::IdIntervals, Ctl::PushButton, QStringLiteral("Intervals..."), 7, 64, 52, 14},
+                {D::IdInterbeds, Ctl::PushButton, QStringLiteral("Interbeds"), 63, 64, 52, 14},
+                {D::IdAccessory, Ctl::PushButton, QStringLiteral("Accessory"), 119, 64, 52, 14},
+                {D::IdQualityLabel, Ctl::Static, QStringLiteral("Sample Quality:"), 7, 84, 80, 8},
+                {D::IdQuality, Ctl::ComboBox, QString(), 90, 82, 133, 80, cs::DropList},
+                {D::IdNoDataLabel, Ctl::Static, QStringLiteral("No Data Description:"), 7, 100, 80, 8},
+                {D::IdNoData, Ctl::ComboBox, QString(), 90, 98, 133, 80},
+                {D::IdContactLabel, Ctl::Static, QStringLiteral("Base Contact:"), 7, 116, 80, 8},
+                {D::IdContact, Ctl::ComboBox, QString(), 90, 114, 133, 120, cs::DropList},
+                {D::IdConfirmDelete, Ctl::CheckBox, QStringLiteral("Confirm Delete"), 7, 134, 80, 10},
+                {D::IdSnap, Ctl::CheckBox, QStringLiteral("Snap to Lithology"), 90, 134, 90, 10},
+                {D::IdToolbox, Ctl::PushButton, QStringLiteral("Toolbox"), 7, 150, 52, 14},
+                {D::IdEditFavorites, Ctl::PushButton, QStringLiteral("Edit Favorites"), 63, 150, 60, 14},
+                {D::IdClearFields, Ctl::PushButton, QStringLiteral("Clear Fields"), 127, 150, 52, 14},
+                {kv::IdCancel, Ctl::PushButton, QStringLiteral("Exit"), 183, 150, 40, 14},
+                {D::IdDisplayText, Ctl::CheckBox, QStringLiteral("Display Text"), 7, 170, 70, 10, cs::Hidden},
+                {D::IdDisplayFill, Ctl::CheckBox, QStringLiteral("Display Fill"), 80, 170, 70, 10, cs::Hidden},
+                {D::IdDisplayLong, Ctl::CheckBox, QStringLiteral("Display Long"), 7, 182, 70, 10, cs::Hidden},
+                {D::IdOpaqueText, Ctl::CheckBox, QStringLiteral("Opaque Text"), 80, 182, 70, 10, cs::Hidden},
+                {D::IdTextGroup, Ctl::GroupBox, QStringLiteral("Text Options"), 4, 194, 222, 52, cs::Hidden},
+                {D::IdVertLabel, Ctl::Static, QStringLiteral("Vertical Alignment:"), 8, 206, 70, 8, cs::Hidden},
+                {D::IdVertAlign, Ctl::ComboBox, QString(), 80, 204, 60, 60, cs::DropList | cs::Hidden},
+                {D::IdHorzLabel, Ctl::Static, QStringLiteral("Horizontal Alignment:"), 8, 220, 70, 8, cs::Hidden},
+                {D::IdHorzAlign, Ctl::ComboBox, QString(), 80, 218, 60, 60, cs::DropList | cs::Hidden},
+                {D::IdOrientLabel, Ctl::Static, QStringLiteral("Orientation:"), 8, 234, 70, 8, cs::Hidden},
+                {D::IdOrientation, Ctl::ComboBox, QString(), 80, 232, 60, 60, cs::DropList | cs::Hidden},
+                {D::IdAddEditFill, Ctl::PushButton, QStringLiteral("Add / Edit Fill"), 150, 204, 70, 14, cs::Hidden},
+            }};
+}
+
+const char* const kQualities[] = {"", "Poor", "Questionable", "Rubble"};
+const char* const kFaciesQualities[] = {"", "Ore", "Non Ore", "N/A"};
+const char* const kNoData[] = {"", "No Sample", "Lost Core", "Over Burden", "Missing", "Preserved"};
+
+
+bool isIB(const QString& s) {
+    return s.compare(QLatin1String("IB"), Qt::CaseInsensitive) == 0;
+}
+
+// Opens a tool of another part of the program by name; until it is there, the status bar says so.
+bool openNamedTool(const QString& name, kv::DialogArgs& args) {
+    if (!kv::IsDialogRegistered(name)) {
+        kv::ui().statusText(name + QStringLiteral(" is not available yet."));
+        return false;
+    }
+    kv::OpenRegisteredDialog(name, args);
+    return true;
+}
+
+} // namespace
+
+CRockTypeBuilderDlg::CRockTypeBuilderDlg(QWidget* parent) : Dialog(builderTemplate(), parent) {
+    m_pHeld = std::make_unique<CLithIntervalData>();
+    m_pHeld->m_dTopDepth = 0.0;
+    m_pHeld->m_dBaseDepth = -1.0;
+}
+
+CRockTypeBuilderDlg::~CRockTypeBuilderDlg() = default;
+
+bool CRockTypeBuilderDlg::IsFacies() const {
+    return m_strMode.compare(QLatin1String("Facies"), Qt::CaseInsensitive) == 0;
+}
+
+bool CRockTypeBuilderDlg::HasHeldInterval() const {
+    return m_pHeld && m_pHeld->m_dTopDepth <= m_pHeld->m_dBaseDepth + 5e-11;
+}
+
+QString CRockTypeBuilderDlg::DepthUnit() const {
+    return m_strUnits.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0 ? QStringLiteral("m")
+                                                                             : QStringLiteral("ft");
+}
+
+QString CRockTypeBuilderDlg::SelectedRockEntry() const {
+    const int sel = curSel(IdRockType);
+    return sel < 0 ? QString() : stringAt(IdRockType, sel);
+}
+
+// ---- opening ------------------------------------------------------------------------------
+
+bool CRockTypeBuilderDlg::onInitDialog() {
+    m_strUnits = m_pDoc ? (docx::IsMetric(m_pDoc) ? QStringLiteral("M") : QStringLiteral("I")) : QStringLiteral("M");
+    const QString section = QStringLiteral("Dialog positions");
+    int x = profile().readInt(section, QStringLiteral("RckBdrX"), 10);
+    int y = profile().readInt(section, QStringLiteral("RckBdrY"), 10);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect desk = screen->availableGeometry();
+        x = std::min(x, desk.width() - 300);
+        y = std::min(y, desk.height() - 300);
+    }
+    move(x <= 0 ? 10 : x, y <= 0 ? 10 : y);
+    m_bSnapTo = profile().readInt(QStringLiteral("CRockTypeBuilderDlg"), QStringLiteral("SnapTo"), 0) != 0;
+    for (const char* q : kQualities)
+        addString(IdQuality, QString::fromLatin1(q));
+    for (const char* n : kNoData)
+        addString(IdNoData, QString::fromLatin1(n));
+    for (const char* v : {"center", "top", "bottom"})
+        addString(IdVertAlign, QString::fromLatin1(v));
+    for (const char* h : {"center", "left", "right"})
+        addString(IdHorzAlign, QString::fromLatin1(h));
+    for (const char* o : {"v", "h"})
+        addString(IdOrientation, QString::fromLatin1(o));
+    addString(IdContact, QString());
+    for (const QString& c : BaseContactNames())
+        addString(IdContact, c);
+    if (IsFacies())
+        SwitchToFacies();
+    FillRockList();
+    BuildContactList();
+    m_bContactsAllowed = !m_pDoc || docx::IsVertical(m_pDoc);
+    enableItem(IdContact, m_bContactsAllowed);
+    enableItem(IdNoData, !isIB(m_strNoDataDesc));
+    enableItem(IdInterbeds, true);
+    LoadDisplayOptions();
+    updateData(false);
+    setItemText(IdTop, QString());
+    setItemText(IdBase, QString());
+    setItemText(IdRange, QString());
+    return true;
+}
+
+void CRockTypeBuilderDlg::SwitchToFacies() {
+    setWindowTitle(QStringLiteral("Facies Builder"));
+    for (int id : {int(IdInterbeds), int(IdAccessory), int(IdNoDataLabel), int(IdNoData), int(IdContactLabel),
+                   int(IdContact), int(IdClearFields), int(IdQualityLabel), int(IdQuality), int(IdToolbox),
+                   int(IdEditFavorites)})
+        showItem(id, false);
+    setItemText(IdSnap, QStringLiteral("Snap to Facies"));
+    setItemText(IdRockLabel, QStringLiteral("Facies"));
+    resetContent(IdQuality);
+    for (const char* q : kFaciesQualities)
+        addString(IdQuality, QString::fromLatin1(q));
+    for (int id : {int(IdDisplayText), int(IdDisplayFill), int(IdDisplayLong), int(IdOpaqueText), int(IdTextGroup),
+                   int(IdVertLabel), int(IdVertAlign), int(IdHorzLabel), int(IdHorzAlign), int(IdOrientLabel),
+                   int(IdOrientation), int(IdAddEditFill)})
+        showItem(id, true);
+}
+
+void CRockTypeBuilderDlg::FillRockList() {
+    resetContent(IdRockType);
+    if (!IsFacies()) {
+        for (const QString& e : RockListEntries(m_pDoc ? m_pDoc->GetUwi() : QString()))
+            addString(IdRockType, e);
+        return;
+    }
+    if (!m_pFillTypeBuffer)
+        return;
+    for (int i = 0; i < m_pFillTypeBuffer->GetCount(); ++i) {
+        const CFillTypeData* f = m_pFillTypeBuffer->RowAt(i);
+        if (!f || f->m_strGroupId.compare(m_strFaciesGroup, Qt::CaseInsensitive) != 0)
+            continue;
+        addString(IdRockType, f->m_strLongName.isEmpty()
+                                  ? QString()
+                                  : f->m_strLongName + QStringLiteral(" [") + f->m_strFillId + QLatin1Char(']'));
+    }
+}
+
+void CRockTypeBuilderDlg::BuildContactList() {
+    m_arrContacts.clear();
+    if (!m_pLithBuffer)
+        return;
+    for (int i = 0; i < m_pLithBuffer->GetCount(); ++i)
+        for (const LithComponent& c : m_pLithBuffer->GetAt(i)->m_Components)
+            m_arrContacts.push_back({c.m_strTopDepth.GetValue(0), c.m_strBaseDepth.GetValue(0),
+                                     c.m_strTopBeddingContact, c.m_strBaseBeddingContact});
+}
+
+void CRockTypeBuilderDlg::LoadDisplayOptions() {
+    const QString section = QStringLiteral("Gen Cat Display Values") + m_strFaciesGroup;
+    m_strHorzAlign = profile().readString(section, QStringLiteral("HZ align"), QStringLiteral("center"));
+    m_strOrientation = profile().readString(section, QStringLiteral("text orientation"), QStringLiteral("v"));
+    m_strVertAlign = profile().readString(section, QStringLiteral("VT align"), QStringLiteral("center"));
+    m_bDisplayFill = profile().readInt(section, QStringLiteral("Show Fill"), 1) != 0;
+    m_bDisplayLong = profile().readInt(section, QStringLiteral("Show Long"), 1) != 0;
+    m_bDisplayText = profile().readInt(section, QStringLiteral("Show Text"), 1) != 0;
+    m_bOpaqueText = profile().readInt(section, QStringLiteral("Opaque"), 1) != 0;
+}
+
+void CRockTypeBuilderDlg::SaveDisplayOptions() const {
+    const QString section = QStringLiteral("Gen Cat Display Values") + m_strFaciesGroup;
+    profile().writeString(section, QStringLiteral("HZ align"), m_strHorzAlign);
+    profile().writeString(section, QStringLiteral("text orientation"), m_strOrientation);
+    profile().writeString(section, QStringLiteral("VT align"), m_strVertAlign);
+    profile().writeInt(section, QStringLiteral("Show Fill"), m_bDisplayFill ? 1 : 0);
+    profile().writeInt(section, QStringLiteral("Show Long"), m_bDisplayLong ? 1 : 0);
+    profile().writeInt(section, QStringLiteral("Show Text"), m_bDisplayText ? 1 : 0);
+    profile().writeInt(section, QStringLiteral("Opaque"), m_bOpaqueText ? 1 : 0);
+}
+
+// ---- field exchange --------------------------------------------------------------------------
+
+void CRockTypeBuilderDlg::doDataExchange(kv::DataExchange& dx) {
+    dx.text(IdTop, m_dTop);
+    dx.text(IdBase, m_dBase);
+    int confirm = m_bConfirmDelete ? 1 : 0, snap = m_bSnapTo ? 1 : 0;
+    dx.check(IdConfirmDelete, confirm);
+    dx.check(IdSnap, snap);
+    m_bConfirmDelete = confirm != 0;
+    m_bSnapTo = snap != 0;
+    dx.comboText(IdRockType, m_strRockType);
+    if (dx.saving() || !m_strSampleQuality.isEmpty())
+        dx.comboTextExact(IdQuality, m_strSampleQuality);
+    else
+        setCurSel(IdQuality, 0);
+    if (!isIB(m_strNoDataDesc) || dx.saving())
+        dx.comboText(IdNoData, m_strNoDataDesc);
+    else
+        setItemText(IdNoData, m_strNoDataDesc);
+    if (dx.saving() || !m_strBaseContact.isEmpty())
+        dx.comboTextExact(IdContact, m_strBaseContact);
+    else
+        setCurSel(IdContact, -1);
+    int fill = m_bDisplayFill, text = m_bDisplayText, lng = m_bDisplayLong, opaque = m_bOpaqueText;
+    dx.check(IdDisplayFill, fill);
+    dx.check(IdDisplayText, text);
+    dx.check(IdDisplayLong, lng);
+    dx.check(IdOpaqueText, opaque);
+    m_bDisplayFill = fill, m_bDisplayText = text, m_bDisplayLong = lng, m_bOpaqueText = opaque;
+    dx.comboTextExact(IdVertAlign, m_strVertAlign);
+    dx.comboTextExact(IdHorzAlign, m_strHorzAlign);
+    dx.comboTextExact(IdOrientation, m_strOrientation);
+    if (!dx.saving()) {
+        enableItem(IdNoData, !isIB(m_strNoDataDesc));
+        return;
+    }
+    if (isIB(m_strNoDataDesc) && itemText(IdNoData).isEmpty())
+        m_strNoDataDesc = QStringLiteral("IB");
+    DDV_FieldGreater(&dx, IdBase, m_dBase, m_dTop, true);
+    const bool metric = m_strUnits.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0;
+    DDV_FieldLengthRange(&dx, IdBase, m_dTop, m_dBase, 0.009, metric ? 100.0 : 300.0, true);
+    if (!m_strNoDataDesc.isEmpty() && !isIB(m_strNoDataDesc))
+        DDV_EmptyTextCtrl(&dx, IdRockType, m_strRockType, true);
+    else
+        DDV_MandatoryTextCtrl(&dx, IdRockType, m_strRockType, true);
+    enableItem(IdNoData, !isIB(m_strNoDataDesc));
+}
+
+bool CRockTypeBuilderDlg::Exchange() {
+    // Validation messages of the builder go to the status bar.
+    const kv::AppMessageRoutine previous = InstallAppMessageBox();
+    const bool ok = updateData(true);
+    kv::setAppMessageRoutine(previous);
+    return ok;
+}
+
+// ---- selection --------------------------------------------------------------------------------
+
+int CRockTypeBuilderDlg::SelectIntervalAtDepth(CLithIntervalBuffer* buffer, double depth, bool keep) {
+    m_pFaciesRow = nullptr;
+    if (!buffer)
+        return -1;
+    const int row = buffer->FindByDepth(depth, QStringLiteral("<="), 1);
+    const CLithIntervalData* found = row >= 0 ? buffer->GetAt(row) : nullptr;
+    if (!found || depth < found->m_dTopDepth || depth > found->m_dBaseDepth) {
+        if (!keep) {
+            setItemText(IdTop, QString());
+            setItemText(IdBase, QString());
+        }
+        return -1;
+    }
+    std::unique_ptr<CLithIntervalData> remembered;
+    if (keep)
+        remembered.reset((new CLithIntervalData())->CopyFrom(*m_pHeld));
+    m_pHeld.reset((new CLithIntervalData())->CopyFrom(*found));
+    m_pHeld->SetStatus(' ');
+    for (LithComponent& c : m_pHeld->m_Components)
+        c.m_cStatus = ' ';
+    m_pLastLoaded.reset((new CLithIntervalData())->CopyFrom(*m_pHeld));
+    m_dTop = found->m_dTopDepth;
+    m_dBase = found->m_dBaseDepth;
+    m_strNoDataDesc = found->m_strNoDataDesc;
+    m_strSampleQuality = found->m_strSampleQual;
+    m_strRockType.clear();
+    m_strRockCode.clear();
+    m_strModifier.clear();
+    m_strColor.clear();
+    m_strBaseContact.clear();
+    if (m_pDoc && docx::IsVertical(m_pDoc) && !keep && m_bContactsAllowed)
+        enableItem(IdContact, m_strNoDataDesc.isEmpty() || isIB(m_strNoDataDesc));
+    for (const LithComponent& c : m_pHeld->m_Components) {
+        if (c.m_strBeddingType.compare(QLatin1String("facies"), Qt::CaseInsensitive) == 0 && m_pFillTypeBuffer) {
+            if (c.m_GenericFills.empty())
+                return -1;
+            m_pFaciesRow = &c.m_GenericFills.front();
+            const QString key = (m_strFaciesGroup + QLatin1Char(' ') + m_pFaciesRow->col("FILL_ID")).toLower();
+            const int f = m_pFillTypeBuffer->FindByKey(key, QStringLiteral("="), 0);
+            if (f < 0)
+                return -1;
+            m_strRockType = m_pFillTypeBuffer->RowAt(f)->m_strLongName;
+            m_strSampleQuality = c.m_strRockModifier;
+            auto yes = [&](const char* col) {
+                return m_pFaciesRow->col(col).compare(QLatin1String("y"), Qt::CaseInsensitive) == 0;
+            };
+            m_bDisplayFill = yes("DISPLAY_FILL");
+            m_bDisplayText = yes("DISPLAY_TEXT");
+            m_bDisplayLong = yes("DISPLAY_LONGFORM");
+            m_bOpaqueText = yes("DISPLAY_TEXT_OPAQUE");
+            m_strHorzAlign = m_pFaciesRow->col("TEXT_HORZ_ALIGNMENT");
+            m_strOrientation = m_pFaciesRow->col("TEXT_ORIENTATION");
+            m_strVertAlign = m_pFaciesRow->col("TEXT_VERT_ALIGNMENT");
+        } else if (c.m_strBeddingType == QLatin1String("whole bed")) {
+            m_strBaseContact = c.m_strBaseBeddingContact;
+            m_strRockType = ComponentRockText(c, m_dTop, m_dBase);
+            break;
+        }
+    }
+    const QString description = RockDescription(m_strRockType, m_pHeld->m_strNoDataDesc);
+    if (!description.isEmpty())
+        kv::ui().statusText(description);
+    if (keep) {
+        if (remembered && remembered->m_dBaseDepth != -1.0)
+            m_pHeld = std::move(remembered);
+    } else {
+        setItemText(IdRange, QString());
+        setCurSel(IdRockType, -1);
+        updateData(false);
+        setItemText(IdRange, FormatFixed(m_dTop, 2) + QStringLiteral(" to ") + FormatFixed(m_dBase, 2));
+    }
+    m_nHeldIndex = row;
+    return row;
+}
+
+QString CRockTypeBuilderDlg::RockDescription(const QString& rockText, const QString& noData) const {
+    const CDBDictionary* dict = docx::Dictionary();
+    if (dict && !rockText.isEmpty()) {
+        const QString key = (rockText + QStringLiteral(" rock")).toLower();
+        auto it = dict->m_symbols.find(key);
+        if (it == dict->m_symbols.end() && m_pDoc)
+            it = dict->m_symbols.find((m_pDoc->GetUwi() + QLatin1Char(' ') + key).toLower());
+        if (it != dict->m_symbols.end() && it->second)
+            return it->second->m_strLongForm;
+    }
+    return noData;
+}
+
+void CRockTypeBuilderDlg::ShowRockDescriptionAtDepth(CLithIntervalBuffer* buffer, double depth) {
+    if (!buffer)
+        return;
+    const int row = buffer->FindByDepth(depth, QStringLiteral("<="), 1);
+    const CLithIntervalData* iv = row >= 0 ? buffer->GetAt(row) : nullptr;
+    if (!iv || depth < iv->m_dTopDepth || depth > iv->m_dBaseDepth)
+        return;
+    QString text;
+    if (!iv->m_Components.empty() && iv->m_Components.front().m_strBeddingType == QLatin1String("whole bed"))
+        text = ComponentRockText(iv->m_Components.front(), iv->m_dTopDepth, iv->m_dBaseDepth);
+    const QString d = RockDescription(text, m_pHeld ? m_pHeld->m_strNoDataDesc : QString());
+    if (!d.isEmpty())
+        kv::ui().statusText(d);
+}
+
+void CRockTypeBuilderDlg::SetTopText(double depth, bool keep) {
+    setItemText(IdTop, FormatFixed(depth, 2));
+    if (keep && HasHeldInterval())
+        setItemText(IdRange, FormatFixed(m_pHeld->m_dTopDepth, 2) + QStringLiteral(" to ") +
+                                 FormatFixed(m_pHeld->m_dBaseDepth, 2));
+    else if (!keep)
+        ClearSelection();
+}
+
+void CRockTypeBuilderDlg::SetBaseText(double depth, bool keep) {
+    setItemText(IdBase, FormatFixed(depth, 2));
+    if (keep && HasHeldInterval())
+        setItemText(IdRange, FormatFixed(m_pHeld->m_dTopDepth, 2) + QStringLiteral(" to ") +
+                                 FormatFixed(m_pHeld->m_dBaseDepth, 2));
+    else if (!keep)
+        ClearSelection();
+}
+
+void CRockTypeBuilderDlg::ClearSelection() {
+    m_pHeld->m_dTopDepth = 0.0;
+    m_pHeld->m_dBaseDepth = -1.0;
+    setItemText(IdRange, QString());
+}
+
+void CRockTypeBuilderDlg::SelectRockType(const QString& entry) {
+    const qsizetype colon = entry.indexOf(QLatin1Char(':'));
+    m_strRockType = colon < 0 ? entry : entry.mid(colon + 1);
+    if (!isIB(m_strNoDataDesc))
+        m_strNoDataDesc.clear();
+    // The list selects the first entry beginning with the text.
+    const QString top = itemText(IdTop), base = itemText(IdBase);
+    updateData(false);
+    setItemText(IdTop, top);
+    setItemText(IdBase, base);
+    if (!isIB(m_strNoDataDesc))
+        setItemText(IdNoData, QString());
+}
+
+void CRockTypeBuilderDlg::SelectBaseContactAndSave(const QString& contact) {
+    const int i = findStringExact(IdContact, -1, contact);
+    const bool found = i >= 0 && stringAt(IdContact, i) == contact;
+    setCurSel(IdContact, found ? i : -1);
+    if (found)
+        OnSave();
+}
+
+void CRockTypeBuilderDlg::ApplyDisplayOption(int code) {
+    switch (code) {
+    case 2: m_bDisplayFill = !m_bDisplayFill; break;
+    case 3: m_bDisplayText = !m_bDisplayText; break;
+    case 4: m_bDisplayLong = !m_bDisplayLong; break;
+    case 5: m_bOpaqueText = !m_bOpaqueText; break;
+    case 6: m_strVertAlign = QStringLiteral("top"); break;
+    case 7: m_strVertAlign = QStringLiteral("bottom"); break;
+    case 8: m_strVertAlign = QStringLiteral("center"); break;
+    case 9: m_strHorzAlign = QStringLiteral("left"); break;
+    case 10: m_strHorzAlign = QStringLiteral("right"); break;
+    case 11: m_strHorzAlign = QStringLiteral("center"); break;
+    case 12: m_strOrientation = m_strOrientation == QLatin1String("v") ? QStringLiteral("h") : QStringLiteral("v"); break;
+    case 13: {
+        kv::DialogArgs args;
+        args.db = m_pDoc ? m_pDoc->GetDatabase() : nullptr;
+        args.key = m_strFaciesGroup;
+        args.context = m_pDoc;
+        if (openNamedTool(kv::dialogs::kFillTypeBuilder, args)) {
+            if (m_pDoc)
+                docx::RefreshData(m_pDoc, 1 << 27);
+            FillRockList();
+        }
+        break;
+    }
+    default: return;
+    }
+    const QString top = itemText(IdTop), base = itemText(IdBase);
+    updateData(false);
+    setItemText(IdTop, top);
+    setItemText(IdBase, base);
+    OnSave();
+}
+
+// ---- saving ---------------------------------------------------------------------------------------
+
+void CRockTypeBuilderDlg::SaveFromView() {
+    const QString top = itemText(IdTop), base = itemText(IdBase);
+    bool okTop = false, okBase = false;
+    const double t = top.toDouble(&okTop), b = base.toDouble(&okBase);
+    if ((okTop && t < 0) || (okBase && b < 0)) {
+        AppMessageBox(QStringLiteral("Cannont add lithology above 0"), kv::mb::Ok);
+        return;
+    }
+    OnSave();
+}
+
+void CRockTypeBuilderDlg::ParseRockType() {
+    ParseRockText(m_strRockType, &m_strRockCode, &m_strModifier, &m_strColor);
+}
+
+bool CRockTypeBuilderDlg::FaciesFillOfSelection(QString* fillId) const {
+    const QString entry = SelectedRockEntry();
+    if (entry.isEmpty())
+        return false;
+    const qsizetype open = entry.indexOf(QStringLiteral(" ["));
+    if (open < 0)
+        return false;
+    const QString rest = entry.mid(open + 2);
+    *fillId = rest.left(rest.indexOf(QLatin1Char(']')));
+    return true;
+}
+
+LithSubRow CRockTypeBuilderDlg::NewColourRow(double top, double base) const {
+    LithSubRow r(LithTable::RockColor);
+    r.col("MAJOR_ROCK_TYPE") = m_strRockCode;
+    r.setSubTop(std::round(top * 100) / 100);
+    r.setSubBase(std::round(base * 100) / 100);
+    r.col("COLOR") = m_strColor;
+    r.m_cStatus = 'a';
+    return r;
+}
+
+bool CRockTypeBuilderDlg::NewWholeComponent(CLithIntervalData& interval, double top, double base) {
+    LithComponent c;
+    c.m_strMajorRockType = m_strRockCode;
+    c.m_strRockModifier = m_strModifier;
+    c.m_strBeddingType = QStringLiteral("whole bed");
+    c.m_strTopDepth = CNumberText(top, 2);
+    c.m_strBaseDepth = CNumberText(base, 2);
+    c.m_strSeqNo = CNumberText(0.0, 0);
+    c.m_strMajorRockTypePct = CNumberText(100.0, 0);
+    c.m_strDipAngle = CNumberText(0.0, 2);
+    const bool metric = m_strUnits.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0;
+    c.m_strTvdExtentTop = CNumberText(metric ? -300.0 : -1000.0, 2);
+    c.m_strTvdExtentBase = CNumberText(metric ? 300.0 : 1000.0, 2);
+    QString baseContact = m_strBaseContact, topContact;
+    for (const BedContactRecord& r : m_arrContacts)
+        if (r.top == c.m_strBaseDepth.GetValue(0) && !r.topContact.isEmpty()) {
+            baseContact = r.topContact;
+            break;
+        }
+    for (const BedContactRecord& r : m_arrContacts)
+        if (r.base == c.m_strTopDepth.GetValue(0) && !r.baseContact.isEmpty()) {
+            topContact = r.baseContact;
+            break;
+        }
+    c.m_strTopBeddingContact = topContact;
+    c.m_strBaseBeddingContact = baseContact;
+    c.m_cStatus = 'a';
+    if (IsFacies()) {
+        QString fillId;
+        if (!FaciesFillOfSelection(&fillId))
+            return false;
+        c.m_strMajorRockType = EntryShortForm(SelectedRockEntry()).toLower();
+        c.m_strBeddingType = QStringLiteral("facies");
+        c.m_strRockModifier = m_strSampleQuality;
+        LithSubRow g(LithTable::GenericFill);
+        g.col("UWI") = m_pDoc ? m_pDoc->GetUwi() : QString();
+        g.col("GROUP_ID") = m_strFaciesGroup;
+        g.col("FILL_ID") = fillId;
+        g.setSubTop(c.m_strTopDepth.GetValue(0));
+        g.setSubBase(c.m_strBaseDepth.GetValue(0));
+        g.col("TEXT_VERT_ALIGNMENT") = m_strVertAlign;
+        g.col("TEXT_HORZ_ALIGNMENT") = m_strHorzAlign;
+        g.col("TEXT_ORIENTATION") = m_strOrientation;
+        auto yn = [](bool b) { return b ? QStringLiteral("y") : QStringLiteral("n"); };
+        g.col("DISPLAY_FILL") = yn(m_bDisplayFill);
+        g.col("DISPLAY_TEXT") = yn(m_bDisplayText);
+        g.col("DISPLAY_LONGFORM") = yn(m_bDisplayLong);
+        g.col("DISPLAY_TEXT_OPAQUE") = yn(m_bOpaqueText);
+        g.col("SYSTEM_INFO") = QStringLiteral("Facies");
+        g.m_cStatus = 'a';
+        c.m_GenericFills.push_back(g);
+    }
+    interval.m_Components.push_back(std::move(c));
+    return true;
+}
+
+bool CRockTypeBuilderDlg::OnSave() {
+    if (!m_pLithBuffer || !Exchange())
+        return false;
+    ParseRockType();
+    QString fillId;
+    if (IsFacies()) {
+        if (!FaciesFillOfSelection(&fillId))
+            return false;
+        m_strRockType = fillId;
+    }
+    const double top = std::round(m_dTop * 100) / 100, base = std::round(m_dBase * 100) / 100;
+    const bool held = HasHeldInterval();
+    if (held && sameDepth(top, m_pHeld->m_dTopDepth) && sameDepth(base, m_pHeld->m_dBaseDepth))
+        return SaveUpdate(top, base, fillId);
+    if (held)
+        return SaveResize(top, base, fillId);
+    return SaveAdd(top, base);
+}
+
+// The held interval with its new rock, quality, description and contact.
+bool CRockTypeBuilderDlg::SaveUpdate(double top, double base, const QString& fillId) {
+    auto after = std::unique_ptr<CLithIntervalData>((new CLithIntervalData())->CopyFrom(*m_pHeld));
+    after->m_strSampleQual = m_strSampleQuality;
+    after->m_strNoDataDesc = m_strNoDataDesc;
+    after->m_cStatus = 'u';
+    LithComponent* whole = m_pLithBuffer->GetWholeBedComponent(after.get());
+    if (!whole) {
+        if (!m_strRockCode.isEmpty() && !NewWholeComponent(*after, top, base))
+            return false;
+        if (!m_strColor.isEmpty() && !after->m_Components.empty())
+            after->m_Components.back().m_RockColors.push_back(NewColourRow(top, base));
+    } else if (m_strRockCode.isEmpty()) {
+        whole->m_cStatus = 'd';
+    } else {
+        const QString code = IsFacies() ? fillId : m_strRockCode;
+        if (code != whole->m_strMajorRockType || m_strModifier != whole->m_strRockModifier) {
+            whole->m_strMajorRockType = code;
+            whole->m_strRockModifier = m_strModifier;
+            whole->m_cStatus = 'u';
+        }
+        if (m_strBaseContact != whole->m_strBaseBeddingContact) {
+            whole->m_strBaseBeddingContact = m_strBaseContact;
+            whole->m_cStatus = 'u';
+        }
+        bool found = false;
+        for (LithSubRow& r : whole->m_RockColors)
+            if (sameDepth(r.subTop(), after->m_dTopDepth) && sameDepth(r.subBase(), after->m_dBaseDepth)) {
+                found = true;
+                if (r.col("COLOR") != m_strColor) {
+                    r.col("COLOR") = m_strColor;
+                    r.m_cStatus = 'u';
+                }
+                break;
+            }
+        if (!found && !m_strColor.isEmpty())
+            whole->m_RockColors.insert(whole->m_RockColors.begin(), NewColourRow(top, base));
+    }
+    whole = m_pLithBuffer->GetWholeBedComponent(after.get());
+    if (isIB(after->m_strNoDataDesc) && whole)
+        after->m_Interbed.m_strMainLithology =
+            whole->m_strMajorRockType + (m_strModifier.isEmpty() ? QString() : QLatin1Char(' ') + m_strModifier);
+    if (IsFacies() && whole) {
+        for (LithSubRow& g : whole->m_GenericFills) {
+            if (g.col("SYSTEM_INFO").compare(QLatin1String("Facies"), Qt::CaseInsensitive) != 0)
+                continue;
+            g.setSubTop(top);
+            g.setSubBase(base);
+            auto yn = [](bool b) { return b ? QStringLiteral("y") : QStringLiteral("n"); };
+            g.col("DISPLAY_FILL") = yn(m_bDisplayFill);
+            g.col("DISPLAY_TEXT") = yn(m_bDisplayText);
+            g.col("DISPLAY_LONGFORM") = yn(m_bDisplayLong);
+            g.col("DISPLAY_TEXT_OPAQUE") = yn(m_bOpaqueText);
+            g.col("FILL_ID") = fillId;
+            g.col("GROUP_ID") = m_strFaciesGroup;
+            g.col("TEXT_VERT_ALIGNMENT") = m_strVertAlign;
+            g.col("TEXT_HORZ_ALIGNMENT") = m_strHorzAlign;
+            g.col("TEXT_ORIENTATION") = m_strOrientation;
+            g.col("UWI") = m_pDoc ? m_pDoc->GetUwi() : QString();
+            g.col("SYSTEM_INFO") = QStringLiteral("Facies");
+            g.m_cStatus = 'u';
+            whole->m_strRockModifier = m_strSampleQuality;
+            whole->m_strBeddingType = QStringLiteral("facies");
+            whole->m_cStatus = 'u';
+        }
+    }
+    if (!Commit(HeldRowInBuffer(), std::move(after), QStringLiteral("Update Rock"), false))
+        return false;
+    setItemText(IdTop, QString());
+    setItemText(IdBase, QString());
+    ClearSelection();
+    return true;
+}
+
+// The held interval moved to new depths (the buffer allows one edge at a time).
+bool CRockTypeBuilderDlg::SaveResize(double top, double base, const QString& fillId) {
+    const QString question = QStringLiteral("Do you really want to RESIZE interval from \n\n\t%1 - %2 to \n\t%3 - %4?")
+                                 .arg(FormatFixed(m_pHeld->m_dTopDepth, 2), FormatFixed(m_pHeld->m_dBaseDepth, 2),
+                                      FormatFixed(top, 2), FormatFixed(base, 2));
+    if (TaskModalMessageBox(this, question, QStringLiteral("System Verification"),
+                            mb::YesNoCancel | mb::IconQuestion | mb::DefButton2) != IdYes)
+        return false;
+    auto after = std::unique_ptr<CLithIntervalData>((new CLithIntervalData())->CopyFrom(*m_pHeld));
+    after->m_dTopDepth = top;
+    after->m_dBaseDepth = base;
+    after->m_cStatus = 'u';
+    if (LithComponent* whole = m_pLithBuffer->GetWholeBedComponent(after.get())) {
+        whole->m_cStatus = 'r';
+        if (whole->m_strBaseBeddingContact != m_strBaseContact)
+            whole->m_strBaseBeddingContact = m_strBaseContact;
+        if (!IsFacies() && whole->m_strMajorRockType != m_strRockCode && !m_strRockCode.isEmpty())
+            whole->m_strMajorRockType = m_strRockCode;
+        if (IsFacies()) {
+            for (LithSubRow& g : whole->m_GenericFills) {
+                if (g.col("GROUP_ID") == m_strFaciesGroup) {
+                    g.col("FILL_ID") = fillId;
+                    whole->m_strBeddingType = QStringLiteral("facies");
+                }
+                g.setSubTop(top);
+                g.setSubBase(base);
+            }
+            whole->m_strRockModifier = m_strSampleQuality;
+        }
+    } else {
+        if (!m_strRockCode.isEmpty() && !NewWholeComponent(*after, top, base))
+            return false;
+        if (!m_strColor.isEmpty() && !after->m_Components.empty())
+            after->m_Components.back().m_RockColors.push_back(NewColourRow(top, base));
+    }
+    after->m_strSampleQual = m_strSampleQuality;
+    after->m_strNoDataDesc = m_strNoDataDesc;
+    if (!Commit(HeldRowInBuffer(), std::move(after), QStringLiteral("Resize Rock"), false))
+        return false;
+    ClearSelection();
+    return true;
+}
+
+// A new interval of the chosen rock over top .. base.
+bool CRockTypeBuilderDlg::SaveAdd(double top, double base) {
+    auto after = std::make_unique<CLithIntervalData>();
+    after->m_dTopDepth = top;
+    after->m_dBaseDepth = base;
+    after->m_strSampleQual = m_strSampleQuality;
+    std::vector<LithSubRow> grains, textures;
+    if (isIB(m_strNoDataDesc) && m_pLastLoaded) {
+        after->m_Interbed = m_pLastLoaded->m_Interbed;
+        after->m_Interbed.m_strTopDepth.SetValue(top);
+        after->m_Interbed.m_strBaseDepth.SetValue(base);
+        after->m_Interbed.m_cStatus = 'a';
+        if (!m_pLastLoaded->m_Components.empty()) {
+            const LithComponent& first = m_pLastLoaded->m_Components.front();
+            auto copyWhole = [&](const std::vector<LithSubRow>& rows, std::vector<LithSubRow>* out) {
+                for (const LithSubRow& r : rows)
+                    if (r.subTop() == first.m_strTopDepth.GetValue(0) && r.subBase() == first.m_strBaseDepth.GetValue(0)) {
+                        LithSubRow c = r;
+                        c.setSubTop(top);
+                        c.setSubBase(base);
+                        c.m_cStatus = 'a';
+                        out->push_back(c);
+                        return;
+                    }
+            };
+            copyWhole(first.m_GrainSizes, &grains);
+            copyWhole(first.m_CarbTextures, &textures);
+        }
+    }
+    after->m_strNoDataDesc = m_strNoDataDesc;
+    after->m_cStatus = 'a';
+    if (!m_strRockCode.isEmpty()) {
+        if (!NewWholeComponent(*after, top, base))
+            return false;
+        LithComponent& c = after->m_Components.back();
+        c.m_GrainSizes.insert(c.m_GrainSizes.end(), grains.begin(), grains.end());
+        c.m_CarbTextures.insert(c.m_CarbTextures.end(), textures.begin(), textures.end());
+    }
+    if (!m_strColor.isEmpty() && !after->m_Components.empty())
+        after->m_Components.back().m_RockColors.push_back(NewColourRow(top, base));
+    m_pLithBuffer->m_bNewUndoGroup = true;
+    if (!Commit(nullptr, std::move(after), QStringLiteral("Add Rock"), false))
+        return false;
+    ClearSelection();
+    return true;
+}
+
+// The buffer's own row of the held interval (the held copy when the buffer lost it).
+CLithIntervalData* CRockTypeBuilderDlg::HeldRowInBuffer() const {
+    const int i = m_pLithBuffer->FindByDepth(m_pHeld->m_dTopDepth, QStringLiteral("="), 1);
+    return i >= 0 && i < m_pLithBuffer->GetCount() ? m_pLithBuffer->GetAt(i) : m_pHeld.get();
+}
+
+bool CRockTypeBuilderDlg::Commit(CLithIntervalData* before, std::unique_ptr<CLithIntervalData> after,
+                                 const QString& label, bool refreshAll) {
+    QString message;
+    if (m_pDoc)
+        m_pDoc->Host().WaitCursor(true);
+    const bool ok = m_pLithBuffer->CommitChange(before, after.get(), &message, label, false);
+    if (m_pDoc)
+        m_pDoc->Host().WaitCursor(false);
+    if (!ok) {
+        TaskModalMessageBox(this, message, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
+        return false;
+    }
+    // The buffer holds the written interval from now on.
+    after.release();
+    RefreshAfterWrite(refreshAll ? -1 : 1);
+    return true;
+}
+
+void CRockTypeBuilderDlg::RefreshAfterWrite(int mask) {
+    if (!m_pDoc || !m_pLithBuffer)
+        return;
+    if (DoubleEqual(m_pLithBuffer->m_dChangedTop, 0.0) && DoubleEqual(m_pLithBuffer->m_dChangedBase, 0.0))
+        return;
+    docx::RefreshData(m_pDoc, mask);
+    BuildContactList();
+}
+
+bool CRockTypeBuilderDlg::OnDelete() {
+    if (!m_pLithBuffer || !Exchange())
+        return false;
+    if (!HasHeldInterval() || !sameDepth(std::round(m_dTop * 100) / 100, m_pHeld->m_dTopDepth) ||
+        !sameDepth(std::round(m_dBase * 100) / 100, m_pHeld->m_dBaseDepth)) {
+        TaskModalMessageBox(this, QStringLiteral("Click on lithology to select an interval first."),
+                            QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
+        return false;
+    }
+    if (m_bConfirmDelete &&
+        TaskModalMessageBox(this,
+                            QStringLiteral("Do you really want to DELETE \n\n\t%1 to %2?")
+                                .arg(FormatFixed(m_dTop, 2), FormatFixed(m_dBase, 2)),
+                            QStringLiteral("Confirmation"), mb::YesNo | mb::IconQuestion | mb::DefButton2) != IdYes)
+        return false;
+    auto before = std::unique_ptr<CLithIntervalData>((new CLithIntervalData())->CopyFrom(*m_pHeld));
+    before->m_cStatus = 'd';
+    QString message;
+    if (!m_pLithBuffer->CommitChange(before.get(), nullptr, &message, QStringLiteral("Delete Rock"), false)) {
+        TaskModalMessageBox(this, message, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
+        return false;
+    }
+    ClearSelection();
+    setItemText(IdTop, QString());
+    setItemText(IdBase, QString());
+    RefreshAfterWrite(-1);
+    return true;
+}
+
+void CRockTypeBuilderDlg::DeleteAtCurrentDepth() {
+    if (!m_pDoc)
+        return;
+    if (SelectIntervalAtDepth(m_pLithBuffer, docx::CursorDepth(m_pDoc), false) >= 0)
+        OnDelete();
+}
+
+// ---- the other buttons ------------------------------------------------------------------------------
+
+void CRockTypeBuilderDlg::OnInterbeds() {
+    if (!m_pDoc)
+        return;
+    const bool faciesLog = m_pDoc->IsFaciesLog();
+    if (faciesLog && !m_pFaciesLogBuffer)
+        return;
+    int index = -1, faciesIndex = -1;
+    if (m_pDoc->m_pModelessDialog == this) {
+        if (faciesLog)
+            faciesIndex = SelectIntervalAtDepth(m_pFaciesLogBuffer, m_pHeld->m_dTopDepth + 0.01, false);
+        index = SelectIntervalAtDepth(m_pLithBuffer, m_pHeld->m_dTopDepth, false);
+        if ((faciesLog ? faciesIndex : index) < 0) {
+            TaskModalMessageBox(this, QStringLiteral("No currently selected Interval."), QStringLiteral("System Message"),
+                                mb::Ok | mb::IconError);
+            return;
+        }
+    }
+    auto* dlg = new CInterbeddingDlg(parentWidget());
+    dlg->m_pDoc = m_pDoc;
+    dlg->m_pView = m_pView;
+    dlg->m_pLithBuffer = m_pLithBuffer;
+    if (auto* lith = dynamic_cast<CLithologyView*>(m_pView))
+        dlg->m_pInterbedBuffer = lith->m_pInterbedBuffer;
+    dlg->m_nHeldIndex = index;
+    dlg->m_bFaciesLog = faciesLog;
+    dlg->m_pFaciesLogBuffer = m_pFaciesLogBuffer;
+    dlg->m_nFaciesIndex = faciesIndex;
+    m_bLeaving = true;
+    CKelvaneDoc* doc = m_pDoc;
+    CLayerView* view = m_pView;
+    // The new tool takes the slot before this one goes.
+    doc->m_pModelessDialog = nullptr;
+    destroyWindow();
+    deleteLater();
+    dlg->create();
+    dlg->show();
+    doc->SetModelessDialog(dlg, kInterbeddingKind, view);
+}
+
+void CRockTypeBuilderDlg::OnIntervals() {
+    CRecLithRockTypeBox box;
+    box.m_set.setConnection(m_pDoc ? m_pDoc->GetDatabase() : nullptr);
+    box.m_strUWI = m_pDoc ? m_pDoc->GetUwi() : QString();
+    box.m_strLithLogID = IsFacies() ? QStringLiteral("Facies") : QStringLiteral("GEOLOGIST");
+    if (RunLookupTable(box, this, IsFacies() ? QStringLiteral("Facies List") : QStringLiteral("Lithology List")) != kv::IdOk)
+        return;
+    SelectIntervalAtDepth(m_pLithBuffer, box.m_set.m_TOP_DEPTH.GetValue(0), false);
+}
+
+void CRockTypeBuilderDlg::OpenAccessoryBuilder() {
+    kv::DialogArgs args;
+    args.db = m_pDoc ? m_pDoc->GetDatabase() : nullptr;
+    args.uwi = m_pDoc ? m_pDoc->GetUwi() : QString();
+    args.context = m_pDoc;
+    args.in = m_pLithBuffer;
+    if (!kv::IsDialogRegistered(kv::dialogs::kRockAccessoryBuilder)) {
+        kv::ui().statusText(kv::dialogs::kRockAccessoryBuilder + QStringLiteral(" is not available yet."));
+        return;
+    }
+    m_bLeaving = true;
+    m_arrContacts.clear();
+    CKelvaneDoc* doc = m_pDoc;
+    if (doc)
+        doc->m_pModelessDialog = nullptr;
+    destroyWindow();
+    deleteLater();
+    kv::OpenRegisteredDialog(kv::dialogs::kRockAccessoryBuilder, args);
+}
+
+void CRockTypeBuilderDlg::OnClearFields() {
+    m_strRockType.clear();
+    m_strSampleQuality.clear();
+    m_strNoDataDesc.clear();
+    m_strBaseContact.clear();
+    m_dTop = m_dBase = 0.0;
+    updateData(false);
+    setItemText(IdTop, QString());
+    setItemText(IdBase, QString());
+    setCurSel(IdRockType, -1);
+    setItemText(IdNoData, QString());
+}
+
+bool CRockTypeBuilderDlg::onCommand(int id, kv::Notify code) {
+    if (code == kv::Notify::Clicked) {
+        switch (id) {
+        case IdSave: OnSave(); return true;
+        case IdDel: OnDelete(); return true;
+        case IdInterbeds: OnInterbeds(); return true;
+        case IdAccessory: OpenAccessoryBuilder(); return true;
+        case IdIntervals: OnIntervals(); return true;
+        case IdClearFields: OnClearFields(); return true;
+        case IdSnap: m_bSnapTo = checkState(IdSnap) != 0; return true;
+        case IdConfirmDelete: m_bConfirmDelete = checkState(IdConfirmDelete) != 0; return true;
+        case IdToolbox: {
+            if (IsFacies())
+                return true;
+            kv::DialogArgs args;
+            args.key = QStringLiteral("rock");
+            args.context = m_pDoc;
+            openNamedTool(kv::dialogs::kToolbox, args);
+            return true;
+        }
+        case IdEditFavorites:
+            if (CKelvaneApp* app = CKelvaneApp::instance())
+                app->ShowSystemOptionsPage(3);
+            return true;
+        case IdAddEditFill: ApplyDisplayOption(13); return true;
+        default: break;
+        }
+    }
+    if (code == kv::Notify::SelChange || code == kv::Notify::EditChange) {
+        switch (id) {
+        case IdNoData:
+            if (code == kv::Notify::SelChange || !itemText(IdNoData).isEmpty()) {
+                const int sel = curSel(IdNoData);
+                m_strNoDataDesc = sel >= 0 && code == kv::Notify::SelChange ? stringAt(IdNoData, sel) : itemText(IdNoData);
+                m_strSampleQuality.clear();
+                setCurSel(IdQuality, 0);
+                setCurSel(IdRockType, -1);
+                setCurSel(IdContact, -1);
+                enableItem(IdContact, false);
+            }
+            return true;
+        case IdRockType:
+            if (!isIB(m_strNoDataDesc)) {
+                m_strNoDataDesc.clear();
+                setItemText(IdNoData, QString());
+                setCurSel(IdNoData, -1);
+            }
+            enableItem(IdContact, m_bContactsAllowed);
+            return true;
+        case IdContact:
+            m_strBaseContact = curSel(IdContact) >= 0 ? stringAt(IdContact, curSel(IdContact)) : QString();
+            return true;
+        case IdVertAlign:
+            m_strVertAlign = itemText(IdVertAlign);
+            return true;
+        default: break;
+        }
+    }
+    return Dialog::onCommand(id, code);
+}
+
+bool CRockTypeBuilderDlg::onHelpInfo() {
+    const QString topic = IsFacies() ? QStringLiteral("Chapter Eight-Lithology Layers.htm#ggggg")
+                                     : QStringLiteral("Chapter Eight-Lithology Layers.htm#ah");
+    if (auto* lith = dynamic_cast<CLithologyView*>(m_pView); lith && lith->m_pPane)
+        return lith->m_pPane->ShowHelpTopic(topic);
+    return false;
+}
+
+void CRockTypeBuilderDlg::onCancel() {
+    destroyWindow();
+    deleteLater();
+}
+
+void CRockTypeBuilderDlg::onDestroy() {
+    if (m_pDoc && m_pDoc->m_pModelessDialog == this && m_pDoc->m_modelessKind == kRockTypeBuilderKind) {
+        if (!m_bLeaving)
+            SaveDisplayOptions();
+        m_pDoc->m_pModelessDialog = nullptr;
+        m_pDoc->m_modelessKind = 0;
+        m_pDoc->m_pModelessOwnerView = nullptr;
+    }
+    m_arrContacts.clear();
+    profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("RckBdrX"), x());
+    profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("RckBdrY"), y());
+    profile().writeInt(QStringLiteral("CRockTypeBuilderDlg"), QStringLiteral("SnapTo"), m_bSnapTo ? 1 : 0);
+    Dialog::onDestroy();
+}

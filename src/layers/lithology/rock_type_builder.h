@@ -1,0 +1,185 @@
+#pragma once
+// The rock type builder (and, in facies mode, the facies builder): the
+// modeless tool with which the geologist adds, resizes, re-types and deletes
+// the intervals of a lithology log one at a time while the layer stays
+// interactive. The layer turns the mouse into depths and calls the
+// operations below; every change goes through the interval buffer's commit,
+// which applies the bed rules and records the undo action.
+#include "platform/dialog.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class CFillTypeBuffer;
+class CKelvaneDoc;
+class CLayerView;
+class CLithIntervalBuffer;
+class CLithIntervalData;
+struct LithComponent;
+struct LithSubRow;
+
+namespace kv::lithology {
+
+// Document tool kinds of the lithology tools.
+inline constexpr int kRockTypeBuilderKind = 3;
+inline constexpr int kAccessoryBuilderKind = 4;
+inline constexpr int kInterbeddingKind = 34;
+inline constexpr int kBeddingContactKind = 44;
+
+// One contact of a cached component: its depths and the contact names at its top and base.
+struct BedContactRecord {
+    double top = 0.0, base = 0.0;
+    QString topContact, baseContact;
+};
+
+// The rock text of a whole-bed component as the rock list shows it ("sh m gy"):
+// the colour of a mudrock comes from its rock-colour row over top .. base.
+QString ComponentRockText(const LithComponent& c, double top, double base);
+// Splits a rock list text into code, modifier and colour ("sh m gy" gives
+// "sh", "m gy", "m gy"; "cht x" gives "cht", "x", ""); the code is lower case.
+void ParseRockText(const QString& text, QString* code, QString* modifier, QString* colour);
+// The text of a list entry before " [" (its short form).
+QString EntryShortForm(const QString& entry);
+// The rock list entries of the dictionary: category "rock", general ones and
+// the well's own, each "short [long]".
+QStringList RockListEntries(const QString& uwi);
+// The base contact names: the dictionary's contact list.
+QStringList BaseContactNames();
+// The choice-list entries of one category ("short [long]"), in the dictionary's order.
+QStringList ChoiceEntries(const QString& category);
+
+} // namespace kv::lithology
+
+class CRockTypeBuilderDlg : public kv::Dialog {
+public:
+    enum : int {
+        IDD = 10125,
+        IdSave = 10432,
+        IdDel = 10433,
+        IdRange = 10438,
+        IdTop = 1136,
+        IdBase = 5052,
+        IdRockLabel = 11250,
+        IdRockType = 10549,
+        IdIntervals = 10455,
+        IdInterbeds = 10436,
+        IdAccessory = 10435,
+        IdQualityLabel = 11245,
+        IdQuality = 1539,
+        IdNoDataLabel = 11243,
+        IdNoData = 1542,
+        IdContactLabel = 11244,
+        IdContact = 10637,
+        IdConfirmDelete = 10471,
+        IdSnap = 10984,
+        IdToolbox = 10611,
+        IdEditFavorites = 10971,
+        IdClearFields = 10854,
+        IdDisplayText = 10528,
+        IdDisplayFill = 10529,
+        IdDisplayLong = 10530,
+        IdOpaqueText = 10531,
+        IdTextGroup = 11246,
+        IdVertLabel = 11247,
+        IdVertAlign = 10636,
+        IdHorzLabel = 11248,
+        IdHorzAlign = 10638,
+        IdOrientLabel = 11249,
+        IdOrientation = 10639,
+        IdAddEditFill = 10936,
+    };
+
+    explicit CRockTypeBuilderDlg(QWidget* parent = nullptr);
+    ~CRockTypeBuilderDlg() override;
+
+    // ---- set by the opener ---------------------------------------------------------
+    CKelvaneDoc* m_pDoc = nullptr;
+    CLayerView* m_pView = nullptr;
+    CLithIntervalBuffer* m_pLithBuffer = nullptr;
+    CLithIntervalBuffer* m_pFaciesLogBuffer = nullptr;
+    QString m_strMode = QStringLiteral("Lithology");
+    CFillTypeBuffer* m_pFillTypeBuffer = nullptr;
+    QString m_strFaciesGroup;
+
+    // ---- state ---------------------------------------------------------------------
+    std::unique_ptr<CLithIntervalData> m_pHeld; // top 0, base -1: none held
+    int m_nHeldIndex = -1;
+    double m_dTop = 0.0, m_dBase = 0.0;
+    QString m_strRockType, m_strSampleQuality, m_strNoDataDesc, m_strBaseContact;
+    QString m_strRange;
+    bool m_bConfirmDelete = true;
+    bool m_bSnapTo = false;
+    bool m_bContactsAllowed = true;
+    QString m_strRockCode, m_strModifier, m_strColor;
+    QString m_strUnits = QStringLiteral("M");
+    QString m_strOrientation = QStringLiteral("v"), m_strVertAlign = QStringLiteral("center"),
+            m_strHorzAlign = QStringLiteral("center");
+    bool m_bDisplayFill = true, m_bDisplayText = true, m_bDisplayLong = true, m_bOpaqueText = true;
+    std::vector<kv::lithology::BedContactRecord> m_arrContacts;
+    const LithSubRow* m_pFaciesRow = nullptr;
+
+    bool IsFacies() const;
+    // ---- operations the layer calls -------------------------------------------------
+    int SelectIntervalAtDepth(CLithIntervalBuffer* buffer, double depth, bool keep);
+    void SetTopText(double depth, bool keep);
+    void SetBaseText(double depth, bool keep);
+    void SaveFromView();
+    void SelectBaseContactAndSave(const QString& contact);
+    void SelectRockType(const QString& entry);
+    void ApplyDisplayOption(int code);
+    void DeleteAtCurrentDepth();
+    void OpenAccessoryBuilder();
+    void ShowRockDescriptionAtDepth(CLithIntervalBuffer* buffer, double depth);
+    void ClearSelection();
+    void CloseToolbox() {}
+    bool HasHeldInterval() const;
+    // The rock list's selected text ("" when none).
+    QString SelectedRockEntry() const;
+    // The depth unit the gap rule of the layer uses: "m" or "ft".
+    QString DepthUnit() const;
+
+    // ---- buttons ---------------------------------------------------------------------
+    // Save: an update, a resize or an add by the held interval; false when nothing was written.
+    bool OnSave();
+    bool OnDelete();
+    void OnInterbeds();
+    void OnIntervals();
+    void OnClearFields();
+
+    // ---- dialog ----------------------------------------------------------------------
+    void doDataExchange(kv::DataExchange& dx) override;
+    bool onInitDialog() override;
+    bool onCommand(int id, kv::Notify code) override;
+    void onCancel() override;
+    void onDestroy() override;
+    bool onHelpInfo() override;
+
+    // The status-bar text of the rock description of the held interval.
+    QString RockDescription(const QString& rockText, const QString& noData) const;
+
+private:
+    void FillRockList();
+    void SwitchToFacies();
+    void BuildContactList();
+    void LoadDisplayOptions();
+    void SaveDisplayOptions() const;
+    // Reads the controls; false (message shown) when a check failed.
+    bool Exchange();
+    void ParseRockType();
+    bool FaciesFillOfSelection(QString* fillId) const;
+    bool SaveUpdate(double top, double base, const QString& fillId);
+    bool SaveResize(double top, double base, const QString& fillId);
+    bool SaveAdd(double top, double base);
+    CLithIntervalData* HeldRowInBuffer() const;
+    // A new whole-bed component for top .. base; false in facies mode without a selection.
+    bool NewWholeComponent(CLithIntervalData& interval, double top, double base);
+    LithSubRow NewColourRow(double top, double base) const;
+    bool Commit(CLithIntervalData* before, std::unique_ptr<CLithIntervalData> after, const QString& label,
+                bool refreshAll);
+    void RefreshAfterWrite(int mask);
+    std::unique_ptr<CLithIntervalData> m_pLastLoaded; // content of the last selection (interbed copy)
+    bool m_bLeaving = false; // another tool takes the slot: no display options written
+};

@@ -1,0 +1,479 @@
+// Editing the lithology layer with the rock type builder: the mouse scenarios
+// on a pane (drag to add, Ctrl-drag an edge, double-click a gap, Shift rubber
+// band, snapping), each undone to the exact rows it started from and redone,
+// and the refusals that change nothing.
+#include "app/undo_redo.h"
+#include "data/lith_interval_data.h"
+#include "layers/lithology/lithology_view.h"
+#include "layers/lithology/rock_type_builder.h"
+#include "lith_fixture.h"
+#include "logview/doc_access.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv::lithology;
+namespace docx = kv::logview::docx;
+
+namespace {
+
+constexpr int kLeft = 0x1, kShift = 0x4, kCtrl = 0x8;
+
+class BuilderTest : public ::testing::Test {
+protected:
+    BuilderTest() {
+        previous = docx::SetDictionaryOverride(&f.dict);
+        f.log.doc->m_accuracyStep = 0.1;
+        f.tile(QStringLiteral("ss rock"), kv::RGB(230, 200, 0))->m_strLongForm = QStringLiteral("Sandstone");
+        f.tile(QStringLiteral("sh rock"), kv::RGB(0, 120, 0))->m_strLongForm = QStringLiteral("Shale");
+    }
+    ~BuilderTest() override {
+        if (f.log.doc)
+            f.log.doc->CloseModelessDialog();
+        docx::SetDictionaryOverride(previous);
+    }
+    // Builds the pane and opens the builder with sandstone chosen.
+    CRockTypeBuilderDlg* open(const char* units = "M") {
+        f.log.doc->m_units = QString::fromLatin1(units);
+        pane = f.pane(100, 1200);
+        view = dynamic_cast<CLithologyView*>(pane->m_layers.at(0).get());
+        EXPECT_NE(view, nullptr);
+        f.render(*pane); // the layer learns its rectangle
+        docx::UpdateCursorDepth(f.log.doc.get(), f.y(1005));
+        view->OnLayerDoubleClick(kLeft, 50, f.y(1005));
+        auto* b = dynamic_cast<CRockTypeBuilderDlg*>(f.log.doc->m_pModelessDialog.data());
+        EXPECT_NE(b, nullptr);
+        EXPECT_EQ(f.log.doc->m_modelessKind, kRockTypeBuilderKind);
+        if (b)
+            b->SelectRockType(QStringLiteral("rock:ss"));
+        return b;
+    }
+    void drag(int flags, double from, double to) {
+        pane->OnLButtonDown(flags | kLeft, 50, f.y(from));
+        pane->OnMouseMove(flags | kLeft, 50, f.y(to));
+        pane->OnLButtonUp(flags, 50, f.y(to));
+    }
+    std::vector<QStringList> dump() {
+        std::vector<QStringList> all;
+        for (const char* q :
+             {"SELECT LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, NO_DATA_DESC, SAMPLE_QUAL FROM KV_LITH_INTERVAL "
+              "ORDER BY LITH_LOG_ID, TOP_DEPTH",
+              "SELECT LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, ROCK_MODIFIER, BEDDING_TYPE, "
+              "MAJOR_ROCK_TYPE_PCT, DIP_ANGLE, TVD_EXTENT_TOP, TVD_EXTENT_BASE, TOP_BEDDING_CONTACT, "
+              "BASE_BEDDING_CONTACT FROM KV_LITH_MAJOR_ROCK_TYPE ORDER BY LITH_LOG_ID, TOP_DEPTH",
+              "SELECT TOP_DEPTH, BASE_DEPTH, COLOR FROM KV_LITH_ROCK_COLOR ORDER BY TOP_DEPTH"})
+            for (const QStringList& r : f.log.tdb->selectTexts(QString::fromLatin1(q)))
+                all.push_back(r);
+        return all;
+    }
+    using Spans = std::vector<std::pair<double, double>>;
+    Spans intervals() {
+        Spans out;
+        for (const QStringList& r : f.log.tdb->selectTexts(
+                 QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_LITH_INTERVAL WHERE LITH_LOG_ID = 'GEOLOGIST' "
+                                "ORDER BY TOP_DEPTH")))
+            out.emplace_back(r.value(0).toDouble(), r.value(1).toDouble());
+        return out;
+    }
+    static Spans spans(std::initializer_list<std::pair<double, double>> list) { return Spans(list); }
+    // Undoes the last user action to `before` and redoes it to `after`.
+    void undoRedo(const std::vector<QStringList>& before, const std::vector<QStringList>& after) {
+        ASSERT_TRUE(f.log.doc->m_pUndoRedo->CanUndo());
+        f.log.doc->m_pUndoRedo->Undo();
+        EXPECT_EQ(dump(), before);
+        ASSERT_TRUE(f.log.doc->m_pUndoRedo->CanRedo());
+        f.log.doc->m_pUndoRedo->Redo();
+        EXPECT_EQ(dump(), after);
+    }
+    bool boxShown(const QString& text, const QString& caption) {
+        for (const kvtest::ShownBox& b : f.ui->boxes)
+            if (b.text == text && b.caption == caption)
+                return true;
+        return false;
+    }
+
+    kvtest::LithFixture f;
+    CDBDictionary* previous = nullptr;
+    std::unique_ptr<CPaneView> pane;
+    CLithologyView* view = nullptr;
+};
+
+} // namespace
+
+TEST_F(BuilderTest, DragAddsABedUndoneAndRedone) {
+    f.bed(1010, 1020, QStringLiteral("sh"), {}, QStringLiteral("Sharp"));
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    const auto before = dump();
+    // Dragged upwards: the ends are put in order. While the button is held the
+    // pane shows the range across the layer as its marker overlay.
+    pane->OnLButtonDown(kLeft, 50, f.y(1028));
+    pane->OnMouseMove(kLeft, 50, f.y(1020));
+    EXPECT_EQ(view->m_rcMarker.top, f.y(1020));
+    EXPECT_EQ(view->m_rcMarker.bottom, f.y(1028));
+    EXPECT_EQ(view->m_rcMarker.left, view->m_rcLayer.left);
+    EXPECT_EQ(view->m_rcMarker.right, view->m_rcLayer.right);
+    pane->OnLButtonUp(0, 50, f.y(1020));
+    const auto after = dump();
+    EXPECT_EQ(intervals(), spans({{1010, 1020}, {1020, 1028}}));
+    const auto rock = f.log.tdb->selectTexts(
+        QStringLiteral("SELECT MAJOR_ROCK_TYPE, BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, TVD_EXTENT_TOP, TVD_EXTENT_BASE, "
+                       "TOP_BEDDING_CONTACT FROM KV_LITH_MAJOR_ROCK_TYPE WHERE TOP_DEPTH = 1020"));
+    ASSERT_EQ(rock.size(), 1u);
+    EXPECT_EQ(rock[0].value(0), QStringLiteral("ss"));
+    EXPECT_EQ(rock[0].value(1), QStringLiteral("whole bed"));
+    EXPECT_DOUBLE_EQ(rock[0].value(3).toDouble(), -300);
+    EXPECT_DOUBLE_EQ(rock[0].value(4).toDouble(), 300);
+    // The bed above ends in a sharp contact: the new bed starts with it.
+    EXPECT_EQ(rock[0].value(5), QStringLiteral("Sharp"));
+    undoRedo(before, after);
+}
+
+TEST_F(BuilderTest, CtrlDragMovesTopOrBase) {
+    struct Case {
+        double press, end;
+        double top, base;
+    } const cases[] = {
+        {1010.3, 1005, 1005, 1020}, // top edge pulled up: the top follows
+        {1010.3, 1015, 1015, 1020}, // top edge pushed down inside the bed
+        {1019.7, 1016, 1010, 1016}, // base edge raised inside the bed
+        {1019.7, 1025, 1010, 1025}, // base edge pulled down
+    };
+    f.bed(1010, 1020, QStringLiteral("ss"));
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        const auto before = dump();
+        // Hovering with Ctrl over the edge arms the resize.
+        pane->OnMouseMove(kCtrl, 50, f.y(c.press));
+        ASSERT_TRUE(view->m_bResizeArmed);
+        drag(kCtrl, c.press, c.end);
+        EXPECT_EQ(intervals(), spans({{c.top, c.base}}));
+        EXPECT_TRUE(boxShown(QStringLiteral("Do you really want to RESIZE interval from \n\n\t1010.00 - 1020.00 to "
+                                            "\n\t%1 - %2?")
+                                 .arg(FormatFixed(c.top, 2), FormatFixed(c.base, 2)),
+                             QStringLiteral("System Verification")));
+        undoRedo(before, dump());
+        f.log.doc->m_pUndoRedo->Undo();
+        EXPECT_EQ(dump(), before);
+        f.log.doc->RefreshData(-1);
+        b->ClearSelection();
+    }
+    // A drag that ends where it started changes nothing.
+    const auto before = dump();
+    pane->OnMouseMove(kCtrl, 50, f.y(1010.3));
+    ASSERT_TRUE(view->m_bResizeArmed);
+    docx::SetPressDepth(f.log.doc.get(), 1010.3);
+    docx::SetDragDepth(f.log.doc.get(), 1010.3);
+    view->OnLayerDragSelect(kCtrl, 50, f.y(1010.3));
+    EXPECT_EQ(dump(), before);
+}
+
+TEST_F(BuilderTest, DoubleClickedGapByUnits) {
+    // Metric: a gap of 150 m is refused.
+    f.bed(1010, 1020, QStringLiteral("ss"));
+    f.bed(1170, 1180, QStringLiteral("sh"));
+    CRockTypeBuilderDlg* b = open("M");
+    ASSERT_TRUE(b);
+    const auto before = dump();
+    docx::UpdateCursorDepth(f.log.doc.get(), f.y(1050));
+    view->OnLayerDoubleClick(kLeft, 50, f.y(1050));
+    EXPECT_TRUE(boxShown(QStringLiteral("Interval exceeds 100 meters, cannot add"), QStringLiteral("System Message")));
+    EXPECT_EQ(dump(), before);
+}
+
+TEST_F(BuilderTest, DoubleClickedGapOf250FeetIsFilled) {
+    f.bed(1010, 1020, QStringLiteral("ss"));
+    f.bed(1270, 1280, QStringLiteral("sh"));
+    CRockTypeBuilderDlg* b = open("I");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->DepthUnit(), QStringLiteral("ft"));
+    const auto before = dump();
+    docx::UpdateCursorDepth(f.log.doc.get(), f.y(1050));
+    view->OnLayerDoubleClick(kLeft, 50, f.y(1050));
+    EXPECT_EQ(intervals(), spans({{1010, 1020}, {1020, 1270}, {1270, 1280}}));
+    undoRedo(before, dump());
+}
+
+TEST_F(BuilderTest, ShiftRubberBandDeletesInOneUndoGroup) {
+    f.bed(1010, 1020, QStringLiteral("ss"));
+    f.bed(1030, 1040, QStringLiteral("sh"));
+    f.bed(1060, 1070, QStringLiteral("ss"));
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    const auto before = dump();
+    pane->OnLButtonDown(kShift | kLeft, 10, f.y(1005));
+    ASSERT_NE(pane->ActiveTracker(), nullptr) << "the band is the pane's overlay";
+    pane->ActiveTracker()->OnMouseMove(90, f.y(1045));
+    pane->ActiveTracker()->OnButtonUp(90, f.y(1045));
+    EXPECT_EQ(pane->ActiveTracker(), nullptr);
+    EXPECT_TRUE(boxShown(QStringLiteral("Do you wish to delete all Intervals between 1005.00 and 1045.00?"),
+                         QStringLiteral("Delete Intervals")));
+    EXPECT_EQ(intervals(), spans({{1060, 1070}}));
+    undoRedo(before, dump());
+    // No: nothing goes.
+    f.ui->answers.push_back(kv::IdNo);
+    const auto kept = dump();
+    pane->OnLButtonDown(kShift | kLeft, 10, f.y(1055));
+    pane->ActiveTracker()->OnButtonUp(90, f.y(1075));
+    EXPECT_EQ(dump(), kept);
+}
+
+TEST_F(BuilderTest, ReleaseWithinAnEighthInchSnaps) {
+    struct Case {
+        double release, base;
+    } const cases[] = {
+        {1029.2, 1030}, // 8 px from the next top: snapped
+        {1028.0, 1028}, // 20 px away: as released
+    };
+    f.bed(1010, 1020, QStringLiteral("ss"));
+    f.bed(1030, 1040, QStringLiteral("sh"));
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    b->setCheck(CRockTypeBuilderDlg::IdSnap, 1);
+    b->m_bSnapTo = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.release);
+        const auto before = dump();
+        drag(0, 1022, c.release);
+        EXPECT_EQ(intervals(), spans({{1010, 1020}, {1022, c.base}, {1030, 1040}}));
+        undoRedo(before, dump());
+        f.log.doc->m_pUndoRedo->Undo();
+        EXPECT_EQ(dump(), before);
+    }
+}
+
+TEST_F(BuilderTest, RefusalsChangeNothing) {
+    f.bed(1010, 1020, QStringLiteral("ss"));
+    f.bed(1030, 1040, QStringLiteral("sh"));
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    const auto before = dump();
+    // Both edges of the held bed changed.
+    ASSERT_GE(b->SelectIntervalAtDepth(view->GetIntervalBuffer(), 1015, false), 0);
+    b->SetTopText(1008, true);
+    b->SetBaseText(1022, true);
+    b->SaveFromView();
+    EXPECT_TRUE(boxShown(QStringLiteral("You may only resize either top or base at a time."), QStringLiteral("System Message")));
+    EXPECT_EQ(dump(), before);
+    // A new bed over a whole bed.
+    drag(0, 1025, 1045);
+    EXPECT_TRUE(boxShown(QStringLiteral("New bed cannot completely enclose existing beds."), QStringLiteral("System Message")));
+    EXPECT_EQ(dump(), before);
+    // Status-bar refusals.
+    struct Case {
+        double top, base;
+        const char* text;
+    } const cases[] = {
+        {-2, 5, "Cannont add lithology above 0"},
+        {1050, 1150.01, "The length from 1050.00 to 1150.01 must be between 0.01 and 100.00"},
+        {1060, 1050, "A must be greater than B."},
+    };
+    for (const Case& c : cases) {
+        f.ui->statusTexts.clear();
+        b->SetTopText(c.top, false);
+        b->SetBaseText(c.base, false);
+        b->SaveFromView();
+        EXPECT_TRUE(std::find(f.ui->statusTexts.begin(), f.ui->statusTexts.end(), QString::fromLatin1(c.text)) !=
+                    f.ui->statusTexts.end())
+            << c.text;
+        EXPECT_EQ(dump(), before);
+    }
+}
+
+TEST_F(BuilderTest, BuilderDisabledFlagKeepsTheBuilderShut) {
+    f.bed(1010, 1020, QStringLiteral("ss"));
+    f.dict.m_bBuilderDisabled = true;
+    pane = f.pane(100, 1200);
+    view = dynamic_cast<CLithologyView*>(pane->m_layers.at(0).get());
+    ASSERT_TRUE(view);
+    view->OnLayerDoubleClick(kLeft, 50, f.y(1015));
+    EXPECT_EQ(f.log.doc->m_pModelessDialog.data(), nullptr);
+    f.dict.m_bBuilderDisabled = false;
+    view->OnLayerDoubleClick(kLeft, 50, f.y(1015));
+    EXPECT_NE(dynamic_cast<CRockTypeBuilderDlg*>(f.log.doc->m_pModelessDialog.data()), nullptr);
+}
+
+TEST(RockText, ParseAndShow) {
+    struct Case {
+        const char* text;
+        const char *code, *modifier, *colour;
+    } const cases[] = {
+        {"sh m gy", "sh", "m gy", "m gy"},
+        {"cht dns [Chert]", "cht", "dns", ""},
+        {"SS [Sandstone]", "ss", "", ""},
+        {"clyst grn", "clyst", "grn", "grn"},
+        {"lst", "lst", "", ""},
+    };
+    for (const Case& c : cases) {
+        QString code, modifier, colour;
+        ParseRockText(QString::fromLatin1(c.text), &code, &modifier, &colour);
+        EXPECT_EQ(code, QString::fromLatin1(c.code)) << c.text;
+        EXPECT_EQ(modifier, QString::fromLatin1(c.modifier)) << c.text;
+        EXPECT_EQ(colour, QString::fromLatin1(c.colour)) << c.text;
+    }
+    LithComponent shale;
+    shale.m_strMajorRockType = QStringLiteral("sh");
+    EXPECT_EQ(ComponentRockText(shale, 10, 20), QStringLiteral("sh m gy"));
+    LithSubRow colour(LithTable::RockColor);
+    colour.setSubTop(10);
+    colour.setSubBase(20);
+    colour.col("COLOR") = QStringLiteral("cold");
+    shale.m_RockColors.push_back(colour);
+    EXPECT_EQ(ComponentRockText(shale, 10, 20), QStringLiteral("sh grn"));
+    LithComponent clay = shale;
+    clay.m_strMajorRockType = QStringLiteral("clyst");
+    clay.m_RockColors.front().col("COLOR") = QStringLiteral("grn");
+    EXPECT_EQ(ComponentRockText(clay, 10, 20), QStringLiteral("clyst cold"));
+}
+
+TEST_F(BuilderTest, SaveUpdatesTheHeldBedAndDelDeletesIt) {
+    f.tile(QStringLiteral("sh m gy rock"), kv::RGB(90, 90, 90))->m_strLongForm = QStringLiteral("Shale medium grey");
+    f.bed(1010, 1020, QStringLiteral("ss"));
+    f.bed(1020, 1030, QStringLiteral("ss"));
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    const auto before = dump();
+    // Re-typed as a coloured shale: code, modifier and a colour row over the bed.
+    ASSERT_GE(b->SelectIntervalAtDepth(view->GetIntervalBuffer(), 1015, false), 0);
+    EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdRange), QStringLiteral("1010.00 to 1020.00"));
+    b->SelectRockType(QStringLiteral("rock:sh m gy"));
+    ASSERT_TRUE(b->OnSave());
+    const auto rock = f.log.tdb->selectTexts(QStringLiteral(
+        "SELECT MAJOR_ROCK_TYPE, ROCK_MODIFIER FROM KV_LITH_MAJOR_ROCK_TYPE WHERE TOP_DEPTH = 1010"));
+    ASSERT_EQ(rock.size(), 1u);
+    EXPECT_EQ(rock[0], (QStringList{"sh", "m gy"}));
+    const auto colour = f.log.tdb->selectTexts(QStringLiteral("SELECT MAJOR_ROCK_TYPE, COLOR FROM KV_LITH_ROCK_COLOR"));
+    ASSERT_EQ(colour.size(), 1u);
+    EXPECT_EQ(colour[0], (QStringList{"sh", "m gy"}));
+    EXPECT_FALSE(b->HasHeldInterval());
+    undoRedo(before, dump());
+    // Reading the bed back shows its rock text.
+    ASSERT_GE(b->SelectIntervalAtDepth(view->GetIntervalBuffer(), 1015, false), 0);
+    EXPECT_EQ(b->m_strRockType, QStringLiteral("sh m gy"));
+
+    // Del without a held bed is refused; with one it asks and deletes.
+    const auto updated = dump();
+    b->ClearSelection();
+    EXPECT_FALSE(b->OnDelete());
+    EXPECT_TRUE(boxShown(QStringLiteral("Click on lithology to select an interval first."), QStringLiteral("System Message")));
+    docx::UpdateCursorDepth(f.log.doc.get(), f.y(1025));
+    b->DeleteAtCurrentDepth();
+    EXPECT_TRUE(boxShown(QStringLiteral("Do you really want to DELETE \n\n\t1020.00 to 1030.00?"), QStringLiteral("Confirmation")));
+    EXPECT_EQ(intervals(), spans({{1010, 1020}}));
+    undoRedo(updated, dump());
+}
+
+TEST_F(BuilderTest, ContextMenuOffersTheBuilderCommands) {
+    f.dict.m_rockTypes = QStringList{QStringLiteral("rock:ss"), QStringLiteral("rock:xx"), QStringLiteral("rock:sh")};
+    f.dict.m_beddingContacts = QStringList{QStringLiteral("Gradational"), QStringLiteral("Sharp")};
+    f.bed(1010, 1020, QStringLiteral("ss"));
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    docx::UpdateCursorDepth(f.log.doc.get(), f.y(1015));
+    ASSERT_TRUE(view->ShowContextMenu(0, 50, f.y(1015)));
+    const std::vector<LayerMenuItem>& menu = view->m_lastMenu;
+    ASSERT_GE(menu.size(), 6u);
+    EXPECT_EQ(menu[0].text, QStringLiteral("Rocks"));
+    ASSERT_EQ(menu[0].children.size(), 2u) << "a rock without a symbol is left out";
+    EXPECT_EQ(menu[0].children[1].id, 222);
+    EXPECT_EQ(menu[1].text, QStringLiteral("Base Contact"));
+    EXPECT_EQ(menu[1].children[1].id, 341);
+    std::vector<int> ids;
+    for (size_t i = 2; i < 6; ++i)
+        ids.push_back(menu[i].id);
+    EXPECT_EQ(ids, (std::vector<int>{212, 210, 215, 217}));
+    EXPECT_TRUE(view->m_bMenuActive);
+    // A contact from the menu is saved at once on the held bed.
+    const auto before = dump();
+    EXPECT_TRUE(view->OnCommand(341));
+    EXPECT_FALSE(view->m_bMenuActive);
+    EXPECT_EQ(f.log.tdb->selectTexts(QStringLiteral("SELECT BASE_BEDDING_CONTACT FROM KV_LITH_MAJOR_ROCK_TYPE"))[0][0],
+              QStringLiteral("Sharp"));
+    undoRedo(before, dump());
+    // Without an accessory builder its button says so in the status bar.
+    view->OnCommand(215);
+    EXPECT_EQ(f.ui->statusTexts.back(), QStringLiteral("Rock Accessory Builder is not available yet."));
+    // "Interbedding" takes the tool slot for the bed at the cursor.
+    view->OnCommand(217);
+    EXPECT_EQ(f.log.doc->m_modelessKind, kInterbeddingKind);
+}
+
+TEST_F(BuilderTest, FaciesBuilderAddsAFaciesBed) {
+    kvtest::LithFixture g(73);
+    CDBDictionary* keep = docx::SetDictionaryOverride(&g.dict);
+    g.exec(QStringLiteral("UPDATE KV_LOG_LAYER SET LITHO_FACIES_ID = 'FG'"));
+    g.exec(QStringLiteral("INSERT INTO KV_FACIES_FILL_TYPES (GROUP_ID, FILL_ID, LONG_NAME, BG_COLOR_RED, BG_COLOR_GREEN, "
+                          "BG_COLOR_BLUE) VALUES ('FG', 'CH', 'Channel', 200, 0, 0)"));
+    g.log.doc->m_accuracyStep = 0.1;
+    auto p = g.pane(100, 1200);
+    auto* v = dynamic_cast<CLithologyView*>(p->m_layers.at(0).get());
+    ASSERT_TRUE(v);
+    g.render(*p);
+    v->OnLayerDoubleClick(kLeft, 50, g.y(1005));
+    auto* b = dynamic_cast<CRockTypeBuilderDlg*>(g.log.doc->m_pModelessDialog.data());
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(b->IsFacies());
+    EXPECT_EQ(b->windowTitle(), QStringLiteral("Facies Builder"));
+    EXPECT_FALSE(b->isItemShown(CRockTypeBuilderDlg::IdInterbeds));
+    EXPECT_TRUE(b->isItemShown(CRockTypeBuilderDlg::IdAddEditFill));
+    ASSERT_EQ(b->count(CRockTypeBuilderDlg::IdRockType), 1);
+    b->setCurSel(CRockTypeBuilderDlg::IdRockType, 0);
+    p->OnLButtonDown(kLeft, 50, g.y(1010));
+    p->OnMouseMove(kLeft, 50, g.y(1020));
+    p->OnLButtonUp(0, 50, g.y(1020));
+    const auto comp = g.log.tdb->selectTexts(
+        QStringLiteral("SELECT LITH_LOG_ID, MAJOR_ROCK_TYPE, BEDDING_TYPE FROM KV_LITH_MAJOR_ROCK_TYPE"));
+    ASSERT_EQ(comp.size(), 1u);
+    EXPECT_EQ(comp[0], (QStringList{"Facies", "channel", "facies"}));
+    const auto fill =
+        g.log.tdb->selectTexts(QStringLiteral("SELECT GROUP_ID, FILL_ID, SYSTEM_INFO FROM KV_GENERIC_CATEGORY"));
+    ASSERT_EQ(fill.size(), 1u);
+    EXPECT_EQ(fill[0], (QStringList{"FG", "CH", "Facies"}));
+    g.log.doc->CloseModelessDialog();
+    docx::SetDictionaryOverride(keep);
+}
+
+TEST_F(BuilderTest, NewBedAfterAnInterbeddedOneCopiesItsInterbed) {
+    f.bed(1010, 1020, QStringLiteral("ss"), {}, {}, QStringLiteral("IB"));
+    f.interbed(1010, 1020, QStringLiteral("ss"), QStringLiteral("sh"), 10, 30, QStringLiteral("Centimeter (CM)"));
+    f.exec(QStringLiteral("INSERT INTO KV_LITH_GRAIN_SIZE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
+                          "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, SIZE_TO) VALUES ('W1', 'GEOLOGIST', "
+                          "1010, 1020, 'ss', 'whole bed', 1010, 1020, 'f ', 'm ')"));
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    ASSERT_GE(b->SelectIntervalAtDepth(view->GetIntervalBuffer(), 1015, false), 0);
+    EXPECT_FALSE(b->isItemEnabled(CRockTypeBuilderDlg::IdNoData)) << "an interbedded bed keeps its description";
+    const auto before = dump();
+    drag(0, 1030, 1040);
+    EXPECT_EQ(intervals(), spans({{1010, 1020}, {1030, 1040}}));
+    const auto ib = f.log.tdb->selectTexts(QStringLiteral(
+        "SELECT ID, MAIN_LITHOLOGY, SEC_LITHOLOGY, TOP_PERCENT, BEDDING_TYPE FROM KV_LITH_INTERBEDS WHERE TOP_DEPTH = 1030"));
+    ASSERT_EQ(ib.size(), 1u);
+    EXPECT_EQ(ib[0].value(0), QStringLiteral("GEOLOGIST"));
+    EXPECT_EQ(ib[0].value(2), QStringLiteral("sh"));
+    EXPECT_EQ(ib[0].value(4), QStringLiteral("Centimeter (CM)"));
+    const auto grain = f.log.tdb->selectTexts(QStringLiteral(
+        "SELECT SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM FROM KV_LITH_GRAIN_SIZE WHERE TOP_DEPTH = 1030"));
+    ASSERT_EQ(grain.size(), 1u);
+    EXPECT_DOUBLE_EQ(grain[0][0].toDouble(), 1030);
+    EXPECT_DOUBLE_EQ(grain[0][1].toDouble(), 1040);
+    EXPECT_EQ(f.log.tdb->selectTexts(QStringLiteral("SELECT NO_DATA_DESC FROM KV_LITH_INTERVAL WHERE TOP_DEPTH = 1030"))[0][0],
+              QStringLiteral("IB"));
+    undoRedo(before, dump());
+}
+
+TEST_F(BuilderTest, InterbedsButtonHandsTheSlotOver) {
+    f.bed(1010, 1020, QStringLiteral("ss"));
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    // Nothing held: the button finds no interval.
+    b->clickButton(CRockTypeBuilderDlg::IdInterbeds);
+    EXPECT_TRUE(boxShown(QStringLiteral("No currently selected Interval."), QStringLiteral("System Message")));
+    EXPECT_EQ(f.log.doc->m_modelessKind, kRockTypeBuilderKind);
+    ASSERT_GE(b->SelectIntervalAtDepth(view->GetIntervalBuffer(), 1015, false), 0);
+    b->clickButton(CRockTypeBuilderDlg::IdInterbeds);
+    EXPECT_EQ(f.log.doc->m_modelessKind, kInterbeddingKind);
+    EXPECT_NE(f.log.doc->m_pModelessDialog.data(), nullptr);
+    EXPECT_EQ(f.log.doc->m_pModelessOwnerView, view);
+}
