@@ -40,15 +40,6 @@ bool SameId(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-void ShowCommitError(const QString& error) {
-    ui().messageBox(error, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
-}
-
-CCoreTestData* CopyOf(const CCoreTestData& row, char status) {
-    auto* copy = (new CCoreTestData())->CopyFrom(row);
-    copy->m_cStatus = status;
-    return copy;
-}
 } // namespace
 
 CCoreIntervalTestDlg::CCoreIntervalTestDlg(QWidget* parent) : Dialog(ToolTemplate(), parent) {}
@@ -183,8 +174,8 @@ bool CCoreIntervalTestDlg::Save() {
             unchanged = (m_dTop == cur.m_strTopDepth.GetValue(0.0) && m_dBase == cur.m_strBaseDepth.GetValue(0.0)) ||
                         m_dTop == m_dBase;
         if (!unchanged) {
-            std::unique_ptr<CCoreTestData> old(CopyOf(cur, CBufferDataObject::kUpdated));
-            CCoreTestData* copy = CopyOf(cur, CBufferDataObject::kUpdated);
+            std::unique_ptr<CCoreTestData> old(core::CopyOfTest(cur, CBufferDataObject::kUpdated));
+            CCoreTestData* copy = core::CopyOfTest(cur, CBufferDataObject::kUpdated);
             copy->m_strTopDepth.SetValue(m_dTop);
             copy->m_strBaseDepth.SetValue(m_dBase);
             copy->m_strTopId = m_strTopId;
@@ -192,7 +183,7 @@ bool CCoreIntervalTestDlg::Save() {
             m_pCurrent = nullptr;
             if (!m_pBuffer->CommitChange(old.get(), copy, &error, QStringLiteral("Update Core Interval Test"))) {
                 delete copy;
-                ShowCommitError(error);
+                core::ShowCommitError(error);
             } else {
                 m_pCurrent = copy;
             }
@@ -203,7 +194,7 @@ bool CCoreIntervalTestDlg::Save() {
     }
     const int next = core::NextStoredTestId(m_pBuffer->GetDatabase(), m_strUwi, m_strLayerId, false, &error);
     if (next < 0) {
-        ShowCommitError(error);
+        core::ShowCommitError(error);
         return false;
     }
     auto* row = new CCoreTestData();
@@ -218,7 +209,7 @@ bool CCoreIntervalTestDlg::Save() {
     row->m_cStatus = CBufferDataObject::kAdded;
     if (!m_pBuffer->CommitChange(nullptr, row, &error, QStringLiteral("Add Core Interval Test"))) {
         delete row;
-        ShowCommitError(error);
+        core::ShowCommitError(error);
         return false;
     }
     m_pCurrent = row;
@@ -230,12 +221,12 @@ bool CCoreIntervalTestDlg::Save() {
 bool CCoreIntervalTestDlg::DeleteTest(CCoreTestData* test) {
     if (!test || !m_pBuffer)
         return false;
-    std::unique_ptr<CCoreTestData> old(CopyOf(*test, CBufferDataObject::kDeleted));
+    std::unique_ptr<CCoreTestData> old(core::CopyOfTest(*test, CBufferDataObject::kDeleted));
     if (test == m_pCurrent)
         m_pCurrent = nullptr;
     QString error;
     if (!m_pBuffer->CommitChange(old.get(), nullptr, &error, QStringLiteral("Delete Core Interval Test"))) {
-        ShowCommitError(error);
+        core::ShowCommitError(error);
         return false;
     }
     core::RedrawDocument(m_pDoc);

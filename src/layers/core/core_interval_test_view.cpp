@@ -25,9 +25,6 @@ namespace {
 bool SameId(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
-void ShowCommitError(const QString& error) {
-    ui().messageBox(error, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
-}
 } // namespace
 
 CCoreIntervalTestView::CCoreIntervalTestView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row)
@@ -60,9 +57,7 @@ CRidoStarkDataBuffer* CCoreIntervalTestView::RidoStarkBuffer() const {
 }
 
 CCoreIntervalTestDlg* CCoreIntervalTestView::Tool() const {
-    if (!m_pDoc || m_pDoc->m_modelessKind != kToolKind || !m_pDoc->m_pModelessDialog)
-        return nullptr;
-    return dynamic_cast<CCoreIntervalTestDlg*>(m_pDoc->m_pModelessDialog.data());
+    return dynamic_cast<CCoreIntervalTestDlg*>(core::ToolOfKind(m_pDoc, kToolKind));
 }
 
 // ---- Drawing ----------------------------------------------------------------------
@@ -126,16 +121,7 @@ void CCoreIntervalTestView::DrawTest(DC& dc, const CCoreTestData& t) {
     const bool other = !printing && locked != core::LockToRidoStark();
     dc.fillRect(bar, solidBrush(other ? RGB(100, 100, 100) : RGB(255, 100, 100)));
     dc.frameRect(bar, solidBrush(RGB(0, 0, 255)));
-    Font font;
-    const ColorRef color = CreateRtfFont(dc, QStringLiteral("RTF GenCat Font"), 0, 0, font, 0);
-    const Font oldFont = dc.selectFont(font);
-    const ColorRef oldColor = dc.setTextColor(color);
-    const int oldMode = dc.setBkMode(kTransparent);
-    Rect text = bar;
-    dc.drawText(t.m_strTestId.GetText(), text, dt::Center | dt::VCenter | dt::SingleLine);
-    dc.setBkMode(oldMode);
-    dc.setTextColor(oldColor);
-    dc.selectFont(oldFont);
+    core::DrawGenCatLabel(*this, dc, t.m_strTestId.GetText(), bar);
 }
 
 void CCoreIntervalTestView::DrawHeading(DC& dc, int flag, int* line) {
@@ -202,7 +188,7 @@ bool CCoreIntervalTestView::WriteNewTest(CCoreTestData* row) {
     const int next = core::NextStoredTestId(docx::Database(m_pDoc), m_strUwi, m_pLayer->m_ID, false, &error);
     if (next < 0) {
         delete row;
-        ShowCommitError(error);
+        core::ShowCommitError(error);
         return false;
     }
     m_dHighest = std::max(m_dHighest, double(next));
@@ -214,7 +200,7 @@ bool CCoreIntervalTestView::WriteNewTest(CCoreTestData* row) {
     const double base = row->m_strBaseDepth.GetValue(0.0);
     if (!m_pBuffer->CommitChange(nullptr, row, &error, QStringLiteral("Add Core Interval Test"))) {
         delete row;
-        ShowCommitError(error);
+        core::ShowCommitError(error);
         return false;
     }
     docx::RedrawAllViews(m_pDoc);
@@ -387,7 +373,7 @@ bool CCoreIntervalTestView::FillRidoStarkIntervals() {
     try {
         old.reset(core::StoredCoreTests(docx::Database(m_pDoc), m_strUwi));
     } catch (const DbError& e) {
-        ShowCommitError(e.text());
+        core::ShowCommitError(e.text());
         return false;
     }
     old->m_strTestType = m_pLayer->m_ID;
@@ -414,7 +400,7 @@ bool CCoreIntervalTestView::FillRidoStarkIntervals() {
     }
     QString error;
     if (!table->CommitChange(old.get(), fresh.get(), &error, QStringLiteral("Fill Core Test Interval [DS]"))) {
-        ShowCommitError(error);
+        core::ShowCommitError(error);
         return false;
     }
     fresh.release();

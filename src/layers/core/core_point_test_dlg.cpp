@@ -29,15 +29,6 @@ DialogTemplate ToolTemplate() {
             }};
 }
 
-void ShowCommitError(const QString& error) {
-    ui().messageBox(error, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
-}
-
-CCoreTestData* CopyOf(const CCoreTestData& row, char status) {
-    auto* copy = (new CCoreTestData())->CopyFrom(row);
-    copy->m_cStatus = status;
-    return copy;
-}
 } // namespace
 
 CCorePointTestDlg::CCorePointTestDlg(QWidget* parent) : Dialog(ToolTemplate(), parent) {}
@@ -100,22 +91,22 @@ bool CCorePointTestDlg::Save() {
     if (m_pCurrent) {
         if (m_pCurrent->m_strTopDepth.GetValue(0.0) == m_dDepth)
             return true;
-        std::unique_ptr<CCoreTestData> old(CopyOf(*m_pCurrent, CBufferDataObject::kUpdated));
-        CCoreTestData* copy = CopyOf(*m_pCurrent, CBufferDataObject::kUpdated);
+        std::unique_ptr<CCoreTestData> old(core::CopyOfTest(*m_pCurrent, CBufferDataObject::kUpdated));
+        CCoreTestData* copy = core::CopyOfTest(*m_pCurrent, CBufferDataObject::kUpdated);
         copy->m_strTopDepth.SetValue(m_dDepth);
         m_pCurrent = nullptr;
         if (m_pBuffer->CommitChange(old.get(), copy, &error, QStringLiteral("Update Core Point Test"))) {
             m_pCurrent = copy;
         } else {
             delete copy;
-            ShowCommitError(error);
+            core::ShowCommitError(error);
         }
         core::RedrawDocument(m_pDoc);
         return m_pCurrent != nullptr;
     }
     const int next = core::NextStoredTestId(m_pBuffer->GetDatabase(), m_strUwi, m_strLayerId, true, &error);
     if (next < 0) {
-        ShowCommitError(error);
+        core::ShowCommitError(error);
         return false;
     }
     auto* row = new CCoreTestData();
@@ -127,7 +118,7 @@ bool CCorePointTestDlg::Save() {
     row->m_cStatus = CBufferDataObject::kAdded;
     if (!m_pBuffer->CommitChange(nullptr, row, &error, QStringLiteral("Add Core Point Test"))) {
         delete row;
-        ShowCommitError(error);
+        core::ShowCommitError(error);
         return false;
     }
     m_pCurrent = row;
@@ -142,12 +133,12 @@ bool CCorePointTestDlg::Delete() {
     CCoreTestData* test = SelectPointTestAt(depth);
     if (!test)
         return false;
-    std::unique_ptr<CCoreTestData> old(CopyOf(*test, CBufferDataObject::kDeleted));
+    std::unique_ptr<CCoreTestData> old(core::CopyOfTest(*test, CBufferDataObject::kDeleted));
     m_pCurrent = nullptr;
     QString error;
     const bool ok = m_pBuffer->CommitChange(old.get(), nullptr, &error, QStringLiteral("Delete Core Point Test"));
     if (!ok)
-        ShowCommitError(error);
+        core::ShowCommitError(error);
     const CCoreTestData* above = SelectPointTestAt(depth);
     m_dDepth = above ? above->m_strTopDepth.GetValue(0.0) : 0.0;
     updateData(false);

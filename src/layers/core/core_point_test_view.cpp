@@ -5,6 +5,7 @@
 #include "common/device_units.h"
 #include "data/core_test_buffer.h"
 #include "layers/core/core_common.h"
+#include "layers/core/core_tool.h"
 #include "layers/core/core_point_test_dlg.h"
 #include "layers/core/core_test_common.h"
 #include "logview/doc_access.h"
@@ -21,10 +22,6 @@ using namespace kv::logview;
 
 namespace {
 constexpr int kMarker = 10; // the marker square's side, screen pixels
-
-void ShowCommitError(const QString& error) {
-    ui().messageBox(error, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
-}
 } // namespace
 
 CCorePointTestView::CCorePointTestView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row)
@@ -49,9 +46,7 @@ void CCorePointTestView::RefreshLayer() {
 }
 
 CCorePointTestDlg* CCorePointTestView::Tool() const {
-    if (!m_pDoc || m_pDoc->m_modelessKind != kToolKind || !m_pDoc->m_pModelessDialog)
-        return nullptr;
-    return dynamic_cast<CCorePointTestDlg*>(m_pDoc->m_pModelessDialog.data());
+    return dynamic_cast<CCorePointTestDlg*>(core::ToolOfKind(m_pDoc, kToolKind));
 }
 
 // ---- Drawing -------------------------------------------------------------------------
@@ -165,7 +160,7 @@ bool CCorePointTestView::AddPointTest(int, int y) {
     QString error;
     const int next = core::NextStoredTestId(docx::Database(m_pDoc), m_strUwi, m_pLayer->m_ID, true, &error);
     if (next < 0) {
-        ShowCommitError(error);
+        core::ShowCommitError(error);
         return false;
     }
     m_dHighest = std::max(m_dHighest, double(next));
@@ -183,7 +178,7 @@ bool CCorePointTestView::AddPointTest(int, int y) {
     row->m_cStatus = CBufferDataObject::kAdded;
     if (!m_pBuffer->CommitChange(nullptr, row, &error, QStringLiteral("Add Core Point Test"))) {
         delete row;
-        ShowCommitError(error);
+        core::ShowCommitError(error);
         return false;
     }
     const int i = FindPointTestAt(m_rcLayer.left, y - 1);
@@ -230,14 +225,12 @@ bool CCorePointTestView::DeletePointTestAt(int x, int y) {
     const int i = FindPointTestAt(x, y);
     if (i < 0)
         return false;
-    auto old = std::make_unique<CCoreTestData>();
-    old->CopyFrom(*m_pBuffer->RowAt(i));
-    old->m_cStatus = CBufferDataObject::kDeleted;
+    std::unique_ptr<CCoreTestData> old(core::CopyOfTest(*m_pBuffer->RowAt(i), CBufferDataObject::kDeleted));
     if (CCorePointTestDlg* tool = Tool())
         tool->m_pCurrent = nullptr;
     QString error;
     if (!m_pBuffer->CommitChange(old.get(), nullptr, &error, QStringLiteral("Delete Core Point Test"))) {
-        ShowCommitError(error);
+        core::ShowCommitError(error);
         return false;
     }
     if (m_pPane)

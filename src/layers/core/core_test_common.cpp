@@ -85,6 +85,12 @@ CCoreTestTableData* StoredCoreTests(CDynaDatabase* db, const QString& uwi) {
     return set;
 }
 
+CCoreTestData* CopyOfTest(const CCoreTestData& test, char status) {
+    auto* copy = (new CCoreTestData())->CopyFrom(test);
+    copy->m_cStatus = status;
+    return copy;
+}
+
 bool LockToRidoStark() {
     return profile().readInt(QStringLiteral("General"), QStringLiteral("LockDS"), 1) != 0;
 }

@@ -3,6 +3,7 @@
 // tests, renumbering in depth order, and the tests of a well as stored.
 #include <QString>
 
+class CCoreTestData;
 class CCoreTestTableData;
 class CDynaDatabase;
 
@@ -19,6 +20,8 @@ bool RenumberCoreTests(CDynaDatabase* db, const QString& uwi, const QString& tes
                        QString* error);
 // Every test of the well as one set, read from the table (throws kv::DbError).
 CCoreTestTableData* StoredCoreTests(CDynaDatabase* db, const QString& uwi);
+// A new copy of a test with the given status.
+CCoreTestData* CopyOfTest(const CCoreTestData& test, char status);
 // The profile flag "LockDS" of section "General" (on unless set to 0).
 bool LockToRidoStark();
 

@@ -3,6 +3,9 @@
 #include "app/kelvane_doc.h"
 #include "common/window_helpers.h"
 #include "logview/doc_access.h"
+#include "logview/layer_view.h"
+#include "platform/dc.h"
+#include "platform/interaction.h"
 #include "platform/profile.h"
 
 #include <QGuiApplication>
@@ -51,6 +54,29 @@ void ReleaseToolSlot(CKelvaneDoc* doc, QWidget* tool, int kind) {
 
 void RedrawDocument(CKelvaneDoc* doc) {
     kv::logview::docx::RedrawAllViews(doc);
+}
+
+QWidget* ToolOfKind(const CKelvaneDoc* doc, int kind) {
+    if (!doc || doc->m_modelessKind != kind)
+        return nullptr;
+    return doc->m_pModelessDialog.data();
+}
+
+void ShowCommitError(const QString& error) {
+    ui().messageBox(error, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
+}
+
+void DrawGenCatLabel(const CLayerView& view, DC& dc, const QString& text, const Rect& box) {
+    Font font;
+    const ColorRef color = view.CreateRtfFont(dc, QStringLiteral("RTF GenCat Font"), 0, 0, font, 0);
+    const Font oldFont = dc.selectFont(font);
+    const ColorRef oldColor = dc.setTextColor(color);
+    const int oldMode = dc.setBkMode(kTransparent);
+    Rect r = box;
+    dc.drawText(text, r, dt::Center | dt::VCenter | dt::SingleLine);
+    dc.setBkMode(oldMode);
+    dc.setTextColor(oldColor);
+    dc.selectFont(oldFont);
 }
 
 } // namespace kv::core

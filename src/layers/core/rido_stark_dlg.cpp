@@ -178,7 +178,7 @@ bool CRidoStarkDlg::Commit(CRidoStarkData* oldRow, CRidoStarkData* newRow, const
     m_pCurrent = nullptr;
     if (!ok) {
         delete newRow;
-        ui().messageBox(error, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
+        core::ShowCommitError(error);
         return false;
     }
     core::RedrawDocument(m_pDoc);

@@ -28,9 +28,6 @@ const QString kGeneral = QStringLiteral("General");
 const QString kSnapKey = QStringLiteral("Rido Stark Snap");
 const QString kTableUndo = QStringLiteral("Update Rido Stark [Table]");
 
-void ShowCommitError(const QString& error) {
-    ui().messageBox(error, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
-}
 
 // A band no higher than the tracker's minimum (a click without a drag, the
 // mouse at most moved across) dragged nothing out.
@@ -90,9 +87,7 @@ void CRidoStarkView::RefreshLayer() {
 }
 
 CRidoStarkDlg* CRidoStarkView::Tool() const {
-    if (!m_pDoc || m_pDoc->m_modelessKind != kToolKind || !m_pDoc->m_pModelessDialog)
-        return nullptr;
-    return dynamic_cast<CRidoStarkDlg*>(m_pDoc->m_pModelessDialog.data());
+    return dynamic_cast<CRidoStarkDlg*>(core::ToolOfKind(m_pDoc, kToolKind));
 }
 
 bool CRidoStarkView::ShowLayerHelp() {
@@ -152,16 +147,7 @@ void CRidoStarkView::DrawInterval(DC& dc, const CRidoStarkData& row) {
         dc.fillRect(box, solidBrush(fill));
         dc.frameRect(box, solidBrush(frame));
     }
-    Font font;
-    const ColorRef color = CreateRtfFont(dc, QStringLiteral("RTF GenCat Font"), 0, 0, font, 0);
-    const Font oldFont = dc.selectFont(font);
-    const ColorRef oldColor = dc.setTextColor(color);
-    const int oldMode = dc.setBkMode(kTransparent);
-    Rect text = box;
-    dc.drawText(id, text, dt::Center | dt::VCenter | dt::SingleLine);
-    dc.setBkMode(oldMode);
-    dc.setTextColor(oldColor);
-    dc.selectFont(oldFont);
+    core::DrawGenCatLabel(*this, dc, id, box);
 }
 
 // ---- The tool --------------------------------------------------------------------
@@ -461,11 +447,11 @@ bool CRidoStarkView::CalculateIntervals() {
     try {
         old.reset(StoredSet(docx::Database(m_pDoc), m_strUwi));
     } catch (const DbError& e) {
-        ShowCommitError(e.text());
+        core::ShowCommitError(e.text());
         return false;
     }
     if (!m_pRidoStarkTable->CommitChange(old.get(), fresh.get(), &error, kTableUndo)) {
-        ShowCommitError(error);
+        core::ShowCommitError(error);
         return false;
     }
     fresh.release(); // the buffer keeps it
@@ -481,7 +467,7 @@ bool CRidoStarkView::RenumberIntervals() {
     try {
         old.reset(StoredSet(docx::Database(m_pDoc), m_strUwi));
     } catch (const DbError& e) {
-        ShowCommitError(e.text());
+        core::ShowCommitError(e.text());
         return false;
     }
     if (old->m_Intervals.empty())
@@ -495,7 +481,7 @@ bool CRidoStarkView::RenumberIntervals() {
     core::RenumberRidoStark(copy->m_Intervals);
     QString error;
     if (!m_pRidoStarkTable->CommitChange(old.get(), copy.get(), &error, kTableUndo)) {
-        ShowCommitError(error);
+        core::ShowCommitError(error);
         return false;
     }
     copy.release();

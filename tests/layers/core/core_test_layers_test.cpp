@@ -232,6 +232,47 @@ TEST_F(CoreTests, IntervalToolSavesAndAddsFromTheFields) {
     EXPECT_EQ(tests().size(), 1u);
 }
 
+TEST_F(CoreTests, ALayerOfASecondWellWritesAndRenumbersThatWell) {
+    test(3, 1010, 1020);
+    point(4, 1010);
+    for (const auto& [number, top, single] : std::vector<std::tuple<int, double, const char*>>{
+             {9, 1040, "n"}, {7, 1050, "n"}, {5, 1040, "y"}})
+        exec(QStringLiteral("INSERT INTO KV_CORE_TEST (UWI, TEST_ID, TEST_TYPE, SINGLE_POINT, TOP_DEPTH, BASE_DEPTH) "
+                            "VALUES ('W2', ?, ?, ?, ?, ?)"),
+             {number, single == QLatin1String("y") ? QStringLiteral("L2") : QStringLiteral("L1"),
+              QString::fromLatin1(single), top, top + 5});
+    lock(false);
+    addLayer(74, QStringLiteral("UWI = 'W2'"));
+    addLayer(76, QStringLiteral("UWI = 'W2', SEQ_NO = 2"), QStringLiteral("L2"));
+    makePane();
+    ASSERT_EQ(pane->m_layers.size(), 2u);
+    auto* intervals = dynamic_cast<CCoreIntervalTestView*>(pane->m_layers[0].get());
+    auto* points = dynamic_cast<CCorePointTestView*>(pane->m_layers[1].get());
+    ASSERT_TRUE(intervals && points);
+    intervals->OpenTool(10, row(1100));
+    ASSERT_NE(intervals->Tool(), nullptr);
+    intervals->Tool()->clickButton(CCoreIntervalTestDlg::IdNew);
+    intervals->Tool()->setItemText(CCoreIntervalTestDlg::IdTop, QStringLiteral("1030"));
+    intervals->Tool()->setItemText(CCoreIntervalTestDlg::IdBase, QStringLiteral("1035"));
+    intervals->Tool()->clickButton(CCoreIntervalTestDlg::IdSave);
+    EXPECT_TRUE(intervals->RenumberIntervals());
+    points->OpenTool(10, row(1100));
+    ASSERT_NE(points->Tool(), nullptr);
+    points->Tool()->clickButton(CCorePointTestDlg::IdNew);
+    points->Tool()->setItemText(CCorePointTestDlg::IdDepth, QStringLiteral("1020"));
+    points->Tool()->clickButton(CCorePointTestDlg::IdSave);
+    EXPECT_TRUE(points->RenumberTests());
+    EXPECT_EQ(rows(QStringLiteral("SELECT UWI, TEST_TYPE, SINGLE_POINT, TEST_ID, TOP_DEPTH FROM KV_CORE_TEST "
+                                  "ORDER BY UWI, SINGLE_POINT, TOP_DEPTH")),
+              (std::vector<QStringList>{{"W1", "L1", "n", "3", "1010"},
+                                        {"W1", "L1", "y", "4", "1010"},
+                                        {"W2", "L1", "n", "1", "1030"},
+                                        {"W2", "L1", "n", "2", "1040"},
+                                        {"W2", "L1", "n", "3", "1050"},
+                                        {"W2", "L2", "y", "1", "1020"},
+                                        {"W2", "L2", "y", "2", "1040"}}));
+}
+
 TEST(CorePointLabels, FeetAndInchesOnImperialLogs) {
     const struct {
         double depth;
