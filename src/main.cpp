@@ -33,6 +33,7 @@
 #include "layers/core_records/install.h"
 #include "layers/core/install.h"
 #include "layers/rtf_annotation/install.h"
+#include "layers/log_annotations/annotation_drawer.h"
 #include "layers/legend/metafile_dlg.h"
 #include "import/install.h"
 #include "layers/curve_derived/install.h"
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
     InstallCoreLayers();
     InstallRtfAnnotationLayers();
     InstallLegend();
+    InstallLogAnnotations();
     // Until the main frame exists, status texts go to stderr.
     const bool unattended = exitAfter >= 0;
     app.m_fnMainFrameCreated = [seam, &app, unattended](CMainFrame* frame) {
