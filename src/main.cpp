@@ -38,6 +38,7 @@
 #include "import/install.h"
 #include "layers/curve_derived/install.h"
 #include "layers/drilling/drilling_layers.h"
+#include "sidetrack/install.h"
 #include <QTimer>
 
 #include <cstdio>
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
     InstallRtfAnnotationLayers();
     InstallLegend();
     InstallLogAnnotations();
+    InstallSidetrackDialogs();
     // Until the main frame exists, status texts go to stderr.
     const bool unattended = exitAfter >= 0;
     app.m_fnMainFrameCreated = [seam, &app, unattended](CMainFrame* frame) {

@@ -126,6 +126,16 @@ public:
         child->update();
         return true;
     }
+    bool RunMasterSurveyGroupDialog(CKelvaneDoc& doc, const QString& uwi) override {
+        kv::DialogArgs args;
+        args.parent = app_.GetMainFrame();
+        args.db = doc.GetDatabase();
+        args.uwi = uwi;
+        args.context = &doc;
+        kv::OpenRegisteredDialog(kv::dialogs::kMasterSurveyGroup, args);
+        const bool* changed = std::any_cast<bool>(&args.out);
+        return changed && *changed;
+    }
     CKelvaneDoc* ActiveDocument() override {
         CMainFrame* frame = app_.GetMainFrame();
         return frame ? dynamic_cast<CKelvaneDoc*>(frame->activeDocument()) : nullptr;
