@@ -89,6 +89,7 @@ const std::vector<ReloadRow>& ReloadTable() {
         {0x20000, K::Percent},
         {0x10010000, K::Links},
         {0x10004000, K::CoreAnalysis},
+        {0x10010000, K::RidoStark},
     };
     return table;
 }
@@ -969,6 +970,10 @@ void CWellCache::ReloadOneKind(ReloadKind kind, double top, double base, double 
     case K::Links:
         for (auto& b : m_links)
             ReloadBuffer(b.get(), top, base, margin, false);
+        break;
+    case K::RidoStark:
+        single(m_ridoStark.get(), m_ridoStark->m_strUWI, true);
+        single(m_ridoStarkTable.get(), m_ridoStarkTable->m_strUWI, true);
         break;
     }
 }

@@ -128,6 +128,7 @@ enum class ReloadKind {
     Percent,
     Links,
     CoreAnalysis,
+    RidoStark,
 };
 
 struct ReloadRow {

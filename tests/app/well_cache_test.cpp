@@ -42,15 +42,15 @@ TEST(ReloadMaskTable, RowsSelectedByAMask) {
     EXPECT_TRUE(ReloadKindsFor(0).empty());
     // Every bit: every kind once, in the order they reload.
     const std::vector<ReloadKind> all = ReloadKindsFor(-1);
-    ASSERT_EQ(all.size(), size_t(K::CoreAnalysis) + 1);
+    ASSERT_EQ(all.size(), size_t(K::RidoStark) + 1);
     for (size_t i = 0; i < all.size(); ++i)
         EXPECT_EQ(all[i], ReloadKind(i)) << i;
     // The shared bit selects every row that holds it.
     const std::vector<ReloadKind> shared = ReloadKindsFor(0x10000000);
     for (K k : {K::CorePointTests, K::CoreIntervalTests, K::DipMeters, K::VisualRanges, K::Casing, K::CorePlugs,
-                K::MdtRuns, K::MultiArrays, K::GeoPermSymbols, K::Links, K::CoreAnalysis})
+                K::MdtRuns, K::MultiArrays, K::GeoPermSymbols, K::Links, K::CoreAnalysis, K::RidoStark})
         EXPECT_TRUE(Has(shared, k));
-    EXPECT_EQ(shared.size(), 11u);
+    EXPECT_EQ(shared.size(), 12u);
     const struct {
         int mask;
         std::vector<ReloadKind> kinds;
@@ -63,7 +63,7 @@ TEST(ReloadMaskTable, RowsSelectedByAMask) {
         {0x40000, {K::RangeData, K::TraceSymbols}},
         {0x4000, {K::KbElevation, K::MultiArrays, K::CoreAnalysis}},
         {0x10, {K::BitRecords, K::GeoPermSymbols}},
-        {0x10000, {K::VisualRanges, K::CurveFills, K::Links}},
+        {0x10000, {K::VisualRanges, K::CurveFills, K::Links, K::RidoStark}},
         {0x8000, {K::VisualRanges}},
         {0x80, {K::DipMeters, K::Curves}},
         {0x40, {K::CorePlugs, K::WellTests}},

@@ -26,8 +26,11 @@ constexpr int kHalfInch = 48; // screen pixels
 } // namespace
 
 CCoreAnalysisView::CCoreAnalysisView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row)
-    : CLayerView(pane, doc, row), m_tracker(pane) {
-    RefreshLayer();
+    : CCoreAnalysisView(pane, doc, row, true) {}
+
+CCoreAnalysisView::CCoreAnalysisView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row, bool fitTrack)
+    : CLayerView(pane, doc, row), m_tracker(pane), m_bFitTrack(fitTrack) {
+    CCoreAnalysisView::RefreshLayer();
 }
 
 CCoreAnalysisView::~CCoreAnalysisView() {
@@ -67,7 +70,10 @@ void CCoreAnalysisView::RefreshLayer() {
     m_tracker.SetPane(m_pPane);
     m_tracker.m_nStyle = CRectTrackerBase::solidLine | CRectTrackerBase::resizeInside;
     m_tracker.m_nHandleSize = 8;
-    FitTrackToPictures();
+    if (m_bFitTrack)
+        FitTrackToPictures();
+    else
+        ComputeMaxPictureWidth();
 }
 
 bool CCoreAnalysisView::BindGroup() {

@@ -98,6 +98,11 @@ public:
     int m_nCoresDrawn = 0;
 
 protected:
+    // For layers built on the photo layer that draw no photos: their track
+    // keeps its width.
+    CCoreAnalysisView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row, bool fitTrack);
+    bool m_bFitTrack = true;
+
     // Draws one core; the photo decoded on first use.
     void DrawCore(kv::DC& dc, const CCoreAnalysisData& core);
     // The lost-core box, or "Graphic Missing" when the photo cannot be had;

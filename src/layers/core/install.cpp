@@ -2,7 +2,10 @@
 
 #include "layers/core/core_analysis_view.h"
 #include "layers/core/core_info_views.h"
+#include "layers/core/core_interval_test_view.h"
 #include "layers/core/core_mag_view.h"
+#include "layers/core/core_point_test_view.h"
+#include "layers/core/rido_stark_view.h"
 #include "logview/layer_factory.h"
 
 using kv::logview::RegisterLayerMaker;
@@ -21,4 +24,7 @@ void InstallCoreLayers() {
     RegisterLayerMaker(CCoreAnalysisInformationView::kType, maker<CCoreAnalysisInformationView>());
     RegisterLayerMaker(CCorePhotoMagView::kType, maker<CCorePhotoMagView>());
     RegisterLayerMaker(CCoreAnalysisLCView::kType, maker<CCoreAnalysisLCView>());
+    RegisterLayerMaker(CRidoStarkView::kType, maker<CRidoStarkView>());
+    RegisterLayerMaker(CCoreIntervalTestView::kType, maker<CCoreIntervalTestView>());
+    RegisterLayerMaker(CCorePointTestView::kType, maker<CCorePointTestView>());
 }

@@ -1,0 +1,54 @@
+#pragma once
+// "Core Interval Test": the modeless tool of the core interval test layer.
+// It shows the current test (depths for a free test, sample IDs for a locked
+// one) and saves, adds and deletes tests through the layer's buffer.
+#include "platform/dialog.h"
+
+class CCoreTestBuffer;
+class CCoreTestData;
+class CKelvaneDoc;
+class CRidoStarkDataBuffer;
+
+class CCoreIntervalTestDlg : public kv::Dialog {
+public:
+    enum : int {
+        IDD = 10349,
+        IdTop = 1546,
+        IdBase = 1547,
+        IdTopId = 1548,
+        IdBaseId = 1549,
+        IdSave = 5015,
+        IdDelete = 5014,
+        IdNew = 1013,
+    };
+    explicit CCoreIntervalTestDlg(QWidget* parent = nullptr);
+
+    CCoreTestBuffer* m_pBuffer = nullptr;
+    CRidoStarkDataBuffer* m_pRidoStark = nullptr;
+    CKelvaneDoc* m_pDoc = nullptr;
+    QString m_strLayerId; // TEST_TYPE of new tests
+    QString m_strUwi;     // the layer's well
+    CCoreTestData* m_pCurrent = nullptr;
+    bool m_bNew = false;
+
+    double m_dTop = 0.0, m_dBase = 0.0;
+    QString m_strTopId, m_strBaseId;
+
+    void doDataExchange(kv::DataExchange& dx) override;
+    bool onInitDialog() override;
+    bool onCommand(int id, kv::Notify code) override;
+    void onDestroy() override;
+
+    // The test at a depth of the kind "LockDS" chooses, made current; null when none.
+    CCoreTestData* SelectTestAt(double depth);
+    CCoreTestData* SelectLockedTestAt(double depth);
+    void ShowTest(CCoreTestData* test);
+    void EnableFieldsForKind();
+    void New();
+    bool Save();
+    // Deletes this very row of the buffer (one undoable change).
+    bool DeleteTest(CCoreTestData* test);
+
+private:
+    void ClearFields();
+};

@@ -1,0 +1,147 @@
+#include "layers/core/core_point_test_dlg.h"
+
+#include "common/window_helpers.h"
+#include "data/core_test_buffer.h"
+#include "layers/core/core_test_common.h"
+#include "layers/core/core_tool.h"
+#include "platform/interaction.h"
+
+#include <QLineEdit>
+
+#include <memory>
+
+using namespace kv;
+
+namespace {
+DialogTemplate ToolTemplate() {
+    using D = CCorePointTestDlg;
+    return {D::IDD,
+            QStringLiteral("Core Point Test"),
+            180,
+            60,
+            {
+                {-1, Ctl::Static, QStringLiteral("Depth"), 8, 10, 30, 10},
+                {D::IdDepth, Ctl::Edit, {}, 45, 8, 60, 12},
+                {D::IdSave, Ctl::PushButton, QStringLiteral("Save"), 8, 32, 38, 14},
+                {D::IdDelete, Ctl::PushButton, QStringLiteral("Delete"), 50, 32, 38, 14},
+                {D::IdNew, Ctl::PushButton, QStringLiteral("New"), 92, 32, 38, 14},
+                {kv::IdCancel, Ctl::PushButton, QStringLiteral("Exit"), 134, 32, 38, 14},
+            }};
+}
+
+} // namespace
+
+CCorePointTestDlg::CCorePointTestDlg(QWidget* parent) : Dialog(ToolTemplate(), parent) {}
+
+bool CCorePointTestDlg::onInitDialog() {
+    RestoreDialogPosition(this, IDD);
+    return Dialog::onInitDialog();
+}
+
+void CCorePointTestDlg::doDataExchange(DataExchange& dx) {
+    dx.text(IdDepth, m_dDepth);
+}
+
+bool CCorePointTestDlg::onCommand(int id, Notify code) {
+    switch (id) {
+    case IdSave: Save(); return true;
+    case IdDelete: Delete(); return true;
+    case IdNew: New(); return true;
+    case kv::IdOk:
+    case kv::IdCancel:
+        SaveDialogPosition(this, IDD);
+        destroyWindow();
+        return true;
+    default: return Dialog::onCommand(id, code);
+    }
+}
+
+void CCorePointTestDlg::onDestroy() {
+    core::ReleaseToolSlot(m_pDoc, this, 48);
+    Dialog::onDestroy();
+}
+
+CCoreTestData* CCorePointTestDlg::SelectPointTestAt(double depth) {
+    const int i = m_pBuffer ? m_pBuffer->FindByDepth(depth, QStringLiteral("<="), 1) : -1;
+    m_pCurrent = i >= 0 ? m_pBuffer->RowAt(i) : nullptr;
+    return m_pCurrent;
+}
+
+void CCorePointTestDlg::ShowPointTest(CCoreTestData* test) {
+    if (!test)
+        return;
+    m_dDepth = test->m_strTopDepth.GetValue(0.0);
+    updateData(false);
+    m_pCurrent = test;
+}
+
+void CCorePointTestDlg::New() {
+    m_dDepth = 0.0;
+    updateData(false);
+    setFocusTo(IdDepth);
+    if (auto* edit = qobject_cast<QLineEdit*>(item(IdDepth)))
+        edit->selectAll();
+    m_pCurrent = nullptr;
+}
+
+bool CCorePointTestDlg::Save() {
+    if (!updateData(true) || !m_pBuffer)
+        return false;
+    QString error;
+    if (m_pCurrent) {
+        if (m_pCurrent->m_strTopDepth.GetValue(0.0) == m_dDepth)
+            return true;
+        std::unique_ptr<CCoreTestData> old(core::CopyOfTest(*m_pCurrent, CBufferDataObject::kUpdated));
+        CCoreTestData* copy = core::CopyOfTest(*m_pCurrent, CBufferDataObject::kUpdated);
+        copy->m_strTopDepth.SetValue(m_dDepth);
+        m_pCurrent = nullptr;
+        if (m_pBuffer->CommitChange(old.get(), copy, &error, QStringLiteral("Update Core Point Test"))) {
+            m_pCurrent = copy;
+        } else {
+            delete copy;
+            core::ShowCommitError(error);
+        }
+        core::RedrawDocument(m_pDoc);
+        return m_pCurrent != nullptr;
+    }
+    const int next = core::NextStoredTestId(m_pBuffer->GetDatabase(), m_strUwi, m_strLayerId, true, &error);
+    if (next < 0) {
+        core::ShowCommitError(error);
+        return false;
+    }
+    auto* row = new CCoreTestData();
+    row->m_strTopDepth.SetValue(m_dDepth);
+    row->m_strSinglePoint = QStringLiteral("y");
+    row->m_strTestId.SetValue(next);
+    row->m_strTestType = m_strLayerId;
+    row->m_strUWI = m_strUwi;
+    row->m_cStatus = CBufferDataObject::kAdded;
+    if (!m_pBuffer->CommitChange(nullptr, row, &error, QStringLiteral("Add Core Point Test"))) {
+        delete row;
+        core::ShowCommitError(error);
+        return false;
+    }
+    m_pCurrent = row;
+    core::RedrawDocument(m_pDoc);
+    return true;
+}
+
+bool CCorePointTestDlg::Delete() {
+    if (!updateData(true) || !m_pBuffer)
+        return false;
+    const double depth = m_dDepth;
+    CCoreTestData* test = SelectPointTestAt(depth);
+    if (!test)
+        return false;
+    std::unique_ptr<CCoreTestData> old(core::CopyOfTest(*test, CBufferDataObject::kDeleted));
+    m_pCurrent = nullptr;
+    QString error;
+    const bool ok = m_pBuffer->CommitChange(old.get(), nullptr, &error, QStringLiteral("Delete Core Point Test"));
+    if (!ok)
+        core::ShowCommitError(error);
+    const CCoreTestData* above = SelectPointTestAt(depth);
+    m_dDepth = above ? above->m_strTopDepth.GetValue(0.0) : 0.0;
+    updateData(false);
+    core::RedrawDocument(m_pDoc);
+    return ok;
+}

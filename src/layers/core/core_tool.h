@@ -1,0 +1,34 @@
+#pragma once
+// What the modeless tools of the core sample and test layers share: their
+// place on the screen kept in the settings, the document's tool slot given
+// back when the window goes, and the redraw after a change.
+#include "platform/draw_types.h"
+
+#include <QString>
+
+class CKelvaneDoc;
+class CLayerView;
+class QWidget;
+namespace kv {
+class DC;
+}
+
+namespace kv::core {
+
+// Moves the window to "<name>X", "<name>Y" of "Dialog positions" (10 when
+// missing or below 1), kept on the desktop.
+void PlaceToolWindow(QWidget* window, const QString& name);
+void StoreToolPosition(const QWidget* window, const QString& name);
+// After the window is destroyed: the document forgets it when its slot still
+// holds this tool of this kind, every view is redrawn, and it deletes itself.
+void ReleaseToolSlot(CKelvaneDoc* doc, QWidget* tool, int kind);
+// Every view of the document repainted after a change.
+void RedrawDocument(CKelvaneDoc* doc);
+// The document's open tool window when it is of this kind, else null.
+QWidget* ToolOfKind(const CKelvaneDoc* doc, int kind);
+// A failed write: the buffer's text in the "System Message" box.
+void ShowCommitError(const QString& error);
+// A label centred on one line in a box, in the layer's "RTF GenCat Font".
+void DrawGenCatLabel(const CLayerView& view, kv::DC& dc, const QString& text, const kv::Rect& box);
+
+} // namespace kv::core

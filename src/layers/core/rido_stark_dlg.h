@@ -1,0 +1,57 @@
+#pragma once
+// "Rido Stark Intervals": the modeless tool of the Rido-Stark layer. It holds
+// the current interval's fields and writes additions, changes and deletions
+// through the well's Rido-Stark buffer, each as one undoable change.
+#include "platform/dialog.h"
+
+class CKelvaneDoc;
+class CRidoStarkData;
+class CRidoStarkDataBuffer;
+
+class CRidoStarkDlg : public kv::Dialog {
+public:
+    enum : int {
+        IDD = 10344,
+        IdId = 11263,
+        IdTop = 1546,
+        IdBase = 1547,
+        IdDescription = 1582,
+        IdSnap = 11003,
+        IdSave = 5015,
+        IdDelete = 5014,
+        IdNew = 1013,
+    };
+    explicit CRidoStarkDlg(QWidget* parent = nullptr);
+
+    CKelvaneDoc* m_pDoc = nullptr;
+    CRidoStarkDataBuffer* m_pBuffer = nullptr;
+    QString m_strUwi; // the layer's well: new intervals belong to it
+    double m_dClickDepth = 0.0;
+    CRidoStarkData* m_pCurrent = nullptr;
+    int m_nCurrent = -1;
+
+    QString m_strId;
+    double m_dTop = 0.0, m_dBase = 0.0;
+    QString m_strDescription;
+    int m_bSnap = 0;
+
+    void doDataExchange(kv::DataExchange& dx) override;
+    bool onInitDialog() override;
+    bool onCommand(int id, kv::Notify code) override;
+    void onDestroy() override;
+
+    // Makes the interval holding the depth (its top above it, its base at or
+    // below it) current and shows it; null when none (the fields stay).
+    CRidoStarkData* FindIntervalAtDepth(double depth);
+    // Takes a dragged top or base unless it falls inside another interval.
+    void SetDepthFromLayer(double depth, bool top);
+    bool Save();
+    bool Add();
+    void DeleteCurrent();
+    void New();
+    void ShowFields();
+
+private:
+    bool Commit(CRidoStarkData* oldRow, CRidoStarkData* newRow, const QString& undo);
+    bool DepthsRefused();
+};

@@ -1,0 +1,337 @@
+// The Rido-Stark layer on a metric log: the calculation and renumbering
+// written for the layer's well as one undoable change, the boxes drawn per
+// sample ID, and the tool's mouse work (select, drag out, resize, band delete).
+#include "core_fixture.h"
+
+#include "app/undo_redo.h"
+#include "data/core_analysis_buffer.h"
+#include "data/rido_stark_buffer.h"
+#include "layers/core/rido_stark_dlg.h"
+#include "layers/core/rido_stark_view.h"
+#include "logview/pane_view.h"
+#include "logview/rect_tracker.h"
+
+namespace {
+
+using kvtest::CoreLog;
+
+class RidoStark : public CoreLog {
+protected:
+    void TearDown() override {
+        if (doc)
+            doc->CloseModelessDialog();
+        CoreLog::TearDown();
+    }
+    void interval(const QString& id, double top, double base, const QString& desc = QStringLiteral("d"),
+                  const QString& uwi = QStringLiteral("W1")) {
+        exec(QStringLiteral("INSERT INTO KV_RIDO_STARK (UWI, DS_ID, TOP_DEPTH, BASE_DEPTH, DSCRIP) VALUES (?, ?, ?, ?, ?)"),
+             {uwi, id, top, base, desc});
+    }
+    std::vector<QStringList> intervals(const QString& uwi = QStringLiteral("W1")) {
+        return rows(QStringLiteral("SELECT DS_ID, TOP_DEPTH, BASE_DEPTH, DSCRIP FROM KV_RIDO_STARK WHERE UWI = '") + uwi +
+                    QStringLiteral("' ORDER BY TOP_DEPTH"));
+    }
+    // The log's facies layer (another track) and fill type SS of its group FG:
+    // samples of 25 to 50 cm, runs joined over gaps under 5 cm.
+    void faciesSetUp(const QVariant& sampleMax = 50) {
+        exec(QStringLiteral("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, DISPLAY, "
+                            "LITHO_FACIES_ID) VALUES ('LOG A', 'C1', 'T2', 'F1', 73, 1, 'Y', 'FG')"));
+        exec(QStringLiteral("INSERT INTO KV_FACIES_FILL_TYPES (GROUP_ID, FILL_ID, TEXT1, SAMPLE_MIN, SAMPLE_MAX, LC_MAX) "
+                             "VALUES ('FG', 'SS', 'Grès', 25, ?, 5)"),
+             {sampleMax});
+    }
+    void facies(double top, double base, const QString& uwi = QStringLiteral("W1")) {
+        exec(QStringLiteral("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES (?, 'Facies', ?, ?)"),
+             {uwi, top, base});
+        exec(QStringLiteral("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
+                            "BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO) VALUES (?, 'Facies', ?, ?, 'fac', 'facies', 100, 1)"),
+             {uwi, top, base});
+        exec(QStringLiteral("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH, SYSTEM_INFO) "
+                            "VALUES (?, 'FG', 'SS', ?, ?, 'Facies')"),
+             {uwi, top, base});
+    }
+    CRidoStarkView* open(int clickRow = -1) {
+        makePane();
+        auto* v = layer<CRidoStarkView>();
+        render(); // the layer learns its rectangle from the first paint
+        if (v && clickRow >= 0)
+            v->OpenTool(10, clickRow);
+        return v;
+    }
+    // A drag on the pane's running tracker from the press to `to`.
+    void dragTo(int x, int y) {
+        CRectTrackerBase* t = pane->ActiveTracker();
+        ASSERT_NE(t, nullptr);
+        t->OnMouseMove(x, y);
+        t->OnButtonUp(x, y);
+    }
+};
+
+TEST_F(RidoStark, CalculationReplacesTheWellsRowsAndOneUndoRestoresThem) {
+    faciesSetUp();
+    addGroup();
+    addCore(QStringLiteral("C1"), 1010, 1011.2, photo);
+    addSection(QStringLiteral("C1"), 1010, 1011.2);
+    facies(1010, 1011.2);
+    interval(QStringLiteral("H1"), 1005, 1006, QStringLiteral("by hand"));
+    interval(QStringLiteral("X"), 1010, 1011, QStringLiteral("other well"), QStringLiteral("W2"));
+    addLayer(75, QStringLiteral("LITH_LOG_ID = 'Facies'"));
+    CRidoStarkView* v = open();
+    ASSERT_NE(v, nullptr);
+    const auto before = intervals();
+    const int undo = doc->m_pUndoRedo->UndoCount();
+    ASSERT_TRUE(v->CalculateIntervals());
+    EXPECT_EQ(intervals(), (std::vector<QStringList>{{"1", "1010", "1010.4", "Grès"},
+                                                     {"2", "1010.4", "1010.8", "Grès"},
+                                                     {"3", "1010.8", "1011.2", "Grès"}}));
+    EXPECT_EQ(intervals(QStringLiteral("W2")).size(), 1u);
+    EXPECT_EQ(doc->m_pUndoRedo->UndoCount(), undo + 1);
+    // The layer's buffer shows the new rows at once.
+    EXPECT_EQ(v->m_pRidoStarkBuffer->GetCount(), 3);
+    doc->OnUndo();
+    EXPECT_EQ(intervals(), before);
+    EXPECT_EQ(intervals(QStringLiteral("W2")).size(), 1u);
+    ASSERT_EQ(v->m_pRidoStarkBuffer->GetCount(), 1);
+    EXPECT_EQ(v->m_pRidoStarkBuffer->RowAt(0)->m_strDsId, QStringLiteral("H1"));
+}
+
+TEST_F(RidoStark, EmptySampleMaxGivesOneSample) {
+    faciesSetUp(QVariant());
+    addGroup();
+    addCore(QStringLiteral("C1"), 1010, 1011.2, photo);
+    addSection(QStringLiteral("C1"), 1010, 1011.2);
+    facies(1010, 1011.2);
+    addLayer(75, QStringLiteral("LITH_LOG_ID = 'Facies'"));
+    CRidoStarkView* v = open();
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(v->CalculateIntervals());
+    EXPECT_EQ(intervals(), (std::vector<QStringList>{{"1", "1010", "1011.2", "Grès"}}));
+}
+
+TEST_F(RidoStark, ALayerOfASecondWellLeavesThePrimaryWellsRows) {
+    faciesSetUp();
+    addGroup(QStringLiteral("G2"), QStringLiteral("W2"));
+    addCore(QStringLiteral("C2"), 1020, 1020.3, photo, {}, QStringLiteral("G2"), QStringLiteral("W2"));
+    addSection(QStringLiteral("C2"), 1020, 1020.3, 0, QStringLiteral("Core"), 0, QRect(0, 0, 200, 100), 0, 0, {},
+               QStringLiteral("G2"), QStringLiteral("W2"));
+    facies(1020, 1021, QStringLiteral("W2"));
+    interval(QStringLiteral("H1"), 1005, 1006);
+    interval(QStringLiteral("H2"), 1030, 1031, QStringLiteral("d"), QStringLiteral("W2"));
+    addLayer(75, QStringLiteral("LITH_LOG_ID = 'Facies', UWI = 'W2', CORE_ANALYSIS_GROUP_ID = 'G2'"));
+    CRidoStarkView* v = open();
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(v->CalculateIntervals());
+    EXPECT_EQ(intervals(), (std::vector<QStringList>{{"H1", "1005", "1006", "d"}}));
+    EXPECT_EQ(intervals(QStringLiteral("W2")), (std::vector<QStringList>{{"1", "1020", "1020.3", "Grès"}}));
+    // Renumbering writes the layer's well too.
+    interval(QStringLiteral("H3"), 1040, 1041, QStringLiteral("d"), QStringLiteral("W2"));
+    ASSERT_TRUE(v->RenumberIntervals());
+    EXPECT_EQ(intervals(), (std::vector<QStringList>{{"H1", "1005", "1006", "d"}}));
+    EXPECT_EQ(intervals(QStringLiteral("W2")), (std::vector<QStringList>{{"1", "1020", "1020.3", "Grès"},
+                                                                         {"2", "1040", "1041", "d"}}));
+}
+
+TEST_F(RidoStark, WithoutFaciesLayerOrGroupTheCalculationSaysWhatIsMissing) {
+    addGroup();
+    addCore(QStringLiteral("C1"), 1010, 1011.2, photo);
+    addSection(QStringLiteral("C1"), 1010, 1011.2);
+    interval(QStringLiteral("H1"), 1005, 1006);
+    addLayer(75, QStringLiteral("LITH_LOG_ID = 'Facies'"));
+    CRidoStarkView* v = open();
+    ASSERT_NE(v, nullptr);
+    EXPECT_FALSE(v->CalculateIntervals());
+    ASSERT_FALSE(rui->boxes.empty());
+    EXPECT_TRUE(rui->boxes.back().text.contains(QStringLiteral("facies layer"))) << rui->boxes.back().text.toStdString();
+    // A facies layer, but a group without its row.
+    faciesSetUp();
+    exec(QStringLiteral("UPDATE KV_LOG_LAYER SET CORE_ANALYSIS_GROUP_ID = 'G9' WHERE ID = 'L1'"));
+    v = open();
+    ASSERT_NE(v, nullptr);
+    EXPECT_FALSE(v->CalculateIntervals());
+    EXPECT_TRUE(rui->boxes.back().text.contains(QStringLiteral("core photo group")))
+        << rui->boxes.back().text.toStdString();
+    EXPECT_EQ(intervals().size(), 1u);
+}
+
+TEST_F(RidoStark, RenumberKeepsLostCoreAndNotSampled) {
+    addGroup();
+    for (const auto& [id, top] : std::vector<std::pair<QString, double>>{
+             {"7", 1010}, {"lc", 1011}, {"", 1012}, {"NA", 1013}, {"9999", 1014}})
+        interval(id, top, top + 1);
+    addLayer(75);
+    CRidoStarkView* v = open();
+    ASSERT_NE(v, nullptr);
+    v->OnCommand(CRidoStarkView::IdRenumber);
+    std::vector<QString> ids;
+    for (const QStringList& r : intervals())
+        ids.push_back(r[0]);
+    EXPECT_EQ(ids, (std::vector<QString>{"1", "lc", "2", "NA", "3"}));
+}
+
+TEST_F(RidoStark, BoxesByIdAndTheTrackerOnlyWithTheToolOpen) {
+    addGroup();
+    interval(QStringLiteral("NA"), 1010, 1020);
+    interval(QStringLiteral("lc"), 1020, 1030);
+    interval(QStringLiteral("7"), 1030, 1040);
+    interval(QString(), 1040, 1050);
+    addLayer(75);
+    CRidoStarkView* v = open();
+    ASSERT_NE(v, nullptr);
+    const QImage img = render();
+    const int x = 20;
+    EXPECT_EQ(img.pixel(x, row(1015)), qRgb(0, 120, 0));
+    EXPECT_EQ(img.pixel(x, row(1025)), qRgb(120, 0, 255));
+    EXPECT_EQ(img.pixel(x, row(1035)), qRgb(175, 175, 175));
+    EXPECT_EQ(img.pixel(x, row(1045)), qRgb(255, 255, 255));
+    // Frames: green around "NA", red around "LC", black around the others, none without an ID.
+    EXPECT_EQ(img.pixel(0, row(1015)), qRgb(0, 200, 0));
+    EXPECT_EQ(img.pixel(0, row(1025)), qRgb(200, 0, 0));
+    EXPECT_EQ(img.pixel(0, row(1035)), qRgb(0, 0, 0));
+    EXPECT_EQ(img.pixel(0, row(1045)), qRgb(255, 255, 255));
+
+    // Selected with the tool open: a handle in the corner of the selected box.
+    v->OpenTool(10, row(1015));
+    ASSERT_NE(v->Tool(), nullptr);
+    EXPECT_EQ(v->Tool()->m_strId, QStringLiteral("NA"));
+    EXPECT_EQ(render().pixel(4, row(1010) + 4), qRgb(0, 0, 0));
+    doc->CloseModelessDialog();
+    EXPECT_EQ(v->Tool(), nullptr);
+    EXPECT_FALSE(v->m_intervalTracker.m_rect.isEmpty());
+    EXPECT_EQ(render().pixel(4, row(1010) + 4), qRgb(0, 120, 0));
+    // Printing draws no tracker either.
+    v->OpenTool(10, row(1015));
+    EXPECT_EQ(render(96, true).pixel(4, row(1010) + 4), qRgb(0, 120, 0));
+}
+
+TEST_F(RidoStark, ClicksSelectTheUpperOfTouchingIntervals) {
+    addGroup();
+    interval(QStringLiteral("1"), 1010, 1020);
+    interval(QStringLiteral("2"), 1020, 1030);
+    addLayer(75);
+    CRidoStarkView* v = open(row(1015));
+    ASSERT_NE(v, nullptr);
+    CRidoStarkDlg* tool = v->Tool();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_NE(tool->FindIntervalAtDepth(1020), nullptr);
+    EXPECT_EQ(tool->m_strId, QStringLiteral("1"));
+    EXPECT_EQ(tool->FindIntervalAtDepth(1010), nullptr);
+    EXPECT_EQ(tool->m_nCurrent, -1);
+    // Without the tool the layer leaves the click to the common handling.
+    doc->CloseModelessDialog();
+    EXPECT_FALSE(v->OnLayerLButtonDown(0, 10, row(1015)));
+}
+
+TEST_F(RidoStark, ARubberBandAddsADefaultIntervalAndSnapsNearIntervals) {
+    addGroup();
+    interval(QStringLiteral("1"), 1010, 1020);
+    interval(QStringLiteral("2"), 1040, 1050);
+    interval(QStringLiteral("3"), 1070, 1080);
+    addLayer(75);
+    CRidoStarkView* v = open(row(1090));
+    ASSERT_NE(v, nullptr);
+    // Without snapping the band's ends are taken as they are.
+    ASSERT_TRUE(v->OnLayerLButtonDown(0, 10, row(1051)));
+    dragTo(50, row(1069));
+    EXPECT_EQ(intervals()[2], (QStringList{"9999", "1051", "1069", "desc"}));
+    // Snapping on: a start 5 pixels below a base and an end 5 pixels above a
+    // top go to them; 1/8 inch is 12 pixels on the screen.
+    v->OnCommand(CRidoStarkView::IdToggleSnap);
+    EXPECT_EQ(kv::profile().readInt(QStringLiteral("General"), QStringLiteral("Rido Stark Snap"), 0), 1);
+    v->m_intervalTracker.m_rect = kv::Rect();
+    ASSERT_TRUE(v->OnLayerLButtonDown(0, 10, row(1020) + 5));
+    dragTo(50, row(1040) - 5);
+    EXPECT_EQ(intervals()[1], (QStringList{"9999", "1020", "1040", "desc"}));
+    EXPECT_EQ(intervals().size(), 5u);
+    // Command 303 is offered by no menu.
+    v->ShowContextMenu(0, 10, row(1015));
+    std::vector<int> ids;
+    for (const LayerMenuItem& m : v->m_lastMenu)
+        ids.push_back(m.id);
+    ASSERT_GE(ids.size(), 4u);
+    EXPECT_EQ(std::vector<int>(ids.begin(), ids.begin() + 4), (std::vector<int>{300, 301, 0, 302}));
+    EXPECT_EQ(std::find(ids.begin(), ids.end(), 303), ids.end());
+    v->OnCommand(CRidoStarkView::IdToggleSnap);
+    EXPECT_EQ(kv::profile().readInt(QStringLiteral("General"), QStringLiteral("Rido Stark Snap"), 0), 0);
+}
+
+TEST_F(RidoStark, ADraggedEndInsideAnotherIntervalIsRefused) {
+    addGroup();
+    interval(QStringLiteral("1"), 1010, 1020);
+    interval(QStringLiteral("2"), 1040, 1050);
+    addLayer(75);
+    CRidoStarkView* v = open(row(1060));
+    ASSERT_NE(v, nullptr);
+    auto select = [&] {
+        // A click without a drag selects the interval.
+        ASSERT_TRUE(v->OnLayerLButtonDown(0, 10, row(1015)));
+        dragTo(10, row(1015));
+        ASSERT_FALSE(v->m_intervalTracker.m_rect.isEmpty());
+    };
+    auto dragBase = [&](int toRow) {
+        render(); // the paint after each change puts the tracker on the saved extent
+        const kv::Rect r = v->m_intervalTracker.m_rect;
+        const int x = (r.left + r.right) / 2, y = r.bottom - 3;
+        ASSERT_EQ(v->m_intervalTracker.HitTest(QPoint(x, y)), CRectTrackerBase::hitBottom);
+        ASSERT_TRUE(v->OnLayerLButtonDown(0, x, y));
+        dragTo(x, toRow - 3);
+    };
+    select();
+    dragBase(row(1045));
+    EXPECT_EQ(intervals()[0], (QStringList{"1", "1010", "1020", "d"}));
+    select();
+    dragBase(row(1030));
+    EXPECT_EQ(intervals()[0], (QStringList{"1", "1010", "1030", "d"}));
+}
+
+TEST_F(RidoStark, AShiftBandDeletesEachIntervalOnceOrNoneOnNo) {
+    addGroup();
+    interval(QStringLiteral("1"), 1010, 1020);
+    interval(QStringLiteral("2"), 1020, 1030);
+    interval(QStringLiteral("3"), 1030, 1040);
+    interval(QStringLiteral("4"), 1060, 1070);
+    addLayer(75);
+    CRidoStarkView* v = open(row(1080));
+    ASSERT_NE(v, nullptr);
+    const int undo = doc->m_pUndoRedo->UndoCount();
+    rui->answers.push_back(kv::IdNo);
+    ASSERT_TRUE(v->OnLayerLButtonDown(CCoreAnalysisView::kShiftKey, 10, row(1005)));
+    dragTo(50, row(1045));
+    EXPECT_EQ(rui->boxes.back().text,
+              QStringLiteral("Do you wish to delete all Rido Stark Intervals between 1005.00 and 1045.00?"));
+    EXPECT_EQ(rui->boxes.back().caption, QStringLiteral("Delete Rido Stark Intervals"));
+    EXPECT_EQ(intervals().size(), 4u);
+    rui->answers.push_back(kv::IdYes);
+    ASSERT_TRUE(v->OnLayerLButtonDown(CCoreAnalysisView::kShiftKey, 10, row(1005)));
+    dragTo(50, row(1045));
+    EXPECT_EQ(intervals(), (std::vector<QStringList>{{"4", "1060", "1070", "d"}}));
+    EXPECT_EQ(doc->m_pUndoRedo->UndoCount(), undo + 3);
+}
+
+TEST_F(RidoStark, NewThenSaveIsRefusedAndAValidSaveOverwritesTheCurrent) {
+    addGroup();
+    interval(QStringLiteral("1"), 1010, 1020);
+    addLayer(75);
+    CRidoStarkView* v = open(row(1015));
+    ASSERT_NE(v, nullptr);
+    CRidoStarkDlg* tool = v->Tool();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_EQ(tool->m_nCurrent, 0);
+    tool->clickButton(CRidoStarkDlg::IdNew);
+    EXPECT_EQ(tool->itemText(CRidoStarkDlg::IdId), QStringLiteral("9999"));
+    tool->clickButton(CRidoStarkDlg::IdSave);
+    ASSERT_FALSE(rui->boxes.empty());
+    EXPECT_EQ(rui->boxes.back().text, QStringLiteral("Incorrect depths"));
+    EXPECT_EQ(rui->boxes.back().caption, QStringLiteral("Error adding Rido Stark"));
+    EXPECT_EQ(intervals(), (std::vector<QStringList>{{"1", "1010", "1020", "d"}}));
+    tool->setItemText(CRidoStarkDlg::IdTop, QStringLiteral("1012"));
+    tool->setItemText(CRidoStarkDlg::IdBase, QStringLiteral("1018"));
+    tool->clickButton(CRidoStarkDlg::IdSave);
+    EXPECT_EQ(intervals(), (std::vector<QStringList>{{"9999", "1012", "1018", "desc"}}));
+    // Delete takes the current interval without asking.
+    const size_t asked = rui->boxes.size();
+    tool->clickButton(CRidoStarkDlg::IdDelete);
+    EXPECT_TRUE(intervals().empty());
+    EXPECT_EQ(rui->boxes.size(), asked);
+}
+
+} // namespace
