@@ -178,6 +178,18 @@ inline const QString kSlideImportOptions = QStringLiteral("Slide Import Options"
 // The track pane's "&Metafile Options": db, uwi, context = CKelvaneDoc*; IdOk
 // asks the log to reload everything.
 inline const QString kMetafileOptions = QStringLiteral("Metafile Options");
+// The geology dictionary form: db (the application's when null); out = bool
+// (something was saved and the dictionary reloaded).
+inline const QString kGeologyDictionary = QStringLiteral("Geology Dictionary");
+// The sample / core description chooser: context = CKelvaneDoc*; out =
+// QStringList (the chosen lines) on OK.
+inline const QString kTransferSampleDescriptions = QStringLiteral("Transfer Sample Descriptions");
+// The lithology summaries of one report: db, uwi, context = CKelvaneDoc*,
+// in = kv::DbTimestamp (the report date).
+inline const QString kLithDescSummary = QStringLiteral("Lithology Description Summary");
+// The annotation chooser: context = CKelvaneDoc*, uwi; out = QStringList
+// (the chosen lines) on OK.
+inline const QString kAnnotationTransfer = QStringLiteral("Annotation Transfer");
 } // namespace kv::dialogs
 
 // Registers the application's backup under kv::dialogs::kBackup.
