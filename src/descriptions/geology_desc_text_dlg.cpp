@@ -1,5 +1,7 @@
 #include "descriptions/geology_desc_text_dlg.h"
 
+#include "descriptions/description_pick.h"
+
 #include "annotations/db_dictionary.h"
 #include "annotations/description_rtf.h"
 #include "app/app_dialogs.h"
@@ -93,13 +95,8 @@ void CGeologyDescTextDlg::BuildFilter() {
     CQueryFilter f;
     f.Text(QStringLiteral("UWI = "), m_strUwi);
     f.Raw(m_bCore ? QStringLiteral(" AND DESC_TYPE = 'C'") : QStringLiteral(" AND (DESC_TYPE IS NULL OR DESC_TYPE = '')"));
-    if (m_bQueryMode) {
-        if (!m_pSet->m_TOP_DEPTH.IsNull() &&
-            !f.Number(QStringLiteral(" AND TOP_DEPTH >= "), m_pSet->m_TOP_DEPTH, QStringLiteral("Top")))
-            RefuseQuery();
-        if (!m_pSet->m_HEADING.isEmpty())
-            f.Text(QStringLiteral(" AND HEADING = "), m_pSet->m_HEADING);
-    }
+    if (m_bQueryMode && !ds::AppendTypedDescription(f, *m_pSet))
+        RefuseQuery();
     ApplyFilter(f);
 }
 
@@ -387,24 +384,10 @@ void CGeologyDescTextDlg::OnDictionary() {
 }
 
 void CGeologyDescTextDlg::OnInterval() {
-    CRecGeologyDescTextBox box;
-    box.m_set.setConnection(m_pSet->GetDatabase());
-    box.m_strUWI = m_strUwi;
-    box.m_strDescKind = m_strKind;
     const QString title = m_bCore ? QStringLiteral("Core Description List") : QStringLiteral("Sample Description List");
-    if (RunLookupTable(box, this, title) != IdOk)
-        return;
-    const CNumberText top = box.m_set.m_TOP_DEPTH;
-    const QString heading = box.m_set.m_HEADING;
-    if (!m_bQueryMode)
-        ToggleQueryMode(false);
-    if (!m_bQueryMode)
-        return;
-    m_pSet->m_TOP_DEPTH = top;
-    m_pSet->SetFieldNull(&m_pSet->m_TOP_DEPTH, top.IsNull());
-    m_pSet->m_HEADING = heading;
-    m_pSet->SetFieldNull(&m_pSet->m_HEADING, false);
-    ToggleQueryMode(false);
+    const ds::PickedDescription row = ds::PickDescription(this, m_pSet->GetDatabase(), m_strUwi, m_strKind, title);
+    if (row.result == IdOk)
+        ds::QueryDescription(*this, *m_pSet, row);
 }
 
 void CGeologyDescTextDlg::OnPercentLithology() {

@@ -1,5 +1,7 @@
 #include "descriptions/transfer_dlgs.h"
 
+#include "descriptions/description_pick.h"
+
 #include "annotations/db_dictionary.h"
 #include "annotations/description_rtf.h"
 #include "app/kelvane_doc.h"
@@ -100,13 +102,8 @@ CExtRecordset* CGeoTextTransferDlg::OnGetNavRecordset() { return m_pSet; }
 void CGeoTextTransferDlg::BuildFilter() {
     CQueryFilter f;
     f.Text(QStringLiteral("UWI = "), m_strUwi);
-    if (m_bQueryMode) {
-        if (!m_pSet->m_TOP_DEPTH.IsNull() &&
-            !f.Number(QStringLiteral(" AND TOP_DEPTH >= "), m_pSet->m_TOP_DEPTH, QStringLiteral("Top")))
-            RefuseQuery();
-        if (!m_pSet->m_HEADING.isEmpty())
-            f.Text(QStringLiteral(" AND HEADING = "), m_pSet->m_HEADING);
-    }
+    if (m_bQueryMode && !ds::AppendTypedDescription(f, *m_pSet))
+        RefuseQuery();
     ApplyFilter(f);
 }
 
@@ -314,39 +311,21 @@ bool CGeoTextTransferDlg::TransferToTextAnnotations(const QString& uwi, const QS
 }
 
 bool CGeoTextTransferDlg::PickDepth(const QString& title, CNumberText& into, bool base) {
-    CRecGeologyDescTextBox box;
-    box.m_set.setConnection(m_pSet->GetDatabase());
-    box.m_strUWI = m_strUwi;
-    box.m_strDescKind = QStringLiteral("all");
-    const int result = RunLookupTable(box, this, title);
-    if (result == CLookupTable::IdClearField) {
+    const ds::PickedDescription row = ds::PickDescription(this, m_pSet->GetDatabase(), m_strUwi, QStringLiteral("all"), title);
+    if (row.result == CLookupTable::IdClearField)
         into = CNumberText(0.0, 2);
-        return true;
-    }
-    if (result != IdOk)
+    else if (row.result == IdOk)
+        into = CNumberText((base ? row.base : row.top).GetValue(0.0), 2);
+    else
         return false;
-    into = CNumberText((base ? box.m_set.m_BASE_DEPTH : box.m_set.m_TOP_DEPTH).GetValue(0.0), 2);
     return true;
 }
 
 void CGeoTextTransferDlg::OnList() {
-    CRecGeologyDescTextBox box;
-    box.m_set.setConnection(m_pSet->GetDatabase());
-    box.m_strUWI = m_strUwi;
-    box.m_strDescKind = QStringLiteral("all");
-    if (RunLookupTable(box, this, QStringLiteral("Sample / Core Description List")) != IdOk)
-        return;
-    const CNumberText top = box.m_set.m_TOP_DEPTH;
-    const QString heading = box.m_set.m_HEADING;
-    if (!m_bQueryMode)
-        ToggleQueryMode(false);
-    if (!m_bQueryMode)
-        return;
-    m_pSet->m_TOP_DEPTH = top;
-    m_pSet->SetFieldNull(&m_pSet->m_TOP_DEPTH, top.IsNull());
-    m_pSet->m_HEADING = heading;
-    m_pSet->SetFieldNull(&m_pSet->m_HEADING, false);
-    ToggleQueryMode(false);
+    const ds::PickedDescription row = ds::PickDescription(this, m_pSet->GetDatabase(), m_strUwi, QStringLiteral("all"),
+                                                          QStringLiteral("Sample / Core Description List"));
+    if (row.result == IdOk)
+        ds::QueryDescription(*this, *m_pSet, row);
 }
 
 bool CGeoTextTransferDlg::onCommand(int id, Notify code) {
@@ -456,18 +435,14 @@ void CTransferSampleDescDlg::FillList() {
 }
 
 bool CTransferSampleDescDlg::PickDepth(const QString& title, CNumberText& into, bool base) {
-    CRecGeologyDescTextBox box;
-    box.m_set.setConnection(m_pDoc ? m_pDoc->GetDatabase() : nullptr);
-    box.m_strUWI = docx::PrimaryUwi(m_pDoc);
-    box.m_strDescKind = QStringLiteral("all");
-    const int result = RunLookupTable(box, this, title);
-    if (result == CLookupTable::IdClearField) {
+    const ds::PickedDescription row = ds::PickDescription(this, m_pDoc ? m_pDoc->GetDatabase() : nullptr,
+                                                          docx::PrimaryUwi(m_pDoc), QStringLiteral("all"), title);
+    if (row.result == CLookupTable::IdClearField)
         into = CNumberText();
-        return true;
-    }
-    if (result != IdOk)
+    else if (row.result == IdOk)
+        into = CNumberText((base ? row.base : row.top).GetValue(0.0), 2);
+    else
         return false;
-    into = CNumberText((base ? box.m_set.m_BASE_DEPTH : box.m_set.m_TOP_DEPTH).GetValue(0.0), 2);
     return true;
 }
 
