@@ -3,6 +3,7 @@
 #include "desc_fixture.h"
 
 #include "annotations/rich_edit_ctrl.h"
+#include "descriptions/description_transfer.h"
 #include "descriptions/geology_desc_text_dlg.h"
 #include "schema/geology_desc_sets.h"
 #include "forms/generic3_button_dlg.h"
@@ -242,6 +243,32 @@ TEST_F(DescriptionForm, PositionRestoredExactlyAndKeptOnTheDesktop) {
     const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE(dlg->x() + dlg->width(), desk.right() + 1);
     EXPECT_EQ(dlg->y(), 10);
+}
+
+TEST_F(DescriptionForm, TextAnnotationVariantStacksTwoApartInOneGroup) {
+    namespace ds = kv::descriptions;
+    exec(QStringLiteral("INSERT INTO KV_ANNOTATION (UWI, GROUP_ID, ID, TEXT_Y, TEXT_DESC) VALUES "
+                        "('W1', 'g''1', 7, 900, 'dummy'), ('W1', 'other', 1, 900, 'x')"));
+    ASSERT_TRUE(ds::AddTextAnnotation(&tdb.db(), "W1", "g'1", 900, "SS: a", true, 0.01, false, 10));
+    ASSERT_TRUE(ds::AddTextAnnotation(&tdb.db(), "W1", "g'1", 900, "SH: b", false, 0.5, true, 10));
+    EXPECT_EQ(column(QStringLiteral("SELECT TEXT_Y FROM KV_ANNOTATION WHERE GROUP_ID = 'g''1' AND TEXT_DESC <> 'dummy' "
+                                    "ORDER BY TEXT_Y")),
+              (QStringList{"900", "902"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT ID FROM KV_ANNOTATION WHERE GROUP_ID = 'g''1' ORDER BY ID")),
+              (QStringList{"7", "8", "9"}));
+    const std::vector<QStringList> rows = tdb->selectTexts(QStringLiteral(
+        "SELECT TEXT_ALIGNMENT, TEXT_DISPLAY, HEADING_IND, TEXT_COLOR, HEADING_COLOR, DISPLAY_SCALE, TEXT_RIGHT "
+        "FROM KV_ANNOTATION WHERE GROUP_ID = 'g''1' AND TEXT_DESC <> 'dummy' ORDER BY TEXT_Y"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].value(0), QStringLiteral("l"));
+    EXPECT_EQ(rows[0].value(1), QStringLiteral("Y"));
+    EXPECT_EQ(rows[0].value(2), QStringLiteral(":"));
+    EXPECT_EQ(kv::parseNumber(rows[0].value(3)), 8.0);
+    EXPECT_EQ(kv::parseNumber(rows[0].value(4)), 1.0);
+    EXPECT_EQ(kv::parseNumber(rows[0].value(5)), 0.0);
+    EXPECT_EQ(kv::parseNumber(rows[1].value(5)), 120.0);
+    EXPECT_EQ(kv::parseNumber(rows[1].value(6)), 2.0);
+    EXPECT_EQ(rows[1].value(0), QString());
 }
 
 } // namespace
