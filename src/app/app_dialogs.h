@@ -31,7 +31,8 @@ class QWidget;
 //             key = "Prognosis", "Survey Prognosis"; out = bool (stations changed)
 //   kSurveyExport: db, uwi = primary UWI, context = CKelvaneDoc*
 //   kTvdCalculation: db, uwi, context = CKelvaneDoc* (may be null);
-//             out = bool (the master survey changed)
+//             out = bool (the master survey changed); in = kMasterSurveyGroup
+//             (QString) from that dialog: the survey itself is not calculated
 //   kBackup: db, context = CKelvaneDoc* (may be null); out = bool (a backup
 //             was written)
 //   The choosers of the layer property sheet; each returns IdOk with
@@ -178,17 +179,17 @@ inline const QString kSlideImportOptions = QStringLiteral("Slide Import Options"
 // The track pane's "&Metafile Options": db, uwi, context = CKelvaneDoc*; IdOk
 // asks the log to reload everything.
 inline const QString kMetafileOptions = QStringLiteral("Metafile Options");
+// The lithology description summary of a report date: db, uwi, context =
+// CKelvaneDoc* (may be null), in = kv::DbTimestamp (the report date).
+inline const QString kLithDescSummary = QStringLiteral("Lithology Description Summary");
 // The geology dictionary form: db (the application's when null); out = bool
 // (something was saved and the dictionary reloaded).
 inline const QString kGeologyDictionary = QStringLiteral("Geology Dictionary");
 // The sample / core description chooser: context = CKelvaneDoc*; out =
 // QStringList (the chosen lines) on OK.
 inline const QString kTransferSampleDescriptions = QStringLiteral("Transfer Sample Descriptions");
-// The lithology summaries of one report: db, uwi, context = CKelvaneDoc*,
-// in = kv::DbTimestamp (the report date).
-inline const QString kLithDescSummary = QStringLiteral("Lithology Description Summary");
-// The annotation chooser: context = CKelvaneDoc*, uwi; out = QStringList
-// (the chosen lines) on OK.
+// The annotation chooser of the lithology summary: context = CKelvaneDoc*,
+// uwi; out = QStringList (the chosen lines) on OK. No maker yet.
 inline const QString kAnnotationTransfer = QStringLiteral("Annotation Transfer");
 } // namespace kv::dialogs
 

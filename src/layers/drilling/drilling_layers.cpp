@@ -3,6 +3,7 @@
 #include "layers/drilling/bit_record_view.h"
 #include "layers/drilling/casing_view.h"
 #include "layers/drilling/dip_meter_view.h"
+#include "layers/drilling/hole_dip_meter_view.h"
 #include "layers/drilling/schedule_view.h"
 #include "layers/drilling/strat_view.h"
 #include "app/app_dialogs.h"
@@ -33,6 +34,7 @@ void InstallDrillingLayers() {
     RegisterLayerMaker(8, maker<CBitRecordView>());
     RegisterLayerMaker(9, maker<CDrillingScheduleView>());
     RegisterLayerMaker(65, maker<CCasingView>());
+    RegisterLayerMaker(64, maker<CHoleDipMeterView>());
 }
 
 namespace {

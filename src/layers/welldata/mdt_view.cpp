@@ -5,6 +5,7 @@
 #include "app/well_cache.h"
 #include "common/device_units.h"
 #include "common/dialog_registry.h"
+#include "common/table_serials.h"
 #include "data/welldata_buffers.h"
 #include "layers/welldata/welldata_common.h"
 #include "logview/doc_access.h"
@@ -34,10 +35,9 @@ void CMDTView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
     if (!m_bVisible || welldata::IsSystemLog(m_pDoc) || !m_pBuffer || !m_pBuffer->m_bDisplay ||
         !AcceptsUpdateHint(drawMode))
         return;
-    if (m_bReloadEveryPaint)
-        m_pBuffer->LoadWindow(m_dMdTop, m_dMdBottom, false, true);
-    else
-        m_pBuffer->LoadWindow(m_dMdTop, m_dMdBottom, false, false);
+    const int writes = TableWriteSerial(QStringLiteral("KV_MDT"));
+    m_pBuffer->LoadWindow(m_dMdTop, m_dMdBottom, false, m_bReloadEveryPaint || writes != m_nSeenWrites);
+    m_nSeenWrites = writes;
     const int first = m_pBuffer->FindByDepth(m_dMdTop, QStringLiteral(">="), 1);
     const int last = m_pBuffer->FindByDepth(m_dMdBottom, QStringLiteral("<="), 1);
     if (last < 0)
@@ -144,6 +144,7 @@ bool CMDTView::OnCommand(int id, long long extra) {
         args.uwi = m_strUwi.isEmpty() ? docx::PrimaryUwi(m_pDoc) : m_strUwi;
         args.context = m_pDoc;
         OpenRegisteredDialog(kv::dialogs::kMdtImport, args);
+        MarkTableWritten(QStringLiteral("KV_MDT"));
         return true;
     }
     return CLayerView::OnCommand(id, extra);

@@ -25,8 +25,10 @@ public:
 
     // Where the last paint put each point's symbol centre (tests, hit checks).
     std::vector<QPoint> m_symbolCentres;
-    // Whether the paints reload the run from the table (on by default).
-    bool m_bReloadEveryPaint = true;
+    // Whether every paint reloads the run from the table; off, a paint
+    // reloads when the window moved off the held rows or KV_MDT was written.
+    bool m_bReloadEveryPaint = false;
+    int m_nSeenWrites = 0;
 
 private:
     void DrawPoint(kv::DC& dc, const CMDTData& point);

@@ -3,6 +3,7 @@
 #include "common/db_transaction.h"
 #include "common/dyna_database.h"
 #include "common/number_text.h"
+#include "common/table_serials.h"
 #include "layers/welldata/welldata_common.h"
 #include "platform/interaction.h"
 #include "platform/sql_text.h"
@@ -83,6 +84,7 @@ bool CRangeDataList::Add(double top, double base, double value) {
                           ValueColumn() + QStringLiteral(") VALUES (?, ?, ?, ?, ?)"),
                       {m_uwi, m_group, round2(top), round2(base), round2(value)});
     });
+    MarkTableWritten(Table());
     if (error)
         welldata::ReportDbError(*error, QStringLiteral("DB ERROR"));
     Refill();
@@ -99,6 +101,7 @@ bool CRangeDataList::Update(int i, double base, double value) {
                                  {base, value, m_uwi, m_group, row.top}),
                    row);
     });
+    MarkTableWritten(Table());
     if (error)
         welldata::ReportDbError(*error, QStringLiteral("DB ERROR"));
     Refill();
@@ -131,6 +134,7 @@ bool CRangeDataList::Delete(const std::vector<int>& rows, bool confirm) {
                        row);
         }
     });
+    MarkTableWritten(Table());
     if (error)
         welldata::ReportDbError(*error, QStringLiteral("DB ERROR"));
     Refill();

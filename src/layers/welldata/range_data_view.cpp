@@ -8,6 +8,7 @@
 #include "common/dialog_registry.h"
 #include "common/dyna_database.h"
 #include "common/number_text.h"
+#include "common/table_serials.h"
 #include "data/welldata_buffers.h"
 #include "layers/welldata/welldata_common.h"
 #include "logview/doc_access.h"
@@ -244,6 +245,7 @@ bool CRangeDataView::DeleteAll() {
         db->execute(QStringLiteral("DELETE FROM KV_RANGE_DATA WHERE UWI = ? AND ID = ?"),
                     {m_strUwi, m_pLayer->m_PERCENT_ID});
     });
+    MarkTableWritten(QStringLiteral("KV_RANGE_DATA"));
     if (error)
         welldata::ReportDbError(*error, QStringLiteral("Delete All"));
     if (m_pPane)
@@ -280,6 +282,7 @@ bool CRangeDataView::DeleteAt(double depth) {
                                    "BASE_DEPTH = ?"),
                     {m_strUwi, m_pLayer->m_PERCENT_ID, *top, *base});
     });
+    MarkTableWritten(QStringLiteral("KV_RANGE_DATA"));
     if (error)
         welldata::ReportDbError(*error, QStringLiteral("Delete"));
     if (m_pPane)
@@ -293,7 +296,9 @@ void CRangeDataView::DrawLayer(DC& dc, CPaneView*, int) {
     if (!m_bVisible || welldata::IsSystemLog(m_pDoc) || !m_pBuffer)
         return;
     m_pBuffer->m_strId = m_pLayer->m_PERCENT_ID;
-    m_pBuffer->LoadWindow(m_dMdTop, m_dMdBottom, false, m_bReloadEveryPaint);
+    const int writes = TableWriteSerial(QStringLiteral("KV_RANGE_DATA"));
+    m_pBuffer->LoadWindow(m_dMdTop, m_dMdBottom, false, m_bReloadEveryPaint || writes != m_nSeenWrites);
+    m_nSeenWrites = writes;
     ClipToLayer(dc);
     const double left = m_pLayer->m_X_GRID_LEFT_SCALE.GetValue(0);
     const double right = m_pLayer->m_X_GRID_RIGHT_SCALE.GetValue(0);
@@ -443,6 +448,7 @@ bool CRangeDataView::OnCommand(int id, long long extra) {
         args.in = m_pLayer->m_PRJ_ID;
         args.context = m_pDoc;
         OpenRegisteredDialog(kv::dialogs::kRangeImport, args);
+        MarkTableWritten(QStringLiteral("KV_RANGE_DATA"));
         if (m_pPane)
             m_pPane->update();
         break;

@@ -78,7 +78,9 @@ public:
     // The depth-axis pixels of the repeated scale labels of the last paint.
     std::vector<int> m_scaleLabelRows;
     double m_dMenuDepth = 0;
-    bool m_bReloadEveryPaint = true;
+    // See CMDTView: reloads on window changes and writes of the table only.
+    bool m_bReloadEveryPaint = false;
+    int m_nSeenWrites = 0;
 
 private:
     void DrawRange(kv::DC& dc, const CRangeData& row, double left, double right);

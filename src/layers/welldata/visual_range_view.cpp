@@ -8,6 +8,7 @@
 #include "common/dialog_registry.h"
 #include "common/dyna_database.h"
 #include "common/number_text.h"
+#include "common/table_serials.h"
 #include "data/range_buffer.h"
 #include "layers/welldata/welldata_common.h"
 #include "logview/doc_access.h"
@@ -126,7 +127,9 @@ void CVisualRangeView::DrawLayer(DC& dc, CPaneView*, int) {
     if (!m_bVisible || welldata::IsSystemLog(m_pDoc) || !m_pBuffer)
         return;
     ClipToLayer(dc);
-    m_pBuffer->LoadWindow(m_dMdTop, m_dMdBottom, false, m_bReloadEveryPaint);
+    const int writes = TableWriteSerial(QStringLiteral("KV_VISUAL_RANGE"));
+    m_pBuffer->LoadWindow(m_dMdTop, m_dMdBottom, false, m_bReloadEveryPaint || writes != m_nSeenWrites);
+    m_nSeenWrites = writes;
     int first = m_pBuffer->FindByDepth(m_dMdTop, QStringLiteral(">="), 1);
     const int last = m_pBuffer->FindByDepth(m_dMdBottom, QStringLiteral("<"), 1);
     if (first < 0 && last < 0) {

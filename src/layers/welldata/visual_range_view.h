@@ -58,7 +58,9 @@ public:
 
     CVisualRangeBuffer* Buffer() const { return m_pBuffer; }
     int m_nSelected = -1;
-    bool m_bReloadEveryPaint = true;
+    // See CMDTView: reloads on window changes and writes of the table only.
+    bool m_bReloadEveryPaint = false;
+    int m_nSeenWrites = 0;
 
 private:
     void DrawVisualRange(kv::DC& dc, const CVisualRangeData& row, bool selected);

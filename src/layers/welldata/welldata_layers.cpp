@@ -3,6 +3,8 @@
 #include "layers/welldata/formation_view.h"
 #include "layers/welldata/mdt_view.h"
 #include "layers/welldata/range_data_view.h"
+#include "layers/welldata/slide_views.h"
+#include "layers/welldata/welldata_forms.h"
 #include "layers/welldata/visual_range_view.h"
 #include "layers/welldata/well_core_view.h"
 #include "layers/welldata/well_test_view.h"
@@ -26,4 +28,6 @@ void InstallWellDataLayers() {
     RegisterLayerMaker(66, maker<CMDTView>());
     RegisterLayerMaker(67, maker<CVisualRangeView>());
     RegisterLayerMaker(71, maker<CRangeDataView>());
+    InstallSlideLayers();
+    InstallWellDataDialogs();
 }
