@@ -39,6 +39,8 @@
 #include "layers/curve_derived/install.h"
 #include "layers/drilling/drilling_layers.h"
 #include "sidetrack/install.h"
+#include "descriptions/install.h"
+#include "layers/graphics/install.h"
 #include <QTimer>
 
 #include <cstdio>
@@ -139,6 +141,8 @@ int main(int argc, char** argv) {
     InstallLegend();
     InstallLogAnnotations();
     InstallSidetrackDialogs();
+    InstallDescriptionDialogs();
+    InstallGraphicsLayers();
     // Until the main frame exists, status texts go to stderr.
     const bool unattended = exitAfter >= 0;
     app.m_fnMainFrameCreated = [seam, &app, unattended](CMainFrame* frame) {

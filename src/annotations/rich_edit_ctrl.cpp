@@ -92,6 +92,25 @@ void StoreFontRecord(CDynaDatabase* db, const QString& uwi, const QString& key, 
     set.Close();
 }
 
+namespace {
+bool ReadFontRecord(CDynaDatabase* db, const QString& uwi, const QString& key, RichCharFormat* out) {
+    CRichFontSet set(db);
+    set.m_filter = QStringLiteral("UWI = ") + sqlQuote(uwi) + QStringLiteral(" AND TYPE = ") + sqlQuote(key);
+    set.Open(CRichFontSet::snapshot);
+    const bool found = !set.IsEOF() && set.GetCharFormat(*out);
+    set.Close();
+    return found;
+}
+} // namespace
+
+RichCharFormat ProfileFontFormat(const FontRecordScope& scope, const QString& key) {
+    RichCharFormat cf;
+    if (scope.db && (ReadFontRecord(scope.db, scope.uwi, key, &cf) ||
+                     ReadFontRecord(scope.db, unitsUwi(scope.metric), key, &cf)))
+        return cf;
+    return BuiltInFontFormat(key);
+}
+
 void SetRichFontHooks(DefaultFontFormat defaults, FontsChanged changed) {
     defaultsHook() = std::move(defaults);
     changedHook() = std::move(changed);
@@ -454,12 +473,7 @@ void CExtRichEditCtrl::ApplyProfileFont(const QString& key, bool useRecords) {
 }
 
 bool CExtRichEditCtrl::OpenFontRecord(const QString& uwi, const QString& key, kv::RichCharFormat* out) {
-    CRichFontSet set(m_fontScope.db);
-    set.m_filter = QStringLiteral("UWI = ") + kv::sqlQuote(uwi) + QStringLiteral(" AND TYPE = ") + kv::sqlQuote(key);
-    set.Open(CRichFontSet::snapshot);
-    const bool found = !set.IsEOF() && set.GetCharFormat(*out);
-    set.Close();
-    return found;
+    return ReadFontRecord(m_fontScope.db, uwi, key, out);
 }
 
 bool CExtRichEditCtrl::LoadFontRecord(const QString& key) {

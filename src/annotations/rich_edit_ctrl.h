@@ -36,6 +36,10 @@ RichCharFormat BuiltInFontFormat(const QString& key);
 // element: the row is added or updated. Throws kv::DbError.
 void StoreFontRecord(CDynaDatabase* db, const QString& uwi, const QString& key, const RichCharFormat& format);
 
+// The format of a display element: the well's font record, else the unit
+// system's, else the built-in format. Throws kv::DbError.
+RichCharFormat ProfileFontFormat(const FontRecordScope& scope, const QString& key);
+
 // Stream formats.
 constexpr int kStreamText = 1;
 constexpr int kStreamRtf = 2;

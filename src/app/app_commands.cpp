@@ -183,6 +183,14 @@ void CKelvaneApp::MapApplicationCommands() {
     InstallBackupDialog();
     mapCommand(57606, [this] { OnPrintSetup(); });
     mapCommand(10245, [this] { OnUseDefaultPrinter(); });
+    mapCommand(6030, [this] {
+        if (!RequireConnection())
+            return;
+        kv::DialogArgs args;
+        args.parent = m_pMainFrame;
+        args.db = m_pDatabase;
+        kv::OpenRegisteredDialog(kv::dialogs::kGeologyDictionary, args);
+    });
 }
 
 void CKelvaneApp::OnExportLogWell() {

@@ -182,6 +182,15 @@ inline const QString kMetafileOptions = QStringLiteral("Metafile Options");
 // The lithology description summary of a report date: db, uwi, context =
 // CKelvaneDoc* (may be null), in = kv::DbTimestamp (the report date).
 inline const QString kLithDescSummary = QStringLiteral("Lithology Description Summary");
+// The geology dictionary form: db (the application's when null); out = bool
+// (something was saved and the dictionary reloaded).
+inline const QString kGeologyDictionary = QStringLiteral("Geology Dictionary");
+// The sample / core description chooser: context = CKelvaneDoc*; out =
+// QStringList (the chosen lines) on OK.
+inline const QString kTransferSampleDescriptions = QStringLiteral("Transfer Sample Descriptions");
+// The annotation chooser of the lithology summary: context = CKelvaneDoc*,
+// uwi; out = QStringList (the chosen lines) on OK. No maker yet.
+inline const QString kAnnotationTransfer = QStringLiteral("Annotation Transfer");
 } // namespace kv::dialogs
 
 // Registers the application's backup under kv::dialogs::kBackup.

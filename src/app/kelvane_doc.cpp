@@ -136,6 +136,7 @@ bool CKelvaneDoc::OpenLogRows(CProjectSet& project, bool hasAccess) {
     m_pProjectSet->setConnection(m_pDatabase);
     m_pConfigSet->setConnection(m_pDatabase);
     m_hasAccess = hasAccess;
+    m_descTemplate.Load(m_pDatabase, m_pProjectSet->m_INPUT_LITH_TP_ID, m_pProjectSet->m_OUTPUT_LITH_TP_ID);
     try {
         m_pConfigSet->m_filter = QStringLiteral("PRJ_ID = ") + kv::sqlQuote(m_pProjectSet->m_ID);
         m_pConfigSet->m_sort = QStringLiteral("SEQ_NO");

@@ -17,6 +17,7 @@
 //      UpdateWindowBottom after sizing;
 //   4. ActivateLog whenever the log's frame becomes the active child.
 // Closing: the destructor stores the window top in LOG_DEPTH.
+#include "annotations/desc_template.h"
 #include "app/undo_redo.h"
 #include "common/number_text.h"
 #include "data/doc_services.h"
@@ -135,6 +136,7 @@ public:
     QString m_dataSourceTail;
     QString m_dataSourceText;
     CProjectSet* m_pProjectSet = nullptr;         // owned
+    CDescTemplate m_descTemplate;                 // loaded with the log's project
     CWellSet* m_pWellSet = nullptr;               // owned
     CLogConfigSet* m_pConfigSet = nullptr;        // owned
     CWellSectionSet* m_pWellSectionSet = nullptr; // owned

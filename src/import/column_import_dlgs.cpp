@@ -7,6 +7,7 @@
 #include "import/progress_dlg_sink.h"
 #include "platform/cp1252.h"
 #include "platform/db_error.h"
+#include "platform/desktop_open.h"
 #include "platform/ini_file.h"
 #include "platform/interaction.h"
 
@@ -106,7 +107,7 @@ QString FileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
 } // namespace
 
 bool OpenWithDesktop(const QString& path) {
-    return !path.isEmpty() && QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return !path.isEmpty() && QFileInfo::exists(path) && kv::openWithDesktop(path);
 }
 
 // ---- the delimiter dialog -------------------------------------------------------

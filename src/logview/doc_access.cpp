@@ -1,6 +1,8 @@
 #include "logview/doc_access.h"
 
 #include "annotations/db_dictionary.h"
+#include "annotations/rich_edit_ctrl.h"
+#include "platform/db_error.h"
 #include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
 #include "common/number_text.h"
@@ -258,6 +260,20 @@ ColorRef BackgroundColorOf(int number) {
         return kWhite;
     const int i = colorIndex(number);
     return ColorRef(d->m_colors.GetColorAt(i < 0 ? 0 : i));
+}
+
+RichCharFormat DescriptionFont(const CKelvaneDoc* doc) {
+    annotations::FontRecordScope scope;
+    if (doc) {
+        scope.db = doc->GetDatabase();
+        scope.uwi = PrimaryUwi(doc);
+    }
+    scope.metric = IsMetric(doc);
+    try {
+        return annotations::ProfileFontFormat(scope, QStringLiteral("RTF Font"));
+    } catch (const DbError&) {
+        return annotations::BuiltInFontFormat(QStringLiteral("RTF Font"));
+    }
 }
 
 } // namespace kv::logview::docx

@@ -2,6 +2,7 @@
 // What the layer views and panes read and write of the log document and the
 // application, gathered in one place so that the drawing code stays readable
 // and the document's layout is known to one file only.
+#include "platform/rich_char_format.h"
 #include "platform/dc.h"
 
 #include <QString>
@@ -83,5 +84,8 @@ CDBDictionary* SetDictionaryOverride(CDBDictionary* dictionary);
 QString UserId(const CKelvaneDoc* doc);
 kv::ColorRef ColorOf(int colorNumber); // the colour dictionary's entry ("="), black when none
 kv::ColorRef BackgroundColorOf(int colorNumber); // first entry when none
+// The "RTF Font" of descriptions placed on the log: the primary well's font
+// record, else the unit system's, else the built-in; errors give the built-in.
+kv::RichCharFormat DescriptionFont(const CKelvaneDoc* doc);
 
 } // namespace kv::logview::docx

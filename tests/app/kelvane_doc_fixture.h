@@ -4,6 +4,8 @@
 #include "app/depth_selection.h"
 #include "app/kelvane_doc.h"
 #include "schema/drilling_sets.h"
+#include "schema/geo_property_sets.h"
+#include "schema/geology_desc_sets.h"
 #include "schema/graphics_sets.h"
 #include "schema/log_sets.h"
 #include "schema/project_sets.h"
@@ -86,8 +88,11 @@ protected:
         CDirSurveyPointSet point(&tdb.db());
         CCasingStringSet casing(&tdb.db());
         CGraphicsSet graphics(&tdb.db()); // every full reload reads the well's graphics
+        CRockPropertySet properties(&tdb.db()); // every opened log loads its description templates
+        CLithDescTpSet templates(&tdb.db());
         for (CDynaRecordset* s : std::initializer_list<CDynaRecordset*>{&project, &well, &config, &track, &section,
-                                                                         &survey, &point, &casing, &graphics})
+                                                                         &survey, &point, &casing, &graphics,
+                                                                         &properties, &templates})
             tdb.createTable(*s);
         Exec("INSERT INTO KV_PROJECT (ID, OBJ_TYPE, PRIMARY_UWI) VALUES ('LOG-1', 'vert', 'W1')");
         Exec("INSERT INTO KV_WELL (UWI, STORAGE_UNITS, KB_ELEV) VALUES ('W1', 'METRIC', 850)");

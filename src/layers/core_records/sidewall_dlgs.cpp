@@ -3,9 +3,14 @@
 // an annotation group of the log.
 #include "layers/core_records/core_record_dialogs.h"
 
+#include "annotations/db_dictionary.h"
+#include "annotations/description_rtf.h"
+#include "annotations/rich_edit_ctrl.h"
+#include "app/app_dialogs.h"
 #include "app/app_settings.h"
 #include "app/kelvane_doc.h"
 #include "app/well_cache.h"
+#include "common/dialog_registry.h"
 #include "common/dyna_database.h"
 #include "common/field_exchange.h"
 #include "common/message_box.h"
@@ -457,12 +462,11 @@ bool CSideWallCoreDlg::TransferDescription(const QString& text) {
     CRTFAnnoBuffer* buffer = cache ? cache->GetRtfAnnotationBuffer(m_strGroup) : nullptr;
     if (!buffer)
         return false;
-    // Without a log window's rich-text control the description is stored as plain text.
     auto* row = new CRTFAnnoData;
     row->m_cStatus = CBufferDataObject::kAdded;
     row->m_strUWI = m_strUwi;
     row->m_strGroupId = m_strGroup;
-    row->m_strTextDesc = text;
+    row->m_strTextDesc = annotations::DescriptionRtf(text, docx::DescriptionFont(m_pDoc), annotations::HeadingScope::EveryLine);
     row->m_strTextX.SetValue(0.01);
     row->m_strTextY = CNumberText(m_pSet->m_MEASURED_DEPTH.GetValue(0.0), 2);
     row->m_strTextRight.SetValue(-1);
@@ -497,9 +501,29 @@ void CSideWallCoreDlg::OnSave() {
     docx::RedrawAllViews(m_pDoc);
 }
 
-void CSideWallCoreDlg::OnDictionaryButton(int) {
-    TaskModalMessageBox(this, QStringLiteral("The geology dictionary is not available."), kSystemMessage,
-                        mb::Ok | mb::IconInformation);
+void CSideWallCoreDlg::OnDictionaryButton(int id) {
+    if (id == IdDictionary) {
+        DialogArgs args;
+        args.parent = this;
+        args.db = Database();
+        OpenRegisteredDialog(dialogs::kGeologyDictionary, args);
+        const bool* saved = std::any_cast<bool>(&args.out);
+        if (!saved || !*saved)
+            return;
+        id = IdToLong;
+    }
+    // The boxes as they stand: this also runs on every change of the short description.
+    CDBDictionary* d = docx::Dictionary();
+    if (!d)
+        return;
+    const CGeologyDictionary& g = d->m_geology;
+    if (id == IdToLong) {
+        setItemText(IdRockTypeLong, g.Translate(itemText(IdRockType), true));
+        setItemText(IdRemarkLong, g.Translate(itemText(IdRemark), true));
+    } else {
+        setItemText(IdRockType, g.Translate(itemText(IdRockTypeLong), false));
+        setItemText(IdRemark, g.Translate(itemText(IdRemarkLong), false));
+    }
 }
 
 void CSideWallCoreDlg::OnMdChanged() {
@@ -537,6 +561,10 @@ bool CSideWallCoreDlg::onCommand(int id, Notify code) {
     }
     if (id == IdMd && code == Notify::EditChange) {
         OnMdChanged();
+        return true;
+    }
+    if (id == IdRemark && code == Notify::EditChange && isStarted() && !m_bQueryMode) {
+        OnDictionaryButton(IdToLong);
         return true;
     }
     if (code == Notify::Clicked) {

@@ -1,5 +1,6 @@
 #include "layers/rtf_annotation/rtf_annotation_view.h"
 
+#include "annotations/description_click.h"
 #include "annotations/rich_edit_ctrl.h"
 #include "app/kelvane_doc.h"
 #include "app/well_cache.h"
@@ -492,6 +493,21 @@ bool CExtRichEditView::OnLayerLButtonDown(int, int x, int y) {
     if (m_pEditor)
         m_ptDragStart = m_ptDragCurrent = m_ptDragLast = QPoint(x, y);
     return false;
+}
+
+void CExtRichEditView::OnLayerClick(int, int x, int y) {
+    if (!m_pDoc || !m_pDoc->m_pModelessDialog || m_pDoc->m_modelessKind != 13)
+        return;
+    auto* transfer = dynamic_cast<kv::annotations::IDescriptionTransfer*>(m_pDoc->m_pModelessDialog.data());
+    if (!transfer)
+        return;
+    m_pDoc->m_pCurrentLayerView = this;
+    const Rect r = GetLayerRect();
+    const double cross = IsVertical() ? 0.01 : PixelsToInches(nullptr, 'Y', r.bottom - y) - 0.01;
+    const double view = m_pDoc->m_cursorDepth.GetValue(0.0);
+    const double md = GetDepthMode() == 2 ? view : ConvertDepth(view, 0);
+    transfer->SetClickPlace(r.toQRect(), QPoint(x, y), cross);
+    transfer->TransferDescriptions(m_strUwi, m_strGroup, QString::asprintf("%lf", std::round(md * 100.0) / 100.0).left(30));
 }
 
 bool CExtRichEditView::OnLayerLButtonUp(int, int x, int y) {

@@ -33,6 +33,9 @@ public:
     // Editing in place.
     bool OnLayerLButtonDown(int flags, int x, int y) override;
     bool OnLayerLButtonUp(int flags, int x, int y) override;
+    // While the description transfer dialog is the log's modeless dialog, a
+    // click places its descriptions at the cursor depth.
+    void OnLayerClick(int flags, int x, int y) override;
     void OnLayerDragSelect(int flags, int x, int y) override;
     void OnDragRect(int flags, int left, int top, int right, int bottom) override;
     void OnTrackRect(int flags, int sx, int sy, int px, int py, int ax, int ay, int cx, int cy) override;

@@ -3,7 +3,9 @@
 #include "core_fixture.h"
 
 #include "common/dialog_registry.h"
+#include "annotations/rich_edit_ctrl.h"
 #include "app/app_dialogs.h"
+#include "platform/rtf_document.h"
 #include "forms/lookup_table.h"
 #include "layers/core_records/core_record_dialogs.h"
 
@@ -312,13 +314,45 @@ TEST_F(SidewallDialogs, TransferFollowsASuccessfulSaveOnly) {
     dlg.setItemText(CSideWallCoreDlg::IdRockTypeLong, QStringLiteral("Shale"));
     dlg.clickButton(P::ID_FILE_SAVE);
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_SIDEWALL_CORE")), QStringList{QStringLiteral("1")});
-    EXPECT_EQ(column(QStringLiteral("SELECT TEXT_DESC FROM KV_RTF_ANNOTATION")), QStringList{QStringLiteral("Shale: ")});
+    const QStringList rtf = column(QStringLiteral("SELECT TEXT_DESC FROM KV_RTF_ANNOTATION"));
+    ASSERT_EQ(rtf.size(), 1);
+    EXPECT_TRUE(kv::rtf::ContainsRtf(rtf[0]));
+    EXPECT_EQ(kv::annotations::RtfToPlain(rtf[0]), QStringLiteral("Shale: "));
     EXPECT_EQ(column(QStringLiteral("SELECT TEXT_Y FROM KV_RTF_ANNOTATION")), QStringList{QStringLiteral("1050")});
     EXPECT_EQ(column(QStringLiteral("SELECT GROUP_ID FROM KV_RTF_ANNOTATION")), QStringList{QStringLiteral("DESC")});
-    // The dictionary buttons say the dictionary is not available.
-    rui->boxes.clear();
+}
+
+TEST_F(SidewallDialogs, DictionaryButtonsTranslateBothWays) {
+    dictionary.m_geology.Add(QStringLiteral("ss"), QStringLiteral("sandstone"));
+    dictionary.m_geology.Add(QStringLiteral("f"), QStringLiteral("fine"));
+    Modal modal;
+    CSideWallCoreDlg dlg;
+    dlg.m_pDoc = doc.get();
+    dlg.m_strUwi = QStringLiteral("W1");
+    dlg.show();
+    dlg.setItemText(CSideWallCoreDlg::IdRockType, QStringLiteral("Ss"));
     dlg.clickButton(CSideWallCoreDlg::IdToLong);
-    EXPECT_EQ(lastBoxes(), QStringList{QStringLiteral("The geology dictionary is not available.")});
+    EXPECT_EQ(dlg.itemText(CSideWallCoreDlg::IdRockTypeLong), QStringLiteral("Sandstone"));
+    // Typing the short description rebuilds the long one at once.
+    dlg.setItemText(CSideWallCoreDlg::IdRemark, QStringLiteral("f, ss"));
+    EXPECT_EQ(dlg.itemText(CSideWallCoreDlg::IdRemarkLong), QStringLiteral("fine, sandstone"));
+    dlg.setItemText(CSideWallCoreDlg::IdRemarkLong, QStringLiteral("SANDSTONE fine"));
+    dlg.clickButton(CSideWallCoreDlg::IdToShort);
+    EXPECT_EQ(dlg.itemText(CSideWallCoreDlg::IdRemark), QStringLiteral("SS f"));
+    // Without the dictionary form registered the button says so and changes nothing.
+    const kv::DialogMaker old = kv::RegisterDialogMaker(kv::dialogs::kGeologyDictionary, {});
+    rui->boxes.clear();
+    dlg.clickButton(CSideWallCoreDlg::IdDictionary);
+    EXPECT_EQ(lastBoxes(), QStringList{QStringLiteral("Geology Dictionary is not available.")});
+    // A dictionary form that saved: the long forms are rebuilt.
+    kv::RegisterDialogMaker(kv::dialogs::kGeologyDictionary, [&](kv::DialogArgs& a) {
+        dictionary.m_geology.Add(QStringLiteral("ss"), QStringLiteral("sand"));
+        a.out = true;
+        return int(kv::IdCancel);
+    });
+    dlg.clickButton(CSideWallCoreDlg::IdDictionary);
+    EXPECT_EQ(dlg.itemText(CSideWallCoreDlg::IdRockTypeLong), QStringLiteral("Sand"));
+    kv::RegisterDialogMaker(kv::dialogs::kGeologyDictionary, old);
 }
 
 TEST_F(SidewallDialogs, TheMenuOpensRunOne) {

@@ -1,5 +1,6 @@
 // The rich-text annotation layer: drawing, conversion of plain rows, editing
 // in place and the commands, on the test database.
+#include "annotations/description_click.h"
 #include "annotations/rich_edit_ctrl.h"
 #include "data/annotation_write_back.h"
 #include "layers/rtf_annotation/anno_font_size_dlg.h"
@@ -434,6 +435,41 @@ TEST_F(AnnoFontDialog, AFailingUpdateRollsBackAndStaysOpen) {
     ASSERT_FALSE(rui->boxes.empty());
     EXPECT_EQ(rui->boxes.back().caption, "Database Error");
     EXPECT_EQ(field(1, "FONT_SIZE"), "");
+}
+
+// A stand-in for the description transfer dialog: records what a click hands over.
+class TransferProbe : public QWidget, public kv::annotations::IDescriptionTransfer {
+public:
+    QRect layer;
+    QPoint click;
+    QStringList calls;
+    void SetClickPlace(const QRect& layerRect, const QPoint& at, double) override {
+        layer = layerRect;
+        click = at;
+    }
+    bool TransferDescriptions(const QString& uwi, const QString& group, const QString& depth) override {
+        calls << uwi + QLatin1Char('|') + group + QLatin1Char('|') + depth;
+        return false;
+    }
+};
+
+TEST_F(RtfLayer, AClickHandsTheCursorDepthToTheTransferDialog) {
+    makePane();
+    CExtRichEditView* v = view();
+    ASSERT_NE(v, nullptr);
+    auto* probe = new TransferProbe;
+    doc->m_cursorDepth = CNumberText(1012.5, 2);
+    v->OnLayerClick(0, 30, row(1012.5));
+    EXPECT_TRUE(probe->calls.isEmpty());
+    doc->SetModelessDialog(probe, 13, nullptr);
+    v->OnLayerClick(0, 30, row(1012.5));
+    EXPECT_EQ(probe->calls, QStringList{"W1|G1|1012.500000"});
+    EXPECT_EQ(probe->click, QPoint(30, row(1012.5)));
+    EXPECT_EQ(doc->m_pCurrentLayerView, v);
+    // Another kind of modeless dialog gets nothing.
+    doc->m_modelessKind = 38;
+    v->OnLayerClick(0, 30, row(1012.5));
+    EXPECT_EQ(probe->calls.size(), 1);
 }
 
 } // namespace

@@ -1,0 +1,274 @@
+// The description form driven headless: automatic transfer of saved rows onto
+// the log, the depth helpers, the remaining percentage and the options.
+#include "desc_fixture.h"
+
+#include "annotations/rich_edit_ctrl.h"
+#include "descriptions/description_transfer.h"
+#include "descriptions/geology_desc_text_dlg.h"
+#include "schema/geology_desc_sets.h"
+#include "forms/generic3_button_dlg.h"
+#include "forms/lookup_table.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+using kvtest::DescLog;
+using kvtest::Modal;
+using D = CGeologyDescTextDlg;
+using P = CRecordProtocol;
+
+// The shortcut question answered "Start New Record"; any other dialog cancelled.
+void StartNew(QDialog& d) {
+    if (dynamic_cast<CGeneric3ButtonDlg*>(&d))
+        static_cast<kv::ModalWindow&>(d).endDialog(1);
+    else
+        static_cast<kv::ModalWindow&>(d).endDialog(kv::IdCancel);
+}
+
+class DescriptionForm : public DescLog {
+protected:
+    std::unique_ptr<D> open(const QString& kind = QStringLiteral("sample")) {
+        auto dlg = std::make_unique<D>();
+        dlg->m_pDoc = doc.get();
+        dlg->m_strKind = kind;
+        dlg->show();
+        return dlg;
+    }
+    void type(D& dlg, const char* top, const char* base, const char* heading, const char* pct, const char* text) {
+        dlg.setItemText(D::IdTop, QString::fromLatin1(top));
+        dlg.setItemText(D::IdBase, QString::fromLatin1(base));
+        dlg.setItemText(D::IdHeading, QString::fromLatin1(heading));
+        if (dlg.isItemShown(D::IdPercent))
+            dlg.setItemText(D::IdPercent, QString::fromLatin1(pct));
+        dlg.setItemText(D::IdText, QString::fromLatin1(text));
+    }
+    void transferTo(D& dlg, const QString& group, bool range = true, bool percent = true) {
+        dlg.setCheck(D::IdAutoTransfer, 1);
+        dlg.setCheck(D::IdTransferRange, range ? 1 : 0);
+        dlg.setCheck(D::IdTransferPct, percent ? 1 : 0);
+        dlg.setCheck(D::IdShortForm, 1);
+        dlg.setItemText(D::IdGroupCombo, group);
+    }
+    QStringList annotationTexts() {
+        QStringList out;
+        for (const QStringList& r : tdb->selectTexts(QStringLiteral("SELECT TEXT_DESC FROM KV_RTF_ANNOTATION ORDER BY TEXT_Y")))
+            out << kv::annotations::RtfToPlain(r.value(0));
+        return out;
+    }
+};
+
+TEST_F(DescriptionForm, AutomaticTransferStacksSavesOfOneTopAfterTheSave) {
+    Modal modal(StartNew);
+    auto dlg = open();
+    transferTo(*dlg, QStringLiteral("desc"));
+    type(*dlg, "850.50", "852.00", "SS", "40", "f gr");
+    dlg->clickButton(P::ID_FILE_SAVE);
+    type(*dlg, "850.50", "852.00", "SH", "35", "blk");
+    dlg->clickButton(P::ID_FILE_SAVE);
+    type(*dlg, "850.50", "852.00", "LS", "25", "");
+    dlg->clickButton(P::ID_FILE_SAVE);
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_GEOLOGY_DESC_TEXT")), QStringList{"3"});
+    EXPECT_EQ(column(QStringLiteral("SELECT TEXT_Y FROM KV_RTF_ANNOTATION ORDER BY TEXT_Y")),
+              (QStringList{"850.5", "851.5", "852.5"}));
+    EXPECT_EQ(annotationTexts(), (QStringList{"850.5 - 852m SS: (40%) f gr", "850.5 - 852m SH: (35%) blk",
+                                              "850.5 - 852m LS: (25%) "}));
+    EXPECT_EQ(column(QStringLiteral("SELECT DISTINCT GROUP_ID FROM KV_RTF_ANNOTATION")), QStringList{"desc"});
+    // The box has no size yet; samples keep no display scale.
+    EXPECT_EQ(tdb->selectTexts(QStringLiteral("SELECT TEXT_X, TEXT_RIGHT, TEXT_BOTTOM, DISPLAY_SCALE, TEXT_DISPLAY, "
+                                              "BOX_DISPLAY, LINE_DISPLAY FROM KV_RTF_ANNOTATION"))
+                  .size(),
+              3u);
+    EXPECT_EQ(column(QStringLiteral("SELECT DISTINCT TEXT_X FROM KV_RTF_ANNOTATION")), QStringList{"0.01"});
+    EXPECT_EQ(column(QStringLiteral("SELECT DISTINCT TEXT_RIGHT FROM KV_RTF_ANNOTATION")), QStringList{"-1"});
+    EXPECT_EQ(column(QStringLiteral("SELECT DISTINCT TEXT_BOTTOM FROM KV_RTF_ANNOTATION")), QStringList{"1"});
+    EXPECT_EQ(column(QStringLiteral("SELECT DISTINCT DISPLAY_SCALE FROM KV_RTF_ANNOTATION")), QStringList{"0"});
+    // The long forms were rebuilt from the short ones when saved.
+    EXPECT_EQ(column(QStringLiteral("SELECT LONG_TEXT FROM KV_GEOLOGY_DESC_TEXT WHERE HEADING = 'SS'")),
+              QStringList{"fine grained"});
+    // Undo takes the last annotation away again.
+    doc->OnUndo();
+    EXPECT_EQ(column(QStringLiteral("SELECT TEXT_Y FROM KV_RTF_ANNOTATION ORDER BY TEXT_Y")),
+              (QStringList{"850.5", "851.5"}));
+}
+
+TEST_F(DescriptionForm, CoreTransferOnAHorizontalLogOffersTheCoreScale) {
+    struct Case {
+        const char* units;
+        int answer;
+        int scale;
+        const char* question;
+    } cases[] = {
+        {"M", kv::IdYes, 120, "Transferring Core Descriptions. Do you wish to change screen scale to 1:120 so you can see "
+                              "the core descriptions?"},
+        {"I", kv::IdNo, 240, "Transferring Core Descriptions. Do you wish to change screen scale to 10\" so you can see "
+                             "the core descriptions?"},
+    };
+    for (const Case& c : cases) {
+        exec(QStringLiteral("DELETE FROM KV_RTF_ANNOTATION"));
+        exec(QStringLiteral("DELETE FROM KV_GEOLOGY_DESC_TEXT"));
+        doc->m_isVertical = false;
+        doc->m_units = QString::fromLatin1(c.units);
+        doc->m_logScale = 240;
+        Modal modal(StartNew);
+        auto dlg = open(QStringLiteral("core"));
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Core Description"));
+        EXPECT_FALSE(dlg->isItemShown(D::IdTransferPct));
+        transferTo(*dlg, QStringLiteral("cores"), false, true);
+        type(*dlg, "900.00", "901.00", "SS", "", "f");
+        rui->boxes.clear();
+        rui->answers = {c.answer};
+        dlg->clickButton(P::ID_FILE_SAVE);
+        EXPECT_EQ(annotationTexts(), QStringList{"SS: f"});
+        EXPECT_EQ(column(QStringLiteral("SELECT DESC_TYPE FROM KV_GEOLOGY_DESC_TEXT")), QStringList{"C"});
+        EXPECT_EQ(column(QStringLiteral("SELECT TEXT_X FROM KV_RTF_ANNOTATION")), QStringList{"-1"});
+        EXPECT_EQ(column(QStringLiteral("SELECT TEXT_RIGHT FROM KV_RTF_ANNOTATION")), QStringList{"2"});
+        EXPECT_EQ(column(QStringLiteral("SELECT TEXT_BOTTOM FROM KV_RTF_ANNOTATION")), QStringList{"-1"});
+        EXPECT_EQ(column(QStringLiteral("SELECT DISPLAY_SCALE FROM KV_RTF_ANNOTATION")), QStringList{"120"});
+        ASSERT_FALSE(rui->boxes.empty());
+        EXPECT_EQ(rui->boxes.front().text, QString::fromLatin1(c.question));
+        EXPECT_EQ(rui->boxes.front().caption, QStringLiteral("System Verification"));
+        EXPECT_EQ(doc->m_logScale, c.scale);
+    }
+}
+
+TEST_F(DescriptionForm, NoGroupOrARefusedSaveWritesNoAnnotation) {
+    Modal modal(StartNew);
+    auto dlg = open();
+    transferTo(*dlg, QString());
+    type(*dlg, "850", "852", "SS", "40", "f gr");
+    dlg->clickButton(P::ID_FILE_SAVE);
+    EXPECT_EQ(boxTexts(), QStringList{"Please choose an Annotation Group to transfer to"});
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_GEOLOGY_DESC_TEXT")), QStringList{"0"});
+    // The base is mandatory: the save is refused and nothing lands on the log.
+    dlg->setItemText(D::IdGroupCombo, QStringLiteral("desc"));
+    dlg->setItemText(D::IdBase, QString());
+    dlg->clickButton(P::ID_FILE_SAVE);
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_GEOLOGY_DESC_TEXT")), QStringList{"0"});
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_RTF_ANNOTATION")), QStringList{"0"});
+    // Saved again once mended: one annotation, not two.
+    dlg->setItemText(D::IdBase, QStringLiteral("852"));
+    dlg->clickButton(P::ID_FILE_SAVE);
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_RTF_ANNOTATION")), QStringList{"1"});
+}
+
+TEST_F(DescriptionForm, RemainingPercentAutoNextAndAutoInc) {
+    addDescription(850, 852, QStringLiteral("SS"), 70, QStringLiteral("a"));
+    addDescription(850, 852, QStringLiteral("SH"), 50, QStringLiteral("b"));
+    Modal modal;
+    auto dlg = open();
+    EXPECT_EQ(dlg->itemText(D::IdRemainingBox), QStringLiteral("-20"));
+    EXPECT_EQ(dlg->itemText(D::IdIncrement), QStringLiteral("5.00"));
+    // Ascending: the next top is the base shown in Auto Next.
+    EXPECT_EQ(dlg->itemText(D::IdAutoNextBox), QStringLiteral("852"));
+    dlg->clickButton(D::IdAutoNext);
+    EXPECT_EQ(dlg->itemText(D::IdTop), QStringLiteral("852"));
+    dlg->clickButton(D::IdAutoInc);
+    EXPECT_EQ(dlg->itemText(D::IdTop), QStringLiteral("857.00"));
+    EXPECT_EQ(dlg->itemText(D::IdBase), QStringLiteral("857.00"));
+    dlg->clickButton(D::IdAscending); // a click turns the box off
+    dlg->setItemText(D::IdIncrement, QStringLiteral("2.5"));
+    dlg->clickButton(D::IdAutoInc);
+    EXPECT_EQ(dlg->itemText(D::IdTop), QStringLiteral("854.50"));
+    dlg->setItemText(D::IdAutoNextBox, QStringLiteral("860"));
+    dlg->clickButton(D::IdAutoNext);
+    EXPECT_EQ(dlg->itemText(D::IdBase), QStringLiteral("860"));
+    dlg->clickButton(D::IdRemaining);
+    EXPECT_EQ(dlg->itemText(D::IdRemainingBox), QString());
+}
+
+TEST_F(DescriptionForm, ExclusiveDepthBoxesAndOptionsWrittenOnClose) {
+    // The options are written when the fields shown are valid: open on saved rows.
+    addDescription(850, 852, QStringLiteral("SS"), 40, QStringLiteral("a"));
+    addDescription(860, 861, QStringLiteral("CO"), QVariant(), QStringLiteral("b"), QStringLiteral("C"));
+    Modal modal;
+    for (const char* kind : {"sample", "core"}) {
+        auto dlg = open(QString::fromLatin1(kind));
+        dlg->setCheck(D::IdTransferRange, 0);
+        dlg->setCheck(D::IdTopOnly, 0);
+        dlg->clickButton(D::IdTransferRange); // clicks check the boxes
+        dlg->clickButton(D::IdTopOnly);
+        EXPECT_EQ(dlg->checkState(D::IdTransferRange), 0);
+        dlg->clickButton(D::IdTransferRange);
+        EXPECT_EQ(dlg->checkState(D::IdTopOnly), 0);
+        EXPECT_EQ(dlg->checkState(D::IdTransferRange), 1);
+        dlg->setItemText(D::IdGroupCombo, QString::fromLatin1(kind) + QStringLiteral("s"));
+        dlg->destroyWindow();
+    }
+    const QString s = QStringLiteral("Geo Desc Transfer Options");
+    EXPECT_EQ(kv::profile().readString(s, QStringLiteral("Interval")), QStringLiteral("y"));
+    EXPECT_EQ(kv::profile().readString(s, QStringLiteral("TopOnly")), QStringLiteral("n"));
+    EXPECT_EQ(kv::profile().readString(s, QStringLiteral("LithologyGroup")), QStringLiteral("samples"));
+    EXPECT_EQ(kv::profile().readString(s, QStringLiteral("LithologyGroup-C")), QStringLiteral("cores"));
+    EXPECT_TRUE(kv::profile().readString(QStringLiteral("Dialog positions"), QStringLiteral("GTextX")).toInt() > 0);
+}
+
+TEST_F(DescriptionForm, IntervalListShowsTheRowsFromTheChosenOne) {
+    addDescription(850, 852, QStringLiteral("SS"), 70, QStringLiteral("a"));
+    addDescription(860, 862, QStringLiteral("O'SH"), 50, QStringLiteral("b"));
+    addDescription(870, 872, QStringLiteral("LS"), 50, QStringLiteral("c"));
+    addDescription(880, 882, QStringLiteral("CORE"), 50, QStringLiteral("d"), QStringLiteral("C"));
+    Modal modal([](QDialog& d) {
+        if (auto* list = dynamic_cast<CLookupTable*>(&d)) {
+            list->SelectItem(1);
+            list->clickButton(kv::IdOk);
+            return;
+        }
+        static_cast<kv::ModalWindow&>(d).endDialog(kv::IdCancel);
+    });
+    auto dlg = open();
+    dlg->clickButton(D::IdInterval);
+    EXPECT_EQ(dlg->itemText(D::IdHeading), QStringLiteral("O'SH"));
+    EXPECT_EQ(dlg->itemText(D::IdTop), QStringLiteral("860"));
+    EXPECT_NE(dlg->m_pSet->m_filter.indexOf(QStringLiteral("HEADING = 'O''SH'")), -1);
+}
+
+TEST_F(DescriptionForm, PositionRestoredExactlyAndKeptOnTheDesktop) {
+    Modal modal;
+    const QString section = QStringLiteral("Dialog positions");
+    kv::profile().writeInt(section, QStringLiteral("GTextX"), 37);
+    kv::profile().writeInt(section, QStringLiteral("GTextY"), 41);
+    {
+        auto dlg = open();
+        EXPECT_EQ(dlg->QWidget::pos(), QPoint(37, 41));
+        dlg->move(52, 61);
+        dlg->destroyWindow();
+    }
+    EXPECT_EQ(kv::profile().readInt(section, QStringLiteral("GTextX"), 0), 52);
+    EXPECT_EQ(kv::profile().readInt(section, QStringLiteral("GTextY"), 0), 61);
+    kv::profile().writeInt(section, QStringLiteral("GTextX"), 100000);
+    kv::profile().writeInt(section, QStringLiteral("GTextY"), -5);
+    auto dlg = open();
+    const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(dlg->x() + dlg->width(), desk.right() + 1);
+    EXPECT_EQ(dlg->y(), 10);
+}
+
+TEST_F(DescriptionForm, TextAnnotationVariantStacksTwoApartInOneGroup) {
+    namespace ds = kv::descriptions;
+    exec(QStringLiteral("INSERT INTO KV_ANNOTATION (UWI, GROUP_ID, ID, TEXT_Y, TEXT_DESC) VALUES "
+                        "('W1', 'g''1', 7, 900, 'dummy'), ('W1', 'other', 1, 900, 'x')"));
+    ASSERT_TRUE(ds::AddTextAnnotation(&tdb.db(), "W1", "g'1", 900, "SS: a", true, 0.01, false, 10));
+    ASSERT_TRUE(ds::AddTextAnnotation(&tdb.db(), "W1", "g'1", 900, "SH: b", false, 0.5, true, 10));
+    EXPECT_EQ(column(QStringLiteral("SELECT TEXT_Y FROM KV_ANNOTATION WHERE GROUP_ID = 'g''1' AND TEXT_DESC <> 'dummy' "
+                                    "ORDER BY TEXT_Y")),
+              (QStringList{"900", "902"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT ID FROM KV_ANNOTATION WHERE GROUP_ID = 'g''1' ORDER BY ID")),
+              (QStringList{"7", "8", "9"}));
+    const std::vector<QStringList> rows = tdb->selectTexts(QStringLiteral(
+        "SELECT TEXT_ALIGNMENT, TEXT_DISPLAY, HEADING_IND, TEXT_COLOR, HEADING_COLOR, DISPLAY_SCALE, TEXT_RIGHT "
+        "FROM KV_ANNOTATION WHERE GROUP_ID = 'g''1' AND TEXT_DESC <> 'dummy' ORDER BY TEXT_Y"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].value(0), QStringLiteral("l"));
+    EXPECT_EQ(rows[0].value(1), QStringLiteral("Y"));
+    EXPECT_EQ(rows[0].value(2), QStringLiteral(":"));
+    EXPECT_EQ(kv::parseNumber(rows[0].value(3)), 8.0);
+    EXPECT_EQ(kv::parseNumber(rows[0].value(4)), 1.0);
+    EXPECT_EQ(kv::parseNumber(rows[0].value(5)), 0.0);
+    EXPECT_EQ(kv::parseNumber(rows[1].value(5)), 120.0);
+    EXPECT_EQ(kv::parseNumber(rows[1].value(6)), 2.0);
+    EXPECT_EQ(rows[1].value(0), QString());
+}
+
+} // namespace
