@@ -145,3 +145,10 @@ bool GetGeologistLogValue(CDynaDatabase* db, const QString& uwi, QString& text) 
         return false;
     }
 }
+
+QString AppendLines(const QString& description, const QStringList& lines) {
+    QString joined;
+    for (const QString& l : lines)
+        joined += l + QStringLiteral("\r\n");
+    return description.isEmpty() ? joined : description + QLatin1Char(' ') + joined;
+}

@@ -7,6 +7,7 @@ class CDynaDatabase;
 class CXYBinary;
 
 #include <QString>
+#include <QStringList>
 
 // The program's version text; empty when none is set.
 QString GetOwnFileVersion();
@@ -33,3 +34,7 @@ void ResampleCurve(const CXYBinary& source, double step, CXYBinary& out, double 
 // The SOURCE of the well's "GEOLOGIST" row in KV_LITH_LOG; false, with `text`
 // as it was, when there is no such row or it cannot be read.
 bool GetGeologistLogValue(CDynaDatabase* db, const QString& uwi, QString& text);
+
+// Lines chosen in a picker appended to a description: each line followed by
+// "\r\n", after the old text and a blank (the lines alone when it was empty).
+QString AppendLines(const QString& description, const QStringList& lines);

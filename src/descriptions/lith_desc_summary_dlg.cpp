@@ -17,17 +17,6 @@
 
 using namespace kv;
 
-namespace kv::descriptions {
-
-QString AppendLines(const QString& description, const QStringList& lines) {
-    QString joined;
-    for (const QString& l : lines)
-        joined += l + QStringLiteral("\r\n");
-    return description.isEmpty() ? joined : description + QLatin1Char(' ') + joined;
-}
-
-} // namespace kv::descriptions
-
 namespace {
 
 DialogTemplate SummaryTemplate() {

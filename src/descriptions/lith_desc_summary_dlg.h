@@ -2,6 +2,7 @@
 // "Lithology Description Summary": the summaries of a well's lithology for one
 // report date, written with lines pulled in from the sample descriptions and
 // the annotations and expanded through the geology dictionary.
+#include "common/well_text.h"
 #include "forms/record_dialog.h"
 #include "platform/db_field_exchange.h"
 
@@ -10,9 +11,7 @@ class CKelvaneDoc;
 class CLithDescSummarySet;
 
 namespace kv::descriptions {
-// The chosen lines appended to a description: each followed by "\r\n", after
-// one space when the description already holds text.
-QString AppendLines(const QString& description, const QStringList& lines);
+using ::AppendLines;
 } // namespace kv::descriptions
 
 class CLithDescSummaryDlg : public CRecordDialog {

@@ -2,6 +2,11 @@
 #include "layers/log_annotations/anno_builder_dlg.h"
 #include "layers/log_annotations/annotation_dlg.h"
 #include "layers/log_annotations/annotation_view.h"
+#include "layers/log_annotations/transfer_annotations_dlg.h"
+
+#include "app/app_dialogs.h"
+#include "app/kelvane_doc.h"
+#include "common/dialog_registry.h"
 
 void InstallLogAnnotations() {
     namespace an = kv::annotations;
@@ -24,4 +29,13 @@ void InstallLogAnnotations() {
         }
     });
     InstallAnnotationRecordDialog();
+    // The annotation picker of the formation and lithology summary forms:
+    // returns the chosen texts as a QStringList.
+    kv::RegisterDialogMaker(kv::dialogs::kAnnotationTransfer, [](kv::DialogArgs& a) {
+        CTranferAnnotationsDlg dlg(a.parent);
+        dlg.m_pDoc = static_cast<CKelvaneDoc*>(a.context);
+        const int r = dlg.doModal();
+        a.out = dlg.m_result;
+        return r;
+    });
 }

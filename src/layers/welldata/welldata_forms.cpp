@@ -2,6 +2,7 @@
 
 #include "app/app_dialogs.h"
 #include "app/kelvane_doc.h"
+#include "annotations/db_dictionary.h"
 #include "app/well_cache.h"
 #include "common/dialog_registry.h"
 #include "common/dyna_database.h"
@@ -9,6 +10,7 @@
 #include "common/message_box.h"
 #include "common/number_parse.h"
 #include "common/table_serials.h"
+#include "common/well_text.h"
 #include "common/window_helpers.h"
 #include "forms/lookup_table.h"
 #include "forms/query_filter.h"
@@ -17,6 +19,7 @@
 #include "layers/welldata/parent_rows.h"
 #include "layers/welldata/range_list_dlg.h"
 #include "layers/welldata/welldata_common.h"
+#include "logview/doc_access.h"
 #include "platform/ini_file.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
@@ -383,16 +386,16 @@ bool CFormationDlg::onCommand(int id, kv::Notify code) {
             OnFormationList();
             return true;
         case IdSamples:
-            kv::ui().statusText(
-                QStringLiteral("The sample description picker is not available yet."));
+            OnChooseLines(kv::dialogs::kTransferSampleDescriptions);
             return true;
         case IdAnnotations:
-            kv::ui().statusText(QStringLiteral("The annotation picker is not available yet."));
+            OnChooseLines(kv::dialogs::kAnnotationTransfer);
             return true;
         case IdLongEvaluation:
+            OnToLong(IdEvaluation);
+            return true;
         case IdLongConclusion:
-            kv::ui().statusText(
-                QStringLiteral("The geology dictionary's long forms are not available yet."));
+            OnToLong(IdConclusion);
             return true;
         default:
             break;
@@ -461,6 +464,25 @@ void CFormationDlg::CalculateThickness() {
     } catch (const kv::DbError& e) {
         kv::ui().messageBox(e.text(), QString(), kv::mb::Ok);
     }
+}
+
+void CFormationDlg::OnChooseLines(const QString& dialogName) {
+    kv::DialogArgs args;
+    args.parent = this;
+    args.db = m_pSet->GetDatabase();
+    args.uwi = m_strUwi;
+    args.context = m_pDoc;
+    if (kv::OpenRegisteredDialog(dialogName, args) != IdOk)
+        return;
+    if (const QStringList* lines = std::any_cast<QStringList>(&args.out))
+        setItemText(IdEvaluation, AppendLines(itemText(IdEvaluation), *lines));
+}
+
+void CFormationDlg::OnToLong(int editId) {
+    if (const CDBDictionary* d = kv::logview::docx::Dictionary())
+        setItemText(editId, d->m_geology.Translate(itemText(editId), true));
+    else
+        kv::ui().statusText(QStringLiteral("The geology dictionary is not available."));
 }
 
 void CFormationDlg::OnFormationList() {

@@ -100,6 +100,11 @@ public:
     void CalculateThickness();
     void OnFormationList();
     void FillStages();
+    // "Samples" and "Annotations": the lines chosen in the named picker
+    // appended to the evaluation.
+    void OnChooseLines(const QString& dialogName);
+    // "To Long Desc": the edit's short forms expanded through the geology dictionary.
+    void OnToLong(int editId);
 
 private:
     void FillChoices(int id, const QString& category);

@@ -4,10 +4,12 @@
 // ranges; and the forms' registration under their names.
 #include "welldata_fixture.h"
 
+#include "annotations/db_dictionary.h"
 #include "app/app_dialogs.h"
 #include "common/dialog_registry.h"
 #include "layers/welldata/range_list_dlg.h"
 #include "layers/welldata/welldata_forms.h"
+#include "logview/doc_access.h"
 #include "platform/dialog.h"
 #include "platform/ini_file.h"
 
@@ -79,6 +81,47 @@ TEST_F(WellDataForms, FormationOpensInDepthOrderAndNewTopsAlignRight) {
     EXPECT_EQ(dlg.itemText(CFormationDlg::IdFormation), QStringLiteral("Deep"));
     dlg.GoToFormationAtDepth(QStringLiteral("100 OR 1=1"));
     EXPECT_TRUE(dlg.m_bQueryMode);
+}
+
+// "Samples" and "Annotations" append the picked lines to the evaluation;
+// "To Long Desc" expands the evaluation or the conclusion through the dictionary.
+TEST_F(WellDataForms, FormationPickersAppendLinesAndLongFormsExpand) {
+    addFormation(1, 1050, QStringLiteral("Top"));
+    QString pickerAsked;
+    auto picker = [&](const QStringList& lines) {
+        return [&pickerAsked, lines](kv::DialogArgs& a) {
+            pickerAsked = a.uwi;
+            a.out = lines;
+            return int(kv::IdOk);
+        };
+    };
+    const kv::DialogMaker oldSamples = kv::RegisterDialogMaker(
+        kv::dialogs::kTransferSampleDescriptions, picker({QStringLiteral("ss f gr"), QStringLiteral("sh")}));
+    const kv::DialogMaker oldAnnotations =
+        kv::RegisterDialogMaker(kv::dialogs::kAnnotationTransfer, picker({QStringLiteral("gas show")}));
+    CDBDictionary dictionary;
+    dictionary.m_geology.Add(QStringLiteral("ss"), QStringLiteral("sandstone"));
+    dictionary.m_geology.Add(QStringLiteral("f"), QStringLiteral("fine"));
+    CDBDictionary* oldDictionary = kv::logview::docx::SetDictionaryOverride(&dictionary);
+
+    CFormationDlg dlg(doc.get(), &tdb.db(), QStringLiteral("W1"));
+    dlg.show();
+    dlg.clickButton(CFormationDlg::IdSamples);
+    EXPECT_EQ(pickerAsked, QStringLiteral("W1"));
+    EXPECT_EQ(dlg.itemText(CFormationDlg::IdEvaluation), QStringLiteral("ss f gr\r\nsh\r\n"));
+    dlg.clickButton(CFormationDlg::IdAnnotations);
+    EXPECT_EQ(dlg.itemText(CFormationDlg::IdEvaluation), QStringLiteral("ss f gr\r\nsh\r\n gas show\r\n"));
+    dlg.setItemText(CFormationDlg::IdEvaluation, QStringLiteral("ss f"));
+    dlg.setItemText(CFormationDlg::IdConclusion, QStringLiteral("f ss"));
+    dlg.clickButton(CFormationDlg::IdLongEvaluation);
+    EXPECT_EQ(dlg.itemText(CFormationDlg::IdEvaluation), QStringLiteral("sandstone fine"));
+    EXPECT_EQ(dlg.itemText(CFormationDlg::IdConclusion), QStringLiteral("f ss"));
+    dlg.clickButton(CFormationDlg::IdLongConclusion);
+    EXPECT_EQ(dlg.itemText(CFormationDlg::IdConclusion), QStringLiteral("fine sandstone"));
+
+    kv::logview::docx::SetDictionaryOverride(oldDictionary);
+    kv::RegisterDialogMaker(kv::dialogs::kTransferSampleDescriptions, oldSamples);
+    kv::RegisterDialogMaker(kv::dialogs::kAnnotationTransfer, oldAnnotations);
 }
 
 TEST_F(WellDataForms, FormationAlignmentChoiceStoresItsLetterAndResetsThePosition) {
