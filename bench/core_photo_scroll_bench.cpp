@@ -31,20 +31,11 @@ namespace {
 constexpr int kCores = 40;
 constexpr double kCoreLength = 9.0; // metres, one per 10 m
 
-using kvbench::BenchHost;
 
-struct CorePhotoLog {
-    QTemporaryDir dir;
-    CDynaDatabase db;
-    std::unique_ptr<BenchHost> host;
-    std::unique_ptr<CKelvaneDoc> doc;
-    std::unique_ptr<CPaneView> pane;
-    QImage image{400, 1000, QImage::Format_RGB32};
+struct CorePhotoLog : kvbench::BenchLog {
     qint64 peakBytes = 0;
 
-    CorePhotoLog() {
-        kvbench::OpenScratchSqlite(db, dir, QStringLiteral("KVCPBENCH"));
-        SetUpDatabase(db, QDir(dir.filePath("no-seed")));
+    CorePhotoLog() : BenchLog(QStringLiteral("KVCPBENCH"), 400, 1000, 4) {
         db.execute(QStringLiteral("INSERT INTO KV_CORE_ANALYSIS_GROUP (UWI, ID) VALUES ('W1', 'G1')"));
         // Photos like core photos: shaded rock with grain, a few megabytes as JPEG.
         QImage photo(3000, 2000, QImage::Format_RGB32);
@@ -76,40 +67,12 @@ struct CorePhotoLog {
         db.execute(QStringLiteral("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, "
                                   "DISPLAY, CORE_ANALYSIS_GROUP_ID) VALUES ('BENCH', 'C1', 'T1', 'PHOTO', 70, 1, 'Y', "
                                   "'G1')"));
-        db.execute(QStringLiteral("INSERT INTO KV_LOG_TRACK (PRJ_ID, LOG_CONFIG_ID, ID, SEQ_NO, WIDTH, DISPLAY) "
-                                  "VALUES ('BENCH', 'C1', 'T1', 1, 4, 'Y')"));
 
         InstallCoreLayers();
-        host = std::make_unique<BenchHost>(&db);
-        doc = std::make_unique<CKelvaneDoc>(*host);
-        doc->m_pDatabase = &db;
-        doc->m_pProjectSet->m_ID = QStringLiteral("BENCH");
-        doc->m_pProjectSet->m_PRIMARY_UWI = QStringLiteral("W1");
-        CLogConfigSet& c = *doc->m_pConfigSet;
-        c.m_PRJ_ID = QStringLiteral("BENCH");
-        c.m_ID = QStringLiteral("C1");
-        c.m_HEADER_DISPLAY = QStringLiteral("Y");
-        c.m_HEADER_LENGTH.SetText(QStringLiteral("1"));
-        doc->m_units = QStringLiteral("M");
-        doc->m_logScale = 100;
-        doc->m_pixelsPerUnit = 40; // a core of 9 m fills 360 pixels: two or three cores a page
-        doc->m_headerHeight = 96;
-        doc->m_accuracyStep = 0.01;
-        doc->m_isVertical = true;
-        doc->m_hasAccess = true;
+        OpenDocument(100, 40); // a core of 9 m fills 360 pixels: two or three cores a page
         doc->m_topDepth = 0;
         doc->m_bottomDepth = 20;
-        CLogTrackSet track(&db);
-        track.m_filter = QStringLiteral("ID = 'T1'");
-        track.Open();
-        CLogLayerSet rows(&db);
-        rows.m_filter = QStringLiteral("PRJ_ID = 'BENCH'");
-        rows.Open();
-        pane = std::make_unique<CPaneView>();
-        pane->resize(image.width(), image.height());
-        pane->SetLogDocument(doc.get());
-        pane->CreateLayerViews(track, rows, 0, 0.0, 0);
-        pane->m_bShowWarnings = false;
+        OpenPane();
     }
 };
 

@@ -9,6 +9,7 @@
 #include "schema/project_sets.h"
 
 #include "bench_db.h"
+#include "bench_log.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,39 +22,17 @@
 
 namespace {
 
-class BenchHost : public CKelvaneDocHost {
-public:
-    explicit BenchHost(CDynaDatabase* db) : db_(db) {}
-    CDynaDatabase* Database() override { return db_; }
-
-private:
-    CDynaDatabase* db_;
-};
-
-struct CoreLog {
-    QTemporaryDir dir;
-    CDynaDatabase db;
-    std::unique_ptr<BenchHost> host;
-    std::unique_ptr<CKelvaneDoc> doc;
-    std::unique_ptr<CPaneView> pane;
-    QImage image{400, 846, QImage::Format_RGB32};
-
-    CoreLog() {
-        kvbench::OpenScratchSqlite(db, dir, QStringLiteral("KVCOREBENCH"));
-        SetUpDatabase(db, QDir(dir.filePath("no-seed")));
-        auto series = [](int n) {
-            return QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < %1) ")
-                .arg(n - 1);
-        };
-        db.execute(series(20) + QStringLiteral("INSERT INTO KV_SIDEWALL_CORE_RUN (UWI, RUN_NO, DISPLAY) "
+struct CoreLog : kvbench::BenchLog {
+    CoreLog() : BenchLog(QStringLiteral("KVCOREBENCH"), 400, 846, 4) {
+        db.execute(kvbench::Series(20) + QStringLiteral("INSERT INTO KV_SIDEWALL_CORE_RUN (UWI, RUN_NO, DISPLAY) "
                                                "SELECT 'W1', x + 1, CASE WHEN x % 5 = 4 THEN 'n' ELSE 'y' END FROM c"));
-        db.execute(series(2000) + QStringLiteral("INSERT INTO KV_SIDEWALL_CORE (UWI, RUN_NO, CORE_NO, MEASURED_DEPTH, "
+        db.execute(kvbench::Series(2000) + QStringLiteral("INSERT INTO KV_SIDEWALL_CORE (UWI, RUN_NO, CORE_NO, MEASURED_DEPTH, "
                                                  "RECOVERED, LOST) SELECT 'W1', x / 100 + 1, x % 100 + 1, x * 1.5, "
                                                  "x % 3 * 50, 'n' FROM c"));
-        db.execute(series(5000) + QStringLiteral("INSERT INTO KV_CORE_PLUG_DATA (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, "
+        db.execute(kvbench::Series(5000) + QStringLiteral("INSERT INTO KV_CORE_PLUG_DATA (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, "
                                                  "SAMPLE_NO, SAMPLE_CODE, POR_MEAS) SELECT 'W1', '1', x * 0.6, "
                                                  "x * 0.6 + 0.3, x, 'A', x % 30 FROM c"));
-        db.execute(series(500) + QStringLiteral("INSERT INTO KV_CORE_PERMEABILITY (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, "
+        db.execute(kvbench::Series(500) + QStringLiteral("INSERT INTO KV_CORE_PERMEABILITY (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, "
                                                 "A_TYPE_PCT, B_TYPE_PCT, ONE_TYPE_PCT) SELECT 'W1', '0', x * 6, x * 6 + 5, "
                                                 "40, -1, 60 FROM c"));
         db.execute(QStringLiteral("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS) VALUES ('W1', 'PLUGS', 'pu')"));
@@ -67,42 +46,13 @@ struct CoreLog {
             db.execute(QStringLiteral("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, "
                                       "DISPLAY, CORE_PLUG_DATA_ID, KV_DIGITAL_CURVE_ID) VALUES ") +
                        QLatin1String(l));
-        db.execute(QStringLiteral("INSERT INTO KV_LOG_TRACK (PRJ_ID, LOG_CONFIG_ID, ID, SEQ_NO, WIDTH, DISPLAY) "
-                                  "VALUES ('BENCH', 'C1', 'T1', 1, 4, 'Y')"));
 
         InstallCoreRecordLayers();
-        host = std::make_unique<BenchHost>(&db);
-        doc = std::make_unique<CKelvaneDoc>(*host);
-        doc->m_pDatabase = &db;
-        doc->m_pProjectSet->m_ID = QStringLiteral("BENCH");
-        doc->m_pProjectSet->m_PRIMARY_UWI = QStringLiteral("W1");
-        CLogConfigSet& c = *doc->m_pConfigSet;
-        c.m_PRJ_ID = QStringLiteral("BENCH");
-        c.m_ID = QStringLiteral("C1");
-        c.m_HEADER_DISPLAY = QStringLiteral("Y");
-        c.m_HEADER_LENGTH.SetText(QStringLiteral("1"));
-        doc->m_units = QStringLiteral("M");
-        doc->m_logScale = 12000;
-        doc->m_pixelsPerUnit = 0.25; // 3,000 m on 750 pixels
-        doc->m_headerHeight = 96;
-        doc->m_accuracyStep = 0.01;
-        doc->m_isVertical = true;
-        doc->m_hasAccess = true;
+        OpenDocument(12000, 0.25); // 3,000 m on 750 pixels
         doc->m_depthMode = 2;
         doc->m_topDepth = 0;
         doc->m_bottomDepth = 3000;
-        CLogTrackSet track(&db);
-        track.m_filter = QStringLiteral("ID = 'T1'");
-        track.Open();
-        CLogLayerSet rows(&db);
-        rows.m_filter = QStringLiteral("PRJ_ID = 'BENCH'");
-        rows.m_sort = QStringLiteral("SEQ_NO");
-        rows.Open();
-        pane = std::make_unique<CPaneView>();
-        pane->resize(image.width(), image.height());
-        pane->SetLogDocument(doc.get());
-        pane->CreateLayerViews(track, rows, 0, 0.0, 0);
-        pane->m_bShowWarnings = false;
+        OpenPane();
         pane->RenderTo(image); // loads the buffers and the run flags
     }
 };

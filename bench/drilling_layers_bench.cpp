@@ -4,6 +4,7 @@
 // stratigraphic layers read KV_FORMATION: once at start, never on repaints.
 #include "app/kelvane_doc.h"
 #include "bench_db.h"
+#include "bench_log.h"
 #include "layers/drilling/drilling_layers.h"
 #include "layers/drilling/strat_view.h"
 #include "logview/pane_view.h"
@@ -22,39 +23,17 @@
 
 namespace {
 
-class BenchHost : public CKelvaneDocHost {
-public:
-    explicit BenchHost(CDynaDatabase* db) : db_(db) {}
-    CDynaDatabase* Database() override { return db_; }
-
-private:
-    CDynaDatabase* db_;
-};
-
-struct DrillingLog {
-    QTemporaryDir dir;
-    CDynaDatabase db;
-    std::unique_ptr<BenchHost> host;
-    std::unique_ptr<CKelvaneDoc> doc;
-    std::unique_ptr<CPaneView> pane;
-    QImage image{600, 800, QImage::Format_RGB32};
-
-    DrillingLog() {
-        kvbench::OpenScratchSqlite(db, dir, QStringLiteral("KVDRILLBENCH"));
-        SetUpDatabase(db, QDir(dir.filePath("no-seed")));
-        auto series = [](int n) {
-            return QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < %1) ")
-                .arg(n - 1);
-        };
+struct DrillingLog : kvbench::BenchLog {
+    DrillingLog() : BenchLog(QStringLiteral("KVDRILLBENCH"), 600, 800, 6) {
         // 500 tops, 6 m apart: groups every 50, formations every 10, members every 2;
         // the age columns likewise.
-        db.execute(series(500) +
+        db.execute(kvbench::Series(500) +
                    QStringLiteral("INSERT INTO KV_FORMATION (UWI, ID, SAMPLE_TOP_MD, DISPLAY_TYPE, THICKNESS, "
                                   "FORMATION_GROUP, FORMATION, MEMBER, ERA, PERIOD, STAGE, BOUNDARY_TYPE) "
                                   "SELECT 'W1', x, x * 6, 1, 6, 'G' || (x / 50), 'F' || (x / 10), 'M' || (x / 2), "
                                   "'E' || (x / 100), 'P' || (x / 25), 'S' || (x / 5), "
                                   "CASE WHEN x % 3 = 0 THEN 'ero' ELSE 'conf' END FROM c"));
-        db.execute(series(10000) + QStringLiteral("INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH, DIP, AZIM, QUAL) "
+        db.execute(kvbench::Series(10000) + QStringLiteral("INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH, DIP, AZIM, QUAL) "
                                                   "SELECT 'W1', 'g', x * 0.3, x % 90, (x * 37) % 360, "
                                                   "(x % 10) / 10.0 FROM c"));
         const char* layers[] = {"('BENCH', 'C1', 'T1', 'TOPS', 32, 1, 'Y', 448, NULL)",
@@ -64,38 +43,9 @@ struct DrillingLog {
             db.execute(QStringLiteral("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, "
                                       "DISPLAY, BITMASK, DIP_ID) VALUES ") +
                        QLatin1String(l));
-        db.execute(QStringLiteral("INSERT INTO KV_LOG_TRACK (PRJ_ID, LOG_CONFIG_ID, ID, SEQ_NO, WIDTH, DISPLAY) "
-                                  "VALUES ('BENCH', 'C1', 'T1', 1, 6, 'Y')"));
         InstallDrillingLayers();
-        host = std::make_unique<BenchHost>(&db);
-        doc = std::make_unique<CKelvaneDoc>(*host);
-        doc->m_pDatabase = &db;
-        doc->m_pProjectSet->m_ID = QStringLiteral("BENCH");
-        doc->m_pProjectSet->m_PRIMARY_UWI = QStringLiteral("W1");
-        CLogConfigSet& c = *doc->m_pConfigSet;
-        c.m_PRJ_ID = QStringLiteral("BENCH");
-        c.m_ID = QStringLiteral("C1");
-        c.m_HEADER_DISPLAY = QStringLiteral("Y");
-        c.m_HEADER_LENGTH.SetText(QStringLiteral("1"));
-        doc->m_units = QStringLiteral("M");
-        doc->m_logScale = 240;
-        doc->m_pixelsPerUnit = 10;
-        doc->m_headerHeight = 96;
-        doc->m_accuracyStep = 0.01;
-        doc->m_isVertical = true;
-        doc->m_hasAccess = true;
-        CLogTrackSet track(&db);
-        track.m_filter = QStringLiteral("ID = 'T1'");
-        track.Open();
-        CLogLayerSet rows(&db);
-        rows.m_filter = QStringLiteral("PRJ_ID = 'BENCH'");
-        rows.m_sort = QStringLiteral("SEQ_NO");
-        rows.Open();
-        pane = std::make_unique<CPaneView>();
-        pane->resize(image.width(), image.height());
-        pane->SetLogDocument(doc.get());
-        pane->CreateLayerViews(track, rows, 0, 0.0, 0);
-        pane->m_bShowWarnings = false;
+        OpenDocument(240, 10);
+        OpenPane();
     }
 
     int builds() const {

@@ -5,6 +5,7 @@
 #include "annotations/rich_edit_ctrl.h"
 #include "app/kelvane_doc.h"
 #include "bench_db.h"
+#include "bench_log.h"
 #include "layers/rtf_annotation/install.h"
 #include "layers/rtf_annotation/rtf_annotation_view.h"
 #include "data/annotation_write_back.h"
@@ -26,26 +27,8 @@ namespace {
 
 constexpr int kBoxes = 200;
 
-class BenchHost : public CKelvaneDocHost {
-public:
-    explicit BenchHost(CDynaDatabase* db) : db_(db) {}
-    CDynaDatabase* Database() override { return db_; }
-
-private:
-    CDynaDatabase* db_;
-};
-
-struct RtfLog {
-    QTemporaryDir dir;
-    CDynaDatabase db;
-    std::unique_ptr<BenchHost> host;
-    std::unique_ptr<CKelvaneDoc> doc;
-    std::unique_ptr<CPaneView> pane;
-    QImage image{400, 896, QImage::Format_RGB32};
-
-    RtfLog() {
-        kvbench::OpenScratchSqlite(db, dir, QStringLiteral("KVRTFBENCH"));
-        SetUpDatabase(db, QDir(dir.filePath("no-seed")));
+struct RtfLog : kvbench::BenchLog {
+    RtfLog() : BenchLog(QStringLiteral("KVRTFBENCH"), 400, 896, 4) {
         // 200 boxes over the 80 m page, each with a few formatted paragraphs.
         const QString text = QStringLiteral(
             "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl ;\\red0\\green0\\blue255;}"
@@ -59,39 +42,11 @@ struct RtfLog {
                    {text});
         db.execute(QStringLiteral("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, "
                                   "DISPLAY, ANNOTATION_GROUP_ID) VALUES ('BENCH', 'C1', 'T1', 'RTF', 3, 1, 'Y', 'G')"));
-        db.execute(QStringLiteral("INSERT INTO KV_LOG_TRACK (PRJ_ID, LOG_CONFIG_ID, ID, SEQ_NO, WIDTH, DISPLAY) "
-                                  "VALUES ('BENCH', 'C1', 'T1', 1, 4, 'Y')"));
         InstallRtfAnnotationLayers();
-        host = std::make_unique<BenchHost>(&db);
-        doc = std::make_unique<CKelvaneDoc>(*host);
-        doc->m_pDatabase = &db;
-        doc->m_pProjectSet->m_ID = QStringLiteral("BENCH");
-        doc->m_pProjectSet->m_PRIMARY_UWI = QStringLiteral("W1");
-        CLogConfigSet& c = *doc->m_pConfigSet;
-        c.m_PRJ_ID = QStringLiteral("BENCH");
-        c.m_ID = QStringLiteral("C1");
-        c.m_HEADER_DISPLAY = QStringLiteral("Y");
-        c.m_HEADER_LENGTH.SetText(QStringLiteral("1"));
-        doc->m_units = QStringLiteral("M");
-        doc->m_logScale = 240;
-        doc->m_pixelsPerUnit = 10;
-        doc->m_headerHeight = 96;
-        doc->m_accuracyStep = 0.01;
-        doc->m_isVertical = true;
-        doc->m_hasAccess = true;
+        OpenDocument(240, 10);
         doc->m_topDepth = 0;
         doc->m_bottomDepth = 80;
-        CLogTrackSet track(&db);
-        track.m_filter = QStringLiteral("ID = 'T1'");
-        track.Open();
-        CLogLayerSet rows(&db);
-        rows.m_filter = QStringLiteral("PRJ_ID = 'BENCH'");
-        rows.Open();
-        pane = std::make_unique<CPaneView>();
-        pane->resize(image.width(), image.height());
-        pane->SetLogDocument(doc.get());
-        pane->CreateLayerViews(track, rows, 0, 0.0, 0);
-        pane->m_bShowWarnings = false;
+        OpenPane();
         pane->RenderTo(image); // the rows are loaded before timing
     }
 };

@@ -26,7 +26,7 @@ function(kv_test name dir)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${KV_DEPS} kv_testsupport GTest::gtest)
   if(KV_USE_PCH)
-    target_precompile_headers(${name} REUSE_FROM kv_pch)
+    target_precompile_headers(${name} REUSE_FROM kv_test_pch)
   endif()
   # Tests labelled "db" run a second time on PostgreSQL in CI.
   set(_env QT_QPA_PLATFORM=offscreen ${KV_SANITIZER_ENV})

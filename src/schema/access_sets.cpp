@@ -72,3 +72,9 @@ bool MayOpenWell(CDynaDatabase* db, const QString& userId, const QString& uwi) {
 }
 
 } // namespace kv
+
+// The table classes are instantiated here once; their header declares them
+// extern so that no other file instantiates them again.
+template class CTableSet<CAccessCtlListSet>;
+template class CTableSet<CAccCtlGranteeSet>;
+template class CTableSet<CAccCtlWellSet>;

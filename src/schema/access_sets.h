@@ -11,6 +11,7 @@ public:
     QString m_AC_PERMISSION;
     static const TableDef<CAccessCtlListSet>& Def();
 };
+extern template class CTableSet<CAccessCtlListSet>;
 
 // Each grantee once; callers sort by AC_GRANTEE_ID. Read-only, not a table.
 class CAccCtlGranteeSet : public CTableSet<CAccCtlGranteeSet> {
@@ -19,6 +20,7 @@ public:
     QString m_AC_GRANTEE_ID;
     static const TableDef<CAccCtlGranteeSet>& Def();
 };
+extern template class CTableSet<CAccCtlGranteeSet>;
 
 // The entries of a grantee with their well names; the caller's filter carries
 // the join condition. Read-only, not a table.
@@ -31,6 +33,7 @@ public:
     QString m_WELL_NAME;
     static const TableDef<CAccCtlWellSet>& Def();
 };
+extern template class CTableSet<CAccCtlWellSet>;
 
 namespace kv {
 // The schema owner needs no access entry. Elsewhere than PostgreSQL it is this fixed name.

@@ -141,3 +141,11 @@ const TableDef<CAnnotationGroupSet>& CAnnotationGroupSet::Def() {
     };
     return def;
 }
+
+// The table classes are instantiated here once; their header declares them
+// extern so that no other file instantiates them again.
+template class CTableSet<CAnnotationSet>;
+template class CTableSet<CRTFAnnotationSet>;
+template class CTableSet<CAnnotationMaxIDSet>;
+template class CTableSet<CRTFAnnotationMaxIDSet>;
+template class CTableSet<CAnnotationGroupSet>;

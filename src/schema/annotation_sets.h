@@ -58,6 +58,7 @@ public:
     bool AssignNewId() override;
     int GetClassLevel() override { return m_classLevel >= 1 ? m_classLevel : 2; }
 };
+extern template class CTableSet<CAnnotationSet>;
 
 // KV_RTF_ANNOTATION: a rich-text annotation with a styled leader line.
 class CRTFAnnotationSet : public CTableSet<CRTFAnnotationSet> {
@@ -76,6 +77,7 @@ public:
     bool AssignNewId() override;
     int GetClassLevel() override { return m_classLevel >= 1 ? m_classLevel : 2; }
 };
+extern template class CTableSet<CRTFAnnotationSet>;
 
 #undef KV_ANNOTATION_MEMBERS
 
@@ -86,6 +88,7 @@ public:
     CNumberText m_MAX_ID;
     static const TableDef<CAnnotationMaxIDSet>& Def();
 };
+extern template class CTableSet<CAnnotationMaxIDSet>;
 
 // MAX(ID) of KV_RTF_ANNOTATION under the caller's filter.
 class CRTFAnnotationMaxIDSet : public CTableSet<CRTFAnnotationMaxIDSet> {
@@ -94,6 +97,7 @@ public:
     CNumberText m_MAX_ID;
     static const TableDef<CRTFAnnotationMaxIDSet>& Def();
 };
+extern template class CTableSet<CRTFAnnotationMaxIDSet>;
 
 // The distinct annotation groups of KV_RTF_ANNOTATION.
 class CAnnotationGroupSet : public CTableSet<CAnnotationGroupSet> {
@@ -102,3 +106,4 @@ public:
     QString m_GROUP_ID;
     static const TableDef<CAnnotationGroupSet>& Def();
 };
+extern template class CTableSet<CAnnotationGroupSet>;

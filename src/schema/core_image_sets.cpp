@@ -123,3 +123,12 @@ const TableDef<CCoreHeaderSet>& CCoreHeaderSet::Def() {
     };
     return def;
 }
+
+// The table classes are instantiated here once; their header declares them
+// extern so that no other file instantiates them again.
+template class CTableSet<CCoreAnalysisGroupSet>;
+template class CTableSet<CCoreAnalysisSet>;
+template class CTableSet<CCoreAnalysisSectionsSet>;
+template class CTableSet<CCoreBoxSet>;
+template class CTableSet<CCoreRowSet>;
+template class CTableSet<CCoreHeaderSet>;

@@ -16,6 +16,7 @@ public:
     CNumberText m_LOSTCORECLR;
     static const TableDef<CCoreAnalysisGroupSet>& Def();
 };
+extern template class CTableSet<CCoreAnalysisGroupSet>;
 
 class CCoreAnalysisSet : public CTableSet<CCoreAnalysisSet> {
 public:
@@ -35,6 +36,7 @@ public:
     QString m_TXT2;
     static const TableDef<CCoreAnalysisSet>& Def();
 };
+extern template class CTableSet<CCoreAnalysisSet>;
 
 class CCoreAnalysisSectionsSet : public CTableSet<CCoreAnalysisSectionsSet> {
 public:
@@ -56,6 +58,7 @@ public:
     CNumberText m_BASE_LOCK;
     static const TableDef<CCoreAnalysisSectionsSet>& Def();
 };
+extern template class CTableSet<CCoreAnalysisSectionsSet>;
 
 class CCoreBoxSet : public CTableSet<CCoreBoxSet> {
 public:
@@ -69,6 +72,7 @@ public:
     static const TableDef<CCoreBoxSet>& Def();
     void BuildKeyFilter() override;
 };
+extern template class CTableSet<CCoreBoxSet>;
 
 class CCoreRowSet : public CTableSet<CCoreRowSet> {
 public:
@@ -83,6 +87,7 @@ public:
     CNumberText m_ROW_BASE_DEPTH;
     static const TableDef<CCoreRowSet>& Def();
 };
+extern template class CTableSet<CCoreRowSet>;
 
 class CCoreHeaderSet : public CTableSet<CCoreHeaderSet> {
 public:
@@ -104,3 +109,4 @@ public:
     QString m_PROJECT;
     static const TableDef<CCoreHeaderSet>& Def();
 };
+extern template class CTableSet<CCoreHeaderSet>;

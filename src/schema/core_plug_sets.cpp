@@ -199,3 +199,13 @@ const TableDef<CSideWallCoreSet>& CSideWallCoreSet::Def() {
     };
     return def;
 }
+
+// The table classes are instantiated here once; their header declares them
+// extern so that no other file instantiates them again.
+template class CTableSet<CCorePlugDataSet>;
+template class CTableSet<CCorePlugGroupSet>;
+template class CTableSet<CCoreTestSet>;
+template class CTableSet<CCorePermeabilitySet>;
+template class CTableSet<CRidoStarkDataSet>;
+template class CTableSet<CSideWallCoreRunSet>;
+template class CTableSet<CSideWallCoreSet>;

@@ -47,6 +47,7 @@ public:
     // fixed columns); empty while the recordset is closed.
     QString FormatExportLine() override;
 };
+extern template class CTableSet<CCorePlugDataSet>;
 
 class CCorePlugGroupSet : public CTableSet<CCorePlugGroupSet> {
 public:
@@ -56,6 +57,7 @@ public:
     QString m_REMARKS;
     static const TableDef<CCorePlugGroupSet>& Def();
 };
+extern template class CTableSet<CCorePlugGroupSet>;
 
 class CCoreTestSet : public CTableSet<CCoreTestSet> {
 public:
@@ -70,6 +72,7 @@ public:
     CNumberText m_BASE_DEPTH;
     static const TableDef<CCoreTestSet>& Def();
 };
+extern template class CTableSet<CCoreTestSet>;
 
 class CCorePermeabilitySet : public CTableSet<CCorePermeabilitySet> {
 public:
@@ -86,6 +89,7 @@ public:
     CNumberText m_TWO_TYPE_PCT;
     static const TableDef<CCorePermeabilitySet>& Def();
 };
+extern template class CTableSet<CCorePermeabilitySet>;
 
 class CRidoStarkDataSet : public CTableSet<CRidoStarkDataSet> {
 public:
@@ -97,6 +101,7 @@ public:
     QString m_DSCRIP;
     static const TableDef<CRidoStarkDataSet>& Def();
 };
+extern template class CTableSet<CRidoStarkDataSet>;
 
 class CSideWallCoreRunSet : public CTableSet<CSideWallCoreRunSet> {
 public:
@@ -115,6 +120,7 @@ public:
     QString m_DISPLAY;
     static const TableDef<CSideWallCoreRunSet>& Def();
 };
+extern template class CTableSet<CSideWallCoreRunSet>;
 
 class CSideWallCoreSet : public CTableSet<CSideWallCoreSet> {
 public:
@@ -135,6 +141,7 @@ public:
     QString m_LOST;
     static const TableDef<CSideWallCoreSet>& Def();
 };
+extern template class CTableSet<CSideWallCoreSet>;
 
 // The DBL field helpers of FormatExportLine, exposed for their tests.
 namespace dbl {

@@ -61,3 +61,10 @@ const TableDef<CMultiArraySet>& CMultiArraySet::Def() {
     };
     return def;
 }
+
+// The table classes are instantiated here once; their header declares them
+// extern so that no other file instantiates them again.
+template class CTableSet<CCurveAnalysisSet>;
+template class CTableSet<CCurveAnalysisScaleSet>;
+template class CTableSet<CMultiArrayGroupSet>;
+template class CTableSet<CMultiArraySet>;

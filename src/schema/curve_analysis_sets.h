@@ -23,6 +23,7 @@ public:
 
     static const TableDef<CCurveAnalysisSet>& Def();
 };
+extern template class CTableSet<CCurveAnalysisSet>;
 
 class CCurveAnalysisScaleSet : public CTableSet<CCurveAnalysisScaleSet> {
 public:
@@ -38,6 +39,7 @@ public:
 
     static const TableDef<CCurveAnalysisScaleSet>& Def();
 };
+extern template class CTableSet<CCurveAnalysisScaleSet>;
 
 class CMultiArrayGroupSet : public CTableSet<CMultiArrayGroupSet> {
 public:
@@ -56,6 +58,7 @@ public:
 
     static const TableDef<CMultiArrayGroupSet>& Def();
 };
+extern template class CTableSet<CMultiArrayGroupSet>;
 
 class CMultiArraySet : public CTableSet<CMultiArraySet> {
 public:
@@ -68,3 +71,4 @@ public:
 
     static const TableDef<CMultiArraySet>& Def();
 };
+extern template class CTableSet<CMultiArraySet>;

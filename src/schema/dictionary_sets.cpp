@@ -285,3 +285,15 @@ CWellSymbolStagingSet& CWellSymbolStagingSet::SetFromRenamed(const CWellSymbolSe
 bool CWellSymbolStagingSet::RemoveSymbolFile() const {
     return RemoveFileUnder(m_files.m_strFolder, m_UWI, m_FILENAME);
 }
+
+// The table classes are instantiated here once; their header declares them
+// extern so that no other file instantiates them again.
+template class CTableSet<CChoiceListSet>;
+template class CTableSet<CSymbolSet>;
+template class CTableSet<CSymbolRefSet>;
+template class CTableSet<CColorTypeSet>;
+template class CTableSet<CFavoritesSet>;
+template class CTableSet<CWellChoiceSet>;
+template class CTableSet<CWellSymbolSet>;
+template class CTableSet<CWellSymbolRefSet>;
+template class CTableSet<CWellSymbolStagingSet>;

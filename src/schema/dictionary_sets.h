@@ -19,6 +19,7 @@ public:
     bool IsNewRecord() override;
     static const TableDef<CChoiceListSet>& Def();
 };
+extern template class CTableSet<CChoiceListSet>;
 
 // The library symbol columns shared by the symbol tables.
 #define KV_SYMBOL_SIZE_COLUMNS         \
@@ -57,6 +58,7 @@ public:
     bool IsNewRecord() override;
     static const TableDef<CSymbolSet>& Def();
 };
+extern template class CTableSet<CSymbolSet>;
 
 class CSymbolRefSet : public CTableSet<CSymbolRefSet> {
 public:
@@ -69,6 +71,7 @@ public:
     bool IsNewRecord() override;
     static const TableDef<CSymbolRefSet>& Def();
 };
+extern template class CTableSet<CSymbolRefSet>;
 
 class CColorTypeSet : public CTableSet<CColorTypeSet> {
 public:
@@ -85,6 +88,7 @@ public:
     bool AssignNewId() override;
     static const TableDef<CColorTypeSet>& Def();
 };
+extern template class CTableSet<CColorTypeSet>;
 
 class CFavoritesSet : public CTableSet<CFavoritesSet> {
 public:
@@ -94,6 +98,7 @@ public:
     QString m_CATEGORY;
     static const TableDef<CFavoritesSet>& Def();
 };
+extern template class CTableSet<CFavoritesSet>;
 
 class CWellChoiceSet : public CTableSet<CWellChoiceSet> {
 public:
@@ -105,6 +110,7 @@ public:
     CNumberText m_SEQ_NO;
     static const TableDef<CWellChoiceSet>& Def();
 };
+extern template class CTableSet<CWellChoiceSet>;
 
 // ---------------------------------------------------------------------------
 // A well's own symbols.
@@ -124,6 +130,7 @@ public:
     bool RemoveSymbolFile() const;
     static const TableDef<CWellSymbolSet>& Def();
 };
+extern template class CTableSet<CWellSymbolSet>;
 
 class CWellSymbolRefSet : public CTableSet<CWellSymbolRefSet> {
 public:
@@ -135,6 +142,7 @@ public:
     QString m_SHORT_FORM;
     static const TableDef<CWellSymbolRefSet>& Def();
 };
+extern template class CTableSet<CWellSymbolRefSet>;
 
 class CWellSymbolStagingSet : public CTableSet<CWellSymbolStagingSet> {
 public:
@@ -159,5 +167,6 @@ public:
     bool RemoveSymbolFile() const;
     static const TableDef<CWellSymbolStagingSet>& Def();
 };
+extern template class CTableSet<CWellSymbolStagingSet>;
 
 #undef KV_SYMBOL_SIZE_COLUMNS

@@ -199,3 +199,10 @@ const TableDef<CDigitalCurveDataSet>& CDigitalCurveDataSet::Def() {
     };
     return def;
 }
+
+// The table classes are instantiated here once; their header declares them
+// extern so that no other file instantiates them again.
+template class CTableSet<CDigitalCurveSet>;
+template class CTableSet<CDigitalCurveDigitSet>;
+template class CTableSet<CDigitalCurveScaleSet>;
+template class CTableSet<CDigitalCurveDataSet>;

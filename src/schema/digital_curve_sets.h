@@ -46,6 +46,7 @@ public:
 protected:
     void DeclareKeys(kv::TableDesc& table) override;
 };
+extern template class CTableSet<CDigitalCurveSet>;
 
 class CDigitalCurveDigitSet : public CTableSet<CDigitalCurveDigitSet> {
 public:
@@ -58,6 +59,7 @@ public:
 
     static const TableDef<CDigitalCurveDigitSet>& Def();
 };
+extern template class CTableSet<CDigitalCurveDigitSet>;
 
 class CDigitalCurveScaleSet : public CTableSet<CDigitalCurveScaleSet> {
 public:
@@ -83,6 +85,7 @@ public:
 
     static const TableDef<CDigitalCurveScaleSet>& Def();
 };
+extern template class CTableSet<CDigitalCurveScaleSet>;
 
 class CDigitalCurveDataSet : public CTableSet<CDigitalCurveDataSet> {
 public:
@@ -97,3 +100,4 @@ public:
 
     static const TableDef<CDigitalCurveDataSet>& Def();
 };
+extern template class CTableSet<CDigitalCurveDataSet>;

@@ -375,3 +375,14 @@ const TableDef<CSlideRotateSet>& CSlideRotateSet::Def() {
     };
     return def;
 }
+
+// The table classes are instantiated here once; their header declares them
+// extern so that no other file instantiates them again.
+template class CTableSet<CFormationSet>;
+template class CTableSet<CFormationMaxIDSet>;
+template class CTableSet<CBitRecordSet>;
+template class CTableSet<CCasingStringSet>;
+template class CTableSet<CAbandonmentPlugSet>;
+template class CTableSet<CDrillingScheduleSet>;
+template class CTableSet<CWorkScheduleSet>;
+template class CTableSet<CSlideRotateSet>;

@@ -43,6 +43,7 @@ public:
     // error is shown (warning box, empty caption); the ID stays and false returns.
     bool AssignNewId() override;
 };
+extern template class CTableSet<CFormationSet>;
 
 // MAX(ID) of the formations under the caller's filter (one well).
 class CFormationMaxIDSet : public CTableSet<CFormationMaxIDSet> {
@@ -51,6 +52,7 @@ public:
     CNumberText m_MAX_ID;
     static const TableDef<CFormationMaxIDSet>& Def();
 };
+extern template class CTableSet<CFormationMaxIDSet>;
 
 class CBitRecordSet : public CTableSet<CBitRecordSet> {
 public:
@@ -144,6 +146,7 @@ public:
     QString m_IADC_CHAR;
     static const TableDef<CBitRecordSet>& Def();
 };
+extern template class CTableSet<CBitRecordSet>;
 
 class CCasingStringSet : public CTableSet<CCasingStringSet> {
 public:
@@ -170,6 +173,7 @@ public:
     CNumberText m_VIEW_SCALE;
     static const TableDef<CCasingStringSet>& Def();
 };
+extern template class CTableSet<CCasingStringSet>;
 
 class CAbandonmentPlugSet : public CTableSet<CAbandonmentPlugSet> {
 public:
@@ -190,6 +194,7 @@ public:
     QString m_REMARK;
     static const TableDef<CAbandonmentPlugSet>& Def();
 };
+extern template class CTableSet<CAbandonmentPlugSet>;
 
 class CDrillingScheduleSet : public CTableSet<CDrillingScheduleSet> {
 public:
@@ -200,6 +205,7 @@ public:
     QString m_DISPLAY_FORMAT;
     static const TableDef<CDrillingScheduleSet>& Def();
 };
+extern template class CTableSet<CDrillingScheduleSet>;
 
 class CWorkScheduleSet : public CTableSet<CWorkScheduleSet> {
 public:
@@ -215,6 +221,7 @@ public:
     QString m_REMARK;
     static const TableDef<CWorkScheduleSet>& Def();
 };
+extern template class CTableSet<CWorkScheduleSet>;
 
 class CSlideRotateSet : public CTableSet<CSlideRotateSet> {
 public:
@@ -225,3 +232,4 @@ public:
     QString m_STATUS;
     static const TableDef<CSlideRotateSet>& Def();
 };
+extern template class CTableSet<CSlideRotateSet>;

@@ -89,3 +89,9 @@ bool CFillTypesSet::IsNewRecord() {
         return false;
     }
 }
+
+// The table classes are instantiated here once; their header declares them
+// extern so that no other file instantiates them again.
+template class CTableSet<CGenericSet>;
+template class CTableSet<CGenericGroupSet>;
+template class CTableSet<CFillTypesSet>;

@@ -32,6 +32,7 @@ public:
 
     static const TableDef<CGenericSet>& Def();
 };
+extern template class CTableSet<CGenericSet>;
 
 class CGenericGroupSet : public CTableSet<CGenericGroupSet> {
 public:
@@ -46,6 +47,7 @@ public:
 protected:
     void DeclareKeys(kv::TableDesc& table) override;
 };
+extern template class CTableSet<CGenericGroupSet>;
 
 class CFillTypesSet : public CTableSet<CFillTypesSet> {
 public:
@@ -81,3 +83,4 @@ public:
 protected:
     void DeclareKeys(kv::TableDesc& table) override;
 };
+extern template class CTableSet<CFillTypesSet>;

@@ -77,3 +77,10 @@ void CNBRSymbolSet::BuildKeyFilter() {
         return;
     CTableSet::BuildKeyFilter();
 }
+
+// The table classes are instantiated here once; their header declares them
+// extern so that no other file instantiates them again.
+template class CTableSet<CGeoPermeabilitySet>;
+template class CTableSet<COilStainSet>;
+template class CTableSet<CRockPropertySet>;
+template class CTableSet<CNBRSymbolSet>;

@@ -16,6 +16,7 @@ public:
 
     static const TableDef<CGeoPermeabilitySet>& Def();
 };
+extern template class CTableSet<CGeoPermeabilitySet>;
 
 class COilStainSet : public CTableSet<COilStainSet> {
 public:
@@ -30,6 +31,7 @@ public:
 
     static const TableDef<COilStainSet>& Def();
 };
+extern template class CTableSet<COilStainSet>;
 
 class CRockPropertySet : public CTableSet<CRockPropertySet> {
 public:
@@ -43,6 +45,7 @@ public:
 
     static const TableDef<CRockPropertySet>& Def();
 };
+extern template class CTableSet<CRockPropertySet>;
 
 class CNBRSymbolSet : public CTableSet<CNBRSymbolSet> {
 public:
@@ -65,3 +68,4 @@ public:
 
     static const TableDef<CNBRSymbolSet>& Def();
 };
+extern template class CTableSet<CNBRSymbolSet>;

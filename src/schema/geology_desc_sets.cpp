@@ -139,3 +139,14 @@ const TableDef<CCommentSet>& CCommentSet::Def() {
     };
     return def;
 }
+
+// The table classes are instantiated here once; their header declares them
+// extern so that no other file instantiates them again.
+template class CTableSet<CGeologyDescTextSet>;
+template class CTableSet<CMaxTopDepthGeologyDescTextSet>;
+template class CTableSet<CPctUsedGeologyDescTextSet>;
+template class CTableSet<CLithDescSummarySet>;
+template class CTableSet<CLithDescTpSet>;
+template class CTableSet<CDistinctLithDescTpSet>;
+template class CTableSet<CGeologyDictSet>;
+template class CTableSet<CCommentSet>;

@@ -27,6 +27,7 @@ public:
 
     static const TableDef<CGeologyDescTextSet>& Def();
 };
+extern template class CTableSet<CGeologyDescTextSet>;
 
 // MAX(TOP_DEPTH) of the description texts under the caller's filter.
 class CMaxTopDepthGeologyDescTextSet : public CTableSet<CMaxTopDepthGeologyDescTextSet> {
@@ -35,6 +36,7 @@ public:
     CNumberText m_MAX_TOP_DEPTH;
     static const TableDef<CMaxTopDepthGeologyDescTextSet>& Def();
 };
+extern template class CTableSet<CMaxTopDepthGeologyDescTextSet>;
 
 // SUM(ROCK_PCT) of the description texts under the caller's filter: how much
 // of an interval is already described.
@@ -44,6 +46,7 @@ public:
     CNumberText m_SUM_ROCK_PCT;
     static const TableDef<CPctUsedGeologyDescTextSet>& Def();
 };
+extern template class CTableSet<CPctUsedGeologyDescTextSet>;
 
 class CLithDescSummarySet : public CTableSet<CLithDescSummarySet> {
 public:
@@ -62,6 +65,7 @@ public:
 
     static const TableDef<CLithDescSummarySet>& Def();
 };
+extern template class CTableSet<CLithDescSummarySet>;
 
 class CLithDescTpSet : public CTableSet<CLithDescTpSet> {
 public:
@@ -74,6 +78,7 @@ public:
 
     static const TableDef<CLithDescTpSet>& Def();
 };
+extern template class CTableSet<CLithDescTpSet>;
 
 // DISTINCT(TP_ID): the names of all description templates.
 class CDistinctLithDescTpSet : public CTableSet<CDistinctLithDescTpSet> {
@@ -82,6 +87,7 @@ public:
     QString m_TP_ID;
     static const TableDef<CDistinctLithDescTpSet>& Def();
 };
+extern template class CTableSet<CDistinctLithDescTpSet>;
 
 class CGeologyDictSet : public CTableSet<CGeologyDictSet> {
 public:
@@ -96,6 +102,7 @@ public:
 
     static const TableDef<CGeologyDictSet>& Def();
 };
+extern template class CTableSet<CGeologyDictSet>;
 
 class CCommentSet : public CTableSet<CCommentSet> {
 public:
@@ -108,3 +115,4 @@ public:
 
     static const TableDef<CCommentSet>& Def();
 };
+extern template class CTableSet<CCommentSet>;

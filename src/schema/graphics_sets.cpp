@@ -247,3 +247,9 @@ bool CLinksSet::WriteLinkedFile() {
     }
     return true;
 }
+
+// The table classes are instantiated here once; their header declares them
+// extern so that no other file instantiates them again.
+template class CTableSet<CRichFontSet>;
+template class CTableSet<CGraphicsSet>;
+template class CTableSet<CLinksSet>;

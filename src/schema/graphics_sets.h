@@ -46,6 +46,7 @@ public:
     // The format into the row's columns (FAMILY takes the face name).
     bool SetCharFormat(const kv::RichCharFormat& format);
 };
+extern template class CTableSet<CRichFontSet>;
 
 // KV_GRAPHICS: one picture placed on a log between two depths.
 class CGraphicsSet : public CTableSet<CGraphicsSet> {
@@ -71,6 +72,7 @@ public:
     // "new": that would add the picture a second time.
     bool IsNewRecord() override;
 };
+extern template class CTableSet<CGraphicsSet>;
 
 // KV_LINKS: one file linked to a depth of a log.
 class CLinksSet : public CTableSet<CLinksSet> {
@@ -103,3 +105,4 @@ public:
     // user agrees. True when the file holds the bytes afterwards.
     bool WriteLinkedFile();
 };
+extern template class CTableSet<CLinksSet>;

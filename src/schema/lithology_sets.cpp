@@ -385,3 +385,20 @@ const TableDef<CLithRockColorSet>& CLithRockColorSet::Def() {
     };
     return def;
 }
+
+// The table classes are instantiated here once; their header declares them
+// extern so that no other file instantiates them again.
+template class CTableSet<CLithLogSet>;
+template class CTableSet<CLithIntervalSet>;
+template class CTableSet<CLithRockTypeSet>;
+template class CTableSet<CLithInterbedSet>;
+template class CTableSet<CLogIntervalSet>;
+template class CTableSet<CMaxTopDepthMajorRockSet>;
+template class CTableSet<CLithCatTypeSet>;
+template class CTableSet<CLithCatSubInterval1Set>;
+template class CTableSet<CLithCatSubInterval2Set>;
+template class CTableSet<CLithGrainSizeSet>;
+template class CTableSet<CLithCarbonateTextureSet>;
+template class CTableSet<CLithOilShowSet>;
+template class CTableSet<CLithRockClassSet>;
+template class CTableSet<CLithRockColorSet>;

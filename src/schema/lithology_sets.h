@@ -22,6 +22,7 @@ public:
     kv::DbTimestamp m_LOGGED_DATE;
     static const TableDef<CLithLogSet>& Def();
 };
+extern template class CTableSet<CLithLogSet>;
 
 class CLithIntervalSet : public CTableSet<CLithIntervalSet> {
 public:
@@ -39,6 +40,7 @@ public:
     KV_LITH_CLASS_LEVEL
     static const TableDef<CLithIntervalSet>& Def();
 };
+extern template class CTableSet<CLithIntervalSet>;
 
 class CLithRockTypeSet : public CTableSet<CLithRockTypeSet> {
 public:
@@ -66,6 +68,7 @@ public:
     KV_LITH_CLASS_LEVEL
     static const TableDef<CLithRockTypeSet>& Def();
 };
+extern template class CTableSet<CLithRockTypeSet>;
 
 class CLithInterbedSet : public CTableSet<CLithInterbedSet> {
 public:
@@ -86,6 +89,7 @@ public:
     QString m_INCLINED;
     static const TableDef<CLithInterbedSet>& Def();
 };
+extern template class CTableSet<CLithInterbedSet>;
 
 // Depth extent of the described intervals (aggregate).
 class CLogIntervalSet : public CTableSet<CLogIntervalSet> {
@@ -95,6 +99,7 @@ public:
     CNumberText m_MAX_BASE_DEPTH;
     static const TableDef<CLogIntervalSet>& Def();
 };
+extern template class CTableSet<CLogIntervalSet>;
 
 // Deepest top of the beds (aggregate).
 class CMaxTopDepthMajorRockSet : public CTableSet<CMaxTopDepthMajorRockSet> {
@@ -103,6 +108,7 @@ public:
     CNumberText m_MAX_TOP_DEPTH;
     static const TableDef<CMaxTopDepthMajorRockSet>& Def();
 };
+extern template class CTableSet<CMaxTopDepthMajorRockSet>;
 
 // ---------------------------------------------------------------------------
 // Category rows of a bed.
@@ -128,6 +134,7 @@ public:
     KV_LITH_CLASS_LEVEL
     static const TableDef<CLithCatTypeSet>& Def();
 };
+extern template class CTableSet<CLithCatTypeSet>;
 
 class CLithCatSubInterval1Set : public CTableSet<CLithCatSubInterval1Set> {
 public:
@@ -148,6 +155,7 @@ public:
     KV_LITH_CLASS_LEVEL
     static const TableDef<CLithCatSubInterval1Set>& Def();
 };
+extern template class CTableSet<CLithCatSubInterval1Set>;
 
 class CLithCatSubInterval2Set : public CTableSet<CLithCatSubInterval2Set> {
 public:
@@ -173,6 +181,7 @@ public:
     KV_LITH_CLASS_LEVEL
     static const TableDef<CLithCatSubInterval2Set>& Def();
 };
+extern template class CTableSet<CLithCatSubInterval2Set>;
 
 // ---------------------------------------------------------------------------
 // Bed properties (whole bed or a depth sub-interval of it).
@@ -201,6 +210,7 @@ public:
     KV_LITH_CLASS_LEVEL
     static const TableDef<CLithGrainSizeSet>& Def();
 };
+extern template class CTableSet<CLithGrainSizeSet>;
 
 class CLithCarbonateTextureSet : public CTableSet<CLithCarbonateTextureSet> {
 public:
@@ -215,6 +225,7 @@ public:
     KV_LITH_CLASS_LEVEL
     static const TableDef<CLithCarbonateTextureSet>& Def();
 };
+extern template class CTableSet<CLithCarbonateTextureSet>;
 
 class CLithOilShowSet : public CTableSet<CLithOilShowSet> {
 public:
@@ -263,6 +274,7 @@ public:
     KV_LITH_CLASS_LEVEL
     static const TableDef<CLithOilShowSet>& Def();
 };
+extern template class CTableSet<CLithOilShowSet>;
 
 class CLithRockClassSet : public CTableSet<CLithRockClassSet> {
 public:
@@ -276,6 +288,7 @@ public:
     KV_LITH_CLASS_LEVEL
     static const TableDef<CLithRockClassSet>& Def();
 };
+extern template class CTableSet<CLithRockClassSet>;
 
 class CLithRockColorSet : public CTableSet<CLithRockColorSet> {
 public:
@@ -297,6 +310,7 @@ public:
     KV_LITH_CLASS_LEVEL
     static const TableDef<CLithRockColorSet>& Def();
 };
+extern template class CTableSet<CLithRockColorSet>;
 
 #undef KV_LITH_BED_COLUMNS
 #undef KV_LITH_CLASS_LEVEL

@@ -137,3 +137,13 @@ const TableDef<CSegmentSet>& CSegmentSet::Def() {
     };
     return def;
 }
+
+// The table classes are instantiated here once; their header declares them
+// extern so that no other file instantiates them again.
+template class CTableSet<CNodeSet>;
+template class CTableSet<CDLSNTSSet>;
+template class CTableSet<CMetesBoundsSet>;
+template class CTableSet<CSteerCurveSet>;
+template class CTableSet<CSteerRefSet>;
+template class CTableSet<CSteerZoneSet>;
+template class CTableSet<CSegmentSet>;

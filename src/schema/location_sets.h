@@ -19,6 +19,7 @@ public:
     QString m_map_projection;
     static const TableDef<CNodeSet>& Def();
 };
+extern template class CTableSet<CNodeSet>;
 
 class CDLSNTSSet : public CTableSet<CDLSNTSSet> {
 public:
@@ -45,6 +46,7 @@ public:
     QString m_dls_section;
     static const TableDef<CDLSNTSSet>& Def();
 };
+extern template class CTableSet<CDLSNTSSet>;
 
 class CMetesBoundsSet : public CTableSet<CMetesBoundsSet> {
 public:
@@ -66,6 +68,7 @@ public:
     // Every new description is observation "1.0".
     bool AssignNewId() override;
 };
+extern template class CTableSet<CMetesBoundsSet>;
 
 class CSteerCurveSet : public CTableSet<CSteerCurveSet> {
 public:
@@ -85,6 +88,7 @@ public:
     QString m_REF_UWI;
     static const TableDef<CSteerCurveSet>& Def();
 };
+extern template class CTableSet<CSteerCurveSet>;
 
 class CSteerRefSet : public CTableSet<CSteerRefSet> {
 public:
@@ -99,6 +103,7 @@ public:
     CNumberText m_OUT_ZONE;
     static const TableDef<CSteerRefSet>& Def();
 };
+extern template class CTableSet<CSteerRefSet>;
 
 class CSteerZoneSet : public CTableSet<CSteerZoneSet> {
 public:
@@ -113,6 +118,7 @@ public:
     CNumberText m_BASE_OF_ZONE;
     static const TableDef<CSteerZoneSet>& Def();
 };
+extern template class CTableSet<CSteerZoneSet>;
 
 class CSegmentSet : public CTableSet<CSegmentSet> {
 public:
@@ -129,3 +135,4 @@ public:
     CNumberText m_SEG_ON;
     static const TableDef<CSegmentSet>& Def();
 };
+extern template class CTableSet<CSegmentSet>;

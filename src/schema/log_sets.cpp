@@ -353,3 +353,12 @@ bool CPrjCurveSetSet::AppendCopyOf(CPrjCurveSetSet& source) {
         AssignNewId();
     return true;
 }
+
+// The table classes are instantiated here once; their header declares them
+// extern so that no other file instantiates them again.
+template class CTableSet<CLogConfigSet>;
+template class CTableSet<CLogTrackSet>;
+template class CTableSet<CLogLayerSet>;
+template class CTableSet<CLayerDisplaySet>;
+template class CTableSet<CLayerTypeSet>;
+template class CTableSet<CPrjCurveSetSet>;

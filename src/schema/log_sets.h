@@ -42,6 +42,7 @@ public:
     // sets the new keys and saves.
     bool AppendCopyOf(CLogConfigSet& source);
 };
+extern template class CTableSet<CLogConfigSet>;
 
 // KV_LOG_TRACK: one track of a configuration.
 class CLogTrackSet : public CTableSet<CLogTrackSet> {
@@ -79,6 +80,7 @@ public:
     int GetClassLevel() override { return m_classLevel >= 1 ? m_classLevel : 2; }
     bool AppendCopyOf(CLogTrackSet& source);
 };
+extern template class CTableSet<CLogTrackSet>;
 
 // KV_LOG_LAYER: one layer of a track.
 class CLogLayerSet : public CTableSet<CLogLayerSet> {
@@ -155,6 +157,7 @@ public:
     // layer does not draw the source's pictures, dips or MDT run.
     bool AppendCopyOf(CLogLayerSet& source);
 };
+extern template class CTableSet<CLogLayerSet>;
 
 // KV_LAYER_DISPLAY: extra display settings of a layer, told apart by OBJ_TYPE and REF_ID.
 class CLayerDisplaySet : public CTableSet<CLayerDisplaySet> {
@@ -207,6 +210,7 @@ public:
         return *this;
     }
 };
+extern template class CTableSet<CLayerDisplaySet>;
 
 // KV_LAYER_TYPE: the names of the layer kinds (ID = a layer's OBJ_TYPE).
 class CLayerTypeSet : public CTableSet<CLayerTypeSet> {
@@ -223,6 +227,7 @@ public:
     // warning box and passed on.
     bool AssignNewId() override;
 };
+extern template class CTableSet<CLayerTypeSet>;
 
 // KV_PRJ_CURVE_SET: one curve of a curve set of a project.
 class CPrjCurveSetSet : public CTableSet<CPrjCurveSetSet> {
@@ -244,3 +249,4 @@ public:
     // Every column but ID, then AssignNewId.
     bool AppendCopyOf(CPrjCurveSetSet& source);
 };
+extern template class CTableSet<CPrjCurveSetSet>;

@@ -95,3 +95,12 @@ const TableDef<CDetAccessorySet>& CDetAccessorySet::Def() {
     };
     return def;
 }
+
+// The table classes are instantiated here once; their header declares them
+// extern so that no other file instantiates them again.
+template class CTableSet<CPercentSet>;
+template class CTableSet<CPercentFillSet>;
+template class CTableSet<CDetLithologyGroupSet>;
+template class CTableSet<CDetLithologySet>;
+template class CTableSet<CDetLithScaleSet>;
+template class CTableSet<CDetAccessorySet>;

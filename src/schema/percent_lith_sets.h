@@ -18,6 +18,7 @@ public:
 
     static const TableDef<CPercentSet>& Def();
 };
+extern template class CTableSet<CPercentSet>;
 
 class CPercentFillSet : public CTableSet<CPercentFillSet> {
 public:
@@ -36,6 +37,7 @@ public:
 
     static const TableDef<CPercentFillSet>& Def();
 };
+extern template class CTableSet<CPercentFillSet>;
 
 class CDetLithologyGroupSet : public CTableSet<CDetLithologyGroupSet> {
 public:
@@ -48,6 +50,7 @@ public:
 
     static const TableDef<CDetLithologyGroupSet>& Def();
 };
+extern template class CTableSet<CDetLithologyGroupSet>;
 
 class CDetLithologySet : public CTableSet<CDetLithologySet> {
 public:
@@ -72,6 +75,7 @@ public:
 
     static const TableDef<CDetLithologySet>& Def();
 };
+extern template class CTableSet<CDetLithologySet>;
 
 class CDetLithScaleSet : public CTableSet<CDetLithScaleSet> {
 public:
@@ -91,6 +95,7 @@ public:
 
     static const TableDef<CDetLithScaleSet>& Def();
 };
+extern template class CTableSet<CDetLithScaleSet>;
 
 class CDetAccessorySet : public CTableSet<CDetAccessorySet> {
 public:
@@ -107,3 +112,4 @@ public:
 
     static const TableDef<CDetAccessorySet>& Def();
 };
+extern template class CTableSet<CDetAccessorySet>;

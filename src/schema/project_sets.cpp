@@ -123,3 +123,11 @@ const TableDef<CSystemOptionSet>& CSystemOptionSet::Def() {
     };
     return def;
 }
+
+// The table classes are instantiated here once; their header declares them
+// extern so that no other file instantiates them again.
+template class CTableSet<CProjectSet>;
+template class CTableSet<CBusinessAssociateSet>;
+template class CTableSet<CSystemSetupSet>;
+template class CTableSet<CSequenceSet>;
+template class CTableSet<CSystemOptionSet>;

@@ -34,6 +34,7 @@ public:
     // as they are, whatever their null state. Always true.
     virtual bool CopyValuesTo(CProjectSet& target);
 };
+extern template class CTableSet<CProjectSet>;
 
 class CBusinessAssociateSet : public CTableSet<CBusinessAssociateSet> {
 public:
@@ -50,6 +51,7 @@ public:
     static const TableDef<CBusinessAssociateSet>& Def();
     // The caller supplies the ID (no ID rule): true, nothing changed.
 };
+extern template class CTableSet<CBusinessAssociateSet>;
 
 class CSystemSetupSet : public CTableSet<CSystemSetupSet> {
 public:
@@ -62,6 +64,7 @@ public:
     QString m_STATION_ID;
     static const TableDef<CSystemSetupSet>& Def();
 };
+extern template class CTableSet<CSystemSetupSet>;
 
 class CSequenceSet : public CTableSet<CSequenceSet> {
 public:
@@ -75,6 +78,7 @@ public:
     CNumberText m_INC_VALUE;
     static const TableDef<CSequenceSet>& Def();
 };
+extern template class CTableSet<CSequenceSet>;
 
 class CSystemOptionSet : public CTableSet<CSystemOptionSet> {
 public:
@@ -85,3 +89,4 @@ public:
     CNumberText m_NUMBER_OPTION; // bound as plain text
     static const TableDef<CSystemOptionSet>& Def();
 };
+extern template class CTableSet<CSystemOptionSet>;

@@ -145,3 +145,11 @@ void CGasSummarySet::BuildKeyFilter() {
     if (!m_keyFilter.isEmpty())
         m_keyFilter += DepthTerm(" AND TOP_DEPTH = ", m_TOP_DEPTH);
 }
+
+// The table classes are instantiated here once; their header declares them
+// extern so that no other file instantiates them again.
+template class CTableSet<CMorningReportSet>;
+template class CTableSet<CGasSummarySet>;
+template class CTableSet<CMudTypeSet>;
+template class CTableSet<CMudSamplesSet>;
+template class CTableSet<CMudResistivitiesSet>;

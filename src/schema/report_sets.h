@@ -24,6 +24,7 @@ public:
     // UWI and report date, then the depth when it is given; empty without a date.
     void BuildKeyFilter() override;
 };
+extern template class CTableSet<CMorningReportSet>;
 
 class CGasSummarySet : public CTableSet<CGasSummarySet> {
 public:
@@ -54,6 +55,7 @@ public:
     // UWI and report date, then the top depth when it is given; empty without a date.
     void BuildKeyFilter() override;
 };
+extern template class CTableSet<CGasSummarySet>;
 
 class CMudTypeSet : public CTableSet<CMudTypeSet> {
 public:
@@ -64,6 +66,7 @@ public:
     QString m_NAME;
     static const TableDef<CMudTypeSet>& Def();
 };
+extern template class CTableSet<CMudTypeSet>;
 
 class CMudSamplesSet : public CTableSet<CMudSamplesSet> {
 public:
@@ -83,6 +86,7 @@ public:
     CNumberText m_fluid_loss;
     static const TableDef<CMudSamplesSet>& Def();
 };
+extern template class CTableSet<CMudSamplesSet>;
 
 class CMudResistivitiesSet : public CTableSet<CMudResistivitiesSet> {
 public:
@@ -98,3 +102,4 @@ public:
     QString m_remarks;
     static const TableDef<CMudResistivitiesSet>& Def();
 };
+extern template class CTableSet<CMudResistivitiesSet>;

@@ -163,3 +163,10 @@ const TableDef<CMaxTopDepthSampleDescSet>& CMaxTopDepthSampleDescSet::Def() {
     };
     return def;
 }
+
+// The table classes are instantiated here once; their header declares them
+// extern so that no other file instantiates them again.
+template class CTableSet<CSampleDescSet>;
+template class CTableSet<CSampleDataSet>;
+template class CTableSet<CSampleDescWithFormations>;
+template class CTableSet<CMaxTopDepthSampleDescSet>;

@@ -110,6 +110,7 @@ public:
 
     static const TableDef<CSampleDescSet>& Def();
 };
+extern template class CTableSet<CSampleDescSet>;
 
 class CSampleDataSet : public CTableSet<CSampleDataSet> {
 public:
@@ -130,6 +131,7 @@ public:
 
     static const TableDef<CSampleDataSet>& Def();
 };
+extern template class CTableSet<CSampleDataSet>;
 
 // A description text joined with its formation and member (a view of the
 // database, not a table of its own).
@@ -153,6 +155,7 @@ public:
 
     static const TableDef<CSampleDescWithFormations>& Def();
 };
+extern template class CTableSet<CSampleDescWithFormations>;
 
 // MAX(TOP_DEPTH) of the sample descriptions under the caller's filter.
 class CMaxTopDepthSampleDescSet : public CTableSet<CMaxTopDepthSampleDescSet> {
@@ -163,3 +166,4 @@ public:
 
     static const TableDef<CMaxTopDepthSampleDescSet>& Def();
 };
+extern template class CTableSet<CMaxTopDepthSampleDescSet>;

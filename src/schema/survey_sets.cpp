@@ -142,3 +142,10 @@ const TableDef<CSurveyCoordsSet>& CSurveyCoordsSet::Def() {
     };
     return def;
 }
+
+// The table classes are instantiated here once; their header declares them
+// extern so that no other file instantiates them again.
+template class CTableSet<CDirSurveySet>;
+template class CTableSet<CDirSurveyPointSet>;
+template class CTableSet<CMasterDirSurveyGroupSet>;
+template class CTableSet<CSurveyCoordsSet>;

@@ -53,6 +53,7 @@ public:
     // the survey computation copies a header onto a row it dates itself.
     void CopyFrom(const CDirSurveySet& other);
 };
+extern template class CTableSet<CDirSurveySet>;
 
 class CDirSurveyPointSet : public CTableSet<CDirSurveyPointSet> {
 public:
@@ -79,6 +80,7 @@ public:
     // Built only when both the survey and the depth are given.
     void BuildKeyFilter() override;
 };
+extern template class CTableSet<CDirSurveyPointSet>;
 
 class CMasterDirSurveyGroupSet : public CTableSet<CMasterDirSurveyGroupSet> {
 public:
@@ -92,6 +94,7 @@ public:
     QString m_WELL_PATH_CURVE_ID;
     static const TableDef<CMasterDirSurveyGroupSet>& Def();
 };
+extern template class CTableSet<CMasterDirSurveyGroupSet>;
 
 class CSurveyCoordsSet : public CTableSet<CSurveyCoordsSet> {
 public:
@@ -122,3 +125,4 @@ public:
     CNumberText m_COORD_TYPE;
     static const TableDef<CSurveyCoordsSet>& Def();
 };
+extern template class CTableSet<CSurveyCoordsSet>;

@@ -225,168 +225,49 @@ class CTableSet : public CDescribedSet {
 public:
     explicit CTableSet(CDynaDatabase* db) : CDescribedSet(db) {}
 
-    int DescribedColumnCount() const override { return int(T::Def().columns.size()); }
-    const char* DescribedColumnName(int column) const override { return T::Def().columns.at(column).name; }
-    ColKind DescribedColumnKind(int column) const override { return T::Def().columns.at(column).kind; }
-    QVariant DescribedValue(int column) const override {
-        const ColumnDef<T>& c = T::Def().columns.at(column);
-        const T& self = static_cast<const T&>(*this);
-        if (c.text)
-            return self.*c.text;
-        if (c.number)
-            return (self.*c.number).m_strText;
-        if (c.timestamp)
-            return (self.*c.timestamp).toDateTime();
-        return self.*c.binary;
-    }
-    void SetDescribedValue(int column, const QVariant& value) override {
-        const ColumnDef<T>& c = T::Def().columns.at(column);
-        T& self = static_cast<T&>(*this);
-        if (c.text)
-            self.*c.text = value.toString();
-        else if (c.number)
-            (self.*c.number).SetText(value.toString());
-        else if (c.timestamp)
-            self.*c.timestamp = value.toDateTime().isValid()
-                                    ? kv::DbTimestamp::fromDateTime(value.toDateTime())
-                                    : kv::DbTimestamp{};
-        else
-            self.*c.binary = value.toByteArray();
-    }
+    int DescribedColumnCount() const override;
+    const char* DescribedColumnName(int column) const override;
+    ColKind DescribedColumnKind(int column) const override;
+    QVariant DescribedValue(int column) const override;
+    void SetDescribedValue(int column, const QVariant& value) override;
 
-    void* DescribedMember(int column) override {
-        const ColumnDef<T>& c = T::Def().columns.at(column);
-        T& self = static_cast<T&>(*this);
-        if (c.text)
-            return &(self.*c.text);
-        if (c.number)
-            return &(self.*c.number);
-        if (c.timestamp)
-            return &(self.*c.timestamp);
-        return &(self.*c.binary);
-    }
-    int DescribedColumnLength(int column) const override { return T::Def().columns.at(column).length; }
-    const ArchiveDef& DescribedArchive() const override { return T::Def().archive; }
-    QString DescribedTable() const override { return QString::fromLatin1(T::Def().table); }
-    bool DescribedEveryRowNew() const override {
-        return std::is_same_v<decltype(&T::IsNewRecord), bool (CExtRecordset::*)()>;
-    }
+    void* DescribedMember(int column) override;
+    int DescribedColumnLength(int column) const override;
+    const ArchiveDef& DescribedArchive() const override;
+    QString DescribedTable() const override;
+    bool DescribedEveryRowNew() const override;
 
-    QString GetDefaultConnect() override { return QStringLiteral("ODBC;DSN=KORVELAN;"); }
-    QString GetDefaultSQL() override { return QString::fromLatin1(T::Def().table); }
+    QString GetDefaultConnect() override;
+    QString GetDefaultSQL() override;
 
-    void DoFieldExchange(CFieldExchange* pFX) override {
-        pFX->setFieldType(CFieldExchange::outputColumn);
-        T& self = static_cast<T&>(*this);
-        for (const ColumnDef<T>& c : T::Def().columns) {
-            switch (c.kind) {
-            case ColKind::Text:
-                RFX_TextField(pFX, c.name, self.*c.text, c.length);
-                if (c.trimTrailing && pFX->operation() == CFieldExchange::Fixup)
-                    tabledef::TrimTrailing(self.*c.text);
-                break;
-            case ColKind::Number:
-                RFX_NumberText(pFX, c.name, self.*c.number);
-                break;
-            case ColKind::NumberAsText:
-                RFX_TextField(pFX, c.name, self.*c.number, c.length);
-                break;
-            case ColKind::Timestamp:
-                RFX_TimestampField(pFX, c.name, self.*c.timestamp);
-                break;
-            case ColKind::LongBinary:
-                RFX_LongBinaryField(pFX, c.name, self.*c.binary);
-                break;
-            }
-        }
-    }
+    void DoFieldExchange(CFieldExchange* pFX) override;
 
     // Every text and number becomes empty (null); timestamps and binaries stay.
-    void ClearFields() override {
-        T& self = static_cast<T&>(*this);
-        for (const ColumnDef<T>& c : T::Def().columns) {
-            if (c.text)
-                (self.*c.text).clear();
-            else if (c.number)
-                (self.*c.number).SetText(QString());
-        }
-    }
+    void ClearFields() override;
 
-    void BuildKeyFilter() override {
-        const KeyDef& key = T::Def().key;
-        if (key.terms.empty()) {
-            CExtRecordset::BuildKeyFilter();
-            return;
-        }
-        m_keyFilter = BuildKeyFilterText(key);
-    }
+    void BuildKeyFilter() override;
 
-    bool AssignNewId() override { return AssignNewIdByRule(T::Def().id); }
+    bool AssignNewId() override;
 
     // Trimmed columns are trimmed before they are written as well.
-    bool Update() override {
-        T& self = static_cast<T&>(*this);
-        for (const ColumnDef<T>& c : T::Def().columns)
-            if (c.trimTrailing && c.text)
-                tabledef::TrimTrailing(self.*c.text);
-        return CExtRecordset::Update();
-    }
+    bool Update() override;
 
     // The column's member as text (numbers as their text); empty for dates and binaries.
     QString ColumnText(const char* column) const;
     const ColumnDef<T>* FindColumn(const char* column) const;
 
     // Copies every bound member of `other` (AssignFields).
-    T& AssignFields(const T& other) {
-        T& self = static_cast<T&>(*this);
-        for (const ColumnDef<T>& c : T::Def().columns)
-            CopyMember(self, other, c);
-        return self;
-    }
+    T& AssignFields(const T& other);
     // Database, filter and sort, then every bound member (CopyFrom).
-    void CopyFrom(const T& other) {
-        setConnection(other.connection());
-        m_filter = other.m_filter;
-        m_sort = other.m_sort;
-        AssignFields(other);
-    }
+    void CopyFrom(const T& other);
 
 protected:
     // Decimals and starting texts; called by T's constructor once its members exist.
-    void InitFromDef() {
-        T& self = static_cast<T&>(*this);
-        for (const ColumnDef<T>& c : T::Def().columns) {
-            if (c.number) {
-                CNumberText& n = self.*c.number;
-                if (c.initial)
-                    n.SetText(QString::fromLatin1(c.initial));
-                n.SetDecimals(c.decimals);
-            } else if (c.text && c.initial) {
-                self.*c.text = QString::fromLatin1(c.initial);
-            }
-        }
-    }
+    void InitFromDef();
 
-    void DeclareKeys(kv::TableDesc& table) override {
-        const TableDef<T>& def = T::Def();
-        for (const char* k : def.primaryKey)
-            table.primaryKey << QString::fromLatin1(k);
-        for (const kv::ForeignKey& fk : def.foreignKeys)
-            table.foreignKeys.push_back(fk);
-        for (const char* k : def.uniqueKey)
-            table.uniqueKey << QString::fromLatin1(k);
-    }
+    void DeclareKeys(kv::TableDesc& table) override;
 
-    static void CopyMember(T& to, const T& from, const ColumnDef<T>& c) {
-        if (c.text)
-            to.*c.text = from.*c.text;
-        else if (c.number)
-            to.*c.number = from.*c.number;
-        else if (c.timestamp)
-            to.*c.timestamp = from.*c.timestamp;
-        else if (c.binary)
-            to.*c.binary = from.*c.binary;
-    }
+    static void CopyMember(T& to, const T& from, const ColumnDef<T>& c);
 
 private:
     // A term's value in SQL, or the empty text when the term is left out.
@@ -394,6 +275,212 @@ private:
     QString BuildKeyFilterText(const KeyDef& key) const;
     bool AssignNewIdByRule(const IdRule& rule);
 };
+
+// Member bodies out of the class: with them inline, every file using a table
+// class would instantiate them although the schema library instantiates each
+// class once (extern template in the table headers).
+template <class T>
+int CTableSet<T>::DescribedColumnCount() const {
+    return int(T::Def().columns.size());
+}
+
+template <class T>
+const char* CTableSet<T>::DescribedColumnName(int column) const {
+    return T::Def().columns.at(column).name;
+}
+
+template <class T>
+ColKind CTableSet<T>::DescribedColumnKind(int column) const {
+    return T::Def().columns.at(column).kind;
+}
+
+template <class T>
+QVariant CTableSet<T>::DescribedValue(int column) const {
+    const ColumnDef<T>& c = T::Def().columns.at(column);
+    const T& self = static_cast<const T&>(*this);
+    if (c.text)
+        return self.*c.text;
+    if (c.number)
+        return (self.*c.number).m_strText;
+    if (c.timestamp)
+        return (self.*c.timestamp).toDateTime();
+    return self.*c.binary;
+}
+
+template <class T>
+void CTableSet<T>::SetDescribedValue(int column, const QVariant& value) {
+    const ColumnDef<T>& c = T::Def().columns.at(column);
+    T& self = static_cast<T&>(*this);
+    if (c.text)
+        self.*c.text = value.toString();
+    else if (c.number)
+        (self.*c.number).SetText(value.toString());
+    else if (c.timestamp)
+        self.*c.timestamp = value.toDateTime().isValid()
+                                ? kv::DbTimestamp::fromDateTime(value.toDateTime())
+                                : kv::DbTimestamp{};
+    else
+        self.*c.binary = value.toByteArray();
+}
+
+template <class T>
+void* CTableSet<T>::DescribedMember(int column) {
+    const ColumnDef<T>& c = T::Def().columns.at(column);
+    T& self = static_cast<T&>(*this);
+    if (c.text)
+        return &(self.*c.text);
+    if (c.number)
+        return &(self.*c.number);
+    if (c.timestamp)
+        return &(self.*c.timestamp);
+    return &(self.*c.binary);
+}
+
+template <class T>
+int CTableSet<T>::DescribedColumnLength(int column) const {
+    return T::Def().columns.at(column).length;
+}
+
+template <class T>
+const ArchiveDef& CTableSet<T>::DescribedArchive() const {
+    return T::Def().archive;
+}
+
+template <class T>
+QString CTableSet<T>::DescribedTable() const {
+    return QString::fromLatin1(T::Def().table);
+}
+
+template <class T>
+bool CTableSet<T>::DescribedEveryRowNew() const {
+    return std::is_same_v<decltype(&T::IsNewRecord), bool (CExtRecordset::*)()>;
+}
+
+template <class T>
+QString CTableSet<T>::GetDefaultConnect() {
+    return QStringLiteral("ODBC;DSN=KORVELAN;");
+}
+
+template <class T>
+QString CTableSet<T>::GetDefaultSQL() {
+    return QString::fromLatin1(T::Def().table);
+}
+
+template <class T>
+void CTableSet<T>::DoFieldExchange(CFieldExchange* pFX) {
+    pFX->setFieldType(CFieldExchange::outputColumn);
+    T& self = static_cast<T&>(*this);
+    for (const ColumnDef<T>& c : T::Def().columns) {
+        switch (c.kind) {
+        case ColKind::Text:
+            RFX_TextField(pFX, c.name, self.*c.text, c.length);
+            if (c.trimTrailing && pFX->operation() == CFieldExchange::Fixup)
+                tabledef::TrimTrailing(self.*c.text);
+            break;
+        case ColKind::Number:
+            RFX_NumberText(pFX, c.name, self.*c.number);
+            break;
+        case ColKind::NumberAsText:
+            RFX_TextField(pFX, c.name, self.*c.number, c.length);
+            break;
+        case ColKind::Timestamp:
+            RFX_TimestampField(pFX, c.name, self.*c.timestamp);
+            break;
+        case ColKind::LongBinary:
+            RFX_LongBinaryField(pFX, c.name, self.*c.binary);
+            break;
+        }
+    }
+}
+
+template <class T>
+void CTableSet<T>::ClearFields() {
+    T& self = static_cast<T&>(*this);
+    for (const ColumnDef<T>& c : T::Def().columns) {
+        if (c.text)
+            (self.*c.text).clear();
+        else if (c.number)
+            (self.*c.number).SetText(QString());
+    }
+}
+
+template <class T>
+void CTableSet<T>::BuildKeyFilter() {
+    const KeyDef& key = T::Def().key;
+    if (key.terms.empty()) {
+        CExtRecordset::BuildKeyFilter();
+        return;
+    }
+    m_keyFilter = BuildKeyFilterText(key);
+}
+
+template <class T>
+bool CTableSet<T>::AssignNewId() {
+    return AssignNewIdByRule(T::Def().id);
+}
+
+template <class T>
+bool CTableSet<T>::Update() {
+    T& self = static_cast<T&>(*this);
+    for (const ColumnDef<T>& c : T::Def().columns)
+        if (c.trimTrailing && c.text)
+            tabledef::TrimTrailing(self.*c.text);
+    return CExtRecordset::Update();
+}
+
+template <class T>
+T& CTableSet<T>::AssignFields(const T& other) {
+    T& self = static_cast<T&>(*this);
+    for (const ColumnDef<T>& c : T::Def().columns)
+        CopyMember(self, other, c);
+    return self;
+}
+
+template <class T>
+void CTableSet<T>::CopyFrom(const T& other) {
+    setConnection(other.connection());
+    m_filter = other.m_filter;
+    m_sort = other.m_sort;
+    AssignFields(other);
+}
+
+template <class T>
+void CTableSet<T>::InitFromDef() {
+    T& self = static_cast<T&>(*this);
+    for (const ColumnDef<T>& c : T::Def().columns) {
+        if (c.number) {
+            CNumberText& n = self.*c.number;
+            if (c.initial)
+                n.SetText(QString::fromLatin1(c.initial));
+            n.SetDecimals(c.decimals);
+        } else if (c.text && c.initial) {
+            self.*c.text = QString::fromLatin1(c.initial);
+        }
+    }
+}
+
+template <class T>
+void CTableSet<T>::DeclareKeys(kv::TableDesc& table) {
+    const TableDef<T>& def = T::Def();
+    for (const char* k : def.primaryKey)
+        table.primaryKey << QString::fromLatin1(k);
+    for (const kv::ForeignKey& fk : def.foreignKeys)
+        table.foreignKeys.push_back(fk);
+    for (const char* k : def.uniqueKey)
+        table.uniqueKey << QString::fromLatin1(k);
+}
+
+template <class T>
+void CTableSet<T>::CopyMember(T& to, const T& from, const ColumnDef<T>& c) {
+    if (c.text)
+        to.*c.text = from.*c.text;
+    else if (c.number)
+        to.*c.number = from.*c.number;
+    else if (c.timestamp)
+        to.*c.timestamp = from.*c.timestamp;
+    else if (c.binary)
+        to.*c.binary = from.*c.binary;
+}
 
 // Shared, non-template pieces (table_def.cpp).
 namespace tabledef {

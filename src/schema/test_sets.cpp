@@ -255,3 +255,17 @@ void CMdtRunSet::BuildKeyFilter() {
     }
     CTableSet::BuildKeyFilter();
 }
+
+// The table classes are instantiated here once; their header declares them
+// extern so that no other file instantiates them again.
+template class CTableSet<CWellTestSet>;
+template class CTableSet<CWellTestPeriodSet>;
+template class CTableSet<CWirelineLoggingSet>;
+template class CTableSet<CWirelineTripSet>;
+template class CTableSet<CMDTSet>;
+template class CTableSet<CMdtRunSet>;
+template class CTableSet<CRangeDataSet>;
+template class CTableSet<CVisualRangeSet>;
+template class CTableSet<CVisualRangeGroupSet>;
+template class CTableSet<CDipMeterSet>;
+template class CTableSet<CDipMeterGroupSet>;

@@ -37,6 +37,7 @@ public:
     QString m_GENERAL_REMARK;
     static const TableDef<CWellTestSet>& Def();
 };
+extern template class CTableSet<CWellTestSet>;
 
 class CWellTestPeriodSet : public CTableSet<CWellTestPeriodSet> {
 public:
@@ -57,6 +58,7 @@ public:
     QString m_FLOW_DESC;
     static const TableDef<CWellTestPeriodSet>& Def();
 };
+extern template class CTableSet<CWellTestPeriodSet>;
 
 class CWirelineLoggingSet : public CTableSet<CWirelineLoggingSet> {
 public:
@@ -87,6 +89,7 @@ public:
     QString m_REMARK;
     static const TableDef<CWirelineLoggingSet>& Def();
 };
+extern template class CTableSet<CWirelineLoggingSet>;
 
 class CWirelineTripSet : public CTableSet<CWirelineTripSet> {
 public:
@@ -119,6 +122,7 @@ public:
     QString m_REMARK;
     static const TableDef<CWirelineTripSet>& Def();
 };
+extern template class CTableSet<CWirelineTripSet>;
 
 class CMDTSet : public CTableSet<CMDTSet> {
 public:
@@ -144,6 +148,7 @@ public:
     void BuildKeyFilter() override;
     QString GetSubKeyText() override { return m_RUN_NO.m_strText; }
 };
+extern template class CTableSet<CMDTSet>;
 
 class CMdtRunSet : public CTableSet<CMdtRunSet> {
 public:
@@ -163,6 +168,7 @@ public:
     void BuildKeyFilter() override;
     QString GetSubKeyText() override { return m_RUN_NO.m_strText; }
 };
+extern template class CTableSet<CMdtRunSet>;
 
 class CRangeDataSet : public CTableSet<CRangeDataSet> {
 public:
@@ -174,6 +180,7 @@ public:
     CNumberText m_NUM_DATA;
     static const TableDef<CRangeDataSet>& Def();
 };
+extern template class CTableSet<CRangeDataSet>;
 
 class CVisualRangeSet : public CTableSet<CVisualRangeSet> {
 public:
@@ -186,6 +193,7 @@ public:
     CNumberText m_POSX;
     static const TableDef<CVisualRangeSet>& Def();
 };
+extern template class CTableSet<CVisualRangeSet>;
 
 class CVisualRangeGroupSet : public CTableSet<CVisualRangeGroupSet> {
 public:
@@ -196,6 +204,7 @@ public:
 
     QString GetSubKeyText() override { return m_GROUP_ID; }
 };
+extern template class CTableSet<CVisualRangeGroupSet>;
 
 class CDipMeterSet : public CTableSet<CDipMeterSet> {
 public:
@@ -211,6 +220,7 @@ public:
     QString m_TYPE;
     static const TableDef<CDipMeterSet>& Def();
 };
+extern template class CTableSet<CDipMeterSet>;
 
 class CDipMeterGroupSet : public CTableSet<CDipMeterGroupSet> {
 public:
@@ -219,3 +229,4 @@ public:
     QString m_GROUP_ID;
     static const TableDef<CDipMeterGroupSet>& Def();
 };
+extern template class CTableSet<CDipMeterGroupSet>;

@@ -191,3 +191,11 @@ const TableDef<CWellCoreSet>& CWellCoreSet::Def() {
     };
     return def;
 }
+
+// The table classes are instantiated here once; their header declares them
+// extern so that no other file instantiates them again.
+template class CTableSet<CWellSet>;
+template class CTableSet<CWell2Set>;
+template class CTableSet<CWell3Set>;
+template class CTableSet<CWellSectionSet>;
+template class CTableSet<CWellCoreSet>;

@@ -100,6 +100,7 @@ public:
     void OnAfterMove() override {}
     void ResetUnboundMembers() override;
 };
+extern template class CTableSet<CWellSet>;
 
 class CWell2Set : public CTableSet<CWell2Set> {
 public:
@@ -107,6 +108,7 @@ public:
     QString m_UWI;
     static const TableDef<CWell2Set>& Def();
 };
+extern template class CTableSet<CWell2Set>;
 
 class CWell3Set : public CTableSet<CWell3Set> {
 public:
@@ -114,6 +116,7 @@ public:
     QString m_UWI;
     static const TableDef<CWell3Set>& Def();
 };
+extern template class CTableSet<CWell3Set>;
 
 class CWellSectionSet : public CTableSet<CWellSectionSet> {
 public:
@@ -131,6 +134,7 @@ public:
 
     static const TableDef<CWellSectionSet>& Def();
 };
+extern template class CTableSet<CWellSectionSet>;
 
 class CWellCoreSet : public CTableSet<CWellCoreSet> {
 public:
@@ -157,3 +161,4 @@ public:
 
     static const TableDef<CWellCoreSet>& Def();
 };
+extern template class CTableSet<CWellCoreSet>;

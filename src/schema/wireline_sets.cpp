@@ -137,3 +137,14 @@ const TableDef<CWellLogCrvDigitsSet>& CWellLogCrvDigitsSet::Def() {
     };
     return def;
 }
+
+// The table classes are instantiated here once; their header declares them
+// extern so that no other file instantiates them again.
+template class CTableSet<CWellLogJobsSet>;
+template class CTableSet<CWellLogTripsSet>;
+template class CTableSet<CWellLogToolsSet>;
+template class CTableSet<CWellLogCurvesSet>;
+template class CTableSet<CWellLogCurveIntSet>;
+template class CTableSet<CWellLogDigitCrvSet>;
+template class CTableSet<CWellLogCrvScaleSet>;
+template class CTableSet<CWellLogCrvDigitsSet>;

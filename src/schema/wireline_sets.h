@@ -19,6 +19,7 @@ public:
     QString m_remarks;
     static const TableDef<CWellLogJobsSet>& Def();
 };
+extern template class CTableSet<CWellLogJobsSet>;
 
 class CWellLogTripsSet : public CTableSet<CWellLogTripsSet> {
 public:
@@ -39,6 +40,7 @@ public:
     QString m_remarks;
     static const TableDef<CWellLogTripsSet>& Def();
 };
+extern template class CTableSet<CWellLogTripsSet>;
 
 class CWellLogToolsSet : public CTableSet<CWellLogToolsSet> {
 public:
@@ -49,6 +51,7 @@ public:
     QString m_tool_name;
     static const TableDef<CWellLogToolsSet>& Def();
 };
+extern template class CTableSet<CWellLogToolsSet>;
 
 class CWellLogCurvesSet : public CTableSet<CWellLogCurvesSet> {
 public:
@@ -63,6 +66,7 @@ public:
     QString m_lt_tool_id;
     static const TableDef<CWellLogCurvesSet>& Def();
 };
+extern template class CTableSet<CWellLogCurvesSet>;
 
 class CWellLogCurveIntSet : public CTableSet<CWellLogCurveIntSet> {
 public:
@@ -80,6 +84,7 @@ public:
     QString m_remarks;
     static const TableDef<CWellLogCurveIntSet>& Def();
 };
+extern template class CTableSet<CWellLogCurveIntSet>;
 
 class CWellLogDigitCrvSet : public CTableSet<CWellLogDigitCrvSet> {
 public:
@@ -101,6 +106,7 @@ public:
     kv::DbTimestamp m_digitized_date;
     static const TableDef<CWellLogDigitCrvSet>& Def();
 };
+extern template class CTableSet<CWellLogDigitCrvSet>;
 
 class CWellLogCrvScaleSet : public CTableSet<CWellLogCrvScaleSet> {
 public:
@@ -122,6 +128,7 @@ public:
     CNumberText m_left_scale;
     static const TableDef<CWellLogCrvScaleSet>& Def();
 };
+extern template class CTableSet<CWellLogCrvScaleSet>;
 
 class CWellLogCrvDigitsSet : public CTableSet<CWellLogCrvDigitsSet> {
 public:
@@ -136,3 +143,4 @@ public:
     CNumberText m_value;
     static const TableDef<CWellLogCrvDigitsSet>& Def();
 };
+extern template class CTableSet<CWellLogCrvDigitsSet>;
