@@ -30,18 +30,10 @@ namespace {
 constexpr int kBigGroup = 20000;
 constexpr double kPageTop = 4000, kPageBase = 4080;
 
-struct FrameLog {
-    QTemporaryDir dir;
-    CDynaDatabase db;
-    std::unique_ptr<kvbench::BenchHost> host;
-    std::unique_ptr<CKelvaneDoc> doc;
-    std::unique_ptr<CPaneView> pane;
+struct FrameLog : kvbench::BenchLog {
     QWidget frame;
-    QImage image{800, 896, QImage::Format_RGB32};
 
-    FrameLog() {
-        kvbench::OpenScratchSqlite(db, dir, QStringLiteral("KVFRAMEANNO"));
-        SetUpDatabase(db, QDir(dir.filePath("no-seed")));
+    FrameLog() : BenchLog(QStringLiteral("KVFRAMEANNO"), 800, 896, 6) {
         // 20,000 annotations 0.4 m apart from the top of the well, every one
         // with a heading, a box and a wavy leader line; the page's 200 again
         // in a group of their own.
@@ -57,39 +49,12 @@ struct FrameLog {
         db.execute(insert.arg(199).arg(QStringLiteral("PAGE")).arg(kPageTop));
         db.execute(QStringLiteral("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, "
                                   "DISPLAY, ANNOTATION_GROUP_ID) VALUES ('BENCH', 'C1', 'T1', 'L', 3, 1, 'Y', 'NONE')"));
-        db.execute(QStringLiteral("INSERT INTO KV_LOG_TRACK (PRJ_ID, LOG_CONFIG_ID, ID, SEQ_NO, WIDTH, DISPLAY) "
-                                  "VALUES ('BENCH', 'C1', 'T1', 1, 6, 'Y')"));
         InstallRtfAnnotationLayers();
-        host = std::make_unique<kvbench::BenchHost>(&db);
-        doc = std::make_unique<CKelvaneDoc>(*host);
-        doc->m_pDatabase = &db;
-        doc->m_pProjectSet->m_ID = QStringLiteral("BENCH");
-        doc->m_pProjectSet->m_PRIMARY_UWI = QStringLiteral("W1");
-        CLogConfigSet& c = *doc->m_pConfigSet;
-        c.m_PRJ_ID = QStringLiteral("BENCH");
-        c.m_ID = QStringLiteral("C1");
-        c.m_HEADER_DISPLAY = QStringLiteral("Y");
-        c.m_HEADER_LENGTH.SetText(QStringLiteral("1"));
-        doc->m_units = QStringLiteral("M");
-        doc->m_logScale = 240;
-        doc->m_pixelsPerUnit = 10;
-        doc->m_headerHeight = 96;
-        doc->m_accuracyStep = 0.01;
-        doc->m_isVertical = true;
-        doc->m_hasAccess = true;
+        OpenDocument(240, 10);
         doc->m_topDepth = kPageTop;
         doc->m_bottomDepth = kPageBase;
         doc->m_trackWidthSum = 6;
-        CLogTrackSet track(&db);
-        track.m_filter = QStringLiteral("ID = 'T1'");
-        track.Open();
-        CLogLayerSet rows(&db);
-        rows.m_filter = QStringLiteral("PRJ_ID = 'BENCH'");
-        rows.Open();
-        pane = std::make_unique<CPaneView>();
-        pane->resize(image.width(), image.height());
-        pane->SetLogDocument(doc.get());
-        pane->CreateLayerViews(track, rows, 0, 0.0, 0);
+        OpenPane();
         doc->m_pCurrentLayerView = pane->m_layers.front().get();
         frame.resize(image.size());
     }

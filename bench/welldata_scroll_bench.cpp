@@ -30,28 +30,9 @@ namespace {
 
 constexpr int kRows = 2000; // per layer, over 0 .. 3000 m
 
-using kvbench::BenchHost;
-
-struct WellDataLog {
-    QTemporaryDir dir;
-    CDynaDatabase db;
-    std::unique_ptr<BenchHost> host;
-    std::unique_ptr<CKelvaneDoc> doc;
-    std::unique_ptr<CPaneView> pane;
-    QImage image{400, 800, QImage::Format_RGB32};
-
-    WellDataLog() {
-        const QString ini = dir.filePath("odbc.ini");
-        QFile f(ini);
-        f.open(QIODevice::WriteOnly);
-        QTextStream(&f) << "[KVWDBENCH]\nDriver=SQLite3\nDatabase=" << dir.filePath("bench.db")
-                        << "\nSyncPragma=OFF\n";
-        f.close();
-        setenv("ODBCINI", ini.toLocal8Bit().constData(), 1);
-        db.Open("KVWDBENCH", QString(), QString());
-        SetUpDatabase(db, QDir(dir.filePath("no-seed")));
-        const QString rows = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < %1) ")
-                                 .arg(kRows - 1);
+struct WellDataLog : kvbench::BenchLog {
+    WellDataLog() : BenchLog(QStringLiteral("KVWDBENCH"), 400, 800, 4) {
+        const QString rows = kvbench::Series(kRows);
         const double step = 3000.0 / kRows;
         db.execute(rows + QStringLiteral("INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SAMPLE_TOP_MD, SAMPLE_TOP_TVD, "
                                          "ALIGNMENT) SELECT 'W1', x, 'Formation ' || x, x * %1, x * %1, 'l' FROM c")
@@ -75,39 +56,10 @@ struct WellDataLog {
             db.execute(QStringLiteral("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, "
                                       "DISPLAY, MDT_RUN_NO, PERCENT_ID, X_GRID_LEFT_SCALE, X_GRID_RIGHT_SCALE, "
                                       "VISUAL_GROUP_ID) VALUES ") + QLatin1String(l));
-        db.execute(QStringLiteral("INSERT INTO KV_LOG_TRACK (PRJ_ID, LOG_CONFIG_ID, ID, SEQ_NO, WIDTH, DISPLAY) "
-                                  "VALUES ('BENCH', 'C1', 'T1', 1, 4, 'Y')"));
 
         InstallWellDataLayers();
-        host = std::make_unique<BenchHost>(&db);
-        doc = std::make_unique<CKelvaneDoc>(*host);
-        doc->m_pDatabase = &db;
-        doc->m_pProjectSet->m_ID = QStringLiteral("BENCH");
-        doc->m_pProjectSet->m_PRIMARY_UWI = QStringLiteral("W1");
-        CLogConfigSet& c = *doc->m_pConfigSet;
-        c.m_PRJ_ID = QStringLiteral("BENCH");
-        c.m_ID = QStringLiteral("C1");
-        c.m_HEADER_DISPLAY = QStringLiteral("Y");
-        c.m_HEADER_LENGTH.SetText(QStringLiteral("1"));
-        doc->m_units = QStringLiteral("M");
-        doc->m_logScale = 240;
-        doc->m_pixelsPerUnit = 10;
-        doc->m_headerHeight = 96;
-        doc->m_accuracyStep = 0.01;
-        doc->m_isVertical = true;
-        doc->m_hasAccess = true;
-        CLogTrackSet track(&db);
-        track.m_filter = QStringLiteral("ID = 'T1'");
-        track.Open();
-        CLogLayerSet rows2(&db);
-        rows2.m_filter = QStringLiteral("PRJ_ID = 'BENCH'");
-        rows2.m_sort = QStringLiteral("SEQ_NO");
-        rows2.Open();
-        pane = std::make_unique<CPaneView>();
-        pane->resize(image.width(), image.height());
-        pane->SetLogDocument(doc.get());
-        pane->CreateLayerViews(track, rows2, 0, 0.0, 0);
-        pane->m_bShowWarnings = false;
+        OpenDocument(240, 10);
+        OpenPane();
     }
 
     void setReloads(bool every) {
