@@ -37,6 +37,7 @@
 #include "import/install.h"
 #include "layers/curve_derived/install.h"
 #include "layers/drilling/drilling_layers.h"
+#include "layers/oilshow/install.h"
 #include <QTimer>
 
 #include <cstdio>
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
     InstallCoreLayers();
     InstallRtfAnnotationLayers();
     InstallLegend();
+    InstallOilShowLayers();
     // Until the main frame exists, status texts go to stderr.
     const bool unattended = exitAfter >= 0;
     app.m_fnMainFrameCreated = [seam, &app, unattended](CMainFrame* frame) {
