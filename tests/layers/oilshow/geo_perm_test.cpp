@@ -18,8 +18,8 @@ protected:
     void seed(const std::vector<std::array<double, 2>>& rows) {
         f.exec(QStringLiteral("DELETE FROM KV_GEO_PERMEABILITY"));
         for (const auto& r : rows)
-            f.exec(QStringLiteral("INSERT INTO KV_GEO_PERMEABILITY (UWI, TOP_DEPTH, BASE_DEPTH, PERMEABILITY_TYPE) "
-                                  "VALUES ('W1', ?, ?, 'B')"),
+            f.exec(QStringLiteral("INSERT INTO KV_GEO_PERMEABILITY (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, "
+                                  "PERMEABILITY_TYPE) VALUES ('W1', '0', ?, ?, 'B')"),
                    {r[0], r[1]});
         buf = f.log.doc->GetWellCache(QStringLiteral("W1"))->GetGeoPermeabilityBuffer();
         buf->LoadWindow(0, 100, false, true);

@@ -203,6 +203,7 @@ TEST(OilStainDialog, WithoutBlackFillTheDialogCloses) {
     EXPECT_EQ(f.ui->boxes[0].caption, QStringLiteral("ERROR"));
 
     f.ui->boxes.clear();
+    f.exec(QStringLiteral("DELETE FROM KV_FACIES_FILL_TYPES"));
     seedStainFills(f, true);
     f.exec(QStringLiteral("DELETE FROM KV_FACIES_FILL_TYPES WHERE FILL_ID <> 'BLK'"));
     view->ReloadGroupBuffers();

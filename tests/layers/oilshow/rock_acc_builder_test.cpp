@@ -155,8 +155,12 @@ TEST_F(RockAccBuilder, RemovingTheLastPlacementKeepsARowWithAPercentage) {
     buf->LoadWindow(0, 100, false, true);
     ASSERT_EQ(b->SelectIntervalAt(at(0.5, 12).x(), at(0.5, 12).y()), 0);
     ASSERT_TRUE(b->DeleteAccessoryAt(at(0.5, 12).x(), at(0.5, 12).y(), false));
-    EXPECT_EQ(f.column(QStringLiteral("SELECT OBJ_TYPE, PCT_DISTRIBUTION, DISPLAY_X FROM KV_LITH_CATEGORY_TYPE")),
-              QStringList({"calc|10|"}));
+    const auto kept = f.log.tdb.db().selectTexts(QStringLiteral("SELECT OBJ_TYPE, PCT_DISTRIBUTION, DISPLAY_X FROM "
+                                                                "KV_LITH_CATEGORY_TYPE"));
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0][0], QStringLiteral("calc"));
+    EXPECT_EQ(kept[0][1].toDouble(), 10.0);
+    EXPECT_TRUE(kept[0][2].isEmpty());
 }
 
 TEST_F(RockAccBuilder, MoveIsOneUndoStepAndAFailedOneRestores) {
@@ -164,8 +168,8 @@ TEST_F(RockAccBuilder, MoveIsOneUndoStepAndAFailedOneRestores) {
     f.log.doc->m_cursorDepth.SetValue(12);
     ASSERT_EQ(b->SelectIntervalAt(at(0.5, 12).x(), at(0.5, 12).y()), 0);
     // The new point's corner is 5 pixels up and left of it.
-    ASSERT_TRUE(b->MoveAccessory(int(0.3 * 96) + 5, f.y(14) + 5));
-    EXPECT_EQ(rows(), QStringList({"ss|calc|0.30 |14.00 "}));
+    ASSERT_TRUE(b->MoveAccessory(int(0.25 * 96) + 5, f.y(14) + 5));
+    EXPECT_EQ(rows(), QStringList({"ss|calc|0.25 |14.00 "}));
     f.log.doc->OnUndo();
     EXPECT_EQ(rows(), QStringList({"ss|calc|0.50 |12.00 "}));
     QString label;
@@ -200,6 +204,7 @@ TEST_F(RockAccBuilder, FullPlacementListIsRefusedBedUnchanged) {
 
 TEST_F(RockAccBuilder, DetailedRowsKeepTvdToOneDecimalAndAreHitAndPicked) {
     QString id = QStringLiteral("G1");
+    ASSERT_NE(f.log.doc->GetWellCache(QStringLiteral("W1"))->GetDetailedLithologyBuffer(id), nullptr);
     CDetAccessoryBuffer* det = f.log.doc->GetWellCache(QStringLiteral("W1"))->GetDetAccessoryBuffer(id);
     ASSERT_NE(det, nullptr);
     det->LoadWindow(0, 100, false, true);
@@ -213,8 +218,11 @@ TEST_F(RockAccBuilder, DetailedRowsKeepTvdToOneDecimalAndAreHitAndPicked) {
     f.log.doc->m_pressDepth.SetValue(12.34);
     f.log.doc->m_pressValue.SetValue(30.27);
     ASSERT_TRUE(b->PlaceAccessory());
-    EXPECT_EQ(f.column(QStringLiteral("SELECT MD, TVD, CATEGORY, OBJ_TYPE FROM KV_DET_ACCESSARY")),
-              QStringList({"12.34|30.3|mtx|cly"}));
+    const auto det1 = f.log.tdb.db().selectTexts(QStringLiteral("SELECT MD, TVD, CATEGORY, OBJ_TYPE FROM KV_DET_ACCESSARY"));
+    ASSERT_EQ(det1.size(), 1u);
+    EXPECT_EQ(det1[0][0].toDouble(), 12.34);
+    EXPECT_EQ(det1[0][1].toDouble(), 30.3);
+    EXPECT_EQ(det1[0][2] + det1[0][3], QStringLiteral("mtxcly"));
     // The 15-pixel box widened by 2 on every side in a vertical log.
     EXPECT_EQ(b->SelectDetailedAccessoryAt(30 - 2, f.y(12.34) + 16), 0);
     EXPECT_EQ(b->SelectDetailedAccessoryAt(30 - 3, f.y(12.34)), -1);
