@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 
 #include "bench_db.h"
+#include "bench_log.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,7 +47,7 @@ QByteArray square(kv::ColorRef c) {
 struct ShowLog {
     QTemporaryDir dir;
     CDynaDatabase db;
-    CKelvaneDocHost host;
+    kvbench::BenchHost host{&db};
     std::unique_ptr<CKelvaneDoc> doc;
     CDBDictionary dict;
     std::unique_ptr<CPaneView> pane;
@@ -98,34 +99,14 @@ struct ShowLog {
         }
         InstallOilShowLayers();
         doc = std::make_unique<CKelvaneDoc>(host);
-        doc->m_pDatabase = &db;
-        doc->m_pProjectSet->m_ID = QStringLiteral("BENCH");
-        doc->m_pProjectSet->m_PRIMARY_UWI = QStringLiteral("W1");
-        CLogConfigSet& c = *doc->m_pConfigSet;
-        c.m_HEADER_DISPLAY = QStringLiteral("Y");
-        c.m_HEADER_LENGTH.SetText(QStringLiteral("1"));
-        doc->m_units = QStringLiteral("M");
-        doc->m_logScale = 240;
-        doc->m_pixelsPerUnit = 10;
-        doc->m_accuracyStep = 1;
-        doc->m_isVertical = true;
-        doc->m_topDepth = 1000;
-        doc->m_bottomDepth = 1000 + (image.height() - 96) / 10.0;
-        pane = std::make_unique<CPaneView>();
-        pane->resize(image.width(), image.height());
-        pane->SetLogDocument(doc.get());
-        pane->m_pTrack->m_ID = QStringLiteral("T");
-        pane->m_bShowWarnings = false;
+        kvbench::SetUpLog(*doc, &db, 1000, 1000 + (image.height() - 96) / 10.0);
         CLogLayerSet row;
         row.m_ID = QStringLiteral("L");
         row.m_DISPLAY = QStringLiteral("Y");
         row.m_LITH_LOG_ID = QStringLiteral("GEOLOGIST");
         row.m_DISPLAY_FORMAT.SetValue(2);
-        CLayerView* v = kv::logview::CreateLayerView(17, pane.get(), doc.get(), row);
-        v->m_pTrack = pane->m_pTrack.get();
-        v->m_pDictionary = &dict;
-        pane->m_layers.emplace_back(v);
-        pane->m_pActiveLayer = v;
+        pane = kvbench::MakeLayerPane(*doc, 17, row, image.width(), image.height(), &dict);
+        CLayerView* v = pane->m_layers.front().get();
         view = dynamic_cast<COilShowView*>(v);
     }
 };
@@ -152,10 +133,5 @@ BENCHMARK(BM_OilShowRepaint)->Unit(benchmark::kMillisecond)->Repetitions(7)->Rep
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kvbench::RunOffscreen(argc, argv);
 }

@@ -55,10 +55,10 @@ public:
     void RedrawChangedRange();
     bool HasBed() const;
     void ClearBed();
-
-protected:
     // Escape or the close box: the position is kept, the window goes.
     void reject() override;
+
+protected:
     void closeEvent(QCloseEvent* event) override;
     void releaseFromDocument();
 };

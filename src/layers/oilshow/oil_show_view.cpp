@@ -150,9 +150,10 @@ void COilShowView::DrawComponentShows(DC& dc, const LithComponent& c, const Pain
     const int whole = WholeBedShowIndex(c, top, base);
     // Sub-interval shows by depth, so that the gaps between them are found whatever the row order.
     std::vector<const LithSubRow*> subs;
-    for (int i = 0; i < int(c.m_OilShows.size()); ++i)
-        if (i != whole && c.m_OilShows[size_t(i)].m_cStatus != 'd')
-            subs.push_back(&c.m_OilShows[size_t(i)]);
+    // Further rows over the whole bed are stale copies of the whole-bed show, not sub-intervals.
+    for (const LithSubRow& r : c.m_OilShows)
+        if (r.m_cStatus != 'd' && !(DoubleEqual(r.subTop(), top) && DoubleEqual(r.subBase(), base)))
+            subs.push_back(&r);
     std::stable_sort(subs.begin(), subs.end(),
                      [](const LithSubRow* a, const LithSubRow* b) { return a->subTop() < b->subTop(); });
     const bool editing = IsEditToolActive();

@@ -6,6 +6,8 @@
 #include "support/force_failure.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 
 #include <gtest/gtest.h>
 
@@ -181,3 +183,18 @@ TEST_F(OilShowBuilder, SizeIsKeptInHundredthsRounded) {
         EXPECT_DOUBLE_EQ(again.m_ntSize.GetValue(0), size);
     }
 }
+
+TEST_F(OilShowBuilder, ClosingReleasesTheDocument) {
+    auto* open = new COilShowBuilderDlg();
+    open->m_pDoc = f.log.doc.get();
+    open->m_pBuffer = buf;
+    f.log.doc->SetModelessDialog(open, 7, nullptr);
+    open->InitDialog();
+    open->show();
+    open->move(140, 90);
+    open->reject(); // Escape
+    EXPECT_EQ(f.log.doc->m_pModelessDialog.data(), nullptr);
+    EXPECT_EQ(f.log.doc->m_modelessKind, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+

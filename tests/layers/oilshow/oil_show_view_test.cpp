@@ -177,3 +177,20 @@ TEST_F(OilShowDraw, ClickEntersAShowThroughTheBuilder) {
                                       "SUB_BASE_DEPTH = 13")),
               QStringList({"fluorescence"}));
 }
+
+// With two rows over the whole bed, what the builder saves is what the layer draws.
+TEST_F(OilShowDraw, BuilderAndLayerTakeTheSameWholeBedRow) {
+    f.bed(10, 15);
+    f.show(10, 15, 10, 15, QStringLiteral("live"), 40);
+    f.show(10, 15, 10, 15, QStringLiteral("fluorescence"));
+    render();
+    auto* view = static_cast<COilShowView*>(pane->m_layers[0].get());
+    COilShowBuilderDlg* b = view->OpenBuilder();
+    ASSERT_NE(b, nullptr);
+    ASSERT_GE(b->SelectIntervalAt(view->m_pBuffer, 12), 0);
+    b->SetEntireShow(QString(), 0, QStringLiteral("bit"));
+    ASSERT_TRUE(b->SaveEntireShow());
+    f.log.doc->CloseModelessDialog();
+    const std::vector<ShowClass> drawn = drawnIn(f.render(*pane), 10, 15);
+    EXPECT_EQ(drawn, std::vector<ShowClass>{ShowClass::Dos});
+}
