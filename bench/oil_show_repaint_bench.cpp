@@ -21,6 +21,7 @@
 #include "symbols/symbol.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -126,6 +127,11 @@ void BM_OilShowRepaint(benchmark::State& state) {
     }
     const int after = log.view && log.view->m_pBuffer ? log.view->m_pBuffer->m_nLoadSerial : -1;
     state.counters["loads"] = double(after - serial);
+    int painted = 0; // what the page shows: coloured pixels, so that an empty layer is seen
+    for (int y = 0; y < log.image.height(); ++y)
+        for (int x = 0; x < log.image.width(); ++x)
+            painted += QColor(log.image.pixel(x, y)).saturation() > 100 ? 1 : 0;
+    state.counters["painted"] = painted;
     state.SetLabel("one page of 70 m, 2,000 beds with a whole-bed and ten sub-interval shows each");
 }
 BENCHMARK(BM_OilShowRepaint)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
