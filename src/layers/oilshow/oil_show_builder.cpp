@@ -248,7 +248,6 @@ bool COilShowBuilderDlg::DoDataExchange(bool save) {
     m_strSubStain = boxText(m_pSubStainBox);
     auto number = [](QComboBox* box, CNumberText& out) {
         const QString t = boxText(box);
-        CNumberText n(0.0, out.GetText().isEmpty() ? 0 : 0);
         if (t.isEmpty()) {
             out = CNumberText(QString());
             return true;

@@ -292,7 +292,7 @@ void DragOnLayer(CKelvaneDoc* doc, COilShowBuilderDlg* builder) {
 }
 
 void HoverOnLayer(CLayerView& view, CKelvaneDoc* doc, COilShowBuilderDlg* builder) {
-    if (!builder || !doc || !builder->HasBed() || builder->m_pBed->m_dTopDepth < 0)
+    if (!builder || !doc || !builder->HasBed() || builder->m_pBed->m_dTopDepth < 0 || builder->m_pBed->m_dBaseDepth < 0)
         return;
     double end = doc->m_dragDepth.GetValue(0.0);
     end = std::clamp(end, builder->m_pBed->m_dTopDepth, builder->m_pBed->m_dBaseDepth);
