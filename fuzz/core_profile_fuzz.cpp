@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
             __builtin_trap();
         return 0;
     }
-    if (profile.records.size() != profile.count || qsizetype(12 + 16 * profile.records.size()) > bytes.size())
+    if (profile.records.size() != profile.count || qsizetype(12 + 16 * profile.records.size()) != bytes.size())
         __builtin_trap();
     CCoreGraphicProfile again;
     if (!again.Load(profile.Store()) || again.records != profile.records)

@@ -33,10 +33,12 @@
 #include "layers/core_records/install.h"
 #include "layers/core/install.h"
 #include "layers/rtf_annotation/install.h"
+#include "layers/log_annotations/annotation_drawer.h"
 #include "layers/legend/metafile_dlg.h"
 #include "import/install.h"
 #include "layers/curve_derived/install.h"
 #include "layers/drilling/drilling_layers.h"
+#include "sidetrack/install.h"
 #include "layers/oilshow/install.h"
 #include <QTimer>
 
@@ -136,6 +138,8 @@ int main(int argc, char** argv) {
     InstallCoreLayers();
     InstallRtfAnnotationLayers();
     InstallLegend();
+    InstallLogAnnotations();
+    InstallSidetrackDialogs();
     InstallOilShowLayers();
     // Until the main frame exists, status texts go to stderr.
     const bool unattended = exitAfter >= 0;

@@ -11,6 +11,10 @@ BuilderMaker& builderMaker() {
     static BuilderMaker maker;
     return maker;
 }
+AnnotationEditEnder& editEnder() {
+    static AnnotationEditEnder ender;
+    return ender;
+}
 } // namespace
 
 QString LogGroupId(const QString& logId) {
@@ -35,6 +39,17 @@ std::unique_ptr<IAnnotationDrawer> MakeAnnotationDrawer() {
 
 QWidget* MakeAnnotationBuilder(QWidget* parent, CKelvaneDoc* doc, CRTFAnnoBuffer* buffer) {
     return builderMaker() ? builderMaker()(parent, doc, buffer) : nullptr;
+}
+
+AnnotationEditEnder SetAnnotationEditEnder(AnnotationEditEnder ender) {
+    AnnotationEditEnder old = std::move(editEnder());
+    editEnder() = std::move(ender);
+    return old;
+}
+
+void EndAnnotationEdit(CLayerView* view) {
+    if (editEnder())
+        editEnder()(view);
 }
 
 bool HasAnnotationBuilder() {

@@ -13,6 +13,7 @@
 #include <memory>
 
 class CKelvaneDoc;
+class CLayerView;
 class CRTFAnnoBuffer;
 class QWidget;
 namespace kv {
@@ -73,6 +74,12 @@ public:
     virtual void ToggleBox() = 0;
     virtual void SetAlignment(const QString& word) = 0;
 };
+
+// Ends in-place editing on the layer view that owns the document's modeless
+// dialog (Go to Depth, a click elsewhere); the annotations subsystem installs it.
+using AnnotationEditEnder = std::function<void(CLayerView* view)>;
+AnnotationEditEnder SetAnnotationEditEnder(AnnotationEditEnder ender);
+void EndAnnotationEdit(CLayerView* view);
 
 using DrawerMaker = std::function<std::unique_ptr<IAnnotationDrawer>()>;
 // Creates the builder modeless under `parent` for the document and buffer;

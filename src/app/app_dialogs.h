@@ -31,7 +31,8 @@ class QWidget;
 //             key = "Prognosis", "Survey Prognosis"; out = bool (stations changed)
 //   kSurveyExport: db, uwi = primary UWI, context = CKelvaneDoc*
 //   kTvdCalculation: db, uwi, context = CKelvaneDoc* (may be null);
-//             out = bool (the master survey changed)
+//             out = bool (the master survey changed); in = kMasterSurveyGroup
+//             (QString) from that dialog: the survey itself is not calculated
 //   kBackup: db, context = CKelvaneDoc* (may be null); out = bool (a backup
 //             was written)
 //   The choosers of the layer property sheet; each returns IdOk with
@@ -178,6 +179,9 @@ inline const QString kSlideImportOptions = QStringLiteral("Slide Import Options"
 // The track pane's "&Metafile Options": db, uwi, context = CKelvaneDoc*; IdOk
 // asks the log to reload everything.
 inline const QString kMetafileOptions = QStringLiteral("Metafile Options");
+// The lithology description summary of a report date: db, uwi, context =
+// CKelvaneDoc* (may be null), in = kv::DbTimestamp (the report date).
+inline const QString kLithDescSummary = QStringLiteral("Lithology Description Summary");
 } // namespace kv::dialogs
 
 // Registers the application's backup under kv::dialogs::kBackup.

@@ -1,5 +1,7 @@
 #include "app/kelvane_app.h"
 
+#include "annotations/log_annotations.h"
+
 #include "app/app_dialogs.h"
 
 #include "annotations/db_dictionary.h"
@@ -106,6 +108,7 @@ public:
     QString DataSourceText() override { return app_.m_strDataSource; }
     kv::MainFrame* MainFrame() override { return app_.GetMainFrame(); }
     bool UsesRatioScales() override { return app_.m_bMetricStyleScales != 0; }
+    void EndAnnotationEdit(CLayerView* view) override { kv::annotations::EndAnnotationEdit(view); }
     double Lookahead(bool metric) override {
         return metric ? GetProfileInt(kGeneral, QStringLiteral("Data Lookahead"), 100)
                       : GetProfileInt(kGeneral, QStringLiteral("Imp Data Lookahead"), 1000);
@@ -122,6 +125,16 @@ public:
         child->RebuildSplitter();
         child->update();
         return true;
+    }
+    bool RunMasterSurveyGroupDialog(CKelvaneDoc& doc, const QString& uwi) override {
+        kv::DialogArgs args;
+        args.parent = app_.GetMainFrame();
+        args.db = doc.GetDatabase();
+        args.uwi = uwi;
+        args.context = &doc;
+        kv::OpenRegisteredDialog(kv::dialogs::kMasterSurveyGroup, args);
+        const bool* changed = std::any_cast<bool>(&args.out);
+        return changed && *changed;
     }
     CKelvaneDoc* ActiveDocument() override {
         CMainFrame* frame = app_.GetMainFrame();

@@ -167,17 +167,8 @@ bool CSplitFrame::onCreateClient(const kv::CreateContext& context) {
     // the role that owns the schema, as the layer factory has it); others by
     // the access list.
     bool access = false;
-    const QString user = app->m_strUserID.toUpper();
     try {
-        const QString owner = kv::SchemaOwnerName(app->GetDatabase());
-        if (!owner.isEmpty() && user == owner) {
-            access = true;
-        } else {
-            CAccessCtlListSet acl(app->GetDatabase());
-            acl.m_filter = kv::AccessListFilter(user, project.m_PRIMARY_UWI);
-            access = acl.Open(CDynaRecordset::snapshot) && !acl.IsEOF();
-            acl.Close();
-        }
+        access = kv::MayOpenWell(app->GetDatabase(), app->m_strUserID, project.m_PRIMARY_UWI);
     } catch (const kv::DbError& e) {
         TaskModalMessageBox(nullptr, QString::fromUtf8(e.what()), QString(), kv::mb::Ok | kv::mb::IconError);
         access = false;

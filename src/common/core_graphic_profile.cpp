@@ -19,13 +19,15 @@ std::int32_t Int32At(const char* p) { return qFromLittleEndian<qint32>(p); }
 
 bool CCoreGraphicProfile::Load(const QByteArray& bytes) {
     FreeRecords();
+    count = 0;
     if (bytes.size() < kHeaderSize)
         return false;
     const char* p = bytes.constData();
     const std::uint32_t n = qFromLittleEndian<quint32>(p);
     const std::uint64_t bits = qFromLittleEndian<quint64>(p + 4);
-    const qsizetype available = (bytes.size() - kHeaderSize) / kRecordSize;
-    if (std::uint64_t(n) > std::uint64_t(available))
+    // The count is checked against the length before anything is allocated:
+    // a file is exactly its header and its records, neither short nor long.
+    if (std::uint64_t(bytes.size() - kHeaderSize) != std::uint64_t(n) * kRecordSize)
         return false;
     scale = std::bit_cast<double>(bits);
     count = n;

@@ -24,7 +24,7 @@ public:
     double scale = 1.0;
 
     // Reads the whole profile from the bytes; false (the profile emptied)
-    // when they are shorter than their count says.
+    // unless their length is exactly 12 + 16 x their count.
     bool Load(const QByteArray& bytes);
     // The stored form of the profile; the count becomes the number of records.
     QByteArray Store();

@@ -2,6 +2,7 @@
 
 #include "common/dyna_database.h"
 #include "common/message_box.h"
+#include "common/subfolder.h"
 #include "common/text_validation.h"
 #include "common/window_helpers.h"
 #include "platform/db_error.h"
@@ -439,20 +440,6 @@ struct FolderRename {
     QString from, to;
 };
 
-// A folder inside `parent` named `name` without regard to case; empty when
-// there is none or the name is not a single name.
-QString subfolder(const QString& parent, const QString& name) {
-    if (parent.isEmpty() || !kv::isSingleFileName(name))
-        return {};
-    const QDir dir(parent);
-    if (QFileInfo(dir.filePath(name)).isDir())
-        return dir.filePath(name);
-    for (const QString& e : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
-        if (e.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(e);
-    return {};
-}
-
 } // namespace
 
 void MoveWellUwi(CDynaDatabase& db, const QString& oldUwi, const QString& newUwi,
@@ -476,8 +463,8 @@ void MoveWellUwi(CDynaDatabase& db, const QString& oldUwi, const QString& newUwi
     const bool own = db.BeginTrans();
     try {
         for (const char* folder : {"symbol", "symbolm"}) {
-            const QString parent = subfolder(home, QString::fromLatin1(folder));
-            const QString from = subfolder(parent, oldUwi);
+            const QString parent = kv::subfolderOf(home, QString::fromLatin1(folder));
+            const QString from = kv::subfolderOf(parent, oldUwi);
             if (from.isEmpty())
                 continue; // no folder of this well (a UWI that is no single name has none)
             const QString to = kv::isSingleFileName(newUwi) ? parent + u'/' + newUwi : QString();

@@ -44,7 +44,11 @@ void CollapseBlankRuns(QString& line, int delimiterCode) {
     const bool tabs = delimiterCode == kv::delim::kTab;
     for (qsizetype i = b; i < e;) {
         if (!IsWhite(line[i])) {
-            out += line[i++];
+            qsizetype j = i + 1;
+            while (j < e && !IsWhite(line[j]))
+                ++j;
+            out.append(line.constData() + i, j - i);
+            i = j;
             continue;
         }
         // A run of white space: its tabs when tabs divide columns, else one blank.
@@ -74,22 +78,29 @@ int CountColumns(const QString& line, const QString& delimiter) {
     return count;
 }
 
-QStringList SplitFields(const QString& line, const QString& delimiter) {
-    QStringList fields;
-    QString rest = line;
-    for (;;) {
-        const qsizetype p = rest.indexOf(delimiter);
-        if ((p < 0 && rest.isEmpty()) || rest == delimiter)
-            break;
+void SplitFieldViews(QStringView line, QStringView delimiter, std::vector<QStringView>& fields) {
+    fields.clear();
+    const qsizetype n = line.size();
+    for (qsizetype i = 0; i < n;) {
+        if (line.sliced(i) == delimiter)
+            break; // a delimiter closing the line gives no field
+        const qsizetype p = delimiter.isEmpty() ? -1 : line.indexOf(delimiter, i);
         if (p < 0) {
-            fields << rest;
+            fields.push_back(line.sliced(i));
             break;
         }
-        fields << rest.left(p);
-        rest = rest.mid(p + delimiter.size());
-        if (rest.isEmpty())
-            break;
+        fields.push_back(line.sliced(i, p - i));
+        i = p + delimiter.size();
     }
+}
+
+QStringList SplitFields(const QString& line, const QString& delimiter) {
+    std::vector<QStringView> views;
+    SplitFieldViews(line, delimiter, views);
+    QStringList fields;
+    fields.reserve(qsizetype(views.size()));
+    for (QStringView v : views)
+        fields << v.toString();
     return fields;
 }
 
@@ -170,7 +181,7 @@ bool MappingHomeDirectorySet() {
 }
 
 bool ReadDataLines(const QString& path, int delimiterCode, const std::function<bool(const QString&)>& skip,
-                   std::vector<std::pair<int, QString>>& lines, kv::ProgressSink* progress, QString& error,
+                   const std::function<bool(int, const QString&)>& take, kv::ProgressSink* progress, QString& error,
                    bool& cancelled, int* skipped) {
     cancelled = false;
     kv::LineSource in;
@@ -193,12 +204,24 @@ bool ReadDataLines(const QString& path, int delimiterCode, const std::function<b
         }
         if (delimiterCode >= 0)
             CollapseBlankRuns(line, delimiterCode);
-        if (!line.trimmed().isEmpty())
-            lines.emplace_back(in.lineNumber(), line);
+        if (!line.trimmed().isEmpty() && !take(in.lineNumber(), line))
+            return false;
     }
     if (in.failed()) {
         error = QStringLiteral("File Error");
         return false;
     }
     return true;
+}
+
+bool ReadDataLines(const QString& path, int delimiterCode, const std::function<bool(const QString&)>& skip,
+                   std::vector<std::pair<int, QString>>& lines, kv::ProgressSink* progress, QString& error,
+                   bool& cancelled, int* skipped) {
+    return ReadDataLines(
+        path, delimiterCode, skip,
+        [&](int number, const QString& line) {
+            lines.emplace_back(number, line);
+            return true;
+        },
+        progress, error, cancelled, skipped);
 }

@@ -4,6 +4,7 @@
 // and the reading of numbers from fields.
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <functional>
 #include <utility>
@@ -36,6 +37,8 @@ int CountColumns(const QString& line, const QString& delimiter);
 
 // The fields between delimiters; a delimiter closing the line gives no field.
 QStringList SplitFields(const QString& line, const QString& delimiter);
+// The same fields as views into the line (nothing copied), into `fields`.
+void SplitFieldViews(QStringView line, QStringView delimiter, std::vector<QStringView>& fields);
 
 // The fields with quotes: a field opening with a double quote runs to the
 // closing quote and is one column whatever it holds. False (the fields up to
@@ -65,4 +68,9 @@ bool MappingHomeDirectorySet();
 // cannot be read or the user cancels.
 bool ReadDataLines(const QString& path, int delimiterCode, const std::function<bool(const QString&)>& skip,
                    std::vector<std::pair<int, QString>>& lines, kv::ProgressSink* progress, QString& error,
+                   bool& cancelled, int* skipped = nullptr);
+// The same, handing each kept line to `take` as it is read; `take` returns
+// false (with `error` set by it) to stop, and so does the whole read.
+bool ReadDataLines(const QString& path, int delimiterCode, const std::function<bool(const QString&)>& skip,
+                   const std::function<bool(int, const QString&)>& take, kv::ProgressSink* progress, QString& error,
                    bool& cancelled, int* skipped = nullptr);

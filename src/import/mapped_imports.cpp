@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -37,6 +39,21 @@ bool WholeNumber(const QString& text, double& value) {
 }
 
 QString Cleaned(const QString& field) { return QString(field).remove(u',').trimmed(); }
+
+// The text a field's number is read from, as Cleaned(field).toLatin1() gives
+// it (commas out, white space at both ends off), without building strings.
+void NumberChars(QStringView field, std::string& out) {
+    out.clear();
+    auto dropped = [](QChar c) { return c == u',' || c.isSpace(); };
+    qsizetype b = 0, e = field.size();
+    while (b < e && dropped(field[b]))
+        ++b;
+    while (e > b && dropped(field[e - 1]))
+        --e;
+    for (qsizetype i = b; i < e; ++i)
+        if (field[i] != u',')
+            out += field[i].unicode() < 256 ? char(field[i].unicode()) : '?';
+}
 
 QString NotANumber(int line, int column, const QString& text) {
     return QStringLiteral("Line %1, column %2: \"%3\" is not a number.").arg(line).arg(column).arg(text);
@@ -239,10 +256,13 @@ bool CMappedImport::IsHeaderLine(const QString& line) const {
         return false;
     QString tidy = line;
     CollapseBlankRuns(tidy, delimiterCode);
-    for (const QString& field : SplitFields(tidy, kv::delim::DelimiterText(delimiterCode))) {
+    thread_local std::vector<QStringView> parts;
+    thread_local std::string t;
+    SplitFieldViews(tidy, kv::delim::DelimiterText(delimiterCode), parts);
+    for (QStringView field : parts) {
         double v = 0;
-        const QString t = Cleaned(field);
-        if (!t.isEmpty() && WholeNumber(t, v))
+        NumberChars(field, t);
+        if (!t.empty() && kv::parseWholeNumber(t, v))
             return false;
     }
     return true;
@@ -326,34 +346,72 @@ bool CMappedImport::ApplySlideValue(CMappedRow& row, const CMappedField& f, cons
     return true;
 }
 
-bool CMappedImport::ParseLine(const QString& line, int lineNumber, CMappedRow& row, QString* error) const {
-    row = CMappedRow();
-    row.line = lineNumber;
-    const QStringList parts = SplitFields(line, kv::delim::DelimiterText(delimiterCode));
-    for (int i = 0; i < parts.size(); ++i) {
-        const QString caption = mapping.FieldForColumn(i + 1);
+std::vector<int> CMappedImport::ColumnFields() const {
+    // Up to the highest column any field is mapped to ("Column n").
+    constexpr int kMaxTable = 1 << 16;
+    int last = 0;
+    for (const auto& [caption, column] : mapping.mapped) {
+        bool ok = false;
+        const int n = column.startsWith(QLatin1String("Column ")) ? column.mid(7).toInt(&ok) : 0;
+        if (ok && n > last)
+            last = std::min(n, kMaxTable);
+    }
+    std::vector<int> out(std::size_t(last), -1);
+    for (int n = 1; n <= last; ++n) {
+        const QString caption = mapping.FieldForColumn(n);
         if (caption.isEmpty())
             continue;
         const auto f = std::find_if(fields.begin(), fields.end(), [&](const CMappedField& x) { return x.caption == caption; });
-        if (f == fields.end())
+        if (f != fields.end())
+            out[std::size_t(n - 1)] = int(f - fields.begin());
+    }
+    return out;
+}
+
+int CMappedImport::FieldOfColumn(const std::vector<int>& columnFields, int column) const {
+    if (column <= int(columnFields.size()))
+        return columnFields[std::size_t(column - 1)];
+    const QString caption = mapping.FieldForColumn(column);
+    if (caption.isEmpty())
+        return -1;
+    const auto f = std::find_if(fields.begin(), fields.end(), [&](const CMappedField& x) { return x.caption == caption; });
+    return f == fields.end() ? -1 : int(f - fields.begin());
+}
+
+bool CMappedImport::ParseLine(const QString& line, int lineNumber, CMappedRow& row, QString* error) const {
+    return ParseFields(line, lineNumber, ColumnFields(), row, error);
+}
+
+bool CMappedImport::ParseFields(const QString& line, int lineNumber, const std::vector<int>& columnFields,
+                                CMappedRow& row, QString* error) const {
+    row = CMappedRow();
+    row.line = lineNumber;
+    thread_local std::vector<QStringView> parts;
+    thread_local std::string t;
+    SplitFieldViews(line, kv::delim::DelimiterText(delimiterCode), parts);
+    for (int i = 0; i < int(parts.size()); ++i) {
+        const int k = FieldOfColumn(columnFields, i + 1);
+        if (k < 0)
             continue;
+        const CMappedField* f = &fields[std::size_t(k)];
         if (f->type == CMappedField::Text) {
-            const QString t = parts[i].trimmed();
-            if (!t.isEmpty())
-                row.text[f->key] = t;
+            const QStringView text = parts[std::size_t(i)].trimmed();
+            if (!text.isEmpty())
+                row.text[f->key] = text.toString();
             continue;
         }
-        const QString t = Cleaned(parts[i]);
         if (f->type == CMappedField::ToolFace || f->type == CMappedField::Orientation) {
+            const QString part = parts[std::size_t(i)].toString();
             QString why;
-            if (!ApplySlideValue(row, *f, f->type == CMappedField::Orientation ? parts[i].trimmed() : t, why)) {
+            if (!ApplySlideValue(row, *f, f->type == CMappedField::Orientation ? part.trimmed() : Cleaned(part), why)) {
                 if (error)
                     *error = NotANumber(lineNumber, i + 1, why);
                 return false;
             }
             continue;
         }
-        if (t.isEmpty()) {
+        NumberChars(parts[std::size_t(i)], t);
+        if (t.empty()) {
             // An empty data value of range and percent data is a value of 0.
             if (IsRangeKind(kind) && f->key != u"TOP_DEPTH" && f->key != u"BASE_DEPTH") {
                 row.value[f->key] = 0;
@@ -362,9 +420,9 @@ bool CMappedImport::ParseLine(const QString& line, int lineNumber, CMappedRow& r
             continue;
         }
         double v = 0;
-        if (!WholeNumber(t, v)) {
+        if (!kv::parseWholeNumber(t, v)) {
             if (error)
-                *error = NotANumber(lineNumber, i + 1, parts[i].trimmed());
+                *error = NotANumber(lineNumber, i + 1, parts[std::size_t(i)].trimmed().toString());
             return false;
         }
         if (f->decimals >= 0) {
@@ -372,7 +430,8 @@ bool CMappedImport::ParseLine(const QString& line, int lineNumber, CMappedRow& r
             row.text[f->key] = stored;
             row.value[f->key] = stored.toDouble();
         } else {
-            row.text[f->key] = t;
+            // It read wholly as a number: plain ASCII, as the file has it.
+            row.text[f->key] = QString::fromLatin1(t.data(), qsizetype(t.size()));
             row.value[f->key] = v;
         }
     }
@@ -457,18 +516,16 @@ CColumnImportResult CMappedImport::Import(CDynaDatabase& db, kv::ProgressSink* p
             return result;
         }
     }
-    std::vector<std::pair<int, QString>> lines;
+    // Each line is checked into its row as it is read; nothing is written
+    // before the whole file has been.
     int headers = 0;
-    if (!ReadDataLines(dataFile, delimiterCode, [this](const QString& l) { return IsHeaderLine(l); }, lines, progress,
-                       result.message, result.cancelled, &headers))
-        return result;
     std::vector<CMappedRow> rows;
-    rows.reserve(lines.size());
     std::map<double, int> depths; // survey: measured depth -> line
-    for (const auto& [number, line] : lines) {
+    const std::vector<int> columnFields = ColumnFields();
+    auto take = [&](int number, const QString& line) {
         CMappedRow row;
-        if (!ParseLine(line, number, row, &result.message))
-            return result;
+        if (!ParseFields(line, number, columnFields, row, &result.message))
+            return false;
         if (kind == MappedKind::Survey) {
             const auto [it, fresh] = depths.emplace(row.value[QStringLiteral("MEASURED_DEPTH")], number);
             if (!fresh) {
@@ -476,11 +533,15 @@ CColumnImportResult CMappedImport::Import(CDynaDatabase& db, kv::ProgressSink* p
                                       .arg(number)
                                       .arg(row.Get(QStringLiteral("MEASURED_DEPTH")))
                                       .arg(it->second);
-                return result;
+                return false;
             }
         }
         rows.push_back(std::move(row));
-    }
+        return true;
+    };
+    if (!ReadDataLines(dataFile, delimiterCode, [this](const QString& l) { return IsHeaderLine(l); }, take, progress,
+                       result.message, result.cancelled, &headers))
+        return result;
     if (rows.empty()) {
         result.message = QStringLiteral("No Data Imported!.");
         return result;
@@ -525,17 +586,24 @@ bool CMappedImport::WriteRows(CDynaDatabase& db, const std::vector<CMappedRow>& 
         switch (kind) {
         case MappedKind::DipMeter: {
             db.execute(QStringLiteral("DELETE FROM KV_DIP_METER WHERE UWI = ? AND GROUP_ID = ?"), {uwi, group});
-            kv::DbPrepared ins(db, QStringLiteral("INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH, DIP, AZIM, QUAL, DEVI, "
-                                                  "HAZI, %1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                                       .arg(name(QStringLiteral("TYPE"))));
+            const QStringList numbers{QStringLiteral("DEPTH"), QStringLiteral("DIP"), QStringLiteral("AZIM"),
+                                      QStringLiteral("QUAL"), QStringLiteral("DEVI"), QStringLiteral("HAZI")};
+            const QString type = QStringLiteral("TYPE");
+            kv::DbBatchInsert ins(db, QStringLiteral("KV_DIP_METER"),
+                                  QStringList{QStringLiteral("UWI"), QStringLiteral("GROUP_ID")} + numbers + QStringList{type});
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 if (!report(i))
                     return false;
                 const CMappedRow& r = rows[i];
-                ins.run({uwi, group, number(r, "DEPTH"), number(r, "DIP"), number(r, "AZIM"), number(r, "QUAL"),
-                         number(r, "DEVI"), number(r, "HAZI"), TextValue(r.Get("TYPE"))});
+                std::vector<kv::DbValue> v{uwi, group};
+                v.reserve(9);
+                for (const QString& key : numbers)
+                    v.push_back(number(r, key));
+                v.push_back(TextValue(r.Get(type)));
+                ins.add(std::move(v));
                 ++result.rowsWritten;
             }
+            ins.finish();
             break;
         }
         case MappedKind::Mdt: {

@@ -11,7 +11,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <map>
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 class CDynaDatabase;
@@ -37,11 +39,44 @@ struct CMappedField {
     bool required = false; // a line without it is refused
 };
 
+// A few values by key, in the order they were first set. A row holds a
+// dozen at most, and a file hundreds of thousands of rows: a short vector
+// searched from the front costs one allocation where a tree costs one a key.
+template <class V> class CRowValues {
+public:
+    using Item = std::pair<QString, V>;
+    using const_iterator = typename std::vector<Item>::const_iterator;
+    const_iterator begin() const { return items_.begin(); }
+    const_iterator end() const { return items_.end(); }
+    const_iterator find(const QString& key) const {
+        return std::find_if(items_.begin(), items_.end(), [&](const Item& i) { return i.first == key; });
+    }
+    std::size_t count(const QString& key) const { return find(key) == end() ? 0 : 1; }
+    // Throws std::out_of_range when the key is not set.
+    const V& at(const QString& key) const {
+        const auto it = find(key);
+        if (it == end())
+            throw std::out_of_range("CRowValues::at");
+        return it->second;
+    }
+    V& operator[](const QString& key) {
+        for (Item& i : items_)
+            if (i.first == key)
+                return i.second;
+        if (items_.empty())
+            items_.reserve(8);
+        return items_.emplace_back(key, V{}).second;
+    }
+
+private:
+    std::vector<Item> items_;
+};
+
 // The values gathered from one data line.
 struct CMappedRow {
     int line = 0;
-    std::map<QString, QString> text; // key -> stored text (missing: NULL)
-    std::map<QString, double> value; // key -> number of numeric fields
+    CRowValues<QString> text; // key -> stored text (missing: NULL)
+    CRowValues<double> value; // key -> number of numeric fields
     QString Get(const QString& key) const {
         const auto it = text.find(key);
         return it == text.end() ? QString() : it->second;
@@ -101,6 +136,12 @@ public:
     CColumnImportResult Import(CDynaDatabase& db, kv::ProgressSink* progress = nullptr) const;
 
 private:
+    // The field index (into `fields`) of each file column, from column 1; -1
+    // where none is mapped. Columns past its end are looked up one by one.
+    std::vector<int> ColumnFields() const;
+    int FieldOfColumn(const std::vector<int>& columnFields, int column) const;
+    bool ParseFields(const QString& line, int lineNumber, const std::vector<int>& columnFields, CMappedRow& row,
+                     QString* error) const;
     bool ApplySlideValue(CMappedRow& row, const CMappedField& f, const QString& text, QString& why) const;
     bool WriteRows(CDynaDatabase& db, const std::vector<CMappedRow>& rows, kv::ProgressSink* progress,
                    CColumnImportResult& result) const;

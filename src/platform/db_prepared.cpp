@@ -1,6 +1,9 @@
 #include "platform/db_prepared.h"
 
 #include "platform/odbc_util.h"
+#include "platform/sql_text.h"
+
+#include <algorithm>
 
 namespace kv {
 
@@ -52,6 +55,57 @@ long long DbPrepared::run(const std::vector<DbValue>& values) {
     SQLRowCount(h, &rows);
     SQLFreeStmt(h, SQL_CLOSE);
     return rows;
+}
+
+// Parameters of one statement stay well below the engines' limits (SQLite
+// allows 999 in older builds).
+constexpr int kMaxBatchParams = 900;
+
+DbBatchInsert::DbBatchInsert(DbConnection& db, const QString& table, const QStringList& columns)
+    : db_(db), columns_(int(columns.size())) {
+    QString names;
+    for (int c = 0; c < columns_; ++c) {
+        names += (c ? QStringLiteral(", ") : QString()) + sqlName(columns[c], db.engine());
+        marks_ += c ? QStringLiteral(", ?") : QStringLiteral("(?");
+    }
+    marks_ += QLatin1Char(')');
+    head_ = QStringLiteral("INSERT INTO ") + sqlName(table, db.engine()) + QStringLiteral(" (") + names +
+            QStringLiteral(") VALUES ");
+    batchRows_ = std::max(1, kMaxBatchParams / std::max(1, columns_));
+    pending_.reserve(size_t(batchRows_) * size_t(columns_));
+}
+
+void DbBatchInsert::add(std::vector<DbValue>&& values) {
+    values.resize(size_t(columns_));
+    pending_.insert(pending_.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
+    if (++pendingRows_ < batchRows_)
+        return;
+    if (batchRows_ == 1) {
+        runSingle(pending_.begin());
+    } else {
+        if (!batch_) {
+            QString rows;
+            for (int r = 0; r < batchRows_; ++r)
+                rows += (r ? QStringLiteral(", ") : QString()) + marks_;
+            batch_ = std::make_unique<DbPrepared>(db_, head_ + rows);
+        }
+        batch_->run(pending_);
+    }
+    pending_.clear();
+    pendingRows_ = 0;
+}
+
+void DbBatchInsert::runSingle(std::vector<DbValue>::iterator first) {
+    if (!single_)
+        single_ = std::make_unique<DbPrepared>(db_, head_ + marks_);
+    single_->run(std::vector<DbValue>(std::make_move_iterator(first), std::make_move_iterator(first + columns_)));
+}
+
+void DbBatchInsert::finish() {
+    for (int r = 0; r < pendingRows_; ++r)
+        runSingle(pending_.begin() + qsizetype(r) * columns_);
+    pending_.clear();
+    pendingRows_ = 0;
 }
 
 } // namespace kv

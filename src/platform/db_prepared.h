@@ -9,6 +9,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 #include <variant>
 #include <vector>
@@ -34,6 +37,34 @@ public:
 private:
     DbConnection& db_;
     void* stmt_ = nullptr;
+};
+
+// Inserts rows into one table several at a time (one statement of many VALUES
+// rows): far fewer statements to run than one insert a row. Rows left over
+// when finish() is called go one by one. Names are quoted for the engine.
+//
+//   kv::DbBatchInsert ins(db, "KV_DIP_METER", {"UWI", "DEPTH"});
+//   for (...) ins.add({uwi, depth});
+//   ins.finish();
+class DbBatchInsert {
+public:
+    DbBatchInsert(DbConnection& db, const QString& table, const QStringList& columns);
+    // Queues one row (as many values as columns); runs a full batch. Throws DbError.
+    void add(std::vector<DbValue>&& values);
+    // Inserts the queued rows; call before anything else reads the table. Throws DbError.
+    void finish();
+    int columnCount() const { return columns_; }
+
+private:
+    void runSingle(std::vector<DbValue>::iterator first);
+    DbConnection& db_;
+    QString head_;  // INSERT INTO t (a, b) VALUES
+    QString marks_; // (?, ?)
+    int columns_ = 0;
+    int batchRows_ = 1;
+    int pendingRows_ = 0;
+    std::vector<DbValue> pending_;
+    std::unique_ptr<DbPrepared> batch_, single_;
 };
 
 } // namespace kv

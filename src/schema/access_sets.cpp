@@ -59,4 +59,16 @@ QString AccessListFilter(const QString& userId, const QString& uwi) {
         .arg(sqlQuote(userId), sqlQuote(uwi));
 }
 
+bool MayOpenWell(CDynaDatabase* db, const QString& userId, const QString& uwi) {
+    const QString user = userId.toUpper();
+    const QString owner = SchemaOwnerName(db);
+    if (!owner.isEmpty() && user == owner)
+        return true;
+    CAccessCtlListSet acl(db);
+    acl.m_filter = AccessListFilter(user, uwi);
+    const bool found = acl.Open(CDynaRecordset::snapshot) && !acl.IsEOF();
+    acl.Close();
+    return found;
+}
+
 } // namespace kv

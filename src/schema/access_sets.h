@@ -41,4 +41,7 @@ inline constexpr const char* kFixedOwnerName = "KORVELAN";
 QString SchemaOwnerName(CDynaDatabase* db);
 // The access-list filter for a grantee and a well (values quoted).
 QString AccessListFilter(const QString& userId, const QString& uwi);
+// Whether the user may open the logs of a well: the schema owner always,
+// anyone else by an entry of the access list. Throws kv::DbError.
+bool MayOpenWell(CDynaDatabase* db, const QString& userId, const QString& uwi);
 } // namespace kv

@@ -652,11 +652,13 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
     const bool batched = set->DescribedEveryRowNew() && l.special != Special::Curve &&
                          l.special != Special::Annotation && l.special != Special::RtfAnnotation &&
                          l.special != Special::Formation;
-    const int batchRows = std::max(1, 900 / int(l.columns.size()));
-    std::unique_ptr<kv::DbPrepared> batchInsert;
-    std::vector<kv::DbValue> pending;
-    pending.reserve(size_t(batchRows) * l.columns.size());
-    int pendingRows = 0;
+    std::unique_ptr<kv::DbBatchInsert> batch;
+    if (batched) {
+        QStringList columns;
+        for (const LayoutColumn& c : l.columns)
+            columns << c.name;
+        batch = std::make_unique<kv::DbBatchInsert>(db, l.table, columns);
+    }
     auto insertOne = [&](std::vector<kv::DbValue>& values) {
         if (!insert)
             insert = std::make_unique<kv::DbPrepared>(db, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
@@ -665,25 +667,8 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
         insert->run(values);
     };
     auto flush = [&]() {
-        if (pendingRows == batchRows && batchRows > 1) {
-            if (!batchInsert) {
-                QString rows;
-                for (int r = 0; r < batchRows; ++r)
-                    rows += (r ? QStringLiteral(", (") : QStringLiteral("(")) + marks + QLatin1Char(')');
-                batchInsert = std::make_unique<kv::DbPrepared>(
-                    db, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names +
-                            QStringLiteral(") VALUES ") + rows);
-            }
-            batchInsert->run(pending);
-        } else {
-            const size_t n = l.columns.size();
-            for (int r = 0; r < pendingRows; ++r) {
-                std::vector<kv::DbValue> one(pending.begin() + qsizetype(r * n), pending.begin() + qsizetype((r + 1) * n));
-                insertOne(one);
-            }
-        }
-        pending.clear();
-        pendingRows = 0;
+        if (batch)
+            batch->finish();
     };
     const bool update = b.mode == QLatin1String("UPDATE");
     const int idCol = l.columnIndex(QStringLiteral("ID"));
@@ -716,9 +701,7 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
             QString err;
             if (!RowValues(l, row, values, &err))
                 rowError(err);
-            pending.insert(pending.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
-            if (++pendingRows == batchRows)
-                flush();
+            batch->add(std::move(values));
             ++report.inserted;
             ++done;
             if (o.progress && (done % 512 == 0 || done == total) &&
@@ -803,9 +786,7 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
                         rowError(err);
                 }
                 if (batched) {
-                    pending.insert(pending.end(), values.begin(), values.end());
-                    if (++pendingRows == batchRows)
-                        flush();
+                    batch->add(std::move(values));
                 } else {
                     insertOne(values);
                 }

@@ -56,6 +56,11 @@ TEST(DelimitedLines, CollapseCountAndSplit) {
     EXPECT_EQ(SplitFields("1,,3", ","), QStringList({"1", "", "3"}));
     EXPECT_EQ(SplitFields("1,2,", ","), QStringList({"1", "2"}));
     EXPECT_EQ(SplitFields("", ","), QStringList());
+    EXPECT_EQ(SplitFields(",", ","), QStringList());
+    EXPECT_EQ(SplitFields("1,,", ","), QStringList({"1"}));
+    EXPECT_EQ(SplitFields("1,,,", ","), QStringList({"1", ""}));
+    EXPECT_EQ(SplitFields(",1", ","), QStringList({"", "1"}));
+    EXPECT_EQ(SplitFields("a b", " "), QStringList({"a", "b"}));
 }
 
 TEST(DelimitedLines, QuotedFieldsAndNumbers) {

@@ -206,11 +206,14 @@ protected:
     kvtest::ScopedUi ui;
 };
 
+// From the embedded database through the run's engine (PostgreSQL in the
+// server run) back into the embedded database.
 TEST_F(Archive, EveryClassRoundTripsThroughTwoDatabases) {
+    using Engine = kvtest::TestDatabase::Engine;
     std::map<QString, std::vector<QString>> seeded;
     QByteArray first;
     {
-        kvtest::TestDatabase src;
+        kvtest::TestDatabase src(Engine::Sqlite);
         kvtest::CreateProgramTables(src, false);
         Seed(src.db(), home.path());
         seeded = Snapshot(src.db());
@@ -224,7 +227,7 @@ TEST_F(Archive, EveryClassRoundTripsThroughTwoDatabases) {
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         second = ExportAll(mid.db(), true, home.path());
     }
-    kvtest::TestDatabase dst;
+    kvtest::TestDatabase dst(Engine::Sqlite);
     kvtest::CreateProgramTables(dst, false);
     const ImportResult r = Import(dst.db(), second, home.path());
     ASSERT_TRUE(r.ok) << r.error.toStdString();

@@ -3,6 +3,7 @@
 // whose foreign keys follow them.
 #include "schema/schema_registry.h"
 #include "schema/uwi_tables.h"
+#include "schema/well_table_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,36 @@ TEST(UwiTables, EveryTableOfAWellOnceAndParentsFirst) {
             EXPECT_LT(tables.indexOf(fk.refTable), tables.indexOf(desc.name));
         }
     }
+}
+
+// Every table of a well has a sidetrack rule, and every rule names such a
+// table: a table added to the registry is never passed over by a copy.
+TEST(UwiTables, EveryWellTableHasASidetrackRule) {
+    QStringList keyed;
+    for (const UwiColumn& t : UwiKeyedTables()) {
+        keyed << t.table.toUpper();
+        const WellTableRule* rule = FindWellTableRule(t.table);
+        EXPECT_NE(rule, nullptr) << t.table.toStdString() << " has no sidetrack rule";
+        if (!rule)
+            continue;
+        // Depth columns compare as numbers only when they are numbers.
+        QStringList columns;
+        for (const CTableClassEntry& e : AllTableClasses()) {
+            const kv::TableDesc desc = e.create(nullptr)->DescribeTable();
+            if (desc.name == t.table)
+                for (const kv::ColumnDesc& c : desc.columns)
+                    if (c.kind == kv::ColumnKind::Number)
+                        columns << c.name.toUpper();
+        }
+        EXPECT_EQ(rule->copy == WellCopy::Depth, !rule->depthColumns.empty() && rule->copy != WellCopy::LogStage)
+            << t.table.toStdString();
+        for (const char* d : rule->depthColumns)
+            EXPECT_TRUE(columns.contains(QString::fromLatin1(d).toUpper())) << t.table.toStdString() << "." << d;
+        if (rule->copy == WellCopy::LeftOut || rule->copy == WellCopy::LogStage)
+            EXPECT_TRUE(rule->note && *rule->note) << t.table.toStdString() << " needs its reason";
+    }
+    for (const WellTableRule& r : WellTableRules())
+        EXPECT_TRUE(keyed.contains(QString::fromLatin1(r.table).toUpper())) << r.table << " is no well table";
 }
 
 } // namespace

@@ -32,6 +32,14 @@ SqliteDsn& sqliteDsn() {
         QFile f(d.ini);
         if (f.open(QIODevice::WriteOnly | QIODevice::Text)) {
             QTextStream out(&f);
+            // On a PostgreSQL run the file holds the server's entries too, so
+            // that one process can reach both engines.
+            const char* serverIni = std::getenv("ODBCINI");
+            if (usingPostgres() && serverIni) {
+                QFile server(QString::fromLocal8Bit(serverIni));
+                if (server.open(QIODevice::ReadOnly | QIODevice::Text))
+                    out << QString::fromUtf8(server.readAll()) << "\n";
+            }
             out << "[KVTEST]\n"
                 << "Description=Korvelan test database\n"
                 << "Driver=SQLite3\n"
@@ -52,8 +60,7 @@ bool usingPostgres() {
 }
 
 QString testOdbcIni() {
-    if (usingPostgres())
-        return QString::fromLocal8Bit(std::getenv("ODBCINI"));
+    testDsn();
     return sqliteDsn().ini;
 }
 
@@ -75,22 +82,26 @@ QString odbcIniSection(const QString& iniPath, const QString& section) {
 
 QString testDsn() {
     static const QString dsn = [] {
+        QString dsn = QStringLiteral("KVTEST");
         if (usingPostgres()) {
             const char* name = std::getenv("KV_PG_DSN");
             if (!name || !std::getenv("ODBCINI"))
                 return QString(); // .ci/postgres.sh was not sourced
-            return QString::fromLocal8Bit(name);
+            dsn = QString::fromLocal8Bit(name);
         }
         // Before the first ODBC handle: unixODBC then reads this file for
         // user DSNs instead of ~/.odbc.ini.
         setenv("ODBCINI", sqliteDsn().ini.toLocal8Bit().constData(), 1);
-        return QStringLiteral("KVTEST");
+        return dsn;
     }();
     return dsn;
 }
 
-TestDatabase::TestDatabase() : db_(std::make_unique<CDynaDatabase>()), postgres_(usingPostgres()) {
-    const QString dsn = testDsn();
+TestDatabase::TestDatabase(Engine engine)
+    : db_(std::make_unique<CDynaDatabase>()), postgres_(engine == Engine::Sqlite ? false : usingPostgres()) {
+    QString dsn = testDsn();
+    if (!postgres_ && !dsn.isEmpty())
+        dsn = QStringLiteral("KVTEST");
     if (dsn.isEmpty())
         throw kv::DbError(QStringLiteral("KV_TEST_DB=postgres but no PostgreSQL DSN: source .ci/postgres.sh"),
                           QStringLiteral("08001"));
@@ -130,7 +141,7 @@ void TestDatabase::reopen() {
     if (postgres_)
         return;
     db_->close();
-    db_->Open(testDsn(), QString(), QString());
+    db_->Open(QStringLiteral("KVTEST"), QString(), QString());
     db_->execute(QStringLiteral("PRAGMA foreign_keys = ON"));
 }
 
@@ -145,7 +156,7 @@ std::unique_ptr<CDynaDatabase> TestDatabase::openSecondConnection() {
                  QString::fromLocal8Bit(std::getenv("KV_PG_PASSWORD")));
         db->execute(QStringLiteral("SET search_path TO %1, public").arg(schema_));
     } else {
-        db->Open(testDsn(), QString(), QString());
+        db->Open(QStringLiteral("KVTEST"), QString(), QString());
     }
     return db;
 }

@@ -26,7 +26,10 @@ QString odbcIniSection(const QString& iniPath, const QString& section);
 
 class TestDatabase {
 public:
-    TestDatabase();  // connects; a fresh, empty database for this object
+    // The engine of the run (KV_TEST_DB), or the embedded one whatever the run:
+    // a PostgreSQL run can then carry rows from one engine to the other.
+    enum class Engine { OfTheRun, Sqlite };
+    explicit TestDatabase(Engine engine = Engine::OfTheRun); // connects; a fresh, empty database for this object
     ~TestDatabase(); // drops what it made (PostgreSQL schema; SQLite file)
 
     CDynaDatabase& db() { return *db_; }

@@ -276,6 +276,10 @@ public:
 
 private:
     void tint(QPoint from, QPoint to, const PieceStyle& st) {
+        // A piece along the value axis (as the decimated walk gives, within one
+        // pixel step) encloses no area: its tint would paint nothing.
+        if (from.y() == to.y())
+            return;
         const int W = v_.LayerSize();
         const bool vertical = v_.IsVertical();
         // The right zone tints towards the low edge, the left zone towards the high edge.

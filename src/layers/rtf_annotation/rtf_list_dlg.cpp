@@ -140,6 +140,11 @@ void CRTFListDlg::OnCopyToClip() {
     m_preview->copy();
 }
 
+int CRTFListDlg::SelectedId() const {
+    const int index = m_list->currentIndex();
+    return index >= 0 && index < int(m_ids.size()) ? m_ids[size_t(index)] : 0;
+}
+
 void CRTFListDlg::OnSelect() {
     m_strSelected = m_list->currentText();
     accept();

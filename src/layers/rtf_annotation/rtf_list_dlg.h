@@ -31,6 +31,8 @@ public:
     CAnnoRichEditCtrl* Preview() const { return m_preview; }
     QPushButton* MoveToButton() const { return m_moveTo; }
     QString m_strSelected; // the list text chosen with Select
+    // The ID of the row chosen with Select (0 when none).
+    int SelectedId() const;
 
 private:
     CDynaDatabase* m_db;

@@ -44,8 +44,10 @@ void InstallSurveyLayers() {
         return dlg.doModal();
     });
     kv::RegisterDialogMaker(kv::dialogs::kTvdCalculation, [](kv::DialogArgs& a) {
+        const QString* from = std::any_cast<QString>(&a.in);
+        const bool masterGroup = from && *from == kv::dialogs::kMasterSurveyGroup;
         const bool calculated = RunTvdCalculationDialog(a.parent, static_cast<CKelvaneDoc*>(a.context), a.db, a.uwi,
-                                                        a.key, false);
+                                                        a.key, false, masterGroup);
         a.out = calculated;
         return calculated ? kv::IdOk : kv::IdCancel;
     });

@@ -294,8 +294,14 @@ void CDirSurveyCalcDlg::onCancel() {
 }
 
 bool RunTvdCalculationDialog(QWidget* parent, CKelvaneDoc* doc, CDynaDatabase* db, const QString& uwi,
-                             const QString& surveyId, bool prognosis) {
+                             const QString& surveyId, bool prognosis, bool masterGroup) {
     CDirSurveyCalcDlg dlg(parent);
+    if (masterGroup) {
+        dlg.m_bCalcSurvey = 0;
+        dlg.m_bBuildMaster = 1;
+        dlg.m_bBuildWellPath = 1;
+        dlg.m_bCalcTvdAttributes = 1;
+    }
     dlg.m_pDoc = doc;
     dlg.m_pDatabase = db;
     dlg.m_strUwi = uwi;

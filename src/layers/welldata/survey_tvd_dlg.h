@@ -77,5 +77,7 @@ private:
 };
 
 // Opens the dialog modally for a well and group; true when a calculation ran.
+// With `masterGroup` (the master survey group dialog asks): the master group,
+// the well path and the TVD attributes are ticked and the survey itself is not.
 bool RunTvdCalculationDialog(QWidget* parent, CKelvaneDoc* doc, CDynaDatabase* db, const QString& uwi,
-                             const QString& surveyId, bool prognosis);
+                             const QString& surveyId, bool prognosis, bool masterGroup = false);

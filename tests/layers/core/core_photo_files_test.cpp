@@ -75,11 +75,17 @@ TEST(CoreGraphicProfileFile, RoundTripEmptyShortAndOverCount) {
     EXPECT_TRUE(back.records.empty());
     EXPECT_EQ(back.scale, 0.75);
 
-    // Shorter than a header, and a count larger than the records present: refused, naming the file.
+    // Shorter than a header, a count larger than the records present, four
+    // billion records announced in 12 bytes, and bytes beyond the last record:
+    // refused, naming the file, with nothing kept.
     QString error;
     QByteArray overCount = header + QByteArray(16, 1); // two records announced, one there
     qToLittleEndian<quint32>(2, overCount.data());
-    for (const QByteArray& b : {QByteArray(7, 0), overCount}) {
+    QByteArray huge = header;
+    qToLittleEndian<quint32>(0xFFFFFFFFu, huge.data());
+    const QByteArray trailing = header + QByteArray(16, 1); // none announced, one there
+    for (const QByteArray& b : {QByteArray(7, 0), overCount, huge, trailing}) {
+        back.records = {{1, 2, 3, 4}};
         QFile f(dir.filePath(QStringLiteral("bad.cgp")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(b);
@@ -87,7 +93,21 @@ TEST(CoreGraphicProfileFile, RoundTripEmptyShortAndOverCount) {
         EXPECT_FALSE(back.LoadFile(f.fileName(), &error));
         EXPECT_TRUE(error.contains(f.fileName())) << error.toStdString();
         EXPECT_TRUE(back.records.empty());
+        EXPECT_EQ(back.count, 0u);
     }
+}
+
+TEST(CoreGraphicProfileFile, SetRecordsReplacesOnlyWhenAsked) {
+    CCoreGraphicProfile p;
+    p.records = {{1, 2, 3, 4}};
+    const std::vector<CCoreGraphicRect> other = {{5, 6, 7, 8}, {9, 10, 11, 12}};
+    p.SetRecords(other, false);
+    EXPECT_EQ(p.records, (std::vector<CCoreGraphicRect>{{1, 2, 3, 4}}));
+    p.SetRecords(other, true);
+    EXPECT_EQ(p.records, other);
+    std::vector<CCoreGraphicRect> target = {{0, 0, 1, 1}};
+    CCoreGraphicProfile::CopyRecords(other, target);
+    EXPECT_EQ(target, other);
 }
 
 TEST(CorePhotoFile, FormatsLimitsAndRefusals) {

@@ -33,6 +33,8 @@ public:
     explicit RtfHost(CDynaDatabase* db) : db_(db) {}
     CDynaDatabase* Database() override { return db_; }
     QString UserId() override { return QStringLiteral("GEOLOGIST"); }
+    bool UsesRatioScales() override { return ratioScales; }
+    bool ratioScales = true;
 
 private:
     CDynaDatabase* db_;

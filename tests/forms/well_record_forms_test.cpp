@@ -1,0 +1,278 @@
+// The well record forms headless: morning reports and their gas summaries,
+// wireline jobs and trips, mud types and work schedules. A report's or job's
+// children follow a changed key and go with a deleted record.
+#include "forms/morning_report_dlg.h"
+#include "forms/mud_work_dlgs.h"
+#include "forms/record_boxes.h"
+#include "forms/wireline_dlgs.h"
+#include "platform/profile.h"
+#include "support/recording_ui.h"
+#include "support/schema/program_tables.h"
+
+#include "common/date_format.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QTimer>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QVariant Day(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)); }
+
+class WellRecordForms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kv::setProfilePath(dir.filePath("KORVELAN32.INI"));
+        kvtest::CreateProgramTables(tdb, false);
+        previous = kv::setModalDriver([](QDialog& d) { static_cast<kv::Dialog&>(d).endDialog(4); });
+    }
+    void TearDown() override {
+        kv::setModalDriver(previous);
+        kv::setProfilePath(QString());
+    }
+    QStringList column(const QString& sql, const QVariantList& values = {}) {
+        QStringList out;
+        for (QStringList r : tdb->selectTexts(sql, values)) {
+            for (QString& cell : r) // numbers as numbers: "100.0" and "100" alike
+                if (bool number = false; cell.toDouble(&number), number)
+                    cell = QString::number(cell.toDouble());
+            out << r.join("|");
+        }
+        return out;
+    }
+    static QString Today() {
+        TIMESTAMP_STRUCT t{};
+        GetCurrentDate(t);
+        return QDate(t.year, t.month, t.day).toString(Qt::ISODate);
+    }
+    QTemporaryDir dir;
+    kvtest::TestDatabase tdb;
+    kvtest::ScopedUi rui;
+    kv::ModalDriver previous;
+};
+
+TEST_F(WellRecordForms, MorningReportLatestFirstNewAtEightWithAddressesAndTvdWithoutSurvey) {
+    tdb->execute("INSERT INTO KV_MORNING_REPORT (UWI, REPORT_DATE, REPORT_DEPTH) VALUES ('W1', ?, 500), ('W1', ?, 700), "
+                 "('W2', ?, 900)",
+                 {Day(2024, 1, 1), Day(2024, 1, 5), Day(2024, 2, 1)});
+    kv::profile().writeString("Morning Report", "Report From", "Rig 'A'");
+    kv::profile().writeString("Morning Report", "Report To", "Office");
+    CMorningReportDlg dlg(&tdb.db(), "W1");
+    dlg.m_mdToTvd = [](const QString&, double) { return -1.0; }; // no master survey
+    dlg.m_mdToSsl = [](const QString&, double) { return -1.0; };
+    dlg.show();
+    EXPECT_EQ(dlg.m_pSet->m_REPORT_DATE.toDateTime().date(), QDate(2024, 1, 5));
+    EXPECT_EQ(dlg.itemText(CMorningReportDlg::IdMd), "700");
+
+    dlg.clickButton(CRecordProtocol::ID_RECORD_ADD);
+    EXPECT_EQ(dlg.itemText(CMorningReportDlg::IdTime), "800");
+    EXPECT_EQ(dlg.m_pSet->m_REMARK, "Rig 'A'\r\nOffice\r\n");
+    EXPECT_TRUE(dlg.itemText(CMorningReportDlg::IdRemark).startsWith("Rig 'A'"));
+    dlg.setItemText(CMorningReportDlg::IdMd, "1234.5");
+    EXPECT_EQ(dlg.itemText(CMorningReportDlg::IdTvd), "1234.50");
+    EXPECT_EQ(dlg.itemText(CMorningReportDlg::IdSsl), "-1.00");
+    // A remark whose first line is empty leaves both addresses empty.
+    dlg.setItemText(CMorningReportDlg::IdRemark, "\r\nOffice\r\nwindy");
+    dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
+    EXPECT_EQ(column("SELECT REPORT_TIME, REPORT_DEPTH, TVD_MORNING_DEPTH FROM KV_MORNING_REPORT WHERE UWI = 'W1' AND "
+                     "REPORT_DATE = ?",
+                     {QDateTime::fromString(Today(), Qt::ISODate)}),
+              QStringList{"800|1234.5|1234.5"});
+    EXPECT_EQ(kv::profile().readString("Morning Report", "Report From"), "");
+    EXPECT_EQ(kv::profile().readString("Morning Report", "Report To"), "");
+
+    // Typed lines become the addresses of the next report.
+    dlg.clickButton(CRecordProtocol::ID_RECORD_ADD);
+    dlg.setItemText(CMorningReportDlg::IdDate, "Feb 02, 2024");
+    dlg.setItemText(CMorningReportDlg::IdMd, "1300");
+    dlg.setItemText(CMorningReportDlg::IdRemark, "Day crew\nNight crew\nquiet");
+    dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
+    EXPECT_EQ(kv::profile().readString("Morning Report", "Report From"), "Day crew");
+    EXPECT_EQ(kv::profile().readString("Morning Report", "Report To"), "Night crew");
+}
+
+TEST_F(WellRecordForms, GasSummaryOfOneDateAndChildrenFollowTheReportDate) {
+    tdb->execute("INSERT INTO KV_MORNING_REPORT (UWI, REPORT_DATE, REPORT_DEPTH) VALUES ('W1', ?, 500), ('W1', ?, 700)",
+                 {Day(2024, 1, 1), Day(2024, 1, 5)});
+    tdb->execute("INSERT INTO KV_GAS_SUMMARY (UWI, REPORT_DATE, TOP_DEPTH) VALUES ('W1', ?, 900), ('W1', ?, 800), "
+                 "('W1', ?, 100), ('W2', ?, 850)",
+                 {Day(2024, 1, 5), Day(2024, 1, 5), Day(2024, 1, 1), Day(2024, 1, 5)});
+    tdb->execute("INSERT INTO KV_LITH_DESC_SUMMARY (UWI, REPORT_DATE, TOP_DEPTH) VALUES ('W1', ?, 800)",
+                 {Day(2024, 1, 5)});
+    CMorningReportDlg dlg(&tdb.db(), "W1");
+    QStringList shown;
+    QString title;
+    dlg.m_runGas = [&](CGasSummaryDlg& gas) {
+        gas.show();
+        title = gas.windowTitle();
+        for (int i = 0; i < 4; ++i) {
+            shown << gas.itemText(CGasSummaryDlg::IdTop);
+            gas.clickButton(CRecordProtocol::ID_RECORD_NEXT);
+        }
+    };
+    bool hiddenBox = false;
+    dlg.m_runGas = [&, inner = dlg.m_runGas](CGasSummaryDlg& gas) {
+        inner(gas);
+        // "Set Window Position" is there, hidden, and read by nothing.
+        hiddenBox = gas.hasItem(CGasSummaryDlg::IdSetWindowPosition) &&
+                    !gas.isItemShown(CGasSummaryDlg::IdSetWindowPosition);
+    };
+    dlg.show();
+    dlg.clickButton(CMorningReportDlg::IdGas);
+    EXPECT_TRUE(hiddenBox);
+    EXPECT_EQ(title, "Gas Summary on Jan 05, 2024");
+    EXPECT_EQ(shown, QStringList({"800", "900", "900", "900"}));
+
+    // A new date takes the report's summaries along, in one write.
+    dlg.setItemText(CMorningReportDlg::IdDate, "Jan 07, 2024");
+    dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
+    EXPECT_FALSE(tdb->inTransaction());
+    const QString dates = "SELECT UWI, TOP_DEPTH, REPORT_DATE FROM %1 ORDER BY UWI, TOP_DEPTH";
+    auto day = [&](const QString& table) {
+        QStringList out;
+        for (const QStringList& r : tdb->selectTexts(dates.arg(table)))
+            out << r[0] + "|" + QString::number(r[1].toDouble()) + "|" + r[2].left(10);
+        return out;
+    };
+    EXPECT_EQ(day("KV_GAS_SUMMARY"),
+              QStringList({"W1|100|2024-01-01", "W1|800|2024-01-07", "W1|900|2024-01-07", "W2|850|2024-01-05"}));
+    EXPECT_EQ(day("KV_LITH_DESC_SUMMARY"), QStringList({"W1|800|2024-01-07"}));
+
+    // Deleting the report deletes its summaries, and only its own.
+    dlg.clickButton(CRecordProtocol::ID_RECORD_DELETE);
+    EXPECT_EQ(day("KV_GAS_SUMMARY"), QStringList({"W1|100|2024-01-01", "W2|850|2024-01-05"}));
+    EXPECT_TRUE(day("KV_LITH_DESC_SUMMARY").isEmpty());
+    EXPECT_EQ(column("SELECT COUNT(*) FROM KV_MORNING_REPORT"), QStringList{"1"});
+}
+
+TEST_F(WellRecordForms, PickedReportDateIsWrittenInTheSettingsFormat) {
+    tdb->execute("INSERT INTO KV_MORNING_REPORT (UWI, REPORT_DATE, REPORT_DEPTH) VALUES ('W1', ?, 500), ('W1', ?, 700), "
+                 "('W1', ?, 900)",
+                 {Day(2024, 1, 1), Day(2024, 1, 5), Day(2024, 3, 9)});
+    for (const char* format : {"YYYY-MM-DD", "MM/DD/YYYY", "MMM DD, YY", "MMM DD", "MMM DD, YYYY"}) {
+        SCOPED_TRACE(format);
+        SetCurrentDateFormat(format);
+        CMorningReportDlg dlg(&tdb.db(), "W1");
+        QString caption;
+        dlg.m_runLookup = [&](CRecordComboBox& box, const QString& title) {
+            caption = title;
+            static_cast<CRecMorningReportBox&>(box).m_set.m_REPORT_DATE = kv::DbTimestamp::fromDate(2024, 1, 5);
+            return kv::IdOk;
+        };
+        dlg.show();
+        dlg.clickButton(CMorningReportDlg::IdDateList);
+        EXPECT_EQ(caption, "Morning Report List");
+        EXPECT_TRUE(rui->boxes.empty()) << rui->boxes[0].text.toStdString();
+        // The reports from the picked date on: the picked one shows first.
+        EXPECT_FALSE(dlg.m_bQueryMode);
+        EXPECT_EQ(dlg.m_pSet->m_REPORT_DATE.toDateTime().date(), QDate(2024, 1, 5));
+        EXPECT_EQ(dlg.itemText(CMorningReportDlg::IdMd), "700");
+    }
+    SetCurrentDateFormat("MMM DD, YYYY");
+}
+
+TEST_F(WellRecordForms, ModelessMorningReportGoesWithItsWindow) {
+    QPointer<CMorningReportDlg> dlg = new CMorningReportDlg(&tdb.db(), "W1");
+    ASSERT_TRUE(dlg->CreateModeless(nullptr));
+    EXPECT_FALSE(dlg->m_bModal);
+    EXPECT_TRUE(dlg->isVisible());
+    // An empty form: the mandatory date is said, and No leaves without saving.
+    rui->answers = {kv::IdOk, kv::IdNo};
+    dlg->reject(); // Escape
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(dlg.isNull());
+}
+
+TEST_F(WellRecordForms, WirelineUnitsTripsOfTheJobTvdAndRekeyedTrips) {
+    const struct {
+        const char* units;
+        const char* size;
+        const char* fluid;
+    } cases[] = {{"M", "mm", "Density:"}, {"I", "in", "Weight:"}};
+    for (const auto& c : cases) {
+        CWirelineLoggingDlg job(&tdb.db(), "W1", c.units);
+        job.show();
+        EXPECT_EQ(job.itemText(CWirelineLoggingDlg::IdBitCaption), c.size);
+        EXPECT_EQ(job.itemText(CWirelineLoggingDlg::IdCasingCaption), c.size);
+        CWirelineTripDlg trip(&tdb.db(), "W1", "J1", c.units);
+        trip.show();
+        EXPECT_EQ(trip.itemText(CWirelineTripDlg::IdDensityCaption), c.fluid);
+        EXPECT_EQ(trip.windowTitle(), "Wireline Trips [Job #J1]");
+    }
+
+    tdb->execute("INSERT INTO KV_WELL_LOG_JOB (UWI, JOB_ID) VALUES ('W1', 'J''1'), ('W1', 'J2'), ('W2', 'J''1')");
+    tdb->execute("INSERT INTO KV_WELL_LOG_TRIP (UWI, JOB_ID, RUN_NO) VALUES ('W1', 'J''1', 2), ('W1', 'J''1', 1), "
+                 "('W1', 'J2', 3), ('W2', 'J''1', 4)");
+    CWirelineLoggingDlg job(&tdb.db(), "W1", "M");
+    job.m_mdToTvd = [](const QString&, double md) { return md * 0.9; };
+    QStringList runs;
+    job.m_runTrips = [&](CWirelineTripDlg& trip) {
+        trip.show();
+        for (int i = 0; i < 3; ++i) {
+            runs << trip.itemText(CWirelineTripDlg::IdRun);
+            trip.clickButton(CRecordProtocol::ID_RECORD_NEXT);
+        }
+    };
+    job.show();
+    ASSERT_EQ(job.itemText(CWirelineLoggingDlg::IdJob), "J'1");
+    job.clickButton(CWirelineLoggingDlg::IdTrips);
+    EXPECT_EQ(runs, QStringList({"1", "2", "2"}));
+
+    // A depth fills its TVD through the survey; without one the typed TVD stays.
+    job.setItemText(CWirelineLoggingDlg::IdDrillerTd, "1000");
+    EXPECT_EQ(job.itemText(CWirelineLoggingDlg::IdDrillerTdTvd), "900.00");
+    job.m_mdToTvd = [](const QString&, double) { return -1.0; };
+    job.setItemText(CWirelineLoggingDlg::IdDrillerTdTvd, "12");
+    job.setItemText(CWirelineLoggingDlg::IdDrillerTd, "2000");
+    EXPECT_EQ(job.itemText(CWirelineLoggingDlg::IdDrillerTdTvd), "12");
+
+    // A new job number takes the job's trips along.
+    job.setItemText(CWirelineLoggingDlg::IdJob, "J9");
+    job.clickButton(CRecordProtocol::ID_FILE_SAVE);
+    EXPECT_EQ(column("SELECT UWI, JOB_ID, RUN_NO FROM KV_WELL_LOG_TRIP ORDER BY UWI, RUN_NO"),
+              QStringList({"W1|J9|1", "W1|J9|2", "W1|J2|3", "W2|J'1|4"}));
+
+    // "Trips" on a new job that cannot be saved (no job number) opens nothing.
+    runs.clear();
+    job.clickButton(CRecordProtocol::ID_RECORD_ADD);
+    job.clickButton(CWirelineLoggingDlg::IdTrips);
+    EXPECT_TRUE(runs.isEmpty());
+}
+
+TEST_F(WellRecordForms, MudTypesStartEmptyAndWorkSchedulesAsGeologyTodayByTypeThenDepth) {
+    CMudTypeDlg mud(&tdb.db(), "W1");
+    mud.show();
+    mud.clickButton(CRecordProtocol::ID_RECORD_ADD);
+    EXPECT_EQ(mud.itemText(CMudTypeDlg::IdName), "");
+    EXPECT_EQ(mud.itemText(CMudTypeDlg::IdTop), "");
+    mud.setItemText(CMudTypeDlg::IdTop, "100");
+    mud.setItemText(CMudTypeDlg::IdName, "gel 'n' water");
+    mud.clickButton(CRecordProtocol::ID_FILE_SAVE);
+    EXPECT_EQ(column("SELECT UWI, TOP_DEPTH, NAME FROM KV_MUD_TYPE"), QStringList{"W1|100|gel 'n' water"});
+
+    tdb->execute("INSERT INTO KV_WORK_SCHEDULE (UWI, OBJ_TYPE, TOP_DEPTH) VALUES ('W1', 'b', 100), ('W1', 'a', 300), "
+                 "('W1', 'a', 200), ('W2', 'a', 50)");
+    CWorkScheduleDlg work(&tdb.db(), "W1");
+    work.show();
+    QStringList order;
+    for (int i = 0; i < 3; ++i) {
+        order << work.itemText(CWorkScheduleDlg::IdType) + work.itemText(CWorkScheduleDlg::IdTop);
+        work.clickButton(CRecordProtocol::ID_RECORD_NEXT);
+    }
+    EXPECT_EQ(order, QStringList({"a200", "a300", "b100"}));
+    work.clickButton(CRecordProtocol::ID_RECORD_ADD);
+    EXPECT_EQ(work.itemText(CWorkScheduleDlg::IdType), "geology");
+    EXPECT_EQ(work.m_pSet->m_START_DATE.toDateTime().date().toString(Qt::ISODate), Today());
+    work.setItemText(CWorkScheduleDlg::IdTop, "400");
+    work.clickButton(CRecordProtocol::ID_FILE_SAVE);
+    EXPECT_EQ(column("SELECT OBJ_TYPE FROM KV_WORK_SCHEDULE WHERE TOP_DEPTH = 400"), QStringList{"geology"});
+}
+
+} // namespace
