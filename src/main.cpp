@@ -41,6 +41,7 @@
 #include "sidetrack/install.h"
 #include "descriptions/install.h"
 #include "layers/graphics/install.h"
+#include "layers/oilshow/install.h"
 #include <QTimer>
 
 #include <cstdio>
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
     InstallSidetrackDialogs();
     InstallDescriptionDialogs();
     InstallGraphicsLayers();
+    InstallOilShowLayers();
     // Until the main frame exists, status texts go to stderr.
     const bool unattended = exitAfter >= 0;
     app.m_fnMainFrameCreated = [seam, &app, unattended](CMainFrame* frame) {

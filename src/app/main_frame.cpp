@@ -1,4 +1,5 @@
 #include "app/main_frame.h"
+#include "app/tool_bars.h"
 
 #include "app/dde_server.h"
 
@@ -257,7 +258,8 @@ bool CMainFrame::OnCreate() {
 }
 
 QToolBar* CMainFrame::CreateSelectionBar() {
-    QToolBar* bar = addToolBar(kv::ToolBarSpec(ID_SELECTION_BAR, QStringLiteral("Selection"), {}));
+    auto* bar = static_cast<CSelectionBar*>(
+        addToolBar(kv::ToolBarSpec(ID_SELECTION_BAR, QStringLiteral("Selection"), {}), new CSelectionBar(this)));
     if (!bar)
         return nullptr;
     const QFont font = BarFont();
@@ -284,6 +286,8 @@ QToolBar* CMainFrame::CreateSelectionBar() {
     m_lists[IDC_SCREEN_ACCURACY] =
         MakeList(bar, IDC_SCREEN_ACCURACY, 60, false, QStringLiteral("Screen Accuracy"), font, 200);
     AddSpacer(bar, 9);
+    bar->SetCombos(m_lists[IDC_LAYER_LIST], m_lists[IDC_VIEW_MODE], m_lists[IDC_LOG_SCALE], m_lists[IDC_GOTO_DEPTH],
+                   m_lists[IDC_DEPTH_OFFSET], m_lists[IDC_SCREEN_ACCURACY]);
 
     for (const auto& [id, box] : m_lists)
         m_selectionBoxes.SetBox(id, box);
@@ -306,7 +310,8 @@ QToolBar* CMainFrame::CreateSelectionBar() {
 }
 
 QToolBar* CMainFrame::CreateLineBar() {
-    QToolBar* bar = addToolBar(kv::ToolBarSpec(ID_LINE_BAR, QStringLiteral("RTF Lines and Boxes"), {}));
+    auto* bar = static_cast<CRTFLineBar*>(addToolBar(
+        kv::ToolBarSpec(ID_LINE_BAR, QStringLiteral("RTF Lines and Boxes"), {}), new CRTFLineBar(this)));
     if (!bar)
         return nullptr;
     const QFont font = BarFont();
@@ -321,6 +326,7 @@ QToolBar* CMainFrame::CreateLineBar() {
     AddSpacer(bar, 9);
     m_lists[IDC_LINE_SIZE] = MakeList(bar, IDC_LINE_SIZE, 50, false, QString(), font, 200);
     AddSpacer(bar, 9);
+    bar->SetCombos(m_lists[IDC_LINE_SCALES], m_lists[IDC_LINE_STYLE], m_lists[IDC_LINE_SIZE]);
     button(45006, QStringLiteral("Show Text"));
     button(45007, QStringLiteral("Show Line"));
     button(45008, QStringLiteral("Show Box"));

@@ -6,7 +6,9 @@
 #include <QAction>
 #include <QActionEvent>
 #include <QApplication>
+#include <QComboBox>
 #include <QMouseEvent>
+#include <QWidgetAction>
 #include <QPainter>
 
 namespace {
@@ -82,7 +84,8 @@ void CToolTips::actionEvent(QActionEvent* event) {
 int CToolTips::HitTest(QPoint point) const {
     const QList<QAction*> list = actions();
     for (int i = 0; i < list.size(); ++i) {
-        if (list[i]->isSeparator() || !list[i]->isVisible())
+        // Widgets on the bar (combo boxes, spacers) are not buttons.
+        if (list[i]->isSeparator() || !list[i]->isVisible() || qobject_cast<QWidgetAction*>(list[i]))
             continue;
         if (actionGeometry(list[i]).contains(point))
             return i;
@@ -99,7 +102,7 @@ void CToolTips::OnMouseMove(QPoint point, Qt::MouseButtons buttons) {
         return;
     }
     if (m_nHitButton < 0) {
-        m_nHitButton = HitTestExtra(point);
+        m_nHitButton = ControlItemFromPoint(point);
         if (m_nHitButton >= 0) {
             update();
         } else {
@@ -183,10 +186,19 @@ void CToolTips::hideTip() {
 
 void CToolTips::showTip(int index) {
     m_nShownButton = index;
-    const QString text =
-        index >= 0 && size_t(index) < m_arrTipIDs.size() && m_arrTipIDs[size_t(index)]
-            ? LoadResString(m_arrTipIDs[size_t(index)])
-            : QString();
+    QString text = index >= 0 && size_t(index) < m_arrTipIDs.size() && m_arrTipIDs[size_t(index)]
+                       ? LoadResString(m_arrTipIDs[size_t(index)])
+                       : QString();
+    const QList<QAction*> list = actions();
+    if (index >= 0 && index < list.size())
+        if (auto* wa = qobject_cast<QWidgetAction*>(list[index])) {
+            // A combo box carries its own tip; one without a tip shows none.
+            if (text.isEmpty())
+                if (QWidget* w = widgetForAction(wa))
+                    text = w->toolTip();
+            if (text.isEmpty())
+                return;
+        }
     m_pTip = new CTipWnd;
     m_pTip->Create(text, mapToGlobal(m_ptLast), m_font);
 }
@@ -200,8 +212,25 @@ QString CToolTips::prompt(int index) const {
     return LoadResString(unsigned(list[index]->data().toInt())).section(u'\n', 0, 0);
 }
 
-void CToolTips::OnLButtonDown() {
+bool CToolTips::OnLButtonDown(QPoint point) {
     cancel(Qt::LeftButton);
+    QComboBox* box = ControlFromPoint(point);
+    // Qt gives a press to the combo box under it by itself; only a press the
+    // bar caught while holding the mouse is handed on.
+    const bool held = QWidget::mouseGrabber() == this;
+    if (held)
+        releaseMouse();
+    if (box && held) {
+        box->showPopup();
+        return true;
+    }
+    return false;
+}
+
+void CToolTips::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && OnLButtonDown(event->position().toPoint()))
+        return;
+    QToolBar::mousePressEvent(event);
 }
 
 bool CToolTips::eventFilter(QObject* watched, QEvent* event) {
@@ -212,7 +241,7 @@ bool CToolTips::eventFilter(QObject* watched, QEvent* event) {
             OnMouseMove(w->mapTo(this, me->position().toPoint()), me->buttons());
         } else if (event->type() == QEvent::MouseButtonPress &&
                    static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            OnLButtonDown(); // the click still goes to the button
+            OnLButtonDown(w->mapTo(this, static_cast<QMouseEvent*>(event)->position().toPoint()));
         } else if (event->type() == QEvent::Leave) {
             OnMouseMove(QPoint(-1, -1), QApplication::mouseButtons());
         }

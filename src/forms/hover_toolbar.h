@@ -10,6 +10,8 @@
 
 #include <vector>
 
+class QComboBox;
+
 class CTipWnd : public QWidget {
 public:
     CTipWnd();
@@ -33,13 +35,18 @@ public:
     void SetTipIDs(const unsigned* ids, int count);
     void SetDelays(int initial, int reshow);
 
-    // Index of the action (separators count) under a point of the bar; -1 for none.
+    // Index of the button (separators count) under a point of the bar; -1 for none.
     int HitTest(QPoint point) const;
-    virtual int HitTestExtra(QPoint) const { return -1; }
+    // The combo box under a point of the bar: its item index, or the box
+    // itself; the bars with combo boxes answer, this one finds none.
+    virtual int ControlItemFromPoint(QPoint) const { return -1; }
+    virtual QComboBox* ControlFromPoint(QPoint) const { return nullptr; }
 
     // The mouse handling, reachable for tests.
     void OnMouseMove(QPoint point, Qt::MouseButtons buttons);
-    void OnLButtonDown();
+    // A press: the hover ends; a press the bar caught while holding the mouse
+    // over a combo box opens that box. True when a box was opened.
+    bool OnLButtonDown(QPoint point = QPoint(-1, -1));
     void OnTimer();
 
     bool tipsOn() const { return m_bTipMode; }
@@ -50,6 +57,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void actionEvent(QActionEvent* event) override;
 

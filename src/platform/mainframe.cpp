@@ -258,12 +258,17 @@ QMenu* MainFrame::menu(int index) const {
 }
 
 QToolBar* MainFrame::addToolBar(const ToolBarSpec& spec) {
+    return addToolBar(spec, new QToolBar(spec.title, this));
+}
+
+QToolBar* MainFrame::addToolBar(const ToolBarSpec& spec, QToolBar* bar) {
     if (auto it = toolBars_.find(spec.id); it != toolBars_.end()) {
         removeToolBar(it->second);
         delete it->second;
         toolBars_.erase(it);
     }
-    auto* bar = new QToolBar(spec.title, this);
+    bar->setParent(this);
+    bar->setWindowTitle(spec.title);
     bar->setObjectName(QStringLiteral("toolbar%1").arg(spec.id));
     for (const CommandItem& item : spec.buttons) {
         if (item.id == 0)

@@ -89,6 +89,8 @@ public:
     QMenu* menu(int index) const;
     // Builds a tool bar from a table (replacing one of the same ID).
     QToolBar* addToolBar(const ToolBarSpec& spec);
+    // The same with a bar of the caller's class (owned by the frame from now on).
+    QToolBar* addToolBar(const ToolBarSpec& spec, QToolBar* bar);
     QToolBar* toolBar(int id) const;
     void showToolBar(int id, bool show);
     bool isToolBarVisible(int id) const;

@@ -274,6 +274,14 @@ TEST(DescriptionTables, SeedFillTypesOfReservedGroups) {
                                  "SYSTEM_RESERVED2|BN|221,221,221", "SYSTEM_RESERVED2|DK BRN|128,64,0",
                                  "SYSTEM_RESERVED2|LT BRN|158,124,52",
                                  "SYSTEM_RESERVED2|MD BRN|179,89,0"}));
+    // Every stain colour carries its caption text.
+    fills.Close();
+    fills.m_filter = "GROUP_ID = 'SYSTEM_RESERVED2'";
+    fills.Open();
+    int stains = 0;
+    for (; !fills.IsEOF(); fills.MoveNext(), ++stains)
+        EXPECT_FALSE(fills.m_TEXT1.trimmed().isEmpty()) << fills.m_FILL_ID.toStdString();
+    EXPECT_EQ(stains, 6);
 }
 
 TEST(DescriptionTables, ConstructorDecimals) {

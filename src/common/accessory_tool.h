@@ -1,0 +1,25 @@
+#pragma once
+// What the lithology views ask of the open rock accessory builder (the
+// document's modeless dialog of kind 4) without knowing its class: place the
+// chosen item at the pick, hit-test, delete and move placements, and choose
+// an item by favourite or contact name. Points are pane pixels.
+#include <QString>
+
+namespace kv {
+
+class IAccessoryTool {
+public:
+    virtual ~IAccessoryTool() = default;
+    virtual bool PlaceAccessory() = 0;
+    // 0 when a placement of the bed at the cursor was hit, -1 otherwise.
+    virtual int SelectIntervalAt(int x, int y) = 0;
+    // The detailed accessory row hit, -1 when none.
+    virtual int SelectDetailedAccessoryAt(int x, int y) = 0;
+    virtual bool DeleteAccessoryAt(int x, int y, bool towardsLarger) = 0;
+    virtual bool MoveAccessory(int x, int y) = 0;
+    // "category:short form", as the favourites hold it.
+    virtual void SelectAccessory(const QString& entry) = 0;
+    virtual void SelectListEntry(const QString& contact) = 0;
+};
+
+} // namespace kv

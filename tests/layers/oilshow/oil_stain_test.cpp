@@ -1,0 +1,214 @@
+// Oil stains: the older table's rows moved into the reserved group one
+// transaction each, the bed-restricted layer's group and clean-up, the
+// captions drawn on the fills and the entry dialog's mix and "Black" fill.
+#include "layers/oilshow/oil_stain_views.h"
+#include "oilshow_fixture.h"
+#include "schema/well_sets.h"
+#include "support/force_failure.h"
+
+#include "data/category_rows.h"
+#include "data/generic_write_back.h"
+
+#include <gtest/gtest.h>
+
+using kvtest::OilShowFixture;
+
+namespace {
+
+void seedStainFills(OilShowFixture& f, bool withBlack = true) {
+    struct Fill {
+        const char* id;
+        const char* name;
+        int r, g, b;
+    };
+    const Fill fills[] = {{"BLK", "Black", 0, 0, 0},          {"DK BRN", "Dark Brown", 128, 64, 0},
+                          {"MD BRN", "Medium Brown", 179, 89, 0}, {"LT BRN", "Light Brown", 158, 124, 52},
+                          {"BG", "Beige", 225, 206, 166},     {"BN", "Barren", 221, 221, 221}};
+    for (const Fill& fl : fills) {
+        if (!withBlack && QLatin1String(fl.id) == QLatin1String("BLK"))
+            continue;
+        f.exec(QStringLiteral("INSERT INTO KV_FACIES_FILL_TYPES (GROUP_ID, FILL_ID, LONG_NAME, BG_COLOR_RED, "
+                              "BG_COLOR_GREEN, BG_COLOR_BLUE, TEXT1) VALUES ('SYSTEM_RESERVED2', ?, ?, ?, ?, ?, ?)"),
+               {QLatin1String(fl.id), QLatin1String(fl.name), fl.r, fl.g, fl.b, QLatin1String(fl.name)});
+    }
+}
+
+QStringList generic(OilShowFixture& f) {
+    return f.column(QStringLiteral("SELECT GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH FROM KV_GENERIC_CATEGORY ORDER BY "
+                                   "TOP_DEPTH"));
+}
+
+} // namespace
+
+TEST(OilStainConversion, ColoursBecomeTheGroupsFills) {
+    OilShowFixture f(4);
+    const std::pair<double, const char*> cases[] = {{0, "BLK   []"},     {78, "DK BRN   []"}, {151, "MD BRN   []"},
+                                                    {204, "LT BRN   []"}, {223, "BG   []"},     {230, "BN   []"},
+                                                    {1000, "BLK   []"},  {78.9, "DK BRN   []"}};
+    int depth = 10;
+    for (const auto& [colour, fill] : cases) {
+        f.exec(QStringLiteral("INSERT INTO KV_OIL_STAINS (UWI, TOP_DEPTH, BASE_DEPTH, COLOR, TYPE) VALUES ('W1', ?, ?, ?, "
+                              "'x')"),
+               {depth, depth + 1, colour});
+        depth += 2;
+    }
+    f.exec(QStringLiteral("INSERT INTO KV_OIL_STAINS (UWI, TOP_DEPTH, BASE_DEPTH, COLOR) VALUES ('W2', 1, 2, 78)"));
+    QString error;
+    EXPECT_EQ(kv::oilshow::ConvertOldStains(f.log.tdb.db(), QStringLiteral("W1"), &error), 8);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    const QStringList fills = f.column(QStringLiteral("SELECT FILL_ID, GROUP_ID, DISPLAY_FILL, TEXT_ORIENTATION FROM "
+                                                      "KV_GENERIC_CATEGORY WHERE UWI = 'W1' ORDER BY TOP_DEPTH"));
+    ASSERT_EQ(fills.size(), 8);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(fills[i], QString::fromLatin1(cases[i].second) + QStringLiteral("|SYSTEM_RESERVED2|y|h"));
+    EXPECT_EQ(f.column(QStringLiteral("SELECT UWI FROM KV_OIL_STAINS")), QStringList({"W2"}));
+    // A second run finds nothing to convert.
+    EXPECT_EQ(kv::oilshow::ConvertOldStains(f.log.tdb.db(), QStringLiteral("W1"), &error), 0);
+    EXPECT_EQ(generic(f).size(), 8);
+}
+
+TEST(OilStainConversion, FailureLeavesNoDuplicateAndIsReportedOnce) {
+    OilShowFixture f(4);
+    f.exec(QStringLiteral("INSERT INTO KV_OIL_STAINS (UWI, TOP_DEPTH, BASE_DEPTH, COLOR) VALUES ('W1', 10, 11, 78)"));
+    f.exec(QStringLiteral("INSERT INTO KV_OIL_STAINS (UWI, TOP_DEPTH, BASE_DEPTH, COLOR) VALUES ('W1', 12, 13, 151)"));
+    kvtest::ForceFailure(f.log.tdb, QStringLiteral("KV_OIL_STAINS"), QStringLiteral("DELETE"));
+    // The layer converts at construction; its failure shows once.
+    f.log.addLayer(QStringLiteral("T"), {QStringLiteral("S"), 38, 2});
+    auto pane = f.pane();
+    EXPECT_TRUE(generic(f).isEmpty());
+    EXPECT_EQ(f.column(QStringLiteral("SELECT COUNT(*) FROM KV_OIL_STAINS")), QStringList({"2"}));
+    int errors = 0;
+    for (const auto& b : f.ui->boxes)
+        errors += b.caption == QLatin1String("Database Error") ? 1 : 0;
+    EXPECT_EQ(errors, 1);
+}
+
+TEST(OilStainLayer, BedLayerWithoutGroupGetsItInItsOwnRowOnly) {
+    OilShowFixture f(57);
+    f.log.addTrack(QStringLiteral("T2"), QStringLiteral("L"), QStringLiteral("N"), QStringLiteral("N"));
+    f.log.addLayer(QStringLiteral("T2"), {QStringLiteral("L"), 57, 1});
+    seedStainFills(f);
+    f.bed(10, 15);
+    auto pane = f.pane();
+    EXPECT_EQ(f.column(QStringLiteral("SELECT TRACK_ID, LITHO_FACIES_ID FROM KV_LOG_LAYER ORDER BY TRACK_ID")),
+              QStringList({"T|SYSTEM_RESERVED2", "T2|"}));
+    EXPECT_EQ(f.column(QStringLiteral("SELECT UWI, ID FROM KV_GENERIC_CATEGORY_GROUP")), QStringList({"W1|SYSTEM_RESERVED2"}));
+}
+
+TEST(OilStainLayer, CleanUpSparesOtherGroups) {
+    OilShowFixture f(4);
+    auto row = [&](const char* group, double top, double base) {
+        f.exec(QStringLiteral("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH) VALUES "
+                              "('W1', ?, 'BG', ?, ?)"),
+               {QLatin1String(group), top, base});
+        CGenericData g;
+        g.m_strGroupId = QLatin1String(group);
+        g.m_strFillId = QStringLiteral("BG");
+        g.m_strTopDepth.SetValue(top);
+        g.m_strBaseDepth.SetValue(base);
+        return g;
+    };
+    const std::vector<CGenericData> fills = {row("SYSTEM_RESERVED2", 12, 12), row("OTHER", 12, 12),
+                                             row("SYSTEM_RESERVED2", 13, 14)};
+    EXPECT_EQ(kv::oilshow::DeleteEmptyBedFills(f.log.tdb.db(), QStringLiteral("W1"), QStringLiteral("SYSTEM_RESERVED2"),
+                                               fills),
+              1);
+    EXPECT_EQ(f.column(QStringLiteral("SELECT GROUP_ID FROM KV_GENERIC_CATEGORY ORDER BY GROUP_ID, TOP_DEPTH")),
+              QStringList({"OTHER", "SYSTEM_RESERVED2"}));
+    EXPECT_EQ(f.column(QStringLiteral("SELECT TOP_DEPTH FROM KV_GENERIC_CATEGORY WHERE GROUP_ID = 'SYSTEM_RESERVED2'")).size(), 1);
+}
+
+TEST(OilStainCaption, BlackOnPaleFillsWhiteElsewhere) {
+    const std::pair<const char*, bool> cases[] = {{"BG", true},  {"BN", true},      {"LT BRN", true},
+                                                  {"BG   []", true}, {"DK BRN", false}, {"MD BRN", false},
+                                                  {"BLK", false}};
+    for (const auto& [id, black] : cases) {
+        CFillTypeData fill;
+        fill.m_strFillId = QLatin1String(id);
+        EXPECT_EQ(kv::oilshow::StainCaptionIsBlack(fill), black) << id;
+    }
+    CFillTypeData fill;
+    fill.m_strText1 = QStringLiteral("beige");
+    EXPECT_EQ(kv::oilshow::StainCaption(fill), QStringLiteral("B"));
+    fill.m_strText1.clear();
+    EXPECT_TRUE(kv::oilshow::StainCaption(fill).isEmpty());
+}
+
+// Captions drawn on the fills: black on light brown, white on dark brown, none when too short.
+TEST(OilStainCaption, RenderedOnTheFill) {
+    OilShowFixture f(38);
+    seedStainFills(f);
+    auto add = [&](const char* fill, double top, double base) {
+        f.exec(QStringLiteral("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH, "
+                              "DISPLAY_FILL, DISPLAY_TEXT, TEXT_ORIENTATION) VALUES ('W1', 'SYSTEM_RESERVED2', ?, ?, ?, "
+                              "'y', 'y', 'h')"),
+               {QLatin1String(fill), top, base});
+    };
+    add("LT BRN   []", 10, 15);
+    add("DK BRN   []", 20, 25);
+    add("DK BRN   []", 30, 30.1);
+    auto pane = f.pane();
+    const QImage img = f.render(*pane);
+    auto countIn = [&](double top, double base, auto test) {
+        int n = 0;
+        for (int y = f.y(top) + 1; y < f.y(base) - 1; ++y)
+            for (int x = 2; x < img.width() - 2; ++x)
+                n += test(img.pixel(x, y)) ? 1 : 0;
+        return n;
+    };
+    auto dark = [](QRgb c) { return qGray(c) < 40; };
+    auto white = [](QRgb c) { return qGray(c) > 240; };
+    EXPECT_GT(countIn(10, 15, dark), 0);
+    EXPECT_EQ(countIn(10, 15, white), 0);
+    EXPECT_GT(countIn(20, 25, white), 0);
+    // A tenth of a unit is one pixel: filled, no caption.
+    int whiteInShort = 0;
+    for (int x = 2; x < img.width() - 2; ++x)
+        whiteInShort += white(img.pixel(x, f.y(30))) ? 1 : 0;
+    EXPECT_EQ(whiteInShort, 0);
+}
+
+TEST(OilStainDialog, MixGoesToSystemInfoOrToTextDataInAFaciesLog) {
+    OilShowFixture f(4);
+    COilStainsExtDlg dlg;
+    dlg.m_pDoc = f.log.doc.get();
+    dlg.SetMixText(QStringLiteral("Water"));
+    CGenericData row;
+    dlg.OnPrepareFillRow(row);
+    EXPECT_EQ(row.m_strSystemInfo, QStringLiteral("Water"));
+    EXPECT_TRUE(row.m_strTextData1.isEmpty());
+
+    f.log.doc->m_pWellSet = new CWellSet(&f.log.tdb.db());
+    f.log.doc->m_pWellSet->m_CONFIDENTIAL_FORM = QStringLiteral("Facies");
+    CGenericData facies;
+    dlg.SetMixText(QStringLiteral("Gas"));
+    dlg.OnPrepareFillRow(facies);
+    EXPECT_EQ(facies.m_strTextData1, QStringLiteral("Gas"));
+    EXPECT_TRUE(facies.m_strSystemInfo.isEmpty());
+    dlg.m_strMix.clear();
+    dlg.OnLoadFillRow(facies);
+    EXPECT_EQ(dlg.m_strMix, QStringLiteral("Gas"));
+}
+
+TEST(OilStainDialog, WithoutBlackFillTheDialogCloses) {
+    OilShowFixture f(38);
+    seedStainFills(f, false);
+    auto pane = f.pane();
+    auto* view = dynamic_cast<COilStainViewExt*>(pane->m_layers[0].get());
+    ASSERT_NE(view, nullptr);
+    view->OpenFillDialog(QStringLiteral("W1"), QStringLiteral("SYSTEM_RESERVED2"), CNumberText());
+    EXPECT_FALSE(view->IsEditToolActive());
+    ASSERT_EQ(f.ui->boxes.size(), 1u);
+    EXPECT_EQ(f.ui->boxes[0].text, QStringLiteral("Failed to load Oil Stain Fill"));
+    EXPECT_EQ(f.ui->boxes[0].caption, QStringLiteral("ERROR"));
+
+    f.ui->boxes.clear();
+    f.exec(QStringLiteral("DELETE FROM KV_FACIES_FILL_TYPES"));
+    seedStainFills(f, true);
+    f.exec(QStringLiteral("DELETE FROM KV_FACIES_FILL_TYPES WHERE FILL_ID <> 'BLK'"));
+    view->ReloadGroupBuffers();
+    view->OpenFillDialog(QStringLiteral("W1"), QStringLiteral("SYSTEM_RESERVED2"), CNumberText());
+    EXPECT_TRUE(view->IsEditToolActive());
+    EXPECT_EQ(view->StainDialog()->m_strFillId, QStringLiteral("BLK"));
+    EXPECT_TRUE(f.ui->boxes.empty());
+}
