@@ -472,7 +472,7 @@ void CFormationDlg::OnChooseLines(const QString& dialogName) {
     args.db = m_pSet->GetDatabase();
     args.uwi = m_strUwi;
     args.context = m_pDoc;
-    if (kv::OpenRegisteredDialog(dialogName, args) != IdOk)
+    if (kv::OpenRegisteredDialog(dialogName, args) != kv::IdOk)
         return;
     if (const QStringList* lines = std::any_cast<QStringList>(&args.out))
         setItemText(IdEvaluation, AppendLines(itemText(IdEvaluation), *lines));
