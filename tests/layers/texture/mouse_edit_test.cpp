@@ -175,7 +175,9 @@ TEST(MouseEdit, PorosityTypeMarksAreAddedAndDeleted) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], (QStringList{"intgran", "0.00 0.00 ", "1005.00 1020.00 "}));
     // A type without a symbol is refused with a message.
-    b->m_pSubValue->setText(QStringLiteral("vugy"));
+    auto* types = dynamic_cast<CPorosityTypeBuilderDlg*>(b);
+    ASSERT_NE(types, nullptr);
+    types->SetType(QStringLiteral("vugy"));
     click(1008);
     ASSERT_EQ(m.f.ui->boxes.size(), 1u);
     EXPECT_EQ(m.f.ui->boxes[0].text, QStringLiteral("Symbology not available for the selected accessory."));
