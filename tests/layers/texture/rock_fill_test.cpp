@@ -2,6 +2,7 @@
 // class labels of the heading, and the texture layers drawn in horizontal
 // logs (depth along x, the size scale from the bottom edge up).
 #include "layers/texture/category_views.h"
+#include "logview/doc_access.h"
 #include "platform/profile.h"
 #include "texture_fixture.h"
 
@@ -231,4 +232,23 @@ TEST(PorosityGradeBars, SoftBarsSquareTheirZeroEndAndStrokeTheValueEnd) {
         EXPECT_EQ(img.pixel(40, f.y(1016)), kGrey) << c.edge;
     }
     kv::profile().writeInt(QStringLiteral("General"), QStringLiteral("Por Grade EDGE TYPE"), 0);
+}
+
+TEST(GrainSizeReadOuts, ClassUnderThePointerAndBaseContacts) {
+    TextureFixture f(13);
+    f.bed(1002, 1030, QStringLiteral("ss"), {}, QStringLiteral("sharp"));
+    f.bed(1030, 1040, QStringLiteral("ss"));
+    auto pane = f.pane();
+    f.render(*pane);
+    CGrainSizeView* v = grainView(*pane);
+    ASSERT_NE(v, nullptr);
+    // Only while the builder is open: the Wentworth class at 37 pixels (0.74 mm).
+    kv::logview::docx::UpdateCursorDepth(f.log.doc.get(), f.y(1010));
+    EXPECT_EQ(v->GetValueText(37), QString());
+    f.openBuilder(kv::texture::kToolGrainSize, false);
+    EXPECT_EQ(v->GetValueText(37), QStringLiteral("c snd"));
+    // A base contact is recorded at the first bed's base only.
+    EXPECT_TRUE(v->HasBaseContactAt(1030));
+    EXPECT_FALSE(v->HasBaseContactAt(1040));
+    EXPECT_FALSE(v->HasBaseContactAt(1020));
 }
