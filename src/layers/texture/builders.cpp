@@ -1,6 +1,7 @@
 #include "layers/texture/builders.h"
 
 #include "annotations/db_dictionary.h"
+#include "app/track_splitter.h"
 #include "app/kelvane_doc.h"
 #include "common/field_exchange.h"
 #include "common/named_position.h"
@@ -202,8 +203,54 @@ CTextureBuilderDlg::~CTextureBuilderDlg() {
         SaveNamedPosition(this, m_settings.positionX, m_settings.positionY);
     else if (m_settings.templateId)
         SaveDialogPosition(this, m_settings.templateId);
+    if (m_pSplitter && m_nSavedPaneSize >= 0) {
+        int current = 0, minimum = 0;
+        if (m_pSplitter->IsVertical())
+            m_pSplitter->GetColumnInfo(m_nPaneIndex, current, minimum);
+        else
+            m_pSplitter->GetRowInfo(m_nPaneIndex, current, minimum);
+        if (m_pSplitter->IsVertical())
+            m_pSplitter->SetColumnInfo(m_nPaneIndex, m_nSavedPaneSize, minimum);
+        else
+            m_pSplitter->SetRowInfo(m_nPaneIndex, m_nSavedPaneSize, minimum);
+        m_pSplitter->RecalcLayout();
+    }
     // A builder that another one replaced leaves that one registered.
     UnregisterBuilder(m_pDoc, this, m_nKind);
+}
+
+void CTextureBuilderDlg::WidenPane(QWidget* pane) {
+    if (!pane || !m_settings.widenPane || m_pSplitter)
+        return;
+    CExtSplitterWnd* split = nullptr;
+    for (QWidget* w = pane->parentWidget(); w && !split; w = w->parentWidget())
+        split = dynamic_cast<CExtSplitterWnd*>(w);
+    if (!split)
+        return;
+    const bool vertical = split->IsVertical();
+    const int count = vertical ? split->GetColumnCount() : split->GetRowCount();
+    int index = -1;
+    for (int i = 0; i < count && index < 0; ++i)
+        if (split->GetPane(vertical ? 0 : i, vertical ? i : 0) == pane)
+            index = i;
+    if (index < 0)
+        return;
+    int current = 0, minimum = 0;
+    if (vertical)
+        split->GetColumnInfo(index, current, minimum);
+    else
+        split->GetRowInfo(index, current, minimum);
+    const int twoInches = 2 * (vertical ? pane->logicalDpiX() : pane->logicalDpiY());
+    m_pSplitter = split;
+    m_nPaneIndex = index;
+    m_nSavedPaneSize = current;
+    if (current >= twoInches)
+        return;
+    if (vertical)
+        split->SetColumnInfo(index, twoInches, minimum);
+    else
+        split->SetRowInfo(index, twoInches, minimum);
+    split->RecalcLayout();
 }
 
 void CTextureBuilderDlg::Register() { RegisterBuilder(m_pDoc, this, m_nKind); }
@@ -368,6 +415,7 @@ CTextureBuilderDlg::Settings textureSettings(bool texture) {
     s.positionY = name + QLatin1Char('Y');
     s.edgeKey = texture ? QStringLiteral("CARB EDGE TYPE") : QStringLiteral("EDGE TYPE");
     s.sizes = kSizes10;
+    s.widenPane = true;
     return s;
 }
 } // namespace
@@ -579,6 +627,7 @@ CPorosityBuilderDlg::CPorosityBuilderDlg(CKelvaneDoc* doc, CLithIntervalBuffer* 
                              s.templateId = 10415;
                              s.edgeKey = QStringLiteral("Por Grade EDGE TYPE");
                              s.sizes = kSizes10;
+                             s.widenPane = true;
                              return s;
                          }()) {
     m_pIntervalEntry->setText(QStringLiteral("Dbl Click Interval"));
@@ -918,7 +967,8 @@ CTextureBuilderDlg* OpenTextureBuilder(const CKelvaneDoc* doc, int kind) {
     return dynamic_cast<CTextureBuilderDlg*>(OpenBuilder(doc, kind));
 }
 
-CTextureBuilderDlg* OpenBuilderFor(CKelvaneDoc* doc, CLithIntervalBuffer* buffer, int kind, bool matrix) {
+CTextureBuilderDlg* OpenBuilderFor(CKelvaneDoc* doc, CLithIntervalBuffer* buffer, int kind, bool matrix,
+                                   QWidget* pane) {
     if (!doc || !buffer)
         return nullptr;
     CTextureBuilderDlg* b = OpenTextureBuilder(doc, kind);
@@ -932,6 +982,7 @@ CTextureBuilderDlg* OpenBuilderFor(CKelvaneDoc* doc, CLithIntervalBuffer* buffer
             return nullptr;
         b->setAttribute(Qt::WA_DeleteOnClose);
         b->Register();
+        b->WidenPane(pane);
         b->show();
     }
     b->SelectSubIntervalAtCursor();

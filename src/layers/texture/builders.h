@@ -9,6 +9,9 @@
 #include "layers/texture/texture_common.h"
 
 #include <QDialog>
+#include <QPointer>
+
+class CExtSplitterWnd;
 
 
 class QCheckBox;
@@ -35,6 +38,7 @@ public:
         int templateId = 0;
         QString edgeKey;             // "Soft Edges" box; empty: none
         QStringList sizes;           // items of the hidden size list
+        bool widenPane = false;      // the layer's track is at least 2 inches wide while open
     };
     CTextureBuilderDlg(CKelvaneDoc* doc, CLithIntervalBuffer* buffer, int kind,
                        kv::texture::SubIntervalFamily family, Labels labels, Settings settings,
@@ -57,6 +61,9 @@ public:
                      const QString& label);
     // The views with the builder's hint, over the changed depth band.
     void RefreshViews();
+    // Widens the layer's track pane (its column, or row in horizontal logs) to
+    // at least 2 inches while the builder is open; closing gives the old size back.
+    void WidenPane(QWidget* pane);
     bool SnapToBeds() const;
     bool IntervalEntry() const;
 
@@ -94,6 +101,9 @@ public:
     QPushButton* m_pDelete = nullptr;
 
 protected:
+    QPointer<CExtSplitterWnd> m_pSplitter;
+    int m_nPaneIndex = -1;
+    int m_nSavedPaneSize = -1;
     // Shows "Mandatory field cannot be empty." and gives the control the focus.
     static bool Mandatory(QWidget* control, const QString& value);
     void showBed();
@@ -255,7 +265,8 @@ CTextureBuilderDlg* CreateBuilder(CKelvaneDoc* doc, CLithIntervalBuffer* buffer,
 CTextureBuilderDlg* OpenTextureBuilder(const CKelvaneDoc* doc, int kind);
 // Opens (or brings up) the builder of a layer's kind and mode and selects the
 // bed at the document's cursor depth.
-CTextureBuilderDlg* OpenBuilderFor(CKelvaneDoc* doc, CLithIntervalBuffer* buffer, int kind, bool matrix);
+CTextureBuilderDlg* OpenBuilderFor(CKelvaneDoc* doc, CLithIntervalBuffer* buffer, int kind, bool matrix,
+                                   QWidget* pane = nullptr);
 // The document's last drag as a sub-interval of the builder: the press and
 // drag depths, snapped to the bed's top or base within a quarter inch when
 // the builder snaps.

@@ -539,7 +539,7 @@ void CCategoryLayerView::OnLayerDoubleClick(int, int x, int y) {
     if (!CanEdit(false))
         return;
     const bool wasOpen = OpenTextureBuilder(m_pDoc, m_nToolKind) != nullptr;
-    CTextureBuilderDlg* b = OpenBuilderFor(m_pDoc, m_pLithBuffer, m_nToolKind, false);
+    CTextureBuilderDlg* b = OpenBuilderFor(m_pDoc, m_pLithBuffer, m_nToolKind, false, m_pPane);
     if (b && wasOpen)
         OnBuilderDoubleClick(*b, x, y);
 }

@@ -601,7 +601,7 @@ void CGrainSizeView::OnLayerDoubleClick(int, int x, int y) {
         return;
     CTextureBuilderDlg* open = OpenTextureBuilder(m_pDoc, ToolKind());
     const bool wasOpen = open && open->IsMatrixMode() == m_bMatrix;
-    auto* b = dynamic_cast<CGrainSizeBuilderDlg*>(OpenBuilderFor(m_pDoc, m_pLithBuffer, ToolKind(), m_bMatrix));
+    auto* b = dynamic_cast<CGrainSizeBuilderDlg*>(OpenBuilderFor(m_pDoc, m_pLithBuffer, ToolKind(), m_bMatrix, m_pPane));
     // With the builder already open a double click can give the whole bed the class under it.
     if (!wasOpen || !b || !b->IntervalEntry() || !b->m_editor.HasBed())
         return;

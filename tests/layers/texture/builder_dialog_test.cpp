@@ -2,6 +2,7 @@
 // mandatory fields, the undo texts of a save, sequences, the porosity
 // pattern and hatch colour, the sizes kept in the settings, and the layers'
 // menus that drive them (percent steps, codes, type pictures).
+#include "app/track_splitter.h"
 #include "app/undo_redo.h"
 #include "app/well_cache.h"
 #include "layers/texture/builders.h"
@@ -326,4 +327,26 @@ TEST(BuilderDialogs, PorosityTypePicturesSelectTheirOwnType) {
     EXPECT_EQ(menu[1].id, 211);
     EXPECT_TRUE(m.layer().OnCommand(224));
     EXPECT_EQ(b->Type(), QStringLiteral("intxl"));
+}
+
+TEST(BuilderDialogs, GrainBuilderWidensItsTrackWhileOpen) {
+    TextureFixture f(13);
+    f.bed(1000, 1020, QStringLiteral("ss"));
+    CExtSplitterWnd split(true);
+    ASSERT_TRUE(split.CreateStatic(1, 2));
+    CPaneView* pane = f.pane().release(); // the splitter owns it now
+    ASSERT_TRUE(split.CreateView(0, 0, pane, 100, 600));
+    split.RecalcLayout();
+    int current = 0, minimum = 0;
+    split.GetColumnInfo(0, current, minimum);
+    ASSERT_EQ(current, 100);
+    QString log = QStringLiteral("GEOLOGIST");
+    CLithIntervalBuffer* buffer = f.log.doc->GetWellCache(QStringLiteral("W1"))->GetLithIntervalBuffer(log);
+    auto* b = tx::OpenBuilderFor(f.log.doc.get(), buffer, tx::kToolGrainSize, false, pane);
+    ASSERT_NE(b, nullptr);
+    split.GetColumnInfo(0, current, minimum);
+    EXPECT_EQ(current, 2 * pane->logicalDpiX());
+    f.log.doc->CloseModelessDialog();
+    split.GetColumnInfo(0, current, minimum);
+    EXPECT_EQ(current, 100);
 }
