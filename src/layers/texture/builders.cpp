@@ -125,6 +125,20 @@ bool greaterThanZero(QWidget* control, const QString& text) {
         control->setFocus();
     return false;
 }
+
+CTextureBuilderDlg::Labels labelsOf(const QString& caption, const QString& addSub, const QString& saveEntire,
+                                    const QString& deleteSub, const QString& deleteEntire,
+                                    const QString& errorTitle, int hint) {
+    CTextureBuilderDlg::Labels l;
+    l.caption = caption;
+    l.addSub = addSub;
+    l.saveEntire = l.entireFromSub = saveEntire;
+    l.deleteSub = deleteSub;
+    l.deleteEntire = deleteEntire;
+    l.errorTitle = errorTitle;
+    l.hint = hint;
+    return l;
+}
 } // namespace
 
 // ---- the common frame -----------------------------------------------------------------
@@ -352,6 +366,16 @@ bool CTextureBuilderDlg::UpdateSubAt(double depth, const CSubIntervalEditor::Row
     if (ok)
         RefreshViews();
     return ok;
+}
+
+const LithSubRow* CTextureBuilderDlg::FirstSubRow() {
+    const CLithIntervalData& bed = m_editor.Bed();
+    if (LithComponent* c = m_editor.Component())
+        for (const LithSubRow& r : FamilyRows(*c, m_editor.m_family))
+            if (IsFamilyRow(r, m_editor.m_family) && DoubleGreater(r.subTop(), bed.m_dTopDepth) &&
+                DoubleLessEqual(r.subBase(), bed.m_dBaseDepth))
+                return &r;
+    return nullptr;
 }
 
 bool CTextureBuilderDlg::SaveEntireInterval(const QString& label) {
@@ -607,17 +631,11 @@ void paintSwatch(QLabel* swatch, ColorRef c) {
 
 CPorosityBuilderDlg::CPorosityBuilderDlg(CKelvaneDoc* doc, CLithIntervalBuffer* buffer)
     : CTextureBuilderDlg(doc, buffer, kToolPorosityGrade, SubIntervalFamily::Category(QStringLiteral("por"), true),
-                         [] {
-                             Labels l;
-                             l.caption = QStringLiteral("Porosity Builder");
-                             l.addSub = QStringLiteral("Porosity Grade: Add Sub");
-                             l.saveEntire = l.entireFromSub = QStringLiteral("Porosity Grade: Save Major");
-                             l.deleteSub = QStringLiteral("Porosity Grade: Delete Sub");
-                             l.deleteEntire = QStringLiteral("Porosity Grade: Delete Major");
-                             l.errorTitle = QStringLiteral("Porosity Grade Error");
-                             l.hint = kHintPorosityGrade;
-                             return l;
-                         }(),
+                         labelsOf(QStringLiteral("Porosity Builder"), QStringLiteral("Porosity Grade: Add Sub"),
+                                  QStringLiteral("Porosity Grade: Save Major"),
+                                  QStringLiteral("Porosity Grade: Delete Sub"),
+                                  QStringLiteral("Porosity Grade: Delete Major"), QStringLiteral("Porosity Grade Error"),
+                                  kHintPorosityGrade),
                          [] {
                              Settings s;
                              s.section = QStringLiteral("CPorosityBuilderDlg");
@@ -738,17 +756,11 @@ QString signedPercent(const QComboBox* box, const QCheckBox* questionable) {
 
 CFrameworkBuilderDlg::CFrameworkBuilderDlg(CKelvaneDoc* doc, CLithIntervalBuffer* buffer)
     : CTextureBuilderDlg(doc, buffer, kToolFramework, SubIntervalFamily::Category(QStringLiteral("fwk"), false),
-                         [] {
-                             Labels l;
-                             l.caption = QStringLiteral("Framework Builder");
-                             l.addSub = QStringLiteral("Add Framework [Sub Interval]");
-                             l.saveEntire = l.entireFromSub = QStringLiteral("Add Framework [Entire Interval]");
-                             l.deleteSub = QStringLiteral("Delete Framework [Sub Interval]");
-                             l.deleteEntire = QStringLiteral("Delete Framework [Entire Interval]");
-                             l.errorTitle = QStringLiteral("Framework Error");
-                             l.hint = kHintFramework;
-                             return l;
-                         }(),
+                         labelsOf(QStringLiteral("Framework Builder"), QStringLiteral("Add Framework [Sub Interval]"),
+                                  QStringLiteral("Add Framework [Entire Interval]"),
+                                  QStringLiteral("Delete Framework [Sub Interval]"),
+                                  QStringLiteral("Delete Framework [Entire Interval]"), QStringLiteral("Framework Error"),
+                                  kHintFramework),
                          [] {
                              Settings s;
                              s.sizeKey = QStringLiteral("Subinterval Size");
@@ -811,14 +823,8 @@ void CFrameworkBuilderDlg::ShowEntireRow(const LithSubRow* row) {
     m_pEntireQuestionable->setChecked(v < 0);
     if (!row || !m_pSubPercent->currentText().trimmed().isEmpty())
         return;
-    const CLithIntervalData& bed = m_editor.Bed();
-    if (LithComponent* c = m_editor.Component())
-        for (const LithSubRow& r : FamilyRows(*c, m_editor.m_family))
-            if (IsFamilyRow(r, m_editor.m_family) && DoubleGreater(r.subTop(), bed.m_dTopDepth) &&
-                DoubleLessEqual(r.subBase(), bed.m_dBaseDepth)) {
-                m_pSubPercent->setEditText(r.col("TOTAL_FROM"));
-                break;
-            }
+    if (const LithSubRow* sub = FirstSubRow())
+        m_pSubPercent->setEditText(sub->col("TOTAL_FROM"));
 }
 
 void CFrameworkBuilderDlg::ShowSubRow(const LithSubRow& row) { m_pSubPercent->setEditText(row.col("TOTAL_FROM")); }
@@ -830,15 +836,12 @@ CCodeBuilderDlg::CCodeBuilderDlg(CKelvaneDoc* doc, CLithIntervalBuffer* buffer, 
                          SubIntervalFamily::Category(rounding ? QStringLiteral("rnd") : QStringLiteral("srt"), false),
                          [rounding] {
                              const QString what = rounding ? QStringLiteral("Rounding") : QStringLiteral("Sorting");
-                             Labels l;
-                             l.caption = what + QStringLiteral(" Builder");
-                             l.addSub = QStringLiteral("Add %1 [Sub Interval]").arg(what);
-                             l.saveEntire = l.entireFromSub = QStringLiteral("Add %1 [Entire Interval]").arg(what);
-                             l.deleteSub = QStringLiteral("Delete %1 [Sub Interval]").arg(what);
-                             l.deleteEntire = QStringLiteral("Delete %1 [Entire Interval]").arg(what);
-                             l.errorTitle = what + QStringLiteral(" Error");
-                             l.hint = rounding ? 0x102 : kHintSorting;
-                             return l;
+                             return labelsOf(what + QStringLiteral(" Builder"),
+                                             QStringLiteral("Add %1 [Sub Interval]").arg(what),
+                                             QStringLiteral("Add %1 [Entire Interval]").arg(what),
+                                             QStringLiteral("Delete %1 [Sub Interval]").arg(what),
+                                             QStringLiteral("Delete %1 [Entire Interval]").arg(what),
+                                             what + QStringLiteral(" Error"), rounding ? 0x102 : kHintSorting);
                          }(),
                          [rounding] {
                              Settings s;
@@ -897,14 +900,8 @@ void CCodeBuilderDlg::ShowEntireRow(const LithSubRow* row) {
     SetEntireToCode(row ? row->col("OBJ_TYPE_TO") : QString());
     if (!row || !shortOf(m_pSubCode).isEmpty())
         return;
-    const CLithIntervalData& bed = m_editor.Bed();
-    if (LithComponent* c = m_editor.Component())
-        for (const LithSubRow& r : FamilyRows(*c, m_editor.m_family))
-            if (IsFamilyRow(r, m_editor.m_family) && DoubleGreater(r.subTop(), bed.m_dTopDepth) &&
-                DoubleLessEqual(r.subBase(), bed.m_dBaseDepth)) {
-                SetSubCode(r.col("OBJ_TYPE"));
-                break;
-            }
+    if (const LithSubRow* sub = FirstSubRow())
+        SetSubCode(sub->col("OBJ_TYPE"));
 }
 
 void CCodeBuilderDlg::ShowSubRow(const LithSubRow& row) { SetSubCode(row.col("OBJ_TYPE")); }

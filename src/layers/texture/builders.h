@@ -86,6 +86,8 @@ public:
     virtual bool CheckSub() { return true; }
     virtual void ShowEntireRow(const LithSubRow* row) { (void)row; }
     virtual void ShowSubRow(const LithSubRow& row) { (void)row; }
+    // The first sub-interval row starting below the bed's top (a default for the sub line).
+    const LithSubRow* FirstSubRow();
     // The undo text of a Save without one of its own.
     virtual QString EntireSaveLabel() { return m_labels.saveEntire; }
 

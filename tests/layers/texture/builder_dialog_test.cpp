@@ -25,7 +25,6 @@ namespace tx = kv::texture;
 
 namespace {
 
-QString fmt(const QString& t) { return t.isNull() ? QStringLiteral("-") : QString::number(t.toDouble(), 'f', 2); }
 
 struct BuilderLog {
     explicit BuilderLog(int type) : f(type) {
@@ -61,19 +60,7 @@ struct BuilderLog {
         QString d;
         return doc()->m_pUndoRedo && doc()->m_pUndoRedo->CanUndo(&d) ? d : QStringLiteral("(none)");
     }
-    std::vector<QString> rows(const QString& sql) {
-        std::vector<QString> out;
-        for (const QStringList& r : f.log.tdb->selectTexts(sql)) {
-            QString line = fmt(r[0]) + "-" + fmt(r[1]);
-            for (int i = 2; i < r.size(); ++i) {
-                bool number = false;
-                const double v = r[i].toDouble(&number);
-                line += ":" + (r[i].isNull() ? QStringLiteral("-") : number ? QString::number(v) : r[i]);
-            }
-            out.push_back(line);
-        }
-        return out;
-    }
+    std::vector<QString> rows(const QString& sql) { return f.rowTexts(sql); }
     CLayerView& layer() { return *pane->m_layers[0]; }
     std::vector<LayerMenuItem> menu() {
         std::vector<LayerMenuItem> items;
