@@ -5,6 +5,7 @@
 #include "layers/fills/det_lithology_view.h"
 #include "layers/fills/fill_group_dlgs.h"
 #include "layers/fills/fill_type_builder_dlg.h"
+#include "layers/fills/pct_lith_builder.h"
 #include "layers/fills/generic_category_view.h"
 #include "layers/fills/pct_lithology_view.h"
 #include "layers/fills/percent_view.h"
@@ -27,4 +28,5 @@ void InstallFillLayers() {
     kv::fills::InstallFillGroupDialogs();
     kv::fills::InstallFillTypeBuilder();
     kv::fills::InstallDetLithologyDialogs();
+    CPctLithSortOrderDlg::Install();
 }

@@ -3,6 +3,7 @@
 // write nothing; the sort order moves one rock.
 #include "app/app_dialogs.h"
 #include "app/kelvane_doc.h"
+#include "app/system_options_sheet.h"
 #include "common/dialog_registry.h"
 #include "data/percent_buffer.h"
 #include "layers/fills/pct_lith_builder.h"
@@ -263,6 +264,34 @@ TEST(PctSortOrder, MoveFirstOntoThird) {
     d.OnSelChange(2);
     EXPECT_EQ(d.m_strMoveText, QStringLiteral("Move"));
     d.OnOK();
+    EXPECT_EQ(list, (QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}));
+}
+
+// The window opened by name from the options: the same move through its list
+// and button; OK writes the order back into the page's list, Cancel does not.
+TEST(PctSortOrder, WindowMovesThroughItsControls) {
+    kvtest::ScopedUi ui;
+    CPctLithSortOrderDlg::Install();
+    QStringList list{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QString()};
+    QStringList shown;
+    const auto previous = kv::setModalDriver([&](QDialog& q) {
+        auto& d = dynamic_cast<CPctLithSortOrderDlg&>(q);
+        using D = CPctLithSortOrderDlg;
+        d.setCurSel(D::IdList, 0);
+        d.sendCommand(D::IdList, kv::Notify::SelChange);
+        d.clickButton(D::IdMove);
+        EXPECT_EQ(d.itemText(D::IdMove), QStringLiteral("Move Start"));
+        d.setCurSel(D::IdList, 2);
+        d.sendCommand(D::IdList, kv::Notify::SelChange);
+        for (int i = 0; i < d.count(D::IdList); ++i)
+            shown << d.stringAt(D::IdList, i);
+        d.clickButton(kv::IdOk);
+    });
+    kv::DialogArgs args;
+    args.context = &list;
+    EXPECT_EQ(kv::OpenRegisteredDialog(kv::dialogs::kPctLithSortOrder, args), kv::IdOk);
+    kv::setModalDriver(previous);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("b []"), QStringLiteral("a []"), QStringLiteral("c []")}));
     EXPECT_EQ(list, (QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}));
 }
 
