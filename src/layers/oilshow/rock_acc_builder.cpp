@@ -160,7 +160,13 @@ CRockAccBuilderDlg::CRockAccBuilderDlg(QWidget* parent) : QDialog(parent) {
     grid->addWidget(toolbox, 9, 1);
     grid->addWidget(exit, 9, 3);
     connect(rockType, &QPushButton::clicked, this, [this] { OpenRockTypeBuilder(); });
-    connect(toolbox, &QPushButton::clicked, this, [] { OpenRegisteredDialog(dialogs::kToolbox); });
+    connect(toolbox, &QPushButton::clicked, this, [this] {
+        DialogArgs args;
+        args.key = QStringLiteral("rockacc");
+        args.context = m_pDoc;
+        args.parent = this;
+        OpenRegisteredDialog(dialogs::kToolbox, args);
+    });
     connect(favourites, &QPushButton::clicked, this, [] { OpenRegisteredDialog(dialogs::kRockAccFavorites); });
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 }
