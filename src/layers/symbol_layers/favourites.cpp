@@ -10,6 +10,8 @@
 #include "common/message_box.h"
 #include "common/accessory_tool.h"
 #include "common/window_helpers.h"
+#include "forms/symbol_choice.h"
+#include "logview/dictionary_choices.h"
 #include "layers/symbol_layers/bed_symbols.h"
 #include "layers/symbol_layers/free_symbols.h"
 #include "logview/doc_access.h"
@@ -364,7 +366,7 @@ CBuilderToolboxDlg::CBuilderToolboxDlg(CKelvaneDoc* doc, const QString& category
     setWindowTitle(QStringLiteral("Toolbox"));
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Favorite List"), this), 0, 0);
-    m_pList = new QListWidget(this);
+    m_pList = new CBmpChoiceLbx(this);
     grid->addWidget(m_pList, 1, 0);
     connect(m_pList, &QListWidget::currentRowChanged, this, [this](int row) { OnSelchangeFavorite(row); });
     int x = profile().readInt(kPositions, QStringLiteral("BdrTbxX"), 10);
@@ -441,14 +443,22 @@ void RegisterToolbox() {
 void CBuilderToolboxDlg::FillFavoriteList() {
     m_pList->clear();
     const QString word = m_strCategory;
+    // The items draw the symbol their text names ("short category"); rock
+    // types and user categories show the well's own pictures.
+    m_choices = docx::Dictionary() ? std::make_unique<DictionaryChoices>(*docx::Dictionary()) : nullptr;
+    m_pList->m_pChoiceBuffer = m_choices.get();
+    const bool wellPictures = word == QLatin1String("rock") || word == QLatin1String("detrock") ||
+                              ToolboxBuilderKinds(word, false) == std::vector<int>{42};
+    m_pList->m_strUWI = wellPictures && m_pDoc ? docx::PrimaryUwi(m_pDoc) : QString();
     CDynaDatabase* db = m_pDoc ? m_pDoc->GetDatabase() : nullptr;
     if (db) {
         try {
             for (const QStringList& r :
                  db->selectTexts(QStringLiteral("SELECT SHORT_FORM FROM KV_FAVORITES WHERE CATEGORY = ?"), {word})) {
                 const QString s = r.value(0);
-                m_pList->addItem(s + QLatin1Char(' ') + word + QStringLiteral(" [") + word + QLatin1Char(':') + s +
-                                 QLatin1Char(']'));
+                m_pList->AddBitmapItem(s + QLatin1Char(' ') + word + QStringLiteral(" [") + word + QLatin1Char(':') + s +
+                                           QLatin1Char(']'),
+                                       nullptr);
             }
         } catch (const std::exception&) {
         }
@@ -465,7 +475,8 @@ void CBuilderToolboxDlg::FillFavoriteList() {
             const qsizetype colon = e.indexOf(QLatin1Char(':'));
             const QString part = colon < 0 ? QString() : e.left(colon);
             const QString shortForm = colon < 0 ? e : e.mid(colon + 1);
-            m_pList->addItem(shortForm + QLatin1Char(' ') + shown(part) + QStringLiteral(" [") + e + QLatin1Char(']'));
+            m_pList->AddBitmapItem(shortForm + QLatin1Char(' ') + shown(part) + QStringLiteral(" [") + e + QLatin1Char(']'),
+                                   nullptr);
         }
     };
     auto fixed = [](const char* s) { return [s](const QString&) { return QString::fromLatin1(s); }; };
@@ -497,8 +508,9 @@ void CBuilderToolboxDlg::FillFavoriteList() {
     else
         for (const QString& item : choiceItems(dict, word, false)) {
             const QString s = ShortFormOfItem(item);
-            m_pList->addItem(s + QLatin1Char(' ') + word + QStringLiteral(" [") + word + QLatin1Char(':') + s +
-                             QLatin1Char(']'));
+            m_pList->AddBitmapItem(s + QLatin1Char(' ') + word + QStringLiteral(" [") + word + QLatin1Char(':') + s +
+                                       QLatin1Char(']'),
+                                   nullptr);
         }
 }
 

@@ -8,11 +8,14 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CDBDictionary;
 class CDynaDatabase;
+class CBmpChoiceLbx;
 class CKelvaneDoc;
+class DictionaryChoices;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -105,7 +108,7 @@ public:
     CKelvaneDoc* m_pDoc = nullptr;
     QString m_strCategory;
     bool m_bBedRestrictedOwner = false;
-    QListWidget* m_pList = nullptr;
+    CBmpChoiceLbx* m_pList = nullptr; // items: short form, shown category, " [" entry "]"
     // The owner's selection operation when it is not a symbol builder of this
     // library (the rock type builders); empty: found from the open builder.
     std::function<void(const QString&)> m_select;
@@ -124,6 +127,7 @@ protected:
 
 private:
     bool ownerIsOpen() const;
+    std::unique_ptr<DictionaryChoices> m_choices;
 };
 
 // The builder kinds a toolbox category word serves (bed-restricted first).

@@ -3,6 +3,7 @@
 // layer's context menu.
 #include "app/app_dialogs.h"
 #include "app/system_options_sheet.h"
+#include "forms/symbol_choice.h"
 #include "common/dialog_registry.h"
 #include "common/window_helpers.h"
 #include "layers/symbol_layers/favourites.h"
@@ -186,6 +187,45 @@ TEST(FreeEntryDialog, OpensItsToolboxUnderItsClassName) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->m_strCategory, QStringLiteral("fractures"));
     EXPECT_FALSE(box->m_bBedRestrictedOwner);
+}
+
+// What each kind's Toolbox lists, and the entry a pick hands over; the items
+// show the symbol their text names.
+TEST_F(Favourites, ToolboxListsEachKindsEntriesWithPictures) {
+    f.dict.m_sedStructs = {QStringLiteral("lam:rl"), QStringLiteral("oth:lc")};
+    f.dict.m_traceFossils = {QStringLiteral("sk")};
+    f.dict.m_bioturbationSymbols = {QStringLiteral("biotrbc")};
+    const std::vector<std::pair<QString, QStringList>> cases = {
+        {QStringLiteral("sedstructs"), {"rl xlam [lam:rl]", "lc c_other [oth:lc]"}},
+        {QStringLiteral("tracefossils"), {"sk trace fossils [sk]"}},
+        {QStringLiteral("bio"), {"biotrbc c_other [biotrbc]"}},
+    };
+    for (const auto& [word, want] : cases) {
+        CBuilderToolboxDlg box(f.log.doc.get(), word, true);
+        QStringList got;
+        for (int i = 0; i < box.m_pList->count(); ++i)
+            got << box.m_pList->item(i)->text();
+        EXPECT_EQ(got, want) << word.toStdString();
+    }
+    // A user category lists its KV_FAVORITES rows, or else its choice entries.
+    choices(QStringLiteral("marks"), 2, QStringLiteral("m"));
+    {
+        CBuilderToolboxDlg all(f.log.doc.get(), QStringLiteral("marks"), false);
+        ASSERT_EQ(all.m_pList->count(), 2);
+        EXPECT_EQ(all.m_pList->item(1)->text(), QStringLiteral("m01 marks [marks:m01]"));
+    }
+    f.exec(QStringLiteral("INSERT INTO KV_FAVORITES (CATEGORY, SHORT_FORM, LONG_FORM) VALUES ('marks', 'm00', 'x')"));
+    CBuilderToolboxDlg own(f.log.doc.get(), QStringLiteral("marks"), false);
+    ASSERT_EQ(own.m_pList->count(), 1);
+    EXPECT_EQ(own.m_pList->item(0)->text(), QStringLiteral("m00 marks [marks:m00]"));
+
+    // An item draws the symbol its text names.
+    f.tile(QStringLiteral("rl xlam"), kv::RGB(0, 150, 0));
+    CBuilderToolboxDlg sed(f.log.doc.get(), QStringLiteral("sedstructs"), true);
+    sed.resize(200, 300);
+    sed.show();
+    const QImage shot = sed.m_pList->grab().toImage();
+    EXPECT_GT(kvtest::CountNear(shot, shot.rect(), kv::RGB(0, 150, 0), 30), 20);
 }
 
 // Builders of other libraries open the Toolbox by name with their selection
