@@ -130,6 +130,15 @@ inline std::unique_ptr<CPaneView> MakeLayerPane(CKelvaneDoc& doc, int type, CLog
     return pane;
 }
 
+// A further layer of a type on a pane made by MakeLayerPane.
+inline CLayerView* AddPaneLayer(CPaneView& pane, CKelvaneDoc& doc, int type, CLogLayerSet& row, CDBDictionary* dict) {
+    CLayerView* v = kv::logview::CreateLayerView(type, &pane, &doc, row);
+    v->m_pTrack = pane.m_pTrack.get();
+    v->m_pDictionary = dict;
+    pane.m_layers.emplace_back(v);
+    return v;
+}
+
 // The main of a benchmark program drawing offscreen.
 inline int RunOffscreen(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -22,13 +22,13 @@
 #include "schema/well_sets.h"
 #include "symbols/symbol.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include "bench_db.h"
+#include "bench_log.h"
 
 #include <benchmark/benchmark.h>
 
@@ -115,32 +115,17 @@ struct SymbolWell {
 
         InstallSymbolLayers();
         doc = std::make_unique<CKelvaneDoc>(host);
-        doc->m_pDatabase = &db;
-        doc->m_pProjectSet->m_ID = QStringLiteral("BENCH");
-        doc->m_pProjectSet->m_PRIMARY_UWI = QStringLiteral("W1");
-        CLogConfigSet& c = *doc->m_pConfigSet;
-        c.m_HEADER_DISPLAY = QStringLiteral("Y");
-        c.m_HEADER_LENGTH.SetText(QStringLiteral("1"));
-        doc->m_units = QStringLiteral("M");
-        doc->m_logScale = 240;
-        doc->m_pixelsPerUnit = 10;
-        doc->m_accuracyStep = 1;
-        doc->m_isVertical = true;
-        doc->m_topDepth = 1500;
-        doc->m_bottomDepth = 1500 + (image.height() - 96) / 10.0;
-        pane = std::make_unique<CPaneView>();
-        pane->resize(image.width(), image.height());
-        pane->SetLogDocument(doc.get());
-        pane->m_pTrack->m_ID = QStringLiteral("T");
-        pane->m_bShowWarnings = false;
-        for (int type : {29, 55, 36, 34, 54, 37}) {
+        kvbench::SetUpLog(*doc, &db, 1500, 1500 + (image.height() - 96) / 10.0);
+        // Six layers: three in the beds, three along the well.
+        const int types[] = {29, 55, 36, 34, 54, 37};
+        for (int type : types) {
             CLogLayerSet row;
             row.m_ID = QStringLiteral("L%1").arg(type);
             row.m_DISPLAY = QStringLiteral("Y");
-            CLayerView* v = kv::logview::CreateLayerView(type, pane.get(), doc.get(), row);
-            v->m_pTrack = pane->m_pTrack.get();
-            v->m_pDictionary = &dict;
-            pane->m_layers.emplace_back(v);
+            if (!pane)
+                pane = kvbench::MakeLayerPane(*doc, type, row, image.width(), image.height(), &dict);
+            else
+                kvbench::AddPaneLayer(*pane, *doc, type, row, &dict);
         }
         pane->m_pActiveLayer = pane->m_layers.front().get();
     }
@@ -186,10 +171,5 @@ BENCHMARK(BM_SymbolLayersRepaint)->Unit(benchmark::kMillisecond)->Repetitions(7)
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kvbench::RunOffscreen(argc, argv);
 }

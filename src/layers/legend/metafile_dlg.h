@@ -3,7 +3,7 @@
 // starts the symbol editor on a symbol's metafile, adds user symbols, renames
 // and deletes user-defined ones and reloads the symbol dictionaries. And the
 // "Choose / Create Symbol Category" picker of the user-defined categories.
-#include "forms/choice_source.h"
+#include "logview/dictionary_choices.h"
 #include "platform/dialog.h"
 
 #include <QStringList>
@@ -19,23 +19,6 @@ class CKelvaneDoc;
 namespace kv {
 class CSymbol;
 }
-
-// The choice rows and symbols of the application's dictionary as the symbol
-// boxes read them (a snapshot: made again after the dictionary reloads).
-class DictionaryChoices : public ChoiceDictionary {
-public:
-    explicit DictionaryChoices(const CDBDictionary& dictionary);
-    int choiceCount() const override { return int(m_rows.size()); }
-    std::optional<ChoiceRow> choiceAt(int index) const override;
-    int findCategory(const QString& category, bool orAfter) const override;
-    const QMap<QString, QString>& symbolReferences() const override { return m_refs; }
-    kv::CSymbol* findSymbol(const QString& key) const override;
-
-private:
-    const CDBDictionary& m_dict;
-    std::vector<ChoiceRow> m_rows;
-    QMap<QString, QString> m_refs;
-};
 
 class CMetafileDlg : public kv::Dialog {
 public:

@@ -272,6 +272,8 @@ bool CRockTypeBuilderDlg::onInitDialog() {
         SwitchToFacies();
     FillRockList();
     BuildContactList();
+    if (!IsFacies() && kv::IsDialogRegistered(kv::dialogs::kToolbox))
+        onCommand(IdToolbox, kv::Notify::Clicked); // the Toolbox opens with the builder
     m_bContactsAllowed = !m_pDoc || docx::IsVertical(m_pDoc);
     enableItem(IdContact, m_bContactsAllowed);
     enableItem(IdNoData, !isIB(m_strNoDataDesc));
@@ -1041,6 +1043,8 @@ bool CRockTypeBuilderDlg::onCommand(int id, kv::Notify code) {
             kv::DialogArgs args;
             args.key = QStringLiteral("rock");
             args.context = m_pDoc;
+            args.parent = this;
+            args.in = std::function<void(const QString&)>([this](const QString& e) { SelectRockType(e); });
             openNamedTool(kv::dialogs::kToolbox, args);
             return true;
         }

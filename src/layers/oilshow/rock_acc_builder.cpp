@@ -126,6 +126,17 @@ double keptPercent(const LithSubRow& entry) {
 }
 } // namespace
 
+namespace {
+// Opens the favourites Toolbox beside the builder, or closes the open one.
+void toggleToolbox(CRockAccBuilderDlg& dlg) {
+    DialogArgs args;
+    args.key = QStringLiteral("rockacc");
+    args.context = dlg.m_pDoc;
+    args.parent = &dlg;
+    OpenRegisteredDialog(dialogs::kToolbox, args);
+}
+} // namespace
+
 CRockAccBuilderDlg::CRockAccBuilderDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Rock Accessory Builder"));
     setModal(false);
@@ -160,7 +171,7 @@ CRockAccBuilderDlg::CRockAccBuilderDlg(QWidget* parent) : QDialog(parent) {
     grid->addWidget(toolbox, 9, 1);
     grid->addWidget(exit, 9, 3);
     connect(rockType, &QPushButton::clicked, this, [this] { OpenRockTypeBuilder(); });
-    connect(toolbox, &QPushButton::clicked, this, [] { OpenRegisteredDialog(dialogs::kToolbox); });
+    connect(toolbox, &QPushButton::clicked, this, [this] { toggleToolbox(*this); });
     connect(favourites, &QPushButton::clicked, this, [] { OpenRegisteredDialog(dialogs::kRockAccFavorites); });
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -214,6 +225,8 @@ void CRockAccBuilderDlg::InitDialog() {
     if (m_nMode == 2)
         setWindowTitle(QStringLiteral("Detailed Rock Accessory Builder"));
     m_lists[kContact]->setEnabled(!m_pDoc || docx::IsVertical(m_pDoc));
+    if (IsDialogRegistered(dialogs::kToolbox))
+        toggleToolbox(*this); // the Toolbox opens with the builder
 }
 
 QString* CRockAccBuilderDlg::fieldOfList(int list) {

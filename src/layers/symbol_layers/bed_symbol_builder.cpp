@@ -1,7 +1,9 @@
 #include "annotations/db_dictionary.h"
 #include "app/kelvane_doc.h"
 #include "common/message_box.h"
+#include "common/named_position.h"
 #include "common/number_text.h"
+#include "layers/symbol_layers/favourites.h"
 #include "data/lith_interval_buffer.h"
 #include "layers/symbol_layers/bed_symbols.h"
 #include "layers/symbol_layers/entry_controls.h"
@@ -43,12 +45,17 @@ CBRCoreSymbolParentDlg::CBRCoreSymbolParentDlg(CKelvaneDoc* doc, CBRSymbolViewPa
     : QDialog(parent), m_pDoc(doc), m_pView(view) {
     m_pBuffer = view ? view->m_pBuffer : nullptr;
     m_pKind = view ? &view->m_kind : nullptr;
-    setWindowTitle(m_pKind ? QLatin1String(m_pKind->popupTitle) : QString());
+    // A user kind shows its category word.
+    setWindowTitle(!m_pKind ? QString()
+                   : m_pKind->generic && view ? view->m_pLayer->m_GENERIC_SYMBOL_ID.toLower()
+                                              : QLatin1String(m_pKind->builderCaption));
     auto* grid = new QGridLayout(this);
-    m_pSymbols = new QComboBox(this);
-    grid->addWidget(new QLabel(QStringLiteral("Symbol:"), this), 0, 0);
-    grid->addWidget(m_pSymbols, 0, 1, 1, 3);
-    const EntryControls c = AddEntryControls(this, grid, 1);
+    const int type = m_pKind ? m_pKind->type : 0;
+    const int next = m_lists.Build(this, grid, 0, SymbolListsOfType(type, view ? view->m_pLayer->m_GENERIC_SYMBOL_ID.toLower() : QString()));
+    m_lists.onChosen = [this](const QString& shortForm, const QString& category, const QString&) {
+        SetChosenSymbol(shortForm, category);
+    };
+    const EntryControls c = AddEntryControls(this, grid, next, OffersEditFavorites(type));
     m_pAbundance = c.abundance;
     m_pTop = c.top;
     m_pBase = c.base;
@@ -57,17 +64,10 @@ CBRCoreSymbolParentDlg::CBRCoreSymbolParentDlg(CKelvaneDoc* doc, CBRSymbolViewPa
     connect(c.save, &QPushButton::clicked, this, [this] { SaveSymbols(); });
     connect(c.toolbox, &QPushButton::clicked, this, [this] {
         if (m_pKind && m_pView)
-            ToggleToolbox(this, m_pDoc, ToolboxWord(m_pKind->type, m_pView->m_pLayer->m_GENERIC_SYMBOL_ID.toLower()), true);
+            ToggleToolbox(this, m_pDoc, ToolboxCategory(), true);
     });
     connect(m_pIntervalEntry, &QCheckBox::toggled, this, [this](bool on) { m_bIntervalEntry = on; });
     connect(m_pSnap, &QCheckBox::toggled, this, [this](bool on) { m_bSnapToNearest = on; });
-    connect(m_pSymbols, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i < 0)
-            return;
-        const QString text = m_pSymbols->itemText(i);
-        m_strChosenShort = text.left(text.indexOf(QLatin1String(" [")));
-        m_strChosenLibCategory = m_pSymbols->itemData(i).toString();
-    });
     FillSymbolList();
     LoadSettings();
 }
@@ -82,17 +82,31 @@ void CBRCoreSymbolParentDlg::closeEvent(QCloseEvent* e) {
 }
 
 QString CBRCoreSymbolParentDlg::settingsSection() const {
-    return m_pKind ? QLatin1String(m_pKind->viewClass) + QStringLiteral("Dlg") : QStringLiteral("CBRSymbolDlg");
+    return m_pKind ? QLatin1String(m_pKind->builderClass) : QStringLiteral("CBRCoreSymbolParentDlg");
 }
 
 void CBRCoreSymbolParentDlg::LoadSettings() {
-    LoadEntrySwitches(settingsSection(), &m_bIntervalEntry, &m_bSnapToNearest);
+    const QString name = settingsSection();
+    RestoreNamedPosition(this, name + QLatin1Char('X'), name + QLatin1Char('Y'));
+    LoadEntrySwitches(name, &m_bIntervalEntry, &m_bSnapToNearest);
     m_pIntervalEntry->setChecked(m_bIntervalEntry);
     m_pSnap->setChecked(m_bSnapToNearest);
 }
 
 void CBRCoreSymbolParentDlg::SaveSettings() {
-    SaveEntrySwitches(settingsSection(), m_bIntervalEntry, m_bSnapToNearest);
+    const QString name = settingsSection();
+    SaveNamedPosition(this, name + QLatin1Char('X'), name + QLatin1Char('Y'));
+    SaveEntrySwitches(name, m_bIntervalEntry, m_bSnapToNearest);
+}
+
+QString CBRCoreSymbolParentDlg::ToolboxCategory() const {
+    return m_pKind && m_pView ? ToolboxWord(m_pKind->type, m_pView->m_pLayer->m_GENERIC_SYMBOL_ID.toLower())
+                              : QString();
+}
+
+void CBRCoreSymbolParentDlg::ShowToolbox() {
+    if (m_bShowToolbox && !findChild<CBuilderToolboxDlg*>(QString(), Qt::FindDirectChildrenOnly))
+        ToggleToolbox(this, m_pDoc, ToolboxCategory(), true);
 }
 
 QStringList CBRCoreSymbolParentDlg::LibraryCategories() const {
@@ -113,23 +127,7 @@ QStringList CBRCoreSymbolParentDlg::LibraryCategories() const {
 }
 
 void CBRCoreSymbolParentDlg::FillSymbolList() {
-    m_pSymbols->clear();
-    const CDBDictionary* dict = m_pView ? m_pView->m_pDictionary : nullptr;
-    if (!dict)
-        return;
-    const QStringList cats = LibraryCategories();
-    for (const auto& [key, symbol] : dict->m_symbols) {
-        (void)key;
-        const QString cat = symbol->m_strCategory.toLower();
-        if (!cats.contains(cat) || symbol->m_strShortForm.isEmpty())
-            continue;
-        if (m_pKind->type == 41 && !symbol->m_strShortForm.startsWith(QLatin1String("biotrb"), Qt::CaseInsensitive))
-            continue;
-        m_pSymbols->addItem(symbol->m_strShortForm + QStringLiteral(" [") + symbol->m_strLongForm +
-                                QLatin1Char(']'),
-                            cat);
-    }
-    m_pSymbols->setCurrentIndex(-1);
+    m_lists.Fill(m_pView ? m_pView->m_pDictionary : nullptr, m_pView ? m_pView->m_strUwi : QString());
 }
 
 void CBRCoreSymbolParentDlg::SetChosenSymbol(const QString& shortForm, const QString& libCategory) {
@@ -193,12 +191,7 @@ bool CBRCoreSymbolParentDlg::SetTypeFromFavourite(const QString& text) {
     else
         lib = LibraryCategories().value(0);
     SetChosenSymbol(m_strFavShort, lib);
-    for (int i = 0; i < m_pSymbols->count(); ++i)
-        if (m_pSymbols->itemData(i).toString() == lib &&
-            m_pSymbols->itemText(i).startsWith(m_strFavShort + QStringLiteral(" ["), Qt::CaseInsensitive)) {
-            const QSignalBlocker block(m_pSymbols);
-            m_pSymbols->setCurrentIndex(i);
-        }
+    m_lists.Select(lib, m_strFavShort);
     return true;
 }
 
@@ -658,6 +651,7 @@ CBRCoreSymbolParentDlg* CBRSymbolViewParent::OpenBuilder() {
     dlg->setModal(false);
     m_pDoc->SetModelessDialog(dlg, m_kind.builderKind, this);
     dlg->show();
+    dlg->ShowToolbox();
     docx::RedrawAllViews(m_pDoc);
     return dlg;
 }

@@ -6,6 +6,7 @@
 #include "data/lith_interval_buffer.h"
 #include "layers/symbol_layers/bed_symbols.h"
 #include "logview/doc_access.h"
+#include "logview/lith_change.h"
 #include "logview/pane_view.h"
 #include "layers/symbol_layers/user_categories.h"
 #include "platform/interaction.h"
@@ -117,7 +118,7 @@ void CBRSymbolViewParent::DrawLayer(DC& dc, CPaneView*, int drawMode) {
     if (!vertical && !m_kind.horizontal)
         return;
     CLithIntervalBuffer& buf = *m_pBuffer;
-    buf.LoadWindow(m_dMdTop, m_dMdBottom, false, false);
+    buf.LoadWindow(m_dMdTop, m_dMdBottom, false, docx::TakeLithologyReload(m_pDoc, m_strUwi, m_strLithLogId));
     m_nFirstRow = buf.FindByDepth(m_dMdTop, QStringLiteral(">="), 1);
     m_nLastRow = buf.FindByDepth(m_dMdBottom, QStringLiteral("<"), 1);
     if (m_nLastRow < 0)
@@ -225,6 +226,10 @@ int CBRSymbolViewParent::ColumnAt(int x) const {
     return start;
 }
 
+int CBRSymbolViewParent::AcrossAt(int x, int y) const {
+    return IsVertical() ? ColumnAt(x) : RowOffsetAt(y);
+}
+
 void CBRSymbolViewParent::OnLayerMouseMove(int flags, int x, int y) {
     m_ptLast = QPoint(x, y);
     m_nLastFlags = flags;
@@ -247,7 +252,7 @@ bool CBRSymbolViewParent::OnLayerLButtonDown(int flags, int x, int y) {
             b->SelectBedAt(depth, m_ptPress, true);
         m_bPressOnSelection = b->m_bSelected && b->m_rcSelected.contains(x, y);
         if (!b->m_bSelected) {
-            m_nSnapColumn = IsVertical() ? ColumnAt(x) : y;
+            m_nSnapColumn = AcrossAt(x, y);
             m_dStart = depth;
             if (b->m_bSnapToNearest)
                 SnapToNeighbourSymbol(depth);
@@ -349,7 +354,7 @@ void CBRSymbolViewParent::OnLayerDoubleClick(int flags, int x, int y) {
         return;
     if (b->SelectBedAt(depth, pt, true) >= 0)
         return;
-    b->m_dNewX = double(IsVertical() ? ColumnAt(x) : 0) / 96.0;
+    b->m_dNewX = double(AcrossAt(x, y)) / 96.0;
     b->m_dNewTop = b->m_dBedTop;
     b->m_dNewBase = b->m_dBedBase;
     b->AddChosenSymbols();

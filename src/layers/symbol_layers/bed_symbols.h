@@ -3,6 +3,7 @@
 // log, drawn inside each bed in 20-pixel columns, and their modeless builder,
 // which holds the selection and writes every change as one commit of the bed
 // (old copy, new copy) with its undo step.
+#include "layers/symbol_layers/entry_controls.h"
 #include "layers/symbol_layers/symbol_kinds.h"
 #include "layers/symbol_layers/symbol_layer_base.h"
 
@@ -80,6 +81,10 @@ private:
     void DrawBedSymbols(kv::DC& dc, const LithSubRow& entry, int abundance, const kv::Rect& clip,
                         const kv::Rect& box, bool whole, bool wellFirst, const Paint& paint);
     int ColumnAt(int x) const;
+    // The across-track pixel offset of a new symbol at a point: its column in
+    // a vertical log, its 20-pixel row counted up from the layer's bottom edge
+    // in a horizontal one.
+    int AcrossAt(int x, int y) const;
     QPoint m_ptPress;
     bool m_bPressOnSelection = false;
     // Where a new symbol starts: the press depth, or a neighbour's edge.
@@ -124,7 +129,7 @@ public:
     QString m_strChosenShort, m_strChosenLibCategory;
 
     // ---- controls ---------------------------------------------------------------
-    QComboBox* m_pSymbols = nullptr;   // items: short form " [" long form "]"
+    SymbolChoiceLists m_lists; // the kind's picture lists; items: short form " [" long form "]"
     QComboBox* m_pAbundance = nullptr; // a drop-down list: "", "Trace" .. "Abundant"
     QLineEdit* m_pTop = nullptr;
     QLineEdit* m_pBase = nullptr;
@@ -168,6 +173,10 @@ public:
 
     void LoadSettings();
     void SaveSettings();
+    // The Toolbox opens with the builder (while the flag holds) and closes with it.
+    bool m_bShowToolbox = true;
+    QString ToolboxCategory() const;
+    void ShowToolbox();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

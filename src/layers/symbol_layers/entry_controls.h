@@ -4,7 +4,14 @@
 // switches' settings.
 #include <QString>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CBmpChoiceCbx;
+class CDBDictionary;
 class CKelvaneDoc;
+class DictionaryChoices;
 class QCheckBox;
 class QComboBox;
 class QDialog;
@@ -21,11 +28,56 @@ struct EntryControls {
     QCheckBox* intervalEntry = nullptr;
     QCheckBox* snap = nullptr;
     QPushButton* save = nullptr;
+    QPushButton* favourites = nullptr; // "Edit Favorites": the options' favourites page
     QPushButton* toolbox = nullptr;
     QPushButton* exit = nullptr; // closes the dialog
 };
-// Lays the controls out from a grid row on; the dialog keeps them.
-EntryControls AddEntryControls(QDialog* dialog, QGridLayout* grid, int row);
+// Lays the controls out from a grid row on; the dialog keeps them. "Edit
+// Favorites" shows only for the kinds that have a favourites page.
+EntryControls AddEntryControls(QDialog* dialog, QGridLayout* grid, int row, bool favourites = true);
+// Whether a layer type's builder offers "Edit Favorites".
+bool OffersEditFavorites(int type);
+
+// One symbol list of a builder: the choice rows it shows (a category, or a
+// category prefix that must also contain a word; a long-form filter), the
+// category of the symbol keys, and the library category a choice hands the
+// builder.
+struct SymbolListSpec {
+    QString label;
+    QString choiceCategory;
+    bool exact = true;
+    QString categoryContains;
+    QString longFormFilter;
+    QString qualifier;
+    QString chosenCategory;
+};
+// The lists of a layer type's builder, in their order; a user type has one
+// list of its own category word.
+std::vector<SymbolListSpec> SymbolListsOfType(int type, const QString& userCategory);
+
+// The picture lists of a builder: one choice at a time (choosing in one list
+// clears the others).
+class SymbolChoiceLists {
+public:
+    SymbolChoiceLists();
+    ~SymbolChoiceLists();
+    // Adds a labelled list per spec from a grid row on; returns the next row.
+    int Build(QDialog* dialog, QGridLayout* grid, int row, std::vector<SymbolListSpec> specs);
+    // Fills every list from the dictionary's choice rows for the well.
+    void Fill(const CDBDictionary* dict, const QString& uwi);
+    void Clear();
+    // Selects the first entry of a list of that chosen category (any list
+    // when empty) whose short form is the text; false when none has it.
+    bool Select(const QString& chosenCategory, const QString& shortForm);
+    // Called with (short form, chosen category, long form) when the user chooses.
+    std::function<void(const QString&, const QString&, const QString&)> onChosen;
+
+    std::vector<CBmpChoiceCbx*> m_boxes;
+    std::vector<SymbolListSpec> m_specs;
+
+private:
+    std::unique_ptr<DictionaryChoices> m_choices;
+};
 
 // "IntervalEntry" and "SnapToNearest" of a dialog's section (default on).
 void LoadEntrySwitches(const QString& section, bool* intervalEntry, bool* snap);

@@ -1,12 +1,17 @@
 #include "layers/symbol_layers/favourites.h"
 
 #include "annotations/db_dictionary.h"
+#include "app/app_dialogs.h"
 #include "app/kelvane_doc.h"
 #include "app/system_options_sheet.h"
 #include "common/db_transaction.h"
 #include "common/dialog_registry.h"
 #include "common/dyna_database.h"
 #include "common/message_box.h"
+#include "common/accessory_tool.h"
+#include "common/window_helpers.h"
+#include "forms/symbol_choice.h"
+#include "logview/dictionary_choices.h"
 #include "layers/symbol_layers/bed_symbols.h"
 #include "layers/symbol_layers/free_symbols.h"
 #include "logview/doc_access.h"
@@ -15,6 +20,9 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QMoveEvent>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -116,7 +124,10 @@ CSymbolFavoritesDlg::CSymbolFavoritesDlg(const FavouritePicker& picker, const CD
     }
     m_pCount = new QLabel(this);
     m_pListSize = new QLineEdit(QString::number(listSize), this);
-    grid->addWidget(new QLabel(QStringLiteral("Selected:"), this), row, 0);
+    const QString counted = picker.name == kv::dialogs::kRockAccFavorites   ? QStringLiteral("Accessories Selected:")
+                            : picker.name == kv::dialogs::kSedStructFavorites ? QStringLiteral("Sedimentary Favorites Selected:")
+                                                                             : QStringLiteral("Selected:");
+    grid->addWidget(new QLabel(counted, this), row, 0);
     grid->addWidget(m_pCount, row++, 1);
     grid->addWidget(new QLabel(QStringLiteral("Set List Size"), this), row, 0);
     grid->addWidget(m_pListSize, row++, 1);
@@ -327,7 +338,8 @@ void RegisterFavouritePickers() {
 
 std::vector<int> ToolboxBuilderKinds(const QString& category, bool bedRestrictedOwner) {
     static const std::vector<std::pair<QString, std::vector<int>>> kinds = {
-        {QStringLiteral("rockacc"), {20, 22}},    {QStringLiteral("sedstructs"), {17, 19}},
+        {QStringLiteral("rock"), {3}},           {QStringLiteral("detrock"), {14}},
+        {QStringLiteral("rockacc"), {4, 20, 22}}, {QStringLiteral("sedstructs"), {17, 19}},
         {QStringLiteral("tracefossils"), {18, 21}}, {QStringLiteral("bio"), {25, 26}},
         {QStringLiteral("geo perm"), {27, 35}},   {QStringLiteral("diagenesis"), {30, 31}},
         {QStringLiteral("fractures"), {32, 33}},
@@ -335,9 +347,17 @@ std::vector<int> ToolboxBuilderKinds(const QString& category, bool bedRestricted
     for (const auto& [word, k] : kinds)
         if (word == category)
             return k;
-    if (category == QLatin1String("rock") || category == QLatin1String("detrock"))
-        return {};
     return {bedRestrictedOwner ? 45 : 42};
+}
+
+namespace {
+const QString kPositions = QStringLiteral("Dialog positions");
+// Shared by every Toolbox: read at each opening, moved along, written when one closes.
+QPoint g_toolboxPos(10, 10);
+} // namespace
+
+QPoint CBuilderToolboxDlg::SharedPosition() {
+    return g_toolboxPos;
 }
 
 CBuilderToolboxDlg::CBuilderToolboxDlg(CKelvaneDoc* doc, const QString& category, bool bedRestrictedOwner,
@@ -346,26 +366,99 @@ CBuilderToolboxDlg::CBuilderToolboxDlg(CKelvaneDoc* doc, const QString& category
     setWindowTitle(QStringLiteral("Toolbox"));
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Favorite List"), this), 0, 0);
-    m_pList = new QListWidget(this);
+    m_pList = new CBmpChoiceLbx(this);
     grid->addWidget(m_pList, 1, 0);
     connect(m_pList, &QListWidget::currentRowChanged, this, [this](int row) { OnSelchangeFavorite(row); });
-    int x = profile().readInt(QStringLiteral("Dialog positions"), QStringLiteral("BdrTbxX"), 10);
-    int y = profile().readInt(QStringLiteral("Dialog positions"), QStringLiteral("BdrTbxY"), 10);
-    move(x < 1 ? 10 : x, y < 1 ? 10 : y);
+    int x = profile().readInt(kPositions, QStringLiteral("BdrTbxX"), 10);
+    int y = profile().readInt(kPositions, QStringLiteral("BdrTbxY"), 10);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        ClampToRect(screen->geometry(), x, y);
+    g_toolboxPos = QPoint(x < 1 ? 10 : x, y < 1 ? 10 : y);
+    move(g_toolboxPos);
     FillFavoriteList();
+}
+
+CBuilderToolboxDlg::~CBuilderToolboxDlg() {
+    profile().writeInt(kPositions, QStringLiteral("BdrTbxX"), g_toolboxPos.x());
+    profile().writeInt(kPositions, QStringLiteral("BdrTbxY"), g_toolboxPos.y());
+}
+
+void CBuilderToolboxDlg::moveEvent(QMoveEvent* e) {
+    QDialog::moveEvent(e);
+    // The event gives the client origin; the stored corner is the frame's, kept
+    // inside the main window's right and bottom edges.
+    const QRect frame = frameGeometry();
+    const QPoint inset = geometry().topLeft() - frame.topLeft();
+    int x = e->pos().x(), y = e->pos().y();
+    if (const QWidget* main = MainWindow()) {
+        const QRect m = main->frameGeometry();
+        x = std::min(x, m.right() + 1 - frame.width());
+        y = std::min(y, m.bottom() + 1 - frame.height());
+    }
+    g_toolboxPos = QPoint(x - inset.x(), y - inset.y());
+}
+
+bool CBuilderToolboxDlg::ownerIsOpen() const {
+    if (!m_pDoc || !m_pDoc->m_pModelessDialog)
+        return false;
+    const std::vector<int> kinds = ToolboxBuilderKinds(m_strCategory, m_bBedRestrictedOwner);
+    return std::find(kinds.begin(), kinds.end(), m_pDoc->m_modelessKind) != kinds.end();
+}
+
+void CBuilderToolboxDlg::reject() {
+    if (ownerIsOpen())
+        deleteLater();
+}
+
+bool ToggleOwnedToolbox(QWidget* owner, CKelvaneDoc* doc, const QString& word, bool bedRestricted,
+                        std::function<void(const QString&)> select) {
+    if (!owner)
+        return false;
+    if (auto* open = owner->findChild<CBuilderToolboxDlg*>(QString(), Qt::FindDirectChildrenOnly)) {
+        delete open;
+        return false;
+    }
+    // A child of its builder: it never outlives it.
+    auto* box = new CBuilderToolboxDlg(doc, word, bedRestricted, owner);
+    box->m_select = std::move(select);
+    box->setWindowFlag(Qt::Tool);
+    box->show();
+    return true;
+}
+
+void RegisterToolbox() {
+    // Callers outside this library: context the document, key the category
+    // word, parent the owning builder, in its selection operation.
+    kv::RegisterDialogMaker(kv::dialogs::kToolbox, [](kv::DialogArgs& a) {
+        auto* doc = static_cast<CKelvaneDoc*>(a.context);
+        QWidget* owner = a.parent ? a.parent : (doc ? doc->m_pModelessDialog.data() : nullptr);
+        std::function<void(const QString&)> select;
+        if (a.in.has_value())
+            if (const auto* f = std::any_cast<std::function<void(const QString&)>>(&a.in))
+                select = *f;
+        return ToggleOwnedToolbox(owner, doc, a.key, false, std::move(select)) ? int(IdOk) : int(IdCancel);
+    });
 }
 
 void CBuilderToolboxDlg::FillFavoriteList() {
     m_pList->clear();
     const QString word = m_strCategory;
+    // The items draw the symbol their text names ("short category"); rock
+    // types and user categories show the well's own pictures.
+    m_choices = docx::Dictionary() ? std::make_unique<DictionaryChoices>(*docx::Dictionary()) : nullptr;
+    m_pList->m_pChoiceBuffer = m_choices.get();
+    const bool wellPictures = word == QLatin1String("rock") || word == QLatin1String("detrock") ||
+                              ToolboxBuilderKinds(word, false) == std::vector<int>{42};
+    m_pList->m_strUWI = wellPictures && m_pDoc ? docx::PrimaryUwi(m_pDoc) : QString();
     CDynaDatabase* db = m_pDoc ? m_pDoc->GetDatabase() : nullptr;
     if (db) {
         try {
             for (const QStringList& r :
                  db->selectTexts(QStringLiteral("SELECT SHORT_FORM FROM KV_FAVORITES WHERE CATEGORY = ?"), {word})) {
                 const QString s = r.value(0);
-                m_pList->addItem(s + QLatin1Char(' ') + word + QStringLiteral(" [") + word + QLatin1Char(':') + s +
-                                 QLatin1Char(']'));
+                m_pList->AddBitmapItem(s + QLatin1Char(' ') + word + QStringLiteral(" [") + word + QLatin1Char(':') + s +
+                                           QLatin1Char(']'),
+                                       nullptr);
             }
         } catch (const std::exception&) {
         }
@@ -382,7 +475,8 @@ void CBuilderToolboxDlg::FillFavoriteList() {
             const qsizetype colon = e.indexOf(QLatin1Char(':'));
             const QString part = colon < 0 ? QString() : e.left(colon);
             const QString shortForm = colon < 0 ? e : e.mid(colon + 1);
-            m_pList->addItem(shortForm + QLatin1Char(' ') + shown(part) + QStringLiteral(" [") + e + QLatin1Char(']'));
+            m_pList->AddBitmapItem(shortForm + QLatin1Char(' ') + shown(part) + QStringLiteral(" [") + e + QLatin1Char(']'),
+                                   nullptr);
         }
     };
     auto fixed = [](const char* s) { return [s](const QString&) { return QString::fromLatin1(s); }; };
@@ -414,27 +508,33 @@ void CBuilderToolboxDlg::FillFavoriteList() {
     else
         for (const QString& item : choiceItems(dict, word, false)) {
             const QString s = ShortFormOfItem(item);
-            m_pList->addItem(s + QLatin1Char(' ') + word + QStringLiteral(" [") + word + QLatin1Char(':') + s +
-                             QLatin1Char(']'));
+            m_pList->AddBitmapItem(s + QLatin1Char(' ') + word + QStringLiteral(" [") + word + QLatin1Char(':') + s +
+                                       QLatin1Char(']'),
+                                   nullptr);
         }
 }
 
 bool CBuilderToolboxDlg::OnSelchangeFavorite(int row) {
-    if (!m_pDoc || row < 0 || row >= m_pList->count() || !m_pDoc->m_pModelessDialog)
-        return false;
-    const std::vector<int> kinds = ToolboxBuilderKinds(m_strCategory, m_bBedRestrictedOwner);
-    if (std::find(kinds.begin(), kinds.end(), m_pDoc->m_modelessKind) == kinds.end())
+    if (row < 0 || row >= m_pList->count() || !ownerIsOpen())
         return false;
     QString text = m_pList->item(row)->text();
     const qsizetype open = text.indexOf(QLatin1Char('['));
     text = text.mid(open + 1).trimmed();
     const qsizetype close = text.indexOf(QLatin1Char(']'));
     text = (close < 0 ? text : text.left(close)).trimmed();
+    if (m_select) {
+        m_select(text);
+        return true;
+    }
     QObject* builder = m_pDoc->m_pModelessDialog.data();
     if (auto* br = qobject_cast<CBRCoreSymbolParentDlg*>(builder))
         return br->SetTypeFromFavourite(text);
     if (auto* free = qobject_cast<CNBRSymbolDlgParent*>(builder))
         return free->SelectFavourite(text);
+    if (auto* accessories = dynamic_cast<kv::IAccessoryTool*>(builder)) {
+        accessories->SelectAccessory(text);
+        return true;
+    }
     return false;
 }
 

@@ -3,18 +3,26 @@
 // system options, the picker of a user category's KV_FAVORITES rows, and the
 // builder Toolbox that lists the favourites of a builder's kind.
 #include <QDialog>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 class CDBDictionary;
 class CDynaDatabase;
+class CBmpChoiceLbx;
 class CKelvaneDoc;
+class DictionaryChoices;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMoveEvent;
+
+class QWidget;
 
 namespace kv::symlayers {
 
@@ -96,17 +104,39 @@ class CBuilderToolboxDlg : public QDialog {
 public:
     CBuilderToolboxDlg(CKelvaneDoc* doc, const QString& category, bool bedRestrictedOwner,
                        QWidget* parent = nullptr);
+    ~CBuilderToolboxDlg() override;
     CKelvaneDoc* m_pDoc = nullptr;
     QString m_strCategory;
     bool m_bBedRestrictedOwner = false;
-    QListWidget* m_pList = nullptr;
+    CBmpChoiceLbx* m_pList = nullptr; // items: short form, shown category, " [" entry "]"
+    // The owner's selection operation when it is not a symbol builder of this
+    // library (the rock type builders); empty: found from the open builder.
+    std::function<void(const QString&)> m_select;
 
     void FillFavoriteList();
     // Hands the picked entry to the document's open builder of the category.
     bool OnSelchangeFavorite(int row);
+    // Esc and the close box: closes only while its builder is the document's.
+    void reject() override;
+
+    // The corner every Toolbox of the process shares.
+    static QPoint SharedPosition();
+
+protected:
+    void moveEvent(QMoveEvent* e) override;
+
+private:
+    bool ownerIsOpen() const;
+    std::unique_ptr<DictionaryChoices> m_choices;
 };
 
 // The builder kinds a toolbox category word serves (bed-restricted first).
 std::vector<int> ToolboxBuilderKinds(const QString& category, bool bedRestrictedOwner);
+
+// Opens a Toolbox beside its owner, or closes the one the owner has; true
+// when one is open afterwards. Registered under the Toolbox's dialog name.
+bool ToggleOwnedToolbox(QWidget* owner, CKelvaneDoc* doc, const QString& word, bool bedRestricted,
+                        std::function<void(const QString&)> select = {});
+void RegisterToolbox();
 
 } // namespace kv::symlayers

@@ -6,6 +6,8 @@
 #include "app/well_cache.h"
 #include "common/device_units.h"
 #include "common/message_box.h"
+#include "common/named_position.h"
+#include "layers/symbol_layers/favourites.h"
 #include "common/number_text.h"
 #include "data/category_rows.h"
 #include "data/lith_interval_buffer.h"
@@ -256,7 +258,7 @@ bool CNBRParentSymbolView::OnLayerLButtonDown(int flags, int x, int y) {
             d->PickSymbolAt(m_ptPress, true);
         m_bPressOnSelection = d->m_nSelected >= 0 && d->m_rcSelected.contains(x, y);
         if (d->m_nSelected < 0) {
-            m_nColumn = IsVertical() ? SnapToColumn(x) : y;
+            m_nColumn = IsVertical() ? SnapToColumn(x) : RowOffsetAt(y);
             m_dStart = docx::CursorDepth(m_pDoc);
             if (d->m_bSnapToNearest)
                 SnapToNearest(m_dStart);
@@ -287,7 +289,8 @@ void CNBRParentSymbolView::OnLayerDragSelect(int flags, int x, int y) {
         const double shift = docx::DragDepth(m_pDoc) - docx::PressDepth(m_pDoc);
         if (flags & kMkControl) {
             const int pt = PixelOfDepth(top), pb = PixelOfDepth(base);
-            if (std::abs(m_ptPress.y() - pt) <= std::abs(m_ptPress.y() - pb))
+            const int press = IsVertical() ? m_ptPress.y() : m_ptPress.x();
+            if (std::abs(press - pt) <= std::abs(press - pb))
                 top += shift;
             else
                 base += shift;
@@ -297,9 +300,10 @@ void CNBRParentSymbolView::OnLayerDragSelect(int flags, int x, int y) {
             top += shift;
             base += shift;
         }
-        const int across = IsVertical() ? x : y;
-        const double xIn = double(SnapToColumn(across + (d->m_rcSelected.left - m_ptPress.x()) + 10)) / 96.0;
-        d->MoveSymbol(top, base, IsVertical() ? xIn : row->m_strPosX.GetValue(0.0));
+        // The column (row in horizontal logs) that holds the middle of the moved box.
+        const int across = IsVertical() ? SnapToColumn(x + (d->m_rcSelected.left - m_ptPress.x()) + 10)
+                                        : RowOffsetAt(y + (d->m_rcSelected.top - m_ptPress.y()) + 10);
+        d->MoveSymbol(top, base, double(across) / 96.0);
         d->ClearSelection();
         return;
     }
@@ -410,35 +414,17 @@ int CNBRParentSymbolView::DeleteSymbolsInRect(const Rect& band) {
 CNBRSymbolDlgParent::CNBRSymbolDlgParent(CKelvaneDoc* doc, CNBRParentSymbolView* view, QWidget* parent)
     : QDialog(parent), m_pDoc(doc), m_pView(view) {
     m_pBuffer = view ? view->m_pSymbols : nullptr;
-    setWindowTitle(view && !view->m_kind.generic ? QLatin1String(view->m_kind.popupTitle)
+    setWindowTitle(view && !view->m_kind.generic ? QLatin1String(view->m_kind.dialogCaption)
                                                  : (view ? view->m_strCategory : QString()));
     auto* grid = new QGridLayout(this);
-    m_pSymbols = new QComboBox(this);
-    grid->addWidget(new QLabel(QStringLiteral("Symbol:"), this), 0, 0);
-    grid->addWidget(m_pSymbols, 0, 1, 1, 3);
-    if (view && view->m_pDictionary) {
-        const QStringList cats = view->m_kind.generic ? QStringList{view->m_strCategory} : view->m_kind.categories;
-        for (const auto& [key, symbol] : view->m_pDictionary->m_symbols) {
-            (void)key;
-            QString cat = symbol->m_strCategory.toLower();
-            if (view->m_kind.buffer == FreeBuffer::Bio && cat == QLatin1String("c_other") &&
-                symbol->m_strShortForm.startsWith(QLatin1String("biotrb"), Qt::CaseInsensitive))
-                cat = QStringLiteral("bio");
-            if (cats.contains(cat) && !symbol->m_strShortForm.isEmpty())
-                m_pSymbols->addItem(symbol->m_strShortForm + QStringLiteral(" [") + symbol->m_strLongForm +
-                                        QLatin1Char(']'),
-                                    cat);
-        }
-    }
-    m_pSymbols->setCurrentIndex(-1);
-    connect(m_pSymbols, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i < 0)
-            return;
-        const QString text = m_pSymbols->itemText(i);
-        SetChosenSymbol(text.left(text.indexOf(QLatin1String(" ["))), m_pSymbols->itemData(i).toString(),
-                        text.mid(text.indexOf(QLatin1String(" [")) + 2).chopped(1));
-    });
-    const EntryControls c = AddEntryControls(this, grid, 1);
+    const int type = view ? view->m_kind.type : 0;
+    const int next = m_lists.Build(this, grid, 0, SymbolListsOfType(type, view ? view->m_strCategory : QString()));
+    m_lists.onChosen = [this](const QString& shortForm, const QString& category, const QString& longForm) {
+        SetChosenSymbol(shortForm, category, longForm);
+    };
+    if (view)
+        m_lists.Fill(view->m_pDictionary, view->m_strUwi);
+    const EntryControls c = AddEntryControls(this, grid, next, OffersEditFavorites(type));
     m_pAbundance = c.abundance;
     m_pTop = c.top;
     m_pBase = c.base;
@@ -461,8 +447,9 @@ CNBRSymbolDlgParent::~CNBRSymbolDlgParent() {
 void CNBRSymbolDlgParent::LoadDialogSettings() {
     if (!m_pView)
         return;
-    LoadEntrySwitches(QLatin1String(m_pView->m_kind.viewClass) + QStringLiteral("Dlg"), &m_bIntervalEntry,
-                      &m_bSnapToNearest);
+    const QString name = QLatin1String(m_pView->m_kind.dialogClass);
+    RestoreNamedPosition(this, name + QLatin1Char('X'), name + QLatin1Char('Y'));
+    LoadEntrySwitches(name, &m_bIntervalEntry, &m_bSnapToNearest);
     m_pIntervalEntry->setChecked(m_bIntervalEntry);
     m_pSnap->setChecked(m_bSnapToNearest);
 }
@@ -470,8 +457,14 @@ void CNBRSymbolDlgParent::LoadDialogSettings() {
 void CNBRSymbolDlgParent::SaveDialogSettings() {
     if (!m_pView)
         return;
-    SaveEntrySwitches(QLatin1String(m_pView->m_kind.viewClass) + QStringLiteral("Dlg"), m_bIntervalEntry,
-                      m_bSnapToNearest);
+    const QString name = QLatin1String(m_pView->m_kind.dialogClass);
+    SaveNamedPosition(this, name + QLatin1Char('X'), name + QLatin1Char('Y'));
+    SaveEntrySwitches(name, m_bIntervalEntry, m_bSnapToNearest);
+}
+
+void CNBRSymbolDlgParent::ShowToolbox() {
+    if (m_pView && !findChild<CBuilderToolboxDlg*>(QString(), Qt::FindDirectChildrenOnly))
+        ToggleToolbox(this, m_pDoc, ToolboxWord(m_pView->m_kind.type, m_pView->m_strCategory), false);
 }
 
 bool CNBRSymbolDlgParent::ApplyEntry() {
@@ -551,6 +544,7 @@ bool CNBRSymbolDlgParent::SelectFavourite(const QString& text) {
             }
     }
     SetChosenSymbol(shortForm, category, longForm);
+    m_lists.Select(category, shortForm);
     return true;
 }
 
@@ -720,6 +714,7 @@ CNBRSymbolDlgParent* CNBRParentSymbolView::OpenDialog() {
     auto* dlg = new CNBRSymbolDlgParent(m_pDoc, this, nullptr);
     m_pDoc->SetModelessDialog(dlg, m_kind.dialogKind, this);
     dlg->show();
+    dlg->ShowToolbox();
     docx::RedrawAllViews(m_pDoc);
     return dlg;
 }

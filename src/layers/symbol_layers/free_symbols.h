@@ -2,6 +2,7 @@
 // Free-standing symbol layers: rows of KV_NBR_SYMBOL with their own depths,
 // across-track position and abundance, each drawn as a 20-pixel column, and
 // their modeless entry dialog, which writes single rows with undo.
+#include "layers/symbol_layers/entry_controls.h"
 #include "layers/symbol_layers/symbol_kinds.h"
 #include "layers/symbol_layers/symbol_layer_base.h"
 
@@ -79,7 +80,7 @@ public:
     int m_nSelected = -1; // buffer row
     kv::Rect m_rcSelected;
     QString m_strChosenShort, m_strChosenLong, m_strChosenCategory;
-    QComboBox* m_pSymbols = nullptr;   // the kind's library symbols: short form " [" long form "]"
+    SymbolChoiceLists m_lists; // the kind's picture lists: short form " [" long form "]"
     QComboBox* m_pAbundance = nullptr; // a drop-down list: "", "Trace" .. "Abundant"
     QLineEdit* m_pTop = nullptr;
     QLineEdit* m_pBase = nullptr;
@@ -91,6 +92,8 @@ public:
     bool ApplyEntry();
     void LoadDialogSettings();
     void SaveDialogSettings();
+    // Opens the kind's Toolbox beside the dialog unless one is open.
+    void ShowToolbox();
     ~CNBRSymbolDlgParent() override;
 
     // The row under a point, -1 when none.

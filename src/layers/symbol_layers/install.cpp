@@ -25,6 +25,7 @@ void InstallSymbolLayers() {
         });
     }
     kv::symlayers::RegisterFavouritePickers();
+    kv::symlayers::RegisterToolbox();
     kv::RegisterDialogMaker(kv::dialogs::kRenameSymbols, [](kv::DialogArgs& a) {
         const QStringList names = a.in.has_value() ? std::any_cast<QStringList>(a.in) : QStringList();
         kv::symlayers::CGenericSymbolRenameDlg dlg(a.db, a.parent);

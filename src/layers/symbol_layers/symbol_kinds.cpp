@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace kv::symlayers {
 
@@ -93,6 +94,21 @@ const std::vector<BedSymbolKind>& BedKinds() {
             "Chapter Eight-Lithology Layers.htm#ssss");
         k.back().generic = true;
         k.back().nameWithCategory = true;
+        static const std::tuple<int, const char*, const char*> builders[] = {
+            {29, "CSedStructureDlg", "Sedimentary Structures"},
+            {41, "CBRBioturbationDlg", "Bioturbation (BR)"},
+            {31, "CTraceFossilDialog", "Trace Fossil Selection"},
+            {53, "CBRDiagenesisDlg", "Diagenesis Builder"},
+            {55, "CBRFracturesDlg", "Fracture Symbols"},
+            {42, "CBRGeoPermDlg", "Sneider Rock Type (Geo)"},
+            {36, "CRockAccessoryViewDlg", "Rock Accessory Builder"},
+            {69, "CBRGenericUserSymbolsDlg", "User Symbols"}};
+        for (BedSymbolKind& b : k)
+            for (const auto& [type, cls, caption] : builders)
+                if (b.type == type) {
+                    b.builderClass = cls;
+                    b.builderCaption = caption;
+                }
         return k;
     }();
     return kinds;
@@ -174,6 +190,21 @@ const std::vector<FreeSymbolKind>& FreeKinds() {
                          "Chapter Eight-Lithology Layers.htm#ssss");
         user->boxFill = true;
         user->generic = true;
+        static const std::tuple<int, const char*, const char*> dialogs[] = {
+            {34, "CNBRSedStructsDlg", "Sedimentary Structures"},
+            {44, "CNBRBioturbationDlg", "Bioturbations"},
+            {35, "CNBRTraceFossilsDlg", "Trace Fossil Selection"},
+            {52, "CNBRDiagenesisDlg", "Diagenesis Symbols"},
+            {54, "CNBRFracturesDlg", "Fracture Symbols"},
+            {59, "CNBRGeoPermDlg", "Sneider Rock Type (Geo)"},
+            {37, "CNBRRockAccBuilderDlg", "Rock Accessory Builder"},
+            {68, "CGenericUserSymbolsDlg", "User Symbols"}};
+        for (FreeSymbolKind& f : k)
+            for (const auto& [type, cls, caption] : dialogs)
+                if (f.type == type) {
+                    f.dialogClass = cls;
+                    f.dialogCaption = caption;
+                }
         return k;
     }();
     return kinds;
@@ -183,6 +214,7 @@ const FreeSymbolKind& GenericSymbolKind() {
     static const FreeSymbolKind kind = [] {
         FreeSymbolKind k;
         k.viewClass = "CGenericSymbolView";
+        k.dialogClass = "CGenericSymbolsDlg";
         k.dialogKind = 42;
         k.buffer = FreeBuffer::Generic;
         k.generic = true;

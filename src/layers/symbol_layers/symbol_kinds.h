@@ -42,6 +42,8 @@ enum class ClipKind { Device, LayerBelowHeader, DataRect };
 struct BedSymbolKind {
     int type = 0;               // layer object type
     const char* viewClass = ""; // what the factory names it
+    const char* builderClass = ""; // its builder's settings and position names
+    const char* builderCaption = "";
     int builderKind = 0;        // the document's modeless-dialog kind of its builder
     unsigned hintBits = 0;      // update hints it repaints for, besides 0 and bit 2
     bool acceptsBit2 = true;
@@ -72,6 +74,8 @@ enum class FreeHorizontal { None, Own, SymbolRect };
 struct FreeSymbolKind {
     int type = 0;
     const char* viewClass = "";
+    const char* dialogClass = ""; // its entry dialog's settings and position names
+    const char* dialogCaption = ""; // a user kind shows its category word instead
     int dialogKind = 0;
     unsigned hintBits = 0; // repaints for 0 and any hint holding one of these bits
     int reloadMask = 0;

@@ -5,6 +5,8 @@
 #include "logview/pane_view.h"
 #include "symbols/symbol.h"
 
+#include <algorithm>
+
 namespace docx = kv::logview::docx;
 
 namespace kv::symlayers {
@@ -91,6 +93,15 @@ void CSymbolLayerBase::AddSymbolMenuItems(std::vector<LayerMenuItem>& menu, cons
         abundance.children.push_back({kAbundanceCommand + 1 + i, AbundanceWords().at(i), false, {}});
     menu.push_back(abundance);
     menu.push_back({210, QStringLiteral("Delete"), false, {}});
+}
+
+int CSymbolLayerBase::RowOffsetAt(int y) const {
+    constexpr int kRow = 20;
+    const int height = m_rcLayer.bottom - m_rcLayer.top;
+    int row = ((std::max(m_rcLayer.bottom - y, 1) - 1) / kRow) * kRow;
+    if (row + kRow > height)
+        row = std::max(0, ((height - kRow) / kRow) * kRow);
+    return row;
 }
 
 } // namespace kv::symlayers

@@ -20,6 +20,10 @@ public:
     void DrawPrintHeading(kv::DC& dc, int flag, int* line) override;
     bool ShowLayerHelp() override;
     int PixelOfDepth(double md) const;
+    // Horizontal logs: the offset above the layer's bottom edge of the 20-pixel
+    // row that holds y (rows counted up from the bottom; a row past the top is
+    // pulled back inside).
+    int RowOffsetAt(int y) const;
 
     // What one paint draws symbols with.
     struct Paint {

@@ -1,5 +1,6 @@
 // Bed-restricted symbol layers painted offscreen: each kind draws only its own
 // entries, in its 20-pixel column, with the abundance colour or fill.
+#include "logview/lith_change.h"
 #include "symbol_fixture.h"
 
 #include <gtest/gtest.h>
@@ -205,4 +206,25 @@ TEST(BedSymbolLayers, UserLayerDrawsOnlyItsCategorysGenericEntries) {
     EXPECT_EQ(v->m_strCategoryCode, QStringLiteral("u01"));
     ASSERT_EQ(v->m_drawnBoxes.size(), 1u);
     EXPECT_EQ(v->m_drawnBoxes[0].left, 0);
+}
+
+// Beds written past the layers' buffers show once the document notes a
+// lithology change of this well and log; a note of another log reloads nothing.
+TEST(BedSymbolLayers, NotedLithologyChangeForcesOneReload) {
+    SymbolFixture f(29);
+    f.bed(1002, 1030);
+    f.lines(QStringLiteral("trof xlam"));
+    auto pane = f.pane();
+    f.render(*pane);
+    auto* v = static_cast<kv::symlayers::CBRSymbolViewParent*>(pane->m_layers[0].get());
+    EXPECT_TRUE(v->m_drawnBoxes.empty());
+    f.bedSymbol(1002, 1030, QStringLiteral("cra"), QStringLiteral("trof xlam"), QStringLiteral("0.21|3.00"),
+                QStringLiteral("1005.00,1010.00"));
+    kv::logview::docx::NoteLithologyChange(f.log.doc.get(), v->m_strUwi, v->m_strLithLogId + QStringLiteral("X"));
+    f.render(*pane);
+    EXPECT_TRUE(v->m_drawnBoxes.empty());
+    kv::logview::docx::NoteLithologyChange(f.log.doc.get(), v->m_strUwi, v->m_strLithLogId);
+    f.render(*pane);
+    EXPECT_EQ(v->m_drawnBoxes.size(), 1u);
+    EXPECT_FALSE(kv::logview::docx::TakeLithologyReload(f.log.doc.get(), v->m_strUwi, v->m_strLithLogId));
 }

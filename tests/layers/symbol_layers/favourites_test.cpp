@@ -1,12 +1,19 @@
 // Favourite pickers driven headless, the user category picker's rows, the
 // Toolbox handing a pick to the open builder, and the favourites of a user
 // layer's context menu.
+#include "app/app_dialogs.h"
 #include "app/system_options_sheet.h"
+#include "forms/symbol_choice.h"
+#include "common/dialog_registry.h"
+#include "common/window_helpers.h"
 #include "layers/symbol_layers/favourites.h"
 #include "logview/doc_access.h"
 #include "symbol_fixture.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QListWidget>
+#include <QScreen>
 #include <QLineEdit>
 #include <QComboBox>
 #include <QPushButton>
@@ -127,25 +134,163 @@ TEST_F(Favourites, ToolboxPickSelectsInTheOpenBuilder) {
     EXPECT_EQ(b->m_strChosenShort, QStringLiteral("glauc"));
 }
 
-TEST_F(Favourites, ToolboxButtonTogglesTheKindsToolbox) {
+// The builder opens its kind's Toolbox with itself; the button closes and
+// reopens it, and the builder keeps its place and switches under its class name.
+TEST_F(Favourites, BuilderOpensItsToolboxAndKeepsItsPlace) {
+    kv::profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("CRockAccessoryViewDlgX"), 123);
+    kv::profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("CRockAccessoryViewDlgY"), -4);
+    kv::profile().writeInt(QStringLiteral("CRockAccessoryViewDlg"), QStringLiteral("SnapToNearest"), 0);
     f.bed(1002, 1030);
     auto pane = f.pane();
     f.render(*pane);
     auto* view = static_cast<CBRSymbolViewParent*>(pane->m_layers[0].get());
     CBRCoreSymbolParentDlg* b = view->OpenBuilder();
     ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->pos(), QPoint(123, 10));
+    EXPECT_FALSE(b->m_bSnapToNearest);
+    auto* box = b->findChild<CBuilderToolboxDlg*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->m_strCategory, QStringLiteral("rockacc"));
+    EXPECT_TRUE(box->m_bBedRestrictedOwner);
     QPushButton* button = nullptr;
     for (QPushButton* p : b->findChildren<QPushButton*>())
         if (p->text() == QStringLiteral("Toolbox"))
             button = p;
     ASSERT_NE(button, nullptr);
     button->click();
-    auto* box = b->findChild<CBuilderToolboxDlg*>();
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->m_strCategory, QStringLiteral("rockacc"));
-    EXPECT_TRUE(box->m_bBedRestrictedOwner);
-    button->click();
     EXPECT_EQ(b->findChild<CBuilderToolboxDlg*>(), nullptr);
+    button->click();
+    ASSERT_NE(b->findChild<CBuilderToolboxDlg*>(), nullptr);
+    // Esc on the Toolbox closes it while its builder is open.
+    b->findChild<CBuilderToolboxDlg*>()->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(b->findChild<CBuilderToolboxDlg*>(), nullptr);
+
+    b->move(140, 150);
+    b->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(kv::profile().readInt(QStringLiteral("Dialog positions"), QStringLiteral("CRockAccessoryViewDlgX"), 0), 140);
+    EXPECT_EQ(kv::profile().readInt(QStringLiteral("Dialog positions"), QStringLiteral("CRockAccessoryViewDlgY"), 0), 150);
+}
+
+TEST(FreeEntryDialog, OpensItsToolboxUnderItsClassName) {
+    SymbolFixture g(54);
+    kv::profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("CNBRFracturesDlgX"), 60);
+    kv::profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("CNBRFracturesDlgY"), 70);
+    auto pane = g.pane();
+    g.render(*pane);
+    auto* view = static_cast<CNBRParentSymbolView*>(pane->m_layers[0].get());
+    CNBRSymbolDlgParent* d = view->OpenDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->pos(), QPoint(60, 70));
+    auto* box = d->findChild<CBuilderToolboxDlg*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->m_strCategory, QStringLiteral("fractures"));
+    EXPECT_FALSE(box->m_bBedRestrictedOwner);
+}
+
+// What each kind's Toolbox lists, and the entry a pick hands over; the items
+// show the symbol their text names.
+TEST_F(Favourites, ToolboxListsEachKindsEntriesWithPictures) {
+    f.dict.m_sedStructs = {QStringLiteral("lam:rl"), QStringLiteral("oth:lc")};
+    f.dict.m_traceFossils = {QStringLiteral("sk")};
+    f.dict.m_bioturbationSymbols = {QStringLiteral("biotrbc")};
+    const std::vector<std::pair<QString, QStringList>> cases = {
+        {QStringLiteral("sedstructs"), {"rl xlam [lam:rl]", "lc c_other [oth:lc]"}},
+        {QStringLiteral("tracefossils"), {"sk trace fossils [sk]"}},
+        {QStringLiteral("bio"), {"biotrbc c_other [biotrbc]"}},
+    };
+    for (const auto& [word, want] : cases) {
+        CBuilderToolboxDlg box(f.log.doc.get(), word, true);
+        QStringList got;
+        for (int i = 0; i < box.m_pList->count(); ++i)
+            got << box.m_pList->item(i)->text();
+        EXPECT_EQ(got, want) << word.toStdString();
+    }
+    // A user category lists its KV_FAVORITES rows, or else its choice entries.
+    choices(QStringLiteral("marks"), 2, QStringLiteral("m"));
+    {
+        CBuilderToolboxDlg all(f.log.doc.get(), QStringLiteral("marks"), false);
+        ASSERT_EQ(all.m_pList->count(), 2);
+        EXPECT_EQ(all.m_pList->item(1)->text(), QStringLiteral("m01 marks [marks:m01]"));
+    }
+    f.exec(QStringLiteral("INSERT INTO KV_FAVORITES (CATEGORY, SHORT_FORM, LONG_FORM) VALUES ('marks', 'm00', 'x')"));
+    CBuilderToolboxDlg own(f.log.doc.get(), QStringLiteral("marks"), false);
+    ASSERT_EQ(own.m_pList->count(), 1);
+    EXPECT_EQ(own.m_pList->item(0)->text(), QStringLiteral("m00 marks [marks:m00]"));
+
+    // An item draws the symbol its text names.
+    f.tile(QStringLiteral("rl xlam"), kv::RGB(0, 150, 0));
+    CBuilderToolboxDlg sed(f.log.doc.get(), QStringLiteral("sedstructs"), true);
+    sed.resize(200, 300);
+    sed.show();
+    const QImage shot = sed.m_pList->grab().toImage();
+    EXPECT_GT(kvtest::CountNear(shot, shot.rect(), kv::RGB(0, 150, 0), 30), 20);
+}
+
+// Builders of other libraries open the Toolbox by name with their selection
+// operation; a pick reaches it only while that builder is the document's.
+TEST_F(Favourites, RegisteredToolboxServesTheRockTypeBuilder) {
+    f.dict.m_rockTypes = {QStringLiteral("rock:ss"), QStringLiteral("rock:sh")};
+    QDialog owner;
+    QStringList picked;
+    kv::DialogArgs args;
+    args.key = QStringLiteral("rock");
+    args.context = f.log.doc.get();
+    args.parent = &owner;
+    args.in = std::function<void(const QString&)>([&](const QString& e) { picked << e; });
+    ASSERT_EQ(kv::OpenRegisteredDialog(kv::dialogs::kToolbox, args), kv::IdOk);
+    auto* box = owner.findChild<CBuilderToolboxDlg*>();
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->m_pList->count(), 2);
+    EXPECT_EQ(box->m_pList->item(1)->text(), QStringLiteral("sh rock [rock:sh]"));
+    // Not the document's builder yet: nothing is handed over and Esc keeps it open.
+    EXPECT_FALSE(box->OnSelchangeFavorite(1));
+    box->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(owner.findChild<CBuilderToolboxDlg*>(), box);
+    f.log.doc->m_pModelessDialog = &owner;
+    f.log.doc->m_modelessKind = 3;
+    EXPECT_TRUE(box->OnSelchangeFavorite(1));
+    EXPECT_EQ(picked, QStringList({"rock:sh"}));
+    // Opening again closes it.
+    EXPECT_EQ(kv::OpenRegisteredDialog(kv::dialogs::kToolbox, args), kv::IdCancel);
+    EXPECT_EQ(owner.findChild<CBuilderToolboxDlg*>(), nullptr);
+    f.log.doc->m_pModelessDialog = nullptr;
+    f.log.doc->m_modelessKind = 0;
+}
+
+// The shared corner: a stored position of 0 or less opens at 10, one past the
+// desktop is pulled back, a move past the main window's right edge is kept
+// inside it, and the last Toolbox closed writes it.
+TEST_F(Favourites, ToolboxPositionIsSharedAndKeptInside) {
+    auto& ini = kv::profile();
+    const QString s = QStringLiteral("Dialog positions");
+    ini.writeInt(s, QStringLiteral("BdrTbxX"), 0);
+    ini.writeInt(s, QStringLiteral("BdrTbxY"), -7);
+    {
+        CBuilderToolboxDlg box(f.log.doc.get(), QStringLiteral("bio"), false);
+        EXPECT_EQ(box.pos(), QPoint(10, 10));
+    }
+    const QRect desk = QGuiApplication::primaryScreen()->geometry();
+    ini.writeInt(s, QStringLiteral("BdrTbxX"), desk.right() + 500);
+    ini.writeInt(s, QStringLiteral("BdrTbxY"), 40);
+    QWidget main;
+    main.setGeometry(0, 0, 400, 300);
+    SetMainWindow(&main);
+    {
+        CBuilderToolboxDlg box(f.log.doc.get(), QStringLiteral("bio"), false);
+        EXPECT_LE(box.x(), desk.left() + desk.width() - 300);
+        EXPECT_EQ(box.y(), 40);
+        box.resize(100, 200);
+        box.show();
+        box.move(380, 50);
+        QCoreApplication::processEvents();
+        EXPECT_LE(CBuilderToolboxDlg::SharedPosition().x() + box.frameGeometry().width(), 400);
+    }
+    SetMainWindow(nullptr);
+    EXPECT_LE(ini.readInt(s, QStringLiteral("BdrTbxX"), 0) + 100, 400);
+    EXPECT_EQ(ini.readInt(s, QStringLiteral("BdrTbxX"), 0), CBuilderToolboxDlg::SharedPosition().x());
 }
 
 // A user layer's menu offers at most the favourites that stay below the

@@ -118,6 +118,17 @@ public:
         return raw;
     }
 
+    // A general choice-list row, as the dictionary holds it (lower case).
+    void choice(const QString& category, const QString& shortForm, const QString& longForm) {
+        if (!dict.m_choices.m_pRows)
+            dict.m_choices.m_pRows = new CRowArray;
+        auto* row = new CChoiceData;
+        row->m_strCategory = category;
+        row->m_strShortForm = shortForm;
+        row->m_strLongForm = longForm;
+        dict.m_choices.m_pRows->push_back(row);
+    }
+
     std::unique_ptr<CPaneView> pane(int w = 100, int h = 600) {
         auto p = log.makePane(QStringLiteral("T"), w, h);
         for (auto& l : p->m_layers)

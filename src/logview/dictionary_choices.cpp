@@ -1,0 +1,45 @@
+#include "logview/dictionary_choices.h"
+
+#include "annotations/db_dictionary.h"
+#include "symbols/symbol.h"
+
+#include <algorithm>
+
+
+DictionaryChoices::DictionaryChoices(const CDBDictionary& dictionary) : m_dict(dictionary) {
+    if (const CRowArray* rows = dictionary.m_choices.m_pRows)
+        for (const CBufferDataObject* o : *rows)
+            if (const auto* c = dynamic_cast<const CChoiceData*>(o))
+                m_rows.push_back({c->m_strCategory, c->m_strShortForm, c->m_strLongForm,
+                                  c->m_nSeqNo, QString()});
+    std::stable_sort(m_rows.begin(), m_rows.end(), [](const ChoiceRow& a, const ChoiceRow& b) {
+        if (a.category != b.category)
+            return a.category < b.category;
+        if (a.seqNo != b.seqNo)
+            return a.seqNo < b.seqNo;
+        return a.shortForm < b.shortForm;
+    });
+    for (auto it = dictionary.m_symbolRefs.cbegin(); it != dictionary.m_symbolRefs.cend(); ++it)
+        m_refs.insert(it.key(), it.value());
+}
+
+std::optional<ChoiceRow> DictionaryChoices::choiceAt(int index) const {
+    if (index < 0 || index >= int(m_rows.size()))
+        return std::nullopt;
+    return m_rows[size_t(index)];
+}
+
+int DictionaryChoices::findCategory(const QString& category, bool orAfter) const {
+    for (int i = 0; i < int(m_rows.size()); ++i) {
+        if (m_rows[size_t(i)].category == category)
+            return i;
+        if (orAfter && m_rows[size_t(i)].category > category)
+            return i;
+    }
+    return -1;
+}
+
+kv::CSymbol* DictionaryChoices::findSymbol(const QString& key) const {
+    auto it = m_dict.m_symbols.find(key);
+    return it == m_dict.m_symbols.end() ? nullptr : it->second.get();
+}
