@@ -5,7 +5,9 @@
 #include "platform/sql_text.h"
 #include "common/number_text.h"
 #include "forms/query_filter.h"
+#include "forms/record_boxes.h"
 #include "forms/record_dialog.h"
+#include "forms/well_dlg.h"
 #include "platform/db_error.h"
 
 #include <cmath>
@@ -301,6 +303,18 @@ bool CDBPropPageBitRecords::OnRecordSaved() {
     return true;
 }
 
+void CDBPropPageBitRecords::OnBitList() {
+    if (m_bQueryMode)
+        return;
+    CRecBitRecordBox box;
+    box.m_set.setConnection(m_pSet->connection());
+    box.m_strUWI = m_strUwi;
+    if (RunLookupTable(box, this, QStringLiteral("Bit Record List")) != kv::IdOk)
+        return;
+    const QString bit = box.m_set.m_BIT_NO;
+    QueryWithKey([&] { m_pSet->m_BIT_NO = bit; });
+}
+
 void CDBPropPageBitRecords::UpdateDrilledAndRate() {
     const auto in = kv::parseNumber(itemText(IdDepthIn));
     const auto out = kv::parseNumber(itemText(IdDepthOut));
@@ -403,6 +417,10 @@ bool CDBPropPageBitRecords::onCommand(int id, kv::Notify code) {
     if (code == kv::Notify::SelChange && (id == IdInAlign || id == IdOutAlign)) {
         // A chosen alignment brings a dragged label back to its aligned place.
         setItemText(id == IdInAlign ? IdPosXIn : IdPosXOut, QStringLiteral("0"));
+        return true;
+    }
+    if (code == kv::Notify::Clicked && id == IdBitList) {
+        OnBitList();
         return true;
     }
     const bool handled = CDBPropPageParent::onCommand(id, code);

@@ -68,6 +68,8 @@ public:
 
     void UpdateDrilledAndRate();
     void UpdateFlowArea();
+    // "Bit#...": the well's bits in a pick list; the page reopens on the chosen bit.
+    void OnBitList();
     std::unique_ptr<CBitRecordSet> m_set;
     QString m_strUwi;
     std::function<void()> onSaved; // the document reloads its bit layers

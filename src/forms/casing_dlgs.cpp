@@ -3,6 +3,8 @@
 #include "common/date_format.h"
 #include "common/field_exchange.h"
 #include "forms/query_filter.h"
+#include "forms/record_boxes.h"
+#include "forms/well_dlg.h"
 
 using kv::Ctl;
 namespace cs = kv::cs;
@@ -104,6 +106,26 @@ void CCasingDlg::SyncToDepth(const QString& depth) {
     ToggleQueryMode(false);
     setItemText(IdLanded, depth);
     ToggleQueryMode(true);
+}
+
+bool CCasingDlg::onCommand(int id, kv::Notify code) {
+    if (code == kv::Notify::Clicked && id == IdStringList) {
+        OnStringList();
+        return true;
+    }
+    return CRecordDialog::onCommand(id, code);
+}
+
+void CCasingDlg::OnStringList() {
+    if (m_bQueryMode)
+        return;
+    CRecCasingStringBox box;
+    box.m_set.setConnection(m_pDatabase);
+    box.m_strUWI = m_strUwi;
+    if (RunLookupTable(box, this, QStringLiteral("Casing String List")) != kv::IdOk)
+        return;
+    const CNumberText id = box.m_set.m_ID;
+    QueryWithKey([&] { m_pSet->m_ID = id; });
 }
 
 void SyncCasingDialog(QWidget* dialog, const QString& depth) {
@@ -218,6 +240,27 @@ bool CDrillingScheduleDlg::onInitDialog() {
     return true;
 }
 
+bool CDrillingScheduleDlg::onCommand(int id, kv::Notify code) {
+    if (code == kv::Notify::Clicked && id == IdDepthList) {
+        OnDepthList();
+        return true;
+    }
+    return CRecordDialog::onCommand(id, code);
+}
+
+void CDrillingScheduleDlg::OnDepthList() {
+    if (m_bQueryMode)
+        return;
+    CRecDrillingScheduleBox box;
+    box.m_set.setConnection(m_pDatabase);
+    box.m_strUWI = m_strUwi;
+    // A dialog opened to start a new row stays on it.
+    if (RunLookupTable(box, this, QStringLiteral("Drilling Schedule List")) != kv::IdOk || m_nMode == 3)
+        return;
+    const CNumberText top = box.m_set.m_TOP_DEPTH;
+    QueryWithKey([&] { m_pSet->m_TOP_DEPTH = top; });
+}
+
 // ---- abandonment plugs ------------------------------------------------------------
 
 namespace {
@@ -297,4 +340,25 @@ bool CAbandonmentPlugDlg::onInitDialog() {
     setItemText(IdDensityCaption, metric ? QStringLiteral("Density (kg/m)") : QStringLiteral("Density (lbs/barrel)"));
     updateData(false);
     return true;
+}
+
+bool CAbandonmentPlugDlg::onCommand(int id, kv::Notify code) {
+    if (code == kv::Notify::Clicked && id == IdPlugList) {
+        OnPlugList();
+        return true;
+    }
+    return CRecordDialog::onCommand(id, code);
+}
+
+void CAbandonmentPlugDlg::OnPlugList() {
+    if (m_bQueryMode)
+        return;
+    CRecAbandonmentPlugBox box;
+    box.m_set.setConnection(m_pDatabase);
+    box.m_strUWI = m_strUwi;
+    // A dialog opened to start a new row stays on it.
+    if (RunLookupTable(box, this, QStringLiteral("Abandonment Plug List")) != kv::IdOk || m_nMode == 3)
+        return;
+    const QString id = box.m_set.m_ID;
+    QueryWithKey([&] { m_pSet->m_ID = id; });
 }

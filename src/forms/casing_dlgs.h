@@ -38,10 +38,13 @@ public:
     void SetSortOrder() override;
     void doDataExchange(kv::DataExchange& dx) override;
     bool onInitDialog() override;
+    bool onCommand(int id, kv::Notify code) override;
     void onCancel() override;
 
     // Shows, of the strings landed at or below the depth, the lowest ID.
     void SyncToDepth(const QString& depth);
+    // "String #...": the well's strings in a pick list; shows the chosen one.
+    void OnStringList();
 
 private:
     QString m_strUnits;
@@ -63,6 +66,9 @@ public:
     bool OnRecordLoaded() override;
     void doDataExchange(kv::DataExchange& dx) override;
     bool onInitDialog() override;
+    bool onCommand(int id, kv::Notify code) override;
+    // "Depth...": the well's schedule rows in a pick list; shows the chosen one.
+    void OnDepthList();
 };
 
 class CAbandonmentPlugDlg : public CWellRecordDialog<CAbandonmentPlugSet> {
@@ -93,6 +99,9 @@ public:
     void SetSortOrder() override;
     void doDataExchange(kv::DataExchange& dx) override;
     bool onInitDialog() override;
+    bool onCommand(int id, kv::Notify code) override;
+    // "Plug #...": the well's plugs in a pick list; shows the chosen one.
+    void OnPlugList();
 
 private:
     QString m_strUnits;

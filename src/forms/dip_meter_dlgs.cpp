@@ -3,6 +3,8 @@
 #include "common/dyna_database.h"
 #include "common/field_exchange.h"
 #include "forms/query_filter.h"
+#include "forms/record_boxes.h"
+#include "forms/well_dlg.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
 
@@ -133,4 +135,29 @@ bool CDipMeterDataDlg::onInitDialog() {
         RouteCommand(ID_RECORD_LAST);
     setWindowTitle(QStringLiteral("Dip Meter Data for Group ID ") + m_strGroup);
     return true;
+}
+
+bool CDipMeterDataDlg::onCommand(int id, kv::Notify code) {
+    if (code == kv::Notify::Clicked && id == IdDepthList) {
+        OnDepthList();
+        return true;
+    }
+    return CRecordDialog::onCommand(id, code);
+}
+
+void CDipMeterDataDlg::OnDepthList() {
+    if (m_bQueryMode)
+        return;
+    CRecDipMeterRecordBox box;
+    box.m_set.setConnection(m_pDatabase);
+    box.m_strUWI = m_strUwi;
+    box.m_strGroupID = m_strGroup;
+    if (RunLookupTable(box, this, QStringLiteral("Dip Meter List [ ") + m_strGroup + QStringLiteral(" ]")) !=
+        kv::IdOk)
+        return;
+    const CNumberText depth = box.m_set.m_DEPTH;
+    QueryWithKey([&] {
+        m_pSet->m_DEPTH = depth;
+        m_strStartDepth = depth.GetText();
+    });
 }

@@ -48,6 +48,10 @@ public:
     bool PrepareNewRecord() override;
     void doDataExchange(kv::DataExchange& dx) override;
     bool onInitDialog() override;
+    bool onCommand(int id, kv::Notify code) override;
+    // "Measured Depth...": the group's readings in a pick list; the dialog
+    // reopens on the readings from the chosen one down.
+    void OnDepthList();
 
 private:
     QString m_strGroup;

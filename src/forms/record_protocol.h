@@ -97,6 +97,16 @@ public:
     void OnRecordDelete();
     void OnRecordRefresh();
     void OnRecordQuery() { ToggleQueryMode(true); }
+    // Enters query mode, lets `put` place a key chosen in a pick list in the
+    // recordset and applies the query on it alone (typed values are not taken).
+    template <class Put>
+    void QueryWithKey(Put put) {
+        if (m_bQueryMode)
+            return;
+        ToggleQueryMode(false);
+        put();
+        ToggleQueryMode(false);
+    }
 
     // Marks the query being applied as refused (a typed value was not valid);
     // the form stays in query mode with what was typed.

@@ -144,6 +144,22 @@ void CCurveFillExt::RefreshLayer() {
     m_bLithFill = m_fill.method == QLatin1String("LITH");
     m_bPatternFill = (!m_fill.method.isEmpty() && m_fill.method != QLatin1String("SOLID")) ||
                      (m_fill.method == QLatin1String("SOLID") && !m_fill.rockType.isEmpty());
+    // Only the fills along the well path use the TVD scale and the bed list.
+    m_nTvdScaleRow = -1;
+    m_arrContactRegions.clear();
+    if (IsWellPathFill()) {
+        LoadTvdScaleRows();
+        FindTvdScaleRow(m_dMdTop);
+        if (!IsVertical() && IsWellPathMode(m_fill.mode) && m_bLithFill && m_nTvdScaleRow < 0) {
+            CCurveFillTVDScaleDlg dlg;
+            dlg.m_set.setConnection(db);
+            dlg.m_strUWI = m_fill.uwi;
+            dlg.m_ntFillId.SetValue(m_fill.id);
+            dlg.doModal();
+            LoadTvdScaleRows();
+        }
+        BuildBedList();
+    }
     m_bLoaded = true;
 }
 
@@ -237,24 +253,34 @@ void CCurveFillExt::DrawLayer(DC& dc, CPaneView*, int) {
         m_pLayer->m_LINE_PATTERN = QStringLiteral("PtoP");
     if (m_pLayer->m_X_GRID_CYCLE.IsNull())
         m_pLayer->m_X_GRID_CYCLE.SetValue(1);
-    if (!m_pMainSamples || m_pMainSamples->GetCount() <= 0 || m_nMainFirst < 0)
+    if (!m_pMainSamples)
         return;
     ClipToLayer(dc);
     const QString& mode = m_fill.mode;
-    if (mode == QLatin1String("STEER") || IsWellPathMode(mode)) {
-        // Well-path and steering fills need the bedding tools; nothing is drawn for them yet.
-        ReportAfterPaint(QStringLiteral("Curve fill mode %1 is not available yet.").arg(mode),
-                         QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
+    if (mode == QLatin1String("STEER")) {
+        DrawSteeringFill(dc);
         return;
     }
+    if (m_pMainSamples->GetCount() <= 0 || m_nMainFirst < 0)
+        return;
     m_dFillTop = m_mainWork.GetX(m_nMainFirst);
     m_dFillBase = m_mainWork.GetX(m_nMainLast < 0 ? m_nMainFirst : m_nMainLast);
-    if (mode == QLatin1String("S"))
-        DrawSurroundFill(dc);
-    else if (IsOneCurveMode(mode))
-        DrawOneCurveFill(dc);
+    const bool wellPath = IsWellPathMode(mode);
+    if (wellPath)
+        DrawWellPathFill(dc);
     else
+        m_arrContactRegions.clear();
+    if (mode == QLatin1String("S") || wellPath) {
+        if (m_bShowRocksOnly)
+            FillBedRegionsWithRock(dc);
+        else
+            DrawSurroundFill(dc);
+    } else if (IsOneCurveMode(mode)) {
+        DrawOneCurveFill(dc);
+    } else {
         DrawTwoCurveFill(dc);
+    }
+    DrawContactMarks(dc);
     if (!m_strOverflowText.isEmpty() && !dc.isPrinting() && !m_bPrintPass)
         ReportAfterPaint(m_strOverflowText, QStringLiteral("System Message - data overflow"),
                          mb::Ok | mb::IconInformation);
@@ -544,18 +570,28 @@ void CCurveFillExt::PaintFillRegion(DC& dc, const Region& region) {
 
 bool CCurveFillExt::PaintRockInRegion(DC& dc, const QString& rock, const QString& modifier,
                                       const Region& region) {
+    return PaintRockPattern(*this, dc, rock, modifier, region);
+}
+
+namespace kv::curvefill {
+
+bool PaintRockPattern(CLayerView& view, DC& dc, const QString& rock, const QString& modifier, const Region& region) {
     if (region.isEmpty() || rock.isEmpty())
         return false;
-    CSymbol* symbol = GetFillRockSymbol(dc, QStringLiteral("rock"), rock, modifier);
+    CSymbol* symbol = view.GetFillRockSymbol(dc, QStringLiteral("rock"), rock, modifier);
     if (!symbol)
-        symbol = GetRockSymbol(dc, rock);
+        symbol = view.GetRockSymbol(dc, rock);
     if (!symbol)
         return false;
-    const QPoint origin = IsVertical() ? QPoint(m_rcLayer.left, DepthToPixel(m_dViewTop))
-                                       : QPoint(DepthToPixel(m_dViewTop), m_rcLayer.top);
-    FillPatternAligned(dc, *symbol, region, origin);
+    // Tiles line up with the log's depth origin across layers and tracks.
+    const int origin = view.DepthToPixel(view.m_dViewTop);
+    view.FillPatternAligned(dc, *symbol, region,
+                            view.IsVertical() ? QPoint(view.m_rcLayer.left, origin)
+                                              : QPoint(origin, view.m_rcLayer.top));
     return true;
 }
+
+} // namespace kv::curvefill
 
 QString CCurveFillExt::HatchFilePath(bool monochrome) const {
     const QString name = HatchFileName(HatchIndex(m_fill.method));
@@ -616,8 +652,22 @@ void CCurveFillExt::PaintLithologyFill(DC& dc, const Region& region) {
     if (region.isEmpty() || !m_pLithBuffer)
         return;
     m_lastFill.combine(m_lastFill, region, rgn::Or);
-    m_pLithBuffer->LoadWindow(m_dMdTop, m_dMdBottom, false, false);
     const bool vertical = IsVertical();
+    const QString& mode = m_fill.mode;
+    if (!vertical && (mode == QLatin1String("S") || IsWellPathMode(mode))) {
+        // Along a horizontal well the beds the path crosses are painted; the
+        // intervals only behind a band, unless hidden.
+        if (mode == QLatin1String("S") && !m_bHideBackFill)
+            PaintLithologyByIntervals(dc, region);
+        PaintBedRegions(dc, region);
+        return;
+    }
+    PaintLithologyByIntervals(dc, region);
+}
+
+void CCurveFillExt::PaintLithologyByIntervals(DC& dc, const Region& region) {
+    const bool vertical = IsVertical();
+    m_pLithBuffer->LoadWindow(m_dMdTop, m_dMdBottom, false, false);
     for (int i = 0; i < m_pLithBuffer->GetCount(); ++i) {
         const CLithIntervalData* bed = m_pLithBuffer->RowAt(i);
         if (!bed || bed->m_Components.empty())
@@ -671,53 +721,60 @@ bool CCurveFillExt::OnCommand(int id, long long extra) {
 }
 
 FillOptions CCurveFillExt::CurrentOptions() {
-    if (m_pLayer->m_X_GRID_TYPE.isEmpty())
-        m_pLayer->m_X_GRID_TYPE = QStringLiteral("Linear");
-    if (m_pLayer->m_LINE_PATTERN.isEmpty())
-        m_pLayer->m_LINE_PATTERN = QStringLiteral("PtoP");
-    if (m_pLayer->m_X_GRID_CYCLE.IsNull())
-        m_pLayer->m_X_GRID_CYCLE.SetValue(1);
+    return OptionsOf(m_fill, *m_pLayer, DatasetId());
+}
+
+namespace kv::curvefill {
+
+FillOptions OptionsOf(const FillRecord& fill, CLogLayerSet& layer, int fillId) {
+    if (layer.m_X_GRID_TYPE.isEmpty())
+        layer.m_X_GRID_TYPE = QStringLiteral("Linear");
+    if (layer.m_LINE_PATTERN.isEmpty())
+        layer.m_LINE_PATTERN = QStringLiteral("PtoP");
+    if (layer.m_X_GRID_CYCLE.IsNull())
+        layer.m_X_GRID_CYCLE.SetValue(1);
     FillOptions o;
     CDBDictionary* dict = docx::Dictionary();
-    o.fillId = DatasetId();
-    o.curve1 = m_fill.curve1;
-    o.curve2 = m_fill.curve2;
-    o.modeIndex = FillModeIndex(m_fill.mode);
-    o.patternIndex = FillTypeIndex(m_fill.method);
-    o.patternCode = m_fill.method;
+    o.fillId = fillId;
+    o.curve1 = fill.curve1;
+    o.curve2 = fill.curve2;
+    o.modeIndex = FillModeIndex(fill.mode);
+    o.patternIndex = FillTypeIndex(fill.method);
+    o.patternCode = fill.method;
     if (dict) {
-        o.fgName = dict->m_colors.GetNameById(m_fill.fgColor);
-        o.bgName = dict->m_colors.GetNameById(m_fill.bgColor);
+        o.fgName = dict->m_colors.GetNameById(fill.fgColor);
+        o.bgName = dict->m_colors.GetNameById(fill.bgColor);
     }
-    o.rockType = m_fill.rockType;
-    o.rockModifier = m_fill.rockModifier;
-    o.rockColor = m_fill.rockColor;
-    o.width = QString::number(m_fill.surroundWidth, 'f', 3);
-    o.fillValue = m_fill.fillToValue;
-    o.linePattern = m_pLayer->m_LINE_PATTERN;
-    o.gridType = m_pLayer->m_X_GRID_TYPE;
-    o.logCycles = m_pLayer->m_X_GRID_CYCLE.GetValue(1);
+    o.rockType = fill.rockType;
+    o.rockModifier = fill.rockModifier;
+    o.rockColor = fill.rockColor;
+    o.width = QString::number(fill.surroundWidth, 'f', 3);
+    o.fillValue = fill.fillToValue;
+    o.linePattern = layer.m_LINE_PATTERN;
+    o.gridType = layer.m_X_GRID_TYPE;
+    o.logCycles = layer.m_X_GRID_CYCLE.GetValue(1);
     return o;
 }
 
-bool CCurveFillExt::SaveFillOptions(const FillOptions& o) {
-    CDynaDatabase* db = Database();
-    if (!db || !db->isOpen())
-        return false;
+} // namespace kv::curvefill
+
+namespace kv::curvefill {
+
+bool StoreFillOptions(CDynaDatabase& dbRef, CLogLayerSet& layer, const QString& uwi, const FillOptions& o) {
+    CDynaDatabase* db = &dbRef;
     CDBDictionary* dict = docx::Dictionary();
     auto colorId = [dict](const QString& name) {
         return dict ? dict->m_colors.GetIdByName(name) : 8;
     };
-    const QString uwi = CurveWell();
     QString curve1 = o.curve1, curve2 = o.curve2;
     if (curve2.isEmpty())
         curve2 = curve1; // one-curve fills keep the main curve as the second
     const QString idText = QString::number(o.fillId);
     const int cycles = int(o.logCycles);
-    const bool layerChanged = idText != m_pLayer->m_DATASET.GetText().trimmed() ||
-                              o.linePattern != m_pLayer->m_LINE_PATTERN ||
-                              cycles != int(m_pLayer->m_X_GRID_CYCLE.GetValue(1)) ||
-                              o.gridType != m_pLayer->m_X_GRID_TYPE;
+    const bool layerChanged = idText != layer.m_DATASET.GetText().trimmed() ||
+                              o.linePattern != layer.m_LINE_PATTERN ||
+                              cycles != int(layer.m_X_GRID_CYCLE.GetValue(1)) ||
+                              o.gridType != layer.m_X_GRID_TYPE;
     QVariant width;
     double w = 0;
     if (ParseDoubleText(o.width, w))
@@ -767,19 +824,32 @@ bool CCurveFillExt::SaveFillOptions(const FillOptions& o) {
                     "UPDATE KV_LOG_LAYER SET DATASET = ?, LINE_PATTERN = ?, X_GRID_CYCLE = ?, "
                     "X_GRID_TYPE = ? WHERE PRJ_ID = ? AND LOG_CONFIG_ID = ? AND TRACK_ID = ? AND "
                     "ID = ?"),
-                {idText, o.linePattern, double(cycles), o.gridType, m_pLayer->m_PRJ_ID,
-                 m_pLayer->m_LOG_CONFIG_ID, m_pLayer->m_TRACK_ID, m_pLayer->m_ID});
+                {idText, o.linePattern, double(cycles), o.gridType, layer.m_PRJ_ID,
+                 layer.m_LOG_CONFIG_ID, layer.m_TRACK_ID, layer.m_ID});
     });
     if (error) {
         ui().messageBox(error->text(), QStringLiteral("Database Error"), mb::Ok | mb::IconError);
         return false;
     }
     if (layerChanged) {
-        m_pLayer->m_DATASET.SetText(idText);
-        m_pLayer->m_LINE_PATTERN = o.linePattern;
-        m_pLayer->m_X_GRID_CYCLE.SetValue(cycles);
-        m_pLayer->m_X_GRID_TYPE = o.gridType;
+        layer.m_DATASET.SetText(idText);
+        layer.m_LINE_PATTERN = o.linePattern;
+        layer.m_X_GRID_CYCLE.SetValue(cycles);
+        layer.m_X_GRID_TYPE = o.gridType;
     }
+    return true;
+}
+
+} // namespace kv::curvefill
+
+bool CCurveFillExt::SaveFillOptions(const FillOptions& o) {
+    CDynaDatabase* db = Database();
+    if (!db || !db->isOpen())
+        return false;
+    const QString uwi = CurveWell();
+    if (!StoreFillOptions(*db, *m_pLayer, uwi, o))
+        return false;
+    const QString idText = QString::number(o.fillId);
     if (m_pWellCache)
         if (CCurveFillBuffer* fills = m_pWellCache->GetCurveFillBuffer(idText, uwi))
             fills->Reload();

@@ -7,14 +7,23 @@
 // to the pixel.
 #include "common/xy_binary.h"
 #include "layers/curves/curve_view.h"
+#include "logview/rect_tracker.h"
 #include "platform/draw_types.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CCurveAnalysisSet;
+class CDynaDatabase;
+class CLogLayerSet;
 class CCurveFillBuffer;
 class CLithIntervalBuffer;
+namespace kv {
+class IBeddingContactTool;
+}
+class CNumberText;
 
 namespace kv::curvefill {
 
@@ -51,6 +60,19 @@ struct FillOptions {
 // copy: the well cache's samples are drawn and saved by others.
 CXYBinary DensifySamples(const CXYBinary& samples, double gap, double step);
 
+// Writes every field of the options to the fill record they name (added when
+// missing) and, when they changed, DATASET, LINE_PATTERN, X_GRID_CYCLE and
+// X_GRID_TYPE of the layer row, in one transaction; false (reported, nothing
+// written) after an error.
+// The options the dialog opens with, from the record and the layer row (whose
+// empty drawing settings take their defaults).
+FillOptions OptionsOf(const FillRecord& fill, CLogLayerSet& layer, int fillId);
+bool StoreFillOptions(CDynaDatabase& db, CLogLayerSet& layer, const QString& uwi, const FillOptions& o);
+// Tiles the pattern of a rock (with its modifier or colour) over a region,
+// anchored to the log's depth origin; false when the rock has no pattern.
+bool PaintRockPattern(CLayerView& view, kv::DC& dc, const QString& rock, const QString& modifier,
+                      const kv::Region& region);
+
 } // namespace kv::curvefill
 
 class CCurveFillExt : public CCurveView {
@@ -85,8 +107,29 @@ public:
     struct ContactRegion {
         kv::Region region;
         int interval = -1;
+        double spare = -1;
     };
     std::vector<ContactRegion> m_arrContactRegions;
+
+    // ---- well path and steering ----------------------------------------------
+    // A TVD scale row of the fill (KV_CURVE_ANALYSIS_SCALE), measured depths.
+    struct TvdScaleRow {
+        double top = 0, base = 0, left = 0, right = 0;
+    };
+    std::vector<TvdScaleRow> m_tvdRows;
+    // A bed of the lithology log for the steering section.
+    struct Bed {
+        QString rock, modifier;
+        double topTvd = 0, baseTvd = 0, topMd = 0;
+        double offset = 0, sectionTop = 0, sectionBottom = 0;
+    };
+    std::vector<Bed> m_arrBeds;
+    std::vector<QPoint> m_arrSteerPoints;
+    struct FaultMark {
+        int x = 0, d = 0;
+    };
+    // The fault marks of the last steering drawing (tests read them).
+    std::vector<FaultMark> m_lastFaults;
 
     // ---- hooks --------------------------------------------------------------
     void RefreshLayer() override;
@@ -135,11 +178,52 @@ public:
     void PaintHatchFill(kv::DC& dc, const kv::Region& region);
     bool PaintRockInRegion(kv::DC& dc, const QString& rock, const QString& modifier,
                            const kv::Region& region);
+    void PaintLithologyByIntervals(kv::DC& dc, const kv::Region& region);
+    void PaintBedRegions(kv::DC& dc, const kv::Region& region);
     bool IsMonochrome(const kv::DC& dc) const;
     kv::ColorRef FillColor(const kv::DC& dc) const;
     kv::ColorRef HatchBackColor(const kv::DC& dc) const;
     // The home folder's hatch symbol file for the device (colour or monochrome).
     QString HatchFilePath(bool monochrome) const;
+
+    // ---- well path and steering ------------------------------------------------
+    bool IsWellPathFill() const;
+    void LoadTvdScaleRows();
+    void BuildBedList();
+    // The TVD scale row at a measured depth (0 for a negative depth, -1 for
+    // none); says once that the scale is missing when the fill has none.
+    int FindTvdScaleRow(double depth);
+    // Value offset (from the layer's left, or top in a horizontal log) of a TVD
+    // between a scale row's ends; equal ends map to the low end.
+    int TvdToPixel(double tvd, double left, double right) const;
+    // TVD, or subsea level for "WPSS".
+    double WellPathValue(double md);
+    // The ends of a bed along the depth axis: its TVD extents, else 50 (150 ft) beyond.
+    std::pair<double, double> BedSpanEnd(double top, double base, const CNumberText& extentTop,
+                                         const CNumberText& extentBase) const;
+    std::pair<double, double> TvdRangeOfBed(double top, double base);
+    // A contact line: the point (x0, y0) and its slope in layer pixels.
+    struct ContactLine {
+        int x0 = 0, y0 = 0;
+        double slope = 0;
+        int YAt(int x) const { return y0 + int((x - x0) * slope); }
+    };
+    ContactLine ComputeContactLine(double md, double tvd, double angle, const TvdScaleRow& row);
+    void DrawWellPathFill(kv::DC& dc);
+    void BuildBasementRegions(kv::DC& dc);
+    void FillBedRegionsWithRock(kv::DC& dc);
+    double SteeringValueAt(double depth);
+    void DrawSteeringFill(kv::DC& dc);
+    void DrawContactMarks(kv::DC& dc);
+    bool OnLayerLButtonDown(int flags, int x, int y) override;
+    // The bedding contact tool when it is the document's tool window.
+    kv::IBeddingContactTool* ContactTool() const;
+    // Tells the tool the depths of a contact region moved to `moved`.
+    void FinishContactDrag(const kv::Rect& moved);
+    // The depth-axis ends of a rectangle moved by the tracker; tests replace it.
+    using ContactTracker = std::function<bool(const kv::Rect& box, kv::Rect& moved)>;
+    static ContactTracker SetContactTracker(ContactTracker tracker);
+    std::unique_ptr<CExtRectTrackerBits> m_pContactTracker;
 
 private:
     void UseCurve(bool main);

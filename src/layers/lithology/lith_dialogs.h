@@ -3,6 +3,7 @@
 // (modeless, in the document's tool slot), the integrity check and the
 // deletion of a well's intervals of every log. Their writes are the bound
 // operations of lith_maintenance.
+#include "common/bedding_contact_tool.h"
 #include "layers/lithology/lith_maintenance.h"
 #include "platform/dialog.h"
 
@@ -16,7 +17,7 @@ namespace kv::lithology {
 void InstallLithologyDialogs();
 } // namespace kv::lithology
 
-class CBeddingContactDlg : public kv::Dialog {
+class CBeddingContactDlg : public kv::Dialog, public kv::IBeddingContactTool {
 public:
     enum : int {
         IDD = 10306,
@@ -50,8 +51,8 @@ public:
     // False when nothing was written.
     bool OnUpdateButton();
     bool OnApplyRange();
-    void SelectContactAt(double depth);
-    void UpdateContact(double encounter, double departure);
+    void SelectContactAt(double depth) override;
+    void UpdateContact(double encounter, double departure) override;
 
     void doDataExchange(kv::DataExchange& dx) override;
     bool onInitDialog() override;

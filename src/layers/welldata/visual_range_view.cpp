@@ -67,7 +67,7 @@ bool CVisualRangeView::ChooseVisualGroup() {
         ui().statusText(QStringLiteral("The group chooser is not available."));
         return false;
     }
-    if (!groupChooser()(QStringLiteral("Visual Ranges"), group))
+    if (!groupChooser()(m_pDoc, QStringLiteral("Visual Ranges"), group))
         return false;
     return ApplyVisualGroup(group);
 }

@@ -34,7 +34,7 @@ public:
 
     // The group chooser of the log configuration family; without one the
     // status bar says it is missing.
-    using GroupChooser = std::function<bool(const QString& title, QString& group)>;
+    using GroupChooser = std::function<bool(CKelvaneDoc* doc, const QString& title, QString& group)>;
     static GroupChooser SetGroupChooser(GroupChooser chooser);
     bool ChooseVisualGroup();
     // Binds `group` in the layer row and lists it for the well; one transaction.

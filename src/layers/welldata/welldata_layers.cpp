@@ -11,6 +11,13 @@
 #include "layers/welldata/well_test_view.h"
 #include "logview/layer_factory.h"
 
+#include "app/kelvane_doc.h"
+#include "logconfig/common_group_dlg.h"
+#include "schema/test_sets.h"
+#include "symbols/attribute_dialogs.h"
+
+#include <algorithm>
+
 using kv::logview::RegisterLayerMaker;
 
 namespace {
@@ -34,5 +41,26 @@ void InstallWellDataLayers() {
     // Ranged-data groups are chosen with the percent layer's data-group chooser.
     CRangeDataView::SetGroupChooser([](const QString& caption, const QString& uwi, QString& group) {
         return kv::fills::ChooseDataGroup(nullptr, nullptr, caption, uwi, group, false);
+    });
+    // "Line Width" of the ranged-data layer.
+    CRangeDataView::SetWidthChooser([](int& width) {
+        CLineWidthDlg dlg;
+        dlg.m_nWidth = unsigned(std::max(1, width));
+        if (dlg.doModal() != kv::IdOk)
+            return false;
+        width = int(dlg.m_nWidth);
+        return true;
+    });
+    // The visual range layer's group: one of the well's groups, or a new one typed.
+    CVisualRangeView::SetGroupChooser([](CKelvaneDoc* doc, const QString& title, QString& group) {
+        CVisualRangeGroupSet groups(doc ? doc->m_pDatabase : nullptr);
+        CCommonGroupDlg dlg(nullptr);
+        dlg.m_strTitle = title;
+        dlg.m_pDoc = doc;
+        dlg.m_pRecordset = &groups;
+        if (dlg.doModal() != kv::IdOk || dlg.m_strChosen.trimmed().isEmpty())
+            return false;
+        group = dlg.m_strChosen.trimmed();
+        return true;
     });
 }

@@ -5,6 +5,8 @@
 
 #include "layers/curve_derived/multi_array_math.h"
 #include "layers/curve_derived/multi_array_view.h"
+#include "platform/dialog.h"
+#include "symbols/attribute_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -166,4 +168,46 @@ TEST(MultiArrayLayer, CurvesThatDoNotPairAreRefused) {
             shown += b.text == QString::fromLatin1(c.message) ? 1 : 0;
         EXPECT_EQ(shown, 1) << c.message;
     }
+}
+
+TEST(MultiArrayLayer, ChangeColorScaleOpensChooseColorsAndStoresTheScale) {
+    DerivedFixture f;
+    f.addCurve(QStringLiteral("C1"), Flat(1000, 21, 1, 0));
+    f.addGroup(QStringLiteral("G"), {QStringLiteral("C1")}, 0, 100, double(kv::kWhite), double(kMid),
+               double(kv::kBlack));
+    f.addImageLayer(QStringLiteral("G"));
+    auto pane = f.makePane(QStringLiteral("T"), 100, 600);
+    auto* view = dynamic_cast<CMultiArrayView*>(pane->m_layers.at(0).get());
+    ASSERT_NE(view, nullptr);
+    QString title;
+    kv::ColorRef shownFrom = 1;
+    bool choose = true;
+    const kv::ModalDriver previous = kv::setModalDriver([&](QDialog& d) {
+        auto* dlg = dynamic_cast<CColorGradientDlg*>(&d);
+        ASSERT_NE(dlg, nullptr);
+        title = dlg->windowTitle();
+        shownFrom = dlg->m_crFrom;
+        if (!choose) {
+            dlg->endDialog(kv::IdCancel);
+            return;
+        }
+        f.ui->colors.push_back(kv::RGB(0, 0, 255));
+        dlg->clickButton(CColorGradientDlg::IdFromButton);
+        dlg->clickButton(kv::IdOk);
+    });
+    std::vector<LayerMenuItem> menu;
+    view->AddContextMenuItems(menu);
+    ASSERT_FALSE(menu.empty());
+    const int command = menu.front().id;
+    view->OnCommand(command);
+    EXPECT_EQ(title, QStringLiteral("Choose Colors"));
+    EXPECT_EQ(shownFrom, kv::kWhite); // the layer's scale goes in
+    EXPECT_EQ(view->m_crFrom, kv::RGB(0, 0, 255));
+    EXPECT_EQ(f.tdb->selectTexts(QStringLiteral("SELECT FROM_RGB FROM KV_MULTICURVE_ARRAY_GROUP")).front().front().toDouble(),
+              double(kv::RGB(0, 0, 255)));
+    // Cancel keeps the scale.
+    choose = false;
+    view->OnCommand(command);
+    EXPECT_EQ(view->m_crFrom, kv::RGB(0, 0, 255));
+    kv::setModalDriver(previous);
 }

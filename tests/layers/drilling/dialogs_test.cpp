@@ -5,11 +5,14 @@
 
 #include "forms/bit_record_sheet.h"
 #include "forms/casing_dlgs.h"
+#include "forms/dip_meter_dlgs.h"
 #include "forms/dips_dlg.h"
+#include "forms/lookup_table.h"
 #include "platform/dialog.h"
 #include "platform/ini_file.h"
 
 #include <QDialog>
+#include <QListWidget>
 
 namespace {
 
@@ -156,6 +159,145 @@ TEST_F(DrillingDialogs, ADraggedBitRequeriesTheSheetFromItsDepthIn) {
     RequeryBitSheet(&sheet, QStringLiteral("1200.00"));
     EXPECT_EQ(sheet.m_records.m_pSet->m_BIT_NO, QStringLiteral("2"));
     EXPECT_EQ(sheet.m_records.itemText(CDBPropPageBitRecords::IdBitNo), QStringLiteral("2"));
+}
+
+// The list buttons: the pick list holds the dialog's well only, in its
+// order; the chosen row is shown; in query mode the button does nothing.
+class PickLists : public DrillingDialogs {
+protected:
+    void SetUp() override {
+        DrillingDialogs::SetUp();
+        kv::setModalDriver([this](QDialog& d) {
+            auto* list = dynamic_cast<CLookupTable*>(&d);
+            if (!list) {
+                static_cast<kv::Dialog&>(d).endDialog(kv::IdCancel);
+                return;
+            }
+            ++opened;
+            caption = list->windowTitle();
+            QStringList items;
+            if (auto* shown = list->findChild<QListWidget*>())
+                for (int i = 0; i < shown->count(); ++i)
+                    items << shown->item(i)->text();
+            listed = items;
+            if (pick < 0) {
+                list->endDialog(kv::IdCancel);
+                return;
+            }
+            list->SelectItem(pick);
+            list->clickButton(kv::IdOk);
+        });
+    }
+    int pick = 1;
+    int opened = 0;
+    QString caption;
+    QStringList listed;
+};
+
+TEST_F(PickLists, CasingScheduleAndPlugShowTheChosenRow) {
+    exec(QStringLiteral("INSERT INTO KV_WELL_CASING_STRING (UWI, ID, OBJ_TYPE, LANDED_DEPTH) VALUES "
+                        "('W1', 1, 'Surface', 300), ('W1', 2, 'Production', 2000), ('W1', 3, 'Tubing', 1500), "
+                        "('W2', 4, 'Liner', 100)"));
+    exec(QStringLiteral("INSERT INTO KV_WELL_ABANDONMENT_PLUG (UWI, ID, TOP_DEPTH, BASE_DEPTH) VALUES "
+                        "('W1', 'A', 500, 520), ('W1', 'B''X', 100, 120), ('W2', 'C', 50, 60)"));
+    const QVariant day(QDateTime::fromString(QStringLiteral("2026-03-01T00:00:00"), Qt::ISODate));
+    for (double top : {1000.0, 1100.0, 1200.0})
+        exec(QStringLiteral("INSERT INTO KV_DRILLING_SCHEDULE (UWI, TOP_DEPTH, DRILLING_DATE, DISPLAY_FORMAT) "
+                            "VALUES ('W1', ?, ?, 'MMM DD')"),
+             {top, day});
+    {
+        CCasingDlg dlg(&tdb.db(), QStringLiteral("W1"), QStringLiteral("M"));
+        dlg.show();
+        dlg.clickButton(CCasingDlg::IdStringList);
+        EXPECT_EQ(caption, QStringLiteral("Casing String List"));
+        // The first page of the list: the well's strings by ID, none of another well.
+        EXPECT_EQ(listed.mid(0, 2), (QStringList{QStringLiteral("1 (Surface, 300)"), QStringLiteral("2 (Production, 2000)")}));
+        EXPECT_FALSE(listed.join(u'|').contains(QStringLiteral("Liner")));
+        EXPECT_EQ(dlg.itemText(CCasingDlg::IdId).toDouble(), 2);
+        EXPECT_EQ(dlg.itemText(CCasingDlg::IdType), QStringLiteral("Production"));
+        EXPECT_FALSE(dlg.m_bQueryMode);
+        // Cancelled: the dialog stays where it was.
+        pick = -1;
+        dlg.clickButton(CCasingDlg::IdStringList);
+        EXPECT_EQ(dlg.itemText(CCasingDlg::IdId).toDouble(), 2);
+        // In query mode the button is ignored.
+        dlg.clickButton(CRecordProtocol::ID_RECORD_QUERY);
+        ASSERT_TRUE(dlg.m_bQueryMode);
+        const int before = opened;
+        dlg.clickButton(CCasingDlg::IdStringList);
+        EXPECT_EQ(opened, before);
+        pick = 1;
+    }
+    {
+        CAbandonmentPlugDlg dlg(&tdb.db(), QStringLiteral("W1"), QStringLiteral("M"));
+        dlg.show();
+        EXPECT_EQ(dlg.itemText(CAbandonmentPlugDlg::IdId), QStringLiteral("B'X")); // sorted by depth
+        pick = 0; // the list is sorted by ID: "A" first
+        dlg.clickButton(CAbandonmentPlugDlg::IdPlugList);
+        EXPECT_EQ(caption, QStringLiteral("Abandonment Plug List"));
+        EXPECT_EQ(listed.size(), 2);
+        EXPECT_EQ(dlg.itemText(CAbandonmentPlugDlg::IdId), QStringLiteral("A"));
+        EXPECT_EQ(dlg.itemText(CAbandonmentPlugDlg::IdTop).toDouble(), 500.00);
+        // A quote in the chosen key is kept as data.
+        pick = 1;
+        dlg.clickButton(CAbandonmentPlugDlg::IdPlugList);
+        EXPECT_EQ(dlg.itemText(CAbandonmentPlugDlg::IdId), QStringLiteral("B'X"));
+    }
+    {
+        CDrillingScheduleDlg dlg(&tdb.db(), QStringLiteral("W1"));
+        dlg.show();
+        pick = 1;
+        dlg.clickButton(CDrillingScheduleDlg::IdDepthList);
+        EXPECT_EQ(caption, QStringLiteral("Drilling Schedule List"));
+        EXPECT_EQ(dlg.itemText(CDrillingScheduleDlg::IdDepth).toDouble(), 1100.00);
+    }
+    {
+        // Opened to start a new row: the pick list shows, the new row stays.
+        CDrillingScheduleDlg dlg(&tdb.db(), QStringLiteral("W1"));
+        dlg.m_nOpenMode = 3;
+        dlg.show();
+        ASSERT_EQ(dlg.m_nMode, 3);
+        const int before = opened;
+        const QString shown = dlg.itemText(CDrillingScheduleDlg::IdDepth);
+        dlg.clickButton(CDrillingScheduleDlg::IdDepthList);
+        EXPECT_EQ(opened, before + 1);
+        EXPECT_EQ(dlg.itemText(CDrillingScheduleDlg::IdDepth), shown);
+        EXPECT_FALSE(dlg.m_bQueryMode);
+    }
+}
+
+TEST_F(PickLists, DipMeterAndBitSheetReopenOnTheChosenRow) {
+    exec(QStringLiteral("INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH, DIP) VALUES ('W1', 'g', 1000, 10), "
+                        "('W1', 'g', 1010, 20), ('W1', 'g', 1020, 30), ('W1', 'h', 1005, 40), ('W2', 'g', 1001, 50)"));
+    {
+        CDipMeterDataDlg dlg(&tdb.db(), QStringLiteral("W1"), QStringLiteral("g"));
+        dlg.show();
+        EXPECT_EQ(dlg.itemText(CDipMeterDataDlg::IdDepth).toDouble(), 1020.00); // opens on the last
+        pick = 1;
+        dlg.clickButton(CDipMeterDataDlg::IdDepthList);
+        EXPECT_EQ(caption, QStringLiteral("Dip Meter List [ g ]"));
+        // The group's readings of the well only, from the top.
+        EXPECT_TRUE(listed.value(0).startsWith(QStringLiteral("1000 "))) << listed.join(u'|').toStdString();
+        EXPECT_TRUE(listed.value(1).startsWith(QStringLiteral("1010 "))) << listed.join(u'|').toStdString();
+        EXPECT_EQ(dlg.itemText(CDipMeterDataDlg::IdDepth).toDouble(), 1010.00);
+        EXPECT_EQ(dlg.itemText(CDipMeterDataDlg::IdDip).toDouble(), 20.00);
+        // The readings below follow in order.
+        dlg.clickButton(CRecordProtocol::ID_RECORD_NEXT);
+        EXPECT_EQ(dlg.itemText(CDipMeterDataDlg::IdDepth).toDouble(), 1020.00);
+    }
+    exec(QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN) VALUES ('W1', '9', 1000), "
+                        "('W1', '10', 1250), ('W2', '7', 900)"));
+    CBitRecordSheet sheet(&tdb.db(), QStringLiteral("W1"), QStringLiteral("M"));
+    sheet.create();
+    CDBPropPageBitRecords& p = sheet.m_records;
+    EXPECT_EQ(p.m_pSet->m_BIT_NO, QStringLiteral("9"));
+    pick = 1;
+    p.clickButton(CDBPropPageBitRecords::IdBitList);
+    EXPECT_EQ(caption, QStringLiteral("Bit Record List"));
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("9 (1000 - )"), QStringLiteral("10 (1250 - )")}));
+    EXPECT_EQ(p.m_pSet->m_BIT_NO, QStringLiteral("10"));
+    EXPECT_EQ(p.itemText(CDBPropPageBitRecords::IdBitNo), QStringLiteral("10"));
+    EXPECT_FALSE(p.m_bQueryMode);
 }
 
 } // namespace

@@ -6,6 +6,10 @@
 #include "layers/welldata/welldata_fixture.h"
 
 #include "data/range_buffer.h"
+#include "logconfig/common_group_dlg.h"
+#include "symbols/attribute_dialogs.h"
+
+#include <QComboBox>
 
 #include <QWidget>
 
@@ -162,6 +166,84 @@ TEST_F(RangeLayer, OutlineWidthAndGroupWriteTheFullLayerKey) {
     v->ShowContextMenu(0, 10, 200);
     EXPECT_EQ(v->m_lastMenu[2].text, QStringLiteral("Change Data Group - 100 OR 1=1"));
     EXPECT_TRUE(v->m_lastMenu[3].checked);
+}
+
+// The installed choosers: command 274 opens "Set Line"; the visual range
+// layer's group is picked among the well's groups in "Visual Ranges".
+class InstalledChoosers : public WellDataLog {
+protected:
+    void SetUp() override {
+        WellDataLog::SetUp();
+        previousAsker = CRangeDataView::SetScaleAsker(nullptr);
+        previous = kv::setModalDriver([this](QDialog& d) {
+            if (auto* line = dynamic_cast<CLineWidthDlg*>(&d)) {
+                titles << line->windowTitle();
+                shownWidth = line->itemText(CLineWidthDlg::IdWidth);
+                if (answer.isEmpty()) {
+                    line->endDialog(kv::IdCancel);
+                    return;
+                }
+                line->setItemText(CLineWidthDlg::IdWidth, answer);
+                line->clickButton(kv::IdOk);
+            } else if (auto* group = dynamic_cast<CCommonGroupDlg*>(&d)) {
+                titles << group->windowTitle();
+                offered.clear();
+                for (int i = 0; i < group->count(CCommonGroupDlg::IdGroup); ++i)
+                    offered << group->stringAt(CCommonGroupDlg::IdGroup, i);
+                if (answer.isEmpty()) {
+                    group->endDialog(kv::IdCancel);
+                    return;
+                }
+                group->setItemText(CCommonGroupDlg::IdGroup, answer);
+                group->clickButton(kv::IdOk);
+            } else {
+                static_cast<kv::Dialog&>(d).endDialog(kv::IdCancel);
+            }
+        });
+    }
+    void TearDown() override {
+        kv::setModalDriver(previous);
+        CRangeDataView::SetScaleAsker(previousAsker);
+        WellDataLog::TearDown();
+    }
+    kv::ModalDriver previous;
+    CRangeDataView::ScaleAsker previousAsker;
+    QString answer;
+    QStringList titles, offered;
+    QString shownWidth;
+};
+
+TEST_F(InstalledChoosers, LineWidthCommandOpensSetLine) {
+    addLayer(71, QStringLiteral("PERCENT_ID = 'G', LINE_WIDTH = 2, X_GRID_LEFT_SCALE = 0, X_GRID_RIGHT_SCALE = 100"));
+    makePane();
+    CRangeDataView* v = layer<CRangeDataView>();
+    answer = QStringLiteral("4");
+    v->OnCommand(274);
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Set Line")});
+    EXPECT_EQ(shownWidth, QStringLiteral("2"));
+    EXPECT_EQ(column(QStringLiteral("SELECT LINE_WIDTH FROM KV_LOG_LAYER")), QStringList{QStringLiteral("4")});
+    answer.clear(); // Cancel keeps the width
+    v->OnCommand(274);
+    EXPECT_EQ(column(QStringLiteral("SELECT LINE_WIDTH FROM KV_LOG_LAYER")), QStringList{QStringLiteral("4")});
+}
+
+TEST_F(InstalledChoosers, VisualGroupIsChosenAmongTheWellsGroups) {
+    exec(QStringLiteral("INSERT INTO KV_VISUAL_RANGE_GROUP (UWI, GROUP_ID) VALUES ('W1', 'Alpha'), ('W1', 'beta'), "
+                        "('W2', 'other')"));
+    addLayer(67, QStringLiteral("VISUAL_GROUP_ID = 'alpha', LINE_WIDTH = 1"));
+    makePane();
+    CVisualRangeView* v = layer<CVisualRangeView>();
+    answer = QStringLiteral("beta");
+    EXPECT_TRUE(v->ChooseVisualGroup());
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Visual Ranges")});
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("alpha"), QStringLiteral("beta")}));
+    EXPECT_EQ(column(QStringLiteral("SELECT VISUAL_GROUP_ID FROM KV_LOG_LAYER")), QStringList{QStringLiteral("beta")});
+    // Cancel, and an empty choice, bind nothing.
+    answer.clear();
+    EXPECT_FALSE(v->ChooseVisualGroup());
+    answer = QStringLiteral("  ");
+    EXPECT_FALSE(v->ChooseVisualGroup());
+    EXPECT_EQ(column(QStringLiteral("SELECT VISUAL_GROUP_ID FROM KV_LOG_LAYER")), QStringList{QStringLiteral("beta")});
 }
 
 class VisualRangeLayer : public WellDataLog {
