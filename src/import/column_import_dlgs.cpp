@@ -33,30 +33,26 @@ constexpr unsigned kInfo = kv::mb::Ok | kv::mb::IconInformation;
 const char* const kDataFilter =
     "All Files (*.*) |*.*|ASCII files (*.asc) |*.asc |CSV files (*.csv) |*.csv|Text files (*.txt) |*.txt||";
 // The pictures of the list rows: a column or field sheet, with a tick once it is mapped.
+QIcon SheetIcon(bool ticked) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QColor(64, 64, 64));
+    p.setBrush(Qt::white);
+    p.drawRect(2, 1, 11, 13);
+    if (ticked) {
+        p.setPen(QPen(QColor(0, 128, 0), 2));
+        p.drawLine(4, 8, 7, 11);
+        p.drawLine(7, 11, 13, 3);
+    } else {
+        for (int y = 4; y <= 11; y += 3)
+            p.drawLine(4, y, 11, y);
+    }
+    return QIcon(pm);
+}
+
 QIcon MarkIcon(bool mapped) {
-    static const QIcon icons[2] = {[] {
-                                       QPixmap pm(16, 16);
-                                       pm.fill(Qt::transparent);
-                                       QPainter p(&pm);
-                                       p.setPen(QColor(64, 64, 64));
-                                       p.setBrush(Qt::white);
-                                       p.drawRect(2, 1, 11, 13);
-                                       for (int y = 4; y <= 11; y += 3)
-                                           p.drawLine(4, y, 11, y);
-                                       return QIcon(pm);
-                                   }(),
-                                   [] {
-                                       QPixmap pm(16, 16);
-                                       pm.fill(Qt::transparent);
-                                       QPainter p(&pm);
-                                       p.setPen(QColor(64, 64, 64));
-                                       p.setBrush(Qt::white);
-                                       p.drawRect(2, 1, 11, 13);
-                                       p.setPen(QPen(QColor(0, 128, 0), 2));
-                                       p.drawLine(4, 8, 7, 11);
-                                       p.drawLine(7, 11, 13, 3);
-                                       return QIcon(pm);
-                                   }()};
+    static const QIcon icons[2] = {SheetIcon(false), SheetIcon(true)};
     return icons[mapped ? 1 : 0];
 }
 
