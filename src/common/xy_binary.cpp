@@ -1,5 +1,6 @@
 #include "common/xy_binary.h"
 
+#include "common/large_block_allocator.h"
 #include "common/number_text.h"
 
 #include <QtEndian>
@@ -8,8 +9,11 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
+
+constexpr qsizetype kLargeBlock = qsizetype(4) << 20;
 
 double LoadLe(const char* at) {
     std::uint64_t bits;
@@ -39,6 +43,19 @@ CXYBinary& CXYBinary::operator=(const CXYBinary& other) {
         return *this;
     // A block of exactly the byte length: the copy owns its bytes.
     m_block = QByteArray(other.m_block.constData(), static_cast<qsizetype>(m_length));
+    return *this;
+}
+
+CXYBinary::CXYBinary(CXYBinary&& other) noexcept { *this = std::move(other); }
+
+CXYBinary& CXYBinary::operator=(CXYBinary&& other) noexcept {
+    if (this == &other)
+        return *this;
+    m_initialSize = other.m_initialSize;
+    m_growSize = other.m_growSize;
+    m_length = other.m_length;
+    m_block = std::move(other.m_block);
+    other.Free();
     return *this;
 }
 
@@ -74,6 +91,16 @@ void CXYBinary::PutRecord(char* at, double x, double y) {
     StoreLe(at + 8, y);
 }
 
+void CXYBinary::ReserveRecords(qsizetype count) {
+    const qsizetype bytes = count * kRecordSize;
+    if (m_block.isNull() || bytes <= m_block.capacity())
+        return;
+    const qsizetype used = m_block.size();
+    m_block.reserve(bytes);
+    if (bytes >= kLargeBlock)
+        kv::AdviseHugePages(m_block.data() + used, std::size_t(m_block.capacity() - used));
+}
+
 bool CXYBinary::Append(double x, double y) {
     if (m_block.isNull())
         return false;
@@ -81,7 +108,14 @@ bool CXYBinary::Append(double x, double y) {
         // Grows by the grow size; QByteArray keeps spare capacity, so loading
         // a long curve sample by sample stays linear.
         const qsizetype old = m_block.size();
-        m_block.resize(old + std::max(m_growSize, kRecordSize));
+        const qsizetype want = old + std::max(m_growSize, kRecordSize);
+        if (want > m_block.capacity() && want >= kLargeBlock) {
+            // A long curve: room for twice as much, on huge pages, so that
+            // filling it costs few page faults.
+            m_block.reserve(std::max(want, 2 * m_block.capacity()));
+            kv::AdviseHugePages(m_block.data() + old, std::size_t(m_block.capacity() - old));
+        }
+        m_block.resize(want);
         std::memset(m_block.data() + old, 0, static_cast<size_t>(m_block.size() - old));
     }
     const qsizetype at = static_cast<qsizetype>(m_length / kRecordSize) * kRecordSize;
@@ -202,6 +236,11 @@ void CXYBinary::EnsureOrder(bool ascending) {
                     d + static_cast<qsizetype>(j) * kRecordSize, kRecordSize);
         std::memcpy(d + static_cast<qsizetype>(j) * kRecordSize, tmp, kRecordSize);
     }
+}
+
+void CXYBinary::FitBlock() {
+    if (!m_block.isNull() && m_block.size() > static_cast<qsizetype>(m_length))
+        m_block.resize(static_cast<qsizetype>(m_length));
 }
 
 bool CXYBinary::ShiftRange(double top, double base, double newTop) {
