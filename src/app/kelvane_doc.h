@@ -210,6 +210,11 @@ public:
     QString m_pendingWarnings;
     bool m_warningsShown = false;
     int m_colorOption = 0; // 0 automatic, 1 colour, 2 monochrome
+    // A reload asked for one well's lithology log: the layers of that well and
+    // log load their buffer again at their next draw (bit 1 the record layers,
+    // 0x800000 the rock-type layer; a layer clears the bit it took).
+    QString m_reloadUwi, m_reloadLithLogId;
+    int m_reloadFlags = 0;
 
     static constexpr int kUndoLimit = 1000;
 

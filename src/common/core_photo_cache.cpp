@@ -10,16 +10,19 @@ CorePhotoCache& CorePhotoCache::instance() {
     return cache;
 }
 
-std::shared_ptr<const QImage> CorePhotoCache::Photo(const QString& storedName, int reduce) {
-    reduce = reduce >= 8 ? 8 : reduce >= 4 ? 4 : reduce >= 2 ? 2 : 1;
-    const QString key = storedName.toLower() + QLatin1Char('|') + QString::number(reduce);
+std::shared_ptr<const QImage> CorePhotoCache::Photo(const QString& storedName, int reduce, int reduceY) {
+    auto step = [](int r) { return r >= 8 ? 8 : r >= 4 ? 4 : r >= 2 ? 2 : 1; };
+    reduce = step(reduce);
+    reduceY = reduceY <= 0 ? reduce : step(reduceY);
+    const QString key = storedName.toLower() + QLatin1Char('|') + QString::number(reduce) + QLatin1Char('x') +
+                        QString::number(reduceY);
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
         if (it->key == key) {
             m_entries.splice(m_entries.begin(), m_entries, it);
             return m_entries.front().image;
         }
     const QString path = storedName.isEmpty() ? QString() : mapStoredPath(storedName);
-    auto image = std::make_shared<const QImage>(path.isEmpty() ? QImage() : loadPhotoFile(path, kPhotoAllocationLimit, nullptr, reduce));
+    auto image = std::make_shared<const QImage>(path.isEmpty() ? QImage() : loadPhotoFile(path, kPhotoAllocationLimit, nullptr, reduce, reduceY));
     ++m_decodes;
     Entry e{key, image, image->sizeInBytes()};
     m_used += e.bytes;

@@ -20,8 +20,10 @@ public:
     // enhanced metafile or too large.
     // `reduce` (1, 2, 4 or 8): the photo at that fraction of its size, kept
     // apart from the others; a view that draws a photo much smaller than its
-    // pixels asks for a reduced one.
-    std::shared_ptr<const QImage> Photo(const QString& storedName, int reduce = 1);
+    // pixels asks for a reduced one. `reduceY` (0: as `reduce`) gives the
+    // height its own fraction, `reduce` then being the width's: a picture
+    // squeezed along the depth only keeps its full width.
+    std::shared_ptr<const QImage> Photo(const QString& storedName, int reduce = 1, int reduceY = 0);
 
     void SetBudget(qint64 bytes);
     qint64 Budget() const { return m_budget; }

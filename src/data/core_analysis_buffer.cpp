@@ -698,7 +698,9 @@ bool CCoreAnalysisGroupBuffer::WriteRows(CCoreAnalysisGroupSet&, char status, CC
             InsertSections(db, m_strUWI, m_strId, *a, a->m_sections);
             continue;
         }
-        rs.m_filter = AnalysisFilter(m_strUWI, m_strId, a->m_strId, a->m_strGraphicFile);
+        // The stored row is found by its old keys: an edit may change the core's ID.
+        const CCoreAnalysisData* key = o && o->m_strGraphicFile == a->m_strGraphicFile ? o : a;
+        rs.m_filter = AnalysisFilter(m_strUWI, m_strId, key->m_strId, key->m_strGraphicFile);
         rs.Open(CDynaRecordset::snapshot);
         if (rs.IsBOF() && rs.IsEOF()) {
             rs.Close();

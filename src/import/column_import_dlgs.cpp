@@ -12,6 +12,9 @@
 #include "platform/interaction.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QDesktopServices>
 #include <QMenu>
 #include <QMouseEvent>
@@ -29,6 +32,30 @@ constexpr unsigned kError = kv::mb::Ok | kv::mb::IconError;
 constexpr unsigned kInfo = kv::mb::Ok | kv::mb::IconInformation;
 const char* const kDataFilter =
     "All Files (*.*) |*.*|ASCII files (*.asc) |*.asc |CSV files (*.csv) |*.csv|Text files (*.txt) |*.txt||";
+// The pictures of the list rows: a column or field sheet, with a tick once it is mapped.
+QIcon SheetIcon(bool ticked) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QColor(64, 64, 64));
+    p.setBrush(Qt::white);
+    p.drawRect(2, 1, 11, 13);
+    if (ticked) {
+        p.setPen(QPen(QColor(0, 128, 0), 2));
+        p.drawLine(4, 8, 7, 11);
+        p.drawLine(7, 11, 13, 3);
+    } else {
+        for (int y = 4; y <= 11; y += 3)
+            p.drawLine(4, y, 11, y);
+    }
+    return QIcon(pm);
+}
+
+QIcon MarkIcon(bool mapped) {
+    static const QIcon icons[2] = {SheetIcon(false), SheetIcon(true)};
+    return icons[mapped ? 1 : 0];
+}
+
 const QString kInstruction = QStringLiteral(
     "Click and Drag with the Left Mouse button. Drag the columns of the data file over to the corresponding field");
 
@@ -260,6 +287,13 @@ bool CDragDropImportDlg::eventFilter(QObject* watched, QEvent* event) {
         m_nDropTarget = RowAt(IdFields, global);
         const bool free = m_nDropTarget >= 0 && itemData(IdFields, m_nDropTarget).toInt() != kMappedField;
         columns->viewport()->setCursor(free ? Qt::ArrowCursor : Qt::ForbiddenCursor);
+        // The field under the cursor is highlighted as the drop target.
+        if (fields) {
+            QTreeWidgetItem* target = m_nDropTarget >= 0 ? fields->topLevelItem(m_nDropTarget) : nullptr;
+            fields->setCurrentItem(target);
+            if (!target)
+                fields->clearSelection();
+        }
         return true;
     }
     if (onColumns && type == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton) {
@@ -269,6 +303,8 @@ bool CDragDropImportDlg::eventFilter(QObject* watched, QEvent* event) {
         m_nDragItem = -1;
         m_nDropTarget = -1;
         columns->viewport()->unsetCursor();
+        if (fields)
+            fields->clearSelection();
         if (dragged)
             DropColumn(column, RowAt(IdFields, global));
         return dragged;
@@ -316,9 +352,24 @@ bool CDragDropImportDlg::onCommand(int id, kv::Notify code) {
     }
 }
 
+void CDragDropImportDlg::SetMark(int listId, int row, Mark mark) {
+    setItemData(listId, row, int(mark));
+    auto* list = qobject_cast<QTreeWidget*>(item(listId));
+    QTreeWidgetItem* it = list ? list->topLevelItem(row) : nullptr;
+    if (!it)
+        return;
+    const bool mapped = mark != kFree;
+    it->setIcon(0, MarkIcon(mapped));
+    // Only the columns carry the check box; the program sets it, the user does not.
+    if (listId == IdColumns) {
+        it->setFlags(it->flags() & ~Qt::ItemIsUserCheckable);
+        it->setCheckState(0, mapped ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
 void CDragDropImportDlg::AddField(const QString& caption, int index) {
     const int at = insertString(IdFields, index, caption.left(50));
-    setItemData(IdFields, at, int(kFree));
+    SetMark(IdFields, at, kFree);
 }
 
 QString CDragDropImportDlg::FieldForColumn(int n) const {
@@ -332,32 +383,32 @@ QString CDragDropImportDlg::FieldForColumn(int n) const {
 void CDragDropImportDlg::ApplyFieldMapping(const QString& caption, const QString& column) {
     for (int i = 0; i < count(IdFields); ++i)
         if (stringAt(IdFields, i).compare(caption, Qt::CaseInsensitive) == 0) {
-            setItemData(IdFields, i, int(kMappedField));
+            SetMark(IdFields, i, kMappedField);
             setSubItemText(IdFields, i, 1, column);
         }
     for (int i = 0; i < count(IdColumns); ++i)
         if (stringAt(IdColumns, i).compare(column, Qt::CaseInsensitive) == 0)
-            setItemData(IdColumns, i, int(kMappedColumn));
+            SetMark(IdColumns, i, kMappedColumn);
 }
 
 void CDragDropImportDlg::ClearAllMapping() {
     for (int i = 0; i < count(IdFields); ++i) {
-        setItemData(IdFields, i, int(kFree));
+        SetMark(IdFields, i, kFree);
         setSubItemText(IdFields, i, 1, QString());
     }
     for (int i = 0; i < count(IdColumns); ++i)
-        setItemData(IdColumns, i, int(kFree));
+        SetMark(IdColumns, i, kFree);
 }
 
 void CDragDropImportDlg::ClearMapping(int fieldRow) {
     if (fieldRow < 0 || fieldRow >= count(IdFields))
         return;
     const QString column = subItemText(IdFields, fieldRow, 1);
-    setItemData(IdFields, fieldRow, int(kFree));
+    SetMark(IdFields, fieldRow, kFree);
     setSubItemText(IdFields, fieldRow, 1, QString());
     for (int i = 0; i < count(IdColumns); ++i)
         if (stringAt(IdColumns, i) == column) {
-            setItemData(IdColumns, i, int(kFree));
+            SetMark(IdColumns, i, kFree);
             break;
         }
 }
@@ -368,8 +419,8 @@ bool CDragDropImportDlg::DropColumn(int columnRow, int fieldRow) {
     if (itemData(IdColumns, columnRow).toInt() == kMappedColumn || itemData(IdFields, fieldRow).toInt() == kMappedField)
         return false;
     setSubItemText(IdFields, fieldRow, 1, stringAt(IdColumns, columnRow).left(50));
-    setItemData(IdFields, fieldRow, int(kMappedField));
-    setItemData(IdColumns, columnRow, int(kMappedColumn));
+    SetMark(IdFields, fieldRow, kMappedField);
+    SetMark(IdColumns, columnRow, kMappedColumn);
     return true;
 }
 
@@ -440,7 +491,7 @@ void CDragDropImportDlg::ReadPreview() {
     resetContent(IdColumns);
     for (int n = 1; n <= m_nColumnCount; ++n) {
         const int at = addString(IdColumns, QStringLiteral("Column %1").arg(n));
-        setItemData(IdColumns, at, int(kFree));
+        SetMark(IdColumns, at, kFree);
     }
     kv::LineSource in;
     if (!in.openFile(m_strDataFile)) {

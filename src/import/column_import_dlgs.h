@@ -104,6 +104,9 @@ public:
     // A line from the middle of the file offered in the delimiter dialog.
     bool SampleLine();
     void AddField(const QString& caption, int index);
+    // Marks a list row (its item data) and shows the mark: the row's picture
+    // and, on the column list, the check box of a mapped column.
+    void SetMark(int listId, int row, Mark mark);
     QString FieldForColumn(int n) const;
     void ApplyFieldMapping(const QString& caption, const QString& column);
     void ClearAllMapping();

@@ -6,6 +6,7 @@
 #include "import/ags_import_dlg.h"
 #include "import/column_import_dlgs.h"
 #include "import/curve_import_dlg.h"
+#include "import/las_import_dlg.h"
 #include "import/mapped_import_dlgs.h"
 #include "data/doc_services.h"
 #include "import/las_transfer_db.h"
@@ -115,6 +116,24 @@ void InstallImportDialogs() {
         dlg.CheckDatabase(a.db, a.uwi);
         dlg.m_pDoc = GetActiveKelvaneDoc();
         dlg.m_pDocContext = a.context;
+        return dlg.doModal();
+    });
+    // The curve layer's imports into its one curve: key = the curve, context = the log document.
+    kv::RegisterDialogMaker(kv::dialogs::kAsciiCurveImport, [](kv::DialogArgs& a) {
+        CCurveImport dlg(a.parent);
+        dlg.CheckDatabase(a.db, a.uwi);
+        dlg.m_strCurveId = a.key;
+        dlg.m_strCurveName = a.key;
+        dlg.m_pDoc = GetActiveKelvaneDoc();
+        dlg.m_pDocContext = a.context;
+        return dlg.doModal();
+    });
+    kv::RegisterDialogMaker(kv::dialogs::kLasCurveImport, [](kv::DialogArgs& a) {
+        CLasImportDlg dlg(a.parent);
+        dlg.m_pDatabase = a.db;
+        dlg.m_strUwi = a.uwi;
+        dlg.m_strCurveId = a.key;
+        dlg.m_pDoc = GetActiveKelvaneDoc();
         return dlg.doModal();
     });
     kv::RegisterDialogMaker(kv::dialogs::kImportAgs, [](kv::DialogArgs& a) {

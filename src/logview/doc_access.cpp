@@ -111,6 +111,17 @@ bool PrimaryAccess(const CKelvaneDoc* doc) {
 bool RedrawSuppressed(const CKelvaneDoc* doc) {
     return doc && doc->m_redrawSuppressed;
 }
+bool TakePendingReload(CKelvaneDoc* doc, const QString& uwi, const QString& lithLogId, int bits, bool clear) {
+    if (!doc || doc->m_reloadUwi != uwi || doc->m_reloadLithLogId != lithLogId)
+        return false;
+    if (bits == 0)
+        return true;
+    if ((doc->m_reloadFlags & bits) == 0)
+        return false;
+    if (clear)
+        doc->m_reloadFlags &= ~bits;
+    return true;
+}
 QString TakeWarnings(CKelvaneDoc* doc) {
     if (!doc || doc->m_warningsShown || doc->m_pendingWarnings.isEmpty())
         return {};

@@ -47,6 +47,10 @@ bool RedrawSuppressed(const CKelvaneDoc* doc);
 // Takes the pending warnings text once (empty when shown already).
 QString TakeWarnings(CKelvaneDoc* doc);
 void SetCurrentLayer(CKelvaneDoc* doc, CLayerView* layer);
+// Whether the document's pending reload names the well and lithology log
+// (exact comparison) and holds one of `bits` (0: the names alone decide);
+// the bits are cleared when `clear`.
+bool TakePendingReload(CKelvaneDoc* doc, const QString& uwi, const QString& lithLogId, int bits, bool clear);
 void SetTitle(CKelvaneDoc* doc, const QString& title);
 bool FrameDrawingMode(const CKelvaneDoc* doc);
 

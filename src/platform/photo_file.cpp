@@ -91,22 +91,24 @@ QImage decodeTiff(const QByteArray& bytes, qint64 limit, QString* why) {
 } // namespace
 
 namespace {
-QImage reduced(const QImage& img, int reduce) {
-    if (reduce <= 1 || img.isNull())
+QImage reduced(const QImage& img, int reduceX, int reduceY) {
+    if ((reduceX <= 1 && reduceY <= 1) || img.isNull())
         return img;
-    return img.scaled(std::max(1, img.width() / reduce), std::max(1, img.height() / reduce), Qt::IgnoreAspectRatio,
-                      Qt::FastTransformation);
+    return img.scaled(std::max(1, img.width() / std::max(1, reduceX)), std::max(1, img.height() / std::max(1, reduceY)),
+                      Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 } // namespace
 
-QImage decodePhoto(const QByteArray& bytes, qint64 limit, QString* why, int reduce) {
+QImage decodePhoto(const QByteArray& bytes, qint64 limit, QString* why, int reduce, int reduceY) {
+    if (reduceY <= 0)
+        reduceY = reduce;
     if (EnhMetafile::looksLikeEmf(bytes)) {
         if (why)
             *why = QStringLiteral("enhanced metafile");
         return {};
     }
     if (isTiff(bytes))
-        return reduced(decodeTiff(bytes, limit, why), reduce);
+        return reduced(decodeTiff(bytes, limit, why), reduce, reduceY);
     if (auto head = readPlaceableHeader(bytes)) {
         // Played at 96 per inch (each side at most 8000): refused unplayed
         // when that picture would pass the limit.
@@ -120,7 +122,7 @@ QImage decodePhoto(const QByteArray& bytes, qint64 limit, QString* why, int redu
         QImage img = pictureImage(bytes);
         if (img.isNull() && why)
             *why = QStringLiteral("unreadable metafile");
-        return reduced(img, reduce);
+        return reduced(img, reduce, reduceY);
     }
     QByteArray copy = bytes;
     QBuffer buf(&copy);
@@ -133,8 +135,9 @@ QImage decodePhoto(const QByteArray& bytes, qint64 limit, QString* why, int redu
             *why = size.isValid() ? QStringLiteral("picture too large") : QStringLiteral("no picture");
         return {};
     }
-    if (reduce > 1)
-        reader.setScaledSize(QSize(std::max(1, size.width() / reduce), std::max(1, size.height() / reduce)));
+    if (reduce > 1 || reduceY > 1)
+        reader.setScaledSize(QSize(std::max(1, size.width() / std::max(1, reduce)),
+                                   std::max(1, size.height() / std::max(1, reduceY))));
     const int oldLimit = QImageReader::allocationLimit();
     QImageReader::setAllocationLimit(int(std::max<qint64>(1, limit / (1024 * 1024) + 1)));
     QImage img = reader.read();
@@ -144,7 +147,7 @@ QImage decodePhoto(const QByteArray& bytes, qint64 limit, QString* why, int redu
     return img;
 }
 
-QImage loadPhotoFile(const QString& path, qint64 limit, QString* why, int reduce) {
+QImage loadPhotoFile(const QString& path, qint64 limit, QString* why, int reduce, int reduceY) {
     QFile f(path);
     if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) {
         if (why)
@@ -157,7 +160,7 @@ QImage loadPhotoFile(const QString& path, qint64 limit, QString* why, int reduce
             *why = QStringLiteral("file too large");
         return {};
     }
-    return decodePhoto(f.readAll(), limit, why, reduce);
+    return decodePhoto(f.readAll(), limit, why, reduce, reduceY);
 }
 
 } // namespace kv

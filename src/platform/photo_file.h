@@ -14,10 +14,11 @@ inline constexpr qint64 kPhotoAllocationLimit = 256LL * 1024 * 1024; // bytes of
 // Null, with `why` set, when the bytes hold no photo this program reads or
 // the decoded picture would need more than `limit` bytes at full size.
 // `reduce` (1, 2, 4 or 8) decodes at that fraction of the size, which JPEG
-// does without decoding the whole picture first.
+// does without decoding the whole picture first; `reduceY` (0: as `reduce`)
+// shrinks the height by its own fraction, `reduce` then being the width's.
 QImage decodePhoto(const QByteArray& bytes, qint64 limit = kPhotoAllocationLimit, QString* why = nullptr,
-                   int reduce = 1);
+                   int reduce = 1, int reduceY = 0);
 QImage loadPhotoFile(const QString& path, qint64 limit = kPhotoAllocationLimit, QString* why = nullptr,
-                     int reduce = 1);
+                     int reduce = 1, int reduceY = 0);
 
 } // namespace kv

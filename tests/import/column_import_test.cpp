@@ -5,6 +5,10 @@
 #include "import/ascii_curve_import.h"
 #include "import/core_imports.h"
 #include "import/delimited_lines.h"
+#include "import/install.h"
+#include "import/las_import_dlg.h"
+#include "app/app_dialogs.h"
+#include "common/dialog_registry.h"
 #include "platform/profile.h"
 #include "schema/core_image_sets.h"
 #include "schema/core_plug_sets.h"
@@ -12,6 +16,7 @@
 #include "schema/log_sets.h"
 #include "support/recording_ui.h"
 #include "support/test_database.h"
+#include "support/test_doc.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -503,6 +508,49 @@ TEST_F(ColumnImports, OldMethodCurveImport) {
     EXPECT_EQ(Samples("GR"), "100=5 101=1 102=2 105=6");
     EXPECT_EQ(dlg.m_nImported, 1);
     EXPECT_EQ(kv::profile().readString("ASCII Imports", "Curve col"), "1");
+}
+
+// The curve layer opens both imports by name with the well, the curve and the document.
+TEST_F(ColumnImports, CurveLayerOpensBothImportsByName) {
+    AddCurve("GR", {{100, 5}}, "-1");
+    InstallImportDialogs();
+    kvtest::TestDoc doc;
+    kvtest::ScopedActiveDoc active(&doc);
+    const QString file = Write(dir, "byname.txt", "100 7\n101 8\n");
+    QString label;
+    IKelvaneDoc* lasDoc = nullptr;
+    auto previous = kv::setModalDriver([&](QDialog& d) {
+        if (auto* ascii = dynamic_cast<CCurveImport*>(&d)) {
+            label = ascii->itemText(CDrSvImp::IdCurveName);
+            ui->fileNames.push_back(file);
+            ascii->clickButton(CDrSvImp::IdChooseFile);
+            ascii->setCurSel(CDrSvImp::IdStartList, 0);
+            ascii->setCurSel(CDrSvImp::IdDepthColumn, 0);
+            ascii->setCurSel(CDrSvImp::IdDataColumn, 1);
+            ascii->clickButton(CDrSvImp::IdImport);
+        } else if (auto* las = dynamic_cast<CLasImportDlg*>(&d)) {
+            label = las->itemText(CLasImportDlg::IdCurveLabel);
+            lasDoc = las->m_pDoc;
+            EXPECT_EQ(las->m_strUwi, "W'1");
+        } else {
+            ADD_FAILURE() << "unexpected dialog";
+        }
+        static_cast<kv::ModalWindow&>(d).endDialog(kv::IdCancel);
+    });
+    kv::DialogArgs a;
+    a.db = &tdb.db();
+    a.uwi = "W'1";
+    a.key = "GR";
+    a.context = &doc;
+    kv::OpenRegisteredDialog(kv::dialogs::kAsciiCurveImport, a);
+    EXPECT_EQ(label, "GR");
+    EXPECT_EQ(Samples("GR"), "100=7 101=8");
+    kv::OpenRegisteredDialog(kv::dialogs::kLasCurveImport, a);
+    kv::setModalDriver(previous);
+    EXPECT_EQ(label, "Importing into curve: GR");
+    EXPECT_EQ(lasDoc, &doc);
+    kv::RegisterDialogMaker(kv::dialogs::kAsciiCurveImport, {});
+    kv::RegisterDialogMaker(kv::dialogs::kLasCurveImport, {});
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class MappedImportDialogs : public ::testing::Test {
@@ -42,7 +44,7 @@ protected:
     }
 
     // Presses on a column row, moves over a field row and lets go there.
-    static void Drag(CDragDropImportDlg& dlg, int columnRow, int fieldRow) {
+    static void Drag(CDragDropImportDlg& dlg, int columnRow, int fieldRow, const std::function<void()>& whileOver = {}) {
         auto* columns = qobject_cast<QTreeWidget*>(dlg.item(CDragDropImportDlg::IdColumns));
         auto* fields = qobject_cast<QTreeWidget*>(dlg.item(CDragDropImportDlg::IdFields));
         ASSERT_TRUE(columns && fields);
@@ -56,6 +58,8 @@ protected:
         send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
         send(QEvent::MouseMove, from + QPoint(0, 5), Qt::NoButton, Qt::LeftButton);
         send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        if (whileOver)
+            whileOver();
         send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     }
 
@@ -111,6 +115,37 @@ TEST_F(MappedImportDialogs, DipMeterDragsMapsSavesLoadsAndImports) {
     dlg.clickButton(CDragDropImportDlg::IdImport);
     EXPECT_EQ(ui->boxes.back().text, "Imported Successfully.\n1 header line(s) skipped.");
     EXPECT_EQ(tdb->selectTexts("SELECT COUNT(*) FROM KV_DIP_METER WHERE GROUP_ID = 'G1'")[0][0], "2");
+}
+
+// The rows show their marks: a picture with a tick once mapped, and on the
+// columns a check box the user cannot toggle; the field under a drag is highlighted.
+TEST_F(MappedImportDialogs, RowsShowTheirMarksAndTheDropTarget) {
+    CDragDropDipMeterImportDlg dlg;
+    dlg.m_pDatabase = &tdb.db();
+    dlg.m_strUwi = "W1";
+    dlg.m_askDelimiter = [](const QString&, int& code) {
+        code = 0;
+        return true;
+    };
+    ui->fileNames.push_back(Write("marks.csv", "100,10,20\n101,11,21\n"));
+    dlg.show();
+    auto* columns = qobject_cast<QTreeWidget*>(dlg.item(CDragDropImportDlg::IdColumns));
+    auto* fields = qobject_cast<QTreeWidget*>(dlg.item(CDragDropImportDlg::IdFields));
+    ASSERT_TRUE(columns && fields && columns->topLevelItemCount() == 3);
+    const qint64 freeIcon = fields->topLevelItem(1)->icon(0).cacheKey();
+    EXPECT_FALSE(fields->topLevelItem(1)->icon(0).isNull());
+    EXPECT_EQ(columns->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    QTreeWidgetItem* target = nullptr;
+    Drag(dlg, 0, 1, [&] { target = fields->currentItem(); });
+    EXPECT_EQ(target, fields->topLevelItem(1));
+    EXPECT_TRUE(fields->selectedItems().isEmpty());
+    EXPECT_EQ(columns->topLevelItem(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(columns->topLevelItem(1)->checkState(0), Qt::Unchecked);
+    EXPECT_FALSE(columns->topLevelItem(0)->flags() & Qt::ItemIsUserCheckable);
+    EXPECT_NE(fields->topLevelItem(1)->icon(0).cacheKey(), freeIcon);
+    dlg.clickButton(CDragDropImportDlg::IdClearAll);
+    EXPECT_EQ(columns->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(fields->topLevelItem(1)->icon(0).cacheKey(), freeIcon);
 }
 
 TEST_F(MappedImportDialogs, SlideOptionsGiveOneOrientationFieldOverReloads) {

@@ -306,6 +306,11 @@ bool CCoreAnalysisDlg::UpdateSection() {
     UpdateButtons();
     logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kUndoKind);
     logview::docx::RedrawAllViews(m_pDoc);
+    // A section turned spacer leaves a gap the user may close at once.
+    if (m_pView && (m_strType.compare(QLatin1String("Slough"), Qt::CaseInsensitive) == 0 ||
+                    m_strType.compare(QLatin1String("Empty"), Qt::CaseInsensitive) == 0 ||
+                    m_strType.compare(QLatin1String("Rubble removed"), Qt::CaseInsensitive) == 0))
+        m_pView->RemoveGapAfterSpacerEdit(m_dTop, m_dBase);
     return true;
 }
 
@@ -399,11 +404,19 @@ bool CCoreAnalysisDlg::onCommand(int id, Notify code) {
     case IdDeleteCore: DeleteCore(); return true;
     case IdDeleteSection: DeleteSection(); return true;
     case IdFitSections: FitSections(); return true;
-    case IdEditCore:
-    case IdBrowse:
-        ui().messageBox(QStringLiteral("This command is not available yet."), QStringLiteral("Core Graphics"),
-                        mb::Ok | mb::IconInformation);
+    case IdEditCore: EditCore(); return true;
+    case IdBrowse: {
+        updateData(true);
+        const QString path = ui().openFileName(QStringLiteral("Open Picture File"), QString(),
+                                               CCoreIDDlg::PictureFilter());
+        if (path.isEmpty())
+            return true;
+        m_bDirty = true;
+        UpdateButtons();
+        m_strGraphicFile = path;
+        LoadControls();
         return true;
+    }
     case kv::IdOk:
     case kv::IdCancel:
         profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("CCoreAnalysisDlgX"), std::max(1, x()));
@@ -561,27 +574,8 @@ bool CCoreAnalysisDlg::FitSections(CCoreAnalysisData* core) {
         }
     std::unique_ptr<CCoreAnalysisData> before((new CCoreAnalysisData())->CopyFrom(*core));
     std::unique_ptr<CCoreAnalysisData> copy((new CCoreAnalysisData())->CopyFrom(*core));
-    std::vector<CoreAnalysisSection*> drawn;
-    for (CoreAnalysisSection* s : copy->m_sections)
-        if (s && !core::IsSpacerSection(s))
-            drawn.push_back(s);
-    double sum = 0;
-    for (const CoreAnalysisSection* s : drawn)
-        sum += s->m_strBaseDepth.GetValue(0.0) - s->m_strTopDepth.GetValue(0.0);
-    if (drawn.empty() || sum <= 0)
+    if (!core::LaySectionsEndToEnd(*copy, copy->m_strRecovered.GetValue(0.0), false))
         return false;
-    std::stable_sort(drawn.begin(), drawn.end(), [](const CoreAnalysisSection* a, const CoreAnalysisSection* b) {
-        return a->m_strTopDepth.GetValue(0.0) < b->m_strTopDepth.GetValue(0.0);
-    });
-    const double top = copy->m_strTopDepth.GetValue(0.0), base = copy->m_strBaseDepth.GetValue(0.0);
-    const double recovered = copy->m_strRecovered.GetValue(0.0);
-    double running = top;
-    for (CoreAnalysisSection* s : drawn) {
-        const double len = recovered * ((s->m_strBaseDepth.GetValue(0.0) - s->m_strTopDepth.GetValue(0.0)) / sum);
-        s->m_strTopDepth.SetValue(std::max(running, top));
-        s->m_strBaseDepth.SetValue(std::min(running + len, base));
-        running = s->m_strBaseDepth.GetValue(0.0);
-    }
     copy->SetStatus('u');
     m_pCoreBuffer->m_nCurAnalysis = m_nCoreIndex;
     m_pCoreBuffer->m_nCurSection = std::max(0, m_nSectionIndex);

@@ -4,12 +4,25 @@
 // photo layer's clicks and commands act on its current core and section.
 #include "platform/dialog.h"
 
+#include <vector>
+
 class CCoreAnalysisBuffer;
 class CCoreAnalysisData;
+class CCoreAnalysisGroupData;
 class CCoreAnalysisGroupBuffer;
 class CCoreAnalysisView;
 class CKelvaneDoc;
 struct CoreAnalysisSection;
+
+// A pending move of Edit Core: the edited core first, then the cores it pushes.
+struct CCoreMove {
+    double m_dTopShift = 0, m_dBaseShift = 0;
+    double m_dRecovered = 0; // the edited core's new recovered length
+    QString m_strId, m_strGraphicFile;
+    int m_nCoreIndex = -1;
+    int m_bUpward = 1;
+    int m_bLocked = 0;
+};
 
 class CCoreAnalysisDlg : public kv::Dialog {
 public:
@@ -94,6 +107,24 @@ public:
     bool DeleteSection();
     QString m_strLastProfile;
 
+    // Edit Core: the New Core ID dialog in edit mode; a core reaching into its
+    // neighbours pushes them whole after "Core Move", or, when a pushed core
+    // is locked, offers to compress the pushed cores ("Core Resize").
+    bool EditCore();
+    // "resize", an error text, or empty (lengths compared in hundredths).
+    static QString CheckCoreEdit(const CCoreAnalysisData& core, double newTop, double newBase, double newRecovered);
+    // Appends the moves of the cores pushed by `shift` from the core (upward or downward).
+    QString CollectCoreMoves(const CCoreAnalysisData& core, double shift, bool upward);
+    // Applies the moves in one group write; the edited core's sections are fitted when asked.
+    bool ApplyCoreMoves(double newRecovered, double newScale, const QString& newId, bool refit);
+    // Packs the pushed cores up to the first locked one into the room left; false when refused.
+    bool ResizeCoresToFit(bool upOnly);
+    // Fits the drawn sections to the core's length without writing.
+    static void FitSectionsInPlace(CCoreAnalysisData& core);
+    std::vector<CCoreMove> m_moves;
+
 private:
     void FillCoreList();
+    CCoreAnalysisGroupData* Group() const;
+    bool CommitGroupCopy(CCoreAnalysisGroupData* copy);
 };

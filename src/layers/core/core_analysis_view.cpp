@@ -190,11 +190,13 @@ void CCoreAnalysisView::DrawLayer(DC& dc, CPaneView*, int) {
     dc.selectClipRgn(nullptr);
 }
 
-int CCoreAnalysisView::PhotoReduction(const CCoreAnalysisData& c, int q, int G) const {
-    // The largest power of two by which every drawn section shrinks its picture.
+QSize CCoreAnalysisView::PhotoReduction(const CCoreAnalysisData& c, int q, int G) const {
+    // Per axis of the photo, the largest power of two by which every drawn
+    // section shrinks its picture: a picture squeezed along the depth but
+    // drawn at its own width is decoded narrower only along the depth.
     const int d = ScaleDivisor();
     const double f = ScaleFactor(c);
-    double ratio = 8.0;
+    double ratioX = 8.0, ratioY = 8.0;
     bool any = false;
     for (const CoreAnalysisSection* s : c.m_sections) {
         if (!s)
@@ -206,20 +208,26 @@ int CCoreAnalysisView::PhotoReduction(const CCoreAnalysisData& c, int q, int G) 
         const int across = (o == 90 || o == 270) ? core::SourceHeight(*s) : core::SourceWidth(*s);
         const int height = std::abs(PixelOf(s->m_strBaseDepth.GetValue(0.0)) - PixelOf(s->m_strTopDepth.GetValue(0.0)));
         const int width = (DrawnWidth(*s, d, f) + G) * q;
-        ratio = std::min({ratio, double(along) / std::max(1, height), double(across) / std::max(1, width)});
+        const double alongRatio = double(along) / std::max(1, height);
+        const double acrossRatio = double(across) / std::max(1, width);
+        const bool turned = o == 90 || o == 270; // the depth runs along the photo's width
+        ratioX = std::min(ratioX, turned ? alongRatio : acrossRatio);
+        ratioY = std::min(ratioY, turned ? acrossRatio : alongRatio);
         any = true;
     }
     if (!any)
-        return 1;
-    return ratio >= 8 ? 8 : ratio >= 4 ? 4 : ratio >= 2 ? 2 : 1;
+        return QSize(1, 1);
+    auto step = [](double r) { return r >= 8 ? 8 : r >= 4 ? 4 : r >= 2 ? 2 : 1; };
+    return QSize(step(ratioX), step(ratioY));
 }
 
 void CCoreAnalysisView::DrawCore(DC& dc, const CCoreAnalysisData& c) {
     const bool printing = dc.isPrinting();
     const int q = core::DeviceQ(dc);
     const int G = printing ? 15 : 0;
-    const int reduce = PhotoReduction(c, q, G);
-    const std::shared_ptr<const QImage> photo = CorePhotoCache::instance().Photo(c.m_strGraphicFile, reduce);
+    const QSize reduce = PhotoReduction(c, q, G);
+    const std::shared_ptr<const QImage> photo =
+        CorePhotoCache::instance().Photo(c.m_strGraphicFile, reduce.width(), reduce.height());
     const bool photoOk = photo && !photo->isNull() && photo->height() > 0;
     if (c.m_sections.empty()) {
         DrawCoreBackground(dc, c, -1, photoOk);
@@ -252,9 +260,9 @@ void CCoreAnalysisView::DrawCore(DC& dc, const CCoreAnalysisData& c) {
         }
         if (photoOk)
             DrawPicture(dc, *photo,
-                        QRectF(std::trunc(s->m_strPicLeft.GetValue(0.0)) / reduce,
-                               std::trunc(s->m_strPicTop.GetValue(0.0)) / reduce, double(sw) / reduce,
-                               double(sh) / reduce),
+                        QRectF(std::trunc(s->m_strPicLeft.GetValue(0.0)) / reduce.width(),
+                               std::trunc(s->m_strPicTop.GetValue(0.0)) / reduce.height(),
+                               double(sw) / reduce.width(), double(sh) / reduce.height()),
                         Parallelogram(o, m_rcLayer.left, double((W + G) * q), y1, y2), false);
         if (toolMode) {
             const int across = (o == 0 || o == 180) ? sw : sh;

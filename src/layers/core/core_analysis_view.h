@@ -7,7 +7,9 @@
 #include "logview/rect_tracker.h"
 
 #include <QPointF>
+#include <QSize>
 
+#include <utility>
 #include <vector>
 
 class CCoreAnalysisBuffer;
@@ -74,6 +76,33 @@ public:
     bool CommitCoreEdit(CCoreAnalysisData* oldCore, CCoreAnalysisData* newCore, const QString& undo);
     int m_nTrackHit = -1;
 
+    // Moves of several cores and sections at once (Ctrl, Shift and Ctrl+Shift
+    // drags of the tool's section, gap closing, lost core into the lithology).
+    // Each builds its result in a copy of the group and writes it in one commit.
+    // A Ctrl/Shift press on the tracker starts the gesture; false when nothing is tracked.
+    bool StartShiftGesture(int flags, int x, int y);
+    // Ctrl: the section moves with its core; neighbours are pushed or pulled, locks respected.
+    int MoveSectionWithCores(double newTop, double newBase, double amount, double clickDepth);
+    bool MoveCoreWithNeighbours(const CCoreAnalysisData& core, const CoreAnalysisSection& section, double newTop);
+    // Shift: creates (or, in remove mode, removes) lost core beside the section.
+    int ShiftDragSection(double amount);
+    bool CreateLostCore(const CCoreAnalysisData& core, const CoreAnalysisSection& section, double amount);
+    bool RemoveLostCore(const CCoreAnalysisData& core, const CoreAnalysisSection& section, double amount);
+    // Ctrl+Shift: stretches or compresses the sections toward one end of the core.
+    bool StretchSections(double amount);
+    // After a section became a spacer: closes its gap on request (or fits the core).
+    void RemoveGapAfterSpacerEdit(double top, double base);
+    // Writes a group copy after "Update?"; false when declined or failed.
+    bool CommitGroupEdit(CCoreAnalysisGroupData* copy);
+    // Writes a group copy at once (taking it); the tool then selects the core at the depth.
+    bool WriteGroupCopy(CCoreAnalysisGroupData* copy, double selectDepth);
+    // Adds every lost-core interval of the layer's well to its interpreted lithology.
+    void AddLostCoreToLithology();
+    // Lost-core intervals of every core of the well, by top depth.
+    std::vector<std::pair<double, double>> CollectLostCore() const;
+    QString m_strLostCoreErrors;
+    std::vector<std::pair<double, double>> m_lostCore;
+
     // Popup commands.
     void SplitSection();
     void ToggleSectionLock();
@@ -112,8 +141,9 @@ protected:
     static void DrawPicture(kv::DC& dc, const QImage& photo, const QRectF& source, const std::vector<QPointF>& to,
                             bool nearest);
     bool BindGroup();
-    // 1, 2, 4 or 8: how much smaller than its pixels the core's photo is drawn.
-    int PhotoReduction(const CCoreAnalysisData& core, int q, int G) const;
+    // 1, 2, 4 or 8 for the photo's width and height: how much smaller than its
+    // pixels the core's photo is drawn along each of its axes.
+    QSize PhotoReduction(const CCoreAnalysisData& core, int q, int G) const;
     int PixelOf(double md) const;
     double DepthOfPixel(int y) const;
 

@@ -103,8 +103,8 @@ bool CCoreAnalysisView::OnLayerLButtonDown(int flags, int x, int y) {
     const int coreIndex = tool->SelectCoreAtDepth(DepthOfPixel(y));
     PlaceTracker();
     if (flags & (kShiftKey | kControlKey)) {
-        // The Ctrl and Shift gestures (core shifts, lost core) are not built yet.
-        ui().statusText(QStringLiteral("Core shifting with Ctrl and Shift is not available yet."));
+        // Ctrl moves cores, Shift makes or removes lost core, both stretch sections.
+        StartShiftGesture(flags, x, y);
         return true;
     }
     if (!m_tracker.m_rect.isEmpty()) {
@@ -380,6 +380,13 @@ bool CCoreAnalysisView::OnCommand(int id, long long extra) {
         SetSectionType(QString::fromLatin1(names[id - 221]));
         return true;
     }
+    case 215:
+        if (!tool)
+            break;
+        // At once, without a question: one undo brings the core back.
+        CoreTool()->DeleteCore();
+        UpdateSelectionRect();
+        return true;
     case 217:
         if (!tool)
             break;
@@ -391,8 +398,7 @@ bool CCoreAnalysisView::OnCommand(int id, long long extra) {
         UpdateSelectionRect();
         return true;
     case 229:
-        ui().messageBox(QStringLiteral("Add Lost Core to Lithology is not available yet."), QString(),
-                        mb::Ok | mb::IconInformation);
+        AddLostCoreToLithology();
         return true;
     case 251:
         m_bMagnifyShown = !m_bMagnifyShown;

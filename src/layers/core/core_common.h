@@ -8,6 +8,7 @@
 #include <QString>
 
 class CCoreAnalysisData;
+class CCoreAnalysisGroupData;
 class CDynaDatabase;
 class CKelvaneDoc;
 class CLogLayerSet;
@@ -37,6 +38,19 @@ int SectionPictureLength(const CoreAnalysisSection& s);
 int SourceWidth(const CoreAnalysisSection& s);
 int SourceHeight(const CoreAnalysisSection& s);
 int Orientation(const CoreAnalysisSection& s);
+
+// A drawn section of the core has a top or base lock.
+bool HasLockedSection(const CCoreAnalysisData& core);
+// Neighbours in the group: below, the smallest top at or below the core's base
+// (ending below it); above, the largest base at or above its top. Null when none.
+const CCoreAnalysisData* FindCoreBelow(const CCoreAnalysisGroupData& group, const CCoreAnalysisData& core);
+const CCoreAnalysisData* FindCoreAbove(const CCoreAnalysisGroupData& group, const CCoreAnalysisData& core);
+// Moves a core and its sections (only the drawn ones when asked) by `amount`.
+void ShiftCore(CCoreAnalysisData& core, double amount, bool drawnOnly = false);
+// Lays the drawn sections end to end from the core's top, each getting its
+// share of `length` (by its old length), inside the core; locked edges keep
+// their depths when `keepLocks`. False when the core has no drawn section.
+bool LaySectionsEndToEnd(CCoreAnalysisData& core, double length, bool keepLocks);
 
 // "Scaled Core", "Remove Lost Core", "Working Tops of Core" of section "General".
 bool ScaledCore();

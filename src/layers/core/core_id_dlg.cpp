@@ -49,6 +49,10 @@ DialogTemplate IdTemplate(bool metric) {
 }
 } // namespace
 
+QString CCoreIDDlg::PictureFilter() {
+    return kPictureFilter;
+}
+
 CCoreIDDlg::CCoreIDDlg(bool metric, QWidget* parent)
     : Dialog(IdTemplate(metric), parent), m_strUnit(metric ? QStringLiteral("(cm)") : QStringLiteral("(in)")) {}
 

@@ -24,6 +24,8 @@ public:
         IdPreview = 11168,
     };
     explicit CCoreIDDlg(bool metric = true, QWidget* parent = nullptr);
+    // The filter of the picture file choosers.
+    static QString PictureFilter();
 
     CCoreAnalysisBuffer* m_pCoreBuffer = nullptr;
     bool m_bEditMode = false;

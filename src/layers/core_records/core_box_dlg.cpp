@@ -98,6 +98,10 @@ void CCoreBoxDataDlg::doDataExchange(DataExchange& dx) {
     }
 }
 
+void CCoreBoxDataDlg::UpdateExtraButtons() {
+    setFocusTo(IdTop);
+}
+
 bool CCoreBoxDataDlg::onInitDialog() {
     m_pSet->setConnection(Database());
     if (m_strUwi.isEmpty())

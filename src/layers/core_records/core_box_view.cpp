@@ -76,7 +76,9 @@ void CCoreBoxView::DrawLayer(DC& dc, CPaneView*, int) {
     if (!m_bVisible || welldata::IsSystemLog(m_pDoc) || !m_bHasData || !m_pBuffer)
         return;
     // Stored measured depths are drawn as they stand: the window is the view's.
-    m_pBuffer->LoadWindow(m_dViewTop, m_dViewBottom, true, false);
+    // A pending reload naming this well and log forces the load; its flag stays for the other layers.
+    m_pBuffer->LoadWindow(m_dViewTop, m_dViewBottom, true,
+                          docx::TakePendingReload(m_pDoc, m_strUwi, m_strLithLogId, 0, false));
     const int first = m_pBuffer->FindByDepth(m_dViewTop, QStringLiteral(">="), 1);
     const int last = m_pBuffer->FindByDepth(m_dViewBottom, QStringLiteral("<"), 1);
     if (last < 0)

@@ -11,6 +11,8 @@
 #include "schema/core_plug_sets.h"
 
 #include <QPoint>
+#include <QPointer>
+#include <QWidget>
 
 #include <optional>
 
@@ -102,6 +104,8 @@ public:
     void ComputeTotal();
     // Refills the hidden combo box with the tops of every well's intervals.
     void RefillHiddenCombo();
+    // F1: the rock type help topic.
+    bool onHelpInfo() override;
 
 private:
     CDynaDatabase* Database() const;
@@ -133,6 +137,10 @@ public:
     void doDataExchange(kv::DataExchange& dx) override;
     bool onInitDialog() override;
     bool onCommand(int id, kv::Notify code) override;
+
+    // Record buttons enabled or disabled give the focus back to the remembered control.
+    void UpdateExtraButtons() override;
+    QPointer<QWidget> m_pRememberedFocus;
 
     void FillRunCombo();
     void OnRunChosen();
@@ -177,6 +185,9 @@ public:
     bool onCommand(int id, kv::Notify code) override;
     void onDestroy() override;
 
+    void UpdateExtraButtons() override;
+    QPointer<QWidget> m_pRememberedFocus;
+
     void FillCoreCombo();
     void FillGroupCombo();
     void OnSave();
@@ -220,6 +231,8 @@ public:
     bool onCommand(int id, kv::Notify code) override;
 
     void OnStartNewRecord() override { StartNewRecord(); }
+    // After every update of the record buttons the focus goes to "Core Top:".
+    void UpdateExtraButtons() override;
     void OnSave();
     void OnNew();
     // Proposes the next box from the last saved one.

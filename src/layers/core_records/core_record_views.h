@@ -172,6 +172,7 @@ private:
     const void* m_flagRows = nullptr;
     double m_flagTop = 0, m_flagBase = -1;
     int m_flagCount = -2;
+    int m_flagSerial = -1;
 };
 
 // Type 56: a tan box per core box with its core, box and row numbers.

@@ -3,6 +3,7 @@
 #include "layers/core_records/core_record_dialogs.h"
 
 #include "app/app_settings.h"
+#include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
 #include "common/dyna_database.h"
 #include "common/field_exchange.h"
@@ -211,6 +212,12 @@ void CCorePermeabilityDlg::RefillHiddenCombo() {
     }
     if (selectString(IdHiddenCombo, -1, top) < 0)
         TaskModalMessageBox(this, QStringLiteral("Error selecting ") + top, QStringLiteral("Systm ERROR"), mb::Ok);
+}
+
+bool CCorePermeabilityDlg::onHelpInfo() {
+    if (CKelvaneApp* app = theApp())
+        app->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#y"));
+    return true;
 }
 
 bool CCorePermeabilityDlg::onInitDialog() {

@@ -121,7 +121,8 @@ void CCorePermeabilityView::DrawLayer(DC& dc, CPaneView*, int) {
     // Every paint draws: the update hint only decides whether the pane repaints.
     if (!m_bVisible || welldata::IsSystemLog(m_pDoc) || !m_bHasData || !m_pBuffer)
         return;
-    m_pBuffer->LoadWindow(m_dMdTop, m_dMdBottom, false, false);
+    m_pBuffer->LoadWindow(m_dMdTop, m_dMdBottom, false,
+                          docx::TakePendingReload(m_pDoc, m_strUwi, m_strLithLogId, 0x800000, true));
     const int first = m_pBuffer->FindByDepth(m_dMdTop, QStringLiteral(">="), 1);
     const int last = m_pBuffer->FindByDepth(m_dMdBottom, QStringLiteral("<="), 1);
     if (last < 0)

@@ -51,6 +51,7 @@ void CSideWallCoreView::ReadRunFlags() {
         m_flagTop = m_pBuffer->m_dLoadedTop;
         m_flagBase = m_pBuffer->m_dLoadedBase;
         m_flagCount = m_pBuffer->GetCount();
+        m_flagSerial = m_pBuffer->m_nLoadSerial;
     }
     CDynaDatabase* db = Database();
     if (!db || !db->isOpen())
@@ -141,10 +142,12 @@ void CSideWallCoreView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
     m_drawnLabels.clear();
     if (!m_bVisible || welldata::IsSystemLog(m_pDoc) || !m_bHasData || !m_pBuffer || drawMode != 0)
         return;
-    m_pBuffer->LoadWindow(m_dMdTop, m_dMdBottom, false, false);
+    m_pBuffer->LoadWindow(m_dMdTop, m_dMdBottom, false,
+                          docx::TakePendingReload(m_pDoc, m_strUwi, m_strLithLogId, 1, true));
     // The run flags belong to the rows loaded: read again only after a load.
     if (m_flagRows != m_pBuffer->m_pRows || m_flagTop != m_pBuffer->m_dLoadedTop ||
-        m_flagBase != m_pBuffer->m_dLoadedBase || m_flagCount != m_pBuffer->GetCount())
+        m_flagBase != m_pBuffer->m_dLoadedBase || m_flagCount != m_pBuffer->GetCount() ||
+        m_flagSerial != m_pBuffer->m_nLoadSerial)
         ReadRunFlags();
     int first = 0, last = -1;
     if (!welldata::IntervalRowRange(*m_pBuffer, m_dMdTop, m_dMdBottom, &first, &last))

@@ -28,6 +28,17 @@ using namespace kv::logview;
 
 namespace {
 
+// The record buttons just changed state (one may have lost the focus as it was
+// disabled): the focus goes back to the control the user was in.
+void ReturnFocus(QWidget& dlg, QPointer<QWidget>& remembered) {
+    QWidget* now = dlg.focusWidget();
+    if (now && now->isEnabled())
+        remembered = now;
+    if (remembered && remembered->isEnabled())
+        remembered->setFocus();
+}
+
+
 const QString kSystemMessage = QStringLiteral("System Message");
 const QString kPositions = QStringLiteral("Dialog positions");
 const QString kTransferSection = QStringLiteral("Geo Desc Transfer Options");
@@ -212,6 +223,14 @@ void CSideWallCoreRunDlg::FillRunCombo() {
     FillNumberCombo(*this, IdRunCombo, Database(),
                     QStringLiteral("SELECT RUN_NO FROM KV_SIDEWALL_CORE_RUN WHERE UWI = ?"), {m_strUwi},
                     WholeText(m_pSet->m_RUN_NO), false);
+}
+
+void CSideWallCoreRunDlg::UpdateExtraButtons() {
+    ReturnFocus(*this, m_pRememberedFocus);
+}
+
+void CSideWallCoreDlg::UpdateExtraButtons() {
+    ReturnFocus(*this, m_pRememberedFocus);
 }
 
 bool CSideWallCoreRunDlg::onInitDialog() {

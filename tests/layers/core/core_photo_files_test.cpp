@@ -162,6 +162,11 @@ TEST(CorePhotoFile, CacheSharesByNameAndKeepsToItsBudget) {
     EXPECT_FALSE(a->isNull()); // a holder keeps its photo while it draws
     cache.Photo(dir.filePath(QStringLiteral("a.png")));
     EXPECT_EQ(cache.DecodeCount(), 4);
+    // Reduced along one axis only: a photo of its own, narrower but as high.
+    auto narrow = cache.Photo(dir.filePath(QStringLiteral("a.png")), 4, 1);
+    EXPECT_EQ(narrow->size(), QSize(25, 100));
+    EXPECT_EQ(cache.Photo(dir.filePath(QStringLiteral("a.png")), 4)->size(), QSize(25, 25));
+    EXPECT_EQ(cache.DecodeCount(), 6);
     cache.SetBudget(768LL * 1024 * 1024);
     cache.Clear();
 }

@@ -162,7 +162,49 @@ TEST_F(SidewallLayer, PaintingRunsNoStatementPerCore) {
     EXPECT_EQ(inkInRect(img, 0, row(1000) + 2, 30, row(1099)), 0);
 }
 
+// A reload asked for the layer's well and log is taken once; another log's is left alone.
+TEST_F(SidewallLayer, PendingReloadOfTheWellsLogForcesOneLoad) {
+    addRun(1, QVariant());
+    addCore(1, 1.0, 1020, 100.0);
+    addLayer(45);
+    makePane(120, 1200);
+    auto* v = layer<CSideWallCoreView>();
+    ASSERT_NE(v, nullptr);
+    render();
+    addCore(1, 2.0, 1040, 100.0); // written behind the buffer's back
+    doc->m_reloadUwi = QStringLiteral("W1");
+    doc->m_reloadLithLogId = v->m_strLithLogId + QStringLiteral("x");
+    doc->m_reloadFlags = 1;
+    EXPECT_EQ(render().pixel(5, row(1040)), qRgb(255, 255, 255));
+    EXPECT_EQ(doc->m_reloadFlags, 1);
+    doc->m_reloadLithLogId = v->m_strLithLogId;
+    EXPECT_EQ(render().pixel(5, row(1040)), qRgb(0, 0, 0));
+    EXPECT_EQ(doc->m_reloadFlags, 0);
+}
+
 class CoreBoxLayer : public CoreLog {};
+
+// The core box layer reloads whenever the mark names its well and log, and leaves the flag.
+TEST_F(CoreBoxLayer, PendingReloadIsTakenWithoutClearingTheFlag) {
+    exec(QStringLiteral("INSERT INTO KV_CORE_BOX_DATA (UWI, BOX_NUMBER, CORE_NUMBER, CORE_TOP_DEPTH, CORE_BASE_DEPTH, "
+                        "ROW_NUMBER) VALUES ('W1', 1, 5, 1010, 1020, 3)"));
+    addLayer(56);
+    makePane(120, 1200);
+    auto* v = layer<CCoreBoxView>();
+    ASSERT_NE(v, nullptr);
+    render();
+    ASSERT_EQ(v->m_drawnBoxes.size(), 1u);
+    exec(QStringLiteral("INSERT INTO KV_CORE_BOX_DATA (UWI, BOX_NUMBER, CORE_NUMBER, CORE_TOP_DEPTH, CORE_BASE_DEPTH, "
+                        "ROW_NUMBER) VALUES ('W1', 2, 5, 1030, 1040, 3)"));
+    render();
+    EXPECT_EQ(v->m_drawnBoxes.size(), 1u);
+    doc->m_reloadUwi = QStringLiteral("W1");
+    doc->m_reloadLithLogId = v->m_strLithLogId;
+    doc->m_reloadFlags = 0;
+    render();
+    EXPECT_EQ(v->m_drawnBoxes.size(), 2u);
+    EXPECT_EQ(doc->m_reloadFlags, 0);
+}
 
 TEST_F(CoreBoxLayer, RowDepthsOverCoreDepthsAndThreeLabelLines) {
     exec(QStringLiteral("INSERT INTO KV_CORE_BOX_DATA (UWI, BOX_NUMBER, CORE_NUMBER, CORE_TOP_DEPTH, CORE_BASE_DEPTH, "

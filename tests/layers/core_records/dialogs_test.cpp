@@ -439,6 +439,16 @@ TEST_F(CoreBoxDialog, NextBoxProposals) {
     }
 }
 
+TEST_F(CoreBoxDialog, EveryButtonUpdateReturnsTheFocusToCoreTop) {
+    Modal modal;
+    CCoreBoxDataDlg dlg;
+    open(dlg);
+    dlg.setFocusTo(CCoreBoxDataDlg::IdRows);
+    ASSERT_EQ(dlg.focusId(), int(CCoreBoxDataDlg::IdRows));
+    dlg.UpdateButtons();
+    EXPECT_EQ(dlg.focusId(), int(CCoreBoxDataDlg::IdTop));
+}
+
 TEST_F(CoreBoxDialog, TopBelowBaseIsRefusedWithAMessage) {
     Modal modal;
     CCoreBoxDataDlg dlg;
