@@ -122,6 +122,13 @@ bool TakePendingReload(CKelvaneDoc* doc, const QString& uwi, const QString& lith
         doc->m_reloadFlags &= ~bits;
     return true;
 }
+void MarkPendingReload(CKelvaneDoc* doc, const QString& uwi, const QString& lithLogId, int bits) {
+    if (!doc)
+        return;
+    doc->m_reloadUwi = uwi;
+    doc->m_reloadLithLogId = lithLogId;
+    doc->m_reloadFlags = bits;
+}
 QString TakeWarnings(CKelvaneDoc* doc) {
     if (!doc || doc->m_warningsShown || doc->m_pendingWarnings.isEmpty())
         return {};

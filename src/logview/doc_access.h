@@ -51,6 +51,8 @@ void SetCurrentLayer(CKelvaneDoc* doc, CLayerView* layer);
 // (exact comparison) and holds one of `bits` (0: the names alone decide);
 // the bits are cleared when `clear`.
 bool TakePendingReload(CKelvaneDoc* doc, const QString& uwi, const QString& lithLogId, int bits, bool clear);
+// Marks the well and lithology log whose layers are to reload at their next draw.
+void MarkPendingReload(CKelvaneDoc* doc, const QString& uwi, const QString& lithLogId, int bits);
 void SetTitle(CKelvaneDoc* doc, const QString& title);
 bool FrameDrawingMode(const CKelvaneDoc* doc);
 

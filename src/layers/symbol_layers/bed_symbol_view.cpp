@@ -6,7 +6,6 @@
 #include "data/lith_interval_buffer.h"
 #include "layers/symbol_layers/bed_symbols.h"
 #include "logview/doc_access.h"
-#include "logview/lith_change.h"
 #include "logview/pane_view.h"
 #include "layers/symbol_layers/user_categories.h"
 #include "platform/interaction.h"
@@ -118,7 +117,7 @@ void CBRSymbolViewParent::DrawLayer(DC& dc, CPaneView*, int drawMode) {
     if (!vertical && !m_kind.horizontal)
         return;
     CLithIntervalBuffer& buf = *m_pBuffer;
-    buf.LoadWindow(m_dMdTop, m_dMdBottom, false, docx::TakeLithologyReload(m_pDoc, m_strUwi, m_strLithLogId));
+    buf.LoadWindow(m_dMdTop, m_dMdBottom, false, docx::TakePendingReload(m_pDoc, m_strUwi, m_strLithLogId, 1, true));
     m_nFirstRow = buf.FindByDepth(m_dMdTop, QStringLiteral(">="), 1);
     m_nLastRow = buf.FindByDepth(m_dMdBottom, QStringLiteral("<"), 1);
     if (m_nLastRow < 0)

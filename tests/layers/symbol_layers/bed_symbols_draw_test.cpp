@@ -1,6 +1,6 @@
 // Bed-restricted symbol layers painted offscreen: each kind draws only its own
 // entries, in its 20-pixel column, with the abundance colour or fill.
-#include "logview/lith_change.h"
+#include "logview/doc_access.h"
 #include "symbol_fixture.h"
 
 #include <gtest/gtest.h>
@@ -220,11 +220,11 @@ TEST(BedSymbolLayers, NotedLithologyChangeForcesOneReload) {
     EXPECT_TRUE(v->m_drawnBoxes.empty());
     f.bedSymbol(1002, 1030, QStringLiteral("cra"), QStringLiteral("trof xlam"), QStringLiteral("0.21|3.00"),
                 QStringLiteral("1005.00,1010.00"));
-    kv::logview::docx::NoteLithologyChange(f.log.doc.get(), v->m_strUwi, v->m_strLithLogId + QStringLiteral("X"));
+    kv::logview::docx::MarkPendingReload(f.log.doc.get(), v->m_strUwi, v->m_strLithLogId + QStringLiteral("X"), 1);
     f.render(*pane);
     EXPECT_TRUE(v->m_drawnBoxes.empty());
-    kv::logview::docx::NoteLithologyChange(f.log.doc.get(), v->m_strUwi, v->m_strLithLogId);
+    kv::logview::docx::MarkPendingReload(f.log.doc.get(), v->m_strUwi, v->m_strLithLogId, 1);
     f.render(*pane);
     EXPECT_EQ(v->m_drawnBoxes.size(), 1u);
-    EXPECT_FALSE(kv::logview::docx::TakeLithologyReload(f.log.doc.get(), v->m_strUwi, v->m_strLithLogId));
+    EXPECT_FALSE(kv::logview::docx::TakePendingReload(f.log.doc.get(), v->m_strUwi, v->m_strLithLogId, 1, false));
 }
