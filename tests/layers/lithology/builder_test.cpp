@@ -376,6 +376,10 @@ TEST_F(BuilderTest, ContextMenuOffersTheBuilderCommands) {
     ASSERT_GE(menu.size(), 6u);
     EXPECT_EQ(menu[0].text, QStringLiteral("Rocks"));
     ASSERT_EQ(menu[0].children.size(), 2u) << "a rock without a symbol is left out";
+    // Each rock shows its library symbol: the sandstone tile's colour.
+    const QImage& picture = menu[0].children[0].picture;
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(QColor(picture.pixel(picture.width() / 2, picture.height() / 2)), QColor(230, 200, 0));
     EXPECT_EQ(menu[0].children[1].id, 222);
     EXPECT_EQ(menu[1].text, QStringLiteral("Base Contact"));
     EXPECT_EQ(menu[1].children[1].id, 341);
@@ -391,9 +395,10 @@ TEST_F(BuilderTest, ContextMenuOffersTheBuilderCommands) {
     EXPECT_EQ(f.log.tdb->selectTexts(QStringLiteral("SELECT BASE_BEDDING_CONTACT FROM KV_LITH_MAJOR_ROCK_TYPE"))[0][0],
               QStringLiteral("Sharp"));
     undoRedo(before, dump());
-    // Without an accessory builder its button says so in the status bar.
+    // Without an accessory builder the registry says so and the builder stays.
     view->OnCommand(215);
-    EXPECT_EQ(f.ui->statusTexts.back(), QStringLiteral("Rock Accessory Builder is not available yet."));
+    EXPECT_TRUE(boxShown(QStringLiteral("Rock Accessory Builder is not available."), QStringLiteral("System Message")));
+    EXPECT_EQ(f.log.doc->m_pModelessDialog.data(), b);
     // "Interbedding" takes the tool slot for the bed at the cursor.
     view->OnCommand(217);
     EXPECT_EQ(f.log.doc->m_modelessKind, kInterbeddingKind);
