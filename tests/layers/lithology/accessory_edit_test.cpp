@@ -10,6 +10,7 @@
 #include "common/dialog_registry.h"
 #include "data/dictionary_buffers.h"
 #include "data/lith_interval_buffer.h"
+#include "layers/lithology/interbedding_dlg.h"
 #include "layers/lithology/lithology_view.h"
 #include "layers/lithology/rock_type_builder.h"
 #include "layers/oilshow/rock_acc_builder.h"
@@ -307,4 +308,28 @@ TEST_F(AccessoryEditTest, BuilderListsShowTheirSymbols) {
     ASSERT_GE(zz, 0);
     EXPECT_FALSE(cement->itemIcon(calc).isNull());
     EXPECT_TRUE(cement->itemIcon(zz).isNull()) << "no library symbol, no picture";
+}
+
+TEST_F(AccessoryEditTest, InterbeddingAccHandsOverOrSaysTheBuilderIsMissing) {
+    pane = f.pane(100, 1200);
+    view = dynamic_cast<CLithologyView*>(pane->m_layers.at(0).get());
+    ASSERT_TRUE(view);
+    f.render(*pane);
+    docx::UpdateCursorDepth(f.log.doc.get(), f.y(1015));
+    view->OpenInterbeddingDialog();
+    auto* dlg = dynamic_cast<CInterbeddingDlg*>(f.log.doc->m_pModelessDialog.data());
+    ASSERT_NE(dlg, nullptr);
+    // Without the accessory builder the registry says so and the dialog stays.
+    kv::RegisterDialogMaker(kv::dialogs::kRockAccessoryBuilder, {});
+    dlg->OnAccessory();
+    EXPECT_TRUE(boxShown(QStringLiteral("Rock Accessory Builder is not available."), QStringLiteral("System Message")));
+    EXPECT_EQ(f.log.doc->m_pModelessDialog.data(), dlg);
+    EXPECT_EQ(f.log.doc->m_modelessKind, kInterbeddingKind);
+    // With it, the builder takes the slot for the same layer.
+    kv::oilshow::InstallRockAccessoryBuilder();
+    dlg->OnAccessory();
+    flushDeletes();
+    EXPECT_EQ(f.log.doc->m_modelessKind, kAccessoryBuilderKind);
+    EXPECT_NE(dynamic_cast<CRockAccBuilderDlg*>(f.log.doc->m_pModelessDialog.data()), nullptr);
+    EXPECT_EQ(f.log.doc->m_pModelessOwnerView, view);
 }

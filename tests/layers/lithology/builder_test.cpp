@@ -482,3 +482,23 @@ TEST_F(BuilderTest, InterbedsButtonHandsTheSlotOver) {
     EXPECT_NE(f.log.doc->m_pModelessDialog.data(), nullptr);
     EXPECT_EQ(f.log.doc->m_pModelessOwnerView, view);
 }
+
+TEST_F(BuilderTest, RestingPointerNamesTheRockUnderIt) {
+    f.bed(1010, 1020, QStringLiteral("sh"));
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    // A bed written by someone else since the builder opened: the rest reloads first.
+    f.bed(1030, 1040, QStringLiteral("ss"));
+    pane->OnMouseMove(0, 50, f.y(1035));
+    ASSERT_TRUE(pane->HoverPending());
+    const size_t shown = f.ui->statusTexts.size();
+    pane->OnMouseHover();
+    ASSERT_GT(f.ui->statusTexts.size(), shown);
+    EXPECT_EQ(f.ui->statusTexts.back(), QStringLiteral("Sandstone"));
+    // Not while the builder-time menu is up.
+    view->m_bMenuActive = true;
+    pane->OnMouseMove(0, 50, f.y(1015));
+    const size_t before = f.ui->statusTexts.size();
+    pane->OnMouseHover();
+    EXPECT_EQ(f.ui->statusTexts.size(), before);
+}
