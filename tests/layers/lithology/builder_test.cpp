@@ -495,10 +495,18 @@ TEST_F(BuilderTest, RestingPointerNamesTheRockUnderIt) {
     pane->OnMouseHover();
     ASSERT_GT(f.ui->statusTexts.size(), shown);
     EXPECT_EQ(f.ui->statusTexts.back(), QStringLiteral("Sandstone"));
+    // A bed added before a rest's reload is still undone and redone exactly.
+    const auto before = dump();
+    drag(0, 1022, 1028);
+    const auto after = dump();
+    ASSERT_NE(after, before);
+    pane->OnMouseMove(0, 50, f.y(1035));
+    pane->OnMouseHover();
+    undoRedo(before, after);
     // Not while the builder-time menu is up.
     view->m_bMenuActive = true;
     pane->OnMouseMove(0, 50, f.y(1015));
-    const size_t before = f.ui->statusTexts.size();
+    const size_t count = f.ui->statusTexts.size();
     pane->OnMouseHover();
-    EXPECT_EQ(f.ui->statusTexts.size(), before);
+    EXPECT_EQ(f.ui->statusTexts.size(), count);
 }
