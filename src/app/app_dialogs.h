@@ -191,6 +191,14 @@ inline const QString kTransferSampleDescriptions = QStringLiteral("Transfer Samp
 // The annotation chooser of the lithology summary: context = CKelvaneDoc*,
 // uwi; out = QStringList (the chosen lines) on OK. No maker yet.
 inline const QString kAnnotationTransfer = QStringLiteral("Annotation Transfer");
+// The rock type builder, modeless (document tool kind 3), in place of the
+// open tool: context = CKelvaneDoc*, in = the CLithIntervalBuffer* it edits;
+// the document's tool view is kept as the builder's layer.
+inline const QString kRockTypeBuilder = QStringLiteral("Rock Type Builder");
+// The detailed rock type builder, modeless (document tool kind 14): context =
+// CKelvaneDoc*, uwi, key = the detailed-lithology group, in =
+// kv::oilshow::DetailedAccessoryArgs (buffers, state and values handed back).
+inline const QString kDetailedRockTypeBuilder = QStringLiteral("Detailed Rock Type Builder");
 } // namespace kv::dialogs
 
 // Registers the application's backup under kv::dialogs::kBackup.

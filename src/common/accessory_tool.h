@@ -20,6 +20,14 @@ public:
     // "category:short form", as the favourites hold it.
     virtual void SelectAccessory(const QString& entry) = 0;
     virtual void SelectListEntry(const QString& contact) = 0;
+    // A hit placement is held: the next release moves it instead of placing the chosen item.
+    virtual bool IsPlacing() const = 0;
+    // 1 in lithology beds, 2 on the detailed lithology.
+    virtual int AccessoryMode() const = 0;
+    // Replaces the builder by the rock type builder of its mode.
+    virtual void OpenRockTypeBuilder() = 0;
+    // While set, every deletion joins one undo step (a rubber-band delete).
+    virtual void SetJoinedUndo(bool joined) = 0;
 };
 
 } // namespace kv

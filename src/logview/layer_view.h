@@ -129,6 +129,8 @@ public:
     virtual double GetValueAt(int pos) { (void)pos; return 0.0; }
     virtual QString GetValueText(int pos) { (void)pos; return {}; }
     virtual void UpdateHoverInfo() {}
+    // The pointer rested over the pane after the layer asked to hear of it.
+    virtual void OnLayerEditModeChanged() {}
     virtual void OnLayerActivate(bool active) { (void)active; }
     virtual bool OnLayerActivated() { return true; }
     virtual bool HandlesUpdateCommand(int id) { (void)id; return false; }

@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -103,6 +104,9 @@ int CPaneView::LayerIndex(const CLayerView* layer) const {
 
 void CPaneView::DeleteLayerViews() {
     m_pActiveLayer = nullptr;
+    m_pHoverLayer = nullptr;
+    if (m_hoverTimer)
+        m_hoverTimer->stop();
     m_layers.clear();
 }
 
@@ -914,6 +918,29 @@ void CPaneView::PopupLayerMenu(CLayerView* layer, const std::vector<LayerMenuIte
             layer->OnCommand(id);
     });
     menu->popup(global);
+}
+
+void CPaneView::RequestHover(CLayerView* layer, int ms) {
+    if (!m_hoverTimer) {
+        m_hoverTimer = std::make_unique<QTimer>();
+        m_hoverTimer->setSingleShot(true);
+        QObject::connect(m_hoverTimer.get(), &QTimer::timeout, this, [this] { OnMouseHover(); });
+    }
+    m_pHoverLayer = layer;
+    m_hoverTimer->start(ms);
+}
+
+bool CPaneView::HoverPending() const {
+    return m_hoverTimer && m_hoverTimer->isActive();
+}
+
+void CPaneView::OnMouseHover() {
+    if (m_hoverTimer)
+        m_hoverTimer->stop();
+    CLayerView* layer = m_pHoverLayer;
+    m_pHoverLayer = nullptr;
+    if (layer && LayerIndex(layer) >= 0)
+        layer->OnLayerEditModeChanged();
 }
 
 void CPaneView::SetFrameTitle(const QString& title) {

@@ -24,6 +24,7 @@ class CLogLayerSet;
 class CLogTrackSet;
 class CSplitFrame;
 class CRectTrackerBase;
+class QTimer;
 
 class CPaneView : public kv::View, public ITrackPane {
 public:
@@ -169,6 +170,12 @@ public:
     void ForwardMouseMoveToFrame(unsigned flags, int x, int y);
     QPoint ToFrame(int x, int y) const;
     int m_nTrackingState = 0;
+    // A layer asks to hear when the pointer rests: `ms` after the last request
+    // its OnLayerEditModeChanged runs, unless the layer has gone.
+    void RequestHover(CLayerView* layer, int ms);
+    bool HoverPending() const;
+    // The pointer rested over the pane.
+    void OnMouseHover();
 
     // Draw order of the last paint (layer IDs and "scale"); tests read it.
     std::vector<QString> m_drawOrder;
@@ -207,6 +214,8 @@ private:
     kv::Rect m_rcRubber;
     // The active layer's value text at the press, the hover or the drag end.
     QString m_strValueText;
+    std::unique_ptr<QTimer> m_hoverTimer;
+    CLayerView* m_pHoverLayer = nullptr;
 };
 
 namespace kv::logview {

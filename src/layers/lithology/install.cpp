@@ -1,6 +1,11 @@
 // The lithology family: its layers by object type.
 #include "layers/lithology/install.h"
 
+#include "app/app_dialogs.h"
+#include "app/kelvane_doc.h"
+#include "common/dialog_registry.h"
+#include "common/message_box.h"
+#include "data/lith_interval_buffer.h"
 #include "layers/lithology/bedding_contact_view.h"
 #include "layers/lithology/facies_view.h"
 #include "layers/lithology/lith_dialogs.h"
@@ -21,6 +26,25 @@ void InstallLithologyLayers() {
         return new CExtFaciesView(pane, doc, row);
     });
     InstallLithologyDialogs();
+    // Other tools (the rock accessory builder's "Rock Type") hand their place
+    // to the rock type builder: it acts for the document's tool view.
+    kv::RegisterDialogMaker(kv::dialogs::kRockTypeBuilder, [](kv::DialogArgs& args) {
+        auto* doc = static_cast<CKelvaneDoc*>(args.context);
+        if (!doc)
+            return int(kv::IdCancel);
+        auto* view = dynamic_cast<CLithologyView*>(doc->m_pModelessOwnerView);
+        CLithIntervalBuffer* buffer = nullptr;
+        if (auto* const* given = std::any_cast<CLithIntervalBuffer*>(&args.in))
+            buffer = *given;
+        if (!buffer && view)
+            buffer = view->GetIntervalBuffer();
+        if (!buffer)
+            return int(kv::IdCancel);
+        doc->CloseModelessDialog();
+        buffer->LoadWindow(0, 99999, false, true);
+        ShowRockTypeBuilder(doc, view, buffer);
+        return int(kv::IdOk);
+    });
 }
 
 } // namespace kv::lithology

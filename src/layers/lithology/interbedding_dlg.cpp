@@ -256,19 +256,24 @@ void CInterbeddingDlg::OnRockType() {
 }
 
 void CInterbeddingDlg::OnAccessory() {
-    if (!kv::IsDialogRegistered(kv::dialogs::kRockAccessoryBuilder)) {
-        kv::ui().statusText(kv::dialogs::kRockAccessoryBuilder + QStringLiteral(" is not available yet."));
-        return;
-    }
     kv::DialogArgs args;
     args.db = m_pDoc ? m_pDoc->GetDatabase() : nullptr;
     args.uwi = m_pDoc ? m_pDoc->GetUwi() : QString();
     args.context = m_pDoc;
     args.in = m_pLithBuffer;
-    if (m_pDoc)
-        m_pDoc->m_pModelessDialog = nullptr;
+    // Without a maker the registry says so and this dialog stays.
+    if (!kv::IsDialogRegistered(kv::dialogs::kRockAccessoryBuilder)) {
+        kv::OpenRegisteredDialog(kv::dialogs::kRockAccessoryBuilder, args);
+        return;
+    }
+    CKelvaneDoc* doc = m_pDoc;
+    CLayerView* view = m_pView;
+    if (doc)
+        doc->m_pModelessDialog = nullptr;
     Close();
     kv::OpenRegisteredDialog(kv::dialogs::kRockAccessoryBuilder, args);
+    if (doc && doc->m_modelessKind == kAccessoryBuilderKind)
+        doc->m_pModelessOwnerView = view;
 }
 
 bool CInterbeddingDlg::onCommand(int id, kv::Notify code) {

@@ -7,6 +7,7 @@
 #include "common/dialog_registry.h"
 #include "app/kelvane_doc.h"
 #include "app/well_cache.h"
+#include "common/accessory_tool.h"
 #include "common/device_units.h"
 #include "common/message_box.h"
 #include "common/number_text.h"
@@ -22,6 +23,7 @@
 #include "platform/interaction.h"
 #include "platform/mainframe.h"
 #include "schema/log_sets.h"
+#include "symbols/menu_picture.h"
 #include "symbols/symbol.h"
 
 #include <QCursor>
@@ -35,9 +37,35 @@ namespace docx = kv::logview::docx;
 
 namespace {
 constexpr int kLeft = 0x1, kShift = 0x4, kCtrl = 0x8;
+constexpr int kHoverMs = 50;
+constexpr int kMenuScale = 240;
 
 QStringList contactNames(const CDBDictionary* dict) {
     return dict ? dict->m_beddingContacts : BaseContactNames();
+}
+
+// A popup of "category:short form" entries, one item per entry whose library
+// symbol exists, with the symbol's picture; ids from `firstId`.
+LayerMenuItem symbolPopup(const CDBDictionary* dict, const QString& caption, const QStringList& entries, int firstId,
+                          bool tbdAlone) {
+    LayerMenuItem popup{0, caption, false, {}, {}};
+    if (!dict)
+        return popup;
+    for (int i = 0; i < entries.size() && i < 50; ++i) {
+        const QString& e = entries[i];
+        const qsizetype colon = e.indexOf(QLatin1Char(':'));
+        const QString category = colon < 0 ? QString() : e.left(colon);
+        const QString shortForm = colon < 0 ? e : e.mid(colon + 1);
+        const QString key = tbdAlone && category == QLatin1String("tbd") ? shortForm
+                                                                         : shortForm + QLatin1Char(' ') + category;
+        auto it = dict->m_symbols.find(key.toLower());
+        if (it == dict->m_symbols.end() || !it->second)
+            continue;
+        LayerMenuItem item{firstId + i, shortForm, false, {}, {}};
+        item.picture = kv::SymbolMenuPicture(*it->second, kMenuScale);
+        popup.children.push_back(std::move(item));
+    }
+    return popup;
 }
 } // namespace
 
@@ -53,6 +81,18 @@ CRockTypeBuilderDlg* CLithologyView::RockTypeBuilder() const {
 
 bool CLithologyView::IsAccessoryBuilderOpen() const {
     return m_pDoc && m_pDoc->m_pModelessDialog && m_pDoc->m_modelessKind == kAccessoryBuilderKind;
+}
+
+kv::IAccessoryTool* CLithologyView::AccessoryTool() const {
+    return IsAccessoryBuilderOpen() ? dynamic_cast<kv::IAccessoryTool*>(m_pDoc->m_pModelessDialog.data()) : nullptr;
+}
+
+void CLithologyView::RemindAccessoriesOff() const {
+    if (m_pDoc && !m_pDoc->m_showAccessories)
+        TaskModalMessageBox(nullptr,
+                            QStringLiteral("\tAccessories are currently disabled.\n\n To enable accessories, Choose "
+                                           "Options/System Options"),
+                            QStringLiteral("Reminder"), mb::Ok | mb::IconInformation);
 }
 
 double CLithologyView::GetValueAt(int pos) {
@@ -115,9 +155,16 @@ bool CLithologyView::OnLayerLButtonDown(int flags, int x, int y) {
     if (!b && !IsAccessoryBuilderOpen())
         return false;
     m_bButtonDown = true;
-    if (!b)
-        return false; // the accessory builder does its own placing
-    if (flags & kShift) {
+    if (kv::IAccessoryTool* tool = b ? nullptr : AccessoryTool()) {
+        tool->SelectIntervalAt(x, y);
+        if (flags & kShift) {
+            m_ptDown = QPoint(x, y);
+            DeleteAccessoriesInRect(x, y);
+            return true;
+        }
+    } else if (!b) {
+        return false;
+    } else if (flags & kShift) {
         m_ptDown = QPoint(x, y);
         DeleteIntervalsInRect(x, y);
         return true;
@@ -125,6 +172,7 @@ bool CLithologyView::OnLayerLButtonDown(int flags, int x, int y) {
     m_bDragging = true;
     m_crMarker = DragColour();
     m_ptDown = QPoint(x, y);
+    // A held placement follows the pointer as a red square from here.
     return false;
 }
 
@@ -133,6 +181,11 @@ void CLithologyView::OnLayerMouseMove(int flags, int x, int y) {
     if (!b && !IsAccessoryBuilderOpen())
         return;
     m_bLeftDown = (flags & kLeft) != 0;
+    if (!b && m_bLeftDown && (flags & kShift)) {
+        // The accessory rubber band is being drawn.
+        m_bDragging = false;
+        return;
+    }
     m_ptMouse = QPoint(x, y);
     m_nMouseFlags = flags;
     m_bCtrlDown = (flags & kCtrl) != 0;
@@ -144,8 +197,11 @@ void CLithologyView::OnLayerMouseMove(int flags, int x, int y) {
         m_bResizeArmed = HitTestIntervalEdge(x, y) != 0;
         if (m_pPane)
             m_pPane->setCursor(m_bResizeArmed ? (IsVertical() ? Qt::SizeVerCursor : Qt::SizeHorCursor) : Qt::ArrowCursor);
-        if (!m_bResizeArmed)
+        if (!m_bResizeArmed) {
+            if (m_pPane)
+                m_pPane->RequestHover(this, kHoverMs);
             return;
+        }
     } else if (b && !m_bCtrlDown && b->m_bSnapTo && m_bDragging) {
         const double snapped = SnapToBoundary(docx::PressDepth(m_pDoc));
         if (snapped >= 0) {
@@ -154,6 +210,8 @@ void CLithologyView::OnLayerMouseMove(int flags, int x, int y) {
         }
     }
     UpdateHoverInfo();
+    if (m_pPane)
+        m_pPane->RequestHover(this, kHoverMs);
 }
 
 bool CLithologyView::OnLayerLButtonUp(int flags, int x, int y) {
@@ -173,6 +231,7 @@ bool CLithologyView::OnLayerLButtonUp(int flags, int x, int y) {
     m_bDragging = false;
     BlitLayerBitmap();
     m_ptMouse = QPoint();
+    m_ptDown = QPoint();
     return false;
 }
 
@@ -208,7 +267,18 @@ void CLithologyView::OnLayerDragSelect(int flags, int x, int y) {
         b->SetBaseText(base, false);
         b->SaveFromView();
     }
-    if (!IsAccessoryBuilderOpen()) {
+    if (kv::IAccessoryTool* tool = AccessoryTool()) {
+        if (tool->AccessoryMode() == 1) {
+            if (tool->IsPlacing()) {
+                tool->MoveAccessory(x, y);
+            } else if (!IsVertical()) {
+                tool->PlaceAccessory();
+                RemindAccessoriesOff();
+            }
+        }
+        if (m_pPane)
+            m_pPane->ClearMarkerOverlay();
+    } else {
         BlitLayerBitmap();
         m_bDragging = false;
     }
@@ -218,8 +288,19 @@ void CLithologyView::OnLayerDragSelect(int flags, int x, int y) {
 void CLithologyView::OnLayerClick(int flags, int, int) {
     if (flags & kShift)
         return;
-    if (CRockTypeBuilderDlg* b = RockTypeBuilder())
+    if (CRockTypeBuilderDlg* b = RockTypeBuilder()) {
         b->SelectIntervalAtDepth(GetIntervalBuffer(), docx::CursorDepth(m_pDoc), false);
+        return;
+    }
+    kv::IAccessoryTool* tool = AccessoryTool();
+    if (!tool || tool->AccessoryMode() != 1)
+        return;
+    // A click on a placement only picks it up (for a drag); elsewhere in a
+    // vertical log it places the chosen item at the press (horizontal logs
+    // place on the release of a drag).
+    if (!tool->IsPlacing() && IsVertical())
+        tool->PlaceAccessory();
+    RemindAccessoriesOff();
 }
 
 void CLithologyView::OnLayerDoubleClick(int flags, int x, int y) {
@@ -309,7 +390,17 @@ void CLithologyView::UpdateHoverInfo() {
     if (along == (IsVertical() ? m_ptDown.y() : m_ptDown.x()))
         return;
     CRockTypeBuilderDlg* b = RockTypeBuilder();
-    if (!b || (m_bCtrlDown && m_bLeftDown && !m_bResizeArmed) || !m_bDragging)
+    if (!b) {
+        kv::IAccessoryTool* tool = AccessoryTool();
+        if (!tool || !tool->IsPlacing())
+            return;
+        // The held placement: a red square of 10 by 10 pixels on the pointer.
+        const kv::Rect r(m_ptMouse.x() - 5, m_ptMouse.y() - 5, m_ptMouse.x() + 5, m_ptMouse.y() + 5);
+        m_rcMarker = r;
+        m_pPane->SetMarkerOverlay(r, kv::RGB(255, 0, 0), false);
+        return;
+    }
+    if ((m_bCtrlDown && m_bLeftDown && !m_bResizeArmed) || !m_bDragging)
         return;
     const int a = PixelOfDepth(docx::PressDepth(m_pDoc)), c = PixelOfDepth(docx::CursorDepth(m_pDoc));
     const kv::Rect r = IsVertical() ? kv::Rect(m_rcLayer.left, std::min(a, c), m_rcLayer.right, std::max(a, c))
@@ -325,7 +416,12 @@ void CLithologyView::OnLayerEditModeChanged() {
         if (CLithIntervalBuffer* buffer = GetIntervalBuffer())
             buffer->LoadWindow(m_dMdTop, m_dMdBottom, false, true);
         b->ShowRockDescriptionAtDepth(GetIntervalBuffer(), docx::CursorDepth(m_pDoc));
+        return;
     }
+    kv::IAccessoryTool* tool = AccessoryTool();
+    if (!tool || tool->AccessoryMode() != 1 || (m_pPane && m_pPane->ActiveTracker()))
+        return;
+    tool->SelectIntervalAt(m_ptMouse.x(), m_ptMouse.y());
 }
 
 // ---- rubber band deletion ------------------------------------------------------------------
@@ -381,6 +477,43 @@ int CLithologyView::DeleteIntervalsBetweenPixels(int first, int last) {
     return deleted;
 }
 
+void CLithologyView::DeleteAccessoriesInRect(int x, int y) {
+    if (!m_pPane)
+        return;
+    m_tracker.onFinished = [this](bool changed) {
+        m_rcTracked = m_tracker.m_rect.normalized();
+        if (changed && !m_rcTracked.isEmpty())
+            DeleteAccessoriesIn(m_rcTracked);
+        m_rcTracked = kv::Rect();
+        m_bDragging = false;
+        docx::RedrawAllViews(m_pDoc);
+    };
+    m_tracker.TrackRubberBand(m_pPane, x, y, true);
+}
+
+int CLithologyView::DeleteAccessoriesIn(const kv::Rect& r) {
+    kv::IAccessoryTool* tool = AccessoryTool();
+    if (!tool || !m_pDoc || r.isEmpty())
+        return 0;
+    if (TaskModalMessageBox(nullptr, QStringLiteral("Delete these Accessories?"),
+                            QStringLiteral("Confirm Multiple Delete"), mb::YesNo | mb::IconQuestion) != IdYes)
+        return 0;
+    m_pDoc->Host().WaitCursor(true);
+    const bool vertical = IsVertical();
+    int deleted = 0;
+    tool->SetJoinedUndo(true);
+    for (int x = r.left; x < r.right; ++x)
+        for (int y = r.top; y < r.bottom; ++y) {
+            const double depth = std::round(docx::PixelToDepth(m_pDoc, vertical ? y : x, 0.01) * 100) / 100;
+            m_pDoc->m_cursorDepth.SetValue(depth);
+            if (tool->SelectIntervalAt(x, y) >= 0 && tool->DeleteAccessoryAt(x, y, false))
+                ++deleted;
+        }
+    tool->SetJoinedUndo(false);
+    m_pDoc->Host().WaitCursor(false);
+    return deleted;
+}
+
 // ---- tools ----------------------------------------------------------------------------------
 
 void CLithologyView::OpenRockTypeBuilder() {
@@ -404,10 +537,6 @@ void CLithologyView::OpenRockTypeBuilder() {
         args.context = m_pDoc;
         args.in = QStringLiteral("Facies");
         m_pDoc->m_pModelessOwnerView = this;
-        if (!kv::IsDialogRegistered(kv::dialogs::kFillTypeBuilder)) {
-            kv::ui().statusText(kv::dialogs::kFillTypeBuilder + QStringLiteral(" is not available yet."));
-            return;
-        }
         kv::OpenRegisteredDialog(kv::dialogs::kFillTypeBuilder, args);
         docx::RefreshData(m_pDoc, 1 << 27);
         return;
@@ -416,23 +545,31 @@ void CLithologyView::OpenRockTypeBuilder() {
     CLithIntervalBuffer* buffer = GetIntervalBuffer();
     if (buffer)
         buffer->LoadWindow(0, 99999, false, true);
-    auto* b = new CRockTypeBuilderDlg(m_pDoc->m_pMainFrame ? static_cast<QWidget*>(m_pDoc->m_pMainFrame) : nullptr);
-    b->m_pDoc = m_pDoc;
-    b->m_pView = this;
+    ShowRockTypeBuilder(m_pDoc, this, buffer);
+}
+
+CRockTypeBuilderDlg* kv::lithology::ShowRockTypeBuilder(CKelvaneDoc* doc, CLithologyView* view,
+                                                         CLithIntervalBuffer* buffer) {
+    if (!doc)
+        return nullptr;
+    auto* b = new CRockTypeBuilderDlg(doc->m_pMainFrame ? static_cast<QWidget*>(doc->m_pMainFrame) : nullptr);
+    b->m_pDoc = doc;
+    b->m_pView = view;
     b->m_pLithBuffer = buffer;
-    if (facies) {
+    if (auto* facies = dynamic_cast<CExtFaciesView*>(view)) {
         b->m_strMode = QStringLiteral("Facies");
         b->m_pFillTypeBuffer = facies->m_pFillTypeBuffer;
-        b->m_strFaciesGroup = m_pLayer->m_LITHO_FACIES_ID;
+        b->m_strFaciesGroup = facies->m_pLayer->m_LITHO_FACIES_ID;
     }
-    if (m_pDoc->IsFaciesLog() && m_pWellCache) {
+    if (doc->IsFaciesLog() && view && view->m_pWellCache) {
         QString id = QStringLiteral("Facies");
-        b->m_pFaciesLogBuffer = m_pWellCache->GetLithIntervalBuffer(id);
+        b->m_pFaciesLogBuffer = view->m_pWellCache->GetLithIntervalBuffer(id);
     }
     b->create();
     b->show();
-    m_pDoc->SetModelessDialog(b, kRockTypeBuilderKind, this);
-    b->SelectIntervalAtDepth(buffer, docx::CursorDepth(m_pDoc), false);
+    doc->SetModelessDialog(b, kRockTypeBuilderKind, view);
+    b->SelectIntervalAtDepth(buffer, docx::CursorDepth(doc), false);
+    return b;
 }
 
 void CLithologyView::OpenInterbeddingDialog() {
@@ -478,17 +615,8 @@ void CLithologyView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
     if (b) {
         auto* facies = dynamic_cast<CExtFaciesView*>(this);
         if (!facies) {
-            LayerMenuItem rocks{0, QStringLiteral("Rocks"), false, {}};
-            if (dict)
-                for (int i = 0; i < dict->m_rockTypes.size() && i < 50; ++i) {
-                    const QString& e = dict->m_rockTypes[i];
-                    const qsizetype colon = e.indexOf(QLatin1Char(':'));
-                    const QString category = colon < 0 ? QString() : e.left(colon);
-                    const QString shortForm = colon < 0 ? e : e.mid(colon + 1);
-                    if (dict->m_symbols.count((shortForm + QLatin1Char(' ') + category).toLower()))
-                        rocks.children.push_back({220 + i, shortForm, false, {}});
-                }
-            menu.push_back(std::move(rocks));
+            menu.push_back(symbolPopup(dict, QStringLiteral("Rocks"), dict ? dict->m_rockTypes : QStringList(), 220,
+                                       false));
             LayerMenuItem contacts{0, QStringLiteral("Base Contact"), false, {}};
             const QStringList names = contactNames(dict);
             for (int i = 0; i < names.size(); ++i)
@@ -523,6 +651,8 @@ void CLithologyView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
             menu.push_back({217, QStringLiteral("Interbedding"), false, {}});
         }
     } else if (IsAccessoryBuilderOpen()) {
+        menu.push_back(symbolPopup(dict, QStringLiteral("Accessories"), dict ? dict->m_accessories : QStringList(),
+                                   280, true));
         LayerMenuItem contacts{0, QStringLiteral("Contact"), false, {}};
         const QStringList names = contactNames(dict);
         for (int i = 0; i < names.size(); ++i)
@@ -577,6 +707,25 @@ bool CLithologyView::OnCommand(int id, long long extra) {
         const QStringList names = contactNames(dict);
         if (id - 340 < names.size())
             b->SelectBaseContactAndSave(names[id - 340]);
+    } else if (kv::IAccessoryTool* tool = b ? nullptr : AccessoryTool()) {
+        if (id == 211) {
+            // The placement under the point where the menu was opened, not an earlier hit.
+            if (tool->AccessoryMode() == 1 && tool->SelectIntervalAt(m_ptMenu.x(), m_ptMenu.y()) >= 0)
+                tool->DeleteAccessoryAt(m_ptMenu.x(), m_ptMenu.y(), false);
+        } else if (id == 216) {
+            // The rock type builder acts for the layer that asked for it.
+            m_pDoc->m_pModelessOwnerView = this;
+            tool->OpenRockTypeBuilder();
+        } else if (id >= 280 && id <= 329) {
+            if (dict && id - 280 < dict->m_accessories.size())
+                tool->SelectAccessory(dict->m_accessories[id - 280]);
+        } else if (id >= 340 && id <= 1209) {
+            const QStringList names = contactNames(dict);
+            if (id - 340 < names.size())
+                tool->SelectListEntry(names[id - 340]);
+        } else {
+            handled = false;
+        }
     } else {
         handled = false;
     }

@@ -14,7 +14,11 @@ class CLithInterbedBuffer;
 class CRockTypeBuilderDlg;
 class CWellCache;
 struct LithComponent;
+namespace kv {
+class IAccessoryTool;
+}
 
+class CLithologyView;
 namespace kv::lithology {
 class CSymbolPlacement;
 
@@ -25,6 +29,10 @@ struct PrintState {
     bool coreAccessories = true;
 };
 PrintState& printState();
+// Creates and shows the rock type builder over a lithology interval buffer as
+// the document's tool (kind 3) acting for `view` (may be null), and selects
+// the interval at the cursor depth.
+CRockTypeBuilderDlg* ShowRockTypeBuilder(CKelvaneDoc* doc, CLithologyView* view, CLithIntervalBuffer* buffer);
 } // namespace kv::lithology
 
 class CLithologyView : public CLayerView {
@@ -104,6 +112,8 @@ public:
     // The open rock type builder when it is this layer's kind of tool (null otherwise).
     CRockTypeBuilderDlg* RockTypeBuilder() const;
     bool IsAccessoryBuilderOpen() const;
+    // The open rock accessory builder (the document's tool of kind 4), or null.
+    kv::IAccessoryTool* AccessoryTool() const;
     bool IsEditToolActive() const { return RockTypeBuilder() || IsAccessoryBuilderOpen(); }
     bool CanUseTool(int flags) const { return flags == 0 || (flags & 2) || (flags & 4); }
     double GetValueAt(int pos) override;
@@ -117,11 +127,17 @@ public:
     bool ShowContextMenu(int flags, int x, int y) override;
     void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
     bool OnCommand(int id, long long extra = 0) override;
-    void OnLayerEditModeChanged();
+    void OnLayerEditModeChanged() override;
     void OpenRockTypeBuilder();
     void OpenInterbeddingDialog();
     void AddIntervalFromFacies(int x, int y);
     void DeleteIntervalsInRect(int x, int y);
+    void DeleteAccessoriesInRect(int x, int y);
+    // Deletes the placement under every point of the rectangle (right and
+    // bottom excluded) after the question; one undo step. Returns the count.
+    int DeleteAccessoriesIn(const kv::Rect& r);
+    // The reminder after a placement while accessories are not shown.
+    void RemindAccessoriesOff() const;
     // Deletes every interval met by a pixel of first .. last (along the depth
     // axis) after the question; one undo group.
     int DeleteIntervalsBetweenPixels(int first, int last);

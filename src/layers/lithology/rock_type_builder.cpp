@@ -203,14 +203,12 @@ bool isIB(const QString& s) {
     return s.compare(QLatin1String("IB"), Qt::CaseInsensitive) == 0;
 }
 
-// Opens a tool of another part of the program by name; until it is there, the status bar says so.
+// Opens a tool of another part of the program by name; false (and the
+// registry's "not available" message) when that part is not installed.
 bool openNamedTool(const QString& name, kv::DialogArgs& args) {
-    if (!kv::IsDialogRegistered(name)) {
-        kv::ui().statusText(name + QStringLiteral(" is not available yet."));
-        return false;
-    }
+    const bool installed = kv::IsDialogRegistered(name);
     kv::OpenRegisteredDialog(name, args);
-    return true;
+    return installed;
 }
 
 } // namespace
@@ -999,18 +997,23 @@ void CRockTypeBuilderDlg::OpenAccessoryBuilder() {
     args.uwi = m_pDoc ? m_pDoc->GetUwi() : QString();
     args.context = m_pDoc;
     args.in = m_pLithBuffer;
+    // Without a maker the registry says so and this builder stays.
     if (!kv::IsDialogRegistered(kv::dialogs::kRockAccessoryBuilder)) {
-        kv::ui().statusText(kv::dialogs::kRockAccessoryBuilder + QStringLiteral(" is not available yet."));
+        kv::OpenRegisteredDialog(kv::dialogs::kRockAccessoryBuilder, args);
         return;
     }
     m_bLeaving = true;
     m_arrContacts.clear();
     CKelvaneDoc* doc = m_pDoc;
+    CLayerView* view = m_pView;
     if (doc)
         doc->m_pModelessDialog = nullptr;
     destroyWindow();
     deleteLater();
     kv::OpenRegisteredDialog(kv::dialogs::kRockAccessoryBuilder, args);
+    // The accessory builder acts for this builder's layer (its "Rock Type" comes back to it).
+    if (doc && doc->m_modelessKind == kAccessoryBuilderKind)
+        doc->m_pModelessOwnerView = view;
 }
 
 void CRockTypeBuilderDlg::OnClearFields() {

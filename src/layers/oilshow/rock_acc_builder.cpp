@@ -15,9 +15,12 @@
 #include "logview/doc_access.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
+#include "symbols/menu_picture.h"
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QIcon>
+#include <QPixmap>
 #include <QLabel>
 #include <QPushButton>
 
@@ -196,11 +199,14 @@ void CRockAccBuilderDlg::InitDialog() {
         const char* category;
         bool exact;
         const char* contains;
+        const char* code; // the symbol's category word ("" for thin beds: the short form alone)
     };
-    const Filter filters[] = {{kThinbed, "tbd", true, ""},           {kAccessories, "rc ", false, "accessory"},
-                              {kGrains, "rc ", false, "grain"},      {kFossils, "rc ", false, "fossil"},
-                              {kTextures, "rc ", false, "texture"},  {kMatrix, "matrix", true, ""},
-                              {kCement, "cement", true, ""}};
+    const Filter filters[] = {{kThinbed, "tbd", true, "", ""},          {kAccessories, "rc ", false, "accessory", "rkc"},
+                              {kGrains, "rc ", false, "grain", "rkc"},  {kFossils, "rc ", false, "fossil", "rkc"},
+                              {kTextures, "rc ", false, "texture", "rkc"}, {kMatrix, "matrix", true, "", "mtx"},
+                              {kCement, "cement", true, "", "cem"}};
+    const QString uwi = m_pLithBuffer ? m_pLithBuffer->m_strUWI : m_strUwi;
+    const bool wellFirst = kv::symlayers::WellSpecificFirst();
     for (const Filter& f : filters) {
         QComboBox* box = m_lists[f.list];
         box->clear();
@@ -219,7 +225,17 @@ void CRockAccBuilderDlg::InitDialog() {
             (c->m_strUD.isEmpty() ? general : well) << ChoiceItemText(c->m_strShortForm, c->m_strLongForm);
         }
         general.sort();
-        box->addItems(well + general);
+        // Each item shows its library symbol beside its text.
+        for (const QString& text : well + general) {
+            const QString shortForm = ItemShortForm(text);
+            const QString key = *f.code ? shortForm + QLatin1Char(' ') + QLatin1String(f.code) : shortForm;
+            kv::CSymbol* symbol = kv::symlayers::LookupSymbol(dict, uwi, key.toLower(), wellFirst);
+            const QImage picture = symbol ? kv::SymbolMenuPicture(*symbol, 240) : QImage();
+            if (picture.isNull())
+                box->addItem(text);
+            else
+                box->addItem(QIcon(QPixmap::fromImage(picture)), text);
+        }
         box->setCurrentIndex(-1);
     }
     if (m_nMode == 2)
@@ -365,7 +381,50 @@ void CRockAccBuilderDlg::SelectListEntry(const QString& contact) {
 }
 
 void CRockAccBuilderDlg::OpenRockTypeBuilder() {
-    ui().statusText(QStringLiteral("Rock Type Builder is not available."));
+    DialogArgs args;
+    args.parent = parentWidget();
+    args.context = m_pDoc;
+    args.uwi = m_strUwi;
+    QString name = dialogs::kRockTypeBuilder;
+    if (m_nMode == 2) {
+        name = dialogs::kDetailedRockTypeBuilder;
+        DetailedAccessoryArgs det;
+        det.uwi = m_strUwi;
+        det.groupId = m_strGroupId;
+        det.lithology = m_pDetLithBuffer;
+        det.accessories = m_pDetAccBuffer;
+        det.state = m_nDetState;
+        det.value1 = m_cntDetValue1.GetValue(0.0);
+        det.value2 = m_cntDetValue2.GetValue(0.0);
+        det.mdToPixel = m_mdToPixel;
+        det.tvdToPixel = m_tvdToPixel;
+        args.key = m_strGroupId;
+        args.in = det;
+    } else {
+        args.in = m_pLithBuffer;
+    }
+    // Without a maker the registry says so and this builder stays open.
+    if (!IsDialogRegistered(name) || !m_pDoc) {
+        OpenRegisteredDialog(name, args);
+        return;
+    }
+    // The new builder takes the document's slot before this one goes; the
+    // tool view stays, for the new builder to act for.
+    if (m_pDoc->m_pModelessDialog.data() == this) {
+        m_pDoc->m_pModelessDialog = nullptr;
+        m_pDoc->m_modelessKind = 0;
+    }
+    OpenRegisteredDialog(name, args);
+    m_pDoc = nullptr;
+    hide();
+    deleteLater();
+}
+
+void CRockAccBuilderDlg::SetJoinedUndo(bool joined) {
+    m_bJoinUndo = joined;
+    m_bNewUndoGroup = 1;
+    if (m_pLithBuffer)
+        m_pLithBuffer->m_bNewUndoGroup = true;
 }
 
 // ---- mode 1: placements in lithology beds ----------------------------------------------
@@ -404,7 +463,7 @@ bool CRockAccBuilderDlg::commitBed(int row, std::unique_ptr<CLithIntervalData> e
         return false;
     }
     edited.release(); // the buffer holds the written bed now
-    if (m_bMoving)
+    if (m_bMoving || m_bJoinUndo)
         m_bNewUndoGroup = 0;
     return true;
 }
@@ -639,7 +698,7 @@ bool CRockAccBuilderDlg::removeSelected(const QPoint& pt, bool move) {
     } else if (!formatEntry(*edited, entry)) {
         return false;
     }
-    if (!move)
+    if (!move && !m_bJoinUndo)
         m_bNewUndoGroup = 1;
     return commitBed(row, std::move(edited), label);
 }

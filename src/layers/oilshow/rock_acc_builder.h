@@ -77,6 +77,8 @@ public:
     std::function<int(double, double)> m_tvdToPixel;
     // The right edge of the pane's client area (contact hit boxes reach it).
     int m_nPaneRight = 0;
+    // Deletions join one undo step while set.
+    bool m_bJoinUndo = false;
 
     void InitDialog();
     // Lists to item fields (save) or fields to lists.
@@ -97,8 +99,12 @@ public:
     bool MoveAccessory(int x, int y) override;
     void SelectAccessory(const QString& entry) override;
     void SelectListEntry(const QString& contact) override;
-
-    void OpenRockTypeBuilder();
+    bool IsPlacing() const override { return m_bSelected != 0; }
+    int AccessoryMode() const override { return m_nMode; }
+    // The "Rock Type" button: the rock type builder of the mode takes this
+    // builder's place in the document.
+    void OpenRockTypeBuilder() override;
+    void SetJoinedUndo(bool joined) override;
 
     // Mode 2.
     bool PlaceDetailedAccessory();

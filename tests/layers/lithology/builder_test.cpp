@@ -376,6 +376,10 @@ TEST_F(BuilderTest, ContextMenuOffersTheBuilderCommands) {
     ASSERT_GE(menu.size(), 6u);
     EXPECT_EQ(menu[0].text, QStringLiteral("Rocks"));
     ASSERT_EQ(menu[0].children.size(), 2u) << "a rock without a symbol is left out";
+    // Each rock shows its library symbol: the sandstone tile's colour.
+    const QImage& picture = menu[0].children[0].picture;
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(QColor(picture.pixel(picture.width() / 2, picture.height() / 2)), QColor(230, 200, 0));
     EXPECT_EQ(menu[0].children[1].id, 222);
     EXPECT_EQ(menu[1].text, QStringLiteral("Base Contact"));
     EXPECT_EQ(menu[1].children[1].id, 341);
@@ -391,9 +395,10 @@ TEST_F(BuilderTest, ContextMenuOffersTheBuilderCommands) {
     EXPECT_EQ(f.log.tdb->selectTexts(QStringLiteral("SELECT BASE_BEDDING_CONTACT FROM KV_LITH_MAJOR_ROCK_TYPE"))[0][0],
               QStringLiteral("Sharp"));
     undoRedo(before, dump());
-    // Without an accessory builder its button says so in the status bar.
+    // Without an accessory builder the registry says so and the builder stays.
     view->OnCommand(215);
-    EXPECT_EQ(f.ui->statusTexts.back(), QStringLiteral("Rock Accessory Builder is not available yet."));
+    EXPECT_TRUE(boxShown(QStringLiteral("Rock Accessory Builder is not available."), QStringLiteral("System Message")));
+    EXPECT_EQ(f.log.doc->m_pModelessDialog.data(), b);
     // "Interbedding" takes the tool slot for the bed at the cursor.
     view->OnCommand(217);
     EXPECT_EQ(f.log.doc->m_modelessKind, kInterbeddingKind);
@@ -476,4 +481,32 @@ TEST_F(BuilderTest, InterbedsButtonHandsTheSlotOver) {
     EXPECT_EQ(f.log.doc->m_modelessKind, kInterbeddingKind);
     EXPECT_NE(f.log.doc->m_pModelessDialog.data(), nullptr);
     EXPECT_EQ(f.log.doc->m_pModelessOwnerView, view);
+}
+
+TEST_F(BuilderTest, RestingPointerNamesTheRockUnderIt) {
+    f.bed(1010, 1020, QStringLiteral("sh"));
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    // A bed written by someone else since the builder opened: the rest reloads first.
+    f.bed(1030, 1040, QStringLiteral("ss"));
+    pane->OnMouseMove(0, 50, f.y(1035));
+    ASSERT_TRUE(pane->HoverPending());
+    const size_t shown = f.ui->statusTexts.size();
+    pane->OnMouseHover();
+    ASSERT_GT(f.ui->statusTexts.size(), shown);
+    EXPECT_EQ(f.ui->statusTexts.back(), QStringLiteral("Sandstone"));
+    // A bed added before a rest's reload is still undone and redone exactly.
+    const auto before = dump();
+    drag(0, 1022, 1028);
+    const auto after = dump();
+    ASSERT_NE(after, before);
+    pane->OnMouseMove(0, 50, f.y(1035));
+    pane->OnMouseHover();
+    undoRedo(before, after);
+    // Not while the builder-time menu is up.
+    view->m_bMenuActive = true;
+    pane->OnMouseMove(0, 50, f.y(1015));
+    const size_t count = f.ui->statusTexts.size();
+    pane->OnMouseHover();
+    EXPECT_EQ(f.ui->statusTexts.size(), count);
 }

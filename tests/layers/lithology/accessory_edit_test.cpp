@@ -1,0 +1,335 @@
+// Editing the lithology layer with the rock accessory builder open: a click
+// places the chosen item, a drag moves a held placement, a Shift rubber band
+// deletes the placements inside it in one undo step, the context menu's
+// accessory commands, the hand-over to the rock type builder and back, and
+// the pane's rest notification.
+#include "annotations/db_dictionary.h"
+#include "app/app_dialogs.h"
+#include "app/undo_redo.h"
+#include "common/device_units.h"
+#include "common/dialog_registry.h"
+#include "data/dictionary_buffers.h"
+#include "data/lith_interval_buffer.h"
+#include "layers/lithology/interbedding_dlg.h"
+#include "layers/lithology/lithology_view.h"
+#include "layers/lithology/rock_type_builder.h"
+#include "layers/oilshow/rock_acc_builder.h"
+#include "lith_fixture.h"
+#include "logview/doc_access.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <gtest/gtest.h>
+
+using namespace kv::lithology;
+namespace docx = kv::logview::docx;
+
+namespace {
+
+constexpr int kLeft = 0x1, kShift = 0x4;
+
+class AccessoryEditTest : public ::testing::Test {
+protected:
+    AccessoryEditTest() {
+        previous = docx::SetDictionaryOverride(&f.dict);
+        kv::oilshow::InstallRockAccessoryBuilder();
+        f.log.doc->m_accuracyStep = 0.01;
+        f.tile(QStringLiteral("ss rock"), kv::RGB(230, 200, 0))->m_strLongForm = QStringLiteral("Sandstone");
+        f.tile(QStringLiteral("calc cem"), kv::RGB(0, 0, 200));
+        f.bed(1010, 1020, QStringLiteral("ss"));
+        f.bed(1020, 1030, QStringLiteral("ss"));
+    }
+    ~AccessoryEditTest() override {
+        if (f.log.doc)
+            f.log.doc->CloseModelessDialog();
+        kv::RegisterDialogMaker(kv::dialogs::kRockAccessoryBuilder, {});
+        flushDeletes();
+        docx::SetDictionaryOverride(previous);
+    }
+    static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    // Builds the pane and opens the accessory builder with calcite cement chosen.
+    CRockAccBuilderDlg* open() {
+        pane = f.pane(100, 1200);
+        view = dynamic_cast<CLithologyView*>(pane->m_layers.at(0).get());
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            return nullptr;
+        f.render(*pane);
+        CLithIntervalBuffer* buffer = view->GetIntervalBuffer();
+        buffer->LoadWindow(0, 99999, false, true);
+        kv::DialogArgs args;
+        args.context = f.log.doc.get();
+        args.in = buffer;
+        EXPECT_EQ(kv::OpenRegisteredDialog(kv::dialogs::kRockAccessoryBuilder, args), kv::IdOk);
+        f.log.doc->m_pModelessOwnerView = view;
+        auto* b = dynamic_cast<CRockAccBuilderDlg*>(f.log.doc->m_pModelessDialog.data());
+        EXPECT_NE(b, nullptr);
+        EXPECT_EQ(f.log.doc->m_modelessKind, kAccessoryBuilderKind);
+        if (b) {
+            b->m_nPaneRight = 100;
+            chooseCement(b);
+        }
+        return b;
+    }
+    static void chooseCement(CRockAccBuilderDlg* b) {
+        QComboBox* cement = b->m_lists[1];
+        if (cement->findText(QStringLiteral("calc [calcite]")) < 0)
+            cement->addItem(QStringLiteral("calc [calcite]"));
+        cement->setCurrentIndex(cement->findText(QStringLiteral("calc [calcite]")));
+    }
+    void click(int flags, int x, double depth) {
+        pane->OnMouseMove(flags, x, f.y(depth));
+        pane->OnLButtonDown(flags | kLeft, x, f.y(depth));
+        pane->OnLButtonUp(flags, x, f.y(depth));
+        pane->m_mouseLeft.FlushPending();
+    }
+    // "top|DISPLAY_X|DISPLAY_Y" of every cement row.
+    QStringList rows() {
+        QStringList out;
+        for (const QStringList& r : f.log.tdb->selectTexts(
+                 QStringLiteral("SELECT TOP_DEPTH, DISPLAY_X, DISPLAY_Y FROM KV_LITH_CATEGORY_TYPE WHERE CATEGORY = "
+                                "'cem' ORDER BY TOP_DEPTH")))
+            out << QString::number(r.value(0).toDouble()) + QLatin1Char('|') + r.value(1) + QLatin1Char('|') +
+                       r.value(2);
+        return out;
+    }
+    void undoRedo(const QStringList& before, const QStringList& after) {
+        ASSERT_TRUE(f.log.doc->m_pUndoRedo->CanUndo());
+        f.log.doc->m_pUndoRedo->Undo();
+        EXPECT_EQ(rows(), before);
+        ASSERT_TRUE(f.log.doc->m_pUndoRedo->CanRedo());
+        f.log.doc->m_pUndoRedo->Redo();
+        EXPECT_EQ(rows(), after);
+    }
+    bool boxShown(const QString& text, const QString& caption) {
+        for (const kvtest::ShownBox& b : f.ui->boxes)
+            if (b.text == text && b.caption == caption)
+                return true;
+        return false;
+    }
+    void choice(const char* category, const char* shortForm, const char* longForm) {
+        if (!f.dict.m_choices.m_pRows)
+            f.dict.m_choices.m_pRows = new CRowArray;
+        auto* row = new CChoiceData;
+        row->m_strCategory = QString::fromLatin1(category);
+        row->m_strShortForm = QString::fromLatin1(shortForm);
+        row->m_strLongForm = QString::fromLatin1(longForm);
+        f.dict.m_choices.m_pRows->push_back(row);
+    }
+    // The pixel column of an offset in inches (the builder's hit boxes start there).
+    static int px(double inches) { return int(std::lround(inches * 96)); }
+
+    kvtest::LithFixture f;
+    CDBDictionary* previous = nullptr;
+    std::unique_ptr<CPaneView> pane;
+    CLithologyView* view = nullptr;
+};
+
+const QString kReminder =
+    QStringLiteral("\tAccessories are currently disabled.\n\n To enable accessories, Choose Options/System Options");
+
+} // namespace
+
+TEST_F(AccessoryEditTest, ClickPlacesTheChosenItemWithUndo) {
+    ASSERT_TRUE(open());
+    ASSERT_DOUBLE_EQ(view->GetValueAt(48), 48.0 / kv::screenDpiX());
+    click(0, 48, 1012);
+    const QStringList one = rows();
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_EQ(one[0], QStringLiteral("1010|%1 |1012.00 ").arg(48.0 / kv::screenDpiX(), 0, 'f', 2));
+    undoRedo({}, one);
+    EXPECT_FALSE(boxShown(kReminder, QStringLiteral("Reminder")));
+    // A second click in the same bed extends the row; with accessories hidden
+    // the user is reminded.
+    f.log.doc->m_showAccessories = false;
+    click(0, 20, 1015);
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_TRUE(rows()[0].endsWith(QStringLiteral("|1012.00 1015.00 ")));
+    EXPECT_TRUE(boxShown(kReminder, QStringLiteral("Reminder")));
+    undoRedo(one, rows());
+    // Above every bed nothing is placed.
+    const QStringList kept = rows();
+    click(0, 48, 1005);
+    EXPECT_EQ(rows(), kept);
+}
+
+TEST_F(AccessoryEditTest, ClickOnAPlacementPicksItUpAndADragMovesIt) {
+    CRockAccBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    click(0, px(0.5), 1012);
+    const QStringList placed = rows();
+    ASSERT_EQ(placed.size(), 1);
+    // A click on the placement holds it and places nothing more.
+    click(0, px(0.5) + 2, 1012.2);
+    EXPECT_EQ(rows(), placed);
+    EXPECT_TRUE(b->IsPlacing());
+    // Pressed on it and dragged: a red square follows the pointer, and the
+    // release moves the placement there (its corner 5 pixels up and left).
+    pane->OnMouseMove(0, px(0.5) + 2, f.y(1012.2));
+    pane->OnLButtonDown(kLeft, px(0.5) + 2, f.y(1012.2));
+    pane->OnMouseMove(kLeft, px(0.25) + 5, f.y(1025) + 5);
+    EXPECT_EQ(view->m_rcMarker, kv::Rect(px(0.25), f.y(1025), px(0.25) + 10, f.y(1025) + 10));
+    pane->OnLButtonUp(0, px(0.25) + 5, f.y(1025) + 5);
+    EXPECT_EQ(rows(), QStringList({QStringLiteral("1020|0.25 |1025.00 ")}));
+    EXPECT_FALSE(b->IsPlacing());
+    // One undo step puts it back.
+    undoRedo(placed, rows());
+}
+
+TEST_F(AccessoryEditTest, ShiftRubberBandDeletesInsideInOneUndoStep) {
+    ASSERT_TRUE(open());
+    click(0, px(0.2), 1012);
+    click(0, px(0.5), 1014);
+    click(0, px(0.5), 1022);
+    click(0, px(0.9), 1016);
+    const QStringList before = rows();
+    ASSERT_EQ(before.size(), 2);
+    // The band from 1011 to 1023, 0.4 to 0.7 inch wide: two placements inside.
+    pane->OnLButtonDown(kShift | kLeft, px(0.4), f.y(1011));
+    ASSERT_NE(pane->ActiveTracker(), nullptr);
+    pane->ActiveTracker()->OnMouseMove(px(0.7), f.y(1023));
+    pane->ActiveTracker()->OnButtonUp(px(0.7), f.y(1023));
+    EXPECT_TRUE(boxShown(QStringLiteral("Delete these Accessories?"), QStringLiteral("Confirm Multiple Delete")));
+    EXPECT_EQ(rows(), QStringList({QStringLiteral("1010|0.20 0.90 |1012.00 1016.00 ")}));
+    undoRedo(before, rows());
+    // No: nothing goes.
+    const QStringList kept = rows();
+    f.ui->answers.push_back(kv::IdNo);
+    pane->OnLButtonDown(kShift | kLeft, 0, f.y(1010));
+    pane->ActiveTracker()->OnButtonUp(99, f.y(1030));
+    EXPECT_EQ(rows(), kept);
+}
+
+TEST_F(AccessoryEditTest, ContextMenuCommandsDriveTheBuilder) {
+    f.dict.m_accessories = {QStringLiteral("cem:calc"), QStringLiteral("rkc:zzz"), QStringLiteral("tbd:ss rock")};
+    f.dict.m_beddingContacts = {QStringLiteral("Gradational"), QStringLiteral("Sharp")};
+    CRockAccBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    click(0, px(0.2), 1012);
+    click(0, px(0.6), 1014);
+    // Hold the first placement: the menu's Delete still takes the one under the menu.
+    click(0, px(0.2) + 2, 1012.2);
+    ASSERT_TRUE(b->IsPlacing());
+    docx::UpdateCursorDepth(f.log.doc.get(), f.y(1014.2));
+    ASSERT_TRUE(view->ShowContextMenu(0, px(0.6) + 2, f.y(1014.2)));
+    const std::vector<LayerMenuItem>& menu = view->m_lastMenu;
+    ASSERT_GE(menu.size(), 4u);
+    EXPECT_EQ(menu[0].text, QStringLiteral("Accessories"));
+    // An entry without a library symbol is left out; a thin bed's key is its short form alone.
+    ASSERT_EQ(menu[0].children.size(), 2u);
+    EXPECT_EQ(menu[0].children[0].id, 280);
+    EXPECT_EQ(menu[0].children[1].id, 282);
+    for (const LayerMenuItem& item : menu[0].children)
+        EXPECT_FALSE(item.picture.isNull()) << item.text.toStdString();
+    EXPECT_EQ(menu[1].text, QStringLiteral("Contact"));
+    ASSERT_EQ(menu[1].children.size(), 2u);
+    EXPECT_EQ(menu[1].children[1].id, 341);
+    EXPECT_EQ(menu[2].id, 211);
+    EXPECT_EQ(menu[3].id, 216);
+    EXPECT_TRUE(view->m_bMenuActive);
+
+    EXPECT_TRUE(view->OnCommand(211));
+    EXPECT_FALSE(view->m_bMenuActive);
+    EXPECT_EQ(rows(), QStringList({QStringLiteral("1010|0.20 |1012.00 ")}));
+    EXPECT_TRUE(view->OnCommand(341));
+    EXPECT_EQ(b->m_lists[7]->currentText(), QStringLiteral("Sharp"));
+    EXPECT_EQ(b->m_lists[1]->currentIndex(), -1) << "one list holds the choice";
+    EXPECT_TRUE(view->OnCommand(280));
+    EXPECT_EQ(b->m_lists[1]->currentText(), QStringLiteral("calc [calcite]"));
+    EXPECT_EQ(b->m_lists[7]->currentIndex(), -1);
+
+    // "Rock Builder": the rock type builder takes the slot and acts for this layer.
+    EXPECT_TRUE(view->OnCommand(216));
+    flushDeletes();
+    auto* rt = dynamic_cast<CRockTypeBuilderDlg*>(f.log.doc->m_pModelessDialog.data());
+    ASSERT_NE(rt, nullptr);
+    EXPECT_EQ(f.log.doc->m_modelessKind, kRockTypeBuilderKind);
+    EXPECT_EQ(rt->m_pView, view);
+    EXPECT_EQ(f.log.doc->m_pModelessOwnerView, view);
+    // Its "Acc Builder" hands the slot back to an accessory builder for the same layer.
+    view->OnCommand(215);
+    flushDeletes();
+    EXPECT_EQ(f.log.doc->m_modelessKind, kAccessoryBuilderKind);
+    EXPECT_EQ(f.log.doc->m_pModelessOwnerView, view);
+}
+
+TEST_F(AccessoryEditTest, MissingRockTypeBuilderKeepsTheAccessoryBuilder) {
+    CRockAccBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    const kv::DialogMaker saved = kv::RegisterDialogMaker(kv::dialogs::kRockTypeBuilder, {});
+    b->OpenRockTypeBuilder();
+    EXPECT_TRUE(boxShown(QStringLiteral("Rock Type Builder is not available."), QStringLiteral("System Message")));
+    EXPECT_EQ(f.log.doc->m_pModelessDialog.data(), b);
+    kv::RegisterDialogMaker(kv::dialogs::kRockTypeBuilder, saved);
+    // With the maker back, the button replaces it.
+    b->OpenRockTypeBuilder();
+    flushDeletes();
+    EXPECT_EQ(f.log.doc->m_modelessKind, kRockTypeBuilderKind);
+}
+
+TEST_F(AccessoryEditTest, RestingPointerHitTestsThroughTheOpenTool) {
+    CRockAccBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    click(0, px(0.5), 1012);
+    ASSERT_EQ(rows().size(), 1);
+    b->m_bSelected = 0;
+    // A move asks the pane for the rest notification; when it comes, the
+    // placement under the pointer is hit-tested and named in the status bar.
+    pane->OnMouseMove(0, px(0.5) + 3, f.y(1012) + 3);
+    EXPECT_TRUE(pane->HoverPending());
+    pane->OnMouseHover();
+    EXPECT_FALSE(pane->HoverPending());
+    EXPECT_TRUE(b->IsPlacing());
+    ASSERT_FALSE(f.ui->statusTexts.empty());
+    EXPECT_EQ(f.ui->statusTexts.back(), QStringLiteral("calc"));
+    // Not while a rubber band is tracked on the pane.
+    b->m_bSelected = 0;
+    pane->OnLButtonDown(kShift | kLeft, 0, f.y(1011));
+    ASSERT_NE(pane->ActiveTracker(), nullptr);
+    view->m_ptMouse = QPoint(px(0.5) + 3, f.y(1012) + 3);
+    view->OnLayerEditModeChanged();
+    EXPECT_FALSE(b->IsPlacing());
+    f.ui->answers.push_back(kv::IdNo);
+    pane->ActiveTracker()->OnButtonUp(99, f.y(1030));
+}
+
+TEST_F(AccessoryEditTest, BuilderListsShowTheirSymbols) {
+    choice("cement", "calc", "calcite");
+    choice("cement", "zz", "unknown");
+    CRockAccBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    QComboBox* cement = b->m_lists[1];
+    const int calc = cement->findText(QStringLiteral("calc "), Qt::MatchStartsWith);
+    const int zz = cement->findText(QStringLiteral("zz "), Qt::MatchStartsWith);
+    ASSERT_GE(calc, 0);
+    ASSERT_GE(zz, 0);
+    EXPECT_FALSE(cement->itemIcon(calc).isNull());
+    EXPECT_TRUE(cement->itemIcon(zz).isNull()) << "no library symbol, no picture";
+}
+
+TEST_F(AccessoryEditTest, InterbeddingAccHandsOverOrSaysTheBuilderIsMissing) {
+    pane = f.pane(100, 1200);
+    view = dynamic_cast<CLithologyView*>(pane->m_layers.at(0).get());
+    ASSERT_TRUE(view);
+    f.render(*pane);
+    docx::UpdateCursorDepth(f.log.doc.get(), f.y(1015));
+    view->OpenInterbeddingDialog();
+    auto* dlg = dynamic_cast<CInterbeddingDlg*>(f.log.doc->m_pModelessDialog.data());
+    ASSERT_NE(dlg, nullptr);
+    // Without the accessory builder the registry says so and the dialog stays.
+    kv::RegisterDialogMaker(kv::dialogs::kRockAccessoryBuilder, {});
+    dlg->OnAccessory();
+    EXPECT_TRUE(boxShown(QStringLiteral("Rock Accessory Builder is not available."), QStringLiteral("System Message")));
+    EXPECT_EQ(f.log.doc->m_pModelessDialog.data(), dlg);
+    EXPECT_EQ(f.log.doc->m_modelessKind, kInterbeddingKind);
+    // With it, the builder takes the slot for the same layer.
+    kv::oilshow::InstallRockAccessoryBuilder();
+    dlg->OnAccessory();
+    flushDeletes();
+    EXPECT_EQ(f.log.doc->m_modelessKind, kAccessoryBuilderKind);
+    EXPECT_NE(dynamic_cast<CRockAccBuilderDlg*>(f.log.doc->m_pModelessDialog.data()), nullptr);
+    EXPECT_EQ(f.log.doc->m_pModelessOwnerView, view);
+}
