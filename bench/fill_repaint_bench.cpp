@@ -23,6 +23,8 @@
 
 #include "bench_db.h"
 
+#include "bench_log.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -67,19 +69,7 @@ struct FillLog {
         db.CommitTrans();
         InstallFillLayers();
         doc = std::make_unique<CKelvaneDoc>(host);
-        doc->m_pDatabase = &db;
-        doc->m_pProjectSet->m_ID = QStringLiteral("BENCH");
-        doc->m_pProjectSet->m_PRIMARY_UWI = QStringLiteral("W1");
-        CLogConfigSet& c = *doc->m_pConfigSet;
-        c.m_HEADER_DISPLAY = QStringLiteral("Y");
-        c.m_HEADER_LENGTH.SetText(QStringLiteral("1"));
-        doc->m_units = QStringLiteral("M");
-        doc->m_logScale = 240;
-        doc->m_pixelsPerUnit = 10;
-        doc->m_accuracyStep = 1;
-        doc->m_isVertical = true;
-        doc->m_topDepth = 0;
-        doc->m_bottomDepth = 100;
+        kvbench::SetUpLog(*doc, &db, 0, 100);
         forced = makePane(true);
         cached = makePane(false);
     }

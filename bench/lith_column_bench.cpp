@@ -26,6 +26,8 @@
 
 #include "bench_db.h"
 
+#include "bench_log.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -97,17 +99,7 @@ struct ColumnLog {
 
         kv::lithology::InstallLithologyLayers();
         doc = std::make_unique<CKelvaneDoc>(host);
-        doc->m_pDatabase = &db;
-        doc->m_pProjectSet->m_ID = QStringLiteral("BENCH");
-        doc->m_pProjectSet->m_PRIMARY_UWI = QStringLiteral("W1");
-        CLogConfigSet& c = *doc->m_pConfigSet;
-        c.m_HEADER_DISPLAY = QStringLiteral("Y");
-        c.m_HEADER_LENGTH.SetText(QStringLiteral("1"));
-        doc->m_units = QStringLiteral("M");
-        doc->m_logScale = 240;
-        doc->m_pixelsPerUnit = 10;
-        doc->m_accuracyStep = 1;
-        doc->m_isVertical = true;
+        kvbench::SetUpLog(*doc, &db, 0, 0);
         doc->m_showBeddingLines = true;
         doc->m_showAccessories = true;
         lith = makePane(12);

@@ -26,6 +26,8 @@
 
 #include "bench_db.h"
 
+#include "bench_log.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -84,17 +86,7 @@ struct TextureLog {
 
         kv::texture::InstallTextureLayers();
         doc = std::make_unique<CKelvaneDoc>(host);
-        doc->m_pDatabase = &db;
-        doc->m_pProjectSet->m_ID = QStringLiteral("BENCH");
-        doc->m_pProjectSet->m_PRIMARY_UWI = QStringLiteral("W1");
-        CLogConfigSet& c = *doc->m_pConfigSet;
-        c.m_HEADER_DISPLAY = QStringLiteral("Y");
-        c.m_HEADER_LENGTH.SetText(QStringLiteral("1"));
-        doc->m_units = QStringLiteral("M");
-        doc->m_logScale = 240;
-        doc->m_pixelsPerUnit = 10;
-        doc->m_accuracyStep = 1;
-        doc->m_isVertical = true;
+        kvbench::SetUpLog(*doc, &db, 0, 0);
         pane = std::make_unique<CPaneView>();
         pane->resize(image.width(), image.height());
         pane->SetLogDocument(doc.get());

@@ -9,6 +9,7 @@
 #include "data/welldata_buffers.h"
 #include "forms/long_lat_depth_dlg.h"
 #include "forms/project_dlg.h"
+#include "forms/well_abstract_dlg.h"
 #include "forms/well_access_dlg.h"
 #include "forms/well_dlg.h"
 #include "platform/db_error.h"
@@ -73,6 +74,10 @@ void InstallWellDialogServices() {
                 a.out = WellDlgServices::DepthChoice{ask.m_dDepth, ask.m_bDms != 0};
             return end;
         });
+    // The open log's "Well Abstract" writes the well's remark itself.
+    if (!kv::IsDialogRegistered(kWellAbstract))
+        kv::RegisterDialogMaker(kWellAbstract,
+                                [](kv::DialogArgs& a) { return RunWellAbstract(a.db, a.uwi, a.parent); });
     auto forWell = [](const QString& name) {
         return [name](const QString& uwi, CDynaDatabase* db) {
             kv::DialogArgs a;

@@ -8,6 +8,7 @@
 #include "app/log_frame.h"
 #include "common/dialog_registry.h"
 #include "forms/project_dlg.h"
+#include "forms/well_abstract_dlg.h"
 #include "forms/well_access_dlg.h"
 #include "forms/well_dlg.h"
 #include "platform/dialog.h"
@@ -128,4 +129,23 @@ TEST_F(ShellFixture, TheOpenLogEditsItsOwnWell) {
     EXPECT_TRUE(app.GetMainFrame()->executeCommand(ID_EDIT_WELL));
     EXPECT_EQ(spy.opened, (std::vector<QString>{"well"}));
     EXPECT_EQ(shownUwi, "W1");
+}
+
+// The log's "Well Abstract" command reaches the abstract of its own well.
+TEST_F(ShellFixture, WellAbstractOpensOnTheGivenWell) {
+    CreateTables();
+    db_->execute("INSERT INTO KV_WELL (UWI, WELL_NAME, REMARK) VALUES ('W1', 'One', 'first'), "
+                 "('W2', 'Two', 'second')");
+    InstallWellDialogServices();
+    DialogSpy spy;
+    QString shown;
+    spy.work = [&](kv::ModalWindow& w) {
+        if (auto* dlg = dynamic_cast<CWellAbstractDlg*>(&w))
+            shown = dlg->itemText(CWellAbstractDlg::IdText);
+    };
+    kv::DialogArgs args;
+    args.db = &db_.db();
+    args.uwi = "W2";
+    EXPECT_EQ(kv::OpenRegisteredDialog(kv::dialogs::kWellAbstract, args), kv::IdCancel);
+    EXPECT_EQ(shown, "second");
 }

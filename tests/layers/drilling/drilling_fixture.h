@@ -17,7 +17,7 @@ protected:
     }
     // Rendering with the layer vertical or horizontal.
     void horizontal() { doc->m_isVertical = false; }
-    static int depthRow(double depth) { return row(depth); }
+    int depthRow(double depth) const { return row(depth); }
 };
 
 } // namespace kvtest

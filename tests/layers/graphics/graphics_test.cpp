@@ -17,9 +17,7 @@
 #include "schema/graphics_sets.h"
 #include "schema/log_sets.h"
 #include "schema/project_sets.h"
-#include "support/recording_ui.h"
-#include "support/schema/program_tables.h"
-#include "support/test_database.h"
+#include "support/layer_log.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -37,16 +35,6 @@ namespace {
 
 using kvtest::RecordingUi;
 
-class Host : public CKelvaneDocHost {
-public:
-    explicit Host(CDynaDatabase* db) : db_(db) {}
-    CDynaDatabase* Database() override { return db_; }
-    QString UserId() override { return QStringLiteral("GEOLOGIST"); }
-
-private:
-    CDynaDatabase* db_;
-};
-
 // A PNG of one colour, w x h pixels at 96 dots per inch.
 QByteArray Png(int w, int h, QColor color) {
     QImage img(w, h, QImage::Format_RGB32);
@@ -62,73 +50,29 @@ QByteArray Png(int w, int h, QColor color) {
 
 // Window 800 .. 900 m at 20 pixels a metre below a one-inch header: depth d on
 // pixel row 96 + 20 (d - 800).
-class GraphicsLog : public ::testing::Test {
+class GraphicsLog : public kvtest::LayerLog {
 protected:
-    void SetUp() override {
+    GraphicsLog() {
+        top = 800;
+        base = 900;
+        pixelsPerUnit = 20;
+        trackWidth = 2;
+    }
+    void InstallMakers() override {
         static const bool installed = [] {
             kv::logview::InstallLogViewPanes();
             InstallGraphicsLayers();
             return true;
         }();
         (void)installed;
-        kv::setProfilePath(dir.filePath(QStringLiteral("KORVELAN32.INI")));
+    }
+    void SetUp() override {
+        LayerLog::SetUp();
         QDir(dir.path()).mkpath(QStringLiteral("home/Graphics"));
         kv::profile().writeString(QStringLiteral("General"), QStringLiteral("Home Directory"),
                                   dir.filePath(QStringLiteral("home/")));
-        CreateProgramTables(tdb, false);
-        host = std::make_unique<Host>(&tdb.db());
-        auto seam = std::make_unique<RecordingUi>();
-        rui = seam.get();
-        oldUi = kv::setInteraction(std::move(seam));
-        doc = std::make_unique<CKelvaneDoc>(*host);
-        doc->m_pDatabase = &tdb.db();
-        doc->m_userId = QStringLiteral("GEOLOGIST");
-        if (!doc->m_pProjectSet)
-            doc->m_pProjectSet = new CProjectSet(&tdb.db());
-        if (!doc->m_pConfigSet)
-            doc->m_pConfigSet = new CLogConfigSet(&tdb.db());
-        doc->m_pProjectSet->m_ID = QStringLiteral("LOG A");
-        doc->m_pProjectSet->m_PRIMARY_UWI = QStringLiteral("W1");
-        doc->m_pProjectSet->m_MEASURE_UNITS = QStringLiteral("M");
-        CLogConfigSet& c = *doc->m_pConfigSet;
-        c.m_PRJ_ID = QStringLiteral("LOG A");
-        c.m_ID = QStringLiteral("C1");
-        c.m_HEADER_DISPLAY = QStringLiteral("Y");
-        c.m_HEADER_LENGTH.SetText(QStringLiteral("1"));
-        doc->m_isVertical = true;
-        doc->m_hasAccess = true;
-        doc->m_units = QStringLiteral("M");
-        doc->m_topDepth = 800;
-        doc->m_bottomDepth = 900;
-        doc->m_pixelsPerUnit = 20;
-        doc->m_headerHeight = 96;
-        doc->m_accuracyStep = 0.01;
-        doc->m_logScale = 240;
-        doc->m_depthMode = 2;
-        exec(QStringLiteral("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES ('PUBLIC', 'PUBLIC')"));
-        exec(QStringLiteral("INSERT INTO KV_LOG_TRACK (PRJ_ID, LOG_CONFIG_ID, ID, SEQ_NO, WIDTH, DISPLAY, "
-                            "ACTIVE_LAYER_ID, LEFT_BORDER, RIGHT_BORDER, SHOW_HEADER_BORDER) "
-                            "VALUES ('LOG A', 'C1', 'T1', 1, 2, 'Y', 'L1', 'N', 'N', 'N')"));
-    }
-    void TearDown() override {
-        pane.reset();
-        doc.reset();
-        kv::setModalDriver({});
-        kv::setInteraction(std::move(oldUi));
-        kv::setProfilePath(QString());
     }
 
-    void exec(const QString& sql, const QVariantList& params = {}) { tdb->execute(sql, params); }
-    QStringList column(const QString& sql) {
-        QStringList out;
-        for (const QStringList& r : tdb->selectTexts(sql)) {
-            QString v = r.value(0);
-            if (const std::optional<double> d = kv::parseNumber(v))
-                v = kv::numberText(*d);
-            out << v;
-        }
-        return out;
-    }
     void addPicture(const QString& group, double top, double base, const QByteArray& bytes, int lock = 1,
                     const QString& remark = {}) {
         exec(QStringLiteral("INSERT INTO KV_GRAPHICS (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, SCALE, ALIGNMENT, LOCK_ASPECT, "
@@ -139,27 +83,12 @@ protected:
         exec(QStringLiteral("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, DISPLAY, "
                             "GRAPHICS_ID) VALUES ('LOG A', 'C1', 'T1', 'L1', 30, 1, 'Y', ?)"),
              {group});
-        trackSet = std::make_unique<CLogTrackSet>(&tdb.db());
-        trackSet->m_filter = QStringLiteral("ID = 'T1'");
-        trackSet->Open();
-        layerSet = std::make_unique<CLogLayerSet>(&tdb.db());
-        layerSet->m_filter = QStringLiteral("PRJ_ID = 'LOG A' AND LOG_CONFIG_ID = 'C1'");
-        layerSet->Open();
-        pane = std::make_unique<CPaneView>();
-        pane->resize(w, h);
-        pane->SetLogDocument(doc.get());
-        pane->CreateLayerViews(*trackSet, *layerSet, 0, 0.0, 0);
-        auto* v = pane->m_layers.empty() ? nullptr : dynamic_cast<CGraphicView*>(pane->m_layers.front().get());
+        LayerLog::makePane(w, h);
+        auto* v = layer<CGraphicView>();
         if (v && v->m_pBuffer)
             v->m_pBuffer->LoadWindow(0, 10000, true, true);
         return v;
     }
-    QImage render() {
-        QImage img = kv::makeImage(pane->width(), pane->height(), 96);
-        pane->RenderTo(img);
-        return img;
-    }
-    static int row(double depth) { return int(96 + 20 * (depth - 800)); }
     static int count(const QImage& img, QRgb c, int y0, int y1, int x0 = 0, int x1 = 190) {
         int n = 0;
         for (int y = y0; y < y1; ++y)
@@ -168,15 +97,7 @@ protected:
         return n;
     }
 
-    QTemporaryDir dir;
-    kvtest::TestDatabase tdb;
-    std::unique_ptr<Host> host;
-    RecordingUi* rui = nullptr;
-    std::unique_ptr<kv::Interaction> oldUi;
-    std::unique_ptr<CKelvaneDoc> doc;
-    std::unique_ptr<CLogTrackSet> trackSet;
-    std::unique_ptr<CLogLayerSet> layerSet;
-    std::unique_ptr<CPaneView> pane;
+    QTemporaryDir& dir = settingsDir;
 };
 
 TEST(PictureFileType, ByLeadingBytes) {

@@ -16,7 +16,7 @@ protected:
         WellDataLog::SetUp();
         doc->m_isVertical = false;
     }
-    static int col(double depth, int dpi = 96) { return row(depth, dpi); }
+    int col(double depth, int dpi = 96) const { return row(depth, dpi); }
 };
 
 TEST_F(HorizontalLog, CoresTestsAndRangesAlongTheDepthAxis) {
