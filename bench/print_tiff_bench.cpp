@@ -106,15 +106,20 @@ public:
     }
 };
 
+// A letter-size PDF at 300 dpi.
+void SetUpPdf(QPrinter& printer, const QString& path) {
+    printer.setResolution(300);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+}
+
 void BM_PrintToPdf(benchmark::State& state) {
     QTemporaryDir dir;
     int pages = 0;
     for (auto _ : state) {
         QPrinter printer(QPrinter::PrinterResolution);
-        printer.setResolution(300);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath("log.pdf"));
-        printer.setPageSize(QPageSize(QPageSize::Letter));
+        SetUpPdf(printer, dir.filePath("log.pdf"));
         BenchHost host;
         host.extent = printer.height();
         host.ppm = 300 / 0.0254 / 240;
@@ -196,10 +201,7 @@ void BM_PrintPanesToPdf(benchmark::State& state) {
     int pages = 0;
     for (auto _ : state) {
         QPrinter printer(QPrinter::PrinterResolution);
-        printer.setResolution(300);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath("log.pdf"));
-        printer.setPageSize(QPageSize(QPageSize::Letter));
+        SetUpPdf(printer, dir.filePath("log.pdf"));
         CLogPrintOptions o;
         o.m_bPrintLog = true;
         o.m_nLogScale = 240;
