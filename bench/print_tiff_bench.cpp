@@ -141,10 +141,11 @@ BENCHMARK(BM_PrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 // The same through the log's own panes: five 2-inch tracks, each with a
 // depth layer, over a 3,000 m log of the scratch database.
 struct PaneLog {
-    kvbench::BenchLog log{QStringLiteral("print_bench"), 100, 100, 2.0};
+    kvbench::BenchLog log;
     std::vector<std::unique_ptr<CPaneView>> panes;
     std::vector<CPaneView*> raw;
-    PaneLog() {
+    // A data source name of its own for each run (one connection a name).
+    explicit PaneLog(const QString& dsn) : log(dsn, 100, 100, 2.0) {
         for (int t = 2; t <= kTracks; ++t)
             log.db.execute(QStringLiteral("INSERT INTO KV_LOG_TRACK (PRJ_ID, LOG_CONFIG_ID, ID, SEQ_NO, WIDTH, DISPLAY) "
                                           "VALUES ('BENCH', 'C1', ?, ?, 2, 'Y')"),
@@ -174,7 +175,7 @@ struct PaneLog {
 };
 
 void BM_PrintPanesToTiff(benchmark::State& state) {
-    PaneLog p;
+    PaneLog p(QStringLiteral("print_bench_tiff_%1").arg(state.range(0)));
     QTemporaryDir dir;
     for (auto _ : state) {
         CPrintToBMPDlg dlg;
@@ -196,7 +197,7 @@ void BM_PrintPanesToTiff(benchmark::State& state) {
 BENCHMARK(BM_PrintPanesToTiff)->Arg(240)->Arg(48)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_PrintPanesToPdf(benchmark::State& state) {
-    PaneLog p;
+    PaneLog p(QStringLiteral("print_bench_pdf"));
     QTemporaryDir dir;
     int pages = 0;
     for (auto _ : state) {
