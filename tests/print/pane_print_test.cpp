@@ -247,6 +247,27 @@ TEST_F(PanePrint, ExpandedCorePagesAndTheirBand) {
     EXPECT_FALSE(dark(band, 10, 320));
 }
 
+TEST_F(PanePrint, CommandsAndTheCoreMagnifyRefusal) {
+    const auto previous = CPaneView::s_printCommand;
+    int asked = 0;
+    CPaneView::s_printCommand = [&](CPaneView&, int id) {
+        asked = id;
+        return true;
+    };
+    EXPECT_TRUE(raw[0]->OnPaneCommand(10450));
+    EXPECT_EQ(asked, 10450);
+    CPaneView::s_printCommand = previous;
+
+    EXPECT_FALSE(IsCoreMagnifyShown(*raw[0]));
+    f.addLayer(QStringLiteral("T2"), kvtest::LayerRow(QStringLiteral("M1"), 80, 2));
+    EXPECT_TRUE(IsCoreMagnifyShown(*raw[0]));
+    OnPrintLog(*raw[0]); // refused before any dialog
+    ASSERT_FALSE(ui->boxes.empty());
+    EXPECT_EQ(ui->boxes.back().caption, QStringLiteral("Core Magnify Print Error"));
+    f.tdb->execute(QStringLiteral("UPDATE KV_LOG_TRACK SET DISPLAY = 'n' WHERE ID = 'T2'"));
+    EXPECT_FALSE(IsCoreMagnifyShown(*raw[0]));
+}
+
 TEST_F(PanePrint, TiffImageOfTheLogReadBack) {
     QTemporaryDir dir;
     CPrintToBMPDlg dlg;
