@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -39,6 +40,19 @@ CXYBinary& CXYBinary::operator=(const CXYBinary& other) {
         return *this;
     // A block of exactly the byte length: the copy owns its bytes.
     m_block = QByteArray(other.m_block.constData(), static_cast<qsizetype>(m_length));
+    return *this;
+}
+
+CXYBinary::CXYBinary(CXYBinary&& other) noexcept { *this = std::move(other); }
+
+CXYBinary& CXYBinary::operator=(CXYBinary&& other) noexcept {
+    if (this == &other)
+        return *this;
+    m_initialSize = other.m_initialSize;
+    m_growSize = other.m_growSize;
+    m_length = other.m_length;
+    m_block = std::move(other.m_block);
+    other.Free();
     return *this;
 }
 
@@ -202,6 +216,11 @@ void CXYBinary::EnsureOrder(bool ascending) {
                     d + static_cast<qsizetype>(j) * kRecordSize, kRecordSize);
         std::memcpy(d + static_cast<qsizetype>(j) * kRecordSize, tmp, kRecordSize);
     }
+}
+
+void CXYBinary::FitBlock() {
+    if (!m_block.isNull() && m_block.size() > static_cast<qsizetype>(m_length))
+        m_block.resize(static_cast<qsizetype>(m_length));
 }
 
 bool CXYBinary::ShiftRange(double top, double base, double newTop) {

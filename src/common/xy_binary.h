@@ -13,6 +13,9 @@ public:
     CXYBinary();
     CXYBinary(const CXYBinary& other);
     CXYBinary& operator=(const CXYBinary& other);
+    // Moving hands the block over; the source is left as after Free().
+    CXYBinary(CXYBinary&& other) noexcept;
+    CXYBinary& operator=(CXYBinary&& other) noexcept;
     ~CXYBinary();
 
     // Drops the block: no block, byte length 0.
@@ -41,6 +44,9 @@ public:
     bool IsMonotonic(bool ascending) const;
     // Reverses the array when its first two samples run the wrong way.
     void EnsureOrder(bool ascending);
+    // Drops the spare bytes beyond the byte length, so that GetBytes shares
+    // the block instead of copying it.
+    void FitBlock();
     // Moves the samples from top to base so that the first lands at its x +
     // (newTop - top); samples where the stretch lands are dropped.
     bool ShiftRange(double top, double base, double newTop);

@@ -68,7 +68,7 @@ constexpr double kMaxNewDepths = 50'000'000.0;
 // Index of the first depth of a monotonic column that is not shallower
 // (ascending column) or not deeper (descending column) than `depth`; size
 // when none.
-std::size_t FirstAtOrBeyond(const std::vector<double>& column, double depth, bool ascending) {
+std::size_t FirstAtOrBeyond(const CDTValues& column, double depth, bool ascending) {
     if (ascending)
         return std::size_t(std::lower_bound(column.begin(), column.end(), depth) - column.begin());
     return std::size_t(std::lower_bound(column.begin(), column.end(), depth, std::greater<double>()) - column.begin());
@@ -148,7 +148,7 @@ void CDTSource::NextSegment(int count, double& depth1, double& depth2, double& v
 bool CDTSource::PlacePoint(CDTCurve& curve, double depth, double value) {
     if (value == data->currentNull || data->outputCurves.empty())
         return true;
-    const std::vector<double>& column = data->outputCurves.front()->values;
+    const auto& column = data->outputCurves.front()->values;
     if (column.empty())
         return true;
     const bool ascending = column.front() < column.back() || column.size() == 1;
@@ -161,7 +161,7 @@ bool CDTSource::PlacePoint(CDTCurve& curve, double depth, double value) {
 bool CDTSource::InterpolateSegment(CDTCurve& curve, double depth1, double depth2, double value1, double value2) {
     if (data->outputCurves.empty())
         return true;
-    const std::vector<double>& column = data->outputCurves.front()->values;
+    const auto& column = data->outputCurves.front()->values;
     if (column.empty())
         return true;
     const double d1 = RoundTo(depth1, 2), d2 = RoundTo(depth2, 2);

@@ -5,6 +5,7 @@
 // checks and writes LAS 2.0; the database endpoint maps the curves onto
 // KV_DIGITAL_CURVE and its neighbours. Curves can be resampled onto a new step
 // and given rounded value ranges for a later scale.
+#include "common/large_block_allocator.h"
 #include "common/xy_binary.h"
 
 #include <QString>
@@ -42,9 +43,13 @@ struct CDTScaleRange {
     double high = 0;
 };
 
+// A curve's values: millions of them in a large file, so the arrays are
+// taken in blocks the kernel may back with huge pages.
+using CDTValues = std::vector<double, kv::LargeBlockAllocator<double>>;
+
 struct CDTCurve {
     CDTItem item;
-    std::vector<double> values; // one per data row; the depth curve holds the depths
+    CDTValues values; // one per data row; the depth curve holds the depths
     QString curveId;
     double nullValue = 0;
     double current = 0;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -332,6 +333,23 @@ CXYBinary CDTLASODBCSource::SortedSamples(const CXYBinary& samples) {
     return out;
 }
 
+CXYBinary CDTLASODBCSource::OrderedSamples(CXYBinary&& samples) {
+    const int n = samples.GetCount();
+    bool ordered = true;
+    for (int i = 1; i < n && ordered; ++i)
+        ordered = samples.GetX(i - 1) < samples.GetX(i);
+    bool reversed = !ordered;
+    for (int i = 1; i < n && reversed; ++i)
+        reversed = samples.GetX(i - 1) > samples.GetX(i);
+    if (!ordered && !reversed)
+        return SortedSamples(samples);
+    CXYBinary out = std::move(samples);
+    if (reversed)
+        out.EnsureOrder(true);
+    out.FitBlock();
+    return out;
+}
+
 CXYBinary CDTLASODBCSource::MergeSamples(const CXYBinary& stored, const CXYBinary& fresh) {
     const int m = stored.GetCount(), n = fresh.GetCount();
     const CXYBinary old = stored.IsMonotonic(true) ? stored : SortedSamples(stored);
@@ -367,7 +385,7 @@ bool CDTLASODBCSource::Finish() {
                               QStringLiteral("Storing curve ") + data->curves[sel[k]]->item.mnemonic))
                 return false;
             CDTCurve& c = *data->curves[sel[k]];
-            CXYBinary fresh = SortedSamples(c.samples);
+            CXYBinary fresh = OrderedSamples(std::move(c.samples));
             CDigitalCurveSet set(connection);
             set.m_fetchLongBinaries = sqlDialect != QLatin1String(kDialectSybase);
             set.m_filter = CurveFilter(uwi, c.item.mnemonic);
@@ -382,11 +400,11 @@ bool CDTLASODBCSource::Finish() {
                 converted.SetAllocSizes(fresh.GetCount() * CXYBinary::kRecordSize + 16, 0);
                 for (int i = 0; i < fresh.GetCount(); ++i)
                     converted.Append(fresh.GetX(i), fresh.GetY(i) == fileNull ? to : fresh.GetY(i));
-                fresh = converted;
+                fresh = std::move(converted);
             }
             CXYBinary block;
             if (data->settings.shareSamples == 1 || isNew) {
-                block = fresh;
+                block = std::move(fresh);
             } else if (sqlDialect == QLatin1String(kDialectSybase)) {
                 set.LoadDigits();
                 block = MergeSamples(set.m_Samples, fresh);
@@ -480,7 +498,7 @@ bool CDTLASODBCSource::WriteAllData() {
     const QString uwi = TargetUwi();
     const auto& sel = data->settings.selectedCurves;
     const auto& ids = data->settings.curveIds;
-    const std::vector<double>& depths = data->curves.front()->values;
+    const auto& depths = data->curves.front()->values;
     double high = 0, low = 0;
     OrderPair(high, low, data->settings.extractTop, data->settings.extractBottom);
     const double fileNull = data->NullValue();

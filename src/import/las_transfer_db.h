@@ -35,6 +35,9 @@ public:
     static CXYBinary MergeSamples(const CXYBinary& stored, const CXYBinary& fresh);
     // Puts samples in depth order; of equal depths the first stays.
     static CXYBinary SortedSamples(const CXYBinary& samples);
+    // The same, taking the samples over: a log run down or up the hole is
+    // kept or turned in place rather than copied.
+    static CXYBinary OrderedSamples(CXYBinary&& samples);
 
 private:
     QString TargetUwi() const;

@@ -553,7 +553,7 @@ bool CDTLASFileSource::ReadAllData() {
     // Reserve from the size of the file, so long columns are not copied as they grow.
     // (a value takes at least a digit and a blank: over-reserving costs only address space)
     const std::size_t guess = std::size_t(m_in.totalBytes() / std::uint64_t(std::max(1, n * 7)) + 16);
-    std::vector<std::vector<double>*> columns;
+    std::vector<CDTValues*> columns;
     for (auto& c : data->curves) {
         c->values.reserve(guess);
         columns.push_back(&c->values);
@@ -625,8 +625,8 @@ int CDTLASFileSource::ReadRow(int, int) {
 bool CDTLASFileSource::Resample() {
     if (!BuildResampledDepths())
         return false;
-    const std::vector<double>& depths = data->curves.front()->values;
-    const std::vector<double>& fresh = data->outputCurves.front()->values;
+    const CDTValues& depths = data->curves.front()->values;
+    const CDTValues& fresh = data->outputCurves.front()->values;
     std::size_t start = 0;
     if (!fresh.empty()) {
         const auto at = std::find(depths.begin(), depths.end(), fresh.front());
@@ -791,7 +791,7 @@ bool CDTLASFileSource::WriteAllData() {
         return true;
     const bool wrapped = data->settings.wrapOutput == 1;
     const bool reversed = data->settings.reverseOutput == 1;
-    const std::vector<double>& depths = data->curves.front()->values;
+    const CDTValues& depths = data->curves.front()->values;
     // Every layout opens its data with the ~A line, so a wrapped file reads back.
     if (headerPending == 1 || (reversed && !wrapped)) {
         WriteLine(DataHeaderLine());

@@ -397,7 +397,7 @@ TEST(LasTransferResample, ScaleRangesLeaveNullsOut) {
         Resampler r;
         r.d.curves.front()->values = {300, 200, 100};
         r.d.curves.push_back(std::make_unique<CDTCurve>());
-        r.d.curves.back()->values = c.values;
+        r.d.curves.back()->values.assign(c.values.begin(), c.values.end());
         r.d.curves.front()->values.resize(c.values.size());
         ASSERT_TRUE(r.s.AddScaleRanges());
         ASSERT_EQ(r.d.scaleRanges.size(), 1u);
