@@ -310,9 +310,7 @@ bool CExtLogPrintDlg::onCommand(int id, kv::Notify code) {
         updateData(false);
         return true;
     case IdLocationMapBrowse: {
-        const QString folder = kv::profile().readString(QStringLiteral("General"), QStringLiteral("Location Map"));
-        const QString path = kv::ui().openFileName(QStringLiteral("Open Bitmap File"), folder,
-                                                   QStringLiteral("BMP Files (*.bmp) |*.bmp||"));
+        const QString path = kv::print::ChooseLocationMapBitmap();
         if (!path.isEmpty()) {
             m_strLocationMapFile = path;
             setItemText(IdLocationMapFile, path);
@@ -367,12 +365,8 @@ const QStringList& CExtLogPrintDlg::Papers() {
 }
 
 QStringList CExtLogPrintDlg::SectionLines() const {
-    auto line = [](const char* name, double a, double b) {
-        return QString::asprintf("%s (%.2lf to %.2lf)", name, a, b);
-    };
-    return {QStringLiteral("None"), QStringLiteral("User-defined Interval"),
-            line("Today Section", m_dTodayTop, m_dTodayBase), line("Well Section", m_dWellTop, m_dWellBase),
-            line("Lithology Section", m_dLithTop, m_dLithBase)};
+    return kv::print::SectionLineTexts(
+        {m_dTodayTop, m_dTodayBase, m_dWellTop, m_dWellBase, m_dLithTop, m_dLithBase});
 }
 
 QStringList CExtLogPrintDlg::ScaleList(bool metricStyle) const {

@@ -3,6 +3,9 @@
 #include "common/date_format.h"
 #include "common/dyna_database.h"
 #include "platform/db_error.h"
+#include "platform/ini_file.h"
+#include "platform/interaction.h"
+#include "platform/profile.h"
 #include "platform/sql_text.h"
 #include "schema/lithology_sets.h"
 #include "schema/well_sets.h"
@@ -117,6 +120,21 @@ QStringList ScaleTexts(bool ratio) {
         for (const char* r : inches)
             out << QString::fromLatin1(r) + u' ';
     return out;
+}
+
+QStringList SectionLineTexts(const SectionDepths& s) {
+    auto line = [](const char* name, double a, double b) {
+        return QString::asprintf("%s (%.2lf to %.2lf)", name, a, b);
+    };
+    return {QStringLiteral("None"), QStringLiteral("User-defined Interval"),
+            line("Today Section", s.todayTop, s.todayBase), line("Well Section", s.wellTop, s.wellBase),
+            line("Lithology Section", s.lithTop, s.lithBase)};
+}
+
+QString ChooseLocationMapBitmap() {
+    const QString folder = kv::profile().readString(QStringLiteral("General"), QStringLiteral("Location Map"));
+    return kv::ui().openFileName(QStringLiteral("Open Bitmap File"), folder,
+                                 QStringLiteral("BMP Files (*.bmp) |*.bmp||"));
 }
 
 QString ViewModeCaption(int depthMode) {

@@ -45,6 +45,13 @@ double PaperExtentMetres(const std::optional<kv::PrinterSelection>& printer, boo
 // ratios 1:N, or inches per 100 feet.
 QStringList ScaleTexts(bool ratio);
 
+// The section list: "None", "User-defined Interval", then the today, well
+// and lithology sections with their depths.
+QStringList SectionLineTexts(const SectionDepths& s);
+
+// The location map's bitmap, chosen in the file dialog (empty on Cancel).
+QString ChooseLocationMapBitmap();
+
 // The dialogs' caption "Print [View Mode: MD]" for a depth mode.
 QString ViewModeCaption(int depthMode);
 
