@@ -3,6 +3,7 @@
 // two as the blank-separated value lists of display positions, and as a
 // rich-text annotation turned into plain text.
 #include "common/rtf_text.h"
+#include "fuzz_app.h"
 #include "export/flat_file_export.h"
 #include "platform/cp1252.h"
 
@@ -19,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto pairs = CFlatFileExport::ParseValuePairs(text.left(half), text.mid(half));
     if (qsizetype(pairs.size()) > text.size())
         __builtin_trap();
+    fuzzApp(); // the rich-text reader lays out a text document
     (void)kv::RtfToPlainText(QStringLiteral("{\\rtf1 ") + text);
     return 0;
 }

@@ -104,8 +104,8 @@ for t in report_template bmp printer_settings page_header; do
 done
 clang++ "${COMMON[@]}" "${SANITIZE[@]/fuzzer,/}" fuzz/make_seeds.cpp $(objs "${METAFILE_SRCS[@]}") $QT_LIBS \
     -o "$OUT/make_seeds"
-clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/flat_file_fuzz.cpp src/export/flat_file_parsers.cpp src/common/rtf_text.cpp \
-    $(objs src/common/number_parse.cpp src/platform/cp1252.cpp) $QT_LIBS -o "$OUT/flat_file_fuzz"
+clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/flat_file_fuzz.cpp src/export/flat_file_parsers.cpp src/common/rtf_text.cpp src/platform/rtf_document.cpp \
+    $(objs src/common/number_parse.cpp src/platform/cp1252.cpp src/platform/interaction.cpp) $QT_LIBS -o "$OUT/flat_file_fuzz"
 # The core graphic profile reader and the core photo decoder (libtiff, the metafile player, Qt's readers).
 clang++ "${ARCHIVE_FLAGS[@]}" "${SANITIZE[@]}" fuzz/core_profile_fuzz.cpp src/common/core_graphic_profile.cpp \
     "${TREE_LIBS[@]}" $ARCHIVE_LIBS -o "$OUT/core_profile_fuzz"

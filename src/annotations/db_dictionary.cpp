@@ -331,6 +331,9 @@ void CDBDictionary::LoadSystemOptions(const QString& units) {
     m_nImpDataLookahead = m_options.m_nImpDataLookahead;
     m_strGrainSizeScale = m_options.m_strGrainSizeScale;
     m_nPrinterFontScaler = m_options.m_nPrinterFontScaler;
+    m_nAnnoFontSize = kv::profile().readInt(kGeneral, QStringLiteral("AnnoFont"), 10);
+    if (m_nAnnoFontSize < 1 || m_nAnnoFontSize > 200)
+        m_nAnnoFontSize = 10;
     m_dSymbolFrequency = m_options.m_dSymbolFrequency;
     m_dImpSymbolFrequency = m_options.m_dImpSymbolFrequency;
     m_strDateFormat = m_options.m_strDateFormat;

@@ -67,6 +67,8 @@ public:
     int m_nDataLookahead = 100, m_nImpDataLookahead = 1000;
     QString m_strGrainSizeScale;
     int m_nPrinterFontScaler = 45;
+    // The font size new annotations start with ("AnnoFont" of "General").
+    int m_nAnnoFontSize = 10;
     double m_dSymbolFrequency = 2.0, m_dImpSymbolFrequency = 5.0;
     QString m_strDateFormat;
     unsigned m_nDetLithLookback = 20;

@@ -327,6 +327,10 @@ QToolBar* CMainFrame::CreateLineBar() {
     m_lists[IDC_LINE_SIZE] = MakeList(bar, IDC_LINE_SIZE, 50, false, QString(), font, 200);
     AddSpacer(bar, 9);
     bar->SetCombos(m_lists[IDC_LINE_SCALES], m_lists[IDC_LINE_STYLE], m_lists[IDC_LINE_SIZE]);
+    // A choice in a list is the list's command: the active track pane hands it
+    // to a rich-text layer, which reads the list.
+    for (int id : {int(IDC_LINE_SCALES), int(IDC_LINE_STYLE), int(IDC_LINE_SIZE)})
+        QObject::connect(m_lists[id], &QComboBox::activated, this, [this, id] { executeCommand(id); });
     button(45006, QStringLiteral("Show Text"));
     button(45007, QStringLiteral("Show Line"));
     button(45008, QStringLiteral("Show Box"));

@@ -10,6 +10,16 @@
 
 namespace kv {
 
+// Lets the kernel back the 2 MiB-aligned pages inside [p, p + bytes) with
+// huge pages; for memory not yet touched (a fresh large allocation).
+inline void AdviseHugePages(void* p, std::size_t bytes) {
+    constexpr std::size_t kHuge = std::size_t(2) << 20;
+    const std::size_t begin = (reinterpret_cast<std::size_t>(p) + kHuge - 1) / kHuge * kHuge;
+    const std::size_t end = (reinterpret_cast<std::size_t>(p) + bytes) / kHuge * kHuge;
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 template <class T>
 struct LargeBlockAllocator {
     using value_type = T;

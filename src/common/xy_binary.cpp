@@ -1,5 +1,6 @@
 #include "common/xy_binary.h"
 
+#include "common/large_block_allocator.h"
 #include "common/number_text.h"
 
 #include <QtEndian>
@@ -11,6 +12,8 @@
 #include <utility>
 
 namespace {
+
+constexpr qsizetype kLargeBlock = qsizetype(4) << 20;
 
 double LoadLe(const char* at) {
     std::uint64_t bits;
@@ -88,6 +91,16 @@ void CXYBinary::PutRecord(char* at, double x, double y) {
     StoreLe(at + 8, y);
 }
 
+void CXYBinary::ReserveRecords(qsizetype count) {
+    const qsizetype bytes = count * kRecordSize;
+    if (m_block.isNull() || bytes <= m_block.capacity())
+        return;
+    const qsizetype used = m_block.size();
+    m_block.reserve(bytes);
+    if (bytes >= kLargeBlock)
+        kv::AdviseHugePages(m_block.data() + used, std::size_t(m_block.capacity() - used));
+}
+
 bool CXYBinary::Append(double x, double y) {
     if (m_block.isNull())
         return false;
@@ -95,7 +108,14 @@ bool CXYBinary::Append(double x, double y) {
         // Grows by the grow size; QByteArray keeps spare capacity, so loading
         // a long curve sample by sample stays linear.
         const qsizetype old = m_block.size();
-        m_block.resize(old + std::max(m_growSize, kRecordSize));
+        const qsizetype want = old + std::max(m_growSize, kRecordSize);
+        if (want > m_block.capacity() && want >= kLargeBlock) {
+            // A long curve: room for twice as much, on huge pages, so that
+            // filling it costs few page faults.
+            m_block.reserve(std::max(want, 2 * m_block.capacity()));
+            kv::AdviseHugePages(m_block.data() + old, std::size_t(m_block.capacity() - old));
+        }
+        m_block.resize(want);
         std::memset(m_block.data() + old, 0, static_cast<size_t>(m_block.size() - old));
     }
     const qsizetype at = static_cast<qsizetype>(m_length / kRecordSize) * kRecordSize;

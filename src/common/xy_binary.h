@@ -27,6 +27,9 @@ public:
     double GetX(int index) const;
     double GetY(int index) const;
 
+    // Makes room for `count` records at once (a long curve loaded sample by
+    // sample then grows without copying); nothing without a block.
+    void ReserveRecords(qsizetype count);
     // Adds at the end without an order check; false when there is no block.
     bool Append(double x, double y);
     // Overwrites the sample equal to x (within the tolerance); false when none.

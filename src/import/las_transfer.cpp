@@ -427,6 +427,10 @@ bool CDataTransfer::TransferToDatabase(int count) {
     target->WriteWellSection();
     target->WriteCurveSection(-1);
     ResetCurves(*data);
+    if (const std::size_t rows = source->RowsHint())
+        for (unsigned e : data->settings.selectedCurves)
+            if (e < data->curves.size())
+                data->curves[e]->samples.ReserveRecords(qsizetype(rows));
     if (!target->BeginWork())
         return Fail(QString());
     int r = 0;

@@ -160,6 +160,8 @@ public:
     virtual bool Finish();
 
     // One transaction around a transfer's writing, for a database target.
+    // How many data rows the source may hold, to size arrays once; 0 when unknown.
+    virtual std::size_t RowsHint() const { return 0; }
     virtual bool BeginWork() { return true; }
     virtual bool EndWork(bool commit) { return commit; }
 

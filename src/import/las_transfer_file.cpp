@@ -540,6 +540,13 @@ int CDTLASFileSource::ReadRecord(double* out, int n, int& recordLine) {
     return 0;
 }
 
+// A value takes at least a digit and a blank, most take more: over-reserving
+// costs only address space.
+std::size_t CDTLASFileSource::RowsHint() const {
+    const int n = std::max(1, int(data ? data->curves.size() : 1));
+    return std::size_t(m_in.totalBytes() / std::uint64_t(n * 7) + 16);
+}
+
 bool CDTLASFileSource::ReadAllData() {
     if (!m_reading) {
         data->errorText = QStringLiteral("File has been closed");
@@ -551,8 +558,7 @@ bool CDTLASFileSource::ReadAllData() {
     OrderPair(high, low, data->settings.extractTop, data->settings.extractBottom);
     const bool ascending = !(data->Item(CDTTransferData::STRT).value > data->Item(CDTTransferData::STOP).value);
     // Reserve from the size of the file, so long columns are not copied as they grow.
-    // (a value takes at least a digit and a blank: over-reserving costs only address space)
-    const std::size_t guess = std::size_t(m_in.totalBytes() / std::uint64_t(std::max(1, n * 7)) + 16);
+    const std::size_t guess = RowsHint();
     std::vector<CDTValues*> columns;
     for (auto& c : data->curves) {
         c->values.reserve(guess);

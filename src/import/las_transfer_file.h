@@ -39,6 +39,7 @@ public:
     bool ReadHeaderForTransfer() override;
     bool BuildSummary(const QString& lineEnd) override;
     bool ReadAllData() override;
+    std::size_t RowsHint() const override;
     bool Resample() override;
     bool Close() override;
     int ReadRow(int row, int selection) override;

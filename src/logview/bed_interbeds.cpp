@@ -361,13 +361,33 @@ void CLayerView::DrawInterbedBands(DC& dc, double top, double base, const QStrin
     }
     if (!IsDepthDisplayable(top))
         return;
-    const bool vertical = IsVertical();
-    const BedFrame f(vertical, true);
-    const int t = DepthToPixel(ToDisplayDepth(top, 0)), b = DepthToPixel(ToDisplayDepth(base, 0));
     CSymbol* mainSym = GetRockSymbol(dc, row->m_strMainLithology);
     CSymbol* secSym = GetRockSymbol(dc, row->m_strSecLithology);
     if (!mainSym || !secSym)
         return;
+    drawInterbedBandsIn(dc, *row, top, base, area, *secSym, 0);
+}
+
+void CLayerView::DrawInterbedBandsAcross(DC& dc, double top, double base, int from, int to,
+                                         CSymbol& symbol, int phase) {
+    const CLithInterbedData* row = interbedAt(m_pInterbeds, top);
+    if (!row || !IsDepthDisplayable(top))
+        return;
+    const BedFrame f(IsVertical(), true);
+    Rect area = GetLayerRect();
+    f.setV0(area, std::min(from, to));
+    f.setV1(area, std::max(from, to));
+    if (f.v1(area) <= f.v0(area))
+        return;
+    drawInterbedBandsIn(dc, *row, top, base, area, symbol, phase);
+}
+
+void CLayerView::drawInterbedBandsIn(DC& dc, const CLithInterbedData& ib, double top, double base,
+                                     const Rect& area, CSymbol& secSym, int phase) {
+    const CLithInterbedData* row = &ib;
+    const bool vertical = IsVertical();
+    const BedFrame f(vertical, true);
+    const int t = DepthToPixel(ToDisplayDepth(top, 0)), b = DepthToPixel(ToDisplayDepth(base, 0));
     const int s = DpiFactorX(dc);
     const int M = InterbedCellSize(row->m_strBeddingType, s);
     const double pctTop = row->m_strTopPercent.GetValue(0), pctBase = row->m_strBasePercent.GetValue(0);
@@ -382,7 +402,7 @@ void CLayerView::DrawInterbedBands(DC& dc, double top, double base, const QStrin
     const bool incl = inclined(*row);
     const QPoint origin = f.pt(DepthToPixel(m_dViewTop),
                                -InchesToPixels(&dc, vertical ? 'x' : 'y', m_dTrackOriginX) -
-                                   (dc.isPrinting() ? 0 : m_nTrackPixelOffset));
+                                   (dc.isPrinting() ? 0 : m_nTrackPixelOffset) + phase);
     for (int k = 0, c = t; c <= b; ++k, c += M) {
         if (k > 0 && vertical)
             thick = int(roundWhole(M * (pctTop + k * step) / 100));
@@ -404,7 +424,7 @@ void CLayerView::DrawInterbedBands(DC& dc, double top, double base, const QStrin
         rgn.combine(rgn, Region::rect(vertical ? bedRect : area), rgn::And);
         if (rgn.isEmpty())
             continue;
-        FillPatternAligned(dc, *secSym, rgn, origin);
+        FillPatternAligned(dc, secSym, rgn, origin);
     }
 }
 

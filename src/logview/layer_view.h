@@ -21,6 +21,7 @@ class CBufferDataObject;
 class CDBDictionary;
 class CDynaDatabase;
 class CLithInterbedBuffer;
+class CLithInterbedData;
 class CKelvaneDoc;
 class CLogLayerSet;
 class CLogTrackSet;
@@ -36,6 +37,7 @@ struct LayerMenuItem {
     QString text;
     bool checked = false;
     std::vector<LayerMenuItem> children;
+    QImage picture; // a picture item shows this instead of its text
 };
 
 class CLayerView {
@@ -313,6 +315,10 @@ public:
     void DrawInterbedCells(kv::DC& dc, const kv::Rect& clip, const kv::Rect& interval,
                            double pctTop, double pctBase, int thickness, kv::CSymbol* symbol);
     void DrawInterbedBands(kv::DC& dc, double top, double base, const QString& qualifier);
+    // The same bands between two positions across the layer (a profile's size
+    // range) with a symbol the caller prepared; `phase` shifts the pattern across.
+    void DrawInterbedBandsAcross(kv::DC& dc, double top, double base, int from, int to,
+                                 kv::CSymbol& symbol, int phase);
     void DrawInterbedProfile(kv::DC& dc, const kv::Rect& visible, const kv::Rect& bed,
                              double pctTop, double pctBase, int thickness, kv::CSymbol* symbol);
     bool ReserveQualifierStrip(kv::DC& dc, kv::Rect* a, kv::Rect* b, const QString& qualifier);
@@ -328,6 +334,8 @@ public:
     std::vector<LayerMenuItem> m_lastMenu;
 
 protected:
+    void drawInterbedBandsIn(kv::DC& dc, const CLithInterbedData& row, double top, double base,
+                             const kv::Rect& area, kv::CSymbol& symbol, int phase);
     // Executes a settings UPDATE of this layer's row; false after a database error
     // (reported to the user).
     bool UpdateLayerColumn(const QString& column, const QString& sqlValue);

@@ -3,7 +3,9 @@
 #include "common/number_text.h"
 #include "logview/layer_view.h"
 
+#include <QIcon>
 #include <QMenu>
+#include <QPixmap>
 
 #include <cmath>
 
@@ -35,6 +37,8 @@ void FillPopupMenu(QMenu* menu, const std::vector<LayerMenuItem>& items, QObject
             menu->addSeparator();
         } else {
             QAction* a = menu->addAction(it.text);
+            if (!it.picture.isNull())
+                a->setIcon(QIcon(QPixmap::fromImage(it.picture)));
             a->setCheckable(it.checked);
             a->setChecked(it.checked);
             const int id = it.id;

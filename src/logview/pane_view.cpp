@@ -570,6 +570,65 @@ void CPaneView::drawOverlays(QPainter& painter) {
     }
     if (m_pTracker)
         m_pTracker->DrawOverlay(painter);
+    if (m_nRubber == 1) {
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.drawLine(m_rubberLine);
+    } else if (m_nRubber == 2 && !m_rcRubber.isEmpty()) {
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(m_rcRubber.normalized().toQRect().adjusted(0, 0, -1, -1));
+    }
+}
+
+namespace {
+kv::Rect LineBounds(const QLine& l) {
+    return kv::Rect(std::min(l.x1(), l.x2()), std::min(l.y1(), l.y2()), std::max(l.x1(), l.x2()) + 1,
+                    std::max(l.y1(), l.y2()) + 1);
+}
+// The commands the pane hands to a rich-text active layer: formatting, edit
+// and the annotation bar's buttons and combos.
+bool RichTextCommand(int id) {
+    return (id >= 32792 && id <= 32805) || (id >= 57632 && id <= 57644) || (id >= 45000 && id <= 46000);
+}
+} // namespace
+
+void CPaneView::ClearRubber() {
+    if (m_nRubber == 1)
+        InvalidateOverlay(LineBounds(m_rubberLine));
+    else if (m_nRubber == 2)
+        InvalidateOverlay(m_rcRubber);
+    m_nRubber = 0;
+}
+
+void CPaneView::SetRubberLine(QPoint from, QPoint to) {
+    ClearRubber();
+    m_rubberLine = QLine(from, to);
+    m_nRubber = 1;
+    InvalidateOverlay(LineBounds(m_rubberLine));
+}
+
+void CPaneView::SetRubberRect(const Rect& r) {
+    ClearRubber();
+    m_rcRubber = r.normalized();
+    m_nRubber = 2;
+    InvalidateOverlay(m_rcRubber);
+}
+
+bool CPaneView::dispatchCommand(int id) {
+    if (RichTextCommand(id) && m_pActiveLayer && m_pActiveLayer->IsRichTextLayer())
+        return m_pActiveLayer->OnCommand(id);
+    return kv::View::dispatchCommand(id);
+}
+
+bool CPaneView::dispatchUpdate(kv::CmdUI& ui) {
+    const int id = ui.id();
+    if (RichTextCommand(id) && m_pActiveLayer && m_pActiveLayer->IsRichTextLayer() &&
+        m_pActiveLayer->HandlesUpdateCommand(id)) {
+        ui.enable(true);
+        ui.setCheck(m_pActiveLayer->GetCommandCheck(id) ? 1 : 0);
+        return true;
+    }
+    return kv::View::dispatchUpdate(ui);
 }
 
 void CPaneView::SetMarkerOverlay(const Rect& r, ColorRef color, bool outline) {

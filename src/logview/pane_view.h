@@ -11,6 +11,7 @@
 #include "logview/mouse_tracking.h"
 #include "platform/docview.h"
 
+#include <QLine>
 #include <QPoint>
 #include <QString>
 
@@ -154,6 +155,19 @@ public:
     CRectTrackerBase* ActiveTracker() const { return m_pTracker; }
     // Repaints the overlay band of a rectangle.
     void InvalidateOverlay(const kv::Rect& r);
+    // The rubber band a layer drags: a line or a focus rectangle, painted over
+    // the pane (nothing is drawn into what the layers drew).
+    void SetRubberLine(QPoint from, QPoint to);
+    void SetRubberRect(const kv::Rect& r);
+    void ClearRubber();
+    bool HasRubberLine() const { return m_nRubber == 1; }
+    bool HasRubberRect() const { return m_nRubber == 2; }
+    QLine RubberLine() const { return m_rubberLine; }
+    kv::Rect RubberRect() const { return m_rcRubber; }
+    // The commands and combos of the main frame's rich-text bars go to the
+    // active layer when it is a rich-text layer.
+    bool dispatchCommand(int id) override;
+    bool dispatchUpdate(kv::CmdUI& ui) override;
     void ForwardMouseMoveToFrame(unsigned flags, int x, int y);
     QPoint ToFrame(int x, int y) const;
     int m_nTrackingState = 0;
@@ -190,6 +204,9 @@ private:
     bool m_bMarkerOutline = false;
     bool m_bMarker = false;
     CRectTrackerBase* m_pTracker = nullptr;
+    int m_nRubber = 0; // 1 line, 2 rectangle
+    QLine m_rubberLine;
+    kv::Rect m_rcRubber;
     // The active layer's value text at the press, the hover or the drag end.
     QString m_strValueText;
 };

@@ -103,10 +103,12 @@ void Params::addBinary(const QByteArray& bytes) {
         bind(SQL_C_BINARY, SQL_LONGVARBINARY, 1, 0, nullptr, 0, &inds_.back());
         return;
     }
+    // Kept shared with the caller's array: an input parameter is only read,
+    // and a curve's block may be hundreds of megabytes.
     bytes_.push_back(bytes);
-    QByteArray& b = bytes_.back();
+    const QByteArray& b = bytes_.back();
     inds_.push_back(SQLLEN(b.size()));
-    bind(SQL_C_BINARY, SQL_LONGVARBINARY, SQLULEN(b.size()), 0, b.data(), inds_.back(),
+    bind(SQL_C_BINARY, SQL_LONGVARBINARY, SQLULEN(b.size()), 0, const_cast<char*>(b.constData()), inds_.back(),
          &inds_.back());
 }
 

@@ -6,6 +6,7 @@
 #include "common/number_text.h"
 #include "data/det_lithology_buffer.h"
 #include "layers/fills/det_rock_builder.h"
+#include "layers/lithology/symbol_placement.h"
 #include "layers/lithology/lithology_rules.h"
 #include "logview/bed_frame.h"
 #include "logview/doc_access.h"
@@ -250,6 +251,7 @@ void CDetLithologyView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
         return;
     ClipGuard guard(dc);
     ClipToLayer(dc);
+    DrawGrid(dc, 2);
     if (!CanUseTool(drawMode))
         return;
     CDetLithologyBuffer& buf = *m_pBedBuffer;
@@ -262,14 +264,12 @@ void CDetLithologyView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
         docx::SetStatusText1(m_pDoc, QStringLiteral("DB: Curve or Detailed Lithology scale is missing."));
         return;
     }
-    if (i1 < 0)
-        return;
-    int start = i0 >= 0 ? std::max(0, i0 - 1) : i1;
+    int start = i0 >= 0 ? std::max(0, i0 - 1) : std::max(i1, 0);
     const int lookback = std::max(20, profile().readInt(QStringLiteral("General"),
                                                         QStringLiteral("Det Lith Lookback"), 20));
     start = std::max(0, start - lookback);
-    int maxSeq = 0;
-    for (int i = start; i < buf.GetCount(); ++i)
+    int maxSeq = i1 < 0 ? -1 : 0; // no bed in the window: the passes are skipped
+    for (int i = start; i1 >= 0 && i < buf.GetCount(); ++i)
         if (const CDetLithologyData* r = buf.RowAt(i))
             maxSeq = std::max(maxSeq, int(std::trunc(r->m_strSeqNo.GetValue(0))));
     for (int level = maxSeq; level >= 0;) {
@@ -295,6 +295,167 @@ void CDetLithologyView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
         }
         level = next;
     }
+    ClipToLayer(dc);
+    DrawAccessories(dc);
+    ClipToLayer(dc);
+    DrawGrid(dc, 1);
+    DrawScaleLabels(dc);
+    DrawRubberLine(dc);
+}
+
+void CDetLithologyView::DrawGrid(DC& dc, int pass) {
+    if (!m_pBuilder || !m_pScaleBuffer || m_pBuilder->m_nShowGrid != pass)
+        return;
+    const bool vertical = IsVertical();
+    const Pen old = dc.selectPen(makePen(ps::Dot, 1, kBlack));
+    auto line = [&](int depthFrom, int depthTo, int cross) {
+        if (vertical) {
+            dc.moveTo(m_rcLayer.left + cross, depthFrom);
+            dc.lineTo(m_rcLayer.left + cross, depthTo);
+        } else {
+            dc.moveTo(depthFrom, m_rcLayer.top + cross);
+            dc.lineTo(depthTo, m_rcLayer.top + cross);
+        }
+    };
+    // Value lines of every scale interval in the window; increments below a
+    // hundredth are not drawn (no endless loop on a zero step).
+    const double step = std::fabs(m_pBuilder->m_ntTvdInc.GetValue(0));
+    m_nScaleIndex = -1;
+    SelectScaleAt(m_dMdTop);
+    for (int i = std::max(0, m_nScaleIndex); step >= 0.01 && i < m_pScaleBuffer->GetCount(); ++i) {
+        const CDetLithScaleData* s = m_pScaleBuffer->RowAt(i);
+        if (!s)
+            continue;
+        if (s->m_dTopDepth > m_dMdBottom)
+            break;
+        const double from = std::max(s->m_dTopDepth, m_dMdTop);
+        const int p0 = DepthToPixel(ToDisplayDepth(from, 0));
+        const int p1 = (s->m_dBaseDepth <= 0 || s->m_dBaseDepth > m_dMdBottom)
+                           ? DepthToPixel(ToDisplayDepth(m_dMdBottom, 0)) + 5
+                           : DepthToPixel(ToDisplayDepth(s->m_dBaseDepth, 0));
+        const double lo = std::min(s->m_dLeftScale, s->m_dRightScale), hi = std::max(s->m_dLeftScale, s->m_dRightScale);
+        for (int k = 0;; ++k) {
+            const double v = lo + k * step;
+            if (!DoubleLessEqual(v, hi) || k > 10000)
+                break;
+            line(p0, p1, ScaleValueToPixel(s->m_dTopDepth, v));
+        }
+    }
+    // Depth lines across the layer.
+    const double mdStep = m_pBuilder->m_ntMdInc.GetValue(0);
+    const int across = vertical ? m_rcLayer.right - m_rcLayer.left : m_rcLayer.bottom - m_rcLayer.top;
+    for (double d = std::floor(m_dMdTop); mdStep >= 0.01 && d < std::ceil(m_dMdBottom); d += mdStep) {
+        const int p = DepthToPixel(ToDisplayDepth(d, 0));
+        if (vertical) {
+            dc.moveTo(m_rcLayer.left, p);
+            dc.lineTo(m_rcLayer.left + across + 5, p);
+        } else {
+            dc.moveTo(p, m_rcLayer.top);
+            dc.lineTo(p, m_rcLayer.top + across + 5);
+        }
+    }
+    dc.selectPen(old);
+}
+
+void CDetLithologyView::DrawAccessories(DC& dc) {
+    if (!m_pAccessoryBuffer)
+        return;
+    CDetAccessoryBuffer& acc = *m_pAccessoryBuffer;
+    acc.LoadWindow(m_dMdTop, m_dMdBottom, false, false);
+    const int i0 = acc.FindByDepth(m_dMdTop - 10, QStringLiteral(">="), 1);
+    const int i1 = acc.FindByDepth(m_dMdBottom + 10, QStringLiteral("<="), 1);
+    if (i1 < 0)
+        return;
+    const int first = i0 >= 0 ? std::max(0, i0 - 1) : i1;
+    kv::lithology::CSymbolPlacement placement;
+    placement.m_pDoc = m_pDoc;
+    placement.m_pDict = m_pDictionary;
+    placement.m_strUWI = m_strUwi;
+    placement.m_bVertical = IsVertical();
+    placement.m_pView = this;
+    placement.m_rcLayer = m_rcLayer;
+    for (int i = first; i <= i1 && i < acc.GetCount(); ++i) {
+        const CDetAccessoryData* a = acc.RowAt(i);
+        if (!a)
+            continue;
+        const double md = a->m_strMd.GetValue(0);
+        if (!IsDepthDisplayable(md))
+            break;
+        const int depthPx = DepthToPixel(ToDisplayDepth(md, 0));
+        const int cross = ScaleValueToPixel(md, a->m_strTvd.GetValue(0));
+        const QPoint p = IsVertical() ? QPoint(m_rcLayer.left + cross, depthPx) : QPoint(depthPx, m_rcLayer.top + cross);
+        placement.PlaceBedSymbols(dc, a->m_strCategory, a->m_strObjType, p.x(), p.y());
+    }
+}
+
+void CDetLithologyView::DrawScaleLabels(DC& dc) {
+    if (!IsLinear() || !m_pScaleBuffer || (m_pPane && m_pPane->m_pActiveLayer != this))
+        return;
+    const bool vertical = IsVertical();
+    const int n = m_pLayer->m_X_MINOR_CYCLE.GetValue(0) > 0   ? int(m_pLayer->m_X_MINOR_CYCLE.GetValue(0))
+                  : m_pLayer->m_X_MAJOR_CYCLE.GetValue(0) > 0 ? int(m_pLayer->m_X_MAJOR_CYCLE.GetValue(0))
+                                                               : 5;
+    Font font;
+    font.faceName = QStringLiteral("Arial");
+    font.weight = 700;
+    font.height = -dc.getDeviceCaps(DevCap::LogPixelsY) * 10 / 72;
+    font.width = dc.getDeviceCaps(DevCap::LogPixelsX) * 5 / 72;
+    const Font oldFont = dc.selectFont(font);
+    const int oldMode = dc.setBkMode(kTransparent);
+    const int oldAlign = dc.textAlign();
+    m_nScaleIndex = -1;
+    SelectScaleAt(m_dMdTop);
+    const int windowTopPx = DepthToPixel(m_dViewTop);
+    for (int i = std::max(0, m_nScaleIndex); i < m_pScaleBuffer->GetCount(); ++i) {
+        const CDetLithScaleData* s = m_pScaleBuffer->RowAt(i);
+        if (!s)
+            continue;
+        const double d = ToDisplayDepth(s->m_dTopDepth, 0);
+        if (d > m_dViewBottom)
+            break;
+        const int at = d < m_dViewTop ? windowTopPx + 2 : DepthToPixel(d);
+        const double L = s->m_dLeftScale, step = (s->m_dRightScale - L) / n;
+        for (int k = 0; k <= n; ++k) {
+            QString text = FormatFixed(L + k * step, 5);
+            if (text.contains(QLatin1Char('.'))) {
+                while (text.endsWith(QLatin1Char('0')))
+                    text.chop(1);
+                if (text.endsWith(QLatin1Char('.')))
+                    text.chop(1);
+            }
+            const int cross = ScaleValueToPixel(s->m_dTopDepth, L + k * step);
+            if (vertical) {
+                dc.setTextAlign(ta::Top | (k == 0 ? ta::Left : k == n ? ta::Right : ta::Center));
+                dc.textOut(m_rcLayer.left + cross, at, text);
+            } else {
+                dc.setTextAlign(ta::Left | (k == 0 ? ta::Bottom : ta::Top));
+                const int h = dc.getTextExtent(text).height();
+                const int y = m_rcLayer.top + cross + (k == 0 ? 0 : k == n ? 0 : -h / 2);
+                dc.textOut(at, y, text);
+            }
+        }
+    }
+    dc.setTextAlign(oldAlign);
+    dc.setBkMode(oldMode);
+    dc.selectFont(oldFont);
+}
+
+void CDetLithologyView::DrawRubberLine(DC& dc) {
+    if (!m_pBuilder || m_pBuilder->m_nStrokes != 1)
+        return;
+    const double v0 = m_rubberLine[0], d0 = m_rubberLine[1], v1 = m_rubberLine[2], d1 = m_rubberLine[3];
+    const double scaleDepth = std::min(d0, d1);
+    const int c0 = ScaleValueToPixel(scaleDepth, v0), c1 = ScaleValueToPixel(scaleDepth, v1);
+    const int p0 = DepthToPixel(ToDisplayDepth(d0, 0)), p1 = DepthToPixel(ToDisplayDepth(d1, 0));
+    const Pen old = dc.selectPen(makePen(ps::Solid, 2, kBlack));
+    if (IsVertical()) {
+        dc.moveTo(m_rcLayer.left + c0, p0);
+        dc.lineTo(m_rcLayer.left + c1, p1);
+    } else {
+        dc.moveTo(p0, m_rcLayer.top + c0);
+        dc.lineTo(p1, m_rcLayer.top + c1);
+    }
+    dc.selectPen(old);
 }
 
 void CDetLithologyView::DrawBed(DC& dc, const CDetLithologyData& bed) {

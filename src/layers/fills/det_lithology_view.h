@@ -51,6 +51,13 @@ public:
     int ScaleValueToPixel(double depth, double value);
     double PixelToScaleValue(int pixel, double depth, const QString& op);
     void DrawBed(kv::DC& dc, const CDetLithologyData& bed);
+    // The builder's increment grid: pass 2 behind the beds, 1 in front of them.
+    void DrawGrid(kv::DC& dc, int pass);
+    void DrawAccessories(kv::DC& dc);
+    // The values of the scale intervals along the window (active layer, linear scale).
+    void DrawScaleLabels(kv::DC& dc);
+    // The first stroke of a bed drawn in two strokes.
+    void DrawRubberLine(kv::DC& dc);
 
     // The builder while this layer is edited (null otherwise).
     std::unique_ptr<CDetRockTypeBuilderDlg> m_pBuilder;

@@ -155,6 +155,11 @@ void CGenericCategoryView::RefreshLayer() {
         if (m_bHasData) {
             m_pFillTypeBuffer = m_pWellCache->GetFillTypeBuffer(dataGroup);
             m_bHasData = m_pFillTypeBuffer != nullptr;
+            // The cache's fill types serve a system layer: marked with its ID.
+            if (m_bHasData && m_bSystemGroup) {
+                m_pFillTypeBuffer->m_bOwnerFlag = true;
+                m_pFillTypeBuffer->m_strOwnerText = m_pLayer->m_ID;
+            }
         }
         if (m_pGenericBuffer) {
             std::vector<const CGenericData*> rows;
@@ -421,6 +426,15 @@ void CGenericCategoryView::DrawAlignedText(DC& dc, CFillTypeData* fill, const Re
 void CGenericCategoryView::OnLayerDoubleClick(int, int, int) {
     if (!CanEdit(false))
         return;
+    const double depth = m_pDoc->m_cursorDepth.GetValue(0);
+    if (m_pFillDlg) {
+        // In edit mode: load the fill there, or with interval entry fill the bed.
+        if (m_pFillDlg->m_bIntervalEntry)
+            EditIntervalAt(depth);
+        else
+            m_pFillDlg->SelectFillAt(depth);
+        return;
+    }
     if (!m_bHasData && !m_pLayer->m_LITHO_FACIES_ID.isEmpty())
         return;
     if (m_pLayer->m_LITHO_FACIES_ID.isEmpty()) {
@@ -428,6 +442,40 @@ void CGenericCategoryView::OnLayerDoubleClick(int, int, int) {
         return;
     }
     OpenFillDialog(m_strUwi, m_pLayer->m_LITHO_FACIES_ID, m_pDoc->m_cursorDepth);
+    if (m_pFillDlg)
+        m_pFillDlg->SelectFillAt(depth);
+}
+
+int CGenericCategoryView::MultiDelete(const Rect& band) {
+    if (!m_pFillDlg || band.isEmpty())
+        return 0;
+    if (ui().messageBox(QStringLiteral("Delete these Generic Fills?"), QStringLiteral("Confirm Multiple Delete"),
+                        mb::YesNo | mb::TaskModal) != IdYes) {
+        docx::RedrawAllViews(m_pDoc);
+        return 0;
+    }
+    // Every fill the band touches goes, each deletion its own undo step.
+    int deleted = 0;
+    const bool vertical = IsVertical();
+    for (int along = vertical ? band.top : band.left; along < (vertical ? band.bottom : band.right); along += 2)
+        if (m_pFillDlg->DeleteFillAt(docx::PixelToDepth(m_pDoc, along, 0.01)))
+            ++deleted;
+    docx::RedrawAllViews(m_pDoc);
+    return deleted;
+}
+
+bool CGenericCategoryView::EditIntervalAt(double depth) {
+    if (!m_pFillDlg || !m_pLithBuffer || m_pLithBuffer->GetCount() == 0)
+        return false;
+    const int i = m_pLithBuffer->FindByDepth(depth, QStringLiteral("<="), 1);
+    const CLithIntervalData* bed = i >= 0 ? m_pLithBuffer->GetAt(i) : nullptr;
+    if (!bed || depth < bed->m_dTopDepth || depth > bed->m_dBaseDepth)
+        return false;
+    // A point already in a fill adds nothing (the bed-restricted layer loads it).
+    if (m_bBedRestricted ? m_pFillDlg->SelectFillAt(depth) : m_pFillDlg->FindFillIndexAt(depth) >= 0)
+        return false;
+    m_bDraggingEdge = false;
+    return m_pFillDlg->AddInterval(bed->m_dTopDepth, bed->m_dBaseDepth);
 }
 
 void CGenericCategoryView::OpenFillDialog(QString uwi, QString groupId, CNumberText depth) {
@@ -454,6 +502,8 @@ void CGenericCategoryView::OpenFillDialog(QString uwi, QString groupId, CNumberT
     dlg->m_pFillTypeBuffer = m_pFillTypeBuffer;
     dlg->m_pGenericBuffer = m_bBedRestricted ? nullptr : m_pGenericBuffer;
     dlg->m_bBedRestricted = m_bBedRestricted;
+    if (m_bBedRestricted)
+        dlg->SetBedBuffer(m_pLithBuffer);
     m_pFillDlg = std::move(dlg);
     ui().statusText(QStringLiteral("Fills for ") + groupId);
 }
@@ -489,10 +539,15 @@ void CGenericCategoryView::OnLayerClick(int flags, int x, int y) {
     m_pFillDlg->SelectFillAt(depth);
 }
 
-void CGenericCategoryView::OnLayerDragSelect(int flags, int, int) {
+void CGenericCategoryView::OnLayerDragSelect(int flags, int x, int y) {
     constexpr int kShift = 0x4, kControl = 0x8;
-    if (!m_pFillDlg || (flags & kShift))
+    if (!m_pFillDlg)
         return;
+    if (flags & kShift) {
+        const QPoint press = m_pDoc->m_pressPoint;
+        MultiDelete(Rect(press.x(), press.y(), x, y).normalized());
+        return;
+    }
     double top = 0, base = 0;
     if (!DraggedRange(&top, &base))
         return;
@@ -505,28 +560,112 @@ void CGenericCategoryView::OnLayerDragSelect(int flags, int, int) {
     }
     if (!(std::round((base - top) * 100) > 0))
         return;
-    if (m_bBedRestricted) {
-        // Bed-restricted fills are written with their beds: not built here yet.
-        ui().statusText(QStringLiteral("Bed-restricted fill entry is not available yet."));
-        return;
-    }
+    // A bed-restricted range is already clamped into its bed; the dialog
+    // writes it with that bed.
     m_pFillDlg->AddInterval(top, base);
+}
+
+bool CGenericCategoryView::ShowContextMenu(int flags, int x, int y) {
+    // In edit mode the menu acts on the fill under the point.
+    if (m_pFillDlg)
+        m_pFillDlg->SelectFillAt(docx::PixelToDepth(m_pDoc, IsVertical() ? y : x, 0.01));
+    return CLayerView::ShowContextMenu(flags, x, y);
 }
 
 void CGenericCategoryView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
     if (!m_pFillDlg)
         return;
+    const CGenericDataDlg& d = *m_pFillDlg;
+    const CGenericData* loaded = d.m_bLoaded ? d.GetSelectedFill() : nullptr;
     menu.push_back({211, QStringLiteral("Delete")});
+    LayerMenuItem fills{0, QStringLiteral("Fills"), false, {}};
+    for (int i = 0; m_pFillTypeBuffer && i < m_pFillTypeBuffer->GetCount(); ++i) {
+        QImage sample;
+        if (MakeFillBitmap(i, &sample))
+            fills.children.push_back({230 + i, m_pFillTypeBuffer->RowAt(i)->m_strFillId, false, {}});
+    }
+    if (!fills.children.empty())
+        menu.push_back(std::move(fills));
+    menu.push_back({212, QStringLiteral("Display Fill"), loaded && d.m_bDisplayFill});
+    menu.push_back({213, QStringLiteral("Display Text"), loaded && d.m_bDisplayText});
+    menu.push_back({214, QStringLiteral("Display Long Form"), loaded && d.m_bDisplayLong});
+    menu.push_back({215, QStringLiteral("Opaque Text"), loaded && d.m_bOpaqueText});
+    auto radio = [&](int id, const char* text, const QString& current) {
+        return LayerMenuItem{id, QString::fromLatin1(text), loaded && current == QLatin1String(text), {}};
+    };
+    const QString vert = loaded ? loaded->m_strTextVertAlignment : QString();
+    const QString horz = loaded ? loaded->m_strTextHorzAlignment : QString();
+    menu.push_back({0, QStringLiteral("Vertical Align"), false,
+                    {radio(216, "top", vert), radio(217, "bottom", vert), radio(218, "center", vert)}});
+    menu.push_back({0, QStringLiteral("Horizontal Align"), false,
+                    {radio(219, "left", horz), radio(220, "right", horz), radio(221, "center", horz)}});
+    menu.push_back({222, QStringLiteral("Vertical Orientation"),
+                    loaded && loaded->m_strTextOrientation == QLatin1String("v")});
+    menu.push_back({223, QStringLiteral("Edit")});
 }
 
 bool CGenericCategoryView::OnCommand(int id, long long extra) {
-    if (m_pFillDlg && id == 211) {
+    if ((extra >> 16) != 0 || (m_nMenuFlags & 0x4))
+        return false;
+    if (!m_pFillDlg)
+        return CLayerView::OnCommand(id, extra);
+    if (id == 201)
+        return true;
+    if (id == 211) {
         const QPoint p = m_ptMenu;
         m_pFillDlg->DeleteFillAt(docx::PixelToDepth(m_pDoc, IsVertical() ? p.y() : p.x(), 0.01));
         docx::RedrawAllViews(m_pDoc);
         return true;
     }
+    // Each command acts on the fill under the point where the menu was opened.
+    const QPoint p = m_ptMenu;
+    if (id >= 212 && id <= 223) {
+        m_pFillDlg->SelectFillAt(docx::PixelToDepth(m_pDoc, IsVertical() ? p.y() : p.x(), 0.01));
+        m_pFillDlg->ApplyLayerCommand(id - 210);
+        return true;
+    }
+    if (id >= 230) {
+        m_pFillDlg->SelectFillAt(docx::PixelToDepth(m_pDoc, IsVertical() ? p.y() : p.x(), 0.01));
+        m_pFillDlg->ChooseFill(id - 230);
+        return CLayerView::OnCommand(id, extra);
+    }
     return CLayerView::OnCommand(id, extra);
+}
+
+bool CGenericCategoryView::MakeFillBitmap(int index, QImage* bitmap) {
+    const CFillTypeData* fill =
+        m_pFillTypeBuffer && index >= 0 && index < m_pFillTypeBuffer->GetCount() ? m_pFillTypeBuffer->RowAt(index) : nullptr;
+    if (!fill || !bitmap || fill->m_strGroupId.compare(m_pLayer->m_LITHO_FACIES_ID, Qt::CaseInsensitive) != 0)
+        return false;
+    Font font;
+    font.faceName = QStringLiteral("Arial");
+    font.height = -(11 * 96 + 36) / 72; // 11 points on the screen
+    font.weight = 400;
+    QImage probe = makeImage(1, 1, 96);
+    int w = 0;
+    {
+        DC measure(&probe);
+        measure.selectFont(font);
+        w = measure.getTextExtent(fill->m_strFillId).width();
+    }
+    const ColorRef menu = kv::RGB(240, 240, 240);
+    *bitmap = makeImage(w + 100, 20, 96, 96, menu);
+    DC dc(bitmap);
+    const Rect swatch(0, 0, 100, 20);
+    const ColorRef bg = kv::fills::ChannelColour(fill->m_strBgColorRed.GetValue(0), fill->m_strBgColorGreen.GetValue(0),
+                                                 fill->m_strBgColorBlue.GetValue(0));
+    const ColorRef fg = kv::fills::ChannelColour(fill->m_strFgColorRed.GetValue(0), fill->m_strFgColorGreen.GetValue(0),
+                                                 fill->m_strFgColorBlue.GetValue(0));
+    if (!fill->m_strPattern.isEmpty())
+        kv::fills::PaintHatch(dc, swatch, fill->m_strPattern, fg, bg);
+    else if (fill->m_strGradient == QLatin1String("y"))
+        kv::fills::PaintGradient(dc, swatch, bg);
+    else
+        dc.fillSolidRect(swatch, bg);
+    dc.selectFont(font);
+    dc.setBkMode(kv::kTransparent);
+    dc.textOut(100, 0, fill->m_strFillId);
+    return true;
 }
 
 void CGenericCategoryView::SnapToNearest(double* depth, double tolerance) {

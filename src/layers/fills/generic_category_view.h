@@ -82,8 +82,19 @@ public:
     bool IsAffectedByUpdate(int hint) const override { return hint == 0 || (hint & (1 << 25)); }
     virtual bool CanUseTool(int flags) const;
 
+    bool ShowContextMenu(int flags, int x, int y) override;
+
     // ---- operations --------------------------------------------------------------
     bool HasFillTypes();
+    // The sample of fill type `index` of the layer's group as the menu shows
+    // it: the swatch (100 x 20) and its fill ID beside it; false when the fill
+    // type is missing or belongs to another group.
+    bool MakeFillBitmap(int index, QImage* bitmap);
+    // Interval entry: a fill of the chosen type over the bed at the depth,
+    // unless a fill already covers the depth.
+    bool EditIntervalAt(double depth);
+    // Shift + drag: after one question every fill the band touches is deleted.
+    int MultiDelete(const kv::Rect& band);
     void ReloadGroupBuffers();
     // Deletes stored rows of zero thickness and gives a free-standing copy to a
     // row without "[]"; true when a row changed.

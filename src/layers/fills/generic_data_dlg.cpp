@@ -1,17 +1,23 @@
 #include "layers/fills/generic_data_dlg.h"
 
+#include "app/app_dialogs.h"
 #include "app/kelvane_doc.h"
+#include "common/dialog_registry.h"
+#include "layers/fills/fill_type_builder_dlg.h"
 #include "common/db_transaction.h"
 #include "common/message_box.h"
 #include "common/dyna_database.h"
 #include "data/generic_write_back.h"
+#include "data/lith_interval_buffer.h"
 #include "layers/fills/fill_paint.h"
+#include "layers/fills/generic_category_view.h"
 #include "layers/fills/undo_batch.h"
 #include "logview/doc_access.h"
 #include "platform/interaction.h"
 #include "platform/sql_text.h"
 #include "schema/generic_sets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -103,6 +109,8 @@ QString CGenericDataDlg::GroupActionName(const QString& fillId) const {
 }
 
 bool CGenericDataDlg::Commit(CGenericData* oldRow, CGenericData* newRow, const QString& label) {
+    if (m_bBedRestricted && m_pLithBuffer)
+        return CommitToBed(oldRow, newRow, label);
     if (newRow && !newRow->m_strFillId.contains(QLatin1String(kv::fills::kFreeStandingTail)))
         newRow->m_strFillId += QLatin1String(kv::fills::kFreeStandingTail);
     QString error;
@@ -117,15 +125,27 @@ bool CGenericDataDlg::Commit(CGenericData* oldRow, CGenericData* newRow, const Q
     return true;
 }
 
+CDynaDatabase* CGenericDataDlg::Database() const {
+    if (m_bBedRestricted && m_pLithBuffer)
+        return m_pLithBuffer->GetDatabase();
+    return m_pGenericBuffer ? m_pGenericBuffer->GetDatabase() : nullptr;
+}
+
 bool CGenericDataDlg::RunAction(const std::function<bool()>& work) {
-    if (!m_pGenericBuffer || !m_pGenericBuffer->GetDatabase())
+    CDynaDatabase* db = Database();
+    if (!m_pGenericBuffer || !db)
         return false;
     m_undo->clear();
     bool result = false;
-    if (auto err = RunInTransaction(*m_pGenericBuffer->GetDatabase(), [&] { result = work(); })) {
+    if (auto err = RunInTransaction(*db, [&] { result = work(); })) {
         // The table went back as it was: so does the cache, and no undo is kept.
         m_undo->clear();
-        kv::fills::ForceReload(*m_pGenericBuffer);
+        if (m_bBedRestricted && m_pLithBuffer) {
+            kv::fills::ForceReload(*m_pLithBuffer);
+            RebuildBedBuffer();
+        } else {
+            kv::fills::ForceReload(*m_pGenericBuffer);
+        }
         TaskModalMessageBox(nullptr, err->text(), QStringLiteral("Update Generic Data Error"), mb::Ok | mb::IconError);
         result = false;
     } else {
@@ -210,6 +230,7 @@ void CGenericDataDlg::FillNewRow(CGenericData& row, double top, double base) con
 }
 
 bool CGenericDataDlg::AddInterval(double top, double base) {
+    EnsureBedBuffer();
     if (m_strFillId.isEmpty())
         return false;
     if (top > base)
@@ -243,6 +264,7 @@ bool CGenericDataDlg::AddInterval(double top, double base) {
 }
 
 bool CGenericDataDlg::DeleteFillAt(double depth) {
+    EnsureBedBuffer();
     const int i = FindFillIndexAt(depth);
     CGenericData* r = GetFill(i);
     if (!r)
@@ -258,6 +280,7 @@ bool CGenericDataDlg::DeleteFillAt(double depth) {
 }
 
 bool CGenericDataDlg::SelectFillAt(double depth) {
+    EnsureBedBuffer();
     const int i = FindFillIndexAt(depth);
     if (i < 0) {
         m_strLabel = QStringLiteral("None Selected");
@@ -356,6 +379,7 @@ bool CGenericDataDlg::MakeRoomForResize(double top, double base, const CGenericD
 }
 
 bool CGenericDataDlg::ResizeSelected(double top, double base) {
+    EnsureBedBuffer();
     const CGenericData* s = GetSelectedFill();
     if (!s)
         return false;
@@ -365,6 +389,10 @@ bool CGenericDataDlg::ResizeSelected(double top, double base) {
     base = at2(base);
     if (top == base)
         return false;
+    if (m_bBedRestricted && !FindRestrictingBed(top, base)) {
+        ui().statusText(QStringLiteral("Bed Restrictions: Cannot save past beds."));
+        return false;
+    }
     CGenericData loaded;
     loaded.CopyFrom(*s);
     if (top == topOf(loaded) && base == baseOf(loaded))
@@ -391,6 +419,7 @@ bool CGenericDataDlg::ResizeSelected(double top, double base) {
 }
 
 bool CGenericDataDlg::Save() {
+    EnsureBedBuffer();
     const CGenericData* s = GetSelectedFill();
     m_bTopChanged = m_bLoaded && s && m_ntOrigTop.GetValue(0) != m_ntTop.GetValue(0);
     m_bBaseChanged = m_bLoaded && s && m_ntOrigBase.GetValue(0) != m_ntBase.GetValue(0);
@@ -436,4 +465,212 @@ bool CGenericDataDlg::Save() {
     m_bSaving = false;
     LoadInterval(nullptr);
     return ok;
+}
+
+// ---- bed-restricted mode ----------------------------------------------------------------
+
+namespace {
+// A fill of a bed as a row of the dialog's buffer, and back.
+void RowFromBedFill(const LithSubRow& f, CGenericData& g) {
+    g.m_strUWI = f.col("UWI");
+    g.m_strGroupId = f.col("GROUP_ID");
+    g.m_strFillId = f.col("FILL_ID");
+    g.m_strTopDepth.SetText(f.col("TOP_DEPTH"));
+    g.m_strBaseDepth.SetText(f.col("BASE_DEPTH"));
+    g.m_strTextVertAlignment = f.col("TEXT_VERT_ALIGNMENT");
+    g.m_strTextHorzAlignment = f.col("TEXT_HORZ_ALIGNMENT");
+    g.m_strTextOrientation = f.col("TEXT_ORIENTATION");
+    g.m_strDisplayFill = f.col("DISPLAY_FILL");
+    g.m_strDisplayText = f.col("DISPLAY_TEXT");
+    g.m_strDisplayLongForm = f.col("DISPLAY_LONG_FORM");
+    g.m_strDisplayTextOpaque = f.col("DISPLAY_TEXT_OPAQUE");
+    g.m_strSystemInfo = f.col("SYSTEM_INFO");
+    g.m_strNumData1.SetText(f.col("NUM_DATA1"));
+    g.m_strTextData1 = f.col("TEXT_DATA1");
+}
+
+void BedFillFromRow(const CGenericData& g, LithSubRow& f) {
+    f.col("UWI") = g.m_strUWI;
+    f.col("GROUP_ID") = g.m_strGroupId;
+    f.col("FILL_ID") = g.m_strFillId;
+    f.setNum("TOP_DEPTH", g.m_strTopDepth.GetValue(0));
+    f.setNum("BASE_DEPTH", g.m_strBaseDepth.GetValue(0));
+    f.col("TEXT_VERT_ALIGNMENT") = g.m_strTextVertAlignment;
+    f.col("TEXT_HORZ_ALIGNMENT") = g.m_strTextHorzAlignment;
+    f.col("TEXT_ORIENTATION") = g.m_strTextOrientation;
+    f.col("DISPLAY_FILL") = g.m_strDisplayFill;
+    f.col("DISPLAY_TEXT") = g.m_strDisplayText;
+    f.col("DISPLAY_LONG_FORM") = g.m_strDisplayLongForm;
+    f.col("DISPLAY_TEXT_OPAQUE") = g.m_strDisplayTextOpaque;
+    f.col("SYSTEM_INFO") = g.m_strSystemInfo;
+    f.col("NUM_DATA1") = g.m_strNumData1.GetText();
+    f.col("TEXT_DATA1") = g.m_strTextData1;
+}
+
+bool SameFill(const LithSubRow& f, const CGenericData& g) {
+    return f.num("TOP_DEPTH") == g.m_strTopDepth.GetValue(0) && f.num("BASE_DEPTH") == g.m_strBaseDepth.GetValue(0) &&
+           f.col("FILL_ID") == g.m_strFillId && f.col("GROUP_ID") == g.m_strGroupId;
+}
+
+// The bed holding a depth: its top at or above it and its base below it.
+int BedAt(const CLithIntervalBuffer& lith, double depth) {
+    for (int i = lith.GetCount() - 1; i >= 0; --i)
+        if (const CLithIntervalData* bed = lith.GetAt(i); bed && bed->m_dTopDepth <= depth + 1e-9)
+            return depth < bed->m_dBaseDepth - 1e-9 ? i : -1;
+    return -1;
+}
+} // namespace
+
+void CGenericDataDlg::EnsureBedBuffer() {
+    // Every action starts from the beds as the layer holds them now (the
+    // document may have reloaded them since the last change).
+    if (!m_bBedRestricted)
+        return;
+    if (auto* layer = dynamic_cast<CGenericCategoryView*>(m_pView); layer && layer->m_pLithBuffer)
+        m_pLithBuffer = layer->m_pLithBuffer;
+    if (m_pLithBuffer)
+        RebuildBedBuffer();
+}
+
+void CGenericDataDlg::SetBedBuffer(CLithIntervalBuffer* lith) {
+    m_pLithBuffer = lith;
+    m_bBedRestricted = true;
+    RebuildBedBuffer();
+}
+
+void CGenericDataDlg::RebuildBedBuffer() {
+    auto fresh = std::make_unique<CGenericBuffer>(m_pLithBuffer ? m_pLithBuffer->GetDatabase() : nullptr);
+    fresh->m_strGroupId = m_strGroupId;
+    fresh->m_strUWI = m_strUwi;
+    std::vector<CGenericData*> rows;
+    for (int i = 0; m_pLithBuffer && i < m_pLithBuffer->GetCount(); ++i)
+        if (const CLithIntervalData* bed = m_pLithBuffer->GetAt(i))
+            for (const LithComponent& c : bed->m_Components)
+                for (const LithSubRow& f : c.m_GenericFills)
+                    if (f.m_cStatus != 'd' && f.col("GROUP_ID").compare(m_strGroupId, Qt::CaseInsensitive) == 0) {
+                        auto* g = new CGenericData();
+                        RowFromBedFill(f, *g);
+                        g->m_strGroupId = m_strGroupId;
+                        rows.push_back(g);
+                    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const CGenericData* a, const CGenericData* b) { return topOf(*a) < topOf(*b); });
+    // Inserted from the last, each before the others: the buffer keeps depth order.
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        if (!fresh->InsertAt(0, *it))
+            delete *it;
+    m_pBedFills = std::move(fresh);
+    m_pGenericBuffer = m_pBedFills.get();
+}
+
+bool CGenericDataDlg::FindRestrictingBed(double top, double base) {
+    m_nBedIndex = -1;
+    if (!m_bBedRestricted)
+        return true;
+    for (int i = 0; m_pLithBuffer && i < m_pLithBuffer->GetCount(); ++i) {
+        const CLithIntervalData* bed = m_pLithBuffer->GetAt(i);
+        if (bed && bed->m_dTopDepth <= top + 1e-9 && bed->m_dBaseDepth >= base - 1e-9) {
+            m_nBedIndex = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CGenericDataDlg::CommitToBed(CGenericData* oldRow, CGenericData* newRow, const QString& label) {
+    std::unique_ptr<CGenericData> owned(newRow);
+    const CGenericData* key = oldRow ? oldRow : newRow;
+    const int at = key ? BedAt(*m_pLithBuffer, topOf(*key)) : -1;
+    CLithIntervalData* held = at >= 0 ? m_pLithBuffer->GetAt(at) : nullptr;
+    // Without a bed (or a bed without a rock) nothing is written.
+    if (!held || held->m_Components.empty())
+        return false;
+    auto edited = std::unique_ptr<CLithIntervalData>((new CLithIntervalData())->CopyFrom(*held));
+    auto& fills = edited->m_Components.front().m_GenericFills;
+    if (!oldRow && newRow) {
+        LithSubRow f(LithTable::GenericFill);
+        newRow->m_strUWI = m_pLithBuffer->m_strUWI;
+        BedFillFromRow(*newRow, f);
+        f.m_cStatus = 'a';
+        fills.push_back(f);
+    } else if (oldRow) {
+        for (LithSubRow& f : fills)
+            if (SameFill(f, *oldRow)) {
+                if (newRow) {
+                    BedFillFromRow(*newRow, f);
+                    f.m_cStatus = 'u';
+                } else {
+                    f.m_cStatus = 'd';
+                }
+            }
+    }
+    edited->m_cStatus = 'u';
+    auto before = std::unique_ptr<CLithIntervalData>((new CLithIntervalData())->CopyFrom(*held));
+    m_undo->add(CLithIntervalBuffer::kUndoKind, label, m_pLithBuffer, before.get(), edited.get());
+    QString error;
+    if (!m_pLithBuffer->CommitChange(held, edited.get(), &error, label, true))
+        throw kv::DbError(error.isEmpty() ? QStringLiteral("The fill could not be written.") : error, QString());
+    edited.release(); // the buffer holds the written bed now
+    RebuildBedBuffer();
+    return true;
+}
+
+// ---- the layer's context menu ----------------------------------------------------------
+
+void CGenericDataDlg::ApplyLayerCommand(int code) {
+    auto flip = [](QString& o) { o = o == QLatin1String("v") ? QStringLiteral("h") : QStringLiteral("v"); };
+    switch (code) {
+    case 2: m_bDisplayFill = !m_bDisplayFill; break;
+    case 3: m_bDisplayText = !m_bDisplayText; break;
+    case 4: m_bDisplayLong = !m_bDisplayLong; break;
+    case 5: m_bOpaqueText = !m_bOpaqueText; break;
+    case 6: m_strVertAlign = QStringLiteral("top"); break;
+    case 7: m_strVertAlign = QStringLiteral("bottom"); break;
+    case 8: m_strVertAlign = QStringLiteral("center"); break;
+    case 9: m_strHorzAlign = QStringLiteral("left"); break;
+    case 10: m_strHorzAlign = QStringLiteral("right"); break;
+    case 11: m_strHorzAlign = QStringLiteral("center"); break;
+    case 12: flip(m_strOrientation); break;
+    case 13: OnAddEditFill(); break;
+    default: return;
+    }
+    if (code <= 12 && m_bLoaded)
+        Save();
+    if (m_pDoc)
+        logview::docx::RedrawAllViews(m_pDoc);
+}
+
+bool CGenericDataDlg::ChooseFill(int i) {
+    const CFillTypeData* fill =
+        m_pFillTypeBuffer && i >= 0 && i < m_pFillTypeBuffer->GetCount() ? m_pFillTypeBuffer->RowAt(i) : nullptr;
+    if (!fill)
+        return false;
+    m_strFillId = fill->m_strFillId;
+    if (m_bLoaded && GetSelectedFill())
+        return Save();
+    return true;
+}
+
+void CGenericDataDlg::OnAddEditFill() {
+    DialogArgs args;
+    args.db = m_pDoc ? m_pDoc->GetDatabase() : Database();
+    args.key = m_strGroupId;
+    args.context = m_pDoc;
+    kv::fills::FillTypeBuilderArgs in;
+    in.fillId = kv::fills::FillIdProper(m_strFillId);
+    if (const CFillTypeData* t = kv::fills::FindFillType(m_pFillTypeBuffer, m_strGroupId, in.fillId))
+        in.longName = t->m_strLongName;
+    in.bedRestricted = m_bBedRestricted;
+    args.in = in;
+    OpenRegisteredDialog(dialogs::kFillTypeBuilder, args);
+    if (m_pDoc)
+        logview::docx::RefreshData(m_pDoc, 1 << 27);
+    if (auto* layer = dynamic_cast<CGenericCategoryView*>(m_pView)) {
+        layer->ReloadGroupBuffers();
+        m_pFillTypeBuffer = layer->m_pFillTypeBuffer;
+        if (!m_bBedRestricted)
+            m_pGenericBuffer = layer->m_pGenericBuffer;
+    }
+    if (m_pDoc)
+        logview::docx::RedrawAllViews(m_pDoc);
 }

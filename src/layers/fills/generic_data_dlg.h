@@ -18,6 +18,8 @@ class CGenericData;
 class CGenericSet;
 class CKelvaneDoc;
 class CLayerView;
+class CLithIntervalBuffer;
+class CDynaDatabase;
 namespace kv::fills {
 class UndoBatch;
 }
@@ -34,6 +36,10 @@ public:
     CGenericBuffer* m_pGenericBuffer = nullptr;
     CFillTypeBuffer* m_pFillTypeBuffer = nullptr;
     bool m_bBedRestricted = false;
+    // Bed-restricted mode: the beds of the layer's lithology log hold the
+    // group's fills; the dialog works on its own buffer rebuilt from them.
+    CLithIntervalBuffer* m_pLithBuffer = nullptr;
+    int m_nBedIndex = -1;
 
     // ---- the controls' values ------------------------------------------------------
     QString m_strFillId; // the chosen fill (its ID proper)
@@ -90,6 +96,24 @@ public:
     // The Save button: both edits changed is refused; otherwise a resize or an update.
     bool Save();
 
+    // ---- bed-restricted mode -----------------------------------------------------
+    // Takes the layer's lithology buffer and builds the dialog's buffer from it.
+    void SetBedBuffer(CLithIntervalBuffer* lith);
+    void RebuildBedBuffer();
+    // Takes the beds of the opening layer when none were given.
+    void EnsureBedBuffer();
+    // The bed holding top .. base, remembered in m_nBedIndex; false when none.
+    bool FindRestrictingBed(double top, double base);
+
+    // ---- the layer's context menu ---------------------------------------------------
+    // 2..5 toggle the display flags, 6..8 and 9..11 the alignments, 12 the
+    // orientation (each saves a loaded fill), 13 the fill type builder.
+    void ApplyLayerCommand(int code);
+    // Chooses fill type i; a loaded fill is saved with it.
+    bool ChooseFill(int i);
+    // The fill type builder on the chosen fill; the fill types are reloaded after it.
+    void OnAddEditFill();
+
     // Labels of the undo actions by group.
     QString ActionName() const;
     QString GroupActionName(const QString& fillId) const;
@@ -106,4 +130,9 @@ protected:
     bool RunAction(const std::function<bool()>& work);
     void FillNewRow(CGenericData& row, double top, double base) const;
     std::unique_ptr<kv::fills::UndoBatch> m_undo;
+
+private:
+    CDynaDatabase* Database() const;
+    bool CommitToBed(CGenericData* oldRow, CGenericData* newRow, const QString& label);
+    std::unique_ptr<CGenericBuffer> m_pBedFills;
 };

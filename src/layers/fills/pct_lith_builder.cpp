@@ -1,7 +1,9 @@
 #include "layers/fills/pct_lith_builder.h"
 
 #include "app/kelvane_doc.h"
+#include "app/system_options_sheet.h"
 #include "common/db_transaction.h"
+#include "common/dialog_registry.h"
 #include "common/dyna_database.h"
 #include "common/grain_size.h"
 #include "common/message_box.h"
@@ -288,7 +290,26 @@ void CPctLithBuilderDlg::OnAutoInc() {
 
 // ---- sort order ------------------------------------------------------------------------
 
-CPctLithSortOrderDlg::CPctLithSortOrderDlg(QStringList* sortList) : m_pSortList(sortList) {
+namespace {
+kv::DialogTemplate sortOrderTemplate() {
+    using D = CPctLithSortOrderDlg;
+    using kv::Ctl;
+    return {D::IDD,
+            QStringLiteral("% Lithology Sort Order"),
+            170,
+            220,
+            {
+                {-1, Ctl::Static, QStringLiteral("Rock Type List"), 7, 7, 100, 8},
+                {D::IdList, Ctl::ListBox, QString(), 7, 17, 100, 196},
+                {D::IdMove, Ctl::PushButton, QStringLiteral("Move"), 113, 17, 50, 14},
+                {kv::IdOk, Ctl::PushButton, QStringLiteral("OK"), 113, 181, 50, 14, kv::cs::Default},
+                {kv::IdCancel, Ctl::PushButton, QStringLiteral("Cancel"), 113, 199, 50, 14},
+            }};
+}
+} // namespace
+
+CPctLithSortOrderDlg::CPctLithSortOrderDlg(QStringList* sortList, QWidget* parent)
+    : Dialog(sortOrderTemplate(), parent), m_pSortList(sortList) {
     for (const QString& s : *sortList)
         if (!s.isEmpty())
             m_items << s + QStringLiteral(" []");
@@ -309,6 +330,52 @@ void CPctLithSortOrderDlg::OnSelChange(int index) {
         return;
     }
     m_nMoveIndex = index;
+}
+
+bool CPctLithSortOrderDlg::onInitDialog() {
+    Dialog::onInitDialog();
+    FillList();
+    return true;
+}
+
+void CPctLithSortOrderDlg::FillList() {
+    resetContent(IdList);
+    for (const QString& line : m_items)
+        addString(IdList, line);
+    setItemText(IdMove, m_strMoveText);
+}
+
+bool CPctLithSortOrderDlg::onCommand(int id, kv::Notify code) {
+    if (id == IdMove && code == kv::Notify::Clicked) {
+        OnMove();
+        setItemText(IdMove, m_strMoveText);
+        return true;
+    }
+    if (id == IdList && code == kv::Notify::SelChange) {
+        const bool moving = m_strMoveText == QLatin1String("Move Start") && m_nMoveIndex >= 0;
+        OnSelChange(curSel(IdList));
+        if (moving && m_nMoveIndex < 0) {
+            FillList();
+            setCurSel(IdList, -1);
+        }
+        return true;
+    }
+    return Dialog::onCommand(id, code);
+}
+
+void CPctLithSortOrderDlg::onOK() {
+    OnOK();
+    endDialog(kv::IdOk);
+}
+
+void CPctLithSortOrderDlg::Install() {
+    kv::RegisterDialogMaker(kv::dialogs::kPctLithSortOrder, [](kv::DialogArgs& a) {
+        auto* list = static_cast<QStringList*>(a.context);
+        if (!list)
+            return int(kv::IdCancel);
+        CPctLithSortOrderDlg dlg(list, a.parent);
+        return dlg.doModal();
+    });
 }
 
 void CPctLithSortOrderDlg::OnOK() {

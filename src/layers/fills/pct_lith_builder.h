@@ -4,6 +4,7 @@
 // a list, edited line by line and written in one Save: one transaction and
 // one undo group. Also the sort order of rocks across the track.
 #include "common/number_text.h"
+#include "platform/dialog.h"
 
 #include <QString>
 #include <QStringList>
@@ -56,16 +57,25 @@ private:
     static QString RockOf(const QString& rockType);
 };
 
-// The order of rocks across the percent lithology track.
-class CPctLithSortOrderDlg {
+// "% Lithology Sort Order": the order of rocks across the percent lithology
+// track. "Move", then the rock, then the rock it goes before.
+class CPctLithSortOrderDlg : public kv::Dialog {
 public:
-    explicit CPctLithSortOrderDlg(QStringList* sortList);
+    enum : int { IDD = 10437, IdList = 10620, IdMove = 1504 };
+    explicit CPctLithSortOrderDlg(QStringList* sortList, QWidget* parent = nullptr);
+    bool onInitDialog() override;
+    bool onCommand(int id, kv::Notify code) override;
+    void onOK() override;
+    void FillList();
     QStringList m_items;    // the list's lines ("ls []")
     QString m_strMoveText = QStringLiteral("Move");
     int m_nMoveIndex = -1;
     void OnMove();
     void OnSelChange(int index);
     void OnOK();
+
+    // Registers the dialog by name for the options' favourites page.
+    static void Install();
 
 private:
     QStringList* m_pSortList;

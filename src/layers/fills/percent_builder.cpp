@@ -1,15 +1,23 @@
 #include "layers/fills/percent_builder.h"
 
+#include "app/app_dialogs.h"
 #include "app/kelvane_doc.h"
 #include "common/db_transaction.h"
+#include "common/dialog_registry.h"
 #include "common/dyna_database.h"
 #include "common/message_box.h"
+#include "common/table_serials.h"
 #include "data/percent_buffer.h"
 #include "layers/fills/percent_view.h"
 #include "layers/fills/undo_batch.h"
 #include "logview/doc_access.h"
+#include "platform/profile.h"
+#include "layers/fills/fill_paint.h"
 #include "platform/interaction.h"
 #include "schema/log_sets.h"
+
+#include <QLabel>
+#include <QPixmap>
 
 #include <cmath>
 #include <vector>
@@ -21,6 +29,139 @@ struct Row {
     double top, base, value;
 };
 } // namespace
+
+namespace {
+kv::DialogTemplate builderTemplate() {
+    using D = CPercentBuilderDlg;
+    using kv::Ctl;
+    return {D::IDD,
+            QStringLiteral("Percent Layer"),
+            190,
+            150,
+            {
+                {D::IdBackColor, Ctl::PushButton, QStringLiteral("Back Color"), 7, 7, 55, 14},
+                {D::IdForeColor, Ctl::PushButton, QStringLiteral("Fore Color"), 67, 7, 55, 14},
+                {D::IdGradient, Ctl::CheckBox, QStringLiteral("Gradient"), 130, 9, 50, 10},
+                {-1, Ctl::Static, QStringLiteral("Pattern:"), 7, 28, 30, 8},
+                {D::IdPattern, Ctl::ComboBox, QString(), 40, 26, 143, 100, kv::cs::DropList},
+                {-1, Ctl::Static, QStringLiteral("Snap to %"), 7, 46, 40, 8},
+                {D::IdSnap, Ctl::ComboBox, QString(), 50, 44, 50, 100},
+                {D::IdSoftEdges, Ctl::CheckBox, QStringLiteral("Soft Edges"), 110, 46, 60, 10},
+                {D::IdSample, Ctl::Picture, QString(), 7, 64, 176, 30, kv::cs::Border},
+                {D::IdSave, Ctl::PushButton, QStringLiteral("Save"), 7, 102, 55, 14},
+                {D::IdEditData, Ctl::PushButton, QStringLiteral("Edit Data"), 67, 102, 55, 14},
+                {kv::IdCancel, Ctl::PushButton, QStringLiteral("Exit"), 128, 102, 55, 14, kv::cs::Default},
+                {kv::IdOk, Ctl::PushButton, QStringLiteral("OK"), 0, 0, 10, 10, kv::cs::Hidden},
+            }};
+}
+} // namespace
+
+CPercentBuilderDlg::CPercentBuilderDlg(QWidget* parent) : Dialog(builderTemplate(), parent) {}
+
+bool CPercentBuilderDlg::onInitDialog() {
+    setWindowTitle(Caption());
+    for (const QString& item : PatternItems())
+        addString(IdPattern, item);
+    for (const char* step : {"0.01", "0.1", "1", "5", "10", "20"})
+        addString(IdSnap, QString::fromLatin1(step));
+    Dialog::onInitDialog();
+    return true;
+}
+
+void CPercentBuilderDlg::doDataExchange(kv::DataExchange& dx) {
+    if (dx.loading()) {
+        setCurSel(IdPattern, PatternIndex(m_strPattern));
+        setCheck(IdGradient, m_bGradient ? 1 : 0);
+        setCheck(IdSoftEdges, m_bSoftEdges ? 1 : 0);
+        CNumberText shown(m_ntSnap.GetValue(0), 2, 0.0);
+        shown.TrimZeros();
+        setItemText(IdSnap, shown.GetText());
+    } else {
+        m_strPattern = PatternName(curSel(IdPattern));
+        m_bGradient = checkState(IdGradient) == 1;
+        m_bSoftEdges = checkState(IdSoftEdges) == 1;
+        bool ok = false;
+        const double step = itemText(IdSnap).trimmed().toDouble(&ok);
+        if (ok && step > 0)
+            m_ntSnap.SetValue(step);
+    }
+    enableItem(IdGradient, curSel(IdPattern) <= 0);
+    if (auto* label = qobject_cast<QLabel*>(item(IdSample)))
+        label->setPixmap(QPixmap::fromImage(SamplePicture()));
+}
+
+QImage CPercentBuilderDlg::SamplePicture() const {
+    QImage img = makeImage(176 * 3 / 2, 30 * 3 / 2, 96);
+    DC dc(&img);
+    const Rect r(0, 0, img.width(), img.height());
+    if (!m_strPattern.isEmpty())
+        kv::fills::PaintHatch(dc, r, m_strPattern, m_crFore, m_crBack);
+    else if (m_bGradient)
+        kv::fills::PaintGradient(dc, r, m_crBack);
+    else
+        dc.fillSolidRect(r, m_crBack);
+    return img;
+}
+
+bool CPercentBuilderDlg::OnSave() {
+    updateData(true);
+    CNumberText step(m_ntSnap.GetValue(0), 2, 0.0);
+    profile().writeString(QStringLiteral("General"), QStringLiteral("SnapToPct"), step.GetText());
+    if (m_pView)
+        m_pView->m_ntSnap = m_ntSnap;
+    return SaveFillStyle();
+}
+
+bool CPercentBuilderDlg::onCommand(int id, kv::Notify code) {
+    using kv::Notify;
+    if (id == IdPattern && code == Notify::SelChange) {
+        updateData(true);
+        return true;
+    }
+    if (id == IdSnap && (code == Notify::SelChange || code == Notify::EditChange)) {
+        if (code == Notify::SelChange && curSel(IdSnap) >= 0)
+            setItemText(IdSnap, stringAt(IdSnap, curSel(IdSnap)));
+        updateData(true);
+        profile().writeString(QStringLiteral("General"), QStringLiteral("SnapToPct"), itemText(IdSnap));
+        if (m_pView)
+            m_pView->m_ntSnap = m_ntSnap;
+        return true;
+    }
+    if (code != Notify::Clicked)
+        return Dialog::onCommand(id, code);
+    switch (id) {
+    case IdBackColor:
+    case IdForeColor:
+        if (id == IdBackColor ? OnBackColor() : OnForeColor())
+            updateData(false);
+        return true;
+    case IdGradient:
+        updateData(true);
+        return true;
+    case IdSoftEdges:
+        updateData(true);
+        profile().writeString(QStringLiteral("General"), QStringLiteral("% Grade EDGE TYPE"),
+                              m_bSoftEdges ? QStringLiteral("1") : QStringLiteral("0"));
+        if (m_pDoc)
+            logview::docx::RedrawAllViews(m_pDoc);
+        return true;
+    case IdSave:
+        OnSave();
+        return true;
+    case IdEditData:
+        OnEditData();
+        return true;
+    default:
+        return Dialog::onCommand(id, code);
+    }
+}
+
+void CPercentBuilderDlg::onCancel() {
+    m_bClosed = true;
+    hide();
+    if (m_pDoc)
+        logview::docx::RedrawAllViews(m_pDoc);
+}
 
 QStringList CPercentBuilderDlg::PatternItems() {
     return {QString(),
@@ -217,4 +358,20 @@ QStringList CPercentBuilderDlg::ListDataGroups(CDynaDatabase& db, const QString&
         if (!out.contains(r.value(0), Qt::CaseInsensitive))
             out << r.value(0);
     return out;
+}
+
+void CPercentBuilderDlg::OnEditData() {
+    kv::DialogArgs args;
+    args.db = m_pPercentBuffer ? m_pPercentBuffer->GetDatabase() : nullptr;
+    args.uwi = Uwi();
+    args.key = m_strDataGroup;
+    args.context = m_pDoc;
+    args.in = 2;
+    kv::OpenRegisteredDialog(kv::dialogs::kRangeDataList, args);
+    // The list writes the table itself: the layer reads it again.
+    kv::MarkTableWritten(QStringLiteral("KV_PERCENT_LAYER"));
+    if (m_pPercentBuffer)
+        kv::fills::ForceReload(*m_pPercentBuffer);
+    if (m_pDoc)
+        kv::logview::docx::RedrawAllViews(m_pDoc);
 }

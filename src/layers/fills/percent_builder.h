@@ -5,6 +5,7 @@
 // action is one transaction and one undo group, on the layer's own well.
 #include "common/number_text.h"
 #include "platform/dc.h"
+#include "platform/dialog.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,8 +20,24 @@ namespace kv::fills {
 class UndoBatch;
 }
 
-class CPercentBuilderDlg {
+class CPercentBuilderDlg : public kv::Dialog {
 public:
+    enum : int {
+        IDD = 10231,
+        IdBackColor = 10926,
+        IdForeColor = 10927,
+        IdGradient = 10948,
+        IdPattern = 10943,
+        IdSnap = 10636,
+        IdSoftEdges = 11112,
+        IdSample = 10828,
+        IdSave = 5015,
+        IdEditData = 11233,
+    };
+    explicit CPercentBuilderDlg(QWidget* parent = nullptr);
+    // Exit or Cancel closed the window: the layer leaves its edit mode.
+    bool m_bClosed = false;
+
     CKelvaneDoc* m_pDoc = nullptr;
     CPercentView* m_pView = nullptr;
     QString m_strLayerId;
@@ -53,8 +70,19 @@ public:
     bool OnForeColor();
     // Reads the layer's stored style into the controls.
     void LoadFillStyle();
+    // "Edit Data": the list of the group's values in the ranged-data list (mode 2).
+    void OnEditData();
     // Writes the fill style row of the layer; false after a database error.
     bool SaveFillStyle();
+    // Save: the snap step into the settings and the layer, then the fill style.
+    bool OnSave();
+    // The sample of the fill style as the framed area shows it.
+    QImage SamplePicture() const;
+
+    bool onInitDialog() override;
+    void doDataExchange(kv::DataExchange& dx) override;
+    bool onCommand(int id, kv::Notify code) override;
+    void onCancel() override;
 
 private:
     QString Uwi() const;

@@ -1,10 +1,14 @@
 #include "layers/fills/percent_view.h"
 
+#include "app/app_dialogs.h"
 #include "app/kelvane_doc.h"
 #include "app/well_cache.h"
 #include "common/db_transaction.h"
+#include "common/dialog_registry.h"
 #include "common/dyna_database.h"
+#include "common/table_serials.h"
 #include "data/percent_buffer.h"
+#include "layers/fills/fill_group_dlgs.h"
 #include "layers/fills/fill_paint.h"
 #include "layers/fills/percent_builder.h"
 #include "logview/bed_frame.h"
@@ -47,8 +51,11 @@ CPercentView::~CPercentView() = default;
 void CPercentView::OnLayerDoubleClick(int, int, int) {
     if (!CanEdit(false) || !m_pPercentBuffer)
         return;
-    if (m_pBuilder)
+    if (m_pBuilder && !m_pBuilder->m_bClosed) {
+        m_pBuilder->show();
+        m_pBuilder->raise();
         return;
+    }
     auto b = std::make_unique<CPercentBuilderDlg>();
     b->m_pDoc = m_pDoc;
     b->m_pView = this;
@@ -59,11 +66,16 @@ void CPercentView::OnLayerDoubleClick(int, int, int) {
     b->m_ntSnap = m_ntSnap;
     b->LoadFillStyle();
     m_pBuilder = std::move(b);
+    m_pBuilder->show();
+}
+
+CPercentBuilderDlg* CPercentView::Builder() const {
+    return m_pBuilder && !m_pBuilder->m_bClosed ? m_pBuilder.get() : nullptr;
 }
 
 void CPercentView::OnLayerDragSelect(int flags, int, int) {
     constexpr int kShift = 0x4, kControl = 0x8;
-    if (!m_pBuilder || (flags & (kShift | kControl)))
+    if (!Builder() || (flags & (kShift | kControl)))
         return;
     const double top = docx::PressDepth(m_pDoc), base = docx::DragDepth(m_pDoc);
     m_pBuilder->SetThickness(std::fabs(base - top));
@@ -73,7 +85,7 @@ void CPercentView::OnLayerDragSelect(int flags, int, int) {
 }
 
 void CPercentView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
-    if (m_pBuilder) {
+    if (Builder()) {
         menu.push_back({210, m_pLayer->m_ID});
         menu.push_back({0, QString()});
         menu.push_back({211, QStringLiteral("Delete")});
@@ -93,10 +105,34 @@ bool CPercentView::OnCommand(int id, long long extra) {
         return true;
     case 211:
     case 212:
-        if (m_pBuilder)
+        if (Builder())
             m_pBuilder->DeletePercent(id == 211, docx::CursorDepth(m_pDoc));
         docx::RedrawAllViews(m_pDoc);
         return true;
+    case 262:
+        if (m_pPane)
+            m_pPane->OnLayerConfiguration(2);
+        return true;
+    case 270: {
+        DialogArgs args;
+        args.db = Database();
+        args.uwi = m_strUwi;
+        args.key = QStringLiteral("2|") + m_pLayer->m_PERCENT_ID + QLatin1Char('|') + m_pLayer->m_PRJ_ID;
+        args.context = m_pDoc;
+        OpenRegisteredDialog(dialogs::kRangeImport, args);
+        MarkTableWritten(QStringLiteral("KV_PERCENT_LAYER"));
+        RefreshLayer();
+        docx::RedrawAllViews(m_pDoc);
+        return CLayerView::OnCommand(id, extra);
+    }
+    case 271: {
+        // The chooser lists the groups stored for the open log's primary well.
+        QString group = m_pLayer->m_PERCENT_ID;
+        if (kv::fills::ChooseDataGroup(m_pPane, Database(), m_pLayer->m_ID + QStringLiteral(" Data Group"),
+                                       docx::PrimaryUwi(m_pDoc), group, true))
+            ChangeDataGroup(group);
+        return CLayerView::OnCommand(id, extra);
+    }
     case 260:
     case 261:
         m_nEdgeType = id == 260 ? 1 : 0;

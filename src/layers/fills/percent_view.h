@@ -42,6 +42,8 @@ public:
     void LoadFillStyle();
     // The builder while this layer is edited (null otherwise).
     std::unique_ptr<CPercentBuilderDlg> m_pBuilder;
+    // The builder while its window is open (null after Exit).
+    CPercentBuilderDlg* Builder() const;
     void OnLayerDoubleClick(int flags, int x, int y) override;
     void OnLayerDragSelect(int flags, int x, int y) override;
     void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;

@@ -33,7 +33,6 @@ namespace {
 const QString kGeneral = QStringLiteral("General");
 const QString kPositions = QStringLiteral("Dialog positions");
 // The default annotation font size of the system options.
-constexpr int kDefaultFontSize = 10;
 
 const QStringList& LineStyleNames() {
     static const QStringList names{QStringLiteral("straight"), QStringLiteral("wavy"), QStringLiteral("sine")};
@@ -251,6 +250,11 @@ void CAnnoBuilderDlg::ShowValues() {
         updateData(false);
 }
 
+void CAnnoBuilderDlg::SetText(const QString& text) {
+    m_strText = text;
+    ShowValues();
+}
+
 // ---- settings ---------------------------------------------------------------
 
 void CAnnoBuilderDlg::ReadSettings() {
@@ -343,7 +347,7 @@ void CAnnoBuilderDlg::UpdateTitle() {
 void CAnnoBuilderDlg::Reset() {
     m_bBoxShown = false;
     m_strDisplayScale = QStringLiteral("0");
-    m_strFontSize = QString::number(kDefaultFontSize);
+    m_strFontSize = QString::number(DefaultAnnotationFontSize());
     m_strHeadingInd = QStringLiteral(":");
     m_bHeadingBold = m_bHeadingItalic = m_bHeadingUnderline = false;
     m_nHeadingColor = 8;
@@ -447,7 +451,7 @@ void CAnnoBuilderDlg::FillRecord(CRTFAnnoData& r) const {
     r.m_strTextColor.SetValue(m_nTextColor);
     r.m_strHeadingColor.SetValue(m_nHeadingColor);
     r.m_strHeadingInd = m_strHeadingInd;
-    r.m_strFontSize.SetValue(static_cast<long long>(kv::parseNumber(m_strFontSize).value_or(kDefaultFontSize)));
+    r.m_strFontSize.SetValue(static_cast<long long>(kv::parseNumber(m_strFontSize).value_or(DefaultAnnotationFontSize())));
     r.m_strBoxAlignment = m_strLineThickness;
     r.m_strLineHeadX.SetValue(m_line.headX);
     r.m_strLineHeadY.SetValue(m_line.headDepth);
@@ -666,7 +670,7 @@ void CAnnoBuilderDlg::LoadRow(const CRTFAnnoData& row, bool convertScale) {
     m_bHeadingItalic = row.m_strHeadingItalic == QLatin1String("Y");
     m_bHeadingUnderline = row.m_strHeadingUnderline == QLatin1String("Y");
     m_nHeadingColor = std::max(0, int(row.m_strHeadingColor.GetValue(0)));
-    m_strFontSize = QString::number(static_cast<long long>(row.m_strFontSize.GetValue(kDefaultFontSize)));
+    m_strFontSize = QString::number(static_cast<long long>(row.m_strFontSize.GetValue(DefaultAnnotationFontSize())));
     m_bBoxShown = row.m_strBoxDisplay == QLatin1String("Y");
     m_savedLine = {row.m_strLineHeadY.GetValue(-1), row.m_strLineHeadX.GetValue(-1), row.m_strLineTailY.GetValue(-1),
                    row.m_strLineTailX.GetValue(-1)};
@@ -681,12 +685,19 @@ void CAnnoBuilderDlg::LoadRow(const CRTFAnnoData& row, bool convertScale) {
     m_strLineStyle = LineStyleNames().contains(row.m_strLineStyle) ? row.m_strLineStyle : QStringLiteral("straight");
 }
 
+std::function<int(CRTFListDlg&)> CAnnoBuilderDlg::s_runList;
+
+int DefaultAnnotationFontSize() {
+    const CDBDictionary* dictionary = kv::logview::docx::Dictionary();
+    return dictionary ? dictionary->m_nAnnoFontSize : 10;
+}
+
 void CAnnoBuilderDlg::OnList() {
     if (!m_pDoc || !m_pBuffer)
         return;
     CRTFListDlg dlg(MainWindow() ? MainWindow() : parentWidget(), m_pDoc->GetDatabase(), m_pDoc->GetPrimaryUwi(),
                     m_pBuffer->m_strGroupId, m_pDoc, true);
-    if (dlg.exec() != QDialog::Accepted)
+    if ((s_runList ? s_runList(dlg) : dlg.exec()) != QDialog::Accepted)
         return;
     const int id = dlg.SelectedId();
     int i = id > 0 ? m_pBuffer->FindRowById(0, id) : -1;

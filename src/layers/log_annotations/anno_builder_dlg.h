@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class CKelvaneDoc;
 class CRTFAnnoBuffer;
 class CRTFAnnoData;
@@ -23,6 +25,12 @@ struct AnnoLine {
     double headDepth = -1, headX = -1, tailDepth = -1, tailX = -1;
     friend bool operator==(const AnnoLine&, const AnnoLine&) = default;
 };
+
+class CRTFListDlg;
+
+// The font size new annotations start with: the system options' (the
+// application's dictionary), 10 without one.
+int DefaultAnnotationFontSize();
 
 class CAnnoBuilderDlg : public kv::Dialog, public kv::annotations::IAnnotationBuilder {
 public:
@@ -85,6 +93,8 @@ public:
     bool CreateModeless();
     bool IsEditing(const CRTFAnnoData& row) const;
     QString GetAlignmentText() const;
+    // The text to save (an in-place editor's), shown in the controls.
+    void SetText(const QString& text);
     void ToggleSelectBox();
     void ToggleMode();
     void Reset();
@@ -104,6 +114,9 @@ public:
     bool ClearAndSave();
     QString GetHeadingColorText() const;
     QString GetTextColorText() const;
+
+    // Runs the annotation list of List modally; tests answer it instead.
+    static std::function<int(CRTFListDlg&)> s_runList;
 
     // Buttons.
     void OnSave();

@@ -1,4 +1,5 @@
 #include "layers/log_annotations/annotation_dlg.h"
+#include "layers/log_annotations/anno_builder_dlg.h"
 
 #include "app/app_dialogs.h"
 #include "app/kelvane_doc.h"
@@ -17,7 +18,6 @@ namespace cs = kv::cs;
 
 namespace {
 
-constexpr int kDefaultFontSize = 10;
 
 kv::DialogTemplate annotationTemplate() {
     using D = CAnnotationDlg;
@@ -110,7 +110,7 @@ bool CAnnotationDlg::OnAddNew() {
     s.m_TEXT_DISPLAY = QStringLiteral("Y");
     s.m_TEXT_ALIGNMENT = QStringLiteral("l");
     s.m_HEADING_IND = QStringLiteral(":");
-    s.m_FONT_SIZE.SetValue(kDefaultFontSize);
+    s.m_FONT_SIZE.SetValue(DefaultAnnotationFontSize());
     for (void* field : std::initializer_list<void*>{&s.m_GROUP_ID, &s.m_TEXT_DISPLAY, &s.m_TEXT_ALIGNMENT,
                                                    &s.m_HEADING_IND, &s.m_FONT_SIZE})
         s.SetFieldNull(field, false);

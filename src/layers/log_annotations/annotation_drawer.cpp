@@ -367,19 +367,22 @@ void CAnnotations::DrawLeaderLine(const CRTFAnnoData& row, bool dotted) {
     DC& dc = *m_pDC;
     const int thickness = std::max(1, int(row.m_strBoxAlignment.trimmed().toDouble()));
     const Pen old = dc.selectPen(makePen(dotted ? ps::Dot : ps::Solid, thickness * DpiFactor(), LineColor(row)));
-    const QString& style = row.m_strLineStyle;
+    DrawRun(dc, head, tail, row.m_strLineStyle, DpiFactor());
+    dc.selectPen(old);
+}
+
+void CAnnotations::DrawRun(DC& dc, QPoint head, QPoint tail, const QString& style, int dpiFactor) {
     if (style.isEmpty() || style == QLatin1String("straight")) {
         dc.moveTo(head.x(), head.y());
         dc.lineTo(tail.x(), tail.y());
-    } else {
-        const int oldDir = dc.setArcDirection(kCounterClockwise);
-        const Brush oldBrush = dc.selectBrush(nullBrush());
-        for (const Arc& a : WavyArcs(head, tail, DpiFactor(), style != QLatin1String("wavy")))
-            dc.arc(a.box.left, a.box.top, a.box.right, a.box.bottom, a.start.x(), a.start.y(), a.end.x(), a.end.y());
-        dc.selectBrush(oldBrush);
-        dc.setArcDirection(oldDir);
+        return;
     }
-    dc.selectPen(old);
+    const int oldDir = dc.setArcDirection(kCounterClockwise);
+    const Brush oldBrush = dc.selectBrush(nullBrush());
+    for (const Arc& a : WavyArcs(head, tail, dpiFactor, style != QLatin1String("wavy")))
+        dc.arc(a.box.left, a.box.top, a.box.right, a.box.bottom, a.start.x(), a.start.y(), a.end.x(), a.end.y());
+    dc.selectBrush(oldBrush);
+    dc.setArcDirection(oldDir);
 }
 
 std::vector<CAnnotations::Arc> CAnnotations::WavyArcs(QPoint p1, QPoint p2, int dpiFactor, bool alternate) {

@@ -41,6 +41,9 @@ public:
         QPoint start, end;
     };
     static std::vector<Arc> WavyArcs(QPoint p1, QPoint p2, int dpiFactor, bool alternate);
+    // One leader-line run in the pen selected: "straight" (or empty), "wavy"
+    // or the alternating sine of any other style.
+    static void DrawRun(kv::DC& dc, QPoint head, QPoint tail, const QString& style, int dpiFactor);
 
     // Black-and-white output: colour mode 2, or 0 on a one-plane, one-bit device.
     bool Monochrome() const;

@@ -4,6 +4,7 @@
 // it; the builder, the record dialog and the document look for it before they
 // use the operations below.
 #include "logview/layer_view.h"
+#include "logview/rect_tracker.h"
 
 #include <QRect>
 #include <QString>
@@ -12,6 +13,7 @@ class CAnnoBuilderDlg;
 class CAnnotationBuffer;
 class CAnnoRichEditCtrl;
 class CAnnotationData;
+class CRTFAnnoData;
 class CWellCache;
 
 class CAnnotationView : public CLayerView {
@@ -24,7 +26,15 @@ public:
     void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
     bool OnCommand(int id, long long extra = 0) override;
     void OnDragRect(int flags, int left, int top, int right, int bottom) override;
+    void OnTrackRect(int flags, int sx, int sy, int px, int py, int ax, int ay, int cx, int cy) override;
     bool OnLayerSetCursor() override;
+    // The mouse while the builder edits: the tracker over the edited box, the
+    // rubber line of line mode, a new box or line from a drag.
+    bool OnLayerLButtonDown(int flags, int x, int y) override;
+    bool OnLayerLButtonUp(int flags, int x, int y) override;
+    void OnLayerMouseMove(int flags, int x, int y) override;
+    void OnLayerDragSelect(int flags, int x, int y) override;
+    void DrawPrintHeading(kv::DC& dc, int flag, int* line) override;
 
     // Reloads the buffer for the view's depth window and repaints the pane.
     void Reload();
@@ -37,6 +47,19 @@ public:
     void DestroyInPlaceEditor();
     void EndInPlaceEdit();
     void SetBuilderAnnotation(bool on);
+
+    // The tracker's rectangle moved or resized: the builder takes the box
+    // (SetTextBox, SaveAnnotation); a refused save puts the box back.
+    void OnTrackerMoved(const QRect& box);
+
+    // Drawing routines nothing calls: the framed box, the leader line, the
+    // in-place editor over a row and the row's plain text.
+    void DrawBox(kv::DC& dc, const CAnnotationData& row, const QRect& box) const;
+    void DrawLeaderLine(kv::DC& dc, const CAnnotationData& row) const;
+    void DrawInPlaceText(const CAnnotationData& row, const QRect& box);
+    QRect DrawPlainText(kv::DC& dc, const CAnnotationData& row);
+    // A plain annotation row as the drawer's row.
+    static CRTFAnnoData AsDrawerRow(const CAnnotationData& row);
 
     // Whether the row is drawn at the log's scale number (display scale 0 or
     // not finer than the log's scale).
@@ -54,6 +77,11 @@ public:
     // Select markers drawn by the last DrawLayer (tests read them).
     std::vector<QRect> m_markers;
 
+    CRectTrackerBase m_tracker;
+
 private:
     CAnnoBuilderDlg* Builder() const;
+    // The builder is the document's dialog of kind 2 and annotation mode is off.
+    CAnnoBuilderDlg* EditingBuilder() const;
+    kv::ColorRef LineColor(const CAnnotationData& row) const;
 };

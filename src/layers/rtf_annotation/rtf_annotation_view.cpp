@@ -3,6 +3,7 @@
 #include "annotations/description_click.h"
 #include "annotations/rich_edit_ctrl.h"
 #include "app/kelvane_doc.h"
+#include "app/main_frame.h"
 #include "app/well_cache.h"
 #include "common/device_units.h"
 #include "data/annotation_write_back.h"
@@ -15,7 +16,9 @@
 #include "platform/rtf_document.h"
 #include "schema/log_sets.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -80,8 +83,10 @@ CExtRichEditView::CExtRichEditView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerS
 
 CExtRichEditView::~CExtRichEditView() {
     *m_alive = false;
-    if (m_pEditor)
+    if (m_pEditor) {
         editingDocs().remove(m_pDoc);
+        HideAnnotationBars();
+    }
 }
 
 void CExtRichEditView::RefreshLayer() {
@@ -90,6 +95,9 @@ void CExtRichEditView::RefreshLayer() {
         m_pEditor.reset();
         editingDocs().remove(m_pDoc);
     }
+    if (m_pPane)
+        m_pPane->ClearRubber();
+    HideAnnotationBars();
     m_pBuffer = nullptr;
     m_bBound = false;
     if (!m_pDoc)
@@ -484,9 +492,12 @@ void CExtRichEditView::OpenEditor(CRTFAnnoData& row, const QRect& rect, bool loa
         m_pEditor->SetRTF(row.m_strTextDesc);
     m_pEditor->ApplyProfileFont(QStringLiteral("RTF Font"), true);
     editingDocs().insert(m_pDoc);
+    ShowAnnotationBars();
     m_rcRubber = Rect();
-    if (m_pPane)
+    if (m_pPane) {
+        m_pPane->ClearRubber();
         m_pPane->update();
+    }
 }
 
 bool CExtRichEditView::OnLayerLButtonDown(int, int x, int y) {
@@ -511,6 +522,8 @@ void CExtRichEditView::OnLayerClick(int, int x, int y) {
 }
 
 bool CExtRichEditView::OnLayerLButtonUp(int, int x, int y) {
+    if (m_pPane && m_pPane->HasRubberLine())
+        m_pPane->ClearRubber();
     if (!m_bBound || !m_pDoc || m_pDoc->m_pModelessDialog)
         return false;
     if (m_pEditor)
@@ -553,11 +566,23 @@ void CExtRichEditView::OnDragRect(int flags, int left, int top, int right, int b
 
 void CExtRichEditView::OnTrackRect(int flags, int sx, int sy, int px, int py, int, int, int, int) {
     OnDragRect(flags, sx, sy, px, py);
+    // The focus rectangle of a new box, painted over the pane.
+    if (m_pPane && !(m_pDoc && m_pDoc->m_annotationMode) && !m_pEditor) {
+        if (m_rcRubber.isEmpty())
+            m_pPane->ClearRubber();
+        else
+            m_pPane->SetRubberRect(m_rcRubber);
+    }
 }
 
-void CExtRichEditView::OnLayerMouseMove(int, int x, int y) {
-    if (m_pEditor)
-        m_ptDragLast = QPoint(x, y);
+void CExtRichEditView::OnLayerMouseMove(int flags, int x, int y) {
+    if (!m_pEditor)
+        return;
+    m_ptDragLast = QPoint(x, y);
+    // While the button is held the leader line to be follows the mouse.
+    const int tracking = m_pPane ? m_pPane->m_mouseLeft.m_state : CMouseTracking::Idle;
+    if (m_pPane && (flags & 0x1) && (tracking == CMouseTracking::Pressed || tracking == CMouseTracking::Dragging))
+        m_pPane->SetRubberLine(m_ptDragStart, QPoint(x, y));
 }
 
 void CExtRichEditView::OnLayerDragSelect(int, int x, int y) {
@@ -568,6 +593,8 @@ void CExtRichEditView::OnLayerDragSelect(int, int x, int y) {
         return;
     const bool vertical = IsVertical();
     const double step = 0.01;
+    if (m_pPane)
+        m_pPane->ClearRubber();
     if (m_pEditor) {
         // The leader line: from where the drag started to where it ended.
         CRTFAnnoData* edited = EditedRow();
@@ -652,8 +679,11 @@ void CExtRichEditView::EndEditing(bool save) {
     m_pEditor.reset();
     editingDocs().remove(m_pDoc);
     m_rcRubber = Rect();
-    if (m_pPane)
+    if (m_pPane) {
+        m_pPane->ClearRubber();
         m_pPane->update();
+    }
+    HideAnnotationBars();
 }
 
 void CExtRichEditView::DeleteEdited() {
@@ -754,7 +784,22 @@ bool CExtRichEditView::OnCommand(int id, long long extra) {
     case 45013:
         ToggleEdited("LINE_HEAD_END");
         return true;
-    case 45009: case 45014: case 45015: case 45004: case 45005:
+    case 45004:
+        // A refused entry stays in the combo, selected for correction.
+        if (m_pEditor && !ApplyDisplayScale(BarComboText(IDC_LINE_SCALES)))
+            if (CMainFrame* f = Frame())
+                if (QComboBox* box = f->SelectionList(IDC_LINE_SCALES); box && box->lineEdit())
+                    box->lineEdit()->selectAll();
+        return true;
+    case 45005:
+        if (m_pEditor)
+            ApplyLineStyle(BarComboText(IDC_LINE_STYLE));
+        return true;
+    case 45014:
+        if (m_pEditor)
+            ApplyLineThickness(BarComboText(IDC_LINE_SIZE));
+        return true;
+    case 45009: case 45015:
         return true;
     case 217:
         if (m_bBound)
@@ -805,7 +850,15 @@ bool CExtRichEditView::OnCommand(int id, long long extra) {
     }
 }
 
+bool CExtRichEditView::HandlesUpdateCommand(int id) {
+    if ((id >= 32792 && id <= 32805) || (id >= 57632 && id <= 57644))
+        return m_pEditor != nullptr;
+    return id >= 45000 && id <= 46000;
+}
+
 bool CExtRichEditView::GetCommandCheck(int id) {
+    if (id < 45000)
+        return m_pEditor && m_pEditor->CommandCheck(id) == 1;
     const CRTFAnnoData* row = EditedRow();
     if (!row)
         return false;
@@ -1009,6 +1062,57 @@ void CExtRichEditView::ResizeToTrack(double from, double to) {
 }
 
 // ---- the tool bar's combos -------------------------------------------------
+
+CMainFrame* CExtRichEditView::Frame() const {
+    return m_pDoc ? dynamic_cast<CMainFrame*>(m_pDoc->Host().MainFrame()) : nullptr;
+}
+
+QString CExtRichEditView::BarComboText(int id) const {
+    CMainFrame* f = Frame();
+    QComboBox* box = f ? f->SelectionList(id) : nullptr;
+    if (!box || (box->currentIndex() < 0 && !box->isEditable()))
+        return {};
+    return box->currentText();
+}
+
+void CExtRichEditView::ShowAnnotationBars() {
+    CMainFrame* f = Frame();
+    if (!f)
+        return;
+    for (int bar : {int(ID_VIEW_LINE_TOOLBAR), int(ID_VIEW_RTF_TOOLBAR)})
+        if (!f->IsBarVisible(bar))
+            f->ToggleBar(bar);
+    const CRTFAnnoData* row = EditedRow();
+    if (!row)
+        return;
+    if (QComboBox* box = f->SelectionList(IDC_LINE_SCALES)) {
+        const int i = box->findText(DisplayScaleItem());
+        if (i >= 0)
+            box->setCurrentIndex(i);
+    }
+    if (QComboBox* box = f->SelectionList(IDC_LINE_STYLE)) {
+        const int i = box->findText(row->m_strLineStyle, Qt::MatchFixedString);
+        if (i >= 0)
+            box->setCurrentIndex(i);
+    }
+    if (QComboBox* box = f->SelectionList(IDC_LINE_SIZE)) {
+        CNumberText t = row->m_strLineThickness;
+        t.TrimZeros();
+        const QString text = t.IsNull() || t.GetValue(0) == 0 ? QStringLiteral("1") : t.GetText();
+        const int i = box->findText(text);
+        if (i >= 0)
+            box->setCurrentIndex(i);
+    }
+}
+
+void CExtRichEditView::HideAnnotationBars() {
+    CMainFrame* f = Frame();
+    if (!f)
+        return;
+    for (int bar : {int(ID_VIEW_LINE_TOOLBAR), int(ID_VIEW_RTF_TOOLBAR)})
+        if (f->IsBarVisible(bar))
+            f->ToggleBar(bar);
+}
 
 QString CExtRichEditView::DisplayScaleItem() const {
     const CRTFAnnoData* row = EditedRow();

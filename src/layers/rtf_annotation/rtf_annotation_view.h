@@ -44,15 +44,22 @@ public:
     // Commands.
     void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
     bool OnCommand(int id, long long extra = 0) override;
-    // Check marks of the annotation tool-bar commands (45001-45015).
+    // Check marks of the annotation tool-bar commands (45001-45015) and,
+    // while editing, of the formatting commands.
     bool GetCommandCheck(int id) override;
-    bool HandlesUpdateCommand(int id) override { return id >= 45000 && id <= 46000; }
+    bool HandlesUpdateCommand(int id) override;
     // The tool bar's combos (display scale, line style, thickness): their text
     // and whether it is one of their items.
     bool ApplyDisplayScale(const QString& text);
     void ApplyLineStyle(const QString& text);
     void ApplyLineThickness(const QString& text);
     QString DisplayScaleItem() const; // the combo item the edited row selects
+
+    // The main frame's "Line Toolbar" and "RTF Toolbar": shown with their
+    // combos filled from the edited row while an editor is open, hidden when
+    // editing ends. Nothing without a main frame.
+    void ShowAnnotationBars();
+    void HideAnnotationBars();
 
     // Writes found while painting; runs by itself after the paint.
     void RunPendingWrites();
@@ -107,6 +114,8 @@ private:
     int ScreenPixelsX(double inches) const;
     int ScreenPixelsY(double inches) const;
     CRTFAnnoData* EditedRow() const;
+    class CMainFrame* Frame() const;
+    QString BarComboText(int id) const; // the combo's chosen text, empty when none
     bool Commit(CRTFAnnoData* oldRow, CRTFAnnoData* newRow, const QString& label);
     void OpenEditor(CRTFAnnoData& row, const QRect& rect, bool loadText);
     void LoadWholeGroup();

@@ -14,6 +14,7 @@
 #include "platform/profile.h"
 #include "schema/log_sets.h"
 #include "common/db_transaction.h"
+#include "common/field_exchange.h"
 #include "common/dyna_database.h"
 #include "platform/interaction.h"
 #include "symbols/symbol.h"
@@ -242,36 +243,96 @@ void CPorosityGradeView::DrawLayer(DC& dc, CPaneView* pane, int drawMode) {
 }
 
 void CPorosityGradeView::DrawSpan(DC& dc, LithSubRow& row, const Rect& spanIn, bool entire) {
-    const CLogLayerSet& l = *m_pLayer;
-    if (l.m_X_GRID_LEFT_SCALE.IsNull() || l.m_X_GRID_RIGHT_SCALE.IsNull())
-        return;
-    const Rect clip = dc.getClipBox();
-    Rect span = spanIn.normalized();
-    if (span.intersected(clip).isEmpty())
-        return;
-    const int grade = std::max(int(std::trunc(row.num("TOTAL_FROM"))), int(std::trunc(row.num("TOTAL_TO"))));
-    const double lo = l.m_X_GRID_LEFT_SCALE.GetValue(0), hi = l.m_X_GRID_RIGHT_SCALE.GetValue(0);
-    const bool vertical = IsVertical();
-    const BedFrame f(vertical, true);
-    const int origin = f.v0(m_rcLayer);
-    const int a = origin + ValueToPixel(0, lo, hi), b = origin + ValueToPixel(grade, lo, hi);
-    f.setV0(span, std::min(a, b));
-    f.setV1(span, std::max(a, b));
     ColorRef color = LayerColor();
     if (IsEditToolActive())
         color = entire ? kEntireHighlight : kSubHighlight;
     Region bar;
-    if (m_nEdgeType == 1) {
+    if (!DrawGradeBar(dc, row, dc.getClipBox(), spanIn.normalized(), solidBrush(color), false, &bar))
+        return;
+    m_rgnBed.combine(m_rgnBed, bar, rgn::Or);
+    const BedFrame f(IsVertical(), true);
+    m_spans.push_back({f.d0(spanIn.normalized()), f.d1(spanIn.normalized()),
+                       QString::number(GradeOf(row)), entire});
+}
+
+int CPorosityGradeView::GradeOf(const LithSubRow& row) {
+    return std::max(int(std::trunc(row.num("TOTAL_FROM"))), int(std::trunc(row.num("TOTAL_TO"))));
+}
+
+bool CPorosityGradeView::DrawGradeBar(DC& dc, const LithSubRow& row, const Rect& clip, Rect span,
+                                      const Brush& brush, bool deviceCorner, Region* out) {
+    const CLogLayerSet& l = *m_pLayer;
+    if (l.m_X_GRID_LEFT_SCALE.IsNull() || l.m_X_GRID_RIGHT_SCALE.IsNull())
+        return false;
+    if (span.intersected(clip).isEmpty())
+        return false;
+    const int grade = GradeOf(row);
+    const double lo = l.m_X_GRID_LEFT_SCALE.GetValue(0), hi = l.m_X_GRID_RIGHT_SCALE.GetValue(0);
+    const BedFrame f(IsVertical(), true);
+    const int origin = f.v0(m_rcLayer);
+    const int a = origin + ValueToPixel(0, lo, hi), b = origin + ValueToPixel(grade, lo, hi);
+    f.setV0(span, std::min(a, b));
+    f.setV1(span, std::max(a, b));
+    Region bar;
+    const bool soft = m_nEdgeType == 1;
+    if (soft) {
         f.setD0(span, f.d0(span) - 1);
         f.setD1(span, f.d1(span) + 1);
-        const int r = GetSoftEdgeRadius(dc);
+        int r = GetSoftEdgeRadius(dc);
+        if (deviceCorner) // the corner at 96 dpi, scaled to the device
+            r = std::min(40, r / std::max(1, dc.getDeviceCaps(DevCap::LogPixelsX) / 96)) *
+                std::max(1, dc.getDeviceCaps(DevCap::LogPixelsX) / 96);
         bar = Region::roundRect(span.left, span.top, span.right, span.bottom, r, r);
+        if (deviceCorner)
+            bar.combine(bar, Region::rect(clip), rgn::And);
+        DrawSoftBarEnds(dc, span, &bar, a, b, false);
     } else {
         bar = Region::rect(span);
     }
-    dc.fillRgn(bar, solidBrush(color));
-    m_rgnBed.combine(m_rgnBed, bar, rgn::Or);
-    m_spans.push_back({f.d0(spanIn.normalized()), f.d1(spanIn.normalized()), QString::number(grade), entire});
+    dc.fillRgn(bar, brush);
+    if (soft)
+        DrawSoftBarEnds(dc, span, &bar, a, b, true);
+    m_rcLastBar = span;
+    m_nLastValueEnd = b;
+    if (out)
+        *out = bar;
+    return true;
+}
+
+void CPorosityGradeView::DrawSoftBarEnds(DC& dc, const Rect& span, Region* bar, int zero, int valueEnd,
+                                         bool strokes) {
+    if (zero == valueEnd || !bar)
+        return;
+    const bool vertical = IsVertical();
+    const BedFrame f(vertical, true);
+    const int s = std::max(1, dc.getDeviceCaps(DevCap::LogPixelsX) / 96);
+    const int dir = valueEnd > zero ? 1 : -1;
+    const bool zeroOnEdge = zero <= f.v0(m_rcLayer) || zero >= f.v1(m_rcLayer);
+    if (!strokes) {
+        // A zero end on the layer's edge is square: a third of the bar (half in horizontal logs).
+        if (zeroOnEdge) {
+            const int part = std::abs(valueEnd - zero) / (vertical ? 3 : 2);
+            Rect sq = span;
+            f.setV0(sq, std::min(zero, zero + dir * part));
+            f.setV1(sq, std::max(zero, zero + dir * part));
+            bar->combine(*bar, Region::rect(sq), rgn::Or);
+        }
+        return;
+    }
+    const int dpi = std::max(1, dc.getDeviceCaps(DevCap::LogPixelsX));
+    const int smaller = std::min(std::abs(span.width()), std::abs(span.height()));
+    if (smaller * 100 < 8 * dpi || std::abs(f.d1(span) - f.d0(span)) < 50 * s)
+        return;
+    const Pen old = dc.selectPen(makePen(ps::Solid, 1, kBlack));
+    auto stroke = [&](int at) {
+        const QPoint p0 = f.pt(f.d0(span) + 2 * s, at), p1 = f.pt(f.d1(span) - 2 * s, at);
+        dc.moveTo(p0.x(), p0.y());
+        dc.lineTo(p1.x(), p1.y());
+    };
+    stroke(valueEnd - dir * 2 * s);
+    if (!zeroOnEdge)
+        stroke(zero + dir * 2 * s);
+    dc.selectPen(old);
 }
 
 bool CPorosityGradeView::SetPattern(const QString& pattern) {
@@ -336,9 +397,32 @@ void CFrameworkView::DrawSpan(DC& dc, LithSubRow& row, const Rect& span, bool en
         dc.fillRect(span.normalized(), solidBrush(kv::RGB(255, 0, 0)));
     if (text.isEmpty())
         return;
-    DrawRepeatedTexts(dc, {text}, span);
+    if (!entire && m_pDictionary && m_pDictionary->m_options.m_bSubArrows)
+        DrawFrameworkTextCentered(dc, text, span);
+    else
+        DrawRepeatedTexts(dc, {text}, span);
     const BedFrame f(IsVertical(), true);
     m_spans.push_back({f.d0(span.normalized()), f.d1(span.normalized()), text, entire});
+}
+
+void CFrameworkView::DrawFrameworkTextCentered(DC& dc, const QString& text, const Rect& span) {
+    const Rect clip = dc.getClipBox();
+    if (span.normalized().intersected(clip).isEmpty())
+        return;
+    const int scale = docx::LogScale(m_pDoc);
+    CSymbol s;
+    s.SetTextProperties(scale, text, 240, 0, 0, true, 600, 600, char(99), false, false, QString(), QString(),
+                        QString());
+    s.m_bPrintPass = m_bPrintPass;
+    // A span cut at the top of the data area is drawn without its arrow there.
+    const BedFrame f(IsVertical(), true);
+    Rect cell = span.normalized();
+    const bool cut = f.d0(cell) < HeaderHeight();
+    if (cut)
+        f.setD0(cell, HeaderHeight());
+    s.DrawCentered(dc, cell, cell.intersected(GetLayerRect()), !cut, HeaderHeight(), scale, IsVertical(), 0,
+                   docx::ColorMode(m_pDoc));
+    ClipToLayer(dc);
 }
 
 bool CFrameworkView::ShowLayerHelp() {
@@ -447,70 +531,227 @@ bool CPorosityTypeView::ShowLayerHelp() {
 
 // ---- editing ------------------------------------------------------------------------
 
-void CCategoryLayerView::FillSubRow(LithSubRow& row, const QString& builderValue) const {
-    double v = 0;
-    if (ParseDoubleText(builderValue, v))
-        row.setNum("TOTAL_FROM", v, 2);
+namespace {
+constexpr int kShiftOrCtrl = 0x4 | 0x8;
 }
 
-void CPorosityGradeView::FillSubRow(LithSubRow& row, const QString&) const {
-    // The grade is the scale value under the mouse where the drag ended.
-    row.setNum("TOTAL_FROM", double(std::lround(m_pDoc->m_dragValue.GetValue(0))), 0);
-}
-
-void CCodeLayerView::FillSubRow(LithSubRow& row, const QString& builderValue) const {
-    row.col("OBJ_TYPE") = builderValue.trimmed();
-}
-
-void CCategoryLayerView::OnLayerDoubleClick(int, int, int) {
+void CCategoryLayerView::OnLayerDoubleClick(int, int x, int y) {
     if (!CanEdit(false))
         return;
-    OpenBuilderFor(m_pDoc, m_pLithBuffer, m_nToolKind, false);
+    const bool wasOpen = OpenTextureBuilder(m_pDoc, m_nToolKind) != nullptr;
+    CTextureBuilderDlg* b = OpenBuilderFor(m_pDoc, m_pLithBuffer, m_nToolKind, false, m_pPane);
+    if (b && wasOpen)
+        OnBuilderDoubleClick(*b, x, y);
 }
 
 void CCategoryLayerView::OnLayerClick(int flags, int, int) {
-    if (flags & (0x4 | 0x8))
-        return;
-    if (CTextureBuilderDlg* b = OpenTextureBuilder(m_pDoc, m_nToolKind))
-        b->SelectInterval(docx::CursorDepth(m_pDoc));
-}
-
-void CCategoryLayerView::OnLayerDragSelect(int flags, int x, int y) {
-    if (flags & (0x4 | 0x8))
+    if (flags & kShiftOrCtrl)
         return;
     CTextureBuilderDlg* b = OpenTextureBuilder(m_pDoc, m_nToolKind);
     if (!b)
         return;
-    m_pDoc->m_dragValue.SetValue(GetValueAt(IsVertical() ? x : y));
-    const QString value = b->m_pSubValue->text();
-    AddDraggedSubInterval(*b, m_pDoc, [&](LithSubRow& r) { FillSubRow(r, value); });
+    if (!ClickAddsStep()) {
+        b->SelectInterval(docx::CursorDepth(m_pDoc));
+        return;
+    }
+    // A click adds a sub-interval one depth step long where the mouse went down.
+    b->SetSubIntervalSize(docx::AccuracyStep(m_pDoc));
+    b->AddSubIntervalOfSize(docx::PressDepth(m_pDoc));
+}
+
+bool CCategoryLayerView::AddDragged(CTextureBuilderDlg& b, int, int) { return AddDraggedSubInterval(b, m_pDoc); }
+
+void CCategoryLayerView::OnLayerDragSelect(int flags, int x, int y) {
+    if (flags & kShiftOrCtrl)
+        return;
+    if (CTextureBuilderDlg* b = OpenTextureBuilder(m_pDoc, m_nToolKind))
+        AddDragged(*b, x, y);
 }
 
 void CCategoryLayerView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
-    if (!OpenTextureBuilder(m_pDoc, m_nToolKind))
-        return;
+    if (CTextureBuilderDlg* b = OpenTextureBuilder(m_pDoc, m_nToolKind)) {
+        b->SelectSubIntervalAtCursor();
+        AddBuilderMenuItems(menu);
+    }
+}
+
+void CCategoryLayerView::AddBuilderMenuItems(std::vector<LayerMenuItem>& menu) {
     menu.push_back({211, QStringLiteral("Delete Sub"), false, {}});
     menu.push_back({212, QStringLiteral("Delete Entire"), false, {}});
+}
+
+bool CCategoryLayerView::OnBuilderCommand(CTextureBuilderDlg& b, int id) {
+    const double depth = docx::CursorDepth(m_pDoc);
+    switch (id) {
+    case 201:
+        return true;
+    case 211:
+        b.DeleteSubAt(depth);
+        return true;
+    case 212:
+        b.SelectInterval(depth);
+        b.DeleteEntireInterval();
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool CCategoryLayerView::OnCommand(int id, long long extra) {
     CTextureBuilderDlg* b = OpenTextureBuilder(m_pDoc, m_nToolKind);
     if (!b || extra > 0xFFFF)
         return CLayerView::OnCommand(id, extra);
-    const double depth = docx::CursorDepth(m_pDoc);
+    return OnBuilderCommand(*b, id) || CLayerView::OnCommand(id, extra);
+}
+
+// ---- porosity grade editing ----------------------------------------------------------
+
+void CPorosityGradeView::OnBuilderDoubleClick(CTextureBuilderDlg& b, int x, int y) {
+    auto* p = dynamic_cast<CPorosityBuilderDlg*>(&b);
+    if (!p || !p->IntervalEntry())
+        return;
+    p->SelectInterval(docx::CursorDepth(m_pDoc));
+    p->AddIntervalAtCursor(int(std::lround(GetValueAt(IsVertical() ? x : y))));
+}
+
+bool CPorosityGradeView::AddDragged(CTextureBuilderDlg& b, int x, int y) {
+    auto* p = dynamic_cast<CPorosityBuilderDlg*>(&b);
+    if (!p)
+        return false;
+    // The grade is the scale value under the mouse.
+    m_pDoc->m_dragValue.SetValue(GetValueAt(IsVertical() ? x : y));
+    double top = 0, base = 0;
+    DraggedRange(b, m_pDoc, &top, &base);
+    return p->AddSubInterval(top, base, int(std::lround(m_pDoc->m_dragValue.GetValue(0))));
+}
+
+void CPorosityGradeView::AddBuilderMenuItems(std::vector<LayerMenuItem>& menu) {
+    CCategoryLayerView::AddBuilderMenuItems(menu);
+    m_nEdgeType = profile().readInt(QStringLiteral("General"), QStringLiteral("Por Grade EDGE TYPE"), 0);
+    menu.push_back({260, QStringLiteral("Soft Edge"), m_nEdgeType == 1, {}});
+    menu.push_back({261, QStringLiteral("Hard Edge"), m_nEdgeType != 1, {}});
+    menu.push_back({262, QStringLiteral("Change Scale"), false, {}});
+}
+
+bool CPorosityGradeView::OnBuilderCommand(CTextureBuilderDlg& b, int id) {
     switch (id) {
-    case 201:
+    case 260:
+    case 261:
+        m_nEdgeType = id == 260 ? 1 : 0;
+        profile().writeInt(QStringLiteral("General"), QStringLiteral("Por Grade EDGE TYPE"), m_nEdgeType);
+        break;
+    case 262:
+        if (m_pPane)
+            m_pPane->OnLayerConfiguration(2);
         return true;
     case 211:
-        b->DeleteSubAt(depth);
-        return true;
     case 212:
-        b->SelectInterval(depth);
-        b->DeleteEntire();
+        CCategoryLayerView::OnBuilderCommand(b, id);
+        break;
+    default:
+        return CCategoryLayerView::OnBuilderCommand(b, id);
+    }
+    if (m_pDoc)
+        m_pDoc->RedrawAllViews();
+    return true;
+}
+
+// ---- framework editing --------------------------------------------------------------
+
+void CFrameworkView::AddBuilderMenuItems(std::vector<LayerMenuItem>& menu) {
+    auto percents = [](int first) {
+        std::vector<LayerMenuItem> items;
+        for (int i = 1; i <= 20; ++i)
+            items.push_back({first + i - 1, QString::number(5 * i) + QLatin1Char('%'), false, {}});
+        return items;
+    };
+    menu.push_back({0, QStringLiteral("Sub Interval"), false, percents(221)});
+    menu.push_back({0, QStringLiteral("Entire Interval"), false, percents(261)});
+    menu.push_back({0, QStringLiteral("Questionable"), false,
+                    {{281, QStringLiteral("Sub Yes"), false, {}},
+                     {282, QStringLiteral("Sub No"), false, {}},
+                     {283, QStringLiteral("Entire Yes"), false, {}},
+                     {284, QStringLiteral("Entire No"), false, {}}}});
+    CCategoryLayerView::AddBuilderMenuItems(menu);
+}
+
+bool CFrameworkView::OnBuilderCommand(CTextureBuilderDlg& b, int id) {
+    auto* fw = dynamic_cast<CFrameworkBuilderDlg*>(&b);
+    if (!fw)
+        return CCategoryLayerView::OnBuilderCommand(b, id);
+    static const double kSizes[] = {0.1, 0.2, 0.25, 0.5, 1, 2, 3, 4, 5, 10, 15, 20};
+    if (id >= 221 && id <= 240) {
+        fw->SetSubPercent(5 * (id - 220)); // the next sub-interval takes it
+        return true;
+    }
+    if (id >= 241 && id <= 252) {
+        fw->SetSubIntervalSize(kSizes[id - 241]);
+        return true;
+    }
+    if (id >= 261 && id <= 280) {
+        fw->SetEntirePercent(5 * (id - 260));
+        fw->SaveEntireInterval();
+        return true;
+    }
+    switch (id) {
+    case 281:
+    case 282:
+        fw->SetSubQuestionable(id == 281);
+        return true;
+    case 283:
+    case 284:
+        fw->SetEntireQuestionable(id == 283);
+        fw->SaveEntireInterval();
         return true;
     default:
-        return CLayerView::OnCommand(id, extra);
+        return CCategoryLayerView::OnBuilderCommand(b, id);
     }
+}
+
+// ---- rounding and sorting editing ---------------------------------------------------
+
+QStringList CCodeLayerView::MenuCodes() const {
+    if (m_strCategory == QLatin1String("rnd"))
+        return {"v ang", "ang", "sbang", "sbrdd", "rdd", "w rdd"};
+    return {"v p", "p", "mod", "modly w", "w"};
+}
+
+void CCodeLayerView::AddBuilderMenuItems(std::vector<LayerMenuItem>& menu) {
+    const QStringList codes = MenuCodes();
+    auto popup = [&](int first) {
+        std::vector<LayerMenuItem> items;
+        for (int i = 0; i < codes.size(); ++i)
+            items.push_back({first + i, codes[i], false, {}});
+        return items;
+    };
+    menu.push_back({0, QStringLiteral("Sub Interval"), false, popup(221)});
+    menu.push_back({0, QStringLiteral("Entire Interval"), false, popup(251)});
+    if (m_strCategory == QLatin1String("rnd"))
+        menu.push_back({0, QStringLiteral(" - Alternate"), false, popup(261)});
+    CCategoryLayerView::AddBuilderMenuItems(menu);
+}
+
+bool CCodeLayerView::OnBuilderCommand(CTextureBuilderDlg& b, int id) {
+    auto* cb = dynamic_cast<CCodeBuilderDlg*>(&b);
+    const QStringList codes = MenuCodes();
+    const int n = int(codes.size());
+    if (!cb)
+        return CCategoryLayerView::OnBuilderCommand(b, id);
+    if (id >= 221 && id < 221 + n) {
+        cb->SetSubCode(codes[id - 221]);
+        return true;
+    }
+    if (id >= 251 && id < 251 + n) {
+        cb->SetEntireFromCode(codes[id - 251]);
+        cb->SaveEntireInterval();
+        return true;
+    }
+    if (cb->IsRounding() && id >= 261 && id < 261 + n) {
+        cb->SetEntireToCode(codes[id - 261]);
+        cb->SaveEntireInterval();
+        return true;
+    }
+    return CCategoryLayerView::OnBuilderCommand(b, id);
 }
 
 CSymbol* CPorosityTypeView::TypeSymbol(const QString& type) const {
@@ -519,14 +760,16 @@ CSymbol* CPorosityTypeView::TypeSymbol(const QString& type) const {
 }
 
 void CPorosityTypeView::OnLayerClick(int flags, int, int) {
-    if (flags & (0x4 | 0x8))
+    if (flags & kShiftOrCtrl)
         return;
-    CTextureBuilderDlg* b = OpenTextureBuilder(m_pDoc, m_nToolKind);
+    auto* b = dynamic_cast<CPorosityTypeBuilderDlg*>(OpenTextureBuilder(m_pDoc, m_nToolKind));
     if (!b)
         return;
-    const QString type = b->m_pSubValue->text().trimmed();
-    if (type.isEmpty())
+    const QString type = b->Type();
+    if (type.isEmpty()) {
+        ui().messageBox(FieldExchangeMessage(IDS_MANDATORY_FIELD), QString(), mb::Ok | mb::IconWarning);
         return;
+    }
     if (!TypeSymbol(type)) {
         ui().messageBox(QStringLiteral("Symbology not available for the selected accessory."),
                         QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
@@ -537,16 +780,42 @@ void CPorosityTypeView::OnLayerClick(int flags, int, int) {
         b->RefreshViews();
 }
 
-void CPorosityTypeView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
-    if (!OpenTextureBuilder(m_pDoc, m_nToolKind))
-        return;
+const QStringList& CPorosityTypeView::MenuTypes() {
+    // One type per picture: the picture of 224 is the type it selects.
+    static const QStringList types{"rthy", "fenst", "frac", "intxl", "intoolic", "mld", "org", "pp", "vugy"};
+    return types;
+}
+
+void CPorosityTypeView::AddBuilderMenuItems(std::vector<LayerMenuItem>& menu) {
+    std::vector<LayerMenuItem> pictures;
+    const QStringList& types = MenuTypes();
+    for (int i = 0; i < types.size(); ++i) {
+        CSymbol* s = TypeSymbol(types[i]);
+        if (!s)
+            continue;
+        QImage img(32, 32, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        {
+            DC dc(&img);
+            s->Prepare(dc, 120, 0, docx::ColorMode(m_pDoc));
+            s->DrawAt(dc, 0, 0, 32, 32, 120, 0, docx::ColorMode(m_pDoc), true);
+        }
+        pictures.push_back({221 + i, types[i], false, {}, img});
+    }
+    menu.push_back({0, QStringLiteral("Types"), false, pictures});
     menu.push_back({211, QStringLiteral("Delete"), false, {}});
 }
 
-bool CPorosityTypeView::OnCommand(int id, long long extra) {
-    CTextureBuilderDlg* b = OpenTextureBuilder(m_pDoc, m_nToolKind);
-    if (!b || extra > 0xFFFF || id != 211)
-        return CCategoryLayerView::OnCommand(id, extra);
+bool CPorosityTypeView::OnBuilderCommand(CTextureBuilderDlg& b, int id) {
+    auto* pt = dynamic_cast<CPorosityTypeBuilderDlg*>(&b);
+    if (pt && id >= 221 && id <= 229) {
+        pt->SetType(MenuTypes()[id - 221]);
+        return true;
+    }
+    if (id == 201)
+        return true;
+    if (id != 211)
+        return false;
     // A mark is hit when the menu point lies in the 10 pixels below the mark's pixel.
     const int along = IsVertical() ? m_ptMenu.y() : m_ptMenu.x();
     const bool vertical = IsVertical();
@@ -554,7 +823,7 @@ bool CPorosityTypeView::OnCommand(int id, long long extra) {
         const int p = DepthToPixel(vertical ? ToDisplayDepth(markDepth, 1) : markDepth);
         return along >= p && along <= p + 10;
     };
-    if (b->m_editor.DeleteMark(docx::CursorDepth(m_pDoc), hit, b->m_labels.deleteSub))
-        b->RefreshViews();
+    if (b.m_editor.DeleteMark(docx::CursorDepth(m_pDoc), hit, b.m_labels.deleteSub))
+        b.RefreshViews();
     return true;
 }

@@ -12,6 +12,7 @@
 
 class CLithIntervalBuffer;
 class CLithIntervalData;
+class CTextureBuilderDlg;
 class CWellCache;
 struct LithComponent;
 struct LithSubRow;
@@ -61,8 +62,17 @@ public:
     void OnLayerDragSelect(int flags, int x, int y) override;
     void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
     bool OnCommand(int id, long long extra = 0) override;
-    // Fills a new sub-interval row from the builder and the last drag.
-    virtual void FillSubRow(LithSubRow& row, const QString& builderValue) const;
+    // A double click while the builder was already open.
+    virtual void OnBuilderDoubleClick(CTextureBuilderDlg& builder, int x, int y) {
+        (void)builder, (void)x, (void)y;
+    }
+    // The dragged range as a sub-interval of the builder.
+    virtual bool AddDragged(CTextureBuilderDlg& builder, int x, int y);
+    // A plain click adds a sub-interval one depth step long (else it selects the bed).
+    virtual bool ClickAddsStep() const { return false; }
+    // The layer's own menu items while its builder is open, and its commands.
+    virtual void AddBuilderMenuItems(std::vector<LayerMenuItem>& menu);
+    virtual bool OnBuilderCommand(CTextureBuilderDlg& builder, int id);
     kv::ColorRef LayerColor() const;
     // Draws a text repeated along the span at the log's symbol spacing.
     void DrawRepeatedTexts(kv::DC& dc, const QStringList& texts, const kv::Rect& span);
@@ -81,7 +91,22 @@ public:
     bool ShowLayerHelp() override;
     double GetValueAt(int pos) override { return PixelToScaleValue(pos); }
     QString GetValueText(int pos) override;
-    void FillSubRow(LithSubRow& row, const QString& builderValue) const override;
+    void OnBuilderDoubleClick(CTextureBuilderDlg& builder, int x, int y) override;
+    bool AddDragged(CTextureBuilderDlg& builder, int x, int y) override;
+    void AddBuilderMenuItems(std::vector<LayerMenuItem>& menu) override;
+    bool OnBuilderCommand(CTextureBuilderDlg& builder, int id) override;
+    static int GradeOf(const LithSubRow& row);
+    // One bar from 0 to the grade across the span (false when nothing is drawn);
+    // `deviceCorner`: the older routine's corner, scaled to the device (no caller).
+    bool DrawGradeBar(kv::DC& dc, const LithSubRow& row, const kv::Rect& clip, kv::Rect span,
+                      const kv::Brush& brush, bool deviceCorner, kv::Region* bar);
+    // Soft bar ends: before the fill a zero end on the layer's edge is squared
+    // off; after it (`strokes`) long bars get an edge stroke inside their ends.
+    void DrawSoftBarEnds(kv::DC& dc, const kv::Rect& bar, kv::Region* region, int zero, int valueEnd,
+                         bool strokes);
+    // The last bar drawn and the pixel of its value end.
+    kv::Rect m_rcLastBar;
+    int m_nLastValueEnd = 0;
     // The corner radius of soft bars: at most 40 pixels at 96 dpi.
     int GetSoftEdgeRadius(const kv::DC& dc) const;
     // Stores the hatch pattern of every porosity-grade layer of the log (one
@@ -95,6 +120,12 @@ public:
     LithComponent* DrawnComponent(CLithIntervalData& bed) const override;
     void DrawSpan(kv::DC& dc, LithSubRow& row, const kv::Rect& span, bool entire) override;
     bool ShowLayerHelp() override;
+    bool ClickAddsStep() const override { return true; }
+    void AddBuilderMenuItems(std::vector<LayerMenuItem>& menu) override;
+    bool OnBuilderCommand(CTextureBuilderDlg& builder, int id) override;
+    // A sub-interval's text once in the middle of its span, with extent arrows
+    // (the "Arrowed Subintervals" option).
+    void DrawFrameworkTextCentered(kv::DC& dc, const QString& text, const kv::Rect& span);
 };
 // The framework text of a row: "?" for a questionable value, then the larger magnitude.
 QString FrameworkText(const QString& totalFrom, const QString& totalTo);
@@ -103,7 +134,11 @@ class CCodeLayerView : public CCategoryLayerView {
 public:
     using CCategoryLayerView::CCategoryLayerView;
     void DrawSpan(kv::DC& dc, LithSubRow& row, const kv::Rect& span, bool entire) override;
-    void FillSubRow(LithSubRow& row, const QString& builderValue) const override;
+    bool ClickAddsStep() const override { return true; }
+    void AddBuilderMenuItems(std::vector<LayerMenuItem>& menu) override;
+    bool OnBuilderCommand(CTextureBuilderDlg& builder, int id) override;
+    // The codes of the layer's menu, in command order.
+    QStringList MenuCodes() const;
     // The drawn text of a code ("w rdd" -> "wR").
     QString CodeText(const QString& code) const;
 };
@@ -133,8 +168,10 @@ public:
     bool ShowLayerHelp() override;
     void OnLayerClick(int flags, int x, int y) override;
     void OnLayerDragSelect(int flags, int x, int y) override { OnLayerClick(flags, x, y); }
-    void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
-    bool OnCommand(int id, long long extra = 0) override;
+    void AddBuilderMenuItems(std::vector<LayerMenuItem>& menu) override;
+    bool OnBuilderCommand(CTextureBuilderDlg& builder, int id) override;
+    // The type codes of the "Types" pictures, commands 221 to 229.
+    static const QStringList& MenuTypes();
     // The library symbol of a porosity type ("intgran" -> "intgran por"); null when none.
     kv::CSymbol* TypeSymbol(const QString& type) const;
     // The pixels (along depth) where marks were drawn in the last paint.

@@ -3,8 +3,12 @@
 #include "annotations/db_dictionary.h"
 #include "app/kelvane_doc.h"
 #include "app/well_cache.h"
+#include "common/device_units.h"
+#include "common/drawing_helpers.h"
 #include "common/grain_size.h"
 #include "common/text_validation.h"
+#include "data/annotation_buffers.h"
+#include "data/annotation_rows.h"
 #include "data/lith_interval_buffer.h"
 #include "layers/lithology/lithology_rules.h"
 #include "layers/texture/builders.h"
@@ -12,6 +16,7 @@
 #include "logview/bed_frame.h"
 #include "logview/doc_access.h"
 #include "logview/pane_view.h"
+#include "platform/db_connection.h"
 #include "platform/profile.h"
 #include "schema/log_sets.h"
 #include "symbols/symbol.h"
@@ -177,6 +182,19 @@ void CGrainSizeView::RefreshLayer() {
     Bind();
     m_bPatternFill = !m_bMatrix && setting("GSF_P", "FALSE") != QLatin1String("FALSE");
     m_nEdgeType = profile().readInt(kGeneral, EdgeKey(), 0);
+    // The interbed bands keep the phase of the log's lithology track.
+    m_nInterbedSpacing = 0;
+    if (CDynaDatabase* db = m_pDoc ? m_pDoc->GetDatabase() : nullptr) {
+        try {
+            const auto rows = db->selectTexts(
+                QStringLiteral("SELECT WIDTH FROM KV_LOG_TRACK WHERE PRJ_ID = ? AND ID = 'Interpreted Lithology'"),
+                {m_pLayer->m_PRJ_ID});
+            if (!rows.empty() && !rows[0].isEmpty())
+                m_nInterbedSpacing = int(std::lround(rows[0][0].toDouble() * 96.0));
+        } catch (...) {
+            m_nInterbedSpacing = 0;
+        }
+    }
 }
 
 bool CGrainSizeView::ShowLayerHelp() {
@@ -187,6 +205,28 @@ bool CGrainMatrixView::ShowLayerHelp() {
 }
 
 double CGrainSizeView::GetValueAt(int pos) { return PixelToScaleValue(pos); }
+
+QString CGrainSizeView::GetValueText(int pos) {
+    if (!IsEditToolActive() || !m_pLithBuffer)
+        return {};
+    const double value = std::round(GetValueAt(pos) * 100000.0) / 100000.0;
+    if (IsTextureKind())
+        return ClassOfValue(value);
+    // The scale of the bed under the pointer, else the setting's.
+    QString scale = setting("Grain Size Scale", "wentworth").trimmed().toLower();
+    const int row = m_pLithBuffer->FindByDepth(docx::CursorDepth(m_pDoc), QStringLiteral(">="), 1);
+    if (CLithIntervalData* bed = row >= 0 ? m_pLithBuffer->GetAt(row) : nullptr)
+        for (LithComponent& c : bed->m_Components)
+            if (!RowsOf(c).empty()) {
+                if (!RowsOf(c).front().col("SCALE_SOURCE").trimmed().isEmpty())
+                    scale = RowsOf(c).front().col("SCALE_SOURCE").trimmed().toLower();
+                break;
+            }
+    QString type = QStringLiteral("grain");
+    if (auto* b = dynamic_cast<CGrainSizeBuilderDlg*>(OpenTextureBuilder(m_pDoc, ToolKind())))
+        type = b->m_pSubType->currentText().toLower();
+    return GrainSizeNameFromSize(value, scale, type);
+}
 
 bool CGrainSizeView::GetScaleLabel(double value, QString* out) const {
     if (!m_pDictionary || m_pDictionary->m_options.m_nGrainSizeVerbal != 0)
@@ -312,20 +352,10 @@ void CGrainSizeView::DrawComponentProfile(DC& dc, LithComponent& c) {
             color = kEntireHighlight;
     }
     if (m_bPatternFill) {
-        bool colored = false;
-        const QString firstColor =
-            c.m_RockColors.empty() ? QString() : c.m_RockColors.front().col("COLOR");
-        const QString name = TextureRockSymbolName(c.m_strMajorRockType, c.m_strRockModifier,
-                                                   firstColor, !c.m_RockColors.empty(),
-                                                   IsTextureKind(), &colored);
-        const QString key = kv::lithology::SymbolKey(m_pDictionary, name, QStringLiteral("rock"));
-        CSymbol* s = kv::lithology::FindLibrarySymbol(m_pDictionary, m_strUWI, key);
-        // A symbol without a metafile counts as missing.
-        if (s && s->m_strColorFile.isEmpty() && s->m_strMonoFile.isEmpty())
-            s = nullptr;
-        m_pFillSymbol = s;
-        m_bPlainFill = s && colored;
-        m_crFill = s ? s->m_crBackground : kBlack;
+        ChooseRockSymbol(dc, c.m_strMajorRockType, c.m_strRockModifier, c);
+        m_pFillSymbol = m_pRockSymbol;
+        m_bPlainFill = m_pRockSymbol && m_bRockColored;
+        m_crFill = m_pRockSymbol ? m_crRockSymbolColor : kBlack;
     }
     m_bHasEntireRow = entire != nullptr;
     const Brush base = solidBrush(color);
@@ -370,6 +400,7 @@ void CGrainSizeView::DrawComponentProfile(DC& dc, LithComponent& c) {
 void CGrainSizeView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
     ResetBedState();
     m_pieces.clear();
+    m_drawnInterbeds.clear();
     if (!m_bVisible || !m_pDoc || !m_bDataBound || !m_pLithBuffer)
         return;
     if (docx::ProjectId(m_pDoc).left(6).compare(QLatin1String("SYSTEM"), Qt::CaseInsensitive) == 0)
@@ -403,15 +434,37 @@ void CGrainSizeView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
     const bool hatch = !m_bPatternFill && m_nFillTypeIdx > 0 && !IsEditToolActive();
     m_nFillType = hatch ? m_nFillTypeIdx : 0;
     m_bSolidFill = false;
+    bool leadIn = m_bPatternFill;
+    const bool ascending =
+        m_pLayer->m_X_GRID_LEFT_SCALE.GetValue(0) < m_pLayer->m_X_GRID_RIGHT_SCALE.GetValue(0);
     for (int i = m_nFirstRow; i <= m_nLastRow && i < buf.GetCount(); ++i) {
         CLithIntervalData* iv = buf.GetAt(i);
         if (!iv)
             continue;
         m_nCurRow = i;
         for (LithComponent& c : iv->m_Components) {
+            std::vector<LithSubRow>& rows = RowsOf(c);
+            if (leadIn && !rows.empty()) {
+                // A line along the base line down to where the profile starts.
+                leadIn = false;
+                const double end = std::min(c.m_strTopDepth.GetValue(0), rows.front().subTop());
+                const int across = IsVertical() ? (ascending ? layer.left : layer.right - 1)
+                                                : (ascending ? layer.bottom - 1 : layer.top + 1);
+                const Pen old = dc.selectPen(makePen(ps::Solid, 1, kBlack));
+                const int from = HeaderHeight(), to = PixelOf(end);
+                if (to > from) {
+                    const QPoint a = f.pt(from, across), z = f.pt(to, across);
+                    dc.moveTo(a.x(), a.y());
+                    dc.lineTo(z.x(), z.y());
+                }
+                dc.selectPen(old);
+            }
             if (!isMainComponent(c))
                 continue;
             DrawComponentProfile(dc, c);
+            if (iv->m_strNoDataDesc.compare(QLatin1String("IB"), Qt::CaseInsensitive) == 0 && m_bInterbedsOn &&
+                m_bVisible)
+                DrawBedInterbeds(dc, *iv);
             break;
         }
     }
@@ -433,24 +486,44 @@ void CGrainSizeView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
     RestoreViewportOrg(dc);
 }
 
-void CGrainSizeView::DrawHeading(DC& dc, int, int* line) {
-    if (m_pLayer->m_X_SCALE_DISPLAY.contains(QLatin1Char('N'), Qt::CaseInsensitive))
-        return;
-    QString text = m_pLayer->m_ID;
-    if (!m_pLayer->m_X_GRID_SCALE_UNITS.isEmpty())
-        text += QStringLiteral(" (") + m_pLayer->m_X_GRID_SCALE_UNITS + QLatin1Char(')');
-    DrawTextCell(dc, 0, line, &text);
+void CGrainSizeView::DrawHeading(DC& dc, int, int* line) { DrawHeadingCommon(dc, line, false); }
+
+void CGrainSizeView::DrawPrintHeading(DC& dc, int, int* line) {
+    if (dc.isPrinting() || m_bPrintPass)
+        DrawHeadingCommon(dc, line, true);
 }
 
-void CGrainSizeView::DrawPrintHeading(DC& dc, int flag, int* line) {
-    if (!(dc.isPrinting() || m_bPrintPass))
-        return;
-    if (m_pLayer->m_X_SCALE_DISPLAY.contains(QLatin1Char('N'), Qt::CaseInsensitive))
+void CGrainSizeView::DrawHeadingCommon(DC& dc, int* line, bool print) {
+    m_headingLabels.clear();
+    if (!line || m_pLayer->m_X_SCALE_DISPLAY.contains(QLatin1Char('N'), Qt::CaseInsensitive))
         return;
     QString text = m_pLayer->m_ID;
     if (!m_pLayer->m_X_GRID_SCALE_UNITS.isEmpty())
         text += QStringLiteral(" (") + m_pLayer->m_X_GRID_SCALE_UNITS + QLatin1Char(')');
-    DrawHeadingCell(dc, flag, line, &text);
+    const char axis = IsVertical() ? 'y' : 'x';
+    const int H = HeadingStripLength(dc);
+    const int start = H - InchesToPixels(&dc, axis, *line * 0.25);
+    const int end = H - InchesToPixels(&dc, axis, (*line + 1) * 0.25);
+    if (print)
+        DrawHeadingCell(dc, 0, line, &text);
+    else
+        DrawTextCell(dc, 0, line, &text);
+    if (start < 0 || end < 0)
+        return;
+    int position = (start + end) / 2;
+    if (print)
+        position = (IsVertical() ? m_rcLayer.bottom : m_rcLayer.right) + (start - end) / 2;
+    DrawHeadingLabels(dc, position, print);
+}
+
+void CGrainSizeView::DrawHeadingLabels(DC& dc, int position, bool print) {
+    const QString type = m_pLayer->m_X_GRID_TYPE.trimmed();
+    if (type.compare(QLatin1String("Linear"), Qt::CaseInsensitive) == 0)
+        DrawScaleLabels(dc, position, true, print ? 8u : 0u, 2700, print);
+    else if (type.compare(QLatin1String("ln"), Qt::CaseInsensitive) == 0) {
+        DrawGrainScaleLabels(dc, position, true, print);
+        m_headingLabels = GrainScaleLabelTexts(true);
+    }
 }
 
 // ---- carbonate texture ----------------------------------------------------------------------
@@ -528,21 +601,18 @@ void CGrainSizeView::OnLayerDoubleClick(int, int x, int y) {
         return;
     CTextureBuilderDlg* open = OpenTextureBuilder(m_pDoc, ToolKind());
     const bool wasOpen = open && open->IsMatrixMode() == m_bMatrix;
-    CTextureBuilderDlg* b = OpenBuilderFor(m_pDoc, m_pLithBuffer, ToolKind(), m_bMatrix);
+    auto* b = dynamic_cast<CGrainSizeBuilderDlg*>(OpenBuilderFor(m_pDoc, m_pLithBuffer, ToolKind(), m_bMatrix, m_pPane));
     // With the builder already open a double click can give the whole bed the class under it.
     if (!wasOpen || !b || !b->IntervalEntry() || !b->m_editor.HasBed())
         return;
     const QString cls = ClassOfValue(GetValueAt(IsVertical() ? x : y));
     if (cls.isEmpty())
         return;
-    const QString scale = IsTextureKind() ? QStringLiteral("dunham")
-                                          : setting("Grain Size Scale", "wentworth").trimmed().toLower();
-    b->SaveEntire([&](LithSubRow& r) {
-        r.col("SIZE_FROM") = cls;
-        r.col("SIZE_TO") = cls;
-        r.col("SCALE_SOURCE") = scale;
-        r.col("TYPE_IND") = QStringLiteral("G");
-    });
+    const CLithIntervalData& bed = b->m_editor.Bed();
+    const double top = bed.m_dTopDepth, base = bed.m_dBaseDepth;
+    b->SetEntireSizes(cls, cls);
+    b->SetSubInterval(base - top, cls, cls);
+    b->AddSubIntervalFromControls(top, base);
 }
 
 void CGrainSizeView::OnLayerClick(int flags, int, int) {
@@ -550,13 +620,13 @@ void CGrainSizeView::OnLayerClick(int flags, int, int) {
         return;
     CTextureBuilderDlg* b = OpenTextureBuilder(m_pDoc, ToolKind());
     if (b && b->IsMatrixMode() == m_bMatrix)
-        b->SelectInterval(docx::CursorDepth(m_pDoc));
+        b->SelectSubIntervalAtCursor();
 }
 
 void CGrainSizeView::OnLayerDragSelect(int flags, int x, int y) {
     if (flags & kShiftOrCtrl)
         return;
-    CTextureBuilderDlg* b = OpenTextureBuilder(m_pDoc, ToolKind());
+    auto* b = dynamic_cast<CGrainSizeBuilderDlg*>(OpenTextureBuilder(m_pDoc, ToolKind()));
     if (!b || b->IsMatrixMode() != m_bMatrix)
         return;
     // The value where the drag ended (the press value is the pane's).
@@ -564,35 +634,37 @@ void CGrainSizeView::OnLayerDragSelect(int flags, int x, int y) {
     double a = m_pDoc->m_pressValue.GetValue(0), z = m_pDoc->m_dragValue.GetValue(0);
     if (a > z)
         std::swap(a, z);
-    const QString from = ClassOfValue(a), to = ClassOfValue(z);
-    const QString sequence = b->m_pSequence ? b->m_pSequence->currentText().left(1) : QString();
-    const bool texture = IsTextureKind();
-    const QString scale = texture ? QStringLiteral("dunham")
-                                  : setting("Grain Size Scale", "wentworth").trimmed().toLower();
-    AddDraggedSubInterval(*b, m_pDoc, [&](LithSubRow& r) {
-        r.col("SIZE_FROM") = from;
-        r.col("SIZE_TO") = to;
-        r.col("SCALE_SOURCE") = scale;
-        r.col("TYPE_IND") = QStringLiteral("G");
-        r.col("COARSENING_SEQ") = sequence;
-    });
+    b->SetSubInterval(0, ClassOfValue(a), ClassOfValue(z));
+    AddDraggedSubInterval(*b, m_pDoc);
 }
 
 void CGrainSizeView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
-    if (!OpenTextureBuilder(m_pDoc, ToolKind()))
+    CTextureBuilderDlg* b = OpenTextureBuilder(m_pDoc, ToolKind());
+    if (!b)
         return;
-    menu.push_back({211, QStringLiteral("Delete Sub"), false, {}});
-    menu.push_back({212, QStringLiteral("Delete Entire"), false, {}});
-    menu.push_back({0, QStringLiteral("SubInterval Sequence"), false,
-                    {{241, QStringLiteral("Fining Upwards"), false, {}},
-                     {242, QStringLiteral("Coarsening Upwards"), false, {}},
-                     {243, QStringLiteral("Blocky"), false, {}}}});
-    menu.push_back({260, QStringLiteral("Soft Edge"), m_nEdgeType == 1, {}});
-    menu.push_back({261, QStringLiteral("Hard Edge"), m_nEdgeType != 1, {}});
+    b->SelectInterval(docx::CursorDepth(m_pDoc));
+    auto sequences = [](int first) {
+        return std::vector<LayerMenuItem>{{first, QStringLiteral("Fining Upwards"), false, {}, {}},
+                                          {first + 1, QStringLiteral("Coarsening Upwards"), false, {}, {}},
+                                          {first + 2, QStringLiteral("Blocky"), false, {}, {}}};
+    };
+    menu.push_back({211, QStringLiteral("Delete Sub"), false, {}, {}});
+    menu.push_back({212, QStringLiteral("Delete Entire"), false, {}, {}});
+    // The carbonate menu puts the entire interval's sequences first (241-243).
+    if (IsTextureKind()) {
+        menu.push_back({0, QStringLiteral("Entire Interval Sequence"), false, sequences(241), {}});
+        menu.push_back({0, QStringLiteral("SubInterval Sequence"), false, sequences(251), {}});
+    } else {
+        menu.push_back({0, QStringLiteral("SubInterval Sequence"), false, sequences(241), {}});
+        menu.push_back({0, QStringLiteral("Entire Interval Sequence"), false, sequences(251), {}});
+    }
+    menu.push_back({260, QStringLiteral("Soft Edge"), m_nEdgeType == 1, {}, {}});
+    menu.push_back({261, QStringLiteral("Hard Edge"), m_nEdgeType != 1, {}, {}});
+    menu.push_back({262, QStringLiteral("Change Scale"), false, {}, {}});
 }
 
 bool CGrainSizeView::OnCommand(int id, long long extra) {
-    CTextureBuilderDlg* b = OpenTextureBuilder(m_pDoc, ToolKind());
+    auto* b = dynamic_cast<CGrainSizeBuilderDlg*>(OpenTextureBuilder(m_pDoc, ToolKind()));
     if (!b || extra > 0xFFFF)
         return CLayerView::OnCommand(id, extra);
     const double depth = docx::CursorDepth(m_pDoc);
@@ -601,29 +673,223 @@ bool CGrainSizeView::OnCommand(int id, long long extra) {
         return true;
     case 211:
         b->DeleteSubAt(depth);
-        return true;
+        break;
     case 212:
         b->SelectInterval(depth);
-        b->DeleteEntire();
-        return true;
+        b->DeleteEntireInterval();
+        break;
     case 241:
     case 242:
-    case 243: {
-        const QString seq = id == 241 ? QStringLiteral("F") : id == 242 ? QStringLiteral("C") : QString();
-        b->UpdateSubAt(depth, [&](LithSubRow& r) { r.col("COARSENING_SEQ") = seq; },
-                       IsTextureKind() ? QStringLiteral("Carbonate Tex. Sub Sequence")
-                                       : (m_bMatrix ? QStringLiteral("Grain Size Matrix Sub Sequence")
-                                                    : QStringLiteral("Grain Size Sub Sequence")));
-        return true;
+    case 243:
+    case 251:
+    case 252:
+    case 253: {
+        const int k = id % 10; // 1 fining, 2 coarsening, 3 blocky
+        const bool entire = (id < 250) == IsTextureKind();
+        if (entire)
+            b->SelectInterval(depth);
+        b->SetSequence(entire, k == 1, k == 3);
+        break;
     }
     case 260:
     case 261:
         m_nEdgeType = id == 260 ? 1 : 0;
         profile().writeInt(kGeneral, EdgeKey(), m_nEdgeType);
-        if (m_pDoc)
-            m_pDoc->RedrawAllViews();
+        break;
+    case 262:
+        if (m_pPane)
+            m_pPane->OnLayerConfiguration(2);
         return true;
     default:
         return CLayerView::OnCommand(id, extra);
     }
+    if (m_pDoc)
+        m_pDoc->RedrawAllViews();
+    return true;
+}
+
+// ---- rock fills, interbeds, contacts --------------------------------------------------
+
+void CGrainSizeView::ChooseRockSymbol(DC& dc, const QString& rock, const QString& modifier,
+                                      const LithComponent& c) {
+    bool colored = false;
+    const QString firstColor = c.m_RockColors.empty() ? QString() : c.m_RockColors.front().col("COLOR");
+    const QString name =
+        TextureRockSymbolName(rock, modifier, firstColor, !c.m_RockColors.empty(), IsTextureKind(), &colored);
+    const QString key = kv::lithology::SymbolKey(m_pDictionary, name, QStringLiteral("rock"));
+    CSymbol* s = kv::lithology::FindLibrarySymbol(m_pDictionary, m_strUWI, key);
+    // A symbol without a metafile counts as missing.
+    if (s && s->m_strColorFile.isEmpty() && s->m_strMonoFile.isEmpty())
+        s = nullptr;
+    m_pRockSymbol = s;
+    m_bRockColored = s && colored;
+    if (s) {
+        s->m_bPrintPass = m_bPrintPass;
+        s->Prepare(dc, docx::LogScale(m_pDoc), 0, docx::ColorMode(m_pDoc));
+        if (colored)
+            m_crRockSymbolColor = s->m_crBackground;
+    }
+}
+
+namespace {
+const CLithInterbedData* interbedRow(const CLithInterbedBuffer* buffer, int row) {
+    return buffer && row >= 0 && row < buffer->GetCount()
+               ? dynamic_cast<const CLithInterbedData*>(buffer->GetAt(row))
+               : nullptr;
+}
+} // namespace
+
+bool CGrainSizeView::HasInterbedGrainSize(int row) const {
+    const CLithInterbedData* r = interbedRow(m_pInterbedBuffer, row);
+    return r && !r->m_strSecGrainSizeFrom.trimmed().isEmpty();
+}
+
+void CGrainSizeView::GetInterbedSizeBounds(int row, double* low, double* high, bool useFrom) const {
+    const CLithInterbedData* r = interbedRow(m_pInterbedBuffer, row);
+    if (!r || !low || !high)
+        return;
+    const QString to = r->m_strSecGrainSizeTo.trimmed().isEmpty() ? r->m_strSecGrainSizeFrom : r->m_strSecGrainSizeTo;
+    GrainSizeRangeFromName(useFrom ? r->m_strSecGrainSizeFrom : to,
+                           setting("Grain Size Scale", "wentworth").trimmed().toLower(), *low, *high);
+}
+
+void CGrainSizeView::DrawBedInterbeds(DC& dc, const CLithIntervalData& bed) {
+    if (IsEditToolActive() || !m_pInterbedBuffer)
+        return;
+    int row = -1;
+    for (int i = 0; i < m_pInterbedBuffer->GetCount() && row < 0; ++i)
+        if (const CLithInterbedData* r = interbedRow(m_pInterbedBuffer, i))
+            if (DoubleEqual(r->m_strTopDepth.GetValue(0), bed.m_dTopDepth))
+                row = i;
+    if (row < 0 || !HasInterbedGrainSize(row) || !IsDepthDisplayable(bed.m_dTopDepth))
+        return;
+    if (std::max(PixelOf(bed.m_dTopDepth), PixelOf(bed.m_dBaseDepth)) <= HeaderHeight())
+        return;
+    double l1 = 0, h1 = 0, l2 = 0, h2 = 0;
+    GetInterbedSizeBounds(row, &l1, &h1, true);
+    GetInterbedSizeBounds(row, &l2, &h2, false);
+    if (l1 > l2) {
+        std::swap(l1, l2);
+        std::swap(h1, h2);
+    }
+    const double left = m_pLayer->m_X_GRID_LEFT_SCALE.GetValue(0), right = m_pLayer->m_X_GRID_RIGHT_SCALE.GetValue(0);
+    const bool ascending = left < right;
+    const BedFrame f(IsVertical(), true);
+    const Rect layer = GetLayerRect();
+    int from = f.v0(layer) + ValueToPixel(std::max(l1, 1e-9), left, right);
+    if (m_bPatternFill) // from the base line
+        from = IsVertical() ? (ascending ? layer.left : layer.right) : (ascending ? layer.bottom : layer.top);
+    const int to = f.v0(layer) + ValueToPixel(std::max(h2, 1e-9), left, right);
+    CSymbol* sym = GetRockSymbol(dc, interbedRow(m_pInterbedBuffer, row)->m_strSecLithology);
+    if (!sym)
+        return;
+    DrawInterbedBandsAcross(dc, bed.m_dTopDepth, bed.m_dBaseDepth, from, to, *sym,
+                            ascending ? m_nInterbedSpacing : -m_nInterbedSpacing);
+    m_drawnInterbeds.push_back({bed.m_dTopDepth, std::min(from, to), std::max(from, to)});
+}
+
+void CGrainSizeView::DrawInterbedOverlay(DC& dc, Region* piece) {
+    if (!piece || piece->isEmpty() || !m_pWellCache)
+        return;
+    QString log = QStringLiteral("GEOLOGIST");
+    CLithIntervalBuffer* geo = m_pWellCache->GetLithIntervalBuffer(log);
+    if (!geo)
+        return;
+    geo->LoadWindow(m_dMdTop, m_dMdBottom, false, false);
+    int first = geo->FindByDepth(m_dMdTop, QStringLiteral("<="), 1);
+    const int last = geo->FindByDepth(m_dMdBottom, QStringLiteral("<"), 1);
+    if (last < 0)
+        return;
+    first = std::max(first, 0);
+    const bool vertical = IsVertical();
+    const BedFrame f(vertical, true);
+    const QPoint origin = f.pt(DepthToPixel(m_dViewTop),
+                               -InchesToPixels(&dc, vertical ? 'x' : 'y', m_dTrackOriginX) -
+                                   (dc.isPrinting() ? 0 : m_nTrackPixelOffset));
+    // The piece's own rock symbol comes back once the overlay is done.
+    CSymbol* keep = m_pRockSymbol;
+    const bool keepColored = m_bRockColored;
+    for (int i = first; i <= last && i < geo->GetCount(); ++i) {
+        CLithIntervalData* bed = geo->GetAt(i);
+        if (!bed)
+            continue;
+        for (const LithComponent& c : bed->m_Components) {
+            Rect r = GetLayerRect();
+            f.setD0(r, std::max(PixelOf(c.m_strTopDepth.GetValue(0)), HeaderHeight()));
+            f.setD1(r, PixelOf(c.m_strBaseDepth.GetValue(0)));
+            Region part;
+            part.combine(*piece, Region::rect(r.normalized()), rgn::And);
+            ChooseRockSymbol(dc, c.m_strMajorRockType, c.m_strRockModifier, c);
+            if (!m_pRockSymbol)
+                break;
+            if (part.isEmpty())
+                continue;
+            if (m_bRockColored)
+                dc.fillRgn(part, solidBrush(m_crRockSymbolColor));
+            else
+                FillPatternAligned(dc, *m_pRockSymbol, part, origin);
+        }
+        if (bed->m_strNoDataDesc.compare(QLatin1String("IB"), Qt::CaseInsensitive) == 0 && m_bInterbedsOn && m_bVisible)
+            DrawBedInterbeds(dc, *bed);
+    }
+    m_pRockSymbol = keep;
+    m_bRockColored = keepColored;
+}
+
+bool CGrainSizeView::HasBaseContactAt(double depth) const {
+    CDynaDatabase* db = m_pDoc ? m_pDoc->GetDatabase() : nullptr;
+    if (!db)
+        return false;
+    try {
+        const auto rows = db->selectTexts(
+            QStringLiteral("SELECT COUNT(*) FROM KV_LITH_MAJOR_ROCK_TYPE WHERE UWI = ? AND BASE_DEPTH = ? "
+                           "AND BASE_BEDDING_CONTACT IS NOT NULL"),
+            {docx::PrimaryUwi(m_pDoc), std::round(depth * 100.0) / 100.0});
+        return !rows.empty() && !rows[0].isEmpty() && rows[0][0].toLongLong() > 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CGrainSizeView::HasBaseContactAtPixel(int pos) const {
+    return HasBaseContactAt(docx::PixelToDepth(m_pDoc, pos, 0.1));
+}
+
+// ---- carbonate heading -------------------------------------------------------------------
+
+void CCarbonateTextureView::DrawHeadingLabels(DC& dc, int position, bool print) {
+    const QString type = m_pLayer->m_X_GRID_TYPE.trimmed();
+    if (type.compare(QLatin1String("Linear"), Qt::CaseInsensitive) == 0)
+        DrawScaleLabels(dc, position, true, print ? 8u : 0u, 2700, print);
+    else if (type.compare(QLatin1String("ln"), Qt::CaseInsensitive) == 0)
+        DrawClassLabels(dc, position, print);
+}
+
+void CCarbonateTextureView::DrawClassLabels(DC& dc, int position, bool print) {
+    const CLogLayerSet& l = *m_pLayer;
+    if (l.m_X_GRID_CYCLE.IsNull() || l.m_X_GRID_CYCLE.GetValue(0) < 1 || l.m_X_GRID_LEFT_SCALE.IsNull() ||
+        l.m_X_GRID_RIGHT_SCALE.IsNull())
+        return;
+    const int n = int(std::trunc(l.m_X_GRID_CYCLE.GetValue(0)));
+    const double left = l.m_X_GRID_LEFT_SCALE.GetValue(0);
+    const double dir = l.m_X_GRID_RIGHT_SCALE.GetValue(0) > left ? 1.0 : -1.0;
+    const bool vertical = IsVertical();
+    const long long extent = vertical ? m_rcLayer.width() : m_rcLayer.height();
+    const long long step = extent * 1000 / n;
+    Font font;
+    CreateRtfLayerFont(dc, vertical ? 2700 : 0, vertical ? 2700 : 0, font, 9);
+    const Font old = dc.selectFont(font);
+    // Label i shows the class of left value +/- i in both orientations.
+    for (int i = 1; i < n; ++i) {
+        QString text;
+        GetScaleLabel(left + dir * i, &text);
+        m_headingLabels << text;
+        const int offset = int(i * step / 1000);
+        if (vertical)
+            DrawTextBox(dc, text, m_rcLayer.left + offset, position, (print ? 40u : 32u) | 1u, kTransparent, kBlack);
+        else
+            DrawScaledText(dc, text, position, m_rcLayer.bottom - offset, (print ? 34u : 32u) | 4u, kTransparent,
+                           kBlack);
+    }
+    dc.selectFont(old);
 }

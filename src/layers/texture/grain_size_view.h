@@ -13,6 +13,7 @@
 #include <vector>
 
 class CLithIntervalBuffer;
+class CLithIntervalData;
 class CLithInterbedBuffer;
 class CWellCache;
 struct LithComponent;
@@ -72,6 +73,11 @@ public:
     bool m_bHasEntireRow = false;
     bool m_bLastPiece = false;
     int m_nInterbedSpacing = 0;
+    // The rock symbol of the component being drawn (pattern fill) and, for
+    // coloured shales, the colour that fills the piece instead.
+    kv::CSymbol* m_pRockSymbol = nullptr;
+    kv::ColorRef m_crRockSymbolColor = 0;
+    bool m_bRockColored = false;
 
     // ---- what the carbonate layers replace -----------------------------------
     virtual int ToolKind() const;
@@ -95,6 +101,8 @@ public:
     bool IsAffectedByUpdate(int hint) const override { return CanUseTool(hint); }
     bool ShowLayerHelp() override;
     double GetValueAt(int pos) override;
+    // The class under the pointer while the builder is open.
+    QString GetValueText(int pos) override;
     bool GetScaleLabel(double value, QString* out) const override;
     int GetGrainSizeExtent(const CBufferDataObject* row, double* v1, double* v2, double* v3,
                            double* v4) override;
@@ -109,6 +117,31 @@ public:
     bool OnCommand(int id, long long extra = 0) override;
     // The class code of a value of the size axis (drags, read-outs).
     virtual QString ClassOfValue(double value) const;
+
+    // ---- rock fills, interbeds, contacts, heading ---------------------------------
+    void ChooseRockSymbol(kv::DC& dc, const QString& rock, const QString& modifier,
+                          const LithComponent& c);
+    // The interbed row of the well's interbed buffer has a secondary grain size.
+    bool HasInterbedGrainSize(int row) const;
+    // The size bounds (mm) of the row's secondary from-size (or to-size) class.
+    void GetInterbedSizeBounds(int row, double* low, double* high, bool useFrom) const;
+    // The interbed bands of an interbedded bed across its secondary sizes.
+    void DrawBedInterbeds(kv::DC& dc, const CLithIntervalData& bed);
+    // Pattern fill of a facies log: the geologist's beds fill the piece.
+    void DrawInterbedOverlay(kv::DC& dc, kv::Region* piece) override;
+    // A base contact is recorded at the depth (bound values; false on error).
+    bool HasBaseContactAt(double depth) const;
+    bool HasBaseContactAtPixel(int pos) const;
+    void DrawHeadingCommon(kv::DC& dc, int* line, bool print);
+    // The scale labels of the heading row at `position` across the depth axis.
+    virtual void DrawHeadingLabels(kv::DC& dc, int position, bool print);
+    // What the last paint drew of the interbeds and the class labels (checks).
+    struct DrawnInterbed {
+        double top = 0;
+        int from = 0, to = 0;
+    };
+    std::vector<DrawnInterbed> m_drawnInterbeds;
+    QStringList m_headingLabels;
 
     // ---- drawing steps ----------------------------------------------------------
     void DrawComponentProfile(kv::DC& dc, LithComponent& c);
@@ -154,6 +187,9 @@ public:
     double GetValueAt(int pos) override;
     bool GetScaleLabel(double value, QString* out) const override;
     QString ClassOfValue(double value) const override;
+    void DrawHeadingLabels(kv::DC& dc, int position, bool print) override;
+    // Dunham class names across the heading: label i shows left value +/- i.
+    void DrawClassLabels(kv::DC& dc, int position, bool print);
     // The Dunham scale is drawn linear whatever the layer's scale type.
     void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode) override;
 };

@@ -87,9 +87,11 @@ public:
     // cache with one undo action; on failure restores the copy from `before`.
     bool Commit(const CLithIntervalData& before, const QString& undoLabel);
 
+    // The sub-interval row (not the entire one) holding the depth, its base excluded.
+    LithSubRow* subRowAt(double depth);
+
 private:
     bool fail(const CLithIntervalData& before, const QString& text);
-    LithSubRow* subRowAt(double depth);
     CKelvaneDoc* m_pDoc;
     CLithIntervalBuffer* m_pBuffer;
     std::unique_ptr<CLithIntervalData> m_bed;

@@ -1,5 +1,6 @@
 #include "layers/welldata/welldata_layers.h"
 
+#include "layers/fills/fill_group_dlgs.h"
 #include "layers/welldata/formation_view.h"
 #include "layers/welldata/mdt_view.h"
 #include "layers/welldata/range_data_view.h"
@@ -30,4 +31,8 @@ void InstallWellDataLayers() {
     RegisterLayerMaker(71, maker<CRangeDataView>());
     InstallSlideLayers();
     InstallWellDataDialogs();
+    // Ranged-data groups are chosen with the percent layer's data-group chooser.
+    CRangeDataView::SetGroupChooser([](const QString& caption, const QString& uwi, QString& group) {
+        return kv::fills::ChooseDataGroup(nullptr, nullptr, caption, uwi, group, false);
+    });
 }

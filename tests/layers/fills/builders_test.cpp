@@ -1,7 +1,10 @@
 // The percent builder and the percent lithology builder: each user action
 // leaves an exact table, undo restores it and redo re-applies it; refusals
 // write nothing; the sort order moves one rock.
+#include "app/app_dialogs.h"
 #include "app/kelvane_doc.h"
+#include "app/system_options_sheet.h"
+#include "common/dialog_registry.h"
 #include "data/percent_buffer.h"
 #include "layers/fills/pct_lith_builder.h"
 #include "layers/fills/pct_lithology_view.h"
@@ -126,6 +129,51 @@ TEST_F(PercentBuilder, FillStyleAndPatternNames) {
     EXPECT_EQ(CPercentBuilderDlg::PatternIndex(QString()), 0);
 }
 
+// The builder's window: colours, pattern and snap step are taken from its
+// controls and saved; "Edit Data" opens the group's values in the ranged-data
+// list (mode 2); Exit leaves the layer's edit mode.
+TEST_F(PercentBuilder, WindowSavesItsControlsAndEditsTheData) {
+    pane = f.pane();
+    auto* v = dynamic_cast<CPercentView*>(pane->m_layers.at(0).get());
+    ASSERT_TRUE(v && v->m_pPercentBuffer);
+    v->OnLayerDoubleClick(0, 50, 200);
+    ASSERT_NE(v->Builder(), nullptr);
+    CPercentBuilderDlg& w = *v->m_pBuilder;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Percent Layer [L]"));
+    f.ui->colors = {kv::RGB(1, 2, 3)};
+    w.clickButton(CPercentBuilderDlg::IdBackColor);
+    w.setCurSel(CPercentBuilderDlg::IdPattern, 5);
+    w.sendCommand(CPercentBuilderDlg::IdPattern, kv::Notify::SelChange);
+    EXPECT_FALSE(w.isItemEnabled(CPercentBuilderDlg::IdGradient));
+    w.setItemText(CPercentBuilderDlg::IdSnap, QStringLiteral("10"));
+    w.clickButton(CPercentBuilderDlg::IdSave);
+    const auto style = f.rows(QStringLiteral("SELECT BG_COLOR_RED, BG_COLOR_BLUE, PATTERN FROM KV_PERCENT_FILL"));
+    ASSERT_EQ(style.size(), 1u);
+    EXPECT_EQ(style[0][0].toDouble(), 1);
+    EXPECT_EQ(style[0][1].toDouble(), 3);
+    EXPECT_EQ(style[0][2], QStringLiteral("HS_HORIZONTAL"));
+    EXPECT_EQ(kv::profile().readString(QStringLiteral("General"), QStringLiteral("SnapToPct"), QString()).toDouble(),
+              10.0);
+    EXPECT_DOUBLE_EQ(v->m_ntSnap.GetValue(0), 10);
+
+    kv::DialogArgs seen;
+    const auto previous = kv::RegisterDialogMaker(kv::dialogs::kRangeDataList, [&](kv::DialogArgs& a) {
+        seen = a;
+        return int(kv::IdOk);
+    });
+    w.clickButton(CPercentBuilderDlg::IdEditData);
+    kv::RegisterDialogMaker(kv::dialogs::kRangeDataList, previous);
+    EXPECT_EQ(seen.key, QStringLiteral("P1"));
+    EXPECT_EQ(std::any_cast<int>(seen.in), 2);
+
+    w.clickButton(kv::IdCancel);
+    EXPECT_EQ(v->Builder(), nullptr);
+    std::vector<LayerMenuItem> menu;
+    v->AddContextMenuItems(menu);
+    ASSERT_FALSE(menu.empty());
+    EXPECT_EQ(menu.front().id, 270);
+}
+
 TEST_F(PctBuilder, LoadListsTheSample) {
     row(1010, 1020, QStringLiteral("Sandstone"), QStringLiteral("ss"), 60);
     row(1010, 1020, QStringLiteral("Limestone"), QStringLiteral("ls"), 40);
@@ -216,6 +264,34 @@ TEST(PctSortOrder, MoveFirstOntoThird) {
     d.OnSelChange(2);
     EXPECT_EQ(d.m_strMoveText, QStringLiteral("Move"));
     d.OnOK();
+    EXPECT_EQ(list, (QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}));
+}
+
+// The window opened by name from the options: the same move through its list
+// and button; OK writes the order back into the page's list, Cancel does not.
+TEST(PctSortOrder, WindowMovesThroughItsControls) {
+    kvtest::ScopedUi ui;
+    CPctLithSortOrderDlg::Install();
+    QStringList list{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QString()};
+    QStringList shown;
+    const auto previous = kv::setModalDriver([&](QDialog& q) {
+        auto& d = dynamic_cast<CPctLithSortOrderDlg&>(q);
+        using D = CPctLithSortOrderDlg;
+        d.setCurSel(D::IdList, 0);
+        d.sendCommand(D::IdList, kv::Notify::SelChange);
+        d.clickButton(D::IdMove);
+        EXPECT_EQ(d.itemText(D::IdMove), QStringLiteral("Move Start"));
+        d.setCurSel(D::IdList, 2);
+        d.sendCommand(D::IdList, kv::Notify::SelChange);
+        for (int i = 0; i < d.count(D::IdList); ++i)
+            shown << d.stringAt(D::IdList, i);
+        d.clickButton(kv::IdOk);
+    });
+    kv::DialogArgs args;
+    args.context = &list;
+    EXPECT_EQ(kv::OpenRegisteredDialog(kv::dialogs::kPctLithSortOrder, args), kv::IdOk);
+    kv::setModalDriver(previous);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("b []"), QStringLiteral("a []"), QStringLiteral("c []")}));
     EXPECT_EQ(list, (QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}));
 }
 

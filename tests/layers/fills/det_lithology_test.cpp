@@ -2,6 +2,7 @@
 // any order, stacked by sequence (0 on top, -1 never), a scale of no width,
 // and the snapping and point-in-bed rules of its builder.
 #include "layers/fills/det_lithology_view.h"
+#include "layers/fills/det_rock_builder.h"
 #include "logview/doc_access.h"
 #include "data/det_lithology_buffer.h"
 #include "fills_fixture.h"
@@ -112,4 +113,46 @@ TEST(DetailedRules, RockKeys) {
     EXPECT_EQ(DetailedRockText(QStringLiteral("sh"), {}, {}), QStringLiteral("sh m gy"));
     EXPECT_EQ(DetailedRockText(QStringLiteral("clyst"), {}, {}), QStringLiteral("clyst grn"));
     EXPECT_EQ(DetailedRockText(QStringLiteral("LS"), QStringLiteral("Ool"), {}), QStringLiteral("ls ool"));
+}
+
+// With the builder open: the increment grid in front of the beds (dotted
+// lines at every MD increment and TVD increment) and the first stroke of a
+// bed drawn as a solid line; without it, neither.
+TEST_F(DetLayer, BuilderGridAndRubberLine) {
+    scale(0, 100);
+    auto pane = f.pane(200, 800);
+    auto* v = dynamic_cast<CDetLithologyView*>(pane->m_layers.at(0).get());
+    ASSERT_TRUE(v && v->m_bHasData);
+    auto blackNear = [&](const QImage& img, int x, int y, int r) {
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx)
+                if (PixelColour(img, x + dx, y + dy) == kv::kBlack)
+                    return true;
+        return false;
+    };
+    const QImage plain = f.render(*pane);
+    EXPECT_FALSE(blackNear(plain, 70, f.y(1005), 0));
+
+    v->m_pBuilder = std::make_unique<CDetRockTypeBuilderDlg>();
+    v->m_pBuilder->m_nShowGrid = 1;
+    v->m_pBuilder->m_ntMdInc.SetValue(5);
+    v->m_pBuilder->m_ntTvdInc.SetValue(25);
+    v->m_pBuilder->m_nStrokes = 1;
+    v->m_rubberLine[0] = 10; // value, depth at both ends
+    v->m_rubberLine[1] = 1062;
+    v->m_rubberLine[2] = 90;
+    v->m_rubberLine[3] = 1062;
+    const QImage img = f.render(*pane);
+    int dots = 0;
+    for (int x = 0; x < 180; ++x)
+        dots += PixelColour(img, x, f.y(1005)) == kv::kBlack ? 1 : 0;
+    EXPECT_GT(dots, 20) << "a dotted depth line at 1005";
+    EXPECT_LT(dots, 170);
+    EXPECT_TRUE(blackNear(img, 100, f.y(1062), 1)) << "the first stroke";
+    // A zero increment draws no grid and does not hang.
+    v->m_pBuilder->m_ntMdInc.SetValue(0);
+    v->m_pBuilder->m_ntTvdInc.SetValue(0);
+    v->m_pBuilder->m_nStrokes = 0;
+    const QImage none = f.render(*pane);
+    EXPECT_FALSE(blackNear(none, 70, f.y(1005), 0));
 }

@@ -214,3 +214,134 @@ TEST_F(FillEntry, SnapsToNeighbourEdgesWithinTheTolerance) {
         EXPECT_DOUBLE_EQ(v, c.want) << c.in;
     }
 }
+
+// A bed-restricted layer writes its fills with the bed: the drag is clamped
+// to the bed it starts in, a fill inside another splits it, other groups'
+// fills of the bed stay, and undo and redo restore each state exactly.
+TEST(BedRestrictedEntry, DragWritesWithTheBedAndUndoes) {
+    kvtest::FillsFixture f(49);
+    f.layerColumn(QStringLiteral("LITHO_FACIES_ID"), QStringLiteral("G'1"));
+    f.layerColumn(QStringLiteral("LITH_LOG_ID"), QStringLiteral("GEOLOGIST"));
+    f.fillType(QStringLiteral("G'1"), QStringLiteral("A"), kv::RGB(200, 0, 0));
+    f.fillType(QStringLiteral("G'1"), QStringLiteral("B"), kv::RGB(0, 0, 200));
+    f.bed(1000, 1010, QStringLiteral("ss"));
+    f.bed(1010, 1030, QStringLiteral("ls"));
+    f.fill(QStringLiteral("G'1"), QStringLiteral("A"), 1010, 1030);
+    f.fill(QStringLiteral("OTHER"), QStringLiteral("X"), 1012, 1014);
+    auto table = [&] {
+        QStringList out;
+        for (const QStringList& r : f.rows(QStringLiteral("SELECT GROUP_ID, TOP_DEPTH, BASE_DEPTH, FILL_ID FROM "
+                                                          "KV_GENERIC_CATEGORY ORDER BY GROUP_ID, TOP_DEPTH")))
+            out << QStringLiteral("%1 %2-%3:%4").arg(r[0]).arg(r[1].toDouble()).arg(r[2].toDouble()).arg(r[3]);
+        return out.join(QStringLiteral(" | "));
+    };
+    auto pane = f.pane(200, 800);
+    auto* v = dynamic_cast<CGenericCategoryViewBR*>(pane->m_layers.at(0).get());
+    ASSERT_TRUE(v && v->m_bHasData);
+    f.log.doc->m_cursorDepth.SetValue(1015);
+    v->OnLayerDoubleClick(0, 50, f.y(1015));
+    ASSERT_NE(v->m_pFillDlg, nullptr);
+    v->m_pFillDlg->m_strFillId = QStringLiteral("B");
+    const QString before = table();
+    // From 1020 down past the bed's base: clamped to 1030, the A fill is trimmed.
+    kv::logview::docx::SetPressDepth(f.log.doc.get(), 1020);
+    kv::logview::docx::SetDragDepth(f.log.doc.get(), 1045);
+    v->OnLayerDragSelect(0, 50, f.y(1045));
+    const QString after = QStringLiteral("G'1 1010-1020:A | G'1 1020-1030:B | OTHER 1012-1014:X");
+    EXPECT_EQ(table(), after) << f.ui->statusTexts.back().toStdString();
+    EXPECT_TRUE(f.ui->boxes.empty());
+    f.log.doc->OnUndo();
+    EXPECT_EQ(table(), before);
+    f.log.doc->OnRedo();
+    EXPECT_EQ(table(), after);
+    // A fill inside another splits it, within the bed.
+    kv::logview::docx::SetPressDepth(f.log.doc.get(), 1012);
+    kv::logview::docx::SetDragDepth(f.log.doc.get(), 1014);
+    v->m_pFillDlg->m_strFillId = QStringLiteral("B");
+    v->OnLayerDragSelect(0, 50, f.y(1014));
+    EXPECT_EQ(table(), QStringLiteral("G'1 1010-1012:A | G'1 1012-1014:B | G'1 1014-1020:A | G'1 1020-1030:B | "
+                                      "OTHER 1012-1014:X"));
+    // Delete at a depth removes the bed's fill there.
+    EXPECT_TRUE(v->m_pFillDlg->DeleteFillAt(1013));
+    EXPECT_EQ(table(), QStringLiteral("G'1 1010-1012:A | G'1 1014-1020:A | G'1 1020-1030:B | OTHER 1012-1014:X"));
+}
+
+// The edit menu acts on the fill under the point: display flags, alignment
+// and the chosen fill type are saved into that row; the fill samples show
+// the fill type's colour beside its ID.
+TEST_F(FillEntry, EditMenuRestylesTheLoadedFill) {
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 1000, 1010);
+    pane = f.pane();
+    view = dynamic_cast<CGenericCategoryView*>(pane->m_layers.at(0).get());
+    ASSERT_NE(view, nullptr);
+    f.log.doc->m_cursorDepth.SetValue(1005);
+    view->OnLayerDoubleClick(0, 50, f.y(1005));
+    ASSERT_NE(view->m_pFillDlg, nullptr);
+    ASSERT_TRUE(view->m_pFillDlg->SelectFillAt(1005));
+    std::vector<LayerMenuItem> menu;
+    view->AddContextMenuItems(menu);
+    QStringList texts, fills;
+    for (const LayerMenuItem& m : menu) {
+        texts << m.text;
+        if (m.text == QLatin1String("Fills"))
+            for (const LayerMenuItem& c : m.children)
+                fills << QString::number(c.id) + QLatin1Char(':') + c.text;
+    }
+    EXPECT_TRUE(texts.contains(QStringLiteral("Display Text")) && texts.contains(QStringLiteral("Edit")));
+    EXPECT_EQ(fills, (QStringList{QStringLiteral("230:A"), QStringLiteral("231:B")}));
+
+    view->m_ptMenu = QPoint(50, f.y(1005));
+    EXPECT_TRUE(view->OnCommand(213)); // Display Text
+    EXPECT_TRUE(view->OnCommand(216)); // top
+    view->OnCommand(231);              // fill type B
+    EXPECT_EQ(f.rows(QStringLiteral("SELECT FILL_ID, DISPLAY_TEXT, TEXT_VERT_ALIGNMENT FROM KV_GENERIC_CATEGORY")),
+              (std::vector<QStringList>{{QStringLiteral("B   []"), QStringLiteral("y"), QStringLiteral("top")}}));
+
+    QImage sample;
+    ASSERT_TRUE(view->MakeFillBitmap(0, &sample));
+    EXPECT_GT(sample.width(), 100);
+    EXPECT_EQ(sample.height(), 20);
+    EXPECT_EQ(kvtest::PixelColour(sample, 50, 10), kv::RGB(200, 0, 0));
+    EXPECT_FALSE(view->MakeFillBitmap(5, &sample));
+}
+
+// Interval entry: a double-click fills the whole bed under the cursor, and a
+// second one in the now covered bed adds nothing.
+TEST_F(FillEntry, IntervalEntryFillsTheBedOnce) {
+    f.layerColumn(QStringLiteral("LITH_LOG_ID"), QStringLiteral("GEOLOGIST"));
+    f.bed(1000, 1010, QStringLiteral("ss"));
+    f.bed(1010, 1030, QStringLiteral("ls"));
+    pane = f.pane();
+    view = dynamic_cast<CGenericCategoryView*>(pane->m_layers.at(0).get());
+    ASSERT_NE(view, nullptr);
+    f.log.doc->m_cursorDepth.SetValue(1015);
+    view->OnLayerDoubleClick(0, 50, f.y(1015));
+    ASSERT_NE(view->m_pFillDlg, nullptr);
+    view->m_pFillDlg->m_strFillId = QStringLiteral("B");
+    view->m_pFillDlg->m_bIntervalEntry = true;
+    view->OnLayerDoubleClick(0, 50, f.y(1015));
+    EXPECT_EQ(table(), QStringLiteral("1010-1030:B@W1"));
+    view->OnLayerDoubleClick(0, 50, f.y(1015));
+    EXPECT_EQ(table(), QStringLiteral("1010-1030:B@W1"));
+}
+
+// Shift + drag deletes every fill the band touches after one question; No
+// keeps them all.
+TEST_F(FillEntry, MultipleDeleteAsksOnce) {
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 1000, 1010);
+    f.fill(QStringLiteral("G1"), QStringLiteral("B   []"), 1012, 1020);
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 1030, 1040);
+    pane = f.pane();
+    view = dynamic_cast<CGenericCategoryView*>(pane->m_layers.at(0).get());
+    ASSERT_NE(view, nullptr);
+    f.log.doc->m_cursorDepth.SetValue(1035);
+    view->OnLayerDoubleClick(0, 50, f.y(1035));
+    ASSERT_NE(view->m_pFillDlg, nullptr);
+    const kv::Rect band(10, f.y(1005), 60, f.y(1015));
+    f.ui->answers = {kv::IdNo};
+    EXPECT_EQ(view->MultiDelete(band), 0);
+    EXPECT_EQ(f.ui->boxes.back().caption, QStringLiteral("Confirm Multiple Delete"));
+    f.ui->answers = {kv::IdYes};
+    EXPECT_EQ(view->MultiDelete(band), 2);
+    EXPECT_EQ(table(), QStringLiteral("1030-1040:A@W1"));
+}

@@ -7,8 +7,12 @@
 #include "app/app_dialogs.h"
 #include "common/dialog_registry.h"
 #include "common/units.h"
+#include "layers/rtf_annotation/rtf_list_dlg.h"
 #include "logview/split_frame_draw.h"
 #include "platform/profile.h"
+
+#include <QComboBox>
+#include <QDialog>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +42,46 @@ protected:
         return out;
     }
 };
+
+TEST_F(Builder, ListLoadsTheChosenAnnotation) {
+    AnnoRow sand;
+    add(sand);
+    AnnoRow shale;
+    shale.id = 2;
+    shale.y = 3000; // beyond the loaded window
+    shale.x = 1.5;
+    shale.text = QStringLiteral("Shale: grey");
+    shale.textDisplay = QStringLiteral("N");
+    add(shale);
+    CAnnoBuilderDlg* b = fresh();
+    QStringList listed;
+    auto choose = [&](int index, int answer) {
+        CAnnoBuilderDlg::s_runList = [&, index, answer](CRTFListDlg& dlg) {
+            listed.clear();
+            for (int i = 0; i < dlg.List()->count(); ++i)
+                listed << dlg.List()->itemText(i);
+            dlg.List()->setCurrentIndex(index);
+            if (answer == QDialog::Accepted)
+                dlg.OnSelect();
+            return answer;
+        };
+        b->clickButton(CAnnoBuilderDlg::IdList);
+        CAnnoBuilderDlg::s_runList = {};
+    };
+    // Cancel loads nothing.
+    choose(1, QDialog::Rejected);
+    EXPECT_EQ(listed, (QStringList{"1010     Sand: fine grained", "3000     Shale: grey"}));
+    EXPECT_FALSE(b->m_bEditing);
+    // OK loads the row: hidden text puts the builder in line mode.
+    choose(1, QDialog::Accepted);
+    EXPECT_TRUE(b->m_bEditing);
+    EXPECT_EQ(b->m_nEditedId, 2);
+    EXPECT_EQ(b->m_strText, "Shale: grey");
+    EXPECT_EQ(b->m_savedBox.depth, 3000);
+    EXPECT_EQ(b->m_savedBox.x, 1.5);
+    EXPECT_EQ(b->Mode(), an::BuilderMode::Line);
+    EXPECT_EQ(b->checkState(CAnnoBuilderDlg::IdEditing), 1);
+}
 
 TEST_F(Builder, RefusalsWriteNothing) {
     const QString needShow = "Need to show either text, box  or line.|System Message";

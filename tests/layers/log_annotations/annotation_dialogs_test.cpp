@@ -61,6 +61,20 @@ TEST_F(AnnotationDialogs, ANewRecordStartsWithTheDefaultsAndStoresAlignmentByIts
     EXPECT_EQ(again.itemText(D::IdText), "Sand: fine");
 }
 
+TEST_F(AnnotationDialogs, NewRecordsTakeTheSystemOptionsFontSize) {
+    kv::profile().writeString(QStringLiteral("General"), QStringLiteral("AnnoFont"), QStringLiteral("14"));
+    dictionary.LoadSystemOptions(QStringLiteral("M"));
+    EXPECT_EQ(dictionary.m_nAnnoFontSize, 14);
+    D dlg(doc.get(), &tdb.db(), "W1", "G1");
+    dlg.show();
+    dlg.clickButton(P::ID_RECORD_ADD);
+    EXPECT_EQ(dlg.itemText(D::IdFontSize), "14");
+    // A size no font has falls back to 10.
+    kv::profile().writeString(QStringLiteral("General"), QStringLiteral("AnnoFont"), QStringLiteral("0"));
+    dictionary.LoadSystemOptions(QStringLiteral("M"));
+    EXPECT_EQ(dictionary.m_nAnnoFontSize, 10);
+}
+
 TEST_F(AnnotationDialogs, EmptyKeysAreRefusedWithTheMandatoryMessage) {
     for (int emptied : {D::IdGroup, D::IdTop, D::IdLeft}) {
         rui->boxes.clear();

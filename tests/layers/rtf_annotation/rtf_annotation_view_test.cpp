@@ -2,6 +2,7 @@
 // in place and the commands, on the test database.
 #include "annotations/description_click.h"
 #include "annotations/rich_edit_ctrl.h"
+#include "app/main_frame.h"
 #include "data/annotation_write_back.h"
 #include "layers/rtf_annotation/anno_font_size_dlg.h"
 #include "layers/rtf_annotation/leader_line.h"
@@ -470,6 +471,209 @@ TEST_F(RtfLayer, AClickHandsTheCursorDepthToTheTransferDialog) {
     doc->m_modelessKind = 38;
     v->OnLayerClick(0, 30, row(1012.5));
     EXPECT_EQ(probe->calls.size(), 1);
+}
+
+TEST_F(RtfLayer, ThePanesClickReachesTheTransferDialog) {
+    makePane();
+    CExtRichEditView* v = view();
+    ASSERT_NE(v, nullptr);
+    auto* probe = new TransferProbe;
+    doc->SetModelessDialog(probe, 13, nullptr);
+    pane->m_pActiveLayer = v;
+    pane->OnLButtonDown(1, 30, row(1020));
+    pane->OnLButtonUp(0, 30, row(1020));
+    pane->m_mouseLeft.FlushPending();
+    ASSERT_EQ(probe->calls.size(), 1);
+    EXPECT_TRUE(probe->calls.front().startsWith("W1|G1|1020.0")) << probe->calls.front().toStdString();
+}
+
+// The main frame's "Line Toolbar" and "RTF Toolbar" while a box is edited.
+class RtfBars : public RtfLayer {
+protected:
+    void SetUp() override {
+        RtfLayer::SetUp();
+        frame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(frame->OnCreate());
+        frame->FillUnitLists(QStringLiteral("M"));
+        host->mainFrame = frame.get();
+        for (int bar : {int(ID_VIEW_LINE_TOOLBAR), int(ID_VIEW_RTF_TOOLBAR)})
+            if (frame->IsBarVisible(bar))
+                frame->ToggleBar(bar);
+    }
+    void TearDown() override {
+        pane.reset();
+        host->mainFrame = nullptr;
+        frame.reset();
+        RtfLayer::TearDown();
+    }
+    bool barsShown() const {
+        return frame->IsBarVisible(ID_VIEW_LINE_TOOLBAR) && frame->IsBarVisible(ID_VIEW_RTF_TOOLBAR);
+    }
+    bool barsHidden() const {
+        return !frame->IsBarVisible(ID_VIEW_LINE_TOOLBAR) && !frame->IsBarVisible(ID_VIEW_RTF_TOOLBAR);
+    }
+    void choose(int id, const QString& text) {
+        QComboBox* box = frame->SelectionList(id);
+        box->setCurrentIndex(box->findText(text));
+        ASSERT_EQ(box->currentText(), text);
+        EXPECT_TRUE(pane->dispatchCommand(id));
+    }
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(RtfBars, ShownWhileEditingWithTheRowInTheirCombos) {
+    addRow(1, 1010, kRtf, QStringLiteral("DISPLAY_SCALE = 240, LINE_STYLE = 'Wavy', LINE_THICKNESS = 3"));
+    makePane(200, 800);
+    CExtRichEditView* v = view();
+    pane->m_pActiveLayer = v;
+    render();
+    EXPECT_TRUE(barsHidden());
+    v->OnLayerLButtonUp(0, 40, row(1011));
+    ASSERT_NE(v->Editor(), nullptr);
+    EXPECT_TRUE(barsShown());
+    EXPECT_EQ(frame->SelectionList(IDC_LINE_SCALES)->currentText(), "1:240");
+    EXPECT_EQ(frame->SelectionList(IDC_LINE_STYLE)->currentText(), "Wavy");
+    EXPECT_EQ(frame->SelectionList(IDC_LINE_SIZE)->currentText(), "3");
+    EXPECT_EQ(kv::profile().readString(QStringLiteral("General"), QStringLiteral("Show Line Tool Bar")), "y");
+
+    // A choice in a combo reaches the edited row through the pane.
+    choose(IDC_LINE_STYLE, QStringLiteral("Sine Wave"));
+    EXPECT_EQ(field(1, "LINE_STYLE"), "Sine Wave");
+    choose(IDC_LINE_SIZE, QStringLiteral("5"));
+    EXPECT_EQ(field(1, "LINE_THICKNESS").toDouble(), 5);
+    choose(IDC_LINE_SCALES, QStringLiteral("1:480"));
+    EXPECT_EQ(field(1, "DISPLAY_SCALE").toDouble(), 480);
+    choose(IDC_LINE_SCALES, QStringLiteral("All Scales"));
+    EXPECT_EQ(field(1, "DISPLAY_SCALE"), "");
+
+    // The bar buttons and their check marks go to the layer too.
+    kv::CmdUI box(45008);
+    ASSERT_TRUE(pane->dispatchUpdate(box));
+    EXPECT_EQ(box.check().value_or(-1), 1);
+    EXPECT_TRUE(pane->dispatchCommand(45008));
+    EXPECT_EQ(field(1, "BOX_DISPLAY"), "N");
+    // Formatting commands go to the editor.
+    v->Editor()->selectAll();
+    EXPECT_TRUE(pane->dispatchCommand(32792)); // Bold
+    kv::CmdUI bold(32792);
+    ASSERT_TRUE(pane->dispatchUpdate(bold));
+    EXPECT_EQ(bold.check().value_or(-1), 1);
+
+    // Leaving the box hides both bars.
+    v->m_ptDown = QPoint(150, row(1090));
+    v->OnLayerLButtonUp(0, 150, row(1090));
+    EXPECT_EQ(v->Editor(), nullptr);
+    EXPECT_TRUE(barsHidden());
+    EXPECT_EQ(kv::profile().readString(QStringLiteral("General"), QStringLiteral("Show RTF Tool Bar")), "n");
+    // Without an editor the formatting commands are not the layer's.
+    kv::CmdUI idle(32792);
+    EXPECT_FALSE(pane->dispatchUpdate(idle));
+}
+
+TEST_F(RtfLayer, RubberBandsArePaneOverlays) {
+    addRow(1, 1010, kRtf);
+    makePane(200, 800);
+    CExtRichEditView* v = view();
+    render();
+    // Dragging a new box shows its focus rectangle over the pane.
+    v->OnTrackRect(0, 20, row(1030), 120, row(1036), 20, row(1030), 120, row(1036));
+    ASSERT_TRUE(pane->HasRubberRect());
+    EXPECT_EQ(pane->RubberRect(), kv::Rect(20, row(1030), 120, row(1036)));
+    EXPECT_GT(darkInRow(pane->grab().toImage(), row(1030), 22, 118), 10) << "the rectangle's top edge";
+    EXPECT_EQ(darkInRow(render(), row(1030), 22, 118), 0) << "nothing is drawn into the log";
+
+    // While editing, the leader line to be follows the held button.
+    v->OnLayerLButtonUp(0, 40, row(1011));
+    ASSERT_NE(v->Editor(), nullptr);
+    EXPECT_FALSE(pane->HasRubberRect());
+    const QPoint start(150, row(1040)), end(150, row(1060));
+    v->OnLayerLButtonDown(1, start.x(), start.y());
+    v->m_ptDown = start;
+    pane->m_mouseLeft.m_state = CMouseTracking::Pressed;
+    v->OnLayerMouseMove(1, 150, row(1050));
+    v->OnLayerMouseMove(1, end.x(), end.y());
+    ASSERT_TRUE(pane->HasRubberLine());
+    EXPECT_EQ(pane->RubberLine(), QLine(start, end));
+    const QImage shown = pane->grab().toImage();
+    int ink = 0;
+    for (int y = row(1045); y < row(1058); ++y)
+        ink += dark(shown, 150, y) ? 1 : 0;
+    EXPECT_GT(ink, 20);
+    // Without the button nothing follows.
+    pane->ClearRubber();
+    v->OnLayerMouseMove(0, 150, row(1070));
+    EXPECT_FALSE(pane->HasRubberLine());
+    // The drag's end stores the line and takes the rubber line away.
+    pane->SetRubberLine(start, end);
+    v->OnLayerDragSelect(0, end.x(), end.y());
+    EXPECT_FALSE(pane->HasRubberLine());
+    EXPECT_EQ(field(1, "LINE_HEAD_Y").toDouble(), 1040);
+    EXPECT_EQ(field(1, "LINE_TAIL_Y").toDouble(), 1060);
+    pane->m_mouseLeft.m_state = CMouseTracking::Idle;
+}
+
+// A horizontal log: depth runs along x, TEXT_X is inches up from the layer's
+// bottom and "left" aligns against the bottom.
+TEST_F(RtfLayer, HorizontalLogsPlaceEditAndAlignAcrossTheBottom) {
+    doc->m_isVertical = false;
+    addRow(1, 1010, kRtf, QStringLiteral("TEXT_X = 0.75"));
+    makePane(800, 300);
+    CExtRichEditView* v = view();
+    render();
+    const kv::Rect layerRect = v->GetLayerRect();
+    ASSERT_FALSE(layerRect.isEmpty());
+    const int bottom = layerRect.bottom;
+
+    // The box: left at the depth, top 0.75 inch above the layer's bottom.
+    QImage img = render();
+    const int top = bottom - 72;
+    EXPECT_GT(inkInRect(img, row(1010) + 8, top + 8, row(1010) + 88, top + 40), 20);
+    EXPECT_EQ(inkInRect(img, row(1010) + 8, bottom - 18, row(1010) + 88, bottom - 2), 0);
+
+    std::vector<LayerMenuItem> menu;
+    v->AddContextMenuItems(menu);
+    QStringList words;
+    for (const LayerMenuItem& item : menu.at(0).children.at(2).children)
+        words << item.text;
+    EXPECT_EQ(words, (QStringList{"Bottom", "Center", "Top"}));
+
+    // A dragged rectangle becomes a row with its depth from the left edge.
+    const int rtop = bottom - 150, rbottom = bottom - 102;
+    v->m_ptDown = QPoint(row(1050), rtop);
+    v->OnDragRect(0, row(1050), rtop, row(1050) + 96, rbottom);
+    v->OnLayerDragSelect(0, row(1050) + 96, rbottom);
+    const int id = column_("SELECT MAX(ID) FROM KV_RTF_ANNOTATION").toInt();
+    ASSERT_NE(id, 1);
+    EXPECT_EQ(field(id, "TEXT_Y").toDouble(), 1050);
+    EXPECT_NEAR(field(id, "TEXT_X").toDouble(), 102.0 / 96, 0.011);
+    EXPECT_NEAR(field(id, "TEXT_RIGHT").toDouble(), 1.0, 0.011);
+    EXPECT_NEAR(field(id, "TEXT_BOTTOM").toDouble(), 0.5, 0.011);
+    ASSERT_NE(v->Editor(), nullptr);
+    // Saving takes the depth from the editor's left edge.
+    v->Editor()->move(row(1060), v->Editor()->y());
+    v->EndEditing(true);
+    EXPECT_EQ(field(id, "TEXT_Y").toDouble(), 1060);
+
+    // Aligning the edited box: 211 against the bottom, 213 against the top.
+    v->OnLayerLButtonUp(0, row(1012), top + 20);
+    ASSERT_NE(v->Editor(), nullptr);
+    ASSERT_EQ(v->Editor()->m_id, 1);
+    v->OnCommand(211);
+    EXPECT_EQ(field(1, "BOX_ALIGNMENT"), "l");
+    EXPECT_EQ(field(1, "TEXT_X").toDouble(), 1);
+    v->OnCommand(213);
+    EXPECT_EQ(field(1, "BOX_ALIGNMENT"), "r");
+    EXPECT_NEAR(field(1, "TEXT_X").toDouble(), layerRect.height() / 96.0, 0.011);
+    v->EndEditing(false);
+
+    // The range alignments: "l" puts TEXT_X at the box height, "r" at the layer's top.
+    v->AlignRange(1, 0, 0);
+    EXPECT_NEAR(field(1, "TEXT_X").toDouble(), 0.5, 0.001);
+    v->AlignRange(3, 0, 0);
+    EXPECT_NEAR(field(1, "TEXT_X").toDouble(), bottom / 96.0, 0.011);
+    v->AlignRange(2, 0, 0);
+    EXPECT_NEAR(field(1, "TEXT_X").toDouble(), (layerRect.height() / 2 + 24) / 96.0, 0.011);
+    EXPECT_EQ(field(1, "BOX_ALIGNMENT"), "c");
 }
 
 } // namespace

@@ -15,7 +15,6 @@ using kvtest::TextureFixture;
 
 namespace {
 
-QString fmt(const QString& t) { return t.isNull() ? QStringLiteral("-") : QString::number(t.toDouble(), 'f', 2); }
 
 struct MouseLog {
     explicit MouseLog(int type, double right) : f(type, QStringLiteral("Linear"), 0, right) {
@@ -41,19 +40,7 @@ struct MouseLog {
         pane->OnLButtonUp(0, x, f.y(to));
         pane->m_mouseLeft.FlushPending();
     }
-    std::vector<QString> rows(const QString& sql) {
-        std::vector<QString> out;
-        for (const QStringList& r : f.log.tdb->selectTexts(sql)) {
-            QString line = fmt(r[0]) + "-" + fmt(r[1]);
-            for (int i = 2; i < r.size(); ++i) {
-                bool number = false;
-                const double v = r[i].toDouble(&number);
-                line += ":" + (r[i].isNull() ? QStringLiteral("-") : number ? QString::number(v) : r[i]);
-            }
-            out.push_back(line);
-        }
-        return out;
-    }
+    std::vector<QString> rows(const QString& sql) { return f.rowTexts(sql); }
     TextureFixture f;
     std::unique_ptr<CPaneView> pane;
 };
@@ -175,7 +162,9 @@ TEST(MouseEdit, PorosityTypeMarksAreAddedAndDeleted) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], (QStringList{"intgran", "0.00 0.00 ", "1005.00 1020.00 "}));
     // A type without a symbol is refused with a message.
-    b->m_pSubValue->setText(QStringLiteral("vugy"));
+    auto* types = dynamic_cast<CPorosityTypeBuilderDlg*>(b);
+    ASSERT_NE(types, nullptr);
+    types->SetType(QStringLiteral("vugy"));
     click(1008);
     ASSERT_EQ(m.f.ui->boxes.size(), 1u);
     EXPECT_EQ(m.f.ui->boxes[0].text, QStringLiteral("Symbology not available for the selected accessory."));

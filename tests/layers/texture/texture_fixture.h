@@ -58,6 +58,24 @@ public:
     void openBuilder(int kind, bool matrix) {
         log.doc->SetModelessDialog(new StandInBuilder(matrix), kind, nullptr);
     }
+    // Stored rows as "top-base:col:col...": the first two columns with two
+    // decimals, numbers without trailing zeros, NULL as "-".
+    std::vector<QString> rowTexts(const QString& sql) {
+        auto fixed = [](const QString& t) {
+            return t.isNull() ? QStringLiteral("-") : QString::number(t.toDouble(), 'f', 2);
+        };
+        std::vector<QString> out;
+        for (const QStringList& r : log.tdb->selectTexts(sql)) {
+            QString line = fixed(r[0]) + "-" + fixed(r[1]);
+            for (int i = 2; i < r.size(); ++i) {
+                bool number = false;
+                const double v = r[i].toDouble(&number);
+                line += ":" + (r[i].isNull() ? QStringLiteral("-") : number ? QString::number(v) : r[i]);
+            }
+            out.push_back(line);
+        }
+        return out;
+    }
     static QRgb rgb(kv::ColorRef c) { return qRgb(kv::GetRValue(c), kv::GetGValue(c), kv::GetBValue(c)); }
 };
 

@@ -1,0 +1,254 @@
+// The grain-size layer's rock fills and interbeds, the facies overlay, the
+// class labels of the heading, and the texture layers drawn in horizontal
+// logs (depth along x, the size scale from the bottom edge up).
+#include "layers/texture/category_views.h"
+#include "logview/doc_access.h"
+#include "platform/profile.h"
+#include "texture_fixture.h"
+
+#include <gtest/gtest.h>
+
+using kvtest::TextureFixture;
+
+namespace {
+
+const QRgb kWhite = qRgb(255, 255, 255);
+const QRgb kGrey = qRgb(128, 128, 128);
+const QRgb kEntireHl = qRgb(200, 0, 200);
+const QRgb kSubHl = qRgb(0, 200, 200);
+
+void setGeneral(const char* key, const char* value) {
+    kv::profile().writeString(QStringLiteral("General"), QLatin1String(key), QLatin1String(value));
+}
+
+// Restores the settings a test changed.
+struct GeneralSettings {
+    ~GeneralSettings() {
+        setGeneral("GSF_P", "FALSE");
+        setGeneral("Interbed Line Display", "y");
+    }
+};
+
+CGrainSizeView* grainView(CPaneView& pane) { return dynamic_cast<CGrainSizeView*>(pane.m_layers[0].get()); }
+
+} // namespace
+
+TEST(RockFills, PatternFillTakesTheBedsRockSymbol) {
+    TextureFixture f(13);
+    GeneralSettings keep;
+    setGeneral("GSF_P", "TRUE");
+    f.tile(QStringLiteral("ss rock"), kv::kBlack);
+    f.bed(1002, 1030, QStringLiteral("ss"));
+    f.texture(1002, 1030, 1002, 1030, QStringLiteral("c snd"), QStringLiteral("c snd"));
+    f.bed(1040, 1060, QStringLiteral("sh")); // no symbol: the piece is not drawn
+    f.exec(QStringLiteral("INSERT INTO KV_LITH_GRAIN_SIZE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
+                          "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, SIZE_TO, SCALE_SOURCE, TYPE_IND, "
+                          "PREFIX_CMT) VALUES ('W1', 'GEOLOGIST', 1040, 1060, 'sh', 'whole bed', 1040, 1060, "
+                          "'c snd', 'c snd', 'wentworth', 'G', 'n')"));
+    auto pane = f.pane();
+    const QImage img = f.render(*pane);
+    EXPECT_GT(kvtest::DarkIn(img, 28, f.y(1005), 47, f.y(1027)), 200);
+    EXPECT_EQ(kvtest::DarkIn(img, 28, f.y(1043), 47, f.y(1057)), 0);
+    EXPECT_NE(img.pixel(37, f.y(1050)), kGrey);
+    // The grain-matrix layer never fills with rock symbols.
+    TextureFixture m(50);
+    m.tile(QStringLiteral("ss rock"), kv::kBlack);
+    setGeneral("GSF_P", "TRUE");
+    m.bed(1002, 1030, QStringLiteral("ss"));
+    m.texture(1002, 1030, 1002, 1030, QStringLiteral("c snd"), QStringLiteral("c snd"), {}, true);
+    auto mp = m.pane();
+    EXPECT_EQ(m.render(*mp).pixel(37, m.y(1016)), kGrey);
+}
+
+TEST(RockFills, InterbedsSpanTheSecondaryGrainSizes) {
+    struct Case {
+        const char* name;
+        const char* secFrom; // null: no secondary grain size
+        const char* lineDisplay;
+        bool builder;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"drawn", "m snd", "y", false, true},
+        {"no secondary size", nullptr, "y", false, false},
+        {"switched off", "m snd", "n", false, false},
+        {"builder open", "m snd", "y", true, false},
+    };
+    for (const Case& c : cases) {
+        TextureFixture f(13);
+        GeneralSettings keep;
+        setGeneral("Interbed Line Display", c.lineDisplay);
+        f.tile(QStringLiteral("sh rock"), kv::kBlack);
+        f.tile(QStringLiteral("ss rock"), kv::kBlack);
+        f.bed(1002, 1030, QStringLiteral("ss"), {}, {}, QStringLiteral("IB"));
+        f.texture(1002, 1030, 1002, 1030, QStringLiteral("c snd"), QStringLiteral("c snd"));
+        f.interbed(1002, 1030, QStringLiteral("ss"), QStringLiteral("sh"), 50, 50);
+        if (c.secFrom)
+            f.exec(QStringLiteral("UPDATE KV_LITH_INTERBEDS SET SEC_GRAIN_SIZE_FROM = ?, SEC_GRAIN_SIZE_TO = 'f snd'"),
+                   {QString::fromLatin1(c.secFrom)});
+        if (c.builder)
+            f.openBuilder(kv::texture::kToolGrainSize, false);
+        auto pane = f.pane();
+        const QImage img = f.render(*pane);
+        CGrainSizeView* v = grainView(*pane);
+        ASSERT_NE(v, nullptr);
+        ASSERT_EQ(v->m_drawnInterbeds.size(), c.drawn ? 1u : 0u) << c.name;
+        // Between the finer class's lower bound (f snd: 0.125 mm) and the coarser one's upper bound (m snd: 0.5 mm).
+        if (c.drawn) {
+            EXPECT_EQ(v->m_drawnInterbeds[0].from, 6) << c.name;
+            EXPECT_EQ(v->m_drawnInterbeds[0].to, 25) << c.name;
+        }
+        EXPECT_EQ(kvtest::DarkIn(img, 8, f.y(1003), 23, f.y(1029)) > 0, c.drawn) << c.name;
+    }
+}
+
+TEST(RockFills, FaciesOverlayFillsThePieceFromTheGeologistsBeds) {
+    TextureFixture f(13);
+    f.tile(QStringLiteral("ss rock"), kv::kBlack);
+    f.bed(1002, 1030, QStringLiteral("ss"));
+    f.bed(1040, 1060, QStringLiteral("dol"));
+    auto pane = f.pane();
+    f.render(*pane);
+    CGrainSizeView* v = grainView(*pane);
+    ASSERT_NE(v, nullptr);
+    QImage img(100, 600, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        kv::DC dc(&img);
+        kv::Region piece = kv::Region::rect(kv::Rect(10, f.y(1020), 40, f.y(1050)));
+        v->DrawInterbedOverlay(dc, &piece);
+    }
+    EXPECT_GT(kvtest::DarkIn(img, 12, f.y(1021), 38, f.y(1029)), 100); // the sandstone's part
+    EXPECT_EQ(kvtest::DarkIn(img, 12, f.y(1041), 38, f.y(1049)), 0);   // no symbol for the dolomite
+    EXPECT_EQ(kvtest::DarkIn(img, 45, f.y(1021), 90, f.y(1029)), 0);   // nothing outside the piece
+}
+
+TEST(Headings, CarbonateClassLabelsShowLeftPlusI) {
+    struct Case {
+        bool vertical;
+        double left, right;
+        QStringList labels;
+    };
+    const std::vector<Case> cases = {
+        {true, 0, 4, {"Mudstone", "Wackestone", "Packstone"}},
+        {false, 0, 4, {"Mudstone", "Wackestone", "Packstone"}},
+        {false, 4, 0, {"Packstone", "Wackestone", "Mudstone"}},
+    };
+    for (const Case& c : cases) {
+        TextureFixture f(39, QStringLiteral("ln"), c.left, c.right);
+        f.exec(QStringLiteral("UPDATE KV_LOG_LAYER SET X_GRID_CYCLE = 4"));
+        f.log.doc->m_isVertical = c.vertical;
+        auto pane = c.vertical ? f.pane() : f.pane(600, 100);
+        f.render(*pane);
+        auto* v = dynamic_cast<CCarbonateTextureView*>(pane->m_layers[0].get());
+        ASSERT_NE(v, nullptr);
+        QImage img(600, 600, QImage::Format_RGB32);
+        kv::DC dc(&img);
+        int line = 0;
+        v->DrawHeading(dc, 0, &line);
+        EXPECT_EQ(line, 1);
+        EXPECT_EQ(v->m_headingLabels, c.labels) << c.vertical << " " << c.left;
+    }
+}
+
+TEST(HorizontalLogs, TextureAndGradeLayersDrawAcrossFromTheBottomEdge) {
+    struct Probe {
+        double depth;
+        int fromBottom; // pixels above the layer's bottom edge
+        QRgb expected;
+    };
+    struct Case {
+        const char* name;
+        int type;
+        double right;
+        int builderKind;
+        std::vector<Probe> probes;
+    };
+    // Grain: 0 .. 2 mm over 100 pixels (c snd 25 .. 50, vc snd 50 .. 100).
+    // Carbonate: 0 .. 10 (pkst 20 .. 30, fltst .. rudst 40 .. 60). Grade: 0 .. 50 %, 2 pixels a percent.
+    const std::vector<Case> cases = {
+        {"grain", 13, 2, 0,
+         {{1005, 37, kGrey}, {1005, 15, kWhite}, {1005, 60, kWhite}, {1012, 75, kGrey}, {1012, 37, kWhite},
+          {1017, 37, kGrey}, {1001, 37, kWhite}}},
+        {"grain, builder open", 13, 2, kv::texture::kToolGrainSize, {{1005, 37, kEntireHl}, {1012, 75, kSubHl}}},
+        {"carbonate", 39, 10, 0, {{1005, 25, kGrey}, {1005, 35, kWhite}, {1012, 55, kGrey}, {1012, 25, kWhite}}},
+        {"porosity grade", 14, 50, 0, {{1005, 15, kGrey}, {1005, 25, kWhite}, {1012, 45, kGrey}, {1017, 15, kGrey}}},
+        {"porosity grade, builder open", 14, 50, kv::texture::kToolPorosityGrade,
+         {{1005, 15, kEntireHl}, {1012, 45, kSubHl}}},
+    };
+    for (const Case& c : cases) {
+        TextureFixture f(c.type, QStringLiteral("Linear"), 0, c.right);
+        f.log.doc->m_isVertical = false;
+        if (c.builderKind)
+            f.exec(QStringLiteral("UPDATE KV_LOG_LAYER SET FG_COLOR = 5"));
+        f.bed(1002, 1030, QStringLiteral("ss"));
+        if (c.type == 14) {
+            const QString insert = QStringLiteral(
+                "INSERT INTO KV_LITH_CATEGORY_SUBINTERVAL_1 (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
+                "BEDDING_TYPE, CATEGORY, SUB_TOP_DEPTH, SUB_BASE_DEPTH, TOTAL_FROM) "
+                "VALUES ('W1', 'GEOLOGIST', 1002, 1030, 'ss', 'whole bed', 'por', ?, ?, ?)");
+            f.exec(insert, {1002.0, 1030.0, 10.0});
+            f.exec(insert, {1010.0, 1015.0, 25.0});
+        } else {
+            const bool carb = c.type == 39;
+            f.texture(1002, 1030, 1002, 1030, carb ? QStringLiteral("pkst") : QStringLiteral("c snd"), {}, {}, false, carb);
+            f.texture(1002, 1030, 1010, 1015, carb ? QStringLiteral("rudst") : QStringLiteral("vc snd"),
+                      carb ? QStringLiteral("fltst") : QString(), {}, false, carb);
+        }
+        if (c.builderKind)
+            f.openBuilder(c.builderKind, false);
+        auto pane = f.pane(600, 100);
+        const QImage img = f.render(*pane);
+        CLayerView& v = *pane->m_layers[0];
+        const int bottom = v.m_rcLayer.bottom;
+        for (const Probe& p : c.probes)
+            EXPECT_EQ(img.pixel(v.DepthToPixel(p.depth), bottom - p.fromBottom), p.expected)
+                << c.name << ": depth " << p.depth << " up " << p.fromBottom;
+    }
+}
+
+TEST(PorosityGradeBars, SoftBarsSquareTheirZeroEndAndStrokeTheValueEnd) {
+    struct Case {
+        int edge;
+        QRgb zeroCorner, valueCorner, stroke;
+    };
+    const kv::ColorRef black = kv::kBlack;
+    const QRgb dark = qRgb(kv::GetRValue(black), kv::GetGValue(black), kv::GetBValue(black));
+    const Case cases[] = {{1, kGrey, kWhite, dark}, {0, kGrey, kGrey, kGrey}};
+    for (const Case& c : cases) {
+        TextureFixture f(14, QStringLiteral("Linear"), 0, 50); // 2 pixels a percent
+        kv::profile().writeInt(QStringLiteral("General"), QStringLiteral("Por Grade EDGE TYPE"), c.edge);
+        f.exec(QStringLiteral("UPDATE KV_LOG_LAYER SET X_INC_CYCLE = 25"));
+        f.bed(1002, 1030, QStringLiteral("ss"));
+        f.exec(QStringLiteral("INSERT INTO KV_LITH_CATEGORY_SUBINTERVAL_1 (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                              "MAJOR_ROCK_TYPE, BEDDING_TYPE, CATEGORY, SUB_TOP_DEPTH, SUB_BASE_DEPTH, TOTAL_FROM) "
+                              "VALUES ('W1', 'GEOLOGIST', 1002, 1030, 'ss', 'whole bed', 'por', 1002, 1030, 40)"));
+        auto pane = f.pane();
+        const QImage img = f.render(*pane);
+        // The bar runs from the layer's left edge (0 %) to 80 pixels (40 %).
+        EXPECT_EQ(img.pixel(2, f.y(1002) + 1), c.zeroCorner) << c.edge;
+        EXPECT_EQ(img.pixel(77, f.y(1002) + 2), c.valueCorner) << c.edge;
+        EXPECT_EQ(img.pixel(78, f.y(1016)), c.stroke) << c.edge;
+        EXPECT_EQ(img.pixel(40, f.y(1016)), kGrey) << c.edge;
+    }
+    kv::profile().writeInt(QStringLiteral("General"), QStringLiteral("Por Grade EDGE TYPE"), 0);
+}
+
+TEST(GrainSizeReadOuts, ClassUnderThePointerAndBaseContacts) {
+    TextureFixture f(13);
+    f.bed(1002, 1030, QStringLiteral("ss"), {}, QStringLiteral("sharp"));
+    f.bed(1030, 1040, QStringLiteral("ss"));
+    auto pane = f.pane();
+    f.render(*pane);
+    CGrainSizeView* v = grainView(*pane);
+    ASSERT_NE(v, nullptr);
+    // Only while the builder is open: the Wentworth class at 37 pixels (0.74 mm).
+    kv::logview::docx::UpdateCursorDepth(f.log.doc.get(), f.y(1010));
+    EXPECT_EQ(v->GetValueText(37), QString());
+    f.openBuilder(kv::texture::kToolGrainSize, false);
+    EXPECT_EQ(v->GetValueText(37), QStringLiteral("c snd"));
+    // A base contact is recorded at the first bed's base only.
+    EXPECT_TRUE(v->HasBaseContactAt(1030));
+    EXPECT_FALSE(v->HasBaseContactAt(1040));
+    EXPECT_FALSE(v->HasBaseContactAt(1020));
+}
