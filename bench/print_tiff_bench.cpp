@@ -1,9 +1,12 @@
 // Print to TIFF and to PDF of a 3,000 m log of five tracks: time and peak
 // memory. The tracks draw a curve and depth lines for the band or page they
 // are given, as the panes do; the image is written in bands, never whole.
+#include "bench_log.h"
 #include "bench_memory.h"
 #include "print/log_print_job.h"
+#include "print/pane_print.h"
 #include "print/tiff_image.h"
+#include "print/tiff_print_dlg.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -103,15 +106,20 @@ public:
     }
 };
 
+// A letter-size PDF at 300 dpi.
+void SetUpPdf(QPrinter& printer, const QString& path) {
+    printer.setResolution(300);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+}
+
 void BM_PrintToPdf(benchmark::State& state) {
     QTemporaryDir dir;
     int pages = 0;
     for (auto _ : state) {
         QPrinter printer(QPrinter::PrinterResolution);
-        printer.setResolution(300);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath("log.pdf"));
-        printer.setPageSize(QPageSize(QPageSize::Letter));
+        SetUpPdf(printer, dir.filePath("log.pdf"));
         BenchHost host;
         host.extent = printer.height();
         host.ppm = 300 / 0.0254 / 240;
@@ -130,11 +138,92 @@ void BM_PrintToPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same through the log's own panes: five 2-inch tracks, each with a
+// depth layer, over a 3,000 m log of the scratch database.
+struct PaneLog {
+    kvbench::BenchLog log;
+    std::vector<std::unique_ptr<CPaneView>> panes;
+    std::vector<CPaneView*> raw;
+    // A data source name of its own for each run (one connection a name).
+    explicit PaneLog(const QString& dsn) : log(dsn, 100, 100, 2.0) {
+        for (int t = 2; t <= kTracks; ++t)
+            log.db.execute(QStringLiteral("INSERT INTO KV_LOG_TRACK (PRJ_ID, LOG_CONFIG_ID, ID, SEQ_NO, WIDTH, DISPLAY) "
+                                          "VALUES ('BENCH', 'C1', ?, ?, 2, 'Y')"),
+                           {QStringLiteral("T%1").arg(t), t});
+        for (int t = 1; t <= kTracks; ++t)
+            log.db.execute(QStringLiteral("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, "
+                                          "SEQ_NO, DISPLAY) VALUES ('BENCH', 'C1', ?, ?, 4, 1, 'Y')"),
+                           {QStringLiteral("T%1").arg(t), QStringLiteral("D%1").arg(t)});
+        log.OpenDocument(240, 10);
+        log.doc->m_pConfigSet->m_WORKSPACE_WIDTH.SetText(QString::number(2 * kTracks));
+        for (int t = 1; t <= kTracks; ++t) {
+            CLogTrackSet track(&log.db);
+            track.m_filter = QStringLiteral("ID = 'T%1'").arg(t);
+            track.Open();
+            CLogLayerSet rows(&log.db);
+            rows.m_filter = QStringLiteral("TRACK_ID = 'T%1'").arg(t);
+            rows.Open();
+            auto pane = std::make_unique<CPaneView>();
+            pane->SetLogDocument(log.doc.get());
+            pane->CreateLayerViews(track, rows, t - 1, 0.0, 0);
+            pane->m_nColumn = t - 1;
+            pane->m_bShowWarnings = false;
+            raw.push_back(pane.get());
+            panes.push_back(std::move(pane));
+        }
+    }
+};
+
+void BM_PrintPanesToTiff(benchmark::State& state) {
+    PaneLog p(QStringLiteral("print_bench_tiff_%1").arg(state.range(0)));
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        CPrintToBMPDlg dlg;
+        dlg.m_strPrintSection = QStringLiteral("User-defined Interval");
+        dlg.m_dFrom = 0;
+        dlg.m_dTo = kLogLength;
+        dlg.m_strScale = QString::number(state.range(0));
+        dlg.m_bHeader = 1;
+        dlg.m_dMargin = 0.1;
+        CPrintDocState restore(*p.log.doc);
+        CTiffImageJob job;
+        BuildTiffImage(*p.log.doc, p.raw, dlg, job);
+        if (!job.Write(dir.filePath("log.tif"), nullptr))
+            state.SkipWithError("the TIFF was not written");
+        state.counters["rows"] = job.m_nHeight;
+    }
+    state.counters["peak_MiB"] = kvbench::PeakMiB();
+}
+BENCHMARK(BM_PrintPanesToTiff)->Arg(240)->Arg(48)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PrintPanesToPdf(benchmark::State& state) {
+    PaneLog p(QStringLiteral("print_bench_pdf"));
+    QTemporaryDir dir;
+    int pages = 0;
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::PrinterResolution);
+        SetUpPdf(printer, dir.filePath("log.pdf"));
+        CLogPrintOptions o;
+        o.m_bPrintLog = true;
+        o.m_nLogScale = 240;
+        o.m_dIntervalBase = kLogLength;
+        o.m_nSection = o.FirstSection();
+        CPrinterPageSink sink(printer);
+        QString error;
+        if (!PrintLogPages(*p.log.doc, p.raw, o, sink, nullptr, &error))
+            state.SkipWithError("the PDF was not written");
+        pages = int(sink.Height() > 0 ? std::ceil(kLogLength / (sink.Height() / (300 / 0.0254 / 240))) : 0);
+    }
+    state.counters["pages"] = pages;
+    state.counters["peak_MiB"] = kvbench::PeakMiB();
+}
+BENCHMARK(BM_PrintPanesToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv); // the panes are widgets
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

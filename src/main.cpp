@@ -42,6 +42,8 @@
 #include "descriptions/install.h"
 #include "layers/graphics/install.h"
 #include "layers/oilshow/install.h"
+#include "print/pane_print.h"
+#include "print/print_sections_dlg.h"
 #include <QTimer>
 
 #include <cstdio>
@@ -145,6 +147,8 @@ int main(int argc, char** argv) {
     InstallDescriptionDialogs();
     InstallGraphicsLayers();
     InstallOilShowLayers();
+    InstallPrintDialogs();
+    InstallPrintCommands();
     // Until the main frame exists, status texts go to stderr.
     const bool unattended = exitAfter >= 0;
     app.m_fnMainFrameCreated = [seam, &app, unattended](CMainFrame* frame) {

@@ -37,6 +37,7 @@ std::function<bool(CPaneView&)> CPaneView::s_layerOrganizer;
 std::function<bool(CPaneView&, bool*)> CPaneView::s_trackDialog;
 std::function<bool(CPaneView&, int)> CPaneView::s_layerSheet;
 std::function<void(CPaneView&, CPaneView::FrameCommand, QPoint)> CPaneView::s_frameCommand;
+std::function<bool(CPaneView&, int)> CPaneView::s_printCommand;
 std::function<void()> CPaneView::s_defaultHelp;
 
 namespace {
@@ -883,6 +884,11 @@ bool CPaneView::OnPaneCommand(int id) {
         return true;
     case 10338: // "&Metafile Options": the document runs it and reloads
         return m_pDoc && m_pDoc->dispatchCommand(id);
+    case 57607: // "&Print Log..."
+    case 10450: // "Print to TIFF"
+        if (s_printCommand)
+            return s_printCommand(*this, id);
+        break;
     default:
         break;
     }

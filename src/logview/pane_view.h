@@ -103,6 +103,8 @@ public:
     static std::function<bool(CPaneView&)> s_layerOrganizer;
     static std::function<bool(CPaneView&, bool* tracksChanged)> s_trackDialog;
     static std::function<bool(CPaneView&, int startPage)> s_layerSheet;
+    // "Print Log" (57607) and "Print to TIFF" (10450), installed by the printing.
+    static std::function<bool(CPaneView&, int id)> s_printCommand;
 
     enum class FrameCommand { LogConfiguration, SystemOptions, LinksAtPoint };
     void RequestFrameCommand(FrameCommand command, QPoint panePoint);

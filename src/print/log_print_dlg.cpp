@@ -1,6 +1,8 @@
 #include "print/log_print_dlg.h"
 
+#include "app/kelvane_doc.h"
 #include "platform/ini_file.h"
+#include "platform/interaction.h"
 #include "platform/profile.h"
 #include "print/print_templates.h"
 
@@ -18,7 +20,342 @@ const char* const kViewKeys[5] = {"m_bTopDownView", "m_bPerspectiveView", "m_bAz
 QString exactPaper(const QString& paper) {
     return CExtLogPrintDlg::Papers().contains(paper) ? paper : QStringLiteral("letter portrait");
 }
+
+kv::DialogTemplate PrintLogTemplate() {
+    using D = CExtLogPrintDlg;
+    using kv::Ctl;
+    namespace cs = kv::cs;
+    std::vector<kv::ControlEntry> c;
+    auto label = [&](const char* text, int x, int y, int w = 60) {
+        c.push_back({-1, Ctl::Static, QString::fromLatin1(text), x, y + 2, w, 10});
+    };
+    auto check = [&](int id, const char* text, int x, int y, int w = 110, unsigned style = 0) {
+        c.push_back({id, Ctl::CheckBox, QString::fromLatin1(text), x, y, w, 10, style});
+    };
+    // Title page.
+    c.push_back({-1, Ctl::GroupBox, QStringLiteral("Title Page"), 4, 4, 230, 150});
+    label("Paper:", 8, 14, 30);
+    c.push_back({D::IdPaper, Ctl::ComboBox, {}, 40, 14, 120, 80, cs::DropList});
+    check(D::IdTitlePage, "Strip Log Title Page", 8, 30);
+    check(D::IdCoreTitle, "Core Log Title Page", 120, 30);
+    check(D::IdCoreTitle2, "Core Log Title Page Alt", 8, 42);
+    check(D::IdBoreHoleTitle, "Bore Hole Log Title Page", 120, 42);
+    check(D::IdAerUwi, "AER UWI Format", 8, 54);
+    check(D::IdCustomTitle, "Custom Title Page", 120, 54, 110, cs::Hidden);
+    check(D::IdLogo, "Logo", 8, 68, 40);
+    c.push_back({D::IdLogoFile, Ctl::ComboBox, {}, 50, 66, 120, 80, cs::DropList});
+    label("Remarks:", 8, 82, 40);
+    c.push_back({D::IdComment1, Ctl::Edit, {}, 50, 82, 180, 12});
+    c.push_back({D::IdComment2, Ctl::Edit, {}, 50, 96, 180, 12});
+    check(D::IdLocationMap, "Location Map", 8, 112, 60);
+    c.push_back({D::IdLocationMapFile, Ctl::Edit, {}, 70, 110, 140, 12, cs::ReadOnly});
+    c.push_back({D::IdLocationMapBrowse, Ctl::PushButton, QStringLiteral("..."), 212, 110, 18, 12});
+    check(D::IdPlanView, "Plan View", 8, 128, 54);
+    check(D::IdUserView, "User Defined", 64, 128, 60);
+    check(D::IdAzimuthView, "Azimuth View", 126, 128, 60);
+    check(D::IdCrossSection, "Cross Section", 8, 140, 60);
+    check(D::IdMultiView, "Multi Views", 64, 140, 60);
+    // Legend.
+    check(D::IdLegend, "Legend", 8, 160, 50);
+    check(D::IdDynamicLegend, "Use Dynamic Legend", 64, 160);
+    // Log.
+    c.push_back({-1, Ctl::GroupBox, QStringLiteral("Log"), 240, 4, 220, 150});
+    label("Scale 1:", 244, 14, 30);
+    c.push_back({D::IdLogScale, Ctl::ComboBox, {}, 276, 14, 60, 80});
+    check(D::IdLogHeader, "Header", 344, 14, 50);
+    check(D::IdLogFooter, "Footer", 400, 14, 50);
+    check(D::IdCoreAccessories, "Core Accessories", 244, 30, 80);
+    c.push_back({D::IdSection, Ctl::ListBox, {}, 244, 44, 212, 50});
+    label("From", 244, 98, 20);
+    c.push_back({D::IdFrom, Ctl::Edit, {}, 266, 98, 60, 12});
+    label("To", 332, 98, 14);
+    c.push_back({D::IdTo, Ctl::Edit, {}, 348, 98, 60, 12});
+    label("Interval per Page", 244, 114, 70);
+    c.push_back({D::IdIntervalPerPage, Ctl::Edit, {}, 316, 114, 60, 12, cs::ReadOnly});
+    c.push_back({D::IdLogWidth, Ctl::Static, {}, 244, 130, 120, 10});
+    // Cores.
+    c.push_back({-1, Ctl::GroupBox, QStringLiteral("Cores"), 240, 158, 220, 96});
+    label("Scale 1:", 244, 168, 30);
+    c.push_back({D::IdCoreScale, Ctl::ComboBox, {}, 276, 168, 60, 80});
+    check(D::IdCoreHeader, "Header", 344, 168, 50);
+    check(D::IdCoreFooter, "Footer", 400, 168, 50);
+    c.push_back({D::IdCores, Ctl::ListBox, {}, 244, 184, 212, 66, cs::MultiSel});
+    // Pages and method.
+    check(D::IdFormationTops, "Formation Tops", 8, 176, 80);
+    check(D::IdBlankFirst, "Blank First Page", 8, 188, 80);
+    check(D::IdOverlap, "Page Overlap", 8, 200, 80);
+    label("Page Margin", 100, 176, 44);
+    c.push_back({D::IdMargin, Ctl::Edit, {}, 146, 176, 40, 12});
+    c.push_back({-1, Ctl::GroupBox, QStringLiteral("Print Method"), 4, 214, 110, 40});
+    c.push_back({D::IdMethodDefault, Ctl::RadioButton, QStringLiteral("Default"), 8, 224, 50, 10, cs::Group});
+    c.push_back({D::IdMethodPixel, Ctl::RadioButton, QStringLiteral("Pixel Matching"), 8, 236, 60, 10,
+                 cs::Hidden | cs::Disabled});
+    c.push_back({D::IdMethodMeta, Ctl::RadioButton, QStringLiteral("Meta File"), 60, 224, 50, 10});
+    c.push_back({-1, Ctl::GroupBox, QStringLiteral("Color"), 120, 214, 114, 40});
+    c.push_back({D::IdColorAuto, Ctl::RadioButton, QStringLiteral("Auto"), 124, 224, 34, 10, cs::Group});
+    c.push_back({D::IdColorColor, Ctl::RadioButton, QStringLiteral("Color"), 160, 224, 34, 10});
+    c.push_back({D::IdColorMono, Ctl::RadioButton, QStringLiteral("Mono"), 196, 224, 34, 10});
+    label("Printer:", 4, 262, 30);
+    c.push_back({D::IdPrinterName, Ctl::Static, {}, 36, 262, 150, 10});
+    label("Quality", 190, 262, 30);
+    c.push_back({D::IdQuality, Ctl::ComboBox, {}, 222, 260, 60, 60, cs::DropList});
+    c.push_back({D::IdPrinterSetup, Ctl::PushButton, QStringLiteral("Printer &Setup..."), 290, 258, 60, 14});
+    c.push_back({kv::IdOk, Ctl::PushButton, QStringLiteral("Print"), 356, 258, 50, 14, cs::Default});
+    c.push_back({kv::IdCancel, Ctl::PushButton, QStringLiteral("Exit"), 410, 258, 50, 14});
+    return {D::IDD, QStringLiteral("Print Log"), 464, 278, c};
+}
+
 } // namespace
+
+CExtLogPrintDlg::CExtLogPrintDlg(QWidget* parent) : kv::Dialog(PrintLogTemplate(), parent) {}
+
+CExtLogPrintDlg::~CExtLogPrintDlg() = default;
+
+void CExtLogPrintDlg::SetDocument(CKelvaneDoc* doc) {
+    if (!doc)
+        return;
+    m_pDatabase = doc->GetDatabase();
+    m_strUwi = doc->GetPrimaryUwi();
+    m_strUnits = doc->m_units.isEmpty() ? QStringLiteral("M") : doc->m_units;
+    m_bVertical = doc->IsVerticalLog();
+    m_nDepthMode = doc->GetDepthMode();
+    const QString uwi = m_strUwi;
+    m_toView = [doc, uwi](double md) { return doc->MdToViewDepth(uwi, md, 0); };
+}
+
+bool CExtLogPrintDlg::onInitDialog() {
+    kv::Dialog::onInitDialog();
+    if (m_strUnits.isEmpty())
+        m_strUnits = QStringLiteral("M");
+    for (const QString& p : Papers())
+        addString(IdPaper, p);
+    const kv::print::CoreLines cores = kv::print::ReadCoreLines(m_pDatabase, m_strUwi, m_toView);
+    m_coreLines = cores.lines;
+    m_coreIds = cores.ids;
+    for (const QString& line : m_coreLines)
+        addString(IdCores, line);
+    m_strPaper = kv::print::PaperFromPrinter(m_printer);
+    if (m_strHomeDir.isEmpty())
+        m_strHomeDir = kv::print::HomeDirectory();
+    m_logoFiles = kv::print::LogoFiles(m_strHomeDir);
+    for (const QString& f : m_logoFiles)
+        addString(IdLogoFile, f);
+    const kv::print::SectionDepths s = kv::print::ReadSections(m_pDatabase, m_strUwi, m_bVertical, m_toView);
+    m_dTodayTop = s.todayTop, m_dTodayBase = s.todayBase, m_dWellTop = s.wellTop, m_dWellBase = s.wellBase;
+    m_dLithTop = s.lithTop, m_dLithBase = s.lithBase;
+    for (const QString& line : SectionLines())
+        addString(IdSection, line);
+    for (const QString& scale : ScaleList(m_bMetricStyle)) {
+        addString(IdCoreScale, scale);
+        addString(IdLogScale, scale);
+    }
+    if (!m_strPrintQuality.isEmpty())
+        addString(IdQuality, m_strPrintQuality);
+    setCurSel(IdQuality, 0);
+    LoadSettings();
+    m_bLoading = true;
+    updateData(false);
+    NormaliseScaleCombo(IdLogScale);
+    NormaliseScaleCombo(IdCoreScale);
+    m_bLoading = false;
+    ShowIntervalPerPage();
+    setItemText(IdPrinterName, m_strPrinterName);
+    setItemText(IdLogWidth, QStringLiteral("Log Width: ") + QString::asprintf("%.2f", m_dLogWidth) + QStringLiteral(" \""));
+    setWindowTitle(kv::print::ViewModeCaption(m_nDepthMode));
+    if (!m_bVertical) {
+        OnHorizontalLog();
+        setCheck(IdCoreTitle, 0);
+        setCheck(IdCoreTitle2, 0);
+        for (int id : {int(IdCoreTitle), int(IdCoreTitle2), int(IdCoreScale), int(IdCoreHeader), int(IdCoreFooter),
+                       int(IdCores)})
+            enableItem(id, false);
+    }
+    return true;
+}
+
+void CExtLogPrintDlg::doDataExchange(kv::DataExchange& dx) {
+    auto box = [&](int id, bool& value) {
+        int v = value ? 1 : 0;
+        dx.check(id, v);
+        value = v != 0;
+    };
+    if (dx.loading()) {
+        setCurSel(IdPaper, Papers().indexOf(m_strPaper));
+        setCurSel(IdLogoFile, m_logoFiles.indexOf(m_strLogoFile));
+        setCurSel(IdSection, SectionLines().indexOf(m_strPrintSection));
+        for (int i = 0; i < count(IdCores); ++i)
+            setSel(IdCores, i, m_selectedCores.contains(i));
+    } else {
+        const int paper = curSel(IdPaper);
+        if (paper >= 0)
+            m_strPaper = Papers()[paper];
+        const int logo = curSel(IdLogoFile);
+        m_strLogoFile = logo >= 0 ? stringAt(IdLogoFile, logo) : QString();
+        const int section = curSel(IdSection);
+        if (section >= 0)
+            m_strPrintSection = stringAt(IdSection, section);
+        m_selectedCores.clear();
+        for (int i : selectedIndexes(IdCores))
+            m_selectedCores << i;
+    }
+    box(IdTitlePage, m_bTitlePage);
+    box(IdCoreTitle, m_bCoreTitle);
+    box(IdCoreTitle2, m_bCoreTitle2);
+    box(IdBoreHoleTitle, m_bBoreHoleTitle);
+    box(IdAerUwi, m_bAerUwi);
+    dx.check(IdCustomTitle, m_bCustomTitle);
+    box(IdLogo, m_bLogo);
+    dx.text(IdComment1, m_strComment1);
+    dx.text(IdComment2, m_strComment2);
+    box(IdLocationMap, m_bLocationMap);
+    dx.text(IdLocationMapFile, m_strLocationMapFile);
+    const int views[5] = {IdPlanView, IdUserView, IdAzimuthView, IdCrossSection, IdMultiView};
+    for (int v = 0; v < 5; ++v)
+        box(views[v], m_bViews[size_t(v)]);
+    box(IdLegend, m_bLegend);
+    box(IdDynamicLegend, m_bDynamicLegend);
+    dx.comboText(IdLogScale, m_strLogScale);
+    box(IdLogHeader, m_bLogHeader);
+    box(IdLogFooter, m_bLogFooter);
+    box(IdCoreAccessories, m_bCoreAccessories);
+    dx.text(IdFrom, m_dIntervalFrom);
+    dx.text(IdTo, m_dIntervalTo);
+    dx.comboText(IdCoreScale, m_strCoreScale);
+    box(IdCoreHeader, m_bCoreHeader);
+    box(IdCoreFooter, m_bCoreFooter);
+    box(IdFormationTops, m_bFormationTops);
+    box(IdBlankFirst, m_bBlankFirstPage);
+    box(IdOverlap, m_bPageOverlap);
+    dx.text(IdMargin, m_dPageMargin);
+    dx.minMax(m_dPageMargin, 0.0, 1.0);
+    dx.radio(IdMethodDefault, m_nPrintMethod);
+    dx.radio(IdColorAuto, m_nColorOption);
+}
+
+void CExtLogPrintDlg::NormaliseScaleCombo(int id) {
+    const QString text = NormaliseScale(itemText(id));
+    if (text.trimmed().isEmpty())
+        return;
+    int found = -1;
+    for (int i = 0; i < count(id) && found < 0; ++i)
+        if (stringAt(id, i).compare(text, Qt::CaseInsensitive) == 0)
+            found = i;
+    if (found < 0)
+        found = addString(id, text);
+    setCurSel(id, found);
+    (id == IdLogScale ? m_strLogScale : m_strCoreScale) = text;
+}
+
+void CExtLogPrintDlg::ShowIntervalPerPage() {
+    const int ratio = ScaleRatio(itemText(IdLogScale), m_bMetricStyle);
+    if (itemText(IdLogScale).trimmed().isEmpty() || ratio <= 0) {
+        setItemText(IdIntervalPerPage, QString());
+        return;
+    }
+    double interval = kv::print::PaperExtentMetres(m_printer, m_bVertical) * ratio;
+    if (m_strUnits != u"M" && !m_bMetricStyle)
+        interval *= 3.2808333;
+    setItemText(IdIntervalPerPage, QString::asprintf("%.2f", interval));
+}
+
+void CExtLogPrintDlg::EnableControls() {}
+
+bool CExtLogPrintDlg::onCommand(int id, kv::Notify code) {
+    if (m_bLoading)
+        return kv::Dialog::onCommand(id, code);
+    if (code == kv::Notify::EditChange && (id == IdFrom || id == IdTo)) {
+        setCurSel(IdSection, SectionLines().indexOf(QStringLiteral("User-defined Interval")));
+        return true;
+    }
+    if (code == kv::Notify::KillFocus && (id == IdLogScale || id == IdCoreScale)) {
+        NormaliseScaleCombo(id);
+        return true;
+    }
+    if (code == kv::Notify::SelChange && id == IdLogScale) {
+        ShowIntervalPerPage();
+        return true;
+    }
+    if (code == kv::Notify::SelChange && id == IdSection) {
+        updateData(true);
+        const int sel = curSel(IdSection);
+        const QString line = sel >= 0 ? stringAt(IdSection, sel) : QString();
+        if (line.contains(u"Lithology Section") || line.contains(u"Today Section") || line.contains(u"Well Section")) {
+            PickSection(line);
+            m_bLoading = true;
+            updateData(false);
+            m_bLoading = false;
+        }
+        setFocusTo(IdFrom);
+        return true;
+    }
+    if (code != kv::Notify::Clicked)
+        return kv::Dialog::onCommand(id, code);
+    switch (id) {
+    case IdTitlePage:
+    case IdCoreTitle:
+    case IdCoreTitle2:
+    case IdBoreHoleTitle: {
+        updateData(true);
+        const int which = id == IdTitlePage ? 0 : id == IdCoreTitle ? 1 : id == IdCoreTitle2 ? 2 : 3;
+        if (checkState(id))
+            CheckTitle(which);
+        updateData(false);
+        return true;
+    }
+    case IdLegend:
+    case IdDynamicLegend:
+        updateData(true);
+        if (checkState(id))
+            CheckLegend(id == IdDynamicLegend);
+        updateData(false);
+        return true;
+    case IdLocationMapBrowse: {
+        const QString path = kv::print::ChooseLocationMapBitmap();
+        if (!path.isEmpty()) {
+            m_strLocationMapFile = path;
+            setItemText(IdLocationMapFile, path);
+        }
+        return true;
+    }
+    case IdPrinterSetup:
+        if (m_fnPrinterSetup && m_fnPrinterSetup(*this)) {
+            setItemText(IdPrinterName, m_strPrinterName);
+            resetContent(IdQuality);
+            addString(IdQuality, m_strPrintQuality);
+            setCurSel(IdQuality, 0);
+            ShowIntervalPerPage();
+        }
+        return true;
+    default:
+        return kv::Dialog::onCommand(id, code);
+    }
+}
+
+void CExtLogPrintDlg::onOK() {
+    if (!updateData(true))
+        return;
+    QString why;
+    if (!Validate(&why)) {
+        kv::ui().messageBox(why, QString(), kv::mb::Ok | kv::mb::IconWarning);
+        return;
+    }
+    auto options = std::make_unique<CLogPrintOptions>();
+    if (!Build(*options)) {
+        kv::ui().messageBox(QStringLiteral("User Data is NULL, "), QString(), kv::mb::Ok | kv::mb::IconError);
+        return;
+    }
+    m_pOptions = std::move(options);
+    SaveSettings(m_pPrinterStore);
+    endDialog(kv::IdOk);
+}
+
+void CExtLogPrintDlg::onCancel() {
+    if (kv::ui().messageBox(QStringLiteral("Do you want to save your print setup?"), QStringLiteral("Print Options"),
+                            kv::mb::YesNo) == kv::IdYes &&
+        updateData(true))
+        SaveSettings(m_pPrinterStore);
+    endDialog(kv::IdCancel);
+}
 
 const QStringList& CExtLogPrintDlg::Papers() {
     static const QStringList papers = {QStringLiteral("letter portrait"),  QStringLiteral("letter landscape"),
@@ -28,26 +365,12 @@ const QStringList& CExtLogPrintDlg::Papers() {
 }
 
 QStringList CExtLogPrintDlg::SectionLines() const {
-    auto line = [](const char* name, double a, double b) {
-        return QString::asprintf("%s (%.2lf to %.2lf)", name, a, b);
-    };
-    return {QStringLiteral("None"), QStringLiteral("User-defined Interval"),
-            line("Today Section", m_dTodayTop, m_dTodayBase), line("Well Section", m_dWellTop, m_dWellBase),
-            line("Lithology Section", m_dLithTop, m_dLithBase)};
+    return kv::print::SectionLineTexts(
+        {m_dTodayTop, m_dTodayBase, m_dWellTop, m_dWellBase, m_dLithTop, m_dLithBase});
 }
 
 QStringList CExtLogPrintDlg::ScaleList(bool metricStyle) const {
-    const char* const ratios[] = {"1",   "5",   "10",  "15",  "20",  "48",  "96",   "120",  "160", "180",
-                                  "200", "240", "360", "480", "500", "600", "1200", "2400", "5000"};
-    const char* const inches[] = {"0.25", "0.5", "1", "2", "5", "10", "15", "20", "25", "30", "40", "50"};
-    QStringList out;
-    if (m_strUnits == u"M" || metricStyle)
-        for (const char* r : ratios)
-            out << QString::fromLatin1(r) + u' ';
-    else
-        for (const char* r : inches)
-            out << QString::fromLatin1(r) + u' ';
-    return out;
+    return kv::print::ScaleTexts(m_strUnits == u"M" || metricStyle);
 }
 
 QString CExtLogPrintDlg::NormaliseScale(const QString& text) { return text.trimmed() + u' '; }

@@ -3,16 +3,68 @@
 // Settings", the rules between its choices and the options record it
 // builds on "Print". The dialog's window binds its controls to these
 // values; everything that decides what prints lives here.
+#include "platform/dialog.h"
 #include "print/log_print_options.h"
+#include "print/print_choices.h"
 #include "print/printer_settings.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <functional>
+#include <memory>
+#include <optional>
 
-class CExtLogPrintDlg {
+class CDynaDatabase;
+class CKelvaneDoc;
+
+class CExtLogPrintDlg : public kv::Dialog {
 public:
+    enum : int {
+        IDD = 10440, IdPaper = 1838, IdTitlePage = 1773, IdCoreTitle = 10963, IdCoreTitle2 = 10966,
+        IdBoreHoleTitle = 10964, IdAerUwi = 1775, IdLogo = 10396, IdLogoFile = 1840, IdComment1 = 1763,
+        IdComment2 = 1764, IdLocationMap = 11195, IdLocationMapFile = 11197, IdLocationMapBrowse = 11196,
+        IdPlanView = 11194, IdUserView = 1267, IdAzimuthView = 1268, IdCrossSection = 1269, IdMultiView = 1270,
+        IdLegend = 1774, IdDynamicLegend = 10882, IdLogScale = 1172, IdLogHeader = 1767, IdLogFooter = 1769,
+        IdCoreAccessories = 10591, IdSection = 10574, IdFrom = 1760, IdTo = 1761, IdCoreScale = 5062,
+        IdCoreHeader = 1768, IdCoreFooter = 1770, IdCores = 1765, IdFormationTops = 1762, IdBlankFirst = 10615,
+        IdOverlap = 10474, IdMargin = 10608, IdMethodDefault = 10488, IdMethodPixel = 10490, IdMethodMeta = 10491,
+        IdColorAuto = 10487, IdColorColor = 1311, IdColorMono = 10489, IdQuality = 10636, IdCustomTitle = 11310,
+        IdIntervalPerPage = 10616, IdPrinterName = 10841, IdLogWidth = 10772, IdPrinterSetup = 1026
+    };
+    explicit CExtLogPrintDlg(QWidget* parent = nullptr);
+    ~CExtLogPrintDlg() override;
+
+    // The open log: its database, UWI, units, orientation, depth mode and
+    // depth conversion (the caller may set these one by one instead).
+    void SetDocument(CKelvaneDoc* doc);
+    CDynaDatabase* m_pDatabase = nullptr;
+    kv::print::DepthToView m_toView;
+    int m_nDepthMode = 2;
+    double m_dLogWidth = 0; // inches
+    bool m_bMetricStyle = false;
+    std::optional<kv::PrinterSelection> m_printer; // the application's current printer
+    QString m_strPrinterName = QStringLiteral("printer not set...");
+    QString m_strPrintQuality;
+    CPrinterSettings* m_pPrinterStore = nullptr; // saved with the settings
+    // "Printer &Setup...": true when a printer was chosen (it updates the
+    // name, the quality and the printer above).
+    std::function<bool(CExtLogPrintDlg&)> m_fnPrinterSetup;
+    // What "Print" built (the caller takes it).
+    std::unique_ptr<CLogPrintOptions> m_pOptions;
+
+    bool onInitDialog() override;
+    void doDataExchange(kv::DataExchange& dx) override;
+    bool onCommand(int id, kv::Notify code) override;
+    void onOK() override;
+    void onCancel() override;
+    // Shows the interval one page holds at the chosen log scale.
+    void ShowIntervalPerPage();
+    // The typed scale of a combo: trimmed, one blank, added when new.
+    void NormaliseScaleCombo(int id);
+    void EnableControls();
+
     // Inputs from the caller.
     QString m_strUwi;
     QString m_strUnits = QStringLiteral("M");
@@ -42,6 +94,11 @@ public:
     bool m_bBlankFirstPage = false, m_bPageOverlap = false;
     double m_dPageMargin = 0;
     int m_nPrintMethod = 2, m_nColorOption = 1;
+
+    bool m_bLoading = false;
+    int m_bCustomTitle = 0;
+    QStringList m_logoFiles;
+    QStringList m_coreLines;
 
     // The sections the list offers (top and base in the log's depth mode).
     double m_dTodayTop = 0, m_dTodayBase = 0, m_dWellTop = 0, m_dWellBase = 0, m_dLithTop = 0, m_dLithBase = 0;

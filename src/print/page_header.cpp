@@ -387,74 +387,317 @@ void CPageElementsObj::DrawFrame(kv::DC& dc, const kv::Rect& r) const {
     dc.selectPen(old);
 }
 
-void CPageElementsObj::DrawBlockList(kv::DC& dc, const CBlockObj& block, const QString& title,
-                                     const std::vector<std::pair<QString, QString>>& rows) {
-    const kv::Rect r = GetBlockDeviceRect(dc, block);
-    DrawFrame(dc, r);
-    const double s = Scale(dc);
-    const int m = Length(dc, 5);
-    int y = r.top + Length(dc, 12);
-    if (!title.isEmpty()) {
-        DrawTitle(dc, r.left + m, y, title, m_crTitle);
-        y += Length(dc, 20);
-    }
-    const kv::Font head = CreateHeaderFont(dc, block.m_headFont.width, block.m_headFont.height, true);
-    const kv::Font text = CreateHeaderFont(dc, block.m_textFont.width, block.m_textFont.height, false);
-    kv::Font old = dc.selectFont(head);
-    QString longest;
-    for (const auto& row : rows)
-        if (row.first.size() > longest.size())
-            longest = row.first;
-    const QSize cap = dc.getTextExtent(longest + QStringLiteral("    "));
-    const int step = int(cap.height() + 3 * s);
-    const kv::Pen underline = kv::makePen(kv::ps::Solid, std::max(1, int(s)), kv::kBlack);
-    const kv::Pen oldPen = dc.selectPen(underline);
-    for (const auto& row : rows) {
-        y += step;
-        const int x = r.left + m + cap.width();
-        dc.selectFont(head);
-        dc.setTextAlign(kv::ta::Right | kv::ta::Top);
-        dc.textOut(x, y, row.first);
-        dc.moveTo(x, y + cap.height());
-        dc.lineTo(int(r.right - 5 * s), y + cap.height());
-        dc.selectFont(text);
-        dc.setTextAlign(kv::ta::Center | kv::ta::Top);
-        dc.textOut(r.left + cap.width() / 2 + r.width() / 2, int(y + 4 * s), row.second);
-    }
-    dc.setTextAlign(kv::ta::Left | kv::ta::Top);
-    dc.selectPen(oldPen);
-    dc.selectFont(old);
+namespace {
+
+struct BlockFonts {
+    kv::Font head, text;
+    int headHeight = 0, textHeight = 0;
+};
+
+void put(kv::DC& dc, int x, int y, const QString& text, int align) {
+    dc.setTextAlign(align | kv::ta::Top);
+    dc.textOut(x, y, text);
 }
 
-void CPageElementsObj::DrawBlockTable(kv::DC& dc, const CBlockObj& block, const QStringList& headings,
-                                      const std::vector<QStringList>& rows) {
-    const kv::Rect r = GetBlockDeviceRect(dc, block);
-    DrawFrame(dc, r);
-    const double s = Scale(dc);
-    const int k = int(headings.size());
-    if (k == 0)
-        return;
-    const int w = r.width();
-    const kv::Font head = CreateHeaderFont(dc, block.m_headFont.width, block.m_headFont.height, true);
-    const kv::Font text = CreateHeaderFont(dc, block.m_textFont.width, block.m_textFont.height, false);
-    kv::Font old = dc.selectFont(head);
-    const int oldAlign = dc.setTextAlign(kv::ta::Center | kv::ta::Top);
-    int y = r.top + Length(dc, 12);
-    for (int i = 0; i < k; ++i)
-        dc.textOut(r.left + w * (2 * i + 1) / (2 * k), y, headings[i]);
-    y += int(dc.getTextExtent(QStringLiteral("ABC")).height() + 3 * s);
-    dc.selectFont(text);
-    const int step = int(dc.getTextExtent(QStringLiteral("ABC")).height() + 3 * s);
-    for (const QStringList& row : rows) {
-        for (int i = 0; i < k && i < row.size(); ++i)
-            dc.textOut(r.left + w * (2 * i + 1) / (2 * k), y, row[i]);
-        y += step;
-        if (y > r.bottom)
-            break;
-    }
-    dc.setTextAlign(oldAlign);
-    dc.selectFont(old);
+void line(kv::DC& dc, int x1, int y1, int x2, int y2) {
+    dc.moveTo(x1, y1);
+    dc.lineTo(x2, y2);
 }
+
+} // namespace
+
+#define KV_BLOCK_SETUP(block)                                                                                       \
+    const kv::Rect r = GetBlockDeviceRect(dc, block);                                                              \
+    const int L = r.left, T = r.top, R = r.right, B = r.bottom, W = R - L;                                         \
+    (void)B;                                                                                                       \
+    const double s = Scale(dc);                                                                                    \
+    const int m = Length(dc, 5), S = Length(dc, 12);                                                               \
+    (void)m, (void)S;                                                                                              \
+    BlockFonts f;                                                                                                  \
+    f.head = CreateHeaderFont(dc, block.m_headFont.width, block.m_headFont.height, true);                           \
+    f.text = CreateHeaderFont(dc, block.m_textFont.width, block.m_textFont.height, false);                          \
+    const kv::Font oldFont = dc.selectFont(f.head);                                                                \
+    f.headHeight = dc.getTextExtent(QStringLiteral("ABC")).height();                                                \
+    dc.selectFont(f.text);                                                                                         \
+    f.textHeight = dc.getTextExtent(QStringLiteral("ABC")).height();                                                \
+    const kv::Pen oldPen = dc.selectPen(kv::makePen(kv::ps::Solid, std::max(1, int(s)), kv::kBlack));              \
+    const int oldAlign = dc.setTextAlign(kv::ta::Left | kv::ta::Top)
+
+#define KV_BLOCK_END()                                                                                             \
+    dc.setTextAlign(oldAlign);                                                                                     \
+    dc.selectPen(oldPen);                                                                                          \
+    dc.selectFont(oldFont)
+
+void CPageElementsObj::DrawWellBlock(kv::DC& dc, CWellSet& w) {
+    KV_BLOCK_SETUP(m_well);
+    DrawFrame(dc, r);
+    dc.selectFont(f.head);
+    const QSize cap = dc.getTextExtent(QStringLiteral("Bottom Hole Location:    "));
+    const int step = int(cap.height() + 3 * s);
+    const std::pair<const char*, QString> rows[] = {
+        {"Operator: ", w.m_OPERATOR},           {"Well Name: ", w.m_WELL_NAME},
+        {"Surface Location: ", w.m_SURFACE_LATITUDE}, {"Bottom Hole Location: ", w.m_BASE_LONGITUDE},
+        {"UWI: ", w.m_UWI},                     {"Well License #: ", w.m_WELL_NO},
+        {"Pool / Field: ", w.m_FIELD_POOL_WILDCAT}, {"Well Licensee: ", w.m_LICENSEE},
+        {"Province / State: ", w.m_PROVINCE_STATE}, {"Country: ", w.m_COUNTRY}};
+    int y = T + step;
+    for (const auto& row : rows) {
+        const int x = L + m + cap.width();
+        dc.selectFont(f.head);
+        put(dc, x, y, QString::fromLatin1(row.first), kv::ta::Right);
+        line(dc, x, y + cap.height(), int(R - 5 * s), y + cap.height());
+        dc.selectFont(f.text);
+        put(dc, L + cap.width() / 2 + W / 2, int(y + 4 * s), row.second, kv::ta::Center);
+        y += step;
+    }
+    KV_BLOCK_END();
+}
+
+void CPageElementsObj::DrawElevationsBlock(kv::DC& dc, CWellSet& w) {
+    const CNumberText kbToGround(w.m_KB_ELEV.GetValue(0) - w.m_GROUND_ELEV.GetValue(0), 2);
+    const QStringList captions = {QStringLiteral("Reference: "),      QStringLiteral("Cut(-) / Fill(+): "),
+                                  QStringLiteral("K.B. to Ground: "), QStringLiteral("Ground: "),
+                                  QStringLiteral("Kelly Bushing: "),  QStringLiteral("Casing Flange: ")};
+    const QStringList values = {w.m_REF_ELEV.m_strText,    w.m_CUT.m_strText,    kbToGround.m_strText,
+                                w.m_GROUND_ELEV.m_strText, w.m_KB_ELEV.m_strText, w.m_CASING_FLANGE_ELEV.m_strText};
+    if (m_elev.m_bGrid) {
+        QStringList headings;
+        for (const QString& c : captions)
+            headings << c.trimmed().chopped(1);
+        DrawGrid(dc, m_elev, headings, values, 6, 1, true);
+        return;
+    }
+    KV_BLOCK_SETUP(m_elev);
+    DrawFrame(dc, r);
+    dc.selectFont(f.head);
+    const QSize cap = dc.getTextExtent(QStringLiteral("K.B. to Ground:    "));
+    const int step = int(cap.height() + 3 * s);
+    for (int i = 0; i < 6; ++i) {
+        const bool second = i >= 3;
+        const int row = i % 3;
+        const int x = second ? L + W / 2 + cap.width() : L + cap.width() + m;
+        const int capY = (second ? T + step : T + S) + row * step;
+        const int valY = T + step + row * step;
+        dc.selectFont(f.head);
+        put(dc, x, capY, captions[i], kv::ta::Right);
+        line(dc, x, capY + cap.height(), x + W / 5, capY + cap.height());
+        dc.selectFont(f.text);
+        put(dc, (second ? L + W / 2 : L) + 2 * m + cap.width(), valY, values[i], kv::ta::Left);
+    }
+    KV_BLOCK_END();
+}
+
+void CPageElementsObj::DrawDepthsBlock(kv::DC& dc, CWellSet& w) {
+    auto md = [](const CNumberText& t) { return t.m_strText + QStringLiteral(" m"); };
+    const QStringList captions = {QStringLiteral("Drillers TD (Tally)"), QStringLiteral("Drillers TD (Strap or SLM)"),
+                                  QStringLiteral("Loggers TD")};
+    const QStringList measured = {md(w.m_DRILL_TOTAL_DEPTH), md(w.m_STEEL_LINE_DEPTH), md(w.m_LOGGER_DEPTH)};
+    const QStringList vertical = {md(w.m_TVD_DEPTH), md(w.m_STEEL_LINE_TVD), md(w.m_LOGGER_TVD)};
+    const QStringList headings = {QStringLiteral("Measurement Type"), QStringLiteral("Measured Depth"),
+                                  QStringLiteral("True Vertical Depth")};
+    if (m_depths.m_bGrid) {
+        DrawGrid(dc, m_depths, headings, captions + measured + vertical, 3, 3, false);
+        return;
+    }
+    KV_BLOCK_SETUP(m_depths);
+    DrawFrame(dc, r);
+    dc.selectFont(f.head);
+    int y = T + S;
+    put(dc, L + m, y, headings[0], kv::ta::Left);
+    put(dc, L + W / 2, y, headings[1], kv::ta::Center);
+    put(dc, R - m, y, headings[2], kv::ta::Right);
+    double down = f.headHeight + 3 * s;
+    if (!dc.isPrinting())
+        down = down / 100.0 * m_dZoom;
+    y += int(down);
+    for (int i = 0; i < 3; ++i) {
+        dc.selectFont(f.head);
+        put(dc, L + m, y, captions[i], kv::ta::Left);
+        dc.selectFont(f.text);
+        put(dc, L + W / 2, y, measured[i], kv::ta::Center);
+        put(dc, R - m, y, vertical[i], kv::ta::Right);
+        line(dc, L + W / 2 - W / 10, y + f.textHeight, L + W / 2 - W / 10 + W / 5, y + f.textHeight);
+        line(dc, R - m - W / 5, y + f.textHeight, R - m, y + f.textHeight);
+        y += S;
+    }
+    KV_BLOCK_END();
+}
+
+void CPageElementsObj::DrawRemarksBlock(kv::DC& dc, CWellSet& w) {
+    KV_BLOCK_SETUP(m_comment);
+    DrawFrame(dc, r);
+    DrawTitle(dc, L + m, T + S, QStringLiteral("Remarks"), m_crTitle);
+    dc.selectFont(f.text);
+    kv::Rect text(L + 5 * m, T + 3 * S, R - 5 * m, B - S);
+    dc.saveDC();
+    const kv::Region clip = kv::Region::rect(dc.lpToDp(text));
+    dc.selectClipRgn(&clip);
+    dc.drawText(w.m_REMARK, text, kv::dt::WordBreak | kv::dt::NoPrefix);
+    dc.restoreDC(-1);
+    KV_BLOCK_END();
+}
+
+void CPageElementsObj::DrawCoordinatesBlock(kv::DC& dc, CWellSet& w) {
+    KV_BLOCK_SETUP(m_coords);
+    DrawFrame(dc, r);
+    dc.selectFont(f.head);
+    const QSize cap = dc.getTextExtent(QStringLiteral("Long/Lat:    "));
+    const int step = int(cap.height() + 3 * s);
+    auto row = [&](int y, const char* caption, const QString& value) {
+        if (caption) {
+            dc.selectFont(f.head);
+            put(dc, L + m, y, QString::fromLatin1(caption), kv::ta::Left);
+        }
+        dc.selectFont(f.text);
+        put(dc, L + cap.width(), int(y + 3 * s), value, kv::ta::Left);
+    };
+    const QString slash = QStringLiteral(" / ");
+    DrawTitle(dc, L + m, T + S, QStringLiteral("Surface"), m_crTitle);
+    int y = int(T + S + 1.5 * step);
+    row(y, "Long/Lat: ", w.m_SURFACE_LONGITUDE + slash + w.m_SURFACE_LATITUDE);
+    y += step;
+    row(y, "Grid: ", w.m_SURFACE_EW);
+    y += step;
+    row(y, nullptr, w.m_SURFACE_NS);
+    y += step;
+    row(y, "UTM: ", w.m_UTM_EAST.m_strText + slash + w.m_UTM_NORTH.m_strText);
+    y += 2 * step;
+    DrawTitle(dc, L + m, y, QStringLiteral("Int. Csg."), m_crTitle);
+    y = int(y + 1.5 * step);
+    row(y, "Long/Lat: ", w.m_ICP_LONGITUDE + slash + w.m_ICP_LATITUDE);
+    y += step;
+    row(y, "Grid: ", w.m_ICP_EW);
+    y += step;
+    row(y, nullptr, w.m_ICP_NS);
+    y += 2 * step;
+    DrawTitle(dc, L + m, y, QStringLiteral("Bottom"), m_crTitle);
+    y = int(y + 1.5 * step);
+    row(y, "Long/Lat: ", w.m_BASE_LONGITUDE + slash + w.m_BASE_LATITUDE);
+    y += step;
+    row(y, "Grid: ", w.m_BASE_EW);
+    y += step;
+    row(y, nullptr, w.m_BASE_NS);
+    KV_BLOCK_END();
+}
+
+void CPageElementsObj::DrawRowsBlock(kv::DC& dc, const CBlockObj& block, const QStringList& headings,
+                                     const std::vector<int>& centres, const std::vector<QStringList>& rows,
+                                     int firstRow, int step) {
+    KV_BLOCK_SETUP(block);
+    (void)W;
+    DrawFrame(dc, r);
+    dc.selectFont(f.head);
+    for (int i = 0; i < headings.size(); ++i)
+        put(dc, centres[size_t(i)], T + S, headings[i], kv::ta::Center);
+    dc.selectFont(f.text);
+    int y = firstRow;
+    for (const QStringList& row : rows) {
+        for (int i = 0; i < headings.size() && i < row.size(); ++i)
+            put(dc, centres[size_t(i)], y, row[i], kv::ta::Center);
+        y += step;
+    }
+    KV_BLOCK_END();
+}
+
+void CPageElementsObj::DrawKeyDatesBlock(kv::DC& dc, CWellSet& w) {
+    const QStringList values = {dateText(w.m_SPUD_DATE), w.m_OPERATOR, dateText(w.m_FINAL_DRILL_DATE),
+                                dateText(w.m_RIG_RELEASE_DATE)};
+    if (m_summary.m_bGrid) {
+        DrawGrid(dc, m_summary,
+                 {QStringLiteral("Spud Date"), QStringLiteral("Contractor"), QStringLiteral("TD Date"),
+                  QStringLiteral("Rig Release Date")},
+                 values, 4, 1, true);
+        return;
+    }
+    KV_BLOCK_SETUP(m_summary);
+    DrawFrame(dc, r);
+    dc.selectFont(f.head);
+    const QSize cap = dc.getTextExtent(QStringLiteral("Rig Release Date:       "));
+    const char* const captions[4] = {"Spud Date: ", "Contractor: ", "TD Date: ", "Rig Release Date: "};
+    for (int row = 0; row < 2; ++row) {
+        const int y = T + (row + 1) * S;
+        const int x1 = L + cap.width(), x2 = L + W / 2 + cap.width();
+        dc.selectFont(f.head);
+        put(dc, x1, y, QString::fromLatin1(captions[2 * row]), kv::ta::Right);
+        put(dc, x2, y, QString::fromLatin1(captions[2 * row + 1]), kv::ta::Right);
+        line(dc, x1, y + cap.height(), L + W / 2, y + cap.height());
+        line(dc, x2, y + cap.height(), R, y + cap.height());
+        dc.selectFont(f.text);
+        put(dc, x1 + m, y, values[2 * row], kv::ta::Left);
+        put(dc, x2 + m, y, values[2 * row + 1], kv::ta::Left);
+    }
+    KV_BLOCK_END();
+}
+
+void CPageElementsObj::DrawLoggingBlock(kv::DC& dc) {
+    const std::vector<QStringList> rows = LoadRows(3);
+    KV_BLOCK_SETUP(m_logging);
+    DrawFrame(dc, r);
+    const int x0 = L + m, q = (W / 2) / 4;
+    dc.selectFont(f.head);
+    const char* const headings[5] = {"Job#", "Run#", "On Bottom Date", "BH Temp", "Logging Tools"};
+    const int xs[5] = {x0, x0 + q, x0 + 2 * q, x0 + 3 * q, L + W / 2};
+    for (int i = 0; i < 5; ++i)
+        put(dc, xs[i], T + S, QString::fromLatin1(headings[i]), kv::ta::Left);
+    dc.selectFont(f.text);
+    int y = int(T + S + f.headHeight + 3 * s);
+    for (const QStringList& row : rows) {
+        for (int i = 0; i < 4 && i < row.size(); ++i)
+            put(dc, x0 + i * q, y, row[i], kv::ta::Left);
+        const QString tools = row.value(4);
+        kv::Rect measured(x0 + 4 * q, y, R, y);
+        dc.drawText(tools, measured, kv::dt::CalcRect | kv::dt::NoPrefix);
+        const int h = measured.bottom - measured.top;
+        kv::Rect box(x0 + 4 * q, y, R, y + h);
+        dc.saveDC();
+        const kv::Region clip = kv::Region::rect(dc.lpToDp(box));
+        dc.selectClipRgn(&clip);
+        dc.drawText(tools, box, kv::dt::WordBreak | kv::dt::NoPrefix);
+        dc.restoreDC(-1);
+        y += h;
+        y += int(f.textHeight + 3 * s);
+    }
+    KV_BLOCK_END();
+}
+
+void CPageElementsObj::DrawGrid(kv::DC& dc, const CBlockObj& block, const QStringList& headings,
+                                const QStringList& cells, int columns, int rowsPerColumn, bool rowByRow) {
+    if (columns <= 0)
+        return;
+    KV_BLOCK_SETUP(block);
+    const int H = B - T;
+    int penWidth = std::max(1, int(s));
+    if (!dc.isPrinting())
+        penWidth = std::max(1, int(penWidth / 100.0 * m_dZoom));
+    dc.selectPen(kv::makePen(kv::ps::Solid, penWidth, m_crFrame));
+    const int cw = std::max(1, W / columns);
+    dc.selectFont(f.head);
+    const int ch = std::max(1, dc.getTextExtent(QStringLiteral("Abc")).height() + 2 * int(3 * s));
+    const int gridBottom = T + ch * (H / ch);
+    for (int x = L; x <= R; x += cw)
+        line(dc, x, T, x, gridBottom);
+    for (int y = T; y <= B; y += ch)
+        line(dc, L, y, R, y);
+    const kv::ColorRef oldColour = dc.setTextColor(IsLightColor(m_crFrame) ? kv::kBlack : kv::kWhite);
+    for (int i = 0; i < headings.size(); ++i) {
+        kv::Rect cell(L + i * cw, T, L + (i + 1) * cw, T + ch);
+        dc.fillSolidRect(cell, m_crFrame);
+        dc.drawText(headings[i], cell, kv::dt::Center | kv::dt::VCenter | kv::dt::SingleLine | kv::dt::NoPrefix);
+    }
+    dc.setTextColor(oldColour);
+    dc.selectFont(f.text);
+    for (int i = 0; i < cells.size(); ++i) {
+        const int rows = std::max(1, rowsPerColumn);
+        const int col = rowByRow ? i % columns : i / rows;
+        const int row = rowByRow ? i / columns : i % rows;
+        kv::Rect cell(L + col * cw, T + (row + 1) * ch, L + (col + 1) * cw, T + (row + 2) * ch);
+        dc.drawText(cells[i], cell, kv::dt::Center | kv::dt::VCenter | kv::dt::SingleLine | kv::dt::NoPrefix | kv::dt::NoClip);
+    }
+    KV_BLOCK_END();
+}
+
+#undef KV_BLOCK_SETUP
+#undef KV_BLOCK_END
 
 std::vector<QStringList> CPageElementsObj::LoadRows(int which) {
     std::vector<QStringList> rows;
@@ -509,7 +752,9 @@ std::vector<QStringList> CPageElementsObj::LoadRows(int which) {
                                             trips.m_RM_BH_TEMP.m_strText, trips.m_LOGGING_TOOLS.trimmed()});
                 }
         }
-    } catch (const kv::DbError&) {
+    } catch (const kv::DbError& e) {
+        // The rows read so far are drawn.
+        kv::ui().messageBox(e.text(), QStringLiteral("DB error"), kv::mb::Ok);
     }
     return rows;
 }
@@ -538,79 +783,80 @@ void CPageElementsObj::Draw(kv::DC& dc) {
     CWellSet* w = OpenWell();
     if (!w)
         return;
-    const bool row = !w->IsEOF();
-    auto v = [&](const QString& s) { return row ? s : QString(); };
-    auto n = [&](const CNumberText& t) { return row ? t.m_strText : QString(); };
+    // Without a well row the captions, lines and unit texts still show.
+    CWellSet empty(nullptr);
+    CWellSet& well = w->IsEOF() ? empty : *w;
     const int oldBk = dc.setBkMode(kv::kTransparent);
+    auto centres = [&](const CBlockObj& block, int k) {
+        const kv::Rect r = GetBlockDeviceRect(dc, block);
+        const int L = r.left, R = r.right, W = R - L;
+        const int o = W / k - W / (2 * k);
+        if (k == 3)
+            return std::vector<int>{L + o, L + W / 2, R - o};
+        return std::vector<int>{L + o, L + W / 2 - o, L + 3 * (W / 4) - o, R - o};
+    };
+    auto flat = [](const std::vector<QStringList>& rows) {
+        QStringList cells;
+        for (const QStringList& r : rows)
+            cells << r;
+        return cells;
+    };
+    const double s = Scale(dc);
     if (m_well.m_bEnabled)
-        DrawBlockList(dc, m_well, {},
-                      {{QStringLiteral("Operator: "), v(w->m_OPERATOR)},
-                       {QStringLiteral("Well Name: "), v(w->m_WELL_NAME)},
-                       {QStringLiteral("Surface Location: "), v(w->m_SURFACE_LATITUDE)},
-                       {QStringLiteral("Bottom Hole Location: "), v(w->m_BASE_LONGITUDE)},
-                       {QStringLiteral("UWI: "), v(w->m_UWI)},
-                       {QStringLiteral("Well License #: "), v(w->m_WELL_NO)},
-                       {QStringLiteral("Pool / Field: "), v(w->m_FIELD_POOL_WILDCAT)},
-                       {QStringLiteral("Well Licensee: "), v(w->m_LICENSEE)},
-                       {QStringLiteral("Province / State: "), v(w->m_PROVINCE_STATE)},
-                       {QStringLiteral("Country: "), v(w->m_COUNTRY)}});
-    if (m_elev.m_bEnabled) {
-        const CNumberText kbToGround(w->m_KB_ELEV.GetValue(0) - w->m_GROUND_ELEV.GetValue(0), 2);
-        DrawBlockList(dc, m_elev, {},
-                      {{QStringLiteral("Reference: "), n(w->m_REF_ELEV)},
-                       {QStringLiteral("Cut(-) / Fill(+): "), n(w->m_CUT)},
-                       {QStringLiteral("K.B. to Ground: "), row ? kbToGround.m_strText : QString()},
-                       {QStringLiteral("Ground: "), n(w->m_GROUND_ELEV)},
-                       {QStringLiteral("Kelly Bushing: "), n(w->m_KB_ELEV)},
-                       {QStringLiteral("Casing Flange: "), n(w->m_CASING_FLANGE_ELEV)}});
-    }
-    if (m_depths.m_bEnabled) {
-        auto m = [&](const CNumberText& t) { return n(t) + QStringLiteral(" m"); };
-        DrawBlockTable(dc, m_depths,
-                       {QStringLiteral("Measurement Type"), QStringLiteral("Measured Depth"),
-                        QStringLiteral("True Vertical Depth")},
-                       {{QStringLiteral("Drillers TD (Tally)"), m(w->m_DRILL_TOTAL_DEPTH), m(w->m_TVD_DEPTH)},
-                        {QStringLiteral("Drillers TD (Strap or SLM)"), m(w->m_STEEL_LINE_DEPTH), m(w->m_STEEL_LINE_TVD)},
-                        {QStringLiteral("Loggers TD"), m(w->m_LOGGER_DEPTH), m(w->m_LOGGER_TVD)}});
-    }
+        DrawWellBlock(dc, well);
+    if (m_elev.m_bEnabled)
+        DrawElevationsBlock(dc, well);
+    if (m_depths.m_bEnabled)
+        DrawDepthsBlock(dc, well);
     if (m_comment.m_bEnabled)
-        DrawBlockList(dc, m_comment, QStringLiteral("Remarks"), {{QString(), v(w->m_REMARK)}});
+        DrawRemarksBlock(dc, well);
     if (m_coords.m_bEnabled)
-        DrawBlockList(dc, m_coords, QStringLiteral("Surface"),
-                      {{QStringLiteral("Long/Lat: "), v(w->m_SURFACE_LONGITUDE + QStringLiteral(" / ") + w->m_SURFACE_LATITUDE)},
-                       {QStringLiteral("Grid: "), v(w->m_SURFACE_EW)},
-                       {QString(), v(w->m_SURFACE_NS)},
-                       {QStringLiteral("UTM: "), row ? w->m_UTM_EAST.m_strText + QStringLiteral(" / ") + w->m_UTM_NORTH.m_strText : QString()},
-                       {QStringLiteral("Int. Csg. Long/Lat: "), v(w->m_ICP_LONGITUDE + QStringLiteral(" / ") + w->m_ICP_LATITUDE)},
-                       {QStringLiteral("Grid: "), v(w->m_ICP_EW)},
-                       {QString(), v(w->m_ICP_NS)},
-                       {QStringLiteral("Bottom Long/Lat: "), v(w->m_BASE_LONGITUDE + QStringLiteral(" / ") + w->m_BASE_LATITUDE)},
-                       {QStringLiteral("Grid: "), v(w->m_BASE_EW)},
-                       {QString(), v(w->m_BASE_NS)}});
+        DrawCoordinatesBlock(dc, well);
+    auto rowsBlock = [&](const CBlockObj& block, const QStringList& headings, int which) {
+        const std::vector<QStringList> rows = LoadRows(which);
+        if (block.m_bGrid) {
+            DrawGrid(dc, block, headings, flat(rows), int(headings.size()), 1, true);
+            return;
+        }
+        const kv::Rect r = GetBlockDeviceRect(dc, block);
+        const kv::Font head = CreateHeaderFont(dc, block.m_headFont.width, block.m_headFont.height, true);
+        const kv::Font text = CreateHeaderFont(dc, block.m_textFont.width, block.m_textFont.height, false);
+        const kv::Font old = dc.selectFont(head);
+        const int headHeight = dc.getTextExtent(QStringLiteral("ABC")).height();
+        dc.selectFont(text);
+        const int textHeight = dc.getTextExtent(QStringLiteral("ABC")).height();
+        dc.selectFont(old);
+        const int S = Length(dc, 12);
+        if (which == 2) {
+            // Work schedule: its own centres, rows one step apart.
+            const int W = r.right - r.left, o = W / 4 - W / 8;
+            DrawRowsBlock(dc, block, headings,
+                          {r.left + o, r.left + 2 * (W / 4) - o, r.left + 3 * (W / 4) - o, r.right - o}, rows,
+                          r.top + 2 * S, S);
+            return;
+        }
+        double down = headHeight + 3 * s;
+        if (!dc.isPrinting())
+            down = down / 100.0 * m_dZoom;
+        DrawRowsBlock(dc, block, headings, centres(block, int(headings.size())), rows, r.top + S + int(down),
+                      int(textHeight + 3 * s));
+    };
     if (m_fluids.m_bEnabled)
-        DrawBlockTable(dc, m_fluids, {QStringLiteral("Fluid Type"), QStringLiteral("From"), QStringLiteral("To")},
-                       LoadRows(1));
+        rowsBlock(m_fluids, {QStringLiteral("Fluid Type"), QStringLiteral("From"), QStringLiteral("To")}, 1);
     if (m_casing.m_bEnabled)
-        DrawBlockTable(dc, m_casing,
-                       {QStringLiteral("Type"), QStringLiteral("Hole Size"), QStringLiteral("Casing Size"),
-                        QStringLiteral("Landed @")},
-                       LoadRows(0));
+        rowsBlock(m_casing,
+                  {QStringLiteral("Type"), QStringLiteral("Hole Size"), QStringLiteral("Casing Size"),
+                   QStringLiteral("Landed @")},
+                  0);
     if (m_work.m_bEnabled)
-        DrawBlockTable(dc, m_work,
-                       {QStringLiteral("Contractor"), QStringLiteral("Geologist"), QStringLiteral("Interval"),
-                        QStringLiteral("Dates")},
-                       LoadRows(2));
+        rowsBlock(m_work,
+                  {QStringLiteral("Contractor"), QStringLiteral("Geologist"), QStringLiteral("Interval"),
+                   QStringLiteral("Dates")},
+                  2);
     if (m_summary.m_bEnabled)
-        DrawBlockList(dc, m_summary, {},
-                      {{QStringLiteral("Spud Date: "), row ? dateText(w->m_SPUD_DATE) : QString()},
-                       {QStringLiteral("Contractor: "), v(w->m_OPERATOR)},
-                       {QStringLiteral("TD Date: "), row ? dateText(w->m_FINAL_DRILL_DATE) : QString()},
-                       {QStringLiteral("Rig Release Date: "), row ? dateText(w->m_RIG_RELEASE_DATE) : QString()}});
+        DrawKeyDatesBlock(dc, well);
     if (m_logging.m_bEnabled)
-        DrawBlockTable(dc, m_logging,
-                       {QStringLiteral("Job#"), QStringLiteral("Run#"), QStringLiteral("On Bottom Date"),
-                        QStringLiteral("BH Temp"), QStringLiteral("Logging Tools")},
-                       LoadRows(3));
+        DrawLoggingBlock(dc);
     DrawPictures(dc);
     dc.setBkMode(oldBk);
 }

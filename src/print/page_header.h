@@ -124,12 +124,25 @@ public:
     static constexpr int kMaxPictures = 1000;
 
 private:
-    void DrawBlockList(kv::DC& dc, const CBlockObj& block, const QString& title,
-                       const std::vector<std::pair<QString, QString>>& rows);
-    void DrawBlockTable(kv::DC& dc, const CBlockObj& block, const QStringList& headings,
-                        const std::vector<QStringList>& rows);
+    void DrawWellBlock(kv::DC& dc, CWellSet& w);
+    void DrawElevationsBlock(kv::DC& dc, CWellSet& w);
+    void DrawDepthsBlock(kv::DC& dc, CWellSet& w);
+    void DrawRemarksBlock(kv::DC& dc, CWellSet& w);
+    void DrawCoordinatesBlock(kv::DC& dc, CWellSet& w);
+    void DrawRowsBlock(kv::DC& dc, const CBlockObj& block, const QStringList& headings, const std::vector<int>& centres,
+                       const std::vector<QStringList>& rows, int firstRow, int step);
+    void DrawKeyDatesBlock(kv::DC& dc, CWellSet& w);
+    void DrawLoggingBlock(kv::DC& dc);
     void DrawFrame(kv::DC& dc, const kv::Rect& r) const;
     void DrawPictures(kv::DC& dc);
+
+public:
+    // The grid layout of a block: headings in cells filled with the frame
+    // colour, then the cells row by row or column by column.
+    void DrawGrid(kv::DC& dc, const CBlockObj& block, const QStringList& headings, const QStringList& cells,
+                  int columns, int rowsPerColumn, bool rowByRow);
+    // The rows of a related table: 0 casing, 1 fluids, 2 work schedule, 3 logging runs.
+private:
     std::vector<QStringList> LoadRows(int which);
 };
 

@@ -2,7 +2,9 @@
 
 #include "platform/cp1252.h"
 #include "platform/folder_file.h"
+#include "platform/ini_file.h"
 #include "platform/interaction.h"
+#include "platform/profile.h"
 
 #include <QDir>
 #include <QFile>
@@ -190,6 +192,22 @@ QString WriteLocationMapTemplate(const QString& home, const QString& units, cons
     if (!writeLines(path, lines))
         fileError(path);
     return path;
+}
+
+} // namespace kv::print
+
+namespace kv::print {
+
+QString HomeDirectory() {
+    return kv::mapStoredPath(kv::profile().readString(QStringLiteral("General"), QStringLiteral("Home Directory")));
+}
+
+QStringList LogoFiles(const QString& home) {
+    if (!homeOk(home))
+        return {};
+    QDir logo(QDir(home).filePath(QStringLiteral("LOGO")));
+    return logo.entryList({QStringLiteral("*.bmp"), QStringLiteral("*.BMP")},
+                          QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 } // namespace kv::print

@@ -37,3 +37,13 @@ QString WriteLocationMapTemplate(const QString& home, const QString& units, cons
                                  const QString& mapPath);
 
 } // namespace kv::print
+
+namespace kv::print {
+
+// "Home Directory" of section "General", mapped to this system.
+QString HomeDirectory();
+// The bitmap file names of the home directory's "LOGO" folder (sorted);
+// an empty home directory is reported as invalid and gives none.
+QStringList LogoFiles(const QString& home);
+
+} // namespace kv::print

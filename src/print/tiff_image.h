@@ -59,6 +59,8 @@ public:
     int m_nBandRows = 2048;
     int m_nDpi = 96;
     std::vector<TiffImageSection> m_sections;
+    // Objects the sections draw from, kept as long as the job.
+    std::vector<std::shared_ptr<void>> m_owned;
 
     // Raw rows above this are refused (the format's 32-bit offsets).
     static constexpr qint64 kMaxRawBytes = 0xFFFFFFFFLL;

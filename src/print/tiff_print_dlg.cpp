@@ -1,5 +1,6 @@
 #include "print/tiff_print_dlg.h"
 
+#include "app/kelvane_doc.h"
 #include "common/number_text.h"
 #include "platform/db_error.h"
 #include "platform/ini_file.h"
@@ -8,6 +9,8 @@
 #include "platform/sql_text.h"
 #include "print/print_templates.h"
 #include "schema/well_sets.h"
+
+#include <cmath>
 
 namespace {
 const QString kSection = QStringLiteral("BMP Print Settings");
@@ -138,9 +141,11 @@ bool CPrintToBMPDlg::Validate(QString* why) const {
 
 CPrintToBMPDlg::CoreTexts CPrintToBMPDlg::CoreCaption(const QString& id, const QString& top, const QString& base,
                                                       const QString& recovered, const QString& coringDate,
-                                                      const QString& dbUnits, int coreScale) {
+                                                      const QString& dbUnits, int coreScale,
+                                                      std::optional<double> measuredCut) {
     const double t = top.toDouble(), b = base.toDouble(), r = recovered.toDouble();
-    const double cut = b - t;
+    // The cut of the stored (measured) depths when the texts are in another depth mode.
+    const double cut = measuredCut ? *measuredCut : b - t;
     const QString unit = dbUnits.trimmed() == u"i" ? QStringLiteral("ft ") : QStringLiteral("m ");
     // A core of no length has no recovery to give.
     const QString recovery = DoubleEqual(cut, 0.0) ? QString() : twoDecimalsTrimmed(r / cut * 100.0);
@@ -211,4 +216,284 @@ bool CPrintToBMPDlg::ChooseCustomTitlePage() {
         return false;
     m_strCustomTitlePage = path;
     return true;
+}
+
+// ---- the dialog window ------------------------------------------------------
+
+namespace {
+
+kv::DialogTemplate TiffTemplate() {
+    using D = CPrintToBMPDlg;
+    using kv::Ctl;
+    namespace cs = kv::cs;
+    std::vector<kv::ControlEntry> c;
+    auto label = [&](const char* text, int x, int y, int w = 60) {
+        c.push_back({-1, Ctl::Static, QString::fromLatin1(text), x, y + 2, w, 10});
+    };
+    auto check = [&](int id, const char* text, int x, int y, int w = 100, unsigned style = 0) {
+        c.push_back({id, Ctl::CheckBox, QString::fromLatin1(text), x, y, w, 10, style});
+    };
+    label("Page:", 8, 8, 30);
+    c.push_back({D::IdPaper, Ctl::ComboBox, {}, 40, 8, 110, 80, cs::DropList});
+    check(D::IdTitlePage, "Print Title Page", 8, 26, 80);
+    c.push_back({D::IdTitleType, Ctl::ComboBox, {}, 90, 24, 100, 60, cs::DropList});
+    check(D::IdLogo, "Logo:", 8, 42, 40);
+    c.push_back({D::IdLogoFile, Ctl::ComboBox, {}, 50, 40, 140, 80, cs::DropList});
+    c.push_back({D::IdLine1, Ctl::Edit, {}, 8, 56, 182, 12});
+    c.push_back({D::IdLine2, Ctl::Edit, {}, 8, 70, 182, 12});
+    label("Custom Title Page:", 8, 86, 70);
+    c.push_back({D::IdCustomTitle, Ctl::Edit, {}, 80, 86, 90, 12, cs::ReadOnly});
+    c.push_back({D::IdCustomTitleBrowse, Ctl::PushButton, QStringLiteral("..."), 172, 86, 18, 12});
+    check(D::IdMap, "Location Map", 8, 104, 60);
+    c.push_back({D::IdMapFile, Ctl::Edit, {}, 70, 102, 100, 12, cs::ReadOnly});
+    c.push_back({D::IdMapBrowse, Ctl::PushButton, QStringLiteral("..."), 172, 102, 18, 12});
+    check(D::IdPlanView, "Plan View", 8, 120, 54);
+    check(D::IdUserView, "User Defined", 64, 120, 60);
+    check(D::IdAzimuthView, "Azimuth View", 126, 120, 60);
+    check(D::IdCrossSection, "Cross Section", 8, 132, 60);
+    check(D::IdMultiView, "Multi Views", 64, 132, 60);
+    check(D::IdLegend, "Print Legend", 8, 148, 60);
+    check(D::IdDynaLegend, "Use Dynamic Legend", 70, 148, 90);
+    check(D::IdEub, "AER UWI Format", 8, 162, 80);
+    check(D::IdMono, "Grayscale", 90, 162, 60, cs::Hidden);
+    check(D::IdPreview, "Preview:", 150, 162, 40, cs::Hidden);
+    c.push_back({-1, Ctl::GroupBox, QStringLiteral("Log Selection"), 200, 4, 200, 130});
+    label("Print Scale:", 204, 14, 44);
+    c.push_back({D::IdScale, Ctl::ComboBox, {}, 250, 14, 60, 80});
+    check(D::IdHeader, "Log Header and Footer", 314, 14, 84);
+    c.push_back({D::IdSection, Ctl::ListBox, {}, 204, 30, 192, 50});
+    label("From", 204, 84, 20);
+    c.push_back({D::IdFrom, Ctl::Edit, {}, 226, 84, 60, 12});
+    label("To", 292, 84, 14);
+    c.push_back({D::IdTo, Ctl::Edit, {}, 308, 84, 60, 12});
+    check(D::IdTops, "Include Formation Tops", 204, 100, 100);
+    label("Page Margin", 204, 114, 44);
+    c.push_back({D::IdMargin, Ctl::Edit, {}, 250, 114, 40, 12});
+    c.push_back({D::IdLogWidth, Ctl::Static, {}, 300, 116, 96, 10});
+    c.push_back({-1, Ctl::GroupBox, QStringLiteral("Cores"), 200, 138, 200, 90});
+    label("Print Scale:", 204, 148, 44);
+    c.push_back({D::IdCoreScale, Ctl::ComboBox, {}, 250, 148, 60, 80});
+    check(D::IdCoreHeader, "Core Header and Footer", 314, 148, 84);
+    c.push_back({D::IdCores, Ctl::ListBox, {}, 204, 164, 192, 60, cs::MultiSel});
+    c.push_back({kv::IdOk, Ctl::PushButton, QStringLiteral("OK"), 290, 234, 50, 14, cs::Default});
+    c.push_back({kv::IdCancel, Ctl::PushButton, QStringLiteral("Exit"), 346, 234, 50, 14});
+    return {D::IDD, QStringLiteral("Print to TIFF"), 404, 254, c};
+}
+
+} // namespace
+
+CPrintToBMPDlg::CPrintToBMPDlg(QWidget* parent) : kv::Dialog(TiffTemplate(), parent) {}
+
+void CPrintToBMPDlg::SetDocument(CKelvaneDoc* doc) {
+    if (!doc)
+        return;
+    m_pDatabase = doc->GetDatabase();
+    m_strUwi = doc->GetPrimaryUwi();
+    m_strUnits = doc->m_units.isEmpty() ? QStringLiteral("M") : doc->m_units;
+    m_bVertical = doc->IsVerticalLog();
+    const QString uwi = m_strUwi;
+    m_toView = [doc, uwi](double md) { return doc->MdToViewDepth(uwi, md, 0); };
+}
+
+QStringList CPrintToBMPDlg::SectionLines() const {
+    return kv::print::SectionLineTexts(
+        {m_dTodayTop, m_dTodayBase, m_dWellTop, m_dWellBase, m_dLithTop, m_dLithBase});
+}
+
+void CPrintToBMPDlg::PaperFromPrinter(const std::optional<kv::PrinterSelection>& printer) {
+    m_strPaperText = kv::print::PaperFromPrinter(printer);
+}
+
+bool CPrintToBMPDlg::onInitDialog() {
+    kv::Dialog::onInitDialog();
+    for (const QString& p : Papers())
+        addString(IdPaper, p);
+    for (const QString& t : TitleTypes())
+        addString(IdTitleType, t);
+    const bool ratio = m_strDbUnits.compare(u"M", Qt::CaseInsensitive) == 0 || m_bMetricStyle;
+    for (const QString& s : kv::print::ScaleTexts(ratio)) {
+        addString(IdScale, s);
+        addString(IdCoreScale, s);
+    }
+    const kv::print::CoreLines cores = kv::print::ReadCoreLines(m_pDatabase, m_strUwi, m_toView);
+    m_coreIds = cores.ids;
+    for (const QString& line : cores.lines)
+        addString(IdCores, line);
+    if (m_strHomeDir.isEmpty())
+        m_strHomeDir = kv::print::HomeDirectory();
+    m_logoFiles = kv::print::LogoFiles(m_strHomeDir);
+    for (const QString& f : m_logoFiles)
+        addString(IdLogoFile, f);
+    const kv::print::SectionDepths s = kv::print::ReadSections(m_pDatabase, m_strUwi, m_bVertical, m_toView);
+    m_dTodayTop = s.todayTop, m_dTodayBase = s.todayBase, m_dWellTop = s.wellTop, m_dWellBase = s.wellBase;
+    m_dLithTop = s.lithTop, m_dLithBase = s.lithBase;
+    for (const QString& line : SectionLines())
+        addString(IdSection, line);
+    LoadSettings();
+    m_bLoading = true;
+    updateData(false);
+    m_bLoading = false;
+    EnableControls();
+    if (!m_bVertical)
+        for (int id : {int(IdCoreScale), int(IdCoreHeader), int(IdCores)})
+            enableItem(id, false);
+    setItemText(IdLogWidth, QStringLiteral("Log Width: ") + QString::asprintf("%.2f", m_dLogWidth) + QStringLiteral(" \""));
+    return true;
+}
+
+void CPrintToBMPDlg::doDataExchange(kv::DataExchange& dx) {
+    // -1 (never stored) shows unchecked and is stored as 0 from then on.
+    auto box = [&](int id, int& value) {
+        int v = value > 0 ? 1 : 0;
+        dx.check(id, v);
+        if (dx.saving())
+            value = v;
+    };
+    if (dx.loading()) {
+        setCurSel(IdPaper, m_nPaper);
+        setCurSel(IdTitleType, m_nTitleType);
+        setCurSel(IdLogoFile, m_logoFiles.indexOf(m_strLogoFile));
+        setCurSel(IdSection, SectionLines().indexOf(m_strPrintSection));
+        for (int i = 0; i < count(IdCores); ++i)
+            setSel(IdCores, i, m_selectedCores.contains(i));
+    } else {
+        m_nPaper = curSel(IdPaper);
+        m_nTitleType = curSel(IdTitleType);
+        const int logo = curSel(IdLogoFile);
+        m_strLogoFile = logo >= 0 ? stringAt(IdLogoFile, logo) : QString();
+        const int section = curSel(IdSection);
+        if (section >= 0)
+            m_strPrintSection = stringAt(IdSection, section);
+        m_selectedCores.clear();
+        for (int i : selectedIndexes(IdCores))
+            m_selectedCores << i;
+    }
+    box(IdTitlePage, m_bTitlePage);
+    box(IdLogo, m_bLogo);
+    dx.text(IdLine1, m_strLine1);
+    dx.text(IdLine2, m_strLine2);
+    dx.text(IdCustomTitle, m_strCustomTitlePage);
+    box(IdMap, m_bMap);
+    dx.text(IdMapFile, m_strMapFile);
+    const int views[5] = {IdPlanView, IdUserView, IdAzimuthView, IdCrossSection, IdMultiView};
+    for (int v = 0; v < 5; ++v)
+        box(views[v], m_views[size_t(v)]);
+    box(IdLegend, m_bLegend);
+    box(IdDynaLegend, m_bDynaLegend);
+    // A scale never stored selects nothing (an empty text would match every entry).
+    auto scale = [&](int id, QString& value) {
+        if (dx.loading() && value.trimmed().isEmpty()) {
+            setCurSel(id, -1);
+            setItemText(id, QString());
+        } else {
+            dx.comboText(id, value);
+        }
+    };
+    scale(IdScale, m_strScale);
+    box(IdHeader, m_bHeader);
+    dx.text(IdFrom, m_dFrom);
+    dx.text(IdTo, m_dTo);
+    scale(IdCoreScale, m_strCoreScale);
+    box(IdCoreHeader, m_bCoreHeader);
+    box(IdTops, m_bTops);
+    dx.text(IdMargin, m_dMargin);
+    box(IdMono, m_bMono);
+    box(IdEub, m_bEub);
+    dx.check(IdPreview, m_bPreview);
+    if (dx.saving()) {
+        auto number = [](const QString& t) {
+            bool ok = false;
+            t.trimmed().toDouble(&ok);
+            return ok;
+        };
+        if (!number(m_strScale) || !number(m_strCoreScale)) {
+            dx.message(QStringLiteral("Please enter a number."), kv::mb::Ok | kv::mb::IconWarning);
+            dx.fail();
+        }
+    }
+    dx.minMax(m_dMargin, 0.0, 1.0);
+}
+
+void CPrintToBMPDlg::EnableControls() {
+    enableItem(IdDynaLegend, m_bLegend > 0);
+    const bool title = m_bTitlePage > 0;
+    for (int id : {int(IdTitleType), int(IdLogo), int(IdLine1), int(IdLine2)})
+        enableItem(id, title);
+    enableItem(IdLogoFile, title && m_bLogo > 0);
+}
+
+bool CPrintToBMPDlg::onCommand(int id, kv::Notify code) {
+    if (m_bLoading)
+        return kv::Dialog::onCommand(id, code);
+    if (code == kv::Notify::EditChange && (id == IdFrom || id == IdTo)) {
+        setCurSel(IdSection, SectionLines().indexOf(QStringLiteral("User-defined Interval")));
+        return true;
+    }
+    if (code == kv::Notify::SelChange && id == IdSection) {
+        const int sel = curSel(IdSection);
+        const QString line = sel >= 0 ? stringAt(IdSection, sel) : QString();
+        m_bLoading = true;
+        if (line.contains(u"Lithology Section")) {
+            setItemText(IdFrom, QString::number(std::round(m_dLithTop * 100) / 100));
+            setItemText(IdTo, QString::number(std::round(m_dLithBase * 100) / 100));
+        } else if (line.contains(u"Today Section")) {
+            setItemText(IdFrom, QString::number(m_dTodayTop));
+            setItemText(IdTo, QString::number(m_dTodayBase));
+        } else if (line.contains(u"Well Section")) {
+            setItemText(IdFrom, QString::number(m_dWellTop));
+            setItemText(IdTo, QString::number(m_dWellBase));
+        } else if (line == u"None") {
+            setItemText(IdFrom, QStringLiteral("0"));
+            setItemText(IdTo, QStringLiteral("0"));
+        }
+        m_bLoading = false;
+        m_strPrintSection = line;
+        setFocusTo(IdFrom);
+        return true;
+    }
+    if (code != kv::Notify::Clicked)
+        return kv::Dialog::onCommand(id, code);
+    switch (id) {
+    case IdLegend:
+    case IdLogo:
+    case IdTitlePage:
+        m_bLegend = checkState(IdLegend);
+        m_bLogo = checkState(IdLogo);
+        m_bTitlePage = checkState(IdTitlePage);
+        EnableControls();
+        return true;
+    case IdMapBrowse: {
+        const QString path = kv::print::ChooseLocationMapBitmap();
+        if (!path.isEmpty()) {
+            m_strMapFile = path;
+            setItemText(IdMapFile, path);
+        }
+        return true;
+    }
+    case IdCustomTitleBrowse:
+        if (ChooseCustomTitlePage())
+            setItemText(IdCustomTitle, m_strCustomTitlePage);
+        return true;
+    default:
+        return kv::Dialog::onCommand(id, code);
+    }
+}
+
+void CPrintToBMPDlg::onOK() {
+    if (!updateData(true))
+        return;
+    QString why;
+    if (!OnOK(m_pDatabase, &why)) {
+        kv::ui().messageBox(why, QString(), kv::mb::Ok | kv::mb::IconWarning);
+        return;
+    }
+    endDialog(kv::IdOk);
+}
+
+void CPrintToBMPDlg::onCancel() {
+    if (kv::ui().messageBox(QStringLiteral("Do you want to save the setup?"), QStringLiteral("System Message"),
+                            kv::mb::YesNo | kv::mb::IconQuestion) == kv::IdYes &&
+        updateData(true))
+        SaveSettings();
+    endDialog(kv::IdCancel);
 }

@@ -2,15 +2,51 @@
 // The values of the Print to TIFF dialog, their settings in "BMP Print
 // Settings", and what OK hands to the pane: the header template, the
 // location map template and four text lists of the chosen cores.
+#include "platform/dialog.h"
+#include "print/print_choices.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 class CDynaDatabase;
+class CKelvaneDoc;
 
-class CPrintToBMPDlg {
+class CPrintToBMPDlg : public kv::Dialog {
 public:
+    enum : int {
+        IDD = 10318, IdPaper = 11175, IdTitlePage = 11172, IdTitleType = 11169, IdLogo = 10396, IdLogoFile = 1840,
+        IdLine1 = 1763, IdLine2 = 1764, IdMap = 11195, IdMapFile = 11197, IdMapBrowse = 11196, IdPlanView = 11194,
+        IdUserView = 1267, IdAzimuthView = 1268, IdCrossSection = 1269, IdMultiView = 1270, IdLegend = 1774,
+        IdDynaLegend = 10882, IdScale = 10636, IdHeader = 11171, IdSection = 10574, IdFrom = 1760, IdTo = 1761,
+        IdCoreScale = 5062, IdCoreHeader = 1768, IdCores = 1765, IdTops = 11173, IdMargin = 10608, IdMono = 10489,
+        IdEub = 1775, IdPreview = 11168, IdCustomTitle = 11308, IdCustomTitleBrowse = 11309, IdLogWidth = 10772
+    };
+    explicit CPrintToBMPDlg(QWidget* parent = nullptr);
+
+    // The open log (database, UWI, units, orientation, depth conversion).
+    void SetDocument(CKelvaneDoc* doc);
+    CDynaDatabase* m_pDatabase = nullptr;
+    kv::print::DepthToView m_toView;
+    double m_dLogWidth = 0;
+    bool m_bMetricStyle = false;
+    int m_bPreview = 0;
+
+    bool onInitDialog() override;
+    void doDataExchange(kv::DataExchange& dx) override;
+    bool onCommand(int id, kv::Notify code) override;
+    void onOK() override;
+    void onCancel() override;
+    void EnableControls();
+    // The paper text from the application's printer (as the Print Log dialog).
+    void PaperFromPrinter(const std::optional<kv::PrinterSelection>& printer);
+    QStringList SectionLines() const;
+    double m_dTodayTop = 0, m_dTodayBase = 0, m_dWellTop = 0, m_dWellBase = 0, m_dLithTop = 0, m_dLithBase = 0;
+    QStringList m_logoFiles;
+    bool m_bLoading = false;
+
     static const QStringList& Papers();
     // The title page types offered (horizontal logs have no core titles).
     QStringList TitleTypes() const;
@@ -68,5 +104,6 @@ public:
     };
     // The cut and recovery of a core row; a cut of 0 leaves the percentage empty.
     static CoreTexts CoreCaption(const QString& id, const QString& top, const QString& base, const QString& recovered,
-                                 const QString& coringDate, const QString& dbUnits, int coreScale);
+                                 const QString& coringDate, const QString& dbUnits, int coreScale,
+                                 std::optional<double> cut = std::nullopt);
 };

@@ -123,6 +123,42 @@ TEST(PageHeaderDraw, BlocksAtTheirPositionsOnEveryPage) {
     EXPECT_EQ(red, 0);
 }
 
+TEST(PageHeaderDraw, ListRowsAndGridCellsAtTheirLayoutPositions) {
+    kvtest::ScopedUi ui;
+    kvtest::TestDatabase tdb;
+    CWellSet well(nullptr);
+    tdb.createTable(well);
+    tdb->execute(QStringLiteral("INSERT INTO KV_WELL (UWI, OPERATOR) VALUES ('W1', 'Acme')"));
+    CPageElementsObj h;
+    h.m_pDatabase = &tdb.db();
+    h.m_strUwi = QStringLiteral("W1");
+    h.m_crFrame = kv::RGB(255, 0, 0);
+    h.m_well.m_bEnabled = true;   // 200, 20, 580 x 200
+    h.m_elev.m_bEnabled = true;   // 10, 230, 380 x 65
+    h.m_elev.m_bGrid = true;
+    QImage page = kv::makeImage(816, 1056, 96);
+    kv::DC dc(&page);
+    h.Draw(dc);
+    // The well block: ten rows a caption height plus 3 apart, each underlined
+    // to 5 units short of the block's right edge.
+    dc.selectFont(h.CreateHeaderFont(dc, h.m_well.m_headFont.width, h.m_well.m_headFont.height, true));
+    const QSize cap = dc.getTextExtent(QStringLiteral("Bottom Hole Location:    "));
+    const int step = cap.height() + 3;
+    for (int i = 0; i < 10; ++i) {
+        const int y = 20 + step * (i + 1) + cap.height();
+        EXPECT_EQ(qGray(page.pixel(770, y)), 0) << i;
+        EXPECT_NE(qGray(page.pixel(778, y)), 0) << i;
+    }
+    // The elevations grid: heading cells filled with the frame colour, six
+    // columns of 63 pixels, and no rounded block frame.
+    EXPECT_EQ(page.pixel(12, 232), qRgb(255, 0, 0));
+    EXPECT_EQ(page.pixel(10 + 63 * 5 + 2, 232), qRgb(255, 0, 0));
+    EXPECT_NE(page.pixel(10 + 63 * 6 + 3, 232), qRgb(255, 0, 0));
+    dc.selectFont(h.CreateHeaderFont(dc, h.m_elev.m_headFont.width, h.m_elev.m_headFont.height, true));
+    const int cell = dc.getTextExtent(QStringLiteral("Abc")).height() + 6;
+    EXPECT_NE(page.pixel(12, 230 + cell + 3), qRgb(255, 0, 0)); // the value row is not filled
+}
+
 TEST(PageHeaderDraw, ScalingAndLightColours) {
     CPageElementsObj h;
     QImage img = kv::makeImage(10, 10, 300);

@@ -1,0 +1,58 @@
+#pragma once
+// What both print dialogs offer from the database: the well's cores (one
+// line each, with the core's ID) and the print sections (today, well and
+// lithology section), depths shown in the log's depth mode.
+#include "platform/printer_selection.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class CDynaDatabase;
+
+namespace kv::print {
+
+// A measured depth in the log's current depth mode.
+using DepthToView = std::function<double(double md)>;
+
+struct CoreLines {
+    QStringList lines; // "top - base  ID  date"
+    QStringList ids;
+};
+
+// The well's cores by TOP_DEPTH; a database error ends the list there.
+CoreLines ReadCoreLines(CDynaDatabase* db, const QString& uwi, const DepthToView& toView);
+
+struct SectionDepths {
+    double todayTop = 0, todayBase = 0, wellTop = 0, wellBase = 0, lithTop = 0, lithBase = 0;
+};
+
+// The sections of the well; a set that cannot be read (or has no row) gives 0
+// and 0. A horizontal log takes its well section as stored.
+SectionDepths ReadSections(CDynaDatabase* db, const QString& uwi, bool vertical, const DepthToView& toView);
+
+// "letter portrait" ... from the printer: legal when its paper is legal,
+// else letter; portrait when it is portrait.
+QString PaperFromPrinter(const std::optional<kv::PrinterSelection>& printer);
+
+// The printable extent along the log of the printer's paper, in metres of
+// paper (the longer side for a vertical portrait or horizontal landscape log).
+double PaperExtentMetres(const std::optional<kv::PrinterSelection>& printer, bool vertical);
+
+// The scale lists of the print dialogs, each entry ending in one blank:
+// ratios 1:N, or inches per 100 feet.
+QStringList ScaleTexts(bool ratio);
+
+// The section list: "None", "User-defined Interval", then the today, well
+// and lithology sections with their depths.
+QStringList SectionLineTexts(const SectionDepths& s);
+
+// The location map's bitmap, chosen in the file dialog (empty on Cancel).
+QString ChooseLocationMapBitmap();
+
+// The dialogs' caption "Print [View Mode: MD]" for a depth mode.
+QString ViewModeCaption(int depthMode);
+
+} // namespace kv::print

@@ -1,0 +1,280 @@
+// The Print Log, Print to TIFF and Print Sections dialogs driven headless on
+// a seeded well: what they offer, the rules between their controls, what
+// "Print" / OK builds and what they keep in the settings.
+#include "app/app_dialogs.h"
+#include "common/dialog_registry.h"
+#include "platform/ini_file.h"
+#include "platform/profile.h"
+#include "print/log_print_dlg.h"
+#include "print/print_sections_dlg.h"
+#include "print/tiff_print_dlg.h"
+#include "support/recording_ui.h"
+#include "support/schema/program_tables.h"
+#include "support/test_database.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using L = CExtLogPrintDlg;
+using T = CPrintToBMPDlg;
+
+class PrintDialogs : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    kvtest::ScopedUi ui;
+    kvtest::TestDatabase tdb;
+
+    void SetUp() override {
+        kv::setProfilePath(dir.filePath("KORVELAN32.INI"));
+        QDir(dir.path()).mkpath(QStringLiteral("home/LOGO"));
+        QDir(dir.path()).mkpath(QStringLiteral("home/REPORT"));
+        kv::profile().writeString(QStringLiteral("General"), QStringLiteral("Home Directory"), dir.filePath("home"));
+        kvtest::CreateProgramTables(tdb, false);
+        tdb->execute(QStringLiteral("INSERT INTO KV_WELL (UWI, WELL_NAME) VALUES ('W1', 'Test 1')"));
+        tdb->execute(QStringLiteral("INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) "
+                                    "VALUES ('W1', '2', 1200, 1210, 9.5), ('W1', '1', 1000, 1000, 0), "
+                                    "('W2', '9', 10, 20, 5)"));
+        tdb->execute(QStringLiteral("INSERT INTO KV_WELL_SECTION (UWI, VERT_PRINT_TOP_DEPTH, VERT_PRINT_BASE_DEPTH, "
+                                    "HORZ_PRINT_TOP_DEPTH, HORZ_PRINT_BASE_DEPTH, TODAY_PRINT_TOP_DEPTH, "
+                                    "TODAY_PRINT_BASE_DEPTH) VALUES ('W1', 900, 1500, 10, 20, 1100, 1200)"));
+        tdb->execute(QStringLiteral("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES "
+                                    "('W1', 'GEOLOGIST', 950.004, 1100), ('W1', 'GEOLOGIST', 1300, 1400.126), "
+                                    "('W1', 'OTHER', 10, 5000)"));
+    }
+    void TearDown() override { kv::setProfilePath(QString()); }
+
+    void open(L& dlg, bool vertical = true) {
+        dlg.m_pDatabase = &tdb.db();
+        dlg.m_strUwi = QStringLiteral("W1");
+        dlg.m_bVertical = vertical;
+        dlg.m_dLogWidth = 6.5;
+        kv::PrinterSelection legal;
+        legal.paperSize = 5;
+        legal.orientation = 2;
+        dlg.m_printer = legal;
+        dlg.m_strPrinterName = QStringLiteral("Office");
+        dlg.show();
+    }
+    void open(T& dlg, bool vertical = true) {
+        dlg.m_pDatabase = &tdb.db();
+        dlg.m_strUwi = QStringLiteral("W1");
+        dlg.m_bVertical = vertical;
+        dlg.show();
+    }
+    QString setting(const char* section, const char* key) {
+        return kv::profile().readString(QString::fromLatin1(section), QString::fromLatin1(key));
+    }
+};
+
+TEST_F(PrintDialogs, PrintLogOffersTheWellsCoresSectionsAndPrinter) {
+    L dlg;
+    open(dlg);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Print [View Mode: MD]"));
+    ASSERT_EQ(dlg.count(L::IdCores), 2); // W1's only, by top depth
+    EXPECT_TRUE(dlg.stringAt(L::IdCores, 0).startsWith(QStringLiteral("1000.00 - 1000.00  1  ")));
+    EXPECT_TRUE(dlg.stringAt(L::IdCores, 1).startsWith(QStringLiteral("1200.00 - 1210.00  2  ")));
+    ASSERT_EQ(dlg.count(L::IdSection), 5);
+    EXPECT_EQ(dlg.stringAt(L::IdSection, 2), QStringLiteral("Today Section (1100.00 to 1200.00)"));
+    EXPECT_EQ(dlg.stringAt(L::IdSection, 3), QStringLiteral("Well Section (900.00 to 1500.00)"));
+    EXPECT_EQ(dlg.stringAt(L::IdSection, 4), QStringLiteral("Lithology Section (950.00 to 1400.13)"));
+    // The printer's legal landscape paper; one page holds 215.9 mm x 240.
+    EXPECT_EQ(dlg.stringAt(L::IdPaper, dlg.curSel(L::IdPaper)), QStringLiteral("legal landscape"));
+    EXPECT_EQ(dlg.itemText(L::IdIntervalPerPage), QStringLiteral("51.82"));
+    EXPECT_EQ(dlg.itemText(L::IdPrinterName), QStringLiteral("Office"));
+    EXPECT_EQ(dlg.itemText(L::IdLogWidth), QStringLiteral("Log Width: 6.50 \""));
+    EXPECT_FALSE(dlg.isItemShown(L::IdMethodPixel));
+    EXPECT_FALSE(dlg.isItemShown(L::IdCustomTitle));
+}
+
+TEST_F(PrintDialogs, PrintLogRulesBuildTheRecordAndKeepTheSettings) {
+    {
+        L dlg;
+        open(dlg);
+        dlg.clickButton(L::IdTitlePage);
+        dlg.clickButton(L::IdCoreTitle); // the title boxes exclude each other
+        EXPECT_EQ(dlg.checkState(L::IdTitlePage), 0);
+        EXPECT_EQ(dlg.checkState(L::IdCoreTitle), 1);
+        dlg.clickButton(L::IdLegend);
+        dlg.clickButton(L::IdDynamicLegend);
+        EXPECT_EQ(dlg.checkState(L::IdLegend), 0);
+        // Picking the lithology section copies it, rounded.
+        dlg.setCurSel(L::IdSection, 4);
+        dlg.sendCommand(L::IdSection, kv::Notify::SelChange);
+        EXPECT_EQ(dlg.itemText(L::IdFrom).toDouble(), 950.0);
+        EXPECT_EQ(dlg.itemText(L::IdTo).toDouble(), 1400.13);
+        // A typed scale gets one blank and joins the list unless it is there.
+        const int scales = dlg.count(L::IdLogScale);
+        dlg.setItemText(L::IdLogScale, QStringLiteral("480"));
+        dlg.sendCommand(L::IdLogScale, kv::Notify::KillFocus);
+        EXPECT_EQ(dlg.count(L::IdLogScale), scales);
+        dlg.setItemText(L::IdLogScale, QStringLiteral(" 333"));
+        dlg.sendCommand(L::IdLogScale, kv::Notify::KillFocus);
+        EXPECT_EQ(dlg.count(L::IdLogScale), scales + 1);
+        EXPECT_EQ(dlg.stringAt(L::IdLogScale, dlg.curSel(L::IdLogScale)), QStringLiteral("333 "));
+        dlg.setSel(L::IdCores, 1, true);
+        dlg.clickButton(kv::IdOk);
+        ASSERT_TRUE(dlg.isEnded());
+        ASSERT_TRUE(dlg.m_pOptions);
+        const CLogPrintOptions& o = *dlg.m_pOptions;
+        EXPECT_EQ(o.m_nSection, 1);
+        EXPECT_TRUE(o.m_bCoreTitlePage);
+        EXPECT_FALSE(o.m_bTitlePage);
+        EXPECT_EQ(o.m_strHeaderTemplate, QStringLiteral("headlgl.tpt"));
+        EXPECT_EQ(o.m_strLegendTemplate1, QStringLiteral("dynleglgl1.tpt"));
+        EXPECT_EQ(o.m_nLogScale, 333);
+        EXPECT_DOUBLE_EQ(o.m_dIntervalTop, 950.004); // the section itself, not the rounded edits
+        EXPECT_EQ(o.m_coreIds, QStringList{QStringLiteral("2")});
+        EXPECT_TRUE(o.m_bPrintCores);
+        EXPECT_EQ(o.m_chCoreState, 'b');
+    }
+    EXPECT_EQ(setting("Quillane Print Settings", "Print Section"), QStringLiteral("Lithology Section"));
+    EXPECT_EQ(setting("Quillane Print Settings", "Core 1"), QStringLiteral("1"));
+    // Typing in an interval edit selects the user-defined line.
+    L again;
+    open(again);
+    EXPECT_EQ(again.checkState(L::IdCoreTitle), 1);
+    EXPECT_EQ(again.checkState(L::IdDynamicLegend), 1);
+    EXPECT_TRUE(again.isSelected(L::IdCores, 1));
+    EXPECT_FALSE(again.isSelected(L::IdCores, 0));
+    EXPECT_EQ(again.curSel(L::IdSection), 4);
+    again.setItemText(L::IdFrom, QStringLiteral("1001"));
+    EXPECT_EQ(again.curSel(L::IdSection), 1);
+}
+
+TEST_F(PrintDialogs, PrintLogOnAHorizontalLogAndItsChecks) {
+    L dlg;
+    open(dlg, false);
+    EXPECT_FALSE(dlg.isItemEnabled(L::IdCores));
+    EXPECT_FALSE(dlg.isItemEnabled(L::IdCoreTitle));
+    // The well section of a horizontal log is taken as stored.
+    EXPECT_EQ(dlg.stringAt(L::IdSection, 3), QStringLiteral("Well Section (10.00 to 20.00)"));
+    dlg.setSel(L::IdCores, 0, true);
+    dlg.setItemText(L::IdMargin, QStringLiteral("1.5"));
+    dlg.clickButton(kv::IdOk);
+    EXPECT_FALSE(dlg.isEnded()); // the margin is out of range
+    dlg.setItemText(L::IdMargin, QStringLiteral("0.5"));
+    dlg.clickButton(kv::IdOk);
+    ASSERT_TRUE(dlg.m_pOptions);
+    EXPECT_FALSE(dlg.m_pOptions->m_bPrintCores);
+    EXPECT_EQ(dlg.m_pOptions->m_chCoreState, 'u');
+
+    // Exit asks to save; No leaves the settings alone.
+    L exit;
+    open(exit);
+    exit.setItemText(L::IdComment1, QStringLiteral("not kept"));
+    ui->answers.push_back(kv::IdNo);
+    exit.clickButton(kv::IdCancel);
+    EXPECT_TRUE(exit.isEnded());
+    EXPECT_EQ(ui->boxes.back().text, QStringLiteral("Do you want to save your print setup?"));
+    EXPECT_NE(setting("Quillane Print Settings", "Comment 1"), QStringLiteral("not kept"));
+}
+
+TEST_F(PrintDialogs, PrintToTiffFirstUseRulesAndResults) {
+    T dlg;
+    open(dlg);
+    // First use: the margin shows -1 and OK stays until it is mended.
+    EXPECT_EQ(dlg.itemText(T::IdMargin).toDouble(), -1.0);
+    EXPECT_TRUE(dlg.isItemShown(T::IdCustomTitle));
+    EXPECT_TRUE(dlg.isItemShown(T::IdCustomTitleBrowse));
+    EXPECT_FALSE(dlg.isItemEnabled(T::IdTitleType));
+    EXPECT_FALSE(dlg.isItemEnabled(T::IdDynaLegend));
+    dlg.clickButton(T::IdTitlePage);
+    EXPECT_TRUE(dlg.isItemEnabled(T::IdTitleType));
+    EXPECT_FALSE(dlg.isItemEnabled(T::IdLogoFile));
+    dlg.clickButton(T::IdLegend);
+    EXPECT_TRUE(dlg.isItemEnabled(T::IdDynaLegend));
+    dlg.setItemText(T::IdScale, QStringLiteral("240"));
+    dlg.setItemText(T::IdCoreScale, QStringLiteral("48"));
+    dlg.clickButton(kv::IdOk);
+    EXPECT_FALSE(dlg.isEnded());
+    dlg.setItemText(T::IdMargin, QStringLiteral("0.25"));
+    dlg.setCurSel(T::IdPaper, 4);
+    dlg.setCurSel(T::IdTitleType, 3); // bore hole title
+    dlg.setSel(T::IdCores, 0, true);  // the core of no length
+    dlg.setSel(T::IdCores, 1, true);
+    dlg.setCurSel(T::IdSection, 0);
+    dlg.sendCommand(T::IdSection, kv::Notify::SelChange);
+    EXPECT_EQ(dlg.itemText(T::IdFrom), QStringLiteral("0"));
+    dlg.clickButton(kv::IdOk);
+    ASSERT_TRUE(dlg.isEnded());
+    EXPECT_EQ(dlg.m_strPaperText, QStringLiteral("tabloid portrait"));
+    EXPECT_EQ(dlg.m_strHeaderTemplate, QStringLiteral("bore hole"));
+    EXPECT_EQ(dlg.m_nSpecialTitlePage, 1);
+    ASSERT_EQ(dlg.m_coreCaptions.size(), 2);
+    // A core of no length leaves its recovery empty.
+    EXPECT_TRUE(dlg.m_coreCaptions[0].contains(QStringLiteral(" Cut: 0m ")));
+    EXPECT_TRUE(dlg.m_coreCaptions[0].endsWith(QStringLiteral("m (%)")));
+    EXPECT_TRUE(dlg.m_coreCaptions[1].contains(QStringLiteral(" Cut: 10m ")));
+    EXPECT_TRUE(dlg.m_coreCaptions[1].endsWith(QStringLiteral("m (95%)")));
+    EXPECT_EQ(dlg.m_coreTitles[1].left(27), QStringLiteral("Expanded Core Log (1:48) "));
+    EXPECT_EQ(setting("BMP Print Settings", "Print Section"), QStringLiteral("None"));
+    EXPECT_EQ(setting("BMP Print Settings", "page margins"), QStringLiteral("0.25"));
+
+    // A horizontal log: only standard and bore hole titles, no core controls.
+    T horizontal;
+    open(horizontal, false);
+    EXPECT_EQ(horizontal.count(T::IdTitleType), 2);
+    EXPECT_FALSE(horizontal.isItemEnabled(T::IdCores));
+    EXPECT_EQ(horizontal.curSel(T::IdSection), 0); // the stored "None" line
+    ui->answers.push_back(kv::IdYes);
+    horizontal.clickButton(kv::IdCancel);
+    EXPECT_EQ(ui->boxes.back().text, QStringLiteral("Do you want to save the setup?"));
+}
+
+TEST_F(PrintDialogs, PrintSectionsKeepsTheWellsRangesAndTellsWhenSaved) {
+    tdb->execute(QStringLiteral("DELETE FROM KV_WELL_SECTION"));
+    InstallPrintDialogs();
+    const kv::ModalDriver previous = kv::setModalDriver([](QDialog& d) {
+        auto* sections = dynamic_cast<CPrintSectionsDlg*>(&d);
+        if (!sections) { // the choice after a save: stay on the record
+            static_cast<kv::ModalWindow&>(d).endDialog(kv::IdCancel);
+            return;
+        }
+        auto& dlg = *sections;
+        EXPECT_EQ(dlg.itemText(CPrintSectionsDlg::IdUwi), QStringLiteral("W1"));
+        EXPECT_EQ(dlg.itemText(CPrintSectionsDlg::IdWellName), QStringLiteral("Test 1"));
+        dlg.setItemText(CPrintSectionsDlg::IdVertTop, QStringLiteral("800"));
+        dlg.setItemText(CPrintSectionsDlg::IdVertBase, QStringLiteral("1600"));
+        dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
+        dlg.endDialog(kv::IdOk);
+    });
+    kv::DialogArgs args;
+    args.db = &tdb.db();
+    args.uwi = QStringLiteral("W1");
+    ui->answers.push_back(kv::IdYes);
+    kv::OpenRegisteredDialog(kv::dialogs::kPrintSections, args);
+    EXPECT_TRUE(std::any_cast<bool>(args.out));
+    const auto rows = tdb->selectTexts(QStringLiteral("SELECT UWI, VERT_PRINT_BASE_DEPTH FROM KV_WELL_SECTION"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].value(0), QStringLiteral("W1"));
+    EXPECT_EQ(rows[0].value(1).toDouble(), 1600.0);
+
+    // Closed without a save: nothing to take over.
+    kv::setModalDriver([](QDialog& d) { static_cast<kv::ModalWindow&>(d).endDialog(kv::IdOk); });
+    kv::DialogArgs browse = args;
+    browse.out.reset();
+    kv::OpenRegisteredDialog(kv::dialogs::kPrintSections, browse);
+    EXPECT_FALSE(std::any_cast<bool>(browse.out));
+    kv::setModalDriver(previous);
+    kv::RegisterDialogMaker(kv::dialogs::kPrintSections, {});
+}
+
+TEST_F(PrintDialogs, PrinterCallMethodAlternates) {
+    kv::profile().writeInt(QStringLiteral("GENERAL"), QStringLiteral("Printer Driver Call Method"), 1);
+    CExtPrintDialog dlg;
+    int used = -1, storedWhileRunning = -1;
+    EXPECT_TRUE(dlg.PrintSetup([&](int method) {
+        used = method;
+        storedWhileRunning = kv::profile().readInt(QStringLiteral("GENERAL"), QStringLiteral("Printer Driver Call Method"), -1);
+        return true;
+    }));
+    EXPECT_EQ(used, 1);
+    EXPECT_EQ(storedWhileRunning, 0);
+    EXPECT_EQ(kv::profile().readInt(QStringLiteral("GENERAL"), QStringLiteral("Printer Driver Call Method"), -1), 1);
+}
+
+} // namespace
