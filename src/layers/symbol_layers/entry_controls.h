@@ -61,7 +61,7 @@ class SymbolChoiceLists {
 public:
     SymbolChoiceLists();
     ~SymbolChoiceLists();
-    // Adds a labelled list per spec from a grid row on; returns the next row.
+    // Adds a labelled list for each entry of `specs` from a grid row on; returns the next row.
     int Build(QDialog* dialog, QGridLayout* grid, int row, std::vector<SymbolListSpec> specs);
     // Fills every list from the dictionary's choice rows for the well.
     void Fill(const CDBDictionary* dict, const QString& uwi);
