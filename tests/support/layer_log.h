@@ -40,7 +40,9 @@ public:
     CDynaDatabase* Database() override { return db_; }
     QString UserId() override { return QStringLiteral("GEOLOGIST"); }
     bool UsesRatioScales() override { return ratioScales; }
+    kv::MainFrame* MainFrame() override { return mainFrame; }
     bool ratioScales = true;
+    kv::MainFrame* mainFrame = nullptr; // not owned
 
 private:
     CDynaDatabase* db_;
