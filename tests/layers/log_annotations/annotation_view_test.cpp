@@ -41,7 +41,7 @@ protected:
              "VALUES ('W1', 'G1', ?, 'a', 0.5, ?, ?)",
              {id, y, scale});
     }
-    static int row_(double depth) { return row(depth); }
+    int row_(double depth) const { return row(depth); }
     std::vector<QRect> markers(CAnnotationView* view) {
         QImage img = kv::makeImage(600, 1200, 96);
         kv::DC dc(&img);
