@@ -115,7 +115,9 @@ TEST(BuilderLists, RockAccessoryListsSplitComponents) {
     f.choice(QStringLiteral("rc fossil"), QStringLiteral("crin"), QStringLiteral("crinoids"));
     f.choice(QStringLiteral("matrix"), QStringLiteral("mi"), QStringLiteral("micrite"));
     f.choice(QStringLiteral("cement"), QStringLiteral("ca"), QStringLiteral("calcite"));
-    for (const char* key : {"sltst", "qz rkc", "crin rkc", "mi mtx", "ca cem"})
+    // Components reach their symbols through the symbol references.
+    f.dict.m_symbolRefs.insert(QStringLiteral("crin rkc"), QStringLiteral("crin fossil"));
+    for (const char* key : {"sltst", "qz rkc", "crin fossil", "mi mtx", "ca cem"})
         f.tile(QLatin1String(key), kv::kBlack);
     auto pane = f.pane();
     f.render(*pane);
@@ -130,9 +132,23 @@ TEST(BuilderLists, RockAccessoryListsSplitComponents) {
     EXPECT_EQ(d->m_strChosenShort, QStringLiteral("mi"));
     EXPECT_EQ(d->m_strChosenCategory, QStringLiteral("mtx"));
     EXPECT_EQ(d->m_strChosenLong, QStringLiteral("micrite"));
-    // A Toolbox pick of a component selects it in the list that holds it.
+    // A Toolbox pick of a component selects it in the list its reference's type word names.
     EXPECT_TRUE(d->SelectFavourite(QStringLiteral("rkc:crin")));
     EXPECT_EQ(d->m_lists.m_boxes[3]->currentIndex(), 0);
     EXPECT_EQ(d->m_lists.m_boxes[5]->currentIndex(), -1);
     EXPECT_EQ(d->m_strChosenCategory, QStringLiteral("rkc"));
+    EXPECT_EQ(d->m_strChosenLong, QStringLiteral("crinoids"));
+    // Without a reference the name holds no type word: nothing is chosen.
+    EXPECT_FALSE(d->SelectFavourite(QStringLiteral("rkc:qz")));
+    EXPECT_EQ(d->m_lists.m_boxes[2]->currentIndex(), -1);
+    EXPECT_EQ(d->m_lists.m_boxes[3]->currentIndex(), -1);
+    EXPECT_TRUE(d->m_strChosenShort.isEmpty());
+    // Cement by its code; another code is a thin bed.
+    EXPECT_TRUE(d->SelectFavourite(QStringLiteral("cem:ca")));
+    EXPECT_EQ(d->m_lists.m_boxes[6]->currentIndex(), 0);
+    EXPECT_EQ(d->m_strChosenCategory, QStringLiteral("cem"));
+    EXPECT_TRUE(d->SelectFavourite(QStringLiteral("xyz:sltst")));
+    EXPECT_EQ(d->m_lists.m_boxes[0]->currentIndex(), 0);
+    EXPECT_EQ(d->m_lists.m_boxes[6]->currentIndex(), -1);
+    EXPECT_EQ(d->m_strChosenCategory, QStringLiteral("tbd"));
 }
