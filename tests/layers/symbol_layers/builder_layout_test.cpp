@@ -4,6 +4,7 @@
 #include "forms/symbol_choice.h"
 #include "symbol_fixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 
@@ -151,4 +152,26 @@ TEST(BuilderLists, RockAccessoryListsSplitComponents) {
     EXPECT_EQ(d->m_lists.m_boxes[0]->currentIndex(), 0);
     EXPECT_EQ(d->m_lists.m_boxes[6]->currentIndex(), -1);
     EXPECT_EQ(d->m_strChosenCategory, QStringLiteral("tbd"));
+}
+
+// The interval-entry box reads as each dialog words it; user dialogs offer Edit Favorites.
+TEST(BuilderLists, EntryDialogsWordTheirIntervalEntryBox) {
+    const std::vector<std::pair<int, const char*>> cases = {
+        {52, "Dbl Click Interval Entry Method"}, {68, "Dbl Click Interval Entry Method"},
+        {54, "Dbl Click Interval Entry"},        {37, "Dbl Click Interval Entry"}};
+    for (const auto& [type, text] : cases) {
+        SymbolFixture f(type);
+        f.exec(QStringLiteral("UPDATE KV_LOG_LAYER SET GENERIC_SYMBOL_ID = 'Marks'"));
+        auto pane = f.pane();
+        f.render(*pane);
+        CNBRSymbolDlgParent* d = static_cast<CNBRParentSymbolView*>(pane->m_layers[0].get())->OpenDialog();
+        ASSERT_NE(d, nullptr) << type;
+        QStringList boxes;
+        for (const QCheckBox* c : d->findChildren<QCheckBox*>())
+            boxes << c->text();
+        EXPECT_TRUE(boxes.contains(QLatin1String(text))) << type << boxes.join(u'/').toStdString();
+        ASSERT_NE(button(d, QStringLiteral("Edit Favorites")), nullptr);
+        EXPECT_TRUE(button(d, QStringLiteral("Edit Favorites"))->isVisibleTo(d)) << type;
+        f.log.doc->CloseModelessDialog();
+    }
 }
