@@ -168,6 +168,13 @@ CSymbolFavoritesDlg::CSymbolFavoritesDlg(const FavouritePicker& picker, const CD
     grid->addWidget(ok, row, 0);
     grid->addWidget(cancel, row, 1);
     connect(clear, &QPushButton::clicked, this, &CSymbolFavoritesDlg::OnClearAll);
+    // These pickers check the size as it is typed.
+    if (picker.name == kv::dialogs::kRockTypeFavorites || picker.name == kv::dialogs::kRockAccFavorites ||
+        picker.name == kv::dialogs::kSedStructFavorites)
+        connect(m_pListSize, &QLineEdit::textEdited, this, [this](const QString& text) {
+            if (!text.trimmed().isEmpty()) // an emptied box is being retyped
+                takeListSize();
+        });
     connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     fill(dict);
@@ -227,7 +234,7 @@ void CSymbolFavoritesDlg::OnClearAll() {
     UpdateSelectedCount();
 }
 
-bool CSymbolFavoritesDlg::OnOK() {
+bool CSymbolFavoritesDlg::takeListSize() {
     bool ok = false;
     const int size = m_pListSize->text().trimmed().toInt(&ok);
     if (!ok || size < 0 || size > kMaxFavourites) {
@@ -236,6 +243,13 @@ bool CSymbolFavoritesDlg::OnOK() {
         return false;
     }
     m_nListSize = size;
+    return true;
+}
+
+bool CSymbolFavoritesDlg::OnOK() {
+    if (!takeListSize())
+        return false;
+    const int size = m_nListSize;
     UpdateSelectedCount();
     if (m_nSelected > size)
         TaskModalMessageBox(this,

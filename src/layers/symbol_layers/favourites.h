@@ -77,6 +77,8 @@ public:
     bool OnOK();
 
 private:
+    // Takes the typed list size; false (with the range message) outside 0 to 50.
+    bool takeListSize();
     void fill(const CDBDictionary* dict);
     void selectCurrent();
     std::unique_ptr<DictionaryChoices> m_choices;

@@ -94,6 +94,11 @@ TEST_F(Favourites, AccessoriesFillInListOrderUpToTheSize) {
     dlg.m_lists[1]->item(1)->setSelected(true);
     ASSERT_TRUE(dlg.OnOK());
     EXPECT_EQ(list, QStringList({"rkc:g01", "", "", "", "", ""}));
+    // This picker checks the size as it is typed.
+    const size_t shown = f.ui->boxes.size();
+    dlg.m_pListSize->setText(QStringLiteral("60"));
+    emit dlg.m_pListSize->textEdited(QStringLiteral("60"));
+    EXPECT_EQ(f.ui->boxes.size(), shown + 1);
 }
 
 // The pickers' items draw the symbol their entry names, keyed with the list's
