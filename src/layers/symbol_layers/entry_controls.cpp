@@ -20,6 +20,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <algorithm>
+#include <numeric>
+
 namespace kv::symlayers {
 
 EntryControls AddEntryControls(QDialog* dialog, QGridLayout* grid, int row, bool favourites,
@@ -192,7 +195,13 @@ void SymbolChoiceLists::Clear() {
 
 bool SymbolChoiceLists::Select(const QString& chosenCategory, const QString& shortForm) {
     Clear();
-    for (size_t i = 0; i < m_boxes.size(); ++i) {
+    // A component is looked for among the grains before the accessories,
+    // fossils and textures; the other lists in their order.
+    std::vector<size_t> order(m_boxes.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_partition(order.begin(), order.end(),
+                          [this](size_t i) { return m_specs[i].categoryContains == QLatin1String("grain"); });
+    for (size_t i : order) {
         if (!chosenCategory.isEmpty() && m_specs[i].chosenCategory != chosenCategory)
             continue;
         for (int k = 0; k < m_boxes[i]->count(); ++k)

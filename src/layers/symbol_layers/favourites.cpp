@@ -383,9 +383,8 @@ void RegisterFavouritePickers() {
     }
     kv::RegisterDialogMaker(kv::dialogs::kGenericSymbolFavorites, [](kv::DialogArgs& a) {
         CDBDictionary* dict = docx::Dictionary();
-        CDynaDatabase* db = a.db ? a.db : (dict ? dict->m_pDatabase : nullptr);
-        // The options page names the open log's well in the key.
-        CGenericUserSymbolFavorites dlg(db, dict, a.parent, a.uwi.isEmpty() ? a.key : a.uwi);
+        // The options page gives the open log's connection and names its well in the key.
+        CGenericUserSymbolFavorites dlg(a.db, dict, a.parent, a.uwi.isEmpty() ? a.key : a.uwi);
         return dlg.exec() == QDialog::Accepted ? int(IdOk) : int(IdCancel);
     });
 }

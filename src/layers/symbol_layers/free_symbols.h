@@ -92,6 +92,8 @@ public:
     bool ApplyEntry();
     void LoadDialogSettings();
     void SaveDialogSettings();
+    // Where the settings go, taken when they were read: the dialog may outlive its view.
+    QString m_strSettingsName;
     // Opens the kind's Toolbox beside the dialog unless one is open.
     void ShowToolbox();
     ~CNBRSymbolDlgParent() override;

@@ -175,3 +175,20 @@ TEST(BuilderLists, EntryDialogsWordTheirIntervalEntryBox) {
         f.log.doc->CloseModelessDialog();
     }
 }
+
+// A component whose short form stands in two lists is found among the grains first.
+TEST(BuilderLists, ComponentSelectionLooksAmongGrainsFirst) {
+    SymbolFixture f(37);
+    f.choice(QStringLiteral("rc accessory"), QStringLiteral("qz"), QStringLiteral("quartz"));
+    f.choice(QStringLiteral("rc grain"), QStringLiteral("qz"), QStringLiteral("quartz grains"));
+    f.tile(QStringLiteral("qz rkc"), kv::kBlack);
+    auto pane = f.pane();
+    f.render(*pane);
+    CNBRSymbolDlgParent* d = static_cast<CNBRParentSymbolView*>(pane->m_layers[0].get())->OpenDialog();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->m_lists.m_boxes[1]->count(), 1);
+    ASSERT_EQ(d->m_lists.m_boxes[2]->count(), 1);
+    ASSERT_TRUE(d->m_lists.Select(QStringLiteral("rkc"), QStringLiteral("qz")));
+    EXPECT_EQ(d->m_lists.m_boxes[2]->currentIndex(), 0); // Grains
+    EXPECT_EQ(d->m_lists.m_boxes[1]->currentIndex(), -1);
+}

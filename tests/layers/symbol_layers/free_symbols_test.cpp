@@ -116,6 +116,9 @@ TEST_F(FreeSymbolEdit, MouseGesturesWriteSingleRows) {
     using V = std::vector<std::vector<double>>;
     f.click(*pane, 45, f.y(1005));
     EXPECT_EQ(values(), V({{0.42, 1005, 1006, 3}}));
+    QString label;
+    EXPECT_TRUE(f.log.doc->m_pUndoRedo->CanUndo(&label));
+    EXPECT_EQ(label, QStringLiteral("Add fractures op symbol data"));
     EXPECT_TRUE(rows()[0].endsWith(QStringLiteral("|n")));
     f.drag(*pane, 85, f.y(1010), 85, f.y(1014));
     EXPECT_EQ(values(), V({{0.42, 1005, 1006, 3}, {0.83, 1010, 1014, 3}}));
@@ -222,4 +225,23 @@ TEST_F(FreeSymbolEdit, SnapToNearestStartsAtTheNeighboursEdge) {
     f.drag(*pane, 5, f.y(1008), 5, f.y(1012));
     using V = std::vector<std::vector<double>>;
     EXPECT_EQ(values(), V({{0, 1005, 1007, 1}, {0, 1007, 1012, 3}}));
+}
+
+// In edit mode bioturbation marks every own row, the other kinds only rows
+// whose symbol the dictionary knows.
+TEST(FreeSymbolLayers, EditTintFollowsTheKindsLookupRule) {
+    for (int type : {54, 44}) {
+        SymbolFixture f(type);
+        const QString cat = type == 54 ? QStringLiteral("fractures") : QStringLiteral("bio");
+        f.freeSymbol(1005, 1010, 0.0, QStringLiteral("nosuch"), cat, 0);
+        auto pane = f.pane();
+        f.render(*pane);
+        ASSERT_NE(viewOf(*pane)->OpenDialog(), nullptr);
+        const QImage img = f.render(*pane);
+        const int tinted = CountNear(img, QRect(0, f.y(1005), 20, f.y(1010) - f.y(1005)), kv::symlayers::kEditFill);
+        if (type == 54)
+            EXPECT_EQ(tinted, 0);
+        else
+            EXPECT_GT(tinted, 100);
+    }
 }
