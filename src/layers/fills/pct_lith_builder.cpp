@@ -15,6 +15,9 @@
 #include "logview/dictionary_choices.h"
 #include "logview/doc_access.h"
 #include "platform/interaction.h"
+#include "platform/list_tab_stops.h"
+
+#include <QListWidget>
 
 #include <cmath>
 #include <memory>
@@ -130,6 +133,8 @@ bool CPctLithBuilderDlg::onInitDialog() {
         rocks->FillFromChoiceBuffer();
         rocks->setCurrentIndex(-1);
     }
+    if (auto* list = qobject_cast<QListWidget*>(item(IdList)))
+        kv::setListTabStops(list, {mapDialogRect(QRect(0, 0, 90, 0)).width(), mapDialogRect(QRect(0, 0, 110, 0)).width()});
     RestoreNamedPosition(this, kPositionX, kPositionY);
     m_bPlaced = true;
     Dialog::onInitDialog();

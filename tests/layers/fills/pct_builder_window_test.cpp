@@ -10,6 +10,8 @@
 #include "logview/doc_access.h"
 #include "data/dictionary_buffers.h"
 
+#include <QListWidget>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,6 +119,16 @@ TEST_F(PctBuilderWindow, OpensAsTheDocumentsToolWithTheSampleShown) {
     EXPECT_FALSE(b.isItemShown(D::IdSetWindowPosition));
     b.sendCommand(D::IdConfirmDelete);
     EXPECT_FALSE(b.m_bConfirmDelete);
+    // The lines are drawn in columns: the percentage starts at the stop of 90 dialog units.
+    auto* list = qobject_cast<QListWidget*>(b.item(D::IdList));
+    ASSERT_NE(list, nullptr);
+    list->resize(400, 120);
+    const QImage shot = list->grab().toImage();
+    const QRect first = list->visualItemRect(list->item(0));
+    const int stop = list->visualItemRect(list->item(0)).left() + b.mapDialogRect(QRect(0, 0, 90, 0)).width();
+    const int mid = first.center().y();
+    EXPECT_GT(kvtest::DarkIn(shot, stop, mid - 5, stop + 16, mid + 5), 0) << "the percentage at its stop";
+    EXPECT_EQ(kvtest::DarkIn(shot, stop - 14, first.top(), stop - 1, first.bottom()), 0) << "blank before the stop";
     // Selecting a line shows its rock and percentage.
     selectLine(b, lineOf(b, QStringLiteral("Sandstone")));
     EXPECT_EQ(b.itemText(D::IdRockType), QStringLiteral("ss [long ss]"));
