@@ -192,6 +192,10 @@ TEST_F(PctBuilderWindow, NoSampleAndResizeThroughTheControls) {
     EXPECT_EQ(b.itemText(D::IdInterval), QStringLiteral("1010.00 to 1025.00"));
     f.log.doc->OnUndo();
     EXPECT_EQ(table(), before);
+    f.log.doc->OnRedo();
+    EXPECT_EQ(table(), QStringLiteral("1010-1025:Limestone/ls=40 1010-1025:Sandstone/ss=60"));
+    f.log.doc->OnUndo();
+    EXPECT_EQ(table(), before);
     EXPECT_EQ(view->Builder(), nullptr) << "undo closes the document's tool";
 
     // Auto Inc starts the next sample below; "No Sample" adds the whole sample as one row.
@@ -318,6 +322,8 @@ TEST_F(PctBuilderWindow, MenuDeleteAsksPerRowAndUndoes) {
     EXPECT_EQ(table(), QString());
     f.log.doc->OnUndo();
     EXPECT_EQ(table(), before);
+    f.log.doc->OnRedo();
+    EXPECT_EQ(table(), QString());
 }
 
 TEST_F(PctBuilderWindow, ExitEndsTheLayersEditingAndKeepsThePosition) {
