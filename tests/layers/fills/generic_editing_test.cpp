@@ -163,6 +163,14 @@ TEST_F(FillEditing, SnappedDragStartsAndEndsOnNeighbourEdges) {
     EXPECT_EQ(view->m_rcMarker.bottom, f.y(1020));
     release(0, 1018);
     EXPECT_EQ(table(), QStringLiteral("1000-1010:A 1010-1020:B 1020-1030:A"));
+    // While an edge is dragged the fill's own edges are no snap targets: its
+    // base, dragged 2 units down, stays there instead of snapping back.
+    pane->OnMouseMove(kCtrl, 50, f.y(1030) - 2);
+    ASSERT_TRUE(view->m_pFillDlg->m_bBaseChanged);
+    drag(kCtrl, 1030, {1031, 1032});
+    release(kCtrl, 1032);
+    EXPECT_EQ(table(), QStringLiteral("1000-1010:A 1010-1020:B 1020-1032:A"));
+    pane->OnKeyUp(17, 1, 0);
     // Without snapping the drag keeps its own ends.
     view->m_pFillDlg->m_bSnapToNearest = false;
     pane->OnMouseMove(0, 50, f.y(1050));
