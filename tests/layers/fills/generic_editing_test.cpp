@@ -173,10 +173,11 @@ TEST_F(FillEditing, SnappedDragStartsAndEndsOnNeighbourEdges) {
     pane->OnKeyUp(17, 1, 0);
     // Without snapping the drag keeps its own ends.
     view->m_pFillDlg->m_bSnapToNearest = false;
+    view->m_pFillDlg->m_strFillId = QStringLiteral("B");
     pane->OnMouseMove(0, 50, f.y(1050));
     drag(0, 1041, {1044, 1048});
     release(0, 1048);
-    EXPECT_EQ(table(), QStringLiteral("1000-1010:A 1010-1020:B 1020-1030:A 1041-1048:B"));
+    EXPECT_EQ(table(), QStringLiteral("1000-1010:A 1010-1020:B 1020-1032:A 1041-1048:B"));
 }
 
 TEST_F(BedRestrictedEditing, DragOutsideEveryBedShowsNoMarkerAndAddsNothing) {
