@@ -7,19 +7,14 @@
 #include "layers/fills/install.h"
 #include "logview/layer_factory.h"
 #include "logview/pane_view.h"
-#include "platform/db_ddl.h"
-#include "platform/profile.h"
 #include "schema/generic_sets.h"
 #include "schema/lithology_sets.h"
 #include "schema/log_sets.h"
 #include "schema/project_sets.h"
 #include "schema/well_sets.h"
 
-#include <QApplication>
-#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include "bench_db.h"
 
@@ -27,7 +22,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -74,22 +68,13 @@ struct FillLog {
         cached = makePane(false);
     }
     std::unique_ptr<CPaneView> makePane(bool force) {
-        auto pane = std::make_unique<CPaneView>();
-        pane->resize(image.width(), image.height());
-        pane->SetLogDocument(doc.get());
-        pane->m_pTrack->m_ID = force ? QStringLiteral("TF") : QStringLiteral("TC");
-        pane->m_bShowWarnings = false;
         CLogLayerSet row;
         row.m_ID = QStringLiteral("L");
         row.m_OBJ_TYPE.SetValue(47);
         row.m_DISPLAY = QStringLiteral("Y");
         row.m_LITHO_FACIES_ID = QStringLiteral("G1");
-        CLayerView* v = kv::logview::CreateLayerView(47, pane.get(), doc.get(), row);
-        static_cast<CGenericCategoryView*>(v)->m_bForceReload = force;
-        v->m_pTrack = pane->m_pTrack.get();
-        v->m_pDictionary = &dict;
-        pane->m_layers.emplace_back(v);
-        pane->m_pActiveLayer = v;
+        auto pane = kvbench::MakeLayerPane(*doc, 47, row, image.width(), image.height(), &dict);
+        static_cast<CGenericCategoryView*>(pane->m_pActiveLayer)->m_bForceReload = force;
         return pane;
     }
 };
@@ -122,10 +107,5 @@ BENCHMARK(BM_FillWindowCached)->Unit(benchmark::kMillisecond)->Repetitions(5)->R
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kvbench::RunOffscreen(argc, argv);
 }

@@ -582,6 +582,11 @@ void CPaneView::drawOverlays(QPainter& painter) {
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(m_rcRubber.normalized().toQRect().adjusted(0, 0, -1, -1));
     }
+    if (!m_rcFrame.isEmpty()) {
+        painter.setPen(QPen(QColor(GetRValue(m_crFrame), GetGValue(m_crFrame), GetBValue(m_crFrame)), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(m_rcFrame.toQRect().adjusted(0, 0, -1, -1));
+    }
 }
 
 namespace {
@@ -609,6 +614,15 @@ void CPaneView::SetRubberLine(QPoint from, QPoint to) {
     m_rubberLine = QLine(from, to);
     m_nRubber = 1;
     InvalidateOverlay(LineBounds(m_rubberLine));
+}
+
+void CPaneView::SetFrameOverlay(const Rect& r, ColorRef color) {
+    if (!m_rcFrame.isEmpty())
+        InvalidateOverlay(m_rcFrame);
+    m_rcFrame = r.normalized();
+    m_crFrame = color;
+    if (!m_rcFrame.isEmpty())
+        InvalidateOverlay(m_rcFrame);
 }
 
 void CPaneView::SetRubberRect(const Rect& r) {

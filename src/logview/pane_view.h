@@ -165,6 +165,10 @@ public:
     bool HasRubberRect() const { return m_nRubber == 2; }
     QLine RubberLine() const { return m_rubberLine; }
     kv::Rect RubberRect() const { return m_rcRubber; }
+    // A one-pixel frame a layer keeps around an item (a highlight), painted
+    // over the pane; an empty rectangle removes it.
+    void SetFrameOverlay(const kv::Rect& r, kv::ColorRef color);
+    kv::Rect FrameOverlay() const { return m_rcFrame; }
     // The commands and combos of the main frame's rich-text bars go to the
     // active layer when it is a rich-text layer.
     bool dispatchCommand(int id) override;
@@ -214,6 +218,8 @@ private:
     int m_nRubber = 0; // 1 line, 2 rectangle
     QLine m_rubberLine;
     kv::Rect m_rcRubber;
+    kv::Rect m_rcFrame;
+    kv::ColorRef m_crFrame = 0;
     // The active layer's value text at the press, the hover or the drag end.
     QString m_strValueText;
     std::unique_ptr<QTimer> m_hoverTimer;

@@ -29,6 +29,8 @@ using namespace kv::logview;
 using namespace kv::fills;
 
 namespace {
+constexpr int kLeft = 0x1, kShift = 0x4, kControl = 0x8;
+
 void showDbError(const kv::DbError& e) {
     TaskModalMessageBox(nullptr, e.text(), QStringLiteral("Database Error"), mb::Ok | mb::IconError);
 }
@@ -60,6 +62,10 @@ CGenericData genericFrom(const LithSubRow& s) {
 CGenericCategoryView::CGenericCategoryView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row)
     : CLayerView(pane, doc, row) {
     m_bMenuEnabled = true;
+    // The multiple deletion's band: dotted, sized from inside.
+    m_tracker.m_nStyle = CRectTrackerBase::dottedLine | CRectTrackerBase::resizeInside;
+    m_tracker.m_sizeMin = QPoint(5, 5);
+    m_tracker.m_nHandleSize = 6;
     CGenericCategoryView::RefreshLayer();
 }
 
@@ -254,7 +260,11 @@ bool CGenericCategoryView::HasFillTypes() {
 }
 
 bool CGenericCategoryView::IsEditing() const {
-    return m_pFillDlg != nullptr;
+    return IsEditToolActive();
+}
+
+bool CGenericCategoryView::IsEditToolActive() const {
+    return m_pFillDlg && m_pFillDlg->m_strLayerId == m_pLayer->m_ID;
 }
 
 namespace kv::fills {
@@ -276,7 +286,7 @@ bool ClampToBed(const std::vector<BedSpan>& beds, double* start, double* end) {
 bool CGenericCategoryView::CanUseTool(int flags) const {
     const bool bit25 = flags & (1 << 25);
     if (IsEditing())
-        return flags == 0 || bit25;
+        return (flags == 0 || bit25) && m_pFillDlg->m_strGroupId == m_strGroupId;
     return flags == 0 || bit25 || (flags & 2);
 }
 
@@ -426,27 +436,28 @@ void CGenericCategoryView::DrawAlignedText(DC& dc, CFillTypeData* fill, const Re
     dc.selectFont(oldFont);
 }
 
-void CGenericCategoryView::OnLayerDoubleClick(int, int, int) {
+void CGenericCategoryView::OnLayerDoubleClick(int, int x, int y) {
     if (!CanEdit(false))
         return;
     const double depth = m_pDoc->m_cursorDepth.GetValue(0);
-    if (m_pFillDlg) {
+    const double at = docx::PixelToDepth(m_pDoc, IsVertical() ? y : x, 0.01);
+    if (IsEditToolActive()) {
         // In edit mode: load the fill there, or with interval entry fill the bed.
-        if (m_pFillDlg->m_bIntervalEntry)
+        if (m_pFillDlg->m_bIntervalEntry) {
+            docx::SetPressDepth(m_pDoc, depth);
+            docx::SetDragDepth(m_pDoc, depth);
             EditIntervalAt(depth);
-        else
-            m_pFillDlg->SelectFillAt(depth);
+        } else {
+            m_pFillDlg->SelectFillAt(at);
+        }
         return;
     }
     if (!m_bHasData && !m_pLayer->m_LITHO_FACIES_ID.isEmpty())
-        return;
-    if (m_pLayer->m_LITHO_FACIES_ID.isEmpty()) {
-        ui().messageBox(QStringLiteral("You must first add a Group ID"), QStringLiteral("System Message"), mb::Ok);
-        return;
-    }
+        return; // bound to a group that failed to load
     OpenFillDialog(m_strUwi, m_pLayer->m_LITHO_FACIES_ID, m_pDoc->m_cursorDepth);
-    if (m_pFillDlg)
-        m_pFillDlg->SelectFillAt(depth);
+    docx::SetDragDepth(m_pDoc, docx::PressDepth(m_pDoc));
+    if (IsEditToolActive())
+        m_pFillDlg->SelectFillAt(at);
 }
 
 int CGenericCategoryView::MultiDelete(const Rect& band) {
@@ -482,16 +493,27 @@ bool CGenericCategoryView::EditIntervalAt(double depth) {
 }
 
 void CGenericCategoryView::OpenFillDialog(QString uwi, QString groupId, CNumberText depth) {
+    if (m_pLayer->m_LITHO_FACIES_ID.isEmpty()) {
+        RefreshLayer(); // asks for a group
+        if (m_pLayer->m_LITHO_FACIES_ID.isEmpty()) {
+            ui().messageBox(QStringLiteral("You must first add a Group ID"), QStringLiteral("System Message"),
+                            mb::Ok | mb::TaskModal);
+            return;
+        }
+        groupId = m_pLayer->m_LITHO_FACIES_ID;
+        uwi = m_strUwi;
+    }
     DialogArgs args;
     args.db = Database();
     args.uwi = uwi;
     args.key = groupId;
     args.context = m_pDoc;
     if (!HasFillTypes()) {
-        if (OpenRegisteredDialog(dialogs::kFillTypeBuilder, args) == IdOk) {
-            docx::RefreshData(m_pDoc, 1 << 27);
-            ReloadGroupBuffers();
-        }
+        // A group without fill types gets them first; the entry is not opened.
+        OpenRegisteredDialog(dialogs::kFillTypeBuilder, args);
+        docx::RefreshData(m_pDoc, 1 << 27);
+        ReloadGroupBuffers();
+        docx::RedrawAllViews(m_pDoc);
         return;
     }
     m_pDoc->CloseModelessDialog();
@@ -517,6 +539,12 @@ void CGenericCategoryView::OpenFillDialog(QString uwi, QString groupId, CNumberT
 }
 
 void CGenericCategoryView::CloseFillDialog() {
+    if (m_pPane && IsEditToolActive()) {
+        m_pPane->SetFrameOverlay(Rect(), m_crHighlight);
+        BlitLayerBitmap();
+    }
+    m_rcLastSelection = Rect();
+    m_rcHighlight = Rect();
     CGenericDataDlg* dlg = m_pFillDlg;
     m_pFillDlg = nullptr;
     if (!dlg)
@@ -532,6 +560,10 @@ void CGenericCategoryView::CloseFillDialog() {
 bool CGenericCategoryView::DraggedRange(double* top, double* base) {
     *top = docx::PressDepth(m_pDoc);
     *base = docx::DragDepth(m_pDoc);
+    return ClampRangeToBed(top, base);
+}
+
+bool CGenericCategoryView::ClampRangeToBed(double* top, double* base) {
     if (!m_bBedRestricted && ObjectType() != 49)
         return true;
     std::vector<kv::fills::BedSpan> beds;
@@ -549,43 +581,281 @@ bool CGenericCategoryView::DraggedRange(double* top, double* base) {
 }
 
 void CGenericCategoryView::OnLayerClick(int flags, int x, int y) {
-    constexpr int kShift = 0x4, kControl = 0x8;
-    if (!m_pFillDlg || (flags & (kShift | kControl)))
+    if (!IsEditToolActive() || (flags & (kShift | kControl)))
         return;
-    const double depth = docx::PixelToDepth(m_pDoc, IsVertical() ? y : x, 0.01);
-    m_pFillDlg->SelectFillAt(depth);
+    docx::SetPressDepth(m_pDoc, docx::CursorDepth(m_pDoc));
+    docx::SetDragDepth(m_pDoc, docx::CursorDepth(m_pDoc));
+    m_pFillDlg->SelectFillAt(docx::PixelToDepth(m_pDoc, IsVertical() ? y : x, 0.01));
 }
 
 void CGenericCategoryView::OnLayerDragSelect(int flags, int x, int y) {
-    constexpr int kShift = 0x4, kControl = 0x8;
-    if (!m_pFillDlg)
-        return;
+    (void)x;
+    (void)y;
+    if (!IsEditToolActive() || (flags & kShift))
+        return; // Shift draws the multiple deletion's band: it never adds
+    CGenericDataDlg& d = *m_pFillDlg;
+    if ((flags & kControl) && d.m_bLoaded) {
+        // An armed edge of the loaded fill moves to the drag end.
+        const CGenericData* s = d.GetSelectedFill();
+        const double end = docx::DragDepth(m_pDoc);
+        if (s && d.m_bTopChanged)
+            d.ResizeSelected(end, s->m_strBaseDepth.GetValue(0));
+        else if (s && d.m_bBaseChanged)
+            d.ResizeSelected(s->m_strTopDepth.GetValue(0), end);
+        m_ptDown = QPoint();
+    } else if (!(flags & kControl)) {
+        double top = 0, base = 0;
+        if (DraggedRange(&top, &base)) {
+            if (top > base)
+                std::swap(top, base);
+            // Only a drag that showed its marker adds (a bed-restricted drag
+            // outside every bed never did).
+            if (std::round((base - top) * 100) > 0 && !m_rcMarker.isEmpty())
+                d.AddInterval(top, base);
+        }
+    }
+    m_rcLastSelection = Rect();
+    m_bDraggingEdge = false;
+}
+
+// ---- editing with the mouse ------------------------------------------------------------
+
+bool CGenericCategoryView::OnLayerLButtonDown(int flags, int x, int y) {
+    if (!IsEditToolActive())
+        return false;
+    m_ptDown = m_ptLast = QPoint(x, y);
+    m_nMouseFlags = flags;
+    m_bSnappedToBase = m_bSnappedToTop = false;
+    m_rcMarker = Rect();
     if (flags & kShift) {
-        const QPoint press = m_pDoc->m_pressPoint;
-        MultiDelete(Rect(press.x(), press.y(), x, y).normalized());
-        return;
+        MultiDelete(x, y);
+        return true;
     }
-    double top = 0, base = 0;
-    if (!DraggedRange(&top, &base))
+    CGenericDataDlg& d = *m_pFillDlg;
+    if (const CGenericData* s = d.m_bBedRestricted ? d.GetSelectedFill() : nullptr)
+        d.FindRestrictingBed(s->m_strTopDepth.GetValue(0), s->m_strBaseDepth.GetValue(0));
+    if (!(flags & kControl)) {
+        d.m_bLoaded = false;
+        d.m_bTopChanged = d.m_bBaseChanged = d.m_bSaving = false;
+    } else if (d.m_bLoaded) {
+        RecheckSelectionEdges();
+    }
+    return false; // the pane tracks the drag
+}
+
+bool CGenericCategoryView::OnLayerLButtonUp(int flags, int x, int y) {
+    (void)flags;
+    if (!IsEditToolActive())
+        return false;
+    if (m_tracker.HitTest(QPoint(x, y)) != CRectTrackerBase::hitNothing)
+        m_tracker.m_rect = Rect();
+    // The pane took the drag end at the last move; snapping puts it on the edge.
+    if (m_pFillDlg->m_bSnapToNearest && !m_rcMarker.isEmpty()) {
+        double b = docx::DragDepth(m_pDoc);
+        SnapToNearest(&b, SnapTolerance());
+        if (b != docx::PressDepth(m_pDoc))
+            docx::SetDragDepth(m_pDoc, b);
+    }
+    BlitLayerBitmap();
+    m_ptLast = m_ptDown = QPoint();
+    m_bDraggingEdge = false;
+    return false;
+}
+
+void CGenericCategoryView::OnLayerMouseMove(int flags, int x, int y) {
+    m_ptLast = QPoint(x, y);
+    m_nMouseFlags = flags;
+    if (!IsEditToolActive())
         return;
-    if (top > base)
-        std::swap(top, base);
-    if (flags & kControl) {
+    ++m_nMoveCount;
+    const bool ctrl = flags & kControl, left = flags & kLeft;
+    if (ctrl && !left) {
+        // Hovering to resize: the fill under the pointer is loaded and framed.
+        const double depth = docx::CursorDepth(m_pDoc);
+        docx::SetPressDepth(m_pDoc, depth);
+        docx::SetDragDepth(m_pDoc, depth);
+        m_pFillDlg->SelectFillAt(docx::PixelToDepth(m_pDoc, IsVertical() ? y : x, 0.01));
+        HighlightSelection(m_pFillDlg->m_bLoaded);
         if (m_pFillDlg->m_bLoaded)
-            m_pFillDlg->ResizeSelected(top, base);
+            HitTestSelectionEdges(x, y);
+        else if (m_pPane)
+            m_pPane->setCursor(Qt::ArrowCursor);
+    } else if (!ctrl && !left) {
+        if (m_pPane)
+            m_pPane->setCursor(Qt::ArrowCursor);
+        m_nMoveCount = 0;
+    } else if (!m_tracker.IsTracking()) {
+        UpdateHoverInfo();
+    }
+}
+
+double CGenericCategoryView::SnapTolerance() const {
+    const int at = IsVertical() ? m_ptLast.y() : m_ptLast.x();
+    const int quarter = kv::InchesToPixels(nullptr, 'x', 0.25);
+    return docx::PixelToDepth(m_pDoc, at + quarter, 0.01) - docx::PixelToDepth(m_pDoc, at, 0.01);
+}
+
+void CGenericCategoryView::UpdateHoverInfo() {
+    if (!IsEditToolActive() || !m_pPane || !m_pDoc)
+        return;
+    CGenericDataDlg& d = *m_pFillDlg;
+    // The selection base follows the pointer while the button is held.
+    docx::SetDragDepth(m_pDoc, docx::CursorDepth(m_pDoc));
+    double t = docx::PressDepth(m_pDoc), b = docx::DragDepth(m_pDoc);
+    if (d.m_bSnapToNearest) {
+        const double tolerance = SnapTolerance();
+        if (m_nMoveCount <= 1) {
+            // The drag has just begun: its start goes onto a nearby edge.
+            SnapToNearest(&t, tolerance);
+            docx::SetPressDepth(m_pDoc, t);
+            b = t;
+        } else {
+            SnapToNearest(&b, tolerance);
+            if (b == docx::PressDepth(m_pDoc))
+                b = docx::DragDepth(m_pDoc);
+            else
+                docx::SetDragDepth(m_pDoc, b);
+        }
+    }
+    if (!ClampRangeToBed(&t, &b))
+        return;
+    const int pt = DepthToPixel(t), pb = DepthToPixel(b);
+    const Rect r = IsVertical() ? Rect(m_rcLayer.left, pt, m_rcLayer.right, pb)
+                                : Rect(pt, m_rcLayer.top, pb, m_rcLayer.bottom);
+    m_pPane->SetSelectionRect(r);
+    if (d.m_bLoaded)
+        DrawResizeMarker();
+    else
+        DrawSelectionMarker(false);
+}
+
+Rect CGenericCategoryView::SelectionRect() const {
+    if (!IsEditToolActive() || !m_pFillDlg->m_bLoaded)
+        return Rect();
+    // The loaded fill's rectangle; kept while the pointer leaves the fill
+    // during an edge hover (the dialog then keeps its loaded row).
+    if (const CGenericData* s = m_pFillDlg->GetSelectedFill())
+        m_rcLastSelection = FillRect(s->m_strTopDepth.GetValue(0), s->m_strBaseDepth.GetValue(0));
+    return m_rcLastSelection;
+}
+
+void CGenericCategoryView::HighlightSelection(bool show) {
+    if (!IsEditToolActive() || !m_pPane)
+        return;
+    Rect r = SelectionRect();
+    if (r.isEmpty()) {
+        m_rcHighlight = Rect();
+        m_pPane->SetFrameOverlay(Rect(), m_crHighlight);
         return;
     }
-    if (!(std::round((base - top) * 100) > 0))
+    if (IsVertical())
+        r.top = std::max(r.top, HeaderHeight());
+    else
+        r.left = std::max(r.left, HeaderHeight());
+    m_pPane->SetSelectionRect(r);
+    if (!show) {
+        m_pPane->SetFrameOverlay(Rect(), m_crHighlight);
         return;
-    // A bed-restricted range is already clamped into its bed; the dialog
-    // writes it with that bed.
-    m_pFillDlg->AddInterval(top, base);
+    }
+    m_pPane->SetFrameOverlay(r, kv::RGB(0, 0, 255));
+    m_rcHighlight = r;
+    const CGenericData* s = m_pFillDlg->GetSelectedFill();
+    if (s && s->m_strDisplayFill == QLatin1String("y"))
+        if (const CFillTypeData* type =
+                FindFillType(m_pFillTypeBuffer, m_pLayer->m_LITHO_FACIES_ID, FillIdProper(s->m_strFillId)))
+            m_crHighlight = ChannelColour(type->m_strBgColorRed.GetValue(0), type->m_strBgColorGreen.GetValue(0),
+                                          type->m_strBgColorBlue.GetValue(0));
+}
+
+int CGenericCategoryView::HitTestSelectionEdges(int x, int y) {
+    if (!IsEditToolActive())
+        return 0;
+    CGenericDataDlg& d = *m_pFillDlg;
+    const Rect r = SelectionRect();
+    m_bDraggingEdge = false;
+    const bool vertical = IsVertical();
+    const int along = vertical ? y : x;
+    const int first = vertical ? r.top : r.left, last = vertical ? r.bottom : r.right;
+    int edge = 0;
+    if (!r.isEmpty()) {
+        // Each band reaches 5 pixels either side of its edge, last line excluded.
+        if (along >= first - 5 && along < first + 5)
+            edge = 1;
+        else if (along >= last - 5 && along < last + 5)
+            edge = 2;
+    }
+    if (edge) {
+        m_bDraggingEdge = true;
+        d.m_bSaving = true;
+        d.m_bTopChanged = edge == 1;
+        d.m_bBaseChanged = edge == 2;
+        if (m_pPane)
+            m_pPane->setCursor(vertical ? Qt::SizeVerCursor : Qt::SizeHorCursor);
+    } else {
+        // No edge: a later Ctrl drag from here must not move an edge armed before.
+        d.m_bSaving = false;
+        d.m_bTopChanged = d.m_bBaseChanged = false;
+        if (m_pPane && (m_nMouseFlags & kLeft))
+            m_pPane->setCursor(Qt::ArrowCursor);
+    }
+    return edge;
+}
+
+void CGenericCategoryView::RecheckSelectionEdges() {
+    if (IsEditToolActive())
+        HitTestSelectionEdges(m_ptDown.x(), m_ptDown.y());
+}
+
+void CGenericCategoryView::DrawResizeMarker() {
+    if (!IsEditToolActive() || !m_pPane)
+        return;
+    const Rect sel = SelectionRect();
+    if (IsVertical() && !sel.isEmpty()) {
+        Rect m = m_pPane->SelectionRect();
+        if (m_pFillDlg->m_bTopChanged) {
+            m.top = m.bottom; // the drag end
+            m.bottom = sel.bottom;
+        } else if (m_pFillDlg->m_bBaseChanged) {
+            m.bottom = std::max(m.bottom, sel.top);
+        }
+        m_pPane->SetSelectionRect(m);
+    }
+    DrawSelectionMarker(false);
+}
+
+void CGenericCategoryView::OnLayerKeyUp(int key, int repeat, int flags) {
+    if (key != 17)
+        return;
+    HighlightSelection(false);
+    m_bDraggingEdge = false;
+    CLayerView::OnLayerKeyUp(key, repeat, flags);
+}
+
+void CGenericCategoryView::EndKeyAction() {
+    HighlightSelection(false);
+}
+
+void CGenericCategoryView::MultiDelete(int x, int y) {
+    if (!m_pPane)
+        return;
+    m_tracker.onFinished = [this](bool changed) {
+        const Rect band = m_tracker.m_rect.normalized();
+        m_tracker.m_rect = Rect();
+        if (changed && !band.isEmpty())
+            MultiDelete(band);
+        else
+            docx::RedrawAllViews(m_pDoc);
+    };
+    m_tracker.TrackRubberBand(m_pPane, x, y, true);
 }
 
 bool CGenericCategoryView::ShowContextMenu(int flags, int x, int y) {
     // In edit mode the menu acts on the fill under the point.
-    if (m_pFillDlg)
+    if (IsEditToolActive()) {
+        docx::SetPressDepth(m_pDoc, docx::CursorDepth(m_pDoc));
+        docx::SetDragDepth(m_pDoc, docx::CursorDepth(m_pDoc));
         m_pFillDlg->SelectFillAt(docx::PixelToDepth(m_pDoc, IsVertical() ? y : x, 0.01));
+    }
     return CLayerView::ShowContextMenu(flags, x, y);
 }
 
@@ -598,8 +868,11 @@ void CGenericCategoryView::AddContextMenuItems(std::vector<LayerMenuItem>& menu)
     LayerMenuItem fills{0, QStringLiteral("Fills"), false, {}};
     for (int i = 0; m_pFillTypeBuffer && i < m_pFillTypeBuffer->GetCount(); ++i) {
         QImage sample;
-        if (MakeFillBitmap(i, &sample))
-            fills.children.push_back({230 + i, m_pFillTypeBuffer->RowAt(i)->m_strFillId, false, {}});
+        if (!MakeFillBitmap(i, &sample))
+            continue;
+        LayerMenuItem item{230 + i, m_pFillTypeBuffer->RowAt(i)->m_strFillId, false, {}};
+        item.picture = std::move(sample);
+        fills.children.push_back(std::move(item));
     }
     if (!fills.children.empty())
         menu.push_back(std::move(fills));

@@ -6,6 +6,7 @@
 // these classes and override the virtual hooks.
 #include "common/number_text.h"
 #include "logview/layer_view.h"
+#include "logview/rect_tracker.h"
 
 #include <QPointer>
 #include <QString>
@@ -55,6 +56,18 @@ public:
     // Each paint reads the group's fills from the table again (the window's
     // rows may have been changed by another layer's dialog).
     bool m_bForceReload = true;
+    // Editing on the layer: the last mouse flags, the moves of the gesture
+    // (the snap tells the drag's start from its end by them), the frame of
+    // the loaded fill and the colour it was shown over, the multiple
+    // deletion's rubber band.
+    int m_nMouseFlags = 0;
+    int m_nMoveCount = 0;
+    kv::Rect m_rcHighlight;
+    kv::ColorRef m_crHighlight = kv::kBlack;
+    CRectTrackerBase m_tracker;
+    // The loaded fill's rectangle as last seen (kept while an edge hover
+    // leaves the fill), emptied when a drag ends.
+    mutable kv::Rect m_rcLastSelection;
 
     // ---- hooks the derived layers override ------------------------------------
     virtual void DrawFill(kv::DC& dc, CGenericData* row, const kv::Rect* dataRect, kv::Rect* fillRect);
@@ -81,8 +94,19 @@ public:
     // The press and release depths of the last drag, clamped into a bed on a
     // bed-restricted layer; false when the drag starts outside every bed.
     bool DraggedRange(double* top, double* base);
+    // A range clamped into its bed on a bed-restricted layer (the status bar
+    // names the depth when no bed holds its start); true on other layers.
+    bool ClampRangeToBed(double* top, double* base);
     bool IsAffectedByUpdate(int hint) const override { return hint == 0 || (hint & (1 << 25)); }
     virtual bool CanUseTool(int flags) const;
+    // The fill entry of this layer is open (derived layers accept their own).
+    virtual bool IsEditToolActive() const;
+    bool OnLayerLButtonDown(int flags, int x, int y) override;
+    bool OnLayerLButtonUp(int flags, int x, int y) override;
+    void OnLayerMouseMove(int flags, int x, int y) override;
+    void UpdateHoverInfo() override;
+    void OnLayerKeyUp(int key, int repeat, int flags) override;
+    void EndKeyAction() override;
 
     bool ShowContextMenu(int flags, int x, int y) override;
 
@@ -97,6 +121,20 @@ public:
     bool EditIntervalAt(double depth);
     // Shift + drag: after one question every fill the band touches is deleted.
     int MultiDelete(const kv::Rect& band);
+    // Shift + press: the rubber band from the point; the deletion follows its release.
+    void MultiDelete(int x, int y);
+    // The loaded fill's rectangle across the layer; empty when none is loaded.
+    kv::Rect SelectionRect() const;
+    // Frames the loaded fill in blue on the pane, or takes the frame away.
+    void HighlightSelection(bool show);
+    // The pointer on the top or base edge of the loaded fill (within 5 pixels)
+    // arms that edge for a drag and shows the sizing cursor: 1 top, 2 base, 0 none.
+    int HitTestSelectionEdges(int x, int y);
+    void RecheckSelectionEdges();
+    // The drag marker of an edge drag: it never crosses the fill's other edge.
+    void DrawResizeMarker();
+    // The snap distance: a quarter inch of screen at the current scale.
+    double SnapTolerance() const;
     void ReloadGroupBuffers();
     // Deletes stored rows of zero thickness and gives a free-standing copy to a
     // row without "[]"; true when a row changed.

@@ -164,9 +164,10 @@ TEST_F(FillEntry, DoubleClickThenDragAddsAndClickSelects) {
     view->OnLayerDoubleClick(0, 50, f.y(1005));
     ASSERT_NE(view->m_pFillDlg, nullptr);
     view->m_pFillDlg->m_strFillId = QStringLiteral("B");
-    kv::logview::docx::SetPressDepth(f.log.doc.get(), 1020);
-    kv::logview::docx::SetDragDepth(f.log.doc.get(), 1012);
-    view->OnLayerDragSelect(0, 50, f.y(1012));
+    f.render(*pane);
+    pane->OnLButtonDown(1, 50, f.y(1020));
+    pane->OnMouseMove(1, 50, f.y(1012));
+    pane->OnLButtonUp(0, 50, f.y(1012));
     EXPECT_EQ(table(), QStringLiteral("1000-1010:A@W1 1012-1020:B@W1"));
     view->OnLayerClick(0, 50, f.y(1015));
     EXPECT_TRUE(view->m_pFillDlg->m_bLoaded);
@@ -244,9 +245,10 @@ TEST(BedRestrictedEntry, DragWritesWithTheBedAndUndoes) {
     v->m_pFillDlg->m_strFillId = QStringLiteral("B");
     const QString before = table();
     // From 1020 down past the bed's base: clamped to 1030, the A fill is trimmed.
-    kv::logview::docx::SetPressDepth(f.log.doc.get(), 1020);
-    kv::logview::docx::SetDragDepth(f.log.doc.get(), 1045);
-    v->OnLayerDragSelect(0, 50, f.y(1045));
+    f.render(*pane);
+    pane->OnLButtonDown(1, 50, f.y(1020));
+    pane->OnMouseMove(1, 50, f.y(1045));
+    pane->OnLButtonUp(0, 50, f.y(1045));
     const QString after = QStringLiteral("G'1 1010-1020:A | G'1 1020-1030:B | OTHER 1012-1014:X");
     EXPECT_EQ(table(), after) << f.ui->statusTexts.back().toStdString();
     EXPECT_TRUE(f.ui->boxes.empty());
@@ -259,10 +261,10 @@ TEST(BedRestrictedEntry, DragWritesWithTheBedAndUndoes) {
     v->OnLayerDoubleClick(0, 50, f.y(1015));
     ASSERT_NE(v->m_pFillDlg, nullptr);
     // A fill inside another splits it, within the bed.
-    kv::logview::docx::SetPressDepth(f.log.doc.get(), 1012);
-    kv::logview::docx::SetDragDepth(f.log.doc.get(), 1014);
     v->m_pFillDlg->m_strFillId = QStringLiteral("B");
-    v->OnLayerDragSelect(0, 50, f.y(1014));
+    pane->OnLButtonDown(1, 50, f.y(1012));
+    pane->OnMouseMove(1, 50, f.y(1014));
+    pane->OnLButtonUp(0, 50, f.y(1014));
     EXPECT_EQ(table(), QStringLiteral("G'1 1010-1012:A | G'1 1012-1014:B | G'1 1014-1020:A | G'1 1020-1030:B | "
                                       "OTHER 1012-1014:X"));
     // Delete at a depth removes the bed's fill there.
