@@ -84,6 +84,8 @@ void CDetLithologyView::OnLayerDoubleClick(int, int, int) {
         return;
     }
     if (!m_pBuilder) {
+        if (m_pDoc)
+            m_pDoc->CloseModelessDialog();
         m_pBuilder = std::make_unique<CDetRockTypeBuilderDlg>();
         m_pBuilder->m_pDoc = m_pDoc;
         m_pBuilder->m_strUwi = m_strUwi;
@@ -222,7 +224,7 @@ void CDetLithologyView::RefreshLayer() {
         m_strGroupId = group;
         m_pScaleBuffer = m_pWellCache->GetDetLithScaleBuffer(group);
         // A group without scale intervals cannot be drawn: the user is asked for one.
-        if (m_pScaleBuffer && m_pScaleBuffer->GetCount() == 0)
+        if (m_pScaleBuffer && m_pScaleBuffer->GetCount() <= 0)
             OpenScaleDialog();
         m_pAccessoryBuffer = m_pWellCache->GetDetAccessoryBuffer(group);
     }

@@ -8,10 +8,12 @@
 #include "common/dialog_registry.h"
 #include "data/det_lithology_buffer.h"
 #include "fills_fixture.h"
+#include "layers/fills/det_lith_dialogs.h"
 #include "layers/fills/det_lithology_view.h"
 #include "layers/fills/det_rock_builder.h"
 #include "layers/oilshow/rock_acc_builder.h"
 #include "logview/doc_access.h"
+#include "platform/dialog.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -410,4 +412,21 @@ TEST_F(DetAccessoryEdit, RockBuilderCtrlDragUsesTheTopInterval) {
     for (const QString& v : beds[0])
         got << QString::number(v.toDouble());
     EXPECT_EQ(got.join(QLatin1Char(' ')), QStringLiteral("1010 20 1010 50 1030 20 1030 50"));
+}
+
+// A group without scale intervals asks for one when the layer binds; the
+// Scale command opens the same dialog for the group.
+TEST_F(DetAccessoryEdit, ScaleDialogForTheGroup) {
+    f.exec(QStringLiteral("DELETE FROM KV_DET_LITHOLOGY_SCALE"));
+    QStringList opened;
+    const auto previous = kv::setModalDriver([&](QDialog& d) {
+        if (auto* scale = dynamic_cast<CDetLithScaleDlg*>(&d))
+            opened << scale->m_strGroupId;
+    });
+    ASSERT_TRUE(makePane());
+    EXPECT_EQ(opened, QStringList{QStringLiteral("D1")});
+    openFake();
+    EXPECT_TRUE(view->OnCommand(216));
+    kv::setModalDriver(previous);
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("D1"), QStringLiteral("D1")}));
 }
