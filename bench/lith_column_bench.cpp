@@ -27,6 +27,7 @@
 #include "bench_db.h"
 
 #include "bench_log.h"
+#include "bench_symbols.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,15 +35,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray square(kv::ColorRef c, int stripe) {
-    kv::MetafileRecorder rec;
-    rec.selectObject(rec.createBrush(kv::solidBrush(c)));
-    rec.selectObject(rec.createPen(kv::makePen(kv::ps::Solid, 0, c)));
-    const QPoint pts[4] = {{-1, -1}, {10, -1}, {10, stripe}, {-1, stripe}};
-    rec.polygon(pts, 4);
-    return kv::placeableHeaderBytes(96, 8, 8) + rec.finish();
-}
 
 struct ColumnLog {
     QTemporaryDir dir;
@@ -54,15 +46,7 @@ struct ColumnLog {
     QImage image{200, 800, QImage::Format_RGB32};
 
     void symbol(const QString& key, kv::ColorRef c, int stripe) {
-        const QString f = dir.filePath(QString(key).replace(' ', '_') + QStringLiteral(".wmf"));
-        QFile out(f);
-        out.open(QIODevice::WriteOnly);
-        out.write(square(c, stripe));
-        out.close();
-        auto s = std::make_unique<kv::CSymbol>();
-        s->SetProperties(nullptr, 240, f, f, 240, 8, 8, true, 900, 900, ' ', false, false, false, kv::kWhite,
-                         {}, {}, {});
-        dict.m_symbols[key] = std::move(s);
+        kvbench::AddSymbol(dict, dir, key, kvbench::SquareMetafile(c, stripe));
     }
 
     ColumnLog() {
@@ -77,13 +61,7 @@ struct ColumnLog {
         for (int i = 0; i < 1000; ++i) {
             const double t = i * 3.0, b = t + 3.0;
             const QString rock = QString::fromLatin1(rocks[i % 3]);
-            db.execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES ('W1', "
-                       "'GEOLOGIST', ?, ?)",
-                       {t, b});
-            db.execute("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-                       "BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO, BASE_BEDDING_CONTACT) VALUES ('W1', 'GEOLOGIST', "
-                       "?, ?, ?, 'whole bed', 100, 1, 'Sharp')",
-                       {t, b, rock});
+            kvbench::InsertWholeBed(db, t, b, rock, QStringLiteral("Sharp"));
             for (const char* acc : {"pyr", "glauc", "mica"})
                 db.execute("INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
                            "MAJOR_ROCK_TYPE, BEDDING_TYPE, CATEGORY, OBJ_TYPE, PCT_DISTRIBUTION, SEQ_NO, IS_GENERIC) "

@@ -28,6 +28,7 @@
 
 #include "bench_db.h"
 #include "bench_log.h"
+#include "bench_symbols.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,15 +36,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray square(kv::ColorRef c) {
-    kv::MetafileRecorder rec;
-    rec.selectObject(rec.createBrush(kv::solidBrush(c)));
-    rec.selectObject(rec.createPen(kv::makePen(kv::ps::Solid, 0, c)));
-    const QPoint pts[4] = {{-1, -1}, {10, -1}, {10, 10}, {-1, 10}};
-    rec.polygon(pts, 4);
-    return kv::placeableHeaderBytes(96, 8, 8) + rec.finish();
-}
 
 struct ShowLog {
     QTemporaryDir dir;
@@ -65,13 +57,7 @@ struct ShowLog {
         db.BeginTrans();
         for (int i = 0; i < 2000; ++i) {
             const double t = i * 5.0, b = t + 5.0;
-            db.execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES ('W1', "
-                       "'GEOLOGIST', ?, ?)",
-                       {t, b});
-            db.execute("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-                       "BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO) VALUES ('W1', 'GEOLOGIST', ?, ?, 'ss', 'whole bed', "
-                       "100, 1)",
-                       {t, b});
+            kvbench::InsertWholeBed(db, t, b);
             auto show = [&](double st, double sb, const char* stain, double pct) {
                 db.execute("INSERT INTO KV_LITH_OIL_SHOW (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
                            "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, STAIN_TYPE, STAIN_FROM) VALUES ('W1', "
@@ -88,15 +74,7 @@ struct ShowLog {
                                          kv::RGB(90, 60, 30)};
         for (int i = 0; i < 7; ++i) {
             const QString key = kv::oilshow::ShowSymbolKey(kv::oilshow::kAllClasses[i]);
-            const QString f = dir.filePath(QStringLiteral("show%1.wmf").arg(i));
-            QFile out(f);
-            out.open(QIODevice::WriteOnly);
-            out.write(square(colours[i]));
-            out.close();
-            auto s = std::make_unique<kv::CSymbol>();
-            s->SetProperties(nullptr, 240, f, f, 240, 8, 8, true, 900, 900, ' ', false, false, false, kv::kWhite, {},
-                             {}, {});
-            dict.m_symbols[key] = std::move(s);
+            kvbench::AddSymbol(dict, dir, key, kvbench::SquareMetafile(colours[i]));
         }
         InstallOilShowLayers();
         doc = std::make_unique<CKelvaneDoc>(host);

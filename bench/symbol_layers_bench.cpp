@@ -29,6 +29,7 @@
 
 #include "bench_db.h"
 #include "bench_log.h"
+#include "bench_symbols.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,15 +38,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray square(kv::ColorRef c) {
-    kv::MetafileRecorder rec;
-    rec.selectObject(rec.createBrush(kv::solidBrush(c)));
-    rec.selectObject(rec.createPen(kv::makePen(kv::ps::Solid, 0, c)));
-    const QPoint pts[4] = {{-1, -1}, {10, -1}, {10, 4}, {-1, 4}};
-    rec.polygon(pts, 4);
-    return kv::placeableHeaderBytes(96, 8, 8) + rec.finish();
-}
 
 struct SymbolWell {
     QTemporaryDir dir;
@@ -56,17 +48,7 @@ struct SymbolWell {
     std::unique_ptr<CPaneView> pane;
     QImage image{240, 800, QImage::Format_RGB32};
 
-    void symbol(const QString& key) {
-        const QString f = dir.filePath(QString(key).replace(' ', '_') + QStringLiteral(".wmf"));
-        QFile out(f);
-        out.open(QIODevice::WriteOnly);
-        out.write(square(kv::kBlack));
-        out.close();
-        auto s = std::make_unique<kv::CSymbol>();
-        s->SetProperties(nullptr, 240, f, f, 240, 8, 8, true, 900, 900, ' ', false, false, false, kv::kWhite, {}, {},
-                         {});
-        dict.m_symbols[key] = std::move(s);
-    }
+    void symbol(const QString& key) { kvbench::AddSymbol(dict, dir, key, kvbench::SquareMetafile(kv::kBlack, 4)); }
 
     SymbolWell() {
         kvbench::OpenScratchSqlite(db, dir, "KVSYMBOLWELL");
@@ -80,13 +62,7 @@ struct SymbolWell {
         // occurrences each (5,000), and 5,000 rows along the well.
         for (int i = 0; i < 1000; ++i) {
             const double t = i * 3.0, b = t + 3.0;
-            db.execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES ('W1', "
-                       "'GEOLOGIST', ?, ?)",
-                       {t, b});
-            db.execute("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-                       "BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO) VALUES ('W1', 'GEOLOGIST', ?, ?, 'ss', 'whole bed', "
-                       "100, 1)",
-                       {t, b});
+            kvbench::InsertWholeBed(db, t, b);
             auto entry = [&](const char* cat, const char* obj, const QString& xs, const QString& ys) {
                 db.execute("INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
                            "MAJOR_ROCK_TYPE, BEDDING_TYPE, CATEGORY, OBJ_TYPE, PCT_DISTRIBUTION, SEQ_NO, DISPLAY_X, "

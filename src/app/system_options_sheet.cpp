@@ -400,8 +400,11 @@ bool CSystemFavoritesPage::onCommand(int id, kv::Notify code) {
         kv::DialogArgs args;
         args.parent = this;
         args.context = &entries;
-        if (id == 10871)
+        if (id == 10871) {
+            // The user categories come from the open log's connection; without a log the picker stays empty.
             args.key = m_pDoc ? m_pDoc->GetUwi() : QString();
+            args.db = m_pDoc ? m_pDoc->GetDatabase() : nullptr;
+        }
         const bool percent = id == 10553;
         if (!percent)
             args.in = int(list.size());

@@ -63,7 +63,10 @@ CGenericCategoryView::CGenericCategoryView(CPaneView* pane, CKelvaneDoc* doc, CL
     CGenericCategoryView::RefreshLayer();
 }
 
-CGenericCategoryView::~CGenericCategoryView() = default;
+CGenericCategoryView::~CGenericCategoryView() {
+    // The fill entry points at this layer: it goes with it.
+    CloseFillDialog();
+}
 
 bool CGenericCategoryView::AskGroup() {
     DialogArgs args;
@@ -479,7 +482,6 @@ bool CGenericCategoryView::EditIntervalAt(double depth) {
 }
 
 void CGenericCategoryView::OpenFillDialog(QString uwi, QString groupId, CNumberText depth) {
-    (void)depth;
     DialogArgs args;
     args.db = Database();
     args.uwi = uwi;
@@ -492,7 +494,8 @@ void CGenericCategoryView::OpenFillDialog(QString uwi, QString groupId, CNumberT
         }
         return;
     }
-    auto dlg = std::make_unique<CGenericDataDlg>();
+    m_pDoc->CloseModelessDialog();
+    auto dlg = std::make_unique<CGenericDataDlg>(m_pPane ? m_pPane->window() : nullptr);
     dlg->m_pDoc = m_pDoc;
     dlg->m_pView = this;
     dlg->m_strLayerId = m_pLayer->m_ID;
@@ -502,14 +505,28 @@ void CGenericCategoryView::OpenFillDialog(QString uwi, QString groupId, CNumberT
     dlg->m_pFillTypeBuffer = m_pFillTypeBuffer;
     dlg->m_pGenericBuffer = m_bBedRestricted ? nullptr : m_pGenericBuffer;
     dlg->m_bBedRestricted = m_bBedRestricted;
+    dlg->m_pSet->m_GROUP_ID = groupId;
+    dlg->m_pSet->m_TOP_DEPTH = depth;
     if (m_bBedRestricted)
         dlg->SetBedBuffer(m_pLithBuffer);
-    m_pFillDlg = std::move(dlg);
-    ui().statusText(QStringLiteral("Fills for ") + groupId);
+    dlg->create();
+    if (dlg->isEnded())
+        return; // the fill types could not be loaded: the window said so
+    m_pFillDlg = dlg.release();
+    m_pDoc->SetModelessDialog(m_pFillDlg, 28, this);
 }
 
 void CGenericCategoryView::CloseFillDialog() {
-    m_pFillDlg.reset();
+    CGenericDataDlg* dlg = m_pFillDlg;
+    m_pFillDlg = nullptr;
+    if (!dlg)
+        return;
+    if (m_pDoc && m_pDoc->m_pModelessDialog == dlg) {
+        m_pDoc->m_pModelessDialog = nullptr;
+        m_pDoc->m_modelessKind = 0;
+        m_pDoc->m_pModelessOwnerView = nullptr;
+    }
+    delete dlg;
 }
 
 bool CGenericCategoryView::DraggedRange(double* top, double* base) {

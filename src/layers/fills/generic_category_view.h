@@ -7,6 +7,7 @@
 #include "common/number_text.h"
 #include "logview/layer_view.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -73,8 +74,9 @@ public:
     void OnLayerDragSelect(int flags, int x, int y) override;
     void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
     bool OnCommand(int id, long long extra = 0) override;
-    // The fill entry while this layer is edited (null otherwise).
-    std::unique_ptr<CGenericDataDlg> m_pFillDlg;
+    // The fill entry while this layer is edited (null otherwise); the window
+    // belongs to the document as its modeless dialog.
+    QPointer<CGenericDataDlg> m_pFillDlg;
     void CloseFillDialog();
     // The press and release depths of the last drag, clamped into a bed on a
     // bed-restricted layer; false when the drag starts outside every bed.

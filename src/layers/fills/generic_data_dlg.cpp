@@ -1,7 +1,12 @@
 #include "layers/fills/generic_data_dlg.h"
 
 #include "app/app_dialogs.h"
+#include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
+#include "common/field_exchange.h"
+#include "common/named_position.h"
+#include "forms/symbol_choice.h"
+#include "platform/profile.h"
 #include "common/dialog_registry.h"
 #include "layers/fills/fill_type_builder_dlg.h"
 #include "common/db_transaction.h"
@@ -35,9 +40,309 @@ double baseOf(const CGenericData& r) {
 }
 } // namespace
 
-CGenericDataDlg::CGenericDataDlg()
-    : m_pSet(std::make_unique<CGenericSet>()), m_undo(std::make_unique<kv::fills::UndoBatch>()) {}
+namespace kv::fills {
+// The fill-type buffer as the fill chooser reads it.
+class FillTypeList : public FillTypeSource {
+public:
+    const CFillTypeBuffer* buffer = nullptr;
+    int fillTypeCount() const override { return buffer ? buffer->GetCount() : 0; }
+    std::optional<FillTypeRow> fillTypeAt(int index) const override {
+        const CFillTypeData* t = buffer && index >= 0 && index < buffer->GetCount() ? buffer->RowAt(index) : nullptr;
+        if (!t)
+            return std::nullopt;
+        FillTypeRow r;
+        r.groupId = t->m_strGroupId;
+        r.fillId = t->m_strFillId;
+        r.longName = t->m_strLongName;
+        r.bgRed = t->m_strBgColorRed.GetValue(0);
+        r.bgGreen = t->m_strBgColorGreen.GetValue(0);
+        r.bgBlue = t->m_strBgColorBlue.GetValue(0);
+        r.fgRed = t->m_strFgColorRed.GetValue(0);
+        r.fgGreen = t->m_strFgColorGreen.GetValue(0);
+        r.fgBlue = t->m_strFgColorBlue.GetValue(0);
+        r.pattern = t->m_strPattern;
+        r.gradient = t->m_strGradient;
+        return r;
+    }
+};
+} // namespace kv::fills
+
+namespace {
+const QString kSettings = QStringLiteral("CGenericDataDlg");
+
+kv::DialogTemplate genericDataTemplate() {
+    using D = CGenericDataDlg;
+    using kv::Ctl;
+    namespace cs = kv::cs;
+    std::vector<kv::ControlEntry> c;
+    c.push_back({D::IdFills, Ctl::ComboBox, {}, 4, 4, 195, 120, cs::DropList});
+    c.push_back({D::IdLabel, Ctl::Static, QStringLiteral("None Selected"), 4, 22, 195, 10});
+    c.push_back({D::IdDisplayText, Ctl::CheckBox, QStringLiteral("Display Text"), 4, 36, 62, 10});
+    c.push_back({D::IdDisplayFill, Ctl::CheckBox, QStringLiteral("Display Fill"), 70, 36, 62, 10});
+    c.push_back({D::IdDisplayLong, Ctl::CheckBox, QStringLiteral("Display Long"), 4, 48, 62, 10});
+    c.push_back({D::IdOpaqueText, Ctl::CheckBox, QStringLiteral("Opaque Text"), 70, 48, 62, 10});
+    c.push_back({D::IdAddEditFill, Ctl::PushButton, QStringLiteral("Add / Edit Fill"), 138, 36, 61, 14});
+    c.push_back({-1, Ctl::Static, QStringLiteral("Vertical Alignment"), 4, 62, 64, 8});
+    c.push_back({D::IdVertAlign, Ctl::ListBox, {}, 4, 72, 62, 32});
+    c.push_back({-1, Ctl::Static, QStringLiteral("Horizontal Alignment"), 70, 62, 66, 8});
+    c.push_back({D::IdHorzAlign, Ctl::ListBox, {}, 70, 72, 62, 32});
+    c.push_back({-1, Ctl::Static, QStringLiteral("Orientation"), 138, 62, 61, 8});
+    c.push_back({D::IdOrientation, Ctl::ListBox, {}, 138, 72, 61, 32});
+    c.push_back({-1, Ctl::Static, QStringLiteral("Top Depth:"), 4, 112, 44, 8});
+    c.push_back({D::IdTop, Ctl::Edit, {}, 50, 110, 60, 12});
+    c.push_back({-1, Ctl::Static, QStringLiteral("Base Depth:"), 4, 128, 44, 8});
+    c.push_back({D::IdBase, Ctl::Edit, {}, 50, 126, 60, 12});
+    c.push_back({D::IdIntervalEntry, Ctl::CheckBox, QStringLiteral("Dbl Click Interval Entry"), 4, 146, 110, 10});
+    c.push_back({D::IdSnapToNearest, Ctl::CheckBox, QStringLiteral("Snap to nearest"), 4, 160, 110, 10});
+    c.push_back({D::IdNumData, Ctl::Edit, {}, 120, 110, 40, 12, cs::Hidden});
+    c.push_back({D::IdRight, Ctl::RadioButton, QStringLiteral("Right"), 120, 126, 36, 10, cs::Hidden | cs::Group});
+    c.push_back({D::IdLeft, Ctl::RadioButton, QStringLiteral("Left"), 160, 126, 36, 10, cs::Hidden});
+    c.push_back({D::IdSave, Ctl::PushButton, QStringLiteral("Save"), 138, 158, 61, 14, cs::Default | cs::Group});
+    return {D::IDD, QStringLiteral("Generic Groups"), 203, 181, std::move(c)};
+}
+
+QString yesNo(bool b) {
+    return b ? QStringLiteral("y") : QStringLiteral("n");
+}
+// The fill ID of a chooser item: after " [" up to the first "]".
+QString itemFillId(const QString& item) {
+    const int open = item.indexOf(QLatin1String(" ["));
+    if (open < 0)
+        return {};
+    const int close = item.indexOf(QLatin1Char(']'), open + 2);
+    return close < 0 ? QString() : item.mid(open + 2, close - open - 2);
+}
+} // namespace
+
+CGenericDataDlg::CGenericDataDlg(QWidget* parent) : CGenericDataDlg(genericDataTemplate(), parent) {}
+
+CGenericDataDlg::CGenericDataDlg(kv::DialogTemplate tmpl, QWidget* parent)
+    : Dialog(std::move(tmpl), parent), m_pSet(std::make_unique<CGenericSet>()),
+      m_undo(std::make_unique<kv::fills::UndoBatch>()), m_pFillList(std::make_unique<kv::fills::FillTypeList>()) {}
+
 CGenericDataDlg::~CGenericDataDlg() = default;
+
+// ---- the window ------------------------------------------------------------------------
+
+QWidget* CGenericDataDlg::createControl(const kv::ControlEntry& entry) {
+    // The fill chooser draws each fill type's sample; derived dialogs with
+    // tables of their own keep plain controls.
+    if (templateId() == IDD && entry.id == IdFills) {
+        auto* box = new CBmpChoiceCbx(entry, this);
+        box->m_bFillTypes = true;
+        box->m_pFillBuffer = m_pFillList.get();
+        return box;
+    }
+    return Dialog::createControl(entry);
+}
+
+CBmpChoiceCbx* CGenericDataDlg::FillChooser() const {
+    // Only a running window has controls; asking before would build them.
+    return isStarted() && templateId() == IDD ? dynamic_cast<CBmpChoiceCbx*>(item(IdFills)) : nullptr;
+}
+
+bool CGenericDataDlg::LoadFillChooser() {
+    if (!m_pFillTypeBuffer || m_pFillTypeBuffer->GetCount() == 0)
+        return false;
+    if (auto* layer = dynamic_cast<CGenericCategoryView*>(m_pView)) {
+        layer->ReloadGroupBuffers();
+        if (layer->m_pFillTypeBuffer)
+            m_pFillTypeBuffer = layer->m_pFillTypeBuffer;
+    }
+    CBmpChoiceCbx* box = FillChooser();
+    if (!box)
+        return false;
+    m_pFillList->buffer = m_pFillTypeBuffer;
+    box->m_strFillGroup = m_strGroupId;
+    box->FillFromChoiceBuffer();
+    return true;
+}
+
+int CGenericDataDlg::FindChooserItem(const QString& fillId) const {
+    if (!FillChooser() || fillId.isEmpty())
+        return -1;
+    const QString key = QLatin1Char('[') + fillId + QLatin1Char(']');
+    for (int i = 0; i < count(IdFills); ++i)
+        if (stringAt(IdFills, i).contains(key))
+            return i;
+    return -1;
+}
+
+void CGenericDataDlg::RefreshControls() {
+    if (isStarted() && !isEnded())
+        updateData(false);
+}
+
+bool CGenericDataDlg::onInitDialog() {
+    if (m_pDoc && m_pDoc->GetDatabase()) {
+        m_pSet = std::make_unique<CGenericSet>(m_pDoc->GetDatabase());
+        // A bed-restricted layer hands over its beds instead of a fill buffer.
+        if (!m_pGenericBuffer) {
+            EnsureBedBuffer();
+            FindRestrictingBed();
+        }
+    }
+    setWindowTitle(QStringLiteral("Fills for ") + m_strGroupId);
+    BuildFilter();
+    SetSortOrder();
+    for (const char* v : {"center", "top", "bottom"})
+        addString(IdVertAlign, QString::fromLatin1(v));
+    for (const char* v : {"center", "left", "right"})
+        addString(IdHorzAlign, QString::fromLatin1(v));
+    for (const char* v : {"v", "h"})
+        addString(IdOrientation, QString::fromLatin1(v));
+    m_bIntervalEntry = kv::profile().readInt(kSettings, QStringLiteral("IntervalEntry"), 1) != 0;
+    m_bSnapToNearest = kv::profile().readInt(kSettings, QStringLiteral("SnapToNearest"), 1) != 0;
+    LoadDisplayDefaults();
+    if (!LoadFillChooser()) {
+        if (auto* layer = dynamic_cast<CGenericCategoryView*>(m_pView))
+            layer->ReloadGroupBuffers();
+        TaskModalMessageBox(nullptr,
+                            QStringLiteral("Failed to initialize fills for ") + m_strGroupId +
+                                QStringLiteral("\n\nFill IDs are missing from the database!"),
+                            QStringLiteral("Dialog Creation Error"), mb::Ok | mb::IconError);
+        endDialog(IdCancel);
+        return false;
+    }
+    RestoreNamedPosition(this, QStringLiteral("CGenericDataDlgX"), QStringLiteral("CGenericDataDlgY"));
+    m_bFillChanged = false;
+    if (m_strGroupId.contains(QLatin1String("SYSTEM_")))
+        enableItem(IdAddEditFill, false);
+    m_nFillIndex = FindChooserItem(m_strFillId);
+    if (m_strGroupId.contains(QLatin1String("SYSTEM_PERFORATION"))) {
+        showItem(IdFills, false);
+        showItem(IdLabel, false);
+        if (count(IdFills) == 1) {
+            m_nFillIndex = findStringExact(IdFills, -1, QStringLiteral("Perforation [P]"));
+            m_bDisplayText = false;
+        }
+    }
+    if (m_nFillIndex >= 0)
+        m_strFillId = itemFillId(stringAt(IdFills, m_nFillIndex));
+    updateData(false);
+    return true;
+}
+
+void CGenericDataDlg::doDataExchange(kv::DataExchange& dx) {
+    int text = m_bDisplayText, fill = m_bDisplayFill, longForm = m_bDisplayLong, opaque = m_bOpaqueText;
+    int entry = m_bIntervalEntry, snap = m_bSnapToNearest;
+    dx.check(IdDisplayText, text);
+    dx.check(IdDisplayFill, fill);
+    dx.check(IdDisplayLong, longForm);
+    dx.check(IdOpaqueText, opaque);
+    dx.check(IdIntervalEntry, entry);
+    dx.check(IdSnapToNearest, snap);
+    dx.listText(IdVertAlign, m_strVertAlign);
+    dx.listText(IdHorzAlign, m_strHorzAlign);
+    dx.listText(IdOrientation, m_strOrientation);
+    DDX_NumberText(&dx, IdTop, m_ntTop);
+    DDX_NumberText(&dx, IdBase, m_ntBase);
+    DDX_NumberText(&dx, IdNumData, m_ntNumData);
+    dx.radio(IdRight, m_nSide);
+    if (dx.saving()) {
+        m_bDisplayText = text == 1;
+        m_bDisplayFill = fill == 1;
+        m_bDisplayLong = longForm == 1;
+        m_bOpaqueText = opaque == 1;
+        m_bIntervalEntry = entry == 1;
+        m_bSnapToNearest = snap == 1;
+    } else {
+        // The chosen fill is the member (the layer's menu and derived dialogs
+        // set it too); the chooser shows it and reports the user's picks.
+        if (FillChooser())
+            m_nFillIndex = FindChooserItem(m_strFillId);
+        setCurSel(IdFills, m_nFillIndex < count(IdFills) ? m_nFillIndex : -1);
+        setItemText(IdLabel, m_strLabel);
+    }
+}
+
+bool CGenericDataDlg::onCommand(int id, kv::Notify code) {
+    using kv::Notify;
+    if (id == IdFills && code == Notify::SelChange) {
+        m_bFillChanged = true;
+        m_nFillIndex = curSel(IdFills);
+        m_strFillId = m_nFillIndex >= 0 ? itemFillId(stringAt(IdFills, m_nFillIndex)) : QString();
+        return true;
+    }
+    if (code != Notify::Clicked)
+        return Dialog::onCommand(id, code);
+    switch (id) {
+    case IdAddEditFill:
+        OnAddEditFill();
+        return true;
+    case IdSave:
+        OnSave();
+        return true;
+    case IdIntervalEntry:
+    case IdSnapToNearest:
+        updateData(true);
+        return true;
+    case kv::IdOk:
+        // Enter without a focused button: the default button's Save.
+        OnSave();
+        return true;
+    default:
+        return Dialog::onCommand(id, code);
+    }
+}
+
+void CGenericDataDlg::onCancel() {
+    destroyWindow();
+    if (m_pDoc && m_pDoc->m_modelessKind == 28 && m_pDoc->m_pModelessDialog == this) {
+        m_pDoc->m_pModelessDialog = nullptr;
+        m_pDoc->m_modelessKind = 0;
+        m_pDoc->m_pModelessOwnerView = nullptr;
+    }
+    // The layer leaves its edit mode now, not when the window is deleted.
+    if (auto* layer = dynamic_cast<CGenericCategoryView*>(m_pView); layer && layer->m_pFillDlg == this)
+        layer->m_pFillDlg = nullptr;
+    if (m_pDoc)
+        logview::docx::RedrawAllViews(m_pDoc);
+    deleteLater();
+}
+
+void CGenericDataDlg::onDestroy() {
+    m_ptPos = QWidget::pos();
+    SaveDisplayDefaults();
+    if (m_pSet && m_pSet->IsOpen())
+        m_pSet->Close();
+    SaveNamedPosition(this, QStringLiteral("CGenericDataDlgX"), QStringLiteral("CGenericDataDlgY"));
+    kv::profile().writeInt(kSettings, QStringLiteral("IntervalEntry"), m_bIntervalEntry ? 1 : 0);
+    kv::profile().writeInt(kSettings, QStringLiteral("SnapToNearest"), m_bSnapToNearest ? 1 : 0);
+    Dialog::onDestroy();
+}
+
+bool CGenericDataDlg::onHelpInfo() {
+    if (CKelvaneApp* app = theApp())
+        app->ShowHelpTopic(QStringLiteral("::/Chapter Eight-Lithology Layers.htm#iiii>Velmora Help"));
+    return true;
+}
+
+void CGenericDataDlg::LoadDisplayDefaults() {
+    const QString section = QStringLiteral("Gen Cat Display Values") + m_strGroupId;
+    const kv::IniFile& ini = kv::profile();
+    m_strHorzAlign = ini.readString(section, QStringLiteral("HZ align"), QStringLiteral("center"));
+    m_strOrientation = ini.readString(section, QStringLiteral("text orientation"), QStringLiteral("v"));
+    m_strVertAlign = ini.readString(section, QStringLiteral("VT align"), QStringLiteral("center"));
+    m_bDisplayFill = ini.readInt(section, QStringLiteral("Show Fill"), 1) != 0;
+    m_bDisplayLong = ini.readInt(section, QStringLiteral("Show Long"), 1) != 0;
+    m_bDisplayText = ini.readInt(section, QStringLiteral("Show Text"), 1) != 0;
+    m_bOpaqueText = ini.readInt(section, QStringLiteral("Opaque"), 1) != 0;
+}
+
+void CGenericDataDlg::SaveDisplayDefaults() const {
+    const QString section = QStringLiteral("Gen Cat Display Values") + m_strGroupId;
+    kv::IniFile& ini = kv::profile();
+    ini.writeString(section, QStringLiteral("HZ align"), m_strHorzAlign);
+    ini.writeString(section, QStringLiteral("text orientation"), m_strOrientation);
+    ini.writeString(section, QStringLiteral("VT align"), m_strVertAlign);
+    ini.writeInt(section, QStringLiteral("Show Fill"), m_bDisplayFill ? 1 : 0);
+    ini.writeInt(section, QStringLiteral("Show Long"), m_bDisplayLong ? 1 : 0);
+    ini.writeInt(section, QStringLiteral("Show Text"), m_bDisplayText ? 1 : 0);
+    ini.writeInt(section, QStringLiteral("Opaque"), m_bOpaqueText ? 1 : 0);
+}
+
+// ---- recordset hooks ----------------------------------------------------------------------
 
 void CGenericDataDlg::BuildFilter() {
     QString f = QStringLiteral("UWI = ") + sqlQuote(m_strUwi);
@@ -66,9 +371,9 @@ int CGenericDataDlg::FindFillIndex(double d, const QString& op) const {
     return m_pGenericBuffer ? m_pGenericBuffer->FindIntervalInGroup(CNumberText(d, 6, 0.0), op) : -1;
 }
 
-int CGenericDataDlg::FindFillIndexAt(double depth) const {
+int CGenericDataDlg::FindFillIndexAt(double depth, const QString& op) const {
     // Two decimals, as the depths are stored: fills thinner than a unit are found.
-    return FindFillIndex(at2(depth), QStringLiteral("<="));
+    return FindFillIndex(at2(depth), op);
 }
 
 CGenericData* CGenericDataDlg::FindFillAround(double d, const QString& op) const {
@@ -106,6 +411,11 @@ QString CGenericDataDlg::ActionName() const {
 QString CGenericDataDlg::GroupActionName(const QString& fillId) const {
     const QString n = ActionName();
     return n.isEmpty() ? kv::fills::FillIdProper(fillId) + QStringLiteral(" Generic Data") : n;
+}
+
+QString CGenericDataDlg::ToolfaceCode() const {
+    const double n = m_ntNumData.GetValue(0);
+    return n == 0 ? QStringLiteral("HS") : n == 180 ? QStringLiteral("LS") : m_nSide == 0 ? QStringLiteral("R") : QStringLiteral("L");
 }
 
 bool CGenericDataDlg::Commit(CGenericData* oldRow, CGenericData* newRow, const QString& label) {
@@ -229,9 +539,25 @@ void CGenericDataDlg::FillNewRow(CGenericData& row, double top, double base) con
     row.m_strTextOrientation = m_strOrientation;
 }
 
+bool CGenericDataDlg::ChooseSystemFill() {
+    // A system group whose chooser holds its one fill takes it without asking.
+    if (!m_strGroupId.contains(QLatin1String("SYSTEM_")) || !isStarted() || count(IdFills) != 1)
+        return false;
+    const QString only = m_strGroupId.contains(QLatin1String("SYSTEM_RESERVED"))      ? QStringLiteral("Slide [S]")
+                         : m_strGroupId.contains(QLatin1String("SYSTEM_PERFORATION")) ? QStringLiteral("Perforation [P]")
+                                                                                      : QString();
+    const int i = only.isEmpty() ? -1 : findStringExact(IdFills, -1, only);
+    if (i < 0)
+        return false;
+    m_nFillIndex = i;
+    m_strFillId = itemFillId(stringAt(IdFills, i));
+    setCurSel(IdFills, i);
+    return !m_strFillId.isEmpty();
+}
+
 bool CGenericDataDlg::AddInterval(double top, double base) {
     EnsureBedBuffer();
-    if (m_strFillId.isEmpty())
+    if (m_strFillId.isEmpty() && !ChooseSystemFill())
         return false;
     if (top > base)
         std::swap(top, base);
@@ -249,16 +575,13 @@ bool CGenericDataDlg::AddInterval(double top, double base) {
         row->m_strNumData1 = m_ntNumData;
         if (m_pDoc && m_pDoc->IsFaciesLog())
             row->m_strSystemInfo = QStringLiteral("Facies");
-        if (m_strGroupId == QLatin1String("SYSTEM_RESERVED")) {
-            const double n = m_ntNumData.GetValue(0);
-            row->m_strTextData1 = n == 0 ? QStringLiteral("HS")
-                                  : n == 180 ? QStringLiteral("LS")
-                                  : m_nSide == 0 ? QStringLiteral("R")
-                                                 : QStringLiteral("L");
-        }
+        if (m_strGroupId == QLatin1String("SYSTEM_RESERVED"))
+            row->m_strTextData1 = ToolfaceCode();
         row->m_cStatus = 'a';
         LoadInterval(row);
         Commit(nullptr, row, QStringLiteral("Add ") + GroupActionName(m_strFillId));
+        // The new fill is the loaded one: a following Save updates it.
+        m_nSelected = FindFillIndex(top, QStringLiteral("="));
         return true;
     });
 }
@@ -276,6 +599,7 @@ bool CGenericDataDlg::DeleteFillAt(double depth) {
     });
     if (ok && m_strGroupId != QLatin1String("SYSTEM_RESERVED"))
         LoadInterval(nullptr);
+    m_rcSelection = kv::Rect();
     return ok;
 }
 
@@ -286,6 +610,7 @@ bool CGenericDataDlg::SelectFillAt(double depth) {
         m_strLabel = QStringLiteral("None Selected");
         if (!m_bSaving)
             m_nSelected = -1;
+        RefreshControls();
         return false;
     }
     m_nSelected = i;
@@ -299,9 +624,21 @@ void CGenericDataDlg::LoadInterval(const CGenericData* row) {
         m_ntBase.SetText(QString());
         m_ntOrigTop.SetText(QString());
         m_ntOrigBase.SetText(QString());
+        m_rcSelection = kv::Rect();
+        m_nFillIndex = -1;
+        if (FillChooser() && m_strGroupId == QLatin1String("SYSTEM_RESERVED")) {
+            // The slide fill stays chosen.
+            m_nFillIndex = findString(IdFills, -1, QStringLiteral("S"));
+            if (const QString id = m_nFillIndex >= 0 ? itemFillId(stringAt(IdFills, m_nFillIndex)) : QString();
+                !id.isEmpty())
+                m_strFillId = id;
+        } else if (FillChooser()) {
+            m_strFillId.clear();
+        }
         m_bLoaded = false;
         m_strLabel = QStringLiteral("None Selected");
         m_nSelected = -1;
+        RefreshControls();
         return;
     }
     m_ntTop = row->m_strTopDepth;
@@ -309,7 +646,27 @@ void CGenericDataDlg::LoadInterval(const CGenericData* row) {
     m_ntOrigTop = row->m_strTopDepth;
     m_ntOrigBase = row->m_strBaseDepth;
     m_ntNumData = row->m_strNumData1;
+    m_nSide = -1;
+    if (m_strGroupId == QLatin1String("SYSTEM_RESERVED")) {
+        const double n = row->m_strNumData1.GetValue(0);
+        if (n != 0 && n != 180)
+            m_nSide = row->m_strTextData1 == QLatin1String("R") || row->m_strTextData1 == QLatin1String("Right") ? 0 : 1;
+    }
+    if (m_pView && m_pDoc) {
+        // The fill's span on the layer, for the highlight and the edge drag.
+        m_rcSelection = m_pView->m_rcLayer;
+        const int t = logview::docx::DepthToPixel(m_pDoc, topOf(*row), nullptr);
+        const int b = logview::docx::DepthToPixel(m_pDoc, baseOf(*row), nullptr);
+        if (logview::docx::IsVertical(m_pDoc)) {
+            m_rcSelection.top = t;
+            m_rcSelection.bottom = b;
+        } else {
+            m_rcSelection.left = t;
+            m_rcSelection.right = b;
+        }
+    }
     m_strFillId = kv::fills::FillIdProper(row->m_strFillId);
+    m_nFillIndex = FindChooserItem(m_strFillId);
     m_strVertAlign = row->m_strTextVertAlignment;
     m_strHorzAlign = row->m_strTextHorzAlignment;
     m_strOrientation = row->m_strTextOrientation;
@@ -322,6 +679,7 @@ void CGenericDataDlg::LoadInterval(const CGenericData* row) {
     OnLoadFillRow(copy);
     m_bLoaded = true;
     m_strLabel = QString::asprintf("Selected:( %0.2lfm - %0.2lfm )", topOf(*row), baseOf(*row));
+    RefreshControls();
 }
 
 bool CGenericDataDlg::MakeRoomForResize(double top, double base, const CGenericData& loaded) {
@@ -420,9 +778,32 @@ bool CGenericDataDlg::ResizeSelected(double top, double base) {
 
 bool CGenericDataDlg::Save() {
     EnsureBedBuffer();
-    const CGenericData* s = GetSelectedFill();
-    m_bTopChanged = m_bLoaded && s && m_ntOrigTop.GetValue(0) != m_ntTop.GetValue(0);
-    m_bBaseChanged = m_bLoaded && s && m_ntOrigBase.GetValue(0) != m_ntBase.GetValue(0);
+    const CGenericData* s = m_bLoaded ? GetSelectedFill() : nullptr;
+    if (s) {
+        // The edges as stored now, unless another fill was picked since loading.
+        if (!m_bFillChanged && !s->m_strTopDepth.GetText().isEmpty() && !s->m_strBaseDepth.GetText().isEmpty()) {
+            m_ntOrigTop = s->m_strTopDepth;
+            m_ntOrigBase = s->m_strBaseDepth;
+        }
+        m_bTopChanged = m_ntOrigTop.GetValue(0) != m_ntTop.GetValue(0);
+        m_bBaseChanged = m_ntOrigBase.GetValue(0) != m_ntBase.GetValue(0);
+    } else {
+        m_bTopChanged = m_bBaseChanged = false;
+    }
+    const bool ok = CheckTopBaseChange();
+    m_bFillChanged = false;
+    m_ntOrigTop.SetText(QString());
+    m_ntOrigBase.SetText(QString());
+    return ok;
+}
+
+bool CGenericDataDlg::OnSave() {
+    if (isStarted() && !updateData(true))
+        return false;
+    return Save();
+}
+
+bool CGenericDataDlg::CheckTopBaseChange() {
     if (m_bTopChanged && m_bBaseChanged) {
         TaskModalMessageBox(nullptr, QStringLiteral("Cannot change both top and base at the same time."),
                             QStringLiteral("System Error"), mb::Ok | mb::IconError);
@@ -431,39 +812,122 @@ bool CGenericDataDlg::Save() {
     const double top = m_ntTop.GetValue(0), base = m_ntBase.GetValue(0);
     if (top == 0 && base == 0)
         return false;
+    // A refused save keeps the edits in the controls for the user to mend.
     if (top >= base) {
         TaskModalMessageBox(nullptr, QStringLiteral("Top depth must be above Base depth!"),
                             QStringLiteral("Depth Error"), mb::Ok | mb::IconWarning);
         return false;
     }
+    if (m_pDoc) {
+        logview::docx::SetPressDepth(m_pDoc, top);
+        logview::docx::SetDragDepth(m_pDoc, base);
+        m_pDoc->m_cursorDepth.SetValue(top);
+    }
+    if (m_bBedRestricted && !FindRestrictingBed(top, base)) {
+        ui().statusText(QStringLiteral("Bed Restrictions: Cannot save past beds."));
+        return false;
+    }
     m_bSaving = true;
     bool ok = false;
-    if (!m_bLoaded || !s) {
+    const CGenericData* s = m_bLoaded ? GetSelectedFill() : nullptr;
+    if (!s) {
         ok = AddInterval(top, base);
-    } else if (m_bTopChanged || m_bBaseChanged) {
-        ok = ResizeSelected(top, base);
     } else {
         CGenericData loaded;
         loaded.CopyFrom(*s);
-        ok = RunAction([&] {
-            CGenericData* current = GetFill(FindFillIndex(topOf(loaded), QStringLiteral("=")));
-            if (!current || m_strFillId.isEmpty())
-                return false;
-            auto* row = new CGenericData();
-            FillNewRow(*row, top, base);
-            row->m_strUWI = loaded.m_strUWI; // the row's well, never the log's primary one
-            row->m_strNumData1 = m_ntNumData;
-            row->m_strTextData1 = loaded.m_strTextData1;
-            row->m_strSystemInfo = loaded.m_strSystemInfo;
-            OnPrepareFillRow(*row);
-            row->m_cStatus = 'u';
-            current->m_cStatus = 'u';
-            Commit(current, row, QStringLiteral("Save and Update ") + GroupActionName(m_strFillId));
-            return true;
-        });
+        const bool topMoved = top != topOf(loaded), baseMoved = base != baseOf(loaded);
+        if (topMoved && baseMoved)
+            ok = AddInterval(top, base);
+        else
+            ok = RunAction([&] {
+                if ((topMoved || baseMoved) && !MakeRoomForResize(top, base, loaded))
+                    return false;
+                return UpdateLoaded(loaded, top, base, topMoved || baseMoved);
+            });
     }
     m_bSaving = false;
     LoadInterval(nullptr);
+    return ok;
+}
+
+bool CGenericDataDlg::UpdateLoaded(const CGenericData& loaded, double top, double base, bool resized) {
+    CGenericData* current = GetFill(FindFillIndex(topOf(loaded), QStringLiteral("=")));
+    if (!current || m_strFillId.isEmpty())
+        return false;
+    // A new row from the controls, not a copy of the loaded one.
+    auto* row = new CGenericData();
+    FillNewRow(*row, top, base);
+    row->m_strUWI = loaded.m_strUWI; // the row's well, never the log's primary one
+    row->m_strNumData1 = m_ntNumData;
+    row->m_strTextData1 = ToolfaceCode();
+    if (m_pDoc && m_pDoc->IsFaciesLog())
+        row->m_strSystemInfo = QStringLiteral("Facies");
+    OnPrepareFillRow(*row);
+    row->m_cStatus = 'u';
+    current->m_cStatus = 'u';
+    const QString proper = kv::fills::FillIdProper(m_strFillId);
+    QString name = GroupActionName(m_strFillId);
+    if (m_strGroupId == QLatin1String("SYSTEM_RESERVED") && proper != QLatin1String("S"))
+        name = proper + QStringLiteral(" Generic Data");
+    Commit(current, row, (resized ? QStringLiteral("Save and Resize ") : QStringLiteral("Save and Update ")) + name);
+    return true;
+}
+
+// ---- the layer's gestures ---------------------------------------------------------------
+
+bool CGenericDataDlg::AddFromSelection(int mode) {
+    (void)mode; // passed on by the layer, not used
+    if (isStarted() && !updateData(true))
+        return false;
+    double top = logview::docx::PressDepth(m_pDoc), base = logview::docx::DragDepth(m_pDoc);
+    if (top > base) {
+        std::swap(top, base);
+        logview::docx::SetPressDepth(m_pDoc, top);
+        logview::docx::SetDragDepth(m_pDoc, base);
+    }
+    const bool ok = AddInterval(top, base);
+    SaveDisplayDefaults();
+    return ok;
+}
+
+bool CGenericDataDlg::SetInterval(int x, int y) {
+    return SelectOrDeleteAtPoint(true, x, y);
+}
+
+bool CGenericDataDlg::SelectOrDeleteAtPoint(bool select, int x, int y) {
+    if (!m_pDoc)
+        return false;
+    const int along = logview::docx::IsVertical(m_pDoc) ? y : x;
+    const double depth = std::round(logview::docx::PixelToDepth(m_pDoc, along, 0.01) * 1e5) / 1e5;
+    return select ? SelectFillAt(depth) : DeleteFillAt(depth);
+}
+
+bool CGenericDataDlg::ResizeSelectedByDrag() {
+    if (isStarted() && !updateData(true))
+        return false;
+    const CGenericData* s = m_bLoaded ? GetSelectedFill() : nullptr;
+    if (!s || !m_pDoc)
+        return false;
+    // The loaded fill must have its span along the depth axis.
+    const bool spanned = logview::docx::IsVertical(m_pDoc) ? m_rcSelection.bottom > m_rcSelection.top
+                                                            : m_rcSelection.right > m_rcSelection.left;
+    if (!spanned)
+        return false;
+    const double end = logview::docx::DragDepth(m_pDoc);
+    double top = 0, base = 0;
+    if (m_bTopChanged) {
+        top = end;
+        base = baseOf(*s);
+    } else if (m_bBaseChanged) {
+        top = topOf(*s);
+        base = end;
+    } else {
+        return false;
+    }
+    if (at2(top) == at2(base))
+        return false; // an edge dropped onto the other
+    const bool ok = ResizeSelected(top, base);
+    m_rcSelection = kv::Rect();
     return ok;
 }
 
@@ -563,14 +1027,23 @@ void CGenericDataDlg::RebuildBedBuffer() {
     m_pGenericBuffer = m_pBedFills.get();
 }
 
+bool CGenericDataDlg::FindRestrictingBed() {
+    return FindRestrictingBed(logview::docx::PressDepth(m_pDoc), logview::docx::DragDepth(m_pDoc));
+}
+
 bool CGenericDataDlg::FindRestrictingBed(double top, double base) {
     m_nBedIndex = -1;
+    m_pBed = nullptr;
     if (!m_bBedRestricted)
+        return true;
+    // Only the bed-restricted fill and oil-stain layers hold their fills to a bed.
+    if (m_pView && m_pView->ObjectType() != 49 && m_pView->ObjectType() != 57)
         return true;
     for (int i = 0; m_pLithBuffer && i < m_pLithBuffer->GetCount(); ++i) {
         const CLithIntervalData* bed = m_pLithBuffer->GetAt(i);
         if (bed && bed->m_dTopDepth <= top + 1e-9 && bed->m_dBaseDepth >= base - 1e-9) {
             m_nBedIndex = i;
+            m_pBed = bed;
             return true;
         }
     }
@@ -634,8 +1107,11 @@ void CGenericDataDlg::ApplyLayerCommand(int code) {
     case 13: OnAddEditFill(); break;
     default: return;
     }
-    if (code <= 12 && m_bLoaded)
-        Save();
+    if (code <= 12) {
+        RefreshControls();
+        if (m_bLoaded)
+            Save();
+    }
     if (m_pDoc)
         logview::docx::RedrawAllViews(m_pDoc);
 }
@@ -646,6 +1122,11 @@ bool CGenericDataDlg::ChooseFill(int i) {
     if (!fill)
         return false;
     m_strFillId = fill->m_strFillId;
+    if (isStarted()) {
+        m_nFillIndex = findStringExact(IdFills, -1, fill->m_strLongName + QStringLiteral(" [") + fill->m_strFillId +
+                                                        QLatin1Char(']'));
+        setCurSel(IdFills, m_nFillIndex);
+    }
     if (m_bLoaded && GetSelectedFill())
         return Save();
     return true;
@@ -673,4 +1154,8 @@ void CGenericDataDlg::OnAddEditFill() {
     }
     if (m_pDoc)
         logview::docx::RedrawAllViews(m_pDoc);
+    if (isStarted()) {
+        LoadFillChooser();
+        RefreshControls();
+    }
 }

@@ -5,12 +5,19 @@
 #include "common/db_transaction.h"
 #include "common/dialog_registry.h"
 #include "common/dyna_database.h"
+#include "common/field_exchange.h"
 #include "common/grain_size.h"
 #include "common/message_box.h"
+#include "common/named_position.h"
 #include "data/percent_buffer.h"
+#include "forms/symbol_choice.h"
 #include "layers/fills/undo_batch.h"
+#include "logview/dictionary_choices.h"
 #include "logview/doc_access.h"
 #include "platform/interaction.h"
+#include "platform/list_tab_stops.h"
+
+#include <QListWidget>
 
 #include <cmath>
 #include <memory>
@@ -38,6 +45,204 @@ PctLithLine PctLithLine::Parse(const QString& line) {
     return l;
 }
 
+namespace {
+kv::DialogTemplate builderTemplate() {
+    using D = CPctLithBuilderDlg;
+    using kv::Ctl;
+    namespace cs = kv::cs;
+    return {D::IDD,
+            QStringLiteral("% Lithology Builder"),
+            234,
+            196,
+            {
+                {-1, Ctl::Static, QStringLiteral("Interval:"), 7, 9, 30, 8},
+                {D::IdTop, Ctl::Edit, QString(), 40, 7, 45, 12},
+                {-1, Ctl::Static, QStringLiteral("to"), 89, 9, 10, 8},
+                {D::IdBase, Ctl::Edit, QString(), 101, 7, 45, 12},
+                {D::IdInterval, Ctl::Static, QStringLiteral("1000.00 to 1100.00"), 150, 9, 77, 8, cs::AlignCenter},
+                {-1, Ctl::Static, QStringLiteral("Rock Type"), 7, 27, 40, 8},
+                {D::IdRockType, Ctl::ComboBox, QString(), 50, 25, 177, 150, cs::DropList | cs::Sort},
+                {D::IdNoSample, Ctl::CheckBox, QStringLiteral("No Sample"), 7, 44, 55, 10},
+                {-1, Ctl::Static, QStringLiteral("%"), 66, 45, 10, 8},
+                {D::IdPercent, Ctl::ComboBox, QString(), 78, 43, 40, 120},
+                {D::IdAdd, Ctl::PushButton, QStringLiteral("Add"), 124, 42, 32, 14},
+                {D::IdUpdate, Ctl::PushButton, QStringLiteral("Update"), 159, 42, 34, 14},
+                {D::IdDelete, Ctl::PushButton, QStringLiteral("Delete"), 196, 42, 31, 14},
+                {-1, Ctl::Static, QStringLiteral("Rock Type [Symbol]"), 7, 62, 80, 8},
+                {-1, Ctl::Static, QStringLiteral("%"), 97, 62, 15, 8},
+                {-1, Ctl::Static, QStringLiteral("Action"), 117, 62, 40, 8},
+                {D::IdList, Ctl::ListBox, QString(), 7, 72, 220, 76},
+                {-1, Ctl::Static, QStringLiteral("Total:"), 7, 156, 25, 8},
+                {D::IdTotal, Ctl::Edit, QString(), 35, 154, 30, 12, cs::ReadOnly},
+                {-1, Ctl::Static, QStringLiteral("Remaining:"), 72, 156, 40, 8},
+                {D::IdRemaining, Ctl::Edit, QString(), 114, 154, 30, 12, cs::ReadOnly},
+                {D::IdConfirmDelete, Ctl::CheckBox, QStringLiteral("Confirm Delete"), 152, 156, 75, 10,
+                 cs::Hidden | cs::Disabled},
+                {D::IdSetWindowPosition, Ctl::CheckBox, QStringLiteral("Set Window Position"), 152, 144, 75, 10,
+                 cs::Hidden},
+                {D::IdAutoInc, Ctl::PushButton, QStringLiteral("Auto Inc"), 7, 174, 38, 14},
+                {D::IdStep, Ctl::Edit, QString(), 48, 175, 30, 12},
+                {D::IdSave, Ctl::PushButton, QStringLiteral("&Save"), 92, 174, 42, 14, cs::Default},
+                {D::IdDel, Ctl::PushButton, QStringLiteral("Del"), 138, 174, 42, 14},
+                {kv::IdCancel, Ctl::PushButton, QStringLiteral("Exit"), 185, 174, 42, 14},
+            }};
+}
+
+const QString kPositionX = QStringLiteral("PctLithX");
+const QString kPositionY = QStringLiteral("PctLithY");
+} // namespace
+
+CPctLithBuilderDlg::CPctLithBuilderDlg(QWidget* parent) : Dialog(builderTemplate(), parent) {}
+
+CPctLithBuilderDlg::~CPctLithBuilderDlg() {
+    if (m_bPlaced)
+        SaveNamedPosition(this, kPositionX, kPositionY);
+    ForgetTool();
+    // The rock list points into the choices, which go before the controls.
+    if (m_choices)
+        if (auto* rocks = dynamic_cast<CBmpChoiceCbx*>(item(IdRockType)))
+            rocks->m_pChoiceBuffer = nullptr;
+}
+
+void CPctLithBuilderDlg::ForgetTool() {
+    if (m_pDoc && m_pDoc->m_modelessKind == kToolKind && m_pDoc->m_pModelessDialog == this) {
+        m_pDoc->m_pModelessDialog = nullptr;
+        m_pDoc->m_modelessKind = 0;
+        m_pDoc->m_pModelessOwnerView = nullptr;
+    }
+}
+
+QWidget* CPctLithBuilderDlg::createControl(const kv::ControlEntry& entry) {
+    if (entry.id == IdRockType)
+        return new CBmpChoiceCbx(entry, this);
+    return nullptr;
+}
+
+bool CPctLithBuilderDlg::onInitDialog() {
+    if (m_pDoc)
+        m_dStep = logview::docx::IsMetric(m_pDoc) ? 5 : 10;
+    resetContent(IdPercent);
+    for (int p = 0; p <= 100; p += 5)
+        addString(IdPercent, QString::number(p));
+    if (auto* rocks = dynamic_cast<CBmpChoiceCbx*>(item(IdRockType))) {
+        m_choices = m_pDictionary ? std::make_unique<DictionaryChoices>(*m_pDictionary) : nullptr;
+        rocks->m_strCategory = QStringLiteral("rock");
+        rocks->m_strQualifier = QStringLiteral("rock");
+        rocks->m_strUWI = m_strUwi;
+        rocks->m_pChoiceBuffer = m_choices.get();
+        rocks->FillFromChoiceBuffer();
+        rocks->setCurrentIndex(-1);
+    }
+    if (auto* list = qobject_cast<QListWidget*>(item(IdList)))
+        kv::setListTabStops(list, {mapDialogRect(QRect(0, 0, 90, 0)).width(), mapDialogRect(QRect(0, 0, 110, 0)).width()});
+    RestoreNamedPosition(this, kPositionX, kPositionY);
+    m_bPlaced = true;
+    Dialog::onInitDialog();
+    return true;
+}
+
+void CPctLithBuilderDlg::doDataExchange(kv::DataExchange& dx) {
+    dx.text(IdTop, m_dTop);
+    dx.text(IdBase, m_dBase);
+    int noSample = m_bNoSample ? 1 : 0;
+    dx.check(IdNoSample, noSample);
+    m_bNoSample = noSample == 1;
+    DDX_CBNumberText(&dx, IdPercent, m_ntPercent);
+    if (dx.saving()) {
+        const int rock = curSel(IdRockType);
+        m_strRockType = rock >= 0 ? stringAt(IdRockType, rock) : QString();
+        m_nSelected = curSel(IdList);
+        ReadStep();
+        return;
+    }
+    setItemText(IdInterval, m_strInterval);
+    CNumberText step(m_dStep, 2, 0.0);
+    step.TrimZeros();
+    setItemText(IdStep, step.GetText());
+    // The first rock beginning with the text; none when no rock does.
+    if (m_strRockType.isEmpty() || selectString(IdRockType, -1, m_strRockType) < 0)
+        setCurSel(IdRockType, -1);
+    resetContent(IdList);
+    for (const QString& line : m_lines)
+        addString(IdList, line);
+    setCurSel(IdList, m_nSelected < m_lines.size() ? m_nSelected : -1);
+    setItemText(IdTotal, QString::number(m_nTotal));
+    setItemText(IdRemaining, QString::number(m_nRemaining));
+    setCheck(IdConfirmDelete, m_bConfirmDelete ? 1 : 0);
+}
+
+void CPctLithBuilderDlg::ReadStep() {
+    double step = 0;
+    m_dStep = ParseDoubleText(itemText(IdStep).trimmed(), step) ? step : 0.0;
+}
+
+bool CPctLithBuilderDlg::onCommand(int id, kv::Notify code) {
+    using kv::Notify;
+    if (id == IdStep && code == Notify::KillFocus) {
+        ReadStep();
+        return true;
+    }
+    if (id == IdList && code == Notify::SelChange) {
+        OnSelectLine(curSel(IdList));
+        return true;
+    }
+    if (code != Notify::Clicked)
+        return Dialog::onCommand(id, code);
+    switch (id) {
+    case IdSave:
+        OnSave();
+        return true;
+    case IdDel:
+        OnDel();
+        return true;
+    case IdAutoInc:
+        OnAutoInc();
+        return true;
+    case IdAdd:
+        OnAdd();
+        return true;
+    case IdUpdate:
+        OnUpdate();
+        return true;
+    case IdDelete:
+        m_nSelected = curSel(IdList);
+        OnDelete();
+        return true;
+    case IdConfirmDelete:
+        ToggleConfirmDelete();
+        return true;
+    case IdSetWindowPosition:
+        return true;
+    default:
+        return Dialog::onCommand(id, code);
+    }
+}
+
+void CPctLithBuilderDlg::onCancel() {
+    destroyWindow();
+    if (m_bAutoDelete)
+        deleteLater();
+}
+
+void CPctLithBuilderDlg::onDestroy() {
+    Dialog::onDestroy();
+    if (m_bPlaced)
+        SaveNamedPosition(this, kPositionX, kPositionY);
+    ForgetTool();
+    // A builder that deletes itself later must not reach a document gone by then.
+    if (m_bAutoDelete)
+        m_pDoc = nullptr;
+}
+
+bool CPctLithBuilderDlg::ReadFields() {
+    return !isStarted() || updateData(true);
+}
+
+void CPctLithBuilderDlg::ShowFields() {
+    if (isStarted())
+        updateData(false);
+}
+
 void CPctLithBuilderDlg::ClearFields() {
     m_bNoSample = false;
     m_dTop = m_dBase = 0;
@@ -52,20 +257,24 @@ void CPctLithBuilderDlg::ClearFields() {
 
 int CPctLithBuilderDlg::LoadSampleAt(CPctLithologyBuffer* buffer, double depth) {
     ClearFields();
-    if (!buffer)
+    if (!buffer) {
+        ShowFields();
         return -1;
+    }
     buffer->LoadWindow(depth - 1, depth + 1, false, false);
     int i = buffer->FindByDepth(depth, QStringLiteral("<="), 1);
     if (i >= 0)
         i = buffer->FirstIndexAtSameDepth(i);
     const CPctLithologyData* r = i >= 0 ? buffer->RowAt(i) : nullptr;
-    if (!r || depth < r->m_strTopDepth.GetValue(0) || depth > r->m_strBaseDepth.GetValue(0))
+    if (!r || depth < r->m_strTopDepth.GetValue(0) || depth > r->m_strBaseDepth.GetValue(0)) {
+        ShowFields();
         return -1;
+    }
     m_ntLoadedTop = r->m_strTopDepth;
     m_ntLoadedBase = r->m_strBaseDepth;
     m_dTop = r->m_strTopDepth.GetValue(0);
     m_dBase = r->m_strBaseDepth.GetValue(0);
-    m_strInterval = r->m_strTopDepth.GetText() + QStringLiteral(" to ") + r->m_strBaseDepth.GetText();
+    m_strInterval = FormatFixed(m_dTop, 2) + QStringLiteral(" to ") + FormatFixed(m_dBase, 2);
     for (; i < buffer->GetCount(); ++i) {
         const CPctLithologyData* s = buffer->RowAt(i);
         if (!s || !DoubleEqual(s->m_strTopDepth.GetValue(0), m_dTop) || !DoubleEqual(s->m_strBaseDepth.GetValue(0), m_dBase))
@@ -79,6 +288,7 @@ int CPctLithBuilderDlg::LoadSampleAt(CPctLithologyBuffer* buffer, double depth) 
         m_nTotal += l.percent;
     }
     m_nRemaining = 100 - m_nTotal;
+    ShowFields();
     return 1;
 }
 
@@ -86,6 +296,9 @@ void CPctLithBuilderDlg::SetSampleInterval(double top, double base) {
     ClearFields();
     m_dTop = top;
     m_dBase = base;
+    ShowFields();
+    if (isStarted())
+        setFocusTo(IdTop);
 }
 
 QString CPctLithBuilderDlg::RockOf(const QString& rockType) {
@@ -94,6 +307,8 @@ QString CPctLithBuilderDlg::RockOf(const QString& rockType) {
 }
 
 void CPctLithBuilderDlg::OnAdd() {
+    if (!ReadFields())
+        return;
     PctLithLine l;
     l.action = QStringLiteral("add");
     if (m_bNoSample) {
@@ -106,10 +321,11 @@ void CPctLithBuilderDlg::OnAdd() {
     m_lines << l.text();
     m_nSelected = int(m_lines.size()) - 1;
     UpdateTotals();
+    ShowFields();
 }
 
 void CPctLithBuilderDlg::OnUpdate() {
-    if (m_nSelected < 0 || m_nSelected >= m_lines.size())
+    if (!ReadFields() || m_nSelected < 0 || m_nSelected >= m_lines.size())
         return;
     PctLithLine l = PctLithLine::Parse(m_lines[m_nSelected]);
     l.symbol = RockOf(m_strRockType);
@@ -117,6 +333,17 @@ void CPctLithBuilderDlg::OnUpdate() {
     l.action = l.action == QLatin1String("add") ? QStringLiteral("add") : QStringLiteral("update");
     m_lines[m_nSelected] = l.text();
     UpdateTotals();
+    ShowFields();
+}
+
+void CPctLithBuilderDlg::OnSelectLine(int index) {
+    m_nSelected = index;
+    if (index < 0 || index >= m_lines.size())
+        return;
+    const PctLithLine l = PctLithLine::Parse(m_lines[index]);
+    m_strRockType = l.symbol;
+    m_ntPercent.SetValue(l.percent);
+    ShowFields();
 }
 
 void CPctLithBuilderDlg::OnDelete() {
@@ -136,6 +363,7 @@ void CPctLithBuilderDlg::OnDelete() {
         m_lines[m_nSelected] = l.text();
     }
     UpdateTotals();
+    ShowFields();
 }
 
 void CPctLithBuilderDlg::UpdateTotals() {
@@ -172,7 +400,7 @@ bool CPctLithBuilderDlg::ValidateSample() {
 }
 
 bool CPctLithBuilderDlg::OnSave() {
-    if (!ValidateSample())
+    if (!ReadFields() || !ValidateSample())
         return false;
     if (!(m_dBase - m_dTop > 5e-11)) {
         TaskModalMessageBox(nullptr, QStringLiteral("Top depth must be above Base depth!"), QStringLiteral("System Message"),
@@ -207,13 +435,12 @@ bool CPctLithBuilderDlg::OnSave() {
         return row(l, top, base, status);
     };
     auto commit = [&](CPctLithologyData* oldRow, CPctLithologyData* newRow, const QString& label) {
-        std::unique_ptr<CPctLithologyData> keepOld(oldRow);
+        std::unique_ptr<CPctLithologyData> keepOld(oldRow), keepNew(newRow);
         undo.add(CPctLithologyBuffer::kUndoKind, label, buf, oldRow, newRow);
         QString error;
-        if (!buf->CommitChange(oldRow, newRow, &error, label, true)) {
-            delete newRow;
+        if (!buf->CommitChange(oldRow, newRow, &error, label, true))
             throw kv::DbError(error.isEmpty() ? QStringLiteral("The row could not be written.") : error, QString());
-        }
+        keepNew.release(); // the buffer keeps the written row
     };
     const double lt = m_ntLoadedTop.GetValue(0), lb = m_ntLoadedBase.GetValue(0);
     const bool resize = !m_strInterval.isEmpty() && (!DoubleEqual(lt, m_dTop) || !DoubleEqual(lb, m_dBase));
@@ -222,7 +449,9 @@ bool CPctLithBuilderDlg::OnSave() {
     auto err = RunInTransaction(*buf->GetDatabase(), [&] {
         for (const QString& s : m_lines) {
             const PctLithLine l = PctLithLine::Parse(s);
-            if (resize) {
+            // A line added since the load has no stored row to move; like
+            // every other action, its add is not applied by a move.
+            if (resize && l.action != QLatin1String("add")) {
                 CPctLithologyData* old = stored(l, lt, lb, 'u');
                 auto* moved = (new CPctLithologyData())->CopyFrom(*old);
                 moved->m_strTopDepth.SetValue(m_dTop);
@@ -282,10 +511,10 @@ bool CPctLithBuilderDlg::DeleteSampleAt(double depth) {
 }
 
 void CPctLithBuilderDlg::OnAutoInc() {
+    if (!ReadFields())
+        return;
     const double b = m_dBase;
-    ClearFields();
-    m_dTop = b;
-    m_dBase = b + m_dStep;
+    SetSampleInterval(b, b + m_dStep);
 }
 
 // ---- sort order ------------------------------------------------------------------------

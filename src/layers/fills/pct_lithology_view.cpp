@@ -52,46 +52,77 @@ CPctLithologyView::CPctLithologyView(CPaneView* pane, CKelvaneDoc* doc, CLogLaye
 
 CPctLithologyView::~CPctLithologyView() = default;
 
-void CPctLithologyView::OnLayerDoubleClick(int, int, int) {
-    if (!CanEdit(false) || !m_pSampleBuffer)
-        return;
-    if (!m_pBuilder) {
-        m_pBuilder = std::make_unique<CPctLithBuilderDlg>();
-        m_pBuilder->m_pDoc = m_pDoc;
-        m_pBuilder->m_pSampleBuffer = m_pSampleBuffer;
-        m_pBuilder->m_dStep = docx::IsMetric(m_pDoc) ? 5 : 10;
+CPctLithBuilderDlg* CPctLithologyView::Builder() const {
+    if (!m_pDoc || m_pDoc->m_modelessKind != CPctLithBuilderDlg::kToolKind || m_pDoc->m_pModelessOwnerView != this)
+        return nullptr;
+    return dynamic_cast<CPctLithBuilderDlg*>(m_pDoc->m_pModelessDialog.data());
+}
+
+CPctLithBuilderDlg* CPctLithologyView::OpenPctLithBuilder() {
+    CPctLithBuilderDlg* b = m_pDoc->m_modelessKind == CPctLithBuilderDlg::kToolKind
+                                ? dynamic_cast<CPctLithBuilderDlg*>(m_pDoc->m_pModelessDialog.data())
+                                : nullptr;
+    const bool open = b != nullptr;
+    if (!open) {
+        m_pDoc->CloseModelessDialog();
+        b = new CPctLithBuilderDlg(m_pPane ? m_pPane->window() : nullptr);
+        b->m_bAutoDelete = true;
+        b->m_pDoc = m_pDoc;
     }
-    m_pBuilder->LoadSampleAt(m_pSampleBuffer, docx::CursorDepth(m_pDoc));
+    b->m_pSampleBuffer = m_pSampleBuffer;
+    b->m_pDictionary = m_pDictionary;
+    b->m_strUwi = m_strUwi;
+    if (!open)
+        b->create();
+    b->show();
+    b->raise();
+    b->activateWindow();
+    m_pDoc->SetModelessDialog(b, CPctLithBuilderDlg::kToolKind, this);
+    return b;
+}
+
+double CPctLithologyView::GetValueAt(int pos) {
+    if (!m_pDoc || m_pDoc->m_modelessKind != CPctLithBuilderDlg::kToolKind)
+        return 0.0;
+    return double(pos) / double(IsVertical() ? screenDpiX() : screenDpiY());
+}
+
+void CPctLithologyView::OnLayerDoubleClick(int, int, int) {
+    if (!CanEdit(false) || !m_pSampleBuffer || !m_pDoc || (m_pDictionary && m_pDictionary->m_bBuilderDisabled))
+        return;
+    OpenPctLithBuilder()->LoadSampleAt(m_pSampleBuffer, docx::CursorDepth(m_pDoc));
 }
 
 void CPctLithologyView::OnLayerClick(int flags, int, int) {
-    if (m_pBuilder && !(flags & 0x4))
-        m_pBuilder->LoadSampleAt(m_pSampleBuffer, docx::CursorDepth(m_pDoc));
+    if (CPctLithBuilderDlg* b = Builder(); b && !(flags & 0x4))
+        b->LoadSampleAt(m_pSampleBuffer, docx::CursorDepth(m_pDoc));
 }
 
 void CPctLithologyView::OnLayerDragSelect(int flags, int, int) {
-    if (!m_pBuilder || (flags & 0x4))
+    CPctLithBuilderDlg* b = Builder();
+    if (!b || (flags & 0x4))
         return;
     const double press = docx::PressDepth(m_pDoc), release = docx::DragDepth(m_pDoc);
-    const QPoint a = m_pDoc->m_pressPoint, b = m_pDoc->m_dragPoint;
-    if (DoubleEqual(press, release) || (std::abs(a.x() - b.x()) <= 5 && std::abs(a.y() - b.y()) <= 5))
-        m_pBuilder->LoadSampleAt(m_pSampleBuffer, docx::CursorDepth(m_pDoc));
+    const QPoint a = m_pDoc->m_pressPoint, z = m_pDoc->m_dragPoint;
+    if (DoubleEqual(press, release) || (std::abs(a.x() - z.x()) <= 5 && std::abs(a.y() - z.y()) <= 5))
+        b->LoadSampleAt(m_pSampleBuffer, docx::CursorDepth(m_pDoc));
     else
-        m_pBuilder->SetSampleInterval(std::min(press, release), std::max(press, release));
+        b->SetSampleInterval(std::min(press, release), std::max(press, release));
 }
 
 void CPctLithologyView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
-    if (m_pBuilder)
+    if (Builder())
         menu.push_back({210, QStringLiteral("Delete")});
 }
 
 bool CPctLithologyView::OnCommand(int id, long long extra) {
-    if (!m_pBuilder)
+    CPctLithBuilderDlg* b = Builder();
+    if (!b)
         return CLayerView::OnCommand(id, extra);
     if (id == 201)
         return true;
     if (id == 210) {
-        m_pBuilder->DeleteSampleAt(docx::CursorDepth(m_pDoc));
+        b->DeleteSampleAt(docx::CursorDepth(m_pDoc));
         return true;
     }
     return false;

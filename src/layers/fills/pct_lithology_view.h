@@ -7,7 +7,6 @@
 
 #include <QStringList>
 
-#include <memory>
 #include <vector>
 
 class CPctLithologyBuffer;
@@ -55,8 +54,13 @@ public:
     void DrawNoSample(kv::DC& dc, const kv::Rect& rect, const QString& heading);
     void RotateSampleItems();
 
-    // The builder while this layer is edited (null otherwise).
-    std::unique_ptr<CPctLithBuilderDlg> m_pBuilder;
+    // The builder while it is the document's tool for this layer (null otherwise).
+    CPctLithBuilderDlg* Builder() const;
+    // Activates the open builder (taking it over from another percent
+    // lithology layer), or closes the document's tool and opens a new one.
+    CPctLithBuilderDlg* OpenPctLithBuilder();
+    // Inches across the layer while the builder is open, else 0.
+    double GetValueAt(int pos) override;
     void OnLayerDoubleClick(int flags, int x, int y) override;
     void OnLayerClick(int flags, int x, int y) override;
     void OnLayerDragSelect(int flags, int x, int y) override;

@@ -174,8 +174,13 @@ void openStainDialog(CGenericCategoryView& view, CKelvaneDoc* doc, const QString
     dlg->m_bBedRestricted = view.m_bBedRestricted;
     if (!dlg->InitDialog())
         return; // the dialog closed itself
-    view.m_pFillDlg = std::move(dlg);
-    ui().statusText(view.m_pFillDlg ? static_cast<COilStainsExtDlg*>(view.m_pFillDlg.get())->Caption() : QString());
+    const QString caption = dlg->Caption();
+    const int kind = dlg->DialogKind();
+    // The document owns the entry, as every modeless data-entry dialog.
+    view.m_pFillDlg = dlg.release();
+    if (doc)
+        doc->SetModelessDialog(view.m_pFillDlg, kind, &view);
+    ui().statusText(caption);
 }
 double menuDepth(CGenericCategoryView& view, CKelvaneDoc* doc) {
     const QPoint p = view.m_ptMenu;

@@ -37,6 +37,13 @@ namespace docx = kv::logview::docx;
 namespace kv::symlayers {
 
 namespace {
+
+// The undo text of a write along the well: the action, the row's category and short form.
+QString SymbolDataLabel(const QString& action, const CNBRSymbolData& row) {
+    return action + QLatin1Char(' ') + row.m_strCategory + QLatin1Char(' ') + row.m_strShortForm +
+           QStringLiteral(" symbol data");
+}
+
 constexpr int kColumn = 20;
 constexpr int kMkShift = 0x4, kMkControl = 0x8;
 
@@ -184,15 +191,23 @@ void CNBRParentSymbolView::DrawSymbolRow(DC& dc, const CNBRSymbolData& row, bool
         return;
     const int abundance = int(row.m_strAbundance.GetValue(0.0));
     const Rect clip = dc.getClipBox();
-    if (editing) {
-        dc.fillSolidRect(box, kEditFill);
-        dc.frameRect(box, kv::solidBrush(kEditFrame));
-    }
+    // Bioturbation marks every row it edits; the other kinds only rows whose symbol is known.
+    const bool tintFirst = m_kind.key == FreeKeyRule::BioCOther;
+    auto tint = [&] {
+        if (editing) {
+            dc.fillSolidRect(box, kEditFill);
+            dc.frameRect(box, kv::solidBrush(kEditFrame));
+        }
+    };
+    if (tintFirst)
+        tint();
     if (!box.intersects(clip))
         return;
     CSymbol* symbol = LookupSymbol(m_pDictionary, m_strUwi, rowKey(m_kind, row), wellFirst);
     if (!symbol)
         return;
+    if (!tintFirst)
+        tint();
     m_drawnBoxes.push_back(box);
     const int oldMode = dc.setBkMode(kTransparent);
     Rect band = SymbolBand(clip, box);
@@ -352,7 +367,7 @@ void CNBRParentSymbolView::AddContextMenuItems(std::vector<LayerMenuItem>& menu)
                                       m_strCategory)
                            .mid(0, MaxMenuFavourites(base));
     AddSymbolMenuItems(menu, m_kind.generic ? m_pLayer->m_GENERIC_SYMBOL_ID : QLatin1String(m_kind.popupTitle),
-                       m_menuFavourites, base);
+                       m_menuFavourites, m_kind.type, base);
 }
 
 bool CNBRParentSymbolView::OnCommand(int id, long long extra) {
@@ -395,7 +410,7 @@ int CNBRParentSymbolView::DeleteSymbolsInRect(const Rect& band) {
         QString error;
         // The following deletes join the first one's undo group.
         if (!m_pSymbols->CWriteBackBuffer::CommitChange(
-                h.get(), nullptr, &error, QStringLiteral("Delete ") + h->m_strShortForm + QStringLiteral(" Symbol"),
+                h.get(), nullptr, &error, SymbolDataLabel(QStringLiteral("Delete -"), *h),
                 false, deleted == 0)) {
             if (error.isEmpty())
                 TaskModalMessageBox(nullptr, QStringLiteral("The symbol could not be deleted."),
@@ -424,7 +439,7 @@ CNBRSymbolDlgParent::CNBRSymbolDlgParent(CKelvaneDoc* doc, CNBRParentSymbolView*
     };
     if (view)
         m_lists.Fill(view->m_pDictionary, view->m_strUwi);
-    const EntryControls c = AddEntryControls(this, grid, next, OffersEditFavorites(type));
+    const EntryControls c = AddEntryControls(this, grid, next, OffersEditFavorites(type), IntervalEntryText(type));
     m_pAbundance = c.abundance;
     m_pTop = c.top;
     m_pBase = c.base;
@@ -448,6 +463,7 @@ void CNBRSymbolDlgParent::LoadDialogSettings() {
     if (!m_pView)
         return;
     const QString name = QLatin1String(m_pView->m_kind.dialogClass);
+    m_strSettingsName = name;
     RestoreNamedPosition(this, name + QLatin1Char('X'), name + QLatin1Char('Y'));
     LoadEntrySwitches(name, &m_bIntervalEntry, &m_bSnapToNearest);
     m_pIntervalEntry->setChecked(m_bIntervalEntry);
@@ -455,9 +471,9 @@ void CNBRSymbolDlgParent::LoadDialogSettings() {
 }
 
 void CNBRSymbolDlgParent::SaveDialogSettings() {
-    if (!m_pView)
+    if (m_strSettingsName.isEmpty())
         return;
-    const QString name = QLatin1String(m_pView->m_kind.dialogClass);
+    const QString& name = m_strSettingsName;
     SaveNamedPosition(this, name + QLatin1Char('X'), name + QLatin1Char('Y'));
     SaveEntrySwitches(name, m_bIntervalEntry, m_bSnapToNearest);
 }
@@ -492,7 +508,7 @@ bool CNBRSymbolDlgParent::ApplyEntry() {
     old->m_cStatus = 'u';
     changed->m_cStatus = 'u';
     // Exactly the selected row is written; a row gone from the table is reported and read again.
-    if (!commit(old.get(), changed.get(), QStringLiteral("Update Symbol"), true))
+    if (!commit(old.get(), changed.get(), SymbolDataLabel(QStringLiteral("Update Symbol"), *changed), true))
         return false;
     changed.release();
     ClearSelection();
@@ -522,6 +538,8 @@ bool CNBRSymbolDlgParent::SelectFavourite(const QString& text) {
     const QString code = colon < 0 ? QString() : text.left(colon).trimmed().toLower();
     const QString shortForm = (colon < 0 ? text : text.mid(colon + 1)).trimmed();
     const FreeSymbolKind& k = m_pView->m_kind;
+    if (k.buffer == FreeBuffer::Rocks && !k.generic)
+        return selectRockFavourite(code, shortForm);
     QString category;
     if (k.generic)
         category = m_pView->m_strCategory;
@@ -529,8 +547,6 @@ bool CNBRSymbolDlgParent::SelectFavourite(const QString& text) {
         category = code == QLatin1String("lam")   ? QStringLiteral("xlam")
                    : code == QLatin1String("bed") ? QStringLiteral("xbed")
                                                   : QStringLiteral("c_other");
-    else if (k.buffer == FreeBuffer::Rocks)
-        category = QStringList{"tbd", "rkc", "mtx", "cem"}.contains(code) ? code : QStringLiteral("tbd");
     else
         category = k.categories.value(0);
     QString longForm = shortForm;
@@ -548,6 +564,18 @@ bool CNBRSymbolDlgParent::SelectFavourite(const QString& text) {
     return true;
 }
 
+bool CNBRSymbolDlgParent::selectRockFavourite(const QString& code, const QString& shortForm) {
+    QString category;
+    const QString item = m_lists.SelectRockFavourite(code, shortForm, m_pView->m_strUwi, &category);
+    if (item.isEmpty()) {
+        // Nothing chosen: a favourite command then writes nothing.
+        SetChosenSymbol(QString(), QString(), QString());
+        return false;
+    }
+    SetChosenSymbol(ShortFormOfItem(item), category, LongFormOfItem(item));
+    return true;
+}
+
 bool CNBRSymbolDlgParent::ReplaceWithChosenSymbol(int index) {
     if (!m_pBuffer || !m_pView || index < 0 || index >= m_pBuffer->GetCount() || m_strChosenShort.isEmpty())
         return false;
@@ -562,7 +590,7 @@ bool CNBRSymbolDlgParent::ReplaceWithChosenSymbol(int index) {
         return false;
     old->m_cStatus = 'u';
     changed->m_cStatus = 'u';
-    if (!commit(old.get(), changed.get(), QStringLiteral("Update ") + changed->m_strShortForm + QStringLiteral(" Symbol"),
+    if (!commit(old.get(), changed.get(), SymbolDataLabel(QStringLiteral("Update"), *changed),
                 true))
         return false;
     changed.release();
@@ -647,7 +675,7 @@ bool CNBRSymbolDlgParent::AddSymbol(double top, double base, double x) {
     }
     row->m_cStatus = 'a';
     CNBRSymbolData* raw = row.get();
-    if (!commit(nullptr, raw, QStringLiteral("Add ") + m_strChosenShort + QStringLiteral(" Symbol"), true))
+    if (!commit(nullptr, raw, SymbolDataLabel(QStringLiteral("Add"), *raw), true))
         return false;
     row.release(); // held by the buffer
     return true;
@@ -671,7 +699,7 @@ bool CNBRSymbolDlgParent::MoveSymbol(double top, double base, double x) {
     }
     old->m_cStatus = 'u';
     moved->m_cStatus = 'u';
-    if (!commit(old.get(), moved.get(), QStringLiteral("Move ") + moved->m_strShortForm + QStringLiteral(" Symbol"), true))
+    if (!commit(old.get(), moved.get(), SymbolDataLabel(QStringLiteral("Move Symbol"), *moved), true))
         return false;
     moved.release();
     return true;
@@ -682,7 +710,7 @@ bool CNBRSymbolDlgParent::DeleteRow(int index, bool newGroup) {
         return false;
     std::unique_ptr<CNBRSymbolData> gone((new CNBRSymbolData())->CopyFrom(*m_pBuffer->RowAt(index)));
     gone->m_cStatus = 'd';
-    return commit(gone.get(), nullptr, QStringLiteral("Delete ") + gone->m_strShortForm + QStringLiteral(" Symbol"),
+    return commit(gone.get(), nullptr, SymbolDataLabel(QStringLiteral("Delete -"), *gone),
                   newGroup);
 }
 

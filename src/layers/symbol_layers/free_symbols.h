@@ -92,6 +92,8 @@ public:
     bool ApplyEntry();
     void LoadDialogSettings();
     void SaveDialogSettings();
+    // Where the settings go, taken when they were read: the dialog may outlive its view.
+    QString m_strSettingsName;
     // Opens the kind's Toolbox beside the dialog unless one is open.
     void ShowToolbox();
     ~CNBRSymbolDlgParent() override;
@@ -115,6 +117,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    bool selectRockFavourite(const QString& code, const QString& shortForm);
     bool commit(CNBRSymbolData* oldRow, CNBRSymbolData* newRow, const QString& label, bool newGroup);
     void afterWrite();
 };

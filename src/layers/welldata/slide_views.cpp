@@ -195,7 +195,7 @@ kv::DialogTemplate slideTemplate() {
 
 } // namespace
 
-CSlideRotateDlgExt::CSlideRotateDlgExt(QWidget* parent) : kv::Dialog(slideTemplate(), parent) {
+CSlideRotateDlgExt::CSlideRotateDlgExt(QWidget* parent) : CGenericDataDlg(slideTemplate(), parent) {
     m_ntTop = CNumberText();
     m_ntBase = CNumberText();
 }

@@ -48,7 +48,7 @@ public:
 
 // "Slide / Rotate": a slide interval with its tool face, saved through the
 // generic fill entry of the reserved group.
-class CSlideRotateDlgExt : public kv::Dialog, public CGenericDataDlg {
+class CSlideRotateDlgExt : public CGenericDataDlg {
 public:
     enum : int {
         IDD = 10468,

@@ -335,17 +335,17 @@ TEST_F(PctBuilder, LayerOpensLoadsAndStartsSamples) {
     ASSERT_NE(v, nullptr);
     f.log.doc->m_cursorDepth.SetValue(1015);
     v->OnLayerDoubleClick(0, 10, f.y(1015));
-    ASSERT_NE(v->m_pBuilder, nullptr);
-    EXPECT_EQ(v->m_pBuilder->m_lines.size(), 1);
-    EXPECT_EQ(v->m_pBuilder->m_dStep, 5);
+    ASSERT_NE(v->Builder(), nullptr);
+    EXPECT_EQ(v->Builder()->m_lines.size(), 1);
+    EXPECT_EQ(v->Builder()->m_dStep, 5);
     kv::logview::docx::SetPressDepth(f.log.doc.get(), 1040);
     kv::logview::docx::SetDragDepth(f.log.doc.get(), 1030);
     f.log.doc->m_pressPoint = QPoint(10, f.y(1040));
     f.log.doc->m_dragPoint = QPoint(10, f.y(1030));
     v->OnLayerDragSelect(0, 10, f.y(1030));
-    EXPECT_DOUBLE_EQ(v->m_pBuilder->m_dTop, 1030);
-    EXPECT_DOUBLE_EQ(v->m_pBuilder->m_dBase, 1040);
-    EXPECT_TRUE(v->m_pBuilder->m_lines.isEmpty());
+    EXPECT_DOUBLE_EQ(v->Builder()->m_dTop, 1030);
+    EXPECT_DOUBLE_EQ(v->Builder()->m_dBase, 1040);
+    EXPECT_TRUE(v->Builder()->m_lines.isEmpty());
 }
 
 TEST_F(PercentBuilder, DataGroupsListedOnceAndChangedByTheLayerKey) {

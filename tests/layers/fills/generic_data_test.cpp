@@ -254,6 +254,10 @@ TEST(BedRestrictedEntry, DragWritesWithTheBedAndUndoes) {
     EXPECT_EQ(table(), before);
     f.log.doc->OnRedo();
     EXPECT_EQ(table(), after);
+    // Undo and redo close the entry, as every modeless dialog of the log: open it again.
+    EXPECT_EQ(v->m_pFillDlg, nullptr);
+    v->OnLayerDoubleClick(0, 50, f.y(1015));
+    ASSERT_NE(v->m_pFillDlg, nullptr);
     // A fill inside another splits it, within the bed.
     kv::logview::docx::SetPressDepth(f.log.doc.get(), 1012);
     kv::logview::docx::SetDragDepth(f.log.doc.get(), 1014);
