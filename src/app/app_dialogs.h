@@ -197,7 +197,7 @@ inline const QString kAnnotationTransfer = QStringLiteral("Annotation Transfer")
 inline const QString kRockTypeBuilder = QStringLiteral("Rock Type Builder");
 // The detailed rock type builder, modeless (document tool kind 14): context =
 // CKelvaneDoc*, uwi, key = the detailed-lithology group, in =
-// kv::oilshow::DetailedAccessoryArgs (buffers, state and values handed back).
+// kv::DetailedAccessoryArgs (buffers, state and values handed back).
 inline const QString kDetailedRockTypeBuilder = QStringLiteral("Detailed Rock Type Builder");
 } // namespace kv::dialogs
 

@@ -5,7 +5,28 @@
 // an item by favourite or contact name. Points are pane pixels.
 #include <QString>
 
+#include <functional>
+
+class CDetAccessoryBuffer;
+class CDetLithologyBuffer;
+
 namespace kv {
+
+// The hand-over between the detailed rock type builder and the accessory
+// builder in its detailed mode (mode 2).
+struct DetailedAccessoryArgs {
+    QString uwi, groupId;
+    CDetLithologyBuffer* lithology = nullptr;
+    CDetAccessoryBuffer* accessories = nullptr;
+    // The detailed rock type builder's grid: Show Grid (0 none, 1 in front of
+    // the beds, 2 behind them), the MD increment and the TVD increment.
+    int state = 0;
+    double value1 = 0.0, value2 = 0.0;
+    // The detailed view's conversions: MD to a pixel along the depth axis, TVD
+    // (at an MD) to a pixel across the layer.
+    std::function<int(double md)> mdToPixel;
+    std::function<int(double md, double tvd)> tvdToPixel;
+};
 
 class IAccessoryTool {
 public:
@@ -28,6 +49,13 @@ public:
     virtual void OpenRockTypeBuilder() = 0;
     // While set, every deletion joins one undo step (a rubber-band delete).
     virtual void SetJoinedUndo(bool joined) = 0;
+    // Mode 2: the item fields take a placed accessory's short form (the others are cleared).
+    virtual void SetThinbed(const QString& shortForm) = 0;
+    virtual void SetCement(const QString& shortForm) = 0;
+    virtual void SetMatrix(const QString& shortForm) = 0;
+    virtual void SetAccessory(const QString& shortForm) = 0;
+    // Mode 2: the group placed into and the grid handed over (empty in mode 1).
+    virtual DetailedAccessoryArgs DetailedArgs() const = 0;
 };
 
 } // namespace kv

@@ -2,6 +2,7 @@
 
 #include "app/kelvane_doc.h"
 #include "app/well_cache.h"
+#include "common/accessory_tool.h"
 #include "common/drawing_helpers.h"
 #include "common/number_text.h"
 #include "data/det_lithology_buffer.h"
@@ -77,7 +78,14 @@ CDetLithologyView::~CDetLithologyView() = default;
 void CDetLithologyView::OnLayerDoubleClick(int, int, int) {
     if (!CanEdit(false) || !m_pBedBuffer)
         return;
+    // The accessory builder stays the tool: it only comes to the front.
+    if (m_pDoc && m_pDoc->m_pModelessDialog && m_pDoc->m_modelessKind == 4) {
+        m_pDoc->m_pModelessDialog->raise();
+        return;
+    }
     if (!m_pBuilder) {
+        if (m_pDoc)
+            m_pDoc->CloseModelessDialog();
         m_pBuilder = std::make_unique<CDetRockTypeBuilderDlg>();
         m_pBuilder->m_pDoc = m_pDoc;
         m_pBuilder->m_strUwi = m_strUwi;
@@ -86,10 +94,22 @@ void CDetLithologyView::OnLayerDoubleClick(int, int, int) {
         m_pBuilder->m_pAccessoryBuffer = m_pAccessoryBuffer;
         m_pBuilder->LoadIncrements();
     }
+    m_pBuilder->SelectBedAt(m_pBedBuffer, docx::PressDepth(m_pDoc), m_pDoc->m_pressValue.GetValue(0));
 }
 
 void CDetLithologyView::OnLayerClick(int flags, int x, int y) {
-    if (!m_pBuilder || (flags & 0x4))
+    if (flags & 0x4)
+        return;
+    if (kv::IAccessoryTool* tool = m_pBuilder ? nullptr : AccessoryTool()) {
+        // A click on an accessory only picks it up; elsewhere the chosen item is placed at the pick.
+        if (!tool->IsPlacing()) {
+            docx::SetPressDepth(m_pDoc, m_dPickDepth);
+            docx::SetPressValue(m_pDoc, m_dPickValue);
+            tool->PlaceAccessory();
+        }
+        return;
+    }
+    if (!m_pBuilder)
         return;
     const bool vertical = IsVertical();
     const double depth = docx::PixelToDepth(m_pDoc, vertical ? y : x, 0.1);
@@ -97,11 +117,51 @@ void CDetLithologyView::OnLayerClick(int flags, int x, int y) {
     m_pBuilder->SelectBedAt(m_pBedBuffer, depth, PixelToScaleValue(cross, depth, QStringLiteral("<=")));
 }
 
-void CDetLithologyView::OnLayerDragSelect(int flags, int, int) {
+void CDetLithologyView::OnLayerDragSelect(int flags, int x, int y) {
+    if (flags & 0x4)
+        return;
+    if (kv::IAccessoryTool* tool = m_pBuilder ? nullptr : AccessoryTool()) {
+        if (m_pPane)
+            m_pPane->ClearMarkerOverlay();
+        if (!tool->IsPlacing())
+            return;
+        // A move: the held accessory goes from where it was picked and its
+        // item is placed at the release, in one undo step; a move that cannot
+        // be placed takes the removal back.
+        const int before = m_pAccessoryBuffer ? m_pAccessoryBuffer->GetCount() : 0;
+        tool->SetJoinedUndo(true);
+        UpdateAccessorySelection(m_ptClick.x(), m_ptClick.y());
+        const bool removed = m_pAccessoryBuffer && m_pAccessoryBuffer->GetCount() < before;
+        docx::UpdateCursorDepth(m_pDoc, IsVertical() ? y : x);
+        docx::SetPressDepth(m_pDoc, docx::DragDepth(m_pDoc));
+        docx::SetPressValue(m_pDoc, CrossValueAt(x, y));
+        const bool placed = removed && tool->PlaceAccessory();
+        tool->SetJoinedUndo(false);
+        if (removed && !placed)
+            m_pDoc->OnUndo();
+        return;
+    }
     if (!m_pBuilder)
         return;
-    BedGesture(flags, docx::PressDepth(m_pDoc), m_pDoc->m_pressValue.GetValue(0), docx::DragDepth(m_pDoc),
-               m_pDoc->m_dragValue.GetValue(0));
+    // Both ends through the scale interval at the top end.
+    const QPoint press = m_pDoc->m_pressPoint, release(x, y);
+    double d0 = docx::PressDepth(m_pDoc), d1 = docx::DragDepth(m_pDoc);
+    double v0 = m_pDoc->m_pressValue.GetValue(0);
+    QPoint basePoint = release;
+    double v1 = PixelToScaleValue(IsVertical() ? x - m_rcLayer.left : y - m_rcLayer.top, d1, QStringLiteral("<="));
+    if (d0 > d1) {
+        std::swap(d0, d1);
+        std::swap(v0, v1);
+        basePoint = press;
+    }
+    if (d0 < d1)
+        v1 = PixelToLinearScaleValue(IsVertical() ? basePoint.x() - m_rcLayer.left : basePoint.y() - m_rcLayer.top, d0,
+                                     QStringLiteral("<="));
+    BedGesture(flags, d0, v0, d1, v1);
+    if (m_pPane) {
+        m_pPane->ClearRubber();
+        m_pPane->update();
+    }
 }
 
 void CDetLithologyView::BedGesture(int flags, double d0, double v0, double d1, double v1) {
@@ -113,7 +173,7 @@ void CDetLithologyView::BedGesture(int flags, double d0, double v0, double d1, d
     }
     if (m_pBuilder->m_bSnapToGrid) {
         double L = 0, R = 0;
-        GetScaleRangeAt(d0, &L, &R);
+        GetScaleRangeAt(m_pDoc ? docx::PressDepth(m_pDoc) : d0, &L, &R);
         const double tvd = m_pBuilder->m_ntTvdInc.GetValue(1), md = m_pBuilder->m_ntMdInc.GetValue(1);
         v0 = kv::fills::SnapToIncrement(v0, tvd, std::min(L, R));
         v1 = kv::fills::SnapToIncrement(v1, tvd, std::min(L, R));
@@ -163,6 +223,9 @@ void CDetLithologyView::RefreshLayer() {
     if (m_pBedBuffer) {
         m_strGroupId = group;
         m_pScaleBuffer = m_pWellCache->GetDetLithScaleBuffer(group);
+        // A group without scale intervals cannot be drawn: the user is asked for one.
+        if (m_pScaleBuffer && m_pScaleBuffer->GetCount() <= 0)
+            OpenScaleDialog();
         m_pAccessoryBuffer = m_pWellCache->GetDetAccessoryBuffer(group);
     }
     m_bHasData = m_pBedBuffer && m_pScaleBuffer && m_pAccessoryBuffer;
@@ -249,6 +312,11 @@ void CDetLithologyView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
         return;
     if (docx::ProjectId(m_pDoc).left(6) == QLatin1String("SYSTEM"))
         return;
+    if (m_pBuilder && m_pBuilder->m_strUwi == m_strUwi && m_pBuilder->m_strGroupId == m_strGroupId &&
+        m_pBuilder->m_bScaleChanged) {
+        m_pScaleBuffer->LoadWindow(m_dMdTop, m_dMdBottom, false, true);
+        m_pBuilder->m_bScaleChanged = false;
+    }
     ClipGuard guard(dc);
     ClipToLayer(dc);
     DrawGrid(dc, 2);
@@ -304,7 +372,9 @@ void CDetLithologyView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
 }
 
 void CDetLithologyView::DrawGrid(DC& dc, int pass) {
-    if (!m_pBuilder || !m_pScaleBuffer || m_pBuilder->m_nShowGrid != pass)
+    int show = 0;
+    double mdStep = 0.0, tvdStep = 0.0;
+    if (!m_pScaleBuffer || !GridSettings(&show, &mdStep, &tvdStep) || show != pass)
         return;
     const bool vertical = IsVertical();
     const Pen old = dc.selectPen(makePen(ps::Dot, 1, kBlack));
@@ -319,7 +389,7 @@ void CDetLithologyView::DrawGrid(DC& dc, int pass) {
     };
     // Value lines of every scale interval in the window; increments below a
     // hundredth are not drawn (no endless loop on a zero step).
-    const double step = std::fabs(m_pBuilder->m_ntTvdInc.GetValue(0));
+    const double step = std::fabs(tvdStep);
     m_nScaleIndex = -1;
     SelectScaleAt(m_dMdTop);
     for (int i = std::max(0, m_nScaleIndex); step >= 0.01 && i < m_pScaleBuffer->GetCount(); ++i) {
@@ -342,7 +412,6 @@ void CDetLithologyView::DrawGrid(DC& dc, int pass) {
         }
     }
     // Depth lines across the layer.
-    const double mdStep = m_pBuilder->m_ntMdInc.GetValue(0);
     const int across = vertical ? m_rcLayer.right - m_rcLayer.left : m_rcLayer.bottom - m_rcLayer.top;
     for (double d = std::floor(m_dMdTop); mdStep >= 0.01 && d < std::ceil(m_dMdBottom); d += mdStep) {
         const int p = DepthToPixel(ToDisplayDepth(d, 0));

@@ -3,10 +3,17 @@
 // group drawn as four-cornered areas in the plane of measured depth and a
 // TVD value spread across the layer by scale intervals, stacked by their
 // sequence number, with accessory symbols at single points.
+#include "common/number_text.h"
 #include "logview/layer_view.h"
+#include "logview/rect_tracker.h"
 
 #include <memory>
 
+namespace kv {
+class IAccessoryTool;
+struct DetailedAccessoryArgs;
+} // namespace kv
+class CDetAccessoryData;
 class CDetAccessoryBuffer;
 class CDetLithScaleBuffer;
 class CDetLithologyBuffer;
@@ -69,6 +76,59 @@ public:
     // A drag: a Ctrl drag is a whole rectangle, two plain drags the long sides of a bed.
     void BedGesture(int flags, double pressDepth, double pressValue, double releaseDepth, double releaseValue);
 
+    // ---- editing with the rock accessory builder (its detailed mode) -------------------
+    // The document's rock accessory builder when it is open in its detailed mode
+    // for this layer's well and group; null otherwise.
+    kv::IAccessoryTool* AccessoryTool() const;
+    // The value across the layer at a pixel offset: at the cursor depth with
+    // "<=", and the same at a depth that is 0 unless the scale is linear.
+    double PixelToScaleValueAtCursor(int pixel);
+    double PixelToLinearScaleValue(int pixel, double depth, const QString& op);
+    // The TVD value under a pane pixel while a detailed builder is open.
+    double GetValueAt(int pos) override;
+    QString GetValueText(int pos) override;
+    // Pane pixels: an MD along the depth axis, a TVD (at an MD) across the layer.
+    int MdToPixel(double md) const;
+    int TvdToPixel(double md, double tvd);
+    // What the accessory builder gets when it opens for this layer: group,
+    // buffers, the rock type builder's grid and the two conversions above.
+    kv::DetailedAccessoryArgs AccessoryArgs();
+    // Replaces the rock type builder by the rock accessory builder.
+    void OpenAccessoryBuilder();
+    // The scale dialog of the group; true (and the scales reloaded) when a row was saved.
+    bool OpenScaleDialog();
+
+    bool OnLayerLButtonDown(int flags, int x, int y) override;
+    bool OnLayerLButtonUp(int flags, int x, int y) override;
+    void OnLayerMouseMove(int flags, int x, int y) override;
+    void OnDragRect(int flags, int left, int top, int right, int bottom) override;
+    void OnTrackRect(int flags, int sx, int sy, int px, int py, int ax, int ay, int cx, int cy) override;
+    void UpdateHoverInfo() override;
+    bool ShowContextMenu(int flags, int x, int y) override;
+    void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
+    bool OnCommand(int id, long long extra = 0) override;
+    // Deletes the accessory under a point (its row is hit-tested at the point).
+    void UpdateAccessorySelection(int x, int y);
+    // Loads a placed accessory's item into the builder's field of its category.
+    void SelectAccessoryInBuilder(const CDetAccessoryData& row);
+    // After "Delete these Accessories?": every accessory under the rectangle, one undo step.
+    int DeleteAccessoriesIn(const kv::Rect& r);
+
+    // The MD of the accessory picked at the press: the next selection uses it once.
+    CNumberText m_ntPendingDepth;
+    CRectTrackerBase m_trackerDelete;
+    bool m_bButtonDown = false;
+    // The press (moved onto a picked accessory) and the pointer.
+    QPoint m_ptClick, m_ptMouse;
+    // The pick of the press: depth (on 0.1) and value.
+    double m_dPickDepth = 0.0, m_dPickValue = 0.0;
+
 private:
     bool IsLinear() const;
+    // The grid of the open builder: Show Grid, MD and TVD increments; false when none is open for the group.
+    bool GridSettings(int* show, double* mdInc, double* tvdInc) const;
+    double CrossValueAt(int x, int y);
+    double DepthAtPoint(int x, int y, double step) const;
+    void SetPick(double depth, double value);
+    void ShowMarkerAt(QPoint p);
 };

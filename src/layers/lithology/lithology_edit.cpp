@@ -23,7 +23,6 @@
 #include "platform/interaction.h"
 #include "platform/mainframe.h"
 #include "schema/log_sets.h"
-#include "symbols/menu_picture.h"
 #include "symbols/symbol.h"
 
 #include <QCursor>
@@ -38,35 +37,11 @@ namespace docx = kv::logview::docx;
 namespace {
 constexpr int kLeft = 0x1, kShift = 0x4, kCtrl = 0x8;
 constexpr int kHoverMs = 50;
-constexpr int kMenuScale = 240;
 
 QStringList contactNames(const CDBDictionary* dict) {
     return dict ? dict->m_beddingContacts : BaseContactNames();
 }
 
-// A popup of "category:short form" entries, one item per entry whose library
-// symbol exists, with the symbol's picture; ids from `firstId`.
-LayerMenuItem symbolPopup(const CDBDictionary* dict, const QString& caption, const QStringList& entries, int firstId,
-                          bool tbdAlone) {
-    LayerMenuItem popup{0, caption, false, {}, {}};
-    if (!dict)
-        return popup;
-    for (int i = 0; i < entries.size() && i < 50; ++i) {
-        const QString& e = entries[i];
-        const qsizetype colon = e.indexOf(QLatin1Char(':'));
-        const QString category = colon < 0 ? QString() : e.left(colon);
-        const QString shortForm = colon < 0 ? e : e.mid(colon + 1);
-        const QString key = tbdAlone && category == QLatin1String("tbd") ? shortForm
-                                                                         : shortForm + QLatin1Char(' ') + category;
-        auto it = dict->m_symbols.find(key.toLower());
-        if (it == dict->m_symbols.end() || !it->second)
-            continue;
-        LayerMenuItem item{firstId + i, shortForm, false, {}, {}};
-        item.picture = kv::SymbolMenuPicture(*it->second, kMenuScale);
-        popup.children.push_back(std::move(item));
-    }
-    return popup;
-}
 } // namespace
 
 CRockTypeBuilderDlg* CLithologyView::RockTypeBuilder() const {
@@ -615,8 +590,8 @@ void CLithologyView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
     if (b) {
         auto* facies = dynamic_cast<CExtFaciesView*>(this);
         if (!facies) {
-            menu.push_back(symbolPopup(dict, QStringLiteral("Rocks"), dict ? dict->m_rockTypes : QStringList(), 220,
-                                       false));
+            menu.push_back(FavouriteSymbolPopup(dict, QStringLiteral("Rocks"), dict ? dict->m_rockTypes : QStringList(), 220,
+                                                false, false));
             LayerMenuItem contacts{0, QStringLiteral("Base Contact"), false, {}};
             const QStringList names = contactNames(dict);
             for (int i = 0; i < names.size(); ++i)
@@ -651,8 +626,8 @@ void CLithologyView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
             menu.push_back({217, QStringLiteral("Interbedding"), false, {}});
         }
     } else if (IsAccessoryBuilderOpen()) {
-        menu.push_back(symbolPopup(dict, QStringLiteral("Accessories"), dict ? dict->m_accessories : QStringList(),
-                                   280, true));
+        menu.push_back(FavouriteSymbolPopup(dict, QStringLiteral("Accessories"),
+                                            dict ? dict->m_accessories : QStringList(), 280, true, false));
         LayerMenuItem contacts{0, QStringLiteral("Contact"), false, {}};
         const QStringList names = contactNames(dict);
         for (int i = 0; i < names.size(); ++i)

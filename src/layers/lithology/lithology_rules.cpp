@@ -5,7 +5,9 @@
 #include "common/number_text.h"
 #include "data/lith_interval_data.h"
 #include "logview/bed_drawing.h"
+#include "logview/layer_view.h"
 #include "platform/profile.h"
+#include "symbols/menu_picture.h"
 #include "symbols/symbol.h"
 
 namespace kv::lithology {
@@ -136,6 +138,32 @@ QString SymbolKey(const CDBDictionary* dict, const QString& text, const QString&
     if (!dict)
         return key;
     return dict->m_symbolRefs.value(key, key).toLower();
+}
+
+LayerMenuItem FavouriteSymbolPopup(const CDBDictionary* dict, const QString& caption, const QStringList& entries,
+                                   int firstId, bool tbdAlone, bool throughReferences) {
+    constexpr int kMenuScale = 240;
+    LayerMenuItem popup{0, caption, false, {}, {}};
+    if (!dict)
+        return popup;
+    for (int i = 0; i < entries.size() && i < 50; ++i) {
+        const QString& e = entries[i];
+        const qsizetype colon = e.indexOf(QLatin1Char(':'));
+        const QString category = colon < 0 ? QString() : e.left(colon);
+        const QString shortForm = colon < 0 ? e : e.mid(colon + 1);
+        QString key = (tbdAlone && category == QLatin1String("tbd") ? shortForm
+                                                                    : shortForm + QLatin1Char(' ') + category)
+                          .toLower();
+        if (throughReferences)
+            key = dict->m_symbolRefs.value(key, key).toLower();
+        auto it = dict->m_symbols.find(key);
+        if (it == dict->m_symbols.end() || !it->second)
+            continue;
+        LayerMenuItem item{firstId + i, shortForm, false, {}, {}};
+        item.picture = kv::SymbolMenuPicture(*it->second, kMenuScale);
+        popup.children.push_back(std::move(item));
+    }
+    return popup;
 }
 
 kv::CSymbol* FindLibrarySymbol(const CDBDictionary* dict, const QString& uwi, const QString& key) {

@@ -3,10 +3,12 @@
 // coloured mudrocks, sample-quality marks, contact abbreviations and hatch
 // names. Pure functions, so that the tables can be checked without drawing.
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
 struct LithComponent;
+struct LayerMenuItem;
 class CDBDictionary;
 namespace kv {
 class CSymbol;
@@ -45,5 +47,12 @@ QString SymbolKey(const CDBDictionary* dict, const QString& text, const QString&
 // The library symbol of a general key: the well's own ("<uwi> <key>") first
 // unless "Well Specific" of section "General" is "n". Null when neither exists.
 kv::CSymbol* FindLibrarySymbol(const CDBDictionary* dict, const QString& uwi, const QString& key);
+// A context-menu popup of favourites ("category:short form"): one item with
+// the symbol's picture per favourite whose library symbol exists, id firstId
+// plus its index (favourites without a symbol keep their index). The key is
+// the short form, a blank and the category (the short form alone for "tbd"
+// when tbdAlone), looked up through the symbol references when asked.
+LayerMenuItem FavouriteSymbolPopup(const CDBDictionary* dict, const QString& caption, const QStringList& entries,
+                                   int firstId, bool tbdAlone, bool throughReferences);
 
 } // namespace kv::lithology

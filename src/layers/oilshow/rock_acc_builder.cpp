@@ -388,18 +388,8 @@ void CRockAccBuilderDlg::OpenRockTypeBuilder() {
     QString name = dialogs::kRockTypeBuilder;
     if (m_nMode == 2) {
         name = dialogs::kDetailedRockTypeBuilder;
-        DetailedAccessoryArgs det;
-        det.uwi = m_strUwi;
-        det.groupId = m_strGroupId;
-        det.lithology = m_pDetLithBuffer;
-        det.accessories = m_pDetAccBuffer;
-        det.state = m_nDetState;
-        det.value1 = m_cntDetValue1.GetValue(0.0);
-        det.value2 = m_cntDetValue2.GetValue(0.0);
-        det.mdToPixel = m_mdToPixel;
-        det.tvdToPixel = m_tvdToPixel;
         args.key = m_strGroupId;
-        args.in = det;
+        args.in = DetailedArgs();
     } else {
         args.in = m_pLithBuffer;
     }
@@ -425,6 +415,35 @@ void CRockAccBuilderDlg::SetJoinedUndo(bool joined) {
     m_bNewUndoGroup = 1;
     if (m_pLithBuffer)
         m_pLithBuffer->m_bNewUndoGroup = true;
+}
+
+DetailedAccessoryArgs CRockAccBuilderDlg::DetailedArgs() const {
+    DetailedAccessoryArgs det;
+    if (m_nMode != 2)
+        return det;
+    det.uwi = m_strUwi;
+    det.groupId = m_strGroupId;
+    det.lithology = m_pDetLithBuffer;
+    det.accessories = m_pDetAccBuffer;
+    det.state = m_nDetState;
+    det.value1 = m_cntDetValue1.GetValue(0.0);
+    det.value2 = m_cntDetValue2.GetValue(0.0);
+    det.mdToPixel = m_mdToPixel;
+    det.tvdToPixel = m_tvdToPixel;
+    return det;
+}
+
+bool CRockAccBuilderDlg::commitDetailed(CDetAccessoryData* before, CDetAccessoryData* after, const QString& label) {
+    // While joined (a move or a rubber-band delete) only the first change opens an undo group.
+    const bool newGroup = !m_bJoinUndo || m_bNewUndoGroup != 0;
+    QString message;
+    if (!m_pDetAccBuffer->CommitChange(before, after, &message, label, false, newGroup)) {
+        TaskModalMessageBox(nullptr, message, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
+        return false;
+    }
+    if (m_bJoinUndo)
+        m_bNewUndoGroup = 0;
+    return true;
 }
 
 // ---- mode 1: placements in lithology beds ----------------------------------------------
@@ -786,10 +805,8 @@ bool CRockAccBuilderDlg::PlaceDetailedAccessory() {
     row->m_strCategory = code;
     row->m_strObjType = shortForm;
     row->m_cStatus = 'a';
-    QString message;
-    if (!m_pDetAccBuffer->CommitChange(nullptr, row, &message, QStringLiteral("Add Det Lith Accessory"), false, true)) {
+    if (!commitDetailed(nullptr, row, QStringLiteral("Add Det Lith Accessory"))) {
         delete row;
-        TaskModalMessageBox(nullptr, message, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
         return false;
     }
     redrawAround(PickMd(), false);
@@ -832,12 +849,8 @@ bool CRockAccBuilderDlg::deleteDetailedRow(int i) {
     CDetAccessoryData copy;
     copy.CopyFrom(*held);
     copy.m_cStatus = 'd';
-    QString message;
-    if (!m_pDetAccBuffer->CommitChange(&copy, nullptr, &message, QStringLiteral("Delete Det. Lith. Accessory"), false,
-                                       true)) {
-        TaskModalMessageBox(nullptr, message, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
+    if (!commitDetailed(&copy, nullptr, QStringLiteral("Delete Det. Lith. Accessory")))
         return false;
-    }
     redrawAround(PickMd(), false);
     return true;
 }

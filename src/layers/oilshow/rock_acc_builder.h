@@ -17,6 +17,7 @@
 #include <vector>
 
 class CDetAccessoryBuffer;
+class CDetAccessoryData;
 class CDetLithologyBuffer;
 class CKelvaneDoc;
 class CLithIntervalBuffer;
@@ -27,17 +28,7 @@ class QComboBox;
 
 namespace kv::oilshow {
 // Mode 2 hand-over from the detailed rock type builder.
-struct DetailedAccessoryArgs {
-    QString uwi, groupId;
-    CDetLithologyBuffer* lithology = nullptr;
-    CDetAccessoryBuffer* accessories = nullptr;
-    int state = 0;
-    double value1 = 0.0, value2 = 0.0;
-    // The detailed view's conversions: MD to a pixel along the depth axis, TVD
-    // (at an MD) to a pixel across the layer.
-    std::function<int(double md)> mdToPixel;
-    std::function<int(double md, double tvd)> tvdToPixel;
-};
+using DetailedAccessoryArgs = kv::DetailedAccessoryArgs;
 // The item an accessory field holds: the text before the first "[", trimmed.
 QString ItemShortForm(const QString& field);
 // The contacts of the Contact list, in their order.
@@ -86,10 +77,10 @@ public:
     // The item to place: its category code and short form; false when every field is empty.
     bool ChooseItem(QString* code, QString* shortForm) const;
     void ClearSelections();
-    void SetThinbed(const QString& shortForm);
-    void SetCement(const QString& shortForm);
-    void SetMatrix(const QString& shortForm);
-    void SetAccessory(const QString& shortForm);
+    void SetThinbed(const QString& shortForm) override;
+    void SetCement(const QString& shortForm) override;
+    void SetMatrix(const QString& shortForm) override;
+    void SetAccessory(const QString& shortForm) override;
 
     // ---- kv::IAccessoryTool ------------------------------------------------------------
     bool PlaceAccessory() override;
@@ -105,6 +96,7 @@ public:
     // builder's place in the document.
     void OpenRockTypeBuilder() override;
     void SetJoinedUndo(bool joined) override;
+    kv::DetailedAccessoryArgs DetailedArgs() const override;
 
     // Mode 2.
     bool PlaceDetailedAccessory();
@@ -125,6 +117,7 @@ private:
     bool symbolAvailable(const QString& code, const QString& shortForm) const;
     void redrawAround(double depth, bool wholeLayer);
     bool deleteDetailedRow(int row);
+    bool commitDetailed(CDetAccessoryData* before, CDetAccessoryData* after, const QString& label);
     QRect detailedBox(int row) const;
     QString* fieldOfList(int list);
 };
