@@ -5,7 +5,26 @@
 // an item by favourite or contact name. Points are pane pixels.
 #include <QString>
 
+#include <functional>
+
+class CDetAccessoryBuffer;
+class CDetLithologyBuffer;
+
 namespace kv {
+
+// What the detailed builders hand each other when one takes the other's
+// place (the rock type builder and the rock accessory builder in mode 2).
+struct DetailedAccessoryArgs {
+    QString uwi, groupId;
+    CDetLithologyBuffer* lithology = nullptr;
+    CDetAccessoryBuffer* accessories = nullptr;
+    int state = 0;
+    double value1 = 0.0, value2 = 0.0;
+    // The detailed view's conversions: MD to a pixel along the depth axis, TVD
+    // (at an MD) to a pixel across the layer.
+    std::function<int(double md)> mdToPixel;
+    std::function<int(double md, double tvd)> tvdToPixel;
+};
 
 class IAccessoryTool {
 public:

@@ -72,20 +72,27 @@ CDetLithologyView::CDetLithologyView(CPaneView* pane, CKelvaneDoc* doc, CLogLaye
     CDetLithologyView::RefreshLayer();
 }
 
-CDetLithologyView::~CDetLithologyView() = default;
+CDetLithologyView::~CDetLithologyView() {
+    // A tool acting for this layer goes with it.
+    if (m_pDoc && m_pDoc->m_pModelessOwnerView == this)
+        m_pDoc->CloseModelessDialog();
+}
 
 void CDetLithologyView::OnLayerDoubleClick(int, int, int) {
     if (!CanEdit(false) || !m_pBedBuffer)
         return;
-    if (!m_pBuilder) {
-        m_pBuilder = std::make_unique<CDetRockTypeBuilderDlg>();
-        m_pBuilder->m_pDoc = m_pDoc;
-        m_pBuilder->m_strUwi = m_strUwi;
-        m_pBuilder->m_strGroupId = m_strGroupId;
-        m_pBuilder->m_pBedBuffer = m_pBedBuffer;
-        m_pBuilder->m_pAccessoryBuffer = m_pAccessoryBuffer;
-        m_pBuilder->LoadIncrements();
+    QWidget* open = m_pDoc->m_pModelessDialog.data();
+    if (open && m_pDoc->m_modelessKind == 4) {
+        open->activateWindow();
+        return;
     }
+    // The open builder serves this layer only when it edits the same group.
+    if (open && m_pDoc->m_modelessKind == CDetRockTypeBuilderDlg::kKind && m_pBuilder == open)
+        open->activateWindow();
+    else
+        kv::fills::ShowDetRockTypeBuilder(m_pDoc, this, m_strUwi, m_strGroupId, m_pBedBuffer, m_pAccessoryBuffer);
+    if (m_pBuilder)
+        m_pBuilder->SelectBedAt(m_pBedBuffer, docx::PressDepth(m_pDoc), m_pDoc->m_pressValue.GetValue(0));
 }
 
 void CDetLithologyView::OnLayerClick(int flags, int x, int y) {
@@ -249,6 +256,11 @@ void CDetLithologyView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
         return;
     if (docx::ProjectId(m_pDoc).left(6) == QLatin1String("SYSTEM"))
         return;
+    // A scale saved from the builder: this layer reads its intervals again.
+    if (m_pBuilder && m_pBuilder->m_bScaleChanged && m_pScaleBuffer) {
+        m_pScaleBuffer->LoadWindow(m_dMdTop, m_dMdBottom, false, true);
+        m_pBuilder->m_bScaleChanged = false;
+    }
     ClipGuard guard(dc);
     ClipToLayer(dc);
     DrawGrid(dc, 2);

@@ -5,7 +5,7 @@
 // sequence number, with accessory symbols at single points.
 #include "logview/layer_view.h"
 
-#include <memory>
+#include <QPointer>
 
 class CDetAccessoryBuffer;
 class CDetLithScaleBuffer;
@@ -59,8 +59,8 @@ public:
     // The first stroke of a bed drawn in two strokes.
     void DrawRubberLine(kv::DC& dc);
 
-    // The builder while this layer is edited (null otherwise).
-    std::unique_ptr<CDetRockTypeBuilderDlg> m_pBuilder;
+    // The builder window while this layer is edited with it (null otherwise).
+    QPointer<CDetRockTypeBuilderDlg> m_pBuilder;
     // The first stroke of a bed drawn in two strokes: (value, depth) at both ends.
     double m_rubberLine[4] = {0, 0, 0, 0};
     void OnLayerDoubleClick(int flags, int x, int y) override;

@@ -27,17 +27,7 @@ class QComboBox;
 
 namespace kv::oilshow {
 // Mode 2 hand-over from the detailed rock type builder.
-struct DetailedAccessoryArgs {
-    QString uwi, groupId;
-    CDetLithologyBuffer* lithology = nullptr;
-    CDetAccessoryBuffer* accessories = nullptr;
-    int state = 0;
-    double value1 = 0.0, value2 = 0.0;
-    // The detailed view's conversions: MD to a pixel along the depth axis, TVD
-    // (at an MD) to a pixel across the layer.
-    std::function<int(double md)> mdToPixel;
-    std::function<int(double md, double tvd)> tvdToPixel;
-};
+using DetailedAccessoryArgs = kv::DetailedAccessoryArgs;
 // The item an accessory field holds: the text before the first "[", trimmed.
 QString ItemShortForm(const QString& field);
 // The contacts of the Contact list, in their order.
