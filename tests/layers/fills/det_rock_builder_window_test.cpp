@@ -11,7 +11,9 @@
 #include "forms/record_combo_box.h"
 #include "forms/symbol_choice.h"
 #include "layers/fills/det_lithology_view.h"
+#include "layers/fills/det_lith_dialogs.h"
 #include "layers/fills/det_rock_builder.h"
+#include "layers/oilshow/rock_acc_builder.h"
 #include "layers/symbol_layers/favourites.h"
 #include "logview/doc_access.h"
 #include "fills_fixture.h"
@@ -304,4 +306,55 @@ TEST_F(DetBuilderWindow, AccWithoutTheAccessoryBuilderStays) {
     b->clickButton(D::IdAcc);
     EXPECT_EQ(f.ui->boxes.back().text, QStringLiteral("Rock Accessory Builder is not available."));
     EXPECT_EQ(f.log.doc->m_pModelessDialog.data(), b);
+}
+
+// "Acc" hands the layer to the rock accessory builder in its detailed mode,
+// and its "Rock Type" brings this builder back for the same layer.
+TEST_F(DetBuilderWindow, AccAndBackKeepTheLayer) {
+    kv::oilshow::InstallRockAccessoryBuilder();
+    D* b = openByName();
+    ASSERT_NE(b, nullptr);
+    CDetLithologyView* v = layer();
+    b->clickButton(D::IdAcc);
+    auto* acc = dynamic_cast<CRockAccBuilderDlg*>(f.log.doc->m_pModelessDialog.data());
+    ASSERT_NE(acc, nullptr);
+    EXPECT_EQ(f.log.doc->m_modelessKind, CRockAccBuilderDlg::kKind);
+    EXPECT_EQ(acc->m_nMode, 2);
+    EXPECT_EQ(acc->m_pDetLithBuffer, v->m_pBedBuffer);
+    EXPECT_EQ(acc->m_strGroupId, QStringLiteral("D1"));
+    EXPECT_EQ(f.log.doc->m_pModelessOwnerView, v);
+    EXPECT_TRUE(v->m_pBuilder.isNull());
+    ASSERT_TRUE(bool(acc->m_tvdToPixel));
+    EXPECT_EQ(acc->m_tvdToPixel(1000, 0), v->m_rcLayer.left);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    acc->OpenRockTypeBuilder();
+    auto* back = dynamic_cast<D*>(f.log.doc->m_pModelessDialog.data());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(f.log.doc->m_modelessKind, D::kKind);
+    EXPECT_EQ(back->m_pBedBuffer, v->m_pBedBuffer);
+    EXPECT_EQ(v->m_pBuilder, back);
+    kv::RegisterDialogMaker(kv::dialogs::kRockAccessoryBuilder, {});
+}
+
+// "Scale": the group's scale dialog of the log's orientation; a saved row
+// makes the layer read its intervals again at its next paint.
+TEST_F(DetBuilderWindow, ScaleOpensTheGroupsScales) {
+    D* b = openByName();
+    ASSERT_NE(b, nullptr);
+    int shown = 0;
+    QString caption;
+    auto old = kv::setModalDriver([&](QDialog& d) {
+        auto& dlg = static_cast<CDetLithScaleDlg&>(d);
+        shown = dlg.templateId();
+        caption = dlg.windowTitle();
+        dlg.endDialog(kv::IdCancel);
+    });
+    b->clickButton(D::IdScale);
+    kv::setModalDriver(old);
+    EXPECT_EQ(shown, int(CDetLithScaleDlg::IddVertical));
+    EXPECT_EQ(caption, QStringLiteral("Detailed Lithology Scale [D1]"));
+    EXPECT_FALSE(b->m_bScaleChanged);
+    b->m_bScaleChanged = true;
+    f.render(*pane);
+    EXPECT_FALSE(b->m_bScaleChanged) << "the layer took the reload";
 }
