@@ -211,3 +211,17 @@ void ClearListStringData(QListWidget* list) {
         if (holdsString(list->item(i)->data(Qt::UserRole)))
             list->item(i)->setData(Qt::UserRole, 0);
 }
+
+QPoint KeptFramePosition(const QWidget* window, const QPoint& clientOrigin) {
+    if (!window)
+        return clientOrigin;
+    const QRect frame = window->frameGeometry();
+    const QPoint inset = window->geometry().topLeft() - frame.topLeft();
+    int x = clientOrigin.x(), y = clientOrigin.y();
+    if (const QWidget* main = MainWindow()) {
+        const QRect m = main->frameGeometry();
+        x = qMin(x, m.right() + 1 - frame.width());
+        y = qMin(y, m.bottom() + 1 - frame.height());
+    }
+    return QPoint(x - inset.x(), y - inset.y());
+}

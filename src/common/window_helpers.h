@@ -48,3 +48,8 @@ class QListWidget;
 // Item data that holds a string is dropped: the entry's data becomes 0.
 void ClearComboStringData(QComboBox* combo);
 void ClearListStringData(QListWidget* list);
+
+// The corner a moved tool window keeps as its position: the frame's corner for
+// the new client origin, pulled back so the window stays inside the main
+// window's right and bottom edges.
+QPoint KeptFramePosition(const QWidget* window, const QPoint& clientOrigin);

@@ -128,7 +128,7 @@ void CDetLithologyView::OpenAccessoryBuilder() {
     // Without a maker the registry says so and the rock type builder stays.
     if (kv::OpenRegisteredDialog(kv::dialogs::kRockAccessoryBuilder, args) != kv::IdOk)
         return;
-    m_pBuilder.reset();
+    m_pBuilder = nullptr;
     m_pDoc->m_pModelessOwnerView = this;
     if (m_pPane)
         m_pPane->update();

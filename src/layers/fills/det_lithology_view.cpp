@@ -73,28 +73,27 @@ CDetLithologyView::CDetLithologyView(CPaneView* pane, CKelvaneDoc* doc, CLogLaye
     CDetLithologyView::RefreshLayer();
 }
 
-CDetLithologyView::~CDetLithologyView() = default;
+CDetLithologyView::~CDetLithologyView() {
+    // A tool acting for this layer goes with it.
+    if (m_pDoc && m_pDoc->m_pModelessOwnerView == this)
+        m_pDoc->CloseModelessDialog();
+}
 
 void CDetLithologyView::OnLayerDoubleClick(int, int, int) {
     if (!CanEdit(false) || !m_pBedBuffer)
         return;
-    // The accessory builder stays the tool: it only comes to the front.
-    if (m_pDoc && m_pDoc->m_pModelessDialog && m_pDoc->m_modelessKind == 4) {
-        m_pDoc->m_pModelessDialog->raise();
+    QWidget* open = m_pDoc->m_pModelessDialog.data();
+    if (open && m_pDoc->m_modelessKind == 4) {
+        open->activateWindow();
         return;
     }
-    if (!m_pBuilder) {
-        if (m_pDoc)
-            m_pDoc->CloseModelessDialog();
-        m_pBuilder = std::make_unique<CDetRockTypeBuilderDlg>();
-        m_pBuilder->m_pDoc = m_pDoc;
-        m_pBuilder->m_strUwi = m_strUwi;
-        m_pBuilder->m_strGroupId = m_strGroupId;
-        m_pBuilder->m_pBedBuffer = m_pBedBuffer;
-        m_pBuilder->m_pAccessoryBuffer = m_pAccessoryBuffer;
-        m_pBuilder->LoadIncrements();
-    }
-    m_pBuilder->SelectBedAt(m_pBedBuffer, docx::PressDepth(m_pDoc), m_pDoc->m_pressValue.GetValue(0));
+    // The open builder serves this layer only when it edits the same group.
+    if (open && m_pDoc->m_modelessKind == CDetRockTypeBuilderDlg::kKind && m_pBuilder == open)
+        open->activateWindow();
+    else
+        kv::fills::ShowDetRockTypeBuilder(m_pDoc, this, m_strUwi, m_strGroupId, m_pBedBuffer, m_pAccessoryBuffer);
+    if (m_pBuilder)
+        m_pBuilder->SelectBedAt(m_pBedBuffer, docx::PressDepth(m_pDoc), m_pDoc->m_pressValue.GetValue(0));
 }
 
 void CDetLithologyView::OnLayerClick(int flags, int x, int y) {
@@ -312,8 +311,9 @@ void CDetLithologyView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
         return;
     if (docx::ProjectId(m_pDoc).left(6) == QLatin1String("SYSTEM"))
         return;
+    // A scale saved from the builder of this group: this layer reads its intervals again.
     if (m_pBuilder && m_pBuilder->m_strUwi == m_strUwi && m_pBuilder->m_strGroupId == m_strGroupId &&
-        m_pBuilder->m_bScaleChanged) {
+        m_pBuilder->m_bScaleChanged && m_pScaleBuffer) {
         m_pScaleBuffer->LoadWindow(m_dMdTop, m_dMdBottom, false, true);
         m_pBuilder->m_bScaleChanged = false;
     }

@@ -7,7 +7,7 @@
 #include "logview/layer_view.h"
 #include "logview/rect_tracker.h"
 
-#include <memory>
+#include <QPointer>
 
 namespace kv {
 class IAccessoryTool;
@@ -66,8 +66,8 @@ public:
     // The first stroke of a bed drawn in two strokes.
     void DrawRubberLine(kv::DC& dc);
 
-    // The builder while this layer is edited (null otherwise).
-    std::unique_ptr<CDetRockTypeBuilderDlg> m_pBuilder;
+    // The builder window while this layer is edited with it (null otherwise).
+    QPointer<CDetRockTypeBuilderDlg> m_pBuilder;
     // The first stroke of a bed drawn in two strokes: (value, depth) at both ends.
     double m_rubberLine[4] = {0, 0, 0, 0};
     void OnLayerDoubleClick(int flags, int x, int y) override;

@@ -1,16 +1,34 @@
 #include "layers/fills/det_rock_builder.h"
 
+#include "annotations/db_dictionary.h"
+#include "app/app_dialogs.h"
 #include "app/kelvane_doc.h"
+#include "common/accessory_tool.h"
+#include "common/dialog_registry.h"
 #include "common/grain_size.h"
 #include "common/message_box.h"
+#include "common/window_helpers.h"
 #include "data/det_lithology_buffer.h"
+#include "forms/lookup_table.h"
+#include "forms/record_boxes.h"
+#include "forms/symbol_choice.h"
+#include "forms/well_dlg.h"
+#include "layers/fills/det_lith_dialogs.h"
 #include "layers/fills/det_lithology_view.h"
+#include "logview/dictionary_choices.h"
 #include "logview/doc_access.h"
+#include "logview/pane_view.h"
 #include "platform/interaction.h"
+#include "platform/mainframe.h"
 #include "platform/profile.h"
+
+#include <QGuiApplication>
+#include <QMoveEvent>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 using namespace kv;
 
@@ -29,10 +47,276 @@ int indexOf(const char* const items[6], double value) {
 }
 } // namespace
 
+namespace {
+const QString kPositions = QStringLiteral("Dialog positions");
+// Shared by every builder: read at each opening, moved along, written when one goes.
+QPoint g_position(10, 10);
+
+kv::DialogTemplate builderTemplate() {
+    using D = CDetRockTypeBuilderDlg;
+    using kv::Ctl;
+    namespace cs = kv::cs;
+    return {D::IDD,
+            QStringLiteral("Detailed Rock Type Builder"),
+            236,
+            132,
+            {
+                {-1, Ctl::Static, QStringLiteral("Rock Type"), 7, 7, 60, 8},
+                {D::IdRockType, Ctl::Custom, QString(), 7, 17, 222, 120, cs::DropList | cs::Sort},
+                {-1, Ctl::Static, QStringLiteral("Stacking Seq\n(0 - Topmost)"), 7, 36, 60, 16},
+                {D::IdStackingSeq, Ctl::ComboBox, QString(), 70, 38, 40, 120, cs::DropList},
+                {-1, Ctl::Static, QStringLiteral("Position"), 118, 40, 30, 8},
+                {D::IdPosition, Ctl::Edit, QString(), 150, 38, 79, 12, cs::ReadOnly},
+                {-1, Ctl::Static, QStringLiteral("MD Inc"), 7, 60, 30, 8},
+                {D::IdMdInc, Ctl::ComboBox, QString(), 40, 58, 40, 100, cs::DropList},
+                {-1, Ctl::Static, QStringLiteral("TVD Inc"), 90, 60, 30, 8},
+                {D::IdTvdInc, Ctl::ComboBox, QString(), 122, 58, 40, 100, cs::DropList | cs::Sort},
+                {D::IdShowGrid, Ctl::CheckBox, QStringLiteral("Show Grid"), 7, 78, 60, 10, cs::TriState},
+                {D::IdSnapToGrid, Ctl::CheckBox, QStringLiteral("Snap to Grid"), 75, 78, 65, 10},
+                {D::IdConfirmDelete, Ctl::CheckBox, QStringLiteral("Confirm Delete"), 150, 78, 79, 10},
+                {D::IdSave, Ctl::PushButton, QStringLiteral("&Save"), 7, 94, 40, 14},
+                {D::IdDel, Ctl::PushButton, QStringLiteral("Del"), 51, 94, 40, 14},
+                {D::IdSelection, Ctl::PushButton, QStringLiteral("Selection..."), 95, 94, 50, 14},
+                {D::IdToolbox, Ctl::PushButton, QStringLiteral("Toolbox"), 149, 94, 40, 14},
+                {D::IdAcc, Ctl::PushButton, QStringLiteral("Acc"), 7, 112, 40, 14},
+                {D::IdScale, Ctl::PushButton, QStringLiteral("Scale"), 51, 112, 40, 14},
+                {kv::IdCancel, Ctl::PushButton, QStringLiteral("Exit"), 189, 112, 40, 14},
+                {D::IdSetWindowPosition, Ctl::CheckBox, QStringLiteral("Set Window Position"), 0, 0, 10, 10,
+                 cs::Hidden},
+                {D::IdFake, Ctl::PushButton, QStringLiteral("fake"), 0, 0, 10, 10, cs::Hidden | cs::Default},
+            }};
+}
+} // namespace
+
+CDetRockTypeBuilderDlg::CDetRockTypeBuilderDlg(QWidget* parent) : Dialog(builderTemplate(), parent) {
+    setModal(false);
+}
+
+CDetRockTypeBuilderDlg::~CDetRockTypeBuilderDlg() {
+    if (m_bInitialised) {
+        profile().writeInt(kPositions, QStringLiteral("DetRckBdrX"), g_position.x());
+        profile().writeInt(kPositions, QStringLiteral("DetRckBdrY"), g_position.y());
+    }
+}
+
+QPoint CDetRockTypeBuilderDlg::SharedPosition() {
+    return g_position;
+}
+
+QWidget* CDetRockTypeBuilderDlg::createControl(const kv::ControlEntry& entry) {
+    if (entry.id != IdRockType)
+        return nullptr;
+    return new CBmpChoiceCbx(entry, this);
+}
+
+void CDetRockTypeBuilderDlg::fillRockList() {
+    auto* box = dynamic_cast<CBmpChoiceCbx*>(item(IdRockType));
+    if (!box)
+        return;
+    CDBDictionary* dict = logview::docx::Dictionary();
+    m_pChoices = dict ? std::make_unique<DictionaryChoices>(*dict) : nullptr;
+    box->m_strCategory = QStringLiteral("rock");
+    box->m_strQualifier = QStringLiteral("rock");
+    box->m_pChoiceBuffer = m_pChoices.get();
+    box->m_strUWI = m_strUwi;
+    box->FillFromChoiceBuffer();
+}
+
+bool CDetRockTypeBuilderDlg::onInitDialog() {
+    setWindowTitle(Caption());
+    for (const char* item : kMdIncrements)
+        addString(IdMdInc, QString::fromLatin1(item));
+    for (const char* item : kTvdIncrements)
+        addString(IdTvdInc, QString::fromLatin1(item));
+    for (int i = 0; i <= 10; ++i)
+        addString(IdStackingSeq, QString::number(i));
+    fillRockList();
+    Dialog::onInitDialog();
+    LoadIncrements();
+    int x = profile().readInt(kPositions, QStringLiteral("DetRckBdrX"), 10);
+    int y = profile().readInt(kPositions, QStringLiteral("DetRckBdrY"), 10);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        ClampToRect(screen->geometry(), x, y);
+    g_position = QPoint(x <= 0 ? 10 : x, y <= 0 ? 10 : y);
+    move(g_position);
+    m_bInitialised = true;
+    // The grid as the box shows it, on every view.
+    m_nShowGrid = checkState(IdShowGrid);
+    if (m_pDoc)
+        logview::docx::RedrawAllViews(m_pDoc);
+    if (IsDialogRegistered(dialogs::kToolbox))
+        ToggleToolbox(); // the Toolbox opens with the builder
+    return true;
+}
+
+void CDetRockTypeBuilderDlg::moveEvent(QMoveEvent* event) {
+    Dialog::moveEvent(event);
+    if (m_bInitialised)
+        g_position = KeptFramePosition(this, event->pos());
+}
+
+bool CDetRockTypeBuilderDlg::readFields() {
+    return !isStarted() || isEnded() || updateData(true);
+}
+
+void CDetRockTypeBuilderDlg::writeFields() {
+    if (isStarted() && !isEnded())
+        updateData(false);
+}
+
+void CDetRockTypeBuilderDlg::doDataExchange(kv::DataExchange& dx) {
+    dx.comboText(IdRockType, m_strRockType);
+    dx.comboIndex(IdStackingSeq, m_nStackingSeq);
+    dx.text(IdPosition, m_strPosition);
+    dx.check(IdShowGrid, m_nShowGrid);
+    int flag = m_bSnapToGrid ? 1 : 0;
+    dx.check(IdSnapToGrid, flag);
+    m_bSnapToGrid = flag != 0;
+    flag = m_bConfirmDelete ? 1 : 0;
+    dx.check(IdConfirmDelete, flag);
+    m_bConfirmDelete = flag != 0;
+    flag = m_bSetWindowPosition ? 1 : 0;
+    dx.check(IdSetWindowPosition, flag);
+    m_bSetWindowPosition = flag != 0;
+    // The increments as number texts; the lists show them without trailing zeros.
+    for (auto [id, value] : {std::pair{int(IdMdInc), &m_ntMdInc}, std::pair{int(IdTvdInc), &m_ntTvdInc}}) {
+        if (dx.loading()) {
+            CNumberText shown(value->GetValue(0), 2, 0.0);
+            shown.TrimZeros();
+            setCurSel(id, findStringExact(id, -1, shown.GetText()));
+        } else {
+            bool ok = false;
+            const double v = itemText(id).toDouble(&ok);
+            if (ok)
+                value->SetValue(v);
+        }
+    }
+}
+
+bool CDetRockTypeBuilderDlg::onCommand(int id, kv::Notify code) {
+    using kv::Notify;
+    if (code == Notify::SelChange && (id == IdMdInc || id == IdTvdInc)) {
+        readFields();
+        if (m_pDoc)
+            logview::docx::RedrawAllViews(m_pDoc);
+        return true;
+    }
+    if (code != Notify::Clicked)
+        return Dialog::onCommand(id, code);
+    switch (id) {
+    case IdSave: OnSave(); return true;
+    case IdDel: OnDelete(); return true;
+    case IdToolbox: ToggleToolbox(); return true;
+    case IdSelection: OnSelection(); return true;
+    case IdAcc: OpenAccessoryBuilder(); return true;
+    case IdScale: OnScale(); return true;
+    case IdShowGrid:
+        m_nShowGrid = checkState(IdShowGrid);
+        if (m_pDoc)
+            logview::docx::RedrawAllViews(m_pDoc);
+        return true;
+    case IdSnapToGrid: m_bSnapToGrid = checkState(IdSnapToGrid) != 0; return true;
+    case IdConfirmDelete: m_bConfirmDelete = checkState(IdConfirmDelete) != 0; return true;
+    case IdSetWindowPosition: return true;
+    case IdFake: OnFake(); return true;
+    case kv::IdOk: return true; // Enter: the hidden default button, no behaviour
+    default: return Dialog::onCommand(id, code);
+    }
+}
+
+void CDetRockTypeBuilderDlg::onCancel() {
+    SaveIncrements();
+    if (m_pDoc)
+        logview::docx::RedrawAllViews(m_pDoc);
+    CloseToolbox();
+    destroyWindow();
+    deleteLater();
+}
+
+void CDetRockTypeBuilderDlg::onDestroy() {
+    if (m_pDoc && m_pDoc->m_pModelessDialog == this) {
+        if (auto* view = ToolView(); view && view->m_pBuilder == this)
+            view->m_pBuilder = nullptr;
+        if (m_pDoc->m_modelessKind == kKind) {
+            m_pDoc->m_pModelessDialog = nullptr;
+            m_pDoc->m_modelessKind = 0;
+            m_pDoc->m_pModelessOwnerView = nullptr;
+        }
+    }
+    CloseToolbox();
+    Dialog::onDestroy();
+}
+
+CDetLithologyView* CDetRockTypeBuilderDlg::ToolView() const {
+    if (!m_pDoc || m_pDoc->m_pModelessDialog != this)
+        return nullptr;
+    return dynamic_cast<CDetLithologyView*>(m_pDoc->m_pModelessOwnerView);
+}
+
+void CDetRockTypeBuilderDlg::repaintPane() {
+    if (CDetLithologyView* view = ToolView(); view && view->m_pPane)
+        view->m_pPane->update();
+}
+
+void CDetRockTypeBuilderDlg::repaintChangedBand() {
+    CDetLithologyView* view = ToolView();
+    if (!view || !view->m_pPane || !m_pBedBuffer)
+        return;
+    CPaneView* pane = view->m_pPane;
+    int a = logview::docx::DepthToPixel(m_pDoc, m_pBedBuffer->m_dChangedTop, nullptr);
+    int b = logview::docx::DepthToPixel(m_pDoc, m_pBedBuffer->m_dChangedBase, nullptr);
+    if (a > b)
+        std::swap(a, b);
+    a = std::max(0, a - 3);
+    b = std::max(0, b + 3);
+    if (view->IsVertical())
+        pane->update(QRect(0, a, pane->width(), b - a + 1));
+    else
+        pane->update(QRect(a, 0, b - a + 1, pane->height()));
+}
+
+void CDetRockTypeBuilderDlg::ToggleToolbox() {
+    if (m_pToolbox) {
+        CloseToolbox();
+        return;
+    }
+    // The Toolbox is made a child of this window; the new child is the one to keep.
+    const QList<QWidget*> before = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    DialogArgs args;
+    args.key = QStringLiteral("detrock");
+    args.context = m_pDoc;
+    args.parent = this;
+    args.in = std::function<void(const QString&)>([this](const QString& e) { SelectRockType(e); });
+    if (OpenRegisteredDialog(dialogs::kToolbox, args) != IdOk)
+        return;
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->isWindow() && !before.contains(w))
+            m_pToolbox = w;
+}
+
+void CDetRockTypeBuilderDlg::CloseToolbox() {
+    if (QWidget* box = m_pToolbox.data()) {
+        m_pToolbox = nullptr;
+        delete box;
+    }
+}
+
+bool CDetRockTypeBuilderDlg::OnScale() {
+    if (!m_pBedBuffer)
+        return false;
+    const bool vertical = !m_pDoc || logview::docx::IsVertical(m_pDoc);
+    m_bScaleChanged = kv::fills::RunDetLithScaleDialog(this, vertical, m_pBedBuffer->GetDatabase(), m_strUwi,
+                                                       m_strGroupId);
+    if (m_bScaleChanged && m_pDoc)
+        logview::docx::RedrawAllViews(m_pDoc);
+    return m_bScaleChanged;
+}
+
 void CDetRockTypeBuilderDlg::LoadIncrements() {
     const QString section = QStringLiteral("Det Lith Inc Settings");
     m_ntMdInc.SetValue(incrementAt(kMdIncrements, profile().readString(section, QStringLiteral("MD INC"), QStringLiteral("3")).toInt()));
     m_ntTvdInc.SetValue(incrementAt(kTvdIncrements, profile().readString(section, QStringLiteral("TVD INC"), QStringLiteral("3")).toInt()));
+    writeFields();
 }
 
 void CDetRockTypeBuilderDlg::SaveIncrements() const {
@@ -74,6 +358,10 @@ void CDetRockTypeBuilderDlg::ResetBed() {
     m_nSelectedBed = -1;
     m_strPosition = QStringLiteral("None");
     m_nStackingSeq = 0;
+    if (isStarted() && !isEnded()) {
+        setItemText(IdPosition, m_strPosition);
+        setCurSel(IdStackingSeq, 0);
+    }
 }
 
 CDetLithologyData* CDetRockTypeBuilderDlg::GetCurrentBed() const {
@@ -156,6 +444,7 @@ int CDetRockTypeBuilderDlg::SelectBedAt(CDetLithologyBuffer* buffer, double dept
     m_nStackingSeq = int(row->m_strSeqNo.GetValue(0));
     JoinRockDescription(m_strRockType, row->m_strMajorRockType, row->m_strRockModifier, row->m_strColor);
     m_strPosition = row->m_strMd1.GetText() + QLatin1Char(' ') + row->m_strTvd1.GetText();
+    writeFields();
     return hit;
 }
 
@@ -167,17 +456,21 @@ bool CDetRockTypeBuilderDlg::FinishBed() {
 void CDetRockTypeBuilderDlg::SelectRockType(const QString& favourite) {
     const int colon = favourite.indexOf(QLatin1Char(':'));
     m_strRockType = (colon < 0 ? favourite : favourite.mid(colon + 1)).trimmed();
+    writeFields();
 }
 
 bool CDetRockTypeBuilderDlg::OnSave() {
-    if (!m_pBedBuffer)
+    if (!m_pBedBuffer || !readFields()) {
+        repaintPane();
         return false;
+    }
     auto allEqual = [](const double v[4]) {
         return DoubleEqual(v[0], v[1]) && DoubleEqual(v[1], v[2]) && DoubleEqual(v[2], v[3]);
     };
     if (allEqual(m_dMd) || allEqual(m_dTvd)) {
         TaskModalMessageBox(nullptr, QStringLiteral("Area defined cannot be a line."), QStringLiteral("System Message"),
                             mb::Ok | mb::IconError);
+        repaintPane();
         return false;
     }
     QString text = m_strRockType;
@@ -194,6 +487,7 @@ bool CDetRockTypeBuilderDlg::OnSave() {
                                 QStringLiteral("Bed defined cannot be larger than ") +
                                     (metric ? QStringLiteral("1000m.") : QStringLiteral("3000ft.")),
                                 QStringLiteral("System Message"), mb::Ok | mb::IconError);
+            repaintPane();
             return false;
         }
         auto* row = new CDetLithologyData();
@@ -207,6 +501,7 @@ bool CDetRockTypeBuilderDlg::OnSave() {
         if (!m_pBedBuffer->CommitChange(nullptr, row, &error, QStringLiteral("Save Detailed Lithology"))) {
             delete row;
             TaskModalMessageBox(nullptr, error, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
+            repaintPane();
             return false;
         }
         m_bBedSelected = true;
@@ -215,6 +510,8 @@ bool CDetRockTypeBuilderDlg::OnSave() {
         for (int i = 0; i < m_pBedBuffer->GetCount(); ++i)
             if (m_pBedBuffer->RowAt(i) == row)
                 m_nSelectedBed = i;
+        writeFields();
+        repaintChangedBand();
         return true;
     }
     SortCorners();
@@ -234,16 +531,18 @@ bool CDetRockTypeBuilderDlg::OnSave() {
     if (!m_pBedBuffer->CommitChange(&old, row, &error, QStringLiteral("Save Detailed Lithology"))) {
         delete row;
         TaskModalMessageBox(nullptr, error, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
+        repaintPane();
         return false;
     }
     for (int i = 0; i < m_pBedBuffer->GetCount(); ++i)
         if (m_pBedBuffer->RowAt(i) == row)
             m_nSelectedBed = i;
+    repaintChangedBand();
     return true;
 }
 
 bool CDetRockTypeBuilderDlg::OnDelete() {
-    if (!m_bBedSelected)
+    if (!readFields() || !m_bBedSelected)
         return false;
     if (m_bConfirmDelete &&
         TaskModalMessageBox(nullptr, QStringLiteral("Do you really want to DELETE %1?").arg(m_strRockType),
@@ -262,6 +561,7 @@ bool CDetRockTypeBuilderDlg::OnDelete() {
         return false;
     }
     ResetBed();
+    repaintChangedBand();
     return true;
 }
 
@@ -274,3 +574,136 @@ bool CDetRockTypeBuilderDlg::DeleteBedAt(double depth, double value) {
     OnDelete();
     return true;
 }
+
+bool CDetRockTypeBuilderDlg::OnSelection() {
+    if (!m_pBedBuffer)
+        return false;
+    CRecDetLithologyBox box;
+    box.m_set.setConnection(m_pBedBuffer->GetDatabase());
+    box.m_strUWI = m_pBedBuffer->m_strUWI;
+    box.m_strGroupID = m_pBedBuffer->m_strGroupId;
+    if (RunLookupTable(box, this, QStringLiteral("Detailed Lithology List")) != IdOk)
+        return false;
+    const CDetLithologySet& r = box.m_set;
+    JoinRockDescription(m_strRockType, r.m_MAJOR_ROCK_TYPE, r.m_ROCK_MODIFIER, r.m_COLOR);
+    const CNumberText* md[4] = {&r.m_MD_1, &r.m_MD_2, &r.m_MD_3, &r.m_MD_4};
+    const CNumberText* tvd[4] = {&r.m_TVD_1, &r.m_TVD_2, &r.m_TVD_3, &r.m_TVD_4};
+    for (int i = 0; i < 4; ++i)
+        SetCorner(md[i]->GetValue(0), tvd[i]->GetValue(0), i + 1);
+    m_nStackingSeq = int(r.m_SEQ_NO.GetValue(0));
+    m_strPosition = CNumberText(m_dMd[0], 2).GetText() + QLatin1Char(' ') + CNumberText(m_dTvd[0], 2).GetText();
+    writeFields();
+    const double md1 = m_dMd[0];
+    m_nSelectedBed = m_pBedBuffer->FindByDepth(md1, QStringLiteral("<="), 1);
+    // Beds starting at the same depth: the one with the picked corners.
+    auto sameStart = [&](int i) {
+        const CDetLithologyData* row = m_pBedBuffer->RowAt(i);
+        return row && DoubleEqual(row->m_strMd1.GetValue(0), md1);
+    };
+    int first = m_nSelectedBed;
+    while (first > 0 && sameStart(first - 1))
+        --first;
+    for (int i = std::max(first, 0); i >= 0 && i < m_pBedBuffer->GetCount() && sameStart(i); ++i) {
+        double m[4], t[4];
+        cornersOf(*m_pBedBuffer->RowAt(i), m, t);
+        if (std::equal(m, m + 4, m_dMd, DoubleEqual) && std::equal(t, t + 4, m_dTvd, DoubleEqual)) {
+            m_nSelectedBed = i;
+            break;
+        }
+    }
+    m_bBedSelected = true;
+    return true;
+}
+
+void CDetRockTypeBuilderDlg::OpenAccessoryBuilder() {
+    DialogArgs args;
+    args.parent = parentWidget();
+    args.context = m_pDoc;
+    args.uwi = m_strUwi;
+    args.key = m_strGroupId;
+    kv::DetailedAccessoryArgs det;
+    det.uwi = m_strUwi;
+    det.groupId = m_strGroupId;
+    det.lithology = m_pBedBuffer;
+    det.accessories = m_pAccessoryBuffer;
+    det.state = m_nShowGrid;
+    det.value1 = m_ntMdInc.GetValue(0);
+    det.value2 = m_ntTvdInc.GetValue(0);
+    CDetLithologyView* view = ToolView();
+    if (view) {
+        det.mdToPixel = [view](double md) { return view->DepthToPixel(view->ToDisplayDepth(md, 0)); };
+        det.tvdToPixel = [view](double md, double tvd) {
+            const int across = view->ScaleValueToPixel(md, tvd);
+            return view->IsVertical() ? view->m_rcLayer.left + across : view->m_rcLayer.top + across;
+        };
+    }
+    args.in = det;
+    // Without a maker the registry says so and this builder stays.
+    if (!IsDialogRegistered(dialogs::kRockAccessoryBuilder) || !m_pDoc) {
+        OpenRegisteredDialog(dialogs::kRockAccessoryBuilder, args);
+        return;
+    }
+    CKelvaneDoc* doc = m_pDoc;
+    if (view && view->m_pBuilder == this)
+        view->m_pBuilder = nullptr;
+    // The accessory builder takes the document's slot before this one goes;
+    // the increments are not written.
+    if (doc->m_pModelessDialog == this) {
+        doc->m_pModelessDialog = nullptr;
+        doc->m_modelessKind = 0;
+    }
+    destroyWindow();
+    deleteLater();
+    OpenRegisteredDialog(dialogs::kRockAccessoryBuilder, args);
+    // The accessory builder acts for this builder's layer (its "Rock Type" comes back to it).
+    if (doc->m_modelessKind == 4)
+        doc->m_pModelessOwnerView = view;
+}
+
+namespace kv::fills {
+
+CDetRockTypeBuilderDlg* ShowDetRockTypeBuilder(CKelvaneDoc* doc, CDetLithologyView* view, const QString& uwi,
+                                               const QString& group, CDetLithologyBuffer* beds,
+                                               CDetAccessoryBuffer* accessories) {
+    if (!doc)
+        return nullptr;
+    doc->CloseModelessDialog();
+    auto* b = new CDetRockTypeBuilderDlg(doc->m_pMainFrame ? static_cast<QWidget*>(doc->m_pMainFrame) : MainWindow());
+    b->m_pDoc = doc;
+    b->m_strUwi = uwi;
+    b->m_strGroupId = group;
+    b->m_pBedBuffer = beds;
+    b->m_pAccessoryBuffer = accessories;
+    // The document's tool from the start: the Toolbox opened with it serves it.
+    doc->SetModelessDialog(b, CDetRockTypeBuilderDlg::kKind, view);
+    if (view)
+        view->m_pBuilder = b;
+    b->create();
+    b->show();
+    return b;
+}
+
+void InstallDetRockTypeBuilder() {
+    // context = CKelvaneDoc*, uwi, key = the group, in = DetailedAccessoryArgs
+    // (the buffers); the document's tool view is the builder's layer.
+    RegisterDialogMaker(dialogs::kDetailedRockTypeBuilder, [](DialogArgs& a) {
+        auto* doc = static_cast<CKelvaneDoc*>(a.context);
+        if (!doc)
+            return int(IdCancel);
+        auto* view = dynamic_cast<CDetLithologyView*>(doc->m_pModelessOwnerView);
+        kv::DetailedAccessoryArgs det;
+        if (const auto* given = std::any_cast<kv::DetailedAccessoryArgs>(&a.in))
+            det = *given;
+        const QString uwi = !det.uwi.isEmpty() ? det.uwi : !a.uwi.isEmpty() ? a.uwi : view ? view->m_strUwi : QString();
+        const QString group = !det.groupId.isEmpty() ? det.groupId : !a.key.isEmpty() ? a.key
+                                                                      : view ? view->m_strGroupId : QString();
+        CDetLithologyBuffer* beds = det.lithology ? det.lithology : view ? view->m_pBedBuffer : nullptr;
+        CDetAccessoryBuffer* accessories = det.accessories ? det.accessories : view ? view->m_pAccessoryBuffer : nullptr;
+        if (!beds)
+            return int(IdCancel);
+        CDetRockTypeBuilderDlg* b = ShowDetRockTypeBuilder(doc, view, uwi, group, beds, accessories);
+        return b ? int(IdOk) : int(IdCancel);
+    });
+}
+
+} // namespace kv::fills

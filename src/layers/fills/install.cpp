@@ -3,6 +3,7 @@
 
 #include "layers/fills/det_lith_dialogs.h"
 #include "layers/fills/det_lithology_view.h"
+#include "layers/fills/det_rock_builder.h"
 #include "layers/fills/fill_group_dlgs.h"
 #include "layers/fills/fill_type_builder_dlg.h"
 #include "layers/fills/pct_lith_builder.h"
@@ -29,4 +30,5 @@ void InstallFillLayers() {
     kv::fills::InstallFillTypeBuilder();
     kv::fills::InstallDetLithologyDialogs();
     CPctLithSortOrderDlg::Install();
+    kv::fills::InstallDetRockTypeBuilder();
 }

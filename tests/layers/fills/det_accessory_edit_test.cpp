@@ -352,7 +352,8 @@ TEST_F(DetAccessoryEdit, DeleteCommandRemovesTheAccessoryUnderThePoint) {
 // the accessory builder's "Rock Builder" without its maker keeps it open.
 TEST_F(DetAccessoryEdit, BuildersTakeEachOthersPlace) {
     ASSERT_TRUE(makePane());
-    view->m_pBuilder = std::make_unique<CDetRockTypeBuilderDlg>();
+    auto builder = std::make_unique<CDetRockTypeBuilderDlg>();
+    view->m_pBuilder = builder.get();
     view->m_pBuilder->m_nShowGrid = 1;
     view->m_pBuilder->m_ntMdInc.SetValue(0.5);
     view->m_pBuilder->m_ntTvdInc.SetValue(10);
@@ -364,7 +365,7 @@ TEST_F(DetAccessoryEdit, BuildersTakeEachOthersPlace) {
     EXPECT_EQ(std::vector<int>(ids.begin(), ids.begin() + 5), (std::vector<int>{0, 210, 212, 215, 216}));
     EXPECT_EQ(view->m_lastMenu.front().text, QStringLiteral("Rocks"));
     EXPECT_TRUE(view->OnCommand(215));
-    EXPECT_EQ(view->m_pBuilder, nullptr);
+    EXPECT_TRUE(view->m_pBuilder.isNull());
     auto* b = dynamic_cast<CRockAccBuilderDlg*>(f.log.doc->m_pModelessDialog.data());
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->m_nMode, 2);
@@ -390,7 +391,7 @@ TEST_F(DetAccessoryEdit, RockBuilderCtrlDragUsesTheTopInterval) {
                           "RIGHT_SCALE) VALUES ('W1', 'D1', 1020, 0, 0, 200)"));
     ASSERT_TRUE(makePane());
     view->OnLayerDoubleClick(0, x(10), f.y(1005));
-    ASSERT_NE(view->m_pBuilder, nullptr);
+    ASSERT_FALSE(view->m_pBuilder.isNull());
     view->m_pBuilder->m_strRockType = QStringLiteral("ss [Sandstone]");
     view->m_pBuilder->m_bSnapToGrid = true;
     view->m_pBuilder->m_ntMdInc.SetValue(1);

@@ -133,7 +133,8 @@ TEST_F(DetLayer, BuilderGridAndRubberLine) {
     const QImage plain = f.render(*pane);
     EXPECT_FALSE(blackNear(plain, 70, f.y(1005), 0));
 
-    v->m_pBuilder = std::make_unique<CDetRockTypeBuilderDlg>();
+    CDetRockTypeBuilderDlg builder;
+    v->m_pBuilder = &builder;
     v->m_pBuilder->m_nShowGrid = 1;
     v->m_pBuilder->m_ntMdInc.SetValue(5);
     v->m_pBuilder->m_ntTvdInc.SetValue(25);

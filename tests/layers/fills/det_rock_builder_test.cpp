@@ -5,6 +5,7 @@
 #include "data/det_lithology_buffer.h"
 #include "layers/fills/det_lithology_view.h"
 #include "layers/fills/det_rock_builder.h"
+#include "logview/doc_access.h"
 #include "fills_fixture.h"
 
 #include <gtest/gtest.h>
@@ -146,9 +147,18 @@ TEST_F(DetBuilder, LayerGesturesDrawBeds) {
     pane = f.pane();
     auto* v = dynamic_cast<CDetLithologyView*>(pane->m_layers.at(0).get());
     ASSERT_NE(v, nullptr);
+    // The rock list of the open window holds the library's sandstone.
+    CDBDictionary* previous = kv::logview::docx::SetDictionaryOverride(&f.dict);
+    f.tile(QStringLiteral("ss rock"), kv::RGB(230, 200, 0));
+    f.dict.m_choices.m_pRows = new CRowArray;
+    auto* choice = new CChoiceData;
+    choice->m_strCategory = QStringLiteral("rock");
+    choice->m_strShortForm = QStringLiteral("ss");
+    choice->m_strLongForm = QStringLiteral("sandstone");
+    f.dict.m_choices.m_pRows->push_back(choice);
     v->OnLayerDoubleClick(0, 50, f.y(1010));
-    ASSERT_NE(v->m_pBuilder, nullptr);
-    v->m_pBuilder->m_strRockType = QStringLiteral("ss [Sandstone]");
+    ASSERT_FALSE(v->m_pBuilder.isNull());
+    v->m_pBuilder->SelectRockType(QStringLiteral("rock:ss"));
     // Ctrl drag: an axis-parallel area, snapped to the increments of 1.
     v->BedGesture(0x8, 1000.2, 10.4, 1010.3, 30.6);
     EXPECT_EQ(table(), QStringLiteral("1000-1010:ss/0"));
@@ -162,4 +172,6 @@ TEST_F(DetBuilder, LayerGesturesDrawBeds) {
     v->m_pBuilder->m_pBedBuffer->LoadWindow(0, 3000, true, true);
     EXPECT_GE(v->m_pBuilder->SelectBedAt(v->m_pBedBuffer, 1005, 20), 0);
     EXPECT_EQ(v->m_pBuilder->m_strRockType, QStringLiteral("ss"));
+    f.log.doc->CloseModelessDialog();
+    kv::logview::docx::SetDictionaryOverride(previous);
 }
