@@ -76,6 +76,11 @@ public:
     kv::ColorRef LayerColor() const;
     // Draws a text repeated along the span at the log's symbol spacing.
     void DrawRepeatedTexts(kv::DC& dc, const QStringList& texts, const kv::Rect& span);
+    // A sub-interval's text once in the middle of its span, with extent arrows
+    // (the "Arrowed Subintervals" option).
+    void DrawTextCentered(kv::DC& dc, const QString& text, const kv::Rect& span);
+    // The red ground of a sub-interval span while the builder is open, below the data area's top.
+    void FillSubSpanRed(kv::DC& dc, const kv::Rect& span);
 };
 
 class CPorosityGradeView : public CCategoryLayerView {
@@ -123,9 +128,6 @@ public:
     bool ClickAddsStep() const override { return true; }
     void AddBuilderMenuItems(std::vector<LayerMenuItem>& menu) override;
     bool OnBuilderCommand(CTextureBuilderDlg& builder, int id) override;
-    // A sub-interval's text once in the middle of its span, with extent arrows
-    // (the "Arrowed Subintervals" option).
-    void DrawFrameworkTextCentered(kv::DC& dc, const QString& text, const kv::Rect& span);
 };
 // The framework text of a row: "?" for a questionable value, then the larger magnitude.
 QString FrameworkText(const QString& totalFrom, const QString& totalTo);
@@ -163,6 +165,7 @@ public:
     void DrawSpan(kv::DC&, LithSubRow&, const kv::Rect&, bool) override {}
     void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode) override {
         m_marks.clear();
+        m_sequence.clear();
         CCategoryLayerView::DrawLayer(dc, pane, drawMode);
     }
     bool ShowLayerHelp() override;
@@ -176,4 +179,6 @@ public:
     kv::CSymbol* TypeSymbol(const QString& type) const;
     // The pixels (along depth) where marks were drawn in the last paint.
     std::vector<int> m_marks;
+    // In distribution display (DISPLAY_FORMAT 2): the types in the order drawn in the last paint.
+    QStringList m_sequence;
 };

@@ -159,6 +159,19 @@ public:
     };
     std::vector<DrawnPiece> m_pieces;
 
+    // ---- the older per-piece drawing (kept; nothing in the program calls it) ----
+    // The outline of one piece across the layer: "F" (fining upward) reaches
+    // only the finer class's end `finer` at its top, "C" (coarsening upward)
+    // at its base, anything else is the rectangle from `low` to `high`.
+    static std::vector<QPoint> ProfilePiecePolygon(bool vertical, int top, int base, int low, int high,
+                                                   int finer, const QString& sequence);
+    // One row's piece filled with the brush from its own polygon (the extent of
+    // the grain-size or Dunham classes); the piece's region is added to `drawn`.
+    bool DrawProfilePieceOld(kv::DC& dc, LithSubRow& row, const kv::Rect& piece, const kv::Brush& brush,
+                             kv::Region* drawn);
+    // The contact abbreviations of the texture layers: the lithology layers' table.
+    static bool GetContactAbbreviation(const QString& name, QString* out);
+
 protected:
     void Bind();
     int PixelOf(double md) const;

@@ -2,6 +2,8 @@
 // opens the layer's builder, drags over a bed become sub-intervals (snapped to
 // the bed's edges within a quarter inch), undo takes them back.
 #include "layers/texture/builders.h"
+#include "app/well_cache.h"
+#include "data/lith_interval_buffer.h"
 #include "layers/texture/category_views.h"
 #include "logview/doc_access.h"
 #include "texture_fixture.h"
@@ -109,6 +111,41 @@ TEST(MouseEdit, PorosityGradeDrags) {
         m.f.log.doc->OnUndo();
         EXPECT_EQ(m.rows(QLatin1String(kGradeRows)), before) << c.name << " (undo)";
     }
+}
+
+// An added porosity sub-interval reloads the lithology beds (a row written
+// behind the cache shows afterwards, in the cache and in the builder's copy)
+// and redraws every view, not only the changed band.
+TEST(MouseEdit, PorosityGradeAddReloadsTheBedsAndRedrawsEveryView) {
+    MouseLog m(14, 50);
+    m.open();
+    m.doubleClick(1025);
+    CKelvaneDoc* doc = m.f.log.doc.get();
+    auto* b = kv::texture::OpenTextureBuilder(doc, kv::texture::kToolPorosityGrade);
+    ASSERT_NE(b, nullptr);
+    m.f.exec(QStringLiteral("INSERT INTO KV_LITH_CATEGORY_SUBINTERVAL_1 (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                            "MAJOR_ROCK_TYPE, BEDDING_TYPE, CATEGORY, SUB_TOP_DEPTH, SUB_BASE_DEPTH, TOTAL_FROM) "
+                            "VALUES ('W1', 'GEOLOGIST', 1002, 1030, 'ss', 'whole bed', 'fwk', 1002, 1030, 35)"));
+    m.pane->m_rcLastInvalid = kv::Rect();
+    m.drag(1010, 1014, 60);
+    ASSERT_EQ(m.rows(QLatin1String(kGradeRows)).size(), 2u);
+    const auto fwk = kv::texture::SubIntervalFamily::Category(QStringLiteral("fwk"), false);
+    const auto por = kv::texture::SubIntervalFamily::Category(QStringLiteral("por"), true);
+    QString log = QStringLiteral("GEOLOGIST");
+    CLithIntervalBuffer* buffer = doc->GetWellCache(QStringLiteral("W1"))->GetLithIntervalBuffer(log);
+    CLithIntervalData* cached = buffer->GetAt(buffer->FindByDepth(1010, QStringLiteral("<="), 1));
+    ASSERT_NE(cached, nullptr);
+    LithComponent* c = buffer->GetWholeBedComponent(cached);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(kv::texture::FamilyRows(*c, fwk).size(), 1u);
+    EXPECT_EQ(kv::texture::FamilyRows(*c, por).size(), 1u);
+    // The builder's copy is the reloaded bed.
+    LithComponent* copy = b->m_editor.Component();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, c);
+    EXPECT_EQ(kv::texture::FamilyRows(*copy, fwk).size(), 1u);
+    EXPECT_DOUBLE_EQ(b->m_editor.Bed().m_dTopDepth, 1002);
+    EXPECT_EQ(m.pane->m_rcLastInvalid, kv::Rect(0, 0, m.pane->width(), m.pane->height()));
 }
 
 TEST(MouseEdit, GrainSizeDragTakesTheClassesUnderTheBand) {
