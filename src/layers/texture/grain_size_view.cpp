@@ -613,6 +613,8 @@ void CGrainSizeView::OnLayerDoubleClick(int, int x, int y) {
     b->SetEntireSizes(cls, cls);
     b->SetSubInterval(base - top, cls, cls);
     b->AddSubIntervalFromControls(top, base);
+    // The lithology beds are read again (the views are redrawn with them).
+    b->ReloadLithology();
 }
 
 void CGrainSizeView::OnLayerClick(int flags, int, int) {
@@ -636,6 +638,7 @@ void CGrainSizeView::OnLayerDragSelect(int flags, int x, int y) {
         std::swap(a, z);
     b->SetSubInterval(0, ClassOfValue(a), ClassOfValue(z));
     AddDraggedSubInterval(*b, m_pDoc);
+    b->ReloadLithology();
 }
 
 void CGrainSizeView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {

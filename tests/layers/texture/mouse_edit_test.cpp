@@ -155,13 +155,18 @@ TEST(MouseEdit, GrainSizeDragTakesTheClassesUnderTheBand) {
     auto* b = kv::texture::OpenTextureBuilder(m.f.log.doc.get(), kv::texture::kToolGrainSize);
     ASSERT_NE(b, nullptr);
     EXPECT_FALSE(b->IsMatrixMode());
+    // A matrix row written behind the cache: the reload after the drag brings it in.
+    m.f.texture(1002, 1030, 1020, 1024, QStringLiteral("f snd"), QString(), {}, true);
     // Dragged from the coarse side (vc snd, 1.5 mm) to the fine side (m snd, 0.3 mm).
     m.pane->OnLButtonDown(1, 75, m.f.y(1010));
     m.pane->OnMouseMove(1, 15, m.f.y(1014));
     m.pane->OnLButtonUp(0, 15, m.f.y(1014));
     const auto rows = m.rows(QStringLiteral(
-        "SELECT SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, SIZE_TO, PREFIX_CMT FROM KV_LITH_GRAIN_SIZE"));
+        "SELECT SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, SIZE_TO, PREFIX_CMT FROM KV_LITH_GRAIN_SIZE "
+        "WHERE PREFIX_CMT = 'n'"));
     EXPECT_EQ(rows, std::vector<QString>{"1010.00-1014.00:m snd:vc snd:n"});
+    ASSERT_NE(b->m_editor.Component(), nullptr);
+    EXPECT_EQ(b->m_editor.Component()->m_GrainSizes.size(), 2u); // the grain row and the reloaded matrix row
     // A second double click sets the bed's entire-interval class from the pointer.
     m.pane->OnLButtonDown(1, 37, m.f.y(1020));
     m.pane->OnLButtonUp(0, 37, m.f.y(1020));
@@ -169,7 +174,8 @@ TEST(MouseEdit, GrainSizeDragTakesTheClassesUnderTheBand) {
     m.pane->OnLButtonUp(0, 37, m.f.y(1020));
     EXPECT_EQ(m.rows(QStringLiteral("SELECT SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, SIZE_TO, PREFIX_CMT "
                                     "FROM KV_LITH_GRAIN_SIZE ORDER BY SUB_TOP_DEPTH")),
-              (std::vector<QString>{"1002.00-1030.00:c snd:c snd:n", "1010.00-1014.00:m snd:vc snd:n"}));
+              (std::vector<QString>{"1002.00-1030.00:c snd:c snd:n", "1010.00-1014.00:m snd:vc snd:n",
+                                    "1020.00-1024.00:f snd:-:y"}));
     // The matrix layer's double click replaces the grain builder by a matrix one.
     MouseLog matrix(50, 2);
     matrix.open();
