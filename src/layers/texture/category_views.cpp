@@ -163,17 +163,21 @@ void CCategoryLayerView::DrawPrintHeading(DC& dc, int, int* line) {
         DrawHeadingCell(dc, 0, line, nullptr);
 }
 
-void CCategoryLayerView::DrawRepeatedTexts(DC& dc, const QStringList& texts, const Rect& span) {
-    const Rect clip = dc.getClipBox();
-    if (texts.isEmpty() || span.normalized().intersected(clip).isEmpty())
-        return;
-    const int scale = docx::LogScale(m_pDoc);
+int CCategoryLayerView::SymbolStep() const {
     double f = 2.0;
     if (m_pDictionary)
         f = docx::Units(m_pDoc).compare(QLatin1String("M"), Qt::CaseInsensitive) == 0
                 ? m_pDictionary->m_dSymbolFrequency
                 : m_pDictionary->m_dImpSymbolFrequency;
-    const int step = 1 + int(std::trunc(scale * f / 240.0 * docx::PixelsPerUnit(m_pDoc)));
+    return 1 + int(std::trunc(docx::LogScale(m_pDoc) * f / 240.0 * docx::PixelsPerUnit(m_pDoc)));
+}
+
+void CCategoryLayerView::DrawRepeatedTexts(DC& dc, const QStringList& texts, const Rect& span) {
+    const Rect clip = dc.getClipBox();
+    if (texts.isEmpty() || span.normalized().intersected(clip).isEmpty())
+        return;
+    const int scale = docx::LogScale(m_pDoc);
+    const int step = SymbolStep();
     std::vector<std::unique_ptr<CSymbol>> owned;
     std::vector<CSymbol*> symbols;
     for (const QString& t : texts) {
@@ -518,6 +522,15 @@ std::vector<LithSubRow>* CPorosityTypeView::RowsOf(LithComponent& c) const {
     return &c.m_CategoryTypes[0]; // "por" leads the category-type lists
 }
 
+std::vector<std::pair<LithSubRow*, CSymbol*>> CPorosityTypeView::TypesWithSymbols(std::vector<LithSubRow>& rows) const {
+    std::vector<std::pair<LithSubRow*, CSymbol*>> out;
+    for (LithSubRow& r : rows)
+        if (r.category() == m_strCategory)
+            if (CSymbol* s = TypeSymbol(r.col("OBJ_TYPE")))
+                out.emplace_back(&r, s);
+    return out;
+}
+
 void CPorosityTypeView::DrawComponent(DC& dc, LithComponent& c) {
     std::vector<LithSubRow>* rows = RowsOf(c);
     if (!rows || rows->empty())
@@ -545,16 +558,11 @@ void CPorosityTypeView::DrawComponent(DC& dc, LithComponent& c) {
             QString type;
         };
         std::vector<Share> shares;
-        for (LithSubRow& r : *rows) {
-            if (r.category() != m_strCategory)
-                continue;
-            CSymbol* s = TypeSymbol(r.col("OBJ_TYPE"));
-            if (!s)
-                continue;
-            const int value = int(std::trunc(r.num("PCT_DISTRIBUTION")));
+        for (const auto& [r, s] : TypesWithSymbols(*rows)) {
+            const int value = int(std::trunc(r->num("PCT_DISTRIBUTION")));
             // Before the first one whose share is not larger: of equal shares the later comes first.
             auto at = std::find_if(shares.begin(), shares.end(), [&](const Share& x) { return x.value <= value; });
-            shares.insert(at, {s, value, r.col("OBJ_TYPE")});
+            shares.insert(at, {s, value, r->col("OBJ_TYPE")});
         }
         if (shares.empty())
             return;
@@ -564,25 +572,14 @@ void CPorosityTypeView::DrawComponent(DC& dc, LithComponent& c) {
             symbols.push_back(x.symbol);
             m_sequence << x.type;
         }
-        double f = 2.0;
-        if (m_pDictionary)
-            f = docx::Units(m_pDoc).compare(QLatin1String("M"), Qt::CaseInsensitive) == 0
-                    ? m_pDictionary->m_dSymbolFrequency
-                    : m_pDictionary->m_dImpSymbolFrequency;
-        const int step = 1 + int(std::trunc(scale * f * docx::PixelsPerUnit(m_pDoc) / 240.0));
-        CSymbol::DrawSequence(dc, bed.normalized(), visible.intersected(GetLayerRect()), scale, symbols, step,
-                              vertical, 0, docx::ColorMode(m_pDoc));
+        CSymbol::DrawSequence(dc, bed.normalized(), visible.intersected(GetLayerRect()), scale, symbols,
+                              SymbolStep(), vertical, 0, docx::ColorMode(m_pDoc));
         ClipToLayer(dc);
         return;
     }
-    for (LithSubRow& r : *rows) {
-        if (r.category() != m_strCategory)
-            continue;
-        CSymbol* s = TypeSymbol(r.col("OBJ_TYPE"));
-        if (!s)
-            continue;
+    for (const auto& [r, s] : TypesWithSymbols(*rows)) {
         s->m_bPrintPass = m_bPrintPass;
-        for (const LithDisplayPoint& p : r.m_Points) {
+        for (const LithDisplayPoint& p : r->m_Points) {
             if (!IsDepthDisplayable(p.y))
                 break;
             const int at = pixel(p.y);

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 class CLithIntervalBuffer;
@@ -74,6 +75,8 @@ public:
     virtual void AddBuilderMenuItems(std::vector<LayerMenuItem>& menu);
     virtual bool OnBuilderCommand(CTextureBuilderDlg& builder, int id);
     kv::ColorRef LayerColor() const;
+    // Pixels between repeated symbols: the dictionary's spacing at 1:240 for the log's units.
+    int SymbolStep() const;
     // Draws a text repeated along the span at the log's symbol spacing.
     void DrawRepeatedTexts(kv::DC& dc, const QStringList& texts, const kv::Rect& span);
     // A sub-interval's text once in the middle of its span, with extent arrows
@@ -177,6 +180,8 @@ public:
     static const QStringList& MenuTypes();
     // The library symbol of a porosity type ("intgran" -> "intgran por"); null when none.
     kv::CSymbol* TypeSymbol(const QString& type) const;
+    // The entries of this layer's category whose type has a symbol, in list order.
+    std::vector<std::pair<LithSubRow*, kv::CSymbol*>> TypesWithSymbols(std::vector<LithSubRow>& rows) const;
     // The pixels (along depth) where marks were drawn in the last paint.
     std::vector<int> m_marks;
     // In distribution display (DISPLAY_FORMAT 2): the types in the order drawn in the last paint.

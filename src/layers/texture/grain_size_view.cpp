@@ -313,18 +313,23 @@ int CGrainSizeView::GetTextureExtent(const CBufferDataObject* row, double* v1, d
     return extentOf(*this, fl, fh, tl, th, v1, v2, v3, v4);
 }
 
+void CGrainSizeView::FillPieceData(LithSubRow& row, CCommonDataObject& data) const {
+    if (IsTextureKind()) {
+        data.AssignFromCarbTexture(row);
+        return;
+    }
+    // A single class: the to-size is the from-size.
+    if (row.col("SIZE_TO").isEmpty())
+        row.col("SIZE_TO") = row.col("SIZE_FROM");
+    data.AssignFromGrainSize(row);
+}
+
 void CGrainSizeView::DrawProfilePiece(DC& dc, LithSubRow& row, Rect* clip, Rect* piece,
                                       const Brush& brush) {
     if (!IsRowOfMode(row))
         return;
     CCommonDataObject data;
-    if (IsTextureKind()) {
-        data.AssignFromCarbTexture(row);
-    } else {
-        if (row.col("SIZE_TO").isEmpty())
-            row.col("SIZE_TO") = row.col("SIZE_FROM");
-        data.AssignFromGrainSize(row);
-    }
+    FillPieceData(row, data);
     const bool texture = IsTextureKind();
     if (IsVertical())
         DrawTextureProfileVertical(dc, &data, data.m_strSequence, clip, piece, brush, texture);

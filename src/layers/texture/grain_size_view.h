@@ -147,6 +147,8 @@ public:
     void DrawComponentProfile(kv::DC& dc, LithComponent& c);
     void DrawProfilePiece(kv::DC& dc, LithSubRow& row, kv::Rect* clip, kv::Rect* piece,
                           const kv::Brush& brush);
+    // The carrier of a row for the profile drawing (an empty to-size takes the from-size).
+    void FillPieceData(LithSubRow& row, CCommonDataObject& data) const;
     // The entire-interval row of the view's mode: sub top and base equal the component's.
     LithSubRow* EntireRowOf(LithComponent& c) const;
     bool IsRowOfMode(const LithSubRow& r) const;

@@ -27,13 +27,7 @@ bool CGrainSizeView::DrawProfilePieceOld(DC& dc, LithSubRow& row, const Rect& pi
     if (!IsRowOfMode(row) || l.m_X_GRID_LEFT_SCALE.IsNull() || l.m_X_GRID_RIGHT_SCALE.IsNull())
         return false;
     CCommonDataObject data;
-    if (IsTextureKind()) {
-        data.AssignFromCarbTexture(row);
-    } else {
-        if (row.col("SIZE_TO").isEmpty())
-            row.col("SIZE_TO") = row.col("SIZE_FROM");
-        data.AssignFromGrainSize(row);
-    }
+    FillPieceData(row, data);
     double lowValue = 0, highValue = 0, toLow = 0, toHigh = 0;
     int finer = IsTextureKind() ? GetTextureExtent(&data, &lowValue, &highValue, &toLow, &toHigh)
                                 : GetGrainSizeExtent(&data, &lowValue, &highValue, &toLow, &toHigh);
