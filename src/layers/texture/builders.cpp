@@ -14,7 +14,9 @@
 #include "data/lith_interval_buffer.h"
 #include "forms/choice_combo.h"
 #include "layers/texture/category_views.h"
+#include "logview/bed_frame.h"
 #include "logview/doc_access.h"
+#include "logview/pane_view.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
 #include "schema/log_sets.h"
@@ -1033,6 +1035,22 @@ void DraggedRange(CTextureBuilderDlg& builder, CKelvaneDoc* doc, double* topOut,
     }
     *topOut = top;
     *baseOut = base;
+}
+
+bool ShowDragBand(CLayerView& view, CKelvaneDoc* doc, CTextureBuilderDlg& builder, int v0, int v1) {
+    if (!builder.m_editor.HasBed())
+        builder.SelectInterval(docx::PressDepth(doc));
+    if (!builder.m_editor.HasBed())
+        return false;
+    const CLithIntervalData& bed = builder.m_editor.Bed();
+    const double end = std::clamp(docx::CursorDepth(doc), bed.m_dTopDepth, bed.m_dBaseDepth);
+    const int a = view.DepthToPixel(view.ToDisplayDepth(docx::PressDepth(doc), 1));
+    const int c = view.DepthToPixel(view.ToDisplayDepth(end, 1));
+    const kv::logview::BedFrame f(view.IsVertical(), true);
+    view.m_rcMarker = f.make(a, c, v0, v1);
+    if (view.m_pPane)
+        view.m_pPane->SetMarkerOverlay(view.m_rcMarker, view.m_crMarker, false);
+    return true;
 }
 
 bool AddDraggedSubInterval(CTextureBuilderDlg& builder, CKelvaneDoc* doc,

@@ -13,6 +13,7 @@
 
 class CExtSplitterWnd;
 class CSplitFrame;
+class CLayerView;
 
 
 class QCheckBox;
@@ -287,4 +288,8 @@ bool AddDraggedSubInterval(CTextureBuilderDlg& builder, CKelvaneDoc* doc,
 bool AddDraggedSubInterval(CTextureBuilderDlg& builder, CKelvaneDoc* doc);
 // The snapped drag range (top <= base).
 void DraggedRange(CTextureBuilderDlg& builder, CKelvaneDoc* doc, double* top, double* base);
+// The band shown while the mouse is dragged with the builder open: along the
+// depth axis from the press to the pointer, kept inside the builder's bed;
+// across from `v0` to `v1` (pixels). False when the builder has no bed.
+bool ShowDragBand(CLayerView& view, CKelvaneDoc* doc, CTextureBuilderDlg& builder, int v0, int v1);
 } // namespace kv::texture

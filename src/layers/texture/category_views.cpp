@@ -637,6 +637,39 @@ void CCategoryLayerView::OnLayerDragSelect(int flags, int x, int y) {
         AddDragged(*b, x, y);
 }
 
+void CCategoryLayerView::OnLayerMouseMove(int flags, int, int) {
+    if (!(flags & 0x1))
+        return;
+    CTextureBuilderDlg* b = OpenTextureBuilder(m_pDoc, m_nToolKind);
+    if (!b)
+        return;
+    int v0 = 0, v1 = 0;
+    DragBandAcross(&v0, &v1);
+    ShowDragBand(*this, m_pDoc, *b, v0, v1);
+}
+
+bool CCategoryLayerView::OnLayerLButtonUp(int flags, int x, int y) {
+    if (OpenTextureBuilder(m_pDoc, m_nToolKind))
+        BlitLayerBitmap();
+    return CLayerView::OnLayerLButtonUp(flags, x, y);
+}
+
+void CCategoryLayerView::DragBandAcross(int* v0, int* v1) const {
+    const BedFrame f(IsVertical(), true);
+    *v0 = f.v0(m_rcLayer);
+    *v1 = f.v1(m_rcLayer);
+}
+
+void CPorosityGradeView::DragBandAcross(int* v0, int* v1) const {
+    const CLogLayerSet& l = *m_pLayer;
+    const double lo = l.m_X_GRID_LEFT_SCALE.GetValue(0), hi = l.m_X_GRID_RIGHT_SCALE.GetValue(0);
+    const BedFrame f(IsVertical(), true);
+    const int origin = f.v0(m_rcLayer);
+    const int grade = int(std::lround(PixelToScaleValue(IsVertical() ? m_ptDown.x() : m_ptDown.y())));
+    *v0 = origin + ValueToPixel(0, lo, hi);
+    *v1 = origin + ValueToPixel(grade, lo, hi);
+}
+
 void CCategoryLayerView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
     if (CTextureBuilderDlg* b = OpenTextureBuilder(m_pDoc, m_nToolKind)) {
         b->SelectSubIntervalAtCursor();

@@ -61,6 +61,11 @@ public:
     void OnLayerDoubleClick(int flags, int x, int y) override;
     void OnLayerClick(int flags, int x, int y) override;
     void OnLayerDragSelect(int flags, int x, int y) override;
+    // With the builder open a drag shows its band inside the bed; the release takes it away.
+    void OnLayerMouseMove(int flags, int x, int y) override;
+    bool OnLayerLButtonUp(int flags, int x, int y) override;
+    // The band's extent across the layer (pixels): the whole layer here.
+    virtual void DragBandAcross(int* v0, int* v1) const;
     void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
     bool OnCommand(int id, long long extra = 0) override;
     // A double click while the builder was already open.
@@ -101,6 +106,8 @@ public:
     QString GetValueText(int pos) override;
     void OnBuilderDoubleClick(CTextureBuilderDlg& builder, int x, int y) override;
     bool AddDragged(CTextureBuilderDlg& builder, int x, int y) override;
+    // From the zero of the scale to the grade under the press.
+    void DragBandAcross(int* v0, int* v1) const override;
     void AddBuilderMenuItems(std::vector<LayerMenuItem>& menu) override;
     bool OnBuilderCommand(CTextureBuilderDlg& builder, int id) override;
     static int GradeOf(const LithSubRow& row);

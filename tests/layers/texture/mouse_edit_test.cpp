@@ -148,6 +148,23 @@ TEST(MouseEdit, PorosityGradeAddReloadsTheBedsAndRedrawsEveryView) {
     EXPECT_EQ(m.pane->m_rcLastInvalid, kv::Rect(0, 0, m.pane->width(), m.pane->height()));
 }
 
+// While a drag runs with the builder open the band is shown from the press to
+// the pointer, kept inside the bed; across, the grade bar from zero to the
+// grade under the press (2 pixels a percent).
+TEST(MouseEdit, DragBandStaysInsideTheBed) {
+    MouseLog m(14, 50);
+    m.open();
+    m.doubleClick(1025);
+    CLayerView& v = *m.pane->m_layers.at(0);
+    m.pane->OnLButtonDown(1, 60, m.f.y(1010));
+    m.pane->OnMouseMove(1, 60, m.f.y(1020));
+    m.pane->OnMouseMove(1, 70, m.f.y(1045)); // below the bed's base at 1030
+    const int zero = v.m_rcLayer.left;
+    EXPECT_EQ(v.m_rcMarker, kv::Rect(zero, m.f.y(1010), zero + 60, m.f.y(1030)));
+    m.pane->OnLButtonUp(0, 70, m.f.y(1045));
+    m.pane->m_mouseLeft.FlushPending();
+}
+
 TEST(MouseEdit, GrainSizeDragTakesTheClassesUnderTheBand) {
     MouseLog m(13, 2); // 50 pixels a millimetre
     m.open();
