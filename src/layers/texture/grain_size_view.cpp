@@ -646,6 +646,43 @@ void CGrainSizeView::OnLayerDragSelect(int flags, int x, int y) {
     b->ReloadLithology();
 }
 
+void CGrainSizeView::OnLayerMouseMove(int flags, int x, int y) {
+    if (!(flags & 0x1))
+        return;
+    auto* b = OpenTextureBuilder(m_pDoc, ToolKind());
+    if (!b || b->IsMatrixMode() != m_bMatrix)
+        return;
+    const bool vertical = IsVertical();
+    const int press = vertical ? m_ptDown.x() : m_ptDown.y(), now = vertical ? x : y;
+    const double a = GetValueAt(press), z = GetValueAt(now);
+    CCommonDataObject data;
+    data.m_strSizeFrom = ClassOfValue(std::min(a, z));
+    data.m_strSizeTo = ClassOfValue(std::max(a, z));
+    data.m_strScale = setting("Grain Size Scale", "wentworth").trimmed().toLower();
+    data.m_strTypeInd = QStringLiteral("G");
+    const BedFrame f(vertical, true);
+    const int origin = f.v0(m_rcLayer);
+    int v0 = std::min(press, now), v1 = std::max(press, now);
+    if (!data.m_strSizeFrom.isEmpty() && !data.m_strSizeTo.isEmpty()) {
+        // The band covers whole classes.
+        double low = 0, high = 0, toLow = 0, toHigh = 0;
+        if (IsTextureKind())
+            GetTextureExtent(&data, &low, &high, &toLow, &toHigh);
+        else
+            GetGrainSizeExtent(&data, &low, &high, &toLow, &toHigh);
+        const double lo = m_pLayer->m_X_GRID_LEFT_SCALE.GetValue(0), hi = m_pLayer->m_X_GRID_RIGHT_SCALE.GetValue(0);
+        v0 = origin + ValueToPixel(low, lo, hi);
+        v1 = origin + ValueToPixel(high, lo, hi);
+    }
+    ShowDragBand(*this, m_pDoc, *b, v0, v1);
+}
+
+bool CGrainSizeView::OnLayerLButtonUp(int flags, int x, int y) {
+    if (OpenTextureBuilder(m_pDoc, ToolKind()))
+        BlitLayerBitmap();
+    return CLayerView::OnLayerLButtonUp(flags, x, y);
+}
+
 void CGrainSizeView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
     CTextureBuilderDlg* b = OpenTextureBuilder(m_pDoc, ToolKind());
     if (!b)

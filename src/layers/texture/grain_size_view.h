@@ -113,6 +113,10 @@ public:
     void OnLayerDoubleClick(int flags, int x, int y) override;
     void OnLayerClick(int flags, int x, int y) override;
     void OnLayerDragSelect(int flags, int x, int y) override;
+    // With the builder open a drag shows its band: inside the bed along depth,
+    // across from the finer class's lower bound to the coarser class's upper bound.
+    void OnLayerMouseMove(int flags, int x, int y) override;
+    bool OnLayerLButtonUp(int flags, int x, int y) override;
     void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
     bool OnCommand(int id, long long extra = 0) override;
     // The class code of a value of the size axis (drags, read-outs).

@@ -163,6 +163,18 @@ TEST(MouseEdit, DragBandStaysInsideTheBed) {
     EXPECT_EQ(v.m_rcMarker, kv::Rect(zero, m.f.y(1010), zero + 60, m.f.y(1030)));
     m.pane->OnLButtonUp(0, 70, m.f.y(1045));
     m.pane->m_mouseLeft.FlushPending();
+
+    // Grain size: across whole classes, from m snd's lower bound (0.25 mm) to vc snd's upper (2 mm).
+    MouseLog g(13, 2); // 50 pixels a millimetre
+    g.open();
+    g.doubleClick(1010);
+    CLayerView& gv = *g.pane->m_layers.at(0);
+    g.pane->OnLButtonDown(1, 75, g.f.y(1010));
+    g.pane->OnMouseMove(1, 15, g.f.y(1014));
+    const int left = gv.m_rcLayer.left;
+    EXPECT_EQ(gv.m_rcMarker, kv::Rect(left + gv.ValueToPixel(0.25, 0, 2), g.f.y(1010), left + 100, g.f.y(1014)));
+    g.pane->OnLButtonUp(0, 15, g.f.y(1014));
+    g.pane->m_mouseLeft.FlushPending();
 }
 
 TEST(MouseEdit, GrainSizeDragTakesTheClassesUnderTheBand) {
