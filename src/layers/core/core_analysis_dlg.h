@@ -123,6 +123,12 @@ public:
     static void FitSectionsInPlace(CCoreAnalysisData& core);
     std::vector<CCoreMove> m_moves;
 
+    // Writes a copy of the core group in place of current as one undo step
+    // ("Update Core and Sections"); takes the copy; a failure shows the
+    // driver's text and leaves the group as it was.
+    static bool WriteGroupCopy(CCoreAnalysisGroupBuffer* buffer, const CCoreAnalysisGroupData& current,
+                               CCoreAnalysisGroupData* copy);
+
 private:
     void FillCoreList();
     CCoreAnalysisGroupData* Group() const;

@@ -202,22 +202,33 @@ bool CCoreAnalysisDlg::ApplyCoreMoves(double newRecovered, double newScale, cons
     return CommitGroupCopy(copy);
 }
 
+bool CCoreAnalysisDlg::WriteGroupCopy(CCoreAnalysisGroupBuffer* buffer, const CCoreAnalysisGroupData& current,
+                                      CCoreAnalysisGroupData* copy) {
+    std::unique_ptr<CCoreAnalysisGroupData> owned(copy);
+    if (!buffer)
+        return false;
+    copy->SetStatus('u');
+    copy->m_cStatus = 'u';
+    std::unique_ptr<CCoreAnalysisGroupData> before((new CCoreAnalysisGroupData())->CopyFrom(current));
+    before->m_cStatus = current.m_cStatus;
+    QString error;
+    if (!buffer->CommitChange(before.get(), copy, &error, QStringLiteral("Update Core and Sections"))) {
+        ui().messageBox(error.isEmpty() ? QStringLiteral("Update?") : error, QStringLiteral("System Message"),
+                        mb::Ok | mb::IconInformation | mb::TaskModal);
+        return false;
+    }
+    owned.release(); // the buffer holds it now
+    return true;
+}
+
 bool CCoreAnalysisDlg::CommitGroupCopy(CCoreAnalysisGroupData* copy) {
     CCoreAnalysisGroupData* g = Group();
     if (!g) {
         delete copy;
         return false;
     }
-    copy->SetStatus('u');
-    copy->m_cStatus = 'u';
-    std::unique_ptr<CCoreAnalysisGroupData> before((new CCoreAnalysisGroupData())->CopyFrom(*g));
-    before->m_cStatus = g->m_cStatus;
-    QString error;
-    if (!m_pGroupBuffer->CommitChange(before.get(), copy, &error, QStringLiteral("Update Core and Sections"))) {
-        delete copy;
-        ui().messageBox(error, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
+    if (!WriteGroupCopy(m_pGroupBuffer, *g, copy))
         return false;
-    }
     logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kUndoKind);
     ShowCore();
     m_bDirty = false;

@@ -260,21 +260,12 @@ bool CCoreAnalysisView::StartShiftGesture(int flags, int x, int y) {
 // Writes a group copy at once; on success the tool follows the new depths.
 bool CCoreAnalysisView::WriteGroupCopy(CCoreAnalysisGroupData* copy, double selectDepth) {
     CCoreAnalysisGroupData* g = Group();
-    if (!g || !m_pGroupBuffer) {
+    if (!g) {
         delete copy;
         return false;
     }
-    copy->SetStatus('u');
-    copy->m_cStatus = 'u';
-    std::unique_ptr<CCoreAnalysisGroupData> before((new CCoreAnalysisGroupData())->CopyFrom(*g));
-    before->m_cStatus = g->m_cStatus;
-    QString error;
-    if (!m_pGroupBuffer->CommitChange(before.get(), copy, &error, QStringLiteral("Update Core and Sections"))) {
-        delete copy;
-        ui().messageBox(error.isEmpty() ? QStringLiteral("Update?") : error, QStringLiteral("System Message"),
-                        mb::Ok | mb::IconInformation | mb::TaskModal);
+    if (!CCoreAnalysisDlg::WriteGroupCopy(m_pGroupBuffer, *g, copy))
         return false;
-    }
     RefreshAfterEdit(nullptr);
     if (m_pCoreBuffer)
         m_pCoreBuffer->LoadWindow(m_dMdTop, m_dMdBottom, true, true);

@@ -55,7 +55,7 @@ CBRCoreSymbolParentDlg::CBRCoreSymbolParentDlg(CKelvaneDoc* doc, CBRSymbolViewPa
     m_lists.onChosen = [this](const QString& shortForm, const QString& category, const QString&) {
         SetChosenSymbol(shortForm, category);
     };
-    const EntryControls c = AddEntryControls(this, grid, next, OffersEditFavorites(type));
+    const EntryControls c = AddEntryControls(this, grid, next, OffersEditFavorites(type), IntervalEntryText(type));
     m_pAbundance = c.abundance;
     m_pTop = c.top;
     m_pBase = c.base;
@@ -179,6 +179,14 @@ bool CBRCoreSymbolParentDlg::SetTypeFromFavourite(const QString& text) {
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     m_strFavCode = colon < 0 ? QString() : text.left(colon).trimmed().toLower();
     m_strFavShort = (colon < 0 ? text : text.mid(colon + 1)).trimmed();
+    if (m_pKind->type == 36) {
+        // The kept code and short form still retype a selection from the menu.
+        QString lib;
+        const QString item =
+            m_lists.SelectRockFavourite(m_strFavCode, m_strFavShort, m_pView ? m_pView->m_strUwi : QString(), &lib);
+        SetChosenSymbol(item.isEmpty() ? QString() : ShortFormOfItem(item), item.isEmpty() ? QString() : lib);
+        return !item.isEmpty();
+    }
     QString lib;
     if (m_strFavCode == QLatin1String("lam"))
         lib = QStringLiteral("xlam");

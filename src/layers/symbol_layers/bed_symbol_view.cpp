@@ -418,7 +418,7 @@ void CBRSymbolViewParent::AddContextMenuItems(std::vector<LayerMenuItem>& menu) 
                                       m_pLayer->m_GENERIC_SYMBOL_ID.toLower())
                            .mid(0, MaxMenuFavourites(base));
     AddSymbolMenuItems(menu, m_kind.generic ? m_pLayer->m_GENERIC_SYMBOL_ID : QLatin1String(m_kind.popupTitle),
-                       m_menuFavourites, base);
+                       m_menuFavourites, m_kind.type, base);
 }
 
 bool CBRSymbolViewParent::OnCommand(int id, long long extra) {

@@ -3,6 +3,7 @@
 #include "annotations/db_dictionary.h"
 #include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
+#include "common/text_validation.h"
 #include "forms/symbol_choice.h"
 #include "logview/dictionary_choices.h"
 #include "layers/symbol_layers/favourites.h"
@@ -21,14 +22,15 @@
 
 namespace kv::symlayers {
 
-EntryControls AddEntryControls(QDialog* dialog, QGridLayout* grid, int row, bool favourites) {
+EntryControls AddEntryControls(QDialog* dialog, QGridLayout* grid, int row, bool favourites,
+                               const QString& intervalEntryText) {
     EntryControls c;
     c.abundance = new QComboBox(dialog);
     c.abundance->addItem(QString());
     c.abundance->addItems(AbundanceWords());
     c.top = new QLineEdit(dialog);
     c.base = new QLineEdit(dialog);
-    c.intervalEntry = new QCheckBox(QStringLiteral("Dbl Click Interval Entry"), dialog);
+    c.intervalEntry = new QCheckBox(intervalEntryText, dialog);
     c.snap = new QCheckBox(QStringLiteral("Snap To Nearest"), dialog);
     c.save = new QPushButton(QStringLiteral("Save"), dialog);
     c.toolbox = new QPushButton(QStringLiteral("Toolbox"), dialog);
@@ -56,11 +58,17 @@ EntryControls AddEntryControls(QDialog* dialog, QGridLayout* grid, int row, bool
     return c;
 }
 
+QString IntervalEntryText(int type) {
+    // The free-standing diagenesis and user symbol dialogs word it their own way.
+    return type == 52 || type == 68 ? QStringLiteral("Dbl Click Interval Entry Method")
+                                    : QStringLiteral("Dbl Click Interval Entry");
+}
+
 bool OffersEditFavorites(int type) {
     switch (type) {
     case 41: case 44:          // bioturbation: a fixed list
     case 42: case 59:          // permeability classes: a fixed list
-    case 68: case 69: case 0:  // user categories keep theirs in KV_FAVORITES
+    case 0:                    // the generic symbol picker
         return false;
     default: return true;
     }
@@ -195,6 +203,60 @@ bool SymbolChoiceLists::Select(const QString& chosenCategory, const QString& sho
             }
     }
     return false;
+}
+
+QString SymbolChoiceLists::SelectIn(size_t list, const QString& shortForm) {
+    Clear();
+    if (list >= m_boxes.size())
+        return {};
+    CBmpChoiceCbx* box = m_boxes[list];
+    for (int k = 0; k < box->count(); ++k)
+        if (ShortFormOfItem(box->QComboBox::itemText(k)).compare(shortForm, Qt::CaseInsensitive) == 0) {
+            const QSignalBlocker block(box);
+            box->setCurrentIndex(k);
+            return box->QComboBox::itemText(k);
+        }
+    return {};
+}
+
+QString SymbolChoiceLists::ReferenceName(const QString& shortForm, const QString& category, const QString& uwi) const {
+    QString general, well;
+    if (m_choices)
+        LookupChoiceText(uwi, m_choices->symbolReferences(), category, shortForm, general, well);
+    else
+        general = (shortForm + QLatin1Char(' ') + category).toLower();
+    return general;
+}
+
+QString SymbolChoiceLists::SelectRockFavourite(const QString& code, const QString& shortForm, const QString& uwi,
+                                              QString* category) {
+    auto listOf = [this](const QString& chosen, const QString& contains) -> int {
+        for (size_t i = 0; i < m_specs.size(); ++i)
+            if (m_specs[i].chosenCategory == chosen && m_specs[i].categoryContains == contains)
+                return int(i);
+        return -1;
+    };
+    int list = -1;
+    *category = code;
+    if (code == QLatin1String("mtx") || code == QLatin1String("cem")) {
+        list = listOf(code, QString());
+    } else if (code == QLatin1String("rkc")) {
+        // The type word counts from the name's second character on.
+        const QString name = ReferenceName(shortForm, code, uwi);
+        for (const char* type : {"grain", "accessory", "fossil", "texture"})
+            if (name.indexOf(QLatin1Char(' ') + QLatin1String(type)) >= 1) {
+                list = listOf(code, QLatin1String(type));
+                break;
+            }
+    } else {
+        *category = QStringLiteral("tbd");
+        list = listOf(*category, QString());
+    }
+    if (list < 0) {
+        Clear();
+        return {};
+    }
+    return SelectIn(size_t(list), shortForm);
 }
 
 void LoadEntrySwitches(const QString& section, bool* intervalEntry, bool* snap) {

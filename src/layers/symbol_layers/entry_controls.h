@@ -34,7 +34,10 @@ struct EntryControls {
 };
 // Lays the controls out from a grid row on; the dialog keeps them. "Edit
 // Favorites" shows only for the kinds that have a favourites page.
-EntryControls AddEntryControls(QDialog* dialog, QGridLayout* grid, int row, bool favourites = true);
+EntryControls AddEntryControls(QDialog* dialog, QGridLayout* grid, int row, bool favourites = true,
+                               const QString& intervalEntryText = QStringLiteral("Dbl Click Interval Entry"));
+// The interval-entry check box's text of a layer type's dialog.
+QString IntervalEntryText(int type);
 // Whether a layer type's builder offers "Edit Favorites".
 bool OffersEditFavorites(int type);
 
@@ -69,6 +72,19 @@ public:
     // Selects the first entry of a list of that chosen category (any list
     // when empty) whose short form is the text; false when none has it.
     bool Select(const QString& chosenCategory, const QString& shortForm);
+    // Selects the short form in one list only (the others cleared); the
+    // chosen item's text, empty when the list does not hold it.
+    QString SelectIn(size_t list, const QString& shortForm);
+    // The general name a short form of a library category goes by: its
+    // symbol reference, else the short form and the category (lower case).
+    QString ReferenceName(const QString& shortForm, const QString& category, const QString& uwi) const;
+    // A rock accessory favourite's pick: matrix and cement by their codes, a
+    // rock component in the list of the type word ("grain", "accessory",
+    // "fossil", "texture") its symbol reference names, any other a thin bed.
+    // The chosen item's text, empty (no list chosen) when none holds it;
+    // `category` gets the library category.
+    QString SelectRockFavourite(const QString& code, const QString& shortForm, const QString& uwi,
+                                QString* category);
     // Called with (short form, chosen category, long form) when the user chooses.
     std::function<void(const QString&, const QString&, const QString&)> onChosen;
 

@@ -2,6 +2,7 @@
 
 #include "annotations/db_dictionary.h"
 #include "app/app_dialogs.h"
+#include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
 #include "app/system_options_sheet.h"
 #include "common/db_transaction.h"
@@ -23,6 +24,7 @@
 #include <QGuiApplication>
 #include <QMoveEvent>
 #include <QScreen>
+#include <QSet>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -54,27 +56,33 @@ QString ChoiceItemText(const QString& shortForm, const QString& longForm) {
 }
 
 const std::vector<FavouritePicker>& FavouritePickers() {
+    // Thin-bed short forms carry their own library word: no qualifier.
     static const std::vector<FavouritePicker> pickers = {
         {kv::dialogs::kRockTypeFavorites, QStringLiteral("Rock Type Favorites"),
-         {{QString(), QStringLiteral("rock"), false, QStringLiteral("rock:"), {}, {}}}},
+         {{QString(), QStringLiteral("rock"), false, QStringLiteral("rock:"), {}, {}, QStringLiteral("rock")}}},
         {kv::dialogs::kRockAccFavorites, QStringLiteral("Accessory Favorites"),
-         {{QStringLiteral("Thinbed:"), QStringLiteral("tbd"), false, QStringLiteral("tbd:"), {}, {}},
-          {QStringLiteral("Component:"), QStringLiteral("rc "), true, QStringLiteral("rkc:"), {QStringLiteral("rkc")}, {}},
-          {QStringLiteral("Matrix:"), QStringLiteral("matrix"), false, QStringLiteral("mtx:"), {QStringLiteral("mtx")}, {}},
-          {QStringLiteral("Cement:"), QStringLiteral("cement"), false, QStringLiteral("cem:"), {QStringLiteral("cem")}, {}}}},
+         {{QStringLiteral("Thinbed:"), QStringLiteral("tbd"), false, QStringLiteral("tbd:"), {}, {}, {}},
+          {QStringLiteral("Component:"), QStringLiteral("rc "), true, QStringLiteral("rkc:"), {QStringLiteral("rkc")}, {},
+           QStringLiteral("rkc")},
+          {QStringLiteral("Matrix:"), QStringLiteral("matrix"), false, QStringLiteral("mtx:"), {QStringLiteral("mtx")}, {},
+           QStringLiteral("mtx")},
+          {QStringLiteral("Cement:"), QStringLiteral("cement"), false, QStringLiteral("cem:"), {QStringLiteral("cem")}, {},
+           QStringLiteral("cem")}}},
         {kv::dialogs::kTraceFossilFavorites, QStringLiteral("Trace Fossil Favorites"),
-         {{QString(), QStringLiteral("trace fossils"), false, QString(), {}, {}}}},
+         {{QString(), QStringLiteral("trace fossils"), false, QString(), {}, {}, QStringLiteral("trace fossils")}}},
         // Laminations first: the order in which entries are written.
         {kv::dialogs::kSedStructFavorites, QStringLiteral("Sedimentary Favorites"),
          {{QStringLiteral("Laminations / Cross Laminations"), QStringLiteral("xlam"), false, QStringLiteral("lam:"),
-           {QStringLiteral("lam")}, {}},
+           {QStringLiteral("lam")}, {}, QStringLiteral("xlam")},
           {QStringLiteral("Beddings / Cross beddings"), QStringLiteral("xbed"), false, QStringLiteral("bed:"),
-           {QStringLiteral("bed")}, {}},
-          {QStringLiteral("Other"), QStringLiteral("c_other"), false, QStringLiteral("oth:"), {}, {}}}},
+           {QStringLiteral("bed")}, {}, QStringLiteral("xbed")},
+          {QStringLiteral("Other"), QStringLiteral("c_other"), false, QStringLiteral("oth:"), {}, {},
+           QStringLiteral("c_other")}}},
         {kv::dialogs::kDiagenesisFavorites, QStringLiteral("Diagenesis Favorites"),
-         {{QString(), QStringLiteral("diagenesis"), false, QStringLiteral("diagenesis:"), {}, {}}}},
+         {{QString(), QStringLiteral("diagenesis"), false, QStringLiteral("diagenesis:"), {}, {},
+           QStringLiteral("diagenesis")}}},
         {kv::dialogs::kFractureFavorites, QStringLiteral("Fractures Favorites"),
-         {{QString(), QStringLiteral("fractures"), false, QStringLiteral("frac:"), {}, {}}}},
+         {{QString(), QStringLiteral("fractures"), false, QStringLiteral("frac:"), {}, {}, QStringLiteral("fractures")}}},
     };
     return pickers;
 }
@@ -86,6 +94,7 @@ QStringList choiceItems(const CDBDictionary* dict, const QString& category, bool
     QStringList out;
     if (!dict)
         return out;
+    QSet<QString> seen; // each short form and category once
     const CChoiceListBuffer& choices = dict->m_choices;
     for (int i = 0; i < choices.GetCount(); ++i) {
         const CChoiceData* c = choices.RowAt(i);
@@ -93,10 +102,29 @@ QStringList choiceItems(const CDBDictionary* dict, const QString& category, bool
             continue;
         const QString cat = c->m_strCategory.toLower();
         const bool match = beginsWith ? cat.startsWith(category) : cat == category;
-        if (match && (filter.isEmpty() || cat.contains(filter)))
-            out << ChoiceItemText(c->m_strShortForm, c->m_strLongForm);
+        if (!match || (!filter.isEmpty() && !cat.contains(filter)))
+            continue;
+        const QString key = c->m_strShortForm.toLower() + QLatin1Char(' ') + cat;
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        out << ChoiceItemText(c->m_strShortForm, c->m_strLongForm);
     }
     return out;
+}
+// A multi-selection list whose items draw the symbol of their text.
+CBmpChoiceLbx* pictureList(QWidget* parent, const DictionaryChoices* choices, const QString& qualifier,
+                           const QString& uwi) {
+    auto* list = new CBmpChoiceLbx(parent);
+    list->setSelectionMode(QAbstractItemView::MultiSelection);
+    list->m_pChoiceBuffer = choices;
+    list->m_strQualifier = qualifier;
+    list->m_strUWI = uwi;
+    return list;
+}
+void addItems(CBmpChoiceLbx* list, const QStringList& items) {
+    for (const QString& item : items)
+        list->AddBitmapItem(item, nullptr);
 }
 void selectFirstStartingWith(QListWidget* list, const QString& shortForm) {
     for (int i = 0; i < list->count(); ++i)
@@ -108,16 +136,18 @@ void selectFirstStartingWith(QListWidget* list, const QString& shortForm) {
 } // namespace
 
 CSymbolFavoritesDlg::CSymbolFavoritesDlg(const FavouritePicker& picker, const CDBDictionary* dict,
-                                         QStringList* favourites, int listSize, QWidget* parent)
+                                         QStringList* favourites, int listSize, QWidget* parent, const QString& uwi)
     : QDialog(parent), m_picker(picker), m_pFavorites(favourites), m_nListSize(listSize) {
     setWindowTitle(picker.caption);
+    m_choices = dict ? std::make_unique<DictionaryChoices>(*dict) : nullptr;
+    // Only the rock types show the well's own pictures.
+    const QString pictureUwi = picker.name == kv::dialogs::kRockTypeFavorites ? uwi : QString();
     auto* grid = new QGridLayout(this);
     int row = 0;
     for (const FavouriteList& l : picker.lists) {
         if (!l.label.isEmpty())
             grid->addWidget(new QLabel(l.label, this), row++, 0, 1, 2);
-        auto* list = new QListWidget(this);
-        list->setSelectionMode(QAbstractItemView::MultiSelection);
+        CBmpChoiceLbx* list = pictureList(this, m_choices.get(), l.qualifier, pictureUwi);
         connect(list, &QListWidget::itemSelectionChanged, this, [this] { UpdateSelectedCount(); });
         grid->addWidget(list, row++, 0, 1, 2);
         m_lists.push_back(list);
@@ -138,17 +168,28 @@ CSymbolFavoritesDlg::CSymbolFavoritesDlg(const FavouritePicker& picker, const CD
     grid->addWidget(ok, row, 0);
     grid->addWidget(cancel, row, 1);
     connect(clear, &QPushButton::clicked, this, &CSymbolFavoritesDlg::OnClearAll);
+    // These pickers check the size as it is typed.
+    if (picker.name == kv::dialogs::kRockTypeFavorites || picker.name == kv::dialogs::kRockAccFavorites ||
+        picker.name == kv::dialogs::kSedStructFavorites)
+        connect(m_pListSize, &QLineEdit::textEdited, this, [this](const QString& text) {
+            if (!text.trimmed().isEmpty()) // an emptied box is being retyped
+                takeListSize();
+        });
     connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     fill(dict);
     selectCurrent();
     UpdateSelectedCount();
+    for (QListWidget* l : m_lists)
+        l->scrollToTop();
 }
+
+CSymbolFavoritesDlg::~CSymbolFavoritesDlg() = default;
 
 void CSymbolFavoritesDlg::fill(const CDBDictionary* dict) {
     for (size_t i = 0; i < m_lists.size(); ++i) {
         const FavouriteList& l = m_picker.lists[i];
-        m_lists[i]->addItems(choiceItems(dict, l.category, l.beginsWith, l.filter));
+        addItems(m_lists[i], choiceItems(dict, l.category, l.beginsWith, l.filter));
     }
 }
 
@@ -193,7 +234,7 @@ void CSymbolFavoritesDlg::OnClearAll() {
     UpdateSelectedCount();
 }
 
-bool CSymbolFavoritesDlg::OnOK() {
+bool CSymbolFavoritesDlg::takeListSize() {
     bool ok = false;
     const int size = m_pListSize->text().trimmed().toInt(&ok);
     if (!ok || size < 0 || size > kMaxFavourites) {
@@ -202,6 +243,13 @@ bool CSymbolFavoritesDlg::OnOK() {
         return false;
     }
     m_nListSize = size;
+    return true;
+}
+
+bool CSymbolFavoritesDlg::OnOK() {
+    if (!takeListSize())
+        return false;
+    const int size = m_nListSize;
     UpdateSelectedCount();
     if (m_nSelected > size)
         TaskModalMessageBox(this,
@@ -229,14 +277,14 @@ bool CSymbolFavoritesDlg::OnOK() {
 // ---- user category favourites --------------------------------------------------------------
 
 CGenericUserSymbolFavorites::CGenericUserSymbolFavorites(CDynaDatabase* db, const CDBDictionary* dict,
-                                                         QWidget* parent)
-    : QDialog(parent), m_pDb(db), m_pDict(dict) {
+                                                         QWidget* parent, const QString& uwi)
+    : QDialog(parent), m_pDb(db), m_pDict(dict), m_strUWI(uwi) {
     setWindowTitle(QStringLiteral("Generic Symbol Favorites"));
     auto* grid = new QGridLayout(this);
     m_pCategory = new QComboBox(this);
     m_pCategory->setEditable(true);
-    m_pList = new QListWidget(this);
-    m_pList->setSelectionMode(QAbstractItemView::MultiSelection);
+    m_choices = dict ? std::make_unique<DictionaryChoices>(*dict) : nullptr;
+    m_pList = pictureList(this, m_choices.get(), QString(), uwi);
     grid->addWidget(new QLabel(QStringLiteral("Category"), this), 0, 0);
     grid->addWidget(m_pCategory, 0, 1);
     grid->addWidget(m_pList, 1, 0, 1, 2);
@@ -262,10 +310,13 @@ CGenericUserSymbolFavorites::CGenericUserSymbolFavorites(CDynaDatabase* db, cons
     OnSelchangeCategory();
 }
 
+CGenericUserSymbolFavorites::~CGenericUserSymbolFavorites() = default;
+
 void CGenericUserSymbolFavorites::OnSelchangeCategory() {
     m_pList->clear();
     const QString category = m_pCategory->currentText().toLower();
-    m_pList->addItems(choiceItems(m_pDict, category, false));
+    m_pList->m_strQualifier = category;
+    addItems(m_pList, choiceItems(m_pDict, category, false));
     if (!m_pDb)
         return;
     try {
@@ -317,7 +368,11 @@ void RegisterFavouritePickers() {
             const int size = a.in.has_value() ? std::any_cast<int>(a.in) : 0;
             for (const FavouritePicker& q : FavouritePickers())
                 if (q.name == name) {
-                    CSymbolFavoritesDlg dlg(q, docx::Dictionary(), entries, size, a.parent);
+                    // The application's current well, for its own pictures.
+                    QString uwi = a.uwi;
+                    if (const CKelvaneApp* app = CKelvaneApp::instance(); uwi.isEmpty() && app && app->m_pActiveDoc)
+                        uwi = docx::PrimaryUwi(app->m_pActiveDoc);
+                    CSymbolFavoritesDlg dlg(q, docx::Dictionary(), entries, size, a.parent, uwi);
                     if (dlg.exec() != QDialog::Accepted)
                         return int(IdCancel);
                     a.out = dlg.m_nListSize;
@@ -329,7 +384,8 @@ void RegisterFavouritePickers() {
     kv::RegisterDialogMaker(kv::dialogs::kGenericSymbolFavorites, [](kv::DialogArgs& a) {
         CDBDictionary* dict = docx::Dictionary();
         CDynaDatabase* db = a.db ? a.db : (dict ? dict->m_pDatabase : nullptr);
-        CGenericUserSymbolFavorites dlg(db, dict, a.parent);
+        // The options page names the open log's well in the key.
+        CGenericUserSymbolFavorites dlg(db, dict, a.parent, a.uwi.isEmpty() ? a.key : a.uwi);
         return dlg.exec() == QDialog::Accepted ? int(IdOk) : int(IdCancel);
     });
 }

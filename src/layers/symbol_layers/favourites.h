@@ -38,6 +38,7 @@ struct FavouriteList {
     QString prefix; // "tbd:", "rkc:" ...; empty for bare short forms
     QStringList codes; // entry category parts found in this list; empty: every other part
     QString filter;    // the category must also contain this word
+    QString qualifier; // the library category word of the pictures
 };
 struct FavouritePicker {
     QString name;    // the dialog registry's name
@@ -56,12 +57,14 @@ QString ChoiceItemText(const QString& shortForm, const QString& longForm);
 class CSymbolFavoritesDlg : public QDialog {
     Q_OBJECT
 public:
+    // `uwi`: the well whose own pictures the lists show.
     CSymbolFavoritesDlg(const FavouritePicker& picker, const CDBDictionary* dict, QStringList* favourites,
-                        int listSize, QWidget* parent = nullptr);
+                        int listSize, QWidget* parent = nullptr, const QString& uwi = {});
+    ~CSymbolFavoritesDlg() override;
 
     const FavouritePicker& m_picker;
     QStringList* m_pFavorites = nullptr;
-    std::vector<QListWidget*> m_lists;
+    std::vector<CBmpChoiceLbx*> m_lists; // each item drawn with its symbol
     QLineEdit* m_pListSize = nullptr;
     QLabel* m_pCount = nullptr;
     int m_nListSize = 0;
@@ -74,24 +77,33 @@ public:
     bool OnOK();
 
 private:
+    // Takes the typed list size; false (with the range message) outside 0 to 50.
+    bool takeListSize();
     void fill(const CDBDictionary* dict);
     void selectCurrent();
+    std::unique_ptr<DictionaryChoices> m_choices;
 };
 
 // The favourites of one user category (rows of KV_FAVORITES).
 class CGenericUserSymbolFavorites : public QDialog {
     Q_OBJECT
 public:
-    CGenericUserSymbolFavorites(CDynaDatabase* db, const CDBDictionary* dict, QWidget* parent = nullptr);
+    CGenericUserSymbolFavorites(CDynaDatabase* db, const CDBDictionary* dict, QWidget* parent = nullptr,
+                                const QString& uwi = {});
+    ~CGenericUserSymbolFavorites() override;
     CDynaDatabase* m_pDb = nullptr;
     const CDBDictionary* m_pDict = nullptr;
     QComboBox* m_pCategory = nullptr;
-    QListWidget* m_pList = nullptr;
+    CBmpChoiceLbx* m_pList = nullptr; // each item drawn with its symbol
     QString m_strCategory;
+    QString m_strUWI;
     void OnSelchangeCategory();
     // Replaces the category's rows in one transaction; false (open, rows as
     // they were) after an error, which is shown.
     bool OnOK();
+
+private:
+    std::unique_ptr<DictionaryChoices> m_choices;
 };
 
 // Registers the pickers under their dialog names.

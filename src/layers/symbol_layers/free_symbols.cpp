@@ -352,7 +352,7 @@ void CNBRParentSymbolView::AddContextMenuItems(std::vector<LayerMenuItem>& menu)
                                       m_strCategory)
                            .mid(0, MaxMenuFavourites(base));
     AddSymbolMenuItems(menu, m_kind.generic ? m_pLayer->m_GENERIC_SYMBOL_ID : QLatin1String(m_kind.popupTitle),
-                       m_menuFavourites, base);
+                       m_menuFavourites, m_kind.type, base);
 }
 
 bool CNBRParentSymbolView::OnCommand(int id, long long extra) {
@@ -424,7 +424,7 @@ CNBRSymbolDlgParent::CNBRSymbolDlgParent(CKelvaneDoc* doc, CNBRParentSymbolView*
     };
     if (view)
         m_lists.Fill(view->m_pDictionary, view->m_strUwi);
-    const EntryControls c = AddEntryControls(this, grid, next, OffersEditFavorites(type));
+    const EntryControls c = AddEntryControls(this, grid, next, OffersEditFavorites(type), IntervalEntryText(type));
     m_pAbundance = c.abundance;
     m_pTop = c.top;
     m_pBase = c.base;
@@ -522,6 +522,8 @@ bool CNBRSymbolDlgParent::SelectFavourite(const QString& text) {
     const QString code = colon < 0 ? QString() : text.left(colon).trimmed().toLower();
     const QString shortForm = (colon < 0 ? text : text.mid(colon + 1)).trimmed();
     const FreeSymbolKind& k = m_pView->m_kind;
+    if (k.buffer == FreeBuffer::Rocks && !k.generic)
+        return selectRockFavourite(code, shortForm);
     QString category;
     if (k.generic)
         category = m_pView->m_strCategory;
@@ -529,8 +531,6 @@ bool CNBRSymbolDlgParent::SelectFavourite(const QString& text) {
         category = code == QLatin1String("lam")   ? QStringLiteral("xlam")
                    : code == QLatin1String("bed") ? QStringLiteral("xbed")
                                                   : QStringLiteral("c_other");
-    else if (k.buffer == FreeBuffer::Rocks)
-        category = QStringList{"tbd", "rkc", "mtx", "cem"}.contains(code) ? code : QStringLiteral("tbd");
     else
         category = k.categories.value(0);
     QString longForm = shortForm;
@@ -545,6 +545,18 @@ bool CNBRSymbolDlgParent::SelectFavourite(const QString& text) {
     }
     SetChosenSymbol(shortForm, category, longForm);
     m_lists.Select(category, shortForm);
+    return true;
+}
+
+bool CNBRSymbolDlgParent::selectRockFavourite(const QString& code, const QString& shortForm) {
+    QString category;
+    const QString item = m_lists.SelectRockFavourite(code, shortForm, m_pView->m_strUwi, &category);
+    if (item.isEmpty()) {
+        // Nothing chosen: a favourite command then writes nothing.
+        SetChosenSymbol(QString(), QString(), QString());
+        return false;
+    }
+    SetChosenSymbol(ShortFormOfItem(item), category, LongFormOfItem(item));
     return true;
 }
 

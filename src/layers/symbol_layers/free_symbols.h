@@ -115,6 +115,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    bool selectRockFavourite(const QString& code, const QString& shortForm);
     bool commit(CNBRSymbolData* oldRow, CNBRSymbolData* newRow, const QString& label, bool newGroup);
     void afterWrite();
 };

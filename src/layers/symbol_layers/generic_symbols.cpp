@@ -10,9 +10,12 @@
 #include "logview/doc_access.h"
 #include "platform/interaction.h"
 #include "schema/log_sets.h"
+#include "symbols/menu_picture.h"
 #include "symbols/symbol.h"
 
 #include <QGridLayout>
+#include <QIcon>
+#include <QPixmap>
 #include <QTreeWidget>
 
 namespace docx = kv::logview::docx;
@@ -146,10 +149,15 @@ void CGenericSymbolsDlg::FillSymbolTree(const CDBDictionary* dict, CDynaDatabase
         QString key = c == QLatin1String("tbd") ? shortForm : shortForm + QLatin1Char(' ') + c;
         key = key.toLower();
         key = dict->m_symbolRefs.value(key, key).toLower();
-        if (dict->m_symbols.find(key) == dict->m_symbols.end())
+        const auto symbol = dict->m_symbols.find(key);
+        if (symbol == dict->m_symbols.end() || !symbol->second)
             continue;
-        m_pTree->addTopLevelItem(new QTreeWidgetItem(QStringList{longForm + QStringLiteral(" [ ") + shortForm +
-                                                                 QStringLiteral(" ]")}));
+        auto* item = new QTreeWidgetItem(QStringList{longForm + QStringLiteral(" [ ") + shortForm + QStringLiteral(" ]")});
+        // Every item shows its symbol's picture beside the text.
+        const QImage picture = kv::SymbolMenuPicture(*symbol->second, 240);
+        if (!picture.isNull())
+            item->setIcon(0, QIcon(QPixmap::fromImage(picture)));
+        m_pTree->addTopLevelItem(item);
     }
     m_pTree->sortItems(0, Qt::AscendingOrder);
     m_strCategory = c;

@@ -321,9 +321,44 @@ QStringList KindFavourites(const CDBDictionary* dict, CDynaDatabase* db, int typ
     return list;
 }
 
+CSymbol* FavouriteMenuSymbol(const CDBDictionary* dict, int type, const QString& entry) {
+    if (!dict)
+        return nullptr;
+    const qsizetype colon = entry.indexOf(QLatin1Char(':'));
+    const QString first = colon < 0 ? QString() : entry.left(colon).trimmed();
+    const QString second = (colon < 0 ? entry : entry.mid(colon + 1)).trimmed();
+    auto translated = [dict](const QString& key) {
+        const QString lower = key.toLower();
+        return dict->m_symbolRefs.value(lower, lower).toLower();
+    };
+    QString name;
+    switch (type) {
+    case 29: case 34: {
+        const QString word = first == QLatin1String("lam")   ? QStringLiteral("xlam")
+                             : first == QLatin1String("bed") ? QStringLiteral("xbed")
+                             : first == QLatin1String("oth") ? QStringLiteral("c_other")
+                                                             : first;
+        name = translated(second + QLatin1Char(' ') + word);
+        break;
+    }
+    // Bare short forms: the library word follows the translation.
+    case 31: case 35: name = translated(second + QLatin1Char(' ')) + QStringLiteral("trace fossils"); break;
+    case 41: case 44: name = translated(second + QLatin1Char(' ')) + QStringLiteral("c_other"); break;
+    case 42: case 59: name = translated(second + QStringLiteral(" geo perm")); break;
+    // Fracture favourites are stored as "frac:": the library word is "fractures".
+    case 55: case 54: name = translated(second + QStringLiteral(" fractures")); break;
+    case 36: case 37:
+        name = translated(first == QLatin1String("tbd") ? second : second + QLatin1Char(' ') + first);
+        break;
+    default: name = translated(second + QLatin1Char(' ') + first); break;
+    }
+    auto it = dict->m_symbols.find(name);
+    return it == dict->m_symbols.end() ? nullptr : it->second.get();
+}
+
 int FavouriteCommandBase(int type) {
     switch (type) {
-    case 29: case 31: case 34: case 35: case 52: case 54: case 59: case 68: case 69: return 220;
+    case 29: case 31: case 34: case 35: case 41: case 52: case 54: case 59: case 68: case 69: return 220;
     default: return 230;
     }
 }

@@ -123,6 +123,10 @@ int RepeatStep(const CDBDictionary* dict, bool metric, int scale, double pixelsP
 // (bare short forms for trace fossils, bioturbation and permeability classes);
 // a user type reads its category's KV_FAVORITES rows.
 QStringList KindFavourites(const CDBDictionary* dict, CDynaDatabase* db, int type, const QString& userCategory);
+// The library symbol a favourite of a layer type shows in the context menu:
+// its kind's key (short form and library word), translated through the
+// symbol references; null when the library has none.
+kv::CSymbol* FavouriteMenuSymbol(const CDBDictionary* dict, int type, const QString& entry);
 // The first command number of the favourites of a layer type (220 or 230);
 // favourites run up to 309, below the abundance commands.
 int FavouriteCommandBase(int type);

@@ -3,6 +3,7 @@
 #include "layers/symbol_layers/symbol_kinds.h"
 #include "logview/doc_access.h"
 #include "logview/pane_view.h"
+#include "symbols/menu_picture.h"
 #include "symbols/symbol.h"
 
 #include <algorithm>
@@ -79,11 +80,18 @@ void CSymbolLayerBase::PaintSymbol(DC& dc, CSymbol& symbol, const Rect& box, con
 }
 
 void CSymbolLayerBase::AddSymbolMenuItems(std::vector<LayerMenuItem>& menu, const QString& title,
-                                          const QStringList& favourites, int base) {
+                                          const QStringList& favourites, int type, int base) const {
+    constexpr int kMenuScale = 240;
     LayerMenuItem popup{0, title, false, {}};
     for (int i = 0; i < favourites.size() && base + i < kAbundanceCommand; ++i) {
         const QString& e = favourites[i];
-        popup.children.push_back({base + i, e.mid(e.indexOf(QLatin1Char(':')) + 1), false, {}});
+        // The items after one without a symbol keep their numbers.
+        CSymbol* symbol = FavouriteMenuSymbol(m_pDictionary, type, e);
+        if (!symbol)
+            continue;
+        LayerMenuItem item{base + i, e.mid(e.indexOf(QLatin1Char(':')) + 1), false, {}};
+        item.picture = kv::SymbolMenuPicture(*symbol, kMenuScale);
+        popup.children.push_back(std::move(item));
     }
     if (!popup.children.empty())
         menu.push_back(popup);

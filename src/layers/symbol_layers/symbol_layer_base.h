@@ -39,9 +39,11 @@ public:
     // are arrowed, else repeated, its abundance as a box fill or a colour.
     void PaintSymbol(kv::DC& dc, kv::CSymbol& symbol, const kv::Rect& box, const kv::Rect& band, bool whole,
                      int abundance, bool boxFill, const Paint& p);
-    // The favourites popup (command base + index), the abundance popup and Delete.
-    static void AddSymbolMenuItems(std::vector<LayerMenuItem>& menu, const QString& title,
-                                   const QStringList& favourites, int base);
+    // The favourites popup (command base + index; each favourite with a
+    // library symbol shows its picture, one without gets no item), the
+    // abundance popup and Delete.
+    void AddSymbolMenuItems(std::vector<LayerMenuItem>& menu, const QString& title, const QStringList& favourites,
+                            int type, int base) const;
 
 private:
     const char* m_helpTopic;

@@ -208,11 +208,18 @@ bool RenameUserSymbol(CDynaDatabase& db, const UserSymbolNames& from, const User
                 db.execute(QStringLiteral("UPDATE %1 SET SHORT_FORM = ? WHERE SHORT_FORM = ? AND CATEGORY = ?")
                                .arg(QLatin1String(table)),
                            {to.shortName, from.shortName, newCat});
+            // Bed entries are stored under the code their reference row carries, which
+            // stays that of the category's first name after a category rename.
+            QString code = CategoryCode(oldCat);
+            const auto refs = db.selectTexts(QStringLiteral("SELECT REF_CATEGORY FROM KV_SYMBOL_REFERENCE WHERE "
+                                                            "SHORT_FORM = ? AND CATEGORY = ?"),
+                                             {from.shortName, newCat});
+            if (!refs.empty() && !refs.front().value(0).isEmpty())
+                code = refs.front().value(0);
             // The reference rows name the symbol for entries stored under the code.
             db.execute(QStringLiteral("UPDATE KV_SYMBOL_REFERENCE SET SHORT_FORM = ?, REF_SHORT_FORM = ? WHERE "
                                       "SHORT_FORM = ? AND CATEGORY = ?"),
                        {to.shortName, to.shortName, from.shortName, newCat});
-            const QString code = CategoryCode(oldCat);
             db.execute(QStringLiteral("UPDATE KV_LITH_CATEGORY_TYPE SET OBJ_TYPE = ? WHERE OBJ_TYPE = ? AND "
                                       "CATEGORY = ? AND (IS_GENERIC = 'Y' OR IS_GENERIC = 'y')"),
                        {to.shortName, from.shortName, code});

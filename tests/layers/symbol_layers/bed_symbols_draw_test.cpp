@@ -163,8 +163,9 @@ TEST(BedSymbolLayers, HorizontalLogsDrawOnlyTheKindsThatDo) {
         f.render(*pane);
         auto* v = static_cast<kv::symlayers::CBRSymbolViewParent*>(pane->m_layers[0].get());
         EXPECT_EQ(v->m_drawnBoxes.size(), draws ? 1u : 0u) << type;
-        if (draws && !v->m_drawnBoxes.empty())
+        if (draws && !v->m_drawnBoxes.empty()) {
             EXPECT_EQ(v->m_drawnBoxes[0].bottom - v->m_drawnBoxes[0].top, 20);
+        }
     }
 }
 

@@ -209,7 +209,9 @@ TEST(BedUserSymbols, AddWithoutCategoryCodeIsRefused) {
 // Context commands: an abundance and a favourite re-type the entry under the menu.
 TEST(BedRockAccessories, ContextCommandsGradeAndRetype) {
     SymbolFixture f(36);
-    f.dict.m_accessories = {QStringLiteral("rkc:glauc")};
+    // A favourite without a library symbol gets no item; the next keeps its number.
+    f.dict.m_accessories = {QStringLiteral("rkc:nosym"), QStringLiteral("rkc:glauc")};
+    f.tile(QStringLiteral("glauc rkc"), kv::RGB(0, 150, 0));
     f.bed(1002, 1030);
     f.bedSymbol(1002, 1030, QStringLiteral("cem_"), QStringLiteral("calc"), QStringLiteral("0.00|1.00"),
                 QStringLiteral("1005.00,1010.00"));
@@ -221,9 +223,12 @@ TEST(BedRockAccessories, ContextCommandsGradeAndRetype) {
     ASSERT_FALSE(view->m_lastMenu.empty());
     EXPECT_EQ(view->m_lastMenu[0].text, QStringLiteral("Rock Accessories"));
     ASSERT_EQ(view->m_lastMenu[0].children.size(), 1u);
-    EXPECT_EQ(view->m_lastMenu[0].children[0].id, 230);
+    const LayerMenuItem& item = view->m_lastMenu[0].children[0];
+    EXPECT_EQ(item.id, 231);
+    ASSERT_FALSE(item.picture.isNull());
+    EXPECT_GT(kvtest::CountNear(item.picture, item.picture.rect(), kv::RGB(0, 150, 0), 30), 10);
     EXPECT_TRUE(view->OnCommand(314));
-    EXPECT_TRUE(view->OnCommand(230));
+    EXPECT_TRUE(view->OnCommand(231));
     EXPECT_EQ(f.column(QStringLiteral("SELECT CATEGORY, OBJ_TYPE, DISPLAY_X FROM KV_LITH_CATEGORY_TYPE")),
               QStringList({"rkc_|glauc|0.00|4.00"}));
 }

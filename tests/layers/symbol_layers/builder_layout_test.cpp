@@ -4,6 +4,7 @@
 #include "forms/symbol_choice.h"
 #include "symbol_fixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 
@@ -115,7 +116,9 @@ TEST(BuilderLists, RockAccessoryListsSplitComponents) {
     f.choice(QStringLiteral("rc fossil"), QStringLiteral("crin"), QStringLiteral("crinoids"));
     f.choice(QStringLiteral("matrix"), QStringLiteral("mi"), QStringLiteral("micrite"));
     f.choice(QStringLiteral("cement"), QStringLiteral("ca"), QStringLiteral("calcite"));
-    for (const char* key : {"sltst", "qz rkc", "crin rkc", "mi mtx", "ca cem"})
+    // Components reach their symbols through the symbol references.
+    f.dict.m_symbolRefs.insert(QStringLiteral("crin rkc"), QStringLiteral("crin fossil"));
+    for (const char* key : {"sltst", "qz rkc", "crin fossil", "mi mtx", "ca cem"})
         f.tile(QLatin1String(key), kv::kBlack);
     auto pane = f.pane();
     f.render(*pane);
@@ -130,9 +133,45 @@ TEST(BuilderLists, RockAccessoryListsSplitComponents) {
     EXPECT_EQ(d->m_strChosenShort, QStringLiteral("mi"));
     EXPECT_EQ(d->m_strChosenCategory, QStringLiteral("mtx"));
     EXPECT_EQ(d->m_strChosenLong, QStringLiteral("micrite"));
-    // A Toolbox pick of a component selects it in the list that holds it.
+    // A Toolbox pick of a component selects it in the list its reference's type word names.
     EXPECT_TRUE(d->SelectFavourite(QStringLiteral("rkc:crin")));
     EXPECT_EQ(d->m_lists.m_boxes[3]->currentIndex(), 0);
     EXPECT_EQ(d->m_lists.m_boxes[5]->currentIndex(), -1);
     EXPECT_EQ(d->m_strChosenCategory, QStringLiteral("rkc"));
+    EXPECT_EQ(d->m_strChosenLong, QStringLiteral("crinoids"));
+    // Without a reference the name holds no type word: nothing is chosen.
+    EXPECT_FALSE(d->SelectFavourite(QStringLiteral("rkc:qz")));
+    EXPECT_EQ(d->m_lists.m_boxes[2]->currentIndex(), -1);
+    EXPECT_EQ(d->m_lists.m_boxes[3]->currentIndex(), -1);
+    EXPECT_TRUE(d->m_strChosenShort.isEmpty());
+    // Cement by its code; another code is a thin bed.
+    EXPECT_TRUE(d->SelectFavourite(QStringLiteral("cem:ca")));
+    EXPECT_EQ(d->m_lists.m_boxes[6]->currentIndex(), 0);
+    EXPECT_EQ(d->m_strChosenCategory, QStringLiteral("cem"));
+    EXPECT_TRUE(d->SelectFavourite(QStringLiteral("xyz:sltst")));
+    EXPECT_EQ(d->m_lists.m_boxes[0]->currentIndex(), 0);
+    EXPECT_EQ(d->m_lists.m_boxes[6]->currentIndex(), -1);
+    EXPECT_EQ(d->m_strChosenCategory, QStringLiteral("tbd"));
+}
+
+// The interval-entry box reads as each dialog words it; user dialogs offer Edit Favorites.
+TEST(BuilderLists, EntryDialogsWordTheirIntervalEntryBox) {
+    const std::vector<std::pair<int, const char*>> cases = {
+        {52, "Dbl Click Interval Entry Method"}, {68, "Dbl Click Interval Entry Method"},
+        {54, "Dbl Click Interval Entry"},        {37, "Dbl Click Interval Entry"}};
+    for (const auto& [type, text] : cases) {
+        SymbolFixture f(type);
+        f.exec(QStringLiteral("UPDATE KV_LOG_LAYER SET GENERIC_SYMBOL_ID = 'Marks'"));
+        auto pane = f.pane();
+        f.render(*pane);
+        CNBRSymbolDlgParent* d = static_cast<CNBRParentSymbolView*>(pane->m_layers[0].get())->OpenDialog();
+        ASSERT_NE(d, nullptr) << type;
+        QStringList boxes;
+        for (const QCheckBox* c : d->findChildren<QCheckBox*>())
+            boxes << c->text();
+        EXPECT_TRUE(boxes.contains(QLatin1String(text))) << type << boxes.join(u'/').toStdString();
+        ASSERT_NE(button(d, QStringLiteral("Edit Favorites")), nullptr);
+        EXPECT_TRUE(button(d, QStringLiteral("Edit Favorites"))->isVisibleTo(d)) << type;
+        f.log.doc->CloseModelessDialog();
+    }
 }

@@ -7,7 +7,9 @@
 #include "common/dialog_registry.h"
 #include "common/window_helpers.h"
 #include "layers/symbol_layers/favourites.h"
+#include "layers/symbol_layers/symbol_kinds.h"
 #include "logview/doc_access.h"
+#include "support/force_failure.h"
 #include "symbol_fixture.h"
 
 #include <QCoreApplication>
@@ -19,6 +21,8 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using namespace kv::symlayers;
 using kvtest::SymbolFixture;
@@ -90,6 +94,35 @@ TEST_F(Favourites, AccessoriesFillInListOrderUpToTheSize) {
     dlg.m_lists[1]->item(1)->setSelected(true);
     ASSERT_TRUE(dlg.OnOK());
     EXPECT_EQ(list, QStringList({"rkc:g01", "", "", "", "", ""}));
+    // This picker checks the size as it is typed.
+    const size_t shown = f.ui->boxes.size();
+    dlg.m_pListSize->setText(QStringLiteral("60"));
+    emit dlg.m_pListSize->textEdited(QStringLiteral("60"));
+    EXPECT_EQ(f.ui->boxes.size(), shown + 1);
+}
+
+// The pickers' items draw the symbol their entry names, keyed with the list's
+// library word (a component under "rkc", a user category under its own word).
+TEST_F(Favourites, PickerItemsShowTheirSymbols) {
+    choices(QStringLiteral("rc grain"), 1, QStringLiteral("g"));
+    f.tile(QStringLiteral("g00 rkc"), kv::RGB(0, 150, 0));
+    QStringList list;
+    CSymbolFavoritesDlg dlg(picker(kv::dialogs::kRockAccFavorites), &f.dict, &list, 5);
+    dlg.resize(300, 600);
+    dlg.show();
+    QImage shot = dlg.m_lists[1]->grab().toImage();
+    EXPECT_GT(kvtest::CountNear(shot, shot.rect(), kv::RGB(0, 150, 0), 30), 20);
+    shot = dlg.m_lists[2]->grab().toImage();
+    EXPECT_EQ(kvtest::CountNear(shot, shot.rect(), kv::RGB(0, 150, 0), 30), 0);
+
+    f.exec(QStringLiteral("INSERT INTO KV_SYMBOL (LONG_FORM, SHORT_FORM, CATEGORY, UDC) VALUES ('a', 'a', 'marks', 'y')"));
+    choices(QStringLiteral("marks"), 1, QStringLiteral("m"));
+    f.tile(QStringLiteral("m00 marks"), kv::RGB(0, 0, 200));
+    CGenericUserSymbolFavorites user(&f.log.tdb.db(), &f.dict);
+    user.resize(300, 400);
+    user.show();
+    shot = user.m_pList->grab().toImage();
+    EXPECT_GT(kvtest::CountNear(shot, shot.rect(), kv::RGB(0, 0, 200), 30), 20);
 }
 
 // The user category picker replaces its category's rows, one per long form.
@@ -107,13 +140,26 @@ TEST_F(Favourites, GenericPickerReplacesItsCategorysRows) {
     for (int i = 0; i < dlg.m_pList->count(); ++i)
         dlg.m_pList->item(i)->setSelected(dlg.m_pList->item(i)->text() != QStringLiteral("m01 [long m1]"));
     ASSERT_TRUE(dlg.OnOK());
-    EXPECT_EQ(f.column(QStringLiteral("SELECT CATEGORY, SHORT_FORM, LONG_FORM FROM KV_FAVORITES ORDER BY CATEGORY, "
-                                      "SHORT_FORM")),
-              QStringList({"marks|m00|long m0", "marks|m02|long m2", "other|keep|keep"}));
+    const QStringList saved = {"marks|m00|long m0", "marks|m02|long m2", "other|keep|keep"};
+    const QString rows = QStringLiteral("SELECT CATEGORY, SHORT_FORM, LONG_FORM FROM KV_FAVORITES ORDER BY CATEGORY, "
+                                        "SHORT_FORM");
+    EXPECT_EQ(f.column(rows), saved);
+
+    // A failing insert rolls the whole replacement back, says so and keeps the picker open.
+    kvtest::ForceFailure(f.log.tdb, QStringLiteral("KV_FAVORITES"), QStringLiteral("INSERT"));
+    CGenericUserSymbolFavorites again(&f.log.tdb.db(), &f.dict);
+    again.m_pList->item(1)->setSelected(true);
+    EXPECT_FALSE(again.OnOK());
+    EXPECT_EQ(f.column(rows), saved);
+    EXPECT_EQ(f.ui->boxes.size(), 1u);
 }
 
 TEST_F(Favourites, ToolboxPickSelectsInTheOpenBuilder) {
     f.dict.m_accessories = {QStringLiteral("tbd:sltst"), QStringLiteral("rkc:glauc"), QString()};
+    // The component's reference names the grain list that holds it.
+    f.choice(QStringLiteral("rc grain"), QStringLiteral("glauc"), QStringLiteral("glauconite"));
+    f.dict.m_symbolRefs.insert(QStringLiteral("glauc rkc"), QStringLiteral("glauc grain"));
+    f.tile(QStringLiteral("glauc grain"), kv::kBlack);
     f.bed(1002, 1030);
     auto pane = f.pane();
     f.render(*pane);
@@ -127,6 +173,7 @@ TEST_F(Favourites, ToolboxPickSelectsInTheOpenBuilder) {
     EXPECT_TRUE(box.OnSelchangeFavorite(1));
     EXPECT_EQ(b->m_strChosenShort, QStringLiteral("glauc"));
     EXPECT_EQ(b->m_strChosenLibCategory, QStringLiteral("rkc"));
+    EXPECT_EQ(b->m_lists.m_boxes[2]->currentIndex(), 0); // the Grains list
     // Another kind's Toolbox does nothing to this builder.
     CBuilderToolboxDlg other(f.log.doc.get(), QStringLiteral("fractures"), true);
     other.m_pList->addItem(QStringLiteral("op fractures [frac:op]"));
@@ -298,9 +345,13 @@ TEST_F(Favourites, ToolboxPositionIsSharedAndKeptInside) {
 TEST(UserLayerMenu, OffersAtMostNinetyFavourites) {
     SymbolFixture f(68);
     f.exec(QStringLiteral("UPDATE KV_LOG_LAYER SET GENERIC_SYMBOL_ID = 'Marks'"));
-    for (int i = 0; i < 95; ++i)
+    // Every favourite reaches one library symbol through its reference.
+    f.tile(QStringLiteral("mark marks"), kv::kBlack);
+    for (int i = 0; i < 95; ++i) {
         f.exec(QStringLiteral("INSERT INTO KV_FAVORITES (CATEGORY, SHORT_FORM, LONG_FORM) VALUES ('marks', ?, ?)"),
                {QStringLiteral("s%1").arg(i), QStringLiteral("l%1").arg(i)});
+        f.dict.m_symbolRefs.insert(QStringLiteral("s%1 marks").arg(i), QStringLiteral("mark marks"));
+    }
     auto pane = f.pane();
     f.render(*pane);
     auto* view = static_cast<CNBRParentSymbolView*>(pane->m_layers[0].get());
@@ -311,4 +362,24 @@ TEST(UserLayerMenu, OffersAtMostNinetyFavourites) {
     EXPECT_EQ(menu[0].text, QStringLiteral("Marks"));
     ASSERT_EQ(menu[0].children.size(), 90u);
     EXPECT_EQ(menu[0].children.back().id, 309);
+}
+
+// The library symbol a menu favourite shows, by its kind's key: the stored
+// code turned into the library word, translated through the references.
+TEST(FavouriteMenus, EachKindKeysItsLibraryWord) {
+    CDBDictionary dict;
+    const std::vector<std::tuple<int, QString, QString>> cases = {
+        {29, "lam:rl", "rl xlam"},          {34, "oth:lc", "lc c_other"},
+        {31, "sk", "sk trace fossils"},     {41, "biotrbc", "biotrbc c_other"},
+        {59, "IA", "ia geo perm"},          {55, "frac:op", "op fractures"},
+        {53, "diagenesis:py", "py diagenesis"}, {36, "tbd:sltst", "sltst"},
+        {37, "mtx:mi", "mi mtx"},           {68, "marks:m1", "m1 marks"},
+        {37, "rkc:gl", "gl grain"}, // through its reference
+    };
+    dict.m_symbolRefs.insert(QStringLiteral("gl rkc"), QStringLiteral("gl grain"));
+    for (const auto& [type, entry, key] : cases) {
+        EXPECT_EQ(FavouriteMenuSymbol(&dict, type, entry), nullptr) << entry.toStdString();
+        dict.m_symbols[key] = std::make_unique<kv::CSymbol>();
+        EXPECT_EQ(FavouriteMenuSymbol(&dict, type, entry), dict.m_symbols[key].get()) << entry.toStdString();
+    }
 }

@@ -50,6 +50,24 @@ TEST(FreeSymbolLayers, DrawsOwnRowsWithAbundance) {
     EXPECT_EQ(CountNear(img, QRect(40, 0, 20, 96), kGreen), 0);
 }
 
+// On a 600 dpi device the column is 120 pixels wide and POS_X counts in its inches.
+TEST(FreeSymbolLayers, ColumnIs120PixelsAt600Dpi) {
+    SymbolFixture f(54);
+    f.freeSymbol(1005, 1010, 0.1, QStringLiteral("op"), QStringLiteral("fractures"), 2);
+    f.lines(QStringLiteral("op fractures"));
+    auto pane = f.pane();
+    f.render(*pane); // lays the layer out
+    auto* v = viewOf(*pane);
+    QImage img = kv::makeImage(600, 600, 600);
+    kv::DC dc(&img);
+    dc.setPrinting(true);
+    v->m_drawnBoxes.clear();
+    v->DrawLayer(dc, pane.get(), 0);
+    ASSERT_EQ(v->m_drawnBoxes.size(), 1u);
+    EXPECT_EQ(v->m_drawnBoxes[0].right - v->m_drawnBoxes[0].left, 120);
+    EXPECT_EQ(v->m_drawnBoxes[0].left, 60); // 0.1 inch at 600 dpi
+}
+
 TEST(FreeSymbolLayers, BoxFillsAndBedRestrictedRowsStayOut) {
     SymbolFixture f(54);
     f.freeSymbol(1005, 1010, 0.0, QStringLiteral("op"), QStringLiteral("fractures"), 2);
@@ -172,7 +190,11 @@ TEST(FreeRockAccessories, FavouriteChangeStoresTheChosenCategory) {
     SymbolFixture f(37);
     f.freeSymbol(1005, 1010, 0.0, QStringLiteral("calc"), QStringLiteral("cem"), 1);
     f.tile(QStringLiteral("calc cem"), kv::kBlack);
-    f.tile(QStringLiteral("glauc rkc"), kv::kBlack);
+    f.choice(QStringLiteral("rc grain"), QStringLiteral("glauc"), QStringLiteral("glauconite"));
+    f.choice(QStringLiteral("rc grain"), QStringLiteral("qz"), QStringLiteral("quartz"));
+    f.dict.m_symbolRefs.insert(QStringLiteral("glauc rkc"), QStringLiteral("glauc grain"));
+    f.tile(QStringLiteral("glauc grain"), kv::kBlack);
+    f.tile(QStringLiteral("qz rkc"), kv::kBlack);
     auto pane = f.pane();
     f.render(*pane);
     auto* view = viewOf(*pane);
@@ -180,9 +202,14 @@ TEST(FreeRockAccessories, FavouriteChangeStoresTheChosenCategory) {
     ASSERT_NE(dlg, nullptr);
     const int row = dlg->PickSymbolAt(QPoint(5, f.y(1006)), true);
     ASSERT_GE(row, 0);
+    // A component whose reference names no type word selects nothing and writes nothing.
+    EXPECT_FALSE(dlg->SelectFavourite(QStringLiteral("rkc:qz")));
+    EXPECT_FALSE(dlg->ReplaceWithChosenSymbol(row));
+    EXPECT_EQ(f.column(QStringLiteral("SELECT SHORT_FORM, CATEGORY FROM KV_NBR_SYMBOL")), QStringList({"calc|cem"}));
     ASSERT_TRUE(dlg->SelectFavourite(QStringLiteral("rkc:glauc")));
     ASSERT_TRUE(dlg->ReplaceWithChosenSymbol(row));
-    EXPECT_EQ(f.column(QStringLiteral("SELECT SHORT_FORM, CATEGORY FROM KV_NBR_SYMBOL")), QStringList({"glauc|rkc"}));
+    EXPECT_EQ(f.column(QStringLiteral("SELECT SHORT_FORM, LONG_FORM, CATEGORY FROM KV_NBR_SYMBOL")),
+              QStringList({"glauc|glauconite|rkc"}));
     f.render(*pane);
     EXPECT_EQ(view->m_drawnBoxes.size(), 1u);
 }

@@ -42,6 +42,7 @@ TEST(GenericSymbolLayer, ChoosesACategoryAndAddsThroughThePicker) {
         ASSERT_NE(dlg, nullptr);
         ASSERT_EQ(dlg->m_pTree->topLevelItemCount(), 1);
         EXPECT_EQ(dlg->m_pTree->topLevelItem(0)->text(0), QStringLiteral("quartz [ qtz ]"));
+        EXPECT_FALSE(dlg->m_pTree->topLevelItem(0)->icon(0).isNull());
         ASSERT_TRUE(dlg->ChooseItem(0));
         EXPECT_TRUE(dlg->AddSymbol(1005, 1006, 0.21));
         EXPECT_EQ(f.column(QStringLiteral("SELECT SHORT_FORM, LONG_FORM, CATEGORY, IS_GENERIC FROM KV_NBR_SYMBOL")),

@@ -129,11 +129,17 @@ TEST(UserCategoryRename, TouchesOnlyItsCategory) {
     EXPECT_EQ(f.column(QStringLiteral("SELECT MAJOR_ROCK_TYPE FROM KV_LITH_MAJOR_ROCK_TYPE ORDER BY TOP_DEPTH")),
               QStringList({"gn", "ss"}));
 
+    // A later short-name rename follows the code the entry was stored under,
+    // not the code of the category's new name.
+    ASSERT_TRUE(RenameUserSymbol(db, {"core marks", "glauconite", "gl"}, {"core marks", "glauconite", "gx"}, &error))
+        << error.toStdString();
+    EXPECT_EQ(f.column(QStringLiteral("SELECT OBJ_TYPE FROM KV_LITH_CATEGORY_TYPE")), QStringList({"gx"}));
+
     // The bed entry still draws through its reference row.
     f.exec(QStringLiteral("UPDATE KV_LOG_LAYER SET GENERIC_SYMBOL_ID = 'core marks'"));
     f.dict.m_pDatabase = &db;
     f.dict.LoadSymbolRefDictionary(true);
-    f.tile(QStringLiteral("gl core marks"), kv::kBlack);
+    f.tile(QStringLiteral("gx core marks"), kv::kBlack);
     auto pane = f.pane();
     f.render(*pane);
     auto* v = static_cast<kv::symlayers::CBRSymbolViewParent*>(pane->m_layers[0].get());
