@@ -355,6 +355,31 @@ void CSplitFrame::RecalcScroll() {
     m_pSplitter->RecalcLayout();
 }
 
+int CSplitFrame::SetTrackPaneSize(int index, int pixels) {
+    if (!m_pSplitter)
+        return -1;
+    const bool vertical = m_pSplitter->IsVertical();
+    const int count = vertical ? m_pSplitter->GetColumnCount() : m_pSplitter->GetRowCount();
+    // The filler keeps its length.
+    if (index < 0 || index >= count - 1)
+        return -1;
+    int current = 0, minimum = 0;
+    if (vertical) {
+        m_pSplitter->GetColumnInfo(index, current, minimum);
+        m_pSplitter->SetColumnInfo(index, pixels, minimum);
+    } else {
+        m_pSplitter->GetRowInfo(index, current, minimum);
+        m_pSplitter->SetRowInfo(index, pixels, minimum);
+    }
+    current = std::max(0, current);
+    m_nTotalTrackPixels = kv::clampPixels(double(m_nTotalTrackPixels) + pixels - current);
+    if (m_pDoc)
+        RecalcScroll();
+    else
+        m_pSplitter->RecalcLayout();
+    return current;
+}
+
 ITrackPane* CSplitFrame::ActiveTrackPane() const {
     if (m_pSplitter && m_nActiveTrack >= 0 && m_nActiveTrack < m_pSplitter->paneCount())
         return dynamic_cast<ITrackPane*>(m_pSplitter->pane(m_nActiveTrack));

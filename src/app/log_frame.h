@@ -142,6 +142,10 @@ public:
 
     // Lays out the scroll ranges and panes for the current size.
     void RecalcScroll();
+    // Gives a track's pane a new size along the track axis (a builder widens
+    // its track while open): the panes after it move, the total track size and
+    // the scroll range follow. Returns the size the pane had, -1 for no track pane.
+    int SetTrackPaneSize(int index, int pixels);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,8 +1,11 @@
 #include "layers/texture/builders.h"
 
 #include "annotations/db_dictionary.h"
+#include "app/depth_window.h"
+#include "app/log_frame.h"
 #include "app/track_splitter.h"
 #include "app/kelvane_doc.h"
+#include "app/well_cache.h"
 #include "common/field_exchange.h"
 #include "common/named_position.h"
 #include "common/number_text.h"
@@ -11,7 +14,9 @@
 #include "data/lith_interval_buffer.h"
 #include "forms/choice_combo.h"
 #include "layers/texture/category_views.h"
+#include "logview/bed_frame.h"
 #include "logview/doc_access.h"
+#include "logview/pane_view.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
 #include "schema/log_sets.h"
@@ -217,18 +222,8 @@ CTextureBuilderDlg::~CTextureBuilderDlg() {
         SaveNamedPosition(this, m_settings.positionX, m_settings.positionY);
     else if (m_settings.templateId)
         SaveDialogPosition(this, m_settings.templateId);
-    if (m_pSplitter && m_nSavedPaneSize >= 0) {
-        int current = 0, minimum = 0;
-        if (m_pSplitter->IsVertical())
-            m_pSplitter->GetColumnInfo(m_nPaneIndex, current, minimum);
-        else
-            m_pSplitter->GetRowInfo(m_nPaneIndex, current, minimum);
-        if (m_pSplitter->IsVertical())
-            m_pSplitter->SetColumnInfo(m_nPaneIndex, m_nSavedPaneSize, minimum);
-        else
-            m_pSplitter->SetRowInfo(m_nPaneIndex, m_nSavedPaneSize, minimum);
-        m_pSplitter->RecalcLayout();
-    }
+    if (m_pSplitter && m_nSavedPaneSize >= 0)
+        SetPaneSize(m_nSavedPaneSize);
     // A builder that another one replaced leaves that one registered.
     UnregisterBuilder(m_pDoc, this, m_nKind);
 }
@@ -249,22 +244,40 @@ void CTextureBuilderDlg::WidenPane(QWidget* pane) {
             index = i;
     if (index < 0)
         return;
+    // The frame holding the splitter keeps the total track size and the scroll range.
+    for (QWidget* w = split->parentWidget(); w && !m_pFrame; w = w->parentWidget())
+        if (auto* frame = dynamic_cast<CSplitFrame*>(w); frame && frame->GetSplitter() == split)
+            m_pFrame = frame;
     int current = 0, minimum = 0;
     if (vertical)
         split->GetColumnInfo(index, current, minimum);
     else
         split->GetRowInfo(index, current, minimum);
-    const int twoInches = 2 * (vertical ? pane->logicalDpiX() : pane->logicalDpiY());
+    // Inches on the monitor, as the track widths are measured.
+    const int twoInches = CalibratedPixels(CalibrateDevice(nullptr), vertical ? 'X' : 'Y', 2.0);
     m_pSplitter = split;
     m_nPaneIndex = index;
     m_nSavedPaneSize = current;
-    if (current >= twoInches)
+    if (current < twoInches)
+        SetPaneSize(twoInches);
+}
+
+void CTextureBuilderDlg::SetPaneSize(int pixels) {
+    if (!m_pSplitter)
         return;
-    if (vertical)
-        split->SetColumnInfo(index, twoInches, minimum);
-    else
-        split->SetRowInfo(index, twoInches, minimum);
-    split->RecalcLayout();
+    if (m_pFrame && m_pFrame->GetSplitter() == m_pSplitter) {
+        m_pFrame->SetTrackPaneSize(m_nPaneIndex, pixels);
+        return;
+    }
+    int current = 0, minimum = 0;
+    if (m_pSplitter->IsVertical()) {
+        m_pSplitter->GetColumnInfo(m_nPaneIndex, current, minimum);
+        m_pSplitter->SetColumnInfo(m_nPaneIndex, pixels, minimum);
+    } else {
+        m_pSplitter->GetRowInfo(m_nPaneIndex, current, minimum);
+        m_pSplitter->SetRowInfo(m_nPaneIndex, pixels, minimum);
+    }
+    m_pSplitter->RecalcLayout();
 }
 
 void CTextureBuilderDlg::Register() { RegisterBuilder(m_pDoc, this, m_nKind); }
@@ -325,11 +338,26 @@ void CTextureBuilderDlg::RefreshViews() {
     kv::Rect band(0, std::max(0, m_pDoc->DepthToPixel(m_pBuffer->m_dChangedTop)), 0,
                   std::max(0, m_pDoc->DepthToPixel(m_pBuffer->m_dChangedBase)));
     m_pDoc->updateAllViews(nullptr, m_labels.hint, &band);
+    if (m_settings.redrawAll)
+        m_pDoc->RedrawAllViews();
+}
+
+void CTextureBuilderDlg::ReloadLithology() {
+    if (!m_pDoc)
+        return;
+    const bool had = m_editor.HasBed();
+    const double top = m_editor.Bed().m_dTopDepth;
+    m_pDoc->RefreshData(ReloadMask::kLithology);
+    // The beds were read again: the working copy follows the reloaded one.
+    if (had)
+        SelectInterval(top);
 }
 
 bool CTextureBuilderDlg::AddSubInterval(double a, double b, const CSubIntervalEditor::RowFiller& fill) {
     const bool ok = m_editor.AddSubInterval(a, b, fill, m_labels.addSub, m_labels.entireFromSub);
     showBed();
+    if (ok && m_settings.reloadAfterAdd)
+        ReloadLithology();
     if (ok)
         RefreshViews();
     return ok;
@@ -646,6 +674,8 @@ CPorosityBuilderDlg::CPorosityBuilderDlg(CKelvaneDoc* doc, CLithIntervalBuffer* 
                              s.edgeKey = QStringLiteral("Por Grade EDGE TYPE");
                              s.sizes = kSizes10;
                              s.widenPane = true;
+                             s.reloadAfterAdd = true;
+                             s.redrawAll = true;
                              return s;
                          }()) {
     m_pIntervalEntry->setText(QStringLiteral("Dbl Click Interval"));
@@ -1005,6 +1035,22 @@ void DraggedRange(CTextureBuilderDlg& builder, CKelvaneDoc* doc, double* topOut,
     }
     *topOut = top;
     *baseOut = base;
+}
+
+bool ShowDragBand(CLayerView& view, CKelvaneDoc* doc, CTextureBuilderDlg& builder, int v0, int v1) {
+    if (!builder.m_editor.HasBed())
+        builder.SelectInterval(docx::PressDepth(doc));
+    if (!builder.m_editor.HasBed())
+        return false;
+    const CLithIntervalData& bed = builder.m_editor.Bed();
+    const double end = std::clamp(docx::CursorDepth(doc), bed.m_dTopDepth, bed.m_dBaseDepth);
+    const int a = view.DepthToPixel(view.ToDisplayDepth(docx::PressDepth(doc), 1));
+    const int c = view.DepthToPixel(view.ToDisplayDepth(end, 1));
+    const kv::logview::BedFrame f(view.IsVertical(), true);
+    view.m_rcMarker = f.make(a, c, v0, v1);
+    if (view.m_pPane)
+        view.m_pPane->SetMarkerOverlay(view.m_rcMarker, view.m_crMarker, false);
+    return true;
 }
 
 bool AddDraggedSubInterval(CTextureBuilderDlg& builder, CKelvaneDoc* doc,

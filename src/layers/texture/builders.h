@@ -12,6 +12,8 @@
 #include <QPointer>
 
 class CExtSplitterWnd;
+class CSplitFrame;
+class CLayerView;
 
 
 class QCheckBox;
@@ -39,6 +41,8 @@ public:
         QString edgeKey;             // "Soft Edges" box; empty: none
         QStringList sizes;           // items of the hidden size list
         bool widenPane = false;      // the layer's track is at least 2 inches wide while open
+        bool reloadAfterAdd = false; // the document's lithology buffers reload after an added sub-interval
+        bool redrawAll = false;      // after the hint's band, every view is redrawn as well
     };
     CTextureBuilderDlg(CKelvaneDoc* doc, CLithIntervalBuffer* buffer, int kind,
                        kv::texture::SubIntervalFamily family, Labels labels, Settings settings,
@@ -61,6 +65,9 @@ public:
                      const QString& label);
     // The views with the builder's hint, over the changed depth band.
     void RefreshViews();
+    // Reloads the document's lithology buffers and takes the selected bed
+    // again from the reloaded buffer.
+    void ReloadLithology();
     // Widens the layer's track pane (its column, or row in horizontal logs) to
     // at least 2 inches while the builder is open; closing gives the old size back.
     void WidenPane(QWidget* pane);
@@ -104,8 +111,11 @@ public:
 
 protected:
     QPointer<CExtSplitterWnd> m_pSplitter;
+    QPointer<CSplitFrame> m_pFrame; // the splitter's frame, when it has one
     int m_nPaneIndex = -1;
     int m_nSavedPaneSize = -1;
+    // The widened pane's size; through the frame so its total and scroll range follow.
+    void SetPaneSize(int pixels);
     // Shows "Mandatory field cannot be empty." and gives the control the focus.
     static bool Mandatory(QWidget* control, const QString& value);
     void showBed();
@@ -278,4 +288,8 @@ bool AddDraggedSubInterval(CTextureBuilderDlg& builder, CKelvaneDoc* doc,
 bool AddDraggedSubInterval(CTextureBuilderDlg& builder, CKelvaneDoc* doc);
 // The snapped drag range (top <= base).
 void DraggedRange(CTextureBuilderDlg& builder, CKelvaneDoc* doc, double* top, double* base);
+// The band shown while the mouse is dragged with the builder open: along the
+// depth axis from the press to the pointer, kept inside the builder's bed;
+// across from `v0` to `v1` (pixels). False when the builder has no bed.
+bool ShowDragBand(CLayerView& view, CKelvaneDoc* doc, CTextureBuilderDlg& builder, int v0, int v1);
 } // namespace kv::texture

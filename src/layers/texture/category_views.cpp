@@ -163,17 +163,21 @@ void CCategoryLayerView::DrawPrintHeading(DC& dc, int, int* line) {
         DrawHeadingCell(dc, 0, line, nullptr);
 }
 
-void CCategoryLayerView::DrawRepeatedTexts(DC& dc, const QStringList& texts, const Rect& span) {
-    const Rect clip = dc.getClipBox();
-    if (texts.isEmpty() || span.normalized().intersected(clip).isEmpty())
-        return;
-    const int scale = docx::LogScale(m_pDoc);
+int CCategoryLayerView::SymbolStep() const {
     double f = 2.0;
     if (m_pDictionary)
         f = docx::Units(m_pDoc).compare(QLatin1String("M"), Qt::CaseInsensitive) == 0
                 ? m_pDictionary->m_dSymbolFrequency
                 : m_pDictionary->m_dImpSymbolFrequency;
-    const int step = 1 + int(std::trunc(scale * f / 240.0 * docx::PixelsPerUnit(m_pDoc)));
+    return 1 + int(std::trunc(docx::LogScale(m_pDoc) * f / 240.0 * docx::PixelsPerUnit(m_pDoc)));
+}
+
+void CCategoryLayerView::DrawRepeatedTexts(DC& dc, const QStringList& texts, const Rect& span) {
+    const Rect clip = dc.getClipBox();
+    if (texts.isEmpty() || span.normalized().intersected(clip).isEmpty())
+        return;
+    const int scale = docx::LogScale(m_pDoc);
+    const int step = SymbolStep();
     std::vector<std::unique_ptr<CSymbol>> owned;
     std::vector<CSymbol*> symbols;
     for (const QString& t : texts) {
@@ -192,6 +196,36 @@ void CCategoryLayerView::DrawRepeatedTexts(DC& dc, const QStringList& texts, con
         symbols[0]->DrawRepeated(dc, span.normalized(), visible, scale, step, IsVertical(), 0,
                                  docx::ColorMode(m_pDoc), true, true);
     ClipToLayer(dc);
+}
+
+void CCategoryLayerView::DrawTextCentered(DC& dc, const QString& text, const Rect& span) {
+    const Rect clip = dc.getClipBox();
+    if (span.normalized().intersected(clip).isEmpty())
+        return;
+    const int scale = docx::LogScale(m_pDoc);
+    CSymbol s;
+    s.SetTextProperties(scale, text, 240, 0, 0, true, 600, 600, char(99), false, false, QString(), QString(),
+                        QString());
+    s.m_bPrintPass = m_bPrintPass;
+    // A span cut at the top of the data area is drawn without its arrow there.
+    const BedFrame f(IsVertical(), true);
+    Rect cell = span.normalized();
+    const bool cut = f.d0(cell) < HeaderHeight();
+    if (cut)
+        f.setD0(cell, HeaderHeight());
+    s.DrawCentered(dc, cell, cell.intersected(GetLayerRect()), !cut, HeaderHeight(), scale, IsVertical(), 0,
+                   docx::ColorMode(m_pDoc));
+    ClipToLayer(dc);
+}
+
+void CCategoryLayerView::FillSubSpanRed(DC& dc, const Rect& span) {
+    // Not above the top of the data area.
+    const BedFrame f(IsVertical(), true);
+    Rect cell = span.normalized();
+    f.setD0(cell, std::max(f.d0(cell), HeaderHeight()));
+    f.setD1(cell, std::max(f.d1(cell), HeaderHeight()));
+    if (!cell.isEmpty())
+        dc.fillRect(cell, solidBrush(kv::RGB(255, 0, 0)));
 }
 
 // ---- porosity grade -----------------------------------------------------------------
@@ -286,6 +320,9 @@ bool CPorosityGradeView::DrawGradeBar(DC& dc, const LithSubRow& row, const Rect&
         if (deviceCorner)
             bar.combine(bar, Region::rect(clip), rgn::And);
         DrawSoftBarEnds(dc, span, &bar, a, b, false);
+        // The bar's top takes the shape of its contact with the bar drawn above it.
+        m_bScaleAscending = !(lo > hi);
+        DrawContacts(dc, &bar, span, true, true);
     } else {
         bar = Region::rect(span);
     }
@@ -294,6 +331,12 @@ bool CPorosityGradeView::DrawGradeBar(DC& dc, const LithSubRow& row, const Rect&
         DrawSoftBarEnds(dc, span, &bar, a, b, true);
     m_rcLastBar = span;
     m_nLastValueEnd = b;
+    // The next bar's top contact is shaped against this one.
+    const BedFrame side(IsVertical(), !(lo > hi));
+    m_rcPrevBed = span;
+    m_nPrevHighEdge = side.high(span);
+    m_nPrevLowEdge = side.low(span);
+    m_rgnPrevBed = bar;
     if (out)
         *out = bar;
     return true;
@@ -394,35 +437,15 @@ LithComponent* CFrameworkView::DrawnComponent(CLithIntervalData& bed) const {
 void CFrameworkView::DrawSpan(DC& dc, LithSubRow& row, const Rect& span, bool entire) {
     const QString text = FrameworkText(row.col("TOTAL_FROM"), row.col("TOTAL_TO"));
     if (!entire && IsEditToolActive())
-        dc.fillRect(span.normalized(), solidBrush(kv::RGB(255, 0, 0)));
+        FillSubSpanRed(dc, span);
     if (text.isEmpty())
         return;
     if (!entire && m_pDictionary && m_pDictionary->m_options.m_bSubArrows)
-        DrawFrameworkTextCentered(dc, text, span);
+        DrawTextCentered(dc, text, span);
     else
         DrawRepeatedTexts(dc, {text}, span);
     const BedFrame f(IsVertical(), true);
     m_spans.push_back({f.d0(span.normalized()), f.d1(span.normalized()), text, entire});
-}
-
-void CFrameworkView::DrawFrameworkTextCentered(DC& dc, const QString& text, const Rect& span) {
-    const Rect clip = dc.getClipBox();
-    if (span.normalized().intersected(clip).isEmpty())
-        return;
-    const int scale = docx::LogScale(m_pDoc);
-    CSymbol s;
-    s.SetTextProperties(scale, text, 240, 0, 0, true, 600, 600, char(99), false, false, QString(), QString(),
-                        QString());
-    s.m_bPrintPass = m_bPrintPass;
-    // A span cut at the top of the data area is drawn without its arrow there.
-    const BedFrame f(IsVertical(), true);
-    Rect cell = span.normalized();
-    const bool cut = f.d0(cell) < HeaderHeight();
-    if (cut)
-        f.setD0(cell, HeaderHeight());
-    s.DrawCentered(dc, cell, cell.intersected(GetLayerRect()), !cut, HeaderHeight(), scale, IsVertical(), 0,
-                   docx::ColorMode(m_pDoc));
-    ClipToLayer(dc);
 }
 
 bool CFrameworkView::ShowLayerHelp() {
@@ -453,7 +476,19 @@ QString CCodeLayerView::CodeText(const QString& code) const {
 
 void CCodeLayerView::DrawSpan(DC& dc, LithSubRow& row, const Rect& span, bool entire) {
     if (!entire && IsEditToolActive())
-        dc.fillRect(span.normalized(), solidBrush(kv::RGB(255, 0, 0)));
+        FillSubSpanRed(dc, span);
+    const BedFrame f(IsVertical(), true);
+    if (!entire && m_pDictionary && m_pDictionary->m_options.m_bSubArrows) {
+        // One code centred in the span with extent arrows; rounding shows "?" for a code without text.
+        QString text = CodeText(row.col("OBJ_TYPE"));
+        if (text.isEmpty() && m_strCategory == QLatin1String("rnd"))
+            text = QStringLiteral("?");
+        if (text.isEmpty())
+            return;
+        DrawTextCentered(dc, text, span);
+        m_spans.push_back({f.d0(span.normalized()), f.d1(span.normalized()), text, entire});
+        return;
+    }
     QString a = CodeText(row.col("OBJ_TYPE")), b = CodeText(row.col("OBJ_TYPE_TO"));
     if (a.isEmpty()) {
         a = b;
@@ -462,7 +497,6 @@ void CCodeLayerView::DrawSpan(DC& dc, LithSubRow& row, const Rect& span, bool en
     if (a.isEmpty())
         return;
     DrawRepeatedTexts(dc, b.isEmpty() ? QStringList{a} : QStringList{a, b}, span);
-    const BedFrame f(IsVertical(), true);
     m_spans.push_back({f.d0(span.normalized()), f.d1(span.normalized()),
                        b.isEmpty() ? a : a + QLatin1Char('/') + b, entire});
 }
@@ -470,13 +504,13 @@ void CCodeLayerView::DrawSpan(DC& dc, LithSubRow& row, const Rect& span, bool en
 CRoundingView::CRoundingView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row)
     : CCodeLayerView(pane, doc, row, kToolRounding, kHintRounding, QStringLiteral("rnd")) {}
 bool CRoundingView::ShowLayerHelp() {
-    return m_pPane && m_pPane->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#e"));
+    return m_pPane && m_pPane->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#f"));
 }
 
 CSortingView::CSortingView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row)
     : CCodeLayerView(pane, doc, row, kToolSorting, kHintSorting, QStringLiteral("srt")) {}
 bool CSortingView::ShowLayerHelp() {
-    return m_pPane && m_pPane->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#f"));
+    return m_pPane && m_pPane->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#g"));
 }
 
 // ---- porosity type --------------------------------------------------------------------
@@ -488,30 +522,65 @@ std::vector<LithSubRow>* CPorosityTypeView::RowsOf(LithComponent& c) const {
     return &c.m_CategoryTypes[0]; // "por" leads the category-type lists
 }
 
+std::vector<std::pair<LithSubRow*, CSymbol*>> CPorosityTypeView::TypesWithSymbols(std::vector<LithSubRow>& rows) const {
+    std::vector<std::pair<LithSubRow*, CSymbol*>> out;
+    for (LithSubRow& r : rows)
+        if (r.category() == m_strCategory)
+            if (CSymbol* s = TypeSymbol(r.col("OBJ_TYPE")))
+                out.emplace_back(&r, s);
+    return out;
+}
+
 void CPorosityTypeView::DrawComponent(DC& dc, LithComponent& c) {
     std::vector<LithSubRow>* rows = RowsOf(c);
     if (!rows || rows->empty())
         return;
     const bool vertical = IsVertical();
     const double top = c.m_strTopDepth.GetValue(0), base = c.m_strBaseDepth.GetValue(0);
-    if (vertical && !IsDepthDisplayable(top) && !IsDepthDisplayable(base))
+    // Depths go through the log's depth mode in both orientations.
+    if (!IsDepthDisplayable(top) && !IsDepthDisplayable(base))
         return;
-    auto pixel = [&](double d) { return DepthToPixel(vertical ? ToDisplayDepth(d, 1) : d); };
+    auto pixel = [&](double d) { return DepthToPixel(ToDisplayDepth(d, 1)); };
     Rect bed = vertical ? Rect(m_rcLayer.left, pixel(top), m_rcLayer.right, pixel(base))
                         : Rect(pixel(top), m_rcLayer.top, pixel(base), m_rcLayer.bottom);
     const Rect clip = dc.getClipBox();
-    if (bed.normalized().intersected(clip).isEmpty())
+    const Rect visible = bed.normalized().intersected(clip);
+    if (visible.isEmpty())
         return;
     const int scale = docx::LogScale(m_pDoc);
-    for (LithSubRow& r : *rows) {
-        if (r.category() != m_strCategory)
-            continue;
-        CSymbol* s = TypeSymbol(r.col("OBJ_TYPE"));
-        if (!s)
-            continue;
+    if (int(m_pLayer->m_DISPLAY_FORMAT.GetValue(0)) == 2) {
+        // Distribution: the types' symbols in order of their share, largest first.
+        if (!vertical)
+            return;
+        struct Share {
+            CSymbol* symbol;
+            int value;
+            QString type;
+        };
+        std::vector<Share> shares;
+        for (const auto& [r, s] : TypesWithSymbols(*rows)) {
+            const int value = int(std::trunc(r->num("PCT_DISTRIBUTION")));
+            // Before the first one whose share is not larger: of equal shares the later comes first.
+            auto at = std::find_if(shares.begin(), shares.end(), [&](const Share& x) { return x.value <= value; });
+            shares.insert(at, {s, value, r->col("OBJ_TYPE")});
+        }
+        if (shares.empty())
+            return;
+        std::vector<CSymbol*> symbols;
+        for (const Share& x : shares) {
+            x.symbol->m_bPrintPass = m_bPrintPass;
+            symbols.push_back(x.symbol);
+            m_sequence << x.type;
+        }
+        CSymbol::DrawSequence(dc, bed.normalized(), visible.intersected(GetLayerRect()), scale, symbols,
+                              SymbolStep(), vertical, 0, docx::ColorMode(m_pDoc));
+        ClipToLayer(dc);
+        return;
+    }
+    for (const auto& [r, s] : TypesWithSymbols(*rows)) {
         s->m_bPrintPass = m_bPrintPass;
-        for (const LithDisplayPoint& p : r.m_Points) {
-            if (vertical && !IsDepthDisplayable(p.y))
+        for (const LithDisplayPoint& p : r->m_Points) {
+            if (!IsDepthDisplayable(p.y))
                 break;
             const int at = pixel(p.y);
             if (vertical)
@@ -566,6 +635,39 @@ void CCategoryLayerView::OnLayerDragSelect(int flags, int x, int y) {
         return;
     if (CTextureBuilderDlg* b = OpenTextureBuilder(m_pDoc, m_nToolKind))
         AddDragged(*b, x, y);
+}
+
+void CCategoryLayerView::OnLayerMouseMove(int flags, int, int) {
+    if (!(flags & 0x1))
+        return;
+    CTextureBuilderDlg* b = OpenTextureBuilder(m_pDoc, m_nToolKind);
+    if (!b)
+        return;
+    int v0 = 0, v1 = 0;
+    DragBandAcross(&v0, &v1);
+    ShowDragBand(*this, m_pDoc, *b, v0, v1);
+}
+
+bool CCategoryLayerView::OnLayerLButtonUp(int flags, int x, int y) {
+    if (OpenTextureBuilder(m_pDoc, m_nToolKind))
+        BlitLayerBitmap();
+    return CLayerView::OnLayerLButtonUp(flags, x, y);
+}
+
+void CCategoryLayerView::DragBandAcross(int* v0, int* v1) const {
+    const BedFrame f(IsVertical(), true);
+    *v0 = f.v0(m_rcLayer);
+    *v1 = f.v1(m_rcLayer);
+}
+
+void CPorosityGradeView::DragBandAcross(int* v0, int* v1) const {
+    const CLogLayerSet& l = *m_pLayer;
+    const double lo = l.m_X_GRID_LEFT_SCALE.GetValue(0), hi = l.m_X_GRID_RIGHT_SCALE.GetValue(0);
+    const BedFrame f(IsVertical(), true);
+    const int origin = f.v0(m_rcLayer);
+    const int grade = int(std::lround(PixelToScaleValue(IsVertical() ? m_ptDown.x() : m_ptDown.y())));
+    *v0 = origin + ValueToPixel(0, lo, hi);
+    *v1 = origin + ValueToPixel(grade, lo, hi);
 }
 
 void CCategoryLayerView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
@@ -818,9 +920,8 @@ bool CPorosityTypeView::OnBuilderCommand(CTextureBuilderDlg& b, int id) {
         return false;
     // A mark is hit when the menu point lies in the 10 pixels below the mark's pixel.
     const int along = IsVertical() ? m_ptMenu.y() : m_ptMenu.x();
-    const bool vertical = IsVertical();
     auto hit = [&](double markDepth) {
-        const int p = DepthToPixel(vertical ? ToDisplayDepth(markDepth, 1) : markDepth);
+        const int p = DepthToPixel(ToDisplayDepth(markDepth, 1));
         return along >= p && along <= p + 10;
     };
     if (b.m_editor.DeleteMark(docx::CursorDepth(m_pDoc), hit, b.m_labels.deleteSub))

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 class CLithIntervalBuffer;
@@ -60,6 +61,11 @@ public:
     void OnLayerDoubleClick(int flags, int x, int y) override;
     void OnLayerClick(int flags, int x, int y) override;
     void OnLayerDragSelect(int flags, int x, int y) override;
+    // With the builder open a drag shows its band inside the bed; the release takes it away.
+    void OnLayerMouseMove(int flags, int x, int y) override;
+    bool OnLayerLButtonUp(int flags, int x, int y) override;
+    // The band's extent across the layer (pixels): the whole layer here.
+    virtual void DragBandAcross(int* v0, int* v1) const;
     void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
     bool OnCommand(int id, long long extra = 0) override;
     // A double click while the builder was already open.
@@ -74,8 +80,15 @@ public:
     virtual void AddBuilderMenuItems(std::vector<LayerMenuItem>& menu);
     virtual bool OnBuilderCommand(CTextureBuilderDlg& builder, int id);
     kv::ColorRef LayerColor() const;
+    // Pixels between repeated symbols: the dictionary's spacing at 1:240 for the log's units.
+    int SymbolStep() const;
     // Draws a text repeated along the span at the log's symbol spacing.
     void DrawRepeatedTexts(kv::DC& dc, const QStringList& texts, const kv::Rect& span);
+    // A sub-interval's text once in the middle of its span, with extent arrows
+    // (the "Arrowed Subintervals" option).
+    void DrawTextCentered(kv::DC& dc, const QString& text, const kv::Rect& span);
+    // The red ground of a sub-interval span while the builder is open, below the data area's top.
+    void FillSubSpanRed(kv::DC& dc, const kv::Rect& span);
 };
 
 class CPorosityGradeView : public CCategoryLayerView {
@@ -93,6 +106,8 @@ public:
     QString GetValueText(int pos) override;
     void OnBuilderDoubleClick(CTextureBuilderDlg& builder, int x, int y) override;
     bool AddDragged(CTextureBuilderDlg& builder, int x, int y) override;
+    // From the zero of the scale to the grade under the press.
+    void DragBandAcross(int* v0, int* v1) const override;
     void AddBuilderMenuItems(std::vector<LayerMenuItem>& menu) override;
     bool OnBuilderCommand(CTextureBuilderDlg& builder, int id) override;
     static int GradeOf(const LithSubRow& row);
@@ -123,9 +138,6 @@ public:
     bool ClickAddsStep() const override { return true; }
     void AddBuilderMenuItems(std::vector<LayerMenuItem>& menu) override;
     bool OnBuilderCommand(CTextureBuilderDlg& builder, int id) override;
-    // A sub-interval's text once in the middle of its span, with extent arrows
-    // (the "Arrowed Subintervals" option).
-    void DrawFrameworkTextCentered(kv::DC& dc, const QString& text, const kv::Rect& span);
 };
 // The framework text of a row: "?" for a questionable value, then the larger magnitude.
 QString FrameworkText(const QString& totalFrom, const QString& totalTo);
@@ -163,6 +175,7 @@ public:
     void DrawSpan(kv::DC&, LithSubRow&, const kv::Rect&, bool) override {}
     void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode) override {
         m_marks.clear();
+        m_sequence.clear();
         CCategoryLayerView::DrawLayer(dc, pane, drawMode);
     }
     bool ShowLayerHelp() override;
@@ -174,6 +187,10 @@ public:
     static const QStringList& MenuTypes();
     // The library symbol of a porosity type ("intgran" -> "intgran por"); null when none.
     kv::CSymbol* TypeSymbol(const QString& type) const;
+    // The entries of this layer's category whose type has a symbol, in list order.
+    std::vector<std::pair<LithSubRow*, kv::CSymbol*>> TypesWithSymbols(std::vector<LithSubRow>& rows) const;
     // The pixels (along depth) where marks were drawn in the last paint.
     std::vector<int> m_marks;
+    // In distribution display (DISPLAY_FORMAT 2): the types in the order drawn in the last paint.
+    QStringList m_sequence;
 };

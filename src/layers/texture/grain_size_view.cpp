@@ -313,18 +313,23 @@ int CGrainSizeView::GetTextureExtent(const CBufferDataObject* row, double* v1, d
     return extentOf(*this, fl, fh, tl, th, v1, v2, v3, v4);
 }
 
+void CGrainSizeView::FillPieceData(LithSubRow& row, CCommonDataObject& data) const {
+    if (IsTextureKind()) {
+        data.AssignFromCarbTexture(row);
+        return;
+    }
+    // A single class: the to-size is the from-size.
+    if (row.col("SIZE_TO").isEmpty())
+        row.col("SIZE_TO") = row.col("SIZE_FROM");
+    data.AssignFromGrainSize(row);
+}
+
 void CGrainSizeView::DrawProfilePiece(DC& dc, LithSubRow& row, Rect* clip, Rect* piece,
                                       const Brush& brush) {
     if (!IsRowOfMode(row))
         return;
     CCommonDataObject data;
-    if (IsTextureKind()) {
-        data.AssignFromCarbTexture(row);
-    } else {
-        if (row.col("SIZE_TO").isEmpty())
-            row.col("SIZE_TO") = row.col("SIZE_FROM");
-        data.AssignFromGrainSize(row);
-    }
+    FillPieceData(row, data);
     const bool texture = IsTextureKind();
     if (IsVertical())
         DrawTextureProfileVertical(dc, &data, data.m_strSequence, clip, piece, brush, texture);
@@ -613,6 +618,8 @@ void CGrainSizeView::OnLayerDoubleClick(int, int x, int y) {
     b->SetEntireSizes(cls, cls);
     b->SetSubInterval(base - top, cls, cls);
     b->AddSubIntervalFromControls(top, base);
+    // The lithology beds are read again (the views are redrawn with them).
+    b->ReloadLithology();
 }
 
 void CGrainSizeView::OnLayerClick(int flags, int, int) {
@@ -636,6 +643,44 @@ void CGrainSizeView::OnLayerDragSelect(int flags, int x, int y) {
         std::swap(a, z);
     b->SetSubInterval(0, ClassOfValue(a), ClassOfValue(z));
     AddDraggedSubInterval(*b, m_pDoc);
+    b->ReloadLithology();
+}
+
+void CGrainSizeView::OnLayerMouseMove(int flags, int x, int y) {
+    if (!(flags & 0x1))
+        return;
+    auto* b = OpenTextureBuilder(m_pDoc, ToolKind());
+    if (!b || b->IsMatrixMode() != m_bMatrix)
+        return;
+    const bool vertical = IsVertical();
+    const int press = vertical ? m_ptDown.x() : m_ptDown.y(), now = vertical ? x : y;
+    const double a = GetValueAt(press), z = GetValueAt(now);
+    CCommonDataObject data;
+    data.m_strSizeFrom = ClassOfValue(std::min(a, z));
+    data.m_strSizeTo = ClassOfValue(std::max(a, z));
+    data.m_strScale = setting("Grain Size Scale", "wentworth").trimmed().toLower();
+    data.m_strTypeInd = QStringLiteral("G");
+    const BedFrame f(vertical, true);
+    const int origin = f.v0(m_rcLayer);
+    int v0 = std::min(press, now), v1 = std::max(press, now);
+    if (!data.m_strSizeFrom.isEmpty() && !data.m_strSizeTo.isEmpty()) {
+        // The band covers whole classes.
+        double low = 0, high = 0, toLow = 0, toHigh = 0;
+        if (IsTextureKind())
+            GetTextureExtent(&data, &low, &high, &toLow, &toHigh);
+        else
+            GetGrainSizeExtent(&data, &low, &high, &toLow, &toHigh);
+        const double lo = m_pLayer->m_X_GRID_LEFT_SCALE.GetValue(0), hi = m_pLayer->m_X_GRID_RIGHT_SCALE.GetValue(0);
+        v0 = origin + ValueToPixel(low, lo, hi);
+        v1 = origin + ValueToPixel(high, lo, hi);
+    }
+    ShowDragBand(*this, m_pDoc, *b, v0, v1);
+}
+
+bool CGrainSizeView::OnLayerLButtonUp(int flags, int x, int y) {
+    if (OpenTextureBuilder(m_pDoc, ToolKind()))
+        BlitLayerBitmap();
+    return CLayerView::OnLayerLButtonUp(flags, x, y);
 }
 
 void CGrainSizeView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {

@@ -113,6 +113,10 @@ public:
     void OnLayerDoubleClick(int flags, int x, int y) override;
     void OnLayerClick(int flags, int x, int y) override;
     void OnLayerDragSelect(int flags, int x, int y) override;
+    // With the builder open a drag shows its band: inside the bed along depth,
+    // across from the finer class's lower bound to the coarser class's upper bound.
+    void OnLayerMouseMove(int flags, int x, int y) override;
+    bool OnLayerLButtonUp(int flags, int x, int y) override;
     void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
     bool OnCommand(int id, long long extra = 0) override;
     // The class code of a value of the size axis (drags, read-outs).
@@ -147,6 +151,8 @@ public:
     void DrawComponentProfile(kv::DC& dc, LithComponent& c);
     void DrawProfilePiece(kv::DC& dc, LithSubRow& row, kv::Rect* clip, kv::Rect* piece,
                           const kv::Brush& brush);
+    // The carrier of a row for the profile drawing (an empty to-size takes the from-size).
+    void FillPieceData(LithSubRow& row, CCommonDataObject& data) const;
     // The entire-interval row of the view's mode: sub top and base equal the component's.
     LithSubRow* EntireRowOf(LithComponent& c) const;
     bool IsRowOfMode(const LithSubRow& r) const;
@@ -158,6 +164,19 @@ public:
         bool entire = false;
     };
     std::vector<DrawnPiece> m_pieces;
+
+    // ---- the older per-piece drawing (kept; nothing in the program calls it) ----
+    // The outline of one piece across the layer: "F" (fining upward) reaches
+    // only the finer class's end `finer` at its top, "C" (coarsening upward)
+    // at its base, anything else is the rectangle from `low` to `high`.
+    static std::vector<QPoint> ProfilePiecePolygon(bool vertical, int top, int base, int low, int high,
+                                                   int finer, const QString& sequence);
+    // One row's piece filled with the brush from its own polygon (the extent of
+    // the grain-size or Dunham classes); the piece's region is added to `drawn`.
+    bool DrawProfilePieceOld(kv::DC& dc, LithSubRow& row, const kv::Rect& piece, const kv::Brush& brush,
+                             kv::Region* drawn);
+    // The contact abbreviations of the texture layers: the lithology layers' table.
+    static bool GetContactAbbreviation(const QString& name, QString* out);
 
 protected:
     void Bind();

@@ -2,12 +2,15 @@
 // mandatory fields, the undo texts of a save, sequences, the porosity
 // pattern and hatch colour, the sizes kept in the settings, and the layers'
 // menus that drive them (percent steps, codes, type pictures).
+#include "app/depth_window.h"
+#include "app/log_frame.h"
 #include "app/track_splitter.h"
 #include "app/undo_redo.h"
 #include "app/well_cache.h"
 #include "layers/texture/builders.h"
 #include "layers/texture/category_views.h"
 #include "logview/doc_access.h"
+#include "logview/pane_view.h"
 #include "platform/profile.h"
 #include "texture_fixture.h"
 
@@ -17,6 +20,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -332,8 +336,54 @@ TEST(BuilderDialogs, GrainBuilderWidensItsTrackWhileOpen) {
     auto* b = tx::OpenBuilderFor(f.log.doc.get(), buffer, tx::kToolGrainSize, false, pane);
     ASSERT_NE(b, nullptr);
     split.GetColumnInfo(0, current, minimum);
-    EXPECT_EQ(current, 2 * pane->logicalDpiX());
+    EXPECT_EQ(current, CalibratedPixels(CalibrateDevice(nullptr), 'X', 2.0));
     f.log.doc->CloseModelessDialog();
     split.GetColumnInfo(0, current, minimum);
     EXPECT_EQ(current, 100);
+}
+
+// In a log frame the widened track pushes the tracks after it to the right,
+// the frame's total track size and scroll range grow, and closing gives all back.
+TEST(BuilderDialogs, WidenedTrackMovesTheTracksAfterItAndTheScrollRange) {
+    TextureFixture f(14);
+    f.bed(1000, 1020, QStringLiteral("ss"));
+    f.exec(QStringLiteral("INSERT INTO KV_LOG_TRACK (PRJ_ID, LOG_CONFIG_ID, ID, SEQ_NO, WIDTH, DISPLAY, "
+                          "LEFT_BORDER, RIGHT_BORDER, SHOW_HEADER_BORDER) "
+                          "VALUES ('LOG A', 'C1', 'T2', 2, 1, 'Y', 'N', 'N', 'N')"));
+    CKelvaneDoc* doc = f.log.doc.get();
+    const TrackPaneFactory old = CSplitFrame::SetTrackPaneFactory(&kv::logview::MakeTrackPane);
+    CSplitFrame frame;
+    frame.SetLogDocument(doc);
+    frame.setScrollBars(true, true);
+    frame.resize(200, 600);
+    frame.RebuildSplitter();
+    CSplitFrame::SetTrackPaneFactory(old);
+    CExtSplitterWnd* split = frame.GetSplitter();
+    ASSERT_NE(split, nullptr);
+    ASSERT_EQ(split->GetColumnCount(), 3);
+    QScrollBar* bar = frame.scrollBar(Qt::Horizontal);
+    ASSERT_NE(bar, nullptr);
+    auto left = [&](int i) { return split->GetPane(0, i)->mapTo(split, QPoint(0, 0)).x(); };
+    auto width = [&] {
+        int current = 0, minimum = 0;
+        split->GetColumnInfo(0, current, minimum);
+        return current;
+    };
+    const int before = width(), total = frame.m_nTotalTrackPixels, second = left(1), range = bar->maximum();
+    const int twoInches = CalibratedPixels(CalibrateDevice(nullptr), 'X', 2.0);
+    ASSERT_LT(before, twoInches);
+
+    QString log = QStringLiteral("GEOLOGIST");
+    CLithIntervalBuffer* buffer = doc->GetWellCache(QStringLiteral("W1"))->GetLithIntervalBuffer(log);
+    ASSERT_NE(tx::OpenBuilderFor(doc, buffer, tx::kToolPorosityGrade, false, split->GetPane(0, 0)), nullptr);
+    EXPECT_EQ(width(), twoInches);
+    EXPECT_EQ(frame.m_nTotalTrackPixels, total + twoInches - before);
+    EXPECT_EQ(left(1), second + twoInches - before);
+    EXPECT_GT(bar->maximum(), range);
+
+    doc->CloseModelessDialog();
+    EXPECT_EQ(width(), before);
+    EXPECT_EQ(frame.m_nTotalTrackPixels, total);
+    EXPECT_EQ(left(1), second);
+    EXPECT_EQ(bar->maximum(), range);
 }

@@ -2,6 +2,7 @@
 // bars, framework and code texts with the entire-interval row only in the
 // gaps, highlight colours while a builder is open, porosity-type marks.
 #include "layers/texture/category_views.h"
+#include "app/well_cache.h"
 #include "texture_fixture.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,38 @@ TEST(CategoryViews, EntireRowsOnlyInTheGaps) {
     }
 }
 
+// With "Arrowed Subintervals" a sub-interval shows its code once, centred:
+// rounding puts "?" for a code without text, sorting nothing.
+TEST(CategoryViews, ArrowedSubIntervalCodes) {
+    struct Case {
+        int type;
+        const char* category;
+        const char* code;
+        const char* text; // empty: no span drawn
+    };
+    const Case cases[] = {
+        {18, "rnd", "rdd", "R"}, {18, "rnd", "zzz", "?"}, {19, "srt", "w", "W"}, {19, "srt", "zzz", ""},
+    };
+    for (const Case& c : cases) {
+        TextureFixture f(c.type);
+        f.dict.m_options.m_bSubArrows = true;
+        f.bed(1002, 1030, QStringLiteral("ss"));
+        seedCategory(f, QStringLiteral("KV_LITH_CATEGORY_SUBINTERVAL_2"), QLatin1String(c.category), 1010, 1020,
+                     QLatin1String(c.code), {}, QStringLiteral("OBJ_TYPE"), QStringLiteral("OBJ_TYPE_TO"));
+        auto pane = f.pane();
+        const QImage img = f.render(*pane);
+        auto* v = layerOf<CCategoryLayerView>(*pane);
+        ASSERT_NE(v, nullptr);
+        if (*c.text) {
+            ASSERT_EQ(v->m_spans.size(), 1u) << c.code;
+            EXPECT_EQ(v->m_spans[0].text, QLatin1String(c.text));
+            EXPECT_GT(kvtest::DarkIn(img, 0, f.y(1010), 100, f.y(1020)), 0) << c.code;
+        } else {
+            EXPECT_TRUE(v->m_spans.empty()) << c.code;
+        }
+    }
+}
+
 TEST(CategoryViews, NothingInATemplateLog) {
     for (int type : {14, 15, 16, 18, 19}) {
         TextureFixture f(type, QStringLiteral("Linear"), 0, 50);
@@ -158,6 +191,47 @@ TEST(CategoryViews, PorosityTypeMarks) {
     EXPECT_EQ(v->m_marks, (std::vector<int>{f.y(1005), f.y(1020)}));
     EXPECT_GT(kvtest::DarkIn(img, 0, f.y(1005) - 10, 100, f.y(1005) + 10), 10);
     EXPECT_EQ(kvtest::DarkIn(img, 0, f.y(1010), 100, f.y(1015)), 0);
+}
+
+// DISPLAY_FORMAT 2: the types with a symbol in order of their share, largest
+// first, a later type before an earlier one of the same share; nothing in a
+// horizontal log.
+TEST(CategoryViews, PorosityTypeDistribution) {
+    for (const bool vertical : {true, false}) {
+        TextureFixture f(15);
+        f.log.doc->m_isVertical = vertical;
+        f.exec(QStringLiteral("UPDATE KV_LOG_LAYER SET DISPLAY_FORMAT = 2"));
+        for (const char* t : {"intgran por", "vugy por", "frac por"})
+            f.tile(QLatin1String(t), kv::kBlack);
+        f.bed(1002, 1030, QStringLiteral("ss"));
+        auto pane = vertical ? f.pane() : f.pane(600, 100);
+        auto* v = layerOf<CPorosityTypeView>(*pane);
+        ASSERT_NE(v, nullptr);
+        auto ink = [&] {
+            const QImage img = f.render(*pane);
+            const kv::Rect layer = v->GetLayerRect();
+            return kvtest::DarkIn(img, layer.left, layer.top, layer.right, layer.bottom);
+        };
+        const int bare = ink();
+        const QString insert = QStringLiteral(
+            "INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
+            "BEDDING_TYPE, CATEGORY, OBJ_TYPE, PCT_DISTRIBUTION, SEQ_NO, IS_GENERIC) "
+            "VALUES ('W1', 'GEOLOGIST', 1002, 1030, 'ss', 'whole bed', 'por', ?, ?, ?, 'N')");
+        f.exec(insert, {QStringLiteral("intgran"), 20.0, 1.0});
+        f.exec(insert, {QStringLiteral("vugy"), 40.5, 2.0});
+        f.exec(insert, {QStringLiteral("frac"), 20.9, 3.0});
+        f.exec(insert, {QStringLiteral("nosymbol"), 90.0, 4.0});
+        f.log.doc->RefreshData(ReloadMask::kLithology);
+        const int drawn = ink();
+        if (vertical) {
+            // The bed's types come in by type code: frac, then intgran with the same share goes first.
+            EXPECT_EQ(v->m_sequence, (QStringList{"vugy", "intgran", "frac"}));
+            EXPECT_GT(drawn, bare);
+        } else {
+            EXPECT_TRUE(v->m_sequence.isEmpty());
+            EXPECT_EQ(drawn, bare);
+        }
+    }
 }
 
 TEST(CategoryViews, PorosityPatternIsStoredForEveryGradeLayerAndHatchesTheBars) {

@@ -2,6 +2,8 @@
 // opens the layer's builder, drags over a bed become sub-intervals (snapped to
 // the bed's edges within a quarter inch), undo takes them back.
 #include "layers/texture/builders.h"
+#include "app/well_cache.h"
+#include "data/lith_interval_buffer.h"
 #include "layers/texture/category_views.h"
 #include "logview/doc_access.h"
 #include "texture_fixture.h"
@@ -111,6 +113,70 @@ TEST(MouseEdit, PorosityGradeDrags) {
     }
 }
 
+// An added porosity sub-interval reloads the lithology beds (a row written
+// behind the cache shows afterwards, in the cache and in the builder's copy)
+// and redraws every view, not only the changed band.
+TEST(MouseEdit, PorosityGradeAddReloadsTheBedsAndRedrawsEveryView) {
+    MouseLog m(14, 50);
+    m.open();
+    m.doubleClick(1025);
+    CKelvaneDoc* doc = m.f.log.doc.get();
+    auto* b = kv::texture::OpenTextureBuilder(doc, kv::texture::kToolPorosityGrade);
+    ASSERT_NE(b, nullptr);
+    m.f.exec(QStringLiteral("INSERT INTO KV_LITH_CATEGORY_SUBINTERVAL_1 (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                            "MAJOR_ROCK_TYPE, BEDDING_TYPE, CATEGORY, SUB_TOP_DEPTH, SUB_BASE_DEPTH, TOTAL_FROM) "
+                            "VALUES ('W1', 'GEOLOGIST', 1002, 1030, 'ss', 'whole bed', 'fwk', 1002, 1030, 35)"));
+    m.pane->m_rcLastInvalid = kv::Rect();
+    m.drag(1010, 1014, 60);
+    ASSERT_EQ(m.rows(QLatin1String(kGradeRows)).size(), 2u);
+    const auto fwk = kv::texture::SubIntervalFamily::Category(QStringLiteral("fwk"), false);
+    const auto por = kv::texture::SubIntervalFamily::Category(QStringLiteral("por"), true);
+    QString log = QStringLiteral("GEOLOGIST");
+    CLithIntervalBuffer* buffer = doc->GetWellCache(QStringLiteral("W1"))->GetLithIntervalBuffer(log);
+    CLithIntervalData* cached = buffer->GetAt(buffer->FindByDepth(1010, QStringLiteral("<="), 1));
+    ASSERT_NE(cached, nullptr);
+    LithComponent* c = buffer->GetWholeBedComponent(cached);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(kv::texture::FamilyRows(*c, fwk).size(), 1u);
+    EXPECT_EQ(kv::texture::FamilyRows(*c, por).size(), 1u);
+    // The builder's copy is the reloaded bed.
+    LithComponent* copy = b->m_editor.Component();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, c);
+    EXPECT_EQ(kv::texture::FamilyRows(*copy, fwk).size(), 1u);
+    EXPECT_DOUBLE_EQ(b->m_editor.Bed().m_dTopDepth, 1002);
+    EXPECT_EQ(m.pane->m_rcLastInvalid, kv::Rect(0, 0, m.pane->width(), m.pane->height()));
+}
+
+// While a drag runs with the builder open the band is shown from the press to
+// the pointer, kept inside the bed; across, the grade bar from zero to the
+// grade under the press (2 pixels a percent).
+TEST(MouseEdit, DragBandStaysInsideTheBed) {
+    MouseLog m(14, 50);
+    m.open();
+    m.doubleClick(1025);
+    CLayerView& v = *m.pane->m_layers.at(0);
+    m.pane->OnLButtonDown(1, 60, m.f.y(1010));
+    m.pane->OnMouseMove(1, 60, m.f.y(1020));
+    m.pane->OnMouseMove(1, 70, m.f.y(1045)); // below the bed's base at 1030
+    const int zero = v.m_rcLayer.left;
+    EXPECT_EQ(v.m_rcMarker, kv::Rect(zero, m.f.y(1010), zero + 60, m.f.y(1030)));
+    m.pane->OnLButtonUp(0, 70, m.f.y(1045));
+    m.pane->m_mouseLeft.FlushPending();
+
+    // Grain size: across whole classes, from m snd's lower bound (0.25 mm) to vc snd's upper (2 mm).
+    MouseLog g(13, 2); // 50 pixels a millimetre
+    g.open();
+    g.doubleClick(1010);
+    CLayerView& gv = *g.pane->m_layers.at(0);
+    g.pane->OnLButtonDown(1, 75, g.f.y(1010));
+    g.pane->OnMouseMove(1, 15, g.f.y(1014));
+    const int left = gv.m_rcLayer.left;
+    EXPECT_EQ(gv.m_rcMarker, kv::Rect(left + gv.ValueToPixel(0.25, 0, 2), g.f.y(1010), left + 100, g.f.y(1014)));
+    g.pane->OnLButtonUp(0, 15, g.f.y(1014));
+    g.pane->m_mouseLeft.FlushPending();
+}
+
 TEST(MouseEdit, GrainSizeDragTakesTheClassesUnderTheBand) {
     MouseLog m(13, 2); // 50 pixels a millimetre
     m.open();
@@ -118,13 +184,18 @@ TEST(MouseEdit, GrainSizeDragTakesTheClassesUnderTheBand) {
     auto* b = kv::texture::OpenTextureBuilder(m.f.log.doc.get(), kv::texture::kToolGrainSize);
     ASSERT_NE(b, nullptr);
     EXPECT_FALSE(b->IsMatrixMode());
+    // A matrix row written behind the cache: the reload after the drag brings it in.
+    m.f.texture(1002, 1030, 1020, 1024, QStringLiteral("f snd"), QString(), {}, true);
     // Dragged from the coarse side (vc snd, 1.5 mm) to the fine side (m snd, 0.3 mm).
     m.pane->OnLButtonDown(1, 75, m.f.y(1010));
     m.pane->OnMouseMove(1, 15, m.f.y(1014));
     m.pane->OnLButtonUp(0, 15, m.f.y(1014));
     const auto rows = m.rows(QStringLiteral(
-        "SELECT SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, SIZE_TO, PREFIX_CMT FROM KV_LITH_GRAIN_SIZE"));
+        "SELECT SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, SIZE_TO, PREFIX_CMT FROM KV_LITH_GRAIN_SIZE "
+        "WHERE PREFIX_CMT = 'n'"));
     EXPECT_EQ(rows, std::vector<QString>{"1010.00-1014.00:m snd:vc snd:n"});
+    ASSERT_NE(b->m_editor.Component(), nullptr);
+    EXPECT_EQ(b->m_editor.Component()->m_GrainSizes.size(), 2u); // the grain row and the reloaded matrix row
     // A second double click sets the bed's entire-interval class from the pointer.
     m.pane->OnLButtonDown(1, 37, m.f.y(1020));
     m.pane->OnLButtonUp(0, 37, m.f.y(1020));
@@ -132,7 +203,8 @@ TEST(MouseEdit, GrainSizeDragTakesTheClassesUnderTheBand) {
     m.pane->OnLButtonUp(0, 37, m.f.y(1020));
     EXPECT_EQ(m.rows(QStringLiteral("SELECT SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, SIZE_TO, PREFIX_CMT "
                                     "FROM KV_LITH_GRAIN_SIZE ORDER BY SUB_TOP_DEPTH")),
-              (std::vector<QString>{"1002.00-1030.00:c snd:c snd:n", "1010.00-1014.00:m snd:vc snd:n"}));
+              (std::vector<QString>{"1002.00-1030.00:c snd:c snd:n", "1010.00-1014.00:m snd:vc snd:n",
+                                    "1020.00-1024.00:f snd:-:y"}));
     // The matrix layer's double click replaces the grain builder by a matrix one.
     MouseLog matrix(50, 2);
     matrix.open();

@@ -2,6 +2,7 @@
 // offscreen: pieces at their class-bound pixels, entire-interval rows only in
 // the gaps between sub-intervals, grain and matrix rows apart, the builder's
 // highlight colours, and nothing in a template log.
+#include "layers/lithology/lithology_rules.h"
 #include "texture_fixture.h"
 
 #include <gtest/gtest.h>
@@ -225,4 +226,53 @@ TEST(TextureProfile, AcceptsItsOwnHints) {
     auto cp = c.pane();
     EXPECT_TRUE(cp->m_layers[0]->IsAffectedByUpdate(kv::texture::kHintCarbTexture));
     EXPECT_FALSE(cp->m_layers[0]->IsAffectedByUpdate(kv::texture::kHintGrainSize));
+}
+
+// The older per-piece drawing builds the same shapes from its own polygon:
+// fining upward reaches only the finer class (25) at the top, coarsening
+// upward only at the base, a blocky piece the whole range (12 .. 100) throughout.
+TEST(TextureProfile, OlderPieceDrawingBuildsItsOwnPolygons) {
+    struct Case {
+        const char* sequence;
+        QRgb top60, base60;
+    };
+    const Case cases[] = {{"F", kWhite, kGrey}, {"C", kGrey, kWhite}, {"", kGrey, kGrey}};
+    TextureFixture f(13);
+    f.bed(1002, 1042, QStringLiteral("ss"));
+    auto pane = f.pane();
+    f.render(*pane);
+    auto* v = dynamic_cast<CGrainSizeView*>(pane->m_layers.at(0).get());
+    ASSERT_NE(v, nullptr);
+    for (const Case& c : cases) {
+        LithSubRow row(LithTable::GrainSize);
+        row.col("SIZE_FROM") = QStringLiteral("m snd");
+        row.col("SIZE_TO") = QStringLiteral("vc snd");
+        row.col("SCALE_SOURCE") = QStringLiteral("wentworth");
+        row.col("TYPE_IND") = QStringLiteral("G");
+        row.col("COARSENING_SEQ") = QLatin1String(c.sequence);
+        QImage img(pane->width(), pane->height(), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        kv::Region drawn;
+        {
+            kv::DC dc(&img);
+            ASSERT_TRUE(v->DrawProfilePieceOld(dc, row, kv::Rect(0, f.y(1002), 100, f.y(1042)),
+                                               kv::solidBrush(kv::RGB(128, 128, 128)), &drawn));
+        }
+        EXPECT_EQ(img.pixel(60, f.y(1004)), c.top60) << c.sequence;
+        EXPECT_EQ(img.pixel(60, f.y(1040)), c.base60) << c.sequence;
+        EXPECT_EQ(img.pixel(18, f.y(1020)), kGrey) << c.sequence;
+        EXPECT_EQ(img.pixel(8, f.y(1020)), kWhite) << c.sequence;
+        EXPECT_FALSE(drawn.isEmpty()) << c.sequence;
+    }
+    // A matrix row is not this layer's.
+    LithSubRow matrix(LithTable::GrainSize);
+    matrix.m_bFlag = true;
+    QImage img(10, 10, QImage::Format_RGB32);
+    kv::DC dc(&img);
+    EXPECT_FALSE(v->DrawProfilePieceOld(dc, matrix, kv::Rect(0, 0, 10, 10), kv::solidBrush(kv::kBlack), nullptr));
+    // The contact abbreviations are the lithology layers' own.
+    QString mine, theirs;
+    EXPECT_EQ(CGrainSizeView::GetContactAbbreviation(QStringLiteral("Sequence Boundary"), &mine),
+              kv::lithology::GetContactAbbreviation(QStringLiteral("Sequence Boundary"), &theirs));
+    EXPECT_EQ(mine, theirs);
 }

@@ -234,6 +234,39 @@ TEST(PorosityGradeBars, SoftBarsSquareTheirZeroEndAndStrokeTheValueEnd) {
     kv::profile().writeInt(QStringLiteral("General"), QStringLiteral("Por Grade EDGE TYPE"), 0);
 }
 
+// A soft bar's top takes the shape of its contact with the narrower bar above
+// it (a fillet beside that bar's end); hard bars meet square.
+TEST(PorosityGradeBars, SoftBarTopFollowsItsContactWithTheBarAbove) {
+    struct Case {
+        int edge;
+        bool fillet;
+    };
+    for (const Case c : {Case{1, true}, Case{0, false}}) {
+        TextureFixture f(14, QStringLiteral("Linear"), 0, 50); // 2 pixels a percent
+        kv::profile().writeInt(QStringLiteral("General"), QStringLiteral("Por Grade EDGE TYPE"), c.edge);
+        f.exec(QStringLiteral("UPDATE KV_LOG_LAYER SET X_INC_CYCLE = 25"));
+        f.bed(1002, 1030, QStringLiteral("ss"));
+        const QString insert = QStringLiteral(
+            "INSERT INTO KV_LITH_CATEGORY_SUBINTERVAL_1 (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
+            "BEDDING_TYPE, CATEGORY, SUB_TOP_DEPTH, SUB_BASE_DEPTH, TOTAL_FROM) "
+            "VALUES ('W1', 'GEOLOGIST', 1002, 1030, 'ss', 'whole bed', 'por', ?, ?, ?)");
+        f.exec(insert, {1002.0, 1016.0, 20.0}); // 40 pixels
+        f.exec(insert, {1016.0, 1030.0, 40.0}); // 80 pixels
+        auto pane = f.pane();
+        const QImage img = f.render(*pane);
+        const int contact = f.y(1016);
+        // Right of the upper bar's end, just above the contact.
+        int ink = 0;
+        for (int y = contact - 6; y < contact - 1; ++y)
+            for (int x = 42; x < 52; ++x)
+                ink += img.pixel(x, y) != kWhite ? 1 : 0;
+        EXPECT_EQ(ink > 0, c.fillet) << c.edge << ": " << ink;
+        // Far from the upper bar the lower bar's top stays where it was.
+        EXPECT_EQ(img.pixel(70, contact - 4), kWhite) << c.edge;
+    }
+    kv::profile().writeInt(QStringLiteral("General"), QStringLiteral("Por Grade EDGE TYPE"), 0);
+}
+
 TEST(GrainSizeReadOuts, ClassUnderThePointerAndBaseContacts) {
     TextureFixture f(13);
     f.bed(1002, 1030, QStringLiteral("ss"), {}, QStringLiteral("sharp"));
