@@ -440,17 +440,8 @@ CBuilderToolboxDlg::~CBuilderToolboxDlg() {
 
 void CBuilderToolboxDlg::moveEvent(QMoveEvent* e) {
     QDialog::moveEvent(e);
-    // The event gives the client origin; the stored corner is the frame's, kept
-    // inside the main window's right and bottom edges.
-    const QRect frame = frameGeometry();
-    const QPoint inset = geometry().topLeft() - frame.topLeft();
-    int x = e->pos().x(), y = e->pos().y();
-    if (const QWidget* main = MainWindow()) {
-        const QRect m = main->frameGeometry();
-        x = std::min(x, m.right() + 1 - frame.width());
-        y = std::min(y, m.bottom() + 1 - frame.height());
-    }
-    g_toolboxPos = QPoint(x - inset.x(), y - inset.y());
+    // The stored corner is the frame's, kept inside the main window.
+    g_toolboxPos = KeptFramePosition(this, e->pos());
 }
 
 bool CBuilderToolboxDlg::ownerIsOpen() const {

@@ -17,6 +17,9 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QTreeWidget>
+#include <QPushButton>
+#include <QLabel>
+#include <QLineEdit>
 
 namespace docx = kv::logview::docx;
 
@@ -99,6 +102,18 @@ CGenericSymbolsDlg::CGenericSymbolsDlg(CKelvaneDoc* doc, CGenericSymbolView* vie
             [this](QTreeWidgetItem* item) { ChooseItem(item ? m_pTree->indexOfTopLevelItem(item) : -1); });
     connect(m_pTree, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { RetypeSelected(m_pTree->indexOfTopLevelItem(item)); });
+    // The picker shows only its tree, Top, Base and Exit; the entry base's
+    // lists, abundance, switches and buttons stay hidden.
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w == m_pTree || w == m_pTop || w == m_pBase)
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(w);
+            label && (label->text() == QLatin1String("Top:") || label->text() == QLatin1String("Base:")))
+            continue;
+        if (auto* button = qobject_cast<QPushButton*>(w); button && button->text() == QLatin1String("Exit"))
+            continue;
+        w->hide();
+    }
 }
 
 void CGenericSymbolsDlg::FillSymbolTree(const CDBDictionary* dict, CDynaDatabase* db, const QString& word) {

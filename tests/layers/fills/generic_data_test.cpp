@@ -166,16 +166,18 @@ TEST_F(FillEntry, DoubleClickThenDragAddsAndClickSelects) {
     view->m_pFillDlg->m_strFillId = QStringLiteral("B");
     f.render(*pane);
     pane->OnLButtonDown(1, 50, f.y(1020));
+    pane->OnMouseMove(1, 50, f.y(1016)); // the first move places the start
     pane->OnMouseMove(1, 50, f.y(1012));
     pane->OnLButtonUp(0, 50, f.y(1012));
-    EXPECT_EQ(table(), QStringLiteral("1000-1010:A@W1 1012-1020:B@W1"));
+    // Snap To Nearest (the window's default) puts the end on the A fill's base.
+    EXPECT_EQ(table(), QStringLiteral("1000-1010:A@W1 1010-1020:B@W1"));
     view->OnLayerClick(0, 50, f.y(1015));
     EXPECT_TRUE(view->m_pFillDlg->m_bLoaded);
-    EXPECT_EQ(view->m_pFillDlg->m_strLabel, QStringLiteral("Selected:( 1012.00m - 1020.00m )"));
+    EXPECT_EQ(view->m_pFillDlg->m_strLabel, QStringLiteral("Selected:( 1010.00m - 1020.00m )"));
     // The context menu's Delete removes the fill under the menu point.
     view->m_ptMenu = QPoint(50, f.y(1005));
     EXPECT_TRUE(view->OnCommand(211));
-    EXPECT_EQ(table(), QStringLiteral("1012-1020:B@W1"));
+    EXPECT_EQ(table(), QStringLiteral("1010-1020:B@W1"));
 }
 
 TEST(BedClamp, DragStaysInItsBed) {
@@ -247,6 +249,7 @@ TEST(BedRestrictedEntry, DragWritesWithTheBedAndUndoes) {
     // From 1020 down past the bed's base: clamped to 1030, the A fill is trimmed.
     f.render(*pane);
     pane->OnLButtonDown(1, 50, f.y(1020));
+    pane->OnMouseMove(1, 50, f.y(1030)); // the first move places the start
     pane->OnMouseMove(1, 50, f.y(1045));
     pane->OnLButtonUp(0, 50, f.y(1045));
     const QString after = QStringLiteral("G'1 1010-1020:A | G'1 1020-1030:B | OTHER 1012-1014:X");
@@ -263,6 +266,7 @@ TEST(BedRestrictedEntry, DragWritesWithTheBedAndUndoes) {
     // A fill inside another splits it, within the bed.
     v->m_pFillDlg->m_strFillId = QStringLiteral("B");
     pane->OnLButtonDown(1, 50, f.y(1012));
+    pane->OnMouseMove(1, 50, f.y(1013)); // the first move places the start
     pane->OnMouseMove(1, 50, f.y(1014));
     pane->OnLButtonUp(0, 50, f.y(1014));
     EXPECT_EQ(table(), QStringLiteral("G'1 1010-1012:A | G'1 1012-1014:B | G'1 1014-1020:A | G'1 1020-1030:B | "

@@ -7,6 +7,10 @@
 
 #include <QTreeWidget>
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
 
 using namespace kv::symlayers;
@@ -40,6 +44,14 @@ TEST(GenericSymbolLayer, ChoosesACategoryAndAddsThroughThePicker) {
         ASSERT_TRUE(view.m_bDataBound);
         CGenericSymbolsDlg* dlg = view.OpenPicker();
         ASSERT_NE(dlg, nullptr);
+        // Only the tree, Top, Base and Exit show.
+        QStringList shown;
+        for (QWidget* w : dlg->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!w->isHidden() && w != dlg->m_pTree && w != dlg->m_pTop && w != dlg->m_pBase)
+                if (auto* b = qobject_cast<QAbstractButton*>(w))
+                    shown << b->text();
+        EXPECT_EQ(shown, QStringList({"Exit"}));
+        EXPECT_TRUE(dlg->m_pAbundance->isHidden());
         ASSERT_EQ(dlg->m_pTree->topLevelItemCount(), 1);
         EXPECT_EQ(dlg->m_pTree->topLevelItem(0)->text(0), QStringLiteral("quartz [ qtz ]"));
         EXPECT_FALSE(dlg->m_pTree->topLevelItem(0)->icon(0).isNull());
