@@ -40,21 +40,7 @@ bool isSystemProject(const CKelvaneDoc* doc) {
 // The generic row of a bed-restricted fill as the beds hold it.
 CGenericData genericFrom(const LithSubRow& s) {
     CGenericData g;
-    g.m_strUWI = s.col("UWI");
-    g.m_strGroupId = s.col("GROUP_ID");
-    g.m_strFillId = s.col("FILL_ID");
-    g.m_strTopDepth.SetText(s.col("TOP_DEPTH"));
-    g.m_strBaseDepth.SetText(s.col("BASE_DEPTH"));
-    g.m_strTextVertAlignment = s.col("TEXT_VERT_ALIGNMENT");
-    g.m_strTextHorzAlignment = s.col("TEXT_HORZ_ALIGNMENT");
-    g.m_strTextOrientation = s.col("TEXT_ORIENTATION");
-    g.m_strDisplayFill = s.col("DISPLAY_FILL");
-    g.m_strDisplayText = s.col("DISPLAY_TEXT");
-    g.m_strDisplayLongForm = s.col("DISPLAY_LONGFORM");
-    g.m_strDisplayTextOpaque = s.col("DISPLAY_TEXT_OPAQUE");
-    g.m_strSystemInfo = s.col("SYSTEM_INFO");
-    g.m_strNumData1.SetText(s.col("NUM_DATA1"));
-    g.m_strTextData1 = s.col("TEXT_DATA1");
+    kv::fills::RowFromBedFill(s, g);
     return g;
 }
 } // namespace

@@ -933,8 +933,7 @@ bool CGenericDataDlg::ResizeSelectedByDrag() {
 
 // ---- bed-restricted mode ----------------------------------------------------------------
 
-namespace {
-// A fill of a bed as a row of the dialog's buffer, and back.
+namespace kv::fills {
 void RowFromBedFill(const LithSubRow& f, CGenericData& g) {
     g.m_strUWI = f.col("UWI");
     g.m_strGroupId = f.col("GROUP_ID");
@@ -946,7 +945,7 @@ void RowFromBedFill(const LithSubRow& f, CGenericData& g) {
     g.m_strTextOrientation = f.col("TEXT_ORIENTATION");
     g.m_strDisplayFill = f.col("DISPLAY_FILL");
     g.m_strDisplayText = f.col("DISPLAY_TEXT");
-    g.m_strDisplayLongForm = f.col("DISPLAY_LONG_FORM");
+    g.m_strDisplayLongForm = f.col("DISPLAY_LONGFORM");
     g.m_strDisplayTextOpaque = f.col("DISPLAY_TEXT_OPAQUE");
     g.m_strSystemInfo = f.col("SYSTEM_INFO");
     g.m_strNumData1.SetText(f.col("NUM_DATA1"));
@@ -964,12 +963,18 @@ void BedFillFromRow(const CGenericData& g, LithSubRow& f) {
     f.col("TEXT_ORIENTATION") = g.m_strTextOrientation;
     f.col("DISPLAY_FILL") = g.m_strDisplayFill;
     f.col("DISPLAY_TEXT") = g.m_strDisplayText;
-    f.col("DISPLAY_LONG_FORM") = g.m_strDisplayLongForm;
+    f.col("DISPLAY_LONGFORM") = g.m_strDisplayLongForm;
     f.col("DISPLAY_TEXT_OPAQUE") = g.m_strDisplayTextOpaque;
     f.col("SYSTEM_INFO") = g.m_strSystemInfo;
     f.col("NUM_DATA1") = g.m_strNumData1.GetText();
     f.col("TEXT_DATA1") = g.m_strTextData1;
 }
+
+} // namespace kv::fills
+
+namespace {
+using kv::fills::BedFillFromRow;
+using kv::fills::RowFromBedFill;
 
 bool SameFill(const LithSubRow& f, const CGenericData& g) {
     return f.num("TOP_DEPTH") == g.m_strTopDepth.GetValue(0) && f.num("BASE_DEPTH") == g.m_strBaseDepth.GetValue(0) &&

@@ -27,9 +27,13 @@ class CLayerView;
 class CLithIntervalBuffer;
 class CLithIntervalData;
 class CDynaDatabase;
+struct LithSubRow;
 namespace kv::fills {
 class UndoBatch;
 class FillTypeList;
+// A fill kept with a bed as a row of the generic table, and back.
+void RowFromBedFill(const LithSubRow& f, CGenericData& g);
+void BedFillFromRow(const CGenericData& g, LithSubRow& f);
 }
 
 class CGenericDataDlg : public kv::Dialog {

@@ -5,6 +5,7 @@
 #include "app/kelvane_doc.h"
 #include "app/undo_redo.h"
 #include "data/generic_write_back.h"
+#include "data/lith_interval_data.h"
 #include "layers/fills/generic_category_view.h"
 #include "layers/fills/generic_data_dlg.h"
 #include "layers/fills/fill_paint.h"
@@ -354,4 +355,29 @@ TEST_F(FillEntry, MultipleDeleteAsksOnce) {
     f.ui->answers = {kv::IdYes};
     EXPECT_EQ(view->MultiDelete(band), 2);
     EXPECT_EQ(table(), QStringLiteral("1030-1040:A@W1"));
+}
+
+// A bed's fill and the generic row carry the same columns both ways, the
+// display-long flag included.
+TEST(BedFillRows, RoundTripKeepsEveryColumn) {
+    CGenericData g;
+    g.m_strUWI = QStringLiteral("W1");
+    g.m_strGroupId = QStringLiteral("G'1");
+    g.m_strFillId = QStringLiteral("A   []");
+    g.m_strTopDepth.SetValue(1000.5);
+    g.m_strBaseDepth.SetValue(1010.25);
+    g.m_strDisplayLongForm = QStringLiteral("n");
+    g.m_strDisplayText = QStringLiteral("y");
+    g.m_strTextData1 = QStringLiteral("HS");
+    LithSubRow f(LithTable::GenericFill);
+    kv::fills::BedFillFromRow(g, f);
+    EXPECT_EQ(f.col("DISPLAY_LONGFORM"), QStringLiteral("n"));
+    CGenericData back;
+    kv::fills::RowFromBedFill(f, back);
+    EXPECT_EQ(back.m_strDisplayLongForm, QStringLiteral("n"));
+    EXPECT_EQ(back.m_strGroupId, g.m_strGroupId);
+    EXPECT_EQ(back.m_strFillId, g.m_strFillId);
+    EXPECT_DOUBLE_EQ(back.m_strTopDepth.GetValue(0), 1000.5);
+    EXPECT_DOUBLE_EQ(back.m_strBaseDepth.GetValue(0), 1010.25);
+    EXPECT_EQ(back.m_strTextData1, QStringLiteral("HS"));
 }
