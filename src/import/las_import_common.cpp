@@ -190,4 +190,28 @@ QString OfferUnwrap(const QString& path, const Ask& ask) {
     return {};
 }
 
+void KeepOriginalNames(CLas3& copy, const CLas3& original) {
+    const auto& from = original.GetCurves()->m_definitionSets;
+    auto& to = copy.GetCurves()->m_definitionSets;
+    if (from.size() == to.size())
+        for (std::size_t k = 0; k < to.size(); ++k) {
+            if (from[k].size() != to[k].size())
+                continue;
+            for (std::size_t i = 0; i < to[k].size(); ++i)
+                if (from[k][i].m_mnemonic.compare(to[k][i].m_mnemonic, Qt::CaseInsensitive) == 0) {
+                    to[k][i].m_mnemonic = from[k][i].m_mnemonic;
+                    to[k][i].m_unit = from[k][i].m_unit;
+                    to[k][i].m_description = from[k][i].m_description;
+                }
+        }
+    const Clas3Header& h = original.GetHeader();
+    Clas3Header& into = copy.Header();
+    for (int i = 0; i < Clas3Header::kWellItemCount; ++i)
+        if (h.m_items[i].m_mnemonic.compare(into.m_items[i].m_mnemonic, Qt::CaseInsensitive) == 0) {
+            into.m_items[i].m_value = h.m_items[i].m_value;
+            into.m_items[i].m_unit = h.m_items[i].m_unit;
+            into.m_items[i].m_description = h.m_items[i].m_description;
+        }
+}
+
 } // namespace kv::las

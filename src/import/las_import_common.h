@@ -51,4 +51,8 @@ DepthChoice AskDepthConversion(const QString& fileUnit, const QString& wellStora
 // user declined or the copy could not be written (said through `ask`).
 QString OfferUnwrap(const QString& path, const Ask& ask);
 
+// The unwrapped copy is in lower case: its reader takes back the curve
+// names, units and descriptions and the header texts of the chosen file.
+void KeepOriginalNames(CLas3& copy, const CLas3& original);
+
 } // namespace kv::las

@@ -191,6 +191,21 @@ void CLasImportDlg::ReadFile(const QString& path) {
         setItemText(IdInfo, m_strInfo);
         return;
     }
+    if (m_pReader->GetWrap()) {
+        // A wrapped file cannot be imported as it is: offer its unwrapped copy.
+        const QString copy = kv::las::OfferUnwrap(path, kv::las::DefaultAsk());
+        if (!copy.isEmpty()) {
+            auto unwrapped = std::make_unique<CLas3>();
+            if (!unwrapped->Parse(copy)) {
+                m_strInfo = unwrapped->GetErrorText();
+                setItemText(IdInfo, m_strInfo);
+                return;
+            }
+            kv::las::KeepOriginalNames(*unwrapped, *m_pReader);
+            m_pReader = std::move(unwrapped);
+            m_strPath = copy;
+        }
+    }
     for (const Clas3ItemSet& set : m_pReader->GetCurves()->m_definitionSets)
         for (const Clas3Item& item : set) {
             m_curveMnemonics << item.m_mnemonic;
@@ -204,17 +219,7 @@ void CLasImportDlg::ReadFile(const QString& path) {
     m_dStop = h.m_items[Clas3Header::STOP].m_number;
     m_dNull = h.m_items[Clas3Header::NUL].m_number;
     m_nWrapped = h.m_WRAP;
-    if (m_nWrapped && !m_bOfferedUnwrap) {
-        // A wrapped file cannot be imported as it is: offer its unwrapped copy.
-        m_bOfferedUnwrap = true;
-        const QString copy = kv::las::OfferUnwrap(path, kv::las::DefaultAsk());
-        m_bOfferedUnwrap = false;
-        if (!copy.isEmpty()) {
-            ReadFile(copy);
-            return;
-        }
-    }
-    m_strInfo = path + QStringLiteral("\n------------------------------\n") + kv::las::HeaderSummary(*m_pReader) +
+    m_strInfo = m_strPath + QStringLiteral("\n------------------------------\n") + kv::las::HeaderSummary(*m_pReader) +
                 QStringLiteral("\n------------------------------\n") + m_pReader->GetVersionSummary();
     setItemText(IdInfo, m_strInfo);
     setItemText(IdStart, kv::shortestNumberText(m_dStart));

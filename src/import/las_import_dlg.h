@@ -103,7 +103,6 @@ private:
     // word on the missing scale.
     QString StoredMessage(const QString& mnemonic, int count, const QString& fileUnit) const;
     bool CurveHasScale() const;
-    bool m_bOfferedUnwrap = false;
     void ResetScan();
     std::unique_ptr<kv::ProgressSink> MakeProgress(const QString& caption);
     void ReadVersionLine(const QString& line);

@@ -78,7 +78,7 @@ bool CLasWellImport::Read(const QString& path) {
         m_pReader->SetProgressSink(m_pProgress);
         ok = m_pReader->Parse(copy);
         if (ok && !m_pReader->GetWrap())
-            KeepOriginalNames(*original);
+            kv::las::KeepOriginalNames(*m_pReader, *original);
     }
     m_pReader->SetProgressSink(nullptr);
     if (!ok) {
@@ -103,32 +103,6 @@ bool CLasWellImport::Read(const QString& path) {
     }
     m_bRead = true;
     return true;
-}
-
-void CLasWellImport::KeepOriginalNames(const CLas3& original) {
-    // The unwrapped copy is in lower case: the curves and the header keep
-    // the names, units and texts of the file the user chose.
-    const auto& from = original.GetCurves()->m_definitionSets;
-    auto& to = m_pReader->GetCurves()->m_definitionSets;
-    if (from.size() == to.size())
-        for (std::size_t k = 0; k < to.size(); ++k) {
-            if (from[k].size() != to[k].size())
-                continue;
-            for (std::size_t i = 0; i < to[k].size(); ++i)
-                if (from[k][i].m_mnemonic.compare(to[k][i].m_mnemonic, Qt::CaseInsensitive) == 0) {
-                    to[k][i].m_mnemonic = from[k][i].m_mnemonic;
-                    to[k][i].m_unit = from[k][i].m_unit;
-                    to[k][i].m_description = from[k][i].m_description;
-                }
-        }
-    const Clas3Header& h = original.GetHeader();
-    Clas3Header& copy = m_pReader->Header();
-    for (int i = 0; i < Clas3Header::kWellItemCount; ++i)
-        if (h.m_items[i].m_mnemonic.compare(copy.m_items[i].m_mnemonic, Qt::CaseInsensitive) == 0) {
-            copy.m_items[i].m_value = h.m_items[i].m_value;
-            copy.m_items[i].m_unit = h.m_items[i].m_unit;
-            copy.m_items[i].m_description = h.m_items[i].m_description;
-        }
 }
 
 QString CLasWellImport::HeaderText() const {

@@ -84,7 +84,6 @@ public:
     Result Import(const Options& options);
 
 private:
-    void KeepOriginalNames(const CLas3& original);
     bool ResolveWell(const QString& wanted, QString& uwi, QString& storageUnits, Result& result);
     bool CollectCorePlugs(double depthFactor, std::vector<std::map<QString, QString>>& rows, QString& why) const;
     QStringList FillWellHeader(const QString& uwi);
