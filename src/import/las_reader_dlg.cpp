@@ -151,9 +151,10 @@ bool CLasReaderDlg::ReadFile(const QString& path) {
     for (const CLasWellImport::FileCurve& c : m_pImport->Curves()) {
         const int row = addString(IdCurves, c.mnemonic);
         setSubItemText(IdCurves, row, ColUnit, c.unit);
-        setSubItemText(IdCurves, row, ColDescription, c.description);
+        setSubItemText(IdCurves, row, ColDescription,
+                       c.numeric ? c.description : u'(' + c.why + QStringLiteral(": not imported) ") + c.description);
         setSubItemText(IdCurves, row, ColInto, c.mnemonic);
-        setSel(IdCurves, row, true);
+        setSel(IdCurves, row, c.numeric);
     }
     resetContent(IdTarget);
     for (const QString& c : m_wellCurves)

@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -21,7 +22,11 @@ const QString kCaption = QStringLiteral("LAS Import");
 
 // Which core plug field a LAS core mnemonic fills (the plug import's captions).
 QString PlugCaptionOf(const QString& mnemonic) {
-    static const std::pair<const char*, std::initializer_list<const char*>> kMap[] = {
+    struct Names {
+        const char* caption;
+        const char* names[8]; // ends at the first null
+    };
+    static const Names kMap[] = {
         {"Top", {"CORET", "TOP", "TOPD", "CTOP", "DEPT", "DEPTH", "DEP"}},
         {"Base", {"COREB", "BASE", "BOT", "BOTTOM", "CBOT"}},
         {"Sample #", {"SAMP", "SAMPLE", "SNUM", "SAMPLE_NO", "SMPL"}},
@@ -38,10 +43,10 @@ QString PlugCaptionOf(const QString& mnemonic) {
         {"Sat. Frac. of Pore Vol. (Water)", {"SW", "SWAT"}},
     };
     const QString m = mnemonic.trimmed().toUpper();
-    for (const auto& [caption, names] : kMap)
-        for (const char* n : names)
-            if (m == QLatin1String(n))
-                return QString::fromUtf8(caption);
+    for (const Names& entry : kMap)
+        for (const char* n : entry.names)
+            if (n && m == QLatin1String(n))
+                return QString::fromUtf8(entry.caption);
     return {};
 }
 
@@ -88,17 +93,37 @@ bool CLasWellImport::Read(const QString& path) {
         return false;
     }
     // Every curve after each block's depth curve, once.
-    for (const Clas3ItemSet& set : m_pReader->GetCurves()->m_definitionSets)
+    const Clas3DataSection& curves = *m_pReader->GetCurves();
+    for (std::size_t k = 0; k < curves.m_definitionSets.size(); ++k) {
+        const Clas3ItemSet& set = curves.m_definitionSets[k];
         for (std::size_t i = 1; i < set.size(); ++i) {
             const Clas3Item& item = set[i];
-            bool known = false;
-            for (const FileCurve& c : m_curves)
-                known = known || c.mnemonic.compare(item.m_mnemonic, Qt::CaseInsensitive) == 0;
-            if (!known)
-                m_curves.push_back({item.m_mnemonic, item.m_unit.trimmed(), item.m_description.trimmed()});
+            bool numeric = false;
+            QString why = QStringLiteral("no data");
+            if (k < curves.m_dataSets.size() && i < curves.m_dataSets[k].m_columns.size()) {
+                const Clas3Column& column = curves.m_dataSets[k].m_columns[i];
+                numeric = column.RowCount() > 0;
+                for (int r = 0; r < column.RowCount() && numeric; ++r)
+                    numeric = column.IsNumber(r);
+                why = numeric ? QString() : column.RowCount() > 0 ? QStringLiteral("text values") : why;
+            }
+            auto known = std::find_if(m_curves.begin(), m_curves.end(), [&](const FileCurve& c) {
+                return c.mnemonic.compare(item.m_mnemonic, Qt::CaseInsensitive) == 0;
+            });
+            if (known == m_curves.end()) {
+                m_curves.push_back({item.m_mnemonic, item.m_unit.trimmed(), item.m_description.trimmed(), numeric, why});
+            } else if (known->numeric && !numeric) {
+                known->numeric = false;
+                known->why = why;
+            }
         }
+    }
     if (m_curves.empty() && CoreRowCount() == 0) {
         m_strError = QStringLiteral("There is no curve information in this file");
+        return false;
+    }
+    if (AllCurves().isEmpty() && CoreRowCount() == 0) {
+        m_strError = QStringLiteral("The file holds no curve data to import.");
         return false;
     }
     m_bRead = true;
@@ -116,7 +141,8 @@ QString CLasWellImport::Findings() const {
 QStringList CLasWellImport::AllCurves() const {
     QStringList all;
     for (const FileCurve& c : m_curves)
-        all << c.mnemonic;
+        if (c.numeric)
+            all << c.mnemonic;
     return all;
 }
 

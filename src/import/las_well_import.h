@@ -53,9 +53,12 @@ public:
         QString mnemonic;
         QString unit;
         QString description;
+        bool numeric = true; // data, every value a number (else it is not imported)
+        QString why;         // why it is not: "text values", "no data"
     };
     // The file's curves after the depth curve.
     const std::vector<FileCurve>& Curves() const { return m_curves; }
+    // The curves that can be imported: every numeric one.
     QStringList AllCurves() const;
     // Rows of core data the file holds.
     int CoreRowCount() const;
