@@ -164,6 +164,23 @@ CLasCurveExport::Result CLasCurveExport::Export(const QString& path, const Optio
     stop.value = last;
     stop.data = kv::shortestNumberText(last);
 
+    // The chosen curves alone, in the chosen order: the curve section lists
+    // the curves in their order in the record, the data rows in the order of
+    // the selection, so both orders must be the same.
+    std::vector<std::unique_ptr<CDTCurve>> chosen;
+    chosen.push_back(std::move(d.curves.front()));
+    for (const QString& id : options.curves) {
+        auto it = std::find_if(d.curves.begin() + 1, d.curves.end(), [&](const std::unique_ptr<CDTCurve>& c) {
+            return c && c->curveId.compare(id, Qt::CaseInsensitive) == 0;
+        });
+        if (it == d.curves.end()) {
+            result.message = QStringLiteral("The well has no curve %1.").arg(id);
+            return result;
+        }
+        chosen.push_back(std::move(*it));
+    }
+    d.curves = std::move(chosen);
+
     CDTCurve& depths = *d.curves.front();
     depths.values.resize(std::size_t(rows));
     for (long long k = 0; k < rows; ++k)
@@ -171,14 +188,7 @@ CLasCurveExport::Result CLasCurveExport::Export(const QString& path, const Optio
     try {
         for (int i = 0; i < options.curves.size(); ++i) {
             const QString& id = options.curves[i];
-            std::size_t index = 0;
-            for (std::size_t c = 1; c < d.curves.size() && !index; ++c)
-                if (d.curves[c]->curveId.compare(id, Qt::CaseInsensitive) == 0)
-                    index = c;
-            if (!index) {
-                result.message = QStringLiteral("The well has no curve %1.").arg(id);
-                return result;
-            }
+            const std::size_t index = std::size_t(i) + 1;
             if (progress && !progress->progress(0.8 * i / options.curves.size(), QStringLiteral("Sampling curve ") + id)) {
                 result.cancelled = true;
                 result.message = QStringLiteral("The export was cancelled; no file was written.");
