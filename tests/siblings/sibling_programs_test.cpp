@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -237,6 +238,29 @@ TEST_F(SiblingPrograms, ReportPrinterPrintsBothReportsToPdf) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("The well W9 is not in the database.")) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(SiblingPrograms, CoreProfileToolCutsAPhotoIntoSleevesAndShowsThem) {
+    QImage photo(120, 480, QImage::Format_RGB32);
+    photo.fill(Qt::gray);
+    const QString photoPath = dir.filePath("core.png");
+    ASSERT_TRUE(photo.save(photoPath));
+    const QString profile = dir.filePath("core.cgp");
+    const QString joined = photoPath + '|' + profile + '|';
+    Outcome r = Start("korvelan-coregraphics", {joined, "--sleeves", "4"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("4 sleeve(s) of 120 x 480 pixels written to"));
+    r = Start("korvelan-coregraphics", {joined, "--show"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("4 sleeve(s), scale 1, photograph 120 x 480 pixels"));
+    EXPECT_TRUE(r.out.contains("4: 0,360 - 120,480"));
+    // The same profile over a smaller photograph: its last sleeves lie outside.
+    photo = QImage(120, 300, QImage::Format_RGB32);
+    photo.fill(Qt::gray);
+    ASSERT_TRUE(photo.save(photoPath));
+    r = Start("korvelan-coregraphics", {joined, "--show"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("Sleeve 3 lies outside the photograph.")) << r.err.toStdString();
 }
 
 } // namespace
