@@ -4,6 +4,10 @@
 #include "common/connect_errors.h"
 #include "common/dyna_database.h"
 #include "platform/db_error.h"
+#include "platform/folder_file.h"
+#include "platform/profile.h"
+
+#include <QApplication>
 
 #include <QFile>
 
@@ -57,6 +61,50 @@ QString readPasswordFromStdin() {
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
     return QString::fromUtf8(line);
+}
+
+QStringList arguments(int argc, char** argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    return args;
+}
+
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv, bool unattended, const QString& program) {
+    std::unique_ptr<QCoreApplication> app;
+    if (unattended)
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(program);
+    return app;
+}
+
+Identity identityOf(const Invocation& inv, const Identity& settings, bool withPassword) {
+    auto pick = [&](const char* option, int index, const QString& fallback) {
+        const QString value = inv.value(index);
+        return inv.option(QString::fromLatin1(option), value.isEmpty() ? fallback : value);
+    };
+    Identity identity;
+    identity.dataSource = pick("dsn", 0, settings.dataSource);
+    identity.server = pick("server", 1, settings.server);
+    identity.userId = pick("user", 2, settings.userId);
+    if (withPassword)
+        identity.password = readPasswordFromStdin();
+    return identity;
+}
+
+QString homeDirectory(const Invocation& inv) {
+    return kv::mapStoredPath(inv.option(
+        QStringLiteral("home"), kv::profile().readString(QStringLiteral("General"), QStringLiteral("Home Directory"), {})));
+}
+
+std::unique_ptr<CDynaDatabase> connectOrSay(const Identity& identity, const QString& program) {
+    QString error;
+    std::unique_ptr<CDynaDatabase> db = connect(identity, &error);
+    if (!db)
+        say(program, error, true);
+    return db;
 }
 
 std::unique_ptr<CDynaDatabase> connect(const Identity& identity, QString* error) {

@@ -18,6 +18,7 @@
 #include <memory>
 
 class CDynaDatabase;
+class QCoreApplication;
 class QWidget;
 
 namespace kv::sibling {
@@ -60,6 +61,23 @@ struct Identity {
     QString userId;
     QString password;
 };
+
+// The command line after the program's name.
+QStringList arguments(int argc, char** argv);
+// The application object, named after the program: a plain one for an
+// unattended run (no screen needed), the widgets' one for a window.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv, bool unattended, const QString& program);
+
+// The identity of a run: each of data source, database server and user ID
+// from its option (--dsn, --server, --user), else from the joined values 0
+// to 2 (3 is the password's empty place), else from `settings`; the password
+// from standard input unless `withPassword` is false.
+Identity identityOf(const Invocation& inv, const Identity& settings = {}, bool withPassword = true);
+// The home directory: --home, else "Home Directory" of section "General" of
+// the settings file beside the program.
+QString homeDirectory(const Invocation& inv);
+// Unattended: connects, or says why not (standard error) and gives null.
+std::unique_ptr<CDynaDatabase> connectOrSay(const Identity& identity, const QString& program);
 
 // Connects with the identity (the dialect's connection settings of the
 // settings file); null with `error` (never holding the password) on failure.

@@ -18,7 +18,7 @@
 #include "platform/photo_file.h"
 #include "platform/qtinteraction.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -84,19 +84,15 @@ int Unattended(const kv::sibling::Invocation& inv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    const kv::sibling::Invocation inv(args, {QStringLiteral("show"), QStringLiteral("help")});
+    const kv::sibling::Invocation inv(kv::sibling::arguments(argc, argv), {QStringLiteral("show"), QStringLiteral("help")});
     if (inv.has(QStringLiteral("help")) || !inv.strays().isEmpty())
         return Usage();
-    if (inv.has(QStringLiteral("show")) || inv.has(QStringLiteral("sleeves"))) {
-        QCoreApplication app(argc, argv);
+    const bool unattended = inv.has(QStringLiteral("show")) || inv.has(QStringLiteral("sleeves"));
+    const auto app = kv::sibling::makeApplication(argc, argv, unattended, kProgram);
+    if (unattended) {
         kv::setInteraction(std::make_unique<kv::sibling::ConsoleInteraction>(kProgram, nullptr));
         return Unattended(inv);
     }
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(kProgram);
     kv::setInteraction(std::make_unique<kv::QtInteraction>());
     kv::setApplicationCaption(QStringLiteral("Core Photo Profile Tool"));
     CCoreProfileToolDlg dlg;

@@ -19,7 +19,7 @@
 #include "export/las_export_dlg.h"
 #include "platform/qtinteraction.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -42,37 +42,23 @@ bool Number(const QString& text, double& value) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    const kv::sibling::Invocation inv(args, {QStringLiteral("wrap"), QStringLiteral("reverse"), QStringLiteral("help")});
+    const kv::sibling::Invocation inv(kv::sibling::arguments(argc, argv),
+                                      {QStringLiteral("wrap"), QStringLiteral("reverse"), QStringLiteral("help")});
     if (inv.has(QStringLiteral("help")) || !inv.strays().isEmpty())
         return Usage();
     const bool unattended = inv.has(QStringLiteral("out"));
-    std::unique_ptr<QCoreApplication> app;
-    if (unattended)
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    else
-        app = std::make_unique<QApplication>(argc, argv);
-    QCoreApplication::setApplicationName(kProgram);
-
-    kv::sibling::Identity identity;
-    identity.dataSource = inv.option(QStringLiteral("dsn"), inv.value(0));
-    identity.server = inv.option(QStringLiteral("server"), inv.value(1));
-    identity.userId = inv.option(QStringLiteral("user"), inv.value(2));
-    identity.password = kv::sibling::readPasswordFromStdin();
+    const auto app = kv::sibling::makeApplication(argc, argv, unattended, kProgram);
+    kv::sibling::Identity identity = kv::sibling::identityOf(inv);
     const QString uwi = inv.option(QStringLiteral("uwi"), inv.value(4));
     const QString wellName = inv.value(5);
 
     if (unattended) {
         kv::setInteraction(std::make_unique<kv::sibling::ConsoleInteraction>(kProgram, nullptr));
-        QString error;
-        std::unique_ptr<CDynaDatabase> db = kv::sibling::connect(identity, &error);
-        if (!db) {
-            kv::sibling::say(kProgram, error, true);
+        std::unique_ptr<CDynaDatabase> db = kv::sibling::connectOrSay(identity, kProgram);
+        if (!db)
             return 1;
-        }
         CLasCurveExport exporter(db.get(), uwi, wellName);
+        QString error;
         if (!exporter.Load(&error)) {
             kv::sibling::say(kProgram, error, true);
             return 1;

@@ -23,7 +23,7 @@
 #include "platform/profile.h"
 #include "platform/qtinteraction.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -65,14 +65,8 @@ int Unattended(const kv::sibling::Invocation& inv, kv::sibling::Identity identit
         return Usage();
 
     std::unique_ptr<CDynaDatabase> db;
-    if (!check) {
-        QString error;
-        db = kv::sibling::connect(identity, &error);
-        if (!db) {
-            kv::sibling::say(kProgram, error, true);
-            return 1;
-        }
-    }
+    if (!check && !(db = kv::sibling::connectOrSay(identity, kProgram)))
+        return 1;
     CLasWellImport import(db.get());
     import.m_pProgress = &progress;
     const bool read = import.Read(path);
@@ -121,28 +115,16 @@ int Unattended(const kv::sibling::Invocation& inv, kv::sibling::Identity identit
 } // namespace
 
 int main(int argc, char** argv) {
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
     const kv::sibling::Invocation inv(
-        args, {QStringLiteral("replace"), QStringLiteral("unwrap"), QStringLiteral("no-header"),
-               QStringLiteral("no-cores"), QStringLiteral("yes"), QStringLiteral("help")});
+        kv::sibling::arguments(argc, argv),
+        {QStringLiteral("replace"), QStringLiteral("unwrap"), QStringLiteral("no-header"), QStringLiteral("no-cores"),
+         QStringLiteral("yes"), QStringLiteral("help")});
     if (inv.has(QStringLiteral("help")) || !inv.strays().isEmpty())
         return Usage();
     const bool unattended = inv.has(QStringLiteral("check")) || inv.has(QStringLiteral("import"));
-
-    std::unique_ptr<QCoreApplication> app;
-    if (unattended)
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    else
-        app = std::make_unique<QApplication>(argc, argv);
-    QCoreApplication::setApplicationName(kProgram);
-
-    kv::sibling::Identity identity;
-    identity.dataSource = inv.option(QStringLiteral("dsn"), Setting("DSN"));
-    identity.server = inv.option(QStringLiteral("server"), Setting("Database Server"));
-    identity.userId = inv.option(QStringLiteral("user"), Setting("UserID"));
-    identity.password = inv.has(QStringLiteral("check")) ? QString() : kv::sibling::readPasswordFromStdin();
+    const auto app = kv::sibling::makeApplication(argc, argv, unattended, kProgram);
+    const kv::sibling::Identity settings{Setting("DSN"), Setting("Database Server"), Setting("UserID"), QString()};
+    kv::sibling::Identity identity = kv::sibling::identityOf(inv, settings, !inv.has(QStringLiteral("check")));
     if (unattended)
         return Unattended(inv, identity);
 

@@ -21,11 +21,10 @@
 #include "export/export_dialogs.h"
 #include "export/flat_file_export.h"
 #include "platform/folder_file.h"
-#include "platform/profile.h"
 #include "platform/qtinteraction.h"
-#include "schema/well_sets.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include "schema/well_sets.h"
 
 #include <cstdio>
 
@@ -65,29 +64,15 @@ QString WellName(CDynaDatabase& db, const QString& uwi) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    const kv::sibling::Invocation inv(args, {QStringLiteral("help")});
+    const kv::sibling::Invocation inv(kv::sibling::arguments(argc, argv), {QStringLiteral("help")});
     if (inv.has(QStringLiteral("help")) || !inv.strays().isEmpty())
         return Usage();
     const bool unattended = inv.has(QStringLiteral("out"));
-    std::unique_ptr<QCoreApplication> app;
-    if (unattended)
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    else
-        app = std::make_unique<QApplication>(argc, argv);
-    QCoreApplication::setApplicationName(kProgram);
-
-    kv::sibling::Identity identity;
-    identity.dataSource = inv.option(QStringLiteral("dsn"), inv.value(0));
-    identity.server = inv.option(QStringLiteral("server"), inv.value(1));
-    identity.userId = inv.option(QStringLiteral("user"), inv.value(2));
-    identity.password = kv::sibling::readPasswordFromStdin();
+    const auto app = kv::sibling::makeApplication(argc, argv, unattended, kProgram);
+    kv::sibling::Identity identity = kv::sibling::identityOf(inv);
     const QString uwi = inv.option(QStringLiteral("uwi"), inv.value(4));
     const QString format = inv.option(QStringLiteral("format"), inv.value(6));
-    const QString home = kv::mapStoredPath(inv.option(
-        QStringLiteral("home"), kv::profile().readString(QStringLiteral("General"), QStringLiteral("Home Directory"), {})));
+    const QString home = kv::sibling::homeDirectory(inv);
 
     if (unattended) {
         kv::setInteraction(std::make_unique<kv::sibling::ConsoleInteraction>(kProgram, nullptr));
@@ -95,12 +80,9 @@ int main(int argc, char** argv) {
             kv::sibling::say(kProgram, refusal + QStringLiteral(" Give --format system to write it."), true);
             return 1;
         }
-        QString error;
-        std::unique_ptr<CDynaDatabase> db = kv::sibling::connect(identity, &error);
-        if (!db) {
-            kv::sibling::say(kProgram, error, true);
+        std::unique_ptr<CDynaDatabase> db = kv::sibling::connectOrSay(identity, kProgram);
+        if (!db)
             return 1;
-        }
         if (uwi.isEmpty()) {
             kv::sibling::say(kProgram, QStringLiteral("No well was given: open the well's log first, or give --uwi."), true);
             return 1;

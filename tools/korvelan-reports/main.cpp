@@ -16,13 +16,11 @@
 #include "common/sibling_program.h"
 #include "import/progress_dlg_sink.h"
 #include "platform/db_error.h"
-#include "platform/folder_file.h"
-#include "platform/profile.h"
 #include "platform/qtinteraction.h"
 #include "print/log_print_job.h"
 #include "print/well_report.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -42,10 +40,7 @@ int Usage() {
 } // namespace
 
 int main(int argc, char** argv) {
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    const kv::sibling::Invocation inv(args, {QStringLiteral("help")});
+    const kv::sibling::Invocation inv(kv::sibling::arguments(argc, argv), {QStringLiteral("help")});
     if (inv.has(QStringLiteral("help")) || !inv.strays().isEmpty())
         return Usage();
     const bool unattended = inv.has(QStringLiteral("pdf")) || inv.has(QStringLiteral("printer"));
@@ -53,18 +48,11 @@ int main(int argc, char** argv) {
     if (unattended && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(kProgram);
-
-    kv::sibling::Identity identity;
-    identity.dataSource = inv.option(QStringLiteral("dsn"), inv.value(0));
-    identity.server = inv.option(QStringLiteral("server"), inv.value(1));
-    identity.userId = inv.option(QStringLiteral("user"), inv.value(2));
-    identity.password = kv::sibling::readPasswordFromStdin();
+    const auto app = kv::sibling::makeApplication(argc, argv, false, kProgram);
+    kv::sibling::Identity identity = kv::sibling::identityOf(inv);
     const QString kind = inv.value(4).isEmpty() ? inv.option(QStringLiteral("kind")) : inv.value(4);
     const QString uwi = inv.option(QStringLiteral("uwi"), inv.value(5));
-    const QString home = kv::mapStoredPath(inv.option(
-        QStringLiteral("home"), kv::profile().readString(QStringLiteral("General"), QStringLiteral("Home Directory"), {})));
+    const QString home = kv::sibling::homeDirectory(inv);
     if (kv::reports::TemplateFileName(kind).isEmpty())
         return Usage();
 
@@ -85,10 +73,9 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<CDynaDatabase> db;
     if (unattended) {
-        QString error;
-        db = kv::sibling::connect(identity, &error);
+        db = kv::sibling::connectOrSay(identity, kProgram);
         if (!db)
-            return fail(error);
+            return 1;
     } else {
         db = kv::sibling::connectInteractively(identity, nullptr);
         if (!db)
