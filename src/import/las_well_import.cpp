@@ -12,6 +12,7 @@
 #include "schema/well_sets.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -135,7 +136,17 @@ QString CLasWellImport::HeaderText() const {
 }
 
 QString CLasWellImport::Findings() const {
-    return m_pReader ? m_pReader->GetErrorText().trimmed() : QString();
+    if (!m_pReader)
+        return {};
+    // One finding a line: the reader runs some of them together after their line number.
+    QString text = m_pReader->GetErrorText();
+    static const QRegularExpression kRunTogether(QStringLiteral("(\\(line \\d+\\))(?=\\S)"));
+    text.replace(kRunTogether, QStringLiteral("\\1\n"));
+    QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line = line.trimmed();
+    lines.removeAll(QString());
+    return lines.join(u'\n');
 }
 
 QStringList CLasWellImport::AllCurves() const {

@@ -75,8 +75,10 @@ int Unattended(const kv::sibling::Invocation& inv, kv::sibling::Identity identit
         for (const QString& line : import.HeaderText().split(u'\n'))
             kv::sibling::say(kProgram, line);
         const QString findings = import.Findings();
-        kv::sibling::say(kProgram, findings.isEmpty() ? QStringLiteral("No problems found.")
-                                                      : QStringLiteral("Findings: ") + QString(findings).replace(u'\n', u' '));
+        if (findings.isEmpty())
+            kv::sibling::say(kProgram, QStringLiteral("No problems found."));
+        for (const QString& line : findings.split(u'\n', Qt::SkipEmptyParts))
+            kv::sibling::say(kProgram, QStringLiteral("Finding: ") + line);
         if (!read) {
             kv::sibling::say(kProgram, QStringLiteral("Cannot be imported: ") + import.Error(), true);
             return 1;
