@@ -165,7 +165,8 @@ bool CLasReaderDlg::ReadFile(const QString& path) {
     enableItem(IdCores, m_pImport->CoreRowCount() > 0);
     setCheck(IdCores, m_pImport->CoreRowCount() > 0 ? 1 : 0);
     OnCurveSelChange();
-    setItemText(IdStatus, QStringLiteral("%1 curve(s) and %2 core row(s) found; choose what to import.")
+    setItemText(IdStatus, QStringLiteral("%1 of %2 curve(s) can be imported, %3 core row(s); choose what to import.")
+                              .arg(m_pImport->AllCurves().size())
                               .arg(m_pImport->Curves().size())
                               .arg(m_pImport->CoreRowCount()));
     return true;

@@ -278,6 +278,8 @@ TEST_F(LasReader, TheWindowImportsTheChosenCurvesIntoTheChosenCurves) {
     ASSERT_TRUE(dlg.Importer() && dlg.Importer()->IsRead());
     EXPECT_TRUE(dlg.itemText(CLasReaderDlg::IdHeader).contains("Company: ANY OIL COMPANY INC."));
     EXPECT_TRUE(dlg.itemText(CLasReaderDlg::IdFindings).contains("Country missing"));
+    if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+        dlg.grab().save("/tmp/las_reader.png");
     // The text curve CDES is listed, not chosen.
     const int cdes = dlg.findStringExact(CLasReaderDlg::IdCurves, -1, "CDES");
     ASSERT_GE(cdes, 0);
