@@ -36,9 +36,10 @@ void ReportStartFailure(const QString& failure) {
     AppMessageBox(failure, kv::mb::Ok);
 }
 
-void Launch(kv::Sibling program, const QStringList& parameters, const QString& password) {
+void Launch(kv::Sibling program, const QStringList& parameters, const QString& password,
+            std::function<void(int)> finished = {}) {
     QString failure;
-    if (!kv::startSibling(program, parameters, password, &failure))
+    if (!kv::startSibling(program, parameters, password, &failure, std::move(finished)))
         ReportStartFailure(failure);
 }
 
@@ -235,8 +236,10 @@ void CKelvaneApp::OnLasImport() {
     put("UWI", active.uwi);
     put("Well Name", active.wellName);
     put("Project", active.logId);
-    // The reader always gets its argument (the password's place).
-    Launch(kv::Sibling::LasReader, {QString()}, m_strPassword);
+    // The reader always gets its argument (the password's place). When it
+    // ends, the log of its well shows what it stored.
+    Launch(kv::Sibling::LasReader, {QString()}, m_strPassword,
+           [this, uwi = active.uwi](int) { ReloadActiveLogOf(uwi, -1); });
 }
 
 void CKelvaneApp::OnLasExport() {

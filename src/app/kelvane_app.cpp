@@ -641,6 +641,11 @@ void CKelvaneApp::RefreshWell(const QString& request) {
         ReloadLogDocument(m_pActiveDoc, 128);
 }
 
+void CKelvaneApp::ReloadActiveLogOf(const QString& uwi, int mask) {
+    if (m_pActiveDoc && !uwi.isEmpty() && LogDocumentUwi(m_pActiveDoc).compare(uwi, Qt::CaseInsensitive) == 0)
+        ReloadLogDocument(m_pActiveDoc, mask);
+}
+
 void CKelvaneApp::RefreshWitsWell(const QString& request) {
     QString uwi;
     if (!RequestUwi(request, uwi) || !m_pActiveDoc)

@@ -94,6 +94,8 @@ public:
     // Opens a help topic of the manual; false when it cannot be shown.
     int ShowHelpTopic(const QString& topic);
     // The DDE service's two requests: the text after the first blank is a UWI.
+    // Reloads the active log when it is of the well (after a sibling program wrote to it).
+    void ReloadActiveLogOf(const QString& uwi, int mask);
     void RefreshWell(const QString& request);
     void RefreshWitsWell(const QString& request);
 

@@ -52,7 +52,12 @@ bool startProcess(const SiblingStart& start, QString& error) {
     process->setProgram(start.path);
     process->setArguments(start.arguments);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, finished = start.finished](int code, QProcess::ExitStatus status) {
+                         if (finished)
+                             finished(status == QProcess::NormalExit ? code : -1);
+                         process->deleteLater();
+                     });
     process->start(QIODevice::ReadWrite);
     if (!process->waitForStarted(5000)) {
         error = process->errorString();
@@ -107,8 +112,10 @@ QString siblingDirectory() {
 }
 
 namespace {
-bool start(Sibling program, const QStringList& arguments, const QByteArray& standardInput, QString* failure) {
+bool start(Sibling program, const QStringList& arguments, const QByteArray& standardInput, QString* failure,
+           std::function<void(int)> finished = {}) {
     SiblingStart start;
+    start.finished = std::move(finished);
     start.path = QDir(siblingDirectory()).filePath(siblingExecutable(program));
     start.arguments = arguments;
     start.standardInput = standardInput;
@@ -122,11 +129,13 @@ bool start(Sibling program, const QStringList& arguments, const QByteArray& stan
 }
 } // namespace
 
-bool startSibling(Sibling program, const QStringList& parameters, const QString& password, QString* failure) {
+bool startSibling(Sibling program, const QStringList& parameters, const QString& password, QString* failure,
+                  std::function<void(int exitCode)> finished) {
     QStringList arguments;
     if (!parameters.isEmpty())
         arguments << joinSiblingArguments(parameters);
-    return start(program, arguments, password.isEmpty() ? QByteArray() : password.toUtf8() + '\n', failure);
+    return start(program, arguments, password.isEmpty() ? QByteArray() : password.toUtf8() + '\n', failure,
+                 std::move(finished));
 }
 
 bool startSiblingWithArguments(Sibling program, const QStringList& arguments, QString* failure) {

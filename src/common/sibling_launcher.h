@@ -38,6 +38,9 @@ struct SiblingStart {
     QStringList arguments;
     QByteArray standardInput;
     QString role; // for messages
+    // Called on the user-interface thread when the program has ended (its
+    // exit status; -1 when it crashed); empty: nobody waits.
+    std::function<void(int exitCode)> finished;
 };
 
 // The "|"-joined parameter text: every value followed by "|" (empty values
@@ -59,7 +62,7 @@ QString siblingDirectory();
 // input only. On failure `failure` holds "Failed to load program: " and the
 // reason (the program not installed, or why it would not start).
 bool startSibling(Sibling program, const QStringList& parameters, const QString& password,
-                  QString* failure = nullptr);
+                  QString* failure = nullptr, std::function<void(int exitCode)> finished = {});
 
 // Starts a sibling program with its own argument vector: each entry is one
 // argument as it stands (a file path with blanks stays whole). Not waited for.

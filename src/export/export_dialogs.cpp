@@ -294,6 +294,8 @@ bool CFlatFileExportDlg::onInitDialog() {
     resetContent(IdList);
     for (const QString& e : CFlatFileExport::CategoryEntries())
         addString(IdList, e);
+    if (m_bSelectAll)
+        SetAllSelected(*this, IdList, true);
     return true;
 }
 

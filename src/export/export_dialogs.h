@@ -70,6 +70,7 @@ public:
     QString m_baseName;
     QString m_uwi;
     QString m_wellName;
+    bool m_bSelectAll = false; // every category chosen at the start
 
     bool onInitDialog() override;
     void doDataExchange(kv::DataExchange& dx) override;

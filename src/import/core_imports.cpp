@@ -287,6 +287,42 @@ bool InOneTransaction(CDynaDatabase& db, CColumnImportResult& result, const std:
     }
 }
 
+bool CCorePlugImport::WriteRecords(CDynaDatabase& db, const QString& uwi, std::vector<Record>& rows,
+                                   kv::ProgressSink* progress, double progressFrom, CColumnImportResult& result) {
+    db.execute(QStringLiteral("DELETE FROM KV_CORE_PLUG_DATA WHERE UWI = ? AND GROUP_ID = '1'"), {uwi});
+    db.execute(QStringLiteral("DELETE FROM KV_CORE_PLUG_DATA_GROUP WHERE UWI = ? AND GROUP_ID = '1'"), {uwi});
+    db.execute(QStringLiteral("INSERT INTO KV_CORE_PLUG_DATA_GROUP (UWI, GROUP_ID) VALUES (?, '1')"), {uwi});
+    CCorePlugDataSet set(&db);
+    set.m_filter = QStringLiteral("UWI = ''");
+    set.Open();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (progress && !progress->progress(progressFrom + (1 - progressFrom) * double(i) / double(rows.size()),
+                                            QStringLiteral("Import values..."))) {
+            result.cancelled = true;
+            result.message = QStringLiteral("The import was cancelled; nothing was stored.");
+            return false;
+        }
+        Record& r = rows[i];
+        set.AddNew();
+        set.m_UWI = uwi;
+        set.m_GROUP_ID = QStringLiteral("1");
+        for (const PlugColumn& c : kPlugColumns) {
+            const auto it = r.find(QString::fromLatin1(c.key));
+            const QString value = it == r.end() ? QString() : it->second;
+            if (c.text)
+                set.*c.text = value;
+            else
+                (set.*c.number).SetText(value);
+        }
+        if (set.m_REP_LENGTH.IsNull())
+            set.m_REP_LENGTH.SetText(Five(std::fabs(set.m_BASE_DEPTH.GetValue(0) - set.m_TOP_DEPTH.GetValue(0))));
+        set.Update();
+        ++result.rowsWritten;
+    }
+    set.Close();
+    return true;
+}
+
 CColumnImportResult CCorePlugImport::Import(CDynaDatabase& db, const QString& uwi, kv::ProgressSink* progress) const {
     CColumnImportResult result;
     std::vector<std::pair<int, QString>> lines;
@@ -309,39 +345,7 @@ CColumnImportResult CCorePlugImport::Import(CDynaDatabase& db, const QString& uw
         result.message = QStringLiteral("No Data Imported!.");
         return result;
     }
-    const bool ok = InOneTransaction(db, result, [&] {
-        db.execute(QStringLiteral("DELETE FROM KV_CORE_PLUG_DATA WHERE UWI = ? AND GROUP_ID = '1'"), {uwi});
-        db.execute(QStringLiteral("DELETE FROM KV_CORE_PLUG_DATA_GROUP WHERE UWI = ? AND GROUP_ID = '1'"), {uwi});
-        db.execute(QStringLiteral("INSERT INTO KV_CORE_PLUG_DATA_GROUP (UWI, GROUP_ID) VALUES (?, '1')"), {uwi});
-        CCorePlugDataSet set(&db);
-        set.m_filter = QStringLiteral("UWI = ''");
-        set.Open();
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (progress && !progress->progress(0.5 + 0.5 * double(i) / double(rows.size()), QStringLiteral("Import values..."))) {
-                result.cancelled = true;
-                result.message = QStringLiteral("The import was cancelled; nothing was stored.");
-                return false;
-            }
-            Record& r = rows[i];
-            set.AddNew();
-            set.m_UWI = uwi;
-            set.m_GROUP_ID = QStringLiteral("1");
-            for (const PlugColumn& c : kPlugColumns) {
-                const auto it = r.find(QString::fromLatin1(c.key));
-                const QString value = it == r.end() ? QString() : it->second;
-                if (c.text)
-                    set.*c.text = value;
-                else
-                    (set.*c.number).SetText(value);
-            }
-            if (set.m_REP_LENGTH.IsNull())
-                set.m_REP_LENGTH.SetText(Five(std::fabs(set.m_BASE_DEPTH.GetValue(0) - set.m_TOP_DEPTH.GetValue(0))));
-            set.Update();
-            ++result.rowsWritten;
-        }
-        set.Close();
-        return true;
-    });
+    const bool ok = InOneTransaction(db, result, [&] { return WriteRecords(db, uwi, rows, progress, 0.5, result); });
     if (ok) {
         result.ok = true;
         result.message = QStringLiteral("Imported Successfully.");

@@ -84,6 +84,11 @@ public:
     bool ParseLine(const QString& line, Record& record, QString* error) const;
 
     CColumnImportResult Import(CDynaDatabase& db, const QString& uwi, kv::ProgressSink* progress = nullptr) const;
+    // Replaces the well's plug group "1" by the rows, inside the caller's
+    // transaction; progress runs from `progressFrom` to 1. False when cancelled
+    // (the caller rolls back); throws kv::DbError.
+    static bool WriteRecords(CDynaDatabase& db, const QString& uwi, std::vector<Record>& rows,
+                             kv::ProgressSink* progress, double progressFrom, CColumnImportResult& result);
 };
 
 class CCorePhotoImport {

@@ -6,6 +6,7 @@
 #include "common/number_text.h"
 #include "common/progress_sink.h"
 #include "data/doc_services.h"
+#include "import/las_import_common.h"
 #include "import/progress_dlg_sink.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
@@ -40,16 +41,6 @@ void OrderSamples(std::vector<std::pair<double, double>>& samples) {
         if (out == 0 || !DoubleEqual(samples[out - 1].first, samples[i].first))
             samples[out++] = samples[i];
     samples.resize(out);
-}
-
-// 'm' for metres, 'f' for feet, 0 when the unit says neither.
-char DepthUnitKind(const QString& unit) {
-    const QString u = unit.trimmed().toLower();
-    if (u == u"m" || u == u"meter" || u == u"meters" || u == u"metre" || u == u"metres")
-        return 'm';
-    if (u == u"f" || u == u"ft" || u == u"feet" || u == u"foot")
-        return 'f';
-    return 0;
 }
 
 kv::DialogTemplate importTemplate() {
@@ -157,6 +148,8 @@ void CLasImportDlg::Reset() {
     m_dStart = m_dStop = m_dNull = m_dUserStart = m_dUserStop = kNotRead;
     m_nUseInterval = 0;
     m_nWrapped = 0;
+    m_depthChoice = kv::las::DepthChoice::Same;
+    m_strDepthUnits.clear();
     m_curveMnemonics.clear();
     resetContent(IdCurveList);
     setItemText(IdInfo, QString());
@@ -198,6 +191,21 @@ void CLasImportDlg::ReadFile(const QString& path) {
         setItemText(IdInfo, m_strInfo);
         return;
     }
+    if (m_pReader->GetWrap()) {
+        // A wrapped file cannot be imported as it is: offer its unwrapped copy.
+        const QString copy = kv::las::OfferUnwrap(path, kv::las::DefaultAsk());
+        if (!copy.isEmpty()) {
+            auto unwrapped = std::make_unique<CLas3>();
+            if (!unwrapped->Parse(copy)) {
+                m_strInfo = unwrapped->GetErrorText();
+                setItemText(IdInfo, m_strInfo);
+                return;
+            }
+            kv::las::KeepOriginalNames(*unwrapped, *m_pReader);
+            m_pReader = std::move(unwrapped);
+            m_strPath = copy;
+        }
+    }
     for (const Clas3ItemSet& set : m_pReader->GetCurves()->m_definitionSets)
         for (const Clas3Item& item : set) {
             m_curveMnemonics << item.m_mnemonic;
@@ -211,7 +219,8 @@ void CLasImportDlg::ReadFile(const QString& path) {
     m_dStop = h.m_items[Clas3Header::STOP].m_number;
     m_dNull = h.m_items[Clas3Header::NUL].m_number;
     m_nWrapped = h.m_WRAP;
-    m_strInfo = path + QStringLiteral("\n------------------------------\n") + m_pReader->GetVersionSummary();
+    m_strInfo = m_strPath + QStringLiteral("\n------------------------------\n") + kv::las::HeaderSummary(*m_pReader) +
+                QStringLiteral("\n------------------------------\n") + m_pReader->GetVersionSummary();
     setItemText(IdInfo, m_strInfo);
     setItemText(IdStart, kv::shortestNumberText(m_dStart));
     setItemText(IdStop, kv::shortestNumberText(m_dStop));
@@ -296,59 +305,29 @@ CLasImportDlg::Outcome CLasImportDlg::ImportCurve(const QString& mnemonic) {
     m_lastOutcome = Outcome::Refused;
     if (!m_pReader)
         return m_lastOutcome;
-    const Clas3DataSection& curves = *m_pReader->GetCurves();
-    auto refuse = [&](const QString& why) {
+    std::vector<std::pair<double, double>> samples;
+    QString why;
+    if (!kv::las::CollectCurveSamples(*m_pReader, mnemonic, samples, why, [this](double d) { return InInterval(d); })) {
         kv::ui().messageBox(QStringLiteral("The curve ") + mnemonic + QStringLiteral(" cannot be imported:\n") + why,
                             kSystemInformation, kError);
-        return Outcome::Refused;
-    };
-    if (!curves.m_rejected.empty()) {
-        const Clas3RejectedBlock& r = curves.m_rejected.front();
-        return refuse(QStringLiteral("The data block at line %1 was rejected: ").arg(r.m_titleLine) + r.m_reason);
+        return m_lastOutcome;
     }
-    std::vector<std::pair<double, double>> samples;
-    for (std::size_t k = 0; k < curves.m_definitionSets.size(); ++k) {
-        const Clas3ItemSet& defs = curves.m_definitionSets[k];
-        std::size_t i = 0;
-        while (i < defs.size() && defs[i].m_mnemonic.compare(mnemonic, Qt::CaseInsensitive) != 0)
-            ++i;
-        if (i == defs.size())
-            continue; // this block does not hold the curve
-        const int defLine = defs.empty() ? 0 : defs.front().m_line;
-        if (k >= curves.m_dataSets.size())
-            return refuse(QStringLiteral("The file has no data for the curve definitions at line %1.").arg(defLine));
-        const Clas3DataSet& data = curves.m_dataSets[k];
-        if (data.m_columns.size() <= i || data.RowCount() == 0)
-            return refuse(QStringLiteral("The data block at line %1 holds no values.").arg(data.m_titleLine));
-        const Clas3Column& depths = data.m_columns[0];
-        const Clas3Column& values = data.m_columns[i];
-        samples.reserve(samples.size() + std::size_t(data.RowCount()));
-        for (int r = 0; r < data.RowCount(); ++r) {
-            for (const Clas3Column* c : {&depths, &values})
-                if (!c->IsNumber(r))
-                    return refuse(QStringLiteral("The value \"%1\" of %2 at line %3 is not a number.")
-                                      .arg(c->ValueText(r), c->m_mnemonic)
-                                      .arg(data.m_rowLines[std::size_t(r)]));
-            const double depth = depths.Number(r);
-            if (InInterval(depth))
-                samples.emplace_back(depth, values.Number(r));
-        }
-    }
-    if (samples.empty())
-        return refuse(QStringLiteral("The file holds no samples of it in the chosen interval."));
-    OrderSamples(samples);
 
-    // Depths go in as the file gives them: say so when the units differ.
+    // Depths in another unit than the well's: converted when the user agrees.
     const QString fileUnit = m_pReader->GetHeader().m_items[Clas3Header::STRT].m_unit;
-    const char fileKind = DepthUnitKind(fileUnit);
-    const char wellKind = m_strWellUnits.compare(QLatin1String("Metric"), Qt::CaseInsensitive) == 0 ? 'm' : 'f';
-    if (fileKind && !m_strWellUnits.isEmpty() && fileKind != wellKind) {
-        const QString text = QStringLiteral("The file's depths are in %1, but the well stores depths in %2 (%3).\n"
-                                            "They will be stored as they are, without conversion.\n"
-                                            "Do you wish to continue?")
-                                 .arg(fileUnit, m_strWellUnits, QString(QLatin1Char(wellKind)));
-        if (kv::ui().messageBox(text, kSystemInformation, kv::mb::YesNo | kv::mb::IconInformation) != kv::IdYes)
-            return m_lastOutcome = Outcome::Declined;
+    m_depthChoice = m_strWellUnits.isEmpty()
+                        ? kv::las::DepthChoice::Same
+                        : kv::las::AskDepthConversion(fileUnit, m_strWellUnits, kv::las::DefaultAsk());
+    if (m_depthChoice == kv::las::DepthChoice::Cancel)
+        return m_lastOutcome = Outcome::Declined;
+    m_strDepthUnits = m_depthChoice == kv::las::DepthChoice::AsTheyAre
+                          ? fileUnit.trimmed().toLower()
+                          : (kv::las::WellDepthKind(m_strWellUnits) == 'm' ? QStringLiteral("m") : QStringLiteral("f"));
+    if (m_depthChoice == kv::las::DepthChoice::Convert) {
+        const double factor =
+            kv::las::DepthFactor(kv::las::DepthUnitKind(fileUnit), kv::las::WellDepthKind(m_strWellUnits));
+        for (auto& s : samples)
+            s.first *= factor;
     }
     CXYBinary block;
     block.SetAllocSizes(int(std::min<std::size_t>(samples.size() * 16 + 16, 0x7fffffff)), 0);
@@ -357,7 +336,39 @@ CLasImportDlg::Outcome CLasImportDlg::ImportCurve(const QString& mnemonic) {
     m_lastOutcome = WriteCurve(block);
     if (m_lastOutcome == Outcome::Declined)
         kv::ui().messageBox(QStringLiteral("Failed to write to Database"), kSystemInformation, kError);
+    if (m_lastOutcome == Outcome::Written)
+        kv::ui().messageBox(StoredMessage(mnemonic, block.GetCount(), fileUnit), QStringLiteral("LAS Import"),
+                            kInfo);
     return m_lastOutcome;
+}
+
+QString CLasImportDlg::StoredMessage(const QString& mnemonic, int count, const QString& fileUnit) const {
+    QString text = QStringLiteral("%1 samples of %2 were stored in curve %3").arg(count).arg(mnemonic, m_strCurveId);
+    if (m_depthChoice == kv::las::DepthChoice::Convert)
+        text += QStringLiteral(", their depths converted from %1 to %2").arg(fileUnit.trimmed(), kv::las::DepthUnitName(kv::las::WellDepthKind(m_strWellUnits)));
+    else if (m_depthChoice == kv::las::DepthChoice::AsTheyAre)
+        text += QStringLiteral(", their depths as the file gives them (%1)").arg(fileUnit.trimmed());
+    text += u'.';
+    if (!CurveHasScale())
+        text += QStringLiteral("\n\nThe curve has no scale yet, so its layer cannot draw it: "
+                               "right-click the curve layer and choose Scale to set one.");
+    return text;
+}
+
+bool CLasImportDlg::CurveHasScale() const {
+    if (!m_pDatabase)
+        return false;
+    try {
+        CDigitalCurveScaleSet set(m_pDatabase);
+        set.m_filter = CExtRecordset::SqlTextTerm("UWI", m_strUwi) + QStringLiteral(" AND ") +
+                       CExtRecordset::SqlTextTerm("CURVE_ID", m_strCurveId);
+        set.Open();
+        const bool has = !set.IsEOF();
+        set.Close();
+        return has;
+    } catch (const kv::DbError&) {
+        return true; // nothing to add to the message when it cannot be told
+    }
 }
 
 CLasImportDlg::Outcome CLasImportDlg::WriteCurve(const CXYBinary& samples) {
@@ -442,7 +453,8 @@ CLasImportDlg::Outcome CLasImportDlg::WriteCurve(const CXYBinary& samples) {
         set.m_UNITS = units.isEmpty() ? QStringLiteral("N/A") : units;
         if (isNew)
             set.m_REMARK = QStringLiteral("N/A");
-        set.m_DEPTH_UNITS = m_strWellUnits.compare(QLatin1String("Metric"), Qt::CaseInsensitive) == 0
+        set.m_DEPTH_UNITS = !m_strDepthUnits.isEmpty() ? m_strDepthUnits
+                            : m_strWellUnits.compare(QLatin1String("Metric"), Qt::CaseInsensitive) == 0
                                 ? QStringLiteral("m")
                                 : QStringLiteral("f");
         if (!keepStoredNull)

@@ -3,6 +3,7 @@
 // one curve of a LAS file, merged into the stored samples or replacing them.
 #include "common/xy_binary.h"
 #include "import/las3.h"
+#include "import/las_import_common.h"
 #include "platform/dialog.h"
 
 #include <functional>
@@ -74,6 +75,9 @@ public:
     // Stores the collected samples (depth order) in one transaction.
     Outcome WriteCurve(const CXYBinary& samples);
     Outcome LastOutcome() const { return m_lastOutcome; }
+    // What the last import did with the depths, and the unit they were stored in.
+    kv::las::DepthChoice m_depthChoice = kv::las::DepthChoice::Same;
+    QString m_strDepthUnits;
 
     // ---- the older direct scan of a LAS 2.0 file -----------------------------
     bool ParseLasFile();
@@ -95,6 +99,10 @@ public:
 
 private:
     bool CheckLimit(bool start);
+    // "n samples of X were stored in curve Y", with the depth handling and a
+    // word on the missing scale.
+    QString StoredMessage(const QString& mnemonic, int count, const QString& fileUnit) const;
+    bool CurveHasScale() const;
     void ResetScan();
     std::unique_ptr<kv::ProgressSink> MakeProgress(const QString& caption);
     void ReadVersionLine(const QString& line);

@@ -461,10 +461,13 @@ bool CDTLASODBCSource::StoreCurveScales() {
             set.Close();
             if (has)
                 continue;
-            kv::ui().messageBox(QStringLiteral("A New curve, ") + id +
-                                    QStringLiteral(", has been added to the Database.\t\t\t\nYou must associate a "
-                                                   "layer with it to display the data."),
-                                QStringLiteral("Reminder"), kv::mb::Ok | kv::mb::IconInformation | kv::mb::TaskModal);
+            if (m_pNewCurves)
+                m_pNewCurves->append(id);
+            else
+                kv::ui().messageBox(QStringLiteral("A New curve, ") + id +
+                                        QStringLiteral(", has been added to the Database.\t\t\t\nYou must associate a "
+                                                       "layer with it to display the data."),
+                                    QStringLiteral("Reminder"), kv::mb::Ok | kv::mb::IconInformation | kv::mb::TaskModal);
             connection->execute(QStringLiteral("delete from kv_digital_curve_scale where UWI = ? and CURVE_ID = ?"),
                                 {uwi, id});
             double min = c.minimum, max = c.maximum;

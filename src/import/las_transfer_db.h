@@ -6,6 +6,8 @@
 // transaction. Values enter SQL only quoted or bound.
 #include "import/las_transfer.h"
 
+#include <QStringList>
+
 class CDTLASODBCSource : public CDTSource {
 public:
     CDynaDatabase* connection = nullptr;
@@ -24,6 +26,10 @@ public:
     bool Finish() override;
     bool StoreCurveScales() override;
     bool WriteAllData() override;
+
+    // When set, the curves given a first scale are listed here instead of a
+    // reminder box for each (a caller that reports them once).
+    QStringList* m_pNewCurves = nullptr;
 
     bool BeginWork() override;
     bool EndWork(bool commit) override;

@@ -62,38 +62,26 @@ void CLasUnwrapDlg::OnChooseFile() {
 
 QString CLasUnwrapDlg::CopyPath() const { return m_strFolder + QStringLiteral("/uw_") + m_strFileName; }
 
-bool CLasUnwrapDlg::UnwrapFile() {
-    if (m_strPath.isEmpty())
-        return false;
+CLasUnwrapJoiner::ScanResult CLasUnwrapDlg::ScanFile(const QString& path, int& curveLine, int& asciiLine) {
     kv::LineSource scan;
-    if (!scan.openFile(m_strPath)) {
-        kv::ui().messageBox(QStringLiteral("Failed to read file"), QStringLiteral("File Error"), kv::mb::Ok | kBoxStyle);
-        return false;
-    }
-    int curveLine = 0, asciiLine = 0;
-    switch (CLasUnwrapJoiner::Scan(scan, curveLine, asciiLine)) {
-    case CLasUnwrapJoiner::kScanOk:
-        break;
-    case CLasUnwrapJoiner::kNotWrapped:
-        kv::ui().messageBox(QStringLiteral("File is not WRAPPED"), QStringLiteral("File Error"), kv::mb::Ok | kBoxStyle);
-        return false;
-    case CLasUnwrapJoiner::kNoAsciiData:
-        kv::ui().messageBox(QStringLiteral("No ASCII Data found"), QStringLiteral("File Error"), kv::mb::Ok | kBoxStyle);
-        return false;
-    case CLasUnwrapJoiner::kReadError:
-        kv::ui().messageBox(QStringLiteral("Failed to read file"), QStringLiteral("File Error"), kv::mb::Ok | kBoxStyle);
-        return false;
-    }
-    if (kv::ui().messageBox(QStringLiteral("File 'uw_") + m_strFileName +
-                                QStringLiteral("' will be created, if it exists it will be overwritten. Continue?"),
-                            QStringLiteral("System Message"), kv::mb::YesNo | kBoxStyle) != kv::IdYes)
-        return false;
+    if (!scan.openFile(path))
+        return CLasUnwrapJoiner::kReadError;
+    return CLasUnwrapJoiner::Scan(scan, curveLine, asciiLine);
+}
+
+QString CLasUnwrapDlg::CopyPathOf(const QString& path) {
+    const QFileInfo info(path);
+    return info.absolutePath() + QStringLiteral("/uw_") + info.fileName();
+}
+
+bool CLasUnwrapDlg::WriteCopy(const QString& path, const QString& copyPath, int curveLine, int asciiLine,
+                              QString* error) {
     // Written beside the copy's place and renamed into it only when whole.
-    QSaveFile out(CopyPath());
+    QSaveFile out(copyPath);
     kv::LineSource copy;
-    if (!out.open(QIODevice::WriteOnly) || !copy.openFile(m_strPath)) {
-        kv::ui().messageBox(QStringLiteral("Could not create new file!"), QStringLiteral("File Error"),
-                            kv::mb::Ok | kv::mb::IconError | kBoxStyle);
+    if (!out.open(QIODevice::WriteOnly) || !copy.openFile(path)) {
+        if (error)
+            *error = QStringLiteral("Could not create new file!");
         return false;
     }
     CLasUnwrapJoiner joiner(curveLine, asciiLine);
@@ -110,10 +98,39 @@ bool CLasUnwrapDlg::UnwrapFile() {
     joiner.Finish(chunk);
     ok = ok && !copy.failed() && out.write(chunk.data(), qint64(chunk.size())) == qint64(chunk.size());
     if (!ok || !out.commit()) {
+        if (error)
+            *error = QStringLiteral("Failed to write ") + copyPath + QStringLiteral("\n") +
+                     (copy.failed() ? copy.errorText() : out.errorString());
         out.cancelWriting();
-        kv::ui().messageBox(QStringLiteral("Failed to write ") + CopyPath() + QStringLiteral("\n") +
-                                (copy.failed() ? copy.errorText() : out.errorString()),
-                            QStringLiteral("File Error"), kv::mb::Ok | kv::mb::IconError | kBoxStyle);
+        return false;
+    }
+    return true;
+}
+
+bool CLasUnwrapDlg::UnwrapFile() {
+    if (m_strPath.isEmpty())
+        return false;
+    int curveLine = 0, asciiLine = 0;
+    switch (ScanFile(m_strPath, curveLine, asciiLine)) {
+    case CLasUnwrapJoiner::kScanOk:
+        break;
+    case CLasUnwrapJoiner::kNotWrapped:
+        kv::ui().messageBox(QStringLiteral("File is not WRAPPED"), QStringLiteral("File Error"), kv::mb::Ok | kBoxStyle);
+        return false;
+    case CLasUnwrapJoiner::kNoAsciiData:
+        kv::ui().messageBox(QStringLiteral("No ASCII Data found"), QStringLiteral("File Error"), kv::mb::Ok | kBoxStyle);
+        return false;
+    case CLasUnwrapJoiner::kReadError:
+        kv::ui().messageBox(QStringLiteral("Failed to read file"), QStringLiteral("File Error"), kv::mb::Ok | kBoxStyle);
+        return false;
+    }
+    if (kv::ui().messageBox(QStringLiteral("File 'uw_") + m_strFileName +
+                                QStringLiteral("' will be created, if it exists it will be overwritten. Continue?"),
+                            QStringLiteral("System Message"), kv::mb::YesNo | kBoxStyle) != kv::IdYes)
+        return false;
+    QString error;
+    if (!WriteCopy(m_strPath, CopyPath(), curveLine, asciiLine, &error)) {
+        kv::ui().messageBox(error, QStringLiteral("File Error"), kv::mb::Ok | kv::mb::IconError | kBoxStyle);
         return false;
     }
     kv::ui().messageBox(QStringLiteral("**=== Unwrapped File Created ===*\n\n") + CopyPath(),

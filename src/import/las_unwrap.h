@@ -22,4 +22,11 @@ public:
     bool UnwrapFile();
     // The copy's path for the chosen file.
     QString CopyPath() const;
+
+    // The two passes without the dialog. The scan finds the ~C and ~A title
+    // lines; the copy is written whole or not at all (`error` says why).
+    static CLasUnwrapJoiner::ScanResult ScanFile(const QString& path, int& curveLine, int& asciiLine);
+    static bool WriteCopy(const QString& path, const QString& copyPath, int curveLine, int asciiLine, QString* error);
+    // "uw_" + the file's name, in its folder.
+    static QString CopyPathOf(const QString& path);
 };

@@ -5,6 +5,10 @@
 #include "app/kelvane_doc.h"
 #include "app/log_frame.h"
 #include "app/track_splitter.h"
+#include "app/well_cache.h"
+#include "common/sibling_launcher.h"
+#include "common/xy_binary.h"
+#include "data/curve_buffers.h"
 #include "platform/pixels.h"
 
 #include <QCoreApplication>
@@ -371,3 +375,38 @@ TEST_P(VerticalBarScrolls, ReachTheActiveTrackPane) {
     EXPECT_EQ(active->events, (std::vector<std::string>{"end edit", "vscroll 1"}));
 }
 INSTANTIATE_TEST_SUITE_P(LogFrame, VerticalBarScrolls, ::testing::Bool());
+
+// When the LAS reader started from the log ends, the log of its well reloads:
+// what it stored shows without reopening the log.
+TEST_F(LogFrameTest, TheLogReloadsWhenTheLasReaderEnds) {
+    CSplitFrame* frame = OpenLog(false, {{"T1", 1.0, "Y"}});
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(app_->m_pActiveDoc, nullptr);
+    std::vector<kv::SiblingStart> starts;
+    const auto previous = kv::setSiblingStarter([&](const kv::SiblingStart& s, QString&) {
+        starts.push_back(s);
+        return true;
+    });
+    ASSERT_TRUE(app_->dispatchCommand(6059));
+    kv::setSiblingStarter(previous);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(kv::profile().readString("Las Transfer Parameters", "UWI", {}), "W1");
+    ASSERT_TRUE(starts[0].finished);
+
+    CWellCache* cache = app_->m_pActiveDoc->GetWellCache("W1");
+    ASSERT_NE(cache, nullptr);
+    CKVCurveBuffer* before = cache->GetKVCurveBuffer("GR");
+    ASSERT_NE(before, nullptr);
+    EXPECT_LE(before->GetCount(), 0); // nothing stored yet
+    // What the reader stores while it runs.
+    CXYBinary samples;
+    samples.Append(1000, 10);
+    samples.Append(1001, 20);
+    db_.db().execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, DIGITS) VALUES ('W1', 'GR', 'API', ?)",
+                     {samples.GetBytes()});
+    starts[0].finished(0);
+    CKVCurveBuffer* after = cache->GetKVCurveBuffer("GR");
+    ASSERT_NE(after, nullptr);
+    ASSERT_EQ(after->GetCount(), 1);
+    EXPECT_EQ(after->RowAt(0)->m_Samples.GetCount(), 2);
+}

@@ -45,6 +45,8 @@ protected:
     void SetUp() override {
         CDigitalCurveSet curves(&tdb.db());
         tdb.createTable(curves);
+        CDigitalCurveScaleSet scales(&tdb.db());
+        tdb.createTable(scales);
         CWellSet wells(&tdb.db());
         tdb.createTable(wells);
         wells.Open();
@@ -170,6 +172,7 @@ TEST_F(LasImport, RefusalsNameTheirLineAndChangeNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui->boxes.clear();
+        ui->answers = {kv::IdNo}; // the wrapped file: the unwrap declined
         auto dlg = Dialog();
         const QString path = c.text.isEmpty() ? kvtest::LasPath("3.0/sample_3.0.las") : WriteFile("bad.las", c.text);
         Import(*dlg, path, c.mnemonic);
@@ -211,7 +214,10 @@ TEST_F(LasImport, MergeKeepsStoredNullsAndReplaceAsksOnce) {
     yes->setCheck(CLasImportDlg::IdReplace, 1);
     Import(*yes, WriteFile("r.las", kLas2 + "1000 1 2\n1001 -999.25 2\n"), "GR");
     EXPECT_TRUE(yes->isEnded());
-    EXPECT_EQ(ui->boxes.size(), 1u);
+    ASSERT_EQ(ui->boxes.size(), 2u);
+    // What was stored is said; the curve has no scale, so the layer cannot draw it.
+    EXPECT_EQ(ui->boxes[1].text, "2 samples of GR were stored in curve GR.\n\nThe curve has no scale yet, so its layer "
+                                 "cannot draw it: right-click the curve layer and choose Scale to set one.");
     r = Stored();
     EXPECT_EQ(r.samples, (Samples{{1000, 1}, {1001, -999.25}}));
     EXPECT_EQ(r.nullValue, "-999.25");
@@ -260,16 +266,67 @@ TEST_F(LasImport, UnwrappedCopyImportsTheWrappedValues) {
     EXPECT_EQ(r.samples, (Samples{{909.875, 2712.6460}, {910.0, 2692.7075}}));
 }
 
-TEST_F(LasImport, UnitsUnlikeTheWellAreNamedAndTheUserMayStop) {
-    ui->answers = {kv::IdNo};
-    auto dlg = Dialog();
+TEST_F(LasImport, DepthsInFeetConvertedOrStoredAsTheyAreOrNotAtAll) {
     QByteArray feet = kLas2;
     feet.replace("STRT.M", "STRT.FT");
-    Import(*dlg, WriteFile("f.las", feet + "1000 1 2\n"), "GR");
-    EXPECT_FALSE(dlg->isEnded());
-    ASSERT_FALSE(ui->boxes.empty());
-    EXPECT_TRUE(ui->boxes[0].text.startsWith("The file's depths are in FT, but the well stores depths in Metric (m)."));
-    EXPECT_FALSE(Stored().exists);
+    feet.replace("STOP.M", "STOP.FT");
+    feet.replace("DEPT.M", "DEPT.FT");
+    const QString path = WriteFile("f.las", feet + "1000 1 2\n1001 2 2\n");
+    struct Case {
+        int answer;
+        bool stored;
+        Samples samples;
+        const char* depthUnits;
+        const char* said;
+    } cases[] = {
+        {kv::IdCancel, false, {}, "", ""},
+        {kv::IdYes, true, {{304.8, 1}, {305.1048, 2}}, "m", "2 samples of GR were stored in curve GR, their depths converted from FT to m."},
+        {kv::IdNo, true, {{1000, 1}, {1001, 2}}, "ft", "2 samples of GR were stored in curve GR, their depths as the file gives them (FT)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        tdb->execute("DELETE FROM KV_DIGITAL_CURVE");
+        ui->boxes.clear();
+        ui->answers = {c.answer};
+        auto dlg = Dialog();
+        Import(*dlg, path, "GR");
+        ASSERT_FALSE(ui->boxes.empty());
+        EXPECT_EQ(ui->boxes[0].caption, "Depth Units");
+        EXPECT_EQ(ui->boxes[0].style & kv::mb::ButtonMask, kv::mb::YesNoCancel);
+        EXPECT_TRUE(ui->boxes[0].text.startsWith("The file's depths are in FT, but the well stores depths in Metric (m)."));
+        EXPECT_EQ(dlg->isEnded(), c.stored);
+        const Row r = Stored();
+        EXPECT_EQ(r.exists, c.stored);
+        if (!c.stored)
+            continue;
+        ASSERT_EQ(r.samples.size(), c.samples.size());
+        for (std::size_t i = 0; i < c.samples.size(); ++i) {
+            EXPECT_NEAR(r.samples[i].first, c.samples[i].first, 1e-9);
+            EXPECT_EQ(r.samples[i].second, c.samples[i].second);
+        }
+        EXPECT_EQ(r.depthUnits, c.depthUnits);
+        ASSERT_EQ(ui->boxes.size(), 2u);
+        EXPECT_TRUE(ui->boxes[1].text.startsWith(c.said)) << ui->boxes[1].text.toStdString();
+    }
+}
+
+TEST_F(LasImport, AWrappedFileIsOfferedTheUnwrapAndImportsItsCopy) {
+    tdb->execute("INSERT INTO KV_DIGITAL_CURVE_SCALE (UWI, CURVE_ID) VALUES ('W''1', 'GR')");
+    const QString wrapped = WriteFile("Wrapped.las", kvtest::LasBytes("2.0/sample_2.0_wrapped.las"));
+    auto dlg = Dialog();
+    ui->answers = {kv::IdYes};
+    Import(*dlg, wrapped, "RHOB");
+    ASSERT_GE(ui->boxes.size(), 2u);
+    EXPECT_EQ(ui->boxes[0].caption, "Wrapped LAS File");
+    EXPECT_TRUE(QFile::exists(dir.filePath("uw_Wrapped.las")));
+    EXPECT_TRUE(dlg->itemText(CLasImportDlg::IdInfo).startsWith(dir.filePath("uw_Wrapped.las")));
+    // The header the user checks before importing.
+    for (const char* line : {"UWI: 100123401234W500", "Well name: ANY ET AL 12-34-12-34", "Start: 910 M", "Stop: 909.5 M", "Step: -0.125 M", "Null: -999.25"})
+        EXPECT_TRUE(dlg->itemText(CLasImportDlg::IdInfo).contains(QLatin1String(line))) << line;
+    ASSERT_TRUE(dlg->isEnded());
+    EXPECT_EQ(Stored().samples, (Samples{{909.875, 2712.6460}, {910.0, 2692.7075}}));
+    // The curve has a scale: the message says no more than what was stored.
+    EXPECT_EQ(ui->boxes.back().text, "2 samples of RHOB were stored in curve GR.");
 }
 
 TEST_F(LasImport, CancelDuringTheParseOrTheWriteLeavesTheCurve) {

@@ -43,6 +43,9 @@ public:
 
     // The SQLite file behind the connection (empty on PostgreSQL).
     const QString& databaseFile() const { return file_; }
+    // The PostgreSQL schema of this database (empty on SQLite): another
+    // process reaches the same tables with PGOPTIONS="-c search_path=<schema>,public".
+    const QString& schema() const { return schema_; }
     // Connects again after the file was replaced (SQLite).
     void reopen();
 

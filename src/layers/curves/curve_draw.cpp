@@ -649,7 +649,8 @@ void CCurveView::DrawHeadingRow(DC& dc, int* line, bool print) {
     if (m_pLayer->m_OBJ_TYPE.GetText() == QLatin1String("1") &&
         m_pLayer->m_X_SCALE_DISPLAY.contains(QLatin1Char('N'), Qt::CaseInsensitive))
         return;
-    const QString text = m_pLayer->m_ID + QLatin1Char(' ') + m_strCurveUnitLabel;
+    const auto rows = ScaleRows();
+    const QString text = HeadingText(print || dc.isPrinting());
     const bool vertical = IsVertical();
     const int H = HeadingStripLength(dc);
     const int rowStart = H - (vertical ? inchY(dc, *line * 0.25) : inchX(dc, *line * 0.25));
@@ -682,7 +683,6 @@ void CCurveView::DrawHeadingRow(DC& dc, int* line, bool print) {
             DrawPointMarker(dc, p.x(), p.y(), color, m_nPointShape);
         }
     }
-    const auto rows = ScaleRows();
     if (rows.empty())
         return;
     int r = 0;
@@ -692,6 +692,14 @@ void CCurveView::DrawHeadingRow(DC& dc, int* line, bool print) {
     m_bLabelsInTrack = false;
     DrawScaleLabelsAt(dc, rowStart + offset - 1, rows[size_t(r)].left, rows[size_t(r)].right, QString());
     m_bLabelsInTrack = saved;
+}
+
+QString CCurveView::HeadingText(bool printing) const {
+    QString text = m_pLayer->m_ID + QLatin1Char(' ') + m_strCurveUnitLabel;
+    // Without a scale nothing of the curve is drawn: the heading says where to set one.
+    if (!printing && ScaleRows().empty())
+        text += QStringLiteral(" - no scale: right-click > Scale");
+    return text;
 }
 
 void CCurveView::DrawHeading(DC& dc, int, int* line) {

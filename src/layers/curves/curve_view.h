@@ -112,6 +112,9 @@ public:
     // ---- scales and mapping (shared with the derived layers) ----------------
     // The scale rows of the scale buffer, in TOP_DEPTH order.
     std::vector<kv::curves::CurveScaleRow> ScaleRows() const;
+    // The heading's text: the layer, the curve's units and, on screen, where
+    // to set the scale the curve lacks.
+    QString HeadingText(bool printing) const;
     kv::curves::ValueAxis ValueAxisNow() const;
     int ValueToX(double value, bool clamp);
     bool PixelToValue(int offset);

@@ -73,6 +73,14 @@ public:
     CCurveView* curveView(CPaneView& pane, int i = 0) {
         return dynamic_cast<CCurveView*>(pane.m_layers.at(size_t(i)).get());
     }
+    // Dark pixels (grey below 200) in the box x0..x1, y0..y1 of an image.
+    static int darkIn(const QImage& img, int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(img.height(), y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(img.width(), x1); ++x)
+                n += qGray(img.pixel(x, y)) < 200 ? 1 : 0;
+        return n;
+    }
     static CXYBinary samples(std::initializer_list<std::pair<double, double>> pts) {
         CXYBinary xy;
         for (auto [x, y] : pts)

@@ -20,13 +20,7 @@ using kvtest::CurveFixture;
 
 namespace {
 
-int darkIn(const QImage& img, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = std::max(0, y0); y < std::min(img.height(), y1); ++y)
-        for (int x = std::max(0, x0); x < std::min(img.width(), x1); ++x)
-            n += qGray(img.pixel(x, y)) < 200 ? 1 : 0;
-    return n;
-}
+const auto darkIn = &CurveFixture::darkIn;
 
 QString layerText(CurveFixture& f, const QString& column, const QString& id = QStringLiteral("GR")) {
     const auto rows = f.tdb->selectTexts(QStringLiteral("SELECT %1 FROM KV_LOG_LAYER WHERE ID = ?").arg(column), {id});

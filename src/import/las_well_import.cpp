@@ -1,0 +1,454 @@
+#include "import/las_well_import.h"
+
+#include "common/dyna_database.h"
+#include "common/number_parse.h"
+#include "common/number_text.h"
+#include "common/progress_sink.h"
+#include "import/core_imports.h"
+#include "import/las3.h"
+#include "import/las_transfer_db.h"
+#include "platform/db_error.h"
+#include "platform/interaction.h"
+#include "schema/well_sets.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kCaption = QStringLiteral("LAS Import");
+
+// Which core plug field a LAS core mnemonic fills (the plug import's captions).
+QString PlugCaptionOf(const QString& mnemonic) {
+    struct Names {
+        const char* caption;
+        const char* names[8]; // ends at the first null
+    };
+    static const Names kMap[] = {
+        {"Top", {"CORET", "TOP", "TOPD", "CTOP", "DEPT", "DEPTH", "DEP"}},
+        {"Base", {"COREB", "BASE", "BOT", "BOTTOM", "CBOT"}},
+        {"Sample #", {"SAMP", "SAMPLE", "SNUM", "SAMPLE_NO", "SMPL"}},
+        {"Remarks", {"CDES", "DESC", "CDESC", "REMARK", "REMARKS"}},
+        {"Por. (meas.)", {"POR", "PHI", "CPOR", "PORO"}},
+        {"Por. (Helium)", {"PORHE", "PHIHE"}},
+        {"Perm. [mD] (to air-Kair)", {"PERM", "KAIR", "CPERM"}},
+        {"Gas Perm [mD] Kmax", {"KMAX"}},
+        {"Gas Perm [mD] K90\u00b0", {"K90"}},
+        {"Gas Perm [mD] KV", {"KV", "KVERT"}},
+        {"Den. [kg/m\u00b3] (grain)", {"DEN", "RHOG", "GDEN", "DENG"}},
+        {"Den. [kg/m\u00b3] (bulk)", {"RHOB", "BDEN"}},
+        {"Sat. Frac. of Pore Vol. (Oil)", {"SO", "SOIL"}},
+        {"Sat. Frac. of Pore Vol. (Water)", {"SW", "SWAT"}},
+    };
+    const QString m = mnemonic.trimmed().toUpper();
+    for (const Names& entry : kMap)
+        for (const char* n : entry.names)
+            if (n && m == QLatin1String(n))
+                return QString::fromUtf8(entry.caption);
+    return {};
+}
+
+} // namespace
+
+CLasWellImport::CLasWellImport(CDynaDatabase* db) : m_ask(kv::las::DefaultAsk()), m_pDatabase(db) {}
+
+CLasWellImport::~CLasWellImport() = default;
+
+bool CLasWellImport::Read(const QString& path) {
+    m_bRead = false;
+    m_bUnwrapped = false;
+    m_curves.clear();
+    m_strError.clear();
+    m_strPath = path;
+    m_pReader = std::make_unique<CLas3>();
+    m_pReader->SetProgressSink(m_pProgress);
+    int ok = m_pReader->Parse(path);
+    if (m_pReader->WasCancelled()) {
+        m_strError = QStringLiteral("Reading %1 was cancelled.").arg(QFileInfo(path).fileName());
+        return false;
+    }
+    if (m_pReader->GetWrap()) {
+        const QString copy = kv::las::OfferUnwrap(path, m_ask);
+        if (copy.isEmpty()) {
+            m_strError = QStringLiteral("%1 is wrapped: it was not unwrapped, so nothing can be imported.")
+                             .arg(QFileInfo(path).fileName());
+            return false;
+        }
+        m_bUnwrapped = true;
+        m_strPath = copy;
+        std::unique_ptr<CLas3> original = std::move(m_pReader);
+        m_pReader = std::make_unique<CLas3>();
+        m_pReader->SetProgressSink(m_pProgress);
+        ok = m_pReader->Parse(copy);
+        if (ok && !m_pReader->GetWrap())
+            kv::las::KeepOriginalNames(*m_pReader, *original);
+    }
+    m_pReader->SetProgressSink(nullptr);
+    if (!ok) {
+        m_strError = m_pReader->WasCancelled() ? QStringLiteral("Reading was cancelled.") : m_pReader->GetErrorText();
+        if (m_strError.isEmpty())
+            m_strError = QStringLiteral("%1 could not be read.").arg(QFileInfo(m_strPath).fileName());
+        return false;
+    }
+    // Every curve after each block's depth curve, once.
+    const Clas3DataSection& curves = *m_pReader->GetCurves();
+    for (std::size_t k = 0; k < curves.m_definitionSets.size(); ++k) {
+        const Clas3ItemSet& set = curves.m_definitionSets[k];
+        for (std::size_t i = 1; i < set.size(); ++i) {
+            const Clas3Item& item = set[i];
+            bool numeric = false;
+            QString why = QStringLiteral("no data");
+            if (k < curves.m_dataSets.size() && i < curves.m_dataSets[k].m_columns.size()) {
+                const Clas3Column& column = curves.m_dataSets[k].m_columns[i];
+                numeric = column.RowCount() > 0;
+                for (int r = 0; r < column.RowCount() && numeric; ++r)
+                    numeric = column.IsNumber(r);
+                why = numeric ? QString() : column.RowCount() > 0 ? QStringLiteral("text values") : why;
+            }
+            auto known = std::find_if(m_curves.begin(), m_curves.end(), [&](const FileCurve& c) {
+                return c.mnemonic.compare(item.m_mnemonic, Qt::CaseInsensitive) == 0;
+            });
+            if (known == m_curves.end()) {
+                m_curves.push_back({item.m_mnemonic, item.m_unit.trimmed(), item.m_description.trimmed(), numeric, why});
+            } else if (known->numeric && !numeric) {
+                known->numeric = false;
+                known->why = why;
+            }
+        }
+    }
+    if (m_curves.empty() && CoreRowCount() == 0) {
+        m_strError = QStringLiteral("There is no curve information in this file");
+        return false;
+    }
+    if (AllCurves().isEmpty() && CoreRowCount() == 0) {
+        m_strError = QStringLiteral("The file holds no curve data to import.");
+        return false;
+    }
+    m_bRead = true;
+    return true;
+}
+
+QString CLasWellImport::HeaderText() const {
+    return m_pReader ? kv::las::HeaderSummary(*m_pReader) : QString();
+}
+
+QString CLasWellImport::Findings() const {
+    if (!m_pReader)
+        return {};
+    // One finding a line: the reader runs some of them together after their line number.
+    QString text = m_pReader->GetErrorText();
+    static const QRegularExpression kRunTogether(QStringLiteral("(\\(line \\d+\\))(?=\\S)"));
+    text.replace(kRunTogether, QStringLiteral("\\1\n"));
+    QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line = line.trimmed();
+    lines.removeAll(QString());
+    return lines.join(u'\n');
+}
+
+QStringList CLasWellImport::AllCurves() const {
+    QStringList all;
+    for (const FileCurve& c : m_curves)
+        if (c.numeric)
+            all << c.mnemonic;
+    return all;
+}
+
+QString CLasWellImport::FileUwi() const {
+    if (!m_pReader)
+        return {};
+    const QString uwi = m_pReader->GetWellText(Clas3Header::UWI).trimmed();
+    return uwi.isEmpty() ? m_pReader->GetWellText(Clas3Header::API).trimmed() : uwi;
+}
+
+int CLasWellImport::CoreRowCount() const {
+    if (!m_pReader || !m_pReader->GetCores())
+        return 0;
+    int rows = 0;
+    for (const Clas3DataSet& set : m_pReader->GetCores()->m_dataSets)
+        rows += set.RowCount();
+    return rows;
+}
+
+bool CLasWellImport::ResolveWell(const QString& wanted, QString& uwi, QString& storageUnits, Result& result) {
+    const QString fileUwi = FileUwi();
+    uwi = wanted.trimmed().isEmpty() ? fileUwi : wanted.trimmed();
+    if (uwi.isEmpty()) {
+        result.message = QStringLiteral("The file names no well (UWI) and no well was given: open the well's log "
+                                        "and start the import from it.");
+        return false;
+    }
+    try {
+        CWellSet well(m_pDatabase);
+        well.m_filter = CExtRecordset::SqlTextTerm("UWI", uwi);
+        well.Open();
+        const bool found = !well.IsEOF();
+        const QString name = found ? well.m_WELL_NAME : QString();
+        if (found) {
+            uwi = well.m_UWI;
+            storageUnits = well.m_STORAGE_UNITS;
+        }
+        well.Close();
+        if (!found) {
+            result.message = QStringLiteral("Unique Well ID for the given file could not be found in the database.") +
+                             QStringLiteral(" (") + uwi + u')';
+            return false;
+        }
+        if (!wanted.trimmed().isEmpty() && !fileUwi.isEmpty() && fileUwi.compare(uwi, Qt::CaseInsensitive) != 0) {
+            const QString text = QStringLiteral("The file is of well %1 (%2), but the import goes into well %3 (%4).\n\n"
+                                                "Import it into %3?")
+                                     .arg(fileUwi, m_pReader->GetWellText(Clas3Header::WELL).trimmed(), uwi, name);
+            if (m_ask(text, kCaption, kv::mb::YesNo | kv::mb::IconQuestion) != kv::IdYes) {
+                result.cancelled = true;
+                result.message = QStringLiteral("Nothing was imported: the file is of another well.");
+                return false;
+            }
+        }
+    } catch (const kv::DbError& e) {
+        result.message = e.text();
+        return false;
+    }
+    return true;
+}
+
+bool CLasWellImport::CollectCorePlugs(double depthFactor, std::vector<std::map<QString, QString>>& rows,
+                                      QString& why) const {
+    const Clas3DataSection* cores = m_pReader->GetCores();
+    if (!cores)
+        return true;
+    for (std::size_t k = 0; k < cores->m_dataSets.size() && k < cores->m_definitionSets.size(); ++k) {
+        const Clas3ItemSet& defs = cores->m_definitionSets[k];
+        const Clas3DataSet& data = cores->m_dataSets[k];
+        std::vector<QString> captions;
+        bool hasTop = false, hasBase = false, hasSample = false;
+        for (const Clas3Item& d : defs) {
+            captions.push_back(PlugCaptionOf(d.m_mnemonic));
+            hasTop = hasTop || captions.back() == u"Top";
+            hasBase = hasBase || captions.back() == u"Base";
+            hasSample = hasSample || captions.back() == u"Sample #";
+        }
+        if (!hasTop) {
+            why = QStringLiteral("The core data at line %1 has no top depth (CORET).").arg(data.m_titleLine);
+            return false;
+        }
+        for (int r = 0; r < data.RowCount(); ++r) {
+            CCorePlugImport::Record record;
+            for (std::size_t c = 0; c < captions.size() && c < data.m_columns.size(); ++c) {
+                if (captions[c].isEmpty())
+                    continue;
+                const Clas3Column& col = data.m_columns[c];
+                QString text = col.ValueText(r);
+                const bool depth = captions[c] == u"Top" || captions[c] == u"Base";
+                if (depth && col.IsNumber(r))
+                    text = kv::shortestNumberText(col.Number(r) * depthFactor);
+                CCorePlugImport::SetPlugField(record, captions[c], text);
+            }
+            if (!hasBase)
+                record[QStringLiteral("BASE_DEPTH")] = record[QStringLiteral("TOP_DEPTH")];
+            if (!hasSample)
+                record[QStringLiteral("SAMPLE_NO")] = QStringLiteral("%1-%2").arg(k + 1).arg(r + 1);
+            if (CCorePlugImport::IsRowValid(record))
+                rows.push_back(std::move(record));
+        }
+    }
+    return true;
+}
+
+QStringList CLasWellImport::FillWellHeader(const QString& uwi) {
+    struct Field {
+        int item;
+        QString CWellSet::*member;
+        const char* column;
+    };
+    static const Field kFields[] = {
+        {Clas3Header::WELL, &CWellSet::m_WELL_NAME, "WELL_NAME"},
+        {Clas3Header::COMP, &CWellSet::m_OPERATOR, "OPERATOR"},
+        {Clas3Header::FLD, &CWellSet::m_ASSIGNED_FIELD, "ASSIGNED_FIELD"},
+        {Clas3Header::LOC, &CWellSet::m_DISTRICT, "DISTRICT"},
+        {Clas3Header::PROV, &CWellSet::m_PROVINCE_STATE, "PROVINCE_STATE"},
+        {Clas3Header::CNTY, &CWellSet::m_COUNTY, "COUNTY"},
+        {Clas3Header::CTRY, &CWellSet::m_COUNTRY, "COUNTRY"},
+        {Clas3Header::LIC, &CWellSet::m_WELL_NO, "WELL_NO"},
+    };
+    QStringList filled;
+    CWellSet well(m_pDatabase);
+    well.m_filter = CExtRecordset::SqlTextTerm("UWI", uwi);
+    well.Open();
+    if (well.IsEOF()) {
+        well.Close();
+        return filled;
+    }
+    well.Edit();
+    for (const Field& f : kFields) {
+        const QString value = m_pReader->GetWellText(f.item).trimmed().left(255);
+        // Only what the well lacks: what a user typed is never replaced.
+        if (value.isEmpty() || !(well.*f.member).trimmed().isEmpty())
+            continue;
+        well.*f.member = value;
+        filled << QString::fromLatin1(f.column);
+    }
+    if (filled.isEmpty())
+        well.cancelUpdate();
+    else
+        well.Update();
+    well.Close();
+    return filled;
+}
+
+CLasWellImport::Result CLasWellImport::Import(const Options& options) {
+    Result result;
+    if (!IsRead() || !m_pDatabase) {
+        result.message = m_strError.isEmpty() ? QStringLiteral("No LAS file has been read.") : m_strError;
+        return result;
+    }
+    QString uwi, storageUnits;
+    if (!ResolveWell(options.uwi, uwi, storageUnits, result))
+        return result;
+    result.uwi = uwi;
+
+    // The depths: converted to the well's unit when the user agrees.
+    const Clas3Header& header = m_pReader->GetHeader();
+    const QString fileUnit = header.m_items[Clas3Header::STRT].m_unit.trimmed();
+    result.depths = kv::las::AskDepthConversion(fileUnit, storageUnits, m_ask);
+    if (result.depths == kv::las::DepthChoice::Cancel) {
+        result.cancelled = true;
+        result.message = QStringLiteral("Nothing was imported: the depth units were not settled.");
+        return result;
+    }
+    const char wellKind = kv::las::WellDepthKind(storageUnits);
+    const double factor = result.depths == kv::las::DepthChoice::Convert
+                              ? kv::las::DepthFactor(kv::las::DepthUnitKind(fileUnit), wellKind)
+                              : 1.0;
+    const QString depthUnit = result.depths == kv::las::DepthChoice::AsTheyAre ? fileUnit.toLower()
+                                                                               : (wellKind == 'm' ? QStringLiteral("m")
+                                                                                                  : QStringLiteral("f"));
+
+    // Every chosen curve's samples, read before anything is written.
+    const QStringList& chosen = options.curves;
+    CDTTransferData data;
+    data.progress = m_pProgress;
+    data.Item(CDTTransferData::STRT).unit = depthUnit;
+    data.Item(CDTTransferData::NUL).value = m_pReader->GetNullValue();
+    data.Item(CDTTransferData::UWI).data = uwi;
+    data.curves.push_back(std::make_unique<CDTCurve>());
+    data.curves.back()->item.mnemonic = QStringLiteral("DEPT");
+    const double nullValue = m_pReader->GetNullValue();
+    for (int i = 0; i < chosen.size(); ++i) {
+        const FileCurve* fc = nullptr;
+        for (const FileCurve& c : m_curves)
+            if (c.mnemonic.compare(chosen[i], Qt::CaseInsensitive) == 0)
+                fc = &c;
+        if (!fc) {
+            result.message = QStringLiteral("The file has no curve %1.").arg(chosen[i]);
+            return result;
+        }
+        if (m_pProgress && !m_pProgress->progress(0.5 * i / std::max<qsizetype>(chosen.size(), 1),
+                                                  QStringLiteral("Reading curve ") + fc->mnemonic)) {
+            result.cancelled = true;
+            result.message = QStringLiteral("The import was cancelled; nothing was stored.");
+            return result;
+        }
+        std::vector<std::pair<double, double>> samples;
+        QString why;
+        if (!kv::las::CollectCurveSamples(*m_pReader, fc->mnemonic, samples, why)) {
+            result.message = QStringLiteral("The curve ") + fc->mnemonic + QStringLiteral(" cannot be imported:\n") + why;
+            return result;
+        }
+        auto curve = std::make_unique<CDTCurve>();
+        const auto target = options.targets.find(fc->mnemonic);
+        curve->item.mnemonic = target != options.targets.end() && !target->second.trimmed().isEmpty()
+                                   ? target->second.trimmed()
+                                   : fc->mnemonic;
+        curve->item.unit = fc->unit;
+        curve->item.description = fc->description;
+        curve->minimum = curve->maximum = nullValue;
+        curve->samples.SetAllocSizes(int(std::min<std::size_t>(samples.size() * 16 + 16, 0x7fffffff)), 0);
+        for (const auto& [depth, value] : samples) {
+            curve->samples.Append(depth * factor, value);
+            if (value == nullValue)
+                continue;
+            if (curve->minimum == nullValue || value < curve->minimum)
+                curve->minimum = value;
+            if (curve->maximum == nullValue || value > curve->maximum)
+                curve->maximum = value;
+        }
+        result.samples += curve->samples.GetCount();
+        data.curves.push_back(std::move(curve));
+        data.settings.selectedCurves.push_back(unsigned(data.curves.size() - 1));
+    }
+    data.settings.shareSamples = options.replace ? 1 : 0;
+
+    std::vector<CCorePlugImport::Record> plugs;
+    if (options.cores) {
+        QString why;
+        if (!CollectCorePlugs(factor, plugs, why)) {
+            result.message = why;
+            return result;
+        }
+    }
+
+    CDTLASODBCSource target;
+    target.data = &data;
+    target.direction = 1;
+    target.OpenWrite(m_pDatabase, m_pDatabase->m_dialect.isEmpty() ? QString::fromLatin1(kDialectJet)
+                                                                   : m_pDatabase->m_dialect);
+    target.m_pNewCurves = &result.newCurves;
+    if (!target.CheckWell(uwi)) {
+        result.message = QStringLiteral("Unique Well ID for the given file could not be found in the database.");
+        return result;
+    }
+    if (!target.BeginWork()) {
+        result.message = data.errorText;
+        return result;
+    }
+    bool ok = data.settings.selectedCurves.empty() || (target.Finish() && target.StoreCurveScales());
+    try {
+        if (ok && !plugs.empty()) {
+            CColumnImportResult plugResult;
+            ok = CCorePlugImport::WriteRecords(*m_pDatabase, uwi, plugs, nullptr, 0, plugResult);
+            result.corePlugs = plugResult.rowsWritten;
+        }
+        if (ok && options.header)
+            result.headerFields = FillWellHeader(uwi);
+        if (ok && m_pProgress && !m_pProgress->progress(1.0, QStringLiteral("Committing")))
+            data.cancelled = true;
+    } catch (const kv::DbError& e) {
+        data.errorText = e.text();
+        ok = false;
+    }
+    ok = ok && !data.cancelled;
+    if (!target.EndWork(ok) || !ok) {
+        result.cancelled = data.cancelled;
+        result.newCurves.clear();
+        result.headerFields.clear();
+        result.corePlugs = 0;
+        result.samples = 0;
+        result.message = data.cancelled ? QStringLiteral("The import was cancelled; nothing was stored.")
+                                        : QStringLiteral("Nothing was stored: ") +
+                                              (data.errorText.isEmpty() ? QStringLiteral("the database refused the curves.")
+                                                                        : data.errorText);
+        return result;
+    }
+    result.ok = true;
+    result.curves = int(data.settings.selectedCurves.size());
+
+    QString& m = result.message;
+    m = QStringLiteral("%1 imported into well %2:").arg(QFileInfo(m_strPath).fileName(), uwi);
+    m += QStringLiteral("\n- %1 curve(s), %2 samples stored").arg(result.curves).arg(result.samples);
+    if (result.depths == kv::las::DepthChoice::Convert)
+        m += QStringLiteral(", depths converted from %1 to %2").arg(fileUnit, kv::las::DepthUnitName(wellKind));
+    else if (result.depths == kv::las::DepthChoice::AsTheyAre)
+        m += QStringLiteral(", depths stored as they are (%1)").arg(fileUnit);
+    if (!result.newCurves.isEmpty())
+        m += QStringLiteral("\n- new curves, each given a first scale: %1 (a curve layer shows one once it is bound "
+                            "to it: right-click the layer > Edit Curve, or Curve Maintenance)")
+                 .arg(result.newCurves.join(QStringLiteral(", ")));
+    if (!result.headerFields.isEmpty())
+        m += QStringLiteral("\n- well fields filled from the header: %1").arg(result.headerFields.join(QStringLiteral(", ")));
+    if (result.corePlugs)
+        m += QStringLiteral("\n- %1 core plug(s) stored (plug group 1)").arg(result.corePlugs);
+    return result;
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The whole-file LAS import of the LAS reader program: a LAS 1.2, 2.0 or 3.0
+// file read and checked by the LAS reader, then its curves (each into a
+// digital curve of the well, a first scale for a new one), its well header
+// (into the well's empty fields) and its core data (into the well's core
+// plugs) stored through the LAS transfer's database endpoint, all in one
+// transaction: a cancel or a failure leaves the database as it was.
+#include "import/las_import_common.h"
+
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class CDynaDatabase;
+class CLas3;
+
+namespace kv {
+class ProgressSink;
+}
+
+class CLasWellImport {
+public:
+    explicit CLasWellImport(CDynaDatabase* db);
+    ~CLasWellImport();
+    CLasWellImport(const CLasWellImport&) = delete;
+    CLasWellImport& operator=(const CLasWellImport&) = delete;
+
+    // Questions and messages; the installed interaction by default.
+    kv::las::Ask m_ask;
+    // Reading and storing report here (null: nowhere); not owned.
+    kv::ProgressSink* m_pProgress = nullptr;
+
+    // ---- reading ------------------------------------------------------------
+    // Reads and checks the file. A wrapped file is offered to the unwrap
+    // utility first and its copy is read instead. False with Error() set
+    // (the reader's findings among it) when nothing can be imported.
+    bool Read(const QString& path);
+    bool IsRead() const { return m_pReader != nullptr && m_bRead; }
+    const QString& Path() const { return m_strPath; } // the file read (the copy after an unwrap)
+    bool WasUnwrapped() const { return m_bUnwrapped; }
+    const QString& Error() const { return m_strError; }
+    const CLas3* Reader() const { return m_pReader.get(); }
+    // The header a user checks before importing.
+    QString HeaderText() const;
+    // What the reader found against the standard (empty: nothing).
+    QString Findings() const;
+    // The UWI the file names (UWI, else API).
+    QString FileUwi() const;
+
+    struct FileCurve {
+        QString mnemonic;
+        QString unit;
+        QString description;
+        bool numeric = true; // data, every value a number (else it is not imported)
+        QString why;         // why it is not: "text values", "no data"
+    };
+    // The file's curves after the depth curve.
+    const std::vector<FileCurve>& Curves() const { return m_curves; }
+    // The curves that can be imported: every numeric one.
+    QStringList AllCurves() const;
+    // Rows of core data the file holds.
+    int CoreRowCount() const;
+
+    // ---- importing ----------------------------------------------------------
+    struct Options {
+        QString uwi;                          // the well; empty: the file's UWI
+        QStringList curves;                   // file mnemonics (AllCurves() for every one)
+        std::map<QString, QString> targets;   // file mnemonic -> curve ID (default: the mnemonic)
+        bool replace = false;                 // replace stored samples instead of merging
+        bool header = true;                   // fill the well's empty fields from the header
+        bool cores = true;                    // the file's core data into the well's core plugs
+    };
+    struct Result {
+        bool ok = false;
+        bool cancelled = false;
+        QString message;          // what was stored, or why nothing was
+        QString uwi;              // the well written
+        int curves = 0;           // curves stored
+        long long samples = 0;    // samples stored
+        QStringList newCurves;    // curves new to the well (given a first scale)
+        QStringList headerFields; // well fields filled from the header
+        int corePlugs = 0;
+        kv::las::DepthChoice depths = kv::las::DepthChoice::Same;
+    };
+    Result Import(const Options& options);
+
+private:
+    bool ResolveWell(const QString& wanted, QString& uwi, QString& storageUnits, Result& result);
+    bool CollectCorePlugs(double depthFactor, std::vector<std::map<QString, QString>>& rows, QString& why) const;
+    QStringList FillWellHeader(const QString& uwi);
+
+    CDynaDatabase* m_pDatabase;
+    std::unique_ptr<CLas3> m_pReader;
+    bool m_bRead = false;
+    QString m_strPath;
+    bool m_bUnwrapped = false;
+    QString m_strError;
+    std::vector<FileCurve> m_curves;
+};

@@ -1,0 +1,59 @@
+#pragma once
+// The core photo profile tool (a companion program): a core photograph with
+// the sleeve rectangles of its core graphic profile (".cgp"), drawn with the
+// mouse from the top of the core down, deleted, and saved as the profile the
+// Core Graphics tool and the core photo import cut the photograph by.
+#include "common/core_graphic_profile.h"
+#include "platform/dialog.h"
+
+#include <QImage>
+
+class CProfileCanvas;
+
+// A profile of `sleeves` equal rectangles along the longer side of a picture
+// of the given size, from its top (or left) edge on.
+CCoreGraphicProfile EvenProfile(int width, int height, int sleeves);
+// The rectangles that do not lie within a picture of the given size (indexes).
+std::vector<int> RectanglesOutside(const CCoreGraphicProfile& profile, int width, int height);
+
+class CCoreProfileToolDlg : public kv::Dialog {
+public:
+    enum : int {
+        IdPhoto = 1001,
+        IdPhotoPath = 1002,
+        IdProfile = 1003,
+        IdProfilePath = 1004,
+        IdCanvas = 1005,
+        IdList = 1006,
+        IdDelete = 1007,
+        IdClear = 1008,
+        IdSave = 1009,
+        IdSaveAs = 1010,
+        IdStatus = 1011,
+    };
+    explicit CCoreProfileToolDlg(QWidget* parent = nullptr);
+
+    QString m_strPhoto;   // the photograph's path
+    QString m_strProfile; // the profile's path (empty: not named yet)
+    CCoreGraphicProfile m_profile;
+    bool m_bChanged = false;
+
+    bool onInitDialog() override;
+    bool onCommand(int id, kv::Notify code) override;
+    QWidget* createControl(const kv::ControlEntry& entry) override;
+    void onCancel() override;
+
+    // Loads the photograph / the profile; false with the reason shown.
+    bool LoadPhoto(const QString& path);
+    bool LoadProfile(const QString& path);
+    // Saves to the profile's path (asks for one when there is none).
+    bool Save(bool askPath);
+    // Adds a sleeve in picture pixels (the canvas's mouse drag ends here).
+    void AddRectangle(const QRect& picture);
+    const QImage& Photo() const { return m_photo; }
+
+private:
+    void FillList();
+    QImage m_photo;
+    CProfileCanvas* m_pCanvas = nullptr;
+};

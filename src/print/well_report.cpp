@@ -1,0 +1,106 @@
+#include "print/well_report.h"
+
+#include "common/dyna_database.h"
+#include "common/progress_sink.h"
+#include "platform/db_error.h"
+#include "platform/dc.h"
+#include "print/log_print_job.h"
+#include "print/print_templates.h"
+#include "print/report_page.h"
+#include "schema/well_sets.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kv::reports {
+
+QString TemplateFileName(const QString& kind) {
+    if (kind == u"morning")
+        return QStringLiteral("morning.tpt");
+    if (kind == u"wellend")
+        return QStringLiteral("wellend.tpt");
+    return {};
+}
+
+QString ReportTitle(const QString& kind) {
+    return kind == u"morning" ? QStringLiteral("Morning Report") : QStringLiteral("Well End Report");
+}
+
+QString WellUnits(CDynaDatabase& db, const QString& uwi) {
+    CWellSet well(&db);
+    well.m_filter = CExtRecordset::SqlTextTerm("UWI", uwi);
+    well.Open();
+    QString units;
+    if (!well.IsEOF()) {
+        const QString u = well.m_STORAGE_UNITS.trimmed().toLower();
+        units = u.isEmpty() || u.startsWith(u'm') ? QStringLiteral("M") : QStringLiteral("I");
+    }
+    well.Close();
+    return units;
+}
+
+QString FindTemplate(const QStringList& folders, const QString& units, const QString& kind) {
+    const QString name = TemplateFileName(kind);
+    if (name.isEmpty())
+        return {};
+    for (const QString& folder : folders) {
+        if (folder.isEmpty())
+            continue;
+        for (const QString& dir : {kv::print::TemplateFolder(folder, units), folder}) {
+            const QString path = QDir(dir).filePath(name);
+            if (QFileInfo(path).isFile())
+                return path;
+        }
+    }
+    return {};
+}
+
+Result PrintWellReport(CDynaDatabase* db, const QString& uwi, const QString& units, const QString& kind,
+                       const QString& templatePath, const QString& homeDir, IPageSink& sink,
+                       kv::ProgressSink* progress) {
+    Result result;
+    const QString title = ReportTitle(kind) + QStringLiteral(" - ") + uwi;
+    CReportPage page;
+    page.m_pDatabase = db;
+    page.m_strUwi = uwi;
+    page.m_strUnits = units;
+    page.m_strHomeDir = homeDir;
+    page.m_bBanner = false;
+    page.m_bVertical = true;
+    page.m_nMetafileMode = 2;
+    if (!page.ReadTemplate(templatePath, false)) {
+        result.message = page.m_strError;
+        return result;
+    }
+    if (progress && !progress->progress(0.2, QStringLiteral("Printing ") + title)) {
+        result.message = QStringLiteral("Printing was cancelled.");
+        return result;
+    }
+    if (!sink.BeginDocument(title)) {
+        result.message = QStringLiteral("Could not start print job.");
+        return result;
+    }
+    kv::DC* dc = sink.BeginPage();
+    if (!dc) {
+        sink.Abort();
+        result.message = QStringLiteral("Could not start a page.");
+        return result;
+    }
+    dc->fillSolidRect(kv::Rect(0, 0, sink.Width(), sink.Height()), kv::kWhite);
+    dc->saveDC();
+    page.LayoutPanes(*dc);
+    dc->restoreDC(-1);
+    const bool ended = sink.EndPage();
+    sink.EndDocument();
+    if (!ended) {
+        result.message = QStringLiteral("The page could not be printed.");
+        return result;
+    }
+    if (progress)
+        progress->progress(1.0);
+    result.ok = true;
+    result.message = ReportTitle(kind) + QStringLiteral(" of well ") + uwi + QStringLiteral(" printed.");
+    return result;
+}
+
+} // namespace kv::reports

@@ -1,0 +1,311 @@
+// The LAS reader program's work on the test database: every CWLS example
+// (the wrapped ones through their unwrap) checked and imported whole, depths
+// in feet converted or stored as they are, the well header and core data, and
+// a cancel or a failure leaving the database as it was; then its window run
+// headless.
+#include "common/dyna_database.h"
+#include "common/progress_sink.h"
+#include "common/xy_binary.h"
+#include "import/las_fixtures.h"
+#include "import/las_reader_dlg.h"
+#include "import/las_well_import.h"
+#include "schema/digital_curve_sets.h"
+#include "support/recording_ui.h"
+#include "support/schema/program_tables.h"
+#include "support/test_database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Stops at a chosen report (0: never).
+class StopAt final : public kv::ProgressSink {
+public:
+    explicit StopAt(int at) : at_(at) {}
+    bool progress(double, const QString&) override {
+        stopped_ = stopped_ || (at_ > 0 && ++calls_ >= at_);
+        return !stopped_;
+    }
+    bool cancelled() const override { return stopped_; }
+
+private:
+    int at_;
+    int calls_ = 0;
+    bool stopped_ = false;
+};
+
+const QByteArray kCoreFile = "~Version\n VERS. 3.0 : v\n WRAP. NO : w\n DLM . COMMA : d\n"
+                             "~Well\n STRT.M 1000.0 : s\n STOP.M 1002.0 : s\n STEP.M 1.0 : s\n NULL. -999.25 : n\n"
+                             " WELL. Core well : w\n COMP. Core company : c\n UWI . W1 : u\n CTRY. CA : c\n"
+                             "~Log_Parameter\n RUNS. 1 : r\n~Log_Definition\n DEPT.M : d {F}\n GR .API : g {F}\n"
+                             "~Log_Data | Log_Definition\n1000.0,10\n1001.0,20\n1002.0,30\n"
+                             "~Core_Parameter\n C_SRS. 1 : c\n~Core_Definition\n CORET.M : top {F}\n COREB.M : base {F}\n"
+                             " POR .% : porosity {F}\n CDES . : description {S}\n"
+                             "~Core_Data | Core_Definition\n1000.5,1000.6,12.5,Sandstone\n1001.5,1001.6,8.25,Shale\n";
+
+QByteArray FeetFile() {
+    QByteArray las = "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT.FT 3280 : s\n STOP.FT 3290 : s\n"
+                     " STEP.FT 5 : s\n NULL. -999.25 : n\n UWI. W1 : u\n~Curve\n DEPT.FT : d\n GR.API : g\n~A\n";
+    return las + "3280 10\n3285 20\n3290 30\n";
+}
+
+class LasReader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kvtest::CreateProgramTables(tdb, false);
+        tdb->execute("INSERT INTO KV_WELL (UWI, WELL_NAME, STORAGE_UNITS) VALUES ('W1', 'Typed name', 'Metric')");
+        tdb->execute("INSERT INTO KV_WELL (UWI, STORAGE_UNITS) VALUES ('100123401234W500', 'Metric')");
+    }
+    QString Copy(const QString& relative) {
+        const QString path = dir.filePath(QFileInfo(relative).fileName());
+        QFile::remove(path);
+        QFile::copy(kvtest::LasPath(relative), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        return path;
+    }
+    QString Write(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+    int Count(const QString& sql) { return tdb->selectTexts(sql).front().value(0).toInt(); }
+    std::vector<std::pair<double, double>> Samples(const QString& uwi, const QString& id) {
+        std::vector<std::pair<double, double>> out;
+        CDigitalCurveSet set(&tdb.db());
+        set.m_filter = CExtRecordset::SqlTextTerm("UWI", uwi) + " AND " + CExtRecordset::SqlTextTerm("ID", id);
+        set.Open();
+        if (!set.IsEOF()) {
+            CXYBinary b;
+            b.SetBytes(set.m_DIGITS);
+            for (int i = 0; i < b.GetCount(); ++i)
+                out.emplace_back(b.GetX(i), b.GetY(i));
+        }
+        set.Close();
+        return out;
+    }
+
+    kvtest::TestDatabase tdb;
+    kvtest::ScopedUi ui;
+    QTemporaryDir dir;
+};
+
+TEST_F(LasReader, EveryCwlsExampleIsCheckedAndImportedWhole) {
+    struct Case {
+        const char* file;
+        bool wrapped;
+        int curves;  // importable curves
+        int samples; // per curve; 0: the file holds no data and is refused
+    } cases[] = {
+        {"1.2/sample.las", false, 7, 3},          {"1.2/sample_minimal.las", false, 7, 2},
+        {"1.2/sample_wrapped.las", true, 35, 5},  {"1.2/sample_curve_api.las", false, 7, 3},
+        {"2.0/sample_2.0.las", false, 7, 3},      {"2.0/sample_2.0_minimal.las", false, 7, 2},
+        {"2.0/sample_2.0_based.las", false, 2, 6}, {"2.0/sample_2.0_wrapped.las", true, 35, 2},
+        {"3.0/sample_3.0.las", false, 0, 0},     {"3.0/sample_las3.0_full.las", false, 13, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        tdb->execute("DELETE FROM KV_DIGITAL_CURVE");
+        tdb->execute("DELETE FROM KV_DIGITAL_CURVE_SCALE");
+        ui->boxes.clear();
+        ui->answers.clear(); // every question answered Yes: unwrap, another well's file
+        CLasWellImport import(&tdb.db());
+        const bool read = import.Read(Copy(QString::fromLatin1(c.file)));
+        if (c.samples == 0) {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(import.Error(), "The file holds no curve data to import.");
+            continue;
+        }
+        ASSERT_TRUE(read) << import.Error().toStdString();
+        EXPECT_EQ(import.WasUnwrapped(), c.wrapped);
+        EXPECT_TRUE(import.HeaderText().startsWith("UWI: "));
+        EXPECT_EQ(import.AllCurves().size(), c.curves);
+        CLasWellImport::Options options;
+        options.uwi = "W1";
+        options.curves = import.AllCurves();
+        const CLasWellImport::Result r = import.Import(options);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(r.curves, c.curves);
+        EXPECT_EQ(r.samples, (long long)c.curves * c.samples);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM KV_DIGITAL_CURVE WHERE UWI = 'W1'"), c.curves);
+        // Each new curve has a first scale, so a layer bound to it draws it.
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM KV_DIGITAL_CURVE_SCALE WHERE UWI = 'W1'"), c.curves);
+        EXPECT_EQ(r.newCurves.size(), c.curves);
+    }
+    // The unwrapped copy keeps the file's own names.
+    EXPECT_FALSE(Samples("W1", "RHOB").empty());
+    EXPECT_EQ(tdb->selectTexts("SELECT ID FROM KV_DIGITAL_CURVE WHERE UWI = 'W1' AND ID = 'RHOB'").front().value(0),
+              "RHOB");
+    EXPECT_TRUE(QFile::exists(dir.filePath("uw_sample_2.0_wrapped.las")));
+}
+
+TEST_F(LasReader, AWrappedFileWhoseUnwrapIsDeclinedImportsNothing) {
+    ui->answers = {kv::IdNo};
+    CLasWellImport import(&tdb.db());
+    EXPECT_FALSE(import.Read(Copy("2.0/sample_2.0_wrapped.las")));
+    EXPECT_EQ(import.Error(), "sample_2.0_wrapped.las is wrapped: it was not unwrapped, so nothing can be imported.");
+    EXPECT_EQ(ui->boxes.front().caption, "Wrapped LAS File");
+    EXPECT_FALSE(QFile::exists(dir.filePath("uw_sample_2.0_wrapped.las")));
+}
+
+TEST_F(LasReader, FeetIntoAMetricWellAreConvertedStoredAsTheyAreOrNotAtAll) {
+    const QString path = Write("feet.las", FeetFile());
+    struct Case {
+        int answer;
+        bool ok;
+        std::vector<double> depths;
+        const char* depthUnits;
+    } cases[] = {
+        {kv::IdYes, true, {999.744, 1001.268, 1002.792}, "m"},
+        {kv::IdNo, true, {3280, 3285, 3290}, "ft"},
+        {kv::IdCancel, false, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        tdb->execute("DELETE FROM KV_DIGITAL_CURVE");
+        ui->boxes.clear();
+        CLasWellImport import(&tdb.db());
+        ASSERT_TRUE(import.Read(path));
+        ui->answers = {c.answer};
+        CLasWellImport::Options options;
+        options.curves = import.AllCurves(); // the file's own UWI names the well
+        const CLasWellImport::Result r = import.Import(options);
+        EXPECT_EQ(r.ok, c.ok) << r.message.toStdString();
+        ASSERT_FALSE(ui->boxes.empty());
+        EXPECT_EQ(ui->boxes.front().caption, "Depth Units");
+        const auto stored = Samples("W1", "GR");
+        ASSERT_EQ(stored.size(), c.depths.size());
+        for (std::size_t i = 0; i < stored.size(); ++i)
+            EXPECT_NEAR(stored[i].first, c.depths[i], 1e-9);
+        if (c.ok)
+            EXPECT_EQ(tdb->selectTexts("SELECT DEPTH_UNITS FROM KV_DIGITAL_CURVE").front().value(0), c.depthUnits);
+        else
+            EXPECT_EQ(r.message, "Nothing was imported: the depth units were not settled.");
+    }
+}
+
+TEST_F(LasReader, HeaderFillsOnlyTheWellsEmptyFieldsAndCoresBecomePlugs) {
+    CLasWellImport import(&tdb.db());
+    ASSERT_TRUE(import.Read(Write("core.las", kCoreFile))) << import.Error().toStdString();
+    EXPECT_EQ(import.CoreRowCount(), 2);
+    CLasWellImport::Options options;
+    options.uwi = "W1";
+    options.curves = import.AllCurves();
+    const CLasWellImport::Result r = import.Import(options);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    // The typed well name stays; the empty operator takes the file's company.
+    const auto well = tdb->selectTexts("SELECT WELL_NAME, OPERATOR, COUNTRY FROM KV_WELL WHERE UWI = 'W1'").front();
+    EXPECT_EQ(well.value(0), "Typed name");
+    EXPECT_EQ(well.value(1), "Core company");
+    EXPECT_EQ(well.value(2), "CA");
+    EXPECT_EQ(r.headerFields, (QStringList{"OPERATOR", "COUNTRY"}));
+    EXPECT_EQ(r.corePlugs, 2);
+    const auto plugs = tdb->selectTexts("SELECT TOP_DEPTH, BASE_DEPTH, POR_MEAS, REMARKS, SAMPLE_NO FROM "
+                                        "KV_CORE_PLUG_DATA WHERE UWI = 'W1' AND GROUP_ID = '1' ORDER BY TOP_DEPTH");
+    ASSERT_EQ(plugs.size(), 2u);
+    EXPECT_DOUBLE_EQ(plugs[0].value(0).toDouble(), 1000.5);
+    EXPECT_DOUBLE_EQ(plugs[0].value(1).toDouble(), 1000.6);
+    EXPECT_DOUBLE_EQ(plugs[0].value(2).toDouble(), 12.5);
+    EXPECT_EQ(plugs[0].value(3), "Sandstone");
+    EXPECT_EQ(plugs[1].value(4), "1-2");
+    EXPECT_TRUE(r.message.contains("2 core plug(s) stored"));
+    EXPECT_EQ(Samples("W1", "GR").size(), 3u);
+}
+
+TEST_F(LasReader, ACancelOrAFailureLeavesTheDatabaseAsItWas) {
+    const QString path = Write("core.las", kCoreFile);
+    auto snapshot = [&] {
+        return tdb->selectTexts("SELECT (SELECT COUNT(*) FROM KV_DIGITAL_CURVE), (SELECT COUNT(*) FROM "
+                                "KV_DIGITAL_CURVE_SCALE), (SELECT COUNT(*) FROM KV_CORE_PLUG_DATA), "
+                                "(SELECT OPERATOR FROM KV_WELL WHERE UWI = 'W1')")
+            .front();
+    };
+    const QStringList before = snapshot();
+    // Cancelled at the last report, after every row was written.
+    for (int at : {1, 3}) {
+        SCOPED_TRACE(at);
+        StopAt stop(at);
+        CLasWellImport import(&tdb.db());
+        ASSERT_TRUE(import.Read(path));
+        import.m_pProgress = &stop;
+        CLasWellImport::Options options;
+        options.uwi = "W1";
+        options.curves = import.AllCurves();
+        const CLasWellImport::Result r = import.Import(options);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.cancelled);
+        EXPECT_EQ(r.message, "The import was cancelled; nothing was stored.");
+        EXPECT_EQ(snapshot(), before);
+    }
+    // A well the database does not hold; a table the database refuses.
+    CLasWellImport import(&tdb.db());
+    ASSERT_TRUE(import.Read(path));
+    CLasWellImport::Options options;
+    options.uwi = "NO SUCH WELL";
+    options.curves = import.AllCurves();
+    CLasWellImport::Result r = import.Import(options);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "Unique Well ID for the given file could not be found in the database. (NO SUCH WELL)");
+    tdb->execute("DROP TABLE KV_CORE_PLUG_DATA");
+    options.uwi = "W1";
+    r = import.Import(options);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.startsWith("Nothing was stored: ")) << r.message.toStdString();
+    EXPECT_EQ(tdb->selectTexts("SELECT (SELECT COUNT(*) FROM KV_DIGITAL_CURVE), (SELECT COUNT(*) FROM "
+                               "KV_DIGITAL_CURVE_SCALE), (SELECT OPERATOR FROM KV_WELL WHERE UWI = 'W1')")
+                  .front(),
+              (QStringList{before.value(0), before.value(1), before.value(3)}));
+}
+
+TEST_F(LasReader, TheWindowImportsTheChosenCurvesIntoTheChosenCurves) {
+    tdb->execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS) VALUES ('W1', 'Gamma Ray', 'API')");
+    CLasReaderDlg dlg;
+    dlg.m_pDatabase = &tdb.db();
+    dlg.m_strUwi = "W1";
+    dlg.m_strWellName = "Typed name";
+    dlg.m_makeProgress = [](const QString&) { return std::make_unique<StopAt>(0); };
+    dlg.show();
+    EXPECT_EQ(dlg.itemText(CLasReaderDlg::IdWell), "W1 - Typed name");
+    EXPECT_FALSE(dlg.isItemEnabled(CLasReaderDlg::IdImport));
+    ui->fileNames.push_back(Copy("3.0/sample_las3.0_full.las"));
+    dlg.clickButton(CLasReaderDlg::IdSelectFile);
+    ASSERT_TRUE(dlg.Importer() && dlg.Importer()->IsRead());
+    EXPECT_TRUE(dlg.itemText(CLasReaderDlg::IdHeader).contains("Company: ANY OIL COMPANY INC."));
+    EXPECT_TRUE(dlg.itemText(CLasReaderDlg::IdFindings).contains("Country missing"));
+    if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+        dlg.grab().save("/tmp/las_reader.png");
+    // The text curve CDES is listed, not chosen.
+    const int cdes = dlg.findStringExact(CLasReaderDlg::IdCurves, -1, "CDES");
+    ASSERT_GE(cdes, 0);
+    EXPECT_FALSE(dlg.isSelected(CLasReaderDlg::IdCurves, cdes));
+    // GR into the well's "Gamma Ray", DT as itself.
+    for (int i = 0; i < dlg.count(CLasReaderDlg::IdCurves); ++i)
+        dlg.setSel(CLasReaderDlg::IdCurves, i, false);
+    const int dt = dlg.findStringExact(CLasReaderDlg::IdCurves, -1, "DT");
+    const int gr = dlg.findStringExact(CLasReaderDlg::IdCurves, -1, "ILD");
+    dlg.setSel(CLasReaderDlg::IdCurves, gr, true);
+    dlg.sendCommand(CLasReaderDlg::IdCurves, kv::Notify::SelChange);
+    dlg.setItemText(CLasReaderDlg::IdTarget, "Gamma Ray");
+    dlg.sendCommand(CLasReaderDlg::IdTarget, kv::Notify::EditChange);
+    dlg.setSel(CLasReaderDlg::IdCurves, dt, true);
+    dlg.setCheck(CLasReaderDlg::IdWellHeader, 0);
+    ui->boxes.clear();
+    ui->answers.clear();
+    dlg.clickButton(CLasReaderDlg::IdImport);
+    ASSERT_TRUE(dlg.LastResult().ok) << dlg.LastResult().message.toStdString();
+    EXPECT_EQ(Samples("W1", "Gamma Ray").size(), 3u);
+    EXPECT_EQ(Samples("W1", "DT").size(), 3u);
+    EXPECT_TRUE(Samples("W1", "ILD").empty());
+    EXPECT_EQ(ui->boxes.back().text, dlg.LastResult().message);
+    EXPECT_TRUE(dlg.LastResult().message.contains("2 curve(s), 6 samples stored"));
+    EXPECT_TRUE(tdb->selectTexts("SELECT OPERATOR FROM KV_WELL WHERE UWI = 'W1'").front().value(0).isEmpty());
+    EXPECT_EQ(dlg.ImportsDone(), 1);
+}
+
+} // namespace

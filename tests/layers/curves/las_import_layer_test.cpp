@@ -1,0 +1,95 @@
+// The LAS import of a curve layer (right-click > Import > LAS) on a seeded
+// log: a file in feet into a metric well is converted when the user agrees,
+// and the curve is drawn at once at the converted depths; a layer whose
+// curve has no scale says so in its heading.
+#include "curve_fixture.h"
+
+#include "common/dialog_registry.h"
+#include "data/doc_services.h"
+#include "import/install.h"
+#include "import/las_import_dlg.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using kvtest::CurveFixture;
+
+namespace {
+
+const auto darkIn = &CurveFixture::darkIn;
+
+// 3313 ft to 3346 ft (1009.8 m to 1019.9 m) in 3 ft steps, values 10 to 140.
+QByteArray FeetFile() {
+    QByteArray text = "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT.FT 3313 : s\n STOP.FT 3346 : s\n"
+                      " STEP.FT 3 : s\n NULL. -999.25 : n\n UWI. W1 : u\n~Curve\n DEPT.FT : d\n GR.API : g\n~A\n";
+    for (int i = 0; i <= 11; ++i)
+        text += QByteArray::number(3313 + 3 * i) + ' ' + QByteArray::number(10 + 12 * i) + '\n';
+    return text;
+}
+
+} // namespace
+
+TEST(CurveLasImport, FeetIntoAMetricWellAreConvertedAndDrawnAtOnce) {
+    CurveFixture f;
+    f.tdb->execute("INSERT INTO KV_WELL (UWI, STORAGE_UNITS) VALUES ('W1', 'Metric')");
+    f.addCurveLayer();
+    f.addCurve(QStringLiteral("GR"), CXYBinary());
+    f.addScale(QStringLiteral("GR"), 0, 0, 150);
+    auto pane = f.makePane(QStringLiteral("T"));
+    CCurveView* v = f.curveView(*pane);
+    ASSERT_NE(v, nullptr);
+    // Depth d draws at y = 96 + (d - 1000) x 10.
+    EXPECT_EQ(darkIn(f.render(*pane), 0, 100, 100, 600), 0);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("feet.las");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(FeetFile());
+    file.close();
+
+    InstallImportDialogs();
+    const auto previousDoc = SetActiveDocProvider([&] { return static_cast<IKelvaneDoc*>(f.doc.get()); });
+    // The import run as a user does: the file, the curve, IMPORT; Yes converts.
+    const auto previousDriver = kv::setModalDriver([&](QDialog& d) {
+        auto* dlg = dynamic_cast<CLasImportDlg*>(&d);
+        ASSERT_NE(dlg, nullptr);
+        f.ui->fileNames.push_back(path);
+        dlg->clickButton(CLasImportDlg::IdSelectFile);
+        dlg->setCurSel(CLasImportDlg::IdCurveList, dlg->findStringExact(CLasImportDlg::IdCurveList, -1, "GR"));
+        f.ui->answers = {kv::IdYes};
+        dlg->clickButton(CLasImportDlg::IdImport);
+    });
+    EXPECT_TRUE(v->OnCommand(272));
+    kv::setModalDriver(previousDriver);
+    SetActiveDocProvider(previousDoc);
+
+    ASSERT_GE(f.ui->boxes.size(), 2u);
+    EXPECT_EQ(f.ui->boxes[0].caption, "Depth Units");
+    EXPECT_EQ(f.ui->boxes.back().text,
+              "12 samples of GR were stored in curve GR, their depths converted from FT to m.");
+    // Drawn at once, between 1009.8 m and 1019.9 m: nothing above, nothing below.
+    const QImage img = f.render(*pane);
+    if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+        img.save(QStringLiteral("/tmp/las_feet.png"));
+    EXPECT_GT(darkIn(img, 0, 196, 100, 293), 40);
+    EXPECT_EQ(darkIn(img, 0, 100, 100, 190), 0);
+    EXPECT_EQ(darkIn(img, 0, 300, 100, 600), 0);
+}
+
+TEST(CurveLasImport, AHeadingWithoutScaleSaysWhereToSetIt) {
+    CurveFixture f;
+    f.addCurveLayer();
+    f.addCurve(QStringLiteral("GR"), CurveFixture::samples({{1010, 15}, {1020, 30}}));
+    auto pane = f.makePane(QStringLiteral("T"));
+    CCurveView* v = f.curveView(*pane);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->HeadingText(false), "GR (gapi) - no scale: right-click > Scale");
+    EXPECT_EQ(v->HeadingText(true), "GR (gapi)");
+    f.addScale(QStringLiteral("GR"), 0, 0, 150);
+    f.doc->RefreshData(0x80);
+    v = f.curveView(*pane);
+    EXPECT_EQ(v->HeadingText(false), "GR (gapi)");
+}

@@ -1,0 +1,266 @@
+// The companion programs as built (build/bin), run unattended on the test
+// database the way a user runs them from a shell or the program starts them:
+// the "|"-joined argument, the settings section beside the program, the
+// password on standard input. Each does its work and says so; a failed or
+// cancelled run leaves the database as it was and says why.
+#include "common/xy_binary.h"
+#include "import/las3.h"
+#include "support/schema/program_tables.h"
+#include "support/test_database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class SiblingPrograms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kvtest::CreateProgramTables(tdb, false);
+        tdb->execute("INSERT INTO KV_WELL (UWI, WELL_NAME, STORAGE_UNITS, OPERATOR) VALUES "
+                     "('W1', 'Metric well', 'Metric', 'Kelly Oil')");
+        if (tdb.isPostgres()) {
+            dsn = kvtest::testDsn();
+            user = qEnvironmentVariable("KV_PG_USER");
+            password = qEnvironmentVariable("KV_PG_PASSWORD");
+        }
+    }
+
+    // Runs a program of build/bin, or its copy in `programDir`, with standard
+    // input `input` (closed afterwards).
+    Outcome Start(const QString& name, const QStringList& args, const QString& programDir = QString()) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (tdb.isPostgres())
+            env.insert("PGOPTIONS", "-c search_path=" + tdb.schema() + ",public");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        const QString dir = programDir.isEmpty() ? QStringLiteral(KV_BIN_DIR) : programDir;
+        p.start(QDir(dir).filePath(name), args);
+        EXPECT_TRUE(p.waitForStarted(10000)) << name.toStdString();
+        p.write((password + "\n").toUtf8());
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(60000)) << name.toStdString();
+        Outcome r;
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+    // The connection options every unattended run takes.
+    QStringList Connection() const { return {"--dsn", dsn, "--user", user}; }
+    // The launcher's argument: data source, server, user, the password's empty place, then `rest`.
+    QString Joined(const QStringList& rest) const {
+        QString text = dsn + "|MICROSOFT JET|" + user + "||";
+        for (const QString& v : rest)
+            text += v + '|';
+        return text;
+    }
+    QString Write(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+    QString CopyLas(const QString& relative) {
+        const QString path = dir.filePath(QFileInfo(relative).fileName());
+        QFile::copy(QStringLiteral(KV_LAS_DATA_DIR "/") + relative, path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        return path;
+    }
+    // What the database holds that the programs write.
+    QStringList Snapshot() {
+        return tdb->selectTexts("SELECT (SELECT COUNT(*) FROM KV_DIGITAL_CURVE), (SELECT COUNT(*) FROM "
+                                "KV_DIGITAL_CURVE_SCALE), (SELECT COUNT(*) FROM KV_CORE_PLUG_DATA), "
+                                "(SELECT ASSIGNED_FIELD FROM KV_WELL WHERE UWI = 'W1')")
+            .front();
+    }
+    void StoreCurve(const QString& id, std::initializer_list<std::pair<double, double>> points) {
+        CXYBinary b;
+        for (auto [x, y] : points)
+            b.Append(x, y);
+        tdb->execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, REMARK, NULL_VALUE, DIGITS) VALUES "
+                     "('W1', ?, 'API', 'gamma', -999.25, ?)",
+                     {id, b.GetBytes()});
+    }
+
+    kvtest::TestDatabase tdb;
+    QTemporaryDir dir;
+    QString dsn = QStringLiteral("KVTEST");
+    QString user = QStringLiteral("korvelan");
+    QString password;
+};
+
+// 3280 ft to 3290 ft: 999.744 m to 1002.792 m.
+const QByteArray kFeet = "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT.FT 3280 : s\n STOP.FT 3290 : s\n"
+                         " STEP.FT 5 : s\n NULL. -999.25 : n\n FLD . Wildcat : f\n UWI. W1 : u\n~Curve\n DEPT.FT : d\n"
+                         " GR.API : g\n~A\n3280 10\n3285 20\n3290 30\n";
+
+TEST_F(SiblingPrograms, LasReaderChecksAndImportsWithTheLaunchersParameters) {
+    // The program's copy beside a settings file that names the data source
+    // and the log's well, as the LAS... command writes it.
+    const QString bin = dir.filePath("bin");
+    QDir().mkpath(bin);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KV_BIN_DIR "/korvelan-lasreader"), bin + "/korvelan-lasreader"));
+    QFile ini(bin + "/KORVELAN32.INI");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(("[Las Transfer Parameters]\r\nDSN=" + dsn + "\r\nDatabase Server=MICROSOFT JET\r\nUserID=" + user +
+               "\r\nUWI=W1\r\nWell Name=Metric well\r\nProject=LOG1\r\n")
+                  .toUtf8());
+    ini.close();
+    const QString feet = Write("feet.las", kFeet);
+
+    Outcome r = Start("korvelan-lasreader", {"|", "--check", feet}, bin);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    for (const char* line : {"UWI: W1", "Start: 3280 FT", "Stop: 3290 FT", "Step: 5 FT", "Null: -999.25",
+                             "No problems found.", "Curves: GR"})
+        EXPECT_TRUE(r.out.contains(QLatin1String(line))) << line << "\n" << r.out.toStdString();
+
+    // Not told what to do with the feet: nothing is stored, and it says why.
+    const QStringList before = Snapshot();
+    r = Start("korvelan-lasreader", {"|", "--import", feet}, bin);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("Nothing was imported: the depth units were not settled.")) << r.err.toStdString();
+    EXPECT_EQ(Snapshot(), before);
+
+    r = Start("korvelan-lasreader", {"|", "--import", feet, "--depths", "convert"}, bin);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("1 curve(s), 3 samples stored, depths converted from FT to m")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("well fields filled from the header: ASSIGNED_FIELD"));
+    const auto row = tdb->selectTexts("SELECT ID, DEPTH_UNITS FROM KV_DIGITAL_CURVE WHERE UWI = 'W1'");
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0], (QStringList{"GR", "m"}));
+    EXPECT_EQ(tdb->selectTexts("SELECT COUNT(*) FROM KV_DIGITAL_CURVE_SCALE WHERE CURVE_ID = 'GR'").front().value(0), "1");
+}
+
+TEST_F(SiblingPrograms, LasReaderUnwrapsAWrappedFileOnlyWhenAllowed) {
+    const QString wrapped = CopyLas("2.0/sample_2.0_wrapped.las");
+    const QStringList before = Snapshot();
+    Outcome r = Start("korvelan-lasreader", QStringList{"|", "--import", wrapped, "--uwi", "W1"} + Connection());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("is wrapped: it was not unwrapped, so nothing can be imported.")) << r.err.toStdString();
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_FALSE(QFile::exists(dir.filePath("uw_sample_2.0_wrapped.las")));
+
+    // Of another well (the file's UWI is not W1): --yes imports it into W1.
+    r = Start("korvelan-lasreader",
+              QStringList{"|", "--import", wrapped, "--uwi", "W1", "--unwrap", "--yes", "--curves", "GR,RHOB"} +
+                  Connection());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath("uw_sample_2.0_wrapped.las")));
+    EXPECT_TRUE(r.out.contains("2 curve(s), 4 samples stored")) << r.out.toStdString();
+    // A well the database does not hold: refused, nothing stored.
+    const QStringList after = Snapshot();
+    r = Start("korvelan-lasreader", QStringList{"|", "--import", wrapped, "--uwi", "W9", "--unwrap"} + Connection());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("Unique Well ID for the given file could not be found in the database. (W9)"));
+    EXPECT_EQ(Snapshot(), after);
+}
+
+TEST_F(SiblingPrograms, LasExportWritesTheCurvesAsLas) {
+    StoreCurve("GR", {{1000, 10}, {1000.5, 20}, {1001, 30}});
+    StoreCurve("DT", {{1000.5, 100}, {1001.5, 110}});
+    const QString out = dir.filePath("w1.las");
+    Outcome r = Start("korvelan-lasexport", {Joined({"W1", "Metric well"}), "--out", out, "--step", "0.5"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("2 curve(s) of well W1, 4 depth steps from 1000 to 1001.5 (step 0.5)")) << r.out.toStdString();
+    CLas3 las;
+    ASSERT_TRUE(las.Parse(out)) << las.GetErrorText().toStdString();
+    EXPECT_EQ(las.GetWellText(Clas3Header::WELL).trimmed(), "Metric well");
+    const Clas3DataSet& data = las.GetCurves()->m_dataSets.at(0);
+    ASSERT_EQ(data.m_columns.size(), 3u); // DEPT, DT, GR
+    EXPECT_EQ(data.m_columns[2].m_mnemonic, "GR");
+    EXPECT_DOUBLE_EQ(data.m_columns[2].Number(1), 20);
+    EXPECT_DOUBLE_EQ(data.m_columns[2].Number(3), -999.25); // past the curve's last sample
+    EXPECT_DOUBLE_EQ(data.m_columns[1].Number(0), -999.25);
+
+    // A curve the well does not have: no file, and it says so.
+    const QString none = dir.filePath("none.las");
+    r = Start("korvelan-lasexport", {Joined({"W1", "Metric well"}), "--out", none, "--curves", "NOPE"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("The well has no curve NOPE.")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(none));
+    EXPECT_FALSE(QFile::exists(none + ".part"));
+}
+
+TEST_F(SiblingPrograms, LithologyExportWritesTheFlatFilesInTheSystemFormat) {
+    tdb->execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES "
+                 "('W1', 'GEOLOGIST', 1000, 1002.5)");
+    tdb->execute("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, BEDDING_TYPE, TOP_DEPTH, BASE_DEPTH, "
+                 "MAJOR_ROCK_TYPE) VALUES ('W1', 'GEOLOGIST', 'bed', 1000, 1002.5, 'Sandstone')");
+    const QString base = dir.filePath("flat");
+    Outcome r = Start("korvelan-lithexport", {Joined({"W1", "LOG1", "system"}), "--out", base, "--categories", "ILG,POR"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("ASCII file export completed."));
+    QFile ilg(base + ".ILG");
+    ASSERT_TRUE(ilg.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ilg.readAll(), "1000.00,1002.50,Sandstone,\r\n");
+    EXPECT_TRUE(QFile::exists(base + ".POR"));
+    EXPECT_FALSE(QFile::exists(base + ".FWK"));
+
+    // A format this system does not write: refused, no file.
+    r = Start("korvelan-lithexport", {Joined({"W1", "LOG1", "landmark"}), "--out", dir.filePath("lm")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("The landmark format is not written by this system")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("lm.ILG")));
+}
+
+TEST_F(SiblingPrograms, ReportPrinterPrintsBothReportsToPdf) {
+    for (const char* kind : {"morning", "wellend"}) {
+        SCOPED_TRACE(kind);
+        const QString pdf = dir.filePath(QString::fromLatin1(kind) + ".pdf");
+        const Outcome r = Start("korvelan-reports", {Joined({kind, "W1", "Metric well"}), "--pdf", pdf});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(" of well W1 printed.")) << r.out.toStdString();
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_TRUE(bytes.startsWith("%PDF"));
+        EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page "), 1) << "one page";
+    }
+    // A well the database does not hold: nothing printed, and it says why.
+    const QString pdf = dir.filePath("none.pdf");
+    const Outcome r = Start("korvelan-reports", {Joined({"morning", "W9", ""}), "--pdf", pdf});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("The well W9 is not in the database.")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(SiblingPrograms, CoreProfileToolCutsAPhotoIntoSleevesAndShowsThem) {
+    QImage photo(120, 480, QImage::Format_RGB32);
+    photo.fill(Qt::gray);
+    const QString photoPath = dir.filePath("core.png");
+    ASSERT_TRUE(photo.save(photoPath));
+    const QString profile = dir.filePath("core.cgp");
+    const QString joined = photoPath + '|' + profile + '|';
+    Outcome r = Start("korvelan-coregraphics", {joined, "--sleeves", "4"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("4 sleeve(s) of 120 x 480 pixels written to"));
+    r = Start("korvelan-coregraphics", {joined, "--show"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("4 sleeve(s), scale 1, photograph 120 x 480 pixels"));
+    EXPECT_TRUE(r.out.contains("4: 0,360 - 120,480"));
+    // The same profile over a smaller photograph: its last sleeves lie outside.
+    photo = QImage(120, 300, QImage::Format_RGB32);
+    photo.fill(Qt::gray);
+    ASSERT_TRUE(photo.save(photoPath));
+    r = Start("korvelan-coregraphics", {joined, "--show"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("Sleeve 3 lies outside the photograph.")) << r.err.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+// korvelan-lasreader: checks a LAS file and imports its curves, well header
+// and core data into a well of the database.
+//
+// Started by the program's LAS... command: the connection and the log's well
+// come from section "Las Transfer Parameters" of the settings file beside the
+// program ("DSN", "Database Server", "UserID", "UWI", "Well Name", "Project"),
+// the password from standard input; a window opens.
+//
+// Unattended, with the same parameters (options override them):
+//   korvelan-lasreader [|] --check FILE [--unwrap]
+//   korvelan-lasreader [|] --import FILE [--curves GR,DT] [--into GR=Gamma Ray]
+//       [--replace] [--depths convert|as-is] [--unwrap] [--no-header]
+//       [--no-cores] [--yes] [--uwi UWI] [--dsn DSN] [--user USER] [--server NAME]
+// --check reads and checks the file without connecting. --depths answers the
+// question asked when the file's depth unit is not the well's; --unwrap lets
+// a wrapped file be unwrapped into "uw_" + its name; --yes answers the other
+// questions (a file of another well) with Yes. Exit status 0 when the work
+// was done, 1 when it was not (the reason on standard error), 2 for a usage error.
+#include "common/dyna_database.h"
+#include "common/sibling_program.h"
+#include "import/las_reader_dlg.h"
+#include "import/las_well_import.h"
+#include "platform/profile.h"
+#include "platform/qtinteraction.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+const QString kProgram = QStringLiteral("korvelan-lasreader");
+const QString kSection = QStringLiteral("Las Transfer Parameters");
+
+QString Setting(const char* key) {
+    return kv::profile().readString(kSection, QString::fromLatin1(key), QString());
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: korvelan-lasreader [|] [--check FILE | --import FILE] [--curves A,B] [--into A=ID]\n"
+                         "       [--replace] [--depths convert|as-is] [--unwrap] [--no-header] [--no-cores] [--yes]\n"
+                         "       [--uwi UWI] [--dsn DSN] [--user USER] [--server NAME]\n");
+    return 2;
+}
+
+int Unattended(const kv::sibling::Invocation& inv, kv::sibling::Identity identity) {
+    const QString depths = inv.option(QStringLiteral("depths"));
+    if (!depths.isEmpty() && depths != u"convert" && depths != u"as-is")
+        return Usage();
+    const bool yes = inv.has(QStringLiteral("yes"));
+    const bool unwrap = inv.has(QStringLiteral("unwrap"));
+    auto answer = [&](const QString& caption, unsigned) {
+        if (caption == u"Depth Units")
+            return depths == u"convert" ? int(kv::IdYes) : depths == u"as-is" ? int(kv::IdNo) : 0;
+        if (caption == u"Wrapped LAS File")
+            return unwrap ? int(kv::IdYes) : 0;
+        return yes ? int(kv::IdYes) : 0;
+    };
+    kv::setInteraction(std::make_unique<kv::sibling::ConsoleInteraction>(kProgram, answer));
+    kv::sibling::ConsoleProgress progress(kProgram);
+
+    const bool check = inv.has(QStringLiteral("check"));
+    const QString path = inv.option(check ? QStringLiteral("check") : QStringLiteral("import"));
+    if (path.isEmpty())
+        return Usage();
+
+    std::unique_ptr<CDynaDatabase> db;
+    if (!check && !(db = kv::sibling::connectOrSay(identity, kProgram)))
+        return 1;
+    CLasWellImport import(db.get());
+    import.m_pProgress = &progress;
+    const bool read = import.Read(path);
+    if (check) {
+        kv::sibling::say(kProgram, import.Path());
+        for (const QString& line : import.HeaderText().split(u'\n'))
+            kv::sibling::say(kProgram, line);
+        const QString findings = import.Findings();
+        if (findings.isEmpty())
+            kv::sibling::say(kProgram, QStringLiteral("No problems found."));
+        for (const QString& line : findings.split(u'\n', Qt::SkipEmptyParts))
+            kv::sibling::say(kProgram, QStringLiteral("Finding: ") + line);
+        if (!read) {
+            kv::sibling::say(kProgram, QStringLiteral("Cannot be imported: ") + import.Error(), true);
+            return 1;
+        }
+        kv::sibling::say(kProgram, QStringLiteral("Curves: ") + import.AllCurves().join(QStringLiteral(", ")));
+        kv::sibling::say(kProgram, QStringLiteral("Core rows: %1").arg(import.CoreRowCount()));
+        return 0;
+    }
+    if (!read) {
+        kv::sibling::say(kProgram, QStringLiteral("Nothing was imported: ") + import.Error(), true);
+        return 1;
+    }
+    CLasWellImport::Options options;
+    options.uwi = inv.option(QStringLiteral("uwi"), Setting("UWI"));
+    const QString curves = inv.option(QStringLiteral("curves"));
+    options.curves = curves.isEmpty() ? import.AllCurves() : curves.split(u',', Qt::SkipEmptyParts);
+    for (const QString& pair : inv.option(QStringLiteral("into")).split(u',', Qt::SkipEmptyParts)) {
+        const qsizetype eq = pair.indexOf(u'=');
+        if (eq <= 0)
+            return Usage();
+        options.targets[pair.left(eq).trimmed()] = pair.mid(eq + 1).trimmed();
+    }
+    options.replace = inv.has(QStringLiteral("replace"));
+    options.header = !inv.has(QStringLiteral("no-header"));
+    options.cores = !inv.has(QStringLiteral("no-cores"));
+    const CLasWellImport::Result result = import.Import(options);
+    if (!result.ok) {
+        kv::sibling::say(kProgram, QString(result.message).replace(u'\n', u' '), true);
+        return 1;
+    }
+    for (const QString& line : result.message.split(u'\n'))
+        kv::sibling::say(kProgram, line);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const kv::sibling::Invocation inv(
+        kv::sibling::arguments(argc, argv),
+        {QStringLiteral("replace"), QStringLiteral("unwrap"), QStringLiteral("no-header"), QStringLiteral("no-cores"),
+         QStringLiteral("yes"), QStringLiteral("help")});
+    if (inv.has(QStringLiteral("help")) || !inv.strays().isEmpty())
+        return Usage();
+    const bool unattended = inv.has(QStringLiteral("check")) || inv.has(QStringLiteral("import"));
+    const auto app = kv::sibling::makeApplication(argc, argv, unattended, kProgram);
+    const kv::sibling::Identity settings{Setting("DSN"), Setting("Database Server"), Setting("UserID"), QString()};
+    kv::sibling::Identity identity = kv::sibling::identityOf(inv, settings, !inv.has(QStringLiteral("check")));
+    if (unattended)
+        return Unattended(inv, identity);
+
+    kv::setInteraction(std::make_unique<kv::QtInteraction>());
+    kv::setApplicationCaption(QStringLiteral("LAS Reader"));
+    std::unique_ptr<CDynaDatabase> db = kv::sibling::connectInteractively(identity, nullptr);
+    if (!db)
+        return 1;
+    CLasReaderDlg dlg;
+    dlg.m_pDatabase = db.get();
+    dlg.m_strUwi = inv.option(QStringLiteral("uwi"), Setting("UWI"));
+    dlg.m_strWellName = Setting("Well Name");
+    dlg.m_strProject = Setting("Project");
+    dlg.doModal();
+    db->Close();
+    return 0;
+}
