@@ -80,7 +80,8 @@ protected:
         settings.database = &tdb.db();
         settings.uwi = QStringLiteral("W1");
         settings.homeDir = QStringLiteral(KV_HOME_DIR);
-        settings.titleFolder = settings.legendFolder = QStringLiteral(KV_HOME_DIR "/REPORT");
+        settings.titleFolder = settings.legendFolder = settings.overflowFolder = QStringLiteral(KV_HOME_DIR "/REPORT");
+        settings.legendFolderMono = settings.overflowFolderMono = QStringLiteral(KV_HOME_DIR "/REPORTM");
     }
     CLogPrintOptions Options() {
         CLogPrintOptions o;

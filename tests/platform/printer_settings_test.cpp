@@ -1,6 +1,6 @@
 // The printer settings store: the file's round trip, a damaged or missing
 // file, and lending the printer to the application.
-#include "print/printer_settings.h"
+#include "platform/printer_settings.h"
 #include "support/recording_ui.h"
 
 #include <QDir>
