@@ -20,7 +20,16 @@ kv::DC* CImagePageSink::BeginPage() {
 }
 
 bool CImagePageSink::EndPage() {
+    const bool open = m_dc != nullptr;
     m_dc.reset();
+    // As a printer in grey prints the page.
+    if (open && m_bMono && !m_pages.empty()) {
+        QImage& page = m_pages.back();
+        const int dpm = page.dotsPerMeterX();
+        page = page.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32);
+        page.setDotsPerMeterX(dpm);
+        page.setDotsPerMeterY(dpm);
+    }
     return true;
 }
 
@@ -36,6 +45,11 @@ bool CPrinterPageSink::BeginDocument(const QString& name) {
     }
     m_bFirst = true;
     return true;
+}
+
+void CPrinterPageSink::SetMonochrome(bool mono) {
+    if (mono)
+        m_printer.setColorMode(QPrinter::GrayScale);
 }
 
 kv::DC* CPrinterPageSink::BeginPage() {
@@ -134,6 +148,7 @@ bool CLogPrintJob::Run(kv::ProgressSink* progress, const QString& documentName) 
     m_strError.clear();
     m_bStartFailed = false;
     m_bStop = false;
+    m_sink.SetMonochrome(m_o.m_nColorOption == 2);
     if (!m_sink.BeginDocument(documentName)) {
         m_bStartFailed = true;
         m_strError = QStringLiteral("Could not start print job.");

@@ -25,6 +25,9 @@ class IPageSink {
 public:
     virtual ~IPageSink() = default;
     virtual bool BeginDocument(const QString& name) = 0;
+    // A monochrome job (asked before the document begins): the pages come
+    // out in grey, whatever colour is left on them.
+    virtual void SetMonochrome(bool mono) = 0;
     // Starts a page; its context draws in device pixels.
     virtual kv::DC* BeginPage() = 0;
     virtual bool EndPage() = 0;
@@ -44,6 +47,7 @@ class CImagePageSink : public IPageSink {
 public:
     CImagePageSink(double widthInches, double heightInches, int dpi);
     bool BeginDocument(const QString&) override { return true; }
+    void SetMonochrome(bool mono) override { m_bMono = mono; }
     kv::DC* BeginPage() override;
     bool EndPage() override;
     void EndDocument() override {}
@@ -55,6 +59,7 @@ public:
 
 private:
     int m_w, m_h, m_dpi;
+    bool m_bMono = false;
     std::unique_ptr<kv::DC> m_dc;
 };
 
@@ -64,6 +69,8 @@ public:
     explicit CPrinterPageSink(QPrinter& printer);
     ~CPrinterPageSink() override;
     bool BeginDocument(const QString& name) override;
+    // The printer prints in grey.
+    void SetMonochrome(bool mono) override;
     kv::DC* BeginPage() override;
     bool EndPage() override;
     void EndDocument() override;
