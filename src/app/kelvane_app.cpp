@@ -492,6 +492,8 @@ QString CKelvaneApp::DescribeMainWindow() const {
 }
 
 void CKelvaneApp::OnDisconnect() {
+    if (m_nPrintJobs > 0)
+        return;
     if (kv::ui().messageBox(QStringLiteral("Do you really want to disconnect the database?"), QString(),
                             kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2) != kv::IdYes)
         return;

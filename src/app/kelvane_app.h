@@ -208,6 +208,9 @@ public:
     void SavePrinterStore();
     // The print dialog of Print Setup (or the test's stand-in); false on Cancel.
     bool RunPrintSetupDialog(kv::PrinterSelection& selection);
+    // Print and Print to TIFF jobs running: they draw from the open logs,
+    // which Disconnect must not close under them.
+    int m_nPrintJobs = 0;
     // The application's current printer (none: the system default); lent
     // the store's printer around a log print.
     std::optional<kv::PrinterSelection> m_printer;

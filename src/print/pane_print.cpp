@@ -947,7 +947,7 @@ void PrintLog(CPaneView& pane, CLogPrintOptions& options) {
         CMainWindowHold hold;
         CPrintingDlg status(&pane);
         status.m_strDocument = doc->title();
-        status.m_strPrinter = printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName();
+        status.m_strPrinter = selection && !selection->device.isEmpty() ? selection->device : printer.printerName();
         status.m_strPort = selection && !selection->port.isEmpty() ? selection->port : QStringLiteral("CUPS");
         status.create();
         ok = PrintLogPages(*doc, panes, options, *sink, &status, &error, &startFailed);

@@ -82,6 +82,8 @@ bool CPrintingDlg::progress(double, const QString& text) {
 
 CMainWindowHold::CMainWindowHold() {
     CKelvaneApp* app = theApp();
+    if (app)
+        ++app->m_nPrintJobs;
     m_pWindow = app ? app->GetMainFrame() : nullptr;
     if (m_pWindow) {
         m_bWasEnabled = m_pWindow->isEnabled();
@@ -92,6 +94,8 @@ CMainWindowHold::CMainWindowHold() {
 
 CMainWindowHold::~CMainWindowHold() {
     --g_nHolds;
+    if (CKelvaneApp* app = theApp(); app && app->m_nPrintJobs > 0)
+        --app->m_nPrintJobs;
     if (m_pWindow && m_bWasEnabled)
         m_pWindow->setEnabled(true);
 }
