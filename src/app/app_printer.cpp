@@ -29,7 +29,6 @@ bool RunPrintDialog(QWidget* owner, kv::PrinterSelection& selection) {
     QPrinter printer;
     kv::applyPrinterSelection(selection, printer);
     QPrintDialog dialog(&printer, owner);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     if (dialog.exec() != QDialog::Accepted)
@@ -74,7 +73,9 @@ void CKelvaneApp::LoadPrinterStore() {
 }
 
 void CKelvaneApp::SavePrinterStore() {
-    if (!m_pPrinterStore || !m_pPrinterStore->Selection() || kv::profile().path().isEmpty())
+    // Only a printer chosen in this run: the file already holds the one read
+    // at start-up, and the system's default printer is never pinned.
+    if (!m_bPrinterChosen || !m_pPrinterStore || !m_pPrinterStore->Selection() || kv::profile().path().isEmpty())
         return;
     // The store goes back to the file start-up reads, so the printer chosen
     // in Print Setup is the one of the next run.
@@ -86,11 +87,13 @@ void CKelvaneApp::SavePrinterStore() {
 }
 
 void CKelvaneApp::OnPrintSetup() {
-    m_pPrinterStore->PrinterSetup();
+    IsPrinterSet();
 }
 
 bool CKelvaneApp::IsPrinterSet() {
-    return m_pPrinterStore->PrinterSetup() != QLatin1String("printer not set...");
+    const bool chosen = m_pPrinterStore->PrinterSetup() != QLatin1String("printer not set...");
+    m_bPrinterChosen = m_bPrinterChosen || chosen;
+    return chosen;
 }
 
 void CKelvaneApp::OnUseDefaultPrinter() {

@@ -206,6 +206,8 @@ public:
     CPrinterSettings& PrinterStore();
     void LoadPrinterStore();
     void SavePrinterStore();
+    // A printer was chosen in Print Setup during this run.
+    bool m_bPrinterChosen = false;
     // The print dialog of Print Setup (or the test's stand-in); false on Cancel.
     bool RunPrintSetupDialog(kv::PrinterSelection& selection);
     // Print and Print to TIFF jobs running: they draw from the open logs,

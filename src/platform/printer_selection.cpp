@@ -63,7 +63,10 @@ QPageSize pageSizeOf(const PrinterSelection& s) {
 }
 
 void applyPrinterSelection(const PrinterSelection& s, QPrinter& printer) {
-    if (!s.device.isEmpty())
+    // A file chosen in the print dialog (a PDF) is kept as its device and port.
+    if (!s.port.isEmpty() && s.port == s.device && s.port != QLatin1String("CUPS"))
+        printer.setOutputFileName(s.port);
+    else if (!s.device.isEmpty())
         printer.setPrinterName(s.device);
     printer.setPageOrientation(s.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
     if (const QPageSize page = pageSizeOf(s); page.isValid())

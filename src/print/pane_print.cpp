@@ -951,7 +951,7 @@ void PrintLog(CPaneView& pane, CLogPrintOptions& options) {
         status.m_strPort = selection && !selection->port.isEmpty() ? selection->port : QStringLiteral("CUPS");
         status.create();
         ok = PrintLogPages(*doc, panes, options, *sink, &status, &error, &startFailed);
-        if (!status.isEnded())
+        if (status.isVisible())
             status.destroyWindow();
     }
     if (startFailed) {

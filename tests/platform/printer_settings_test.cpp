@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include <cfenv>
@@ -152,6 +153,26 @@ TEST(PrinterSettings, FloatingPointResetByItsKey) {
     s.store.RestoreDefault();
     EXPECT_EQ(std::fegetround(), FE_TONEAREST);
     kv::setProfilePath(QString());
+}
+
+// A PDF file chosen in the print dialog stays a file when the selection is
+// applied again (its device and port are the file).
+TEST(PrinterSelection, AFileChosenInThePrintDialogIsPrintedToAgain) {
+    QTemporaryDir dir;
+    QPrinter chosen(QPrinter::HighResolution);
+    chosen.setOutputFileName(dir.filePath(QStringLiteral("log.pdf")));
+    chosen.setPageSize(QPageSize(QPageSize::A3));
+    chosen.setPageOrientation(QPageLayout::Landscape);
+    const kv::PrinterSelection s = kv::printerSelectionFrom(chosen);
+    EXPECT_EQ(s.port, dir.filePath(QStringLiteral("log.pdf")));
+    EXPECT_EQ(s.paperSize, 8);
+    EXPECT_EQ(s.orientation, 2);
+    QPrinter again(QPrinter::HighResolution);
+    kv::applyPrinterSelection(s, again);
+    EXPECT_EQ(again.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(again.outputFileName(), dir.filePath(QStringLiteral("log.pdf")));
+    EXPECT_EQ(again.pageLayout().pageSize().id(), QPageSize::A3);
+    EXPECT_EQ(again.pageLayout().orientation(), QPageLayout::Landscape);
 }
 
 } // namespace

@@ -129,19 +129,21 @@ protected:
                    "'whole bed', 100, 1)");
         kv::profile().writeString("General", "MRU1", "V  LOG1");
         openEntry_ = "V  LOG1";
-        CKelvaneApp& app = MakeApp();
         // No print dialog of the platform in a test: a stand-in that cancels.
-        app.m_fnPrintSetupDialog = [](QWidget*, kv::PrinterSelection&) { return false; };
-        if (!app.InitInstance())
+        MakeApp().m_fnPrintSetupDialog = [](QWidget*, kv::PrinterSelection&) { return false; };
+        CSplitFrame* frame = StartShowingLog(frameSize);
+        QCoreApplication::processEvents();
+        return frame;
+    }
+
+    // The log with its text box, printed on the store's printer "Office".
+    CSplitFrame* OpenLogWithTextBox() {
+        CSplitFrame* frame = OpenLog();
+        if (!frame)
             return nullptr;
-        CMainFrame* main = app.GetMainFrame();
-        main->resize(frameSize);
-        main->show();
-        QCoreApplication::processEvents();
-        auto* frame = dynamic_cast<CSplitFrame*>(main->activeChild());
-        if (frame)
-            frame->RecalcScroll();
-        QCoreApplication::processEvents();
+        AddTextBox();
+        frame->GetDocument()->RefreshData(-1);
+        StorePrinter("Office");
         return frame;
     }
 

@@ -179,12 +179,9 @@ TEST_F(PrintApp, AFailedStartRestoresTheLogAndSaysSoTwice) {
 // black, the rock drawn from its monochrome symbol, the annotation's text
 // black; the page of the colour option prints them in colour.
 TEST_F(PrintApp, MonoPagesHaveNoColourAndUseTheMonochromeDrawing) {
-    CSplitFrame* frame = OpenLog();
+    CSplitFrame* frame = OpenLogWithTextBox();
     ASSERT_NE(frame, nullptr);
-    AddTextBox();
     CKelvaneDoc* doc = frame->GetDocument();
-    doc->RefreshData(-1);
-    StorePrinter("Office");
     std::vector<QImage> pages;
     for (int option : {1, 2}) {
         PrintRecord record;
@@ -234,13 +231,10 @@ TEST_F(PrintApp, MonoPagesHaveNoColourAndUseTheMonochromeDrawing) {
 // A text box placed with "Log Layer Annotations" is on every printed page
 // it falls on, and in the TIFF image, where the log shows it.
 TEST_F(PrintApp, TheLogsTextBoxIsOnPaperAndInTheTiff) {
-    CSplitFrame* frame = OpenLog();
+    CSplitFrame* frame = OpenLogWithTextBox();
     ASSERT_NE(frame, nullptr);
-    AddTextBox();
     CKelvaneDoc* doc = frame->GetDocument();
-    doc->RefreshData(-1);
     ASSERT_NE(doc->m_pCurrentLayerView, nullptr) << "the log's active layer";
-    StorePrinter("Office");
     const double ppm = 100 / 0.0254 / 240;
     // Printed from 1000 m: the box's text lies 20 m down, 0.3 inch across.
     PrintRecord record;
