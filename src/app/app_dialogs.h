@@ -64,7 +64,8 @@ class QWidget;
 //   kAnnotation: out = QString (annotation group); kDirSurveys: out = bool
 //   (changed) and, on kSurveyImport, out = QString (imported group, empty
 //   when nothing was imported); kMasterSurveyGroup: out = bool (changed);
-//   kPrintSections: out = bool (a section was saved); kMdtRun: out = QString (the run shown last);
+//   kPrintSections: out = bool (a section was saved or deleted; the document's
+//             well-section row is then the dialog's last row); kMdtRun: out = QString (the run shown last);
 //   kWell: out = CNumberText (the KB elevation) when the well row was saved.
 //   kDescription: key = "core" or "sample"; kRangeImport: key = "1" ranged,
 //   "2" percent; modeless kinds (kFormation, kBitRecords, kDescriptionTransfer)

@@ -1,49 +1,99 @@
-// The application's printer selection: Print Setup, the return to the
-// system's default printer, the switch around a log print and the printer
-// keys written at shutdown.
+// The application's printer: its current selection (none: the system's
+// default printer), the printer settings store it owns for its whole run
+// (loaded from "Settings File" at start-up, written back at exit), Print
+// Setup, the return to the default printer, the switch around a log print
+// and the printer keys written at shutdown.
 #include "app/kelvane_app.h"
 
 #include "app/app_settings.h"
 #include "app/main_frame.h"
 #include "platform/folder_file.h"
 #include "platform/interaction.h"
+#include "platform/printer_settings.h"
 #include "platform/profile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPrintDialog>
-#include <QPrinterInfo>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace {
 const QString kQuillane = QStringLiteral("Quillane Print Settings");
 const QString kReport = QStringLiteral("Report Print Settings");
+const QString kSettingsFile = QStringLiteral("Settings File");
+// The name the Print Log dialog saves the store under.
+const QString kDefaultSettingsFile = QStringLiteral("quilprntsettings");
 
 bool RunPrintDialog(QWidget* owner, kv::PrinterSelection& selection) {
     QPrinter printer;
     kv::applyPrinterSelection(selection, printer);
     QPrintDialog dialog(&printer, owner);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     selection = kv::printerSelectionFrom(printer);
     return true;
 }
+
+std::optional<kv::PrinterSelection> SystemDefaultPrinter() {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return std::nullopt;
+    QPrinter printer(info, QPrinter::HighResolution);
+    return kv::printerSelectionFrom(printer);
+}
 } // namespace
+
+void CKelvaneApp::MakePrinterStore() {
+    m_pPrinterStore = std::make_unique<CPrinterSettings>();
+    // The application's current printer; without one, the framework's
+    // defaults are the system's default printer.
+    m_pPrinterStore->m_fnAppPrinter = [this] { return m_printer ? m_printer : SystemDefaultPrinter(); };
+    m_pPrinterStore->m_fnSetAppPrinter = [this](const std::optional<kv::PrinterSelection>& s) { m_printer = s; };
+    m_pPrinterStore->m_fnPrintDialog = [this](kv::PrinterSelection& s) { return RunPrintSetupDialog(s); };
+}
+
+bool CKelvaneApp::RunPrintSetupDialog(kv::PrinterSelection& selection) {
+    return m_fnPrintSetupDialog ? m_fnPrintSetupDialog(m_pMainFrame, selection)
+                                : RunPrintDialog(m_pMainFrame, selection);
+}
+
+CPrinterSettings& CKelvaneApp::PrinterStore() {
+    return *m_pPrinterStore;
+}
+
+void CKelvaneApp::LoadPrinterStore() {
+    const QString file = GetProfileString(kQuillane, kSettingsFile);
+    m_pPrinterStore->CopyDefaultPrinter();
+    if (!file.isEmpty())
+        m_pPrinterStore->Load(file);
+    CPrinterSettings::ResetFloatingPoint();
+}
+
+void CKelvaneApp::SavePrinterStore() {
+    // Only a printer chosen in this run: the file already holds the one read
+    // at start-up, and the system's default printer is never pinned.
+    if (!m_bPrinterChosen || !m_pPrinterStore || !m_pPrinterStore->Selection() || kv::profile().path().isEmpty())
+        return;
+    // The store goes back to the file start-up reads, so the printer chosen
+    // in Print Setup is the one of the next run.
+    QString file = GetProfileString(kQuillane, kSettingsFile);
+    if (file.isEmpty() || !kv::isSingleFileName(file))
+        file = kDefaultSettingsFile;
+    if (m_pPrinterStore->Save(file) == 0 && QFileInfo::exists(m_pPrinterStore->FilePath(file)))
+        WriteProfileString(kQuillane, kSettingsFile, file);
+}
 
 void CKelvaneApp::OnPrintSetup() {
     IsPrinterSet();
 }
 
 bool CKelvaneApp::IsPrinterSet() {
-    kv::PrinterSelection selection = m_storedPrinter.value_or(m_printer.value_or(kv::PrinterSelection{}));
-    const bool ok = m_fnPrintSetupDialog ? m_fnPrintSetupDialog(m_pMainFrame, selection)
-                                         : RunPrintDialog(m_pMainFrame, selection);
-    if (ok) {
-        m_storedPrinter = selection;
-        m_printer = selection;
-        m_strPrinterName = selection.device.isEmpty() ? QStringLiteral("printer not set...") : selection.device;
-    }
-    return m_strPrinterName != QLatin1String("printer not set...");
+    const bool chosen = m_pPrinterStore->PrinterSetup() != QLatin1String("printer not set...");
+    m_bPrinterChosen = m_bPrinterChosen || chosen;
+    return chosen;
 }
 
 void CKelvaneApp::OnUseDefaultPrinter() {
@@ -56,18 +106,15 @@ void CKelvaneApp::OnUseDefaultPrinter() {
 }
 
 void CKelvaneApp::SelectSavedPrinter() {
-    m_previousPrinter = m_printer;
-    if (m_storedPrinter)
-        m_printer = m_storedPrinter;
+    m_pPrinterStore->SelectStored();
 }
 
 void CKelvaneApp::RestorePrinter() {
-    m_printer = m_previousPrinter;
-    m_previousPrinter.reset();
+    m_pPrinterStore->RestoreDefault();
 }
 
 QString CKelvaneApp::GetPrinterSettingsName() const {
-    return m_strPrinterName;
+    return m_pPrinterStore->m_strPrinterName;
 }
 
 void CKelvaneApp::SavePrinterSelection() {
@@ -132,7 +179,7 @@ std::optional<kv::PrinterSelection> CKelvaneApp::LoadPrinterSelection(const QStr
 }
 
 QString CKelvaneApp::GetSavedPrinterName() const {
-    if (GetProfileString(QStringLiteral("General"), QStringLiteral("Use Prn Settings")) == QLatin1String("y"))
+    if (GetProfileString(kQuillane, QStringLiteral("Use Prn Settings"), QStringLiteral("y")) == QLatin1String("y"))
         return GetProfileString(kQuillane, QStringLiteral("Prn Device"));
     return QPrinterInfo::defaultPrinterName();
 }
@@ -142,21 +189,7 @@ void CKelvaneApp::SetPrinterSelection(const std::optional<kv::PrinterSelection>&
 }
 
 bool CKelvaneApp::SavePrinterSettingsFile(const QString& name) {
-    if (!m_storedPrinter || !kv::isSingleFileName(name))
+    if (!m_pPrinterStore->Selection() || !kv::isSingleFileName(name))
         return false;
-    const QString home = kv::mapStoredPath(GetProfileString(QStringLiteral("General"), QStringLiteral("Home Directory")));
-    if (home.isEmpty())
-        return false;
-    const QString folder = home + QStringLiteral("/printer settings");
-    QDir().mkpath(folder);
-    const QString path = kv::fileInFolder(folder, name);
-    // The same keys, in a file of their own.
-    const QString previous = kv::profile().path();
-    kv::setProfilePath(path);
-    const std::optional<kv::PrinterSelection> keep = m_printer;
-    m_printer = m_storedPrinter;
-    SavePrinterSelection();
-    m_printer = keep;
-    kv::setProfilePath(previous);
-    return QFileInfo::exists(path);
+    return m_pPrinterStore->Save(name) == 0 && QFileInfo::exists(m_pPrinterStore->FilePath(name));
 }

@@ -301,14 +301,8 @@ void CKelvaneDoc::MapDocumentCommands() {
         OpenDialog(kv::dialogs::kPrintSections, GetUwi(), nullptr, {}, &out);
         if (!OutOr<bool>(out, false) || !m_pWellSectionSet)
             return;
-        // The dialog saved a section: the log takes the new print depths.
-        try {
-            m_pWellSectionSet->Open();
-            m_pWellSectionSet->Close();
-        } catch (const kv::DbError& e) {
-            kv::ui().messageBox(e.text(), QStringLiteral("Database Error"), kv::mb::Ok | kv::mb::IconError);
-            return;
-        }
+        // The dialog saved a section and its row is now the document's: the
+        // log takes its print depths.
         m_printTopDepth = (m_isVertical ? m_pWellSectionSet->m_VERT_PRINT_TOP_DEPTH : m_pWellSectionSet->m_HORZ_PRINT_TOP_DEPTH).GetValue(0.0);
         m_printBaseDepth = (m_isVertical ? m_pWellSectionSet->m_VERT_PRINT_BASE_DEPTH : m_pWellSectionSet->m_HORZ_PRINT_BASE_DEPTH).GetValue(0.0);
     });

@@ -22,6 +22,7 @@
 #include "platform/dialog.h"
 #include "platform/docview.h"
 #include "platform/interaction.h"
+#include "platform/printer_settings.h"
 #include "platform/profile.h"
 #include "platform/sql_text.h"
 #include "schema/database_setup.h"
@@ -161,6 +162,7 @@ CKelvaneApp* theApp() {
 
 CKelvaneApp::CKelvaneApp() : m_docHost(std::make_unique<CShellDocHost>(*this)) {
     g_app = this;
+    MakePrinterStore();
     SetKelvaneDocHost(m_docHost.get());
     SetActiveDocProvider([]() -> IKelvaneDoc* { return GetActiveLogDoc(); });
     mapCommand(ID_CONNECT, [this] { OnConnect(); });
@@ -210,7 +212,10 @@ bool CKelvaneApp::RequireConnection() const {
 }
 
 CKelvaneApp::~CKelvaneApp() {
+    // A print still holding the store's printer gives it back first.
+    RestorePrinter();
     SavePrinterSelection();
+    SavePrinterStore();
     if (m_bUnattended)
         kv::setModalDriver(std::move(m_previousModalDriver));
     ExitInstance();
@@ -285,6 +290,7 @@ bool CKelvaneApp::InitInstance() {
         GetProfileString(QStringLiteral("GENERAL"), QStringLiteral("Dialog Background Color")) ==
         QLatin1String("WHITE");
     recentFiles().load(QStringLiteral("Recent File List"));
+    LoadPrinterStore();
     m_bMetricStyleScales = GetProfileSwitch(QStringLiteral("Use Metric Style Scales"));
 
     // The record-form template and the log template.
@@ -486,6 +492,8 @@ QString CKelvaneApp::DescribeMainWindow() const {
 }
 
 void CKelvaneApp::OnDisconnect() {
+    if (m_nPrintJobs > 0)
+        return;
     if (kv::ui().messageBox(QStringLiteral("Do you really want to disconnect the database?"), QString(),
                             kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2) != kv::IdYes)
         return;

@@ -13,6 +13,7 @@
 #include <optional>
 
 class CDBDictionary;
+class CPrinterSettings;
 class CDynaDatabase;
 class CKelvaneDoc;
 class CMainFrame;
@@ -202,19 +203,29 @@ public:
     void RestorePrinter();
     QString GetPrinterSettingsName() const;
     void SavePrinterSelection();
-    // The application's printer (none: the system default), the selection
-    // stored by Print Setup, and the printer it replaced around a log print.
+    // The printer settings store the application owns: loaded from the file
+    // named by "Settings File" at start-up, saved back to it at exit.
+    CPrinterSettings& PrinterStore();
+    void LoadPrinterStore();
+    void SavePrinterStore();
+    // A printer was chosen in Print Setup during this run.
+    bool m_bPrinterChosen = false;
+    // The print dialog of Print Setup (or the test's stand-in); false on Cancel.
+    bool RunPrintSetupDialog(kv::PrinterSelection& selection);
+    // Print and Print to TIFF jobs running: they draw from the open logs,
+    // which Disconnect must not close under them.
+    int m_nPrintJobs = 0;
+    // The application's current printer (none: the system default); lent
+    // the store's printer around a log print.
     std::optional<kv::PrinterSelection> m_printer;
-    std::optional<kv::PrinterSelection> m_storedPrinter;
-    std::optional<kv::PrinterSelection> m_previousPrinter;
-    QString m_strPrinterName = QStringLiteral("printer not set...");
     // Helpers nothing calls yet: the selection stored in "Quillane Print
     // Settings" for a printer (field mask 32543; "Dev Mode is NULL" and none
     // when the printer is unknown), the printer name to use ("Prn Device" when
-    // "Use Prn Settings" is "y", else the system's default printer), replacing
-    // the application's printer, writing a selection's device-mode keys, and
-    // saving the stored selection as a settings file of the home directory's
-    // "printer settings" folder (one plain file name).
+    // "Use Prn Settings" of the same section is "y", its default, else the
+    // system's default printer), replacing the application's printer, writing
+    // a selection's device-mode keys, and saving the store's selection as a
+    // settings file of the home directory's "printer settings" folder (one
+    // plain file name).
     std::optional<kv::PrinterSelection> LoadPrinterSelection(const QString& deviceName);
     QString GetSavedPrinterName() const;
     void SetPrinterSelection(const std::optional<kv::PrinterSelection>& selection);
@@ -232,6 +243,7 @@ private:
     void StartReportTool(int command, const QString& kind);
     void AfterConnect();
     kv::Document* OpenLogDocument();
+    void MakePrinterStore();
 
     CDynaDatabase* m_pDatabase = nullptr;
     std::unique_ptr<CDynaDatabase> m_ownedDatabase;
@@ -239,6 +251,7 @@ private:
     std::unique_ptr<CProjectSet> m_pCurrentProject;
     CMainFrame* m_pMainFrame = nullptr;
     std::unique_ptr<class CShellDocHost> m_docHost;
+    std::unique_ptr<CPrinterSettings> m_pPrinterStore;
     bool m_bUnattended = false;
     std::function<void(QDialog&)> m_previousModalDriver;
 };

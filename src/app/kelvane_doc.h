@@ -209,7 +209,13 @@ public:
     // Warnings gathered while drawing, shown once after the paint.
     QString m_pendingWarnings;
     bool m_warningsShown = false;
-    int m_colorOption = 0; // 0 automatic, 1 colour, 2 monochrome
+    // A print job marks the document as printing and gives it the job's
+    // print method (0 default, 1 pixel matching, 2 metafile) and colour
+    // option (0 automatic, 1 colour, 2 monochrome), which the layers read
+    // while they draw for it; all three are 0 again after the job.
+    bool m_bPrinting = false;
+    int m_printMethod = 0;
+    int m_colorOption = 0;
     // A reload asked for one well's lithology log: the layers of that well and
     // log load their buffer again at their next draw (bit 1 the record layers,
     // 0x800000 the rock-type layer; a layer clears the bit it took).

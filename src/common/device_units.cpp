@@ -119,4 +119,9 @@ void SelectPenOrDefault(DC* dc, bool enable, const Pen* pen) {
     dc->selectPen(pen ? *pen : makePen(ps::Solid, 1, kBlack));
 }
 
+bool IsMonochromeOutput(const DC& dc, int colourMode) {
+    return colourMode == 2 || (colourMode == 0 && dc.getDeviceCaps(DevCap::Planes) < 2 &&
+                               dc.getDeviceCaps(DevCap::BitsPixel) < 2);
+}
+
 } // namespace kv

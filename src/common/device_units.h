@@ -34,6 +34,11 @@ int ScaleLineWidth(const DC* dc, int width, bool forDevice);
 int DeviceUnit(const DC* dc);
 int DeviceUnitY(const DC* dc);
 
+// Whether a drawing in colour option `colourMode` (0 automatic, 1 colour,
+// 2 monochrome) comes out monochrome on the device: always for 2, and for 0
+// on a device of fewer than 2 colour planes and fewer than 2 bits a pixel.
+bool IsMonochromeOutput(const DC& dc, int colourMode);
+
 Font CreateLogFont(int height, int width, int escapement, int orientation, int weight, bool italic,
                    bool underline, const QString& faceName);
 

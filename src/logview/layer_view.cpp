@@ -242,9 +242,7 @@ void CLayerView::ClipToPrintHeading(DC& dc) const {
 ColorRef CLayerView::GridColor(const DC& dc) const {
     const CLogConfigSet* cfg = docx::Config(m_pDoc);
     ColorRef c = cfg ? docx::ColorOf(int(cfg->m_FG_COLOR.GetValue(0))) : kBlack;
-    const int mode = docx::ColorMode(m_pDoc);
-    if (mode == 2 || (mode == 0 && dc.getDeviceCaps(DevCap::Planes) <= 1 &&
-                      dc.getDeviceCaps(DevCap::BitsPixel) <= 1))
+    if (IsMonochromeOutput(dc, docx::ColorMode(m_pDoc)))
         c = kBlack;
     return c;
 }

@@ -1,5 +1,7 @@
 #include "platform/dc.h"
 
+#include <QPrinter>
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -185,6 +187,9 @@ int DC::getDeviceCaps(DevCap cap) const {
     case DevCap::BitsPixel:
         if (image_)
             return image_->depth() == 1 ? 1 : 24;
+        // A printer set to print in grey is a one-bit device to the drawing.
+        if (const auto* printer = dynamic_cast<const QPrinter*>(device_))
+            return printer->colorMode() == QPrinter::GrayScale ? 1 : 24;
         return printing_ ? 24 : device_->depth();
     case DevCap::Planes:
         return 1;

@@ -53,18 +53,24 @@ PrinterSelection printerSelectionFrom(const QPrinter& printer) {
     return s;
 }
 
+QPageSize pageSizeOf(const PrinterSelection& s) {
+    for (const PaperCode& p : kPapers)
+        if (p.code == s.paperSize)
+            return QPageSize(p.id);
+    if (s.paperWidth > 0 && s.paperLength > 0)
+        return QPageSize(QSizeF(s.paperWidth / 10.0, s.paperLength / 10.0), QPageSize::Millimeter);
+    return {};
+}
+
 void applyPrinterSelection(const PrinterSelection& s, QPrinter& printer) {
-    if (!s.device.isEmpty())
+    // A file chosen in the print dialog (a PDF) is kept as its device and port.
+    if (!s.port.isEmpty() && s.port == s.device && s.port != QLatin1String("CUPS"))
+        printer.setOutputFileName(s.port);
+    else if (!s.device.isEmpty())
         printer.setPrinterName(s.device);
     printer.setPageOrientation(s.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
-    bool known = false;
-    for (const PaperCode& p : kPapers)
-        if (p.code == s.paperSize) {
-            printer.setPageSize(QPageSize(p.id));
-            known = true;
-        }
-    if (!known && s.paperWidth > 0 && s.paperLength > 0)
-        printer.setPageSize(QPageSize(QSizeF(s.paperWidth / 10.0, s.paperLength / 10.0), QPageSize::Millimeter));
+    if (const QPageSize page = pageSizeOf(s); page.isValid())
+        printer.setPageSize(page);
     printer.setCopyCount(std::max(1, s.copies));
     printer.setColorMode(s.color == 2 ? QPrinter::Color : QPrinter::GrayScale);
     printer.setDuplex(s.duplex == 2   ? QPrinter::DuplexLongSide

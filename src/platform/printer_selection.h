@@ -4,6 +4,7 @@
 // (orientation 1 portrait / 2 landscape, paper size codes, lengths in tenths
 // of a millimetre, colour 1 monochrome / 2 colour, duplex 1 simplex /
 // 2 long edge / 3 short edge), converted to and from a QPrinter.
+#include <QPageSize>
 #include <QString>
 
 class QPrinter;
@@ -39,6 +40,9 @@ constexpr unsigned Orientation = 0x1, PaperSize = 0x2, PaperLength = 0x4, PaperW
 } // namespace dm
 
 PrinterSelection printerSelectionFrom(const QPrinter& printer);
+// The paper of a selection: its code, else its width and length; invalid
+// when neither is known.
+QPageSize pageSizeOf(const PrinterSelection& selection);
 void applyPrinterSelection(const PrinterSelection& selection, QPrinter& printer);
 
 } // namespace kv

@@ -6,7 +6,7 @@
 #include "platform/dialog.h"
 #include "print/log_print_options.h"
 #include "print/print_choices.h"
-#include "print/printer_settings.h"
+#include "platform/printer_settings.h"
 
 #include <QString>
 #include <QStringList>

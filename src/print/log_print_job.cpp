@@ -1,5 +1,6 @@
 #include "print/log_print_job.h"
 
+#include "common/device_units.h"
 #include "common/progress_sink.h"
 #include "platform/interaction.h"
 #include "print/report_page.h"
@@ -19,7 +20,16 @@ kv::DC* CImagePageSink::BeginPage() {
 }
 
 bool CImagePageSink::EndPage() {
+    const bool open = m_dc != nullptr;
     m_dc.reset();
+    // As a printer in grey prints the page.
+    if (open && m_bMono && !m_pages.empty()) {
+        QImage& page = m_pages.back();
+        const int dpm = page.dotsPerMeterX();
+        page = page.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32);
+        page.setDotsPerMeterX(dpm);
+        page.setDotsPerMeterY(dpm);
+    }
     return true;
 }
 
@@ -35,6 +45,11 @@ bool CPrinterPageSink::BeginDocument(const QString& name) {
     }
     m_bFirst = true;
     return true;
+}
+
+void CPrinterPageSink::SetMonochrome(bool mono) {
+    if (mono)
+        m_printer.setColorMode(QPrinter::GrayScale);
 }
 
 kv::DC* CPrinterPageSink::BeginPage() {
@@ -69,6 +84,10 @@ void CPrinterPageSink::Abort() {
     }
 }
 
+int CPrinterPageSink::EndPageError() const {
+    return m_printer.printerState() == QPrinter::Aborted ? -3 : -1;
+}
+
 int CPrinterPageSink::Width() const { return m_printer.width(); }
 int CPrinterPageSink::Height() const { return m_printer.height(); }
 int CPrinterPageSink::Dpi() const { return m_printer.resolution(); }
@@ -99,49 +118,82 @@ private:
 };
 } // namespace
 
+QString CLogPrintJob::EndPageErrorText(int code) {
+    QString reason;
+    switch (code) {
+    case -5:
+        reason = QStringLiteral(" Not enough memory.");
+        break;
+    case -4:
+        reason = QStringLiteral(" Not enough disk space.");
+        break;
+    case -3:
+        reason = QStringLiteral(" User Abort.");
+        break;
+    case -2:
+        reason = QStringLiteral(" Application Abort.");
+        break;
+    default:
+        reason = QStringLiteral(" General error. May have run out of disk space or memory.");
+    }
+    return QStringLiteral("Printing Error: EndPage failed.") + reason;
+}
+
+bool CLogPrintJob::Monochrome(const kv::DC& dc) const {
+    return kv::IsMonochromeOutput(dc, m_o.m_nColorOption);
+}
+
 bool CLogPrintJob::Run(kv::ProgressSink* progress, const QString& documentName) {
     JobHost sequenceHost(m_host, m_legendSymbols);
+    m_strError.clear();
+    m_bStartFailed = false;
+    m_bStop = false;
+    m_sink.SetMonochrome(m_o.m_nColorOption == 2);
     if (!m_sink.BeginDocument(documentName)) {
+        m_bStartFailed = true;
         m_strError = QStringLiteral("Could not start print job.");
         return false;
     }
     const double margin = std::clamp(m_o.m_dPageMargin, 0.0, 1.0);
     m_nMarginX = int(margin * m_sink.Dpi());
     m_nMarginY = int(margin * m_sink.Dpi());
+    auto fail = [this](const QString& error) {
+        m_sink.Abort();
+        m_strError = error;
+        return false;
+    };
     if (m_o.m_bBlankFirstPage) {
-        if (!m_sink.BeginPage() || !m_sink.EndPage()) {
-            m_sink.Abort();
-            m_strError = QStringLiteral("Printing Error: StartPage failed.");
-            return false;
-        }
+        kv::DC* dc = m_sink.BeginPage();
+        if (!dc)
+            return fail(QStringLiteral("Printing Error: StartPage failed."));
+        // An empty text in light grey: the paper gets one blank page.
+        dc->setTextColor(kv::RGB(200, 200, 200));
+        dc->textOut(0, 0, QString());
+        if (!m_sink.EndPage())
+            return fail(EndPageErrorText(m_sink.EndPageError()));
     }
     while (SelectNextPrintPage(m_o, sequenceHost)) {
-        if (progress && !progress->progress(0.0, m_o.m_strPageCaption)) {
-            m_sink.Abort();
-            m_strError = QStringLiteral("user aborted");
-            return false;
-        }
+        // Cancel in the status dialog: the job is dropped, as the spooler
+        // rejects a cancelled job at the page's end.
+        if (progress && !progress->progress(0.0, m_o.m_strPageCaption))
+            return fail(EndPageErrorText(-3));
+        m_bReportEndPageError = true;
         kv::DC* dc = m_sink.BeginPage();
-        if (!dc) {
-            m_sink.Abort();
-            m_strError = QStringLiteral("Printing Error: StartPage failed.");
-            return false;
-        }
+        if (!dc)
+            return fail(QStringLiteral("Printing Error: StartPage failed."));
         m_captions.push_back(m_o.m_strPageCaption);
         PrintPage(*dc);
-        if (!m_sink.EndPage()) {
-            m_sink.Abort();
-            m_strError = QStringLiteral("Printing Error: EndPage failed. General error. May have run out of disk space "
-                                        "or memory.");
-            return false;
-        }
+        if (m_bStop)
+            return fail(m_strError);
+        if (!m_sink.EndPage() && m_bReportEndPageError)
+            return fail(EndPageErrorText(m_sink.EndPageError()));
     }
     m_sink.EndDocument();
     return true;
 }
 
-void CLogPrintJob::ReportPage(kv::DC& dc, const QString& path, bool titleMode, std::vector<CSymbolDesc>* symbols,
-                              bool twice) {
+bool CLogPrintJob::ReportPage(kv::DC& dc, const QString& path, bool titleMode, std::vector<CSymbolDesc>* symbols,
+                              Failure failure, bool legend) {
     CReportPage page;
     page.m_pDatabase = m_s.database;
     page.m_strUwi = m_s.uwi;
@@ -156,17 +208,28 @@ void CLogPrintJob::ReportPage(kv::DC& dc, const QString& path, bool titleMode, s
         page.m_strComment1 = m_o.m_strRemark1;
         page.m_strComment2 = m_o.m_strRemark2;
     }
+    if (legend) {
+        page.m_bDynamicLegend = failure == Failure::Overflow || m_o.m_strLegendTemplate1.contains(u"dyn");
+        page.m_bSubArrows = m_s.subArrows;
+        page.m_nLegendCount = symbols ? int(symbols->size()) : 0;
+    }
     const bool ok = symbols ? page.PrepareTemplate(path, symbols) : page.ReadTemplate(path, titleMode);
     if (ok) {
         dc.saveDC();
         dc.setViewportOrg(m_nMarginX, m_nMarginY);
         page.LayoutPanes(dc);
         dc.restoreDC(-1);
-        return;
+        return true;
+    }
+    if (failure == Failure::Overflow) {
+        kv::ui().messageBox(QStringLiteral("Failed to print overflow legend"), page.m_strError,
+                            kv::mb::Ok | kv::mb::IconError);
+        return false;
     }
     kv::ui().messageBox(page.m_strError, {}, kv::mb::Ok);
-    if (twice)
+    if (failure == Failure::Twice)
         kv::ui().messageBox(page.m_strError, {}, kv::mb::Ok);
+    return false;
 }
 
 void CLogPrintJob::RemovePrinted() {
@@ -181,10 +244,10 @@ void CLogPrintJob::PrintPage(kv::DC& dc) {
     switch (m_o.m_nSection) {
     case 1:
         if (m_o.m_bTitlePage) {
-            ReportPage(dc, inFolder(m_s.titleFolder, m_o.m_strHeaderTemplate), true, nullptr, false);
+            ReportPage(dc, inFolder(m_s.titleFolder, m_o.m_strHeaderTemplate), true, nullptr, Failure::Once);
             m_o.m_bTitlePage = false;
         } else if (m_o.m_bLocationMap) {
-            ReportPage(dc, m_o.m_strLocationMapFile, false, nullptr, true);
+            ReportPage(dc, m_o.m_strLocationMapFile, false, nullptr, Failure::Twice);
             m_o.m_bLocationMap = false;
         }
         return;
@@ -194,35 +257,46 @@ void CLogPrintJob::PrintPage(kv::DC& dc) {
         for (int i = 0; i < 5; ++i)
             if (*views[i]) {
                 *views[i] = false;
-                ReportPage(dc, m_o.m_strSurveyTemplates[size_t(i)], false, nullptr, true);
+                ReportPage(dc, m_o.m_strSurveyTemplates[size_t(i)], false, nullptr, Failure::Twice);
                 return;
             }
         if (m_o.m_nLegendPage == 0 && !m_o.m_bDynamicLegend)
             return;
-        if (m_o.m_bDynamicLegend && m_o.m_nLegendPage == 0)
+        if ((m_o.m_bDynamicLegend || m_o.m_strLegendTemplate1.contains(u"dyn")) && m_o.m_nLegendPage == 0)
             m_o.m_nLegendPage = 1;
+        // Legend templates of the colour the page prints in.
+        const bool mono = Monochrome(dc);
+        const QString& legendFolder = mono ? m_s.legendFolderMono : m_s.legendFolder;
+        const QString& overflowFolder = mono ? m_s.overflowFolderMono : m_s.overflowFolder;
         if (m_o.m_nLegendPage == 1 && !m_o.m_strLegendTemplate1.isEmpty()) {
             m_host.CollectLegendSymbols(m_legendSymbols);
-            ReportPage(dc, inFolder(m_s.legendFolder, m_o.m_strLegendTemplate1), false, &m_legendSymbols, true);
+            ReportPage(dc, inFolder(legendFolder, m_o.m_strLegendTemplate1), false, &m_legendSymbols, Failure::Twice,
+                       true);
             RemovePrinted();
         } else if (m_o.m_nLegendPage == 2 && !m_o.m_strLegendTemplate2.isEmpty()) {
-            ReportPage(dc, inFolder(m_s.legendFolder, m_o.m_strLegendTemplate2), false, &m_legendSymbols, false);
+            ReportPage(dc, inFolder(legendFolder, m_o.m_strLegendTemplate2), false, &m_legendSymbols, Failure::Once,
+                       true);
             RemovePrinted();
         } else if (m_o.m_nLegendPage == 3) {
-            // Overflow pages while symbols are left; a page that places
-            // nothing ends them, so that symbols no slot takes cannot make
-            // the step repeat without end.
+            // Overflow pages while symbols are left, each ended here; the
+            // loop's own EndPage after them is not reported. A page that
+            // places nothing ends them, so that symbols no slot takes cannot
+            // make the step repeat without end.
+            m_bReportEndPageError = false;
             kv::DC* page = &dc;
             while (page && !m_legendSymbols.empty() && m_o.m_bDynamicLegend) {
                 const size_t before = m_legendSymbols.size();
-                ReportPage(*page, inFolder(m_s.legendFolder, m_o.m_strOverflowTemplate), false, &m_legendSymbols,
-                           false);
+                ReportPage(*page, inFolder(overflowFolder, m_o.m_strOverflowTemplate), false, &m_legendSymbols,
+                           Failure::Overflow, true);
                 RemovePrinted();
+                if (!m_sink.EndPage()) {
+                    m_strError = EndPageErrorText(m_sink.EndPageError());
+                    m_bStop = true;
+                    return;
+                }
                 if (m_legendSymbols.empty() || m_legendSymbols.size() == before)
-                    break;
-                m_sink.EndPage();
-                page = m_sink.BeginPage();
-                if (page)
+                    page = nullptr;
+                else if ((page = m_sink.BeginPage()))
                     m_captions.push_back(m_o.m_strPageCaption);
             }
         }
@@ -237,7 +311,7 @@ void CLogPrintJob::PrintPage(kv::DC& dc) {
         return;
     }
     case 5:
-        ReportPage(dc, inFolder(m_s.titleFolder, m_o.m_strTopsTemplate), false, nullptr, false);
+        ReportPage(dc, inFolder(m_s.titleFolder, m_o.m_strTopsTemplate), false, nullptr, Failure::Once);
         return;
     default:
         return;

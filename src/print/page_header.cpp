@@ -863,6 +863,8 @@ void CPageElementsObj::Draw(kv::DC& dc) {
 
 #include "print/tiff_image.h"
 
+#include <QDir>
+
 bool LoadImagePageHeader(const QString& path, CPageElementsObj& header, bool* loaded) {
     if (loaded)
         *loaded = false;
@@ -872,7 +874,11 @@ bool LoadImagePageHeader(const QString& path, CPageElementsObj& header, bool* lo
             *loaded = true;
         return true;
     case CPageElementsObj::LoadResult::CannotOpen:
-        return true;
+        return kv::ui().messageBox(QStringLiteral("The custom title page file %1 cannot be opened.\n"
+                                                  "Create the image without the title page?")
+                                       .arg(QDir::toNativeSeparators(path)),
+                                   QStringLiteral("Print to TIFF"), kv::mb::YesNo | kv::mb::IconQuestion) ==
+               kv::IdYes;
     case CPageElementsObj::LoadResult::WrongVersion:
     case CPageElementsObj::LoadResult::Damaged:
         break;

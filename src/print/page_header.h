@@ -154,7 +154,8 @@ class CTiffImageJob;
 // Reads the custom title page of Print to TIFF. A wrong version or a
 // damaged file is told to the user ("Wrong Version of File, Cannot Open")
 // and gives false: the command then ends without a file. A file that cannot
-// be opened is ignored (true, no pages).
+// be opened is named to the user, who chooses to go on without the title
+// page (true, no pages) or to stop (false).
 bool LoadImagePageHeader(const QString& path, CPageElementsObj& header, bool* loaded);
 
 // Adds the header's pages to the image, one below the other from `top`

@@ -3,6 +3,7 @@
 #include "annotations/db_dictionary.h"
 #include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
+#include "app/log_frame.h"
 #include "common/date_format.h"
 #include "common/device_units.h"
 #include "common/number_text.h"
@@ -15,12 +16,13 @@
 #include "platform/folder_file.h"
 #include "platform/ini_file.h"
 #include "platform/interaction.h"
+#include "platform/printer_settings.h"
 #include "platform/profile.h"
 #include "platform/sql_text.h"
 #include "print/log_print_dlg.h"
 #include "print/page_header.h"
-#include "print/printer_settings.h"
 #include "print/print_templates.h"
+#include "print/printing_dlg.h"
 #include "print/report_page.h"
 #include "print/tiff_print_dlg.h"
 #include "print/title_block.h"
@@ -72,11 +74,16 @@ void collectSymbols(CKelvaneDoc& doc, double mdTop, double mdBase, std::vector<C
 
 // ---- the document around a print -----------------------------------------------
 
-CPrintDocState::CPrintDocState(CKelvaneDoc& doc)
+CPrintDocState::CPrintDocState(CKelvaneDoc& doc, const CLogPrintOptions* options)
     : m_doc(doc), m_nScale(doc.m_logScale), m_dTop(doc.m_topDepth), m_dBottom(doc.m_bottomDepth),
       m_dPixelsPerUnit(doc.m_pixelsPerUnit), m_nHeaderHeight(doc.m_headerHeight),
       m_strHeaderDisplay(doc.m_pConfigSet->m_HEADER_DISPLAY) {
-    // Symbols are rendered again for the printer's resolution.
+    if (options) {
+        m_doc.m_bPrinting = true;
+        m_doc.m_printMethod = options->m_nPrintMethod;
+        m_doc.m_colorOption = options->m_nColorOption;
+    }
+    // Symbols are rendered again for the printer's resolution (and colour).
     if (CDBDictionary* dict = Dictionary())
         dict->ReleaseSymbolGraphics();
 }
@@ -89,6 +96,9 @@ CPrintDocState::~CPrintDocState() {
     m_doc.m_bottomDepth = m_dBottom;
     m_doc.m_pixelsPerUnit = m_dPixelsPerUnit;
     m_doc.m_headerHeight = m_nHeaderHeight;
+    m_doc.m_bPrinting = false;
+    m_doc.m_printMethod = 0;
+    m_doc.m_colorOption = 0;
     kv::lithology::printState() = {};
     if (CDBDictionary* dict = Dictionary())
         dict->ReleaseSymbolGraphics();
@@ -347,6 +357,20 @@ int CPaneLogPrintHost::DrawTracks(kv::DC& dc, int x, int y, int length, bool foo
     return across;
 }
 
+void CPaneLogPrintHost::DrawFrameOverlays(kv::DC& dc, int x, int y) {
+    CSplitFrame* frame = m_panes.empty() ? nullptr : m_panes.front()->GetFrame();
+    if (!frame)
+        return;
+    const bool wasPrinting = dc.isPrinting();
+    const int level = dc.saveDC();
+    dc.setPrinting(true);
+    dc.setViewportOrg(x, y);
+    frame->DrawFrameAnnotations(dc);
+    frame->DrawLinkMarkers(dc);
+    dc.restoreDC(level);
+    dc.setPrinting(wasPrinting);
+}
+
 void CPaneLogPrintHost::DrawLogPage(kv::DC& dc, const CLogPrintOptions& constOptions, int x, int y) {
     auto& o = const_cast<CLogPrintOptions&>(constOptions); // the title flags are consumed here
     const bool vertical = m_doc.IsVerticalLog();
@@ -415,6 +439,8 @@ void CPaneLogPrintHost::DrawLogPage(kv::DC& dc, const CLogPrintOptions& constOpt
     const bool footer = lastPage && ((o.m_bPrintLog && o.m_bLogFooter && o.m_nSection == 3) ||
                                      (o.m_bPrintCores && o.m_bCoreFooter && o.m_nSection == 4));
     DrawTracks(dc, x, y, length, footer, !continues);
+    // The frame's overlays over the page's tracks, where the tracks begin.
+    DrawFrameOverlays(dc, x, y);
 }
 
 void CPaneLogPrintHost::CollectLegendSymbols(std::vector<CSymbolDesc>& symbols) {
@@ -434,7 +460,7 @@ void CPaneLogPrintHost::CollectLegendSymbols(std::vector<CSymbolDesc>& symbols) 
 
 namespace {
 
-ReportSettings reportSettings(CKelvaneDoc& doc, const CLogPrintOptions& o) {
+ReportSettings reportSettings(CKelvaneDoc& doc) {
     ReportSettings s;
     s.database = doc.GetDatabase();
     s.uwi = doc.GetPrimaryUwi();
@@ -442,8 +468,13 @@ ReportSettings reportSettings(CKelvaneDoc& doc, const CLogPrintOptions& o) {
     s.units = doc.m_units == u"M" ? QStringLiteral("M") : QStringLiteral("I");
     if (!s.homeDir.isEmpty()) {
         s.titleFolder = kv::print::TemplateFolder(s.homeDir, s.units);
-        s.legendFolder = kv::print::TemplateFolder(s.homeDir, s.units, o.m_nColorOption == 2);
+        s.legendFolder = kv::print::TemplateFolder(s.homeDir, s.units);
+        s.legendFolderMono = kv::print::TemplateFolder(s.homeDir, s.units, true);
+        s.overflowFolder = kv::print::TemplateFolder(s.homeDir, QStringLiteral("M"));
+        s.overflowFolderMono = kv::print::TemplateFolder(s.homeDir, QStringLiteral("M"), true);
     }
+    s.subArrows = kv::profile().readString(QStringLiteral("General"), QStringLiteral("SubArrows"),
+                                           QStringLiteral("FALSE")) == QLatin1String("TRUE");
     return s;
 }
 
@@ -487,16 +518,18 @@ void prepareTitle(CKelvaneDoc& doc, CLogPrintOptions& o) {
 } // namespace
 
 bool PrintLogPages(CKelvaneDoc& doc, const std::vector<CPaneView*>& panes, CLogPrintOptions& options, IPageSink& sink,
-                   kv::ProgressSink* progress, QString* error) {
-    CPrintDocState state(doc);
+                   kv::ProgressSink* progress, QString* error, bool* startFailed) {
+    CPrintDocState state(doc, &options);
     CPaneLogPrintHost host(doc, panes, sink.Width(), sink.Height(), sink.Dpi());
     coreRange(doc, options, host);
     prepareTitle(doc, options);
-    CLogPrintJob job(options, host, sink, reportSettings(doc, options));
+    CLogPrintJob job(options, host, sink, reportSettings(doc));
     const QString title = doc.title();
     const bool ok = job.Run(progress, title.size() >= 32 ? title.left(31) : title);
     if (!ok && error)
         *error = job.m_strError;
+    if (startFailed)
+        *startFailed = job.m_bStartFailed;
     return ok;
 }
 
@@ -660,6 +693,7 @@ void TiffBuilder::tracksSection(const ImagePass& pass, bool footerFlag) {
         d->m_bottomDepth = dir * (bandBottom - pass.base) > 0 ? pass.base : bandBottom;
         const bool last = end >= sectionLength;
         h->DrawTracks(dc, origin.x(), origin.y() + shift, end - shift, last && footerFlag, false);
+        h->DrawFrameOverlays(dc, origin.x(), origin.y() + shift);
         dc.setViewportOrg(origin.x(), origin.y());
     };
     job.m_sections.push_back(std::move(s));
@@ -873,6 +907,61 @@ double logWidth(const std::vector<CPaneView*>& panes) {
 
 } // namespace
 
+std::function<std::unique_ptr<IPageSink>(QPrinter&)>& PrintPageSinkMaker() {
+    static std::function<std::unique_ptr<IPageSink>(QPrinter&)> maker;
+    return maker;
+}
+
+void PrintLog(CPaneView& pane, CLogPrintOptions& options) {
+    CKelvaneDoc* doc = pane.GetDocument();
+    if (!doc)
+        return;
+    // The application's printer; without one the print dialog chooses it
+    // (and it stays the application's printer).
+    CKelvaneApp* app = theApp();
+    std::optional<kv::PrinterSelection> selection = app ? app->m_printer : std::nullopt;
+    if (!selection && app) {
+        kv::PrinterSelection chosen;
+        if (!app->RunPrintSetupDialog(chosen))
+            return;
+        app->m_printer = chosen;
+        selection = chosen;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    if (selection)
+        kv::applyPrinterSelection(*selection, printer);
+    if (printer.resolution() < 96) {
+        kv::ui().messageBox(QStringLiteral("Error: DPI is lower than 96 dots per inch and needs to be adjusted.\nPlease "
+                                           "check your printer settings."),
+                            QStringLiteral("Printing Error: DPI to low"), kv::mb::Ok | kv::mb::IconError);
+        return;
+    }
+    std::unique_ptr<IPageSink> sink =
+        PrintPageSinkMaker() ? PrintPageSinkMaker()(printer) : std::make_unique<CPrinterPageSink>(printer);
+    const std::vector<CPaneView*> panes = TrackPanesOf(*doc);
+    QString error;
+    bool ok = true, startFailed = false;
+    {
+        // Nothing the user does on the main window can scroll, close or
+        // disconnect the log under the job; the status dialog takes input.
+        CMainWindowHold hold;
+        CPrintingDlg status(&pane);
+        status.m_strDocument = doc->title();
+        status.m_strPrinter = selection && !selection->device.isEmpty() ? selection->device : printer.printerName();
+        status.m_strPort = selection && !selection->port.isEmpty() ? selection->port : QStringLiteral("CUPS");
+        status.create();
+        ok = PrintLogPages(*doc, panes, options, *sink, &status, &error, &startFailed);
+        if (status.isVisible())
+            status.destroyWindow();
+    }
+    if (startFailed) {
+        kv::ui().messageBox(QStringLiteral("Could not start print job."), QString(), kv::mb::Ok | kv::mb::IconError);
+        kv::ui().messageBox(QStringLiteral("user aborted"), QString(), kv::mb::Ok);
+    } else if (!ok && !error.isEmpty()) {
+        kv::ui().messageBox(error, QStringLiteral("System Information"), kv::mb::Ok | kv::mb::IconError);
+    }
+}
+
 void OnPrintLog(CPaneView& pane) {
     if (refuseCoreMagnify(pane))
         return;
@@ -881,50 +970,34 @@ void OnPrintLog(CPaneView& pane) {
         return;
     const std::vector<CPaneView*> panes = TrackPanesOf(*doc);
     CKelvaneApp* app = theApp();
-    // The store saves the application's printer as "quilprntsettings".
-    CPrinterSettings store;
-    store.m_fnAppPrinter = [app] { return app ? app->m_printer : std::nullopt; };
-    store.CopyDefaultPrinter();
     CExtLogPrintDlg dlg;
     dlg.SetDocument(doc);
     dlg.m_dLogWidth = logWidth(panes);
     if (app) {
-        dlg.m_printer = app->m_printer;
-        dlg.m_strPrinterName = app->GetPrinterSettingsName();
+        // The dialog offers the application's stored log printer, and saves
+        // it with its settings.
+        CPrinterSettings& store = app->PrinterStore();
+        auto showStore = [&store, app](CExtLogPrintDlg& d) {
+            d.m_printer = store.Selection();
+            d.m_strPrinterName = app->GetPrinterSettingsName();
+            d.m_strPrintQuality = store.Selection() ? QString::number(store.m_nPrintQuality) : QString();
+        };
+        showStore(dlg);
         dlg.m_bMetricStyle = app->m_bMetricStyleScales != 0;
-        if (app->m_printer)
-            dlg.m_strPrintQuality = QString::number(app->m_printer->printQuality);
-        dlg.m_fnPrinterSetup = [app, &store](CExtLogPrintDlg& d) {
+        dlg.m_fnPrinterSetup = [app, showStore](CExtLogPrintDlg& d) {
             if (!app->IsPrinterSet())
                 return false;
-            d.m_printer = app->m_printer;
-            d.m_strPrinterName = app->GetPrinterSettingsName();
-            d.m_strPrintQuality = app->m_printer ? QString::number(app->m_printer->printQuality) : QString();
-            store.CopyDefaultPrinter();
+            showStore(d);
             return true;
         };
+        dlg.m_pPrinterStore = &store;
     }
-    dlg.m_pPrinterStore = &store;
     if (dlg.doModal() != kv::IdOk || !dlg.m_pOptions)
         return;
     std::unique_ptr<CLogPrintOptions> options = std::move(dlg.m_pOptions);
     if (app)
         app->SelectSavedPrinter();
-    QPrinter printer(QPrinter::HighResolution);
-    if (app && app->m_printer)
-        kv::applyPrinterSelection(*app->m_printer, printer);
-    if (printer.resolution() < 96) {
-        kv::ui().messageBox(QStringLiteral("Error: DPI is lower than 96 dots per inch and needs to be adjusted.\nPlease "
-                                           "check your printer settings."),
-                            QStringLiteral("Printing Error: DPI to low"), kv::mb::Ok | kv::mb::IconError);
-    } else {
-        CPrinterPageSink sink(printer);
-        QString error;
-        // The status dialog's Cancel aborts the printer's job.
-        CProgressDlgSink progress(&pane, QStringLiteral("Printing ") + doc->title());
-        if (!PrintLogPages(*doc, panes, *options, sink, &progress, &error) && !error.isEmpty())
-            kv::ui().messageBox(error, QStringLiteral("System Information"), kv::mb::Ok | kv::mb::IconError);
-    }
+    PrintLog(pane, *options);
     if (app)
         app->RestorePrinter();
 }
@@ -950,9 +1023,14 @@ void OnPrintToTiff(CPaneView& pane) {
     kv::profile().writeInt(QStringLiteral("General"), QStringLiteral("TIFF"), 1);
     kv::profile().writeInt(QStringLiteral("General"), QStringLiteral("Log Orient Vert"), doc->IsVerticalLog() ? 1 : 0);
     {
+        // The image is drawn from the document while the progress dialog
+        // serves events: the main window takes no input until it is written.
+        CMainWindowHold hold;
         CPrintDocState state(*doc);
         CTiffImageJob job;
         if (BuildTiffImage(*doc, panes, dlg, job)) {
+            kv::ui().messageBox(PrintSizeMessage(job.m_nWidth, job.m_nHeight), QStringLiteral("Print Size"),
+                                kv::mb::Ok);
             CProgressDlgSink progress(&pane, QStringLiteral("Print to TIFF"));
             RunTiffJob(job, &progress);
         }

@@ -8,11 +8,14 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 class CKelvaneDoc;
 class CPaneView;
 class CPrintToBMPDlg;
+class QPrinter;
 
 namespace kv {
 class ProgressSink;
@@ -20,10 +23,11 @@ class ProgressSink;
 
 // The document's scale, depth window, header display and print marks as
 // they were before a print; the destructor puts them back and recalibrates
-// the document for the screen.
+// the document for the screen. Given a print job's options, the document is
+// marked as printing with their print method and colour option until then.
 class CPrintDocState {
 public:
-    explicit CPrintDocState(CKelvaneDoc& doc);
+    explicit CPrintDocState(CKelvaneDoc& doc, const CLogPrintOptions* options = nullptr);
     ~CPrintDocState();
     CPrintDocState(const CPrintDocState&) = delete;
     CPrintDocState& operator=(const CPrintDocState&) = delete;
@@ -61,6 +65,10 @@ public:
     // current origin, side by side (stacked on a horizontal log), with their
     // borders; `closing` adds the closing line. Returns the extent across.
     int DrawTracks(kv::DC& dc, int x, int y, int length, bool footer, bool closing);
+    // The log frame's overlays over the tracks drawn from (x, y): its free
+    // annotations and the markers of linked files, through the frame's print
+    // branch. Nothing when the panes have no frame.
+    void DrawFrameOverlays(kv::DC& dc, int x, int y);
 
     // The legend's depth range (the printed interval, else the chosen cores).
     double m_dPrintTop = 0, m_dPrintBottom = 0;
@@ -79,9 +87,19 @@ private:
 
 // The print loop of "Print Log" over the document's panes: the options'
 // pages onto the sink, the document restored afterwards. False with the
-// reason when the job failed or was cancelled.
+// reason when the job failed or was cancelled; `startFailed` tells that the
+// document could not be started on the sink.
 bool PrintLogPages(CKelvaneDoc& doc, const std::vector<CPaneView*>& panes, CLogPrintOptions& options,
-                   IPageSink& sink, kv::ProgressSink* progress, QString* error);
+                   IPageSink& sink, kv::ProgressSink* progress, QString* error, bool* startFailed = nullptr);
+
+// Prints the options' pages on the application's printer (the print dialog
+// first when it has none): the resolution check, the status dialog with
+// printer and port, the main window held while the job runs, and the
+// messages of a job that failed to start or ended in error.
+void PrintLog(CPaneView& pane, CLogPrintOptions& options);
+// Where Print Log's pages go for a printer (tests replace it; empty: the
+// printer itself).
+std::function<std::unique_ptr<IPageSink>(QPrinter&)>& PrintPageSinkMaker();
 
 // Lays out the Print to TIFF image of the dialog's choices over the panes:
 // report pages in paper-sized slots, the log in one piece, the chosen cores

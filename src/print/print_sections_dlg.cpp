@@ -131,6 +131,9 @@ void InstallPrintDialogs() {
             }
         }
         const int result = dlg.doModal();
+        // The document takes the row the dialog showed last: the one saved.
+        if (dlg.m_bSectionChanged && dlg.m_pDoc && dlg.m_pDoc->m_pWellSectionSet)
+            dlg.m_pDoc->m_pWellSectionSet->CopyFrom(*dlg.m_pSet);
         a.out = dlg.m_bSectionChanged;
         return result;
     });

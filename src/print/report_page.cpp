@@ -945,6 +945,9 @@ void CReportPage::CopySettings(const CReportPage& o) {
     m_bColourBar = o.m_bColourBar;
     m_bAbundanceBar = o.m_bAbundanceBar;
     m_bColourBarAllowed = o.m_bColourBarAllowed;
+    m_bDynamicLegend = o.m_bDynamicLegend;
+    m_bSubArrows = o.m_bSubArrows;
+    m_nLegendCount = o.m_nLegendCount;
 }
 
 QStringList CReportPage::SplitLines(const QByteArray& bytes, int lineLength) {

@@ -271,6 +271,11 @@ public:
     bool m_bFormatUwi = false;
     kv::ColorRef m_crFrame = kv::kBlack;
     bool m_bFrameColour = false;
+    // What a legend page is told: a dynamic legend, arrowed sub-intervals
+    // ("SubArrows") and the number of legend entries collected.
+    bool m_bDynamicLegend = false;
+    bool m_bSubArrows = false;
+    int m_nLegendCount = 0;
 
 private:
     bool ParseLines(int from);

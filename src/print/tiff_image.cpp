@@ -198,13 +198,19 @@ QString PrintSizeMessage(int width, int height) {
         .arg(QString::number(width / 96.0, 'f', 2), QString::number(height / 96.0, 'f', 2));
 }
 
+QString WithTiffExtension(const QString& path) {
+    // The save dialog's default extension: only a file name without one gets
+    // it, whatever dots the folders hold.
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return path.indexOf(u'.', slash + 1) < 0 ? path + QStringLiteral(".TIF") : path;
+}
+
 bool RunTiffJob(CTiffImageJob& job, kv::ProgressSink* progress) {
     QString path = kv::ui().saveFileName(QStringLiteral("File Name"), QStringLiteral("*.TIF"),
                                          QStringLiteral("TIF Files (*.tif )|*.tif||"));
     if (path.isEmpty())
         return false;
-    if (!path.contains(u'.'))
-        path += QStringLiteral(".TIF");
+    path = WithTiffExtension(path);
     if (job.TooLarge()) {
         kv::ui().messageBox(QStringLiteral("The image of %1 by %2 pixels is larger than a TIFF file can hold "
                                            "(4 GB). Choose a shorter interval or a smaller scale.")

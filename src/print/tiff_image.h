@@ -79,6 +79,10 @@ private:
 // "Print Size: 10.00'' X 50.00''" for an image of 960 x 4800 pixels at 96 dpi.
 QString PrintSizeMessage(int width, int height);
 
+// The chosen file name with ".TIF" added when its name (not its folder) has
+// no extension.
+QString WithTiffExtension(const QString& path);
+
 // Asks for the TIFF file (nothing is rendered on Cancel), refuses an image
 // over 4 GB of raw rows with a message, then writes the job with progress.
 // True when a file was written.

@@ -16,8 +16,7 @@ SymbolDrawSettings& symbolDrawSettings() {
 namespace {
 
 bool isMonochrome(const DC& dc, int colourMode) {
-    return colourMode == 2 || (colourMode == 0 && dc.getDeviceCaps(DevCap::Planes) <= 1 &&
-                               dc.getDeviceCaps(DevCap::BitsPixel) <= 1);
+    return IsMonochromeOutput(dc, colourMode);
 }
 
 Font arialPoints(const DC& dc, int points, int weight) {

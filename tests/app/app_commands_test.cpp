@@ -9,9 +9,11 @@
 #include "common/sibling_launcher.h"
 #include "platform/dialog.h"
 #include "platform/interaction.h"
+#include "platform/printer_settings.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinterInfo>
 
 using kvtest::ShellFixture;
 
@@ -334,12 +336,20 @@ TEST_F(AppCommands, PrinterKeysAreWrittenAtExitAndClearedByTheDefaultPrinter) {
         return true;
     };
     Run(57606);
-    EXPECT_EQ(app_->GetPrinterSettingsName(), chosen.device);
+    // Print Setup fills the store; its name is the device mode's, 32 characters at most.
+    EXPECT_EQ(app_->GetPrinterSettingsName(), QString(32, QLatin1Char('P')));
+    EXPECT_FALSE(app_->m_printer.has_value());
+    // A print lends the store's printer to the application; exit writes the
+    // application's printer into the keys.
+    app_->SelectSavedPrinter();
+    EXPECT_EQ(app_->m_printer->device, chosen.device);
     app_->SavePrinterSelection();
     EXPECT_EQ(Key("Quillane Print Settings", "Prn Device"), QString(200, QLatin1Char('P')));
     EXPECT_EQ(Key("Quillane Print Settings", "Prn Orientation"), "2");
     EXPECT_EQ(Key("Quillane Print Settings", "Prn Paper Width"), "2100");
     EXPECT_EQ(Key("Quillane Print Settings", "Prn Duplex"), "2");
+    app_->RestorePrinter();
+    EXPECT_FALSE(app_->m_printer.has_value() && app_->m_printer->device == chosen.device);
 
     kv::profile().writeString("Report Print Settings", "Prn Port", "LPT1");
     Run(10245);
@@ -353,17 +363,25 @@ TEST_F(AppCommands, PrinterKeysAreWrittenAtExitAndClearedByTheDefaultPrinter) {
 TEST_F(AppCommands, UncalledPrinterHelpers) {
     EXPECT_FALSE(app_->LoadPrinterSelection("no such printer 42").has_value());
     EXPECT_TRUE(Shown(*ui_, "Dev Mode is NULL"));
-    kv::profile().writeString("General", "Use Prn Settings", "y");
+    // "Use Prn Settings" of "Quillane Print Settings", "y" when absent.
     kv::profile().writeString("Quillane Print Settings", "Prn Device", "Plotter 1");
     EXPECT_EQ(app_->GetSavedPrinterName(), "Plotter 1");
+    kv::profile().writeString("General", "Use Prn Settings", "n"); // another section's key changes nothing
+    EXPECT_EQ(app_->GetSavedPrinterName(), "Plotter 1");
+    kv::profile().writeString("Quillane Print Settings", "Use Prn Settings", "n");
+    EXPECT_EQ(app_->GetSavedPrinterName(), QPrinterInfo::defaultPrinterName());
     kv::PrinterSelection s;
     s.device = "Plotter 1";
     s.orientation = 2;
-    app_->m_storedPrinter = s;
+    app_->PrinterStore().Replace(s);
     EXPECT_FALSE(app_->SavePrinterSettingsFile("../escape.ini"));
     ASSERT_TRUE(app_->SavePrinterSettingsFile("office.ini"));
-    kv::IniFile saved(dir_.path() + "/home/printer settings/office.ini");
-    EXPECT_EQ(saved.readString("Quillane Print Settings", "Prn Orientation"), "2");
+    CPrinterSettings saved;
+    saved.m_fnAppPrinter = [] { return std::optional<kv::PrinterSelection>(); };
+    ASSERT_EQ(saved.Load("office.ini"), 0);
+    ASSERT_TRUE(saved.Selection().has_value());
+    EXPECT_EQ(saved.Selection()->orientation, 2);
+    EXPECT_EQ(saved.m_strPrinterName, "Plotter 1");
     EXPECT_EQ(kv::profile().path(), programDir_ + "/KORVELAN32.INI");
 }
 

@@ -43,17 +43,8 @@ protected:
             db_.db().execute(afterSeed);
         kv::profile().writeString("General", "MRU1", "V  LOG1");
         openEntry_ = "V  LOG1";
-        CKelvaneApp& app = MakeApp();
-        if (!app.InitInstance())
-            return nullptr;
-        CMainFrame* main = app.GetMainFrame();
-        main->resize(frameSize);
-        main->show();
-        QCoreApplication::processEvents();
-        auto* frame = dynamic_cast<CSplitFrame*>(main->activeChild());
-        if (frame)
-            frame->RecalcScroll();
-        return frame;
+        MakeApp();
+        return StartShowingLog(frameSize);
     }
 };
 } // namespace

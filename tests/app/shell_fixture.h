@@ -3,6 +3,7 @@
 // settings file in a temporary folder, the connection handed over as the
 // Connect dialog would, and a log of a few tracks to open.
 #include "app/kelvane_app.h"
+#include "app/log_frame.h"
 #include "app/main_frame.h"
 #include "platform/profile.h"
 #include "schema/schema_registry.h"
@@ -11,6 +12,7 @@
 #include "support/test_database.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -91,6 +93,23 @@ protected:
     }
 
     void CreateTables() { CreateProgramTables(db_); }
+
+    // Starts the application, which opens the log of "MRU1", shows the main
+    // frame at `frameSize` and returns the log's frame (null when the start
+    // failed or no log opened).
+    CSplitFrame* StartShowingLog(QSize frameSize) {
+        CKelvaneApp& app = app_ ? *app_ : MakeApp();
+        if (!app.InitInstance())
+            return nullptr;
+        CMainFrame* main = app.GetMainFrame();
+        main->resize(frameSize);
+        main->show();
+        QCoreApplication::processEvents();
+        auto* frame = dynamic_cast<CSplitFrame*>(main->activeChild());
+        if (frame)
+            frame->RecalcScroll();
+        return frame;
+    }
 
     ScopedUi ui_;
     QTemporaryDir dir_;

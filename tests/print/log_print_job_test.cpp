@@ -80,7 +80,8 @@ protected:
         settings.database = &tdb.db();
         settings.uwi = QStringLiteral("W1");
         settings.homeDir = QStringLiteral(KV_HOME_DIR);
-        settings.titleFolder = settings.legendFolder = QStringLiteral(KV_HOME_DIR "/REPORT");
+        settings.titleFolder = settings.legendFolder = settings.overflowFolder = QStringLiteral(KV_HOME_DIR "/REPORT");
+        settings.legendFolderMono = settings.overflowFolderMono = QStringLiteral(KV_HOME_DIR "/REPORTM");
     }
     CLogPrintOptions Options() {
         CLogPrintOptions o;
@@ -191,4 +192,123 @@ TEST_F(PrintJob, PdfHasThePageCountAndCancelStops) {
     EXPECT_EQ(cancelled.m_captions.size(), 1u);
 }
 
+// Pages as images whose page ends fail from a given one on, with a code.
+class FailingSink : public CImagePageSink {
+public:
+    FailingSink(int failFrom, int code) : CImagePageSink(8.5, 11, 100), failFrom_(failFrom), code_(code) {}
+    bool EndPage() override {
+        CImagePageSink::EndPage();
+        return ++ends <= failFrom_;
+    }
+    int EndPageError() const override { return code_; }
+    int ends = 0;
+
+private:
+    int failFrom_, code_;
+};
+
+TEST_F(PrintJob, PageEndFailuresNameTheirReason) {
+    const struct {
+        int code;
+        const char* reason;
+    } cases[] = {{-5, " Not enough memory."},
+                 {-4, " Not enough disk space."},
+                 {-3, " User Abort."},
+                 {-2, " Application Abort."},
+                 {-1, " General error. May have run out of disk space or memory."},
+                 {-7, " General error. May have run out of disk space or memory."}};
+    for (const auto& c : cases) {
+        CLogPrintOptions o = Options();
+        ThreeTrackHost host;
+        FailingSink sink(0, c.code);
+        CLogPrintJob job(o, host, sink, settings);
+        EXPECT_FALSE(job.Run());
+        EXPECT_EQ(job.m_strError, QStringLiteral("Printing Error: EndPage failed.") + QLatin1String(c.reason));
+        EXPECT_EQ(job.m_captions.size(), 1u); // the job stops at the page
+    }
+    // Cancel in the status dialog ends the job as the spooler's user abort.
+    CLogPrintOptions o = Options();
+    ThreeTrackHost host;
+    CImagePageSink images(8.5, 11, 100);
+    CLogPrintJob job(o, host, images, settings);
+    CancelAt cancel;
+    cancel.at = 1;
+    EXPECT_FALSE(job.Run(&cancel));
+    EXPECT_EQ(job.m_strError, QStringLiteral("Printing Error: EndPage failed. User Abort."));
+}
+
+// Overflow legend pages end their own pages: a failure there is reported
+// with the page loop's texts; the loop's own page end after them is not.
+TEST_F(PrintJob, OverflowPagesEndTheirOwnPages) {
+    auto legendOnly = [this] {
+        CLogPrintOptions o = Options();
+        o.m_bPrintLog = false;
+        o.m_bFormationTops = false;
+        o.m_bTitlePage = false;
+        o.m_nSection = o.FirstSection();
+        return o;
+    };
+    ThreeTrackHost host;
+    host.symbolsToCollect = 400;
+    // Page 1 and page 2 end well; the first overflow page's end fails.
+    {
+        CLogPrintOptions o = legendOnly();
+        FailingSink sink(2, -4);
+        CLogPrintJob job(o, host, sink, settings);
+        EXPECT_FALSE(job.Run());
+        EXPECT_EQ(job.m_strError, QStringLiteral("Printing Error: EndPage failed. Not enough disk space."));
+        EXPECT_EQ(sink.ends, 3);
+    }
+    // An overflow template that cannot be read: its own message, one page.
+    {
+        CLogPrintOptions o = legendOnly();
+        o.m_strOverflowTemplate = QStringLiteral("no-such-overflow.tpt");
+        CImagePageSink sink(8.5, 11, 100);
+        CLogPrintJob job(o, host, sink, settings);
+        EXPECT_TRUE(job.Run());
+        ASSERT_EQ(ui->boxes.size(), 1u);
+        EXPECT_EQ(ui->boxes[0].text, QStringLiteral("Failed to print overflow legend"));
+        EXPECT_FALSE(ui->boxes[0].caption.isEmpty()); // the page's reason
+        EXPECT_EQ(ui->boxes[0].style & kv::mb::IconMask, kv::mb::IconError);
+        EXPECT_EQ(sink.m_pages.size(), 3u);
+    }
+}
+
+// "Auto" prints monochrome on a device of one plane and one bit a pixel, a
+// printer set to grey: its legend comes from the monochrome folder.
+TEST_F(PrintJob, AutoColourFollowsThePrinter) {
+    settings.legendFolder = QStringLiteral(KV_HOME_DIR "/NO-COLOUR-TEMPLATES");
+    for (bool grey : {true, false}) {
+        ui->boxes.clear();
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("log.pdf"));
+        printer.setColorMode(grey ? QPrinter::GrayScale : QPrinter::Color);
+        CLogPrintOptions o = Options();
+        o.m_nColorOption = 0;
+        o.m_bPrintLog = o.m_bTitlePage = o.m_bFormationTops = false;
+        o.m_nSection = o.FirstSection();
+        ThreeTrackHost host;
+        host.symbolsToCollect = 3;
+        CPrinterPageSink sink(printer);
+        CLogPrintJob job(o, host, sink, settings);
+        EXPECT_TRUE(job.Run());
+        EXPECT_EQ(ui->boxes.empty(), grey) << grey; // colour looks in the missing folder
+    }
+    // Mono asks the printer for grey pages.
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("mono.pdf"));
+    CLogPrintOptions o = Options();
+    o.m_nColorOption = 2;
+    ThreeTrackHost host;
+    CPrinterPageSink sink(printer);
+    CLogPrintJob job(o, host, sink, settings);
+    EXPECT_TRUE(job.Run());
+    EXPECT_EQ(printer.colorMode(), QPrinter::GrayScale);
+}
+
 } // namespace
+

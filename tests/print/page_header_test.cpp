@@ -74,6 +74,13 @@ TEST(PageHeaderFile, BadFilesAreRefused) {
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text, QStringLiteral("Wrong Version of File, Cannot Open"));
     EXPECT_EQ(ui->boxes[0].caption, QStringLiteral("Error Reading Ext Report File"));
+    // A file that cannot be opened is named; the image goes on without the
+    // title page only when the user agrees.
+    ui->answers = {kv::IdNo, kv::IdYes};
+    EXPECT_FALSE(LoadImagePageHeader(dir.filePath("missing.hdr"), h, &loaded));
+    ASSERT_EQ(ui->boxes.size(), 2u);
+    EXPECT_TRUE(ui->boxes[1].text.contains(QStringLiteral("missing.hdr")));
+    EXPECT_EQ(ui->boxes[1].style & kv::mb::ButtonMask, kv::mb::YesNo);
     EXPECT_TRUE(LoadImagePageHeader(dir.filePath("missing.hdr"), h, &loaded));
     EXPECT_FALSE(loaded);
 }

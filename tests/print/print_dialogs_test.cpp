@@ -6,6 +6,7 @@
 #include "platform/ini_file.h"
 #include "platform/profile.h"
 #include "print/log_print_dlg.h"
+#include "logview/log_fixture.h"
 #include "print/print_sections_dlg.h"
 #include "print/tiff_print_dlg.h"
 #include "support/recording_ui.h"
@@ -261,6 +262,40 @@ TEST_F(PrintDialogs, PrintSectionsKeepsTheWellsRangesAndTellsWhenSaved) {
     EXPECT_FALSE(std::any_cast<bool>(browse.out));
     kv::setModalDriver(previous);
     kv::RegisterDialogMaker(kv::dialogs::kPrintSections, {});
+}
+
+// "Print Sections..." of the log: after a second section row is added, the
+// log's print range is that row's, not the well's first one.
+TEST(PrintSectionsCommand, TheLogTakesTheRowSaved) {
+    kvtest::ScopedUi ui;
+    kvtest::LogFixture f;
+    CWellSet well(nullptr);
+    CWellSectionSet sections(nullptr);
+    f.tdb.createTable(well);
+    f.tdb.createTable(sections);
+    f.tdb->execute(QStringLiteral("INSERT INTO KV_WELL (UWI, WELL_NAME) VALUES ('W1', 'Test 1')"));
+    f.tdb->execute(QStringLiteral("INSERT INTO KV_WELL_SECTION (UWI, VERT_PRINT_TOP_DEPTH, VERT_PRINT_BASE_DEPTH) "
+                                  "VALUES ('W1', 100, 200)"));
+    InstallPrintDialogs();
+    const kv::ModalDriver previous = kv::setModalDriver([](QDialog& d) {
+        auto* dlg = dynamic_cast<CPrintSectionsDlg*>(&d);
+        if (!dlg) { // the choice after a save: stay on the record
+            static_cast<kv::ModalWindow&>(d).endDialog(kv::IdCancel);
+            return;
+        }
+        dlg->clickButton(CRecordProtocol::ID_RECORD_ADD);
+        dlg->setItemText(CPrintSectionsDlg::IdVertTop, QStringLiteral("800"));
+        dlg->setItemText(CPrintSectionsDlg::IdVertBase, QStringLiteral("1600"));
+        dlg->clickButton(CRecordProtocol::ID_FILE_SAVE);
+        dlg->endDialog(kv::IdOk);
+    });
+    ui->answers = {kv::IdYes, kv::IdYes};
+    EXPECT_TRUE(f.doc->dispatchCommand(10240));
+    kv::setModalDriver(previous);
+    kv::RegisterDialogMaker(kv::dialogs::kPrintSections, {});
+    EXPECT_EQ(f.tdb->selectTexts(QStringLiteral("SELECT UWI FROM KV_WELL_SECTION")).size(), 2u);
+    EXPECT_DOUBLE_EQ(f.doc->m_printTopDepth, 800.0);
+    EXPECT_DOUBLE_EQ(f.doc->m_printBaseDepth, 1600.0);
 }
 
 TEST_F(PrintDialogs, PrinterCallMethodAlternates) {

@@ -99,10 +99,7 @@ int CAnnotations::AcrossPixels() const {
 
 bool CAnnotations::Monochrome() const {
     const int mode = m_pDoc ? docx::ColorMode(m_pDoc) : 0;
-    if (mode == 2)
-        return true;
-    return mode == 0 && m_pDC && m_pDC->getDeviceCaps(DevCap::Planes) <= 1 &&
-           m_pDC->getDeviceCaps(DevCap::BitsPixel) <= 1;
+    return mode == 2 || (m_pDC && IsMonochromeOutput(*m_pDC, mode));
 }
 
 ColorRef CAnnotations::ColorOfType(int id) const {

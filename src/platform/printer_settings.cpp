@@ -1,4 +1,4 @@
-#include "print/printer_settings.h"
+#include "platform/printer_settings.h"
 
 #include "platform/folder_file.h"
 #include "platform/interaction.h"
@@ -7,10 +7,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QPrinter>
 #include <QPrinterInfo>
 
+
 #include <cerrno>
+#include <cfenv>
 
 namespace {
 
@@ -53,6 +57,13 @@ CPrinterSettings::CPrinterSettings(const QString& folder)
     m_fnHomeDir = [] {
         return kv::mapStoredPath(kv::profile().readString(QStringLiteral("General"), QStringLiteral("Home Directory")));
     };
+    m_fnUserDefaultsFile = [] { return QDir::home().filePath(QStringLiteral(".cups/lpoptions")); };
+}
+
+void CPrinterSettings::ResetFloatingPoint() {
+    if (kv::profile().readString(QStringLiteral("General"), QStringLiteral("FIX_QUILLANE_10HGPF"),
+                                 QStringLiteral("T")) == QLatin1String("T"))
+        std::fesetenv(FE_DFL_ENV);
 }
 
 CPrinterSettings::~CPrinterSettings() { RestoreDefault(); }
@@ -206,7 +217,9 @@ int CPrinterSettings::Save(const QString& fileName) {
 
 QString CPrinterSettings::PrinterSetup() {
     kv::PrinterSelection s = m_selection.value_or(kv::PrinterSelection{});
-    if (!m_fnPrintDialog || !m_fnPrintDialog(s))
+    const bool ok = m_fnPrintDialog && m_fnPrintDialog(s);
+    ResetFloatingPoint();
+    if (!ok)
         return kNotSet;
     m_selection = s;
     return RefreshName();
@@ -228,6 +241,7 @@ void CPrinterSettings::RestoreDefault() {
     if (m_fnSetAppPrinter)
         m_fnSetAppPrinter(m_saved);
     m_saved.reset();
+    ResetFloatingPoint();
 }
 
 void CPrinterSettings::CopyFrom(const CPrinterSettings& other) {
@@ -255,4 +269,49 @@ void CPrinterSettings::Replace(const std::optional<kv::PrinterSelection>& select
     RefreshName();
 }
 
-bool CPrinterSettings::MakeDefault(const QString&) { return false; }
+QStringList CPrinterSettings::DefaultOptions(const kv::PrinterSelection& s) {
+    QStringList out;
+    if (const QPageSize page = kv::pageSizeOf(s); page.isValid())
+        out << QStringLiteral("media=") + page.key();
+    out << QStringLiteral("orientation-requested=%1").arg(s.orientation == 2 ? 4 : 3);
+    out << QStringLiteral("print-color-mode=") +
+               (s.color == 2 ? QStringLiteral("color") : QStringLiteral("monochrome"));
+    out << QStringLiteral("sides=") + (s.duplex == 2   ? QStringLiteral("two-sided-long-edge")
+                                       : s.duplex == 3 ? QStringLiteral("two-sided-short-edge")
+                                                       : QStringLiteral("one-sided"));
+    out << QStringLiteral("copies=%1").arg(std::max(1, s.copies));
+    if (s.printQuality > 0)
+        out << QStringLiteral("printer-resolution=%1dpi").arg(s.printQuality);
+    return out;
+}
+
+bool CPrinterSettings::MakeDefault(const QString& printerName) {
+    const QString name = printerName.trimmed();
+    const QString path = m_fnUserDefaultsFile ? m_fnUserDefaultsFile() : QString();
+    // A destination name is one word of the file; a blank or line break would
+    // change what the line says.
+    if (!m_selection || name.isEmpty() || path.isEmpty() || name.contains(QRegularExpression(QStringLiteral("[\\s/#]"))))
+        return false;
+    // Each line names a destination: "Dest <name> options" or, for the
+    // user's default printer, "Default <name> options".
+    QStringList lines;
+    QString keyword = QStringLiteral("Dest");
+    QFile in(path);
+    if (in.open(QIODevice::ReadOnly)) {
+        if (in.size() > kMaxFileBytes)
+            return false;
+        for (const QString& line : QString::fromUtf8(in.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+            const QStringList words = line.trimmed().split(u' ', Qt::SkipEmptyParts);
+            if (words.size() >= 2 && words[1].compare(name, Qt::CaseInsensitive) == 0 &&
+                (words[0].compare(u"Dest", Qt::CaseInsensitive) == 0 ||
+                 words[0].compare(u"Default", Qt::CaseInsensitive) == 0)) {
+                keyword = words[0];
+                continue;
+            }
+            lines << line;
+        }
+    }
+    lines << QStringList{keyword, name, DefaultOptions(*m_selection).join(u' ')}.join(u' ');
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return kv::writeFileWhole(path, (lines.join(u'\n') + u'\n').toUtf8());
+}

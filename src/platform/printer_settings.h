@@ -3,10 +3,12 @@
 // current printer: a small text file of the printer's settings (printer,
 // paper, orientation, resolution, colour) in the home directory's
 // "printer settings" folder, lent to the application around a log print.
+// The application owns one store for its whole run.
 #include "platform/printer_selection.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -26,6 +28,9 @@ public:
     std::function<QString()> m_fnHomeDir;
     // The print dialog: false on Cancel.
     std::function<bool(kv::PrinterSelection&)> m_fnPrintDialog;
+    // The user's print-system defaults file that MakeDefault merges into
+    // (CUPS reads ~/.cups/lpoptions for every program of the user).
+    std::function<QString()> m_fnUserDefaultsFile;
 
     void CopyDefaultPrinter();
     QString RefreshName();
@@ -41,9 +46,19 @@ public:
     void GetDeviceNames(QString& driver, QString& device, QString& port) const;
     static bool CanOpenPrinter(const QString& name);
     void Replace(const std::optional<kv::PrinterSelection>& selection);
-    // Making the stored settings a printer's system-wide defaults is left to
-    // the print system's own tools on this platform: always false.
+    // Makes the stored settings the named printer's defaults for this user:
+    // paper, orientation, colour, sides, copies and resolution become the
+    // printer's line of the user's CUPS options file (other printers' lines
+    // stay). False without stored settings, a name or a writable file.
     bool MakeDefault(const QString& printerName);
+    // The options MakeDefault writes for a selection ("media=A4", ...).
+    static QStringList DefaultOptions(const kv::PrinterSelection& selection);
+
+    // "FIX_QUILLANE_10HGPF" of "General" (default "T"): exactly "T" resets
+    // the floating-point environment to its defaults, after a print dialog
+    // and after the application's printer is given back, where a printer
+    // driver could have changed it.
+    static void ResetFloatingPoint();
 
     // The text form of the file, and its reading (none for a damaged file).
     static QByteArray ToText(const kv::PrinterSelection& s);

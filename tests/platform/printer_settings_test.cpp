@@ -1,11 +1,15 @@
 // The printer settings store: the file's round trip, a damaged or missing
 // file, and lending the printer to the application.
-#include "print/printer_settings.h"
+#include "platform/printer_settings.h"
+#include "platform/profile.h"
 #include "support/recording_ui.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QTemporaryDir>
+
+#include <cfenv>
 
 #include <gtest/gtest.h>
 
@@ -100,4 +104,76 @@ TEST(PrinterSettings, LendAndGiveBack) {
     EXPECT_EQ(s.store.Selection()->device, QStringLiteral("Plotter")); // Cancel keeps the store
 }
 
+// The stored settings become a printer's defaults for this user: its line of
+// the CUPS options file is replaced, every other line kept.
+TEST(PrinterSettings, MakeDefaultWritesThePrintersLine) {
+    Store s;
+    const QString file = s.home.filePath(QStringLiteral("cups/lpoptions"));
+    s.store.m_fnUserDefaultsFile = [file] { return file; };
+    EXPECT_FALSE(s.store.MakeDefault(QStringLiteral("Plotter"))); // nothing stored
+    kv::PrinterSelection a3 = sample(QStringLiteral("Plotter"));
+    a3.paperSize = 8;
+    a3.duplex = 2;
+    a3.copies = 2;
+    s.store.Replace(a3);
+    QDir().mkpath(s.home.filePath(QStringLiteral("cups")));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Dest Office media=A4\nDefault plotter media=Letter sides=one-sided\n");
+    f.close();
+    ASSERT_TRUE(s.store.MakeDefault(QStringLiteral("Plotter")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("Dest Office media=A4"));
+    EXPECT_EQ(lines[1], QStringLiteral("Default Plotter media=A3 orientation-requested=4 print-color-mode=monochrome "
+                                       "sides=two-sided-long-edge copies=2 printer-resolution=300dpi"));
+    // A name that would change what the line says is refused.
+    EXPECT_FALSE(s.store.MakeDefault(QStringLiteral("Plotter media=A0")));
+    EXPECT_FALSE(s.store.MakeDefault(QStringLiteral("a\nDest b")));
+}
+
+// "FIX_QUILLANE_10HGPF" exactly "T" (its default) puts the floating-point
+// environment back after a print dialog and after the printer is given back.
+TEST(PrinterSettings, FloatingPointResetByItsKey) {
+    QTemporaryDir dir;
+    kv::setProfilePath(dir.filePath(QStringLiteral("KORVELAN32.INI")));
+    Store s;
+    s.store.m_fnPrintDialog = [](kv::PrinterSelection&) {
+        std::fesetround(FE_UPWARD); // as a driver might leave it
+        return false;
+    };
+    s.store.PrinterSetup();
+    EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+    kv::profile().writeString(QStringLiteral("General"), QStringLiteral("FIX_QUILLANE_10HGPF"), QStringLiteral("t"));
+    s.store.PrinterSetup();
+    EXPECT_EQ(std::fegetround(), FE_UPWARD);
+    kv::profile().writeString(QStringLiteral("General"), QStringLiteral("FIX_QUILLANE_10HGPF"), QStringLiteral("T"));
+    s.store.SelectStored();
+    s.store.RestoreDefault();
+    EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+    kv::setProfilePath(QString());
+}
+
+// A PDF file chosen in the print dialog stays a file when the selection is
+// applied again (its device and port are the file).
+TEST(PrinterSelection, AFileChosenInThePrintDialogIsPrintedToAgain) {
+    QTemporaryDir dir;
+    QPrinter chosen(QPrinter::HighResolution);
+    chosen.setOutputFileName(dir.filePath(QStringLiteral("log.pdf")));
+    chosen.setPageSize(QPageSize(QPageSize::A3));
+    chosen.setPageOrientation(QPageLayout::Landscape);
+    const kv::PrinterSelection s = kv::printerSelectionFrom(chosen);
+    EXPECT_EQ(s.port, dir.filePath(QStringLiteral("log.pdf")));
+    EXPECT_EQ(s.paperSize, 8);
+    EXPECT_EQ(s.orientation, 2);
+    QPrinter again(QPrinter::HighResolution);
+    kv::applyPrinterSelection(s, again);
+    EXPECT_EQ(again.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(again.outputFileName(), dir.filePath(QStringLiteral("log.pdf")));
+    EXPECT_EQ(again.pageLayout().pageSize().id(), QPageSize::A3);
+    EXPECT_EQ(again.pageLayout().orientation(), QPageLayout::Landscape);
+}
+
 } // namespace
+
