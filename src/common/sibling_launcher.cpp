@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -65,6 +66,15 @@ bool startProcess(const SiblingStart& start, QString& error) {
         process->waitForBytesWritten(2000);
     }
     process->closeWriteChannel();
+    if (start.exitCode) {
+        // Waited for with the caller's windows painted but deaf to input.
+        if (process->state() != QProcess::NotRunning) {
+            QEventLoop loop;
+            QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        }
+        *start.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+    }
     return true;
 }
 
@@ -107,8 +117,10 @@ QString siblingDirectory() {
 }
 
 namespace {
-bool start(Sibling program, const QStringList& arguments, const QByteArray& standardInput, QString* failure) {
+bool start(Sibling program, const QStringList& arguments, const QByteArray& standardInput, QString* failure,
+           int* exitCode = nullptr) {
     SiblingStart start;
+    start.exitCode = exitCode;
     start.path = QDir(siblingDirectory()).filePath(siblingExecutable(program));
     start.arguments = arguments;
     start.standardInput = standardInput;
@@ -122,11 +134,12 @@ bool start(Sibling program, const QStringList& arguments, const QByteArray& stan
 }
 } // namespace
 
-bool startSibling(Sibling program, const QStringList& parameters, const QString& password, QString* failure) {
+bool startSibling(Sibling program, const QStringList& parameters, const QString& password, QString* failure,
+                  int* exitCode) {
     QStringList arguments;
     if (!parameters.isEmpty())
         arguments << joinSiblingArguments(parameters);
-    return start(program, arguments, password.isEmpty() ? QByteArray() : password.toUtf8() + '\n', failure);
+    return start(program, arguments, password.isEmpty() ? QByteArray() : password.toUtf8() + '\n', failure, exitCode);
 }
 
 bool startSiblingWithArguments(Sibling program, const QStringList& arguments, QString* failure) {

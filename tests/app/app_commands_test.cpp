@@ -236,6 +236,12 @@ TEST_F(Backups, NumbersRunPerDay) {
     EXPECT_TRUE(Key("Data Transfer Parameters", "File Name").startsWith(dir_.path() + "/home/BACKUP/"));
 }
 
+// A long home folder keeps the whole name: the date, the number and ".exp".
+TEST(BackupFile, ALongFolderKeepsTheWholeName) {
+    const QString folder = "/home/" + QString(140, 'g') + "/Korvelan/BACKUP";
+    EXPECT_EQ(BackupFileName(folder, "260307", 4), folder + "/26030704.exp");
+}
+
 TEST_F(Backups, ASequenceOver99ReadsAs99AndStoresOneAndAnExistingFileIsReplacedOnlyOnYes) {
     kv::profile().writeString("General", "Backup Date", "260307");
     kv::profile().writeString("General", "Next Backup Sequence", "250");
@@ -264,10 +270,20 @@ TEST_F(Backups, ExitDialogHasThreeEnds) {
         int button;
         bool closes;
         bool backup;
+        int toolExit = 0; // how the tool ends
     };
+    // After a backup the program closes; one cancelled or failed keeps it open.
     for (const Case c : {Case{kv::IdOk, true, false}, Case{kv::IdCancel, false, false},
-                         Case{CExitDlg::IDC_START_BACKUP, false, true}}) {
+                         Case{CExitDlg::IDC_START_BACKUP, true, true}, Case{CExitDlg::IDC_START_BACKUP, false, true, 2},
+                         Case{CExitDlg::IDC_START_BACKUP, false, true, 1}}) {
         const size_t before = starts_.size();
+        kv::setSiblingStarter([&](const kv::SiblingStart& s, QString&) {
+            starts_.push_back(s);
+            EXPECT_NE(s.exitCode, nullptr) << "the backup waits for the tool";
+            if (s.exitCode)
+                *s.exitCode = c.toolExit;
+            return true;
+        });
         kv::setModalDriver([c](QDialog& d) {
             if (auto* e = dynamic_cast<CExitDlg*>(&d)) {
                 EXPECT_EQ(e->windowTitle(), "Exit System");
