@@ -10,6 +10,7 @@
 #include "schema/schema_registry.h"
 #include "schema/uwi_tables.h"
 #include "support/recording_ui.h"
+#include "support/schema/archive_seed.h"
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
 
@@ -30,158 +31,11 @@ using namespace kv::archive;
 
 const QString kUwi = QStringLiteral("W1");
 
-std::unique_ptr<CDescribedSet> Make(const TableLayout& l, CDynaDatabase* db) {
-    std::unique_ptr<CExtRecordset> rs = l.entry->create(db);
-    auto* d = dynamic_cast<CDescribedSet*>(rs.release());
-    return std::unique_ptr<CDescribedSet>(d);
-}
-
-QString WellColumn(const TableLayout& l) {
-    for (const UwiColumn& u : UwiKeyedTables())
-        if (u.table.compare(l.table, Qt::CaseInsensitive) == 0)
-            return u.column;
-    return {};
-}
-
-// Columns that tie rows together (keys, parents, groups and fills): the same
-// small value in every table, so children find their parents.
-std::set<QString> KeyColumns(CDescribedSet& set) {
-    std::set<QString> keys;
-    const kv::TableDesc desc = set.DescribeTable();
-    for (const QString& c : desc.primaryKey)
-        keys.insert(c.toUpper());
-    for (const QString& c : desc.uniqueKey)
-        keys.insert(c.toUpper());
-    for (const kv::ForeignKey& fk : desc.foreignKeys)
-        for (const QString& c : fk.columns)
-            keys.insert(c.toUpper());
-    keys.insert(QStringLiteral("GROUP_ID"));
-    keys.insert(QStringLiteral("FILL_ID"));
-    return keys;
-}
-
-// A text of exactly `n` characters with a quote and an accented letter.
-QString LongText(int n, int variant) {
-    QString s = QStringLiteral("O'Brien \u00e9 v%1 ").arg(variant);
-    while (s.size() < n)
-        s += QStringLiteral("abcdefghij");
-    return s.left(n);
-}
-
-// variant 0: everything at its fullest; 1: short values, a null timestamp;
-// 2: nothing but the keys.
-std::vector<kv::DbValue> SeedRow(const TableLayout& l, CDescribedSet& set, int variant, const QString& home) {
-    const std::set<QString> keys = KeyColumns(set);
-    const QString well = WellColumn(l).toUpper();
-    std::vector<kv::DbValue> row;
-    for (const LayoutColumn& c : l.columns) {
-        const QString name = c.name.toUpper();
-        const bool key = keys.count(name) > 0;
-        if (name == well || name == QLatin1String("UWI")) {
-            row.emplace_back(kUwi);
-            continue;
-        }
-        if (name == QLatin1String("LINK_PATH")) {
-            row.emplace_back(home + QStringLiteral("\\Linked_Files\\"));
-            continue;
-        }
-        if (key) {
-            if (c.kind == ColKind::Number)
-                row.emplace_back(double(variant + 1));
-            else if (c.kind == ColKind::Timestamp)
-                row.emplace_back(kv::DbTimestamp::fromDate(2004, 6, 1 + variant));
-            else
-                row.emplace_back(QStringLiteral("K%1").arg(variant));
-            continue;
-        }
-        if (variant == 2) {
-            row.emplace_back(std::monostate{});
-            continue;
-        }
-        switch (c.kind) {
-        case ColKind::Text:
-        case ColKind::NumberAsText:
-            row.emplace_back(variant == 0 ? LongText(c.length, variant) : QStringLiteral("O'Brien \u00e9"));
-            break;
-        case ColKind::Number:
-            row.emplace_back(variant == 0 ? -12.5 : 12.50);
-            break;
-        case ColKind::Timestamp:
-            row.emplace_back(variant == 0 ? kv::DbTimestamp::fromDate(2004, 6, 5, 13, 14, 15) : kv::DbTimestamp{});
-            break;
-        case ColKind::LongBinary: {
-            QByteArray b(70000, '\0');
-            for (int i = 0; i < b.size(); ++i)
-                b[i] = char(i * 7 + variant);
-            row.emplace_back(variant == 0 ? b : QByteArray("\x00\x01", 2));
-            break;
-        }
-        }
-    }
-    return row;
-}
-
-void Seed(CDynaDatabase& db, const QString& home) {
-    for (const TableLayout& l : AllLayouts()) {
-        auto set = Make(l, &db);
-        QString names, marks;
-        for (size_t c = 0; c < l.columns.size(); ++c) {
-            names += (c ? ", " : "") + kv::sqlName(l.columns[c].name, db.engine());
-            marks += c ? ", ?" : "?";
-        }
-        kv::DbPrepared ins(db, "INSERT INTO " + kv::sqlName(l.table, db.engine()) + " (" + names + ") VALUES (" +
-                                   marks + ")");
-        for (int v = 0; v < 3; ++v) {
-            try {
-                ins.run(SeedRow(l, *set, v, home));
-            } catch (const kv::DbError&) {
-                // a key that allows one row per well
-            }
-        }
-    }
-}
-
-QString ValueText(const QVariant& v) {
-    if (v.typeId() == QMetaType::QByteArray)
-        return QString::fromLatin1(QCryptographicHash::hash(v.toByteArray(), QCryptographicHash::Md5).toHex()) +
-               QStringLiteral("/%1").arg(v.toByteArray().size());
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().isValid() ? v.toDateTime().toString(Qt::ISODate) : QString();
-    return v.toString();
-}
-
-// Every table's rows as sorted texts (IDs of renumbered tables and columns
-// that do not travel left out).
-std::map<QString, std::vector<QString>> Snapshot(CDynaDatabase& db) {
-    std::map<QString, std::vector<QString>> out;
-    for (const TableLayout& l : AllLayouts()) {
-        auto set = Make(l, &db);
-        set->Open(CExtRecordset::snapshot);
-        std::vector<QString>& rows = out[l.table];
-        const bool renumbered = l.special == Special::Annotation || l.special == Special::RtfAnnotation ||
-                                l.special == Special::Formation;
-        for (; !set->IsEOF() && !set->IsBOF(); set->MoveNext()) {
-            QStringList parts;
-            for (int c = 0; c < set->DescribedColumnCount(); ++c) {
-                if (renumbered && QLatin1String(set->DescribedColumnName(c)) == QLatin1String("ID"))
-                    continue;
-                if (std::find(l.order.begin(), l.order.end(), c) == l.order.end())
-                    continue; // does not travel (a sidewall core run's date)
-                parts << QLatin1String(set->DescribedColumnName(c)) + '=' + ValueText(set->DescribedValue(c));
-            }
-            rows.push_back(parts.join('|'));
-        }
-        std::sort(rows.begin(), rows.end());
-        set->Close();
-    }
-    return out;
-}
-
 QByteArray ExportAll(CDynaDatabase& db, bool insertMode, const QString& home) {
     kv::ArchiveWriter out;
     for (const TableLayout& l : AllLayouts()) {
-        auto set = Make(l, &db);
-        const QString well = WellColumn(l);
+        auto set = kvtest::MakeSet(l, &db);
+        const QString well = kvtest::WellColumnOf(l);
         if (!well.isEmpty())
             set->m_filter = well + QStringLiteral(" = ") + kv::sqlQuote(kUwi);
         set->m_contextKey = kUwi;
@@ -215,8 +69,8 @@ TEST_F(Archive, EveryClassRoundTripsThroughTwoDatabases) {
     {
         kvtest::TestDatabase src(Engine::Sqlite);
         kvtest::CreateProgramTables(src, false);
-        Seed(src.db(), home.path());
-        seeded = Snapshot(src.db());
+        kvtest::SeedEveryTable(src.db(), kUwi, home.path());
+        seeded = kvtest::SnapshotTables(src.db());
         first = ExportAll(src.db(), true, home.path());
     }
     QByteArray second;
@@ -231,30 +85,10 @@ TEST_F(Archive, EveryClassRoundTripsThroughTwoDatabases) {
     kvtest::CreateProgramTables(dst, false);
     const ImportResult r = Import(dst.db(), second, home.path());
     ASSERT_TRUE(r.ok) << r.error.toStdString();
-    const auto back = Snapshot(dst.db());
+    const auto back = kvtest::SnapshotTables(dst.db());
     int tablesWithRows = 0;
     for (const auto& [table, rows] : seeded) {
-        std::vector<QString> expected = rows;
-        if (table == QLatin1String("KV_SYMBOL")) // an empty long form comes back as a line feed
-            for (QString& row : expected)
-                row.replace(QStringLiteral("LONG_FORM=|"), QStringLiteral("LONG_FORM=\n|"));
-        // Empty values that the reading rules fill in.
-        const std::map<QString, std::vector<std::pair<QString, QString>>> filled = {
-            {"KV_LITH_INTERBEDS", {{"MAIN_LITHOLOGY", "MT"}, {"SEC_LITHOLOGY", "MT"}, {"BEDDING_TYPE", "MT"}}},
-            {"KV_NBR_SYMBOL", {{"SHORT_FORM", "MT"}, {"LONG_FORM", "MT"}}},
-            {"KV_OIL_STAINS", {{"TYPE", "None"}}},
-            {"KV_STEER_CURVES", {{"NULL_VALUE", "-999.25"}, {"SKIP_NULL", "0"}}},
-        };
-        if (auto f = filled.find(table); f != filled.end())
-            for (QString& row : expected) {
-                QStringList parts = row.split('|');
-                for (QString& p : parts)
-                    for (const auto& [column, value] : f->second)
-                        if (p == column + '=')
-                            p += value;
-                row = parts.join('|');
-            }
-        std::sort(expected.begin(), expected.end());
+        const std::vector<QString> expected = kvtest::AsReadBack(table, rows);
         EXPECT_EQ(back.at(table), expected) << table.toStdString();
         tablesWithRows += rows.empty() ? 0 : 1;
     }
@@ -407,46 +241,6 @@ TEST_F(Archive, SpecialRowsOfOlderVersions) {
     EXPECT_EQ(gr50.values[size_t(gr.columnIndex("GRAPHIC"))].bytes, "PIC");
 }
 
-// Which archive positions a version reads, by the layout's gates (a nested
-// gate only after its parent passed).
-std::vector<bool> ReadPositions(const TableLayout& l, const QString& v) {
-    std::vector<bool> reads(l.order.size(), true);
-    bool passed = true;
-    bool reading = true;
-    for (size_t p = 0; p < l.order.size(); ++p) {
-        for (const ArchiveGate& h : l.def.gates)
-            if (l.columnIndex(h.firstColumn) == l.order[p]) {
-                if (!h.version) {
-                    reading = passed = true;
-                } else if (!(h.nested && !passed)) {
-                    passed = kv::CompareDataVersion(v, h.version, h.op ? h.op : ">=");
-                    reading = passed;
-                }
-            }
-        reads[p] = reading;
-    }
-    return reads;
-}
-
-// One row as an archive of version `v` holds it: the given texts, every other
-// read column empty.
-QByteArray OldRow(const TableLayout& l, const QString& v, const std::map<QString, QString>& values) {
-    kv::ArchiveWriter w;
-    const std::vector<bool> reads = ReadPositions(l, v);
-    for (size_t p = 0; p < l.order.size(); ++p) {
-        if (!reads[p])
-            continue;
-        const LayoutColumn& c = l.columns[size_t(l.order[p])];
-        if (c.kind == ColKind::Timestamp)
-            w.writeTimestamp({});
-        else if (c.kind == ColKind::LongBinary)
-            w.writeLongBinary({});
-        else
-            w.writeString(values.count(c.name) ? values.at(c.name) : QString());
-    }
-    return w.bytes();
-}
-
 // The reading rules of the table classes over rows of older archives: each
 // case a table, a version, the row's texts and what the columns read back as.
 TEST_F(Archive, AfterLoadRulesOfOlderArchives) {
@@ -528,7 +322,7 @@ TEST_F(Archive, AfterLoadRulesOfOlderArchives) {
     for (const Case& c : cases) {
         const TableLayout& l = *FindLayout(c.table);
         const QString where = QStringLiteral("%1 at %2").arg(c.table, c.version);
-        const QByteArray bytes = OldRow(l, c.version, c.given);
+        const QByteArray bytes = kvtest::OldRow(l, c.version, c.given);
         kv::ArchiveReader in(bytes);
         QStringList asked;
         DecodeOptions o{.dataVersion = c.version, .dialect = c.dialect};
@@ -625,7 +419,7 @@ void WellRow(kv::ArchiveWriter& w, const QString& uwi, const QString& name) {
 TEST_F(Archive, BlocksWhoseRowsCarryNothingArePassedOver) {
     kv::ArchiveWriter w = Block("KV_LINKS", "DELETE", "INSERT", 60000);
     kv::ArchiveWriter next = Block("KV_WELL", "DELETE", "INSERT", 1);
-    next.append(OldRow(*FindLayout("KV_WELL"), "11.0.0.0", {{"UWI", "W2"}, {"WELL_NAME", "Second"}}));
+    next.append(kvtest::OldRow(*FindLayout("KV_WELL"), "11.0.0.0", {{"UWI", "W2"}, {"WELL_NAME", "Second"}}));
     w.append(next.bytes());
     const std::vector<DecodedBlock> blocks = DecodeBlocks(w.bytes(), {.dataVersion = "11.0.0.0"});
     ASSERT_EQ(blocks.size(), 2u);
@@ -720,7 +514,7 @@ TEST_F(ArchiveDb, ManySurveysAreAllInTheClause) {
     AddWell("W1", "n");
     for (int i = 1; i <= 45; ++i)
         db().execute("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID) VALUES ('W1', ?)", {QString::number(i)});
-    auto set = Make(*FindLayout("KV_DIRECTIONAL_SURVEY"), &db());
+    auto set = kvtest::MakeSet(*FindLayout("KV_DIRECTIONAL_SURVEY"), &db());
     set->m_contextKey = "W1";
     const QString clause = GetDeleteClause(*set);
     EXPECT_TRUE(clause.contains("(ID = '45')")) << clause.toStdString();
@@ -804,7 +598,7 @@ TEST_F(ArchiveDb, UpdateNeverReplacesAStoredAnnotationOrTop) {
         const TableLayout& l = *FindLayout(table);
         // Plain annotations of an archive of this version stay plain.
         w.append(Block(table, "DELETE", "UPDATE", 1).bytes());
-        w.append(OldRow(l, CurrentDataVersion(),
+        w.append(kvtest::OldRow(l, CurrentDataVersion(),
                         {{"UWI", "W1"}, {"GROUP_ID", "G"}, {"ID", "1"}, {"TEXT_DESC", "archived"}, {"FORMATION", "archived"}}));
     }
     const ImportResult r = Import(db(), w.bytes(), home.path());
@@ -826,7 +620,7 @@ TEST_F(ArchiveDb, OldPlainAnnotationsAreReadAsRichTextOnes) {
     db().execute("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID, TEXT_DESC) VALUES ('W1', 'G', 1, 'old rich')");
     const char* version = "8.5.0.0";
     kv::ArchiveWriter w = Block("KV_ANNOTATION", "DELETE FROM KV_ANNOTATION WHERE UWI = 'W1'", "INSERT", 1);
-    w.append(OldRow(*FindLayout("KV_RTF_ANNOTATION"), version,
+    w.append(kvtest::OldRow(*FindLayout("KV_RTF_ANNOTATION"), version,
                     {{"UWI", "W1"}, {"GROUP_ID", " G "}, {"ID", "7"}, {"TEXT_DESC", "archived"}}));
     const ImportResult r = Import(db(), w.bytes(), home.path(), version);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
@@ -843,7 +637,7 @@ TEST_F(ArchiveDb, OldBlocksWithoutValuesArePassedOverAndTheRestRead) {
     db().execute("INSERT INTO KV_OIL_STAINS (UWI, TOP_DEPTH, BASE_DEPTH, TYPE) VALUES ('W1', 1, 2, 'live')");
     kv::ArchiveWriter w = Block("KV_OIL_STAINS", "DELETE FROM KV_OIL_STAINS WHERE UWI = 'W1'", "INSERT", 40);
     w.append(Block("KV_WELL", "DELETE", "INSERT", 1).bytes());
-    w.append(OldRow(*FindLayout("KV_WELL"), "4.9", {{"UWI", "W2"}, {"WELL_NAME", "second"}}));
+    w.append(kvtest::OldRow(*FindLayout("KV_WELL"), "4.9", {{"UWI", "W2"}, {"WELL_NAME", "second"}}));
     const ImportResult r = Import(db(), w.bytes(), home.path(), "4.9");
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(Count("KV_OIL_STAINS", "TYPE = 'live'"), 1);
@@ -861,7 +655,7 @@ TEST_F(ArchiveDb, StagedSymbolWithoutItsMetafileIsReported) {
     AddWell("W1", "n");
     const TableLayout& l = *FindLayout("KV_WELL_SYMBOL_STAGING");
     kv::ArchiveWriter w = Block("KV_WELL_SYMBOL_STAGING", "DELETE", "INSERT", 1);
-    w.append(OldRow(l, CurrentDataVersion(), {{"UWI", "W1"}, {"SHORT_FORM", "x"}, {"FILENAME", "x.wmf"}}));
+    w.append(kvtest::OldRow(l, CurrentDataVersion(), {{"UWI", "W1"}, {"SHORT_FORM", "x"}, {"FILENAME", "x.wmf"}}));
     w.writeByteArray({});
     w.writeByteArray("mono");
     const ImportResult r = Import(db(), w.bytes(), home.path());
@@ -886,7 +680,7 @@ TEST_F(ArchiveDb, TextsCutToTheirFieldAreCounted) {
 
 TEST_F(ArchiveDb, TextOutsideTheCodePageRefusesTheExport) {
     AddWell("W1", QStringLiteral("\u4e2d"));
-    auto set = Make(*FindLayout("KV_WELL"), &db());
+    auto set = kvtest::MakeSet(*FindLayout("KV_WELL"), &db());
     kv::ArchiveWriter out;
     QString error;
     EXPECT_FALSE(ExportTable(*set, out, {}, &error));
@@ -931,7 +725,7 @@ TEST_F(ArchiveDb, LargeTableTravelsInSeveralBlocks) {
     AddWell("W1", "n");
     db().execute("WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < 69999) "
                  "INSERT INTO KV_RANGE_DATA (UWI, ID, TOP_DEPTH, BASE_DEPTH) SELECT 'W1', 'R', x, x + 0.5 FROM c");
-    auto set = Make(*FindLayout("KV_RANGE_DATA"), &db());
+    auto set = kvtest::MakeSet(*FindLayout("KV_RANGE_DATA"), &db());
     set->m_filter = "UWI = 'W1'";
     kv::ArchiveWriter out;
     QString error;
