@@ -249,3 +249,168 @@ TEST_F(WellTransfer, ACancelledOrFailedReadChangesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// One well's file as an older program wrote it: blocks of rows with the given
+// texts (every other column its version reads empty).
+struct OldBlock {
+    const char* table;
+    std::vector<std::map<QString, QString>> rows;
+};
+
+QByteArray OldArchive(const char* version, const QString& uwi, const QString& log, const std::vector<OldBlock>& blocks) {
+    kv::ArchiveWriter w;
+    for (const OldBlock& b : blocks) {
+        const kv::archive::TableLayout& l = *kv::archive::FindLayout(b.table);
+        w.writeString("[TABLE]");
+        w.writeString(b.table);
+        w.writeString("DELETE");
+        w.writeString("INSERT");
+        w.writeCount(std::uint16_t(b.rows.size()));
+        for (const auto& values : b.rows)
+            w.append(kvtest::OldRow(l, version, values));
+    }
+    ExpFile file{version, "WELL", "2001-05-04T10:00:00", {ExpSection{uwi, "old well", {log}, w.bytes()}}};
+    return WriteExpFile(file);
+}
+
+// The rows of a well and its log that the cases below read back.
+std::vector<OldBlock> OldWell(const QString& uwi, const QString& log, const QString& orientation,
+                              std::vector<OldBlock> more) {
+    const std::map<QString, QString> bed = {{"UWI", uwi}, {"LITH_LOG_ID", "GEOLOGIST"}, {"TOP_DEPTH", "10"}, {"BASE_DEPTH", "20"}};
+    auto plus = [](std::map<QString, QString> m, const std::map<QString, QString>& more) {
+        m.insert(more.begin(), more.end());
+        return m;
+    };
+    std::vector<OldBlock> blocks = {
+        {"KV_WELL", {{{"UWI", uwi}, {"WELL_NAME", "old well"}}}},
+        {"KV_PROJECT", {{{"ID", log}, {"PRIMARY_UWI", uwi}, {"OBJ_TYPE", orientation}}}},
+        {"KV_LOG_CONFIGURATION", {{{"PRJ_ID", log}, {"ID", "C1"}}}},
+        {"KV_LOG_TRACK", {{{"PRJ_ID", log}, {"LOG_CONFIG_ID", "C1"}, {"ID", "T1"}}}},
+        {"KV_LITH_LOG", {{{"UWI", uwi}, {"ID", "GEOLOGIST"}}}},
+        {"KV_LITH_INTERVAL", {bed}},
+        {"KV_LITH_MAJOR_ROCK_TYPE", {plus(bed, {{"MAJOR_ROCK_TYPE", "sh"}, {"BEDDING_TYPE", "NO BED"}}),
+                                     plus(bed, {{"MAJOR_ROCK_TYPE", "clyst"}, {"BEDDING_TYPE", "NO BED"}})}},
+    };
+    for (OldBlock& b : more)
+        blocks.push_back(std::move(b));
+    return blocks;
+}
+
+std::map<QString, QString> Layer(const QString& log, const char* id, const char* type,
+                                 std::map<QString, QString> more = {}) {
+    more.insert({{"PRJ_ID", log}, {"LOG_CONFIG_ID", "C1"}, {"TRACK_ID", "T1"}, {"ID", id}, {"OBJ_TYPE", type}});
+    return more;
+}
+
+std::map<QString, QString> BedRow(const QString& uwi, const char* rock, std::map<QString, QString> more) {
+    more.insert({{"UWI", uwi}, {"LITH_LOG_ID", "GEOLOGIST"}, {"TOP_DEPTH", "10"}, {"BASE_DEPTH", "20"},
+                 {"MAJOR_ROCK_TYPE", rock}, {"BEDDING_TYPE", "NO BED"}});
+    return more;
+}
+
+} // namespace
+
+// Files written at versions below 3.3, 5.1.2 and 7.0 read back with the
+// table classes' rules: each case a stored value after the reading.
+TEST_F(WellTransfer, OlderFilesReadBackWithTheReadingRules) {
+    struct Archive {
+        const char* version;
+        const char* uwi;
+        const char* log;
+        const char* orientation;
+        const char* databaseName;
+        std::vector<OldBlock> blocks;
+        QStringList skipped; // tables passed over, with the reason in the warnings
+    };
+    const std::vector<Archive> archives = {
+        {"3.2", "A", "LA", "horz", "METRIC",
+         {{"KV_LOG_LAYER", {Layer("LA", "L1", "3"), Layer("LA", "L2", "1")}},
+          {"KV_LITH_ROCK_COLOR", {BedRow("A", "sh", {{"SUB_TOP_DEPTH", "10"}, {"SUB_BASE_DEPTH", "12"}, {"COLOR", "lt gn"}}),
+                                  BedRow("A", "clyst", {{"SUB_TOP_DEPTH", "10"}, {"SUB_BASE_DEPTH", "12"}, {"COLOR", "brn"}})}},
+          {"KV_LITH_CATEGORY_TYPE", {BedRow("A", "sh", {{"CATEGORY", "c"}, {"OBJ_TYPE", "sh m cold"}})}},
+          {"KV_SAMPLE_DESCRIPTION", {{{"UWI", "A"}, {"TOP_DEPTH", "10"}, {"BASE_DEPTH", "20"}, {"ROCK_TYPE", "ls"},
+                                      {"COLOR", "vcol"}}}},
+          {"KV_DET_LITHOLOGY", {{{"UWI", "A"}, {"GROUP_ID", "D"}, {"MAJOR_ROCK_TYPE", "SH"}, {"COLOR", "dk m cold"}}}},
+          {"KV_OIL_STAINS", {{{"UWI", "A"}, {"TOP_DEPTH", "10"}}}},
+          {"KV_LITH_INTERBEDS", {{{"UWI", "A"}}}}},
+         {"KV_OIL_STAINS", "KV_LITH_INTERBEDS"}},
+        {"3.2", "B", "LB", "vert", "IMPERIAL", {{"KV_LOG_LAYER", {Layer("LB", "L1", "1")}}}, {}},
+        {"5.1.1", "C", "LC", "horz", "METRIC",
+         {{"KV_LOG_LAYER", {Layer("LC", "L1", "3", {{"BITMASK", "9"}}), Layer("LC", "L2", "2", {{"BITMASK", "9"}})}},
+          {"KV_LITH_CARB_TEXTURE", {BedRow("C", "sh", {{"SUB_TOP_DEPTH", "10"}, {"SUB_BASE_DEPTH", "12"},
+                                                       {"COARSENING_SEQ", "Fining Upwards"}})}},
+          {"KV_OIL_STAINS", {{{"UWI", "C"}, {"TOP_DEPTH", "10"}}}},
+          {"KV_GEO_PERMEABILITY", {{{"UWI", "C"}, {"TOP_DEPTH", "10"}, {"PERMEABILITY_TYPE", "good"}}}},
+          {"KV_LITH_INTERBEDS", {{{"UWI", "C"}}}}},
+         {"KV_LITH_INTERBEDS"}},
+        {"5.1.2", "D", "LD", "vert", "METRIC",
+         {{"KV_LITH_CARB_TEXTURE", {BedRow("D", "sh", {{"SUB_TOP_DEPTH", "10"}, {"SUB_BASE_DEPTH", "12"},
+                                                       {"COARSENING_SEQ", "Fining Upwards"}})}}},
+         {}},
+        {"6.9", "E", "LE", "vert", "METRIC",
+         {{"KV_LOG_LAYER", {Layer("LE", "L1", "26", {{"FG_COLOR", "5"}, {"BITMASK", "2"}})}},
+          {"KV_PERCENT_FILL", {{{"ID", "ss"}, {"LOG_ID", "LE"}, {"PATTERN", "dots"}}}},
+          {"KV_LITH_INTERBEDS", {{{"UWI", "E"}}}}},
+         {"KV_PERCENT_FILL", "KV_LITH_INTERBEDS"}},
+        {"7.0", "F", "LF", "vert", "METRIC",
+         {{"KV_LITH_INTERBEDS", {{{"UWI", "F"}, {"ID", "I1"}, {"MAIN_LITHOLOGY", "ss"}}}}}, {}},
+    };
+    struct Case {
+        const char* sql;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        // 3.2: display bits from a horizontal log, the scale interval by units.
+        {"SELECT BITMASK FROM KV_LOG_LAYER WHERE PRJ_ID = 'LA' AND ID = 'L1'", "6"},
+        {"SELECT BITMASK FROM KV_LOG_LAYER WHERE PRJ_ID = 'LA' AND ID = 'L2'", "5"},
+        {"SELECT SCALE_INTERVAL FROM KV_LOG_LAYER WHERE PRJ_ID = 'LA' AND ID = 'L1'", "50"},
+        {"SELECT SCALE_INTERVAL FROM KV_LOG_LAYER WHERE PRJ_ID = 'LB'", "200"},
+        {"SELECT BITMASK FROM KV_LOG_LAYER WHERE PRJ_ID = 'LB'", "4"},
+        {"SELECT BACKUP_SCALE FROM KV_LOG_LAYER WHERE PRJ_ID = 'LB'", "N"},
+        {"SELECT ROCK_MODIFIER FROM KV_LITH_MAJOR_ROCK_TYPE WHERE UWI = 'A' AND MAJOR_ROCK_TYPE = 'sh'", "m gy"},
+        {"SELECT TVD_EXTENT_BASE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE UWI = 'A' AND MAJOR_ROCK_TYPE = 'sh'", "300"},
+        {"SELECT COLOR FROM KV_LITH_ROCK_COLOR WHERE UWI = 'A' AND MAJOR_ROCK_TYPE = 'sh'", "grn"},
+        {"SELECT COLOR FROM KV_LITH_ROCK_COLOR WHERE UWI = 'A' AND MAJOR_ROCK_TYPE = 'clyst'", "cold"},
+        {"SELECT OBJ_TYPE FROM KV_LITH_CATEGORY_TYPE WHERE UWI = 'A'", "sh m grn"},
+        {"SELECT IS_GENERIC FROM KV_LITH_CATEGORY_TYPE WHERE UWI = 'A'", "n"},
+        {"SELECT COLOR FROM KV_SAMPLE_DESCRIPTION WHERE UWI = 'A'", "grn"},
+        {"SELECT COLOR FROM KV_DET_LITHOLOGY WHERE UWI = 'A'", "grn"},
+        {"SELECT COUNT(*) FROM KV_OIL_STAINS WHERE UWI = 'A'", "0"},
+        // 5.1.1: bits from the log for the kinds that follow it; no coarsening sequence yet.
+        {"SELECT BITMASK FROM KV_LOG_LAYER WHERE PRJ_ID = 'LC' AND ID = 'L1'", "2"},
+        {"SELECT BITMASK FROM KV_LOG_LAYER WHERE PRJ_ID = 'LC' AND ID = 'L2'", "1"},
+        {"SELECT COARSENING_SEQ FROM KV_LITH_CARB_TEXTURE WHERE UWI = 'C'", ""},
+        {"SELECT TYPE FROM KV_OIL_STAINS WHERE UWI = 'C'", "None"},
+        {"SELECT PERMEABILITY_TYPE FROM KV_GEO_PERMEABILITY WHERE UWI = 'C'", "good"},
+        // 5.1.2 is newer than 5.1.1.
+        {"SELECT COARSENING_SEQ FROM KV_LITH_CARB_TEXTURE WHERE UWI = 'D'", "Fining Upwards"},
+        // 6.9: a slide layer's colour; no percent fills, no interbeds.
+        {"SELECT FG_COLOR FROM KV_LOG_LAYER WHERE PRJ_ID = 'LE'", "11"},
+        {"SELECT BITMASK FROM KV_LOG_LAYER WHERE PRJ_ID = 'LE'", "1"},
+        {"SELECT COUNT(*) FROM KV_PERCENT_FILL WHERE LOG_ID = 'LE'", "0"},
+        {"SELECT COUNT(*) FROM KV_LITH_INTERBEDS WHERE UWI = 'E'", "0"},
+        // 7.0: interbeds, with "MT" for what they lack.
+        {"SELECT SEC_LITHOLOGY FROM KV_LITH_INTERBEDS WHERE UWI = 'F'", "MT"},
+        {"SELECT BEDDING_TYPE FROM KV_LITH_INTERBEDS WHERE UWI = 'F'", "MT"},
+        {"SELECT MAIN_LITHOLOGY FROM KV_LITH_INTERBEDS WHERE UWI = 'F'", "ss"},
+    };
+    TestDatabase tdb;
+    kvtest::CreateProgramTables(tdb);
+    for (const Archive& a : archives) {
+        const QByteArray bytes = OldArchive(a.version, a.uwi, a.log, OldWell(a.uwi, a.log, a.orientation, a.blocks));
+        const ImportReport r = ImportBytes(tdb.db(), bytes, {.homeDir = Home(), .databaseName = a.databaseName}, nullptr);
+        ASSERT_TRUE(r.ok) << a.version << ' ' << a.uwi << ": " << r.error.toStdString();
+        EXPECT_EQ(r.warnings.size(), a.skipped.size()) << a.uwi << ' ' << r.warnings.join('\n').toStdString();
+        for (const QString& table : a.skipped)
+            EXPECT_TRUE(ReportLines(r).filter(table + ": 0 added, 1 skipped: at data version " + a.version).size() == 1)
+                << a.uwi << ' ' << ReportLines(r).join('\n').toStdString();
+    }
+    for (const Case& c : cases) {
+        QString v = Value(tdb.db(), c.sql);
+        if (const std::optional<double> d = kv::parseNumber(v); d && QString(c.expected) != "")
+            v = kv::sqlNumber(*d); // numbers as the engine gives them back
+        EXPECT_EQ(v, c.expected) << c.sql;
+    }
+}
