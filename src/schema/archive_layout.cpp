@@ -572,6 +572,13 @@ void RowDecoder::decode(ArchiveReader& in, DecodedRow& row, QStringList* seenIds
     ApplyAfterLoad(row, l, o);
 }
 
+std::vector<bool> ReadPositions(const TableLayout& l, const QString& v) {
+    std::vector<bool> reads;
+    for (const GateRule& r : ResolveGates(l, v))
+        reads.push_back(r.read);
+    return reads;
+}
+
 bool RowsCarryNoValues(const TableLayout& l, const QString& v, const QString& dialect) {
     if (l.afterLoad == AfterLoad::PercentFill && !ReadsAt(v, "7.1"))
         return true;

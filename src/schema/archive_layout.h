@@ -121,6 +121,10 @@ struct DecodeOptions {
     std::function<QString(const QString& projectId)> projectType;
 };
 
+// Which positions of the layout's archive row (archive order) an archive of
+// `dataVersion` holds, by the layout's gates.
+std::vector<bool> ReadPositions(const TableLayout& layout, const QString& dataVersion);
+
 // True when rows of `layout` at `dataVersion` carry no values: they hold
 // nothing at all (every column came later), or what they hold is dropped
 // (percent fills before 7.1). A reader skips such a block.

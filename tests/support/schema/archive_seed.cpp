@@ -192,28 +192,9 @@ std::vector<QString> AsReadBack(const QString& table, std::vector<QString> rows)
     return rows;
 }
 
-std::vector<bool> ReadPositions(const TableLayout& l, const QString& v) {
-    std::vector<bool> reads(l.order.size(), true);
-    bool passed = true;
-    bool reading = true;
-    for (size_t p = 0; p < l.order.size(); ++p) {
-        for (const ArchiveGate& h : l.def.gates)
-            if (l.columnIndex(h.firstColumn) == l.order[p]) {
-                if (!h.version) {
-                    reading = passed = true;
-                } else if (!(h.nested && !passed)) {
-                    passed = kv::CompareDataVersion(v, h.version, h.op ? h.op : ">=");
-                    reading = passed;
-                }
-            }
-        reads[p] = reading;
-    }
-    return reads;
-}
-
 QByteArray OldRow(const TableLayout& l, const QString& v, const std::map<QString, QString>& values) {
     kv::ArchiveWriter w;
-    const std::vector<bool> reads = ReadPositions(l, v);
+    const std::vector<bool> reads = kv::archive::ReadPositions(l, v);
     for (size_t p = 0; p < l.order.size(); ++p) {
         if (!reads[p])
             continue;

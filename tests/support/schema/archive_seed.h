@@ -41,8 +41,6 @@ TableSnapshot SnapshotTables(CDynaDatabase& db, const SnapshotFilter& where = {}
 // the empty values the reading rules fill in, filled.
 std::vector<QString> AsReadBack(const QString& table, std::vector<QString> rows);
 
-// Which positions of a layout's archive row a version reads (its gates).
-std::vector<bool> ReadPositions(const kv::archive::TableLayout& l, const QString& version);
 // One row as an archive of `version` holds it: the given texts, every other
 // column the version reads empty.
 QByteArray OldRow(const kv::archive::TableLayout& l, const QString& version,
