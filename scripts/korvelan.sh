@@ -52,11 +52,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# Build the program and the set-up tool (ninja skips what is up to date).
+# Build the program, the set-up tool and the data-transfer program (ninja
+# skips what is up to date).
 if [ ! -f "$BUILD/build.ninja" ]; then
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build "$BUILD" -j "$(nproc)" --target korvelan korvelan-setup
+cmake --build "$BUILD" -j "$(nproc)" --target korvelan korvelan-setup korvelan-transfer
 
 # The embedded database, its data source and the home directory. The set-up
 # runs at every start: it adds only what is missing (a new, deleted or emptied

@@ -186,6 +186,7 @@ bool CTransferDlg::Run() {
     bool cancelled = false;
     QStringList lines;
     QStringList symbolErrors;
+    QStringList exportWarnings;
     {
         CProgressDlgSink sink(this, QStringLiteral("Data Transfer"));
         if (exporting) {
@@ -213,6 +214,7 @@ bool CTransferDlg::Run() {
                 lines = ReportLines(report);
                 if (done)
                     lines.prepend(QStringLiteral("Written to %1.").arg(path));
+                exportWarnings = report.warnings;
             }
         } else {
             ImportRequest r;
@@ -229,6 +231,10 @@ bool CTransferDlg::Run() {
     m_nExitCode = done ? ExitDone : cancelled ? ExitCancelled : ExitFailed;
     ShowResult(lines);
     UpdateControls();
+    // Files that did not travel are told at once (a backup, which nobody
+    // watches to its end, keeps them in its result).
+    if (!exportWarnings.isEmpty() && !m_params.backup)
+        kv::ui().messageBox(exportWarnings.join(QLatin1Char('\n')), QStringLiteral("Export Error"), kv::mb::Ok);
     if (!symbolErrors.isEmpty())
         kv::ui().messageBox(symbolErrors.join(QLatin1Char('\n')), QStringLiteral("Import Error - User Defined Symbols"),
                             kv::mb::Ok);

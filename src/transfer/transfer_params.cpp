@@ -18,10 +18,11 @@ void ReadSettingsParameters(const kv::IniFile& ini, TransferParameters& p) {
     p.logType = key("Log Type");
     p.uwi = key("UWI");
     p.wellName = key("Well Name");
-    p.backup = key("Backup").compare(QLatin1String("y"), Qt::CaseInsensitive) == 0;
-    p.fileName = key("File Name");
-    if (p.backup)
-        p.type = QStringLiteral("export");
+    // "Backup" and "File Name" stay in the section after a backup (Import
+    // leaves them): they count only with the export a backup writes.
+    p.backup = p.type == QLatin1String("export") &&
+               key("Backup").compare(QLatin1String("y"), Qt::CaseInsensitive) == 0;
+    p.fileName = p.backup ? key("File Name") : QString();
 }
 
 bool ParseCommandLine(const QStringList& args, TransferParameters& p, bool* fromProgram, QString* error) {
@@ -121,6 +122,7 @@ QString UsageText() {
         "  --server DIALECT  the data source's dialect (default MICROSOFT JET)\n"
         "  --home DIR        the home directory of the symbol and linked files\n"
         "  --window          show the window with these parameters instead of working unattended\n"
+        "Unattended, a symbol file that differs from the one in the EXP file is kept, not replaced.\n"
         "Exit codes: 0 done, 1 failed, 2 cancelled, 64 wrong options.\n");
 }
 

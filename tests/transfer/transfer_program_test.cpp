@@ -1,6 +1,7 @@
 // The data-transfer program as a user and a script run it: the command line
 // with its exit codes, and the window's export and import with their result.
 #include "common/dyna_database.h"
+#include "platform/ini_file.h"
 #include "support/recording_ui.h"
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
@@ -131,6 +132,62 @@ TEST_F(TransferProgram, TheWindowExportsTheLogAndImportsTheFile) {
     QObject::connect(&dlg, &QDialog::finished, [&](int code) { ended = code; });
     dlg.clickButton(kv::IdCancel);
     EXPECT_EQ(ended, ExitDone);
+}
+
+} // namespace
+
+namespace {
+
+// The section as the program's launchers leave it: an import after a backup
+// still holds the backup's keys, which count only for the export a backup is.
+TEST(TransferParameters, TheSettingsKeysAsTheLaunchersLeaveThem) {
+    QTemporaryDir dir;
+    kv::IniFile ini(dir.filePath("KORVELAN32.INI"));
+    const QString s = "Data Transfer Parameters";
+    ini.writeString(s, "DSN", "KORVELAN");
+    ini.writeString(s, "Database Server", "MICROSOFT JET");
+    ini.writeString(s, "UserID", "korvelan");
+    ini.writeString(s, "Transfer Type", "export");
+    ini.writeString(s, "UWI", "W1");
+    ini.writeString(s, "Project", "LOG1");
+    ini.writeString(s, "Backup", "y");
+    ini.writeString(s, "File Name", "/home/g/Korvelan/BACKUP/26030701.exp");
+    TransferParameters p;
+    ReadSettingsParameters(ini, p);
+    EXPECT_TRUE(p.backup);
+    EXPECT_EQ(p.fileName, "/home/g/Korvelan/BACKUP/26030701.exp");
+    EXPECT_EQ(p.dsn, "KORVELAN");
+    ini.writeString(s, "Transfer Type", "import");
+    TransferParameters q;
+    ReadSettingsParameters(ini, q);
+    EXPECT_FALSE(q.backup);
+    EXPECT_EQ(q.type, "import");
+    EXPECT_TRUE(q.fileName.isEmpty());
+
+    // The command line: the program's start, options, and what is refused.
+    struct Case {
+        QStringList args;
+        bool ok;
+        bool fromProgram;
+    };
+    for (const Case& c : std::vector<Case>{{{}, true, true},
+                                           {{"|"}, true, true},
+                                           {{"--settings", "x.ini"}, true, true},
+                                           {{"--import", "--dsn", "D", "--file", "f"}, true, false},
+                                           {{"--backup", "--dsn", "D", "--file", "f"}, true, false},
+                                           {{"--export", "--dsn", "D", "--file", "f", "--log", "L"}, true, false},
+                                           {{"--export", "--dsn", "D", "--file", "f"}, false, false},
+                                           {{"--import", "--file", "f"}, false, false},
+                                           {{"a", "b|"}, false, true}}) {
+        TransferParameters t;
+        bool fromProgram = false;
+        QString error;
+        EXPECT_EQ(ParseCommandLine(c.args, t, &fromProgram, &error), c.ok) << c.args.join(' ').toStdString();
+        if (c.ok)
+            EXPECT_EQ(fromProgram, c.fromProgram) << c.args.join(' ').toStdString();
+        else
+            EXPECT_FALSE(error.isEmpty());
+    }
 }
 
 } // namespace
