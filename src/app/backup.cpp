@@ -13,6 +13,7 @@
 #include "platform/profile.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -170,10 +171,20 @@ bool CKelvaneApp::OnBackup() {
     // its own failures and a Cancel; a crash is reported here.
     QString failure;
     int exitCode = 0;
-    if (!kv::startSibling(kv::Sibling::DataTransfer, {QString()}, m_strPassword, &failure, &exitCode)) {
+    bool ended = false;
+    QEventLoop wait;
+    const auto finished = [&](int code) {
+        exitCode = code;
+        ended = true;
+        wait.quit();
+    };
+    if (!kv::startSibling(kv::Sibling::DataTransfer, {QString()}, m_strPassword, &failure, finished)) {
         kv::ui().messageBox(failure, QString(), kv::mb::Ok | kv::mb::IconError);
         return false;
     }
+    // The program's windows are painted meanwhile but take no input.
+    if (!ended)
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
     if (exitCode < 0)
         kv::ui().messageBox(QStringLiteral("The data-transfer tool ended before the backup was written."), QString(),
                             kv::mb::Ok | kv::mb::IconError);

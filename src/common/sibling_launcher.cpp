@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -53,7 +52,12 @@ bool startProcess(const SiblingStart& start, QString& error) {
     process->setProgram(start.path);
     process->setArguments(start.arguments);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, finished = start.finished](int code, QProcess::ExitStatus status) {
+                         if (finished)
+                             finished(status == QProcess::NormalExit ? code : -1);
+                         process->deleteLater();
+                     });
     process->start(QIODevice::ReadWrite);
     if (!process->waitForStarted(5000)) {
         error = process->errorString();
@@ -66,15 +70,6 @@ bool startProcess(const SiblingStart& start, QString& error) {
         process->waitForBytesWritten(2000);
     }
     process->closeWriteChannel();
-    if (start.exitCode) {
-        // Waited for with the caller's windows painted but deaf to input.
-        if (process->state() != QProcess::NotRunning) {
-            QEventLoop loop;
-            QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-        }
-        *start.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
-    }
     return true;
 }
 
@@ -118,9 +113,9 @@ QString siblingDirectory() {
 
 namespace {
 bool start(Sibling program, const QStringList& arguments, const QByteArray& standardInput, QString* failure,
-           int* exitCode = nullptr) {
+           std::function<void(int)> finished = {}) {
     SiblingStart start;
-    start.exitCode = exitCode;
+    start.finished = std::move(finished);
     start.path = QDir(siblingDirectory()).filePath(siblingExecutable(program));
     start.arguments = arguments;
     start.standardInput = standardInput;
@@ -135,11 +130,12 @@ bool start(Sibling program, const QStringList& arguments, const QByteArray& stan
 } // namespace
 
 bool startSibling(Sibling program, const QStringList& parameters, const QString& password, QString* failure,
-                  int* exitCode) {
+                  std::function<void(int exitCode)> finished) {
     QStringList arguments;
     if (!parameters.isEmpty())
         arguments << joinSiblingArguments(parameters);
-    return start(program, arguments, password.isEmpty() ? QByteArray() : password.toUtf8() + '\n', failure, exitCode);
+    return start(program, arguments, password.isEmpty() ? QByteArray() : password.toUtf8() + '\n', failure,
+                 std::move(finished));
 }
 
 bool startSiblingWithArguments(Sibling program, const QStringList& arguments, QString* failure) {

@@ -38,10 +38,9 @@ struct SiblingStart {
     QStringList arguments;
     QByteArray standardInput;
     QString role; // for messages
-    // Not null: the start waits until the program ends (the caller's windows
-    // are painted meanwhile but take no input) and stores its exit code here,
-    // -1 when it crashed. A starter that does not wait leaves it as it is.
-    int* exitCode = nullptr;
+    // Called on the user-interface thread when the program has ended (its
+    // exit status; -1 when it crashed); empty: nobody waits.
+    std::function<void(int exitCode)> finished;
 };
 
 // The "|"-joined parameter text: every value followed by "|" (empty values
@@ -62,9 +61,8 @@ QString siblingDirectory();
 // (none when the list is empty); `password`, when not empty, goes to standard
 // input only. On failure `failure` holds "Failed to load program: " and the
 // reason (the program not installed, or why it would not start).
-// With `exitCode`, waits for the program to end (see SiblingStart::exitCode).
 bool startSibling(Sibling program, const QStringList& parameters, const QString& password,
-                  QString* failure = nullptr, int* exitCode = nullptr);
+                  QString* failure = nullptr, std::function<void(int exitCode)> finished = {});
 
 // Starts a sibling program with its own argument vector: each entry is one
 // argument as it stands (a file path with blanks stays whole). Not waited for.

@@ -240,9 +240,19 @@ ExportReport BuildExport(CDynaDatabase& db, const ExportRequest& r, ProgressSink
         return report;
     }
 
+    // The file counts wells and logs in 16 bits and a well's blocks in 32.
+    if (plans.size() > 0xFFFF) {
+        report.error = QStringLiteral("%1 wells do not fit in one file.").arg(plans.size());
+        return report;
+    }
     size_t totalSteps = 0;
-    for (const SectionPlan& p : plans)
+    for (const SectionPlan& p : plans) {
         totalSteps += p.steps.size();
+        if (p.section.logs.size() > 0xFFFF) {
+            report.error = QStringLiteral("Well %1 has more logs than one file holds.").arg(p.section.uwi);
+            return report;
+        }
+    }
     RangeSink sink(progress);
     size_t done = 0;
     ExpFile file;
@@ -285,6 +295,10 @@ ExportReport BuildExport(CDynaDatabase& db, const ExportRequest& r, ProgressSink
                 report.warnings << (p.section.uwi.isEmpty() ? w : p.section.uwi + QStringLiteral(": ") + w);
             AddRows(report.tables, step.layout->table, rows);
             ++done;
+        }
+        if (blocks.size() > qsizetype(0xFFFFFFFFu)) {
+            report.error = QStringLiteral("The rows of well %1 do not fit in one file.").arg(p.section.uwi);
+            return report;
         }
         p.section.blocks = std::move(blocks.bytes());
         file.sections.push_back(std::move(p.section));

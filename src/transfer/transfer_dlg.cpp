@@ -228,7 +228,7 @@ bool CTransferDlg::Run() {
         }
     }
     m_bRunning = false;
-    m_nExitCode = done ? ExitDone : cancelled ? ExitCancelled : ExitFailed;
+    m_nExitCode = done ? ExitDone : ExitNotDone;
     ShowResult(lines);
     UpdateControls();
     // Files that did not travel are told at once (a backup, which nobody

@@ -33,8 +33,8 @@ public:
 
     // Runs what the window shows (the Start button). True when it was done.
     bool Run();
-    // The exit code so far: 0 after a run that was done, 1 after a failed
-    // one, 2 after a cancelled one or when nothing ran.
+    // The exit code so far: 0 after a run that was done, 1 after one that
+    // failed or was cancelled, or when nothing ran.
     int ExitCode() const { return m_nExitCode; }
     const QStringList& ResultLines() const { return m_result; }
 
@@ -47,7 +47,7 @@ private:
 
     kv::transfer::TransferParameters m_params;
     CDynaDatabase* m_pDb;
-    int m_nExitCode = kv::transfer::ExitCancelled;
+    int m_nExitCode = kv::transfer::ExitNotDone;
     bool m_bRunning = false;
     QStringList m_result;
 };

@@ -123,7 +123,7 @@ QString UsageText() {
         "  --home DIR        the home directory of the symbol and linked files\n"
         "  --window          show the window with these parameters instead of working unattended\n"
         "Unattended, a symbol file that differs from the one in the EXP file is kept, not replaced.\n"
-        "Exit codes: 0 done, 1 failed, 2 cancelled, 64 wrong options.\n");
+        "Exit status: 0 done; 1 not done (failed or cancelled: nothing written or changed); 2 wrong options.\n");
 }
 
 } // namespace kv::transfer

@@ -49,7 +49,9 @@ bool ParseCommandLine(const QStringList& arguments, TransferParameters& p, bool*
 // The options, for --help and usage errors.
 QString UsageText();
 
-// Exit codes of the program.
-enum ExitCode { ExitDone = 0, ExitFailed = 1, ExitCancelled = 2, ExitUsage = 64 };
+// Exit codes of the program, as the suite's companion programs end: the work
+// done; not done (failed or cancelled: nothing written, nothing changed); the
+// command line makes no task.
+enum ExitCode { ExitDone = 0, ExitNotDone = 1, ExitUsage = 2 };
 
 } // namespace kv::transfer

@@ -107,18 +107,17 @@ int RunUnattended(TransferParameters& p) {
     std::unique_ptr<CDynaDatabase> db = Connect(p, &error);
     if (!db) {
         std::fprintf(stderr, "korvelan-transfer: %s\n", qUtf8Printable(error));
-        return ExitFailed;
+        return ExitNotDone;
     }
     g_stopAsked = 0;
     auto oldInt = std::signal(SIGINT, AskStop);
     auto oldTerm = std::signal(SIGTERM, AskStop);
     StderrProgress sink;
     QStringList lines;
-    bool done = false, cancelled = false;
+    bool done = false;
     if (p.type == QLatin1String("import")) {
         const ImportReport r = ImportFromFile(*db, p.fileName, {.homeDir = p.homeDir, .dialect = db->m_dialect}, &sink);
         done = r.ok;
-        cancelled = r.cancelled;
         lines = ReportLines(r);
     } else {
         ExportRequest r;
@@ -138,7 +137,6 @@ int RunUnattended(TransferParameters& p) {
         r.dialect = db->m_dialect;
         const ExportReport e = ExportToFile(*db, r, p.fileName, &sink);
         done = e.ok;
-        cancelled = e.cancelled;
         lines = ReportLines(e);
     }
     std::signal(SIGINT, oldInt);
@@ -147,7 +145,7 @@ int RunUnattended(TransferParameters& p) {
     for (const QString& line : lines)
         std::fprintf(out, "%s\n", qUtf8Printable(line));
     std::fflush(out);
-    return done ? ExitDone : cancelled ? ExitCancelled : ExitFailed;
+    return done ? ExitDone : ExitNotDone;
 }
 
 int RunWindow(TransferParameters& p) {
@@ -169,7 +167,7 @@ int RunWindow(TransferParameters& p) {
                 db->m_dialect = p.server;
         }
         if (!db)
-            return ExitFailed;
+            return ExitNotDone;
     }
     CTransferDlg dlg(p, db.get());
     QEventLoop loop;

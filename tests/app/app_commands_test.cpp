@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 using kvtest::ShellFixture;
 
@@ -40,6 +41,8 @@ protected:
         previous_ = kv::setSiblingStarter([this](const kv::SiblingStart& s, QString& error) {
             starts_.push_back(s);
             error = QStringLiteral("refused");
+            if (startsSucceed_ && s.finished)
+                s.finished(0); // the program ends at once, its work done
             return startsSucceed_;
         });
         ui_->boxes.clear();
@@ -274,14 +277,14 @@ TEST_F(Backups, ExitDialogHasThreeEnds) {
     };
     // After a backup the program closes; one cancelled or failed keeps it open.
     for (const Case c : {Case{kv::IdOk, true, false}, Case{kv::IdCancel, false, false},
-                         Case{CExitDlg::IDC_START_BACKUP, true, true}, Case{CExitDlg::IDC_START_BACKUP, false, true, 2},
-                         Case{CExitDlg::IDC_START_BACKUP, false, true, 1}}) {
+                         Case{CExitDlg::IDC_START_BACKUP, true, true}, Case{CExitDlg::IDC_START_BACKUP, false, true, 1},
+                         Case{CExitDlg::IDC_START_BACKUP, false, true, -1}}) {
         const size_t before = starts_.size();
         kv::setSiblingStarter([&](const kv::SiblingStart& s, QString&) {
             starts_.push_back(s);
-            EXPECT_NE(s.exitCode, nullptr) << "the backup waits for the tool";
-            if (s.exitCode)
-                *s.exitCode = c.toolExit;
+            EXPECT_TRUE(bool(s.finished)) << "the backup waits for the tool";
+            if (s.finished) // ends later, as a program does
+                QTimer::singleShot(0, [f = s.finished, code = c.toolExit] { f(code); });
             return true;
         });
         kv::setModalDriver([c](QDialog& d) {

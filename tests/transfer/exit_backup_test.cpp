@@ -99,8 +99,8 @@ TEST_F(ExitBackup, CancelMidwayLeavesNoArchiveAndTheProgramOpen) {
         poll.start();
         // The program itself, in this process, with what the launcher hands it.
         const int code = kv::transfer::RunTransferProgram(s.arguments, s.standardInput);
-        if (s.exitCode)
-            *s.exitCode = code;
+        if (s.finished)
+            s.finished(code);
         return true;
     });
     EXPECT_FALSE(app_->ConfirmExit());

@@ -63,7 +63,7 @@ TEST_F(TransferProgram, CommandLineExportsAndImportsAWell) {
         EXPECT_EQ(RunTransferProgram(QStringList{"--export", "--uwi", "NOPE", "--file", home.filePath("nope.exp")} +
                                          ProgramLogin::Options(),
                                      ProgramLogin::Password()),
-                  ExitFailed);
+                  ExitNotDone);
         EXPECT_FALSE(QFile::exists(home.filePath("nope.exp")));
     }
     // Options that do not make a task.
@@ -84,7 +84,7 @@ TEST_F(TransferProgram, CommandLineExportsAndImportsAWell) {
     // A file that is not there.
     EXPECT_EQ(RunTransferProgram(QStringList{"--import", "--file", home.filePath("none.exp")} + ProgramLogin::Options(),
                                  ProgramLogin::Password()),
-              ExitFailed);
+              ExitNotDone);
 }
 
 // The window: the log named by the program is chosen; Start exports it and

@@ -122,8 +122,10 @@ inline void SeedWell(CDynaDatabase& db, const QString& uwi, const QString& log, 
     Put(db, "KV_NBR_SYMBOL", {{"UWI", w}, {"TOP_DEPTH", 1003.0}, {"BASE_DEPTH", 1004.0}, {"POS_X", 0.25},
                               {"LONG_FORM", "User one"}, {"SHORT_FORM", "usr1"}, {"CATEGORY", "accessory"}});
     int n = 0;
-    for (const QString& f : WellFiles(w))
-        WriteFile(home + "/" + f, "placeable metafile " + QByteArray::number(++n) + QByteArray(300, char('a' + n)));
+    for (const QString& f : WellFiles(w)) {
+        ++n;
+        WriteFile(home + "/" + f, "placeable metafile " + QByteArray::number(n) + QByteArray(300, char('a' + n)));
+    }
     Put(db, "KV_LINKS", {{"UWI", w}, {"LOG_ID", log}, {"LINKDEPTH", 1005.0}, {"LINK_PATH", home + "\\Linked_Files\\"},
                          {"LINK_FILE", "note.txt"}, {"LINK_REMARK", "core report"}});
 
