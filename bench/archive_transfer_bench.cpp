@@ -1,12 +1,16 @@
 // Reading 200,000 rows of one table (four archive blocks) into SQLite through
 // the archive reader, against a plain prepared-insert loop of the same rows in
-// one transaction; and the export rate of the same table.
+// one transaction; and the export rate of the same table. Then a whole well
+// through the data-transfer program's EXP file: a 3,000 m well with 10 curves
+// sampled every 0.1 m and a described lithology column, exported and read
+// into a second database.
 #include "common/dyna_database.h"
 #include "platform/db_prepared.h"
 #include "schema/archive_table.h"
 #include "schema/schema_registry.h"
 #include "schema/test_sets.h"
 #include "schema/well_sets.h"
+#include "transfer/transfer.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -99,6 +104,104 @@ void BM_ArchiveExport(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_ArchiveExport)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// ---- a whole well through an EXP file ----
+
+constexpr int kCurves = 10;
+constexpr double kWellDepth = 3000;
+constexpr double kStep = 0.1;
+
+struct WellBench {
+    QTemporaryDir dir;
+    CDynaDatabase source, target;
+    QByteArray file;
+    WellBench() {
+        const QString ini = dir.filePath("odbc.ini");
+        QFile f(ini);
+        f.open(QIODevice::WriteOnly);
+        QTextStream out(&f);
+        for (const char* dsn : {"KVWELLSRC", "KVWELLDST"})
+            out << "[" << dsn << "]\nDriver=SQLite3\nDatabase=" << dir.filePath(QString(dsn).toLower() + ".db")
+                << "\nSyncPragma=OFF\n";
+        f.close();
+        setenv("ODBCINI", ini.toLocal8Bit().constData(), 1);
+        source.Open("KVWELLSRC", QString(), QString());
+        target.Open("KVWELLDST", QString(), QString());
+        CreateMissingTables(source, QDir(dir.path()));
+        CreateMissingTables(target, QDir(dir.path()));
+        Seed();
+        const kv::transfer::ExportReport e = kv::transfer::BuildExport(source, Request(), nullptr, &file);
+        if (!e.ok)
+            std::abort();
+    }
+    kv::transfer::ExportRequest Request() const {
+        return {.scope = kv::transfer::Scope::Well, .uwi = "W1", .homeDir = dir.path()};
+    }
+    void Seed() {
+        source.beginTransaction();
+        source.execute("INSERT INTO KV_WELL (UWI, WELL_NAME) VALUES ('W1', 'Deep well')");
+        source.execute("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI, OBJ_TYPE) VALUES ('LOG1', 'W1', 'vert')");
+        source.execute("INSERT INTO KV_LOG_CONFIGURATION (PRJ_ID, ID) VALUES ('LOG1', 'C1')");
+        source.execute("INSERT INTO KV_LOG_TRACK (PRJ_ID, LOG_CONFIG_ID, ID) VALUES ('LOG1', 'C1', 'T1')");
+        const int samples = int(kWellDepth / kStep);
+        kv::DbPrepared curve(source, "INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, NULL_VALUE, DIGITS) VALUES ('W1', ?, 'API', -999.25, ?)");
+        kv::DbPrepared layer(source, "INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, UWI, "
+                                     "KV_DIGITAL_CURVE_ID, BITMASK) VALUES ('LOG1', 'C1', 'T1', ?, 1, 'W1', ?, 1)");
+        for (int c = 0; c < kCurves; ++c) {
+            QByteArray digits(samples * 16, '\0');
+            for (int i = 0; i < samples; ++i) {
+                const double pair[2] = {i * kStep, 40 + (i * (c + 3)) % 113 * 0.7};
+                std::memcpy(digits.data() + i * 16, pair, 16);
+            }
+            const QString id = QStringLiteral("C%1").arg(c);
+            curve.run({id, digits});
+            layer.run({id, id});
+        }
+        source.execute("INSERT INTO KV_LITH_LOG (UWI, ID) VALUES ('W1', 'GEOLOGIST')");
+        kv::DbPrepared interval(source, "INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) "
+                                        "VALUES ('W1', 'GEOLOGIST', ?, ?)");
+        kv::DbPrepared bed(source, "INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                                   "MAJOR_ROCK_TYPE, ROCK_MODIFIER, BEDDING_TYPE, SEQ_NO, MAJOR_ROCK_TYPE_PCT, LITH_DESC) "
+                                   "VALUES ('W1', 'GEOLOGIST', ?, ?, ?, 'm gy', 'NO BED', 1, 100, ?)");
+        for (int m = 0; m < int(kWellDepth); m += 2) {
+            interval.run({double(m), double(m + 2)});
+            bed.run({double(m), double(m + 2), QString::fromLatin1(m % 6 ? "sh" : "ss"),
+                     QStringLiteral("Shale, medium grey, firm, calcareous in part, at %1 m").arg(m)});
+        }
+        source.commit();
+    }
+};
+
+WellBench& wellBench() {
+    static WellBench b;
+    return b;
+}
+
+void BM_WellExportToExp(benchmark::State& state) {
+    WellBench& b = wellBench();
+    for (auto _ : state) {
+        QByteArray bytes;
+        const kv::transfer::ExportReport e = kv::transfer::BuildExport(b.source, b.Request(), nullptr, &bytes);
+        if (!e.ok)
+            state.SkipWithError(e.error.toLocal8Bit().constData());
+        benchmark::DoNotOptimize(bytes.size());
+    }
+    state.counters["bytes"] = double(b.file.size());
+}
+BENCHMARK(BM_WellExportToExp)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// Into the second database; from the second round on the well's rows are
+// there and the file's delete clauses replace them, as a repeated import does.
+void BM_WellImportFromExp(benchmark::State& state) {
+    WellBench& b = wellBench();
+    for (auto _ : state) {
+        const kv::transfer::ImportReport r = kv::transfer::ImportBytes(b.target, b.file, {.homeDir = b.dir.path()}, nullptr);
+        if (!r.ok)
+            state.SkipWithError(r.error.toLocal8Bit().constData());
+    }
+    state.counters["bytes"] = double(b.file.size());
+}
+BENCHMARK(BM_WellImportFromExp)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace
 

@@ -3,7 +3,8 @@
 # of a bounded time on a seed corpus: the standard and enhanced metafile
 # players (recorded metafiles and byte-written fixtures), the LAS reader and
 # the LAS unwrap joiner (the CWLS example files), the curve sample walk, the
-# data-transfer archive's block decoder (a block of every table layout), the
+# data-transfer archive's block decoder and the EXP file around it (a block of
+# every table layout; the tables with reading rules at older versions), the
 # local service's request parser, the settings-file reader, the rocks.txt,
 # value-list and RTF readers of the exports, the LAS 2.0 transfer reader and
 # the column imports' line rules, the report templates, .bmp files, the
@@ -59,7 +60,7 @@ clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/curve_walk_fuzz.cpp $(objs "${CURVE
 # schema folders compiled here into one archive.
 ARCHIVE_FLAGS=("${COMMON[@]}" $(pkg-config --cflags Qt6Widgets Qt6PrintSupport Qt6Network) "-DKV_SOURCE_SEED_DIR=\"$ROOT/home/seed\"")
 ARCHIVE_LIBS="$(pkg-config --libs Qt6Widgets Qt6PrintSupport Qt6Network) -lodbc -lodbcinst"
-DECODER_SRCS=(src/schema/archive_layout.cpp src/common/archive_codec.cpp)
+DECODER_SRCS=(src/schema/archive_layout.cpp src/common/archive_codec.cpp src/transfer/exp_file.cpp)
 LIBDIR=${KV_FUZZ_LIBDIR:-}
 if [ -n "$LIBDIR" ] && [ -f "$LIBDIR/src/libkv_schema.a" ]; then
   TREE_LIBS=("$LIBDIR/src/libkv_schema.a" "$LIBDIR/src/libkv_common.a" "$LIBDIR/src/libkv_platform.a")

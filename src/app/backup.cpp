@@ -13,6 +13,7 @@
 #include "platform/profile.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -47,8 +48,10 @@ bool ReadWhole(const QString& path, QByteArray& bytes) {
 }
 } // namespace
 
+// The whole path, however long the folder: a cut name would lose its date or
+// ".exp" and the "already exists" check would test another file.
 QString BackupFileName(const QString& folder, const QString& date, unsigned sequence) {
-    return (folder + QLatin1Char('/') + date + QString::asprintf("%02u", sequence) + QStringLiteral(".exp")).left(100);
+    return folder + QLatin1Char('/') + date + QString::asprintf("%02u", sequence) + QStringLiteral(".exp");
 }
 
 // ---- dialogs ---------------------------------------------------------------------------
@@ -163,19 +166,38 @@ bool CKelvaneApp::OnBackup() {
     WriteProfileString(dtp, QStringLiteral("Well Name"), active.wellName);
     WriteProfileString(dtp, QStringLiteral("Backup"), QStringLiteral("y"));
     WriteProfileString(dtp, QStringLiteral("File Name"), file);
+    // The tool writes the file; waiting for it lets the caller go on only with
+    // a backup in hand (Exit closes the program after it). The tool reports
+    // its own failures and a Cancel; a crash is reported here.
     QString failure;
-    if (!kv::startSibling(kv::Sibling::DataTransfer, {QString()}, m_strPassword, &failure))
+    int exitCode = 0;
+    bool ended = false;
+    QEventLoop wait;
+    const auto finished = [&](int code) {
+        exitCode = code;
+        ended = true;
+        wait.quit();
+    };
+    if (!kv::startSibling(kv::Sibling::DataTransfer, {QString()}, m_strPassword, &failure, finished)) {
         kv::ui().messageBox(failure, QString(), kv::mb::Ok | kv::mb::IconError);
-    return true;
+        return false;
+    }
+    // The program's windows are painted meanwhile but take no input.
+    if (!ended)
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    if (exitCode < 0)
+        kv::ui().messageBox(QStringLiteral("The data-transfer tool ended before the backup was written."), QString(),
+                            kv::mb::Ok | kv::mb::IconError);
+    return exitCode == 0;
 }
 
 bool CKelvaneApp::ConfirmExit() {
     CExitDlg dlg(m_pMainFrame);
     const int result = dlg.doModal();
-    if (result == CExitDlg::IDC_START_BACKUP) {
-        OnBackup();
-        return false;
-    }
+    // After a backup the program closes, as asked; a backup cancelled or
+    // failed keeps it open.
+    if (result == CExitDlg::IDC_START_BACKUP)
+        return OnBackup();
     return result == kv::IdOk;
 }
 
@@ -224,8 +246,8 @@ void CKelvaneApp::OnImportSettings() {
 void InstallBackupDialog() {
     kv::RegisterDialogMaker(kv::dialogs::kBackup, [](kv::DialogArgs& args) {
         CKelvaneApp* app = theApp();
-        const bool started = app && app->OnBackup();
-        args.out = started;
-        return int(started ? kv::IdOk : kv::IdCancel);
+        const bool written = app && app->OnBackup();
+        args.out = written;
+        return int(written ? kv::IdOk : kv::IdCancel);
     });
 }

@@ -397,6 +397,13 @@ void CKelvaneApp::OnConnect() {
 }
 
 void CKelvaneApp::AfterConnect() {
+    // The dialect first: every recordset made from here on (the units, the
+    // dictionaries, the last log) reads it when it is constructed.
+    const QString dtp = QStringLiteral("Data Transfer Parameters");
+    WriteProfileString(dtp, QStringLiteral("DSN"), m_strDataSource);
+    WriteProfileString(dtp, QStringLiteral("Database Server"), m_strDatabaseServer);
+    WriteProfileString(dtp, QStringLiteral("UserID"), m_strUserID);
+
     m_bShowUpdateDlg = GetProfileString(kGeneral, QStringLiteral("ShowUpdateDlg"), QStringLiteral("y")) ==
                        QLatin1String("y");
     if (m_pMainFrame)
@@ -438,11 +445,6 @@ void CKelvaneApp::AfterConnect() {
         OnFileOpen();
     else
         OnFileNew();
-
-    const QString dtp = QStringLiteral("Data Transfer Parameters");
-    WriteProfileString(dtp, QStringLiteral("DSN"), m_strDataSource);
-    WriteProfileString(dtp, QStringLiteral("Database Server"), m_strDatabaseServer);
-    WriteProfileString(dtp, QStringLiteral("UserID"), m_strUserID);
 }
 
 namespace {

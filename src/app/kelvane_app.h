@@ -189,11 +189,13 @@ public:
     void OnSystemOptions();
     void ShowSystemOptionsPage(int page);
     // Backups and settings transfer (backup.cpp).
-    // True when the data-transfer tool was asked to write a backup.
+    // Runs the data-transfer tool on a numbered backup file and waits for it:
+    // true when it wrote the backup.
     bool OnBackup();
     void OnExportSettings();
     void OnImportSettings();
-    // Runs the exit dialog: true lets the main frame close.
+    // Runs the exit dialog: true lets the main frame close (also after a
+    // backup the tool wrote).
     bool ConfirmExit();
     // Printer selection (app_printer.cpp).
     void OnPrintSetup();

@@ -7,6 +7,7 @@
 #include "common/text_validation.h"
 #include "platform/db_error.h"
 #include "platform/dialog.h"
+#include "platform/pixels.h"
 #include "platform/sql_text.h"
 
 #include <cmath>
@@ -390,7 +391,7 @@ void DDX_FieldCBItemDataNA(CDataExchange* pDX, int id, CNumberText& value,
     if (pDX->loading()) {
         int found = -1;
         if (!columnNull(recordset, &value.m_strText, value.m_strText.isEmpty())) {
-            const int wanted = static_cast<int>(value.m_dValue);
+            const int wanted = kv::clampInt(value.m_dValue);
             for (int i = 0, n = dlg.count(id); i < n && found < 0; ++i)
                 if (dlg.itemData(id, i).toInt() == wanted)
                     found = i;
@@ -520,7 +521,7 @@ void DDX_FieldCheckNumberText(CDataExchange* pDX, int id, CNumberText& value,
 
 void DDX_RadioNumberText(CDataExchange* pDX, int firstId, CNumberText& value) {
     // A null value checks no button.
-    int index = pDX->loading() ? static_cast<int>(value.GetValue(-1)) : -1;
+    int index = pDX->loading() ? kv::clampInt(value.GetValue(-1), -1) : -1;
     pDX->radio(firstId, index);
     if (pDX->saving())
         value.SetText(QString::number(index));

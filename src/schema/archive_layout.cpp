@@ -30,6 +30,24 @@ Special SpecialOf(const QString& table) {
     return map.value(table.toUpper(), Special::None);
 }
 
+AfterLoad AfterLoadOf(const QString& table) {
+    static const QHash<QString, AfterLoad> map = {
+        {QStringLiteral("KV_LOG_LAYER"), AfterLoad::LogLayer},
+        {QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE"), AfterLoad::LithRockType},
+        {QStringLiteral("KV_LITH_INTERBEDS"), AfterLoad::LithInterbed},
+        {QStringLiteral("KV_LITH_CATEGORY_TYPE"), AfterLoad::LithCategory},
+        {QStringLiteral("KV_LITH_CATEGORY_SUBINTERVAL_2"), AfterLoad::LithCategory},
+        {QStringLiteral("KV_LITH_ROCK_COLOR"), AfterLoad::LithRockColor},
+        {QStringLiteral("KV_PERCENT_FILL"), AfterLoad::PercentFill},
+        {QStringLiteral("KV_DET_LITHOLOGY"), AfterLoad::DetLithology},
+        {QStringLiteral("KV_OIL_STAINS"), AfterLoad::OilStain},
+        {QStringLiteral("KV_NBR_SYMBOL"), AfterLoad::NbrSymbol},
+        {QStringLiteral("KV_SAMPLE_DESCRIPTION"), AfterLoad::SampleDesc},
+        {QStringLiteral("KV_STEER_CURVES"), AfterLoad::SteerCurve},
+    };
+    return map.value(table.toUpper(), AfterLoad::None);
+}
+
 std::vector<TableLayout> BuildLayouts() {
     static const std::vector<CTableClassEntry> entries = AllTableClasses();
     std::vector<TableLayout> out;
@@ -65,6 +83,7 @@ std::vector<TableLayout> BuildLayouts() {
                 l.clampColumns.push_back(i);
         }
         l.special = SpecialOf(l.table);
+        l.afterLoad = AfterLoadOf(l.table);
         out.push_back(std::move(l));
     }
     return out;
@@ -100,7 +119,8 @@ std::vector<GateRule> ResolveGates(const TableLayout& l, const QString& version)
             } else if (gate.nested && !lastPassed) {
                 // the gate before failed: its rule covers these columns too
             } else {
-                lastPassed = CompareDataVersion(version, QString::fromLatin1(gate.version), QStringLiteral(">="));
+                lastPassed = CompareDataVersion(version, QString::fromLatin1(gate.version),
+                                                gate.op ? QString::fromLatin1(gate.op) : QStringLiteral(">="));
                 current = GateRule{lastPassed, gate.keep, gate.olderValue};
             }
             ++g;
@@ -153,6 +173,138 @@ QString* TextOf(DecodedRow& row, int column) {
 }
 
 bool ReadsAt(const QString& v, const char* gate) { return CompareDataVersion(v, QString::fromLatin1(gate), QStringLiteral(">=")); }
+
+bool Below(const QString& v, const char* version) {
+    return CompareDataVersion(v, QString::fromLatin1(version), QStringLiteral("<"));
+}
+
+// The old colour words of an archive before 3.3: the first of "m cold",
+// "vcol", "cold" found anywhere (case-sensitive) makes the colour "grn".
+bool HasOldColdWord(const QString& color) {
+    for (const char* w : {"m cold", "vcol", "cold"})
+        if (color.contains(QLatin1String(w)))
+            return true;
+    return false;
+}
+
+// Layer kinds whose display bits an archive of 5.0 up to 8.0.0.0 takes from
+// the log's orientation.
+bool OrientedLayerType(const QString& type) {
+    bool ok = false;
+    const int t = type.toInt(&ok);
+    if (!ok || QString::number(t) != type)
+        return false;
+    return t == 3 || t == 4 || t == 6 || t == 9 || (t >= 12 && t <= 19) || (t >= 21 && t <= 24) || t == 26 ||
+           (t >= 31 && t <= 45) || t == 48 || (t >= 50 && t <= 57) || (t >= 59 && t <= 66);
+}
+
+// The rewrites of a table's rows that follow reading, by the archive's version.
+void ApplyAfterLoad(DecodedRow& row, const TableLayout& l, const DecodeOptions& o) {
+    const QString& v = o.dataVersion;
+    auto col = [&](const char* name) { return l.columnIndex(QString::fromLatin1(name)); };
+    auto text = [&](const char* name) -> QString {
+        const int c = col(name);
+        return c < 0 ? QString() : row.values[size_t(c)].text;
+    };
+    auto set = [&](const char* name, const QString& value) { SetText(row, col(name), value); };
+    auto emptyToMT = [&](const char* name) {
+        if (text(name).isEmpty())
+            set(name, QStringLiteral("MT"));
+    };
+    switch (l.afterLoad) {
+    case AfterLoad::None:
+        break;
+    case AfterLoad::LogLayer: {
+        const QString type = text("OBJ_TYPE");
+        auto horizontalLog = [&] {
+            return o.projectType &&
+                   o.projectType(text("PRJ_ID")).compare(QLatin1String("horz"), Qt::CaseInsensitive) == 0;
+        };
+        if (!ReadsAt(v, "5.0")) {
+            // Not in the row: from the log's orientation and the layer kind.
+            const bool horizontal = horizontalLog();
+            const bool curve = type == QLatin1String("1");
+            set("BITMASK", QString::number(horizontal ? (curve ? 5 : 6) : (curve ? 4 : 5)));
+        } else if (CompareDataVersion(v, QStringLiteral("8.0.0.0"), QStringLiteral("<="))) {
+            // Read, and replaced: a layer of a vertical log unless its kind
+            // follows the log and the log is horizontal.
+            set("BITMASK", OrientedLayerType(type) && horizontalLog() ? QStringLiteral("2") : QStringLiteral("1"));
+        }
+        if (!ReadsAt(v, "3.3"))
+            set("SCALE_INTERVAL", o.imperial ? QStringLiteral("200") : QStringLiteral("50"));
+        if (Below(v, "11.0.0.0") && type == QLatin1String("26"))
+            set("FG_COLOR", QStringLiteral("11"));
+        break;
+    }
+    case AfterLoad::LithRockType:
+        if (text("MAJOR_ROCK_TYPE").toLower() == QLatin1String("sh") && text("ROCK_MODIFIER").isEmpty())
+            set("ROCK_MODIFIER", QStringLiteral("m gy"));
+        break;
+    case AfterLoad::LithInterbed:
+        if (ReadsAt(v, "7.0"))
+            for (const char* c : {"SEC_LITHOLOGY", "MAIN_LITHOLOGY", "BEDDING_TYPE"})
+                emptyToMT(c);
+        break;
+    case AfterLoad::LithCategory:
+        if (Below(v, "3.3")) {
+            QString t = text("OBJ_TYPE");
+            // A text that qualifies through "vcol" alone holds no "cold" to
+            // replace and stays as it is.
+            const qsizetype at = t.indexOf(QLatin1String("cold"));
+            if (t.contains(QLatin1String("sh")) && HasOldColdWord(t) && at >= 0)
+                set("OBJ_TYPE", t.left(at) + QStringLiteral("grn") + t.mid(at + 4));
+        }
+        break;
+    case AfterLoad::LithRockColor:
+        if (Below(v, "3.3")) {
+            const QString rock = text("MAJOR_ROCK_TYPE").toLower();
+            QString color = text("COLOR");
+            if (rock == QLatin1String("sh")) {
+                if (HasOldColdWord(color) || color.contains(QLatin1String("gn")))
+                    color = QStringLiteral("grn");
+                if (color == QLatin1String("gy"))
+                    color = QStringLiteral("m gy");
+            } else if (rock == QLatin1String("clyst")) {
+                if (color.contains(QLatin1String("vcol")) || color.contains(QLatin1String("brn")) ||
+                    color.contains(QLatin1String("gn")))
+                    color = QStringLiteral("cold");
+            }
+            if (color != text("COLOR"))
+                set("COLOR", color);
+        }
+        break;
+    case AfterLoad::PercentFill:
+        if (!ReadsAt(v, "7.1"))
+            for (RowValue& rv : row.values)
+                rv = RowValue{ValueState::Set, QString(), {}, {}};
+        break;
+    case AfterLoad::DetLithology:
+        if (o.dialect == QLatin1String("ORACLE"))
+            set("GROUP_ID", text("GROUP_ID").toUpper());
+        if (Below(v, "3.3") && text("MAJOR_ROCK_TYPE").toLower() == QLatin1String("sh") &&
+            HasOldColdWord(text("COLOR")))
+            set("COLOR", QStringLiteral("grn"));
+        break;
+    case AfterLoad::OilStain:
+        if (ReadsAt(v, "5.0") && text("TYPE").isEmpty())
+            set("TYPE", QStringLiteral("None"));
+        break;
+    case AfterLoad::NbrSymbol:
+        emptyToMT("SHORT_FORM");
+        emptyToMT("LONG_FORM");
+        break;
+    case AfterLoad::SampleDesc:
+        if (Below(v, "3.3") && HasOldColdWord(text("COLOR")))
+            set("COLOR", QStringLiteral("grn"));
+        break;
+    case AfterLoad::SteerCurve:
+        if (text("NULL_VALUE").isEmpty())
+            set("NULL_VALUE", QStringLiteral("-999.25"));
+        if (text("SKIP_NULL").isEmpty())
+            set("SKIP_NULL", QStringLiteral("0"));
+        break;
+    }
+}
 
 } // namespace
 
@@ -417,6 +569,43 @@ void RowDecoder::decode(ArchiveReader& in, DecodedRow& row, QStringList* seenIds
     default:
         break;
     }
+    ApplyAfterLoad(row, l, o);
+}
+
+std::vector<bool> ReadPositions(const TableLayout& l, const QString& v) {
+    std::vector<bool> reads;
+    for (const GateRule& r : ResolveGates(l, v))
+        reads.push_back(r.read);
+    return reads;
+}
+
+bool RowsCarryNoValues(const TableLayout& l, const QString& v, const QString& dialect) {
+    if (l.afterLoad == AfterLoad::PercentFill && !ReadsAt(v, "7.1"))
+        return true;
+    switch (l.special) {
+    case Special::Curve:
+        return dialect != QLatin1String("MICROSOFT JET") && dialect != QLatin1String("ORACLE") &&
+               dialect != QLatin1String("SYBASE"); // WATCOM: nothing travels for a curve
+    case Special::FillTypes:
+    case Special::Symbol:
+    case Special::WellSymbol:
+    case Special::WellSymbolStaging:
+        return false; // texts or files follow every row
+    case Special::Links:
+        if (ReadsAt(v, "12.0.0.0"))
+            return false;
+        break;
+    case Special::Graphics:
+        if (CompareDataVersion(v, QStringLiteral("5.0"), QStringLiteral("=")))
+            return false;
+        break;
+    default:
+        break;
+    }
+    for (const GateRule& r : ResolveGates(l, v))
+        if (r.read)
+            return false;
+    return true;
 }
 
 DecodedRow DecodeRow(ArchiveReader& in, const TableLayout& l, const DecodeOptions& o, QStringList* seenIds,
@@ -458,9 +647,13 @@ std::vector<DecodedBlock> ScanBlocks(QByteArrayView bytes, const DecodeOptions& 
             b.rowsKept = !keepRows || keepRows(*b.layout);
             QStringList seenIds;
             RowDecoder decoder(*b.layout, o);
+            if (RowsCarryNoValues(*b.layout, o.dataVersion, o.dialect))
+                b.skipped = QStringLiteral("at data version %1 its rows carry no values")
+                                .arg(o.dataVersion.isEmpty() ? QStringLiteral("(none)") : o.dataVersion);
+            b.rowsKept = b.rowsKept && b.skipped.isEmpty();
             if (b.rowsKept)
                 b.rows.reserve(size_t(std::min(n, int(in.remaining()))));
-            const bool well = b.layout->special == Special::Well;
+            const bool well = b.layout->special == Special::Well && b.skipped.isEmpty();
             for (int i = 0; i < n; ++i) {
                 try {
                     const auto before = in.pos();
@@ -472,12 +665,17 @@ std::vector<DecodedBlock> ScanBlocks(QByteArrayView bytes, const DecodeOptions& 
                     } else {
                         decoder.skip(in, scratch, &seenIds, &b.cutValues);
                     }
-                    // At this data version the table carries nothing: no archive
-                    // of ours writes such rows, and a count of them would only
-                    // multiply empty rows.
-                    if (in.pos() == before)
-                        throw ArchiveFormatError(
-                            QStringLiteral("The table carries no values at data version %1.").arg(o.dataVersion));
+                    // Rows that hold nothing at this version (every column came
+                    // later): a count of them would only multiply empty rows.
+                    // The block is passed over; the next one follows at once.
+                    if (in.pos() == before) {
+                        b.rows.clear();
+                        b.rowsKept = false;
+                        if (b.skipped.isEmpty())
+                            b.skipped = QStringLiteral("at data version %1 its rows carry no values")
+                                            .arg(o.dataVersion.isEmpty() ? QStringLiteral("(none)") : o.dataVersion);
+                        break;
+                    }
                 } catch (const ArchiveFormatError& e) {
                     throw ArchiveFormatError(QStringLiteral("Row %1: %2").arg(i + 1).arg(e.text()));
                 }

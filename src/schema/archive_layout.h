@@ -45,6 +45,23 @@ enum class Special : unsigned char {
     CurveData,      // CURVE_ID in capitals under ORACLE
 };
 
+// Steps after a row is read that rewrite its values by the archive's version
+// (old codes, placeholders, derived values), by table.
+enum class AfterLoad : unsigned char {
+    None,
+    LogLayer,       // BITMASK derived, SCALE_INTERVAL of old archives, FG_COLOR 11 of slide layers
+    LithRockType,   // "sh" with no modifier is "m gy"
+    LithInterbed,   // empty lithologies and bedding are "MT"
+    LithCategory,   // old-type rewrite of OBJ_TYPE (category type and sub-interval 2)
+    LithRockColor,  // old colour codes of shale and claystone
+    PercentFill,    // rows of archives before 7.1 carry no values
+    DetLithology,   // GROUP_ID in capitals under ORACLE; old shale colours
+    OilStain,       // an empty TYPE is "None"
+    NbrSymbol,      // empty short and long forms are "MT"
+    SampleDesc,     // old colour words
+    SteerCurve,     // an empty NULL_VALUE is -999.25, an empty SKIP_NULL 0
+};
+
 struct LayoutColumn {
     QString name;
     ColKind kind = ColKind::Text;
@@ -61,6 +78,7 @@ struct TableLayout {
     ArchiveDef def;                    // gates, clamped dates, by name
     std::vector<int> clampColumns;
     Special special = Special::None;
+    AfterLoad afterLoad = AfterLoad::None;
 
     int columnIndex(const QString& name) const; // -1 when absent
 };
@@ -94,7 +112,23 @@ struct DecodeOptions {
     QString dataVersion;                          // the archive's
     QString dialect = QStringLiteral("MICROSOFT JET");
     QString importUwi; // the import's well (curves under ORACLE); else the archive's KV_WELL row
+    // The target database counts as imperial ("Database Name" holds IMPERIAL):
+    // the scale interval of old layer rows.
+    bool imperial = false;
+    // OBJ_TYPE of the target's project (log) of that ID, empty when there is
+    // none: a layer row of an old archive takes its display bits from it.
+    // Without it every log counts as vertical.
+    std::function<QString(const QString& projectId)> projectType;
 };
+
+// Which positions of the layout's archive row (archive order) an archive of
+// `dataVersion` holds, by the layout's gates.
+std::vector<bool> ReadPositions(const TableLayout& layout, const QString& dataVersion);
+
+// True when rows of `layout` at `dataVersion` carry no values: they hold
+// nothing at all (every column came later), or what they hold is dropped
+// (percent fills before 7.1). A reader skips such a block.
+bool RowsCarryNoValues(const TableLayout& layout, const QString& dataVersion, const QString& dialect);
 
 struct DecodedBlock {
     int number = 0;       // 1-based place in the archive
@@ -109,6 +143,9 @@ struct DecodedBlock {
     qsizetype rowsOffset = 0;     // of its first row
     DecodeOptions options;        // in force for its rows
     int cutValues = 0;    // texts cut to their field's capacity
+    // Not empty when the block is passed over whole (its rows carry no values
+    // at the archive's version): why, for the reader's report.
+    QString skipped;
     // Describes the block for messages: "block 3 (KV_WELL)".
     QString name() const;
 };

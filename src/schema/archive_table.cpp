@@ -48,13 +48,24 @@ QString SymbolFolder(const QString& home, bool companion, const QString& uwi) {
     return folder;
 }
 
-QByteArray ReadWhole(const QString& path) {
+// The whole file; empty when there is none. A file that is there but cannot
+// be read is named in `warnings` ("Failed to open <path>") and goes out empty.
+QByteArray ReadWhole(const QString& path, QStringList* warnings = nullptr) {
     if (path.isEmpty())
         return {};
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (warnings && f.exists())
+            *warnings << QStringLiteral("Failed to open ") + path;
         return {};
-    return f.readAll();
+    }
+    QByteArray bytes = f.readAll();
+    if (bytes.size() < f.size()) {
+        if (warnings)
+            *warnings << QStringLiteral("Failed to open ") + path;
+        return {};
+    }
+    return bytes;
 }
 
 QString MemberText(CDescribedSet& set, const TableLayout& l, const char* column) {
@@ -110,6 +121,12 @@ void WriteRow(CDescribedSet& set, const TableLayout& l, ArchiveWriter& w, const 
         return; // WATCOM: nothing travels for the row
     if (l.special == Special::RtfAnnotation)
         SetMemberText(set, l, "GROUP_ID", MemberText(set, l, "GROUP_ID").trimmed());
+    if (l.special == Special::Symbol || l.special == Special::WellSymbol || l.special == Special::WellSymbolStaging) {
+        // A symbol's file name never travels with trailing blanks.
+        QString name = MemberText(set, l, "FILENAME");
+        tabledef::TrimTrailing(name);
+        SetMemberText(set, l, "FILENAME", name);
+    }
     QByteArray samples;
     if (l.special == Special::Curve && sybase) {
         auto& curve = static_cast<CDigitalCurveSet&>(set);
@@ -143,16 +160,16 @@ void WriteRow(CDescribedSet& set, const TableLayout& l, ArchiveWriter& w, const 
     switch (l.special) {
     case Special::Links: {
         const QString path = kv::mapStoredPath(MemberText(set, l, "LINK_PATH") + MemberText(set, l, "LINK_FILE"));
-        w.writeByteArray(ReadWhole(path));
+        w.writeByteArray(ReadWhole(path, warnings));
         break;
     }
     case Special::Symbol:
     case Special::WellSymbol:
     case Special::WellSymbolStaging: {
         const auto [p1, p2] = SymbolFilePaths(set, l, home, false);
-        const QByteArray b1 = ReadWhole(p1);
+        const QByteArray b1 = ReadWhole(p1, warnings);
         w.writeByteArray(b1);
-        w.writeByteArray(ReadWhole(p2));
+        w.writeByteArray(ReadWhole(p2, warnings));
         if (b1.isEmpty() && l.special == Special::WellSymbolStaging && warnings)
             *warnings << QStringLiteral("The file %1 was not found and cannot be exported")
                              .arg(MemberText(set, l, "FILENAME"));
@@ -182,6 +199,18 @@ QString FilterClause(const QString& table, const QString& filter) {
 // 32-bit count (the reader meets its high half as two empty texts).
 bool ExportFillTypes(CDescribedSet& set, const TableLayout& l, ArchiveWriter& out, const ExportOptions& o,
                      int* rows) {
+    if (set.m_contextKey.isEmpty()) {
+        // No well: every fill type the set's filter selects (a whole database).
+        set.Open(CExtRecordset::snapshot);
+        for (; !set.IsEOF() && !set.IsBOF(); set.MoveNext()) {
+            WriteHeader(out, l.table, QStringLiteral("DELETE"), o.insertMode); // fill types are never deleted
+            out.writeU32(1);
+            WriteRow(set, l, out, set.m_dialect, HomeSetting(o.homeDir), nullptr);
+            ++*rows;
+        }
+        set.Close();
+        return true;
+    }
     CGenericSet intervals(static_cast<CDynaDatabase*>(set.connection()));
     intervals.m_filter = QStringLiteral("UWI = ") + kv::sqlQuote(set.m_contextKey);
     intervals.Open(CExtRecordset::snapshot);
@@ -431,6 +460,7 @@ private:
 struct PlannedFile {
     QString path;
     QByteArray bytes;
+    bool stagedSymbol = false; // the first metafile of a staged symbol: its failure is reported apart
 };
 
 struct BlockWork {
@@ -449,7 +479,8 @@ bool SameFile(const QString& path, const QByteArray& bytes) {
 
 // Which carried files of a block are written, asking before a symbol file is
 // replaced. False with `error` for a name that is not a single file name.
-bool PlanFiles(const DecodedBlock& b, const QString& home, BlockWork& work, QStringList& warnings, QString* error) {
+bool PlanFiles(const DecodedBlock& b, const QString& home, BlockWork& work, QStringList& warnings,
+               QStringList& symbolErrors, QString* error) {
     const TableLayout& l = *b.layout;
     const bool symbols = l.special == Special::Symbol || l.special == Special::WellSymbol ||
                          l.special == Special::WellSymbolStaging;
@@ -496,8 +527,19 @@ bool PlanFiles(const DecodedBlock& b, const QString& home, BlockWork& work, QStr
             continue;
         }
         const QString name = value(r, "FILENAME").trimmed();
-        if (r.file1.isEmpty() && r.file2.isEmpty())
-            continue;
+        // A staged symbol whose metafile did not travel keeps its row; the
+        // user hears of the file once.
+        const bool staged = l.special == Special::WellSymbolStaging;
+        if (r.file1.isEmpty() && (r.file2.isEmpty() || staged)) {
+            if (staged) {
+                const QString uwi = value(r, "UWI");
+                const QString folder = kv::isSingleFileName(uwi) ? SymbolFolder(home, false, uwi) : QString();
+                const QString path = folder.isEmpty() || !kv::isSingleFileName(name) ? name : kv::fileInFolder(folder, name);
+                symbolErrors << QStringLiteral("Failed to write file ") + path + QStringLiteral(". Not found in EXP file");
+            }
+            if (r.file2.isEmpty())
+                continue;
+        }
         if (!kv::isSingleFileName(name))
             return refuse(name);
         QString uwi;
@@ -519,7 +561,7 @@ bool PlanFiles(const DecodedBlock& b, const QString& home, BlockWork& work, QStr
             if (!SameFile(path, r.file1)) {
                 replaceFlag = false;
                 if (!QFileInfo::exists(path)) {
-                    work.files.push_back({path, r.file1});
+                    work.files.push_back({path, r.file1, staged});
                 } else {
                     const int answer = TaskModalMessageBox(
                         nullptr,
@@ -527,7 +569,7 @@ bool PlanFiles(const DecodedBlock& b, const QString& home, BlockWork& work, QStr
                             QStringLiteral("\n\nDo you want to replace this file with the one in the EXP file?"),
                         QStringLiteral("Symbol File Import Options"), kv::mb::YesNoCancel | kv::mb::IconError);
                     if (answer == kv::IdYes) {
-                        work.files.push_back({path, r.file1});
+                        work.files.push_back({path, r.file1, staged});
                         replaceFlag = true;
                     }
                 }
@@ -635,10 +677,19 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
     set->m_dataVersion = o.dataVersion;
     set->m_contextKey = o.contextKey;
     set->m_dialect = dialect;
+    auto status = [&](const QString& text) {
+        if (o.progress && !o.progress->progress(double(done) / double(total ? total : 1), text))
+            throw RowError{QStringLiteral("The import was cancelled; nothing was changed.")};
+    };
+    if (work.plan.kind == DeletePlan::Retain)
+        status(QStringLiteral("Filtering new records in..."));
+    else if (work.plan.kind == DeletePlan::Statement)
+        status(QStringLiteral("Deleting..."));
     if (work.plan.kind == DeletePlan::Statement && l.special != Special::FillTypes)
         db.execute(work.plan.sql, work.plan.params);
     if (b.rowCount == 0)
         return;
+    status(QStringLiteral("Opening..."));
 
     const QString table = kv::sqlName(l.table, db.engine());
     QString names, marks;
@@ -671,6 +722,12 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
             batch->finish();
     };
     const bool update = b.mode == QLatin1String("UPDATE");
+    // Annotations and formation tops are renumbered on every load: their
+    // archived ID names no row of this database, so an UPDATE never matches
+    // them against a stored row (it would replace whatever row has that
+    // number) but adds them as new rows.
+    const bool renumbered = l.special == Special::Annotation || l.special == Special::RtfAnnotation ||
+                            l.special == Special::Formation;
     const int idCol = l.columnIndex(QStringLiteral("ID"));
     QMap<QString, double> lastIds; // renumbering within a well (and group)
     const int linkPath = l.columnIndex(QStringLiteral("LINK_PATH"));
@@ -733,7 +790,7 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
         }
 
         bool stored = false;
-        if (update) {
+        if (update && !renumbered) {
             flush(); // rows inserted before must be found by the key filter
             set->BuildKeyFilter();
             const QString kf = set->m_keyFilter.trimmed();
@@ -764,9 +821,7 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
             }
         }
         if (!stored) {
-            if ((l.special == Special::Annotation || l.special == Special::RtfAnnotation ||
-                 l.special == Special::Formation) &&
-                idCol >= 0) {
+            if (renumbered && idCol >= 0) {
                 QString key = MemberText(*set, l, "UWI");
                 if (l.special != Special::Formation)
                     key += QLatin1Char(' ') + MemberText(*set, l, "GROUP_ID");
@@ -810,6 +865,7 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
             throw RowError{QStringLiteral("The import was cancelled; nothing was changed.")};
     }
     flush();
+    status(QStringLiteral("Loaded successfully."));
 }
 
 } // namespace
@@ -970,47 +1026,105 @@ bool PlanDelete(const QString& clauseIn, const TableLayout& l, const QString& v,
     return true;
 }
 
-ImportResult ImportArchive(CDynaDatabase& db, QByteArrayView bytes, const ImportOptions& options) {
+struct ArchiveImport::State {
+    CDynaDatabase& db;
+    QByteArray bytes; // a copy: blocks are decoded again as they are stored
+    ImportOptions options;
+    QString dialect;
+    QString home;
+    std::vector<DecodedBlock> blocks;
+    std::vector<BlockWork> work;
+    qsizetype total = 0;
+    bool prepared = false;
+    bool applied = false;
     ImportResult result;
-    ImportOptions o = options;
-    QString dialect = o.dialect;
-    if (dialect.isEmpty())
-        dialect = CExtRecordset(nullptr).m_dialect;
-    const QString home = HomeSetting(o.homeDir);
+    // OBJ_TYPE of a project as the target holds it (inside the import's
+    // transaction, so a project read earlier from the archive counts).
+    QHash<QString, QString> projectTypes;
+};
+
+ArchiveImport::ArchiveImport(CDynaDatabase& db, QByteArrayView bytes, const ImportOptions& options)
+    : s_(std::make_unique<State>(State{db, bytes.toByteArray(), options, {}, {}, {}, {}, 0, false, false, {}, {}})) {
+    s_->dialect = options.dialect.isEmpty() ? CExtRecordset(nullptr).m_dialect : options.dialect;
+    s_->home = HomeSetting(options.homeDir);
+}
+
+ArchiveImport::~ArchiveImport() = default;
+
+ImportResult& ArchiveImport::result() { return s_->result; }
+
+qsizetype ArchiveImport::rowCount() const { return s_->total; }
+
+bool ArchiveImport::prepare() {
+    State& st = *s_;
+    const ImportOptions& o = st.options;
+    ImportResult& result = st.result;
+    DecodeOptions decode{.dataVersion = o.dataVersion, .dialect = st.dialect};
+    const QString databaseName =
+        o.databaseName.isEmpty()
+            ? kv::profile().readString(QStringLiteral("General"), QStringLiteral("Database Name"), QStringLiteral("METRIC"))
+            : o.databaseName;
+    decode.imperial = databaseName.toUpper().contains(QLatin1String("IMPERIAL"));
+    State* state = s_.get();
+    decode.projectType = [state](const QString& project) {
+        auto it = state->projectTypes.find(project);
+        if (it == state->projectTypes.end()) {
+            const auto rows = state->db.selectTexts(QStringLiteral("SELECT OBJ_TYPE FROM ") +
+                                                        kv::sqlName(QStringLiteral("KV_PROJECT"), state->db.engine()) +
+                                                        QStringLiteral(" WHERE ID = ?"),
+                                                    {project});
+            it = state->projectTypes.insert(project, rows.empty() ? QString() : rows.front().value(0));
+        }
+        return *it;
+    };
 
     // Stage 1: every block and row checked, no database, no files. Rows are
     // kept only where files come with them (the questions need them now);
     // the others are decoded again as they are stored.
-    std::vector<DecodedBlock> blocks;
     try {
-        blocks = ScanBlocks(bytes, {.dataVersion = o.dataVersion, .dialect = dialect}, [](const TableLayout& l) {
+        st.blocks = ScanBlocks(st.bytes, decode, [](const TableLayout& l) {
             return l.special == Special::Symbol || l.special == Special::WellSymbol ||
                    l.special == Special::WellSymbolStaging || l.special == Special::Links;
         });
     } catch (const ArchiveFormatError& e) {
         result.error = e.text();
-        return result;
+        return false;
     }
     // Clauses and file names are checked, and questions asked, before anything changes.
-    std::vector<BlockWork> work(blocks.size());
-    qsizetype total = 0;
-    for (size_t i = 0; i < blocks.size(); ++i) {
-        const DecodedBlock& b = blocks[i];
-        work[i].block = &b;
+    st.work.assign(st.blocks.size(), BlockWork{});
+    st.total = 0;
+    for (size_t i = 0; i < st.blocks.size(); ++i) {
+        const DecodedBlock& b = st.blocks[i];
+        st.work[i].block = &b;
+        if (!b.skipped.isEmpty()) {
+            result.warnings << QStringLiteral("%1 was skipped: %2; its %3 rows were not read.")
+                                   .arg(b.name(), b.skipped)
+                                   .arg(b.rowCount);
+            continue;
+        }
         QString why;
-        if (!PlanDelete(b.clause, *b.layout, o.dataVersion, dialect, o.contextKey, &work[i].plan, &why,
-                        db.engine())) {
+        if (!PlanDelete(b.clause, *b.layout, o.dataVersion, st.dialect, o.contextKey, &st.work[i].plan, &why,
+                        st.db.engine())) {
             result.error = QStringLiteral("%1: %2").arg(b.name(), why);
-            return result;
+            return false;
         }
-        if (!PlanFiles(b, home, work[i], result.warnings, &why)) {
+        if (!PlanFiles(b, st.home, st.work[i], result.warnings, result.symbolErrors, &why)) {
             result.error = why;
-            return result;
+            return false;
         }
-        total += qsizetype(b.rowCount);
+        st.total += qsizetype(b.rowCount);
     }
+    st.prepared = true;
+    return true;
+}
 
-    // Stage 2: one transaction for every block.
+bool ArchiveImport::apply() {
+    State& st = *s_;
+    ImportResult& result = st.result;
+    if (!st.prepared) {
+        result.error = QStringLiteral("The archive was not checked before it was read.");
+        return false;
+    }
     std::map<QString, size_t> reportOf;
     auto reportFor = [&](const QString& table) -> ImportTableReport& {
         auto it = reportOf.find(table);
@@ -1023,49 +1137,87 @@ ImportResult ImportArchive(CDynaDatabase& db, QByteArrayView bytes, const Import
     qsizetype done = 0;
     size_t current = 0;
     try {
-        db.beginTransaction();
-        for (current = 0; current < blocks.size(); ++current) {
-            ImportTableReport& r = reportFor(blocks[current].layout->table);
-            r.cutValues += blocks[current].cutValues;
-            ApplyBlock(db, bytes, blocks[current], work[current], o, dialect, home, r, done, total);
+        for (current = 0; current < st.blocks.size(); ++current) {
+            const DecodedBlock& b = st.blocks[current];
+            ImportTableReport& r = reportFor(b.layout->table);
+            if (!b.skipped.isEmpty()) {
+                r.passedOver += b.rowCount;
+                r.passedOverWhy = b.skipped;
+                continue;
+            }
+            r.cutValues += b.cutValues;
+            ApplyBlock(st.db, st.bytes, b, st.work[current], st.options, st.dialect, st.home, r, done, st.total);
         }
-        db.commit();
     } catch (const RowError& e) {
-        if (db.inTransaction())
-            db.rollback();
         result.error = e.text;
         result.tables.clear();
-        return result;
+        return false;
+    } catch (const kv::DbError& e) {
+        result.error = QStringLiteral("%1: %2").arg(st.blocks[current].name(), e.text());
+        result.tables.clear();
+        return false;
+    }
+    st.applied = true;
+    return true;
+}
+
+void ArchiveImport::writeFiles() {
+    State& st = *s_;
+    if (!st.applied)
+        return;
+    for (const BlockWork& w : st.work)
+        for (const PlannedFile& f : w.files) {
+            QDir().mkpath(QFileInfo(f.path).absolutePath());
+            QString why;
+            if (kv::writeFileWhole(f.path, f.bytes, &why))
+                st.result.filesWritten << f.path;
+            else if (f.stagedSymbol)
+                st.result.symbolErrors << QStringLiteral("Failed to write file ") + f.path +
+                                              QStringLiteral(". Not found in EXP file");
+            else
+                st.result.warnings << QStringLiteral("Failed to write file %1: %2").arg(f.path, why);
+        }
+    st.applied = false;
+}
+
+ImportResult ImportArchive(CDynaDatabase& db, QByteArrayView bytes, const ImportOptions& options) {
+    ArchiveImport import(db, bytes, options);
+    if (!import.prepare())
+        return std::move(import.result());
+    // Stage 2: one transaction for every block.
+    try {
+        db.beginTransaction();
+        if (!import.apply()) {
+            db.rollback();
+            return std::move(import.result());
+        }
+        db.commit();
     } catch (const kv::DbError& e) {
         try {
             if (db.inTransaction())
                 db.rollback();
         } catch (const kv::DbError&) {
         }
-        result.error = QStringLiteral("%1: %2")
-                           .arg(current < blocks.size() ? blocks[current].name() : QStringLiteral("commit"), e.text());
-        result.tables.clear();
-        return result;
+        ImportResult failed = std::move(import.result());
+        failed.error = QStringLiteral("commit: %1").arg(e.text());
+        failed.tables.clear();
+        return failed;
     }
-
     // Files after the commit.
-    for (const BlockWork& w : work)
-        for (const PlannedFile& f : w.files) {
-            QDir().mkpath(QFileInfo(f.path).absolutePath());
-            QString why;
-            if (kv::writeFileWhole(f.path, f.bytes, &why))
-                result.filesWritten << f.path;
-            else
-                result.warnings << QStringLiteral("Failed to write file %1: %2").arg(f.path, why);
-        }
-    result.ok = true;
-    return result;
+    import.writeFiles();
+    import.result().ok = true;
+    return std::move(import.result());
 }
 
 void ReportImportError(const ImportResult& result) {
-    if (!result.ok)
+    if (!result.ok) {
         TaskModalMessageBox(nullptr, result.error, QString(), kv::mb::IconWarning);
-    else if (!result.warnings.isEmpty())
+        return;
+    }
+    if (!result.symbolErrors.isEmpty())
+        TaskModalMessageBox(nullptr, result.symbolErrors.join(QLatin1Char('\n')),
+                            QStringLiteral("Import Error - User Defined Symbols"), kv::mb::Ok);
+    if (!result.warnings.isEmpty())
         TaskModalMessageBox(nullptr, result.warnings.join(QLatin1Char('\n')), QString(), kv::mb::IconWarning);
 }
 

@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
 #include <vector>
 
 class CDynaDatabase;
@@ -74,6 +75,9 @@ struct ImportOptions {
     QString dialect;      // empty: "Database Server" of "Data Transfer Parameters"
     QString contextKey;   // the well of the archive's delete clauses
     QString homeDir;      // empty: "Home Directory" of "General"
+    // The target's units, as "Database Name" of "General" names them (empty:
+    // that setting; "IMPERIAL" in it counts as imperial).
+    QString databaseName;
     ProgressSink* progress = nullptr;
 };
 
@@ -81,8 +85,10 @@ struct ImportTableReport {
     QString table;
     int inserted = 0;
     int updated = 0;
-    int skipped = 0;   // rows IsNewRecord refused
+    int skipped = 0;   // rows IsNewRecord refused (present already)
     int cutValues = 0; // texts cut to their field's capacity
+    int passedOver = 0;     // rows of blocks not read: they carry no values
+    QString passedOverWhy;  // why
 };
 
 struct ImportResult {
@@ -91,11 +97,47 @@ struct ImportResult {
     std::vector<ImportTableReport> tables;
     QStringList filesWritten;
     QStringList warnings;      // shown once by the caller
+    // Staged well symbols whose metafile could not be written ("Failed to
+    // write file <path>. Not found in EXP file"): shown apart under
+    // "Import Error - User Defined Symbols".
+    QStringList symbolErrors;
 };
 
+// Reads one archive in one transaction of its own, files after the commit.
 ImportResult ImportArchive(CDynaDatabase& db, QByteArrayView bytes, const ImportOptions& options);
 
-// Shows a failed import's error once (warning box, empty caption).
+// The same in stages, for a caller that reads several archives (one per well)
+// in one transaction of its own:
+//
+//   ArchiveImport a(db, bytes, opt), b(db, other, opt2);
+//   if (!a.prepare() || !b.prepare()) ...      // checks, questions; nothing changed
+//   db.beginTransaction();
+//   if (!a.apply() || !b.apply()) db.rollback(); else { db.commit(); a.writeFiles(); b.writeFiles(); }
+class ArchiveImport {
+public:
+    ArchiveImport(CDynaDatabase& db, QByteArrayView bytes, const ImportOptions& options);
+    ~ArchiveImport();
+    // Every block and row checked, delete clauses and file names planned, the
+    // questions on existing symbol files asked. Changes nothing. False with
+    // result().error.
+    bool prepare();
+    // Rows the blocks to be read hold (after prepare).
+    qsizetype rowCount() const;
+    // Every block, inside the caller's transaction. False with result().error:
+    // the caller rolls back. Throws nothing.
+    bool apply();
+    // After the caller's commit: the carried files.
+    void writeFiles();
+    ImportResult& result();
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+// Shows a failed import's error once (warning box, empty caption); after a
+// successful one the symbol files that could not be written (caption "Import
+// Error - User Defined Symbols") and the warnings.
 void ReportImportError(const ImportResult& result);
 
 } // namespace kv::archive

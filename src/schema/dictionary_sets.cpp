@@ -273,6 +273,14 @@ CWellSymbolStagingSet& CWellSymbolStagingSet::SetFrom(const CSymbolSet& symbol, 
     return *this;
 }
 
+CWellSymbolStagingSet& CWellSymbolStagingSet::SetFrom(const CSymbolRecord& record, const QString& uwi) {
+    const bool own = !record.m_UWI.isEmpty();
+    m_UWI = own ? record.m_UWI : uwi;
+    CopySymbolColumns(*this, record);
+    m_WELL_SPECIFIC = own ? QStringLiteral("YES") : QStringLiteral("NO");
+    return *this;
+}
+
 CWellSymbolStagingSet& CWellSymbolStagingSet::SetFromRenamed(const CWellSymbolSet& symbol,
                                                              const QString& longForm) {
     m_UWI = symbol.m_UWI;

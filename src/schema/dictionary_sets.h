@@ -144,6 +144,17 @@ public:
 };
 extern template class CTableSet<CWellSymbolRefSet>;
 
+// A symbol as a record: the symbol columns and the well it belongs to (empty
+// for a library symbol).
+struct CSymbolRecord {
+    QString m_UWI;
+    QString m_SHORT_FORM;
+    QString m_CATEGORY;
+    QString m_LONG_FORM;
+    QString m_FILENAME;
+    KV_SYMBOL_SIZE_COLUMNS
+};
+
 class CWellSymbolStagingSet : public CTableSet<CWellSymbolStagingSet> {
 public:
     explicit CWellSymbolStagingSet(CDynaDatabase* db = nullptr) : CTableSet(db) { InitFromDef(); }
@@ -160,6 +171,9 @@ public:
     CWellSymbolStagingSet& SetFrom(const CWellSymbolSet& symbol);
     // A library symbol staged for `uwi`: WELL_SPECIFIC "NO".
     CWellSymbolStagingSet& SetFrom(const CSymbolSet& symbol, const QString& uwi);
+    // A symbol record: the record's own UWI when it has one (WELL_SPECIFIC
+    // "YES"), else `uwi` ("NO").
+    CWellSymbolStagingSet& SetFrom(const CSymbolRecord& record, const QString& uwi);
     // A well symbol under another long form (kept when `longForm` is empty);
     // WELL_SPECIFIC is left as it is.
     CWellSymbolStagingSet& SetFromRenamed(const CWellSymbolSet& symbol, const QString& longForm);

@@ -290,9 +290,11 @@ const TableDef<CLithCarbonateTextureSet>& CLithCarbonateTextureSet::Def() {
                              Text("COARSENING_SEQ", &C::m_COARSENING_SEQ), Text("MATRIX", &C::m_MATRIX)}}),
         .key = BedPropertyKey({{" AND MATRIX = ", "MATRIX"}}),
         .foreignKeys = {FollowBed()},
-        // COARSENING_SEQ is read from archives newer than 5.1.1 (strictly), the
-        // first of which is 5.1.1.1.
-        .archive = {.gates = {{"COARSENING_SEQ", "5.1.1.1"}, {"MATRIX", "6.0.0.0"}}, .recordByName = true},
+        // COARSENING_SEQ is read from archives newer than 5.1.1 (strictly, as the
+        // archive compares versions: 5.1.2 and 5.1.1.1 are newer, 5.1.1.0 is not).
+        .archive = {.gates = {{.firstColumn = "COARSENING_SEQ", .version = "5.1.1", .op = ">"},
+                              {"MATRIX", "6.0.0.0"}},
+                    .recordByName = true},
     };
     return def;
 }

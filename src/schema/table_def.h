@@ -161,6 +161,7 @@ struct ArchiveGate {
     bool keep = false;   // from an older archive the fields keep what they held
     bool nested = false; // tested only when the gate before passed; otherwise that
                          // gate's older rule covers these columns too
+    const char* op = nullptr; // the archive's comparison of its version with `version`; null: ">="
 };
 
 struct ArchiveDef {

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinterInfo>
+#include <QTimer>
 
 using kvtest::ShellFixture;
 
@@ -42,6 +43,8 @@ protected:
         previous_ = kv::setSiblingStarter([this](const kv::SiblingStart& s, QString& error) {
             starts_.push_back(s);
             error = QStringLiteral("refused");
+            if (startsSucceed_ && s.finished)
+                s.finished(0); // the program ends at once, its work done
             return startsSucceed_;
         });
         ui_->boxes.clear();
@@ -238,6 +241,12 @@ TEST_F(Backups, NumbersRunPerDay) {
     EXPECT_TRUE(Key("Data Transfer Parameters", "File Name").startsWith(dir_.path() + "/home/BACKUP/"));
 }
 
+// A long home folder keeps the whole name: the date, the number and ".exp".
+TEST(BackupFile, ALongFolderKeepsTheWholeName) {
+    const QString folder = "/home/" + QString(140, 'g') + "/Korvelan/BACKUP";
+    EXPECT_EQ(BackupFileName(folder, "260307", 4), folder + "/26030704.exp");
+}
+
 TEST_F(Backups, ASequenceOver99ReadsAs99AndStoresOneAndAnExistingFileIsReplacedOnlyOnYes) {
     kv::profile().writeString("General", "Backup Date", "260307");
     kv::profile().writeString("General", "Next Backup Sequence", "250");
@@ -266,10 +275,20 @@ TEST_F(Backups, ExitDialogHasThreeEnds) {
         int button;
         bool closes;
         bool backup;
+        int toolExit = 0; // how the tool ends
     };
+    // After a backup the program closes; one cancelled or failed keeps it open.
     for (const Case c : {Case{kv::IdOk, true, false}, Case{kv::IdCancel, false, false},
-                         Case{CExitDlg::IDC_START_BACKUP, false, true}}) {
+                         Case{CExitDlg::IDC_START_BACKUP, true, true}, Case{CExitDlg::IDC_START_BACKUP, false, true, 1},
+                         Case{CExitDlg::IDC_START_BACKUP, false, true, -1}}) {
         const size_t before = starts_.size();
+        kv::setSiblingStarter([&](const kv::SiblingStart& s, QString&) {
+            starts_.push_back(s);
+            EXPECT_TRUE(bool(s.finished)) << "the backup waits for the tool";
+            if (s.finished) // ends later, as a program does
+                QTimer::singleShot(0, [f = s.finished, code = c.toolExit] { f(code); });
+            return true;
+        });
         kv::setModalDriver([c](QDialog& d) {
             if (auto* e = dynamic_cast<CExitDlg*>(&d)) {
                 EXPECT_EQ(e->windowTitle(), "Exit System");

@@ -115,6 +115,20 @@ TEST_F(ShellFixture, ConnectReadsUnitsAndOffersANewLogWithoutMru) {
     EXPECT_EQ(kv::profile().readString("Data Transfer Parameters", "Database Server"), "MICROSOFT JET");
 }
 
+// The connection's dialect is in the settings before anything reads a table:
+// a recordset made during the start (here when the first-run wizard runs,
+// after the dictionaries) takes the new dialect, not the last connection's.
+TEST_F(ShellFixture, ConnectWritesTheDialectBeforeAnyTableIsRead) {
+    CreateTables();
+    kv::profile().writeString("Data Transfer Parameters", "Database Server", "SYBASE");
+    kv::profile().writeString("General", "FirstRun", QString());
+    CKelvaneApp& app = MakeApp();
+    QString seen;
+    app.m_fnFirstRunWizard = [&] { seen = CExtRecordset(nullptr).m_dialect; };
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(seen, "MICROSOFT JET");
+}
+
 TEST_F(ShellFixture, ConnectWithoutSystemSetupRowsLeavesUnitsEmpty) {
     CreateTables();
     db_->execute("DELETE FROM KV_SYSTEM_SETUP");

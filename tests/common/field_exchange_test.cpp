@@ -290,6 +290,15 @@ TEST_F(FieldExchange, RadioGroupWithNumberText) {
     EXPECT_TRUE(run(false, [&](auto& dx) { DDX_RadioNumberText(&dx, IdRadio0, null); }));
     EXPECT_TRUE(run(true, [&](auto& dx) { DDX_RadioNumberText(&dx, IdRadio0, null); }));
     EXPECT_EQ(null.m_strText, "-1");
+    // A stored value beyond the range of int checks no button.
+    for (const char* huge : {"1e12", "-1e12", "4294967297"}) {
+        CNumberText far{QString(huge)};
+        far.Parse();
+        dlg.checkRadioButton(IdRadio0, IdRadio2, IdRadio1);
+        EXPECT_TRUE(run(false, [&](auto& dx) { DDX_RadioNumberText(&dx, IdRadio0, far); })) << huge;
+        for (int id : {IdRadio0, IdRadio1, IdRadio2})
+            EXPECT_EQ(dlg.checkState(id), 0) << huge;
+    }
 }
 
 TEST_F(FieldExchange, NameIdComboFromAReaderOrATableClass) {
@@ -401,6 +410,15 @@ TEST_F(BoundFields, NotApplicableComboEntriesNullTheColumn) {
     dlg.setCurSel(IdDropList, 1);
     EXPECT_TRUE(run(false, exchange));
     EXPECT_EQ(dlg.curSel(IdDropList), -1);
+    // A stored number beyond the range of int selects nothing (4294967298
+    // would wrap to 2 in a bare conversion).
+    for (const char* huge : {"4294967298", "-1e300"}) {
+        CNumberText far{QString(huge)};
+        far.Parse();
+        dlg.setCurSel(IdDropList, 1);
+        EXPECT_TRUE(run(false, [&](auto& dx) { DDX_FieldCBItemDataNA(&dx, IdDropList, far, nullptr); }));
+        EXPECT_EQ(dlg.curSel(IdDropList), -1) << huge;
+    }
 
     // Entries carrying texts.
     dlg.resetContent(IdCombo);

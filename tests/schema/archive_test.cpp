@@ -10,6 +10,7 @@
 #include "schema/schema_registry.h"
 #include "schema/uwi_tables.h"
 #include "support/recording_ui.h"
+#include "support/schema/archive_seed.h"
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
 
@@ -30,158 +31,11 @@ using namespace kv::archive;
 
 const QString kUwi = QStringLiteral("W1");
 
-std::unique_ptr<CDescribedSet> Make(const TableLayout& l, CDynaDatabase* db) {
-    std::unique_ptr<CExtRecordset> rs = l.entry->create(db);
-    auto* d = dynamic_cast<CDescribedSet*>(rs.release());
-    return std::unique_ptr<CDescribedSet>(d);
-}
-
-QString WellColumn(const TableLayout& l) {
-    for (const UwiColumn& u : UwiKeyedTables())
-        if (u.table.compare(l.table, Qt::CaseInsensitive) == 0)
-            return u.column;
-    return {};
-}
-
-// Columns that tie rows together (keys, parents, groups and fills): the same
-// small value in every table, so children find their parents.
-std::set<QString> KeyColumns(CDescribedSet& set) {
-    std::set<QString> keys;
-    const kv::TableDesc desc = set.DescribeTable();
-    for (const QString& c : desc.primaryKey)
-        keys.insert(c.toUpper());
-    for (const QString& c : desc.uniqueKey)
-        keys.insert(c.toUpper());
-    for (const kv::ForeignKey& fk : desc.foreignKeys)
-        for (const QString& c : fk.columns)
-            keys.insert(c.toUpper());
-    keys.insert(QStringLiteral("GROUP_ID"));
-    keys.insert(QStringLiteral("FILL_ID"));
-    return keys;
-}
-
-// A text of exactly `n` characters with a quote and an accented letter.
-QString LongText(int n, int variant) {
-    QString s = QStringLiteral("O'Brien \u00e9 v%1 ").arg(variant);
-    while (s.size() < n)
-        s += QStringLiteral("abcdefghij");
-    return s.left(n);
-}
-
-// variant 0: everything at its fullest; 1: short values, a null timestamp;
-// 2: nothing but the keys.
-std::vector<kv::DbValue> SeedRow(const TableLayout& l, CDescribedSet& set, int variant, const QString& home) {
-    const std::set<QString> keys = KeyColumns(set);
-    const QString well = WellColumn(l).toUpper();
-    std::vector<kv::DbValue> row;
-    for (const LayoutColumn& c : l.columns) {
-        const QString name = c.name.toUpper();
-        const bool key = keys.count(name) > 0;
-        if (name == well || name == QLatin1String("UWI")) {
-            row.emplace_back(kUwi);
-            continue;
-        }
-        if (name == QLatin1String("LINK_PATH")) {
-            row.emplace_back(home + QStringLiteral("\\Linked_Files\\"));
-            continue;
-        }
-        if (key) {
-            if (c.kind == ColKind::Number)
-                row.emplace_back(double(variant + 1));
-            else if (c.kind == ColKind::Timestamp)
-                row.emplace_back(kv::DbTimestamp::fromDate(2004, 6, 1 + variant));
-            else
-                row.emplace_back(QStringLiteral("K%1").arg(variant));
-            continue;
-        }
-        if (variant == 2) {
-            row.emplace_back(std::monostate{});
-            continue;
-        }
-        switch (c.kind) {
-        case ColKind::Text:
-        case ColKind::NumberAsText:
-            row.emplace_back(variant == 0 ? LongText(c.length, variant) : QStringLiteral("O'Brien \u00e9"));
-            break;
-        case ColKind::Number:
-            row.emplace_back(variant == 0 ? -12.5 : 12.50);
-            break;
-        case ColKind::Timestamp:
-            row.emplace_back(variant == 0 ? kv::DbTimestamp::fromDate(2004, 6, 5, 13, 14, 15) : kv::DbTimestamp{});
-            break;
-        case ColKind::LongBinary: {
-            QByteArray b(70000, '\0');
-            for (int i = 0; i < b.size(); ++i)
-                b[i] = char(i * 7 + variant);
-            row.emplace_back(variant == 0 ? b : QByteArray("\x00\x01", 2));
-            break;
-        }
-        }
-    }
-    return row;
-}
-
-void Seed(CDynaDatabase& db, const QString& home) {
-    for (const TableLayout& l : AllLayouts()) {
-        auto set = Make(l, &db);
-        QString names, marks;
-        for (size_t c = 0; c < l.columns.size(); ++c) {
-            names += (c ? ", " : "") + kv::sqlName(l.columns[c].name, db.engine());
-            marks += c ? ", ?" : "?";
-        }
-        kv::DbPrepared ins(db, "INSERT INTO " + kv::sqlName(l.table, db.engine()) + " (" + names + ") VALUES (" +
-                                   marks + ")");
-        for (int v = 0; v < 3; ++v) {
-            try {
-                ins.run(SeedRow(l, *set, v, home));
-            } catch (const kv::DbError&) {
-                // a key that allows one row per well
-            }
-        }
-    }
-}
-
-QString ValueText(const QVariant& v) {
-    if (v.typeId() == QMetaType::QByteArray)
-        return QString::fromLatin1(QCryptographicHash::hash(v.toByteArray(), QCryptographicHash::Md5).toHex()) +
-               QStringLiteral("/%1").arg(v.toByteArray().size());
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().isValid() ? v.toDateTime().toString(Qt::ISODate) : QString();
-    return v.toString();
-}
-
-// Every table's rows as sorted texts (IDs of renumbered tables and columns
-// that do not travel left out).
-std::map<QString, std::vector<QString>> Snapshot(CDynaDatabase& db) {
-    std::map<QString, std::vector<QString>> out;
-    for (const TableLayout& l : AllLayouts()) {
-        auto set = Make(l, &db);
-        set->Open(CExtRecordset::snapshot);
-        std::vector<QString>& rows = out[l.table];
-        const bool renumbered = l.special == Special::Annotation || l.special == Special::RtfAnnotation ||
-                                l.special == Special::Formation;
-        for (; !set->IsEOF() && !set->IsBOF(); set->MoveNext()) {
-            QStringList parts;
-            for (int c = 0; c < set->DescribedColumnCount(); ++c) {
-                if (renumbered && QLatin1String(set->DescribedColumnName(c)) == QLatin1String("ID"))
-                    continue;
-                if (std::find(l.order.begin(), l.order.end(), c) == l.order.end())
-                    continue; // does not travel (a sidewall core run's date)
-                parts << QLatin1String(set->DescribedColumnName(c)) + '=' + ValueText(set->DescribedValue(c));
-            }
-            rows.push_back(parts.join('|'));
-        }
-        std::sort(rows.begin(), rows.end());
-        set->Close();
-    }
-    return out;
-}
-
 QByteArray ExportAll(CDynaDatabase& db, bool insertMode, const QString& home) {
     kv::ArchiveWriter out;
     for (const TableLayout& l : AllLayouts()) {
-        auto set = Make(l, &db);
-        const QString well = WellColumn(l);
+        auto set = kvtest::MakeSet(l, &db);
+        const QString well = kvtest::WellColumnOf(l);
         if (!well.isEmpty())
             set->m_filter = well + QStringLiteral(" = ") + kv::sqlQuote(kUwi);
         set->m_contextKey = kUwi;
@@ -215,8 +69,8 @@ TEST_F(Archive, EveryClassRoundTripsThroughTwoDatabases) {
     {
         kvtest::TestDatabase src(Engine::Sqlite);
         kvtest::CreateProgramTables(src, false);
-        Seed(src.db(), home.path());
-        seeded = Snapshot(src.db());
+        kvtest::SeedEveryTable(src.db(), kUwi, home.path());
+        seeded = kvtest::SnapshotTables(src.db());
         first = ExportAll(src.db(), true, home.path());
     }
     QByteArray second;
@@ -231,14 +85,10 @@ TEST_F(Archive, EveryClassRoundTripsThroughTwoDatabases) {
     kvtest::CreateProgramTables(dst, false);
     const ImportResult r = Import(dst.db(), second, home.path());
     ASSERT_TRUE(r.ok) << r.error.toStdString();
-    const auto back = Snapshot(dst.db());
+    const auto back = kvtest::SnapshotTables(dst.db());
     int tablesWithRows = 0;
     for (const auto& [table, rows] : seeded) {
-        std::vector<QString> expected = rows;
-        if (table == QLatin1String("KV_SYMBOL")) // an empty long form comes back as a line feed
-            for (QString& row : expected)
-                row.replace(QStringLiteral("LONG_FORM=|"), QStringLiteral("LONG_FORM=\n|"));
-        std::sort(expected.begin(), expected.end());
+        const std::vector<QString> expected = kvtest::AsReadBack(table, rows);
         EXPECT_EQ(back.at(table), expected) << table.toStdString();
         tablesWithRows += rows.empty() ? 0 : 1;
     }
@@ -289,7 +139,7 @@ TEST_F(Archive, EveryGateGivesTheOlderValueAndTheNextRowInPlace) {
                             current = nullptr;
                             passed = true;
                         } else if (!(h.nested && !passed)) {
-                            passed = kv::CompareDataVersion(v, h.version, ">=");
+                            passed = kv::CompareDataVersion(v, h.version, h.op ? h.op : ">=");
                             current = passed ? nullptr : &h;
                         }
                     }
@@ -319,6 +169,8 @@ TEST_F(Archive, EveryGateGivesTheOlderValueAndTheNextRowInPlace) {
                 const int c = l.order[p];
                 const LayoutColumn& col = l.columns[size_t(c)];
                 const RowValue& a = r2.values[size_t(c)];
+                if (l.afterLoad == AfterLoad::LogLayer && (col.name == "BITMASK" || col.name == "SCALE_INTERVAL"))
+                    continue; // derived after reading (AfterLoadRulesOfOlderArchives)
                 if (reads[p]) {
                     if (col.kind != ColKind::Timestamp && col.kind != ColKind::LongBinary)
                         EXPECT_EQ(a.text, QStringLiteral("r1")) << l.table.toStdString() << '.' << col.name.toStdString();
@@ -389,6 +241,112 @@ TEST_F(Archive, SpecialRowsOfOlderVersions) {
     EXPECT_EQ(gr50.values[size_t(gr.columnIndex("GRAPHIC"))].bytes, "PIC");
 }
 
+// The reading rules of the table classes over rows of older archives: each
+// case a table, a version, the row's texts and what the columns read back as.
+TEST_F(Archive, AfterLoadRulesOfOlderArchives) {
+    struct Case {
+        const char* table;
+        const char* version;
+        std::map<QString, QString> given;
+        std::map<QString, QString> expected;
+        const char* projectType = "vert";
+        bool imperial = false;
+        const char* dialect = "MICROSOFT JET";
+    };
+    const std::vector<Case> cases = {
+        // Layer rows: display bits from the log, the scale interval by units, slide colour.
+        {"KV_LOG_LAYER", "3.2", {{"OBJ_TYPE", "1"}, {"SCALE_CHANGES", "N"}},
+         {{"BITMASK", "4"}, {"SCALE_INTERVAL", "50"}, {"SCALE_CHANGES", "N"}, {"POINT_INDICATOR", ""},
+          {"BACKUP_SCALE", "N"}, {"SCALE_START", "0"}, {"DISPLAY_SCALE_LINE", "Y"}, {"LITHO_FACIES_ID", ""}}},
+        {"KV_LOG_LAYER", "3.2", {{"OBJ_TYPE", "3"}}, {{"BITMASK", "6"}, {"SCALE_INTERVAL", "200"}}, "HORZ", true},
+        {"KV_LOG_LAYER", "4.9", {{"OBJ_TYPE", "1"}}, {{"BITMASK", "5"}, {"SCALE_INTERVAL", ""}}, "horz"},
+        {"KV_LOG_LAYER", "4.9", {{"OBJ_TYPE", "7"}}, {{"BITMASK", "5"}}},
+        {"KV_LOG_LAYER", "6.0", {{"OBJ_TYPE", "1"}, {"BITMASK", "7"}}, {{"BITMASK", "1"}}, "horz"},
+        {"KV_LOG_LAYER", "6.0", {{"OBJ_TYPE", "3"}, {"BITMASK", "7"}}, {{"BITMASK", "2"}}, "HORZ"},
+        {"KV_LOG_LAYER", "8.0.0.0", {{"OBJ_TYPE", "26"}, {"BITMASK", "7"}}, {{"BITMASK", "1"}}},
+        {"KV_LOG_LAYER", "8.1", {{"OBJ_TYPE", "3"}, {"BITMASK", "7"}}, {{"BITMASK", "7"}}, "horz"},
+        {"KV_LOG_LAYER", "10.0.0.5", {{"GENERIC_SYMBOL_ID", "G"}, {"VISUAL_GROUP_ID", "V"}},
+         {{"GENERIC_SYMBOL_ID", "G"}, {"VISUAL_GROUP_ID", ""}}},
+        {"KV_LOG_LAYER", "10.0.0.13", {{"OBJ_TYPE", "26"}, {"FG_COLOR", "5"}}, {{"FG_COLOR", "11"}}},
+        {"KV_LOG_LAYER", "11.0.0.0", {{"OBJ_TYPE", "26"}, {"FG_COLOR", "5"}}, {{"FG_COLOR", "5"}}},
+        // Beds: a shale without modifier is medium grey, at any version.
+        {"KV_LITH_MAJOR_ROCK_TYPE", "12.0", {{"MAJOR_ROCK_TYPE", "SH"}}, {{"ROCK_MODIFIER", "m gy"}}},
+        {"KV_LITH_MAJOR_ROCK_TYPE", "3.2", {{"MAJOR_ROCK_TYPE", "Sh"}},
+         {{"ROCK_MODIFIER", "m gy"}, {"DIP_ANGLE", ""}, {"TVD_EXTENT_TOP", "-300"}, {"TVD_EXTENT_BASE", "300"}}},
+        {"KV_LITH_MAJOR_ROCK_TYPE", "12.0", {{"MAJOR_ROCK_TYPE", "sh"}, {"ROCK_MODIFIER", "dk gy"}},
+         {{"ROCK_MODIFIER", "dk gy"}}},
+        {"KV_LITH_MAJOR_ROCK_TYPE", "12.0", {{"MAJOR_ROCK_TYPE", "shale"}}, {{"ROCK_MODIFIER", ""}}},
+        // Interbeds from 7.0: empty lithologies and bedding are "MT".
+        {"KV_LITH_INTERBEDS", "7.0", {{"MAIN_LITHOLOGY", "ss"}},
+         {{"MAIN_LITHOLOGY", "ss"}, {"SEC_LITHOLOGY", "MT"}, {"BEDDING_TYPE", "MT"}}},
+        // Category objects: the old-type rewrite below 3.3.
+        {"KV_LITH_CATEGORY_TYPE", "2.0", {{"OBJ_TYPE", "sh m cold x"}}, {{"OBJ_TYPE", "sh m grn x"}, {"IS_GENERIC", "n"}}},
+        {"KV_LITH_CATEGORY_TYPE", "2.0", {{"OBJ_TYPE", "cold"}}, {{"OBJ_TYPE", "cold"}}},
+        {"KV_LITH_CATEGORY_TYPE", "2.0", {{"OBJ_TYPE", "sh gy"}}, {{"OBJ_TYPE", "sh gy"}}},
+        {"KV_LITH_CATEGORY_TYPE", "4.0", {{"OBJ_TYPE", "sh m cold"}}, {{"OBJ_TYPE", "sh m cold"}}},
+        {"KV_LITH_CATEGORY_SUBINTERVAL_2", "3.2", {{"OBJ_TYPE", "sh cold"}, {"OBJ_TYPE_TO", "sh cold"}},
+         {{"OBJ_TYPE", "sh grn"}, {"OBJ_TYPE_TO", "sh cold"}}},
+        {"KV_LITH_CATEGORY_SUBINTERVAL_2", "3.2", {{"OBJ_TYPE", "sh vcol"}}, {{"OBJ_TYPE", "sh vcol"}}},
+        // Rock colours below 3.3.
+        {"KV_LITH_ROCK_COLOR", "2.0", {{"MAJOR_ROCK_TYPE", "SH"}, {"COLOR", "lt gn"}}, {{"COLOR", "grn"}}},
+        {"KV_LITH_ROCK_COLOR", "2.0", {{"MAJOR_ROCK_TYPE", "sh"}, {"COLOR", "gy"}}, {{"COLOR", "m gy"}}},
+        {"KV_LITH_ROCK_COLOR", "2.0", {{"MAJOR_ROCK_TYPE", "Clyst"}, {"COLOR", "dk brn"}}, {{"COLOR", "cold"}}},
+        {"KV_LITH_ROCK_COLOR", "2.0", {{"MAJOR_ROCK_TYPE", "ss"}, {"COLOR", "gn"}}, {{"COLOR", "gn"}}},
+        {"KV_LITH_ROCK_COLOR", "4.0", {{"MAJOR_ROCK_TYPE", "sh"}, {"COLOR", "gn"}}, {{"COLOR", "gn"}}},
+        // Carbonate texture: COARSENING_SEQ after 5.1.1 (strictly), MATRIX from 6.0.0.0.
+        {"KV_LITH_CARB_TEXTURE", "5.1.1", {{"COARSENING_SEQ", "Fining Upwards"}, {"MATRIX", "m"}},
+         {{"COARSENING_SEQ", ""}, {"MATRIX", ""}}},
+        {"KV_LITH_CARB_TEXTURE", "5.1.2", {{"COARSENING_SEQ", "Fining Upwards"}, {"MATRIX", "m"}},
+         {{"COARSENING_SEQ", "Fining Upwards"}, {"MATRIX", ""}}},
+        {"KV_LITH_CARB_TEXTURE", "5.1.1.1", {{"COARSENING_SEQ", "Fining Upwards"}},
+         {{"COARSENING_SEQ", "Fining Upwards"}}},
+        {"KV_LITH_CARB_TEXTURE", "6.0.0.0", {{"COARSENING_SEQ", "Fining Upwards"}, {"MATRIX", "m"}},
+         {{"COARSENING_SEQ", "Fining Upwards"}, {"MATRIX", "m"}}},
+        // Detailed lithology: capitals under ORACLE, old shale colours.
+        {"KV_DET_LITHOLOGY", "12.0", {{"GROUP_ID", "grp"}}, {{"GROUP_ID", "GRP"}}, "vert", false, "ORACLE"},
+        {"KV_DET_LITHOLOGY", "12.0", {{"GROUP_ID", "grp"}}, {{"GROUP_ID", "grp"}}},
+        {"KV_DET_LITHOLOGY", "3.2", {{"MAJOR_ROCK_TYPE", "SH"}, {"COLOR", "dk m cold"}}, {{"COLOR", "grn"}}},
+        {"KV_DET_LITHOLOGY", "3.2", {{"MAJOR_ROCK_TYPE", "ls"}, {"COLOR", "m cold"}}, {{"COLOR", "m cold"}}},
+        {"KV_DET_LITHOLOGY", "3.3", {{"MAJOR_ROCK_TYPE", "sh"}, {"COLOR", "m cold"}}, {{"COLOR", "m cold"}}},
+        // Oil stains, symbols, sample descriptions, steering curves.
+        {"KV_OIL_STAINS", "5.0", {{"UWI", "W1"}}, {{"TYPE", "None"}}},
+        {"KV_OIL_STAINS", "5.0", {{"TYPE", "live"}}, {{"TYPE", "live"}}},
+        {"KV_NBR_SYMBOL", "5.1", {{"TOP_DEPTH", "1"}},
+         {{"SHORT_FORM", "MT"}, {"LONG_FORM", "MT"}, {"ABUNDANCE", "0"}, {"BED_RESTRICTED", "n"}}},
+        {"KV_SAMPLE_DESCRIPTION", "3.2", {{"ROCK_TYPE", "ls"}, {"COLOR", "vcol"}}, {{"COLOR", "grn"}}},
+        {"KV_SAMPLE_DESCRIPTION", "3.3", {{"COLOR", "vcol"}}, {{"COLOR", "vcol"}}},
+        {"KV_STEER_CURVES", "2016.0.1.0", {{"REF_UWI", "R"}},
+         {{"NULL_VALUE", "-999.25"}, {"SKIP_NULL", "0"}, {"REF_UWI", ""}}},
+        {"KV_STEER_CURVES", "2016.0.2.0", {{"NULL_VALUE", "-1"}, {"SKIP_NULL", "1"}}, {{"NULL_VALUE", "-1"}, {"SKIP_NULL", "1"}}},
+    };
+    for (const Case& c : cases) {
+        const TableLayout& l = *FindLayout(c.table);
+        const QString where = QStringLiteral("%1 at %2").arg(c.table, c.version);
+        const QByteArray bytes = kvtest::OldRow(l, c.version, c.given);
+        kv::ArchiveReader in(bytes);
+        QStringList asked;
+        DecodeOptions o{.dataVersion = c.version, .dialect = c.dialect};
+        o.imperial = c.imperial;
+        o.projectType = [&](const QString& project) {
+            asked << project;
+            return QString::fromLatin1(c.projectType);
+        };
+        const DecodedRow r = DecodeRow(in, l, o);
+        EXPECT_TRUE(in.atEnd()) << where.toStdString();
+        for (const auto& [column, text] : c.expected)
+            EXPECT_EQ(r.values[size_t(l.columnIndex(column))].text, text) << where.toStdString() << ' ' << column.toStdString();
+    }
+    // Rows that carry no values at their version: the block is passed over.
+    EXPECT_TRUE(RowsCarryNoValues(*FindLayout("KV_PERCENT_FILL"), "7.0.1.0", "MICROSOFT JET"));
+    EXPECT_FALSE(RowsCarryNoValues(*FindLayout("KV_PERCENT_FILL"), "7.1", "MICROSOFT JET"));
+    EXPECT_TRUE(RowsCarryNoValues(*FindLayout("KV_LITH_INTERBEDS"), "6.9", "MICROSOFT JET"));
+    EXPECT_TRUE(RowsCarryNoValues(*FindLayout("KV_GEO_PERMEABILITY"), "5.1.0", "MICROSOFT JET"));
+    EXPECT_TRUE(RowsCarryNoValues(*FindLayout("KV_OIL_STAINS"), "4.9", "MICROSOFT JET"));
+    EXPECT_FALSE(RowsCarryNoValues(*FindLayout("KV_OIL_STAINS"), "5.0", "MICROSOFT JET"));
+    EXPECT_TRUE(RowsCarryNoValues(*FindLayout("KV_DIGITAL_CURVE"), "12.0", "WATCOM"));
+    EXPECT_FALSE(RowsCarryNoValues(*FindLayout("KV_SYMBOL"), "1.0", "MICROSOFT JET"));
+}
+
 TEST_F(Archive, CurveRowsByDialect) {
     const TableLayout& curve = *FindLayout("KV_DIGITAL_CURVE");
     kv::ArchiveWriter w;
@@ -456,15 +414,19 @@ void WellRow(kv::ArchiveWriter& w, const QString& uwi, const QString& name) {
 }
 
 // A table that carries nothing at the archive's version would turn a short
-// block into any number of empty rows: refused at the first row.
-TEST_F(Archive, RowsCarryingNothingAreRefused) {
+// block into any number of empty rows: the block is passed over whole, with
+// its reason, and the next block is read in place.
+TEST_F(Archive, BlocksWhoseRowsCarryNothingArePassedOver) {
     kv::ArchiveWriter w = Block("KV_LINKS", "DELETE", "INSERT", 60000);
-    try {
-        DecodeBlocks(w.bytes(), {.dataVersion = "11.0.0.0"});
-        ADD_FAILURE() << "decoded";
-    } catch (const kv::ArchiveFormatError& e) {
-        EXPECT_TRUE(e.text().contains("carries no values")) << e.text().toStdString();
-    }
+    kv::ArchiveWriter next = Block("KV_WELL", "DELETE", "INSERT", 1);
+    next.append(kvtest::OldRow(*FindLayout("KV_WELL"), "11.0.0.0", {{"UWI", "W2"}, {"WELL_NAME", "Second"}}));
+    w.append(next.bytes());
+    const std::vector<DecodedBlock> blocks = DecodeBlocks(w.bytes(), {.dataVersion = "11.0.0.0"});
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_TRUE(blocks[0].skipped.contains("carry no values")) << blocks[0].skipped.toStdString();
+    EXPECT_TRUE(blocks[0].rows.empty());
+    EXPECT_TRUE(blocks[1].skipped.isEmpty());
+    ASSERT_EQ(blocks[1].rows.size(), 1u);
 }
 
 TEST_F(ArchiveDb, HostileArchivesAreRefusedAndChangeNothing) {
@@ -552,7 +514,7 @@ TEST_F(ArchiveDb, ManySurveysAreAllInTheClause) {
     AddWell("W1", "n");
     for (int i = 1; i <= 45; ++i)
         db().execute("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID) VALUES ('W1', ?)", {QString::number(i)});
-    auto set = Make(*FindLayout("KV_DIRECTIONAL_SURVEY"), &db());
+    auto set = kvtest::MakeSet(*FindLayout("KV_DIRECTIONAL_SURVEY"), &db());
     set->m_contextKey = "W1";
     const QString clause = GetDeleteClause(*set);
     EXPECT_TRUE(clause.contains("(ID = '45')")) << clause.toStdString();
@@ -620,6 +582,93 @@ TEST_F(ArchiveDb, AnnotationsAndFormationsAreRenumberedAfterTheHighestId) {
         EXPECT_EQ(Count("KV_RTF_ANNOTATION", QString("ID = %1").arg(id)), 1) << id;
 }
 
+// UPDATE blocks of the renumbered kinds add their rows: an archived ID names
+// no row of this database, so no stored annotation or top is replaced.
+TEST_F(ArchiveDb, UpdateNeverReplacesAStoredAnnotationOrTop) {
+    AddWell("W1", "n");
+    for (const char* table : {"KV_ANNOTATION", "KV_RTF_ANNOTATION"})
+        for (int id : {1, 2})
+            db().execute(QStringLiteral("INSERT INTO %1 (UWI, GROUP_ID, ID, TEXT_DESC) VALUES ('W1', 'G', ?, 'stored')")
+                             .arg(table),
+                         {double(id)});
+    for (int id : {1, 2})
+        db().execute("INSERT INTO KV_FORMATION (UWI, ID, FORMATION) VALUES ('W1', ?, 'stored')", {double(id)});
+    kv::ArchiveWriter w;
+    for (const char* table : {"KV_ANNOTATION", "KV_RTF_ANNOTATION", "KV_FORMATION"}) {
+        const TableLayout& l = *FindLayout(table);
+        // Plain annotations of an archive of this version stay plain.
+        w.append(Block(table, "DELETE", "UPDATE", 1).bytes());
+        w.append(kvtest::OldRow(l, CurrentDataVersion(),
+                        {{"UWI", "W1"}, {"GROUP_ID", "G"}, {"ID", "1"}, {"TEXT_DESC", "archived"}, {"FORMATION", "archived"}}));
+    }
+    const ImportResult r = Import(db(), w.bytes(), home.path());
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    for (const char* table : {"KV_ANNOTATION", "KV_RTF_ANNOTATION"}) {
+        EXPECT_EQ(Count(table, "TEXT_DESC = 'stored' AND ID IN (1, 2)"), 2) << table;
+        EXPECT_EQ(Count(table, "TEXT_DESC = 'archived' AND ID = 3"), 1) << table;
+    }
+    EXPECT_EQ(Count("KV_FORMATION", "FORMATION = 'stored' AND ID IN (1, 2)"), 2);
+    EXPECT_EQ(Count("KV_FORMATION", "FORMATION = 'archived' AND ID = 3"), 1);
+}
+
+// An archive before 9.0.0.0 holds its annotations as KV_ANNOTATION blocks:
+// they are read into the rich-text table, whose rows of the well the clause
+// then replaces.
+TEST_F(ArchiveDb, OldPlainAnnotationsAreReadAsRichTextOnes) {
+    AddWell("W1", "n");
+    db().execute("INSERT INTO KV_ANNOTATION (UWI, GROUP_ID, ID, TEXT_DESC) VALUES ('W1', 'G', 1, 'plain')");
+    db().execute("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID, TEXT_DESC) VALUES ('W1', 'G', 1, 'old rich')");
+    const char* version = "8.5.0.0";
+    kv::ArchiveWriter w = Block("KV_ANNOTATION", "DELETE FROM KV_ANNOTATION WHERE UWI = 'W1'", "INSERT", 1);
+    w.append(kvtest::OldRow(*FindLayout("KV_RTF_ANNOTATION"), version,
+                    {{"UWI", "W1"}, {"GROUP_ID", " G "}, {"ID", "7"}, {"TEXT_DESC", "archived"}}));
+    const ImportResult r = Import(db(), w.bytes(), home.path(), version);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(Count("KV_ANNOTATION", "TEXT_DESC = 'plain'"), 1);
+    EXPECT_EQ(Count("KV_RTF_ANNOTATION"), 1);
+    EXPECT_EQ(Count("KV_RTF_ANNOTATION", "TEXT_DESC = 'archived' AND GROUP_ID = 'G' AND ID = 1"), 1);
+}
+
+// A block whose rows carry nothing at the archive's version is passed over
+// with a warning; the rest of the archive is read, and nothing of that table
+// is deleted.
+TEST_F(ArchiveDb, OldBlocksWithoutValuesArePassedOverAndTheRestRead) {
+    AddWell("W1", "n");
+    db().execute("INSERT INTO KV_OIL_STAINS (UWI, TOP_DEPTH, BASE_DEPTH, TYPE) VALUES ('W1', 1, 2, 'live')");
+    kv::ArchiveWriter w = Block("KV_OIL_STAINS", "DELETE FROM KV_OIL_STAINS WHERE UWI = 'W1'", "INSERT", 40);
+    w.append(Block("KV_WELL", "DELETE", "INSERT", 1).bytes());
+    w.append(kvtest::OldRow(*FindLayout("KV_WELL"), "4.9", {{"UWI", "W2"}, {"WELL_NAME", "second"}}));
+    const ImportResult r = Import(db(), w.bytes(), home.path(), "4.9");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(Count("KV_OIL_STAINS", "TYPE = 'live'"), 1);
+    EXPECT_EQ(Count("KV_WELL", "UWI = 'W2'"), 1);
+    ASSERT_EQ(r.warnings.size(), 1);
+    EXPECT_TRUE(r.warnings[0].contains("KV_OIL_STAINS") && r.warnings[0].contains("40 rows")) << r.warnings[0].toStdString();
+    ASSERT_FALSE(r.tables.empty());
+    EXPECT_EQ(r.tables[0].table, "KV_OIL_STAINS");
+    EXPECT_EQ(r.tables[0].passedOver, 40);
+}
+
+// A staged well symbol whose metafile did not travel keeps its row and is
+// reported once under its own caption.
+TEST_F(ArchiveDb, StagedSymbolWithoutItsMetafileIsReported) {
+    AddWell("W1", "n");
+    const TableLayout& l = *FindLayout("KV_WELL_SYMBOL_STAGING");
+    kv::ArchiveWriter w = Block("KV_WELL_SYMBOL_STAGING", "DELETE", "INSERT", 1);
+    w.append(kvtest::OldRow(l, CurrentDataVersion(), {{"UWI", "W1"}, {"SHORT_FORM", "x"}, {"FILENAME", "x.wmf"}}));
+    w.writeByteArray({});
+    w.writeByteArray("mono");
+    const ImportResult r = Import(db(), w.bytes(), home.path());
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(Count("KV_WELL_SYMBOL_STAGING"), 1);
+    ASSERT_EQ(r.symbolErrors.size(), 1);
+    EXPECT_EQ(r.symbolErrors[0], "Failed to write file " + home.path() + "/symbol/W1/x.wmf. Not found in EXP file");
+    EXPECT_TRUE(QFile::exists(home.path() + "/symbolm/W1/x.wmf")); // the companion still travels
+    ReportImportError(r);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].caption, "Import Error - User Defined Symbols");
+}
+
 TEST_F(ArchiveDb, TextsCutToTheirFieldAreCounted) {
     kv::ArchiveWriter w = Block("KV_WELL", "DELETE", "INSERT", 1);
     WellRow(w, "W5", QString(300, 'n'));
@@ -631,7 +680,7 @@ TEST_F(ArchiveDb, TextsCutToTheirFieldAreCounted) {
 
 TEST_F(ArchiveDb, TextOutsideTheCodePageRefusesTheExport) {
     AddWell("W1", QStringLiteral("\u4e2d"));
-    auto set = Make(*FindLayout("KV_WELL"), &db());
+    auto set = kvtest::MakeSet(*FindLayout("KV_WELL"), &db());
     kv::ArchiveWriter out;
     QString error;
     EXPECT_FALSE(ExportTable(*set, out, {}, &error));
@@ -676,7 +725,7 @@ TEST_F(ArchiveDb, LargeTableTravelsInSeveralBlocks) {
     AddWell("W1", "n");
     db().execute("WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < 69999) "
                  "INSERT INTO KV_RANGE_DATA (UWI, ID, TOP_DEPTH, BASE_DEPTH) SELECT 'W1', 'R', x, x + 0.5 FROM c");
-    auto set = Make(*FindLayout("KV_RANGE_DATA"), &db());
+    auto set = kvtest::MakeSet(*FindLayout("KV_RANGE_DATA"), &db());
     set->m_filter = "UWI = 'W1'";
     kv::ArchiveWriter out;
     QString error;

@@ -216,6 +216,19 @@ TEST(DictionaryTables, StagedSymbolsAndTheirFiles) {
     EXPECT_EQ(staged.m_UWI, "W2");
     EXPECT_EQ(staged.m_FILENAME, "ss.wmf");
     EXPECT_EQ(staged.m_WELL_SPECIFIC, "NO");
+    // A symbol record: its own well wins over the one given.
+    CSymbolRecord record;
+    record.m_SHORT_FORM = "rec";
+    record.m_HEIGHT.SetText("30");
+    staged.SetFrom(record, "W3");
+    EXPECT_EQ(staged.m_UWI, "W3");
+    EXPECT_EQ(staged.m_HEIGHT.GetText(), "30");
+    EXPECT_EQ(staged.m_WELL_SPECIFIC, "NO");
+    record.m_UWI = "W4";
+    staged.SetFrom(record, "W3");
+    EXPECT_EQ(staged.m_UWI, "W4");
+    EXPECT_EQ(staged.m_SHORT_FORM, "rec");
+    EXPECT_EQ(staged.m_WELL_SPECIFIC, "YES");
 
     // Removing a file stays inside the folder given.
     QTemporaryDir dir;

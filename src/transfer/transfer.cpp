@@ -1,0 +1,494 @@
+#include "transfer/transfer.h"
+
+#include "common/dyna_database.h"
+#include "common/progress_sink.h"
+#include "platform/db_error.h"
+#include "platform/folder_file.h"
+#include "platform/sql_text.h"
+#include "schema/archive_layout.h"
+#include "schema/uwi_tables.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace kv::transfer {
+
+using namespace kv::archive;
+
+namespace {
+
+// A part of the whole: progress of one step reported within its share.
+class RangeSink final : public ProgressSink {
+public:
+    explicit RangeSink(ProgressSink* inner) : inner_(inner) {}
+    void setRange(double from, double to, const QString& prefix) {
+        from_ = from;
+        to_ = to;
+        prefix_ = prefix;
+    }
+    bool progress(double fraction, const QString& text) override {
+        if (!inner_)
+            return true;
+        const double f = from_ + (to_ - from_) * std::clamp(fraction, 0.0, 1.0);
+        return inner_->progress(f, text.isEmpty() ? QString() : prefix_ + text);
+    }
+    bool cancelled() const override { return inner_ && inner_->cancelled(); }
+
+private:
+    ProgressSink* inner_;
+    double from_ = 0, to_ = 1;
+    QString prefix_;
+};
+
+QString Dialect(const QString& given) {
+    return given.isEmpty() ? QString::fromLatin1(kDialectJet) : given;
+}
+
+QString Name(CDynaDatabase& db, const char* name) { return kv::sqlName(QString::fromLatin1(name), db.engine()); }
+
+// Tables of a log's layout and the column that names the log.
+const char* LogColumn(const QString& table) {
+    static const std::map<QString, const char*> columns = {
+        {"KV_PROJECT", "ID"},         {"KV_LOG_CONFIGURATION", "PRJ_ID"}, {"KV_LOG_TRACK", "PRJ_ID"},
+        {"KV_LOG_LAYER", "PRJ_ID"},   {"KV_LAYER_DISPLAY", "PRJ_ID"},     {"KV_PERCENT_FILL", "LOG_ID"},
+    };
+    const auto it = columns.find(table.toUpper());
+    return it == columns.end() ? nullptr : it->second;
+}
+
+// The dictionaries: in a well's section only what users added (their symbols
+// with their metafiles, choices and references); whole in a database's.
+QString UserEntriesFilter(const QString& table) {
+    const QString t = table.toUpper();
+    if (t == QLatin1String("KV_SYMBOL"))
+        return QStringLiteral("SYMBOL_TYPE = 'user-defined'");
+    if (t == QLatin1String("KV_CHOICE_LIST"))
+        return QStringLiteral("UD = 'y'");
+    if (t == QLatin1String("KV_SYMBOL_REFERENCE"))
+        return QStringLiteral("EXISTS (SELECT 1 FROM KV_SYMBOL S WHERE S.SYMBOL_TYPE = 'user-defined' AND "
+                              "S.SHORT_FORM = KV_SYMBOL_REFERENCE.SHORT_FORM AND S.CATEGORY = "
+                              "KV_SYMBOL_REFERENCE.CATEGORY)");
+    return {};
+}
+bool IsDictionary(const QString& table) {
+    const QString t = table.toUpper();
+    return t == QLatin1String("KV_SYMBOL") || t == QLatin1String("KV_CHOICE_LIST") ||
+           t == QLatin1String("KV_SYMBOL_REFERENCE") || t == QLatin1String("KV_FAVORITES") ||
+           t == QLatin1String("KV_GEOLOGY_DICTIONARY");
+}
+
+QString WellColumn(const QString& table) {
+    for (const UwiColumn& u : UwiKeyedTables())
+        if (u.table.compare(table, Qt::CaseInsensitive) == 0)
+            return u.column;
+    return {};
+}
+
+// One table block (or blocks) of a section: the set's filter and log.
+struct Step {
+    const TableLayout* layout = nullptr;
+    QString filter;
+    QString logId;
+};
+
+struct SectionPlan {
+    ExpSection section;
+    bool wholeDictionaries = false; // the section of no well in a database
+    bool fillTypes = true;
+    std::vector<Step> steps;
+};
+
+void PlanSteps(SectionPlan& p) {
+    const QString& uwi = p.section.uwi;
+    for (const TableLayout& l : AllLayouts()) {
+        if (const char* logColumn = LogColumn(l.table)) {
+            for (const QString& log : p.section.logs)
+                p.steps.push_back({&l, QString::fromLatin1(logColumn) + QStringLiteral(" = ") + kv::sqlQuote(log), log});
+            continue;
+        }
+        if (IsDictionary(l.table)) {
+            if (p.wholeDictionaries)
+                p.steps.push_back({&l, QString(), QString()});
+            else if (const QString f = UserEntriesFilter(l.table); !f.isEmpty())
+                p.steps.push_back({&l, f, QString()});
+            continue;
+        }
+        if (l.special == Special::FillTypes) {
+            if (p.fillTypes)
+                p.steps.push_back({&l, QString(), QString()}); // the well's fills, or every one without a well
+            continue;
+        }
+        const QString column = WellColumn(l.table);
+        if (!column.isEmpty() && !uwi.isEmpty())
+            p.steps.push_back({&l, column + QStringLiteral(" = ") + kv::sqlQuote(uwi), QString()});
+    }
+}
+
+QStringList Texts(CDynaDatabase& db, const QString& sql, const QVariantList& params = {}) {
+    QStringList out;
+    for (const QStringList& row : db.selectTexts(sql, params))
+        out << row.value(0);
+    return out;
+}
+
+void AddRows(std::vector<TableRows>& tables, const QString& table, int rows) {
+    for (TableRows& t : tables)
+        if (t.table == table) {
+            t.rows += rows;
+            return;
+        }
+    tables.push_back({table, rows});
+}
+
+} // namespace
+
+std::vector<WellEntry> ListWells(CDynaDatabase& db) {
+    std::vector<WellEntry> wells;
+    for (const QStringList& row : db.selectTexts(QStringLiteral("SELECT UWI, WELL_NAME FROM ") + Name(db, "KV_WELL") +
+                                                 QStringLiteral(" ORDER BY UWI")))
+        wells.push_back({row.value(0), row.value(1)});
+    return wells;
+}
+
+QStringList ListLogs(CDynaDatabase& db, const QString& uwi) {
+    return Texts(db,
+                 QStringLiteral("SELECT ID FROM ") + Name(db, "KV_PROJECT") +
+                     QStringLiteral(" WHERE PRIMARY_UWI = ? ORDER BY ID"),
+                 {uwi});
+}
+
+ExportReport BuildExport(CDynaDatabase& db, const ExportRequest& r, ProgressSink* progress, QByteArray* out) {
+    ExportReport report;
+    const QString dialect = Dialect(r.dialect);
+    std::vector<SectionPlan> plans;
+    auto wellName = [&](const QString& uwi) -> std::optional<QString> {
+        const auto rows = db.selectTexts(QStringLiteral("SELECT WELL_NAME FROM ") + Name(db, "KV_WELL") +
+                                             QStringLiteral(" WHERE UWI = ?"),
+                                         {uwi});
+        if (rows.empty())
+            return std::nullopt;
+        return rows.front().value(0);
+    };
+    try {
+        switch (r.scope) {
+        case Scope::Log: {
+            report.scope = QStringLiteral("LOG");
+            const auto log = db.selectTexts(QStringLiteral("SELECT PRIMARY_UWI FROM ") + Name(db, "KV_PROJECT") +
+                                                QStringLiteral(" WHERE ID = ?"),
+                                            {r.logId});
+            if (r.logId.isEmpty() || log.empty()) {
+                report.error = QStringLiteral("There is no log \"%1\" in this database.").arg(r.logId);
+                return report;
+            }
+            SectionPlan p;
+            p.section.uwi = r.uwi.isEmpty() ? log.front().value(0) : r.uwi;
+            p.section.logs = QStringList{r.logId};
+            plans.push_back(std::move(p));
+            break;
+        }
+        case Scope::Well: {
+            report.scope = QStringLiteral("WELL");
+            SectionPlan p;
+            p.section.uwi = r.uwi;
+            p.section.logs = ListLogs(db, r.uwi);
+            plans.push_back(std::move(p));
+            break;
+        }
+        case Scope::Database: {
+            report.scope = QStringLiteral("DATABASE");
+            SectionPlan global;
+            global.wholeDictionaries = true;
+            global.section.logs = Texts(db, QStringLiteral("SELECT ID FROM ") + Name(db, "KV_PROJECT") +
+                                                QStringLiteral(" WHERE PRIMARY_UWI IS NULL OR PRIMARY_UWI NOT IN "
+                                                               "(SELECT UWI FROM ") +
+                                                Name(db, "KV_WELL") + QStringLiteral(") ORDER BY ID"));
+            plans.push_back(std::move(global));
+            for (const WellEntry& w : ListWells(db)) {
+                SectionPlan p;
+                p.section.uwi = w.uwi;
+                p.section.logs = ListLogs(db, w.uwi);
+                p.fillTypes = false; // every fill type travels with the dictionaries
+                plans.push_back(std::move(p));
+            }
+            break;
+        }
+        }
+        for (SectionPlan& p : plans) {
+            if (p.section.uwi.isEmpty() && !p.wholeDictionaries) {
+                report.error = QStringLiteral("No well was named for the export.");
+                return report;
+            }
+            if (!p.section.uwi.isEmpty()) {
+                const std::optional<QString> name = wellName(p.section.uwi);
+                if (!name) {
+                    report.error = QStringLiteral("There is no well \"%1\" in this database.").arg(p.section.uwi);
+                    return report;
+                }
+                p.section.wellName = *name;
+                report.wells << p.section.uwi;
+            }
+            PlanSteps(p);
+        }
+    } catch (const kv::DbError& e) {
+        report.error = e.text();
+        return report;
+    }
+
+    // The file counts wells and logs in 16 bits and a well's blocks in 32.
+    if (plans.size() > 0xFFFF) {
+        report.error = QStringLiteral("%1 wells do not fit in one file.").arg(plans.size());
+        return report;
+    }
+    size_t totalSteps = 0;
+    for (const SectionPlan& p : plans) {
+        totalSteps += p.steps.size();
+        if (p.section.logs.size() > 0xFFFF) {
+            report.error = QStringLiteral("Well %1 has more logs than one file holds.").arg(p.section.uwi);
+            return report;
+        }
+    }
+    RangeSink sink(progress);
+    size_t done = 0;
+    ExpFile file;
+    file.dataVersion = CurrentDataVersion();
+    file.scope = report.scope;
+    file.written = QDateTime::currentDateTime().toString(Qt::ISODate);
+    for (SectionPlan& p : plans) {
+        ArchiveWriter blocks;
+        for (const Step& step : p.steps) {
+            const double from = double(done) / double(totalSteps ? totalSteps : 1);
+            const double to = double(done + 1) / double(totalSteps ? totalSteps : 1);
+            const QString where = p.section.uwi.isEmpty() ? step.layout->table
+                                                          : p.section.uwi + QStringLiteral(", ") + step.layout->table;
+            sink.setRange(from, to, where + QStringLiteral(": "));
+            if (!sink.progress(0, QStringLiteral("Exporting..."))) {
+                report.cancelled = true;
+                report.error = QStringLiteral("The export was cancelled; no file was written.");
+                return report;
+            }
+            std::unique_ptr<CExtRecordset> rs = step.layout->entry->create(&db);
+            auto* set = dynamic_cast<CDescribedSet*>(rs.get());
+            set->m_filter = step.filter;
+            set->m_contextKey = p.section.uwi;
+            set->m_logId = step.logId;
+            set->m_dialect = dialect;
+            QString error;
+            QStringList warnings;
+            int rows = 0;
+            if (!ExportTable(*set, blocks, {.insertMode = r.insertMode, .homeDir = r.homeDir, .progress = &sink}, &error,
+                             &warnings, &rows)) {
+                if (sink.cancelled()) {
+                    report.cancelled = true;
+                    report.error = QStringLiteral("The export was cancelled; no file was written.");
+                } else {
+                    report.error = error;
+                }
+                return report;
+            }
+            for (const QString& w : warnings)
+                report.warnings << (p.section.uwi.isEmpty() ? w : p.section.uwi + QStringLiteral(": ") + w);
+            AddRows(report.tables, step.layout->table, rows);
+            ++done;
+        }
+        if (blocks.size() > qsizetype(0xFFFFFFFFu)) {
+            report.error = QStringLiteral("The rows of well %1 do not fit in one file.").arg(p.section.uwi);
+            return report;
+        }
+        p.section.blocks = std::move(blocks.bytes());
+        file.sections.push_back(std::move(p.section));
+    }
+    if (out)
+        *out = WriteExpFile(file);
+    report.bytes = out ? out->size() : 0;
+    report.ok = true;
+    return report;
+}
+
+ExportReport ExportToFile(CDynaDatabase& db, const ExportRequest& request, const QString& path,
+                          ProgressSink* progress) {
+    QByteArray bytes;
+    ExportReport report = BuildExport(db, request, progress, &bytes);
+    if (!report.ok)
+        return report;
+    QString why;
+    if (!kv::writeFileWhole(path, bytes, &why)) {
+        report.ok = false;
+        report.error = QStringLiteral("Failed to create %1: %2").arg(path, why);
+    }
+    return report;
+}
+
+ImportReport ImportBytes(CDynaDatabase& db, QByteArrayView bytes, const ImportRequest& r, ProgressSink* progress) {
+    ImportReport report;
+    ExpFile file;
+    try {
+        file = ReadExpFile(bytes);
+    } catch (const kv::ArchiveFormatError& e) {
+        report.error = e.text();
+        return report;
+    }
+    report.dataVersion = file.dataVersion;
+    report.scope = file.scope;
+    RangeSink sink(progress);
+    std::vector<std::unique_ptr<ArchiveImport>> imports;
+    for (const ExpSection& s : file.sections) {
+        if (!s.uwi.isEmpty())
+            report.wells << s.uwi;
+        imports.push_back(std::make_unique<ArchiveImport>(db, s.blocks,
+                                                          ImportOptions{.dataVersion = file.dataVersion,
+                                                                        .dialect = Dialect(r.dialect),
+                                                                        .contextKey = s.uwi,
+                                                                        .homeDir = r.homeDir,
+                                                                        .databaseName = r.databaseName,
+                                                                        .progress = &sink}));
+        // Every block of every section checked, and every question asked,
+        // before anything changes.
+        if (!imports.back()->prepare()) {
+            report.error = s.uwi.isEmpty() ? imports.back()->result().error
+                                           : s.uwi + QStringLiteral(": ") + imports.back()->result().error;
+            return report;
+        }
+    }
+    qsizetype total = 0;
+    for (const auto& i : imports)
+        total += i->rowCount();
+    auto fail = [&](const QString& error) {
+        try {
+            if (db.inTransaction())
+                db.rollback();
+        } catch (const kv::DbError&) {
+        }
+        report.cancelled = sink.cancelled();
+        report.error = report.cancelled ? QStringLiteral("The import was cancelled; nothing was changed.")
+                                        : error + QStringLiteral(" Nothing was changed.");
+        report.tables.clear();
+        return report;
+    };
+    try {
+        db.beginTransaction();
+        qsizetype done = 0;
+        for (size_t i = 0; i < imports.size(); ++i) {
+            const qsizetype rows = imports[i]->rowCount();
+            const QString& uwi = file.sections[i].uwi;
+            sink.setRange(double(done) / double(total ? total : 1), double(done + rows) / double(total ? total : 1),
+                          uwi.isEmpty() ? QString() : uwi + QStringLiteral(": "));
+            if (!imports[i]->apply())
+                return fail(uwi.isEmpty() ? imports[i]->result().error
+                                          : uwi + QStringLiteral(": ") + imports[i]->result().error);
+            done += rows;
+        }
+        db.commit();
+    } catch (const kv::DbError& e) {
+        return fail(e.text());
+    }
+    // Files after the commit; then every section's counts together.
+    for (auto& i : imports) {
+        i->writeFiles();
+        ImportResult& res = i->result();
+        for (const ImportTableReport& t : res.tables) {
+            auto it = std::find_if(report.tables.begin(), report.tables.end(),
+                                   [&](const ImportTableReport& x) { return x.table == t.table; });
+            if (it == report.tables.end()) {
+                report.tables.push_back(t);
+                continue;
+            }
+            it->inserted += t.inserted;
+            it->updated += t.updated;
+            it->skipped += t.skipped;
+            it->cutValues += t.cutValues;
+            it->passedOver += t.passedOver;
+            if (!t.passedOverWhy.isEmpty())
+                it->passedOverWhy = t.passedOverWhy;
+        }
+        report.warnings << res.warnings;
+        report.symbolErrors << res.symbolErrors;
+        report.filesWritten << res.filesWritten;
+    }
+    report.ok = true;
+    return report;
+}
+
+ImportReport ImportFromFile(CDynaDatabase& db, const QString& path, const ImportRequest& request,
+                            ProgressSink* progress) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ImportReport report;
+        report.error = QStringLiteral("Failed to open ") + path;
+        return report;
+    }
+    const QByteArray bytes = f.readAll();
+    if (bytes.size() < f.size()) {
+        ImportReport report;
+        report.error = QStringLiteral("File ") + path + QStringLiteral(" contains no data");
+        return report;
+    }
+    return ImportBytes(db, bytes, request, progress);
+}
+
+QStringList ReportLines(const ExportReport& r) {
+    QStringList lines;
+    if (!r.ok) {
+        lines << r.error;
+        return lines;
+    }
+    int total = 0;
+    for (const TableRows& t : r.tables)
+        total += t.rows;
+    lines << QStringLiteral("%1 rows of %2 written (%3 bytes).")
+                 .arg(total)
+                 .arg(r.wells.size() == 1 ? QStringLiteral("well ") + r.wells.front()
+                                          : QStringLiteral("%1 wells").arg(r.wells.size()))
+                 .arg(r.bytes);
+    for (const TableRows& t : r.tables)
+        if (t.rows > 0)
+            lines << QStringLiteral("%1: %2 %3").arg(t.table).arg(t.rows).arg(t.rows == 1 ? "row" : "rows");
+    lines << r.warnings;
+    return lines;
+}
+
+QStringList ReportLines(const ImportReport& r) {
+    QStringList lines;
+    if (!r.ok) {
+        lines << r.error;
+        return lines;
+    }
+    int added = 0, updated = 0;
+    for (const ImportTableReport& t : r.tables) {
+        added += t.inserted;
+        updated += t.updated;
+    }
+    lines << QStringLiteral("%1 rows added and %2 updated (data version %3, %4).")
+                 .arg(added)
+                 .arg(updated)
+                 .arg(r.dataVersion)
+                 .arg(r.wells.size() == 1 ? QStringLiteral("well ") + r.wells.front()
+                                          : QStringLiteral("%1 wells").arg(r.wells.size()));
+    for (const ImportTableReport& t : r.tables) {
+        if (t.inserted + t.updated + t.skipped + t.passedOver == 0)
+            continue;
+        QStringList parts;
+        parts << QStringLiteral("%1 added").arg(t.inserted);
+        if (t.updated)
+            parts << QStringLiteral("%1 updated").arg(t.updated);
+        if (t.skipped)
+            parts << QStringLiteral("%1 skipped: present already").arg(t.skipped);
+        if (t.passedOver)
+            parts << QStringLiteral("%1 skipped: %2").arg(t.passedOver).arg(t.passedOverWhy);
+        if (t.cutValues)
+            parts << QStringLiteral("%1 texts cut to their field's length").arg(t.cutValues);
+        lines << t.table + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
+    }
+    if (!r.filesWritten.isEmpty())
+        lines << QStringLiteral("%1 symbol and linked files written.").arg(r.filesWritten.size());
+    lines << r.warnings;
+    lines << r.symbolErrors;
+    return lines;
+}
+
+} // namespace kv::transfer

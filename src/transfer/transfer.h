@@ -1,0 +1,104 @@
+#pragma once
+// Moving wells between databases through EXP files: a log (its layout and
+// its well's rows), a well (every row of every table, its logs, its user
+// symbols with their metafiles) or a whole database (every well, the
+// dictionaries and the logs of no well) is written to one file; reading a
+// file loads every section in one transaction, after every block was checked
+// and every question asked, so a failed or cancelled read changes nothing.
+//
+//   ExportReport e = ExportToFile(db, {.scope = Scope::Well, .uwi = "W1"}, "/tmp/w1.exp", &sink);
+//   ImportReport i = ImportFromFile(db, "/tmp/w1.exp", {}, &sink);
+//   for (const QString& line : ReportLines(i)) ...
+#include "schema/archive_table.h"
+#include "transfer/exp_file.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class CDynaDatabase;
+
+namespace kv {
+class ProgressSink;
+}
+
+namespace kv::transfer {
+
+enum class Scope {
+    Log,      // one log's layout and the rows of its well
+    Well,     // the rows of a well and all its logs
+    Database, // every well, the dictionaries and the logs of no well
+};
+
+struct ExportRequest {
+    Scope scope = Scope::Well;
+    QString uwi;            // Log (empty: the log's primary well), Well
+    QString logId;          // Log
+    bool insertMode = true; // false: UPDATE blocks (matching rows are updated, nothing deleted)
+    QString homeDir;        // the symbol and linked files; empty: "Home Directory" of "General"
+    QString dialect;        // of the connection; empty: MICROSOFT JET
+};
+
+struct TableRows {
+    QString table;
+    int rows = 0;
+};
+
+struct ExportReport {
+    bool ok = false;
+    bool cancelled = false;
+    QString error;
+    QString scope;                 // "LOG", "WELL", "DATABASE"
+    QStringList wells;             // the UWIs written
+    std::vector<TableRows> tables; // rows per table, every section together
+    QStringList warnings;          // files that could not be carried
+    qint64 bytes = 0;
+};
+
+// The file's bytes in `out`; nothing when it fails or is cancelled.
+ExportReport BuildExport(CDynaDatabase& db, const ExportRequest& request, ProgressSink* progress, QByteArray* out);
+// Builds and writes the file whole (through a temporary file renamed into
+// place): a failure or Cancel leaves no file and an existing one as it was.
+ExportReport ExportToFile(CDynaDatabase& db, const ExportRequest& request, const QString& path,
+                          ProgressSink* progress);
+
+struct ImportRequest {
+    QString homeDir;      // empty: "Home Directory" of "General"
+    QString dialect;      // of the connection; empty: MICROSOFT JET
+    QString databaseName; // empty: "Database Name" of "General"
+};
+
+struct ImportReport {
+    bool ok = false;
+    bool cancelled = false;
+    QString error;
+    QString dataVersion;
+    QString scope;
+    QStringList wells;
+    std::vector<kv::archive::ImportTableReport> tables; // every section together
+    QStringList warnings;
+    QStringList symbolErrors;
+    QStringList filesWritten;
+};
+
+ImportReport ImportBytes(CDynaDatabase& db, QByteArrayView bytes, const ImportRequest& request,
+                         ProgressSink* progress);
+ImportReport ImportFromFile(CDynaDatabase& db, const QString& path, const ImportRequest& request,
+                            ProgressSink* progress);
+
+// The result for the person who asked: rows per table, what was skipped and
+// why, the warnings.
+QStringList ReportLines(const ExportReport& report);
+QStringList ReportLines(const ImportReport& report);
+
+// The choices of the window: every well (UWI and name, by UWI) and the logs
+// whose primary well it is.
+struct WellEntry {
+    QString uwi;
+    QString name;
+};
+std::vector<WellEntry> ListWells(CDynaDatabase& db);
+QStringList ListLogs(CDynaDatabase& db, const QString& uwi);
+
+} // namespace kv::transfer

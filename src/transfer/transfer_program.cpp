@@ -1,0 +1,214 @@
+#include "transfer/transfer_program.h"
+
+#include "common/connect_database_dlg.h"
+#include "common/dyna_database.h"
+#include "common/progress_sink.h"
+#include "platform/db_error.h"
+#include "platform/interaction.h"
+#include "platform/profile.h"
+#include "platform/qtinteraction.h"
+#include "schema/database_setup.h"
+#include "transfer/transfer.h"
+#include "transfer/transfer_dlg.h"
+#include "transfer/transfer_params.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+namespace kv::transfer {
+
+namespace {
+
+volatile std::sig_atomic_t g_stopAsked = 0;
+extern "C" void AskStop(int) { g_stopAsked = 1; }
+
+// Unattended: what a box would say goes to standard error; a question keeps
+// what is there (No), anything else is acknowledged.
+class UnattendedInteraction final : public kv::Interaction {
+public:
+    int messageBox(const QString& text, const QString& caption, unsigned style) override {
+        std::fprintf(stderr, "korvelan-transfer: %s%s%s\n", qUtf8Printable(caption), caption.isEmpty() ? "" : ": ",
+                     qUtf8Printable(text));
+        switch (style & kv::mb::ButtonMask) {
+        case kv::mb::YesNo:
+        case kv::mb::YesNoCancel:
+            return kv::IdNo;
+        case kv::mb::OkCancel:
+        case kv::mb::RetryCancel:
+            return kv::IdCancel;
+        default:
+            return kv::IdOk;
+        }
+    }
+    void statusText(const QString& text) override {
+        if (!text.isEmpty())
+            std::fprintf(stderr, "korvelan-transfer: %s\n", qUtf8Printable(text));
+    }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString folderName(const QString&, const QString&) override { return {}; }
+};
+
+// Progress on standard error, a few lines a second; SIGINT and SIGTERM cancel.
+class StderrProgress final : public kv::ProgressSink {
+public:
+    StderrProgress() { timer_.start(); }
+    bool progress(double fraction, const QString& text) override {
+        if (g_stopAsked)
+            return false;
+        if (timer_.elapsed() >= 500) {
+            std::fprintf(stderr, "korvelan-transfer: %3d%% %s\n", int(fraction * 100.0 + 0.5),
+                         qUtf8Printable(text.isEmpty() ? last_ : text));
+            timer_.restart();
+        }
+        if (!text.isEmpty())
+            last_ = text;
+        return true;
+    }
+    bool cancelled() const override { return g_stopAsked != 0; }
+
+private:
+    QElapsedTimer timer_;
+    QString last_;
+};
+
+QString FirstLine(const QByteArray& input) {
+    const qsizetype end = input.indexOf('\n');
+    QByteArray line = end < 0 ? input : input.left(end);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
+}
+
+std::unique_ptr<CDynaDatabase> Connect(TransferParameters& p, QString* error) {
+    auto db = std::make_unique<CDynaDatabase>();
+    try {
+        db->Open(p.dsn, p.user, p.password);
+        db->m_dialect = p.server.isEmpty() ? QString::fromLatin1(kDialectJet) : p.server;
+        const QStringList missing = MissingProgramTables(*db);
+        if (!missing.isEmpty()) {
+            *error = MissingTablesMessage(p.dsn, missing, db->engine() == kv::DbEngine::PostgreSQL, p.user);
+            return nullptr;
+        }
+    } catch (const kv::DbError& e) {
+        *error = QStringLiteral("Failed to connect to %1: %2").arg(p.dsn, e.text());
+        return nullptr;
+    }
+    return db;
+}
+
+int RunUnattended(TransferParameters& p) {
+    QString error;
+    std::unique_ptr<CDynaDatabase> db = Connect(p, &error);
+    if (!db) {
+        std::fprintf(stderr, "korvelan-transfer: %s\n", qUtf8Printable(error));
+        return ExitNotDone;
+    }
+    g_stopAsked = 0;
+    auto oldInt = std::signal(SIGINT, AskStop);
+    auto oldTerm = std::signal(SIGTERM, AskStop);
+    StderrProgress sink;
+    QStringList lines;
+    bool done = false;
+    if (p.type == QLatin1String("import")) {
+        const ImportReport r = ImportFromFile(*db, p.fileName, {.homeDir = p.homeDir, .dialect = db->m_dialect}, &sink);
+        done = r.ok;
+        lines = ReportLines(r);
+    } else {
+        ExportRequest r;
+        r.uwi = p.uwi;
+        r.logId = p.project;
+        r.scope = p.backup ? (p.uwi.isEmpty() ? Scope::Database : Scope::Well)
+                  : !p.project.isEmpty() && !p.wholeWell ? Scope::Log
+                  : Scope::Well;
+        if (r.scope == Scope::Well && r.uwi.isEmpty() && !p.project.isEmpty()) {
+            // The well of the log named.
+            const auto rows = db->selectTexts(QStringLiteral("SELECT PRIMARY_UWI FROM KV_PROJECT WHERE ID = ?"),
+                                              {p.project});
+            r.uwi = rows.empty() ? QString() : rows.front().value(0);
+        }
+        r.insertMode = !p.update;
+        r.homeDir = p.homeDir;
+        r.dialect = db->m_dialect;
+        const ExportReport e = ExportToFile(*db, r, p.fileName, &sink);
+        done = e.ok;
+        lines = ReportLines(e);
+    }
+    std::signal(SIGINT, oldInt);
+    std::signal(SIGTERM, oldTerm);
+    std::FILE* out = done ? stdout : stderr;
+    for (const QString& line : lines)
+        std::fprintf(out, "%s\n", qUtf8Printable(line));
+    std::fflush(out);
+    return done ? ExitDone : ExitNotDone;
+}
+
+int RunWindow(TransferParameters& p) {
+    std::unique_ptr<CDynaDatabase> db;
+    QString error;
+    if (!p.dsn.isEmpty())
+        db = Connect(p, &error);
+    if (!db) {
+        if (!error.isEmpty())
+            kv::ui().messageBox(error, QString(), kv::mb::Ok | kv::mb::IconError);
+        // Not told where, or refused: the program's own Connect dialog.
+        CConnectDatabaseDlg connect;
+        if (connect.doModal() == CConnectDatabaseDlg::kConnected) {
+            db = connect.TakeConnection();
+            p.dsn = connect.m_strDataSourceName;
+            p.user = connect.m_strUserId;
+            p.server = connect.m_strDialect;
+            if (db)
+                db->m_dialect = p.server;
+        }
+        if (!db)
+            return ExitNotDone;
+    }
+    CTransferDlg dlg(p, db.get());
+    QEventLoop loop;
+    QObject::connect(&dlg, &QDialog::finished, &loop, [&](int code) { loop.exit(code); });
+    dlg.create();
+    // The backup the program asked for starts at once.
+    if (p.backup)
+        QTimer::singleShot(0, &dlg, [&dlg] { dlg.Run(); });
+    return loop.exec();
+}
+
+} // namespace
+
+int RunTransferProgram(const QStringList& arguments, const QByteArray& standardInput) {
+    TransferParameters p;
+    bool fromProgram = true;
+    QString error;
+    if (arguments.contains(QStringLiteral("--help"))) {
+        std::fprintf(stdout, "%s", qUtf8Printable(UsageText()));
+        return ExitDone;
+    }
+    if (!ParseCommandLine(arguments, p, &fromProgram, &error)) {
+        std::fprintf(stderr, "korvelan-transfer: %s\n%s", qUtf8Printable(error), qUtf8Printable(UsageText()));
+        return ExitUsage;
+    }
+    if (!p.settings.isEmpty())
+        kv::setProfilePath(p.settings);
+    if (fromProgram) {
+        const bool unattended = p.unattended;
+        const QString settings = p.settings;
+        ReadSettingsParameters(kv::profile(), p);
+        p.unattended = unattended;
+        p.settings = settings;
+    }
+    p.password = FirstLine(standardInput);
+    if (!p.unattended)
+        return RunWindow(p);
+    std::unique_ptr<kv::Interaction> previous = kv::setInteraction(std::make_unique<UnattendedInteraction>());
+    const int code = RunUnattended(p);
+    kv::setInteraction(std::move(previous));
+    return code;
+}
+
+} // namespace kv::transfer

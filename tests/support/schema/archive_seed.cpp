@@ -1,0 +1,212 @@
+#include "support/schema/archive_seed.h"
+
+#include "platform/db_prepared.h"
+#include "platform/sql_text.h"
+#include "schema/uwi_tables.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+
+#include <algorithm>
+#include <set>
+
+namespace kvtest {
+
+using namespace kv::archive;
+
+namespace {
+
+// Columns that tie rows together (keys, parents, groups and fills): the same
+// small value in every table, so children find their parents.
+std::set<QString> KeyColumns(CDescribedSet& set) {
+    std::set<QString> keys;
+    const kv::TableDesc desc = set.DescribeTable();
+    for (const QString& c : desc.primaryKey)
+        keys.insert(c.toUpper());
+    for (const QString& c : desc.uniqueKey)
+        keys.insert(c.toUpper());
+    for (const kv::ForeignKey& fk : desc.foreignKeys)
+        for (const QString& c : fk.columns)
+            keys.insert(c.toUpper());
+    keys.insert(QStringLiteral("GROUP_ID"));
+    keys.insert(QStringLiteral("FILL_ID"));
+    return keys;
+}
+
+// A text of exactly `n` characters with a quote and an accented letter.
+QString LongText(int n, int variant) {
+    QString s = QStringLiteral("O'Brien \u00e9 v%1 ").arg(variant);
+    while (s.size() < n)
+        s += QStringLiteral("abcdefghij");
+    return s.left(n);
+}
+
+// variant 0: everything at its fullest; 1: short values, a null timestamp;
+// 2: nothing but the keys.
+std::vector<kv::DbValue> SeedRow(const TableLayout& l, CDescribedSet& set, int variant, const QString& uwi,
+                                const QString& home) {
+    const std::set<QString> keys = KeyColumns(set);
+    const QString well = WellColumnOf(l).toUpper();
+    std::vector<kv::DbValue> row;
+    for (const LayoutColumn& c : l.columns) {
+        const QString name = c.name.toUpper();
+        const bool key = keys.count(name) > 0;
+        if (name == well || name == QLatin1String("UWI")) {
+            row.emplace_back(uwi);
+            continue;
+        }
+        if (name == QLatin1String("LINK_PATH")) {
+            row.emplace_back(home + QStringLiteral("\\Linked_Files\\"));
+            continue;
+        }
+        if (key) {
+            if (c.kind == ColKind::Number)
+                row.emplace_back(double(variant + 1));
+            else if (c.kind == ColKind::Timestamp)
+                row.emplace_back(kv::DbTimestamp::fromDate(2004, 6, 1 + variant));
+            else
+                row.emplace_back(QStringLiteral("K%1").arg(variant));
+            continue;
+        }
+        if (variant == 2) {
+            row.emplace_back(std::monostate{});
+            continue;
+        }
+        switch (c.kind) {
+        case ColKind::Text:
+        case ColKind::NumberAsText:
+            row.emplace_back(variant == 0 ? LongText(c.length, variant) : QStringLiteral("O'Brien \u00e9"));
+            break;
+        case ColKind::Number:
+            row.emplace_back(variant == 0 ? -12.5 : 12.50);
+            break;
+        case ColKind::Timestamp:
+            row.emplace_back(variant == 0 ? kv::DbTimestamp::fromDate(2004, 6, 5, 13, 14, 15) : kv::DbTimestamp{});
+            break;
+        case ColKind::LongBinary: {
+            QByteArray b(70000, '\0');
+            for (int i = 0; i < b.size(); ++i)
+                b[i] = char(i * 7 + variant);
+            row.emplace_back(variant == 0 ? b : QByteArray("\x00\x01", 2));
+            break;
+        }
+        }
+    }
+    return row;
+}
+
+QString ValueText(const QVariant& v) {
+    if (v.typeId() == QMetaType::QByteArray)
+        return QString::fromLatin1(QCryptographicHash::hash(v.toByteArray(), QCryptographicHash::Md5).toHex()) +
+               QStringLiteral("/%1").arg(v.toByteArray().size());
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().isValid() ? v.toDateTime().toString(Qt::ISODate) : QString();
+    return v.toString();
+}
+
+} // namespace
+
+std::unique_ptr<CDescribedSet> MakeSet(const TableLayout& l, CDynaDatabase* db) {
+    std::unique_ptr<CExtRecordset> rs = l.entry->create(db);
+    auto* d = dynamic_cast<CDescribedSet*>(rs.release());
+    return std::unique_ptr<CDescribedSet>(d);
+}
+
+QString WellColumnOf(const TableLayout& l) {
+    for (const UwiColumn& u : UwiKeyedTables())
+        if (u.table.compare(l.table, Qt::CaseInsensitive) == 0)
+            return u.column;
+    return {};
+}
+
+void SeedEveryTable(CDynaDatabase& db, const QString& uwi, const QString& home) {
+    for (const TableLayout& l : AllLayouts()) {
+        auto set = MakeSet(l, &db);
+        QString names, marks;
+        for (size_t c = 0; c < l.columns.size(); ++c) {
+            names += (c ? ", " : "") + kv::sqlName(l.columns[c].name, db.engine());
+            marks += c ? ", ?" : "?";
+        }
+        kv::DbPrepared ins(db, "INSERT INTO " + kv::sqlName(l.table, db.engine()) + " (" + names + ") VALUES (" +
+                                   marks + ")");
+        for (int v = 0; v < 3; ++v) {
+            try {
+                ins.run(SeedRow(l, *set, v, uwi, home));
+            } catch (const kv::DbError&) {
+                // a key that allows one row per well
+            }
+        }
+    }
+}
+
+TableSnapshot SnapshotTables(CDynaDatabase& db, const SnapshotFilter& where) {
+    TableSnapshot out;
+    for (const TableLayout& l : AllLayouts()) {
+        const std::optional<QString> filter = where ? where(l) : std::optional<QString>(QString());
+        if (!filter)
+            continue;
+        auto set = MakeSet(l, &db);
+        set->m_filter = *filter;
+        set->Open(CExtRecordset::snapshot);
+        std::vector<QString>& rows = out[l.table];
+        const bool renumbered = l.special == Special::Annotation || l.special == Special::RtfAnnotation ||
+                                l.special == Special::Formation;
+        for (; !set->IsEOF() && !set->IsBOF(); set->MoveNext()) {
+            QStringList parts;
+            for (int c = 0; c < set->DescribedColumnCount(); ++c) {
+                if (renumbered && QLatin1String(set->DescribedColumnName(c)) == QLatin1String("ID"))
+                    continue;
+                if (std::find(l.order.begin(), l.order.end(), c) == l.order.end())
+                    continue; // does not travel (a sidewall core run's date)
+                parts << QLatin1String(set->DescribedColumnName(c)) + '=' + ValueText(set->DescribedValue(c));
+            }
+            rows.push_back(parts.join('|'));
+        }
+        std::sort(rows.begin(), rows.end());
+        set->Close();
+    }
+    return out;
+}
+
+std::vector<QString> AsReadBack(const QString& table, std::vector<QString> rows) {
+    if (table == QLatin1String("KV_SYMBOL")) // an empty long form comes back as a line feed
+        for (QString& row : rows)
+            row.replace(QStringLiteral("LONG_FORM=|"), QStringLiteral("LONG_FORM=\n|"));
+    // Empty values that the reading rules fill in.
+    static const std::map<QString, std::vector<std::pair<QString, QString>>> filled = {
+        {"KV_LITH_INTERBEDS", {{"MAIN_LITHOLOGY", "MT"}, {"SEC_LITHOLOGY", "MT"}, {"BEDDING_TYPE", "MT"}}},
+        {"KV_NBR_SYMBOL", {{"SHORT_FORM", "MT"}, {"LONG_FORM", "MT"}}},
+        {"KV_OIL_STAINS", {{"TYPE", "None"}}},
+        {"KV_STEER_CURVES", {{"NULL_VALUE", "-999.25"}, {"SKIP_NULL", "0"}}},
+    };
+    if (auto f = filled.find(table); f != filled.end())
+        for (QString& row : rows) {
+            QStringList parts = row.split('|');
+            for (QString& p : parts)
+                for (const auto& [column, value] : f->second)
+                    if (p == column + '=')
+                        p += value;
+            row = parts.join('|');
+        }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QByteArray OldRow(const TableLayout& l, const QString& v, const std::map<QString, QString>& values) {
+    kv::ArchiveWriter w;
+    const std::vector<bool> reads = kv::archive::ReadPositions(l, v);
+    for (size_t p = 0; p < l.order.size(); ++p) {
+        if (!reads[p])
+            continue;
+        const LayoutColumn& c = l.columns[size_t(l.order[p])];
+        if (c.kind == ColKind::Timestamp)
+            w.writeTimestamp({});
+        else if (c.kind == ColKind::LongBinary)
+            w.writeLongBinary({});
+        else
+            w.writeString(values.count(c.name) ? values.at(c.name) : QString());
+    }
+    return w.bytes();
+}
+
+} // namespace kvtest

@@ -1,0 +1,49 @@
+#pragma once
+// Rows of every archived table for tests of the data-transfer archive: a well
+// seeded in every table, the tables read back as comparable texts, and rows
+// as an older archive holds them.
+#include "schema/archive_layout.h"
+#include "support/test_database.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kvtest {
+
+// The table class of a layout on a connection.
+std::unique_ptr<CDescribedSet> MakeSet(const kv::archive::TableLayout& l, CDynaDatabase* db);
+// The column of the layout's table that names its well, empty when none.
+QString WellColumnOf(const kv::archive::TableLayout& l);
+
+// Three rows of well `uwi` in every archived table: variant 0 at its fullest
+// (texts of their whole length with a quote and an accented letter, long
+// binaries of 70000 bytes), 1 short values, 2 nothing but the keys. Keys,
+// parents, groups and fills take the same small values in every table, so
+// children find their parents; a table that allows one row per well keeps
+// the first. Linked files are named under `home`.
+void SeedEveryTable(CDynaDatabase& db, const QString& uwi, const QString& home);
+
+// The tables' rows as sorted texts, by table (long binaries as their MD5 and
+// size; IDs of renumbered tables and columns that do not travel left out).
+// `where` gives a table's filter (empty: every row; nullopt: the table is left
+// out); without it every row of every table.
+using SnapshotFilter = std::function<std::optional<QString>(const kv::archive::TableLayout&)>;
+using TableSnapshot = std::map<QString, std::vector<QString>>;
+TableSnapshot SnapshotTables(CDynaDatabase& db, const SnapshotFilter& where = {});
+
+// The rows of a snapshot as reading them back from an archive gives them:
+// the empty values the reading rules fill in, filled.
+std::vector<QString> AsReadBack(const QString& table, std::vector<QString> rows);
+
+// One row as an archive of `version` holds it: the given texts, every other
+// column the version reads empty.
+QByteArray OldRow(const kv::archive::TableLayout& l, const QString& version,
+                  const std::map<QString, QString>& values);
+
+} // namespace kvtest

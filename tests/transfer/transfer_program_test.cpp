@@ -1,0 +1,193 @@
+// The data-transfer program as a user and a script run it: the command line
+// with its exit codes, and the window's export and import with their result.
+#include "common/dyna_database.h"
+#include "platform/ini_file.h"
+#include "support/recording_ui.h"
+#include "support/schema/program_tables.h"
+#include "support/test_database.h"
+#include "transfer/transfer_dlg.h"
+#include "transfer/transfer_program.h"
+#include "well_seed.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace kv::transfer;
+
+int Count(CDynaDatabase& db, const QString& table, const QString& where) {
+    return db.selectTexts("SELECT COUNT(*) FROM " + table + " WHERE " + where).front().value(0).toInt();
+}
+
+// The login the program uses for the test's database; on PostgreSQL its
+// connections search the test's schema through libpq's options.
+class ProgramLogin {
+public:
+    explicit ProgramLogin(kvtest::TestDatabase& db) : previous_(qgetenv("PGOPTIONS")) {
+        if (kvtest::usingPostgres())
+            qputenv("PGOPTIONS",
+                    ("-c search_path=" + db->selectTexts("SELECT current_schema()").at(0).at(0) + ",public").toLocal8Bit());
+    }
+    ~ProgramLogin() { qputenv("PGOPTIONS", previous_); }
+    static QString User() { return kvtest::usingPostgres() ? qEnvironmentVariable("KV_PG_USER") : QStringLiteral("korvelan"); }
+    static QByteArray Password() {
+        return kvtest::usingPostgres() ? qgetenv("KV_PG_PASSWORD") + '\n' : QByteArray();
+    }
+    static QStringList Options() { return {"--dsn", kvtest::testDsn(), "--user", User()}; }
+
+private:
+    QByteArray previous_;
+};
+
+class TransferProgram : public ::testing::Test {
+protected:
+    QTemporaryDir home;
+    kvtest::ScopedUi ui;
+};
+
+TEST_F(TransferProgram, CommandLineExportsAndImportsAWell) {
+    const QString file = home.filePath("w1.exp");
+    {
+        kvtest::TestDatabase src;
+        kvtest::CreateProgramTables(src);
+        kvtest::SeedWell(src.db(), "W1", "LOG1", home.path());
+        ProgramLogin login(src);
+        EXPECT_EQ(RunTransferProgram(QStringList{"--export", "--uwi", "W1", "--file", file, "--home", home.path()} +
+                                         ProgramLogin::Options(),
+                                     ProgramLogin::Password()),
+                  ExitDone);
+        EXPECT_TRUE(QFile::exists(file));
+        // A well that is not there: no file, and the exit code says so.
+        EXPECT_EQ(RunTransferProgram(QStringList{"--export", "--uwi", "NOPE", "--file", home.filePath("nope.exp")} +
+                                         ProgramLogin::Options(),
+                                     ProgramLogin::Password()),
+                  ExitNotDone);
+        EXPECT_FALSE(QFile::exists(home.filePath("nope.exp")));
+    }
+    // Options that do not make a task.
+    EXPECT_EQ(RunTransferProgram({"--export", "--dsn", "X", "--file", "f"}, {}), ExitUsage);
+    EXPECT_EQ(RunTransferProgram({"--import", "--file"}, {}), ExitUsage);
+    EXPECT_EQ(RunTransferProgram({"--frobnicate"}, {}), ExitUsage);
+
+    kvtest::TestDatabase dst;
+    kvtest::CreateProgramTables(dst);
+    ProgramLogin login(dst);
+    EXPECT_EQ(RunTransferProgram(QStringList{"--import", "--file", file, "--home", home.path()} + ProgramLogin::Options(),
+                                 ProgramLogin::Password()),
+              ExitDone);
+    EXPECT_EQ(Count(dst.db(), "KV_WELL", "UWI = 'W1'"), 1);
+    EXPECT_EQ(Count(dst.db(), "KV_LOG_LAYER", "PRJ_ID = 'LOG1'"), 1);
+    const auto digits = dst->selectTexts("SELECT COUNT(*) FROM KV_DIGITAL_CURVE WHERE UWI = 'W1' AND ID = 'GR'");
+    EXPECT_EQ(digits.front().value(0), "1");
+    // A file that is not there.
+    EXPECT_EQ(RunTransferProgram(QStringList{"--import", "--file", home.filePath("none.exp")} + ProgramLogin::Options(),
+                                 ProgramLogin::Password()),
+              ExitNotDone);
+}
+
+// The window: the log named by the program is chosen; Start exports it and
+// lists the rows per table; switched to Import it reads the file back.
+TEST_F(TransferProgram, TheWindowExportsTheLogAndImportsTheFile) {
+    kvtest::TestDatabase tdb;
+    kvtest::CreateProgramTables(tdb);
+    kvtest::SeedWell(tdb.db(), "W1", "LOG1", home.path());
+    kvtest::Put(tdb.db(), "KV_PROJECT", {{"ID", "LOG0"}, {"PRIMARY_UWI", "W1"}, {"OBJ_TYPE", "vert"}});
+    TransferParameters p;
+    p.dsn = kvtest::testDsn();
+    p.type = "export";
+    p.uwi = "W1";
+    p.project = "LOG1";
+    p.fileName = home.filePath("log1.exp");
+    p.homeDir = home.path();
+    CTransferDlg dlg(p, &tdb.db());
+    dlg.create();
+    EXPECT_EQ(dlg.itemData(CTransferDlg::IdWell, dlg.curSel(CTransferDlg::IdWell)).toString(), "W1");
+    EXPECT_EQ(dlg.stringAt(CTransferDlg::IdLog, dlg.curSel(CTransferDlg::IdLog)), "LOG1");
+    EXPECT_EQ(dlg.count(CTransferDlg::IdLog), 3); // the whole well, LOG0, LOG1
+    ASSERT_TRUE(dlg.clickButton(CTransferDlg::IdStart));
+    ASSERT_TRUE(QFile::exists(p.fileName)) << dlg.ResultLines().join('\n').toStdString();
+    EXPECT_EQ(dlg.ExitCode(), ExitDone);
+    EXPECT_EQ(dlg.ResultLines().value(0), "Written to " + p.fileName + ".");
+    EXPECT_TRUE(dlg.ResultLines().contains("KV_LOG_LAYER: 1 row")) << dlg.ResultLines().join('\n').toStdString();
+    EXPECT_EQ(dlg.count(CTransferDlg::IdResult), dlg.ResultLines().size());
+    // The file exists now: replacing it is asked.
+    ui->answers = {kv::IdNo};
+    dlg.clickButton(CTransferDlg::IdStart);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_TRUE(ui->boxes[0].text.startsWith("The file " + p.fileName + " exists."));
+
+    // Import: the log's rows are replaced by the file's.
+    tdb->execute("UPDATE KV_LOG_LAYER SET REMARK = 'changed' WHERE PRJ_ID = 'LOG1'");
+    dlg.checkRadioButton(CTransferDlg::IdExport, CTransferDlg::IdImport, CTransferDlg::IdImport);
+    dlg.sendCommand(CTransferDlg::IdImport);
+    EXPECT_FALSE(dlg.isItemEnabled(CTransferDlg::IdWell));
+    ASSERT_TRUE(dlg.clickButton(CTransferDlg::IdStart));
+    EXPECT_EQ(dlg.ExitCode(), ExitDone) << dlg.ResultLines().join('\n').toStdString();
+    EXPECT_TRUE(dlg.ResultLines().contains("KV_LOG_LAYER: 1 added")) << dlg.ResultLines().join('\n').toStdString();
+    EXPECT_EQ(Count(tdb.db(), "KV_LOG_LAYER", "PRJ_ID = 'LOG1' AND REMARK IS NULL"), 1);
+    EXPECT_EQ(Count(tdb.db(), "KV_PROJECT", "ID = 'LOG0'"), 1);
+    int ended = -1;
+    QObject::connect(&dlg, &QDialog::finished, [&](int code) { ended = code; });
+    dlg.clickButton(kv::IdCancel);
+    EXPECT_EQ(ended, ExitDone);
+}
+
+} // namespace
+
+namespace {
+
+// The section as the program's launchers leave it: an import after a backup
+// still holds the backup's keys, which count only for the export a backup is.
+TEST(TransferParameters, TheSettingsKeysAsTheLaunchersLeaveThem) {
+    QTemporaryDir dir;
+    kv::IniFile ini(dir.filePath("KORVELAN32.INI"));
+    const QString s = "Data Transfer Parameters";
+    ini.writeString(s, "DSN", "KORVELAN");
+    ini.writeString(s, "Database Server", "MICROSOFT JET");
+    ini.writeString(s, "UserID", "korvelan");
+    ini.writeString(s, "Transfer Type", "export");
+    ini.writeString(s, "UWI", "W1");
+    ini.writeString(s, "Project", "LOG1");
+    ini.writeString(s, "Backup", "y");
+    ini.writeString(s, "File Name", "/home/g/Korvelan/BACKUP/26030701.exp");
+    TransferParameters p;
+    ReadSettingsParameters(ini, p);
+    EXPECT_TRUE(p.backup);
+    EXPECT_EQ(p.fileName, "/home/g/Korvelan/BACKUP/26030701.exp");
+    EXPECT_EQ(p.dsn, "KORVELAN");
+    ini.writeString(s, "Transfer Type", "import");
+    TransferParameters q;
+    ReadSettingsParameters(ini, q);
+    EXPECT_FALSE(q.backup);
+    EXPECT_EQ(q.type, "import");
+    EXPECT_TRUE(q.fileName.isEmpty());
+
+    // The command line: the program's start, options, and what is refused.
+    struct Case {
+        QStringList args;
+        bool ok;
+        bool fromProgram;
+    };
+    for (const Case& c : std::vector<Case>{{{}, true, true},
+                                           {{"|"}, true, true},
+                                           {{"--settings", "x.ini"}, true, true},
+                                           {{"--import", "--dsn", "D", "--file", "f"}, true, false},
+                                           {{"--backup", "--dsn", "D", "--file", "f"}, true, false},
+                                           {{"--export", "--dsn", "D", "--file", "f", "--log", "L"}, true, false},
+                                           {{"--export", "--dsn", "D", "--file", "f"}, false, false},
+                                           {{"--import", "--file", "f"}, false, false},
+                                           {{"a", "b|"}, false, true}}) {
+        TransferParameters t;
+        bool fromProgram = false;
+        QString error;
+        EXPECT_EQ(ParseCommandLine(c.args, t, &fromProgram, &error), c.ok) << c.args.join(' ').toStdString();
+        if (c.ok)
+            EXPECT_EQ(fromProgram, c.fromProgram) << c.args.join(' ').toStdString();
+        else
+            EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,416 @@
+// Moving wells through EXP files: a seeded well exported and read into fresh
+// databases comes back equal, table by table, with its symbol files; UPDATE
+// leaves the target's own annotations and tops alone; files of older versions
+// read back with the table classes' rules; a cancelled or failed read changes
+// nothing.
+#include "common/progress_sink.h"
+#include "schema/archive_layout.h"
+#include "support/recording_ui.h"
+#include "support/schema/archive_seed.h"
+#include "support/schema/program_tables.h"
+#include "support/test_database.h"
+#include "transfer/transfer.h"
+#include "well_seed.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace kv::transfer;
+using kvtest::TestDatabase;
+using Engine = kvtest::TestDatabase::Engine;
+
+int Count(CDynaDatabase& db, const QString& table, const QString& where = QString()) {
+    return db.selectTexts("SELECT COUNT(*) FROM " + table + (where.isEmpty() ? QString() : " WHERE " + where))
+        .front()
+        .value(0)
+        .toInt();
+}
+
+QString Value(CDynaDatabase& db, const QString& sql) {
+    const auto rows = db.selectTexts(sql);
+    return rows.empty() ? QStringLiteral("<no row>") : rows.front().value(0);
+}
+
+// Cancels once the work is `at` of the way.
+class CancelAt final : public kv::ProgressSink {
+public:
+    explicit CancelAt(double at) : at_(at) {}
+    bool progress(double fraction, const QString&) override {
+        if (fraction >= at_)
+            cancelled_ = true;
+        return !cancelled_;
+    }
+    bool cancelled() const override { return cancelled_; }
+
+private:
+    double at_;
+    bool cancelled_ = false;
+};
+
+class WellTransfer : public ::testing::Test {
+protected:
+    QTemporaryDir home;
+    kvtest::ScopedUi ui;
+    QString Home() const { return home.path(); }
+};
+
+// A seeded well (and every other table of it) from the embedded database into
+// a fresh one of the run's engine (PostgreSQL in the server run) and on into a
+// third: equal rows in every table, equal symbol files, nothing of another well.
+TEST_F(WellTransfer, EveryTableKindComesBackEqualWithItsFiles) {
+    kvtest::TableSnapshot seeded;
+    QByteArray first;
+    std::map<QString, QByteArray> files;
+    {
+        TestDatabase src(Engine::Sqlite);
+        kvtest::CreateProgramTables(src);
+        kvtest::SeedWell(src.db(), "W1", "LOG1", Home());
+        kvtest::SeedEveryTable(src.db(), "W1", Home());
+        kvtest::SeedWell(src.db(), "W2", "LOG2", Home() + "/other");
+        seeded = kvtest::SnapshotTables(src.db(), kvtest::WellRows("W1", "LOG1"));
+        const ExportReport e = BuildExport(src.db(), {.scope = Scope::Well, .uwi = "W1", .homeDir = Home()}, nullptr, &first);
+        ASSERT_TRUE(e.ok) << e.error.toStdString();
+        EXPECT_EQ(e.wells, QStringList{"W1"});
+    }
+    // The files travel in the archive: the target machine has none of them.
+    for (const QString& f : kvtest::WellFiles("W1")) {
+        files[f] = kvtest::ReadFile(Home() + "/" + f);
+        ASSERT_TRUE(QFile::remove(Home() + "/" + f)) << f.toStdString();
+    }
+    auto check = [&](CDynaDatabase& db, const char* where) {
+        const kvtest::TableSnapshot back = kvtest::SnapshotTables(db, kvtest::WellRows("W1", "LOG1"));
+        int tablesWithRows = 0;
+        for (const auto& [table, rows] : seeded) {
+            EXPECT_EQ(back.at(table), kvtest::AsReadBack(table, rows)) << where << ' ' << table.toStdString();
+            tablesWithRows += rows.empty() ? 0 : 1;
+        }
+        EXPECT_GT(tablesWithRows, 80) << where;
+        EXPECT_EQ(Count(db, "KV_WELL", "UWI = 'W2'"), 0) << where;
+        EXPECT_EQ(Count(db, "KV_PROJECT", "ID = 'LOG2'"), 0) << where;
+        for (const auto& [f, bytes] : files)
+            EXPECT_EQ(kvtest::ReadFile(Home() + "/" + f), bytes) << where << ' ' << f.toStdString();
+    };
+    QByteArray second;
+    {
+        TestDatabase mid;
+        kvtest::CreateProgramTables(mid);
+        const ImportReport r = ImportBytes(mid.db(), first, {.homeDir = Home()}, nullptr);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_TRUE(r.warnings.isEmpty()) << r.warnings.join('\n').toStdString();
+        EXPECT_EQ(r.filesWritten.size(), 5) << r.filesWritten.join('\n').toStdString();
+        check(mid.db(), "first read");
+        const ExportReport e = BuildExport(mid.db(), {.scope = Scope::Well, .uwi = "W1", .homeDir = Home()}, nullptr, &second);
+        ASSERT_TRUE(e.ok) << e.error.toStdString();
+    }
+    TestDatabase dst;
+    kvtest::CreateProgramTables(dst);
+    const ImportReport r = ImportBytes(dst.db(), second, {.homeDir = Home()}, nullptr);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    check(dst.db(), "second read");
+    // The result names the rows per table.
+    const QStringList lines = ReportLines(r);
+    EXPECT_TRUE(lines.contains("KV_WELL: 1 added")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("KV_FORMATION: 5 added")) << lines.join('\n').toStdString();
+}
+
+// UPDATE into a database that holds the well with annotations and tops of its
+// own: none of those changes; the archived ones are added; the well row is
+// updated.
+TEST_F(WellTransfer, UpdateChangesNoneOfTheTargetsAnnotationsOrTops) {
+    QByteArray archive;
+    {
+        TestDatabase src(Engine::Sqlite);
+        kvtest::CreateProgramTables(src);
+        kvtest::SeedWell(src.db(), "W1", "LOG1", Home());
+        const ExportReport e = BuildExport(src.db(), {.scope = Scope::Well, .uwi = "W1", .insertMode = false, .homeDir = Home()},
+                                           nullptr, &archive);
+        ASSERT_TRUE(e.ok) << e.error.toStdString();
+    }
+    TestDatabase dst;
+    kvtest::CreateProgramTables(dst);
+    CDynaDatabase& db = dst.db();
+    kvtest::Put(db, "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "target's name"}});
+    for (int i = 1; i <= 3; ++i) {
+        kvtest::Put(db, "KV_RTF_ANNOTATION", {{"UWI", "W1"}, {"GROUP_ID", "Notes"}, {"ID", double(i)},
+                                              {"TEXT_DESC", QString("target note %1").arg(i)}});
+        kvtest::Put(db, "KV_FORMATION", {{"UWI", "W1"}, {"ID", double(i)}, {"FORMATION", QString("Target top %1").arg(i)}});
+    }
+    kvtest::Put(db, "KV_ANNOTATION", {{"UWI", "W1"}, {"GROUP_ID", "Old"}, {"ID", 1.0}, {"TEXT_DESC", "target plain"}});
+    // The target's own rows: annotations and tops up to ID 3 (plain ones up to 1).
+    auto own = [](const kv::archive::TableLayout& l) -> std::optional<QString> {
+        if (l.table == "KV_ANNOTATION")
+            return QStringLiteral("ID <= 1");
+        if (l.table == "KV_RTF_ANNOTATION" || l.table == "KV_FORMATION")
+            return QStringLiteral("ID <= 3");
+        return std::nullopt;
+    };
+    const kvtest::TableSnapshot before = kvtest::SnapshotTables(db, own);
+    ASSERT_EQ(before.at("KV_FORMATION").size(), 3u);
+    const ImportReport r = ImportBytes(db, archive, {.homeDir = Home()}, nullptr);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(kvtest::SnapshotTables(db, own), before);
+    EXPECT_EQ(Count(db, "KV_RTF_ANNOTATION", "TEXT_DESC LIKE 'target%' AND ID <= 3"), 3);
+    EXPECT_EQ(Count(db, "KV_FORMATION", "FORMATION LIKE 'Target%' AND ID <= 3"), 3);
+    // The archived ones come after the target's.
+    EXPECT_EQ(Count(db, "KV_RTF_ANNOTATION", "TEXT_DESC LIKE 'note%' AND ID > 3"), 2);
+    EXPECT_EQ(Count(db, "KV_FORMATION", "FORMATION LIKE 'Top%' AND ID > 3"), 2);
+    EXPECT_EQ(Count(db, "KV_ANNOTATION", "TEXT_DESC = 'plain' AND ID = 2"), 1);
+    // A row that has a key of its own is updated in place.
+    EXPECT_EQ(Value(db, "SELECT WELL_NAME FROM KV_WELL WHERE UWI = 'W1'"), "Test well W1");
+    EXPECT_EQ(Count(db, "KV_WELL", "UWI = 'W1'"), 1);
+}
+
+// A log takes its own layout and its well's rows; a database takes every
+// well, the logs of no well and the dictionaries.
+TEST_F(WellTransfer, ALogAndADatabaseTakeWhatTheyName) {
+    QByteArray log, all;
+    {
+        TestDatabase src(Engine::Sqlite);
+        kvtest::CreateProgramTables(src);
+        kvtest::SeedWell(src.db(), "W1", "LOG1", Home());
+        kvtest::Put(src.db(), "KV_PROJECT", {{"ID", "LOG1B"}, {"PRIMARY_UWI", "W1"}, {"OBJ_TYPE", "horz"}});
+        kvtest::Put(src.db(), "KV_LOG_CONFIGURATION", {{"PRJ_ID", "LOG1B"}, {"ID", "C1"}});
+        kvtest::SeedWell(src.db(), "W2", "LOG2", Home() + "/w2");
+        kvtest::Put(src.db(), "KV_PROJECT", {{"ID", "LONE"}, {"OBJ_TYPE", "vert"}});
+        ExportReport e = BuildExport(src.db(), {.scope = Scope::Log, .logId = "LOG1", .homeDir = Home()}, nullptr, &log);
+        ASSERT_TRUE(e.ok) << e.error.toStdString();
+        e = BuildExport(src.db(), {.scope = Scope::Database, .homeDir = Home()}, nullptr, &all);
+        ASSERT_TRUE(e.ok) << e.error.toStdString();
+        EXPECT_TRUE(e.wells.contains("W1") && e.wells.contains("W2")) << e.wells.join(' ').toStdString();
+        const ExportReport none = BuildExport(src.db(), {.scope = Scope::Log, .logId = "NOPE"}, nullptr, nullptr);
+        EXPECT_FALSE(none.ok);
+        EXPECT_EQ(none.error, "There is no log \"NOPE\" in this database.");
+    }
+    {
+        TestDatabase dst;
+        kvtest::CreateProgramTables(dst);
+        ASSERT_TRUE(ImportBytes(dst.db(), log, {.homeDir = Home()}, nullptr).ok);
+        EXPECT_EQ(Count(dst.db(), "KV_PROJECT", "ID = 'LOG1'"), 1);
+        EXPECT_EQ(Count(dst.db(), "KV_PROJECT", "ID = 'LOG1B'"), 0);
+        EXPECT_EQ(Count(dst.db(), "KV_LOG_LAYER", "PRJ_ID = 'LOG1'"), 1);
+        EXPECT_EQ(Count(dst.db(), "KV_DIGITAL_CURVE", "UWI = 'W1'"), 1);
+        EXPECT_EQ(Count(dst.db(), "KV_WELL", "UWI LIKE 'W%'"), 1);
+    }
+    TestDatabase dst;
+    kvtest::CreateProgramTables(dst);
+    const ImportReport r = ImportBytes(dst.db(), all, {.homeDir = Home()}, nullptr);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.scope, "DATABASE");
+    EXPECT_EQ(Count(dst.db(), "KV_WELL", "UWI IN ('W1', 'W2')"), 2);
+    EXPECT_EQ(Count(dst.db(), "KV_PROJECT", "ID IN ('LOG1', 'LOG1B', 'LOG2', 'LONE')"), 4);
+    EXPECT_EQ(Count(dst.db(), "KV_SYMBOL", "SHORT_FORM = 'usr1'"), 1);
+}
+
+// Cancel part way through the reading, or a damaged second well: the
+// database is as it was and no file is written.
+TEST_F(WellTransfer, ACancelledOrFailedReadChangesNothing) {
+    QByteArray archive;
+    {
+        TestDatabase src(Engine::Sqlite);
+        kvtest::CreateProgramTables(src);
+        kvtest::SeedWell(src.db(), "W1", "LOG1", Home());
+        kvtest::SeedWell(src.db(), "W2", "LOG2", Home());
+        CancelAt halfway(0.5);
+        QByteArray nothing;
+        const ExportReport cancelled =
+            ExportToFile(src.db(), {.scope = Scope::Database, .homeDir = Home()}, Home() + "/cut.exp", &halfway);
+        EXPECT_TRUE(cancelled.cancelled);
+        EXPECT_FALSE(QFile::exists(Home() + "/cut.exp"));
+        const ExportReport e = BuildExport(src.db(), {.scope = Scope::Database, .homeDir = Home()}, nullptr, &archive);
+        ASSERT_TRUE(e.ok) << e.error.toStdString();
+    }
+    for (const QString& f : kvtest::WellFiles("W1"))
+        QFile::remove(Home() + "/" + f);
+    TestDatabase dst;
+    kvtest::CreateProgramTables(dst);
+    kvtest::Put(dst.db(), "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "kept"}});
+    const kvtest::TableSnapshot before = kvtest::SnapshotTables(dst.db());
+    CancelAt halfway(0.5);
+    ImportReport r = ImportBytes(dst.db(), archive, {.homeDir = Home()}, &halfway);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(r.error, "The import was cancelled; nothing was changed.");
+    EXPECT_EQ(kvtest::SnapshotTables(dst.db()), before);
+    EXPECT_FALSE(QFile::exists(Home() + "/symbol/W1/ws1.wmf"));
+    // The last well's section cut short: refused before anything changes.
+    ExpFile file = ReadExpFile(archive);
+    file.sections.back().blocks.chop(7);
+    r = ImportBytes(dst.db(), WriteExpFile(file), {.homeDir = Home()}, nullptr);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith("W2: The archive is damaged")) << r.error.toStdString();
+    EXPECT_EQ(kvtest::SnapshotTables(dst.db()), before);
+    // Not an EXP file at all.
+    r = ImportBytes(dst.db(), "plain text", {}, nullptr);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith("The file cannot be read")) << r.error.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// One well's file as an older program wrote it: blocks of rows with the given
+// texts (every other column its version reads empty).
+struct OldBlock {
+    const char* table;
+    std::vector<std::map<QString, QString>> rows;
+};
+
+QByteArray OldArchive(const char* version, const QString& uwi, const QString& log, const std::vector<OldBlock>& blocks) {
+    kv::ArchiveWriter w;
+    for (const OldBlock& b : blocks) {
+        const kv::archive::TableLayout& l = *kv::archive::FindLayout(b.table);
+        w.writeString("[TABLE]");
+        w.writeString(b.table);
+        w.writeString("DELETE");
+        w.writeString("INSERT");
+        w.writeCount(std::uint16_t(b.rows.size()));
+        for (const auto& values : b.rows)
+            w.append(kvtest::OldRow(l, version, values));
+    }
+    ExpFile file{version, "WELL", "2001-05-04T10:00:00", {ExpSection{uwi, "old well", {log}, w.bytes()}}};
+    return WriteExpFile(file);
+}
+
+// The rows of a well and its log that the cases below read back.
+std::vector<OldBlock> OldWell(const QString& uwi, const QString& log, const QString& orientation,
+                              std::vector<OldBlock> more) {
+    const std::map<QString, QString> bed = {{"UWI", uwi}, {"LITH_LOG_ID", "GEOLOGIST"}, {"TOP_DEPTH", "10"}, {"BASE_DEPTH", "20"}};
+    auto plus = [](std::map<QString, QString> m, const std::map<QString, QString>& more) {
+        m.insert(more.begin(), more.end());
+        return m;
+    };
+    std::vector<OldBlock> blocks = {
+        {"KV_WELL", {{{"UWI", uwi}, {"WELL_NAME", "old well"}}}},
+        {"KV_PROJECT", {{{"ID", log}, {"PRIMARY_UWI", uwi}, {"OBJ_TYPE", orientation}}}},
+        {"KV_LOG_CONFIGURATION", {{{"PRJ_ID", log}, {"ID", "C1"}}}},
+        {"KV_LOG_TRACK", {{{"PRJ_ID", log}, {"LOG_CONFIG_ID", "C1"}, {"ID", "T1"}}}},
+        {"KV_LITH_LOG", {{{"UWI", uwi}, {"ID", "GEOLOGIST"}}}},
+        {"KV_LITH_INTERVAL", {bed}},
+        {"KV_LITH_MAJOR_ROCK_TYPE", {plus(bed, {{"MAJOR_ROCK_TYPE", "sh"}, {"BEDDING_TYPE", "NO BED"}}),
+                                     plus(bed, {{"MAJOR_ROCK_TYPE", "clyst"}, {"BEDDING_TYPE", "NO BED"}})}},
+    };
+    for (OldBlock& b : more)
+        blocks.push_back(std::move(b));
+    return blocks;
+}
+
+std::map<QString, QString> Layer(const QString& log, const char* id, const char* type,
+                                 std::map<QString, QString> more = {}) {
+    more.insert({{"PRJ_ID", log}, {"LOG_CONFIG_ID", "C1"}, {"TRACK_ID", "T1"}, {"ID", id}, {"OBJ_TYPE", type}});
+    return more;
+}
+
+std::map<QString, QString> BedRow(const QString& uwi, const char* rock, std::map<QString, QString> more) {
+    more.insert({{"UWI", uwi}, {"LITH_LOG_ID", "GEOLOGIST"}, {"TOP_DEPTH", "10"}, {"BASE_DEPTH", "20"},
+                 {"MAJOR_ROCK_TYPE", rock}, {"BEDDING_TYPE", "NO BED"}});
+    return more;
+}
+
+} // namespace
+
+// Files written at versions below 3.3, 5.1.2 and 7.0 read back with the
+// table classes' rules: each case a stored value after the reading.
+TEST_F(WellTransfer, OlderFilesReadBackWithTheReadingRules) {
+    struct Archive {
+        const char* version;
+        const char* uwi;
+        const char* log;
+        const char* orientation;
+        const char* databaseName;
+        std::vector<OldBlock> blocks;
+        QStringList skipped; // tables passed over, with the reason in the warnings
+    };
+    const std::vector<Archive> archives = {
+        {"3.2", "A", "LA", "horz", "METRIC",
+         {{"KV_LOG_LAYER", {Layer("LA", "L1", "3"), Layer("LA", "L2", "1")}},
+          {"KV_LITH_ROCK_COLOR", {BedRow("A", "sh", {{"SUB_TOP_DEPTH", "10"}, {"SUB_BASE_DEPTH", "12"}, {"COLOR", "lt gn"}}),
+                                  BedRow("A", "clyst", {{"SUB_TOP_DEPTH", "10"}, {"SUB_BASE_DEPTH", "12"}, {"COLOR", "brn"}})}},
+          {"KV_LITH_CATEGORY_TYPE", {BedRow("A", "sh", {{"CATEGORY", "c"}, {"OBJ_TYPE", "sh m cold"}})}},
+          {"KV_SAMPLE_DESCRIPTION", {{{"UWI", "A"}, {"TOP_DEPTH", "10"}, {"BASE_DEPTH", "20"}, {"ROCK_TYPE", "ls"},
+                                      {"COLOR", "vcol"}}}},
+          {"KV_DET_LITHOLOGY", {{{"UWI", "A"}, {"GROUP_ID", "D"}, {"MAJOR_ROCK_TYPE", "SH"}, {"COLOR", "dk m cold"}}}},
+          {"KV_OIL_STAINS", {{{"UWI", "A"}, {"TOP_DEPTH", "10"}}}},
+          {"KV_LITH_INTERBEDS", {{{"UWI", "A"}}}}},
+         {"KV_OIL_STAINS", "KV_LITH_INTERBEDS"}},
+        {"3.2", "B", "LB", "vert", "IMPERIAL", {{"KV_LOG_LAYER", {Layer("LB", "L1", "1")}}}, {}},
+        {"5.1.1", "C", "LC", "horz", "METRIC",
+         {{"KV_LOG_LAYER", {Layer("LC", "L1", "3", {{"BITMASK", "9"}}), Layer("LC", "L2", "2", {{"BITMASK", "9"}})}},
+          {"KV_LITH_CARB_TEXTURE", {BedRow("C", "sh", {{"SUB_TOP_DEPTH", "10"}, {"SUB_BASE_DEPTH", "12"},
+                                                       {"COARSENING_SEQ", "Fining Upwards"}})}},
+          {"KV_OIL_STAINS", {{{"UWI", "C"}, {"TOP_DEPTH", "10"}}}},
+          {"KV_GEO_PERMEABILITY", {{{"UWI", "C"}, {"TOP_DEPTH", "10"}, {"PERMEABILITY_TYPE", "good"}}}},
+          {"KV_LITH_INTERBEDS", {{{"UWI", "C"}}}}},
+         {"KV_LITH_INTERBEDS"}},
+        {"5.1.2", "D", "LD", "vert", "METRIC",
+         {{"KV_LITH_CARB_TEXTURE", {BedRow("D", "sh", {{"SUB_TOP_DEPTH", "10"}, {"SUB_BASE_DEPTH", "12"},
+                                                       {"COARSENING_SEQ", "Fining Upwards"}})}}},
+         {}},
+        {"6.9", "E", "LE", "vert", "METRIC",
+         {{"KV_LOG_LAYER", {Layer("LE", "L1", "26", {{"FG_COLOR", "5"}, {"BITMASK", "2"}})}},
+          {"KV_PERCENT_FILL", {{{"ID", "ss"}, {"LOG_ID", "LE"}, {"PATTERN", "dots"}}}},
+          {"KV_LITH_INTERBEDS", {{{"UWI", "E"}}}}},
+         {"KV_PERCENT_FILL", "KV_LITH_INTERBEDS"}},
+        {"7.0", "F", "LF", "vert", "METRIC",
+         {{"KV_LITH_INTERBEDS", {{{"UWI", "F"}, {"ID", "I1"}, {"MAIN_LITHOLOGY", "ss"}}}}}, {}},
+    };
+    struct Case {
+        const char* sql;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        // 3.2: display bits from a horizontal log, the scale interval by units.
+        {"SELECT BITMASK FROM KV_LOG_LAYER WHERE PRJ_ID = 'LA' AND ID = 'L1'", "6"},
+        {"SELECT BITMASK FROM KV_LOG_LAYER WHERE PRJ_ID = 'LA' AND ID = 'L2'", "5"},
+        {"SELECT SCALE_INTERVAL FROM KV_LOG_LAYER WHERE PRJ_ID = 'LA' AND ID = 'L1'", "50"},
+        {"SELECT SCALE_INTERVAL FROM KV_LOG_LAYER WHERE PRJ_ID = 'LB'", "200"},
+        {"SELECT BITMASK FROM KV_LOG_LAYER WHERE PRJ_ID = 'LB'", "4"},
+        {"SELECT BACKUP_SCALE FROM KV_LOG_LAYER WHERE PRJ_ID = 'LB'", "N"},
+        {"SELECT ROCK_MODIFIER FROM KV_LITH_MAJOR_ROCK_TYPE WHERE UWI = 'A' AND MAJOR_ROCK_TYPE = 'sh'", "m gy"},
+        {"SELECT TVD_EXTENT_BASE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE UWI = 'A' AND MAJOR_ROCK_TYPE = 'sh'", "300"},
+        {"SELECT COLOR FROM KV_LITH_ROCK_COLOR WHERE UWI = 'A' AND MAJOR_ROCK_TYPE = 'sh'", "grn"},
+        {"SELECT COLOR FROM KV_LITH_ROCK_COLOR WHERE UWI = 'A' AND MAJOR_ROCK_TYPE = 'clyst'", "cold"},
+        {"SELECT OBJ_TYPE FROM KV_LITH_CATEGORY_TYPE WHERE UWI = 'A'", "sh m grn"},
+        {"SELECT IS_GENERIC FROM KV_LITH_CATEGORY_TYPE WHERE UWI = 'A'", "n"},
+        {"SELECT COLOR FROM KV_SAMPLE_DESCRIPTION WHERE UWI = 'A'", "grn"},
+        {"SELECT COLOR FROM KV_DET_LITHOLOGY WHERE UWI = 'A'", "grn"},
+        {"SELECT COUNT(*) FROM KV_OIL_STAINS WHERE UWI = 'A'", "0"},
+        // 5.1.1: bits from the log for the kinds that follow it; no coarsening sequence yet.
+        {"SELECT BITMASK FROM KV_LOG_LAYER WHERE PRJ_ID = 'LC' AND ID = 'L1'", "2"},
+        {"SELECT BITMASK FROM KV_LOG_LAYER WHERE PRJ_ID = 'LC' AND ID = 'L2'", "1"},
+        {"SELECT COARSENING_SEQ FROM KV_LITH_CARB_TEXTURE WHERE UWI = 'C'", ""},
+        {"SELECT TYPE FROM KV_OIL_STAINS WHERE UWI = 'C'", "None"},
+        {"SELECT PERMEABILITY_TYPE FROM KV_GEO_PERMEABILITY WHERE UWI = 'C'", "good"},
+        // 5.1.2 is newer than 5.1.1.
+        {"SELECT COARSENING_SEQ FROM KV_LITH_CARB_TEXTURE WHERE UWI = 'D'", "Fining Upwards"},
+        // 6.9: a slide layer's colour; no percent fills, no interbeds.
+        {"SELECT FG_COLOR FROM KV_LOG_LAYER WHERE PRJ_ID = 'LE'", "11"},
+        {"SELECT BITMASK FROM KV_LOG_LAYER WHERE PRJ_ID = 'LE'", "1"},
+        {"SELECT COUNT(*) FROM KV_PERCENT_FILL WHERE LOG_ID = 'LE'", "0"},
+        {"SELECT COUNT(*) FROM KV_LITH_INTERBEDS WHERE UWI = 'E'", "0"},
+        // 7.0: interbeds, with "MT" for what they lack.
+        {"SELECT SEC_LITHOLOGY FROM KV_LITH_INTERBEDS WHERE UWI = 'F'", "MT"},
+        {"SELECT BEDDING_TYPE FROM KV_LITH_INTERBEDS WHERE UWI = 'F'", "MT"},
+        {"SELECT MAIN_LITHOLOGY FROM KV_LITH_INTERBEDS WHERE UWI = 'F'", "ss"},
+    };
+    TestDatabase tdb;
+    kvtest::CreateProgramTables(tdb);
+    for (const Archive& a : archives) {
+        const QByteArray bytes = OldArchive(a.version, a.uwi, a.log, OldWell(a.uwi, a.log, a.orientation, a.blocks));
+        const ImportReport r = ImportBytes(tdb.db(), bytes, {.homeDir = Home(), .databaseName = a.databaseName}, nullptr);
+        ASSERT_TRUE(r.ok) << a.version << ' ' << a.uwi << ": " << r.error.toStdString();
+        EXPECT_EQ(r.warnings.size(), a.skipped.size()) << a.uwi << ' ' << r.warnings.join('\n').toStdString();
+        for (const QString& table : a.skipped)
+            EXPECT_TRUE(ReportLines(r).filter(table + ": 0 added, 1 skipped: at data version " + a.version).size() == 1)
+                << a.uwi << ' ' << ReportLines(r).join('\n').toStdString();
+    }
+    for (const Case& c : cases) {
+        QString v = Value(tdb.db(), c.sql);
+        if (const std::optional<double> d = kv::parseNumber(v); d && QString(c.expected) != "")
+            v = kv::sqlNumber(*d); // numbers as the engine gives them back
+        EXPECT_EQ(v, c.expected) << c.sql;
+    }
+}
