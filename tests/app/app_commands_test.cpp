@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinterInfo>
 
 using kvtest::ShellFixture;
 
@@ -353,9 +354,12 @@ TEST_F(AppCommands, PrinterKeysAreWrittenAtExitAndClearedByTheDefaultPrinter) {
 TEST_F(AppCommands, UncalledPrinterHelpers) {
     EXPECT_FALSE(app_->LoadPrinterSelection("no such printer 42").has_value());
     EXPECT_TRUE(Shown(*ui_, "Dev Mode is NULL"));
-    kv::profile().writeString("General", "Use Prn Settings", "y");
+    // "Use Prn Settings" of the print settings, "y" when absent, picks the stored printer.
+    kv::profile().writeString("General", "Use Prn Settings", "n");
     kv::profile().writeString("Quillane Print Settings", "Prn Device", "Plotter 1");
     EXPECT_EQ(app_->GetSavedPrinterName(), "Plotter 1");
+    kv::profile().writeString("Quillane Print Settings", "Use Prn Settings", "n");
+    EXPECT_EQ(app_->GetSavedPrinterName(), QPrinterInfo::defaultPrinterName());
     kv::PrinterSelection s;
     s.device = "Plotter 1";
     s.orientation = 2;
