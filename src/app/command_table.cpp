@@ -113,7 +113,7 @@ constexpr CommandRow kTable[] = {
     {6060, kEdit, "Log &Configuration...", M4, kMain, 13, "Edit Log"},
     {6061, kEdit, "&Track Configuration...", M4, kMain, 14, "Edit Track"},
     {6062, kEdit, "La&yer Configuration...", M4, kMain, 15, "Edit Layer"},
-    {6058, kEdit, "Layers Organizer", M4, 0, 0, "Layers Organizer", E::SelectionBar},
+    {6058, kEdit, "Layers Organizer", M4, 0, 0, "Organizer", E::SelectionBar},
     {10241, kEdit, "Curve Maintenance...", M4, kMain, 12, "Curve Maintenance"},
     {10356, kEdit, "Log Layer &Annotations", M4, kMain, 21, "Edit Log Layer Annotations"},
     {10338, kEdit, "&Metafile Options", M4, kMain, 18, "Metafile Editor"},
@@ -182,10 +182,10 @@ constexpr CommandRow kTable[] = {
     {10438, kAccuracy, "0.5\"", M4},
     {10250, kView, "Go to Depth...", M4},
     {0, kView, nullptr, M4},
-    {6055, kView, "Show/Hide Header", M4, 0, 0, "Show/Hide Log Header", E::SelectionBar},
-    {6056, kView, "Show Active Layer", M4, 0, 0, "Show Active Layer Only", E::SelectionBar},
-    {6057, kView, "Show All Layers", M4, 0, 0, "Show All Layers", E::SelectionBar},
-    {10206, kView, "Show/Hide Digits", M4, 0, 0, "Show/Hide Curve Digits", E::SelectionBar},
+    {6055, kView, "Show/Hide Header", M4, 0, 0, "Header", E::SelectionBar},
+    {6056, kView, "Show Active Layer", M4, 0, 0, "Active Layer", E::SelectionBar},
+    {6057, kView, "Show All Layers", M4, 0, 0, "All Layers", E::SelectionBar},
+    {10206, kView, "Show/Hide Digits", M4, 0, 0, "Digits", E::SelectionBar},
     {10341, kView, "Mouse Cross hairs", M4},
     {10458, kView, "TVD Cut Off @ 90\u00b0", M4},
     {0, kView, nullptr, M4},
@@ -267,8 +267,9 @@ constexpr CommandRow kTable[] = {
     {32796, nullptr, nullptr, 0, kRtf, 16, "Font Color"},
     {32804, nullptr, nullptr, 0, kRtf, 17, "Back Color"},
 
-    // Buttons among the lists of the selection bar and the line bar
-    {10000, nullptr, nullptr, 0, 0, 0, "Data Editing Tool of Active Layer", E::SelectionBar},
+    // Buttons among the lists of the selection bar and the line bar: short
+    // names, so that the lists stay in sight; their tips say more
+    {10000, nullptr, nullptr, 0, 0, 0, "Edit Layer Data", E::SelectionBar},
     {45001, nullptr, nullptr, 0, 0, 0, "Align Box Left", E::LineBar},
     {45002, nullptr, nullptr, 0, 0, 0, "Align Box Center", E::LineBar},
     {45003, nullptr, nullptr, 0, 0, 0, "Align Box Right", E::LineBar},

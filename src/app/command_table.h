@@ -30,7 +30,7 @@ struct CommandRow {
     unsigned menus = 0;         // kMenu2, kMenu4
     int bar = 0;                // tool bar ID, 0 for none
     int slot = 0;               // order on the bar; a gap before a button is a separator
-    const char* label = nullptr; // the button's name (and tip)
+    const char* label = nullptr; // the button's name (and its tip on the plain bars)
     Elsewhere elsewhere = Elsewhere::Nowhere;
     const char* note = nullptr; // where it is reached, or why not
 };

@@ -114,10 +114,10 @@ bool CMainFrame::OnCreate() {
             return false;
     if (!CreateLineBar() || !CreateSelectionBar())
         return false;
-    // A row for the main bar, one for the selection bar, one for the import
-    // and export bars and one for the two rich-text bars, rather than all in
-    // one row behind overflow arrows (a saved bar state may move them later).
-    for (int id : {int(IDR_MAIN_TOOLBAR), 0, int(ID_SELECTION_BAR), 0, int(IDR_IMPORT_TOOLBAR),
+    // A row for each bar but the two rich-text ones, which share one, rather
+    // than all in one row behind overflow arrows (a saved bar state may move
+    // them later).
+    for (int id : {int(IDR_MAIN_TOOLBAR), 0, int(ID_SELECTION_BAR), 0, int(IDR_IMPORT_TOOLBAR), 0,
                    int(IDR_EXPORT_TOOLBAR), 0, int(IDR_RTF_FONT_TOOLBAR), int(ID_LINE_BAR)}) {
         if (id)
             QMainWindow::addToolBar(Qt::TopToolBarArea, toolBar(id));
@@ -315,9 +315,9 @@ void CMainFrame::ExchangeGotoDepthHistory(bool load) {
 }
 
 void CMainFrame::AddButton(QToolBar* bar, int id, const QString& tip) {
-    // The command table names the button when it lists it.
+    // The command table names the button (shortly: it sits among lists); the tip says more.
     const QString name = kv::commands::FindCommand(id) ? kv::commands::CommandName(id) : tip;
-    bar->addAction(ensureActionFor(CommandItem(id, name, {}, {}, name)));
+    bar->addAction(ensureActionFor(CommandItem(id, name, {}, {}, tip)));
 }
 
 int CMainFrame::BarId(int commandId) const {

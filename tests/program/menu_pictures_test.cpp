@@ -86,6 +86,10 @@ TEST_F(ProgramTest, MenusTwoAndFourOpenWithEveryItem) {
         if (!folder.isEmpty()) {
             QDir().mkpath(folder);
             EXPECT_TRUE(picture.save(folder + QStringLiteral("/menu%1.png").arg(menuId)));
+            // The window with its bars as they stand after the idle update.
+            app.runIdle();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(frame->grab().save(folder + QStringLiteral("/window%1.png").arg(menuId)));
         }
     }
 }
