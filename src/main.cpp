@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
     CCrashReporter crashReporter;
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvelan"));
+    QApplication::setApplicationVersion(QStringLiteral(KV_PROGRAM_VERSION));
 
     const int exitAfter = ExitAfterSeconds();
     auto interaction = std::make_unique<kv::QtInteraction>();
