@@ -112,6 +112,12 @@ private:
     int& count_;
 };
 
+// The View menu's bar commands and whether each one's bar shows.
+const std::set<int> kBarCommands = {59392, 10380, 10390, 10400, 10402, 10403, 59393};
+bool BarShown(CMainFrame* frame, int id) {
+    return id == 59393 ? !frame->statusPanes()->isHidden() : frame->IsBarVisible(id);
+}
+
 bool IsNumber(const QString& s) {
     bool ok = false;
     s.toDouble(&ok);
@@ -212,16 +218,15 @@ TEST_F(ProgramTest, MenuTwoBeforeConnecting) {
             QWhatsThis::leaveWhatsThisMode();
             continue;
         }
-        const bool bar = frame->IsBarVisible(id) || id == 59393 || (id >= 10380 && id <= 10403) || id == 59392;
-        EXPECT_TRUE(e.didSomething() || bar) << id << ": " << e.describe().toStdString();
-        if (bar) // shown again
+        if (kBarCommands.count(id)) { // hidden, then shown again
+            EXPECT_FALSE(BarShown(frame, id)) << id;
             Issue(frame, id);
+            EXPECT_TRUE(BarShown(frame, id)) << id;
+            continue;
+        }
+        EXPECT_TRUE(e.didSomething()) << id << ": " << e.describe().toStdString();
     }
-    app.m_fnConnectDialog = [this](CKelvaneApp& a) {
-        a.AttachConnection(&db_.db(), false, kvtest::testDsn(), QStringLiteral("korvelan"), QString(),
-                           QStringLiteral("MICROSOFT JET"));
-        return true;
-    };
+    AcceptConnect(app);
     EXPECT_TRUE(Issue(frame, 6014).handled);
     EXPECT_EQ(frame->CurrentMenu(), 4);
     EXPECT_FALSE(frame->queryCommand(6014).enabled());
@@ -256,9 +261,8 @@ TEST_F(ProgramTest, EveryCommandOnASeededLogOpensItsDialogOrDoesItsWork) {
         const bool before = state();
         work[id] = [state, before, id] { EXPECT_NE(state(), before) << id; };
     };
-    for (int id : {59392, 10380, 10390, 10400, 10402, 10403})
-        work[id] = [frame, id] { EXPECT_FALSE(frame->IsBarVisible(id)) << id; };
-    work[59393] = [frame] { EXPECT_TRUE(frame->statusPanes()->isHidden()); };
+    for (int id : kBarCommands)
+        work[id] = [frame, id] { EXPECT_FALSE(BarShown(frame, id)) << id; };
     flips(6055, [doc] { return doc->HeaderShown(); });
     flips(10341, [doc] { return doc->m_showCrossHairs; });
     flips(10458, [doc] { return doc->m_tvdCutOff; });
@@ -283,8 +287,10 @@ TEST_F(ProgramTest, EveryCommandOnASeededLogOpensItsDialogOrDoesItsWork) {
             work[row.id] = [doc, n, id = row.id] { EXPECT_EQ(doc->m_logScale, n) << id; };
         } else if (path.endsWith(QLatin1String("Screen Accuracy"))) {
             const double step = text.toDouble();
-            if (QString::fromUtf8(row.text).contains('"')) // inch steps: imperial logs (below)
-                work[row.id] = [] {};
+            // The inch steps come after 0.01; a metric log has none of them and
+            // keeps its step (they work on imperial logs, below).
+            if (QString::fromUtf8(row.text).contains('"'))
+                work[row.id] = [doc, id = row.id] { EXPECT_DOUBLE_EQ(doc->m_accuracyStep, 0.01) << id; };
             else
                 work[row.id] = [doc, step, id = row.id] { EXPECT_DOUBLE_EQ(doc->m_accuracyStep, step) << id; };
         }
@@ -329,10 +335,8 @@ TEST_F(ProgramTest, EveryCommandOnASeededLogOpensItsDialogOrDoesItsWork) {
             EXPECT_TRUE(e.didSomething()) << what;
         for (const QString& d : e.dialogs)
             EXPECT_FALSE(d.startsWith(QLatin1String("unwatched"))) << what;
-        if (row.id >= 10380 && row.id <= 10403)
+        if (kBarCommands.count(row.id))
             Issue(frame, row.id); // the bar back
-        if (row.id == 59392 || row.id == 59393)
-            Issue(frame, row.id);
         if (row.id == 57650 || row.id == 57651)
             frame->mdiArea()->currentSubWindow()->showMaximized();
         if (row.id == 10203)

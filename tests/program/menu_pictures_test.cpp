@@ -69,11 +69,7 @@ TEST_F(ProgramTest, MenusTwoAndFourOpenWithEveryItem) {
     const QString folder = qEnvironmentVariable("KV_MENU_PICTURES");
     for (int menuId : {2, 4}) {
         if (menuId == 4) {
-            app.m_fnConnectDialog = [this](CKelvaneApp& a) {
-                a.AttachConnection(&db_.db(), false, kvtest::testDsn(), QStringLiteral("korvelan"), QString(),
-                                   QStringLiteral("MICROSOFT JET"));
-                return true;
-            };
+            AcceptConnect(app);
             ASSERT_TRUE(frame->executeCommand(6014));
             ASSERT_NE(GetActiveLogDoc(), nullptr);
         }

@@ -93,6 +93,15 @@ protected:
         return app;
     }
 
+    // Makes the Connect dialog accept the test database from now on.
+    void AcceptConnect(CKelvaneApp& app) {
+        app.m_fnConnectDialog = [this](CKelvaneApp& a) {
+            a.AttachConnection(&db_.db(), false, testDsn(), QStringLiteral("korvelan"), QString(),
+                               QStringLiteral("MICROSOFT JET"));
+            return true;
+        };
+    }
+
     // Connects and opens LOG1 of well W1 through File > Open.
     CMainFrame* OpenSeededLog(const QString& units = QStringLiteral("M")) {
         CreateTables();
