@@ -80,8 +80,13 @@ bool CAboutDlg::onCommand(int id, kv::Notify code) {
 void CAboutDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
+    // Arial 12 points high, its characters 6 points wide on average.
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(12);
+    const int average = QFontMetrics(font, this).averageCharWidth();
+    const int wanted = 6 * logicalDpiX() / 72;
+    if (average > 0 && wanted > 0)
+        font.setStretch(std::clamp(100 * wanted / average, 1, 4000));
     p.setFont(font);
     auto shadowed = [&](int x, int y, const QString& text, const QColor& under, int dy) {
         p.setPen(under);

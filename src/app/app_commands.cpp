@@ -62,8 +62,14 @@ QString ChooseExportFile(const TextExport& e) {
     if (path.isEmpty())
         return {};
     QFileInfo info(path);
-    if (info.suffix().isEmpty())
+    if (info.suffix().isEmpty()) {
+        // The chooser asked about the name as typed; the file written has the extension.
         info.setFile(path += QLatin1Char('.') + e.extension);
+        if (info.exists() &&
+            kv::ui().messageBox(path + QStringLiteral(" already exists.\nDo you want to replace it?"), e.caption,
+                                kv::mb::YesNo | kv::mb::IconWarning) != kv::IdYes)
+            return {};
+    }
     const QString text = QStringLiteral("A file ") + info.completeBaseName() + QLatin1Char('.') + info.suffix() +
                          QStringLiteral(" will be created in the ") + info.absolutePath() + QLatin1Char('/') +
                          QStringLiteral(" directory.") + QStringLiteral("\nDo you wish to proceed?");

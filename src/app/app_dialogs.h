@@ -28,7 +28,8 @@ class QWidget;
 //   kCurveMaintenance: db, uwi = primary UWI, key = project ID, context =
 //             CKelvaneDoc*; out = int (1 curves or layers changed, 2 data too)
 //   kDirSurveys also serves the document's "Directional Survey..." and, with
-//             key = "Prognosis", "Survey Prognosis"; out = bool (stations changed)
+//             key = "Prognosis", "Survey Prognosis": context = the log's
+//             IWellDlgLog*, in = CKelvaneDoc*; out = bool (stations changed)
 //   kSurveyExport: db, uwi = primary UWI, context = CKelvaneDoc*
 //   kTvdCalculation: db, uwi, context = CKelvaneDoc* (may be null);
 //             out = bool (the master survey changed); in = kMasterSurveyGroup

@@ -179,6 +179,7 @@ std::optional<kv::PrinterSelection> CKelvaneApp::LoadPrinterSelection(const QStr
 }
 
 QString CKelvaneApp::GetSavedPrinterName() const {
+    // The stored printer unless the settings say to use the system's own.
     if (GetProfileString(kQuillane, QStringLiteral("Use Prn Settings"), QStringLiteral("y")) == QLatin1String("y"))
         return GetProfileString(kQuillane, QStringLiteral("Prn Device"));
     return QPrinterInfo::defaultPrinterName();

@@ -15,6 +15,7 @@
 #include "data/doc_services.h"
 #include "data/lith_interval_buffer.h"
 #include "data/welldata_buffers.h"
+#include "forms/well_dlg.h"
 #include "platform/interaction.h"
 #include "platform/mainframe.h"
 #include "schema/project_sets.h"
@@ -113,11 +114,19 @@ void CKelvaneDoc::EditCasing(const QString& uwi, const CNumberText& entry) {
 }
 
 void CKelvaneDoc::EditDirectionalSurvey(const QString& uwi, const CNumberText& entry, bool prognosis) {
-    std::any out;
-    OpenDialog(kv::dialogs::kDirSurveys, uwi, &entry, prognosis ? QStringLiteral("Prognosis") : QString(), &out);
-    if (OutOr<bool>(out, false))
-        RefreshData(-1);
-    if (CWellCache* cache = FindWellCache(uwi.isEmpty() ? GetUwi() : uwi))
+    (void)entry;
+    // The survey dialog works for the well dialog too: it takes the log as
+    // its services and reloads every buffer through them when stations changed.
+    std::unique_ptr<IWellDlgLog> log = MakeWellDlgLog(*this);
+    kv::DialogArgs args;
+    args.parent = m_pMainFrame ? static_cast<QWidget*>(m_pMainFrame) : m_host.MainFrame();
+    args.db = m_pDatabase;
+    args.uwi = uwi.isEmpty() ? GetUwi() : uwi;
+    args.key = prognosis ? QStringLiteral("Prognosis") : QString();
+    args.context = log.get();
+    args.in = this;
+    kv::OpenRegisteredDialog(kv::dialogs::kDirSurveys, args);
+    if (CWellCache* cache = FindWellCache(args.uwi))
         ReloadBufferForWindow(cache->m_masterSurvey.points);
 }
 
@@ -278,6 +287,7 @@ void CKelvaneDoc::MapDocumentCommands() {
         const QString dialog = *name;
         on(id, [this, dialog] { OpenDialog(dialog); });
     }
+    on(57602, [this] { closeDocument(); });
     on(2, [this] { ShowCoreDescription(QStringLiteral("core")); });
     on(6029, [this] { ShowCoreDescription(QStringLiteral("sample")); });
     on(6035, [this, empty] { EditAnnotation(GetUwi(), empty); });

@@ -4,6 +4,7 @@
 #include "app/dde_server.h"
 
 #include "app/app_settings.h"
+#include "app/command_table.h"
 #include "app/kelvane_app.h"
 #include "app/log_frame.h"
 #include "common/message_box.h"
@@ -17,139 +18,12 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QToolBar>
+#include <QWhatsThis>
 
 namespace {
 const QString kGeneral = QStringLiteral("General");
 
 using kv::CommandItem;
-
-const CommandItem kSep{0};
-
-std::vector<CommandItem> MainToolButtons() {
-    return {{ID_CONNECT, QStringLiteral("Connect")},
-            {ID_DISCONNECT, QStringLiteral("Disconnect")},
-            {ID_FILE_NEW, QStringLiteral("New Log")},
-            {ID_FILE_OPEN, QStringLiteral("Open")},
-            kSep,
-            {57607, QStringLiteral("Print")},
-            {10450, QStringLiteral("10450")},
-            kSep,
-            {10012, QStringLiteral("Print AM Report")},
-            {10013, QStringLiteral("Print Well End Report")},
-            {ID_LOG_CONFIGURATION_BUILDER, QStringLiteral("Log Configuration")},
-            {ID_CURVE_MAINTENANCE, QStringLiteral("Curve Maintenance")},
-            {ID_LOG_CONFIGURATION, QStringLiteral("Edit Log")},
-            {6061, QStringLiteral("Edit Track")},
-            {6062, QStringLiteral("Edit Layer")},
-            {10210, QStringLiteral("Sample Transfer")},
-            {10292, QStringLiteral("Calulate TVD")},
-            {10338, QStringLiteral("Metafile Editor")},
-            {10349, QStringLiteral("Delete Generic Group")},
-            {10353, QStringLiteral("Edit Core Header")},
-            {10356, QStringLiteral("Edit Log Layer Annotations ")},
-            kSep,
-            {ID_APP_ABOUT, QStringLiteral("Help")},
-            {ID_CONTEXT_HELP, QStringLiteral("Mouse Pointer Help")},
-            kSep,
-            {10359, QStringLiteral("Undo")},
-            {10360, QStringLiteral("Redo")},
-            kSep,
-            {10433, QStringLiteral("Print Reports to Word\u00ae")},
-            {10447, QStringLiteral("Survey Viewer")},
-            {10448, QStringLiteral("Core Photo Profile Tool")},
-            {10467, QStringLiteral("10467")}};
-}
-
-std::vector<CommandItem> RtfButtons() {
-    return {{32801, QStringLiteral("Fonts")},     kSep,
-            {32792, QStringLiteral("Bold")},      {32793, QStringLiteral("Italic")},
-            {32794, QStringLiteral("Underline")}, {32795, QStringLiteral("Strike")},
-            kSep,                                 {32798, QStringLiteral("Left")},
-            {32799, QStringLiteral("Center")},    {32800, QStringLiteral("Right")},
-            kSep,                                 {32797, QStringLiteral("32797")},
-            {32803, QStringLiteral("Tab Left")},  {32802, QStringLiteral("Tab Right")},
-            kSep,                                 {32796, QStringLiteral("Font Color")},
-            {32804, QStringLiteral("Back Color")}};
-}
-
-std::vector<CommandItem> ImportButtons() {
-    return {{10202, QStringLiteral("Import EXP File")}, {6059, QStringLiteral("Import LAS")},
-            {5, QStringLiteral("Import Surveys")},      {10429, QStringLiteral("Import Surveys - Old")},
-            {10363, QStringLiteral("Import Core Data")}, kSep,
-            {10379, QStringLiteral("ASCII Import")},    {10343, QStringLiteral("AGS Import")},
-            {10416, QStringLiteral("Dip Meter")},       {10418, QStringLiteral(" MDT Import")},
-            {10445, QStringLiteral("Slide Import")},    {10455, QStringLiteral("Core Photo Import")},
-            {10453, QStringLiteral("Percent Import")},  {10454, QStringLiteral("Range Import")},
-            {10468, QStringLiteral("Import Perfs")}};
-}
-
-std::vector<CommandItem> ExportButtons() {
-    return {{10201, QStringLiteral("Export to EXP file")},
-            {10340, QStringLiteral("Export LAS curves")},
-            {10357, QStringLiteral("Export Surveys")},
-            kSep,
-            {10347, QStringLiteral(" System Lith Export")},
-            {10348, QStringLiteral(" Landmark Lith Export")},
-            {10361, QStringLiteral("Qerm Lith Export")},
-            {10330, QStringLiteral("Slide/Rotate export")},
-            {10393, QStringLiteral("Export Tov DBL")},
-            {10459, QStringLiteral("Export Rezo Zarize")},
-            {10460, QStringLiteral("Export Core Sleeve Data")},
-            {10461, QStringLiteral("Export Core Point Tests")},
-            {10462, QStringLiteral("Export Core Interval Tests")},
-            {10465, QStringLiteral("Export Well LAS")},
-            {10466, QStringLiteral("Alternate Export")},
-            {10469, QStringLiteral("Export Perfs")},
-            {10470, QStringLiteral("ASCII Lithology Export...")},
-            {10471, QStringLiteral("Core Data Intervals...")}};
-}
-
-kv::MenuSpec FileMenu(bool connected) {
-    std::vector<CommandItem> items = {{ID_CONNECT, QStringLiteral("Connect...")},
-                                      {ID_DISCONNECT, QStringLiteral("Disconnect")}};
-    if (connected) {
-        items.push_back(kSep);
-        items.push_back({ID_FILE_NEW, QStringLiteral("&New\tCtrl+N")});
-        items.push_back({ID_FILE_OPEN, QStringLiteral("&Open...\tCtrl+O")});
-    }
-    items.push_back(kSep);
-    items.push_back({ID_APP_EXIT, QStringLiteral("E&xit")});
-    return kv::MenuSpec(QStringLiteral("&File"), items);
-}
-
-kv::MenuSpec ViewMenu() {
-    return kv::MenuSpec(QStringLiteral("&View"), {{ID_VIEW_TOOLBAR, QStringLiteral("&Toolbar")},
-                                                  {ID_VIEW_IMPORT_TOOLBAR, QStringLiteral("Import Toolbar")},
-                                                  {ID_VIEW_EXPORT_TOOLBAR, QStringLiteral("Export Toolbar")},
-                                                  {ID_VIEW_RTF_TOOLBAR, QStringLiteral("RTF Toolbar")},
-                                                  {ID_VIEW_SELECTION_BAR, QStringLiteral("Selection Bar")},
-                                                  {ID_VIEW_LINE_TOOLBAR, QStringLiteral("Line Toolbar")},
-                                                  {ID_VIEW_STATUS_BAR, QStringLiteral("&Status Bar")}});
-}
-
-kv::MenuSpec HelpMenu() {
-    return kv::MenuSpec(QStringLiteral("&Help"), {{ID_HELP_INDEX, QStringLiteral("&Index")},
-                                                  {ID_HELP_USING, QStringLiteral("&Using Help")},
-                                                  kSep,
-                                                  {ID_APP_ABOUT, QStringLiteral("&About...")}});
-}
-
-kv::MenuSpec LogMenu() {
-    return kv::MenuSpec(QStringLiteral("&Log"),
-                        {{ID_LOG_CONFIGURATION_BUILDER, QStringLiteral("Log Configuration Builder...")},
-                         {ID_LOG_CONFIGURATION, QStringLiteral("Log &Configuration...")},
-                         {ID_CURVE_MAINTENANCE, QStringLiteral("Curve Maintenance..")}});
-}
-
-// The exports of a connected session; the log's own ones act on the open log.
-kv::MenuSpec ExportMenu() {
-    return kv::MenuSpec(QStringLiteral("&Export"), {{10465, QStringLiteral("Well as LAS")},
-                                                    {10466, QStringLiteral("WS format")},
-                                                    {10471, QStringLiteral("Core Data Intervals...")},
-                                                    kSep,
-                                                    {10393, QStringLiteral("Export Tov Format")},
-                                                    {10470, QStringLiteral("ASCII Lithology Export...")}});
-}
 
 QComboBox* MakeList(QToolBar* bar, int id, int width, bool editable, const QString& tip, const QFont& font,
                     int dropHeight) {
@@ -213,6 +87,12 @@ CMainFrame::CMainFrame(QWidget* parent) : kv::MainFrame(parent), m_pMeterBar(new
         if (CKelvaneApp* app = theApp())
             app->ShowHelpTopic(QStringLiteral("Introduction.htm"));
     });
+    // Context help: the next click on a control asks for its help.
+    mapCommand(ID_CONTEXT_HELP, [this] {
+        m_bContextHelp = true;
+        QWhatsThis::enterWhatsThisMode();
+        m_bContextHelp = false;
+    });
 }
 
 CMainFrame::~CMainFrame() {
@@ -225,20 +105,25 @@ bool CMainFrame::OnCreate() {
     const struct {
         int id;
         const char* title;
-        std::vector<CommandItem> buttons;
-    } bars[] = {{IDR_MAIN_TOOLBAR, "Main Toolbar", MainToolButtons()},
-                {IDR_RTF_FONT_TOOLBAR, "RTF Font ToolBar", RtfButtons()},
-                {IDR_IMPORT_TOOLBAR, "Import Toolbar", ImportButtons()},
-                {IDR_EXPORT_TOOLBAR, "Export Toolbar", ExportButtons()}};
-    for (const auto& b : bars) {
-        std::vector<CommandItem> buttons = b.buttons;
-        for (CommandItem& item : buttons)
-            item.tip = item.text;
-        if (!addToolBar(kv::ToolBarSpec(b.id, QString::fromUtf8(b.title), buttons)))
+    } bars[] = {{IDR_MAIN_TOOLBAR, "Main Toolbar"},
+                {IDR_RTF_FONT_TOOLBAR, "RTF Font ToolBar"},
+                {IDR_IMPORT_TOOLBAR, "Import Toolbar"},
+                {IDR_EXPORT_TOOLBAR, "Export Toolbar"}};
+    for (const auto& b : bars)
+        if (!addToolBar(kv::ToolBarSpec(b.id, QString::fromUtf8(b.title), kv::commands::ToolBarButtons(b.id))))
             return false;
-    }
     if (!CreateLineBar() || !CreateSelectionBar())
         return false;
+    // A row for each bar but the two rich-text ones, which share one, rather
+    // than all in one row behind overflow arrows (a saved bar state may move
+    // them later).
+    for (int id : {int(IDR_MAIN_TOOLBAR), 0, int(ID_SELECTION_BAR), 0, int(IDR_IMPORT_TOOLBAR), 0,
+                   int(IDR_EXPORT_TOOLBAR), 0, int(IDR_RTF_FONT_TOOLBAR), int(ID_LINE_BAR)}) {
+        if (id)
+            QMainWindow::addToolBar(Qt::TopToolBarArea, toolBar(id));
+        else
+            addToolBarBreak(Qt::TopToolBarArea);
+    }
 
     m_pMeterBar->setIndicators({{ID_INDICATOR_USER, QStringLiteral("KORVELAN")},
                                {ID_INDICATOR_UPDATE, QStringLiteral("UPDATE")},
@@ -345,15 +230,7 @@ QToolBar* CMainFrame::CreateLineBar() {
 
 void CMainFrame::SetMenu(int menuId) {
     m_nMenu = menuId;
-    std::vector<kv::MenuSpec> menus;
-    menus.push_back(FileMenu(menuId == 4));
-    menus.push_back(ViewMenu());
-    if (menuId == 4)
-        menus.push_back(LogMenu());
-    if (menuId == 4)
-        menus.push_back(ExportMenu());
-    menus.push_back(HelpMenu());
-    setMenus(menus);
+    setMenus(kv::commands::BuildMenus(menuId));
 }
 
 void CMainFrame::SetStatusPaneText(const QString& text, int pane) {
@@ -438,9 +315,9 @@ void CMainFrame::ExchangeGotoDepthHistory(bool load) {
 }
 
 void CMainFrame::AddButton(QToolBar* bar, int id, const QString& tip) {
-    CommandItem item(id, tip);
-    item.tip = tip;
-    bar->addAction(ensureActionFor(item));
+    // The command table names the button (shortly: it sits among lists); the tip says more.
+    const QString name = kv::commands::FindCommand(id) ? kv::commands::CommandName(id) : tip;
+    bar->addAction(ensureActionFor(CommandItem(id, name, {}, {}, tip)));
 }
 
 int CMainFrame::BarId(int commandId) const {

@@ -93,15 +93,17 @@ struct CommandItem {
     QString tip;
 };
 
-// A pull-down menu: its items, or nested pop-ups when `popups` is not empty
-// (an item with ID 0 and a text that names a pop-up is not needed: pop-ups
-// follow the items).
+// A pull-down menu: its items and nested pop-ups. An item with ID 0 is a
+// separator, or, when its text is the title of one of the pop-ups, the place
+// of that pop-up; pop-ups not placed so follow the items.
 struct MenuSpec {
     MenuSpec(QString title_, std::vector<CommandItem> items_, std::vector<MenuSpec> popups_ = {})
         : title(std::move(title_)), items(std::move(items_)), popups(std::move(popups_)) {}
     QString title;
     std::vector<CommandItem> items;
     std::vector<MenuSpec> popups;
+    // The frame's open windows follow the items, the active one checked.
+    bool windowList = false;
 };
 
 struct ToolBarSpec {

@@ -19,6 +19,11 @@
 
 namespace kv {
 
+namespace {
+// Marks the entries of a window list, which are made anew each time it opens.
+const char* const kWindowEntry = "kvWindowEntry";
+} // namespace
+
 // ---- StatusBar ------------------------------------------------------------
 
 StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent), meter_(new QProgressBar(this)) {
@@ -116,6 +121,11 @@ MainFrame::MainFrame(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea(t
             [this](QMdiSubWindow* w) { subWindowActivated(w); });
     if (Application* app = Application::instance(); app && !app->mainFrame())
         app->setMainFrame(this);
+    // The window menu's arrangements, while some window is open.
+    mapCommand(ID_WINDOW_CASCADE, [this] { mdi_->cascadeSubWindows(); });
+    mapCommand(ID_WINDOW_TILE, [this] { mdi_->tileSubWindows(); });
+    for (int id : {int(ID_WINDOW_CASCADE), int(ID_WINDOW_TILE)})
+        mapUpdate(id, [this](CmdUI& ui) { ui.enable(!children().empty()); });
 }
 
 MainFrame::~MainFrame() {
@@ -193,7 +203,7 @@ void MainFrame::subWindowActivated(QMdiSubWindow* window) {
     }
 }
 
-QAction* MainFrame::ensureAction(const CommandItem& item) {
+QAction* MainFrame::ensureAction(const CommandItem& item, bool button) {
     auto it = actions_.find(item.id);
     QAction* a = it != actions_.end() ? it->second : nullptr;
     if (!a) {
@@ -211,34 +221,88 @@ QAction* MainFrame::ensureAction(const CommandItem& item) {
             shortcut = text.mid(tab + 1);
         text.truncate(tab);
     }
-    if (!text.isEmpty())
-        a->setText(text);
     if (!shortcut.isEmpty())
         a->setShortcut(QKeySequence(shortcut, QKeySequence::PortableText));
     if (!item.icon.isEmpty())
         a->setIcon(QIcon(item.icon));
-    if (!item.tip.isEmpty()) {
-        a->setToolTip(item.tip);
-        if (a->text().isEmpty())
-            a->setText(item.tip);
+    if (button) {
+        // A button keeps its own name beside the menu item's text: the two
+        // share the action, and an update handler's text is for the menu.
+        const QString name = text.isEmpty() ? item.tip : text;
+        if (!name.isEmpty()) {
+            a->setIconText(name);
+            if (a->text().isEmpty())
+                a->setText(name);
+        }
+        a->setToolTip(item.tip.isEmpty() ? name : item.tip);
+        return a;
     }
+    if (!text.isEmpty())
+        a->setText(text);
+    if (!item.tip.isEmpty())
+        a->setToolTip(item.tip);
     return a;
 }
 
 void MainFrame::fillMenu(QMenu* menu, const MenuSpec& spec) {
+    std::vector<bool> placed(spec.popups.size(), false);
+    auto addPopup = [&](size_t i) {
+        placed[i] = true;
+        fillMenu(menu->addMenu(spec.popups[i].title), spec.popups[i]);
+    };
     for (const CommandItem& item : spec.items) {
-        if (item.id == 0)
-            menu->addSeparator();
+        if (item.id != 0) {
+            menu->addAction(ensureAction(item, false));
+            continue;
+        }
+        // An item without ID is a separator, or the place of the pop-up it names.
+        size_t popup = spec.popups.size();
+        for (size_t i = 0; i < spec.popups.size() && !item.text.isEmpty(); ++i)
+            if (!placed[i] && spec.popups[i].title == item.text) {
+                popup = i;
+                break;
+            }
+        if (popup < spec.popups.size())
+            addPopup(popup);
         else
-            menu->addAction(ensureAction(item));
+            menu->addSeparator();
     }
-    for (const MenuSpec& sub : spec.popups)
-        fillMenu(menu->addMenu(sub.title), sub);
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+    for (size_t i = 0; i < spec.popups.size(); ++i)
+        if (!placed[i])
+            addPopup(i);
+    const bool windowList = spec.windowList;
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, windowList] {
+        if (windowList)
+            fillWindowList(menu);
         for (QAction* a : menu->actions())
-            if (!a->isSeparator() && !a->menu())
+            if (!a->isSeparator() && !a->menu() && !a->property(kWindowEntry).toBool())
                 updateCommand(a->data().toInt());
     });
+}
+
+void MainFrame::fillWindowList(QMenu* menu) {
+    for (QAction* a : menu->actions())
+        if (a->property(kWindowEntry).toBool()) {
+            menu->removeAction(a);
+            a->deleteLater();
+        }
+    const std::vector<ChildFrame*> frames = children();
+    ChildFrame* active = activeChild();
+    for (size_t i = 0; i < frames.size(); ++i) {
+        QAction* a = i == 0 && !menu->actions().isEmpty() ? menu->addSeparator() : nullptr;
+        if (a)
+            a->setProperty(kWindowEntry, true);
+        ChildFrame* frame = frames[i];
+        a = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(frame->windowTitle()));
+        a->setProperty(kWindowEntry, true);
+        a->setCheckable(true);
+        a->setChecked(frame == active);
+        connect(a, &QAction::triggered, this, [this, frame] {
+            for (ChildFrame* f : children())
+                if (f == frame)
+                    activateChild(frame);
+        });
+    }
 }
 
 void MainFrame::setMenus(const std::vector<MenuSpec>& menus) {
@@ -274,7 +338,7 @@ QToolBar* MainFrame::addToolBar(const ToolBarSpec& spec, QToolBar* bar) {
         if (item.id == 0)
             bar->addSeparator();
         else
-            bar->addAction(ensureAction(item));
+            bar->addAction(ensureAction(item, true));
     }
     QMainWindow::addToolBar(Qt::TopToolBarArea, bar);
     toolBars_[spec.id] = bar;

@@ -69,6 +69,9 @@ private:
     QProgressBar* meter_;
 };
 
+// The framework's window commands, handled by every main frame.
+enum : int { ID_WINDOW_CASCADE = 57650, ID_WINDOW_TILE = 57651 };
+
 class MainFrame : public QMainWindow, public CommandTarget {
 public:
     explicit MainFrame(QWidget* parent = nullptr);
@@ -108,9 +111,10 @@ public:
     // The action of a command shared by its menu item, buttons and shortcut
     // (null before a table names the ID).
     QAction* action(int id) const;
-    // The command's action, made from the item when no table has named it yet
-    // (for bars that mix buttons with other widgets).
-    QAction* ensureActionFor(const CommandItem& item) { return ensureAction(item); }
+    // The command's action, made from the item when no table has named it yet,
+    // with the item's text as a button's name (for bars that mix buttons with
+    // other widgets).
+    QAction* ensureActionFor(const CommandItem& item) { return ensureAction(item, true); }
 
     // Routes a command; a disabled command is not run. True when handled.
     bool executeCommand(int id);
@@ -125,8 +129,11 @@ public:
     std::vector<CommandTarget*> routingChain() const;
 
 private:
-    QAction* ensureAction(const CommandItem& item);
+    // A menu item sets the action's text; a button (`button`) its icon text
+    // and tip, so that a button shows its own name.
+    QAction* ensureAction(const CommandItem& item, bool button);
     void fillMenu(QMenu* menu, const MenuSpec& spec);
+    void fillWindowList(QMenu* menu);
     void applyUpdate(QAction* action, const CmdUI& ui);
     void subWindowActivated(QMdiSubWindow* window);
 

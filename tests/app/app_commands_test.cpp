@@ -170,6 +170,28 @@ TEST_F(TextExports, HeaderOnlyWithoutRowsAndNothingBeforeALog) {
     EXPECT_FALSE(QFileInfo::exists(path_));
 }
 
+// A name typed without extension gets one; an existing file of that name is
+// replaced only when the user says so.
+TEST_F(TextExports, AnAddedExtensionAsksBeforeReplacingAFile) {
+    Row("SYSTEM_PERFORATION", "P   []", 1000, 1010.5);
+    {
+        QFile old(path_);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("kept");
+    }
+    ui_->fileNames.push_back(dir_.path() + "/out");
+    ui_->answers.push_back(kv::IdNo); // do not replace out.csv
+    Run(10469);
+    EXPECT_EQ(ReadFile(path_), QByteArray("kept"));
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes[0].text, path_ + " already exists.\nDo you want to replace it?");
+    ui_->fileNames.push_back(dir_.path() + "/out");
+    ui_->answers.push_back(kv::IdYes); // replace
+    ui_->answers.push_back(kv::IdYes); // and proceed
+    Run(10469);
+    EXPECT_TRUE(ReadFile(path_).startsWith("Perforations"));
+}
+
 TEST_F(TextExports, ADatabaseErrorLeavesNoFile) {
     db_->execute("DROP TABLE KV_GENERIC_CATEGORY");
     Choose();

@@ -8,6 +8,7 @@
 #include "common/dialog_registry.h"
 #include "data/lith_interval_buffer.h"
 #include "data/welldata_buffers.h"
+#include "forms/well_dlg.h"
 #include "platform/profile.h"
 #include "schema/annotation_sets.h"
 #include "schema/schema_registry.h"
@@ -44,7 +45,15 @@ protected:
         registered_ << name;
         kv::RegisterDialogMaker(name, [this, name, result, out](kv::DialogArgs& a) {
             opened_.push_back({name, a.uwi, a.key});
-            EXPECT_EQ(a.context, doc_.get()) << name.toStdString();
+            // The survey dialog serves the well dialog too: it takes the log's
+            // well-dialog services, with the log itself as input.
+            if (name == kv::dialogs::kDirSurveys) {
+                EXPECT_NE(dynamic_cast<IWellDlgLog*>(static_cast<IWellDlgLog*>(a.context)), nullptr);
+                const auto* log = std::any_cast<CKelvaneDoc*>(&a.in);
+                EXPECT_TRUE(log && *log == doc_.get());
+            } else {
+                EXPECT_EQ(a.context, doc_.get()) << name.toStdString();
+            }
             a.out = out;
             return result;
         });

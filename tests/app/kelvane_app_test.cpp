@@ -6,6 +6,7 @@
 #include "app/app_helpers.h"
 #include "platform/interaction.h"
 
+#include <cfenv>
 #include <QComboBox>
 #include <QFileInfo>
 
@@ -222,4 +223,18 @@ TEST_F(ShellFixture, FindDocTemplateMatchesCase) {
     ASSERT_TRUE(app.InitInstance());
     EXPECT_NE(app.FindDocTemplate("Project"), nullptr);
     EXPECT_EQ(app.FindDocTemplate("project"), nullptr);
+}
+
+// Start-up puts the floating-point state back to its default unless the
+// settings say otherwise.
+TEST_F(ShellFixture, StartUpResetsTheFloatingPointState) {
+    for (const char* fix : {"T", "F"}) {
+        kv::profile().writeString("General", "FIX_QUILLANE_10HGPF", fix);
+        std::fesetround(FE_DOWNWARD);
+        CKelvaneApp& app = MakeApp(false);
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(std::fegetround(), fix[0] == 'T' ? FE_TONEAREST : FE_DOWNWARD) << fix;
+        std::fesetround(FE_TONEAREST);
+        app_.reset();
+    }
 }

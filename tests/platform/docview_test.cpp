@@ -414,6 +414,50 @@ TEST_F(Fixture, ToolBarsShowAndHideAndTheStatusBarHasPanesAndAMeter) {
     main->hide();
 }
 
+TEST_F(Fixture, PopUpsSitWhereTheirItemNamesThemAndButtonsKeepTheirOwnNames) {
+    main->setMenus({{"&File",
+                     {{57600, "&New\tCtrl+N"}, {0, "&Import"}, {0}, {57665, "E&xit"}},
+                     {{"&Import", {{6059, "LAS..."}}, {}}, {"&Recent", {{57601, "&Open..."}}, {}}}}});
+    QStringList file;
+    for (QAction* a : main->menu(0)->actions())
+        file << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    // A pop-up named by an item takes its place; the others follow the items.
+    EXPECT_EQ(file, QStringList({"&New", "&Import", "-", "E&xit", "&Recent"}));
+
+    // A button and a menu item of one command share its action, each with its own name.
+    main->addToolBar({100, "Main Toolbar", {{57600, "New Log", "", "", "Start a new log"}}});
+    QAction* fresh = main->action(57600);
+    EXPECT_EQ(fresh->text(), "&New");
+    EXPECT_EQ(fresh->iconText(), "New Log");
+    EXPECT_EQ(fresh->toolTip(), "Start a new log");
+    fresh->setText("&New log of a well"); // as an update handler names the item
+    EXPECT_EQ(fresh->iconText(), "New Log");
+}
+
+TEST_F(Fixture, TheWindowMenuListsTheOpenWindowsAndArrangesThem) {
+    tmpl->openDocumentFile(QString());
+    tmpl->openDocumentFile(QString());
+    MenuSpec window("&Window", {{ID_WINDOW_CASCADE, "&Cascade"}, {ID_WINDOW_TILE, "&Tile"}});
+    window.windowList = true;
+    main->setMenus({window});
+    QMenu* menu = main->menu(0);
+    emit menu->aboutToShow();
+    emit menu->aboutToShow(); // made anew, not added twice
+    QStringList entries;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator())
+            entries << a->text();
+    ASSERT_EQ(entries.size(), 4);
+    EXPECT_TRUE(entries[2].startsWith("&1 "));
+    EXPECT_TRUE(entries[3].startsWith("&2 "));
+    EXPECT_TRUE(menu->actions().last()->isChecked()); // the newest is active
+    EXPECT_TRUE(main->action(ID_WINDOW_TILE)->isEnabled());
+    ChildFrame* first = main->children().front();
+    menu->actions()[3]->trigger(); // "&1 ..." after the separator
+    EXPECT_EQ(main->activeChild(), first);
+    EXPECT_TRUE(main->executeCommand(ID_WINDOW_CASCADE));
+}
+
 TEST_F(Fixture, MenusAreReplacedWhole) {
     main->setMenus({{"&File", {{6014, "Connect..."}}, {}}});
     main->setMenus({{"&File", {{6015, "Disconnect"}}, {{"&Recent", {{57600, "&New\tCtrl+N"}}, {}}}},

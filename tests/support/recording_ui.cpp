@@ -13,7 +13,8 @@ int RecordingUi::messageBox(const QString& text, const QString& caption, unsigne
     return (buttons == kv::mb::YesNo || buttons == kv::mb::YesNoCancel) ? kv::IdYes : kv::IdOk;
 }
 
-QString RecordingUi::nextFile() {
+QString RecordingUi::nextFile(const QString& caption) {
+    fileChoosers.push_back(caption);
     if (fileNames.empty())
         return {};
     QString f = fileNames.front();

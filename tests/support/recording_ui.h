@@ -25,17 +25,18 @@ public:
     std::deque<std::optional<kv::ColorRef>> colors;
     std::deque<std::optional<kv::FontChoice>> fonts;
     std::vector<QString> chooserCaptions; // every colour and font chooser shown
+    std::vector<QString> fileChoosers;    // the caption of every file or folder chooser shown
 
     int messageBox(const QString& text, const QString& caption, unsigned style) override;
     void statusText(const QString& text) override { statusTexts.push_back(text); }
-    QString openFileName(const QString&, const QString&, const QString&) override { return nextFile(); }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return nextFile(); }
-    QString folderName(const QString&, const QString&) override { return nextFile(); }
+    QString openFileName(const QString& caption, const QString&, const QString&) override { return nextFile(caption); }
+    QString saveFileName(const QString& caption, const QString&, const QString&) override { return nextFile(caption); }
+    QString folderName(const QString& caption, const QString&) override { return nextFile(caption); }
     bool chooseColor(kv::ColorRef& color, const QString& caption) override;
     bool chooseFont(kv::FontChoice& choice, const QString& caption) override;
 
 private:
-    QString nextFile();
+    QString nextFile(const QString& caption);
 };
 
 // Installs a RecordingUi for the lifetime of the guard and restores the previous seam.

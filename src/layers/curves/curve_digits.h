@@ -116,6 +116,7 @@ public:
         IdShift = 11152,
         IdSave = 5015,
         IdScales = 5032,
+        IdPopupDelete = 10425, // the list's right-click menu
         IdSelectAll = 10426,
     };
     explicit CCurveEditorExtDlg(QWidget* parent = nullptr);
@@ -147,6 +148,7 @@ public:
     void doDataExchange(kv::DataExchange& dx) override;
     bool onCommand(int id, kv::Notify code) override;
     void onOK() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     void OnEnter();
     void OnDelete();
@@ -155,6 +157,9 @@ public:
     void OnCurveScales();
     void OnListClick();
     void OnSelectAll();
+    // A right click on line `row` (-1: below the lines): the selection as the
+    // range or entry to work on, then the popup with Delete and Select All.
+    void OnListRightClick(int row, const QPoint& globalPos);
     void SelectLines(std::vector<int> indexes);
     void ApplyRangeOperation();
     void SelectRangeFromSelection();

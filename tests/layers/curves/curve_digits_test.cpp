@@ -5,6 +5,13 @@
 #include "layers/curves/curve_digits.h"
 #include "layers/curves/curve_editor_old.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QTreeWidget>
+
 #include <gtest/gtest.h>
 
 using namespace kv::curves;
@@ -132,6 +139,50 @@ TEST(CurveDigitEditor, SaveRoundTripsAndAFailureKeepsCacheAndFlag) {
     EXPECT_EQ(cache.GetCount(), 4);
     ASSERT_GT(f.ui->boxes.size(), before);
     EXPECT_EQ(f.ui->boxes.back().caption, QStringLiteral("Database Error"));
+}
+
+// The list's right-click menu and the Delete key: Select All takes every line
+// as the range, Delete removes the selected lines.
+TEST(CurveDigitEditor, RightClickMenuAndDeleteKey) {
+    CurveFixture f;
+    CXYBinary samples = depths({100, 101, 102, 103});
+    CCurveEditorExtDlg dlg;
+    dlg.m_pDatabase = &f.tdb.db();
+    dlg.m_pSamples = &samples;
+    dlg.show();
+    auto* list = qobject_cast<QTreeWidget*>(dlg.item(CCurveEditorExtDlg::IdList));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+
+    // A right click on the second line shows Delete and Select All; choose Select All.
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions())
+            offered << a->text();
+        menu->actions().at(1)->trigger();
+        menu->close();
+    });
+    const QPoint at = list->visualItemRect(list->topLevelItem(1)).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &press);
+    EXPECT_EQ(offered, QStringList({"Delete", "Select All"}));
+    EXPECT_EQ(dlg.m_selection.size(), 4u);
+    EXPECT_EQ(dlg.itemText(CCurveEditorExtDlg::IdFrom), QStringLiteral("100.0000"));
+    EXPECT_EQ(dlg.itemText(CCurveEditorExtDlg::IdTo), QStringLiteral("103.0000"));
+
+    // One line chosen, the Delete key removes it.
+    dlg.SelectLines({2});
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &del);
+    EXPECT_EQ(depthTexts(dlg.m_lines), texts({"100.0000", "101.0000", "103.0000"}));
+    // The menu's Delete works on the selection too.
+    dlg.SelectLines({0, 1});
+    dlg.sendCommand(CCurveEditorExtDlg::IdPopupDelete);
+    EXPECT_EQ(depthTexts(dlg.m_lines), texts({"103.0000"}));
+    EXPECT_TRUE(dlg.m_bDigitsChanged);
 }
 
 TEST(CurveValueLists, CurveAndRangeLines) {
