@@ -42,7 +42,6 @@
 #include <QTextStream>
 #include <QUrl>
 
-#include <cfenv>
 #include <sys/stat.h>
 
 namespace {
@@ -293,10 +292,6 @@ bool CKelvaneApp::InitInstance() {
     recentFiles().load(QStringLiteral("Recent File List"));
     LoadPrinterStore();
     m_bMetricStyleScales = GetProfileSwitch(QStringLiteral("Use Metric Style Scales"));
-    // A floating-point state left changed by a printer driver or a library
-    // loaded before us is put back to the default.
-    if (GetProfileString(kGeneral, QStringLiteral("FIX_QUILLANE_10HGPF"), QStringLiteral("T")) == QLatin1String("T"))
-        std::fesetenv(FE_DFL_ENV);
 
     // The record-form template and the log template.
     addDocTemplate(std::make_unique<kv::DocTemplate>(

@@ -1,9 +1,8 @@
 #include "transfer/transfer_program.h"
 
-#include "common/connect_database_dlg.h"
 #include "common/dyna_database.h"
 #include "common/progress_sink.h"
-#include "platform/db_error.h"
+#include "common/sibling_program.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
 #include "platform/qtinteraction.h"
@@ -26,33 +25,6 @@ namespace {
 
 volatile std::sig_atomic_t g_stopAsked = 0;
 extern "C" void AskStop(int) { g_stopAsked = 1; }
-
-// Unattended: what a box would say goes to standard error; a question keeps
-// what is there (No), anything else is acknowledged.
-class UnattendedInteraction final : public kv::Interaction {
-public:
-    int messageBox(const QString& text, const QString& caption, unsigned style) override {
-        std::fprintf(stderr, "korvelan-transfer: %s%s%s\n", qUtf8Printable(caption), caption.isEmpty() ? "" : ": ",
-                     qUtf8Printable(text));
-        switch (style & kv::mb::ButtonMask) {
-        case kv::mb::YesNo:
-        case kv::mb::YesNoCancel:
-            return kv::IdNo;
-        case kv::mb::OkCancel:
-        case kv::mb::RetryCancel:
-            return kv::IdCancel;
-        default:
-            return kv::IdOk;
-        }
-    }
-    void statusText(const QString& text) override {
-        if (!text.isEmpty())
-            std::fprintf(stderr, "korvelan-transfer: %s\n", qUtf8Printable(text));
-    }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString folderName(const QString&, const QString&) override { return {}; }
-};
 
 // Progress on standard error, a few lines a second; SIGINT and SIGTERM cancel.
 class StderrProgress final : public kv::ProgressSink {
@@ -85,26 +57,25 @@ QString FirstLine(const QByteArray& input) {
     return QString::fromUtf8(line);
 }
 
-std::unique_ptr<CDynaDatabase> Connect(TransferParameters& p, QString* error) {
-    auto db = std::make_unique<CDynaDatabase>();
-    try {
-        db->Open(p.dsn, p.user, p.password);
-        db->m_dialect = p.server.isEmpty() ? QString::fromLatin1(kDialectJet) : p.server;
-        const QStringList missing = MissingProgramTables(*db);
-        if (!missing.isEmpty()) {
-            *error = MissingTablesMessage(p.dsn, missing, db->engine() == kv::DbEngine::PostgreSQL, p.user);
-            return nullptr;
-        }
-    } catch (const kv::DbError& e) {
-        *error = QStringLiteral("Failed to connect to %1: %2").arg(p.dsn, e.text());
+kv::sibling::Identity IdentityOf(const TransferParameters& p) {
+    return {.dataSource = p.dsn, .server = p.server, .userId = p.user, .password = p.password};
+}
+
+// A database without the program's tables is named, not written into.
+std::unique_ptr<CDynaDatabase> WithProgramTables(std::unique_ptr<CDynaDatabase> db, const TransferParameters& p,
+                                                 QString* error) {
+    if (!db)
         return nullptr;
-    }
-    return db;
+    const QStringList missing = MissingProgramTables(*db);
+    if (missing.isEmpty())
+        return db;
+    *error = MissingTablesMessage(p.dsn, missing, db->engine() == kv::DbEngine::PostgreSQL, p.user);
+    return nullptr;
 }
 
 int RunUnattended(TransferParameters& p) {
     QString error;
-    std::unique_ptr<CDynaDatabase> db = Connect(p, &error);
+    std::unique_ptr<CDynaDatabase> db = WithProgramTables(kv::sibling::connect(IdentityOf(p), &error), p, &error);
     if (!db) {
         std::fprintf(stderr, "korvelan-transfer: %s\n", qUtf8Printable(error));
         return ExitNotDone;
@@ -149,26 +120,18 @@ int RunUnattended(TransferParameters& p) {
 }
 
 int RunWindow(TransferParameters& p) {
-    std::unique_ptr<CDynaDatabase> db;
+    // Told where and who: connect; else, or refused, the program's own Connect dialog.
+    kv::sibling::Identity identity = IdentityOf(p);
     QString error;
-    if (!p.dsn.isEmpty())
-        db = Connect(p, &error);
+    std::unique_ptr<CDynaDatabase> db = WithProgramTables(kv::sibling::connectInteractively(identity, nullptr), p, &error);
     if (!db) {
         if (!error.isEmpty())
             kv::ui().messageBox(error, QString(), kv::mb::Ok | kv::mb::IconError);
-        // Not told where, or refused: the program's own Connect dialog.
-        CConnectDatabaseDlg connect;
-        if (connect.doModal() == CConnectDatabaseDlg::kConnected) {
-            db = connect.TakeConnection();
-            p.dsn = connect.m_strDataSourceName;
-            p.user = connect.m_strUserId;
-            p.server = connect.m_strDialect;
-            if (db)
-                db->m_dialect = p.server;
-        }
-        if (!db)
-            return ExitNotDone;
+        return ExitNotDone;
     }
+    p.dsn = identity.dataSource;
+    p.user = identity.userId;
+    p.server = identity.server;
     CTransferDlg dlg(p, db.get());
     QEventLoop loop;
     QObject::connect(&dlg, &QDialog::finished, &loop, [&](int code) { loop.exit(code); });
@@ -205,7 +168,11 @@ int RunTransferProgram(const QStringList& arguments, const QByteArray& standardI
     p.password = FirstLine(standardInput);
     if (!p.unattended)
         return RunWindow(p);
-    std::unique_ptr<kv::Interaction> previous = kv::setInteraction(std::make_unique<UnattendedInteraction>());
+    std::unique_ptr<kv::Interaction> previous = kv::setInteraction(std::make_unique<kv::sibling::ConsoleInteraction>(
+        QStringLiteral("korvelan-transfer"), [](const QString&, unsigned style) {
+            // A question keeps what is there.
+            return (style & kv::mb::ButtonMask) == kv::mb::YesNoCancel ? kv::IdNo : 0;
+        }));
     const int code = RunUnattended(p);
     kv::setInteraction(std::move(previous));
     return code;
