@@ -125,9 +125,9 @@ TEST_F(FreeSymbolEdit, MouseGesturesWriteSingleRows) {
     // Move keeps thickness.
     f.drag(*pane, 50, f.y(1005) + 5, 50, f.y(1007) + 5);
     EXPECT_EQ(values(), V({{0.42, 1007, 1008, 3}, {0.83, 1010, 1014, 3}}));
-    // Ctrl-resize of the base.
+    // Ctrl-resize of the base by the frame's lower left handle.
     f.click(*pane, 50, f.y(1007) + 5); // select
-    f.drag(*pane, 50, f.y(1008) - 1, 50, f.y(1009) - 1, 0x8);
+    f.drag(*pane, 42, f.y(1008) - 2, 42, f.y(1009) - 2, 0x8);
     EXPECT_EQ(values(), V({{0.42, 1007, 1009, 3}, {0.83, 1010, 1014, 3}}));
     // Overlap refused.
     dlg->ClearSelection();
