@@ -265,6 +265,8 @@ void CGeoPermeabilityDlg::closeEvent(QCloseEvent* e) {
     }
     if (m_pDoc)
         m_pDoc->updateAllViews(nullptr, 0);
+    // Deleted later, perhaps after the document: it is no longer the document's.
+    m_pDoc = nullptr;
     deleteLater();
 }
 

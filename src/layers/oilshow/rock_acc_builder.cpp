@@ -203,8 +203,16 @@ QString CRockAccBuilderDlg::HelpTopic() const {
 }
 
 void CRockAccBuilderDlg::reject() {
-    if (m_pDoc)
+    if (m_pDoc) {
         m_pDoc->updateAllViews(nullptr, 0);
+        // Deleted later, perhaps after the document: it is no longer the document's.
+        if (m_pDoc->m_pModelessDialog.data() == this && m_pDoc->m_modelessKind == kKind) {
+            m_pDoc->m_pModelessDialog = nullptr;
+            m_pDoc->m_modelessKind = 0;
+            m_pDoc->m_pModelessOwnerView = nullptr;
+        }
+        m_pDoc = nullptr;
+    }
     close();
 }
 
