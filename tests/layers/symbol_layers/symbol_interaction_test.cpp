@@ -9,6 +9,7 @@
 #include "symbol_fixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -399,6 +400,29 @@ TEST(SymbolBuilders, EscapeClosesAndF1OpensTheTopic) {
         EXPECT_TRUE(guard.isNull()) << c.type << ": the builder is gone";
     }
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+// The user symbol dialog never writes its switches: a changed "Snap To
+// Nearest" opens as stored the next time; the other dialogs keep theirs.
+TEST(SymbolBuilders, UserSymbolDialogWritesNoSettings) {
+    for (const int type : {68, 54}) {
+        SymbolFixture f(type);
+        f.exec(QStringLiteral("UPDATE KV_LOG_LAYER SET GENERIC_SYMBOL_ID = 'marks'"));
+        auto pane = f.pane();
+        f.render(*pane);
+        const QString section = QLatin1String(freeView(*pane)->m_kind.dialogClass);
+        CNBRSymbolDlgParent* d = freeView(*pane)->OpenDialog();
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->m_pSnap->isChecked());
+        d->m_pSnap->setChecked(false);
+        d->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const int stored = kv::profile().readInt(section, QStringLiteral("SnapToNearest"), -1);
+        EXPECT_EQ(stored, type == 68 ? -1 : 0) << type;
+        d = freeView(*pane)->OpenDialog();
+        EXPECT_EQ(d->m_pSnap->isChecked(), type == 68) << type;
+        f.log.doc->CloseModelessDialog();
+    }
 }
 
 #include "symbol_interaction_test.moc"
