@@ -702,8 +702,11 @@ bool CRockAccBuilderDlg::hitList(int code, const std::vector<LithSubRow>& list, 
             const bool qualified = cat == QLatin1String("cem") || cat == QLatin1String("mtx") || cat == QLatin1String("rkc");
             const QString key = (qualified ? m_strSelShortForm + QLatin1Char(' ') + cat : m_strSelShortForm).toLower();
             const CSymbol* symbol = kv::symlayers::LookupSymbol(docx::Dictionary(), docx::PrimaryUwi(m_pDoc), key, false);
-            AppMessageBox(symbol ? symbol->m_strShortForm + QLatin1Char(' ') + symbol->m_strLongForm : m_strSelShortForm,
-                          mb::Ok);
+            QString text = m_strSelShortForm;
+            if (symbol && !symbol->m_strLongForm.isEmpty())
+                text = (symbol->m_strShortForm.isEmpty() ? text : symbol->m_strShortForm) + QLatin1Char(' ') +
+                       symbol->m_strLongForm;
+            AppMessageBox(text, mb::Ok);
             return true;
         }
     }

@@ -189,6 +189,23 @@ TEST_F(RockAccBuilder, MoveIsOneUndoStepAndAFailedOneRestores) {
     EXPECT_EQ(rows(), QStringList({"ss|calc|0.50 |12.00 "}));
 }
 
+// A hit names the symbol in the status bar by its short and long form; a
+// library symbol without a long form by the stored short form.
+TEST_F(RockAccBuilder, HitNamesTheSymbolInTheStatusBar) {
+    kv::CSymbol* calc = f.tile(QStringLiteral("calc cem"), kv::kBlack);
+    calc->m_strLongForm.clear();
+    ASSERT_TRUE(placeCement(12, 0.5));
+    f.log.doc->m_cursorDepth.SetValue(12);
+    f.ui->statusTexts.clear();
+    ASSERT_EQ(b->SelectIntervalAt(at(0.5, 12).x(), at(0.5, 12).y()), 0);
+    ASSERT_FALSE(f.ui->statusTexts.empty());
+    EXPECT_EQ(f.ui->statusTexts.back(), QStringLiteral("calc"));
+    calc->m_strShortForm = QStringLiteral("calc");
+    calc->m_strLongForm = QStringLiteral("calcite");
+    ASSERT_EQ(b->SelectIntervalAt(at(0.5, 12).x(), at(0.5, 12).y()), 0);
+    EXPECT_EQ(f.ui->statusTexts.back(), QStringLiteral("calc calcite"));
+}
+
 TEST_F(RockAccBuilder, FullPlacementListIsRefusedBedUnchanged) {
     QStringList xs, ys;
     for (int i = 0; i < 166; ++i) {
