@@ -74,7 +74,7 @@ public:
     COilStainViewExt(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row);
     void RefreshLayer() override;
     bool ShowLayerHelp() override;
-    bool IsEditToolActive() const;
+    bool IsEditToolActive() const override;
     void DrawFill(kv::DC& dc, CGenericData* row, const kv::Rect* dataRect, kv::Rect* fillRect) override;
     void DrawAlignedText(kv::DC& dc, CFillTypeData* fill, const kv::Rect* rect, CGenericData* row) override;
     void OpenFillDialog(QString uwi, QString groupId, CNumberText depth) override;
@@ -92,7 +92,7 @@ public:
     COilStainViewExtBR(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row);
     void RefreshLayer() override;
     bool ShowLayerHelp() override;
-    bool IsEditToolActive() const;
+    bool IsEditToolActive() const override;
     void DrawAlignedText(kv::DC& dc, CFillTypeData* fill, const kv::Rect* rect, CGenericData* row) override;
     void OpenFillDialog(QString uwi, QString groupId, CNumberText depth) override;
     void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;

@@ -23,7 +23,7 @@ namespace kv::symlayers {
 
 namespace {
 constexpr int kColumn = 20;
-constexpr int kMkLButton = 0x1, kMkShift = 0x4, kMkControl = 0x8;
+constexpr int kMkControl = 0x8;
 constexpr int kGeneralList = 5; // the component's general symbol list
 bool isSystemLog(const CKelvaneDoc* doc) {
     return docx::ProjectId(doc).left(6).compare(QLatin1String("SYSTEM"), Qt::CaseInsensitive) == 0;
@@ -60,7 +60,7 @@ void CBRSymbolViewParent::RefreshLayer() {
     if (m_kind.generic)
         m_strCategoryCode = LookupRefCategory(m_pDoc ? docx::Database(m_pDoc) : nullptr,
                                               m_pLayer->m_GENERIC_SYMBOL_ID.toLower());
-    m_nSnapColumn = -1;
+    m_nNewColumn = -1;
 }
 
 bool CBRSymbolViewParent::AcceptsUpdateHint(unsigned hint) const {
@@ -158,13 +158,8 @@ void CBRSymbolViewParent::DrawLayer(DC& dc, CPaneView*, int drawMode) {
     dc.selectClipRgn(nullptr);
     // The frame follows the rows to where this paint put them (a scroll moves
     // them, a reload may have dropped the selected one).
-    if (screen && editing) {
-        const int state = m_pPane ? m_pPane->m_mouseLeft.m_state : CMouseTracking::Idle;
-        if (m_gesture != Gesture::None && (state == CMouseTracking::Pressed || state == CMouseTracking::Dragging))
-            ShowFrame(DragRect(m_gesture, LayerPoint(m_ptMouse.x(), m_ptMouse.y())), m_gesture == Gesture::MoveResize);
-        else
-            UpdateSymbolTracker();
-    }
+    if (screen && editing && !ShowDragFrame())
+        UpdateSymbolTracker();
 }
 
 void CBRSymbolViewParent::DrawBedOccurrences(DC& dc, const LithComponent& c, const Rect& clip, bool wellFirst,
@@ -233,10 +228,6 @@ double CBRSymbolViewParent::GetValueAt(int pos) {
     return double(pos) / 96.0;
 }
 
-double CBRSymbolViewParent::Step() const {
-    return m_pDoc && m_pDoc->m_accuracyStep > 0 ? m_pDoc->m_accuracyStep : 0.01;
-}
-
 int CBRSymbolViewParent::ColumnAt(int x) const {
     // The column whose right end is the first multiple of 20 at or after x,
     // pulled back inside the layer.
@@ -252,100 +243,43 @@ int CBRSymbolViewParent::AcrossAt(int x, int y) const {
 }
 
 Rect CBRSymbolViewParent::DragRect(Gesture gesture, QPoint pt) const {
-    const bool vertical = IsVertical();
-    switch (gesture) {
-    case Gesture::Band: return Rect(m_ptPress.x(), m_ptPress.y(), pt.x(), pt.y()).normalized();
-    case Gesture::NewSymbol: {
-        const int a = PixelOfDepth(m_dStart), b = Along(pt);
-        if (vertical)
-            return Rect(m_nSnapColumn, std::min(a, b), m_nSnapColumn + kColumn, std::max(a, b) + 1);
-        const int bottom = m_rcLayer.bottom - m_nSnapColumn;
-        return Rect(std::min(a, b), bottom - kColumn, std::max(a, b) + 1, bottom);
-    }
-    case Gesture::MoveResize: {
-        CBRCoreSymbolParentDlg* b = Builder();
-        if (!b || !b->ResolveSelection())
-            return {};
-        // Depths, not pixels: a scroll during the drag keeps the symbol under the pointer.
-        const double shift = DisplayDepthAt(pt, Step()) - m_dPressDisplay;
-        const double top = b->m_selKey.top, base = b->m_selKey.base;
-        const bool move = m_nGrab == CRectTrackerBase::hitMiddle;
-        const double newTop = move || CSymbolTracker::MovesTop(m_nGrab, vertical) ? ShiftedMd(top, shift) : top;
-        const double newBase =
-            move || CSymbolTracker::MovesBase(m_nGrab, vertical) ? ShiftedMd(base, shift) : base;
-        Rect r = b->m_rcSelected;
-        const int t = PixelOfDepth(std::min(newTop, newBase)), e = PixelOfDepth(std::max(newTop, newBase));
-        if (vertical) {
-            r.top = t;
-            r.bottom = std::max(e, t + 1);
-            if (move)
-                r.offset(pt.x() - m_ptPress.x(), 0);
-        } else {
-            r.left = t;
-            r.right = std::max(e, t + 1);
-            if (move)
-                r.offset(0, pt.y() - m_ptPress.y());
-        }
-        return r;
-    }
-    case Gesture::None: break;
-    }
-    return {};
+    if (gesture != Gesture::MoveResize)
+        return CSymbolLayerBase::DragRect(gesture, pt);
+    CBRCoreSymbolParentDlg* b = Builder();
+    if (!b || !b->ResolveSelection())
+        return {};
+    double top = 0, base = 0;
+    DraggedSpan(b->m_selKey.top, b->m_selKey.base, pt, &top, &base);
+    Rect r = SpanBox(b->m_rcSelected, top, base);
+    if (m_nGrab == CRectTrackerBase::hitMiddle)
+        r.offset(IsVertical() ? pt.x() - m_ptPress.x() : 0, IsVertical() ? 0 : pt.y() - m_ptPress.y());
+    return r;
 }
 
 void CBRSymbolViewParent::UpdateSymbolTracker() {
     CBRCoreSymbolParentDlg* b = Builder();
-    if (!b) {
-        HideFrame();
-        return;
-    }
-    if (b->m_bSelected && b->ResolveSelection()) {
-        ShowFrame(b->m_rcSelected, true);
-    } else if (m_gesture == Gesture::NewSymbol && m_nSnapColumn >= 0) {
-        // A one-pixel mark where the new symbol starts.
-        const int a = PixelOfDepth(m_dStart);
-        ShowFrame(IsVertical() ? Rect(m_nSnapColumn, a, m_nSnapColumn + kColumn, a + 1)
-                               : Rect(a, m_rcLayer.bottom - m_nSnapColumn - kColumn, a + 1,
-                                      m_rcLayer.bottom - m_nSnapColumn),
-                  false);
-    } else {
-        HideFrame();
-    }
+    ShowRestingFrame(b && b->m_bSelected && b->ResolveSelection() ? &b->m_rcSelected : nullptr);
 }
 
 void CBRSymbolViewParent::OnLayerMouseMove(int flags, int x, int y) {
-    m_nMouseFlags = flags;
-    m_ptMouse = QPoint(x, y);
-    if (m_gesture != Gesture::None && (flags & kMkLButton) && IsEditToolActive())
-        ShowFrame(DragRect(m_gesture, LayerPoint(x, y)), m_gesture == Gesture::MoveResize);
-    if (!OnLayerSetCursor() && m_pPane && IsEditToolActive())
-        m_pPane->unsetCursor();
+    TrackMouse(flags, x, y, IsEditToolActive());
 }
 
 bool CBRSymbolViewParent::OnLayerSetCursor() {
     CBRCoreSymbolParentDlg* b = Builder();
-    return SetFrameCursor(b && b->m_bSelected && m_gesture != Gesture::NewSymbol && m_gesture != Gesture::Band);
+    return SetFrameCursor(b && b->m_bSelected);
 }
 
 bool CBRSymbolViewParent::OnLayerLButtonDown(int flags, int x, int y) {
     CBRCoreSymbolParentDlg* b = Builder();
     if (!b)
         return false;
-    m_nMouseFlags = flags;
-    m_ptMouse = QPoint(x, y);
-    m_gesture = Gesture::None;
-    m_nGrab = CRectTrackerBase::hitNothing;
-    const QPoint pt = LayerPoint(x, y);
-    m_ptPress = pt;
-    m_dPressDisplay = DisplayDepthAt(pt, Step());
-    const double depth = ConvertDepth(m_dPressDisplay, 0);
     if (!(flags & kMkControl))
         b->m_bResizing = false;
-    if (flags & kMkShift) {
-        m_gesture = Gesture::Band;
-        ShowFrame(Rect(pt.x(), pt.y(), pt.x() + 1, pt.y() + 1), false);
+    if (BeginPress(flags, x, y))
         return false;
-    }
+    const QPoint pt = m_ptPress;
+    const double depth = ConvertDepth(m_dPressDisplay, 0);
     if (b->FindBedAt(depth) < 0)
         return false;
     if (!(flags & kMkControl))
@@ -357,7 +291,7 @@ bool CBRSymbolViewParent::OnLayerLButtonDown(int flags, int x, int y) {
         if (m_nGrab != CRectTrackerBase::hitNothing)
             m_gesture = Gesture::MoveResize;
     } else {
-        m_nSnapColumn = AcrossAt(pt.x(), pt.y());
+        m_nNewColumn = AcrossAt(pt.x(), pt.y());
         m_dStart = depth;
         m_gesture = Gesture::NewSymbol;
         if (b->m_bSnapToNearest)
@@ -384,7 +318,7 @@ void CBRSymbolViewParent::OnLayerClick(int flags, int, int) {
     }
     const double depth = m_dStart;
     if (b->FindBedAt(depth) >= 0) {
-        b->m_dNewX = double(std::max(m_nSnapColumn, 0)) / 96.0;
+        b->m_dNewX = double(std::max(m_nNewColumn, 0)) / 96.0;
         b->m_dNewTop = depth;
         b->SetNewInterval(m_pDoc->m_accuracyStep);
         b->AddChosenSymbols();
@@ -427,7 +361,7 @@ void CBRSymbolViewParent::OnLayerDragSelect(int flags, int x, int y) {
                         0.01);
         if (b->FindBedAt(top) < 0)
             break;
-        b->m_dNewX = double(std::max(m_nSnapColumn, 0)) / 96.0;
+        b->m_dNewX = double(std::max(m_nNewColumn, 0)) / 96.0;
         b->m_dNewTop = top;
         b->SetNewInterval(base - top);
         b->AddChosenSymbols();
@@ -476,7 +410,7 @@ void CBRSymbolViewParent::SnapToNeighbourSymbol(double depth) {
     const int px = PixelOfDepth(depth);
     const double d = std::abs(ConvertDepth(docx::PixelToDepth(m_pDoc, px + 12, 0.01), 0) -
                               ConvertDepth(docx::PixelToDepth(m_pDoc, px, 0.01), 0));
-    const int across = IsVertical() ? m_nSnapColumn + kColumn / 2 : m_ptPress.y();
+    const int across = IsVertical() ? m_nNewColumn + kColumn / 2 : m_ptPress.y();
     auto probe = [&](double at) {
         const int along = PixelOfDepth(at);
         return b->SelectBedAt(at, IsVertical() ? QPoint(across, along) : QPoint(along, across), false) >= 0;

@@ -40,7 +40,6 @@ public:
     CWellCache* m_pWellCache = nullptr;
     CLithIntervalBuffer* m_pBuffer = nullptr;
     int m_nFirstRow = -1, m_nLastRow = -1;
-    int m_nSnapColumn = -1; // layer pixel of the column of a new symbol
     // The favourites of the last context menu, by command offset.
     QStringList m_menuFavourites;
     // Occurrence boxes drawn in the last paint (tests read them).
@@ -79,7 +78,6 @@ public:
     void UpdateSymbolTracker();
 
 private:
-    enum class Gesture { None, NewSymbol, MoveResize, Band };
     void DrawBedOccurrences(kv::DC& dc, const LithComponent& c, const kv::Rect& clip, bool wellFirst,
                             const Paint& paint, bool editing);
     void DrawBedSymbols(kv::DC& dc, const LithSubRow& entry, int abundance, const kv::Rect& clip,
@@ -89,16 +87,8 @@ private:
     // a vertical log, its 20-pixel row counted up from the layer's bottom edge
     // in a horizontal one.
     int AcrossAt(int x, int y) const;
-    // The rectangle a drag of the gesture gives at a point of the layer.
-    kv::Rect DragRect(Gesture gesture, QPoint layerPoint) const;
-    double Step() const;
+    kv::Rect DragRect(Gesture gesture, QPoint layerPoint) const override;
     void SnapToNeighbourSymbol(double depth);
-    QPoint m_ptPress;            // layer pixels
-    double m_dPressDisplay = 0;  // the layer's display depth at the press
-    Gesture m_gesture = Gesture::None;
-    int m_nGrab = -1;            // the frame's handle the press took
-    // Where a new symbol starts: the press depth, or a neighbour's edge.
-    double m_dStart = 0;
 };
 
 // ---- the builder ---------------------------------------------------------------------

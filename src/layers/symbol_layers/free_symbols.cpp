@@ -49,7 +49,7 @@ QString SymbolDataLabel(const QString& action, const CNBRSymbolData& row) {
 }
 
 constexpr int kColumn = 20;
-constexpr int kMkLButton = 0x1, kMkShift = 0x4, kMkControl = 0x8;
+constexpr int kMkControl = 0x8;
 double at2(double v) {
     return std::round(v * 100.0) / 100.0;
 }
@@ -122,7 +122,7 @@ void CNBRParentSymbolView::RefreshLayer() {
     if (m_pSymbols)
         m_pSymbols->m_nUndoKind = m_kind.reloadMask ? m_kind.reloadMask : CNBRSymbolBuffer::kDefaultUndoKind;
     m_bDataBound = m_pSymbols != nullptr;
-    m_nColumn = -1;
+    m_nNewColumn = -1;
 }
 
 bool CNBRParentSymbolView::AcceptsUpdateHint(unsigned hint) const {
@@ -191,13 +191,8 @@ void CNBRParentSymbolView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
         DrawSymbolRow(dc, *row, wellFirst, paint, editing);
     }
     dc.selectClipRgn(nullptr);
-    if (screen && editing) {
-        const int state = m_pPane ? m_pPane->m_mouseLeft.m_state : CMouseTracking::Idle;
-        if (m_gesture != Gesture::None && (state == CMouseTracking::Pressed || state == CMouseTracking::Dragging))
-            ShowFrame(DragRect(m_gesture, LayerPoint(m_ptMouse.x(), m_ptMouse.y())), m_gesture == Gesture::MoveResize);
-        else
-            SetupItemTracker();
-    }
+    if (screen && editing && !ShowDragFrame())
+        SetupItemTracker();
 }
 
 void CNBRParentSymbolView::DrawSymbolRow(DC& dc, const CNBRSymbolData& row, bool wellFirst, const Paint& paint,
@@ -272,10 +267,6 @@ double CNBRParentSymbolView::GetValueAt(int pos) {
     return double(pos) / 96.0;
 }
 
-double CNBRParentSymbolView::Step() const {
-    return m_pDoc && m_pDoc->m_accuracyStep > 0 ? m_pDoc->m_accuracyStep : 0.01;
-}
-
 int CNBRParentSymbolView::SnapToColumn(int x) const {
     for (int c = 0; c < m_rcLayer.right; c += kColumn)
         if (c <= x && x <= c + kColumn)
@@ -301,7 +292,7 @@ void CNBRParentSymbolView::SnapToNearest(double depth) {
     const int px = PixelOfDepth(depth);
     const double t = std::abs(ConvertDepth(docx::PixelToDepth(m_pDoc, px + 12, 0.01), 0) -
                               ConvertDepth(docx::PixelToDepth(m_pDoc, px, 0.01), 0));
-    const int across = IsVertical() ? m_nColumn + kColumn / 2 : m_rcLayer.bottom - m_nColumn - kColumn / 2;
+    const int across = IsVertical() ? m_nNewColumn + kColumn / 2 : m_rcLayer.bottom - m_nNewColumn - kColumn / 2;
     auto probe = [&](double at) {
         const int along = PixelOfDepth(at);
         return d->PickSymbolAt(IsVertical() ? QPoint(across, along) : QPoint(along, across), false);
@@ -317,130 +308,84 @@ int CNBRParentSymbolView::GrabAt(QPoint panePoint, int flags) {
     return m_tracker.HitTest(panePoint);
 }
 
-Rect CNBRParentSymbolView::DragRect(Gesture gesture, QPoint pt, double* topOut, double* baseOut, double* xOut) const {
+Rect CNBRParentSymbolView::DragRect(Gesture gesture, QPoint pt) const {
+    if (gesture != Gesture::MoveResize)
+        return CSymbolLayerBase::DragRect(gesture, pt);
+    return MoveResizeRect(pt, nullptr, nullptr, nullptr);
+}
+
+Rect CNBRParentSymbolView::MoveResizeRect(QPoint pt, double* topOut, double* baseOut, double* xOut) const {
     const bool vertical = IsVertical();
-    switch (gesture) {
-    case Gesture::Band: return Rect(m_ptPress.x(), m_ptPress.y(), pt.x(), pt.y()).normalized();
-    case Gesture::NewSymbol: {
-        const int a = PixelOfDepth(m_dStart), b = Along(pt);
-        if (vertical)
-            return Rect(m_nColumn, std::min(a, b), m_nColumn + kColumn, std::max(a, b) + 1);
-        const int bottom = m_rcLayer.bottom - m_nColumn;
-        return Rect(std::min(a, b), bottom - kColumn, std::max(a, b) + 1, bottom);
-    }
-    case Gesture::MoveResize: {
-        CNBRSymbolDlgParent* d = Dialog();
-        const int i = d ? d->SelectedIndex() : -1;
-        if (i < 0)
-            return {};
-        const CNBRSymbolData& row = *m_pSymbols->RowAt(i);
-        // Depths, not pixels: a scroll during the drag keeps the symbol under the pointer.
-        const double shift = DisplayDepthAt(pt, Step()) - m_dPressDisplay;
-        const double top = row.m_strTopDepth.GetValue(0.0), base = row.m_strBaseDepth.GetValue(0.0);
-        const bool move = m_nGrab == CRectTrackerBase::hitMiddle;
-        double newTop = move || CSymbolTracker::MovesTop(m_nGrab, vertical) ? ShiftedMd(top, shift) : top;
-        double newBase = CSymbolTracker::MovesBase(m_nGrab, vertical) ? ShiftedMd(base, shift) : base;
-        if (move)
-            newBase = newTop + (base - top);
-        Rect r = d->m_rcSelected;
-        const int t = PixelOfDepth(std::min(newTop, newBase)), e = PixelOfDepth(std::max(newTop, newBase));
+    CNBRSymbolDlgParent* d = Dialog();
+    const int i = d ? d->SelectedIndex() : -1;
+    if (i < 0)
+        return {};
+    const CNBRSymbolData& row = *m_pSymbols->RowAt(i);
+    const double top = row.m_strTopDepth.GetValue(0.0), base = row.m_strBaseDepth.GetValue(0.0);
+    const bool move = m_nGrab == CRectTrackerBase::hitMiddle;
+    double newTop = top, newBase = base;
+    DraggedSpan(top, base, pt, &newTop, &newBase);
+    if (move) // a moved row keeps its measured length
+        newBase = newTop + (base - top);
+    Rect r = SpanBox(d->m_rcSelected, newTop, newBase);
+    double x = row.m_strPosX.GetValue(0.0);
+    if (move) {
+        // The column the moved box drops into: 10 pixels or more past a
+        // column's start take the next one.
         if (vertical) {
-            r.top = t;
-            r.bottom = std::max(e, t + 1);
+            r.offset(pt.x() - m_ptPress.x(), 0);
+            int left = std::max(r.left, 0);
+            int c = (left / kColumn) * kColumn;
+            if (left - c >= 10)
+                c += kColumn;
+            if (c + kColumn > m_rcLayer.right)
+                c = std::max(0, ((m_rcLayer.right - kColumn) / kColumn) * kColumn);
+            r.left = c;
+            r.right = c + kColumn;
+            x = double(c) / 96.0;
         } else {
-            r.left = t;
-            r.right = std::max(e, t + 1);
+            r.offset(0, pt.y() - m_ptPress.y());
+            int fromBottom = std::max(m_rcLayer.bottom - r.bottom, 0);
+            int c = (fromBottom / kColumn) * kColumn;
+            if (fromBottom - c >= 10)
+                c += kColumn;
+            r.bottom = m_rcLayer.bottom - c;
+            r.top = r.bottom - kColumn;
+            x = double(c) / 96.0;
         }
-        double x = row.m_strPosX.GetValue(0.0);
-        if (move) {
-            // The column the moved box drops into: 10 pixels or more past a
-            // column's start take the next one.
-            if (vertical) {
-                r.offset(pt.x() - m_ptPress.x(), 0);
-                int left = std::max(r.left, 0);
-                int c = (left / kColumn) * kColumn;
-                if (left - c >= 10)
-                    c += kColumn;
-                if (c + kColumn > m_rcLayer.right)
-                    c = std::max(0, ((m_rcLayer.right - kColumn) / kColumn) * kColumn);
-                r.left = c;
-                r.right = c + kColumn;
-                x = double(c) / 96.0;
-            } else {
-                r.offset(0, pt.y() - m_ptPress.y());
-                int fromBottom = std::max(m_rcLayer.bottom - r.bottom, 0);
-                int c = (fromBottom / kColumn) * kColumn;
-                if (fromBottom - c >= 10)
-                    c += kColumn;
-                r.bottom = m_rcLayer.bottom - c;
-                r.top = r.bottom - kColumn;
-                x = double(c) / 96.0;
-            }
-        }
-        if (topOut)
-            *topOut = std::min(newTop, newBase);
-        if (baseOut)
-            *baseOut = std::max(newTop, newBase);
-        if (xOut)
-            *xOut = x;
-        return r;
     }
-    case Gesture::None: break;
-    }
-    return {};
+    if (topOut)
+        *topOut = std::min(newTop, newBase);
+    if (baseOut)
+        *baseOut = std::max(newTop, newBase);
+    if (xOut)
+        *xOut = x;
+    return r;
 }
 
 void CNBRParentSymbolView::SetupItemTracker() {
     CNBRSymbolDlgParent* d = Dialog();
-    if (!d) {
-        HideFrame();
-        return;
-    }
-    if (d->SelectedIndex() >= 0) {
-        ShowFrame(d->m_rcSelected, true);
-    } else if (m_gesture == Gesture::NewSymbol && m_nColumn >= 0) {
-        // A 20-pixel band, one pixel deep, where the new symbol starts.
-        const int a = PixelOfDepth(m_dStart);
-        ShowFrame(IsVertical() ? Rect(m_nColumn, a, m_nColumn + kColumn, a + 1)
-                               : Rect(a, m_rcLayer.bottom - m_nColumn - kColumn, a + 1, m_rcLayer.bottom - m_nColumn),
-                  false);
-    } else {
-        HideFrame();
-    }
+    ShowRestingFrame(d && d->SelectedIndex() >= 0 ? &d->m_rcSelected : nullptr);
 }
 
 void CNBRParentSymbolView::OnLayerMouseMove(int flags, int x, int y) {
-    m_nMouseFlags = flags;
-    m_ptMouse = QPoint(x, y);
-    if (m_gesture != Gesture::None && (flags & kMkLButton) && IsEditToolActive())
-        ShowFrame(DragRect(m_gesture, LayerPoint(x, y)), m_gesture == Gesture::MoveResize);
-    if (!OnLayerSetCursor() && m_pPane && IsEditToolActive())
-        m_pPane->unsetCursor();
+    TrackMouse(flags, x, y, IsEditToolActive());
 }
 
 bool CNBRParentSymbolView::OnLayerSetCursor() {
     CNBRSymbolDlgParent* d = Dialog();
-    return SetFrameCursor(d && d->m_nSelected >= 0 && m_gesture != Gesture::NewSymbol && m_gesture != Gesture::Band);
+    return SetFrameCursor(d && d->m_nSelected >= 0);
 }
 
 bool CNBRParentSymbolView::OnLayerLButtonDown(int flags, int x, int y) {
     CNBRSymbolDlgParent* d = Dialog();
     if (!d)
         return false;
-    m_nMouseFlags = flags;
-    m_ptMouse = QPoint(x, y);
-    m_gesture = Gesture::None;
-    m_nGrab = CRectTrackerBase::hitNothing;
-    const QPoint pt = LayerPoint(x, y);
-    m_ptPress = pt;
-    m_dPressDisplay = DisplayDepthAt(pt, Step());
     if (!(flags & kMkControl))
         d->m_bResizing = false;
-    if (flags & kMkShift) {
-        m_gesture = Gesture::Band;
-        ShowFrame(Rect(pt.x(), pt.y(), pt.x() + 1, pt.y() + 1), false);
+    if (BeginPress(flags, x, y))
         return false;
-    }
+    const QPoint pt = m_ptPress;
     if (!(flags & kMkControl))
         d->PickSymbolAt(pt, true);
     if (d->SelectedIndex() >= 0) {
@@ -449,7 +394,7 @@ bool CNBRParentSymbolView::OnLayerLButtonDown(int flags, int x, int y) {
         if (m_nGrab != CRectTrackerBase::hitNothing)
             m_gesture = Gesture::MoveResize;
     } else {
-        m_nColumn = IsVertical() ? SnapToColumn(pt.x()) : RowOffsetAt(pt.y());
+        m_nNewColumn = IsVertical() ? SnapToColumn(pt.x()) : RowOffsetAt(pt.y());
         m_dStart = ConvertDepth(m_dPressDisplay, 0);
         m_gesture = Gesture::NewSymbol;
         if (d->m_bSnapToNearest)
@@ -469,7 +414,7 @@ void CNBRParentSymbolView::OnLayerClick(int flags, int, int) {
     }
     // One accuracy step of the chosen symbol in the clicked column (nothing without a choice).
     const double top = m_dStart;
-    d->AddSymbol(top, top + std::max(m_pDoc->m_accuracyStep, 0.01), double(std::max(m_nColumn, 0)) / 96.0);
+    d->AddSymbol(top, top + std::max(m_pDoc->m_accuracyStep, 0.01), double(std::max(m_nNewColumn, 0)) / 96.0);
     SetupItemTracker();
 }
 
@@ -487,7 +432,7 @@ void CNBRParentSymbolView::OnLayerDragSelect(int, int x, int y) {
         break;
     case Gesture::MoveResize: {
         double top = 0, base = 0, across = 0;
-        const Rect r = DragRect(gesture, pt, &top, &base, &across);
+        const Rect r = MoveResizeRect(pt, &top, &base, &across);
         d->m_bResizing = m_nGrab != CRectTrackerBase::hitMiddle;
         if (!r.isEmpty() && d->MoveSymbol(top, base, across)) {
             d->ClearSelection();
@@ -504,7 +449,7 @@ void CNBRParentSymbolView::OnLayerDragSelect(int, int x, int y) {
             std::swap(top, base);
         if (!(at2(base - top) > 0))
             break;
-        d->AddSymbol(top, base, double(std::max(m_nColumn, 0)) / 96.0);
+        d->AddSymbol(top, base, double(std::max(m_nNewColumn, 0)) / 96.0);
         break;
     }
     case Gesture::None: break;
@@ -851,7 +796,7 @@ bool CNBRSymbolDlgParent::ApplyEntry() {
     }
     const int index = SelectedIndex();
     if (index < 0)
-        return m_pView && AddSymbol(top, base, double(std::max(m_pView->m_nColumn, 0)) / 96.0);
+        return m_pView && AddSymbol(top, base, double(std::max(m_pView->m_nNewColumn, 0)) / 96.0);
     const int code = AbundanceCode(m_pAbundance->currentText());
     if (code < 0)
         return false;

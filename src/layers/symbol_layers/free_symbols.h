@@ -35,10 +35,6 @@ public:
     CWellCache* m_pWellCache = nullptr;
     CNBRSymbolBuffer* m_pSymbols = nullptr;
     CLithIntervalBuffer* m_pBeds = nullptr;
-    int m_nColumn = -1; // layer pixel of the column (a horizontal log: the offset above the bottom edge)
-    QPoint m_ptPress;   // layer pixels
-    // Where a new symbol starts: the press depth, or a neighbour's edge.
-    double m_dStart = 0;
     void SnapToNearest(double depth);
     std::vector<kv::Rect> m_drawnBoxes;
 
@@ -74,17 +70,13 @@ public:
     int FindBedAt(double depth);
 
 protected:
-    enum class Gesture { None, NewSymbol, MoveResize, Band };
     // The frame handle a press takes on the selection (the generic layer
     // resizes by edge strips instead of handles).
     virtual int GrabAt(QPoint panePoint, int flags);
-    // The rectangle (layer pixels) and the depths a drag gives at a point.
-    kv::Rect DragRect(Gesture gesture, QPoint layerPoint, double* top = nullptr, double* base = nullptr,
-                      double* x = nullptr) const;
-    double Step() const;
-    Gesture m_gesture = Gesture::None;
-    int m_nGrab = -1;
-    double m_dPressDisplay = 0;
+    kv::Rect DragRect(Gesture gesture, QPoint layerPoint) const override;
+    // The rectangle (layer pixels), the depths and the column a move or
+    // resize of the selection gives at a point.
+    kv::Rect MoveResizeRect(QPoint layerPoint, double* top, double* base, double* x) const;
 
 private:
     void DrawSymbolRow(kv::DC& dc, const CNBRSymbolData& row, bool wellFirst, const Paint& paint, bool editing);

@@ -27,16 +27,9 @@ CSymbolTracker::CSymbolTracker() {
 }
 
 int CSymbolTracker::HitTest(QPoint p) const {
-    const Rect r = m_rect.normalized();
-    if (r.isEmpty() || !r.contains(p.x(), p.y()))
-        return hitNothing;
-    if (m_bHandlesEnabled) {
-        const int mask = GetHandleMask();
-        for (int h = 0; h < 8; ++h)
-            if ((mask & (1 << h)) && handleRect(h).contains(p.x(), p.y()))
-                return h;
-    }
-    return hitMiddle;
+    // Without Ctrl the handles are part of the box: a press anywhere moves it.
+    const int hit = CMyTracker::HitTest(p);
+    return hit != hitNothing && !m_bHandlesEnabled ? int(hitMiddle) : hit;
 }
 
 bool CSymbolTracker::MovesTop(int h, bool vertical) {
@@ -140,13 +133,100 @@ bool CSymbolLayerBase::FrameShown() const {
 
 bool CSymbolLayerBase::SetFrameCursor(bool hasSelection) {
     constexpr int kMkControl = 0x8;
-    if (!m_pPane || !hasSelection || !FrameShown() || (m_pDoc && m_pDoc->m_annotationMode))
+    if (!m_pPane || !hasSelection || m_gesture == Gesture::NewSymbol || m_gesture == Gesture::Band ||
+        !FrameShown() || (m_pDoc && m_pDoc->m_annotationMode))
         return false;
     m_tracker.m_bHandlesEnabled = (m_nMouseFlags & kMkControl) != 0;
     const int hit = m_tracker.HitTest(m_ptMouse);
     if (hit == CRectTrackerBase::hitNothing)
         return false;
     m_pPane->setCursor(CursorOfHandle(hit, IsVertical()));
+    return true;
+}
+
+double CSymbolLayerBase::Step() const {
+    return m_pDoc && m_pDoc->m_accuracyStep > 0 ? m_pDoc->m_accuracyStep : 0.01;
+}
+
+Rect CSymbolLayerBase::ColumnBox(int column, int a, int b) const {
+    constexpr int kColumn = 20;
+    if (IsVertical())
+        return Rect(column, std::min(a, b), column + kColumn, std::max(a, b) + 1);
+    const int bottom = m_rcLayer.bottom - column;
+    return Rect(std::min(a, b), bottom - kColumn, std::max(a, b) + 1, bottom);
+}
+
+Rect CSymbolLayerBase::SpanBox(Rect r, double top, double base) const {
+    const int t = PixelOfDepth(std::min(top, base)), e = PixelOfDepth(std::max(top, base));
+    if (IsVertical()) {
+        r.top = t;
+        r.bottom = std::max(e, t + 1);
+    } else {
+        r.left = t;
+        r.right = std::max(e, t + 1);
+    }
+    return r;
+}
+
+void CSymbolLayerBase::DraggedSpan(double top, double base, QPoint pt, double* newTop, double* newBase) const {
+    const double shift = DisplayDepthAt(pt, Step()) - m_dPressDisplay;
+    const bool move = m_nGrab == CRectTrackerBase::hitMiddle;
+    *newTop = move || CSymbolTracker::MovesTop(m_nGrab, IsVertical()) ? ShiftedMd(top, shift) : top;
+    *newBase = move || CSymbolTracker::MovesBase(m_nGrab, IsVertical()) ? ShiftedMd(base, shift) : base;
+}
+
+Rect CSymbolLayerBase::DragRect(Gesture gesture, QPoint pt) const {
+    switch (gesture) {
+    case Gesture::Band: return Rect(m_ptPress.x(), m_ptPress.y(), pt.x(), pt.y()).normalized();
+    case Gesture::NewSymbol: return ColumnBox(m_nNewColumn, PixelOfDepth(m_dStart), Along(pt));
+    case Gesture::MoveResize:
+    case Gesture::None: break;
+    }
+    return {};
+}
+
+bool CSymbolLayerBase::ShowDragFrame() {
+    const int state = m_pPane ? m_pPane->m_mouseLeft.m_state : CMouseTracking::Idle;
+    if (m_gesture == Gesture::None || (state != CMouseTracking::Pressed && state != CMouseTracking::Dragging))
+        return false;
+    ShowFrame(DragRect(m_gesture, LayerPoint(m_ptMouse.x(), m_ptMouse.y())), m_gesture == Gesture::MoveResize);
+    return true;
+}
+
+void CSymbolLayerBase::ShowRestingFrame(const Rect* selected) {
+    if (selected) {
+        ShowFrame(*selected, true);
+    } else if (m_gesture == Gesture::NewSymbol && m_nNewColumn >= 0) {
+        // A one-pixel mark where the new symbol starts.
+        const int a = PixelOfDepth(m_dStart);
+        ShowFrame(ColumnBox(m_nNewColumn, a, a), false);
+    } else {
+        HideFrame();
+    }
+}
+
+void CSymbolLayerBase::TrackMouse(int flags, int x, int y, bool editing) {
+    constexpr int kMkLButton = 0x1;
+    m_nMouseFlags = flags;
+    m_ptMouse = QPoint(x, y);
+    if (m_gesture != Gesture::None && (flags & kMkLButton) && editing)
+        ShowFrame(DragRect(m_gesture, LayerPoint(x, y)), m_gesture == Gesture::MoveResize);
+    if (!OnLayerSetCursor() && m_pPane && editing)
+        m_pPane->unsetCursor();
+}
+
+bool CSymbolLayerBase::BeginPress(int flags, int x, int y) {
+    constexpr int kMkShift = 0x4;
+    m_nMouseFlags = flags;
+    m_ptMouse = QPoint(x, y);
+    m_gesture = Gesture::None;
+    m_nGrab = CRectTrackerBase::hitNothing;
+    m_ptPress = LayerPoint(x, y);
+    m_dPressDisplay = DisplayDepthAt(m_ptPress, Step());
+    if (!(flags & kMkShift))
+        return false;
+    m_gesture = Gesture::Band;
+    ShowFrame(Rect(m_ptPress.x(), m_ptPress.y(), m_ptPress.x() + 1, m_ptPress.y() + 1), false);
     return true;
 }
 

@@ -97,10 +97,46 @@ public:
     void HideFrame();
     bool FrameShown() const;
     // The cursor of the frame under the last mouse point; false when the
-    // layer does not set one (no selection, annotation mode, not editing).
+    // layer does not set one (no selection, a new symbol or a band under way,
+    // annotation mode, not editing).
     bool SetFrameCursor(bool hasSelection);
     int m_nMouseFlags = 0;
     QPoint m_ptMouse; // pane pixels
+
+    // ---- drags on the layer ------------------------------------------------------
+    enum class Gesture { None, NewSymbol, MoveResize, Band };
+    Gesture m_gesture = Gesture::None;
+    QPoint m_ptPress;           // layer pixels
+    double m_dPressDisplay = 0; // the layer's display depth at the press
+    int m_nGrab = -1;           // the frame's handle the press took
+    // Where a new symbol starts: the press depth, or a neighbour's edge; and
+    // its column (a horizontal log: its offset above the bottom edge).
+    double m_dStart = 0;
+    int m_nNewColumn = -1;
+    // The document's pointer accuracy, the step clicks snap to.
+    double Step() const;
+    // The 20-pixel box of a column over the pixels a..b along the depth axis.
+    kv::Rect ColumnBox(int column, int a, int b) const;
+    // A box stretched along the depth axis over top..base (measured depths).
+    kv::Rect SpanBox(kv::Rect box, double top, double base) const;
+    // The depths a frame drag gives at a point: the grabbed edges (both on a
+    // move) shifted by the display depth travelled since the press. Depths,
+    // not pixels: a scroll during the drag keeps the symbol under the pointer.
+    void DraggedSpan(double top, double base, QPoint layerPoint, double* newTop, double* newBase) const;
+    // The rectangle a drag of the gesture gives at a point of the layer: the
+    // band, the new symbol's box from its start; a layer adds move and resize.
+    virtual kv::Rect DragRect(Gesture gesture, QPoint layerPoint) const;
+    // While the button is down the drag's rectangle is the frame (false when
+    // no drag is under way).
+    bool ShowDragFrame();
+    // The frame when no drag is under way: the selected box with handles,
+    // the start mark of a new symbol, or none.
+    void ShowRestingFrame(const kv::Rect* selected);
+    // A mouse move: the drag's frame, and the cursor of the frame under the pointer.
+    void TrackMouse(int flags, int x, int y, bool editing);
+    // A press: its point and display depth kept, no gesture yet; with Shift
+    // the rubber band starts (true).
+    bool BeginPress(int flags, int x, int y);
 
 private:
     const char* m_helpTopic;
