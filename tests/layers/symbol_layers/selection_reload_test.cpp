@@ -13,18 +13,10 @@ using kv::symlayers::CBRCoreSymbolParentDlg;
 using kv::symlayers::CBRSymbolViewParent;
 using kv::symlayers::CNBRParentSymbolView;
 using kv::symlayers::CNBRSymbolDlgParent;
+using kvtest::ChangedRows;
 using kvtest::SymbolFixture;
 
 namespace {
-
-// The rows that differ between two reads of a table (same order).
-QStringList changed(const QStringList& before, const QStringList& after) {
-    QStringList out;
-    for (const QString& r : after)
-        if (!before.contains(r))
-            out << r;
-    return out;
-}
 
 // Beds 990-1002, 1002-1030 and a long one 1030-1150, each with a lamination
 // symbol; scrolling the window from 1000 to 1100 leaves the first two beds
@@ -54,11 +46,7 @@ protected:
             out << QString::number(r[0].toDouble()) + '|' + r.mid(1).join('|');
         return out;
     }
-    void scrollTo(double top) {
-        f.log.doc->m_topDepth = top;
-        f.log.doc->m_bottomDepth = top + 100;
-        f.render(*pane);
-    }
+    void scrollTo(double top) { f.scrollTo(*pane, top); }
     SymbolFixture f;
     std::unique_ptr<CPaneView> pane;
     CBRSymbolViewParent* view = nullptr;
@@ -78,7 +66,7 @@ TEST_F(BedReload, SaveAfterAScrollWritesTheSelectedSymbol) {
     builder->m_pTop->setText(QStringLiteral("1040.00"));
     builder->m_pBase->setText(QStringLiteral("1045.00"));
     ASSERT_TRUE(builder->SaveSymbols());
-    EXPECT_EQ(changed(before, rows()), QStringList({"1030|trof xlam|0.21|2.00|1040.00,1045.00"}));
+    EXPECT_EQ(ChangedRows(before, rows()), QStringList({"1030|trof xlam|0.21|2.00|1040.00,1045.00"}));
     EXPECT_TRUE(builder->m_bSelected) << "the saved symbol stays selected";
     EXPECT_EQ(rows().size(), before.size());
 }
@@ -97,7 +85,7 @@ TEST_F(BedReload, DragUnderScrollMovesTheSelectedSymbol) {
     ASSERT_EQ(view->m_pBuffer->GetCount(), 1);
     pane->OnMouseMove(1, 25, y);
     pane->OnLButtonUp(0, 25, y);
-    EXPECT_EQ(changed(before, rows()), QStringList({"1030|trof xlam|0.21|2.00|1135.00,1137.00"}));
+    EXPECT_EQ(ChangedRows(before, rows()), QStringList({"1030|trof xlam|0.21|2.00|1135.00,1137.00"}));
 }
 
 // A reload that holds fewer beds than the selected row's index: the selection
@@ -145,11 +133,7 @@ protected:
                        QString::number(r[2].toDouble(), 'f', 2) + '/' + QString::number(r[3].toDouble());
         return out;
     }
-    void scrollTo(double top) {
-        f.log.doc->m_topDepth = top;
-        f.log.doc->m_bottomDepth = top + 100;
-        f.render(*pane);
-    }
+    void scrollTo(double top) { f.scrollTo(*pane, top); }
     SymbolFixture f;
     std::unique_ptr<CPaneView> pane;
     CNBRParentSymbolView* view = nullptr;
@@ -168,7 +152,7 @@ TEST_F(FreeReload, SaveAfterAScrollWritesTheSelectedRow) {
     dlg->m_pTop->setText(QStringLiteral("1040.00"));
     dlg->m_pBase->setText(QStringLiteral("1045.00"));
     ASSERT_TRUE(dlg->ApplyEntry());
-    EXPECT_EQ(changed(before, rows()), QStringList({"1040-1045@0.21/1"}));
+    EXPECT_EQ(ChangedRows(before, rows()), QStringList({"1040-1045@0.21/1"}));
     EXPECT_EQ(rows().size(), 3);
 }
 
@@ -182,7 +166,7 @@ TEST_F(FreeReload, DragUnderScrollMovesTheSelectedRow) {
     scrollTo(1040); // the 780 row leaves the buffer while the button is down
     pane->OnMouseMove(1, 25, y);
     pane->OnLButtonUp(0, 25, y);
-    EXPECT_EQ(changed(before, rows()), QStringList({"1075-1077@0.21/1"}));
+    EXPECT_EQ(ChangedRows(before, rows()), QStringList({"1075-1077@0.21/1"}));
     EXPECT_EQ(rows().size(), 3);
 }
 

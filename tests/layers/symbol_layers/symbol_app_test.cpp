@@ -11,6 +11,7 @@
 #include "layers/symbol_layers/install.h"
 #include "logview/install.h"
 #include "logview/pane_view.h"
+#include "symbol_fixture.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -113,16 +114,26 @@ protected:
             out << QString::number(r[0].toDouble()) + '|' + r[1];
         return out;
     }
-    static QStringList changed(const QStringList& before, const QStringList& after) {
-        QStringList out;
-        for (const QString& r : after)
-            if (!before.contains(r))
-                out << r;
-        return out;
+
+    // Opens the log and the layer's builder and selects the long bed's
+    // symbol with a click on it; null when any step fails.
+    CBRCoreSymbolParentDlg* SelectLongBedSymbol() {
+        frame = OpenLog();
+        if (!frame || !layer())
+            return nullptr;
+        CBRCoreSymbolParentDlg* builder = layer()->OpenBuilder();
+        if (!builder)
+            return nullptr;
+        paint();
+        x = symbolX();
+        click(QPoint(x, rowOf(1035)));
+        return builder->m_bSelected && builder->m_nRow == 2 ? builder : nullptr;
     }
 
+    CSplitFrame* frame = nullptr;
     CPaneView* pane = nullptr;
     CKelvaneDoc* doc = nullptr;
+    int x = -1; // the symbols' column
 };
 
 } // namespace
@@ -130,17 +141,8 @@ protected:
 // Select the symbol of the long bed, page down until the first beds leave the
 // reloaded buffer, press Save: only the selected symbol's row changes.
 TEST_F(SymbolApp, SaveAfterScrollingWritesTheSelectedSymbol) {
-    CSplitFrame* frame = OpenLog();
-    ASSERT_NE(frame, nullptr);
-    ASSERT_NE(layer(), nullptr);
-    CBRCoreSymbolParentDlg* builder = layer()->OpenBuilder();
+    CBRCoreSymbolParentDlg* builder = SelectLongBedSymbol();
     ASSERT_NE(builder, nullptr);
-    paint();
-    const int x = symbolX();
-    ASSERT_GT(x, 0);
-    click(QPoint(x, rowOf(1035)));
-    ASSERT_TRUE(builder->m_bSelected);
-    ASSERT_EQ(builder->m_nRow, 2);
     const QStringList before = rows();
     const double top = doc->m_topDepth;
     while (doc->m_topDepth < top + 60)
@@ -152,24 +154,16 @@ TEST_F(SymbolApp, SaveAfterScrollingWritesTheSelectedSymbol) {
     for (QPushButton* b : builder->findChildren<QPushButton*>())
         if (b->text() == QLatin1String("Save"))
             b->click();
-    EXPECT_EQ(changed(before, rows()), QStringList({"1030|1100.00,1120.00"}));
+    EXPECT_EQ(kvtest::ChangedRows(before, rows()), QStringList({"1030|1100.00,1120.00"}));
     EXPECT_EQ(rows().size(), 3);
 }
 
 // A drag of the selected symbol past the pane's bottom edge scrolls the log
 // (the buffer reloads); back inside, the drop moves that symbol only.
 TEST_F(SymbolApp, DragUnderAutoScrollMovesTheSelectedSymbol) {
-    CSplitFrame* frame = OpenLog();
-    ASSERT_NE(frame, nullptr);
-    ASSERT_NE(layer(), nullptr);
-    CBRCoreSymbolParentDlg* builder = layer()->OpenBuilder();
+    CBRCoreSymbolParentDlg* builder = SelectLongBedSymbol();
     ASSERT_NE(builder, nullptr);
-    paint();
-    const int x = symbolX();
-    ASSERT_GT(x, 0);
     const int y = rowOf(1035);
-    click(QPoint(x, y));
-    ASSERT_TRUE(builder->m_bSelected);
     const QStringList before = rows();
     const double pressDepth = doc->m_cursorDepth.GetValue(0.0);
     send(pane, QEvent::MouseButtonPress, QPoint(x, y), Qt::LeftButton, Qt::LeftButton);
@@ -186,7 +180,7 @@ TEST_F(SymbolApp, DragUnderAutoScrollMovesTheSelectedSymbol) {
     send(pane, QEvent::MouseButtonRelease, QPoint(x, y), Qt::LeftButton, Qt::NoButton);
     const double dropDepth = doc->PixelToDepth(y, doc->m_accuracyStep);
     const double shift = dropDepth - pressDepth;
-    const QStringList after = changed(before, rows());
+    const QStringList after = kvtest::ChangedRows(before, rows());
     ASSERT_EQ(after.size(), 1) << after.join(' ').toStdString();
     EXPECT_TRUE(after.front().startsWith(QStringLiteral("1030|")));
     const QStringList ys = after.front().section('|', 1).split(',');
