@@ -386,7 +386,7 @@ bool CNBRParentSymbolView::OnLayerLButtonDown(int flags, int x, int y) {
     if (BeginPress(flags, x, y))
         return false;
     const QPoint pt = m_ptPress;
-    if (!(flags & kMkControl))
+    if (d->SelectSymbolContaining(ConvertDepth(m_dPressDisplay, 0), pt) >= 0 && !(flags & kMkControl))
         d->PickSymbolAt(pt, true);
     if (d->SelectedIndex() >= 0) {
         ShowFrame(d->m_rcSelected, true);
@@ -746,6 +746,23 @@ int CNBRSymbolDlgParent::PickSymbolAt(QPoint pt, bool load) {
         m_pTop->clear();
         m_pBase->clear();
     }
+    return -1;
+}
+
+int CNBRSymbolDlgParent::SelectSymbolContaining(double depth, QPoint pt) {
+    if (m_pBuffer && m_pView && m_pBuffer->GetCount() > 0) {
+        int last = m_pBuffer->FindByDepth(depth, QStringLiteral(">="), 1);
+        if (last < 0)
+            last = m_pBuffer->GetCount() - 1;
+        for (int i = 0; i <= last; ++i) {
+            const CNBRSymbolData* row = m_pBuffer->RowAt(i);
+            if (row && m_pView->IsOwnRow(*row) && m_pView->SymbolRect(*row).contains(pt.x(), pt.y())) {
+                select(i);
+                return i;
+            }
+        }
+    }
+    ClearSelection();
     return -1;
 }
 

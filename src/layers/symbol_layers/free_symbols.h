@@ -130,6 +130,10 @@ public:
     // first row at or below a depth; rows thinner than the mouse accuracy are
     // said so and passed over.
     int FindSymbolNear(double depth, QPoint pt);
+    // The press: the first own row up to the first at or below the depth
+    // whose box holds the point becomes the selection (lists untouched);
+    // none clears it. Its index or -1.
+    int SelectSymbolContaining(double depth, QPoint pt);
     // Shows a row's symbol as the choice of the lists.
     void SelectSymbolInList(const CNBRSymbolData& row);
     bool AddSymbol(double top, double base, double x);

@@ -170,6 +170,26 @@ TEST_F(FreeSymbolEdit, MoveWritesOnlyTheSelectedRow) {
     EXPECT_EQ(f.ui->boxes.size(), 1u);
 }
 
+// A press with Ctrl selects the symbol under it without loading the lists
+// (a Ctrl drag then sizes it); on empty ground it drops the selection.
+TEST_F(FreeSymbolEdit, CtrlPressSelectsTheSymbolUnderItOrNone) {
+    f.freeSymbol(1005, 1006, 0.0, QStringLiteral("op"), QStringLiteral("fractures"), 1);
+    f.freeSymbol(1010, 1012, 0.42, QStringLiteral("op"), QStringLiteral("fractures"), 1);
+    open();
+    f.click(*pane, 5, f.y(1005) + 5);
+    ASSERT_EQ(dlg->SelectedIndex(), 0);
+    pane->OnLButtonDown(1 | 0x8, 50, f.y(1011));
+    EXPECT_EQ(dlg->SelectedIndex(), 1);
+    EXPECT_EQ(dlg->m_pTop->text().toDouble(), 1010.0);
+    pane->OnLButtonUp(0x8, 50, f.y(1011));
+    pane->m_mouseLeft.FlushPending();
+    pane->OnLButtonDown(1 | 0x8, 50, f.y(1030));
+    EXPECT_EQ(dlg->SelectedIndex(), -1);
+    pane->OnLButtonUp(0x8, 50, f.y(1030));
+    pane->m_mouseLeft.FlushPending();
+    EXPECT_EQ(rows().size(), 2) << "a Ctrl click adds nothing";
+}
+
 TEST_F(FreeSymbolEdit, SaveWritesTheSelectedRowAndRefusesAnEmptyInterval) {
     f.freeSymbol(1005, 1006, 0.0, QStringLiteral("op"), QStringLiteral("fractures"), 1);
     f.freeSymbol(1005, 1006, 0.42, QStringLiteral("op"), QStringLiteral("fractures"), 1);
