@@ -574,6 +574,8 @@ void CPaneView::drawOverlays(QPainter& painter) {
     }
     if (m_pTracker)
         m_pTracker->DrawOverlay(painter);
+    if (m_pShownTracker && m_pShownTracker != m_pTracker)
+        m_pShownTracker->DrawOverlay(painter);
     if (m_nRubber == 1) {
         painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
         painter.drawLine(m_rubberLine);
@@ -669,6 +671,14 @@ void CPaneView::InvalidateOverlay(const Rect& r) {
     Rect g = r.normalized();
     g.inflate(3, 3);
     update(g.toQRect());
+}
+
+void CPaneView::ShowTracker(const CRectTrackerBase* tracker) {
+    if (m_pShownTracker)
+        InvalidateOverlay(m_pShownTracker->OverlayBounds());
+    m_pShownTracker = tracker;
+    if (tracker)
+        InvalidateOverlay(tracker->OverlayBounds());
 }
 
 void CPaneView::BeginTracking(CRectTrackerBase* tracker) {

@@ -154,6 +154,10 @@ public:
     void BeginTracking(CRectTrackerBase* tracker);
     void EndTracking(CRectTrackerBase* tracker);
     CRectTrackerBase* ActiveTracker() const { return m_pTracker; }
+    // A tracker painted over the pane without taking the mouse (a layer's
+    // selection frame and its drag feedback); null hides it. Not owned.
+    void ShowTracker(const CRectTrackerBase* tracker);
+    const CRectTrackerBase* ShownTracker() const { return m_pShownTracker; }
     // Repaints the overlay band of a rectangle.
     void InvalidateOverlay(const kv::Rect& r);
     // The rubber band a layer drags: a line or a focus rectangle, painted over
@@ -215,6 +219,7 @@ private:
     bool m_bMarkerOutline = false;
     bool m_bMarker = false;
     CRectTrackerBase* m_pTracker = nullptr;
+    const CRectTrackerBase* m_pShownTracker = nullptr;
     int m_nRubber = 0; // 1 line, 2 rectangle
     QLine m_rubberLine;
     kv::Rect m_rcRubber;

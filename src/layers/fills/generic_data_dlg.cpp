@@ -127,7 +127,7 @@ CGenericDataDlg::~CGenericDataDlg() = default;
 QWidget* CGenericDataDlg::createControl(const kv::ControlEntry& entry) {
     // The fill chooser draws each fill type's sample; derived dialogs with
     // tables of their own keep plain controls.
-    if (templateId() == IDD && entry.id == IdFills) {
+    if (UsesFillChooser() && entry.id == IdFills) {
         auto* box = new CBmpChoiceCbx(entry, this);
         box->m_bFillTypes = true;
         box->m_pFillBuffer = m_pFillList.get();
@@ -138,7 +138,7 @@ QWidget* CGenericDataDlg::createControl(const kv::ControlEntry& entry) {
 
 CBmpChoiceCbx* CGenericDataDlg::FillChooser() const {
     // Only a running window has controls; asking before would build them.
-    return isStarted() && templateId() == IDD ? dynamic_cast<CBmpChoiceCbx*>(item(IdFills)) : nullptr;
+    return isStarted() && UsesFillChooser() ? dynamic_cast<CBmpChoiceCbx*>(item(IdFills)) : nullptr;
 }
 
 bool CGenericDataDlg::LoadFillChooser() {

@@ -202,6 +202,9 @@ public:
     bool ConfirmDeletions(int n) const;
 
 protected:
+    // Whether the template's fill list (IdFills) is the chooser that draws
+    // each fill type's sample; derived entries with the same list say so.
+    virtual bool UsesFillChooser() const { return templateId() == IDD; }
     // The neighbour changes and deletions that make room for top .. base, all
     // after one question when rows would be deleted; false when declined.
     bool MakeRoomForInterval(double top, double base);

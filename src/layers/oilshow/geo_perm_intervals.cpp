@@ -8,6 +8,7 @@
 #include "data/symbol_write_back.h"
 #include "forms/choice_combo.h"
 #include "layers/symbol_layers/symbol_kinds.h"
+#include "layers/symbol_layers/symbol_layer_base.h"
 #include "logview/doc_access.h"
 #include "logview/pane_view.h"
 #include "platform/db_error.h"
@@ -16,7 +17,9 @@
 #include "schema/log_sets.h"
 #include "symbols/symbol.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -248,6 +251,30 @@ CGeoPermeabilityDlg::~CGeoPermeabilityDlg() {
     }
 }
 
+void CGeoPermeabilityDlg::reject() {
+    close();
+}
+
+void CGeoPermeabilityDlg::closeEvent(QCloseEvent* e) {
+    QDialog::closeEvent(e);
+    // The layer leaves its edit mode now, and every view drops its yellow boxes.
+    if (m_pDoc && m_pDoc->m_modelessKind == CGeoPermeabilityView::kTool && m_pDoc->m_pModelessDialog.data() == this) {
+        m_pDoc->m_pModelessDialog = nullptr;
+        m_pDoc->m_modelessKind = 0;
+        m_pDoc->m_pModelessOwnerView = nullptr;
+    }
+    if (m_pDoc)
+        m_pDoc->updateAllViews(nullptr, 0);
+    // Deleted later, perhaps after the document: it is no longer the document's.
+    m_pDoc = nullptr;
+    deleteLater();
+}
+
+void CGeoPermeabilityDlg::keyPressEvent(QKeyEvent* e) {
+    if (!kv::symlayers::HandleBuilderHelpKey(e, QStringLiteral("Chapter Eight-Lithology Layers.htm#z")))
+        QDialog::keyPressEvent(e);
+}
+
 void CGeoPermeabilityDlg::InitDialog() {
     m_pTypeList->clear();
     QStringList items;
@@ -388,26 +415,33 @@ bool CGeoPermeabilityDlg::ResolveOverlaps() {
     }
     if (found < 0)
         return true;
+    // A trim, split or replacement that fails stops the addition (what was
+    // written of it before stays, as an undo step of its own).
     switch (kind) {
     case 1:
-        updateEdge(found, T, true);
+        if (!updateEdge(found, T, true))
+            return false;
         m_bNewUndoGroup = 0;
         break;
     case 2:
-        updateEdge(found, B, false);
+        if (!updateEdge(found, B, false))
+            return false;
         m_bNewUndoGroup = 0;
         break;
     case 3: {
         CGeoPermeabilityData copy;
         copy.CopyFrom(*m_pBuffer->RowAt(found));
         const double oldBase = baseOf(&copy);
-        updateEdge(found, T, true);
+        if (!updateEdge(found, T, true))
+            return false;
         m_bNewUndoGroup = 0;
-        addSplitRemainder(copy, B, oldBase);
+        if (!addSplitRemainder(copy, B, oldBase))
+            return false;
         break;
     }
     case 4:
-        DeleteIntervalAt(QPoint(), found);
+        if (!DeleteIntervalAt(QPoint(), found))
+            return false;
         break;
     default:
         break;

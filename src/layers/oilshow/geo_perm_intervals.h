@@ -13,6 +13,8 @@ class CGeoPermeabilityBuffer;
 class CGeoPermeabilityData;
 class CWellCache;
 class QComboBox;
+class QCloseEvent;
+class QKeyEvent;
 
 class CGeoPermeabilityDlg;
 
@@ -69,6 +71,12 @@ public:
     bool DeleteIntervalAt(QPoint point, int row = -1);
     void SelectType(const QString& text);
     void RedrawChangedBand();
+
+protected:
+    // Exit (and Escape, the close box): the window goes for good.
+    void reject() override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     bool updateEdge(int row, double depth, bool base);

@@ -120,6 +120,11 @@ void CSubintervalParentDlg::RedrawChangedRange() {
 void CSubintervalParentDlg::reject() {
     SaveDialogPosition(this, GetTemplateId());
     releaseFromDocument();
+    // Deleted later, perhaps after the document and its panes: it keeps neither.
+    if (m_pPane)
+        m_pPane->update();
+    m_pDoc = nullptr;
+    m_pPane = nullptr;
     QDialog::reject();
     deleteLater();
 }

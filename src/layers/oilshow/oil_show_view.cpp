@@ -9,6 +9,7 @@
 #include "logview/doc_access.h"
 #include "logview/pane_view.h"
 #include "schema/log_sets.h"
+#include "symbols/menu_picture.h"
 #include "symbols/symbol.h"
 
 #include <algorithm>
@@ -119,7 +120,8 @@ void COilShowView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
     if (!AcceptsUpdateHint(drawMode))
         return;
     CLithIntervalBuffer& buf = *m_pBuffer;
-    buf.LoadWindow(m_dMdTop, m_dMdBottom, false, false);
+    // A lithology change the document noted for this well and log reloads the beds.
+    buf.LoadWindow(m_dMdTop, m_dMdBottom, false, docx::TakePendingReload(m_pDoc, m_strUwi, m_strLithLogId, 1, true));
     m_nFirstRow = buf.FindByDepth(m_dMdTop, QStringLiteral(">="), 1);
     m_nLastRow = buf.FindByDepth(m_dMdBottom, QStringLiteral("<"), 1);
     if (m_nLastRow < 0)
@@ -208,10 +210,6 @@ void COilShowView::DrawShowInRect(DC& dc, const LithSubRow& row, const Rect& cli
         }
     if (symbols.size() != classes.size())
         return;
-    // One depth unit in pixels at the window's base.
-    const double d = docx::BottomDepth(m_pDoc);
-    const int spacing = std::max(1, (docx::DepthToPixel(m_pDoc, d + 10, nullptr) - docx::DepthToPixel(m_pDoc, d, nullptr)) / 10);
-    (void)spacing;
     if (symbols.size() == 1)
         symbols[0]->DrawRepeated(dc, box.normalized(), band, paint.scale, paint.step, IsVertical(), 0,
                                  paint.colourMode, false, true);
@@ -346,9 +344,16 @@ void COilShowView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
     if (PrepareShowSymbols()) {
         LayerMenuItem sub{0, QStringLiteral("Sub Interval"), false, {}};
         LayerMenuItem entire{0, QStringLiteral("Entire Interval"), false, {}};
+        // Each item shows its symbol's picture, prepared at scale 120.
         for (int i = 0; i < 7; ++i) {
-            sub.children.push_back({221 + i, ShowClassWord(kAllClasses[i]), false, {}});
-            entire.children.push_back({251 + i, ShowClassWord(kAllClasses[i]), false, {}});
+            LayerMenuItem s{221 + i, ShowClassWord(kAllClasses[i]), false, {}};
+            LayerMenuItem e{251 + i, ShowClassWord(kAllClasses[i]), false, {}};
+            if (CSymbol* symbol = SymbolOf(kAllClasses[i])) {
+                s.picture = kv::SymbolMenuPicture(*symbol, 120);
+                e.picture = s.picture;
+            }
+            sub.children.push_back(std::move(s));
+            entire.children.push_back(std::move(e));
         }
         menu.push_back(sub);
         menu.push_back(entire);

@@ -9,6 +9,7 @@
 #include "data/category_rows.h"
 #include "data/generic_write_back.h"
 #include "data/lith_interval_buffer.h"
+#include "forms/symbol_choice.h"
 #include "layers/fills/fill_paint.h"
 #include "layers/fills/undo_batch.h"
 #include "logview/doc_access.h"
@@ -123,8 +124,15 @@ const CFillTypeData* fillAt(const CFillTypeBuffer* buf, int i) {
 void addStainMenu(CGenericCategoryView& view, COilStainsExtDlg* dlg, std::vector<LayerMenuItem>& menu) {
     LayerMenuItem stains{0, QStringLiteral("Stains"), false, {}};
     for (int i = 0; view.m_pFillTypeBuffer && i < view.m_pFillTypeBuffer->GetCount(); ++i)
-        if (const CFillTypeData* f = fillAt(view.m_pFillTypeBuffer, i))
-            stains.children.push_back({230 + i, f->m_strLongName.isEmpty() ? f->m_strFillId : f->m_strLongName, false, {}});
+        if (const CFillTypeData* f = fillAt(view.m_pFillTypeBuffer, i)) {
+            // Each stain shows its fill; one whose sample cannot be made is left out.
+            QImage sample;
+            if (!view.MakeFillBitmap(i, &sample))
+                continue;
+            LayerMenuItem item{230 + i, f->m_strLongName.isEmpty() ? f->m_strFillId : f->m_strLongName, false, {}};
+            item.picture = std::move(sample);
+            stains.children.push_back(std::move(item));
+        }
     menu.push_back(stains);
     menu.push_back({0, QStringLiteral("Mix"), false,
                     {{250, QStringLiteral("Water"), false, {}},
@@ -158,11 +166,13 @@ bool stainCommand(CGenericCategoryView& view, COilStainsExtDlg* dlg, int id) {
     }
     return false;
 }
-// The dialog of a stain layer, set up as the generic layers set up theirs.
+// The dialog of a stain layer, made and run as the generic fill entry is.
 template <class Dlg>
 void openStainDialog(CGenericCategoryView& view, CKelvaneDoc* doc, const QString& layerId, const QString& uwi) {
     view.CloseFillDialog();
-    auto dlg = std::make_unique<Dlg>();
+    if (doc)
+        doc->CloseModelessDialog();
+    auto dlg = std::make_unique<Dlg>(view.m_pPane ? view.m_pPane->window() : nullptr);
     dlg->m_pDoc = doc;
     dlg->m_pView = &view;
     dlg->m_strLayerId = layerId;
@@ -172,15 +182,18 @@ void openStainDialog(CGenericCategoryView& view, CKelvaneDoc* doc, const QString
     dlg->m_pFillTypeBuffer = view.m_pFillTypeBuffer;
     dlg->m_pGenericBuffer = view.m_bBedRestricted ? nullptr : view.m_pGenericBuffer;
     dlg->m_bBedRestricted = view.m_bBedRestricted;
+    dlg->m_pSet->m_GROUP_ID = kStainGroup;
+    if (view.m_bBedRestricted)
+        dlg->SetBedBuffer(view.m_pLithBuffer);
     if (!dlg->InitDialog())
-        return; // the dialog closed itself
-    const QString caption = dlg->Caption();
+        return; // no "Black" fill: the message was shown
+    dlg->create();
+    if (dlg->isEnded())
+        return; // the fills could not be loaded: the window said so
     const int kind = dlg->DialogKind();
-    // The document owns the entry, as every modeless data-entry dialog.
     view.m_pFillDlg = dlg.release();
     if (doc)
         doc->SetModelessDialog(view.m_pFillDlg, kind, &view);
-    ui().statusText(caption);
 }
 double menuDepth(CGenericCategoryView& view, CKelvaneDoc* doc) {
     const QPoint p = view.m_ptMenu;
@@ -189,6 +202,71 @@ double menuDepth(CGenericCategoryView& view, CKelvaneDoc* doc) {
 } // namespace
 
 // ---- the entry dialogs --------------------------------------------------------------
+
+namespace {
+kv::DialogTemplate stainTemplate() {
+    using D = COilStainsExtDlg;
+    using kv::Ctl;
+    namespace cs = kv::cs;
+    std::vector<kv::ControlEntry> c;
+    c.push_back({D::IdFills, Ctl::ComboBox, {}, 7, 7, 150, 120, cs::DropList});
+    c.push_back({D::IdLabel, Ctl::Static, QStringLiteral("None Selected"), 7, 23, 150, 10});
+    c.push_back({-1, Ctl::Static, QStringLiteral("Top Depth:"), 7, 40, 44, 8});
+    c.push_back({D::IdTop, Ctl::Edit, {}, 53, 38, 50, 12});
+    c.push_back({-1, Ctl::Static, QStringLiteral("Base Depth:"), 7, 56, 44, 8});
+    c.push_back({D::IdBase, Ctl::Edit, {}, 53, 54, 50, 12});
+    c.push_back({-1, Ctl::Static, QStringLiteral("Mix"), 110, 40, 20, 8});
+    c.push_back({D::IdMix, Ctl::ComboBox, {}, 132, 38, 60, 60});
+    c.push_back({D::IdDisplayText, Ctl::CheckBox, QStringLiteral("Display Text"), 7, 74, 70, 10});
+    c.push_back({D::IdSnapToNearest, Ctl::CheckBox, QStringLiteral("Snap to nearest"), 80, 74, 70, 10});
+    c.push_back({D::IdDisplayFill, Ctl::CheckBox, QStringLiteral("Display Fill"), 7, 88, 70, 10});
+    c.push_back({D::IdIntervalEntry, Ctl::CheckBox, QStringLiteral("Dbl Click Interval Entry"), 80, 88, 100, 10});
+    c.push_back({D::IdSave, Ctl::PushButton, QStringLiteral("Save"), 183, 86, 50, 14, cs::Default | cs::Group});
+    // Kept but not shown: the text options of the generic entry.
+    const unsigned off = cs::Hidden | cs::Disabled;
+    c.push_back({D::IdDisplayLong, Ctl::CheckBox, QStringLiteral("Display Long"), 160, 7, 60, 10, off});
+    c.push_back({D::IdOpaqueText, Ctl::CheckBox, QStringLiteral("Opaque Text"), 160, 19, 60, 10, off});
+    c.push_back({-1, Ctl::GroupBox, QStringLiteral("Text Options"), 160, 30, 75, 50, off});
+    c.push_back({D::IdVertAlign, Ctl::ListBox, {}, 164, 40, 30, 30, off});
+    c.push_back({D::IdHorzAlign, Ctl::ListBox, {}, 196, 40, 30, 30, off});
+    c.push_back({D::IdOrientation, Ctl::ListBox, {}, 164, 70, 30, 20, off});
+    c.push_back({D::IdAddEditFill, Ctl::PushButton, QStringLiteral("Add / Edit Fill"), 196, 70, 40, 12, off});
+    c.push_back({D::IdNumData, Ctl::Edit, {}, 110, 54, 30, 12, off});
+    c.push_back({D::IdRight, Ctl::RadioButton, QStringLiteral("Right"), 145, 56, 30, 10, off | cs::Group});
+    return {D::IDD, QStringLiteral("Oil Stain Dialog - NBR"), 240, 106, std::move(c)};
+}
+} // namespace
+
+COilStainsExtDlg::COilStainsExtDlg(QWidget* parent) : CGenericDataDlg(stainTemplate(), parent) {}
+
+bool COilStainsExtDlg::onInitDialog() {
+    // The reserved group's list shows the stain fills for the category "oil stains".
+    if (auto* fills = dynamic_cast<CBmpChoiceCbx*>(item(IdFills)))
+        fills->m_strQualifier = QStringLiteral("oil stains");
+    addString(IdMix, QStringLiteral("None"));
+    addString(IdMix, QStringLiteral("Gas"));
+    addString(IdMix, QStringLiteral("Water"));
+    if (!CGenericDataDlg::onInitDialog())
+        return false;
+    setWindowTitle(Caption());
+    return true;
+}
+
+void COilStainsExtDlg::doDataExchange(kv::DataExchange& dx) {
+    CGenericDataDlg::doDataExchange(dx);
+    dx.comboTextExact(IdMix, m_strMix);
+    if (dx.saving())
+        m_strMix = m_strMix.left(255);
+}
+
+void COilStainsExtDlg::onCancel() {
+    if (m_pDoc && m_pDoc->m_pModelessDialog == this && m_pDoc->m_modelessKind == DialogKind()) {
+        m_pDoc->m_pModelessDialog = nullptr;
+        m_pDoc->m_modelessKind = 0;
+        m_pDoc->m_pModelessOwnerView = nullptr;
+    }
+    CGenericDataDlg::onCancel();
+}
 
 bool COilStainsExtDlg::InitDialog() {
     bool black = false;
@@ -209,6 +287,7 @@ bool COilStainsExtDlg::InitDialog() {
 
 void COilStainsExtDlg::SetMixText(const QString& text) {
     m_strMix = text.left(255);
+    RefreshControls();
 }
 
 void COilStainsExtDlg::OnPrepareFillRow(CGenericData& row) {

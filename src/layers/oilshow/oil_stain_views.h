@@ -31,20 +31,34 @@ bool StainCaptionIsBlack(const CFillTypeData& fill);
 
 class COilStainsExtDlg : public CGenericDataDlg {
 public:
+    enum : int { IDD = 10471, IdMix = 10873 };
+    // The window of template 10471: the group's fills, Top and Base, the Mix,
+    // the display and entry switches and Save.
+    explicit COilStainsExtDlg(QWidget* parent = nullptr);
+
     QString m_strMix; // at most 255 characters
     bool m_bClosed = false;
 
-    // Checks that the group has a "Black" fill; false (with the message) when not.
+    // Chooses the group's "Black" fill; false (with the message) when there is none.
     virtual bool InitDialog();
     virtual QString Caption() const { return QStringLiteral("Oil Stains"); }
     virtual int DialogKind() const { return 36; }
     void SetMixText(const QString& text);
     void OnPrepareFillRow(CGenericData& row) override;
     void OnLoadFillRow(CGenericData& row) override;
+
+    bool onInitDialog() override;
+    void doDataExchange(kv::DataExchange& dx) override;
+    // Escape or the close box: nothing is saved; the document forgets the dialog.
+    void onCancel() override;
+
+protected:
+    bool UsesFillChooser() const override { return true; }
 };
 
 class COilStainsExtBRDlg : public COilStainsExtDlg {
 public:
+    using COilStainsExtDlg::COilStainsExtDlg;
     QString Caption() const override { return QStringLiteral("Oil Stains (BR)"); }
     int DialogKind() const override { return 23; }
 };
@@ -60,7 +74,7 @@ public:
     COilStainViewExt(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row);
     void RefreshLayer() override;
     bool ShowLayerHelp() override;
-    bool IsEditToolActive() const;
+    bool IsEditToolActive() const override;
     void DrawFill(kv::DC& dc, CGenericData* row, const kv::Rect* dataRect, kv::Rect* fillRect) override;
     void DrawAlignedText(kv::DC& dc, CFillTypeData* fill, const kv::Rect* rect, CGenericData* row) override;
     void OpenFillDialog(QString uwi, QString groupId, CNumberText depth) override;
@@ -78,7 +92,7 @@ public:
     COilStainViewExtBR(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row);
     void RefreshLayer() override;
     bool ShowLayerHelp() override;
-    bool IsEditToolActive() const;
+    bool IsEditToolActive() const override;
     void DrawAlignedText(kv::DC& dc, CFillTypeData* fill, const kv::Rect* rect, CGenericData* row) override;
     void OpenFillDialog(QString uwi, QString groupId, CNumberText depth) override;
     void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;

@@ -3,6 +3,7 @@
 #include "annotations/db_dictionary.h"
 #include "app/app_dialogs.h"
 #include "app/system_options_sheet.h"
+#include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
 #include "common/dialog_registry.h"
 #include "common/message_box.h"
@@ -11,14 +12,21 @@
 #include "data/dictionary_buffers.h"
 #include "data/lith_interval_buffer.h"
 #include "forms/choice_combo.h"
+#include "layers/symbol_layers/favourites.h"
 #include "layers/symbol_layers/symbol_kinds.h"
+#include "layers/symbol_layers/symbol_layer_base.h"
 #include "logview/doc_access.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
 #include "symbols/menu_picture.h"
+#include "symbols/symbol.h"
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMoveEvent>
+#include <QScreen>
 #include <QIcon>
 #include <QPixmap>
 #include <QLabel>
@@ -175,13 +183,13 @@ CRockAccBuilderDlg::CRockAccBuilderDlg(QWidget* parent) : QDialog(parent) {
     grid->addWidget(exit, 9, 3);
     connect(rockType, &QPushButton::clicked, this, [this] { OpenRockTypeBuilder(); });
     connect(toolbox, &QPushButton::clicked, this, [this] { toggleToolbox(*this); });
-    connect(favourites, &QPushButton::clicked, this, [] { OpenRegisteredDialog(dialogs::kRockAccFavorites); });
+    connect(favourites, &QPushButton::clicked, this, [this] { OnEditFavorites(); });
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 CRockAccBuilderDlg::~CRockAccBuilderDlg() {
-    profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("RckAccBdrX"), std::max(1, x()));
-    profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("RckAccBdrY"), std::max(1, y()));
+    profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("RckAccBdrX"), m_ptKept.x());
+    profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("RckAccBdrY"), m_ptKept.y());
     if (m_pDoc && m_pDoc->m_pModelessDialog.data() == this && m_pDoc->m_modelessKind == kKind) {
         m_pDoc->m_pModelessDialog = nullptr;
         m_pDoc->m_modelessKind = 0;
@@ -189,10 +197,53 @@ CRockAccBuilderDlg::~CRockAccBuilderDlg() {
     }
 }
 
+QString CRockAccBuilderDlg::HelpTopic() const {
+    return m_nMode == 2 ? QStringLiteral("Chapter Eight-Lithology Layers.htm#k")
+                        : QStringLiteral("Chapter Eight-Lithology Layers.htm#i");
+}
+
+void CRockAccBuilderDlg::reject() {
+    if (m_pDoc) {
+        m_pDoc->updateAllViews(nullptr, 0);
+        // Deleted later, perhaps after the document: it is no longer the document's.
+        if (m_pDoc->m_pModelessDialog.data() == this && m_pDoc->m_modelessKind == kKind) {
+            m_pDoc->m_pModelessDialog = nullptr;
+            m_pDoc->m_modelessKind = 0;
+            m_pDoc->m_pModelessOwnerView = nullptr;
+        }
+        m_pDoc = nullptr;
+    }
+    close();
+}
+
+void CRockAccBuilderDlg::keyPressEvent(QKeyEvent* e) {
+    if (!kv::symlayers::HandleBuilderHelpKey(e, HelpTopic()))
+        QDialog::keyPressEvent(e);
+}
+
+void CRockAccBuilderDlg::moveEvent(QMoveEvent* e) {
+    QDialog::moveEvent(e);
+    m_ptKept = KeptFramePosition(this, e->pos());
+}
+
+void CRockAccBuilderDlg::OnEditFavorites() {
+    // The Toolbox goes first; the favourites are edited on the options' page.
+    if (auto* toolbox = findChild<kv::symlayers::CBuilderToolboxDlg*>())
+        toolbox->close();
+    if (CKelvaneApp* app = CKelvaneApp::instance())
+        app->ShowSystemOptionsPage(3);
+}
+
 void CRockAccBuilderDlg::InitDialog() {
     int px = profile().readInt(QStringLiteral("Dialog positions"), QStringLiteral("RckAccBdrX"), 10);
     int py = profile().readInt(QStringLiteral("Dialog positions"), QStringLiteral("RckAccBdrY"), 10);
-    move(px > 0 ? px : 10, py > 0 ? py : 10);
+    // Kept at least 300 pixels inside the desktop.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        ClampToRect(screen->availableGeometry(), px, py);
+    px = px > 0 ? px : 10;
+    py = py > 0 ? py : 10;
+    move(px, py);
+    m_ptKept = QPoint(px, py);
     const CDBDictionary* dict = docx::Dictionary();
     struct Filter {
         int list;
@@ -474,12 +525,26 @@ bool CRockAccBuilderDlg::commitBed(int row, std::unique_ptr<CLithIntervalData> e
     edited->m_cStatus = 'u';
     m_pLithBuffer->m_bNewUndoGroup = m_bNewUndoGroup != 0;
     QString error;
-    if (!m_pLithBuffer->CommitChange(held, edited.get(), &error, label, false)) {
+    std::unique_ptr<CLithIntervalData> before;
+    if (m_bDeferUndo) {
+        before = std::make_unique<CLithIntervalData>();
+        before->CopyFrom(held);
+    }
+    if (!m_pLithBuffer->CommitChange(held, edited.get(), &error, label, m_bDeferUndo)) {
         m_pLithBuffer->m_bNewUndoGroup = true;
         // The buffer shows database errors itself, and reloads a bed it did not find.
         if (error.isEmpty())
             TaskModalMessageBox(nullptr, QString(), QStringLiteral("Accessory Error"), mb::IconError);
         return false;
+    }
+    if (m_bDeferUndo) {
+        PendingUndo step;
+        step.before = std::move(before);
+        step.after = std::make_unique<CLithIntervalData>();
+        step.after->CopyFrom(edited.get());
+        step.after->m_cStatus = 'u';
+        step.label = label;
+        m_pendingUndo.push_back(std::move(step));
     }
     edited.release(); // the buffer holds the written bed now
     if (m_bMoving || m_bJoinUndo)
@@ -632,7 +697,16 @@ bool CRockAccBuilderDlg::hitList(int code, const std::vector<LithSubRow>& list, 
             m_nSelPlacement = p;
             m_bSelected = 1;
             m_strSelShortForm = entry.col("OBJ_TYPE");
-            ui().statusText(m_strSelShortForm);
+            // The symbol hit, by its short and long form.
+            const QString cat = entry.category();
+            const bool qualified = cat == QLatin1String("cem") || cat == QLatin1String("mtx") || cat == QLatin1String("rkc");
+            const QString key = (qualified ? m_strSelShortForm + QLatin1Char(' ') + cat : m_strSelShortForm).toLower();
+            const CSymbol* symbol = kv::symlayers::LookupSymbol(docx::Dictionary(), docx::PrimaryUwi(m_pDoc), key, false);
+            QString text = m_strSelShortForm;
+            if (symbol && !symbol->m_strLongForm.isEmpty())
+                text = (symbol->m_strShortForm.isEmpty() ? text : symbol->m_strShortForm) + QLatin1Char(' ') +
+                       symbol->m_strLongForm;
+            AppMessageBox(text, mb::Ok);
             return true;
         }
     }
@@ -759,18 +833,46 @@ bool CRockAccBuilderDlg::MoveAccessory(int x, int y) {
     }
     m_bMoving = 1;
     m_bNewUndoGroup = 1;
-    bool ok = removeSelected(m_ptHit, true);
+    // The removal and the placement are written without undo entries; both
+    // standing, they are recorded as one step, else the removal is written back.
+    m_pendingUndo.clear();
+    m_bDeferUndo = true;
+    const int sourceRow = m_nSelInterval;
+    std::unique_ptr<CLithIntervalData> source;
+    if (const CLithIntervalData* held = sourceRow >= 0 ? m_pLithBuffer->GetAt(sourceRow) : nullptr) {
+        source = std::make_unique<CLithIntervalData>();
+        source->CopyFrom(held);
+    }
+    bool ok = source && removeSelected(m_ptHit, true);
     if (ok) {
         m_ptPending = pending;
         m_bSelected = 1;
         if (!PlaceAccessory()) {
-            // The placement is not lost: the removal is taken back.
-            m_bMoving = 0;
-            if (m_pDoc)
-                m_pDoc->OnUndo();
             ok = false;
+            // The placement is not lost: the source bed is written back as it was.
+            const int row = m_pLithBuffer->FindByDepth(source->m_dTopDepth, QStringLiteral("<="), 1);
+            CLithIntervalData* held = row >= 0 ? m_pLithBuffer->GetAt(row) : nullptr;
+            if (held && DoubleEqual(held->m_dTopDepth, source->m_dTopDepth)) {
+                // Replayed as an undo does it: the bed as it stands goes, the saved one comes back.
+                CLithIntervalData current;
+                current.CopyFrom(held);
+                current.m_cStatus = 'u';
+                source->m_cStatus = 'u';
+                QString error;
+                bool refresh = false;
+                m_pLithBuffer->UndoChange(source.get(), &current, &error, &refresh, false);
+            }
         }
     }
+    m_bDeferUndo = false;
+    if (ok) {
+        bool first = true;
+        for (PendingUndo& step : m_pendingUndo) {
+            m_pLithBuffer->RegisterUndo(step.label, step.before.release(), step.after.release(), first);
+            first = false;
+        }
+    }
+    m_pendingUndo.clear();
     m_nSelPlacement = m_nSelEntry = m_nSelInterval = -1;
     m_nSelComponent = 0;
     m_bMoving = 0;
@@ -778,8 +880,10 @@ bool CRockAccBuilderDlg::MoveAccessory(int x, int y) {
     m_bSelected = 0;
     if (m_pLithBuffer)
         m_pLithBuffer->m_bNewUndoGroup = true;
-    if (ok)
+    if (ok) {
+        AppMessageBox(m_strSelShortForm, mb::Ok);
         redrawAround(target, false);
+    }
     return ok;
 }
 

@@ -70,6 +70,9 @@ public:
     int m_nPaneRight = 0;
     // Deletions join one undo step while set.
     bool m_bJoinUndo = false;
+    // The position kept for the settings, followed as the window moves.
+    QPoint m_ptKept{10, 10};
+    QString HelpTopic() const;
 
     void InitDialog();
     // Lists to item fields (save) or fields to lists.
@@ -106,7 +109,22 @@ public:
     double PickMd() const;
     double PickTvd() const;
 
+protected:
+    // Exit and Escape: the views drop the builder's marks and the window goes.
+    void reject() override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+
 private:
+    // A move writes its removal and its placement without undo entries of
+    // their own; the pair is recorded as one step once both stand.
+    struct PendingUndo {
+        std::unique_ptr<CLithIntervalData> before, after;
+        QString label;
+    };
+    std::vector<PendingUndo> m_pendingUndo;
+    bool m_bDeferUndo = false;
+    void OnEditFavorites();
     int intervalAt(double depth, bool tolerantBase) const;
     bool placeInBed(const QString& code, const QString& shortForm, double offset, double depth);
     bool placeContact(const QString& name, double depth);

@@ -1,5 +1,6 @@
 #include "annotations/db_dictionary.h"
 #include "app/kelvane_doc.h"
+#include "common/field_exchange.h"
 #include "common/message_box.h"
 #include "common/named_position.h"
 #include "common/number_text.h"
@@ -15,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -81,6 +83,19 @@ void CBRCoreSymbolParentDlg::closeEvent(QCloseEvent* e) {
     ReleaseModelessDialog(this, m_pDoc);
 }
 
+void CBRCoreSymbolParentDlg::reject() {
+    close();
+}
+
+void CBRCoreSymbolParentDlg::keyPressEvent(QKeyEvent* e) {
+    if (!HandleBuilderHelpKey(e, HelpTopic()))
+        QDialog::keyPressEvent(e);
+}
+
+QString CBRCoreSymbolParentDlg::HelpTopic() const {
+    return m_pKind ? QLatin1String(m_pKind->builderHelp) : QString();
+}
+
 QString CBRCoreSymbolParentDlg::settingsSection() const {
     return m_pKind ? QLatin1String(m_pKind->builderClass) : QStringLiteral("CBRCoreSymbolParentDlg");
 }
@@ -114,15 +129,10 @@ QStringList CBRCoreSymbolParentDlg::LibraryCategories() const {
         return {};
     switch (m_pKind->type) {
     case 29: return {QStringLiteral("xbed"), QStringLiteral("xlam"), QStringLiteral("c_other")};
-    case 41: return {QStringLiteral("c_other")};
-    case 31: return {QStringLiteral("trace fossils")};
-    case 53: return {QStringLiteral("diagenesis")};
-    case 55: return {QStringLiteral("fractures")};
-    case 42: return {QStringLiteral("geo perm")};
     case 36: return {QStringLiteral("tbd"), QStringLiteral("rkc"), QStringLiteral("mtx"), QStringLiteral("cem")};
     case 69:
         return {m_pView ? m_pView->m_pLayer->m_GENERIC_SYMBOL_ID.toLower() : QString()};
-    default: return {};
+    default: return {m_pKind->libraryCategory};
     }
 }
 
@@ -173,6 +183,35 @@ bool CBRCoreSymbolParentDlg::EntryNameFor(const QString& shortForm, const QStrin
     }
 }
 
+void CBRCoreSymbolParentDlg::LibraryChoiceOf(const QString& category, const QString& objType, QString* shortForm,
+                                             QString* libCategory) const {
+    *shortForm = objType;
+    *libCategory = LibraryCategories().value(0);
+    if (!m_pKind)
+        return;
+    auto cutSuffix = [&](const QString& suffix) {
+        if (objType.endsWith(suffix, Qt::CaseInsensitive)) {
+            *shortForm = objType.left(objType.size() - suffix.size()).trimmed();
+            return true;
+        }
+        return false;
+    };
+    switch (m_pKind->type) {
+    case 29:
+        for (const char* lib : {"xbed", "xlam", "c_other"})
+            if (cutSuffix(QLatin1Char(' ') + QLatin1String(lib))) {
+                *libCategory = QLatin1String(lib);
+                return;
+            }
+        *libCategory = QStringLiteral("c_other");
+        return;
+    case 41: cutSuffix(QStringLiteral(" c_other")); return;
+    case 31: cutSuffix(QStringLiteral(" trace fossils")); return;
+    case 36: *libCategory = category.toLower().remove(QLatin1Char('_')); return;
+    default: return;
+    }
+}
+
 bool CBRCoreSymbolParentDlg::SetTypeFromFavourite(const QString& text) {
     if (!m_pKind || text.trimmed().isEmpty())
         return false;
@@ -214,6 +253,22 @@ void CBRCoreSymbolParentDlg::SelectAbundance(const QString& word) {
 
 // ---- selection ---------------------------------------------------------------------------
 
+namespace {
+double at2(double v) {
+    return std::round(v * 100.0) / 100.0;
+}
+double baseOf(const LithSymbolItem& o) {
+    return o.base == 0.0 ? o.top : o.base;
+}
+// The hit box of an occurrence: grown when it is one pixel deep or less.
+Rect hitBox(const CBRSymbolViewParent& view, const LithSymbolItem& occ) {
+    Rect box = view.OccurrenceBox(occ);
+    if (box.isEmpty() || (view.IsVertical() ? box.bottom - box.top : box.right - box.left) <= 1)
+        box = Rect(box.left - 2, box.top - 2, box.right + 2, box.bottom + 2);
+    return box;
+}
+} // namespace
+
 int CBRCoreSymbolParentDlg::FindBedAt(double depth) {
     if (!m_pBuffer)
         return -1;
@@ -221,6 +276,8 @@ int CBRCoreSymbolParentDlg::FindBedAt(double depth) {
     if (row < 0)
         return -1;
     const CLithIntervalData* iv = m_pBuffer->GetAt(row);
+    if (!iv)
+        return -1;
     m_dBedTop = iv->m_dTopDepth;
     m_dBedBase = iv->m_dBaseDepth;
     if (depth < m_dBedTop || depth > m_dBedBase) {
@@ -231,22 +288,85 @@ int CBRCoreSymbolParentDlg::FindBedAt(double depth) {
 }
 
 void CBRCoreSymbolParentDlg::ClearSelection() {
+    const bool was = m_bSelected;
     m_bSelected = false;
     m_nRow = m_nComponent = m_nEntry = m_nOccurrence = -1;
     m_rcSelected = Rect();
     m_strSelObjType.clear();
     m_strSelCategory.clear();
+    m_selKey = SelectionKey();
+    if (was && m_pView)
+        m_pView->UpdateSymbolTracker();
+}
+
+void CBRCoreSymbolParentDlg::rememberSelection(const CLithIntervalData& bed, const LithComponent& c,
+                                               const LithSubRow& entry, const LithSymbolItem& occ) {
+    m_selKey.bedTop = bed.m_dTopDepth;
+    m_selKey.bedBase = bed.m_dBaseDepth;
+    m_selKey.rock = c.m_strMajorRockType;
+    m_selKey.bedding = c.m_strBeddingType;
+    m_selKey.category = entry.col("CATEGORY");
+    m_selKey.objType = entry.col("OBJ_TYPE");
+    m_selKey.generic = entry.m_bFlag;
+    m_selKey.x = occ.code;
+    m_selKey.top = occ.top;
+    m_selKey.base = baseOf(occ);
+    m_strSelObjType = m_selKey.objType;
+    m_strSelCategory = m_selKey.category;
+}
+
+bool CBRCoreSymbolParentDlg::ResolveSelection() {
+    if (!m_bSelected)
+        return false;
+    if (m_pBuffer && m_pView) {
+        const int row = m_pBuffer->FindByDepth(m_selKey.bedTop, QStringLiteral("<="), 1);
+        const CLithIntervalData* bed = row >= 0 ? m_pBuffer->GetAt(row) : nullptr;
+        if (bed && at2(bed->m_dTopDepth) == at2(m_selKey.bedTop) && at2(bed->m_dBaseDepth) == at2(m_selKey.bedBase)) {
+            for (size_t c = 0; c < bed->m_Components.size(); ++c) {
+                const LithComponent& comp = bed->m_Components[c];
+                if (comp.m_strMajorRockType != m_selKey.rock || comp.m_strBeddingType != m_selKey.bedding)
+                    continue;
+                const auto& list = comp.m_CategoryTypes[kGeneralList];
+                for (size_t e = 0; e < list.size(); ++e) {
+                    const LithSubRow& entry = list[e];
+                    if (entry.m_cStatus == 'd' || entry.m_bFlag != m_selKey.generic ||
+                        entry.col("OBJ_TYPE") != m_selKey.objType ||
+                        entry.col("CATEGORY").compare(m_selKey.category, Qt::CaseInsensitive) != 0)
+                        continue;
+                    for (size_t o = 0; o < entry.m_Items.size(); ++o) {
+                        const LithSymbolItem& occ = entry.m_Items[o];
+                        if (at2(occ.code) != at2(m_selKey.x) || at2(occ.top) != at2(m_selKey.top) ||
+                            at2(baseOf(occ)) != at2(m_selKey.base))
+                            continue;
+                        m_nRow = row;
+                        m_nComponent = int(c);
+                        m_nEntry = int(e);
+                        m_nOccurrence = int(o);
+                        m_rcSelected = hitBox(*m_pView, occ);
+                        return true;
+                    }
+                }
+            }
+        }
+    }
+    // The selected symbol left the buffer (a reload, a change elsewhere): no selection.
+    ClearSelection();
+    return false;
 }
 
 int CBRCoreSymbolParentDlg::SelectBedAt(double depth, QPoint pt, bool select, const Rect* candidate) {
     if (select)
         ClearSelection();
+    else if (m_bSelected)
+        ResolveSelection();
     if (!m_pBuffer || !m_pView)
         return -1;
     const int row = m_pBuffer->FindByDepth(depth, QStringLiteral("<="), 1);
     if (row < 0)
         return -1;
     CLithIntervalData* iv = m_pBuffer->GetAt(row);
+    if (!iv)
+        return -1;
     Rect shrunk;
     if (candidate)
         shrunk = Rect(candidate->left + 1, candidate->top + 1, candidate->right - 1, candidate->bottom - 1);
@@ -257,9 +377,7 @@ int CBRCoreSymbolParentDlg::SelectBedAt(double depth, QPoint pt, bool select, co
             if (!m_pView->IsKindEntry(entry) || entry.m_cStatus == 'd')
                 continue;
             for (size_t o = 0; o < entry.m_Items.size(); ++o) {
-                Rect box = m_pView->OccurrenceBox(entry.m_Items[o]);
-                if (box.isEmpty() || box.bottom - box.top <= 1)
-                    box = Rect(box.left - 2, box.top - 2, box.right + 2, box.bottom + 2);
+                const Rect box = hitBox(*m_pView, entry.m_Items[o]);
                 if (candidate) {
                     if (box != m_rcSelected && box.intersects(shrunk))
                         return int(c);
@@ -274,8 +392,7 @@ int CBRCoreSymbolParentDlg::SelectBedAt(double depth, QPoint pt, bool select, co
                     m_nEntry = int(e);
                     m_nOccurrence = int(o);
                     m_rcSelected = box;
-                    m_strSelObjType = entry.col("OBJ_TYPE");
-                    m_strSelCategory = entry.col("CATEGORY");
+                    rememberSelection(*iv, iv->m_Components[c], entry, entry.m_Items[o]);
                     // The status bar names the library symbol by its long form.
                     const CSymbol* symbol = LookupSymbol(
                         m_pView->m_pDictionary, m_pView->m_strUwi,
@@ -289,7 +406,7 @@ int CBRCoreSymbolParentDlg::SelectBedAt(double depth, QPoint pt, bool select, co
                 if (m_bSelected && box == m_rcSelected)
                     continue;
                 m_dProbeTop = entry.m_Items[o].top;
-                m_dProbeBase = entry.m_Items[o].base == 0.0 ? entry.m_Items[o].top : entry.m_Items[o].base;
+                m_dProbeBase = baseOf(entry.m_Items[o]);
                 return int(c);
             }
         }
@@ -300,17 +417,27 @@ int CBRCoreSymbolParentDlg::SelectBedAt(double depth, QPoint pt, bool select, co
 }
 
 void CBRCoreSymbolParentDlg::ShowSelection() {
-    if (!m_bSelected || !m_pBuffer) {
+    if (!m_bSelected || !ResolveSelection()) {
         m_pTop->clear();
         m_pBase->clear();
+        if (m_pView)
+            m_pView->UpdateSymbolTracker();
         return;
     }
-    const LithSymbolItem& occ =
-        m_pBuffer->GetAt(m_nRow)->m_Components[size_t(m_nComponent)].m_CategoryTypes[kGeneralList][size_t(m_nEntry)]
-            .m_Items[size_t(m_nOccurrence)];
+    const LithSubRow& entry = m_pBuffer->GetAt(m_nRow)
+                                  ->m_Components[size_t(m_nComponent)]
+                                  .m_CategoryTypes[kGeneralList][size_t(m_nEntry)];
+    const LithSymbolItem& occ = entry.m_Items[size_t(m_nOccurrence)];
+    // The lists show the selected symbol: Save keeps it unless another is chosen.
+    QString shortForm, lib;
+    LibraryChoiceOf(entry.col("CATEGORY"), entry.col("OBJ_TYPE"), &shortForm, &lib);
+    m_lists.Select(lib, shortForm);
+    SetChosenSymbol(shortForm, lib);
     SelectAbundance(AbundanceWord(occ.count));
     m_pTop->setText(fixed2(occ.top));
-    m_pBase->setText(fixed2(occ.base));
+    m_pBase->setText(fixed2(baseOf(occ)));
+    if (m_pView)
+        m_pView->UpdateSymbolTracker();
 }
 
 void CBRCoreSymbolParentDlg::SetNewInterval(double thickness) {
@@ -360,6 +487,16 @@ bool CBRCoreSymbolParentDlg::AddChosenSymbols() {
                                 QStringLiteral("Symbol Error"), mb::IconError);
         return false;
     }
+    if (m_pKind && m_pKind->overlapTest && m_pView) {
+        // A new symbol over another of the layer in its column is not added.
+        LithSymbolItem probe;
+        probe.code = m_dNewX;
+        probe.top = std::min(m_dNewTop, m_dNewBase);
+        probe.base = std::max(m_dNewTop, m_dNewBase);
+        const Rect box = m_pView->OccurrenceBox(probe);
+        if (SelectBedAt(probe.top, QPoint(), false, &box) >= 0)
+            return false;
+    }
     return AddSymbolToBed(category, objType, m_dNewX, m_dNewTop, m_dNewBase);
 }
 
@@ -388,19 +525,6 @@ bool CBRCoreSymbolParentDlg::AddSymbolToBed(const QString& category, const QStri
     occ.top = top;
     occ.base = base;
     occ.count = abundance;
-    // Another symbol of the layer in that column and depth range: refused.
-    const Rect box = m_pView->OccurrenceBox(occ);
-    for (const LithComponent& c : held->m_Components)
-        for (const LithSubRow& e : c.m_CategoryTypes[kGeneralList])
-            if (m_pView->IsKindEntry(e))
-                for (const LithSymbolItem& o : e.m_Items) {
-                    const Rect other = m_pView->OccurrenceBox(o);
-                    if (DoubleEqual(o.code, x) && top < (o.base == 0 ? o.top : o.base) && o.top < base &&
-                        other.intersects(box)) {
-                        ui().statusText(QStringLiteral("Failed to add ") + objType);
-                        return false;
-                    }
-                }
     std::unique_ptr<CLithIntervalData> edited(new CLithIntervalData());
     edited->CopyFrom(held);
     auto& list = edited->m_Components.front().m_CategoryTypes[kGeneralList];
@@ -425,8 +549,19 @@ bool CBRCoreSymbolParentDlg::AddSymbolToBed(const QString& category, const QStri
         ui().statusText(QStringLiteral("Failed to add ") + objType);
         return false;
     }
-    return commitEdited(held, std::move(edited), QStringLiteral("Add ") + objType + QStringLiteral(" Symbol"),
-                        QStringLiteral("Symbol Error"));
+    if (!commitEdited(held, std::move(edited), QStringLiteral("Add ") + objType + QStringLiteral(" Symbol"),
+                      QStringLiteral("Symbol Error")))
+        return false;
+    // The kinds that select what they added (the others leave the selection empty).
+    switch (m_pKind->type) {
+    case 29: case 41: case 31: case 36: {
+        const Rect box = hitBox(*m_pView, occ);
+        SelectBedAt(top, QPoint(box.left + 1, box.top + 1), true);
+        break;
+    }
+    default: break;
+    }
+    return true;
 }
 
 bool CBRCoreSymbolParentDlg::DeleteSymbolAt(QPoint pt) {
@@ -447,10 +582,7 @@ bool CBRCoreSymbolParentDlg::DeleteSymbolAt(QPoint pt) {
             if (!m_pView->IsKindEntry(entry) || entry.m_cStatus == 'd')
                 continue;
             for (size_t o = entry.m_Items.size(); o-- > 0;) {
-                Rect box = m_pView->OccurrenceBox(entry.m_Items[o]);
-                if (box.isEmpty() || box.bottom - box.top <= 1)
-                    box = Rect(box.left - 2, box.top - 2, box.right + 2, box.bottom + 2);
-                if (!box.contains(pt.x(), pt.y()))
+                if (!hitBox(*m_pView, entry.m_Items[o]).contains(pt.x(), pt.y()))
                     continue;
                 entry.m_Items.erase(entry.m_Items.begin() + qsizetype(o));
                 if (entry.m_Items.empty())
@@ -458,8 +590,12 @@ bool CBRCoreSymbolParentDlg::DeleteSymbolAt(QPoint pt) {
                 else if (!rebuildTexts(*edited, entry))
                     return false;
                 const QString name = entry.col("OBJ_TYPE");
-                return commitEdited(held, std::move(edited), QStringLiteral("Delete ") + name + QStringLiteral("  Symbol"),
-                                    QStringLiteral("Symbol Error"));
+                const bool ok = commitEdited(held, std::move(edited),
+                                             QStringLiteral("Delete ") + name + QStringLiteral("  Symbol"),
+                                             QStringLiteral("Symbol Error"));
+                if (ok && m_bSelected)
+                    ResolveSelection(); // the deleted one may have been selected
+                return ok;
             }
         }
     }
@@ -479,7 +615,7 @@ LithSubRow* selectedEntry(CLithIntervalData& bed, int component, int entry) {
 } // namespace
 
 bool CBRCoreSymbolParentDlg::UpdateAbundance(const QString& word) {
-    if (!m_bSelected || !m_pBuffer || m_nRow < 0 || m_nRow >= m_pBuffer->GetCount())
+    if (!ResolveSelection())
         return false;
     const int code = AbundanceCode(word);
     if (code < 0)
@@ -499,7 +635,7 @@ bool CBRCoreSymbolParentDlg::UpdateAbundance(const QString& word) {
 }
 
 bool CBRCoreSymbolParentDlg::ChangeSymbolType(const QString& code, const QString& shortForm) {
-    if (!m_bSelected || !m_pBuffer || shortForm.isEmpty())
+    if (shortForm.isEmpty() || !ResolveSelection())
         return false;
     CLithIntervalData* held = m_pBuffer->GetAt(m_nRow);
     std::unique_ptr<CLithIntervalData> edited(new CLithIntervalData());
@@ -524,21 +660,31 @@ bool CBRCoreSymbolParentDlg::ChangeSymbolType(const QString& code, const QString
     }
     if (entry->m_cStatus == ' ')
         entry->m_cStatus = 'u';
-    return commitEdited(held, std::move(edited),
-                        QStringLiteral("Update ") + entry->col("OBJ_TYPE") + QStringLiteral("  Symbol"),
-                        QStringLiteral("Type Error"));
+    const QString category = entry->col("CATEGORY"), objType = entry->col("OBJ_TYPE");
+    if (!commitEdited(held, std::move(edited), QStringLiteral("Update ") + objType + QStringLiteral("  Symbol"),
+                      QStringLiteral("Type Error")))
+        return false;
+    // The selection follows its entry's new name.
+    m_selKey.category = category;
+    m_selKey.objType = objType;
+    m_strSelCategory = category;
+    m_strSelObjType = objType;
+    return true;
 }
 
 bool CBRCoreSymbolParentDlg::SaveSymbols() {
-    if (!m_bSelected || !m_pBuffer) {
+    if (!m_bSelected || !ResolveSelection()) {
         RefreshChangedBand(0, 0);
         return false;
     }
     bool okTop = false, okBase = false;
     double top = m_pTop->text().trimmed().toDouble(&okTop);
     double base = m_pBase->text().trimmed().toDouble(&okBase);
-    if (!okTop || !okBase)
+    if (!okTop || !okBase) {
+        AppMessageBox(FieldExchangeMessage(IDS_PARSE_REAL), mb::Ok);
+        (okTop ? m_pBase : m_pTop)->setFocus();
         return false;
+    }
     const int code = AbundanceCode(AbundanceText());
     if (code < 0)
         return false;
@@ -549,21 +695,59 @@ bool CBRCoreSymbolParentDlg::SaveSymbols() {
         return false;
     std::unique_ptr<CLithIntervalData> edited(new CLithIntervalData());
     edited->CopyFrom(held);
+    auto& list = edited->m_Components[size_t(m_nComponent)].m_CategoryTypes[kGeneralList];
     LithSubRow* entry = selectedEntry(*edited, m_nComponent, m_nEntry);
     if (!entry || !m_pView->IsKindEntry(*entry) || m_nOccurrence >= int(entry->m_Items.size()))
         return false;
+    // The symbol chosen in the lists: the entry takes its name (a user entry
+    // keeps its category code, and its generic mark).
+    QString category = entry->col("CATEGORY"), objType = entry->col("OBJ_TYPE");
+    QString chosenCategory, chosenObjType;
+    if (EntryNameFor(m_strChosenShort, m_strChosenLibCategory, &chosenCategory, &chosenObjType)) {
+        if (!m_pKind->generic)
+            category = chosenCategory;
+        objType = chosenObjType;
+    }
     LithSymbolItem& occ = entry->m_Items[size_t(m_nOccurrence)];
     occ.top = top;
     occ.base = base;
     occ.count = code;
-    if (!rebuildTexts(*edited, *entry))
+    LithSubRow* target = entry;
+    if (objType != entry->col("OBJ_TYPE") || category != entry->col("CATEGORY")) {
+        // An entry of that name in the component takes the occurrences, so
+        // that one symbol never has two rows in a bed.
+        for (LithSubRow& other : list)
+            if (&other != entry && other.m_cStatus != 'd' && other.m_bFlag == entry->m_bFlag &&
+                other.col("OBJ_TYPE") == objType && other.col("CATEGORY") == category)
+                target = &other;
+        if (target == entry) {
+            entry->col("CATEGORY") = category;
+            entry->col("OBJ_TYPE") = objType;
+        } else {
+            for (const LithSymbolItem& o : entry->m_Items)
+                target->m_Items.push_back(o);
+            entry->m_Items.clear();
+            entry->m_cStatus = 'd';
+        }
+    }
+    if (!rebuildTexts(*edited, *target))
         return false;
-    return commitEdited(held, std::move(edited), QStringLiteral("Save ") + entry->col("OBJ_TYPE") + QStringLiteral("  Symbol"),
-                        QStringLiteral("BR Symbol Error"));
+    if (!commitEdited(held, std::move(edited), QStringLiteral("Save ") + objType + QStringLiteral("  Symbol"),
+                      QStringLiteral("BR Symbol Error")))
+        return false;
+    // The selection follows the saved symbol.
+    m_selKey.category = category;
+    m_selKey.objType = objType;
+    m_selKey.top = top;
+    m_selKey.base = base;
+    m_strSelCategory = category;
+    m_strSelObjType = objType;
+    ResolveSelection();
+    return true;
 }
 
 bool CBRCoreSymbolParentDlg::ApplyMoveResize(Rect tracker) {
-    if (!m_bSelected || !m_pBuffer || !m_pView)
+    if (!m_pBuffer || !m_pView || !ResolveSelection())
         return false;
     const bool vertical = m_pView->IsVertical();
     const Rect layer = m_pView->m_rcLayer;
@@ -586,7 +770,6 @@ bool CBRCoreSymbolParentDlg::ApplyMoveResize(Rect tracker) {
         tracker.bottom = layer.bottom - row;
         tracker.top = tracker.bottom - kColumn;
     }
-    const Rect candidate(tracker.left + 1, tracker.top + 1, tracker.right - 1, tracker.bottom - 1);
     const int along0 = vertical ? tracker.top : tracker.left;
     const int along1 = vertical ? tracker.bottom : tracker.right;
     auto depthOf = [&](int px) {
@@ -599,7 +782,7 @@ bool CBRCoreSymbolParentDlg::ApplyMoveResize(Rect tracker) {
     if (!entry || !m_pView->IsKindEntry(*entry) || m_nOccurrence >= int(entry->m_Items.size()))
         return false;
     LithSymbolItem& occ = entry->m_Items[size_t(m_nOccurrence)];
-    const double oldTop = occ.top, oldBase = occ.base == 0 ? occ.top : occ.base;
+    const double oldTop = occ.top, oldBase = baseOf(occ);
     double newTop = depthOf(along0), newBase = depthOf(along1);
     if (!m_bResizing)
         newBase = newTop + (oldBase - oldTop);
@@ -628,7 +811,6 @@ bool CBRCoreSymbolParentDlg::ApplyMoveResize(Rect tracker) {
                         return false;
                 }
     }
-    (void)candidate;
     const bool bothChanged = !DoubleEqual(newTop, oldTop) && !DoubleEqual(newBase, oldBase);
     occ.code = x;
     occ.top = newTop;
@@ -636,10 +818,15 @@ bool CBRCoreSymbolParentDlg::ApplyMoveResize(Rect tracker) {
     if (!rebuildTexts(*edited, *entry))
         return false;
     const QString name = entry->col("OBJ_TYPE");
-    return commitEdited(held, std::move(edited),
-                        (bothChanged && !m_bResizing ? QStringLiteral("Move ") : QStringLiteral("Resize/Move ")) + name +
-                            QStringLiteral(" Symbol"),
-                        QStringLiteral("Symbol Error"));
+    if (!commitEdited(held, std::move(edited),
+                      (bothChanged && !m_bResizing ? QStringLiteral("Move ") : QStringLiteral("Resize/Move ")) + name +
+                          QStringLiteral(" Symbol"),
+                      QStringLiteral("Symbol Error")))
+        return false;
+    m_selKey.x = x;
+    m_selKey.top = newTop;
+    m_selKey.base = newBase;
+    return true;
 }
 
 void CBRCoreSymbolParentDlg::RefreshChangedBand(double, double) {

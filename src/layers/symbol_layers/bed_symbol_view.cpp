@@ -6,6 +6,7 @@
 #include "data/lith_interval_buffer.h"
 #include "layers/symbol_layers/bed_symbols.h"
 #include "logview/doc_access.h"
+#include "logview/mouse_tracking.h"
 #include "logview/pane_view.h"
 #include "layers/symbol_layers/user_categories.h"
 #include "platform/interaction.h"
@@ -22,7 +23,7 @@ namespace kv::symlayers {
 
 namespace {
 constexpr int kColumn = 20;
-constexpr int kMkShift = 0x4, kMkControl = 0x8;
+constexpr int kMkControl = 0x8;
 constexpr int kGeneralList = 5; // the component's general symbol list
 bool isSystemLog(const CKelvaneDoc* doc) {
     return docx::ProjectId(doc).left(6).compare(QLatin1String("SYSTEM"), Qt::CaseInsensitive) == 0;
@@ -59,7 +60,7 @@ void CBRSymbolViewParent::RefreshLayer() {
     if (m_kind.generic)
         m_strCategoryCode = LookupRefCategory(m_pDoc ? docx::Database(m_pDoc) : nullptr,
                                               m_pLayer->m_GENERIC_SYMBOL_ID.toLower());
-    m_nSnapColumn = -1;
+    m_nNewColumn = -1;
 }
 
 bool CBRSymbolViewParent::AcceptsUpdateHint(unsigned hint) const {
@@ -67,7 +68,10 @@ bool CBRSymbolViewParent::AcceptsUpdateHint(unsigned hint) const {
 }
 
 bool CBRSymbolViewParent::IsEditToolActive() const {
-    return m_pDoc && m_pDoc->m_pModelessDialog && m_pDoc->m_modelessKind == m_kind.builderKind;
+    // Two layers of one kind (two user categories, two lithology logs) each
+    // edit through the builder they opened, never through the other's.
+    return m_pDoc && m_pDoc->m_pModelessDialog && m_pDoc->m_modelessKind == m_kind.builderKind &&
+           m_pDoc->m_pModelessOwnerView == this;
 }
 
 CBRCoreSymbolParentDlg* CBRSymbolViewParent::Builder() const {
@@ -77,9 +81,9 @@ CBRCoreSymbolParentDlg* CBRSymbolViewParent::Builder() const {
 }
 
 bool CBRSymbolViewParent::IsKindEntry(const LithSubRow& entry) const {
+    // The user kind takes every generic entry of the bed, whatever its category.
     if (m_kind.generic)
-        return entry.m_bFlag && !m_strCategoryCode.isEmpty() &&
-               entry.col("CATEGORY").compare(m_strCategoryCode, Qt::CaseInsensitive) == 0;
+        return entry.m_bFlag;
     return !entry.m_bFlag && m_kind.categories.contains(entry.category());
 }
 
@@ -109,6 +113,11 @@ Rect CBRSymbolViewParent::OccurrenceBox(const LithSymbolItem& occ, int unit) con
 void CBRSymbolViewParent::DrawLayer(DC& dc, CPaneView*, int drawMode) {
     ResetBedState();
     m_drawnBoxes.clear();
+    const bool screen = !dc.isPrinting() && !m_bPrintPass;
+    if (screen && !IsEditToolActive()) {
+        HideFrame();
+        m_gesture = Gesture::None;
+    }
     if (!m_bVisible || !m_pDoc || !m_pBuffer || isSystemLog(m_pDoc))
         return;
     if (!AcceptsUpdateHint(unsigned(drawMode)))
@@ -147,6 +156,10 @@ void CBRSymbolViewParent::DrawLayer(DC& dc, CPaneView*, int drawMode) {
         DrawBedOccurrences(dc, iv->m_Components.front(), clip, wellFirst, paint, editing);
     }
     dc.selectClipRgn(nullptr);
+    // The frame follows the rows to where this paint put them (a scroll moves
+    // them, a reload may have dropped the selected one).
+    if (screen && editing && !ShowDragFrame())
+        UpdateSymbolTracker();
 }
 
 void CBRSymbolViewParent::DrawBedOccurrences(DC& dc, const LithComponent& c, const Rect& clip, bool wellFirst,
@@ -229,33 +242,61 @@ int CBRSymbolViewParent::AcrossAt(int x, int y) const {
     return IsVertical() ? ColumnAt(x) : RowOffsetAt(y);
 }
 
+Rect CBRSymbolViewParent::DragRect(Gesture gesture, QPoint pt) const {
+    if (gesture != Gesture::MoveResize)
+        return CSymbolLayerBase::DragRect(gesture, pt);
+    CBRCoreSymbolParentDlg* b = Builder();
+    if (!b || !b->ResolveSelection())
+        return {};
+    double top = 0, base = 0;
+    DraggedSpan(b->m_selKey.top, b->m_selKey.base, pt, &top, &base);
+    Rect r = SpanBox(b->m_rcSelected, top, base);
+    if (m_nGrab == CRectTrackerBase::hitMiddle)
+        r.offset(IsVertical() ? pt.x() - m_ptPress.x() : 0, IsVertical() ? 0 : pt.y() - m_ptPress.y());
+    return r;
+}
+
+void CBRSymbolViewParent::UpdateSymbolTracker() {
+    CBRCoreSymbolParentDlg* b = Builder();
+    ShowRestingFrame(b && b->m_bSelected && b->ResolveSelection() ? &b->m_rcSelected : nullptr);
+}
+
 void CBRSymbolViewParent::OnLayerMouseMove(int flags, int x, int y) {
-    m_ptLast = QPoint(x, y);
-    m_nLastFlags = flags;
+    TrackMouse(flags, x, y, IsEditToolActive());
+}
+
+bool CBRSymbolViewParent::OnLayerSetCursor() {
+    CBRCoreSymbolParentDlg* b = Builder();
+    return SetFrameCursor(b && b->m_bSelected);
 }
 
 bool CBRSymbolViewParent::OnLayerLButtonDown(int flags, int x, int y) {
     CBRCoreSymbolParentDlg* b = Builder();
     if (!b)
         return false;
-    m_nLastFlags = flags;
-    m_ptPress = QPoint(x, y);
     if (!(flags & kMkControl))
         b->m_bResizing = false;
-    const double depth = docx::CursorDepth(m_pDoc);
-    m_bPressOnSelection = false;
+    if (BeginPress(flags, x, y))
+        return false;
+    const QPoint pt = m_ptPress;
+    const double depth = ConvertDepth(m_dPressDisplay, 0);
     if (b->FindBedAt(depth) < 0)
         return false;
-    if (!(flags & kMkShift)) {
-        if (!(flags & kMkControl))
-            b->SelectBedAt(depth, m_ptPress, true);
-        m_bPressOnSelection = b->m_bSelected && b->m_rcSelected.contains(x, y);
-        if (!b->m_bSelected) {
-            m_nSnapColumn = AcrossAt(x, y);
-            m_dStart = depth;
-            if (b->m_bSnapToNearest)
-                SnapToNeighbourSymbol(depth);
-        }
+    if (!(flags & kMkControl))
+        b->SelectBedAt(depth, pt, true);
+    if (b->m_bSelected && b->ResolveSelection()) {
+        ShowFrame(b->m_rcSelected, true);
+        m_tracker.m_bHandlesEnabled = (flags & kMkControl) != 0;
+        m_nGrab = m_tracker.HitTest(QPoint(x, y));
+        if (m_nGrab != CRectTrackerBase::hitNothing)
+            m_gesture = Gesture::MoveResize;
+    } else {
+        m_nNewColumn = AcrossAt(pt.x(), pt.y());
+        m_dStart = depth;
+        m_gesture = Gesture::NewSymbol;
+        if (b->m_bSnapToNearest)
+            SnapToNeighbourSymbol(depth);
+        UpdateSymbolTracker();
     }
     // The pane's tracking turns the gesture into a click, a drag or a double click.
     return false;
@@ -268,83 +309,85 @@ bool CBRSymbolViewParent::OnLayerLButtonUp(int, int, int) {
 }
 
 void CBRSymbolViewParent::OnLayerClick(int flags, int, int) {
+    const Gesture gesture = m_gesture;
+    m_gesture = Gesture::None;
     CBRCoreSymbolParentDlg* b = Builder();
-    if (!b || (flags & kMkControl) || b->m_bSelected)
+    if (!b || (flags & kMkControl) || b->m_bSelected || gesture != Gesture::NewSymbol) {
+        UpdateSymbolTracker();
         return;
+    }
     const double depth = m_dStart;
-    if (b->FindBedAt(depth) < 0)
-        return;
-    b->m_dNewX = double(std::max(m_nSnapColumn, 0)) / 96.0;
-    b->m_dNewTop = depth;
-    b->SetNewInterval(m_pDoc->m_accuracyStep);
-    b->AddChosenSymbols();
+    if (b->FindBedAt(depth) >= 0) {
+        b->m_dNewX = double(std::max(m_nNewColumn, 0)) / 96.0;
+        b->m_dNewTop = depth;
+        b->SetNewInterval(m_pDoc->m_accuracyStep);
+        b->AddChosenSymbols();
+    }
+    UpdateSymbolTracker();
 }
 
 void CBRSymbolViewParent::OnLayerDragSelect(int flags, int x, int y) {
+    (void)flags;
+    const Gesture gesture = m_gesture;
+    m_gesture = Gesture::None;
     CBRCoreSymbolParentDlg* b = Builder();
     if (!b)
         return;
-    const QPoint press = m_ptPress;
-    if (flags & kMkShift) {
-        DeleteSymbolsInBand(Rect(press.x(), press.y(), x, y).normalized());
-        return;
-    }
-    if (b->m_bSelected && m_bPressOnSelection) {
-        Rect r = b->m_rcSelected;
-        const int d = IsVertical() ? y - press.y() : x - press.x();
-        const int across = IsVertical() ? x - press.x() : y - press.y();
-        if (flags & kMkControl) {
-            // Ctrl: the edge nearer the press follows the mouse.
-            b->m_bResizing = true;
-            if (IsVertical()) {
-                if (std::abs(press.y() - r.top) <= std::abs(press.y() - r.bottom))
-                    r.top += d;
-                else
-                    r.bottom += d;
-            } else if (std::abs(press.x() - r.left) <= std::abs(press.x() - r.right)) {
-                r.left += d;
-            } else {
-                r.right += d;
-            }
-        } else if (IsVertical()) {
-            r = Rect(r.left + across, r.top + d, r.right + across, r.bottom + d);
-        } else {
-            r = Rect(r.left + d, r.top + across, r.right + d, r.bottom + across);
-        }
-        b->ApplyMoveResize(r.normalized());
+    const QPoint pt = LayerPoint(x, y);
+    switch (gesture) {
+    case Gesture::Band:
+        HideFrame();
+        DeleteSymbolsInBand(Rect(m_ptPress.x(), m_ptPress.y(), pt.x(), pt.y()).normalized());
+        break;
+    case Gesture::MoveResize: {
+        const Rect r = DragRect(gesture, pt);
+        b->m_bResizing = m_nGrab != CRectTrackerBase::hitMiddle;
+        if (!r.isEmpty())
+            b->ApplyMoveResize(r);
         b->ClearSelection();
-        return;
+        break;
     }
-    if (b->m_bSelected)
-        return;
-    // A new symbol over the dragged depths.
-    double top = m_dStart, base = docx::DragDepth(m_pDoc);
-    if (base < top)
-        std::swap(top, base);
-    if (!(base > top))
-        return;
-    const int span = std::abs((IsVertical() ? y - press.y() : x - press.x()));
-    if (span < 5)
-        base = top + 5.0 / std::max(docx::PixelsPerUnit(m_pDoc), 1e-9);
-    if (b->FindBedAt(top) < 0)
-        return;
-    b->m_dNewX = double(std::max(m_nSnapColumn, 0)) / 96.0;
-    b->m_dNewTop = top;
-    b->SetNewInterval(base - top);
-    b->AddChosenSymbols();
+    case Gesture::NewSymbol: {
+        if (b->m_bSelected)
+            break;
+        double top = m_dStart, base = MdAt(pt, Step());
+        if (base < top)
+            std::swap(top, base);
+        if (!(base > top))
+            break;
+        // A band under five pixels deep gets the depth span of five pixels.
+        if (std::abs(Along(pt) - PixelOfDepth(top)) < 5)
+            base = MdAt(IsVertical() ? QPoint(pt.x(), PixelOfDepth(top) + 5) : QPoint(PixelOfDepth(top) + 5, pt.y()),
+                        0.01);
+        if (b->FindBedAt(top) < 0)
+            break;
+        b->m_dNewX = double(std::max(m_nNewColumn, 0)) / 96.0;
+        b->m_dNewTop = top;
+        b->SetNewInterval(base - top);
+        b->AddChosenSymbols();
+        break;
+    }
+    case Gesture::None: break;
+    }
+    UpdateSymbolTracker();
 }
 
 void CBRSymbolViewParent::OnLayerDoubleClick(int flags, int x, int y) {
     (void)flags;
-    if (m_pLayer->m_LITH_LOG_ID.contains(QLatin1String("NBR")))
-        return;
+    m_gesture = Gesture::None;
+    const QPoint pt = LayerPoint(x, y);
     CBRCoreSymbolParentDlg* b = Builder();
     if (!b) {
-        OpenBuilder();
+        // Editing only in measured depths and on layers drawn where their depths lie.
+        if (!CanEdit(false))
+            return;
+        if ((b = OpenBuilder()))
+            b->SelectBedAt(MdAt(pt, Step()), pt, true);
         return;
     }
-    const double depth = docx::CursorDepth(m_pDoc);
-    const QPoint pt(x, y);
+    if (m_pLayer->m_LITH_LOG_ID.contains(QLatin1String("NBR")))
+        return;
+    const double depth = MdAt(pt, Step());
     if (!b->m_bIntervalEntry) {
         b->SelectBedAt(depth, pt, true);
         return;
@@ -353,7 +396,7 @@ void CBRSymbolViewParent::OnLayerDoubleClick(int flags, int x, int y) {
         return;
     if (b->SelectBedAt(depth, pt, true) >= 0)
         return;
-    b->m_dNewX = double(AcrossAt(x, y)) / 96.0;
+    b->m_dNewX = double(AcrossAt(pt.x(), pt.y())) / 96.0;
     b->m_dNewTop = b->m_dBedTop;
     b->m_dNewBase = b->m_dBedBase;
     b->AddChosenSymbols();
@@ -367,7 +410,7 @@ void CBRSymbolViewParent::SnapToNeighbourSymbol(double depth) {
     const int px = PixelOfDepth(depth);
     const double d = std::abs(ConvertDepth(docx::PixelToDepth(m_pDoc, px + 12, 0.01), 0) -
                               ConvertDepth(docx::PixelToDepth(m_pDoc, px, 0.01), 0));
-    const int across = IsVertical() ? m_nSnapColumn + kColumn / 2 : m_ptPress.y();
+    const int across = IsVertical() ? m_nNewColumn + kColumn / 2 : m_ptPress.y();
     auto probe = [&](double at) {
         const int along = PixelOfDepth(at);
         return b->SelectBedAt(at, IsVertical() ? QPoint(across, along) : QPoint(along, across), false) >= 0;
@@ -411,8 +454,12 @@ int CBRSymbolViewParent::DeleteSymbolsInBand(const Rect& band) {
 // ---- context menu ------------------------------------------------------------------------
 
 void CBRSymbolViewParent::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
-    if (!IsEditToolActive())
+    CBRCoreSymbolParentDlg* b = Builder();
+    if (!b)
         return;
+    // The symbol under the menu becomes the selection the commands work on.
+    const QPoint pt = LayerPoint(m_ptMenu.x(), m_ptMenu.y());
+    b->SelectBedAt(MdAt(pt, 0.01), pt, true);
     const int base = FavouriteCommandBase(m_kind.type);
     m_menuFavourites = KindFavourites(m_pDictionary, m_pDoc ? docx::Database(m_pDoc) : nullptr, m_kind.type,
                                       m_pLayer->m_GENERIC_SYMBOL_ID.toLower())
@@ -423,24 +470,31 @@ void CBRSymbolViewParent::AddContextMenuItems(std::vector<LayerMenuItem>& menu) 
 
 bool CBRSymbolViewParent::OnCommand(int id, long long extra) {
     CBRCoreSymbolParentDlg* b = Builder();
-    if (b && id == 210) {
-        b->DeleteSymbolAt(m_ptMenu);
+    if (!b || ((extra >> 16) & 0xFFFF))
+        return CSymbolLayerBase::OnCommand(id, extra);
+    const QPoint pt = LayerPoint(m_ptMenu.x(), m_ptMenu.y());
+    const double depth = MdAt(pt, 0.01);
+    if (id == 201)
+        return true;
+    if (id == 210) {
+        b->DeleteSymbolAt(pt);
         docx::RedrawAllViews(m_pDoc);
         return true;
     }
     const int base = FavouriteCommandBase(m_kind.type);
-    if (b && id >= base && id < base + int(m_menuFavourites.size()) && id < kAbundanceCommand) {
-        const double depth =
-            ConvertDepth(docx::PixelToDepth(m_pDoc, IsVertical() ? m_ptMenu.y() : m_ptMenu.x(), 0.01), 0);
+    if (id >= base && id < base + int(m_menuFavourites.size()) && id < kAbundanceCommand) {
         b->SetTypeFromFavourite(m_menuFavourites[id - base]);
-        if (b->SelectBedAt(depth, m_ptMenu, true) >= 0)
+        if (b->SelectBedAt(depth, pt, true) >= 0)
             b->ChangeSymbolType(b->m_strFavCode, b->m_strFavShort);
         return true;
     }
-    if (b && id >= 310 && id <= 314) {
-        const double depth = ConvertDepth(docx::PixelToDepth(m_pDoc, IsVertical() ? m_ptMenu.y() : m_ptMenu.x(), 0.01), 0);
-        if (b->SelectBedAt(depth, m_ptMenu, true) >= 0)
-            b->UpdateAbundance(AbundanceWord(id - 310));
+    if (id >= kAbundanceCommand && id <= kAbundanceCommand + 4) {
+        const QString word = AbundanceWord(id - kAbundanceCommand);
+        if (b->SelectBedAt(depth, pt, true) >= 0) {
+            b->SelectAbundance(word);
+            b->UpdateAbundance(word);
+            b->SelectBedAt(depth, pt, true);
+        }
         return true;
     }
     return CSymbolLayerBase::OnCommand(id, extra);

@@ -18,6 +18,7 @@ class CLithIntervalData;
 class CWellCache;
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 class QLineEdit;
 struct LithComponent;
 struct LithSubRow;
@@ -39,9 +40,6 @@ public:
     CWellCache* m_pWellCache = nullptr;
     CLithIntervalBuffer* m_pBuffer = nullptr;
     int m_nFirstRow = -1, m_nLastRow = -1;
-    int m_nSnapColumn = -1; // pixel of the column of a new symbol
-    int m_nLastFlags = 0;
-    QPoint m_ptLast;
     // The favourites of the last context menu, by command offset.
     QStringList m_menuFavourites;
     // Occurrence boxes drawn in the last paint (tests read them).
@@ -58,10 +56,12 @@ public:
     void OnLayerDoubleClick(int flags, int x, int y) override;
     void OnLayerDragSelect(int flags, int x, int y) override;
     void OnLayerMouseMove(int flags, int x, int y) override;
+    bool OnLayerSetCursor() override;
     void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
     bool OnCommand(int id, long long extra = 0) override;
 
     bool AcceptsUpdateHint(unsigned hint) const;
+    // The kind's builder is the document's open dialog and this layer opened it.
     bool IsEditToolActive() const;
     CBRCoreSymbolParentDlg* Builder() const;
     // Opens this kind's builder (closing any other modeless dialog of the document).
@@ -69,11 +69,13 @@ public:
     // Whether an entry of a component's general list is this kind's.
     bool IsKindEntry(const LithSubRow& entry) const;
 
-    // The occurrence box of an entry's occurrence in pane pixels (20 wide at 96 dpi).
+    // The occurrence box of an entry's occurrence in layer pixels (20 wide at 96 dpi).
     kv::Rect OccurrenceBox(const LithSymbolItem& occ, int unit = 1) const;
 
-    // Multi-delete over a band of pixels: one undo group, one repaint.
+    // Multi-delete over a band of layer pixels: one undo group, one repaint.
     int DeleteSymbolsInBand(const kv::Rect& band);
+    // The frame: on the builder's selection, or a one-pixel mark at the snap column.
+    void UpdateSymbolTracker();
 
 private:
     void DrawBedOccurrences(kv::DC& dc, const LithComponent& c, const kv::Rect& clip, bool wellFirst,
@@ -85,10 +87,7 @@ private:
     // a vertical log, its 20-pixel row counted up from the layer's bottom edge
     // in a horizontal one.
     int AcrossAt(int x, int y) const;
-    QPoint m_ptPress;
-    bool m_bPressOnSelection = false;
-    // Where a new symbol starts: the press depth, or a neighbour's edge.
-    double m_dStart = 0;
+    kv::Rect DragRect(Gesture gesture, QPoint layerPoint) const override;
     void SnapToNeighbourSymbol(double depth);
 };
 
@@ -101,7 +100,6 @@ public:
     ~CBRCoreSymbolParentDlg() override;
 
     CKelvaneDoc* m_pDoc = nullptr;
-    QPointer<QObject> m_guard;
     CBRSymbolViewParent* m_pView = nullptr;
     CLithIntervalBuffer* m_pBuffer = nullptr;
     const BedSymbolKind* m_pKind = nullptr;
@@ -111,11 +109,21 @@ public:
     bool m_bSnapToNearest = true;
     bool m_bResizing = false;
 
-    // The selection.
+    // The selection. The indices are found again from the key before every
+    // use: a reload of the buffer may have moved the bed, or dropped it.
     bool m_bSelected = false;
     int m_nRow = -1, m_nComponent = -1, m_nEntry = -1, m_nOccurrence = -1;
     kv::Rect m_rcSelected;
     QString m_strSelObjType, m_strSelCategory;
+    struct SelectionKey {
+        double bedTop = 0, bedBase = 0;
+        QString rock, bedding;      // the component
+        QString category, objType;  // the entry
+        bool generic = false;
+        double x = 0, top = 0, base = 0; // the occurrence
+    } m_selKey;
+    // Finds the selection again by its key; false (and no selection) when it is gone.
+    bool ResolveSelection();
     // The found bed and the new symbol's interval.
     double m_dBedTop = 0, m_dBedBase = 0;
     double m_dNewTop = 0, m_dNewBase = 0;
@@ -138,8 +146,9 @@ public:
 
     // ---- operations ----------------------------------------------------------------
     int FindBedAt(double depth);
-    // Hit test: the row index (select) or component (probe) of the occurrence under
-    // the point, -1 when none. A probe with a candidate box tests overlap instead.
+    // Hit test (layer pixels): the row index (select) or component (probe) of
+    // the occurrence under the point, -1 when none. A probe with a candidate
+    // box tests overlap instead.
     int SelectBedAt(double depth, QPoint pt, bool select, const kv::Rect* candidate = nullptr);
     void SetNewInterval(double thickness);
     void ClearSelection();
@@ -150,8 +159,10 @@ public:
     bool DeleteSymbolAt(QPoint pt);
     bool UpdateAbundance(const QString& word);
     bool ChangeSymbolType(const QString& code, const QString& shortForm);
+    // The Save button: the selected occurrence takes Top, Base and the
+    // abundance, and its entry the symbol chosen in the lists.
     bool SaveSymbols();
-    // Moves or resizes the selection to a tracker rectangle (pane pixels).
+    // Moves or resizes the selection to a tracker rectangle (layer pixels).
     bool ApplyMoveResize(kv::Rect tracker);
     void SetChosenSymbol(const QString& shortForm, const QString& libCategory);
     // A favourite ("code:short" or a bare short form) becomes the chosen symbol
@@ -160,6 +171,8 @@ public:
     QString m_strFavCode, m_strFavShort;
     QString AbundanceText() const;
     void SelectAbundance(const QString& word);
+    // Fills the controls from the selection: its symbol chosen in the lists,
+    // its abundance, Top and Base.
     void ShowSelection();
     void RefreshChangedBand(double top, double base);
 
@@ -167,9 +180,13 @@ public:
     // false when the kind cannot store it (a user category without code).
     bool EntryNameFor(const QString& shortForm, const QString& libCategory, QString* category,
                       QString* objType) const;
+    // The library short form and category of a stored entry (the list item it shows).
+    void LibraryChoiceOf(const QString& category, const QString& objType, QString* shortForm,
+                         QString* libCategory) const;
     // The library categories this kind's symbol list shows.
     QStringList LibraryCategories() const;
     void FillSymbolList();
+    QString HelpTopic() const;
 
     void LoadSettings();
     void SaveSettings();
@@ -180,6 +197,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    // Escape closes the builder for good, as Exit does.
+    void reject() override;
 
 private:
     // Commits an edited copy of a cached bed; the cache is left as it was on failure.
@@ -187,6 +207,8 @@ private:
                       const QString& label, const QString& caption);
     bool rebuildTexts(CLithIntervalData& bed, LithSubRow& entry);
     QString settingsSection() const;
+    void rememberSelection(const CLithIntervalData& bed, const LithComponent& c, const LithSubRow& entry,
+                           const LithSymbolItem& occ);
 };
 
 // The factory's maker for a bed kind.

@@ -288,10 +288,20 @@ CGenericUserSymbolFavorites::CGenericUserSymbolFavorites(CDynaDatabase* db, cons
     grid->addWidget(new QLabel(QStringLiteral("Category"), this), 0, 0);
     grid->addWidget(m_pCategory, 0, 1);
     grid->addWidget(m_pList, 1, 0, 1, 2);
+    m_pCount = new QLabel(QStringLiteral("0"), this);
+    m_pListSize = new QLineEdit(QString::number(m_nListSize), this);
+    grid->addWidget(new QLabel(QStringLiteral("Selected:"), this), 2, 0);
+    grid->addWidget(m_pCount, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Set List Size"), this), 3, 0);
+    grid->addWidget(m_pListSize, 3, 1);
+    auto* clear = new QPushButton(QStringLiteral("Clear All"), this);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    grid->addWidget(ok, 2, 0);
-    grid->addWidget(cancel, 2, 1);
+    grid->addWidget(clear, 4, 0);
+    grid->addWidget(ok, 5, 0);
+    grid->addWidget(cancel, 5, 1);
+    connect(clear, &QPushButton::clicked, this, [this] { OnClearAll(); });
+    connect(m_pList, &QListWidget::itemSelectionChanged, this, [this] { UpdateSelectedCount(); });
     connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     if (!m_pDb)
@@ -325,9 +335,28 @@ void CGenericUserSymbolFavorites::OnSelchangeCategory() {
             selectFirstStartingWith(m_pList, r.value(0));
     } catch (const std::exception&) {
     }
+    UpdateSelectedCount();
+}
+
+int CGenericUserSymbolFavorites::UpdateSelectedCount() {
+    m_nSelected = int(m_pList->selectedItems().size());
+    m_pCount->setText(QString::number(m_nSelected));
+    return m_nSelected;
+}
+
+void CGenericUserSymbolFavorites::OnClearAll() {
+    m_pList->clearSelection();
+    UpdateSelectedCount();
 }
 
 bool CGenericUserSymbolFavorites::OnOK() {
+    bool sized = false;
+    const int size = m_pListSize->text().trimmed().toInt(&sized);
+    if (!sized || size < 0 || size > kMaxFavourites) {
+        TaskModalMessageBox(this, QStringLiteral("Please enter an integer between 0 and 50."), QString(), mb::IconError);
+        return false;
+    }
+    m_nListSize = size;
     m_strCategory = m_pCategory->currentText().trimmed().toLower();
     if (!m_pDb) {
         accept();

@@ -97,7 +97,13 @@ public:
     CBmpChoiceLbx* m_pList = nullptr; // each item drawn with its symbol
     QString m_strCategory;
     QString m_strUWI;
+    QLabel* m_pCount = nullptr;       // "Selected:"
+    QLineEdit* m_pListSize = nullptr; // "Set List Size" (0 to 50; it limits nothing here)
+    int m_nListSize = 0;
+    int m_nSelected = 0;
     void OnSelchangeCategory();
+    int UpdateSelectedCount();
+    void OnClearAll();
     // Replaces the category's rows in one transaction; false (open, rows as
     // they were) after an error, which is shown.
     bool OnOK();

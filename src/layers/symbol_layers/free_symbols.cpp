@@ -5,7 +5,9 @@
 #include "app/kelvane_doc.h"
 #include "app/well_cache.h"
 #include "common/device_units.h"
+#include "common/field_exchange.h"
 #include "common/message_box.h"
+#include "common/window_helpers.h"
 #include "common/named_position.h"
 #include "layers/symbol_layers/favourites.h"
 #include "common/number_text.h"
@@ -13,6 +15,7 @@
 #include "data/lith_interval_buffer.h"
 #include "data/symbol_write_back.h"
 #include "logview/doc_access.h"
+#include "logview/mouse_tracking.h"
 #include "logview/pane_view.h"
 #include "layers/symbol_layers/user_categories.h"
 #include "platform/interaction.h"
@@ -22,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -45,10 +49,30 @@ QString SymbolDataLabel(const QString& action, const CNBRSymbolData& row) {
 }
 
 constexpr int kColumn = 20;
-constexpr int kMkShift = 0x4, kMkControl = 0x8;
+constexpr int kMkControl = 0x8;
+double at2(double v) {
+    return std::round(v * 100.0) / 100.0;
+}
+// The same stored row: the values the writer finds a row by.
+bool sameRow(const CNBRSymbolData& a, const CNBRSymbolData& b) {
+    return a.m_strUWI == b.m_strUWI && a.m_strShortForm == b.m_strShortForm &&
+           a.m_strCategory.compare(b.m_strCategory, Qt::CaseInsensitive) == 0 &&
+           at2(a.m_strPosX.GetValue(0.0)) == at2(b.m_strPosX.GetValue(0.0)) &&
+           at2(a.m_strTopDepth.GetValue(0.0)) == at2(b.m_strTopDepth.GetValue(0.0)) &&
+           at2(a.m_strBaseDepth.GetValue(0.0)) == at2(b.m_strBaseDepth.GetValue(0.0));
+}
 
 QString rowKey(const FreeSymbolKind& kind, const CNBRSymbolData& row) {
     const QString cat = row.m_strCategory.toLower();
+    if (kind.storedCategory) {
+        // The generic layer: a thin-bed key is cut after the first of these words it holds.
+        QString key = (row.m_strShortForm + QLatin1Char(' ') + cat).toLower();
+        if (key.contains(QLatin1String("tbd")))
+            for (const char* w : {"breccia", "clasts", "stringers", "nodules", "pebbles"})
+                if (const qsizetype at = key.indexOf(QLatin1String(w)); at >= 0)
+                    key = key.left(at + qsizetype(qstrlen(w)));
+        return key;
+    }
     if (kind.key == FreeKeyRule::BioCOther)
         return row.m_strShortForm + QStringLiteral(" c_other");
     if (kind.key == FreeKeyRule::RockAccessory && cat == QLatin1String("tbd"))
@@ -98,7 +122,7 @@ void CNBRParentSymbolView::RefreshLayer() {
     if (m_pSymbols)
         m_pSymbols->m_nUndoKind = m_kind.reloadMask ? m_kind.reloadMask : CNBRSymbolBuffer::kDefaultUndoKind;
     m_bDataBound = m_pSymbols != nullptr;
-    m_nColumn = -1;
+    m_nNewColumn = -1;
 }
 
 bool CNBRParentSymbolView::AcceptsUpdateHint(unsigned hint) const {
@@ -108,7 +132,9 @@ bool CNBRParentSymbolView::AcceptsUpdateHint(unsigned hint) const {
 }
 
 bool CNBRParentSymbolView::IsEditToolActive() const {
-    return m_pDoc && m_pDoc->m_pModelessDialog && m_pDoc->m_modelessKind == m_kind.dialogKind;
+    // Two user layers (kind 42 each) edit through the dialog each opened, never the other's.
+    return m_pDoc && m_pDoc->m_pModelessDialog && m_pDoc->m_modelessKind == m_kind.dialogKind &&
+           m_pDoc->m_pModelessOwnerView == this;
 }
 
 CNBRSymbolDlgParent* CNBRParentSymbolView::Dialog() const {
@@ -141,6 +167,11 @@ void CNBRParentSymbolView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
     ResetBedState();
     m_drawnBoxes.clear();
     (void)drawMode;
+    const bool screen = !dc.isPrinting() && !m_bPrintPass;
+    if (screen && !IsEditToolActive()) {
+        HideFrame();
+        m_gesture = Gesture::None;
+    }
     if (!m_bVisible || !m_pDoc || !m_bDataBound || !m_pSymbols)
         return;
     if (docx::ProjectId(m_pDoc).left(6).compare(QLatin1String("SYSTEM"), Qt::CaseInsensitive) == 0)
@@ -160,6 +191,8 @@ void CNBRParentSymbolView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
         DrawSymbolRow(dc, *row, wellFirst, paint, editing);
     }
     dc.selectClipRgn(nullptr);
+    if (screen && editing && !ShowDragFrame())
+        SetupItemTracker();
 }
 
 void CNBRParentSymbolView::DrawSymbolRow(DC& dc, const CNBRSymbolData& row, bool wellFirst, const Paint& paint,
@@ -241,6 +274,16 @@ int CNBRParentSymbolView::SnapToColumn(int x) const {
     return std::max(0, m_rcLayer.right - kColumn);
 }
 
+int CNBRParentSymbolView::FindBedAt(double depth) {
+    if (!m_pBeds || m_pBeds->GetCount() <= 0)
+        return -1;
+    int row = m_pBeds->FindByDepth(depth, QStringLiteral("<="), 1);
+    if (row < 0)
+        row = m_pBeds->FindByDepth(depth, QStringLiteral(">="), 1);
+    const CLithIntervalData* bed = row >= 0 ? m_pBeds->GetAt(row) : nullptr;
+    return bed && depth >= bed->m_dTopDepth && depth <= bed->m_dBaseDepth ? row : -1;
+}
+
 void CNBRParentSymbolView::SnapToNearest(double depth) {
     CNBRSymbolDlgParent* d = Dialog();
     if (!d)
@@ -249,7 +292,7 @@ void CNBRParentSymbolView::SnapToNearest(double depth) {
     const int px = PixelOfDepth(depth);
     const double t = std::abs(ConvertDepth(docx::PixelToDepth(m_pDoc, px + 12, 0.01), 0) -
                               ConvertDepth(docx::PixelToDepth(m_pDoc, px, 0.01), 0));
-    const int across = IsVertical() ? m_nColumn + kColumn / 2 : m_ptPress.y() - 2;
+    const int across = IsVertical() ? m_nNewColumn + kColumn / 2 : m_rcLayer.bottom - m_nNewColumn - kColumn / 2;
     auto probe = [&](double at) {
         const int along = PixelOfDepth(at);
         return d->PickSymbolAt(IsVertical() ? QPoint(across, along) : QPoint(along, across), false);
@@ -260,108 +303,209 @@ void CNBRParentSymbolView::SnapToNearest(double depth) {
         m_dStart = m_pSymbols->RowAt(below)->m_strTopDepth.GetValue(depth);
 }
 
+int CNBRParentSymbolView::GrabAt(QPoint panePoint, int flags) {
+    m_tracker.m_bHandlesEnabled = (flags & kMkControl) != 0;
+    return m_tracker.HitTest(panePoint);
+}
+
+Rect CNBRParentSymbolView::DragRect(Gesture gesture, QPoint pt) const {
+    if (gesture != Gesture::MoveResize)
+        return CSymbolLayerBase::DragRect(gesture, pt);
+    return MoveResizeRect(pt, nullptr, nullptr, nullptr);
+}
+
+Rect CNBRParentSymbolView::MoveResizeRect(QPoint pt, double* topOut, double* baseOut, double* xOut) const {
+    const bool vertical = IsVertical();
+    CNBRSymbolDlgParent* d = Dialog();
+    const int i = d ? d->SelectedIndex() : -1;
+    if (i < 0)
+        return {};
+    const CNBRSymbolData& row = *m_pSymbols->RowAt(i);
+    const double top = row.m_strTopDepth.GetValue(0.0), base = row.m_strBaseDepth.GetValue(0.0);
+    const bool move = m_nGrab == CRectTrackerBase::hitMiddle;
+    double newTop = top, newBase = base;
+    DraggedSpan(top, base, pt, &newTop, &newBase);
+    if (move) // a moved row keeps its measured length
+        newBase = newTop + (base - top);
+    Rect r = SpanBox(d->m_rcSelected, newTop, newBase);
+    double x = row.m_strPosX.GetValue(0.0);
+    if (move) {
+        // The column the moved box drops into: 10 pixels or more past a
+        // column's start take the next one.
+        if (vertical) {
+            r.offset(pt.x() - m_ptPress.x(), 0);
+            int left = std::max(r.left, 0);
+            int c = (left / kColumn) * kColumn;
+            if (left - c >= 10)
+                c += kColumn;
+            if (c + kColumn > m_rcLayer.right)
+                c = std::max(0, ((m_rcLayer.right - kColumn) / kColumn) * kColumn);
+            r.left = c;
+            r.right = c + kColumn;
+            x = double(c) / 96.0;
+        } else {
+            r.offset(0, pt.y() - m_ptPress.y());
+            int fromBottom = std::max(m_rcLayer.bottom - r.bottom, 0);
+            int c = (fromBottom / kColumn) * kColumn;
+            if (fromBottom - c >= 10)
+                c += kColumn;
+            r.bottom = m_rcLayer.bottom - c;
+            r.top = r.bottom - kColumn;
+            x = double(c) / 96.0;
+        }
+    }
+    if (topOut)
+        *topOut = std::min(newTop, newBase);
+    if (baseOut)
+        *baseOut = std::max(newTop, newBase);
+    if (xOut)
+        *xOut = x;
+    return r;
+}
+
+void CNBRParentSymbolView::SetupItemTracker() {
+    CNBRSymbolDlgParent* d = Dialog();
+    ShowRestingFrame(d && d->SelectedIndex() >= 0 ? &d->m_rcSelected : nullptr);
+}
+
+void CNBRParentSymbolView::OnLayerMouseMove(int flags, int x, int y) {
+    TrackMouse(flags, x, y, IsEditToolActive());
+}
+
+bool CNBRParentSymbolView::OnLayerSetCursor() {
+    CNBRSymbolDlgParent* d = Dialog();
+    return SetFrameCursor(d && d->m_nSelected >= 0);
+}
+
 bool CNBRParentSymbolView::OnLayerLButtonDown(int flags, int x, int y) {
     CNBRSymbolDlgParent* d = Dialog();
     if (!d)
         return false;
-    m_ptPress = QPoint(x, y);
     if (!(flags & kMkControl))
         d->m_bResizing = false;
-    m_bPressOnSelection = false;
-    if (!(flags & kMkShift)) {
-        if (!(flags & kMkControl))
-            d->PickSymbolAt(m_ptPress, true);
-        m_bPressOnSelection = d->m_nSelected >= 0 && d->m_rcSelected.contains(x, y);
-        if (d->m_nSelected < 0) {
-            m_nColumn = IsVertical() ? SnapToColumn(x) : RowOffsetAt(y);
-            m_dStart = docx::CursorDepth(m_pDoc);
-            if (d->m_bSnapToNearest)
-                SnapToNearest(m_dStart);
-        }
+    if (BeginPress(flags, x, y))
+        return false;
+    const QPoint pt = m_ptPress;
+    if (d->SelectSymbolContaining(ConvertDepth(m_dPressDisplay, 0), pt) >= 0 && !(flags & kMkControl))
+        d->PickSymbolAt(pt, true);
+    if (d->SelectedIndex() >= 0) {
+        ShowFrame(d->m_rcSelected, true);
+        m_nGrab = GrabAt(QPoint(x, y), flags);
+        if (m_nGrab != CRectTrackerBase::hitNothing)
+            m_gesture = Gesture::MoveResize;
+    } else {
+        m_nNewColumn = IsVertical() ? SnapToColumn(pt.x()) : RowOffsetAt(pt.y());
+        m_dStart = ConvertDepth(m_dPressDisplay, 0);
+        m_gesture = Gesture::NewSymbol;
+        if (d->m_bSnapToNearest)
+            SnapToNearest(m_dStart);
+        SetupItemTracker();
     }
     return false;
 }
 
 void CNBRParentSymbolView::OnLayerClick(int flags, int, int) {
+    const Gesture gesture = m_gesture;
+    m_gesture = Gesture::None;
     CNBRSymbolDlgParent* d = Dialog();
-    if (!d || (flags & kMkControl) || d->m_nSelected >= 0)
+    if (!d || (flags & kMkControl) || gesture != Gesture::NewSymbol) {
+        SetupItemTracker();
         return;
+    }
+    // One accuracy step of the chosen symbol in the clicked column (nothing without a choice).
     const double top = m_dStart;
-    d->AddSymbol(top, top + std::max(m_pDoc->m_accuracyStep, 0.01), double(std::max(m_nColumn, 0)) / 96.0);
+    d->AddSymbol(top, top + std::max(m_pDoc->m_accuracyStep, 0.01), double(std::max(m_nNewColumn, 0)) / 96.0);
+    SetupItemTracker();
 }
 
-void CNBRParentSymbolView::OnLayerDragSelect(int flags, int x, int y) {
+void CNBRParentSymbolView::OnLayerDragSelect(int, int x, int y) {
+    const Gesture gesture = m_gesture;
+    m_gesture = Gesture::None;
     CNBRSymbolDlgParent* d = Dialog();
     if (!d)
         return;
-    if (flags & kMkShift) {
-        DeleteSymbolsInRect(Rect(m_ptPress.x(), m_ptPress.y(), x, y).normalized());
-        return;
-    }
-    if (d->m_nSelected >= 0 && m_bPressOnSelection) {
-        const CNBRSymbolData* row = m_pSymbols->RowAt(d->m_nSelected);
-        double top = row->m_strTopDepth.GetValue(0.0), base = row->m_strBaseDepth.GetValue(0.0);
-        const double shift = docx::DragDepth(m_pDoc) - docx::PressDepth(m_pDoc);
-        if (flags & kMkControl) {
-            const int pt = PixelOfDepth(top), pb = PixelOfDepth(base);
-            const int press = IsVertical() ? m_ptPress.y() : m_ptPress.x();
-            if (std::abs(press - pt) <= std::abs(press - pb))
-                top += shift;
-            else
-                base += shift;
-            if (base < top)
-                std::swap(top, base);
+    const QPoint pt = LayerPoint(x, y);
+    switch (gesture) {
+    case Gesture::Band:
+        HideFrame();
+        DeleteSymbolsInRect(Rect(m_ptPress.x(), m_ptPress.y(), pt.x(), pt.y()).normalized());
+        break;
+    case Gesture::MoveResize: {
+        double top = 0, base = 0, across = 0;
+        const Rect r = MoveResizeRect(pt, &top, &base, &across);
+        d->m_bResizing = m_nGrab != CRectTrackerBase::hitMiddle;
+        if (!r.isEmpty() && d->MoveSymbol(top, base, across)) {
+            d->ClearSelection();
+            // The moved symbol is selected again at its new place.
+            d->PickSymbolAt(QPoint(r.left + 1, r.top + 1), true);
         } else {
-            top += shift;
-            base += shift;
+            d->ClearSelection();
         }
-        // The column (row in horizontal logs) that holds the middle of the moved box.
-        const int across = IsVertical() ? SnapToColumn(x + (d->m_rcSelected.left - m_ptPress.x()) + 10)
-                                        : RowOffsetAt(y + (d->m_rcSelected.top - m_ptPress.y()) + 10);
-        d->MoveSymbol(top, base, double(across) / 96.0);
-        d->ClearSelection();
-        return;
+        break;
     }
-    if (d->m_nSelected >= 0)
-        return;
-    double top = m_dStart, base = docx::DragDepth(m_pDoc);
-    if (base < top)
-        std::swap(top, base);
-    if (!(base > top))
-        return;
-    d->AddSymbol(top, base, double(std::max(m_nColumn, 0)) / 96.0);
+    case Gesture::NewSymbol: {
+        double top = m_dStart, base = MdAt(pt, Step());
+        if (base < top)
+            std::swap(top, base);
+        if (!(at2(base - top) > 0))
+            break;
+        d->AddSymbol(top, base, double(std::max(m_nNewColumn, 0)) / 96.0);
+        break;
+    }
+    case Gesture::None: break;
+    }
+    SetupItemTracker();
 }
 
-void CNBRParentSymbolView::OnLayerDoubleClick(int, int x, int) {
+bool CNBRParentSymbolView::SetIntervalFromBed(QPoint pt) {
     CNBRSymbolDlgParent* d = Dialog();
-    if (!d) {
-        if (CanEdit(false))
-            OpenDialog();
-        return;
-    }
-    if (!d->m_bIntervalEntry || !m_pWellCache)
-        return;
+    if (!d || !d->m_bIntervalEntry || !m_pWellCache)
+        return false;
     if (!m_pBeds) {
-        // The beds are read only when the user asks for a bed interval.
-        QString log = m_pLayer->m_LITH_LOG_ID;
+        // The beds are read only when the user asks for a bed interval; a
+        // facies log's beds are its facies.
+        QString log = m_pDoc && m_pDoc->IsFaciesLog() ? QStringLiteral("Facies") : m_pLayer->m_LITH_LOG_ID;
         m_pBeds = m_pWellCache->GetLithIntervalBuffer(log);
         if (!m_pBeds)
-            return;
+            return false;
     }
     m_pBeds->LoadWindow(m_dMdTop, m_dMdBottom, false, false);
-    const double depth = docx::CursorDepth(m_pDoc);
-    const int row = m_pBeds->FindByDepth(depth, QStringLiteral("<="), 1);
+    const double depth = MdAt(pt, Step());
+    const int row = FindBedAt(depth);
     if (row < 0)
-        return;
+        return false;
     const CLithIntervalData* bed = m_pBeds->GetAt(row);
-    if (depth > bed->m_dBaseDepth || !(bed->m_dBaseDepth > bed->m_dTopDepth))
+    if (!(bed->m_dBaseDepth > bed->m_dTopDepth))
+        return false;
+    // A symbol already at the point is not covered by another.
+    if (m_kind.pickAfterBedEntry && d->FindSymbolNear(m_dMdTop, pt) >= 0)
+        return false;
+    const int column = IsVertical() ? SnapToColumn(pt.x()) : RowOffsetAt(pt.y());
+    return d->AddSymbol(bed->m_dTopDepth, bed->m_dBaseDepth, double(column) / 96.0);
+}
+
+void CNBRParentSymbolView::OnLayerDoubleClick(int, int x, int y) {
+    m_gesture = Gesture::None;
+    const QPoint pt = LayerPoint(x, y);
+    CNBRSymbolDlgParent* d = Dialog();
+    if (!d) {
+        if (!CanEdit(false) || !(d = OpenDialog()))
+            return;
+        if (m_kind.pickAfterOpen)
+            d->PickSymbolAt(pt, true);
         return;
-    d->AddSymbol(bed->m_dTopDepth, bed->m_dBaseDepth, double(SnapToColumn(x)) / 96.0);
+    }
+    SetIntervalFromBed(pt);
+    if (m_kind.pickAfterBedEntry)
+        d->PickSymbolAt(pt, true);
 }
 
 void CNBRParentSymbolView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
-    if (!IsEditToolActive())
+    CNBRSymbolDlgParent* d = Dialog();
+    if (!d)
         return;
+    // The symbol under the menu becomes the selection the commands work on.
+    d->PickSymbolAt(LayerPoint(m_ptMenu.x(), m_ptMenu.y()), true);
     const int base = FavouriteCommandBase(m_kind.type);
     m_menuFavourites = KindFavourites(m_pDictionary, m_pDoc ? docx::Database(m_pDoc) : nullptr, m_kind.type,
                                       m_strCategory)
@@ -372,17 +516,36 @@ void CNBRParentSymbolView::AddContextMenuItems(std::vector<LayerMenuItem>& menu)
 
 bool CNBRParentSymbolView::OnCommand(int id, long long extra) {
     CNBRSymbolDlgParent* d = Dialog();
+    if (!d || ((extra >> 16) & 0xFFFF))
+        return CSymbolLayerBase::OnCommand(id, extra);
+    const QPoint pt = LayerPoint(m_ptMenu.x(), m_ptMenu.y());
     const int base = FavouriteCommandBase(m_kind.type);
-    if (d && (id == 210 || (id >= base && id < kAbundanceCommand + 5))) {
-        const int row = d->PickSymbolAt(m_ptMenu, true);
-        if (row < 0)
+    if (id == 201)
+        return true;
+    if (id == 210) {
+        if (d->PickSymbolAt(pt, true) >= 0)
+            d->DeleteSelectedSymbol();
+        docx::RedrawAllViews(m_pDoc);
+        return true;
+    }
+    if (id >= kAbundanceCommand && id <= kAbundanceCommand + 4) {
+        const QString word = AbundanceWord(id - kAbundanceCommand);
+        if (d->PickAndShowSymbolAt(pt, true) >= 0) {
+            const int i = d->m_pAbundance->findText(word);
+            d->m_pAbundance->setCurrentIndex(std::max(i, 0));
+            d->UpdateAbundance(word);
+        }
+        return true;
+    }
+    if (id >= base && id < kAbundanceCommand) {
+        if (id - base >= m_menuFavourites.size() || !d->SelectFavourite(m_menuFavourites[id - base]))
             return true;
-        if (id == 210)
-            d->DeleteRow(row, true);
-        else if (id >= kAbundanceCommand)
-            d->UpdateAbundance(AbundanceWord(id - kAbundanceCommand));
-        else if (id - base < m_menuFavourites.size() && d->SelectFavourite(m_menuFavourites[id - base]))
-            d->ReplaceWithChosenSymbol(row);
+        // The permeability, fracture, diagenesis and user kinds look near the
+        // point (thin rows are said so); the others take the row under it.
+        const bool near = m_kind.pickAfterBedEntry;
+        const int row = near ? d->FindSymbolNear(m_dMdTop, pt) : d->PickSymbolAt(pt, false);
+        if (row >= 0 && d->ReplaceWithChosenSymbol(row) && near)
+            docx::RedrawAllViews(m_pDoc);
         d->ClearSelection();
         return true;
     }
@@ -452,11 +615,18 @@ CNBRSymbolDlgParent::CNBRSymbolDlgParent(CKelvaneDoc* doc, CNBRParentSymbolView*
     });
     connect(m_pIntervalEntry, &QCheckBox::toggled, this, [this](bool on) { m_bIntervalEntry = on; });
     connect(m_pSnap, &QCheckBox::toggled, this, [this](bool on) { m_bSnapToNearest = on; });
+    // The user symbol dialog keeps its place under its template number (10455).
+    if (view && view->m_kind.type == 68)
+        m_nPositionTemplate = 10455;
     LoadDialogSettings();
 }
 
 CNBRSymbolDlgParent::~CNBRSymbolDlgParent() {
     SaveDialogSettings();
+}
+
+QString CNBRSymbolDlgParent::HelpTopic() const {
+    return m_pView ? QLatin1String(m_pView->m_kind.dialogHelp) : QString();
 }
 
 void CNBRSymbolDlgParent::LoadDialogSettings() {
@@ -468,10 +638,13 @@ void CNBRSymbolDlgParent::LoadDialogSettings() {
     LoadEntrySwitches(name, &m_bIntervalEntry, &m_bSnapToNearest);
     m_pIntervalEntry->setChecked(m_bIntervalEntry);
     m_pSnap->setChecked(m_bSnapToNearest);
+    if (m_nPositionTemplate)
+        RestoreDialogPosition(this, m_nPositionTemplate);
 }
 
 void CNBRSymbolDlgParent::SaveDialogSettings() {
-    if (m_strSettingsName.isEmpty())
+    // The user symbol dialog writes nothing here: its position goes when it closes.
+    if (m_strSettingsName.isEmpty() || m_nPositionTemplate)
         return;
     const QString& name = m_strSettingsName;
     SaveNamedPosition(this, name + QLatin1Char('X'), name + QLatin1Char('Y'));
@@ -483,41 +656,20 @@ void CNBRSymbolDlgParent::ShowToolbox() {
         ToggleToolbox(this, m_pDoc, ToolboxWord(m_pView->m_kind.type, m_pView->m_strCategory), false);
 }
 
-bool CNBRSymbolDlgParent::ApplyEntry() {
-    bool okTop = false, okBase = false;
-    const double top = m_pTop->text().trimmed().toDouble(&okTop);
-    const double base = m_pBase->text().trimmed().toDouble(&okBase);
-    if (!okTop || !okBase || !(base - top > 0)) {
-        TaskModalMessageBox(this, QStringLiteral("Base depth is higher than top depth."), QStringLiteral("System Message"),
-                            mb::IconError);
-        return false;
-    }
-    if (m_nSelected < 0)
-        return m_pView && AddSymbol(top, base, double(std::max(m_pView->m_nColumn, 0)) / 96.0);
-    if (!m_pBuffer || m_nSelected >= m_pBuffer->GetCount())
-        return false;
-    const int code = AbundanceCode(m_pAbundance->currentText());
-    if (code < 0)
-        return false;
-    const CNBRSymbolData* cached = m_pBuffer->RowAt(m_nSelected);
-    std::unique_ptr<CNBRSymbolData> old((new CNBRSymbolData())->CopyFrom(*cached));
-    auto changed = std::unique_ptr<CNBRSymbolData>((new CNBRSymbolData())->CopyFrom(*cached));
-    changed->m_strTopDepth.SetValue(top);
-    changed->m_strBaseDepth.SetValue(base);
-    changed->m_strAbundance.SetValue(code);
-    old->m_cStatus = 'u';
-    changed->m_cStatus = 'u';
-    // Exactly the selected row is written; a row gone from the table is reported and read again.
-    if (!commit(old.get(), changed.get(), SymbolDataLabel(QStringLiteral("Update Symbol"), *changed), true))
-        return false;
-    changed.release();
-    ClearSelection();
-    return true;
-}
-
 void CNBRSymbolDlgParent::closeEvent(QCloseEvent* e) {
+    if (m_nPositionTemplate)
+        SaveDialogPosition(this, m_nPositionTemplate);
     QDialog::closeEvent(e);
     ReleaseModelessDialog(this, m_pDoc);
+}
+
+void CNBRSymbolDlgParent::reject() {
+    close();
+}
+
+void CNBRSymbolDlgParent::keyPressEvent(QKeyEvent* e) {
+    if (!HandleBuilderHelpKey(e, HelpTopic()))
+        QDialog::keyPressEvent(e);
 }
 
 void CNBRSymbolDlgParent::SetChosenSymbol(const QString& shortForm, const QString& category, const QString& longForm) {
@@ -527,8 +679,174 @@ void CNBRSymbolDlgParent::SetChosenSymbol(const QString& shortForm, const QStrin
 }
 
 void CNBRSymbolDlgParent::ClearSelection() {
+    const bool was = m_nSelected >= 0;
     m_nSelected = -1;
     m_rcSelected = Rect();
+    m_pSelKey.reset();
+    if (was && m_pView)
+        m_pView->SetupItemTracker();
+}
+
+int CNBRSymbolDlgParent::SelectedIndex() {
+    if (!m_pSelKey)
+        return -1;
+    if (m_pBuffer && m_pView) {
+        // The remembered index first, then the whole buffer.
+        auto matches = [&](int i) {
+            const CNBRSymbolData* row = i >= 0 && i < m_pBuffer->GetCount() ? m_pBuffer->RowAt(i) : nullptr;
+            return row && sameRow(*row, *m_pSelKey);
+        };
+        int found = matches(m_nSelected) ? m_nSelected : -1;
+        for (int i = 0; found < 0 && i < m_pBuffer->GetCount(); ++i)
+            if (matches(i))
+                found = i;
+        if (found >= 0) {
+            m_nSelected = found;
+            m_rcSelected = m_pView->SymbolRect(*m_pBuffer->RowAt(found));
+            return found;
+        }
+    }
+    // The selected row left the buffer: no selection.
+    ClearSelection();
+    return -1;
+}
+
+void CNBRSymbolDlgParent::select(int index) {
+    const CNBRSymbolData* row = m_pBuffer->RowAt(index);
+    m_nSelected = index;
+    m_pSelKey.reset((new CNBRSymbolData())->CopyFrom(*row));
+    m_rcSelected = m_pView->SymbolRect(*row);
+    m_pTop->setText(row->m_strTopDepth.GetText());
+    m_pBase->setText(row->m_strBaseDepth.GetText());
+}
+
+int CNBRSymbolDlgParent::PickSymbolAt(QPoint pt, bool load) {
+    if (load)
+        ClearSelection();
+    if (!m_pBuffer || !m_pView)
+        return -1;
+    for (int i = 0; i < m_pBuffer->GetCount(); ++i) {
+        const CNBRSymbolData* row = m_pBuffer->RowAt(i);
+        if (!row || !m_pView->IsOwnRow(*row))
+            continue;
+        const Rect r = m_pView->SymbolRect(*row);
+        if (!r.contains(pt.x(), pt.y()))
+            continue;
+        if (load) {
+            select(i);
+            const int a = m_pAbundance->findText(AbundanceWord(int(row->m_strAbundance.GetValue(0.0))));
+            m_pAbundance->setCurrentIndex(std::max(a, 0));
+            SelectSymbolInList(*row);
+            AppMessageBox(row->m_strLongForm.isEmpty() ? row->m_strShortForm : row->m_strLongForm, mb::Ok);
+            m_pView->SetupItemTracker();
+        }
+        return i;
+    }
+    if (load) {
+        m_pTop->clear();
+        m_pBase->clear();
+    }
+    return -1;
+}
+
+int CNBRSymbolDlgParent::SelectSymbolContaining(double depth, QPoint pt) {
+    if (m_pBuffer && m_pView && m_pBuffer->GetCount() > 0) {
+        int last = m_pBuffer->FindByDepth(depth, QStringLiteral(">="), 1);
+        if (last < 0)
+            last = m_pBuffer->GetCount() - 1;
+        for (int i = 0; i <= last; ++i) {
+            const CNBRSymbolData* row = m_pBuffer->RowAt(i);
+            if (row && m_pView->IsOwnRow(*row) && m_pView->SymbolRect(*row).contains(pt.x(), pt.y())) {
+                select(i);
+                return i;
+            }
+        }
+    }
+    ClearSelection();
+    return -1;
+}
+
+int CNBRSymbolDlgParent::FindSymbolNear(double depth, QPoint pt) {
+    if (!m_pBuffer || !m_pView || m_pBuffer->GetCount() <= 0)
+        return -1;
+    int start = m_pBuffer->FindByDepth(depth, QStringLiteral(">="), 1);
+    if (start < 0)
+        start = m_pBuffer->FindByDepth(depth, QStringLiteral("<="), 1);
+    if (start < 0)
+        return -1;
+    const double accuracy = m_pDoc ? m_pDoc->m_accuracyStep : 0.0;
+    for (int i = start; i < m_pBuffer->GetCount(); ++i) {
+        const CNBRSymbolData* row = m_pBuffer->RowAt(i);
+        if (!row || !m_pView->IsOwnRow(*row))
+            continue;
+        if (at2(row->m_strBaseDepth.GetValue(0.0) - row->m_strTopDepth.GetValue(0.0)) < accuracy) {
+            AppMessageBox(QStringLiteral("Mouse Pointer Accuracy too large to work this bed"), mb::Ok);
+            continue;
+        }
+        if (m_pView->SymbolRect(*row).contains(pt.x(), pt.y()))
+            return i;
+    }
+    return -1;
+}
+
+void CNBRSymbolDlgParent::SelectSymbolInList(const CNBRSymbolData& row) {
+    const QString category = row.m_strCategory.toLower();
+    // The rock components are looked for among the grains first.
+    if (!m_lists.Select(m_pView && m_pView->m_kind.generic ? QString() : category, row.m_strShortForm))
+        m_lists.Select(QString(), row.m_strShortForm);
+    SetChosenSymbol(row.m_strShortForm, category, row.m_strLongForm);
+}
+
+bool CNBRSymbolDlgParent::ApplyEntry() {
+    bool okTop = false, okBase = false;
+    const double top = m_pTop->text().trimmed().toDouble(&okTop);
+    const double base = m_pBase->text().trimmed().toDouble(&okBase);
+    if (!okTop || !okBase) {
+        AppMessageBox(FieldExchangeMessage(IDS_PARSE_REAL), mb::Ok);
+        (okTop ? m_pBase : m_pTop)->setFocus();
+        return false;
+    }
+    if (!(at2(base) - at2(top) > 0)) {
+        TaskModalMessageBox(this, QStringLiteral("Base depth is higher than top depth."), QStringLiteral("System Message"),
+                            mb::IconError);
+        return false;
+    }
+    const int index = SelectedIndex();
+    if (index < 0)
+        return m_pView && AddSymbol(top, base, double(std::max(m_pView->m_nNewColumn, 0)) / 96.0);
+    const int code = AbundanceCode(m_pAbundance->currentText());
+    if (code < 0)
+        return false;
+    const CNBRSymbolData* cached = m_pBuffer->RowAt(index);
+    std::unique_ptr<CNBRSymbolData> old((new CNBRSymbolData())->CopyFrom(*cached));
+    auto changed = std::unique_ptr<CNBRSymbolData>((new CNBRSymbolData())->CopyFrom(*cached));
+    changed->m_strTopDepth.SetValue(top);
+    changed->m_strBaseDepth.SetValue(base);
+    changed->m_strAbundance.SetValue(code);
+    // The symbol chosen in the lists (the selected row's own unless another was chosen).
+    if (!m_strChosenShort.isEmpty()) {
+        changed->m_strShortForm = m_strChosenShort;
+        changed->m_strLongForm = m_strChosenLong;
+        if (!m_pView->m_kind.generic && !m_strChosenCategory.isEmpty())
+            changed->m_strCategory = m_strChosenCategory;
+    }
+    if (!m_pView->IsOwnRow(*changed))
+        return false;
+    old->m_cStatus = 'u';
+    changed->m_cStatus = 'u';
+    // Exactly the selected row is written; a row gone from the table is reported and read again.
+    CNBRSymbolData* raw = changed.get();
+    if (!commit(old.get(), raw, SymbolDataLabel(QStringLiteral("Update Symbol"), *raw), true))
+        return false;
+    changed.release();
+    // The saved row stays selected.
+    for (int i = 0; i < m_pBuffer->GetCount(); ++i)
+        if (const CNBRSymbolData* row = m_pBuffer->RowAt(i); row && sameRow(*row, *raw)) {
+            select(i);
+            break;
+        }
+    m_pView->SetupItemTracker();
+    return true;
 }
 
 bool CNBRSymbolDlgParent::SelectFavourite(const QString& text) {
@@ -597,32 +915,6 @@ bool CNBRSymbolDlgParent::ReplaceWithChosenSymbol(int index) {
     return true;
 }
 
-int CNBRSymbolDlgParent::PickSymbolAt(QPoint pt, bool select) {
-    if (select)
-        ClearSelection();
-    if (!m_pBuffer || !m_pView)
-        return -1;
-    for (int i = 0; i < m_pBuffer->GetCount(); ++i) {
-        const CNBRSymbolData* row = m_pBuffer->RowAt(i);
-        if (!row || !m_pView->IsOwnRow(*row))
-            continue;
-        const Rect r = m_pView->SymbolRect(*row);
-        if (!r.contains(pt.x(), pt.y()))
-            continue;
-        if (select) {
-            m_nSelected = i;
-            m_rcSelected = r;
-            m_pTop->setText(row->m_strTopDepth.GetText());
-            m_pBase->setText(row->m_strBaseDepth.GetText());
-            const int i2 = m_pAbundance->findText(AbundanceWord(int(row->m_strAbundance.GetValue(0.0))));
-            m_pAbundance->setCurrentIndex(std::max(i2, 0));
-            ui().statusText(row->m_strLongForm.isEmpty() ? row->m_strShortForm : row->m_strLongForm);
-        }
-        return i;
-    }
-    return -1;
-}
-
 bool CNBRSymbolDlgParent::commit(CNBRSymbolData* oldRow, CNBRSymbolData* newRow, const QString& label, bool newGroup) {
     QString error;
     const bool ok = m_pBuffer->CWriteBackBuffer::CommitChange(oldRow, newRow, &error, label, false, newGroup);
@@ -663,7 +955,8 @@ bool CNBRSymbolDlgParent::AddSymbol(double top, double base, double x) {
         return false;
     row->m_strAbundance.SetValue(code);
     row->m_strIsGeneric = m_pView->m_kind.generic ? QStringLiteral("y") : QString();
-    // Another symbol in the same column over these depths: refused.
+    // Another symbol in the same column over these depths: refused (rows have
+    // no key, and two alike could not be told apart by the writer).
     const Rect r = m_pView->SymbolRect(*row);
     const Rect shrunk(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
     for (int i = 0; i < m_pBuffer->GetCount(); ++i) {
@@ -682,9 +975,13 @@ bool CNBRSymbolDlgParent::AddSymbol(double top, double base, double x) {
 }
 
 bool CNBRSymbolDlgParent::MoveSymbol(double top, double base, double x) {
-    if (!m_pBuffer || m_nSelected < 0 || m_nSelected >= m_pBuffer->GetCount())
+    const int index = SelectedIndex();
+    if (index < 0)
         return false;
-    const CNBRSymbolData* cached = m_pBuffer->RowAt(m_nSelected);
+    // A resize that leaves both depths on the same text writes nothing.
+    if (m_bResizing && at2(top) == at2(base))
+        return false;
+    const CNBRSymbolData* cached = m_pBuffer->RowAt(index);
     std::unique_ptr<CNBRSymbolData> old((new CNBRSymbolData())->CopyFrom(*cached));
     auto moved = std::unique_ptr<CNBRSymbolData>((new CNBRSymbolData())->CopyFrom(*cached));
     moved->m_strTopDepth.SetValue(top);
@@ -694,7 +991,7 @@ bool CNBRSymbolDlgParent::MoveSymbol(double top, double base, double x) {
     const Rect shrunk(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
     for (int i = 0; i < m_pBuffer->GetCount(); ++i) {
         const CNBRSymbolData* other = m_pBuffer->RowAt(i);
-        if (i != m_nSelected && other && m_pView->IsOwnRow(*other) && m_pView->SymbolRect(*other).intersects(shrunk))
+        if (i != index && other && m_pView->IsOwnRow(*other) && m_pView->SymbolRect(*other).intersects(shrunk))
             return false;
     }
     old->m_cStatus = 'u';
@@ -714,22 +1011,33 @@ bool CNBRSymbolDlgParent::DeleteRow(int index, bool newGroup) {
                   newGroup);
 }
 
+bool CNBRSymbolDlgParent::DeleteSelectedSymbol() {
+    const int index = SelectedIndex();
+    if (index < 0)
+        return false;
+    const bool ok = DeleteRow(index, true);
+    ClearSelection();
+    return ok;
+}
+
 bool CNBRSymbolDlgParent::UpdateAbundance(const QString& word) {
-    if (!m_pBuffer || m_nSelected < 0 || m_nSelected >= m_pBuffer->GetCount())
+    const int index = SelectedIndex();
+    if (index < 0)
         return false;
     const int code = AbundanceCode(word);
     if (code < 0)
         return false;
-    const CNBRSymbolData* cached = m_pBuffer->RowAt(m_nSelected);
+    const CNBRSymbolData* cached = m_pBuffer->RowAt(index);
     std::unique_ptr<CNBRSymbolData> old((new CNBRSymbolData())->CopyFrom(*cached));
     auto changed = std::unique_ptr<CNBRSymbolData>((new CNBRSymbolData())->CopyFrom(*cached));
     changed->m_strAbundance.SetValue(code);
     old->m_cStatus = 'u';
     changed->m_cStatus = 'u';
-    if (!commit(old.get(), changed.get(), QStringLiteral("Update ") + changed->m_strShortForm + QStringLiteral(" Abundance"),
-                true))
+    CNBRSymbolData* raw = changed.get();
+    if (!commit(old.get(), raw, SymbolDataLabel(QStringLiteral("Update Abundance - "), *raw), true))
         return false;
     changed.release();
+    m_pSelKey.reset((new CNBRSymbolData())->CopyFrom(*raw));
     return true;
 }
 

@@ -9,12 +9,15 @@
 #include <QDialog>
 #include <QString>
 
+#include <memory>
+
 class CLithIntervalBuffer;
 class CNBRSymbolBuffer;
 class CNBRSymbolData;
 class CWellCache;
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 class QLineEdit;
 
 namespace kv::symlayers {
@@ -32,11 +35,6 @@ public:
     CWellCache* m_pWellCache = nullptr;
     CNBRSymbolBuffer* m_pSymbols = nullptr;
     CLithIntervalBuffer* m_pBeds = nullptr;
-    int m_nColumn = -1;
-    QPoint m_ptPress;
-    bool m_bPressOnSelection = false;
-    // Where a new symbol starts: the press depth, or a neighbour's edge.
-    double m_dStart = 0;
     void SnapToNearest(double depth);
     std::vector<kv::Rect> m_drawnBoxes;
 
@@ -45,6 +43,8 @@ public:
     bool IsAffectedByUpdate(int hint) const override { return AcceptsUpdateHint(unsigned(hint)); }
     double GetValueAt(int pos) override;
     bool OnLayerLButtonDown(int flags, int x, int y) override;
+    void OnLayerMouseMove(int flags, int x, int y) override;
+    bool OnLayerSetCursor() override;
     void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
     bool OnCommand(int id, long long extra = 0) override;
     QStringList m_menuFavourites;
@@ -53,14 +53,30 @@ public:
     void OnLayerDragSelect(int flags, int x, int y) override;
 
     bool AcceptsUpdateHint(unsigned hint) const;
+    // The kind's dialog is the document's open dialog and this layer opened it.
     bool IsEditToolActive() const;
     CNBRSymbolDlgParent* Dialog() const;
     CNBRSymbolDlgParent* OpenDialog();
-    // The column of a row in pane pixels (hit geometry, 20 pixels wide).
+    // The column of a row in layer pixels (hit geometry, 20 pixels wide).
     kv::Rect SymbolRect(const CNBRSymbolData& row) const;
     int SnapToColumn(int x) const;
     int DeleteSymbolsInRect(const kv::Rect& band);
     bool IsOwnRow(const CNBRSymbolData& row) const;
+    // The frame: on the dialog's selection, or a mark where a new symbol starts.
+    void SetupItemTracker();
+    // With "Dbl Click Interval Entry" on: a symbol over the bed under the point.
+    bool SetIntervalFromBed(QPoint layerPoint);
+    // The lithology bed holding a depth, -1 when none.
+    int FindBedAt(double depth);
+
+protected:
+    // The frame handle a press takes on the selection (the generic layer
+    // resizes by edge strips instead of handles).
+    virtual int GrabAt(QPoint panePoint, int flags);
+    kv::Rect DragRect(Gesture gesture, QPoint layerPoint) const override;
+    // The rectangle (layer pixels), the depths and the column a move or
+    // resize of the selection gives at a point.
+    kv::Rect MoveResizeRect(QPoint layerPoint, double* top, double* base, double* x) const;
 
 private:
     void DrawSymbolRow(kv::DC& dc, const CNBRSymbolData& row, bool wellFirst, const Paint& paint, bool editing);
@@ -77,8 +93,12 @@ public:
     bool m_bIntervalEntry = true;
     bool m_bSnapToNearest = true;
     bool m_bResizing = false;
-    int m_nSelected = -1; // buffer row
+    // The selected row: its index is found again by its values before every
+    // use (a reload of the buffer moves rows); -1 when none.
+    int m_nSelected = -1;
     kv::Rect m_rcSelected;
+    std::unique_ptr<CNBRSymbolData> m_pSelKey;
+    int SelectedIndex();
     QString m_strChosenShort, m_strChosenLong, m_strChosenCategory;
     SymbolChoiceLists m_lists; // the kind's picture lists: short form " [" long form "]"
     QComboBox* m_pAbundance = nullptr; // a drop-down list: "", "Trace" .. "Abundant"
@@ -87,24 +107,40 @@ public:
     QCheckBox* m_pIntervalEntry = nullptr;
     QCheckBox* m_pSnap = nullptr;
 
-    // The Save button: the selected row takes Top, Base and the abundance; with
-    // no selection a symbol is added over Top to Base at the current column.
+    // The Save button: the selected row takes Top, Base, the abundance and
+    // the symbol chosen in the lists; with no selection a symbol is added over
+    // Top to Base at the current column.
     bool ApplyEntry();
     void LoadDialogSettings();
     void SaveDialogSettings();
     // Where the settings go, taken when they were read: the dialog may outlive its view.
     QString m_strSettingsName;
+    // The user symbol dialog keeps its position under its template number and never writes its switches.
+    int m_nPositionTemplate = 0;
     // Opens the kind's Toolbox beside the dialog unless one is open.
     void ShowToolbox();
+    QString HelpTopic() const;
     ~CNBRSymbolDlgParent() override;
 
-    // The row under a point, -1 when none.
-    int PickSymbolAt(QPoint pt, bool select);
+    // The row under a point (layer pixels), -1 when none; with load it becomes
+    // the selection and fills the controls and the lists.
+    int PickSymbolAt(QPoint pt, bool load);
+    int PickAndShowSymbolAt(QPoint pt, bool load) { return PickSymbolAt(pt, load); }
+    // The row of the kind whose column holds the point, looked for from the
+    // first row at or below a depth; rows thinner than the mouse accuracy are
+    // said so and passed over.
+    int FindSymbolNear(double depth, QPoint pt);
+    // The press: the first own row up to the first at or below the depth
+    // whose box holds the point becomes the selection (lists untouched);
+    // none clears it. Its index or -1.
+    int SelectSymbolContaining(double depth, QPoint pt);
+    // Shows a row's symbol as the choice of the lists.
+    void SelectSymbolInList(const CNBRSymbolData& row);
     bool AddSymbol(double top, double base, double x);
-    // Writes exactly the selected row with new depths and position; a row gone
-    // from the table is said so and the buffer reads again.
+    // Writes exactly the selected row with new depths and position.
     bool MoveSymbol(double top, double base, double x);
     bool DeleteRow(int index, bool newGroup);
+    bool DeleteSelectedSymbol();
     bool UpdateAbundance(const QString& word);
     void ClearSelection();
     void SetChosenSymbol(const QString& shortForm, const QString& category, const QString& longForm = {});
@@ -115,11 +151,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    // Escape closes the dialog for good, as Exit does.
+    void reject() override;
 
 private:
     bool selectRockFavourite(const QString& code, const QString& shortForm);
     bool commit(CNBRSymbolData* oldRow, CNBRSymbolData* newRow, const QString& label, bool newGroup);
     void afterWrite();
+    void select(int index);
 };
 
 CLayerView* MakeFreeSymbolView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row, int type);

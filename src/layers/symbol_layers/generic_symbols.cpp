@@ -9,6 +9,7 @@
 #include "common/message_box.h"
 #include "logview/doc_access.h"
 #include "platform/interaction.h"
+#include "data/symbol_write_back.h"
 #include "schema/log_sets.h"
 #include "symbols/menu_picture.h"
 #include "symbols/symbol.h"
@@ -88,6 +89,83 @@ CGenericSymbolsDlg* CGenericSymbolView::OpenPicker() {
 void CGenericSymbolView::OnLayerDoubleClick(int, int, int) {
     if (!Dialog())
         OpenPicker();
+}
+
+void CGenericSymbolView::OnLayerClick(int, int, int) {
+    m_gesture = Gesture::None;
+    SetupItemTracker();
+}
+
+int CGenericSymbolView::GrabAt(QPoint p, int flags) {
+    constexpr int kMkControl = 0x8, kStrip = 5;
+    CNBRSymbolDlgParent* d = Dialog();
+    if (!d || d->SelectedIndex() < 0)
+        return CRectTrackerBase::hitNothing;
+    const Rect r = PaneRect(d->m_rcSelected);
+    if (!r.contains(p.x(), p.y()))
+        return CRectTrackerBase::hitNothing;
+    if (flags & kMkControl) {
+        const int along = Along(p), first = IsVertical() ? r.top : r.left, last = IsVertical() ? r.bottom : r.right;
+        if (along < first + kStrip)
+            return IsVertical() ? CRectTrackerBase::hitTop : CRectTrackerBase::hitLeft;
+        if (along >= last - kStrip)
+            return IsVertical() ? CRectTrackerBase::hitBottom : CRectTrackerBase::hitRight;
+    }
+    return CRectTrackerBase::hitMiddle;
+}
+
+void CGenericSymbolView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
+    CNBRSymbolDlgParent* d = Dialog();
+    if (!d)
+        return;
+    d->PickSymbolAt(LayerPoint(m_ptMenu.x(), m_ptMenu.y()), true);
+    m_menuFavourites = KindFavourites(m_pDictionary, m_pDoc ? docx::Database(m_pDoc) : nullptr, 68,
+                                      m_pLayer->m_GENERIC_SYMBOL_ID)
+                           .mid(0, MaxMenuFavourites(220));
+    LayerMenuItem popup{0, m_pLayer->m_GENERIC_SYMBOL_ID, false, {}};
+    for (int i = 0; i < m_menuFavourites.size(); ++i) {
+        const QString& e = m_menuFavourites[i];
+        // A favourite without a library symbol gets no item; the others keep their numbers.
+        if (CSymbol* symbol = FavouriteMenuSymbol(m_pDictionary, 68, e)) {
+            LayerMenuItem item{220 + i, e.mid(e.indexOf(QLatin1Char(':')) + 1), false, {}};
+            item.picture = kv::SymbolMenuPicture(*symbol, 240);
+            popup.children.push_back(std::move(item));
+        }
+    }
+    if (!popup.children.empty())
+        menu.push_back(std::move(popup));
+    menu.push_back({211, QStringLiteral("Delete"), false, {}});
+}
+
+bool CGenericSymbolView::OnCommand(int id, long long extra) {
+    CNBRSymbolDlgParent* d = Dialog();
+    if (!d || ((extra >> 16) & 0xFFFF))
+        return CSymbolLayerBase::OnCommand(id, extra);
+    const QPoint pt = LayerPoint(m_ptMenu.x(), m_ptMenu.y());
+    if (id == 201)
+        return true;
+    if (id == 211) {
+        const int row = d->PickSymbolAt(pt, true);
+        if (row >= 0) {
+            std::unique_ptr<CNBRSymbolData> gone((new CNBRSymbolData())->CopyFrom(*m_pSymbols->RowAt(row)));
+            gone->m_cStatus = 'd';
+            QString error;
+            m_pSymbols->CWriteBackBuffer::CommitChange(gone.get(), nullptr, &error,
+                                                       QStringLiteral("Delete Generic Symbol"), false, true);
+            d->ClearSelection();
+            docx::RedrawAllViews(m_pDoc);
+        }
+        return true;
+    }
+    // A favourite re-types the row under the menu, as in the other symbol layers.
+    if (id >= 220 && id < 220 + int(m_menuFavourites.size())) {
+        const int row = d->PickSymbolAt(pt, false);
+        if (row >= 0 && d->SelectFavourite(m_menuFavourites[id - 220]))
+            d->ReplaceWithChosenSymbol(row);
+        d->ClearSelection();
+        return true;
+    }
+    return CSymbolLayerBase::OnCommand(id, extra);
 }
 
 CGenericSymbolsDlg::CGenericSymbolsDlg(CKelvaneDoc* doc, CGenericSymbolView* view, QWidget* parent)

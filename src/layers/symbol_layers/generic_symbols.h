@@ -19,6 +19,16 @@ public:
     bool ChooseCategory();
     CGenericSymbolsDlg* OpenPicker();
     void OnLayerDoubleClick(int flags, int x, int y) override;
+    // A click only answers whether the picker is open: symbols are added by a drag.
+    void OnLayerClick(int flags, int x, int y) override;
+    // The favourites of the layer's word and Delete (211).
+    void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
+    bool OnCommand(int id, long long extra = 0) override;
+
+protected:
+    // With Ctrl a press in the five pixels at the top (base) edge of the
+    // selected row moves that edge only; anywhere else the row moves.
+    int GrabAt(QPoint panePoint, int flags) override;
 };
 
 class CGenericSymbolsDlg : public CNBRSymbolDlgParent {

@@ -94,6 +94,22 @@ const std::vector<BedSymbolKind>& BedKinds() {
             "Chapter Eight-Lithology Layers.htm#ssss");
         k.back().generic = true;
         k.back().nameWithCategory = true;
+        static const std::tuple<int, const char*, const char*, bool> extras[] = {
+            {29, "xbed", "Chapter Eight-Lithology Layers.htm#u", true},
+            {41, "c_other", "Chapter Eight-Lithology Layers.htm#v", true},
+            {31, "trace fossils", "Chapter Eight-Lithology Layers.htm#w", false},
+            {53, "diagenesis", "Chapter Eight-Lithology Layers.htm#ff", false},
+            {55, "fractures", "Chapter Eight-Lithology Layers.htm#gg", false},
+            {42, "geo perm", "Chapter Eight-Lithology Layers.htm#z", false},
+            {36, "", "Chapter Eight-Lithology Layers.htm#x", false},
+            {69, "", "Chapter Eight-Lithology Layers.htm#ssss", false}};
+        for (BedSymbolKind& b : k)
+            for (const auto& [type, lib, help, overlap] : extras)
+                if (b.type == type) {
+                    b.libraryCategory = QLatin1String(lib);
+                    b.builderHelp = help;
+                    b.overlapTest = overlap;
+                }
         static const std::tuple<int, const char*, const char*> builders[] = {
             {29, "CSedStructureDlg", "Sedimentary Structures"},
             {41, "CBRBioturbationDlg", "Bioturbation (BR)"},
@@ -190,6 +206,20 @@ const std::vector<FreeSymbolKind>& FreeKinds() {
                          "Chapter Eight-Lithology Layers.htm#ssss");
         user->boxFill = true;
         user->generic = true;
+        user->pickAfterOpen = false;
+        for (FreeSymbolKind& f : k) {
+            f.pickAfterBedEntry = f.type == 52 || f.type == 54 || f.type == 59 || f.type == 68;
+            f.abundanceShows = f.type == 52 || f.type == 54 || f.type == 68;
+        }
+        static const std::tuple<int, const char*> helps[] = {
+            {34, "Chapter Eight-Lithology Layers.htm#u"},  {44, "Chapter Eight-Lithology Layers.htm#v"},
+            {35, "Chapter Eight-Lithology Layers.htm#w"},  {52, "Chapter Eight-Lithology Layers.htm#ff"},
+            {54, "Chapter Eight-Lithology Layers.htm#gg"}, {59, "Chapter Eight-Lithology Layers.htm#z"},
+            {37, "Chapter Eight-Lithology Layers.htm#x"},  {68, "Chapter Eight-Lithology Layers.htm#ssss"}};
+        for (FreeSymbolKind& f : k)
+            for (const auto& [type, help] : helps)
+                if (f.type == type)
+                    f.dialogHelp = help;
         static const std::tuple<int, const char*, const char*> dialogs[] = {
             {34, "CNBRSedStructsDlg", "Sedimentary Structures"},
             {44, "CNBRBioturbationDlg", "Bioturbations"},
@@ -221,6 +251,8 @@ const FreeSymbolKind& GenericSymbolKind() {
         k.storedCategory = true;
         k.boxFill = true;
         k.helpTopic = "Chapter Eight-Lithology Layers.htm#ssss";
+        k.dialogHelp = "Chapter Eight-Lithology Layers.htm#ssss";
+        k.pickAfterOpen = false;
         return k;
     }();
     return kind;

@@ -55,7 +55,9 @@ struct BedSymbolKind {
     bool nameWithCategory = false;
     const char* popupTitle = "";
     const char* helpTopic = "";
-    const char* undoWord = "";  // "Add <name> Symbol" uses the entry's name
+    const char* builderHelp = ""; // F1 of its builder
+    bool overlapTest = false;     // a new symbol may not overlap one of its kind
+    QString libraryCategory;      // the library category of its list's symbols (empty: several lists)
 };
 // The bed kinds by layer object type; null for any other type.
 const BedSymbolKind* BedKindOfType(int type);
@@ -95,6 +97,14 @@ struct FreeSymbolKind {
     bool storedCategory = false;
     const char* popupTitle = "";
     const char* helpTopic = "";
+    const char* dialogHelp = ""; // F1 of its entry dialog
+    // A double click that adds over a bed ends with a pick there; one that
+    // opens the dialog picks the symbol under it.
+    bool pickAfterBedEntry = false;
+    bool pickAfterOpen = true;
+    // The abundance command finds its row and shows it in the list (else a
+    // pick without the list).
+    bool abundanceShows = false;
 };
 const FreeSymbolKind* FreeKindOfType(int type);
 // The generic symbol layer's kind (no layer object type builds it).

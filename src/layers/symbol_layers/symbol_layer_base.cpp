@@ -1,10 +1,16 @@
 #include "layers/symbol_layers/symbol_layer_base.h"
 
 #include "layers/symbol_layers/symbol_kinds.h"
+#include "app/kelvane_app.h"
+#include "app/kelvane_doc.h"
 #include "logview/doc_access.h"
+#include "logview/layer_mapping.h"
 #include "logview/pane_view.h"
+#include "schema/log_sets.h"
 #include "symbols/menu_picture.h"
 #include "symbols/symbol.h"
+
+#include <QKeyEvent>
 
 #include <algorithm>
 
@@ -12,9 +18,216 @@ namespace docx = kv::logview::docx;
 
 namespace kv::symlayers {
 
+// ---- the selection frame --------------------------------------------------------------
+
+CSymbolTracker::CSymbolTracker() {
+    m_nStyle = dottedLine | resizeInside;
+    m_nHandleSize = 6;
+    m_sizeMin = QPoint(5, 5);
+}
+
+int CSymbolTracker::HitTest(QPoint p) const {
+    // Without Ctrl the handles are part of the box: a press anywhere moves it.
+    const int hit = CMyTracker::HitTest(p);
+    return hit != hitNothing && !m_bHandlesEnabled ? int(hitMiddle) : hit;
+}
+
+bool CSymbolTracker::MovesTop(int h, bool vertical) {
+    return vertical ? (h == hitTopLeft || h == hitTopRight || h == hitTop)
+                    : (h == hitTopLeft || h == hitBottomLeft || h == hitLeft);
+}
+
+bool CSymbolTracker::MovesBase(int h, bool vertical) {
+    return vertical ? (h == hitBottomLeft || h == hitBottomRight || h == hitBottom)
+                    : (h == hitTopRight || h == hitBottomRight || h == hitRight);
+}
+
+Qt::CursorShape CursorOfHandle(int handle, bool vertical) {
+    if (handle == CRectTrackerBase::hitMiddle)
+        return Qt::SizeAllCursor;
+    const bool alongDepth = CSymbolTracker::MovesTop(handle, vertical) || CSymbolTracker::MovesBase(handle, vertical);
+    return alongDepth == vertical ? Qt::SizeVerCursor : Qt::SizeHorCursor;
+}
+
+bool ShowBuilderHelp(const QString& topic) {
+    CKelvaneApp* app = CKelvaneApp::instance();
+    return app && !topic.isEmpty() && app->ShowHelpTopic(topic) != 0;
+}
+
+bool HandleBuilderHelpKey(QKeyEvent* e, const QString& topic) {
+    if (!e || e->key() != Qt::Key_F1 || (e->modifiers() & ~Qt::KeypadModifier))
+        return false;
+    ShowBuilderHelp(topic);
+    e->accept();
+    return true;
+}
+
+// ---- the layer base ------------------------------------------------------------------------
+
 CSymbolLayerBase::CSymbolLayerBase(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row, const char* helpTopic)
     : CLayerView(pane, doc, row), m_helpTopic(helpTopic) {
     m_bMenuEnabled = true;
+    m_tracker.SetPane(pane);
+}
+
+CSymbolLayerBase::~CSymbolLayerBase() {
+    HideFrame();
+}
+
+int CSymbolLayerBase::DepthShift() const {
+    if (!m_pDoc)
+        return 0;
+    const double track = m_pTrack ? m_pTrack->m_DEPTH_OFFSET.GetValue(0) : 0.0;
+    const double layer = m_pLayer ? m_pLayer->m_DEPTH_OFFSET.GetValue(0) : 0.0;
+    return kv::logview::ComputeLayerWindow(0, 0, track, layer, 1, docx::PixelsPerUnit(m_pDoc)).shift;
+}
+
+QPoint CSymbolLayerBase::LayerPoint(int x, int y) const {
+    const int s = DepthShift();
+    return IsVertical() ? QPoint(x, y - s) : QPoint(x - s, y);
+}
+
+Rect CSymbolLayerBase::PaneRect(const Rect& r) const {
+    Rect out = r;
+    const int s = DepthShift();
+    if (IsVertical())
+        out.offset(0, s);
+    else
+        out.offset(s, 0);
+    return out;
+}
+
+double CSymbolLayerBase::DisplayDepthAt(QPoint p, double step) const {
+    return docx::PixelToDepth(m_pDoc, Along(p), step);
+}
+
+double CSymbolLayerBase::MdAt(QPoint p, double step) const {
+    return ConvertDepth(DisplayDepthAt(p, step), 0);
+}
+
+double CSymbolLayerBase::ShiftedMd(double md, double shift) const {
+    if (shift == 0.0)
+        return md;
+    return ConvertDepth(ToDisplayDepth(md, 0) + shift, 0);
+}
+
+void CSymbolLayerBase::ShowFrame(const Rect& layerRect, bool handles) {
+    if (!m_pPane)
+        return;
+    if (m_pPane->ShownTracker() == &m_tracker)
+        m_pPane->InvalidateOverlay(m_tracker.OverlayBounds());
+    m_tracker.m_rect = PaneRect(layerRect.normalized());
+    m_tracker.m_nStyle = handles ? (CRectTrackerBase::dottedLine | CRectTrackerBase::resizeInside)
+                                 : CRectTrackerBase::dottedLine;
+    m_pPane->ShowTracker(&m_tracker);
+}
+
+void CSymbolLayerBase::HideFrame() {
+    if (m_pPane && m_pPane->ShownTracker() == &m_tracker)
+        m_pPane->ShowTracker(nullptr);
+}
+
+bool CSymbolLayerBase::FrameShown() const {
+    return m_pPane && m_pPane->ShownTracker() == &m_tracker;
+}
+
+bool CSymbolLayerBase::SetFrameCursor(bool hasSelection) {
+    constexpr int kMkControl = 0x8;
+    if (!m_pPane || !hasSelection || m_gesture == Gesture::NewSymbol || m_gesture == Gesture::Band ||
+        !FrameShown() || (m_pDoc && m_pDoc->m_annotationMode))
+        return false;
+    m_tracker.m_bHandlesEnabled = (m_nMouseFlags & kMkControl) != 0;
+    const int hit = m_tracker.HitTest(m_ptMouse);
+    if (hit == CRectTrackerBase::hitNothing)
+        return false;
+    m_pPane->setCursor(CursorOfHandle(hit, IsVertical()));
+    return true;
+}
+
+double CSymbolLayerBase::Step() const {
+    return m_pDoc && m_pDoc->m_accuracyStep > 0 ? m_pDoc->m_accuracyStep : 0.01;
+}
+
+Rect CSymbolLayerBase::ColumnBox(int column, int a, int b) const {
+    constexpr int kColumn = 20;
+    if (IsVertical())
+        return Rect(column, std::min(a, b), column + kColumn, std::max(a, b) + 1);
+    const int bottom = m_rcLayer.bottom - column;
+    return Rect(std::min(a, b), bottom - kColumn, std::max(a, b) + 1, bottom);
+}
+
+Rect CSymbolLayerBase::SpanBox(Rect r, double top, double base) const {
+    const int t = PixelOfDepth(std::min(top, base)), e = PixelOfDepth(std::max(top, base));
+    if (IsVertical()) {
+        r.top = t;
+        r.bottom = std::max(e, t + 1);
+    } else {
+        r.left = t;
+        r.right = std::max(e, t + 1);
+    }
+    return r;
+}
+
+void CSymbolLayerBase::DraggedSpan(double top, double base, QPoint pt, double* newTop, double* newBase) const {
+    const double shift = DisplayDepthAt(pt, Step()) - m_dPressDisplay;
+    const bool move = m_nGrab == CRectTrackerBase::hitMiddle;
+    *newTop = move || CSymbolTracker::MovesTop(m_nGrab, IsVertical()) ? ShiftedMd(top, shift) : top;
+    *newBase = move || CSymbolTracker::MovesBase(m_nGrab, IsVertical()) ? ShiftedMd(base, shift) : base;
+}
+
+Rect CSymbolLayerBase::DragRect(Gesture gesture, QPoint pt) const {
+    switch (gesture) {
+    case Gesture::Band: return Rect(m_ptPress.x(), m_ptPress.y(), pt.x(), pt.y()).normalized();
+    case Gesture::NewSymbol: return ColumnBox(m_nNewColumn, PixelOfDepth(m_dStart), Along(pt));
+    case Gesture::MoveResize:
+    case Gesture::None: break;
+    }
+    return {};
+}
+
+bool CSymbolLayerBase::ShowDragFrame() {
+    const int state = m_pPane ? m_pPane->m_mouseLeft.m_state : CMouseTracking::Idle;
+    if (m_gesture == Gesture::None || (state != CMouseTracking::Pressed && state != CMouseTracking::Dragging))
+        return false;
+    ShowFrame(DragRect(m_gesture, LayerPoint(m_ptMouse.x(), m_ptMouse.y())), m_gesture == Gesture::MoveResize);
+    return true;
+}
+
+void CSymbolLayerBase::ShowRestingFrame(const Rect* selected) {
+    if (selected) {
+        ShowFrame(*selected, true);
+    } else if (m_gesture == Gesture::NewSymbol && m_nNewColumn >= 0) {
+        // A one-pixel mark where the new symbol starts.
+        const int a = PixelOfDepth(m_dStart);
+        ShowFrame(ColumnBox(m_nNewColumn, a, a), false);
+    } else {
+        HideFrame();
+    }
+}
+
+void CSymbolLayerBase::TrackMouse(int flags, int x, int y, bool editing) {
+    constexpr int kMkLButton = 0x1;
+    m_nMouseFlags = flags;
+    m_ptMouse = QPoint(x, y);
+    if (m_gesture != Gesture::None && (flags & kMkLButton) && editing)
+        ShowFrame(DragRect(m_gesture, LayerPoint(x, y)), m_gesture == Gesture::MoveResize);
+    if (!OnLayerSetCursor() && m_pPane && editing)
+        m_pPane->unsetCursor();
+}
+
+bool CSymbolLayerBase::BeginPress(int flags, int x, int y) {
+    constexpr int kMkShift = 0x4;
+    m_nMouseFlags = flags;
+    m_ptMouse = QPoint(x, y);
+    m_gesture = Gesture::None;
+    m_nGrab = CRectTrackerBase::hitNothing;
+    m_ptPress = LayerPoint(x, y);
+    m_dPressDisplay = DisplayDepthAt(m_ptPress, Step());
+    if (!(flags & kMkShift))
+        return false;
+    m_gesture = Gesture::Band;
+    ShowFrame(Rect(m_ptPress.x(), m_ptPress.y(), m_ptPress.x() + 1, m_ptPress.y() + 1), false);
+    return true;
 }
 
 void CSymbolLayerBase::DrawHeading(DC& dc, int, int* line) {
@@ -28,6 +241,11 @@ void CSymbolLayerBase::DrawPrintHeading(DC& dc, int, int* line) {
 
 bool CSymbolLayerBase::ShowLayerHelp() {
     return m_pPane && m_pPane->ShowHelpTopic(QLatin1String(m_helpTopic));
+}
+
+bool CSymbolLayerBase::ShowContextMenu(int flags, int x, int y) {
+    m_ptMenu = QPoint(x, y);
+    return CLayerView::ShowContextMenu(flags, x, y);
 }
 
 int CSymbolLayerBase::PixelOfDepth(double md) const {

@@ -6,6 +6,9 @@
 #include "oilshow_fixture.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +83,32 @@ TEST_F(GeoPerm, StraddlingTwoIsRefused) {
     EXPECT_EQ(rows(), QStringList({"10-11 B", "11-12 B"}));
     ASSERT_EQ(f.ui->boxes.size(), 1u);
     EXPECT_EQ(f.ui->boxes[0].text, QStringLiteral("Cannot stradle more than one other permeability"));
+}
+
+// A trim that cannot be written (its row went from the table meanwhile)
+// stops the addition: no interval overlaps another.
+TEST_F(GeoPerm, FailedTrimStopsTheAddition) {
+    seed({{10, 12}});
+    f.exec(QStringLiteral("DELETE FROM KV_GEO_PERMEABILITY"));
+    EXPECT_FALSE(add(11, 2));
+    EXPECT_TRUE(rows().isEmpty());
+}
+
+// Exit closes the dialog for good: the layer leaves its edit mode.
+TEST_F(GeoPerm, ExitClosesTheDialogForGood) {
+    seed({});
+    f.log.openRows(QStringLiteral("T"));
+    auto pane = f.pane();
+    CGeoPermeabilityView view(pane.get(), f.log.doc.get(), *f.log.layerSet);
+    QPointer<CGeoPermeabilityDlg> d(view.OpenDialog());
+    ASSERT_FALSE(d.isNull());
+    for (QPushButton* b : d->findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("Exit"))
+            b->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(d.isNull());
+    EXPECT_FALSE(view.IsEditToolActive());
+    EXPECT_EQ(f.log.doc->m_modelessKind, 0);
 }
 
 TEST_F(GeoPerm, SplitAndAdditionUndoTogether) {

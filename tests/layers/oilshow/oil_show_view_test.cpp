@@ -194,3 +194,85 @@ TEST_F(OilShowDraw, BuilderAndLayerTakeTheSameWholeBedRow) {
     const std::vector<ShowClass> drawn = drawnIn(f.render(*pane), 10, 15);
     EXPECT_EQ(drawn, std::vector<ShowClass>{ShowClass::Dos});
 }
+
+// The menus of the open builder show the seven show symbols as pictures.
+TEST_F(OilShowDraw, ShowMenusCarrySymbolPictures) {
+    f.bed(10, 15);
+    render();
+    auto* view = static_cast<COilShowView*>(pane->m_layers[0].get());
+    ASSERT_NE(view->OpenBuilder(), nullptr);
+    f.log.doc->m_cursorDepth.SetValue(12);
+    pane->OnRButtonDown(0, 50, f.y(12));
+    int pictures = 0, popups = 0;
+    for (const LayerMenuItem& m : view->m_lastMenu)
+        if (m.text == QLatin1String("Sub Interval") || m.text == QLatin1String("Entire Interval")) {
+            ++popups;
+            ASSERT_EQ(m.children.size(), 7u);
+            for (const LayerMenuItem& item : m.children)
+                pictures += item.picture.isNull() ? 0 : 1;
+        }
+    EXPECT_EQ(popups, 2);
+    EXPECT_EQ(pictures, 14);
+}
+
+// A lithology change the document noted for this well and log makes the
+// layer read its beds again at the next paint, once.
+TEST_F(OilShowDraw, NotedLithologyChangeReloadsTheShows) {
+    f.bed(10, 15);
+    render();
+    f.show(10, 15, 11, 12, QStringLiteral("fluorescence"));
+    EXPECT_TRUE(drawnIn(f.render(*pane), 11, 12).empty());
+    f.log.doc->m_reloadUwi = QStringLiteral("W1");
+    f.log.doc->m_reloadLithLogId = QStringLiteral("GEOLOGIST");
+    f.log.doc->m_reloadFlags = 1;
+    EXPECT_EQ(drawnIn(f.render(*pane), 11, 12), std::vector<ShowClass>{ShowClass::Fluor});
+    EXPECT_EQ(f.log.doc->m_reloadFlags & 1, 0);
+}
+
+namespace {
+// A sub-interval layer of the base class with the oil show builder to drive.
+class SubintervalLayer : public CSubintervalTypeParentView {
+public:
+    using CSubintervalTypeParentView::CSubintervalTypeParentView;
+    COilShowBuilderDlg* builder = nullptr;
+    COilShowBuilderDlg* Builder() const override { return builder; }
+};
+} // namespace
+
+// The sub-interval base drives a builder as the oil show layer does: a press
+// selects the bed under the cursor, a click enters a show of the accuracy
+// step, a drag one over the dragged depths; without a builder nothing happens.
+TEST_F(OilShowDraw, SubintervalBaseDrivesItsBuilder) {
+    f.bed(10, 15);
+    CLithIntervalBuffer* buf = f.buffer();
+    f.log.openRows(QStringLiteral("T"));
+    auto p = f.pane();
+    SubintervalLayer view(p.get(), f.log.doc.get(), *f.log.layerSet);
+    view.m_rcLayer = kv::Rect(0, 96, 100, 600);
+    EXPECT_FALSE(view.IsEditToolActive());
+    view.OnLayerClick(0, 50, f.y(12)); // no builder: nothing
+    EXPECT_TRUE(f.shows().isEmpty());
+
+    COilShowBuilderDlg b;
+    b.m_pDoc = f.log.doc.get();
+    b.m_pBuffer = buf;
+    view.builder = &b;
+    f.log.doc->m_cursorDepth.SetValue(12);
+    f.log.doc->m_accuracyStep = 1;
+    view.OnLayerLButtonDown(1, 50, f.y(12));
+    EXPECT_TRUE(b.HasBed());
+    EXPECT_TRUE(f.log.doc->m_layerDrag);
+    view.OnLayerLButtonUp(0, 50, f.y(12));
+    EXPECT_FALSE(f.log.doc->m_layerDrag);
+    b.SetSubShow(QStringLiteral("fluorescence"), 0, QString());
+    f.log.doc->m_pressDepth.SetValue(12);
+    view.OnLayerClick(0, 50, f.y(12));
+    f.log.doc->m_pressDepth.SetValue(14);
+    f.log.doc->m_dragDepth.SetValue(13);
+    view.OnLayerDragSelect(0, 50, f.y(13));
+    QStringList entered;
+    for (const QStringList& r : f.log.tdb.db().selectTexts(QStringLiteral(
+             "SELECT SUB_TOP_DEPTH, SUB_BASE_DEPTH, STAIN_TYPE FROM KV_LITH_OIL_SHOW ORDER BY SUB_TOP_DEPTH")))
+        entered << QStringLiteral("%1-%2 %3").arg(r[0].toDouble()).arg(r[1].toDouble()).arg(r[2]);
+    EXPECT_EQ(entered, QStringList({"12-13 fluorescence", "13-14 fluorescence"}));
+}

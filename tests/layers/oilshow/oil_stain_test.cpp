@@ -9,6 +9,9 @@
 #include "data/category_rows.h"
 #include "data/generic_write_back.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
 
 using kvtest::OilShowFixture;
@@ -211,4 +214,90 @@ TEST(OilStainDialog, WithoutBlackFillTheDialogCloses) {
     EXPECT_TRUE(view->IsEditToolActive());
     EXPECT_EQ(view->StainDialog()->m_strFillId, QStringLiteral("BLK"));
     EXPECT_TRUE(f.ui->boxes.empty());
+}
+
+// A double click opens the entry as a window (template 10471): its fill list
+// shows the group's fills with their samples and starts on "Black"; an
+// interval typed with a fill and a mix is saved, and undo takes it away.
+TEST(OilStainDialog, OpensOnDoubleClickSavesAnIntervalAndUndoRemovesIt) {
+    OilShowFixture f(38);
+    seedStainFills(f);
+    auto pane = f.pane();
+    f.render(*pane);
+    auto* view = dynamic_cast<COilStainViewExt*>(pane->m_layers[0].get());
+    ASSERT_NE(view, nullptr);
+    f.doubleClick(*pane, 50, f.y(10));
+    COilStainsExtDlg* dlg = view->StainDialog();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(dlg->templateId(), 10471);
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Oil Stains"));
+    EXPECT_EQ(f.log.doc->m_modelessKind, 36);
+    EXPECT_EQ(f.log.doc->m_pModelessDialog, dlg);
+    auto* fills = dynamic_cast<QComboBox*>(dlg->item(CGenericDataDlg::IdFills));
+    ASSERT_NE(fills, nullptr);
+    EXPECT_EQ(fills->count(), 6);
+    EXPECT_TRUE(fills->currentText().startsWith(QStringLiteral("Black"))) << fills->currentText().toStdString();
+    auto* mix = dynamic_cast<QComboBox*>(dlg->item(COilStainsExtDlg::IdMix));
+    ASSERT_NE(mix, nullptr);
+    EXPECT_EQ(mix->count(), 3);
+    ASSERT_NE(dlg->item(CGenericDataDlg::IdIntervalEntry), nullptr);
+    ASSERT_NE(dlg->item(CGenericDataDlg::IdSnapToNearest), nullptr);
+
+    // The user picks Medium Brown and Gas, types the interval and saves.
+    const int brown = fills->findText(QStringLiteral("Medium Brown"), Qt::MatchStartsWith);
+    ASSERT_GE(brown, 0);
+    fills->setCurrentIndex(brown);
+    emit fills->activated(brown);
+    mix->setCurrentIndex(mix->findText(QStringLiteral("Gas")));
+    dlg->setItemText(CGenericDataDlg::IdTop, QStringLiteral("12"));
+    dlg->setItemText(CGenericDataDlg::IdBase, QStringLiteral("14"));
+    ASSERT_TRUE(dlg->clickButton(CGenericDataDlg::IdSave));
+    EXPECT_EQ(f.column(QStringLiteral("SELECT FILL_ID, SYSTEM_INFO, TOP_DEPTH, BASE_DEPTH FROM KV_GENERIC_CATEGORY")).size(), 1);
+    const auto rows = f.log.tdb.db().selectTexts(
+        QStringLiteral("SELECT FILL_ID, SYSTEM_INFO, TOP_DEPTH, BASE_DEPTH, GROUP_ID FROM KV_GENERIC_CATEGORY"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], QStringLiteral("MD BRN   []"));
+    EXPECT_EQ(rows[0][1], QStringLiteral("Gas"));
+    EXPECT_EQ(rows[0][2].toDouble(), 12.0);
+    EXPECT_EQ(rows[0][3].toDouble(), 14.0);
+    EXPECT_EQ(rows[0][4], QStringLiteral("SYSTEM_RESERVED2"));
+
+    // The "Stains" popup shows each fill's sample.
+    pane->OnRButtonDown(0, 50, f.y(13));
+    const LayerMenuItem* stains = nullptr;
+    for (const LayerMenuItem& m : view->m_lastMenu)
+        if (m.text == QLatin1String("Stains"))
+            stains = &m;
+    ASSERT_NE(stains, nullptr);
+    ASSERT_EQ(stains->children.size(), 6u);
+    for (const LayerMenuItem& item : stains->children)
+        EXPECT_FALSE(item.picture.isNull()) << item.text.toStdString();
+
+    f.log.doc->OnUndo();
+    EXPECT_TRUE(generic(f).isEmpty());
+}
+
+// Both layers open their entry as a window; Escape closes it and the
+// document and the layer forget it.
+TEST(OilStainDialog, EscapeClosesTheEntry) {
+    for (const int type : {38, 57}) {
+        OilShowFixture f(type);
+        seedStainFills(f);
+        f.bed(5, 20);
+        auto pane = f.pane();
+        f.render(*pane);
+        auto* view = dynamic_cast<CGenericCategoryView*>(pane->m_layers[0].get());
+        ASSERT_NE(view, nullptr);
+        f.doubleClick(*pane, 50, f.y(10));
+        auto* dlg = dynamic_cast<COilStainsExtDlg*>(view->m_pFillDlg.get());
+        ASSERT_NE(dlg, nullptr) << type;
+        EXPECT_TRUE(dlg->isVisible()) << type;
+        EXPECT_EQ(dlg->windowTitle(), type == 38 ? QStringLiteral("Oil Stains") : QStringLiteral("Oil Stains (BR)"));
+        EXPECT_EQ(f.log.doc->m_modelessKind, type == 38 ? 36 : 23);
+        dlg->reject();
+        EXPECT_EQ(view->m_pFillDlg, nullptr) << type;
+        EXPECT_EQ(f.log.doc->m_pModelessDialog, nullptr) << type;
+        EXPECT_EQ(f.log.doc->m_modelessKind, 0) << type;
+    }
 }

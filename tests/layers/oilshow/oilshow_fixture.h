@@ -116,6 +116,13 @@ public:
     QImage render(CPaneView& p) { return log.render(p); }
     // The pixel row of a depth (96 + 10 per unit from the window top).
     int y(double depth) const { return 96 + int(std::lround((depth - log.doc->m_topDepth) * 10)); }
+    // A double click through the pane's tracking, as the window system sends it.
+    void doubleClick(CPaneView& p, int x, int y) {
+        p.OnLButtonDown(1, x, y);
+        p.OnLButtonUp(0, x, y);
+        p.OnLButtonDblClk(1, x, y);
+        p.OnLButtonUp(0, x, y);
+    }
 
     LogFixture log;
     ScopedUi ui;

@@ -5,7 +5,13 @@
 #include "layers/oilshow/rock_acc_builder.h"
 #include "oilshow_fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +189,23 @@ TEST_F(RockAccBuilder, MoveIsOneUndoStepAndAFailedOneRestores) {
     EXPECT_EQ(rows(), QStringList({"ss|calc|0.50 |12.00 "}));
 }
 
+// A hit names the symbol in the status bar by its short and long form; a
+// library symbol without a long form by the stored short form.
+TEST_F(RockAccBuilder, HitNamesTheSymbolInTheStatusBar) {
+    kv::CSymbol* calc = f.tile(QStringLiteral("calc cem"), kv::kBlack);
+    calc->m_strLongForm.clear();
+    ASSERT_TRUE(placeCement(12, 0.5));
+    f.log.doc->m_cursorDepth.SetValue(12);
+    f.ui->statusTexts.clear();
+    ASSERT_EQ(b->SelectIntervalAt(at(0.5, 12).x(), at(0.5, 12).y()), 0);
+    ASSERT_FALSE(f.ui->statusTexts.empty());
+    EXPECT_EQ(f.ui->statusTexts.back(), QStringLiteral("calc"));
+    calc->m_strShortForm = QStringLiteral("calc");
+    calc->m_strLongForm = QStringLiteral("calcite");
+    ASSERT_EQ(b->SelectIntervalAt(at(0.5, 12).x(), at(0.5, 12).y()), 0);
+    EXPECT_EQ(f.ui->statusTexts.back(), QStringLiteral("calc calcite"));
+}
+
 TEST_F(RockAccBuilder, FullPlacementListIsRefusedBedUnchanged) {
     QStringList xs, ys;
     for (int i = 0; i < 166; ++i) {
@@ -200,6 +223,97 @@ TEST_F(RockAccBuilder, FullPlacementListIsRefusedBedUnchanged) {
     ASSERT_EQ(f.ui->boxes.size(), 1u);
     EXPECT_EQ(f.ui->boxes[0].text, QStringLiteral("Too many symbols."));
     EXPECT_EQ(buf->GetAt(0)->m_Components.front().m_CategoryTypes[2].front().m_Points.size(), 166u);
+}
+
+// A move whose placement fails (the target bed's list is full) takes the
+// removal back: the builder, the document's open tool, stays open, the
+// accessory stays where it was, and no undo step of the move is left.
+TEST_F(RockAccBuilder, FailedReplacementKeepsTheBuilderAndTheAccessory) {
+    QStringList xs, ys;
+    for (int i = 0; i < 166; ++i) {
+        xs << QStringLiteral("0.50");
+        ys << QStringLiteral("17.00");
+    }
+    f.exec(QStringLiteral("INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
+                          "BEDDING_TYPE, CATEGORY, OBJ_TYPE, PCT_DISTRIBUTION, DISPLAY_X, DISPLAY_Y) VALUES ('W1', "
+                          "'GEOLOGIST', 15, 20, 'ss', 'whole bed', 'cem', 'calc', 0, ?, ?)"),
+           {xs.join(' ') + ' ', ys.join(' ') + ' '});
+    buf->LoadWindow(0, 100, false, true);
+    // The builder as the document opens it: its tool, deleted when it closes.
+    auto* tool = new CRockAccBuilderDlg();
+    tool->setAttribute(Qt::WA_DeleteOnClose);
+    tool->m_pDoc = f.log.doc.get();
+    tool->m_pLithBuffer = buf;
+    tool->m_strUwi = QStringLiteral("W1");
+    tool->InitDialog();
+    tool->m_nPaneRight = 100;
+    f.log.doc->SetModelessDialog(tool, CRockAccBuilderDlg::kKind, nullptr);
+    QPointer<CRockAccBuilderDlg> alive(tool);
+    b.reset(); // the fixture's own builder is not the document's
+    tool->m_lists[1]->addItem(QStringLiteral("calc  [calcite]"));
+    tool->m_lists[1]->setCurrentIndex(tool->m_lists[1]->count() - 1);
+    f.log.doc->m_pressDepth.SetValue(12);
+    f.log.doc->m_pressValue.SetValue(0.5);
+    ASSERT_TRUE(tool->PlaceAccessory());
+    const QStringList before = rows();
+    f.log.doc->m_cursorDepth.SetValue(12);
+    ASSERT_EQ(tool->SelectIntervalAt(at(0.5, 12).x(), at(0.5, 12).y()), 0);
+    f.ui->boxes.clear();
+    EXPECT_FALSE(tool->MoveAccessory(int(0.25 * 96) + 5, f.y(17) + 5));
+    ASSERT_FALSE(alive.isNull()) << "the builder stays open";
+    EXPECT_EQ(f.log.doc->m_pModelessDialog, tool);
+    EXPECT_EQ(f.log.doc->m_modelessKind, CRockAccBuilderDlg::kKind);
+    EXPECT_EQ(rows(), before);
+    ASSERT_EQ(f.ui->boxes.size(), 1u);
+    EXPECT_EQ(f.ui->boxes[0].text, QStringLiteral("Too many symbols."));
+    QString label;
+    ASSERT_TRUE(f.log.doc->m_pUndoRedo->CanUndo(&label));
+    EXPECT_TRUE(label.startsWith(QStringLiteral("Add "))) << label.toStdString();
+    // The builder still works: the same accessory moves within its bed.
+    ASSERT_EQ(tool->SelectIntervalAt(at(0.5, 12).x(), at(0.5, 12).y()), 0);
+    EXPECT_TRUE(tool->MoveAccessory(int(0.25 * 96) + 5, f.y(14) + 5));
+    f.log.doc->CloseModelessDialog();
+    EXPECT_TRUE(alive.isNull());
+}
+
+// Exit and Escape close the builder for good; F1 asks for its topic, and
+// "Edit Favorites" opens the favourites page of the system options.
+TEST_F(RockAccBuilder, ExitAndEscapeCloseForGood) {
+    for (const bool escape : {false, true}) {
+        auto* tool = new CRockAccBuilderDlg();
+        tool->setAttribute(Qt::WA_DeleteOnClose);
+        tool->m_pDoc = f.log.doc.get();
+        tool->m_pLithBuffer = buf;
+        tool->InitDialog();
+        f.log.doc->SetModelessDialog(tool, CRockAccBuilderDlg::kKind, nullptr);
+        QPointer<CRockAccBuilderDlg> alive(tool);
+        if (escape) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(tool, &key);
+        } else {
+            for (QPushButton* button : tool->findChildren<QPushButton*>())
+                if (button->text() == QLatin1String("Exit"))
+                    button->click();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive.isNull()) << escape;
+        EXPECT_EQ(f.log.doc->m_pModelessDialog, nullptr) << escape;
+        EXPECT_EQ(f.log.doc->m_modelessKind, 0) << escape;
+    }
+    EXPECT_EQ(b->HelpTopic(), QStringLiteral("Chapter Eight-Lithology Layers.htm#i"));
+    b->m_nMode = 2;
+    EXPECT_EQ(b->HelpTopic(), QStringLiteral("Chapter Eight-Lithology Layers.htm#k"));
+}
+
+// The remembered position is kept inside the desktop.
+TEST_F(RockAccBuilder, PositionIsKeptInsideTheDesktop) {
+    kv::profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("RckAccBdrX"), 100000);
+    kv::profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("RckAccBdrY"), -5);
+    CRockAccBuilderDlg dlg;
+    dlg.InitDialog();
+    const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(dlg.x(), desk.right() - 299);
+    EXPECT_EQ(dlg.y(), 10);
 }
 
 TEST_F(RockAccBuilder, DetailedRowsKeepTvdToOneDecimalAndAreHitAndPicked) {

@@ -187,8 +187,9 @@ TEST(BedSymbolLayers, OccurrenceColumnIs120PixelsAt600Dpi) {
     EXPECT_EQ(v->m_drawnBoxes[0].left, 60); // 0.1 inch at 600 dpi
 }
 
-// A user layer draws only the generic entries of its category's code.
-TEST(BedSymbolLayers, UserLayerDrawsOnlyItsCategorysGenericEntries) {
+// A user layer draws every generic entry of the bed, its own category's and
+// another's alike, and no entry of the other kinds.
+TEST(BedSymbolLayers, UserLayerDrawsEveryGenericEntry) {
     SymbolFixture f(69);
     f.exec(QStringLiteral("UPDATE KV_LOG_LAYER SET GENERIC_SYMBOL_ID = 'Minerals'"));
     f.exec(QStringLiteral("INSERT INTO KV_SYMBOL_REFERENCE (SHORT_FORM, CATEGORY, REF_SHORT_FORM, REF_CATEGORY) "
@@ -201,12 +202,15 @@ TEST(BedSymbolLayers, UserLayerDrawsOnlyItsCategorysGenericEntries) {
     f.dict.m_symbolRefs.insert(QStringLiteral("q u01"), QStringLiteral("q minerals"));
     f.tile(QStringLiteral("q minerals"), kv::kBlack);
     f.tile(QStringLiteral("q u02"), kv::kBlack);
+    f.bedSymbol(1002, 1030, QStringLiteral("fra_"), QStringLiteral("q"), QStringLiteral("0.42|3.00"),
+                QStringLiteral("1005.00,1010.00"));
     auto pane = f.pane();
     f.render(*pane);
     auto* v = static_cast<kv::symlayers::CBRSymbolViewParent*>(pane->m_layers[0].get());
     EXPECT_EQ(v->m_strCategoryCode, QStringLiteral("u01"));
-    ASSERT_EQ(v->m_drawnBoxes.size(), 1u);
+    ASSERT_EQ(v->m_drawnBoxes.size(), 2u);
     EXPECT_EQ(v->m_drawnBoxes[0].left, 0);
+    EXPECT_EQ(v->m_drawnBoxes[1].left, 20);
 }
 
 // Beds written past the layers' buffers show once the document notes a

@@ -73,10 +73,10 @@ TEST_F(BedSymbolEdit, MouseGesturesWriteOneBedEach) {
     f.drag(*pane, 50, f.y(1005) + 5, 50, f.y(1008) + 5);
     EXPECT_EQ(rows(), QStringList({"trof xlam|0.42|3.00 0.83|3.00|1008.00,1009.00 1010.00,1014.00"}));
 
-    // Select with a click, then Ctrl-drag the bottom edge down two metres.
+    // Select with a click, then Ctrl-drag the frame's lower left handle down two metres.
     f.click(*pane, 50, f.y(1008) + 5);
     ASSERT_TRUE(builder->m_bSelected);
-    f.drag(*pane, 50, f.y(1009) - 1, 50, f.y(1011) - 1, 0x8);
+    f.drag(*pane, 42, f.y(1009) - 2, 42, f.y(1011) - 2, 0x8);
     EXPECT_EQ(rows(), QStringList({"trof xlam|0.42|3.00 0.83|3.00|1008.00,1011.00 1010.00,1014.00"}));
 
     // Moving onto the other symbol is refused.

@@ -20,6 +20,9 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include <QLabel>
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -137,8 +140,19 @@ TEST_F(Favourites, GenericPickerReplacesItsCategorysRows) {
     CGenericUserSymbolFavorites dlg(&f.log.tdb.db(), &f.dict);
     EXPECT_EQ(dlg.m_pCategory->currentText(), QStringLiteral("marks"));
     ASSERT_EQ(dlg.m_pList->count(), 4);
+    // The count follows the selection; Clear All empties it.
+    dlg.m_pList->item(0)->setSelected(true);
+    EXPECT_EQ(dlg.m_pCount->text(), QStringLiteral("1"));
+    dlg.OnClearAll();
+    EXPECT_EQ(dlg.m_nSelected, 0);
     for (int i = 0; i < dlg.m_pList->count(); ++i)
         dlg.m_pList->item(i)->setSelected(dlg.m_pList->item(i)->text() != QStringLiteral("m01 [long m1]"));
+    EXPECT_EQ(dlg.m_pCount->text(), QStringLiteral("3"));
+    // A list size outside 0 to 50 keeps the picker open; within, it limits nothing.
+    dlg.m_pListSize->setText(QStringLiteral("51"));
+    EXPECT_FALSE(dlg.OnOK());
+    dlg.m_pListSize->setText(QStringLiteral("1"));
+    f.ui->boxes.clear();
     ASSERT_TRUE(dlg.OnOK());
     const QStringList saved = {"marks|m00|long m0", "marks|m02|long m2", "other|keep|keep"};
     const QString rows = QStringLiteral("SELECT CATEGORY, SHORT_FORM, LONG_FORM FROM KV_FAVORITES ORDER BY CATEGORY, "

@@ -125,9 +125,9 @@ TEST_F(FreeSymbolEdit, MouseGesturesWriteSingleRows) {
     // Move keeps thickness.
     f.drag(*pane, 50, f.y(1005) + 5, 50, f.y(1007) + 5);
     EXPECT_EQ(values(), V({{0.42, 1007, 1008, 3}, {0.83, 1010, 1014, 3}}));
-    // Ctrl-resize of the base.
+    // Ctrl-resize of the base by the frame's lower left handle.
     f.click(*pane, 50, f.y(1007) + 5); // select
-    f.drag(*pane, 50, f.y(1008) - 1, 50, f.y(1009) - 1, 0x8);
+    f.drag(*pane, 42, f.y(1008) - 2, 42, f.y(1009) - 2, 0x8);
     EXPECT_EQ(values(), V({{0.42, 1007, 1009, 3}, {0.83, 1010, 1014, 3}}));
     // Overlap refused.
     dlg->ClearSelection();
@@ -168,6 +168,26 @@ TEST_F(FreeSymbolEdit, MoveWritesOnlyTheSelectedRow) {
     EXPECT_FALSE(dlg->MoveSymbol(1030, 1031, 0.42));
     EXPECT_EQ(values(), V({{0, 1020, 1021, 1}}));
     EXPECT_EQ(f.ui->boxes.size(), 1u);
+}
+
+// A press with Ctrl selects the symbol under it without loading the lists
+// (a Ctrl drag then sizes it); on empty ground it drops the selection.
+TEST_F(FreeSymbolEdit, CtrlPressSelectsTheSymbolUnderItOrNone) {
+    f.freeSymbol(1005, 1006, 0.0, QStringLiteral("op"), QStringLiteral("fractures"), 1);
+    f.freeSymbol(1010, 1012, 0.42, QStringLiteral("op"), QStringLiteral("fractures"), 1);
+    open();
+    f.click(*pane, 5, f.y(1005) + 5);
+    ASSERT_EQ(dlg->SelectedIndex(), 0);
+    pane->OnLButtonDown(1 | 0x8, 50, f.y(1011));
+    EXPECT_EQ(dlg->SelectedIndex(), 1);
+    EXPECT_EQ(dlg->m_pTop->text().toDouble(), 1010.0);
+    pane->OnLButtonUp(0x8, 50, f.y(1011));
+    pane->m_mouseLeft.FlushPending();
+    pane->OnLButtonDown(1 | 0x8, 50, f.y(1030));
+    EXPECT_EQ(dlg->SelectedIndex(), -1);
+    pane->OnLButtonUp(0x8, 50, f.y(1030));
+    pane->m_mouseLeft.FlushPending();
+    EXPECT_EQ(rows().size(), 2) << "a Ctrl click adds nothing";
 }
 
 TEST_F(FreeSymbolEdit, SaveWritesTheSelectedRowAndRefusesAnEmptyInterval) {

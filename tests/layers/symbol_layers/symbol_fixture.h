@@ -156,6 +156,12 @@ public:
         p.OnMouseMove(1 | flags, x1, y1);
         p.OnLButtonUp(flags, x1, y1);
     }
+    // Moves the window to a new top (100 units tall) and paints: the layer reloads.
+    void scrollTo(CPaneView& p, double top) {
+        log.doc->m_topDepth = top;
+        log.doc->m_bottomDepth = top + 100;
+        render(p);
+    }
     void doubleClick(CPaneView& p, int x, int y) {
         p.OnLButtonDown(1, x, y);
         p.OnLButtonUp(0, x, y);
@@ -170,6 +176,15 @@ public:
     int saved = 0;
     kv::symlayers::CategoryAsker oldAsker;
 };
+
+// The rows of a second read of a table that the first did not hold.
+inline QStringList ChangedRows(const QStringList& before, const QStringList& after) {
+    QStringList out;
+    for (const QString& r : after)
+        if (!before.contains(r))
+            out << r;
+    return out;
+}
 
 inline bool Near(QRgb c, kv::ColorRef want, int tol = 40) {
     return std::abs(qRed(c) - kv::GetRValue(want)) <= tol && std::abs(qGreen(c) - kv::GetGValue(want)) <= tol &&
