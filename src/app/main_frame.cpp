@@ -205,14 +205,6 @@ CMainFrame::CMainFrame(QWidget* parent) : kv::MainFrame(parent), m_pMeterBar(new
         WriteProfileSwitch(QStringLiteral("Show Selection Bar"), !visible);
         showToolBar(ID_SELECTION_BAR, !visible);
     });
-    mapCommand(ID_HELP_INDEX, [] {
-        if (CKelvaneApp* app = theApp())
-            app->ShowHelpTopic(QStringLiteral("Introduction.htm"));
-    });
-    mapCommand(ID_HELP_USING, [] {
-        if (CKelvaneApp* app = theApp())
-            app->ShowHelpTopic(QStringLiteral("Introduction.htm"));
-    });
 }
 
 CMainFrame::~CMainFrame() {

@@ -51,6 +51,7 @@ public:
     QString folderName(const QString& caption, const QString& dir) override;
     bool chooseColor(ColorRef& color, const QString& caption) override;
     bool chooseFont(FontChoice& choice, const QString& caption) override;
+    bool openUrl(const QUrl& url) override;
 
 private:
     QPointer<QStatusBar> statusBar_;

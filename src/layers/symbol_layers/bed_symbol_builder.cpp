@@ -1,4 +1,5 @@
 #include "annotations/db_dictionary.h"
+#include "platform/help.h"
 #include "app/kelvane_doc.h"
 #include "common/message_box.h"
 #include "common/named_position.h"
@@ -45,6 +46,8 @@ CBRCoreSymbolParentDlg::CBRCoreSymbolParentDlg(CKelvaneDoc* doc, CBRSymbolViewPa
     : QDialog(parent), m_pDoc(doc), m_pView(view) {
     m_pBuffer = view ? view->m_pBuffer : nullptr;
     m_pKind = view ? &view->m_kind : nullptr;
+    if (m_pKind && *m_pKind->builderHelpTopic)
+        kv::setWindowHelpTopic(this, [topic = m_pKind->builderHelpTopic] { return QLatin1String(topic); });
     // A user kind shows its category word.
     setWindowTitle(!m_pKind ? QString()
                    : m_pKind->generic && view ? view->m_pLayer->m_GENERIC_SYMBOL_ID.toLower()

@@ -1,4 +1,5 @@
 #include "layers/symbol_layers/free_symbols.h"
+#include "platform/help.h"
 #include "layers/symbol_layers/entry_controls.h"
 
 #include "annotations/db_dictionary.h"
@@ -429,6 +430,8 @@ int CNBRParentSymbolView::DeleteSymbolsInRect(const Rect& band) {
 CNBRSymbolDlgParent::CNBRSymbolDlgParent(CKelvaneDoc* doc, CNBRParentSymbolView* view, QWidget* parent)
     : QDialog(parent), m_pDoc(doc), m_pView(view) {
     m_pBuffer = view ? view->m_pSymbols : nullptr;
+    if (view && *view->m_kind.dialogHelpTopic)
+        kv::setWindowHelpTopic(this, [topic = view->m_kind.dialogHelpTopic] { return QLatin1String(topic); });
     setWindowTitle(view && !view->m_kind.generic ? QLatin1String(view->m_kind.dialogCaption)
                                                  : (view ? view->m_strCategory : QString()));
     auto* grid = new QGridLayout(this);

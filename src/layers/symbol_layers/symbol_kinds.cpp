@@ -94,6 +94,12 @@ const std::vector<BedSymbolKind>& BedKinds() {
             "Chapter Eight-Lithology Layers.htm#ssss");
         k.back().generic = true;
         k.back().nameWithCategory = true;
+        for (BedSymbolKind& b : k) {
+            if (b.type == 42)
+                b.builderHelpTopic = "::/Chapter Eight-Lithology Layers.htm#z>Velmora Help";
+            else if (b.type == 31)
+                b.builderHelpTopic = "::/Chapter Eight-Lithology Layers.htm#w>Velmora Help";
+        }
         static const std::tuple<int, const char*, const char*> builders[] = {
             {29, "CSedStructureDlg", "Sedimentary Structures"},
             {41, "CBRBioturbationDlg", "Bioturbation (BR)"},
@@ -190,6 +196,10 @@ const std::vector<FreeSymbolKind>& FreeKinds() {
                          "Chapter Eight-Lithology Layers.htm#ssss");
         user->boxFill = true;
         user->generic = true;
+        user->dialogHelpTopic = "::/Chapter Eight-Lithology Layers.htm#ssss>Velmora Help";
+        for (FreeSymbolKind& f : k)
+            if (f.type == 59)
+                f.dialogHelpTopic = "::/Chapter Eight-Lithology Layers.htm#z>Velmora Help";
         static const std::tuple<int, const char*, const char*> dialogs[] = {
             {34, "CNBRSedStructsDlg", "Sedimentary Structures"},
             {44, "CNBRBioturbationDlg", "Bioturbations"},
@@ -221,6 +231,7 @@ const FreeSymbolKind& GenericSymbolKind() {
         k.storedCategory = true;
         k.boxFill = true;
         k.helpTopic = "Chapter Eight-Lithology Layers.htm#ssss";
+        k.dialogHelpTopic = "::/Chapter Eight-Lithology Layers.htm#ssss>Velmora Help";
         return k;
     }();
     return kind;

@@ -55,6 +55,7 @@ struct BedSymbolKind {
     bool nameWithCategory = false;
     const char* popupTitle = "";
     const char* helpTopic = "";
+    const char* builderHelpTopic = ""; // F1 on the builder; empty: none
     const char* undoWord = "";  // "Add <name> Symbol" uses the entry's name
 };
 // The bed kinds by layer object type; null for any other type.
@@ -95,6 +96,7 @@ struct FreeSymbolKind {
     bool storedCategory = false;
     const char* popupTitle = "";
     const char* helpTopic = "";
+    const char* dialogHelpTopic = ""; // F1 on the entry dialog; empty: none
 };
 const FreeSymbolKind* FreeKindOfType(int type);
 // The generic symbol layer's kind (no layer object type builds it).

@@ -338,7 +338,9 @@ kv::DialogTemplate exportOptionsTemplate() {
 } // namespace
 
 CSlideImportOptionsDlg::CSlideImportOptionsDlg(QWidget* parent)
-    : kv::Dialog(importOptionsTemplate(), parent) {}
+    : kv::Dialog(importOptionsTemplate(), parent) {
+    setHelpTopic(QStringLiteral("Chapter One-File Menu.htm#kkk"));
+}
 
 void CSlideImportOptionsDlg::doDataExchange(kv::DataExchange& dx) {
     dx.radio(IdNumeric, m_nFormat);
@@ -360,7 +362,9 @@ bool CSlideImportOptionsDlg::onCommand(int id, kv::Notify code) {
 }
 
 CSlideRotateExportOptionsDlg::CSlideRotateExportOptionsDlg(QWidget* parent)
-    : kv::Dialog(exportOptionsTemplate(), parent) {}
+    : kv::Dialog(exportOptionsTemplate(), parent) {
+    setHelpTopic(QStringLiteral("Chapter One-File Menu.htm#z"));
+}
 
 void CSlideRotateExportOptionsDlg::doDataExchange(kv::DataExchange& dx) {
     dx.radio(IdVerbal, m_nOption);
