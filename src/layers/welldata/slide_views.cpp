@@ -83,6 +83,8 @@ void CSlideRotateViewExt::OnLayerDoubleClick(int, int, int) {
         return;
     }
     dlg->show();
+    // The generic fill editing of the base works through the open entry.
+    m_pFillDlg = dlg;
     m_pDoc->SetModelessDialog(dlg, kSlideKind, this);
 }
 
