@@ -13,6 +13,8 @@
 #include "platform/dialog.h"
 #include "program/install_all.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -228,4 +230,31 @@ TEST_F(ToolWindows, SavedPlaceIsKeptInsideTheScreen) {
     const QRect r = builder->frameGeometry();
     EXPECT_EQ(r.x(), 40);
     EXPECT_EQ(r.bottom(), screen.bottom());
+}
+
+// F1 on a track opens the help of its active layer in the browser, at an
+// anchor the shipped help holds.
+TEST_F(ToolWindows, F1OnATrackOpensItsLayersTopic) {
+    std::vector<int> types;
+    for (const ToolCase& c : kTools)
+        types.push_back(c.type);
+    OpenLog(types);
+    const QString help = QStringLiteral(KV_HELP_SOURCE_DIR);
+    QDir().mkpath(programDir_ + "/Manual");
+    for (const QFileInfo& f : QDir(help).entryInfoList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(f.filePath(), programDir_ + "/Manual/" + f.fileName()));
+    ui_->boxes.clear();
+    for (size_t i = 0; i < std::size(kTools); ++i) {
+        SCOPED_TRACE(kTools[i].window);
+        ui_->openedUrls.clear();
+        QTest::keyClick(panes_[i], Qt::Key_F1);
+        ASSERT_EQ(ui_->openedUrls.size(), 1u);
+        const QUrl url = ui_->openedUrls.front();
+        QFile chapter(url.toLocalFile());
+        ASSERT_TRUE(chapter.open(QIODevice::ReadOnly)) << qPrintable(url.toLocalFile());
+        EXPECT_NE(QFileInfo(url.toLocalFile()).fileName(), "Introduction.htm") << "the layer has a topic of its own";
+        if (url.hasFragment())
+            EXPECT_TRUE(chapter.readAll().contains(("id=\"" + url.fragment() + "\"").toUtf8()));
+    }
+    EXPECT_TRUE(ui_->boxes.empty());
 }
