@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include <algorithm>
+
 
 namespace {
 
@@ -193,8 +195,9 @@ public:
         setObjectName(QStringLiteral("helpPopup"));
         setAttribute(Qt::WA_DeleteOnClose);
         setWordWrap(true);
-        setMaximumWidth(420);
         setMargin(15);
+        // One line when it fits in 420 pixels, wrapped beyond.
+        setFixedWidth(std::min(420, fontMetrics().horizontalAdvance(text) + 2 * 15 + 2));
         setAutoFillBackground(true);
         QPalette pal = palette();
         pal.setColor(QPalette::Window, QColor(190, 240, 185));
