@@ -281,6 +281,10 @@ void CKelvaneDoc::SetModelessDialog(QWidget* dialog, int kind, CLayerView* owner
     m_pModelessDialog = dialog;
     m_modelessKind = kind;
     m_pModelessOwnerView = owner;
+    WatchToolWindow(dialog);
+}
+
+void CKelvaneDoc::WatchToolWindow(QWidget* dialog) {
     if (!dialog)
         return;
     // A child of the main window, beside the track it edits.
@@ -299,7 +303,7 @@ void CKelvaneDoc::SetModelessDialog(QWidget* dialog, int kind, CLayerView* owner
     dialog->installEventFilter(m_pToolWatch.get());
     // A window deleted by its own code leaves no kind or owner behind.
     QObject::connect(dialog, &QObject::destroyed, m_pToolWatch.get(), [this] {
-        if (!m_pModelessDialog) {
+        if (!m_pModelessDialog && !m_pBitRecordsSheet) {
             m_modelessKind = 0;
             m_pModelessOwnerView = nullptr;
         }
@@ -310,8 +314,11 @@ void CKelvaneDoc::ReleaseModelessDialog(QWidget* dialog) {
     if (!dialog)
         return;
     // The slot may already have been cleared by the window's own closing code.
-    const bool held = m_pModelessDialog == dialog;
-    if (held || !m_pModelessDialog) {
+    const bool sheet = dialog == m_pBitRecordsSheet;
+    const bool held = m_pModelessDialog == dialog || (sheet && m_modelessKind == 40);
+    if (sheet)
+        m_pBitRecordsSheet = nullptr;
+    if (held || (!m_pModelessDialog && !m_pBitRecordsSheet)) {
         m_pModelessDialog = nullptr;
         m_modelessKind = 0;
         m_pModelessOwnerView = nullptr;

@@ -252,6 +252,9 @@ public:
     // window or was emptied by the window's own code), the layers leave their
     // edit mode, the views repaint and the window is deleted.
     void ReleaseModelessDialog(QWidget* dialog);
+    // Makes a tool window a child window of the main window beside the track it
+    // edits, and gives its slot back (ReleaseModelessDialog) when it is hidden.
+    void WatchToolWindow(QWidget* dialog);
 
     // ---- Depth window and pixels ----------------------------------------
     void CalibrateScreen(const kv::DC* dc);

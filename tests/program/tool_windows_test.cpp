@@ -70,6 +70,7 @@ const ToolCase kTools[] = {
     {24, "survey stations"},
     {26, "slide / rotate entry"},
     {67, "visual ranges"},
+    {8, "Bit Records and Related Data"},
 };
 
 class ToolWindows : public ShellFixture {
@@ -158,7 +159,8 @@ TEST_F(ToolWindows, EscapeClosesEveryToolAndADoubleClickOpensItAgain) {
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE(round == 0 ? "first opening" : "opened again");
             DoubleClick(pane);
-            QPointer<QWidget> tool = doc_->m_pModelessDialog.data();
+            QPointer<QWidget> tool =
+                doc_->m_pModelessDialog ? doc_->m_pModelessDialog.data() : doc_->m_pBitRecordsSheet.data();
             ASSERT_TRUE(tool);
             EXPECT_TRUE(tool->isVisible());
             // A window of its own, owned by the main window: the window system
@@ -171,6 +173,7 @@ TEST_F(ToolWindows, EscapeClosesEveryToolAndADoubleClickOpensItAgain) {
             Settle();
             EXPECT_TRUE(tool.isNull()) << "still there after Escape";
             EXPECT_EQ(doc_->m_pModelessDialog, nullptr);
+            EXPECT_EQ(doc_->m_pBitRecordsSheet, nullptr);
             EXPECT_EQ(doc_->m_modelessKind, 0);
             EXPECT_EQ(doc_->m_pModelessOwnerView, nullptr);
         }
