@@ -266,6 +266,8 @@ void AdoptToolWindow(QWidget* window, const QRect& avoid) {
         if (shown)
             window->show();
     }
+    if (!window->isWindow())
+        return; // a part of another window: it moves with it
     const QScreen* screen = QGuiApplication::screenAt(window->frameGeometry().center());
     if (!screen && main)
         screen = main->screen();

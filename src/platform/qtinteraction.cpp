@@ -208,10 +208,7 @@ bool QtInteraction::chooseFont(FontChoice& choice, const QString& caption) {
     return true;
 }
 
-namespace {
-// Desktop openers (xdg-open, the portals) hand a local file over as a path and
-// drop "#anchor": the browser gets a small page without one that jumps there.
-QUrl AnchorRedirect(const QUrl& url) {
+QUrl QtInteraction::anchorRedirect(const QUrl& url) {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     if (dir.isEmpty() || !QDir().mkpath(dir))
         return url;
@@ -224,11 +221,10 @@ QUrl AnchorRedirect(const QUrl& url) {
                "\">" + target + "</a></body></html>\n");
     return file.commit() ? QUrl::fromLocalFile(file.fileName()) : url;
 }
-} // namespace
 
 bool QtInteraction::openUrl(const QUrl& url) {
     if (url.isLocalFile() && url.hasFragment())
-        return QDesktopServices::openUrl(AnchorRedirect(url));
+        return QDesktopServices::openUrl(anchorRedirect(url));
     return QDesktopServices::openUrl(url);
 }
 
