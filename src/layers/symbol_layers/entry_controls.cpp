@@ -296,7 +296,7 @@ void ToggleToolbox(QDialog* builder, CKelvaneDoc* doc, const QString& word, bool
 }
 
 void ReleaseModelessDialog(QDialog* dialog, CKelvaneDoc* doc) {
-    if (doc)
+    if (doc && doc->m_pModelessDialog == dialog)
         doc->ReleaseModelessDialog(dialog);
 }
 
