@@ -258,7 +258,7 @@ bool CKelvaneApp::InitInstance() {
     m_strHelpFile = dir + QStringLiteral("Manual");
     // The version the build gives; the About box shows it.
     if (QCoreApplication::applicationVersion().isEmpty())
-        QCoreApplication::setApplicationVersion(QStringLiteral(KV_VERSION));
+        QCoreApplication::setApplicationVersion(QStringLiteral(KV_PROGRAM_VERSION));
 
     // A marker left by the crash handler: the last run did not end normally.
     const QString marker = m_strProgramFile + QStringLiteral(".BAD");

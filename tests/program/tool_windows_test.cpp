@@ -11,7 +11,7 @@
 #include "logview/layer_view.h"
 #include "logview/pane_view.h"
 #include "platform/dialog.h"
-#include "program/install_all.h"
+#include "program/program_parts.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,8 +76,13 @@ const ToolCase kTools[] = {
 class ToolWindows : public ShellFixture {
 protected:
     // A log of one track per layer kind, one bed of sandstone from 1000 to 1020.
+    static void SetUpTestSuite() {
+        static bool installed = false;
+        if (!installed)
+            InstallProgramParts();
+        installed = true;
+    }
     void OpenLog(const std::vector<int>& types, QSize frameSize = {1000, 700}) {
-        InstallProgramParts();
         CreateTables();
         std::vector<kvtest::TrackRow> tracks;
         for (size_t i = 0; i < types.size(); ++i)

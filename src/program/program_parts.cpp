@@ -1,4 +1,4 @@
-#include "program/install_all.h"
+#include "program/program_parts.h"
 
 #include "app/app_dialogs.h"
 #include "descriptions/install.h"
@@ -27,10 +27,6 @@
 #include "sidetrack/install.h"
 
 void InstallProgramParts() {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
     InstallWellDialogServices();
     kv::logview::InstallLogViewPanes();
     kv::logconfig::InstallLogConfigDialogs();
