@@ -45,6 +45,11 @@ public:
     QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString folderName(const QString&, const QString&) override { return {}; }
+    // No browser is started: the address goes to stderr.
+    bool openUrl(const QUrl& url) override {
+        std::fprintf(stderr, "korvelan: open: %s\n", qUtf8Printable(url.toString()));
+        return true;
+    }
 
 private:
     std::unique_ptr<kv::QtInteraction> desktop_;

@@ -1,4 +1,5 @@
 #include "annotations/rich_edit_ctrl.h"
+#include "platform/help.h"
 
 #include "common/dyna_database.h"
 #include "platform/db_error.h"
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -562,6 +564,13 @@ CExtRichEditCtrl::FramePart CExtRichEditCtrl::HitTestFrame(const QPoint& p) cons
 
 bool CExtRichEditCtrl::event(QEvent* e) {
     switch (e->type()) {
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1 &&
+            static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier) {
+            kv::showHelp(QStringLiteral("Chapter Eight-Lithology Layers.htm#p"));
+            return true;
+        }
+        break;
     case QEvent::Paint: {
         const bool r = QTextEdit::event(e);
         QPainter p(this);

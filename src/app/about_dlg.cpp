@@ -2,7 +2,9 @@
 
 #include "common/well_text.h"
 
-#include <QDesktopServices>
+#include "platform/interaction.h"
+
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMoveEvent>
@@ -11,6 +13,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -45,6 +48,12 @@ CAboutDlg::CAboutDlg(QWidget* parent) : kv::Dialog(AboutTemplate(), parent) {
 
 bool CAboutDlg::onInitDialog() {
     const bool result = kv::Dialog::onInitDialog();
+    m_strVersion = GetOwnFileVersion();
+    if (m_strVersion.isEmpty())
+        m_strVersion = QStringLiteral("failed to get version");
+    if (auto* label = qobject_cast<QLabel*>(item(IDC_VERSION)))
+        label->setText(m_strVersion);
+    FitToText();
     // Placement: centred the first time, then where the user left it, inside the owner.
     QRect owner = parentWidget() ? parentWidget()->frameGeometry() : QRect();
     if (owner.isEmpty())
@@ -59,45 +68,79 @@ bool CAboutDlg::onInitDialog() {
     p.setX(std::max(10, std::min(p.x(), owner.right() - width() - 10)));
     p.setY(std::max(10, std::min(p.y(), owner.bottom() - height() - 10)));
     move(p);
-
-    m_strVersion = GetOwnFileVersion();
-    if (m_strVersion.isEmpty())
-        m_strVersion = QStringLiteral("failed to get version");
-    if (auto* label = qobject_cast<QLabel*>(item(IDC_VERSION)))
-        label->setText(m_strVersion);
     return result;
 }
 
 bool CAboutDlg::onCommand(int id, kv::Notify code) {
     if (id == IDC_VISIT_WEB && code == kv::Notify::Clicked) {
-        QDesktopServices::openUrl(QUrl(QString::fromLatin1(kWebAddress)));
+        kv::ui().openUrl(QUrl(QString::fromLatin1(kWebAddress)));
         onOK();
         return true;
     }
     return kv::Dialog::onCommand(id, code);
 }
 
+QFont CAboutDlg::TextFont() const {
+    // Arial, 12 points high and 6 points wide at the screen's vertical resolution.
+    const double dpi = logicalDpiY() > 0 ? logicalDpiY() : 96.0;
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(std::max(1, int(std::lround(12 * dpi / 72.0))));
+    const int average = QFontMetrics(font).averageCharWidth();
+    const int wanted = int(std::lround(6 * dpi / 72.0));
+    if (average > 0)
+        font.setStretch(std::clamp(100 * wanted / average, 50, 200));
+    return font;
+}
+
+std::vector<CAboutDlg::Line> CAboutDlg::Lines() const {
+    const QFontMetrics fm(TextFont());
+    // The version stands 20 pixels above the bottom, lower when the font is taller.
+    const int versionTop = height() - std::max(20, fm.height() + 2);
+    const Line lines[] = {
+        {m_strProductLine, QPoint(10, 40), QColor(0, 255, 0), -1},
+        {QString::fromLatin1(kNoticeLine), QPoint(10, 80), QColor(0, 255, 0), -1},
+        {QString::fromLatin1(kContactLine), QPoint(10, 100), QColor(0, 255, 0), -1},
+        {m_strVersion, QPoint(4, versionTop), QColor(255, 0, 255), 1},
+    };
+    std::vector<Line> out(std::begin(lines), std::end(lines));
+    for (Line& l : out)
+        l.rect = QRect(l.at, QSize(fm.horizontalAdvance(l.text), fm.height())).adjusted(-1, -1, 1, 1);
+    return out;
+}
+
+void CAboutDlg::FitToText() {
+    // Wide enough for the longest line, and the version below the buttons.
+    const QFontMetrics fm(TextFont());
+    int width = this->width();
+    for (const Line& l : Lines())
+        width = std::max(width, l.rect.right() + 10);
+    int buttonsBottom = 0;
+    for (int id : {int(kv::IdOk), int(IDC_VISIT_WEB)})
+        if (QWidget* b = item(id))
+            buttonsBottom = std::max(buttonsBottom, b->geometry().bottom());
+    const int height = std::max(this->height(), buttonsBottom + 6 + std::max(20, fm.height() + 2));
+    if (width != this->width() || height != this->height()) {
+        // The buttons keep their distance from the right edge.
+        const int dx = width - this->width();
+        for (int id : {int(kv::IdOk), int(IDC_VISIT_WEB)})
+            if (QWidget* b = item(id))
+                b->move(b->x() + dx, b->y());
+        setFixedSize(width, height);
+    }
+}
+
 void CAboutDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    // Arial 12 points high, its characters 6 points wide on average.
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(12);
-    const int average = QFontMetrics(font, this).averageCharWidth();
-    const int wanted = 6 * logicalDpiX() / 72;
-    if (average > 0 && wanted > 0)
-        font.setStretch(std::clamp(100 * wanted / average, 1, 4000));
-    p.setFont(font);
-    auto shadowed = [&](int x, int y, const QString& text, const QColor& under, int dy) {
-        p.setPen(under);
-        p.drawText(x, y + p.fontMetrics().ascent(), text);
+    p.setFont(TextFont());
+    const int ascent = p.fontMetrics().ascent();
+    // Each line twice: the colour first, then black one pixel across (the shadow).
+    for (const Line& l : Lines()) {
+        p.setPen(l.color);
+        p.drawText(l.at.x(), l.at.y() + ascent, l.text);
         p.setPen(Qt::black);
-        p.drawText(x - 1, y + dy + p.fontMetrics().ascent(), text);
-    };
-    shadowed(10, 40, m_strProductLine, QColor(0, 255, 0), -1);
-    shadowed(10, 80, QString::fromLatin1(kNoticeLine), QColor(0, 255, 0), -1);
-    shadowed(10, 100, QString::fromLatin1(kContactLine), QColor(0, 255, 0), -1);
-    shadowed(4, height() - 20, m_strVersion, QColor(255, 0, 255), 1);
+        p.drawText(l.at.x() - 1, l.at.y() + l.shadowDy + ascent, l.text);
+    }
 }
 
 void CAboutDlg::moveEvent(QMoveEvent* event) {

@@ -3,8 +3,13 @@
 // by the box itself, and a button that opens the maker's web site.
 #include "platform/dialog.h"
 
+#include <QColor>
+#include <QFont>
 #include <QPoint>
+#include <QRect>
 #include <QString>
+
+#include <vector>
 
 class CAboutDlg : public kv::Dialog {
 public:
@@ -17,7 +22,22 @@ public:
     bool onInitDialog() override;
     bool onCommand(int id, kv::Notify code) override;
 
+    // A line the box draws: its text, where the coloured copy starts (top
+    // left), its colour, the black copy's vertical step, and the rectangle
+    // both copies cover.
+    struct Line {
+        QString text;
+        QPoint at;
+        QColor color;
+        int shadowDy = -1;
+        QRect rect;
+    };
+    std::vector<Line> Lines() const;
+    QFont TextFont() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Grows the box to hold every line whole, the version under the buttons.
+    void FitToText();
     void moveEvent(QMoveEvent* event) override;
 };

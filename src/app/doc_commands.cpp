@@ -203,6 +203,7 @@ void CKelvaneDoc::ShowBitRecordsSheet(const QString& uwi, const CNumberText& ent
         m_pBitRecordsSheet = w;
         m_pModelessOwnerView = m_pCurrentLayerView;
         m_modelessKind = 40;
+        WatchToolWindow(w);
     }
 }
 

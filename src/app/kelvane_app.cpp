@@ -18,9 +18,12 @@
 #include "common/dyna_database.h"
 #include "common/message_box.h"
 #include "common/sibling_launcher.h"
+#include "common/window_helpers.h"
 #include "platform/db_error.h"
 #include "platform/dialog.h"
 #include "platform/docview.h"
+#include "platform/folder_file.h"
+#include "platform/help.h"
 #include "platform/interaction.h"
 #include "platform/printer_settings.h"
 #include "platform/profile.h"
@@ -164,6 +167,10 @@ CKelvaneApp::CKelvaneApp() : m_docHost(std::make_unique<CShellDocHost>(*this)) {
     g_app = this;
     MakePrinterStore();
     SetKelvaneDocHost(m_docHost.get());
+    // Every F1 and help button of the dialogs, pages and layers comes here.
+    kv::setHelpRouter([this](const QString& topic, unsigned context) {
+        return (topic.isEmpty() ? WinHelp(context, HelpCommand::Context) : ShowHelpTopic(topic)) != 0;
+    });
     SetActiveDocProvider([]() -> IKelvaneDoc* { return GetActiveLogDoc(); });
     mapCommand(ID_CONNECT, [this] { OnConnect(); });
     mapUpdate(ID_CONNECT, [this](kv::CmdUI& ui) { ui.enable(!IsConnected()); });
@@ -174,6 +181,9 @@ CKelvaneApp::CKelvaneApp() : m_docHost(std::make_unique<CShellDocHost>(*this)) {
     mapCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
     mapUpdate(ID_FILE_OPEN, [this](kv::CmdUI& ui) { ui.enable(IsConnected()); });
     mapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    mapCommand(ID_HELP_INDEX, [this] { WinHelp(0, HelpCommand::Index); });
+    mapCommand(ID_HELP_USING, [this] { WinHelp(0, HelpCommand::HelpOnHelp); });
+    mapCommand(ID_CONTEXT_HELP, [this] { OnContextHelp(); });
     // The record dialogs of the File menu; with no log open they work on the
     // connection alone.
     mapCommand(ID_EDIT_PROJECT, [this] {
@@ -224,6 +234,7 @@ CKelvaneApp::~CKelvaneApp() {
         m_pMainFrame = nullptr;
     }
     if (g_app == this) {
+        kv::setHelpRouter(nullptr);
         // The backup needs this application: without it the dialog is not available.
         kv::RegisterDialogMaker(kv::dialogs::kBackup, nullptr);
         SetActiveDocProvider(nullptr);
@@ -249,7 +260,10 @@ bool CKelvaneApp::InitInstance() {
     if (m_strProgramFile.isEmpty())
         m_strProgramFile = QCoreApplication::applicationFilePath();
     const QString dir = ProgramDirectory();
-    m_strHelpFile = dir + QStringLiteral("Manual.chm");
+    m_strHelpFile = dir + QStringLiteral("Manual");
+    // The version the build gives; the About box shows it.
+    if (QCoreApplication::applicationVersion().isEmpty())
+        QCoreApplication::setApplicationVersion(QStringLiteral(KV_PROGRAM_VERSION));
 
     // A marker left by the crash handler: the last run did not end normally.
     const QString marker = m_strProgramFile + QStringLiteral(".BAD");
@@ -314,6 +328,8 @@ bool CKelvaneApp::InitInstance() {
     }
     m_pMainFrame = frame;
     setMainFrame(frame);
+    SetMainWindow(frame);
+    m_pHelpKeys = new CHelpKeys(*this, frame);
     QObject::connect(frame, &QObject::destroyed, this, [this] { m_pMainFrame = nullptr; });
     SetFrameMenu(2);
     if (m_fnMainFrameCreated)
@@ -633,14 +649,63 @@ int CKelvaneApp::IsMetric() {
 }
 
 int CKelvaneApp::ShowHelpTopic(const QString& topic) {
-    const QString path = m_strHelpFile;
+    QString chapter, anchor;
+    SplitHelpTopic(topic, chapter, anchor);
+    if (chapter.isEmpty())
+        chapter = QStringLiteral("Introduction.htm");
+    if (!kv::isSingleFileName(chapter))
+        return 0;
+    const QString path = QDir(m_strHelpFile).filePath(chapter);
     if (!QFileInfo::exists(path)) {
-        kv::ui().messageBox(QStringLiteral("The help file %1 is not installed.").arg(path), QString(),
-                            kv::mb::Ok | kv::mb::IconError);
+        if (!m_bHelpMissingShown) {
+            m_bHelpMissingShown = true;
+            kv::ui().messageBox(QStringLiteral("The help file %1 is not installed.").arg(QDir::toNativeSeparators(path)),
+                                QString(), kv::mb::Ok | kv::mb::IconError);
+        }
+        return 0;
+    }
+    QUrl url = QUrl::fromLocalFile(path);
+    if (!anchor.isEmpty())
+        url.setFragment(anchor);
+    return kv::ui().openUrl(url) ? 1 : 0;
+}
+
+int CKelvaneApp::WinHelp(unsigned data, HelpCommand command, QPoint popupPos) {
+    switch (command) {
+    case HelpCommand::Index:
+    case HelpCommand::HelpOnHelp:
+    case HelpCommand::Finder:
+        return ShowHelpTopic(QStringLiteral("Introduction.htm"));
+    case HelpCommand::Quit:
+        return 1;
+    case HelpCommand::Context:
+        break;
+    }
+    const int id = int(data & 0xFFFF);
+    if (IsContextHelpMode()) {
+        // A pop-up of what the button, item or list does; nothing when the map has no pair.
+        const HelpPair* pair = FindHelpPair(id);
+        if (!pair)
+            return 0;
+        const QString text = HelpPopupText(m_strHelpFile, pair->context);
+        if (text.isEmpty())
+            return ShowHelpTopic(pair->topic);
+        ShowHelpPopup(text, popupPos);
         return 1;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path + QStringLiteral("::/") + topic));
-    return 1;
+    for (const HelpPair& pair : HelpMap())
+        if (pair.id == id && pair.context == data)
+            return ShowHelpTopic(pair.topic);
+    return ShowHelpTopic(QStringLiteral("Introduction.htm"));
+}
+
+void CKelvaneApp::OnContextHelp() {
+    if (m_pHelpKeys)
+        m_pHelpKeys->EnterContextHelp();
+}
+
+bool CKelvaneApp::IsContextHelpMode() const {
+    return m_pHelpKeys && m_pHelpKeys->IsContextHelpOn();
 }
 
 void CKelvaneApp::RefreshWell(const QString& request) {

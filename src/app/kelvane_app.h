@@ -2,10 +2,13 @@
 // The application object: start-up checks, the one database connection and
 // what was read with it (units, dictionaries, the user), the New and Open log
 // commands, message-box routing and shutdown.
+#include "app/app_help.h"
 #include "platform/application.h"
 #include "platform/printer_selection.h"
 
+#include <QCursor>
 #include <QDate>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -78,6 +81,8 @@ public:
     // InitInstance) and its folder, ending with "/".
     QString m_strProgramFile;
     QString ProgramDirectory() const;
+    // The help: the folder "Manual" beside the program, holding the chapters
+    // ("Chapter One-File Menu.htm", ...) and the pop-up texts "IDS.txt".
     QString m_strHelpFile;
     // Makes the main frame visible at start-up (tests leave it hidden).
     bool m_bShowMainFrame = true;
@@ -92,8 +97,19 @@ public:
 
     // With an active document: whether its units letter is "M"; else the last answer.
     int IsMetric();
-    // Opens a help topic of the manual; false when it cannot be shown.
+    // Opens a topic of the help ("Chapter One-File Menu.htm#a", also with the
+    // help window's "::/" and ">Velmora Help" around it) in the desktop's
+    // browser; false when it cannot be shown. A missing help file is reported
+    // once, naming the file looked for.
     int ShowHelpTopic(const QString& topic);
+    // The help routing: a context request looks the low word of `data` up in
+    // the help map (a pop-up at `popupPos` in the context-help mode, else the
+    // pair's topic, else the introduction); index, help on help and finder
+    // open the introduction.
+    int WinHelp(unsigned data, HelpCommand command, QPoint popupPos = QCursor::pos());
+    // The context-help mode of the main frame (command 57669).
+    void OnContextHelp();
+    bool IsContextHelpMode() const;
     // The DDE service's two requests: the text after the first blank is a UWI.
     // Reloads the active log when it is of the well (after a sibling program wrote to it).
     void ReloadActiveLogOf(const QString& uwi, int mask);
@@ -256,6 +272,8 @@ private:
     std::unique_ptr<CPrinterSettings> m_pPrinterStore;
     bool m_bUnattended = false;
     std::function<void(QDialog&)> m_previousModalDriver;
+    QPointer<CHelpKeys> m_pHelpKeys;
+    bool m_bHelpMissingShown = false;
 };
 
 // The application object (null outside the program and app tests).

@@ -4,11 +4,13 @@
 #include "app/depth_window.h"
 #include "app/well_cache.h"
 #include "common/device_units.h"
+#include "common/window_helpers.h"
 #include "common/dyna_database.h"
 #include "data/buffer.h"
 #include "import/las_unwrap.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
+#include "platform/mainframe.h"
 #include "platform/pixels.h"
 #include "platform/profile.h"
 #include "platform/sql_text.h"
@@ -16,6 +18,11 @@
 #include "schema/log_sets.h"
 #include "schema/project_sets.h"
 #include "schema/well_sets.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 
 #include <cmath>
 #include <exception>
@@ -245,16 +252,88 @@ CWellCache* CKelvaneDoc::GetSurveyedWellCache(const QString& uwi) {
     return cache->m_masterSurvey.IsLoaded() ? cache : nullptr;
 }
 
+// Watches the registered tool window: however it goes (Exit, Escape, its close
+// box, its own hide), once its own closing code has run the document's slot is
+// given back, the layers leave their edit mode and the window is deleted.
+class CToolWindowWatch : public QObject {
+public:
+    explicit CToolWindowWatch(CKelvaneDoc& doc) : m_doc(doc) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide && !event->spontaneous()) {
+            QPointer<QWidget> window = qobject_cast<QWidget*>(watched);
+            QTimer::singleShot(0, this, [this, window] {
+                if (window && window->isHidden())
+                    m_doc.ReleaseModelessDialog(window);
+            });
+        }
+        return false;
+    }
+
+private:
+    CKelvaneDoc& m_doc;
+};
+
 void CKelvaneDoc::SetModelessDialog(QWidget* dialog, int kind, CLayerView* owner) {
     if (m_pModelessDialog && m_pModelessDialog != dialog)
         CloseModelessDialog();
     m_pModelessDialog = dialog;
     m_modelessKind = kind;
     m_pModelessOwnerView = owner;
+    WatchToolWindow(dialog);
+}
+
+void CKelvaneDoc::WatchToolWindow(QWidget* dialog) {
+    if (!dialog)
+        return;
+    // A child of the main window, beside the track it edits.
+    QRect edited;
+    if (m_pMainFrame) {
+        kv::View* pane = m_pMainFrame->activeView();
+        if (!pane || pane->document() != this)
+            pane = views().empty() ? nullptr : views().front();
+        if (pane && pane->isVisible())
+            edited = QRect(pane->mapToGlobal(QPoint(0, 0)), pane->size());
+    }
+    AdoptToolWindow(dialog, edited);
+    if (!m_pToolWatch)
+        m_pToolWatch = std::make_unique<CToolWindowWatch>(*this);
+    dialog->removeEventFilter(m_pToolWatch.get());
+    dialog->installEventFilter(m_pToolWatch.get());
+    // A window deleted by its own code leaves no kind or owner behind.
+    QObject::connect(dialog, &QObject::destroyed, m_pToolWatch.get(), [this] {
+        if (!m_pModelessDialog && !m_pBitRecordsSheet) {
+            m_modelessKind = 0;
+            m_pModelessOwnerView = nullptr;
+        }
+    });
+}
+
+void CKelvaneDoc::ReleaseModelessDialog(QWidget* dialog) {
+    if (!dialog)
+        return;
+    // The slot may already have been cleared by the window's own closing code.
+    const bool sheet = dialog == m_pBitRecordsSheet;
+    const bool held = m_pModelessDialog == dialog || (sheet && m_modelessKind == 40);
+    if (sheet)
+        m_pBitRecordsSheet = nullptr;
+    if (held || (!m_pModelessDialog && !m_pBitRecordsSheet)) {
+        m_pModelessDialog = nullptr;
+        m_modelessKind = 0;
+        m_pModelessOwnerView = nullptr;
+    }
+    if (m_pToolWatch)
+        dialog->removeEventFilter(m_pToolWatch.get());
+    dialog->deleteLater();
+    if (held)
+        updateAllViews(nullptr);
 }
 
 void CKelvaneDoc::CloseModelessDialog() {
     if (QWidget* dialog = m_pModelessDialog) {
+        if (m_pToolWatch)
+            dialog->removeEventFilter(m_pToolWatch.get());
         dialog->close();
         // Closing may have deleted it (a dialog that deletes itself on close).
         if (m_pModelessDialog)

@@ -25,6 +25,8 @@
 
 #include <QPoint>
 #include <QPointer>
+
+#include <memory>
 #include <QString>
 #include <QWidget>
 
@@ -154,6 +156,7 @@ public:
     int m_headerHeight = 0;
     QObject* m_pToolWindow = nullptr;    // owned
     QPointer<QWidget> m_pModelessDialog; // owned
+    std::unique_ptr<QObject> m_pToolWatch; // watches it (app/kelvane_doc.cpp)
     int m_modelessKind = 0;              // 13 description transfer, 38 formation, 40 bit records
     CLayerView* m_pModelessOwnerView = nullptr;
     std::vector<CWellCache*> m_wellCaches; // owned
@@ -246,8 +249,18 @@ public:
     CWellCache* GetSurveyedWellCache(const QString& uwi);
     void CloseModelessDialog();
     void ReleaseEditObjects();
-    // Registers the modeless data-entry dialog (owned from now on) and the layer view that opened it.
+    // Registers the modeless data-entry dialog or tool (owned from now on) and
+    // the layer view that opened it. The window becomes a child window of the
+    // main window beside the track it edits; when it is hidden (Exit, Escape,
+    // its close box) the slot is given back as ReleaseModelessDialog does.
     void SetModelessDialog(QWidget* dialog, int kind, CLayerView* owner);
+    // The registered window goes: the slot is given back (when it holds the
+    // window or was emptied by the window's own code), the layers leave their
+    // edit mode, the views repaint and the window is deleted.
+    void ReleaseModelessDialog(QWidget* dialog);
+    // Makes a tool window a child window of the main window beside the track it
+    // edits, and gives its slot back (ReleaseModelessDialog) when it is hidden.
+    void WatchToolWindow(QWidget* dialog);
 
     // ---- Depth window and pixels ----------------------------------------
     void CalibrateScreen(const kv::DC* dc);

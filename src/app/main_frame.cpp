@@ -18,7 +18,6 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QToolBar>
-#include <QWhatsThis>
 
 namespace {
 const QString kGeneral = QStringLiteral("General");
@@ -78,20 +77,6 @@ CMainFrame::CMainFrame(QWidget* parent) : kv::MainFrame(parent), m_pMeterBar(new
         const bool visible = IsBarVisible(ID_VIEW_SELECTION_BAR);
         WriteProfileSwitch(QStringLiteral("Show Selection Bar"), !visible);
         showToolBar(ID_SELECTION_BAR, !visible);
-    });
-    mapCommand(ID_HELP_INDEX, [] {
-        if (CKelvaneApp* app = theApp())
-            app->ShowHelpTopic(QStringLiteral("Introduction.htm"));
-    });
-    mapCommand(ID_HELP_USING, [] {
-        if (CKelvaneApp* app = theApp())
-            app->ShowHelpTopic(QStringLiteral("Introduction.htm"));
-    });
-    // Context help: the next click on a control asks for its help.
-    mapCommand(ID_CONTEXT_HELP, [this] {
-        m_bContextHelp = true;
-        QWhatsThis::enterWhatsThisMode();
-        m_bContextHelp = false;
     });
 }
 

@@ -112,6 +112,5 @@ private:
     std::map<int, QComboBox*> m_lists;
     CSelectionBarBoxes m_selectionBoxes;
     std::unique_ptr<class CMyServer> m_pDdeServer;
-    bool m_bContextHelp = false;
     int m_nMenu = 0;
 };

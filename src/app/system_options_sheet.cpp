@@ -1,4 +1,5 @@
 #include "app/system_options_sheet.h"
+#include "platform/help.h"
 #include "annotations/rich_edit_ctrl.h"
 #include "platform/rtf_document.h"
 
@@ -37,8 +38,7 @@ void FontsChanged(CDynaDatabase* db) {
 }
 
 void Help(const char* topic) {
-    if (CKelvaneApp* app = theApp())
-        app->ShowHelpTopic(QString::fromLatin1(topic));
+    kv::showHelp(QString::fromLatin1(topic));
 }
 
 kv::DialogTemplate GeneralTemplate() {
@@ -660,7 +660,9 @@ CSystemDipMeterPage::CSystemDipMeterPage()
                             {11103, Ctl::Edit, {}, 32, 16, 40, 12, cs::Number},
                             {-1, Ctl::Static, QStringLiteral("Right"), 80, 18, 20, 8},
                             {11104, Ctl::Edit, {}, 102, 16, 40, 12, cs::Number},
-                        }}) {}
+                        }}) {
+    setHelpTopic(QStringLiteral("Chapter Four-Report Menu.htm#j"));
+}
 
 void CSystemDipMeterPage::doDataExchange(kv::DataExchange& dx) {
     dx.text(11103, m_nLeft);

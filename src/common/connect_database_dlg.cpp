@@ -67,7 +67,9 @@ const QString kGeneral = QStringLiteral("General");
 
 } // namespace
 
-CConnectDatabaseDlg::CConnectDatabaseDlg(QWidget* parent) : Dialog(connectTemplate(), parent) {}
+CConnectDatabaseDlg::CConnectDatabaseDlg(QWidget* parent) : Dialog(connectTemplate(), parent) {
+    setHelpTopic(QStringLiteral("Chapter One-File Menu.htm#a"));
+}
 
 CConnectDatabaseDlg::~CConnectDatabaseDlg() = default;
 

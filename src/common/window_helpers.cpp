@@ -225,3 +225,68 @@ QPoint KeptFramePosition(const QWidget* window, const QPoint& clientOrigin) {
     }
     return QPoint(x - inset.x(), y - inset.y());
 }
+
+QPoint KeepInside(const QPoint& corner, const QSize& size, const QRect& screen) {
+    if (screen.isEmpty())
+        return corner;
+    const int x = qMax(screen.left(), qMin(corner.x(), screen.left() + screen.width() - size.width()));
+    const int y = qMax(screen.top(), qMin(corner.y(), screen.top() + screen.height() - size.height()));
+    return QPoint(x, y);
+}
+
+QPoint PlaceBeside(const QSize& size, const QRect& avoid, const QRect& screen) {
+    constexpr int kGap = 8;
+    const int right = avoid.left() + avoid.width() + kGap;
+    const int left = avoid.left() - kGap - size.width();
+    const int roomRight = screen.left() + screen.width() - right;
+    const int roomLeft = avoid.left() - kGap - screen.left();
+    // The side with room for the whole window, the right one first; else the roomier one.
+    int x = right;
+    if (roomRight < size.width() && (roomLeft >= size.width() || roomLeft > roomRight))
+        x = left;
+    return KeepInside(QPoint(x, avoid.top()), size, screen);
+}
+
+void AdoptToolWindow(QWidget* window, const QRect& avoid) {
+    if (!window)
+        return;
+    QWidget* main = MainWindow();
+    if (main && main != window && !window->parentWidget()) {
+        // A window without a parent would stand above a hidden leader window
+        // only and drop behind the main window at the first click on the log.
+        const bool shown = window->isVisible();
+        const bool moved = window->testAttribute(Qt::WA_Moved);
+        const QPoint at = window->pos();
+        Qt::WindowFlags flags = window->windowFlags();
+        if ((flags & Qt::WindowType_Mask) != Qt::Tool)
+            flags = (flags & ~Qt::WindowType_Mask) | Qt::Dialog;
+        window->setParent(main, flags);
+        if (moved)
+            window->move(at);
+        if (shown)
+            window->show();
+    }
+    if (!window->isWindow())
+        return; // a part of another window: it moves with it
+    const QScreen* screen = QGuiApplication::screenAt(window->frameGeometry().center());
+    if (!screen && main)
+        screen = main->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect desk = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const QPoint corner = frame.topLeft() - desk.topLeft();
+    const bool atCorner = corner.x() >= 0 && corner.x() <= 10 && corner.y() >= 0 && corner.y() <= 10;
+    if ((!window->testAttribute(Qt::WA_Moved) || atCorner) && !avoid.isEmpty())
+        window->move(PlaceBeside(frame.size(), avoid, desk));
+    else
+        window->move(KeepInside(frame.topLeft(), frame.size(), desk));
+    // Its own tool windows (a builder's Toolbox) stand beside it, not under it.
+    const QRect placed = window->frameGeometry();
+    for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isWindow() && child->isVisible() && child->frameGeometry().intersects(placed))
+            child->move(PlaceBeside(child->frameGeometry().size(), placed, desk));
+}
+

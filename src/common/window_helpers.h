@@ -49,6 +49,18 @@ class QListWidget;
 void ClearComboStringData(QComboBox* combo);
 void ClearListStringData(QListWidget* list);
 
+// Tool windows (builders, entry dialogs, tools): a child window of the main
+// window, so that it stays above it, placed inside the screen. A window the
+// program put somewhere other than the screen's top-left corner (its saved
+// place) keeps that place, pulled inside the screen; one left at the corner
+// or never placed opens beside `avoid` (screen coordinates: what it edits),
+// to its right when it fits, else to its left.
+void AdoptToolWindow(QWidget* window, const QRect& avoid);
+// Where a window frame of `size` stands beside `avoid` on `screen`.
+QPoint PlaceBeside(const QSize& size, const QRect& avoid, const QRect& screen);
+// The top-left corner that keeps a frame of `size` inside `screen`.
+QPoint KeepInside(const QPoint& corner, const QSize& size, const QRect& screen);
+
 // The corner a moved tool window keeps as its position: the frame's corner for
 // the new client origin, pulled back so the window stays inside the main
 // window's right and bottom edges.

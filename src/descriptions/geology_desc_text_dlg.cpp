@@ -1,4 +1,5 @@
 #include "descriptions/geology_desc_text_dlg.h"
+#include "platform/help.h"
 
 #include "descriptions/description_pick.h"
 
@@ -539,8 +540,7 @@ void CGeologyDescTextDlg::onDestroy() {
 }
 
 bool CGeologyDescTextDlg::onHelpInfo() {
-    if (CKelvaneApp* app = theApp())
-        app->ShowHelpTopic(m_bCore ? QStringLiteral("::/Chapter Four-Report Menu.htm#u>Velmora Help")
-                                   : QStringLiteral("::/Chapter Four-Report Menu.htm#a>Velmora Help"));
+    kv::showHelp(m_bCore ? QStringLiteral("::/Chapter Four-Report Menu.htm#u>Velmora Help")
+                         : QStringLiteral("::/Chapter Four-Report Menu.htm#a>Velmora Help"));
     return true;
 }

@@ -292,11 +292,15 @@ struct KindTexts {
     const char* caption;
     const char* fileTitle;
     const char* name; // in "System Information- <name> Export" and "<name> Export Failed"
+    const char* helpTopic;
 };
 const KindTexts kKinds[] = {
-    {12501, "Export Rido Stark Intervals", "Specify Rido Stark Export File Name", "Rido Stark"},
-    {12504, "Export Core Test Intervals", "Specify Core Interval Tests Export File Name", "Core Interval Tests"},
-    {12503, "Export Core Test Points", "Specify Core Point Tests Export File Name", "Core Point Tests"},
+    {12501, "Export Rido Stark Intervals", "Specify Rido Stark Export File Name", "Rido Stark",
+     "Chapter One-File Menu.htm#r"},
+    {12504, "Export Core Test Intervals", "Specify Core Interval Tests Export File Name", "Core Interval Tests",
+     "Chapter One-File Menu.htm#k"},
+    {12503, "Export Core Test Points", "Specify Core Point Tests Export File Name", "Core Point Tests",
+     "Chapter One-File Menu.htm#l"},
 };
 
 DialogTemplate FormatTemplate(CCoreFormatExportDlg::Kind kind) {
@@ -318,7 +322,9 @@ DialogTemplate FormatTemplate(CCoreFormatExportDlg::Kind kind) {
 } // namespace
 
 CCoreFormatExportDlg::CCoreFormatExportDlg(Kind kind, CDynaDatabase* db, QString uwi, QWidget* parent)
-    : Dialog(FormatTemplate(kind), parent), m_kind(kind), m_db(db), m_uwi(std::move(uwi)) {}
+    : Dialog(FormatTemplate(kind), parent), m_kind(kind), m_db(db), m_uwi(std::move(uwi)) {
+    setHelpTopic(QLatin1String(kKinds[kind].helpTopic));
+}
 
 void CCoreFormatExportDlg::doDataExchange(DataExchange& dx) {
     dx.radio(IdComma, m_format);

@@ -68,7 +68,9 @@ const QString kWsSection = QStringLiteral("WS");
 } // namespace
 
 CWSExportDlg::CWSExportDlg(CDynaDatabase* db, QString logId, QString docUwi, QWidget* parent)
-    : Dialog(wsTemplate(), parent), m_db(db), m_logId(std::move(logId)), m_docUwi(std::move(docUwi)) {}
+    : Dialog(wsTemplate(), parent), m_db(db), m_logId(std::move(logId)), m_docUwi(std::move(docUwi)) {
+    setHelpTopic(QStringLiteral("Chapter One-File Menu.htm#ff"));
+}
 
 bool CWSExportDlg::onInitDialog() {
     Dialog::onInitDialog();
@@ -388,7 +390,9 @@ kv::DialogTemplate coreTemplate() {
 } // namespace
 
 CExportCoreDataDlg::CExportCoreDataDlg(CDynaDatabase* db, QString uwi, QWidget* parent)
-    : Dialog(coreTemplate(), parent), m_db(db), m_uwi(std::move(uwi)) {}
+    : Dialog(coreTemplate(), parent), m_db(db), m_uwi(std::move(uwi)) {
+    setHelpTopic(QStringLiteral("Chapter One-File Menu.htm#m"));
+}
 
 void CExportCoreDataDlg::doDataExchange(kv::DataExchange& dx) { dx.radio(IdComma, m_format); }
 

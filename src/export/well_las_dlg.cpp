@@ -34,7 +34,9 @@ kv::DialogTemplate lasTemplate() {
 } // namespace
 
 CExportWellLasDlg::CExportWellLasDlg(CDynaDatabase* db, QString uwi, QWidget* parent)
-    : Dialog(lasTemplate(), parent), m_db(db), m_uwi(std::move(uwi)) {}
+    : Dialog(lasTemplate(), parent), m_db(db), m_uwi(std::move(uwi)) {
+    setHelpTopic(QStringLiteral("Chapter One-File Menu.htm#v"));
+}
 
 bool CExportWellLasDlg::onInitDialog() {
     Dialog::onInitDialog();

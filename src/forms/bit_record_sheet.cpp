@@ -256,6 +256,7 @@ CDBPropPageBitRecords::CDBPropPageBitRecords(const QString& uwi, const QString& 
     : CBitSheetPage(recordsTemplate(), nullptr, units), m_set(std::make_unique<CBitRecordSet>(db)), m_strUwi(uwi) {
     m_pSet = m_set.get();
     m_arrMandatoryIDs = {IdBitNo};
+    setHelpTopic(QStringLiteral("Chapter Four-Report Menu.htm#j"));
 }
 
 CDBPropPageBitRecords::~CDBPropPageBitRecords() {
@@ -432,7 +433,9 @@ bool CDBPropPageBitRecords::onCommand(int id, kv::Notify code) {
 // ---- Drilling Parameters ------------------------------------------------------------
 
 CDBPropPageDrillPipe::CDBPropPageDrillPipe(CBitRecordSet* set, const QString& units)
-    : CBitSecondaryPage(drillTemplate(), set, units) {}
+    : CBitSecondaryPage(drillTemplate(), set, units) {
+    setHelpTopic(QStringLiteral("Chapter Four-Report Menu.htm#zzzz"));
+}
 
 void CDBPropPageDrillPipe::doDataExchange(kv::DataExchange& dx) {
     CBitRecordSet& s = *m_pSet;
@@ -450,7 +453,9 @@ void CDBPropPageDrillPipe::SetUnitLabels() {
 // ---- Pump Data ----------------------------------------------------------------------
 
 CDBPropPagePumps::CDBPropPagePumps(CBitRecordSet* set, const QString& units)
-    : CBitSecondaryPage(pumpTemplate(), set, units) {}
+    : CBitSecondaryPage(pumpTemplate(), set, units) {
+    setHelpTopic(QStringLiteral("Chapter Four-Report Menu.htm#yyyy"));
+}
 
 void CDBPropPagePumps::doDataExchange(kv::DataExchange& dx) {
     CBitRecordSet& s = *m_pSet;
@@ -534,7 +539,9 @@ void CDBPropPagePumps::CarryPumpsForward() {
 // ---- Bit Grading --------------------------------------------------------------------
 
 CDBPropPageBitGrade::CDBPropPageBitGrade(CBitRecordSet* set, const QString& units)
-    : CBitSecondaryPage(gradeTemplate(), set, units) {}
+    : CBitSecondaryPage(gradeTemplate(), set, units) {
+    setHelpTopic(QStringLiteral("Chapter Four-Report Menu.htm#aaaaa"));
+}
 
 void CDBPropPageBitGrade::doDataExchange(kv::DataExchange& dx) {
     CBitRecordSet& s = *m_pSet;

@@ -1,4 +1,5 @@
 #include "forms/well_access_dlg.h"
+#include "platform/help.h"
 
 #include "common/dyna_database.h"
 #include "common/message_box.h"
@@ -467,6 +468,7 @@ bool CRevokeAccessDlg::onCommand(int id, kv::Notify code) {
 }
 
 bool CRevokeAccessDlg::onHelpInfo() {
+    kv::showHelp(QStringLiteral("::/Chapter One-File Menu.htm#e>Velmora Help"));
     return true;
 }
 

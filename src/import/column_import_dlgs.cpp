@@ -593,7 +593,9 @@ void CDragDropImportDlg::ShowResult(const CColumnImportResult& r) {
 
 // ---- core plugs -------------------------------------------------------------------
 
-CDragDropCoreImportDlg::CDragDropCoreImportDlg(QWidget* parent) : CDragDropImportDlg(parent) {}
+CDragDropCoreImportDlg::CDragDropCoreImportDlg(QWidget* parent) : CDragDropImportDlg(parent) {
+    setHelpTopic(QStringLiteral("Chapter One-File Menu.htm#jj"));
+}
 
 bool CDragDropCoreImportDlg::onInitDialog() {
     if (!CDragDropImportDlg::onInitDialog())
@@ -662,7 +664,9 @@ void CDragDropCoreImportDlg::SaveMappingFile() {
 
 // ---- core photos -------------------------------------------------------------------
 
-CDragDropCorePhotoImportDlg::CDragDropCorePhotoImportDlg(QWidget* parent) : CDragDropImportDlg(parent) {}
+CDragDropCorePhotoImportDlg::CDragDropCorePhotoImportDlg(QWidget* parent) : CDragDropImportDlg(parent) {
+    setHelpTopic(QStringLiteral("Chapter One-File Menu.htm#ggg"));
+}
 
 bool CDragDropCorePhotoImportDlg::onInitDialog() {
     if (!CDragDropImportDlg::onInitDialog())
@@ -767,7 +771,9 @@ void CDragDropCorePhotoImportDlg::SaveMappingFile() {
 
 // ---- the ASCII curve import ----------------------------------------------------------
 
-CDragDropASCII_ImportDlg::CDragDropASCII_ImportDlg(QWidget* parent) : Dialog(asciiTemplate(), parent) {}
+CDragDropASCII_ImportDlg::CDragDropASCII_ImportDlg(QWidget* parent) : Dialog(asciiTemplate(), parent) {
+    setHelpTopic(QStringLiteral("Chapter One-File Menu.htm#mm"));
+}
 
 bool CDragDropASCII_ImportDlg::onInitDialog() {
     if (!m_pDatabase)

@@ -63,7 +63,9 @@ kv::DialogTemplate drSvTemplate() {
 
 } // namespace
 
-CDrSvImp::CDrSvImp(QWidget* parent) : Dialog(drSvTemplate(), parent) {}
+CDrSvImp::CDrSvImp(QWidget* parent) : Dialog(drSvTemplate(), parent) {
+    setHelpTopic(QStringLiteral("Chapter One-File Menu.htm#cccc"));
+}
 
 void CDrSvImp::CheckDatabase(CDynaDatabase* db, const QString& uwi) {
     m_pDatabase = db;

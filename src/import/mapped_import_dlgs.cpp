@@ -19,6 +19,7 @@ struct KindTexts {
     const char* dataTitle;
     const char* mapName; // "Dip Meter Data" -> "... Map files", "... Mapping File"
     const char* noGroups;
+    const char* helpTopic = ""; // F1; empty: by template number
 };
 
 KindTexts TextsOf(MappedKind kind) {
@@ -26,25 +27,30 @@ KindTexts TextsOf(MappedKind kind) {
     case MappedKind::DipMeter:
         return {"Open Dip Meter Data File", "Dip Meter Data",
                 "There are currently no dip meter groups defined for this well\nPlease create a dip meter group to "
-                "import into first."};
+                "import into first.",
+                "Chapter One-File Menu.htm#tt"};
     case MappedKind::Mdt:
         return {"Open MDT Data File", "MDT Data",
-                "There are currently no MDT Runs defined for this well\nPlease create an MDT Run to import into first."};
+                "There are currently no MDT Runs defined for this well\nPlease create an MDT Run to import into first.",
+                "Chapter One-File Menu.htm#xx"};
     case MappedKind::Perforation:
         return {"Open Perforation Interval File", "Perforation Interval", ""};
     case MappedKind::Range:
         return {"Open Range Data File", "Range Data",
-                "There are currently no range data layers defined for this well\nPlease create one to import into first."};
+                "There are currently no range data layers defined for this well\nPlease create one to import into first.",
+                "Chapter One-File Menu.htm#af"};
     case MappedKind::Percent:
         return {"Open Percent Data File", "Percent Data",
                 "There are currently no percent data layers defined for this well\nPlease create one to import into "
-                "first."};
+                "first.",
+                "Chapter One-File Menu.htm#ae"};
     case MappedKind::Survey:
         return {"Open Dir. Survey File", "Directional Survey",
                 "There are currently no directional survey groups defined for this well\nPlease create a survey group "
-                "to import into first."};
+                "to import into first.",
+                "Chapter One-File Menu.htm#w"};
     case MappedKind::Slide:
-        return {"Open Slide Data File", "Slide Data", ""};
+        return {"Open Slide Data File", "Slide Data", "", "Chapter One-File Menu.htm#dddd"};
     }
     return {"", "", ""};
 }
@@ -53,6 +59,7 @@ KindTexts TextsOf(MappedKind kind) {
 
 CDragDropMappedImportDlg::CDragDropMappedImportDlg(MappedKind kind, QWidget* parent)
     : CDragDropImportDlg(parent), m_kind(kind), m_import(kind) {
+    setHelpTopic(QLatin1String(TextsOf(kind).helpTopic));
     m_askSlideOptions = [](bool& verbal, bool& merged) {
         (void)verbal;
         (void)merged;

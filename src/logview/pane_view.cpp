@@ -1,4 +1,5 @@
 #include "logview/pane_view.h"
+#include "platform/help.h"
 
 #include "app/depth_selection.h"
 #include "app/kelvane_app.h"
@@ -38,7 +39,6 @@ std::function<bool(CPaneView&, bool*)> CPaneView::s_trackDialog;
 std::function<bool(CPaneView&, int)> CPaneView::s_layerSheet;
 std::function<void(CPaneView&, CPaneView::FrameCommand, QPoint)> CPaneView::s_frameCommand;
 std::function<bool(CPaneView&, int)> CPaneView::s_printCommand;
-std::function<void()> CPaneView::s_defaultHelp;
 
 namespace {
 // Mouse flags in the platform's form.
@@ -979,8 +979,7 @@ void CPaneView::SetFrameTitle(const QString& title) {
 }
 
 bool CPaneView::ShowHelpTopic(const QString& topic) {
-    (void)topic;
-    return false;
+    return kv::showHelp(topic);
 }
 
 // ---- input ---------------------------------------------------------------------------------
@@ -1356,12 +1355,8 @@ bool CPaneView::OnSetCursor(int hitTest, int message) {
 }
 
 bool CPaneView::OnHelpInfo() {
-    if (!m_pActiveLayer || !m_pActiveLayer->ShowLayerHelp()) {
-        if (s_defaultHelp)
-            s_defaultHelp();
-        else if (CKelvaneApp* app = theApp())
-            app->ShowHelpTopic(QStringLiteral("Introduction.htm"));
-    }
+    if (!m_pActiveLayer || !m_pActiveLayer->ShowLayerHelp())
+        kv::showHelp(QStringLiteral("Introduction.htm"));
     return true;
 }
 

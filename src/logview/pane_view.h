@@ -128,7 +128,6 @@ public:
     bool OnSetCursor(int hitTest, int message);
     // Help (F1): the active layer's topic, else the program's help.
     bool OnHelpInfo();
-    static std::function<void()> s_defaultHelp; // tests replace the program's help
     // A notification of a child control; true when it was handled (or swallowed).
     bool OnNotify(int controlId, int code);
     // The document's edit tool, its state and the layer that owns it.

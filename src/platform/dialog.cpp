@@ -1,4 +1,5 @@
 #include "platform/dialog.h"
+#include "platform/help.h"
 
 #include "platform/appmessage.h"
 #include "platform/dialogunits.h"
@@ -603,6 +604,10 @@ bool Dialog::onCommand(int id, Notify code) {
 void Dialog::onDestroy() {}
 
 bool Dialog::onHelpInfo() {
+    if (!helpTopic_.isEmpty())
+        return showHelp(helpTopic_);
+    if (tmpl_.id > 0)
+        return showHelpContext(kHelpDialogBase + unsigned(tmpl_.id));
     return false;
 }
 

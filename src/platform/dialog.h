@@ -211,8 +211,12 @@ public:
     virtual bool onCommand(int id, Notify code);
     // The dialog window goes (end of doModal, destroyWindow).
     void onDestroy() override;
-    // F1: open the help topic; true when handled.
+    // F1: opens the dialog's help topic, else asks the help map for context
+    // 0x20000 plus the template number; true when handled.
     virtual bool onHelpInfo();
+    // The topic F1 opens ("Chapter One-File Menu.htm#a"); empty: by template number.
+    void setHelpTopic(const QString& topic) { helpTopic_ = topic; }
+    const QString& helpTopic() const { return helpTopic_; }
     // Background colour of a control (edits, statics and combo boxes), invalid
     // for the default; asked by refreshColors().
     virtual QColor controlColor(int id) const;
@@ -324,6 +328,7 @@ private:
     void dispatch(int id, Notify code);
 
     DialogTemplate tmpl_;
+    QString helpTopic_;
     std::vector<Control> controls_;
     QHash<int, int> byId_;
     bool built_ = false;

@@ -45,6 +45,7 @@ QString& caption() {
 
 bool Interaction::chooseColor(ColorRef&, const QString&) { return false; }
 bool Interaction::chooseFont(FontChoice&, const QString&) { return false; }
+bool Interaction::openUrl(const QUrl&) { return false; }
 
 int fontHeightForPointSize(int pointSize10) {
     return -int(std::lround(pointSize10 * 96.0 / 720.0));

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <memory>
 
 namespace kv {
@@ -72,6 +73,9 @@ public:
     // Font chooser starting at `choice`; false (and `choice` untouched) when
     // the user cancelled. Unattended seams cancel.
     virtual bool chooseFont(FontChoice& choice, const QString& caption);
+    // Opens an address (a help topic, a web site) in the desktop's browser;
+    // false when nothing took it. Unattended seams open nothing.
+    virtual bool openUrl(const QUrl& url);
 };
 
 // Keeps `font.height` and `pointSize10` in step (96 dpi screen pixels).

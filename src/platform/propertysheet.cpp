@@ -3,6 +3,7 @@
 #include "platform/dialogunits.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -262,6 +263,14 @@ void PropertySheet::updateApply() {
     for (const QPointer<PropertyPage>& p : pages_)
         any = any || (p && p->modified_);
     buttonById_.value(IdApplyNow)->setEnabled(any);
+}
+
+void PropertySheet::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        if (PropertyPage* current = activePage(); current && current->onHelpInfo())
+            return;
+    }
+    ModalWindow::keyPressEvent(event);
 }
 
 } // namespace kv

@@ -91,6 +91,8 @@ public:
 protected:
     void startWindow() override { startSheet(); }
     void routeCommand(int id) override { onCommand(id, Notify::Clicked); }
+    // F1 outside the pages (on the tabs or the buttons) asks the active page.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void startSheet();

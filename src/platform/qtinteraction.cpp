@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDesktopServices>
+#include <QDir>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QFontDialog>
 #include <QFileDialog>
 #include <QPushButton>
@@ -202,6 +206,26 @@ bool QtInteraction::chooseFont(FontChoice& choice, const QString& caption) {
     }
     choice = next;
     return true;
+}
+
+QUrl QtInteraction::anchorRedirect(const QUrl& url) {
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (dir.isEmpty() || !QDir().mkpath(dir))
+        return url;
+    QSaveFile file(QDir(dir).filePath(QStringLiteral("help-topic.htm")));
+    if (!file.open(QIODevice::WriteOnly))
+        return url;
+    const QByteArray target = url.toEncoded();
+    file.write("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+               "<meta http-equiv=\"refresh\" content=\"0; url=" + target + "\"></head><body><a href=\"" + target +
+               "\">" + target + "</a></body></html>\n");
+    return file.commit() ? QUrl::fromLocalFile(file.fileName()) : url;
+}
+
+bool QtInteraction::openUrl(const QUrl& url) {
+    if (url.isLocalFile() && url.hasFragment())
+        return QDesktopServices::openUrl(anchorRedirect(url));
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace kv

@@ -35,6 +35,10 @@ public:
     // form become Qt's "Text (*.txt);;All Files (*)"; "*.*" matches every name.
     // A filter already in Qt's form passes unchanged.
     static QString qtFilter(const QString& filter);
+    // Desktop openers (xdg-open, the portals) hand a local file over as a path
+    // and drop its "#anchor": openUrl gives the browser this small page of the
+    // user's cache folder instead, which jumps to the anchor.
+    static QUrl anchorRedirect(const QUrl& url);
 
     // Status text goes to this bar (pane 0, the message area); with none
     // registered it goes to stderr.
@@ -51,6 +55,7 @@ public:
     QString folderName(const QString& caption, const QString& dir) override;
     bool chooseColor(ColorRef& color, const QString& caption) override;
     bool chooseFont(FontChoice& choice, const QString& caption) override;
+    bool openUrl(const QUrl& url) override;
 
 private:
     QPointer<QStatusBar> statusBar_;

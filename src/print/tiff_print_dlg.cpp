@@ -282,7 +282,9 @@ kv::DialogTemplate TiffTemplate() {
 
 } // namespace
 
-CPrintToBMPDlg::CPrintToBMPDlg(QWidget* parent) : kv::Dialog(TiffTemplate(), parent) {}
+CPrintToBMPDlg::CPrintToBMPDlg(QWidget* parent) : kv::Dialog(TiffTemplate(), parent) {
+    setHelpTopic(QStringLiteral("Chapter One-File Menu.htm#ag"));
+}
 
 void CPrintToBMPDlg::SetDocument(CKelvaneDoc* doc) {
     if (!doc)

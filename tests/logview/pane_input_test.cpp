@@ -2,6 +2,7 @@
 // template log, the edge guards, the read-outs and the depth-snapping tracker.
 #include "log_fixture.h"
 #include "logview/rect_tracker.h"
+#include "platform/help.h"
 #include "support/recording_ui.h"
 
 #include <QApplication>
@@ -311,14 +312,17 @@ TEST_F(PaneInput, CursorHelpAndNotifyReachTheLayer) {
     EXPECT_FALSE(pane->OnSetCursor(1, 0x200));
     layer->setsCursor = true;
     EXPECT_TRUE(pane->OnSetCursor(1, 0x200));
-    int programHelp = 0;
-    CPaneView::s_defaultHelp = [&] { ++programHelp; };
+    QStringList programHelp;
+    kv::HelpRouter previous = kv::setHelpRouter([&](const QString& topic, unsigned) {
+        programHelp << topic;
+        return true;
+    });
     pane->OnHelpInfo();
-    EXPECT_EQ(programHelp, 1);
+    EXPECT_EQ(programHelp, QStringList{"Introduction.htm"});
     layer->hasHelp = true;
     pane->OnHelpInfo();
-    EXPECT_EQ(programHelp, 1);
-    CPaneView::s_defaultHelp = nullptr;
+    EXPECT_EQ(programHelp.size(), 1);
+    kv::setHelpRouter(std::move(previous));
     EXPECT_EQ(layer->events, (QStringList{"help", "help"}));
     // Notifications: swallowed unless an annotation layer is active.
     layer->events.clear();

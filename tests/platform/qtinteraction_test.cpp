@@ -1,6 +1,9 @@
 #include "platform/qtinteraction.h"
 
+#include <QFile>
 #include <QStatusBar>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -86,4 +89,24 @@ TEST(QtInteraction, StatusTextGoesToTheRegisteredBar) {
     bar.reset(); // a bar that goes away is forgotten
     EXPECT_EQ(seam.statusBar(), nullptr);
     seam.statusText("after the bar");
+}
+
+// A help topic with an anchor reaches the browser through a page without one
+// (the desktop's openers drop anchors of local files); other addresses pass.
+TEST(QtInteraction, AnchoredLocalFilesGoThroughARedirectPage) {
+    QTemporaryDir cache;
+    ASSERT_TRUE(cache.isValid());
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+    QUrl anchored = QUrl::fromLocalFile(QStringLiteral("/opt/korvelan/Manual/Chapter One-File Menu.htm"));
+    anchored.setFragment(QStringLiteral("a"));
+    const QUrl page = kv::QtInteraction::anchorRedirect(anchored);
+    ASSERT_TRUE(page.isLocalFile());
+    EXPECT_FALSE(page.hasFragment());
+    EXPECT_TRUE(page.toLocalFile().startsWith(cache.path())) << qPrintable(page.toLocalFile());
+    QFile f(page.toLocalFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray html = f.readAll();
+    EXPECT_TRUE(html.contains("url=" + anchored.toEncoded())) << html.constData();
+    EXPECT_TRUE(html.contains("Chapter%20One-File%20Menu.htm#a"));
+    qunsetenv("XDG_CACHE_HOME");
 }

@@ -26,6 +26,7 @@ public:
     std::deque<std::optional<kv::FontChoice>> fonts;
     std::vector<QString> chooserCaptions; // every colour and font chooser shown
     std::vector<QString> fileChoosers;    // the caption of every file or folder chooser shown
+    std::vector<QUrl> openedUrls;          // every address given to the browser
 
     int messageBox(const QString& text, const QString& caption, unsigned style) override;
     void statusText(const QString& text) override { statusTexts.push_back(text); }
@@ -34,6 +35,10 @@ public:
     QString folderName(const QString& caption, const QString&) override { return nextFile(caption); }
     bool chooseColor(kv::ColorRef& color, const QString& caption) override;
     bool chooseFont(kv::FontChoice& choice, const QString& caption) override;
+    bool openUrl(const QUrl& url) override {
+        openedUrls.push_back(url);
+        return true;
+    }
 
 private:
     QString nextFile(const QString& caption);

@@ -78,7 +78,9 @@ void ShowCommitError(const QString& error) {
 
 } // namespace
 
-CCoreAnalysisDlg::CCoreAnalysisDlg(QWidget* parent) : Dialog(ToolTemplate(), parent) {}
+CCoreAnalysisDlg::CCoreAnalysisDlg(QWidget* parent) : Dialog(ToolTemplate(), parent) {
+    setHelpTopic(QStringLiteral("::/Chapter Eight-Lithology Layers.htm#ddddd>Velmora Help"));
+}
 
 QString CCoreAnalysisDlg::CoreItemText(const CCoreAnalysisData& core) {
     QString file = core.m_strGraphicFile;

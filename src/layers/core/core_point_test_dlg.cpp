@@ -31,7 +31,9 @@ DialogTemplate ToolTemplate() {
 
 } // namespace
 
-CCorePointTestDlg::CCorePointTestDlg(QWidget* parent) : Dialog(ToolTemplate(), parent) {}
+CCorePointTestDlg::CCorePointTestDlg(QWidget* parent) : Dialog(ToolTemplate(), parent) {
+    setHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#ab"));
+}
 
 bool CCorePointTestDlg::onInitDialog() {
     RestoreDialogPosition(this, IDD);

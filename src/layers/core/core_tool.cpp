@@ -43,9 +43,8 @@ void StoreToolPosition(const QWidget* window, const QString& name) {
 
 void ReleaseToolSlot(CKelvaneDoc* doc, QWidget* tool, int kind) {
     if (doc && doc->m_pModelessDialog == tool && doc->m_modelessKind == kind) {
-        doc->m_pModelessDialog = nullptr;
-        doc->m_modelessKind = 0;
-        doc->m_pModelessOwnerView = nullptr;
+        doc->ReleaseModelessDialog(tool);
+        return;
     }
     RedrawDocument(doc);
     if (tool)

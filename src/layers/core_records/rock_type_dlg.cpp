@@ -1,6 +1,7 @@
 // "Sneider's Rock Type (C)": the rock type intervals of a well, with trace
 // boxes, a running total and the next interval proposed from the last saved.
 #include "layers/core_records/core_record_dialogs.h"
+#include "platform/help.h"
 
 #include "app/app_settings.h"
 #include "app/kelvane_app.h"
@@ -215,8 +216,7 @@ void CCorePermeabilityDlg::RefillHiddenCombo() {
 }
 
 bool CCorePermeabilityDlg::onHelpInfo() {
-    if (CKelvaneApp* app = theApp())
-        app->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#y"));
+    kv::showHelp(QStringLiteral("Chapter Eight-Lithology Layers.htm#y"));
     return true;
 }
 

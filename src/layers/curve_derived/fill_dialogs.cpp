@@ -1,4 +1,5 @@
 #include "layers/curve_derived/fill_dialogs.h"
+#include "platform/help.h"
 
 #include "layers/curve_derived/fill_codes.h"
 
@@ -450,8 +451,7 @@ void CCurveFillOptions::onOK() {
 }
 
 bool CCurveFillOptions::onHelpInfo() {
-    if (CKelvaneApp* app = CKelvaneApp::instance())
-        app->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#ag"));
+    kv::showHelp(QStringLiteral("Chapter Eight-Lithology Layers.htm#ag"));
     return true;
 }
 

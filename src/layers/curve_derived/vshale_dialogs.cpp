@@ -1,4 +1,5 @@
 #include "layers/curve_derived/vshale_dialogs.h"
+#include "platform/help.h"
 
 #include "app/kelvane_app.h"
 #include "common/window_helpers.h"
@@ -11,10 +12,8 @@ namespace cs = kv::cs;
 
 namespace {
 
-bool ShowHelp(const char* anchor) {
-    if (CKelvaneApp* app = CKelvaneApp::instance())
-        app->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#") +
-                           QLatin1String(anchor));
+bool ShowHelp(const char* topic) {
+    kv::showHelp(QLatin1String(topic));
     return true;
 }
 
@@ -263,14 +262,14 @@ bool CVShaleMinDlg::onCommand(int id, Notify code) {
 }
 
 bool CVShaleOptionsDlg::onHelpInfo() {
-    return ShowHelp("ak");
+    return ShowHelp("Chapter Eight-Lithology Layers.htm#ak");
 }
 bool CVshalePorosityDlg::onHelpInfo() {
-    return ShowHelp("al");
+    return ShowHelp("Chapter Eight-Lithology Layers.htm#al");
 }
 bool CVShaleMinimumDlg::onHelpInfo() {
-    return ShowHelp("am");
+    return ShowHelp("Chapter Eight-Lithology Layers.htm#am");
 }
 bool CVShaleMinDlg::onHelpInfo() {
-    return ShowHelp("am");
+    return ShowHelp("Chapter Eight-Lithology Layers.htm#am");
 }

@@ -1,4 +1,5 @@
 #include "layers/fills/fill_type_builder_dlg.h"
+#include "platform/help.h"
 
 #include "app/app_dialogs.h"
 #include "app/kelvane_app.h"
@@ -426,9 +427,8 @@ bool CFillTypeBuilderDlg::onCommand(int id, kv::Notify code) {
 }
 
 bool CFillTypeBuilderDlg::onHelpInfo() {
-    if (CKelvaneApp* app = theApp())
-        app->ShowHelpTopic(IsFacies() ? QStringLiteral("::/Chapter Eight-Lithology Layers.htm#ffff>Velmora Help")
-                                      : QStringLiteral("::/Chapter Eight-Lithology Layers.htm#ao>Velmora Help"));
+    kv::showHelp(IsFacies() ? QStringLiteral("::/Chapter Eight-Lithology Layers.htm#ffff>Velmora Help")
+                            : QStringLiteral("::/Chapter Eight-Lithology Layers.htm#ao>Velmora Help"));
     return true;
 }
 

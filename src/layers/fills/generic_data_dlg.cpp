@@ -1,4 +1,5 @@
 #include "layers/fills/generic_data_dlg.h"
+#include "platform/help.h"
 
 #include "app/app_dialogs.h"
 #include "app/kelvane_app.h"
@@ -313,8 +314,7 @@ void CGenericDataDlg::onDestroy() {
 }
 
 bool CGenericDataDlg::onHelpInfo() {
-    if (CKelvaneApp* app = theApp())
-        app->ShowHelpTopic(QStringLiteral("::/Chapter Eight-Lithology Layers.htm#iiii>Velmora Help"));
+    kv::showHelp(QStringLiteral("::/Chapter Eight-Lithology Layers.htm#iiii>Velmora Help"));
     return true;
 }
 

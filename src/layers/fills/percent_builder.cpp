@@ -56,7 +56,9 @@ kv::DialogTemplate builderTemplate() {
 }
 } // namespace
 
-CPercentBuilderDlg::CPercentBuilderDlg(QWidget* parent) : Dialog(builderTemplate(), parent) {}
+CPercentBuilderDlg::CPercentBuilderDlg(QWidget* parent) : Dialog(builderTemplate(), parent) {
+    setHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#ai"));
+}
 
 bool CPercentBuilderDlg::onInitDialog() {
     setWindowTitle(Caption());

@@ -56,7 +56,8 @@ void CPercentView::OnLayerDoubleClick(int, int, int) {
         m_pBuilder->raise();
         return;
     }
-    auto b = std::make_unique<CPercentBuilderDlg>();
+    // A window of the main window, so that it stays above the log.
+    auto b = std::make_unique<CPercentBuilderDlg>(m_pPane ? m_pPane->window() : nullptr);
     b->m_pDoc = m_pDoc;
     b->m_pView = this;
     b->m_strLayerId = m_pLayer->m_ID;

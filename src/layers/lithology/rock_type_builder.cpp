@@ -1,4 +1,5 @@
 #include "layers/lithology/rock_type_builder.h"
+#include "platform/help.h"
 
 #include "annotations/db_dictionary.h"
 #include "app/app_dialogs.h"
@@ -1095,9 +1096,8 @@ bool CRockTypeBuilderDlg::onCommand(int id, kv::Notify code) {
 bool CRockTypeBuilderDlg::onHelpInfo() {
     const QString topic = IsFacies() ? QStringLiteral("Chapter Eight-Lithology Layers.htm#ggggg")
                                      : QStringLiteral("Chapter Eight-Lithology Layers.htm#ah");
-    if (auto* lith = dynamic_cast<CLithologyView*>(m_pView); lith && lith->m_pPane)
-        return lith->m_pPane->ShowHelpTopic(topic);
-    return false;
+    kv::showHelp(topic);
+    return true;
 }
 
 void CRockTypeBuilderDlg::onCancel() {

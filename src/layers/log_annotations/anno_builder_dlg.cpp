@@ -103,6 +103,7 @@ int ScreenPx(char axis, double inches) {
 CAnnoBuilderDlg::CAnnoBuilderDlg(QWidget* parent, CKelvaneDoc* doc, CRTFAnnoBuffer* buffer, bool narrow)
     : kv::Dialog(BuilderTemplate(narrow), parent), m_pDoc(doc), m_pBuffer(buffer), m_bNarrow(narrow) {
     setModal(false);
+    setHelpTopic(QStringLiteral("::/Chapter Two-Edit Menu.htm#pp>Velmora Help"));
 }
 
 CAnnoBuilderDlg::~CAnnoBuilderDlg() {

@@ -1,4 +1,5 @@
 #include "layers/oilshow/rock_acc_builder.h"
+#include "platform/help.h"
 
 #include "annotations/db_dictionary.h"
 #include "app/app_dialogs.h"
@@ -150,6 +151,10 @@ void toggleToolbox(CRockAccBuilderDlg& dlg) {
 
 CRockAccBuilderDlg::CRockAccBuilderDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Rock Accessory Builder"));
+    kv::setWindowHelpTopic(this, [this] {
+        return m_nMode == 2 ? QStringLiteral("::/Chapter Eight-Lithology Layers.htm#k>Velmora Help")
+                            : QStringLiteral("::/Chapter Eight-Lithology Layers.htm#i>Velmora Help");
+    });
     setModal(false);
     auto* grid = new QGridLayout(this);
     const char* labels[8] = {"Matrix:", "Cement:", "Grains:", "Accessories:", "Fossils:", "Textures:", "Thinbed:",

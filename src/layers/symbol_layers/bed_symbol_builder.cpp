@@ -1,4 +1,5 @@
 #include "annotations/db_dictionary.h"
+#include "platform/help.h"
 #include "app/kelvane_doc.h"
 #include "common/field_exchange.h"
 #include "common/message_box.h"

@@ -296,13 +296,8 @@ void ToggleToolbox(QDialog* builder, CKelvaneDoc* doc, const QString& word, bool
 }
 
 void ReleaseModelessDialog(QDialog* dialog, CKelvaneDoc* doc) {
-    if (!doc || doc->m_pModelessDialog != dialog)
-        return;
-    doc->m_pModelessDialog = nullptr;
-    doc->m_modelessKind = 0;
-    doc->m_pModelessOwnerView = nullptr;
-    kv::logview::docx::RedrawAllViews(doc);
-    dialog->deleteLater();
+    if (doc && doc->m_pModelessDialog == dialog)
+        doc->ReleaseModelessDialog(dialog);
 }
 
 } // namespace kv::symlayers

@@ -498,6 +498,8 @@ bool ToggleOwnedToolbox(QWidget* owner, CKelvaneDoc* doc, const QString& word, b
     box->m_select = std::move(select);
     box->setWindowFlag(Qt::Tool);
     box->show();
+    // Beside its builder unless it has a place of its own.
+    AdoptToolWindow(box, owner->frameGeometry());
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "layers/symbol_layers/free_symbols.h"
+#include "platform/help.h"
 #include "layers/symbol_layers/entry_controls.h"
 
 #include "annotations/db_dictionary.h"

@@ -6,6 +6,7 @@
 #include "logview/doc_access.h"
 #include "logview/layer_mapping.h"
 #include "logview/pane_view.h"
+#include "platform/help.h"
 #include "schema/log_sets.h"
 #include "symbols/menu_picture.h"
 #include "symbols/symbol.h"
@@ -50,8 +51,9 @@ Qt::CursorShape CursorOfHandle(int handle, bool vertical) {
 }
 
 bool ShowBuilderHelp(const QString& topic) {
-    CKelvaneApp* app = CKelvaneApp::instance();
-    return app && !topic.isEmpty() && app->ShowHelpTopic(topic) != 0;
+    if (topic.isEmpty())
+        return false;
+    return kv::showHelp(topic);
 }
 
 bool HandleBuilderHelpKey(QKeyEvent* e, const QString& topic) {

@@ -6,6 +6,7 @@
 // views with its hint to repaint the changed depth band. Each kind adds its
 // own controls for the entire interval and for the next sub-interval.
 #include "layers/texture/sub_interval_edit.h"
+#include "platform/help.h"
 #include "layers/texture/texture_common.h"
 
 #include <QDialog>
@@ -172,7 +173,12 @@ private:
 class CCarbonateTextureBuilderDlg : public CGrainSizeBuilderDlg {
 public:
     CCarbonateTextureBuilderDlg(CKelvaneDoc* doc, CLithIntervalBuffer* buffer, bool matrix)
-        : CGrainSizeBuilderDlg(doc, buffer, matrix, true) {}
+        : CGrainSizeBuilderDlg(doc, buffer, matrix, true) {
+        kv::setWindowHelpTopic(this, [matrix] {
+            return matrix ? QStringLiteral("::/Chapter Eight-Lithology Layers.htm#an>Velmora Help")
+                          : QStringLiteral("::/Chapter Eight-Lithology Layers.htm#www>Velmora Help");
+        });
+    }
 };
 
 // Porosity grade (kind 6): grades, hatch pattern and its colour.

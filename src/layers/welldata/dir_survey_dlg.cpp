@@ -1,4 +1,5 @@
 #include "layers/welldata/dir_survey_dlg.h"
+#include "platform/help.h"
 
 #include "app/app_settings.h"
 #include "app/kelvane_app.h"
@@ -290,8 +291,7 @@ bool CDirSurveyDlg::onCommand(int id, kv::Notify code) {
 bool CDirSurveyDlg::onHelpInfo() {
     const QString topic = m_bPrognosis ? QStringLiteral("::/Chapter Four-Report Menu.htm#nnnnn>Velmora Help")
                                        : QStringLiteral("::/Chapter Four-Report Menu.htm#y>Velmora Help");
-    if (CKelvaneApp* app = theApp())
-        app->ShowHelpTopic(topic);
+    kv::showHelp(topic);
     return true;
 }
 

@@ -32,7 +32,10 @@ kv::DialogTemplate listTemplate() {
 CRangeDataListDlg::CRangeDataListDlg(CKelvaneDoc* doc, CDynaDatabase* db, const QString& uwi,
                                      int mode, const QString& group, QWidget* parent)
     : kv::Dialog(listTemplate(), parent), m_pDoc(doc), m_list(db, mode, uwi, group), m_nMode(mode),
-      m_strGroup(group) {}
+      m_strGroup(group) {
+    setHelpTopic(mode == 2 ? QStringLiteral("::/Chapter Eight-Lithology Layers.htm#ai>Velmora Help")
+                           : QStringLiteral("::/Chapter Eight-Lithology Layers.htm#aj>Velmora Help"));
+}
 
 bool CRangeDataListDlg::onInitDialog() {
     kv::Dialog::onInitDialog();

@@ -83,6 +83,8 @@ void CSlideRotateViewExt::OnLayerDoubleClick(int, int, int) {
         return;
     }
     dlg->show();
+    // The generic fill editing of the base works through the open entry.
+    m_pFillDlg = dlg;
     m_pDoc->SetModelessDialog(dlg, kSlideKind, this);
 }
 
@@ -338,7 +340,9 @@ kv::DialogTemplate exportOptionsTemplate() {
 } // namespace
 
 CSlideImportOptionsDlg::CSlideImportOptionsDlg(QWidget* parent)
-    : kv::Dialog(importOptionsTemplate(), parent) {}
+    : kv::Dialog(importOptionsTemplate(), parent) {
+    setHelpTopic(QStringLiteral("Chapter One-File Menu.htm#kkk"));
+}
 
 void CSlideImportOptionsDlg::doDataExchange(kv::DataExchange& dx) {
     dx.radio(IdNumeric, m_nFormat);
@@ -360,7 +364,9 @@ bool CSlideImportOptionsDlg::onCommand(int id, kv::Notify code) {
 }
 
 CSlideRotateExportOptionsDlg::CSlideRotateExportOptionsDlg(QWidget* parent)
-    : kv::Dialog(exportOptionsTemplate(), parent) {}
+    : kv::Dialog(exportOptionsTemplate(), parent) {
+    setHelpTopic(QStringLiteral("Chapter One-File Menu.htm#z"));
+}
 
 void CSlideRotateExportOptionsDlg::doDataExchange(kv::DataExchange& dx) {
     dx.radio(IdVerbal, m_nOption);

@@ -130,9 +130,7 @@ void CDirSurveyView::DrawPrintHeading(DC& dc, int flag, int* line) {
 }
 
 bool CDirSurveyView::ShowLayerHelp() {
-    if (CKelvaneApp* app = theApp())
-        app->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#xxxx"));
-    return true;
+    return m_pPane && m_pPane->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#xxxx"));
 }
 
 void CDirSurveyView::DrawLayer(DC& dc, CPaneView* pane, int drawMode) {

@@ -5,8 +5,10 @@
 #include "layers/oilshow/geo_perm_intervals.h"
 #include "oilshow_fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 
@@ -147,4 +149,26 @@ TEST_F(GeoPerm, LayerDrawsTypesAndNothingInASystemLog) {
     EXPECT_EQ(f.log.doc->m_modelessKind, 27);
     f.log.doc->CloseModelessDialog();
     EXPECT_FALSE(view.IsEditToolActive());
+}
+
+// Escape closes the entry for good: the document's tool slot is free and the
+// layer leaves its edit mode, so that the next double click opens it again.
+TEST_F(GeoPerm, EscapeGivesTheToolSlotBack) {
+    seed({{10, 12}});
+    f.log.openRows(QStringLiteral("T"));
+    auto pane = f.pane();
+    CGeoPermeabilityView view(pane.get(), f.log.doc.get(), *f.log.layerSet);
+    view.m_rcLayer = kv::Rect(0, 0, 100, 600);
+    for (int round = 0; round < 2; ++round) {
+        QPointer<CGeoPermeabilityDlg> entry = view.OpenDialog();
+        ASSERT_TRUE(entry);
+        entry->show();
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(entry, &escape);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(entry.isNull()) << round;
+        EXPECT_FALSE(view.IsEditToolActive()) << round;
+        EXPECT_EQ(f.log.doc->m_pModelessDialog, nullptr);
+    }
 }
