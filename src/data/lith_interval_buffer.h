@@ -121,6 +121,14 @@ private:
     bool fitSymbolList(const CLithIntervalData* before, double top, double base, LithSubRow& row,
                        double value);
     void dbError(const QString& text, QString* error);
+    // Undo / redo: removes one state and adds the other in one transaction.
+    bool replayChange(const CLithIntervalData* removeState, const CLithIntervalData* addState,
+                      char status, QString* error);
+    // The write of a change and its cache steps; *refresh is set when several
+    // beds changed and the owner document is to read its buffers again.
+    bool applyChange(CLithIntervalData* before, CLithIntervalData* after, QString* error,
+                     bool* refresh);
+    void refreshDocument();
     void flushMessages();
     // One write transaction: beginWrite starts it unless one is open already
     // (a bed rule writing several beds), and answers whether it did; endWrite

@@ -170,10 +170,12 @@ std::vector<std::vector<LithSubRow>*> LithComponent::lists(LithTable t) {
     case LithTable::Subinterval1:
         for (auto& l : m_Subintervals1)
             out.push_back(&l);
+        out.push_back(&m_OtherSubintervals1);
         break;
     case LithTable::Subinterval2:
         for (auto& l : m_Subintervals2)
             out.push_back(&l);
+        out.push_back(&m_OtherSubintervals2);
         break;
     case LithTable::CategoryType:
         for (auto& l : m_CategoryTypes)
