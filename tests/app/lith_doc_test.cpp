@@ -415,6 +415,10 @@ TEST_F(LithDoc, AWriteConflictReadsTheRowsAgain) {
     fill(100, 110, "A   []", "Lith");
     fill(120, 130, "B   []", "Lith");
     OpenLog();
+    // A short window: the held extent (the look-ahead around its middle) takes
+    // in the window of a reload, which must read all the same.
+    doc->m_topDepth = 100;
+    doc->m_bottomDepth = 150;
     CGenericBuffer* fills = cache->GetGenericBuffer("G", 0);
     ASSERT_NE(fills, nullptr);
     ASSERT_EQ(fills->GetCount(), 2);
@@ -456,7 +460,7 @@ TEST_F(LithDoc, CoreSectionsAboveTheWindowSurviveARewrite) {
     ASSERT_NE(cores, nullptr);
     ASSERT_EQ(cores->GetCount(), 1);
     ASSERT_GT(cores->m_dLoadedTop, 850.0);
-    EXPECT_EQ(cores->RowAt(0)->m_sections.size(), 3u);
+    ASSERT_EQ(cores->RowAt(0)->m_sections.size(), 3u);
     // "Fit Sections": every section of the core is written again.
     std::unique_ptr<CCoreAnalysisData> before((new CCoreAnalysisData())->CopyFrom(*cores->RowAt(0)));
     auto* fitted = (new CCoreAnalysisData())->CopyFrom(*cores->RowAt(0));

@@ -309,6 +309,9 @@ TEST_F(GenericTest, LookupsWithinTheGroup) {
                               Num("14", 2)),
               1);
     EXPECT_EQ(buffer->FindFaciesRowAt(Num("11", 2)), -1);
+    // The row's first two texts are its well and group: the last match, in any case.
+    EXPECT_EQ(buffer->FindByTwoTextKeys(QStringLiteral("w-1"), QStringLiteral("grp1")), 1);
+    EXPECT_EQ(buffer->FindByTwoTextKeys(QStringLiteral("W-1"), QStringLiteral("GRP3")), -1);
 }
 
 TEST_F(GenericTest, SetFromDataCopiesEveryColumn) {
@@ -345,6 +348,21 @@ TEST(FillTypeBufferTest, LoadsTheFillsOfItsGroupWithTrimmedLowerKeys) {
     CFillTypeBuffer all(&tdb.db());
     all.LoadWindow(0, 0, true, true);
     EXPECT_EQ(all.GetCount(), 2);
+
+    // A fill found by its group and fill ID (the generic category layers' lookup),
+    // both compared without regard to case and whole.
+    const struct {
+        const char* group;
+        const char* fill;
+        int index;
+    } cases[] = {{"  Lith", "Sand   []", 0}, {"  LITH", "sand   []", 0}, {"other", "CLAY", 1},
+                 {"Lith", "Sand   []", -1}, {"Other", "Sand   []", -1}, {"", "", -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(all.FindByTwoTextKeys(QString::fromLatin1(c.group), QString::fromLatin1(c.fill)), c.index)
+            << c.group << "/" << c.fill;
+    CFillTypeBuffer none(&tdb.db());
+    none.Unload();
+    EXPECT_EQ(none.FindByTwoTextKeys(QStringLiteral("Other"), QStringLiteral("Clay")), -1);
 }
 
 // ---- Geological permeability -------------------------------------------------------------
