@@ -331,7 +331,7 @@ void readSubTables(const CLithIntervalBuffer& buf, CDynaDatabase* db, double t, 
     cur.interbeds.prepare();
 }
 
-// Whole-bed component first, then by decreasing share (the first of equal shares first).
+// Whole-bed components first, then by decreasing share (the first of equal shares first).
 void orderComponents(std::vector<LithComponent>& comps) {
     const size_t n = comps.size();
     if (n < 2)
@@ -343,7 +343,6 @@ void orderComponents(std::vector<LithComponent>& comps) {
         if (comps[i].m_strBeddingType == QLatin1String("whole bed")) {
             order.push_back(i);
             taken[i] = true;
-            break;
         }
     while (order.size() < n) {
         size_t pick = n;
@@ -401,7 +400,7 @@ void attachRows(LithLoadCursors& cur, CLithIntervalData& R) {
                         : s.cur()[cols.mrt] == c.m_strMajorRockType)) {
                 int li = 0;
                 LithSubRow row = takeSubRow(t, s.cur(), &li);
-                c.lists(t)[size_t(li)]->push_back(std::move(row));
+                c.list(t, li)->push_back(std::move(row));
                 ++s.pos;
             }
         }
@@ -453,7 +452,7 @@ void attachRows(LithLoadCursors& cur, CLithIntervalData& R) {
             if (DoubleGreaterEqual(s.t(), T) && DoubleLessEqual(s.b(), B) &&
                 !R.m_Components.empty()) {
                 int li = 0;
-                R.m_Components.front().lists(t)[0]->push_back(takeSubRow(t, s.cur(), &li));
+                R.m_Components.front().list(t, 0)->push_back(takeSubRow(t, s.cur(), &li));
             }
             ++s.pos;
         }
@@ -486,6 +485,22 @@ double CLithIntervalBuffer::GetRowBaseDepth(const CRowArray& rows, int i) const 
 
 bool CLithIntervalBuffer::IsRowMarkedDeleted(const CRowArray& rows, int i) const {
     return RowOf(rows, i)->m_cStatus == CBufferDataObject::kMarkedDeleted;
+}
+
+CBufferDataObject* CLithIntervalBuffer::CloneWorkingRow(char status) {
+    // The interval alone: its depths and texts, no components, no interbed.
+    auto* r = new CLithIntervalData;
+    r->m_dTopDepth = m_WorkingRow.m_dTopDepth;
+    r->m_dBaseDepth = m_WorkingRow.m_dBaseDepth;
+    r->m_strCycleBed = m_WorkingRow.m_strCycleBed;
+    r->m_strStructureType = m_WorkingRow.m_strStructureType;
+    r->m_strThinBedInd = m_WorkingRow.m_strThinBedInd;
+    r->m_strSampleQual = m_WorkingRow.m_strSampleQual;
+    r->m_strNoDataDesc = m_WorkingRow.m_strNoDataDesc;
+    r->m_strSampleId = m_WorkingRow.m_strSampleId;
+    if (status)
+        r->m_cStatus = status;
+    return r;
 }
 
 bool CLithIntervalBuffer::SetRecordsetFields() {

@@ -39,6 +39,7 @@ public:
     bool IsRowMarkedDeleted(const CRowArray& rows, int i) const override;
     double GetWorkingRowDepth() const override { return m_WorkingRow.m_dTopDepth; }
     bool SetRecordsetFields() override;
+    CBufferDataObject* CloneWorkingRow(char status) override;
     CBufferDataObject* CreateRowFromRecordset(char status) override;
     bool HasKeys() const override;
     bool OnLoadBegin(char mode, double top, double base) override;

@@ -196,6 +196,33 @@ std::vector<std::vector<LithSubRow>*> LithComponent::lists(LithTable t) {
     return out;
 }
 
+std::vector<LithSubRow>* LithComponent::list(LithTable t, int i) {
+    switch (t) {
+    case LithTable::Subinterval1:
+        return i < 5 ? &m_Subintervals1[i] : &m_OtherSubintervals1;
+    case LithTable::Subinterval2:
+        return i < 6 ? &m_Subintervals2[i] : &m_OtherSubintervals2;
+    case LithTable::CategoryType:
+        return &m_CategoryTypes[i];
+    case LithTable::RockColor:
+        return &m_RockColors;
+    case LithTable::Classification:
+        return &m_Classifications;
+    case LithTable::GrainSize:
+        return &m_GrainSizes;
+    case LithTable::OilShow:
+        return &m_OilShows;
+    case LithTable::CarbTexture:
+        return &m_CarbTextures;
+    case LithTable::BedSymbol:
+        return &m_BedSymbols;
+    case LithTable::GenericFill:
+    case LithTable::Count:
+        break;
+    }
+    return &m_GenericFills;
+}
+
 void LithComponent::setSubRowStatus(char status) {
     for (int t = 0; t < int(LithTable::BedSymbol); ++t)
         for (auto* list : lists(LithTable(t)))

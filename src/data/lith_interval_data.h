@@ -143,6 +143,8 @@ struct LithComponent {
     // Every list of one sub-table (one for most; for the category kinds the
     // category lists, and for the sub-intervals then the list of other categories).
     std::vector<std::vector<LithSubRow>*> lists(LithTable t);
+    // List i of lists(t), without building the whole set (the load's path).
+    std::vector<LithSubRow>* list(LithTable t, int i);
     void setSubRowStatus(char status); // the eight sub-tables' rows, not symbols or fills
 };
 

@@ -278,8 +278,14 @@ bool CLithIntervalBuffer::endWrite(bool own, bool ok, QString* error) {
         if (!ok) {
             try {
                 db()->Rollback();
-            } catch (const kv::DbError&) {
-                // The first error is the one reported.
+            } catch (const kv::DbError& e) {
+                // The first error is the one reported, unless the connection
+                // had to be closed to drop the work.
+                if (!db()->isOpen()) {
+                    if (error)
+                        *error += QLatin1Char('\n') + e.text();
+                    m_pendingMessages.push_back(e.text());
+                }
             }
         }
     }

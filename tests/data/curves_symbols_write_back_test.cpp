@@ -140,15 +140,16 @@ TEST_F(NBRSymbolTest, EachFractureBufferReadsBackWhatItWrote) {
         EXPECT_EQ(row->m_strTopDepth.GetText(), QStringLiteral("30.50")); // depths written again with their decimals
         EXPECT_EQ(b.m_dChangedTop, 30.5);
         const QString flag = restricted ? QStringLiteral("y") : QStringLiteral("n");
+        const QString shortForm = row->m_strShortForm; // the reload replaces the cached row
         EXPECT_EQ(Column(tdb, QStringLiteral("SELECT BED_RESTRICTED FROM KV_NBR_SYMBOL WHERE SHORT_FORM = '%1'")
-                                  .arg(row->m_strShortForm)),
+                                  .arg(shortForm)),
                   QStringList({flag}));
         b.Reload();
         ASSERT_EQ(b.GetCount(), before + 1);
         // An update keeps the row in its buffer.
         CNBRSymbolData* cached = nullptr;
         for (int i = 0; i < b.GetCount(); ++i)
-            if (b.RowAt(i)->m_strShortForm == row->m_strShortForm)
+            if (b.RowAt(i)->m_strShortForm == shortForm)
                 cached = b.RowAt(i);
         ASSERT_NE(cached, nullptr);
         std::unique_ptr<CNBRSymbolData> old((new CNBRSymbolData())->CopyFrom(*cached));
@@ -159,7 +160,7 @@ TEST_F(NBRSymbolTest, EachFractureBufferReadsBackWhatItWrote) {
         b.Reload();
         EXPECT_EQ(b.GetCount(), before + 1);
         EXPECT_EQ(Column(tdb, QStringLiteral("SELECT BED_RESTRICTED FROM KV_NBR_SYMBOL WHERE SHORT_FORM = '%1'")
-                                  .arg(row->m_strShortForm)),
+                                  .arg(shortForm)),
                   QStringList({flag}));
     }
 }
