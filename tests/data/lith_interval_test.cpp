@@ -279,6 +279,30 @@ TEST_F(LithDb, LoadOrdersComponentsMergesGrainSizesAndMapsColours) {
     EXPECT_EQ(s.m_strMajorRockTypePct.GetValue(0), 51);
     EXPECT_EQ(s.m_GrainSizes.size(), 2u); // together they would span the bed
     EXPECT_EQ(buf.GetWholeBedComponent(buf.GetAt(0)), &cs[0]);
+
+    // Every whole-bed component comes before the others, in the order read;
+    // an empty share or sequence number stays empty.
+    bed(300, 310);
+    comp(300, 310, "e", "lam", 90);
+    comp(300, 310, "f", "whole bed", 5);
+    comp(300, 310, "g", "whole bed", 10);
+    exec("UPDATE KV_LITH_MAJOR_ROCK_TYPE SET SEQ_NO = NULL, MAJOR_ROCK_TYPE_PCT = NULL WHERE MAJOR_ROCK_TYPE = 'e'");
+    buf.Load(0, 500);
+    const auto& three = buf.GetAt(2)->m_Components;
+    ASSERT_EQ(three.size(), 3u);
+    EXPECT_EQ(three[0].m_strMajorRockType, "f");
+    EXPECT_EQ(three[1].m_strMajorRockType, "g");
+    EXPECT_EQ(three[2].m_strMajorRockType, "e");
+    EXPECT_TRUE(three[2].m_strSeqNo.IsNull());
+    EXPECT_TRUE(three[2].m_strMajorRockTypePct.IsNull());
+    // The working row's clone is the interval alone.
+    buf.m_WorkingRow.CopyFrom(buf.GetAt(2));
+    std::unique_ptr<CBufferDataObject> clone(buf.CloneWorkingRow('a'));
+    const auto* interval = static_cast<const CLithIntervalData*>(clone.get());
+    EXPECT_EQ(interval->m_dTopDepth, 300);
+    EXPECT_EQ(interval->m_strCycleBed, "c");
+    EXPECT_EQ(interval->m_cStatus, 'a');
+    EXPECT_TRUE(interval->m_Components.empty());
 }
 
 TEST_F(LithDb, LoadSplitsFaciesAndLithologyFillsAndSkipsStrayRecords) {
