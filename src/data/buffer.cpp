@@ -488,6 +488,14 @@ bool CBuffer::RunReplay(const std::function<bool()>& steps, QString* error) {
         }
     } catch (const kv::DbError& e) {
         failure = e.text();
+    } catch (...) {
+        // Nothing of the replay stays, whatever stopped it.
+        try {
+            db->Rollback();
+        } catch (...) {
+        }
+        Reload();
+        throw;
     }
     try {
         db->Rollback();

@@ -490,14 +490,9 @@ bool CLithIntervalBuffer::IsRowMarkedDeleted(const CRowArray& rows, int i) const
 CBufferDataObject* CLithIntervalBuffer::CloneWorkingRow(char status) {
     // The interval alone: its depths and texts, no components, no interbed.
     auto* r = new CLithIntervalData;
-    r->m_dTopDepth = m_WorkingRow.m_dTopDepth;
-    r->m_dBaseDepth = m_WorkingRow.m_dBaseDepth;
-    r->m_strCycleBed = m_WorkingRow.m_strCycleBed;
-    r->m_strStructureType = m_WorkingRow.m_strStructureType;
-    r->m_strThinBedInd = m_WorkingRow.m_strThinBedInd;
-    r->m_strSampleQual = m_WorkingRow.m_strSampleQual;
-    r->m_strNoDataDesc = m_WorkingRow.m_strNoDataDesc;
-    r->m_strSampleId = m_WorkingRow.m_strSampleId;
+    r->CopyFrom(&m_WorkingRow);
+    r->m_Components.clear();
+    r->m_Interbed = CLithInterbedData();
     if (status)
         r->m_cStatus = status;
     return r;

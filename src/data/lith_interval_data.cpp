@@ -153,46 +153,14 @@ LithComponent::LithComponent() {
 }
 
 std::vector<std::vector<LithSubRow>*> LithComponent::lists(LithTable t) {
+    const int n = t == LithTable::Subinterval1   ? 6
+                  : t == LithTable::Subinterval2 ? 7
+                  : t == LithTable::CategoryType ? 6
+                  : t == LithTable::Count        ? 0
+                                                 : 1;
     std::vector<std::vector<LithSubRow>*> out;
-    switch (t) {
-    case LithTable::RockColor:
-        out.push_back(&m_RockColors);
-        break;
-    case LithTable::Classification:
-        out.push_back(&m_Classifications);
-        break;
-    case LithTable::GrainSize:
-        out.push_back(&m_GrainSizes);
-        break;
-    case LithTable::OilShow:
-        out.push_back(&m_OilShows);
-        break;
-    case LithTable::Subinterval1:
-        for (auto& l : m_Subintervals1)
-            out.push_back(&l);
-        out.push_back(&m_OtherSubintervals1);
-        break;
-    case LithTable::Subinterval2:
-        for (auto& l : m_Subintervals2)
-            out.push_back(&l);
-        out.push_back(&m_OtherSubintervals2);
-        break;
-    case LithTable::CategoryType:
-        for (auto& l : m_CategoryTypes)
-            out.push_back(&l);
-        break;
-    case LithTable::CarbTexture:
-        out.push_back(&m_CarbTextures);
-        break;
-    case LithTable::BedSymbol:
-        out.push_back(&m_BedSymbols);
-        break;
-    case LithTable::GenericFill:
-        out.push_back(&m_GenericFills);
-        break;
-    case LithTable::Count:
-        break;
-    }
+    for (int i = 0; i < n; ++i)
+        out.push_back(list(t, i));
     return out;
 }
 
