@@ -24,20 +24,22 @@
 
 namespace {
 
-using logdoc_test::LogFixture;
 using kvtest::LithSeed;
+using logdoc_test::LogFixture;
 
 // Makes inserts into `table` fail inside the database when `condition` holds
 // for the new row (a column of the row as NEW.<column>).
 void FailInserts(kvtest::TestDatabase& tdb, const QString& table, const QString& condition) {
     if (tdb.isPostgres()) {
-        tdb->execute("CREATE OR REPLACE FUNCTION kv_fail_insert() RETURNS trigger AS $$ BEGIN IF " + condition +
-                     " THEN RAISE EXCEPTION 'forced failure'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+        tdb->execute(
+            "CREATE OR REPLACE FUNCTION kv_fail_insert() RETURNS trigger AS $$ BEGIN IF " +
+            condition +
+            " THEN RAISE EXCEPTION 'forced failure'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
         tdb->execute("CREATE TRIGGER kv_fail_insert BEFORE INSERT ON " + table +
                      " FOR EACH ROW EXECUTE FUNCTION kv_fail_insert()");
     } else {
-        tdb->execute("CREATE TRIGGER kv_fail_insert BEFORE INSERT ON " + table + " WHEN " + condition +
-                     " BEGIN SELECT RAISE(ABORT, 'forced failure'); END");
+        tdb->execute("CREATE TRIGGER kv_fail_insert BEFORE INSERT ON " + table + " WHEN " +
+                     condition + " BEGIN SELECT RAISE(ABORT, 'forced failure'); END");
     }
 }
 
@@ -91,14 +93,17 @@ protected:
         QStringList out;
         for (int i = 0; i < b.GetCount(); ++i) {
             const CLithIntervalData* r = b.GetAt(i);
-            out << QStringLiteral("bed %1 %2 %3 %4").arg(FormatFixed(r->m_dTopDepth, 2), FormatFixed(r->m_dBaseDepth, 2),
-                                                         r->m_strStructureType, r->m_Interbed.m_strId);
+            out << QStringLiteral("bed %1 %2 %3 %4")
+                       .arg(FormatFixed(r->m_dTopDepth, 2), FormatFixed(r->m_dBaseDepth, 2),
+                            r->m_strStructureType, r->m_Interbed.m_strId);
             for (const LithComponent& c : r->m_Components) {
-                out << QStringLiteral(" comp %1 %2 %3").arg(c.m_strMajorRockType, c.m_strBeddingType,
-                                                            c.m_strBaseBeddingContact);
+                out << QStringLiteral(" comp %1 %2 %3")
+                           .arg(c.m_strMajorRockType, c.m_strBeddingType,
+                                c.m_strBaseBeddingContact);
                 QStringList rows;
                 for (int t = 0; t < int(LithTable::Count); ++t)
-                    for (const std::vector<LithSubRow>* list : const_cast<LithComponent&>(c).lists(LithTable(t)))
+                    for (const std::vector<LithSubRow>* list :
+                         const_cast<LithComponent&>(c).lists(LithTable(t)))
                         for (const LithSubRow& s : *list) {
                             // The key columns of a sub-table row are the bed's and the
                             // component's, written at each write, not held.
@@ -108,11 +113,13 @@ protected:
                                 const QString& col = cols[qsizetype(k)];
                                 if (t < int(LithTable::BedSymbol) &&
                                     (col == "UWI" || col == "LITH_LOG_ID" || col == "TOP_DEPTH" ||
-                                     col == "BASE_DEPTH" || col == "MAJOR_ROCK_TYPE" || col == "BEDDING_TYPE"))
+                                     col == "BASE_DEPTH" || col == "MAJOR_ROCK_TYPE" ||
+                                     col == "BEDDING_TYPE"))
                                     continue;
                                 const QString& x = s.m_values[k];
                                 double d = 0;
-                                v << (!x.isEmpty() && ParseDoubleText(x, d) ? FormatFixed(d, 2) : x);
+                                v << (!x.isEmpty() && ParseDoubleText(x, d) ? FormatFixed(d, 2)
+                                                                            : x);
                             }
                             rows << QString::number(t) + ":" + v.join('|');
                         }
@@ -149,23 +156,105 @@ TEST_F(LithDoc, BedRuleScenariosUndoAndRedoExactly) {
         const char* question;
         int actions;
     } scenarios[] = {
-        {"across two beds", {{100, 110}, {110, 120}}, Scenario::Add, 105, 115, kv::IdYes, true, "100-105 105-115 115-120",
-         "", "Do you want to RESIZE the existing interval?", 3},
-        {"inside one bed", {{100, 120}}, Scenario::Add, 105, 110, kv::IdYes, true, "100-105 105-110 110-120", "",
-         "Do you want to ADD an interbedded interval?", 3},
-        {"at the top of a bed", {{100, 120}}, Scenario::Add, 100, 110, kv::IdYes, true, "100-110 110-120", "",
-         "Do you want to RESIZE the existing interval?", 2},
-        {"enclosing", {{100, 110}, {112, 114}}, Scenario::Add, 105, 120, kv::IdYes, false, "100-110 112-114",
-         "New bed cannot completely enclose existing beds.", "", 0},
-        {"declined", {{100, 120}}, Scenario::Add, 105, 110, kv::IdNo, false, "100-120", "Unsupported add sequence.",
-         "Do you want to ADD an interbedded interval?", 0},
-        {"touching", {{100, 120}}, Scenario::Add, 120, 130, kv::IdYes, true, "100-120 120-130", "", "", 1},
-        {"resize base", {{100, 110}, {110, 120}}, Scenario::Resize, 100, 115, kv::IdYes, true, "100-115 115-120", "",
-         "", 2},
-        {"resize both ends", {{100, 110}, {110, 120}}, Scenario::Resize, 95, 115, kv::IdYes, false, "100-110 110-120",
-         "You may only resize either top or base at a time.", "", 0},
-        {"resize over a bed", {{100, 110}, {110, 112}, {112, 120}}, Scenario::Resize, 100, 115, kv::IdYes, false,
-         "100-110 110-112 112-120", "New bed cannot completely enclose existing beds.", "", 0},
+        {"across two beds",
+         {{100, 110}, {110, 120}},
+         Scenario::Add,
+         105,
+         115,
+         kv::IdYes,
+         true,
+         "100-105 105-115 115-120",
+         "",
+         "Do you want to RESIZE the existing interval?",
+         3},
+        {"inside one bed",
+         {{100, 120}},
+         Scenario::Add,
+         105,
+         110,
+         kv::IdYes,
+         true,
+         "100-105 105-110 110-120",
+         "",
+         "Do you want to ADD an interbedded interval?",
+         3},
+        {"at the top of a bed",
+         {{100, 120}},
+         Scenario::Add,
+         100,
+         110,
+         kv::IdYes,
+         true,
+         "100-110 110-120",
+         "",
+         "Do you want to RESIZE the existing interval?",
+         2},
+        {"enclosing",
+         {{100, 110}, {112, 114}},
+         Scenario::Add,
+         105,
+         120,
+         kv::IdYes,
+         false,
+         "100-110 112-114",
+         "New bed cannot completely enclose existing beds.",
+         "",
+         0},
+        {"declined",
+         {{100, 120}},
+         Scenario::Add,
+         105,
+         110,
+         kv::IdNo,
+         false,
+         "100-120",
+         "Unsupported add sequence.",
+         "Do you want to ADD an interbedded interval?",
+         0},
+        {"touching",
+         {{100, 120}},
+         Scenario::Add,
+         120,
+         130,
+         kv::IdYes,
+         true,
+         "100-120 120-130",
+         "",
+         "",
+         1},
+        {"resize base",
+         {{100, 110}, {110, 120}},
+         Scenario::Resize,
+         100,
+         115,
+         kv::IdYes,
+         true,
+         "100-115 115-120",
+         "",
+         "",
+         2},
+        {"resize both ends",
+         {{100, 110}, {110, 120}},
+         Scenario::Resize,
+         95,
+         115,
+         kv::IdYes,
+         false,
+         "100-110 110-120",
+         "You may only resize either top or base at a time.",
+         "",
+         0},
+        {"resize over a bed",
+         {{100, 110}, {110, 112}, {112, 120}},
+         Scenario::Resize,
+         100,
+         115,
+         kv::IdYes,
+         false,
+         "100-110 110-112 112-120",
+         "New bed cannot completely enclose existing beds.",
+         "",
+         0},
     };
     for (const Scenario& s : scenarios) {
         SCOPED_TRACE(s.name);
@@ -198,13 +287,16 @@ TEST_F(LithDoc, BedRuleScenariosUndoAndRedoExactly) {
         }
         ExpectBufferIsTheTable("after the change");
         // Every bed keeps one row of each detail kind under its own depths.
-        EXPECT_EQ(count("KV_LITH_ROCK_COLOR", "NOT (TOP_DEPTH = SUB_TOP_DEPTH OR SUB_TOP_DEPTH > TOP_DEPTH)"), 0);
+        EXPECT_EQ(count("KV_LITH_ROCK_COLOR",
+                        "NOT (TOP_DEPTH = SUB_TOP_DEPTH OR SUB_TOP_DEPTH > TOP_DEPTH)"),
+                  0);
         EXPECT_EQ(count("KV_LITH_MAJOR_ROCK_TYPE"), count("KV_LITH_INTERVAL"));
         // The bed cut above the new one loses its base contact, in the table too.
         if (QString(s.name) == "across two beds" || QString(s.name) == "inside one bed")
-            EXPECT_EQ(count("KV_LITH_MAJOR_ROCK_TYPE",
-                            QString("BASE_DEPTH = %1 AND BASE_BEDDING_CONTACT IS NOT NULL").arg(s.top)),
-                      0);
+            EXPECT_EQ(
+                count("KV_LITH_MAJOR_ROCK_TYPE",
+                      QString("BASE_DEPTH = %1 AND BASE_BEDDING_CONTACT IS NOT NULL").arg(s.top)),
+                0);
         const QStringList changed = dump();
         // One command undoes the whole group, and redo gives back exactly what the change wrote.
         doc->OnUndo();
@@ -298,7 +390,8 @@ TEST_F(LithDoc, FailedReplayChangesNothingAndTheEntryStays) {
         else
             after->m_strStructureType = "edited";
         QString error;
-        ASSERT_TRUE(buf->CommitChange(buf->GetAt(0), after, &error, "Edit", false)) << error.toStdString();
+        ASSERT_TRUE(buf->CommitChange(buf->GetAt(0), after, &error, "Edit", false))
+            << error.toStdString();
         if (c.conflict) {
             bed(105, 112);
             comp(105, 112, "ss", "whole bed", 100);
@@ -316,12 +409,15 @@ TEST_F(LithDoc, FailedReplayChangesNothingAndTheEntryStays) {
         EXPECT_EQ(undo().UndoCount(), actions);
         EXPECT_EQ(undo().RedoCount(), 0);
         ASSERT_FALSE(ui->boxes.empty());
-        EXPECT_TRUE(ui->boxes.back().text.startsWith("Undo failed: Edit(")) << ui->boxes.back().text.toStdString();
-        EXPECT_TRUE(ui->boxes.back().text.contains(c.message)) << ui->boxes.back().text.toStdString();
+        EXPECT_TRUE(ui->boxes.back().text.startsWith("Undo failed: Edit("))
+            << ui->boxes.back().text.toStdString();
+        EXPECT_TRUE(ui->boxes.back().text.contains(c.message))
+            << ui->boxes.back().text.toStdString();
         EXPECT_FALSE(tdb.db().inTransaction());
         ExpectBufferIsTheTable("after the failed undo");
         if (c.failInserts)
-            exec(tdb.isPostgres() ? "DROP TRIGGER kv_fail_insert ON KV_LITH_INTERVAL" : "DROP TRIGGER kv_fail_insert");
+            exec(tdb.isPostgres() ? "DROP TRIGGER kv_fail_insert ON KV_LITH_INTERVAL"
+                                  : "DROP TRIGGER kv_fail_insert");
     }
 }
 
@@ -338,7 +434,8 @@ TEST_F(LithDoc, FailedReplayOfAWriteBackKindChangesNothing) {
     after->m_strTextData1 = "edited";
     after->m_cStatus = 'u';
     QString error;
-    ASSERT_TRUE(fills->CommitChange(fills->RowAt(0), after, &error, "Edit Fill")) << error.toStdString();
+    ASSERT_TRUE(fills->CommitChange(fills->RowAt(0), after, &error, "Edit Fill"))
+        << error.toStdString();
     FailInserts(tdb, "KV_GENERIC_CATEGORY", "NEW.TOP_DEPTH = 100");
     ui->boxes.clear();
     doc->OnUndo();
@@ -369,11 +466,13 @@ TEST_F(LithDoc, SubIntervalRowsOfOtherCategoriesSurviveEditsAndUndo) {
     fwk.setSubBase(106);
     fwk.m_cStatus = 'u';
     QString error;
-    ASSERT_TRUE(buf->CommitChange(buf->GetAt(0), after, &error, "Edit", false)) << error.toStdString();
+    ASSERT_TRUE(buf->CommitChange(buf->GetAt(0), after, &error, "Edit", false))
+        << error.toStdString();
     EXPECT_EQ(count("KV_LITH_CATEGORY_SUBINTERVAL_1", "CATEGORY = 'XYZ'"), 1);
     // A resize carries them along.
     ASSERT_TRUE(ResizeBed(*buf, 0, 100, 112));
-    EXPECT_EQ(count("KV_LITH_CATEGORY_SUBINTERVAL_1", "CATEGORY = 'XYZ' AND BASE_DEPTH = 112 AND SUB_BASE_DEPTH = 112"),
+    EXPECT_EQ(count("KV_LITH_CATEGORY_SUBINTERVAL_1",
+                    "CATEGORY = 'XYZ' AND BASE_DEPTH = 112 AND SUB_BASE_DEPTH = 112"),
               1);
     EXPECT_EQ(count("KV_LITH_CATEGORY_SUBINTERVAL_2", "CATEGORY = 'qqq' AND BASE_DEPTH = 112"), 1);
     const QStringList changed = dump();
@@ -446,11 +545,14 @@ TEST_F(LithDoc, CoreSectionsAboveTheWindowSurviveARewrite) {
     for (CDynaRecordset* set : std::initializer_list<CDynaRecordset*>{&g, &a, &s})
         tdb.createTable(*set);
     exec("INSERT INTO KV_CORE_ANALYSIS_GROUP (UWI, ID) VALUES ('W1', 'P')");
-    exec("INSERT INTO KV_CORE_ANALYSIS (UWI, GROUP_ID, ID, GRAPHIC_FILE, TOP_DEPTH, BASE_DEPTH, RECOVERED) "
+    exec("INSERT INTO KV_CORE_ANALYSIS (UWI, GROUP_ID, ID, GRAPHIC_FILE, TOP_DEPTH, BASE_DEPTH, "
+         "RECOVERED) "
          "VALUES ('W1', 'P', 'C1', 'c1.png', 800, 950, 150)");
     for (int k = 0; k < 3; ++k)
-        exec("INSERT INTO KV_CORE_ANALYSIS_SECTIONS (UWI, GROUP_ID, CORE_ANALYSIS_ID, GRAPHIC_FILE, TOP_DEPTH, "
-             "BASE_DEPTH, BOX_ID, PIC_LEFT, TYPE) VALUES ('W1', 'P', 'C1', 'c1.png', ?, ?, ?, 0, 'Core')",
+        exec("INSERT INTO KV_CORE_ANALYSIS_SECTIONS (UWI, GROUP_ID, CORE_ANALYSIS_ID, "
+             "GRAPHIC_FILE, TOP_DEPTH, "
+             "BASE_DEPTH, BOX_ID, PIC_LEFT, TYPE) VALUES ('W1', 'P', 'C1', 'c1.png', ?, ?, ?, 0, "
+             "'Core')",
              {800 + 50 * k, 850 + 50 * k, k + 1});
     OpenLog();
     doc->m_topDepth = 1000; // the window, less the look-ahead, starts below the first two sections
@@ -462,19 +564,22 @@ TEST_F(LithDoc, CoreSectionsAboveTheWindowSurviveARewrite) {
     ASSERT_GT(cores->m_dLoadedTop, 850.0);
     ASSERT_EQ(cores->RowAt(0)->m_sections.size(), 3u);
     // "Fit Sections": every section of the core is written again.
-    std::unique_ptr<CCoreAnalysisData> before((new CCoreAnalysisData())->CopyFrom(*cores->RowAt(0)));
+    std::unique_ptr<CCoreAnalysisData> before(
+        (new CCoreAnalysisData())->CopyFrom(*cores->RowAt(0)));
     auto* fitted = (new CCoreAnalysisData())->CopyFrom(*cores->RowAt(0));
     fitted->SetStatus('u');
     fitted->m_sections.back()->m_strPicLeft.SetValue(5);
     cores->m_nCurSection = 0;
     QString error;
-    ASSERT_TRUE(cores->CommitChange(before.get(), fitted, &error, "Update Core")) << error.toStdString();
+    ASSERT_TRUE(cores->CommitChange(before.get(), fitted, &error, "Update Core"))
+        << error.toStdString();
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM KV_CORE_ANALYSIS_SECTIONS"), "3");
     EXPECT_EQ(Number("SELECT PIC_LEFT FROM KV_CORE_ANALYSIS_SECTIONS WHERE TOP_DEPTH = 900"), 5.0);
     // Delete the core, then undo the delete.
     std::unique_ptr<CCoreAnalysisData> gone((new CCoreAnalysisData())->CopyFrom(*cores->RowAt(0)));
     gone->m_cStatus = 'd';
-    ASSERT_TRUE(cores->CommitChange(gone.get(), nullptr, &error, "Delete Core")) << error.toStdString();
+    ASSERT_TRUE(cores->CommitChange(gone.get(), nullptr, &error, "Delete Core"))
+        << error.toStdString();
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM KV_CORE_ANALYSIS_SECTIONS"), "0");
     doc->OnUndo();
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM KV_CORE_ANALYSIS_SECTIONS"), "3");
@@ -511,7 +616,7 @@ TEST_F(LithDoc, ThousandRandomEditsUndoAndRedoExactly) {
         const double t = 100 + k * 20;
         fullBed(t, t + 10);
         colour(t, t + 10, "ls", "whole bed", t, t + 10, "grn"); // a second whole-bed row
-        subinterval(1, t, t + 10, "ls", t, t + 5, "XYZ");        // a category of another program
+        subinterval(1, t, t + 10, "ls", t, t + 5, "XYZ");       // a category of another program
     }
     OpenLog();
     const QStringList initial = dump();
@@ -586,11 +691,13 @@ TEST_F(LithDoc, ThousandRandomEditsUndoAndRedoExactly) {
     }
     EXPECT_GT(edits, steps / 2);
     // No orphans: interbeds and bed-bound fills lie within a stored bed.
-    EXPECT_EQ(count("KV_LITH_INTERBEDS",
-                    "NOT EXISTS (SELECT 1 FROM KV_LITH_INTERVAL i WHERE i.UWI = KV_LITH_INTERBEDS.UWI "
-                    "AND i.LITH_LOG_ID = KV_LITH_INTERBEDS.ID AND i.TOP_DEPTH = KV_LITH_INTERBEDS.TOP_DEPTH "
-                    "AND i.BASE_DEPTH = KV_LITH_INTERBEDS.BASE_DEPTH)"),
-              0);
+    EXPECT_EQ(
+        count("KV_LITH_INTERBEDS",
+              "NOT EXISTS (SELECT 1 FROM KV_LITH_INTERVAL i WHERE i.UWI = KV_LITH_INTERBEDS.UWI "
+              "AND i.LITH_LOG_ID = KV_LITH_INTERBEDS.ID AND i.TOP_DEPTH = "
+              "KV_LITH_INTERBEDS.TOP_DEPTH "
+              "AND i.BASE_DEPTH = KV_LITH_INTERBEDS.BASE_DEPTH)"),
+        0);
     EXPECT_EQ(count("KV_GENERIC_CATEGORY", "NOT EXISTS (SELECT 1 FROM KV_LITH_INTERVAL i WHERE "
                                            "i.TOP_DEPTH <= KV_GENERIC_CATEGORY.TOP_DEPTH AND "
                                            "i.BASE_DEPTH >= KV_GENERIC_CATEGORY.BASE_DEPTH)"),

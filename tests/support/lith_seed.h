@@ -38,45 +38,57 @@ public:
         CLithInterbedSet d(&tdb.db());
         CNBRSymbolSet e(&tdb.db());
         CGenericSet f(&tdb.db());
-        for (CDynaRecordset* s : std::initializer_list<CDynaRecordset*>{&a, &b, &c1, &c2, &c3, &c4, &c5, &c6, &c7,
-                                                                         &c8, &d, &e, &f})
+        for (CDynaRecordset* s : std::initializer_list<CDynaRecordset*>{
+                 &a, &b, &c1, &c2, &c3, &c4, &c5, &c6, &c7, &c8, &d, &e, &f})
             tdb.createTable(*s);
     }
 
     void exec(const QString& sql, const QVariantList& p = {}) { seedDb->execute(sql, p); }
 
     void bed(double top, double base, const QString& sample = {}) {
-        exec("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, CYCLE_BED, SAMPLE_ID) "
+        exec("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, CYCLE_BED, "
+             "SAMPLE_ID) "
              "VALUES (?, ?, ?, ?, ?, ?)",
              {seedUwi, seedLog, top, base, "c", sample.isEmpty() ? QVariant() : QVariant(sample)});
     }
     void comp(double top, double base, const QString& rock, const QString& bedding, double pct,
               const QString& contact = "sharp") {
-        exec("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO, DIP_ANGLE, BASE_BEDDING_CONTACT, LITH_DESC) "
+        exec("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+             "MAJOR_ROCK_TYPE, "
+             "BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO, DIP_ANGLE, BASE_BEDDING_CONTACT, "
+             "LITH_DESC) "
              "VALUES (?, ?, ?, ?, ?, ?, ?, 1, 2.5, ?, 'desc')",
              {seedUwi, seedLog, top, base, rock, bedding, pct, contact});
     }
-    void colour(double top, double base, const QString& rock, const QString& bedding, double st, double sb,
-                const QString& color = "red") {
-        exec("INSERT INTO KV_LITH_ROCK_COLOR (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, COLOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+    void colour(double top, double base, const QString& rock, const QString& bedding, double st,
+                double sb, const QString& color = "red") {
+        exec("INSERT INTO KV_LITH_ROCK_COLOR (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+             "MAJOR_ROCK_TYPE, "
+             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, COLOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+             "?)",
              {seedUwi, seedLog, top, base, rock, bedding, st, sb, color});
     }
     void classification(double top, double base, const QString& rock, double st, double sb,
                         const QString& cls = "x") {
-        exec("INSERT INTO KV_LITH_CLASSIFICATION (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, CLASS) VALUES (?, ?, ?, ?, ?, 'whole bed', ?, ?, ?)",
+        exec("INSERT INTO KV_LITH_CLASSIFICATION (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+             "MAJOR_ROCK_TYPE, "
+             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, CLASS) VALUES (?, ?, ?, ?, ?, 'whole "
+             "bed', ?, ?, ?)",
              {seedUwi, seedLog, top, base, rock, st, sb, cls});
     }
-    void oilShow(double top, double base, const QString& rock, double st, double sb, const QString& stain = "oil") {
-        exec("INSERT INTO KV_LITH_OIL_SHOW (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, STAIN_TYPE, STAIN_FROM) VALUES (?, ?, ?, ?, ?, "
+    void oilShow(double top, double base, const QString& rock, double st, double sb,
+                 const QString& stain = "oil") {
+        exec("INSERT INTO KV_LITH_OIL_SHOW (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+             "MAJOR_ROCK_TYPE, "
+             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, STAIN_TYPE, STAIN_FROM) VALUES (?, ?, "
+             "?, ?, ?, "
              "'whole bed', ?, ?, ?, 3)",
              {seedUwi, seedLog, top, base, rock, st, sb, stain});
     }
-    void grain(double top, double base, const QString& rock, double st, double sb, const QString& from = "f") {
-        exec("INSERT INTO KV_LITH_GRAIN_SIZE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
+    void grain(double top, double base, const QString& rock, double st, double sb,
+               const QString& from = "f") {
+        exec("INSERT INTO KV_LITH_GRAIN_SIZE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+             "MAJOR_ROCK_TYPE, "
              "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, SIZE_TO) VALUES (?, ?, ?, ?, "
              "?, 'whole bed', ?, ?, ?, 'm')",
              {seedUwi, seedLog, top, base, rock, st, sb, from});
@@ -85,8 +97,10 @@ public:
     // holds in a list of its own, or another program's).
     void subinterval(int table, double top, double base, const QString& rock, double st, double sb,
                      const QString& category) {
-        exec(QString("INSERT INTO KV_LITH_CATEGORY_SUBINTERVAL_%1 (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
-                     "MAJOR_ROCK_TYPE, BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, CATEGORY, TOTAL_FROM) "
+        exec(QString("INSERT INTO KV_LITH_CATEGORY_SUBINTERVAL_%1 (UWI, LITH_LOG_ID, TOP_DEPTH, "
+                     "BASE_DEPTH, "
+                     "MAJOR_ROCK_TYPE, BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, CATEGORY, "
+                     "TOTAL_FROM) "
                      "VALUES (?, ?, ?, ?, ?, 'whole bed', ?, ?, ?, 5)")
                  .arg(table),
              {seedUwi, seedLog, top, base, rock, st, sb, category});
@@ -99,18 +113,22 @@ public:
         grain(top, base, rock, top, base);
         oilShow(top, base, rock, top, base);
         const QVariantList k{seedUwi, seedLog, top, base, rock, top, base};
-        exec("INSERT INTO KV_LITH_CARB_TEXTURE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
+        exec("INSERT INTO KV_LITH_CARB_TEXTURE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+             "MAJOR_ROCK_TYPE, "
              "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, MATRIX) VALUES (?, ?, ?, ?, "
              "?, 'whole bed', ?, ?, 'mud', 'y')",
              k);
         subinterval(1, top, base, rock, top, base, "por");
         exec("INSERT INTO KV_LITH_CATEGORY_SUBINTERVAL_2 (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
-             "MAJOR_ROCK_TYPE, BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, CATEGORY, SEQ_NO, TOTAL_FROM) VALUES "
+             "MAJOR_ROCK_TYPE, BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, CATEGORY, SEQ_NO, "
+             "TOTAL_FROM) VALUES "
              "(?, ?, ?, ?, ?, 'whole bed', ?, ?, 'srt', 1, 2)",
              k);
         const QString range = FormatFixed(top, 2) + "," + FormatFixed(base, 2);
-        exec("INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, CATEGORY, OBJ_TYPE, PCT_DISTRIBUTION, SEQ_NO, DISPLAY_X, DISPLAY_Y, IS_GENERIC) "
+        exec("INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+             "MAJOR_ROCK_TYPE, "
+             "BEDDING_TYPE, CATEGORY, OBJ_TYPE, PCT_DISTRIBUTION, SEQ_NO, DISPLAY_X, DISPLAY_Y, "
+             "IS_GENERIC) "
              "VALUES (?, ?, ?, ?, ?, 'whole bed', 'cra', 'fossil', 10, 1, '12.00|3.00', ?, 'N')",
              {seedUwi, seedLog, top, base, rock, range});
     }
@@ -122,24 +140,30 @@ public:
         fill(top, base, "G1", "Lith");
     }
     void interbed(double top, double base) {
-        exec("INSERT INTO KV_LITH_INTERBEDS (UWI, ID, TOP_DEPTH, BASE_DEPTH, MAIN_LITHOLOGY, TOP_PERCENT) "
+        exec("INSERT INTO KV_LITH_INTERBEDS (UWI, ID, TOP_DEPTH, BASE_DEPTH, MAIN_LITHOLOGY, "
+             "TOP_PERCENT) "
              "VALUES (?, ?, ?, ?, 'ss', 40)",
              {seedUwi, seedLog, top, base});
     }
-    void fill(double top, double base, const QString& fillId, const QVariant& systemInfo, const QString& uwi = {},
-              const QString& group = "G") {
-        exec("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH, SYSTEM_INFO) "
+    void fill(double top, double base, const QString& fillId, const QVariant& systemInfo,
+              const QString& uwi = {}, const QString& group = "G") {
+        exec("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH, "
+             "SYSTEM_INFO) "
              "VALUES (?, ?, ?, ?, ?, ?)",
              {uwi.isEmpty() ? seedUwi : uwi, group, fillId, top, base, systemInfo});
     }
     void symbol(double top, double base, double code) {
-        exec("INSERT INTO KV_NBR_SYMBOL (UWI, TOP_DEPTH, BASE_DEPTH, POS_X, CATEGORY, LONG_FORM, BED_RESTRICTED) "
+        exec("INSERT INTO KV_NBR_SYMBOL (UWI, TOP_DEPTH, BASE_DEPTH, POS_X, CATEGORY, LONG_FORM, "
+             "BED_RESTRICTED) "
              "VALUES (?, ?, ?, ?, 'cra', 'x', 'y')",
              {seedUwi, top, base, code});
     }
 
     int count(const QString& table, const QString& where = "1 = 1") {
-        return seedDb->selectTexts("SELECT COUNT(*) FROM " + table + " WHERE " + where).at(0).at(0).toInt();
+        return seedDb->selectTexts("SELECT COUNT(*) FROM " + table + " WHERE " + where)
+            .at(0)
+            .at(0)
+            .toInt();
     }
 
     // Every row of the thirteen tables as text, sorted: one view of the
@@ -152,18 +176,22 @@ public:
             auto addTable = [&](const QString& table, const QStringList& cols) {
                 QStringList terms;
                 for (const QString& c : cols)
-                    terms << "COALESCE(CAST(" + kv::sqlName(c, seedDb->engine()) + " AS VARCHAR(4000)), '~')";
-                parts << "SELECT '" + table + ": ' || " + terms.join(" || '|' || ") + " FROM " + table;
+                    terms << "COALESCE(CAST(" + kv::sqlName(c, seedDb->engine()) +
+                                 " AS VARCHAR(4000)), '~')";
+                parts << "SELECT '" + table + ": ' || " + terms.join(" || '|' || ") + " FROM " +
+                             table;
             };
             for (int t = 0; t < int(LithTable::Count); ++t)
                 addTable(LithLayout(LithTable(t)).table, LithLayout(LithTable(t)).columns);
-            addTable("KV_LITH_INTERVAL",
-                     {"UWI", "LITH_LOG_ID", "TOP_DEPTH", "BASE_DEPTH", "CYCLE_BED", "STRUCTURE_TYPE", "SAMPLE_ID"});
-            addTable("KV_LITH_MAJOR_ROCK_TYPE",
-                     {"TOP_DEPTH", "BASE_DEPTH", "MAJOR_ROCK_TYPE", "BEDDING_TYPE", "MAJOR_ROCK_TYPE_PCT", "SEQ_NO",
-                      "DIP_ANGLE", "BASE_BEDDING_CONTACT", "LITH_DESC"});
-            addTable("KV_LITH_INTERBEDS", {"UWI", "ID", "TOP_DEPTH", "BASE_DEPTH", "MAIN_LITHOLOGY", "TOP_PERCENT"});
-            seedDb->execute("CREATE TEMP VIEW KV_TEST_LITH_DUMP (ROW_TEXT) AS " + parts.join(" UNION ALL "));
+            addTable("KV_LITH_INTERVAL", {"UWI", "LITH_LOG_ID", "TOP_DEPTH", "BASE_DEPTH",
+                                          "CYCLE_BED", "STRUCTURE_TYPE", "SAMPLE_ID"});
+            addTable("KV_LITH_MAJOR_ROCK_TYPE", {"TOP_DEPTH", "BASE_DEPTH", "MAJOR_ROCK_TYPE",
+                                                 "BEDDING_TYPE", "MAJOR_ROCK_TYPE_PCT", "SEQ_NO",
+                                                 "DIP_ANGLE", "BASE_BEDDING_CONTACT", "LITH_DESC"});
+            addTable("KV_LITH_INTERBEDS",
+                     {"UWI", "ID", "TOP_DEPTH", "BASE_DEPTH", "MAIN_LITHOLOGY", "TOP_PERCENT"});
+            seedDb->execute("CREATE TEMP VIEW KV_TEST_LITH_DUMP (ROW_TEXT) AS " +
+                            parts.join(" UNION ALL "));
             dumpView = true;
         }
         QStringList out;
@@ -178,13 +206,14 @@ public:
     static QString beds(const CLithIntervalBuffer& buf) {
         QStringList s;
         for (int i = 0; i < buf.GetCount(); ++i)
-            s << FormatFixed(buf.GetAt(i)->m_dTopDepth, 0) + "-" + FormatFixed(buf.GetAt(i)->m_dBaseDepth, 0);
+            s << FormatFixed(buf.GetAt(i)->m_dTopDepth, 0) + "-" +
+                     FormatFixed(buf.GetAt(i)->m_dBaseDepth, 0);
         return s.join(" ");
     }
     QString storedBeds() {
         QStringList s;
-        for (const QStringList& r :
-             seedDb->selectTexts("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_LITH_INTERVAL ORDER BY TOP_DEPTH")) {
+        for (const QStringList& r : seedDb->selectTexts(
+                 "SELECT TOP_DEPTH, BASE_DEPTH FROM KV_LITH_INTERVAL ORDER BY TOP_DEPTH")) {
             double t = 0, b = 0;
             ParseDoubleText(r[0], t);
             ParseDoubleText(r[1], b);
@@ -215,7 +244,8 @@ public:
 
     // The edits a user makes on a buffer's beds: an add (the new bed is the
     // buffer's on success), a move of one bed's ends, a delete.
-    static bool AddBed(CLithIntervalBuffer& buf, double top, double base, QString* error = nullptr) {
+    static bool AddBed(CLithIntervalBuffer& buf, double top, double base,
+                       QString* error = nullptr) {
         CLithIntervalData* r = newBed(top, base);
         QString e;
         const bool ok = buf.CommitChange(nullptr, r, &e, "Add Rock", false);
@@ -225,7 +255,8 @@ public:
             *error = e;
         return ok;
     }
-    static bool ResizeBed(CLithIntervalBuffer& buf, int index, double top, double base, QString* error = nullptr) {
+    static bool ResizeBed(CLithIntervalBuffer& buf, int index, double top, double base,
+                          QString* error = nullptr) {
         CLithIntervalData* cached = buf.GetAt(index);
         auto* after = new CLithIntervalData;
         after->CopyFrom(cached);
