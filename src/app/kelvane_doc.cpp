@@ -28,6 +28,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -794,6 +795,31 @@ bool CKelvaneDoc::AddAction(int kind, const QString& label, CBuffer* buffer, CBu
     }
     return m_pUndoRedo->AddAction(kind, label, std::make_unique<BufferUndoAction>(buffer, oldCopy, newCopy),
                                   newGroup);
+}
+
+void CKelvaneDoc::BeginReplay() {
+    m_ownsReplayTransaction = m_pDatabase && m_pDatabase->BeginTrans();
+}
+
+bool CKelvaneDoc::EndReplay(bool commit, QString& error) {
+    if (!std::exchange(m_ownsReplayTransaction, false))
+        return commit;
+    try {
+        if (commit) {
+            m_pDatabase->CommitTrans();
+            return true;
+        }
+    } catch (const kv::DbError& e) {
+        error = e.text();
+    }
+    try {
+        m_pDatabase->Rollback();
+    } catch (const kv::DbError&) {
+        // The first error is the one reported.
+    }
+    // The caches followed the replay that was rolled back: the command reads
+    // them again (OnUndo, OnRedo).
+    return false;
 }
 
 void CKelvaneDoc::RestoreUndoWindow(double windowTop) {

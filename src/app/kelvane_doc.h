@@ -364,6 +364,9 @@ public:
                    CBufferDataObject* newCopy, bool newGroup) override;
     double UndoWindowTop() const override { return m_topDepth; }
     void RestoreUndoWindow(double windowTop) override;
+    // An undo or redo of one user operation is one transaction on the log's connection.
+    void BeginReplay() override;
+    bool EndReplay(bool commit, QString& error) override;
 
     CKelvaneDocHost& Host() const { return m_host; }
     ISelectionBar* SelectionBar() const;
@@ -382,6 +385,7 @@ private:
     void SelectDepthModeName();
 
     CKelvaneDocHost& m_host;
+    bool m_ownsReplayTransaction = false;
 };
 
 // The view of the record-form template: draws nothing.

@@ -3,6 +3,7 @@
 #include "platform/interaction.h"
 
 #include <exception>
+#include <vector>
 
 namespace {
 int g_groupCounter = 0;
@@ -33,15 +34,22 @@ bool CUndoRedo::AddAction(int mask, const QString& description, std::unique_ptr<
 }
 
 bool CUndoRedo::Replay(List& from, List& to, bool undo) {
-    bool allOk = true;
-    while (!from.empty()) {
-        Entry e = std::move(from.front());
-        from.pop_front();
-        QString error;
+    if (from.empty())
+        return true;
+    const int group = from.front().group;
+    size_t count = 1;
+    while (count < from.size() && from[count].group == group)
+        ++count;
+    std::vector<bool> restore(count, true);
+    QString error;
+    size_t failed = count; // the action that failed, when one did
+    m_owner.BeginReplay();
+    for (size_t i = 0; i < count && failed == count; ++i) {
+        Entry& e = from[i];
         bool refresh = true;
         bool ok = false;
         if (e.action) {
-            // An escaping exception must not leave the lists stuck half way.
+            // An escaping exception must not leave the transaction open.
             try {
                 ok = undo ? e.action->UndoChange(error, refresh) : e.action->RedoChange(error, refresh);
             } catch (const std::exception& ex) {
@@ -49,22 +57,31 @@ bool CUndoRedo::Replay(List& from, List& to, bool undo) {
                 ok = false;
             }
         }
-        if (!ok) {
-            allOk = false;
-            kv::ui().messageBox(QString(undo ? "Undo failed: " : "Redo failed: ") + e.description + "(" +
-                                    error + ")",
-                                QStringLiteral("System Information"),
-                                kv::mb::Ok | kv::mb::IconError | kv::mb::TaskModal);
-        }
-        const int group = e.group;
+        restore[i] = refresh;
+        if (!ok)
+            failed = i;
+    }
+    QString endError;
+    if (!m_owner.EndReplay(failed == count, endError) && failed == count) {
+        failed = count - 1;
+        error = endError;
+    }
+    if (failed < count) {
+        // Rolled back: the lists stay as they were, so the user may try again.
+        kv::ui().messageBox(QString(undo ? "Undo failed: " : "Redo failed: ") + from[failed].description + "(" +
+                                error + ")",
+                            QStringLiteral("System Information"), kv::mb::Ok | kv::mb::IconError | kv::mb::TaskModal);
+        return false;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        Entry e = std::move(from.front());
+        from.pop_front();
         const double top = e.windowTop;
         to.push_front(std::move(e));
-        if (refresh)
+        if (restore[i])
             m_owner.RestoreUndoWindow(top);
-        if (from.empty() || from.front().group != group)
-            break;
     }
-    return allOk;
+    return true;
 }
 
 bool CUndoRedo::Undo() { return Replay(m_undoList, m_redoList, true); }

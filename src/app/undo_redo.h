@@ -27,6 +27,14 @@ public:
     virtual double UndoWindowTop() const = 0;
     // Scrolls back to a kept window top and updates every view without a hint.
     virtual void RestoreUndoWindow(double windowTop) = 0;
+    // The replay of one user operation is one transaction: BeginReplay opens
+    // it, EndReplay commits it (commit true) or rolls it back, and answers
+    // whether the commit held (false with the reason in `error` when not).
+    virtual void BeginReplay() {}
+    virtual bool EndReplay(bool commit, QString& error) {
+        (void)error;
+        return commit;
+    }
 };
 
 class CUndoRedo {
@@ -44,9 +52,9 @@ public:
     // Empties the redo list. Returns true.
     bool AddAction(int mask, const QString& description, std::unique_ptr<CUndoAction> action,
                    bool newGroup);
-    // Undoes the most recent action and every following one of its group;
-    // a failure is reported and the action moves all the same. False when any
-    // replay of the group failed.
+    // Undoes the most recent action and every following one of its group, in
+    // one transaction of the owner. A failure is reported, the owner rolls the
+    // whole group back and every action of it stays where it was. False then.
     bool Undo();
     bool Redo();
     // Whether there is something to undo (redo); the front description goes to

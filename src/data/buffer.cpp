@@ -134,9 +134,11 @@ int CBuffer::Load(double top, double base) {
 }
 
 void CBuffer::Reload() {
+    // Callers reload because the table changed behind the buffer: the held
+    // rows must not stand in for a read.
     const bool wasAll = m_bAllLoaded;
     m_bAllLoaded = false;
-    LoadWindow(m_dWindowTop, m_dWindowBase, wasAll, false);
+    LoadWindow(m_dWindowTop, m_dWindowBase, wasAll, true);
 }
 
 void CBuffer::Unload() {
@@ -471,6 +473,43 @@ bool CBuffer::RunWriteTransaction(CDynaDatabase* db, const std::function<void()>
     if (error)
         *error = failure;
     TaskModalMessageBox(nullptr, failure, QString(), kv::mb::Ok | kv::mb::IconError);
+    return false;
+}
+
+bool CBuffer::RunReplay(const std::function<bool()>& steps, QString* error) {
+    CDynaDatabase* db = GetDatabase();
+    if (!db || !db->BeginTrans())
+        return steps(); // the caller's transaction (or none): its owner rolls back and reports
+    QString failure;
+    try {
+        if (steps()) {
+            db->CommitTrans();
+            return true;
+        }
+    } catch (const kv::DbError& e) {
+        failure = e.text();
+    } catch (...) {
+        // Nothing of the replay stays, whatever stopped it.
+        try {
+            db->Rollback();
+        } catch (...) {
+        }
+        Reload();
+        throw;
+    }
+    try {
+        db->Rollback();
+    } catch (const kv::DbError& e) {
+        if (!db->isOpen())
+            failure += QLatin1Char('\n') + e.text();
+    }
+    if (!failure.isEmpty()) {
+        if (error)
+            *error = failure;
+        TaskModalMessageBox(nullptr, failure, QString(), kv::mb::Ok | kv::mb::IconError);
+    }
+    // The cache followed steps that are undone now.
+    Reload();
     return false;
 }
 

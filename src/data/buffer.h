@@ -32,6 +32,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class IKelvaneDoc;
@@ -58,7 +59,7 @@ public:
     // returns the number of records read. A database error is shown (warning,
     // empty caption) and the rows read so far stay.
     int Load(double top, double base);
-    // LoadWindow of the stored window, forced off the all-loaded state.
+    // Reads the stored window again (forced: the table changed behind the buffer).
     void Reload();
     // Drops every row.
     void Unload();
@@ -189,6 +190,11 @@ protected:
     // caption). Returns whether it committed. Inside a transaction the caller
     // already holds, the work joins it and an error is rethrown to the caller.
     static bool RunWriteTransaction(CDynaDatabase* db, const std::function<void()>& work, QString* error);
+    // Runs the steps of an undo or redo (several commits) as one transaction:
+    // a failure or a database error rolls all of them back, is shown once and
+    // reads the rows again. Inside a caller's transaction the steps join it
+    // and a database error goes on to that caller.
+    bool RunReplay(const std::function<bool()>& steps, QString* error);
     // Throws kv::DbError("<what>: no row was found") when an update or delete
     // touched no row, so that RunWriteTransaction rolls back and reports it.
     static void RequireAffected(long long affected, const QString& what);
@@ -248,27 +254,29 @@ public:
     Row m_WorkingRow;
 
 protected:
-    // Replays a change through CommitRowChange with undo off: a copy of
-    // `toRemove` stamped 'd', then a copy of `toAdd` stamped 'a'. Either may be null.
+    // Replays a change through CommitRowChange with undo off, in one
+    // transaction: a copy of `toRemove` stamped 'd', then a copy of `toAdd`
+    // stamped 'a'. Either may be null. On failure nothing of it stays.
     bool ReplayChange(const CBufferDataObject* toRemove, const CBufferDataObject* toAdd, QString* error) {
-        if (toRemove) {
-            Row* gone = new Row();
-            gone->CopyFrom(*static_cast<const Row*>(toRemove));
-            gone->m_cStatus = CBufferDataObject::kDeleted;
-            const bool ok = CommitRowChange(gone, nullptr, error, QString(), true);
-            delete gone; // the old row stays the caller's
-            if (!ok)
-                return false;
-        }
-        if (toAdd) {
-            Row* added = new Row();
-            added->CopyFrom(*static_cast<const Row*>(toAdd));
-            added->m_cStatus = CBufferDataObject::kAdded;
-            if (!CommitRowChange(nullptr, added, error, QString(), true)) {
-                delete added;
-                return false;
-            }
-        }
-        return true;
+        return RunReplay(
+            [&] {
+                if (toRemove) {
+                    Row gone;
+                    gone.CopyFrom(*static_cast<const Row*>(toRemove));
+                    gone.m_cStatus = CBufferDataObject::kDeleted;
+                    if (!CommitRowChange(&gone, nullptr, error, QString(), true)) // the old row stays ours
+                        return false;
+                }
+                if (toAdd) {
+                    auto added = std::make_unique<Row>();
+                    added->CopyFrom(*static_cast<const Row*>(toAdd));
+                    added->m_cStatus = CBufferDataObject::kAdded;
+                    if (!CommitRowChange(nullptr, added.get(), error, QString(), true))
+                        return false;
+                    added.release(); // a cached row now
+                }
+                return true;
+            },
+            error);
     }
 };

@@ -437,9 +437,9 @@ void CCoreAnalysisBuffer::AttachSections(int i) {
     CCoreAnalysisSectionsSet* rs = m_pSectionSet.get();
     if (!rs || !rs->IsOpen() || rs->IsEOF())
         return;
+    // Every section of the analysis, also those above the window: a section
+    // rewrite replaces the stored sections of the analysis by the held ones.
     try {
-        while (!rs->IsEOF() && m_dLoadedTop > rs->m_TOP_DEPTH.GetValue(0.0))
-            rs->MoveNext();
         for (; !rs->IsEOF(); rs->MoveNext())
             RowAt(i)->m_sections.push_back(SectionFromRecord(*rs));
     } catch (const kv::DbError& e) {
@@ -635,9 +635,9 @@ void CCoreAnalysisGroupBuffer::AttachAnalyses(int i) {
     if (!rs || !rs->IsOpen() || rs->IsEOF())
         return;
     CCoreAnalysisGroupData* group = RowAt(i);
+    // Every analysis of the group, also those above the window (the group is
+    // written back as a whole).
     try {
-        while (!rs->IsEOF() && m_dLoadedTop > rs->m_TOP_DEPTH.GetValue(0.0))
-            rs->MoveNext();
         for (; !rs->IsEOF(); rs->MoveNext()) {
             auto* a = new CCoreAnalysisData();
             CopyAnalysisRecord(*a, *rs);

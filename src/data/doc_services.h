@@ -44,3 +44,10 @@ IKelvaneDoc* GetActiveKelvaneDoc();
 // Installs the function that answers GetActiveKelvaneDoc and returns the one it replaces.
 using ActiveDocProvider = std::function<IKelvaneDoc*()>;
 ActiveDocProvider SetActiveDocProvider(ActiveDocProvider provider);
+
+// Problems found while loading rows (beds that overlap) are told to the user
+// once, after the paint in which the load ran: the log view installs the
+// reporter. Without one the text goes to the status bar.
+using LoadProblemReporter = std::function<void(const QString& text)>;
+LoadProblemReporter SetLoadProblemReporter(LoadProblemReporter reporter);
+void ReportLoadProblem(const QString& text);

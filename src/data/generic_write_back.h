@@ -50,6 +50,10 @@ public:
     }
     // The database orders groups by its own collation: key searches scan.
     bool IsKeyOrdered(int which) const override { (void)which; return false; }
+    // The row's first two texts for FindByTwoTextKeys: UWI, then GROUP_ID.
+    QString GetRowTextField(const CRowArray& rows, int i, int field) const override {
+        return field == 0 ? RowOf(rows, i)->m_strUWI : RowOf(rows, i)->m_strGroupId;
+    }
     double GetWorkingRowDepth() const override { return m_WorkingRow.m_strTopDepth.GetValue(0.0); }
     bool SetRecordsetFields() override { return false; }
     CBufferDataObject* CreateRowFromRecordset(char status) override;
@@ -124,6 +128,10 @@ public:
     // "<group> <fill>", lower-cased and trimmed at both ends.
     QString GetRowKeyText(const CRowArray& rows, int i) const override;
     bool IsKeyOrdered(int which) const override { (void)which; return false; }
+    // The row's first two texts for FindByTwoTextKeys: GROUP_ID, then FILL_ID.
+    QString GetRowTextField(const CRowArray& rows, int i, int field) const override {
+        return field == 0 ? RowOf(rows, i)->m_strGroupId : RowOf(rows, i)->m_strFillId;
+    }
     bool SetRecordsetFields() override { return false; }
     CBufferDataObject* CreateRowFromRecordset(char status) override;
 

@@ -192,6 +192,9 @@ int CLithIntervalBuffer::AddBed(CLithIntervalData*, CLithIntervalData* after, QS
             split->m_dTopDepth = Nb;
             split->SetStatus('a');
             setComponentDepths(split.get());
+            // Fitted against the bed it comes from, so that the rows that
+            // spanned that bed span the split and are kept, each of them.
+            FitSubRowsToInterval(U, split.get());
         }
     }
     if (L && L != U) {
@@ -207,19 +210,20 @@ int CLithIntervalBuffer::AddBed(CLithIntervalData*, CLithIntervalData* after, QS
     std::vector<UndoCopies> actions;
     const bool own = beginWrite();
     bool ok = true;
+    // Each neighbour is copied for undo after its write, as written (sub-rows
+    // fitted to its depths, the base contact the new bed takes over cleared),
+    // so that redo writes exactly what this add wrote.
     if (upper) {
-        // Copied after the write, which clears the base contact the new bed takes over,
-        // so that redo writes what this add wrote.
         ok = WriteChange(U, upper.get(), error, true);
         actions.push_back(copies(U, upper.get(), 'u'));
     }
     if (ok && split) {
-        actions.push_back(copies(nullptr, split.get(), 'a'));
         ok = WriteChange(nullptr, split.get(), error, false);
+        actions.push_back(copies(nullptr, split.get(), 'a'));
     }
     if (ok && lower) {
-        actions.push_back(copies(L, lower.get(), 'u'));
         ok = WriteChange(L, lower.get(), error, false);
+        actions.push_back(copies(L, lower.get(), 'u'));
     }
     if (ok)
         ok = WriteChange(nullptr, after, error, false);
@@ -247,8 +251,18 @@ int CLithIntervalBuffer::ResizeBed(CLithIntervalData* before, CLithIntervalData*
             *error = QStringLiteral("You may only resize either top or base at a time.");
         return -1;
     }
-    if (GetCount() < 0)
-        return 0;
+    // A bed turned inside out would be dropped by the next load (it overlaps itself).
+    if (DoubleGreaterEqual(after->m_dTopDepth, after->m_dBaseDepth)) {
+        if (error)
+            *error = QStringLiteral("The top of a bed must lie above its base.");
+        return -1;
+    }
+    // Without the beds the neighbours are unknown: nothing can be written safely.
+    if (GetCount() < 0) {
+        if (error)
+            *error = QStringLiteral("The lithology intervals are not loaded: the bed was not resized.");
+        return -1;
+    }
     const double At = after->m_dTopDepth, Ab = after->m_dBaseDepth;
     const Neighbours nb = findNeighbours(*this, At, Ab, before);
     if (nb.encloses) {
@@ -276,12 +290,12 @@ int CLithIntervalBuffer::ResizeBed(CLithIntervalData* before, CLithIntervalData*
     const bool own = beginWrite();
     bool ok = true;
     if (upper) {
-        actions.push_back(copies(U, upper.get(), 'u'));
         ok = WriteChange(U, upper.get(), error, false);
+        actions.push_back(copies(U, upper.get(), 'u')); // as written, as in AddBed
     }
     if (ok && lower) {
-        actions.push_back(copies(L, lower.get(), 'u'));
         ok = WriteChange(L, lower.get(), error, false);
+        actions.push_back(copies(L, lower.get(), 'u'));
     }
     if (ok)
         ok = WriteChange(before, after, error, false);
@@ -381,21 +395,25 @@ void CLithIntervalBuffer::FitSubRowsToInterval(CLithIntervalData* before,
     if (!after || after->m_cStatus == 'd')
         return;
     const double T = after->m_dTopDepth, B = after->m_dBaseDepth;
-    // Duplicates are looked for among the rows this fitting moved: two rows
-    // that the user keeps with the same extent are both kept.
-    auto fitList = [&](std::vector<LithSubRow>& list, int flagKind) {
+    // Duplicates are looked for among the rows this fitting clipped: two rows
+    // that the user keeps with the same extent are both kept, and so are rows
+    // that spanned the whole bed and moved with it.
+    auto fitList = [&](std::vector<LithSubRow>& list, int flagKind, bool duplicates = true) {
         double pt = 0, pb = 0;
         char pf = ' ';
         for (LithSubRow& r : list) {
             if (r.m_cStatus == 'd')
                 continue;
             const double ot = r.subTop(), ob = r.subBase();
+            const bool wholeBed = sameDepths(before, ot, ob);
             ClipSubRow(before, T, B, r);
             if (r.m_cStatus == 'd')
                 continue;
             const char flag = flagKind == 0 ? ' ' : (r.m_bFlag ? 'y' : 'n');
-            const bool moved = DoubleNotEqual(ot, r.subTop()) || DoubleNotEqual(ob, r.subBase());
-            if (moved && DoubleEqual(r.subTop(), pt) && DoubleEqual(r.subBase(), pb) && flag == pf)
+            const bool clipped =
+                !wholeBed && (DoubleNotEqual(ot, r.subTop()) || DoubleNotEqual(ob, r.subBase()));
+            if (duplicates && clipped && DoubleEqual(r.subTop(), pt) && DoubleEqual(r.subBase(), pb) &&
+                flag == pf)
                 r.m_cStatus = 'd';
             pt = r.subTop();
             pb = r.subBase();
@@ -411,6 +429,9 @@ void CLithIntervalBuffer::FitSubRowsToInterval(CLithIntervalData* before,
         for (int k = 0; k < 6; ++k)
             if (k != 2)
                 fitList(c.m_Subintervals2[k], 0);
+        // Categories the program does not know share one list: no duplicates there.
+        fitList(c.m_OtherSubintervals1, 0, false);
+        fitList(c.m_OtherSubintervals2, 0, false);
         fitList(c.m_GrainSizes, 1);
         fitList(c.m_CarbTextures, 1);
         for (LithSubRow& r : c.m_Subintervals2[2]) {
@@ -447,8 +468,10 @@ void CLithIntervalBuffer::FitSubRowsToInterval(CLithIntervalData* before,
         bool first = true;
         for (LithSubRow& f : c.m_GenericFills) {
             const double ot = f.subTop(), ob = f.subBase();
+            const bool wholeBed = sameDepths(before, ot, ob);
             ClipSubRow(before, ct, cb, f);
-            const bool moved = DoubleNotEqual(ot, f.subTop()) || DoubleNotEqual(ob, f.subBase());
+            const bool moved =
+                !wholeBed && (DoubleNotEqual(ot, f.subTop()) || DoubleNotEqual(ob, f.subBase()));
             if (f.m_cStatus != 'd' && !first && moved && f.col("GROUP_ID") == prevGroup &&
                 DoubleEqual(ot, pt) && DoubleEqual(ob, pb))
                 f.m_cStatus = 'd';
@@ -463,37 +486,47 @@ void CLithIntervalBuffer::FitSubRowsToInterval(CLithIntervalData* before,
 // ---------------------------------------------------------------------------
 // Undo and redo: a change replays as the deletion of one state and the
 // addition of the other, with every component and sub-row of the added state
-// marked as added.
+// marked as added, in one transaction: a failure (a database error, a No to
+// the overlap question) leaves the table and the cache as they were.
 
-static bool replay(CLithIntervalBuffer& buf, const CLithIntervalData* removeState,
-                   const CLithIntervalData* addState, char s, QString* error) {
+bool CLithIntervalBuffer::replayChange(const CLithIntervalData* removeState,
+                                       const CLithIntervalData* addState, char s,
+                                       QString* error) {
     if (s != 'a' && s != 'd' && s != 'u') {
         if (error)
             *error = QStringLiteral("Unknown m_cStatus: [%1]").arg(QLatin1Char(s));
         return false;
     }
+    if (!db())
+        return false;
+    const bool was = m_bReplaying;
+    m_bReplaying = true;
+    const bool own = beginWrite();
+    bool ok = true;
     if (removeState) {
-        auto* copy = new CLithIntervalData;
-        copy->CopyFrom(removeState);
-        copy->m_cStatus = 'd';
-        const bool ok = buf.CommitChange(copy, nullptr, error, QString(), true);
-        delete copy; // gone from the cache already when it was cached; this is our own copy
-        if (!ok)
-            return false;
+        CLithIntervalData copy; // ours: the cached twin is what leaves the cache
+        copy.CopyFrom(removeState);
+        copy.m_cStatus = 'd';
+        ok = CommitChange(&copy, nullptr, error, QString(), true);
     }
-    if (addState) {
-        auto* copy = new CLithIntervalData;
+    if (ok && addState) {
+        auto copy = std::make_unique<CLithIntervalData>();
         copy->CopyFrom(addState);
         copy->SetStatus('a');
         for (LithComponent& c : copy->m_Components)
             for (LithSubRow& f : c.m_GenericFills)
                 f.m_cStatus = 'a';
-        if (!buf.CommitChange(nullptr, copy, error, QString(), true)) {
-            delete copy;
-            return false;
-        }
+        ok = CommitChange(nullptr, copy.get(), error, QString(), true);
+        if (ok)
+            copy.release(); // cached now (or gone with a refresh of the document)
     }
-    return true;
+    // The cache followed the steps: read it again once they are rolled back.
+    // Inside a caller's transaction that caller rolls back and reads again.
+    if (!ok && own)
+        m_reloadAfterWrite = true;
+    ok = endWrite(own, ok, error);
+    m_bReplaying = was;
+    return ok;
 }
 
 bool CLithIntervalBuffer::UndoChange(CBufferDataObject* oldCopy, CBufferDataObject* newCopy,
@@ -502,12 +535,8 @@ bool CLithIntervalBuffer::UndoChange(CBufferDataObject* oldCopy, CBufferDataObje
     const auto* before = static_cast<const CLithIntervalData*>(oldCopy);
     const auto* after = static_cast<const CLithIntervalData*>(newCopy);
     const char s = after ? after->m_cStatus : before ? before->m_cStatus : ' ';
-    const bool was = m_bReplaying;
-    m_bReplaying = true;
-    const bool ok = replay(*this, (s == 'a' || s == 'u') ? after : nullptr,
-                           (s == 'd' || s == 'u') ? before : nullptr, s, error);
-    m_bReplaying = was;
-    return ok;
+    return replayChange((s == 'a' || s == 'u') ? after : nullptr,
+                        (s == 'd' || s == 'u') ? before : nullptr, s, error);
 }
 
 bool CLithIntervalBuffer::RedoChange(CBufferDataObject* oldCopy, CBufferDataObject* newCopy,
@@ -516,10 +545,6 @@ bool CLithIntervalBuffer::RedoChange(CBufferDataObject* oldCopy, CBufferDataObje
     const auto* before = static_cast<const CLithIntervalData*>(oldCopy);
     const auto* after = static_cast<const CLithIntervalData*>(newCopy);
     const char s = after ? after->m_cStatus : before ? before->m_cStatus : ' ';
-    const bool was = m_bReplaying;
-    m_bReplaying = true;
-    const bool ok = replay(*this, (s == 'd' || s == 'u') ? before : nullptr,
-                           (s == 'a' || s == 'u') ? after : nullptr, s, error);
-    m_bReplaying = was;
-    return ok;
+    return replayChange((s == 'd' || s == 'u') ? before : nullptr,
+                        (s == 'a' || s == 'u') ? after : nullptr, s, error);
 }

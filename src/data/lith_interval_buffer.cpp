@@ -3,6 +3,7 @@
 #include "common/dyna_database.h"
 #include "common/message_box.h"
 #include "common/number_text.h"
+#include "data/doc_services.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
 #include "platform/sql_text.h"
@@ -136,18 +137,24 @@ const char* const kSubSorts[] = {
     "TOP_DEPTH, MAJOR_ROCK_TYPE, BEDDING_TYPE, SUB_TOP_DEPTH", // carbonate textures
 };
 
+// The list of a category in a component (LithComponent::lists): the other
+// categories of the sub-intervals go to the list after the known ones.
 int listIndex(LithTable t, const QString& cat) {
     auto find = [&](const char* const* list, int n) {
         for (int i = 0; i < n; ++i)
-            if (cat == QLatin1String(list[i]))
+            if (cat.compare(QLatin1String(list[i]), Qt::CaseInsensitive) == 0)
                 return i;
         return -1;
     };
     switch (t) {
-    case LithTable::Subinterval1:
-        return find(kSub1Categories, 5);
-    case LithTable::Subinterval2:
-        return find(kSub2Categories, 6);
+    case LithTable::Subinterval1: {
+        const int i = find(kSub1Categories, 5);
+        return i < 0 ? 5 : i;
+    }
+    case LithTable::Subinterval2: {
+        const int i = find(kSub2Categories, 6);
+        return i < 0 ? 6 : i;
+    }
     case LithTable::CategoryType: {
         const int i = find(kCatTypeCategories, 5);
         return i < 0 ? 5 : i;
@@ -190,14 +197,16 @@ LithSubRow takeSubRow(LithTable t, QStringList& rec, int* list) {
         r.m_bFlag = at(k.matrix) == QLatin1String("y");
         break;
     case LithTable::Subinterval1:
-        lowerInPlace(at(k.category));
         *list = listIndex(t, at(k.category));
+        if (*list < 5) // a category of another program keeps its text as stored
+            lowerInPlace(at(k.category));
         break;
     case LithTable::Subinterval2:
-        lowerInPlace(at(k.category));
         *list = listIndex(t, at(k.category));
-        if (*list >= 0)
+        if (*list < 6) {
+            lowerInPlace(at(k.category));
             CLithIntervalBuffer::ParseValueList(&r.m_Points, &at(k.displayX), &at(k.displayY));
+        }
         break;
     case LithTable::CategoryType: {
         QString& cat = at(k.category);
@@ -322,7 +331,7 @@ void readSubTables(const CLithIntervalBuffer& buf, CDynaDatabase* db, double t, 
     cur.interbeds.prepare();
 }
 
-// Whole-bed component first, then by decreasing share (the first of equal shares first).
+// Whole-bed components first, then by decreasing share (the first of equal shares first).
 void orderComponents(std::vector<LithComponent>& comps) {
     const size_t n = comps.size();
     if (n < 2)
@@ -334,7 +343,6 @@ void orderComponents(std::vector<LithComponent>& comps) {
         if (comps[i].m_strBeddingType == QLatin1String("whole bed")) {
             order.push_back(i);
             taken[i] = true;
-            break;
         }
     while (order.size() < n) {
         size_t pick = n;
@@ -364,8 +372,11 @@ void attachRows(LithLoadCursors& cur, CLithIntervalData& R) {
         c.m_strMajorRockType = std::move(rec[4]);
         c.m_strRockModifier = std::move(rec[5]);
         c.m_strBeddingType = std::move(rec[6]);
-        c.m_strSeqNo = CNumberText(val(rec[7]), 0);
-        c.m_strMajorRockTypePct = CNumberText(val(rec[8]), 0);
+        // Empty numbers stay empty, so that writing the bed back keeps them so.
+        if (!rec[7].isEmpty())
+            c.m_strSeqNo = CNumberText(val(rec[7]), 0);
+        if (!rec[8].isEmpty())
+            c.m_strMajorRockTypePct = CNumberText(val(rec[8]), 0);
         c.m_strCatDisplayInd = std::move(rec[9]);
         c.m_strDrilledSection = rec[10].toLower();
         c.m_strBriefCmt = std::move(rec[11]);
@@ -389,8 +400,7 @@ void attachRows(LithLoadCursors& cur, CLithIntervalData& R) {
                         : s.cur()[cols.mrt] == c.m_strMajorRockType)) {
                 int li = 0;
                 LithSubRow row = takeSubRow(t, s.cur(), &li);
-                if (li >= 0)
-                    c.lists(t)[size_t(li)]->push_back(std::move(row));
+                c.list(t, li)->push_back(std::move(row));
                 ++s.pos;
             }
         }
@@ -442,7 +452,7 @@ void attachRows(LithLoadCursors& cur, CLithIntervalData& R) {
             if (DoubleGreaterEqual(s.t(), T) && DoubleLessEqual(s.b(), B) &&
                 !R.m_Components.empty()) {
                 int li = 0;
-                R.m_Components.front().lists(t)[0]->push_back(takeSubRow(t, s.cur(), &li));
+                R.m_Components.front().list(t, 0)->push_back(takeSubRow(t, s.cur(), &li));
             }
             ++s.pos;
         }
@@ -475,6 +485,17 @@ double CLithIntervalBuffer::GetRowBaseDepth(const CRowArray& rows, int i) const 
 
 bool CLithIntervalBuffer::IsRowMarkedDeleted(const CRowArray& rows, int i) const {
     return RowOf(rows, i)->m_cStatus == CBufferDataObject::kMarkedDeleted;
+}
+
+CBufferDataObject* CLithIntervalBuffer::CloneWorkingRow(char status) {
+    // The interval alone: its depths and texts, no components, no interbed.
+    auto* r = new CLithIntervalData;
+    r->CopyFrom(&m_WorkingRow);
+    r->m_Components.clear();
+    r->m_Interbed = CLithInterbedData();
+    if (status)
+        r->m_cStatus = status;
+    return r;
 }
 
 bool CLithIntervalBuffer::SetRecordsetFields() {
@@ -541,6 +562,8 @@ bool CLithIntervalBuffer::OnRowLoaded(int index, bool) {
 bool CLithIntervalBuffer::OnLoadEnd() {
     m_cursors.reset();
     m_strOverlapMessage = m_strLoadMessage;
+    // The overlapping beds are not drawn: the user is told why.
+    ReportLoadProblem(m_strOverlapMessage);
     return true;
 }
 

@@ -39,6 +39,7 @@ public:
     bool IsRowMarkedDeleted(const CRowArray& rows, int i) const override;
     double GetWorkingRowDepth() const override { return m_WorkingRow.m_dTopDepth; }
     bool SetRecordsetFields() override;
+    CBufferDataObject* CloneWorkingRow(char status) override;
     CBufferDataObject* CreateRowFromRecordset(char status) override;
     bool HasKeys() const override;
     bool OnLoadBegin(char mode, double top, double base) override;
@@ -121,6 +122,14 @@ private:
     bool fitSymbolList(const CLithIntervalData* before, double top, double base, LithSubRow& row,
                        double value);
     void dbError(const QString& text, QString* error);
+    // Undo / redo: removes one state and adds the other in one transaction.
+    bool replayChange(const CLithIntervalData* removeState, const CLithIntervalData* addState,
+                      char status, QString* error);
+    // The write of a change and its cache steps; *refresh is set when several
+    // beds changed and the owner document is to read its buffers again.
+    bool applyChange(CLithIntervalData* before, CLithIntervalData* after, QString* error,
+                     bool* refresh);
+    void refreshDocument();
     void flushMessages();
     // One write transaction: beginWrite starts it unless one is open already
     // (a bed rule writing several beds), and answers whether it did; endWrite

@@ -153,45 +153,42 @@ LithComponent::LithComponent() {
 }
 
 std::vector<std::vector<LithSubRow>*> LithComponent::lists(LithTable t) {
+    const int n = t == LithTable::Subinterval1   ? 6
+                  : t == LithTable::Subinterval2 ? 7
+                  : t == LithTable::CategoryType ? 6
+                  : t == LithTable::Count        ? 0
+                                                 : 1;
     std::vector<std::vector<LithSubRow>*> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back(list(t, i));
+    return out;
+}
+
+std::vector<LithSubRow>* LithComponent::list(LithTable t, int i) {
     switch (t) {
-    case LithTable::RockColor:
-        out.push_back(&m_RockColors);
-        break;
-    case LithTable::Classification:
-        out.push_back(&m_Classifications);
-        break;
-    case LithTable::GrainSize:
-        out.push_back(&m_GrainSizes);
-        break;
-    case LithTable::OilShow:
-        out.push_back(&m_OilShows);
-        break;
     case LithTable::Subinterval1:
-        for (auto& l : m_Subintervals1)
-            out.push_back(&l);
-        break;
+        return i < 5 ? &m_Subintervals1[i] : &m_OtherSubintervals1;
     case LithTable::Subinterval2:
-        for (auto& l : m_Subintervals2)
-            out.push_back(&l);
-        break;
+        return i < 6 ? &m_Subintervals2[i] : &m_OtherSubintervals2;
     case LithTable::CategoryType:
-        for (auto& l : m_CategoryTypes)
-            out.push_back(&l);
-        break;
+        return &m_CategoryTypes[i];
+    case LithTable::RockColor:
+        return &m_RockColors;
+    case LithTable::Classification:
+        return &m_Classifications;
+    case LithTable::GrainSize:
+        return &m_GrainSizes;
+    case LithTable::OilShow:
+        return &m_OilShows;
     case LithTable::CarbTexture:
-        out.push_back(&m_CarbTextures);
-        break;
+        return &m_CarbTextures;
     case LithTable::BedSymbol:
-        out.push_back(&m_BedSymbols);
-        break;
+        return &m_BedSymbols;
     case LithTable::GenericFill:
-        out.push_back(&m_GenericFills);
-        break;
     case LithTable::Count:
         break;
     }
-    return out;
+    return &m_GenericFills;
 }
 
 void LithComponent::setSubRowStatus(char status) {

@@ -128,6 +128,10 @@ struct LithComponent {
     std::vector<LithSubRow> m_OilShows;
     std::vector<LithSubRow> m_Subintervals1[5];
     std::vector<LithSubRow> m_Subintervals2[6];
+    // Sub-interval rows of categories outside the lists above: held so that a
+    // rewrite of the kind, or an undo of the bed, gives them back.
+    std::vector<LithSubRow> m_OtherSubintervals1;
+    std::vector<LithSubRow> m_OtherSubintervals2;
     std::vector<LithSubRow> m_CategoryTypes[6];
     std::vector<LithSubRow> m_CarbTextures;
     std::vector<LithSubRow> m_BedSymbols;
@@ -136,8 +140,11 @@ struct LithComponent {
     CNumberText m_strTvdExtentBase;
 
     LithComponent();
-    // Every list of one sub-table (one for most, five or six for the category kinds).
+    // Every list of one sub-table (one for most; for the category kinds the
+    // category lists, and for the sub-intervals then the list of other categories).
     std::vector<std::vector<LithSubRow>*> lists(LithTable t);
+    // List i of lists(t), without building the whole set (the load's path).
+    std::vector<LithSubRow>* list(LithTable t, int i);
     void setSubRowStatus(char status); // the eight sub-tables' rows, not symbols or fills
 };
 

@@ -96,9 +96,12 @@ bool CLithIntervalBuffer::CommitChange(CLithIntervalData* before, CLithIntervalD
     const char status = statusOf(before, after);
     if (!noUndo && before)
         b = copyOf(before);
-    const bool ok = ApplyChange(before, after, error);
+    bool refresh = false;
+    const bool ok = applyChange(before, after, error, &refresh);
     // The after state is kept as written (sub-rows fitted to its depths), so
-    // that redo writes exactly what the change wrote.
+    // that redo writes exactly what the change wrote. It is copied before the
+    // document reads its buffers again, which replaces the cached rows, `after`
+    // among them.
     if (!noUndo && ok && after && status != 'd') {
         a = copyOf(after);
         a->m_cStatus = status;
@@ -107,6 +110,8 @@ bool CLithIntervalBuffer::CommitChange(CLithIntervalData* before, CLithIntervalD
         RegisterUndo(label, b.release(), a.release(), m_bNewUndoGroup);
         m_bNewUndoGroup = true;
     }
+    if (refresh)
+        refreshDocument();
     return ok;
 }
 
@@ -123,6 +128,22 @@ bool CLithIntervalBuffer::CommitChangeOrDiscard(CLithIntervalData* before, CLith
 
 bool CLithIntervalBuffer::ApplyChange(CLithIntervalData* before, CLithIntervalData* after,
                                       QString* error) {
+    bool refresh = false;
+    const bool ok = applyChange(before, after, error, &refresh);
+    if (refresh)
+        refreshDocument();
+    return ok;
+}
+
+void CLithIntervalBuffer::refreshDocument() {
+    // Several beds changed: the owner document (else the active one) reads its
+    // buffers again. Without a document the cache already holds every bed written.
+    if (IKelvaneDoc* doc = GetUndoDocument())
+        doc->RefreshData(-1);
+}
+
+bool CLithIntervalBuffer::applyChange(CLithIntervalData* before, CLithIntervalData* after,
+                                      QString* error, bool* refresh) {
     m_dChangedTop = 0.0;
     m_dChangedBase = 0.0;
     switch (statusOf(before, after)) {
@@ -138,11 +159,8 @@ bool CLithIntervalBuffer::ApplyChange(CLithIntervalData* before, CLithIntervalDa
                 *error = QStringLiteral("Unsupported add sequence.");
             return false;
         }
-        // Several beds changed: the owner document (else the active one) reads its buffers again.
-        IKelvaneDoc* doc = GetUndoDocument();
-        if (!doc)
-            return false;
-        doc->RefreshData(-1);
+        // A failed rule changed nothing (one transaction): nothing to read again.
+        *refresh = b == 0;
         return b == 0;
     }
     case 'd':
@@ -260,8 +278,14 @@ bool CLithIntervalBuffer::endWrite(bool own, bool ok, QString* error) {
         if (!ok) {
             try {
                 db()->Rollback();
-            } catch (const kv::DbError&) {
-                // The first error is the one reported.
+            } catch (const kv::DbError& e) {
+                // The first error is the one reported, unless the connection
+                // had to be closed to drop the work.
+                if (!db()->isOpen()) {
+                    if (error)
+                        *error += QLatin1Char('\n') + e.text();
+                    m_pendingMessages.push_back(e.text());
+                }
             }
         }
     }

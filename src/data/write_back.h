@@ -15,6 +15,7 @@
 #include "platform/db_error.h"
 
 #include <algorithm>
+#include <memory>
 
 QString WriteBackMissingRowText(const QString& title);
 
@@ -67,6 +68,15 @@ public:
         const char status = ChangeStatus(oldRow, newRow);
         if (!HandlesStatus(status))
             return false;
+        // The old row may be the cached row itself, which leaves the cache
+        // (and is deleted) while the cache steps still read it: they read a copy.
+        std::unique_ptr<Row> held;
+        if (oldRow && this->m_pRows &&
+            std::find(this->m_pRows->begin(), this->m_pRows->end(), oldRow) != this->m_pRows->end()) {
+            held.reset((new Row())->CopyFrom(*oldRow));
+            held->m_cStatus = oldRow->m_cStatus;
+            oldRow = held.get();
+        }
         if (!WriteChange(oldRow, newRow, error))
             return false;
         switch (status) {

@@ -8,6 +8,7 @@
 #include "common/drawing_helpers.h"
 #include "common/number_text.h"
 #include "common/text_validation.h"
+#include "data/doc_services.h"
 #include "logview/deferred_report.h"
 #include "logview/doc_access.h"
 #include "logview/layer_factory.h"
@@ -1480,4 +1481,6 @@ void kv::logview::InstallLogViewPanes() {
     CSplitFrame::SetLogFrameFactory([] { return new CSplitFrameDraw; });
     // The System Options' Fonts page wrote new formats: layers read them afresh.
     SetLayerFontsChangedHook([](CDynaDatabase* db) { kv::logview::InvalidateLayerFonts(db); });
+    // Rows a load left out (overlapping beds) are explained once, after the paint.
+    SetLoadProblemReporter([](const QString& text) { ReportAfterPaint(text, QString(), mb::Ok | mb::IconWarning); });
 }

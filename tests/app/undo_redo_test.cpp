@@ -46,10 +46,22 @@ class FakeDoc : public CUndoOwner {
 public:
     double top = 0;
     std::vector<double> restored;
+    int begins = 0;
+    std::vector<bool> ends; // commit asked for, per replay
+    QString commitError;    // a commit that does not hold
     double UndoWindowTop() const override { return top; }
     void RestoreUndoWindow(double t) override {
         top = t;
         restored.push_back(t);
+    }
+    void BeginReplay() override { ++begins; }
+    bool EndReplay(bool commit, QString& error) override {
+        ends.push_back(commit);
+        if (commit && !commitError.isEmpty()) {
+            error = commitError;
+            return false;
+        }
+        return commit;
     }
 };
 
@@ -125,19 +137,43 @@ TEST_F(UndoRedoTest, UndoListKeepsLimitPlusOne) {
     EXPECT_EQ(j.replays.back(), "u:x1");
 }
 
-TEST_F(UndoRedoTest, FailedReplayIsReportedAndStillMoves) {
+TEST_F(UndoRedoTest, FailedReplayIsReportedAndStaysWhereItWas) {
     undo.AddAction(1, "Add Rock", std::make_unique<FakeAction>(j, "bad", true), true);
     EXPECT_FALSE(undo.Undo());
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text, "Undo failed: Add Rock(row is locked)");
     EXPECT_EQ(ui->boxes[0].caption, "System Information");
     EXPECT_EQ(ui->boxes[0].style & kv::mb::IconMask, kv::mb::IconError);
-    EXPECT_EQ(undo.RedoCount(), 1);
-
-    EXPECT_FALSE(undo.Redo());
-    ASSERT_EQ(ui->boxes.size(), 2u);
-    EXPECT_EQ(ui->boxes[1].text, "Redo failed: Add Rock(row is locked)");
     EXPECT_EQ(undo.UndoCount(), 1);
+    EXPECT_EQ(undo.RedoCount(), 0);
+    EXPECT_TRUE(doc.restored.empty());
+    EXPECT_EQ(doc.ends, (std::vector<bool>{false})); // rolled back
+
+    // A group is replayed in one transaction: a failure in its second action
+    // rolls the first back too, and the whole group stays.
+    j.replays.clear();
+    undo.AddAction(1, "a", std::make_unique<FakeAction>(j, "a"), true);
+    undo.AddAction(1, "b", std::make_unique<FakeAction>(j, "b", true), false);
+    undo.AddAction(1, "c", std::make_unique<FakeAction>(j, "c"), false);
+    EXPECT_FALSE(undo.Undo());
+    EXPECT_EQ(j.replays, (std::vector<std::string>{"u:c", "u:b"}));
+    EXPECT_EQ(undo.UndoCount(), 4); // the group and "Add Rock" below it
+    EXPECT_EQ(undo.RedoCount(), 0);
+    QString front;
+    ASSERT_TRUE(undo.CanUndo(&front));
+    EXPECT_EQ(front, "c");
+    EXPECT_EQ(doc.begins, 2);
+
+    // A commit that does not hold is a failure too.
+    Journal k;
+    FakeDoc refusing;
+    refusing.commitError = "disk full";
+    CUndoRedo other(refusing, 10);
+    other.AddAction(1, "Edit", std::make_unique<FakeAction>(k, "e"), true);
+    EXPECT_FALSE(other.Undo());
+    EXPECT_EQ(ui->boxes.back().text, "Undo failed: Edit(disk full)");
+    EXPECT_TRUE(other.CanUndo());
+    EXPECT_FALSE(other.CanRedo());
 }
 
 TEST_F(UndoRedoTest, ThrowingReplayIsReportedNotPropagated) {
@@ -146,7 +182,9 @@ TEST_F(UndoRedoTest, ThrowingReplayIsReportedNotPropagated) {
     EXPECT_NO_THROW(EXPECT_FALSE(undo.Undo()));
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text, "Undo failed: Update Core Section(connection lost)");
-    EXPECT_TRUE(undo.CanRedo());
+    EXPECT_TRUE(undo.CanUndo());
+    EXPECT_FALSE(undo.CanRedo());
+    EXPECT_EQ(doc.ends, (std::vector<bool>{false}));
 }
 
 TEST_F(UndoRedoTest, ActionMayKeepTheWindow) {

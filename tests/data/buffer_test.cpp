@@ -1,6 +1,7 @@
 // The buffer base: window and extent, the row cap, depth and key searches,
 // and undo recorded on the owning document.
 #include "data/buffer.h"
+#include "data/buffer_classes.h"
 #include "platform/sql_text.h"
 #include "schema/drilling_sets.h"
 #include "support/recording_ui.h"
@@ -8,6 +9,8 @@
 #include "support/test_doc.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -228,6 +231,22 @@ TEST(RowBase, StatusCopyAndCreationByName) {
     EXPECT_EQ(ChangeStatus(&a, &b), 'u');
     EXPECT_EQ(ChangeStatus(&b, nullptr), 'u');
     EXPECT_EQ(ChangeStatus(nullptr, nullptr), ' ');
+}
+
+// Every buffer class is made by its name, empty and without keys; the base too.
+TEST(BufferClasses, MadeByClassName) {
+    const QStringList names = BufferClassNames();
+    EXPECT_EQ(names.value(0), "CBuffer");
+    EXPECT_GE(names.size(), 50);
+    for (const QString& name : names) {
+        std::unique_ptr<CBuffer> b(CreateBufferByClassName(name));
+        ASSERT_NE(b, nullptr) << name.toStdString();
+        EXPECT_EQ(QLatin1String(b->GetClassName()), name);
+        EXPECT_EQ(b->GetCount(), 0) << name.toStdString();
+        EXPECT_EQ(b->GetDatabase(), nullptr) << name.toStdString();
+    }
+    EXPECT_EQ(CreateBufferByClassName("CNoSuchBuffer"), nullptr);
+    EXPECT_EQ(CreateBufferByClassName("cbuffer"), nullptr);
 }
 
 // A write whose rollback fails drops the connection: nothing of it is

@@ -140,15 +140,16 @@ TEST_F(NBRSymbolTest, EachFractureBufferReadsBackWhatItWrote) {
         EXPECT_EQ(row->m_strTopDepth.GetText(), QStringLiteral("30.50")); // depths written again with their decimals
         EXPECT_EQ(b.m_dChangedTop, 30.5);
         const QString flag = restricted ? QStringLiteral("y") : QStringLiteral("n");
+        const QString shortForm = row->m_strShortForm; // the reload replaces the cached row
         EXPECT_EQ(Column(tdb, QStringLiteral("SELECT BED_RESTRICTED FROM KV_NBR_SYMBOL WHERE SHORT_FORM = '%1'")
-                                  .arg(row->m_strShortForm)),
+                                  .arg(shortForm)),
                   QStringList({flag}));
         b.Reload();
         ASSERT_EQ(b.GetCount(), before + 1);
         // An update keeps the row in its buffer.
         CNBRSymbolData* cached = nullptr;
         for (int i = 0; i < b.GetCount(); ++i)
-            if (b.RowAt(i)->m_strShortForm == row->m_strShortForm)
+            if (b.RowAt(i)->m_strShortForm == shortForm)
                 cached = b.RowAt(i);
         ASSERT_NE(cached, nullptr);
         std::unique_ptr<CNBRSymbolData> old((new CNBRSymbolData())->CopyFrom(*cached));
@@ -159,7 +160,7 @@ TEST_F(NBRSymbolTest, EachFractureBufferReadsBackWhatItWrote) {
         b.Reload();
         EXPECT_EQ(b.GetCount(), before + 1);
         EXPECT_EQ(Column(tdb, QStringLiteral("SELECT BED_RESTRICTED FROM KV_NBR_SYMBOL WHERE SHORT_FORM = '%1'")
-                                  .arg(row->m_strShortForm)),
+                                  .arg(shortForm)),
                   QStringList({flag}));
     }
 }
@@ -309,6 +310,9 @@ TEST_F(GenericTest, LookupsWithinTheGroup) {
                               Num("14", 2)),
               1);
     EXPECT_EQ(buffer->FindFaciesRowAt(Num("11", 2)), -1);
+    // The row's first two texts are its well and group: the last match, in any case.
+    EXPECT_EQ(buffer->FindByTwoTextKeys(QStringLiteral("w-1"), QStringLiteral("grp1")), 1);
+    EXPECT_EQ(buffer->FindByTwoTextKeys(QStringLiteral("W-1"), QStringLiteral("GRP3")), -1);
 }
 
 TEST_F(GenericTest, SetFromDataCopiesEveryColumn) {
@@ -345,6 +349,21 @@ TEST(FillTypeBufferTest, LoadsTheFillsOfItsGroupWithTrimmedLowerKeys) {
     CFillTypeBuffer all(&tdb.db());
     all.LoadWindow(0, 0, true, true);
     EXPECT_EQ(all.GetCount(), 2);
+
+    // A fill found by its group and fill ID (the generic category layers' lookup),
+    // both compared without regard to case and whole.
+    const struct {
+        const char* group;
+        const char* fill;
+        int index;
+    } cases[] = {{"  Lith", "Sand   []", 0}, {"  LITH", "sand   []", 0}, {"other", "CLAY", 1},
+                 {"Lith", "Sand   []", -1}, {"Other", "Sand   []", -1}, {"", "", -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(all.FindByTwoTextKeys(QString::fromLatin1(c.group), QString::fromLatin1(c.fill)), c.index)
+            << c.group << "/" << c.fill;
+    CFillTypeBuffer none(&tdb.db());
+    none.Unload();
+    EXPECT_EQ(none.FindByTwoTextKeys(QStringLiteral("Other"), QStringLiteral("Clay")), -1);
 }
 
 // ---- Geological permeability -------------------------------------------------------------

@@ -1,5 +1,6 @@
-// Lithology intervals: position lists, snapping, loading, bed rules with undo
-// and redo, and a randomized check of the no-overlap and no-orphan rules.
+// Lithology intervals: position lists, snapping, loading, sub-rows that
+// follow a resize, deletes and fills, messages and failures of a bed rule. The
+// bed rules with undo and redo run on the real document (tests/app).
 #include "data/lith_interval_buffer.h"
 #include "platform/interaction.h"
 #include "platform/sql_text.h"
@@ -8,6 +9,7 @@
 #include "schema/lithology_sets.h"
 #include "support/recording_ui.h"
 #include "support/test_database.h"
+#include "support/lith_seed.h"
 #include "support/test_doc.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +18,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <random>
 
 namespace {
 
@@ -55,10 +56,6 @@ bool redoGroup(kvtest::TestUndoStack& stack, QString* error = nullptr) {
     return ok;
 }
 
-int groupCount(const kvtest::TestUndoStack& stack) {
-    return int(std::count_if(stack.undo.begin(), stack.undo.end(),
-                             [](const kvtest::UndoAction& a) { return a.newGroup; }));
-}
 
 // ---------------------------------------------------------------------------
 // Database fixture
@@ -66,7 +63,7 @@ int groupCount(const kvtest::TestUndoStack& stack) {
 const char* const kUwi = "W-1";
 const char* const kLog = "LITH";
 
-class LithDb : public ::testing::Test {
+class LithDb : public ::testing::Test, protected kvtest::LithSeed {
 protected:
     kvtest::TestDatabase tdb;
     kvtest::ScopedUi ui;
@@ -75,259 +72,22 @@ protected:
     CLithIntervalBuffer buf{&tdb.db()};
 
     void SetUp() override {
-        CLithIntervalSet a(&tdb.db());
-        tdb.createTable(a);
-        CLithRockTypeSet b(&tdb.db());
-        tdb.createTable(b);
-        CLithRockColorSet c1(&tdb.db());
-        tdb.createTable(c1);
-        CLithRockClassSet c2(&tdb.db());
-        tdb.createTable(c2);
-        CLithGrainSizeSet c3(&tdb.db());
-        tdb.createTable(c3);
-        CLithOilShowSet c4(&tdb.db());
-        tdb.createTable(c4);
-        CLithCatSubInterval1Set c5(&tdb.db());
-        tdb.createTable(c5);
-        CLithCatSubInterval2Set c6(&tdb.db());
-        tdb.createTable(c6);
-        CLithCatTypeSet c7(&tdb.db());
-        tdb.createTable(c7);
-        CLithCarbonateTextureSet c8(&tdb.db());
-        tdb.createTable(c8);
-        CLithInterbedSet d(&tdb.db());
-        tdb.createTable(d);
-        CNBRSymbolSet e(&tdb.db());
-        tdb.createTable(e);
-        CGenericSet f(&tdb.db());
-        tdb.createTable(f);
+        CreateLithTables(tdb);
+        seedDb = &tdb.db();
+        seedUwi = kUwi;
+        seedLog = kLog;
         buf.m_strUWI = kUwi;
         buf.m_strLithLogId = kLog;
         doc.uwi = kUwi;
         buf.SetOwnerDocument(&doc);
     }
 
-    void exec(const QString& sql, const QVariantList& p = {}) { tdb->execute(sql, p); }
-
-    void bed(double top, double base, const QString& sample = {}) {
-        exec("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, CYCLE_BED, "
-             "SAMPLE_ID) "
-             "VALUES (?, ?, ?, ?, ?, ?)",
-             {kUwi, kLog, top, base, "c", sample.isEmpty() ? QVariant() : QVariant(sample)});
-    }
-    void comp(double top, double base, const QString& rock, const QString& bedding, double pct,
-              const QString& contact = "sharp") {
-        exec("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
-             "MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO, DIP_ANGLE, BASE_BEDDING_CONTACT, "
-             "LITH_DESC) "
-             "VALUES (?, ?, ?, ?, ?, ?, ?, 1, 2.5, ?, 'desc')",
-             {kUwi, kLog, top, base, rock, bedding, pct, contact});
-    }
-    void colour(double top, double base, const QString& rock, const QString& bedding, double st,
-                double sb, const QString& color = "red") {
-        exec("INSERT INTO KV_LITH_ROCK_COLOR (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
-             "MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, COLOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-             "?)",
-             {kUwi, kLog, top, base, rock, bedding, st, sb, color});
-    }
-    void grain(double top, double base, const QString& rock, double st, double sb,
-               const QString& from = "f") {
-        exec("INSERT INTO KV_LITH_GRAIN_SIZE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
-             "MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, SIZE_TO) VALUES (?, ?, ?, ?, "
-             "?, 'whole bed', ?, ?, ?, 'm')",
-             {kUwi, kLog, top, base, rock, st, sb, from});
-    }
-    // Every detail table of one component filled with one row spanning the bed.
-    void fullComponent(double top, double base, const QString& rock, double pct) {
-        comp(top, base, rock, "whole bed", pct);
-        colour(top, base, rock, "whole bed", top, base);
-        const QVariantList k{kUwi, kLog, top, base, rock, top, base};
-        exec("INSERT INTO KV_LITH_CLASSIFICATION (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
-             "MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, CLASS) VALUES (?, ?, ?, ?, ?, 'whole "
-             "bed', ?, ?, 'x')",
-             k);
-        grain(top, base, rock, top, base);
-        exec("INSERT INTO KV_LITH_OIL_SHOW (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
-             "MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, STAIN_TYPE, STAIN_FROM) VALUES (?, ?, "
-             "?, ?, ?, 'whole bed', ?, ?, 'oil', 3)",
-             k);
-        exec("INSERT INTO KV_LITH_CARB_TEXTURE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
-             "MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, MATRIX) VALUES (?, ?, ?, ?, "
-             "?, 'whole bed', ?, ?, 'mud', 'y')",
-             k);
-        exec("INSERT INTO KV_LITH_CATEGORY_SUBINTERVAL_1 (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
-             "MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, CATEGORY, TOTAL_FROM) VALUES (?, ?, ?, "
-             "?, ?, 'whole bed', ?, ?, 'por', 5)",
-             k);
-        exec("INSERT INTO KV_LITH_CATEGORY_SUBINTERVAL_2 (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
-             "MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, CATEGORY, SEQ_NO, TOTAL_FROM) VALUES "
-             "(?, ?, ?, ?, ?, 'whole bed', ?, ?, 'srt', 1, 2)",
-             k);
-        const QString range = FormatFixed(top, 2) + "," + FormatFixed(base, 2);
-        exec("INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
-             "MAJOR_ROCK_TYPE, "
-             "BEDDING_TYPE, CATEGORY, OBJ_TYPE, PCT_DISTRIBUTION, SEQ_NO, DISPLAY_X, DISPLAY_Y, "
-             "IS_GENERIC) "
-             "VALUES (?, ?, ?, ?, ?, 'whole bed', 'cra', 'fossil', 10, 1, '12.00|3.00', ?, 'N')",
-             {kUwi, kLog, top, base, rock, range});
-    }
-    // A bed with every detail table, an interbed row and a bed-bound fill.
-    void fullBed(double top, double base) {
-        bed(top, base);
-        fullComponent(top, base, "ls", 100);
-        interbed(top, base);
-        fill(top, base, "G1", "Lith");
-    }
-    void interbed(double top, double base) {
-        exec("INSERT INTO KV_LITH_INTERBEDS (UWI, ID, TOP_DEPTH, BASE_DEPTH, MAIN_LITHOLOGY, "
-             "TOP_PERCENT) "
-             "VALUES (?, ?, ?, ?, 'ss', 40)",
-             {kUwi, kLog, top, base});
-    }
-    void fill(double top, double base, const QString& fillId, const QVariant& systemInfo,
-              const QString& uwi = kUwi) {
-        exec("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH, "
-             "SYSTEM_INFO) "
-             "VALUES (?, 'G', ?, ?, ?, ?)",
-             {uwi, fillId, top, base, systemInfo});
-    }
-    void symbol(double top, double base, double code) {
-        exec("INSERT INTO KV_NBR_SYMBOL (UWI, TOP_DEPTH, BASE_DEPTH, POS_X, CATEGORY, LONG_FORM, "
-             "BED_RESTRICTED) "
-             "VALUES (?, ?, ?, ?, 'cra', 'x', 'y')",
-             {kUwi, top, base, code});
-    }
-
-    int count(const QString& table, const QString& where = "1 = 1") {
-        return tdb->selectTexts("SELECT COUNT(*) FROM " + table + " WHERE " + where)
-            .at(0)
-            .at(0)
-            .toInt();
-    }
-
-    // Every row of the thirteen tables, numbers normalised, sorted.
-    QStringList dump() {
-        QStringList out;
-        const QStringList plain{"KV_LITH_INTERVAL", "KV_LITH_MAJOR_ROCK_TYPE", "KV_LITH_INTERBEDS"};
-        auto addTable = [&](const QString& table, const QStringList& cols,
-                            const std::vector<bool>& numeric) {
-            const auto rows = tdb->selectTexts("SELECT " + cols.join(", ") + " FROM " + table);
-            for (const QStringList& r : rows) {
-                QStringList v;
-                for (qsizetype i = 0; i < r.size(); ++i) {
-                    double d = 0;
-                    if (numeric[size_t(i)] && !r[i].isEmpty() && ParseDoubleText(r[i], d))
-                        v << FormatFixed(d, 4);
-                    else
-                        v << r[i];
-                }
-                out << table + ": " + v.join("|");
-            }
-        };
-        for (int t = 0; t < int(LithTable::Count); ++t) {
-            const LithTableLayout& l = LithLayout(LithTable(t));
-            QStringList cols = l.columns;
-            for (QString& c : cols)
-                c = kv::sqlName(c, tdb->engine());
-            addTable(l.table, cols, l.numeric);
-        }
-        addTable("KV_LITH_INTERVAL",
-                 {"UWI", "LITH_LOG_ID", "TOP_DEPTH", "BASE_DEPTH", "CYCLE_BED", "STRUCTURE_TYPE",
-                  "SAMPLE_ID"},
-                 {false, false, true, true, false, false, false});
-        addTable("KV_LITH_MAJOR_ROCK_TYPE",
-                 {"TOP_DEPTH", "BASE_DEPTH", "MAJOR_ROCK_TYPE", "BEDDING_TYPE",
-                  "MAJOR_ROCK_TYPE_PCT", "SEQ_NO", "DIP_ANGLE", "BASE_BEDDING_CONTACT",
-                  "LITH_DESC"},
-                 {true, true, false, false, true, true, true, false, false});
-        addTable("KV_LITH_INTERBEDS",
-                 {"UWI", "ID", "TOP_DEPTH", "BASE_DEPTH", "MAIN_LITHOLOGY", "TOP_PERCENT"},
-                 {false, false, true, true, false, true});
-        (void)plain;
-        out.sort();
-        return out;
-    }
-
-    QString beds() {
-        QStringList s;
-        for (int i = 0; i < buf.GetCount(); ++i)
-            s << FormatFixed(buf.GetAt(i)->m_dTopDepth, 0) + "-" +
-                     FormatFixed(buf.GetAt(i)->m_dBaseDepth, 0);
-        return s.join(" ");
-    }
-    QString storedBeds() {
-        QStringList s;
-        for (const QStringList& r : tdb->selectTexts(
-                 "SELECT TOP_DEPTH, BASE_DEPTH FROM KV_LITH_INTERVAL ORDER BY TOP_DEPTH")) {
-            double t = 0, b = 0;
-            ParseDoubleText(r[0], t);
-            ParseDoubleText(r[1], b);
-            s << FormatFixed(t, 0) + "-" + FormatFixed(b, 0);
-        }
-        return s.join(" ");
-    }
-
-    // A new bed with one whole-bed component and one colour.
-    CLithIntervalData* newBed(double top, double base, const QString& rock = "sh") {
-        auto* r = new CLithIntervalData;
-        r->m_dTopDepth = top;
-        r->m_dBaseDepth = base;
-        r->m_strCycleBed = "n";
-        LithComponent c;
-        c.m_strMajorRockType = rock;
-        c.m_strBeddingType = "whole bed";
-        c.m_strMajorRockTypePct = CNumberText(100, 0);
-        LithSubRow col(LithTable::RockColor);
-        col.setSubTop(top);
-        col.setSubBase(base);
-        col.col("COLOR") = "grey";
-        c.m_RockColors.push_back(col);
-        r->m_Components.push_back(c);
-        r->SetStatus('a');
-        return r;
-    }
-    bool add(double top, double base, QString* error = nullptr) {
-        CLithIntervalData* r = newBed(top, base);
-        QString e;
-        const bool ok = buf.CommitChange(nullptr, r, &e, "Add Rock", false);
-        if (!ok)
-            delete r;
-        if (error)
-            *error = e;
-        return ok;
-    }
+    QString beds() { return LithSeed::beds(buf); }
+    bool add(double top, double base, QString* error = nullptr) { return AddBed(buf, top, base, error); }
     bool resize(int index, double top, double base, QString* error = nullptr) {
-        CLithIntervalData* cached = buf.GetAt(index);
-        auto* after = new CLithIntervalData;
-        after->CopyFrom(cached);
-        after->m_dTopDepth = top;
-        after->m_dBaseDepth = base;
-        after->m_cStatus = 'u';
-        QString e;
-        const bool ok = buf.CommitChange(cached, after, &e, "Resize", false);
-        if (!ok)
-            delete after;
-        if (error)
-            *error = e;
-        return ok;
+        return ResizeBed(buf, index, top, base, error);
     }
-    bool remove(int index) {
-        auto* before = new CLithIntervalData;
-        before->CopyFrom(buf.GetAt(index));
-        before->m_cStatus = 'd';
-        QString e;
-        const bool ok = buf.CommitChange(before, nullptr, &e, "Delete Rock", false);
-        delete before;
-        return ok;
-    }
+    bool remove(int index) { return DeleteBed(buf, index); }
 };
 
 } // namespace
@@ -519,6 +279,30 @@ TEST_F(LithDb, LoadOrdersComponentsMergesGrainSizesAndMapsColours) {
     EXPECT_EQ(s.m_strMajorRockTypePct.GetValue(0), 51);
     EXPECT_EQ(s.m_GrainSizes.size(), 2u); // together they would span the bed
     EXPECT_EQ(buf.GetWholeBedComponent(buf.GetAt(0)), &cs[0]);
+
+    // Every whole-bed component comes before the others, in the order read;
+    // an empty share or sequence number stays empty.
+    bed(300, 310);
+    comp(300, 310, "e", "lam", 90);
+    comp(300, 310, "f", "whole bed", 5);
+    comp(300, 310, "g", "whole bed", 10);
+    exec("UPDATE KV_LITH_MAJOR_ROCK_TYPE SET SEQ_NO = NULL, MAJOR_ROCK_TYPE_PCT = NULL WHERE MAJOR_ROCK_TYPE = 'e'");
+    buf.Load(0, 500);
+    const auto& three = buf.GetAt(2)->m_Components;
+    ASSERT_EQ(three.size(), 3u);
+    EXPECT_EQ(three[0].m_strMajorRockType, "f");
+    EXPECT_EQ(three[1].m_strMajorRockType, "g");
+    EXPECT_EQ(three[2].m_strMajorRockType, "e");
+    EXPECT_TRUE(three[2].m_strSeqNo.IsNull());
+    EXPECT_TRUE(three[2].m_strMajorRockTypePct.IsNull());
+    // The working row's clone is the interval alone.
+    buf.m_WorkingRow.CopyFrom(buf.GetAt(2));
+    std::unique_ptr<CBufferDataObject> clone(buf.CloneWorkingRow('a'));
+    const auto* interval = static_cast<const CLithIntervalData*>(clone.get());
+    EXPECT_EQ(interval->m_dTopDepth, 300);
+    EXPECT_EQ(interval->m_strCycleBed, "c");
+    EXPECT_EQ(interval->m_cStatus, 'a');
+    EXPECT_TRUE(interval->m_Components.empty());
 }
 
 TEST_F(LithDb, LoadSplitsFaciesAndLithologyFillsAndSkipsStrayRecords) {
@@ -576,186 +360,8 @@ TEST_F(LithDb, CopyIsDeepAndStatusReachesSubRows) {
 }
 
 // ---------------------------------------------------------------------------
-// Bed rules: scenario table, each undone and redone exactly.
-
-TEST_F(LithDb, BedRuleScenarios) {
-    struct Scenario {
-        const char* name;
-        std::vector<std::pair<double, double>> beds;
-        enum { Add, Resize } op;
-        double top, base;
-        int index; // bed to resize
-        int answer;
-        bool ok;
-        const char* expectBeds;
-        const char* error;
-        const char* question;
-        int groupActions;
-    } scenarios[] = {
-        {"across two beds",
-         {{100, 110}, {110, 120}},
-         Scenario::Add,
-         105,
-         115,
-         0,
-         kv::IdYes,
-         true,
-         "100-105 105-115 115-120",
-         "",
-         "Do you want to RESIZE the existing interval?",
-         3},
-        {"inside one bed",
-         {{100, 120}},
-         Scenario::Add,
-         105,
-         110,
-         0,
-         kv::IdYes,
-         true,
-         "100-105 105-110 110-120",
-         "",
-         "Do you want to ADD an interbedded interval?",
-         3},
-        {"at the top of a bed",
-         {{100, 120}},
-         Scenario::Add,
-         100,
-         110,
-         0,
-         kv::IdYes,
-         true,
-         "100-110 110-120",
-         "",
-         "Do you want to RESIZE the existing interval?",
-         2},
-        {"enclosing",
-         {{100, 110}, {112, 114}},
-         Scenario::Add,
-         105,
-         120,
-         0,
-         kv::IdYes,
-         false,
-         "100-110 112-114",
-         "New bed cannot completely enclose existing beds.",
-         "",
-         0},
-        {"declined",
-         {{100, 120}},
-         Scenario::Add,
-         105,
-         110,
-         0,
-         kv::IdNo,
-         false,
-         "100-120",
-         "Unsupported add sequence.",
-         "Do you want to ADD an interbedded interval?",
-         0},
-        {"touching",
-         {{100, 120}},
-         Scenario::Add,
-         120,
-         130,
-         0,
-         kv::IdYes,
-         true,
-         "100-120 120-130",
-         "",
-         "",
-         1},
-        {"resize base",
-         {{100, 110}, {110, 120}},
-         Scenario::Resize,
-         100,
-         115,
-         0,
-         kv::IdYes,
-         true,
-         "100-115 115-120",
-         "",
-         "",
-         2},
-        {"resize both ends",
-         {{100, 110}, {110, 120}},
-         Scenario::Resize,
-         95,
-         115,
-         0,
-         kv::IdYes,
-         false,
-         "100-110 110-120",
-         "You may only resize either top or base at a time.",
-         "",
-         0},
-        {"resize over a bed",
-         {{100, 110}, {110, 112}, {112, 120}},
-         Scenario::Resize,
-         100,
-         115,
-         0,
-         kv::IdYes,
-         false,
-         "100-110 110-112 112-120",
-         "New bed cannot completely enclose existing beds.",
-         "",
-         0},
-    };
-    for (const Scenario& s : scenarios) {
-        SCOPED_TRACE(s.name);
-        exec("DELETE FROM KV_LITH_INTERVAL");
-        exec("DELETE FROM KV_LITH_INTERBEDS");
-        exec("DELETE FROM KV_GENERIC_CATEGORY");
-        undo.undo.clear();
-        undo.redo.clear();
-        ui->boxes.clear();
-        ui->answers.clear();
-        for (auto [t, b] : s.beds)
-            fullBed(t, b);
-        buf.Load(0, 1000);
-        const QStringList initial = dump();
-        ui->answers.push_back(s.answer);
-        QString error;
-        const bool ok = s.op == Scenario::Add ? add(s.top, s.base, &error)
-                                              : resize(s.index, s.top, s.base, &error);
-        EXPECT_EQ(ok, s.ok) << error.toStdString();
-        EXPECT_EQ(error, QString(s.error));
-        EXPECT_EQ(beds(), QString(s.expectBeds));
-        EXPECT_EQ(storedBeds(), QString(s.expectBeds));
-        if (*s.question) {
-            ASSERT_FALSE(ui->boxes.empty());
-            EXPECT_EQ(ui->boxes[0].text, QString(s.question));
-            EXPECT_EQ(ui->boxes[0].style & kv::mb::ButtonMask, kv::mb::YesNo);
-        }
-        EXPECT_EQ(int(undo.undo.size()), s.groupActions);
-        if (!ok) {
-            EXPECT_EQ(dump(), initial);
-            continue;
-        }
-        EXPECT_EQ(groupCount(undo), 1);
-        // Every bed keeps one row of each detail kind under its own depths.
-        EXPECT_EQ(count("KV_LITH_ROCK_COLOR",
-                        "NOT (TOP_DEPTH = SUB_TOP_DEPTH OR SUB_TOP_DEPTH > TOP_DEPTH)"),
-                  0);
-        const int nBeds = count("KV_LITH_INTERVAL");
-        EXPECT_EQ(count("KV_LITH_MAJOR_ROCK_TYPE"), nBeds);
-        // The bed cut above the new one loses its base contact, in the table too.
-        if (QString(s.name) == "across two beds" || QString(s.name) == "inside one bed")
-            EXPECT_EQ(count("KV_LITH_MAJOR_ROCK_TYPE",
-                            QString("BASE_DEPTH = %1 AND BASE_BEDDING_CONTACT IS NOT NULL")
-                                .arg(s.top)),
-                      0);
-        const QStringList changed = dump();
-        ASSERT_TRUE(undoGroup(undo));
-        EXPECT_EQ(dump(), initial);
-        buf.Load(0, 1000);
-        EXPECT_EQ(dump(), initial);
-        ASSERT_TRUE(redoGroup(undo));
-        EXPECT_EQ(dump(), changed);
-        ASSERT_TRUE(undoGroup(undo));
-        EXPECT_EQ(dump(), initial);
-    }
-}
+// Sub-rows, deletes and fills (the bed rules with undo and redo run on the
+// real document: tests/app/lith_doc_test.cpp).
 
 TEST_F(LithDb, SubRowsFollowAResize) {
     bed(100, 110);
@@ -873,108 +479,6 @@ TEST_F(LithDb, UnknownStatusInUndo) {
     QString error;
     EXPECT_FALSE(buf.UndoChange(nullptr, &r, &error, nullptr, false));
     EXPECT_EQ(error, "Unknown m_cStatus: [x]");
-}
-
-// ---------------------------------------------------------------------------
-// Randomized: adds, resizes, splits and deletes keep the log consistent, and
-// undoing everything gives back the initial database.
-
-TEST_F(LithDb, RandomEditsKeepBedsApartAndUndoToTheStart) {
-    for (int k = 0; k < 6; ++k) {
-        const double t = 100 + k * 20;
-        bed(t, t + 10);
-        fullComponent(t, t + 10, "ls", 100);
-        interbed(t, t + 10);
-        fill(t + 1, t + 2, "G", "Lith");
-    }
-    buf.Load(0, 1000);
-    const QStringList initial = dump();
-    std::mt19937 rng(20261213);
-    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    for (int step = 0; step < 40; ++step) {
-        ui->answers.push_back(pick(0, 4) == 0 ? kv::IdNo : kv::IdYes);
-        const int n = buf.GetCount();
-        switch (pick(0, 3)) {
-        case 0: { // add anywhere
-            const double t = 90 + pick(0, 110);
-            add(t, t + pick(1, 12));
-            break;
-        }
-        case 1: // split inside a bed
-            if (n > 0) {
-                CLithIntervalData* b = buf.GetAt(pick(0, n - 1));
-                const double span = b->m_dBaseDepth - b->m_dTopDepth;
-                if (span > 2)
-                    add(b->m_dTopDepth + 1,
-                        b->m_dTopDepth + 1 + std::max(1.0, std::floor(span / 2) - 1));
-            }
-            break;
-        case 2: // move one end
-            if (n > 0) {
-                const int i = pick(0, n - 1);
-                CLithIntervalData* b = buf.GetAt(i);
-                if (pick(0, 1))
-                    resize(i, b->m_dTopDepth, b->m_dBaseDepth + pick(-3, 6));
-                else
-                    resize(i, b->m_dTopDepth + pick(-6, 3), b->m_dBaseDepth);
-            }
-            break;
-        default:
-            if (n > 0)
-                remove(pick(0, n - 1));
-        }
-        // No two beds overlap, in memory or stored.
-        for (int i = 1; i < buf.GetCount(); ++i)
-            ASSERT_LE(buf.GetAt(i - 1)->m_dBaseDepth, buf.GetAt(i)->m_dTopDepth + 1e-9)
-                << "step " << step;
-        const auto stored = tdb->selectTexts(
-            "SELECT TOP_DEPTH, BASE_DEPTH FROM KV_LITH_INTERVAL ORDER BY TOP_DEPTH");
-        for (size_t i = 1; i < stored.size(); ++i) {
-            double b0 = 0, t1 = 0;
-            ParseDoubleText(stored[i - 1][1], b0);
-            ParseDoubleText(stored[i][0], t1);
-            ASSERT_LE(b0, t1 + 1e-9) << "step " << step;
-        }
-        // No orphans: interbeds and bed-bound fills lie within a stored bed.
-        ASSERT_EQ(
-            count(
-                "KV_LITH_INTERBEDS",
-                "NOT EXISTS (SELECT 1 FROM KV_LITH_INTERVAL i WHERE i.UWI = KV_LITH_INTERBEDS.UWI "
-                "AND i.LITH_LOG_ID = KV_LITH_INTERBEDS.ID AND i.TOP_DEPTH = "
-                "KV_LITH_INTERBEDS.TOP_DEPTH "
-                "AND i.BASE_DEPTH = KV_LITH_INTERBEDS.BASE_DEPTH)"),
-            0)
-            << "step " << step;
-        ASSERT_EQ(count("KV_GENERIC_CATEGORY", "NOT EXISTS (SELECT 1 FROM KV_LITH_INTERVAL i WHERE "
-                                               "i.TOP_DEPTH <= KV_GENERIC_CATEGORY.TOP_DEPTH AND "
-                                               "i.BASE_DEPTH >= KV_GENERIC_CATEGORY.BASE_DEPTH)"),
-                  0)
-            << "step " << step;
-        // The cache agrees with the table.
-        const QStringList cached = QStringList{beds()};
-        CLithIntervalBuffer fresh(&tdb.db());
-        fresh.m_strUWI = kUwi;
-        fresh.m_strLithLogId = kLog;
-        fresh.Load(0, 1000);
-        QStringList f;
-        for (int i = 0; i < fresh.GetCount(); ++i)
-            f << FormatFixed(fresh.GetAt(i)->m_dTopDepth, 0) + "-" +
-                     FormatFixed(fresh.GetAt(i)->m_dBaseDepth, 0);
-        ASSERT_EQ(f.join(" "), beds()) << "step " << step;
-        (void)cached;
-    }
-    const QStringList changed = dump();
-    int groups = 0;
-    QString error;
-    while (!undo.undo.empty()) {
-        ASSERT_TRUE(undoGroup(undo, &error)) << error.toStdString();
-        ++groups;
-    }
-    EXPECT_GT(groups, 5);
-    EXPECT_EQ(dump(), initial);
-    while (!undo.redo.empty())
-        ASSERT_TRUE(redoGroup(undo, &error)) << error.toStdString();
-    EXPECT_EQ(dump(), changed);
 }
 
 // ---------------------------------------------------------------------------

@@ -252,6 +252,32 @@ TYPED_TEST_P(WriteBackConformance, DeleteStoredButNotCachedSucceedsAndReloads) {
     this->ExpectState({}, "deleted");
 }
 
+// An editor may hand the cached row itself as the old row: it leaves the
+// cache with the change, and nothing reads it afterwards (checked by the
+// sanitizer build).
+TYPED_TEST_P(WriteBackConformance, TheCachedRowItselfMayBeTheOldRow) {
+    using Row = typename TypeParam::Row;
+    QString error;
+    Row* added = TypeParam::Make(1);
+    added->m_cStatus = 'a';
+    ASSERT_TRUE(this->buffer->CommitChange(nullptr, added, &error, QStringLiteral("Add")));
+    int expected = 1;
+    if constexpr (kCanUpdate<TypeParam>) {
+        Row* after = TypeParam::Make(2);
+        after->m_cStatus = 'u';
+        ASSERT_TRUE(this->buffer->CommitChange(this->buffer->RowAt(0), after, &error, QStringLiteral("Update")))
+            << error.toStdString();
+        this->ExpectState({2}, "update");
+        expected = 2;
+    }
+    Row* cached = this->buffer->RowAt(0);
+    cached->m_cStatus = 'd';
+    ASSERT_TRUE(this->buffer->CommitChange(cached, nullptr, &error, QStringLiteral("Delete"))) << error.toStdString();
+    this->ExpectState({}, "delete");
+    ASSERT_TRUE(this->doc.stack.Undo(&error)) << error.toStdString();
+    this->ExpectState({expected}, "undo delete");
+}
+
 TYPED_TEST_P(WriteBackConformance, ReplayOfAnUnknownStatusFails) {
     std::unique_ptr<typename TypeParam::Row> a(TypeParam::Make(1)), b(TypeParam::Make(2));
     QString error;
@@ -263,6 +289,6 @@ TYPED_TEST_P(WriteBackConformance, ReplayOfAnUnknownStatusFails) {
 
 REGISTER_TYPED_TEST_SUITE_P(WriteBackConformance, ChangesUndoAndRedo, DatabaseErrorInTheMiddleChangesNothing,
                             UpdateOfAMissingRowFailsAndReloads, DeleteStoredButNotCachedSucceedsAndReloads,
-                            ReplayOfAnUnknownStatusFails);
+                            TheCachedRowItselfMayBeTheOldRow, ReplayOfAnUnknownStatusFails);
 
 } // namespace

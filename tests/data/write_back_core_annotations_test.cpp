@@ -166,7 +166,7 @@ TEST_F(CoreAnalysis, UpdateOfASectionAnotherUserRemovedFails) {
     EXPECT_EQ(buffer->RowAt(0)->m_sections.size(), 1u);
 }
 
-TEST_F(CoreAnalysis, LoadSharesPhotosAndSkipsSectionsAboveTheWindow) {
+TEST_F(CoreAnalysis, LoadSharesPhotosAndHoldsEverySection) {
     QTemporaryDir dir;
     QImage photo(4, 4, QImage::Format_RGB32);
     photo.fill(Qt::red);
@@ -189,11 +189,12 @@ TEST_F(CoreAnalysis, LoadSharesPhotosAndSkipsSectionsAboveTheWindow) {
     // Nothing is decoded while loading; the two letter cases are one name.
     EXPECT_EQ(fresh.RowAt(0)->m_pImage, nullptr);
     EXPECT_EQ(fresh.m_images.GetCount(), 2);
-    // The window (widened by the margin) starts above 1000: every section is attached.
     EXPECT_EQ(fresh.RowAt(2)->m_sections.size(), 3u);
-    fresh.m_bAllLoaded = false; // a load starting at 1004 leaves out the sections above it
+    // A load starting below the top sections holds them too: a section
+    // rewrite replaces the stored sections by the held ones.
+    fresh.m_bAllLoaded = false;
     fresh.Load(1004, 1100);
-    EXPECT_EQ(fresh.RowAt(2)->m_sections.size(), 1u);
+    EXPECT_EQ(fresh.RowAt(2)->m_sections.size(), 3u);
     EXPECT_EQ(fresh.FindByDepth(1007, QStringLiteral("="), 1), 2);
     EXPECT_EQ(fresh.FindByDepth(500, QStringLiteral("="), 1), -1);
     EXPECT_EQ(fresh.FindByDepth(500, QStringLiteral(">="), 1), 2);

@@ -1,8 +1,11 @@
 #pragma once
 // A stand-in log document for buffer tests: a UWI, a record of RefreshData
 // masks and an undo stack that keeps every action and replays it through the
-// buffer, as the application's undo stack does. Header-only: only the data
-// tests (which link the data library) include it.
+// buffer, as the application's undo stack does. Its refresh reads nothing:
+// paths that depend on the document reading its buffers again (an overlapping
+// bed, undo and redo as the user gives them) are tested on the real document
+// (tests/app/lith_doc_test.cpp). Header-only: only the data tests (which link
+// the data library) include it.
 #include "data/buffer.h"
 #include "data/doc_services.h"
 

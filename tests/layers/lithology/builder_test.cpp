@@ -128,6 +128,26 @@ TEST_F(BuilderTest, DragAddsABedUndoneAndRedone) {
     undoRedo(before, after);
 }
 
+// A bed dragged across the base of another, with Yes to the question: the
+// document reads its buffers again after the write, and the one undo group
+// gives back the bed above as it was and removes the new one, not another.
+TEST_F(BuilderTest, DragAcrossABedShortensItAndIsUndoneExactly) {
+    f.bed(1010, 1020, QStringLiteral("sh"), {}, QStringLiteral("Sharp"));
+    f.bed(1030, 1040, QStringLiteral("sh"));
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    const auto before = dump();
+    f.ui->answers.push_back(kv::IdYes);
+    drag(0, 1015, 1025);
+    EXPECT_TRUE(boxShown(QStringLiteral("Do you want to RESIZE the existing interval?"), QString()));
+    EXPECT_EQ(intervals(), spans({{1010, 1015}, {1015, 1025}, {1030, 1040}}));
+    const auto after = dump();
+    undoRedo(before, after);
+    f.log.doc->m_pUndoRedo->Undo();
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(intervals(), spans({{1010, 1020}, {1030, 1040}}));
+}
+
 TEST_F(BuilderTest, CtrlDragMovesTopOrBase) {
     struct Case {
         double press, end;

@@ -3,6 +3,8 @@
 // column, interbed wedges, base lines, accessories and the core rule of print.
 #include "layers/lithology/lithology_view.h"
 #include "lith_fixture.h"
+#include "data/doc_services.h"
+#include "logview/install.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,33 @@ TEST_F(LithView, PatternPhaseRunsOnAcrossBedsAndScrolling) {
         EXPECT_EQ(IsDark(second, 50, y), IsDark(first, 50, y + 100)) << y;
     kv::logview::FlushPaintReports();
     EXPECT_TRUE(f.ui->boxes.empty());
+}
+
+// Beds stored overlapping are left out of the log; the user is told why,
+// once, after the paint, however often the log is drawn and read again.
+TEST_F(LithView, OverlappingBedsAreExplainedOnceAfterThePaint) {
+    const LoadProblemReporter previous = SetLoadProblemReporter(nullptr);
+    kv::logview::InstallLogViewPanes();
+    f.tile(QStringLiteral("ss rock"), kv::kBlack);
+    f.bed(1002, 1020, QStringLiteral("ss"));
+    f.bed(1010, 1030, QStringLiteral("ss")); // starts inside the bed above
+    auto pane = f.pane();
+    const QImage first = f.render(*pane);
+    EXPECT_TRUE(f.ui->boxes.empty()); // nothing is shown from inside the paint
+    kv::logview::FlushPaintReports();
+    ASSERT_EQ(f.ui->boxes.size(), 1u);
+    EXPECT_EQ(f.ui->boxes[0].text, QStringLiteral("Lithology interval overlap detected. Run Lithology Integrity "
+                                                  "Check to correct the problem."));
+    EXPECT_EQ(f.ui->boxes[0].style & kv::mb::IconMask, kv::mb::IconWarning);
+    // The bed left out is not drawn below the one kept.
+    EXPECT_GT(DarkIn(first, 0, f.y(1003), 100, f.y(1019)), 0);
+    EXPECT_EQ(DarkIn(first, 0, f.y(1021), 100, f.y(1029)), 0);
+    // Reading and drawing again tells nothing more.
+    f.log.doc->RefreshData(-1);
+    f.render(*pane);
+    kv::logview::FlushPaintReports();
+    EXPECT_EQ(f.ui->boxes.size(), 1u);
+    SetLoadProblemReporter(previous);
 }
 
 TEST_F(LithView, UnknownRockShowsQuestionMarks) {

@@ -1,0 +1,719 @@
+// Lithology edits on the real log document and its well cache: the bed rules
+// with the document's read of its buffers after an overlapping add, undo and
+// redo through the document's commands (one transaction each), sub-rows kept
+// through a resize, a write conflict read again, and a randomized run of a
+// thousand edits each undone and redone.
+#include "kelvane_doc_fixture.h"
+
+#include "app/undo_redo.h"
+#include "app/well_cache.h"
+#include "data/core_analysis_buffer.h"
+#include "data/doc_services.h"
+#include "data/generic_write_back.h"
+#include "data/lith_interval_buffer.h"
+#include "schema/core_image_sets.h"
+#include "schema/generic_sets.h"
+#include "schema/lithology_sets.h"
+#include "support/lith_seed.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+
+namespace {
+
+using kvtest::LithSeed;
+using logdoc_test::LogFixture;
+
+// Makes inserts into `table` fail inside the database when `condition` holds
+// for the new row (a column of the row as NEW.<column>).
+void FailInserts(kvtest::TestDatabase& tdb, const QString& table, const QString& condition) {
+    if (tdb.isPostgres()) {
+        tdb->execute(
+            "CREATE OR REPLACE FUNCTION kv_fail_insert() RETURNS trigger AS $$ BEGIN IF " +
+            condition +
+            " THEN RAISE EXCEPTION 'forced failure'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+        tdb->execute("CREATE TRIGGER kv_fail_insert BEFORE INSERT ON " + table +
+                     " FOR EACH ROW EXECUTE FUNCTION kv_fail_insert()");
+    } else {
+        tdb->execute("CREATE TRIGGER kv_fail_insert BEFORE INSERT ON " + table + " WHEN " +
+                     condition + " BEGIN SELECT RAISE(ABORT, 'forced failure'); END");
+    }
+}
+
+// The lines only in a ("-") or only in b ("+"): what differs between two dumps.
+std::string Diff(const QStringList& a, const QStringList& b) {
+    QStringList out;
+    for (const QString& x : a)
+        if (!b.contains(x))
+            out << "- " + x;
+    for (const QString& x : b)
+        if (!a.contains(x))
+            out << "+ " + x;
+    return out.join('\n').toStdString();
+}
+
+// The document of log "LOG-1" of well W1, its window 0 to 1000, and the
+// lithology buffer of log "LITH" from its well cache.
+class LithDoc : public LogFixture, protected LithSeed {
+protected:
+    std::unique_ptr<CKelvaneDoc> doc;
+    CWellCache* cache = nullptr;
+    CLithIntervalBuffer* buf = nullptr;
+
+    void SetUp() override {
+        LogFixture::SetUp();
+        CreateLithTables(tdb);
+        CLithLogSet logs(&tdb.db());
+        tdb.createTable(logs);
+        seedDb = &tdb.db();
+        seedUwi = QStringLiteral("W1");
+        seedLog = QStringLiteral("LITH");
+    }
+
+    // Opens the log (after the rows are seeded) and takes the buffer as a layer does.
+    void OpenLog() {
+        doc = Open();
+        doc->m_topDepth = 0;
+        doc->m_bottomDepth = 1000;
+        cache = doc->GetWellCache(QStringLiteral("W1"));
+        ASSERT_NE(cache, nullptr);
+        QString id = seedLog;
+        buf = cache->GetLithIntervalBuffer(id);
+        ASSERT_NE(buf, nullptr);
+    }
+    CUndoRedo& undo() { return *doc->m_pUndoRedo; }
+    QString beds() { return LithSeed::beds(*buf); }
+
+    // Text of every held bed with its components and sub-rows, for comparing
+    // the buffer with a fresh read of the table.
+    static QString Held(const CLithIntervalBuffer& b) {
+        QStringList out;
+        for (int i = 0; i < b.GetCount(); ++i) {
+            const CLithIntervalData* r = b.GetAt(i);
+            out << QStringLiteral("bed %1 %2 %3 %4")
+                       .arg(FormatFixed(r->m_dTopDepth, 2), FormatFixed(r->m_dBaseDepth, 2),
+                            r->m_strStructureType, r->m_Interbed.m_strId);
+            for (const LithComponent& c : r->m_Components) {
+                out << QStringLiteral(" comp %1 %2 %3")
+                           .arg(c.m_strMajorRockType, c.m_strBeddingType,
+                                c.m_strBaseBeddingContact);
+                QStringList rows;
+                for (int t = 0; t < int(LithTable::Count); ++t)
+                    for (const std::vector<LithSubRow>* list :
+                         const_cast<LithComponent&>(c).lists(LithTable(t)))
+                        for (const LithSubRow& s : *list) {
+                            // The key columns of a sub-table row are the bed's and the
+                            // component's, written at each write, not held.
+                            const QStringList& cols = LithLayout(LithTable(t)).columns;
+                            QStringList v;
+                            for (size_t k = 0; k < s.m_values.size(); ++k) {
+                                const QString& col = cols[qsizetype(k)];
+                                if (t < int(LithTable::BedSymbol) &&
+                                    (col == "UWI" || col == "LITH_LOG_ID" || col == "TOP_DEPTH" ||
+                                     col == "BASE_DEPTH" || col == "MAJOR_ROCK_TYPE" ||
+                                     col == "BEDDING_TYPE"))
+                                    continue;
+                                const QString& x = s.m_values[k];
+                                double d = 0;
+                                v << (!x.isEmpty() && ParseDoubleText(x, d) ? FormatFixed(d, 2)
+                                                                            : x);
+                            }
+                            rows << QString::number(t) + ":" + v.join('|');
+                        }
+                rows.sort();
+                out << rows;
+            }
+        }
+        return out.join('\n');
+    }
+    // The buffer equals a fresh read of the table over the same extent.
+    void ExpectBufferIsTheTable(const char* where) {
+        CLithIntervalBuffer fresh(&tdb.db());
+        fresh.m_strUWI = buf->m_strUWI;
+        fresh.m_strLithLogId = buf->m_strLithLogId;
+        fresh.Load(buf->m_dLoadedTop, buf->m_dLoadedBase);
+        EXPECT_EQ(Held(*buf).toStdString(), Held(fresh).toStdString()) << where;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Bed rules: an add that shortens or splits a neighbour reads the document's
+// buffers again; the undo entry of the new bed is taken before that read.
+
+TEST_F(LithDoc, BedRuleScenariosUndoAndRedoExactly) {
+    struct Scenario {
+        const char* name;
+        std::vector<std::pair<double, double>> beds;
+        enum { Add, Resize } op;
+        double top, base;
+        int answer;
+        bool ok;
+        const char* expectBeds;
+        const char* error;
+        const char* question;
+        int actions;
+    } scenarios[] = {
+        {"across two beds",
+         {{100, 110}, {110, 120}},
+         Scenario::Add,
+         105,
+         115,
+         kv::IdYes,
+         true,
+         "100-105 105-115 115-120",
+         "",
+         "Do you want to RESIZE the existing interval?",
+         3},
+        {"inside one bed",
+         {{100, 120}},
+         Scenario::Add,
+         105,
+         110,
+         kv::IdYes,
+         true,
+         "100-105 105-110 110-120",
+         "",
+         "Do you want to ADD an interbedded interval?",
+         3},
+        {"at the top of a bed",
+         {{100, 120}},
+         Scenario::Add,
+         100,
+         110,
+         kv::IdYes,
+         true,
+         "100-110 110-120",
+         "",
+         "Do you want to RESIZE the existing interval?",
+         2},
+        {"enclosing",
+         {{100, 110}, {112, 114}},
+         Scenario::Add,
+         105,
+         120,
+         kv::IdYes,
+         false,
+         "100-110 112-114",
+         "New bed cannot completely enclose existing beds.",
+         "",
+         0},
+        {"declined",
+         {{100, 120}},
+         Scenario::Add,
+         105,
+         110,
+         kv::IdNo,
+         false,
+         "100-120",
+         "Unsupported add sequence.",
+         "Do you want to ADD an interbedded interval?",
+         0},
+        {"touching",
+         {{100, 120}},
+         Scenario::Add,
+         120,
+         130,
+         kv::IdYes,
+         true,
+         "100-120 120-130",
+         "",
+         "",
+         1},
+        {"resize base",
+         {{100, 110}, {110, 120}},
+         Scenario::Resize,
+         100,
+         115,
+         kv::IdYes,
+         true,
+         "100-115 115-120",
+         "",
+         "",
+         2},
+        {"resize both ends",
+         {{100, 110}, {110, 120}},
+         Scenario::Resize,
+         95,
+         115,
+         kv::IdYes,
+         false,
+         "100-110 110-120",
+         "You may only resize either top or base at a time.",
+         "",
+         0},
+        {"resize over a bed",
+         {{100, 110}, {110, 112}, {112, 120}},
+         Scenario::Resize,
+         100,
+         115,
+         kv::IdYes,
+         false,
+         "100-110 110-112 112-120",
+         "New bed cannot completely enclose existing beds.",
+         "",
+         0},
+    };
+    for (const Scenario& s : scenarios) {
+        SCOPED_TRACE(s.name);
+        doc.reset();
+        for (const char* t : {"KV_LITH_INTERVAL", "KV_LITH_INTERBEDS", "KV_GENERIC_CATEGORY"})
+            exec(QStringLiteral("DELETE FROM ") + t);
+        ui->boxes.clear();
+        ui->answers.clear();
+        for (auto [t, b] : s.beds)
+            fullBed(t, b);
+        OpenLog();
+        const QStringList initial = dump();
+        ui->answers.push_back(s.answer);
+        QString error;
+        const bool ok = s.op == Scenario::Add ? AddBed(*buf, s.top, s.base, &error)
+                                              : ResizeBed(*buf, 0, s.top, s.base, &error);
+        EXPECT_EQ(ok, s.ok) << error.toStdString();
+        EXPECT_EQ(error, QString(s.error));
+        EXPECT_EQ(beds(), QString(s.expectBeds));
+        EXPECT_EQ(storedBeds(), QString(s.expectBeds));
+        if (*s.question) {
+            ASSERT_FALSE(ui->boxes.empty());
+            EXPECT_EQ(ui->boxes[0].text, QString(s.question));
+            EXPECT_EQ(ui->boxes[0].style & kv::mb::ButtonMask, kv::mb::YesNo);
+        }
+        EXPECT_EQ(undo().UndoCount(), s.actions);
+        if (!ok) {
+            EXPECT_EQ(dump(), initial);
+            continue;
+        }
+        ExpectBufferIsTheTable("after the change");
+        // Every bed keeps one row of each detail kind under its own depths.
+        EXPECT_EQ(count("KV_LITH_ROCK_COLOR",
+                        "NOT (TOP_DEPTH = SUB_TOP_DEPTH OR SUB_TOP_DEPTH > TOP_DEPTH)"),
+                  0);
+        EXPECT_EQ(count("KV_LITH_MAJOR_ROCK_TYPE"), count("KV_LITH_INTERVAL"));
+        // The bed cut above the new one loses its base contact, in the table too.
+        if (QString(s.name) == "across two beds" || QString(s.name) == "inside one bed")
+            EXPECT_EQ(
+                count("KV_LITH_MAJOR_ROCK_TYPE",
+                      QString("BASE_DEPTH = %1 AND BASE_BEDDING_CONTACT IS NOT NULL").arg(s.top)),
+                0);
+        const QStringList changed = dump();
+        // One command undoes the whole group, and redo gives back exactly what the change wrote.
+        doc->OnUndo();
+        EXPECT_EQ(undo().UndoCount(), 0);
+        EXPECT_EQ(dump(), initial);
+        ExpectBufferIsTheTable("after undo");
+        doc->OnRedo();
+        EXPECT_EQ(dump(), changed);
+        EXPECT_EQ(beds(), QString(s.expectBeds));
+        doc->OnUndo();
+        EXPECT_EQ(dump(), initial);
+        EXPECT_EQ(undo().RedoCount(), s.actions);
+    }
+}
+
+// Two colours, classifications, oil shows and fills of one group that span
+// the whole bed all follow the bed when it moves, is shortened or is split.
+TEST_F(LithDoc, EveryWholeBedSubRowFollowsItsBed) {
+    struct Case {
+        const char* name;
+        bool add; // else: resize the first bed
+        double top, base;
+        const char* beds;
+    } cases[] = {
+        {"resize", false, 100, 115, "100-115 115-120"},
+        {"neighbour shortened", true, 105, 115, "100-105 105-115 115-120"},
+        {"split", true, 103, 106, "100-103 103-106 106-110 110-120"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.reset();
+        for (const char* t : {"KV_LITH_INTERVAL", "KV_GENERIC_CATEGORY"})
+            exec(QStringLiteral("DELETE FROM ") + t);
+        for (auto [t, b] : std::vector<std::pair<double, double>>{{100, 110}, {110, 120}}) {
+            bed(t, b);
+            comp(t, b, "ls", "whole bed", 100);
+            colour(t, b, "ls", "whole bed", t, b, "red");
+            colour(t, b, "ls", "whole bed", t, b, "grn");
+            classification(t, b, "ls", t, b, "x");
+            classification(t, b, "ls", t, b, "y");
+            oilShow(t, b, "ls", t, b, "oil");
+            oilShow(t, b, "ls", t, b, "gas");
+            fill(t, b, "F1", "Lith");
+            fill(t, b, "F2", "Lith");
+        }
+        OpenLog();
+        const QStringList initial = dump();
+        ASSERT_TRUE(c.add ? AddBed(*buf, c.top, c.base) : ResizeBed(*buf, 0, c.top, c.base));
+        EXPECT_EQ(beds(), QString(c.beds));
+        // Every old bed (or part of one) keeps both rows of each kind under its own depths.
+        const int oldBeds = count("KV_LITH_INTERVAL") - (c.add ? 1 : 0);
+        const QString whole = "SUB_TOP_DEPTH = TOP_DEPTH AND SUB_BASE_DEPTH = BASE_DEPTH";
+        EXPECT_EQ(count("KV_LITH_ROCK_COLOR", whole + " AND COLOR <> 'grey'"), 2 * oldBeds);
+        for (const char* table : {"KV_LITH_CLASSIFICATION", "KV_LITH_OIL_SHOW"})
+            EXPECT_EQ(count(table, whole), 2 * oldBeds) << table;
+        EXPECT_EQ(count("KV_LITH_ROCK_COLOR", "COLOR = 'grn'"), oldBeds);
+        EXPECT_EQ(count("KV_GENERIC_CATEGORY", "FILL_ID = 'F2'"), oldBeds);
+        ExpectBufferIsTheTable("after the change");
+        doc->OnUndo();
+        EXPECT_EQ(dump(), initial);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Undo and redo are one transaction each: a failure leaves the table and the
+// lists as they were.
+
+TEST_F(LithDoc, FailedReplayChangesNothingAndTheEntryStays) {
+    struct Case {
+        const char* name;
+        bool resize;      // the change: a resize of 100-110 to 100-105, else an edit in place
+        bool conflict;    // another user then adds a bed that the undone state overlaps
+        bool failInserts; // bed inserts at 100 fail in the database
+        int answer;
+        const char* message;
+    } cases[] = {
+        {"the add fails in the database", false, false, true, kv::IdYes, "forced failure"},
+        {"No to the overlap question", true, true, false, kv::IdNo, "Unsupported add sequence."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.reset();
+        exec("DELETE FROM KV_LITH_INTERVAL");
+        fullBed(100, 110);
+        OpenLog();
+        auto* after = new CLithIntervalData;
+        after->CopyFrom(buf->GetAt(0));
+        after->m_cStatus = 'u';
+        if (c.resize)
+            after->m_dBaseDepth = 105;
+        else
+            after->m_strStructureType = "edited";
+        QString error;
+        ASSERT_TRUE(buf->CommitChange(buf->GetAt(0), after, &error, "Edit", false))
+            << error.toStdString();
+        if (c.conflict) {
+            bed(105, 112);
+            comp(105, 112, "ss", "whole bed", 100);
+            doc->RefreshData(-1);
+            ASSERT_EQ(beds(), "100-105 105-112");
+        }
+        if (c.failInserts)
+            FailInserts(tdb, "KV_LITH_INTERVAL", "NEW.TOP_DEPTH = 100");
+        const QStringList changed = dump();
+        const int actions = undo().UndoCount();
+        ui->boxes.clear();
+        ui->answers.push_back(c.answer);
+        doc->OnUndo();
+        EXPECT_EQ(dump(), changed);
+        EXPECT_EQ(undo().UndoCount(), actions);
+        EXPECT_EQ(undo().RedoCount(), 0);
+        ASSERT_FALSE(ui->boxes.empty());
+        EXPECT_TRUE(ui->boxes.back().text.startsWith("Undo failed: Edit("))
+            << ui->boxes.back().text.toStdString();
+        EXPECT_TRUE(ui->boxes.back().text.contains(c.message))
+            << ui->boxes.back().text.toStdString();
+        EXPECT_FALSE(tdb.db().inTransaction());
+        ExpectBufferIsTheTable("after the failed undo");
+        if (c.failInserts)
+            exec(tdb.isPostgres() ? "DROP TRIGGER kv_fail_insert ON KV_LITH_INTERVAL"
+                                  : "DROP TRIGGER kv_fail_insert");
+    }
+}
+
+// The same for a kind written through the shared write-back (generic category fills).
+TEST_F(LithDoc, FailedReplayOfAWriteBackKindChangesNothing) {
+    CGenericGroupSet groups(&tdb.db());
+    tdb.createTable(groups);
+    fill(100, 110, "F1   []", "Lith");
+    OpenLog();
+    CGenericBuffer* fills = cache->GetGenericBuffer("G", 0);
+    ASSERT_NE(fills, nullptr);
+    ASSERT_EQ(fills->GetCount(), 1);
+    auto* after = (new CGenericData())->CopyFrom(*fills->RowAt(0));
+    after->m_strTextData1 = "edited";
+    after->m_cStatus = 'u';
+    QString error;
+    ASSERT_TRUE(fills->CommitChange(fills->RowAt(0), after, &error, "Edit Fill"))
+        << error.toStdString();
+    FailInserts(tdb, "KV_GENERIC_CATEGORY", "NEW.TOP_DEPTH = 100");
+    ui->boxes.clear();
+    doc->OnUndo();
+    EXPECT_EQ(Scalar("SELECT TEXT_DATA1 FROM KV_GENERIC_CATEGORY"), "edited");
+    EXPECT_EQ(undo().UndoCount(), 1);
+    EXPECT_EQ(undo().RedoCount(), 0);
+    ASSERT_EQ(fills->GetCount(), 1);
+    EXPECT_EQ(fills->RowAt(0)->m_strTextData1, "edited");
+    ASSERT_FALSE(ui->boxes.empty());
+    EXPECT_TRUE(ui->boxes.back().text.contains("forced failure"));
+}
+
+// Sub-interval rows of categories the program has no list for are held with
+// their bed: an edit of the kind, undo and redo all give them back.
+TEST_F(LithDoc, SubIntervalRowsOfOtherCategoriesSurviveEditsAndUndo) {
+    bed(100, 110);
+    comp(100, 110, "ls", "whole bed", 100);
+    subinterval(1, 100, 110, "ls", 100, 110, "XYZ");
+    subinterval(2, 100, 110, "ls", 102, 108, "qqq");
+    subinterval(1, 100, 110, "ls", 100, 104, "fwk");
+    OpenLog();
+    const QStringList initial = dump();
+    // An edit of the known sub-interval rows rewrites the kind.
+    auto* after = new CLithIntervalData;
+    after->CopyFrom(buf->GetAt(0));
+    after->m_cStatus = 'u';
+    LithSubRow& fwk = after->m_Components.at(0).m_Subintervals1[0].at(0);
+    fwk.setSubBase(106);
+    fwk.m_cStatus = 'u';
+    QString error;
+    ASSERT_TRUE(buf->CommitChange(buf->GetAt(0), after, &error, "Edit", false))
+        << error.toStdString();
+    EXPECT_EQ(count("KV_LITH_CATEGORY_SUBINTERVAL_1", "CATEGORY = 'XYZ'"), 1);
+    // A resize carries them along.
+    ASSERT_TRUE(ResizeBed(*buf, 0, 100, 112));
+    EXPECT_EQ(count("KV_LITH_CATEGORY_SUBINTERVAL_1",
+                    "CATEGORY = 'XYZ' AND BASE_DEPTH = 112 AND SUB_BASE_DEPTH = 112"),
+              1);
+    EXPECT_EQ(count("KV_LITH_CATEGORY_SUBINTERVAL_2", "CATEGORY = 'qqq' AND BASE_DEPTH = 112"), 1);
+    const QStringList changed = dump();
+    doc->OnUndo();
+    doc->OnUndo();
+    EXPECT_EQ(dump(), initial);
+    doc->OnRedo();
+    doc->OnRedo();
+    EXPECT_EQ(dump(), changed);
+}
+
+// ---------------------------------------------------------------------------
+// Faults of single paths.
+
+// A bed of a buffer that lost its rows cannot be resized: the neighbours are unknown.
+TEST_F(LithDoc, ResizeWithoutHeldRowsFails) {
+    fullBed(100, 110);
+    fullBed(110, 120);
+    OpenLog();
+    CLithIntervalData held;
+    held.CopyFrom(buf->GetAt(0));
+    buf->Unload();
+    const QStringList initial = dump();
+    auto after = std::make_unique<CLithIntervalData>();
+    after->CopyFrom(&held);
+    after->m_dBaseDepth = 115;
+    after->m_cStatus = 'u';
+    QString error;
+    EXPECT_FALSE(buf->CommitChange(&held, after.get(), &error, "Resize", false));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(undo().UndoCount(), 0);
+    EXPECT_EQ(dump(), initial);
+}
+
+// After a write conflict the buffer shows what the other user left.
+TEST_F(LithDoc, AWriteConflictReadsTheRowsAgain) {
+    CGenericGroupSet groups(&tdb.db());
+    tdb.createTable(groups);
+    fill(100, 110, "A   []", "Lith");
+    fill(120, 130, "B   []", "Lith");
+    OpenLog();
+    // A short window: the held extent (the look-ahead around its middle) takes
+    // in the window of a reload, which must read all the same.
+    doc->m_topDepth = 100;
+    doc->m_bottomDepth = 150;
+    CGenericBuffer* fills = cache->GetGenericBuffer("G", 0);
+    ASSERT_NE(fills, nullptr);
+    ASSERT_EQ(fills->GetCount(), 2);
+    // Another user deletes A and adds C.
+    exec("DELETE FROM KV_GENERIC_CATEGORY WHERE FILL_ID = 'A   []'");
+    fill(140, 150, "C   []", "Lith");
+    auto after = std::unique_ptr<CGenericData>((new CGenericData())->CopyFrom(*fills->RowAt(0)));
+    after->m_strTextData1 = "edited";
+    after->m_cStatus = 'u';
+    QString error;
+    EXPECT_FALSE(fills->CommitChange(fills->RowAt(0), after.get(), &error, "Edit Fill"));
+    EXPECT_TRUE(error.contains("The data are read again.")) << error.toStdString();
+    QStringList held;
+    for (int i = 0; i < fills->GetCount(); ++i)
+        held << fills->RowAt(i)->m_strFillId.trimmed();
+    EXPECT_EQ(held.join(' '), "B   [] C   []");
+}
+
+// A section rewrite of a core that starts above the window keeps every
+// section; undoing a delete of the core gives them all back.
+TEST_F(LithDoc, CoreSectionsAboveTheWindowSurviveARewrite) {
+    CCoreAnalysisGroupSet g(&tdb.db());
+    CCoreAnalysisSet a(&tdb.db());
+    CCoreAnalysisSectionsSet s(&tdb.db());
+    for (CDynaRecordset* set : std::initializer_list<CDynaRecordset*>{&g, &a, &s})
+        tdb.createTable(*set);
+    exec("INSERT INTO KV_CORE_ANALYSIS_GROUP (UWI, ID) VALUES ('W1', 'P')");
+    exec("INSERT INTO KV_CORE_ANALYSIS (UWI, GROUP_ID, ID, GRAPHIC_FILE, TOP_DEPTH, BASE_DEPTH, "
+         "RECOVERED) "
+         "VALUES ('W1', 'P', 'C1', 'c1.png', 800, 950, 150)");
+    for (int k = 0; k < 3; ++k)
+        exec("INSERT INTO KV_CORE_ANALYSIS_SECTIONS (UWI, GROUP_ID, CORE_ANALYSIS_ID, "
+             "GRAPHIC_FILE, TOP_DEPTH, "
+             "BASE_DEPTH, BOX_ID, PIC_LEFT, TYPE) VALUES ('W1', 'P', 'C1', 'c1.png', ?, ?, ?, 0, "
+             "'Core')",
+             {800 + 50 * k, 850 + 50 * k, k + 1});
+    OpenLog();
+    doc->m_topDepth = 1000; // the window, less the look-ahead, starts below the first two sections
+    doc->m_bottomDepth = 1100;
+    QString group = "P";
+    CCoreAnalysisBuffer* cores = cache->GetCoreAnalysisBuffer(group);
+    ASSERT_NE(cores, nullptr);
+    ASSERT_EQ(cores->GetCount(), 1);
+    ASSERT_GT(cores->m_dLoadedTop, 850.0);
+    ASSERT_EQ(cores->RowAt(0)->m_sections.size(), 3u);
+    // "Fit Sections": every section of the core is written again.
+    std::unique_ptr<CCoreAnalysisData> before(
+        (new CCoreAnalysisData())->CopyFrom(*cores->RowAt(0)));
+    auto* fitted = (new CCoreAnalysisData())->CopyFrom(*cores->RowAt(0));
+    fitted->SetStatus('u');
+    fitted->m_sections.back()->m_strPicLeft.SetValue(5);
+    cores->m_nCurSection = 0;
+    QString error;
+    ASSERT_TRUE(cores->CommitChange(before.get(), fitted, &error, "Update Core"))
+        << error.toStdString();
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM KV_CORE_ANALYSIS_SECTIONS"), "3");
+    EXPECT_EQ(Number("SELECT PIC_LEFT FROM KV_CORE_ANALYSIS_SECTIONS WHERE TOP_DEPTH = 900"), 5.0);
+    // Delete the core, then undo the delete.
+    std::unique_ptr<CCoreAnalysisData> gone((new CCoreAnalysisData())->CopyFrom(*cores->RowAt(0)));
+    gone->m_cStatus = 'd';
+    ASSERT_TRUE(cores->CommitChange(gone.get(), nullptr, &error, "Delete Core"))
+        << error.toStdString();
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM KV_CORE_ANALYSIS_SECTIONS"), "0");
+    doc->OnUndo();
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM KV_CORE_ANALYSIS_SECTIONS"), "3");
+}
+
+// An overlapping add of a buffer without a document reports what it did: the
+// beds are written and the new one is the buffer's.
+TEST_F(LithDoc, OverlappingAddWithoutADocumentSucceeds) {
+    fullBed(100, 110);
+    fullBed(110, 120);
+    const ActiveDocProvider previous = SetActiveDocProvider(nullptr);
+    CLithIntervalBuffer loose(&tdb.db());
+    loose.m_strUWI = seedUwi;
+    loose.m_strLithLogId = seedLog;
+    loose.Load(0, 1000);
+    CLithIntervalData* added = newBed(105, 115);
+    QString error;
+    const bool ok = loose.CommitChange(nullptr, added, &error, "Add Rock", false);
+    SetActiveDocProvider(previous);
+    ASSERT_TRUE(ok) << error.toStdString(); // on failure the test would own `added`
+    EXPECT_EQ(LithSeed::beds(loose), "100-105 105-115 115-120");
+    EXPECT_EQ(storedBeds(), "100-105 105-115 115-120");
+    EXPECT_EQ(loose.GetAt(1), added);
+}
+
+// ---------------------------------------------------------------------------
+// A thousand random edits (adds, adds over other beds, resizes, deletes), each
+// undone and redone on the document's undo lists without reading the buffers
+// again, so that the buffer's own upkeep is what is checked; then the buffer
+// equals a read of the table, and undoing everything gives back the first state.
+
+TEST_F(LithDoc, ThousandRandomEditsUndoAndRedoExactly) {
+    for (int k = 0; k < 8; ++k) {
+        const double t = 100 + k * 20;
+        fullBed(t, t + 10);
+        colour(t, t + 10, "ls", "whole bed", t, t + 10, "grn"); // a second whole-bed row
+        subinterval(1, t, t + 10, "ls", t, t + 5, "XYZ");       // a category of another program
+    }
+    OpenLog();
+    const QStringList initial = dump();
+    QStringList state = initial;
+    std::mt19937 rng(20260322);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const int steps = 1000;
+    QElapsedTimer clock;
+    clock.start();
+    int edits = 0;
+    for (int step = 0; step < steps; ++step) {
+        SCOPED_TRACE(step);
+        ui->answers.push_back(pick(0, 5) == 0 ? kv::IdNo : kv::IdYes);
+        const int n = buf->GetCount();
+        const int before = undo().UndoCount();
+        const QString was = beds();
+        QString what;
+        switch (pick(0, 3)) {
+        case 0: { // add anywhere, often over other beds
+            const double t = 90 + pick(0, 180);
+            const double b = t + pick(1, 12);
+            what = QString("add %1-%2").arg(t).arg(b);
+            AddBed(*buf, t, b);
+            break;
+        }
+        case 1: // split inside a bed
+            if (n > 0) {
+                const CLithIntervalData* b = buf->GetAt(pick(0, n - 1));
+                const double span = b->m_dBaseDepth - b->m_dTopDepth;
+                if (span > 2) {
+                    const double t = b->m_dTopDepth + 1;
+                    what = QString("split at %1").arg(t);
+                    AddBed(*buf, t, t + std::max(1.0, std::floor(span / 2) - 1));
+                }
+            }
+            break;
+        case 2: // move one end
+            if (n > 0) {
+                const int i = pick(0, n - 1);
+                const CLithIntervalData* b = buf->GetAt(i);
+                what = QString("resize bed %1").arg(i);
+                if (pick(0, 1))
+                    ResizeBed(*buf, i, b->m_dTopDepth, b->m_dBaseDepth + pick(-3, 6));
+                else
+                    ResizeBed(*buf, i, b->m_dTopDepth + pick(-6, 3), b->m_dBaseDepth);
+            }
+            break;
+        default:
+            if (n > 0) {
+                what = "delete";
+                DeleteBed(*buf, pick(0, n - 1));
+            }
+        }
+        SCOPED_TRACE((what + " on " + was + " gives " + beds()).toStdString());
+        ui->answers.clear();
+        if (undo().UndoCount() == before) {
+            ASSERT_EQ(Diff(state, dump()), ""); // a refused edit wrote nothing
+            continue;
+        }
+        ++edits;
+        const QStringList changed = dump();
+        // No two beds overlap.
+        for (int i = 1; i < buf->GetCount(); ++i)
+            ASSERT_LE(buf->GetAt(i - 1)->m_dBaseDepth, buf->GetAt(i)->m_dTopDepth + 1e-9);
+        ASSERT_TRUE(undo().Undo());
+        ASSERT_EQ(Diff(state, dump()), "") << "undo";
+        ASSERT_TRUE(undo().Redo());
+        ASSERT_EQ(Diff(changed, dump()), "") << "redo";
+        state = changed;
+        if (edits % 100 == 0)
+            ExpectBufferIsTheTable("during the edits");
+    }
+    EXPECT_GT(edits, steps / 2);
+    // No orphans: interbeds and bed-bound fills lie within a stored bed.
+    EXPECT_EQ(
+        count("KV_LITH_INTERBEDS",
+              "NOT EXISTS (SELECT 1 FROM KV_LITH_INTERVAL i WHERE i.UWI = KV_LITH_INTERBEDS.UWI "
+              "AND i.LITH_LOG_ID = KV_LITH_INTERBEDS.ID AND i.TOP_DEPTH = "
+              "KV_LITH_INTERBEDS.TOP_DEPTH "
+              "AND i.BASE_DEPTH = KV_LITH_INTERBEDS.BASE_DEPTH)"),
+        0);
+    EXPECT_EQ(count("KV_GENERIC_CATEGORY", "NOT EXISTS (SELECT 1 FROM KV_LITH_INTERVAL i WHERE "
+                                           "i.TOP_DEPTH <= KV_GENERIC_CATEGORY.TOP_DEPTH AND "
+                                           "i.BASE_DEPTH >= KV_GENERIC_CATEGORY.BASE_DEPTH)"),
+              0);
+    // The buffer as the edits left it equals a read of the table, and the
+    // document's reload changes nothing in it.
+    ExpectBufferIsTheTable("after the edits");
+    const QString held = Held(*buf);
+    doc->RefreshData(-1);
+    EXPECT_EQ(Held(*buf).toStdString(), held.toStdString());
+    while (undo().CanUndo())
+        ASSERT_TRUE(undo().Undo());
+    EXPECT_EQ(Diff(initial, dump()), "");
+    ExpectBufferIsTheTable("after undoing everything");
+    std::printf("%d of %d edits written, each undone and redone: %lld ms\n", edits, steps,
+                static_cast<long long>(clock.elapsed()));
+}
+
+} // namespace
