@@ -248,6 +248,7 @@ CWellCache* CKelvaneDoc::GetSurveyedWellCache(const QString& uwi) {
 void CKelvaneDoc::SetModelessDialog(QWidget* dialog, int kind, CLayerView* owner) {
     if (m_pModelessDialog && m_pModelessDialog != dialog)
         CloseModelessDialog();
+    m_modelessUndoHook = nullptr;
     m_pModelessDialog = dialog;
     m_modelessKind = kind;
     m_pModelessOwnerView = owner;
@@ -269,6 +270,7 @@ void CKelvaneDoc::CloseModelessDialog() {
     ReleaseEditObjects();
     m_modelessKind = 0;
     m_pModelessOwnerView = nullptr;
+    m_modelessUndoHook = nullptr;
 }
 
 void CKelvaneDoc::ReleaseEditObjects() {
@@ -696,14 +698,21 @@ bool CKelvaneDoc::RecalcLogLayout() {
 
 void CKelvaneDoc::OnUndo() {
     m_pUndoRedo->Undo();
-    CloseModelessDialog();
-    RefreshData(ReloadMask::kAll);
+    AfterUndoRedo();
 }
 
 void CKelvaneDoc::OnRedo() {
     m_pUndoRedo->Redo();
-    CloseModelessDialog();
+    AfterUndoRedo();
+}
+
+void CKelvaneDoc::AfterUndoRedo() {
+    const std::function<void()> hook = m_pModelessDialog ? m_modelessUndoHook : std::function<void()>();
+    if (!hook)
+        CloseModelessDialog();
     RefreshData(ReloadMask::kAll);
+    if (hook && m_pModelessDialog)
+        hook();
 }
 
 bool CKelvaneDoc::AddAction(int kind, const QString& label, CBuffer* buffer, CBufferDataObject* oldCopy,

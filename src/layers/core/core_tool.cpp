@@ -46,6 +46,7 @@ void ReleaseToolSlot(CKelvaneDoc* doc, QWidget* tool, int kind) {
         doc->m_pModelessDialog = nullptr;
         doc->m_modelessKind = 0;
         doc->m_pModelessOwnerView = nullptr;
+        doc->m_modelessUndoHook = nullptr;
     }
     RedrawDocument(doc);
     if (tool)
