@@ -6,12 +6,15 @@
 #include "layers/welldata/welldata_fixture.h"
 
 #include "data/range_buffer.h"
+#include "import/mapped_imports.h"
 #include "layers/welldata/welldata_forms.h"
 #include "logconfig/common_group_dlg.h"
 #include "symbols/attribute_dialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QMouseEvent>
 
 #include <QWidget>
@@ -57,6 +60,39 @@ TEST_F(RangeLayer, BarsFromTheZeroSideForBothScaleDirections) {
             EXPECT_FALSE(dark(img, c.blankX, row(1015, dpi))) << c.left << " " << dpi;
         }
     }
+}
+
+// Range data imported for a layer whose data ID has capitals is stored under
+// that ID and drawn by the layer.
+TEST_F(RangeLayer, ImportedRangesDrawOnTheirLayer) {
+    addLayer(71, QStringLiteral("PERCENT_ID = 'GasShows', X_GRID_TYPE = 'Linear', X_GRID_LEFT_SCALE = 0, "
+                                "X_GRID_RIGHT_SCALE = 100, FG_COLOR = NULL"));
+    makePane(100, 1200);
+    const QImage before = render();
+    EXPECT_FALSE(dark(before, 25, row(1015)));
+    QTemporaryDir files;
+    QFile data(files.filePath(QStringLiteral("gas.csv")));
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.write("Top,Base,Gas\n1010,1020,50\n");
+    data.close();
+    CMappedImport imp(MappedKind::Range, CMappedImport::DataIdsOf(tdb.db(), MappedKind::Range, QStringLiteral("LOG A"), false));
+    imp.uwi = QStringLiteral("W1");
+    imp.dataFile = data.fileName();
+    imp.delimiterCode = 0;
+    imp.mapping.MapFieldToColumn(QStringLiteral("Top Depth"), QStringLiteral("Column 1"));
+    imp.mapping.MapFieldToColumn(QStringLiteral("Base Depth"), QStringLiteral("Column 2"));
+    imp.mapping.MapFieldToColumn(QStringLiteral("GasShows"), QStringLiteral("Column 3"));
+    const CColumnImportResult r = imp.Import(tdb.db());
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT ID FROM KV_RANGE_DATA")), QStringList{QStringLiteral("GasShows")});
+    doc->RefreshData(-1);
+    const QImage after = render();
+    EXPECT_TRUE(dark(after, 25, row(1015)));
+    EXPECT_FALSE(dark(after, 75, row(1015)));
+    // Rows stored before in lower case are the layer's too.
+    addRange(QStringLiteral("W1"), QStringLiteral("gasshows"), 1030, 1040, 50);
+    doc->RefreshData(-1);
+    EXPECT_TRUE(dark(render(), 25, row(1035)));
 }
 
 TEST_F(RangeLayer, OutlineStepsAndDropsToZeroInGaps) {
