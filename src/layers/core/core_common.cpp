@@ -324,10 +324,7 @@ bool ResizePaneInFrame(CPaneView* pane, double inches) {
         return false;
     const bool vertical = split->IsVertical();
     const int count = vertical ? split->GetColumnCount() : split->GetRowCount();
-    int index = -1;
-    for (int i = 0; i < count && index < 0; ++i)
-        if (split->GetPane(vertical ? 0 : i, vertical ? i : 0) == pane)
-            index = i;
+    const int index = split->IndexOfPane(pane);
     if (index < 0)
         return false;
     const ScreenCalibration screen = CalibrateDevice(nullptr);
