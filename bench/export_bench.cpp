@@ -13,6 +13,9 @@
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
 
+#include "bench_memory.h"
+
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -124,6 +127,31 @@ void BM_LasExportAllCategories(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LasExportAllCategories)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The log section of the 10 curves over 3,000 m at a fine step (Arg: the step
+// in tenths of a millimetre). A step of 0.0001 m (30 million rows) is refused
+// at once; 0.001 m (3 million rows, about 300 MB of text) is streamed row by
+// row. "peak_MiB" is the process's peak resident memory after the run and
+// "growth_MiB" how much the export added to the peak before it.
+void BM_LasExportFineStep(benchmark::State& state) {
+    ExportBenchDb& b = benchDb();
+    const QString path = b.dir.filePath("fine.las");
+    const double before = kvbench::PeakMiB();
+    bool refused = false;
+    for (auto _ : state) {
+        CWellLasExport e(&b.tdb.db(), "W");
+        e.m_top = 0;
+        e.m_base = 3000;
+        e.m_step = double(state.range(0)) / 10000.0;
+        const auto r = e.Export(path);
+        refused = !r.ok();
+    }
+    QFile::remove(path);
+    state.counters["refused"] = refused ? 1 : 0;
+    state.counters["peak_MiB"] = kvbench::PeakMiB();
+    state.counters["growth_MiB"] = kvbench::PeakMiB() - before;
+}
+BENCHMARK(BM_LasExportFineStep)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 BENCHMARK_MAIN();

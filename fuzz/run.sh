@@ -117,7 +117,8 @@ clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/rtf_fuzz.cpp src/platform/rtf_docum
 
 ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen "$OUT/make_seeds" "$OUT/corpus/wmf" "$OUT/corpus/emf"
 ASAN_OPTIONS=detect_leaks=0 "$OUT/make_archive_seeds" "$OUT/corpus/archive"
-# The LAS seeds are the CWLS example files (the large one left out).
+# The LAS seeds are the CWLS example files (the large one left out) and the
+# encoding fixtures (UTF-8 with a byte-order mark, UTF-16).
 for f in tests/data/las/*/*.las; do
   case "$f" in *sample_big.las) continue ;; esac
   cp "$f" "$OUT/corpus/las3/$(echo "$f" | tr '/' '_')"

@@ -279,6 +279,7 @@ private:
 void CKelvaneDoc::SetModelessDialog(QWidget* dialog, int kind, CLayerView* owner) {
     if (m_pModelessDialog && m_pModelessDialog != dialog)
         CloseModelessDialog();
+    m_modelessUndoHook = nullptr;
     m_pModelessDialog = dialog;
     m_modelessKind = kind;
     m_pModelessOwnerView = owner;
@@ -323,6 +324,7 @@ void CKelvaneDoc::ReleaseModelessDialog(QWidget* dialog) {
         m_pModelessDialog = nullptr;
         m_modelessKind = 0;
         m_pModelessOwnerView = nullptr;
+        m_modelessUndoHook = nullptr;
     }
     if (m_pToolWatch)
         dialog->removeEventFilter(m_pToolWatch.get());
@@ -349,6 +351,7 @@ void CKelvaneDoc::CloseModelessDialog() {
     ReleaseEditObjects();
     m_modelessKind = 0;
     m_pModelessOwnerView = nullptr;
+    m_modelessUndoHook = nullptr;
 }
 
 void CKelvaneDoc::ReleaseEditObjects() {
@@ -776,14 +779,21 @@ bool CKelvaneDoc::RecalcLogLayout() {
 
 void CKelvaneDoc::OnUndo() {
     m_pUndoRedo->Undo();
-    CloseModelessDialog();
-    RefreshData(ReloadMask::kAll);
+    AfterUndoRedo();
 }
 
 void CKelvaneDoc::OnRedo() {
     m_pUndoRedo->Redo();
-    CloseModelessDialog();
+    AfterUndoRedo();
+}
+
+void CKelvaneDoc::AfterUndoRedo() {
+    const std::function<void()> hook = m_pModelessDialog ? m_modelessUndoHook : std::function<void()>();
+    if (!hook)
+        CloseModelessDialog();
     RefreshData(ReloadMask::kAll);
+    if (hook && m_pModelessDialog)
+        hook();
 }
 
 bool CKelvaneDoc::AddAction(int kind, const QString& label, CBuffer* buffer, CBufferDataObject* oldCopy,

@@ -32,6 +32,7 @@
 
 #include <any>
 #include <functional>
+#include <functional>
 #include <vector>
 
 class CDynaDatabase;
@@ -159,6 +160,9 @@ public:
     std::unique_ptr<QObject> m_pToolWatch; // watches it (app/kelvane_doc.cpp)
     int m_modelessKind = 0;              // 13 description transfer, 38 formation, 40 bit records
     CLayerView* m_pModelessOwnerView = nullptr;
+    // Set by a tool that follows Undo and Redo instead of closing (the Core
+    // Graphics tool re-selects its section); cleared with the tool slot.
+    std::function<void()> m_modelessUndoHook;
     std::vector<CWellCache*> m_wellCaches; // owned
     bool m_largeScale = false;
     bool m_isVertical = true;
@@ -307,6 +311,8 @@ public:
     bool RecalcLogLayout();
     void OnUndo();
     void OnRedo();
+    // After an undo or redo: the open tool follows it (its hook) or closes; the buffers reload.
+    void AfterUndoRedo();
 
     // ---- Data-entry dialogs and log tools (doc_commands.cpp) ------------
     // Edit entries: the well and the depth or key of the row to show (menu

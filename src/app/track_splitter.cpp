@@ -60,6 +60,14 @@ int CExtSplitterWnd::GetGapSize(char) const {
     return gap();
 }
 
+int CExtSplitterWnd::IndexOfPane(const QWidget* pane) const {
+    const int count = IsVertical() ? m_nCols : m_nRows;
+    for (int i = 0; pane && i < count; ++i)
+        if (GetPane(IsVertical() ? 0 : i, IsVertical() ? i : 0) == pane)
+            return i;
+    return -1;
+}
+
 void CExtSplitterWnd::RecalcLayout() {
     if (m_nRows == 0)
         return;

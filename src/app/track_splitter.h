@@ -24,6 +24,8 @@ public:
     bool CreateView(int row, int column, kv::View* view, int cx, int cy);
 
     QWidget* GetPane(int row, int column) const;
+    // The index of a pane along the track axis, or -1 when it is not one of them.
+    int IndexOfPane(const QWidget* pane) const;
     int GetRowCount() const { return m_nRows; }
     int GetColumnCount() const { return m_nCols; }
     // Current (laid out) and minimum size of a column or row.

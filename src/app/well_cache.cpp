@@ -20,6 +20,7 @@
 #include "data/rido_stark_buffer.h"
 #include "data/symbol_write_back.h"
 #include "data/welldata_buffers.h"
+#include "forms/dips_dlg.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
@@ -1155,12 +1156,8 @@ double CWellCache::SslToTvd(double value) { return KbElevation() - value; }
 double CWellCache::TvdToSsl(double value) { return KbElevation() - value; }
 
 double CWellCache::LookupDip(double tvd, bool wantDip) {
-    kv::IniFile& ini = kv::profile();
-    const int n = ini.readInt(QStringLiteral("Dips"), QStringLiteral("size"), 0);
     double result = 0.0;
-    const QString primary = PrimaryUwi();
-    for (int i = 1; i <= n; ++i) {
-        const QString value = ini.readString(QStringLiteral("Dips"), primary + QString::number(i));
+    for (const QString& value : ReadFormationDips(PrimaryUwi())) {
         const int blank = value.indexOf(u' ');
         if (value.isEmpty() || blank <= 0)
             continue;

@@ -53,26 +53,29 @@ long long GridCount(double top, double base, double step) {
     return (long long)n + 1;
 }
 
+double CurveGridCursor::ValueAt(double d) {
+    const CXYBinary& samples = *m_samples;
+    const int n = samples.GetCount();
+    while (m_lo + 1 < n && samples.GetX(m_lo + 1) <= d + kTolerance)
+        ++m_lo;
+    const int i = m_lo;
+    int j;
+    if (i >= 0 && std::fabs(samples.GetX(i) - d) < kTolerance)
+        j = i;
+    else
+        j = m_lo + 1 < n ? m_lo + 1 : -1;
+    return Blend(samples, i, j, d, m_curveNull, m_exportNull);
+}
+
 std::vector<double> SampleCurveOnGrid(const CXYBinary& samples, double top, double step, long long count,
                                       double curveNull, double exportNull) {
     std::vector<double> out;
     if (count <= 0)
         return out;
     out.reserve(std::size_t(count));
-    const int n = samples.GetCount();
-    int lo = -1; // last sample with x <= d (within the tolerance)
-    for (long long k = 0; k < count; ++k) {
-        const double d = GridDepth(top, step, k);
-        while (lo + 1 < n && samples.GetX(lo + 1) <= d + kTolerance)
-            ++lo;
-        int i = lo;
-        int j;
-        if (i >= 0 && std::fabs(samples.GetX(i) - d) < kTolerance)
-            j = i;
-        else
-            j = lo + 1 < n ? lo + 1 : -1;
-        out.push_back(Blend(samples, i, j, d, curveNull, exportNull));
-    }
+    CurveGridCursor cursor(samples, curveNull, exportNull);
+    for (long long k = 0; k < count; ++k)
+        out.push_back(cursor.ValueAt(GridDepth(top, step, k)));
     return out;
 }
 

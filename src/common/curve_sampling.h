@@ -30,6 +30,21 @@ double GridDepth(double top, double step, long long k);
 // How many grid depths lie in top..base (0 when base < top or step <= 0).
 long long GridCount(double top, double base, double step);
 
+// The values of one curve at depths that only go down, one at a time: a
+// grid walked row by row needs no array of its values.
+class CurveGridCursor {
+public:
+    CurveGridCursor(const CXYBinary& samples, double curveNull, double exportNull = kExportNull)
+        : m_samples(&samples), m_curveNull(curveNull), m_exportNull(exportNull) {}
+    // The value at d, no shallower than the depth asked before.
+    double ValueAt(double d);
+
+private:
+    const CXYBinary* m_samples;
+    double m_curveNull, m_exportNull;
+    int m_lo = -1; // last sample with x <= d (within the tolerance)
+};
+
 // The values at every grid depth, in one walk over the samples.
 std::vector<double> SampleCurveOnGrid(const CXYBinary& samples, double top, double step, long long count,
                                       double curveNull, double exportNull = kExportNull);

@@ -186,8 +186,10 @@ void CLinksDlg::OnOpenFile() {
                             QStringLiteral("File Error"), mb::Ok | mb::IconError);
         return;
     }
-    if (!openWithDesktop(local))
-        FailedToLoad(QStringLiteral(" SE_ERR_ASSOCINCOMPLETE"));
+    // No program for the type: the desktop's own chooser of programs.
+    if (!openWithDesktop(local) && !openWithChooser(local))
+        TaskModalMessageBox(this, QStringLiteral("Failed to open the desktop's program chooser, path may be invalid"),
+                            QStringLiteral("File Error"), mb::Ok);
 }
 
 void CLinksDlg::OnOpenFolder() {

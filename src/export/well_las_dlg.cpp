@@ -54,6 +54,14 @@ void CExportWellLasDlg::doDataExchange(kv::DataExchange& dx) {
         dx.message(QStringLiteral("The step must be greater than 0."), kv::mb::Ok | kv::mb::IconWarning);
         dx.fail();
     }
+    // Nor is a step so fine that the rows would not end: refused before a file is chosen.
+    if (dx.saving() && m_step > 0) {
+        const QString tooMany = CWellLasExport::CheckRowCount(m_top, m_base, m_step);
+        if (!tooMany.isEmpty()) {
+            dx.message(tooMany, kv::mb::Ok | kv::mb::IconWarning);
+            dx.fail();
+        }
+    }
 }
 
 bool CExportWellLasDlg::onCommand(int id, kv::Notify code) {

@@ -12,6 +12,7 @@
 #include "schema/table_def.h"
 #include "schema/well_sets.h"
 
+#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
@@ -180,6 +181,9 @@ bool CWellLasExport::Cancelled(double fraction, const QString& text) {
 }
 
 ExportResult CWellLasExport::Export(const QString& path) {
+    // A step too fine for the depth range is refused before a file is touched.
+    if (const QString tooMany = CheckRowCount(m_top, m_base, m_step); !tooMany.isEmpty())
+        return ExportResult::fail(ExportResult::Refused, tooMany, kCaption);
     kv::ExportFile file(path);
     if (!file.open())
         return ExportResult::fail(ExportResult::Failed, kv::cannotOpenMessage(path) + u'\n' + file.error(), kCaption);
@@ -424,23 +428,38 @@ bool CWellLasExport::WriteLogSections(kv::ExportFile& file) {
     defs += QStringLiteral("~Log_Data | Log_Definition\n");
     if (!file.write(defs))
         return false;
+    // Row by row: each curve is read at the row's depth as the rows go down,
+    // so no grid of values is held whatever the step.
     const long long count = kv::GridCount(m_top, m_base, m_step);
-    std::vector<std::vector<double>> values;
-    values.reserve(curves.size());
+    std::vector<kv::CurveGridCursor> cursors;
+    cursors.reserve(curves.size());
     for (const Curve& c : curves)
-        values.push_back(kv::SampleCurveOnGrid(c.samples, m_top, m_step, count, c.null, m_null));
+        cursors.emplace_back(c.samples, c.null, m_null);
     QString line;
     for (long long k = 0; k < count; ++k) {
-        if ((k & 4095) == 0 && Cancelled(0.95, QStringLiteral("Exporting curves")))
+        if ((k & 4095) == 0 && Cancelled(0.95 + 0.05 * double(k) / double(count), QStringLiteral("Exporting curves")))
             return false;
-        line = kv::numberText(kv::GridDepth(m_top, m_step, k));
-        for (const std::vector<double>& v : values) {
+        const double depth = kv::GridDepth(m_top, m_step, k);
+        line = kv::numberText(depth);
+        for (kv::CurveGridCursor& c : cursors) {
             line += u',';
-            line += kv::numberText(v[std::size_t(k)]);
+            line += kv::numberText(c.ValueAt(depth));
         }
         line += u'\n';
         if (!file.write(line))
             return false;
     }
     return true;
+}
+
+QString CWellLasExport::CheckRowCount(double top, double base, double step) {
+    if (top < 0 || base < 0 || !(step > 0) || base < top)
+        return QString();
+    const double rows = std::floor((base - top) / step + 1e-9) + 1;
+    if (rows <= double(kMaxRows))
+        return QString();
+    return QStringLiteral("A step of %1 gives %2 depth rows from %3 to %4; at most %5 rows can be exported.\n"
+                          "Please choose a larger step.")
+        .arg(kv::numberText(step), QLocale::c().toString(rows, 'f', 0), kv::numberText(top), kv::numberText(base),
+             QLocale::c().toString(double(kMaxRows), 'f', 0));
 }

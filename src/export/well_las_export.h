@@ -31,7 +31,14 @@ public:
     kv::ProgressSink* m_progress = nullptr;
     kv::exports::RowHook m_rowHook;
 
-    // Writes the file; nothing reaches `path` unless the whole file was written.
+    // The most depth rows a log section may have: a finer step is refused.
+    static constexpr long long kMaxRows = 10'000'000;
+    // The refusal of a depth range and step that give more rows than that,
+    // or empty when the rows are within it.
+    static QString CheckRowCount(double top, double base, double step);
+
+    // Writes the file, the curve rows streamed one by one; nothing reaches
+    // `path` unless the whole file was written.
     kv::exports::ExportResult Export(const QString& path);
 
     // The 52 category names of the dialog's list.

@@ -30,12 +30,27 @@ QString FormationDipText(double depth, double degrees) {
     return FormatFixed(depth, 2) + QLatin1Char(' ') + FormatFixed(degrees, 2) + QChar(0xB0);
 }
 
+namespace {
+// Pairs added from this sequence number on carry it in kWidth digits: "AB" and
+// "AB1" then never share a key ("AB000012" against "AB1000002"). Keys written
+// before keep their bare number and are read as they are.
+const QString kPaddedFrom = QStringLiteral("padded from");
+constexpr int kWidth = 6;
+} // namespace
+
+QString FormationDipKey(const QString& uwi, int sequence) {
+    const int from = kv::profile().readInt(kSection, kPaddedFrom, 0);
+    if (from > 0 && sequence >= from)
+        return uwi + QString::number(sequence).rightJustified(kWidth, QLatin1Char('0'));
+    return uwi + QString::number(sequence);
+}
+
 QStringList ReadFormationDips(const QString& uwi) {
     kv::IniFile& ini = kv::profile();
     const int n = ini.readInt(kSection, kSize, 0);
     QStringList out;
     for (int i = 1; i <= n; ++i) {
-        const QString v = ini.readString(kSection, uwi + QString::number(i));
+        const QString v = ini.readString(kSection, FormationDipKey(uwi, i));
         if (!v.isEmpty())
             out << v;
     }
@@ -45,10 +60,12 @@ QStringList ReadFormationDips(const QString& uwi) {
 QString AddFormationDip(const QString& uwi, double depth, double degrees) {
     kv::IniFile& ini = kv::profile();
     int k = ini.readInt(kSection, kSize, 0) + 1;
-    // "AB" + 12 and "AB1" + 2 are one key: never take one that holds a pair.
-    while (!ini.readString(kSection, uwi + QString::number(k)).isEmpty())
+    if (ini.readInt(kSection, kPaddedFrom, 0) <= 0)
+        ini.writeInt(kSection, kPaddedFrom, k);
+    // A key holding a pair is never taken (only a stored bare key could clash).
+    while (!ini.readString(kSection, FormationDipKey(uwi, k)).isEmpty())
         ++k;
-    const QString key = uwi + QString::number(k);
+    const QString key = FormationDipKey(uwi, k);
     ini.writeString(kSection, key, FormationDipText(depth, degrees));
     ini.writeInt(kSection, kSize, k);
     return key;

@@ -2,11 +2,14 @@
 // "Lithology Dips": formation dips of a well (a depth and an angle) kept in
 // the "Dips" section of the settings, where the RSD depth mode reads them.
 // Keys are the well's UWI followed by a sequence number shared by all wells
-// ("size" holds the last number used); a pair is only ever added.
+// ("size" holds the last number used), in six digits from "padded from" on so
+// that one well's key is never another's; a pair is only ever added.
 #include "platform/dialog.h"
 
 // The stored text of a pair: "812.50 12.00°".
 QString FormationDipText(double depth, double degrees);
+// The key of a well's pair with this sequence number.
+QString FormationDipKey(const QString& uwi, int sequence);
 // The pairs of a well in key order.
 QStringList ReadFormationDips(const QString& uwi);
 // Stores a pair under the next free key of the well and returns that key;

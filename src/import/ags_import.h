@@ -2,8 +2,10 @@
 // AGS well lists: one well per line, 33 tab-separated fields. Each line
 // replaces the well row of its UWI and the log named after the well, whose
 // configuration is copied from the template log "AGS TEMPLATE". The whole
-// list is read and checked first and written in one transaction: a bad line,
-// a database error or Cancel changes nothing.
+// list is read and checked first and its wells written in one transaction: a
+// line without a UWI or well name is left out, a number or date that cannot
+// be read is left empty, each listed as "Error on well ..."; a database error
+// or Cancel changes nothing.
 #include "import/core_imports.h"
 
 #include "platform/db_field_exchange.h"
@@ -38,10 +40,11 @@ public:
     static bool IsHeaderLine(const QString& line);
     // The 33 fields of a line (the last runs to the end of the line).
     static QStringList SplitLine(const QString& line);
-    // Reads and checks one well; false with the message naming the line and
-    // the field (an empty UWI or well name, a number that does not read
-    // wholly as one with commas removed, a date that is not MM/DD/YYYY).
-    static bool ParseLine(const QString& line, int lineNumber, CAgsWell& well, QString* error);
+    // Reads and checks one well; false with the reason when its UWI or well
+    // name is empty. A number that does not read wholly as one (commas
+    // removed) or a date that is not MM/DD/YYYY is left empty and noted.
+    static bool ParseLine(const QString& line, int lineNumber, CAgsWell& well, QString* error,
+                          QStringList* notes = nullptr);
 
     QString file;
     CColumnImportResult Import(CDynaDatabase& db, kv::ProgressSink* progress = nullptr) const;

@@ -55,15 +55,26 @@ CColumnImportResult CAgsImport::Import(CDynaDatabase& db, kv::ProgressSink* prog
     // Tabs divide the fields and values keep their blanks: lines as they stand.
     if (!ReadDataLines(file, -1, IsHeaderLine, lines, progress, result.message, result.cancelled, &headers))
         return result;
+    // Each well on its own: a line that cannot be a well is left out, a value
+    // that cannot be read is left empty; both are listed as the well's errors.
     std::vector<CAgsWell> wells;
     for (const auto& [number, line] : lines) {
         CAgsWell w;
-        if (!ParseLine(line, number, w, &result.message))
-            return result;
+        QString why;
+        QStringList notes;
+        const bool ok = ParseLine(line, number, w, &why, &notes);
+        const QString name = w.Field(2).trimmed();
+        if (!ok) {
+            result.Skip(number, QStringLiteral("Error on well %1 - %2").arg(name, why));
+            continue;
+        }
+        for (const QString& note : notes)
+            result.Skip(number, QStringLiteral("Error on well %1 - %2").arg(name, note));
         wells.push_back(std::move(w));
     }
     if (wells.empty()) {
         result.message = QStringLiteral("No wells found in the file.");
+        result.ListSkipped();
         return result;
     }
     const bool jet = db.m_dialect == QLatin1String(kDialectJet);
@@ -133,7 +144,9 @@ CColumnImportResult CAgsImport::Import(CDynaDatabase& db, kv::ProgressSink* prog
     });
     if (ok) {
         result.ok = true;
-        result.message = QStringLiteral("Imported with no errors.");
+        result.message = result.skipped.empty() ? QStringLiteral("Imported with no errors.")
+                                                : QStringLiteral("%1 well(s) imported.").arg(result.rowsWritten);
+        result.ListSkipped();
     }
     return result;
 }

@@ -4,6 +4,7 @@
 #include "common/line_source.h"
 #include "common/number_text.h"
 #include "common/progress_sink.h"
+#include "import/core_imports.h"
 #include "import/delimited_lines.h"
 #include "import/las_transfer_db.h"
 #include "platform/cp1252.h"
@@ -47,6 +48,7 @@ void CAsciiCurveMapping::FillCurveList(CDynaDatabase& db, const QString& project
 bool CAsciiCurveMapping::ScanDataFile(QString* error) {
     columnCount = -1;
     columns.clear();
+    firstDataLine.clear();
     kv::LineSource in;
     if (!in.openFile(dataFile)) {
         if (error)
@@ -61,6 +63,7 @@ bool CAsciiCurveMapping::ScanDataFile(QString* error) {
         if (line.isEmpty() || IsCurveHeaderLine(line, delimiter))
             continue;
         columnCount = CountColumns(line, delimiter);
+        firstDataLine = line;
         break;
     }
     if (in.failed()) {
@@ -255,6 +258,16 @@ CAsciiCurveMapping::Result CAsciiCurveMapping::Import(CDynaDatabase& db, const Q
     if (!in.openFile(dataFile))
         return fail(in.errorText());
     const QString delimiter = kv::delim::DelimiterText(delimiterCode);
+    std::vector<CSkippedLine> skipped;
+    // The closing text: what happened, the header lines and every skipped line.
+    auto closing = [&](const QString& text) {
+        QString out = text;
+        if (result.headerLines > 0)
+            out += QStringLiteral("\n%1 header line(s) were skipped.").arg(result.headerLines);
+        if (!skipped.empty())
+            out += u'\n' + SkippedLinesText(skipped);
+        return out;
+    };
     std::string_view raw;
     while (in.next(raw)) {
         if ((in.lineNumber() & 0x3FF) == 0 && progress &&
@@ -272,21 +285,38 @@ CAsciiCurveMapping::Result CAsciiCurveMapping::Import(CDynaDatabase& db, const Q
         }
         const QStringList fields = SplitFields(line, delimiter);
         const int lineNo = in.lineNumber();
+        // A line without a depth is skipped; a curve whose value cannot be read
+        // gets no sample from the line. Each is listed at the end.
         double depth = 0;
-        if (depthColumn >= fields.size() || fields[depthColumn].trimmed().isEmpty() ||
-            !ReadFieldNumber(fields[depthColumn], depth))
-            return fail(QStringLiteral("Line %1 has no depth in column %2.").arg(lineNo).arg(depthColumn + 1));
+        if (depthColumn >= fields.size() || fields[depthColumn].trimmed().isEmpty()) {
+            skipped.push_back({lineNo, QStringLiteral("no depth in column %1; the line was skipped.").arg(depthColumn + 1)});
+            continue;
+        }
+        if (!ReadFieldNumber(fields[depthColumn], depth)) {
+            skipped.push_back({lineNo, QStringLiteral("the depth \"%1\" in column %2 is not a number; the line was skipped.")
+                                           .arg(fields[depthColumn].trimmed())
+                                           .arg(depthColumn + 1)});
+            continue;
+        }
         for (Target& t : targets) {
-            if (t.field >= fields.size())
-                return fail(QStringLiteral("Line %1 has %2 columns; the curve %3 is mapped to column %4.")
-                                .arg(lineNo)
-                                .arg(fields.size())
-                                .arg(t.row->curveId)
-                                .arg(t.field + 1));
+            if (t.field >= fields.size()) {
+                skipped.push_back({lineNo, QStringLiteral("the line has %1 columns; the curve %2 takes column %3 and "
+                                                          "got no sample from it.")
+                                               .arg(fields.size())
+                                               .arg(t.row->curveId)
+                                               .arg(t.field + 1)});
+                continue;
+            }
             const QString& f = fields[t.field];
             double value = t.nullValue;
-            if (!f.trimmed().isEmpty() && !ReadFieldNumber(f, value))
-                return fail(QStringLiteral("Line %1: \"%2\" in column %3 is not a number.").arg(lineNo).arg(f).arg(t.field + 1));
+            if (!f.trimmed().isEmpty() && !ReadFieldNumber(f, value)) {
+                skipped.push_back({lineNo, QStringLiteral("\"%1\" in column %2 is not a number; the curve %3 got no "
+                                                          "sample from it.")
+                                               .arg(f.trimmed())
+                                               .arg(t.field + 1)
+                                               .arg(t.row->curveId)});
+                continue;
+            }
             t.samples.emplace_back(depth, value);
         }
     }
@@ -297,6 +327,12 @@ CAsciiCurveMapping::Result CAsciiCurveMapping::Import(CDynaDatabase& db, const Q
         result.cancelled = true;
         return fail(QStringLiteral("The import was cancelled; nothing was stored."));
     }
+    // Only curves the file gave samples are written: a REPLACE never empties a curve.
+    targets.erase(std::remove_if(targets.begin(), targets.end(), [](const Target& t) { return t.samples.empty(); }),
+                  targets.end());
+    if (targets.empty())
+        return fail(closing(QStringLiteral("Nothing was imported: no line of the file gave a sample for the mapped "
+                                           "curves; the stored curves are unchanged.")));
     bool inTransaction = false;
     try {
         db.beginTransaction();
@@ -341,8 +377,6 @@ CAsciiCurveMapping::Result CAsciiCurveMapping::Import(CDynaDatabase& db, const Q
         return fail(e.text());
     }
     result.ok = true;
-    result.message = QStringLiteral("Imported Successfully.");
-    if (result.headerLines > 0)
-        result.message += QStringLiteral("\n%1 header line(s) were skipped.").arg(result.headerLines);
+    result.message = closing(QStringLiteral("Imported Successfully."));
     return result;
 }

@@ -45,6 +45,7 @@ public:
     int depthColumn = 0; // zero-based
     std::vector<CurveRow> curves;
     QStringList columns; // "Column 1" ...
+    QString firstDataLine; // the line the last scan counted the columns on
 
     // The curve layers of the log (object type 1 with a curve ID), in the
     // order the database gives them. Throws kv::DbError.

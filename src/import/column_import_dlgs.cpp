@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QDesktopServices>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QTreeWidget>
 #include <QFile>
@@ -55,6 +56,27 @@ QIcon MarkIcon(bool mapped) {
     static const QIcon icons[2] = {SheetIcon(false), SheetIcon(true)};
     return icons[mapped ? 1 : 0];
 }
+
+// The depth column's mark: a sheet with a depth scale.
+QIcon DepthIcon() {
+    static const QIcon icon = [] {
+        QPixmap pm(16, 16);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setPen(QColor(64, 64, 64));
+        p.setBrush(QColor(255, 255, 200));
+        p.drawRect(2, 1, 11, 13);
+        p.setPen(QColor(0, 0, 160));
+        for (int y = 3; y <= 12; y += 3)
+            p.drawLine(3, y, y % 2 ? 7 : 10, y);
+        return QIcon(pm);
+    }();
+    return icon;
+}
+
+// Marks of the ASCII import's rows, kept as the rows' item data (the image
+// numbers of the original lists).
+constexpr int kRowFree = 6, kColumnMapped = 1, kDepthColumn = 3, kCurveMapped = 2;
 
 const QString kInstruction = QStringLiteral(
     "Click and Drag with the Left Mouse button. Drag the columns of the data file over to the corresponding field");
@@ -215,18 +237,42 @@ bool CDragDropImportDlg::onInitDialog() {
     }
     FillFieldList();
     FillGroupList();
-    for (int id : {int(IdColumns), int(IdFields)})
-        if (auto* tree = qobject_cast<QTreeWidget*>(item(id))) {
-            tree->viewport()->removeEventFilter(this);
-            tree->viewport()->installEventFilter(this);
-        }
+    m_drag.canDrag = [this](int row) { return itemData(IdColumns, row).toInt() != kMappedColumn; };
+    m_drag.canDrop = [this](int row) { return itemData(IdFields, row).toInt() != kMappedField; };
+    m_drag.drop = [this](int column, int field) { DropColumn(column, field); };
+    m_drag.contextMenu = [this](const QPoint& at) { ShowContextMenu(at); };
+    m_drag.Attach(qobject_cast<QTreeWidget*>(item(IdColumns)), qobject_cast<QTreeWidget*>(item(IdFields)));
+    AddFileMenu();
     if (!m_nReload)
         OpenDataFile();
     return true;
 }
 
+void CDragDropImportDlg::AddFileMenu() {
+    if (findChild<QMenuBar*>())
+        return;
+    auto* bar = new QMenuBar(this);
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    const std::pair<int, const char*> items[] = {
+        {10362, "&Open"}, {10361, "Open &Mapping file"}, {10371, "Save Mapping file"}};
+    for (const auto& [id, text] : items)
+        file->addAction(QString::fromLatin1(text), this, [this, id = id] { onCommand(id, kv::Notify::Clicked); });
+    // The controls move down under the bar; the window grows by its height.
+    const int h = bar->sizeHint().height();
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != bar)
+            w->move(w->x(), w->y() + h);
+    setFixedSize(width(), height() + h);
+    bar->setGeometry(0, 0, width(), h);
+}
+
 int CDragDropImportDlg::RowAt(int listId, const QPoint& globalPos) const {
-    auto* tree = qobject_cast<QTreeWidget*>(item(listId));
+    return CListDragDrop::RowAt(qobject_cast<QTreeWidget*>(item(listId)), globalPos);
+}
+
+// ---- dragging columns onto fields ---------------------------------------------------
+
+int CListDragDrop::RowAt(const QTreeWidget* tree, const QPoint& globalPos) {
     if (!tree)
         return -1;
     const QPoint local = tree->viewport()->mapFromGlobal(globalPos);
@@ -236,80 +282,106 @@ int CDragDropImportDlg::RowAt(int listId, const QPoint& globalPos) const {
     return row ? tree->indexOfTopLevelItem(row) : -1;
 }
 
-void CDragDropImportDlg::ClearMappingAt(const QPoint& globalPos) {
-    // The menu works on the field list, wherever it was opened.
-    ClearMapping(RowAt(IdFields, globalPos));
+void CListDragDrop::Attach(QTreeWidget* source, QTreeWidget* target) {
+    for (QTreeWidget* t : {m_source, m_target})
+        if (t)
+            t->viewport()->removeEventFilter(this);
+    m_source = source;
+    m_target = target;
+    for (QTreeWidget* t : {m_source, m_target})
+        if (t)
+            t->viewport()->installEventFilter(this);
 }
 
-void CDragDropImportDlg::ShowContextMenu(const QPoint& globalPos) {
-    m_ptContext = globalPos;
-    QMenu menu(this);
-    menu.addAction(QStringLiteral("Clear Mapping"), this, [this] { ClearMappingAt(m_ptContext); });
-    menu.addAction(QStringLiteral("Clear All Mapping"), this, [this] { ClearAllMapping(); });
-    menu.addAction(QStringLiteral("Open File"), this, [this] { OpenDataFile(); });
-    menu.addAction(QStringLiteral("Open Map File"), this, [this] { LoadMappingFile(); });
-    menu.addAction(QStringLiteral("Save Map File"), this, [this] { SaveMappingFile(); });
-    menu.exec(globalPos);
-}
-
-bool CDragDropImportDlg::eventFilter(QObject* watched, QEvent* event) {
-    auto* columns = qobject_cast<QTreeWidget*>(item(IdColumns));
-    auto* fields = qobject_cast<QTreeWidget*>(item(IdFields));
-    const bool onColumns = columns && watched == columns->viewport();
-    const bool onFields = fields && watched == fields->viewport();
-    if (!onColumns && !onFields)
-        return Dialog::eventFilter(watched, event);
+bool CListDragDrop::eventFilter(QObject* watched, QEvent* event) {
+    const bool onSource = m_source && watched == m_source->viewport();
+    const bool onTarget = m_target && watched == m_target->viewport();
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
-        return Dialog::eventFilter(watched, event);
+    if ((!onSource && !onTarget) ||
+        (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease))
+        return QObject::eventFilter(watched, event);
     auto* me = static_cast<QMouseEvent*>(event);
     const QPoint global = me->globalPosition().toPoint();
     if (type == QEvent::MouseButtonPress && me->button() == Qt::RightButton) {
-        ShowContextMenu(global);
+        if (contextMenu)
+            contextMenu(global);
         return true;
     }
-    if (onColumns && type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
-        m_nDragItem = RowAt(IdColumns, global);
+    if (onSource && type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
+        m_nDragItem = RowAt(m_source, global);
         m_bDragging = false;
         return false;
     }
-    if (onColumns && type == QEvent::MouseMove && (me->buttons() & Qt::LeftButton) && m_nDragItem >= 0) {
+    if (onSource && type == QEvent::MouseMove && (me->buttons() & Qt::LeftButton) && m_nDragItem >= 0) {
         if (!m_bDragging) {
-            // A mapped column cannot be dragged again.
-            if (itemData(IdColumns, m_nDragItem).toInt() == kMappedColumn) {
+            // A mapped column (or the depth column) is not dragged again.
+            if (canDrag && !canDrag(m_nDragItem)) {
                 m_nDragItem = -1;
                 return true;
             }
             m_bDragging = true;
             m_nDropTarget = -1;
-            setCurSel(IdColumns, m_nDragItem);
+            if (QTreeWidgetItem* row = m_source->topLevelItem(m_nDragItem))
+                m_source->setCurrentItem(row);
         }
-        m_nDropTarget = RowAt(IdFields, global);
-        const bool free = m_nDropTarget >= 0 && itemData(IdFields, m_nDropTarget).toInt() != kMappedField;
-        columns->viewport()->setCursor(free ? Qt::ArrowCursor : Qt::ForbiddenCursor);
-        // The field under the cursor is highlighted as the drop target.
-        if (fields) {
-            QTreeWidgetItem* target = m_nDropTarget >= 0 ? fields->topLevelItem(m_nDropTarget) : nullptr;
-            fields->setCurrentItem(target);
-            if (!target)
-                fields->clearSelection();
+        m_nDropTarget = RowAt(m_target, global);
+        const bool takes = m_nDropTarget >= 0 && (!canDrop || canDrop(m_nDropTarget));
+        m_source->viewport()->setCursor(takes ? Qt::ArrowCursor : Qt::ForbiddenCursor);
+        // The row under the cursor is highlighted as the drop target.
+        if (m_target) {
+            QTreeWidgetItem* row = m_nDropTarget >= 0 ? m_target->topLevelItem(m_nDropTarget) : nullptr;
+            m_target->setCurrentItem(row);
+            if (!row)
+                m_target->clearSelection();
         }
         return true;
     }
-    if (onColumns && type == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton) {
+    if (onSource && type == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton) {
         const bool dragged = m_bDragging;
-        const int column = m_nDragItem;
+        const int row = m_nDragItem;
         m_bDragging = false;
         m_nDragItem = -1;
         m_nDropTarget = -1;
-        columns->viewport()->unsetCursor();
-        if (fields)
-            fields->clearSelection();
-        if (dragged)
-            DropColumn(column, RowAt(IdFields, global));
+        m_source->viewport()->unsetCursor();
+        if (m_target)
+            m_target->clearSelection();
+        if (dragged && drop)
+            drop(row, RowAt(m_target, global));
         return dragged;
     }
-    return Dialog::eventFilter(watched, event);
+    return QObject::eventFilter(watched, event);
+}
+
+void CDragDropImportDlg::ClearMappingAt(const QPoint& globalPos) {
+    // The menu works on the field list, wherever it was opened.
+    ClearMapping(RowAt(IdFields, globalPos));
+}
+
+namespace {
+// Menu 10259 ("DRAGDLG PP"): its items route as commands of the dialog.
+void ShowMappingPopup(kv::Dialog* dlg, const QPoint& globalPos) {
+    // Shown without a loop of its own, so that the dialog's modal loop carries it.
+    auto* menu = new QMenu(dlg);
+    menu->setObjectName(QStringLiteral("DRAGDLG PP"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const std::pair<int, const char*> items[] = {{10366, "Clear Mapping"}, {10367, "Clear All Mapping"},
+                                                 {10368, "Open File"},     {10369, "Open Map File"},
+                                                 {10370, "Save Map File"}, {0, nullptr},
+                                                 {10381, "Switch Action"}};
+    for (const auto& [id, text] : items) {
+        if (!text) {
+            menu->addSeparator();
+            continue;
+        }
+        menu->addAction(QString::fromLatin1(text), dlg, [dlg, id = id] { dlg->onCommand(id, kv::Notify::Clicked); });
+    }
+    menu->popup(globalPos);
+}
+} // namespace
+
+void CDragDropImportDlg::ShowContextMenu(const QPoint& globalPos) {
+    m_ptContext = globalPos;
+    ShowMappingPopup(this, globalPos);
 }
 
 bool CDragDropImportDlg::onCommand(int id, kv::Notify code) {
@@ -796,9 +868,32 @@ bool CDragDropASCII_ImportDlg::onInitDialog() {
         kv::ui().messageBox(e.text() + u'\n' + e.state(), QString(), kError);
     }
     ShowLists();
+    // Columns are dragged onto curve layers, as in the other mapping imports.
+    m_drag.canDrag = [this](int row) {
+        return row != m_map.depthColumn && m_map.FindRowForColumn(row + 1) < 0;
+    };
+    m_drag.canDrop = [this](int row) { return row < int(m_map.curves.size()) && !m_map.curves[std::size_t(row)].IsMapped(); };
+    m_drag.drop = [this](int column, int curve) { DropColumn(column, curve); };
+    m_drag.contextMenu = [this](const QPoint& at) { ShowContextMenu(at); };
+    m_drag.Attach(qobject_cast<QTreeWidget*>(item(IdColumns)), qobject_cast<QTreeWidget*>(item(IdCurves)));
     if (!m_nReload)
         OnOpenFile();
     return true;
+}
+
+void CDragDropASCII_ImportDlg::ShowContextMenu(const QPoint& globalPos) {
+    m_ptContext = globalPos;
+    ShowMappingPopup(this, globalPos);
+}
+
+void CDragDropASCII_ImportDlg::OnClearMapping() {
+    m_map.ClearMapping(CListDragDrop::RowAt(qobject_cast<QTreeWidget*>(item(IdCurves)), m_ptContext));
+    ShowLists();
+}
+
+void CDragDropASCII_ImportDlg::OnSwitchAction() {
+    m_map.SwitchAction(CListDragDrop::RowAt(qobject_cast<QTreeWidget*>(item(IdCurves)), m_ptContext));
+    ShowLists();
 }
 
 bool CDragDropASCII_ImportDlg::onCommand(int id, kv::Notify code) {
@@ -826,6 +921,12 @@ bool CDragDropASCII_ImportDlg::onCommand(int id, kv::Notify code) {
         m_map.ClearAllMapping();
         ShowLists();
         return true;
+    case 10366:
+        OnClearMapping();
+        return true;
+    case 10381:
+        OnSwitchAction();
+        return true;
     case IdImport:
         OnImport();
         return true;
@@ -849,17 +950,32 @@ bool CDragDropASCII_ImportDlg::onCommand(int id, kv::Notify code) {
 }
 
 void CDragDropASCII_ImportDlg::ShowLists() {
+    // Row marks: a mapped curve and a mapped column show a ticked sheet, the
+    // depth column the depth mark; both kinds of column are checked.
+    auto* curves = qobject_cast<QTreeWidget*>(item(IdCurves));
+    auto* columns = qobject_cast<QTreeWidget*>(item(IdColumns));
     resetContent(IdCurves);
     for (const auto& r : m_map.curves) {
         const int at = addString(IdCurves, r.layer);
         setSubItemText(IdCurves, at, 1, r.curveId);
         setSubItemText(IdCurves, at, 2, r.mapped);
         setSubItemText(IdCurves, at, 3, r.action);
+        setItemData(IdCurves, at, r.IsMapped() ? kCurveMapped : kRowFree);
+        if (QTreeWidgetItem* it = curves ? curves->topLevelItem(at) : nullptr)
+            it->setIcon(0, MarkIcon(r.IsMapped()));
     }
     resetContent(IdColumns);
     for (int i = 0; i < m_map.columns.size(); ++i) {
         const int at = addString(IdColumns, m_map.columns[i]);
-        setSubItemText(IdColumns, at, 1, i == m_map.depthColumn ? QStringLiteral("DEPTH") : QString());
+        const bool depth = i == m_map.depthColumn;
+        const bool mapped = m_map.FindRowForColumn(i + 1) >= 0;
+        setSubItemText(IdColumns, at, 1, depth ? QStringLiteral("DEPTH") : QString());
+        setItemData(IdColumns, at, depth ? kDepthColumn : mapped ? kColumnMapped : kRowFree);
+        if (QTreeWidgetItem* it = columns ? columns->topLevelItem(at) : nullptr) {
+            it->setIcon(0, depth ? DepthIcon() : MarkIcon(mapped));
+            it->setFlags(it->flags() & ~Qt::ItemIsUserCheckable);
+            it->setCheckState(0, depth || mapped ? Qt::Checked : Qt::Unchecked);
+        }
     }
 }
 
@@ -877,6 +993,7 @@ void CDragDropASCII_ImportDlg::ReadDataFile() {
     if (m_map.dataFile.isEmpty())
         return;
     resetContent(IdDepth);
+    bool confirmed = false;
     // The delimiter is asked with a line from the middle of the file.
     {
         QFile f(m_map.dataFile);
@@ -888,12 +1005,22 @@ void CDragDropASCII_ImportDlg::ReadDataFile() {
                 sample = kv::fromCp1252(f.readLine()).trimmed();
         }
         int code = m_map.delimiterCode;
-        if (m_askDelimiter && m_askDelimiter(sample, code))
+        confirmed = m_askDelimiter && m_askDelimiter(sample, code);
+        if (confirmed)
             m_map.delimiterCode = code;
     }
     QString why;
     if (!m_map.ScanDataFile(&why))
         kv::ui().messageBox(why, QString(), kError);
+    // Not confirmed on the middle sample: asked again with the first data line.
+    if (!confirmed && !m_map.firstDataLine.isEmpty() && m_askDelimiter) {
+        int code = m_map.delimiterCode;
+        if (m_askDelimiter(m_map.firstDataLine, code) && code != m_map.delimiterCode) {
+            m_map.delimiterCode = code;
+            if (!m_map.ScanDataFile(&why))
+                kv::ui().messageBox(why, QString(), kError);
+        }
+    }
     for (const QString& c : m_map.columns)
         addString(IdDepth, c);
     if (m_map.columnCount <= 0)
@@ -954,7 +1081,11 @@ void CDragDropASCII_ImportDlg::OnImport() {
         return;
     if (!r.ok) {
         const bool plain = r.message == u"No Columns Mapped" || r.message.startsWith(QLatin1String("No File Name"));
-        kv::ui().messageBox(r.message, plain ? QStringLiteral("Error") : QStringLiteral("File Parsing Error"),
+        const bool nothing = r.message.startsWith(QLatin1String("Nothing was imported"));
+        kv::ui().messageBox(r.message,
+                            plain     ? QStringLiteral("Error")
+                            : nothing ? QStringLiteral("Database Message")
+                                      : QStringLiteral("File Parsing Error"),
                             plain ? kv::mb::Ok : kError);
         return;
     }

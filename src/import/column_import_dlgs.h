@@ -9,6 +9,7 @@
 #include "platform/dialog.h"
 
 #include <QPlainTextEdit>
+#include <QTreeWidget>
 #include <QPoint>
 
 #include <functional>
@@ -39,6 +40,34 @@ public:
     bool onInitDialog() override;
     bool onCommand(int id, kv::Notify code) override;
     void UpdateExample();
+};
+
+// The mapping imports' drag and drop: a row of a list of data columns is
+// dragged with the left button onto a row of a target list. While dragging,
+// the target row under the cursor is highlighted and the cursor shows whether
+// it takes the drop; a right click in either list asks for the context menu.
+class CListDragDrop : public QObject {
+public:
+    std::function<bool(int row)> canDrag;           // a column row may start a drag
+    std::function<bool(int row)> canDrop;           // a target row takes a drop
+    std::function<void(int row, int target)> drop;  // target -1: dropped beside the rows
+    std::function<void(const QPoint& global)> contextMenu;
+
+    void Attach(QTreeWidget* source, QTreeWidget* target);
+    bool Dragging() const { return m_bDragging; }
+    int DropTarget() const { return m_nDropTarget; }
+    // The row of a list under a point of the screen, or -1.
+    static int RowAt(const QTreeWidget* list, const QPoint& globalPos);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QTreeWidget* m_source = nullptr;
+    QTreeWidget* m_target = nullptr;
+    bool m_bDragging = false;
+    int m_nDragItem = -1;
+    int m_nDropTarget = -1;
 };
 
 // Asks for the delimiter with a sample line; true and the code on OK. Tests
@@ -123,15 +152,14 @@ public:
     // "Clear Mapping" of the context menu opened at a point of the screen.
     void ClearMappingAt(const QPoint& globalPos);
 
-    bool m_bDragging = false;
-    int m_nDragItem = -1;
-    int m_nDropTarget = -1;
+    // Columns are dragged onto fields with the mouse; right clicks open the context menu.
+    CListDragDrop m_drag;
     QPoint m_ptContext;
 
 protected:
-    // Drags columns onto fields with the mouse; right clicks open the context menu.
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void ShowContextMenu(const QPoint& globalPos);
+    // Menu 10244: "&File" with Open, Open Mapping file and Save Mapping file.
+    void AddFileMenu();
     // The common steps after a data file was chosen.
     void TakeDataFile(const QString& path, const QString& titlePrefix);
     // Counts columns over at most 101 data lines that survive `skip`.
@@ -215,7 +243,16 @@ public:
     void OnSelchangeDepthColumn();
     // The drop of a column row on a curve row.
     bool DropColumn(int columnRow, int curveRow);
+    // The lists from the mapping, each row with its mark: free, mapped, or the depth column.
     void ShowLists();
+    // The popup of menu 10259 at a point of the screen; its commands act on the
+    // curve row under that point.
+    void ShowContextMenu(const QPoint& globalPos);
+    void OnClearMapping();
+    void OnSwitchAction();
+
+    CListDragDrop m_drag;
+    QPoint m_ptContext;
 };
 
 // Opens a data file with the desktop's handler; false when none could.

@@ -264,6 +264,32 @@ const PlugColumn kPlugColumns[] = {
 } // namespace
 
 // Runs the writing in one transaction; a database error rolls it back.
+QString SkippedLinesText(const std::vector<CSkippedLine>& unsorted, int most) {
+    if (unsorted.empty())
+        return QString();
+    // In file order, the notes of one line in the order they were made.
+    std::vector<CSkippedLine> skipped = unsorted;
+    std::stable_sort(skipped.begin(), skipped.end(),
+                     [](const CSkippedLine& a, const CSkippedLine& b) { return a.line < b.line; });
+    QString out = QStringLiteral("%1 line(s) of the file were left out or taken in part:").arg(skipped.size());
+    int shown = 0;
+    for (const CSkippedLine& s : skipped) {
+        if (shown++ == most) {
+            out += QStringLiteral("\n... and %1 more.").arg(int(skipped.size()) - most);
+            break;
+        }
+        out += QStringLiteral("\nLine %1: %2").arg(s.line).arg(s.reason);
+    }
+    return out;
+}
+
+void CColumnImportResult::ListSkipped() {
+    const QString list = SkippedLinesText(skipped);
+    if (list.isEmpty())
+        return;
+    message += (message.isEmpty() ? QString() : QStringLiteral("\n")) + list;
+}
+
 bool InOneTransaction(CDynaDatabase& db, CColumnImportResult& result, const std::function<bool()>& work) {
     try {
         db.beginTransaction();
@@ -333,22 +359,36 @@ CColumnImportResult CCorePlugImport::Import(CDynaDatabase& db, const QString& uw
         Record record;
         QString why;
         if (!ParseLine(line, record, &why)) {
-            result.message = QStringLiteral("Line %1: %2.").arg(number).arg(why);
-            return result;
+            result.Skip(number, why + QStringLiteral("; the line was skipped."));
+            continue;
         }
         if (record.count(QStringLiteral("SAMPLE_NO")) == 0)
             continue;
-        if (IsRowValid(record))
+        if (IsRowValid(record)) {
             rows.push_back(std::move(record));
+            continue;
+        }
+        // A title line (words where the depths go) is no sample.
+        bool title = false;
+        QStringList fields;
+        if (SplitQuotedFields(line, kv::delim::DelimiterText(delimiterCode), fields))
+            for (int i = 0; i < fields.size() && !title; ++i) {
+                const QString caption = mapping.FieldForColumn(i + 1);
+                title = (caption == u"Top" || caption == u"Base") && HoldsLetter(fields[i]);
+            }
+        if (!title)
+            result.Skip(number, QStringLiteral("the sample has no top and base depth; the line was skipped."));
     }
     if (rows.empty()) {
         result.message = QStringLiteral("No Data Imported!.");
+        result.ListSkipped();
         return result;
     }
     const bool ok = InOneTransaction(db, result, [&] { return WriteRecords(db, uwi, rows, progress, 0.5, result); });
     if (ok) {
         result.ok = true;
         result.message = QStringLiteral("Imported Successfully.");
+        result.ListSkipped();
     }
     return result;
 }
@@ -447,14 +487,24 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
             else if (caption == u"Top" && number) {
                 c.top = v;
                 c.hasTop = true;
-                leastTop = std::min(leastTop, v);
             } else if (caption == u"Sleeve Length" && number)
                 c.sleeve = v;
             else if (caption == u"Scale" && number)
                 c.scale = v;
         }
-        if (!c.hasTop || c.sleeve < 0 || c.graphic.isEmpty() || c.id.isEmpty())
+        if (!c.hasTop || c.sleeve < 0 || c.graphic.isEmpty() || c.id.isEmpty()) {
+            QStringList lacking;
+            if (c.id.isEmpty())
+                lacking << QStringLiteral("a core ID");
+            if (c.graphic.isEmpty())
+                lacking << QStringLiteral("a graphic");
+            if (!c.hasTop)
+                lacking << QStringLiteral("a top");
+            if (c.sleeve < 0)
+                lacking << QStringLiteral("a sleeve length");
+            result.Skip(number, QStringLiteral("no %1; the line was skipped.").arg(lacking.join(QStringLiteral(", "))));
             continue;
+        }
         // The profile named by the data: a stored path, or a name beside the file.
         QString path = kv::isSingleFileName(c.profilePath) ? kv::fileInFolder(dataFolder, c.profilePath)
                                                             : kv::mapStoredPath(c.profilePath);
@@ -462,20 +512,29 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
             path = QDir(dataFolder).filePath(path);
         QString why;
         if (c.profilePath.isEmpty() || !c.profile.LoadFile(path, &why)) {
-            result.message = QStringLiteral("Line %1: the core graphic profile \"%2\" cannot be read: %3")
-                                 .arg(number)
-                                 .arg(c.profilePath, why.isEmpty() ? QStringLiteral("no profile named") : why);
-            return result;
+            result.Skip(number, QStringLiteral("the core graphic profile \"%1\" cannot be read: %2; the line was skipped.")
+                                    .arg(c.profilePath, why.isEmpty() ? QStringLiteral("no profile named") : why));
+            continue;
         }
+        leastTop = std::min(leastTop, c.top);
         cores.push_back(std::move(c));
     }
     if (cores.empty()) {
         result.message = QStringLiteral("No Data Imported!.");
+        result.ListSkipped();
         return result;
     }
     const bool ok = InOneTransaction(db, result, [&] {
+        // The replaced cores go with their sections, so a re-import does not double them.
+        const double from = RoundTo(leastTop, 2);
+        db.execute(QStringLiteral("DELETE FROM KV_CORE_ANALYSIS_SECTIONS WHERE UWI = ? AND GROUP_ID = ? AND EXISTS "
+                                  "(SELECT 1 FROM KV_CORE_ANALYSIS A WHERE A.UWI = KV_CORE_ANALYSIS_SECTIONS.UWI AND "
+                                  "A.GROUP_ID = KV_CORE_ANALYSIS_SECTIONS.GROUP_ID AND "
+                                  "A.ID = KV_CORE_ANALYSIS_SECTIONS.CORE_ANALYSIS_ID AND "
+                                  "A.GRAPHIC_FILE = KV_CORE_ANALYSIS_SECTIONS.GRAPHIC_FILE AND A.TOP_DEPTH >= ?)"),
+                   {uwi, group, from});
         db.execute(QStringLiteral("DELETE FROM KV_CORE_ANALYSIS WHERE UWI = ? AND GROUP_ID = ? AND TOP_DEPTH >= ?"),
-                   {uwi, group, RoundTo(leastTop, 2)});
+                   {uwi, group, from});
         double lastBase = -1;
         for (std::size_t k = 0; k < cores.size(); ++k) {
             const Core& c = cores[k];
@@ -548,6 +607,7 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
     if (ok) {
         result.ok = true;
         result.message = QStringLiteral("Imported Successfully.");
+        result.ListSkipped();
     }
     return result;
 }

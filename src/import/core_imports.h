@@ -18,13 +18,29 @@ namespace kv {
 class ProgressSink;
 }
 
+// A line of a data file an import left out, or took without one of its
+// values; `reason` says what was wrong and what became of the line.
+struct CSkippedLine {
+    int line = 0;
+    QString reason;
+};
+
 // What an import came to; `message` is the closing text or the error.
 struct CColumnImportResult {
     bool ok = false;
     bool cancelled = false;
     QString message;
     int rowsWritten = 0;
+    std::vector<CSkippedLine> skipped; // in file order
+
+    void Skip(int line, const QString& reason) { skipped.push_back({line, reason}); }
+    // Ends the message with the skipped lines, each with its number and reason.
+    void ListSkipped();
 };
+
+// The text listing skipped lines ("Line n: reason" each); empty when none.
+// A list longer than `most` ends with how many more there are.
+QString SkippedLinesText(const std::vector<CSkippedLine>& skipped, int most = 500);
 
 // The caption-to-column mapping the base dialog's field list shows.
 class CFieldMapping {

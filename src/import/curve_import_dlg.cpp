@@ -305,6 +305,9 @@ void CDrSvImp::ImportSurvey(int startLine, int mdColumn, int incColumn, int azCo
         return;
     }
     m_nImported = 1;
+    // The lines left out are listed before anything else.
+    if (!r.skipped.empty())
+        kv::ui().messageBox(r.message, QStringLiteral("System Information"), kv::mb::Ok | kv::mb::IconInformation);
     if (kv::ui().messageBox(QStringLiteral("Do you wish to calculate your directional surveys now?"),
                             QStringLiteral("System Message"), kv::mb::YesNo) == kv::IdYes)
         OnCalcTvd();
@@ -368,6 +371,8 @@ void CDrSvImp::ImportCurve(int startLine, int depthColumn, int dataColumn) {
         return;
     }
     m_nImported = 1;
+    if (!r.skipped.empty())
+        kv::ui().messageBox(r.message, QStringLiteral("System Information"), kv::mb::Ok | kv::mb::IconInformation);
     if (m_pDoc)
         m_pDoc->RefreshData(128);
     endDialog(IdImport);

@@ -41,7 +41,8 @@ QString CFixedColumnImport::FieldOf(const QString& line, QChar delimiter, int n)
 }
 
 bool CFixedColumnImport::ReadRows(const std::vector<int>& columns, std::vector<std::pair<int, std::vector<double>>>& rows,
-                                  QString* error, int* headers, kv::ProgressSink* progress) const {
+                                  QString* error, int* headers, kv::ProgressSink* progress,
+                                  std::vector<CSkippedLine>* skipped) const {
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
@@ -88,9 +89,13 @@ bool CFixedColumnImport::ReadRows(const std::vector<int>& columns, std::vector<s
                 ++*headers;
             continue;
         }
-        if (bad.isEmpty())
-            return fail(QStringLiteral("Line %1: column %2 is missing.").arg(in.lineNumber()).arg(badColumn));
-        return fail(QStringLiteral("Line %1, column %2: \"%3\" is not a number.").arg(in.lineNumber()).arg(badColumn).arg(bad));
+        if (skipped)
+            skipped->push_back({in.lineNumber(), bad.isEmpty()
+                                                     ? QStringLiteral("column %1 is missing; the line was skipped.").arg(badColumn)
+                                                     : QStringLiteral("\"%1\" in column %2 is not a number; the line was "
+                                                                      "skipped.")
+                                                           .arg(bad)
+                                                           .arg(badColumn)});
     }
     if (in.failed())
         return fail(QStringLiteral("File Error"));
@@ -98,22 +103,25 @@ bool CFixedColumnImport::ReadRows(const std::vector<int>& columns, std::vector<s
 }
 
 bool CFixedColumnImport::ReadStations(int mdColumn, int incColumn, int azColumn, std::vector<Station>& stations,
-                                      QString* error, kv::ProgressSink* progress) const {
+                                      QString* error, kv::ProgressSink* progress,
+                                      std::vector<CSkippedLine>* skipped) const {
     std::vector<std::pair<int, std::vector<double>>> rows;
-    if (!ReadRows({mdColumn, incColumn, azColumn}, rows, error, nullptr, progress))
+    if (!ReadRows({mdColumn, incColumn, azColumn}, rows, error, nullptr, progress, skipped))
         return false;
     std::set<double> seen;
     const int cols[] = {mdColumn, incColumn, azColumn};
     for (const auto& [line, v] : rows) {
-        for (int k = 0; k < 3; ++k)
-            if (v[std::size_t(k)] < 0) {
-                if (error)
-                    *error = QStringLiteral("Line %1, column %2: \"%3\" is negative.")
-                                 .arg(line)
-                                 .arg(cols[k])
-                                 .arg(QString::number(v[std::size_t(k)]));
-                return false;
-            }
+        int negative = -1;
+        for (int k = 0; k < 3 && negative < 0; ++k)
+            if (v[std::size_t(k)] < 0)
+                negative = k;
+        if (negative >= 0) {
+            if (skipped)
+                skipped->push_back({line, QStringLiteral("\"%1\" in column %2 is negative; the line was skipped.")
+                                              .arg(QString::number(v[std::size_t(negative)]))
+                                              .arg(cols[negative])});
+            continue;
+        }
         const double md = std::round(v[0] * 100.0) / 100.0;
         if (!seen.insert(md).second)
             continue; // the first line of a depth stays
@@ -136,12 +144,13 @@ CColumnImportResult CFixedColumnImport::ImportSurvey(CDynaDatabase& db, const QS
         return result;
     }
     std::vector<Station> stations;
-    if (!ReadStations(mdColumn, incColumn, azColumn, stations, &result.message, progress)) {
+    if (!ReadStations(mdColumn, incColumn, azColumn, stations, &result.message, progress, &result.skipped)) {
         result.cancelled = result.message == kCancelled;
         return result;
     }
     if (stations.empty()) {
         result.message = QStringLiteral("No Data Imported!.");
+        result.ListSkipped();
         return result;
     }
     double least = HUGE_VAL;
@@ -170,14 +179,15 @@ CColumnImportResult CFixedColumnImport::ImportSurvey(CDynaDatabase& db, const QS
     if (ok) {
         result.ok = true;
         result.message = QStringLiteral("Imported Successfully.");
+        result.ListSkipped();
     }
     return result;
 }
 
 bool CFixedColumnImport::ReadSamples(int depthColumn, int dataColumn, CXYBinary& samples, QString* error,
-                                     kv::ProgressSink* progress) const {
+                                     kv::ProgressSink* progress, std::vector<CSkippedLine>* skipped) const {
     std::vector<std::pair<int, std::vector<double>>> rows;
-    if (!ReadRows({depthColumn, dataColumn}, rows, error, nullptr, progress))
+    if (!ReadRows({depthColumn, dataColumn}, rows, error, nullptr, progress, skipped))
         return false;
     CXYBinary read;
     for (const auto& [line, v] : rows)
@@ -191,8 +201,14 @@ CColumnImportResult CFixedColumnImport::ImportCurve(CDynaDatabase& db, const QSt
                                                     kv::ProgressSink* progress) const {
     CColumnImportResult result;
     CXYBinary fresh;
-    if (!ReadSamples(depthColumn, dataColumn, fresh, &result.message, progress)) {
+    if (!ReadSamples(depthColumn, dataColumn, fresh, &result.message, progress, &result.skipped)) {
         result.cancelled = result.message == kCancelled;
+        return result;
+    }
+    // No sample: the stored curve stays as it is, even when replacing.
+    if (fresh.GetCount() == 0) {
+        result.message = QStringLiteral("No Data Imported!.");
+        result.ListSkipped();
         return result;
     }
     if (progress && !progress->progress(0.75, QStringLiteral("Writing data to Database...."))) {
@@ -227,6 +243,7 @@ CColumnImportResult CFixedColumnImport::ImportCurve(CDynaDatabase& db, const QSt
     if (ok) {
         result.ok = true;
         result.message = QStringLiteral("Imported Successfully.");
+        result.ListSkipped();
     }
     return result;
 }

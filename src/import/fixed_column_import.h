@@ -34,24 +34,27 @@ public:
     static QString FieldOf(const QString& line, QChar delimiter, int n);
 
     // The numbers of the columns (from 1) of every line from the start line on;
-    // lines of words only are counted in `headers` and left out. False with
-    // the message naming the line and column when a field is missing or not
-    // a number.
+    // lines of words only are counted in `headers` and left out, a line with a
+    // field missing or not a number is skipped and noted in `skipped`. False
+    // only when the file cannot be read or the user cancels (the message).
     bool ReadRows(const std::vector<int>& columns, std::vector<std::pair<int, std::vector<double>>>& rows,
-                  QString* error, int* headers = nullptr, kv::ProgressSink* progress = nullptr) const;
+                  QString* error, int* headers = nullptr, kv::ProgressSink* progress = nullptr,
+                  std::vector<CSkippedLine>* skipped = nullptr) const;
 
-    // Survey stations, none negative; of a repeated depth the first line stays.
+    // Survey stations; a line with a negative value is skipped, and of a
+    // repeated depth the first line stays. Skipped lines are noted.
     bool ReadStations(int mdColumn, int incColumn, int azColumn, std::vector<Station>& stations, QString* error,
-                      kv::ProgressSink* progress = nullptr) const;
+                      kv::ProgressSink* progress = nullptr, std::vector<CSkippedLine>* skipped = nullptr) const;
     // Replaces the group's stations from the file's shallowest depth down.
     CColumnImportResult ImportSurvey(CDynaDatabase& db, const QString& uwi, const QString& group, int mdColumn,
                                      int incColumn, int azColumn, kv::ProgressSink* progress = nullptr) const;
 
     // Curve samples in depth order; of a repeated depth the first line stays.
     bool ReadSamples(int depthColumn, int dataColumn, CXYBinary& samples, QString* error,
-                     kv::ProgressSink* progress = nullptr) const;
+                     kv::ProgressSink* progress = nullptr, std::vector<CSkippedLine>* skipped = nullptr) const;
     // Merges the samples into the curve (or replaces its samples); a new
-    // curve row gets the units "N/A" and no null value.
+    // curve row gets the units "N/A" and no null value. A file that gives no
+    // sample writes nothing.
     CColumnImportResult ImportCurve(CDynaDatabase& db, const QString& uwi, const QString& curveId, int depthColumn,
                                     int dataColumn, bool replace, kv::ProgressSink* progress = nullptr) const;
 };

@@ -49,6 +49,8 @@ void InstallImportDialogs() {
         dlg.m_pDatabase = a.db;
         dlg.m_strUwi = a.uwi;
         dlg.m_strProjectId = a.key;
+        // The log's curves reload after each import.
+        dlg.m_pDoc = GetActiveKelvaneDoc();
         return dlg.doModal();
     });
     kv::RegisterDialogMaker(kv::dialogs::kCoreDataImport, [](kv::DialogArgs& a) {

@@ -6,6 +6,7 @@
 #include "platform/interaction.h"
 
 #include <QCursor>
+#include <QFile>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -76,7 +77,81 @@ bool HoldsAny(const QString& s, const char* chars) {
     return false;
 }
 
-QString Text(std::string_view bytes) { return kv::fromCp1252(QByteArrayView(bytes.data(), qsizetype(bytes.size()))); }
+QString Cp1252Text(std::string_view bytes) {
+    return kv::fromCp1252(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+}
+
+// Checks bytes for UTF-8 fed in pieces: a sequence may run over the end of a piece.
+class Utf8Check {
+public:
+    void Feed(const unsigned char* p, std::size_t n) {
+        for (std::size_t i = 0; i < n && m_ok; ++i) {
+            const unsigned char c = p[i];
+            if (m_left > 0) {
+                if (c < m_low || c > m_high || (c & 0xC0) != 0x80) {
+                    m_ok = false;
+                    return;
+                }
+                m_low = 0x80;
+                m_high = 0xBF;
+                --m_left;
+                continue;
+            }
+            if (c < 0x80) {
+                // Runs of plain ASCII, eight bytes at a time.
+                while (i + 8 <= n) {
+                    std::uint64_t w;
+                    std::memcpy(&w, p + i, 8);
+                    if (w & 0x8080808080808080ULL)
+                        break;
+                    i += 8;
+                }
+                if (i < n && p[i] >= 0x80)
+                    --i;
+                continue;
+            }
+            m_nonAscii = true;
+            m_low = 0x80;
+            m_high = 0xBF;
+            if (c >= 0xC2 && c <= 0xDF) {
+                m_left = 1;
+            } else if (c >= 0xE0 && c <= 0xEF) {
+                m_left = 2;
+                if (c == 0xE0)
+                    m_low = 0xA0; // no overlong forms
+                if (c == 0xED)
+                    m_high = 0x9F; // no surrogates
+            } else if (c >= 0xF0 && c <= 0xF4) {
+                m_left = 3;
+                if (c == 0xF0)
+                    m_low = 0x90;
+                if (c == 0xF4)
+                    m_high = 0x8F;
+            } else {
+                m_ok = false;
+            }
+        }
+    }
+    bool Valid() const { return m_ok && m_left == 0; }
+    bool NonAscii() const { return m_nonAscii; }
+
+private:
+    bool m_ok = true;
+    bool m_nonAscii = false;
+    int m_left = 0;
+    unsigned char m_low = 0x80, m_high = 0xBF;
+};
+
+// UTF-16 by its byte-order mark, or by the zero bytes of ASCII text written in it.
+bool LooksUtf16(const unsigned char* p, std::size_t n) {
+    if (n >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF)))
+        return true;
+    if (n >= 4 && p[0] != 0 && p[1] == 0 && p[2] != 0 && p[3] == 0)
+        return true;
+    return n >= 4 && p[0] == 0 && p[1] != 0 && p[2] == 0 && p[3] != 0;
+}
+
+constexpr unsigned char kBom[] = {0xEF, 0xBB, 0xBF};
 
 QString LineSuffix(int line) { return QStringLiteral(" (line %1)").arg(line); }
 
@@ -98,18 +173,62 @@ QString Clas3Column::ValueText(int row) const {
     const auto it = std::lower_bound(m_textRows.begin(), m_textRows.end(), row);
     if (it == m_textRows.end() || *it != row)
         return QString();
-    return Text(m_texts[std::size_t(it - m_textRows.begin())]);
+    return m_texts[std::size_t(it - m_textRows.begin())];
 }
 
-void Clas3Column::AppendValue(std::string_view text) {
+void Clas3Column::AppendValue(std::string_view text, bool utf8) {
     double v = 0;
     if (kv::parseWholeNumber(text, v)) {
         m_numbers.push_back(v);
         return;
     }
     m_textRows.push_back(int(m_numbers.size()));
-    m_texts.emplace_back(kv::trimBlanks(text));
+    const std::string_view t = kv::trimBlanks(text);
+    m_texts.push_back(utf8 ? QString::fromUtf8(t.data(), qsizetype(t.size())) : Cp1252Text(t));
     m_numbers.push_back(std::numeric_limits<double>::quiet_NaN());
+}
+
+QString CLas3::Text(std::string_view bytes) const {
+    if (m_encoding == Encoding::Utf8)
+        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    return Cp1252Text(bytes);
+}
+
+CLas3::Encoding CLas3::DetectEncoding() {
+    Utf8Check check;
+    unsigned char head[4] = {0, 0, 0, 0};
+    std::size_t headSize = 0;
+    if (m_bFromBuffer) {
+        const auto* p = reinterpret_cast<const unsigned char*>(m_buffer.constData());
+        headSize = std::min<std::size_t>(4, std::size_t(m_buffer.size()));
+        std::memcpy(head, p, headSize);
+        if (!LooksUtf16(head, headSize))
+            check.Feed(p, std::size_t(m_buffer.size()));
+    } else {
+        QFile f(m_strPath);
+        if (!f.open(QIODevice::ReadOnly))
+            return Encoding::Cp1252; // the line reader reports it
+        std::vector<char> chunk(1 << 20);
+        for (bool first = true;; first = false) {
+            const qint64 n = f.read(chunk.data(), qint64(chunk.size()));
+            if (n <= 0)
+                break;
+            const auto* p = reinterpret_cast<const unsigned char*>(chunk.data());
+            if (first) {
+                headSize = std::min<std::size_t>(4, std::size_t(n));
+                std::memcpy(head, p, headSize);
+                if (LooksUtf16(head, headSize))
+                    break;
+            }
+            check.Feed(p, std::size_t(n));
+            if (!check.Valid() && check.NonAscii())
+                break;
+        }
+    }
+    if (LooksUtf16(head, headSize))
+        return Encoding::Utf16;
+    const bool bom = headSize >= 3 && std::memcmp(head, kBom, 3) == 0;
+    return check.Valid() && (check.NonAscii() || bom) ? Encoding::Utf8 : Encoding::Cp1252;
 }
 
 // ---------------------------------------------------------------------------
@@ -190,6 +309,15 @@ int CLas3::ParseSource() {
         Close();
         return 0;
     }
+    m_encoding = DetectEncoding();
+    if (m_encoding == Encoding::Utf16) {
+        Close();
+        m_strError = QStringLiteral("\nCritical: The file is written in UTF-16, which the LAS reader does not read; "
+                                    "save it as UTF-8 or ANSI text and read it again.");
+        kv::ui().messageBox(QStringLiteral("Failed to parse the LAS file:\n") + m_strError,
+                            QStringLiteral("Error reading file"), kv::mb::Ok | kv::mb::IconError);
+        return 0;
+    }
     const int result = ParseSections();
     const bool readFailed = m_pFile->failed();
     const QString readError = m_pFile->errorText();
@@ -223,6 +351,9 @@ bool CLas3::ReadLine(std::string_view& line) {
         return false;
     std::string_view raw;
     while (m_pFile->next(raw)) {
+        // A UTF-8 byte-order mark before the first line is no text.
+        if (m_pFile->lineNumber() == 1 && raw.size() >= 3 && std::memcmp(raw.data(), kBom, 3) == 0)
+            raw.remove_prefix(3);
         if (raw.empty())
             continue;
         line = kv::trimBlanks(raw);
@@ -727,7 +858,7 @@ void CLas3::ReadDataBlock(Clas3DataSection& cat, const QString& definitionName) 
             continue;
         }
         for (std::size_t k = 0; k < n; ++k)
-            set.m_columns[k].AppendValue(values[k]);
+            set.m_columns[k].AppendValue(values[k], m_encoding == Encoding::Utf8);
         set.m_rowLines.push_back(lineNo);
     }
     if (m_bCancelled)

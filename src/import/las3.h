@@ -82,13 +82,14 @@ public:
     // The value as a text: the file's text for a text value, the shortest
     // text of the number otherwise.
     QString ValueText(int row) const;
-    void AppendValue(std::string_view text);
+    // `utf8`: a text value is UTF-8, else Windows-1252.
+    void AppendValue(std::string_view text, bool utf8 = false);
     void Reserve(std::size_t rows) { m_numbers.reserve(rows); }
 
 private:
     std::vector<double, kv::LargeBlockAllocator<double>> m_numbers; // NaN where the value is a text
     std::vector<int> m_textRows;     // rows holding a text, ascending
-    std::vector<std::string> m_texts; // their texts
+    std::vector<QString> m_texts;    // their texts
 };
 
 // One data block: its columns, the file line of every row and of its title.
@@ -304,6 +305,12 @@ private:
     int m_nPendingLine = 0;
     QByteArray m_buffer; // bytes parsed from memory
     bool m_bFromBuffer = false;
+    // How the file's bytes are text: a file that is valid UTF-8 is read as
+    // UTF-8 (a byte-order mark skipped), any other as Windows-1252; UTF-16 is refused.
+    enum class Encoding { Cp1252, Utf8, Utf16 };
+    Encoding m_encoding = Encoding::Cp1252;
+    Encoding DetectEncoding();
+    QString Text(std::string_view bytes) const;
     kv::ProgressSink* m_pProgress = nullptr;
     bool m_bCancelled = false;
     unsigned m_nProgressTick = 0;

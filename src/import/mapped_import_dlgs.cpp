@@ -7,6 +7,8 @@
 #include "platform/db_error.h"
 #include "platform/interaction.h"
 
+#include <QFileInfo>
+
 namespace {
 
 constexpr unsigned kError = kv::mb::Ok | kv::mb::IconError;
@@ -167,6 +169,11 @@ void CDragDropMappedImportDlg::ScanDataFile() {
         m_import.delimiterCode = m_nDelimiter;
         return m_import.IsHeaderLine(line);
     });
+    // Survey stations hold numbers only: a file of nothing else has no data at all.
+    if (m_kind == MappedKind::Survey && m_nColumnCount < 0 && QFileInfo::exists(m_strDataFile))
+        kv::ui().messageBox(QStringLiteral("Failed to find any valid data in file\n*Note: Data lines that contain "
+                                           "ALPHABETIC data are invalid."),
+                            QStringLiteral("Failed to Set Delimiter"), kInfo);
     if (m_kind != MappedKind::Slide)
         return;
     bool verbal = m_import.verbal, merged = m_import.merged;

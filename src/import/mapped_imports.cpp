@@ -103,11 +103,11 @@ CMappedImport::CMappedImport(MappedKind k, const QStringList& dataIds) : kind(k)
     case MappedKind::Range:
     case MappedKind::Percent:
         fields = {Num("Top Depth", "TOP_DEPTH", 2, true), Num("Base Depth", "BASE_DEPTH", 2, true)};
-        for (const QString& id : dataIds) {
-            const QString lower = id.toLower();
-            if (std::none_of(fields.begin(), fields.end(), [&](const CMappedField& f) { return f.key == lower; }))
-                fields.push_back({lower, lower, CMappedField::Number, kind == MappedKind::Range ? 2 : 0, false});
-        }
+        // The layers' own IDs, as they are written: the layers draw rows of exactly their ID.
+        for (const QString& id : dataIds)
+            if (std::none_of(fields.begin(), fields.end(),
+                             [&](const CMappedField& f) { return f.key.compare(id, Qt::CaseInsensitive) == 0; }))
+                fields.push_back({id, id, CMappedField::Number, kind == MappedKind::Range ? 2 : 0, false});
         break;
     case MappedKind::Survey:
         for (const char* k : {"MEASURED_DEPTH", "TVD_DEPTH", "DEVIATION_ANGLE", "DEVIATION_AZIMUTH", "DEVIATION_N",
@@ -235,8 +235,10 @@ bool CMappedImport::LoadMapping(const QString& path, QString* error) {
         keys.emplace_back(f.key, f.caption);
     // Older range and percent files name the layer's data ID by the value column.
     if (IsRangeKind(kind) && !preselectedId.isEmpty())
-        keys.emplace_back(kind == MappedKind::Range ? QStringLiteral("NUM_DATA") : QStringLiteral("PCTVAL"),
-                          preselectedId.toLower());
+        for (const CMappedField& f : fields)
+            if (f.key.compare(preselectedId, Qt::CaseInsensitive) == 0)
+                keys.emplace_back(kind == MappedKind::Range ? QStringLiteral("NUM_DATA") : QStringLiteral("PCTVAL"),
+                                  f.caption);
     if (!LoadFieldMapping(mapping, path, Section(kind), keys, error))
         return false;
     if (kind == MappedKind::Survey) {
@@ -251,6 +253,9 @@ bool CMappedImport::LoadMapping(const QString& path, QString* error) {
 bool CMappedImport::IsHeaderLine(const QString& line) const {
     if (HoldsHeaderChar(line, HeaderChars(kind), false))
         return true;
+    // Survey stations are numbers only: any letter makes a line a header.
+    if (kind == MappedKind::Survey)
+        return HoldsLetter(line);
     // A line of words (column titles): letters and no field that is a number.
     if (!HoldsLetter(line))
         return false;
@@ -378,17 +383,33 @@ int CMappedImport::FieldOfColumn(const std::vector<int>& columnFields, int colum
     return f == fields.end() ? -1 : int(f - fields.begin());
 }
 
-bool CMappedImport::ParseLine(const QString& line, int lineNumber, CMappedRow& row, QString* error) const {
-    return ParseFields(line, lineNumber, ColumnFields(), row, error);
+bool CMappedImport::ParseLine(const QString& line, int lineNumber, CMappedRow& row, QString* error,
+                             QStringList* notes) const {
+    return ParseFields(line, lineNumber, ColumnFields(), row, notes, error);
 }
 
 bool CMappedImport::ParseFields(const QString& line, int lineNumber, const std::vector<int>& columnFields,
-                                CMappedRow& row, QString* error) const {
+                                CMappedRow& row, QStringList* notes, QString* error) const {
     row = CMappedRow();
     row.line = lineNumber;
     thread_local std::vector<QStringView> parts;
     thread_local std::string t;
     SplitFieldViews(line, kv::delim::DelimiterText(delimiterCode), parts);
+    // A value that is not a number: a mandatory one skips the line, any other is left empty.
+    QString refused;
+    auto notNumber = [&](const CMappedField& f, int column, const QString& text) {
+        if (f.required) {
+            if (refused.isEmpty())
+                refused = QStringLiteral("the %1 \"%2\" in column %3 is not a number; the line was skipped.")
+                              .arg(f.caption, text)
+                              .arg(column);
+        } else if (notes) {
+            *notes << QStringLiteral("\"%1\" in column %2 (%3) is not a number; the value was left out.")
+                          .arg(text)
+                          .arg(column)
+                          .arg(f.caption);
+        }
+    };
     for (int i = 0; i < int(parts.size()); ++i) {
         const int k = FieldOfColumn(columnFields, i + 1);
         if (k < 0)
@@ -396,18 +417,16 @@ bool CMappedImport::ParseFields(const QString& line, int lineNumber, const std::
         const CMappedField* f = &fields[std::size_t(k)];
         if (f->type == CMappedField::Text) {
             const QStringView text = parts[std::size_t(i)].trimmed();
-            if (!text.isEmpty())
+            // The dip meter type takes words only: numbers in its column are not types.
+            if (!text.isEmpty() && (kind != MappedKind::DipMeter || HoldsLetter(text.toString())))
                 row.text[f->key] = text.toString();
             continue;
         }
         if (f->type == CMappedField::ToolFace || f->type == CMappedField::Orientation) {
             const QString part = parts[std::size_t(i)].toString();
             QString why;
-            if (!ApplySlideValue(row, *f, f->type == CMappedField::Orientation ? part.trimmed() : Cleaned(part), why)) {
-                if (error)
-                    *error = NotANumber(lineNumber, i + 1, why);
-                return false;
-            }
+            if (!ApplySlideValue(row, *f, f->type == CMappedField::Orientation ? part.trimmed() : Cleaned(part), why))
+                notNumber(*f, i + 1, why);
             continue;
         }
         NumberChars(parts[std::size_t(i)], t);
@@ -421,9 +440,8 @@ bool CMappedImport::ParseFields(const QString& line, int lineNumber, const std::
         }
         double v = 0;
         if (!kv::parseWholeNumber(t, v)) {
-            if (error)
-                *error = NotANumber(lineNumber, i + 1, parts[std::size_t(i)].trimmed().toString());
-            return false;
+            notNumber(*f, i + 1, parts[std::size_t(i)].trimmed().toString());
+            continue;
         }
         if (f->decimals >= 0) {
             const QString stored = FormatFixed(v, f->decimals);
@@ -435,10 +453,15 @@ bool CMappedImport::ParseFields(const QString& line, int lineNumber, const std::
             row.value[f->key] = v;
         }
     }
+    if (!refused.isEmpty()) {
+        if (error)
+            *error = refused;
+        return false;
+    }
     for (const CMappedField& f : fields)
         if (f.required && !row.text.count(f.key)) {
             if (error)
-                *error = QStringLiteral("Line %1: the %2 is missing.").arg(lineNumber).arg(f.caption);
+                *error = QStringLiteral("the %1 is missing; the line was skipped.").arg(f.caption);
             return false;
         }
     if (kind == MappedKind::DipMeter && row.Get(QStringLiteral("TYPE")).isEmpty())
@@ -482,10 +505,15 @@ QStringList CMappedImport::DataIdsOf(CDynaDatabase& db, MappedKind kind, const Q
         const QString id = s.m_PERCENT_ID;
         if (id.isEmpty() || (noSystem && id.contains(QLatin1String("SYSTEM"))))
             continue;
-        if (!out.contains(id.toLower()))
-            out << id.toLower();
+        if (!out.contains(id, Qt::CaseInsensitive))
+            out << id;
     }
     return out;
+}
+
+QString CMappedImport::NoSurveyDataText() {
+    return QStringLiteral("No Data was Imported.\n\nNo Valid Data found in File\n\t*Note: APLPHBETIC characters not "
+                          "allowed in data");
 }
 
 CColumnImportResult CMappedImport::Import(CDynaDatabase& db, kv::ProgressSink* progress) const {
@@ -522,20 +550,26 @@ CColumnImportResult CMappedImport::Import(CDynaDatabase& db, kv::ProgressSink* p
     std::vector<CMappedRow> rows;
     std::map<double, int> depths; // survey: measured depth -> line
     const std::vector<int> columnFields = ColumnFields();
+    // A line that cannot be imported is skipped and noted, as is a value left out.
     auto take = [&](int number, const QString& line) {
         CMappedRow row;
-        if (!ParseFields(line, number, columnFields, row, &result.message))
-            return false;
+        QString why;
+        QStringList notes;
+        if (!ParseFields(line, number, columnFields, row, &notes, &why)) {
+            result.Skip(number, why);
+            return true;
+        }
         if (kind == MappedKind::Survey) {
             const auto [it, fresh] = depths.emplace(row.value[QStringLiteral("MEASURED_DEPTH")], number);
             if (!fresh) {
-                result.message = QStringLiteral("Line %1 repeats the measured depth %2 of line %3.")
-                                      .arg(number)
-                                      .arg(row.Get(QStringLiteral("MEASURED_DEPTH")))
-                                      .arg(it->second);
-                return false;
+                result.Skip(number, QStringLiteral("the measured depth %1 repeats line %2; the line was skipped.")
+                                        .arg(row.Get(QStringLiteral("MEASURED_DEPTH")))
+                                        .arg(it->second));
+                return true;
             }
         }
+        for (const QString& note : notes)
+            result.Skip(number, note);
         rows.push_back(std::move(row));
         return true;
     };
@@ -543,7 +577,8 @@ CColumnImportResult CMappedImport::Import(CDynaDatabase& db, kv::ProgressSink* p
                        result.message, result.cancelled, &headers))
         return result;
     if (rows.empty()) {
-        result.message = QStringLiteral("No Data Imported!.");
+        result.message = kind == MappedKind::Survey ? NoSurveyDataText() : QStringLiteral("No Data Imported!.");
+        result.ListSkipped();
         return result;
     }
     if (!WriteRows(db, rows, progress, result))
@@ -552,6 +587,7 @@ CColumnImportResult CMappedImport::Import(CDynaDatabase& db, kv::ProgressSink* p
     result.message = QStringLiteral("Imported Successfully.");
     if (headers > 0)
         result.message += QStringLiteral("\n%1 header line(s) skipped.").arg(headers);
+    result.ListSkipped();
     return result;
 }
 

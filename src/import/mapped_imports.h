@@ -85,7 +85,8 @@ struct CMappedRow {
 
 class CMappedImport {
 public:
-    // Range and percent imports take their data IDs (lower case, no repeats).
+    // Range and percent imports take their data IDs (as the layers write them,
+    // no repeats whatever their case).
     explicit CMappedImport(MappedKind kind, const QStringList& dataIds = {});
 
     MappedKind kind;
@@ -121,18 +122,24 @@ public:
     // Whether the line is a header: it holds a header character of the kind,
     // or it is words only (no field reads as a number).
     bool IsHeaderLine(const QString& line) const;
-    // Splits one tidied data line into its row; false with the message naming
-    // the line, the column and its text when a value is wrong or missing.
-    bool ParseLine(const QString& line, int lineNumber, CMappedRow& row, QString* error) const;
+    // Splits one tidied data line into its row. A value that is not a number
+    // is left empty and noted in `notes`; false (the line is skipped) with the
+    // reason when a mandatory value is missing or not a number.
+    bool ParseLine(const QString& line, int lineNumber, CMappedRow& row, QString* error,
+                   QStringList* notes = nullptr) const;
 
     // The groups a line may be imported into: dip meter groups, MDT runs,
     // survey groups without SYSTEM. Throws kv::DbError.
     static QStringList GroupsOf(CDynaDatabase& db, MappedKind kind, const QString& uwi);
-    // The data IDs of the log's range (71) or percent (48) layers, lower case,
-    // without repeats; with `noSystem` those holding SYSTEM are left out.
+    // The data IDs of the log's range (71) or percent (48) layers as they are
+    // written, without repeats in any case; with `noSystem` those holding
+    // SYSTEM are left out.
     static QStringList DataIdsOf(CDynaDatabase& db, MappedKind kind, const QString& projectId, bool noSystem);
 
-    // Reads the whole file, checks it and writes it in one transaction.
+    // The survey import's closing text when no line gave a station.
+    static QString NoSurveyDataText();
+    // Reads the whole file, checks it and writes it in one transaction; lines
+    // that cannot be imported are skipped and listed at the end of the message.
     CColumnImportResult Import(CDynaDatabase& db, kv::ProgressSink* progress = nullptr) const;
 
 private:
@@ -141,6 +148,7 @@ private:
     std::vector<int> ColumnFields() const;
     int FieldOfColumn(const std::vector<int>& columnFields, int column) const;
     bool ParseFields(const QString& line, int lineNumber, const std::vector<int>& columnFields, CMappedRow& row,
+                     QStringList* notes,
                      QString* error) const;
     bool ApplySlideValue(CMappedRow& row, const CMappedField& f, const QString& text, QString& why) const;
     bool WriteRows(CDynaDatabase& db, const std::vector<CMappedRow>& rows, kv::ProgressSink* progress,

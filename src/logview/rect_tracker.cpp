@@ -83,6 +83,21 @@ int CRectTrackerBase::HitTest(QPoint p) const {
     return (m_nStyle & hatchedBorder) ? hitMiddle : (inner.contains(p.x(), p.y()) ? hitMiddle : hitNothing);
 }
 
+Qt::CursorShape CRectTrackerBase::CursorFor(int hit) {
+    switch (hit) {
+    case hitTopLeft:
+    case hitBottomRight: return Qt::SizeFDiagCursor;
+    case hitTopRight:
+    case hitBottomLeft: return Qt::SizeBDiagCursor;
+    case hitTop:
+    case hitBottom: return Qt::SizeVerCursor;
+    case hitLeft:
+    case hitRight: return Qt::SizeHorCursor;
+    case hitMiddle: return Qt::SizeAllCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
 bool CRectTrackerBase::Track(CPaneView* pane, int x, int y, bool allowInvert) {
     const int hit = HitTest(QPoint(x, y));
     if (hit < 0 || !pane || pane->ActiveTracker())

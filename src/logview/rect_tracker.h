@@ -40,6 +40,8 @@ public:
 
     virtual int GetHandleMask() const;
     virtual int HitTest(QPoint point) const;
+    // The cursor of a hit code: sizing arrows on the handles, the move cross inside.
+    static Qt::CursorShape CursorFor(int hit);
 
     // Starts tracking at a point of the pane; false when the point hits nothing.
     bool Track(CPaneView* pane, int x, int y, bool allowInvert);

@@ -13,4 +13,11 @@ bool openWithDesktop(const QString& path);
 // Installs an opener (empty: the desktop's) and returns the one it replaced.
 DesktopOpener setDesktopOpener(DesktopOpener opener);
 
+// Asks the desktop's own "open with" chooser (the desktop portal's open
+// question) for a file no handler took; false when there is no desktop
+// portal or it refused the file.
+bool openWithChooser(const QString& path);
+// Installs a chooser (empty: the desktop's) and returns the one it replaced.
+DesktopOpener setChooserOpener(DesktopOpener chooser);
+
 } // namespace kv

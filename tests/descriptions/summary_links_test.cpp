@@ -158,13 +158,25 @@ TEST_F(Links, OpenAtADepthListsFromThereAndOpensDocumentsOnly) {
     dlg->clickButton(CLinksDlg::IdOpenFile);
     EXPECT_EQ(opened.back(), folder() + QStringLiteral("/a.doc"));
     EXPECT_TRUE(dlg->IsOnLastRecord());
-    // No handler for the type: the load failure, in a box and on the status bar.
+    // No handler for the type: the desktop's chooser of programs is offered.
     openResult = false;
+    std::vector<QString> offered;
+    bool chooserResult = true;
+    const kv::DesktopOpener oldChooser = kv::setChooserOpener([&](const QString& path) {
+        offered.push_back(path);
+        return chooserResult;
+    });
     rui->boxes.clear();
     dlg->clickButton(CLinksDlg::IdOpenFile);
+    EXPECT_TRUE(rui->boxes.empty());
+    EXPECT_EQ(offered, (std::vector<QString>{folder() + QStringLiteral("/a.doc")}));
+    // Without a chooser either: the failure, named.
+    chooserResult = false;
+    dlg->clickButton(CLinksDlg::IdOpenFile);
     ASSERT_EQ(rui->boxes.size(), 1u);
-    EXPECT_TRUE(rui->boxes[0].text.startsWith(QStringLiteral("Failed to load program: ")));
-    EXPECT_EQ(rui->statusTexts.back(), rui->boxes[0].text);
+    EXPECT_EQ(rui->boxes[0].text, QStringLiteral("Failed to open the desktop's program chooser, path may be invalid"));
+    EXPECT_EQ(rui->boxes[0].caption, QStringLiteral("File Error"));
+    kv::setChooserOpener(oldChooser);
 }
 
 TEST_F(Links, NewLinkAtTheClickedDepthFromAChosenFile) {

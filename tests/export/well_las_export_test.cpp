@@ -248,6 +248,26 @@ TEST_F(WellLasExport, RefusesAndFailsWithoutWritingAnything) {
     EXPECT_EQ(ReadAll(path), QByteArray("before"));
 }
 
+// A step too fine for the depth range is refused with a message, in the
+// dialog and in the export, and nothing is written.
+TEST_F(WellLasExport, AStepGivingTooManyRowsIsRefused) {
+    EXPECT_TRUE(CWellLasExport::CheckRowCount(0, 3000, 0.001).isEmpty()); // 3 million rows are streamed
+    const QString refusal = CWellLasExport::CheckRowCount(0, 3000, 0.0001);
+    EXPECT_EQ(refusal, "A step of 0.0001 gives 30000001 depth rows from 0 to 3000; at most 10000000 rows can be "
+                       "exported.\nPlease choose a larger step.");
+    const auto r = Export({}, 0, 3000, 0.0001);
+    EXPECT_EQ(r.status, kv::exports::ExportResult::Refused);
+    EXPECT_EQ(r.message, refusal);
+    EXPECT_FALSE(QFile::exists(path));
+    CExportWellLasDlg dlg(&tdb.db(), kvtest::kExportUwi);
+    dlg.show();
+    dlg.setItemText(CExportWellLasDlg::IdTop, "0");
+    dlg.setItemText(CExportWellLasDlg::IdBase, "3000");
+    dlg.setItemText(CExportWellLasDlg::IdStep, "0.0001");
+    EXPECT_FALSE(dlg.updateData(true));
+    EXPECT_EQ(ui->boxes.back().text, refusal);
+}
+
 TEST_F(WellLasExport, CancelLeavesNoFile) {
     struct CancelAtOnce final : kv::ProgressSink {
         bool progress(double, const QString&) override { return false; }

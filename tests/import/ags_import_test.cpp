@@ -119,7 +119,7 @@ TEST_F(AgsImport, CreatesWellsAndLogsKeepingValues) {
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM KV_LOG_LAYER WHERE PRJ_ID = 'Second'"), QStringList{"1"});
 }
 
-TEST_F(AgsImport, BadListsChangeNothing) {
+TEST_F(AgsImport, BadLinesAreListedAndTheOtherWellsImported) {
     // Without the template nothing is read.
     CColumnImportResult r = Run(Line({{1, "1"}, {2, "A"}}));
     EXPECT_FALSE(r.ok);
@@ -127,23 +127,26 @@ TEST_F(AgsImport, BadListsChangeNothing) {
     Template();
     db().execute("INSERT INTO KV_WELL (UWI, WELL_NAME) VALUES ('1', 'Old')");
     const QString before = Snapshot();
-    struct Case {
-        QByteArray bytes;
-        const char* message;
-    };
-    const Case cases[] = {
-        {Line({{1, "1"}, {2, "A"}}) + Line({{1, "2"}, {2, "B"}, {26, "13/45/2001"}}),
-         "Line 2: field 26 \"13/45/2001\" is not a date MM/DD/YYYY."},
-        {Line({{1, "1"}, {2, "A"}, {13, "12ft"}}), "Line 1: field 13 \"12ft\" is not a number."},
-        {Line({{1, "1"}, {2, ""}}), "Line 1: field 2 (well name) is empty."},
-    };
-    for (const Case& c : cases) {
-        r = Run(c.bytes);
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.message, c.message);
-        EXPECT_EQ(Snapshot(), before);
-    }
+    // A bad date and a bad number are left empty, a well without a name is left
+    // out; every one is listed with its line, and the other wells are imported.
+    r = Run(Line({{1, "1"}, {2, "A"}, {13, "12ft"}}) + Line({{1, "2"}, {2, "B"}, {26, "13/45/2001"}}) +
+            Line({{1, "3"}, {2, ""}}) + Line({{1, "4"}, {2, "D"}, {13, "7"}}));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.rowsWritten, 3);
+    EXPECT_EQ(r.message, "3 well(s) imported.\n3 line(s) of the file were left out or taken in part:\n"
+                         "Line 1: Error on well A - field 13 \"12ft\" is not a number; it was left empty.\n"
+                         "Line 2: Error on well B - field 26 \"13/45/2001\" is not a date MM/DD/YYYY; it was left empty.\n"
+                         "Line 3: Error on well  - field 2 (well name) is empty; the well was not imported.");
+    EXPECT_EQ(Rows("SELECT UWI, WELL_NAME, KB_ELEV, SPUD_DATE FROM KV_WELL ORDER BY UWI"),
+              (QStringList{"1|A|-|-", "2|B|-|-", "4|D|7|-"}));
     // A database error on the last well rolls every well back.
+    db().execute("DELETE FROM KV_WELL");
+    db().execute("INSERT INTO KV_WELL (UWI, WELL_NAME) VALUES ('1', 'Old')");
+    db().execute("DELETE FROM KV_PROJECT WHERE ID <> 'AGS TEMPLATE'");
+    db().execute("DELETE FROM KV_LOG_TRACK WHERE PRJ_ID <> 'AGS TEMPLATE'");
+    db().execute("DELETE FROM KV_LOG_LAYER WHERE PRJ_ID <> 'AGS TEMPLATE'");
+    db().execute("DELETE FROM KV_LOG_CONFIGURATION WHERE PRJ_ID <> 'AGS TEMPLATE'");
+    ASSERT_EQ(Snapshot(), before);
     db().execute("CREATE UNIQUE INDEX KV_AGS_TEST_IDX ON KV_WELL (WELL_NAME)");
     r = Run(Line({{1, "1"}, {2, "A"}}) + Line({{1, "2"}, {2, "B"}}) + Line({{1, "3"}, {2, "B"}}));
     EXPECT_FALSE(r.ok);

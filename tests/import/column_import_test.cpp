@@ -213,30 +213,39 @@ TEST_F(ColumnImports, CurvesAppendAndReplaceFromCommaAndTabFiles) {
     }
 }
 
-TEST_F(ColumnImports, CurveImportRefusesBadLinesAndWritesNothing) {
+TEST_F(ColumnImports, CurveImportListsBadLinesAndNeverEmptiesACurve) {
     AddCurve("GR", {{100, 5}}, "-1");
-    const struct {
-        QByteArray bytes;
-        const char* message;
-    } cases[] = {
-        {"100,1\n101\n", "Line 2 has 1 columns; the curve GR is mapped to column 2."},
-        {"100,1\n101,-\n", "Line 2: \"-\" in column 2 is not a number."},
-    };
-    for (const auto& c : cases) {
-        CAsciiCurveMapping m = Mapped(Write(dir, "bad.txt", c.bytes), 0);
-        ASSERT_TRUE(m.DropColumn(1, 0, false));
-        const CAsciiCurveMapping::Result r = m.Import(tdb.db(), "W'1");
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.message, c.message);
-        EXPECT_EQ(Samples("GR"), "100=5");
-    }
-    CAsciiCurveMapping m = Mapped(Write(dir, "ok.txt", "100,1\n"), 0);
+    // Short lines and non-numbers give no sample and are listed with their
+    // numbers; the rest is imported.
+    CAsciiCurveMapping m = Mapped(Write(dir, "bad.txt", "100,1\n101\n102,-\nx5,3\n103,2\n"), 0);
+    ASSERT_TRUE(m.DropColumn(1, 0, false));
+    CAsciiCurveMapping::Result r = m.Import(tdb.db(), "W'1");
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.message, "Imported Successfully.\n1 header line(s) were skipped.\n"
+                         "2 line(s) of the file were left out or taken in part:\n"
+                         "Line 2: the line has 1 columns; the curve GR takes column 2 and got no sample from it.\n"
+                         "Line 3: \"-\" in column 2 is not a number; the curve GR got no sample from it.");
+    EXPECT_EQ(Samples("GR"), "100=1 103=2");
+
+    // A file of "N/A" rows only with REPLACE: the stored curve stays and the
+    // user is told that nothing was imported.
+    m = Mapped(Write(dir, "na.txt", "N/A,N/A\nN/A,N/A\n"), 0);
+    m.columns = {"Column 1", "Column 2"};
+    m.columnCount = 2;
+    ASSERT_TRUE(m.DropColumn(1, 0, false));
+    ASSERT_EQ(m.curves[0].action, "REPLACE");
+    r = m.Import(tdb.db(), "W'1");
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.startsWith("Nothing was imported")) << r.message.toStdString();
+    EXPECT_EQ(Samples("GR"), "100=1 103=2");
+
+    m = Mapped(Write(dir, "ok.txt", "100,1\n"), 0);
     m.curves[0].mapped = "Column";
     EXPECT_FALSE(m.Import(tdb.db(), "W'1").ok);
     m.curves[0].mapped = "Column 2";
     m.curves[0].curveId = "NOPE";
     EXPECT_EQ(m.Import(tdb.db(), "W'1").message, "The curve NOPE of layer GR-layer is not a curve of the well W'1.");
-    EXPECT_EQ(Samples("GR"), "100=5");
+    EXPECT_EQ(Samples("GR"), "100=1 103=2");
 }
 
 TEST_F(ColumnImports, MappingFileRoundTripAndHelpers) {
@@ -313,12 +322,15 @@ TEST_F(ColumnImports, CorePlugsReplaceGroupOneInOneTransaction) {
         got += s.m_SAMPLE_NO + "|" + s.m_TOP_DEPTH.GetText() + "|" + s.m_REP_LENGTH.GetText() + "|" + s.m_REMARKS + "|" +
                s.m_DEN_GRAIN.GetText() + "|" + s.m_DEN_BULK.GetText() + ";";
     EXPECT_EQ(got, "C1|12.3|0.2|shaly, tight||;S3|13|0.2|ok|2650|2400;");
+    EXPECT_EQ(r.message, "Imported Successfully.\n1 line(s) of the file were left out or taken in part:\n"
+                         "Line 3: the sample has no top and base depth; the line was skipped.");
 
-    // An unclosed quote names its line, and nothing changes.
+    // An unclosed quote skips its line; with no other line nothing changes.
     imp.dataFile = Write(dir, "bad.csv", "C9,S9,1,2,\"open\n");
     const CColumnImportResult bad = imp.Import(tdb.db(), "W'1");
     EXPECT_FALSE(bad.ok);
-    EXPECT_EQ(bad.message, "Line 1: a quote is not closed.");
+    EXPECT_EQ(bad.message, "No Data Imported!.\n1 line(s) of the file were left out or taken in part:\n"
+                           "Line 1: a quote is not closed; the line was skipped.");
     s.Requery();
     int rows = 0;
     for (; !s.IsEOF(); s.MoveNext())
@@ -380,23 +392,27 @@ TEST_F(ColumnImports, CorePhotosStackSectionsEndToEnd) {
                                               .arg(s.m_BASE_DEPTH.GetValue(-9));
     EXPECT_EQ(sections, "C1 0 100-103;C1 1 103-106;C2 0 106-109;C2 1 109-112;");
 
-    // Imperial wells take the sleeve in inches; an unreadable profile stops
-    // the import before anything changes.
+    // Re-imported (imperial: sleeves in inches): the replaced cores go with
+    // their sections, none doubled or left behind; a line whose profile cannot
+    // be read is left out and listed.
     imp.metric = false;
     imp.dataFile = Write(dir, "photos2.csv", "C1,c1.jpg,two.cgp,100,36\nC5,c5.jpg,missing.cgp,200,3\n");
     r = imp.Import(tdb.db(), "W'1");
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.message.startsWith("Line 2: the core graphic profile \"missing.cgp\" cannot be read")) << r.message.toStdString();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains("Line 2: the core graphic profile \"missing.cgp\" cannot be read")) << r.message.toStdString();
     a.Requery();
-    int count = 0;
+    cores.clear();
     for (; !a.IsEOF(); a.MoveNext())
-        ++count;
-    EXPECT_EQ(count, 4);
-    imp.dataFile = Write(dir, "photos3.csv", "C1,c1.jpg,two.cgp,100,36\n");
-    ASSERT_TRUE(imp.Import(tdb.db(), "W'1").ok);
+        cores += a.m_ID + QStringLiteral(" %1-%2;").arg(a.m_TOP_DEPTH.GetValue(-9)).arg(a.m_BASE_DEPTH.GetValue(-9));
+    EXPECT_EQ(cores, "C1 100-106;");
     s.Requery();
-    ASSERT_FALSE(s.IsEOF());
-    EXPECT_EQ(s.m_BASE_DEPTH.GetValue(-9) - s.m_TOP_DEPTH.GetValue(-9), 3);
+    sections.clear();
+    for (; !s.IsEOF(); s.MoveNext())
+        sections += s.m_CORE_ANALYSIS_ID + QStringLiteral(" %1 %2-%3;")
+                                              .arg(s.m_BOX_ID.GetValue(-9))
+                                              .arg(s.m_TOP_DEPTH.GetValue(-9))
+                                              .arg(s.m_BASE_DEPTH.GetValue(-9));
+    EXPECT_EQ(sections, "C1 0 100-103;C1 1 103-106;");
 
     CCorePhotoImport none;
     EXPECT_EQ(none.Import(tdb.db(), "W'1").message, "No Core Photo Group selected to import into");
@@ -408,6 +424,12 @@ TEST_F(ColumnImports, CorePhotosStackSectionsEndToEnd) {
 
 #include "import/column_import_dlgs.h"
 #include "import/curve_import_dlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTreeWidget>
 
 namespace {
 
@@ -483,6 +505,95 @@ TEST_F(ColumnImports, AsciiCurveDialogImportsWithTheMapping) {
     EXPECT_EQ(dlg.subItemText(CDragDropASCII_ImportDlg::IdCurves, 0, 3), "APPEND");
     dlg.clickButton(CDragDropASCII_ImportDlg::IdImport);
     EXPECT_EQ(ui->boxes.back().text, "Imported Successfully.");
+    EXPECT_EQ(Samples("GR"), "100=7 101=8");
+}
+
+// Presses on a row of one list view of a dialog, moves over a row of another
+// and lets go there, as a user drags.
+void DragRow(kv::Dialog& dlg, int fromList, int fromRow, int toList, int toRow) {
+    auto* source = qobject_cast<QTreeWidget*>(dlg.item(fromList));
+    auto* target = qobject_cast<QTreeWidget*>(dlg.item(toList));
+    ASSERT_TRUE(source && target);
+    const QPoint from = source->visualItemRect(source->topLevelItem(fromRow)).center();
+    const QPoint to = source->viewport()->mapFromGlobal(
+        target->viewport()->mapToGlobal(target->visualItemRect(target->topLevelItem(toRow)).center()));
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(at), QPointF(source->viewport()->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(source->viewport(), &e);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, from + QPoint(0, 5), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+// The popup of the mapping dialogs, opened by a right click on a row; runs
+// the item with the text.
+void RunPopupItem(kv::Dialog& dlg, int list, int row, const QString& text) {
+    auto* tree = qobject_cast<QTreeWidget*>(dlg.item(list));
+    ASSERT_TRUE(tree);
+    const QPoint at = tree->visualItemRect(tree->topLevelItem(row)).center();
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(at), QPointF(tree->viewport()->mapToGlobal(at)), Qt::RightButton,
+                  Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &e);
+    auto* menu = dlg.findChild<QMenu*>(QStringLiteral("DRAGDLG PP"));
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        texts << a->text();
+    EXPECT_EQ(texts, (QStringList{"Clear Mapping", "Clear All Mapping", "Open File", "Open Map File", "Save Map File",
+                                  "", "Switch Action"}));
+    for (QAction* a : menu->actions())
+        if (a->text() == text)
+            a->trigger();
+    menu->close();
+    delete menu;
+}
+
+// The ASCII import maps as the instructions say: columns dragged onto curve
+// layers with the mouse, rows marked, a popup to clear a mapping or switch
+// its action.
+TEST_F(ColumnImports, AsciiCurveDialogMapsByDragAndDrop) {
+    AddCurve("GR", {{100, 5}}, "-1");
+    AddCurve("RT", {}, "-1");
+    CDragDropASCII_ImportDlg dlg;
+    dlg.m_pDatabase = &tdb.db();
+    dlg.m_strUwi = "W'1";
+    dlg.m_strProjectId = "P1";
+    dlg.m_askDelimiter = [](const QString&, int& code) {
+        code = 2;
+        return true;
+    };
+    ui->fileNames.push_back(Write(dir, "c.las", "~A DEPTH GR RT\n100 7 1\n101 8 2\n"));
+    dlg.show();
+    using D = CDragDropASCII_ImportDlg;
+    auto* columns = qobject_cast<QTreeWidget*>(dlg.item(D::IdColumns));
+    auto* curves = qobject_cast<QTreeWidget*>(dlg.item(D::IdCurves));
+    ASSERT_EQ(columns->topLevelItemCount(), 3);
+    ASSERT_EQ(curves->topLevelItemCount(), 2);
+    // The depth column carries its mark and cannot be dragged.
+    EXPECT_EQ(columns->topLevelItem(0)->checkState(0), Qt::Checked);
+    const qint64 freeIcon = curves->topLevelItem(0)->icon(0).cacheKey();
+    DragRow(dlg, D::IdColumns, 0, D::IdCurves, 0);
+    EXPECT_TRUE(dlg.subItemText(D::IdCurves, 0, 2).isEmpty());
+    // "Column 2" onto the GR layer, "Column 3" onto RT.
+    DragRow(dlg, D::IdColumns, 1, D::IdCurves, 0);
+    EXPECT_EQ(dlg.subItemText(D::IdCurves, 0, 2), "Column 2");
+    EXPECT_EQ(dlg.subItemText(D::IdCurves, 0, 3), "APPEND");
+    EXPECT_NE(qobject_cast<QTreeWidget*>(dlg.item(D::IdCurves))->topLevelItem(0)->icon(0).cacheKey(), freeIcon);
+    EXPECT_EQ(qobject_cast<QTreeWidget*>(dlg.item(D::IdColumns))->topLevelItem(1)->checkState(0), Qt::Checked);
+    DragRow(dlg, D::IdColumns, 1, D::IdCurves, 1); // a mapped column is not dragged again
+    EXPECT_TRUE(dlg.subItemText(D::IdCurves, 1, 2).isEmpty());
+    DragRow(dlg, D::IdColumns, 2, D::IdCurves, 1);
+    EXPECT_EQ(dlg.subItemText(D::IdCurves, 1, 2), "Column 3");
+    // The popup: Switch Action on GR, then Clear Mapping on RT.
+    RunPopupItem(dlg, D::IdCurves, 0, "Switch Action");
+    EXPECT_EQ(dlg.subItemText(D::IdCurves, 0, 3), "REPLACE");
+    RunPopupItem(dlg, D::IdCurves, 1, "Clear Mapping");
+    EXPECT_TRUE(dlg.subItemText(D::IdCurves, 1, 2).isEmpty());
+    EXPECT_EQ(qobject_cast<QTreeWidget*>(dlg.item(D::IdColumns))->topLevelItem(2)->checkState(0), Qt::Unchecked);
+    dlg.clickButton(D::IdImport);
+    EXPECT_TRUE(ui->boxes.back().text.startsWith("Imported Successfully.")) << ui->boxes.back().text.toStdString();
     EXPECT_EQ(Samples("GR"), "100=7 101=8");
 }
 

@@ -88,26 +88,31 @@ TEST_F(FixedColumns, SurveyStationsFirstOfADepthWinsWhateverTheOrder) {
     EXPECT_EQ(Stations(), (QStringList{"10|-|-|-|-", "100|1|45|r|N", "200|1.5|12|r|N", "300|2.123457|90|r|N"}).replaceInStrings("-", ""));
 }
 
-TEST_F(FixedColumns, BadLinesAndGroupsAreRefusedAndNothingChanges) {
+TEST_F(FixedColumns, BadLinesAreSkippedAndListedAndBadGroupsRefused) {
     tdb->execute("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH) VALUES ('W1', 'S1', 10)");
-    struct Case {
-        QByteArray bytes;
-        const char* group;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"100 1 -2\n", "S1", "Line 1, column 3: \"-2\" is negative."},
-        {"100 1 2\n200 1\n", "S1", "Line 2: column 3 is missing."},
-        {"100 1 2\n200 1x 3\n", "S1", "Line 2, column 2: \"1x\" is not a number."},
-        {"100 1 2\n", "SYSTEM", "Please select a Directional Survey Group to import into."},
-        {"100 1 2\n", "S1' OR 'x'='x", "Please select a Directional Survey Group to import into."},
-    };
-    for (const Case& c : cases) {
-        const CColumnImportResult r = Engine(c.bytes).ImportSurvey(tdb.db(), "W1", c.group, 1, 2, 3);
+    for (const char* group : {"SYSTEM", "S1' OR 'x'='x"}) {
+        const CColumnImportResult r = Engine("100 1 2\n").ImportSurvey(tdb.db(), "W1", group, 1, 2, 3);
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(r.message, "Please select a Directional Survey Group to import into.");
     }
     EXPECT_EQ(Stations(), QStringList{"10||||"});
+    // Negative values, missing columns and non-numbers skip their lines; the rest is imported.
+    const CColumnImportResult r =
+        Engine("100 1 -2\n200 1\n300 1x 3\n400 4 5\n").ImportSurvey(tdb.db(), "W1", "S1", 1, 2, 3);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.message, "Imported Successfully.\n3 line(s) of the file were left out or taken in part:\n"
+                         "Line 1: \"-2\" in column 3 is negative; the line was skipped.\n"
+                         "Line 2: column 3 is missing; the line was skipped.\n"
+                         "Line 3: \"1x\" in column 2 is not a number; the line was skipped.");
+    EXPECT_EQ(Stations(), (QStringList{"10||||", "400|4|5|r|N"}));
+}
+
+TEST_F(FixedColumns, ACurveFileWithoutSamplesLeavesTheCurve) {
+    ASSERT_TRUE(Engine("5,1\n", u',').ImportCurve(tdb.db(), "W1", "GR", 1, 2, false).ok);
+    const CColumnImportResult r = Engine("depth,value\nN/A,N/A\n", u',').ImportCurve(tdb.db(), "W1", "GR", 1, 2, true);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "No Data Imported!.");
+    EXPECT_EQ(Samples("GR"), "5=1");
 }
 
 TEST_F(FixedColumns, CurveSamplesSortedMergedAndNoNullValueInvented) {

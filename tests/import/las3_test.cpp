@@ -215,6 +215,43 @@ TEST(Las3Findings, WellItemsAndFailedParseMessage) {
     EXPECT_EQ(ui->boxes.back().text, QStringLiteral("Failed to open \n/nonexistent/x.las"));
 }
 
+// The file's text: a UTF-8 byte-order mark is skipped, a file of valid UTF-8
+// is read as UTF-8, any other as Windows-1252; UTF-16 is refused by name.
+TEST(Las3Encodings, Utf8WithOrWithoutAMarkCodePageAndUtf16) {
+    kvtest::ScopedUi ui;
+    const QByteArray bom = LasBytes("encodings/utf8_bom.las");
+    ASSERT_TRUE(bom.startsWith("\xEF\xBB\xBF~VERSION"));
+    QByteArray cp1252 = bom.mid(3);
+    cp1252.replace("S\xC3\xBC" "d", "S\xFC" "d").replace("\xC2\xB0", "\xB0").replace("M\xC3\xBC" "hl", "M\xFC" "hl");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {{"with the mark", bom}, {"without it", bom.mid(3)}, {"code page", cp1252}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLas3 las;
+        ASSERT_EQ(las.Parse(c.bytes, "e.las"), 1) << las.GetErrorText().toStdString();
+        const Clas3Header& h = las.GetHeader();
+        EXPECT_EQ(h.m_items[Clas3Header::WELL].m_value, QString::fromUtf8("Bohrung S\u00fcd 1 \u00b0"));
+        EXPECT_EQ(h.m_items[Clas3Header::FLD].m_value, QString::fromUtf8("M\u00fchlheim"));
+        EXPECT_EQ(CurveMnemonics(las), (QStringList{"DEPT", "GR"}));
+        EXPECT_EQ(Column(las, 1), (std::vector<double>{45.0, 50.5, -999.25}));
+    }
+    EXPECT_TRUE(ui->boxes.empty());
+    // The same file from its path, and in UTF-16.
+    CLas3 file;
+    EXPECT_EQ(file.Parse(kvtest::LasPath("encodings/utf8_bom.las")), 1);
+    CLas3 wide;
+    EXPECT_EQ(wide.Parse(kvtest::LasPath("encodings/utf16.las")), 0);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_TRUE(ui->boxes[0].text.contains("UTF-16")) << ui->boxes[0].text.toStdString();
+    EXPECT_TRUE(wide.GetErrorText().contains("written in UTF-16"));
+    // UTF-16 without its mark is known by its zero bytes.
+    CLas3 bare;
+    EXPECT_EQ(bare.Parse(LasBytes("encodings/utf16.las").mid(2), "u.las"), 0);
+    EXPECT_TRUE(bare.GetErrorText().contains("UTF-16"));
+}
+
 // A title right after a data-block title is read (it used to be dropped with its section).
 TEST(Las3Findings, TitleRightAfterADataTitleIsRead) {
     kvtest::ScopedUi ui;

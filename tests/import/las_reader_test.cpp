@@ -145,6 +145,17 @@ TEST_F(LasReader, EveryCwlsExampleIsCheckedAndImportedWhole) {
     EXPECT_TRUE(QFile::exists(dir.filePath("uw_sample_2.0_wrapped.las")));
 }
 
+// The reader's check of a UTF-8 file with a byte-order mark and of a UTF-16 file.
+TEST_F(LasReader, AUtf8FileWithAMarkIsReadAndUtf16IsRefusedByName) {
+    CLasWellImport import(&tdb.db());
+    ASSERT_TRUE(import.Read(Copy("encodings/utf8_bom.las"))) << import.Error().toStdString();
+    EXPECT_EQ(import.AllCurves(), QStringList{"GR"});
+    EXPECT_TRUE(import.HeaderText().contains(QString::fromUtf8("Bohrung S\u00fcd 1"))) << import.HeaderText().toStdString();
+    CLasWellImport wide(&tdb.db());
+    EXPECT_FALSE(wide.Read(Copy("encodings/utf16.las")));
+    EXPECT_TRUE(wide.Error().contains("written in UTF-16")) << wide.Error().toStdString();
+}
+
 TEST_F(LasReader, AWrappedFileWhoseUnwrapIsDeclinedImportsNothing) {
     ui->answers = {kv::IdNo};
     CLasWellImport import(&tdb.db());

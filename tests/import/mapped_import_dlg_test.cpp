@@ -12,6 +12,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -184,6 +187,69 @@ TEST_F(MappedImportDialogs, SurveyDialogWithoutGroupsCloses) {
     EXPECT_EQ(ui->boxes.back().text, "There are currently no directional survey groups defined for this well\n"
                                      "Please create a survey group to import into first.");
     EXPECT_TRUE(ui->fileNames.empty()); // no data file was asked for
+}
+
+// The File menu (10244) of the mapping dialogs does what its buttons do.
+TEST_F(MappedImportDialogs, TheFileMenuOpensFilesAndMappings) {
+    CDragDropDipMeterImportDlg dlg;
+    dlg.m_pDatabase = &tdb.db();
+    dlg.m_strUwi = "W1";
+    dlg.m_askDelimiter = [](const QString&, int& code) {
+        code = 0;
+        return true;
+    };
+    ui->fileNames.push_back(Write("a.csv", "100,10,20\n"));
+    dlg.show();
+    auto* bar = dlg.findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->actions().size(), 1);
+    EXPECT_EQ(bar->actions()[0]->text(), "&File");
+    QMenu* file = bar->actions()[0]->menu();
+    ASSERT_NE(file, nullptr);
+    QStringList texts;
+    for (QAction* a : file->actions())
+        texts << a->text();
+    EXPECT_EQ(texts, (QStringList{"&Open", "Open &Mapping file", "Save Mapping file"}));
+    // The controls sit below the bar.
+    EXPECT_GE(dlg.item(CDragDropImportDlg::IdOpenFile)->y(), bar->height());
+    auto run = [&](const QString& text) {
+        for (QAction* a : file->actions())
+            if (a->text() == text)
+                a->trigger();
+    };
+    ui->fileNames.push_back(Write("b.csv", "100,10,20,3\n"));
+    run("&Open");
+    EXPECT_EQ(dlg.windowTitle(), "Dip Meter Data Import -- b.csv");
+    EXPECT_EQ(dlg.count(CDragDropImportDlg::IdColumns), 4);
+    QFile map(dir.filePath("m.dmm"));
+    ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+    map.write("[Dip Meter Data Mapping]\nDEPTH=Column 1\nDIP=Column 2\nAZIM=Column 3\n");
+    map.close();
+    ui->fileNames.push_back(map.fileName());
+    run("Open &Mapping file");
+    EXPECT_EQ(dlg.FieldForColumn(2), "Dip Degree");
+    ui->fileNames.push_back(dir.filePath("saved.dmm"));
+    run("Save Mapping file");
+    EXPECT_TRUE(QFile::exists(dir.filePath("saved.dmm")));
+}
+
+// A survey file whose lines all hold letters has no data: the analysis says so.
+TEST_F(MappedImportDialogs, SurveyAnalysisNamesAFileWithoutData) {
+    tdb->execute("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID) VALUES ('W1', 'S1')");
+    CDragDropSurveyImportDlg dlg;
+    dlg.m_pDatabase = &tdb.db();
+    dlg.m_strUwi = "W1";
+    dlg.m_askDelimiter = [](const QString&, int& code) {
+        code = 0;
+        return true;
+    };
+    ui->fileNames.push_back(Write("s.csv", "MD,INC,AZ\n100,2,N45E\n200,3,N50E\n"));
+    dlg.show();
+    ASSERT_FALSE(ui->boxes.empty());
+    EXPECT_EQ(ui->boxes.back().text, "Failed to find any valid data in file\n*Note: Data lines that contain ALPHABETIC "
+                                     "data are invalid.");
+    EXPECT_EQ(ui->boxes.back().caption, "Failed to Set Delimiter");
+    EXPECT_EQ(dlg.count(CDragDropImportDlg::IdColumns), 0);
 }
 
 TEST_F(MappedImportDialogs, AgsDialogReportsWithoutTemplate) {

@@ -110,7 +110,8 @@ TEST_F(MappedImports, DipMeterRoundsKeepsTypesAndReplacesTheGroup) {
                                "1.5E3,1,2,1\r\n"
                                "900,3,4,,sand\r\n";
     const QByteArray reversed = "900,3,4,,sand\n1.5E3,1,2,1\n812.347,12.34,45,0.456,12\n";
-    const QStringList expected = {"812.35|12.3|45|0.46|12", "900|3|4|-|sand", "1500|1|2|1|G'1"};
+    // A type of digits only is no type: the group stands in for it.
+    const QStringList expected = {"812.35|12.3|45|0.46|G'1", "900|3|4|-|sand", "1500|1|2|1|G'1"};
     for (const QByteArray& bytes : {forward, forward, reversed}) {
         CMappedImport imp = Make(MappedKind::DipMeter, bytes, 0, {"Depth", "Dip Degree", "Dip Azimuth", "Quality", "Type"});
         imp.group = "G'1";
@@ -129,7 +130,7 @@ TEST_F(MappedImports, DipMeterRoundsKeepsTypesAndReplacesTheGroup) {
     EXPECT_EQ(Rows("SELECT DEPTH, TYPE FROM KV_DIP_METER WHERE GROUP_ID = 'G2'"), QStringList{"1500.5|G2"});
 }
 
-TEST_F(MappedImports, BadInputsNameTheLineAndChangeNothing) {
+TEST_F(MappedImports, BadTargetsAreRefusedAndChangeNothing) {
     tdb->execute("INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH) VALUES (?, 'G''1', 5)", {kUwi});
     tdb->execute("INSERT INTO KV_MDT (UWI, RUN_NO, SEQ_NO, MEASURED_DEPTH) VALUES (?, 3, 1, 7)", {kUwi});
     struct Case {
@@ -145,21 +146,15 @@ TEST_F(MappedImports, BadInputsNameTheLineAndChangeNothing) {
          "\"G'1' OR '1'='1\" is not one of this well's Dip Meter Groups."},
         {"no group", MappedKind::DipMeter, "", "1,2,3\n", {"Depth", "Dip Degree", "Dip Azimuth"},
          "No Dip Meter Group selected to import into"},
-        {"a unit on a pressure", MappedKind::Mdt, "3", "1,100,215bar\n", {"Seq. No.", "Measured Depth", "Formation Prs."},
-         "Line 1, column 3: \"215bar\" is not a number."},
         {"a run not the well's", MappedKind::Mdt, "4", "1,100\n", {"Seq. No.", "Measured Depth"},
          "\"4\" is not one of this well's MDT Runs."},
-        {"a missing depth", MappedKind::DipMeter, "G'1", "1,2,3\n,5,6\n", {"Depth", "Dip Degree", "Dip Azimuth"},
-         "Line 2: the Depth is missing."},
-        {"a repeated survey depth", MappedKind::Survey, "1", "100,1,2\n200,1,2\n100.001,3,4\n",
-         {"MEASURED_DEPTH", "DEVIATION_ANGLE", "DEVIATION_AZIMUTH"},
-         "Line 3 repeats the measured depth 100.00 of line 1."},
         {"a SYSTEM survey", MappedKind::Survey, "SYSTEM", "100,1,2\n", {"MEASURED_DEPTH"},
          "\"SYSTEM\" is not one of this well's Directional Survey Groups."},
-        {"a range line without base", MappedKind::Range, "", "100,110,5\n120,,6\n", {"Top Depth", "Base Depth", "gasshows"},
-         "Line 2: the Base Depth is missing."},
-        {"a word as a range value", MappedKind::Range, "", "100,110,five\n", {"Top Depth", "Base Depth", "gasshows"},
-         "Line 1, column 3: \"five\" is not a number."},
+        {"only bad lines", MappedKind::DipMeter, "G'1", ",5,6\n", {"Depth", "Dip Degree", "Dip Azimuth"},
+         "No Data Imported!.\n1 line(s) of the file were left out or taken in part:\n"
+         "Line 1: the Depth is missing; the line was skipped."},
+        {"survey lines of letters only", MappedKind::Survey, "1", "100,N45E,2\n", {"MEASURED_DEPTH", "DEVIATION_ANGLE"},
+         "No Data was Imported.\n\nNo Valid Data found in File\n\t*Note: APLPHBETIC characters not allowed in data"},
     };
     const QString before = Rows("SELECT UWI, GROUP_ID, DEPTH FROM KV_DIP_METER").join(';') +
                            Rows("SELECT RUN_NO, SEQ_NO FROM KV_MDT").join(';');
@@ -173,8 +168,62 @@ TEST_F(MappedImports, BadInputsNameTheLineAndChangeNothing) {
     }
     EXPECT_EQ(Rows("SELECT UWI, GROUP_ID, DEPTH FROM KV_DIP_METER").join(';') + Rows("SELECT RUN_NO, SEQ_NO FROM KV_MDT").join(';'),
               before);
-    EXPECT_TRUE(Rows("SELECT ID FROM KV_RANGE_DATA").isEmpty());
     EXPECT_TRUE(Rows("SELECT MEASURED_DEPTH FROM KV_DIRECTIONAL_SURVEY_POINT").isEmpty());
+}
+
+// A messy file imports what it can: lines missing a mandatory value or
+// repeating a survey depth are left out, a value that is not a number is left
+// empty, and every one is named with its line at the end.
+TEST_F(MappedImports, MessyFilesImportTheRestAndNameEveryBadLine) {
+    struct Case {
+        const char* what;
+        MappedKind kind;
+        const char* group;
+        QByteArray bytes;
+        std::initializer_list<const char*> map;
+        const char* rowsSql;
+        QStringList rows;
+        const char* listed;
+    };
+    const Case cases[] = {
+        {"dip meter", MappedKind::DipMeter, "G'1", "100,1,2\n---,3,4\n110,---,5\n12ft,6,7\n,8,9\n120,10,11\n",
+         {"Depth", "Dip Degree", "Dip Azimuth"},
+         "SELECT DEPTH, DIP, AZIM FROM KV_DIP_METER WHERE GROUP_ID = 'G''1' ORDER BY DEPTH",
+         {"100|1|2", "110|-|5", "120|10|11"},
+         "4 line(s) of the file were left out or taken in part:\n"
+         "Line 2: the Depth \"---\" in column 1 is not a number; the line was skipped.\n"
+         "Line 3: \"---\" in column 2 (Dip Degree) is not a number; the value was left out.\n"
+         "Line 4: the Depth \"12ft\" in column 1 is not a number; the line was skipped.\n"
+         "Line 5: the Depth is missing; the line was skipped."},
+        {"MDT", MappedKind::Mdt, "3", "1,100,215bar\n2,x,1\n3,102,7\n",
+         {"Seq. No.", "Measured Depth", "Formation Prs."},
+         "SELECT SEQ_NO, MEASURED_DEPTH, FORM_P FROM KV_MDT ORDER BY SEQ_NO", {"1|100|-", "3|102|7"},
+         "2 line(s) of the file were left out or taken in part:\n"
+         "Line 1: \"215bar\" in column 3 (Formation Prs.) is not a number; the value was left out.\n"
+         "Line 2: the Measured Depth \"x\" in column 2 is not a number; the line was skipped."},
+        {"survey", MappedKind::Survey, "1", "100,1,2\n200,1,2\n100.001,3,4\n-,5,6\n300,7,8\n",
+         {"MEASURED_DEPTH", "DEVIATION_ANGLE", "DEVIATION_AZIMUTH"},
+         "SELECT MEASURED_DEPTH, DEVIATION_ANGLE FROM KV_DIRECTIONAL_SURVEY_POINT ORDER BY MEASURED_DEPTH",
+         {"100|1", "200|1", "300|7"},
+         "2 line(s) of the file were left out or taken in part:\n"
+         "Line 3: the measured depth 100.00 repeats line 1; the line was skipped.\n"
+         "Line 4: the MEASURED_DEPTH \"-\" in column 1 is not a number; the line was skipped."},
+        {"range", MappedKind::Range, "", "100,110,5\n120,,6\n130,140,five\n150,160,7\n",
+         {"Top Depth", "Base Depth", "GasShows"},
+         "SELECT ID, TOP_DEPTH, NUM_DATA FROM KV_RANGE_DATA ORDER BY TOP_DEPTH", {"GasShows|100|5", "GasShows|150|7"},
+         "2 line(s) of the file were left out or taken in part:\n"
+         "Line 2: the Base Depth is missing; the line was skipped.\n"
+         "Line 3: \"five\" in column 3 (GasShows) is not a number; the value was left out."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMappedImport imp = Make(c.kind, c.bytes, 0, c.map, {"GasShows"});
+        imp.group = c.group;
+        const CColumnImportResult r = imp.Import(tdb.db());
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(r.message, "Imported Successfully.\n" + QString::fromUtf8(c.listed));
+        EXPECT_EQ(Rows(c.rowsSql), c.rows);
+    }
 }
 
 TEST_F(MappedImports, DatabaseErrorAtTheLastRowAndCancelKeepEverything) {
@@ -280,22 +329,23 @@ TEST_F(MappedImports, SlideOrientations) {
 
 TEST_F(MappedImports, RangeAndPercentPerDataIdFromTheShallowestTop) {
     const QStringList ids = CMappedImport::DataIdsOf(tdb.db(), MappedKind::Percent, "P1", true);
-    EXPECT_EQ(ids, QStringList{"gasshows"});
+    EXPECT_EQ(ids, QStringList{"GasShows"});
     tdb->execute("INSERT INTO KV_PERCENT_LAYER (ID, UWI, TOP_DEPTH, BASE_DEPTH, PCTVAL) VALUES ('gasshows', ?, 10, 20, 1)",
                  {kUwi});
     tdb->execute("INSERT INTO KV_PERCENT_LAYER (ID, UWI, TOP_DEPTH, BASE_DEPTH, PCTVAL) VALUES ('gasshows', ?, 300, 310, 1)",
                  {kUwi});
     for (const QByteArray& bytes : {QByteArray("Top Base Gas\n200 210 37.6\n100 110 5\n"), QByteArray("100 110 5\n200 210 37.6\n")}) {
-        CMappedImport imp = Make(MappedKind::Percent, bytes, 2, {"Top Depth", "Base Depth", "gasshows"}, ids);
+        CMappedImport imp = Make(MappedKind::Percent, bytes, 2, {"Top Depth", "Base Depth", "GasShows"}, ids);
         const CColumnImportResult r = imp.Import(tdb.db());
         ASSERT_TRUE(r.ok) << r.message.toStdString();
+        // The layer's own ID: rows stored before in lower case are replaced all the same.
         EXPECT_EQ(Rows("SELECT ID, TOP_DEPTH, BASE_DEPTH, PCTVAL FROM KV_PERCENT_LAYER ORDER BY TOP_DEPTH"),
-                  (QStringList{"gasshows|10|20|1", "gasshows|100|110|5", "gasshows|200|210|38"}));
+                  (QStringList{"gasshows|10|20|1", "GasShows|100|110|5", "GasShows|200|210|38"}));
     }
-    CMappedImport range = Make(MappedKind::Range, "100,110,1.234\n120,130,,9\n", 0, {"Top Depth", "Base Depth", "gasshows"}, ids);
+    CMappedImport range = Make(MappedKind::Range, "100,110,1.234\n120,130,,9\n", 0, {"Top Depth", "Base Depth", "GasShows"}, ids);
     ASSERT_TRUE(range.Import(tdb.db()).ok);
     EXPECT_EQ(Rows("SELECT ID, TOP_DEPTH, NUM_DATA FROM KV_RANGE_DATA ORDER BY TOP_DEPTH"),
-              (QStringList{"gasshows|100|1.23", "gasshows|120|0"}));
+              (QStringList{"GasShows|100|1.23", "GasShows|120|0"}));
 }
 
 TEST_F(MappedImports, SurveyStationsTwoDecimalsFromTheShallowestDepth) {

@@ -1,11 +1,13 @@
 #include "layers/core/core_analysis_dlg.h"
 
+#include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
 #include "common/dyna_database.h"
 #include "data/core_analysis_buffer.h"
 #include "layers/core/core_analysis_view.h"
 #include "layers/core/core_common.h"
 #include "layers/core/core_id_dlg.h"
+#include "layers/core/core_tool.h"
 #include "common/core_graphic_profile.h"
 #include "logview/doc_access.h"
 #include "platform/db_error.h"
@@ -137,7 +139,46 @@ bool CCoreAnalysisDlg::onInitDialog() {
     m_bLoading = false;
     ShowCore();
     UpdateButtons();
+    core::PlaceToolWindow(this, QStringLiteral("CCoreAnalysisDlg"));
     return true;
+}
+
+void CCoreAnalysisDlg::onDestroy() {
+    // The layer leaves its edit mode: no slot, no pending moves, every view redrawn.
+    m_moves.clear();
+    m_pView = nullptr;
+    core::ReleaseToolSlot(m_pDoc, this, 46);
+    Dialog::onDestroy();
+}
+
+bool CCoreAnalysisDlg::onHelpInfo() {
+    if (CKelvaneApp* app = theApp())
+        app->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#ddddd"));
+    return true;
+}
+
+bool CCoreAnalysisDlg::AskToSaveEdits() {
+    if (!m_bDirty)
+        return false;
+    bool written = false;
+    if (ui().messageBox(QStringLiteral("Do you wish to save changes?"), QStringLiteral("Unsaved Data"), mb::YesNo) !=
+        IdNo)
+        written = UpdateSection();
+    m_bDirty = false;
+    UpdateButtons();
+    return written;
+}
+
+void CCoreAnalysisDlg::StepSection(bool forward) {
+    AskToSaveEdits();
+    const CCoreAnalysisData* c = GetCurrentCore();
+    const int next = m_nSectionIndex + (forward ? 1 : -1);
+    if (c && next >= 0 && next < int(c->m_sections.size())) {
+        m_nSectionIndex = next;
+        ShowSection(m_nCoreIndex, next);
+    }
+    if (m_pView)
+        m_pView->UpdateSelectionRect();
 }
 
 void CCoreAnalysisDlg::doDataExchange(DataExchange& dx) {
@@ -179,13 +220,7 @@ bool CCoreAnalysisDlg::FindCoreAtDepth(double depth, int* core, int* section) co
 int CCoreAnalysisDlg::SelectCoreAtDepth(double depth) {
     if (!m_pCoreBuffer || m_pCoreBuffer->GetCount() == 0)
         return -1;
-    if (m_bDirty) {
-        if (ui().messageBox(QStringLiteral("Do you wish to save changes?"), QStringLiteral("Unsaved Data"),
-                            mb::YesNo) != IdNo)
-            UpdateSection();
-        m_bDirty = false;
-        UpdateButtons();
-    }
+    AskToSaveEdits();
     int core = -1, section = -1;
     const bool found = FindCoreAtDepth(depth, &core, &section);
     int result = -1;
@@ -387,17 +422,7 @@ bool CCoreAnalysisDlg::onCommand(int id, Notify code) {
     switch (id) {
     case IdUpdate: UpdateSection(); return true;
     case IdPrevious:
-    case IdNext: {
-        const CCoreAnalysisData* c = GetCurrentCore();
-        const int next = m_nSectionIndex + (id == IdNext ? 1 : -1);
-        if (c && next >= 0 && next < int(c->m_sections.size())) {
-            m_nSectionIndex = next;
-            ShowSection(m_nCoreIndex, next);
-        }
-        if (m_pView)
-            m_pView->UpdateSelectionRect();
-        return true;
-    }
+    case IdNext: StepSection(id == IdNext); return true;
     case IdCoreColor:
     case IdRubbleColor:
     case IdPreservedColor:
@@ -421,8 +446,7 @@ bool CCoreAnalysisDlg::onCommand(int id, Notify code) {
     }
     case kv::IdOk:
     case kv::IdCancel:
-        profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("CCoreAnalysisDlgX"), std::max(1, x()));
-        profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("CCoreAnalysisDlgY"), std::max(1, y()));
+        core::StoreToolPosition(this, QStringLiteral("CCoreAnalysisDlg"));
         destroyWindow();
         return true;
     default: return Dialog::onCommand(id, code);

@@ -72,6 +72,15 @@ public:
     void doDataExchange(kv::DataExchange& dx) override;
     bool onInitDialog() override;
     bool onCommand(int id, kv::Notify code) override;
+    // Exit, Escape and the close box: the document's tool slot is given back.
+    void onDestroy() override;
+    bool onHelpInfo() override;
+
+    // Edited section fields: "Do you wish to save changes?", Yes writes them.
+    // True when they were written.
+    bool AskToSaveEdits();
+    // <<< and >>>: the previous or next section of the core, after the question.
+    void StepSection(bool forward);
 
     // The core (buffer order) holding the depth and its first drawn section
     // holding it (-1 none); false when no core holds it.
@@ -129,8 +138,10 @@ public:
     static bool WriteGroupCopy(CCoreAnalysisGroupBuffer* buffer, const CCoreAnalysisGroupData& current,
                                CCoreAnalysisGroupData* copy);
 
-private:
+    // Empties the fields and lists the cores afresh; the first becomes current.
     void FillCoreList();
+
+private:
     CCoreAnalysisGroupData* Group() const;
     bool CommitGroupCopy(CCoreAnalysisGroupData* copy);
 };

@@ -234,6 +234,7 @@ void CCoreAnalysisView::DrawCore(DC& dc, const CCoreAnalysisData& c) {
         return;
     }
     const bool toolMode = ToolOpen() && !printing;
+    m_rgnOverlap = Region();
     const int d = ScaleDivisor();
     const double f = ScaleFactor(c);
     int width = -1; // of the last measured section, screen pixels; -1 the layer's width
@@ -267,38 +268,49 @@ void CCoreAnalysisView::DrawCore(DC& dc, const CCoreAnalysisData& c) {
         if (toolMode) {
             const int across = (o == 0 || o == 180) ? sw : sh;
             const int a = std::max(kHalfInch, int(std::trunc(across * f / d)));
-            const Rect box(m_rcLayer.left, y1, m_rcLayer.left + a, y2);
-            if (havePrev) {
-                const QRect overlap = box.toQRect().intersected(prev.toQRect());
-                if (!overlap.isEmpty())
-                    m_rgnOverlap = Region(m_rgnOverlap.qregion().united(overlap));
-            }
-            prev = box;
-            havePrev = true;
-            const Pen old = dc.selectPen(makePen(ps::Solid, 3, RGB(255, 0, 0)));
-            const int x1 = m_rcLayer.left + a / 2 - 5, x2 = m_rcLayer.left + a / 2 + 5;
-            if (s->m_strBaseLock.GetValue(0.0) > 0) {
-                dc.moveTo(x1, y2 - 10);
-                dc.lineTo(x2, y2);
-                dc.moveTo(x1, y2);
-                dc.lineTo(x2, y2 - 10);
-            }
-            if (s->m_strTopLock.GetValue(0.0) > 0) {
-                dc.moveTo(x1, y1);
-                dc.lineTo(x2, y1 + 10);
-                dc.moveTo(x1, y1 + 10);
-                dc.lineTo(x2, y1);
-            }
-            dc.selectPen(old);
+            DrawToolMarks(dc, *s, Rect(m_rcLayer.left, y1, m_rcLayer.left + a, y2), &prev, &havePrev);
         }
     }
     if (!background)
         DrawCoreBackground(dc, c, width, photoOk);
-    if (!m_rgnOverlap.isEmpty()) {
-        const int oldMode = dc.setBkMode(kTransparent);
-        dc.fillRgn(m_rgnOverlap, hatchBrush(hs::DiagCross, RGB(95, 95, 95)));
-        dc.setBkMode(oldMode);
+    HatchOverlap(dc);
+}
+
+void CCoreAnalysisView::DrawToolMarks(DC& dc, const CoreAnalysisSection& s, const Rect& box, Rect* prev,
+                                      bool* havePrev) {
+    // Where this section overlaps the previous one is hatched after the core.
+    if (*havePrev) {
+        const QRect overlap = box.toQRect().intersected(prev->toQRect());
+        if (!overlap.isEmpty())
+            m_rgnOverlap = Region(m_rgnOverlap.qregion().united(overlap));
     }
+    *prev = box;
+    *havePrev = true;
+    const Pen old = dc.selectPen(makePen(ps::Solid, 3, RGB(255, 0, 0)));
+    const int a = box.right - box.left;
+    const int x1 = box.left + a / 2 - 5, x2 = box.left + a / 2 + 5;
+    const int y1 = box.top, y2 = box.bottom;
+    if (s.m_strBaseLock.GetValue(0.0) > 0) {
+        dc.moveTo(x1, y2 - 10);
+        dc.lineTo(x2, y2);
+        dc.moveTo(x1, y2);
+        dc.lineTo(x2, y2 - 10);
+    }
+    if (s.m_strTopLock.GetValue(0.0) > 0) {
+        dc.moveTo(x1, y1);
+        dc.lineTo(x2, y1 + 10);
+        dc.moveTo(x1, y1 + 10);
+        dc.lineTo(x2, y1);
+    }
+    dc.selectPen(old);
+}
+
+void CCoreAnalysisView::HatchOverlap(DC& dc) {
+    if (m_rgnOverlap.isEmpty())
+        return;
+    const int oldMode = dc.setBkMode(kTransparent);
+    dc.fillRgn(m_rgnOverlap, hatchBrush(hs::DiagCross, RGB(95, 95, 95)));
+    dc.setBkMode(oldMode);
 }
 
 void CCoreAnalysisView::DrawCoreBackground(DC& dc, const CCoreAnalysisData& c, int width, bool photoOk) {
@@ -376,17 +388,5 @@ void CCoreAnalysisView::FitTrackToPictures() {
     m_pGroupBuffer->LoadWindow(m_dMdTop, m_dMdBottom, true, false);
     if (!Group())
         return;
-    const double width = ComputeMaxPictureWidth();
-    CLogTrackSet* track = m_pTrack ? m_pTrack : (m_pPane ? m_pPane->m_pTrack.get() : nullptr);
-    const double stored = track ? track->m_WIDTH.GetValue(0.0) : 0.0;
-    if (std::fabs(width - stored) < 0.005)
-        return;
-    QString error;
-    if (!core::StoreTrackWidth(docx::Database(m_pDoc), *m_pLayer, width, &error)) {
-        ReportAfterPaint(error, QStringLiteral("System Message"), mb::Ok | mb::IconError);
-        return;
-    }
-    if (track)
-        track->m_WIDTH.SetValue(width);
-    core::RelayoutLater(m_pDoc, m_pPane);
+    core::FitTrackWidth(m_pDoc, m_pPane, *m_pLayer, ComputeMaxPictureWidth());
 }

@@ -59,6 +59,10 @@ public:
     CCoreAnalysisDlg* CoreTool() const;
     bool ToolOpen() const { return CoreTool() != nullptr; }
     void OpenCoreTool(int x, int y);
+    // After Undo and Redo: the open tool selects the section at its depth again.
+    void NotifyCoreTool();
+    // The tracker's cursor for the handle under the pointer.
+    bool OnLayerSetCursor() override;
     // Places the selection on the tool's current section and repaints.
     int UpdateSelectionRect();
     void RefreshAfterEdit(const kv::Rect* rect);
@@ -138,6 +142,12 @@ protected:
     // `width` in screen pixels of the track, negative for the layer's width.
     void DrawCoreBackground(kv::DC& dc, const CCoreAnalysisData& core, int width, bool photoOk);
     // Draws a picture part into a parallelogram (device coordinates); false when nothing.
+    // Core tool mode: the section's lock crosses in its box; its overlap with
+    // the previous box joins m_rgnOverlap.
+    void DrawToolMarks(kv::DC& dc, const CoreAnalysisSection& s, const kv::Rect& box, kv::Rect* prev,
+                       bool* havePrev);
+    // The overlapping sections cross-hatched in grey.
+    void HatchOverlap(kv::DC& dc);
     static void DrawPicture(kv::DC& dc, const QImage& photo, const QRectF& source, const std::vector<QPointF>& to,
                             bool nearest);
     bool BindGroup();

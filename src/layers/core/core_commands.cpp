@@ -16,6 +16,8 @@
 #include "platform/sql_text.h"
 #include "schema/log_sets.h"
 
+#include <QCursor>
+
 #include <cmath>
 #include <optional>
 #include <memory>
@@ -73,11 +75,38 @@ void CCoreAnalysisView::OpenCoreTool(int x, int y) {
     tool->m_strCaption = QStringLiteral("Core Group ") + GroupId();
     tool->m_pView = this;
     tool->show();
-    if (m_pDoc)
+    if (m_pDoc) {
         m_pDoc->SetModelessDialog(tool, kToolKind, this);
+        // Undo and Redo keep the tool; it follows the restored rows.
+        m_pDoc->m_modelessUndoHook = [this] { NotifyCoreTool(); };
+    }
     m_ptPopup = QPoint(x, y);
     UpdateSelectionRect();
     docx::RedrawAllViews(m_pDoc);
+}
+
+void CCoreAnalysisView::NotifyCoreTool() {
+    CCoreAnalysisDlg* tool = CoreTool();
+    if (!tool)
+        return;
+    // The tool's section where it still is, else the core at the window's top;
+    // the core list follows the restored cores.
+    const CoreAnalysisSection* s = tool->GetCurrentSection();
+    const double depth = s ? (s->m_strTopDepth.GetValue(0.0) + s->m_strBaseDepth.GetValue(0.0)) / 2 : m_dMdTop;
+    tool->AskToSaveEdits();
+    tool->FillCoreList();
+    tool->SelectCoreAtDepth(depth);
+    UpdateSelectionRect();
+}
+
+bool CCoreAnalysisView::OnLayerSetCursor() {
+    if (!m_pPane || m_tracker.m_rect.isEmpty() || !ToolOpen())
+        return false;
+    const int hit = m_tracker.HitTest(m_pPane->mapFromGlobal(QCursor::pos()));
+    if (hit < 0)
+        return false;
+    m_pPane->setCursor(CRectTrackerBase::CursorFor(hit));
+    return true;
 }
 
 void CCoreAnalysisView::OnLayerDoubleClick(int, int x, int y) {
@@ -206,75 +235,27 @@ bool CCoreAnalysisView::ResizeSection(double newTop, double newBase) {
     if (cs.m_strBaseLock.GetValue(0.0) <= 0)
         cs.m_strBaseDepth.SetValue(newBase);
     cs.m_cStatus = 'u';
-    const double missing = core::MissingCoreLength(*copy);
-    if (missing != 0)
-        copy->m_strRecovered.SetValue(core::RecoveredLength(*copy));
+    // Always: a resize that fills the core leaves no stale RECOVERED for Fit Sections.
+    copy->m_strRecovered.SetValue(core::RecoveredLength(*copy));
     return CommitCoreEdit(before.get(), copy, QStringLiteral("Update Core Section"));
 }
 
 // Snaps the moved section to the neighbour boundary in the direction of the
-// move, keeping its length; an edge locked with 1 keeps its depth.
+// move, keeping its length, and pushes the sections in its way to the other
+// side, end to end; an edge locked with 1 keeps its depth.
 bool CCoreAnalysisView::SnapSection(double newTop, double newBase) {
     CCoreAnalysisDlg* tool = CoreTool();
     const CCoreAnalysisData* c = tool ? tool->GetCurrentCore() : nullptr;
     const CoreAnalysisSection* s = tool ? tool->GetCurrentSection() : nullptr;
     if (!c || !s)
         return false;
-    const double L = newBase - newTop;
-    const bool upward = newTop < s->m_strTopDepth.GetValue(0.0);
-    auto unlocked = [](const CoreAnalysisSection* o) {
-        return o->m_strTopLock.GetValue(0.0) <= 0 && o->m_strBaseLock.GetValue(0.0) <= 0;
-    };
-    double top = 0, base = 0;
-    if (!upward) {
-        std::optional<double> anchor;
-        for (const CoreAnalysisSection* o : c->m_sections)
-            if (o && !core::IsSpacerSection(o) && unlocked(o) && o->m_strTopDepth.GetValue(0.0) <= newBase &&
-                newBase <= o->m_strBaseDepth.GetValue(0.0)) {
-                anchor = o->m_strBaseDepth.GetValue(0.0);
-                break;
-            }
-        if (!anchor) {
-            double a = c->m_strBaseDepth.GetValue(0.0);
-            for (const CoreAnalysisSection* o : c->m_sections)
-                if (o && !core::IsSpacerSection(o) && o->m_strTopDepth.GetValue(0.0) >= newBase)
-                    a = std::min(a, o->m_strTopDepth.GetValue(0.0));
-            anchor = a;
-        }
-        top = *anchor - L;
-        base = *anchor;
-    } else {
-        std::optional<double> anchor;
-        for (const CoreAnalysisSection* o : c->m_sections)
-            if (o && !core::IsSpacerSection(o) && unlocked(o) && o->m_strTopDepth.GetValue(0.0) <= newTop &&
-                newTop <= o->m_strBaseDepth.GetValue(0.0)) {
-                anchor = o->m_strTopDepth.GetValue(0.0);
-                break;
-            }
-        if (!anchor) {
-            double a = c->m_strTopDepth.GetValue(0.0);
-            for (const CoreAnalysisSection* o : c->m_sections)
-                if (o && !core::IsSpacerSection(o) && o->m_strBaseDepth.GetValue(0.0) <= newTop)
-                    a = std::max(a, o->m_strBaseDepth.GetValue(0.0));
-            anchor = a;
-        }
-        top = *anchor;
-        base = *anchor + L;
-    }
     std::unique_ptr<CCoreAnalysisData> before(CopyOf(*c));
-    CCoreAnalysisData* copy = CopyOf(*c);
-    copy->m_cStatus = 'u';
-    CoreAnalysisSection& cs = *copy->m_sections[size_t(tool->m_nSectionIndex)];
-    const double t = cs.m_strTopLock.GetValue(0.0) == 1 ? cs.m_strTopDepth.GetValue(0.0) : top;
-    const double b = cs.m_strBaseLock.GetValue(0.0) == 1 ? cs.m_strBaseDepth.GetValue(0.0) : base;
-    if (t >= b) {
-        delete copy;
+    std::unique_ptr<CCoreAnalysisData> copy(CopyOf(*c));
+    if (!core::SnapAndPush(*copy, tool->m_nSectionIndex, newTop, newBase))
         return false;
-    }
-    cs.m_strTopDepth.SetValue(t);
-    cs.m_strBaseDepth.SetValue(b);
-    cs.m_cStatus = 'u';
-    return CommitCoreEdit(before.get(), copy, QStringLiteral("Update Core Section"));
+    copy->m_cStatus = 'u';
+    copy->m_strRecovered.SetValue(core::RecoveredLength(*copy));
+    return CommitCoreEdit(before.get(), copy.release(), QStringLiteral("Update Core Section"));
 }
 
 bool CCoreAnalysisView::CommitCoreEdit(CCoreAnalysisData* oldCore, CCoreAnalysisData* newCore, const QString& undo) {

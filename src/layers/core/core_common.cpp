@@ -1,11 +1,16 @@
 #include "layers/core/core_common.h"
 
+#include "app/depth_window.h"
 #include "app/kelvane_doc.h"
+#include "app/log_frame.h"
+#include "app/track_splitter.h"
 #include "common/dyna_database.h"
 #include "common/number_text.h"
 #include "data/core_analysis_buffer.h"
 #include "layers/core/core_group_dlg.h"
+#include "logview/deferred_report.h"
 #include "logview/doc_access.h"
+#include "logview/pane_view.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
@@ -16,6 +21,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <vector>
 
 namespace kv::core {
 
@@ -81,6 +87,108 @@ int SourceHeight(const CoreAnalysisSection& s) {
 int SectionPictureLength(const CoreAnalysisSection& s) {
     const int o = Orientation(s);
     return (o == 90 || o == 270) ? SourceWidth(s) : SourceHeight(s);
+}
+
+bool SnapAndPush(CCoreAnalysisData& core, int index, double newTop, double newBase) {
+    std::vector<CoreAnalysisSection*>& secs = core.m_sections;
+    if (index < 0 || index >= int(secs.size()) || !secs[size_t(index)])
+        return false;
+    struct Old {
+        double top, base;
+    };
+    std::vector<Old> old;
+    for (const CoreAnalysisSection* s : secs)
+        old.push_back(s ? Old{s->m_strTopDepth.GetValue(0.0), s->m_strBaseDepth.GetValue(0.0)} : Old{0, 0});
+    auto drawn = [&](int j) { return secs[size_t(j)] && !IsSpacerSection(secs[size_t(j)]); };
+    auto box = [&](int j) { return secs[size_t(j)]->m_strBoxId.GetText(); };
+    auto unlocked = [&](int j) {
+        return secs[size_t(j)]->m_strTopLock.GetValue(0.0) <= 0 && secs[size_t(j)]->m_strBaseLock.GetValue(0.0) <= 0;
+    };
+    const int n = int(secs.size());
+    CoreAnalysisSection& moved = *secs[size_t(index)];
+    const double oldTop = old[size_t(index)].top, oldBase = old[size_t(index)].base;
+    const double L = newBase - newTop;
+    const bool upward = newTop < oldTop;
+    const double edge = upward ? newTop : newBase;
+    int anchorIndex = -1;
+    for (int j = 0; j < n && anchorIndex < 0; ++j)
+        if (drawn(j) && unlocked(j) && old[size_t(j)].top <= edge && edge <= old[size_t(j)].base)
+            anchorIndex = j;
+    double anchor = 0;
+    if (anchorIndex >= 0) {
+        anchor = upward ? old[size_t(anchorIndex)].top : old[size_t(anchorIndex)].base;
+    } else if (upward) {
+        anchor = core.m_strTopDepth.GetValue(0.0);
+        for (int j = 0; j < n; ++j)
+            if (drawn(j) && old[size_t(j)].base <= newTop)
+                anchor = std::max(anchor, old[size_t(j)].base);
+    } else {
+        anchor = core.m_strBaseDepth.GetValue(0.0);
+        for (int j = 0; j < n; ++j)
+            if (drawn(j) && old[size_t(j)].top >= newBase)
+                anchor = std::min(anchor, old[size_t(j)].top);
+    }
+    const double top = upward ? anchor : anchor - L, base = upward ? anchor + L : anchor;
+    const double t = moved.m_strTopLock.GetValue(0.0) == 1 ? oldTop : top;
+    const double b = moved.m_strBaseLock.GetValue(0.0) == 1 ? oldBase : base;
+    if (t >= b)
+        return false;
+    moved.m_strTopDepth.SetValue(t);
+    moved.m_strBaseDepth.SetValue(b);
+
+    // The first section in the way: the anchor's, else one of another box
+    // lying inside the new range or holding the new top.
+    int first = anchorIndex;
+    if (first < 0)
+        for (int j = 0; j < n && first < 0; ++j)
+            if (j != index && drawn(j) && box(j) != box(index) &&
+                ((old[size_t(j)].top >= t && old[size_t(j)].base <= b) ||
+                 (old[size_t(j)].top <= t && t <= old[size_t(j)].base)))
+                first = j;
+    // Neighbours by the old depths: above, the largest base at or above the
+    // section's top; below, the smallest top at or below its base.
+    auto neighbour = [&](int j, bool above) {
+        int best = -1;
+        for (int k = 0; k < n; ++k) {
+            if (k == j || !drawn(k))
+                continue;
+            if (above && old[size_t(k)].base <= old[size_t(j)].top &&
+                (best < 0 || old[size_t(k)].base > old[size_t(best)].base))
+                best = k;
+            if (!above && old[size_t(k)].top >= old[size_t(j)].base &&
+                (best < 0 || old[size_t(k)].top < old[size_t(best)].top))
+                best = k;
+        }
+        return best;
+    };
+    bool pushed = false;
+    double boundary = upward ? b : t;
+    std::vector<bool> seen(size_t(n), false);
+    for (int j = first; j >= 0 && j != index && !seen[size_t(j)]; j = neighbour(j, !upward)) {
+        seen[size_t(j)] = true;
+        const Old& o = old[size_t(j)];
+        if (upward ? (o.top == oldTop && o.base == oldBase) : (o.base <= oldTop || box(j) == box(index)))
+            break;
+        CoreAnalysisSection& p = *secs[size_t(j)];
+        const double length = o.base - o.top;
+        if (upward) {
+            if (p.m_strTopLock.GetValue(0.0) != 1)
+                p.m_strTopDepth.SetValue(boundary);
+            if (p.m_strBaseLock.GetValue(0.0) != 1)
+                p.m_strBaseDepth.SetValue(p.m_strTopDepth.GetValue(0.0) + length);
+            boundary = p.m_strBaseDepth.GetValue(0.0);
+        } else {
+            if (p.m_strBaseLock.GetValue(0.0) != 1)
+                p.m_strBaseDepth.SetValue(boundary);
+            if (p.m_strTopLock.GetValue(0.0) != 1)
+                p.m_strTopDepth.SetValue(p.m_strBaseDepth.GetValue(0.0) - length);
+            boundary = p.m_strTopDepth.GetValue(0.0);
+        }
+        p.m_cStatus = 'm';
+        pushed = true;
+    }
+    moved.m_cStatus = pushed ? 'm' : 'u';
+    return true;
 }
 
 bool ScaledCore() {
@@ -188,11 +296,58 @@ bool StoreTrackWidth(CDynaDatabase* db, const CLogLayerSet& layer, double inches
     }
 }
 
-void RelayoutLater(CKelvaneDoc* doc, QObject* context) {
-    if (!doc || !context)
-        return;
-    // The pane that asked lives no longer than its document.
-    QTimer::singleShot(0, context, [doc] { doc->RecalcLogLayout(); });
+bool FitTrackWidth(CKelvaneDoc* doc, CPaneView* pane, const CLogLayerSet& layer, double inches) {
+    const double width = std::round(inches * 100.0) / 100.0;
+    CLogTrackSet* track = pane ? pane->m_pTrack.get() : nullptr;
+    if (track && std::fabs(track->m_WIDTH.GetValue(0.0) - width) < 0.005)
+        return false;
+    QString error;
+    if (!StoreTrackWidth(logview::docx::Database(doc), layer, width, &error)) {
+        if (!error.isEmpty())
+            logview::ReportAfterPaint(error, QStringLiteral("System Message"), mb::Ok | mb::IconError);
+        return false;
+    }
+    if (track)
+        track->m_WIDTH.SetValue(width);
+    if (doc)
+        doc->SumTrackWidths();
+    // A pane being built is not in its splitter yet: the column follows once the event is over.
+    if (pane)
+        QTimer::singleShot(0, pane, [pane, width] { ResizePaneInFrame(pane, width); });
+    return true;
+}
+
+bool ResizePaneInFrame(CPaneView* pane, double inches) {
+    CSplitFrame* frame = pane ? pane->GetFrame() : nullptr;
+    CExtSplitterWnd* split = frame ? frame->GetSplitter() : nullptr;
+    if (!split)
+        return false;
+    const bool vertical = split->IsVertical();
+    const int count = vertical ? split->GetColumnCount() : split->GetRowCount();
+    const int index = split->IndexOfPane(pane);
+    if (index < 0)
+        return false;
+    const ScreenCalibration screen = CalibrateDevice(nullptr);
+    const char axis = vertical ? 'X' : 'Y';
+    const int pixels = CalibratedPixels(screen, axis, inches);
+    int current = 0, minimum = 0;
+    if (vertical)
+        split->GetColumnInfo(index, current, minimum);
+    else
+        split->GetRowInfo(index, current, minimum);
+    if (current == pixels)
+        return true;
+    // The layers of later panes know in inches where their track starts.
+    const int perInch = std::max(1, CalibratedPixels(screen, axis, 1.0));
+    const double delta = inches - double(std::max(0, current)) / perInch;
+    for (int i = index + 1; i < count; ++i)
+        if (auto* later = dynamic_cast<CPaneView*>(split->GetPane(vertical ? 0 : i, vertical ? i : 0)))
+            for (const auto& view : later->m_layers)
+                if (view)
+                    view->m_dTrackOriginX += delta;
+    frame->SetTrackPaneSize(index, pixels);
+    pane->update();
+    return true;
 }
 
 } // namespace kv::core

@@ -13,6 +13,7 @@ class CDynaDatabase;
 class CKelvaneDoc;
 class CLogLayerSet;
 class CNumberText;
+class CPaneView;
 struct CoreAnalysisSection;
 
 namespace kv::core {
@@ -52,6 +53,12 @@ void ShiftCore(CCoreAnalysisData& core, double amount, bool drawnOnly = false);
 // their depths when `keepLocks`. False when the core has no drawn section.
 bool LaySectionsEndToEnd(CCoreAnalysisData& core, double length, bool keepLocks);
 
+// Snaps section `index` of the core, dragged to newTop..newBase, onto the
+// boundary of its neighbour in the direction of the move, keeping its length,
+// and lays the sections in its way end to end on its other side (status 'm');
+// edges locked with 1 keep their depths. False when nothing can be written.
+bool SnapAndPush(CCoreAnalysisData& core, int index, double newTop, double newBase);
+
 // "Scaled Core", "Remove Lost Core", "Working Tops of Core" of section "General".
 bool ScaledCore();
 bool RemoveLostCore();
@@ -72,7 +79,14 @@ bool IsMagnifyTrackShown(CDynaDatabase* db, const QString& logId, const QString&
 
 // Writes a track's width in inches (2 decimals); the driver's text on failure.
 bool StoreTrackWidth(CDynaDatabase* db, const CLogLayerSet& layer, double inches, QString* error);
-// Rebuilds the log's layout once the current paint and event are over.
-void RelayoutLater(CKelvaneDoc* doc, class QObject* context);
+// Gives the layer's track a width in inches, once: stored (2 decimals) when it
+// differs from the pane's track row, and the pane's column resized in place
+// after the current event, so the log is not rebuilt and its views and an open
+// tool stay. False when nothing changed or the database refused (reported
+// after the paint).
+bool FitTrackWidth(CKelvaneDoc* doc, CPaneView* pane, const CLogLayerSet& layer, double inches);
+// Resizes the pane's column of its log frame to the width in inches; the
+// panes after it move along. False when the pane is in no frame.
+bool ResizePaneInFrame(CPaneView* pane, double inches);
 
 } // namespace kv::core

@@ -16,14 +16,17 @@
 using namespace kv;
 using namespace kv::logview;
 
+// The track holds the magnified pictures: the photo layer's fitting would
+// give it their log-scale width, so only the magnified width is stored.
 CCorePhotoMagView::CCorePhotoMagView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row)
-    : CCoreAnalysisView(pane, doc, row) {
+    : CCoreAnalysisView(pane, doc, row, false) {
     // The base refresh ran before this class's fields were set.
     UpdateMagTrackWidth();
 }
 
 void CCorePhotoMagView::RefreshLayer() {
     CCoreAnalysisView::RefreshLayer();
+    UpdateMagTrackWidth();
 }
 
 bool CCorePhotoMagView::IsMetric() const {
@@ -94,22 +97,9 @@ double CCorePhotoMagView::UpdateMagTrackWidth() {
             widest = std::max(widest, std::trunc(src * F) / 96.0);
         }
     }
-    const double width = std::max(0.2, widest);
-    if (width == m_dMagTrackWidth)
-        return width;
-    m_dMagTrackWidth = width;
-    QString error;
-    CLogTrackSet* track = m_pTrack ? m_pTrack : (m_pPane ? m_pPane->m_pTrack.get() : nullptr);
-    if (track && std::fabs(track->m_WIDTH.GetValue(0.0) - width) < 0.005)
-        return width;
-    if (!core::StoreTrackWidth(docx::Database(m_pDoc), *m_pLayer, width, &error)) {
-        ReportAfterPaint(error, QStringLiteral("System Message"), mb::Ok | mb::IconError);
-        return width;
-    }
-    if (track)
-        track->m_WIDTH.SetValue(width);
-    core::RelayoutLater(m_pDoc, m_pPane);
-    return width;
+    m_dMagTrackWidth = std::max(0.2, widest);
+    core::FitTrackWidth(m_pDoc, m_pPane, *m_pLayer, m_dMagTrackWidth);
+    return m_dMagTrackWidth;
 }
 
 void CCorePhotoMagView::DrawLayer(DC& dc, CPaneView*, int) {
@@ -137,6 +127,11 @@ void CCorePhotoMagView::DrawLayer(DC& dc, CPaneView*, int) {
         dc.lineTo(m_rcLayer.right, y0);
         dc.selectPen(makePen(ps::Solid, 2, kBlack));
         const int oldMode = dc.setBkMode(kTransparent);
+        // The depth label and the ruler in the well's "RTF MDT Font".
+        Font font;
+        const ColorRef fontColor = CreateRtfFont(dc, QStringLiteral("RTF MDT Font"), 0, 0, font, 0);
+        const Font oldFont = dc.selectFont(font);
+        const ColorRef oldColor = dc.setTextColor(fontColor);
         Rect label(m_rcLayer.left, y0 - 10, m_rcLayer.right, y0);
         dc.drawText(FormatMagDepth(MagDepthText(m_magDepth)), label, dt::SingleLine | dt::Center | dt::VCenter);
         double H = 0.0;
@@ -159,6 +154,8 @@ void CCorePhotoMagView::DrawLayer(DC& dc, CPaneView*, int) {
                 d = held(d + dir * H);
             }
         }
+        dc.setTextColor(oldColor);
+        dc.selectFont(oldFont);
         dc.setBkMode(oldMode);
         dc.selectPen(oldPen);
     }
@@ -188,6 +185,10 @@ void CCorePhotoMagView::DrawMagCore(DC& dc, const CCoreAnalysisData& c) {
     const int q = core::DeviceQ(dc);
     const int G = dc.isPrinting() ? 15 : 0;
     const int ym = PixelOf(m_magDepth);
+    const bool toolMode = ToolOpen() && !dc.isPrinting();
+    m_rgnOverlap = Region();
+    Rect prev;
+    bool havePrev = false;
     bool drawn = false;
     for (const CoreAnalysisSection* s : c.m_sections) {
         if (!s)
@@ -207,9 +208,13 @@ void CCorePhotoMagView::DrawMagCore(DC& dc, const CCoreAnalysisData& c) {
                                            std::trunc(s->m_strPicTop.GetValue(0.0)), sw, sh),
                         Parallelogram(o, m_rcLayer.left, double((W + G) * q), top, bottom), true);
         drawn = true;
+        if (toolMode)
+            DrawToolMarks(dc, *s, Rect(m_rcLayer.left, top, m_rcLayer.left + ((o == 0 || o == 180) ? sw : sh), bottom),
+                          &prev, &havePrev);
     }
     if (!drawn)
         DrawCoreBackground(dc, c, -1, photoOk);
+    HatchOverlap(dc);
 }
 
 bool CCorePhotoMagView::ShowContextMenu(int flags, int x, int y) {

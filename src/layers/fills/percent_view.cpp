@@ -266,7 +266,7 @@ void CPercentView::DrawLayer(DC& dc, CPaneView*, int) {
     m_rcPrevBed = Rect();
     for (int i = 0; i < buf.GetCount(); ++i)
         if (const CPercentData* row = buf.RowAt(i))
-            if (row->m_strId == m_pLayer->m_PERCENT_ID)
+            if (row->m_strId.compare(m_pLayer->m_PERCENT_ID, Qt::CaseInsensitive) == 0)
                 DrawPercentBar(dc, *row, L, R);
     if (m_strPattern.isEmpty() && m_bGradient)
         kv::fills::PaintRegionGradient(dc, m_rgnBars, m_rcLayer, m_crBack);

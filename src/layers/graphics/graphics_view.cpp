@@ -40,6 +40,8 @@ QString PictureFileType(const QByteArray& b) {
         return QStringLiteral("png");
     if (b.startsWith("\xD7\xCD\xC6\x9A"))
         return QStringLiteral("wmf");
+    if (EnhMetafile::looksLikeEmf(b))
+        return QStringLiteral("emf");
     return QStringLiteral("gif");
 }
 
@@ -300,8 +302,8 @@ void CGraphicView::OnInsert() {
     if (f.open(QIODevice::ReadOnly))
         bytes = f.readAll();
     pic.m_bVertical = IsVertical();
-    // Enhanced metafiles are not taken: only pictures and placeable metafiles.
-    if (bytes.isEmpty() || EnhMetafile::looksLikeEmf(bytes) || !pic.LoadFromGlobal(bytes) || !pic.HasPicture()) {
+    // Pictures, placeable and enhanced metafiles: the platform plays both kinds.
+    if (bytes.isEmpty() || !pic.LoadFromGlobal(bytes) || !pic.HasPicture()) {
         TaskModalMessageBox(nullptr, QStringLiteral("Failed to load Array pic ") + chosen, QStringLiteral("File Error"),
                             mb::Ok | mb::IconError);
         return;

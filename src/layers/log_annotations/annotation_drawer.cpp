@@ -28,11 +28,11 @@ bool Yes(const QString& flag) {
 
 const QString kSample = QStringLiteral("iii III mmm MMM www WWW");
 
-Font AnnoFont(int height, bool bold, bool italic, bool underline) {
+Font AnnoFont(int height, bool bold, bool italic, bool underline, bool naturalWidth = false) {
     Font f;
     f.faceName = QStringLiteral("Arial");
     f.height = height;
-    f.width = height / 2;
+    f.width = naturalWidth ? 0 : height / 2;
     f.escapement = 0;
     f.orientation = 2700;
     f.weight = bold ? 700 : 400;
@@ -205,9 +205,9 @@ void CAnnotations::DrawTextBox(const CRTFAnnoData& row, ColorRef textColor, Colo
         height = height * (dict ? dict->m_nPrinterFontScaler : 45) / 100;
     }
     const Font textFont = AnnoFont(height, Yes(row.m_strTextBold), Yes(row.m_strTextItalic),
-                                   Yes(row.m_strTextUnderline));
+                                   Yes(row.m_strTextUnderline), m_bNaturalWidth);
     const Font headFont = AnnoFont(height, Yes(row.m_strHeadingBold), Yes(row.m_strHeadingItalic),
-                                   Yes(row.m_strHeadingUnderline));
+                                   Yes(row.m_strHeadingUnderline), m_bNaturalWidth);
     if (row.m_strTextDesc.isEmpty() || !layer)
         return;
     const double depth = layer->ToDisplayDepth(row.m_strTextY.GetValue(0), 0);

@@ -51,6 +51,9 @@ public:
     QStringList m_lastLines;
 
     kv::Rect m_textRect;
+    // The text box's fonts at the face's own width (data version "V1.81"),
+    // else half their height wide.
+    bool m_bNaturalWidth = false;
     QRect m_rcTracker;
     CRTFAnnoBuffer* m_pBuffer = nullptr;
     kv::DC* m_pDC = nullptr;

@@ -1,5 +1,7 @@
 #include "layers/log_annotations/annotation_view.h"
 
+#include "annotations/db_dictionary.h"
+
 #include "annotations/rich_edit_ctrl.h"
 #include "app/kelvane_doc.h"
 #include "app/well_cache.h"
@@ -491,6 +493,9 @@ QRect CAnnotationView::DrawPlainText(DC& dc, const CAnnotationData& row) {
     // The annotation drawer's text box over this view's depths.
     CAnnotations drawer;
     drawer.Attach(&dc, m_pPane, m_pDoc, nullptr);
+    // Data written for version "V1.81" keeps the face's own letter width.
+    const CDBDictionary* dict = docx::Dictionary();
+    drawer.m_bNaturalWidth = dict && dict->m_strVersionCompatibility == QLatin1String("V1.81");
     CLayerView* current = m_pDoc ? m_pDoc->m_pCurrentLayerView : nullptr;
     if (m_pDoc)
         m_pDoc->m_pCurrentLayerView = this;

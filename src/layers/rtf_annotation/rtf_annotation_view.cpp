@@ -573,6 +573,23 @@ void CExtRichEditView::OnTrackRect(int flags, int sx, int sy, int px, int py, in
         else
             m_pPane->SetRubberRect(m_rcRubber);
     }
+    UpdateHoverInfo();
+}
+
+void CExtRichEditView::UpdateHoverInfo() {
+    if (!m_pPane || m_pEditor || (m_pDoc && m_pDoc->m_annotationMode))
+        return;
+    if (m_rcRubber.isEmpty()) {
+        BlitLayerBitmap();
+        return;
+    }
+    // The selected interval: the band's depths across the layer, marked on
+    // the pane; the band is the box to be.
+    const Rect marker = IsVertical() ? Rect(m_rcLayer.left, m_rcRubber.top, m_rcLayer.right, m_rcRubber.bottom)
+                                     : Rect(m_rcRubber.left, m_rcLayer.top, m_rcRubber.right, m_rcLayer.bottom);
+    m_pPane->SetSelectionRect(marker);
+    DrawSelectionMarker(true);
+    m_rcBox = m_rcRubber;
 }
 
 void CExtRichEditView::OnLayerMouseMove(int flags, int x, int y) {
@@ -595,6 +612,7 @@ void CExtRichEditView::OnLayerDragSelect(int, int x, int y) {
     const double step = 0.01;
     if (m_pPane)
         m_pPane->ClearRubber();
+    BlitLayerBitmap(); // the interval marker of the drag
     if (m_pEditor) {
         // The leader line: from where the drag started to where it ended.
         CRTFAnnoData* edited = EditedRow();

@@ -39,6 +39,8 @@ public:
     void OnLayerDragSelect(int flags, int x, int y) override;
     void OnDragRect(int flags, int left, int top, int right, int bottom) override;
     void OnTrackRect(int flags, int sx, int sy, int px, int py, int ax, int ay, int cx, int cy) override;
+    // While a band is dragged: its depths marked across the layer, and the band taken as the box.
+    void UpdateHoverInfo() override;
     void OnLayerMouseMove(int flags, int x, int y) override;
 
     // Commands.

@@ -237,11 +237,7 @@ void CTextureBuilderDlg::WidenPane(QWidget* pane) {
     if (!split)
         return;
     const bool vertical = split->IsVertical();
-    const int count = vertical ? split->GetColumnCount() : split->GetRowCount();
-    int index = -1;
-    for (int i = 0; i < count && index < 0; ++i)
-        if (split->GetPane(vertical ? 0 : i, vertical ? i : 0) == pane)
-            index = i;
+    const int index = split->IndexOfPane(pane);
     if (index < 0)
         return;
     // The frame holding the splitter keeps the total track size and the scroll range.

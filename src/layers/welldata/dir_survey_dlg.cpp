@@ -569,6 +569,10 @@ void CDirSurveyPointDlg::onDestroy() {
     if (!m_bModal && m_pDoc && m_pDoc->m_modelessKind == 39 && m_pDoc->m_pModelessDialog == this) {
         m_pDoc->m_modelessKind = 0;
         m_pDoc->m_pModelessDialog = nullptr;
+        m_pDoc->m_pModelessOwnerView = nullptr;
     }
     CRecordDialog::onDestroy();
+    // The modeless window (made by the layer without a parent) goes with its recordsets.
+    if (!m_bModal)
+        deleteLater();
 }

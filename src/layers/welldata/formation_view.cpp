@@ -10,6 +10,7 @@
 #include "app/app_dialogs.h"
 #include "data/welldata_buffers.h"
 #include "layers/welldata/welldata_common.h"
+#include "layers/welldata/welldata_forms.h"
 #include "logview/doc_access.h"
 #include "logview/layer_fonts.h"
 #include "logview/pane_view.h"
@@ -331,6 +332,10 @@ bool CFormationView::OnCommand(int id, long long extra) {
     return CLayerView::OnCommand(id, extra);
 }
 
+static bool formationDialogOpen(const CKelvaneDoc* doc) {
+    return doc && doc->m_pModelessDialog && doc->m_modelessKind == kFormationDialogKind;
+}
+
 int CFormationView::HitTestLabel(QPoint point) const {
     if (!m_pBuffer)
         return -1;
@@ -356,11 +361,22 @@ bool CFormationView::SetAlignment(const QString& letter, int index, bool all) {
             return false;
         sql += QStringLiteral(" AND  ID = ") + sqlNumber(*id);
     }
+    const QString top = index >= 0 ? m_pBuffer->RowAt(index)->m_strSampleTopMd.GetText() : QString();
     const auto error = RunInTransaction(*db, [&] { db->execute(sql, {letter, m_strUwi}); });
     if (error)
         welldata::ReportDbError(*error, error->state());
     AfterWrite();
+    // An open form shows the realigned top; with none under the point it stays.
+    if (index >= 0)
+        ShowInForm(top);
     return !error;
+}
+
+void CFormationView::ShowInForm(const QString& sampleTopMd) {
+    if (!formationDialogOpen(m_pDoc) || sampleTopMd.isEmpty())
+        return;
+    if (auto* form = dynamic_cast<CFormationDlg*>(m_pDoc->m_pModelessDialog.data()))
+        form->GoToFormationAtDepth(sampleTopMd);
 }
 
 void CFormationView::AfterWrite() {
@@ -368,10 +384,6 @@ void CFormationView::AfterWrite() {
         return;
     docx::RefreshData(m_pDoc, ReloadMask::kFormations);
     docx::RedrawAllViews(m_pDoc);
-}
-
-static bool formationDialogOpen(const CKelvaneDoc* doc) {
-    return doc && doc->m_pModelessDialog && doc->m_modelessKind == kFormationDialogKind;
 }
 
 bool CFormationView::OnLayerLButtonDown(int flags, int x, int y) {
@@ -454,12 +466,14 @@ bool CFormationView::ApplyDrag(int index, const DragResult& r) {
     }
     sql += QStringLiteral("ALIGNMENT = ?, POSX = ? WHERE UWI = ? AND ID = ") + sqlNumber(*id);
     params << r.alignment << posX << m_strUwi;
+    const QString top = row->m_strSampleTopMd.GetText();
     const auto error = RunInTransaction(*db, [&] { db->execute(sql, params); });
     if (error)
         welldata::ReportDbError(*error, error->state());
     else
         row->m_strPosX.SetValue(posX);
     AfterWrite();
+    ShowInForm(top);
     return !error;
 }
 

@@ -65,6 +65,8 @@ private:
     // Whether a pixel along the depth axis lies within `margin` of the layer.
     bool OnScreen(int pixel, int margin) const;
     void AfterWrite();
+    // The open formation form goes to the top with this SAMPLE_TOP_MD.
+    void ShowInForm(const QString& sampleTopMd);
 
     QString m_strUwi;
     CFormationBuffer* m_pBuffer = nullptr;

@@ -308,7 +308,8 @@ void CRangeDataView::DrawLayer(DC& dc, CPaneView*, int) {
     const int n = m_pBuffer->GetCount();
     for (int i = 0; i < n; ++i) {
         const CRangeData* row = m_pBuffer->RowAt(i);
-        if (!row || row->m_strId != m_pLayer->m_PERCENT_ID)
+        // IDs compare as the database compares them: rows stored in another case are the layer's.
+        if (!row || row->m_strId.compare(m_pLayer->m_PERCENT_ID, Qt::CaseInsensitive) != 0)
             continue;
         if (first) {
             first = false;

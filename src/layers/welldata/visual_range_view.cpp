@@ -11,11 +11,14 @@
 #include "common/table_serials.h"
 #include "data/range_buffer.h"
 #include "layers/welldata/welldata_common.h"
+#include "layers/welldata/welldata_forms.h"
 #include "logview/doc_access.h"
 #include "logview/pane_view.h"
 #include "platform/interaction.h"
 #include "platform/sql_text.h"
 #include "schema/log_sets.h"
+
+#include <QGuiApplication>
 
 #include <cmath>
 #include <utility>
@@ -25,6 +28,7 @@ using namespace kv::logview;
 
 namespace {
 constexpr int kVisualRangeKind = 41;
+constexpr int kLeftButton = 0x0001, kControlKey = 0x0008;
 
 CVisualRangeView::GroupChooser& groupChooser() {
     static CVisualRangeView::GroupChooser chooser;
@@ -203,20 +207,43 @@ void CVisualRangeView::DrawHeading(DC& dc, int flag, int* line) {
     if (welldata::HeadingHidden(m_pLayer->m_X_SCALE_DISPLAY))
         return;
     ClipToHeading(dc);
+    DrawIncrMark(dc, false);
+}
+
+void CVisualRangeView::DrawPrintHeading(DC& dc, int flag, int* line) {
+    if (!dc.isPrinting() && !m_bPrintPass)
+        return;
+    const QString empty;
+    DrawHeadingCell(dc, flag, line, &empty);
+    ClipToPrintHeading(dc);
+    DrawIncrMark(dc, true);
+}
+
+void CVisualRangeView::DrawIncrMark(DC& dc, bool print) {
     const int s = welldata::DpiScale(dc);
-    const bool vertical = IsVertical();
+    const bool vertical = IsVertical() || print;
     const ColorRef color = m_pLayer->m_FG_COLOR.IsNull() ? kBlack : docx::ColorOf(int(m_pLayer->m_FG_COLOR.GetValue(0)));
     Font font;
     CreateRtfLayerFont(dc, vertical ? 0 : 900, vertical ? 2700 : 0, font, -1);
     const Font oldFont = dc.selectFont(font);
-    const int H = HeadingStripLength(dc);
     const int h = InchesToPixels(&dc, vertical ? 'y' : 'x', 0.125);
     const Rect lr = m_rcLayer;
     const Pen oldPen = dc.selectPen(makePen(ps::Solid, s, color));
     const Brush oldBrush = dc.selectBrush(solidBrush(color));
     const int oldMode = dc.setBkMode(kTransparent);
     const ColorRef oldColor = dc.setTextColor(color);
-    if (vertical) {
+    if (print) {
+        // On paper the mark lies in the heading cell below the layer.
+        const int y = lr.bottom + h;
+        const int oldAlign = dc.setTextAlign(ta::Right | ta::Top);
+        dc.textOut(lr.right - 2 * h, lr.bottom + 2 * h - dc.getTextMetrics().height / 2, QStringLiteral("Incr."));
+        dc.setTextAlign(oldAlign);
+        dc.moveTo(lr.right - 2 * h, y);
+        dc.lineTo(lr.right, y);
+        const QPoint tri[] = {{lr.right, y}, {lr.right - h, y + h / 3}, {lr.right - h, y - h / 3}};
+        dc.polygon(tri, 3);
+    } else if (vertical) {
+        const int H = HeadingStripLength(dc);
         const int oldAlign = dc.setTextAlign(ta::Right | ta::Top);
         dc.textOut(lr.right - 2 * h, H - 2 * h - dc.getTextMetrics().height / 2, QStringLiteral("Incr."));
         dc.setTextAlign(oldAlign);
@@ -225,6 +252,7 @@ void CVisualRangeView::DrawHeading(DC& dc, int flag, int* line) {
         const QPoint tri[] = {{lr.right, H - h}, {lr.right - h, H - h - h / 3}, {lr.right - h, H - h + h / 3}};
         dc.polygon(tri, 3);
     } else {
+        const int H = HeadingStripLength(dc);
         const int oldAlign = dc.setTextAlign(ta::Center | ta::Top);
         dc.textOut(H - 2 * h, lr.bottom - h, QStringLiteral("Incr."));
         dc.setTextAlign(oldAlign);
@@ -238,11 +266,6 @@ void CVisualRangeView::DrawHeading(DC& dc, int flag, int* line) {
     dc.selectBrush(oldBrush);
     dc.selectPen(oldPen);
     dc.selectFont(oldFont);
-}
-
-void CVisualRangeView::DrawPrintHeading(DC& dc, int flag, int* line) {
-    const QString empty;
-    DrawHeadingCell(dc, flag, line, &empty);
 }
 
 Rect CVisualRangeView::MarkRect(const CVisualRangeData& row) const {
@@ -329,8 +352,11 @@ bool CVisualRangeView::MoveRange(int index, const Rect& trackedIn) {
     oldRow->m_cStatus = newRow->m_cStatus = CBufferDataObject::kUpdated;
     const bool vertical = IsVertical();
     const double step = docx::AccuracyStep(m_pDoc);
-    const double top = m_pDoc->PixelToDepth(vertical ? tracked.top : tracked.left, step);
-    const double base = m_pDoc->PixelToDepth(vertical ? tracked.bottom : tracked.right, step);
+    // A drag on the log gives the depths it showed; a rectangle alone gives its pixels'.
+    const bool held = m_bHoverDepths;
+    m_bHoverDepths = false;
+    const double top = held ? m_dHoverTop : m_pDoc->PixelToDepth(vertical ? tracked.top : tracked.left, step);
+    const double base = held ? m_dHoverBase : m_pDoc->PixelToDepth(vertical ? tracked.bottom : tracked.right, step);
     newRow->m_strTopDepth = CNumberText(std::round(top * 100) / 100, 2);
     newRow->m_strBaseDepth = CNumberText(std::round(base * 100) / 100, 2);
     const int ppi = m_pPane ? m_pPane->logicalDpiX() : 96;
@@ -387,6 +413,9 @@ void CVisualRangeView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
 
 bool CVisualRangeView::ShowContextMenu(int flags, int x, int y) {
     if (IsEditToolActive()) {
+        // The form goes to the clicked range.
+        if (CVisualRangeDlg* form = Form())
+            form->ShowRangeAt(FormatFixed(DepthAt(x, y), 2));
         m_nSelected = HitTestRange(x, y);
         if (m_pPane)
             m_pPane->update();
@@ -396,14 +425,20 @@ bool CVisualRangeView::ShowContextMenu(int flags, int x, int y) {
 
 bool CVisualRangeView::OnCommand(int id, long long extra) {
     const int hit = HitTestRange(m_ptMenu.x(), m_ptMenu.y());
+    auto followed = [this] {
+        if (CVisualRangeDlg* form = Form())
+            form->ShowRangeAt(m_pDoc->m_cursorDepth.GetText());
+    };
     switch (id) {
     case 211: case 212:
         if (hit >= 0)
             SetEnergyDirection(hit, id == 211);
+        followed();
         break;
     case 213:
         if (hit >= 0)
             DeleteRange(hit);
+        followed();
         break;
     case 214: case 215: case 216:
         SetLineWidth(id - 213);
@@ -425,6 +460,169 @@ void CVisualRangeView::OnLayerDoubleClick(int, int, int) {
     if (m_pDoc)
         args.in = m_pDoc->m_cursorDepth.GetText();
     OpenRegisteredDialog(kv::dialogs::kVisualRange, args);
+}
+
+CVisualRangeDlg* CVisualRangeView::Form() const {
+    return IsEditToolActive() ? dynamic_cast<CVisualRangeDlg*>(m_pDoc->m_pModelessDialog.data()) : nullptr;
+}
+
+double CVisualRangeView::DepthAt(int x, int y) const {
+    return m_pDoc ? m_pDoc->PixelToDepth(IsVertical() ? y : x, docx::AccuracyStep(m_pDoc)) : 0.0;
+}
+
+Qt::CursorShape CVisualRangeView::SetTrackCursor(int x, int y, bool arm) {
+    if (!IsEditToolActive() || m_bDragging || !m_pBuffer)
+        return Qt::ArrowCursor;
+    const bool vertical = IsVertical();
+    const int along = vertical ? y : x;
+    for (int i = 0; i < m_pBuffer->GetCount(); ++i) {
+        const CVisualRangeData* row = m_pBuffer->RowAt(i);
+        if (!row)
+            continue;
+        const Rect mark = MarkRect(*row);
+        const int t = vertical ? mark.top : mark.left, b = vertical ? mark.bottom : mark.right;
+        if (along < t || along > b)
+            continue;
+        const Qt::CursorShape sizing = vertical ? Qt::SizeVerCursor : Qt::SizeHorCursor;
+        if (along - t <= 7) {
+            if (arm)
+                m_bResizeTop = true;
+            return sizing;
+        }
+        if (b - along <= 7) {
+            if (arm)
+                m_bResizeBase = true;
+            return sizing;
+        }
+        return Qt::SizeAllCursor;
+    }
+    return Qt::ArrowCursor;
+}
+
+bool CVisualRangeView::OnLayerSetCursor() {
+    if (!m_pPane || !IsEditToolActive() || m_ptMouse.x() < 0)
+        return false;
+    if (!(QGuiApplication::keyboardModifiers() & Qt::ControlModifier) && !m_bDragging)
+        return false;
+    const Qt::CursorShape shape =
+        m_bDragging ? (m_bResizeTop || m_bResizeBase ? (IsVertical() ? Qt::SizeVerCursor : Qt::SizeHorCursor)
+                                                     : Qt::SizeAllCursor)
+                    : SetTrackCursor(m_ptMouse.x(), m_ptMouse.y(), false);
+    m_pPane->setCursor(shape);
+    return true;
+}
+
+bool CVisualRangeView::OnLayerLButtonDown(int flags, int x, int y) {
+    if (!IsEditToolActive())
+        return false;
+    m_nSelected = -1;
+    m_bDragging = m_bResizeTop = m_bResizeBase = false;
+    m_ptPress = m_ptMouse = QPoint(x, y);
+    m_dPressDepth = DepthAt(x, y);
+    if (flags & kControlKey) {
+        m_nSelected = HitTestRange(x, y);
+        if (m_nSelected < 0) {
+            // Anywhere along a range's depths across the track takes it too.
+            const int along = IsVertical() ? y : x;
+            for (int i = 0; m_pBuffer && i < m_pBuffer->GetCount() && m_nSelected < 0; ++i)
+                if (const CVisualRangeData* row = m_pBuffer->RowAt(i)) {
+                    const Rect mark = MarkRect(*row);
+                    if (along >= (IsVertical() ? mark.top : mark.left) && along <= (IsVertical() ? mark.bottom : mark.right))
+                        m_nSelected = i;
+                }
+        }
+        SetTrackCursor(x, y, true);
+        m_bDragging = m_nSelected >= 0;
+    }
+    if (m_pPane)
+        m_pPane->update();
+    // The pane goes on tracking the press: the drag ends in OnLayerDragSelect.
+    return false;
+}
+
+void CVisualRangeView::OnLayerMouseMove(int flags, int x, int y) {
+    if ((flags & kControlKey) && !(flags & kLeftButton))
+        SetTrackCursor(x, y, false);
+    m_ptMouse = QPoint(x, y);
+    if ((flags & kLeftButton) && IsEditToolActive())
+        UpdateHoverInfo();
+}
+
+void CVisualRangeView::UpdateHoverInfo() {
+    if (!IsEditToolActive() || !m_pPane || m_ptMouse.x() < 0)
+        return;
+    const bool vertical = IsVertical();
+    const double now = DepthAt(m_ptMouse.x(), m_ptMouse.y());
+    double top = m_dPressDepth, base = now;
+    int across = vertical ? m_ptPress.x() : m_ptPress.y();
+    if (m_bDragging) {
+        const CVisualRangeData* row = m_nSelected >= 0 && m_nSelected < m_pBuffer->GetCount()
+                                          ? m_pBuffer->RowAt(m_nSelected)
+                                          : nullptr;
+        if (!row)
+            return;
+        top = row->m_strTopDepth.GetValue(0);
+        base = row->m_strBaseDepth.GetValue(0);
+        if (m_bResizeTop)
+            top = now;
+        else if (m_bResizeBase)
+            base = now;
+        else {
+            top += now - m_dPressDepth;
+            base += now - m_dPressDepth;
+        }
+        across = vertical ? m_ptMouse.x() : m_ptMouse.y();
+    }
+    m_dHoverTop = std::min(top, base);
+    m_dHoverBase = std::max(top, base);
+    const int a = DepthToPixel(docx::MdToViewDepth(m_pDoc, m_strUwi, m_dHoverTop, 0));
+    const int b = DepthToPixel(docx::MdToViewDepth(m_pDoc, m_strUwi, m_dHoverBase, 0));
+    const Rect r = vertical ? Rect(across, a, across + 10, b) : Rect(a, across - 10, b, across);
+    m_pPane->SetSelectionRect(r);
+    DrawSelectionMarker(true);
+}
+
+bool CVisualRangeView::OnLayerLButtonUp(int, int, int) {
+    if (!IsEditToolActive())
+        return false;
+    BlitLayerBitmap();
+    if (m_pPane)
+        m_pPane->setCursor(Qt::ArrowCursor);
+    return false;
+}
+
+void CVisualRangeView::OnLayerClick(int, int, int) {
+    // A click without a drag adds nothing; the Ctrl selection is dropped.
+    m_bDragging = m_bResizeTop = m_bResizeBase = false;
+}
+
+void CVisualRangeView::OnLayerDragSelect(int, int x, int y) {
+    CVisualRangeDlg* form = Form();
+    if (!form || !m_pPane)
+        return;
+    m_ptMouse = QPoint(x, y);
+    UpdateHoverInfo();
+    Rect candidate = m_pPane->SelectionRect().normalized();
+    BlitLayerBitmap();
+    m_pPane->SetSelectionRect(Rect());
+    const bool dragging = m_bDragging;
+    const int index = m_nSelected;
+    m_bDragging = m_bResizeTop = m_bResizeBase = false;
+    if (candidate.isEmpty())
+        return;
+    if (OverlapsMark(candidate, dragging ? index : -1)) {
+        docx::RedrawAllViews(m_pDoc);
+        return;
+    }
+    if (dragging) {
+        m_bHoverDepths = true;
+        MoveRange(index, candidate);
+    } else {
+        AddRange(m_dPressDepth, DepthAt(x, y), m_ptPress.x(), m_ptPress.y(), form->Direction());
+        docx::RefreshData(m_pDoc, 0x10018000);
+    }
+    form->ShowRangeAt(m_pDoc->m_cursorDepth.GetText());
+    docx::RedrawAllViews(m_pDoc);
 }
 
 bool CVisualRangeView::ShowLayerHelp() {

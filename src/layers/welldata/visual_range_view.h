@@ -28,6 +28,19 @@ public:
     bool OnCommand(int id, long long extra = 0) override;
     void OnLayerDoubleClick(int flags, int x, int y) override;
     bool ShowLayerHelp() override;
+    // Mouse editing while the form is open: a rubber band adds a range; Ctrl
+    // with the press near a range's top or base end stretches that end,
+    // elsewhere on it moves the range.
+    bool OnLayerLButtonDown(int flags, int x, int y) override;
+    bool OnLayerLButtonUp(int flags, int x, int y) override;
+    void OnLayerMouseMove(int flags, int x, int y) override;
+    void OnLayerClick(int flags, int x, int y) override;
+    void OnLayerDragSelect(int flags, int x, int y) override;
+    void UpdateHoverInfo() override;
+    bool OnLayerSetCursor() override;
+    // The cursor for the range under the point (sizing within 7 pixels of an
+    // end, moving elsewhere); `arm` notes which end a drag would stretch.
+    Qt::CursorShape SetTrackCursor(int x, int y, bool arm);
 
     // The edit tool: the visual range form is the document's modeless dialog.
     bool IsEditToolActive() const;
@@ -58,11 +71,23 @@ public:
 
     CVisualRangeBuffer* Buffer() const { return m_pBuffer; }
     int m_nSelected = -1;
+    bool m_bDragging = false, m_bResizeTop = false, m_bResizeBase = false;
+    QPoint m_ptPress, m_ptMouse{-1, -1};
+    double m_dPressDepth = 0; // measured depth where the press was
+    // The range's depths the drag shows, which a move then writes.
+    double m_dHoverTop = 0, m_dHoverBase = 0;
+    bool m_bHoverDepths = false;
     // See CMDTView: reloads on window changes and writes of the table only.
     bool m_bReloadEveryPaint = false;
     int m_nSeenWrites = 0;
 
 private:
+    // The open visual range form, or null.
+    class CVisualRangeDlg* Form() const;
+    // The measured depth of a pane pixel along the depth axis, on the mouse step.
+    double DepthAt(int x, int y) const;
+    // "Incr." with its arrow in the heading (screen) or below the layer (paper).
+    void DrawIncrMark(kv::DC& dc, bool print);
     void DrawVisualRange(kv::DC& dc, const CVisualRangeData& row, bool selected);
     bool Commit(CVisualRangeData* oldRow, CVisualRangeData* newRow, const QString& label,
                 const QString& caption);

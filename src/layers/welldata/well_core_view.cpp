@@ -132,11 +132,14 @@ void CWellCoreView::ReloadWindowData() {
 void CWellCoreView::OnLayerDoubleClick(int, int, int) {
     if (!CanEdit(false))
         return;
-    welldata::OpenWellForm(kv::dialogs::kWellCore, m_pDoc, m_strUwi, m_pDoc ? m_pDoc->m_pressDepth.GetText() : QString());
+    // Through the document, which reloads the layer's cores after the form.
+    if (m_pDoc)
+        m_pDoc->EditWellCore(m_strUwi, m_pDoc->m_pressDepth);
 }
 
 void CWellCoreView::OpenWellCoreDialog() {
-    welldata::OpenWellForm(kv::dialogs::kWellCore, m_pDoc, m_strUwi, QString());
+    if (m_pDoc)
+        m_pDoc->EditWellCore(m_strUwi, CNumberText());
 }
 
 bool CWellCoreView::ShowLayerHelp() {

@@ -102,11 +102,14 @@ void CWellTestView::ReloadWindowData() {
 void CWellTestView::OnLayerDoubleClick(int, int, int) {
     if (!CanEdit(false))
         return;
-    welldata::OpenWellForm(kv::dialogs::kWellTest, m_pDoc, m_strUwi, m_pDoc ? m_pDoc->m_pressDepth.GetText() : QString());
+    // Through the document, which reloads the layer's tests after the form.
+    if (m_pDoc)
+        m_pDoc->EditWellTest(m_strUwi, m_pDoc->m_pressDepth);
 }
 
 void CWellTestView::OpenWellTestDialog() {
-    welldata::OpenWellForm(kv::dialogs::kWellTest, m_pDoc, m_strUwi, QString());
+    if (m_pDoc)
+        m_pDoc->EditWellTest(m_strUwi, CNumberText());
 }
 
 bool CWellTestView::ShowLayerHelp() {

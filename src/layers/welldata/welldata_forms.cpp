@@ -1592,11 +1592,13 @@ void InstallWellDataDialogs() {
         if (dlg->m_strKb.isEmpty() && doc)
             if (CWellCache* cache = doc->FindWellCache(a.uwi))
                 dlg->m_strKb = cache->m_kbElevation.GetText();
-        dlg->onSaved = [doc, dlg] {
+        // The form's own well: a correlated well's layer shows its saved tops too.
+        const QString uwi = a.uwi.isEmpty() && doc ? doc->GetUwi() : a.uwi;
+        dlg->onSaved = [doc, dlg, uwi] {
             if (doc && doc->m_pModelessDialog == dlg)
-                doc->ReloadFormations(doc->GetUwi());
+                doc->ReloadFormations(uwi);
         };
-        holdModeless(doc, dlg, 38, [doc] { doc->ReloadFormations(doc->GetUwi()); });
+        holdModeless(doc, dlg, 38, [doc, uwi] { doc->ReloadFormations(uwi); });
         a.out = static_cast<QWidget*>(dlg);
         return int(kv::IdOk);
     });

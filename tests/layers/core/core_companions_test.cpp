@@ -101,6 +101,37 @@ TEST_F(CoreCompanions, MagnifyWindowRulerAndDepthTexts) {
     EXPECT_EQ(v->m_dMagnify, 40);
 }
 
+TEST_F(CoreCompanions, MagnifyMarksLocksAndHatchesOverlapsOnlyWhileTheToolIsOpen) {
+    addGroup();
+    addCore(QStringLiteral("C1"), 1000, 1009, photo);
+    // A top-locked section and one of another box overlapping it by 2 cm.
+    addSection(QStringLiteral("C1"), 1005.02, 1005.05, 0, QStringLiteral("Core"), 0, QRect(0, 0, 200, 100), 1, 0);
+    addSection(QStringLiteral("C1"), 1005.03, 1005.06, 0, QStringLiteral("Core"), 1);
+    addLayer(80);
+    makePane();
+    auto* v = layer<CCorePhotoMagView>();
+    ASSERT_NE(v, nullptr);
+    v->m_magDepth = 1005;
+    const QImage plain = render();
+    const int y0 = row(1005);
+    const int top = y0 + int(v->m_dPixelsPerDepthUnit * 0.02);
+    const int overlapTop = y0 + int(v->m_dPixelsPerDepthUnit * 0.03) + 2;
+    const int overlapBottom = y0 + int(v->m_dPixelsPerDepthUnit * 0.05) - 2;
+    ASSERT_LT(overlapBottom, 1200);
+    v->OpenCoreTool(10, row(1005));
+    ASSERT_TRUE(v->ToolOpen());
+    const QImage tool = render();
+    const QRgb red = qRgb(255, 0, 0), grey = qRgb(95, 95, 95);
+    // The cross of the locked top, centred on the 200 pixel picture (over green).
+    EXPECT_EQ(count(plain, red, 101, top, 106, top + 10), 0);
+    EXPECT_GT(count(tool, red, 101, top, 106, top + 10), 5);
+    // The overlap is hatched.
+    EXPECT_EQ(count(plain, grey, 100, overlapTop, 200, overlapBottom), 0);
+    EXPECT_GT(count(tool, grey, 100, overlapTop, 200, overlapBottom), 20);
+    doc->CloseModelessDialog();
+    EXPECT_EQ(count(render(), grey, 100, overlapTop, 200, overlapBottom), 0);
+}
+
 TEST_F(CoreCompanions, AChosenGroupIsRecordedOnTheLayersWell) {
     addGroup(QStringLiteral("G1"), QStringLiteral("W2"));
     exec(QStringLiteral("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, DISPLAY, UWI) "

@@ -290,3 +290,65 @@ TEST_F(CoreEdit, TrackerDragsResizeMoveSnapAndRefuse) {
 }
 
 } // namespace
+
+namespace {
+
+class CoreSnap : public CoreEdit {
+protected:
+    void drag(CCoreAnalysisView* v, QPoint from, QPoint to) {
+        ASSERT_TRUE(v->OnLayerLButtonDown(0, from.x(), from.y()));
+        ASSERT_NE(pane->ActiveTracker(), nullptr);
+        v->m_tracker.OnMouseMove(to.x(), to.y());
+        v->m_tracker.OnButtonUp(to.x(), to.y());
+    }
+};
+
+TEST_F(CoreSnap, ASnappedSectionPushesTheChainInItsWayBothWays) {
+    addGroup();
+    addCore(QStringLiteral("C1"), 1010, 1030, photo);
+    addSection(QStringLiteral("C1"), 1010, 1015, 0, QStringLiteral("Core"), 0);
+    addSection(QStringLiteral("C1"), 1015, 1020, 0, QStringLiteral("Core"), 1);
+    addSection(QStringLiteral("C1"), 1020, 1025, 0, QStringLiteral("Core"), 2);
+    addLayer(70);
+    makePane();
+    auto* v = layer<CCoreAnalysisView>();
+    ASSERT_NE(v, nullptr);
+    v->OpenCoreTool(10, row(1012));
+    // The first section dragged 6.5 m down over the others: it takes the third's
+    // place and the two it passed move up, end to end.
+    rui->answers = {kv::IdYes};
+    drag(v, QPoint(100, row(1012)), QPoint(100, row(1018.5)));
+    const auto byBox = [&] {
+        return rows(QStringLiteral("SELECT BOX_ID, TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS_SECTIONS ORDER BY BOX_ID"));
+    };
+    EXPECT_EQ(byBox(), (std::vector<QStringList>{{"0", "1020", "1025"}, {"1", "1010", "1015"}, {"2", "1015", "1020"}}));
+    QString undo;
+    EXPECT_TRUE(doc->m_pUndoRedo->CanUndo(&undo));
+    EXPECT_EQ(undo, QStringLiteral("Update Core Section"));
+    // Back up over both: the moved section takes the top and pushes them down again.
+    v->CoreTool()->SelectCoreAtDepth(1022);
+    rui->answers = {kv::IdYes};
+    drag(v, QPoint(100, row(1022)), QPoint(100, row(1013)));
+    EXPECT_EQ(byBox(), (std::vector<QStringList>{{"0", "1010", "1015"}, {"1", "1015", "1020"}, {"2", "1020", "1025"}}));
+}
+
+TEST_F(CoreSnap, AResizeThatFillsTheCoreSetsRecoveredAndFitSectionsKeepsIt) {
+    addGroup();
+    addCore(QStringLiteral("C1"), 1010, 1030, photo);
+    addSection(QStringLiteral("C1"), 1010, 1020, 0, QStringLiteral("Core"), 0);
+    addSection(QStringLiteral("C1"), 1020, 1028, 0, QStringLiteral("Core"), 1);
+    exec(QStringLiteral("UPDATE KV_CORE_ANALYSIS SET RECOVERED = 18"));
+    addLayer(70);
+    makePane();
+    auto* v = layer<CCoreAnalysisView>();
+    ASSERT_NE(v, nullptr);
+    v->OpenCoreTool(10, row(1025));
+    rui->answers = {kv::IdYes, kv::IdNo}; // resize, no snapping
+    drag(v, QPoint(100, row(1028) - 1), QPoint(100, row(1030) - 1));
+    EXPECT_EQ(column(QStringLiteral("SELECT RECOVERED FROM KV_CORE_ANALYSIS")), QStringList{"20"});
+    ASSERT_TRUE(v->CoreTool()->FitSections());
+    EXPECT_EQ(rows(QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS_SECTIONS ORDER BY BOX_ID")),
+              (std::vector<QStringList>{{"1010", "1020"}, {"1020", "1030"}}));
+}
+
+} // namespace

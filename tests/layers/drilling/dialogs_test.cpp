@@ -38,7 +38,7 @@ TEST_F(DrillingDialogs, DipsAreStoredUnderTheNextFreeKey) {
     dlg.setItemText(CDipsDlg::IdDegree, QStringLiteral("12"));
     dlg.clickButton(CDipsDlg::IdAdd);
     kv::IniFile& ini = kv::profile();
-    EXPECT_EQ(ini.readString(QStringLiteral("Dips"), QStringLiteral("W11")), QString::fromUtf8("812.50 12.00°"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Dips"), QStringLiteral("W1000001")), QString::fromUtf8("812.50 12.00°"));
     EXPECT_EQ(ini.readInt(QStringLiteral("Dips"), QStringLiteral("size"), 0), 1);
     EXPECT_EQ(dlg.count(CDipsDlg::IdList), 1);
     // 0 and 360 are taken; just outside is refused.
@@ -53,19 +53,23 @@ TEST_F(DrillingDialogs, DipsAreStoredUnderTheNextFreeKey) {
 }
 
 TEST_F(DrillingDialogs, WellsSharingAKeyPrefixKeepTheirOwnPairs) {
-    AddFormationDip(QStringLiteral("AB"), 100, 1);
-    AddFormationDip(QStringLiteral("AB1"), 200, 2);
-    AddFormationDip(QStringLiteral("AB"), 300, 3);
-    AddFormationDip(QStringLiteral("AB1"), 400, 4);
-    EXPECT_EQ(ReadFormationDips(QStringLiteral("AB")),
-              (QStringList{QString::fromUtf8("100.00 1.00°"), QString::fromUtf8("300.00 3.00°")}));
-    EXPECT_EQ(ReadFormationDips(QStringLiteral("AB1")),
-              (QStringList{QString::fromUtf8("200.00 2.00°"), QString::fromUtf8("400.00 4.00°")}));
-    // "AB" + 12 is "AB1" + 2: the used key is passed over, not overwritten.
-    kv::profile().writeInt(QStringLiteral("Dips"), QStringLiteral("size"), 11);
-    EXPECT_EQ(AddFormationDip(QStringLiteral("AB"), 500, 5), QStringLiteral("AB13"));
-    EXPECT_EQ(kv::profile().readString(QStringLiteral("Dips"), QStringLiteral("AB12")), QString::fromUtf8("200.00 2.00°"));
-    EXPECT_EQ(kv::profile().readInt(QStringLiteral("Dips"), QStringLiteral("size"), 0), 13);
+    kv::IniFile& ini = kv::profile();
+    const QString dips = QStringLiteral("Dips");
+    // Pairs stored before keep their bare keys and are still read ("AB1" pair 2).
+    ini.writeString(dips, QStringLiteral("AB12"), QString::fromUtf8("50.00 0.50°"));
+    ini.writeInt(dips, QStringLiteral("size"), 2);
+    // Thirteen pairs more, the two wells alternating: "AB" reaches number 12 and
+    // beyond without reading "AB1"'s pairs, and the other way round.
+    QStringList ab, ab1{QString::fromUtf8("50.00 0.50°")};
+    for (int i = 0; i < 13; ++i) {
+        const QString uwi = i % 2 ? QStringLiteral("AB1") : QStringLiteral("AB");
+        const QString key = AddFormationDip(uwi, 100 * (i + 1), i);
+        (i % 2 ? ab1 : ab) << FormationDipText(100 * (i + 1), i);
+        EXPECT_EQ(key, uwi + QString::number(i + 3).rightJustified(6, QLatin1Char('0')));
+    }
+    EXPECT_EQ(ReadFormationDips(QStringLiteral("AB")), ab);
+    EXPECT_EQ(ReadFormationDips(QStringLiteral("AB1")), ab1);
+    EXPECT_EQ(ini.readInt(dips, QStringLiteral("size"), 0), 15);
 }
 
 TEST(TotalFlowArea, MetricAndImperialNozzles) {

@@ -18,6 +18,7 @@
 #include "schema/log_sets.h"
 #include "schema/project_sets.h"
 #include "support/layer_log.h"
+#include "platform/metafile_fixtures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -156,15 +157,40 @@ TEST_F(GraphicsLog, InsertAtTheCursorEndsAPictureHeightBelow) {
         EXPECT_EQ(rs.m_GRAPHIC, bytes);
         rs.Close();
     }
-    // An enhanced metafile is not taken.
+    // An enhanced metafile is taken as it is and played on the log; a file
+    // that is no picture is refused.
     QFile emf(dir.filePath(QStringLiteral("home/Graphics/x.emf")));
     ASSERT_TRUE(emf.open(QIODevice::WriteOnly));
-    QByteArray header(88, '\0');
-    header[0] = 1;
-    header.replace(40, 4, " EMF");
-    emf.write(header);
+    const QByteArray emfBytes = kvfix::emfPolygons();
+    emf.write(emfBytes);
     emf.close();
+    EXPECT_EQ(kv::graphics::PictureFileType(emfBytes), QStringLiteral("emf"));
+    exec(QStringLiteral("DELETE FROM KV_GRAPHICS"));
+    doc->m_cursorDepth = CNumberText(870.0, 2);
     rui->fileNames = {emf.fileName()};
+    rui->boxes.clear();
+    v->OnInsert();
+    EXPECT_TRUE(rui->boxes.empty()) << (rui->boxes.empty() ? std::string() : rui->boxes[0].text.toStdString());
+    EXPECT_EQ(column(QStringLiteral("SELECT TOP_DEPTH FROM KV_GRAPHICS")), QStringList{"870"});
+    {
+        CGraphicsSet rs(&tdb.db());
+        rs.Open(CGraphicsSet::snapshot, {}, CGraphicsSet::readOnly);
+        ASSERT_FALSE(rs.IsEOF());
+        EXPECT_EQ(rs.m_GRAPHIC, emfBytes);
+        rs.Close();
+    }
+    doc->RefreshData(-1);
+    v->RefreshLayer();
+    if (v->m_pBuffer)
+        v->m_pBuffer->LoadWindow(0, 10000, true, true);
+    const QImage img = render();
+    const int top = 96 + 20 * (870 - 800);
+    EXPECT_GT(count(img, qRgb(0, 255, 0), top, top + 400) + count(img, qRgb(255, 0, 0), top, top + 400), 50);
+    QFile junk(dir.filePath(QStringLiteral("home/Graphics/junk.emf")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(88, '\0'));
+    junk.close();
+    rui->fileNames = {junk.fileName()};
     rui->boxes.clear();
     v->OnInsert();
     ASSERT_EQ(rui->boxes.size(), 1u);

@@ -2,6 +2,8 @@
 // interface: display scales, select markers, its popup and commands.
 #include "anno_fixture.h"
 
+#include "annotations/db_dictionary.h"
+#include "logview/doc_access.h"
 #include "layers/log_annotations/annotation_view.h"
 #include "app/app_dialogs.h"
 #include "common/dialog_registry.h"
@@ -299,6 +301,18 @@ TEST_F(AnnotationViewTest, BoxLeaderLineAndPlainTextRoutines) {
     EXPECT_EQ(text.top(), row_(1060));
     EXPECT_NEAR(text.left(), 44, 8);
     EXPECT_GT(inkInRect(img, text.left(), text.top(), text.right(), text.bottom()), 20);
+    // Data of version "V1.81" keeps Arial's own letter width, which differs from
+    // the narrowed one of every other version.
+    CDBDictionary dict;
+    dict.m_strVersionCompatibility = QStringLiteral("V1.81");
+    CDBDictionary* previous = kv::logview::docx::SetDictionaryOverride(&dict);
+    row.m_dTextY = 1080;
+    const QRect natural = view->DrawPlainText(dc, row);
+    dict.m_strVersionCompatibility = QStringLiteral("V1.9");
+    row.m_dTextY = 1090;
+    const QRect narrowed = view->DrawPlainText(dc, row);
+    kv::logview::docx::SetDictionaryOverride(previous);
+    EXPECT_NE(natural.width(), narrowed.width());
 }
 
 TEST_F(AnnotationViewTest, ChangeFontPropertiesOpensTheFontDialogOnTheViewsGroup) {

@@ -577,10 +577,18 @@ TEST_F(RtfLayer, RubberBandsArePaneOverlays) {
     render();
     // Dragging a new box shows its focus rectangle over the pane.
     v->OnTrackRect(0, 20, row(1030), 120, row(1036), 20, row(1030), 120, row(1036));
+    EXPECT_EQ(v->m_rcBox, kv::Rect(20, row(1030), 120, row(1036))); // the band is the box to be
     ASSERT_TRUE(pane->HasRubberRect());
     EXPECT_EQ(pane->RubberRect(), kv::Rect(20, row(1030), 120, row(1036)));
     EXPECT_GT(darkInRow(pane->grab().toImage(), row(1030), 22, 118), 10) << "the rectangle's top edge";
     EXPECT_EQ(darkInRow(render(), row(1030), 22, 118), 0) << "nothing is drawn into the log";
+    // The band's depths are marked across the layer, and the band is the box to be.
+    EXPECT_EQ(v->m_rcMarker, kv::Rect(v->m_rcLayer.left, row(1030), v->m_rcLayer.right, row(1036)));
+    {
+        const QImage shown = pane->grab().toImage();
+        const QRgb red = shown.pixel(v->m_rcLayer.right - 2, row(1033));
+        EXPECT_TRUE(qRed(red) > 200 && qGreen(red) < 80) << "the marker's outline";
+    }
 
     // While editing, the leader line to be follows the held button.
     v->OnLayerLButtonUp(0, 40, row(1011));

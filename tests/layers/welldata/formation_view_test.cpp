@@ -5,6 +5,7 @@
 #include "layers/welldata/welldata_fixture.h"
 
 #include "data/welldata_buffers.h"
+#include "layers/welldata/welldata_forms.h"
 
 namespace {
 
@@ -155,6 +156,49 @@ TEST_F(FormationLayer, DraggedLabelsAlignByThirds) {
     EXPECT_TRUE(v->ApplyDrag(0, r));
     EXPECT_EQ(rows(QStringLiteral("SELECT DISPLAY_DEPTH, ALIGNMENT, POSX FROM KV_FORMATION")).front(),
               (QStringList{QStringLiteral("1012.5"), QStringLiteral("c"), QStringLiteral("1.23")}));
+}
+
+// With the formation form open, a realigned or dragged label brings the form
+// to that top; a correlated well's layer shows what its form saved.
+TEST_F(FormationLayer, TheOpenFormFollowsTheLabelAndRefreshesItsOwnWell) {
+    addTop(QStringLiteral("W1"), 1, 1010, QStringLiteral("Alpha"), QStringLiteral("l"));
+    addTop(QStringLiteral("W1"), 2, 1030, QStringLiteral("Beta"), QStringLiteral("l"));
+    addTop(QStringLiteral("W1"), 3, 1050, QStringLiteral("Gamma"), QStringLiteral("l"));
+    addTop(QStringLiteral("W2"), 1, 1020, QStringLiteral("Other"), QStringLiteral("l"));
+    addLayer(23);
+    addLayer(23, QStringLiteral("UWI = 'W2', SEQ_NO = 2"), QStringLiteral("L2"));
+    makePane(300, 1200);
+    render();
+    auto* v = dynamic_cast<CFormationView*>(pane->m_layers[0].get());
+    auto* other = dynamic_cast<CFormationView*>(pane->m_layers[1].get());
+    ASSERT_TRUE(v && other);
+    v->OpenFormationDialog();
+    auto* form = dynamic_cast<CFormationDlg*>(doc->m_pModelessDialog.data());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->m_pSet->m_SAMPLE_TOP_MD.GetValue(0.0), 1010.0);
+    // "Right" on Gamma's label.
+    const kv::Rect gamma = v->Buffer()->RowAt(2)->m_rcLabel;
+    v->ShowContextMenu(0, gamma.left + 2, (gamma.top + gamma.bottom) / 2);
+    EXPECT_TRUE(v->OnCommand(212));
+    EXPECT_EQ(form->m_pSet->m_SAMPLE_TOP_MD.GetValue(0.0), 1050.0);
+    EXPECT_EQ(form->m_pSet->m_FORMATION, QStringLiteral("Gamma"));
+    // Beta's label dragged: the form goes to Beta.
+    CFormationView::DragResult r;
+    r.displayDepth = 1032;
+    r.alignment = QStringLiteral("c");
+    EXPECT_TRUE(v->ApplyDrag(1, r));
+    EXPECT_EQ(form->m_pSet->m_FORMATION, QStringLiteral("Beta"));
+    doc->CloseModelessDialog();
+
+    // The correlated well's form: what it saved shows on its layer.
+    other->OpenFormationDialog();
+    form = dynamic_cast<CFormationDlg*>(doc->m_pModelessDialog.data());
+    ASSERT_NE(form, nullptr);
+    exec(QStringLiteral("UPDATE KV_FORMATION SET FORMATION = 'Renamed' WHERE UWI = 'W2'"));
+    ASSERT_TRUE(form->onSaved);
+    form->onSaved();
+    EXPECT_EQ(other->Buffer()->RowAt(0)->m_strFormation, QStringLiteral("Renamed"));
+    doc->CloseModelessDialog();
 }
 
 TEST_F(FormationLayer, SystemLogsDrawNothing) {

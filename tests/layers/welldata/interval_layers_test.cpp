@@ -1,5 +1,7 @@
 // Well cores, well tests and MDT points: boxes, fills, labels, hatch, misruns
 // and the pressure-point symbols with their leaders.
+#include "app/well_cache.h"
+#include "data/welldata_buffers.h"
 #include "layers/welldata/mdt_view.h"
 #include "layers/welldata/well_core_view.h"
 #include "layers/welldata/well_test_view.h"
@@ -85,6 +87,37 @@ TEST_F(TestLayer, HatchMisrunsAndLabelsThatFit) {
         }
     }
     EXPECT_LE(longest, 2);
+}
+
+// A double click opens the form through the document: what the form saved
+// shows at once, without scrolling.
+TEST_F(CoreLayer, EditsThroughTheDoubleClickFormShowAtOnce) {
+    addCore(QStringLiteral("1"), 1010, 1030, 20.0, double(0x0000FF));
+    exec(QStringLiteral("INSERT INTO KV_WELL_FORMATION_TEST (UWI, RUN_NO, TEST_NO, TEST_TYPE, TOP_DEPTH, BASE_DEPTH, "
+                        "MISRUN_IND) VALUES ('W1', 1, '1', 'X', 1010, 1030, 'N')"));
+    addLayer(21);
+    addLayer(22, {}, QStringLiteral("L2"));
+    makePane(100, 1200);
+    const QImage before = render();
+    EXPECT_EQ(before.pixel(10, row(1020)), qRgb(255, 0, 0));
+    int forms = 0;
+    kv::setModalDriver([&](QDialog& d) {
+        ++forms;
+        // What the form saves: the core and the test moved to 1050 .. 1070.
+        exec(QStringLiteral("UPDATE KV_WELL_CORE SET TOP_DEPTH = 1050, BASE_DEPTH = 1070"));
+        exec(QStringLiteral("UPDATE KV_WELL_FORMATION_TEST SET TOP_DEPTH = 1050, BASE_DEPTH = 1070"));
+        d.reject();
+    });
+    for (const auto& layer : pane->m_layers)
+        layer->OnLayerDoubleClick(0, 10, row(1020));
+    EXPECT_EQ(forms, 2);
+    const QImage after = render();
+    EXPECT_NE(after.pixel(10, row(1020)), qRgb(255, 0, 0));
+    EXPECT_EQ(after.pixel(10, row(1060)), qRgb(255, 0, 0));
+    CWellTestBuffer* tests = doc->FindWellCache(QStringLiteral("W1"))->GetLoadedWellTestBuffer();
+    ASSERT_NE(tests, nullptr);
+    ASSERT_EQ(tests->GetCount(), 1);
+    EXPECT_DOUBLE_EQ(tests->RowAt(0)->m_strTopDepth.GetValue(0.0), 1050.0);
 }
 
 class MdtLayer : public WellDataLog {};

@@ -6,10 +6,16 @@
 #include "layers/welldata/welldata_fixture.h"
 
 #include "data/range_buffer.h"
+#include "import/mapped_imports.h"
+#include "layers/welldata/welldata_forms.h"
 #include "logconfig/common_group_dlg.h"
 #include "symbols/attribute_dialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QMouseEvent>
 
 #include <QWidget>
 
@@ -54,6 +60,39 @@ TEST_F(RangeLayer, BarsFromTheZeroSideForBothScaleDirections) {
             EXPECT_FALSE(dark(img, c.blankX, row(1015, dpi))) << c.left << " " << dpi;
         }
     }
+}
+
+// Range data imported for a layer whose data ID has capitals is stored under
+// that ID and drawn by the layer.
+TEST_F(RangeLayer, ImportedRangesDrawOnTheirLayer) {
+    addLayer(71, QStringLiteral("PERCENT_ID = 'GasShows', X_GRID_TYPE = 'Linear', X_GRID_LEFT_SCALE = 0, "
+                                "X_GRID_RIGHT_SCALE = 100, FG_COLOR = NULL"));
+    makePane(100, 1200);
+    const QImage before = render();
+    EXPECT_FALSE(dark(before, 25, row(1015)));
+    QTemporaryDir files;
+    QFile data(files.filePath(QStringLiteral("gas.csv")));
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.write("Top,Base,Gas\n1010,1020,50\n");
+    data.close();
+    CMappedImport imp(MappedKind::Range, CMappedImport::DataIdsOf(tdb.db(), MappedKind::Range, QStringLiteral("LOG A"), false));
+    imp.uwi = QStringLiteral("W1");
+    imp.dataFile = data.fileName();
+    imp.delimiterCode = 0;
+    imp.mapping.MapFieldToColumn(QStringLiteral("Top Depth"), QStringLiteral("Column 1"));
+    imp.mapping.MapFieldToColumn(QStringLiteral("Base Depth"), QStringLiteral("Column 2"));
+    imp.mapping.MapFieldToColumn(QStringLiteral("GasShows"), QStringLiteral("Column 3"));
+    const CColumnImportResult r = imp.Import(tdb.db());
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT ID FROM KV_RANGE_DATA")), QStringList{QStringLiteral("GasShows")});
+    doc->RefreshData(-1);
+    const QImage after = render();
+    EXPECT_TRUE(dark(after, 25, row(1015)));
+    EXPECT_FALSE(dark(after, 75, row(1015)));
+    // Rows stored before in lower case are the layer's too.
+    addRange(QStringLiteral("W1"), QStringLiteral("gasshows"), 1030, 1040, 50);
+    doc->RefreshData(-1);
+    EXPECT_TRUE(dark(render(), 25, row(1035)));
 }
 
 TEST_F(RangeLayer, OutlineStepsAndDropsToZeroInGaps) {
@@ -315,6 +354,72 @@ TEST_F(VisualRangeLayer, EditingNeedsTheFormAndRefusesOverlaps) {
               QStringLiteral("0"));
     v->OnCommand(213);
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_VISUAL_RANGE")), QStringList{QStringLiteral("2")});
+}
+
+// With the form open the ranges are edited on the log as a user does it: a
+// rubber band adds one, Ctrl near an end stretches that end, Ctrl in the
+// middle moves the range, and the menu brings the form to the clicked range.
+TEST_F(VisualRangeLayer, MouseEditingAddsStretchesAndMovesRanges) {
+    makePane(200, 1200);
+    render();
+    CVisualRangeView* v = view();
+    ASSERT_NE(v, nullptr);
+    doc->m_cursorDepth = CNumberText(1020.0, 2);
+    v->OnLayerDoubleClick(0, 50, row(1020));
+    auto* form = dynamic_cast<CVisualRangeDlg*>(doc->m_pModelessDialog.data());
+    ASSERT_NE(form, nullptr);
+    pane->m_pActiveLayer = v;
+    auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
+                    Qt::KeyboardModifiers mods) {
+        QMouseEvent e(type, QPointF(p), pane->mapToGlobal(QPointF(p)), button, held, mods);
+        QApplication::sendEvent(pane.get(), &e);
+    };
+    auto drag = [&](QPoint from, QPoint to, Qt::KeyboardModifiers mods) {
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, mods);
+        for (int i = 1; i <= 4; ++i)
+            send(QEvent::MouseMove, from + (to - from) * i / 4, Qt::NoButton, Qt::LeftButton, mods);
+        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, mods);
+    };
+    auto ranges = [&] {
+        return rows(QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_VISUAL_RANGE ORDER BY TOP_DEPTH"));
+    };
+    // A rubber band beside the marks adds a range with the form's direction.
+    drag(QPoint(120, row(1070)), QPoint(120, row(1080)), Qt::NoModifier);
+    EXPECT_EQ(ranges().back(), (QStringList{"1070", "1080"}));
+    // Over an existing mark it adds nothing.
+    drag(QPoint(52, row(1012)), QPoint(52, row(1022)), Qt::NoModifier);
+    EXPECT_EQ(ranges().size(), 3u);
+    // Ctrl within 7 pixels of the top end: only the top follows.
+    drag(QPoint(52, row(1010) + 3), QPoint(52, row(1005) + 3), Qt::ControlModifier);
+    EXPECT_EQ(ranges().front(), (QStringList{"1005.3", "1030"}));
+    // Ctrl in the middle: the whole range moves.
+    drag(QPoint(52, row(1020)), QPoint(52, row(1025)), Qt::ControlModifier);
+    EXPECT_EQ(ranges().front(), (QStringList{"1010.3", "1035"}));
+    // The cursor over an end is the sizing arrow, elsewhere the move cross.
+    EXPECT_EQ(v->SetTrackCursor(52, row(1035) - 2, false), Qt::SizeVerCursor);
+    EXPECT_EQ(v->SetTrackCursor(52, row(1010.3) + 2, false), Qt::SizeVerCursor);
+    EXPECT_EQ(v->SetTrackCursor(52, row(1020), false), Qt::SizeAllCursor);
+    // The menu brings the form to the clicked range.
+    v->ShowContextMenu(0, 125, row(1075));
+    EXPECT_EQ(form->m_pSet->m_TOP_DEPTH.GetValue(0), 1070.0);
+    doc->CloseModelessDialog();
+}
+
+TEST_F(VisualRangeLayer, ThePrintedHeadingShowsIncrAndItsArrow) {
+    makePane(200, 1200);
+    QImage page = kv::makeImage(200, 1400, 96);
+    page.fill(Qt::white);
+    kv::DC dc(&page);
+    dc.setPrinting(true);
+    CVisualRangeView* v = view();
+    render();
+    v->m_rcLayer = v->m_rcLayerDevice = kv::Rect(0, 100, 200, 1100);
+    int line = 0;
+    v->DrawPrintHeading(dc, 0, &line);
+    // The arrow's line and head run to the layer's right edge an eighth of an inch below it.
+    EXPECT_GT(inkInRect(page, 200 - 24, 1100 + 10, 200, 1100 + 16), 10);
+    // "Incr." lies left of the arrow.
+    EXPECT_GT(inkInRect(page, 100, 1100 + 14, 200 - 24, 1100 + 36), 5);
 }
 
 TEST_F(VisualRangeLayer, GroupWriteRollsBackAndKeepsTheOldGroup) {

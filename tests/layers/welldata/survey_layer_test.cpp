@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -447,3 +448,27 @@ TEST_F(SurveyLayer, StationsBeyondTheSurveySkippedInTvd) {
         EXPECT_EQ(darkIn(img, 2, 96 + 80 * 5 - 15, 297, 96 + 80 * 5 + 15) > 0, !tvd) << mode; // inside the borders
     }
 }
+
+namespace {
+
+// The station dialog the layer opens goes for good with Exit: the slot is free
+// and the window is deleted, each time it is opened again.
+TEST_F(SurveyLayer, TheStationDialogIsFreedWhenItExits) {
+    CDirSurveyView* v = nullptr;
+    auto pane = OneStation(1010, v);
+    ASSERT_TRUE(v && v->m_bDataFound);
+    for (int i = 0; i < 2; ++i) {
+        v->OpenPointDialog(QStringLiteral("W1"), QStringLiteral("S"), 1010);
+        QPointer<QWidget> dlg = lf->doc->m_pModelessDialog.data();
+        ASSERT_FALSE(dlg.isNull());
+        auto* point = dynamic_cast<CDirSurveyPointDlg*>(dlg.data());
+        ASSERT_NE(point, nullptr);
+        point->clickButton(kv::IdCancel);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(dlg.isNull());
+        EXPECT_EQ(lf->doc->m_modelessKind, 0);
+        EXPECT_EQ(lf->doc->m_pModelessOwnerView, nullptr);
+    }
+}
+
+} // namespace

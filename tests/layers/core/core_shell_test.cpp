@@ -1,0 +1,248 @@
+// The core photo layers in the running program: a log with a magnify track
+// opens and settles in one layout at the magnified width, and the Core
+// Graphics tool opens by a double click, closes with Escape, stays open
+// through "Scaled View" and Undo, and asks before stepping away from edits.
+#include "app/shell_fixture.h"
+
+#include "app/depth_window.h"
+#include "app/kelvane_doc.h"
+#include "app/log_frame.h"
+#include "app/track_splitter.h"
+#include "layers/core/core_analysis_dlg.h"
+#include "layers/core/core_analysis_view.h"
+#include "layers/core/core_mag_view.h"
+#include "layers/core/install.h"
+#include "logview/install.h"
+#include "logview/pane_view.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+
+namespace {
+
+class CoreShell : public kvtest::ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        static const bool installed = [] {
+            kv::logview::InstallLogViewPanes();
+            InstallCoreLayers();
+            return true;
+        }();
+        (void)installed;
+    }
+    void TearDown() override {
+        if (CKelvaneDoc* d = doc())
+            d->CloseModelessDialog();
+        ShellFixture::TearDown();
+    }
+    // LOG1 with the photo layer in T1 (1 inch) and the magnify layer of the
+    // same group in T2 (0.5 inch); one core 1010 .. 1030 cut from a 300 pixel
+    // wide photo in two sections.
+    CSplitFrame* Open() {
+        CreateTables();
+        CDynaDatabase& db = db_.db();
+        kvtest::SeedLog(db, "LOG1", "W1", false, {{"T1", 1.0, "Y"}, {"T2", 0.5, "Y"}});
+        db.execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES ('PUBLIC', 'PUBLIC')");
+        db.execute("INSERT INTO KV_CORE_ANALYSIS_GROUP (UWI, ID) VALUES ('W1', 'G1')");
+        db.execute("INSERT INTO KV_CORE_ANALYSIS (UWI, GROUP_ID, ID, GRAPHIC_FILE, TOP_DEPTH, BASE_DEPTH, RECOVERED) "
+                   "VALUES ('W1', 'G1', 'C1', 'core.png', 1010, 1030, 20)");
+        for (int i = 0; i < 2; ++i)
+            db.execute("INSERT INTO KV_CORE_ANALYSIS_SECTIONS (UWI, GROUP_ID, CORE_ANALYSIS_ID, GRAPHIC_FILE, "
+                       "TOP_DEPTH, BASE_DEPTH, PIC_TOP, PIC_LEFT, PIC_BOTTOM, PIC_RIGHT, BOX_ID, ORIENT, TYPE, "
+                       "TOP_LOCK, BASE_LOCK) VALUES ('W1', 'G1', 'C1', 'core.png', ?, ?, 0, 0, 100, 300, ?, 0, "
+                       "'Core', 0, 0)",
+                       {1010 + 10 * i, 1020 + 10 * i, i});
+        db.execute("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, DISPLAY, "
+                   "CORE_ANALYSIS_GROUP_ID) VALUES ('LOG1', 'C1', 'T1', 'P1', 70, 1, 'Y', 'G1')");
+        db.execute("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, DISPLAY, "
+                   "CORE_ANALYSIS_GROUP_ID) VALUES ('LOG1', 'C1', 'T2', 'M1', 80, 1, 'Y', 'G1')");
+        kv::profile().writeString("General", "MRU1", "V  LOG1");
+        openEntry_ = "V  LOG1";
+        CKelvaneApp& app = MakeApp();
+        if (!app.InitInstance())
+            return nullptr;
+        CMainFrame* main = app.GetMainFrame();
+        main->resize(1200, 800);
+        main->show();
+        return dynamic_cast<CSplitFrame*>(main->activeChild());
+    }
+    CKelvaneDoc* doc() const {
+        CMainFrame* main = app_ ? app_->GetMainFrame() : nullptr;
+        auto* frame = main ? dynamic_cast<CSplitFrame*>(main->activeChild()) : nullptr;
+        return frame ? frame->GetDocument() : nullptr;
+    }
+    static CPaneView* Pane(CSplitFrame* frame, int column) {
+        return dynamic_cast<CPaneView*>(frame->GetSplitter()->GetPane(0, column));
+    }
+    template <class View>
+    static View* LayerOf(CSplitFrame* frame, int column) {
+        CPaneView* pane = Pane(frame, column);
+        return pane && !pane->m_layers.empty() ? dynamic_cast<View*>(pane->m_layers.front().get()) : nullptr;
+    }
+    QStringList Widths() {
+        QStringList out;
+        for (const QStringList& r : db_->selectTexts("SELECT WIDTH FROM KV_LOG_TRACK WHERE PRJ_ID = 'LOG1' ORDER BY SEQ_NO"))
+            out << QString::number(r.value(0).toDouble());
+        return out;
+    }
+    static void Settle() {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    static int Column(CSplitFrame* frame, int index) {
+        int current = 0, minimum = 0;
+        frame->GetSplitter()->GetColumnInfo(index, current, minimum);
+        return current;
+    }
+    static int Pixels(double inches) { return CalibratedPixels(CalibrateDevice(nullptr), 'X', inches); }
+    static void DoubleClick(QWidget* w, QPoint p) {
+        const QPointF at(p);
+        QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+        QApplication::sendEvent(w, &dbl);
+        QApplication::sendEvent(w, &release);
+    }
+    static void Key(QWidget* w, int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+    }
+    CCoreAnalysisDlg* Tool() {
+        CKelvaneDoc* d = doc();
+        return d && d->m_modelessKind == CCoreAnalysisView::kToolKind
+                   ? dynamic_cast<CCoreAnalysisDlg*>(d->m_pModelessDialog.data())
+                   : nullptr;
+    }
+};
+
+TEST_F(CoreShell, AMagnifyTrackSettlesInOneLayoutAtTheMagnifiedWidth) {
+    CSplitFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    CExtSplitterWnd* layout = frame->GetSplitter();
+    ASSERT_NE(layout, nullptr);
+    CCorePhotoMagView* mag = LayerOf<CCorePhotoMagView>(frame, 1);
+    ASSERT_NE(mag, nullptr);
+    Settle();
+    // No rebuild: the same splitter and the same views.
+    EXPECT_EQ(frame->GetSplitter(), layout);
+    EXPECT_EQ(LayerOf<CCorePhotoMagView>(frame, 1), mag);
+    // 300 picture pixels at life size are 3.125 inches; the photo track takes its half-inch least width.
+    EXPECT_EQ(Widths(), (QStringList{"0.5", "3.13"}));
+    EXPECT_EQ(Column(frame, 0), Pixels(0.5));
+    EXPECT_EQ(Column(frame, 1), Pixels(3.13));
+
+    // A scale from the popup widens the track in place and keeps the view's scale.
+    mag->OnCommand(230); // x2
+    Settle();
+    EXPECT_EQ(frame->GetSplitter(), layout);
+    EXPECT_EQ(LayerOf<CCorePhotoMagView>(frame, 1), mag);
+    EXPECT_EQ(mag->m_dMagnify, 2.0);
+    EXPECT_EQ(Widths(), (QStringList{"0.5", "6.25"}));
+    EXPECT_EQ(Column(frame, 1), Pixels(6.25));
+}
+
+TEST_F(CoreShell, EscapeClosesTheToolADoubleClickReopensItAndScaledViewKeepsIt) {
+    CSplitFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    Settle();
+    CPaneView* pane = Pane(frame, 0);
+    CCoreAnalysisView* photo = LayerOf<CCoreAnalysisView>(frame, 0);
+    ASSERT_TRUE(pane && photo);
+    const QPoint at(10, photo->DepthToPixel(1015));
+    DoubleClick(pane, at);
+    QPointer<CCoreAnalysisDlg> tool = Tool();
+    ASSERT_FALSE(tool.isNull());
+    EXPECT_EQ(tool->m_nSectionIndex, 0);
+    kv::profile().writeInt("Dialog positions", "CCoreAnalysisDlgX", 10);
+
+    // F1 opens the tool's topic through the application's help (not installed here).
+    Key(tool, Qt::Key_F1);
+    ASSERT_FALSE(ui_->boxes.empty());
+    EXPECT_TRUE(ui_->boxes.back().text.startsWith(QStringLiteral("The help file"))) << ui_->boxes.back().text.toStdString();
+    // Over the tracker's bottom edge the pointer becomes the sizing arrow.
+    pane->repaint();
+    ASSERT_FALSE(photo->m_tracker.m_rect.isEmpty());
+    const kv::Rect r = photo->m_tracker.m_rect;
+    QCursor::setPos(pane->mapToGlobal(QPoint((r.left + r.right) / 2, r.bottom - 2)));
+    EXPECT_TRUE(photo->OnLayerSetCursor());
+    EXPECT_EQ(pane->cursor().shape(), Qt::SizeVerCursor);
+
+    // "Scaled View" fits the track in place: the tool stays, the log is not rebuilt.
+    CExtSplitterWnd* layout = frame->GetSplitter();
+    photo->OnCommand(218);
+    Settle();
+    EXPECT_EQ(Tool(), tool.data());
+    EXPECT_EQ(frame->GetSplitter(), layout);
+
+    // Escape: the slot is free, the window goes and the layer leaves its edit mode.
+    tool->move(140, 120);
+    Key(tool, Qt::Key_Escape);
+    Settle();
+    EXPECT_EQ(Tool(), nullptr);
+    EXPECT_TRUE(tool.isNull());
+    EXPECT_FALSE(photo->ToolOpen());
+    EXPECT_FALSE(photo->OnLayerLButtonDown(0, at.x(), at.y()));
+    EXPECT_EQ(kv::profile().readInt("Dialog positions", "CCoreAnalysisDlgX", 0), 140);
+
+    // A double click brings a new tool back, at the kept position.
+    DoubleClick(pane, at);
+    tool = Tool();
+    ASSERT_FALSE(tool.isNull());
+    EXPECT_TRUE(tool->isVisible());
+    EXPECT_EQ(tool->x(), 140);
+}
+
+TEST_F(CoreShell, StepsAfterAnEditAskAndUndoKeepsTheTool) {
+    CSplitFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    Settle();
+    CCoreAnalysisView* photo = LayerOf<CCoreAnalysisView>(frame, 0);
+    ASSERT_NE(photo, nullptr);
+    DoubleClick(Pane(frame, 0), QPoint(10, photo->DepthToPixel(1025)));
+    QPointer<CCoreAnalysisDlg> tool = Tool();
+    ASSERT_FALSE(tool.isNull());
+    ASSERT_EQ(tool->m_nSectionIndex, 1);
+
+    // A typed base, then <<<: the question; Yes writes the section first.
+    tool->setItemText(CCoreAnalysisDlg::IdBase, "1029");
+    ASSERT_TRUE(tool->m_bDirty);
+    ui_->answers = {kv::IdYes};
+    tool->clickButton(CCoreAnalysisDlg::IdPrevious);
+    ASSERT_FALSE(ui_->boxes.empty());
+    EXPECT_EQ(ui_->boxes.back().text, QStringLiteral("Do you wish to save changes?"));
+    EXPECT_EQ(ui_->boxes.back().caption, QStringLiteral("Unsaved Data"));
+    EXPECT_EQ(tool->m_nSectionIndex, 0);
+    EXPECT_FALSE(tool->m_bDirty);
+    EXPECT_EQ(db_->selectTexts("SELECT BASE_DEPTH FROM KV_CORE_ANALYSIS_SECTIONS WHERE BOX_ID = 1")[0][0].toDouble(),
+              1029.0);
+
+    // No: the typed value is dropped.
+    tool->setItemText(CCoreAnalysisDlg::IdTop, "1011");
+    ui_->answers = {kv::IdNo};
+    const size_t shown = ui_->boxes.size();
+    tool->clickButton(CCoreAnalysisDlg::IdNext);
+    EXPECT_EQ(ui_->boxes.size(), shown + 1);
+    EXPECT_EQ(db_->selectTexts("SELECT TOP_DEPTH FROM KV_CORE_ANALYSIS_SECTIONS WHERE BOX_ID = 0")[0][0].toDouble(),
+              1010.0);
+
+    // Undo restores the section and the tool stays on it.
+    doc()->OnUndo();
+    Settle();
+    EXPECT_EQ(Tool(), tool.data());
+    EXPECT_EQ(db_->selectTexts("SELECT BASE_DEPTH FROM KV_CORE_ANALYSIS_SECTIONS WHERE BOX_ID = 1")[0][0].toDouble(),
+              1030.0);
+    EXPECT_EQ(tool->m_nSectionIndex, 1);
+}
+
+} // namespace
