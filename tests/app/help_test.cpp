@@ -51,13 +51,6 @@ std::map<QString, QString> TopicsNamedInTheSources() {
 
 class HelpShell : public ShellFixture {
 protected:
-    // The help installed beside the program, as the build does.
-    void InstallHelp() {
-        const QString target = programDir_ + "/Manual";
-        QDir().mkpath(target);
-        for (const QFileInfo& f : QDir(kHelpDir).entryInfoList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(f.filePath(), target + "/" + f.fileName()));
-    }
     CKelvaneApp& Start(bool connect = false) {
         CKelvaneApp& app = MakeApp(connect);
         if (connect)

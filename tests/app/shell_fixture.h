@@ -94,6 +94,16 @@ protected:
 
     void CreateTables() { CreateProgramTables(db_); }
 
+#ifdef KV_HELP_SOURCE_DIR
+    // The help installed beside the program, as the build does.
+    void InstallHelp() {
+        const QString target = programDir_ + "/Manual";
+        QDir().mkpath(target);
+        for (const QFileInfo& f : QDir(QStringLiteral(KV_HELP_SOURCE_DIR)).entryInfoList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(f.filePath(), target + "/" + f.fileName()));
+    }
+#endif
+
     // Starts the application, which opens the log of "MRU1", shows the main
     // frame at `frameSize` and returns the log's frame (null when the start
     // failed or no log opened).

@@ -12,7 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
-#include <QWhatsThis>
+#include <QTest>
 
 #include <functional>
 #include <map>
@@ -118,6 +118,13 @@ bool BarShown(CMainFrame* frame, int id) {
     return id == 59393 ? !frame->statusPanes()->isHidden() : frame->IsBarVisible(id);
 }
 
+// Mouse Pointer Help waits for the next click; Escape leaves it.
+void ExpectContextHelpModeLeftByEscape(CKelvaneApp& app, CMainFrame* frame) {
+    EXPECT_TRUE(app.IsContextHelpMode());
+    QTest::keyClick(frame, Qt::Key_Escape);
+    EXPECT_FALSE(app.IsContextHelpMode());
+}
+
 bool IsNumber(const QString& s) {
     bool ok = false;
     s.toDouble(&ok);
@@ -214,8 +221,7 @@ TEST_F(ProgramTest, MenuTwoBeforeConnecting) {
         }
         EXPECT_TRUE(e.enabled && e.handled) << id << ": " << e.describe().toStdString();
         if (id == 57669) { // the pointer asks for help on what it clicks next
-            EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
-            QWhatsThis::leaveWhatsThisMode();
+            ExpectContextHelpModeLeftByEscape(app, frame);
             continue;
         }
         if (kBarCommands.count(id)) { // hidden, then shown again
@@ -271,10 +277,7 @@ TEST_F(ProgramTest, EveryCommandOnASeededLogOpensItsDialogOrDoesItsWork) {
     work[10203] = [&] { EXPECT_NE(log->GetSplitter(), splitter); };
     work[59670] = [] {}; // a redraw: checked below through a pane's paint
     work[57650] = work[57651] = [frame] { EXPECT_FALSE(frame->mdiArea()->currentSubWindow()->isMaximized()); };
-    work[57669] = [] {
-        EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
-        QWhatsThis::leaveWhatsThisMode();
-    };
+    work[57669] = [frame] { ExpectContextHelpModeLeftByEscape(*theApp(), frame); };
     work[57600] = [this] { EXPECT_EQ(newLogRuns_, 1); };
     work[57601] = [this] { EXPECT_EQ(openLogRuns_, 2); };
     for (const kv::commands::CommandRow& row : kv::commands::CommandTable()) {

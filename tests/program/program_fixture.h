@@ -41,16 +41,18 @@ struct CommandEffect {
     QStringList boxes;    // message box texts
     QStringList choosers; // file choosers
     QStringList launched; // companion programs started, by file name
+    QStringList urls;     // addresses given to the browser (help topics)
     QString describe() const {
-        return QStringLiteral("enabled %1 handled %2 dialogs [%3] windows [%4] boxes [%5] choosers [%6] launched [%7]")
+        return QStringLiteral(
+                   "enabled %1 handled %2 dialogs [%3] windows [%4] boxes [%5] choosers [%6] launched [%7] urls [%8]")
             .arg(enabled)
             .arg(handled)
             .arg(dialogs.join(", "), windows.join(", "), boxes.join(" | "), choosers.join(", "),
-                 launched.join(", "));
+                 launched.join(", "), urls.join(", "));
     }
     bool didSomething() const {
         return !dialogs.isEmpty() || !windows.isEmpty() || !boxes.isEmpty() || !choosers.isEmpty() ||
-               !launched.isEmpty();
+               !launched.isEmpty() || !urls.isEmpty();
     }
 };
 
@@ -64,6 +66,7 @@ protected:
     }
     void SetUp() override {
         ShellFixture::SetUp();
+        InstallHelp(); // help commands open their topics
         previousDriver_ = kv::setModalDriver([this](QDialog& d) {
             dialogs_ << ClassName(d);
             if (auto* w = dynamic_cast<kv::ModalWindow*>(&d))
@@ -128,6 +131,7 @@ protected:
         launched_.clear();
         ui_->boxes.clear();
         ui_->fileChoosers.clear();
+        ui_->openedUrls.clear();
         CommandEffect effect;
         effect.enabled = frame->queryCommand(id).enabled();
         // A dialog run outside the seams would wait for a user: it is
@@ -148,6 +152,8 @@ protected:
         for (const ShownBox& b : ui_->boxes)
             effect.boxes << b.text;
         effect.choosers = QStringList(ui_->fileChoosers.begin(), ui_->fileChoosers.end());
+        for (const QUrl& url : ui_->openedUrls)
+            effect.urls << url.toString();
         effect.windows = CloseWindows(before);
         return effect;
     }

@@ -76,7 +76,7 @@ protected:
         if (!app.InitInstance())
             return nullptr;
         CMainFrame* main = app.GetMainFrame();
-        main->resize(900, 700);
+        main->resize(900, 900); // the pane shows 990-1050 m below five bar rows
         main->show();
         QCoreApplication::processEvents();
         auto* frame = dynamic_cast<CSplitFrame*>(main->activeChild());
@@ -164,6 +164,7 @@ TEST_F(SymbolApp, DragUnderAutoScrollMovesTheSelectedSymbol) {
     CBRCoreSymbolParentDlg* builder = SelectLongBedSymbol();
     ASSERT_NE(builder, nullptr);
     const int y = rowOf(1035);
+    ASSERT_LT(y, pane->height()) << "the symbol's row lies in the pane";
     const QStringList before = rows();
     const double pressDepth = doc->m_cursorDepth.GetValue(0.0);
     send(pane, QEvent::MouseButtonPress, QPoint(x, y), Qt::LeftButton, Qt::LeftButton);

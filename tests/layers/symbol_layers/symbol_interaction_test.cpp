@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -22,15 +21,6 @@ using namespace kv::symlayers;
 using kvtest::SymbolFixture;
 
 namespace {
-
-// Captures the files the desktop is asked to open (the help).
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
 
 // Input as the window system delivers it.
 void keyClick(QWidget* w, Qt::Key key) {
@@ -361,13 +351,11 @@ TEST(SymbolBuilders, ADialogServesOnlyTheLayerThatOpenedIt) {
 // Escape closes a builder for good (the layer leaves its edit mode), as Exit
 // does; F1 opens the builder's topic of the help file.
 TEST(SymbolBuilders, EscapeClosesAndF1OpensTheTopic) {
-    QTemporaryDir dir;
-    const QString help = dir.filePath(QStringLiteral("Manual.chm"));
-    QFile file(help);
+    // The help folder beside the program holds the chapter.
+    QTemporaryDir help;
+    QFile file(help.filePath(QStringLiteral("Chapter Eight-Lithology Layers.htm")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
     struct Case {
         int type;
         const char* topic;
@@ -375,7 +363,7 @@ TEST(SymbolBuilders, EscapeClosesAndF1OpensTheTopic) {
     for (const Case& c : cases) {
         SymbolFixture f(c.type);
         CKelvaneApp app;
-        app.m_strHelpFile = help;
+        app.m_strHelpFile = help.path();
         f.exec(QStringLiteral("UPDATE KV_LOG_LAYER SET GENERIC_SYMBOL_ID = 'marks'"));
         f.bed(990, 1090);
         auto pane = f.pane();
@@ -386,12 +374,13 @@ TEST(SymbolBuilders, EscapeClosesAndF1OpensTheTopic) {
         else
             dlg = freeView(*pane)->OpenDialog();
         ASSERT_NE(dlg, nullptr) << c.type;
-        catcher.urls.clear();
+        f.ui->openedUrls.clear();
         keyClick(dlg, Qt::Key_F1);
-        ASSERT_EQ(catcher.urls.size(), 1) << c.type;
-        EXPECT_TRUE(catcher.urls.front().toLocalFile().endsWith(QStringLiteral("Chapter Eight-Lithology Layers.htm") +
-                                                               QLatin1String(c.topic)))
-            << c.type << " " << catcher.urls.front().toString().toStdString();
+        ASSERT_EQ(f.ui->openedUrls.size(), 1u) << c.type;
+        const QUrl& url = f.ui->openedUrls.front();
+        EXPECT_TRUE(url.toLocalFile().endsWith(QStringLiteral("Chapter Eight-Lithology Layers.htm")) &&
+                    "#" + url.fragment() == QLatin1String(c.topic))
+            << c.type << " " << url.toString().toStdString();
         QPointer<QDialog> guard(dlg);
         keyClick(dlg, Qt::Key_Escape);
         EXPECT_EQ(f.log.doc->m_pModelessDialog, nullptr) << c.type;
@@ -399,7 +388,6 @@ TEST(SymbolBuilders, EscapeClosesAndF1OpensTheTopic) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(guard.isNull()) << c.type << ": the builder is gone";
     }
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
 // The user symbol dialog never writes its switches: a changed "Snap To
@@ -425,4 +413,3 @@ TEST(SymbolBuilders, UserSymbolDialogWritesNoSettings) {
     }
 }
 
-#include "symbol_interaction_test.moc"
