@@ -7,43 +7,15 @@
 // message boxes and status-bar texts are written to stderr; after that many seconds the program
 // writes one line on what its main window shows ("korvelan: log LOG1 open,
 // 3 panes") and runs File > Exit.
-#include "app/app_dialogs.h"
 #include "app/crash_report.h"
 #include "app/kelvane_app.h"
 #include "app/main_frame.h"
 #include "common/message_box.h"
-#include "layers/welldata/survey_install.h"
 #include "platform/qtinteraction.h"
 
-#include <QApplication>
+#include "program/program_parts.h"
 
-// The log view's track panes, when the log view is part of the build.
-#if __has_include("logview/install.h")
-#include "logconfig/install.h"
-#include "logview/install.h"
-#define KV_HAVE_LOGVIEW_PANES 1
-#include "layers/curves/install.h"
-#endif
-#include "layers/symbol_layers/install.h"
-#include "layers/lithology/install.h"
-#include "layers/texture/install.h"
-#include "layers/welldata/welldata_layers.h"
-#include "export/export_dialogs.h"
-#include "layers/fills/install.h"
-#include "layers/core_records/install.h"
-#include "layers/core/install.h"
-#include "layers/rtf_annotation/install.h"
-#include "layers/log_annotations/annotation_drawer.h"
-#include "layers/legend/metafile_dlg.h"
-#include "import/install.h"
-#include "layers/curve_derived/install.h"
-#include "layers/drilling/drilling_layers.h"
-#include "sidetrack/install.h"
-#include "descriptions/install.h"
-#include "layers/graphics/install.h"
-#include "layers/oilshow/install.h"
-#include "print/pane_print.h"
-#include "print/print_sections_dlg.h"
+#include <QApplication>
 #include <QTimer>
 
 #include <cstdio>
@@ -122,33 +94,7 @@ int main(int argc, char** argv) {
     InstallAppMessageBox();
 
     CKelvaneApp app;
-    InstallWellDialogServices();
-#ifdef KV_HAVE_LOGVIEW_PANES
-    kv::logview::InstallLogViewPanes();
-    kv::logconfig::InstallLogConfigDialogs();
-    InstallCurveLayers();
-#endif
-    kv::lithology::InstallLithologyLayers();
-    InstallSurveyLayers();
-    InstallWellDataLayers();
-    InstallSymbolLayers();
-    kv::texture::InstallTextureLayers();
-    InstallExportDialogs();
-    InstallFillLayers();
-    InstallCoreRecordLayers();
-    InstallImportDialogs();
-    InstallCurveDerivedLayers();
-    InstallDrillingLayers();
-    InstallCoreLayers();
-    InstallRtfAnnotationLayers();
-    InstallLegend();
-    InstallLogAnnotations();
-    InstallSidetrackDialogs();
-    InstallDescriptionDialogs();
-    InstallGraphicsLayers();
-    InstallOilShowLayers();
-    InstallPrintDialogs();
-    InstallPrintCommands();
+    InstallProgramParts();
     // Until the main frame exists, status texts go to stderr.
     const bool unattended = exitAfter >= 0;
     app.m_fnMainFrameCreated = [seam, &app, unattended](CMainFrame* frame) {

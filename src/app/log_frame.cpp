@@ -191,6 +191,7 @@ bool CSplitFrame::onCreateClient(const kv::CreateContext& context) {
     overlay->font = m_fontReadout;
     overlay->setGeometry(rect());
     overlay->raise();
+    WatchPaneSize();
     RecalcScroll();
     return true;
 }
@@ -319,6 +320,7 @@ void CSplitFrame::RebuildSplitter() {
             annotations->raise();
         if (QWidget* overlay = findChild<QWidget*>(QStringLiteral("readout")))
             overlay->raise();
+        WatchPaneSize();
         RecalcScroll();
     }
     QGuiApplication::restoreOverrideCursor();
@@ -684,6 +686,24 @@ void CSplitFrame::resizeEvent(QResizeEvent* event) {
     } catch (...) {
         kv::reportCurrentException();
     }
+}
+
+void CSplitFrame::WatchPaneSize() {
+    if (m_pSplitter && m_pSplitter->paneCount() > 0)
+        if (QWidget* first = m_pSplitter->pane(0))
+            first->installEventFilter(this);
+}
+
+bool CSplitFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && m_pDoc && m_pSplitter && m_pSplitter->paneCount() > 0 &&
+        watched == m_pSplitter->pane(0)) {
+        try {
+            m_pDoc->UpdateWindowBottom();
+        } catch (...) {
+            kv::reportCurrentException();
+        }
+    }
+    return kv::SplitChildFrame::eventFilter(watched, event);
 }
 
 void CSplitFrame::paintEvent(QPaintEvent* event) {

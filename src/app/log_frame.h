@@ -150,6 +150,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // The first pane's size gives the depth window its bottom (see WatchPaneSize).
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 public:
@@ -164,6 +166,11 @@ public:
 
 private:
     void EraseReadout();
+    // The panes get their size from the splitter's layout, which runs after
+    // the frame's own sizing (and again whenever the splitter settles): the
+    // window bottom follows the first pane's size whenever it changes, so the
+    // first paint covers the whole pane.
+    void WatchPaneSize();
     kv::View* MakePane(QWidget* parent, const TrackPaneInfo& info);
     int CrossClientSize() const;
 

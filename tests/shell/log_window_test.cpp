@@ -1,0 +1,46 @@
+// The log window as a geologist uses it: what the first paint of a log shows,
+// opened and after the program was started again.
+#include "program_fixture.h"
+
+#include "logview/pane_view.h"
+
+#include <QCoreApplication>
+
+using kvtest::ProgramFixture;
+
+namespace {
+class LogWindowTest : public ProgramFixture {
+protected:
+    // Every bed shows its pattern across the lithology track, and the curve
+    // crosses its track beside each bed, in what the window shows.
+    void ExpectBedsAndCurve(const char* when) {
+        const QImage shot = Grab();
+        ASSERT_FALSE(shot.isNull()) << when;
+        const QRect curves = PaneRect(0);
+        const QRect lith = PaneRect(2);
+        ASSERT_TRUE(curves.isValid() && lith.isValid()) << when;
+        const struct {
+            double top, base;
+        } beds[] = {{1650, 1655}, {1655, 1662}, {1662, 1668}};
+        for (const auto& b : beds) {
+            const int top = lith.top() + RowOf(b.top) + 3;
+            const int base = lith.top() + RowOf(b.base) - 3;
+            ASSERT_LT(top, base) << when;
+            ASSERT_LT(base, lith.bottom()) << when << ": the bed lies in the window";
+            const QRect bedBand(lith.left() + 3, top, lith.width() - 6, base - top);
+            EXPECT_GT(InkShare(shot, bedBand), 0.3) << when << ": bed " << b.top << " to " << b.base;
+            const QRect curveBand(curves.left() + 2, top, curves.width() - 4, base - top);
+            EXPECT_GT(InkShare(shot, curveBand), 0.002) << when << ": curve beside " << b.top;
+        }
+    }
+};
+} // namespace
+
+TEST_F(LogWindowTest, FirstPaintShowsEveryBedAndTheCurveOpenedAndAfterARestart) {
+    SeedWell();
+    ASSERT_NE(StartAndOpen(), nullptr);
+    ExpectBedsAndCurve("opened");
+    Quit();
+    ASSERT_NE(StartAndOpen(), nullptr);
+    ExpectBedsAndCurve("restarted");
+}
