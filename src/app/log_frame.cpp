@@ -53,7 +53,10 @@ private:
     bool filler_;
 };
 
-// Over the panes: the cursor's depth line and the yellow read-out box.
+// Over the panes: the cursor's depth line and the yellow read-out box. The
+// overlay is transparent, so whatever it repaints the panes under it paint
+// again: it repaints only what changed, and nothing when nothing did (a pane
+// clears the box at every paint of its own).
 class CReadoutOverlay : public QWidget {
 public:
     explicit CReadoutOverlay(QWidget* parent) : QWidget(parent) {
@@ -65,6 +68,23 @@ public:
     QRect box;
     QStringList texts;
     QFont font;
+
+    void setLine(const QRect& r, const QColor& color) {
+        if (r == line && (r.isEmpty() || color == lineColor))
+            return;
+        repaintArea(line);
+        line = r;
+        lineColor = color;
+        repaintArea(line);
+    }
+    void setBox(const QRect& r, const QStringList& t) {
+        if (r == box && (r.isEmpty() || t == texts))
+            return;
+        repaintArea(box);
+        box = r;
+        texts = t;
+        repaintArea(box);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -84,6 +104,12 @@ protected:
                 p.drawText(inner, Qt::AlignHCenter | Qt::AlignBottom, texts.at(1));
             }
         }
+    }
+
+private:
+    void repaintArea(const QRect& r) {
+        if (!r.isEmpty())
+            update(r);
     }
 };
 
@@ -532,30 +558,25 @@ void CSplitFrame::OnFrameMouseMove(unsigned flags, int x, int y) {
     if (!overlay || !m_pDoc)
         return;
     if (!m_pDoc->m_showReadout || flags == 1000) {
-        overlay->box = QRect();
-        overlay->update();
+        overlay->setBox(QRect(), {});
         return;
     }
     const QRect client = rect();
     const bool drag = m_pDoc->m_layerDrag;
-    if ((m_pDoc->m_showCrossHairs && !drag) || m_pDoc->m_curveEditState >= 0) {
-        overlay->line = m_pDoc->m_isVertical ? QRect(0, y, client.width(), 1) : QRect(x, 0, 1, client.height());
-        overlay->lineColor = m_pDoc->m_curveEditState == 1 ? QColor(255, 0, 0) : QColor(75, 75, 75);
-    } else {
-        overlay->line = QRect();
-    }
+    if ((m_pDoc->m_showCrossHairs && !drag) || m_pDoc->m_curveEditState >= 0)
+        overlay->setLine(m_pDoc->m_isVertical ? QRect(0, y, client.width(), 1) : QRect(x, 0, 1, client.height()),
+                         m_pDoc->m_curveEditState == 1 ? QColor(255, 0, 0) : QColor(75, 75, 75));
+    else
+        overlay->setLine(QRect(), overlay->lineColor);
     QString t1 = m_pDoc->m_readOutText;
     QString t2 = m_pDoc->m_readOutText2;
     if (t1 == m_strLastText1 && t2 == m_strLastText2 && std::abs(x - m_ptLast.x()) < 2 &&
-        std::abs(y - m_ptLast.y()) < 5) {
-        overlay->update();
+        std::abs(y - m_ptLast.y()) < 5)
         return;
-    }
     m_strLastText1 = t1;
     m_strLastText2 = t2;
     if (m_pDoc->m_annotationMode) {
         m_pDoc->m_readOutText2.clear();
-        overlay->update();
         return;
     }
     // A tracker or curve edit that owns the read-out keeps both texts as they are.
@@ -572,10 +593,8 @@ void CSplitFrame::OnFrameMouseMove(unsigned flags, int x, int y) {
         texts << t1;
     if (!t2.isEmpty())
         texts << t2;
-    overlay->texts = texts;
     if (texts.isEmpty()) {
-        overlay->box = QRect();
-        overlay->update();
+        overlay->setBox(QRect(), {});
         return;
     }
     const QFontMetrics fm(m_fontReadout);
@@ -593,8 +612,7 @@ void CSplitFrame::OnFrameMouseMove(unsigned flags, int x, int y) {
         topLeft.setX(rightX - 2 - w);
     if (topLeft.y() + h >= client.bottom())
         topLeft.setY(client.bottom() - 1 - h);
-    overlay->box = QRect(topLeft, QSize(w, h));
-    overlay->update();
+    overlay->setBox(QRect(topLeft, QSize(w, h)), texts);
 }
 
 QRect CSplitFrame::DepthLineRect() const {
@@ -614,9 +632,8 @@ QRect CSplitFrame::ReadoutRect() const {
 
 void CSplitFrame::EraseReadout() {
     if (auto* overlay = findChild<CReadoutOverlay*>(QStringLiteral("readout"))) {
-        overlay->box = QRect();
-        overlay->line = QRect();
-        overlay->update();
+        overlay->setBox(QRect(), {});
+        overlay->setLine(QRect(), overlay->lineColor);
     }
 }
 

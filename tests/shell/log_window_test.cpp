@@ -5,6 +5,7 @@
 #include "logview/pane_view.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
 using kvtest::ProgramFixture;
 
@@ -43,4 +44,38 @@ TEST_F(LogWindowTest, FirstPaintShowsEveryBedAndTheCurveOpenedAndAfterARestart) 
     Quit();
     ASSERT_NE(StartAndOpen(), nullptr);
     ExpectBedsAndCurve("restarted");
+}
+
+namespace {
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+} // namespace
+
+// A log left alone paints once and then rests: no pane paints again while
+// nothing happens (a pane that asked for another paint from inside its paint
+// kept the program busy on every core).
+TEST_F(LogWindowTest, AnOpenLogRestsOnceShown) {
+    SeedWell();
+    ASSERT_NE(StartAndOpen(), nullptr);
+    QTest::qWait(50);
+    PaintCounter counter;
+    for (int i = 0; i < 4; ++i)
+        Pane(i)->installEventFilter(&counter);
+    QTest::qWait(200);
+    EXPECT_EQ(counter.paints, 0);
+    // A scroll paints the panes, then they rest again.
+    Frame()->OnMouseWheelDelta(-120);
+    QTest::qWait(50);
+    EXPECT_GT(counter.paints, 0);
+    counter.paints = 0;
+    QTest::qWait(200);
+    EXPECT_EQ(counter.paints, 0);
 }
