@@ -210,8 +210,7 @@ bool CSplitFrame::onCreateClient(const kv::CreateContext& context) {
         return false;
     m_pSplitter = splitter;
     setSplitter(splitter);
-    if (auto* v = dynamic_cast<kv::View*>(splitter->pane(std::min(m_nActiveTrack, splitter->paneCount() - 1))))
-        setActiveView(v);
+    ActivatePane(dynamic_cast<kv::View*>(splitter->pane(std::min(m_nActiveTrack, splitter->paneCount() - 1))));
     auto* overlay = new CReadoutOverlay(this);
     overlay->setObjectName(QStringLiteral("readout"));
     overlay->font = m_fontReadout;
@@ -223,8 +222,19 @@ bool CSplitFrame::onCreateClient(const kv::CreateContext& context) {
 }
 
 void CSplitFrame::onActivate(bool active) {
-    if (active && m_pDoc)
-        m_pDoc->ActivateLog();
+    if (!active || !m_pDoc)
+        return;
+    m_pDoc->ActivateLog();
+    if (auto* pane = dynamic_cast<ITrackPane*>(activeView()))
+        pane->OnActivateTrack();
+}
+
+void CSplitFrame::ActivatePane(kv::View* pane) {
+    if (!pane)
+        return;
+    setActiveView(pane);
+    if (auto* track = dynamic_cast<ITrackPane*>(pane))
+        track->OnActivateTrack();
 }
 
 kv::View* CSplitFrame::MakePane(QWidget* parent, const TrackPaneInfo& info) {
@@ -338,9 +348,7 @@ void CSplitFrame::RebuildSplitter() {
     if (splitter) {
         m_pSplitter = splitter;
         setSplitter(splitter);
-        if (auto* v =
-                dynamic_cast<kv::View*>(splitter->pane(std::min(m_nActiveTrack, splitter->paneCount() - 1))))
-            setActiveView(v);
+        ActivatePane(dynamic_cast<kv::View*>(splitter->pane(std::min(m_nActiveTrack, splitter->paneCount() - 1))));
         // The overlays stay above the new panes.
         if (QWidget* annotations = findChild<QWidget*>(QStringLiteral("annotations")))
             annotations->raise();

@@ -69,6 +69,14 @@ public:
     virtual void EndAnnotationEdit() {}
     // A depth scroll, passed on to the pane's active layer.
     virtual void OnVScroll(int /*code*/, int /*pos*/) {}
+    // The selection bar's boxes of the active track: a layer chosen (its index
+    // in the layer box), a depth mode chosen (its name), the depth-offset box left.
+    virtual void OnActiveLayerChange(int /*index*/) {}
+    virtual void OnDepthModeChange(const QString& /*modeName*/) {}
+    virtual void OnDepthOffsetKillFocus(const QString& /*text*/) {}
+    // The pane became the frame's active view, or its frame the active log:
+    // it fills the selection bar's lists of the active track.
+    virtual void OnActivateTrack() {}
 };
 
 // Makes the view of one pane under `parent`, attached to the document; null
@@ -157,6 +165,8 @@ protected:
 public:
     // The pane of the configuration's active track (null when none).
     ITrackPane* ActiveTrackPane() const;
+    // Makes a pane the active view and tells it so.
+    void ActivatePane(kv::View* pane);
     // Puts the cross-track scroll position, the splitter's origin and the bar in step.
     void SetTrackScrollPos(int position);
     // The depth line and read-out box as last drawn (tests read them).

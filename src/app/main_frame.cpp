@@ -5,6 +5,7 @@
 
 #include "app/app_settings.h"
 #include "app/kelvane_app.h"
+#include "app/kelvane_doc.h"
 #include "app/log_frame.h"
 #include "common/message_box.h"
 #include "common/meter_bar.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFont>
 #include <QLineEdit>
 #include <QToolBar>
@@ -156,6 +158,11 @@ QComboBox* MakeList(QToolBar* bar, int id, int width, bool editable, const QStri
     auto* combo = new QComboBox(bar);
     combo->setObjectName(QString::number(id));
     combo->setEditable(editable);
+    if (editable) {
+        // What is typed stays as typed: the handlers decide what the list keeps.
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setCompleter(nullptr);
+    }
     combo->setFixedWidth(width);
     combo->setToolTip(tip);
     combo->setFont(font);
@@ -171,6 +178,45 @@ QFont BarFont() {
     font.setPixelSize(13);
     return font;
 }
+
+// Runs a handler of a bar's list; a failure is reported, never thrown into Qt.
+template <class F>
+void Safely(F&& f) {
+    try {
+        f();
+    } catch (...) {
+        kv::reportCurrentException();
+    }
+}
+
+// The focus arriving at and leaving a list of a bar. The list's own drop-down
+// takes the focus for a moment: that is neither.
+class ListFocusWatch : public QObject {
+public:
+    ListFocusWatch(QComboBox* box, std::function<void()> in, std::function<void()> out)
+        : QObject(box), in_(std::move(in)), out_(std::move(out)) {
+        box->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut)
+            return false;
+        if (static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason)
+            return false;
+        const bool in = e->type() == QEvent::FocusIn;
+        if (in != focused_) {
+            focused_ = in;
+            if (in && in_)
+                in_();
+            else if (!in && out_)
+                out_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> in_, out_;
+    bool focused_ = false;
+};
 
 void AddSpacer(QToolBar* bar, int width) {
     auto* w = new QWidget(bar);
@@ -306,7 +352,64 @@ QToolBar* CMainFrame::CreateSelectionBar() {
         accuracy << QStringLiteral("6\"") << QStringLiteral("3\"") << QStringLiteral("2\"") << QStringLiteral("1\"")
                  << QStringLiteral("0.5\"");
     m_lists[IDC_SCREEN_ACCURACY]->addItems(accuracy);
+    ConnectSelectionBar();
+    // The bar of the log's lists starts a row of its own, so none of them
+    // hides in another bar's overflow.
+    insertToolBarBreak(bar);
     return bar;
+}
+
+CKelvaneDoc* CMainFrame::ActiveLogDocument() const {
+    return dynamic_cast<CKelvaneDoc*>(activeDocument());
+}
+
+ITrackPane* CMainFrame::ActiveTrackPane() const {
+    return dynamic_cast<ITrackPane*>(activeView());
+}
+
+void CMainFrame::ConnectSelectionBar() {
+    // The active track's lists go to its pane, the log's to its document.
+    auto pane = [this](auto f) {
+        return [this, f] {
+            Safely([&] {
+                if (ITrackPane* p = ActiveTrackPane())
+                    f(*p);
+            });
+        };
+    };
+    auto doc = [this](void (CKelvaneDoc::*handler)()) {
+        return [this, handler] {
+            Safely([&] {
+                if (CKelvaneDoc* d = ActiveLogDocument())
+                    (d->*handler)();
+            });
+        };
+    };
+    QComboBox* layers = m_lists[IDC_LAYER_LIST];
+    QObject::connect(layers, &QComboBox::activated, this, [layers, pane](int) {
+        pane([layers](ITrackPane& p) { p.OnActiveLayerChange(layers->currentIndex()); })();
+    });
+    QComboBox* mode = m_lists[IDC_VIEW_MODE];
+    QObject::connect(mode, &QComboBox::activated, this, [mode, pane](int) {
+        pane([mode](ITrackPane& p) { p.OnDepthModeChange(mode->currentText()); })();
+    });
+    QComboBox* offset = m_lists[IDC_DEPTH_OFFSET];
+    const auto offsetLeft = pane([offset](ITrackPane& p) { p.OnDepthOffsetKillFocus(offset->currentText()); });
+    new ListFocusWatch(offset, {}, offsetLeft);
+    QObject::connect(offset->lineEdit(), &QLineEdit::returnPressed, this, offsetLeft);
+
+    QComboBox* scale = m_lists[IDC_LOG_SCALE];
+    new ListFocusWatch(scale, doc(&CKelvaneDoc::OnScaleComboSetFocus), doc(&CKelvaneDoc::OnScaleComboKillFocus));
+    QObject::connect(scale, &QComboBox::activated, this, doc(&CKelvaneDoc::OnScaleComboSelChange));
+    QObject::connect(scale->lineEdit(), &QLineEdit::returnPressed, this, doc(&CKelvaneDoc::OnScaleComboKillFocus));
+
+    QComboBox* depth = m_lists[IDC_GOTO_DEPTH];
+    new ListFocusWatch(depth, doc(&CKelvaneDoc::OnDepthComboSetFocus), doc(&CKelvaneDoc::OnDepthComboKillFocus));
+    QObject::connect(depth, &QComboBox::activated, this, doc(&CKelvaneDoc::ApplyDepthCombo));
+    QObject::connect(depth->lineEdit(), &QLineEdit::returnPressed, this, doc(&CKelvaneDoc::OnDepthComboKillFocus));
+
+    QObject::connect(m_lists[IDC_SCREEN_ACCURACY], &QComboBox::activated, this,
+                     doc(&CKelvaneDoc::OnAccuracyComboSelChange));
 }
 
 QToolBar* CMainFrame::CreateLineBar() {

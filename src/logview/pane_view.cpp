@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kv;
@@ -77,6 +78,7 @@ CPaneView::CPaneView(QWidget* parent) : kv::View(parent), m_pTrack(std::make_uni
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_mouseLeft.onDeferred = [this](int r, int f, int x, int y) { handleLeftResult(r, f, x, y); };
     m_mouseRight.onDeferred = [this](int r, int f, int x, int y) { handleRightResult(r, f, x, y); };
+    MapPaneCommands();
 }
 
 CPaneView::~CPaneView() {
@@ -876,6 +878,43 @@ bool CPaneView::OnLayerConfiguration(int startPage) {
     return true;
 }
 
+namespace {
+// The ids of the pane's command table.
+constexpr int kPaneCommands[] = {6056, 6057, 6058, 6061, 6062, 10000, 10206, 10395, 1026, 5014,
+                                 1269, 5027, 5031, 5032, 1270, 57607, 10450, 10331};
+constexpr int kPrintLog = 57607, kPrintToTiff = 10450;
+// Status-bar indicators the track pane keeps enabled.
+constexpr int kPaneIndicators[] = {6063, 6064, 6065, 6066};
+} // namespace
+
+bool CPaneView::IsPaneCommand(int id) {
+    return std::find(std::begin(kPaneCommands), std::end(kPaneCommands), id) != std::end(kPaneCommands);
+}
+
+void CPaneView::MapPaneCommands() {
+    for (int id : kPaneCommands)
+        mapCommand(id, [this, id] { OnPaneCommand(id); });
+    mapUpdate(10206, [this](kv::CmdUI& ui) {
+        const bool on = m_pActiveLayer && m_pActiveLayer->HandlesUpdateCommand(10206);
+        ui.enable(on);
+        ui.setCheck(on && m_pActiveLayer->GetCommandCheck(10206) ? 1 : 0);
+    });
+    // Printing is there when the print side installed itself.
+    for (int id : {kPrintLog, kPrintToTiff})
+        mapUpdate(id, [](kv::CmdUI& ui) { ui.enable(bool(s_printCommand)); });
+    for (int id : kPaneIndicators)
+        mapUpdate(id, [](kv::CmdUI& ui) { ui.enable(true); });
+}
+
+void CPaneView::OnCancelEditTool() {
+    if (!m_pDoc || m_pDoc->m_pEditTool.isNull())
+        return;
+    delete m_pDoc->m_pEditTool.data();
+    m_pDoc->m_pEditTool = nullptr;
+    m_pDoc->m_editToolState = 0;
+    m_pDoc->Host().RecalcFrameLayout();
+}
+
 bool CPaneView::OnPaneCommand(int id) {
     switch (id) {
     case 6056: OnShowActiveLayer(); return true;
@@ -888,6 +927,8 @@ bool CPaneView::OnPaneCommand(int id) {
         if (m_pActiveLayer)
             m_pActiveLayer->ToggleDigits();
         return true;
+    case 10395: OnCancelEditTool(); return true;
+    case 10331: return true; // a printing test nothing reaches
     case 1270:
         if (!m_pActiveLayer || !m_pActiveLayer->OnLayerCommand1270())
             update();
@@ -896,19 +937,31 @@ bool CPaneView::OnPaneCommand(int id) {
         if (m_pActiveLayer)
             m_pActiveLayer->OnLayerCommand(id);
         return true;
-    case 10338: // "&Metafile Options": the document runs it and reloads
-        return m_pDoc && m_pDoc->dispatchCommand(id);
-    case 57607: // "&Print Log..."
-    case 10450: // "Print to TIFF"
-        if (s_printCommand)
-            return s_printCommand(*this, id);
-        break;
+    case kPrintLog:
+    case kPrintToTiff:
+        return s_printCommand && s_printCommand(*this, id);
     default:
-        break;
+        return false;
     }
-    // In annotation mode the frame's annotation popup has the commands.
-    if (m_pDoc && m_pDoc->m_annotationMode)
-        return m_pFrame && m_pFrame->OnFrameCommand(id);
+}
+
+bool CPaneView::OnCommand(int id) {
+    // A view's own routing: its table, then its document's.
+    bool handled = false;
+    try {
+        handled = dispatchCommand(id) || (m_pDoc && m_pDoc->dispatchCommand(id));
+    } catch (...) {
+        kv::reportCurrentException();
+        return true;
+    }
+    // In the frame's drawing mode (annotations over the log) the frame has the commands.
+    if (m_pDoc && m_pDoc->m_annotationMode) {
+        if (m_pFrame)
+            m_pFrame->OnFrameCommand(id);
+        return false;
+    }
+    if (handled)
+        return true;
     return m_pActiveLayer && m_pActiveLayer->OnCommand(id);
 }
 
@@ -933,8 +986,14 @@ void CPaneView::PopupLayerMenu(CLayerView* layer, const std::vector<LayerMenuIte
         QCursor::setPos(global + QPoint(20, 5));
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The menu's commands are sent to the pane, as to the window that owns
+    // the menu; a menu of a layer that is not the active one goes to it alone.
     FillPopupMenu(menu, items, this, [this, layer](int id) {
-        if (LayerIndex(layer) >= 0)
+        if (LayerIndex(layer) < 0)
+            return;
+        if (layer == m_pActiveLayer)
+            OnCommand(id);
+        else
             layer->OnCommand(id);
     });
     menu->popup(global);
