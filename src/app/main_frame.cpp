@@ -18,6 +18,8 @@
 #include <QFocusEvent>
 #include <QFont>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QToolBar>
 
 namespace {
@@ -179,6 +181,53 @@ QFont BarFont() {
     return font;
 }
 
+// The pictures of the selection bar's buttons (16 x 16): the bar keeps to one
+// row with its lists in sight, the names are the buttons' tips.
+QIcon SelectionButtonIcon(int id) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QPen(Qt::black, 1));
+    auto bar = [&](int y, bool filled) {
+        p.setBrush(filled ? QBrush(QColor(40, 90, 200)) : Qt::NoBrush);
+        p.drawRect(2, y, 11, 3);
+    };
+    switch (id) {
+    case 10000: // the layer's editing tool: a pencil
+        p.setBrush(QColor(230, 180, 40));
+        p.drawPolygon(QPolygon({QPoint(3, 13), QPoint(5, 9), QPoint(12, 2), QPoint(14, 4), QPoint(7, 11)}));
+        p.drawLine(3, 13, 5, 12);
+        break;
+    case 6058: // organizer: layers and an arrow moving one
+        bar(2, true), bar(7, false), bar(12, false);
+        p.drawLine(14, 4, 14, 12);
+        p.drawLine(12, 10, 14, 12), p.drawLine(15, 11, 14, 12);
+        break;
+    case 6057: // all layers shown
+        bar(2, true), bar(7, true), bar(12, true);
+        break;
+    case 6056: // the active layer alone
+        bar(2, false), bar(7, true), bar(12, false);
+        break;
+    case 10206: { // curve digits
+        QFont f(QStringLiteral("Arial"));
+        f.setPixelSize(9);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("12"));
+        break;
+    }
+    case 6055: // the log's header
+        p.setBrush(Qt::white);
+        p.drawRect(1, 1, 13, 13);
+        p.fillRect(2, 2, 12, 4, QColor(40, 90, 200));
+        break;
+    default:
+        break;
+    }
+    return QIcon(pm);
+}
+
 // Runs a handler of a bar's list; a failure is reported, never thrown into Qt.
 template <class F>
 void Safely(F&& f) {
@@ -283,7 +332,7 @@ bool CMainFrame::OnCreate() {
         if (!addToolBar(kv::ToolBarSpec(b.id, QString::fromUtf8(b.title), buttons)))
             return false;
     }
-    if (!CreateLineBar() || !CreateSelectionBar())
+    if (!CreateSelectionBar() || !CreateLineBar())
         return false;
 
     m_pMeterBar->setIndicators({{ID_INDICATOR_USER, QStringLiteral("KORVELAN")},
@@ -309,7 +358,12 @@ QToolBar* CMainFrame::CreateSelectionBar() {
     if (!bar)
         return nullptr;
     const QFont font = BarFont();
-    auto button = [&](int id, const QString& tip) { AddButton(bar, id, tip); };
+    auto button = [&](int id, const QString& tip) {
+        AddButton(bar, id, tip);
+        if (QAction* a = action(id); a && a->icon().isNull())
+            a->setIcon(SelectionButtonIcon(id));
+    };
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_lists[IDC_LAYER_LIST] = MakeList(bar, IDC_LAYER_LIST, 180, false, QStringLiteral("Layer Selection List"), font, 200);
     AddSpacer(bar, 9);
     button(10000, QStringLiteral("Data Editing Tool of Active Layer"));
