@@ -3,6 +3,7 @@
 #include "program_fixture.h"
 
 #include "logview/pane_view.h"
+#include "platform/dialog.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -78,4 +79,33 @@ TEST_F(LogWindowTest, AnOpenLogRestsOnceShown) {
     counter.paints = 0;
     QTest::qWait(200);
     EXPECT_EQ(counter.paints, 0);
+}
+
+// While the digits of a curve are edited (a double click on the curve), the
+// log's depth line marks the edited depth in red; afterwards it goes.
+TEST_F(LogWindowTest, ADigitEditMarksItsDepthInRed) {
+    SeedWell();
+    ASSERT_NE(StartAndOpen(), nullptr);
+    CPaneView* curves = Pane(0);
+    const QPoint at(curves->width() / 2, RowOf(1660));
+    QColor during;
+    QRect lineDuring;
+    int state = -2;
+    kv::setModalDriver([&](QDialog& d) {
+        state = Doc()->m_curveEditState;
+        during = Frame()->DepthLineColor();
+        lineDuring = Frame()->DepthLineRect();
+        d.reject();
+    });
+    // A double click as the window system delivers it: press, release, the
+    // second press as a double click, release.
+    QTest::mouseClick(curves, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(curves, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(curves, Qt::LeftButton, Qt::NoModifier, at);
+    kv::setModalDriver({});
+    EXPECT_EQ(state, 1);
+    EXPECT_EQ(during, QColor(255, 0, 0));
+    EXPECT_EQ(lineDuring.top(), curves->mapTo(Frame(), at).y());
+    EXPECT_EQ(Doc()->m_curveEditState, -1);
+    EXPECT_TRUE(Frame()->DepthLineRect().isEmpty());
 }
