@@ -46,6 +46,18 @@ enum : int {
     SB_ENDSCROLL = 8,
 };
 
+// Wheel turns and touchpad swipes, in eighths of a degree: one step of the
+// wheel for every 120 gathered, so a swipe's many small deltas move the log as
+// far as the turn of a notch would; turning back drops what was gathered.
+class CWheelSteps {
+public:
+    // The signed number of whole steps now due.
+    int Add(int delta);
+
+private:
+    int m_rest = 0;
+};
+
 // What a track pane is made from. `track` is positioned on the pane's track
 // and null for a filler pane.
 struct TrackPaneInfo {
@@ -102,11 +114,20 @@ public:
     CExtSplitterWnd* GetSplitter() const { return m_pSplitter; }
     CKelvaneDoc* GetDocument() const { return m_pDoc; }
 
-    // Scrolling: across the tracks (horizontal bar of a vertical log) and in depth.
+    // Scrolling: across the tracks (horizontal bar of a vertical log) and in
+    // depth. In depth, SB_TOP and SB_BOTTOM (Home and End) go to the log's top
+    // and base, SB_THUMBPOSITION and SB_THUMBTRACK to a position of the depth
+    // bar (see SyncDepthBar).
     void OnTrackScroll(int code, int pos);
     void OnDepthScroll(int code, int pos);
-    // A wheel turn: negative delta scrolls down.
+    // A wheel turn of one notch: negative delta scrolls down.
     void OnMouseWheelDelta(int delta);
+    // Wheel or touchpad deltas as they come; every 120 is one notch.
+    void OnWheelAngle(int angleDelta);
+    // The depth bar's thumb stands where the window's top is between the log's
+    // first depth and the top that shows its last depth, one bar unit a pixel
+    // of the log; called whenever the window moved.
+    void SyncDepthBar();
     void onScroll(Qt::Orientation orientation, int action, int position) override;
 
     // Hooks for annotations drawn over the whole log (nothing here).
@@ -158,6 +179,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // The first pane's size gives the depth window its bottom (see WatchPaneSize).
     bool eventFilter(QObject* watched, QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -190,6 +212,13 @@ private:
     QRect m_readoutRect;
     QRect m_lineRect;
     bool m_bBuilding = false;
+    CWheelSteps m_wheel;
+    // The depth bar's measure: the measured depths of its ends and its units a depth unit.
+    struct DepthBar {
+        double first = 0, last = 0, unitsPerDepth = 0;
+        bool valid() const { return unitsPerDepth > 0 && last > first; }
+    };
+    DepthBar DepthBarMeasure() const;
 };
 
 // The name the log view uses for the frame.

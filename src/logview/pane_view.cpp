@@ -185,6 +185,9 @@ bool CPaneView::CreateLayerViews(CLogTrackSet& track, CLogLayerSet& layers, int 
 
 void CPaneView::onUpdate(kv::View*, long hint, void* hintObject) {
     m_lUpdateHint = 0;
+    // The window may have moved: the first pane puts the depth bar's thumb in step.
+    if (m_pFrame && m_nColumn == 0 && !m_bFiller)
+        m_pFrame->SyncDepthBar();
     Rect band(0, 0, width(), height());
     if (hint == 0) {
         m_rcLastInvalid = band;
@@ -1479,7 +1482,10 @@ void CPaneView::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void CPaneView::wheelEvent(QWheelEvent* e) {
-    OnMouseWheel(e->angleDelta().y());
+    // A touchpad's many small deltas make a notch's step every 120.
+    const int steps = m_wheel.Add(e->angleDelta().y());
+    for (int i = 0; i < std::abs(steps); ++i)
+        OnMouseWheel(steps < 0 ? -120 : 120);
     e->accept();
 }
 
@@ -1500,6 +1506,12 @@ static int platformKey(const QKeyEvent* e) {
 void CPaneView::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier) {
         OnHelpInfo();
+        e->accept();
+        return;
+    }
+    // Home and End: the log's top and base.
+    if ((e->key() == Qt::Key_Home || e->key() == Qt::Key_End) && m_pFrame) {
+        m_pFrame->OnDepthScroll(e->key() == Qt::Key_Home ? SB_TOP : SB_BOTTOM, 0);
         e->accept();
         return;
     }

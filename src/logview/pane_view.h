@@ -235,6 +235,7 @@ private:
     // The active layer's value text at the press, the hover or the drag end.
     QString m_strValueText;
     std::unique_ptr<QTimer> m_hoverTimer;
+    CWheelSteps m_wheel;
     CLayerView* m_pHoverLayer = nullptr;
 };
 

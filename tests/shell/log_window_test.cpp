@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <QWheelEvent>
 
 using kvtest::ProgramFixture;
 
@@ -108,4 +109,28 @@ TEST_F(LogWindowTest, ADigitEditMarksItsDepthInRed) {
     EXPECT_EQ(lineDuring.top(), curves->mapTo(Frame(), at).y());
     EXPECT_EQ(Doc()->m_curveEditState, -1);
     EXPECT_TRUE(Frame()->DepthLineRect().isEmpty());
+}
+
+// Over a pane, a touchpad's small deltas add up to a notch every 120; Home
+// and End typed in a pane go to the log's top and base.
+TEST_F(LogWindowTest, TouchpadAndHomeEndOverAPane) {
+    SeedWell();
+    ASSERT_NE(StartAndOpen(), nullptr);
+    CPaneView* pane = Pane(2);
+    const double top = Doc()->m_topDepth, span = Doc()->m_bottomDepth - Doc()->m_topDepth;
+    auto swipe = [&](int delta) {
+        const QPointF at(pane->width() / 2.0, pane->height() / 2.0);
+        QWheelEvent e(at, pane->mapToGlobal(at), QPoint(0, delta), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::ScrollUpdate, false);
+        QCoreApplication::sendEvent(pane, &e);
+    };
+    for (int i = 0; i < 23; ++i)
+        swipe(-5);
+    EXPECT_DOUBLE_EQ(Doc()->m_topDepth, top);
+    swipe(-5);
+    EXPECT_NEAR(Doc()->m_topDepth, top + 0.25 * span, 1e-6);
+    QTest::keyClick(pane, Qt::Key_End);
+    EXPECT_NEAR(Doc()->m_topDepth, std::max(1640.0, 1800.0 - (span - 5)), 1e-6);
+    QTest::keyClick(pane, Qt::Key_Home);
+    EXPECT_NEAR(Doc()->m_topDepth, 1640.0, 1e-6);
 }

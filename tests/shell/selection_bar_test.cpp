@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 using kvtest::ProgramFixture;
@@ -150,6 +151,9 @@ TEST_F(SelectionBarTest, GoToDepthMovesTheWindow) {
     EXPECT_EQ(asked, 1);
     EXPECT_DOUBLE_EQ(Doc()->m_topDepth, 1724.0);
     EXPECT_EQ(List(IDC_GOTO_DEPTH)->currentText(), "1724");
+    // The depth bar's thumb stands at the new top (a unit a pixel from the log's first depth).
+    QScrollBar* bar = Frame()->scrollBar(Qt::Vertical);
+    EXPECT_EQ(bar->value(), int(std::lround((1724.0 - 1640.0) * Doc()->m_pixelsPerUnit)));
     EXPECT_EQ(ui_->boxes.size(), 1u);
 }
 
