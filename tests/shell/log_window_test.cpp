@@ -134,3 +134,26 @@ TEST_F(LogWindowTest, TouchpadAndHomeEndOverAPane) {
     QTest::keyClick(pane, Qt::Key_Home);
     EXPECT_NEAR(Doc()->m_topDepth, 1640.0, 1e-6);
 }
+
+// The depth label at the window's top (1640 m, where the log opens) is shown
+// whole below the header, as long as the next one.
+TEST_F(LogWindowTest, TheTopDepthLabelIsNotCut) {
+    SeedWell();
+    ASSERT_NE(StartAndOpen(), nullptr);
+    ASSERT_DOUBLE_EQ(Doc()->m_topDepth, 1640.0);
+    const QImage shot = Grab();
+    const QRect depth = PaneRect(1);
+    // Rows with ink, gathered across the small gaps between characters: the
+    // labels, top to bottom.
+    std::vector<std::pair<int, int>> runs;
+    for (int y = depth.top() + Doc()->m_headerHeight + 1; y < depth.bottom(); ++y) {
+        const bool ink = InkShare(shot, QRect(depth.left() + 2, y, depth.width() - 6, 1)) > 0;
+        if (ink && (runs.empty() || runs.back().second < y - 6))
+            runs.push_back({y, y});
+        else if (ink)
+            runs.back().second = y;
+    }
+    ASSERT_GE(runs.size(), 2u);
+    const int first = runs[0].second - runs[0].first, second = runs[1].second - runs[1].first;
+    EXPECT_NEAR(first, second, 2) << "1640 m and 1650 m are labels of the same length";
+}
