@@ -918,6 +918,24 @@ void CPaneView::OnCancelEditTool() {
     m_pDoc->Host().RecalcFrameLayout();
 }
 
+bool CPaneView::HideCoreMagnifyTracks() {
+    CDynaDatabase* db = m_pDoc ? docx::Database(m_pDoc) : nullptr;
+    const CLogConfigSet* cfg = m_pDoc ? docx::Config(m_pDoc) : nullptr;
+    if (!db || !cfg)
+        return false;
+    try {
+        db->execute(QStringLiteral("UPDATE KV_LOG_TRACK SET DISPLAY = 'N' WHERE PRJ_ID = ? AND LOG_CONFIG_ID = ? "
+                                   "AND ID IN (SELECT TRACK_ID FROM KV_LOG_LAYER WHERE PRJ_ID = ? AND "
+                                   "LOG_CONFIG_ID = ? AND OBJ_TYPE = 80)"),
+                    {cfg->m_PRJ_ID, cfg->m_ID, cfg->m_PRJ_ID, cfg->m_ID});
+    } catch (const DbError& e) {
+        ui().messageBox(e.text(), QStringLiteral("Database Error"), mb::Ok | mb::IconError);
+        return false;
+    }
+    m_pDoc->RecalcLogLayout();
+    return true;
+}
+
 bool CPaneView::OnPaneCommand(int id) {
     switch (id) {
     case 6056: OnShowActiveLayer(); return true;

@@ -100,6 +100,9 @@ public:
     bool OnLayerConfiguration(int startPage);
     // 10395: the document's pending tool object goes.
     void OnCancelEditTool();
+    // Hides every track of the log that holds a core-magnify layer (type 80)
+    // and lays the log out again; false after a database error (shown).
+    bool HideCoreMagnifyTracks();
     // The pane's command table (the ids of IsPaneCommand); false for other ids.
     bool OnPaneCommand(int id);
     static bool IsPaneCommand(int id);
