@@ -137,3 +137,42 @@ TEST_F(CoreMagnifyTracks, AreHiddenAndTheRestStays) {
     EXPECT_EQ(rows("SELECT PRJ_ID, ID, DISPLAY FROM KV_LOG_TRACK ORDER BY PRJ_ID, ID"),
               (std::vector<QStringList>{{"LOG A", "T1", "Y"}, {"LOG A", "T2", "N"}, {"LOG B", "T2", "Y"}}));
 }
+
+namespace {
+class BedLines : public kvtest::LayerLog {};
+} // namespace
+
+// The base draws a bed's two boundary lines, 2 pixels black, across the
+// layer in a vertical log and along depth in a horizontal one, only inside
+// the layer.
+TEST_F(BedLines, AreTheBedsTwoBoundariesInsideTheLayer) {
+    for (bool vertical : {true, false}) {
+        doc->m_isVertical = vertical;
+        addLayer(12, {}, vertical ? QStringLiteral("LV") : QStringLiteral("LH"));
+        // The depth axis runs down a vertical log and across a horizontal one.
+        CPaneView& pane = vertical ? makePane(100, 600) : makePane(600, 100);
+        CLayerView* layer = pane.m_layers.back().get();
+        QImage img = render();
+        img.fill(Qt::white);
+        kv::DC dc(&img);
+        layer->SetLayerRect(dc, kv::Rect(0, 0, pane.width(), pane.height()), false);
+        if (vertical) {
+            layer->DrawBedLines(dc, 10, 200, 90, 300);
+            EXPECT_GE(darkInRow(img, 200, 0, 100), 70);
+            EXPECT_GE(darkInRow(img, 300, 0, 100), 70);
+            EXPECT_EQ(darkInRow(img, 250, 0, 100), 0);
+        } else {
+            layer->DrawBedLines(dc, 200, 10, 300, 90);
+            int edge = 0, middle = 0;
+            for (int y = 10; y < 90; ++y) {
+                edge += dark(img, 200, y) && dark(img, 300, y) ? 1 : 0;
+                middle += dark(img, 250, y) ? 1 : 0;
+            }
+            EXPECT_GE(edge, 70);
+            EXPECT_EQ(middle, 0);
+        }
+        // Nothing in the header (the layer's clip).
+        EXPECT_EQ(inkInRect(img, 0, 0, vertical ? 100 : 96, vertical ? 96 : 100), 0);
+        exec(QStringLiteral("DELETE FROM KV_LOG_LAYER"));
+    }
+}
