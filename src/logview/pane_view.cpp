@@ -678,14 +678,20 @@ void CPaneView::InvalidateOverlay(const Rect& r) {
 
 void CPaneView::BeginTracking(CRectTrackerBase* tracker) {
     m_pTracker = tracker;
-    if (m_pDoc)
+    if (m_pDoc) {
         m_nTrackingState = 4;
+        // While a layer's item is dragged the window does not move under it
+        // (the depth box and Go to Depth wait).
+        m_pDoc->m_interactionLock = true;
+    }
 }
 
 void CPaneView::EndTracking(CRectTrackerBase* tracker) {
     if (m_pTracker == tracker) {
         m_pTracker = nullptr;
         m_nTrackingState = 0;
+        if (m_pDoc)
+            m_pDoc->m_interactionLock = false;
     }
 }
 
@@ -771,6 +777,14 @@ int CPaneView::FillActiveLayerCombo() {
 void CPaneView::ShowAllLayers(bool show) {
     for (auto& v : m_layers)
         v->SetDisplay(show);
+    FillActiveLayerCombo();
+    update();
+}
+
+void CPaneView::ToggleActiveLayerDisplay() {
+    if (!m_pActiveLayer)
+        return;
+    m_pActiveLayer->ToggleDisplay();
     FillActiveLayerCombo();
     update();
 }
@@ -1393,8 +1407,11 @@ void CPaneView::OnVScroll(int code, int pos) {
 void CPaneView::OnKeyDown(int key, int repeat, int flags) {
     if (!m_pDoc)
         return;
-    if (key == 27 && m_pTracker)
-        m_pTracker->Cancel();
+    if (key == 27) {
+        if (m_pTracker)
+            m_pTracker->Cancel();
+        m_pDoc->m_interactionLock = false;
+    }
     if (m_pActiveLayer) {
         if (key == 27) {
             m_pActiveLayer->BlitLayerBitmap();

@@ -89,6 +89,9 @@ public:
     int FillActiveLayerCombo();
     void ShowAllLayers(bool show);
     void OnShowActiveLayer();
+    // Shows the active layer when hidden and hides it when shown (nothing of
+    // the program asks for it yet).
+    void ToggleActiveLayerDisplay();
     void OnActiveLayerChange(int index) override;
     void OnDepthModeChange(const QString& modeName) override;
     void OnDepthOffsetKillFocus(const QString& text) override;
