@@ -155,16 +155,9 @@ void CExtOpenLog::OnWellChosen(int row) {
     if (row < 0 || row >= m_wells.GetItemCount())
         return;
     const QString uwi = m_wells.GetItem(row).value(1);
-    resetContent(IdLogs);
-    if (IsHiddenSystemWell(uwi))
+    if (!FillWellLogList(*this, IdLogs, m_pDatabase, uwi))
         return;
     m_strUWI = uwi;
-    try {
-        for (const QString& entry : WellLogEntries(m_pDatabase, uwi))
-            addString(IdLogs, entry);
-    } catch (const kv::DbError&) {
-        // The logs listed so far stay.
-    }
     if (count(IdLogs) > 0) {
         setCurSel(IdLogs, 0);
         setCurSel(IdRecent, -1);

@@ -549,19 +549,22 @@ void SaveRecentLogEntries(const QStringList& entries, const QString& chosen) {
     kv::profile().writeString(kGeneral, QStringLiteral("Last MRU"), chosen.isNull() ? QString("") : chosen);
 }
 
-void COpenLogListDlg::FillLogList(const QString& uwi) {
-    if (!m_pDatabase)
-        return;
-    resetContent(IdLogs);
+bool FillWellLogList(kv::Dialog& dlg, int listId, CDynaDatabase* db, const QString& uwi) {
+    dlg.resetContent(listId);
     if (IsHiddenSystemWell(uwi))
-        return;
-    m_strUWI = uwi;
+        return false;
     try {
-        for (const QString& entry : WellLogEntries(m_pDatabase, uwi))
-            addString(IdLogs, entry);
+        for (const QString& entry : WellLogEntries(db, uwi))
+            dlg.addString(listId, entry);
     } catch (const kv::DbError&) {
         // The logs listed so far stay.
     }
+    return true;
+}
+
+void COpenLogListDlg::FillLogList(const QString& uwi) {
+    if (m_pDatabase && FillWellLogList(*this, IdLogs, m_pDatabase, uwi))
+        m_strUWI = uwi;
 }
 
 void COpenLogListDlg::OnWellChanging(int index) {

@@ -28,6 +28,10 @@ struct OpenLogWellRow {
 QStringList WellLogEntries(CDynaDatabase* db, const QString& uwi);
 // A system well ("SYSTEM (M)", "SYSTEM (I)") whose logs are not listed.
 bool IsHiddenSystemWell(const QString& uwi);
+// Fills a list of a dialog with a well's log entries, emptied first (a
+// database error keeps those listed so far); false for a system well whose
+// logs are not listed.
+bool FillWellLogList(kv::Dialog& dlg, int listId, CDynaDatabase* db, const QString& uwi);
 // The recently opened logs ("MRU1" to "MRU10" of "General"), and the entry
 // last chosen ("Last MRU").
 QStringList RecentLogEntries(QString* last);

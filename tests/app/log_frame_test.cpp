@@ -40,13 +40,9 @@ protected:
             db_.db().execute(afterSeed);
         kv::profile().writeString("General", "MRU1", "V  LOG1");
         openEntry_ = "V  LOG1";
-        CKelvaneApp& app = MakeApp();
-        if (!app.InitInstance())
+        CMainFrame* main = StartShown(frameSize);
+        if (!main)
             return nullptr;
-        CMainFrame* main = app.GetMainFrame();
-        main->resize(frameSize);
-        main->show();
-        QCoreApplication::processEvents();
         auto* frame = dynamic_cast<CSplitFrame*>(main->activeChild());
         if (frame)
             frame->RecalcScroll();

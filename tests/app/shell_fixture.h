@@ -11,6 +11,7 @@
 #include "support/test_database.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -91,6 +92,20 @@ protected:
     }
 
     void CreateTables() { CreateProgramTables(db_); }
+
+    // Starts the application made by MakeApp (it connects and opens the log
+    // of `openEntry_` as File > Open would) and shows its main frame at `size`;
+    // null when it did not start.
+    CMainFrame* StartShown(QSize size) {
+        CKelvaneApp& app = MakeApp();
+        if (!app.InitInstance())
+            return nullptr;
+        CMainFrame* main = app.GetMainFrame();
+        main->resize(size);
+        main->show();
+        QCoreApplication::processEvents();
+        return main;
+    }
 
     ScopedUi ui_;
     QTemporaryDir dir_;

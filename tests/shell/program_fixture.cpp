@@ -93,13 +93,8 @@ void ProgramFixture::SeedWell() {
 CSplitFrame* ProgramFixture::StartAndOpen(QSize size) {
     kv::profile().writeString("General", "MRU1", "V  LOG1");
     openEntry_ = "V  LOG1";
-    CKelvaneApp& app = MakeApp();
-    if (!app.InitInstance())
-        return nullptr;
-    CMainFrame* main = app.GetMainFrame();
-    main->resize(size);
-    main->show();
-    if (!QTest::qWaitForWindowExposed(main))
+    CMainFrame* main = StartShown(size);
+    if (!main || !QTest::qWaitForWindowExposed(main))
         return nullptr;
     QCoreApplication::processEvents();
     return Frame();
