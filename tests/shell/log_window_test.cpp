@@ -5,6 +5,7 @@
 #include "logview/pane_view.h"
 #include "platform/dialog.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QTest>
 #include <QWheelEvent>
@@ -156,4 +157,36 @@ TEST_F(LogWindowTest, TheTopDepthLabelIsNotCut) {
     ASSERT_GE(runs.size(), 2u);
     const int first = runs[0].second - runs[0].first, second = runs[1].second - runs[1].first;
     EXPECT_NEAR(first, second, 2) << "1640 m and 1650 m are labels of the same length";
+}
+
+// TVD asked for a well without a master survey: the user is told, the mode
+// stays and the list shows it again.
+TEST_F(LogWindowTest, TvdWithoutASurveyIsRefused) {
+    SeedWell();
+    ASSERT_NE(StartAndOpen(), nullptr);
+    kv::setModalDriver([](QDialog& d) { d.reject(); }); // the survey group dialog
+    QComboBox* mode = Main()->SelectionList(IDC_VIEW_MODE);
+    mode->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(mode, Qt::Key_Down);
+    kv::setModalDriver({});
+    EXPECT_EQ(Doc()->m_depthMode, 2);
+    EXPECT_EQ(mode->currentText(), "MD");
+    ASSERT_FALSE(ui_->boxes.empty());
+    EXPECT_EQ(ui_->boxes.back().text, "Master survey group for primary well does not exist.");
+}
+
+// Refresh Data (10203) through the main frame reads the log again: a track
+// added to its configuration meanwhile gets its pane; Refresh Window (59670)
+// repaints.
+TEST_F(LogWindowTest, RefreshDataShowsATrackAddedMeanwhile) {
+    SeedWell();
+    ASSERT_NE(StartAndOpen(), nullptr);
+    const std::size_t panes = Frame()->GetSplitter()->paneCount();
+    db_.db().execute("INSERT INTO KV_LOG_TRACK (PRJ_ID, LOG_CONFIG_ID, ID, SEQ_NO, WIDTH, DISPLAY) VALUES "
+                     "('LOG1', 'C1', 'Added', 9, 1, 'Y')");
+    EXPECT_TRUE(Main()->queryCommand(59670).enabled());
+    EXPECT_TRUE(Main()->executeCommand(59670));
+    EXPECT_EQ(std::size_t(Frame()->GetSplitter()->paneCount()), panes);
+    EXPECT_TRUE(Main()->executeCommand(10203));
+    EXPECT_EQ(std::size_t(Frame()->GetSplitter()->paneCount()), panes + 1);
 }
