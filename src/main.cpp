@@ -7,16 +7,15 @@
 // message boxes and status-bar texts are written to stderr; after that many seconds the program
 // writes one line on what its main window shows ("korvelan: log LOG1 open,
 // 3 panes") and runs File > Exit.
-#include "app/app_dialogs.h"
 #include "app/crash_report.h"
 #include "app/kelvane_app.h"
 #include "app/main_frame.h"
 #include "common/message_box.h"
 #include "platform/qtinteraction.h"
 
-#include <QApplication>
-
 #include "program/program_parts.h"
+
+#include <QApplication>
 #include <QTimer>
 
 #include <cstdio>
@@ -88,7 +87,6 @@ int main(int argc, char** argv) {
     CCrashReporter crashReporter;
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvelan"));
-    QApplication::setApplicationVersion(QStringLiteral(KV_PROGRAM_VERSION));
 
     const int exitAfter = ExitAfterSeconds();
     auto interaction = std::make_unique<kv::QtInteraction>();

@@ -652,6 +652,8 @@ bool CExtRichEditCtrl::event(QEvent* e) {
     case QEvent::MouseButtonRelease:
         if (m_dragPart != FramePart::None) {
             m_dragPart = FramePart::None;
+            if (m_fnNotifyParent)
+                m_fnNotifyParent(kControlId, kMoveSizeEnded);
             OnMoveSizeEnded();
             return true;
         }

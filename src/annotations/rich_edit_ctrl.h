@@ -123,6 +123,11 @@ public:
     virtual void OnDeleteAnnotation() {}
     virtual void OnDeleteLine() {}
 
+    // The end of a move or size by the frame is told to the parent as a
+    // child window's notification: the control's ID and the code.
+    static constexpr int kControlId = 100, kMoveSizeEnded = 562;
+    std::function<void(int controlId, int code)> m_fnNotifyParent;
+
 protected:
     // The end of a move or size by the frame.
     virtual void OnMoveSizeEnded() {}

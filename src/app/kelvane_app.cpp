@@ -8,6 +8,7 @@
 #include "app/about_dlg.h"
 #include "app/app_settings.h"
 #include "app/first_run_wizard.h"
+#include "app/goto_depth_dlg.h"
 #include "app/kelvane_doc.h"
 #include "app/log_frame.h"
 #include "app/main_frame.h"
@@ -39,6 +40,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryFile>
@@ -139,6 +141,12 @@ public:
         kv::OpenRegisteredDialog(kv::dialogs::kMasterSurveyGroup, args);
         const bool* changed = std::any_cast<bool>(&args.out);
         return changed && *changed;
+    }
+    bool AskGoToDepth(double& depth) override { return ::AskGoToDepth(app_.GetMainFrame(), depth); }
+    void RecalcFrameLayout() override {
+        // The bars and the client area are laid out again (a tool's bar may have gone).
+        if (CMainFrame* frame = app_.GetMainFrame(); frame && frame->layout())
+            frame->layout()->activate();
     }
     CKelvaneDoc* ActiveDocument() override {
         CMainFrame* frame = app_.GetMainFrame();

@@ -193,7 +193,8 @@ public:
     bool m_statusHold = false;
     // A layer drew drag feedback that the pane must take away at the release.
     bool m_dragFeedback = false;
-    // The edit tool of a layer: the tool object (not owned), its state number
+    // The edit tool of a layer: the tool object (the pane's command 10395
+    // deletes it; a tool its layer deleted reads as none), its state number
     // (2, 3, 6, 24, 29, 41 change how the pane routes the mouse), the layer
     // that owns it and the tool's text for the drag read-out.
     QPointer<QObject> m_pEditTool;

@@ -19,6 +19,7 @@
 
 #include <QAbstractSlider>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -53,7 +54,10 @@ private:
     bool filler_;
 };
 
-// Over the panes: the cursor's depth line and the yellow read-out box.
+// Over the panes: the cursor's depth line and the yellow read-out box. The
+// overlay is transparent, so whatever it repaints the panes under it paint
+// again: it repaints only what changed, and nothing when nothing did (a pane
+// clears the box at every paint of its own).
 class CReadoutOverlay : public QWidget {
 public:
     explicit CReadoutOverlay(QWidget* parent) : QWidget(parent) {
@@ -65,6 +69,23 @@ public:
     QRect box;
     QStringList texts;
     QFont font;
+
+    void setLine(const QRect& r, const QColor& color) {
+        if (r == line && (r.isEmpty() || color == lineColor))
+            return;
+        repaintArea(line);
+        line = r;
+        lineColor = color;
+        repaintArea(line);
+    }
+    void setBox(const QRect& r, const QStringList& t) {
+        if (r == box && (r.isEmpty() || t == texts))
+            return;
+        repaintArea(box);
+        box = r;
+        texts = t;
+        repaintArea(box);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -85,12 +106,18 @@ protected:
             }
         }
     }
+
+private:
+    void repaintArea(const QRect& r) {
+        if (!r.isEmpty())
+            update(r);
+    }
 };
 
 // The pointer's width: the read-out box starts just right of it.
 constexpr int kCursorWidth = 16;
 
-int ScrollCode(int action, bool depthAxis, int& pos) {
+int ScrollCode(int action) {
     switch (action) {
     case QAbstractSlider::SliderSingleStepSub:
         return SB_LINEUP;
@@ -101,16 +128,8 @@ int ScrollCode(int action, bool depthAxis, int& pos) {
     case QAbstractSlider::SliderPageStepAdd:
         return SB_PAGEDOWN;
     case QAbstractSlider::SliderToMinimum:
-        if (depthAxis) {
-            pos = 0;
-            return SB_THUMBPOSITION;
-        }
         return SB_TOP;
     case QAbstractSlider::SliderToMaximum:
-        if (depthAxis) {
-            pos = 2;
-            return SB_THUMBPOSITION;
-        }
         return SB_BOTTOM;
     case QAbstractSlider::SliderMove:
         return SB_THUMBPOSITION;
@@ -119,6 +138,17 @@ int ScrollCode(int action, bool depthAxis, int& pos) {
     }
 }
 } // namespace
+
+int CWheelSteps::Add(int delta) {
+    if (delta == 0)
+        return 0;
+    if (m_rest != 0 && (delta > 0) != (m_rest > 0))
+        m_rest = 0;
+    m_rest += delta;
+    const int steps = m_rest / 120;
+    m_rest -= steps * 120;
+    return steps;
+}
 
 CSplitFrame::CSplitFrame(QWidget* parent) : kv::SplitChildFrame(parent) {
     setAlwaysMaximized(true);
@@ -184,20 +214,31 @@ bool CSplitFrame::onCreateClient(const kv::CreateContext& context) {
         return false;
     m_pSplitter = splitter;
     setSplitter(splitter);
-    if (auto* v = dynamic_cast<kv::View*>(splitter->pane(std::min(m_nActiveTrack, splitter->paneCount() - 1))))
-        setActiveView(v);
+    ActivatePane(dynamic_cast<kv::View*>(splitter->pane(std::min(m_nActiveTrack, splitter->paneCount() - 1))));
     auto* overlay = new CReadoutOverlay(this);
     overlay->setObjectName(QStringLiteral("readout"));
     overlay->font = m_fontReadout;
     overlay->setGeometry(rect());
     overlay->raise();
+    WatchPaneSize();
     RecalcScroll();
     return true;
 }
 
 void CSplitFrame::onActivate(bool active) {
-    if (active && m_pDoc)
-        m_pDoc->ActivateLog();
+    if (!active || !m_pDoc)
+        return;
+    m_pDoc->ActivateLog();
+    if (auto* pane = dynamic_cast<ITrackPane*>(activeView()))
+        pane->OnActivateTrack();
+}
+
+void CSplitFrame::ActivatePane(kv::View* pane) {
+    if (!pane)
+        return;
+    setActiveView(pane);
+    if (auto* track = dynamic_cast<ITrackPane*>(pane))
+        track->OnActivateTrack();
 }
 
 kv::View* CSplitFrame::MakePane(QWidget* parent, const TrackPaneInfo& info) {
@@ -311,14 +352,13 @@ void CSplitFrame::RebuildSplitter() {
     if (splitter) {
         m_pSplitter = splitter;
         setSplitter(splitter);
-        if (auto* v =
-                dynamic_cast<kv::View*>(splitter->pane(std::min(m_nActiveTrack, splitter->paneCount() - 1))))
-            setActiveView(v);
+        ActivatePane(dynamic_cast<kv::View*>(splitter->pane(std::min(m_nActiveTrack, splitter->paneCount() - 1))));
         // The overlays stay above the new panes.
         if (QWidget* annotations = findChild<QWidget*>(QStringLiteral("annotations")))
             annotations->raise();
         if (QWidget* overlay = findChild<QWidget*>(QStringLiteral("readout")))
             overlay->raise();
+        WatchPaneSize();
         RecalcScroll();
     }
     QGuiApplication::restoreOverrideCursor();
@@ -338,10 +378,7 @@ void CSplitFrame::RecalcScroll() {
         return;
     m_pDoc->UpdateWindowBottom();
     const bool vertical = m_pDoc->m_isVertical;
-    const Qt::Orientation depthBar = vertical ? Qt::Vertical : Qt::Horizontal;
     const Qt::Orientation trackBar = vertical ? Qt::Horizontal : Qt::Vertical;
-    setScrollRange(depthBar, 0, 2, 1);
-    setScrollPos(depthBar, 1);
 
     const int needed = m_nTotalTrackPixels + 2 * m_pSplitter->paneCount();
     const int client = CrossClientSize();
@@ -353,6 +390,50 @@ void CSplitFrame::RecalcScroll() {
     setScrollPos(trackBar, m_nScrollPos);
     m_pSplitter->setOrigin(-m_nScrollPos * m_nScrollUnit);
     m_pSplitter->RecalcLayout();
+    SyncDepthBar();
+}
+
+CSplitFrame::DepthBar CSplitFrame::DepthBarMeasure() const {
+    DepthBar b;
+    if (!m_pDoc || !m_pDoc->m_pConfigSet || !(m_pDoc->m_pixelsPerUnit > 0))
+        return b;
+    const QString uwi = m_pDoc->GetPrimaryUwi();
+    const double top = m_pDoc->ViewDepthToMd(uwi, m_pDoc->m_topDepth, 0);
+    const double bottom = m_pDoc->ViewDepthToMd(uwi, m_pDoc->m_bottomDepth, 0);
+    // A depth mode without its survey cannot place the window on the log.
+    if ((top < 0 && m_pDoc->m_topDepth >= 0) || !std::isfinite(top) || !std::isfinite(bottom))
+        return b;
+    const double span = std::fabs(bottom - top);
+    double first = m_pDoc->m_pConfigSet->m_TOP_DEPTH.GetValue(0.0);
+    double last = m_pDoc->m_pConfigSet->m_BASE_DEPTH.GetValue(0.0);
+    if (!(first < last))
+        first = last = top;
+    // The far end shows the log's last depth 5 units above the window's bottom.
+    const double end = std::max(first, last - (span - 5));
+    // A window scrolled past either end widens the bar, so the thumb still shows it.
+    b.first = std::min(first, top);
+    b.last = std::max(end, top);
+    b.unitsPerDepth = m_pDoc->m_pixelsPerUnit;
+    if (b.last > b.first && (b.last - b.first) * b.unitsPerDepth > kv::kMaxPixels)
+        b.unitsPerDepth = kv::kMaxPixels / (b.last - b.first);
+    return b;
+}
+
+void CSplitFrame::SyncDepthBar() {
+    if (!m_pDoc)
+        return;
+    const Qt::Orientation o = m_pDoc->m_isVertical ? Qt::Vertical : Qt::Horizontal;
+    const DepthBar b = DepthBarMeasure();
+    if (!b.valid()) {
+        setScrollRange(o, 0, 0, 1);
+        setScrollPos(o, 0);
+        return;
+    }
+    const double top = m_pDoc->ViewDepthToMd(m_pDoc->GetPrimaryUwi(), m_pDoc->m_topDepth, 0);
+    const int maximum = int(std::lround((b.last - b.first) * b.unitsPerDepth));
+    const int page = kv::clampPixels(std::fabs(m_pDoc->m_bottomDepth - m_pDoc->m_topDepth) * m_pDoc->m_pixelsPerUnit);
+    setScrollRange(o, 0, maximum, page);
+    setScrollPos(o, std::clamp(int(std::lround((top - b.first) * b.unitsPerDepth)), 0, maximum));
 }
 
 int CSplitFrame::SetTrackPaneSize(int index, int pixels) {
@@ -467,10 +548,10 @@ void CSplitFrame::OnDepthScroll(int code, int pos) {
     case SB_PAGEDOWN:
         top += span * 3 * 0.25;
         break;
-    case SB_THUMBPOSITION: {
+    case SB_TOP:
+    case SB_BOTTOM: {
+        // Home and End: the log's first depth, or its last 5 units above the window's bottom.
         changed = false;
-        if (m_pDoc->m_isVertical && m_pDoc->m_depthMode != DepthMode::kMd)
-            break;
         const CLogConfigSet* config = m_pDoc->m_pConfigSet;
         if (!config)
             break;
@@ -478,13 +559,22 @@ void CSplitFrame::OnDepthScroll(int code, int pos) {
         const double last = config->m_BASE_DEPTH.GetValue(0.0);
         if (!(first < last))
             break;
-        if (pos == 0) {
-            top = first;
-            changed = true;
-        } else if (pos == 2) {
-            top = std::max(first, last - (span - 5));
-            changed = true;
-        }
+        const QString uwi = m_pDoc->GetPrimaryUwi();
+        const double mdSpan = std::fabs(m_pDoc->ViewDepthToMd(uwi, bottom, 0) - m_pDoc->ViewDepthToMd(uwi, top, 0));
+        const double md = code == SB_TOP ? first : std::max(first, last - (mdSpan - 5));
+        top = m_pDoc->MdToViewDepth(uwi, md, 0);
+        changed = true;
+        break;
+    }
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: {
+        // The thumb dragged: its position on the depth bar.
+        changed = false;
+        const DepthBar b = DepthBarMeasure();
+        if (!b.valid())
+            break;
+        top = m_pDoc->MdToViewDepth(m_pDoc->GetPrimaryUwi(), b.first + pos / b.unitsPerDepth, 0);
+        changed = true;
         break;
     }
     default:
@@ -495,9 +585,16 @@ void CSplitFrame::OnDepthScroll(int code, int pos) {
         m_pDoc->m_topDepth = top;
         m_pDoc->UpdateWindowBottom();
         m_pDoc->updateAllViews(nullptr);
+        SyncDepthBar();
     }
     if (pane)
         pane->OnVScroll(code, pos);
+}
+
+void CSplitFrame::OnWheelAngle(int angleDelta) {
+    const int steps = m_wheel.Add(angleDelta);
+    for (int i = 0; i < std::abs(steps); ++i)
+        OnMouseWheelDelta(steps < 0 ? -120 : 120);
 }
 
 void CSplitFrame::OnMouseWheelDelta(int delta) {
@@ -515,13 +612,12 @@ void CSplitFrame::onScroll(Qt::Orientation orientation, int action, int position
     if (!m_pDoc)
         return;
     const bool depthAxis = (orientation == Qt::Vertical) == m_pDoc->m_isVertical;
-    int pos = position;
-    const int code = ScrollCode(action, depthAxis, pos);
+    const int code = ScrollCode(action);
     if (depthAxis) {
-        OnDepthScroll(code, pos);
-        setScrollPos(orientation, 1);
+        OnDepthScroll(code, position);
+        SyncDepthBar();
     } else {
-        OnTrackScroll(code, pos);
+        OnTrackScroll(code, position);
     }
 }
 
@@ -530,30 +626,25 @@ void CSplitFrame::OnFrameMouseMove(unsigned flags, int x, int y) {
     if (!overlay || !m_pDoc)
         return;
     if (!m_pDoc->m_showReadout || flags == 1000) {
-        overlay->box = QRect();
-        overlay->update();
+        overlay->setBox(QRect(), {});
         return;
     }
     const QRect client = rect();
     const bool drag = m_pDoc->m_layerDrag;
-    if ((m_pDoc->m_showCrossHairs && !drag) || m_pDoc->m_curveEditState >= 0) {
-        overlay->line = m_pDoc->m_isVertical ? QRect(0, y, client.width(), 1) : QRect(x, 0, 1, client.height());
-        overlay->lineColor = m_pDoc->m_curveEditState == 1 ? QColor(255, 0, 0) : QColor(75, 75, 75);
-    } else {
-        overlay->line = QRect();
-    }
+    if ((m_pDoc->m_showCrossHairs && !drag) || m_pDoc->m_curveEditState >= 0)
+        overlay->setLine(m_pDoc->m_isVertical ? QRect(0, y, client.width(), 1) : QRect(x, 0, 1, client.height()),
+                         m_pDoc->m_curveEditState == 1 ? QColor(255, 0, 0) : QColor(75, 75, 75));
+    else
+        overlay->setLine(QRect(), overlay->lineColor);
     QString t1 = m_pDoc->m_readOutText;
     QString t2 = m_pDoc->m_readOutText2;
     if (t1 == m_strLastText1 && t2 == m_strLastText2 && std::abs(x - m_ptLast.x()) < 2 &&
-        std::abs(y - m_ptLast.y()) < 5) {
-        overlay->update();
+        std::abs(y - m_ptLast.y()) < 5)
         return;
-    }
     m_strLastText1 = t1;
     m_strLastText2 = t2;
     if (m_pDoc->m_annotationMode) {
         m_pDoc->m_readOutText2.clear();
-        overlay->update();
         return;
     }
     // A tracker or curve edit that owns the read-out keeps both texts as they are.
@@ -570,10 +661,8 @@ void CSplitFrame::OnFrameMouseMove(unsigned flags, int x, int y) {
         texts << t1;
     if (!t2.isEmpty())
         texts << t2;
-    overlay->texts = texts;
     if (texts.isEmpty()) {
-        overlay->box = QRect();
-        overlay->update();
+        overlay->setBox(QRect(), {});
         return;
     }
     const QFontMetrics fm(m_fontReadout);
@@ -591,8 +680,7 @@ void CSplitFrame::OnFrameMouseMove(unsigned flags, int x, int y) {
         topLeft.setX(rightX - 2 - w);
     if (topLeft.y() + h >= client.bottom())
         topLeft.setY(client.bottom() - 1 - h);
-    overlay->box = QRect(topLeft, QSize(w, h));
-    overlay->update();
+    overlay->setBox(QRect(topLeft, QSize(w, h)), texts);
 }
 
 QRect CSplitFrame::DepthLineRect() const {
@@ -612,9 +700,8 @@ QRect CSplitFrame::ReadoutRect() const {
 
 void CSplitFrame::EraseReadout() {
     if (auto* overlay = findChild<CReadoutOverlay*>(QStringLiteral("readout"))) {
-        overlay->box = QRect();
-        overlay->line = QRect();
-        overlay->update();
+        overlay->setBox(QRect(), {});
+        overlay->setLine(QRect(), overlay->lineColor);
     }
 }
 
@@ -686,6 +773,24 @@ void CSplitFrame::resizeEvent(QResizeEvent* event) {
     }
 }
 
+void CSplitFrame::WatchPaneSize() {
+    if (m_pSplitter && m_pSplitter->paneCount() > 0)
+        if (QWidget* first = m_pSplitter->pane(0))
+            first->installEventFilter(this);
+}
+
+bool CSplitFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && m_pDoc && m_pSplitter && m_pSplitter->paneCount() > 0 &&
+        watched == m_pSplitter->pane(0)) {
+        try {
+            m_pDoc->UpdateWindowBottom();
+        } catch (...) {
+            kv::reportCurrentException();
+        }
+    }
+    return kv::SplitChildFrame::eventFilter(watched, event);
+}
+
 void CSplitFrame::paintEvent(QPaintEvent* event) {
     kv::SplitChildFrame::paintEvent(event);
 }
@@ -693,8 +798,21 @@ void CSplitFrame::paintEvent(QPaintEvent* event) {
 void CSplitFrame::wheelEvent(QWheelEvent* event) {
     event->accept();
     try {
-        OnMouseWheelDelta(event->angleDelta().y());
+        OnWheelAngle(event->angleDelta().y());
     } catch (...) {
         kv::reportCurrentException();
     }
+}
+
+void CSplitFrame::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Home || event->key() == Qt::Key_End) {
+        event->accept();
+        try {
+            OnDepthScroll(event->key() == Qt::Key_Home ? SB_TOP : SB_BOTTOM, 0);
+        } catch (...) {
+            kv::reportCurrentException();
+        }
+        return;
+    }
+    kv::SplitChildFrame::keyPressEvent(event);
 }

@@ -46,6 +46,18 @@ enum : int {
     SB_ENDSCROLL = 8,
 };
 
+// Wheel turns and touchpad swipes, in eighths of a degree: one step of the
+// wheel for every 120 gathered, so a swipe's many small deltas move the log as
+// far as the turn of a notch would; turning back drops what was gathered.
+class CWheelSteps {
+public:
+    // The signed number of whole steps now due.
+    int Add(int delta);
+
+private:
+    int m_rest = 0;
+};
+
 // What a track pane is made from. `track` is positioned on the pane's track
 // and null for a filler pane.
 struct TrackPaneInfo {
@@ -69,6 +81,14 @@ public:
     virtual void EndAnnotationEdit() {}
     // A depth scroll, passed on to the pane's active layer.
     virtual void OnVScroll(int /*code*/, int /*pos*/) {}
+    // The selection bar's boxes of the active track: a layer chosen (its index
+    // in the layer box), a depth mode chosen (its name), the depth-offset box left.
+    virtual void OnActiveLayerChange(int /*index*/) {}
+    virtual void OnDepthModeChange(const QString& /*modeName*/) {}
+    virtual void OnDepthOffsetKillFocus(const QString& /*text*/) {}
+    // The pane became the frame's active view, or its frame the active log:
+    // it fills the selection bar's lists of the active track.
+    virtual void OnActivateTrack() {}
 };
 
 // Makes the view of one pane under `parent`, attached to the document; null
@@ -94,11 +114,20 @@ public:
     CExtSplitterWnd* GetSplitter() const { return m_pSplitter; }
     CKelvaneDoc* GetDocument() const { return m_pDoc; }
 
-    // Scrolling: across the tracks (horizontal bar of a vertical log) and in depth.
+    // Scrolling: across the tracks (horizontal bar of a vertical log) and in
+    // depth. In depth, SB_TOP and SB_BOTTOM (Home and End) go to the log's top
+    // and base, SB_THUMBPOSITION and SB_THUMBTRACK to a position of the depth
+    // bar (see SyncDepthBar).
     void OnTrackScroll(int code, int pos);
     void OnDepthScroll(int code, int pos);
-    // A wheel turn: negative delta scrolls down.
+    // A wheel turn of one notch: negative delta scrolls down.
     void OnMouseWheelDelta(int delta);
+    // Wheel or touchpad deltas as they come; every 120 is one notch.
+    void OnWheelAngle(int angleDelta);
+    // The depth bar's thumb stands where the window's top is between the log's
+    // first depth and the top that shows its last depth, one bar unit a pixel
+    // of the log; called whenever the window moved.
+    void SyncDepthBar();
     void onScroll(Qt::Orientation orientation, int action, int position) override;
 
     // Hooks for annotations drawn over the whole log (nothing here).
@@ -150,11 +179,16 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // The first pane's size gives the depth window its bottom (see WatchPaneSize).
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 public:
     // The pane of the configuration's active track (null when none).
     ITrackPane* ActiveTrackPane() const;
+    // Makes a pane the active view and tells it so.
+    void ActivatePane(kv::View* pane);
     // Puts the cross-track scroll position, the splitter's origin and the bar in step.
     void SetTrackScrollPos(int position);
     // The depth line and read-out box as last drawn (tests read them).
@@ -164,6 +198,11 @@ public:
 
 private:
     void EraseReadout();
+    // The panes get their size from the splitter's layout, which runs after
+    // the frame's own sizing (and again whenever the splitter settles): the
+    // window bottom follows the first pane's size whenever it changes, so the
+    // first paint covers the whole pane.
+    void WatchPaneSize();
     kv::View* MakePane(QWidget* parent, const TrackPaneInfo& info);
     int CrossClientSize() const;
 
@@ -173,6 +212,13 @@ private:
     QRect m_readoutRect;
     QRect m_lineRect;
     bool m_bBuilding = false;
+    CWheelSteps m_wheel;
+    // The depth bar's measure: the measured depths of its ends and its units a depth unit.
+    struct DepthBar {
+        double first = 0, last = 0, unitsPerDepth = 0;
+        bool valid() const { return unitsPerDepth > 0 && last > first; }
+    };
+    DepthBar DepthBarMeasure() const;
 };
 
 // The name the log view uses for the frame.

@@ -6,6 +6,7 @@
 #include "app/app_settings.h"
 #include "app/command_table.h"
 #include "app/kelvane_app.h"
+#include "app/kelvane_doc.h"
 #include "app/log_frame.h"
 #include "common/message_box.h"
 #include "common/meter_bar.h"
@@ -15,8 +16,11 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFont>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QToolBar>
 
 namespace {
@@ -29,6 +33,11 @@ QComboBox* MakeList(QToolBar* bar, int id, int width, bool editable, const QStri
     auto* combo = new QComboBox(bar);
     combo->setObjectName(QString::number(id));
     combo->setEditable(editable);
+    if (editable) {
+        // What is typed stays as typed: the handlers decide what the list keeps.
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setCompleter(nullptr);
+    }
     combo->setFixedWidth(width);
     combo->setToolTip(tip);
     combo->setFont(font);
@@ -44,6 +53,92 @@ QFont BarFont() {
     font.setPixelSize(13);
     return font;
 }
+
+// The pictures of the selection bar's buttons (16 x 16): the bar keeps to one
+// row with its lists in sight, the names are the buttons' tips.
+QIcon SelectionButtonIcon(int id) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QPen(Qt::black, 1));
+    auto bar = [&](int y, bool filled) {
+        p.setBrush(filled ? QBrush(QColor(40, 90, 200)) : Qt::NoBrush);
+        p.drawRect(2, y, 11, 3);
+    };
+    switch (id) {
+    case 10000: // the layer's editing tool: a pencil
+        p.setBrush(QColor(230, 180, 40));
+        p.drawPolygon(QPolygon({QPoint(3, 13), QPoint(5, 9), QPoint(12, 2), QPoint(14, 4), QPoint(7, 11)}));
+        p.drawLine(3, 13, 5, 12);
+        break;
+    case 6058: // organizer: layers and an arrow moving one
+        bar(2, true), bar(7, false), bar(12, false);
+        p.drawLine(14, 4, 14, 12);
+        p.drawLine(12, 10, 14, 12), p.drawLine(15, 11, 14, 12);
+        break;
+    case 6057: // all layers shown
+        bar(2, true), bar(7, true), bar(12, true);
+        break;
+    case 6056: // the active layer alone
+        bar(2, false), bar(7, true), bar(12, false);
+        break;
+    case 10206: { // curve digits
+        QFont f(QStringLiteral("Arial"));
+        f.setPixelSize(9);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("12"));
+        break;
+    }
+    case 6055: // the log's header
+        p.setBrush(Qt::white);
+        p.drawRect(1, 1, 13, 13);
+        p.fillRect(2, 2, 12, 4, QColor(40, 90, 200));
+        break;
+    default:
+        break;
+    }
+    return QIcon(pm);
+}
+
+// Runs a handler of a bar's list; a failure is reported, never thrown into Qt.
+template <class F>
+void Safely(F&& f) {
+    try {
+        f();
+    } catch (...) {
+        kv::reportCurrentException();
+    }
+}
+
+// The focus arriving at and leaving a list of a bar. The list's own drop-down
+// takes the focus for a moment: that is neither.
+class ListFocusWatch : public QObject {
+public:
+    ListFocusWatch(QComboBox* box, std::function<void()> in, std::function<void()> out)
+        : QObject(box), in_(std::move(in)), out_(std::move(out)) {
+        box->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut)
+            return false;
+        if (static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason)
+            return false;
+        const bool in = e->type() == QEvent::FocusIn;
+        if (in != focused_) {
+            focused_ = in;
+            if (in && in_)
+                in_();
+            else if (!in && out_)
+                out_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> in_, out_;
+    bool focused_ = false;
+};
 
 void AddSpacer(QToolBar* bar, int width) {
     auto* w = new QWidget(bar);
@@ -97,7 +192,7 @@ bool CMainFrame::OnCreate() {
     for (const auto& b : bars)
         if (!addToolBar(kv::ToolBarSpec(b.id, QString::fromUtf8(b.title), kv::commands::ToolBarButtons(b.id))))
             return false;
-    if (!CreateLineBar() || !CreateSelectionBar())
+    if (!CreateSelectionBar() || !CreateLineBar())
         return false;
     // A row for each bar but the two rich-text ones, which share one, rather
     // than all in one row behind overflow arrows (a saved bar state may move
@@ -133,7 +228,12 @@ QToolBar* CMainFrame::CreateSelectionBar() {
     if (!bar)
         return nullptr;
     const QFont font = BarFont();
-    auto button = [&](int id, const QString& tip) { AddButton(bar, id, tip); };
+    auto button = [&](int id, const QString& tip) {
+        AddButton(bar, id, tip);
+        if (QAction* a = action(id); a && a->icon().isNull())
+            a->setIcon(SelectionButtonIcon(id));
+    };
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_lists[IDC_LAYER_LIST] = MakeList(bar, IDC_LAYER_LIST, 180, false, QStringLiteral("Layer Selection List"), font, 200);
     AddSpacer(bar, 9);
     button(10000, QStringLiteral("Data Editing Tool of Active Layer"));
@@ -176,7 +276,64 @@ QToolBar* CMainFrame::CreateSelectionBar() {
         accuracy << QStringLiteral("6\"") << QStringLiteral("3\"") << QStringLiteral("2\"") << QStringLiteral("1\"")
                  << QStringLiteral("0.5\"");
     m_lists[IDC_SCREEN_ACCURACY]->addItems(accuracy);
+    ConnectSelectionBar();
+    // The bar of the log's lists starts a row of its own, so none of them
+    // hides in another bar's overflow.
+    insertToolBarBreak(bar);
     return bar;
+}
+
+CKelvaneDoc* CMainFrame::ActiveLogDocument() const {
+    return dynamic_cast<CKelvaneDoc*>(activeDocument());
+}
+
+ITrackPane* CMainFrame::ActiveTrackPane() const {
+    return dynamic_cast<ITrackPane*>(activeView());
+}
+
+void CMainFrame::ConnectSelectionBar() {
+    // The active track's lists go to its pane, the log's to its document.
+    auto pane = [this](auto f) {
+        return [this, f] {
+            Safely([&] {
+                if (ITrackPane* p = ActiveTrackPane())
+                    f(*p);
+            });
+        };
+    };
+    auto doc = [this](void (CKelvaneDoc::*handler)()) {
+        return [this, handler] {
+            Safely([&] {
+                if (CKelvaneDoc* d = ActiveLogDocument())
+                    (d->*handler)();
+            });
+        };
+    };
+    QComboBox* layers = m_lists[IDC_LAYER_LIST];
+    QObject::connect(layers, &QComboBox::activated, this, [layers, pane](int) {
+        pane([layers](ITrackPane& p) { p.OnActiveLayerChange(layers->currentIndex()); })();
+    });
+    QComboBox* mode = m_lists[IDC_VIEW_MODE];
+    QObject::connect(mode, &QComboBox::activated, this, [mode, pane](int) {
+        pane([mode](ITrackPane& p) { p.OnDepthModeChange(mode->currentText()); })();
+    });
+    QComboBox* offset = m_lists[IDC_DEPTH_OFFSET];
+    const auto offsetLeft = pane([offset](ITrackPane& p) { p.OnDepthOffsetKillFocus(offset->currentText()); });
+    new ListFocusWatch(offset, {}, offsetLeft);
+    QObject::connect(offset->lineEdit(), &QLineEdit::returnPressed, this, offsetLeft);
+
+    QComboBox* scale = m_lists[IDC_LOG_SCALE];
+    new ListFocusWatch(scale, doc(&CKelvaneDoc::OnScaleComboSetFocus), doc(&CKelvaneDoc::OnScaleComboKillFocus));
+    QObject::connect(scale, &QComboBox::activated, this, doc(&CKelvaneDoc::OnScaleComboSelChange));
+    QObject::connect(scale->lineEdit(), &QLineEdit::returnPressed, this, doc(&CKelvaneDoc::OnScaleComboKillFocus));
+
+    QComboBox* depth = m_lists[IDC_GOTO_DEPTH];
+    new ListFocusWatch(depth, doc(&CKelvaneDoc::OnDepthComboSetFocus), doc(&CKelvaneDoc::OnDepthComboKillFocus));
+    QObject::connect(depth, &QComboBox::activated, this, doc(&CKelvaneDoc::ApplyDepthCombo));
+    QObject::connect(depth->lineEdit(), &QLineEdit::returnPressed, this, doc(&CKelvaneDoc::OnDepthComboKillFocus));
+
+    QObject::connect(m_lists[IDC_SCREEN_ACCURACY], &QComboBox::activated, this,
+                     doc(&CKelvaneDoc::OnAccuracyComboSelChange));
 }
 
 QToolBar* CMainFrame::CreateLineBar() {

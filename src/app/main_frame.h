@@ -12,7 +12,9 @@
 #include <map>
 #include <memory>
 
+class CKelvaneDoc;
 class CMeterBar;
+class ITrackPane;
 class QComboBox;
 class QToolBar;
 
@@ -103,6 +105,12 @@ protected:
 
 private:
     QToolBar* CreateSelectionBar();
+    // The selection bar's lists: the layer, depth-mode and depth-offset boxes
+    // work on the active track's pane, the scale, go-to-depth and accuracy
+    // boxes on the active log's document.
+    void ConnectSelectionBar();
+    CKelvaneDoc* ActiveLogDocument() const;
+    ITrackPane* ActiveTrackPane() const;
     QToolBar* CreateLineBar();
     static QString BarKey(int commandId);
     void AddButton(QToolBar* bar, int id, const QString& tip);

@@ -499,38 +499,72 @@ QString COpenLogListDlg::GetSearchOperator() const {
     }
 }
 
-void COpenLogListDlg::FillLogList(const QString& uwi) {
-    if (!m_pDatabase)
-        return;
-    resetContent(IdLogs);
-    if ((uwi.contains(QLatin1String("SYSTEM (M)")) || uwi.contains(QLatin1String("SYSTEM (I)"))) &&
-        kv::profile().readString(kGeneral, QStringLiteral("Edit System Log")) != QLatin1String("y"))
-        return;
+bool IsHiddenSystemWell(const QString& uwi) {
+    return (uwi.contains(QLatin1String("SYSTEM (M)")) || uwi.contains(QLatin1String("SYSTEM (I)"))) &&
+           kv::profile().readString(kGeneral, QStringLiteral("Edit System Log")) != QLatin1String("y");
+}
+
+QStringList WellLogEntries(CDynaDatabase* db, const QString& uwi) {
+    QStringList entries;
+    if (!db || IsHiddenSystemWell(uwi))
+        return entries;
     const bool showAll =
         kv::profile().readString(kGeneral, QStringLiteral("Show All Logs"), QStringLiteral("n")) == QLatin1String("y");
-    m_strUWI = uwi;
+    bool facies = false;
+    {
+        CWellSet well(db);
+        well.m_filter = QStringLiteral("UWI = ") + sqlQuote(uwi);
+        well.Open(CDynaRecordset::snapshot);
+        facies = !well.IsEOF() && well.m_CONFIDENTIAL_FORM == QLatin1String("Facies");
+    }
+    CProjectSet projects(db);
+    projects.m_filter = QStringLiteral("PRIMARY_UWI = ") + sqlQuote(uwi);
+    projects.Open(CDynaRecordset::snapshot);
+    for (; !projects.IsEOF(); projects.MoveNext()) {
+        if (projects.m_OBJ_TYPE == QLatin1String("horz")) {
+            if (showAll)
+                entries << QStringLiteral("H  ") + projects.m_ID;
+        } else {
+            entries << (facies ? QStringLiteral("F  ") : QStringLiteral("V  ")) + projects.m_ID;
+        }
+    }
+    return entries;
+}
+
+QStringList RecentLogEntries(QString* last) {
+    QStringList entries;
+    for (int n = 1; n <= 10; ++n) {
+        const QString entry = kv::profile().readString(kGeneral, QStringLiteral("MRU%1").arg(n));
+        if (!entry.isEmpty())
+            entries << entry;
+    }
+    if (last)
+        *last = kv::profile().readString(kGeneral, QStringLiteral("Last MRU"));
+    return entries;
+}
+
+void SaveRecentLogEntries(const QStringList& entries, const QString& chosen) {
+    for (int i = 0; i < std::min(int(entries.size()), 10); ++i)
+        kv::profile().writeString(kGeneral, QStringLiteral("MRU%1").arg(i + 1), entries.at(i));
+    kv::profile().writeString(kGeneral, QStringLiteral("Last MRU"), chosen.isNull() ? QString("") : chosen);
+}
+
+bool FillWellLogList(kv::Dialog& dlg, int listId, CDynaDatabase* db, const QString& uwi) {
+    dlg.resetContent(listId);
+    if (IsHiddenSystemWell(uwi))
+        return false;
     try {
-        bool facies = false;
-        {
-            CWellSet well(m_pDatabase);
-            well.m_filter = QStringLiteral("UWI = ") + sqlQuote(uwi);
-            well.Open(CDynaRecordset::snapshot);
-            facies = !well.IsEOF() && well.m_CONFIDENTIAL_FORM == QLatin1String("Facies");
-        }
-        CProjectSet projects(m_pDatabase);
-        projects.m_filter = QStringLiteral("PRIMARY_UWI = ") + sqlQuote(uwi);
-        projects.Open(CDynaRecordset::snapshot);
-        for (; !projects.IsEOF(); projects.MoveNext()) {
-            if (projects.m_OBJ_TYPE == QLatin1String("horz")) {
-                if (showAll)
-                    addString(IdLogs, QStringLiteral("H  ") + projects.m_ID);
-            } else {
-                addString(IdLogs, (facies ? QStringLiteral("F  ") : QStringLiteral("V  ")) + projects.m_ID);
-            }
-        }
+        for (const QString& entry : WellLogEntries(db, uwi))
+            dlg.addString(listId, entry);
     } catch (const kv::DbError&) {
         // The logs listed so far stay.
     }
+    return true;
+}
+
+void COpenLogListDlg::FillLogList(const QString& uwi) {
+    if (m_pDatabase && FillWellLogList(*this, IdLogs, m_pDatabase, uwi))
+        m_strUWI = uwi;
 }
 
 void COpenLogListDlg::OnWellChanging(int index) {
@@ -753,12 +787,9 @@ void COpenLogListDlg::OnOpen() {
 }
 
 void COpenLogListDlg::LoadRecentLogs() {
-    for (int n = 1; n <= 10; ++n) {
-        const QString entry = kv::profile().readString(kGeneral, QStringLiteral("MRU%1").arg(n));
-        if (!entry.isEmpty())
-            addString(IdRecent, entry);
-    }
-    const QString last = kv::profile().readString(kGeneral, QStringLiteral("Last MRU"));
+    QString last;
+    for (const QString& entry : RecentLogEntries(&last))
+        addString(IdRecent, entry);
     if (last.isEmpty())
         return;
     const int found = findString(IdRecent, -1, last);
@@ -771,10 +802,9 @@ void COpenLogListDlg::LoadRecentLogs() {
 }
 
 void COpenLogListDlg::SaveRecentLogs() {
-    const int n = count(IdRecent);
-    if (n > 0)
-        for (int i = 0; i < std::min(n, 10); ++i)
-            kv::profile().writeString(kGeneral, QStringLiteral("MRU%1").arg(i + 1), stringAt(IdRecent, i));
+    QStringList entries;
+    for (int i = 0; i < count(IdRecent); ++i)
+        entries << stringAt(IdRecent, i);
     const int sel = curSel(IdRecent);
-    kv::profile().writeString(kGeneral, QStringLiteral("Last MRU"), sel >= 0 ? stringAt(IdRecent, sel) : QString(""));
+    SaveRecentLogEntries(entries, sel >= 0 ? stringAt(IdRecent, sel) : QString(""));
 }

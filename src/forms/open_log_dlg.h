@@ -21,6 +21,23 @@ struct OpenLogWellRow {
     QString text[15];
 };
 
+// The log entries of a well as the open-log dialogs list them: "V  " (or
+// "F  " for a facies well) and the project ID, and "H  " for a horizontal log
+// when "Show All Logs" is "y"; none for the system wells unless "Edit System
+// Log" is "y". Throws kv::DbError.
+QStringList WellLogEntries(CDynaDatabase* db, const QString& uwi);
+// A system well ("SYSTEM (M)", "SYSTEM (I)") whose logs are not listed.
+bool IsHiddenSystemWell(const QString& uwi);
+// Fills a list of a dialog with a well's log entries, emptied first (a
+// database error keeps those listed so far); false for a system well whose
+// logs are not listed.
+bool FillWellLogList(kv::Dialog& dlg, int listId, CDynaDatabase* db, const QString& uwi);
+// The recently opened logs ("MRU1" to "MRU10" of "General"), and the entry
+// last chosen ("Last MRU").
+QStringList RecentLogEntries(QString* last);
+// Keeps the first ten entries and the one chosen.
+void SaveRecentLogEntries(const QStringList& entries, const QString& chosen);
+
 // Orders two rows by a list column (0..8) ascending or descending: negative,
 // 0 for equal keys, positive.
 int CompareWellRows(const OpenLogWellRow& a, const OpenLogWellRow& b, int column, bool ascending);

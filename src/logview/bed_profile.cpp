@@ -24,7 +24,7 @@ void CLayerView::FillPatternAligned(DC& dc, CSymbol& symbol, const Region& regio
     symbol.Prepare(dc, docx::LogScale(m_pDoc), drawingMode, docx::ColorMode(m_pDoc));
     const bool printer = dc.isPrinting() || symbol.m_bPrintPass;
     const QImage& bmp = printer ? symbol.m_bmpPrinter : symbol.m_bmpScreen;
-    const QSize ts = symbol.GetBitmapSize(bmp);
+    const QSize ts = symbol.GetTileSize(bmp);
     if (ts.width() <= 0 || ts.height() <= 0)
         return;
     Region old;

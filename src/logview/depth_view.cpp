@@ -125,16 +125,26 @@ void CDepthView::drawLabels(DC& dc, ColorRef color, bool rotated) {
             return;
         const int printOffset =
             printing ? profile().readInt(kGeneral, QStringLiteral("Print Depth Offset"), 10) : 0;
+        // The label at the window's top would be cut by the header: on the
+        // screen it is kept whole just below it.
+        const int headerEdge = GetLayerRect().top;
         float depth = float(std::trunc(m_dLabelTop / step) * step);
         for (int guard = 0; guard < 100000; ++guard) {
             const int y = DepthToPixel(depth) + printOffset;
             const double d = double(depth);
             if (static_cast<long long>(std::trunc(d * 1000)) % stepK == 0) {
                 const QString text = LabelText(d, metric, units, mode, true);
+                int at = y;
+                if (!printing && y >= headerEdge) {
+                    const QSize extent = dc.getTextExtent(text);
+                    const int half = (rotated ? extent.width() : extent.height()) / 2;
+                    if (y - half < headerEdge)
+                        at = headerEdge + half + 2;
+                }
                 if (rotated)
-                    DrawTextBox(dc, text, x, y, 0x24, kTransparent, color);
+                    DrawTextBox(dc, text, x, at, 0x24, kTransparent, color);
                 else
-                    DrawScaledText(dc, text, x, y, 0x24, kTransparent, color);
+                    DrawScaledText(dc, text, x, at, 0x24, kTransparent, color);
             }
             depth += float(step);
             if (y > limit)

@@ -94,8 +94,9 @@ std::vector<DepthTick> DepthGridTicks(const DepthGridInput& in) {
             long long m = trunc1000(in.yMinor);
             if (detail)
                 m = std::llabs(trunc1000(in.minorInterval));
+            // In SSL the document gives its intervals negative: the size counts.
             if (in.logScale <= 10)
-                m = trunc1000(in.minorIntervalOut);
+                m = std::llabs(trunc1000(in.minorIntervalOut));
             if (m <= 0)
                 break;
             if (t % m == 0 || (!in.metric && inchTest(in.yMinor))) {

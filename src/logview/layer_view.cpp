@@ -470,6 +470,23 @@ void CLayerView::DrawHeadingLine(DC& dc, int /*flag*/, int* line, const Rect& ce
     dc.setBkMode(oldMode);
 }
 
+void CLayerView::DrawBedLines(DC& dc, int x1, int y1, int x2, int y2) const {
+    ClipToLayer(dc);
+    const Pen old = dc.selectPen(makePen(ps::Solid, 2, kBlack));
+    auto line = [&](int ax, int ay, int bx, int by) {
+        dc.moveTo(ax, ay);
+        dc.lineTo(bx, by);
+    };
+    if (IsVertical()) {
+        line(x1, y1, x2, y1);
+        line(x1, y2, x2, y2);
+    } else {
+        line(x1, y1, x1, y2);
+        line(x2, y1, x2, y2);
+    }
+    dc.selectPen(old);
+}
+
 void CLayerView::DrawScaleLabels(DC& dc, int position, bool includeEnds, unsigned flags,
                                  int escapement, bool alternative) {
     const CNumberText* cyc[] = {&m_pLayer->m_X_MINOR_CYCLE, &m_pLayer->m_X_MAJOR_CYCLE,

@@ -178,6 +178,10 @@ public:
     void DrawTextCell(kv::DC& dc, int flag, int* line, const QString* text);
     void DrawHeadingLine(kv::DC& dc, int flag, int* line, const kv::Rect& cell, bool print,
                          const QString* text);
+    // A bed's two boundary lines in a solid black pen 2 pixels wide, clipped
+    // to the layer: across from x1 to x2 at y1 and at y2 in a vertical log,
+    // from y1 to y2 at x1 and at x2 in a horizontal one.
+    void DrawBedLines(kv::DC& dc, int x1, int y1, int x2, int y2) const;
     void DrawScaleLabels(kv::DC& dc, int position, bool includeEnds, unsigned flags,
                          int escapement, bool alternative);
     int HeadingStripLength(const kv::DC& dc) const;

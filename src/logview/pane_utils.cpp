@@ -48,3 +48,11 @@ void FillPopupMenu(QMenu* menu, const std::vector<LayerMenuItem>& items, QObject
 }
 
 } // namespace kv::logview
+
+namespace kv::logview {
+
+int InchesToTenthMm(double inches) {
+    return int(std::trunc(inches * 254.0));
+}
+
+} // namespace kv::logview

@@ -22,4 +22,7 @@ void FillPopupMenu(QMenu* menu, const std::vector<LayerMenuItem>& items, QObject
 QString FeetInchesText(const QString& decimalText);
 QString FeetInchesText(double depthFeet);
 
+// Inches as tenths of a millimetre (x 254, truncated).
+int InchesToTenthMm(double inches);
+
 } // namespace kv::logview

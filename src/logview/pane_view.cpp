@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kv;
@@ -78,6 +79,7 @@ CPaneView::CPaneView(QWidget* parent) : kv::View(parent), m_pTrack(std::make_uni
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_mouseLeft.onDeferred = [this](int r, int f, int x, int y) { handleLeftResult(r, f, x, y); };
     m_mouseRight.onDeferred = [this](int r, int f, int x, int y) { handleRightResult(r, f, x, y); };
+    MapPaneCommands();
 }
 
 CPaneView::~CPaneView() {
@@ -184,6 +186,9 @@ bool CPaneView::CreateLayerViews(CLogTrackSet& track, CLogLayerSet& layers, int 
 
 void CPaneView::onUpdate(kv::View*, long hint, void* hintObject) {
     m_lUpdateHint = 0;
+    // The window may have moved: the first pane puts the depth bar's thumb in step.
+    if (m_pFrame && m_nColumn == 0 && !m_bFiller)
+        m_pFrame->SyncDepthBar();
     Rect band(0, 0, width(), height());
     if (hint == 0) {
         m_rcLastInvalid = band;
@@ -684,14 +689,20 @@ void CPaneView::ShowTracker(const CRectTrackerBase* tracker) {
 
 void CPaneView::BeginTracking(CRectTrackerBase* tracker) {
     m_pTracker = tracker;
-    if (m_pDoc)
+    if (m_pDoc) {
         m_nTrackingState = 4;
+        // While a layer's item is dragged the window does not move under it
+        // (the depth box and Go to Depth wait).
+        m_pDoc->m_interactionLock = true;
+    }
 }
 
 void CPaneView::EndTracking(CRectTrackerBase* tracker) {
     if (m_pTracker == tracker) {
         m_pTracker = nullptr;
         m_nTrackingState = 0;
+        if (m_pDoc)
+            m_pDoc->m_interactionLock = false;
     }
 }
 
@@ -777,6 +788,14 @@ int CPaneView::FillActiveLayerCombo() {
 void CPaneView::ShowAllLayers(bool show) {
     for (auto& v : m_layers)
         v->SetDisplay(show);
+    FillActiveLayerCombo();
+    update();
+}
+
+void CPaneView::ToggleActiveLayerDisplay() {
+    if (!m_pActiveLayer)
+        return;
+    m_pActiveLayer->ToggleDisplay();
     FillActiveLayerCombo();
     update();
 }
@@ -887,6 +906,61 @@ bool CPaneView::OnLayerConfiguration(int startPage) {
     return true;
 }
 
+namespace {
+// The ids of the pane's command table.
+constexpr int kPaneCommands[] = {6056, 6057, 6058, 6061, 6062, 10000, 10206, 10395, 1026, 5014,
+                                 1269, 5027, 5031, 5032, 1270, 57607, 10450, 10331};
+constexpr int kPrintLog = 57607, kPrintToTiff = 10450;
+// Status-bar indicators the track pane keeps enabled.
+constexpr int kPaneIndicators[] = {6063, 6064, 6065, 6066};
+} // namespace
+
+bool CPaneView::IsPaneCommand(int id) {
+    return std::find(std::begin(kPaneCommands), std::end(kPaneCommands), id) != std::end(kPaneCommands);
+}
+
+void CPaneView::MapPaneCommands() {
+    for (int id : kPaneCommands)
+        mapCommand(id, [this, id] { OnPaneCommand(id); });
+    mapUpdate(10206, [this](kv::CmdUI& ui) {
+        const bool on = m_pActiveLayer && m_pActiveLayer->HandlesUpdateCommand(10206);
+        ui.enable(on);
+        ui.setCheck(on && m_pActiveLayer->GetCommandCheck(10206) ? 1 : 0);
+    });
+    // Printing is there when the print side installed itself.
+    for (int id : {kPrintLog, kPrintToTiff})
+        mapUpdate(id, [](kv::CmdUI& ui) { ui.enable(bool(s_printCommand)); });
+    for (int id : kPaneIndicators)
+        mapUpdate(id, [](kv::CmdUI& ui) { ui.enable(true); });
+}
+
+void CPaneView::OnCancelEditTool() {
+    if (!m_pDoc || m_pDoc->m_pEditTool.isNull())
+        return;
+    delete m_pDoc->m_pEditTool.data();
+    m_pDoc->m_pEditTool = nullptr;
+    m_pDoc->m_editToolState = 0;
+    m_pDoc->Host().RecalcFrameLayout();
+}
+
+bool CPaneView::HideCoreMagnifyTracks() {
+    CDynaDatabase* db = m_pDoc ? docx::Database(m_pDoc) : nullptr;
+    const CLogConfigSet* cfg = m_pDoc ? docx::Config(m_pDoc) : nullptr;
+    if (!db || !cfg)
+        return false;
+    try {
+        db->execute(QStringLiteral("UPDATE KV_LOG_TRACK SET DISPLAY = 'N' WHERE PRJ_ID = ? AND LOG_CONFIG_ID = ? "
+                                   "AND ID IN (SELECT TRACK_ID FROM KV_LOG_LAYER WHERE PRJ_ID = ? AND "
+                                   "LOG_CONFIG_ID = ? AND OBJ_TYPE = 80)"),
+                    {cfg->m_PRJ_ID, cfg->m_ID, cfg->m_PRJ_ID, cfg->m_ID});
+    } catch (const DbError& e) {
+        ui().messageBox(e.text(), QStringLiteral("Database Error"), mb::Ok | mb::IconError);
+        return false;
+    }
+    m_pDoc->RecalcLogLayout();
+    return true;
+}
+
 bool CPaneView::OnPaneCommand(int id) {
     switch (id) {
     case 6056: OnShowActiveLayer(); return true;
@@ -899,6 +973,8 @@ bool CPaneView::OnPaneCommand(int id) {
         if (m_pActiveLayer)
             m_pActiveLayer->ToggleDigits();
         return true;
+    case 10395: OnCancelEditTool(); return true;
+    case 10331: return true; // a printing test nothing reaches
     case 1270:
         if (!m_pActiveLayer || !m_pActiveLayer->OnLayerCommand1270())
             update();
@@ -907,19 +983,31 @@ bool CPaneView::OnPaneCommand(int id) {
         if (m_pActiveLayer)
             m_pActiveLayer->OnLayerCommand(id);
         return true;
-    case 10338: // "&Metafile Options": the document runs it and reloads
-        return m_pDoc && m_pDoc->dispatchCommand(id);
-    case 57607: // "&Print Log..."
-    case 10450: // "Print to TIFF"
-        if (s_printCommand)
-            return s_printCommand(*this, id);
-        break;
+    case kPrintLog:
+    case kPrintToTiff:
+        return s_printCommand && s_printCommand(*this, id);
     default:
-        break;
+        return false;
     }
-    // In annotation mode the frame's annotation popup has the commands.
-    if (m_pDoc && m_pDoc->m_annotationMode)
-        return m_pFrame && m_pFrame->OnFrameCommand(id);
+}
+
+bool CPaneView::OnCommand(int id) {
+    // A view's own routing: its table, then its document's.
+    bool handled = false;
+    try {
+        handled = dispatchCommand(id) || (m_pDoc && m_pDoc->dispatchCommand(id));
+    } catch (...) {
+        kv::reportCurrentException();
+        return true;
+    }
+    // In the frame's drawing mode (annotations over the log) the frame has the commands.
+    if (m_pDoc && m_pDoc->m_annotationMode) {
+        if (m_pFrame)
+            m_pFrame->OnFrameCommand(id);
+        return false;
+    }
+    if (handled)
+        return true;
     return m_pActiveLayer && m_pActiveLayer->OnCommand(id);
 }
 
@@ -944,8 +1032,14 @@ void CPaneView::PopupLayerMenu(CLayerView* layer, const std::vector<LayerMenuIte
         QCursor::setPos(global + QPoint(20, 5));
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The menu's commands are sent to the pane, as to the window that owns
+    // the menu; a menu of a layer that is not the active one goes to it alone.
     FillPopupMenu(menu, items, this, [this, layer](int id) {
-        if (LayerIndex(layer) >= 0)
+        if (LayerIndex(layer) < 0)
+            return;
+        if (layer == m_pActiveLayer)
+            OnCommand(id);
+        else
             layer->OnCommand(id);
     });
     menu->popup(global);
@@ -1323,8 +1417,11 @@ void CPaneView::OnVScroll(int code, int pos) {
 void CPaneView::OnKeyDown(int key, int repeat, int flags) {
     if (!m_pDoc)
         return;
-    if (key == 27 && m_pTracker)
-        m_pTracker->Cancel();
+    if (key == 27) {
+        if (m_pTracker)
+            m_pTracker->Cancel();
+        m_pDoc->m_interactionLock = false;
+    }
     if (m_pActiveLayer) {
         if (key == 27) {
             m_pActiveLayer->BlitLayerBitmap();
@@ -1426,7 +1523,10 @@ void CPaneView::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void CPaneView::wheelEvent(QWheelEvent* e) {
-    OnMouseWheel(e->angleDelta().y());
+    // A touchpad's many small deltas make a notch's step every 120.
+    const int steps = m_wheel.Add(e->angleDelta().y());
+    for (int i = 0; i < std::abs(steps); ++i)
+        OnMouseWheel(steps < 0 ? -120 : 120);
     e->accept();
 }
 
@@ -1447,6 +1547,12 @@ static int platformKey(const QKeyEvent* e) {
 void CPaneView::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier) {
         OnHelpInfo();
+        e->accept();
+        return;
+    }
+    // Home and End: the log's top and base.
+    if ((e->key() == Qt::Key_Home || e->key() == Qt::Key_End) && m_pFrame) {
+        m_pFrame->OnDepthScroll(e->key() == Qt::Key_Home ? SB_TOP : SB_BOTTOM, 0);
         e->accept();
         return;
     }

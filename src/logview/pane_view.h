@@ -85,19 +85,35 @@ public:
 
     // ---- activation and the selection bar ------------------------------------
     void OnActivateView(bool activate, CPaneView* activated, CPaneView* deactivated);
+    void OnActivateTrack() override { OnActivateView(true, this, nullptr); }
     int FillActiveLayerCombo();
     void ShowAllLayers(bool show);
     void OnShowActiveLayer();
-    void OnActiveLayerChange(int index);
-    void OnDepthModeChange(const QString& modeName);
-    void OnDepthOffsetKillFocus(const QString& text);
+    // Shows the active layer when hidden and hides it when shown (nothing of
+    // the program asks for it yet).
+    void ToggleActiveLayerDisplay();
+    void OnActiveLayerChange(int index) override;
+    void OnDepthModeChange(const QString& modeName) override;
+    void OnDepthOffsetKillFocus(const QString& text) override;
     void OnEditActiveLayer();
 
     // ---- commands ------------------------------------------------------------
     void OnLayersOrganizer();
     void OnTrackConfiguration();
     bool OnLayerConfiguration(int startPage);
+    // 10395: the document's pending tool object goes.
+    void OnCancelEditTool();
+    // Hides every track of the log that holds a core-magnify layer (type 80)
+    // and lays the log out again; false after a database error (shown).
+    bool HideCoreMagnifyTracks();
+    // The pane's command table (the ids of IsPaneCommand); false for other ids.
     bool OnPaneCommand(int id);
+    static bool IsPaneCommand(int id);
+    // A command sent to the pane itself (its layers' context menus): the
+    // view's routing first (the pane's table, then its document's), then the
+    // active layer's OnCommand. In the frame's drawing mode the frame sees it
+    // too and the layer does not.
+    bool OnCommand(int id);
     // Dialogs of other parts of the program, installed when they exist; each
     // returns true when the user accepted.
     static std::function<bool(CPaneView&)> s_layerOrganizer;
@@ -172,8 +188,9 @@ public:
     // over the pane; an empty rectangle removes it.
     void SetFrameOverlay(const kv::Rect& r, kv::ColorRef color);
     kv::Rect FrameOverlay() const { return m_rcFrame; }
-    // The commands and combos of the main frame's rich-text bars go to the
-    // active layer when it is a rich-text layer.
+    // The pane's table and its update handlers (see MapPaneCommands); the
+    // commands and combos of the main frame's rich-text bars go to the active
+    // layer when it is a rich-text layer.
     bool dispatchCommand(int id) override;
     bool dispatchUpdate(kv::CmdUI& ui) override;
     void ForwardMouseMoveToFrame(unsigned flags, int x, int y);
@@ -201,6 +218,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    void MapPaneCommands();
     // True when the handler stops there (the frame gets no button-up).
     bool handleLeftResult(int result, int flags, int x, int y);
     void DragStatusTexts(const QString& value);
@@ -227,6 +245,7 @@ private:
     // The active layer's value text at the press, the hover or the drag end.
     QString m_strValueText;
     std::unique_ptr<QTimer> m_hoverTimer;
+    CWheelSteps m_wheel;
     CLayerView* m_pHoverLayer = nullptr;
 };
 

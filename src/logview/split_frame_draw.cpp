@@ -286,21 +286,19 @@ void CSplitFrameDraw::UpdateOverlay() {
 
 // ---- the hooks called by the panes ------------------------------------------
 
+// On the screen the overlay draws both: it lies over the panes, so whatever a
+// pane repaints the overlay repaints over it. Asking the overlay for a paint
+// here would repaint every pane under it, which asks again: the program would
+// never rest.
 void CSplitFrameDraw::DrawFrameAnnotations(DC& dc) {
-    // A printed page gets them in its own context; the screen from the overlay.
-    if (dc.isPrinting()) {
-        if (Prepare(&dc) && m_pDrawer)
-            m_pDrawer->Draw();
-        return;
-    }
-    UpdateOverlay();
+    // A printed page gets them in its own context.
+    if (dc.isPrinting() && Prepare(&dc) && m_pDrawer)
+        m_pDrawer->Draw();
 }
 
 void CSplitFrameDraw::DrawLinkMarkers(DC& dc) {
-    if (!dc.isPrinting()) {
-        UpdateOverlay();
+    if (!dc.isPrinting())
         return;
-    }
     for (const LinkMarker& m : LinkMarkers(&dc))
         dc.drawImage(m.rect.left(), m.rect.top(), LinkMarkerBitmap(), rop::SrcAnd);
 }

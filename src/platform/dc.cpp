@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QStaticText>
 #include <QHash>
 #include <QPagedPaintDevice>
 #include <QPaintDevice>
@@ -1209,13 +1210,26 @@ ColorRef DC::getPixel(int x, int y) const {
 
 // ---- text --------------------------------------------------------------------
 
-QFont DC::makeQFont(const Font& f) const {
-    QFont qf(f.faceName.isEmpty() ? QStringLiteral("Arial") : f.faceName);
+DC::FontEntry& DC::fontEntry(const Font& f) const {
+    const QString face = f.faceName.isEmpty() ? QStringLiteral("Arial") : f.faceName;
+    const int heightPx = f.height < 0 ? lenToDpY(-f.height) : f.height > 0 ? lenToDpY(f.height) : 0;
+    const int widthPx = f.width > 0 ? lenToDpX(f.width) : 0;
+    const int heightKind = (f.height > 0) - (f.height < 0);
+    for (std::size_t i = 0; i < fonts_.size(); ++i) {
+        FontEntry& e = *fonts_[i];
+        if (e.heightPx == heightPx && e.widthPx == widthPx && e.height == heightKind && e.weight == f.weight &&
+            e.italic == f.italic && e.underline == f.underline && e.strikeOut == f.strikeOut && e.face == face) {
+            if (i > 0)
+                std::rotate(fonts_.begin(), fonts_.begin() + std::ptrdiff_t(i), fonts_.begin() + std::ptrdiff_t(i) + 1);
+            return *fonts_.front();
+        }
+    }
+    QFont qf(face);
     int px;
     if (f.height < 0)
-        px = lenToDpY(-f.height);
+        px = heightPx;
     else if (f.height > 0)
-        px = roundHalfAway(lenToDpY(f.height) * emPerCell(qf.family()));
+        px = roundHalfAway(heightPx * emPerCell(qf.family()));
     else
         px = roundHalfAway(12.0 * dpiY_ / 72.0);
     qf.setPixelSize(std::clamp(px, 1, 4000));
@@ -1226,15 +1240,72 @@ QFont DC::makeQFont(const Font& f) const {
     if (f.width > 0) {
         QFontMetricsF fm(qf, device_);
         double natural = fm.averageCharWidth();
-        int want = lenToDpX(f.width);
-        if (natural > 0 && want > 0)
-            qf.setStretch(std::clamp(roundHalfAway(100.0 * want / natural), 1, 4000));
+        if (natural > 0 && widthPx > 0)
+            qf.setStretch(std::clamp(roundHalfAway(100.0 * widthPx / natural), 1, 4000));
     }
-    return qf;
+    auto e = std::make_unique<FontEntry>();
+    e->face = face;
+    e->heightPx = heightPx;
+    e->widthPx = widthPx;
+    e->height = heightKind;
+    e->weight = f.weight;
+    e->italic = f.italic;
+    e->underline = f.underline;
+    e->strikeOut = f.strikeOut;
+    e->font = qf;
+    e->key = qf.key() + QStringLiteral("|%1|%2|%3\x1f").arg(dpiX_).arg(dpiY_).arg(printing_ ? 1 : 0);
+    constexpr std::size_t kKept = 6;
+    if (fonts_.size() >= kKept)
+        fonts_.pop_back();
+    fonts_.insert(fonts_.begin(), std::move(e));
+    return *fonts_.front();
+}
+
+const QStaticText& DC::laidOutText(const QString& text, const QFont& qf, const QString& fontKey) {
+    // Shared by every context: a screen's texts come back paint after paint.
+    static QHash<QString, QStaticText> cache;
+    const QString key = fontKey + text;
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() > 4000)
+            cache.clear();
+        QStaticText laid(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.setPerformanceHint(QStaticText::AggressiveCaching);
+        laid.prepare(QTransform(), qf);
+        it = cache.insert(key, laid);
+    }
+    return *it;
+}
+
+QFont DC::makeQFont(const Font& f) const {
+    return fontEntry(f).font;
+}
+
+const QFontMetrics& DC::metricsOf(const Font& f) const {
+    FontEntry& e = fontEntry(f);
+    if (!e.metrics)
+        e.metrics = std::make_unique<QFontMetrics>(e.font, device_);
+    return *e.metrics;
+}
+
+int DC::textWidth(const QString& text) const {
+    // Shared by every context: the same texts are measured paint after paint.
+    static QHash<QString, int> widths;
+    const QString key = fontEntry(s_.font).key + text;
+    auto it = widths.constFind(key);
+    if (it != widths.constEnd())
+        return *it;
+    const int w = metricsOf(s_.font).horizontalAdvance(text);
+    if (widths.size() > 8000)
+        widths.clear();
+    widths.insert(key, w);
+    return w;
 }
 
 void DC::drawTextRun(QPoint ref, const QString& text, const QFont& qf, bool opaque, const int* dx) {
-    QFontMetrics fm(qf, device_);
+    // The caller's font is the current one (see extTextOut).
+    const QFontMetrics& fm = metricsOf(s_.font);
     int n = int(text.size());
     int w = 0;
     std::vector<int> advances;
@@ -1242,7 +1313,7 @@ void DC::drawTextRun(QPoint ref, const QString& text, const QFont& qf, bool opaq
         for (int i = 0; i < n; ++i)
             w += lenToDpX(dx[i]);
     } else {
-        w = fm.horizontalAdvance(text) + (s_.charExtra ? n * lenToDpX(s_.charExtra) : 0);
+        w = textWidth(text) + (s_.charExtra ? n * lenToDpX(s_.charExtra) : 0);
     }
     int a = fm.ascent(), d = fm.descent();
     int x0 = 0;
@@ -1281,6 +1352,9 @@ void DC::drawTextRun(QPoint ref, const QString& text, const QFont& qf, bool opaq
             painter_->drawText(QPoint(x, base), QString(text[i]));
             x += dx ? lenToDpX(dx[i]) : fm.horizontalAdvance(text[i]) + lenToDpX(s_.charExtra);
         }
+    } else if (!printing_) {
+        // Laid out once: a repaint draws the same texts again.
+        painter_->drawStaticText(QPoint(x0, base - a), laidOutText(text, qf, fontEntry(s_.font).key));
     } else {
         painter_->drawText(QPoint(x0, base), text);
     }
@@ -1320,8 +1394,8 @@ bool DC::extTextOut(int x, int y, unsigned options, const Rect* rect, const QStr
 int DC::drawText(const QString& text, Rect& rect, unsigned flags) {
     if (!painter_)
         return 0;
-    QFont qf = makeQFont(s_.font);
-    QFontMetrics fm(qf, device_);
+    const QFont qf = makeQFont(s_.font);
+    const QFontMetrics& fm = metricsOf(s_.font);
     Rect d = lpToDp(rect).normalized();
     int qflags = 0;
     if (flags & dt::Center)
@@ -1380,10 +1454,8 @@ int DC::drawText(const QString& text, Rect& rect, unsigned flags) {
 QSize DC::getTextExtent(const QString& text) const {
     if (!device_)
         return {};
-    QFont qf = makeQFont(s_.font);
-    QFontMetrics fm(qf, device_);
-    int w =
-        fm.horizontalAdvance(text) + (s_.charExtra ? int(text.size()) * lenToDpX(s_.charExtra) : 0);
+    const QFontMetrics& fm = metricsOf(s_.font);
+    int w = textWidth(text) + (s_.charExtra ? int(text.size()) * lenToDpX(s_.charExtra) : 0);
     int h = fm.height();
     double sx = std::fabs(double(s_.wExt.width()) / s_.vExt.width());
     double sy = std::fabs(double(s_.wExt.height()) / s_.vExt.height());
@@ -1394,8 +1466,8 @@ DC::TextMetrics DC::getTextMetrics() const {
     TextMetrics tm{};
     if (!device_)
         return tm;
-    QFont qf = makeQFont(s_.font);
-    QFontMetrics fm(qf, device_);
+    const QFont qf = makeQFont(s_.font);
+    const QFontMetrics& fm = metricsOf(s_.font);
     double sx = std::fabs(double(s_.wExt.width()) / s_.vExt.width());
     double sy = std::fabs(double(s_.wExt.height()) / s_.vExt.height());
     tm.ascent = roundHalfAway(fm.ascent() * sy);

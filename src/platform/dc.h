@@ -284,8 +284,29 @@ private:
     bool blitImage(const QRect& dst, const QImage& img, const QRect& src, std::uint32_t rop);
     void drawArcShape(int kind, int l, int t, int r, int b, int xs, int ys, int xe, int ye);
     QFont makeQFont(const Font& f) const;
+    // A text laid out for a font (its entry's key), kept for the next paint.
+    static const QStaticText& laidOutText(const QString& text, const QFont& qf, const QString& fontKey);
+    // The metrics of makeQFont(f) on the device.
+    const QFontMetrics& metricsOf(const Font& f) const;
     void drawTextRun(QPoint devRef, const QString& text, const QFont& qf, bool opaque,
                      const int* dx);
+
+    // The Qt fonts, metrics and measured widths of the last few fonts asked
+    // for: measuring and drawing ask for the same fonts again and again (a
+    // text and its heading take turns), and making a Qt font looks it up in
+    // the font database each time.
+    struct FontEntry {
+        QString face;
+        int heightPx = 0, widthPx = 0, height = 0, weight = 0;
+        bool italic = false, underline = false, strikeOut = false;
+        QFont font;
+        QString key; // the font and the device's resolution, for the caches shared by every context
+        std::unique_ptr<QFontMetrics> metrics;
+    };
+    FontEntry& fontEntry(const Font& f) const;
+    // The device width of a text in the current font (measured once).
+    int textWidth(const QString& text) const;
+    mutable std::vector<std::unique_ptr<FontEntry>> fonts_;
 
     enum class PathState { None, Open, Closed };
     bool takePath(QPainterPath& out); // the closed path, leaving none

@@ -440,7 +440,10 @@ bool InstallSymbolLibrary(const QString& homeDir, const QDir& sourceDir, QString
     const int written = WriteSymbolFiles(*files, colourDir, monoDir, error);
     if (written < 0)
         return false;
-    if (report) {
+    if (report && written == 0) {
+        // All there: the same words as the database's, which the start script leaves unsaid.
+        *report << QStringLiteral("Symbol library in %1 and %2 is up to date.").arg(colourDir, monoDir);
+    } else if (report) {
         const int kept = int(files->size()) * 2 - written;
         *report << (kept == 0 ? QStringLiteral("Symbol library: %1 files written to %2 and %3.")
                                     .arg(written)

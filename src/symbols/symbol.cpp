@@ -96,6 +96,33 @@ void CSymbol::ReleaseGdi() {
 
 // ---- rendering -----------------------------------------------------------------
 
+namespace {
+// A pattern's first column and the column one period on are the same place
+// of the pattern: strokes the picture cut at its edges left part of their ink
+// in each. Both get the ink of both (the darker of each channel), and the
+// same for the rows, so tiles laid a period apart meet without a light seam.
+void JoinTileEdges(QImage& img, int periodX, int periodY) {
+    if (img.format() != QImage::Format_RGB32 && img.format() != QImage::Format_ARGB32)
+        img = img.convertToFormat(QImage::Format_RGB32);
+    auto darker = [](QRgb a, QRgb b) {
+        return qRgba(std::min(qRed(a), qRed(b)), std::min(qGreen(a), qGreen(b)), std::min(qBlue(a), qBlue(b)),
+                     std::max(qAlpha(a), qAlpha(b)));
+    };
+    if (periodX < img.width())
+        for (int y = 0; y < img.height(); ++y) {
+            const QRgb joined = darker(img.pixel(0, y), img.pixel(periodX, y));
+            img.setPixel(0, y, joined);
+            img.setPixel(periodX, y, joined);
+        }
+    if (periodY < img.height())
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb joined = darker(img.pixel(x, 0), img.pixel(x, periodY));
+            img.setPixel(x, 0, joined);
+            img.setPixel(x, periodY, joined);
+        }
+}
+} // namespace
+
 bool CSymbol::Prepare(DC& dc, int scale, int drawingMode, int colourMode, int forcedWidth,
                       int forcedHeight) {
     bool printer = printerSide(dc);
@@ -126,8 +153,10 @@ bool CSymbol::renderImpl(DC& dc, int drawingMode, int colourMode, int forcedW, i
                          const ColorRef* recolor, bool fill) {
     bool printer = printerSide(dc);
     QImage& target = printer ? m_bmpPrinter : m_bmpScreen;
+    QSize& tile = printer ? m_szTilePrinter : m_szTileScreen;
     int scale = printer ? m_nPrinterScale : m_nScreenScale;
     target = QImage();
+    tile = QSize();
     ++m_nRenderCount;
     bool mono = isMonochrome(dc, colourMode);
     int upi = 0;
@@ -164,6 +193,8 @@ bool CSymbol::renderImpl(DC& dc, int drawingMode, int colourMode, int forcedW, i
     m_nUnitsPerInch = upi;
     m_nBitmapWidth = bw;
     m_nBitmapHeight = bh;
+    if (vx > 0 && vy > 0)
+        tile = QSize(vx, vy);
     if (drawingMode == 2 && !m_strColorFile.isEmpty()) {
         m_hMetafile = std::move(mf);
         return true;
@@ -179,6 +210,8 @@ bool CSymbol::renderImpl(DC& dc, int drawingMode, int colourMode, int forcedW, i
         if (vx > 0 && vy > 0)
             mf->play(mem);
     }
+    if (m_bRepeatable && !forced && vx > 0 && vy > 0 && vx < bw && vy < bh)
+        JoinTileEdges(img, vx, vy);
     target = mono ? toMonochrome(img) : img;
     return true;
 }
@@ -234,6 +267,14 @@ QSize CSymbol::GetBitmapSize(const QImage& bitmap) const {
     if (bitmap.isNull())
         return QSize(m_nBitmapWidth, m_nBitmapHeight);
     return bitmap.size();
+}
+
+QSize CSymbol::GetTileSize(const QImage& bitmap) const {
+    const QSize tile = &bitmap == &m_bmpPrinter ? m_szTilePrinter : &bitmap == &m_bmpScreen ? m_szTileScreen : QSize();
+    const QSize whole = GetBitmapSize(bitmap);
+    if (tile.isEmpty() || tile.width() > whole.width() || tile.height() > whole.height())
+        return whole;
+    return tile;
 }
 
 QSize CSymbol::GetDrawSize(const DC& dc) const {
@@ -455,8 +496,9 @@ bool CSymbol::DrawInBed(DC& dc, const Rect& bed, const Rect& clip, int scale, in
     if (W <= 0 || H <= 0)
         return true;
     if (m_bRepeatable) {
-        for (int y = bed.top; y < bed.bottom; y += H)
-            for (int x = bed.left; x < bed.right; x += W)
+        const QSize step = GetTileSize(bmp);
+        for (int y = bed.top; y < bed.bottom; y += step.height())
+            for (int x = bed.left; x < bed.right; x += step.width())
                 drawTile(dc, x, y, bmp, drawingMode);
         return true;
     }
@@ -780,7 +822,7 @@ void CSymbol::FillRegionAligned(DC& dc, const Region* region, const Rect& bounds
     clip.offset(shift.x(), shift.y());
     dc.selectClipRgn(&clip);
     const QImage& bmp = dc.isPrinting() ? m_bmpPrinter : m_bmpScreen;
-    QSize s = GetBitmapSize(bmp);
+    QSize s = GetTileSize(bmp);
     if (s.width() > 0 && s.height() > 0)
         for (int y = start.top; y < bounds.bottom; y += s.height())
             for (int x = start.left; x < start.right; x += s.width())
@@ -798,7 +840,7 @@ void CSymbol::FillRegionGrid(DC& dc, const Rect& a, const Rect& b, const Region&
         return;
     dc.selectClipRgn(&clip);
     const QImage& bmp = sideBitmap(dc);
-    QSize s = GetBitmapSize(bmp);
+    QSize s = GetTileSize(bmp);
     if (s.width() <= 0 || s.height() <= 0)
         return;
     const int clipBottom = clip.box().bottom;
@@ -831,7 +873,7 @@ void CSymbol::FillRegionIfInside(DC& dc, const Rect& a, const Rect& b, const Reg
     if (clip.combine(region, ab, rgn::And) != rgn::NullRegion)
         dc.selectClipRgn(&clip);
     const QImage& bmp = sideBitmap(dc);
-    QSize s = GetBitmapSize(bmp);
+    QSize s = GetTileSize(bmp);
     if (s.width() <= 0 || s.height() <= 0)
         return;
     int x = startX, y = startY;
@@ -908,7 +950,7 @@ int CSymbol::FillRegionExcluding(DC& dc, const Region* region, int drawingMode, 
         box = dc.dpToLp(box).normalized();
     }
     dc.selectClipRgn(&clip);
-    QSize s = GetBitmapSize(bmp);
+    QSize s = GetTileSize(bmp);
     if (s.width() > 0 && s.height() > 0)
         for (int y = box.top; y < box.bottom; y += s.height())
             for (int x = box.left; x < box.right; x += s.width())
@@ -963,7 +1005,7 @@ void CSymbol::FillPath(DC& dc, const Region& region, const Region* second, bool 
     else
         dc.selectClipRgn(&clip);
     const QImage& bmp = sideBitmap(dc);
-    QSize s = GetBitmapSize(bmp);
+    QSize s = GetTileSize(bmp);
     Rect box = dc.dpToLp(region.box()).normalized();
     const int left = dc.dpToLp(QPoint(0, 0)).x();
     if (s.width() > 0 && s.height() > 0)

@@ -57,6 +57,10 @@ public:
     bool RenderText(DC& dc, int drawingMode, int colourMode);
     bool PlayAt(DC& dc, int x, int y);
     QSize GetBitmapSize(const QImage& bitmap) const;
+    // The step at which a pattern's tiles repeat. A rendered picture keeps a
+    // pixel row and column beyond its extent; the next tile lays over them, so
+    // the pattern runs on without a seam where tiles meet.
+    QSize GetTileSize(const QImage& bitmap) const;
     QSize GetDrawSize(const DC& dc) const;
 
     bool DrawAtPoint(DC& dc, int x, int y, int scale, bool transparent, int drawingMode,
@@ -127,6 +131,7 @@ public:
     bool m_bNonGlobal = false;
     // ---- cached renderings ---------------------------------------------------
     QImage m_bmpScreen, m_bmpPrinter;
+    QSize m_szTileScreen, m_szTilePrinter; // the pictures' extents (see GetTileSize)
     int m_nScreenScale = 0, m_nPrinterScale = -1;
     std::optional<Metafile> m_hMetafile;
     int m_nUnitsPerInch = 0;

@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 
 using kvtest::ShellFixture;
 
@@ -156,11 +157,63 @@ TEST_F(LogFrameTest, LinePageAndWheelMoveTheDepthWindow) {
         EXPECT_NEAR(doc->m_topDepth, top + s.move * span, 1e-6);
         EXPECT_NEAR(doc->m_bottomDepth - doc->m_topDepth, span, 1e-6);
     }
-    // The thumb's ends go to the log's first depth and show its last 5 units above the bottom.
-    frame->OnDepthScroll(SB_THUMBPOSITION, 2);
-    EXPECT_NEAR(doc->m_topDepth, std::max(1000.0, 4000.0 - (span - 5)), 1e-6);
-    frame->OnDepthScroll(SB_THUMBPOSITION, 0);
+    // End and Home go to the log's base (its last 5 units above the bottom) and top.
+    const double end = std::max(1000.0, 4000.0 - (span - 5));
+    frame->OnDepthScroll(SB_BOTTOM, 0);
+    EXPECT_NEAR(doc->m_topDepth, end, 1e-6);
+    frame->OnDepthScroll(SB_TOP, 0);
     EXPECT_NEAR(doc->m_topDepth, 1000.0, 1e-6);
+}
+
+// The depth bar's thumb stands at the window's top between the log's first
+// depth and its end, a unit a pixel; dragging it moves the window there; the
+// keys Home and End reach the log's top and base.
+TEST_F(LogFrameTest, TheDepthBarsThumbFollowsTheWindow) {
+    CSplitFrame* frame = OpenLog(false, {{"T1", 1.0, "Y"}, {"T2", 1.0, "Y"}});
+    ASSERT_NE(frame, nullptr);
+    CKelvaneDoc* doc = frame->GetDocument();
+    QScrollBar* bar = frame->scrollBar(Qt::Vertical);
+    ASSERT_NE(bar, nullptr);
+    const double ppu = doc->m_pixelsPerUnit;
+    const double span = doc->m_bottomDepth - doc->m_topDepth;
+    const double end = std::max(1000.0, 4000.0 - (span - 5));
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->maximum(), int(std::lround((end - 1000.0) * ppu)));
+    EXPECT_EQ(bar->value(), 0);
+    frame->OnDepthScroll(SB_PAGEDOWN, 0);
+    EXPECT_EQ(bar->value(), int(std::lround((doc->m_topDepth - 1000.0) * ppu)));
+    // The thumb dragged half way down: the window follows.
+    bar->setSliderDown(true);
+    bar->setSliderPosition(bar->maximum() / 2);
+    bar->setSliderDown(false);
+    EXPECT_NEAR(doc->m_topDepth, 1000.0 + (bar->maximum() / 2) / ppu, 1e-6);
+    EXPECT_EQ(bar->value(), bar->maximum() / 2);
+    QTest::keyClick(frame, Qt::Key_End);
+    EXPECT_NEAR(doc->m_topDepth, end, 1e-6);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    QTest::keyClick(frame, Qt::Key_Home);
+    EXPECT_NEAR(doc->m_topDepth, 1000.0, 1e-6);
+}
+
+// A touchpad's small deltas add up: 120 of them make one notch of the wheel.
+TEST_F(LogFrameTest, TouchpadDeltasAddUpToWheelSteps) {
+    CSplitFrame* frame = OpenLog(false, {{"T1", 1.0, "Y"}});
+    ASSERT_NE(frame, nullptr);
+    CKelvaneDoc* doc = frame->GetDocument();
+    const double top = doc->m_topDepth, span = doc->m_bottomDepth - doc->m_topDepth;
+    for (int i = 0; i < 11; ++i)
+        frame->OnWheelAngle(-10);
+    EXPECT_DOUBLE_EQ(doc->m_topDepth, top);
+    frame->OnWheelAngle(-10);
+    EXPECT_NEAR(doc->m_topDepth, top + 0.25 * span, 1e-6);
+    // Turning back drops what was gathered one way.
+    frame->OnWheelAngle(-100);
+    frame->OnWheelAngle(60);
+    frame->OnWheelAngle(60);
+    EXPECT_NEAR(doc->m_topDepth, top, 1e-6);
+    CWheelSteps steps;
+    EXPECT_EQ(steps.Add(360), 3);
+    EXPECT_EQ(steps.Add(0), 0);
 }
 
 TEST_F(LogFrameTest, CrossTrackScrollingMovesThePanesByQuarterInches) {

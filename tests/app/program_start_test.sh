@@ -95,6 +95,11 @@ if [ "$ENGINE" = sqlite ]; then
   DB="$HOME/Korvelan/korvelan.db"
   [ -f "$DB" ] || fail "no database $DB"
   grep -qi '^\[KORVELAN\]' "$ODBCINI" || fail "no data source KORVELAN in $ODBCINI"
+  # At the next start everything is there: after the start script's filter the
+  # set-up says nothing, as the README promises.
+  "$SETUP" --home "$HOME/Korvelan" >"$WORK/setup2.out" || fail "korvelan-setup again: $(cat "$WORK/setup2.out")"
+  said=$(grep -v -e ' is up to date\.$' -e ' left as it is\.$' "$WORK/setup2.out" || true)
+  [ -z "$said" ] || fail "korvelan-setup with all in place said: $said"
   sqlite3 "$DB" <<<"$SEED_SQL" || fail "seeding the log"
   run_program /dev/null "KORVELAN (SQLite3)"
   echo "PASS ($PLATFORM)"

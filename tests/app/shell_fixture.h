@@ -104,18 +104,25 @@ protected:
     }
 #endif
 
-    // Starts the application, which opens the log of "MRU1", shows the main
-    // frame at `frameSize` and returns the log's frame (null when the start
-    // failed or no log opened).
-    CSplitFrame* StartShowingLog(QSize frameSize) {
+    // Starts the application made by MakeApp (made now when there is none;
+    // it connects and opens the log of `openEntry_` as File > Open would) and
+    // shows its main frame at `size`; null when it did not start.
+    CMainFrame* StartShown(QSize size) {
         CKelvaneApp& app = app_ ? *app_ : MakeApp();
         if (!app.InitInstance())
             return nullptr;
         CMainFrame* main = app.GetMainFrame();
-        main->resize(frameSize);
+        main->resize(size);
         main->show();
         QCoreApplication::processEvents();
-        auto* frame = dynamic_cast<CSplitFrame*>(main->activeChild());
+        return main;
+    }
+
+    // StartShown, then the log's frame with its scroll range set (null when
+    // the start failed or no log opened).
+    CSplitFrame* StartShowingLog(QSize frameSize) {
+        CMainFrame* main = StartShown(frameSize);
+        auto* frame = main ? dynamic_cast<CSplitFrame*>(main->activeChild()) : nullptr;
         if (frame)
             frame->RecalcScroll();
         return frame;

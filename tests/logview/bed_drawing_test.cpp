@@ -473,8 +473,8 @@ TEST_P(BedProfile, PatternFillGrowsFromTheLowSideAndJoins) {
         const QPoint outside = s.at(1020, 0.95);
         EXPECT_FALSE(isDark(s.img, outside.x(), outside.y()));
         images.push_back(s.img);
-        // The pattern is one lattice across both beds and tracks.
-        const QSize ts = sym.GetBitmapSize(sym.m_bmpScreen);
+        // The pattern is one lattice across both beds and tracks, at the step of its tiles.
+        const QSize ts = sym.GetTileSize(sym.m_bmpScreen);
         ASSERT_GT(ts.width(), 0);
         const int across = int(std::lround(trackX * o.dpi));
         const int topPx = s.depthPx(1000);

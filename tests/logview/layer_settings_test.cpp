@@ -3,6 +3,7 @@
 // and the context menu's common block.
 #include "log_fixture.h"
 #include "logview/depth_view.h"
+#include "logview/rect_tracker.h"
 #include "support/recording_ui.h"
 
 #include <gtest/gtest.h>
@@ -140,4 +141,29 @@ TEST_F(LayerSettings, NoActiveLayerIsReported) {
     EXPECT_FALSE(pane->OnLayerConfiguration(0));
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text, QStringLiteral("No Active Layer"));
+}
+
+// The pane's toggle of its active layer's display, stored each way.
+TEST_F(LayerSettings, TheActiveLayerIsShownAndHiddenInTurn) {
+    pane->m_pActiveLayer = layer;
+    pane->ToggleActiveLayerDisplay();
+    EXPECT_FALSE(layer->m_bVisible);
+    EXPECT_EQ(stored(QStringLiteral("DISPLAY")), QStringLiteral("N"));
+    pane->ToggleActiveLayerDisplay();
+    EXPECT_TRUE(layer->m_bVisible);
+    EXPECT_EQ(stored(QStringLiteral("DISPLAY")), QStringLiteral("Y"));
+}
+
+// While a rectangle tracker drags an item the document's depth box and Go to
+// Depth wait; its end or Escape lets them go.
+TEST_F(LayerSettings, ATrackerLocksTheWindowWhileItDrags) {
+    CRectTrackerBase tracker;
+    pane->BeginTracking(&tracker);
+    EXPECT_TRUE(log.doc->m_interactionLock);
+    pane->EndTracking(&tracker);
+    EXPECT_FALSE(log.doc->m_interactionLock);
+    pane->BeginTracking(&tracker);
+    pane->OnKeyDown(27, 0, 0);
+    EXPECT_FALSE(log.doc->m_interactionLock);
+    pane->EndTracking(&tracker); // the tracker goes before the pane
 }

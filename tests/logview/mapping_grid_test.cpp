@@ -144,6 +144,29 @@ TEST(LayerGrid, DepthTicksByInterval) {
     EXPECT_TRUE(DepthGridTicks(in).empty());
 }
 
+// Sub-sea depths run upwards: at 1:1 to 1:10 the document gives the minor
+// interval negative, and the grid still runs through the whole window.
+TEST(LayerGrid, SubSeaGridAtLargeScalesReachesTheWindowsEnd) {
+    DepthGridInput in;
+    in.topDepth = -500;
+    in.step = -0.1;
+    in.stepResult = -0.1;
+    in.incActive = in.minorActive = in.majorActive = true;
+    in.yMinor = 5;
+    in.yMajor = 10;
+    in.majorInterval = -0.2;
+    in.minorInterval = -0.1;
+    in.minorIntervalOut = -0.1;
+    in.logScale = 5;
+    in.span = 50;
+    in.end = 596;
+    in.depthToPixel = [](double d) { return int(std::lround((-500 - d) * 500 + 96)); };
+    const auto ticks = DepthGridTicks(in);
+    ASSERT_FALSE(ticks.empty());
+    EXPECT_GE(ticks.back().pixel, 590); // down to the window's end, not stopped at the first tick
+    EXPECT_GT(ticks.size(), 9u);
+}
+
 TEST(PaneUtils, FeetAndInches) {
     EXPECT_EQ(FeetInchesText(234.5), QStringLiteral("234' 6.00\""));
     EXPECT_EQ(FeetInchesText(234.0), QStringLiteral("234' "));

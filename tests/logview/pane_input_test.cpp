@@ -46,6 +46,10 @@ public:
     }
     bool IsAnnotationLayer() const override { return annotation; }
     void AdjustInPlaceEditor() override { events << QStringLiteral("adjust"); }
+    bool OnCommand(int id, long long) override {
+        events << QStringLiteral("command %1").arg(id);
+        return true;
+    }
     QPoint last;
     QString valueText;
     bool recordMoves = false, recordButtons = false, setsCursor = false, hasHelp = false, annotation = false;
@@ -332,4 +336,29 @@ TEST_F(PaneInput, CursorHelpAndNotifyReachTheLayer) {
     EXPECT_TRUE(pane->OnNotify(100, 562));
     EXPECT_FALSE(pane->OnNotify(100, 1));
     EXPECT_EQ(layer->events, QStringList{"adjust"});
+}
+
+// A command sent to the pane (a layer's context menu) goes to the pane's and
+// the document's tables first and to the active layer only when neither has
+// it; 10395 takes the document's pending tool away.
+TEST_F(PaneInput, CommandsSentToThePaneReachTheActiveLayerLast) {
+    EXPECT_TRUE(pane->OnCommand(6057)); // Show All Layers: the pane's own
+    EXPECT_TRUE(pane->OnCommand(59670)); // Refresh Window: the document's
+    EXPECT_TRUE(layer->events.isEmpty());
+    EXPECT_TRUE(pane->OnCommand(299));
+    EXPECT_EQ(layer->events, QStringList{"command 299"});
+    // While annotations are drawn over the log the frame has the commands.
+    layer->events.clear();
+    log.doc->m_annotationMode = true;
+    EXPECT_FALSE(pane->OnCommand(299));
+    EXPECT_TRUE(layer->events.isEmpty());
+    log.doc->m_annotationMode = false;
+
+    QPointer<QObject> tool = new QObject;
+    log.doc->m_pEditTool = tool.data();
+    log.doc->m_editToolState = 3;
+    EXPECT_TRUE(pane->dispatchCommand(10395));
+    EXPECT_TRUE(tool.isNull());
+    EXPECT_EQ(log.doc->m_editToolState, 0);
+    EXPECT_TRUE(pane->dispatchCommand(10395)); // nothing pending: nothing happens
 }

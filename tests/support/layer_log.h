@@ -15,6 +15,7 @@
 #include "platform/dialog.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
+#include "platform/sql_text.h"
 #include "schema/log_sets.h"
 #include "schema/project_sets.h"
 #include "support/recording_ui.h"

@@ -165,12 +165,15 @@ TEST_F(SymbolTest, InBedColumnsAndTiles) {
     CSymbol tiled;
     init(tiled, true);
     tiled.DrawInBed(dc, Rect(10, 10, 400, 100), clip, 200, 0, 1, nullptr);
+    // Tiles repeat at the picture's extent (189 x 80), a pixel less than the
+    // bitmap: the next tile lies over the bitmap's extra column and row.
+    EXPECT_EQ(tiled.GetTileSize(tiled.m_bmpScreen), QSize(189, 80));
     EXPECT_EQ(tiled.m_vDrawnAt.size(), 3u * 2u);
-    EXPECT_EQ(tiled.m_vDrawnAt.back(), QPoint(10 + 2 * 190, 10 + 81));
+    EXPECT_EQ(tiled.m_vDrawnAt.back(), QPoint(10 + 2 * 189, 10 + 80));
     // Drawn inside the bed only.
     EXPECT_EQ(px(img, 9, 10), kWhite);
     EXPECT_EQ(px(img, 10, 10), kBlack);
-    EXPECT_EQ(px(img, 399, 99), px(tiled.m_bmpScreen, 389 - 380 + 0, 99 - 91));
+    EXPECT_EQ(px(img, 399, 99), px(tiled.m_bmpScreen, 399 - 388, 99 - 90));
     EXPECT_EQ(px(img, 400, 50), kWhite);
 }
 
@@ -268,9 +271,10 @@ TEST_F(SymbolTest, GridFillsLeaveTheEndPointAloneWhenNothingIntersects) {
     EXPECT_TRUE(s.m_vDrawnAt.empty());
     s.FillRegionGrid(dc, Rect(0, 0, 200, 100), Rect(0, 0, 300, 300), Region::rect(0, 0, 300, 300),
                      0, 0, 200, 100, 0, 0, &end);
-    // 80 x 35 tiles: columns 0, 80, 160; rows 0, 35, 70.
+    // 79 x 34 tiles (the bitmaps' extra column and row lie under the next):
+    // columns 0, 79, 158; rows 0, 34, 68.
     EXPECT_EQ(s.m_vDrawnAt.size(), 9u);
-    EXPECT_EQ(end, QPoint(240, 105));
+    EXPECT_EQ(end, QPoint(237, 102));
 
     // Aligned tiling starts at the caller's start rectangle.
     s.FillRegionAligned(dc, nullptr, Rect(0, 0, 10, 10), Rect(0, 0, 10, 10), 0, 0);
@@ -459,4 +463,34 @@ TEST_F(SymbolTest, PathFillsTileOnlyInsideTheCurrentPath) {
     EXPECT_LT(countColor(region.copy(200, 200, 100, 100), kWhite), 100 * 100);
     EXPECT_EQ(countColor(path.copy(160, 160, 140, 140), kWhite), 140 * 140);
     EXPECT_EQ(path.copy(0, 0, 100, 100), region.copy(0, 0, 100, 100));
+}
+
+// A pattern whose dashes cross the tile's edge (cut into a piece at each
+// side, as the library's converted patterns are) fills without a light line
+// where its tiles meet.
+TEST_F(SymbolTest, PatternTilesMeetWithoutASeam) {
+    // A dark band across the whole tile, drawn as the two cut pieces of a dash.
+    MetafileRecorder r;
+    r.setMapMode(mm::Anisotropic);
+    r.setWindowOrg(0, 0);
+    r.setWindowExt(500, 210);
+    r.selectObject(r.createPen(nullPen()));
+    r.selectObject(r.createBrush(solidBrush(kBlack)));
+    const QPoint left[] = {{0, 60}, {260, 60}, {260, 150}, {0, 150}};
+    const QPoint right[] = {{240, 60}, {500, 60}, {500, 150}, {240, 150}};
+    r.polygon(left, 4);
+    r.polygon(right, 4);
+    const QString file = kvtest::writeSymbol(dir, "symbol/band.wmf", r.finish());
+    CSymbol band;
+    band.SetProperties(nullptr, -1, file, file, 200, 50, 21, true, 480, 960, ' ', true, true, false, kWhite,
+                       "Band", "band", "rock");
+    QImage img = makeImage(800, 200, 96);
+    DC dc(&img);
+    band.DrawInBed(dc, Rect(0, 0, 800, 200), Rect(0, 0, 800, 200), 200, 0, 1, nullptr);
+    const QSize step = band.GetTileSize(band.m_bmpScreen);
+    ASSERT_GT(step.width(), 0);
+    // The band's middle row is dark all the way, over the joins too.
+    const int y = step.height() / 2;
+    for (int x = 0; x < 800; ++x)
+        ASSERT_EQ(px(img, x, y), kBlack) << "x " << x << ", tiles every " << step.width();
 }

@@ -425,7 +425,7 @@ bool CCurveView::ShiftCurveDepth() {
     return true;
 }
 
-void CCurveView::OnLayerDoubleClick(int, int, int) {
+void CCurveView::OnLayerDoubleClick(int, int x, int y) {
     if (docx::DepthMode(m_pDoc) != DepthMode::kMd)
         return;
     if (!CanEdit(false))
@@ -436,7 +436,23 @@ void CCurveView::OnLayerDoubleClick(int, int, int) {
     a.db = Database();
     a.context = this;
     a.in = docx::CursorDepth(m_pDoc);
-    OpenRegisteredDialog(dialogs::kCurveDigits, a);
+    {
+        // While the digits are edited the log's depth line marks the depth in red.
+        struct EditState {
+            CCurveView& v;
+            QPoint at;
+            void show(int state) {
+                if (!v.m_pDoc)
+                    return;
+                v.m_pDoc->m_curveEditState = state;
+                if (v.m_pPane)
+                    v.m_pPane->ForwardMouseMoveToFrame(0, at.x(), at.y());
+            }
+            ~EditState() { show(-1); }
+        } editing{*this, QPoint(x, y)};
+        editing.show(1);
+        OpenRegisteredDialog(dialogs::kCurveDigits, a);
+    }
     if (m_pScaleBuffer) {
         double top = 0, base = 0;
         if (m_pWellCache)

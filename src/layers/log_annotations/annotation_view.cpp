@@ -24,6 +24,8 @@
 #include <QTextDocument>
 #include <QWidget>
 
+#include <algorithm>
+
 using namespace kv;
 namespace docx = kv::logview::docx;
 
@@ -364,6 +366,29 @@ void CAnnotationView::EndInPlaceEdit() {
     DestroyInPlaceEditor();
 }
 
+void CAnnotationView::AdjustInPlaceEditor() {
+    if (!m_pEditor)
+        return;
+    QRect g = m_pEditor->GetWindowRectInParent();
+    const QRect layer = m_rcLayer.toQRect();
+    if (layer.isEmpty()) { // not drawn yet: nothing to keep it in
+        m_rcBox = g;
+        return;
+    }
+    if (IsVertical()) {
+        if (g.width() > layer.width())
+            g.setWidth(layer.width());
+        g.moveLeft(std::clamp(g.left(), layer.left(), std::max(layer.left(), layer.right() + 1 - g.width())));
+    } else {
+        if (g.height() > layer.height())
+            g.setHeight(layer.height());
+        g.moveTop(std::clamp(g.top(), layer.top(), std::max(layer.top(), layer.bottom() + 1 - g.height())));
+    }
+    if (g != m_pEditor->GetWindowRectInParent())
+        m_pEditor->setGeometry(g);
+    m_rcBox = g;
+}
+
 void CAnnotationView::SetBuilderAnnotation(bool on) {
     if (CAnnoBuilderDlg* b = Builder(); b && !m_pDoc->m_annotationMode)
         b->m_bEditing = on;
@@ -448,10 +473,14 @@ void CAnnotationView::DrawInPlaceText(const CAnnotationData& row, const QRect& b
     else if (align == QLatin1Char('r') || align == QLatin1Char('t'))
         r.moveRight(m_rcLayer.right - 1);
     m_pEditor = new CAnnoRichEditCtrl();
-    if (m_pPane)
+    if (m_pPane) {
         m_pEditor->Create(r, m_pPane);
-    else
+        // Its moves and sizes reach the pane as the child's notifications.
+        CPaneView* pane = m_pPane;
+        m_pEditor->m_fnNotifyParent = [pane](int id, int code) { pane->OnNotify(id, code); };
+    } else {
         m_pEditor->setGeometry(r);
+    }
     m_rcBox = r;
     auto format = [&](bool bold, bool italic, bool underline, int colorType) {
         RichCharFormat cf;

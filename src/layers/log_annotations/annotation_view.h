@@ -35,6 +35,10 @@ public:
     void OnLayerMouseMove(int flags, int x, int y) override;
     void OnLayerDragSelect(int flags, int x, int y) override;
     void DrawPrintHeading(kv::DC& dc, int flag, int* line) override;
+    bool IsAnnotationLayer() const override { return true; }
+    // The editor was moved or sized by its frame (the pane passes its
+    // notification on): it is kept inside the layer, and its window is the box.
+    void AdjustInPlaceEditor() override;
 
     // Reloads the buffer for the view's depth window and repaints the pane.
     void Reload();

@@ -329,3 +329,35 @@ TEST_F(AnnotationViewTest, ChangeFontPropertiesOpensTheFontDialogOnTheViewsGroup
 }
 
 } // namespace
+
+// Moving the in-place editor by its frame is the editor's notification to the
+// pane (control 100, code 562); the active annotation layer keeps the editor
+// inside the layer and takes its window as the box.
+TEST_F(AnnotationViewTest, AMovedEditorIsKeptInsideTheLayer) {
+    CAnnotationView* view = makeView();
+    pane->m_pActiveLayer = view;
+    QImage drawn(600, 1200, QImage::Format_RGB32);
+    pane->RenderTo(drawn); // the layer's rectangle is known once it was drawn
+    const kv::Rect layerRect = view->GetLayerRect();
+    ASSERT_GT(layerRect.width(), 100);
+    CAnnotationData row;
+    row.m_strTextDesc = QStringLiteral("Sand");
+    row.m_strTextAlignment = QStringLiteral("l");
+    row.m_nFontSize = 10;
+    view->DrawInPlaceText(row, QRect(90, 300, 100, 40));
+    ASSERT_NE(view->m_pEditor, nullptr);
+    QWidget* editor = view->m_pEditor;
+    auto send = [&](QEvent::Type type, QPoint local) {
+        QMouseEvent e(type, local, editor->mapToGlobal(local), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor, &e);
+    };
+    // Dragged by its top edge (between the handles) far to the right of the track.
+    send(QEvent::MouseButtonPress, QPoint(25, 1));
+    send(QEvent::MouseMove, QPoint(25 + 2000, 21));
+    send(QEvent::MouseButtonRelease, QPoint(25 + 2000, 21));
+    EXPECT_EQ(editor->geometry().right() + 1, layerRect.right);
+    EXPECT_EQ(editor->geometry().width(), 100);
+    EXPECT_EQ(view->m_rcBox, editor->geometry());
+    view->DestroyInPlaceEditor();
+}

@@ -1,0 +1,192 @@
+// The log window as a geologist uses it: what the first paint of a log shows,
+// opened and after the program was started again.
+#include "program_fixture.h"
+
+#include "logview/pane_view.h"
+#include "platform/dialog.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QTest>
+#include <QWheelEvent>
+
+using kvtest::ProgramFixture;
+
+namespace {
+class LogWindowTest : public ProgramFixture {
+protected:
+    // Every bed shows its pattern across the lithology track, and the curve
+    // crosses its track beside each bed, in what the window shows.
+    void ExpectBedsAndCurve(const char* when) {
+        const QImage shot = Grab();
+        ASSERT_FALSE(shot.isNull()) << when;
+        const QRect curves = PaneRect(0);
+        const QRect lith = PaneRect(2);
+        ASSERT_TRUE(curves.isValid() && lith.isValid()) << when;
+        const struct {
+            double top, base;
+        } beds[] = {{1650, 1655}, {1655, 1662}, {1662, 1668}};
+        for (const auto& b : beds) {
+            const int top = lith.top() + RowOf(b.top) + 3;
+            const int base = lith.top() + RowOf(b.base) - 3;
+            ASSERT_LT(top, base) << when;
+            ASSERT_LT(base, lith.bottom()) << when << ": the bed lies in the window";
+            const QRect bedBand(lith.left() + 3, top, lith.width() - 6, base - top);
+            EXPECT_GT(InkShare(shot, bedBand), 0.3) << when << ": bed " << b.top << " to " << b.base;
+            const QRect curveBand(curves.left() + 2, top, curves.width() - 4, base - top);
+            EXPECT_GT(InkShare(shot, curveBand), 0.002) << when << ": curve beside " << b.top;
+        }
+    }
+};
+} // namespace
+
+TEST_F(LogWindowTest, FirstPaintShowsEveryBedAndTheCurveOpenedAndAfterARestart) {
+    SeedWell();
+    ASSERT_NE(StartAndOpen(), nullptr);
+    ExpectBedsAndCurve("opened");
+    Quit();
+    ASSERT_NE(StartAndOpen(), nullptr);
+    ExpectBedsAndCurve("restarted");
+}
+
+namespace {
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+} // namespace
+
+// A log left alone paints once and then rests: no pane paints again while
+// nothing happens (a pane that asked for another paint from inside its paint
+// kept the program busy on every core).
+TEST_F(LogWindowTest, AnOpenLogRestsOnceShown) {
+    SeedWell();
+    ASSERT_NE(StartAndOpen(), nullptr);
+    QTest::qWait(50);
+    PaintCounter counter;
+    for (int i = 0; i < 4; ++i)
+        Pane(i)->installEventFilter(&counter);
+    QTest::qWait(200);
+    EXPECT_EQ(counter.paints, 0);
+    // A scroll paints the panes, then they rest again.
+    Frame()->OnMouseWheelDelta(-120);
+    QTest::qWait(50);
+    EXPECT_GT(counter.paints, 0);
+    counter.paints = 0;
+    QTest::qWait(200);
+    EXPECT_EQ(counter.paints, 0);
+}
+
+// While the digits of a curve are edited (a double click on the curve), the
+// log's depth line marks the edited depth in red; afterwards it goes.
+TEST_F(LogWindowTest, ADigitEditMarksItsDepthInRed) {
+    SeedWell();
+    ASSERT_NE(StartAndOpen(), nullptr);
+    CPaneView* curves = Pane(0);
+    const QPoint at(curves->width() / 2, RowOf(1660));
+    QColor during;
+    QRect lineDuring;
+    int state = -2;
+    kv::setModalDriver([&](QDialog& d) {
+        state = Doc()->m_curveEditState;
+        during = Frame()->DepthLineColor();
+        lineDuring = Frame()->DepthLineRect();
+        d.reject();
+    });
+    // A double click as the window system delivers it: press, release, the
+    // second press as a double click, release.
+    QTest::mouseClick(curves, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(curves, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(curves, Qt::LeftButton, Qt::NoModifier, at);
+    kv::setModalDriver({});
+    EXPECT_EQ(state, 1);
+    EXPECT_EQ(during, QColor(255, 0, 0));
+    EXPECT_EQ(lineDuring.top(), curves->mapTo(Frame(), at).y());
+    EXPECT_EQ(Doc()->m_curveEditState, -1);
+    EXPECT_TRUE(Frame()->DepthLineRect().isEmpty());
+}
+
+// Over a pane, a touchpad's small deltas add up to a notch every 120; Home
+// and End typed in a pane go to the log's top and base.
+TEST_F(LogWindowTest, TouchpadAndHomeEndOverAPane) {
+    SeedWell();
+    ASSERT_NE(StartAndOpen(), nullptr);
+    CPaneView* pane = Pane(2);
+    const double top = Doc()->m_topDepth, span = Doc()->m_bottomDepth - Doc()->m_topDepth;
+    auto swipe = [&](int delta) {
+        const QPointF at(pane->width() / 2.0, pane->height() / 2.0);
+        QWheelEvent e(at, pane->mapToGlobal(at), QPoint(0, delta), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::ScrollUpdate, false);
+        QCoreApplication::sendEvent(pane, &e);
+    };
+    for (int i = 0; i < 23; ++i)
+        swipe(-5);
+    EXPECT_DOUBLE_EQ(Doc()->m_topDepth, top);
+    swipe(-5);
+    EXPECT_NEAR(Doc()->m_topDepth, top + 0.25 * span, 1e-6);
+    QTest::keyClick(pane, Qt::Key_End);
+    EXPECT_NEAR(Doc()->m_topDepth, std::max(1640.0, 1800.0 - (span - 5)), 1e-6);
+    QTest::keyClick(pane, Qt::Key_Home);
+    EXPECT_NEAR(Doc()->m_topDepth, 1640.0, 1e-6);
+}
+
+// The depth label at the window's top (1640 m, where the log opens) is shown
+// whole below the header, as long as the next one.
+TEST_F(LogWindowTest, TheTopDepthLabelIsNotCut) {
+    SeedWell();
+    ASSERT_NE(StartAndOpen(), nullptr);
+    ASSERT_DOUBLE_EQ(Doc()->m_topDepth, 1640.0);
+    const QImage shot = Grab();
+    const QRect depth = PaneRect(1);
+    // Rows with ink, gathered across the small gaps between characters: the
+    // labels, top to bottom.
+    std::vector<std::pair<int, int>> runs;
+    for (int y = depth.top() + Doc()->m_headerHeight + 1; y < depth.bottom(); ++y) {
+        const bool ink = InkShare(shot, QRect(depth.left() + 2, y, depth.width() - 6, 1)) > 0;
+        if (ink && (runs.empty() || runs.back().second < y - 6))
+            runs.push_back({y, y});
+        else if (ink)
+            runs.back().second = y;
+    }
+    ASSERT_GE(runs.size(), 2u);
+    const int first = runs[0].second - runs[0].first, second = runs[1].second - runs[1].first;
+    EXPECT_NEAR(first, second, 2) << "1640 m and 1650 m are labels of the same length";
+}
+
+// TVD asked for a well without a master survey: the user is told, the mode
+// stays and the list shows it again.
+TEST_F(LogWindowTest, TvdWithoutASurveyIsRefused) {
+    SeedWell();
+    ASSERT_NE(StartAndOpen(), nullptr);
+    kv::setModalDriver([](QDialog& d) { d.reject(); }); // the survey group dialog
+    QComboBox* mode = Main()->SelectionList(IDC_VIEW_MODE);
+    mode->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(mode, Qt::Key_Down);
+    kv::setModalDriver({});
+    EXPECT_EQ(Doc()->m_depthMode, 2);
+    EXPECT_EQ(mode->currentText(), "MD");
+    ASSERT_FALSE(ui_->boxes.empty());
+    EXPECT_EQ(ui_->boxes.back().text, "Master survey group for primary well does not exist.");
+}
+
+// Refresh Data (10203) through the main frame reads the log again: a track
+// added to its configuration meanwhile gets its pane; Refresh Window (59670)
+// repaints.
+TEST_F(LogWindowTest, RefreshDataShowsATrackAddedMeanwhile) {
+    SeedWell();
+    ASSERT_NE(StartAndOpen(), nullptr);
+    const std::size_t panes = Frame()->GetSplitter()->paneCount();
+    db_.db().execute("INSERT INTO KV_LOG_TRACK (PRJ_ID, LOG_CONFIG_ID, ID, SEQ_NO, WIDTH, DISPLAY) VALUES "
+                     "('LOG1', 'C1', 'Added', 9, 1, 'Y')");
+    EXPECT_TRUE(Main()->queryCommand(59670).enabled());
+    EXPECT_TRUE(Main()->executeCommand(59670));
+    EXPECT_EQ(std::size_t(Frame()->GetSplitter()->paneCount()), panes);
+    EXPECT_TRUE(Main()->executeCommand(10203));
+    EXPECT_EQ(std::size_t(Frame()->GetSplitter()->paneCount()), panes + 1);
+}
