@@ -1051,7 +1051,10 @@ void CKelvaneDoc::SetAccuracy(double value, const QString& text) {
         if (prefix.endsWith(u'.'))
             prefix.chop(1);
     }
-    const int item = bar->FindItem(SelectionBarId::kAccuracy, prefix, true);
+    // The item itself before one that begins with it ("0.2" before "0.25").
+    int item = bar->FindItem(SelectionBarId::kAccuracy, prefix, false);
+    if (item < 0)
+        item = bar->FindItem(SelectionBarId::kAccuracy, prefix, true);
     if (item >= 0)
         bar->SetCurrentIndex(SelectionBarId::kAccuracy, item);
     OnAccuracyComboSelChange();

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QSize>
+#include <QStaticText>
 #include <QString>
 
 #include <memory>

@@ -6,6 +6,8 @@
 #include "app/command_table.h"
 #include "app/log_frame.h"
 #include "app/undo_redo.h"
+#include "logview/layer_view.h"
+#include "logview/pane_view.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -278,6 +280,28 @@ TEST_F(ProgramTest, EveryCommandOnASeededLogOpensItsDialogOrDoesItsWork) {
     work[59670] = [] {}; // a redraw: checked below through a pane's paint
     work[57650] = work[57651] = [frame] { EXPECT_FALSE(frame->mdiArea()->currentSubWindow()->isMaximized()); };
     work[57669] = [frame] { ExpectContextHelpModeLeftByEscape(*theApp(), frame); };
+    // The pane of the first track, with its curve layer active over a depth
+    // layer (found again each time: Refresh Data builds the panes anew).
+    auto firstPane = [log]() -> CPaneView* {
+        for (kv::View* v : log->findChildren<kv::View*>())
+            if (auto* p = dynamic_cast<CPaneView*>(v); p && p->m_layers.size() == 2)
+                return p;
+        return nullptr;
+    };
+    ASSERT_NE(firstPane(), nullptr);
+    auto shown = [firstPane] {
+        QString s;
+        if (CPaneView* pane = firstPane())
+            for (const auto& layer : pane->m_layers)
+                s += layer->m_bVisible ? u'Y' : u'N';
+        return s;
+    };
+    work[6056] = [shown] { EXPECT_EQ(shown(), QStringLiteral("YN")); };
+    work[6057] = [shown] { EXPECT_EQ(shown(), QStringLiteral("YY")); };
+    flips(10206, [firstPane] {
+        CPaneView* pane = firstPane();
+        return pane && pane->m_pActiveLayer && pane->m_pActiveLayer->GetCommandCheck(10206);
+    });
     work[57600] = [this] { EXPECT_EQ(newLogRuns_, 1); };
     work[57601] = [this] { EXPECT_EQ(openLogRuns_, 2); };
     for (const kv::commands::CommandRow& row : kv::commands::CommandTable()) {
@@ -306,11 +330,9 @@ TEST_F(ProgramTest, EveryCommandOnASeededLogOpensItsDialogOrDoesItsWork) {
         {10280, "inch scales: imperial logs (below)"}, {10279, "inch"}, {10269, "inch"}, {10270, "inch"},
         {10271, "inch"}, {10272, "inch"}, {10274, "inch"}, {10275, "inch"}, {10273, "inch"}, {10276, "inch"},
         {10277, "inch"}, {10278, "inch"}};
-    // The track pane's commands, sent to the active pane, and Go to Depth's dialog are not wired yet;
-    // the rich-text bar serves a rich-text layer that is being edited.
-    // 0.2 picks the first accuracy item that begins "0.2", which is 0.25.
-    const std::set<int> pending = {57607, 10450, 6061, 6062, 6058, 6056, 6057, 10206, 10250, 32801, 32792, 32793,
-                                   32794, 32795, 32798, 32799, 32800, 32797, 32803, 32802, 32796, 32804, 10265};
+    // The rich-text bar serves a rich-text layer that is being edited (its own tests).
+    const std::set<int> pending = {32801, 32792, 32793, 32794, 32795, 32798, 32799,
+                                   32800, 32797, 32803, 32802, 32796, 32804};
     // Issued on their own at the end: they end the log or the session.
     const std::set<int> last = {6014, 6015, 57602, 57665};
 
@@ -348,9 +370,11 @@ TEST_F(ProgramTest, EveryCommandOnASeededLogOpensItsDialogOrDoesItsWork) {
 
     // Refresh Window repaints the panes.
     int paints = 0;
-    kv::View* pane = log->findChild<kv::View*>();
-    ASSERT_NE(pane, nullptr);
-    PaintCounter counter(pane, paints);
+    std::vector<std::unique_ptr<PaintCounter>> counters;
+    for (kv::View* pane : log->findChildren<kv::View*>())
+        if (pane->isVisible())
+            counters.push_back(std::make_unique<PaintCounter>(pane, paints));
+    ASSERT_FALSE(counters.empty());
     Issue(frame, 59670);
     EXPECT_GT(paints, 0);
 

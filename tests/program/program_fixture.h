@@ -109,6 +109,17 @@ protected:
     CMainFrame* OpenSeededLog(const QString& units = QStringLiteral("M")) {
         CreateTables();
         SeedLog(db_.db(), "LOG1", "W1", false, {{"T1", 1.5, "Y"}, {"T2", 1.0, "Y"}, {"T3", 2.0, "Y"}}, units);
+        // The first track holds a curve layer (active) over a depth layer, so
+        // the pane's commands have layers to show, hide and edit.
+        db_->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES ('PUBLIC', 'PUBLIC')");
+        db_->execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, DEPTH_UNITS, NULL_VALUE) "
+                     "VALUES ('W1', 'GR', 'gapi', 'm', -999.25)");
+        db_->execute("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, DISPLAY, "
+                     "KV_DIGITAL_CURVE_ID, X_GRID_TYPE, X_GRID_LEFT_SCALE, X_GRID_RIGHT_SCALE) VALUES ('LOG1', 'C1', "
+                     "'T1', 'Gamma Ray', 1, 1, 'Y', 'GR', 'Linear', 0, 150)");
+        db_->execute("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, DISPLAY) "
+                     "VALUES ('LOG1', 'C1', 'T1', 'Depth', 4, 2, 'Y')");
+        db_->execute("UPDATE KV_LOG_TRACK SET ACTIVE_LAYER_ID = 'Gamma Ray' WHERE ID = 'T1'");
         db_->execute("UPDATE KV_SYSTEM_SETUP SET MEASURE_UNITS = '" + units + "'");
         kv::profile().writeString("General", "MRU1", "V  LOG1");
         openEntry_ = "V  LOG1";
