@@ -140,7 +140,8 @@ void CLithologyView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
                                                QStringLiteral("y")) == QLatin1String("n");
     m_bShowContacts = m_pDoc->m_showBeddingLines;
     CLithIntervalBuffer& buf = *m_pIntervalBuffer;
-    buf.LoadWindow(m_dMdTop, m_dMdBottom, false, false);
+    // A change the document marked for this well and log reloads the window once.
+    buf.LoadWindow(m_dMdTop, m_dMdBottom, false, docx::TakePendingReload(m_pDoc, m_strUwi, m_strLithLogId, 1, true));
     m_pInterbedBuffer->LoadWindow(m_dMdTop, m_dMdBottom, false, false);
     const int mode = GetDepthMode();
     if (mode == DepthMode::kVs || mode == DepthMode::kOh) {

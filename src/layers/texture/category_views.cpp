@@ -65,6 +65,7 @@ void CCategoryLayerView::RefreshLayer() {
     QString log = m_strLithLogId;
     m_pLithBuffer = m_pWellCache ? m_pWellCache->GetLithIntervalBuffer(log) : nullptr;
     m_bDataBound = m_pLithBuffer != nullptr;
+    RemoveDuplicateSubRows(m_pDoc, m_strUwi, m_pLithBuffer);
 }
 
 LithComponent* CCategoryLayerView::DrawnComponent(CLithIntervalData& bed) const {
@@ -136,7 +137,8 @@ void CCategoryLayerView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
         !CanUseTool(drawMode))
         return;
     CLithIntervalBuffer& buf = *m_pLithBuffer;
-    buf.LoadWindow(m_dMdTop, m_dMdBottom, false, false);
+    // A change the document marked for this well and log reloads the window once.
+    buf.LoadWindow(m_dMdTop, m_dMdBottom, false, docx::TakePendingReload(m_pDoc, m_strUwi, m_strLithLogId, 1, true));
     m_nFirstRow = buf.FindByDepth(m_dMdTop, QStringLiteral(">="), 1);
     m_nLastRow = buf.FindByDepth(m_dMdBottom, QStringLiteral("<"), 1);
     if (m_nLastRow < 0)

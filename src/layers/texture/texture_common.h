@@ -6,7 +6,9 @@
 
 #include <QString>
 
+class CDynaDatabase;
 class CKelvaneDoc;
+class CLithIntervalBuffer;
 class QWidget;
 
 namespace kv::texture {
@@ -61,5 +63,12 @@ bool FillRegionPattern(kv::DC& dc, const kv::Region& region, const QString& patt
 // The "Subinterval Size 2" setting of a sub-interval size: hundredths of a
 // depth unit, rounded (0.29 gives 29); 100 when the size is not above 0.
 int SubIntervalSizeSetting(double size);
+
+// Removes the identical texture and category rows that edits of beds without
+// a rock type (or bedding type) once wrote twice: once per well and program
+// run, retried at the next refresh after a database error. Returns the rows removed.
+int RemoveDuplicateSubRows(CDynaDatabase* db, const QString& uwi);
+// The same for a layer's well; the layer's buffer reads its window again when rows went.
+void RemoveDuplicateSubRows(CKelvaneDoc* doc, const QString& uwi, CLithIntervalBuffer* buffer);
 
 } // namespace kv::texture

@@ -75,8 +75,9 @@ TEST(TextureProfile, GrainAndMatrixLayersDrawTheirOwnRows) {
          {{1005, 37, kOlive}, {1012, 75, kOlive}}},
         {"matrix, matrix builder", 50, kv::texture::kToolGrainSize, true, true,
          {{1005, 9, kEntireHl}}},
+        // The entire row keeps its grey; sub-intervals are highlighted whatever FG_COLOR says.
         {"grain builder without a layer colour", 13, kv::texture::kToolGrainSize, false, false,
-         {{1005, 37, kGrey}, {1012, 75, kGrey}}},
+         {{1005, 37, kGrey}, {1012, 75, kSubHl}}},
         {"carbonate builder is no grain builder", 13, kv::texture::kToolCarbTexture, false, true,
          {{1005, 37, kOlive}}},
     };
