@@ -160,6 +160,22 @@ void CCategoryLayerView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
 
 void CCategoryLayerView::DrawHeading(DC& dc, int, int* line) { DrawTextCell(dc, 0, line, nullptr); }
 
+void CPorosityGradeView::DrawHeading(DC& dc, int, int* line) { DrawGradeHeading(dc, line, false); }
+
+void CPorosityGradeView::DrawPrintHeading(DC& dc, int, int* line) {
+    if (dc.isPrinting() || m_bPrintPass)
+        DrawGradeHeading(dc, line, true);
+}
+
+void CPorosityGradeView::DrawGradeHeading(DC& dc, int* line, bool print) {
+    if (!line || m_pLayer->m_X_SCALE_DISPLAY.contains(QLatin1Char('N'), Qt::CaseInsensitive))
+        return;
+    const QString text = m_pLayer->m_ID + QStringLiteral(" (") + m_pLayer->m_X_GRID_SCALE_UNITS + QLatin1Char(')');
+    const int position = DrawHeadingRow(*this, dc, line, print, text);
+    if (position >= 0 && m_pLayer->m_X_GRID_TYPE.trimmed().compare(QLatin1String("Linear"), Qt::CaseInsensitive) == 0)
+        DrawScaleLabels(dc, position, true, print ? 8u : 0u, 2700, print);
+}
+
 void CCategoryLayerView::DrawPrintHeading(DC& dc, int, int* line) {
     if (dc.isPrinting() || m_bPrintPass)
         DrawHeadingCell(dc, 0, line, nullptr);
@@ -569,13 +585,16 @@ void CPorosityTypeView::DrawComponent(DC& dc, LithComponent& c) {
         if (shares.empty())
             return;
         std::vector<CSymbol*> symbols;
+        std::vector<double> weights;
         for (const Share& x : shares) {
             x.symbol->m_bPrintPass = m_bPrintPass;
             symbols.push_back(x.symbol);
+            weights.push_back(x.value);
             m_sequence << x.type;
         }
+        // Each type takes places along the bed in proportion to its share.
         CSymbol::DrawSequence(dc, bed.normalized(), visible.intersected(GetLayerRect()), scale, symbols,
-                              SymbolStep(), vertical, 0, docx::ColorMode(m_pDoc));
+                              SymbolStep(), vertical, 0, docx::ColorMode(m_pDoc), weights);
         ClipToLayer(dc);
         return;
     }

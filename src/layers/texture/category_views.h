@@ -102,6 +102,10 @@ public:
     void DrawSpan(kv::DC& dc, LithSubRow& row, const kv::Rect& span, bool entire) override;
     void AfterBed(kv::DC& dc) override;
     bool ShowLayerHelp() override;
+    // The heading: the layer ID and " (units)", with the linear scale's labels.
+    void DrawHeading(kv::DC& dc, int flag, int* line) override;
+    void DrawPrintHeading(kv::DC& dc, int flag, int* line) override;
+    void DrawGradeHeading(kv::DC& dc, int* line, bool print);
     double GetValueAt(int pos) override { return PixelToScaleValue(pos); }
     QString GetValueText(int pos) override;
     void OnBuilderDoubleClick(CTextureBuilderDlg& builder, int x, int y) override;

@@ -549,20 +549,9 @@ void CGrainSizeView::DrawHeadingCommon(DC& dc, int* line, bool print) {
     QString text = m_pLayer->m_ID;
     if (!m_pLayer->m_X_GRID_SCALE_UNITS.isEmpty())
         text += QStringLiteral(" (") + m_pLayer->m_X_GRID_SCALE_UNITS + QLatin1Char(')');
-    const char axis = IsVertical() ? 'y' : 'x';
-    const int H = HeadingStripLength(dc);
-    const int start = H - InchesToPixels(&dc, axis, *line * 0.25);
-    const int end = H - InchesToPixels(&dc, axis, (*line + 1) * 0.25);
-    if (print)
-        DrawHeadingCell(dc, 0, line, &text);
-    else
-        DrawTextCell(dc, 0, line, &text);
-    if (start < 0 || end < 0)
-        return;
-    int position = (start + end) / 2;
-    if (print)
-        position = (IsVertical() ? m_rcLayer.bottom : m_rcLayer.right) + (start - end) / 2;
-    DrawHeadingLabels(dc, position, print);
+    const int position = DrawHeadingRow(*this, dc, line, print, text);
+    if (position >= 0)
+        DrawHeadingLabels(dc, position, print);
 }
 
 void CGrainSizeView::DrawHeadingLabels(DC& dc, int position, bool print) {

@@ -2,8 +2,10 @@
 
 #include "app/kelvane_doc.h"
 #include "common/db_transaction.h"
+#include "common/device_units.h"
 #include "common/dyna_database.h"
 #include "layers/texture/grain_size_view.h"
+#include "logview/layer_view.h"
 #include "platform/interaction.h"
 #include "platform/sql_text.h"
 #include "data/lith_interval_buffer.h"
@@ -53,6 +55,22 @@ bool FillRegionPattern(DC& dc, const Region& region, const QString& pattern, Col
         return true;
     }
     return false;
+}
+
+int DrawHeadingRow(CLayerView& v, DC& dc, int* line, bool print, const QString& text) {
+    const char axis = v.IsVertical() ? 'y' : 'x';
+    const int H = v.HeadingStripLength(dc);
+    const int start = H - InchesToPixels(&dc, axis, *line * 0.25);
+    const int end = H - InchesToPixels(&dc, axis, (*line + 1) * 0.25);
+    if (print)
+        v.DrawHeadingCell(dc, 0, line, &text);
+    else
+        v.DrawTextCell(dc, 0, line, &text);
+    if (start < 0 || end < 0)
+        return -1;
+    // Printed headings sit under the data area.
+    return print ? (v.IsVertical() ? v.m_rcLayer.bottom : v.m_rcLayer.right) + (start - end) / 2
+                 : (start + end) / 2;
 }
 
 int SubIntervalSizeSetting(double size) {

@@ -7,6 +7,7 @@
 #include <QString>
 
 class CDynaDatabase;
+class CLayerView;
 class CKelvaneDoc;
 class CLithIntervalBuffer;
 class QWidget;
@@ -59,6 +60,12 @@ void UnregisterBuilder(CKelvaneDoc* doc, QWidget* builder, int kind);
 // False (nothing drawn) for an empty or unknown name.
 bool FillRegionPattern(kv::DC& dc, const kv::Region& region, const QString& pattern,
                        kv::ColorRef back, kv::ColorRef lines);
+
+// Draws the layer's heading cell (row *line, counted on) with `text` and gives
+// the position across the depth axis where its scale labels go: the middle of
+// the quarter-inch row, under the data area when printing; -1 when the row
+// lies above the heading.
+int DrawHeadingRow(CLayerView& v, kv::DC& dc, int* line, bool print, const QString& text);
 
 // The "Subinterval Size 2" setting of a sub-interval size: hundredths of a
 // depth unit, rounded (0.29 gives 29); 100 when the size is not above 0.
