@@ -4,6 +4,7 @@
 #include "app/depth_window.h"
 #include "app/log_frame.h"
 #include "app/track_splitter.h"
+#include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
 #include "app/well_cache.h"
 #include "common/field_exchange.h"
@@ -605,6 +606,15 @@ QString CGrainSizeBuilderDlg::EntireSaveLabel() {
                           : (matrix ? QStringLiteral("Grain Size Matrix Sub Sequence")
                                     : QStringLiteral("Grain Size Sub Sequence"));
     return m_labels.saveEntire;
+}
+
+bool CGrainSizeBuilderDlg::onHelpInfo() {
+    const bool matrix = IsMatrixMode();
+    const char* anchor = m_bTexture ? (matrix ? "an" : "www") : (matrix ? "bbb" : "uu");
+    if (CKelvaneApp* app = theApp())
+        app->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#%1")
+                               .arg(QLatin1String(anchor)));
+    return true;
 }
 
 bool CGrainSizeBuilderDlg::SetSequence(bool entire, bool fining, bool blocky) {

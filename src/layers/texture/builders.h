@@ -164,6 +164,8 @@ public:
     void ShowSubRow(const LithSubRow& row) override;
     // A new row, a changed sequence or plain data.
     QString EntireSaveLabel() override;
+    // F1: the grain-size or carbonate builder's topic (the matrix mode's own).
+    bool onHelpInfo() override;
 
 private:
     bool m_bTexture;
