@@ -10,6 +10,8 @@
 #include "platform/sql_text.h"
 #include "schema/log_sets.h"
 
+#include <QKeyEvent>
+#include <QMenu>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -306,6 +308,10 @@ bool CCurveEditorExtDlg::onInitDialog() {
     if (auto* list = qobject_cast<QTreeWidget*>(item(IdList))) {
         list->setHeaderLabels({QStringLiteral("Measured Depth"), QStringLiteral("Value")});
         list->setRootIsDecorated(false);
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(list, &QWidget::customContextMenuRequested, this,
+                         [this](const QPoint& at) { OnListRightClick(at); });
+        list->installEventFilter(this);
     }
     m_lines.Load(*m_pSamples);
     setWindowTitle(QStringLiteral("Curve ID: ") + m_strCurveId + QStringLiteral(" / NULL: ") +
@@ -364,6 +370,43 @@ void CCurveEditorExtDlg::SelectRangeFromSelection() {
     m_ToDepth.SetText(m_lines.At(m_selection.back()).depthText);
     for (CNumberText* n : {&m_Depth, &m_Value, &m_NewFromDepth})
         n->SetText(QString());
+}
+
+void CCurveEditorExtDlg::OnListRightClick(const QPoint& at) {
+    auto* list = qobject_cast<QTreeWidget*>(item(IdList));
+    if (!list)
+        return;
+    m_Depth.SetText(QString());
+    m_Value.SetText(QString());
+    if (m_selection.size() == 1) {
+        for (CNumberText* n : {&m_FromDepth, &m_ToDepth, &m_NewFromDepth})
+            n->SetText(QString());
+        const int clicked = list->indexOfTopLevelItem(list->itemAt(at));
+        const int line = clicked >= 0 ? clicked : m_selection.front();
+        m_Depth.SetText(m_lines.At(line).depthText);
+        m_Value.SetText(m_lines.At(line).valueText);
+    } else if (m_selection.size() > 1) {
+        SelectRangeFromSelection();
+    }
+    updateData(false);
+    if (m_pListMenu)
+        m_pListMenu->close();
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(menu->addAction(QStringLiteral("Delete")), &QAction::triggered, this, [this] { OnDelete(); });
+    QObject::connect(menu->addAction(QStringLiteral("Select All")), &QAction::triggered, this,
+                     [this] { OnSelectAll(); });
+    m_pListMenu = menu;
+    menu->popup(list->viewport()->mapToGlobal(at));
+}
+
+bool CCurveEditorExtDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched == item(IdList) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        OnDelete();
+        return true;
+    }
+    return Dialog::eventFilter(watched, event);
 }
 
 void CCurveEditorExtDlg::OnSelectAll() {
