@@ -50,6 +50,10 @@ public:
     bool m_bHasData = false;
     int m_nFirstRow = -1, m_nLastRow = -1;
     bool m_bSystemGroup = false;
+    // The group whose rows and fill types the layer shows: a system layer's
+    // reserved group, else LITHO_FACIES_ID.
+    QString m_strDataGroup;
+    QString DataGroup() const;
     bool m_bDraggingEdge = false;
     bool m_bSnappedToBase = false, m_bSnappedToTop = false;
     CNumberText m_ntSnapBase{0.0, 2, 0.0}, m_ntSnapTop{0.0, 2, 0.0};

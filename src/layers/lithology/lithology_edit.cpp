@@ -598,10 +598,18 @@ void CLithologyView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
                 contacts.children.push_back({340 + i, names[i], false, {}});
             menu.push_back(std::move(contacts));
         } else if (facies->m_pFillTypeBuffer) {
+            // Each fill of the layer's group as its swatch and ID; the command keeps the buffer index.
             LayerMenuItem fills{0, QStringLiteral("Fills"), false, {}};
-            for (int i = 0; i < facies->m_pFillTypeBuffer->GetCount() && i < 50; ++i)
-                fills.children.push_back({220 + i, facies->m_pFillTypeBuffer->RowAt(i)->m_strLongName, false, {}});
-            menu.push_back(std::move(fills));
+            for (int i = 0; i < facies->m_pFillTypeBuffer->GetCount() && i < 50; ++i) {
+                const CFillTypeData* type = facies->m_pFillTypeBuffer->RowAt(i);
+                if (!type || type->m_strGroupId.compare(m_pLayer->m_LITHO_FACIES_ID, Qt::CaseInsensitive) != 0)
+                    continue;
+                LayerMenuItem item{220 + i, type->m_strFillId, false, {}};
+                item.picture = CExtFaciesView::RenderFillMenuBitmap(*type);
+                fills.children.push_back(std::move(item));
+            }
+            if (!fills.children.empty())
+                menu.push_back(std::move(fills));
         }
         menu.push_back({212, QStringLiteral("Save"), false, {}});
         menu.push_back({210, QStringLiteral("Delete"), false, {}});

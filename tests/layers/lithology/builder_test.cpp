@@ -435,6 +435,20 @@ TEST_F(BuilderTest, FaciesBuilderAddsAFaciesBed) {
         g.log.tdb->selectTexts(QStringLiteral("SELECT GROUP_ID, FILL_ID, SYSTEM_INFO FROM KV_GENERIC_CATEGORY"));
     ASSERT_EQ(fill.size(), 1u);
     EXPECT_EQ(fill[0], (QStringList{"FG", "CH", "Facies"}));
+    // The builder's "Fills" menu: each fill of the group as its swatch and ID.
+    std::vector<LayerMenuItem> menu;
+    v->AddContextMenuItems(menu);
+    const auto fills = std::find_if(menu.begin(), menu.end(), [](const LayerMenuItem& m) { return m.text == "Fills"; });
+    ASSERT_NE(fills, menu.end());
+    ASSERT_EQ(fills->children.size(), 1u);
+    const LayerMenuItem& ch = fills->children[0];
+    EXPECT_EQ(ch.id, 220);
+    EXPECT_EQ(ch.text, QStringLiteral("CH"));
+    ASSERT_EQ(ch.picture.height(), 20);
+    EXPECT_GT(ch.picture.width(), 100);
+    const QRgb swatch = ch.picture.pixel(50, 10);
+    EXPECT_EQ(swatch, qRgb(200, 0, 0));
+    EXPECT_GT(kvtest::DarkIn(ch.picture, 100, 0, ch.picture.width(), 20), 5); // "CH" beside the swatch
     g.log.doc->CloseModelessDialog();
     docx::SetDictionaryOverride(keep);
 }
