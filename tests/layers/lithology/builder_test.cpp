@@ -9,6 +9,8 @@
 #include "lith_fixture.h"
 #include "logview/doc_access.h"
 
+#include "support/force_failure.h"
+
 #include <gtest/gtest.h>
 
 using namespace kv::lithology;
@@ -217,6 +219,39 @@ TEST_F(BuilderTest, ShiftRubberBandDeletesInOneUndoGroup) {
     pane->OnLButtonDown(kShift | kLeft, 10, f.y(1055));
     pane->ActiveTracker()->OnButtonUp(90, f.y(1075));
     EXPECT_EQ(dump(), kept);
+}
+
+// A delete the database refuses stops the band and says why, once.
+TEST_F(BuilderTest, RubberBandDeleteFailureIsToldOnce) {
+    f.bed(1010, 1020, QStringLiteral("ss"));
+    f.bed(1030, 1040, QStringLiteral("sh"));
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    kvtest::ForceFailure(f.log.tdb, QStringLiteral("KV_LITH_INTERVAL"), QStringLiteral("DELETE"));
+    const auto before = dump();
+    f.ui->boxes.clear();
+    pane->OnLButtonDown(kShift | kLeft, 10, f.y(1005));
+    pane->ActiveTracker()->OnMouseMove(90, f.y(1045));
+    pane->ActiveTracker()->OnButtonUp(90, f.y(1045));
+    EXPECT_EQ(dump(), before);
+    int told = 0;
+    for (const auto& box : f.ui->boxes)
+        if (box.caption == QLatin1String("System Message")) {
+            ++told;
+            EXPECT_TRUE(box.text.startsWith(QStringLiteral("The interval 1010.00 - 1020.00 could not be deleted")))
+                << box.text.toStdString();
+        }
+    EXPECT_EQ(told, 1);
+}
+
+// A menu opened with Shift held (state bit 4) leaves its commands to others.
+TEST_F(BuilderTest, CommandsOfAMenuOpenedWithShiftAreNotTheLayers) {
+    f.bed(1010, 1020, QStringLiteral("ss"));
+    ASSERT_TRUE(open());
+    view->ShowContextMenu(kShift, 50, f.y(1015));
+    EXPECT_FALSE(view->OnCommand(201));
+    view->ShowContextMenu(0, 50, f.y(1015));
+    EXPECT_TRUE(view->OnCommand(201));
 }
 
 TEST_F(BuilderTest, ReleaseWithinAnEighthInchSnaps) {
