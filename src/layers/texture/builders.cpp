@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -608,7 +609,15 @@ QString CGrainSizeBuilderDlg::EntireSaveLabel() {
     return m_labels.saveEntire;
 }
 
-bool CGrainSizeBuilderDlg::onHelpInfo() {
+void CGrainSizeBuilderDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        ShowHelp();
+        return;
+    }
+    CTextureBuilderDlg::keyPressEvent(event);
+}
+
+bool CGrainSizeBuilderDlg::ShowHelp() {
     const bool matrix = IsMatrixMode();
     const char* anchor = m_bTexture ? (matrix ? "an" : "www") : (matrix ? "bbb" : "uu");
     if (CKelvaneApp* app = theApp())
