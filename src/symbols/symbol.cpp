@@ -219,15 +219,19 @@ bool CSymbol::PlayAt(DC& dc, int x, int y) {
     int saved = dc.saveDC();
     dc.setMapMode(mm::Anisotropic);
     dc.setWindowExt(std::max(1, m_nWidth), std::max(1, m_nHeight));
-    if (m_bPrintPass)
-        dc.setViewportExt(m_nBitmapWidth + 10, m_nBitmapHeight + 10);
-    else
-        dc.setViewportExt(std::max(1, m_nBitmapWidth - 1), std::max(1, m_nBitmapHeight - 1));
+    const QSize played = GetPlaySize();
+    dc.setViewportExt(played.width(), played.height());
     dc.offsetViewportOrg(x, y);
     m_hMetafile->play(dc);
     dc.restoreDC(saved);
     m_vDrawnAt.push_back(QPoint(x, y));
     return true;
+}
+
+QSize CSymbol::GetPlaySize() const {
+    if (m_bPrintPass)
+        return QSize(m_nBitmapWidth + 10, m_nBitmapHeight + 10);
+    return QSize(std::max(1, m_nBitmapWidth - 1), std::max(1, m_nBitmapHeight - 1));
 }
 
 QSize CSymbol::GetBitmapSize(const QImage& bitmap) const {

@@ -56,6 +56,8 @@ public:
     bool RenderColored(DC& dc, int drawingMode, int colourMode, ColorRef color, bool fill);
     bool RenderText(DC& dc, int drawingMode, int colourMode);
     bool PlayAt(DC& dc, int x, int y);
+    // The extent PlayAt gives the metafile on the device.
+    QSize GetPlaySize() const;
     QSize GetBitmapSize(const QImage& bitmap) const;
     QSize GetDrawSize(const DC& dc) const;
 

@@ -91,6 +91,10 @@ Rect CCategoryLayerView::SpanRect(double top, double base) const {
                         : Rect(t, m_rcLayer.top, b, m_rcLayer.bottom);
 }
 
+int CCategoryLayerView::DrawingMode(const DC& dc) const {
+    return docx::SymbolDrawingMode(m_pDoc, dc.isPrinting() || m_bPrintPass);
+}
+
 ColorRef CCategoryLayerView::LayerColor() const {
     if (m_pLayer->m_FG_COLOR.IsNull())
         return kv::RGB(128, 128, 128);
@@ -209,10 +213,10 @@ void CCategoryLayerView::DrawRepeatedTexts(DC& dc, const QStringList& texts, con
     }
     const Rect visible = span.normalized().intersected(GetLayerRect());
     if (symbols.size() > 1)
-        CSymbol::DrawSequence(dc, span.normalized(), visible, scale, symbols, step, IsVertical(), 0,
+        CSymbol::DrawSequence(dc, span.normalized(), visible, scale, symbols, step, IsVertical(), DrawingMode(dc),
                               docx::ColorMode(m_pDoc));
     else
-        symbols[0]->DrawRepeated(dc, span.normalized(), visible, scale, step, IsVertical(), 0,
+        symbols[0]->DrawRepeated(dc, span.normalized(), visible, scale, step, IsVertical(), DrawingMode(dc),
                                  docx::ColorMode(m_pDoc), true, true);
     ClipToLayer(dc);
 }
@@ -232,8 +236,8 @@ void CCategoryLayerView::DrawTextCentered(DC& dc, const QString& text, const Rec
     const bool cut = f.d0(cell) < HeaderHeight();
     if (cut)
         f.setD0(cell, HeaderHeight());
-    s.DrawCentered(dc, cell, cell.intersected(GetLayerRect()), !cut, HeaderHeight(), scale, IsVertical(), 0,
-                   docx::ColorMode(m_pDoc));
+    s.DrawCentered(dc, cell, cell.intersected(GetLayerRect()), !cut, HeaderHeight(), scale, IsVertical(),
+                   DrawingMode(dc), docx::ColorMode(m_pDoc));
     ClipToLayer(dc);
 }
 
@@ -564,7 +568,7 @@ void CPorosityTypeView::DrawComponent(DC& dc, LithComponent& c) {
         }
         // Each type takes places along the bed in proportion to its share.
         CSymbol::DrawSequence(dc, bed.normalized(), visible.intersected(GetLayerRect()), scale, symbols,
-                              SymbolStep(), vertical, 0, docx::ColorMode(m_pDoc), weights);
+                              SymbolStep(), vertical, DrawingMode(dc), docx::ColorMode(m_pDoc), weights);
         ClipToLayer(dc);
         return;
     }
@@ -575,10 +579,10 @@ void CPorosityTypeView::DrawComponent(DC& dc, LithComponent& c) {
                 break;
             const int at = pixel(p.y);
             if (vertical)
-                s->DrawAt(dc, m_rcLayer.left, at, m_rcLayer.right, m_rcLayer.bottom, scale, 0,
+                s->DrawAt(dc, m_rcLayer.left, at, m_rcLayer.right, m_rcLayer.bottom, scale, DrawingMode(dc),
                           docx::ColorMode(m_pDoc), true);
             else
-                s->DrawAt(dc, at, m_rcLayer.top, m_rcLayer.right, m_rcLayer.bottom, scale, 0,
+                s->DrawAt(dc, at, m_rcLayer.top, m_rcLayer.right, m_rcLayer.bottom, scale, DrawingMode(dc),
                           docx::ColorMode(m_pDoc), true);
             m_marks.push_back(at);
         }

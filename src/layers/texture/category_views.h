@@ -80,6 +80,8 @@ public:
     virtual void AddBuilderMenuItems(std::vector<LayerMenuItem>& menu);
     virtual bool OnBuilderCommand(CTextureBuilderDlg& builder, int id);
     kv::ColorRef LayerColor() const;
+    // The symbols' drawing mode for the device (the print method while printing).
+    int DrawingMode(const kv::DC& dc) const;
     // Pixels between repeated symbols: the dictionary's spacing at 1:240 for the log's units.
     int SymbolStep() const;
     // Draws a text repeated along the span at the log's symbol spacing.

@@ -803,7 +803,7 @@ void CGrainSizeView::ChooseRockSymbol(DC& dc, const QString& rock, const QString
     m_bRockColored = s && colored;
     if (s) {
         s->m_bPrintPass = m_bPrintPass;
-        s->Prepare(dc, docx::LogScale(m_pDoc), 0, docx::ColorMode(m_pDoc));
+        s->Prepare(dc, docx::LogScale(m_pDoc), docx::SymbolDrawingMode(m_pDoc, dc.isPrinting() || m_bPrintPass), docx::ColorMode(m_pDoc));
         if (colored)
             m_crRockSymbolColor = s->m_crBackground;
     }
