@@ -23,6 +23,7 @@
 #include "schema/log_sets.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 using namespace kv;
@@ -260,12 +261,14 @@ bool CGenericCategoryView::IsEditToolActive() const {
 }
 
 namespace kv::fills {
-bool ClampToBed(const std::vector<BedSpan>& beds, double* start, double* end) {
+bool ClampToBed(const std::vector<BedSpan>& beds, double* start, double* end, const BedSpan* reference) {
     const bool down = *end >= *start;
-    const double probe = down ? *start + 0.01 : *start - 0.01;
+    const double probe = reference ? *start : down ? *start + 0.01 : *start - 0.01;
     for (const BedSpan& b : beds) {
         const bool holds = down ? (b.top <= probe && probe < b.base) : (b.top < probe && probe <= b.base);
         if (!holds)
+            continue;
+        if (reference && !(b.top <= reference->top && b.base >= reference->base))
             continue;
         *start = std::clamp(*start, b.top, b.base);
         *end = std::clamp(*end, b.top, b.base);
@@ -562,7 +565,18 @@ bool CGenericCategoryView::ClampRangeToBed(double* top, double* base) {
         for (int i = 0; i < m_pLithBuffer->GetCount(); ++i)
             if (const CLithIntervalData* bed = m_pLithBuffer->GetAt(i))
                 beds.push_back({bed->m_dTopDepth, bed->m_dBaseDepth});
-    if (!kv::fills::ClampToBed(beds, top, base)) {
+    // An edge of the loaded fill stays within the fill's own bed.
+    std::optional<kv::fills::BedSpan> reference;
+    if (m_bDraggingEdge && m_pFillDlg && m_pFillDlg->GetSelectedFill()) {
+        if (const CLithIntervalData* bed = m_pFillDlg->GetSelectedBed())
+            reference = kv::fills::BedSpan{bed->m_dTopDepth, bed->m_dBaseDepth};
+        else if (m_pLithBuffer) {
+            const int i = m_pLithBuffer->FindByDepth(docx::PressDepth(m_pDoc), QStringLiteral("<="), 1);
+            if (const CLithIntervalData* at = i >= 0 ? m_pLithBuffer->GetAt(i) : nullptr)
+                reference = kv::fills::BedSpan{at->m_dTopDepth, at->m_dBaseDepth};
+        }
+    }
+    if (!kv::fills::ClampToBed(beds, top, base, reference ? &*reference : nullptr)) {
         ui().statusText(QStringLiteral("No lithology @ ") + QString::number(*base, 'f', 2) +
                         QStringLiteral(" - Bed restricted layer"));
         return false;

@@ -29,8 +29,11 @@ struct BedSpan {
 };
 // Clamps a dragged range into the bed that holds its start (the start moved a
 // hundredth into the drag's direction): the end that leaves the bed stops at
-// its edge. False when no bed holds the start.
-bool ClampToBed(const std::vector<BedSpan>& beds, double* start, double* end);
+// its edge. False when no bed holds the start. While an edge of a loaded fill
+// is dragged (`reference`: the fill's bed) the start itself is the probe and
+// the holding bed must contain the reference bed.
+bool ClampToBed(const std::vector<BedSpan>& beds, double* start, double* end,
+                const BedSpan* reference = nullptr);
 } // namespace kv::fills
 
 class CGenericCategoryView : public CLayerView {

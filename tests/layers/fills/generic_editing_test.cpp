@@ -219,6 +219,30 @@ TEST_F(BedRestrictedEditing, SnappedDragStartsAndEndsOnNeighbourFills) {
     EXPECT_EQ(f.log.doc->m_reloadFlags, 1);
 }
 
+// The edge of a bed-restricted fill stays in the fill's own bed: dragged from
+// the bed's base into the next bed it moves nowhere.
+TEST_F(BedRestrictedEditing, DraggedEdgeStaysInTheFillsBed) {
+    f.bed(1010, 1030, QStringLiteral("ss"));
+    f.bed(1030, 1040, QStringLiteral("ls"));
+    f.fill(QStringLiteral("G1"), QStringLiteral("A"), 1010, 1030);
+    open(1050);
+    pane->OnMouseMove(kCtrl, 50, f.y(1030) - 2);
+    ASSERT_TRUE(view->m_pFillDlg->m_bBaseChanged);
+    drag(kCtrl, 1030, {1033, 1035});
+    EXPECT_TRUE(view->m_rcMarker.isEmpty()) << "no marker in the next bed";
+    EXPECT_TRUE(f.ui->statusTexts.back().endsWith(QStringLiteral(" - Bed restricted layer")));
+    release(kCtrl, 1035);
+    EXPECT_EQ(table(), QStringLiteral("1010-1030:A"));
+    // Inside its bed the edge moves as usual.
+    pane->OnKeyUp(17, 1, 0);
+    pane->OnMouseMove(0, 50, f.y(1020));
+    pane->OnMouseMove(kCtrl, 50, f.y(1030) - 2);
+    ASSERT_TRUE(view->m_pFillDlg->m_bBaseChanged);
+    drag(kCtrl, 1030, {1027, 1025});
+    release(kCtrl, 1025);
+    EXPECT_EQ(table(), QStringLiteral("1010-1025:A"));
+}
+
 TEST_F(FillEditing, ShiftPressDrawsTheBandAndNeverSelects) {
     f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 1000, 1010);
     f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 1020, 1030);
