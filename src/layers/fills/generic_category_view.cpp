@@ -136,15 +136,8 @@ void CGenericCategoryView::RefreshLayer() {
         m_bSystemGroup = m_bSystemGroup || group.contains(QLatin1String("SYSTEM_"));
         chosenNow = true;
     }
-    QString dataGroup = group;
-    if (m_bSystemGroup)
-        dataGroup = type == QLatin1String("26")   ? QStringLiteral("SYSTEM_RESERVED")
-                    : type == QLatin1String("38") ? QStringLiteral("SYSTEM_RESERVED2")
-                                                  : QStringLiteral("SYSTEM_PERFORATION");
-    if (m_bSystemGroup && type != QLatin1String("26") && type != QLatin1String("38") &&
-        type != QLatin1String("82"))
-        dataGroup = group; // a user layer naming a system group shows that group
-    m_strDataGroup = dataGroup;
+    // A user layer naming a system group shows that group.
+    const QString dataGroup = DataGroup();
     try {
         EnsureGroupRow(dataGroup, chosenNow);
         m_strGroupId = group;
@@ -220,7 +213,14 @@ bool CGenericCategoryView::RepairStoredFills(const std::vector<const CGenericDat
 }
 
 QString CGenericCategoryView::DataGroup() const {
-    return m_strDataGroup.isEmpty() ? m_pLayer->m_LITHO_FACIES_ID : m_strDataGroup;
+    const QString type = m_pLayer->m_OBJ_TYPE.GetText().trimmed();
+    if (type == QLatin1String("26"))
+        return QStringLiteral("SYSTEM_RESERVED");
+    if (type == QLatin1String("38"))
+        return QStringLiteral("SYSTEM_RESERVED2");
+    if (type == QLatin1String("82"))
+        return QStringLiteral("SYSTEM_PERFORATION");
+    return m_pLayer->m_LITHO_FACIES_ID;
 }
 
 void CGenericCategoryView::ReloadGroupBuffers() {

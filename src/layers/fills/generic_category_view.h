@@ -53,9 +53,9 @@ public:
     bool m_bHasData = false;
     int m_nFirstRow = -1, m_nLastRow = -1;
     bool m_bSystemGroup = false;
-    // The group whose rows and fill types the layer shows: a system layer's
-    // reserved group, else LITHO_FACIES_ID.
-    QString m_strDataGroup;
+    // The group whose rows and fill types the layer shows: the reserved group
+    // of a slide/rotate (26), oil stain (38) or perforation (82) layer, else
+    // LITHO_FACIES_ID.
     QString DataGroup() const;
     bool m_bDraggingEdge = false;
     bool m_bSnappedToBase = false, m_bSnappedToTop = false;
