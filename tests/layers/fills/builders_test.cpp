@@ -37,6 +37,17 @@ protected:
         b.m_strDataGroup = QStringLiteral("P1");
         b.m_pPercentBuffer = v->m_pPercentBuffer;
     }
+    // The layer on a linear 0 .. 100 scale over 200 pixels, drawn once so that it knows its place.
+    CPercentView* placedLayer() {
+        f.layerColumn(QStringLiteral("X_GRID_LEFT_SCALE"), 0);
+        f.layerColumn(QStringLiteral("X_GRID_RIGHT_SCALE"), 100);
+        f.layerColumn(QStringLiteral("X_GRID_TYPE"), QStringLiteral("Linear"));
+        pane = f.pane(200, 600);
+        auto* v = dynamic_cast<CPercentView*>(pane->m_layers.at(0).get());
+        if (v)
+            f.render(*pane);
+        return v;
+    }
     QString table() {
         QStringList out;
         for (const QStringList& r : f.rows(QStringLiteral("SELECT ID, TOP_DEPTH, BASE_DEPTH, PCTVAL FROM KV_PERCENT_LAYER "
@@ -308,13 +319,8 @@ TEST(PctLines, ParseAndFormat) {
 }
 
 TEST_F(PercentBuilder, LayerDragAddsAndColoursComeFromTheChooser) {
-    f.layerColumn(QStringLiteral("X_GRID_LEFT_SCALE"), 0);
-    f.layerColumn(QStringLiteral("X_GRID_RIGHT_SCALE"), 100);
-    f.layerColumn(QStringLiteral("X_GRID_TYPE"), QStringLiteral("Linear"));
-    pane = f.pane(200, 600);
-    auto* v = dynamic_cast<CPercentView*>(pane->m_layers.at(0).get());
+    CPercentView* v = placedLayer();
     ASSERT_NE(v, nullptr);
-    f.render(*pane); // the pane places its layers
     v->OnLayerDoubleClick(0, 10, f.y(1005));
     ASSERT_NE(v->Builder(), nullptr);
     v->Builder()->m_ntSnap.SetValue(5);
@@ -374,13 +380,8 @@ TEST_F(PercentBuilder, DataGroupsListedOnceAndChangedByTheLayerKey) {
 // pointer reads out snapped and a drag shows the bar-shaped marker; its
 // position is kept across openings.
 TEST_F(PercentBuilder, IsTheDocumentsOneToolAndReadsOutTheValue) {
-    f.layerColumn(QStringLiteral("X_GRID_LEFT_SCALE"), 0);
-    f.layerColumn(QStringLiteral("X_GRID_RIGHT_SCALE"), 100);
-    f.layerColumn(QStringLiteral("X_GRID_TYPE"), QStringLiteral("Linear"));
-    pane = f.pane(200, 600);
-    auto* v = dynamic_cast<CPercentView*>(pane->m_layers.at(0).get());
+    CPercentView* v = placedLayer();
     ASSERT_NE(v, nullptr);
-    f.render(*pane);
     CKelvaneDoc& doc = *f.log.doc;
     QWidget main; // positions are kept against the main window
     main.resize(1200, 900);

@@ -37,6 +37,13 @@ protected:
         docx::SetDictionaryOverride(previous);
     }
     std::vector<QStringList> rows(const char* sql) { return f.log.tdb->selectTexts(QString::fromLatin1(sql)); }
+    // The deletion dialog over the well W1 of the log.
+    void openDeletion(CDelLogIntervalDlg& del) {
+        del.m_pDoc = f.log.doc.get();
+        del.m_pDatabase = &f.log.tdb.db();
+        del.m_strUwi = QStringLiteral("W1");
+        del.create();
+    }
     CBeddingContactDlg* openAngles() {
         kv::DialogArgs args;
         args.db = &f.log.tdb.db();
@@ -248,10 +255,7 @@ TEST_F(LithDialogs, IntegrityCheckAndIntervalDeletion) {
     check.destroyWindow();
 
     CDelLogIntervalDlg del;
-    del.m_pDoc = f.log.doc.get();
-    del.m_pDatabase = &f.log.tdb.db();
-    del.m_strUwi = QStringLiteral("W1");
-    del.create();
+    openDeletion(del);
     ASSERT_EQ(del.count(CDelLogIntervalDlg::IdList), 2);
     EXPECT_EQ(del.stringAt(CDelLogIntervalDlg::IdList, 0), QStringLiteral("Facies"));
     // A list text that is no depth deletes nothing and stays listed.
@@ -281,10 +285,7 @@ TEST_F(LithDialogs, IntervalDeletionByMenuAndDeleteKey) {
     check.destroyWindow();
 
     CDelLogIntervalDlg del;
-    del.m_pDoc = f.log.doc.get();
-    del.m_pDatabase = &f.log.tdb.db();
-    del.m_strUwi = QStringLiteral("W1");
-    del.create();
+    openDeletion(del);
     del.show();
     auto* list = qobject_cast<QTreeWidget*>(del.item(CDelLogIntervalDlg::IdList));
     ASSERT_NE(list, nullptr);
