@@ -96,29 +96,43 @@ constexpr Bounds kExactFineBounds[6] = {
     {1.0 / 64, 3.0 / 128, 1.0 / 32},     {1.0 / 32, 3.0 / 64, 1.0 / 16},
 };
 
-void rangeFromName(const QString& text, const QString& scale, bool exact, double& lower,
-                   double& upper) {
+// kinds: 1 grain names, 2 crystal names, 3 both.
+bool rangeFromName(const QString& text, const QString& scale, bool exact, double& lower,
+                   double& upper, int kinds = 3) {
     const QString n = text.trimmed().toLower();
     const bool halves = isHalfScale(scale);
+    const bool g = kinds & 1, x = kinds & 2;
+    bool found = false;
     for (int i = 0; i < 20; ++i) {
         const SizeClass& c = kClasses[i];
         const Bounds b = exact && i < 6 ? kExactFineBounds[i] : Bounds{c.lower, c.split, c.upper};
-        if (n == QLatin1String(c.low.grain) || n == QLatin1String(c.low.crystal) ||
-            n == QLatin1String(c.grain) || n == QLatin1String(c.crystal)) {
+        if ((g && (n == QLatin1String(c.low.grain) || n == QLatin1String(c.grain))) ||
+            (x && (n == QLatin1String(c.low.crystal) || n == QLatin1String(c.crystal)))) {
             lower = b.lower;
             upper = halves ? b.split : b.upper;
+            found = true;
         }
-        if (n == QLatin1String(c.high.grain) || n == QLatin1String(c.high.crystal)) {
+        if ((g && n == QLatin1String(c.high.grain)) || (x && n == QLatin1String(c.high.crystal))) {
             lower = b.split;
             upper = b.upper;
+            found = true;
         }
     }
+    return found;
 }
 
 } // namespace
 
 void GrainSizeRangeFromName(const QString& text, const QString& scale, double& lower, double& upper) {
     rangeFromName(text, scale, false, lower, upper);
+}
+
+void GrainSizeRangeFromName(const QString& text, const QString& scale, const QString& kind,
+                            double& lower, double& upper) {
+    // The row's own kind of names first; a name of the other kind still counts.
+    const int own = kind.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0 ? 2 : 1;
+    if (!rangeFromName(text, scale, false, lower, upper, own))
+        rangeFromName(text, scale, false, lower, upper, 3 - own);
 }
 
 void GrainSizeRangeFromNameExact(const QString& text, const QString& scale, double& lower,

@@ -9,6 +9,10 @@
 QString GrainSizeNameFromSize(double size, const QString& scale, const QString& kind);
 // The bounds in millimetres of a class name; unknown names leave both as they were.
 void GrainSizeRangeFromName(const QString& name, const QString& scale, double& lower, double& upper);
+// The same for a row of a type indicator: "C" (crystalline) looks the name up
+// among the crystal names first, anything else among the grain names first.
+void GrainSizeRangeFromName(const QString& name, const QString& scale, const QString& typeInd,
+                            double& lower, double& upper);
 // Rewrites a grain class name as the lower- or upper-half name, or as the long name.
 void GrainSizeToForm(QString& text, bool lowerHalf);
 void GrainSizeToLongForm(QString& text);

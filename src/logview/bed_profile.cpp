@@ -20,11 +20,13 @@ using namespace kv::logview;
 void CLayerView::FillPatternAligned(DC& dc, CSymbol& symbol, const Region& region, QPoint origin) {
     if (region.isEmpty())
         return;
-    const int drawingMode = 0;
+    // Printed in mode 2 the tiles play the metafile (no bitmap is rendered).
+    const int drawingMode = docx::SymbolDrawingMode(m_pDoc, dc.isPrinting() || m_bPrintPass);
     symbol.Prepare(dc, docx::LogScale(m_pDoc), drawingMode, docx::ColorMode(m_pDoc));
     const bool printer = dc.isPrinting() || symbol.m_bPrintPass;
     const QImage& bmp = printer ? symbol.m_bmpPrinter : symbol.m_bmpScreen;
-    const QSize ts = symbol.GetTileSize(bmp);
+    // Played tiles (drawing mode 2) step by the extent they are played at.
+    const QSize ts = bmp.isNull() && symbol.m_hMetafile ? symbol.GetPlaySize() : symbol.GetTileSize(bmp);
     if (ts.width() <= 0 || ts.height() <= 0)
         return;
     Region old;

@@ -9,6 +9,7 @@
 #include "schema/log_sets.h"
 #include "schema/project_sets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -145,6 +146,12 @@ void SetTitle(CKelvaneDoc* doc, const QString& title) {
 }
 bool FrameDrawingMode(const CKelvaneDoc* doc) {
     return doc && doc->m_annotationMode;
+}
+
+int SymbolDrawingMode(const CKelvaneDoc* doc, bool printing) {
+    if (!doc || !printing || !doc->m_bPrinting)
+        return 0;
+    return std::clamp(doc->m_printMethod, 0, 2);
 }
 
 void UpdateCursorDepth(CKelvaneDoc* doc, int pixel) {

@@ -55,6 +55,11 @@ bool TakePendingReload(CKelvaneDoc* doc, const QString& uwi, const QString& lith
 void MarkPendingReload(CKelvaneDoc* doc, const QString& uwi, const QString& lithLogId, int bits);
 void SetTitle(CKelvaneDoc* doc, const QString& title);
 bool FrameDrawingMode(const CKelvaneDoc* doc);
+// The drawing mode of library symbols: 0 bitmap copy, 1 pixel matching, 2
+// metafile playback. The print settings' method while the document prints a
+// job and the drawing goes to it (`printing`: the device prints, or the pass
+// renders for print); 0 on the screen.
+int SymbolDrawingMode(const CKelvaneDoc* doc, bool printing);
 
 // Mouse read-outs.
 void UpdateCursorDepth(CKelvaneDoc* doc, int pixel);

@@ -252,15 +252,19 @@ bool CSymbol::PlayAt(DC& dc, int x, int y) {
     int saved = dc.saveDC();
     dc.setMapMode(mm::Anisotropic);
     dc.setWindowExt(std::max(1, m_nWidth), std::max(1, m_nHeight));
-    if (m_bPrintPass)
-        dc.setViewportExt(m_nBitmapWidth + 10, m_nBitmapHeight + 10);
-    else
-        dc.setViewportExt(std::max(1, m_nBitmapWidth - 1), std::max(1, m_nBitmapHeight - 1));
+    const QSize played = GetPlaySize();
+    dc.setViewportExt(played.width(), played.height());
     dc.offsetViewportOrg(x, y);
     m_hMetafile->play(dc);
     dc.restoreDC(saved);
     m_vDrawnAt.push_back(QPoint(x, y));
     return true;
+}
+
+QSize CSymbol::GetPlaySize() const {
+    if (m_bPrintPass)
+        return QSize(m_nBitmapWidth + 10, m_nBitmapHeight + 10);
+    return QSize(std::max(1, m_nBitmapWidth - 1), std::max(1, m_nBitmapHeight - 1));
 }
 
 QSize CSymbol::GetBitmapSize(const QImage& bitmap) const {
@@ -629,13 +633,41 @@ void CSymbol::DrawRepeated(DC& dc, Rect cell, Rect clip, int scale, int spacing,
 
 void CSymbol::DrawSequence(DC& dc, const Rect& cell, Rect clip, int scale,
                            const std::vector<CSymbol*>& symbols, int spacing, bool vertical,
-                           int drawingMode, int colourMode) {
+                           int drawingMode, int colourMode, const std::vector<double>& weights) {
     std::vector<CSymbol*> list;
-    for (CSymbol* s : symbols)
-        if (s)
-            list.push_back(s);
+    std::vector<double> share;
+    for (size_t i = 0; i < symbols.size(); ++i)
+        if (symbols[i]) {
+            list.push_back(symbols[i]);
+            share.push_back(i < weights.size() ? std::max(0.0, weights[i]) : 1.0);
+        }
     if (list.empty())
         return;
+    double total = 0;
+    for (double w : share)
+        total += w;
+    if (!(total > 0)) {
+        share.assign(share.size(), 1.0);
+        total = double(share.size());
+    }
+    // The symbol of each place in turn: whichever lags most behind its share
+    // (ties to the earlier one), so that over the run the places follow the
+    // weights; equal weights alternate.
+    std::vector<double> credit(list.size(), 0.0);
+    std::vector<size_t> order;
+    auto at = [&](size_t k) -> CSymbol* {
+        while (order.size() <= k) {
+            size_t best = 0;
+            for (size_t i = 0; i < credit.size(); ++i) {
+                credit[i] += share[i];
+                if (credit[i] > credit[best] + 1e-9)
+                    best = i;
+            }
+            credit[best] -= total;
+            order.push_back(best);
+        }
+        return list[order[k]];
+    };
     for (CSymbol* s : list) {
         s->m_vDrawnAt.clear();
         s->Prepare(dc, scale, drawingMode, colourMode);
@@ -659,7 +691,6 @@ void CSymbol::DrawSequence(DC& dc, const Rect& cell, Rect clip, int scale,
         }
     };
     Rect dclip = dc.lpToDp(clip).normalized();
-    const size_t n = list.size();
     if (vertical) {
         dclip.bottom += first.height();
         Region r = Region::rect(dclip);
@@ -667,11 +698,11 @@ void CSymbol::DrawSequence(DC& dc, const Rect& cell, Rect clip, int scale,
         const int o = GetRunOffset(cell, spacing, first.width(), first.height(), true);
         const int f = std::min(cell.height(), spacing) / 2 - first.height() / 2;
         for (long long k = 0;; ++k) {
-            CSymbol* s = list[size_t(k % (long long)n)];
+            CSymbol* s = at(size_t(k));
             QSize sz = sizeOf(s);
             int y = int(cell.top + o + f + k * spacing);
             draw(s, cell.left + std::max(1, (cell.width() - sz.width()) / 2), y);
-            CSymbol* next = list[size_t((k + 1) % (long long)n)];
+            CSymbol* next = at(size_t(k + 1));
             if (sizeOf(next).height() + (long long)cell.top + o + f + (k + 1) * spacing >
                 cell.bottom)
                 break;
@@ -684,10 +715,10 @@ void CSymbol::DrawSequence(DC& dc, const Rect& cell, Rect clip, int scale,
         dc.selectClipRgn(&r);
         size_t i = 0;
         for (long long x = cell.left; x < cell.right; x += spacing, ++i) {
-            CSymbol* s = list[i % n];
+            CSymbol* s = at(i);
             QSize sz = sizeOf(s);
             draw(s, int(x), cell.top + std::max(1, (cell.height() - sz.height()) / 2));
-            CSymbol* next = list[(i + 1) % n];
+            CSymbol* next = at(i + 1);
             if (x + sizeOf(next).width() + spacing > cell.right)
                 break;
         }

@@ -56,6 +56,8 @@ public:
     bool RenderColored(DC& dc, int drawingMode, int colourMode, ColorRef color, bool fill);
     bool RenderText(DC& dc, int drawingMode, int colourMode);
     bool PlayAt(DC& dc, int x, int y);
+    // The extent PlayAt gives the metafile on the device.
+    QSize GetPlaySize() const;
     QSize GetBitmapSize(const QImage& bitmap) const;
     // The step at which a pattern's tiles repeat. A rendered picture keeps a
     // pixel row and column beyond its extent; the next tile lays over them, so
@@ -82,9 +84,11 @@ public:
     static int GetRunOffset(const Rect& r, int spacing, int width, int height, bool vertical);
     void DrawRepeated(DC& dc, Rect cell, Rect clip, int scale, int spacing, bool vertical,
                       int drawingMode, int colourMode, bool textFlag, bool transparent);
+    // The symbols one after the other at the spacing, each taking places in
+    // proportion to its weight (no weights: equal shares, alternating).
     static void DrawSequence(DC& dc, const Rect& cell, Rect clip, int scale,
                              const std::vector<CSymbol*>& symbols, int spacing, bool vertical,
-                             int drawingMode, int colourMode);
+                             int drawingMode, int colourMode, const std::vector<double>& weights = {});
     void DrawRepeatedWithText(DC& dc, const Rect& bed, const Rect& clip, int scale,
                               double spacingFactor, bool vertical, int drawingMode, int colourMode);
     void DrawWithCaption(DC& dc, const Rect& cell, const Rect& clip, int scale, int spacing,

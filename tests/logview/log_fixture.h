@@ -27,7 +27,9 @@ public:
     QString UserId() override { return user; }
     QString user = QStringLiteral("GEOLOGIST");
     void EndAnnotationEdit(CLayerView* view) override { endedEdits.push_back(view); }
+    void WaitCursor(bool on) override { waitCursors.push_back(on); }
     std::vector<CLayerView*> endedEdits;
+    std::vector<bool> waitCursors; // each wait cursor shown (true) and ended (false)
 
 private:
     CDynaDatabase* db_;

@@ -98,10 +98,24 @@ kv::DialogTemplate minTemplate() {
 } // namespace
 
 namespace kv::vshale {
-QString PickCurve(QWidget* parent, CDynaDatabase* db, const QString& uwi, const QString& caption) {
+namespace {
+class SourceCurveBox : public CRecKVCurveBox {
+public:
+    QString m_strExclude;
+    void FormatItemText(QString& text) override {
+        CRecKVCurveBox::FormatItemText(text);
+        if (!m_strExclude.isEmpty() && m_set.m_ID.compare(m_strExclude, Qt::CaseInsensitive) == 0)
+            text.clear(); // not offered
+    }
+};
+} // namespace
+
+QString PickCurve(QWidget* parent, CDynaDatabase* db, const QString& uwi, const QString& caption,
+                  const QString& exclude) {
     if (!db)
         return {};
-    CRecKVCurveBox box;
+    SourceCurveBox box;
+    box.m_strExclude = exclude;
     box.m_set.setConnection(db);
     box.m_strUWI = uwi;
     if (RunLookupTable(box, parent, caption) != kv::IdOk)
@@ -206,7 +220,7 @@ bool CVshalePorosityDlg::onCommand(int id, Notify code) {
         updateData(true);
         const QString c = kv::vshale::PickCurve(
             this, m_pDatabase, m_strUWI,
-            QStringLiteral("Curve List selection for V Shale Porisity calculations"));
+            QStringLiteral("Curve List selection for V Shale Porisity calculations"), m_strOutputCurve);
         if (!c.isEmpty()) {
             (id == IdNeutronPick ? m_strNeutronCurve : m_strDensityCurve) = c;
             updateData(false);
@@ -245,7 +259,7 @@ bool CVShaleMinimumDlg::onCommand(int id, Notify code) {
         updateData(true);
         const QString c = kv::vshale::PickCurve(
             this, m_pDatabase, m_strUWI,
-            QStringLiteral("Curve List selection for V Shale Minimum calculations"));
+            QStringLiteral("Curve List selection for V Shale Minimum calculations"), m_strOutputCurve);
         if (!c.isEmpty()) {
             (id == IdGammaPick ? m_strGammaVShale : m_strPorosityVShale) = c;
             updateData(false);

@@ -6,7 +6,9 @@ class CDynaDatabase;
 
 namespace kv::vshale {
 // The curve pick list over the well's curves; empty when nothing was chosen.
-QString PickCurve(QWidget* parent, CDynaDatabase* db, const QString& uwi, const QString& caption);
+// The well's curves but `exclude` (the layer's own output, never a source).
+QString PickCurve(QWidget* parent, CDynaDatabase* db, const QString& uwi, const QString& caption,
+                  const QString& exclude = QString());
 } // namespace kv::vshale
 
 class CVShaleOptionsDlg : public kv::Dialog {
@@ -43,6 +45,7 @@ public:
     int m_bNeutronFractional = 1, m_bDensityFractional = 1, m_bOutputPercent = 1;
     CDynaDatabase* m_pDatabase = nullptr;
     QString m_strUWI;
+    QString m_strOutputCurve; // the layer's own curve: not offered as a source
     void doDataExchange(kv::DataExchange& dx) override;
     bool onInitDialog() override;
     void onOK() override;
@@ -64,6 +67,7 @@ public:
     QString m_strGammaVShale, m_strPorosityVShale;
     CDynaDatabase* m_pDatabase = nullptr;
     QString m_strUWI;
+    QString m_strOutputCurve; // the layer's own curve: not offered as a source
     void doDataExchange(kv::DataExchange& dx) override;
     bool onInitDialog() override;
     void onCancel() override;

@@ -87,8 +87,28 @@ bool CVShaleLayerBase::ReadCurve(const QString& id, CXYBinary* samples, double* 
     return samples->GetCount() > 0;
 }
 
+bool CVShaleLayerBase::OutputIsAnInput(bool tell) const {
+    const QString out = OutputId();
+    for (const QString* in : {&m_pLayer->m_KV_DIGITAL_CURVE_ID, &m_pLayer->m_PPDM_DIGITAL_CURVE_ID}) {
+        // Curve IDs compare without regard to case, as the database does.
+        if (in->isEmpty() || in->compare(out, Qt::CaseInsensitive) != 0)
+            continue;
+        if (tell)
+            ui().messageBox(QStringLiteral("The V-shale curve %1 would be written over its own input curve %2: "
+                                           "nothing was computed. Choose another source curve, or give the "
+                                           "layer another name.")
+                                .arg(out, *in),
+                            kSystemInformation, mb::Ok | mb::IconError);
+        return true;
+    }
+    return false;
+}
+
 bool CVShaleLayerBase::StoreOutputCurve(const CXYBinary& samples, double nullValue,
                                         const QString& depthUnits) {
+    // Never over a curve the layer reads.
+    if (OutputIsAnInput(true))
+        return false;
     CDynaDatabase* db = Database();
     if (!db || !db->isOpen())
         return false;
@@ -233,6 +253,8 @@ double CVShaleView::TransformValue(double value) const {
 }
 
 bool CVShaleView::ComputeVShaleCurve() {
+    if (OutputIsAnInput(true))
+        return false;
     CXYBinary gr;
     double null = -999.25;
     if (!ReadCurve(m_pLayer->m_KV_DIGITAL_CURVE_ID, &gr, &null))
@@ -250,7 +272,7 @@ bool CVShaleView::ComputeVShaleCurve() {
 bool CVShaleView::SelectGammaRaySource() {
     const QString c =
         vshale::PickCurve(nullptr, Database(), CurveWell(),
-                          QStringLiteral("Curve List selection for V Shale calculations"));
+                          QStringLiteral("Curve List selection for V Shale calculations"), OutputId());
     if (c.isEmpty())
         return false;
     m_pLayer->m_KV_DIGITAL_CURVE_ID = c;
@@ -384,7 +406,7 @@ void CVShalePorosityView::RefreshLayer() {
 bool CVShalePorosityView::ComputeVShalePorosity() {
     const QString density = m_pLayer->m_KV_DIGITAL_CURVE_ID,
                   neutron = m_pLayer->m_PPDM_DIGITAL_CURVE_ID;
-    if (density.isEmpty() || neutron.isEmpty())
+    if (density.isEmpty() || neutron.isEmpty() || OutputIsAnInput(true))
         return false;
     CXYBinary d, n;
     vshale::PorosityInputs in;
@@ -407,6 +429,7 @@ bool CVShalePorosityView::EditOptions() {
     CVshalePorosityDlg dlg;
     dlg.m_pDatabase = Database();
     dlg.m_strUWI = CurveWell();
+    dlg.m_strOutputCurve = OutputId();
     dlg.m_bOutputPercent = m_bOutputPercent;
     dlg.m_bNeutronFractional = m_bNeutronFractional;
     dlg.m_bDensityFractional = m_bDensityFractional;
@@ -461,7 +484,7 @@ void CVshaleMinimumView::RefreshLayer() {
 bool CVshaleMinimumView::ComputeVShaleMinimum() {
     const QString gamma = m_pLayer->m_KV_DIGITAL_CURVE_ID,
                   porosity = m_pLayer->m_PPDM_DIGITAL_CURVE_ID;
-    if (gamma.isEmpty() || porosity.isEmpty())
+    if (gamma.isEmpty() || porosity.isEmpty() || OutputIsAnInput(true))
         return false;
     CXYBinary g, p;
     double gNull = vshale::kNull, pNull = vshale::kNull;
@@ -486,6 +509,7 @@ bool CVshaleMinimumView::EditOptions() {
     CVShaleMinimumDlg dlg;
     dlg.m_pDatabase = Database();
     dlg.m_strUWI = CurveWell();
+    dlg.m_strOutputCurve = OutputId();
     dlg.m_strGammaVShale = m_pLayer->m_KV_DIGITAL_CURVE_ID;
     dlg.m_strPorosityVShale = m_pLayer->m_PPDM_DIGITAL_CURVE_ID;
     if (dlg.doModal() != IdOk)

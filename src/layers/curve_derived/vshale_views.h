@@ -22,6 +22,9 @@ public:
     void BindOutput();
     void FinishRefresh();
     QString OutputId() const { return m_pLayer->m_ID; }
+    // The output curve would replace one of the layer's input curves (the
+    // layer named like its source); with `tell` the user is told why nothing is computed.
+    bool OutputIsAnInput(bool tell) const;
 
     // The options of the layer; the porosity and minimum layers' menu runs it.
     virtual bool EditOptions() = 0;

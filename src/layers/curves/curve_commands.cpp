@@ -9,6 +9,7 @@
 #include "app/well_cache.h"
 #include "common/dialog_registry.h"
 #include "common/dyna_database.h"
+#include "common/number_text.h"
 #include "common/xy_binary.h"
 #include "data/curve_buffers.h"
 #include "layers/curves/add_curve.h"
@@ -17,6 +18,8 @@
 #include "logview/doc_access.h"
 #include "logview/pane_view.h"
 #include "platform/interaction.h"
+#include "platform/sql_text.h"
+#include "schema/digital_curve_sets.h"
 #include "schema/log_sets.h"
 
 using namespace kv;
@@ -252,7 +255,10 @@ bool CCurveView::OnCommand(int id, long long extra) {
             }
             case 271:
             case 272: {
-                if (id == 271 && m_pLayer->m_KV_DIGITAL_CURVE_ID.isEmpty()) {
+                // Either import needs the layer's curve record (a V-shale layer's is its own ID).
+                const int type = ObjectType();
+                const bool ownCurve = type == 77 || type == 78 || type == 79;
+                if (!ownCurve && m_pLayer->m_KV_DIGITAL_CURVE_ID.isEmpty()) {
                     ui().messageBox(QStringLiteral("No curve associated with this layer"),
                                     QStringLiteral("System Information"), mb::Ok | mb::IconInformation);
                     AddCurve();
@@ -406,18 +412,46 @@ bool CCurveView::ShiftCurveDepth() {
     CDynaDatabase* db = Database();
     if (!db)
         return false;
+    const double top = CNumberText(m_dShiftTop, 2).GetValue(0), base = CNumberText(m_dShiftBase, 2).GetValue(0),
+                 newTop = CNumberText(m_dShiftNewTop, 2).GetValue(0);
+    const QString dialect = db->m_dialect.isEmpty() ? QString::fromLatin1(kDialectJet) : db->m_dialect;
+    const QString filter = QStringLiteral("UWI = %1 AND ID = %2").arg(sqlQuote(CurveWell()), sqlQuote(CurveName()));
+    // The stored samples are read, shifted and written back in one transaction
+    // (no stored procedure: the same on every engine).
+    bool shifted = false;
     try {
         db->beginTransaction();
-        db->execute(QStringLiteral("CALL ShiftCurveData(?, ?, ?, ?, ?)"),
-                    {CurveWell(), CurveName(), CNumberText(m_dShiftTop, 2).GetValue(0),
-                     CNumberText(m_dShiftBase, 2).GetValue(0), CNumberText(m_dShiftNewTop, 2).GetValue(0)});
-        db->commit();
+        CDigitalCurveSet set(db);
+        set.m_filter = filter;
+        CXYBinary samples;
+        bool found = false;
+        if (set.Open(CDynaRecordset::snapshot) && !(set.IsBOF() && set.IsEOF())) {
+            found = true;
+            if (dialect == QLatin1String(kDialectSybase)) {
+                found = set.LoadDigits();
+                samples = set.m_Samples;
+            } else {
+                samples.SetBytes(set.m_DIGITS);
+            }
+        }
+        set.Close();
+        if (found && samples.ShiftRange(top, base, newTop)) {
+            CDigitalCurveSet out(db);
+            out.m_filter = filter;
+            shifted = out.StoreDigits(dialect, samples);
+        }
+        if (shifted)
+            db->commit();
+        else
+            db->rollback();
     } catch (const DbError& e) {
         if (db->inTransaction())
             db->rollback();
         ui().messageBox(e.text(), QStringLiteral("Database Error"), mb::Ok | mb::IconError);
         return false;
     }
+    if (!shifted)
+        return false;
     if (m_pWellCache)
         m_pWellCache->ReloadCurve(CurveWell(), CurveName(), false);
     if (m_pPane)

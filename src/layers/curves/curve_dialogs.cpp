@@ -180,10 +180,13 @@ bool CKVCurveScaleDlg::PrepareNewRecord() {
 }
 
 bool CKVCurveScaleDlg::ValidateRecord() {
-    // Equal ends leave no range to map values on.
+    // Equal ends leave no range to map values on. Checked only here, at save:
+    // a check while typing refuses "10" at its first "1" after a left scale of 1.
     if (!m_set.m_LEFT_SCALE.IsNull() && !m_set.m_RIGHT_SCALE.IsNull() &&
         m_set.m_LEFT_SCALE.GetValue(0) == m_set.m_RIGHT_SCALE.GetValue(0)) {
-        kv::ui().messageBox(QStringLiteral("The left and right scale values cannot be equal, please enter a range of values"),
+        kv::ui().messageBox(m_set.m_LEFT_SCALE.GetValue(0) == 0
+                                ? QStringLiteral("Digital Curve Scales cannot be 0 - 0, please enter a range of values")
+                                : QStringLiteral("Digital Curve Scales cannot be equal, please enter a range of values"),
                             QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
         setFocusTo(IdRight);
         return false;
@@ -228,25 +231,6 @@ bool CKVCurveScaleDlg::onInitDialog() {
     return true;
 }
 
-void CKVCurveScaleDlg::OnScaleChanged(char side) {
-    auto read = [this](int id) {
-        const QString t = itemText(id);
-        if (t.trimmed().isEmpty())
-            return std::optional<double>();
-        double v = 0;
-        if (!ParseDoubleText(t, v))
-            return std::optional<double>();
-        return std::optional<double>(double(float(v)));
-    };
-    const auto l = read(IdLeft), r = read(IdRight);
-    if (!l || !r || *l != *r)
-        return;
-    const QString text = (*l == 0) ? QStringLiteral("Digital Curve Scales cannot be 0 - 0, please enter a range of values")
-                                   : QStringLiteral("Digital Curve Scales cannot be equal, please enter a range of values");
-    kv::ui().messageBox(text, QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
-    setItemText(side == 'L' ? IdLeft : IdRight, QString());
-}
-
 bool CKVCurveScaleDlg::onCommand(int id, kv::Notify code) {
     if (code == kv::Notify::Clicked && id == IdIntervalList) {
         if (m_bQueryMode)
@@ -257,10 +241,6 @@ bool CKVCurveScaleDlg::onCommand(int id, kv::Notify code) {
         box.m_strCurveID = m_strCurveId;
         if (RunLookupTable(box, this, QStringLiteral("Curve Scale List")) == kv::IdOk && m_nOpenMode != 2)
             QueryPickedRow(*this, {{IdFrom, box.m_set.m_TOP_DEPTH.GetText()}, {IdTo, box.m_set.m_BOTTOM_DEPTH.GetText()}});
-        return true;
-    }
-    if (code == kv::Notify::EditChange && (id == IdLeft || id == IdRight)) {
-        OnScaleChanged(id == IdLeft ? 'L' : 'R');
         return true;
     }
     return CRecordDialog::onCommand(id, code);

@@ -71,8 +71,6 @@ public:
     void doDataExchange(kv::DataExchange& dx) override;
     bool onInitDialog() override;
     bool onCommand(int id, kv::Notify code) override;
-    // Both ends 0, or equal: the message, and the edit just changed is emptied.
-    void OnScaleChanged(char side);
 };
 
 // "Curve Maintenance" (template 10143).

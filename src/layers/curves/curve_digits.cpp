@@ -12,7 +12,6 @@
 
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -309,9 +308,10 @@ bool CCurveEditorExtDlg::onInitDialog() {
     if (auto* list = qobject_cast<QTreeWidget*>(item(IdList))) {
         list->setHeaderLabels({QStringLiteral("Measured Depth"), QStringLiteral("Value")});
         list->setRootIsDecorated(false);
-        // Right clicks and the Delete key of the list come here.
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(list, &QWidget::customContextMenuRequested, this,
+                         [this](const QPoint& at) { OnListRightClick(at); });
         list->installEventFilter(this);
-        list->viewport()->installEventFilter(this);
     }
     m_lines.Load(*m_pSamples);
     setWindowTitle(QStringLiteral("Curve ID: ") + m_strCurveId + QStringLiteral(" / NULL: ") +
@@ -372,6 +372,43 @@ void CCurveEditorExtDlg::SelectRangeFromSelection() {
         n->SetText(QString());
 }
 
+void CCurveEditorExtDlg::OnListRightClick(const QPoint& at) {
+    auto* list = qobject_cast<QTreeWidget*>(item(IdList));
+    if (!list)
+        return;
+    m_Depth.SetText(QString());
+    m_Value.SetText(QString());
+    if (m_selection.size() == 1) {
+        for (CNumberText* n : {&m_FromDepth, &m_ToDepth, &m_NewFromDepth})
+            n->SetText(QString());
+        const int clicked = list->indexOfTopLevelItem(list->itemAt(at));
+        const int line = clicked >= 0 ? clicked : m_selection.front();
+        m_Depth.SetText(m_lines.At(line).depthText);
+        m_Value.SetText(m_lines.At(line).valueText);
+    } else if (m_selection.size() > 1) {
+        SelectRangeFromSelection();
+    }
+    updateData(false);
+    if (m_pListMenu)
+        m_pListMenu->close();
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(menu->addAction(QStringLiteral("Delete")), &QAction::triggered, this, [this] { OnDelete(); });
+    QObject::connect(menu->addAction(QStringLiteral("Select All")), &QAction::triggered, this,
+                     [this] { OnSelectAll(); });
+    m_pListMenu = menu;
+    menu->popup(list->viewport()->mapToGlobal(at));
+}
+
+bool CCurveEditorExtDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched == item(IdList) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        OnDelete();
+        return true;
+    }
+    return Dialog::eventFilter(watched, event);
+}
+
 void CCurveEditorExtDlg::OnSelectAll() {
     std::vector<int> all(size_t(m_lines.Count()));
     for (int i = 0; i < m_lines.Count(); ++i)
@@ -380,45 +417,6 @@ void CCurveEditorExtDlg::OnSelectAll() {
     RefreshList();
     SelectRangeFromSelection();
     updateData(false);
-}
-
-void CCurveEditorExtDlg::OnListRightClick(int row, const QPoint& globalPos) {
-    m_Depth.SetText(QString());
-    m_Value.SetText(QString());
-    if (row >= 0 && std::find(m_selection.begin(), m_selection.end(), row) == m_selection.end())
-        m_selection = {row}; // the clicked line is the one worked on
-    if (m_selection.size() == 1) {
-        for (CNumberText* n : {&m_FromDepth, &m_ToDepth, &m_NewFromDepth})
-            n->SetText(QString());
-        m_Depth.SetText(m_lines.At(m_selection[0]).depthText);
-        m_Value.SetText(m_lines.At(m_selection[0]).valueText);
-    } else if (m_selection.size() > 1) {
-        SelectRangeFromSelection();
-    }
-    RefreshList();
-    updateData(false);
-    QMenu menu(this);
-    menu.addAction(QStringLiteral("Delete"), this, [this] { sendCommand(IdPopupDelete); });
-    menu.addAction(QStringLiteral("Select All"), this, [this] { sendCommand(IdSelectAll); });
-    menu.exec(globalPos);
-}
-
-bool CCurveEditorExtDlg::eventFilter(QObject* watched, QEvent* event) {
-    auto* list = qobject_cast<QTreeWidget*>(item(IdList));
-    if (list && watched == list->viewport() && event->type() == QEvent::MouseButtonPress) {
-        auto* me = static_cast<QMouseEvent*>(event);
-        if (me->button() == Qt::RightButton) {
-            QTreeWidgetItem* at = list->itemAt(me->position().toPoint());
-            OnListRightClick(at ? list->indexOfTopLevelItem(at) : -1, me->globalPosition().toPoint());
-            return true;
-        }
-    }
-    if (list && watched == list && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        OnDelete();
-        return true;
-    }
-    return Dialog::eventFilter(watched, event);
 }
 
 void CCurveEditorExtDlg::OnEnter() {
@@ -522,7 +520,6 @@ bool CCurveEditorExtDlg::onCommand(int id, kv::Notify code) {
             m_bDigitsChanged = true;
             return true;
         case IdSelectAll: OnSelectAll(); return true;
-        case IdPopupDelete: OnDelete(); return true;
         default: break;
         }
     }

@@ -8,6 +8,8 @@
 #include "schema/percent_lith_sets.h"
 #include "schema/test_sets.h"
 
+#include <QMenu>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -116,7 +118,8 @@ public:
         IdShift = 11152,
         IdSave = 5015,
         IdScales = 5032,
-        IdPopupDelete = 10425, // the list's right-click menu
+        IdMenu = 10308,         // the list's right-click popup
+        IdMenuDelete = 10425,
         IdSelectAll = 10426,
     };
     explicit CCurveEditorExtDlg(QWidget* parent = nullptr);
@@ -148,7 +151,6 @@ public:
     void doDataExchange(kv::DataExchange& dx) override;
     bool onCommand(int id, kv::Notify code) override;
     void onOK() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     void OnEnter();
     void OnDelete();
@@ -156,12 +158,18 @@ public:
     bool SaveDigits();
     void OnCurveScales();
     void OnListClick();
+    // Right click on the list: the clicked line (or the selected range) into
+    // the fields, then popup 10308 "Delete" / "Select All" at the pointer.
+    void OnListRightClick(const QPoint& at);
     void OnSelectAll();
-    // A right click on line `row` (-1: below the lines): the selection as the
-    // range or entry to work on, then the popup with Delete and Select All.
-    void OnListRightClick(int row, const QPoint& globalPos);
+    // The popup the last right click opened (tests trigger its items).
+    QPointer<QMenu> m_pListMenu;
     void SelectLines(std::vector<int> indexes);
     void ApplyRangeOperation();
     void SelectRangeFromSelection();
     void RefreshList();
+
+protected:
+    // The Delete key in the list deletes as the Delete button does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -14,6 +14,7 @@
 #include "layers/fills/fill_paint.h"
 #include "layers/fills/generic_data_dlg.h"
 #include "layers/fills/undo_batch.h"
+#include "layers/lithology/facies_view.h"
 #include "logview/bed_frame.h"
 #include "logview/doc_access.h"
 #include "logview/pane_view.h"
@@ -22,6 +23,7 @@
 #include "schema/log_sets.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 using namespace kv;
@@ -134,14 +136,8 @@ void CGenericCategoryView::RefreshLayer() {
         m_bSystemGroup = m_bSystemGroup || group.contains(QLatin1String("SYSTEM_"));
         chosenNow = true;
     }
-    QString dataGroup = group;
-    if (m_bSystemGroup)
-        dataGroup = type == QLatin1String("26")   ? QStringLiteral("SYSTEM_RESERVED")
-                    : type == QLatin1String("38") ? QStringLiteral("SYSTEM_RESERVED2")
-                                                  : QStringLiteral("SYSTEM_PERFORATION");
-    if (m_bSystemGroup && type != QLatin1String("26") && type != QLatin1String("38") &&
-        type != QLatin1String("82"))
-        dataGroup = group; // a user layer naming a system group shows that group
+    // A user layer naming a system group shows that group.
+    const QString dataGroup = DataGroup();
     try {
         EnsureGroupRow(dataGroup, chosenNow);
         m_strGroupId = group;
@@ -216,10 +212,21 @@ bool CGenericCategoryView::RepairStoredFills(const std::vector<const CGenericDat
     return changed;
 }
 
+QString CGenericCategoryView::DataGroup() const {
+    const QString type = m_pLayer->m_OBJ_TYPE.GetText().trimmed();
+    if (type == QLatin1String("26"))
+        return QStringLiteral("SYSTEM_RESERVED");
+    if (type == QLatin1String("38"))
+        return QStringLiteral("SYSTEM_RESERVED2");
+    if (type == QLatin1String("82"))
+        return QStringLiteral("SYSTEM_PERFORATION");
+    return m_pLayer->m_LITHO_FACIES_ID;
+}
+
 void CGenericCategoryView::ReloadGroupBuffers() {
     if (!m_pWellCache)
         return;
-    const QString group = m_pLayer->m_LITHO_FACIES_ID;
+    const QString group = DataGroup();
     m_pGenericBuffer = m_pWellCache->GetGenericBuffer(group, 0);
     if (m_pGenericBuffer)
         kv::fills::ForceReload(*m_pGenericBuffer);
@@ -254,12 +261,14 @@ bool CGenericCategoryView::IsEditToolActive() const {
 }
 
 namespace kv::fills {
-bool ClampToBed(const std::vector<BedSpan>& beds, double* start, double* end) {
+bool ClampToBed(const std::vector<BedSpan>& beds, double* start, double* end, const BedSpan* reference) {
     const bool down = *end >= *start;
-    const double probe = down ? *start + 0.01 : *start - 0.01;
+    const double probe = reference ? *start : down ? *start + 0.01 : *start - 0.01;
     for (const BedSpan& b : beds) {
         const bool holds = down ? (b.top <= probe && probe < b.base) : (b.top < probe && probe <= b.base);
         if (!holds)
+            continue;
+        if (reference && !(b.top <= reference->top && b.base >= reference->base))
             continue;
         *start = std::clamp(*start, b.top, b.base);
         *end = std::clamp(*end, b.top, b.base);
@@ -279,7 +288,7 @@ bool CGenericCategoryView::CanUseTool(int flags) const {
 double CGenericCategoryView::GetValueAt(int pos) {
     if (!IsEditing())
         return 0.0;
-    return double(pos) / (IsVertical() ? 96.0 : 96.0);
+    return double(pos) / double(IsVertical() ? screenDpiX() : screenDpiY());
 }
 
 bool CGenericCategoryView::ShowLayerHelp() {
@@ -316,11 +325,9 @@ void CGenericCategoryView::DrawLayer(DC& dc, CPaneView*, int) {
     ResetBedState();
     if (!m_bVisible || !m_pDoc || isSystemProject(m_pDoc) || !m_bHasData)
         return;
-    const QString group = m_pLayer->m_LITHO_FACIES_ID;
-    m_pFillTypeBuffer = m_pWellCache ? m_pWellCache->GetFillTypeBuffer(m_bSystemGroup ? QString() : group)
-                                     : nullptr;
-    if (m_pFillTypeBuffer && m_pFillTypeBuffer->m_strGroupId != group && !m_bSystemGroup)
-        m_pFillTypeBuffer = m_pWellCache->GetFillTypeBuffer(group);
+    // The fill types of the group whose rows the layer shows (a system layer's
+    // reserved group), never whichever group the well cache made first.
+    m_pFillTypeBuffer = m_pWellCache ? m_pWellCache->GetFillTypeBuffer(DataGroup()) : nullptr;
     if (!m_pFillTypeBuffer || !m_pGenericBuffer) {
         m_bHasData = false;
         return;
@@ -337,6 +344,7 @@ void CGenericCategoryView::DrawLayer(DC& dc, CPaneView*, int) {
         m_nFirstRow = std::max(0, m_nFirstRow - 1);
     ClipToLayer(dc);
     const Rect data = GetDataRect();
+    const QString group = DataGroup();
     for (int i = m_nFirstRow; i <= m_nLastRow && i < buf.GetCount(); ++i) {
         CGenericData* row = buf.RowAt(i);
         if (!row || row->m_strGroupId.compare(group, Qt::CaseInsensitive) != 0)
@@ -557,7 +565,18 @@ bool CGenericCategoryView::ClampRangeToBed(double* top, double* base) {
         for (int i = 0; i < m_pLithBuffer->GetCount(); ++i)
             if (const CLithIntervalData* bed = m_pLithBuffer->GetAt(i))
                 beds.push_back({bed->m_dTopDepth, bed->m_dBaseDepth});
-    if (!kv::fills::ClampToBed(beds, top, base)) {
+    // An edge of the loaded fill stays within the fill's own bed.
+    std::optional<kv::fills::BedSpan> reference;
+    if (m_bDraggingEdge && m_pFillDlg && m_pFillDlg->GetSelectedFill()) {
+        if (const CLithIntervalData* bed = m_pFillDlg->GetSelectedBed())
+            reference = kv::fills::BedSpan{bed->m_dTopDepth, bed->m_dBaseDepth};
+        else if (m_pLithBuffer) {
+            const int i = m_pLithBuffer->FindByDepth(docx::PressDepth(m_pDoc), QStringLiteral("<="), 1);
+            if (const CLithIntervalData* at = i >= 0 ? m_pLithBuffer->GetAt(i) : nullptr)
+                reference = kv::fills::BedSpan{at->m_dTopDepth, at->m_dBaseDepth};
+        }
+    }
+    if (!kv::fills::ClampToBed(beds, top, base, reference ? &*reference : nullptr)) {
         ui().statusText(QStringLiteral("No lithology @ ") + QString::number(*base, 'f', 2) +
                         QStringLiteral(" - Bed restricted layer"));
         return false;
@@ -913,34 +932,7 @@ bool CGenericCategoryView::MakeFillBitmap(int index, QImage* bitmap) {
         m_pFillTypeBuffer && index >= 0 && index < m_pFillTypeBuffer->GetCount() ? m_pFillTypeBuffer->RowAt(index) : nullptr;
     if (!fill || !bitmap || fill->m_strGroupId.compare(m_pLayer->m_LITHO_FACIES_ID, Qt::CaseInsensitive) != 0)
         return false;
-    Font font;
-    font.faceName = QStringLiteral("Arial");
-    font.height = -(11 * 96 + 36) / 72; // 11 points on the screen
-    font.weight = 400;
-    QImage probe = makeImage(1, 1, 96);
-    int w = 0;
-    {
-        DC measure(&probe);
-        measure.selectFont(font);
-        w = measure.getTextExtent(fill->m_strFillId).width();
-    }
-    const ColorRef menu = kv::RGB(240, 240, 240);
-    *bitmap = makeImage(w + 100, 20, 96, 96, menu);
-    DC dc(bitmap);
-    const Rect swatch(0, 0, 100, 20);
-    const ColorRef bg = kv::fills::ChannelColour(fill->m_strBgColorRed.GetValue(0), fill->m_strBgColorGreen.GetValue(0),
-                                                 fill->m_strBgColorBlue.GetValue(0));
-    const ColorRef fg = kv::fills::ChannelColour(fill->m_strFgColorRed.GetValue(0), fill->m_strFgColorGreen.GetValue(0),
-                                                 fill->m_strFgColorBlue.GetValue(0));
-    if (!fill->m_strPattern.isEmpty())
-        kv::fills::PaintHatch(dc, swatch, fill->m_strPattern, fg, bg);
-    else if (fill->m_strGradient == QLatin1String("y"))
-        kv::fills::PaintGradient(dc, swatch, bg);
-    else
-        dc.fillSolidRect(swatch, bg);
-    dc.selectFont(font);
-    dc.setBkMode(kv::kTransparent);
-    dc.textOut(100, 0, fill->m_strFillId);
+    *bitmap = CExtFaciesView::RenderFillMenuBitmap(*fill);
     return true;
 }
 
@@ -1051,6 +1043,7 @@ void CGenericCategoryViewBR::DrawLayer(DC& dc, CPaneView*, int drawMode) {
         return;
     CLithIntervalBuffer& buf = *m_pLithBuffer;
     buf.LoadWindow(m_dMdTop, m_dMdBottom, false, false);
+    m_pDoc->m_reloadFlags &= ~(1 << 25); // the fills are drawn from the beds as loaded now
     m_nFirstRow = buf.FindByDepth(m_dMdTop, QStringLiteral(">="), 1);
     m_nLastRow = buf.FindByDepth(m_dMdBottom, QStringLiteral("<="), 1);
     if ((m_nFirstRow < 0 && m_nLastRow < 0) || (m_nFirstRow > 0 && m_nLastRow < 0))
@@ -1079,6 +1072,45 @@ void CGenericCategoryViewBR::DrawLayer(DC& dc, CPaneView*, int drawMode) {
 }
 
 void CGenericCategoryViewBR::SnapToNearest(double* depth, double tolerance) {
-    *depth = std::round(*depth * 100.0) / 100.0;
-    (void)tolerance;
+    double d = std::round(*depth * 100.0) / 100.0;
+    *depth = d;
+    if (!IsEditing() || !m_pLithBuffer || !m_pFillDlg)
+        return;
+    m_pCurrentRow = m_pFillDlg->GetSelectedFill();
+    if (!m_pCurrentRow)
+        m_bDraggingEdge = false;
+    // While an edge of the loaded fill is dragged, the fill itself is no target.
+    auto isLoaded = [&](double top, double base) {
+        return m_bDraggingEdge && m_pCurrentRow && top == m_pCurrentRow->m_strTopDepth.GetValue(0) &&
+               base == m_pCurrentRow->m_strBaseDepth.GetValue(0);
+    };
+    // The fills of every group held by the bed the depth search finds.
+    auto eachFill = [&](double at, const auto& visit) {
+        const int i = m_pLithBuffer->FindByDepth(at, QStringLiteral("<"), 1);
+        const CLithIntervalData* bed = i >= 0 ? m_pLithBuffer->GetAt(i) : nullptr;
+        if (!bed)
+            return;
+        for (const LithComponent& c : bed->m_Components)
+            for (const LithSubRow& f : c.m_GenericFills)
+                visit(f.num("TOP_DEPTH"), f.num("BASE_DEPTH"));
+    };
+    const double d0 = d;
+    bool moved = false;
+    eachFill(d0 - tolerance, [&](double top, double base) {
+        if (d0 >= base && base >= d0 - tolerance && !isLoaded(top, base)) {
+            d = base;
+            moved = true;
+            m_bSnappedToBase = true;
+            m_ntSnapBase.SetValue(base);
+        }
+    });
+    if (!moved)
+        eachFill(d + tolerance, [&](double top, double base) {
+            if (top > d && d + tolerance >= top && !isLoaded(top, base)) {
+                d = top;
+                m_bSnappedToTop = true;
+                m_ntSnapTop.SetValue(top);
+            }
+        });
+    *depth = d;
 }

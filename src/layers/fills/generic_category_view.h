@@ -29,8 +29,11 @@ struct BedSpan {
 };
 // Clamps a dragged range into the bed that holds its start (the start moved a
 // hundredth into the drag's direction): the end that leaves the bed stops at
-// its edge. False when no bed holds the start.
-bool ClampToBed(const std::vector<BedSpan>& beds, double* start, double* end);
+// its edge. False when no bed holds the start. While an edge of a loaded fill
+// is dragged (`reference`: the fill's bed) the start itself is the probe and
+// the holding bed must contain the reference bed.
+bool ClampToBed(const std::vector<BedSpan>& beds, double* start, double* end,
+                const BedSpan* reference = nullptr);
 } // namespace kv::fills
 
 class CGenericCategoryView : public CLayerView {
@@ -50,6 +53,10 @@ public:
     bool m_bHasData = false;
     int m_nFirstRow = -1, m_nLastRow = -1;
     bool m_bSystemGroup = false;
+    // The group whose rows and fill types the layer shows: the reserved group
+    // of a slide/rotate (26), oil stain (38) or perforation (82) layer, else
+    // LITHO_FACIES_ID.
+    QString DataGroup() const;
     bool m_bDraggingEdge = false;
     bool m_bSnappedToBase = false, m_bSnappedToTop = false;
     CNumberText m_ntSnapBase{0.0, 2, 0.0}, m_ntSnapTop{0.0, 2, 0.0};

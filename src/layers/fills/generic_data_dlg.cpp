@@ -447,7 +447,13 @@ bool CGenericDataDlg::RunAction(const std::function<bool()>& work) {
         return false;
     m_undo->clear();
     bool result = false;
-    if (auto err = RunInTransaction(*db, [&] { result = work(); })) {
+    // Save, Del and every other write run under the wait cursor.
+    if (m_pDoc)
+        m_pDoc->Host().WaitCursor(true);
+    auto err = RunInTransaction(*db, [&] { result = work(); });
+    if (m_pDoc)
+        m_pDoc->Host().WaitCursor(false);
+    if (err) {
         // The table went back as it was: so does the cache, and no undo is kept.
         m_undo->clear();
         if (m_bBedRestricted && m_pLithBuffer) {

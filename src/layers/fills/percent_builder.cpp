@@ -1,12 +1,14 @@
 #include "layers/fills/percent_builder.h"
 
 #include "app/app_dialogs.h"
+#include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
 #include "common/db_transaction.h"
 #include "common/dialog_registry.h"
 #include "common/dyna_database.h"
 #include "common/message_box.h"
 #include "common/table_serials.h"
+#include "common/window_helpers.h"
 #include "data/percent_buffer.h"
 #include "layers/fills/percent_view.h"
 #include "layers/fills/undo_batch.h"
@@ -60,6 +62,19 @@ CPercentBuilderDlg::CPercentBuilderDlg(QWidget* parent) : Dialog(builderTemplate
     setHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#ai"));
 }
 
+CPercentBuilderDlg::~CPercentBuilderDlg() {
+    if (m_bStarted)
+        SaveDialogPosition(this, IDD);
+    CNumberText step(m_ntSnap.GetValue(0), 2, 0.0);
+    profile().writeString(QStringLiteral("General"), QStringLiteral("SnapToPct"), step.GetText());
+    // The document's tool slot, while it still names this builder.
+    if (m_pDoc && m_pDoc->m_modelessKind == kPercentBuilderKind && m_pDoc->m_pModelessDialog == this) {
+        m_pDoc->m_pModelessDialog = nullptr;
+        m_pDoc->m_modelessKind = 0;
+        m_pDoc->m_pModelessOwnerView = nullptr;
+    }
+}
+
 bool CPercentBuilderDlg::onInitDialog() {
     setWindowTitle(Caption());
     for (const QString& item : PatternItems())
@@ -67,6 +82,14 @@ bool CPercentBuilderDlg::onInitDialog() {
     for (const char* step : {"0.01", "0.1", "1", "5", "10", "20"})
         addString(IdSnap, QString::fromLatin1(step));
     Dialog::onInitDialog();
+    RestoreDialogPosition(this, IDD);
+    m_bStarted = true;
+    return true;
+}
+
+bool CPercentBuilderDlg::onHelpInfo() {
+    if (CKelvaneApp* app = theApp())
+        app->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#ai"));
     return true;
 }
 
@@ -106,7 +129,8 @@ QImage CPercentBuilderDlg::SamplePicture() const {
 }
 
 bool CPercentBuilderDlg::OnSave() {
-    updateData(true);
+    if (m_bStarted)
+        updateData(true);
     CNumberText step(m_ntSnap.GetValue(0), 2, 0.0);
     profile().writeString(QStringLiteral("General"), QStringLiteral("SnapToPct"), step.GetText());
     if (m_pView)
@@ -159,10 +183,13 @@ bool CPercentBuilderDlg::onCommand(int id, kv::Notify code) {
 }
 
 void CPercentBuilderDlg::onCancel() {
+    // Exit: the window goes (and with it the tool slot); the layer leaves its edit mode.
     m_bClosed = true;
-    hide();
-    if (m_pDoc)
-        logview::docx::RedrawAllViews(m_pDoc);
+    SaveDialogPosition(this, IDD);
+    CKelvaneDoc* doc = m_pDoc;
+    Dialog::onCancel();
+    if (doc)
+        logview::docx::RedrawAllViews(doc);
 }
 
 QStringList CPercentBuilderDlg::PatternItems() {
@@ -247,7 +274,7 @@ bool CPercentBuilderDlg::AddPercentInterval(double top, double base, double valu
     if (!(base - top > 5e-11))
         return false;
     const double v = kv::fills::PercentSnap(value, m_ntSnap.GetValue(0.01));
-    return Run(QStringLiteral("Add Percent Data Error"), [&] {
+    const bool added = Run(QStringLiteral("Add Percent Data Error"), [&] {
         CDynaDatabase* db = m_pPercentBuffer->GetDatabase();
         auto query = [&](const QString& clause, const QVariantList& extra) {
             QVariantList p{Uwi(), m_strDataGroup};
@@ -277,6 +304,10 @@ bool CPercentBuilderDlg::AddPercentInterval(double top, double base, double valu
             Write(r.top, r.base, 0, 0, r.value, 'd', QStringLiteral("Delete Multiple Percent Data"));
         Write(0, 0, top, base, v, 'a', QStringLiteral("Add Percent Data"));
     });
+    // The add ends as Save does: the step and the fill style stored.
+    if (added)
+        OnSave();
+    return added;
 }
 
 bool CPercentBuilderDlg::DeletePercent(bool single, double depth) {

@@ -20,6 +20,9 @@ namespace kv::fills {
 class UndoBatch;
 }
 
+// The document's tool kind of the percent builder (one tool per document).
+inline constexpr int kPercentBuilderKind = 29;
+
 class CPercentBuilderDlg : public kv::Dialog {
 public:
     enum : int {
@@ -35,6 +38,8 @@ public:
         IdEditData = 11233,
     };
     explicit CPercentBuilderDlg(QWidget* parent = nullptr);
+    // Keeps its position and snap step and frees the document's tool slot.
+    ~CPercentBuilderDlg() override;
     // Exit or Cancel closed the window: the layer leaves its edit mode.
     bool m_bClosed = false;
 
@@ -83,8 +88,10 @@ public:
     void doDataExchange(kv::DataExchange& dx) override;
     bool onCommand(int id, kv::Notify code) override;
     void onCancel() override;
+    bool onHelpInfo() override;
 
 private:
+    bool m_bStarted = false;
     QString Uwi() const;
     bool Run(const QString& errorCaption, const std::function<void()>& work);
     void Write(double oldTop, double oldBase, double top, double base, double value, char status,

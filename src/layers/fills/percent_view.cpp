@@ -5,12 +5,15 @@
 #include "app/well_cache.h"
 #include "common/db_transaction.h"
 #include "common/dialog_registry.h"
+#include "common/device_units.h"
+#include "common/drawing_helpers.h"
 #include "common/dyna_database.h"
 #include "common/table_serials.h"
 #include "data/percent_buffer.h"
 #include "layers/fills/fill_group_dlgs.h"
 #include "layers/fills/fill_paint.h"
 #include "layers/fills/percent_builder.h"
+#include "layers/lithology/soft_bars.h"
 #include "logview/bed_frame.h"
 #include "logview/doc_access.h"
 #include "logview/pane_view.h"
@@ -26,6 +29,7 @@
 
 using namespace kv;
 using namespace kv::logview;
+
 
 namespace kv::fills {
 double PercentSnap(double value, double step) {
@@ -46,18 +50,28 @@ CPercentView::CPercentView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row)
     CPercentView::RefreshLayer();
 }
 
-CPercentView::~CPercentView() = default;
+CPercentView::~CPercentView() {
+    // The builder edits this layer: it goes with it.
+    if (m_pDoc && m_pDoc->m_modelessKind == kPercentBuilderKind)
+        if (auto* b = dynamic_cast<CPercentBuilderDlg*>(m_pDoc->m_pModelessDialog.data()); b && b->m_pView == this) {
+            b->m_pView = nullptr;
+            m_pDoc->CloseModelessDialog();
+        }
+}
 
 void CPercentView::OnLayerDoubleClick(int, int, int) {
-    if (!CanEdit(false) || !m_pPercentBuffer)
+    if (!CanEdit(false) || !m_pPercentBuffer || !m_pDoc)
         return;
-    if (m_pBuilder && !m_pBuilder->m_bClosed) {
-        m_pBuilder->show();
-        m_pBuilder->raise();
+    if (CPercentBuilderDlg* open = Builder()) {
+        open->show();
+        open->raise();
+        open->activateWindow();
         return;
     }
-    // A window of the main window, so that it stays above the log.
-    auto b = std::make_unique<CPercentBuilderDlg>(m_pPane ? m_pPane->window() : nullptr);
+    // The document's one tool: opening the builder closes any other.
+    m_pDoc->CloseModelessDialog();
+    auto* b = new CPercentBuilderDlg();
+    b->setAttribute(Qt::WA_DeleteOnClose);
     b->m_pDoc = m_pDoc;
     b->m_pView = this;
     b->m_strLayerId = m_pLayer->m_ID;
@@ -66,23 +80,74 @@ void CPercentView::OnLayerDoubleClick(int, int, int) {
     b->m_bSoftEdges = m_nEdgeType == 1;
     b->m_ntSnap = m_ntSnap;
     b->LoadFillStyle();
-    m_pBuilder = std::move(b);
-    m_pBuilder->show();
+    m_pDoc->SetModelessDialog(b, kPercentBuilderKind, this);
+    b->show();
 }
 
 CPercentBuilderDlg* CPercentView::Builder() const {
-    return m_pBuilder && !m_pBuilder->m_bClosed ? m_pBuilder.get() : nullptr;
+    if (!m_pDoc || m_pDoc->m_modelessKind != kPercentBuilderKind)
+        return nullptr;
+    auto* b = dynamic_cast<CPercentBuilderDlg*>(m_pDoc->m_pModelessDialog.data());
+    return b && b->m_pView == this && !b->m_bClosed ? b : nullptr;
 }
 
 void CPercentView::OnLayerDragSelect(int flags, int, int) {
     constexpr int kShift = 0x4, kControl = 0x8;
-    if (!Builder() || (flags & (kShift | kControl)))
+    CPercentBuilderDlg* b = Builder();
+    if (!b || (flags & (kShift | kControl)))
         return;
     const double top = docx::PressDepth(m_pDoc), base = docx::DragDepth(m_pDoc);
-    m_pBuilder->SetThickness(std::fabs(base - top));
+    b->SetThickness(std::fabs(base - top));
     const QPoint press = m_pDoc->m_pressPoint;
     const double value = PixelToScaleValue((IsVertical() ? press.x() - m_rcLayer.left : press.y() - m_rcLayer.top));
-    m_pBuilder->AddPercentInterval(top, base, value);
+    b->AddPercentInterval(top, base, value);
+    BlitLayerBitmap();
+}
+
+bool CPercentView::OnLayerLButtonDown(int flags, int x, int y) {
+    if (Builder()) {
+        m_ptPress = m_ptMouse = QPoint(x, y);
+        m_bTracking = true;
+    }
+    return CLayerView::OnLayerLButtonDown(flags, x, y);
+}
+
+void CPercentView::OnLayerMouseMove(int flags, int x, int y) {
+    m_ptMouse = QPoint(x, y);
+    if (m_bTracking && (flags & 0x1))
+        UpdateHoverInfo();
+}
+
+bool CPercentView::OnLayerLButtonUp(int flags, int x, int y) {
+    if (m_bTracking)
+        BlitLayerBitmap();
+    m_bTracking = false;
+    m_ptPress = m_ptMouse = QPoint();
+    return CLayerView::OnLayerLButtonUp(flags, x, y);
+}
+
+void CPercentView::UpdateHoverInfo() {
+    if (!m_bTracking || !Builder() || !m_pPane || m_pLayer->m_X_GRID_LEFT_SCALE.IsNull() ||
+        m_pLayer->m_X_GRID_RIGHT_SCALE.IsNull())
+        return;
+    const bool vertical = IsVertical();
+    // The snapped value under the press, as the read-out shows it.
+    const QString text = GetValueText(vertical ? m_ptPress.x() - m_rcLayer.left : m_ptPress.y() - m_rcLayer.top);
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok)
+        return;
+    const double L = m_pLayer->m_X_GRID_LEFT_SCALE.GetValue(0), R = m_pLayer->m_X_GRID_RIGHT_SCALE.GetValue(0);
+    const int origin = vertical ? m_rcLayer.left : m_rcLayer.top;
+    const int p = origin + ValueToPixel(value, L, R);
+    // The bar grows from the scale's zero side: the left, or the right when the scale runs backwards.
+    const int side = origin + ValueToPixel(std::min(L, R), L, R);
+    const int a = DepthToPixel(ToDisplayDepth(docx::PressDepth(m_pDoc), 0));
+    const int c = DepthToPixel(ToDisplayDepth(docx::CursorDepth(m_pDoc), 0));
+    const Rect r = vertical ? Rect(std::min(p, side), std::min(a, c), std::max(p, side), std::max(a, c))
+                            : Rect(std::min(a, c), std::min(p, side), std::max(a, c), std::max(p, side));
+    m_rcMarker = r;
+    m_pPane->SetMarkerOverlay(r, m_crMarker, false);
 }
 
 void CPercentView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
@@ -106,8 +171,8 @@ bool CPercentView::OnCommand(int id, long long extra) {
         return true;
     case 211:
     case 212:
-        if (Builder())
-            m_pBuilder->DeletePercent(id == 211, docx::CursorDepth(m_pDoc));
+        if (CPercentBuilderDlg* b = Builder())
+            b->DeletePercent(id == 211, docx::CursorDepth(m_pDoc));
         docx::RedrawAllViews(m_pDoc);
         return true;
     case 262:
@@ -220,17 +285,105 @@ bool CPercentView::ShowLayerHelp() {
     return m_pPane && m_pPane->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#ai"));
 }
 
-void CPercentView::DrawHeading(DC& dc, int, int* line) {
-    if (m_pLayer->m_X_SCALE_DISPLAY.contains(QLatin1Char('N'), Qt::CaseInsensitive))
-        return;
-    DrawTextCell(dc, 0, line, nullptr);
-}
+void CPercentView::DrawHeading(DC& dc, int, int* line) { DrawPercentHeading(dc, line, false); }
 
 void CPercentView::DrawPrintHeading(DC& dc, int, int* line) {
-    if (m_pLayer->m_X_SCALE_DISPLAY.contains(QLatin1Char('N'), Qt::CaseInsensitive))
-        return;
     if (dc.isPrinting() || m_bPrintPass)
-        DrawHeadingCell(dc, 0, line, nullptr);
+        DrawPercentHeading(dc, line, true);
+}
+
+void CPercentView::DrawPercentHeading(DC& dc, int* line, bool print) {
+    m_scaleValues.clear();
+    if (!line || m_pLayer->m_X_SCALE_DISPLAY.contains(QLatin1Char('N'), Qt::CaseInsensitive))
+        return;
+    const bool vertical = IsVertical();
+    const char axis = vertical ? 'y' : 'x';
+    // Rows of 0.35 inch: on screen stacked upwards from the header's bottom,
+    // when printing counted from the layer's edge.
+    const int row = InchesToPixels(&dc, axis, 0.35);
+    const int k = (*line)++;
+    int a = 0, b = 0;
+    if (print) {
+        a = (vertical ? m_rcLayer.bottom : m_rcLayer.right) + k * row;
+        b = a + row;
+        ClipToPrintHeading(dc);
+    } else {
+        b = HeadingStripLength(dc) - k * row;
+        a = b - row;
+        ClipToHeading(dc);
+    }
+    if (b <= 0)
+        return;
+    const int mode = docx::ColorMode(m_pDoc);
+    const bool mono = mode == 2 || (mode == 0 && dc.getDeviceCaps(DevCap::Planes) <= 1 &&
+                                    dc.getDeviceCaps(DevCap::BitsPixel) <= 1);
+    const ColorRef colour = mono ? kBlack : m_crBack;
+    SetTextOrientation();
+    const int esc = m_nTextEscapement > 0 ? (vertical ? 2700 : 900) : 0;
+    Font font;
+    CreateRtfLayerFont(dc, esc, esc, font, -1);
+    const Font oldFont = dc.selectFont(font);
+    const int oldMode = dc.setBkMode(kTransparent);
+    const QString text = m_pLayer->m_ID + QStringLiteral(" (") + m_pLayer->m_X_GRID_SCALE_UNITS + QLatin1Char(')');
+    const int across = vertical ? (m_rcLayer.left + m_rcLayer.right) / 2 : (m_rcLayer.top + m_rcLayer.bottom) / 2;
+    const int along = (a + b) / 2;
+    const int x = vertical ? across : along, y = vertical ? along : across;
+    if (esc != 0)
+        DrawTextBox(dc, text, x, y, 0x25, kTransparent, colour);
+    else
+        DrawScaledText(dc, text, x, y, 0x25, kTransparent, colour);
+    dc.selectFont(oldFont);
+    dc.setBkMode(oldMode);
+    if (m_pLayer->m_X_GRID_TYPE.trimmed().compare(QLatin1String("Linear"), Qt::CaseInsensitive) == 0) {
+        const int offset = InchesToPixels(&dc, axis, 0.07);
+        DrawScaleValues(dc, print ? along - offset : along + offset, colour);
+    }
+}
+
+void CPercentView::DrawScaleValues(DC& dc, int position, ColorRef colour) {
+    const CLogLayerSet& l = *m_pLayer;
+    if (l.m_X_GRID_LEFT_SCALE.IsNull() || l.m_X_GRID_RIGHT_SCALE.IsNull())
+        return;
+    int n = 0;
+    for (const CNumberText* c : {&l.m_X_MINOR_CYCLE, &l.m_X_MAJOR_CYCLE, &l.m_X_INC_CYCLE})
+        if (!c->IsNull() && c->GetValue(0) > 0) {
+            n = int(c->GetValue(0));
+            break;
+        }
+    if (n <= 0)
+        return;
+    const double L = l.m_X_GRID_LEFT_SCALE.GetValue(0), R = l.m_X_GRID_RIGHT_SCALE.GetValue(0);
+    const bool vertical = IsVertical();
+    Font font;
+    CreateRtfLayerFont(dc, 0, 0, font, 9);
+    const Font oldFont = dc.selectFont(font);
+    const int oldMode = dc.setBkMode(kTransparent);
+    const ColorRef oldColour = dc.setTextColor(colour);
+    const int start = vertical ? m_rcLayer.left : m_rcLayer.top;
+    const int first = start + ValueToPixel(L, L, R), last = start + ValueToPixel(R, L, R);
+    for (int i = 0; i <= n; ++i) {
+        const double v = L + i * (R - L) / n;
+        CNumberText value(v, 5);
+        value.TrimZeros();
+        const QString text = value.GetText();
+        m_scaleValues << text;
+        const QSize ext = dc.getTextExtent(text);
+        const int len = vertical ? ext.width() : ext.height();
+        const int pixel = start + ValueToPixel(v, L, R);
+        // The first inside the scale's start, the last inside its end, the others centred.
+        int from = pixel - len / 2;
+        if (i == 0)
+            from = first <= last ? pixel : pixel - len;
+        else if (i == n)
+            from = first <= last ? pixel - len : pixel;
+        if (vertical)
+            dc.textOut(from, position - ext.height() / 2, text);
+        else
+            dc.textOut(position - ext.width() / 2, from, text);
+    }
+    dc.setTextColor(oldColour);
+    dc.selectFont(oldFont);
+    dc.setBkMode(oldMode);
 }
 
 double CPercentView::GetValueAt(int pos) {
@@ -238,7 +391,7 @@ double CPercentView::GetValueAt(int pos) {
 }
 
 QString CPercentView::GetValueText(int pos) {
-    if (!m_pDoc || m_pDoc->m_modelessKind != 29)
+    if (!m_pDoc || m_pDoc->m_modelessKind != kPercentBuilderKind)
         return {};
     return QString::number(kv::fills::PercentSnap(GetValueAt(pos), m_ntSnap.GetValue(0.01)), 'f', 2);
 }
@@ -264,6 +417,7 @@ void CPercentView::DrawLayer(DC& dc, CPaneView*, int) {
     ClipGuard guard(dc);
     ClipToLayer(dc);
     m_rcPrevBed = Rect();
+    m_softBars.clear();
     for (int i = 0; i < buf.GetCount(); ++i)
         if (const CPercentData* row = buf.RowAt(i))
             if (row->m_strId.compare(m_pLayer->m_PERCENT_ID, Qt::CaseInsensitive) == 0)
@@ -272,6 +426,9 @@ void CPercentView::DrawLayer(DC& dc, CPaneView*, int) {
         kv::fills::PaintRegionGradient(dc, m_rgnBars, m_rcLayer, m_crBack);
     else if (!m_strPattern.isEmpty())
         kv::fills::PaintRegionHatch(dc, m_rgnBars, m_strPattern, m_crFore, m_crBack);
+    // The edge strokes of soft bars go over whatever filled them.
+    for (SoftBar& b : m_softBars)
+        kv::lithology::DrawSoftBarEnds(*this, dc, b.bar, &m_rgnBars, b.zero, b.valueEnd, true);
 }
 
 void CPercentView::DrawPercentBar(DC& dc, const CPercentData& row, double L, double R) {
@@ -307,12 +464,24 @@ void CPercentView::DrawPercentBar(DC& dc, const CPercentData& row, double L, dou
     if (bar.isEmpty())
         return;
     const int c = SoftCorner(dc.getDeviceCaps(DevCap::LogPixelsX), m_rcLayer.width());
-    Region region = m_nEdgeType == 1 && c > 0 ? Region::roundRect(bar.left, bar.top, bar.right, bar.bottom, c, c)
-                                              : Region::rect(bar);
+    const bool soft = m_nEdgeType == 1 && c > 0;
+    Region region;
+    if (soft) {
+        region = Region::roundRect(bar.left, bar.top, bar.right, bar.bottom, c, c);
+        // Its zero end squared off on the layer's edge, its top shaped
+        // against the value end of the bar above.
+        kv::lithology::DrawSoftBarEnds(*this, dc, bar, &region, p0, p1, false);
+        m_bScaleAscending = !(L > R);
+        DrawContacts(dc, &region, bar, true, true);
+        m_softBars.push_back({bar, p0, p1});
+    } else {
+        region = Region::rect(bar);
+    }
     if (!vertical || (m_strPattern.isEmpty() && !m_bGradient))
         dc.fillRgn(region, solidBrush(m_crBack));
     m_rgnBars.combine(m_rgnBars, region, rgn::Or);
     m_rcPrevBed = bar;
     m_rgnPrevBed = region;
     m_nPrevHighEdge = vertical ? (R > L ? bar.right : bar.left) : (R > L ? bar.top : bar.bottom);
+    m_nPrevLowEdge = vertical ? (R > L ? bar.left : bar.right) : (R > L ? bar.bottom : bar.top);
 }

@@ -5,7 +5,11 @@
 #include "common/number_text.h"
 #include "logview/layer_view.h"
 
+#include <QPoint>
+#include <QStringList>
+
 #include <memory>
+#include <vector>
 
 class CPercentBuffer;
 class CPercentData;
@@ -40,15 +44,34 @@ public:
     double GetValueAt(int pos) override;
     QString GetValueText(int pos) override;
     void LoadFillStyle();
-    // The builder while this layer is edited (null otherwise).
-    std::unique_ptr<CPercentBuilderDlg> m_pBuilder;
-    // The builder while its window is open (null after Exit).
+    // The document's tool (kind 29) when it is this layer's percent builder
+    // with its window open; null otherwise.
     CPercentBuilderDlg* Builder() const;
     void OnLayerDoubleClick(int flags, int x, int y) override;
     void OnLayerDragSelect(int flags, int x, int y) override;
+    bool OnLayerLButtonDown(int flags, int x, int y) override;
+    void OnLayerMouseMove(int flags, int x, int y) override;
+    bool OnLayerLButtonUp(int flags, int x, int y) override;
+    // While a drag runs with the builder open: the marker from the value
+    // under the press to the scale's zero side, across the dragged depths.
+    void UpdateHoverInfo() override;
+    QPoint m_ptPress, m_ptMouse;
+    bool m_bTracking = false;
+    // The heading row: ID and " (units)" in the bar colour, the linear
+    // scale's values below its middle (above it when printing).
+    void DrawPercentHeading(kv::DC& dc, int* line, bool print);
+    // The scale values along `position` across the depth axis; the texts drawn (checks).
+    void DrawScaleValues(kv::DC& dc, int position, kv::ColorRef colour);
+    QStringList m_scaleValues;
     void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
     bool OnCommand(int id, long long extra = 0) override;
     void DrawPercentBar(kv::DC& dc, const CPercentData& row, double left, double right);
+    // Soft bars of the last paint: rectangle and the pixels of zero and value end.
+    struct SoftBar {
+        kv::Rect bar;
+        int zero = 0, valueEnd = 0;
+    };
+    std::vector<SoftBar> m_softBars;
     // Stores a new data group for the layer (bound, by the full layer key).
     bool StoreDataGroup(const QString& group);
     // Switches the layer to another data group and binds its rows.

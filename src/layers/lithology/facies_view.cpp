@@ -224,34 +224,63 @@ void CExtFaciesView::DrawFaciesFills(DC& dc, const CLithIntervalData& interval) 
             dc.selectClipRgn(&clip);
             if (fill.col("DISPLAY_FILL") != QLatin1String("y")) {
                 dc.frameRgn(Region::rect(box), solidBrush(RGB(192, 192, 192)), unit, unit);
-            } else if (type->m_strPattern.isEmpty()) {
-                if (type->m_strGradient == QLatin1String("y")) {
-                    const int w = box.width();
-                    for (int k = 0; k <= w; ++k) {
-                        const ColorRef col = RGB(GradientChannel(GetRValue(bg), k, w),
-                                                 GradientChannel(GetGValue(bg), k, w),
-                                                 GradientChannel(GetBValue(bg), k, w));
-                        dc.fillRect(Rect(box.left + k, box.top, box.left + k + 1, box.bottom), solidBrush(col));
-                    }
-                } else {
-                    dc.fillRect(box, solidBrush(bg));
-                }
             } else {
-                dc.fillRect(box, solidBrush(bg));
-                const std::uint8_t* rows = kv::lithology::HatchRows(kv::lithology::HatchIndex(type->m_strPattern));
-                QImage bits(8, 8, QImage::Format_RGB32);
-                for (int y = 0; y < 8; ++y)
-                    for (int x = 0; x < 8; ++x)
-                        bits.setPixel(x, y, toQRgb(((rows[y] >> (7 - x)) & 1) ? bg : fg));
-                const int cell = HatchCell(dc.getDeviceCaps(DevCap::LogPixelsX));
-                for (int y = box.top; y < box.bottom; y += cell)
-                    for (int x = box.left; x < box.right; x += cell)
-                        dc.stretchImage(x, y, cell, cell, bits, 0, 0, 8, 8);
+                PaintFillSwatch(dc, box, *type);
             }
             if (fill.col("DISPLAY_TEXT") == QLatin1String("y") && !type->m_strLongName.isEmpty())
                 DrawFaciesText(dc, fill, *type, box);
             RestoreClip(dc, had, old);
         }
+}
+
+void CExtFaciesView::PaintFillSwatch(DC& dc, const Rect& box, const CFillTypeData& type) {
+    const ColorRef bg = colourOf(type.m_strBgColorRed, type.m_strBgColorGreen, type.m_strBgColorBlue);
+    const ColorRef fg = colourOf(type.m_strFgColorRed, type.m_strFgColorGreen, type.m_strFgColorBlue);
+    if (type.m_strPattern.isEmpty()) {
+        if (type.m_strGradient == QLatin1String("y")) {
+            const int w = box.width();
+            for (int k = 0; k <= w; ++k) {
+                const ColorRef col = RGB(GradientChannel(GetRValue(bg), k, w), GradientChannel(GetGValue(bg), k, w),
+                                         GradientChannel(GetBValue(bg), k, w));
+                dc.fillRect(Rect(box.left + k, box.top, box.left + k + 1, box.bottom), solidBrush(col));
+            }
+        } else {
+            dc.fillRect(box, solidBrush(bg));
+        }
+        return;
+    }
+    dc.fillRect(box, solidBrush(bg));
+    const std::uint8_t* rows = kv::lithology::HatchRows(kv::lithology::HatchIndex(type.m_strPattern));
+    QImage bits(8, 8, QImage::Format_RGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            bits.setPixel(x, y, toQRgb(((rows[y] >> (7 - x)) & 1) ? bg : fg));
+    const int cell = HatchCell(dc.getDeviceCaps(DevCap::LogPixelsX));
+    for (int y = box.top; y < box.bottom; y += cell)
+        for (int x = box.left; x < box.right; x += cell)
+            dc.stretchImage(x, y, cell, cell, bits, 0, 0, 8, 8);
+}
+
+QImage CExtFaciesView::RenderFillMenuBitmap(const CFillTypeData& type) {
+    Font font;
+    font.faceName = QStringLiteral("Arial");
+    font.height = -(11 * 96 + 36) / 72; // 11 points on the screen
+    font.weight = 400;
+    QImage probe = makeImage(1, 1, 96);
+    int w = 0;
+    {
+        DC measure(&probe);
+        measure.selectFont(font);
+        w = measure.getTextExtent(type.m_strFillId).width();
+    }
+    // The swatch, then the fill ID after it, on the menu's colour.
+    QImage bitmap = makeImage(w + 100, 20, 96, 96, RGB(240, 240, 240));
+    DC dc(&bitmap);
+    PaintFillSwatch(dc, Rect(0, 0, 100, 20), type);
+    dc.selectFont(font);
+    dc.setBkMode(kTransparent);
+    dc.textOut(100, 0, type.m_strFillId);
+    return bitmap;
 }
 
 void CExtFaciesView::DrawFaciesText(DC& dc, const LithSubRow& fill, const CFillTypeData& type, const Rect& box) {

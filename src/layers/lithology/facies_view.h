@@ -37,6 +37,11 @@ public:
     static int HatchCell(int dpiX);
     // The text of a fill's box.
     static QString FillText(const LithSubRow& fill, const CFillTypeData& type, bool vertical);
+    // A fill's box filled as DISPLAY_FILL "y" fills it: the hatch in the
+    // foreground colour on the background, the shading, or the background.
+    static void PaintFillSwatch(kv::DC& dc, const kv::Rect& box, const CFillTypeData& type);
+    // The picture of a fill in a "Fills" menu: a 100 x 20 swatch and the fill ID after it.
+    static QImage RenderFillMenuBitmap(const CFillTypeData& type);
 
 private:
     // Stores the group in the layer row and makes sure the group exists; false after a refusal.

@@ -4,6 +4,7 @@
 #include "app/kelvane_doc.h"
 #include "common/dialog_registry.h"
 #include "common/message_box.h"
+#include "common/window_helpers.h"
 #include "common/number_text.h"
 #include "forms/lookup_table.h"
 #include "forms/record_boxes.h"
@@ -14,6 +15,8 @@
 #include "platform/profile.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QScreen>
 
 #include <cmath>
@@ -313,6 +316,12 @@ void CBeddingContactDlg::onDestroy() {
 
 CLithIntegrityDlg::CLithIntegrityDlg(QWidget* parent) : Dialog(integrityTemplate(), parent) {}
 
+bool CLithIntegrityDlg::onInitDialog() {
+    const bool result = Dialog::onInitDialog();
+    CenterOnDesktop(this);
+    return result;
+}
+
 void CLithIntegrityDlg::OnWell() {
     CRecWellBox box;
     box.m_set.setConnection(m_pDatabase);
@@ -326,7 +335,9 @@ int CLithIntegrityDlg::CheckIntervals(bool fix) {
     const QString uwi = itemText(IdUwi).left(20);
     if (uwi.isEmpty())
         return 0;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const IntegrityResult r = kv::lithology::CheckIntervals(m_pDatabase, uwi, fix);
+    QGuiApplication::restoreOverrideCursor();
     if (!r.ok) {
         TaskModalMessageBox(this, r.dbError, QStringLiteral("Database Error"), mb::Ok | mb::IconError);
         return -1;
@@ -359,6 +370,13 @@ CDelLogIntervalDlg::CDelLogIntervalDlg(QWidget* parent) : Dialog(deleteTemplate(
 
 bool CDelLogIntervalDlg::onInitDialog() {
     Dialog::onInitDialog();
+    if (QWidget* list = item(IdList)) {
+        // Right click: menu 10346 "Delete Selected"; the Delete key does the same.
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(list, &QWidget::customContextMenuRequested, this,
+                         [this, list](const QPoint& at) { ShowListMenu(list->mapToGlobal(at)); });
+        list->installEventFilter(this);
+    }
     const char* const headings[] = {"Type", "Top Depth", "Base Depth", "Sample Qaulity", "No Data Desc."};
     for (int c = 0; c < 5; ++c)
         insertColumn(IdList, c, QString::fromLatin1(headings[c]), c < 4 ? 70 : 90);
@@ -400,6 +418,26 @@ int CDelLogIntervalDlg::DeleteSelected() {
     if (m_pDoc)
         docx::RefreshData(m_pDoc, -1);
     return n;
+}
+
+void CDelLogIntervalDlg::ShowListMenu(const QPoint& global) {
+    if (m_pListMenu)
+        m_pListMenu->close();
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(menu->addAction(QStringLiteral("Delete Selected")), &QAction::triggered, this,
+                     [this] { onCommand(IdMenuDelete, kv::Notify::Clicked); });
+    m_pListMenu = menu;
+    menu->popup(global);
+}
+
+bool CDelLogIntervalDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched == item(IdList) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        DeleteSelected();
+        return true;
+    }
+    return Dialog::eventFilter(watched, event);
 }
 
 bool CDelLogIntervalDlg::onCommand(int id, kv::Notify code) {

@@ -7,6 +7,9 @@
 #include "layers/lithology/lith_maintenance.h"
 #include "platform/dialog.h"
 
+#include <QMenu>
+#include <QPointer>
+
 #include <vector>
 
 class CDynaDatabase;
@@ -69,6 +72,8 @@ public:
     enum : int { IDD = 10129, IdCheck = 10444, IdFix = 10445, IdWell = 1038, IdWellName = 1061, IdUwi = 1041 };
     explicit CLithIntegrityDlg(QWidget* parent = nullptr);
     CDynaDatabase* m_pDatabase = nullptr;
+    // Centred on the desktop.
+    bool onInitDialog() override;
     void OnWell();
     // The check of the well in the UWI field; returns the errors counted (-1 on a database error).
     int CheckIntervals(bool fix);
@@ -87,4 +92,11 @@ public:
     // The number of intervals deleted.
     int DeleteSelected();
     bool onCommand(int id, kv::Notify code) override;
+    // The list's right-click menu 10346 at a screen point; the last one shown (tests).
+    void ShowListMenu(const QPoint& global);
+    QPointer<QMenu> m_pListMenu;
+
+protected:
+    // The Delete key in the list deletes the selected intervals.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

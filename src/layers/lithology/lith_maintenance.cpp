@@ -2,6 +2,7 @@
 
 #include "common/dyna_database.h"
 #include "common/number_text.h"
+#include "layers/lithology/lithology_rules.h"
 #include "platform/db_error.h"
 
 #include <QLocale>
@@ -226,10 +227,12 @@ WriteResult UpdateBedContact(CDynaDatabase* db, const QString& uwi, const BedCon
         return WriteResult::DbError;
     try {
         Transaction t(db);
+        QVariantList params{optional(a), optional(e), optional(d), uwi, row.logId, top, base};
+        const QString rock = kv::lithology::KeyTextTerm("MAJOR_ROCK_TYPE", row.rock, params);
         db->execute(QStringLiteral("UPDATE KV_LITH_MAJOR_ROCK_TYPE SET DIP_ANGLE = ?, TVD_EXTENT_TOP = ?, "
                                    "TVD_EXTENT_BASE = ? WHERE UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? "
-                                   "AND BASE_DEPTH = ? AND MAJOR_ROCK_TYPE = ?"),
-                    {optional(a), optional(e), optional(d), uwi, row.logId, top, base, row.rock});
+                                   "AND BASE_DEPTH = ?") + rock,
+                    params);
         t.commit();
     } catch (const kv::DbError& ex) {
         if (error)

@@ -280,7 +280,8 @@ bool CLithologyBoundary::LoadContactSymbol(const QString& fileName) {
     style.minScale = 900;
     style.clipToContacts = true;
     style.printPass = m_bPrintPass;
-    m_pSymbol = m_symbols.Load(*m_pDC, fileName, style, docx::LogScale(m_pDoc), 0,
+    m_pSymbol = m_symbols.Load(*m_pDC, fileName, style, docx::LogScale(m_pDoc),
+                               docx::SymbolDrawingMode(m_pDoc, m_pDC->isPrinting() || m_bPrintPass),
                                docx::ColorMode(m_pDoc));
     return m_pSymbol != nullptr;
 }

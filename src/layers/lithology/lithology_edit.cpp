@@ -431,6 +431,7 @@ int CLithologyView::DeleteIntervalsBetweenPixels(int first, int last) {
                             QStringLiteral("Delete Intervals"), mb::YesNo | mb::IconQuestion) != IdYes)
         return 0;
     int deleted = 0;
+    QString failure;
     for (int p = first; p <= last; ++p) {
         const int row = b->SelectIntervalAtDepth(buffer, docx::PixelToDepth(m_pDoc, p, step), false);
         if (row < 0)
@@ -441,14 +442,22 @@ int CLithologyView::DeleteIntervalsBetweenPixels(int first, int last) {
         // One undo group for the whole band.
         buffer->m_bNewUndoGroup = deleted == 0;
         QString error;
-        if (buffer->CommitChange(&doomed, nullptr, &error, QStringLiteral("Delete Rock"), false)) {
-            b->ClearSelection();
-            ++deleted;
+        if (!buffer->CommitChange(&doomed, nullptr, &error, QStringLiteral("Delete Rock"), false)) {
+            // The interval stays: stop here rather than try it again at every following row.
+            failure = QStringLiteral("The interval %1 - %2 could not be deleted")
+                          .arg(FormatFixed(doomed.m_dTopDepth, 2), FormatFixed(doomed.m_dBaseDepth, 2));
+            if (!error.isEmpty())
+                failure += QStringLiteral(":\n") + error;
+            break;
         }
+        b->ClearSelection();
+        ++deleted;
     }
     buffer->m_bNewUndoGroup = true;
     if (deleted)
         docx::RefreshData(m_pDoc, -1);
+    if (!failure.isEmpty())
+        TaskModalMessageBox(nullptr, failure, QStringLiteral("System Message"), mb::Ok | mb::IconError);
     return deleted;
 }
 
@@ -598,10 +607,18 @@ void CLithologyView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
                 contacts.children.push_back({340 + i, names[i], false, {}});
             menu.push_back(std::move(contacts));
         } else if (facies->m_pFillTypeBuffer) {
+            // Each fill of the layer's group as its swatch and ID; the command keeps the buffer index.
             LayerMenuItem fills{0, QStringLiteral("Fills"), false, {}};
-            for (int i = 0; i < facies->m_pFillTypeBuffer->GetCount() && i < 50; ++i)
-                fills.children.push_back({220 + i, facies->m_pFillTypeBuffer->RowAt(i)->m_strLongName, false, {}});
-            menu.push_back(std::move(fills));
+            for (int i = 0; i < facies->m_pFillTypeBuffer->GetCount() && i < 50; ++i) {
+                const CFillTypeData* type = facies->m_pFillTypeBuffer->RowAt(i);
+                if (!type || type->m_strGroupId.compare(m_pLayer->m_LITHO_FACIES_ID, Qt::CaseInsensitive) != 0)
+                    continue;
+                LayerMenuItem item{220 + i, type->m_strFillId, false, {}};
+                item.picture = CExtFaciesView::RenderFillMenuBitmap(*type);
+                fills.children.push_back(std::move(item));
+            }
+            if (!fills.children.empty())
+                menu.push_back(std::move(fills));
         }
         menu.push_back({212, QStringLiteral("Save"), false, {}});
         menu.push_back({210, QStringLiteral("Delete"), false, {}});
@@ -644,7 +661,9 @@ bool CLithologyView::OnCommand(int id, long long extra) {
     CRockTypeBuilderDlg* b = RockTypeBuilder();
     if (!b && !IsAccessoryBuilderOpen())
         return CLayerView::OnCommand(id, extra);
-    if (extra > 65535)
+    // Control notifications, and commands of a menu opened with Shift held
+    // (state bit 4, as the generic-category layers guard), are not the layer's.
+    if (extra > 65535 || (m_nMenuFlags & 0x4))
         return false;
     bool handled = true;
     bool displayOption = false;

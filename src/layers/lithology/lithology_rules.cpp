@@ -181,4 +181,11 @@ kv::CSymbol* FindLibrarySymbol(const CDBDictionary* dict, const QString& uwi, co
     return s ? s : find(wellFirst ? key : own);
 }
 
+QString KeyTextTerm(const char* column, const QString& value, QVariantList& params) {
+    if (value.isEmpty())
+        return QStringLiteral(" AND %1 IS NULL").arg(QLatin1String(column));
+    params << value;
+    return QStringLiteral(" AND %1 = ?").arg(QLatin1String(column));
+}
+
 } // namespace kv::lithology

@@ -4,6 +4,7 @@
 // names. Pure functions, so that the tables can be checked without drawing.
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <cstdint>
 
@@ -54,5 +55,9 @@ kv::CSymbol* FindLibrarySymbol(const CDBDictionary* dict, const QString& uwi, co
 // when tbdAlone), looked up through the symbol references when asked.
 LayerMenuItem FavouriteSymbolPopup(const CDBDictionary* dict, const QString& caption, const QStringList& entries,
                                    int firstId, bool tbdAlone, bool throughReferences);
+
+// " AND <column> = ?" with the text bound, or " AND <column> IS NULL" for an
+// empty text: empty texts are stored as NULL, which "= ?" never matches.
+QString KeyTextTerm(const char* column, const QString& value, QVariantList& params);
 
 } // namespace kv::lithology

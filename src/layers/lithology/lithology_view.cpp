@@ -140,7 +140,8 @@ void CLithologyView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
                                                QStringLiteral("y")) == QLatin1String("n");
     m_bShowContacts = m_pDoc->m_showBeddingLines;
     CLithIntervalBuffer& buf = *m_pIntervalBuffer;
-    buf.LoadWindow(m_dMdTop, m_dMdBottom, false, false);
+    // A change the document marked for this well and log reloads the window once.
+    buf.LoadWindow(m_dMdTop, m_dMdBottom, false, docx::TakePendingReload(m_pDoc, m_strUwi, m_strLithLogId, 1, true));
     m_pInterbedBuffer->LoadWindow(m_dMdTop, m_dMdBottom, false, false);
     const int mode = GetDepthMode();
     if (mode == DepthMode::kVs || mode == DepthMode::kOh) {
@@ -254,6 +255,10 @@ bool CLithologyView::AccessoriesAllowed(DC& dc, double intervalTop) {
     return true;
 }
 
+int CLithologyView::DrawingMode(const DC& dc) const {
+    return docx::SymbolDrawingMode(m_pDoc, dc.isPrinting() || m_bPrintPass);
+}
+
 void CLithologyView::DrawRockFill(DC& dc, const QString& rock, const QString& modifier,
                                   const Rect& bed, const Rect& visible) {
     ClipToLayer(dc);
@@ -268,13 +273,13 @@ void CLithologyView::DrawRockFill(DC& dc, const QString& rock, const QString& mo
                                    600, char(99), false, false, QString(), QString(), QString());
         question.m_bPrintPass = m_bPrintPass;
         question.SetTextAndRender(dc, QStringLiteral("?"));
-        question.DrawInBed(dc, bed, visible, docx::LogScale(m_pDoc), 0, docx::ColorMode(m_pDoc),
+        question.DrawInBed(dc, bed, visible, docx::LogScale(m_pDoc), DrawingMode(dc), docx::ColorMode(m_pDoc),
                            nullptr);
         ClipToLayer(dc);
         return;
     }
     symbol->m_bPrintPass = m_bPrintPass;
-    symbol->Prepare(dc, docx::LogScale(m_pDoc), 0, docx::ColorMode(m_pDoc));
+    symbol->Prepare(dc, docx::LogScale(m_pDoc), DrawingMode(dc), docx::ColorMode(m_pDoc));
     Region fill = Region::rect(visible);
     bool contactCut = false;
     Rect contactBox;
@@ -477,7 +482,7 @@ void CLithologyView::DrawSampleMark(DC& dc, const QString& quality, const Rect& 
     }
     ClipToLayer(dc);
     dc.fillRect(Rect(column.left, column.top, column.left + 2, column.bottom), solidBrush(kBlack));
-    text.DrawRepeatedWithText(dc, column, visColumn, scale, 0.25, IsVertical(), 0,
+    text.DrawRepeatedWithText(dc, column, visColumn, scale, 0.25, IsVertical(), DrawingMode(dc),
                               docx::ColorMode(m_pDoc));
     ClipToLayer(dc);
 }

@@ -97,6 +97,8 @@ public:
     // The corner the rock patterns of this layer are tiled from: the layer's
     // place across the log and the depth origin along it.
     QPoint PatternOrigin(kv::DC& dc) const;
+    // The symbols' drawing mode for the device (the print method while printing).
+    int DrawingMode(const kv::DC& dc) const;
     int PixelOfDepth(double md) const;
     kv::Rect BedRect(double top, double base) const;
 

@@ -83,7 +83,7 @@ void CSymbolPlacement::SetBed(DC& dc, int displayFormat) {
     m_drawnAt.clear();
     m_nContactRows = 0;
     if (m_pDoc) {
-        m_nDrawingMode = 0;
+        m_nDrawingMode = docx::SymbolDrawingMode(m_pDoc, dc.isPrinting());
         m_nColourMode = docx::ColorMode(m_pDoc);
     }
     if (displayFormat == 3 || displayFormat == 4 || !m_pBed)

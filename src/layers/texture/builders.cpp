@@ -4,6 +4,7 @@
 #include "app/depth_window.h"
 #include "app/log_frame.h"
 #include "app/track_splitter.h"
+#include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
 #include "app/well_cache.h"
 #include "common/field_exchange.h"
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -601,6 +603,23 @@ QString CGrainSizeBuilderDlg::EntireSaveLabel() {
                           : (matrix ? QStringLiteral("Grain Size Matrix Sub Sequence")
                                     : QStringLiteral("Grain Size Sub Sequence"));
     return m_labels.saveEntire;
+}
+
+void CGrainSizeBuilderDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        ShowHelp();
+        return;
+    }
+    CTextureBuilderDlg::keyPressEvent(event);
+}
+
+bool CGrainSizeBuilderDlg::ShowHelp() {
+    const bool matrix = IsMatrixMode();
+    const char* anchor = m_bTexture ? (matrix ? "an" : "www") : (matrix ? "bbb" : "uu");
+    if (CKelvaneApp* app = theApp())
+        app->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#%1")
+                               .arg(QLatin1String(anchor)));
+    return true;
 }
 
 bool CGrainSizeBuilderDlg::SetSequence(bool entire, bool fining, bool blocky) {

@@ -165,6 +165,11 @@ public:
     void ShowSubRow(const LithSubRow& row) override;
     // A new row, a changed sequence or plain data.
     QString EntireSaveLabel() override;
+    // F1: the grain-size or carbonate builder's topic (the matrix mode's own).
+    bool ShowHelp();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool m_bTexture;

@@ -6,6 +6,7 @@
 #include "common/number_text.h"
 #include "data/lith_interval_buffer.h"
 #include "layers/lithology/lithology_rules.h"
+#include "layers/lithology/soft_bars.h"
 #include "layers/texture/builders.h"
 #include "layers/texture/texture_common.h"
 #include "logview/bed_frame.h"
@@ -65,6 +66,7 @@ void CCategoryLayerView::RefreshLayer() {
     QString log = m_strLithLogId;
     m_pLithBuffer = m_pWellCache ? m_pWellCache->GetLithIntervalBuffer(log) : nullptr;
     m_bDataBound = m_pLithBuffer != nullptr;
+    RemoveDuplicateSubRows(m_pDoc, m_strUwi, m_pLithBuffer);
 }
 
 LithComponent* CCategoryLayerView::DrawnComponent(CLithIntervalData& bed) const {
@@ -87,6 +89,10 @@ Rect CCategoryLayerView::SpanRect(double top, double base) const {
     const int t = DepthToPixel(ToDisplayDepth(top, 1)), b = DepthToPixel(ToDisplayDepth(base, 1));
     return IsVertical() ? Rect(m_rcLayer.left, t, m_rcLayer.right, b)
                         : Rect(t, m_rcLayer.top, b, m_rcLayer.bottom);
+}
+
+int CCategoryLayerView::DrawingMode(const DC& dc) const {
+    return docx::SymbolDrawingMode(m_pDoc, dc.isPrinting() || m_bPrintPass);
 }
 
 ColorRef CCategoryLayerView::LayerColor() const {
@@ -136,7 +142,8 @@ void CCategoryLayerView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
         !CanUseTool(drawMode))
         return;
     CLithIntervalBuffer& buf = *m_pLithBuffer;
-    buf.LoadWindow(m_dMdTop, m_dMdBottom, false, false);
+    // A change the document marked for this well and log reloads the window once.
+    buf.LoadWindow(m_dMdTop, m_dMdBottom, false, docx::TakePendingReload(m_pDoc, m_strUwi, m_strLithLogId, 1, true));
     m_nFirstRow = buf.FindByDepth(m_dMdTop, QStringLiteral(">="), 1);
     m_nLastRow = buf.FindByDepth(m_dMdBottom, QStringLiteral("<"), 1);
     if (m_nLastRow < 0)
@@ -157,6 +164,22 @@ void CCategoryLayerView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
 }
 
 void CCategoryLayerView::DrawHeading(DC& dc, int, int* line) { DrawTextCell(dc, 0, line, nullptr); }
+
+void CPorosityGradeView::DrawHeading(DC& dc, int, int* line) { DrawGradeHeading(dc, line, false); }
+
+void CPorosityGradeView::DrawPrintHeading(DC& dc, int, int* line) {
+    if (dc.isPrinting() || m_bPrintPass)
+        DrawGradeHeading(dc, line, true);
+}
+
+void CPorosityGradeView::DrawGradeHeading(DC& dc, int* line, bool print) {
+    if (!line || m_pLayer->m_X_SCALE_DISPLAY.contains(QLatin1Char('N'), Qt::CaseInsensitive))
+        return;
+    const QString text = m_pLayer->m_ID + QStringLiteral(" (") + m_pLayer->m_X_GRID_SCALE_UNITS + QLatin1Char(')');
+    const int position = DrawHeadingRow(*this, dc, line, print, text);
+    if (position >= 0 && m_pLayer->m_X_GRID_TYPE.trimmed().compare(QLatin1String("Linear"), Qt::CaseInsensitive) == 0)
+        DrawScaleLabels(dc, position, true, print ? 8u : 0u, 2700, print);
+}
 
 void CCategoryLayerView::DrawPrintHeading(DC& dc, int, int* line) {
     if (dc.isPrinting() || m_bPrintPass)
@@ -190,10 +213,10 @@ void CCategoryLayerView::DrawRepeatedTexts(DC& dc, const QStringList& texts, con
     }
     const Rect visible = span.normalized().intersected(GetLayerRect());
     if (symbols.size() > 1)
-        CSymbol::DrawSequence(dc, span.normalized(), visible, scale, symbols, step, IsVertical(), 0,
+        CSymbol::DrawSequence(dc, span.normalized(), visible, scale, symbols, step, IsVertical(), DrawingMode(dc),
                               docx::ColorMode(m_pDoc));
     else
-        symbols[0]->DrawRepeated(dc, span.normalized(), visible, scale, step, IsVertical(), 0,
+        symbols[0]->DrawRepeated(dc, span.normalized(), visible, scale, step, IsVertical(), DrawingMode(dc),
                                  docx::ColorMode(m_pDoc), true, true);
     ClipToLayer(dc);
 }
@@ -213,8 +236,8 @@ void CCategoryLayerView::DrawTextCentered(DC& dc, const QString& text, const Rec
     const bool cut = f.d0(cell) < HeaderHeight();
     if (cut)
         f.setD0(cell, HeaderHeight());
-    s.DrawCentered(dc, cell, cell.intersected(GetLayerRect()), !cut, HeaderHeight(), scale, IsVertical(), 0,
-                   docx::ColorMode(m_pDoc));
+    s.DrawCentered(dc, cell, cell.intersected(GetLayerRect()), !cut, HeaderHeight(), scale, IsVertical(),
+                   DrawingMode(dc), docx::ColorMode(m_pDoc));
     ClipToLayer(dc);
 }
 
@@ -344,38 +367,7 @@ bool CPorosityGradeView::DrawGradeBar(DC& dc, const LithSubRow& row, const Rect&
 
 void CPorosityGradeView::DrawSoftBarEnds(DC& dc, const Rect& span, Region* bar, int zero, int valueEnd,
                                          bool strokes) {
-    if (zero == valueEnd || !bar)
-        return;
-    const bool vertical = IsVertical();
-    const BedFrame f(vertical, true);
-    const int s = std::max(1, dc.getDeviceCaps(DevCap::LogPixelsX) / 96);
-    const int dir = valueEnd > zero ? 1 : -1;
-    const bool zeroOnEdge = zero <= f.v0(m_rcLayer) || zero >= f.v1(m_rcLayer);
-    if (!strokes) {
-        // A zero end on the layer's edge is square: a third of the bar (half in horizontal logs).
-        if (zeroOnEdge) {
-            const int part = std::abs(valueEnd - zero) / (vertical ? 3 : 2);
-            Rect sq = span;
-            f.setV0(sq, std::min(zero, zero + dir * part));
-            f.setV1(sq, std::max(zero, zero + dir * part));
-            bar->combine(*bar, Region::rect(sq), rgn::Or);
-        }
-        return;
-    }
-    const int dpi = std::max(1, dc.getDeviceCaps(DevCap::LogPixelsX));
-    const int smaller = std::min(std::abs(span.width()), std::abs(span.height()));
-    if (smaller * 100 < 8 * dpi || std::abs(f.d1(span) - f.d0(span)) < 50 * s)
-        return;
-    const Pen old = dc.selectPen(makePen(ps::Solid, 1, kBlack));
-    auto stroke = [&](int at) {
-        const QPoint p0 = f.pt(f.d0(span) + 2 * s, at), p1 = f.pt(f.d1(span) - 2 * s, at);
-        dc.moveTo(p0.x(), p0.y());
-        dc.lineTo(p1.x(), p1.y());
-    };
-    stroke(valueEnd - dir * 2 * s);
-    if (!zeroOnEdge)
-        stroke(zero + dir * 2 * s);
-    dc.selectPen(old);
+    kv::lithology::DrawSoftBarEnds(*this, dc, span, bar, zero, valueEnd, strokes);
 }
 
 bool CPorosityGradeView::SetPattern(const QString& pattern) {
@@ -567,13 +559,16 @@ void CPorosityTypeView::DrawComponent(DC& dc, LithComponent& c) {
         if (shares.empty())
             return;
         std::vector<CSymbol*> symbols;
+        std::vector<double> weights;
         for (const Share& x : shares) {
             x.symbol->m_bPrintPass = m_bPrintPass;
             symbols.push_back(x.symbol);
+            weights.push_back(x.value);
             m_sequence << x.type;
         }
+        // Each type takes places along the bed in proportion to its share.
         CSymbol::DrawSequence(dc, bed.normalized(), visible.intersected(GetLayerRect()), scale, symbols,
-                              SymbolStep(), vertical, 0, docx::ColorMode(m_pDoc));
+                              SymbolStep(), vertical, DrawingMode(dc), docx::ColorMode(m_pDoc), weights);
         ClipToLayer(dc);
         return;
     }
@@ -584,10 +579,10 @@ void CPorosityTypeView::DrawComponent(DC& dc, LithComponent& c) {
                 break;
             const int at = pixel(p.y);
             if (vertical)
-                s->DrawAt(dc, m_rcLayer.left, at, m_rcLayer.right, m_rcLayer.bottom, scale, 0,
+                s->DrawAt(dc, m_rcLayer.left, at, m_rcLayer.right, m_rcLayer.bottom, scale, DrawingMode(dc),
                           docx::ColorMode(m_pDoc), true);
             else
-                s->DrawAt(dc, at, m_rcLayer.top, m_rcLayer.right, m_rcLayer.bottom, scale, 0,
+                s->DrawAt(dc, at, m_rcLayer.top, m_rcLayer.right, m_rcLayer.bottom, scale, DrawingMode(dc),
                           docx::ColorMode(m_pDoc), true);
             m_marks.push_back(at);
         }

@@ -80,6 +80,8 @@ public:
     virtual void AddBuilderMenuItems(std::vector<LayerMenuItem>& menu);
     virtual bool OnBuilderCommand(CTextureBuilderDlg& builder, int id);
     kv::ColorRef LayerColor() const;
+    // The symbols' drawing mode for the device (the print method while printing).
+    int DrawingMode(const kv::DC& dc) const;
     // Pixels between repeated symbols: the dictionary's spacing at 1:240 for the log's units.
     int SymbolStep() const;
     // Draws a text repeated along the span at the log's symbol spacing.
@@ -102,6 +104,10 @@ public:
     void DrawSpan(kv::DC& dc, LithSubRow& row, const kv::Rect& span, bool entire) override;
     void AfterBed(kv::DC& dc) override;
     bool ShowLayerHelp() override;
+    // The heading: the layer ID and " (units)", with the linear scale's labels.
+    void DrawHeading(kv::DC& dc, int flag, int* line) override;
+    void DrawPrintHeading(kv::DC& dc, int flag, int* line) override;
+    void DrawGradeHeading(kv::DC& dc, int* line, bool print);
     double GetValueAt(int pos) override { return PixelToScaleValue(pos); }
     QString GetValueText(int pos) override;
     void OnBuilderDoubleClick(CTextureBuilderDlg& builder, int x, int y) override;

@@ -180,19 +180,20 @@ void CGrainSizeView::RefreshLayer() {
     m_strLithLogId = m_pDoc && m_pDoc->IsFaciesLog() ? QStringLiteral("Facies")
                                                      : m_pLayer->m_LITH_LOG_ID;
     Bind();
+    RemoveDuplicateSubRows(m_pDoc, m_strUWI, m_pLithBuffer);
     m_bPatternFill = !m_bMatrix && setting("GSF_P", "FALSE") != QLatin1String("FALSE");
     m_nEdgeType = profile().readInt(kGeneral, EdgeKey(), 0);
     // The interbed bands keep the phase of the log's lithology track.
-    m_nInterbedSpacing = 0;
+    m_dInterbedSpacingInches = 0;
     if (CDynaDatabase* db = m_pDoc ? m_pDoc->GetDatabase() : nullptr) {
         try {
             const auto rows = db->selectTexts(
                 QStringLiteral("SELECT WIDTH FROM KV_LOG_TRACK WHERE PRJ_ID = ? AND ID = 'Interpreted Lithology'"),
                 {m_pLayer->m_PRJ_ID});
             if (!rows.empty() && !rows[0].isEmpty())
-                m_nInterbedSpacing = int(std::lround(rows[0][0].toDouble() * 96.0));
+                m_dInterbedSpacingInches = rows[0][0].toDouble();
         } catch (...) {
-            m_nInterbedSpacing = 0;
+            m_dInterbedSpacingInches = 0;
         }
     }
 }
@@ -211,7 +212,7 @@ QString CGrainSizeView::GetValueText(int pos) {
         return {};
     const double value = std::round(GetValueAt(pos) * 100000.0) / 100000.0;
     if (IsTextureKind())
-        return ClassOfValue(value);
+        return DunhamName(value + 1); // the class name ("Packstone"), not its code
     // The scale of the bed under the pointer, else the setting's.
     QString scale = setting("Grain Size Scale", "wentworth").trimmed().toLower();
     const int row = m_pLithBuffer->FindByDepth(docx::CursorDepth(m_pDoc), QStringLiteral(">="), 1);
@@ -291,9 +292,9 @@ int CGrainSizeView::GetGrainSizeExtent(const CBufferDataObject* row, double* v1,
     if (!d || !v1 || !v2)
         return -1;
     double fl = 0, fh = 0, tl = 0, th = 0;
-    GrainSizeRangeFromName(d->m_strSizeFrom, d->m_strScale, fl, fh);
+    GrainSizeRangeFromName(d->m_strSizeFrom, d->m_strScale, d->m_strTypeInd.trimmed(), fl, fh);
     GrainSizeRangeFromName(d->m_strSizeTo.isEmpty() ? d->m_strSizeFrom : d->m_strSizeTo,
-                           d->m_strScale, tl, th);
+                           d->m_strScale, d->m_strTypeInd.trimmed(), tl, th);
     return extentOf(*this, fl, fh, tl, th, v1, v2, v3, v4);
 }
 
@@ -379,6 +380,9 @@ void CGrainSizeView::DrawComponentProfile(DC& dc, LithComponent& c) {
         Rect cl = clip;
         DrawProfilePiece(dc, row, &cl, &r, brush);
         m_pieces.push_back({f.d0(r), f.d1(r), col, isEntire});
+        // The piece that ends at the bed's base carries its base contact.
+        if (DoubleEqual(bottom, compBase) && !c.m_strBaseBeddingContact.isEmpty())
+            m_rcBaseContactPiece = m_rcOverlayBed;
     };
     int index = 0;
     for (LithSubRow& row : rows) {
@@ -389,7 +393,7 @@ void CGrainSizeView::DrawComponentProfile(DC& dc, LithComponent& c) {
             piece(*entire, cursor, row.subTop(), base, color, true);
         cursor = std::max(cursor, row.subBase());
         ColorRef sc = color;
-        if (builderOfMode && hasColor) {
+        if (builderOfMode) { // whatever FG_COLOR says
             sc = kSubHighlight;
             subBrush = solidBrush(sc);
         }
@@ -420,7 +424,8 @@ void CGrainSizeView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
     m_bInterbedsOn = setting("Interbed Line Display", "y") != QLatin1String("n");
     m_pFillSymbol = nullptr;
     CLithIntervalBuffer& buf = *m_pLithBuffer;
-    buf.LoadWindow(m_dMdTop, m_dMdBottom, false, false);
+    // A change the document marked for this well and log reloads the window once.
+    buf.LoadWindow(m_dMdTop, m_dMdBottom, false, docx::TakePendingReload(m_pDoc, m_strUWI, m_strLithLogId, 1, true));
     const int mode = GetDepthMode();
     const bool everyRow = !IsTextureKind() && (mode == DepthMode::kVs || mode == DepthMode::kOh);
     if (everyRow) {
@@ -466,29 +471,68 @@ void CGrainSizeView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
             }
             if (!isMainComponent(c))
                 continue;
+            m_rcBaseContactPiece = Rect();
             DrawComponentProfile(dc, c);
             if (iv->m_strNoDataDesc.compare(QLatin1String("IB"), Qt::CaseInsensitive) == 0 && m_bInterbedsOn &&
                 m_bVisible)
                 DrawBedInterbeds(dc, *iv);
+            DrawBaseContactPicture(dc, c);
             break;
         }
-    }
-    ClipToLayer(dc);
-    const Region& all = m_rgnAllBeds.region();
-    if (!all.isEmpty()) {
-        Rect data = layer;
-        if (f.d0(data) < HeaderHeight())
-            f.setD0(data, HeaderHeight());
-        if (hatch) {
-            bool has = false;
-            m_crFill = LayerColor(&has);
-            m_crHatch = ColorRef(m_nHatchColor);
-            FillHatchBitmap(dc, all.box().intersected(data), &all);
-        }
-        const int w = std::max(1, dc.getDeviceCaps(DevCap::LogPixelsX) / 96);
-        dc.frameRgn(all, solidBrush(kBlack), w, w);
+        // Each bed row is outlined on its own, so that adjacent beds keep the
+        // contact line between them.
+        FrameBedProfile(dc, hatch);
     }
     RestoreViewportOrg(dc);
+}
+
+void CGrainSizeView::FrameBedProfile(DC& dc, bool hatch) {
+    ClipToLayer(dc);
+    const Region all = m_rgnAllBeds.region();
+    m_rgnAllBeds.clear();
+    if (all.isEmpty())
+        return;
+    const BedFrame f(IsVertical(), true);
+    Rect data = GetLayerRect();
+    if (f.d0(data) < HeaderHeight())
+        f.setD0(data, HeaderHeight());
+    if (hatch) {
+        bool has = false;
+        m_crFill = LayerColor(&has);
+        m_crHatch = ColorRef(m_nHatchColor);
+        FillHatchBitmap(dc, all.box().intersected(data), &all);
+    }
+    const int w = std::max(1, dc.getDeviceCaps(DevCap::LogPixelsX) / 96);
+    dc.frameRgn(all, solidBrush(kBlack), w, w);
+}
+
+void CGrainSizeView::DrawBaseContactPicture(DC& dc, const LithComponent& c) {
+    // The base contact's picture, filled with the bed's rock pattern, below
+    // the piece that reaches the bed's base.
+    if (c.m_strBaseBeddingContact.trimmed().isEmpty() || !m_bPatternFill || !m_pRockSymbol ||
+        m_rcBaseContactPiece.isEmpty() || RowsOf(const_cast<LithComponent&>(c)).empty() || !m_pLithBuffer)
+        return;
+    const double base = c.m_strBaseDepth.GetValue(0);
+    double below = base;
+    const int next = m_pLithBuffer->FindByDepth(base, QStringLiteral("="), 1);
+    if (next >= 0 && m_pLithBuffer->GetAt(next))
+        below = m_pLithBuffer->GetAt(next)->m_dBaseDepth;
+    const int unit = std::max(1, dc.getDeviceCaps(DevCap::LogPixelsX) / 96);
+    if (!(below > base))
+        below = base + 8.0 * unit / std::max(1e-9, docx::PixelsPerUnit(m_pDoc));
+    const BedFrame f(IsVertical(), true);
+    Rect area = m_rcBaseContactPiece;
+    f.setD0(area, PixelOf(base));
+    f.setD1(area, PixelOf(below));
+    // Across, the contact stays within the piece's extent.
+    Rect data = m_rcBaseContactPiece;
+    f.setD1(data, f.d1(area));
+    {
+        ClipGuard guard(dc);
+        DrawContactSymbol(dc, false, BedContact{c.m_strBaseBeddingContact, base, below}, m_pRockSymbol, area,
+                          data, true);
+    }
+    ClipToLayer(dc);
 }
 
 void CGrainSizeView::DrawHeading(DC& dc, int, int* line) { DrawHeadingCommon(dc, line, false); }
@@ -505,20 +549,9 @@ void CGrainSizeView::DrawHeadingCommon(DC& dc, int* line, bool print) {
     QString text = m_pLayer->m_ID;
     if (!m_pLayer->m_X_GRID_SCALE_UNITS.isEmpty())
         text += QStringLiteral(" (") + m_pLayer->m_X_GRID_SCALE_UNITS + QLatin1Char(')');
-    const char axis = IsVertical() ? 'y' : 'x';
-    const int H = HeadingStripLength(dc);
-    const int start = H - InchesToPixels(&dc, axis, *line * 0.25);
-    const int end = H - InchesToPixels(&dc, axis, (*line + 1) * 0.25);
-    if (print)
-        DrawHeadingCell(dc, 0, line, &text);
-    else
-        DrawTextCell(dc, 0, line, &text);
-    if (start < 0 || end < 0)
-        return;
-    int position = (start + end) / 2;
-    if (print)
-        position = (IsVertical() ? m_rcLayer.bottom : m_rcLayer.right) + (start - end) / 2;
-    DrawHeadingLabels(dc, position, print);
+    const int position = DrawHeadingRow(*this, dc, line, print, text);
+    if (position >= 0)
+        DrawHeadingLabels(dc, position, print);
 }
 
 void CGrainSizeView::DrawHeadingLabels(DC& dc, int position, bool print) {
@@ -770,7 +803,7 @@ void CGrainSizeView::ChooseRockSymbol(DC& dc, const QString& rock, const QString
     m_bRockColored = s && colored;
     if (s) {
         s->m_bPrintPass = m_bPrintPass;
-        s->Prepare(dc, docx::LogScale(m_pDoc), 0, docx::ColorMode(m_pDoc));
+        s->Prepare(dc, docx::LogScale(m_pDoc), docx::SymbolDrawingMode(m_pDoc, dc.isPrinting() || m_bPrintPass), docx::ColorMode(m_pDoc));
         if (colored)
             m_crRockSymbolColor = s->m_crBackground;
     }
@@ -796,6 +829,18 @@ void CGrainSizeView::GetInterbedSizeBounds(int row, double* low, double* high, b
     const QString to = r->m_strSecGrainSizeTo.trimmed().isEmpty() ? r->m_strSecGrainSizeFrom : r->m_strSecGrainSizeTo;
     GrainSizeRangeFromName(useFrom ? r->m_strSecGrainSizeFrom : to,
                            setting("Grain Size Scale", "wentworth").trimmed().toLower(), *low, *high);
+}
+
+bool CCarbonateTextureView::HasInterbedGrainSize(int row) const {
+    const CLithInterbedData* r = interbedRow(m_pInterbedBuffer, row);
+    return r && !r->m_strSecCarbTexFrom.trimmed().isEmpty();
+}
+
+void CCarbonateTextureView::GetInterbedSizeBounds(int row, double* low, double* high, bool useFrom) const {
+    const CLithInterbedData* r = interbedRow(m_pInterbedBuffer, row);
+    if (!r || !low || !high)
+        return;
+    DunhamInterval((useFrom ? r->m_strSecCarbTexFrom : r->m_strSecCarbTexTo).trimmed(), *low, *high);
 }
 
 void CGrainSizeView::DrawBedInterbeds(DC& dc, const CLithIntervalData& bed) {
@@ -828,6 +873,8 @@ void CGrainSizeView::DrawBedInterbeds(DC& dc, const CLithIntervalData& bed) {
     CSymbol* sym = GetRockSymbol(dc, interbedRow(m_pInterbedBuffer, row)->m_strSecLithology);
     if (!sym)
         return;
+    // The track's width in the device's pixels, so that print keeps the phase.
+    m_nInterbedSpacing = InchesToPixels(&dc, 'x', m_dInterbedSpacingInches);
     DrawInterbedBandsAcross(dc, bed.m_dTopDepth, bed.m_dBaseDepth, from, to, *sym,
                             ascending ? m_nInterbedSpacing : -m_nInterbedSpacing);
     m_drawnInterbeds.push_back({bed.m_dTopDepth, std::min(from, to), std::max(from, to)});

@@ -73,6 +73,7 @@ public:
     bool m_bHasEntireRow = false;
     bool m_bLastPiece = false;
     int m_nInterbedSpacing = 0;
+    double m_dInterbedSpacingInches = 0; // width of the log's "Interpreted Lithology" track
     // The rock symbol of the component being drawn (pattern fill) and, for
     // coloured shales, the colour that fills the piece instead.
     kv::CSymbol* m_pRockSymbol = nullptr;
@@ -126,9 +127,9 @@ public:
     void ChooseRockSymbol(kv::DC& dc, const QString& rock, const QString& modifier,
                           const LithComponent& c);
     // The interbed row of the well's interbed buffer has a secondary grain size.
-    bool HasInterbedGrainSize(int row) const;
+    virtual bool HasInterbedGrainSize(int row) const;
     // The size bounds (mm) of the row's secondary from-size (or to-size) class.
-    void GetInterbedSizeBounds(int row, double* low, double* high, bool useFrom) const;
+    virtual void GetInterbedSizeBounds(int row, double* low, double* high, bool useFrom) const;
     // The interbed bands of an interbedded bed across its secondary sizes.
     void DrawBedInterbeds(kv::DC& dc, const CLithIntervalData& bed);
     // Pattern fill of a facies log: the geologist's beds fill the piece.
@@ -137,6 +138,12 @@ public:
     bool HasBaseContactAt(double depth) const;
     bool HasBaseContactAtPixel(int pos) const;
     void DrawHeadingCommon(kv::DC& dc, int* line, bool print);
+    // Hatches and outlines the profile drawn since the last call, then forgets it.
+    void FrameBedProfile(kv::DC& dc, bool hatch);
+    // The base contact of a pattern-filled bed below its last piece.
+    void DrawBaseContactPicture(kv::DC& dc, const LithComponent& c);
+    // The shape of the piece that reached the bed's base in the current bed.
+    kv::Rect m_rcBaseContactPiece;
     // The scale labels of the heading row at `position` across the depth axis.
     virtual void DrawHeadingLabels(kv::DC& dc, int position, bool print);
     // What the last paint drew of the interbeds and the class labels (checks).
@@ -206,6 +213,10 @@ public:
     double GetValueAt(int pos) override;
     bool GetScaleLabel(double value, QString* out) const override;
     QString ClassOfValue(double value) const override;
+    // The secondary carbonate texture of an interbed row (SEC_CARB_TEX_FROM /
+    // SEC_CARB_TEX_TO) on the Dunham scale; an empty TO gives nothing.
+    bool HasInterbedGrainSize(int row) const override;
+    void GetInterbedSizeBounds(int row, double* low, double* high, bool useFrom) const override;
     void DrawHeadingLabels(kv::DC& dc, int position, bool print) override;
     // Dunham class names across the heading: label i shows left value +/- i.
     void DrawClassLabels(kv::DC& dc, int position, bool print);
@@ -222,8 +233,9 @@ public:
 
 namespace kv::texture {
 // Moves the carbonate-texture sub-interval depths of a well back inside their
-// beds, once per well and program run, in one transaction; the report of the
-// changes is shown once ("Carb Textures Fixed"). Returns the report.
+// beds, once per well and program run (again at the next refresh after a
+// database error), in one transaction; the report of the changes is shown
+// once ("Carb Textures Fixed"). Returns the report.
 QString RepairCarbSubIntervals(CDynaDatabase* db, const QString& uwi);
 // Forgets which wells were repaired (tests).
 void ResetCarbRepairs();

@@ -5,6 +5,7 @@
 #include "common/dyna_database.h"
 #include "common/number_text.h"
 #include "data/lith_interval_buffer.h"
+#include "layers/lithology/lithology_rules.h"
 #include "platform/interaction.h"
 #include "platform/sql_text.h"
 
@@ -405,9 +406,10 @@ bool CSubIntervalEditor::Commit(const CLithIntervalData& before, const QString& 
     const QString uwi = m_pBuffer->m_strUWI, log = m_pBuffer->m_strLithLogId;
     const double top = r2(m_bed->m_dTopDepth), base = r2(m_bed->m_dBaseDepth);
     const auto err = RunInTransaction(*db, [&] {
-        QVariantList params{uwi, log, top, base, c->m_strMajorRockType, c->m_strBeddingType};
-        QString where = QStringLiteral("UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ? "
-                                       "AND MAJOR_ROCK_TYPE = ? AND BEDDING_TYPE = ?");
+        QVariantList params{uwi, log, top, base};
+        QString where = QStringLiteral("UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?");
+        where += kv::lithology::KeyTextTerm("MAJOR_ROCK_TYPE", c->m_strMajorRockType, params);
+        where += kv::lithology::KeyTextTerm("BEDDING_TYPE", c->m_strBeddingType, params);
         if (!f.category.isEmpty()) {
             where += QStringLiteral(" AND CATEGORY = ?");
             params << f.category;

@@ -2,10 +2,13 @@
 
 #include "app/kelvane_doc.h"
 #include "common/db_transaction.h"
+#include "common/device_units.h"
 #include "common/dyna_database.h"
 #include "layers/texture/grain_size_view.h"
+#include "logview/layer_view.h"
 #include "platform/interaction.h"
 #include "platform/sql_text.h"
+#include "data/lith_interval_buffer.h"
 #include "schema/lithology_sets.h"
 
 #include <QSet>
@@ -54,6 +57,22 @@ bool FillRegionPattern(DC& dc, const Region& region, const QString& pattern, Col
     return false;
 }
 
+int DrawHeadingRow(CLayerView& v, DC& dc, int* line, bool print, const QString& text) {
+    const char axis = v.IsVertical() ? 'y' : 'x';
+    const int H = v.HeadingStripLength(dc);
+    const int start = H - InchesToPixels(&dc, axis, *line * 0.25);
+    const int end = H - InchesToPixels(&dc, axis, (*line + 1) * 0.25);
+    if (print)
+        v.DrawHeadingCell(dc, 0, line, &text);
+    else
+        v.DrawTextCell(dc, 0, line, &text);
+    if (start < 0 || end < 0)
+        return -1;
+    // Printed headings sit under the data area.
+    return print ? (v.IsVertical() ? v.m_rcLayer.bottom : v.m_rcLayer.right) + (start - end) / 2
+                 : (start + end) / 2;
+}
+
 int SubIntervalSizeSetting(double size) {
     return size > 0 ? int(std::lround(size * 100.0)) : 100;
 }
@@ -63,14 +82,61 @@ QSet<QString>& repairedWells() {
     static QSet<QString> wells;
     return wells;
 }
+
+QSet<QString>& dedupedWells() {
+    static QSet<QString> wells;
+    return wells;
+}
 } // namespace
 
-void ResetCarbRepairs() { repairedWells().clear(); }
+void ResetCarbRepairs() {
+    repairedWells().clear();
+    dedupedWells().clear();
+}
+
+int RemoveDuplicateSubRows(CDynaDatabase* db, const QString& uwi) {
+    if (!db || dedupedWells().contains(uwi))
+        return 0;
+    const QString rid = db->rowIdColumn();
+    if (rid.isEmpty())
+        return 0;
+    int removed = 0;
+    const auto error = RunInTransaction(*db, [&] {
+        for (LithTable t : {LithTable::GrainSize, LithTable::CarbTexture, LithTable::Subinterval1,
+                            LithTable::Subinterval2, LithTable::CategoryType}) {
+            const LithTableLayout& l = LithLayout(t);
+            if (!db->tableHasRowId(l.table))
+                continue;
+            QStringList cols;
+            for (const QString& c : l.columns)
+                cols << sqlName(c, db->engine());
+            // Identical rows (NULLs group together) of beds keyed by a NULL text:
+            // only such beds were written twice; the first copy stays.
+            const long long n = db->execute(
+                QStringLiteral("DELETE FROM %1 WHERE UWI = ? AND (MAJOR_ROCK_TYPE IS NULL OR BEDDING_TYPE IS NULL) "
+                               "AND %2 NOT IN (SELECT MIN(%2) FROM %1 WHERE UWI = ? GROUP BY %3)")
+                    .arg(l.table, rid, cols.join(QStringLiteral(", "))),
+                {uwi, uwi});
+            removed += int(std::max(0LL, n));
+        }
+    });
+    if (error) {
+        ui().messageBox(error->text(), QString(), mb::Ok | mb::IconError);
+        return 0;
+    }
+    dedupedWells().insert(uwi);
+    return removed;
+}
+
+void RemoveDuplicateSubRows(CKelvaneDoc* doc, const QString& uwi, CLithIntervalBuffer* buffer) {
+    // Rows already cached went with the duplicates: read the window again.
+    if (doc && RemoveDuplicateSubRows(doc->GetDatabase(), uwi) > 0 && buffer && buffer->GetCount() >= 0)
+        buffer->Reload();
+}
 
 QString RepairCarbSubIntervals(CDynaDatabase* db, const QString& uwi) {
     if (!db || repairedWells().contains(uwi))
         return {};
-    repairedWells().insert(uwi);
     QString report;
     const auto error = RunInTransaction(*db, [&] {
         CLithCarbonateTextureSet set(db);
@@ -96,9 +162,11 @@ QString RepairCarbSubIntervals(CDynaDatabase* db, const QString& uwi) {
                     {uwi});
     });
     if (error) {
+        // Marked only once it succeeded: the next refresh tries again.
         ui().messageBox(error->text(), QString(), mb::Ok | mb::IconError);
         return {};
     }
+    repairedWells().insert(uwi);
     if (!report.isEmpty())
         ui().messageBox(report, QStringLiteral("Carb Textures Fixed"), mb::Ok);
     return report;

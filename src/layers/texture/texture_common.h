@@ -6,7 +6,10 @@
 
 #include <QString>
 
+class CDynaDatabase;
+class CLayerView;
 class CKelvaneDoc;
+class CLithIntervalBuffer;
 class QWidget;
 
 namespace kv::texture {
@@ -58,8 +61,21 @@ void UnregisterBuilder(CKelvaneDoc* doc, QWidget* builder, int kind);
 bool FillRegionPattern(kv::DC& dc, const kv::Region& region, const QString& pattern,
                        kv::ColorRef back, kv::ColorRef lines);
 
+// Draws the layer's heading cell (row *line, counted on) with `text` and gives
+// the position across the depth axis where its scale labels go: the middle of
+// the quarter-inch row, under the data area when printing; -1 when the row
+// lies above the heading.
+int DrawHeadingRow(CLayerView& v, kv::DC& dc, int* line, bool print, const QString& text);
+
 // The "Subinterval Size 2" setting of a sub-interval size: hundredths of a
 // depth unit, rounded (0.29 gives 29); 100 when the size is not above 0.
 int SubIntervalSizeSetting(double size);
+
+// Removes the identical texture and category rows that edits of beds without
+// a rock type (or bedding type) once wrote twice: once per well and program
+// run, retried at the next refresh after a database error. Returns the rows removed.
+int RemoveDuplicateSubRows(CDynaDatabase* db, const QString& uwi);
+// The same for a layer's well; the layer's buffer reads its window again when rows went.
+void RemoveDuplicateSubRows(CKelvaneDoc* doc, const QString& uwi, CLithIntervalBuffer* buffer);
 
 } // namespace kv::texture

@@ -8,6 +8,8 @@
 #include "layers/curve_derived/vshale_views.h"
 #include "platform/dialog.h"
 
+#include <QListWidget>
+
 #include <gtest/gtest.h>
 
 using kvtest::DerivedFixture;
@@ -165,4 +167,58 @@ TEST(VShaleLayer, MinimumMergesAndNamesAMissingInput) {
     ASSERT_FALSE(f.ui->boxes.empty());
     EXPECT_TRUE(f.ui->boxes.back().text.contains(QStringLiteral("NOPE")));
     EXPECT_EQ(StoredDigits(f, QStringLiteral("VMIN")).GetBytes(), out.GetBytes()); // left as it was
+}
+
+// A layer named like its source would write its output over the input curve:
+// every V-shale kind refuses before any sample is written, and the source
+// list leaves the layer's own curve out.
+TEST(VShaleLayer, OutputNamedLikeItsSourceIsRefused) {
+    struct Case {
+        int type;
+        const char* first;
+        const char* second;
+    } cases[] = {{77, "gr", nullptr}, {78, "GR", "NPHI"}, {79, "VGR", "GR"}};
+    for (const Case& c : cases) {
+        DerivedFixture f;
+        const CXYBinary gr = DerivedFixture::samples({{1000, 10}, {1005, 75}, {1010, 150}});
+        for (const char* id : {"GR", "NPHI", "VGR"})
+            f.addCurve(QLatin1String(id), gr);
+        AddVShaleLayer(f, QStringLiteral("GR"), c.type, QLatin1String(c.first),
+                       c.second ? QVariant(QLatin1String(c.second)) : QVariant(), 0, 150);
+        auto pane = f.makePane(QStringLiteral("T"));
+        // Recomputed as the layer's commands do.
+        bool computed = true;
+        if (auto* g = dynamic_cast<CVShaleView*>(pane->m_layers.at(0).get()))
+            computed = g->ApplyGammaRaySource();
+        else if (auto* p = dynamic_cast<CVShalePorosityView*>(pane->m_layers.at(0).get()))
+            computed = p->ComputeVShalePorosity();
+        else if (auto* m = dynamic_cast<CVshaleMinimumView*>(pane->m_layers.at(0).get()))
+            computed = m->ComputeVShaleMinimum();
+        EXPECT_FALSE(computed) << c.type;
+        const CXYBinary stored = StoredDigits(f, QStringLiteral("GR"));
+        ASSERT_EQ(stored.GetCount(), 3) << c.type;
+        EXPECT_EQ(stored.GetY(1), 75) << c.type; // the measured samples stay
+        ASSERT_FALSE(f.ui->boxes.empty()) << c.type;
+        EXPECT_TRUE(f.ui->boxes.front().text.startsWith(QStringLiteral("The V-shale curve GR would be written over")))
+            << f.ui->boxes.front().text.toStdString();
+        EXPECT_EQ(f.tdb->selectTexts(QStringLiteral("SELECT COUNT(*) FROM KV_DIGITAL_CURVE_SCALE WHERE CURVE_ID = 'GR'"))
+                      .front()
+                      .value(0)
+                      .toInt(),
+                  0)
+            << c.type;
+    }
+    // The source list: every curve of the well but the layer's own.
+    DerivedFixture f;
+    for (const char* id : {"GR", "VSH"})
+        f.addCurve(QLatin1String(id), DerivedFixture::samples({{1000, 1}}));
+    QStringList offered;
+    ModalGuard guard([&](QDialog& d) {
+        if (auto* list = d.findChild<QListWidget*>())
+            for (int i = 0; i < list->count(); ++i)
+                offered << list->item(i)->text();
+        d.reject();
+    });
+    kv::vshale::PickCurve(nullptr, &f.tdb.db(), QStringLiteral("W1"), QStringLiteral("pick"), QStringLiteral("vsh"));
+    EXPECT_EQ(offered, QStringList{QStringLiteral("GR (gapi)")});
 }

@@ -1,9 +1,14 @@
 // The curve maintenance dialog's lists and mapping, driven headless.
 #include "curve_fixture.h"
 
+#include "forms/generic3_button_dlg.h"
 #include "layers/curves/curve_dialogs.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -61,26 +66,65 @@ TEST(CurveMaintenance, ListErrorsAreReported) {
     EXPECT_EQ(f.ui->boxes[0].caption, QStringLiteral("Database Error"));
 }
 
-TEST(CurveScaleDialog, EqualEndsAreRefused) {
+// The scale ends are checked when the row is saved, never while typed: "100"
+// typed after a left scale of 1 is taken; 0 - 0 (or any equal pair) is refused
+// at Save and the typed values stay.
+TEST(CurveScaleDialog, EqualEndsAreRefusedAtSaveOnly) {
     CurveFixture f;
     CKVCurveScaleDlg dlg;
     dlg.m_set.setConnection(&f.tdb.db());
     dlg.m_strUWI = QStringLiteral("W1");
     dlg.m_strCurveId = QStringLiteral("GR");
     dlg.show();
-    dlg.setItemText(CKVCurveScaleDlg::IdRight, QStringLiteral("0"));
-    dlg.setItemText(CKVCurveScaleDlg::IdLeft, QStringLiteral("0"));
-    EXPECT_TRUE(dlg.itemText(CKVCurveScaleDlg::IdLeft).isEmpty());
-    ASSERT_FALSE(f.ui->boxes.empty());
-    EXPECT_EQ(f.ui->boxes.back().text,
-              QStringLiteral("Digital Curve Scales cannot be 0 - 0, please enter a range of values"));
-    const size_t shown = f.ui->boxes.size();
-    dlg.setItemText(CKVCurveScaleDlg::IdLeft, QStringLiteral("5"));
-    dlg.setItemText(CKVCurveScaleDlg::IdRight, QStringLiteral("5"));
-    EXPECT_TRUE(dlg.itemText(CKVCurveScaleDlg::IdRight).isEmpty());
-    EXPECT_EQ(f.ui->boxes.size(), shown + 1);
-    // One empty edit passes.
-    dlg.setItemText(CKVCurveScaleDlg::IdLeft, QString());
-    dlg.setItemText(CKVCurveScaleDlg::IdRight, QStringLiteral("0"));
-    EXPECT_EQ(f.ui->boxes.size(), shown + 1);
+    auto type = [&](int id, const QString& text) {
+        auto* edit = qobject_cast<QLineEdit*>(dlg.item(id));
+        ASSERT_NE(edit, nullptr);
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    };
+    auto click = [&](int id) {
+        auto* button = qobject_cast<QAbstractButton*>(dlg.item(id));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    // After a save the shortcuts start the next new record.
+    kv::setModalDriver([](QDialog& d) { static_cast<kv::Dialog&>(d).clickButton(CGeneric3ButtonDlg::IdButton1); });
+    auto newRow = [&](const QString& top, const QString& left, const QString& right) {
+        type(CKVCurveScaleDlg::IdFrom, top);
+        type(CKVCurveScaleDlg::IdTo, QString::number(top.toInt() + 100));
+        type(CKVCurveScaleDlg::IdLeft, left);
+        type(CKVCurveScaleDlg::IdRight, right);
+        qobject_cast<QComboBox*>(dlg.item(CKVCurveScaleDlg::IdBackup))->setCurrentText(QStringLiteral("x 2"));
+    };
+    auto stored = [&] {
+        return f.tdb->selectTexts(QStringLiteral("SELECT TOP_DEPTH, LEFT_SCALE, RIGHT_SCALE FROM KV_DIGITAL_CURVE_SCALE "
+                                                 "ORDER BY TOP_DEPTH"));
+    };
+    newRow(QStringLiteral("1000"), QStringLiteral("1"), QStringLiteral("100"));
+    EXPECT_TRUE(f.ui->boxes.empty()) << f.ui->boxes.front().text.toStdString();
+    EXPECT_EQ(dlg.itemText(CKVCurveScaleDlg::IdRight), QStringLiteral("100"));
+    click(CRecordProtocol::ID_FILE_SAVE);
+    EXPECT_TRUE(f.ui->boxes.empty());
+    auto rows = stored();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][1].toDouble(), 1);
+    EXPECT_EQ(rows[0][2].toDouble(), 100);
+    const struct {
+        const char* left;
+        const char* right;
+        const char* text;
+    } refused[] = {{"0", "0", "Digital Curve Scales cannot be 0 - 0, please enter a range of values"},
+                   {"5", "5", "Digital Curve Scales cannot be equal, please enter a range of values"}};
+    for (const auto& r : refused) {
+        newRow(QStringLiteral("2000"), QLatin1String(r.left), QLatin1String(r.right));
+        EXPECT_TRUE(f.ui->boxes.empty()) << r.left; // nothing while typing
+        click(CRecordProtocol::ID_FILE_SAVE);
+        ASSERT_EQ(f.ui->boxes.size(), 1u) << r.left;
+        EXPECT_EQ(f.ui->boxes[0].text, QLatin1String(r.text));
+        EXPECT_EQ(dlg.itemText(CKVCurveScaleDlg::IdLeft), QLatin1String(r.left));
+        EXPECT_EQ(dlg.itemText(CKVCurveScaleDlg::IdRight), QLatin1String(r.right));
+        EXPECT_EQ(stored().size(), 1u) << r.left;
+        f.ui->boxes.clear();
+    }
+    kv::setModalDriver({});
 }

@@ -6,10 +6,9 @@
 #include "layers/curves/curve_editor_old.h"
 
 #include <QApplication>
-#include <QKeyEvent>
+#include <QContextMenuEvent>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QTimer>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -141,50 +140,6 @@ TEST(CurveDigitEditor, SaveRoundTripsAndAFailureKeepsCacheAndFlag) {
     EXPECT_EQ(f.ui->boxes.back().caption, QStringLiteral("Database Error"));
 }
 
-// The list's right-click menu and the Delete key: Select All takes every line
-// as the range, Delete removes the selected lines.
-TEST(CurveDigitEditor, RightClickMenuAndDeleteKey) {
-    CurveFixture f;
-    CXYBinary samples = depths({100, 101, 102, 103});
-    CCurveEditorExtDlg dlg;
-    dlg.m_pDatabase = &f.tdb.db();
-    dlg.m_pSamples = &samples;
-    dlg.show();
-    auto* list = qobject_cast<QTreeWidget*>(dlg.item(CCurveEditorExtDlg::IdList));
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->topLevelItemCount(), 4);
-
-    // A right click on the second line shows Delete and Select All; choose Select All.
-    QStringList offered;
-    QTimer::singleShot(0, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        for (QAction* a : menu->actions())
-            offered << a->text();
-        menu->actions().at(1)->trigger();
-        menu->close();
-    });
-    const QPoint at = list->visualItemRect(list->topLevelItem(1)).center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), Qt::RightButton,
-                      Qt::RightButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(list->viewport(), &press);
-    EXPECT_EQ(offered, QStringList({"Delete", "Select All"}));
-    EXPECT_EQ(dlg.m_selection.size(), 4u);
-    EXPECT_EQ(dlg.itemText(CCurveEditorExtDlg::IdFrom), QStringLiteral("100.0000"));
-    EXPECT_EQ(dlg.itemText(CCurveEditorExtDlg::IdTo), QStringLiteral("103.0000"));
-
-    // One line chosen, the Delete key removes it.
-    dlg.SelectLines({2});
-    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-    QCoreApplication::sendEvent(list, &del);
-    EXPECT_EQ(depthTexts(dlg.m_lines), texts({"100.0000", "101.0000", "103.0000"}));
-    // The menu's Delete works on the selection too.
-    dlg.SelectLines({0, 1});
-    dlg.sendCommand(CCurveEditorExtDlg::IdPopupDelete);
-    EXPECT_EQ(depthTexts(dlg.m_lines), texts({"103.0000"}));
-    EXPECT_TRUE(dlg.m_bDigitsChanged);
-}
-
 TEST(CurveValueLists, CurveAndRangeLines) {
     CurveFixture f;
     f.addCurve(QStringLiteral("GR"), CurveFixture::samples({{1000, 10}, {1001.5, 20.25}}));
@@ -225,4 +180,56 @@ TEST(OlderCurveEditor, WorksOnItsOwnCopyUntilSaved) {
     dlg.m_nFirst = 0;
     EXPECT_FALSE(dlg.Scroll(-1));
     EXPECT_EQ(f.ui->boxes.back().text, QStringLiteral("No more digits."));
+}
+
+// The list's right-click popup (Delete, Select All) and the Delete key, as a
+// user reaches them.
+TEST(CurveDigitEditor, ListPopupAndDeleteKey) {
+    CurveFixture f;
+    CXYBinary samples = depths({1000, 1001, 1002, 1003, 1004});
+    CCurveEditorExtDlg dlg;
+    dlg.m_pDatabase = &f.tdb.db();
+    dlg.m_pSamples = &samples;
+    dlg.m_strUWI = QStringLiteral("W1");
+    dlg.m_strCurveId = QStringLiteral("GR");
+    dlg.show();
+    auto* list = qobject_cast<QTreeWidget*>(dlg.item(CCurveEditorExtDlg::IdList));
+    ASSERT_NE(list, nullptr);
+    auto rowPoint = [&](int i) { return list->visualItemRect(list->topLevelItem(i)).center(); };
+    auto rightClick = [&](int i) {
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, rowPoint(i));
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, rowPoint(i), list->viewport()->mapToGlobal(rowPoint(i)));
+        QApplication::sendEvent(list->viewport(), &menu);
+    };
+    auto popupAction = [&](const char* text) -> QAction* {
+        if (!dlg.m_pListMenu)
+            return nullptr;
+        for (QAction* a : dlg.m_pListMenu->actions())
+            if (a->text() == QLatin1String(text))
+                return a;
+        return nullptr;
+    };
+    // A right click on one line: its depth and value into the fields, then the popup.
+    rightClick(1);
+    EXPECT_EQ(dlg.itemText(CCurveEditorExtDlg::IdDepth), dlg.m_lines.At(1).depthText);
+    ASSERT_NE(popupAction("Delete"), nullptr);
+    ASSERT_NE(popupAction("Select All"), nullptr);
+    // "Delete" removes the selected line.
+    popupAction("Delete")->trigger();
+    CurveDigitLines expected;
+    expected.Load(depths({1000, 1002, 1003, 1004}));
+    EXPECT_EQ(depthTexts(dlg.m_lines), depthTexts(expected));
+    EXPECT_TRUE(dlg.m_bDigitsChanged);
+    // "Select All" selects every line and takes their range.
+    rightClick(0);
+    popupAction("Select All")->trigger();
+    EXPECT_EQ(list->selectedItems().size(), 4);
+    EXPECT_EQ(dlg.itemText(CCurveEditorExtDlg::IdFrom), dlg.m_lines.At(0).depthText);
+    EXPECT_EQ(dlg.itemText(CCurveEditorExtDlg::IdTo), dlg.m_lines.At(3).depthText);
+    // The Delete key in the list deletes the selection.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowPoint(2));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(dlg.m_lines.Count(), 3);
+    EXPECT_EQ(dlg.m_lines.At(2).depthText, expected.At(3).depthText);
 }

@@ -176,3 +176,46 @@ TEST(AddCurveRows, MissingCurveOpensTheDialogAndBindsTheNewCurve) {
     EXPECT_EQ(v->ScaleRows().size(), 1u);
     EXPECT_EQ(v->m_strCurveUnits, QStringLiteral("gapi"));
 }
+
+// The stored samples between top and base move to the new top in one
+// transaction on either engine; what they land on is dropped, the rest stays;
+// the layer draws the moved curve.
+TEST(CurveDepthShift, MovesTheStoredSamples) {
+    CurveFixture f;
+    f.addCurveLayer();
+    f.addCurve(QStringLiteral("GR"), CurveFixture::samples({{1000, 1}, {1005, 2}, {1010, 3}, {1015, 4}, {1020, 5}}));
+    f.addScale(QStringLiteral("GR"), 0, 0, 10);
+    auto pane = f.makePane(QStringLiteral("T"));
+    CCurveView* v = f.curveView(*pane);
+    ASSERT_NE(v, nullptr);
+    auto stored = [&] {
+        CXYBinary xy;
+        CDigitalCurveSet set(&f.tdb.db());
+        set.m_filter = QStringLiteral("UWI = 'W1' AND ID = 'GR'");
+        set.Open(CDynaRecordset::snapshot);
+        xy.SetBytes(set.m_DIGITS);
+        std::vector<std::pair<double, double>> out;
+        for (int i = 0; i < xy.GetCount(); ++i)
+            out.emplace_back(xy.GetX(i), xy.GetY(i));
+        return out;
+    };
+    // Unchanged when the new top is the top, or the range runs backwards.
+    v->m_dShiftTop = v->m_dShiftNewTop = 1005;
+    v->m_dShiftBase = 1010;
+    EXPECT_FALSE(v->ShiftCurveDepth());
+    v->m_dShiftNewTop = 1012;
+    v->m_dShiftBase = 1000;
+    EXPECT_FALSE(v->ShiftCurveDepth());
+    // 1005 .. 1010 down by 7: onto 1012 and 1017, over 1015 (dropped).
+    v->m_dShiftBase = 1010;
+    ASSERT_TRUE(v->ShiftCurveDepth());
+    EXPECT_TRUE(f.ui->boxes.empty());
+    const std::vector<std::pair<double, double>> moved{{1000, 1}, {1012, 2}, {1017, 3}, {1020, 5}};
+    EXPECT_EQ(stored(), moved);
+    // The cache took the stored samples.
+    ASSERT_NE(v->m_pCurveBuffer, nullptr);
+    auto* row = dynamic_cast<CDigitalCurveDataData*>(v->m_pCurveBuffer->GetAt(0));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->m_Samples.GetCount(), 4);
+    EXPECT_EQ(row->m_Samples.GetX(1), 1012);
+}

@@ -4,6 +4,7 @@
 // curve has no scale says so in its heading.
 #include "curve_fixture.h"
 
+#include "app/app_dialogs.h"
 #include "common/dialog_registry.h"
 #include "data/doc_services.h"
 #include "import/install.h"
@@ -92,4 +93,40 @@ TEST(CurveLasImport, AHeadingWithoutScaleSaysWhereToSetIt) {
     f.doc->RefreshData(0x80);
     v = f.curveView(*pane);
     EXPECT_EQ(v->HeadingText(false), "GR (gapi)");
+}
+
+// A layer without a curve record cannot import: either import says so and
+// offers to add the curve, and no import dialog opens.
+TEST(CurveLasImport, WithoutACurveTheLayerOffersToAddOne) {
+    for (const int command : {271, 272}) {
+        CurveFixture f;
+        f.addCurveLayer(QStringLiteral("GR"), QString());
+        int added = 0, imports = 0;
+        const auto previousAdd = kv::RegisterDialogMaker(kv::dialogs::kAddCurve, [&](kv::DialogArgs&) {
+            ++added;
+            return int(kv::IdCancel);
+        });
+        auto pane = f.makePane(QStringLiteral("T"));
+        CCurveView* v = f.curveView(*pane);
+        ASSERT_NE(v, nullptr);
+        // The binding names the layer's own curve; here the layer lost it.
+        v->m_pLayer->m_KV_DIGITAL_CURVE_ID.clear();
+        added = 0;
+        auto countImport = [&](kv::DialogArgs&) {
+            ++imports;
+            return int(kv::IdCancel);
+        };
+        const auto previousLas = kv::RegisterDialogMaker(kv::dialogs::kLasCurveImport, countImport);
+        const auto previousAscii = kv::RegisterDialogMaker(kv::dialogs::kAsciiCurveImport, countImport);
+        f.ui->boxes.clear();
+        EXPECT_TRUE(v->OnCommand(command));
+        kv::RegisterDialogMaker(kv::dialogs::kAddCurve, previousAdd);
+        kv::RegisterDialogMaker(kv::dialogs::kLasCurveImport, previousLas);
+        kv::RegisterDialogMaker(kv::dialogs::kAsciiCurveImport, previousAscii);
+        ASSERT_EQ(f.ui->boxes.size(), 1u) << command;
+        EXPECT_EQ(f.ui->boxes[0].text, QStringLiteral("No curve associated with this layer"));
+        EXPECT_EQ(f.ui->boxes[0].caption, QStringLiteral("System Information"));
+        EXPECT_EQ(added, 1) << command;
+        EXPECT_EQ(imports, 0) << command;
+    }
 }

@@ -5,6 +5,7 @@
 #include "app/kelvane_doc.h"
 #include "app/system_options_sheet.h"
 #include "common/dialog_registry.h"
+#include "common/window_helpers.h"
 #include "data/percent_buffer.h"
 #include "layers/fills/pct_lith_builder.h"
 #include "layers/fills/pct_lithology_view.h"
@@ -12,6 +13,8 @@
 #include "layers/fills/percent_view.h"
 #include "fills_fixture.h"
 #include "logview/doc_access.h"
+
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,17 @@ protected:
         b.m_strLayerId = QStringLiteral("L");
         b.m_strDataGroup = QStringLiteral("P1");
         b.m_pPercentBuffer = v->m_pPercentBuffer;
+    }
+    // The layer on a linear 0 .. 100 scale over 200 pixels, drawn once so that it knows its place.
+    CPercentView* placedLayer() {
+        f.layerColumn(QStringLiteral("X_GRID_LEFT_SCALE"), 0);
+        f.layerColumn(QStringLiteral("X_GRID_RIGHT_SCALE"), 100);
+        f.layerColumn(QStringLiteral("X_GRID_TYPE"), QStringLiteral("Linear"));
+        pane = f.pane(200, 600);
+        auto* v = dynamic_cast<CPercentView*>(pane->m_layers.at(0).get());
+        if (v)
+            f.render(*pane);
+        return v;
     }
     QString table() {
         QStringList out;
@@ -138,7 +152,7 @@ TEST_F(PercentBuilder, WindowSavesItsControlsAndEditsTheData) {
     ASSERT_TRUE(v && v->m_pPercentBuffer);
     v->OnLayerDoubleClick(0, 50, 200);
     ASSERT_NE(v->Builder(), nullptr);
-    CPercentBuilderDlg& w = *v->m_pBuilder;
+    CPercentBuilderDlg& w = *v->Builder();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Percent Layer [L]"));
     f.ui->colors = {kv::RGB(1, 2, 3)};
     w.clickButton(CPercentBuilderDlg::IdBackColor);
@@ -305,26 +319,23 @@ TEST(PctLines, ParseAndFormat) {
 }
 
 TEST_F(PercentBuilder, LayerDragAddsAndColoursComeFromTheChooser) {
-    f.layerColumn(QStringLiteral("X_GRID_LEFT_SCALE"), 0);
-    f.layerColumn(QStringLiteral("X_GRID_RIGHT_SCALE"), 100);
-    f.layerColumn(QStringLiteral("X_GRID_TYPE"), QStringLiteral("Linear"));
-    pane = f.pane(200, 600);
-    auto* v = dynamic_cast<CPercentView*>(pane->m_layers.at(0).get());
+    CPercentView* v = placedLayer();
     ASSERT_NE(v, nullptr);
-    f.render(*pane); // the pane places its layers
     v->OnLayerDoubleClick(0, 10, f.y(1005));
-    ASSERT_NE(v->m_pBuilder, nullptr);
-    v->m_pBuilder->m_ntSnap.SetValue(5);
+    ASSERT_NE(v->Builder(), nullptr);
+    v->Builder()->m_ntSnap.SetValue(5);
     kv::logview::docx::SetPressDepth(f.log.doc.get(), 1010);
     kv::logview::docx::SetDragDepth(f.log.doc.get(), 1020);
     f.log.doc->m_pressPoint = QPoint(v->m_rcLayer.left + 24, f.y(1010)); // 12 % of 200 pixels
     v->OnLayerDragSelect(0, 24, f.y(1020));
     EXPECT_EQ(table(), QStringLiteral("P1:1010-1020=15"));
+    // The add ends with the builder's Save: the fill style row is there.
+    EXPECT_EQ(f.rows(QStringLiteral("SELECT COUNT(*) FROM KV_PERCENT_FILL"))[0][0].toInt(), 1);
     f.ui->colors = {kv::RGB(1, 2, 3), std::nullopt};
-    EXPECT_TRUE(v->m_pBuilder->OnBackColor());
-    EXPECT_FALSE(v->m_pBuilder->OnForeColor()) << "cancelled";
-    EXPECT_EQ(v->m_pBuilder->m_crBack, kv::RGB(1, 2, 3));
-    ASSERT_TRUE(v->m_pBuilder->SaveFillStyle());
+    EXPECT_TRUE(v->Builder()->OnBackColor());
+    EXPECT_FALSE(v->Builder()->OnForeColor()) << "cancelled";
+    EXPECT_EQ(v->Builder()->m_crBack, kv::RGB(1, 2, 3));
+    ASSERT_TRUE(v->Builder()->SaveFillStyle());
     EXPECT_EQ(v->m_crBack, kv::RGB(1, 2, 3)) << "the layer takes the saved style";
 }
 
@@ -363,3 +374,52 @@ TEST_F(PercentBuilder, DataGroupsListedOnceAndChangedByTheLayerKey) {
     ASSERT_NE(v->m_pPercentBuffer, nullptr);
     EXPECT_EQ(v->m_pPercentBuffer->m_strId, QStringLiteral("G'2"));
 }
+
+// The builder is the document's tool 29: one tool per document, closing the
+// open one and closed by the next; while it is open the value under the
+// pointer reads out snapped and a drag shows the bar-shaped marker; its
+// position is kept across openings.
+TEST_F(PercentBuilder, IsTheDocumentsOneToolAndReadsOutTheValue) {
+    CPercentView* v = placedLayer();
+    ASSERT_NE(v, nullptr);
+    CKelvaneDoc& doc = *f.log.doc;
+    QWidget main; // positions are kept against the main window
+    main.resize(1200, 900);
+    main.show();
+    SetMainWindow(&main);
+    QPointer<QWidget> other = new QWidget;
+    doc.SetModelessDialog(other, 28, nullptr);
+    EXPECT_EQ(v->GetValueText(24), QString()) << "no read-out without the builder";
+    v->OnLayerDoubleClick(0, 10, f.y(1005));
+    CPercentBuilderDlg* b = v->Builder();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(doc.m_modelessKind, 29);
+    EXPECT_EQ(doc.m_pModelessDialog.data(), b);
+    EXPECT_TRUE(other.isNull()) << "the open tool was closed";
+    // The read-out: 12 % under the pointer snaps to 15 at a step of 5.
+    b->m_ntSnap.SetValue(5);
+    v->m_ntSnap.SetValue(5);
+    EXPECT_EQ(v->GetValueText(24), QStringLiteral("15.00"));
+    // A drag from 1010 to 1020 at 12 %: the marker runs from 15 % to the zero side.
+    kv::logview::docx::SetPressDepth(&doc, 1010);
+    doc.m_cursorDepth.SetValue(1020);
+    v->OnLayerLButtonDown(0x1, v->m_rcLayer.left + 24, f.y(1010));
+    v->OnLayerMouseMove(0x1, v->m_rcLayer.left + 40, f.y(1020));
+    EXPECT_EQ(v->m_rcMarker, kv::Rect(v->m_rcLayer.left, f.y(1010), v->m_rcLayer.left + 30, f.y(1020)));
+    v->OnLayerLButtonUp(0, v->m_rcLayer.left + 40, f.y(1020));
+    EXPECT_FALSE(v->m_bTracking);
+    // Another tool closes the builder; the position it had comes back next time.
+    b->move(123, 145);
+    QPointer<QWidget> next = new QWidget;
+    doc.SetModelessDialog(next, 28, nullptr);
+    EXPECT_EQ(v->Builder(), nullptr);
+    EXPECT_EQ(doc.m_pModelessDialog.data(), next.data());
+    v->OnLayerDoubleClick(0, 10, f.y(1005));
+    ASSERT_NE(v->Builder(), nullptr);
+    EXPECT_EQ(static_cast<QWidget*>(v->Builder())->pos(), QPoint(123, 145));
+    doc.CloseModelessDialog();
+    EXPECT_EQ(v->Builder(), nullptr);
+    EXPECT_EQ(v->GetValueText(24), QString());
+    SetMainWindow(nullptr);
+}
+

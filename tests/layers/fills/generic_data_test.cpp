@@ -103,8 +103,10 @@ TEST_F(FillEntry, ThinFillsAreFoundAndDeletedAtTwoDecimals) {
     open();
     EXPECT_GE(dlg.FindFillIndexAt(10.4), 0);
     EXPECT_LT(dlg.FindFillIndexAt(10.6), 0) << "the base belongs to the fill below";
+    f.log.host.waitCursors.clear();
     ASSERT_TRUE(dlg.DeleteFillAt(10.3));
     EXPECT_EQ(table(), QString());
+    EXPECT_EQ(f.log.host.waitCursors, (std::vector<bool>{true, false, true, false, true, false}));
     undo();
     EXPECT_EQ(table(), QStringLiteral("10.2-10.6:A@W1"));
 }
@@ -116,8 +118,11 @@ TEST_F(FillEntry, SaveKeepsTheRowsWellAndRefusesBothEdges) {
     f.log.doc->m_pProjectSet->m_PRIMARY_UWI = QStringLiteral("W9");
     ASSERT_TRUE(dlg.SelectFillAt(5));
     dlg.m_strFillId = QStringLiteral("B");
+    f.log.host.waitCursors.clear();
     ASSERT_TRUE(dlg.Save());
     EXPECT_EQ(table(), QStringLiteral("0-10:B@W1"));
+    // The write's own wait cursor, then the reload's and the redraw's.
+    EXPECT_EQ(f.log.host.waitCursors, (std::vector<bool>{true, false, true, false, true, false}));
     ASSERT_TRUE(dlg.SelectFillAt(5));
     dlg.m_ntTop.SetValue(1);
     dlg.m_ntBase.SetValue(9);

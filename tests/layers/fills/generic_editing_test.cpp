@@ -197,6 +197,52 @@ TEST_F(BedRestrictedEditing, DragOutsideEveryBedShowsNoMarkerAndAddsNothing) {
     EXPECT_EQ(table(), QStringLiteral("1012-1030:B"));
 }
 
+// "Snap to nearest" on a bed-restricted layer: a drag's ends go to the edges
+// of the fills held by the bed above and below, of any group.
+TEST_F(BedRestrictedEditing, SnappedDragStartsAndEndsOnNeighbourFills) {
+    f.bed(1000, 1030, QStringLiteral("ss"));
+    f.fill(QStringLiteral("G1"), QStringLiteral("A"), 1000, 1010);
+    f.fill(QStringLiteral("G2"), QStringLiteral("X"), 1020, 1030); // another group's fill counts too
+    open(1015);
+    view->m_pFillDlg->m_bSnapToNearest = true;
+    pane->OnMouseMove(0, 50, f.y(1050));
+    drag(0, 1011, {1014, 1018});
+    EXPECT_TRUE(view->m_bSnappedToBase && view->m_bSnappedToTop);
+    EXPECT_DOUBLE_EQ(kv::logview::docx::PressDepth(f.log.doc.get()), 1010);
+    EXPECT_EQ(view->m_rcMarker.top, f.y(1010));
+    EXPECT_EQ(view->m_rcMarker.bottom, f.y(1020));
+    release(0, 1018);
+    EXPECT_EQ(table(), QStringLiteral("1000-1010:A 1010-1020:B 1020-1030:X"));
+    // Drawing clears bit 25 of the document's pending-reload mask.
+    f.log.doc->m_reloadFlags = (1 << 25) | 1;
+    f.render(*pane);
+    EXPECT_EQ(f.log.doc->m_reloadFlags, 1);
+}
+
+// The edge of a bed-restricted fill stays in the fill's own bed: dragged from
+// the bed's base into the next bed it moves nowhere.
+TEST_F(BedRestrictedEditing, DraggedEdgeStaysInTheFillsBed) {
+    f.bed(1010, 1030, QStringLiteral("ss"));
+    f.bed(1030, 1040, QStringLiteral("ls"));
+    f.fill(QStringLiteral("G1"), QStringLiteral("A"), 1010, 1030);
+    open(1050);
+    pane->OnMouseMove(kCtrl, 50, f.y(1030) - 2);
+    ASSERT_TRUE(view->m_pFillDlg->m_bBaseChanged);
+    drag(kCtrl, 1030, {1033, 1035});
+    EXPECT_TRUE(view->m_rcMarker.isEmpty()) << "no marker in the next bed";
+    EXPECT_TRUE(f.ui->statusTexts.back().endsWith(QStringLiteral(" - Bed restricted layer")));
+    release(kCtrl, 1035);
+    EXPECT_EQ(table(), QStringLiteral("1010-1030:A"));
+    // Inside its bed the edge moves as usual.
+    pane->OnKeyUp(17, 1, 0);
+    pane->OnMouseMove(0, 50, f.y(1020));
+    pane->OnMouseMove(kCtrl, 50, f.y(1030) - 2);
+    ASSERT_TRUE(view->m_pFillDlg->m_bBaseChanged);
+    drag(kCtrl, 1030, {1027, 1025});
+    release(kCtrl, 1025);
+    EXPECT_EQ(table(), QStringLiteral("1010-1025:A"));
+}
+
 TEST_F(FillEditing, ShiftPressDrawsTheBandAndNeverSelects) {
     f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 1000, 1010);
     f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 1020, 1030);

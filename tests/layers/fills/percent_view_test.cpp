@@ -91,3 +91,52 @@ TEST(PercentSnap, RaisesToTheNextStep) {
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(kv::fills::PercentSnap(c.v, c.s), c.want) << c.v << " by " << c.s;
 }
+
+// The heading: "ID (units)" in the bar colour, and the linear scale's values.
+TEST_F(PercentLayer, HeadingShowsUnitsAndScaleValuesInTheBarColour) {
+    scale(0, 100);
+    f.layerColumn(QStringLiteral("X_GRID_SCALE_UNITS"), QStringLiteral("%"));
+    f.layerColumn(QStringLiteral("X_MAJOR_CYCLE"), 2);
+    f.layerColumn(QStringLiteral("X_SCALE_DISPLAY"), QStringLiteral("Y"));
+    auto pane = f.pane(200, 800);
+    auto* v = dynamic_cast<CPercentView*>(pane->m_layers.at(0).get());
+    ASSERT_NE(v, nullptr);
+    const QImage img = f.render(*pane);
+    if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+        img.save(QStringLiteral("/tmp/percent_heading.png"));
+    EXPECT_EQ(v->m_scaleValues, (QStringList{"0", "50", "100"}));
+    // Blue ink in the header (the text and the values); none without a heading.
+    auto blueInHeader = [&](const QImage& i) {
+        int n = 0;
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < i.width(); ++x)
+                n += qBlue(i.pixel(x, y)) > 150 && qRed(i.pixel(x, y)) < 120 && qGreen(i.pixel(x, y)) < 120 ? 1 : 0;
+        return n;
+    };
+    const int shown = blueInHeader(img);
+    EXPECT_GT(shown, 30);
+    f.layerColumn(QStringLiteral("X_GRID_TYPE"), QStringLiteral("Log"));
+    auto plain = f.pane(200, 800);
+    const int withoutValues = blueInHeader(f.render(*plain));
+    EXPECT_GT(withoutValues, 10);
+    EXPECT_LT(withoutValues + 10, shown) << "the values add ink";
+}
+
+// Soft bars: the zero end on the layer's edge is square, and a long bar gets
+// an edge stroke inside its value end; hard bars have neither.
+TEST_F(PercentLayer, SoftBarsHaveSquareZeroEndsAndEdgeStrokes) {
+    scale(0, 100);
+    bar(1010, 1030, 50);
+    for (const char* edge : {"1", "0"}) {
+        kv::profile().writeString(QStringLiteral("General"), QStringLiteral("% Grade EDGE TYPE"), QLatin1String(edge));
+        auto pane = f.pane(200, 800);
+        const QImage img = f.render(*pane);
+        const bool soft = QLatin1String(edge) == QLatin1String("1");
+        EXPECT_EQ(PixelColour(img, 1, f.y(1010) + 1), kv::RGB(0, 0, 255)) << edge; // square at zero
+        int black = 0;
+        for (int y = f.y(1015); y < f.y(1025); ++y)
+            for (int x = 95; x < 100; ++x)
+                black += qGray(img.pixel(x, y)) < 20 && qBlue(img.pixel(x, y)) < 60 ? 1 : 0;
+        EXPECT_EQ(black > 0, soft) << edge;
+    }
+}

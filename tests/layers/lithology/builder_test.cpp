@@ -9,6 +9,8 @@
 #include "lith_fixture.h"
 #include "logview/doc_access.h"
 
+#include "support/force_failure.h"
+
 #include <gtest/gtest.h>
 
 using namespace kv::lithology;
@@ -239,6 +241,39 @@ TEST_F(BuilderTest, ShiftRubberBandDeletesInOneUndoGroup) {
     EXPECT_EQ(dump(), kept);
 }
 
+// A delete the database refuses stops the band and says why, once.
+TEST_F(BuilderTest, RubberBandDeleteFailureIsToldOnce) {
+    f.bed(1010, 1020, QStringLiteral("ss"));
+    f.bed(1030, 1040, QStringLiteral("sh"));
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    kvtest::ForceFailure(f.log.tdb, QStringLiteral("KV_LITH_INTERVAL"), QStringLiteral("DELETE"));
+    const auto before = dump();
+    f.ui->boxes.clear();
+    pane->OnLButtonDown(kShift | kLeft, 10, f.y(1005));
+    pane->ActiveTracker()->OnMouseMove(90, f.y(1045));
+    pane->ActiveTracker()->OnButtonUp(90, f.y(1045));
+    EXPECT_EQ(dump(), before);
+    int told = 0;
+    for (const auto& box : f.ui->boxes)
+        if (box.caption == QLatin1String("System Message")) {
+            ++told;
+            EXPECT_TRUE(box.text.startsWith(QStringLiteral("The interval 1010.00 - 1020.00 could not be deleted")))
+                << box.text.toStdString();
+        }
+    EXPECT_EQ(told, 1);
+}
+
+// A menu opened with Shift held (state bit 4) leaves its commands to others.
+TEST_F(BuilderTest, CommandsOfAMenuOpenedWithShiftAreNotTheLayers) {
+    f.bed(1010, 1020, QStringLiteral("ss"));
+    ASSERT_TRUE(open());
+    view->ShowContextMenu(kShift, 50, f.y(1015));
+    EXPECT_FALSE(view->OnCommand(201));
+    view->ShowContextMenu(0, 50, f.y(1015));
+    EXPECT_TRUE(view->OnCommand(201));
+}
+
 TEST_F(BuilderTest, ReleaseWithinAnEighthInchSnaps) {
     struct Case {
         double release, base;
@@ -455,6 +490,20 @@ TEST_F(BuilderTest, FaciesBuilderAddsAFaciesBed) {
         g.log.tdb->selectTexts(QStringLiteral("SELECT GROUP_ID, FILL_ID, SYSTEM_INFO FROM KV_GENERIC_CATEGORY"));
     ASSERT_EQ(fill.size(), 1u);
     EXPECT_EQ(fill[0], (QStringList{"FG", "CH", "Facies"}));
+    // The builder's "Fills" menu: each fill of the group as its swatch and ID.
+    std::vector<LayerMenuItem> menu;
+    v->AddContextMenuItems(menu);
+    const auto fills = std::find_if(menu.begin(), menu.end(), [](const LayerMenuItem& m) { return m.text == "Fills"; });
+    ASSERT_NE(fills, menu.end());
+    ASSERT_EQ(fills->children.size(), 1u);
+    const LayerMenuItem& ch = fills->children[0];
+    EXPECT_EQ(ch.id, 220);
+    EXPECT_EQ(ch.text, QStringLiteral("CH"));
+    ASSERT_EQ(ch.picture.height(), 20);
+    EXPECT_GT(ch.picture.width(), 100);
+    const QRgb swatch = ch.picture.pixel(50, 10);
+    EXPECT_EQ(swatch, qRgb(200, 0, 0));
+    EXPECT_GT(kvtest::DarkIn(ch.picture, 100, 0, ch.picture.width(), 20), 5); // "CH" beside the swatch
     g.log.doc->CloseModelessDialog();
     docx::SetDictionaryOverride(keep);
 }

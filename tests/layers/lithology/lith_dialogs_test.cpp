@@ -14,6 +14,14 @@
 #include "lith_fixture.h"
 #include "logview/doc_access.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QTest>
+#include <QTreeWidget>
+
 #include <gtest/gtest.h>
 
 using namespace kv::lithology;
@@ -29,6 +37,13 @@ protected:
         docx::SetDictionaryOverride(previous);
     }
     std::vector<QStringList> rows(const char* sql) { return f.log.tdb->selectTexts(QString::fromLatin1(sql)); }
+    // The deletion dialog over the well W1 of the log.
+    void openDeletion(CDelLogIntervalDlg& del) {
+        del.m_pDoc = f.log.doc.get();
+        del.m_pDatabase = &f.log.tdb.db();
+        del.m_strUwi = QStringLiteral("W1");
+        del.create();
+    }
     CBeddingContactDlg* openAngles() {
         kv::DialogArgs args;
         args.db = &f.log.tdb.db();
@@ -240,10 +255,7 @@ TEST_F(LithDialogs, IntegrityCheckAndIntervalDeletion) {
     check.destroyWindow();
 
     CDelLogIntervalDlg del;
-    del.m_pDoc = f.log.doc.get();
-    del.m_pDatabase = &f.log.tdb.db();
-    del.m_strUwi = QStringLiteral("W1");
-    del.create();
+    openDeletion(del);
     ASSERT_EQ(del.count(CDelLogIntervalDlg::IdList), 2);
     EXPECT_EQ(del.stringAt(CDelLogIntervalDlg::IdList, 0), QStringLiteral("Facies"));
     // A list text that is no depth deletes nothing and stays listed.
@@ -256,6 +268,46 @@ TEST_F(LithDialogs, IntegrityCheckAndIntervalDeletion) {
     const auto left = rows("SELECT LITH_LOG_ID FROM KV_LITH_INTERVAL");
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0][0], QStringLiteral("GEOLOGIST"));
+    del.destroyWindow();
+}
+
+// The deletion list's right-click menu and the Delete key delete the
+// selection as the button does; the integrity dialog opens centred.
+TEST_F(LithDialogs, IntervalDeletionByMenuAndDeleteKey) {
+    f.interval(10, 20);
+    f.interval(30, 40);
+    f.interval(50, 60);
+    CLithIntegrityDlg check;
+    check.m_pDatabase = &f.log.tdb.db();
+    check.create();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        EXPECT_LE((check.frameGeometry().center() - screen->availableGeometry().center()).manhattanLength(), 6);
+    check.destroyWindow();
+
+    CDelLogIntervalDlg del;
+    openDeletion(del);
+    del.show();
+    auto* list = qobject_cast<QTreeWidget*>(del.item(CDelLogIntervalDlg::IdList));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    auto rowPoint = [&](int i) { return list->visualItemRect(list->topLevelItem(i)).center(); };
+    // Right click on the first row: the menu's one item deletes it.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowPoint(0));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, rowPoint(0), list->viewport()->mapToGlobal(rowPoint(0)));
+    QApplication::sendEvent(list->viewport(), &click);
+    ASSERT_TRUE(del.m_pListMenu);
+    const QList<QAction*> actions = del.m_pListMenu->actions();
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions[0]->text(), QStringLiteral("Delete Selected"));
+    actions[0]->trigger(); // Yes
+    EXPECT_EQ(rows("SELECT TOP_DEPTH FROM KV_LITH_INTERVAL ORDER BY TOP_DEPTH").size(), 2u);
+    EXPECT_EQ(list->topLevelItemCount(), 2);
+    // The Delete key in the list.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowPoint(1));
+    QTest::keyClick(list, Qt::Key_Delete);
+    const auto left = rows("SELECT TOP_DEPTH FROM KV_LITH_INTERVAL");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0][0].toDouble(), 30);
     del.destroyWindow();
 }
 

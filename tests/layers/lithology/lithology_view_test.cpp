@@ -224,3 +224,30 @@ TEST_F(LithView, SpacingOfAHundredDrawsNoAccessories) {
     const QImage img = f.render(*pane);
     EXPECT_EQ(DarkIn(img, 0, f.y(1002), 100, f.y(1030)), 0);
 }
+
+// Printed with the print method "metafile" (drawing mode 2) the rock pattern
+// plays its metafile at every tile instead of copying a rendered bitmap; the
+// other methods and the screen copy bitmaps.
+TEST_F(LithView, PrintedPatternsPlayTheirMetafileInDrawingMode2) {
+    kv::CSymbol* ss = f.tile(QStringLiteral("ss rock"), kv::kBlack, 4);
+    f.bed(1002, 1030, QStringLiteral("ss"));
+    auto pane = f.pane();
+    const int onScreen = DarkIn(f.render(*pane), 0, f.y(1003), 100, f.y(1029));
+    EXPECT_GT(onScreen, 500);
+    struct Case {
+        int method;
+        bool bitmap;
+    } const cases[] = {{2, false}, {0, true}, {1, true}};
+    for (const Case& c : cases) {
+        f.dict.ReleaseSymbolGraphics();
+        f.log.doc->m_bPrinting = true;
+        f.log.doc->m_printMethod = c.method;
+        pane->m_bPrintPass = true;
+        const QImage printed = f.render(*pane);
+        EXPECT_EQ(!ss->m_bmpPrinter.isNull(), c.bitmap) << c.method;
+        EXPECT_EQ(ss->m_hMetafile.has_value(), !c.bitmap) << c.method;
+        EXPECT_GT(DarkIn(printed, 0, f.y(1003), 100, f.y(1029)), onScreen / 2) << c.method; // the pattern is there
+    }
+    f.log.doc->m_bPrinting = false;
+    f.log.doc->m_printMethod = 0;
+}

@@ -301,3 +301,46 @@ TEST(OilStainDialog, EscapeClosesTheEntry) {
         EXPECT_EQ(f.log.doc->m_modelessKind, 0) << type;
     }
 }
+
+// A facies layer of the same well, built first, makes the well cache's first
+// fill-type buffer: the stain layer still draws and offers its own group's fills.
+TEST(OilStainLayer, DrawsItsOwnGroupBesideAFaciesLayer) {
+    OilShowFixture f(73);
+    f.exec(QStringLiteral("UPDATE KV_LOG_LAYER SET LITHO_FACIES_ID = 'FAC' WHERE ID = 'L'"));
+    f.exec(QStringLiteral("INSERT INTO KV_FACIES_FILL_TYPES (GROUP_ID, FILL_ID, LONG_NAME, BG_COLOR_RED, BG_COLOR_GREEN, "
+                          "BG_COLOR_BLUE) VALUES ('FAC', 'CH', 'Channel', 0, 0, 255)"));
+    seedStainFills(f);
+    f.exec(QStringLiteral("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH, DISPLAY_FILL, "
+                          "DISPLAY_TEXT, TEXT_ORIENTATION) VALUES ('W1', 'SYSTEM_RESERVED2', 'LT BRN   []', 10, 15, "
+                          "'y', 'n', 'h')"));
+    f.log.addTrack(QStringLiteral("T2"), QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("N"));
+    f.log.addLayer(QStringLiteral("T2"), {QStringLiteral("S"), 38, 1});
+    auto facies = f.pane();
+    auto stains = f.log.makePane(QStringLiteral("T2"));
+    auto* view = dynamic_cast<COilStainViewExt*>(stains->m_layers.at(0).get());
+    ASSERT_NE(view, nullptr);
+    const QImage img = f.log.render(*stains);
+    // Light brown across the fill, never the grey of a missing fill type.
+    int brown = 0, grey = 0;
+    for (int y = f.y(10) + 2; y < f.y(15) - 2; ++y)
+        for (int x = 2; x < img.width() - 2; ++x) {
+            brown += img.pixel(x, y) == qRgb(158, 124, 52) ? 1 : 0;
+            grey += img.pixel(x, y) == qRgb(192, 192, 192) ? 1 : 0;
+        }
+    EXPECT_GT(brown, 100);
+    EXPECT_EQ(grey, 0);
+    ASSERT_NE(view->m_pFillTypeBuffer, nullptr);
+    EXPECT_EQ(view->m_pFillTypeBuffer->m_strGroupId, QStringLiteral("SYSTEM_RESERVED2"));
+    // Its fills menu: the stains, and nothing of the facies group.
+    view->OpenFillDialog(QStringLiteral("W1"), QStringLiteral("SYSTEM_RESERVED2"), CNumberText());
+    ASSERT_TRUE(view->IsEditToolActive());
+    std::vector<LayerMenuItem> menu;
+    view->AddContextMenuItems(menu);
+    QStringList offered;
+    for (const LayerMenuItem& item : menu)
+        if (item.text == QLatin1String("Stains"))
+            for (const LayerMenuItem& c : item.children)
+                offered << c.text;
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{"Barren", "Beige", "Black", "Dark Brown", "Light Brown", "Medium Brown"}));
+}

@@ -234,6 +234,38 @@ TEST(CategoryViews, PorosityTypeDistribution) {
     }
 }
 
+// The types of a distribution take places along the bed in proportion to
+// their shares: each type's ink is its share of the whole within 5 points.
+TEST(CategoryViews, PorosityTypeDistributionInProportion) {
+    TextureFixture f(15);
+    f.exec(QStringLiteral("UPDATE KV_LOG_LAYER SET DISPLAY_FORMAT = 2"));
+    const std::vector<std::pair<QString, QRgb>> types = {
+        {QStringLiteral("intgran"), qRgb(255, 0, 0)}, {QStringLiteral("vugy"), qRgb(0, 0, 255)},
+        {QStringLiteral("frac"), qRgb(0, 160, 0)}};
+    for (const auto& [type, rgb] : types)
+        f.tile(type + QStringLiteral(" por"), kv::RGB(qRed(rgb), qGreen(rgb), qBlue(rgb)));
+    f.bed(1002, 1100, QStringLiteral("ss"));
+    const double shares[] = {60, 30, 10};
+    for (int i = 0; i < 3; ++i)
+        f.exec(QStringLiteral("INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                              "MAJOR_ROCK_TYPE, BEDDING_TYPE, CATEGORY, OBJ_TYPE, PCT_DISTRIBUTION, SEQ_NO, IS_GENERIC) "
+                              "VALUES ('W1', 'GEOLOGIST', 1002, 1100, 'ss', 'whole bed', 'por', ?, ?, ?, 'N')"),
+               {types[size_t(i)].first, shares[i], double(i + 1)});
+    auto pane = f.pane(100, 1100);
+    const QImage img = f.render(*pane);
+    double count[3] = {0, 0, 0}, total = 0;
+    for (int y = f.y(1002); y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            for (int i = 0; i < 3; ++i)
+                if (img.pixel(x, y) == types[size_t(i)].second) {
+                    ++count[i];
+                    ++total;
+                }
+    ASSERT_GT(total, 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(100.0 * count[i] / total, shares[i], 5.0) << types[size_t(i)].first.toStdString();
+}
+
 TEST(CategoryViews, PorosityPatternIsStoredForEveryGradeLayerAndHatchesTheBars) {
     TextureFixture f(14, QStringLiteral("Linear"), 0, 50);
     f.log.addLayer(QStringLiteral("T"), {QStringLiteral("P2"), 14, 2});
@@ -270,4 +302,34 @@ TEST(CategoryViews, SubIntervalSizeSettingRounds) {
     const std::pair<double, int> cases[] = {{0.29, 29}, {0.25, 25}, {1, 100}, {0, 100}, {-2, 100}, {0.57, 57}};
     for (const auto& [size, setting] : cases)
         EXPECT_EQ(kv::texture::SubIntervalSizeSetting(size), setting) << size;
+}
+
+// The porosity-grade heading: the layer ID with " (units)", and the linear
+// scale's values below it.
+TEST(CategoryViews, PorosityGradeHeadingWithUnitsAndScaleValues) {
+    auto headingInk = [](const QString& units, const QString& type) {
+        TextureFixture f(14, type, 0, 20);
+        f.exec(QStringLiteral("UPDATE KV_LOG_LAYER SET X_GRID_SCALE_UNITS = ?, X_MAJOR_CYCLE = 2"), {units});
+        auto pane = f.pane();
+        f.render(*pane);
+        QImage img(100, 96, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            kv::DC dc(&img);
+            int line = 0;
+            pane->m_layers.at(0)->DrawHeading(dc, 0, &line);
+            EXPECT_EQ(line, 1);
+        }
+        int ink = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                ink += qGray(img.pixel(x, y)) < 128 ? 1 : 0;
+        return ink;
+    };
+    const int bare = headingInk(QString(), QStringLiteral("ln"));
+    const int units = headingInk(QStringLiteral("%"), QStringLiteral("ln"));
+    const int scaled = headingInk(QStringLiteral("%"), QStringLiteral("Linear"));
+    EXPECT_GT(bare, 0);
+    EXPECT_GT(units, bare + 5);   // " (%)" after the ID
+    EXPECT_GT(scaled, units + 5); // "0" .. "20" across the row
 }

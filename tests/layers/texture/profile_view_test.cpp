@@ -3,6 +3,7 @@
 // the gaps between sub-intervals, grain and matrix rows apart, the builder's
 // highlight colours, and nothing in a template log.
 #include "layers/lithology/lithology_rules.h"
+#include "logview/doc_access.h"
 #include "texture_fixture.h"
 
 #include <gtest/gtest.h>
@@ -75,8 +76,9 @@ TEST(TextureProfile, GrainAndMatrixLayersDrawTheirOwnRows) {
          {{1005, 37, kOlive}, {1012, 75, kOlive}}},
         {"matrix, matrix builder", 50, kv::texture::kToolGrainSize, true, true,
          {{1005, 9, kEntireHl}}},
+        // The entire row keeps its grey; sub-intervals are highlighted whatever FG_COLOR says.
         {"grain builder without a layer colour", 13, kv::texture::kToolGrainSize, false, false,
-         {{1005, 37, kGrey}, {1012, 75, kGrey}}},
+         {{1005, 37, kGrey}, {1012, 75, kSubHl}}},
         {"carbonate builder is no grain builder", 13, kv::texture::kToolCarbTexture, false, true,
          {{1005, 37, kOlive}}},
     };
@@ -275,4 +277,23 @@ TEST(TextureProfile, OlderPieceDrawingBuildsItsOwnPolygons) {
     EXPECT_EQ(CGrainSizeView::GetContactAbbreviation(QStringLiteral("Sequence Boundary"), &mine),
               kv::lithology::GetContactAbbreviation(QStringLiteral("Sequence Boundary"), &theirs));
     EXPECT_EQ(mine, theirs);
+}
+
+// A lithology change the document marks for the well and log reloads the
+// layer's window at its next draw, once.
+TEST(TextureProfile, AMarkedLithologyChangeReloadsTheWindow) {
+    TextureFixture f(13);
+    f.bed(1002, 1030, QStringLiteral("ss"));
+    auto pane = f.pane();
+    auto* v = dynamic_cast<CGrainSizeView*>(pane->m_layers.at(0).get());
+    ASSERT_NE(v, nullptr);
+    f.render(*pane);
+    EXPECT_TRUE(v->m_pieces.empty());
+    f.texture(1002, 1030, 1002, 1030, QStringLiteral("c snd"), QStringLiteral("c snd"));
+    f.render(*pane);
+    EXPECT_TRUE(v->m_pieces.empty()) << "the cached window holds no rows yet";
+    kv::logview::docx::MarkPendingReload(f.log.doc.get(), QStringLiteral("W1"), QStringLiteral("GEOLOGIST"), 1);
+    f.render(*pane);
+    EXPECT_EQ(v->m_pieces.size(), 1u);
+    EXPECT_EQ(f.log.doc->m_reloadFlags & 1, 0) << "the mark is taken";
 }

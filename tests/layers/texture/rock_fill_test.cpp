@@ -285,3 +285,98 @@ TEST(GrainSizeReadOuts, ClassUnderThePointerAndBaseContacts) {
     EXPECT_FALSE(v->HasBaseContactAt(1040));
     EXPECT_FALSE(v->HasBaseContactAt(1020));
 }
+
+// Each bed row is outlined on its own: two touching beds keep the line between them.
+TEST(GrainSizeOutline, AdjacentBedsKeepTheirContactLine) {
+    TextureFixture f(13);
+    f.bed(1002, 1016, QStringLiteral("ss"));
+    f.texture(1002, 1016, 1002, 1016, QStringLiteral("c snd"), QStringLiteral("c snd"));
+    f.bed(1016, 1030, QStringLiteral("ss"));
+    f.texture(1016, 1030, 1016, 1030, QStringLiteral("c snd"), QStringLiteral("c snd"));
+    auto pane = f.pane();
+    const QImage img = f.render(*pane);
+    // c snd spans 25 .. 50: a dark line across it where the beds meet, none inside a bed.
+    const int contact = f.y(1016);
+    EXPECT_GE(kvtest::DarkIn(img, 28, contact - 1, 47, contact + 1), 19);
+    EXPECT_EQ(kvtest::DarkIn(img, 28, f.y(1009), 47, f.y(1009) + 1), 0);
+    EXPECT_EQ(kvtest::DarkIn(img, 28, f.y(1023), 47, f.y(1023) + 1), 0);
+}
+
+// In pattern fill the base contact's picture hangs below the bed's last piece,
+// filled with the bed's rock pattern.
+TEST(GrainSizeOutline, BaseContactPictureBelowThePatternFilledBed) {
+    for (const bool named : {false, true}) {
+        TextureFixture f(13);
+        GeneralSettings keep;
+        setGeneral("GSF_P", "TRUE");
+        f.contactFile(QStringLiteral("scour.wmf"));
+        f.tile(QStringLiteral("ss rock"), kv::kBlack);
+        f.bed(1002, 1016, QStringLiteral("ss"), {}, named ? QStringLiteral("Scour") : QString());
+        f.texture(1002, 1016, 1002, 1016, QStringLiteral("c snd"), QStringLiteral("c snd"));
+        f.bed(1016, 1030, QStringLiteral("ls")); // no rows: white below the contact but for its picture
+        auto pane = f.pane();
+        const QImage img = f.render(*pane);
+        kv::logview::FlushPaintReports();
+        EXPECT_TRUE(f.ui->boxes.empty()) << named;
+        const int below = kvtest::DarkIn(img, 2, f.y(1016) + 2, 48, f.y(1016) + 9);
+        if (named)
+            EXPECT_GT(below, 40);
+        else
+            EXPECT_EQ(below, 0);
+    }
+}
+
+// Carbonate interbeds come from the secondary carbonate texture on the Dunham
+// scale, never from the secondary grain size.
+TEST(RockFills, CarbonateInterbedsSpanTheSecondaryTextures) {
+    struct Case {
+        const char* name;
+        const char* carbFrom;
+        const char* carbTo;
+        const char* grainFrom;
+        bool drawn;
+        int to; // pixel of the coarser class's upper bound
+    };
+    const Case cases[] = {
+        {"mudstone to packstone", "mdst", "pkst", nullptr, true, 30},
+        {"packstone alone", "pkst", nullptr, nullptr, true, 30},
+        {"only a secondary grain size", nullptr, nullptr, "m snd", false, 0},
+    };
+    for (const Case& c : cases) {
+        TextureFixture f(39, QStringLiteral("Linear"), 0, 10);
+        f.tile(QStringLiteral("sh rock"), kv::kBlack);
+        f.bed(1002, 1030, QStringLiteral("ls"), {}, {}, QStringLiteral("IB"));
+        f.exec(QStringLiteral("INSERT INTO KV_LITH_CARB_TEXTURE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                              "MAJOR_ROCK_TYPE, BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, MATRIX) "
+                              "VALUES ('W1', 'GEOLOGIST', 1002, 1030, 'ls', 'whole bed', 1002, 1030, 'grst', 'n')"));
+        f.interbed(1002, 1030, QStringLiteral("ls"), QStringLiteral("sh"), 50, 50);
+        auto text = [](const char* t) { return t ? QVariant(QString::fromLatin1(t)) : QVariant(); };
+        f.exec(QStringLiteral("UPDATE KV_LITH_INTERBEDS SET SEC_CARB_TEX_FROM = ?, SEC_CARB_TEX_TO = ?, "
+                              "SEC_GRAIN_SIZE_FROM = ?"),
+               {text(c.carbFrom), text(c.carbTo), text(c.grainFrom)});
+        auto pane = f.pane();
+        const QImage img = f.render(*pane);
+        CGrainSizeView* v = grainView(*pane);
+        ASSERT_NE(v, nullptr);
+        ASSERT_EQ(v->m_drawnInterbeds.size(), c.drawn ? 1u : 0u) << c.name;
+        if (c.drawn) {
+            EXPECT_LE(v->m_drawnInterbeds[0].from, 1) << c.name;
+            EXPECT_EQ(v->m_drawnInterbeds[0].to, c.to) << c.name;
+            EXPECT_GT(kvtest::DarkIn(img, 2, f.y(1003), 28, f.y(1029)), 0) << c.name;
+        }
+    }
+}
+
+TEST(CarbonateReadOuts, TheDunhamNameUnderThePointer) {
+    TextureFixture f(39, QStringLiteral("Linear"), 0, 10);
+    f.bed(1002, 1030, QStringLiteral("ls"));
+    auto pane = f.pane();
+    f.render(*pane);
+    CGrainSizeView* v = grainView(*pane);
+    ASSERT_NE(v, nullptr);
+    kv::logview::docx::UpdateCursorDepth(f.log.doc.get(), f.y(1010));
+    EXPECT_EQ(v->GetValueText(25), QString()); // only while the builder is open
+    f.openBuilder(kv::texture::kToolCarbTexture, false);
+    EXPECT_EQ(v->GetValueText(25), QStringLiteral("Packstone")); // 2.5 lies in class 3
+    EXPECT_EQ(v->GetValueText(5), QStringLiteral("Mudstone"));
+}

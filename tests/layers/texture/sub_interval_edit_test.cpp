@@ -211,3 +211,28 @@ TEST_F(SubEdit, QuotesInKeysRoundTrip) {
     // Rows of other categories of the bed stay.
     EXPECT_EQ(stored(QStringLiteral("fwk")), std::vector<QString>{"1000.00-1020.00:1.00"});
 }
+
+// A bed without a rock type is keyed by NULL: each edit replaces its rows
+// instead of writing them again beside the old ones.
+TEST_F(SubEdit, EditsOfABedWithoutRockKeepOneSetOfRows) {
+    fx->exec(QStringLiteral("DELETE FROM KV_LITH_MAJOR_ROCK_TYPE"));
+    fx->exec(QStringLiteral("DELETE FROM KV_LITH_INTERVAL"));
+    rock = QString("");
+    seed();
+    category(QStringLiteral("por"), 1000, 1020, 10);
+    const SubIntervalFamily fam = SubIntervalFamily::Category(QStringLiteral("por"), true);
+    CLithIntervalBuffer* b = buffer();
+    CSubIntervalEditor ed(fx->log.doc.get(), b, fam);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(ed.AddSubInterval(1004, 1006, value(5), QStringLiteral("Porosity Grade: Add Sub"), {}));
+    const std::vector<QString> rows{"1000.00-1020.00:10.00", "1004.00-1006.00:5.00"};
+    EXPECT_EQ(stored(QStringLiteral("por")), rows);
+    b->LoadWindow(900, 1100, true, true);
+    EXPECT_EQ(held(b, fam), rows);
+    CSubIntervalEditor grain(fx->log.doc.get(), b, SubIntervalFamily::GrainSize(false));
+    ASSERT_GE(grain.SelectInterval(1005), 0);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(grain.SaveEntire([](LithSubRow& r) { r.col("SIZE_FROM") = QStringLiteral("m snd"); },
+                                     QStringLiteral("Grain Size Save")));
+    EXPECT_EQ(fx->log.tdb->selectTexts(QStringLiteral("SELECT COUNT(*) FROM KV_LITH_GRAIN_SIZE"))[0][0].toInt(), 1);
+}
