@@ -4,7 +4,6 @@
 #include "app/depth_window.h"
 #include "app/log_frame.h"
 #include "app/track_splitter.h"
-#include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
 #include "app/well_cache.h"
 #include "common/field_exchange.h"
@@ -18,6 +17,7 @@
 #include "logview/bed_frame.h"
 #include "logview/doc_access.h"
 #include "logview/pane_view.h"
+#include "platform/help.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
 #include "schema/log_sets.h"
@@ -615,11 +615,10 @@ void CGrainSizeBuilderDlg::keyPressEvent(QKeyEvent* event) {
 
 bool CGrainSizeBuilderDlg::ShowHelp() {
     const bool matrix = IsMatrixMode();
-    const char* anchor = m_bTexture ? (matrix ? "an" : "www") : (matrix ? "bbb" : "uu");
-    if (CKelvaneApp* app = theApp())
-        app->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#%1")
-                               .arg(QLatin1String(anchor)));
-    return true;
+    return kv::showHelp(m_bTexture ? (matrix ? QStringLiteral("Chapter Eight-Lithology Layers.htm#an")
+                                             : QStringLiteral("Chapter Eight-Lithology Layers.htm#www"))
+                                   : (matrix ? QStringLiteral("Chapter Eight-Lithology Layers.htm#bbb")
+                                             : QStringLiteral("Chapter Eight-Lithology Layers.htm#uu")));
 }
 
 bool CGrainSizeBuilderDlg::SetSequence(bool entire, bool fining, bool blocky) {
