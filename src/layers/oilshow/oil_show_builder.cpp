@@ -79,18 +79,6 @@ CSubintervalParentDlg::CSubintervalParentDlg(int templateId, QWidget* parent)
     ClearBed();
 }
 
-CSubintervalParentDlg::~CSubintervalParentDlg() {
-    releaseFromDocument();
-}
-
-void CSubintervalParentDlg::releaseFromDocument() {
-    if (m_pDoc && m_pDoc->m_pModelessDialog.data() == this) {
-        m_pDoc->m_pModelessDialog = nullptr;
-        m_pDoc->m_modelessKind = 0;
-        m_pDoc->m_pModelessOwnerView = nullptr;
-    }
-}
-
 bool CSubintervalParentDlg::HasBed() const {
     return m_pBed && !DoubleGreaterEqual(m_pBed->m_dTopDepth, m_pBed->m_dBaseDepth);
 }
@@ -117,22 +105,9 @@ void CSubintervalParentDlg::RedrawChangedRange() {
     m_pDoc->updateAllViews(nullptr, long(GetUpdateHint()), &band);
 }
 
-void CSubintervalParentDlg::reject() {
+void CSubintervalParentDlg::hideEvent(QHideEvent* event) {
     SaveDialogPosition(this, GetTemplateId());
-    releaseFromDocument();
-    // Deleted later, perhaps after the document and its panes: it keeps neither.
-    if (m_pPane)
-        m_pPane->update();
-    m_pDoc = nullptr;
-    m_pPane = nullptr;
-    QDialog::reject();
-    deleteLater();
-}
-
-void CSubintervalParentDlg::closeEvent(QCloseEvent* event) {
-    SaveDialogPosition(this, GetTemplateId());
-    releaseFromDocument();
-    QDialog::closeEvent(event);
+    QDialog::hideEvent(event);
 }
 
 // ---- the oil show builder ----------------------------------------------------------------

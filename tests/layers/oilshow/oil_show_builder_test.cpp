@@ -193,6 +193,7 @@ TEST_F(OilShowBuilder, ClosingReleasesTheDocument) {
     open->show();
     open->move(140, 90);
     open->reject(); // Escape
+    QCoreApplication::processEvents();
     EXPECT_EQ(f.log.doc->m_pModelessDialog.data(), nullptr);
     EXPECT_EQ(f.log.doc->m_modelessKind, 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

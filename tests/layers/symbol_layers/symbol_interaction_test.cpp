@@ -383,6 +383,7 @@ TEST(SymbolBuilders, EscapeClosesAndF1OpensTheTopic) {
             << c.type << " " << url.toString().toStdString();
         QPointer<QDialog> guard(dlg);
         keyClick(dlg, Qt::Key_Escape);
+        QCoreApplication::processEvents();
         EXPECT_EQ(f.log.doc->m_pModelessDialog, nullptr) << c.type;
         EXPECT_EQ(f.log.doc->m_modelessKind, 0) << c.type;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -404,6 +405,7 @@ TEST(SymbolBuilders, UserSymbolDialogWritesNoSettings) {
         EXPECT_TRUE(d->m_pSnap->isChecked());
         d->m_pSnap->setChecked(false);
         d->close();
+        QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const int stored = kv::profile().readInt(section, QStringLiteral("SnapToNearest"), -1);
         EXPECT_EQ(stored, type == 68 ? -1 : 0) << type;
