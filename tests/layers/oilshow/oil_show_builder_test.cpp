@@ -122,11 +122,13 @@ TEST_F(OilShowBuilder, RefusedEntriesWriteNothing) {
         QString stain, dead;
         int mode; // 1 whole bed, 2 sub-interval
         QString message;
+        QString size = QStringLiteral("0.25");
     };
     const std::vector<Refusal> cases = {
         {"stain and dead stain in a sub-interval", "live", "bit", 2, "An empty field is expected."},
         {"neither in a sub-interval", "", "", 2, "Mandatory field cannot be empty."},
         {"neither for the whole bed", "", "", 1, "Mandatory field cannot be empty."},
+        {"a sub-interval of no size", "live", "", 2, "A must be greater than B.", "0"},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,6 +139,7 @@ TEST_F(OilShowBuilder, RefusedEntriesWriteNothing) {
         stain->setCurrentIndex(stain->findText(c.stain));
         (c.mode == 2 ? dlg->m_cbSubPct : dlg->m_cbEntirePct)->setEditText(QStringLiteral("50"));
         dead->setEditText(c.dead);
+        dlg->m_cbSize->setEditText(c.size);
         if (c.mode == 2) {
             f.log.doc->m_pressDepth.SetValue(12);
             dlg->ApplyAtSelection();
