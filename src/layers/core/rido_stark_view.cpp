@@ -18,6 +18,8 @@
 #include "schema/core_plug_sets.h"
 #include "schema/log_sets.h"
 
+#include <QCursor>
+
 #include <memory>
 
 using namespace kv;
@@ -95,8 +97,14 @@ bool CRidoStarkView::ShowLayerHelp() {
 }
 
 bool CRidoStarkView::OnLayerSetCursor() {
-    // The tracker's cursor comes from the pane while it tracks; nothing else changes it.
-    return false;
+    // Over the current interval's frame: its sizing or moving cursor.
+    if (!m_pPane || m_intervalTracker.m_rect.isEmpty() || !Tool())
+        return false;
+    const int hit = m_intervalTracker.HitTest(m_pPane->mapFromGlobal(QCursor::pos()));
+    if (hit < 0)
+        return false;
+    m_pPane->setCursor(CRectTrackerBase::CursorFor(hit));
+    return true;
 }
 
 // ---- Drawing ----------------------------------------------------------------------

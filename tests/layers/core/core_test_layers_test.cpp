@@ -10,8 +10,13 @@
 #include "layers/core/core_interval_test_view.h"
 #include "layers/core/core_point_test_dlg.h"
 #include "layers/core/core_point_test_view.h"
+#include "layers/core/rido_stark_dlg.h"
 #include "logview/pane_view.h"
 #include "logview/rect_tracker.h"
+#include "platform/help.h"
+
+#include <QApplication>
+#include <QKeyEvent>
 
 namespace {
 
@@ -336,6 +341,26 @@ TEST_F(CoreTests, PointDoubleClickAddsAtTheCursorAndRenumberIsOneTransaction) {
     v->OnCommand(CCorePointTestView::IdRenumber);
     EXPECT_EQ(tests(QStringLiteral("y")), (std::vector<QStringList>{{"1", "1010"}, {"2", "1030"}}));
     EXPECT_EQ(tests(QStringLiteral("y"), QStringLiteral("L2")), (std::vector<QStringList>{{"2", "1050"}}));
+}
+
+// F1 in each core tool opens its own topic.
+TEST(CoreTools, F1OpensEachToolsTopic) {
+    QStringList topics;
+    kv::HelpRouter previous = kv::setHelpRouter([&](const QString& topic, unsigned) {
+        topics << topic;
+        return true;
+    });
+    CCoreIntervalTestDlg interval;
+    CCorePointTestDlg point;
+    CRidoStarkDlg rido;
+    for (QWidget* tool : std::initializer_list<QWidget*>{&interval, &point, &rido}) {
+        tool->show();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(tool, &press);
+    }
+    kv::setHelpRouter(std::move(previous));
+    EXPECT_EQ(topics, (QStringList{"Chapter Eight-Lithology Layers.htm#ad", "Chapter Eight-Lithology Layers.htm#ab",
+                                   "::/Chapter Eight-Lithology Layers.htm#ac>Velmora Help"}));
 }
 
 } // namespace
