@@ -343,6 +343,20 @@ TEST_F(CoreTests, PointDoubleClickAddsAtTheCursorAndRenumberIsOneTransaction) {
     EXPECT_EQ(tests(QStringLiteral("y"), QStringLiteral("L2")), (std::vector<QStringList>{{"2", "1050"}}));
 }
 
+// On an imperial log a point test keeps the cursor depth to the inch, not
+// to the hundredth of a foot the cursor shows.
+TEST_F(CoreTests, PointOnAnImperialLogKeepsTheCursorDepthWhole) {
+    auto* v = open<CCorePointTestView>(76, row(1090));
+    ASSERT_NE(v, nullptr);
+    doc->m_units = QStringLiteral("F");
+    doc->m_accuracyStep = 1.0 / 12.0;
+    doc->UpdateCursorDepth(row(1030) + 1);
+    v->OnLayerDoubleClick(0, 10, row(1030) + 1);
+    const std::vector<QStringList> stored = tests(QStringLiteral("y"));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_NEAR(stored[0][1].toDouble(), 1030.0 + 1.0 / 12.0, 1e-6);
+}
+
 // F1 in each core tool opens its own topic.
 TEST(CoreTools, F1OpensEachToolsTopic) {
     QStringList topics;
