@@ -255,6 +255,7 @@ bool CRidoStarkView::OnLayerLButtonDown(int flags, int x, int y) {
             }
             NewIntervalFromTracker();
         };
+        m_intervalTracker.m_rectFixed = m_rcLayer; // the band starts across the layer
         m_intervalTracker.TrackRubberBand(m_pPane, m_rcLayer.left, start, false);
         return true;
     }
@@ -282,6 +283,7 @@ bool CRidoStarkView::OnLayerLButtonDown(int flags, int x, int y) {
             Repaint();
         }
     };
+    m_intervalTracker.m_rectFixed = m_rcLayer; // the band starts across the layer
     m_intervalTracker.TrackRubberBand(m_pPane, x, y, true);
     return true;
 }

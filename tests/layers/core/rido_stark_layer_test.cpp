@@ -242,6 +242,9 @@ TEST_F(RidoStark, ARubberBandAddsADefaultIntervalAndSnapsNearIntervals) {
     ASSERT_NE(v, nullptr);
     // Without snapping the band's ends are taken as they are.
     ASSERT_TRUE(v->OnLayerLButtonDown(0, 10, row(1051)));
+    // The band starts as a line across the layer at the press depth.
+    ASSERT_NE(pane->ActiveTracker(), nullptr);
+    EXPECT_EQ(pane->ActiveTracker()->m_rect, kv::Rect(v->m_rcLayer.left, row(1051), v->m_rcLayer.right, row(1051)));
     dragTo(50, row(1069));
     EXPECT_EQ(intervals()[2], (QStringList{"9999", "1051", "1069", "desc"}));
     // Snapping on: a start 5 pixels below a base and an end 5 pixels above a
