@@ -18,8 +18,6 @@
 #include "schema/core_plug_sets.h"
 #include "schema/log_sets.h"
 
-#include <QCursor>
-
 #include <memory>
 
 using namespace kv;
@@ -98,13 +96,7 @@ bool CRidoStarkView::ShowLayerHelp() {
 
 bool CRidoStarkView::OnLayerSetCursor() {
     // Over the current interval's frame: its sizing or moving cursor.
-    if (!m_pPane || m_intervalTracker.m_rect.isEmpty() || !Tool())
-        return false;
-    const int hit = m_intervalTracker.HitTest(m_pPane->mapFromGlobal(QCursor::pos()));
-    if (hit < 0)
-        return false;
-    m_pPane->setCursor(CRectTrackerBase::CursorFor(hit));
-    return true;
+    return Tool() && core::SetTrackerCursor(m_pPane, m_intervalTracker);
 }
 
 // ---- Drawing ----------------------------------------------------------------------
