@@ -1,6 +1,7 @@
 // The oil show builder on a seeded bed 10-15: each entry rewrites the bed's
 // rows once, trims, splits and replaces the shows it overlaps, and undo and
 // redo give back the rows before and after.
+#include "common/window_helpers.h"
 #include "layers/oilshow/oil_show_builder.h"
 #include "oilshow_fixture.h"
 #include "support/force_failure.h"
@@ -188,6 +189,9 @@ TEST_F(OilShowBuilder, SizeIsKeptInHundredthsRounded) {
 }
 
 TEST_F(OilShowBuilder, ClosingReleasesTheDocument) {
+    QWidget main;
+    main.setGeometry(0, 0, 1200, 900);
+    SetMainWindow(&main);
     auto* open = new COilShowBuilderDlg();
     open->m_pDoc = f.log.doc.get();
     open->m_pBuffer = buf;
@@ -200,5 +204,8 @@ TEST_F(OilShowBuilder, ClosingReleasesTheDocument) {
     EXPECT_EQ(f.log.doc->m_pModelessDialog.data(), nullptr);
     EXPECT_EQ(f.log.doc->m_modelessKind, 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Its place is kept for the next opening.
+    EXPECT_EQ(StoredDialogPosition(10412), QPoint(140, 90));
+    SetMainWindow(nullptr);
 }
 
