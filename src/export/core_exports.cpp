@@ -4,6 +4,7 @@
 #include "app/kelvane_doc.h"
 #include "common/dialog_registry.h"
 #include "common/dyna_database.h"
+#include "common/window_helpers.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
 #include "platform/sql_text.h"
@@ -333,10 +334,22 @@ void CCoreFormatExportDlg::doDataExchange(DataExchange& dx) {
 bool CCoreFormatExportDlg::onCommand(int id, Notify code) {
     if (id == IdExport && code == Notify::Clicked) {
         if (Export())
-            endDialog(IdCancel);
+            onCancel(); // closed as by Exit
         return true;
     }
     return Dialog::onCommand(id, code);
+}
+
+bool CCoreFormatExportDlg::onInitDialog() {
+    if (m_kind != RidoStark)
+        RestoreDialogPosition(this, kKinds[m_kind].idd);
+    return Dialog::onInitDialog();
+}
+
+void CCoreFormatExportDlg::onCancel() {
+    if (m_kind != RidoStark)
+        SaveDialogPosition(this, kKinds[m_kind].idd);
+    Dialog::onCancel();
 }
 
 bool CCoreFormatExportDlg::Export() {

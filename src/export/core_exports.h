@@ -51,6 +51,9 @@ public:
 
     void doDataExchange(kv::DataExchange& dx) override;
     bool onCommand(int id, kv::Notify code) override;
+    // The test exports open where they were last closed.
+    bool onInitDialog() override;
+    void onCancel() override;
     // True when the dialog should close.
     bool Export();
 

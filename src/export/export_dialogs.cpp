@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 using kv::Ctl;
 namespace cs = kv::cs;
@@ -361,12 +363,17 @@ void CFlatFileExportDlg::OnExportFlatFiles() {
     CFlatFileExport exporter(m_db, m_uwi, m_baseName);
     for (int i : selected)
         exporter.m_entries << stringAt(IdList, i);
+    // Only the lithology file reads the rock codes of the home folder.
+    const bool lithology = std::any_of(exporter.m_entries.begin(), exporter.m_entries.end(),
+                                       [](const QString& e) { return e.contains(QLatin1String("ILG")); });
     const QString home = kv::mapStoredPath(GetProfileString(QStringLiteral("General"), QStringLiteral("Home Directory")));
-    if (home.isEmpty())
-        kv::ui().messageBox(QStringLiteral("Home Directory not found in configuration file!"), QStringLiteral("Config Error"),
-                            kv::mb::Ok | kv::mb::IconError);
-    else
+    if (home.isEmpty()) {
+        if (lithology)
+            kv::ui().messageBox(QStringLiteral("Home Directory not found in configuration file!"),
+                                QStringLiteral("Config Error"), kv::mb::Ok | kv::mb::IconError);
+    } else {
         exporter.m_rocksFile = kv::fileInFolder(home, QStringLiteral("rocks.txt"));
+    }
     Show(exporter.Export());
 }
 

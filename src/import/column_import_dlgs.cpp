@@ -324,6 +324,7 @@ bool CListDragDrop::eventFilter(QObject* watched, QEvent* event) {
             if (QTreeWidgetItem* row = m_source->topLevelItem(m_nDragItem))
                 m_source->setCurrentItem(row);
         }
+        ShowDragImage(global);
         m_nDropTarget = RowAt(m_target, global);
         const bool takes = m_nDropTarget >= 0 && (!canDrop || canDrop(m_nDropTarget));
         m_source->viewport()->setCursor(takes ? Qt::ArrowCursor : Qt::ForbiddenCursor);
@@ -342,6 +343,7 @@ bool CListDragDrop::eventFilter(QObject* watched, QEvent* event) {
         m_bDragging = false;
         m_nDragItem = -1;
         m_nDropTarget = -1;
+        HideDragImage();
         m_source->viewport()->unsetCursor();
         if (m_target)
             m_target->clearSelection();
@@ -350,6 +352,26 @@ bool CListDragDrop::eventFilter(QObject* watched, QEvent* event) {
         return dragged;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void CListDragDrop::ShowDragImage(const QPoint& global) {
+    if (!m_pDragImage) {
+        QTreeWidgetItem* row = m_source ? m_source->topLevelItem(m_nDragItem) : nullptr;
+        if (!row)
+            return;
+        m_pDragImage = new QLabel(m_source->window(), Qt::ToolTip | Qt::FramelessWindowHint);
+        m_pDragImage->setObjectName(QStringLiteral("DragImage"));
+        m_pDragImage->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_pDragImage->setPixmap(m_source->viewport()->grab(m_source->visualItemRect(row)));
+        m_pDragImage->adjustSize();
+    }
+    // Beside the pointer, so that the row under it stays visible.
+    m_pDragImage->move(global + QPoint(12, 12));
+    m_pDragImage->show();
+}
+
+void CListDragDrop::HideDragImage() {
+    delete m_pDragImage.data();
 }
 
 void CDragDropImportDlg::ClearMappingAt(const QPoint& globalPos) {

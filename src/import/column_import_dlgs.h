@@ -8,7 +8,9 @@
 #include "import/core_imports.h"
 #include "platform/dialog.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTreeWidget>
 #include <QPoint>
 
@@ -63,8 +65,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The dragged row's picture, which follows the pointer while it drags.
+    void ShowDragImage(const QPoint& global);
+    void HideDragImage();
+
     QTreeWidget* m_source = nullptr;
     QTreeWidget* m_target = nullptr;
+    QPointer<QLabel> m_pDragImage;
     bool m_bDragging = false;
     int m_nDragItem = -1;
     int m_nDropTarget = -1;

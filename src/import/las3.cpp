@@ -272,6 +272,7 @@ bool CLas3::IsLas2() const {
 }
 
 bool CLas3::Open() {
+    m_bPendingTitle = false;
     m_pFile = std::make_unique<kv::LineSource>();
     if (m_bFromBuffer) {
         m_pFile->openBuffer(std::string_view(m_buffer.constData(), std::size_t(m_buffer.size())));
@@ -732,6 +733,10 @@ bool CLas3::ValidateWellSection() {
 }
 
 void CLas3::ReadItemSection(Clas3DataSection& cat, bool parameters) {
+    if (!m_pFile)
+        return;
+    // A title the file stands at is the start of the section read.
+    m_bPendingTitle = false;
     Clas3ItemSet set;
     std::string_view raw;
     while (ReadBodyLine(raw)) {
@@ -751,6 +756,14 @@ void CLas3::ReadItemSection(Clas3DataSection& cat, bool parameters) {
         set.push_back(std::move(item));
     }
     (parameters ? cat.m_parameterSets : cat.m_definitionSets).push_back(std::move(set));
+}
+
+void CLas3::ReadCurveDataBlock() {
+    // No definition section is named: the curves' last definitions serve.
+    if (!m_pFile)
+        return;
+    m_bPendingTitle = false;
+    ReadDataBlock(*m_pCurves, QString());
 }
 
 void CLas3::ReadDataBlock(Clas3DataSection& cat, const QString& definitionName) {

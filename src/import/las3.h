@@ -255,6 +255,13 @@ public:
     void DumpDataSection(QString& out, const Clas3DataSection& cat);
     static bool ApplyFormat(const QString& format, double value, CNumberText& number);
 
+    // The section readers over the open file (Open), from where it stands up
+    // to the next section title: item lines into a category's parameter or
+    // definition sets, and a log data block into the curves, each column
+    // described by the curves' definitions in order rather than by association.
+    void ReadItemSection(Clas3DataSection& cat, bool parameters);
+    void ReadCurveDataBlock();
+
 private:
     int ParseSource();
     int ParseSections();
@@ -265,7 +272,6 @@ private:
     void ReadVersionSection();
     void ReadWellSection();
     bool ValidateWellSection();
-    void ReadItemSection(Clas3DataSection& cat, bool parameters);
     void ReadDataBlock(Clas3DataSection& cat, const QString& definitionName);
     void CheckAllAssociations();
     void CheckSectionAssociations(Clas3DataSection& cat);

@@ -116,7 +116,7 @@ bool CRectTrackerBase::Track(CPaneView* pane, int x, int y, bool allowInvert) {
 bool CRectTrackerBase::TrackRubberBand(CPaneView* pane, int x, int y, bool allowInvert) {
     if (!pane || pane->ActiveTracker())
         return false;
-    m_rect = Rect(x, y, x, y);
+    m_rect = RubberBandStart(x, y);
     m_bAllowInvert = allowInvert;
     m_handle = hitBottomRight;
     m_start = m_rect;
@@ -241,6 +241,12 @@ void CRectTrackerBase::DrawOverlay(QPainter& painter) const {
 }
 
 // ---- the depth-snapping tracker ---------------------------------------------------
+
+Rect CKVRectTracker::RubberBandStart(int x, int y) const {
+    if (m_rectFixed.isEmpty())
+        return CRectTrackerBase::RubberBandStart(x, y);
+    return Rect(x, y, m_rectFixed.right, y);
+}
 
 void CKVRectTracker::OnBegin() {
     if (!m_pane)

@@ -62,6 +62,8 @@ public:
     kv::Rect OverlayBounds() const;
 
 protected:
+    // Where a rubber band starts at a point: the point itself.
+    virtual kv::Rect RubberBandStart(int x, int y) const { return kv::Rect(x, y, x, y); }
     virtual void AdjustRect(int handle, kv::Rect& rect);
     virtual void OnChangedRect(const kv::Rect& old) { (void)old; }
     // After a change stands (before the new feedback is drawn).
@@ -90,12 +92,14 @@ public:
     CKVRectTracker(const kv::Rect& rect, int style) : CRectTrackerBase(rect, style) {}
     CKelvaneDoc* m_pDoc = nullptr;
     bool m_bDrawAllowed = true;
+    // The bounds a rubber band starts across: from the point to its right edge.
     kv::Rect m_rectFixed;
     int m_nGrabOffset = 0;
 
     bool DrawAllowed() const override { return m_bDrawAllowed; }
 
 protected:
+    kv::Rect RubberBandStart(int x, int y) const override;
     void OnChangedRect(const kv::Rect& old) override;
     void OnRectAccepted(const kv::Rect& old) override;
     void OnBegin() override;

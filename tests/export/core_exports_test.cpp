@@ -1,5 +1,6 @@
 // Core sleeve data, Rido-Stark and core test exports: the bytes of each file
 // and what an error leaves behind.
+#include "common/window_helpers.h"
 #include "export/core_exports.h"
 
 #include "support/recording_ui.h"
@@ -140,6 +141,26 @@ TEST_F(CoreExports, DialogsWriteWholeAndLeaveAFileAloneOnError) {
     f.close();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("ID,TOP,BASE,DSCRIP\r\n"));
+}
+
+// The test exports open where Exit (or a finished export) left them; the
+// Rido-Stark export keeps no place.
+TEST_F(CoreExports, TestExportsKeepTheirPlace) {
+    QWidget main;
+    main.setGeometry(0, 0, 1000, 800);
+    SetMainWindow(&main);
+    for (const auto kind : {CCoreFormatExportDlg::IntervalTests, CCoreFormatExportDlg::PointTests}) {
+        {
+            CCoreFormatExportDlg dlg(kind, &tdb.db(), QStringLiteral("W1"));
+            dlg.show();
+            dlg.QWidget::move(120 + kind, 140);
+            dlg.clickButton(kv::IdCancel);
+        }
+        CCoreFormatExportDlg again(kind, &tdb.db(), QStringLiteral("W1"));
+        again.show();
+        EXPECT_EQ(again.QWidget::pos(), QPoint(120 + kind, 140)) << kind;
+    }
+    SetMainWindow(nullptr);
 }
 
 } // namespace

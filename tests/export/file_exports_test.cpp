@@ -7,6 +7,7 @@
 #include "export_fixture.h"
 
 #include "platform/db_error.h"
+#include "platform/profile.h"
 #include "support/recording_ui.h"
 #include "support/schema/program_tables.h"
 
@@ -291,6 +292,21 @@ TEST_F(FileExports, FlatFileDialogChecksInOrder) {
     EXPECT_EQ(dlg.itemText(CFlatFileExportDlg::IdBaseName), dir.filePath("out"));
     dlg.clickButton(CFlatFileExportDlg::IdExport);
     EXPECT_EQ(ui->boxes.back().text, "No data category selected.");
+    // Without a home folder only the lithology file (which reads its rock
+    // codes there) says so.
+    kv::profile().writeString("General", "Home Directory", "");
+    for (const bool lithology : {false, true}) {
+        ui->boxes.clear();
+        for (int i = 0; i < 8; ++i)
+            dlg.setSel(CFlatFileExportDlg::IdList, i,
+                       dlg.stringAt(CFlatFileExportDlg::IdList, i).contains("ILG") == lithology);
+        dlg.clickButton(CFlatFileExportDlg::IdExport);
+        bool asked = false;
+        for (const auto& box : ui->boxes)
+            asked = asked || box.text == "Home Directory not found in configuration file!";
+        EXPECT_EQ(asked, lithology);
+        EXPECT_EQ(ui->boxes.back().text, "ASCII file export completed.");
+    }
 }
 
 TEST_F(DblExport, DialogListsWellsAndChecksTheTarget) {

@@ -510,7 +510,8 @@ TEST_F(ColumnImports, AsciiCurveDialogImportsWithTheMapping) {
 
 // Presses on a row of one list view of a dialog, moves over a row of another
 // and lets go there, as a user drags.
-void DragRow(kv::Dialog& dlg, int fromList, int fromRow, int toList, int toRow) {
+void DragRow(kv::Dialog& dlg, int fromList, int fromRow, int toList, int toRow,
+             const std::function<void()>& whileDragging = {}) {
     auto* source = qobject_cast<QTreeWidget*>(dlg.item(fromList));
     auto* target = qobject_cast<QTreeWidget*>(dlg.item(toList));
     ASSERT_TRUE(source && target);
@@ -524,6 +525,8 @@ void DragRow(kv::Dialog& dlg, int fromList, int fromRow, int toList, int toRow) 
     send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseMove, from + QPoint(0, 5), Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    if (whileDragging)
+        whileDragging();
     send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 }
 
@@ -576,8 +579,18 @@ TEST_F(ColumnImports, AsciiCurveDialogMapsByDragAndDrop) {
     const qint64 freeIcon = curves->topLevelItem(0)->icon(0).cacheKey();
     DragRow(dlg, D::IdColumns, 0, D::IdCurves, 0);
     EXPECT_TRUE(dlg.subItemText(D::IdCurves, 0, 2).isEmpty());
-    // "Column 2" onto the GR layer, "Column 3" onto RT.
-    DragRow(dlg, D::IdColumns, 1, D::IdCurves, 0);
+    // "Column 2" onto the GR layer, "Column 3" onto RT. The dragged row's
+    // picture follows the pointer until it is let go.
+    DragRow(dlg, D::IdColumns, 1, D::IdCurves, 0, [&] {
+        auto* image = dlg.findChild<QLabel*>(QStringLiteral("DragImage"));
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(image->isVisible());
+        EXPECT_FALSE(image->pixmap().isNull());
+        EXPECT_TRUE(image->geometry().contains(curves->viewport()->mapToGlobal(
+            curves->visualItemRect(curves->topLevelItem(0)).center() + QPoint(14, 14))));
+    });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(dlg.findChild<QLabel*>(QStringLiteral("DragImage")), nullptr);
     EXPECT_EQ(dlg.subItemText(D::IdCurves, 0, 2), "Column 2");
     EXPECT_EQ(dlg.subItemText(D::IdCurves, 0, 3), "APPEND");
     EXPECT_NE(qobject_cast<QTreeWidget*>(dlg.item(D::IdCurves))->topLevelItem(0)->icon(0).cacheKey(), freeIcon);

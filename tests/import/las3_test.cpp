@@ -449,6 +449,25 @@ TEST(Las3Query, CountsItemsAndValuesBySection) {
     EXPECT_TRUE(dump.contains(QLatin1String("DEPT DT RHOB"))) << dump.toStdString();
 }
 
+// The section readers over the open file: item lines into a category, then
+// the log data block after the title they stopped at, its columns described
+// by the curves' definitions in order.
+TEST(Las3Query, SectionReadersReadTheOpenFileUpToTheNextTitle) {
+    kvtest::ScopedUi ui;
+    CLas3 las;
+    EXPECT_EQ(las.Parse(QByteArray("DEPT.M  : depth\nGR  .API : gamma\n~A\n1000 50\n1001 60\n"), "part.las"), 0);
+    const std::size_t sets = las.GetCurves()->m_definitionSets.size();
+    ASSERT_TRUE(las.Open());
+    las.ReadItemSection(*las.GetCurves(), false);
+    ASSERT_EQ(las.GetCurves()->m_definitionSets.size(), sets + 1);
+    EXPECT_EQ(CurveMnemonics(las).mid(int(sets)), (QStringList{"DEPT", "GR"}));
+    las.ReadCurveDataBlock();
+    las.Close();
+    ASSERT_EQ(las.GetCurves()->m_dataSets.size(), 1u);
+    EXPECT_EQ(Column(las, 1), (std::vector<double>{50, 60}));
+    EXPECT_EQ(las.GetCurves()->m_dataSets[0].m_columns[1].m_mnemonic, QStringLiteral("GR"));
+}
+
 TEST(Las3Query, ApplyFormat) {
     struct Case {
         const char* format;

@@ -51,6 +51,8 @@ const ToolCase kTools[] = {
     {37, "rock accessory entry"},
     {68, "user symbol entry"},
     {17, "Oil Show Builder"},
+    {38, "oil stain entry"},
+    {57, "oil stain entry (bed-restricted)"},
     {13, "Grain Size Builder"},
     {50, "Grain Size Matrix Builder"},
     {14, "Porosity Builder"},

@@ -16,8 +16,6 @@
 #include "platform/sql_text.h"
 #include "schema/log_sets.h"
 
-#include <QCursor>
-
 #include <cmath>
 #include <optional>
 #include <memory>
@@ -100,13 +98,7 @@ void CCoreAnalysisView::NotifyCoreTool() {
 }
 
 bool CCoreAnalysisView::OnLayerSetCursor() {
-    if (!m_pPane || m_tracker.m_rect.isEmpty() || !ToolOpen())
-        return false;
-    const int hit = m_tracker.HitTest(m_pPane->mapFromGlobal(QCursor::pos()));
-    if (hit < 0)
-        return false;
-    m_pPane->setCursor(CRectTrackerBase::CursorFor(hit));
-    return true;
+    return ToolOpen() && core::SetTrackerCursor(m_pPane, m_tracker);
 }
 
 void CCoreAnalysisView::OnLayerDoubleClick(int, int x, int y) {

@@ -11,6 +11,7 @@
 #include "logview/deferred_report.h"
 #include "logview/doc_access.h"
 #include "logview/pane_view.h"
+#include "logview/rect_tracker.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
@@ -18,6 +19,7 @@
 #include "schema/core_image_sets.h"
 #include "schema/log_sets.h"
 
+#include <QCursor>
 #include <QTimer>
 
 #include <cmath>
@@ -347,6 +349,16 @@ bool ResizePaneInFrame(CPaneView* pane, double inches) {
                     view->m_dTrackOriginX += delta;
     frame->SetTrackPaneSize(index, pixels);
     pane->update();
+    return true;
+}
+
+bool SetTrackerCursor(CPaneView* pane, const CRectTrackerBase& tracker) {
+    if (!pane || tracker.m_rect.isEmpty())
+        return false;
+    const int hit = tracker.HitTest(pane->mapFromGlobal(QCursor::pos()));
+    if (hit < 0)
+        return false;
+    pane->setCursor(CRectTrackerBase::CursorFor(hit));
     return true;
 }
 

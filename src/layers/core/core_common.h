@@ -14,6 +14,7 @@ class CKelvaneDoc;
 class CLogLayerSet;
 class CNumberText;
 class CPaneView;
+class CRectTrackerBase;
 struct CoreAnalysisSection;
 
 namespace kv::core {
@@ -88,5 +89,8 @@ bool FitTrackWidth(CKelvaneDoc* doc, CPaneView* pane, const CLogLayerSet& layer,
 // Resizes the pane's column of its log frame to the width in inches; the
 // panes after it move along. False when the pane is in no frame.
 bool ResizePaneInFrame(CPaneView* pane, double inches);
+// The pane's cursor over a tracker under the pointer: the sizing arrows on its
+// handles, the move cross inside; false (nothing set) when the pointer is off it.
+bool SetTrackerCursor(CPaneView* pane, const CRectTrackerBase& tracker);
 
 } // namespace kv::core

@@ -42,7 +42,9 @@ bool SameId(const QString& a, const QString& b) {
 
 } // namespace
 
-CCoreIntervalTestDlg::CCoreIntervalTestDlg(QWidget* parent) : Dialog(ToolTemplate(), parent) {}
+CCoreIntervalTestDlg::CCoreIntervalTestDlg(QWidget* parent) : Dialog(ToolTemplate(), parent) {
+    setHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#ad"));
+}
 
 bool CCoreIntervalTestDlg::onInitDialog() {
     RestoreDialogPosition(this, IDD);

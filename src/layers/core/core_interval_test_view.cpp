@@ -230,6 +230,7 @@ void CCoreIntervalTestView::AddTest(int x, int y) {
         row->m_strBaseDepth.SetValue(base);
         WriteNewTest(row);
     };
+    m_tracker.m_rectFixed = m_rcLayer; // the band starts across the layer
     m_tracker.TrackRubberBand(m_pPane, m_rcLayer.left, y, true);
 }
 
@@ -280,6 +281,7 @@ void CCoreIntervalTestView::AddLockedTest(int, int y) {
         row->m_strBaseId = lower->m_strDsId;
         WriteNewTest(row);
     };
+    m_tracker.m_rectFixed = m_rcLayer; // the band starts across the layer
     m_tracker.TrackRubberBand(m_pPane, m_rcLayer.left, DepthToPixel(start->m_strTopDepth.GetValue(0.0)), true);
 }
 

@@ -167,9 +167,9 @@ bool CCorePointTestView::AddPointTest(int, int y) {
     auto* row = new CCoreTestData();
     row->m_strTopDepth.SetValue(docx::CursorDepth(m_pDoc));
     if (!docx::IsMetric(m_pDoc)) {
-        // Feet keep the cursor depth's full precision.
+        // Feet keep the cursor depth's full precision (inches are not hundredths).
         row->m_strTopDepth.SetDecimals(10);
-        row->m_strTopDepth.SetValue(docx::CursorDepth(m_pDoc));
+        row->m_strTopDepth.SetValue(m_pDoc->m_snappedDepth.GetValue(docx::CursorDepth(m_pDoc)));
     }
     row->m_strSinglePoint = QStringLiteral("y");
     row->m_strTestId.SetValue(next);

@@ -44,7 +44,9 @@ CRidoStarkData* CopyOf(const CRidoStarkData& row, char status) {
 
 } // namespace
 
-CRidoStarkDlg::CRidoStarkDlg(QWidget* parent) : Dialog(ToolTemplate(), parent) {}
+CRidoStarkDlg::CRidoStarkDlg(QWidget* parent) : Dialog(ToolTemplate(), parent) {
+    setHelpTopic(QStringLiteral("::/Chapter Eight-Lithology Layers.htm#ac>Velmora Help"));
+}
 
 bool CRidoStarkDlg::onInitDialog() {
     FindIntervalAtDepth(m_dClickDepth);

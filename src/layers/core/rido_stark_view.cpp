@@ -95,8 +95,8 @@ bool CRidoStarkView::ShowLayerHelp() {
 }
 
 bool CRidoStarkView::OnLayerSetCursor() {
-    // The tracker's cursor comes from the pane while it tracks; nothing else changes it.
-    return false;
+    // Over the current interval's frame: its sizing or moving cursor.
+    return Tool() && core::SetTrackerCursor(m_pPane, m_intervalTracker);
 }
 
 // ---- Drawing ----------------------------------------------------------------------
@@ -247,6 +247,7 @@ bool CRidoStarkView::OnLayerLButtonDown(int flags, int x, int y) {
             }
             NewIntervalFromTracker();
         };
+        m_intervalTracker.m_rectFixed = m_rcLayer; // the band starts across the layer
         m_intervalTracker.TrackRubberBand(m_pPane, m_rcLayer.left, start, false);
         return true;
     }
@@ -274,6 +275,7 @@ bool CRidoStarkView::OnLayerLButtonDown(int flags, int x, int y) {
             Repaint();
         }
     };
+    m_intervalTracker.m_rectFixed = m_rcLayer; // the band starts across the layer
     m_intervalTracker.TrackRubberBand(m_pPane, x, y, true);
     return true;
 }

@@ -244,30 +244,6 @@ CGeoPermeabilityDlg::CGeoPermeabilityDlg(CKelvaneDoc* doc, CGeoPermeabilityBuffe
 CGeoPermeabilityDlg::~CGeoPermeabilityDlg() {
     profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("CGeoPermeabilityDlgX"), std::max(1, x()));
     profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("CGeoPermeabilityDlgY"), std::max(1, y()));
-    if (m_pDoc && m_pDoc->m_modelessKind == CGeoPermeabilityView::kTool && m_pDoc->m_pModelessDialog.data() == this) {
-        m_pDoc->m_pModelessDialog = nullptr;
-        m_pDoc->m_modelessKind = 0;
-        m_pDoc->m_pModelessOwnerView = nullptr;
-    }
-}
-
-void CGeoPermeabilityDlg::reject() {
-    close();
-}
-
-void CGeoPermeabilityDlg::closeEvent(QCloseEvent* e) {
-    QDialog::closeEvent(e);
-    // The layer leaves its edit mode now, and every view drops its yellow boxes.
-    if (m_pDoc && m_pDoc->m_modelessKind == CGeoPermeabilityView::kTool && m_pDoc->m_pModelessDialog.data() == this) {
-        m_pDoc->m_pModelessDialog = nullptr;
-        m_pDoc->m_modelessKind = 0;
-        m_pDoc->m_pModelessOwnerView = nullptr;
-    }
-    if (m_pDoc)
-        m_pDoc->updateAllViews(nullptr, 0);
-    // Deleted later, perhaps after the document: it is no longer the document's.
-    m_pDoc = nullptr;
-    deleteLater();
 }
 
 void CGeoPermeabilityDlg::keyPressEvent(QKeyEvent* e) {

@@ -73,9 +73,6 @@ public:
     void RedrawChangedBand();
 
 protected:
-    // Exit (and Escape, the close box): the window goes for good.
-    void reject() override;
-    void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "annotations/db_dictionary.h"
 #include "app/kelvane_doc.h"
+#include "common/field_exchange.h"
 #include "common/message_box.h"
 #include "common/window_helpers.h"
 #include "data/dictionary_buffers.h"
@@ -37,10 +38,7 @@ double round2(double v) {
 }
 void refuse(unsigned id) {
     // The framework's validation messages.
-    const QString text = id == 2002 ? QStringLiteral("Mandatory field cannot be empty.")
-                         : id == 2013 ? QStringLiteral("An empty field is expected.")
-                                      : QStringLiteral("Size must be greater than 0.");
-    TaskModalMessageBox(nullptr, text, QString(), mb::IconWarning);
+    TaskModalMessageBox(nullptr, FieldExchangeMessage(id), QString(), mb::IconWarning);
 }
 void selectText(QComboBox* box, const QString& text) {
     if (!box)
@@ -79,18 +77,6 @@ CSubintervalParentDlg::CSubintervalParentDlg(int templateId, QWidget* parent)
     ClearBed();
 }
 
-CSubintervalParentDlg::~CSubintervalParentDlg() {
-    releaseFromDocument();
-}
-
-void CSubintervalParentDlg::releaseFromDocument() {
-    if (m_pDoc && m_pDoc->m_pModelessDialog.data() == this) {
-        m_pDoc->m_pModelessDialog = nullptr;
-        m_pDoc->m_modelessKind = 0;
-        m_pDoc->m_pModelessOwnerView = nullptr;
-    }
-}
-
 bool CSubintervalParentDlg::HasBed() const {
     return m_pBed && !DoubleGreaterEqual(m_pBed->m_dTopDepth, m_pBed->m_dBaseDepth);
 }
@@ -117,22 +103,9 @@ void CSubintervalParentDlg::RedrawChangedRange() {
     m_pDoc->updateAllViews(nullptr, long(GetUpdateHint()), &band);
 }
 
-void CSubintervalParentDlg::reject() {
+void CSubintervalParentDlg::hideEvent(QHideEvent* event) {
     SaveDialogPosition(this, GetTemplateId());
-    releaseFromDocument();
-    // Deleted later, perhaps after the document and its panes: it keeps neither.
-    if (m_pPane)
-        m_pPane->update();
-    m_pDoc = nullptr;
-    m_pPane = nullptr;
-    QDialog::reject();
-    deleteLater();
-}
-
-void CSubintervalParentDlg::closeEvent(QCloseEvent* event) {
-    SaveDialogPosition(this, GetTemplateId());
-    releaseFromDocument();
-    QDialog::closeEvent(event);
+    QDialog::hideEvent(event);
 }
 
 // ---- the oil show builder ----------------------------------------------------------------
@@ -271,31 +244,31 @@ bool COilShowBuilderDlg::DoDataExchange(bool save) {
     m_strSubDead = ShortFormOf(GetChoiceText(m_cbSubDead)).trimmed();
     if (mode == 1) {
         if (m_strEntireStain.isEmpty() && m_strEntireDead.isEmpty()) {
-            refuse(2002);
+            refuse(IDS_MANDATORY_FIELD);
             return false;
         }
     } else if (mode == 2) {
         if (m_strSubStain.isEmpty()) {
             if (m_strSubDead.isEmpty()) {
-                refuse(2002);
+                refuse(IDS_MANDATORY_FIELD);
                 return false;
             }
         } else {
             if (m_ntSubPct.IsNull()) {
-                refuse(2002);
+                refuse(IDS_MANDATORY_FIELD);
                 return false;
             }
             if (!m_strSubDead.isEmpty()) {
-                refuse(2013);
+                refuse(IDS_EMPTY_FIELD_EXPECTED);
                 return false;
             }
         }
         if (m_ntSize.IsNull()) {
-            refuse(2002);
+            refuse(IDS_MANDATORY_FIELD);
             return false;
         }
         if (!(m_ntSize.GetValue(0.0) > 0.0)) {
-            refuse(2010);
+            refuse(IDS_A_GREATER_B);
             return false;
         }
     }

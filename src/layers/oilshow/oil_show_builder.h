@@ -22,7 +22,6 @@ class QLabel;
 class CSubintervalParentDlg : public QDialog {
 public:
     CSubintervalParentDlg(int templateId, QWidget* parent);
-    ~CSubintervalParentDlg() override;
 
     int m_nValidationMode = 0; // 0 none, 1 whole-bed save, 2 sub-interval save
     CNumberText m_ntEntirePct{QString()};
@@ -55,12 +54,11 @@ public:
     void RedrawChangedRange();
     bool HasBed() const;
     void ClearBed();
-    // Escape or the close box: the position is kept, the window goes.
-    void reject() override;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void releaseFromDocument();
+    // Exit, Escape or the close box: the position is kept (the document's
+    // watch then gives the slot back and deletes the window).
+    void hideEvent(QHideEvent* event) override;
 };
 
 class COilShowBuilderDlg : public CSubintervalParentDlg {

@@ -195,30 +195,11 @@ CRockAccBuilderDlg::CRockAccBuilderDlg(QWidget* parent) : QDialog(parent) {
 CRockAccBuilderDlg::~CRockAccBuilderDlg() {
     profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("RckAccBdrX"), m_ptKept.x());
     profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("RckAccBdrY"), m_ptKept.y());
-    if (m_pDoc && m_pDoc->m_pModelessDialog.data() == this && m_pDoc->m_modelessKind == kKind) {
-        m_pDoc->m_pModelessDialog = nullptr;
-        m_pDoc->m_modelessKind = 0;
-        m_pDoc->m_pModelessOwnerView = nullptr;
-    }
 }
 
 QString CRockAccBuilderDlg::HelpTopic() const {
     return m_nMode == 2 ? QStringLiteral("Chapter Eight-Lithology Layers.htm#k")
                         : QStringLiteral("Chapter Eight-Lithology Layers.htm#i");
-}
-
-void CRockAccBuilderDlg::reject() {
-    if (m_pDoc) {
-        m_pDoc->updateAllViews(nullptr, 0);
-        // Deleted later, perhaps after the document: it is no longer the document's.
-        if (m_pDoc->m_pModelessDialog.data() == this && m_pDoc->m_modelessKind == kKind) {
-            m_pDoc->m_pModelessDialog = nullptr;
-            m_pDoc->m_modelessKind = 0;
-            m_pDoc->m_pModelessOwnerView = nullptr;
-        }
-        m_pDoc = nullptr;
-    }
-    close();
 }
 
 void CRockAccBuilderDlg::keyPressEvent(QKeyEvent* e) {

@@ -110,8 +110,6 @@ public:
     double PickTvd() const;
 
 protected:
-    // Exit and Escape: the views drop the builder's marks and the window goes.
-    void reject() override;
     void keyPressEvent(QKeyEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
 

@@ -79,15 +79,6 @@ CBRCoreSymbolParentDlg::~CBRCoreSymbolParentDlg() {
     SaveSettings();
 }
 
-void CBRCoreSymbolParentDlg::closeEvent(QCloseEvent* e) {
-    QDialog::closeEvent(e);
-    ReleaseModelessDialog(this, m_pDoc);
-}
-
-void CBRCoreSymbolParentDlg::reject() {
-    close();
-}
-
 void CBRCoreSymbolParentDlg::keyPressEvent(QKeyEvent* e) {
     if (!HandleBuilderHelpKey(e, HelpTopic()))
         QDialog::keyPressEvent(e);

@@ -196,10 +196,7 @@ public:
     void ShowToolbox();
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-    // Escape closes the builder for good, as Exit does.
-    void reject() override;
 
 private:
     // Commits an edited copy of a cached bed; the cache is left as it was on failure.

@@ -295,9 +295,4 @@ void ToggleToolbox(QDialog* builder, CKelvaneDoc* doc, const QString& word, bool
     ToggleOwnedToolbox(builder, doc, word, bedRestricted);
 }
 
-void ReleaseModelessDialog(QDialog* dialog, CKelvaneDoc* doc) {
-    if (doc && doc->m_pModelessDialog == dialog)
-        doc->ReleaseModelessDialog(dialog);
-}
-
 } // namespace kv::symlayers

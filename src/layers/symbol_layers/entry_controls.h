@@ -106,8 +106,4 @@ QString ToolboxWord(int type, const QString& userCategory);
 // Toolbox closes with the builder.
 void ToggleToolbox(QDialog* builder, CKelvaneDoc* doc, const QString& word, bool bedRestricted);
 
-// A closing modeless dialog that is still the document's: the document forgets
-// it, the views redraw without edit tints, and it is deleted later.
-void ReleaseModelessDialog(QDialog* dialog, CKelvaneDoc* doc);
-
 } // namespace kv::symlayers

@@ -644,8 +644,12 @@ void CNBRSymbolDlgParent::LoadDialogSettings() {
 }
 
 void CNBRSymbolDlgParent::SaveDialogSettings() {
-    // The user symbol dialog writes nothing here: its position goes when it closes.
-    if (m_strSettingsName.isEmpty() || m_nPositionTemplate)
+    // The user symbol dialog keeps only its position, under its template.
+    if (m_nPositionTemplate) {
+        SaveDialogPosition(this, m_nPositionTemplate);
+        return;
+    }
+    if (m_strSettingsName.isEmpty())
         return;
     const QString& name = m_strSettingsName;
     SaveNamedPosition(this, name + QLatin1Char('X'), name + QLatin1Char('Y'));
@@ -655,17 +659,6 @@ void CNBRSymbolDlgParent::SaveDialogSettings() {
 void CNBRSymbolDlgParent::ShowToolbox() {
     if (m_pView && !findChild<CBuilderToolboxDlg*>(QString(), Qt::FindDirectChildrenOnly))
         ToggleToolbox(this, m_pDoc, ToolboxWord(m_pView->m_kind.type, m_pView->m_strCategory), false);
-}
-
-void CNBRSymbolDlgParent::closeEvent(QCloseEvent* e) {
-    if (m_nPositionTemplate)
-        SaveDialogPosition(this, m_nPositionTemplate);
-    QDialog::closeEvent(e);
-    ReleaseModelessDialog(this, m_pDoc);
-}
-
-void CNBRSymbolDlgParent::reject() {
-    close();
 }
 
 void CNBRSymbolDlgParent::keyPressEvent(QKeyEvent* e) {

@@ -150,10 +150,7 @@ public:
     bool ReplaceWithChosenSymbol(int index);
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-    // Escape closes the dialog for good, as Exit does.
-    void reject() override;
 
 private:
     bool selectRockFavourite(const QString& code, const QString& shortForm);

@@ -105,6 +105,11 @@ bool CRangeDataList::Update(int i, double base, double value) {
     if (error)
         welldata::ReportDbError(*error, QStringLiteral("DB ERROR"));
     Refill();
+    // The updated row shows its value to five decimals.
+    if (!error)
+        for (Row& r : m_rows)
+            if (r.top == row.top)
+                r.valueText = FormatFixed(r.value, 5);
     return !error;
 }
 

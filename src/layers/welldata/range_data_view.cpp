@@ -409,8 +409,16 @@ void CRangeDataView::DrawHeading(DC& dc, int flag, int* line) {
 void CRangeDataView::DrawPrintHeading(DC& dc, int flag, int* line) {
     if (welldata::HeadingHidden(m_pLayer->m_X_SCALE_DISPLAY))
         return;
+    const int row = *line;
     const QString text = m_pLayer->m_ID + QStringLiteral(" (") + m_pLayer->m_X_GRID_SCALE_UNITS + QLatin1Char(')');
     DrawHeadingCell(dc, flag, line, &text);
+    if ((!dc.isPrinting() && !m_bPrintPass) || GetScaleType() != ScaleType::Linear || !ScaleUsable())
+        return;
+    // On paper the rows stack outward from the layer's far edge; the labels sit
+    // in the middle of this layer's row, against its outer side.
+    const char axis = IsVertical() ? 'y' : 'x';
+    const int edge = IsVertical() ? m_rcLayer.bottom : m_rcLayer.right;
+    DrawScaleLabels(dc, edge + InchesToPixels(&dc, axis, 0.25 * row + 0.125), true, 0, 0, true);
 }
 
 double CRangeDataView::GetValueAt(int pos) {

@@ -371,7 +371,6 @@ bool CDirSurveyCalc::BuildMasterGroup(CDynaDatabase* db, const QString& uwi, con
         header.Open(CDynaRecordset::dynaset);
         header.AddNew();
         header.AssignFields(survey);
-        header.m_SURVEY_DATE = {};
         header.m_ID = kSystem;
         header.m_USER_CALC = QStringLiteral("Y");
         header.m_USER_CALC_METHOD = method;

@@ -181,34 +181,39 @@ bool CDirSurveyView::NeedleOffset(double azimuth, int length, int& dx, int& dy) 
     return true;
 }
 
+QString CDirSurveyView::StationLine1(const CDirSurveyPointData& row) const {
+    // The inclination loses its trailing zeros (a copy: the cached row stays as
+    // read); the azimuth is shown as stored.
+    CNumberText inc = row.m_strDeviationAngle;
+    inc.TrimZeros();
+    const CNumberText& az = row.m_strDeviationAzimuth;
+    QString line1 = QStringLiteral("DS ") + inc.GetText() + QChar(0x00B0);
+    if (az.IsNull() || row.m_bMisrun)
+        return line1;
+    if (m_strSymbolNotation == QLatin1String("Quadrant")) {
+        QString ns, ew;
+        CNumberText angle(0.0, 3);
+        if (AzimuthToQuadrant(az.GetValue(0.0), ns, ew, angle)) {
+            line1 += ns;
+            if (!ns.isEmpty() && !ew.isEmpty())
+                line1 += angle.GetText() + QChar(0x00B0);
+            line1 += ew;
+        }
+    } else if (m_strSymbolNotation == QLatin1String("Azimuth")) {
+        line1 += QStringLiteral(" AZ ") + az.GetText() + QChar(0x00B0);
+    }
+    return line1;
+}
+
 void CDirSurveyView::DrawStation(DC& dc, CDirSurveyPointData& row) {
     if (row.m_strAlignment.isEmpty() || row.m_strAlignment.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0) {
         row.m_rcLabel = Rect();
         return;
     }
     m_strSymbolNotation = GetProfileString(kGeneral, QStringLiteral("Survey Symbol"), m_strSymbolNotation);
-    // Copies lose their trailing zeros: the cached rows stay as read.
-    CNumberText inc = row.m_strDeviationAngle;
+    const QString line1 = StationLine1(row);
     CNumberText tvd = row.m_strTvDepth;
-    CNumberText az = row.m_strDeviationAzimuth;
-    inc.TrimZeros();
     tvd.TrimZeros();
-    az.TrimZeros();
-    QString line1 = QStringLiteral("DS ") + inc.GetText() + QChar(0x00B0);
-    if (!az.IsNull() && !row.m_bMisrun) {
-        if (m_strSymbolNotation == QLatin1String("Quadrant")) {
-            QString ns, ew;
-            CNumberText angle(0.0, 3);
-            if (AzimuthToQuadrant(az.GetValue(0.0), ns, ew, angle)) {
-                line1 += ns;
-                if (!ns.isEmpty() && !ew.isEmpty())
-                    line1 += angle.GetText() + QChar(0x00B0);
-                line1 += ew;
-            }
-        } else if (m_strSymbolNotation == QLatin1String("Azimuth")) {
-            line1 += QStringLiteral(" AZ ") + az.GetText() + QChar(0x00B0);
-        }
-    }
     QString tvdText = tvd.IsNull() ? QString() : QStringLiteral("TVD ") + tvd.GetText();
     QString sslText;
     if (!tvd.IsNull()) {
@@ -269,7 +274,7 @@ void CDirSurveyView::DrawStation(DC& dc, CDirSurveyPointData& row) {
         dc.moveTo(s, layer.top);
         dc.lineTo(s, layer.top + kv::InchesToPixels(&dc, 'Y', 0.125));
         int dx = 0, dy = 0;
-        if (NeedleOffset(az.GetValue(0.0), h, dx, dy)) {
+        if (NeedleOffset(row.m_strDeviationAzimuth.GetValue(0.0), h, dx, dy)) {
             const int L = h;
             const int cx = p - L - 3;
             dc.selectPen(kv::Pen{kv::ps::Dot, 1, kv::kBlack});

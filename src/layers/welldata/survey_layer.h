@@ -62,6 +62,9 @@ public:
     bool SaveLabelPosition(CDirSurveyPointData& row, double displayDepth, const QString& code);
     void OpenPointDialog(const QString& uwi, const QString& surveyId, double md);
     void DrawStation(kv::DC& dc, CDirSurveyPointData& row);
+    // The label's first line: inclination, and the azimuth in the notation of
+    // m_strSymbolNotation.
+    QString StationLine1(const CDirSurveyPointData& row) const;
 
     // The label box of a dragged rectangle by the thirds rule: the code and POSX in inches.
     static void DropPlacement(bool vertical, const kv::Rect& layer, const kv::Rect& dropped, double pixelsPerInch,

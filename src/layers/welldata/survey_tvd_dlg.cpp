@@ -4,6 +4,7 @@
 #include "app/kelvane_doc.h"
 #include "common/dyna_database.h"
 #include "common/message_box.h"
+#include "common/window_helpers.h"
 #include "forms/lookup_table.h"
 #include "forms/record_boxes.h"
 #include "forms/well_dlg.h"
@@ -97,6 +98,7 @@ void CDirSurveyCalcDlg::doDataExchange(kv::DataExchange& dx) {
 }
 
 bool CDirSurveyCalcDlg::onInitDialog() {
+    CenterOnDesktop(this);
     for (int id : {IdMethod, IdMasterMethod})
         for (const char* t : {"minimum curvature", "drift angle"})
             addString(id, QString::fromLatin1(t));

@@ -12,6 +12,7 @@
 #include "common/table_serials.h"
 #include "common/well_text.h"
 #include "common/window_helpers.h"
+#include "forms/choice_combo.h"
 #include "forms/lookup_table.h"
 #include "forms/query_filter.h"
 #include "forms/record_boxes.h"
@@ -25,6 +26,7 @@
 #include "platform/profile.h"
 #include "platform/sql_text.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -227,8 +229,8 @@ void CFormationDlg::doDataExchange(kv::DataExchange& dx) {
     DDX_FieldTextField(&dx, IdFormation, s.m_FORMATION, &s, 30);
     DDV_MandatoryField(&dx, s.m_FORMATION, &s, !m_bQueryMode);
     DDX_FieldTextField(&dx, IdMember, s.m_MEMBER, &s, 30);
-    DDX_FieldCBText(&dx, IdBoundary, s.m_BOUNDARY_TYPE, &s);
-    DDX_FieldCBText(&dx, IdFault, s.m_FAULT_TYPE, &s);
+    DDX_ChoiceComboEx(&dx, IdBoundary, s.m_BOUNDARY_TYPE, &s);
+    DDX_ChoiceComboEx(&dx, IdFault, s.m_FAULT_TYPE, &s);
     DDX_FieldNumberText(&dx, IdSeqNo, s.m_SEQ_NO, &s);
     DDX_FieldNumberText(&dx, IdDisplayDepth, s.m_DISPLAY_DEPTH, &s);
     // The alignment is kept as the first letter of its choice.
@@ -244,10 +246,10 @@ void CFormationDlg::doDataExchange(kv::DataExchange& dx) {
         if (letter != s.m_ALIGNMENT.GetText())
             s.m_ALIGNMENT = CNumberText(letter);
     }
-    DDX_FieldCBText(&dx, IdEra, s.m_ERA, &s, 30);
-    DDX_FieldCBText(&dx, IdPeriod, s.m_PERIOD, &s, 30);
-    DDX_FieldCBText(&dx, IdSeries, s.m_SERIES, &s, 30);
-    DDX_FieldCBText(&dx, IdStage, s.m_STAGE, &s, 30);
+    DDX_ChoiceComboEx(&dx, IdEra, s.m_ERA, &s, 30);
+    DDX_ChoiceComboEx(&dx, IdPeriod, s.m_PERIOD, &s, 30);
+    DDX_ChoiceComboEx(&dx, IdSeries, s.m_SERIES, &s, 30);
+    DDX_ChoiceComboEx(&dx, IdStage, s.m_STAGE, &s, 30);
     DDX_FieldNumberText(&dx, IdAge, s.m_AGE, &s);
     DDX_FieldNumberText(&dx, IdPrognosis, s.m_PROGNOSIS_TOP_TVD, &s);
     DDX_FieldNumberText(&dx, IdSampleMd, s.m_SAMPLE_TOP_MD, &s);
@@ -277,19 +279,23 @@ void CFormationDlg::FillChoices(int id, const QString& category) {
     const QString kept = itemText(id);
     resetContent(id);
     try {
+        // Each entry shows its long form beside the short form that is stored.
         for (const QStringList& r : m_pDatabase->selectTexts(
-                 QStringLiteral("SELECT SHORT_FORM FROM KV_CHOICE_LIST WHERE CATEGORY = ? "
+                 QStringLiteral("SELECT SHORT_FORM, LONG_FORM FROM KV_CHOICE_LIST WHERE CATEGORY = ? "
                                 "ORDER BY SEQ_NO, SHORT_FORM"),
                  {category}))
-            addString(id, r.value(0));
+            addString(id, ChoiceItemText(r.value(0), r.value(1)));
     } catch (const kv::DbError&) {
         // A dictionary that cannot be read leaves the list empty; typing still works.
     }
-    setItemText(id, kept);
+    if (auto* box = qobject_cast<QComboBox*>(item(id)))
+        SelectChoiceByShortForm(box, ShortFormOf(kept));
+    else
+        setItemText(id, kept);
 }
 
 void CFormationDlg::FillStages() {
-    FillChoices(IdStage, QStringLiteral("wform stage ") + itemText(IdPeriod));
+    FillChoices(IdStage, QStringLiteral("wform stage ") + ShortFormOf(itemText(IdPeriod)));
 }
 
 bool CFormationDlg::onInitDialog() {

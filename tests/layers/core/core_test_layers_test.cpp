@@ -10,8 +10,13 @@
 #include "layers/core/core_interval_test_view.h"
 #include "layers/core/core_point_test_dlg.h"
 #include "layers/core/core_point_test_view.h"
+#include "layers/core/rido_stark_dlg.h"
 #include "logview/pane_view.h"
 #include "logview/rect_tracker.h"
+#include "platform/help.h"
+
+#include <QApplication>
+#include <QKeyEvent>
 
 namespace {
 
@@ -336,6 +341,40 @@ TEST_F(CoreTests, PointDoubleClickAddsAtTheCursorAndRenumberIsOneTransaction) {
     v->OnCommand(CCorePointTestView::IdRenumber);
     EXPECT_EQ(tests(QStringLiteral("y")), (std::vector<QStringList>{{"1", "1010"}, {"2", "1030"}}));
     EXPECT_EQ(tests(QStringLiteral("y"), QStringLiteral("L2")), (std::vector<QStringList>{{"2", "1050"}}));
+}
+
+// On an imperial log a point test keeps the cursor depth to the inch, not
+// to the hundredth of a foot the cursor shows.
+TEST_F(CoreTests, PointOnAnImperialLogKeepsTheCursorDepthWhole) {
+    auto* v = open<CCorePointTestView>(76, row(1090));
+    ASSERT_NE(v, nullptr);
+    doc->m_units = QStringLiteral("F");
+    doc->m_accuracyStep = 1.0 / 12.0;
+    doc->UpdateCursorDepth(row(1030) + 1);
+    v->OnLayerDoubleClick(0, 10, row(1030) + 1);
+    const std::vector<QStringList> stored = tests(QStringLiteral("y"));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_NEAR(stored[0][1].toDouble(), 1030.0 + 1.0 / 12.0, 1e-6);
+}
+
+// F1 in each core tool opens its own topic.
+TEST(CoreTools, F1OpensEachToolsTopic) {
+    QStringList topics;
+    kv::HelpRouter previous = kv::setHelpRouter([&](const QString& topic, unsigned) {
+        topics << topic;
+        return true;
+    });
+    CCoreIntervalTestDlg interval;
+    CCorePointTestDlg point;
+    CRidoStarkDlg rido;
+    for (QWidget* tool : std::initializer_list<QWidget*>{&interval, &point, &rido}) {
+        tool->show();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(tool, &press);
+    }
+    kv::setHelpRouter(std::move(previous));
+    EXPECT_EQ(topics, (QStringList{"Chapter Eight-Lithology Layers.htm#ad", "Chapter Eight-Lithology Layers.htm#ab",
+                                   "::/Chapter Eight-Lithology Layers.htm#ac>Velmora Help"}));
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "logview/pane_view.h"
 #include "logview/rect_tracker.h"
 
+#include <QCursor>
+
 namespace {
 
 using kvtest::CoreLog;
@@ -194,9 +196,18 @@ TEST_F(RidoStark, BoxesByIdAndTheTrackerOnlyWithTheToolOpen) {
     ASSERT_NE(v->Tool(), nullptr);
     EXPECT_EQ(v->Tool()->m_strId, QStringLiteral("NA"));
     EXPECT_EQ(render().pixel(4, row(1010) + 4), qRgb(0, 0, 0));
+    // Over the frame's base edge the sizing cursor; away from it none of the layer's.
+    const kv::Rect frame = v->m_intervalTracker.m_rect.normalized();
+    QCursor::setPos(pane->mapToGlobal(QPoint((frame.left + frame.right) / 2, frame.bottom - 2)));
+    EXPECT_TRUE(v->OnLayerSetCursor());
+    EXPECT_EQ(pane->cursor().shape(), Qt::SizeVerCursor);
+    QCursor::setPos(pane->mapToGlobal(QPoint(frame.left + 2, row(1045))));
+    EXPECT_FALSE(v->OnLayerSetCursor());
     doc->CloseModelessDialog();
     EXPECT_EQ(v->Tool(), nullptr);
     EXPECT_FALSE(v->m_intervalTracker.m_rect.isEmpty());
+    QCursor::setPos(pane->mapToGlobal(QPoint((frame.left + frame.right) / 2, frame.bottom - 2)));
+    EXPECT_FALSE(v->OnLayerSetCursor());
     EXPECT_EQ(render().pixel(4, row(1010) + 4), qRgb(0, 120, 0));
     // Printing draws no tracker either.
     v->OpenTool(10, row(1015));
@@ -231,6 +242,9 @@ TEST_F(RidoStark, ARubberBandAddsADefaultIntervalAndSnapsNearIntervals) {
     ASSERT_NE(v, nullptr);
     // Without snapping the band's ends are taken as they are.
     ASSERT_TRUE(v->OnLayerLButtonDown(0, 10, row(1051)));
+    // The band starts as a line across the layer at the press depth.
+    ASSERT_NE(pane->ActiveTracker(), nullptr);
+    EXPECT_EQ(pane->ActiveTracker()->m_rect, kv::Rect(v->m_rcLayer.left, row(1051), v->m_rcLayer.right, row(1051)));
     dragTo(50, row(1069));
     EXPECT_EQ(intervals()[2], (QStringList{"9999", "1051", "1069", "desc"}));
     // Snapping on: a start 5 pixels below a base and an end 5 pixels above a

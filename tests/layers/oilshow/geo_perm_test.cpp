@@ -107,6 +107,7 @@ TEST_F(GeoPerm, ExitClosesTheDialogForGood) {
     for (QPushButton* b : d->findChildren<QPushButton*>())
         if (b->text() == QLatin1String("Exit"))
             b->click();
+    QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(d.isNull());
     EXPECT_FALSE(view.IsEditToolActive());

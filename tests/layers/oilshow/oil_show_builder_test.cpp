@@ -1,6 +1,7 @@
 // The oil show builder on a seeded bed 10-15: each entry rewrites the bed's
 // rows once, trims, splits and replaces the shows it overlaps, and undo and
 // redo give back the rows before and after.
+#include "common/window_helpers.h"
 #include "layers/oilshow/oil_show_builder.h"
 #include "oilshow_fixture.h"
 #include "support/force_failure.h"
@@ -122,11 +123,13 @@ TEST_F(OilShowBuilder, RefusedEntriesWriteNothing) {
         QString stain, dead;
         int mode; // 1 whole bed, 2 sub-interval
         QString message;
+        QString size = QStringLiteral("0.25");
     };
     const std::vector<Refusal> cases = {
         {"stain and dead stain in a sub-interval", "live", "bit", 2, "An empty field is expected."},
         {"neither in a sub-interval", "", "", 2, "Mandatory field cannot be empty."},
         {"neither for the whole bed", "", "", 1, "Mandatory field cannot be empty."},
+        {"a sub-interval of no size", "live", "", 2, "A must be greater than B.", "0"},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,6 +140,7 @@ TEST_F(OilShowBuilder, RefusedEntriesWriteNothing) {
         stain->setCurrentIndex(stain->findText(c.stain));
         (c.mode == 2 ? dlg->m_cbSubPct : dlg->m_cbEntirePct)->setEditText(QStringLiteral("50"));
         dead->setEditText(c.dead);
+        dlg->m_cbSize->setEditText(c.size);
         if (c.mode == 2) {
             f.log.doc->m_pressDepth.SetValue(12);
             dlg->ApplyAtSelection();
@@ -185,6 +189,9 @@ TEST_F(OilShowBuilder, SizeIsKeptInHundredthsRounded) {
 }
 
 TEST_F(OilShowBuilder, ClosingReleasesTheDocument) {
+    QWidget main;
+    main.setGeometry(0, 0, 1200, 900);
+    SetMainWindow(&main);
     auto* open = new COilShowBuilderDlg();
     open->m_pDoc = f.log.doc.get();
     open->m_pBuffer = buf;
@@ -193,8 +200,12 @@ TEST_F(OilShowBuilder, ClosingReleasesTheDocument) {
     open->show();
     open->move(140, 90);
     open->reject(); // Escape
+    QCoreApplication::processEvents();
     EXPECT_EQ(f.log.doc->m_pModelessDialog.data(), nullptr);
     EXPECT_EQ(f.log.doc->m_modelessKind, 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Its place is kept for the next opening.
+    EXPECT_EQ(StoredDialogPosition(10412), QPoint(140, 90));
+    SetMainWindow(nullptr);
 }
 

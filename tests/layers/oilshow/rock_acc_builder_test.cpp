@@ -286,6 +286,7 @@ TEST_F(RockAccBuilder, ExitAndEscapeCloseForGood) {
         tool->m_pLithBuffer = buf;
         tool->InitDialog();
         f.log.doc->SetModelessDialog(tool, CRockAccBuilderDlg::kKind, nullptr);
+        tool->show();
         QPointer<CRockAccBuilderDlg> alive(tool);
         if (escape) {
             QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -295,6 +296,7 @@ TEST_F(RockAccBuilder, ExitAndEscapeCloseForGood) {
                 if (button->text() == QLatin1String("Exit"))
                     button->click();
         }
+        QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(alive.isNull()) << escape;
         EXPECT_EQ(f.log.doc->m_pModelessDialog, nullptr) << escape;

@@ -229,6 +229,7 @@ TEST_F(Favourites, BuilderOpensItsToolboxAndKeepsItsPlace) {
 
     b->move(140, 150);
     b->close();
+    QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(kv::profile().readInt(QStringLiteral("Dialog positions"), QStringLiteral("CRockAccessoryViewDlgX"), 0), 140);
     EXPECT_EQ(kv::profile().readInt(QStringLiteral("Dialog positions"), QStringLiteral("CRockAccessoryViewDlgY"), 0), 150);

@@ -4,6 +4,7 @@
 // the lists, Escape and F1 of the builders, and a builder serving only the
 // layer that opened it.
 #include "app/kelvane_app.h"
+#include "common/window_helpers.h"
 #include "data/symbol_write_back.h"
 #include "forms/symbol_choice.h"
 #include "symbol_fixture.h"
@@ -383,6 +384,7 @@ TEST(SymbolBuilders, EscapeClosesAndF1OpensTheTopic) {
             << c.type << " " << url.toString().toStdString();
         QPointer<QDialog> guard(dlg);
         keyClick(dlg, Qt::Key_Escape);
+        QCoreApplication::processEvents();
         EXPECT_EQ(f.log.doc->m_pModelessDialog, nullptr) << c.type;
         EXPECT_EQ(f.log.doc->m_modelessKind, 0) << c.type;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -393,6 +395,9 @@ TEST(SymbolBuilders, EscapeClosesAndF1OpensTheTopic) {
 // The user symbol dialog never writes its switches: a changed "Snap To
 // Nearest" opens as stored the next time; the other dialogs keep theirs.
 TEST(SymbolBuilders, UserSymbolDialogWritesNoSettings) {
+    QWidget main;
+    main.setGeometry(0, 0, 1200, 900);
+    SetMainWindow(&main);
     for (const int type : {68, 54}) {
         SymbolFixture f(type);
         f.exec(QStringLiteral("UPDATE KV_LOG_LAYER SET GENERIC_SYMBOL_ID = 'marks'"));
@@ -403,13 +408,19 @@ TEST(SymbolBuilders, UserSymbolDialogWritesNoSettings) {
         ASSERT_NE(d, nullptr);
         EXPECT_TRUE(d->m_pSnap->isChecked());
         d->m_pSnap->setChecked(false);
+        d->move(150, 160);
         d->close();
+        QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const int stored = kv::profile().readInt(section, QStringLiteral("SnapToNearest"), -1);
         EXPECT_EQ(stored, type == 68 ? -1 : 0) << type;
+        // The user symbol dialog keeps only its place, under its template number.
+        if (type == 68)
+            EXPECT_EQ(StoredDialogPosition(10455), QPoint(150, 160));
         d = freeView(*pane)->OpenDialog();
         EXPECT_EQ(d->m_pSnap->isChecked(), type == 68) << type;
         f.log.doc->CloseModelessDialog();
     }
+    SetMainWindow(nullptr);
 }
 

@@ -125,6 +125,28 @@ TEST_F(WellDataForms, FormationPickersAppendLinesAndLongFormsExpand) {
     kv::RegisterDialogMaker(kv::dialogs::kAnnotationTransfer, oldAnnotations);
 }
 
+// The age and boundary combos list each choice with its long form and store
+// the short form; the stages follow the chosen period.
+TEST_F(WellDataForms, FormationChoicesShowTheLongFormAndStoreTheShortForm) {
+    exec(QStringLiteral("INSERT INTO KV_CHOICE_LIST (CATEGORY, SHORT_FORM, LONG_FORM, SEQ_NO) VALUES "
+                        "('wform era', 'CZ', 'Cenozoic', 1), ('wform period', 'Q', 'Quaternary', 1), "
+                        "('wform stage Q', 'H', 'Holocene', 1), ('wform bndy', 'unc', 'unconformity', 1)"));
+    exec(QStringLiteral("INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SAMPLE_TOP_MD, ERA) VALUES "
+                        "('W1', 1, 'F', 1050, 'CZ')"));
+    CFormationDlg dlg(doc.get(), &tdb.db(), QStringLiteral("W1"));
+    dlg.show();
+    EXPECT_EQ(dlg.itemText(CFormationDlg::IdEra), QStringLiteral("CZ  [Cenozoic]"));
+    dlg.setCurSel(CFormationDlg::IdPeriod, dlg.findStringExact(CFormationDlg::IdPeriod, -1, QStringLiteral("Q  [Quaternary]")));
+    dlg.sendCommand(CFormationDlg::IdPeriod, kv::Notify::KillFocus);
+    ASSERT_EQ(dlg.count(CFormationDlg::IdStage), 1);
+    dlg.setCurSel(CFormationDlg::IdStage, 0);
+    dlg.setCurSel(CFormationDlg::IdBoundary, 0);
+    dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
+    EXPECT_EQ(rows(QStringLiteral("SELECT ERA, PERIOD, STAGE, BOUNDARY_TYPE FROM KV_FORMATION")),
+              (std::vector<QStringList>{{QStringLiteral("CZ"), QStringLiteral("Q"), QStringLiteral("H"),
+                                         QStringLiteral("unc")}}));
+}
+
 TEST_F(WellDataForms, FormationAlignmentChoiceStoresItsLetterAndResetsThePosition) {
     exec(QStringLiteral(
         "INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SAMPLE_TOP_MD, ALIGNMENT, POSX) VALUES "

@@ -41,8 +41,12 @@ TEST_F(RangeDataList, ThreeDecimalRowsAreUpdatedAndDeleted) {
     CRangeDataList list(&tdb.db(), 1, QStringLiteral("W1"), QStringLiteral("G"));
     ASSERT_TRUE(list.Refill());
     EXPECT_EQ(list.Rows().front().topText, QStringLiteral("100.12"));
+    EXPECT_TRUE(list.Update(0, 111.5, 9.123456));
+    EXPECT_EQ(stored().front(), QStringLiteral("100.125 111.5 9.123456"));
+    // The updated row shows its value to five decimals, the others to two.
+    EXPECT_EQ(list.Rows()[0].valueText, QStringLiteral("9.12346"));
+    EXPECT_EQ(list.Rows()[1].valueText, QStringLiteral("6.00"));
     EXPECT_TRUE(list.Update(0, 111.5, 9));
-    EXPECT_EQ(stored().front(), QStringLiteral("100.125 111.5 9"));
     rui->answers.push_back(kv::IdNo);
     EXPECT_FALSE(list.Delete({0, 1}, true));
     EXPECT_EQ(stored().size(), 3);

@@ -132,6 +132,28 @@ TEST_F(RangeLayer, ScaleLabelsRepeatByTheLogScale) {
     }
 }
 
+// On paper the heading row carries the scale labels too, below the layer.
+TEST_F(RangeLayer, ThePrintedHeadingShowsTheScaleLabels) {
+    addLayer(71, QStringLiteral("PERCENT_ID = 'G', X_GRID_TYPE = 'Linear', X_GRID_LEFT_SCALE = 0, "
+                                "X_GRID_RIGHT_SCALE = 100, X_MINOR_CYCLE = 4"));
+    makePane(200, 1200);
+    render();
+    CRangeDataView* v = view();
+    v->m_rcLayer = v->m_rcLayerDevice = kv::Rect(0, 100, 200, 1100);
+    for (const char* grid : {"Linear", "ln"}) {
+        v->m_pLayer->m_X_GRID_TYPE = QString::fromLatin1(grid);
+        QImage page = kv::makeImage(200, 1400, 96);
+        page.fill(Qt::white);
+        kv::DC dc(&page);
+        dc.setPrinting(true);
+        int line = 0;
+        v->DrawPrintHeading(dc, 0, &line);
+        // "0" at the left edge and "50" in the middle, in the heading's first row.
+        const bool labels = inkInRect(page, 0, 1100, 30, 1124) > 5 && inkInRect(page, 85, 1100, 130, 1124) > 5;
+        EXPECT_EQ(labels, grid == std::string("Linear")) << grid;
+    }
+}
+
 TEST_F(RangeLayer, EmptyGroupTakesTheLayerIdInThisConfigurationOnly) {
     addLayer(71, QStringLiteral("X_GRID_LEFT_SCALE = 0, X_GRID_RIGHT_SCALE = 100"));
     exec(QStringLiteral("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO) "

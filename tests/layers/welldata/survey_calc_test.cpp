@@ -333,8 +333,12 @@ TEST_F(SurveyCalc, MasterPiecesFollowTruncatedTopsAndSkipPrognosis) {
     }
     SeedMaster("W1", 0, "A");
     SeedMaster("W1", 150.7, "B");
+    Exec("UPDATE KV_DIRECTIONAL_SURVEY SET SURVEY_DATE = '2021-03-04 00:00:00', DLSC = 30 WHERE ID = 'A'");
     CDirSurveyCalc c = Calc();
     ASSERT_TRUE(c.BuildMasterGroup(&tdb.db(), "W1", "minimum curvature", "tie-in")) << c.m_strMessages.toStdString();
+    // The master header copies the first piece's group, its date too.
+    EXPECT_EQ(Scalar("SELECT SURVEY_DATE FROM KV_DIRECTIONAL_SURVEY WHERE ID = 'SYSTEM'").left(10), "2021-03-04");
+    EXPECT_EQ(Scalar("SELECT DLSC FROM KV_DIRECTIONAL_SURVEY WHERE ID = 'SYSTEM'").toDouble(), 30);
     const auto rows = tdb->selectTexts(
         "SELECT MEASURED_DEPTH FROM KV_DIRECTIONAL_SURVEY_POINT WHERE DIR_SURVEY_ID = 'SYSTEM' ORDER BY 1");
     ASSERT_EQ(rows.size(), 4u);

@@ -7,6 +7,9 @@
 #include "forms/lookup_table.h"
 #include "layers/welldata/survey_fixture.h"
 
+#include <QScreen>
+
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -110,6 +113,21 @@ TEST_F(SurveyDialogs, TvdDialogRefusesTheSystemWell) {
     dlg.clickButton(CDirSurveyCalcDlg::IdUwiButton);
     EXPECT_EQ(ui->boxes.back().text, "Cannot select system well.");
     EXPECT_EQ(dlg.itemText(CDirSurveyCalcDlg::IdUwi), "W1");
+}
+
+// The dialog opens centred on the desktop, not over the window it came from.
+TEST_F(SurveyDialogs, TvdDialogOpensCentredOnTheDesktop) {
+    QWidget owner;
+    owner.setGeometry(0, 0, 200, 150);
+    owner.show();
+    CDirSurveyCalcDlg dlg(&owner);
+    dlg.m_pDatabase = &tdb.db();
+    dlg.m_strUwi = "W1";
+    dlg.show();
+    const QRect desk = dlg.screen()->geometry();
+    const QPoint centre = dlg.frameGeometry().center();
+    EXPECT_LE(std::abs(centre.x() - desk.center().x()), 3);
+    EXPECT_LE(std::abs(centre.y() - desk.center().y()), 3);
 }
 
 TEST_F(SurveyDialogs, GroupDialogPrognosisFilterSystemAndDefaults) {

@@ -119,6 +119,23 @@ TEST_F(SurveyLayer, VerticalLabelsTicksMisrunAndHidden) {
     EXPECT_TRUE(red);
 }
 
+// Line 1 of a label: the inclination without trailing zeros, the azimuth as
+// stored; a misrun station shows no azimuth.
+TEST_F(SurveyLayer, FirstLabelLineKeepsTheStoredAzimuth) {
+    CDirSurveyView* v = nullptr;
+    auto pane = OneStation(1020, v);
+    ASSERT_TRUE(v && v->m_bDataFound);
+    CDirSurveyPointData row;
+    row.m_strDeviationAngle.SetText(QStringLiteral("2.50"));
+    row.m_strDeviationAzimuth.SetText(QStringLiteral("45.00"));
+    v->m_strSymbolNotation = QStringLiteral("Azimuth");
+    EXPECT_EQ(v->StationLine1(row), QStringLiteral("DS 2.5\u00b0 AZ 45.00\u00b0"));
+    v->m_strSymbolNotation = QStringLiteral("Quadrant");
+    EXPECT_EQ(v->StationLine1(row), QStringLiteral("DS 2.5\u00b0N45\u00b0E"));
+    row.m_bMisrun = true;
+    EXPECT_EQ(v->StationLine1(row), QStringLiteral("DS 2.5\u00b0"));
+}
+
 TEST_F(SurveyLayer, NeedleOffsetsAndDropThirds) {
     int dx = 0, dy = 0;
     ASSERT_TRUE(CDirSurveyView::NeedleOffset(45, 10, dx, dy));
