@@ -185,7 +185,7 @@ bool WriteNewCurve(CDynaDatabase* db, CLogLayerSet& layer, const AddCurveValues&
         db->execute(QStringLiteral("INSERT INTO KV_DIGITAL_CURVE_SCALE (UWI, CURVE_ID, TOP_DEPTH, BOTTOM_DEPTH, "
                                    "LEFT_SCALE, RIGHT_SCALE, BACKUP_SCALE_TYPE) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                     {v.uwi, v.curveName, num(v.topDepth), num(v.bottomDepth), num(v.leftScale),
-                     num(v.rightScale), v.backupScale.left(kBackupTypeLength)});
+                     num(v.rightScale), v.backupScale});
         db->commit();
     } catch (const DbError& e) {
         if (db->inTransaction())
