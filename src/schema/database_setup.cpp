@@ -59,6 +59,7 @@ QStringList SetUpDatabase(CDynaDatabase& db, const QDir& seedDir) {
             takeSchemaOwnership(db);
         }
         const QStringList created = CreateMissingTables(db, seedDir);
+        AddMissingTemplateRows(db, seedDir);
         if (tx)
             db.commit();
         return created;

@@ -12,8 +12,9 @@
 // In one transaction: on PostgreSQL the citext extension (when the role may
 // create it) and the ownership of the current schema for the connected role
 // (when it may take it), then every table the database lacks with its seed
-// rows (CreateMissingTables). A failure anywhere leaves the database as it
-// was. Returns the names of the tables created. Throws kv::DbError.
+// rows (CreateMissingTables) and the template rows an older database lacks
+// (AddMissingTemplateRows). A failure anywhere leaves the database as it was.
+// Returns the names of the tables created. Throws kv::DbError.
 QStringList SetUpDatabase(CDynaDatabase& db, const QDir& seedDir);
 
 // korvelan-setup --dsn: connects to an existing data source as `user`, checks
