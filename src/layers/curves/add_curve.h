@@ -27,6 +27,7 @@ struct AddCurveValues {
     CNumberText rightScale; // 5 decimals
     int incCycle = 0, majorCycle = 0, minorCycle = 0, gridCycle = 0;
     QString wellUnits; // "M" metric
+    QString purpose;   // why the dialog is shown, above its fields (empty: nothing)
     AddCurveValues() {
         leftScale.SetDecimals(5);
         rightScale.SetDecimals(5);

@@ -171,6 +171,9 @@ TEST(AddCurveRows, MissingCurveOpensTheDialogAndBindsTheNewCurve) {
     CCurveView* v = f.curveView(*pane);
     EXPECT_EQ(seen.curveName, QStringLiteral("Gamma Ray"));
     EXPECT_EQ(seen.backupScale, QStringLiteral("straight shift"));
+    // The dialog says why it is shown.
+    EXPECT_TRUE(seen.purpose.contains(QStringLiteral("draws the curve Gamma Ray, which this well does not have yet")))
+        << seen.purpose.toStdString();
     EXPECT_DOUBLE_EQ(seen.nullValue.GetValue(0), -999.25);
     EXPECT_TRUE(v->m_bDataAvailable);
     EXPECT_EQ(v->ScaleRows().size(), 1u);
