@@ -199,6 +199,19 @@ int runModal(QDialog& dialog, const std::function<bool()>& ended,
 }
 } // namespace detail
 
+int execDialog(QDialog& dialog) {
+    bool done = false;
+    int code = QDialog::Rejected;
+    const QMetaObject::Connection c = QObject::connect(&dialog, &QDialog::finished, &dialog, [&](int r) {
+        done = true;
+        code = r;
+    });
+    detail::runModal(
+        dialog, [&] { return done; }, [&] { return code; }, [&](int) { dialog.reject(); });
+    QObject::disconnect(c);
+    return code;
+}
+
 // ---------------------------------------------------------------------------
 // Dialog: building
 
