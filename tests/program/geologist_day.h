@@ -16,7 +16,11 @@
 #include "print/pane_print.h"
 #include "schema/log_sets.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 
 #include <functional>
 #include <map>
@@ -66,11 +70,13 @@ protected:
 
     // File > New answered with a new well of that name (its UWI typed as a
     // name), the template log format, and Cancel for the Add Curve step.
-    CSplitFrame* NewLog(CMainFrame* frame, const QString& uwi, const QString& name, const QString& format) {
+    CSplitFrame* NewLog(CMainFrame* frame, const QString& uwi, const QString& name, const QString& format,
+                        double startDepth = 0) {
         Answer_(QStringLiteral("CNewLogDlg"), [=, this](QDialog& d) {
             auto& dlg = static_cast<CNewLogDlg&>(d);
             dlg.clickButton(CNewLogDlg::IdUwiButton);
             dlg.setItemText(CNewLogDlg::IdName, name);
+            dlg.setItemText(CNewLogDlg::IdStartDepth, QString::number(startDepth));
             dlg.clickButton(CNewLogDlg::IdLogFormat);
             newLogFields_ = {dlg.itemText(CNewLogDlg::IdUwi), dlg.itemText(CNewLogDlg::IdFormat),
                              dlg.itemText(CNewLogDlg::IdLogType)};
@@ -121,6 +127,37 @@ protected:
                 break;
         }
         return false;
+    }
+
+    // Runs a companion program as the launcher starts it, from the program's
+    // folder (where it reads the settings the program wrote for it), with the
+    // options of its unattended run added; on PostgreSQL it reaches the test's
+    // schema. Returns its exit status; its output goes to `output`.
+    int RunCompanion(const kv::SiblingStart& start, const QStringList& extra, QString* output = nullptr) {
+        const QString name = QFileInfo(start.path).fileName();
+        const QString copy = QDir(programDir_).filePath(name);
+        if (!QFileInfo::exists(copy))
+            QFile::copy(QStringLiteral(KV_BIN_DIR "/") + name, copy);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        QStringList args = start.arguments + extra;
+        QByteArray input = start.standardInput;
+        if (db_.isPostgres()) {
+            env.insert("PGOPTIONS", "-c search_path=" + db_.schema() + ",public");
+            args << "--user" << qEnvironmentVariable("KV_PG_USER");
+            input = (qEnvironmentVariable("KV_PG_PASSWORD") + "\n").toUtf8();
+        }
+        p.setProcessEnvironment(env);
+        p.start(copy, args);
+        if (!p.waitForStarted(10000))
+            return -1;
+        p.write(input.isEmpty() ? QByteArray("\n") : input);
+        p.closeWriteChannel();
+        p.waitForFinished(60000);
+        if (output)
+            *output += QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 
     static std::vector<CPaneView*> Panes(CSplitFrame* frame) { return TrackPanesOf(*frame->GetDocument()); }
