@@ -20,7 +20,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMouseEvent>
 #include <QProcess>
+#include <QTest>
 
 #include <functional>
 #include <map>
@@ -158,6 +160,17 @@ protected:
         if (output)
             *output += QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    // A double click as the window system delivers it: press, release, the
+    // double click, release.
+    static void DoubleClick(QWidget* w, QPoint at) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, at);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &dbl);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
     }
 
     static std::vector<CPaneView*> Panes(CSplitFrame* frame) { return TrackPanesOf(*frame->GetDocument()); }
