@@ -322,7 +322,7 @@ QStringList SetUpEmbeddedDatabase(const EmbeddedSetup& setup, const QDir& seedDi
     qputenv("ODBCINI", setup.odbcIni.toLocal8Bit());
     CDynaDatabase db;
     db.Open(setup.dsn, QString(), QString()); // the embedded database has no password
-    const QStringList created = SetUpDatabase(db, seedDir);
+    const QStringList created = SetUpDatabase(db, seedDir, setup.units);
     if (!existed)
         report << QStringLiteral("Database %1 created with %2 tables.").arg(setup.databaseFile).arg(created.size());
     else if (created.isEmpty())

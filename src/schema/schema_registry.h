@@ -65,6 +65,7 @@ struct EmbeddedSetup {
     QString databaseFile; // <home>/korvelan.db
     QString odbcIni;      // the user odbc.ini unixODBC reads ($ODBCINI, else the account's ~/.odbc.ini)
     QString dsn = QStringLiteral("KORVELAN");
+    QString units; // a new database's units, "M" or "I" (empty: metric)
 };
 EmbeddedSetup DefaultEmbeddedSetup();
 

@@ -82,6 +82,8 @@ protected:
             dlg.clickButton(CNewLogDlg::IdLogFormat);
             newLogFields_ = {dlg.itemText(CNewLogDlg::IdUwi), dlg.itemText(CNewLogDlg::IdFormat),
                              dlg.itemText(CNewLogDlg::IdLogType)};
+            if (!qEnvironmentVariable("KV_DAY_PICTURES").isEmpty())
+                dlg.grab().save(qEnvironmentVariable("KV_DAY_PICTURES") + "/newlog.png");
             dlg.clickButton(CNewLogDlg::IdCreate);
             return dlg.isEnded();
         });
@@ -100,6 +102,8 @@ protected:
         Answer_(QStringLiteral("CLookupTable"), [=](QDialog& d) { return PickLine(d, format); });
         Answer_(QStringLiteral("CAddCurveDlg"), [this](QDialog& d) {
             addCurvePurpose_ = static_cast<kv::Dialog&>(d).itemText(1781);
+            if (!qEnvironmentVariable("KV_DAY_PICTURES").isEmpty())
+                d.grab().save(qEnvironmentVariable("KV_DAY_PICTURES") + "/addcurve.png");
             static_cast<kv::ModalWindow&>(d).endDialog(kv::IdCancel);
             return true;
         });

@@ -78,6 +78,8 @@ TEST_F(GeologistDay, OneLayerOfEveryFamilyAddedFromTheTemplate) {
             Select(b, CLogBuilderDlg::IdSrcLayers, QString::fromLatin1(c.layer), nullptr);
             b.clickButton(CLogBuilderDlg::IdAdd);
         }
+        if (!qEnvironmentVariable("KV_DAY_PICTURES").isEmpty())
+            b.grab().save(qEnvironmentVariable("KV_DAY_PICTURES") + "/builder.png");
         // The added rock accessories' settings, through "Layer Config.".
         Select(b, CLogBuilderDlg::IdTracks, "Lithology", &CLogBuilderDlg::TrackIdOf);
         Select(b, CLogBuilderDlg::IdLayers, "Lithology", &CLogBuilderDlg::LayerIdOf);
