@@ -99,7 +99,11 @@ protected:
             dlg.clickButton(kv::IdOk);
             return dlg.isEnded();
         });
-        Answer_(QStringLiteral("CLookupTable"), [=](QDialog& d) { return PickLine(d, format); });
+        Answer_(QStringLiteral("CLookupTable"), [=](QDialog& d) {
+            if (!qEnvironmentVariable("KV_DAY_PICTURES").isEmpty())
+                d.grab().save(qEnvironmentVariable("KV_DAY_PICTURES") + "/lookup.png");
+            return PickLine(d, format);
+        });
         Answer_(QStringLiteral("CAddCurveDlg"), [this](QDialog& d) {
             addCurvePurpose_ = static_cast<kv::Dialog&>(d).itemText(1781);
             if (!qEnvironmentVariable("KV_DAY_PICTURES").isEmpty())

@@ -91,16 +91,27 @@ TEST_F(GeologistDay, NewLogsReadOnlyFieldsLookReadOnly) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     std::vector<bool> looks;
+    int firstPage = 0;
+    // The Log Format List shows every log that fits its list on the first page.
+    for (const char* id : {"Log A", "Log B", "Log C", "Log D"})
+        db_->execute("INSERT INTO KV_PROJECT (ID, OBJ_TYPE, PRIMARY_UWI) VALUES (?, 'VERT', 'W')", {QString::fromLatin1(id)});
+    Answer_("CLookupTable", [&](QDialog& d) {
+        firstPage = static_cast<CLookupTable&>(d).m_pBox->GetCount();
+        static_cast<kv::ModalWindow&>(d).endDialog(kv::IdCancel);
+        return true;
+    });
     Answer_("CNewLogDlg", [&](QDialog& d) {
         auto& dlg = static_cast<CNewLogDlg&>(d);
         for (int id : {CNewLogDlg::IdUwi, CNewLogDlg::IdFormat, CNewLogDlg::IdLogType, CNewLogDlg::IdComments})
             looks.push_back(LooksReadOnly(dlg.item(id)));
         looks.push_back(!LooksReadOnly(dlg.item(CNewLogDlg::IdName)));
+        dlg.clickButton(CNewLogDlg::IdLogFormat);
         dlg.endDialog(kv::IdCancel);
         return true;
     });
     frame->executeCommand(ID_FILE_NEW);
     EXPECT_EQ(looks, std::vector<bool>(5, true));
+    EXPECT_EQ(firstPage, 6);
 }
 
 TEST_F(GeologistDay, TheTemplatesOfferEveryLayerAndEachAsksOnlyForItsData) {
