@@ -59,13 +59,7 @@ protected:
         CKelvaneApp& app = MakeProgram(true);
         app.m_fnNewLogDialog = RunNewLogDialog;
         app.m_fnOpenLogDialog = RunOpenLogDialog;
-        if (!app.InitInstance())
-            return nullptr;
-        CMainFrame* frame = app.GetMainFrame();
-        frame->resize(1400, 900);
-        frame->show();
-        QCoreApplication::processEvents();
-        return frame;
+        return StartShown(app);
     }
 
     void Answer_(const QString& classSuffix, Answer a) { answers_[classSuffix] = std::move(a); }

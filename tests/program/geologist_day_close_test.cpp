@@ -207,11 +207,8 @@ TEST_F(DayEnd, BackedUpThroughTheDataTransferProgramAndSeenWholeAfterARestart) {
         choice.chosenEntry = QStringLiteral("V  End 1");
         return true;
     };
-    ASSERT_TRUE(app.InitInstance());
-    frame = app.GetMainFrame();
-    frame->resize(1400, 900);
-    frame->show();
-    QCoreApplication::processEvents();
+    frame = StartShown(app);
+    ASSERT_NE(frame, nullptr);
     log = dynamic_cast<CSplitFrame*>(frame->activeChild());
     ASSERT_NE(log, nullptr);
     CKelvaneDoc* doc = log->GetDocument();

@@ -62,13 +62,18 @@ TEST(CurveMaintenance, ListErrorsAreReported) {
     EXPECT_EQ(f.ui->boxes[0].caption, QStringLiteral("Database Error"));
 }
 
-TEST(CurveScaleDialog, EqualEndsAreRefused) {
-    CurveFixture f;
-    CKVCurveScaleDlg dlg;
+// The scale dialog of the fixture's curve GR of well W1, shown.
+void ShowScaleDialog(CurveFixture& f, CKVCurveScaleDlg& dlg) {
     dlg.m_set.setConnection(&f.tdb.db());
     dlg.m_strUWI = QStringLiteral("W1");
     dlg.m_strCurveId = QStringLiteral("GR");
     dlg.show();
+}
+
+TEST(CurveScaleDialog, EqualEndsAreRefused) {
+    CurveFixture f;
+    CKVCurveScaleDlg dlg;
+    ShowScaleDialog(f, dlg);
     dlg.setItemText(CKVCurveScaleDlg::IdRight, QStringLiteral("0"));
     dlg.setItemText(CKVCurveScaleDlg::IdLeft, QStringLiteral("0"));
     EXPECT_TRUE(dlg.itemText(CKVCurveScaleDlg::IdLeft).isEmpty());
@@ -89,10 +94,7 @@ TEST(CurveScaleDialog, EqualEndsAreRefused) {
 TEST(CurveScaleDialog, StraightShiftIsStoredWhole) {
     CurveFixture f;
     CKVCurveScaleDlg dlg;
-    dlg.m_set.setConnection(&f.tdb.db());
-    dlg.m_strUWI = QStringLiteral("W1");
-    dlg.m_strCurveId = QStringLiteral("GR");
-    dlg.show();
+    ShowScaleDialog(f, dlg);
     dlg.clickButton(CRecordProtocol::ID_RECORD_ADD);
     dlg.setItemText(CKVCurveScaleDlg::IdFrom, QStringLiteral("1650"));
     dlg.setItemText(CKVCurveScaleDlg::IdTo, QStringLiteral("1700"));
