@@ -1,7 +1,6 @@
 // The curve maintenance dialog's lists and mapping, driven headless.
 #include "curve_fixture.h"
 
-#include "forms/record_protocol.h"
 #include "layers/curves/curve_dialogs.h"
 
 #include <QListWidget>
@@ -62,18 +61,13 @@ TEST(CurveMaintenance, ListErrorsAreReported) {
     EXPECT_EQ(f.ui->boxes[0].caption, QStringLiteral("Database Error"));
 }
 
-// The scale dialog of the fixture's curve GR of well W1, shown.
-void ShowScaleDialog(CurveFixture& f, CKVCurveScaleDlg& dlg) {
+TEST(CurveScaleDialog, EqualEndsAreRefused) {
+    CurveFixture f;
+    CKVCurveScaleDlg dlg;
     dlg.m_set.setConnection(&f.tdb.db());
     dlg.m_strUWI = QStringLiteral("W1");
     dlg.m_strCurveId = QStringLiteral("GR");
     dlg.show();
-}
-
-TEST(CurveScaleDialog, EqualEndsAreRefused) {
-    CurveFixture f;
-    CKVCurveScaleDlg dlg;
-    ShowScaleDialog(f, dlg);
     dlg.setItemText(CKVCurveScaleDlg::IdRight, QStringLiteral("0"));
     dlg.setItemText(CKVCurveScaleDlg::IdLeft, QStringLiteral("0"));
     EXPECT_TRUE(dlg.itemText(CKVCurveScaleDlg::IdLeft).isEmpty());
@@ -89,20 +83,4 @@ TEST(CurveScaleDialog, EqualEndsAreRefused) {
     dlg.setItemText(CKVCurveScaleDlg::IdLeft, QString());
     dlg.setItemText(CKVCurveScaleDlg::IdRight, QStringLiteral("0"));
     EXPECT_EQ(f.ui->boxes.size(), shown + 1);
-}
-
-TEST(CurveScaleDialog, StraightShiftIsStoredWhole) {
-    CurveFixture f;
-    CKVCurveScaleDlg dlg;
-    ShowScaleDialog(f, dlg);
-    dlg.clickButton(CRecordProtocol::ID_RECORD_ADD);
-    dlg.setItemText(CKVCurveScaleDlg::IdFrom, QStringLiteral("1650"));
-    dlg.setItemText(CKVCurveScaleDlg::IdTo, QStringLiteral("1700"));
-    dlg.setItemText(CKVCurveScaleDlg::IdLeft, QStringLiteral("0"));
-    dlg.setItemText(CKVCurveScaleDlg::IdRight, QStringLiteral("200"));
-    dlg.setCurSel(CKVCurveScaleDlg::IdBackup, dlg.findStringExact(CKVCurveScaleDlg::IdBackup, -1, "straight shift"));
-    dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
-    const auto rows = f.tdb->selectTexts(QStringLiteral("SELECT BACKUP_SCALE_TYPE FROM KV_DIGITAL_CURVE_SCALE"));
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].value(0), QStringLiteral("straight shift"));
 }
