@@ -187,11 +187,12 @@ protected:
         QCoreApplication::processEvents();
         return pane->grab().toImage();
     }
-    // Pixels in the rows of a depth interval for which `pred` holds.
+    // Pixels in the rows of a depth interval for which `pred` holds, the
+    // pane's frame (its outer pixels, coloured while the pane is active) aside.
     static int Count(const QImage& img, int top, int bottom, bool (*pred)(QRgb)) {
         int n = 0;
-        for (int y = std::max(0, top); y <= std::min(img.height() - 1, bottom); ++y)
-            for (int x = 0; x < img.width(); ++x)
+        for (int y = std::max(3, top); y <= std::min(img.height() - 4, bottom); ++y)
+            for (int x = 3; x < img.width() - 3; ++x)
                 n += pred(img.pixel(x, y)) ? 1 : 0;
         return n;
     }

@@ -178,7 +178,7 @@ TEST_F(DayEntry, BedsAccessoryTopSymbolAndTextEnteredWhereAUserLooksAndDrawn) {
     const QImage withAccessory = Picture(lith);
     const QPoint p = At(lith, doc, 1665, 0.3);
     EXPECT_GT(Changed(beds, withAccessory, QRect(p - QPoint(30, 30), QSize(60, 60))), 20);
-    acc->reject();
+    acc->close(); // the close box
     QCoreApplication::processEvents();
 
     // A formation top: a double click on the formation tops layer opens its

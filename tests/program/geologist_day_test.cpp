@@ -146,9 +146,9 @@ TEST_F(GeologistDay, TheTemplatesOfferEveryLayerAndEachAsksOnlyForItsData) {
     std::set<int> types;
     for (CPaneView* p : Panes(log))
         for (const auto& layer : p->m_layers) {
-            types.insert(int(layer->m_pLayer->m_OBJ_TYPE.GetValue(0)));
-            EXPECT_FALSE(TypeName(layer.get(), typeid(*layer)).contains("Unbuilt"))
-                << layer->m_pLayer->m_ID.toStdString();
+            const CLayerView& view = *layer;
+            types.insert(int(view.m_pLayer->m_OBJ_TYPE.GetValue(0)));
+            EXPECT_FALSE(TypeName(&view, typeid(view)).contains("Unbuilt")) << view.m_pLayer->m_ID.toStdString();
         }
     EXPECT_EQ(types.size(), 73u);
     // What was asked: the data groups of the layers that draw one group of a
