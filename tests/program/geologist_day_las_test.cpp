@@ -59,8 +59,11 @@ TEST_F(GeologistDay, LasFilesImportedWholeIntoAMetricWellAndDrawnAtOnce) {
     QString launched, output;
     std::map<QString, int> exits;
     kv::setSiblingDirectory(programDir_);
+    QString header;
     kv::setSiblingStarter([&](const kv::SiblingStart& start, QString&) {
         launched = QFileInfo(start.path).fileName();
+        // The header the reader shows before importing.
+        RunCompanion(start, {"--check", paths.front()}, &header);
         for (const QString& p : paths)
             exits[QFileInfo(p).fileName()] =
                 RunCompanion(start, {"--import", p, "--depths", "convert", "--unwrap", "--yes"}, &output);
@@ -95,6 +98,11 @@ TEST_F(GeologistDay, LasFilesImportedWholeIntoAMetricWellAndDrawnAtOnce) {
     frame->executeCommand(6059);
     kv::setSiblingDirectory(QString());
     EXPECT_EQ(exits["gr_feet.las"], 0) << output.toStdString();
+    for (const char* shown : {"W-LAS", "Kelly Oil", "5413.39", "5479", "-999.25"})
+        EXPECT_TRUE(header.contains(shown)) << shown << "\n" << header.toStdString();
+    // The user was asked and agreed; the reader says what it stored.
+    EXPECT_TRUE(output.contains("Convert the depths to m")) << output.toStdString();
+    EXPECT_TRUE(output.contains("132 samples stored, depths converted from FT to m")) << output.toStdString();
     const auto depths = db_->selectTexts("SELECT DEPTH_UNITS FROM KV_DIGITAL_CURVE WHERE UWI = 'W-FT' AND ID = 'GR'");
     ASSERT_EQ(depths.size(), 1u);
     EXPECT_EQ(depths[0].value(0), "m");
