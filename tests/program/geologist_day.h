@@ -99,7 +99,11 @@ protected:
             return PickLine(d, format);
         });
         Answer_(QStringLiteral("CAddCurveDlg"), [this](QDialog& d) {
-            addCurvePurpose_ = static_cast<kv::Dialog&>(d).itemText(1781);
+            auto& dlg = static_cast<kv::Dialog&>(d);
+            addCurvePurpose_ = dlg.itemText(1781);
+            addCurveUnits_.clear();
+            for (int i = 0; i < dlg.count(1780); ++i)
+                addCurveUnits_ << dlg.stringAt(1780, i);
             if (!qEnvironmentVariable("KV_DAY_PICTURES").isEmpty())
                 d.grab().save(qEnvironmentVariable("KV_DAY_PICTURES") + "/addcurve.png");
             static_cast<kv::ModalWindow&>(d).endDialog(kv::IdCancel);
@@ -211,6 +215,7 @@ protected:
     QStringList unanswered_;
     QStringList newLogFields_;
     QString addCurvePurpose_;
+    QStringList addCurveUnits_;
 };
 
 } // namespace kvtest

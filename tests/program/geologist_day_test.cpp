@@ -60,6 +60,8 @@ TEST_F(GeologistDay, AMetricAndAnImperialWellWithTheirLogs) {
     EXPECT_TRUE(addCurvePurpose_.contains("draws the curve GR, which this well does not have yet"))
         << addCurvePurpose_.toStdString();
     EXPECT_TRUE(db_->selectTexts("SELECT ID FROM KV_DIGITAL_CURVE").empty());
+    for (const char* unit : {"API", "ohm.m", "us/ft", "g/cc", "%", "min/m"})
+        EXPECT_TRUE(addCurveUnits_.contains(unit)) << unit;
     // No empty annotation in the new well.
     EXPECT_TRUE(db_->selectTexts("SELECT GROUP_ID FROM KV_RTF_ANNOTATION").empty());
     QStringList tracks;

@@ -75,6 +75,11 @@ bool applyContains(AddCurveValues& v, const QString& name, const char* key,
 
 } // namespace
 
+const QStringList& WirelineCurveUnits() {
+    static const QStringList units = {"API", "ohm.m", "us/ft", "us/m", "g/cc", "kg/m3", "v/v", "mV", "in", "mm"};
+    return units;
+}
+
 void ApplyCurveDefaults(AddCurveValues& v) {
     const bool metric = v.wellUnits == QLatin1String("M");
     v.depthUnits = metric ? QStringLiteral("m") : QStringLiteral("ft");
@@ -207,10 +212,9 @@ bool WriteNewCurve(CDynaDatabase* db, CLogLayerSet& layer, const AddCurveValues&
 
 namespace {
 
-// The drilling units, then the units of the common wireline curves.
-const QStringList kUnits = {"ft",  "ft/hr", "min/ft", "min/2ft", "m",    "min/m", "min/0.2m", "min/0.25m", "%",
-                            "ppm", "units", "API",    "ohm.m",   "us/ft", "us/m", "g/cc",     "kg/m3",     "v/v",
-                            "mV",  "in",    "mm"};
+const QStringList kUnits = QStringList{"ft", "ft/hr", "min/ft", "min/2ft", "m", "min/m", "min/0.2m", "min/0.25m", "%",
+                                       "ppm", "units"} +
+                           WirelineCurveUnits();
 constexpr int kPurposeId = 1781;
 const QStringList kBackups = {"", "straight shift", "scale cutoff", "x 1", "x 2", "x 3", "x 4", "x 5", "x 10", "x 20", "x 50", "x 100"};
 

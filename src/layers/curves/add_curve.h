@@ -6,6 +6,7 @@
 #include "common/number_text.h"
 
 #include <QString>
+#include <QStringList>
 
 class CDynaDatabase;
 class CLogLayerSet;
@@ -33,6 +34,10 @@ struct AddCurveValues {
         rightScale.SetDecimals(5);
     }
 };
+
+// The units of the common wireline curves, offered after a units list's own
+// entries (any other unit may still be typed).
+const QStringList& WirelineCurveUnits();
 
 // Sets depth units by the well, then units, grid type and scales by the
 // fixed table of curve names (first matching rule).
