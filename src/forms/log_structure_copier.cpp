@@ -346,28 +346,24 @@ bool CProjectStructure::CreateDefaultLayerData(const CLogLayerSet& source, CLogL
     const QString wellFilter = QStringLiteral("UWI = ") + sqlQuote(uwi);
 
     if (type == QLatin1String("3")) {
+        // A group is taken when the well has annotations in it or a
+        // rich-text layer of one of the well's logs shows it. No placeholder
+        // row is written: it would list as an empty annotation at -1000.
         const QString base = StripTrailingDigits(source.m_ANNOTATION_GROUP_ID);
         QSet<QString> used;
         for (const auto& row : ReadRows<CRTFAnnotationSet>(m_pDatabase, wellFilter, QStringLiteral("GROUP_ID")))
             used.insert(row->m_GROUP_ID);
+        for (const QStringList& row : m_pDatabase->selectTexts(
+                 QStringLiteral("SELECT L.ANNOTATION_GROUP_ID FROM KV_LOG_LAYER L, KV_PROJECT P WHERE "
+                                "L.PRJ_ID = P.ID AND L.OBJ_TYPE = 3 AND (L.UWI = ? OR ((L.UWI IS NULL OR "
+                                "L.UWI = '') AND P.PRIMARY_UWI = ?))"),
+                 {uwi, uwi}))
+            used.insert(row.value(0));
         for (int n = 1; n <= 999; ++n) {
             const QString group = base + QString::number(n);
             if (used.contains(group))
                 continue;
             target.m_ANNOTATION_GROUP_ID = group;
-            CRTFAnnotationSet add(m_pDatabase);
-            add.m_filter = QStringLiteral("UWI IS NULL");
-            add.Open(CDynaRecordset::dynaset);
-            add.AddNew();
-            add.m_UWI = uwi;
-            add.m_GROUP_ID = group;
-            add.m_ID.SetValue(0);
-            add.m_TEXT_DESC.clear();
-            add.m_TEXT_RIGHT.SetValue(-1);
-            add.m_TEXT_BOTTOM.SetValue(-1);
-            add.m_TEXT_X.SetValue(0.01);
-            add.m_TEXT_Y.SetValue(-1000);
-            Save(add);
             break;
         }
         return true;

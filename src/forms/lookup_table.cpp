@@ -106,6 +106,10 @@ bool CLookupTable::onInitDialog() {
         bar->setRange(0, 10);
         bar->setValue(5);
     }
+    // The box's page holds as many rows as its list shows: the list gets its
+    // height from the control's layout, which has not run before the first show.
+    if (auto* combo = dynamic_cast<SimpleCombo*>(item(IdList)); combo && combo->layout())
+        combo->layout()->activate();
     if (m_pBox) {
         try {
             m_pBox->Requery();

@@ -48,15 +48,15 @@ kv::DialogTemplate importTemplate() {
     namespace cs = kv::cs;
     return {CLasImportDlg::IDD,
             QStringLiteral("LAS Import"),
-            299,
+            312,
             287,
             {
                 {CLasImportDlg::IdSelectFile, Ctl::PushButton, QStringLiteral("Select LAS File"), 7, 7, 70, 14},
                 {CLasImportDlg::IdCurveLabel, Ctl::Static, QStringLiteral("Importing data into curve:"), 84, 10, 208, 8},
-                {-1, Ctl::Static, QString(), 7, 25, 285, 1, cs::Border},
+                {-1, Ctl::Static, QString(), 7, 25, 298, 1, cs::Border},
                 {-1, Ctl::GroupBox, QStringLiteral("LAS Information"), 7, 32, 182, 226},
                 {CLasImportDlg::IdInfo, Ctl::Static, QStringLiteral("Static"), 13, 45, 170, 205, cs::NoPrefix},
-                {-1, Ctl::GroupBox, QStringLiteral("Import"), 195, 32, 97, 226},
+                {-1, Ctl::GroupBox, QStringLiteral("Import"), 195, 32, 110, 226},
                 {-1, Ctl::Static, QStringLiteral("START"), 201, 45, 40, 8},
                 {CLasImportDlg::IdStart, Ctl::Edit, QString(), 201, 55, 85, 13},
                 {-1, Ctl::Static, QStringLiteral("STOP"), 201, 72, 40, 8},
@@ -66,10 +66,10 @@ kv::DialogTemplate importTemplate() {
                 {CLasImportDlg::IdUseFileInterval, Ctl::CheckBox, QStringLiteral("Use File Interval"), 201, 128, 85, 10},
                 {-1, Ctl::Static, QStringLiteral("Select curve to import"), 201, 146, 85, 8},
                 {CLasImportDlg::IdCurveList, Ctl::ComboBox, QString(), 201, 156, 85, 120, cs::DropList},
-                {CLasImportDlg::IdReplace, Ctl::CheckBox, QStringLiteral("Replace existing curve"), 201, 178, 85, 10},
+                {CLasImportDlg::IdReplace, Ctl::CheckBox, QStringLiteral("Replace existing curve"), 201, 178, 100, 10},
                 {CLasImportDlg::IdImport, Ctl::PushButton, QStringLiteral("IMPORT"), 216, 200, 55, 16},
-                {kv::IdCancel, Ctl::PushButton, QStringLiteral("Exit"), 237, 265, 55, 14},
-                {kv::IdOk, Ctl::PushButton, QStringLiteral("OK"), 175, 265, 55, 14, cs::Default | cs::Hidden},
+                {kv::IdCancel, Ctl::PushButton, QStringLiteral("Exit"), 250, 265, 55, 14},
+                {kv::IdOk, Ctl::PushButton, QStringLiteral("OK"), 188, 265, 55, 14, cs::Default | cs::Hidden},
             }};
 }
 

@@ -479,7 +479,7 @@ bool CDTLASODBCSource::StoreCurveScales() {
             set.AddNew();
             set.m_UWI = uwi;
             set.m_CURVE_ID = id;
-            set.m_BACKUP_SCALE_TYPE = QStringLiteral("straight shi");
+            set.m_BACKUP_SCALE_TYPE = QStringLiteral("straight shift");
             set.m_TOP_DEPTH.SetText(QStringLiteral("0.00000"));
             set.m_BOTTOM_DEPTH.SetText(QStringLiteral("0.00000"));
             set.m_LEFT_SCALE.SetText(QString::number(left));

@@ -281,11 +281,89 @@ kv::DialogTemplate commonTemplate() {
          {D::IdEvery, Ctl::Edit, "", 42, 210, 40, 12},
          {-1, Ctl::Static, "Start at:", 100, 212, 40, 8},
          {D::IdStart, Ctl::Edit, "", 142, 210, 40, 12},
+         {D::IdAccessoriesLabel, Ctl::Static, "Accessories:", 140, 90, 50, 8},
+         {D::IdAccessories, Ctl::ComboBox, "", 192, 88, 84, 60, cs::DropList},
          {-1, Ctl::Static, "Remarks:", 200, 26, 40, 8, cs::Hidden},
          {D::IdRemark, Ctl::Edit, "", 200, 36, 70, 12, cs::Hidden}});
 }
 
 } // namespace
+
+LayerPageSet LayerPagesFor(int type) {
+    LayerPageSet p;
+    switch (type) {
+    case 1:  // digital curve
+    case 77: // V-shale curves
+    case 78:
+    case 79:
+        p.curves = p.scales = p.curveOptions = true;
+        break;
+    case 13: // grain size, porosity grade, grain matrix, carbonate textures
+    case 14:
+    case 39:
+    case 50:
+    case 51:
+    case 28: // curve fill, core plugs, range data, multi-array, lab curves, pressures
+    case 60:
+    case 71:
+    case 62:
+    case 81:
+    case 66:
+        p.scales = true;
+        break;
+    case 48: // percent
+        p.scales = p.groups = true;
+        break;
+    case 63: // dip meters
+    case 64:
+        p.scales = p.groups = p.dips = true;
+        break;
+    case 23: // formations and ages
+    case 32:
+    case 33:
+        p.formations = true;
+        break;
+    case 3:  // annotation groups
+    case 24: // directional survey
+    case 25: // detailed lithology group
+    case 26: // slide and rotate group
+    case 30: // graphics group
+    case 38: // oil stain groups
+    case 57:
+    case 47: // generic category groups
+    case 49:
+    case 67: // visual range group
+    case 68: // generic symbol categories
+    case 69:
+        p.groups = true;
+        break;
+    case 73: // facies: its fill group, and the accessories of its beds
+        p.groups = p.accessories = true;
+        break;
+    case 12: // lithology
+        p.accessories = true;
+        break;
+    default:
+        break;
+    }
+    return p;
+}
+
+const QStringList& AccessoryDisplayNames() {
+    static const QStringList names = {QStringLiteral("At their places"), QStringLiteral("Scattered in the bed"),
+                                      QStringLiteral("Not shown")};
+    return names;
+}
+
+int AccessoryDisplayIndex(int format) {
+    if (format == 2)
+        return 1;
+    return format == 3 || format == 4 ? 2 : 0;
+}
+
+int AccessoryDisplayFormat(int index) {
+    return index == 1 ? 2 : index == 2 ? 3 : 0;
+}
 
 CDBPropPageLayerCommon::CDBPropPageLayerCommon(QWidget* parent) : CLayerPageBase(commonTemplate(), parent) {
     m_arrMandatoryIDs = {IdName};
@@ -317,7 +395,11 @@ bool CDBPropPageLayerCommon::onInitDialog() {
     CLayerPageBase::onInitDialog();
     FillLayerTypeCombo(db, *this, IdType, ReadNameIdRows<CLayerTypeSet>);
     FillColorTypeCombo(db, *this, IdFgColor, ReadNameIdRows<CColorTypeSet>);
+    resetContent(IdAccessories);
+    for (const QString& name : AccessoryDisplayNames())
+        addString(IdAccessories, name);
     ReadDisplayFlags();
+    ShowOptionsOfType();
     updateData(false);
     if (m_pLayerSet->m_SCALE_CHANGES.isEmpty())
         setCheck(IdScaleChanges, 0);
@@ -329,6 +411,15 @@ void CDBPropPageLayerCommon::ReadDisplayFlags() {
     const auto bits = static_cast<unsigned>(m_pLayerSet->m_BITMASK.GetValue(0));
     m_bVertical = (bits & 2u) ? 0 : 1;
     m_bFullLog = (bits & 32u) ? 1 : 0;
+    m_nAccessories = AccessoryDisplayIndex(int(m_pLayerSet->m_DISPLAY_FORMAT.GetValue(0)));
+}
+
+void CDBPropPageLayerCommon::ShowOptionsOfType() {
+    const LayerPageSet pages = LayerPagesFor(int(m_pLayerSet->m_OBJ_TYPE.GetValue(0)));
+    for (int id : {int(IdBackup), int(IdScaleLine), int(IdScaleChanges), int(IdFullLog)})
+        showItem(id, pages.curveOptions);
+    showItem(IdAccessories, pages.accessories);
+    showItem(IdAccessoriesLabel, pages.accessories);
 }
 
 void CDBPropPageLayerCommon::doDataExchange(kv::DataExchange& dx) {
@@ -353,6 +444,18 @@ void CDBPropPageLayerCommon::doDataExchange(kv::DataExchange& dx) {
     DDX_FieldNumberText(&dx, IdEvery, s.m_SCALE_INTERVAL, &s);
     DDX_FieldNumberText(&dx, IdStart, s.m_SCALE_START, &s);
     DDX_FieldTextField(&dx, IdRemark, s.m_REMARK, &s);
+    if (LayerPagesFor(int(s.m_OBJ_TYPE.GetValue(0))).accessories) {
+        dx.comboIndex(IdAccessories, m_nAccessories);
+        if (dx.saving()) {
+            const int format = AccessoryDisplayFormat(m_nAccessories);
+            // An unchanged choice keeps the stored value (1 and 4 read as 0 and 3).
+            if (AccessoryDisplayIndex(int(s.m_DISPLAY_FORMAT.GetValue(0))) != m_nAccessories ||
+                s.IsFieldNull(&s.m_DISPLAY_FORMAT)) {
+                s.m_DISPLAY_FORMAT.SetValue(format);
+                s.SetFieldNull(&s.m_DISPLAY_FORMAT, false);
+            }
+        }
+    }
 }
 
 void CDBPropPageLayerCommon::SetBit(unsigned on, unsigned off) {
@@ -1265,7 +1368,29 @@ CLayerSheet::CLayerSheet(const QString& layerId, QWidget* parent, int startPage)
 
 bool RunLayerSheet(QWidget* parent, CLogTrackSet& track, const QString& layerId, CKelvaneDoc* doc, int startPage,
                    const QString& logUwi) {
-    CLayerSheet sheet(layerId, parent, startPage);
+    CDynaDatabase* db = track.GetDatabase() ? track.GetDatabase() : (doc ? doc->m_pDatabase : nullptr);
+    const QString filter = lc::OneLayerFilter(track.m_PRJ_ID, track.m_LOG_CONFIG_ID, track.m_ID, layerId);
+    // Each kind of layer shows its own pages only.
+    int type = 0;
+    if (db) {
+        try {
+            const auto rows = db->selectTexts(QStringLiteral("SELECT OBJ_TYPE FROM KV_LOG_LAYER WHERE ") + filter);
+            if (!rows.empty())
+                type = int(rows.front().value(0).toDouble());
+        } catch (const kv::DbError&) {
+            // The common page opens the row and reports what is wrong.
+        }
+    }
+    const LayerPageSet kinds = LayerPagesFor(type);
+    const bool wanted[6] = {true, kinds.curves, kinds.scales, kinds.groups, kinds.formations, kinds.dips};
+    int start = 0;
+    for (int i = 0, shown = 0; i < 6; ++i)
+        if (wanted[i]) {
+            if (i == startPage)
+                start = shown;
+            ++shown;
+        }
+    CLayerSheet sheet(layerId, parent, start);
     sheet.m_pDoc = doc;
     sheet.m_pTrackSet = &track;
     sheet.m_strLogUwi = logUwi;
@@ -1275,23 +1400,21 @@ bool RunLayerSheet(QWidget* parent, CLogTrackSet& track, const QString& layerId,
     CLayerRow* row = sheet.m_common.m_pOwnedRow.get();
     sheet.m_common.m_pLayerSet = row;
     // Whichever page shows first opens the row: it is ready before any does.
-    row->setConnection(track.GetDatabase() ? track.GetDatabase() : (doc ? doc->m_pDatabase : nullptr));
+    row->setConnection(db);
     row->ClearFields();
-    row->m_filter = lc::OneLayerFilter(track.m_PRJ_ID, track.m_LOG_CONFIG_ID, track.m_ID, layerId);
+    row->m_filter = filter;
     row->onRename = [row](CDynaDatabase& d, const QString& oldId, const QString& newId) {
         lc::RenameLayerChildren(d, row->m_PRJ_ID, row->m_LOG_CONFIG_ID, row->m_TRACK_ID, oldId, newId);
     };
     sheet.m_scales.m_strProjectId = track.m_PRJ_ID;
     sheet.m_scales.m_strLayerId = layerId;
-    for (CLayerPageBase* page : std::initializer_list<CLayerPageBase*>{&sheet.m_curves, &sheet.m_scales, &sheet.m_groups,
-                                                                         &sheet.m_formations, &sheet.m_dips})
-        page->m_pLayerSet = row;
-    sheet.addPage(&sheet.m_common);
-    sheet.addPage(&sheet.m_curves);
-    sheet.addPage(&sheet.m_scales);
-    sheet.addPage(&sheet.m_groups);
-    sheet.addPage(&sheet.m_formations);
-    sheet.addPage(&sheet.m_dips);
+    CLayerPageBase* const pages[6] = {&sheet.m_common, &sheet.m_curves,     &sheet.m_scales,
+                                      &sheet.m_groups, &sheet.m_formations, &sheet.m_dips};
+    for (int i = 0; i < 6; ++i) {
+        pages[i]->m_pLayerSet = row;
+        if (wanted[i])
+            sheet.addPage(pages[i]);
+    }
     sheet.AddSheetFlags(kv::psh::NoApplyNow);
     return sheet.doModal() == kv::IdOk;
 }

@@ -33,6 +33,24 @@ int RunLayerPickList(QWidget* parent, LayerPick kind, CDynaDatabase* db, const Q
 void WriteLayerGroup(CDynaDatabase& db, const CLogLayerSet& row, const QString& layerId, bool dip,
                      const QString& group, const QString& uwi);
 
+// The pages and options a kind of layer (OBJ_TYPE) shows: the common page
+// always; the others only for the layers that read what they set.
+struct LayerPageSet {
+    bool curves = false;       // "Curve Definitions": the curve a layer draws
+    bool scales = false;       // "Layer Scales": value scales and grids
+    bool groups = false;       // "Data Group IDs"
+    bool formations = false;   // "Formation and Age Display"
+    bool dips = false;         // "Dip Meter Definitions"
+    bool curveOptions = false; // the common page's scale options (backup, log scale ...)
+    bool accessories = false;  // the common page's accessory display (DISPLAY_FORMAT)
+};
+LayerPageSet LayerPagesFor(int objType);
+// The accessory display of a lithology layer: the list's entries and the
+// DISPLAY_FORMAT each stands for (0 at their places, 2 scattered, 3 none).
+const QStringList& AccessoryDisplayNames();
+int AccessoryDisplayIndex(int displayFormat);
+int AccessoryDisplayFormat(int index);
+
 // What the pages share: the row, the sheet's document and track record.
 class CLayerPageBase : public CDBPropPageParent {
 public:
@@ -61,7 +79,8 @@ public:
         IDD = 10483, IdName = 1148, IdType = 5059, IdFgColor = 1162, IdUwi = 1041, IdUwiButton = 1038,
         IdDepthOffset = 1777, IdShow = 1200, IdScaleDisplay = 1188, IdVertical = 10864, IdBackup = 1205,
         IdScaleLine = 1206, IdScaleChanges = 1203, IdFullLog = 10868, IdYGrid = 1189, IdXGrid = 1191,
-        IdEvery = 1618, IdStart = 1619, IdRemark = 5021,
+        IdEvery = 1618, IdStart = 1619, IdRemark = 5021, IdAccessories = 11120,
+        IdAccessoriesLabel = 11121,
     };
     explicit CDBPropPageLayerCommon(QWidget* parent = nullptr);
     ~CDBPropPageLayerCommon() override;
@@ -71,12 +90,15 @@ public:
     QString m_strLayerId;
     int m_bVertical = 1;
     int m_bFullLog = 0;
+    int m_nAccessories = 0; // index into AccessoryDisplayNames()
 
     void BuildFilter() override;
     bool onInitDialog() override;
     void doDataExchange(kv::DataExchange& dx) override;
     bool onCommand(int id, kv::Notify code) override;
     void ReadDisplayFlags();
+    // Shows only the options of the row's kind of layer.
+    void ShowOptionsOfType();
     void OnChooseWell();
     void SetBit(unsigned on, unsigned off);
 };
@@ -211,6 +233,9 @@ public:
     CDBPropPageLayerDips m_dips;
 };
 
-// Runs the sheet for one layer of the track (keys set); true after OK.
+// Runs the sheet for one layer of the track (keys set): the common page and
+// the pages of the layer's kind (LayerPagesFor); `startPage` counts the six
+// pages in their order, and a page the kind does not show opens the first.
+// True after OK.
 bool RunLayerSheet(QWidget* parent, CLogTrackSet& track, const QString& layerId, CKelvaneDoc* doc,
                    int startPage = 0, const QString& logUwi = QString());

@@ -72,18 +72,19 @@ kv::DialogTemplate builderTemplate() {
     c.push_back({D::IdTrackConfig, Ctl::PushButton, "Track Config.", 180, 202, 60, 14});
     c.push_back({D::IdLayerConfig, Ctl::PushButton, "Layer Config.", 180, 220, 60, 14});
     c.push_back({kv::IdCancel, Ctl::PushButton, "Exit", 180, 240, 60, 14});
-    c.push_back({-1, Ctl::GroupBox, "Active Log", 246, 4, 170, 250});
+    c.push_back({-1, Ctl::GroupBox, "Active Log", 246, 4, 220, 250});
     c.push_back({-1, Ctl::Static, "Log:", 252, 18, 20, 8});
-    c.push_back({D::IdLog, Ctl::ComboBox, "", 274, 16, 136, 60, cs::DropList});
+    c.push_back({D::IdLog, Ctl::ComboBox, "", 274, 16, 186, 60, cs::DropList});
     c.push_back({D::IdTracksRadio, Ctl::RadioButton, "Tracks", 252, 34, 60, 10, cs::Group});
     c.push_back({D::IdLayersRadio, Ctl::RadioButton, "Layers", 332, 34, 60, 10});
-    c.push_back({D::IdTracks, Ctl::ListBox, "", 252, 46, 158, 100, cs::Group});
-    c.push_back({D::IdLayers, Ctl::ListBox, "", 252, 150, 158, 64});
+    // Wide enough for the template's track names after the flag and width columns.
+    c.push_back({D::IdTracks, Ctl::ListBox, "", 252, 46, 208, 100, cs::Group});
+    c.push_back({D::IdLayers, Ctl::ListBox, "", 252, 150, 208, 64});
     c.push_back({-1, Ctl::Static, "Track Width:", 252, 222, 50, 8});
     c.push_back({D::IdTrackWidth, Ctl::Edit, "", 304, 220, 40, 12});
     c.push_back({-1, Ctl::Static, "Log Width:", 252, 238, 50, 8});
     c.push_back({D::IdLogWidth, Ctl::Edit, "", 304, 236, 40, 12, cs::ReadOnly});
-    return {D::IDD, QStringLiteral("Log Configuration Builder"), 420, 260, std::move(c)};
+    return {D::IDD, QStringLiteral("Log Configuration Builder"), 470, 260, std::move(c)};
 }
 
 QString fixed2(double v) {

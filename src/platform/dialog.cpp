@@ -42,6 +42,14 @@ namespace kv {
 
 namespace {
 
+// A read-only edit takes the dialog's ground, so that it does not look like
+// a field to type in.
+void showAsReadOnly(QWidget* edit) {
+    QPalette pal = edit->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+    edit->setPalette(pal);
+}
+
 ModalDriver& modalDriver() {
     static ModalDriver driver;
     return driver;
@@ -192,6 +200,19 @@ int runModal(QDialog& dialog, const std::function<bool()>& ended,
 }
 } // namespace detail
 
+int execDialog(QDialog& dialog) {
+    bool done = false;
+    int code = QDialog::Rejected;
+    const QMetaObject::Connection c = QObject::connect(&dialog, &QDialog::finished, &dialog, [&](int r) {
+        done = true;
+        code = r;
+    });
+    detail::runModal(
+        dialog, [&] { return done; }, [&] { return code; }, [&](int) { dialog.reject(); });
+    QObject::disconnect(c);
+    return code;
+}
+
 // ---------------------------------------------------------------------------
 // Dialog: building
 
@@ -333,11 +354,15 @@ QWidget* Dialog::makeControl(const ControlEntry& entry, const DialogBaseUnits& u
                 auto* edit = new QPlainTextEdit(this);
                 edit->setPlainText(entry.text);
                 edit->setReadOnly(st & cs::ReadOnly);
+                if (st & cs::ReadOnly)
+                    showAsReadOnly(edit);
                 edit->setTabChangesFocus(true);
                 w = edit;
             } else {
                 auto* edit = new QLineEdit(entry.text, this);
                 edit->setReadOnly(st & cs::ReadOnly);
+                if (st & cs::ReadOnly)
+                    showAsReadOnly(edit);
                 if (st & cs::Password)
                     edit->setEchoMode(QLineEdit::Password);
                 edit->setAlignment((st & cs::AlignCenter)  ? Qt::AlignHCenter

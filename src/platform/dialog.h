@@ -132,6 +132,11 @@ using ModalDriver = std::function<void(QDialog&)>;
 // Installs a driver for every following doModal and returns the previous one;
 // an empty driver restores the normal modal loop.
 ModalDriver setModalDriver(ModalDriver driver);
+// Runs a plain QDialog modally as doModal runs the program's dialogs: through
+// the installed driver when there is one (Cancel when the driver leaves it
+// open), else its own loop. Returns QDialog::Accepted or QDialog::Rejected
+// (or what done() was given).
+int execDialog(QDialog& dialog);
 
 // The run of a dialog window, shared by dialogs and property sheets: started
 // by doModal(), create() or a first show(), ended by endDialog() with a

@@ -48,7 +48,16 @@ void takeSchemaOwnership(CDynaDatabase& db) {
 
 } // namespace
 
-QStringList SetUpDatabase(CDynaDatabase& db, const QDir& seedDir) {
+QString UnitsOption(const QString& value) {
+    const QString v = value.trimmed().toLower();
+    if (v == QLatin1String("metric") || v == QLatin1String("m"))
+        return QStringLiteral("M");
+    if (v == QLatin1String("imperial") || v == QLatin1String("i"))
+        return QStringLiteral("I");
+    return QString();
+}
+
+QStringList SetUpDatabase(CDynaDatabase& db, const QDir& seedDir, const QString& units) {
     const bool pg = db.engine() == kv::DbEngine::PostgreSQL;
     const bool tx = db.canTransact() && !db.inTransaction();
     if (tx)
@@ -59,6 +68,10 @@ QStringList SetUpDatabase(CDynaDatabase& db, const QDir& seedDir) {
             takeSchemaOwnership(db);
         }
         const QStringList created = CreateMissingTables(db, seedDir);
+        AddMissingTemplateRows(db, seedDir);
+        // The installation's units are chosen once, with its first set-up.
+        if (!units.isEmpty() && created.contains(QStringLiteral("KV_SYSTEM_SETUP"), Qt::CaseInsensitive))
+            db.execute(QStringLiteral("UPDATE KV_SYSTEM_SETUP SET MEASURE_UNITS = ?"), {units});
         if (tx)
             db.commit();
         return created;
@@ -70,7 +83,7 @@ QStringList SetUpDatabase(CDynaDatabase& db, const QDir& seedDir) {
 }
 
 QStringList SetUpSharedDatabase(const QString& dsn, const QString& user, const QString& password,
-                                const QDir& seedDir) {
+                                const QDir& seedDir, const QString& units) {
     CDynaDatabase db;
     try {
         db.Open(dsn, user, password);
@@ -85,7 +98,7 @@ QStringList SetUpSharedDatabase(const QString& dsn, const QString& user, const Q
                               .arg(dsn, db.dbmsName()),
                           QStringLiteral("HY000"));
     const qsizetype before = db.tableNames().size();
-    const QStringList created = SetUpDatabase(db, seedDir);
+    const QStringList created = SetUpDatabase(db, seedDir, units);
     const QString where = QStringLiteral("%1 (%2)").arg(
         dsn, db.selectTexts(QStringLiteral("SELECT current_database() || '.' || current_schema()")).at(0).value(0));
     db.close();

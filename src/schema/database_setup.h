@@ -12,16 +12,22 @@
 // In one transaction: on PostgreSQL the citext extension (when the role may
 // create it) and the ownership of the current schema for the connected role
 // (when it may take it), then every table the database lacks with its seed
-// rows (CreateMissingTables). A failure anywhere leaves the database as it
-// was. Returns the names of the tables created. Throws kv::DbError.
-QStringList SetUpDatabase(CDynaDatabase& db, const QDir& seedDir);
+// rows (CreateMissingTables) and the template rows an older database lacks
+// (AddMissingTemplateRows). A failure anywhere leaves the database as it was.
+// A new database keeps its depths in `units` ("M" metric, "I" imperial; empty:
+// the seed's, metric). Returns the names of the tables created. Throws kv::DbError.
+QStringList SetUpDatabase(CDynaDatabase& db, const QDir& seedDir, const QString& units = QString());
 
 // korvelan-setup --dsn: connects to an existing data source as `user`, checks
 // that it is PostgreSQL and sets it up (SetUpDatabase). The password is only
 // passed to the driver; no message carries it. Returns report lines; throws
 // kv::DbError.
 QStringList SetUpSharedDatabase(const QString& dsn, const QString& user, const QString& password,
-                                const QDir& seedDir);
+                                const QDir& seedDir, const QString& units = QString());
+
+// The units letter of a --units option ("metric" or "imperial", any case, or
+// the letters themselves); empty for anything else.
+QString UnitsOption(const QString& value);
 
 // The program's tables the connected database lacks (empty when it has them all).
 QStringList MissingProgramTables(CDynaDatabase& db);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QTextStream>
 
 #include <cstdlib>
@@ -27,6 +28,15 @@ std::vector<CTableClassEntry> AllTableClasses() {
 namespace {
 
 bool HasLineBreak(const QString& s) { return s.contains(u'\n') || s.contains(u'\r'); }
+
+// One key column's value as it compares: numbers by value, texts without case.
+QString seedKeyPart(const QString& value, kv::ColumnKind kind) {
+    if (kind == kv::ColumnKind::Number) {
+        const auto v = kv::parseNumber(value);
+        return v ? QString::number(*v, 'g', 15) : value;
+    }
+    return value.toLower();
+}
 
 [[noreturn]] void fail(const QString& text) {
     throw kv::DbError(text, QStringLiteral("HY000"));
@@ -52,6 +62,10 @@ QString unescape(const QString& field) {
 } // namespace
 
 int LoadSeedFile(CDynaDatabase& db, CExtRecordset& table, const QString& path) {
+    return LoadSeedFile(db, table, path, false);
+}
+
+int LoadSeedFile(CDynaDatabase& db, CExtRecordset& table, const QString& path, bool missingOnly) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail(QStringLiteral("Cannot read the seed file %1.").arg(path));
@@ -73,6 +87,32 @@ int LoadSeedFile(CDynaDatabase& db, CExtRecordset& table, const QString& path) {
             fail(QStringLiteral("%1: long binary column %2 cannot be seeded.").arg(path, name));
         columns.push_back(&*it);
         names << kv::sqlName(it->name, db.engine());
+    }
+    // The keys already stored (text columns compare without regard to case,
+    // as the database compares them), when only missing rows are wanted.
+    std::vector<int> keyFields;
+    QSet<QString> stored;
+    if (missingOnly) {
+        if (desc.primaryKey.isEmpty())
+            fail(QStringLiteral("%1: %2 has no key to find missing rows by.").arg(path, desc.name));
+        QStringList keyNames;
+        for (const QString& k : desc.primaryKey) {
+            const auto it = std::find_if(columns.begin(), columns.end(), [&](const kv::ColumnDesc* c) {
+                return c->name.compare(k, Qt::CaseInsensitive) == 0;
+            });
+            if (it == columns.end())
+                fail(QStringLiteral("%1: the key column %2 is missing.").arg(path, k));
+            keyFields.push_back(int(it - columns.begin()));
+            keyNames << kv::sqlName((*it)->name, db.engine());
+        }
+        for (const QStringList& r : db.selectTexts(QStringLiteral("SELECT %1 FROM %2")
+                                                       .arg(keyNames.join(QStringLiteral(", ")),
+                                                            kv::sqlName(desc.name, db.engine())))) {
+            QStringList key;
+            for (qsizetype i = 0; i < r.size(); ++i)
+                key << seedKeyPart(r.at(i), columns[std::size_t(keyFields[std::size_t(i)])]->kind);
+            stored.insert(key.join(QLatin1Char('\t')));
+        }
     }
     QStringList marks;
     for (qsizetype i = 0; i < names.size(); ++i)
@@ -106,6 +146,13 @@ int LoadSeedFile(CDynaDatabase& db, CExtRecordset& table, const QString& path) {
         if (fields.size() != qsizetype(columns.size()))
             fail(QStringLiteral("%1, line %2: %3 fields where the header names %4.")
                      .arg(path).arg(n + 1).arg(fields.size()).arg(columns.size()));
+        if (missingOnly) {
+            QStringList key;
+            for (int f : keyFields)
+                key << seedKeyPart(unescape(fields.at(f)), columns[std::size_t(f)]->kind);
+            if (stored.contains(key.join(QLatin1Char('\t'))))
+                continue;
+        }
         QVariantList params;
         for (size_t i = 0; i < columns.size(); ++i) {
             const QString value = unescape(fields.at(qsizetype(i)));
@@ -189,6 +236,28 @@ QStringList CreateMissingTables(CDynaDatabase& db, const QDir& seedDir) {
     return CreateMissingTables(db, AllTableClasses(), seedDir);
 }
 
+int AddMissingTemplateRows(CDynaDatabase& db, const QDir& seedDir) {
+    // Parents before children.
+    static const char* const kTables[] = {"KV_WELL", "KV_PROJECT", "KV_LOG_CONFIGURATION", "KV_LOG_TRACK",
+                                          "KV_LOG_LAYER", "KV_LAYER_TYPE"};
+    const QStringList existing = db.tableNames();
+    int added = 0;
+    for (const char* name : kTables) {
+        const QString table = QString::fromLatin1(name);
+        const QString path = seedDir.filePath(table + QStringLiteral(".tsv"));
+        if (!existing.contains(table, Qt::CaseInsensitive) || !QFileInfo::exists(path))
+            continue;
+        for (const CTableClassEntry& entry : AllTableClasses()) {
+            std::unique_ptr<CExtRecordset> rs = entry.create(&db);
+            if (rs->DescribeTable().name.compare(table, Qt::CaseInsensitive) != 0)
+                continue;
+            added += LoadSeedFile(db, *rs, path, true);
+            break;
+        }
+    }
+    return added;
+}
+
 QDir DefaultSeedDir() {
     const QByteArray env = qgetenv("KORVELAN_SEED_DIR");
     if (!env.isEmpty())
@@ -253,7 +322,7 @@ QStringList SetUpEmbeddedDatabase(const EmbeddedSetup& setup, const QDir& seedDi
     qputenv("ODBCINI", setup.odbcIni.toLocal8Bit());
     CDynaDatabase db;
     db.Open(setup.dsn, QString(), QString()); // the embedded database has no password
-    const QStringList created = SetUpDatabase(db, seedDir);
+    const QStringList created = SetUpDatabase(db, seedDir, setup.units);
     if (!existed)
         report << QStringLiteral("Database %1 created with %2 tables.").arg(setup.databaseFile).arg(created.size());
     else if (created.isEmpty())

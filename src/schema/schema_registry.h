@@ -46,6 +46,14 @@ QStringList CreateMissingTables(CDynaDatabase& db, const std::vector<CTableClass
 
 // Loads one seed file into its table with bound parameters; returns rows added.
 int LoadSeedFile(CDynaDatabase& db, CExtRecordset& table, const QString& path);
+// With `missingOnly`, only the rows whose primary key the table lacks.
+int LoadSeedFile(CDynaDatabase& db, CExtRecordset& table, const QString& path, bool missingOnly);
+
+// The template rows a database set up by an earlier version lacks: the
+// system wells, the template logs with their configurations, tracks and
+// layers, and the layer types, each added when its key is missing (rows that
+// are there are never changed). Returns the rows added. Throws kv::DbError.
+int AddMissingTemplateRows(CDynaDatabase& db, const QDir& seedDir);
 
 // Where the seed rows lie: $KORVELAN_SEED_DIR, else home/seed of the source
 // tree above the executable, else share/korvelan/seed beside it.
@@ -57,6 +65,7 @@ struct EmbeddedSetup {
     QString databaseFile; // <home>/korvelan.db
     QString odbcIni;      // the user odbc.ini unixODBC reads ($ODBCINI, else the account's ~/.odbc.ini)
     QString dsn = QStringLiteral("KORVELAN");
+    QString units; // a new database's units, "M" or "I" (empty: metric)
 };
 EmbeddedSetup DefaultEmbeddedSetup();
 

@@ -30,7 +30,9 @@ struct TrackRow {
     QString display;
 };
 
-// Rows of one log: its well, project, first configuration and tracks.
+// Rows of one log: its well, project, first configuration and tracks. The
+// configuration's colours are those a new log's starts with (white ground):
+// without them the pane takes the colour table's first entry, red.
 inline void SeedLog(CDynaDatabase& db, const QString& logId, const QString& uwi, bool horizontal,
                     const std::vector<TrackRow>& tracks, const QString& wellUnits = QStringLiteral("M"),
                     double top = 1000, double base = 4000) {
@@ -40,9 +42,10 @@ inline void SeedLog(CDynaDatabase& db, const QString& logId, const QString& uwi,
     db.execute("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI, OBJ_TYPE) VALUES (" + q(logId) + ", " + q(uwi) + ", " +
                q(horizontal ? "horz" : "vert") + ")");
     db.execute("INSERT INTO KV_LOG_CONFIGURATION (PRJ_ID, ID, SEQ_NO, LOG_SCALE, LOG_INC, LOG_DEPTH, TOP_DEPTH, "
-               "BASE_DEPTH, HEADER_DISPLAY, HEADER_LENGTH, ACTIVE_TRACK_ID) VALUES (" +
+               "BASE_DEPTH, HEADER_DISPLAY, HEADER_LENGTH, ACTIVE_TRACK_ID, FG_COLOR, BG_COLOR) VALUES (" +
                q(logId) + ", 'C1', 1, 240, 1, " + QString::number(top) + ", " + QString::number(top) + ", " +
-               QString::number(base) + ", 'N', 0, " + q(tracks.empty() ? QString() : tracks.front().id) + ")");
+               QString::number(base) + ", 'N', 0, " + q(tracks.empty() ? QString() : tracks.front().id) +
+               ", 5, 7)");
     int seq = 1;
     for (const TrackRow& t : tracks)
         db.execute("INSERT INTO KV_LOG_TRACK (PRJ_ID, LOG_CONFIG_ID, ID, SEQ_NO, WIDTH, DISPLAY) VALUES (" + q(logId) +

@@ -153,9 +153,10 @@ TEST_F(CopierTest, DefaultDataOfNewLayers) {
     const std::vector<DefaultDataCase> cases = {
         {"annotation", "ANNOTATION_GROUP_ID", 3, "Notes7",
          "INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID) VALUES ('W1', 'Notes1', 1)",
-         "SELECT l.ANNOTATION_GROUP_ID, a.UWI FROM KV_LOG_LAYER l, KV_RTF_ANNOTATION a "
-         "WHERE l.PRJ_ID = 'N' AND a.GROUP_ID = l.ANNOTATION_GROUP_ID AND a.ID = 0 AND a.TEXT_Y = -1000",
-         {"Notes2|W1"}},
+         // The next free group; no placeholder annotation is written.
+         "SELECT l.ANNOTATION_GROUP_ID, (SELECT COUNT(*) FROM KV_RTF_ANNOTATION) FROM KV_LOG_LAYER l "
+         "WHERE l.PRJ_ID = 'N'",
+         {"Notes2|1"}},
         {"detailed lithology", "LITH_LOG_ID", 25, "Sand12",
          "INSERT INTO KV_DET_LITHOLOGY_GROUP (UWI, GROUP_ID) VALUES ('W1', 'sand1')",
          "SELECT l.LITH_LOG_ID, g.UWI FROM KV_LOG_LAYER l, KV_DET_LITHOLOGY_GROUP g WHERE l.PRJ_ID = 'N' "
@@ -202,6 +203,21 @@ TEST_F(CopierTest, DefaultDataOfNewLayers) {
         EXPECT_EQ(column(c.check), c.expected);
         EXPECT_TRUE(ui->boxes.empty());
     }
+}
+
+TEST_F(CopierTest, AnnotationGroupsShownByTheWellsLogsAreTaken) {
+    // Another log of the well shows Notes1 (through its primary well) and
+    // Notes2 (through the layer's own well) without any annotation yet.
+    exec("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI) VALUES ('OTHER', 'W1'), ('THIRD', 'W9')");
+    exec("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, ANNOTATION_GROUP_ID, UWI) VALUES "
+         "('OTHER', 'C', 'T', 'A', 3, 'Notes1', NULL), ('THIRD', 'C', 'T', 'B', 3, 'Notes2', 'W1'), "
+         "('THIRD', 'C', 'T', 'C', 3, 'Notes3', NULL), ('S', 'C', 'T', 'Notes', 3, 'Notes7', NULL)");
+    CProjectStructure& c = copier("N");
+    c.m_strSrcConfigId = c.m_strConfigId = "C";
+    c.m_strSrcTrackId = c.m_strTrackId = "T";
+    ASSERT_TRUE(c.CopyLayers(false));
+    EXPECT_EQ(column("SELECT ANNOTATION_GROUP_ID FROM KV_LOG_LAYER WHERE PRJ_ID = 'N'"), QStringList{"Notes3"});
+    EXPECT_EQ(column("SELECT COUNT(*) FROM KV_RTF_ANNOTATION"), QStringList{"0"});
 }
 
 TEST_F(CopierTest, NoAnnotationGroupWhenAllNamesAreTaken) {

@@ -70,13 +70,18 @@ TEST_F(NewLogTest, CreatesWellProjectAndTheTemplateStructure) {
     EXPECT_EQ(column("SELECT UWI FROM KV_WELL_3"), QStringList{"100061203405W500"});
     EXPECT_EQ(column("SELECT ID FROM KV_LOG_CONFIGURATION WHERE PRJ_ID = 'Smoky 1' AND LOG_DEPTH = 13"),
               QStringList{"Striplog"});
-    EXPECT_EQ(column("SELECT ID FROM KV_LOG_TRACK WHERE PRJ_ID = 'Smoky 1' ORDER BY SEQ_NO"),
-              (QStringList{"Curves", "Depth", "Lithology", "Description", "Core Photo Magnify"}));
+    EXPECT_EQ(column("SELECT ID, DISPLAY FROM KV_LOG_TRACK WHERE PRJ_ID = 'Smoky 1' ORDER BY SEQ_NO"),
+              column("SELECT ID, DISPLAY FROM KV_LOG_TRACK WHERE PRJ_ID = 'SYSTEM' ORDER BY SEQ_NO"));
+    EXPECT_EQ(column("SELECT ID FROM KV_LOG_TRACK WHERE PRJ_ID = 'Smoky 1' AND DISPLAY = 'Y' ORDER BY SEQ_NO"),
+              (QStringList{"Curves", "Depth", "Lithology", "Description"}));
     EXPECT_EQ(column("SELECT COUNT(*) FROM KV_LOG_LAYER WHERE PRJ_ID = 'Smoky 1'"),
               column("SELECT COUNT(*) FROM KV_LOG_LAYER WHERE PRJ_ID = 'SYSTEM'"));
-    // The comment layer got a group of its own in the new well.
-    EXPECT_EQ(column("SELECT GROUP_ID FROM KV_RTF_ANNOTATION WHERE UWI = '100061203405W500'"),
-              QStringList{"Notes1"});
+    // Each rich-text layer got a group of its own in the new well, and the
+    // well has no annotation yet.
+    EXPECT_EQ(column("SELECT ID, ANNOTATION_GROUP_ID FROM KV_LOG_LAYER WHERE PRJ_ID = 'Smoky 1' AND OBJ_TYPE = 3 "
+                     "ORDER BY ID"),
+              (QStringList{"Comments|Notes1", "Remarks|Remarks1"}));
+    EXPECT_TRUE(column("SELECT GROUP_ID FROM KV_RTF_ANNOTATION WHERE UWI = '100061203405W500'").isEmpty());
     EXPECT_EQ(column("SELECT COUNT(*) FROM KV_RCH_FONTS WHERE UWI = '100061203405W500'"),
               column("SELECT COUNT(*) FROM KV_RCH_FONTS WHERE UWI = 'SYSTEM (M)'"));
     // The caller takes the project set over on the new row.
@@ -133,7 +138,7 @@ TEST_F(NewLogTest, RefusalsWriteNothing) {
         EXPECT_FALSE(dlg.isEnded());
         ASSERT_EQ(ui->boxes.size(), 1u);
         EXPECT_EQ(ui->boxes[0].text, c.box);
-        EXPECT_EQ(column("SELECT COUNT(*) FROM KV_PROJECT"), QStringList{"1"});
+        EXPECT_EQ(column("SELECT COUNT(*) FROM KV_PROJECT"), QStringList{"2"}); // the two templates
         EXPECT_EQ(column("SELECT COUNT(*) FROM KV_WELL"), QStringList{"2"});
     }
 }

@@ -50,6 +50,12 @@ protected:
     int endWith = kv::IdOk;
 };
 
+void onSheetPages(CLayerSheet& s, std::vector<kv::PropertyPage*>& pages) {
+    pages.clear();
+    for (int i = 0; i < s.pageCount(); ++i)
+        pages.push_back(s.page(i));
+}
+
 TEST(PointIndicator, CodesAndIndexes) {
     EXPECT_EQ(PointIndicatorCode(0), "NONE");
     EXPECT_EQ(PointIndicatorCode(4), "CLH");
@@ -119,7 +125,7 @@ TEST_F(LayerSheet, ClearedWellClearsCurveAndDataset) {
 
 TEST_F(LayerSheet, CurvePatternIsCutAndPointIndicatorStored) {
     onSheet = [](CLayerSheet& s) {
-        s.setActivePage(1);
+        s.setActivePage(&s.m_curves);
         auto& p = s.m_curves;
         p.setCurSel(CDBPropPageLayerCurves::IdPattern, p.findStringExact(CDBPropPageLayerCurves::IdPattern, -1, "Track Fill"));
         p.setCurSel(CDBPropPageLayerCurves::IdStyle, p.findStringExact(CDBPropPageLayerCurves::IdStyle, -1, "DashDotDot"));
@@ -129,7 +135,7 @@ TEST_F(LayerSheet, CurvePatternIsCutAndPointIndicatorStored) {
     run();
     EXPECT_EQ(row("LINE_PATTERN, LINE_STYLE, POINT_INDICATOR"), QStringList{"Track|DashDotDot|SLS"});
     onSheet = [](CLayerSheet& s) {
-        s.setActivePage(1);
+        s.setActivePage(&s.m_curves);
         EXPECT_EQ(s.m_curves.itemText(CDBPropPageLayerCurves::IdPattern), "Track Fill");
         EXPECT_EQ(s.m_curves.curSel(CDBPropPageLayerCurves::IdPoint), 7);
     };
@@ -139,7 +145,7 @@ TEST_F(LayerSheet, CurvePatternIsCutAndPointIndicatorStored) {
 TEST_F(LayerSheet, VerbalScalesAndQualityRange) {
     exec("UPDATE KV_LOG_LAYER SET OBJ_TYPE = 39");
     onSheet = [](CLayerSheet& s) {
-        s.setActivePage(2);
+        s.setActivePage(&s.m_scales);
         auto& p = s.m_scales;
         EXPECT_FALSE(p.isItemEnabled(CDBPropPageLayerScales::IdGrainLeft));
         EXPECT_TRUE(p.isItemEnabled(CDBPropPageLayerScales::IdCarbLeft));
@@ -154,7 +160,7 @@ TEST_F(LayerSheet, VerbalScalesAndQualityRange) {
               QStringList{"1|4|3|0|1"});
     exec("UPDATE KV_LOG_LAYER SET OBJ_TYPE = 13");
     onSheet = [](CLayerSheet& s) {
-        s.setActivePage(2);
+        s.setActivePage(&s.m_scales);
         auto& p = s.m_scales;
         EXPECT_FALSE(p.isItemEnabled(CDBPropPageLayerScales::IdCarbLeft));
         const int fine = p.findStringExact(CDBPropPageLayerScales::IdGrainLeft, -1, "Fine Sand");
@@ -172,8 +178,9 @@ TEST_F(LayerSheet, VerbalScalesAndQualityRange) {
 }
 
 TEST_F(LayerSheet, FormationBits) {
+    exec("UPDATE KV_LOG_LAYER SET OBJ_TYPE = 23");
     onSheet = [](CLayerSheet& s) {
-        s.setActivePage(4);
+        s.setActivePage(&s.m_formations);
         auto& p = s.m_formations;
         EXPECT_EQ(p.checkState(CDBPropPageLayerFormations::IdFormation), 0);
         EXPECT_EQ(p.checkState(CDBPropPageLayerFormations::IdFormationTop), 1);
@@ -187,15 +194,64 @@ TEST_F(LayerSheet, FormationBits) {
     EXPECT_EQ(row("BITMASK"), QStringList{QString::number(1024 + 8192)});
 }
 
+TEST_F(LayerSheet, EachKindShowsItsOwnPagesAndTheLithologyLayerItsAccessories) {
+    using C = CDBPropPageLayerCommon;
+    std::vector<kv::PropertyPage*> pages;
+    bool curveOptions = false, accessories = false;
+    onSheet = [&](CLayerSheet& s) {
+        pages.clear();
+        for (int i = 0; i < s.pageCount(); ++i)
+            pages.push_back(s.page(i));
+        curveOptions = s.m_common.item(C::IdFullLog)->isVisibleTo(&s.m_common);
+        accessories = s.m_common.item(C::IdAccessories)->isVisibleTo(&s.m_common);
+    };
+    run(); // a curve: its definitions and scales
+    EXPECT_EQ(pages.size(), 3u);
+    EXPECT_TRUE(curveOptions);
+    EXPECT_FALSE(accessories);
+
+    // A lithology layer: the common page alone, with its accessory display.
+    exec("UPDATE KV_LOG_LAYER SET OBJ_TYPE = 12, DISPLAY_FORMAT = 0");
+    int shownChoice = -1;
+    onSheet = [&](CLayerSheet& s) {
+        onSheetPages(s, pages);
+        curveOptions = s.m_common.item(C::IdFullLog)->isVisibleTo(&s.m_common);
+        accessories = s.m_common.item(C::IdAccessories)->isVisibleTo(&s.m_common);
+        shownChoice = s.m_common.curSel(C::IdAccessories);
+        s.m_common.setCurSel(C::IdAccessories, 1); // scattered
+    };
+    run(2); // the scales page asked for: the kind has none, the first opens
+    EXPECT_EQ(pages.size(), 1u);
+    EXPECT_FALSE(curveOptions);
+    EXPECT_TRUE(accessories);
+    EXPECT_EQ(shownChoice, 0);
+    EXPECT_EQ(row("DISPLAY_FORMAT"), QStringList{"2"});
+    onSheet = [&](CLayerSheet& s) { shownChoice = s.m_common.curSel(C::IdAccessories); };
+    run();
+    EXPECT_EQ(shownChoice, 1);
+
+    // A grain-size layer opened at its scales (as its menu does).
+    exec("UPDATE KV_LOG_LAYER SET OBJ_TYPE = 13");
+    kv::PropertyPage* active = nullptr;
+    onSheet = [&](CLayerSheet& s) {
+        onSheetPages(s, pages);
+        active = s.activePage();
+    };
+    run(2);
+    EXPECT_EQ(pages.size(), 2u);
+    EXPECT_EQ(active, pages.size() == 2 ? pages[1] : nullptr);
+}
+
 TEST_F(LayerSheet, DipDisplayRowAndGroupRowAreAddedOnce) {
     kv::RegisterDialogMaker(kv::dialogs::kDipMeterGroup, [](kv::DialogArgs& a) {
         a.out = QString("New Dips");
         return kv::IdOk;
     });
+    exec("UPDATE KV_LOG_LAYER SET OBJ_TYPE = 63");
     onSheet = [](CLayerSheet& s) {
-        s.setActivePage(3);
+        s.setActivePage(&s.m_groups);
         s.m_groups.clickButton(CDBPropPageLayerGroupIDs::IdDipButton);
-        s.setActivePage(5);
+        s.setActivePage(&s.m_dips);
     };
     run();
     run();
@@ -213,7 +269,8 @@ TEST_F(LayerSheet, DipDisplayRowAndGroupRowAreAddedOnce) {
 
 TEST_F(LayerSheet, FailedDipWriteReportsNoSuccess) {
     exec("DROP TABLE KV_LAYER_DISPLAY");
-    onSheet = [](CLayerSheet& s) { s.setActivePage(5); };
+    exec("UPDATE KV_LOG_LAYER SET OBJ_TYPE = 63");
+    onSheet = [](CLayerSheet& s) { s.setActivePage(&s.m_dips); };
     run();
     for (const auto& b : ui->boxes)
         EXPECT_NE(b.text, "Record saved successfully.");
@@ -221,8 +278,9 @@ TEST_F(LayerSheet, FailedDipWriteReportsNoSuccess) {
 }
 
 TEST_F(LayerSheet, MissingChooserSaysNotAvailableAndChangesNothing) {
+    exec("UPDATE KV_LOG_LAYER SET OBJ_TYPE = 30");
     onSheet = [](CLayerSheet& s) {
-        s.setActivePage(3);
+        s.setActivePage(&s.m_groups);
         s.m_groups.clickButton(CDBPropPageLayerGroupIDs::IdGraphicsButton);
     };
     run();
@@ -269,7 +327,7 @@ TEST_F(LayerSheet, AnotherWellClearsCurveAndDatasetAndListsItsCurves) {
     onSheet = [](CLayerSheet& s) {
         s.m_common.sendCommand(CDBPropPageLayerCommon::IdUwiButton);
         EXPECT_EQ(s.m_common.itemText(CDBPropPageLayerCommon::IdUwi), "W2");
-        s.setActivePage(1);
+        s.setActivePage(&s.m_curves);
         EXPECT_EQ(s.m_curves.itemText(CDBPropPageLayerCurves::IdCurve), "");
         s.m_curves.sendCommand(CDBPropPageLayerCurves::IdCurveButton);
     };
@@ -299,7 +357,7 @@ TEST_F(LayerSheet, EditCurveAttributesOpensTheCurveRecordOfTheLayersCurve) {
         return true;
     };
     onSheet = [](CLayerSheet& s) {
-        s.setActivePage(1);
+        s.setActivePage(&s.m_curves);
         s.m_curves.clickButton(CDBPropPageLayerCurves::IdEditCurve);
     };
     run();

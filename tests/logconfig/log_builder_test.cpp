@@ -12,6 +12,15 @@ namespace {
 
 class Builder : public LogConfigTest {
 protected:
+    // The template's shown tracks and its core photo track: the family
+    // tracks of the seed play no part in what is tested here.
+    void SetUp() override {
+        LogConfigTest::SetUp();
+        const QString family = "PRJ_ID = 'SYSTEM' AND TRACK_ID NOT IN ('Curves', 'Depth', 'Lithology', "
+                               "'Description', 'Core Photo Magnify')";
+        exec("DELETE FROM KV_LOG_LAYER WHERE " + family);
+        exec("DELETE FROM KV_LOG_TRACK WHERE " + QString(family).replace("TRACK_ID", "ID"));
+    }
     // The active log holds every template track (Add All).
     void addAll(B& dlg) {
         dlg.clickButton(B::IdAddAll);

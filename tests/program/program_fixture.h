@@ -123,14 +123,20 @@ protected:
         db_->execute("UPDATE KV_SYSTEM_SETUP SET MEASURE_UNITS = '" + units + "'");
         kv::profile().writeString("General", "MRU1", "V  LOG1");
         openEntry_ = "V  LOG1";
-        CKelvaneApp& app = MakeProgram(true);
+        CMainFrame* frame = StartShown(MakeProgram(true));
+        openEntry_.clear(); // a later File > Open is cancelled
+        return frame;
+    }
+
+    // Starts the application and shows its main window as the program does;
+    // null when the start failed.
+    static CMainFrame* StartShown(CKelvaneApp& app) {
         if (!app.InitInstance())
             return nullptr;
         CMainFrame* frame = app.GetMainFrame();
         frame->resize(1400, 900);
         frame->show();
         QCoreApplication::processEvents();
-        openEntry_.clear(); // a later File > Open is cancelled
         return frame;
     }
 

@@ -78,7 +78,15 @@ TEST(LayoutSeeds, SetUpCreatesEveryLayoutTableAndFillsTheSeededOnes) {
     };
     EXPECT_EQ(count("KV_LAYER_TYPE"), 73);
     EXPECT_EQ(count("KV_RCH_FONTS"), 48);
-    EXPECT_EQ(count("KV_LOG_LAYER"), 5); // the SYSTEM template log
+    // The two template logs, metric and imperial: every layer type in each.
+    for (const char* log : {"SYSTEM", "SYSTEM (I)"})
+        EXPECT_EQ(tdb->selectTexts(QStringLiteral("SELECT COUNT(DISTINCT OBJ_TYPE) FROM KV_LOG_LAYER WHERE PRJ_ID = ?"),
+                                   {QString::fromLatin1(log)})
+                      .at(0)
+                      .at(0)
+                      .toInt(),
+                  73)
+            << log;
     EXPECT_TRUE(CreateMissingTables(tdb.db(), TableClassesLayout(), DefaultSeedDir()).isEmpty());
 }
 
@@ -124,6 +132,38 @@ TEST(LayoutSeeds, ArchiveDescriptionsNameTheirOwnColumns) {
     EXPECT_EQ(CLogConfigSet::Def().columns.size(), 27u);
     EXPECT_EQ(CLogTrackSet::Def().columns.size(), 23u);
     EXPECT_EQ(CRichFontSet::Def().columns.size(), 28u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(LayoutSeeds, AnOlderDatabaseGetsTheMissingTemplateRowsOnce) {
+    kvtest::TestDatabase tdb;
+    CreateMissingTables(tdb.db(), TableClassesFirst(), DefaultSeedDir());
+    CreateMissingTables(tdb.db(), TableClassesLayout(), DefaultSeedDir());
+    // As an earlier set-up left it: the imperial template and the family
+    // tracks missing, one template layer changed by its user.
+    tdb->execute("DELETE FROM KV_LOG_LAYER WHERE PRJ_ID = 'SYSTEM (I)' OR TRACK_ID NOT IN ('Curves', 'Depth')");
+    tdb->execute("DELETE FROM KV_LOG_TRACK WHERE PRJ_ID = 'SYSTEM (I)' OR ID NOT IN ('Curves', 'Depth')");
+    tdb->execute("DELETE FROM KV_LOG_CONFIGURATION WHERE PRJ_ID = 'SYSTEM (I)'");
+    tdb->execute("DELETE FROM KV_PROJECT WHERE ID = 'SYSTEM (I)'");
+    tdb->execute("UPDATE KV_LOG_LAYER SET KV_DIGITAL_CURVE_ID = 'curve' WHERE ID = 'Gamma Ray'");
+    auto count = [&](const char* sql) { return tdb->selectTexts(QString::fromLatin1(sql)).at(0).at(0).toInt(); };
+    const int before = count("SELECT (SELECT COUNT(*) FROM KV_LOG_LAYER) + (SELECT COUNT(*) FROM KV_LOG_TRACK)");
+    const int added = AddMissingTemplateRows(tdb.db(), DefaultSeedDir());
+    // Every layer and track of both templates, the imperial project and its configuration.
+    const int after = count("SELECT (SELECT COUNT(*) FROM KV_LOG_LAYER) + (SELECT COUNT(*) FROM KV_LOG_TRACK)");
+    EXPECT_EQ(after, 156 + 24);
+    EXPECT_EQ(added, after - before + 2);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT OBJ_TYPE) FROM KV_LOG_LAYER WHERE PRJ_ID = 'SYSTEM (I)'"), 73);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT OBJ_TYPE) FROM KV_LOG_LAYER WHERE PRJ_ID = 'SYSTEM'"), 73);
+    EXPECT_EQ(tdb->selectTexts("SELECT KV_DIGITAL_CURVE_ID FROM KV_LOG_LAYER WHERE PRJ_ID = 'SYSTEM' AND "
+                               "ID = 'Gamma Ray'")
+                  .at(0)
+                  .at(0),
+              "curve");
+    EXPECT_EQ(AddMissingTemplateRows(tdb.db(), DefaultSeedDir()), 0);
 }
 
 } // namespace

@@ -117,8 +117,15 @@ TEST(SchemaSetup, EveryRegisteredTableClassCreatesItsTable) {
 // and never a row twice.
 TEST(SchemaSetup, SetUpAddsOnlyWhatIsMissing) {
     kvtest::TestDatabase tdb;
-    const QStringList created = SetUpDatabase(tdb.db(), DefaultSeedDir());
+    // An imperial installation: its units chosen with the first set-up only.
+    const QStringList created = SetUpDatabase(tdb.db(), DefaultSeedDir(), UnitsOption("imperial"));
     EXPECT_EQ(created.size(), qsizetype(AllTableClasses().size()));
+    auto units = [&] { return tdb->selectTexts("SELECT MEASURE_UNITS FROM KV_SYSTEM_SETUP").at(0).at(0); };
+    EXPECT_EQ(units(), "I");
+    EXPECT_TRUE(SetUpDatabase(tdb.db(), DefaultSeedDir(), "M").isEmpty());
+    EXPECT_EQ(units(), "I");
+    EXPECT_EQ(UnitsOption("Metric"), "M");
+    EXPECT_EQ(UnitsOption("feet"), "");
     EXPECT_TRUE(MissingProgramTables(tdb.db()).isEmpty());
     auto colours = [&] { return tdb->selectTexts("SELECT COUNT(*) FROM KV_COLOR_TYPE").at(0).at(0); };
     const QString seeded = colours();

@@ -1,12 +1,13 @@
-// korvelan-setup [--home DIR] [--seed DIR]
+// korvelan-setup [--home DIR] [--seed DIR] [--units metric|imperial]
 // Creates <home>/korvelan.db with every table of the schema and the rows the
-// program needs to start, and registers the user data source KORVELAN (SQLite3
+// program needs to start (its depths metric unless --units says imperial), and registers the user data source KORVELAN (SQLite3
 // driver) in the user odbc.ini unixODBC reads ($ODBCINI when set). Safe to run
 // again: an existing database is never replaced; tables it lacks are added.
 //
-// korvelan-setup --dsn NAME --user USER [--seed DIR]
+// korvelan-setup --dsn NAME --user USER [--seed DIR] [--units metric|imperial]
 // The same for a shared PostgreSQL database behind an existing data source;
 // the password is read from standard input (shared_setup.cpp).
+#include "schema/database_setup.h"
 #include "schema/schema_registry.h"
 #include "shared_setup.h"
 #include "symbols_setup.h"
@@ -25,7 +26,9 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& a = args.at(i);
-        if ((a == QLatin1String("--home") || a == QLatin1String("--seed")) && i + 1 < args.size()) {
+        if (a == QLatin1String("--units") && i + 1 < args.size() && !UnitsOption(args.at(i + 1)).isEmpty()) {
+            setup.units = UnitsOption(args.at(++i));
+        } else if ((a == QLatin1String("--home") || a == QLatin1String("--seed")) && i + 1 < args.size()) {
             const QString value = QDir(args.at(++i)).absolutePath();
             if (a == QLatin1String("--home")) {
                 setup.homeDir = value;
@@ -34,7 +37,7 @@ int main(int argc, char** argv) {
                 seed = QDir(value);
             }
         } else {
-            std::fprintf(stderr, "usage: korvelan-setup [--home DIR] [--seed DIR]\n");
+            std::fprintf(stderr, "usage: korvelan-setup [--home DIR] [--seed DIR] [--units metric|imperial]\n");
             return 2;
         }
     }

@@ -52,7 +52,7 @@ bool ReadPassword(const QString& user, QString& password) {
 bool WantsSharedSetup(const QStringList& args) { return args.contains(QStringLiteral("--dsn")); }
 
 int RunSharedSetup(const QStringList& args) {
-    QString dsn, user;
+    QString dsn, user, units;
     QDir seed = DefaultSeedDir();
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& a = args.at(i);
@@ -62,8 +62,10 @@ int RunSharedSetup(const QStringList& args) {
             user = args.at(++i);
         else if (i + 1 < args.size() && a == QLatin1String("--seed"))
             seed = QDir(QDir(args.at(++i)).absolutePath());
+        else if (i + 1 < args.size() && a == QLatin1String("--units") && !UnitsOption(args.at(i + 1)).isEmpty())
+            units = UnitsOption(args.at(++i));
         else {
-            std::fprintf(stderr, "usage: korvelan-setup --dsn NAME --user USER [--seed DIR]\n"
+            std::fprintf(stderr, "usage: korvelan-setup --dsn NAME --user USER [--seed DIR] [--units metric|imperial]\n"
                                  "       (the password is read from standard input)\n");
             return 2;
         }
@@ -78,7 +80,7 @@ int RunSharedSetup(const QStringList& args) {
         return 2;
     }
     try {
-        for (const QString& line : SetUpSharedDatabase(dsn, user, password, seed))
+        for (const QString& line : SetUpSharedDatabase(dsn, user, password, seed, units))
             std::printf("%s\n", qUtf8Printable(line));
     } catch (const kv::DbError& e) {
         std::fprintf(stderr, "korvelan-setup: %s\n", qUtf8Printable(WithoutSecret(QString::fromUtf8(e.what()), password)));

@@ -692,7 +692,6 @@ void CCurveFillTVDScaleDlg::doDataExchange(kv::DataExchange& dx) {
     DDV_MandatoryField(&dx, m_set.m_RIGHT_SCALE.GetText(), &m_set, check);
     DDX_FieldCBText(&dx, IdBackup, m_set.m_BACKUP_SCALE_TYPE, &m_set, 50);
     DDV_MandatoryField(&dx, m_set.m_BACKUP_SCALE_TYPE, &m_set, check);
-    m_set.m_BACKUP_SCALE_TYPE = m_set.m_BACKUP_SCALE_TYPE.left(kv::curves::kBackupTypeLength);
 }
 
 bool CCurveFillTVDScaleDlg::onInitDialog() {

@@ -9,6 +9,7 @@
 #include "common/dyna_database.h"
 #include "common/xy_binary.h"
 #include "data/curve_buffers.h"
+#include "layers/curves/curve_scale.h"
 #include "logview/doc_access.h"
 #include "logview/pane_view.h"
 #include "platform/interaction.h"
@@ -140,7 +141,7 @@ bool CVShaleLayerBase::StoreOutputCurve(const CXYBinary& samples, double nullVal
                 QStringLiteral(
                     "INSERT INTO KV_DIGITAL_CURVE_SCALE (UWI, CURVE_ID, TOP_DEPTH, BOTTOM_DEPTH, "
                     "BACKUP_SCALE_TYPE, LEFT_SCALE, RIGHT_SCALE) VALUES (?, ?, 0, 0, ?, 0, 100)"),
-                {uwi, id, QStringLiteral("straight shi")});
+                {uwi, id, QString::fromLatin1(kv::curves::kStraightShift)});
     });
     if (error) {
         ShowDbError(*error);

@@ -75,6 +75,11 @@ bool applyContains(AddCurveValues& v, const QString& name, const char* key,
 
 } // namespace
 
+const QStringList& WirelineCurveUnits() {
+    static const QStringList units = {"API", "ohm.m", "us/ft", "us/m", "g/cc", "kg/m3", "v/v", "mV", "in", "mm"};
+    return units;
+}
+
 void ApplyCurveDefaults(AddCurveValues& v) {
     const bool metric = v.wellUnits == QLatin1String("M");
     v.depthUnits = metric ? QStringLiteral("m") : QStringLiteral("ft");
@@ -185,7 +190,7 @@ bool WriteNewCurve(CDynaDatabase* db, CLogLayerSet& layer, const AddCurveValues&
         db->execute(QStringLiteral("INSERT INTO KV_DIGITAL_CURVE_SCALE (UWI, CURVE_ID, TOP_DEPTH, BOTTOM_DEPTH, "
                                    "LEFT_SCALE, RIGHT_SCALE, BACKUP_SCALE_TYPE) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                     {v.uwi, v.curveName, num(v.topDepth), num(v.bottomDepth), num(v.leftScale),
-                     num(v.rightScale), v.backupScale.left(kBackupTypeLength)});
+                     num(v.rightScale), v.backupScale});
         db->commit();
     } catch (const DbError& e) {
         if (db->inTransaction())
@@ -207,48 +212,59 @@ bool WriteNewCurve(CDynaDatabase* db, CLogLayerSet& layer, const AddCurveValues&
 
 namespace {
 
-const QStringList kUnits = {"ft", "ft/hr", "min/ft", "min/2ft", "m", "min/m", "min/0.2m", "min/0.25m", "%", "ppm", "units"};
+const QStringList kUnits = QStringList{"ft", "ft/hr", "min/ft", "min/2ft", "m", "min/m", "min/0.2m", "min/0.25m", "%",
+                                       "ppm", "units"} +
+                           WirelineCurveUnits();
+constexpr int kPurposeId = 1781;
 const QStringList kBackups = {"", "straight shift", "scale cutoff", "x 1", "x 2", "x 3", "x 4", "x 5", "x 10", "x 20", "x 50", "x 100"};
 
-DialogTemplate addCurveTemplate() {
-    return {174,
-            QStringLiteral("Add Curve"),
-            250,
-            170,
-            {
-                {-1, Ctl::Static, QStringLiteral("UWI / API:"), 7, 8, 60, 8},
-                {1041, Ctl::Edit, QString(), 70, 6, 170, 12, cs::ReadOnly},
-                {-1, Ctl::Static, QStringLiteral("Name:"), 7, 24, 60, 8},
-                {1779, Ctl::Edit, QString(), 70, 22, 170, 12},
-                {-1, Ctl::Static, QStringLiteral("Curve Units:"), 7, 40, 60, 8},
-                {1780, Ctl::ComboBox, QString(), 70, 38, 80, 80, cs::Sort},
-                {-1, Ctl::Static, QStringLiteral("Depth Units:"), 7, 56, 60, 8},
-                {1214, Ctl::ComboBox, QString(), 70, 54, 80, 60, cs::Sort},
-                {-1, Ctl::Static, QStringLiteral("Null Value:"), 7, 72, 60, 8},
-                {1271, Ctl::Edit, QString(), 70, 70, 80, 12},
-                {-1, Ctl::Static, QStringLiteral("Depth Interval:"), 7, 88, 60, 8},
-                {1136, Ctl::Edit, QString(), 70, 86, 50, 12},
-                {5052, Ctl::Edit, QString(), 125, 86, 50, 12},
-                {-1, Ctl::Static, QStringLiteral("(Use 0 to 0 for the whole log)"), 180, 88, 65, 16},
-                {1138, Ctl::Edit, QString(), 70, 104, 50, 12},
-                {-1, Ctl::Static, QStringLiteral("(Left / Bottom)"), 70, 118, 50, 8},
-                {1139, Ctl::Edit, QString(), 125, 104, 50, 12},
-                {-1, Ctl::Static, QStringLiteral("(Right / Top)"), 125, 118, 50, 8},
-                {-1, Ctl::Static, QStringLiteral("Backup Scale:"), 7, 132, 60, 8},
-                {1212, Ctl::ComboBox, QString(), 70, 130, 80, 80, cs::DropList},
-                {-1, Ctl::Static, QStringLiteral("Grid Type:"), 155, 132, 40, 8},
-                {1164, Ctl::ComboBox, QString(), 195, 130, 50, 60, cs::DropList | cs::Sort},
-                {IdOk, Ctl::PushButton, QStringLiteral("OK"), 70, 150, 50, 14, cs::Default},
-                {IdCancel, Ctl::PushButton, QStringLiteral("Cancel"), 130, 150, 50, 14},
-            }};
+// With a purpose, its text stands above the fields.
+DialogTemplate addCurveTemplate(bool withPurpose) {
+    const int y = withPurpose ? 34 : 0;
+    DialogTemplate t{174,
+                     QStringLiteral("Add Curve"),
+                     290,
+                     170 + y,
+                     {
+                         {-1, Ctl::Static, QStringLiteral("UWI / API:"), 7, 8 + y, 60, 8},
+                         {1041, Ctl::Edit, QString(), 70, 6 + y, 170, 12, cs::ReadOnly},
+                         {-1, Ctl::Static, QStringLiteral("Name:"), 7, 24 + y, 60, 8},
+                         {1779, Ctl::Edit, QString(), 70, 22 + y, 170, 12},
+                         {-1, Ctl::Static, QStringLiteral("Curve Units:"), 7, 40 + y, 60, 8},
+                         {1780, Ctl::ComboBox, QString(), 70, 38 + y, 80, 80, cs::Sort},
+                         {-1, Ctl::Static, QStringLiteral("Depth Units:"), 7, 56 + y, 60, 8},
+                         {1214, Ctl::ComboBox, QString(), 70, 54 + y, 80, 60, cs::Sort},
+                         {-1, Ctl::Static, QStringLiteral("Null Value:"), 7, 72 + y, 60, 8},
+                         {1271, Ctl::Edit, QString(), 70, 70 + y, 80, 12},
+                         {-1, Ctl::Static, QStringLiteral("Depth Interval:"), 7, 88 + y, 60, 8},
+                         {1136, Ctl::Edit, QString(), 70, 86 + y, 50, 12},
+                         {5052, Ctl::Edit, QString(), 125, 86 + y, 50, 12},
+                         {-1, Ctl::Static, QStringLiteral("(Use 0 to 0 for the whole log)"), 180, 88 + y, 105, 8},
+                         {-1, Ctl::Static, QStringLiteral("Scale:"), 7, 106 + y, 60, 8},
+                         {1138, Ctl::Edit, QString(), 70, 104 + y, 50, 12},
+                         {-1, Ctl::Static, QStringLiteral("(Left / Bottom)"), 70, 118 + y, 55, 8},
+                         {1139, Ctl::Edit, QString(), 125, 104 + y, 50, 12},
+                         {-1, Ctl::Static, QStringLiteral("(Right / Top)"), 125, 118 + y, 55, 8},
+                         {-1, Ctl::Static, QStringLiteral("Backup Scale:"), 7, 132 + y, 60, 8},
+                         {1212, Ctl::ComboBox, QString(), 70, 130 + y, 80, 80, cs::DropList},
+                         {-1, Ctl::Static, QStringLiteral("Grid Type:"), 160, 132 + y, 40, 8},
+                         {1164, Ctl::ComboBox, QString(), 200, 130 + y, 60, 60, cs::DropList | cs::Sort},
+                         {IdOk, Ctl::PushButton, QStringLiteral("OK"), 70, 150 + y, 50, 14, cs::Default},
+                         {IdCancel, Ctl::PushButton, QStringLiteral("Cancel"), 130, 150 + y, 50, 14},
+                     }};
+    if (withPurpose)
+        t.controls.push_back({kPurposeId, Ctl::Static, QString(), 7, 6, 276, 30});
+    return t;
 }
 
 class CAddCurveDlg : public Dialog {
 public:
     CAddCurveDlg(QWidget* parent, CDynaDatabase* db, AddCurveValues& v)
-        : Dialog(addCurveTemplate(), parent), m_db(db), m_v(v) {}
+        : Dialog(addCurveTemplate(!v.purpose.isEmpty()), parent), m_db(db), m_v(v) {}
 
     bool onInitDialog() override {
+        if (!m_v.purpose.isEmpty())
+            setItemText(kPurposeId, m_v.purpose);
         for (const QString& u : kUnits)
             addString(1780, u);
         addString(1214, QStringLiteral("ft"));

@@ -6,6 +6,7 @@
 #include "common/number_text.h"
 
 #include <QString>
+#include <QStringList>
 
 class CDynaDatabase;
 class CLogLayerSet;
@@ -27,11 +28,16 @@ struct AddCurveValues {
     CNumberText rightScale; // 5 decimals
     int incCycle = 0, majorCycle = 0, minorCycle = 0, gridCycle = 0;
     QString wellUnits; // "M" metric
+    QString purpose;   // why the dialog is shown, above its fields (empty: nothing)
     AddCurveValues() {
         leftScale.SetDecimals(5);
         rightScale.SetDecimals(5);
     }
 };
+
+// The units of the common wireline curves, offered after a units list's own
+// entries (any other unit may still be typed).
+const QStringList& WirelineCurveUnits();
 
 // Sets depth units by the well, then units, grid type and scales by the
 // fixed table of curve names (first matching rule).

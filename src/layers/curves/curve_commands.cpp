@@ -349,6 +349,18 @@ AddCurveValues addCurveDefaults(const CCurveView& v, const QString& uwi, const Q
     a.majorCycle = int(v.m_pLayer->m_X_MAJOR_CYCLE.GetValue(0));
     a.minorCycle = int(v.m_pLayer->m_X_MINOR_CYCLE.GetValue(0));
     a.gridCycle = int(v.m_pLayer->m_X_GRID_CYCLE.GetValue(0));
+    // The scale the layer carries is the first proposal; the curve-name rules
+    // of the dialog take precedence.
+    const CLogLayerSet& l = *v.m_pLayer;
+    if (!l.m_X_GRID_LEFT_SCALE.IsNull() && !l.m_X_GRID_RIGHT_SCALE.IsNull() &&
+        l.m_X_GRID_LEFT_SCALE.GetValue(0) != l.m_X_GRID_RIGHT_SCALE.GetValue(0)) {
+        a.leftScale.SetValue(l.m_X_GRID_LEFT_SCALE.GetValue(0));
+        a.rightScale.SetValue(l.m_X_GRID_RIGHT_SCALE.GetValue(0));
+        a.leftScale.TrimZeros();
+        a.rightScale.TrimZeros();
+        a.gridType = l.m_X_GRID_TYPE.isEmpty() ? QStringLiteral("Linear") : l.m_X_GRID_TYPE;
+        a.units = l.m_X_GRID_SCALE_UNITS;
+    }
     return a;
 }
 bool runAddCurve(CCurveView& v, AddCurveValues& a) {
@@ -371,6 +383,10 @@ bool CCurveView::CreateCurveRecord() {
     const bool wellPath = name.contains(QLatin1String("Well Path")) || name.contains(QLatin1String("well path")) ||
                           name.contains(QLatin1String("Well path"));
     AddCurveValues a = addCurveDefaults(*this, CurveWell(), name, wellPath ? QStringLiteral("x 1") : QString::fromLatin1(kStraightShift));
+    a.purpose = QStringLiteral("The layer %1 draws the curve %2, which this well does not have yet. Create the "
+                               "curve here with its units and first scale, or Cancel: the layer stays empty until "
+                               "the curve is imported (LAS import, or right-click on the layer > Import).")
+                    .arg(m_pLayer->m_ID, name);
     if (!runAddCurve(*this, a))
         return false;
     return WriteNewCurve(Database(), *m_pLayer, a);

@@ -6,6 +6,7 @@
 #include "forms/query_filter.h"
 #include "forms/record_boxes.h"
 #include "forms/well_dlg.h"
+#include "layers/curves/add_curve.h"
 #include "layers/curves/curve_scale.h"
 #include "platform/interaction.h"
 
@@ -48,7 +49,9 @@ kv::DialogTemplate scaleTemplate() {
     return {D::IDD, QStringLiteral(" Curve Scale"), 222, 92, std::move(c)};
 }
 
-const QStringList kUnits = {"ft/hr", "min/ft", "min/2ft", "m", "min/m", "min/0.2m", "min/0.25m", "%", "ppm", "units"};
+const QStringList kUnits =
+    QStringList{"ft/hr", "min/ft", "min/2ft", "m", "min/m", "min/0.2m", "min/0.25m", "%", "ppm", "units"} +
+    kv::curves::WirelineCurveUnits();
 const QStringList kBackups = {"",    "straight shift", "scale cutoff", "x 1",  "x 2",  "x 3",
                               "x 4", "x 5",            "x 10",         "x 20", "x 50", "x 100"};
 
@@ -216,7 +219,6 @@ void CKVCurveScaleDlg::doDataExchange(kv::DataExchange& dx) {
     DDV_MandatoryField(&dx, m_set.m_RIGHT_SCALE.GetText(), &m_set, check);
     DDX_FieldCBText(&dx, IdBackup, m_set.m_BACKUP_SCALE_TYPE, &m_set, 50);
     DDV_MandatoryField(&dx, m_set.m_BACKUP_SCALE_TYPE, &m_set, check);
-    m_set.m_BACKUP_SCALE_TYPE = m_set.m_BACKUP_SCALE_TYPE.left(kv::curves::kBackupTypeLength);
 }
 
 bool CKVCurveScaleDlg::onInitDialog() {

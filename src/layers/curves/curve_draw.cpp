@@ -695,6 +695,9 @@ void CCurveView::DrawHeadingRow(DC& dc, int* line, bool print) {
 }
 
 QString CCurveView::HeadingText(bool printing) const {
+    if (m_bCurveMissing)
+        return printing ? m_pLayer->m_ID
+                        : m_pLayer->m_ID + QStringLiteral(" - no curve %1 yet: right-click > Import").arg(CurveName());
     QString text = m_pLayer->m_ID + QLatin1Char(' ') + m_strCurveUnitLabel;
     // Without a scale nothing of the curve is drawn: the heading says where to set one.
     if (!printing && ScaleRows().empty())

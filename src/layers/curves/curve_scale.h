@@ -24,7 +24,7 @@ BackupRule ParseBackupRule(const QString& type);
 struct CurveScaleRow {
     double top = 0.0;
     double bottom = 0.0;
-    QString backup; // BACKUP_SCALE_TYPE as stored (cut to 12 characters)
+    QString backup; // BACKUP_SCALE_TYPE as stored
     double left = 0.0;
     double right = 0.0;
     // Set by PrepareScaleRows; a row without it parses `backup` at each use.
@@ -35,9 +35,9 @@ struct CurveScaleRow {
 void PrepareScaleRows(std::vector<CurveScaleRow>& rows);
 
 inline constexpr const char* kScaleCutoff = "scale cutoff";
-// Stored form of "straight shift" (the column keeps 12 characters).
-inline constexpr const char* kStraightShift = "straight shi";
-inline constexpr int kBackupTypeLength = 12;
+// Stored whole; rows of older versions hold it cut to "straight shi", which
+// reads the same (a type containing "straight").
+inline constexpr const char* kStraightShift = "straight shift";
 // Status text when a curve has no scale row at the first drawn depth.
 inline constexpr const char* kScaleMissingText = "DB: Curve or Detailed Lithology scale is missing.";
 

@@ -112,6 +112,7 @@ void CCurveView::RefreshLayer() {
                                               "WHERE UWI = ? AND ID = ?"),
                                {uwi, name});
     };
+    m_bCurveMissing = false;
     try {
         if (!db || !db->isOpen() || uwi.isEmpty()) {
             m_bDataAvailable = false;
@@ -120,8 +121,10 @@ void CCurveView::RefreshLayer() {
             if (rows.empty()) {
                 if (CreateCurveRecord())
                     readRecord();
-                if (rows.empty())
+                if (rows.empty()) {
                     m_bDataAvailable = false;
+                    m_bCurveMissing = !IsTemplateLog();
+                }
             }
             m_strDbms = db->dbmsName().toUpper();
         }

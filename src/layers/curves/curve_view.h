@@ -62,6 +62,7 @@ public:
     bool m_bOffscaleNumeric = true;
     std::array<kv::ColorRef, 10> m_arrTrackFillColors{};
     bool m_bDataAvailable = true;
+    bool m_bCurveMissing = false; // the well has no curve of the layer's name (the heading says so)
     QString m_strCurveUnits;
     // Off only to compare pictures: every piece is drawn as walked.
     bool m_bDecimate = true;

@@ -136,8 +136,6 @@ void CDetLithScaleDlg::doDataExchange(kv::DataExchange& dx) {
     DDV_MandatoryField(&dx, s.m_LEFT_SCALE.GetText(), &s, check);
     DDX_FieldCBText(&dx, IdBackup, s.m_BACKUP_SCALE_TYPE, &s, 50);
     DDV_MandatoryField(&dx, s.m_BACKUP_SCALE_TYPE, &s, check);
-    if (dx.saving())
-        s.m_BACKUP_SCALE_TYPE = s.m_BACKUP_SCALE_TYPE.left(12);
 }
 
 bool CDetLithScaleDlg::onInitDialog() {

@@ -10,6 +10,7 @@
 #include "layers/lithology/facies_view.h"
 #include "layers/lithology/lith_dialogs.h"
 #include "layers/lithology/lithology_view.h"
+#include "layers/lithology/rock_type_builder.h"
 #include "logview/layer_factory.h"
 
 namespace kv::lithology {
@@ -40,9 +41,11 @@ void InstallLithologyLayers() {
             buffer = view->GetIntervalBuffer();
         if (!buffer)
             return int(kv::IdCancel);
+        // What the user had typed before the accessory builder took the slot.
+        const std::optional<RockBuilderEntry> entry = TakeRockBuilderEntry(doc);
         doc->CloseModelessDialog();
         buffer->LoadWindow(0, 99999, false, true);
-        ShowRockTypeBuilder(doc, view, buffer);
+        ShowRockTypeBuilder(doc, view, buffer, entry ? &*entry : nullptr);
         return int(kv::IdOk);
     });
 }

@@ -533,9 +533,13 @@ void CLithologyView::OpenRockTypeBuilder() {
 }
 
 CRockTypeBuilderDlg* kv::lithology::ShowRockTypeBuilder(CKelvaneDoc* doc, CLithologyView* view,
-                                                         CLithIntervalBuffer* buffer) {
+                                                         CLithIntervalBuffer* buffer, const RockBuilderEntry* entry) {
     if (!doc)
         return nullptr;
+    // An entry kept for a return that did not happen is of no use any more.
+    std::optional<RockBuilderEntry> kept = TakeRockBuilderEntry(doc);
+    if (!entry)
+        kept.reset();
     auto* b = new CRockTypeBuilderDlg(doc->m_pMainFrame ? static_cast<QWidget*>(doc->m_pMainFrame) : nullptr);
     b->m_pDoc = doc;
     b->m_pView = view;
@@ -552,7 +556,10 @@ CRockTypeBuilderDlg* kv::lithology::ShowRockTypeBuilder(CKelvaneDoc* doc, CLitho
     b->create();
     b->show();
     doc->SetModelessDialog(b, kRockTypeBuilderKind, view);
-    b->SelectIntervalAtDepth(buffer, docx::CursorDepth(doc), false);
+    if (entry)
+        b->RestoreEntry(*entry);
+    else
+        b->SelectIntervalAtDepth(buffer, docx::CursorDepth(doc), false);
     return b;
 }
 

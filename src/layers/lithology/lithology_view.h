@@ -29,10 +29,13 @@ struct PrintState {
     bool coreAccessories = true;
 };
 PrintState& printState();
+struct RockBuilderEntry;
 // Creates and shows the rock type builder over a lithology interval buffer as
-// the document's tool (kind 3) acting for `view` (may be null), and selects
-// the interval at the cursor depth.
-CRockTypeBuilderDlg* ShowRockTypeBuilder(CKelvaneDoc* doc, CLithologyView* view, CLithIntervalBuffer* buffer);
+// the document's tool (kind 3) acting for `view` (may be null). With `entry`
+// it takes up what the user had before another tool took its place; else it
+// selects the interval at the cursor depth.
+CRockTypeBuilderDlg* ShowRockTypeBuilder(CKelvaneDoc* doc, CLithologyView* view, CLithIntervalBuffer* buffer,
+                                         const RockBuilderEntry* entry = nullptr);
 } // namespace kv::lithology
 
 class CLithologyView : public CLayerView {

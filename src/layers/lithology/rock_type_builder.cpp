@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 using namespace kv;
 namespace docx = kv::logview::docx;
@@ -228,6 +229,56 @@ bool CRockTypeBuilderDlg::IsFacies() const {
 
 bool CRockTypeBuilderDlg::HasHeldInterval() const {
     return m_pHeld && m_pHeld->m_dTopDepth <= m_pHeld->m_dBaseDepth + 5e-11;
+}
+
+namespace {
+std::map<const void*, RockBuilderEntry>& keptEntries() {
+    static std::map<const void*, RockBuilderEntry> entries;
+    return entries;
+}
+} // namespace
+
+void kv::lithology::KeepRockBuilderEntry(const void* doc, const RockBuilderEntry& entry) {
+    keptEntries()[doc] = entry;
+}
+
+std::optional<RockBuilderEntry> kv::lithology::TakeRockBuilderEntry(const void* doc) {
+    auto& entries = keptEntries();
+    const auto it = entries.find(doc);
+    if (it == entries.end())
+        return std::nullopt;
+    RockBuilderEntry e = it->second;
+    entries.erase(it);
+    return e;
+}
+
+RockBuilderEntry CRockTypeBuilderDlg::CurrentEntry() const {
+    RockBuilderEntry e;
+    e.top = itemText(IdTop).trimmed();
+    e.base = itemText(IdBase).trimmed();
+    e.rockType = itemText(IdRockType);
+    e.noData = itemText(IdNoData);
+    e.quality = itemText(IdQuality);
+    e.contact = itemText(IdContact);
+    e.held = HasHeldInterval();
+    if (e.held)
+        e.heldTop = m_pHeld->m_dTopDepth;
+    return e;
+}
+
+void CRockTypeBuilderDlg::RestoreEntry(const RockBuilderEntry& e) {
+    // The held interval again when the user had picked one; else none.
+    if (!e.held || !m_pLithBuffer || SelectIntervalAtDepth(m_pLithBuffer, e.heldTop, false) < 0)
+        ClearSelection();
+    m_strRockType = e.rockType;
+    m_strNoDataDesc = e.noData;
+    m_strSampleQuality = e.quality;
+    m_strBaseContact = e.contact;
+    updateData(false);
+    setItemText(IdTop, e.top);
+    setItemText(IdBase, e.base);
+    if (!e.rockType.isEmpty())
+        setItemText(IdRockType, e.rockType);
 }
 
 QString CRockTypeBuilderDlg::DepthUnit() const {
@@ -1007,6 +1058,9 @@ void CRockTypeBuilderDlg::OpenAccessoryBuilder() {
     m_arrContacts.clear();
     CKelvaneDoc* doc = m_pDoc;
     CLayerView* view = m_pView;
+    // What was typed comes back with the builder (the accessory builder's "Rock Type").
+    if (doc)
+        KeepRockBuilderEntry(doc, CurrentEntry());
     if (doc)
         doc->m_pModelessDialog = nullptr;
     destroyWindow();
@@ -1018,6 +1072,8 @@ void CRockTypeBuilderDlg::OpenAccessoryBuilder() {
 }
 
 void CRockTypeBuilderDlg::OnClearFields() {
+    // Cleared fields hold no bed: the next save adds one.
+    ClearSelection();
     m_strRockType.clear();
     m_strSampleQuality.clear();
     m_strNoDataDesc.clear();

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CFillTypeBuffer;
@@ -41,6 +42,20 @@ QString ComponentRockText(const LithComponent& c, double top, double base);
 // Splits a rock list text into code, modifier and colour ("sh m gy" gives
 // "sh", "m gy", "m gy"; "cht x" gives "cht", "x", ""); the code is lower case.
 void ParseRockText(const QString& text, QString* code, QString* modifier, QString* colour);
+
+// What the user had in the rock type builder when the rock accessory builder
+// took its place: the typed fields and the interval held, when one was picked.
+// The builder that comes back through the accessory builder's "Rock Type"
+// takes them up instead of picking the bed under the pointer's last depth
+// (the pointer crossed the log on its way to the dialogs).
+struct RockBuilderEntry {
+    QString top, base, rockType, noData, quality, contact;
+    bool held = false;
+    double heldTop = 0.0;
+};
+// Kept per document while the accessory builder is open; taking forgets it.
+void KeepRockBuilderEntry(const void* doc, const RockBuilderEntry& entry);
+std::optional<RockBuilderEntry> TakeRockBuilderEntry(const void* doc);
 // The text of a list entry before " [" (its short form).
 QString EntryShortForm(const QString& entry);
 // The rock list entries of the dictionary: category "rock", general ones and
@@ -136,6 +151,8 @@ public:
     void ClearSelection();
     void CloseToolbox() {}
     bool HasHeldInterval() const;
+    kv::lithology::RockBuilderEntry CurrentEntry() const;
+    void RestoreEntry(const kv::lithology::RockBuilderEntry& entry);
     // The rock list's selected text ("" when none).
     QString SelectedRockEntry() const;
     // The depth unit the gap rule of the layer uses: "m" or "ft".

@@ -67,6 +67,25 @@ bool isGrainCategory(const QString& category) {
            c == QLatin1String("texture") || c == QLatin1String("fossil");
 }
 constexpr int kCem = 2, kMtx = 3, kTbd = 4, kRest = 5;
+constexpr int kRkc = 2; // the rock-component list of KV_LITH_CATEGORY_SUBINTERVAL_2
+
+// The grain rows of a whole-bed component: its rock components ("rkc": the
+// accessories, grains, fossils and textures the accessory builder places,
+// stored in KV_LITH_CATEGORY_SUBINTERVAL_2), and the grain categories of its
+// other symbol entries.
+std::vector<const LithSubRow*> grainRows(const LithComponent& c) {
+    std::vector<const LithSubRow*> rows;
+    for (const LithSubRow& r : c.m_Subintervals2[kRkc])
+        rows.push_back(&r);
+    for (const LithSubRow& r : c.m_CategoryTypes[kRest])
+        if (isGrainCategory(r.col("CATEGORY")))
+            rows.push_back(&r);
+    return rows;
+}
+// A row's percentage: PCT_DISTRIBUTION of a symbol entry, TOTAL_FROM of a rock component.
+double rowPercent(const LithSubRow& r) {
+    return r.m_kind == LithTable::Subinterval2 ? r.num("TOTAL_FROM") : r.num("PCT_DISTRIBUTION");
+}
 } // namespace
 
 CSymbolPlacement::CSymbolPlacement() {
@@ -112,11 +131,9 @@ void CSymbolPlacement::SetBed(DC& dc, int displayFormat) {
         drawRows(c.m_CategoryTypes[kCem], true);
         drawRows(c.m_CategoryTypes[kMtx], true);
         drawRows(c.m_CategoryTypes[kTbd], false);
-        std::vector<LithSubRow> grains;
-        for (const LithSubRow& r : c.m_CategoryTypes[kRest])
-            if (isGrainCategory(r.col("CATEGORY")))
-                grains.push_back(r);
-        drawRows(grains, true);
+        for (const LithSubRow* r : grainRows(c))
+            for (const LithDisplayPoint& p : r->m_Points)
+                DrawAtDepth(dc, r->col("CATEGORY"), r->col("OBJ_TYPE"), p.x, p.y);
         for (const LithSubRow& r : c.m_CategoryTypes[kRest])
             if (r.col("CATEGORY") == QLatin1String("cnt"))
                 for (const LithDisplayPoint& p : r.m_Points)
@@ -214,16 +231,14 @@ void CSymbolPlacement::CollectEntries() {
     const QString code = bed.m_strMajorRockType.trimmed();
     const bool sandOrSilt = code.compare(QLatin1String("ss"), Qt::CaseInsensitive) == 0 ||
                             code.compare(QLatin1String("sltst"), Qt::CaseInsensitive) == 0;
-    for (const LithSubRow& r : bed.m_CategoryTypes[kRest]) {
-        if (!isGrainCategory(r.col("CATEGORY")))
-            continue;
-        const QString grain = r.col("OBJ_TYPE");
+    for (const LithSubRow* r : grainRows(bed)) {
+        const QString grain = r->col("OBJ_TYPE");
         if (sandOrSilt && grain.compare(QLatin1String("qtz"), Qt::CaseInsensitive) == 0)
             continue;
         PlacementEntry e;
         e.m_strName = grain;
-        e.m_strKind = e.m_strCategory = r.col("CATEGORY");
-        e.m_nPercent = truncPct(r.num("PCT_DISTRIBUTION"));
+        e.m_strKind = e.m_strCategory = r->col("CATEGORY");
+        e.m_nPercent = truncPct(rowPercent(*r));
         AddEntry(e);
     }
 }

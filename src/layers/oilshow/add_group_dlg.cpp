@@ -1,5 +1,6 @@
 #include "layers/oilshow/add_group_dlg.h"
 
+#include "platform/dialog.h"
 #include "app/app_dialogs.h"
 #include "app/kelvane_doc.h"
 #include "common/dialog_registry.h"
@@ -92,7 +93,7 @@ void InstallAddGroupDialog() {
         if (const QString* type = std::any_cast<QString>(&args.in))
             dlg.m_strGroupType = *type;
         dlg.InitDialog();
-        const int r = dlg.exec() == QDialog::Accepted ? int(IdOk) : int(IdCancel);
+        const int r = kv::execDialog(dlg) == QDialog::Accepted ? int(IdOk) : int(IdCancel);
         if (r == IdOk)
             args.out = dlg.m_strGroupId.trimmed();
         return r;

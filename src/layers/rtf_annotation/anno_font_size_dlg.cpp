@@ -1,5 +1,6 @@
 #include "layers/rtf_annotation/anno_font_size_dlg.h"
 
+#include "platform/dialog.h"
 #include "app/app_dialogs.h"
 #include "common/db_transaction.h"
 #include "common/dialog_registry.h"
@@ -77,7 +78,7 @@ bool ApplyAnnoFontSettings(CDynaDatabase& db, const QString& uwi, const QString&
 void InstallAnnoFontSizeDialog() {
     RegisterDialogMaker(dialogs::kAnnotationFonts, [](DialogArgs& a) {
         CAnnoFontSizeDlg dlg(a.parent, a.db, a.uwi, a.key);
-        return dlg.exec() == QDialog::Accepted ? int(IdOk) : int(IdCancel);
+        return kv::execDialog(dlg) == QDialog::Accepted ? int(IdOk) : int(IdCancel);
     });
 }
 

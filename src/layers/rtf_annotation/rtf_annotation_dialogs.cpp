@@ -1,5 +1,6 @@
 #include "layers/rtf_annotation/rtf_annotation_dialogs.h"
 
+#include "platform/dialog.h"
 #include "platform/sql_text.h"
 #include "layers/rtf_annotation/rtf_list_dlg.h"
 #include "platform/interaction.h"
@@ -89,7 +90,7 @@ bool AskFormatRange(double* from, double* to) {
     form->addRow(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    if (dlg.exec() != QDialog::Accepted)
+    if (kv::execDialog(dlg) != QDialog::Accepted)
         return false;
     const auto f = kv::parseNumber(a->text());
     const auto t = kv::parseNumber(b->text());
@@ -121,7 +122,7 @@ bool AskDisplayScale(bool ratio, QString* scale) {
         form->addRow(buttons);
         QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
         QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-        if (dlg.exec() != QDialog::Accepted)
+        if (kv::execDialog(dlg) != QDialog::Accepted)
             return false;
         item = combo->currentText();
     }
@@ -135,7 +136,7 @@ bool AskDisplayScale(bool ratio, QString* scale) {
 void ShowAnnotationList(CKelvaneDoc* doc, CDynaDatabase* db, const QString& uwi, const QString& group, bool modal) {
     auto* dlg = new CRTFListDlg(QApplication::activeWindow(), db, uwi, group, doc, modal);
     if (modal) {
-        dlg->exec();
+        kv::execDialog(*dlg);
         delete dlg;
     } else {
         dlg->show();

@@ -1,5 +1,6 @@
 #include "layers/symbol_layers/favourites.h"
 
+#include "platform/dialog.h"
 #include "annotations/db_dictionary.h"
 #include "app/app_dialogs.h"
 #include "app/kelvane_app.h"
@@ -402,7 +403,7 @@ void RegisterFavouritePickers() {
                     if (const CKelvaneApp* app = CKelvaneApp::instance(); uwi.isEmpty() && app && app->m_pActiveDoc)
                         uwi = docx::PrimaryUwi(app->m_pActiveDoc);
                     CSymbolFavoritesDlg dlg(q, docx::Dictionary(), entries, size, a.parent, uwi);
-                    if (dlg.exec() != QDialog::Accepted)
+                    if (kv::execDialog(dlg) != QDialog::Accepted)
                         return int(IdCancel);
                     a.out = dlg.m_nListSize;
                     return int(IdOk);
@@ -414,7 +415,7 @@ void RegisterFavouritePickers() {
         CDBDictionary* dict = docx::Dictionary();
         // The options page gives the open log's connection and names its well in the key.
         CGenericUserSymbolFavorites dlg(a.db, dict, a.parent, a.uwi.isEmpty() ? a.key : a.uwi);
-        return dlg.exec() == QDialog::Accepted ? int(IdOk) : int(IdCancel);
+        return kv::execDialog(dlg) == QDialog::Accepted ? int(IdOk) : int(IdCancel);
     });
 }
 

@@ -1,6 +1,7 @@
 // The symbol layers by object type.
 #include "layers/symbol_layers/install.h"
 
+#include "platform/dialog.h"
 #include "app/app_dialogs.h"
 #include "common/dialog_registry.h"
 #include "layers/symbol_layers/bed_symbols.h"
@@ -30,6 +31,6 @@ void InstallSymbolLayers() {
         const QStringList names = a.in.has_value() ? std::any_cast<QStringList>(a.in) : QStringList();
         kv::symlayers::CGenericSymbolRenameDlg dlg(a.db, a.parent);
         dlg.SetNames(names.value(0), names.value(1), names.value(2));
-        return dlg.exec() == QDialog::Accepted ? int(kv::IdOk) : int(kv::IdCancel);
+        return kv::execDialog(dlg) == QDialog::Accepted ? int(kv::IdOk) : int(kv::IdCancel);
     });
 }

@@ -1,5 +1,6 @@
 #include "layers/symbol_layers/user_categories.h"
 
+#include "platform/dialog.h"
 #include "annotations/db_dictionary.h"
 #include "app/kelvane_doc.h"
 #include "common/db_transaction.h"
@@ -56,7 +57,7 @@ CategoryAsker& asker() {
 }
 bool askWithDialog(CKelvaneDoc* doc, UserSymbolNames& names) {
     CGenericUserSymbolCreationDlg dlg(doc);
-    if (dlg.exec() != QDialog::Accepted)
+    if (kv::execDialog(dlg) != QDialog::Accepted)
         return false;
     names = dlg.m_names;
     return true;

@@ -1,5 +1,6 @@
 #include "layers/welldata/range_data_view.h"
 
+#include "platform/dialog.h"
 #include "app/app_dialogs.h"
 #include "app/kelvane_doc.h"
 #include "app/well_cache.h"
@@ -97,7 +98,7 @@ CRangeDataView::ScaleAsker& scaleAsker() {
                                                  QString& units) {
         CRangedDataScaleDlg dlg;
         dlg.Load(caption, left, right, units);
-        if (dlg.exec() != QDialog::Accepted)
+        if (kv::execDialog(dlg) != QDialog::Accepted)
             return false;
         left = dlg.m_dLeft;
         right = dlg.m_dRight;

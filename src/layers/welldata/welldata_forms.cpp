@@ -212,6 +212,11 @@ void CFormationDlg::SetSortOrder() {
 bool CFormationDlg::OnAddNew() {
     m_pSet->m_ALIGNMENT = CNumberText(QStringLiteral("r"));
     m_pSet->SetFieldNull(&m_pSet->m_ALIGNMENT, false);
+    if (!m_bStartTaken && !m_startDepth.IsNull()) {
+        m_bStartTaken = true;
+        m_pSet->m_SAMPLE_TOP_MD = m_startDepth;
+        m_pSet->SetFieldNull(&m_pSet->m_SAMPLE_TOP_MD, false);
+    }
     return true;
 }
 
@@ -301,6 +306,7 @@ void CFormationDlg::FillStages() {
 bool CFormationDlg::onInitDialog() {
     for (const char* a : kAlignments)
         addString(IdAlignment, QString::fromLatin1(a));
+    m_startDepth = m_pSet->m_SAMPLE_TOP_MD;
     StartRecords(&CFormationSet::m_SAMPLE_TOP_MD);
     FillChoices(IdEra, QStringLiteral("wform era"));
     FillChoices(IdPeriod, QStringLiteral("wform period"));

@@ -107,6 +107,10 @@ public:
     void OnToLong(int editId);
 
 private:
+    // The depth the form was opened at (a double click on the layer): a new
+    // top of a well without tops below it starts there.
+    CNumberText m_startDepth;
+    bool m_bStartTaken = false;
     void FillChoices(int id, const QString& category);
     void FillTvd(int mdId, int tvdId);
     CKelvaneDoc* m_pDoc;

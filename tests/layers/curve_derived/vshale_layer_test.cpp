@@ -77,7 +77,7 @@ TEST(VShaleLayer, GammaRayOutputCurveRoundTrips) {
         f.tdb->selectTexts(QStringLiteral("SELECT BACKUP_SCALE_TYPE, LEFT_SCALE, RIGHT_SCALE FROM "
                                           "KV_DIGITAL_CURVE_SCALE WHERE CURVE_ID = 'VSH'"));
     ASSERT_EQ(scale.size(), 1u);
-    EXPECT_EQ(scale.front().value(0), QStringLiteral("straight shi"));
+    EXPECT_EQ(scale.front().value(0), QStringLiteral("straight shift"));
     // The layer draws its output curve.
     ASSERT_NE(view->m_pCurveBuffer, nullptr);
     EXPECT_EQ(view->m_pCurveBuffer->RowAt(0)->m_Samples.GetBytes(), out.GetBytes());

@@ -137,7 +137,7 @@ TEST(AddCurveRows, OkWritesThreeRowsAndAnErrorWritesNone) {
     const auto scale = f.tdb->selectTexts(
         QStringLiteral("SELECT BACKUP_SCALE_TYPE, RIGHT_SCALE FROM KV_DIGITAL_CURVE_SCALE WHERE CURVE_ID = ?"), {v.curveName});
     ASSERT_EQ(scale.size(), 1u);
-    EXPECT_EQ(scale[0].value(0), QStringLiteral("straight shi"));
+    EXPECT_EQ(scale[0].value(0), QStringLiteral("straight shift"));
     EXPECT_EQ(f.tdb->selectTexts(QStringLiteral("SELECT KV_DIGITAL_CURVE_ID FROM KV_LOG_LAYER WHERE ID = 'NEW'"))[0].value(0),
               v.curveName);
     EXPECT_EQ(layer.m_KV_DIGITAL_CURVE_ID, v.curveName);
@@ -170,7 +170,10 @@ TEST(AddCurveRows, MissingCurveOpensTheDialogAndBindsTheNewCurve) {
     kv::RegisterDialogMaker(kv::dialogs::kAddCurve, previous);
     CCurveView* v = f.curveView(*pane);
     EXPECT_EQ(seen.curveName, QStringLiteral("Gamma Ray"));
-    EXPECT_EQ(seen.backupScale, QStringLiteral("straight shi"));
+    EXPECT_EQ(seen.backupScale, QStringLiteral("straight shift"));
+    // The dialog says why it is shown.
+    EXPECT_TRUE(seen.purpose.contains(QStringLiteral("draws the curve Gamma Ray, which this well does not have yet")))
+        << seen.purpose.toStdString();
     EXPECT_DOUBLE_EQ(seen.nullValue.GetValue(0), -999.25);
     EXPECT_TRUE(v->m_bDataAvailable);
     EXPECT_EQ(v->ScaleRows().size(), 1u);

@@ -295,6 +295,6 @@ TEST_F(FillDialogs, DetailedLithologyGroupsAndScalesAreRecordDialogsOfTheWell) {
     dlg.setCurSel(CDetLithScaleDlg::IdBackup, 1);
     dlg.clickButton(P::ID_FILE_SAVE);
     EXPECT_EQ(rows("SELECT UWI, GROUP_ID, LEFT_SCALE, RIGHT_SCALE, BACKUP_SCALE_TYPE FROM KV_DET_LITHOLOGY_SCALE"),
-              (std::vector<QStringList>{{"W1", "D'1", "0", "100", "straight shi"}}))
+              (std::vector<QStringList>{{"W1", "D'1", "0", "100", "straight shift"}}))
         << boxTexts().join('|').toStdString();
 }

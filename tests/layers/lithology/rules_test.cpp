@@ -223,6 +223,19 @@ TEST(LithAccessories, EntriesMergeAndRank) {
     more[0].m_strMajorRockType = QStringLiteral("ls");
     sp.CollectEntries();
     EXPECT_EQ(sp.m_arrEntries.size(), 4u); // quartz grains in a limestone
+
+    // The accessory builder's rock components (KV_LITH_CATEGORY_SUBINTERVAL_2,
+    // "rkc") are grain rows too, with their TOTAL_FROM share.
+    LithSubRow crin(LithTable::Subinterval2);
+    crin.col("CATEGORY") = QStringLiteral("rkc");
+    crin.col("OBJ_TYPE") = QStringLiteral("crin");
+    crin.setNum("TOTAL_FROM", 10);
+    more[0].m_Subintervals2[2].push_back(crin);
+    sp.CollectEntries();
+    ASSERT_EQ(sp.m_arrEntries.size(), 5u);
+    EXPECT_TRUE(std::any_of(sp.m_arrEntries.begin(), sp.m_arrEntries.end(), [](const PlacementEntry& e) {
+        return e.m_strName == QLatin1String("crin") && e.m_strCategory == QLatin1String("rkc") && e.m_nPercent == 10;
+    }));
 }
 
 TEST(LithAccessories, ShaleColourEntries) {

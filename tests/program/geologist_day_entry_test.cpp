@@ -1,0 +1,249 @@
+// The day's descriptions entered on the log where a user looks for them:
+// three beds with the rock type builder opened by a double click in the
+// lithology column, an accessory placed with the rock accessory builder (and
+// the round trip between the two builders keeping what was typed), a
+// formation top through its layer, a sedimentary structure with its builder,
+// and a text box dragged in the description track; each one drawn.
+#include "geologist_day.h"
+
+#include "layers/lithology/rock_type_builder.h"
+#include "layers/oilshow/rock_acc_builder.h"
+#include "layers/symbol_layers/bed_symbols.h"
+#include "layers/welldata/welldata_forms.h"
+#include "forms/record_protocol.h"
+#include "symbol_library/symbol_library.h"
+
+#include <QComboBox>
+#include <QTest>
+#include <QTextEdit>
+
+using kvtest::GeologistDay;
+
+namespace {
+
+// The library's pictures of the symbols the day draws, made once per run
+// and copied into each test's home folder.
+void InstallDaySymbols(const QString& home) {
+    static std::optional<kv::SymbolFileSet> files = [] {
+        QString error;
+        auto src = kv::ReadSymbolLibrary(kv::SymbolSourceDirFor(DefaultSeedDir()), &error);
+        if (!src)
+            return std::optional<kv::SymbolFileSet>();
+        const QStringList wanted = {"ss.wmf", "sh_gy.wmf", "ls.wmf", "fscrin.wmf", "ss_massive.wmf"};
+        std::vector<kv::LibrarySymbolRow> rows;
+        for (const auto& r : src->rows)
+            if (wanted.contains(r.fileName, Qt::CaseInsensitive) && !r.source.isEmpty())
+                rows.push_back(r);
+        src->rows = rows;
+        return kv::MakeSymbolFiles(*src, &error);
+    }();
+    ASSERT_TRUE(files.has_value());
+    QString error;
+    ASSERT_GE(kv::WriteSymbolFiles(*files, home + "/symbol", home + "/symbolm", &error), 0) << error.toStdString();
+}
+
+bool inked(QRgb c) {
+    return qGray(c) < 200;
+}
+
+// Pixels that differ between two pictures of a pane within a rectangle.
+int Changed(const QImage& a, const QImage& b, const QRect& r) {
+    int n = 0;
+    const QRect area = r.intersected(a.rect()).intersected(b.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+class DayEntry : public GeologistDay {
+protected:
+    // A metric log of the template showing, beside its own tracks, the
+    // formation tops and the sedimentary structures (each alone in its
+    // track, the active layer there), opened at 1640 m.
+    CSplitFrame* OpenDayLog() {
+        CMainFrame* frame = Start();
+        if (!frame)
+            return nullptr;
+        InstallDaySymbols(dir_.path() + "/home");
+        if (!NewLog(frame, "W-D", "Day 1", "SYSTEM", 1640))
+            return nullptr;
+        db_->execute("DELETE FROM KV_LOG_LAYER WHERE PRJ_ID = 'Day 1' AND ((TRACK_ID = 'Symbols' AND ID <> "
+                     "'Sedimentary Structures') OR (TRACK_ID = 'Well Data and Drilling' AND ID <> 'Formations'))");
+        db_->execute("UPDATE KV_LOG_TRACK SET DISPLAY = 'Y', ACTIVE_LAYER_ID = CASE ID WHEN 'Symbols' THEN "
+                     "'Sedimentary Structures' ELSE 'Formations' END WHERE PRJ_ID = 'Day 1' AND ID IN ('Symbols', "
+                     "'Well Data and Drilling')");
+        app_->m_fnOpenLogDialog = [](QWidget*, CDynaDatabase*, const QString&, OpenLogChoice& choice) {
+            choice.chosenEntry = QStringLiteral("V  Day 1");
+            return true;
+        };
+        frame->executeCommand(ID_FILE_OPEN);
+        QCoreApplication::processEvents();
+        unanswered_.clear();
+        ui_->boxes.clear();
+        return dynamic_cast<CSplitFrame*>(frame->activeChild());
+    }
+    // The point of a depth in the middle of a pane's width.
+    static QPoint At(CPaneView* pane, CKelvaneDoc* doc, double depth, double across = 0.5) {
+        return QPoint(int(pane->width() * across), doc->DepthToPixel(depth));
+    }
+    static void SelectEntry(kv::Dialog& dlg, int list, const QString& startsWith) {
+        for (int i = 0; i < dlg.count(list); ++i)
+            if (dlg.stringAt(list, i).startsWith(startsWith)) {
+                dlg.setCurSel(list, i);
+                dlg.sendCommand(list, kv::Notify::SelChange);
+                return;
+            }
+        ADD_FAILURE() << "no entry " << startsWith.toStdString();
+    }
+    CRockTypeBuilderDlg* RockBuilder(CKelvaneDoc* doc) {
+        return dynamic_cast<CRockTypeBuilderDlg*>(doc->m_pModelessDialog.data());
+    }
+};
+
+TEST_F(DayEntry, BedsAccessoryTopSymbolAndTextEnteredWhereAUserLooksAndDrawn) {
+    CSplitFrame* log = OpenDayLog();
+    ASSERT_NE(log, nullptr) << Describe();
+    // "Record saved successfully. Choose one of the following shortcuts.": Exit.
+    Answer_("CGeneric3ButtonDlg", [](QDialog& d) {
+        static_cast<kv::Dialog&>(d).clickButton(3);
+        return true;
+    });
+    CKelvaneDoc* doc = log->GetDocument();
+    CPaneView* lith = PaneOf(log, "Lithology");
+    ASSERT_NE(lith, nullptr);
+    const QImage empty = Picture(lith);
+
+    // A double click in the empty column opens the rock type builder.
+    DoubleClick(lith, At(lith, doc, 1652));
+    CRockTypeBuilderDlg* b = RockBuilder(doc);
+    ASSERT_NE(b, nullptr) << Describe();
+    struct Bed {
+        const char* top;
+        const char* base;
+        const char* rock;
+    };
+    for (const Bed& bed : {Bed{"1650", "1655", "ss ["}, Bed{"1655", "1662", "sh m gy ["}, Bed{"1662", "1668", "ls ["}}) {
+        b->setItemText(CRockTypeBuilderDlg::IdTop, bed.top);
+        b->setItemText(CRockTypeBuilderDlg::IdBase, bed.base);
+        SelectEntry(*b, CRockTypeBuilderDlg::IdRockType, bed.rock);
+        b->clickButton(CRockTypeBuilderDlg::IdSave);
+    }
+    EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_LITH_INTERVAL WHERE UWI = 'W-D'").at(0).at(0), "3");
+
+    // A bed typed, the accessory builder visited and left: the bed comes back
+    // as typed, no bed held, and Save adds it (no resize of another).
+    b->setItemText(CRockTypeBuilderDlg::IdTop, "1668");
+    b->setItemText(CRockTypeBuilderDlg::IdBase, "1672");
+    SelectEntry(*b, CRockTypeBuilderDlg::IdRockType, "ss [");
+    b->clickButton(CRockTypeBuilderDlg::IdAccessory);
+    QCoreApplication::processEvents();
+    auto* acc = dynamic_cast<CRockAccBuilderDlg*>(doc->m_pModelessDialog.data());
+    ASSERT_NE(acc, nullptr);
+    acc->OpenRockTypeBuilder();
+    QCoreApplication::processEvents();
+    b = RockBuilder(doc);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdTop), "1668");
+    EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdBase), "1672");
+    EXPECT_TRUE(b->itemText(CRockTypeBuilderDlg::IdRockType).startsWith("ss")) << b->itemText(CRockTypeBuilderDlg::IdRockType).toStdString();
+    EXPECT_FALSE(b->HasHeldInterval());
+    b->clickButton(CRockTypeBuilderDlg::IdSave);
+    EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_LITH_INTERVAL WHERE UWI = 'W-D'").at(0).at(0), "4") << Describe();
+    for (const kvtest::ShownBox& box : ui_->boxes)
+        EXPECT_FALSE(box.text.contains("RESIZE")) << box.text.toStdString();
+    QImage beds = Picture(lith);
+    for (double top : {1650.0, 1655.0, 1662.0}) {
+        const int y0 = doc->DepthToPixel(top) + 3, y1 = doc->DepthToPixel(top + 5) - 3;
+        EXPECT_GT(Changed(empty, beds, QRect(0, y0, lith->width(), y1 - y0)), lith->width()) << top;
+    }
+
+    // An accessory: crinoids placed with a click in the limestone.
+    b->clickButton(CRockTypeBuilderDlg::IdAccessory);
+    QCoreApplication::processEvents();
+    acc = dynamic_cast<CRockAccBuilderDlg*>(doc->m_pModelessDialog.data());
+    ASSERT_NE(acc, nullptr);
+    QComboBox* fossils = acc->m_lists[4];
+    const int crin = fossils->findText("crin", Qt::MatchStartsWith);
+    ASSERT_GE(crin, 0);
+    fossils->setCurrentIndex(crin);
+    emit fossils->activated(crin);
+    QTest::mouseClick(lith, Qt::LeftButton, {}, At(lith, doc, 1665, 0.3));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    EXPECT_EQ(db_->selectTexts("SELECT OBJ_TYPE FROM KV_LITH_CATEGORY_SUBINTERVAL_2 WHERE UWI = 'W-D'"),
+              (std::vector<QStringList>{{"crin"}}))
+        << Describe();
+    const QImage withAccessory = Picture(lith);
+    const QPoint p = At(lith, doc, 1665, 0.3);
+    EXPECT_GT(Changed(beds, withAccessory, QRect(p - QPoint(30, 30), QSize(60, 60))), 20);
+    acc->close(); // the close box
+    QCoreApplication::processEvents();
+
+    // A formation top: a double click on the formation tops layer opens its
+    // form at the depth; the top is added there and drawn.
+    CPaneView* tops = PaneOf(log, "Well Data and Drilling");
+    ASSERT_NE(tops, nullptr);
+    const QImage noTop = Picture(tops);
+    DoubleClick(tops, At(tops, doc, 1655));
+    auto* form = dynamic_cast<CFormationDlg*>(doc->m_pModelessDialog.data());
+    ASSERT_NE(form, nullptr) << Describe();
+    // The form starts a new top at the clicked depth: the name is typed.
+    EXPECT_NEAR(form->itemText(CFormationDlg::IdSampleMd).toDouble(), 1655, 0.5);
+    form->setItemText(CFormationDlg::IdFormation, "Sandy Fm");
+    form->clickButton(CRecordProtocol::ID_FILE_SAVE);
+    const auto topRows = db_->selectTexts("SELECT FORMATION, SAMPLE_TOP_MD FROM KV_FORMATION WHERE UWI = 'W-D'");
+    ASSERT_EQ(topRows.size(), 1u) << Describe();
+    EXPECT_EQ(topRows[0].value(0), "Sandy Fm");
+    EXPECT_NEAR(topRows[0].value(1).toDouble(), 1655, 0.5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(doc->m_pModelessDialog.data(), nullptr); // Exit closed the form
+    EXPECT_TRUE(ui_->boxes.empty()) << Describe();
+    const QImage withTop = Picture(tops);
+    const int topY = doc->DepthToPixel(1655);
+    EXPECT_GT(Changed(noTop, withTop, QRect(0, topY - 30, tops->width(), 60)), 20);
+
+    // A sedimentary structure: the layer's builder opened by a double click,
+    // a structure chosen, and a double click in the sandstone adds it.
+    CPaneView* structures = PaneOf(log, "Symbols");
+    ASSERT_NE(structures, nullptr);
+    const QImage noSymbol = Picture(structures);
+    DoubleClick(structures, At(structures, doc, 1652));
+    auto* sb = dynamic_cast<kv::symlayers::CBRCoreSymbolParentDlg*>(doc->m_pModelessDialog.data());
+    ASSERT_NE(sb, nullptr) << Describe();
+    // The structure picked in the builder's picture list.
+    sb->m_lists.Select(QStringLiteral("c_other"), QStringLiteral("massive"));
+    sb->SetChosenSymbol(QStringLiteral("massive"), QStringLiteral("c_other"));
+    DoubleClick(structures, At(structures, doc, 1652));
+    const auto structureRows = db_->selectTexts(
+        "SELECT OBJ_TYPE, TOP_DEPTH, BASE_DEPTH FROM KV_LITH_CATEGORY_TYPE WHERE UWI = 'W-D' AND OBJ_TYPE LIKE 'massive%'");
+    ASSERT_EQ(structureRows.size(), 1u) << Describe();
+    EXPECT_EQ(structureRows[0].value(1).toDouble(), 1650.0);
+    sb->close();
+    QCoreApplication::processEvents();
+    const QImage withSymbol = Picture(structures);
+    const int sy = doc->DepthToPixel(1652);
+    EXPECT_GT(Changed(noSymbol, withSymbol, QRect(0, sy - 40, structures->width(), 80)), 20);
+
+    // A text box dragged in the description track, typed into, and left.
+    CPaneView* text = PaneOf(log, "Description");
+    ASSERT_NE(text, nullptr);
+    const QImage noText = Picture(text);
+    const QPoint from = At(text, doc, 1651, 0.1), to = At(text, doc, 1654, 0.9);
+    QTest::mousePress(text, Qt::LeftButton, {}, from);
+    for (int k = 1; k <= 4; ++k)
+        QTest::mouseMove(text, from + (to - from) * k / 4);
+    QTest::mouseRelease(text, Qt::LeftButton, {}, to);
+    QCoreApplication::processEvents();
+    QTextEdit* editor = text->findChild<QTextEdit*>();
+    ASSERT_NE(editor, nullptr) << Describe();
+    QTest::keyClicks(editor, "Sandstone, good oil show");
+    QTest::mouseClick(text, Qt::LeftButton, {}, At(text, doc, 1670));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const auto notes = db_->selectTexts("SELECT TEXT_DESC FROM KV_RTF_ANNOTATION WHERE UWI = 'W-D'");
+    ASSERT_EQ(notes.size(), 1u) << Describe();
+    EXPECT_TRUE(notes[0].value(0).contains("Sandstone, good oil show"));
+    const QImage withText = Picture(text);
+    EXPECT_GT(Count(withText, from.y(), to.y(), inked) - Count(noText, from.y(), to.y(), inked), 50);
+}

@@ -1,0 +1,120 @@
+// The day's LAS files: the examples of the CWLS standards (the wrapped ones
+// unwrapped on the way) and a file in feet, imported whole through the LAS
+// reader program into a metric well, its depths converted, and drawn at once.
+#include "geologist_day.h"
+
+#include "common/sibling_launcher.h"
+
+#include <QTemporaryDir>
+
+using kvtest::GeologistDay;
+
+namespace {
+
+// 5413.39 ft to 5479.00 ft: 1650.00 m to 1670.00 m, a gamma ray climbing
+// from 40 to 120 API.
+QByteArray FeetFile() {
+    QByteArray text = "~Version\n VERS. 2.0 : CWLS LAS 2.0\n WRAP. NO : one line per depth step\n"
+                      "~Well\n STRT.FT 5413.39 : start\n STOP.FT 5479.00 : stop\n STEP.FT 0.5 : step\n"
+                      " NULL. -999.25 : null\n COMP. Kelly Oil : company\n WELL. Las 1 : well\n UWI. W-LAS : uwi\n"
+                      "~Curve\n DEPT.FT : depth\n GR.API : gamma ray\n~A\n";
+    int n = 0;
+    for (double ft = 5413.39; ft <= 5479.0 + 1e-9; ft += 0.5, ++n)
+        text += QByteArray::number(ft, 'f', 2) + ' ' + QByteArray::number(40 + (n % 80)) + '\n';
+    return text;
+}
+
+bool greenish(QRgb c) {
+    return qGreen(c) > 150 && qRed(c) < 100 && qBlue(c) < 100;
+}
+
+} // namespace
+
+TEST_F(GeologistDay, LasFilesImportedWholeIntoAMetricWellAndDrawnAtOnce) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(NewLog(frame, "W-LAS", "Las 1", "SYSTEM", 1640), nullptr) << Describe();
+
+    QTemporaryDir files;
+    QStringList examples;
+    for (const char* f : {"1.2/sample.las", "1.2/sample_curve_api.las", "1.2/sample_minimal.las",
+                          "1.2/sample_wrapped.las", "2.0/sample_2.0.las", "2.0/sample_2.0_based.las",
+                          "2.0/sample_2.0_minimal.las", "2.0/sample_2.0_wrapped.las", "3.0/sample_3.0.las",
+                          "3.0/sample_las3.0_full.las"}) {
+        const QString to = files.filePath(QFileInfo(QString::fromLatin1(f)).fileName());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KV_LAS_DATA_DIR "/") + f, to)) << f;
+        QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+        examples << to;
+    }
+    const QString feet = files.filePath("gr_feet.las");
+    {
+        QFile f(feet);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(FeetFile());
+    }
+
+    // Import LAS starts the reader on the log's well; the user imports the
+    // files, converting depths and unwrapping where the reader asks.
+    QStringList paths;
+    QString launched, output;
+    std::map<QString, int> exits;
+    kv::setSiblingDirectory(programDir_);
+    QString header;
+    kv::setSiblingStarter([&](const kv::SiblingStart& start, QString&) {
+        launched = QFileInfo(start.path).fileName();
+        // The header the reader shows before importing.
+        RunCompanion(start, {"--check", paths.front()}, &header);
+        for (const QString& p : paths)
+            exits[QFileInfo(p).fileName()] =
+                RunCompanion(start, {"--import", p, "--depths", "convert", "--unwrap", "--yes"}, &output);
+        if (start.finished)
+            start.finished(0);
+        return true;
+    });
+    paths = examples;
+    frame->executeCommand(6059);
+    EXPECT_EQ(launched, "korvelan-lasreader");
+    // Every example with data is imported, the wrapped ones through their
+    // unwrapped copies; the 3.0 example without a data section is refused.
+    EXPECT_EQ(exits.size(), 10u);
+    for (const auto& [file, code] : exits)
+        EXPECT_EQ(code, file == "sample_3.0.las" ? 1 : 0) << file.toStdString() << "\n" << output.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(files.filePath("uw_sample_2.0_wrapped.las")));
+    EXPECT_TRUE(QFileInfo::exists(files.filePath("uw_sample_wrapped.las")));
+    EXPECT_TRUE(output.contains("samples")) << output.toStdString();
+    QStringList ids;
+    for (const auto& r : db_->selectTexts("SELECT ID FROM KV_DIGITAL_CURVE WHERE UWI = 'W-LAS'"))
+        ids << r.value(0).toUpper();
+    for (const char* c : {"DT", "ILD", "NPHI", "RHOB", "SP", "BFR1", "YME"})
+        EXPECT_TRUE(ids.contains(c)) << c << " " << ids.join(",").toStdString();
+
+    // A file in feet into a new metric well: its depths converted, and the
+    // reader's end reloads the log: GR is drawn at once in the Gamma Ray
+    // layer between 1650 and 1670 m, nowhere else.
+    CSplitFrame* log = NewLog(frame, "W-FT", "Feet 1", "SYSTEM", 1640);
+    ASSERT_NE(log, nullptr) << Describe();
+    paths = {feet};
+    output.clear();
+    frame->executeCommand(6059);
+    kv::setSiblingDirectory(QString());
+    EXPECT_EQ(exits["gr_feet.las"], 0) << output.toStdString();
+    for (const char* shown : {"W-LAS", "Kelly Oil", "5413.39", "5479", "-999.25"})
+        EXPECT_TRUE(header.contains(shown)) << shown << "\n" << header.toStdString();
+    // The user was asked and agreed; the reader says what it stored.
+    EXPECT_TRUE(output.contains("Convert the depths to m")) << output.toStdString();
+    EXPECT_TRUE(output.contains("132 samples stored, depths converted from FT to m")) << output.toStdString();
+    const auto depths = db_->selectTexts("SELECT DEPTH_UNITS FROM KV_DIGITAL_CURVE WHERE UWI = 'W-FT' AND ID = 'GR'");
+    ASSERT_EQ(depths.size(), 1u);
+    EXPECT_EQ(depths[0].value(0), "m");
+    CPaneView* curves = PaneOf(log, "Curves");
+    ASSERT_NE(curves, nullptr);
+    CKelvaneDoc* doc = log->GetDocument();
+    const QImage picture = Picture(curves);
+    if (!qEnvironmentVariable("KV_DAY_PICTURES").isEmpty())
+        picture.save(qEnvironmentVariable("KV_DAY_PICTURES") + "/las-feet.png");
+    const int top = doc->DepthToPixel(1650), base = doc->DepthToPixel(1670);
+    ASSERT_GT(base - top, 40);
+    EXPECT_GT(Count(picture, top + 2, base - 2, greenish), (base - top) / 2);
+    EXPECT_EQ(Count(picture, base + 6, picture.height() - 1, greenish), 0);
+    EXPECT_EQ(Count(picture, doc->DepthToPixel(1641), top - 6, greenish), 0);
+}

@@ -1,0 +1,117 @@
+// The day's layers: one layer of every family copied from the template log
+// into the log with the Log Configuration Builder, its settings reached
+// through the builder's "Layer Config.", and the log rebuilt with them.
+#include "geologist_day.h"
+
+#include "logconfig/layer_sheet.h"
+#include "logconfig/log_builder_dlg.h"
+
+#include <cxxabi.h>
+
+using kvtest::GeologistDay;
+
+namespace {
+
+void Select(kv::Dialog& dlg, int list, const QString& id, QString (*idOf)(const QString&)) {
+    for (int i = 0; i < dlg.count(list); ++i) {
+        QString line = dlg.stringAt(list, i);
+        if (idOf)
+            line = idOf(line);
+        if (line.section(QLatin1String(" (%)"), 0, 0) == id) {
+            dlg.setCurSel(list, i);
+            dlg.sendCommand(list, kv::Notify::SelChange);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no line " << id.toStdString();
+}
+
+QString ClassOf(const CLayerView& v) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(v).name(), nullptr, nullptr, &status);
+    const QString out = QString::fromLatin1(status == 0 && name ? name : typeid(v).name());
+    std::free(name);
+    return out;
+}
+
+} // namespace
+
+TEST_F(GeologistDay, OneLayerOfEveryFamilyAddedFromTheTemplate) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CSplitFrame* log = NewLog(frame, "W-B", "Builder 1", "SYSTEM", 1640);
+    ASSERT_NE(log, nullptr) << Describe();
+
+    struct Copy {
+        const char* family; // the template's track
+        const char* layer;
+        const char* into;   // the log's track
+        int type;
+    };
+    const std::vector<Copy> copies = {
+        {"Lithology and Fills", "Bedding Contacts", "Lithology", 40},
+        {"Symbols", "Rock Accessories", "Lithology", 36},
+        {"Texture and Porosity", "Grain Size", "Lithology", 13},
+        {"Curves and Fills", "Sonic", "Curves", 1},
+        {"Core", "Cores", "Description", 21},
+        {"Well Data and Drilling", "Formations", "Description", 23},
+        {"Annotations", "Remarks", "Description", 3},
+    };
+    QStringList sheetPages;
+    Answer_("CGetNameDlg", [](QDialog& d) {
+        static_cast<kv::Dialog&>(d).clickButton(kv::IdOk); // the template's name
+        return true;
+    });
+    Answer_("CLayerSheet", [&](QDialog& d) {
+        auto& sheet = static_cast<CLayerSheet&>(d);
+        for (int i = 0; i < sheet.pageCount(); ++i)
+            sheetPages << sheet.page(i)->windowTitle();
+        sheet.pressButton(kv::IdCancel);
+        return true;
+    });
+    Answer_("CLogBuilderDlg", [&](QDialog& d) {
+        auto& b = static_cast<CLogBuilderDlg&>(d);
+        EXPECT_EQ(b.itemText(CLogBuilderDlg::IdSrcLog), "SYSTEM");
+        for (const Copy& c : copies) {
+            Select(b, CLogBuilderDlg::IdTracks, QString::fromLatin1(c.into), &CLogBuilderDlg::TrackIdOf);
+            Select(b, CLogBuilderDlg::IdSrcTracks, QString::fromLatin1(c.family), nullptr);
+            Select(b, CLogBuilderDlg::IdSrcLayers, QString::fromLatin1(c.layer), nullptr);
+            b.clickButton(CLogBuilderDlg::IdAdd);
+        }
+        if (!qEnvironmentVariable("KV_DAY_PICTURES").isEmpty())
+            b.grab().save(qEnvironmentVariable("KV_DAY_PICTURES") + "/builder.png");
+        // The added rock accessories' settings, through "Layer Config.".
+        Select(b, CLogBuilderDlg::IdTracks, "Lithology", &CLogBuilderDlg::TrackIdOf);
+        Select(b, CLogBuilderDlg::IdLayers, "Lithology", &CLogBuilderDlg::LayerIdOf);
+        b.clickButton(CLogBuilderDlg::IdLayerConfig);
+        b.clickButton(kv::IdCancel); // Exit
+        return true;
+    });
+    unanswered_.clear();
+    ui_->boxes.clear();
+    frame->executeCommand(6032);
+    QCoreApplication::processEvents();
+    // The lithology layer's sheet holds its own page only.
+    EXPECT_EQ(sheetPages, QStringList{"Layer - Display Settings"});
+
+    // The log now shows every copied layer as its own kind.
+    log = dynamic_cast<CSplitFrame*>(frame->activeChild());
+    ASSERT_NE(log, nullptr);
+    for (const Copy& c : copies) {
+        CPaneView* pane = PaneOf(log, QString::fromLatin1(c.into));
+        ASSERT_NE(pane, nullptr) << c.into;
+        const CLayerView* found = nullptr;
+        for (const auto& l : pane->m_layers)
+            if (l->m_pLayer->m_ID == QLatin1String(c.layer))
+                found = l.get();
+        ASSERT_NE(found, nullptr) << c.layer;
+        EXPECT_EQ(int(found->m_pLayer->m_OBJ_TYPE.GetValue(0)), c.type) << c.layer;
+        EXPECT_FALSE(ClassOf(*found).contains("Unbuilt")) << c.layer;
+    }
+    // Nothing asked on the way but the confirmations of Add and the curve
+    // layers' Add Curve.
+    EXPECT_TRUE(unanswered_.isEmpty()) << Describe();
+    EXPECT_EQ(ui_->boxes.size(), copies.size()) << Describe();
+    for (const kvtest::ShownBox& b : ui_->boxes)
+        EXPECT_EQ(b.text, "Do you want to ADD the selected <LAYER> from the available log to the active log?");
+}
