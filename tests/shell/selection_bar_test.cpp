@@ -193,12 +193,12 @@ TEST_F(SelectionBarTest, LayerAndDepthOffsetLists) {
     EXPECT_EQ(layers->currentText(), pane->m_pActiveLayer->GetComboText());
     const auto stored = db_->selectTexts("SELECT ACTIVE_LAYER_ID FROM KV_LOG_TRACK WHERE PRJ_ID = 'LOG1' AND ID = 'Curves'");
     EXPECT_EQ(stored.at(0).value(0), "Sonic");
-    EXPECT_EQ(db_->selectTexts("SELECT DISPLAY FROM KV_LOG_LAYER WHERE ID = 'Sonic'").at(0).value(0), "Y");
+    EXPECT_EQ(db_->selectTexts("SELECT DISPLAY FROM KV_LOG_LAYER WHERE PRJ_ID = 'LOG1' AND ID = 'Sonic'").at(0).value(0), "Y");
 
     QComboBox* offset = List(IDC_DEPTH_OFFSET);
     TypeInto(offset, "abc");
     EXPECT_EQ(offset->lineEdit()->selectedText(), "abc");
-    EXPECT_TRUE(db_->selectTexts("SELECT DEPTH_OFFSET FROM KV_LOG_LAYER WHERE ID = 'Sonic'").at(0).value(0).isEmpty());
+    EXPECT_TRUE(db_->selectTexts("SELECT DEPTH_OFFSET FROM KV_LOG_LAYER WHERE PRJ_ID = 'LOG1' AND ID = 'Sonic'").at(0).value(0).isEmpty());
     TypeInto(offset, "5");
-    EXPECT_EQ(db_->selectTexts("SELECT DEPTH_OFFSET FROM KV_LOG_LAYER WHERE ID = 'Sonic'").at(0).value(0).toDouble(), 5.0);
+    EXPECT_EQ(db_->selectTexts("SELECT DEPTH_OFFSET FROM KV_LOG_LAYER WHERE PRJ_ID = 'LOG1' AND ID = 'Sonic'").at(0).value(0).toDouble(), 5.0);
 }
