@@ -27,6 +27,8 @@ protected:
 TEST_F(LithOverlap, TheLogTellsOnceAfterItsPaint) {
     kv::logview::ResetPaintReports();
     CMainFrame* main = OpenSeededLog(QStringLiteral("M"), [](CDynaDatabase& db) {
+        // The user may see the well's data whoever owns the schema.
+        db.execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES ('PUBLIC', 'PUBLIC')");
         db.execute("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, "
                    "SEQ_NO, DISPLAY) "
                    "VALUES ('LOG1', 'C1', 'T1', 'L1', 12, 1, 'Y')");
