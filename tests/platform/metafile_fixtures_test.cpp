@@ -265,11 +265,26 @@ TEST(Dib, DecodesDepthsTablesAndRowOrder) {
         QByteArray dib;
         std::vector<Probe> pixels;
     } cases[] = {
-        {"24 bits bottom-up", kvfix::dib24(), {{0, 0, kRed}, {1, 0, kWhite}, {0, 1, kBlue}, {1, 1, kGreen}}},
-        {"8 bits top-down", kvfix::dib8TopDown(), {{0, 0, kBlack}, {1, 0, kYellow}, {3, 1, kMagenta}}},
+        {"24 bits bottom-up",
+         kvfix::dib24(),
+         {{0, 0, kRed}, {1, 0, kWhite}, {0, 1, kBlue}, {1, 1, kGreen}}},
+        {"8 bits top-down",
+         kvfix::dib8TopDown(),
+         {{0, 0, kBlack}, {1, 0, kYellow}, {3, 1, kMagenta}}},
         {"1 bit", kvfix::dib1(), {{0, 0, kRed}, {4, 0, kCyan}, {0, 1, kCyan}, {4, 1, kRed}}},
         {"4 bits", kvfix::dib4(), {{0, 0, RGB(128, 128, 128)}, {1, 0, RGB(255, 165, 0)}}},
         {"32 bits", kvfix::dib32(), {{0, 0, RGB(0, 100, 0)}}},
+        {"run-length 8 bits",
+         kvfix::dibRle8(),
+         {{0, 1, kMagenta},
+          {3, 1, kMagenta},
+          {0, 0, kYellow},
+          {1, 0, kBlack},
+          {2, 0, kYellow},
+          {3, 0, kBlack}}},
+        {"run-length 4 bits",
+         kvfix::dibRle4(),
+         {{0, 0, RGB(128, 128, 128)}, {1, 0, RGB(255, 165, 0)}, {3, 0, RGB(255, 165, 0)}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -305,7 +320,9 @@ TEST(Dib, RefusesWhatDoesNotFit) {
         {"huge", withU32(4, 0x7FFFFFFF)},
         {"zero width", withU32(4, 0)},
         {"unknown header size", withU32(0, 20)},
-        {"run-length compressed", withU32(16, 1)},
+        {"run-length compressed 24 bits", withU32(16, 1)},
+        {"run-length runs beyond their bytes", kvfix::dibRle8().left(kvfix::dibRle8().size() - 6)},
+        {"run-length stored top-down", setU32(kvfix::dibRle8(), 8, std::uint32_t(-2))},
         {"colour table larger than the depth", setU32(kvfix::dib4(), 32, 17)},
         {"colour table cut off", kvfix::dib8TopDown().left(45)},
     };
