@@ -325,6 +325,69 @@ std::optional<Dib> decodeDib(const char* info, qsizetype infoSize, const char* b
     return dib;
 }
 
+std::optional<Dib> decodeBitmap16(const char* data, qsizetype size, QString* why) {
+    if (!data || size < 10) {
+        fail(why, "bitmap header cut off");
+        return std::nullopt;
+    }
+    const int w = u16(data + 2), h = u16(data + 4), rowBytes = u16(data + 6);
+    const int planes = std::uint8_t(data[8]), bpp = std::uint8_t(data[9]);
+    if (w <= 0 || h <= 0) {
+        fail(why, "empty bitmap");
+        return std::nullopt;
+    }
+    if (planes != 1 || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)) {
+        fail(why, "bits per pixel not read");
+        return std::nullopt;
+    }
+    if (std::uint64_t(rowBytes) * 8 < std::uint64_t(w) * std::uint64_t(bpp) ||
+        10 + std::uint64_t(rowBytes) * std::uint64_t(h) > std::uint64_t(size)) {
+        fail(why, "bitmap bits cut off");
+        return std::nullopt;
+    }
+    Dib dib;
+    dib.bottomUp = false;
+    dib.image = QImage(w, h, bpp == 1 ? QImage::Format_Mono : QImage::Format_RGB32);
+    if (dib.image.isNull()) {
+        fail(why, "bitmap too large");
+        return std::nullopt;
+    }
+    if (bpp == 1)
+        dib.image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    const auto* bits = reinterpret_cast<const std::uint8_t*>(data + 10);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* src = bits + qsizetype(y) * rowBytes;
+        if (bpp == 1) {
+            std::copy(src, src + (w + 7) / 8, dib.image.scanLine(y));
+            continue;
+        }
+        auto* dst = reinterpret_cast<QRgb*>(dib.image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            switch (bpp) {
+            case 4:
+                dst[x] = paletteIndexColor((src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F);
+                break;
+            case 8:
+                dst[x] = paletteIndexColor(src[x]);
+                break;
+            case 16: {
+                const int px = src[2 * x] | (src[2 * x + 1] << 8);
+                dst[x] = qRgb(((px >> 10) & 31) * 255 / 31, ((px >> 5) & 31) * 255 / 31,
+                              (px & 31) * 255 / 31);
+                break;
+            }
+            case 24:
+                dst[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+                break;
+            default:
+                dst[x] = qRgb(src[4 * x + 2], src[4 * x + 1], src[4 * x]);
+                break;
+            }
+        }
+    }
+    return dib;
+}
+
 std::optional<Dib> decodePackedDib(const char* data, qsizetype size, int colorUse,
                                    bool monoAsMask, QString* why) {
     Header h;

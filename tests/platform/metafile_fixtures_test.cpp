@@ -259,6 +259,32 @@ TEST(MetafileFixtures, BitmapsThatDoNotFitTheirRecordAreSkipped) {
     EXPECT_EQ(px(img, 30, 47), kMagenta);
 }
 
+// The older BitBlt and StretchBlt records carry a device-dependent bitmap:
+// rows top to bottom; a one-bit bitmap's zeros take the text colour, its
+// ones the background colour.
+TEST(MetafileFixtures, DeviceBitmapsOfTheOlderBlitsPlay) {
+    kvfix::Bytes bitmap; // 8 x 2, one bit: top row 11110000, bottom row 00001111
+    bitmap.u16(0).u16(8).u16(2).u16(2).u8(1).u8(1).u8(0xF0).u8(0).u8(0x0F).u8(0);
+    kvfix::WmfBuilder w;
+    w.rec(5, 0x0209, {0x00FF, 0x0000}); // SetTextColor red
+    w.rec(5, 0x0201, {0x0000, 0x00FF}); // SetBkColor blue
+    kvfix::Bytes blit;                  // BitBlt: rop, src y, x, h, w, dest y, x, bitmap
+    blit.words({0x0020, 0x00CC, 0, 0, 2, 8, 10, 10}).raw(bitmap.b);
+    w.rec(18, 0x0922, blit);
+    kvfix::Bytes stretch; // StretchBlt: rop, src h, w, y, x, dest h, w, y, x, bitmap
+    stretch.words({0x0020, 0x00CC, 2, 8, 0, 0, 20, 40, 40, 10}).raw(bitmap.b);
+    w.rec(20, 0x0B23, stretch);
+    const QImage img = playWmf(w.finish());
+    for (const Probe& p :
+         {Probe{10, 10, kBlue}, Probe{17, 10, kRed}, Probe{10, 11, kRed}, Probe{17, 11, kBlue},
+          Probe{12, 45, kBlue}, Probe{45, 45, kRed}, Probe{12, 55, kRed}, Probe{45, 55, kBlue}})
+        EXPECT_EQ(px(img, p.x, p.y), p.color) << p.x << "," << p.y;
+    // A bitmap that claims more rows than it carries draws nothing.
+    QString why;
+    EXPECT_FALSE(decodeBitmap16(bitmap.b.constData(), bitmap.b.size() - 1, &why));
+    EXPECT_FALSE(why.isEmpty());
+}
+
 TEST(Dib, DecodesDepthsTablesAndRowOrder) {
     struct Case {
         const char* what;
