@@ -1,10 +1,12 @@
 #include "logview/layer_view.h"
+#include "app/well_cache.h"
 
 #include "common/device_units.h"
 #include "common/drawing_helpers.h"
 #include "common/dyna_database.h"
 #include "common/number_text.h"
 #include "common/units.h"
+#include "data/display_buffers.h"
 #include "logview/doc_access.h"
 #include "logview/layer_fonts.h"
 #include "logview/layer_grid.h"
@@ -33,7 +35,8 @@ int dpiFactorX(const DC& dc) {
 // ---- construction -------------------------------------------------------------
 
 CLayerView::CLayerView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& layerRow)
-    : m_pDoc(doc), m_pPane(pane), m_pLayer(std::make_unique<CLogLayerSet>()) {
+    : m_pDoc(doc), m_pPane(pane), m_pLayer(std::make_unique<CLogLayerSet>()),
+      m_displayBuffer(std::make_unique<CLayerDisplayBuffer>()) {
     m_pLayer->CopyFrom(layerRow);
     m_bVisible = m_pLayer->m_DISPLAY != QLatin1String("N");
     m_pDictionary = docx::Dictionary();
@@ -65,6 +68,34 @@ void CLayerView::DrawHeading(DC&, int, int*) {}
 void CLayerView::DrawPrintHeading(DC&, int, int*) {}
 void CLayerView::RefreshLayer() {
     m_bVisible = m_pLayer->m_DISPLAY != QLatin1String("N");
+}
+
+int CLayerView::ReloadLayerBuffer(CWellCache* cache) {
+    m_strCachedText.clear();
+    m_pDisplayRow = nullptr;
+    if (!cache)
+        return 0;
+    CLayerDisplayBuffer& b = *m_displayBuffer;
+    // A layer given another group since (its DIP_ID) reads that group's row.
+    if (b.m_strPrjId != m_pLayer->m_PRJ_ID || b.m_strLayerId != m_pLayer->m_ID ||
+        b.m_strRefId != m_pLayer->m_DIP_ID)
+        b.m_strPrjId.clear();
+    if (b.m_strPrjId.isEmpty())
+        cache->AttachBuffer(m_pLayer->m_PRJ_ID, m_pLayer->m_ID, m_pLayer->m_DIP_ID,
+                            m_displayBuffer.get());
+    else
+        m_displayBuffer->Reload(); // the layer's menu may have just written its row
+    const int n = m_displayBuffer->GetCount();
+    // Layers of one name in two tracks of the log share the keys: the row of
+    // this layer's own track first.
+    for (int i = 0; i < n && !m_pDisplayRow; ++i)
+        if (auto* row = m_displayBuffer->RowAt(i);
+            row && row->m_strTrackId == m_pLayer->m_TRACK_ID &&
+            row->m_strLogConfigId == m_pLayer->m_LOG_CONFIG_ID)
+            m_pDisplayRow = row;
+    if (!m_pDisplayRow && n > 0)
+        m_pDisplayRow = m_displayBuffer->RowAt(0);
+    return std::max(n, 0);
 }
 bool CLayerView::OnLayerLButtonDown(int, int, int) {
     return false;

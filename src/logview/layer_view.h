@@ -24,8 +24,11 @@ class CLithInterbedBuffer;
 class CLithInterbedData;
 class CKelvaneDoc;
 class CLogLayerSet;
+class CLayerDisplayBuffer;
+class CLayerDisplayData;
 class CLogTrackSet;
 class CPaneView;
+class CWellCache;
 class QMenu;
 namespace kv {
 class CSymbol;
@@ -86,6 +89,10 @@ public:
     QString m_strFillPattern;
     QString m_strCachedText;
     CPaneView* m_pDoubleClickPane = nullptr;
+    // The layer's KV_LAYER_DISPLAY rows (extra display settings) and the one
+    // the layer goes by; none until ReloadLayerBuffer finds a row.
+    std::unique_ptr<CLayerDisplayBuffer> m_displayBuffer;
+    CLayerDisplayData* m_pDisplayRow = nullptr;
 
     // ---- drawing hooks (the pane calls these) ------------------------------
     virtual void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode);
@@ -94,6 +101,9 @@ public:
     virtual void DrawPrintHeading(kv::DC& dc, int flag, int* line);
     virtual void DrawLayerGrids(kv::DC& dc);
     virtual void RefreshLayer();
+    // Reads the layer's display rows again through the well cache (keys: the
+    // layer's PRJ_ID, ID and, as reference, DIP_ID); the number of rows.
+    virtual int ReloadLayerBuffer(CWellCache* cache);
     virtual bool IsAffectedByUpdate(int hint) const { return hint == 0; }
     virtual void SetHeadingIndex(int* counter) { (void)counter; }
     virtual void UpdateScaleState() {}

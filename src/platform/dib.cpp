@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <vector>
 
 namespace kv {
 
@@ -109,8 +110,12 @@ bool readHeader(const char* p, qsizetype n, int colorUse, Header& h, QString* wh
     default:
         return fail(why, "bits per pixel not read");
     }
-    if (h.compression != 0 && h.compression != 3 && h.compression != 4 && h.compression != 5)
+    const bool rle = (h.compression == 1 && h.bpp == 8) || (h.compression == 2 && h.bpp == 4);
+    if (h.compression != 0 && h.compression != 3 && h.compression != 4 && h.compression != 5 &&
+        !rle)
         return fail(why, "compressed bitmap not read");
+    if (rle && h.height < 0)
+        return fail(why, "run-length bitmap stored top-down");
     if ((h.compression == 3) && h.bpp != 16 && h.bpp != 32)
         return fail(why, "bit fields on a bitmap that has no such pixels");
     std::uint64_t info = std::uint64_t(h.tableAt) + std::uint64_t(h.entries) * h.entrySize;
@@ -143,6 +148,53 @@ struct Channel {
         return int(out & 0xFF);
     }
 };
+
+// Expands run-length pixels (8 bits: one index a byte; 4 bits: two a byte,
+// high half first) into one index a pixel, rows bottom-up as stored. Pixels
+// that no run reaches keep index 0. False when the runs leave the bytes or
+// the bitmap.
+bool expandRunLength(const std::uint8_t* p, qsizetype n, int w, int h, bool four,
+                     std::vector<std::uint8_t>& out) {
+    out.assign(size_t(w) * size_t(h), 0);
+    qsizetype i = 0;
+    int x = 0, row = 0;
+    auto put = [&](int index) {
+        if (x < w && row < h)
+            out[size_t(row) * size_t(w) + size_t(x)] = std::uint8_t(index);
+        ++x;
+    };
+    while (i + 1 < n) {
+        const int count = p[i], value = p[i + 1];
+        i += 2;
+        if (count > 0) { // a run of one index (4 bits: two alternating)
+            for (int k = 0; k < count; ++k)
+                put(four ? ((k & 1) ? value & 0x0F : value >> 4) : value);
+            continue;
+        }
+        if (value == 0) { // end of line
+            x = 0;
+            ++row;
+        } else if (value == 1) { // end of bitmap
+            return true;
+        } else if (value == 2) { // move right and up
+            if (i + 1 >= n)
+                return false;
+            x += p[i];
+            row += p[i + 1];
+            i += 2;
+        } else { // `value` pixels given one by one, padded to a 16-bit boundary
+            const qsizetype bytes = four ? (value + 1) / 2 : value;
+            if (i + bytes > n)
+                return false;
+            for (int k = 0; k < value; ++k)
+                put(four ? ((k & 1) ? p[i + k / 2] & 0x0F : p[i + k / 2] >> 4) : p[i + k]);
+            i += bytes + (bytes & 1);
+        }
+        if (row > h)
+            return false;
+    }
+    return true; // runs that end without their mark keep what they drew
+}
 
 } // namespace
 
@@ -179,8 +231,10 @@ std::optional<Dib> decodeDib(const char* info, qsizetype infoSize, const char* b
         fail(why, "bitmap too large");
         return std::nullopt;
     }
+    const bool rle = h.compression == 1 || h.compression == 2;
     const std::uint64_t stride = (std::uint64_t(h.width) * h.bpp + 31) / 32 * 4;
-    if (!bits || stride * std::uint64_t(height) > std::uint64_t(std::max<qsizetype>(bitsSize, 0))) {
+    if (!bits || (!rle && stride * std::uint64_t(height) >
+                              std::uint64_t(std::max<qsizetype>(bitsSize, 0)))) {
         fail(why, "bitmap bits cut off");
         return std::nullopt;
     }
@@ -213,6 +267,21 @@ std::optional<Dib> decodeDib(const char* info, qsizetype infoSize, const char* b
         m[2] = 0x0000FF;
     }
     const Channel cr(m[0]), cg(m[1]), cb(m[2]);
+    if (rle) {
+        const qsizetype n = h.sizeImage ? std::min<qsizetype>(bitsSize, h.sizeImage) : bitsSize;
+        std::vector<std::uint8_t> index;
+        if (!expandRunLength(reinterpret_cast<const std::uint8_t*>(bits), n, w, hh,
+                             h.compression == 2, index)) {
+            fail(why, "run-length bits cut off");
+            return std::nullopt;
+        }
+        for (int row = 0; row < hh; ++row) {
+            auto* dst = reinterpret_cast<QRgb*>(dib.image.scanLine(hh - 1 - row));
+            for (int x = 0; x < w; ++x)
+                dst[x] = table[index[size_t(row) * size_t(w) + size_t(x)] % table.size()];
+        }
+        return dib;
+    }
     for (int row = 0; row < hh; ++row) {
         const auto* src =
             reinterpret_cast<const std::uint8_t*>(bits) + std::uint64_t(row) * stride;
@@ -249,6 +318,69 @@ std::optional<Dib> decodeDib(const char* info, qsizetype infoSize, const char* b
                 break;
             }
             default:
+                break;
+            }
+        }
+    }
+    return dib;
+}
+
+std::optional<Dib> decodeBitmap16(const char* data, qsizetype size, QString* why) {
+    if (!data || size < 10) {
+        fail(why, "bitmap header cut off");
+        return std::nullopt;
+    }
+    const int w = u16(data + 2), h = u16(data + 4), rowBytes = u16(data + 6);
+    const int planes = std::uint8_t(data[8]), bpp = std::uint8_t(data[9]);
+    if (w <= 0 || h <= 0) {
+        fail(why, "empty bitmap");
+        return std::nullopt;
+    }
+    if (planes != 1 || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)) {
+        fail(why, "bits per pixel not read");
+        return std::nullopt;
+    }
+    if (std::uint64_t(rowBytes) * 8 < std::uint64_t(w) * std::uint64_t(bpp) ||
+        10 + std::uint64_t(rowBytes) * std::uint64_t(h) > std::uint64_t(size)) {
+        fail(why, "bitmap bits cut off");
+        return std::nullopt;
+    }
+    Dib dib;
+    dib.bottomUp = false;
+    dib.image = QImage(w, h, bpp == 1 ? QImage::Format_Mono : QImage::Format_RGB32);
+    if (dib.image.isNull()) {
+        fail(why, "bitmap too large");
+        return std::nullopt;
+    }
+    if (bpp == 1)
+        dib.image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    const auto* bits = reinterpret_cast<const std::uint8_t*>(data + 10);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* src = bits + qsizetype(y) * rowBytes;
+        if (bpp == 1) {
+            std::copy(src, src + (w + 7) / 8, dib.image.scanLine(y));
+            continue;
+        }
+        auto* dst = reinterpret_cast<QRgb*>(dib.image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            switch (bpp) {
+            case 4:
+                dst[x] = paletteIndexColor((src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F);
+                break;
+            case 8:
+                dst[x] = paletteIndexColor(src[x]);
+                break;
+            case 16: {
+                const int px = src[2 * x] | (src[2 * x + 1] << 8);
+                dst[x] = qRgb(((px >> 10) & 31) * 255 / 31, ((px >> 5) & 31) * 255 / 31,
+                              (px & 31) * 255 / 31);
+                break;
+            }
+            case 24:
+                dst[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+                break;
+            default:
+                dst[x] = qRgb(src[4 * x + 2], src[4 * x + 1], src[4 * x]);
                 break;
             }
         }

@@ -33,6 +33,13 @@ std::optional<Dib> decodeDib(const char* info, qsizetype infoSize, const char* b
 std::optional<Dib> decodePackedDib(const char* data, qsizetype size, int colorUse = dibColors::Rgb,
                                    bool monoAsMask = false, QString* why = nullptr);
 
+// Reads a device-dependent bitmap of the older metafiles: a 10-byte header
+// (type, width, height, bytes a row, planes, bits a pixel), then the rows top
+// to bottom. One bit a pixel keeps its bits in a Format_Mono image, for the
+// device context to colour with its text and background colours; 4 and 8
+// bits index the standard colours.
+std::optional<Dib> decodeBitmap16(const char* data, qsizetype size, QString* why = nullptr);
+
 // Bytes of the header and colour table of a packed bitmap; 0 when the
 // header is not one.
 qsizetype dibInfoSize(const char* data, qsizetype size, int colorUse = dibColors::Rgb);

@@ -85,10 +85,12 @@ bool paramsFit(const QByteArray& b, std::uint32_t at, std::uint32_t words, std::
     case wmf::DibCreatePatternBrush:
         return need(2);
     case wmf::DibBitBlt:
+    case wmf::BitBlt:
         return need(8);
     case wmf::SetDibToDev:
         return need(9);
     case wmf::DibStretchBlt:
+    case wmf::StretchBlt:
         return need(10);
     case wmf::StretchDib:
     case wmf::CreateRegion:
@@ -260,6 +262,14 @@ std::optional<Dib> recordDib(const Metafile& mf, const WmfRecord& r, std::uint32
         return std::nullopt;
     const char* data = mf.bytes().constData() + r.offset + 6 + 2 * qsizetype(firstWord);
     return decodePackedDib(data, 2 * qsizetype(r.paramWords - firstWord), colorUse);
+}
+
+// The device-dependent bitmap of a BitBlt or StretchBlt record.
+std::optional<Dib> recordBitmap16(const Metafile& mf, const WmfRecord& r, std::uint32_t firstWord) {
+    if (firstWord >= r.paramWords)
+        return std::nullopt;
+    const char* data = mf.bytes().constData() + r.offset + 6 + 2 * qsizetype(firstWord);
+    return decodeBitmap16(data, 2 * qsizetype(r.paramWords - firstWord));
 }
 
 std::uint32_t rop32(const Metafile& mf, const WmfRecord& r) {
@@ -569,21 +579,34 @@ bool Metafile::play(DC& dc) const {
                          true);
             break;
         case wmf::DibStretchBlt:
+        case wmf::StretchBlt: {
+            // The older record carries a device-dependent bitmap.
+            auto source = [&] {
+                return r.function == wmf::StretchBlt ? recordBitmap16(*this, r, 10)
+                                                     : recordDib(*this, r, 10, dibColors::Rgb);
+            };
             if (r.paramWords == 11) // without a bitmap: a pattern fill
                 dc.patBlt(p(10), p(9), p(8), p(7), rop32(*this, r));
-            else if (auto dib = recordDib(*this, r, 10, dibColors::Rgb))
+            else if (auto dib = source())
                 metaBlit(dc, *dib, p(9), p(8), p(7), p(6), p(5), p(4), p(3), p(2),
                          rop32(*this, r), false);
             break;
+        }
         case wmf::DibBitBlt:
+        case wmf::BitBlt: {
+            auto source = [&] {
+                return r.function == wmf::BitBlt ? recordBitmap16(*this, r, 8)
+                                                 : recordDib(*this, r, 8, dibColors::Rgb);
+            };
             if (r.paramWords == 9)
                 dc.patBlt(p(8), p(7), p(6), p(5), rop32(*this, r));
-            else if (auto dib = recordDib(*this, r, 8, dibColors::Rgb))
+            else if (auto dib = source())
                 metaBlit(dc, *dib, p(7), p(6), p(5), p(4), p(3), p(2), p(5), p(4),
                          rop32(*this, r), false);
             break;
+        }
         default:
-            // Palettes, escapes, flood fills and device-dependent bitmaps: not drawn.
+            // Palettes, escapes and flood fills: not drawn.
             break;
         }
     }

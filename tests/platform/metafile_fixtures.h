@@ -101,6 +101,29 @@ inline QByteArray dib4() {
     return d.b;
 }
 
+// Run-length 8 bits, 4 x 2, colours 0 black, 1 yellow, 2 magenta: the
+// bottom row one run of magenta; the top row 1 0 1 given one by one (padded),
+// then a run of one black.
+inline QByteArray dibRle8() {
+    Bytes d = dibHeader(4, 2, 8, 3);
+    d.b[16] = 1; // BI_RLE8
+    d.u32(0x00000000).u32(0x00FFFF00).u32(0x00FF00FF);
+    d.u8(4).u8(2).u8(0).u8(0);             // 4 x magenta, end of line
+    d.u8(0).u8(3).u8(1).u8(0).u8(1).u8(0); // 1 0 1, pad
+    d.u8(1).u8(0).u8(0).u8(1);             // 1 x black, end of bitmap
+    return d.b;
+}
+
+// Run-length 4 bits, 4 x 1, colours grey and orange: a run of four pixels
+// alternating 0 and 1.
+inline QByteArray dibRle4() {
+    Bytes d = dibHeader(4, 1, 4, 2);
+    d.b[16] = 2; // BI_RLE4
+    d.u32(0x00808080).u32(0x00FFA500);
+    d.u8(4).u8(0x01).u8(0).u8(1);
+    return d.b;
+}
+
 // 1 x 1, 32 bits: dark green.
 inline QByteArray dib32() {
     Bytes d = dibHeader(1, 1, 32);

@@ -259,17 +259,58 @@ TEST(MetafileFixtures, BitmapsThatDoNotFitTheirRecordAreSkipped) {
     EXPECT_EQ(px(img, 30, 47), kMagenta);
 }
 
+// The older BitBlt and StretchBlt records carry a device-dependent bitmap:
+// rows top to bottom; a one-bit bitmap's zeros take the text colour, its
+// ones the background colour.
+TEST(MetafileFixtures, DeviceBitmapsOfTheOlderBlitsPlay) {
+    kvfix::Bytes bitmap; // 8 x 2, one bit: top row 11110000, bottom row 00001111
+    bitmap.u16(0).u16(8).u16(2).u16(2).u8(1).u8(1).u8(0xF0).u8(0).u8(0x0F).u8(0);
+    kvfix::WmfBuilder w;
+    w.rec(5, 0x0209, {0x00FF, 0x0000}); // SetTextColor red
+    w.rec(5, 0x0201, {0x0000, 0x00FF}); // SetBkColor blue
+    kvfix::Bytes blit;                  // BitBlt: rop, src y, x, h, w, dest y, x, bitmap
+    blit.words({0x0020, 0x00CC, 0, 0, 2, 8, 10, 10}).raw(bitmap.b);
+    w.rec(18, 0x0922, blit);
+    kvfix::Bytes stretch; // StretchBlt: rop, src h, w, y, x, dest h, w, y, x, bitmap
+    stretch.words({0x0020, 0x00CC, 2, 8, 0, 0, 20, 40, 40, 10}).raw(bitmap.b);
+    w.rec(20, 0x0B23, stretch);
+    const QImage img = playWmf(w.finish());
+    for (const Probe& p :
+         {Probe{10, 10, kBlue}, Probe{17, 10, kRed}, Probe{10, 11, kRed}, Probe{17, 11, kBlue},
+          Probe{12, 45, kBlue}, Probe{45, 45, kRed}, Probe{12, 55, kRed}, Probe{45, 55, kBlue}})
+        EXPECT_EQ(px(img, p.x, p.y), p.color) << p.x << "," << p.y;
+    // A bitmap that claims more rows than it carries draws nothing.
+    QString why;
+    EXPECT_FALSE(decodeBitmap16(bitmap.b.constData(), bitmap.b.size() - 1, &why));
+    EXPECT_FALSE(why.isEmpty());
+}
+
 TEST(Dib, DecodesDepthsTablesAndRowOrder) {
     struct Case {
         const char* what;
         QByteArray dib;
         std::vector<Probe> pixels;
     } cases[] = {
-        {"24 bits bottom-up", kvfix::dib24(), {{0, 0, kRed}, {1, 0, kWhite}, {0, 1, kBlue}, {1, 1, kGreen}}},
-        {"8 bits top-down", kvfix::dib8TopDown(), {{0, 0, kBlack}, {1, 0, kYellow}, {3, 1, kMagenta}}},
+        {"24 bits bottom-up",
+         kvfix::dib24(),
+         {{0, 0, kRed}, {1, 0, kWhite}, {0, 1, kBlue}, {1, 1, kGreen}}},
+        {"8 bits top-down",
+         kvfix::dib8TopDown(),
+         {{0, 0, kBlack}, {1, 0, kYellow}, {3, 1, kMagenta}}},
         {"1 bit", kvfix::dib1(), {{0, 0, kRed}, {4, 0, kCyan}, {0, 1, kCyan}, {4, 1, kRed}}},
         {"4 bits", kvfix::dib4(), {{0, 0, RGB(128, 128, 128)}, {1, 0, RGB(255, 165, 0)}}},
         {"32 bits", kvfix::dib32(), {{0, 0, RGB(0, 100, 0)}}},
+        {"run-length 8 bits",
+         kvfix::dibRle8(),
+         {{0, 1, kMagenta},
+          {3, 1, kMagenta},
+          {0, 0, kYellow},
+          {1, 0, kBlack},
+          {2, 0, kYellow},
+          {3, 0, kBlack}}},
+        {"run-length 4 bits",
+         kvfix::dibRle4(),
+         {{0, 0, RGB(128, 128, 128)}, {1, 0, RGB(255, 165, 0)}, {3, 0, RGB(255, 165, 0)}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -305,7 +346,9 @@ TEST(Dib, RefusesWhatDoesNotFit) {
         {"huge", withU32(4, 0x7FFFFFFF)},
         {"zero width", withU32(4, 0)},
         {"unknown header size", withU32(0, 20)},
-        {"run-length compressed", withU32(16, 1)},
+        {"run-length compressed 24 bits", withU32(16, 1)},
+        {"run-length runs beyond their bytes", kvfix::dibRle8().left(kvfix::dibRle8().size() - 6)},
+        {"run-length stored top-down", setU32(kvfix::dibRle8(), 8, std::uint32_t(-2))},
         {"colour table larger than the depth", setU32(kvfix::dib4(), 32, 17)},
         {"colour table cut off", kvfix::dib8TopDown().left(45)},
     };

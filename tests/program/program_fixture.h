@@ -16,8 +16,9 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
+#include <functional>
 #include <set>
 #include <typeinfo>
 
@@ -105,8 +106,10 @@ protected:
         };
     }
 
-    // Connects and opens LOG1 of well W1 through File > Open.
-    CMainFrame* OpenSeededLog(const QString& units = QStringLiteral("M")) {
+    // Connects and opens LOG1 of well W1 through File > Open; `more` adds
+    // rows (layers, data) before the program starts.
+    CMainFrame* OpenSeededLog(const QString& units = QStringLiteral("M"),
+                              const std::function<void(CDynaDatabase&)>& more = {}) {
         CreateTables();
         SeedLog(db_.db(), "LOG1", "W1", false, {{"T1", 1.5, "Y"}, {"T2", 1.0, "Y"}, {"T3", 2.0, "Y"}}, units);
         // The first track holds a curve layer (active) over a depth layer, so
@@ -121,6 +124,8 @@ protected:
                      "VALUES ('LOG1', 'C1', 'T1', 'Depth', 4, 2, 'Y')");
         db_->execute("UPDATE KV_LOG_TRACK SET ACTIVE_LAYER_ID = 'Gamma Ray' WHERE ID = 'T1'");
         db_->execute("UPDATE KV_SYSTEM_SETUP SET MEASURE_UNITS = '" + units + "'");
+        if (more)
+            more(db_.db());
         kv::profile().writeString("General", "MRU1", "V  LOG1");
         openEntry_ = "V  LOG1";
         CMainFrame* frame = StartShown(MakeProgram(true));

@@ -327,7 +327,8 @@ bool CCurveView::OnCommand(int id, long long extra) {
     }
     // The display row is written only by the commands that change it.
     if (displayRow) {
-        WriteDisplayRow(orientation);
+        if (WriteDisplayRow(orientation))
+            ReloadLayerBuffer(m_pWellCache);
         docx::RedrawAllViews(m_pDoc);
     }
     const bool handled = (id >= 210 && id <= 299) || (id >= 310 && id <= 317) || (id >= 509 && id <= 513);

@@ -1,4 +1,5 @@
 #include "layers/curves/curve_view.h"
+#include "data/display_buffers.h"
 
 #include "layers/curves/curve_text.h"
 
@@ -159,22 +160,15 @@ void CCurveView::RefreshLayer() {
                                                    m_pLayer->m_ID,
                                      QStringLiteral("n")) == QLatin1String("y");
     // The layer's display row: scale-change line and label orientation.
-    bool haveDisplay = false;
-    if (db && db->isOpen()) {
-        try {
-            const auto d = db->selectTexts(
-                QStringLiteral("SELECT TXT1, NUM1, NUM2 FROM KV_LAYER_DISPLAY WHERE PRJ_ID = ? AND "
-                               "LOG_CONFIG_ID = ? AND TRACK_ID = ? AND ID = ?"),
-                {m_pLayer->m_PRJ_ID, m_pLayer->m_LOG_CONFIG_ID, m_pLayer->m_TRACK_ID, m_pLayer->m_ID});
-            if (!d.empty()) {
-                haveDisplay = true;
-                m_bScaleTextVertical = d.front().value(0).compare(QLatin1String("v"), Qt::CaseInsensitive) == 0;
-                m_crScaleLine = ColorRef(NumberOr(d.front().value(1), 0));
-                m_nScaleLineWidth = int(NumberOr(d.front().value(2), 3));
-                m_bShowScaleLine = IsYesText(m_pLayer->m_DISPLAY_SCALE_LINE);
-            }
-        } catch (const DbError&) {
-        }
+    ReloadLayerBuffer(m_pWellCache);
+    const bool haveDisplay = m_pDisplayRow != nullptr;
+    if (haveDisplay) {
+        m_bScaleTextVertical =
+            m_pDisplayRow->m_strTxt1.compare(QLatin1String("v"), Qt::CaseInsensitive) == 0;
+        m_crScaleLine = ColorRef(std::uint32_t(m_pDisplayRow->m_strNum1.GetValue(0.0)));
+        m_nScaleLineWidth =
+            int(m_pDisplayRow->m_strNum2.IsNull() ? 3.0 : m_pDisplayRow->m_strNum2.GetValue(3.0));
+        m_bShowScaleLine = IsYesText(m_pLayer->m_DISPLAY_SCALE_LINE);
     }
     if (!haveDisplay) {
         m_crScaleLine = docx::ColorMode(m_pDoc) == 2 ? kBlack : docx::ColorOf(int(m_pLayer->m_LINE_COLOR.GetValue(0)));

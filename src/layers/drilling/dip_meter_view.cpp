@@ -2,12 +2,12 @@
 
 #include "app/kelvane_doc.h"
 #include "app/well_cache.h"
+#include "common/db_transaction.h"
 #include "common/device_units.h"
 #include "common/drawing_helpers.h"
-#include "common/db_transaction.h"
 #include "common/dyna_database.h"
-#include "platform/sql_text.h"
 #include "common/number_text.h"
+#include "data/display_buffers.h"
 #include "data/welldata_buffers.h"
 #include "forms/dip_meter_dlgs.h"
 #include "layers/welldata/welldata_common.h"
@@ -106,28 +106,20 @@ QPoint CDipMeterView::ScalePoint(int offset, int depthPixel) const {
 
 void CDipMeterView::ReadDisplayRow() {
     m_display.reset();
-    CDynaDatabase* db = Database();
-    if (!db || !db->isOpen())
+    // The row of the layer and its group (REF_ID), through the base's buffer.
+    ReloadLayerBuffer(m_pWellCache);
+    if (!m_pDisplayRow)
         return;
-    try {
-        const std::vector<QStringList> r = db->selectTexts(
-            QStringLiteral("SELECT TXT1, TXT2, TXT3, NUM1, NUM2 FROM KV_LAYER_DISPLAY WHERE PRJ_ID = ? AND "
-                           "LOG_CONFIG_ID = ? AND TRACK_ID = ? AND ID = ?"),
-            {m_pLayer->m_PRJ_ID, m_pLayer->m_LOG_CONFIG_ID, m_pLayer->m_TRACK_ID, m_pLayer->m_ID});
-        if (r.empty())
-            return;
-        DisplayRow row;
-        row.txt1 = r.front().value(0);
-        row.txt2 = r.front().value(1);
-        row.txt3 = r.front().value(2);
-        if (!r.front().value(3).isEmpty())
-            row.num1 = parseNumber(r.front().value(3));
-        if (!r.front().value(4).isEmpty())
-            row.num2 = parseNumber(r.front().value(4));
-        m_display = row;
-    } catch (const DbError& e) {
-        ui().messageBox(e.text(), QStringLiteral("Database Error"), mb::Ok | mb::IconError);
-    }
+    const CLayerDisplayData& r = *m_pDisplayRow;
+    DisplayRow row;
+    row.txt1 = r.m_strTxt1;
+    row.txt2 = r.m_strTxt2;
+    row.txt3 = r.m_strTxt3;
+    if (!r.m_strNum1.IsNull())
+        row.num1 = r.m_strNum1.GetValue(0.0);
+    if (!r.m_strNum2.IsNull())
+        row.num2 = r.m_strNum2.GetValue(0.0);
+    m_display = row;
 }
 
 void CDipMeterView::RefreshFlagsFromRow() {

@@ -461,9 +461,9 @@ void CBRSymbolViewParent::AddContextMenuItems(std::vector<LayerMenuItem>& menu) 
     const QPoint pt = LayerPoint(m_ptMenu.x(), m_ptMenu.y());
     b->SelectBedAt(MdAt(pt, 0.01), pt, true);
     const int base = FavouriteCommandBase(m_kind.type);
-    m_menuFavourites = KindFavourites(m_pDictionary, m_pDoc ? docx::Database(m_pDoc) : nullptr, m_kind.type,
-                                      m_pLayer->m_GENERIC_SYMBOL_ID.toLower())
-                           .mid(0, MaxMenuFavourites(base));
+    m_menuFavourites =
+        KindFavourites(m_pDictionary, m_pDoc, m_kind.type, m_pLayer->m_GENERIC_SYMBOL_ID.toLower())
+            .mid(0, MaxMenuFavourites(base));
     AddSymbolMenuItems(menu, m_kind.generic ? m_pLayer->m_GENERIC_SYMBOL_ID : QLatin1String(m_kind.popupTitle),
                        m_menuFavourites, m_kind.type, base);
 }

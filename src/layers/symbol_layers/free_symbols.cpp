@@ -508,8 +508,7 @@ void CNBRParentSymbolView::AddContextMenuItems(std::vector<LayerMenuItem>& menu)
     // The symbol under the menu becomes the selection the commands work on.
     d->PickSymbolAt(LayerPoint(m_ptMenu.x(), m_ptMenu.y()), true);
     const int base = FavouriteCommandBase(m_kind.type);
-    m_menuFavourites = KindFavourites(m_pDictionary, m_pDoc ? docx::Database(m_pDoc) : nullptr, m_kind.type,
-                                      m_strCategory)
+    m_menuFavourites = KindFavourites(m_pDictionary, m_pDoc, m_kind.type, m_strCategory)
                            .mid(0, MaxMenuFavourites(base));
     AddSymbolMenuItems(menu, m_kind.generic ? m_pLayer->m_GENERIC_SYMBOL_ID : QLatin1String(m_kind.popupTitle),
                        m_menuFavourites, m_kind.type, base);

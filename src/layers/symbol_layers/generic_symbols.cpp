@@ -119,8 +119,7 @@ void CGenericSymbolView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
     if (!d)
         return;
     d->PickSymbolAt(LayerPoint(m_ptMenu.x(), m_ptMenu.y()), true);
-    m_menuFavourites = KindFavourites(m_pDictionary, m_pDoc ? docx::Database(m_pDoc) : nullptr, 68,
-                                      m_pLayer->m_GENERIC_SYMBOL_ID)
+    m_menuFavourites = KindFavourites(m_pDictionary, m_pDoc, 68, m_pLayer->m_GENERIC_SYMBOL_ID)
                            .mid(0, MaxMenuFavourites(220));
     LayerMenuItem popup{0, m_pLayer->m_GENERIC_SYMBOL_ID, false, {}};
     for (int i = 0; i < m_menuFavourites.size(); ++i) {

@@ -1,7 +1,10 @@
 #include "layers/symbol_layers/symbol_kinds.h"
 
 #include "annotations/db_dictionary.h"
+#include "app/kelvane_doc.h"
+#include "app/well_cache.h"
 #include "common/dyna_database.h"
+#include "data/display_buffers.h"
 #include "platform/profile.h"
 #include "symbols/symbol.h"
 
@@ -323,17 +326,20 @@ int RepeatStep(const CDBDictionary* dict, bool metric, int scale, double pixelsP
     return 1 + int(std::min(v, 1e6));
 }
 
-QStringList KindFavourites(const CDBDictionary* dict, CDynaDatabase* db, int type, const QString& userCategory) {
+QStringList KindFavourites(const CDBDictionary* dict, CKelvaneDoc* doc, int type,
+                           const QString& userCategory) {
     if (type == 68 || type == 69) {
         QStringList out;
-        if (!db || userCategory.isEmpty())
+        CWellCache* cache =
+            doc && !userCategory.isEmpty() ? doc->GetWellCache(doc->GetPrimaryUwi()) : nullptr;
+        CFavoritesBuffer* favourites = cache ? cache->GetFavoritesBuffer(userCategory) : nullptr;
+        if (!favourites)
             return out;
-        try {
-            for (const QStringList& r : db->selectTexts(
-                     QStringLiteral("SELECT CATEGORY, SHORT_FORM FROM KV_FAVORITES WHERE CATEGORY = ?"), {userCategory}))
-                out << r.value(0) + QLatin1Char(':') + r.value(1);
-        } catch (const std::exception&) {
-        }
+        // The picker may have rewritten the category's rows since the cache read them.
+        favourites->Reload();
+        for (int i = 0; i < favourites->GetCount(); ++i)
+            if (const CFavoriteData* f = favourites->RowAt(i))
+                out << f->m_strCategory + QLatin1Char(':') + f->m_strShortForm;
         return out;
     }
     if (!dict)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class CKelvaneDoc;
+
 class CDBDictionary;
 class CDynaDatabase;
 namespace kv {
@@ -131,8 +133,10 @@ int RepeatStep(const CDBDictionary* dict, bool metric, int scale, double pixelsP
 // ---- favourites ------------------------------------------------------------------
 // The favourites a layer type offers in its context menu: entries "code:short"
 // (bare short forms for trace fossils, bioturbation and permeability classes);
-// a user type reads its category's KV_FAVORITES rows.
-QStringList KindFavourites(const CDBDictionary* dict, CDynaDatabase* db, int type, const QString& userCategory);
+// a user type takes its category's KV_FAVORITES rows from the document's well
+// cache.
+QStringList KindFavourites(const CDBDictionary* dict, CKelvaneDoc* doc, int type,
+                           const QString& userCategory);
 // The library symbol a favourite of a layer type shows in the context menu:
 // its kind's key (short form and library word), translated through the
 // symbol references; null when the library has none.

@@ -12,6 +12,8 @@
 #include "logview/deferred_report.h"
 #include "platform/profile.h"
 
+#include "data/display_buffers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -227,6 +229,9 @@ TEST(CurveCommands, DisplayRowOnlyAfterItsOwnCommands) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_DOUBLE_EQ(kv::curves::NumberOr(rows[0].value(1), -1), 4);
     EXPECT_EQ(rows[0].value(2), QStringLiteral("V"));
+    // The base's display buffer was read again after the command.
+    ASSERT_NE(v->m_pDisplayRow, nullptr);
+    EXPECT_EQ(v->m_pDisplayRow->m_strTxt1, QStringLiteral("V"));
     // The next refresh reads them back.
     v->RefreshLayer();
     EXPECT_EQ(v->m_nScaleLineWidth, 4);

@@ -4,6 +4,7 @@
 #include "layers/drilling/dip_meter_view.h"
 #include "layers/drilling/drilling_fixture.h"
 
+#include "data/display_buffers.h"
 #include "forms/dip_meter_dlgs.h"
 #include "logview/doc_access.h"
 #include "platform/dialog.h"
@@ -89,8 +90,9 @@ TEST_F(DipMeter, HalfQualityFillsTheRightHalfAndSizesFollowQuality) {
     EXPECT_EQ(at(img, c.x() + 4, c.y() + 3), kv::ColorRef(16711680)); // blue: azimuth 90
     EXPECT_EQ(at(img, c.x() - 4, c.y() + 3), kv::kWhite);
     // By size: 50 % gives 5, 100 % or more 8; below 10 % nothing at all.
-    exec(QStringLiteral("INSERT INTO KV_LAYER_DISPLAY (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, TXT1, TXT2, TXT3) "
-                        "VALUES ('LOG A', 'C1', 'T1', 'L1', 'n', 'Y', 'split')"));
+    exec(QStringLiteral("INSERT INTO KV_LAYER_DISPLAY (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, "
+                        "REF_ID, TXT1, TXT2, TXT3) "
+                        "VALUES ('LOG A', 'C1', 'T1', 'L1', 'g1', 'n', 'Y', 'split')"));
     reading(1040, 5, 90, QStringLiteral("1.2"));
     reading(1060, 5, 90, QStringLiteral("0.05"));
     view()->RefreshLayer();
@@ -137,6 +139,17 @@ TEST_F(DipMeter, TheFirstCommandCreatesTheDisplayRow) {
     view()->OnCommand(211);
     EXPECT_EQ(column(QStringLiteral("SELECT TXT3 FROM KV_LAYER_DISPLAY")), QStringList{QStringLiteral("qual")});
     EXPECT_EQ(view()->m_nColorMode, 2);
+    // The layer reads its row through the base's display buffer, read again
+    // after each command.
+    ASSERT_NE(view()->m_pDisplayRow, nullptr);
+    EXPECT_EQ(view()->m_pDisplayRow->m_strTxt3, QStringLiteral("qual"));
+    EXPECT_EQ(view()->m_displayBuffer->GetCount(), 1);
+    // The row is the group's: a layer showing another group has none.
+    exec(QStringLiteral("UPDATE KV_LOG_LAYER SET DIP_ID = 'g2'"));
+    view()->m_pLayer->m_DIP_ID = QStringLiteral("g2");
+    view()->RefreshLayer();
+    EXPECT_EQ(view()->m_pDisplayRow, nullptr);
+    EXPECT_EQ(view()->m_nColorMode, 1);
 }
 
 TEST_F(DipMeter, HorizontalLogsPlaceTheScaleAcrossTheTrack) {

@@ -14,9 +14,9 @@ TEST_F(HoleDipMeter, DrawsDeviationWithWholeSymbolsWhereTheDipLayerShowsTheDip) 
         "INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH, DIP, AZIM, QUAL, DEVI, HAZI) VALUES "
         "('W1', 'g1', 1020, 5, 90, 0.1, 40, 270)"));
     // Quality shown by size in the dip layer.
-    exec(QStringLiteral(
-        "INSERT INTO KV_LAYER_DISPLAY (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, TXT1, TXT2) VALUES "
-        "('LOG A', 'C1', 'T1', 'L1', 'n', 'y')"));
+    exec(QStringLiteral("INSERT INTO KV_LAYER_DISPLAY (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, "
+                        "REF_ID, TXT1, TXT2) VALUES "
+                        "('LOG A', 'C1', 'T1', 'L1', 'g1', 'n', 'y')"));
     struct Drawn {
         QPoint centre;
         int radius;

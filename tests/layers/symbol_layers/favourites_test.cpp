@@ -377,6 +377,13 @@ TEST(UserLayerMenu, OffersAtMostNinetyFavourites) {
     EXPECT_EQ(menu[0].text, QStringLiteral("Marks"));
     ASSERT_EQ(menu[0].children.size(), 90u);
     EXPECT_EQ(menu[0].children.back().id, 309);
+    // The well cache's favourites are read again for the next menu: the
+    // picker may have rewritten them.
+    f.exec(QStringLiteral("DELETE FROM KV_FAVORITES WHERE SHORT_FORM <> 's0'"));
+    menu.clear();
+    view->AddContextMenuItems(menu);
+    ASSERT_FALSE(menu.empty());
+    EXPECT_EQ(menu[0].children.size(), 1u);
 }
 
 // The library symbol a menu favourite shows, by its kind's key: the stored
