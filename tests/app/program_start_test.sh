@@ -95,6 +95,10 @@ if [ "$ENGINE" = sqlite ]; then
   DB="$HOME/Korvelan/korvelan.db"
   [ -f "$DB" ] || fail "no database $DB"
   grep -qi '^\[KORVELAN\]' "$ODBCINI" || fail "no data source KORVELAN in $ODBCINI"
+  # The stock report templates the print dialogs offer.
+  for f in REPORT/Survey.TPT REPORTI/Survey.TPT REPORTM/Survey.TPT REPORTMI/Survey.TPT; do
+    [ -f "$HOME/Korvelan/$f" ] || fail "no report template $f in the home directory"
+  done
   # At the next start everything is there: after the start script's filter the
   # set-up says nothing, as the README promises.
   "$SETUP" --home "$HOME/Korvelan" >"$WORK/setup2.out" || fail "korvelan-setup again: $(cat "$WORK/setup2.out")"

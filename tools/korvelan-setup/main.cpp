@@ -11,6 +11,7 @@
 #include "schema/schema_registry.h"
 #include "shared_setup.h"
 #include "symbols_setup.h"
+#include "templates_setup.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
     try {
         for (const QString& line : SetUpEmbeddedDatabase(setup, seed))
             std::printf("%s\n", line.toLocal8Bit().constData());
-        if (!SetUpSymbolLibrary(setup.homeDir, seed))
+        if (!SetUpSymbolLibrary(setup.homeDir, seed) || !SetUpReportTemplates(setup.homeDir, seed))
             return 1;
     } catch (const kv::DbError& e) {
         std::fprintf(stderr, "korvelan-setup: %s\n", e.what());
