@@ -1,6 +1,6 @@
 // Fuzz target for the printer settings file: any bytes are read, and what
 // reads as settings is written and must read back the same.
-#include "print/printer_settings.h"
+#include "platform/printer_settings.h"
 
 #include <cstdint>
 

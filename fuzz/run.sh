@@ -25,8 +25,8 @@ SHARE=$(( SECONDS_TO_RUN / ${#TARGETS[@]} ))
 for t in "${TARGETS[@]}"; do mkdir -p "$OUT/corpus/$t"; done
 mkdir -p "$OUT/artifacts"
 
-QT_FLAGS=$(pkg-config --cflags Qt6Gui)
-QT_LIBS=$(pkg-config --libs Qt6Gui)
+QT_FLAGS=$(pkg-config --cflags Qt6Gui Qt6PrintSupport)
+QT_LIBS=$(pkg-config --libs Qt6Gui Qt6PrintSupport)
 METAFILE_SRCS=(src/platform/draw_types.cpp src/platform/dc.cpp src/platform/dib.cpp
                src/platform/metafile_common.cpp src/platform/cp1252.cpp src/platform/wmf.cpp
                src/platform/emf.cpp)
@@ -95,7 +95,7 @@ for t in las_transfer column_lines mapped_lines fixed_columns ags_lines; do
 done
 # Report templates, their bitmaps and the printer settings file, over the
 # same platform, common and schema libraries.
-PRINT_SRCS=(src/print/report_page.cpp src/print/report_data.cpp src/print/dib_file.cpp src/print/printer_settings.cpp
+PRINT_SRCS=(src/print/report_page.cpp src/print/report_data.cpp src/print/dib_file.cpp src/platform/printer_settings.cpp
             src/print/page_header.cpp src/print/tiff_image.cpp)
 printf '%s\n' "${PRINT_SRCS[@]}" |
   xargs -P "$(nproc)" -I{} sh -c 'clang++ $KV_FUZZ_IMPORTFLAGS -c "$1" -o "$2/$(echo "$1" | tr / _).o"' _ {} "$OBJ"

@@ -119,6 +119,9 @@ std::optional<kv::PrinterSelection> CPrinterSettings::FromText(const QByteArray&
         const QByteArray line = lines[i].endsWith('\r') ? lines[i].chopped(1) : lines[i];
         if (line.isEmpty())
             continue;
+        // A carriage return inside a value is no file this program wrote.
+        if (line.contains('\r'))
+            return std::nullopt;
         const qsizetype eq = line.indexOf('=');
         if (eq <= 0)
             return std::nullopt;

@@ -58,6 +58,15 @@ TEST(PrinterSettings, RoundTrip) {
     EXPECT_EQ(CPrinterSettings::ToText(*t.store.Selection()), CPrinterSettings::ToText(sample(QStringLiteral("Plotter A0"))));
 }
 
+// Lines may end in CR LF; a carriage return inside a value could not be
+// written back as it was read, so such a file is refused.
+TEST(PrinterSettings, LineEndsAndStrayReturns) {
+    const auto crlf = CPrinterSettings::FromText("Korvelan printer settings 1\r\nPrinter=Office\r\n");
+    ASSERT_TRUE(crlf);
+    EXPECT_EQ(crlf->device, QStringLiteral("Office"));
+    EXPECT_FALSE(CPrinterSettings::FromText("Korvelan printer settings 1\nPrinter=\r\r\nDriver=ve\n"));
+}
+
 TEST(PrinterSettings, DamagedFileIsReportedAndRemoved) {
     for (const QByteArray& bad : {QByteArray("garbage"), QByteArray("Korvelan printer settings 1\nOrientation=7\n"),
                                   QByteArray("Korvelan printer settings 1\nPaper=9\n"),
