@@ -171,6 +171,7 @@ void CVShaleLayerBase::FinishRefresh() {
     m_strCurveUnitLabel = QLatin1Char('(') + m_strCurveUnits + QLatin1Char(')');
     ParsePointIndicator();
     ReadTrackFillColors();
+    ReadDisplaySettings();
 }
 
 void CVShaleLayerBase::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {

@@ -159,7 +159,10 @@ void CCurveView::RefreshLayer() {
     m_bShowDigits = GetProfileString(kGeneral, QStringLiteral("Display Digits ") + docx::PrimaryUwi(m_pDoc) +
                                                    m_pLayer->m_ID,
                                      QStringLiteral("n")) == QLatin1String("y");
-    // The layer's display row: scale-change line and label orientation.
+    ReadDisplaySettings();
+}
+
+void CCurveView::ReadDisplaySettings() {
     ReloadLayerBuffer(m_pWellCache);
     const bool haveDisplay = m_pDisplayRow != nullptr;
     if (haveDisplay) {

@@ -133,6 +133,9 @@ public:
     // ---- drawing pieces -------------------------------------------------------
     void ParsePointIndicator();
     void ReadTrackFillColors();
+    // The scale-change line and label orientation from the layer's display
+    // row, read again; their defaults when the layer has none.
+    void ReadDisplaySettings();
     kv::ColorRef CurveColor(const kv::DC& dc) const;
     kv::ColorRef TrackFillColor(double percent) const;
     void DrawPointMarker(kv::DC& dc, int x, int y, kv::ColorRef color, int shape);

@@ -1,6 +1,7 @@
 // The shale-volume layers on a seeded well: the output curves they store
 // (values, units and the default scale row) and read back through the well
-// cache, the options dialogs driven headless, and their refusals.
+// cache with the layer's display row, the options dialogs driven headless, and
+// their refusals.
 #include "derived_fixture.h"
 
 #include "app/well_cache.h"
@@ -61,9 +62,15 @@ TEST(VShaleLayer, GammaRayOutputCurveRoundTrips) {
                DerivedFixture::samples({{1000, 0}, {1005, 75}, {1008, -999.25}, {1010, 150}}));
     AddVShaleLayer(f, QStringLiteral("VSH"), 77, QStringLiteral("GR"), QVariant(), 0, 150,
                    QStringLiteral("tertiary"));
+    f.tdb->execute(QStringLiteral("INSERT INTO KV_LAYER_DISPLAY (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, NUM1, NUM2, TXT1) "
+                                  "VALUES ('LOG A', 'C1', 'T', 'VSH', 65280, 4, 'V')"));
     auto pane = f.makePane(QStringLiteral("T"));
     auto* view = dynamic_cast<CVShaleView*>(pane->m_layers.at(0).get());
     ASSERT_NE(view, nullptr);
+    // The scale-change line as the layer's display row keeps it.
+    EXPECT_EQ(view->m_nScaleLineWidth, 4);
+    EXPECT_EQ(view->m_crScaleLine, kv::RGB(0, 255, 0));
+    EXPECT_TRUE(view->m_bScaleTextVertical);
     const CXYBinary out = StoredDigits(f, QStringLiteral("VSH"));
     ASSERT_EQ(out.GetCount(), 4);
     EXPECT_NEAR(out.GetY(0), 0, 1e-9);

@@ -232,10 +232,16 @@ TEST(CurveCommands, DisplayRowOnlyAfterItsOwnCommands) {
     // The base's display buffer was read again after the command.
     ASSERT_NE(v->m_pDisplayRow, nullptr);
     EXPECT_EQ(v->m_pDisplayRow->m_strTxt1, QStringLiteral("V"));
-    // The next refresh reads them back.
-    v->RefreshLayer();
+    // Another user's change shows at the next refresh, never at a paint.
+    f.tdb->execute(QStringLiteral("UPDATE KV_LAYER_DISPLAY SET NUM2 = 2, TXT1 = 'H' WHERE ID = 'GR'"));
+    const int serial = v->m_displayBuffer->m_nLoadSerial;
+    f.render(*pane);
+    f.render(*pane);
+    EXPECT_EQ(v->m_displayBuffer->m_nLoadSerial, serial);
     EXPECT_EQ(v->m_nScaleLineWidth, 4);
-    EXPECT_TRUE(v->m_bScaleTextVertical);
+    v->RefreshLayer();
+    EXPECT_EQ(v->m_nScaleLineWidth, 2);
+    EXPECT_FALSE(v->m_bScaleTextVertical);
     EXPECT_EQ(v->m_crScaleLine, kv::RGB(0, 0, 255));
 }
 

@@ -356,7 +356,7 @@ TEST_F(Favourites, ToolboxPositionIsSharedAndKeptInside) {
 }
 
 // A user layer's menu offers at most the favourites that stay below the
-// abundance commands.
+// abundance commands, those of its own category in short-form order.
 TEST(UserLayerMenu, OffersAtMostNinetyFavourites) {
     SymbolFixture f(68);
     f.exec(QStringLiteral("UPDATE KV_LOG_LAYER SET GENERIC_SYMBOL_ID = 'Marks'"));
@@ -367,6 +367,8 @@ TEST(UserLayerMenu, OffersAtMostNinetyFavourites) {
                {QStringLiteral("s%1").arg(i), QStringLiteral("l%1").arg(i)});
         f.dict.m_symbolRefs.insert(QStringLiteral("s%1 marks").arg(i), QStringLiteral("mark marks"));
     }
+    f.exec(QStringLiteral("INSERT INTO KV_FAVORITES (CATEGORY, SHORT_FORM, LONG_FORM) VALUES ('bars', 'b0', 'b')"));
+    f.dict.m_symbolRefs.insert(QStringLiteral("b0 bars"), QStringLiteral("mark marks"));
     auto pane = f.pane();
     f.render(*pane);
     auto* view = static_cast<CNBRParentSymbolView*>(pane->m_layers[0].get());
@@ -377,6 +379,10 @@ TEST(UserLayerMenu, OffersAtMostNinetyFavourites) {
     EXPECT_EQ(menu[0].text, QStringLiteral("Marks"));
     ASSERT_EQ(menu[0].children.size(), 90u);
     EXPECT_EQ(menu[0].children.back().id, 309);
+    EXPECT_EQ(menu[0].children[0].text, QStringLiteral("s0"));
+    EXPECT_EQ(menu[0].children[2].text, QStringLiteral("s10"));
+    // An empty category offers none, though the cache holds this one's.
+    EXPECT_TRUE(KindFavourites(&f.dict, f.log.doc.get(), 68, QString()).isEmpty());
     // The well cache's favourites are read again for the next menu: the
     // picker may have rewritten them.
     f.exec(QStringLiteral("DELETE FROM KV_FAVORITES WHERE SHORT_FORM <> 's0'"));
