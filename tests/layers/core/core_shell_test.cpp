@@ -62,13 +62,7 @@ protected:
                    "CORE_ANALYSIS_GROUP_ID) VALUES ('LOG1', 'C1', 'T2', 'M1', 80, 1, 'Y', 'G1')");
         kv::profile().writeString("General", "MRU1", "V  LOG1");
         openEntry_ = "V  LOG1";
-        CKelvaneApp& app = MakeApp();
-        if (!app.InitInstance())
-            return nullptr;
-        CMainFrame* main = app.GetMainFrame();
-        main->resize(1200, 800);
-        main->show();
-        return dynamic_cast<CSplitFrame*>(main->activeChild());
+        return StartShowingLog({1200, 800});
     }
     CKelvaneDoc* doc() const {
         CMainFrame* main = app_ ? app_->GetMainFrame() : nullptr;

@@ -72,17 +72,10 @@ protected:
         }
         kv::profile().writeString("General", "MRU1", "V  LOG1");
         openEntry_ = "V  LOG1";
-        CKelvaneApp& app = MakeApp();
-        if (!app.InitInstance())
-            return nullptr;
-        CMainFrame* main = app.GetMainFrame();
-        main->resize(900, 900); // the pane shows 990-1050 m below five bar rows
-        main->show();
-        QCoreApplication::processEvents();
-        auto* frame = dynamic_cast<CSplitFrame*>(main->activeChild());
+        // The pane shows 990-1050 m below five bar rows.
+        CSplitFrame* frame = StartShowingLog({900, 900});
         if (!frame)
             return nullptr;
-        frame->RecalcScroll();
         QCoreApplication::processEvents();
         for (QWidget* w : frame->findChildren<QWidget*>()) // CPaneView has no meta-object of its own
             if (auto* p = dynamic_cast<CPaneView*>(w); p && !p->m_layers.empty())
