@@ -520,6 +520,25 @@ void CSplitFrame::OnTrackScroll(int code, int pos) {
         pane->OnVScroll(code, pos);
 }
 
+double CSplitFrame::ClampTopToLog(double top, double span) const {
+    // Line and page steps (the wheel among them) stay over the log: from its
+    // top down to where its base stands 5 units above the window's bottom, as
+    // End puts it. In MD, so that TVD and SSL windows keep to the same well.
+    const CLogConfigSet* config = m_pDoc ? m_pDoc->m_pConfigSet : nullptr;
+    if (!config || config->m_TOP_DEPTH.IsNull() || config->m_BASE_DEPTH.IsNull())
+        return top;
+    const double first = config->m_TOP_DEPTH.GetValue(0.0);
+    const double last = config->m_BASE_DEPTH.GetValue(0.0);
+    if (!(first < last))
+        return top;
+    const QString uwi = m_pDoc->GetPrimaryUwi();
+    const double mdTop = m_pDoc->ViewDepthToMd(uwi, top, 0);
+    const double mdSpan = std::fabs(m_pDoc->ViewDepthToMd(uwi, top + span, 0) - mdTop);
+    const double lowest = std::max(first, last - (mdSpan - 5));
+    const double md = std::clamp(mdTop, first, lowest);
+    return md == mdTop ? top : m_pDoc->MdToViewDepth(uwi, md, 0);
+}
+
 void CSplitFrame::OnDepthScroll(int code, int pos) {
     if (!m_pDoc || m_pDoc->m_layerDrag)
         return;
@@ -581,6 +600,8 @@ void CSplitFrame::OnDepthScroll(int code, int pos) {
         changed = false;
         break;
     }
+    if (changed && code != SB_THUMBPOSITION && code != SB_THUMBTRACK)
+        top = ClampTopToLog(top, span);
     if (changed) {
         m_pDoc->m_topDepth = top;
         m_pDoc->UpdateWindowBottom();

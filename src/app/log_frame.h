@@ -120,6 +120,8 @@ public:
     // bar (see SyncDepthBar).
     void OnTrackScroll(int code, int pos);
     void OnDepthScroll(int code, int pos);
+    // A window top moved by a line or page step, kept over the log's interval.
+    double ClampTopToLog(double top, double span) const;
     // A wheel turn of one notch: negative delta scrolls down.
     void OnMouseWheelDelta(int delta);
     // Wheel or touchpad deltas as they come; every 120 is one notch.

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLabel>
 #include <QFocusEvent>
 #include <QFont>
 #include <QLineEdit>
@@ -44,6 +45,14 @@ QComboBox* MakeList(QToolBar* bar, int id, int width, bool editable, const QStri
     combo->setMaxVisibleItems(std::max(1, dropHeight / std::max(1, combo->fontMetrics().height() + 2)));
     bar->addWidget(combo);
     return combo;
+}
+
+// A short caption before a list of a bar, with the list's tip.
+void AddBarLabel(QToolBar* bar, const QString& text, const QString& tip) {
+    auto* label = new QLabel(text, bar);
+    label->setToolTip(tip);
+    label->setContentsMargins(2, 0, 3, 0);
+    bar->addWidget(label);
 }
 
 // The bold list font of the selection bar and the line bar.
@@ -248,8 +257,11 @@ QToolBar* CMainFrame::CreateSelectionBar() {
     AddSpacer(bar, 9);
     m_lists[IDC_LOG_SCALE] = MakeList(bar, IDC_LOG_SCALE, 75, true, QStringLiteral("Log Scales"), font, 200);
     AddSpacer(bar, 9);
+    // The two editable depth lists look alike: each gets a word beside it.
+    AddBarLabel(bar, QStringLiteral("Go to:"), QStringLiteral("Go to Depth"));
     m_lists[IDC_GOTO_DEPTH] = MakeList(bar, IDC_GOTO_DEPTH, 75, true, QStringLiteral("Go to Depth"), font, 100);
     AddSpacer(bar, 9);
+    AddBarLabel(bar, QStringLiteral("Layer offset:"), QStringLiteral("Depth Offset of Active Layer"));
     m_lists[IDC_DEPTH_OFFSET] =
         MakeList(bar, IDC_DEPTH_OFFSET, 60, true, QStringLiteral("Depth Offset of Active Layer"), font, 100);
     AddSpacer(bar, 9);

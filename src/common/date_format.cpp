@@ -300,7 +300,16 @@ bool ParseDateFieldText(const QString& text, TIMESTAMP_STRUCT& ts, bool dateOnly
         if (second >= 0 && t.indexOf(u' ', second + 1) >= 0)
             return false;
     }
-    return ParseDateTimeByName(t, ts, format);
+    if (ParseDateTimeByName(t, ts, format))
+        return true;
+    // The ISO form (year first, "2025-12-10", optionally "T14:30") is never
+    // ambiguous, so it is taken whatever the configured format.
+    QString iso = t;
+    if (iso.size() > 10 && iso[10] == u'T')
+        iso[10] = u' ';
+    if (dateOnly && iso.contains(u' '))
+        return false;
+    return format != QLatin1String("YYYY-MM-DD") && ParseDateTimeByName(iso, ts, QStringLiteral("YYYY-MM-DD"));
 }
 
 bool ParseDateFieldText(const QWidget* window, TIMESTAMP_STRUCT& ts, bool dateOnly) {

@@ -1,5 +1,8 @@
 #include "common/field_exchange.h"
 
+#include <QLabel>
+#include <QLineEdit>
+
 #include "common/date_format.h"
 #include "common/dyna_recordset.h"
 #include "common/message_box.h"
@@ -128,12 +131,49 @@ private:
     bool swapped_ = false;
 };
 
+// The text of the label that names a control (its mnemonic buddy), without
+// the "&", a leading "*" and a trailing colon; empty when it has none.
+QString FieldLabel(const QWidget* control) {
+    if (!control || !control->parentWidget())
+        return {};
+    for (const QLabel* label : control->parentWidget()->findChildren<QLabel*>())
+        if (label->buddy() == control) {
+            QString t = label->text();
+            t.remove(u'&');
+            t = t.trimmed();
+            if (t.startsWith(u'*'))
+                t = t.mid(1).trimmed();
+            while (t.endsWith(u':'))
+                t.chop(1);
+            return t.trimmed();
+        }
+    return {};
+}
+
+} // namespace
+
+QString DateFieldMessage(const QString& label, const QString& message, bool dateOnly) {
+    // The field by its label, and the ISO form that every field takes as well.
+    QString text = message;
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    if (CurrentDateFormat() != QLatin1String("YYYY-MM-DD"))
+        text += dateOnly ? QStringLiteral(" or YYYY-MM-DD") : QStringLiteral(" or YYYY-MM-DD HH:MM");
+    text += u'.';
+    return label.isEmpty() ? text : label + QStringLiteral(": ") + text;
+}
+
+namespace {
+
 void exchangeDate(CDataExchange* pDX, int id, TIMESTAMP_STRUCT& value, CDynaRecordset* rs,
                   bool dateOnly) {
     QWidget* control = pDX->prepareEditControl(id);
     kv::Dialog& dlg = pDX->dialog();
     const FieldDateFormat format;
     if (pDX->loading()) {
+        // An empty date field shows the form it takes.
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            edit->setPlaceholderText(CurrentDateFormat() + (dateOnly ? QString() : QStringLiteral(" HH:MM")));
         if (columnNull(rs, &value, value.year == 0 && value.month == 0))
             dlg.setItemText(id, QString());
         else
@@ -149,7 +189,9 @@ void exchangeDate(CDataExchange* pDX, int id, TIMESTAMP_STRUCT& value, CDynaReco
     TIMESTAMP_STRUCT parsed{};
     if (!ParseDateFieldText(text, parsed, dateOnly)) {
         const unsigned msg = DateMessageId(CurrentDateFormat(), dateOnly);
-        pDX->message(msg ? FieldExchangeMessage(msg) : QStringLiteral("Invalid date."), kv::mb::Ok);
+        pDX->message(DateFieldMessage(FieldLabel(control), msg ? FieldExchangeMessage(msg) : QStringLiteral("Invalid date."),
+                                      dateOnly),
+                     kv::mb::Ok);
         pDX->fail();
     }
     value = parsed;

@@ -52,6 +52,9 @@ QString FieldExchangeMessage(unsigned id);
 // The message for a date that does not parse in a date format (with time or
 // date only); 0 for a format the string table has no entry for.
 unsigned DateMessageId(const QString& format, bool dateOnly);
+// A refused date's message: the field's label (when it has one), the format's
+// message and the ISO form every date field takes as well.
+QString DateFieldMessage(const QString& label, const QString& message, bool dateOnly);
 
 // ---- validation: nothing unless saving with the check flag set -------------
 

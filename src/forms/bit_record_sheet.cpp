@@ -9,6 +9,7 @@
 #include "forms/record_dialog.h"
 #include "forms/well_dlg.h"
 #include "platform/db_error.h"
+#include "common/message_box.h"
 
 #include <cmath>
 
@@ -237,11 +238,39 @@ bool CBitSecondaryPage::onInitDialog() {
 
 bool CBitSecondaryPage::onSetActive() {
     const bool r = CDBPropPageParent::onSetActive();
+    TakeSharedRow();
     DisableRecordButtons();
     return r;
 }
 
+bool CBitSecondaryPage::HasStoredBit() const {
+    return m_pSet && m_pSet->IsOpen() && !m_pSet->IsBOF() && !m_pSet->IsEOF() && !m_pSet->IsAdding();
+}
+
+void CBitSecondaryPage::TakeSharedRow() {
+    // The row is edited on the Bit Records page's set: this page's own record of
+    // it must start from the row as it stands, or its first Save sees nothing
+    // changed and stores nothing.
+    if (!HasStoredBit()) {
+        hasSnapshot_ = false;
+        m_nEditState = StateIdle;
+        return;
+    }
+    if (m_pSet->editMode() == kv::DbRecordset::EditMode::None)
+        m_pSet->Edit();
+    RememberRow();
+    m_nEditState = StateEditing;
+}
+
 bool CBitSecondaryPage::onCommand(int id, kv::Notify code) {
+    if (code == kv::Notify::Clicked && id == ID_FILE_SAVE && !HasStoredBit()) {
+        TaskModalMessageBox(nullptr,
+                            QStringLiteral("Save the bit on the Bit Records page first: this page's values are "
+                                           "stored with that bit."),
+                            QStringLiteral("Database Message"), kv::mb::Ok | kv::mb::IconWarning);
+        DisableRecordButtons();
+        return true;
+    }
     if (code == kv::Notify::Clicked && id == ID_FILE_SAVE)
         DisableRecordButtons();
     const bool r = CDBPropPageParent::onCommand(id, code);

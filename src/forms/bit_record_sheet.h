@@ -40,6 +40,10 @@ public:
     bool onSetActive() override;
     bool onCommand(int id, kv::Notify code) override;
     void UpdateButtons2() { DisableRecordButtons(); }
+    // Whether the shared set stands on a stored bit (not a new one being added).
+    bool HasStoredBit() const;
+    // Puts the shared row into edit and remembers it as this page's starting point.
+    void TakeSharedRow();
     virtual void SetUnitLabels() {}
 };
 

@@ -27,9 +27,10 @@ kv::DialogTemplate casingTemplate() {
     field(D::IdJointTotal, "Total Joints", 156, 54, 60);
     field(D::IdJoints, "Joint Info: (# of Joints; Length (m); Size (mm); Weight (kg/m))", 4, 80, 250, D::IdJointsCaption,
           cs::Multiline, 30);
-    field(D::IdLanded, "Landed at", 4, 124, 70);
-    field(D::IdCasingDate, "Casing Date / Time", 80, 124, 90);
-    field(D::IdPlugDownDate, "Plug Down Date / Time", 176, 124, 90);
+    // The two dates side by side within the dialog's width (it is 262 wide).
+    field(D::IdLanded, "Landed at", 4, 124, 60);
+    field(D::IdCasingDate, "Casing Date / Time", 70, 124, 90);
+    field(D::IdPlugDownDate, "Plug Down Date / Time", 166, 124, 90);
     field(D::IdCement, "Cementing Details:", 4, 150, 250, -1, cs::Multiline, 24);
     field(D::IdRemark, "Remarks:", 4, 188, 250, -1, cs::Multiline, 24);
     c.push_back({kv::IdCancel, Ctl::PushButton, QStringLiteral("Exit"), 204, 226, 50, 14});

@@ -34,12 +34,18 @@ bool CDBPropPageParent::SaveWithShortcuts() {
         DisableRecordButtons();
         if (!SaveRecord(true))
             return false;
+        const bool nothing = m_bSavedNothing;
         m_bStayAfterSave = true;
         ApplyMode(false);
+        m_bSavedNothing = nothing;
         return true;
     }
     if (!SaveRecord(true))
         return false;
+    if (m_bSavedNothing) {
+        UpdateButtons();
+        return true;
+    }
     OnBeforeShortcuts();
     m_bStayAfterSave = false;
     UpdateButtons();
@@ -69,6 +75,12 @@ bool CDBPropPageParent::SaveWithShortcuts() {
 bool CDBPropPageParent::OnRecordSave() {
     if (!SaveWithShortcuts())
         return false;
+    if (m_bSavedNothing) {
+        // Nothing differed from the stored row: say so rather than claim a save.
+        TaskModalMessageBox(nullptr, QStringLiteral("No field was changed: nothing was saved."),
+                            QStringLiteral("Database Message"), kv::mb::Ok | kv::mb::IconInformation);
+        return true;
+    }
     TaskModalMessageBox(nullptr, QStringLiteral("Record saved successfully."),
                         QStringLiteral("Database Message"), kv::mb::Ok | kv::mb::IconInformation);
     return true;

@@ -357,7 +357,23 @@ bool CGlobalDataShiftDlg::ParseListItem(int index, QString& kind, QString& group
     return false;
 }
 
+QString CGlobalDataShiftDlg::ShiftSummary(const std::vector<std::pair<QString, long long>>& moved) {
+    long long total = 0;
+    QStringList lines;
+    for (const auto& [kind, rows] : moved) {
+        total += rows;
+        lines << QStringLiteral("%1: %2 row(s)").arg(kind).arg(rows);
+    }
+    QString text = QStringLiteral("Data shift done: %1 row(s) moved.").arg(total);
+    if (!lines.isEmpty())
+        text += QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
+    text += QStringLiteral("\n\nOnly the data kinds listed are shifted: formation log tops, mud and work "
+                           "schedule intervals, morning reports and the well's total depth stay where they are.");
+    return text;
+}
+
 void CGlobalDataShiftDlg::onOK() {
+    m_movedRows.clear();
     if (TaskModalMessageBox(
             this,
             QStringLiteral("It is strongly recommended you run BACKUP first before data shift.\n\n "
@@ -412,11 +428,18 @@ void CGlobalDataShiftDlg::onOK() {
             if (!k || !k->run)
                 continue;
             args.group = group;
+            const long long before = changed.rows();
             k->run(args);
+            m_movedRows.emplace_back(group == QLatin1String("%") || group.isEmpty() ? kind : kind + QStringLiteral(" ") + group,
+                                     changed.rows() - before);
             m_nReloadFlags |= k->flags;
             if (kind == QLatin1String("Bioturbations"))
                 args.bioturbationsMoved = true;
         }
     }
+    // What moved, kind by kind: the shift changes the database directly and
+    // the user has no other way to see which rows it reached.
+    TaskModalMessageBox(this, ShiftSummary(m_movedRows), QStringLiteral("Global Data Shift"),
+                        kv::mb::Ok | kv::mb::IconInformation);
     endDialog(m_nReloadFlags != 0 || changed.rows() > 0 ? kv::IdOk : kv::IdCancel);
 }

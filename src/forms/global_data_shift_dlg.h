@@ -1,4 +1,6 @@
 #pragma once
+#include <utility>
+#include <vector>
 // Global Data Shift: moves the chosen data kinds of one well that lie below a
 // depth, or inside one interval, to a new top depth.
 //
@@ -53,6 +55,10 @@ public:
     std::uint32_t m_nReloadFlags = 0;
     // Runs the application's backup; unset, the backup is not available.
     std::function<void()> m_runBackup;
+    // Rows moved by the last run, per chosen entry in list order.
+    std::vector<std::pair<QString, long long>> m_movedRows;
+    // The closing summary of a run: rows per entry and what the shift leaves alone.
+    static QString ShiftSummary(const std::vector<std::pair<QString, long long>>& moved);
 
     void doDataExchange(kv::DataExchange& dx) override;
     bool onInitDialog() override;

@@ -293,8 +293,11 @@ bool CRecordProtocol::SaveRecordImpl(bool takeControls) {
         return false;
     }
     CExtRecordset* rs = OnGetRecordset();
-    if (!rs || !IsAnyFieldDirty())
+    m_bSavedNothing = false;
+    if (!rs || !IsAnyFieldDirty()) {
+        m_bSavedNothing = true;
         return true;
+    }
     if (!ValidateRecord())
         return false;
     const bool adding = m_nEditState == StateAdding || rs->IsAdding();

@@ -50,6 +50,8 @@ public:
     bool m_bExitChecked = false;
     bool m_bStayAfterSave = false;
     bool m_bNotifyAfterSave = false;
+    // Set by the last save when no field differed from the stored row, so nothing was written.
+    bool m_bSavedNothing = false;
     std::vector<int> m_arrQueryIDs;
     std::vector<int> m_arrMandatoryIDs;
     bool m_bColorMandatory = true; // from "Mandatory Control Color" of "General"

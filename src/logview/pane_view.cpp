@@ -856,8 +856,19 @@ void CPaneView::OnDepthOffsetKillFocus(const QString& text) {
             bar->SelectEditText(10010);
         return;
     }
-    if (m_pActiveLayer->SetDepthOffset(value))
+    if (m_pActiveLayer->SetDepthOffset(value)) {
         update();
+        // The offset is stored with the layer and moves everything it draws:
+        // say so, so that a depth typed into the wrong list is seen at once.
+        const QString name = m_pActiveLayer->m_pLayer ? m_pActiveLayer->m_pLayer->m_ID : QString();
+        ui().messageBox(
+            DoubleEqual(value, 0)
+                ? QStringLiteral("The depth offset of layer \"%1\" is removed: it is drawn at its own depths again.").arg(name)
+                : QStringLiteral("The depth offset of layer \"%1\" is now %2: the layer is drawn that far %3, and its "
+                                 "editing tools are off while it is offset.")
+                      .arg(name, FormatFixed(value, 2), value > 0 ? QStringLiteral("deeper") : QStringLiteral("shallower")),
+            QStringLiteral("Depth Offset of Active Layer"), mb::Ok | mb::IconInformation);
+    }
 }
 
 void CPaneView::OnEditActiveLayer() {

@@ -126,9 +126,28 @@ QStatusBar* QtInteraction::statusBar() const {
     return statusBar_.data();
 }
 
+QWidget* QtInteraction::boxOwner() {
+    // Between two modal windows no window is active: a box without an owner
+    // would then open behind a tool window kept on top (the bit records sheet).
+    if (QWidget* w = QApplication::activeModalWidget())
+        return w;
+    if (QWidget* w = QApplication::activeWindow())
+        return w;
+    QWidget* owner = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->isMinimized() || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup)
+            continue;
+        if (w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return w;
+        if (!owner && w->inherits("QMainWindow"))
+            owner = w;
+    }
+    return owner;
+}
+
 int QtInteraction::messageBox(const QString& text, const QString& caption, unsigned style) {
     const BoxLayout layout = boxLayout(style);
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(boxOwner());
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(caption);
     box.setText(text);

@@ -47,6 +47,9 @@ public:
 
     // A box modal to the whole application, over the active window.
     int messageBox(const QString& text, const QString& caption, unsigned style) override;
+    // The window a box opens over: the active modal or active window, else a
+    // visible window kept on top, else the main window.
+    static QWidget* boxOwner();
     void statusText(const QString& text) override;
     QString openFileName(const QString& caption, const QString& dir,
                          const QString& filter) override;

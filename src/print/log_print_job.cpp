@@ -37,7 +37,8 @@ CPrinterPageSink::CPrinterPageSink(QPrinter& printer) : m_printer(printer) {}
 CPrinterPageSink::~CPrinterPageSink() { Abort(); }
 
 bool CPrinterPageSink::BeginDocument(const QString& name) {
-    m_printer.setDocName(name.left(31));
+    // The caller cuts a title where its rule says so; a report's title keeps the whole UWI.
+    m_printer.setDocName(name);
     m_painter = std::make_unique<QPainter>();
     if (!m_painter->begin(&m_printer)) {
         m_painter.reset();

@@ -6,6 +6,7 @@
 #include "platform/interaction.h"
 #include "platform/sql_text.h"
 #include "schema/drilling_sets.h"
+#include "schema/geology_desc_sets.h"
 #include "schema/report_sets.h"
 #include "schema/test_sets.h"
 #include "schema/well_sets.h"
@@ -23,7 +24,7 @@ CRptDataGroup::~CRptDataGroup() = default;
 bool CRptDataGroup::Open() { return false; }
 QString CRptDataGroup::GetFieldText(const QString&) { return {}; }
 
-bool CRptDataGroup::OpenSet(CDynaRecordset& set, const QString& sort) {
+bool CRptDataGroup::OpenSet(CDynaRecordset& set, const QString& sort, const QString& extraFilter) {
     m_pSet = &set;
     if (!m_pDatabase || m_strUwi.isEmpty() || m_bSingleRow)
         return false;
@@ -31,7 +32,7 @@ bool CRptDataGroup::OpenSet(CDynaRecordset& set, const QString& sort) {
         if (set.IsOpen())
             set.Close();
         set.setConnection(m_pDatabase);
-        set.m_filter = QStringLiteral("UWI = ") + kv::sqlQuote(m_strUwi);
+        set.m_filter = QStringLiteral("UWI = ") + kv::sqlQuote(m_strUwi) + extraFilter;
         set.m_sort = sort;
         if (!set.Open(CDynaRecordset::snapshot)) {
             m_bNoRows = true;
@@ -81,7 +82,10 @@ QString CRptDataGroup::FormatDate(const kv::DbTimestamp& ts) const {
     return QStringLiteral("%1 %2, %3").arg(month).arg(ts.day).arg(ts.year);
 }
 
-QString CRptDataGroup::Depth(const CNumberText& n) const { return n.m_strText + m_strDepthSuffix; }
+// An empty value prints empty, not as a unit alone.
+QString CRptDataGroup::Depth(const CNumberText& n) const {
+    return n.m_strText.isEmpty() ? QString() : n.m_strText + m_strDepthSuffix;
+}
 
 QString SurveyNotationUwi(const QString& uwi) {
     const QString u = uwi.toUpper();
@@ -106,7 +110,7 @@ public:
         if (f == u"uwi") return m_bFormatUwi ? SurveyNotationUwi(s.m_UWI) : s.m_UWI;
         if (f == u"well name") return s.m_WELL_NAME;
         if (f == u"well status") return s.m_WELL_STATUS;
-        if (f == u"ground") return s.m_GROUND_ELEV.m_strText + sfx;
+        if (f == u"ground") return Depth(s.m_GROUND_ELEV);
         if (f == u"location") return s.m_SHORT_NAME;
         if (f == u"surface_location") return s.m_SURFACE_LOCATION;
         if (f == u"pool") return s.m_FIELD_POOL_WILDCAT;
@@ -122,9 +126,9 @@ public:
                 return QLatin1Char('+') + s.m_FILL.m_strText + sfx;
             return {};
         }
-        if (f == u"kb to ground") return s.m_KB_TO_GROUND.m_strText + sfx;
-        if (f == u"kb") return s.m_KB_ELEV.m_strText + sfx;
-        if (f == u"casing flange") return s.m_CASING_FLANGE_ELEV.m_strText + sfx;
+        if (f == u"kb to ground") return Depth(s.m_KB_TO_GROUND);
+        if (f == u"kb") return Depth(s.m_KB_ELEV);
+        if (f == u"casing flange") return Depth(s.m_CASING_FLANGE_ELEV);
         if (f == u"surface ns") return s.m_SURFACE_NS;
         if (f == u"surface ew") return s.m_SURFACE_EW;
         if (f == u"bottom hole ns") return s.m_BASE_NS;
@@ -138,12 +142,12 @@ public:
         if (f == u"td date") return FormatDate(s.m_FINAL_DRILL_DATE);
         if (f == u"rig release date") return FormatDate(s.m_RIG_RELEASE_DATE);
         if (f == u"contractor") return s.m_AGENT;
-        if (f == u"tally md") return s.m_DRILL_TOTAL_DEPTH.m_strText + sfx;
-        if (f == u"tally tvd") return s.m_TVD_DEPTH.m_strText + sfx;
-        if (f == u"slm md" || f == u"strap md") return s.m_STEEL_LINE_DEPTH.m_strText + sfx;
-        if (f == u"slm tvd" || f == u"strap tvd") return s.m_STEEL_LINE_TVD.m_strText + sfx;
-        if (f == u"logger md") return s.m_LOGGER_DEPTH.m_strText + sfx;
-        if (f == u"logger tvd") return s.m_LOGGER_TVD.m_strText + sfx;
+        if (f == u"tally md") return Depth(s.m_DRILL_TOTAL_DEPTH);
+        if (f == u"tally tvd") return Depth(s.m_TVD_DEPTH);
+        if (f == u"slm md" || f == u"strap md") return Depth(s.m_STEEL_LINE_DEPTH);
+        if (f == u"slm tvd" || f == u"strap tvd") return Depth(s.m_STEEL_LINE_TVD);
+        if (f == u"logger md") return Depth(s.m_LOGGER_DEPTH);
+        if (f == u"logger tvd") return Depth(s.m_LOGGER_TVD);
         if (f == u"remark") return s.m_REMARK;
         if (f == u"icp lat") return s.m_ICP_LATITUDE;
         if (f == u"icp long") return s.m_ICP_LONGITUDE;
@@ -205,7 +209,12 @@ private:
 class CRptFormationSet : public CRptDataGroup {
 public:
     bool Open() override {
-        return OpenSet(m_set, QStringLiteral("SEQ_NO, SAMPLE_TOP_TVD, PROGNOSIS_TOP_TVD"));
+        // The sequence number first, as the tops are ordered by hand; a top
+        // without one counts as 0, and tops of one number go by depth (a
+        // missing number would otherwise sort before or after all others,
+        // depending on the database).
+        return OpenSet(m_set, QStringLiteral("COALESCE(SEQ_NO, 0), COALESCE(SAMPLE_TOP_TVD, SAMPLE_TOP_MD, "
+                                             "LOG_TOP_TVD, LOG_TOP_MD, PROGNOSIS_TOP_TVD)"));
     }
     QString GetFieldText(const QString& f) override {
         if (m_bNoRows)
@@ -315,9 +324,93 @@ private:
     CWirelineTripSet m_set;
 };
 
+// The morning report's groups show the well's latest report day.
+QString LatestReportDay(const QString& uwi) {
+    return QStringLiteral(" AND REPORT_DATE = (SELECT MAX(REPORT_DATE) FROM KV_MORNING_REPORT WHERE UWI = ") +
+           kv::sqlQuote(uwi) + QLatin1Char(')');
+}
+
+// A text of several lines on one printed line.
+QString OneLine(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("; "));
+    text.replace(QLatin1Char('\n'), QStringLiteral("; "));
+    text.replace(QLatin1Char('\r'), QStringLiteral("; "));
+    return text.trimmed();
+}
+
+class CRptMorningReportSet : public CRptDataGroup {
+public:
+    bool Open() override { return OpenSet(m_set, QStringLiteral("REPORT_DATE DESC, REPORT_DEPTH DESC")); }
+    QString GetFieldText(const QString& f) override {
+        if (m_bNoRows)
+            return {};
+        const auto& s = m_set;
+        if (f == u"report date") return FormatDate(s.m_REPORT_DATE);
+        if (f == u"depth") return Depth(s.m_REPORT_DEPTH);
+        if (f == u"tvd") return s.m_TVD_MORNING_DEPTH.IsNull() ? QString() : Depth(s.m_TVD_MORNING_DEPTH);
+        if (f == u"time") return s.m_REPORT_TIME.m_strText;
+        if (f == u"progress") return s.m_PROGRESS.IsNull() ? QString() : Depth(s.m_PROGRESS);
+        if (f == u"hours") return s.m_DRILLING_HOURS.m_strText;
+        if (f == u"formation") return s.m_FORMATION;
+        if (f == u"daily cost") return s.m_DAILY_COST.m_strText;
+        if (f == u"accumulated cost") return s.m_ACCUML_COST.m_strText;
+        if (f == u"status") return OneLine(s.m_OPERATIONAL_STATUS);
+        if (f == u"summary") return OneLine(s.m_OPERATIONAL_SUMMARY);
+        if (f == u"remark") return OneLine(s.m_REMARK);
+        return {};
+    }
+
+private:
+    CMorningReportSet m_set;
+};
+
+class CRptLithSummarySet : public CRptDataGroup {
+public:
+    bool Open() override { return OpenSet(m_set, QStringLiteral("TOP_DEPTH"), LatestReportDay(m_strUwi)); }
+    QString GetFieldText(const QString& f) override {
+        if (m_bNoRows)
+            return {};
+        const auto& s = m_set;
+        if (f == u"interval") return Depth(s.m_TOP_DEPTH) + QStringLiteral(" - ") + Depth(s.m_BASE_DEPTH);
+        if (f == u"remark") return OneLine(s.m_REMARK);
+        return {};
+    }
+
+private:
+    CLithDescSummarySet m_set;
+};
+
+class CRptGasSummarySet : public CRptDataGroup {
+public:
+    bool Open() override { return OpenSet(m_set, QStringLiteral("TOP_DEPTH"), LatestReportDay(m_strUwi)); }
+    QString GetFieldText(const QString& f) override {
+        if (m_bNoRows)
+            return {};
+        const auto& s = m_set;
+        auto range = [](const CNumberText& lo, const CNumberText& hi) {
+            if (lo.IsNull() && hi.IsNull())
+                return QString();
+            return lo.m_strText + QStringLiteral(" - ") + hi.m_strText;
+        };
+        if (f == u"interval") return Depth(s.m_TOP_DEPTH) + QStringLiteral(" - ") + Depth(s.m_BASE_DEPTH);
+        if (f == u"tg") return range(s.m_TG_MIN, s.m_TG_MAX);
+        if (f == u"c1") return range(s.m_C1_MIN, s.m_C1_MAX);
+        if (f == u"c2") return range(s.m_C2_MIN, s.m_C2_MAX);
+        if (f == u"c3") return range(s.m_C3_MIN, s.m_C3_MAX);
+        if (f == u"remark") return OneLine(s.m_REMARK);
+        return {};
+    }
+
+private:
+    CGasSummarySet m_set;
+};
+
 } // namespace
 
 std::unique_ptr<CRptDataGroup> MakeReportDataGroup(const QString& name) {
+    if (name == u"morning") return std::make_unique<CRptMorningReportSet>();
+    if (name == u"lithology summary") return std::make_unique<CRptLithSummarySet>();
+    if (name == u"gas summary") return std::make_unique<CRptGasSummarySet>();
     if (name == u"well") return std::make_unique<CRptWellSet>();
     if (name == u"work") return std::make_unique<CRptWorkScheduleSet>();
     if (name == u"mud") return std::make_unique<CRptMudSet>();

@@ -36,14 +36,16 @@ public:
     bool m_bFormatUwi = false;
 
 protected:
-    // Opens `set` with the well's filter and `sort`.
-    bool OpenSet(CDynaRecordset& set, const QString& sort);
+    // Opens `set` with the well's filter (and `extraFilter` after it) and `sort`.
+    bool OpenSet(CDynaRecordset& set, const QString& sort, const QString& extraFilter = {});
     QString Depth(const CNumberText& n) const;
     CDynaRecordset* m_pSet = nullptr;
 };
 
 // Creates the group of a template name ("well", "work", "mud", "formation",
-// "casing", "wireline"); none for any other name.
+// "casing", "wireline"; for the morning report "morning", "lithology summary"
+// and "gas summary", each of the well's latest report day); none for any
+// other name.
 std::unique_ptr<CRptDataGroup> MakeReportDataGroup(const QString& name);
 
 // A 16-character UWI beginning with "1" in survey notation

@@ -554,28 +554,28 @@ TEST_F(BoundFields, DateFieldsInEveryDateFormat) {
     };
     const Case cases[] = {
         {"MMM DD, YYYY", "Jan 5, 2003 10:07", "Jan 5, 2003", "dec 20, 1999",
-         "Invalid date. Enter the date and time as MMM DD, YYYY HH:MM.",
-         "Invalid date. Enter the date as MMM DD, YYYY."},
+         "Invalid date. Enter the date and time as MMM DD, YYYY HH:MM or YYYY-MM-DD HH:MM.",
+         "Invalid date. Enter the date as MMM DD, YYYY or YYYY-MM-DD."},
         {"MM/DD/YYYY", "1/5/2003 10:07", "1/5/2003", "12/20/1999",
-         "Invalid date. Enter the date and time as MM/DD/YYYY HH:MM.",
-         "Invalid date. Enter the date as MM/DD/YYYY."},
+         "Invalid date. Enter the date and time as MM/DD/YYYY HH:MM or YYYY-MM-DD HH:MM.",
+         "Invalid date. Enter the date as MM/DD/YYYY or YYYY-MM-DD."},
         {"YYYY/MM/DD", "2003/1/5 10:07", "2003/1/5", "1999/12/20",
-         "Invalid date. Enter the date and time as YYYY/MM/DD HH:MM.",
-         "Invalid date. Enter the date as YYYY/MM/DD."},
+         "Invalid date. Enter the date and time as YYYY/MM/DD HH:MM or YYYY-MM-DD HH:MM.",
+         "Invalid date. Enter the date as YYYY/MM/DD or YYYY-MM-DD."},
         {"MM-DD-YYYY", "1-5-2003 10:07", "1-5-2003", "12-20-1999",
-         "Invalid date. Enter the date and time as MM-DD-YYYY HH:MM.",
-         "Invalid date. Enter the date as MM-DD-YYYY."},
+         "Invalid date. Enter the date and time as MM-DD-YYYY HH:MM or YYYY-MM-DD HH:MM.",
+         "Invalid date. Enter the date as MM-DD-YYYY or YYYY-MM-DD."},
         {"YYYY-MM-DD", "2003-1-5 10:07", "2003-1-5", "1999-12-20",
          "Invalid date. Enter the date and time as YYYY-MM-DD HH:MM.",
          "Invalid date. Enter the date as YYYY-MM-DD."},
         // Formats without a full year show and read dates with it, so a date
         // never shows blank and then saves as null.
         {"MMM DD, YY", "Jan 5, 2003 10:07", "Jan 5, 2003", "Dec 20, 1999",
-         "Invalid date. Enter the date and time as MMM DD, YYYY HH:MM.",
-         "Invalid date. Enter the date as MMM DD, YYYY."},
+         "Invalid date. Enter the date and time as MMM DD, YYYY HH:MM or YYYY-MM-DD HH:MM.",
+         "Invalid date. Enter the date as MMM DD, YYYY or YYYY-MM-DD."},
         {"MMM DD", "Jan 5, 2003 10:07", "Jan 5, 2003", "Dec 20, 1999",
-         "Invalid date. Enter the date and time as MMM DD, YYYY HH:MM.",
-         "Invalid date. Enter the date as MMM DD, YYYY."},
+         "Invalid date. Enter the date and time as MMM DD, YYYY HH:MM or YYYY-MM-DD HH:MM.",
+         "Invalid date. Enter the date as MMM DD, YYYY or YYYY-MM-DD."},
     };
     const kv::DbTimestamp original = kv::DbTimestamp::fromDate(2003, 1, 5, 10, 7);
     for (const Case& c : cases) {
@@ -608,6 +608,14 @@ TEST_F(BoundFields, DateFieldsInEveryDateFormat) {
         EXPECT_FALSE(run(true, dateOnly));
         EXPECT_EQ(statusMessage(), c.dateMessage);
         EXPECT_EQ(set->m_SAMPLE_DATE, kv::DbTimestamp::fromDate(1999, 12, 20));
+
+        // The ISO form is taken in every format, with its time or a "T".
+        dlg.setItemText(IdEdit, "2025-12-10T14:30");
+        EXPECT_TRUE(run(true, withTime));
+        EXPECT_EQ(set->m_SAMPLE_DATE, kv::DbTimestamp::fromDate(2025, 12, 10, 14, 30));
+        dlg.setItemText(IdEdit2, "2025-12-10");
+        EXPECT_TRUE(run(true, dateOnly));
+        EXPECT_EQ(set->m_SAMPLE_DATE, kv::DbTimestamp::fromDate(2025, 12, 10));
 
         dlg.setItemText(IdEdit, "");
         EXPECT_TRUE(run(true, withTime));

@@ -187,6 +187,22 @@ TEST_F(GlobalDataShiftDlgTest, ResultAndReloadMaskPerSelection) {
               "1150");
 }
 
+TEST_F(GlobalDataShiftDlgTest, ARunEndsWithTheRowsMovedPerKind) {
+    exec("INSERT INTO KV_WELL_ABANDONMENT_PLUG (UWI, TOP_DEPTH) VALUES ('W', 150), ('W', 50)");
+    exec("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN, DEPTH_OUT) VALUES ('W', '1', 120, 900)");
+    auto d = open();
+    for (const char* e : {"Abandonment Plugs", "Bit Records", "Casing Strings"})
+        select(*d, e);
+    run(*d);
+    ASSERT_FALSE(ui->boxes.empty());
+    const kvtest::ShownBox& last = ui->boxes.back();
+    EXPECT_EQ(last.caption, "Global Data Shift");
+    EXPECT_TRUE(last.text.startsWith("Data shift done: 2 row(s) moved.")) << last.text.toStdString();
+    for (const char* line : {"Abandonment Plugs: 1 row(s)", "Bit Records: 1 row(s)", "Casing Strings: 0 row(s)",
+                             "formation log tops"})
+        EXPECT_TRUE(last.text.contains(QLatin1String(line))) << line;
+}
+
 TEST_F(GlobalDataShiftDlgTest, QuestionsAndRefusalsKeepItOpen) {
     auto d = open();
     select(*d, "Formations");

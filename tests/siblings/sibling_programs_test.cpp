@@ -8,6 +8,7 @@
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -238,6 +239,63 @@ TEST_F(SiblingPrograms, ReportPrinterPrintsBothReportsToPdf) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("The well W9 is not in the database.")) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// The text of a PDF as pdftotext reads it, with the layout kept.
+QString PdfText(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(30000)) << "pdftotext";
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST_F(SiblingPrograms, TheMorningReportPrintsTheDayAndTheWellEndReportItsTopsInDepthOrder) {
+    tdb->execute("UPDATE KV_WELL SET UWI = '100061505225W400' WHERE UWI = 'W1'");
+    const QString uwi = QStringLiteral("100061505225W400");
+    const QVariant day(QDateTime::fromString(QStringLiteral("2026-12-15T00:00:00"), Qt::ISODate));
+    const QVariant before(QDateTime::fromString(QStringLiteral("2026-12-14T00:00:00"), Qt::ISODate));
+    tdb->execute("INSERT INTO KV_MORNING_REPORT (UWI, REPORT_DATE, REPORT_DEPTH, DRILLING_HOURS, FORMATION, DAILY_COST, "
+                 "OPERATIONAL_STATUS, OPERATIONAL_SUMMARY, TVD_MORNING_DEPTH) VALUES (?, ?, 900, 18.5, 'Viking', 42000, "
+                 "'Drilling ahead', 'Drilled 640 to 900 m', 846.07), (?, ?, 640, 20, 'Colorado', 39000, 'Tripping', "
+                 "'Yesterday', 600)",
+                 {uwi, day, uwi, before});
+    tdb->execute("INSERT INTO KV_LITH_DESC_SUMMARY (UWI, REPORT_DATE, TOP_DEPTH, BASE_DEPTH, REMARK) VALUES "
+                 "(?, ?, 640, 900, 'Shale, dark grey, silty'), (?, ?, 100, 200, 'Old day')",
+                 {uwi, day, uwi, before});
+    tdb->execute("INSERT INTO KV_GAS_SUMMARY (UWI, REPORT_DATE, TOP_DEPTH, BASE_DEPTH, TG_MIN, TG_MAX, REMARK) VALUES "
+                 "(?, ?, 640, 900, 12, 85, 'Gas peak at 820')",
+                 {uwi, day});
+    // Tops typed shallow first: the first got sequence 0, the later ones none.
+    tdb->execute("INSERT INTO KV_FORMATION (UWI, FORMATION, SEQ_NO, SAMPLE_TOP_MD, SAMPLE_TOP_TVD, LOG_TOP_MD) VALUES "
+                 "(?, 'Belly River', 0, 350, 347.69, 352), (?, 'Second White Specks', NULL, 600, 584.19, 603), "
+                 "(?, 'Viking', NULL, 820, 776.79, 822)",
+                 {uwi, uwi, uwi});
+    const QString morning = dir.filePath("morning.pdf");
+    Outcome r = Start("korvelan-reports", {Joined({"morning", uwi, "Metric well"}), "--pdf", morning});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString text = PdfText(morning);
+    for (const char* expected : {"Dec 15, 2026", "900.00 m", "846.07 m", "18.5", "Viking", "42000", "Drilling ahead",
+                                 "Drilled 640 to 900 m", "Shale, dark grey, silty", "Gas peak at 820", "12 - 85"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+    for (const char* other : {"Yesterday", "Old day"})
+        EXPECT_FALSE(text.contains(QLatin1String(other))) << other;
+
+    const QString wellEnd = dir.filePath("wellend.pdf");
+    r = Start("korvelan-reports", {Joined({"wellend", uwi, "Metric well"}), "--pdf", wellEnd});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString tops = PdfText(wellEnd);
+    const qsizetype belly = tops.indexOf(QStringLiteral("Belly River"));
+    const qsizetype specks = tops.indexOf(QStringLiteral("Second White Specks"));
+    const qsizetype viking = tops.indexOf(QStringLiteral("Viking"));
+    ASSERT_GE(belly, 0) << tops.toStdString();
+    EXPECT_LT(belly, specks);
+    EXPECT_LT(specks, viking);
+    // The PDF's title holds the whole UWI.
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {wellEnd});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString meta = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(meta.contains(QStringLiteral("Well End Report - ") + uwi)) << meta.toStdString();
 }
 
 TEST_F(SiblingPrograms, CoreProfileToolCutsAPhotoIntoSleevesAndShowsThem) {

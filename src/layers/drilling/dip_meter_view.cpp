@@ -129,6 +129,23 @@ void CDipMeterView::RefreshFlagsFromRow() {
     m_bQualityBySize = isYes(m_display->txt2);
 }
 
+bool CDipMeterView::ShouldAskForGroup() {
+    // A layer without a group asks for one only where the well has dip-meter
+    // readings or groups to choose from: a well without any would otherwise
+    // be asked at every reload of the log, once for each such layer. A double
+    // click on the layer still asks, to start a group.
+    CDynaDatabase* db = Database();
+    if (!db || !m_pDoc)
+        return false;
+    const QString uwi = docx::PrimaryUwi(m_pDoc);
+    try {
+        return !DipMeterGroups(*db, uwi).isEmpty() ||
+               !db->selectTexts(QStringLiteral("SELECT GROUP_ID FROM KV_DIP_METER_GROUP WHERE UWI = ?"), {uwi}).empty();
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
 bool CDipMeterView::ChooseGroup() {
     CDynaDatabase* db = Database();
     if (!db || !m_pDoc)
@@ -155,7 +172,7 @@ void CDipMeterView::RefreshLayer() {
     m_pWellCache = m_pDoc ? m_pDoc->GetWellCache(docx::PrimaryUwi(m_pDoc)) : nullptr;
     m_pDipBuffer = nullptr;
     m_bHasData = false;
-    if (m_pLayer->m_DIP_ID.isEmpty() && !ChooseGroup())
+    if (m_pLayer->m_DIP_ID.isEmpty() && (!ShouldAskForGroup() || !ChooseGroup()))
         return;
     if (m_pLayer->m_DIP_ID.isEmpty())
         return;
@@ -452,6 +469,11 @@ void CDipMeterView::OnLayerDoubleClick(int, int, int) {
     CDynaDatabase* db = Database();
     if (!db || !m_pDoc)
         return;
+    if (m_pLayer->m_DIP_ID.isEmpty()) {
+        // The readings belong to a group: choose or name one first.
+        if (!ChooseGroup() || m_pLayer->m_DIP_ID.isEmpty())
+            return;
+    }
     CDipMeterDataDlg dlg(db, docx::PrimaryUwi(m_pDoc), m_pLayer->m_DIP_ID);
     dlg.m_strStartDepth = FormatFixed(docx::CursorDepth(m_pDoc), 2);
     dlg.doModal();

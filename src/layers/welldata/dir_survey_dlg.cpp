@@ -31,7 +31,7 @@ kv::DialogTemplate GroupTemplate() {
     using D = CDirSurveyDlg;
     std::vector<kv::ControlEntry> c = RecordButtonBar();
     auto label = [&](const char* text, int x, int y, int w = 70) {
-        c.push_back({-1, Ctl::Static, QString::fromLatin1(text), x, y + 2, w, 10});
+        c.push_back({-1, Ctl::Static, QString::fromUtf8(text), x, y + 2, w, 10});
     };
     auto edit = [&](int id, int x, int y, int w = 60, unsigned style = 0) {
         c.push_back({id, Ctl::Edit, {}, x, y, w, 12, style});
@@ -58,7 +58,7 @@ kv::DialogTemplate GroupTemplate() {
     combo(D::IdMethod, 78, 90, 100, cs::DropList);
     label("*Dog Leg Severity Characteristic", 190, 90);
     combo(D::IdDlsc, 264, 90, 100);
-    label("*Target Azimuth \u00ba", 4, 106);
+    label("*Target Azimuth \u00b0", 4, 106);
     edit(1655, 78, 106);
     // Kick-off and tie-in stations: MD, inclination, azimuth, TVD, N, E, dog leg, section, position.
     const int kick[] = {1656, 1667, 1668, 1658, 1670, 1669, 1672, 1671, 1663, 1664, 1661, 1660};

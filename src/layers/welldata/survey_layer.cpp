@@ -94,7 +94,35 @@ void CDirSurveyView::RefreshLayer() {
                           kv::sqlQuote(layer.m_DIR_SURVEY_ID);
         survey.Open(CDynaRecordset::dynaset);
         bool added = false;
+        bool rebound = false;
         if (survey.IsEOF()) {
+            // A template's layer names group "1": where the well keeps its
+            // stations under another group, show that one rather than make an
+            // empty "1" that hides them (the master survey's first group first).
+            QStringList groups;
+            for (const QStringList& r :
+                 db->selectTexts(QStringLiteral("SELECT ID FROM KV_DIRECTIONAL_SURVEY WHERE UWI = ? ORDER BY ID"), {m_strLayerUwi}))
+                if (!r.value(0).isEmpty())
+                    groups << r.value(0);
+            QString chosen = groups.isEmpty() ? QString() : groups.front();
+            try {
+                for (const QStringList& r : db->selectTexts(
+                         QStringLiteral("SELECT DIR_SURVEY_ID FROM KV_MASTER_DIR_SURVEY_GROUP WHERE UWI = ? "
+                                        "ORDER BY TOP_DEPTH"),
+                         {m_strLayerUwi}))
+                    if (groups.contains(r.value(0))) {
+                        chosen = r.value(0);
+                        break;
+                    }
+            } catch (const kv::DbError&) {
+                // No master survey to prefer: the first group by name serves.
+            }
+            if (!chosen.isEmpty()) {
+                layer.m_DIR_SURVEY_ID = chosen;
+                rebound = true;
+            }
+        }
+        if (survey.IsEOF() && !rebound) {
             survey.AddNew();
             survey.m_UWI = m_strLayerUwi;
             survey.m_ID = layer.m_DIR_SURVEY_ID;
@@ -104,7 +132,7 @@ void CDirSurveyView::RefreshLayer() {
                                 QString(), kv::mb::Ok);
         }
         survey.Close();
-        if (added || defaulted)
+        if (added || defaulted || rebound)
             db->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET DIR_SURVEY_ID = ? WHERE PRJ_ID = ? AND "
                                        "LOG_CONFIG_ID = ? AND TRACK_ID = ? AND ID = ?"),
                         {layer.m_DIR_SURVEY_ID, layer.m_PRJ_ID, layer.m_LOG_CONFIG_ID, layer.m_TRACK_ID, layer.m_ID});

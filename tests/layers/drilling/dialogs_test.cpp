@@ -154,6 +154,64 @@ TEST_F(DrillingDialogs, BitSheetDrilledRateNewBitsAndCarriedPumps) {
               QStringList{QStringLiteral("PZ-8")});
 }
 
+// A new bit saved on its first page (the Shortcut Options cancelled), then
+// each further page typed and saved once: every page's values are stored by
+// that first Save, and a Save that stores nothing never says it saved.
+TEST_F(DrillingDialogs, EveryPageOfANewBitIsStoredByItsFirstSave) {
+    CBitRecordSheet sheet(&tdb.db(), QStringLiteral("W1"), QStringLiteral("M"));
+    sheet.create();
+    CDBPropPageBitRecords& p = sheet.m_records;
+    // A page other than the first cannot store anything before the bit exists.
+    sheet.setActivePage(1);
+    sheet.m_drill.setItemText(1694, QStringLiteral("5"));
+    sheet.m_drill.clickButton(CRecordProtocol::ID_FILE_SAVE);
+    ASSERT_FALSE(rui->boxes.empty());
+    EXPECT_TRUE(rui->boxes.back().text.startsWith(QStringLiteral("Save the bit on the Bit Records page first")));
+    EXPECT_TRUE(rows(QStringLiteral("SELECT BIT_NO FROM KV_BIT_RECORD")).empty());
+    sheet.m_drill.setItemText(1694, QString());
+    sheet.setActivePage(0);
+    p.setItemText(CDBPropPageBitRecords::IdBitNo, QStringLiteral("1"));
+    p.setItemText(CDBPropPageBitRecords::IdDepthIn, QStringLiteral("25"));
+    p.setItemText(CDBPropPageBitRecords::IdDepthOut, QStringLiteral("900"));
+    p.clickButton(CRecordProtocol::ID_FILE_SAVE); // Shortcut Options: Cancel
+    ASSERT_EQ(column(QStringLiteral("SELECT BIT_NO FROM KV_BIT_RECORD")), QStringList{QStringLiteral("1")});
+    struct Page {
+        int index;
+        kv::Dialog* page;
+        int id;
+        const char* value;
+        const char* column;
+    };
+    const Page pages[] = {{1, &sheet.m_drill, 1694, "8000", "FOB_MIN"},
+                          {2, &sheet.m_pumps, CDBPropPagePumps::IdModel1, "PZ-9", "PUMP1_MODEL"},
+                          {3, &sheet.m_grade, CDBPropPageBitGrade::IdRemarks, "worn", "BIT_COND_REMARK"}};
+    for (const Page& pg : pages) {
+        rui->boxes.clear();
+        sheet.setActivePage(pg.index);
+        pg.page->setItemText(pg.id, QLatin1String(pg.value));
+        pg.page->clickButton(CRecordProtocol::ID_FILE_SAVE);
+        QStringList shown;
+        for (const auto& b : rui->boxes)
+            shown << b.text;
+        const QString stored =
+            column(QStringLiteral("SELECT %1 FROM KV_BIT_RECORD WHERE BIT_NO = '1'").arg(QLatin1String(pg.column))).value(0);
+        EXPECT_EQ(stored.toDouble() ? QString::number(stored.toDouble()) : stored, QLatin1String(pg.value))
+            << pg.column << ": " << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("Record saved successfully."))) << shown.join(QLatin1Char('|')).toStdString();
+        // The page shows what was stored.
+        EXPECT_EQ(pg.page->itemText(pg.id).toDouble() ? QString::number(pg.page->itemText(pg.id).toDouble())
+                                                       : pg.page->itemText(pg.id),
+                  QLatin1String(pg.value));
+    }
+    // Saved again with nothing typed: nothing is written and the box says so.
+    rui->boxes.clear();
+    sheet.m_grade.clickButton(CRecordProtocol::ID_FILE_SAVE);
+    ASSERT_FALSE(rui->boxes.empty());
+    EXPECT_EQ(rui->boxes.back().text, QStringLiteral("No field was changed: nothing was saved."));
+    // Page 1's values survived the later pages' saves.
+    EXPECT_EQ(column(QStringLiteral("SELECT DEPTH_OUT FROM KV_BIT_RECORD")).value(0).toDouble(), 900);
+}
+
 TEST_F(DrillingDialogs, ADraggedBitRequeriesTheSheetFromItsDepthIn) {
     exec(QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN) VALUES ('W1', '1', 1000), ('W1', '2', 1200), "
                         "('W1', '3', 1400)"));

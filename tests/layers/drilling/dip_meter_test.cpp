@@ -164,7 +164,32 @@ TEST_F(DipMeter, HorizontalLogsPlaceTheScaleAcrossTheTrack) {
     EXPECT_EQ(heads[0].centre.y(), view()->m_rcLayer.bottom - view()->DipToOffset(5));
 }
 
+TEST_F(DipMeter, AWellWithoutReadingsIsNotAskedForAGroupUntilTheLayerIsDoubleClicked) {
+    int asked = 0;
+    auto old = kv::setModalDriver([&](QDialog& d) {
+        ++asked;
+        auto& dlg = static_cast<kv::Dialog&>(d);
+        if (dynamic_cast<CDipMeterGroupDlg*>(&d)) {
+            dlg.setItemText(CDipMeterGroupDlg::IdGroup, QStringLiteral("run 1"));
+            dlg.clickButton(kv::IdOk);
+        } else {
+            dlg.endDialog(kv::IdCancel);
+        }
+    });
+    addLayer(63);
+    makePane(400, 1200);
+    view()->RefreshLayer();
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(rows(QStringLiteral("SELECT GROUP_ID FROM KV_DIP_METER_GROUP")).empty());
+    // A double click starts a group, then the readings' dialog.
+    view()->OnLayerDoubleClick(0, 10, 10);
+    kv::setModalDriver(old);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(column(QStringLiteral("SELECT DIP_ID FROM KV_LOG_LAYER")), QStringList{QStringLiteral("run 1")});
+}
+
 TEST_F(DipMeter, AChosenGroupIsStoredIntactAndAnEmptyOneRefused) {
+    reading(1020, 5, 90);
     addLayer(63);
     auto old = kv::setModalDriver([](QDialog& d) {
         auto& dlg = static_cast<kv::Dialog&>(d);

@@ -87,6 +87,23 @@ TEST_F(SurveyLayer, BindsGroupOneAndCreatesIt) {
               "1");
 }
 
+TEST_F(SurveyLayer, AWellWithItsOwnGroupIsShownItInsteadOfAnEmptyGroupOne) {
+    Make(true);
+    Exec("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID) VALUES ('W1', 'MWD Run 1')");
+    Exec("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH, TV_DEPTH, DEVIATION_ANGLE, "
+         "DEVIATION_AZIMUTH, ALIGNMENT) VALUES ('W1', 'MWD Run 1', 1010, 1000, 2.5, 45, 'r')");
+    lf->addLayer("T", {"S", 24, 1});
+    Exec("UPDATE KV_LOG_LAYER SET DIR_SURVEY_ID = '1'");
+    auto pane = lf->makePane("T", 300, 600);
+    CDirSurveyView* v = View(*pane);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->m_strSurveyId, "MWD Run 1");
+    EXPECT_TRUE(v->m_bDataFound);
+    EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text.toStdString();
+    EXPECT_EQ(lf->tdb->selectTexts("SELECT DIR_SURVEY_ID FROM KV_LOG_LAYER")[0][0], "MWD Run 1");
+    EXPECT_EQ(lf->tdb->selectTexts("SELECT COUNT(*) FROM KV_DIRECTIONAL_SURVEY WHERE UWI = 'W1'")[0][0], "1");
+}
+
 TEST_F(SurveyLayer, VerticalLabelsTicksMisrunAndHidden) {
     Make(true);
     Exec("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID) VALUES ('W1', '1')");

@@ -1,0 +1,201 @@
+// A well-site geologist's drilling day in the running program: the bit
+// record's pages saved one after the other, a spud date typed in the ISO
+// form, the reports started for the log's well, Shift Data telling what it
+// moved, and the wheel keeping the window over the log.
+#include "program_fixture.h"
+
+#include "forms/bit_record_sheet.h"
+#include "forms/generic3_button_dlg.h"
+#include "forms/global_data_shift_dlg.h"
+#include "forms/well_dlg.h"
+#include "logview/pane_view.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWheelEvent>
+
+using kvtest::ProgramTest;
+
+namespace {
+
+class DrillingDay : public ProgramTest {
+protected:
+    // Modal dialogs go to `handle` first; the rest end as the fixture ends them.
+    void Drive(std::function<bool(QDialog&)> handle) {
+        kv::setModalDriver([this, handle](QDialog& d) {
+            if (handle(d))
+                return;
+            dialogs_ << kvtest::ClassName(d);
+            if (auto* w = dynamic_cast<kv::ModalWindow*>(&d))
+                w->endDialog(kv::IdCancel);
+            else
+                d.reject();
+        });
+    }
+    // The Shortcut Options after a save, answered Cancel.
+    static bool CancelShortcuts(QDialog& d) {
+        if (auto* s = dynamic_cast<CGeneric3ButtonDlg*>(&d)) {
+            s->endDialog(4);
+            return true;
+        }
+        return false;
+    }
+    QStringList Boxes() const {
+        QStringList out;
+        for (const kvtest::ShownBox& b : ui_->boxes)
+            out << b.text;
+        return out;
+    }
+    QString Cell(const QString& sql) { return db_->selectTexts(sql).front().value(0); }
+};
+
+TEST_F(DrillingDay, TheBitRecordsFourPagesAreStoredEachByItsFirstSave) {
+    CMainFrame* frame = OpenSeededLog();
+    ASSERT_NE(frame, nullptr);
+    Drive(CancelShortcuts);
+    ASSERT_TRUE(frame->executeCommand(6038)); // Data > Bit Record...
+    CBitRecordSheet* sheet = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* s = dynamic_cast<CBitRecordSheet*>(w); s && s->isVisible())
+            sheet = s;
+    ASSERT_NE(sheet, nullptr);
+    CDBPropPageBitRecords& p = sheet->m_records;
+    p.setItemText(CDBPropPageBitRecords::IdBitNo, QStringLiteral("1"));
+    p.setItemText(CDBPropPageBitRecords::IdDepthIn, QStringLiteral("25"));
+    p.setItemText(CDBPropPageBitRecords::IdDepthOut, QStringLiteral("900"));
+    p.clickButton(CRecordProtocol::ID_FILE_SAVE);
+    sheet->setActivePage(1);
+    sheet->m_drill.setItemText(1694, QStringLiteral("8000"));
+    sheet->m_drill.setItemText(1696, QStringLiteral("120"));
+    sheet->m_drill.clickButton(CRecordProtocol::ID_FILE_SAVE);
+    sheet->setActivePage(2);
+    sheet->m_pumps.setItemText(CDBPropPagePumps::IdModel1, QStringLiteral("PZ-9"));
+    sheet->m_pumps.clickButton(CRecordProtocol::ID_FILE_SAVE);
+    sheet->setActivePage(3);
+    sheet->m_grade.setItemText(CDBPropPageBitGrade::IdRemarks, QStringLiteral("worn teeth"));
+    sheet->m_grade.clickButton(CRecordProtocol::ID_FILE_SAVE);
+    const QStringList row = db_->selectTexts(QStringLiteral(
+        "SELECT DEPTH_IN, DEPTH_OUT, FOB_MIN, RPM_MIN, PUMP1_MODEL, BIT_COND_REMARK FROM KV_BIT_RECORD WHERE UWI = 'W1'"))
+                                .front();
+    EXPECT_EQ(row.value(0).toDouble(), 25) << Boxes().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(row.value(1).toDouble(), 900);
+    EXPECT_EQ(row.value(2).toDouble(), 8000);
+    EXPECT_EQ(row.value(3).toDouble(), 120);
+    EXPECT_EQ(row.value(4), QStringLiteral("PZ-9"));
+    EXPECT_EQ(row.value(5), QStringLiteral("worn teeth"));
+    EXPECT_FALSE(Boxes().contains(QStringLiteral("No field was changed: nothing was saved.")));
+    sheet->close();
+}
+
+TEST_F(DrillingDay, ASpudDateTypedInTheIsoFormIsStoredAndAnotherFormIsNamed) {
+    CMainFrame* frame = OpenSeededLog();
+    ASSERT_NE(frame, nullptr);
+    QStringList typed{QStringLiteral("12/10/2025"), QStringLiteral("2025-12-10")};
+    Drive([&](QDialog& d) {
+        if (CancelShortcuts(d))
+            return true;
+        auto* well = dynamic_cast<CWellDlg*>(&d);
+        if (!well)
+            return false;
+        for (const QString& t : typed) {
+            well->setItemText(1093, t); // Spud:
+            well->clickButton(CRecordProtocol::ID_FILE_SAVE);
+        }
+        well->endDialog(kv::IdCancel);
+        return true;
+    });
+    ASSERT_TRUE(frame->executeCommand(6047)); // Edit > Well...
+    QStringList said = Boxes();
+    said << QStringList(ui_->statusTexts.begin(), ui_->statusTexts.end());
+    EXPECT_TRUE(said.filter(QStringLiteral("Spud: Invalid date.")).size() > 0) << said.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(said.filter(QStringLiteral("or YYYY-MM-DD")).size() > 0);
+    EXPECT_TRUE(Cell(QStringLiteral("SELECT SPUD_DATE FROM KV_WELL WHERE UWI = 'W1'")).startsWith(QStringLiteral("2025-12-10")))
+        << Cell(QStringLiteral("SELECT SPUD_DATE FROM KV_WELL WHERE UWI = 'W1'")).toStdString();
+}
+
+TEST_F(DrillingDay, ShiftDataMovesWhatItsRulesMoveAndSaysSoPerKind) {
+    CMainFrame* frame = OpenSeededLog(QStringLiteral("M"), [](CDynaDatabase& db) {
+        db.execute("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN, DEPTH_OUT) VALUES ('W1', '1', 1025, 1900)");
+        db.execute("INSERT INTO KV_WELL_CASING_STRING (UWI, ID, LANDED_DEPTH) VALUES ('W1', 1, 1036.2)");
+        db.execute("INSERT INTO KV_FORMATION (UWI, FORMATION, SAMPLE_TOP_MD, LOG_TOP_MD, DISPLAY_DEPTH) VALUES "
+                   "('W1', 'Viking', 1820, 1822, 1820)");
+        db.execute("INSERT INTO KV_MUD_TYPE (UWI, TOP_DEPTH, BASE_DEPTH, NAME) VALUES ('W1', 1036.2, 1900, 'Gel')");
+    });
+    ASSERT_NE(frame, nullptr);
+    Drive([](QDialog& d) {
+        auto* shift = dynamic_cast<CGlobalDataShiftDlg*>(&d);
+        if (!shift)
+            return false;
+        shift->setItemText(CGlobalDataShiftDlg::IdTopDepth, QStringLiteral("1000"));
+        shift->setItemText(CGlobalDataShiftDlg::IdNewTopDepth, QStringLiteral("1002"));
+        shift->clickButton(CGlobalDataShiftDlg::IdSelectAll);
+        shift->clickButton(kv::IdOk);
+        if (shift->isVisible())
+            shift->endDialog(kv::IdCancel);
+        return true;
+    });
+    ui_->answers = {kv::IdNo, kv::IdYes}; // no backup now; yes, shift
+    ASSERT_TRUE(frame->executeCommand(10204)); // Options > Shift Data...
+    const QStringList said = Boxes();
+    const QStringList summary = said.filter(QStringLiteral("Data shift done:"));
+    ASSERT_EQ(summary.size(), 1) << said.join(QLatin1Char('|')).toStdString();
+    for (const char* line : {"Bit Records: 1 row(s)", "Casing Strings: 1 row(s)", "Formations: 1 row(s)"})
+        EXPECT_TRUE(summary.front().contains(QLatin1String(line))) << line << "\n" << summary.front().toStdString();
+    EXPECT_EQ(Cell(QStringLiteral("SELECT DEPTH_IN FROM KV_BIT_RECORD")).toDouble(), 1027);
+    EXPECT_EQ(Cell(QStringLiteral("SELECT DEPTH_OUT FROM KV_BIT_RECORD")).toDouble(), 1902);
+    EXPECT_DOUBLE_EQ(Cell(QStringLiteral("SELECT LANDED_DEPTH FROM KV_WELL_CASING_STRING")).toDouble(), 1038.2);
+    EXPECT_EQ(Cell(QStringLiteral("SELECT SAMPLE_TOP_MD FROM KV_FORMATION")).toDouble(), 1822);
+    // The rules leave the log top and the mud interval where they were.
+    EXPECT_EQ(Cell(QStringLiteral("SELECT LOG_TOP_MD FROM KV_FORMATION")).toDouble(), 1822);
+    EXPECT_DOUBLE_EQ(Cell(QStringLiteral("SELECT TOP_DEPTH FROM KV_MUD_TYPE")).toDouble(), 1036.2);
+}
+
+TEST_F(DrillingDay, TheWheelStopsAtTheLogsTopAndBase) {
+    CMainFrame* frame = OpenSeededLog();
+    ASSERT_NE(frame, nullptr);
+    CKelvaneDoc* doc = GetActiveLogDoc();
+    ASSERT_NE(doc, nullptr);
+    CPaneView* pane = frame->findChild<CPaneView*>();
+    ASSERT_NE(pane, nullptr);
+    auto roll = [&](int notches) {
+        for (int i = 0; i < std::abs(notches); ++i) {
+            const QPointF at(pane->width() / 2.0, pane->height() / 2.0);
+            QWheelEvent e(at, pane->mapToGlobal(at), QPoint(), QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(pane, &e);
+        }
+        QCoreApplication::processEvents();
+    };
+    roll(40); // up, past the log's top
+    EXPECT_DOUBLE_EQ(doc->m_topDepth, 1000);
+    roll(-2000); // down, past the base
+    const double span = doc->m_bottomDepth - doc->m_topDepth;
+    ASSERT_GT(span, 0);
+    EXPECT_LE(doc->m_topDepth, 4000 - span + 5 + 1e-6);
+    EXPECT_GT(doc->m_bottomDepth, 4000 - 5 - 1e-6);
+    roll(2000);
+    EXPECT_DOUBLE_EQ(doc->m_topDepth, 1000);
+}
+
+TEST_F(DrillingDay, TheDepthOffsetListIsLabelledAndSaysWhatItSet) {
+    CMainFrame* frame = OpenSeededLog();
+    ASSERT_NE(frame, nullptr);
+    QStringList labels;
+    for (QLabel* l : frame->findChildren<QLabel*>())
+        labels << l->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Layer offset:"))) << labels.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Go to:")));
+    auto* offset = frame->findChild<QComboBox*>(QStringLiteral("10010"));
+    ASSERT_NE(offset, nullptr);
+    ui_->boxes.clear();
+    offset->setEditText(QStringLiteral("700"));
+    QMetaObject::invokeMethod(offset->lineEdit(), "returnPressed");
+    QCoreApplication::processEvents();
+    const QStringList said = Boxes();
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_TRUE(said.back().contains(QStringLiteral("\"Gamma Ray\" is now 700.00"))) << said.back().toStdString();
+    EXPECT_EQ(Cell(QStringLiteral("SELECT DEPTH_OFFSET FROM KV_LOG_LAYER WHERE ID = 'Gamma Ray'")).toDouble(), 700);
+}
+
+} // namespace
