@@ -121,8 +121,17 @@ bool CLasWellImport::Read(const QString& path) {
                 return c.mnemonic.compare(item.m_mnemonic, Qt::CaseInsensitive) == 0;
             });
             if (known == m_curves.end()) {
+                // Two names carried alike ("ρB", "σB") must not land in one curve.
+                const QString carried = kv::las::CarriedCurveId(item.m_mnemonic, int(m_curves.size()) + 1);
+                QString into = carried;
+                for (int n = 2; std::any_of(m_curves.begin(), m_curves.end(), [&](const FileCurve& c) {
+                         return c.into.compare(into, Qt::CaseInsensitive) == 0 ||
+                                c.mnemonic.compare(into, Qt::CaseInsensitive) == 0;
+                     });
+                     ++n)
+                    into = carried + u'_' + QString::number(n);
                 m_curves.push_back({item.m_mnemonic, item.m_unit.trimmed(), item.m_description.trimmed(), numeric, why,
-                                    kv::las::CarriedCurveId(item.m_mnemonic, int(m_curves.size()) + 1)});
+                                    into});
             } else if (known->numeric && !numeric) {
                 known->numeric = false;
                 known->why = why;

@@ -255,6 +255,15 @@ TEST_F(LasFieldImport, ACurveNamedOutsideWindows1252IsOfferedANameBackupsCarry) 
     EXPECT_FALSE(refused.ok);
     EXPECT_TRUE(refused.message.contains("Windows-1252")) << refused.message.toStdString();
     EXPECT_EQ(Row("SELECT COUNT(*) FROM KV_DIGITAL_CURVE").value(0), "0");
+    // Two names carried alike are offered apart.
+    CLasWellImport two(&tdb.db());
+    QByteArray bytes = kvtest::Utf8CurveFile();
+    bytes.replace("\n~A\n", "\n" + QString::fromUtf8("\u03c3B").toUtf8() + " .g/cm3 : s\n~A\n");
+    bytes.replace(" 2.31\n", " 2.31 1\n").replace(" 2.42\n", " 2.42 2\n").replace(" 2.53\n", " 2.53 3\n");
+    ASSERT_TRUE(two.Read(Write("two.las", bytes))) << two.Error().toStdString();
+    ASSERT_EQ(two.Curves().size(), 3u);
+    EXPECT_EQ(two.Curves()[1].into, "_B");
+    EXPECT_EQ(two.Curves()[2].into, "_B_2");
 }
 
 TEST_F(LasFieldImport, ATimeIndexIsLeftOutAndTheDepthColumnTakesItsPlace) {
