@@ -289,7 +289,10 @@ bool ParseWindowDate(const QWidget* window, TIMESTAMP_STRUCT& ts) {
 bool ParseDateFieldText(const QString& text, TIMESTAMP_STRUCT& ts, bool dateOnly) {
     // Blanks around the date are dropped, so "Jan 5, 2003 " is read like
     // "Jan 5, 2003" instead of being waved through unread.
-    const QString t = text.left(29).trimmed();
+    QString t = text.left(29).trimmed();
+    // "2025-12-10T14:30": the ISO form's "T" stands for the blank before the time.
+    if (t.size() > 10 && t[10] == u'T' && t[4] == u'-' && t[7] == u'-')
+        t[10] = u' ';
     const QString format = CurrentDateFormat();
     if (dateOnly && t.contains(u' ')) {
         if (!format.contains(u' '))
@@ -304,12 +307,9 @@ bool ParseDateFieldText(const QString& text, TIMESTAMP_STRUCT& ts, bool dateOnly
         return true;
     // The ISO form (year first, "2025-12-10", optionally "T14:30") is never
     // ambiguous, so it is taken whatever the configured format.
-    QString iso = t;
-    if (iso.size() > 10 && iso[10] == u'T')
-        iso[10] = u' ';
-    if (dateOnly && iso.contains(u' '))
+    if (dateOnly && t.contains(u' '))
         return false;
-    return format != QLatin1String("YYYY-MM-DD") && ParseDateTimeByName(iso, ts, QStringLiteral("YYYY-MM-DD"));
+    return format != QLatin1String("YYYY-MM-DD") && ParseDateTimeByName(t, ts, QStringLiteral("YYYY-MM-DD"));
 }
 
 bool ParseDateFieldText(const QWidget* window, TIMESTAMP_STRUCT& ts, bool dateOnly) {

@@ -345,7 +345,7 @@ TEST_F(SiblingPrograms, TheMorningReportPrintsTheDayAndTheWellEndReportItsTopsIn
     Outcome r = Start("korvelan-reports", {Joined({"morning", uwi, "Metric well"}), "--pdf", morning});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QString text = PdfText(morning);
-    for (const char* expected : {"Dec 15, 2026", "900.00 m", "846.07 m", "18.5", "Viking", "42000", "Drilling ahead",
+    for (const char* expected : {"Dec 15, 2026", "Depth: 900 m", "846.07 m", "18.5", "Viking", "42000", "Drilling ahead",
                                  "Drilled 640 to 900 m", "Shale, dark grey, silty", "Gas peak at 820", "12 - 85"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
     for (const char* other : {"Yesterday", "Old day"})
