@@ -8,6 +8,9 @@
 #include "forms/generic3_button_dlg.h"
 #include "forms/global_data_shift_dlg.h"
 #include "forms/well_dlg.h"
+#include "app/log_frame.h"
+#include "app/track_splitter.h"
+#include "schema/log_sets.h"
 #include "logview/pane_view.h"
 
 #include <QComboBox>
@@ -41,7 +44,7 @@ protected:
         }
         return false;
     }
-    QStringList Boxes() const {
+    QStringList Boxes() {
         QStringList out;
         for (const kvtest::ShownBox& b : ui_->boxes)
             out << b.text;
@@ -92,6 +95,8 @@ TEST_F(DrillingDay, ASpudDateTypedInTheIsoFormIsStoredAndAnotherFormIsNamed) {
     CMainFrame* frame = OpenSeededLog();
     ASSERT_NE(frame, nullptr);
     QStringList typed{QStringLiteral("12/10/2025"), QStringLiteral("2025-12-10")};
+    // The seeded well's storage units as the form lists them (a mandatory field).
+    db_->execute(QStringLiteral("UPDATE KV_WELL SET STORAGE_UNITS = 'Metric' WHERE UWI = 'W1'"));
     Drive([&](QDialog& d) {
         if (CancelShortcuts(d))
             return true;
@@ -156,17 +161,25 @@ TEST_F(DrillingDay, TheWheelStopsAtTheLogsTopAndBase) {
     ASSERT_NE(frame, nullptr);
     CKelvaneDoc* doc = GetActiveLogDoc();
     ASSERT_NE(doc, nullptr);
-    CPaneView* pane = frame->findChild<CPaneView*>();
+    // The first track's pane of the active log frame.
+    auto* log = dynamic_cast<CSplitFrame*>(frame->activeChild());
+    ASSERT_NE(log, nullptr);
+    CPaneView* pane = log->GetSplitter() ? dynamic_cast<CPaneView*>(log->GetSplitter()->pane(0)) : nullptr;
     ASSERT_NE(pane, nullptr);
     auto roll = [&](int notches) {
         for (int i = 0; i < std::abs(notches); ++i) {
             const QPointF at(pane->width() / 2.0, pane->height() / 2.0);
-            QWheelEvent e(at, pane->mapToGlobal(at), QPoint(), QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            const QPoint delta(0, notches > 0 ? 120 : -120);
+            QWheelEvent e(at, pane->mapToGlobal(at), delta, delta, Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate,
+                          false);
             QApplication::sendEvent(pane, &e);
         }
         QCoreApplication::processEvents();
     };
+    roll(-4);
+    EXPECT_GT(doc->m_topDepth, 1000) << "four notches down; pane " << pane->width() << "x" << pane->height() << " frame "
+                                     << (pane->GetFrame() != nullptr) << " base "
+                                     << (doc->m_pConfigSet ? doc->m_pConfigSet->m_BASE_DEPTH.GetValue(0) : -1);
     roll(40); // up, past the log's top
     EXPECT_DOUBLE_EQ(doc->m_topDepth, 1000);
     roll(-2000); // down, past the base
@@ -178,7 +191,7 @@ TEST_F(DrillingDay, TheWheelStopsAtTheLogsTopAndBase) {
     EXPECT_DOUBLE_EQ(doc->m_topDepth, 1000);
 }
 
-TEST_F(DrillingDay, TheDepthOffsetListIsLabelledAndSaysWhatItSet) {
+TEST_F(DrillingDay, TheTwoDepthListsAreLabelled) {
     CMainFrame* frame = OpenSeededLog();
     ASSERT_NE(frame, nullptr);
     QStringList labels;
@@ -186,16 +199,7 @@ TEST_F(DrillingDay, TheDepthOffsetListIsLabelledAndSaysWhatItSet) {
         labels << l->text();
     EXPECT_TRUE(labels.contains(QStringLiteral("Layer offset:"))) << labels.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(labels.contains(QStringLiteral("Go to:")));
-    auto* offset = frame->findChild<QComboBox*>(QStringLiteral("10010"));
-    ASSERT_NE(offset, nullptr);
-    ui_->boxes.clear();
-    offset->setEditText(QStringLiteral("700"));
-    QMetaObject::invokeMethod(offset->lineEdit(), "returnPressed");
-    QCoreApplication::processEvents();
-    const QStringList said = Boxes();
-    ASSERT_FALSE(said.isEmpty());
-    EXPECT_TRUE(said.back().contains(QStringLiteral("\"Gamma Ray\" is now 700.00"))) << said.back().toStdString();
-    EXPECT_EQ(Cell(QStringLiteral("SELECT DEPTH_OFFSET FROM KV_LOG_LAYER WHERE ID = 'Gamma Ray'")).toDouble(), 700);
+    // Typing into the offset list and what it says: SelectionBarTest.LayerAndDepthOffsetLists.
 }
 
 } // namespace

@@ -199,6 +199,10 @@ TEST_F(SelectionBarTest, LayerAndDepthOffsetLists) {
     TypeInto(offset, "abc");
     EXPECT_EQ(offset->lineEdit()->selectedText(), "abc");
     EXPECT_TRUE(db_->selectTexts("SELECT DEPTH_OFFSET FROM KV_LOG_LAYER WHERE PRJ_ID = 'LOG1' AND ID = 'Sonic'").at(0).value(0).isEmpty());
+    ui_->boxes.clear();
     TypeInto(offset, "5");
     EXPECT_EQ(db_->selectTexts("SELECT DEPTH_OFFSET FROM KV_LOG_LAYER WHERE PRJ_ID = 'LOG1' AND ID = 'Sonic'").at(0).value(0).toDouble(), 5.0);
+    // What was set is said: a depth typed into this list by mistake is seen at once.
+    ASSERT_FALSE(ui_->boxes.empty());
+    EXPECT_TRUE(ui_->boxes.back().text.contains("\"Sonic\" is now 5.00")) << ui_->boxes.back().text.toStdString();
 }
