@@ -165,8 +165,12 @@ TEST_F(CoreDay, CoreTracksPhotosPlugsSleevesAndDescriptions) {
     ASSERT_EQ(db_->selectTexts("SELECT POR_MEAS FROM KV_CORE_PLUG_DATA WHERE UWI = 'W-C7'").size(), 1u) << Describe();
     auto* plugs = LayerOf<CCorePlugDataView>(core);
     ASSERT_NE(plugs, nullptr);
-    Picture(core);
+    const QImage shot = Picture(core);
     EXPECT_FALSE(plugs->m_drawnBars.empty()) << Describe();
+    // The plug's bar shows over the core box (the cores lie under the other core layers).
+    const int yPlug = doc->DepthToPixel(1524.25), yCore = doc->DepthToPixel(1531);
+    EXPECT_GT(Count(shot, yPlug, yPlug, [](QRgb c) { return qGray(c) < 100; }),
+              Count(shot, yCore, yCore, [](QRgb c) { return qGray(c) < 100; }) + core->width() / 4);
     EXPECT_FALSE(plugs->HeadingText(false).contains("no curve")) << plugs->HeadingText(false).toStdString();
     EXPECT_FALSE(dialogs_.join(" ").contains("CAddCurveDlg Core Plugs"));
     // Reopening the log asks nothing for the plug layer.
