@@ -94,7 +94,8 @@ TEST_F(GeologistDay, NewLogsReadOnlyFieldsLookReadOnly) {
     ASSERT_NE(frame, nullptr);
     std::vector<bool> looks;
     int firstPage = 0;
-    // The Log Format List shows every log that fits its list on the first page.
+    // The Log Format List shows every log that fits its list on the first page,
+    // but not the imperial template in this metric database.
     for (const char* id : {"Log A", "Log B", "Log C", "Log D"})
         db_->execute("INSERT INTO KV_PROJECT (ID, OBJ_TYPE, PRIMARY_UWI) VALUES (?, 'VERT', 'W')", {QString::fromLatin1(id)});
     Answer_("CLookupTable", [&](QDialog& d) {
@@ -113,7 +114,7 @@ TEST_F(GeologistDay, NewLogsReadOnlyFieldsLookReadOnly) {
     });
     frame->executeCommand(ID_FILE_NEW);
     EXPECT_EQ(looks, std::vector<bool>(5, true));
-    EXPECT_EQ(firstPage, 6);
+    EXPECT_EQ(firstPage, 5);
 }
 
 TEST_F(GeologistDay, TheTemplatesOfferEveryLayerAndEachAsksOnlyForItsData) {
