@@ -31,13 +31,13 @@ bool LooksReadOnly(QWidget* w) {
 } // namespace
 
 TEST_F(GeologistDay, StartConnectAndTheFirstQuestions) {
-    // A new installation: the first-run wizard, then New Log (no recent log).
+    // A new installation: the first-run wizard (Finish only), then New Log (no recent log).
     kv::profile().writeString("General", "FirstRun", "1");
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(app_->IsConnected());
     EXPECT_EQ(frame->CurrentMenu(), 4);
-    EXPECT_TRUE(dialogs_.contains("kv::PropertySheet")) << dialogs_.join(", ").toStdString();
+    EXPECT_TRUE(dialogs_.contains("QWizard")) << dialogs_.join(", ").toStdString();
     EXPECT_TRUE(dialogs_.contains("CNewLogDlg")) << dialogs_.join(", ").toStdString();
     EXPECT_EQ(frame->activeChild(), nullptr);
     EXPECT_TRUE(ui_->boxes.empty()) << (ui_->boxes.empty() ? "" : ui_->boxes[0].text.toStdString());
