@@ -10,6 +10,7 @@
 #include "app/main_frame.h"
 #include "app/system_options_sheet.h"
 #include "app/well_cache.h"
+#include "common/export_file.h"
 #include "common/dialog_registry.h"
 #include "common/dyna_database.h"
 #include "common/message_box.h"
@@ -61,15 +62,10 @@ QString ChooseExportFile(const TextExport& e) {
     QString path = kv::ui().saveFileName(QStringLiteral("Specify File Name"), QString(), e.filter);
     if (path.isEmpty())
         return {};
-    QFileInfo info(path);
-    if (info.suffix().isEmpty()) {
-        // The chooser asked about the name as typed; the file written has the extension.
-        info.setFile(path += QLatin1Char('.') + e.extension);
-        if (info.exists() &&
-            kv::ui().messageBox(path + QStringLiteral(" already exists.\nDo you want to replace it?"), e.caption,
-                                kv::mb::YesNo | kv::mb::IconWarning) != kv::IdYes)
-            return {};
-    }
+    path = kv::withDefaultExtension(path, e.extension, e.caption);
+    if (path.isEmpty())
+        return {};
+    const QFileInfo info(path);
     const QString text = QStringLiteral("A file ") + info.completeBaseName() + QLatin1Char('.') + info.suffix() +
                          QStringLiteral(" will be created in the ") + info.absolutePath() + QLatin1Char('/') +
                          QStringLiteral(" directory.") + QStringLiteral("\nDo you wish to proceed?");

@@ -1,6 +1,8 @@
 // The data-transfer program as a user and a script run it: the command line
 // with its exit codes, and the window's export and import with their result.
 #include "common/dyna_database.h"
+#include "import/las_field_fixtures.h"
+#include "import/las_well_import.h"
 #include "platform/ini_file.h"
 #include "support/recording_ui.h"
 #include "support/schema/program_tables.h"
@@ -9,6 +11,7 @@
 #include "transfer/transfer_program.h"
 #include "well_seed.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -85,6 +88,42 @@ TEST_F(TransferProgram, CommandLineExportsAndImportsAWell) {
     EXPECT_EQ(RunTransferProgram(QStringList{"--import", "--file", home.filePath("none.exp")} + ProgramLogin::Options(),
                                  ProgramLogin::Password()),
               ExitNotDone);
+}
+
+// A well given a curve from a UTF-8 LAS file whose name Windows-1252 cannot
+// carry (the import offers one it can) is exported and read back whole.
+TEST_F(TransferProgram, AWellWithACurveFromAUtf8LasFileExportsAndImports) {
+    const QString file = home.filePath("w1.exp");
+    {
+        kvtest::TestDatabase src;
+        kvtest::CreateProgramTables(src);
+        kvtest::SeedWell(src.db(), "W1", "LOG1", home.path());
+        QFile las(home.filePath("utf8.las"));
+        ASSERT_TRUE(las.open(QIODevice::WriteOnly));
+        las.write(kvtest::Utf8CurveFile());
+        las.close();
+        CLasWellImport import(&src.db());
+        ASSERT_TRUE(import.Read(las.fileName())) << import.Error().toStdString();
+        CLasWellImport::Options options;
+        options.uwi = "W1";
+        options.curves = import.AllCurves();
+        options.replace = true;
+        const CLasWellImport::Result r = import.Import(options);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        ProgramLogin login(src);
+        ASSERT_EQ(RunTransferProgram(QStringList{"--export", "--uwi", "W1", "--file", file, "--home", home.path()} +
+                                         ProgramLogin::Options(),
+                                     ProgramLogin::Password()),
+                  ExitDone);
+    }
+    kvtest::TestDatabase dst;
+    kvtest::CreateProgramTables(dst);
+    ProgramLogin login(dst);
+    ASSERT_EQ(RunTransferProgram(QStringList{"--import", "--file", file, "--home", home.path()} + ProgramLogin::Options(),
+                                 ProgramLogin::Password()),
+              ExitDone);
+    EXPECT_EQ(Count(dst.db(), "KV_DIGITAL_CURVE", "UWI = 'W1' AND ID = '_B'"), 1);
+    EXPECT_EQ(Count(dst.db(), "KV_DIGITAL_CURVE_SCALE", "UWI = 'W1' AND CURVE_ID = '_B'"), 1);
 }
 
 // The window: the log named by the program is chosen; Start exports it and
