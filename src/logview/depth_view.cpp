@@ -132,7 +132,8 @@ void CDepthView::drawLabels(DC& dc, ColorRef color, bool rotated) {
         const int bottomEdge = GetLayerRect().bottom;
         float depth = float(std::trunc(m_dLabelTop / step) * step);
         for (int guard = 0; guard < 100000; ++guard) {
-            const int y = DepthToPixel(depth) + printOffset;
+            const int at0 = DepthToPixel(depth);
+            const int y = at0 + printOffset;
             const double d = double(depth);
             if (static_cast<long long>(std::trunc(d * 1000)) % stepK == 0) {
                 const QString text = LabelText(d, metric, units, mode, true);
@@ -141,7 +142,7 @@ void CDepthView::drawLabels(DC& dc, ColorRef color, bool rotated) {
                 const int half = (rotated ? extent.width() : extent.height()) / 2;
                 if (y >= headerEdge && y - half < headerEdge)
                     at = headerEdge + half + 2;
-                else if (printing && y <= bottomEdge && y + half > bottomEdge)
+                else if (printing && at0 <= bottomEdge && y + half > bottomEdge)
                     at = bottomEdge - half - 2;
                 if (rotated)
                     DrawTextBox(dc, text, x, at, 0x24, kTransparent, color);
