@@ -223,7 +223,12 @@ void CKelvaneApp::OnImportLogWell() {
         WriteProfileString(kDataTransfer, QStringLiteral("Database Server"), m_strDatabaseServer);
         WriteProfileString(kDataTransfer, QStringLiteral("UserID"), m_strUserID);
     }
-    Launch(kv::Sibling::DataTransfer, complete ? QStringList{QString()} : QStringList{}, complete ? m_strPassword : QString());
+    // When the program ends, the open log shows what it stored.
+    Launch(kv::Sibling::DataTransfer, complete ? QStringList{QString()} : QStringList{}, complete ? m_strPassword : QString(),
+           [app = this](int) {
+               if (theApp() == app && app->m_pActiveDoc)
+                   app->ReloadActiveLogOf(app->m_pActiveDoc->GetUwi(), -1);
+           });
 }
 
 void CKelvaneApp::OnLasImport() {
@@ -239,9 +244,12 @@ void CKelvaneApp::OnLasImport() {
     put("Well Name", active.wellName);
     put("Project", active.logId);
     // The reader always gets its argument (the password's place). When it
-    // ends, the log of its well shows what it stored.
-    Launch(kv::Sibling::LasReader, {QString()}, m_strPassword,
-           [this, uwi = active.uwi](int) { ReloadActiveLogOf(uwi, -1); });
+    // ends, the log of its well shows what it stored (unless the program has
+    // gone meanwhile: the reader outlives it).
+    Launch(kv::Sibling::LasReader, {QString()}, m_strPassword, [app = this, uwi = active.uwi](int) {
+        if (theApp() == app)
+            app->ReloadActiveLogOf(uwi, -1);
+    });
 }
 
 void CKelvaneApp::OnLasExport() {
