@@ -11,11 +11,13 @@
 #include "print/tiff_print_dlg.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <tiffio.h>
 
 #include <cmath>
+#include <map>
 
 using kvtest::GeologistDay;
 
@@ -126,14 +128,14 @@ protected:
         copyTemplateLayer(db, logId, "Sedimentary Structures (FS)", "Lithology", 0);
         db.execute("INSERT INTO KV_SYMBOL (SHORT_FORM, CATEGORY, LONG_FORM, FILENAME, ORIGINAL_SCALE, WIDTH, HEIGHT, "
                    "REPEATABLE, MIN_SCREEN_SCALE, MIN_PRINTER_SCALE, ALIGNMENT, SCALING_X, SCALING_Y, SYMBOL_TYPE, "
-                   "UDC) VALUES ('xbd', 'cra', 'cross bedding', 'xbd.wmf', 240, 8, 8, 'n', 900, 900, ' ', 'n', 'n', "
+                   "UDC) VALUES ('xbd', 'xbed', 'cross bedding', 'xbd.wmf', 240, 8, 8, 'n', 900, 900, ' ', 'n', 'n', "
                    "'global', 'n')");
         writeSymbol("xbd.wmf", tile(qRgb(220, 0, 220)));
         db.execute("INSERT INTO KV_NBR_SYMBOL (UWI, TOP_DEPTH, BASE_DEPTH, POS_X, LONG_FORM, SHORT_FORM, CATEGORY, "
-                   "ABUNDANCE, BED_RESTRICTED) VALUES ('W-P', 14, 15, 0.6, 'cross bedding', 'xbd', 'cra', 0, 'n')");
+                   "ABUNDANCE, BED_RESTRICTED) VALUES ('W-P', 14, 15, 0.6, 'cross bedding', 'xbd', 'xbed', 0, 'n')");
         // A formation top in the description track, beside its comments.
         copyTemplateLayer(db, logId, "Formations", "Description", 0);
-        db.execute("INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SAMPLE_TOP_MD) VALUES ('W-P', 'F1', 'Viking', 12)");
+        db.execute("INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SAMPLE_TOP_MD) VALUES ('W-P', 1, 'Viking', 12)");
         // Gamma ray from 0 to 30 m, 0 to 150 API in four divisions.
         CXYBinary xy;
         for (double d = 0; d <= 30; d += 0.25)
@@ -236,8 +238,27 @@ TEST_F(PrintedLog, ZeroToThirtyMetresOnLetterAndA4) {
     CSplitFrame* log = DescribedLog();
     ASSERT_NE(log, nullptr) << Describe();
     CMainFrame* frame = app_->GetMainFrame();
-    for (const auto& [code, paper, inches] :
-         {std::tuple{1, QStringLiteral("letter portrait"), QSizeF(8.5, 11)}, std::tuple{9, QStringLiteral("A4 portrait"), QSizeF(8.27, 11.69)}}) {
+    // Where the screen shows the symbol and the text box, in inches across
+    // their track and the log.
+    std::map<QString, double> left, width; // a track's left edge (inches from the log's left) and width
+    double across = 0;
+    CPaneView* lithology = nullptr;
+    for (CPaneView* p : Panes(log)) {
+        left[p->m_pTrack->m_ID] = across;
+        width[p->m_pTrack->m_ID] = p->m_pTrack->m_WIDTH.GetValue(0.0);
+        across += p->m_pTrack->m_WIDTH.GetValue(0.0);
+        if (p->m_pTrack->m_ID == "Lithology")
+            lithology = p;
+    }
+    ASSERT_NE(lithology, nullptr);
+    const QImage screen = Picture(lithology);
+    const Extent screenSymbol = extentOf(screen, qRgb(220, 0, 220)), screenBed = extentOf(screen, kBeds[0].colour);
+    ASSERT_TRUE(screenSymbol.found() && screenBed.found()) << "the symbol on the screen";
+    // Across the track as a share of the bed's width (the screen's inch is
+    // the monitor's, not the paper's).
+    const double symbolAt = double(screenSymbol.left - screenBed.left) / (screenBed.right - screenBed.left + 1);
+    for (const auto& [code, paper, inches] : {std::tuple{1, QStringLiteral("letter portrait"), QSizeF(8.5, 11)},
+                                             std::tuple{9, QStringLiteral("A4 portrait"), QSizeF(8.27, 11.69)}}) {
         SCOPED_TRACE(code);
         QString pdf;
         const std::vector<QImage> pages = PrintPdf(frame, code, paper, &pdf);
@@ -251,6 +272,68 @@ TEST_F(PrintedLog, ZeroToThirtyMetresOnLetterAndA4) {
         const double tenMetres = 10 / 0.0254 / 240 * kDpi;
         EXPECT_NEAR(last.bottom - first.top, 3 * tenMetres, 4);
         EXPECT_NEAR(last.bottom - last.top, tenMetres, 4);
+        // The log's left edge and the header's top on paper (the lithology
+        // track's left edge is where the first bed starts).
+        const int logLeft = first.left - int(std::lround(left["Lithology"] * kDpi));
+        const int dataTop = first.top;
+        const int header = int(std::lround(log->GetDocument()->m_pConfigSet->m_HEADER_LENGTH.GetValue(0.0) * kDpi));
+        const int headerTop = dataTop - header;
+        auto trackX = [&](const QString& track, double offsetIn) {
+            return logLeft + int(std::lround((left[track] + offsetIn) * kDpi));
+        };
+        // The names of the lithology and description tracks' layers stand
+        // apart: two separate runs of ink across each track's heading.
+        for (const char* track : {"Lithology", "Description"}) {
+            int runs = 0;
+            bool in = false;
+            for (int x = trackX(track, 0) + 4; x < trackX(track, width[track]) - 4; ++x) {
+                bool ink = false;
+                for (int y = headerTop + header / 5; y < dataTop - header / 10 && !ink; ++y)
+                    ink = qGray(page.pixel(x, y)) < 128;
+                runs += ink && !in ? 1 : 0;
+                in = ink;
+            }
+            EXPECT_GE(runs, 2) << track;
+        }
+        // The words of the page: the curve's scale values inside its
+        // heading, the top and bottom depth labels inside the data.
+        const std::vector<Word> words = Words(pdf);
+        auto find = [&](const QString& text, double yLo, double yHi, double xLo, double xHi) {
+            for (const Word& w : words)
+                if (w.text == text && w.box.top() >= yLo && w.box.bottom() <= yHi && w.box.left() >= xLo &&
+                    w.box.right() <= xHi)
+                    return true;
+            return false;
+        };
+        for (const char* value : {"37.5", "75", "112.5"})
+            EXPECT_TRUE(find(QString::fromLatin1(value), headerTop, dataTop + 1, trackX("Curves", 0),
+                             trackX("Depth", 0)))
+                << value;
+        for (const char* depth : {"0", "30"})
+            EXPECT_TRUE(find(QString::fromLatin1(depth), dataTop - 1, last.bottom + 2, trackX("Depth", 0),
+                             trackX("Lithology", 0) + 1))
+                << depth << " m";
+        // The symbol from 14 m down, in its track. (Across the track the
+        // screen places it at 96 pixels an inch in a track drawn at the
+        // monitor's calibration, so the share differs by their ratio.)
+        const Extent symbol = extentOf(page, qRgb(220, 0, 220));
+        ASSERT_TRUE(symbol.found());
+        EXPECT_NEAR(symbol.top - dataTop, 14 * tenMetres / 10, 6);
+        EXPECT_NEAR((symbol.left - trackX("Lithology", 0)) / double(kDpi), 0.6, 0.08); // its stored 0.6 inch
+        EXPECT_GT(symbolAt, 0.3); // on the screen too it stands inside the bed, left of its edge
+        EXPECT_LT(symbolAt, 0.7);
+        // The text box at 5 m, 0.2 inch into the log, on a white ground:
+        // framed, and no grid line through its lower half.
+        const int boxTop = dataTop + int(5 * tenMetres / 10), boxLeft = logLeft + int(0.2 * kDpi);
+        int frame = 0, inside = 0;
+        for (int x = boxLeft + int(0.3 * kDpi); x < boxLeft + int(2 * kDpi); ++x) {
+            for (int y = boxTop - 3; y <= boxTop + 3; ++y)
+                frame += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+            for (int y = boxTop + int(0.17 * kDpi); y < boxTop + int(0.4 * kDpi); ++y)
+                inside += qGray(page.pixel(x, y)) < 200 ? 1 : 0;
+        }
+        EXPECT_GT(frame, int(1.5 * kDpi));
+        EXPECT_EQ(inside, 0);
     }
 }
 
