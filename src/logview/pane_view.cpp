@@ -988,7 +988,13 @@ bool CPaneView::HideCoreMagnifyTracks() {
         ui().messageBox(e.text(), QStringLiteral("Database Error"), mb::Ok | mb::IconError);
         return false;
     }
-    m_pDoc->RecalcLogLayout();
+    // The rebuild deletes this pane: it runs after the command that asked for it.
+    if (m_pFrame) {
+        CKelvaneDoc* doc = m_pDoc;
+        QTimer::singleShot(0, m_pFrame, [doc] { doc->RecalcLogLayout(); });
+    } else {
+        m_pDoc->RecalcLogLayout();
+    }
     return true;
 }
 

@@ -887,6 +887,9 @@ bool IsCoreMagnifyShown(CPaneView& pane) {
         if (!layers.Open(CDynaRecordset::snapshot))
             return false;
         for (; !layers.IsEOF(); layers.MoveNext()) {
+            // A hidden magnify layer prints nothing and does not stand in the way.
+            if (layers.m_DISPLAY.compare(QLatin1String("n"), Qt::CaseInsensitive) == 0)
+                continue;
             CLogTrackSet track(db);
             track.setConnection(db);
             track.m_filter = QStringLiteral("PRJ_ID = ") + kv::sqlQuote(layers.m_PRJ_ID) + QStringLiteral(" AND ID = ") +
@@ -904,8 +907,14 @@ namespace {
 bool refuseCoreMagnify(CPaneView& pane) {
     if (!IsCoreMagnifyShown(pane))
         return false;
-    kv::ui().messageBox(QStringLiteral("Please disable your Core Magnify track before printing"),
-                        QStringLiteral("Core Magnify Print Error"), kv::mb::Ok);
+    // The refusal says how to get past it and offers to do it.
+    const int answer = kv::ui().messageBox(
+        QStringLiteral("Please disable your Core Magnify track before printing.\n\n"
+                       "Hide the Core Magnify track now? Then choose Print again. (Right-click on the core "
+                       "photos > Toggle Magnify View shows it again.)"),
+        QStringLiteral("Core Magnify Print Error"), kv::mb::YesNo | kv::mb::IconQuestion);
+    if (answer == kv::IdYes)
+        pane.HideCoreMagnifyTracks(); // the layout is rebuilt: the pane is not used after this
     return true;
 }
 

@@ -261,10 +261,21 @@ TEST_F(PanePrint, CommandsAndTheCoreMagnifyRefusal) {
     EXPECT_FALSE(IsCoreMagnifyShown(*raw[0]));
     f.addLayer(QStringLiteral("T2"), kvtest::LayerRow(QStringLiteral("M1"), 80, 2));
     EXPECT_TRUE(IsCoreMagnifyShown(*raw[0]));
-    OnPrintLog(*raw[0]); // refused before any dialog
+    ui->answers.push_back(kv::IdNo);
+    OnPrintLog(*raw[0]); // refused before any dialog; the refusal says how to hide the track
     ASSERT_FALSE(ui->boxes.empty());
     EXPECT_EQ(ui->boxes.back().caption, QStringLiteral("Core Magnify Print Error"));
-    f.tdb->execute(QStringLiteral("UPDATE KV_LOG_TRACK SET DISPLAY = 'n' WHERE ID = 'T2'"));
+    EXPECT_TRUE(ui->boxes.back().text.contains(QStringLiteral("Toggle Magnify View")));
+    EXPECT_TRUE(IsCoreMagnifyShown(*raw[0]));
+    // A hidden magnify layer does not block.
+    f.tdb->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET DISPLAY = 'N' WHERE ID = 'M1'"));
+    EXPECT_FALSE(IsCoreMagnifyShown(*raw[0]));
+    f.tdb->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET DISPLAY = 'Y' WHERE ID = 'M1'"));
+    // Yes hides the track.
+    ui->answers.push_back(kv::IdYes);
+    OnPrintLog(*raw[0]);
+    EXPECT_EQ(f.tdb->selectTexts(QStringLiteral("SELECT DISPLAY FROM KV_LOG_TRACK WHERE ID = 'T2'")).at(0).at(0),
+              QStringLiteral("N"));
     EXPECT_FALSE(IsCoreMagnifyShown(*raw[0]));
 }
 

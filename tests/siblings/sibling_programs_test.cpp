@@ -6,7 +6,7 @@
 // cancelled run leaves the database as it was and says why.
 #include "common/xy_binary.h"
 #include "export/well_las_export.h"
-#include "schema/digital_curve_sets.h"
+#include "import/las_field_fixtures.h"
 #include "import/las3.h"
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
@@ -221,20 +221,7 @@ TEST_F(SiblingPrograms, TheProgramsOwnLasFilesReadBackSampleBySample) {
                      "('W1', ?, 'API', 'curve', -999.25, 'ft', ?)",
                      {id, b.GetBytes()});
     }
-    auto samples = [&](const QString& uwi, const QString& id) {
-        std::vector<std::pair<double, double>> out;
-        CDigitalCurveSet set(&tdb.db());
-        set.m_filter = CExtRecordset::SqlTextTerm("UWI", uwi) + " AND " + CExtRecordset::SqlTextTerm("ID", id);
-        set.Open();
-        if (!set.IsEOF()) {
-            CXYBinary b;
-            b.SetBytes(set.m_DIGITS);
-            for (int i = 0; i < b.GetCount(); ++i)
-                out.emplace_back(b.GetX(i), b.GetY(i));
-        }
-        set.Close();
-        return out;
-    };
+    auto samples = [&](const QString& uwi, const QString& id) { return kvtest::StoredCurveSamples(tdb.db(), uwi, id); };
     const QString plain = dir.filePath("plain.las"), wrapped = dir.filePath("wrapped.las"), las3 = dir.filePath("well.las");
     Outcome r = Start("korvelan-lasexport", {Joined({"W1", "Metric well"}), "--out", plain, "--step", "0.5"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
