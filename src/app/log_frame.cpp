@@ -6,6 +6,7 @@
 #include "app/kelvane_doc.h"
 #include "app/track_splitter.h"
 #include "common/dialog_registry.h"
+#include "common/dyna_database.h"
 #include "common/message_box.h"
 #include "platform/pixels.h"
 #include "platform/db_error.h"
@@ -404,9 +405,8 @@ CSplitFrame::DepthBar CSplitFrame::DepthBarMeasure() const {
     if ((top < 0 && m_pDoc->m_topDepth >= 0) || !std::isfinite(top) || !std::isfinite(bottom))
         return b;
     const double span = std::fabs(bottom - top);
-    double first = m_pDoc->m_pConfigSet->m_TOP_DEPTH.GetValue(0.0);
-    double last = m_pDoc->m_pConfigSet->m_BASE_DEPTH.GetValue(0.0);
-    if (!(first < last))
+    double first = top, last = top;
+    if (!LogDepthLimits(first, last))
         first = last = top;
     // The far end shows the log's last depth 5 units above the window's bottom.
     const double end = std::max(first, last - (span - 5));
@@ -417,6 +417,35 @@ CSplitFrame::DepthBar CSplitFrame::DepthBarMeasure() const {
     if (b.last > b.first && (b.last - b.first) * b.unitsPerDepth > kv::kMaxPixels)
         b.unitsPerDepth = kv::kMaxPixels / (b.last - b.first);
     return b;
+}
+
+bool CSplitFrame::LogDepthLimits(double& first, double& last) const {
+    const CLogConfigSet* config = m_pDoc ? m_pDoc->m_pConfigSet : nullptr;
+    if (!config)
+        return false;
+    first = config->m_TOP_DEPTH.GetValue(0.0);
+    last = config->m_BASE_DEPTH.GetValue(0.0);
+    if (first < last)
+        return true;
+    // A new log's configuration has no limits (both 0): the well's data give them.
+    CDynaDatabase* db = m_pDoc->GetDatabase();
+    const QString uwi = m_pDoc->GetPrimaryUwi();
+    if (!db || uwi.isEmpty())
+        return false;
+    try {
+        const auto rows = db->selectTexts(
+            QStringLiteral("SELECT MAX(D) FROM (SELECT MAX(BASE_DEPTH) AS D FROM KV_LITH_INTERVAL WHERE UWI = ? "
+                           "UNION ALL SELECT MAX(DEPTH) AS D FROM KV_DIGITAL_CURVE_DATA WHERE UWI = ? "
+                           "UNION ALL SELECT DRILL_TOTAL_DEPTH AS D FROM KV_WELL WHERE UWI = ?) DEPTHS"),
+            {uwi, uwi, uwi});
+        if (rows.empty() || rows.front().isEmpty())
+            return false;
+        first = 0;
+        last = kv::parseNumber(rows.front().front()).value_or(0.0);
+    } catch (const kv::DbError&) {
+        return false; // the bar then spans the window alone
+    }
+    return first < last;
 }
 
 void CSplitFrame::SyncDepthBar() {
@@ -552,12 +581,8 @@ void CSplitFrame::OnDepthScroll(int code, int pos) {
     case SB_BOTTOM: {
         // Home and End: the log's first depth, or its last 5 units above the window's bottom.
         changed = false;
-        const CLogConfigSet* config = m_pDoc->m_pConfigSet;
-        if (!config)
-            break;
-        const double first = config->m_TOP_DEPTH.GetValue(0.0);
-        const double last = config->m_BASE_DEPTH.GetValue(0.0);
-        if (!(first < last))
+        double first = 0, last = 0;
+        if (!LogDepthLimits(first, last))
             break;
         const QString uwi = m_pDoc->GetPrimaryUwi();
         const double mdSpan = std::fabs(m_pDoc->ViewDepthToMd(uwi, bottom, 0) - m_pDoc->ViewDepthToMd(uwi, top, 0));
@@ -804,11 +829,21 @@ void CSplitFrame::wheelEvent(QWheelEvent* event) {
     }
 }
 
+int CSplitFrame::DepthScrollCodeOfKey(int key) {
+    switch (key) {
+    case Qt::Key_Home: return SB_TOP;
+    case Qt::Key_End: return SB_BOTTOM;
+    case Qt::Key_PageUp: return SB_PAGEUP;
+    case Qt::Key_PageDown: return SB_PAGEDOWN;
+    default: return -1;
+    }
+}
+
 void CSplitFrame::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Home || event->key() == Qt::Key_End) {
+    if (const int code = DepthScrollCodeOfKey(event->key()); code >= 0) {
         event->accept();
         try {
-            OnDepthScroll(event->key() == Qt::Key_Home ? SB_TOP : SB_BOTTOM, 0);
+            OnDepthScroll(code, 0);
         } catch (...) {
             kv::reportCurrentException();
         }

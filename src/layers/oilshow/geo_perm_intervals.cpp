@@ -7,6 +7,7 @@
 #include "data/dictionary_buffers.h"
 #include "data/symbol_write_back.h"
 #include "forms/choice_combo.h"
+#include "layers/oilshow/oil_show_view.h"
 #include "layers/symbol_layers/symbol_kinds.h"
 #include "layers/symbol_layers/symbol_layer_base.h"
 #include "logview/doc_access.h"
@@ -154,9 +155,7 @@ void CGeoPermeabilityView::OnLayerDoubleClick(int, int, int) {
 bool CGeoPermeabilityView::OnLayerLButtonDown(int, int, int) {
     if (!Dialog())
         return false;
-    const Rect r = GetLayerRect();
-    m_pDoc->m_dragAnchor1 = IsVertical() ? r.left : r.bottom;
-    m_pDoc->m_dragAnchor2 = IsVertical() ? r.right : r.top;
+    kv::oilshow::SetDragLimits(*this, m_pDoc);
     m_pDoc->m_layerDrag = true;
     return false;
 }

@@ -387,9 +387,13 @@ bool CNBRParentSymbolView::OnLayerLButtonDown(int flags, int x, int y) {
     if (BeginPress(flags, x, y))
         return false;
     const QPoint pt = m_ptPress;
+    const bool hadSelection = d->SelectedIndex() >= 0;
     if (d->SelectSymbolContaining(ConvertDepth(m_dPressDisplay, 0), pt) >= 0 && !(flags & kMkControl))
         d->PickSymbolAt(pt, true);
-    if (d->SelectedIndex() >= 0) {
+    if (d->SelectedIndex() < 0 && hadSelection) {
+        // A click on empty space drops the selection and adds nothing: the next one adds.
+        SetupItemTracker();
+    } else if (d->SelectedIndex() >= 0) {
         ShowFrame(d->m_rcSelected, true);
         m_nGrab = GrabAt(QPoint(x, y), flags);
         if (m_nGrab != CRectTrackerBase::hitNothing)
