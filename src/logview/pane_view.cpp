@@ -222,10 +222,13 @@ void CPaneView::onUpdate(kv::View*, long hint, void* hintObject) {
 
 // ---- drawing --------------------------------------------------------------------------
 
-void CPaneView::EraseBackground(DC& dc, const Rect& rect) {
+ColorRef CPaneView::BackgroundColor() const {
     const CLogConfigSet* cfg = m_pDoc ? docx::Config(m_pDoc) : nullptr;
-    const ColorRef bg = cfg ? docx::BackgroundColorOf(int(cfg->m_BG_COLOR.GetValue(0))) : kWhite;
-    dc.fillSolidRect(rect, bg);
+    return cfg ? docx::BackgroundColorOf(int(cfg->m_BG_COLOR.GetValue(0))) : kWhite;
+}
+
+void CPaneView::EraseBackground(DC& dc, const Rect& rect) {
+    dc.fillSolidRect(rect, BackgroundColor());
 }
 
 void CPaneView::paintEvent(QPaintEvent* event) {
@@ -287,6 +290,8 @@ void CPaneView::onDraw(DC& dc) {
     }
     if (!printing) {
         ForwardMouseMoveToFrame(1000, 0, 0);
+        // Texts drawn with a background take the log's, as the erase does.
+        dc.setBkColor(BackgroundColor());
         if (!m_bPrintPass) {
             const QImage* img = dc.image();
             m_rcClient = img ? Rect(0, 0, img->width(), img->height()) : Rect(0, 0, width(), height());

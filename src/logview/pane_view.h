@@ -72,6 +72,8 @@ public:
     void DrawTrackSeparators(kv::DC& dc);
     void DrawSelectionFrame(kv::DC& dc);
     void EraseBackground(kv::DC& dc, const kv::Rect& rect);
+    // The log configuration's background colour (white without one).
+    kv::ColorRef BackgroundColor() const;
     // Where the active layer's scale goes among the layers (see DrawTrack).
     int ScalePosition() const;
     kv::RichCharFormat GetTrackFontFormat() const;

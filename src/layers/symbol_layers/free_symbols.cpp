@@ -34,6 +34,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 using namespace kv;
@@ -390,10 +391,8 @@ bool CNBRParentSymbolView::OnLayerLButtonDown(int flags, int x, int y) {
     const bool hadSelection = d->SelectedIndex() >= 0;
     if (d->SelectSymbolContaining(ConvertDepth(m_dPressDisplay, 0), pt) >= 0 && !(flags & kMkControl))
         d->PickSymbolAt(pt, true);
-    if (d->SelectedIndex() < 0 && hadSelection) {
-        // A click on empty space drops the selection and adds nothing: the next one adds.
-        SetupItemTracker();
-    } else if (d->SelectedIndex() >= 0) {
+    m_bPressDeselected = hadSelection && d->SelectedIndex() < 0;
+    if (d->SelectedIndex() >= 0) {
         ShowFrame(d->m_rcSelected, true);
         m_nGrab = GrabAt(QPoint(x, y), flags);
         if (m_nGrab != CRectTrackerBase::hitNothing)
@@ -413,7 +412,9 @@ void CNBRParentSymbolView::OnLayerClick(int flags, int, int) {
     const Gesture gesture = m_gesture;
     m_gesture = Gesture::None;
     CNBRSymbolDlgParent* d = Dialog();
-    if (!d || (flags & kMkControl) || gesture != Gesture::NewSymbol) {
+    // A click on empty space while a symbol was selected only drops the selection.
+    const bool deselected = std::exchange(m_bPressDeselected, false);
+    if (!d || (flags & kMkControl) || gesture != Gesture::NewSymbol || deselected) {
         SetupItemTracker();
         return;
     }
@@ -426,6 +427,7 @@ void CNBRParentSymbolView::OnLayerClick(int flags, int, int) {
 void CNBRParentSymbolView::OnLayerDragSelect(int, int x, int y) {
     const Gesture gesture = m_gesture;
     m_gesture = Gesture::None;
+    m_bPressDeselected = false;
     CNBRSymbolDlgParent* d = Dialog();
     if (!d)
         return;
