@@ -1014,7 +1014,10 @@ CTextureBuilderDlg* OpenBuilderFor(CKelvaneDoc* doc, CLithIntervalBuffer* buffer
     if (!doc || !buffer)
         return nullptr;
     CTextureBuilderDlg* b = OpenTextureBuilder(doc, kind);
-    if (b && b->IsMatrixMode() == matrix) {
+    // The carbonate layer takes the carbonate builder open in either mode; the
+    // matrix layers only a matrix builder.
+    const bool fits = b && (b->IsMatrixMode() == matrix || (kind == kToolCarbTexture && !matrix));
+    if (fits) {
         b->raise();
         b->activateWindow();
     } else {

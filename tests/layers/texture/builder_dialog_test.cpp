@@ -345,6 +345,26 @@ TEST(BuilderDialogs, GrainBuilderWidensItsTrackWhileOpen) {
     EXPECT_EQ(current, 100);
 }
 
+// A double click in the carbonate layer with the carbonate builder open in
+// matrix mode only brings it forward; the matrix layer takes no builder in
+// the other mode (a grain-size builder is replaced as before).
+TEST(BuilderDialogs, TheCarbonateLayerKeepsAnOpenMatrixBuilder) {
+    TextureFixture f(39);
+    f.bed(1000, 1020, QStringLiteral("ls"));
+    auto pane = f.pane();
+    QString log = QStringLiteral("GEOLOGIST");
+    CLithIntervalBuffer* buffer = f.log.doc->GetWellCache(QStringLiteral("W1"))->GetLithIntervalBuffer(log);
+    auto* matrix = tx::OpenBuilderFor(f.log.doc.get(), buffer, tx::kToolCarbTexture, true, nullptr);
+    ASSERT_NE(matrix, nullptr);
+    EXPECT_EQ(tx::OpenBuilderFor(f.log.doc.get(), buffer, tx::kToolCarbTexture, false, nullptr), matrix);
+    EXPECT_TRUE(matrix->IsMatrixMode());
+    ASSERT_NE(tx::OpenBuilderFor(f.log.doc.get(), buffer, tx::kToolGrainSize, false, nullptr), nullptr);
+    auto* grainMatrix = tx::OpenBuilderFor(f.log.doc.get(), buffer, tx::kToolGrainSize, true, nullptr);
+    EXPECT_NE(grainMatrix, nullptr);
+    EXPECT_TRUE(grainMatrix->IsMatrixMode());
+    f.log.doc->CloseModelessDialog();
+}
+
 // In a log frame the widened track pushes the tracks after it to the right,
 // the frame's total track size and scroll range grow, and closing gives all back.
 TEST(BuilderDialogs, WidenedTrackMovesTheTracksAfterItAndTheScrollRange) {
