@@ -617,6 +617,10 @@ void CCurveView::DrawScaleRepeats(DC& dc, double top, double base) {
     const int mode = docx::DepthMode(m_pDoc);
     if (mode == DepthMode::kRsd || m_pLayer->m_SCALE_INTERVAL.IsNull())
         return;
+    // Each repeat is a scale label: shown under the gate of every scale label,
+    // the active layer or one whose scale changes are shown.
+    if (!m_bActive && !IsSetText(m_pLayer->m_SCALE_CHANGES))
+        return;
     const double start = m_pLayer->m_SCALE_START.GetValue(0);
     if (start > base)
         return;
