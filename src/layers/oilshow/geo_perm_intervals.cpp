@@ -202,6 +202,8 @@ void CGeoPermeabilityView::AddContextMenuItems(std::vector<LayerMenuItem>& menu)
 }
 
 bool CGeoPermeabilityView::OnCommand(int id, long long extra) {
+    if (m_nMenuFlags & 0x4)
+        return false; // the menu was opened with Shift held: it commands nothing
     CGeoPermeabilityDlg* d = Dialog();
     if (!d)
         return CLayerView::OnCommand(id, extra);

@@ -379,6 +379,8 @@ void COilShowView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
 }
 
 bool COilShowView::OnCommand(int id, long long extra) {
+    if (m_nMenuFlags & 0x4)
+        return false; // the menu was opened with Shift held: it commands nothing
     if ((extra >> 16) & 0xFFFF)
         return false;
     COilShowBuilderDlg* b = Builder();
