@@ -141,8 +141,10 @@ CGeoPermeabilityDlg* CGeoPermeabilityView::OpenDialog() {
         return nullptr;
     m_pDoc->CloseModelessDialog();
     auto* dlg = new CGeoPermeabilityDlg(m_pDoc, m_pBuffer, &m_rcLayer, &m_nFirstVisible, &m_nLastVisible);
-    m_pDoc->SetModelessDialog(dlg, kTool, this);
+    // At its saved place first: taken in as the document's tool, it is then
+    // kept inside the screen.
     dlg->InitDialog();
+    m_pDoc->SetModelessDialog(dlg, kTool, this);
     dlg->show();
     return dlg;
 }
