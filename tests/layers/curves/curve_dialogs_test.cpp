@@ -154,6 +154,7 @@ TEST(CurveMaintenance, TheBuilderLeavesTheLogsWidthInTheOpenLog) {
     kv::RegisterDialogMaker(kv::dialogs::kLogBuilder, previous);
     EXPECT_DOUBLE_EQ(f.doc->m_pConfigSet->m_WORKSPACE_WIDTH.GetValue(0.0), 7.5);
     EXPECT_TRUE(dlg.m_bConfigChanged);
+}
 
 // A curve renamed in the Digital Curve form takes every row of the well keyed
 // by its name along; another well's rows of the same name stay.
