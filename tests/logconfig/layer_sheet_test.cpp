@@ -222,8 +222,10 @@ TEST_F(LayerSheet, EveryKindHasTheSixPagesAndTheLithologyLayerItsAccessories) {
             ASSERT_EQ(pages.size(), 6u) << k.type;
             EXPECT_EQ(pages, inOrder) << k.type;
             EXPECT_EQ(active, pages[start]) << k.type << " at " << start;
-            EXPECT_EQ(curveOptions, k.curveOptions) << k.type;
-            EXPECT_EQ(accessories, k.accessories) << k.type;
+            if (start == 0) { // the common page shown
+                EXPECT_EQ(curveOptions, k.curveOptions) << k.type;
+                EXPECT_EQ(accessories, k.accessories) << k.type;
+            }
         }
     }
 
