@@ -20,6 +20,7 @@
 #include "common/message_box.h"
 #include "common/sibling_launcher.h"
 #include "common/window_helpers.h"
+#include "data/well_write_guard.h"
 #include "platform/db_error.h"
 #include "platform/dialog.h"
 #include "platform/docview.h"
@@ -29,6 +30,7 @@
 #include "platform/printer_settings.h"
 #include "platform/profile.h"
 #include "platform/sql_text.h"
+#include "schema/access_sets.h"
 #include "schema/database_setup.h"
 #include "schema/project_sets.h"
 #include "schema/well_sets.h"
@@ -171,6 +173,28 @@ CKelvaneApp* theApp() {
     return g_app;
 }
 
+namespace {
+// Whether the connected user may still change the rows of a well (the schema
+// owner always, others by the access list, read at every write); a refusal
+// is told in words and its text goes into *error.
+bool MayChangeWell(CDynaDatabase* db, const QString& user, const QString& uwi, QString* error) {
+    if (!db || !db->isOpen() || uwi.isEmpty())
+        return true;
+    QString text;
+    try {
+        if (kv::MayOpenWell(db, user, uwi))
+            return true;
+        text = kv::NoWellAccessText(db, user, uwi, QStringLiteral("Not saved"));
+    } catch (const kv::DbError& e) {
+        text = e.text();
+    }
+    if (error)
+        *error = text;
+    kv::ui().messageBox(text, QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
+    return false;
+}
+} // namespace
+
 CKelvaneApp::CKelvaneApp() : m_docHost(std::make_unique<CShellDocHost>(*this)) {
     g_app = this;
     MakePrinterStore();
@@ -180,6 +204,9 @@ CKelvaneApp::CKelvaneApp() : m_docHost(std::make_unique<CShellDocHost>(*this)) {
         return (topic.isEmpty() ? WinHelp(context, HelpCommand::Context) : ShowHelpTopic(topic)) != 0;
     });
     SetActiveDocProvider([]() -> IKelvaneDoc* { return GetActiveLogDoc(); });
+    SetWellWriteGuard([this](CDynaDatabase* db, const QString& uwi, QString* error) {
+        return MayChangeWell(db ? db : m_pDatabase, m_strUserID, uwi, error);
+    });
     mapCommand(ID_CONNECT, [this] { OnConnect(); });
     mapUpdate(ID_CONNECT, [this](kv::CmdUI& ui) { ui.enable(!IsConnected()); });
     mapCommand(ID_DISCONNECT, [this] { OnDisconnect(); });
@@ -221,6 +248,7 @@ CKelvaneApp::CKelvaneApp() : m_docHost(std::make_unique<CShellDocHost>(*this)) {
     });
 }
 
+
 bool CKelvaneApp::RequireConnection() const {
     if (IsConnected())
         return true;
@@ -246,6 +274,7 @@ CKelvaneApp::~CKelvaneApp() {
         // The backup needs this application: without it the dialog is not available.
         kv::RegisterDialogMaker(kv::dialogs::kBackup, nullptr);
         SetActiveDocProvider(nullptr);
+        SetWellWriteGuard(nullptr);
         SetKelvaneDocHost(nullptr);
         g_app = nullptr;
     }
@@ -382,11 +411,21 @@ namespace {
 // an error for every table the start reads.
 bool HasProgramTables(CDynaDatabase& db, const QString& dataSource, const QString& userId) {
     QStringList missing;
+    QString rights;
+    bool readOnly = false;
     try {
         missing = MissingProgramTables(db);
+        // Tables out of the role's reach are a missing right, not missing tables.
+        rights = MissingRightsMessage(db, userId, &readOnly);
     } catch (const kv::DbError& e) {
         kv::ui().messageBox(QString::fromUtf8(e.what()), QString(), kv::mb::Ok | kv::mb::IconError);
         return false;
+    }
+    if (!rights.isEmpty()) {
+        kv::ui().messageBox(rights, QStringLiteral("System Message"),
+                            kv::mb::Ok | (readOnly ? kv::mb::IconInformation : kv::mb::IconError));
+        if (!readOnly)
+            return false;
     }
     if (missing.isEmpty())
         return true;

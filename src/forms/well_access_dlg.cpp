@@ -70,6 +70,32 @@ bool MayChangeAccess(CDynaDatabase* db) {
     return false;
 }
 
+// On PostgreSQL a typed grantee must be one of the database's logins (or
+// PUBLIC): a typing error would grant nobody. The logins are offered.
+bool IsLoginOrPublic(CDynaDatabase* db, const QString& grantee) {
+    if (grantee.isEmpty() || grantee.compare(QLatin1String("PUBLIC"), Qt::CaseInsensitive) == 0 ||
+        db->engine() != kv::DbEngine::PostgreSQL)
+        return true;
+    try {
+        if (!db->selectTexts(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolcanlogin AND upper(rolname) = ?"),
+                             {grantee.toUpper()})
+                 .empty())
+            return true;
+        QStringList logins;
+        for (const QStringList& r :
+             db->selectTexts(QStringLiteral("SELECT upper(rolname) FROM pg_roles WHERE rolcanlogin ORDER BY 1")))
+            logins << r.value(0);
+        TaskModalMessageBox(nullptr,
+                            QStringLiteral("%1 is not a login of this database: access cannot be granted to it.\n\n"
+                                           "The logins are: %2, and PUBLIC for every user.")
+                                .arg(grantee.toUpper(), logins.join(QStringLiteral(", "))),
+                            QStringLiteral("System Information"), kv::mb::Ok | kv::mb::IconError);
+    } catch (const kv::DbError& e) {
+        showDbError(e);
+    }
+    return false;
+}
+
 // The grantees of the list. An error the driver reports ends the list quietly.
 void FillGrantees(CDynaDatabase* db, kv::Dialog& dlg, int listId) {
     NoRedraw nr(dlg, listId);
@@ -350,6 +376,8 @@ void CGrantAccessDlg::OnGrantAccess() {
     }
     if (!MayChangeAccess(m_pDatabase))
         return;
+    if (!IsLoginOrPublic(m_pDatabase, m_strNewGrantee.trimmed()))
+        return;
     if (!askYesNo(QStringLiteral("Do you really want to GRANT access?")))
         return;
 
@@ -528,8 +556,15 @@ void CRevokeAccessDlg::OnRevokeWellView() {
     if (!updateData(true))
         return;
     const std::vector<int> grantees = selectedIndexes(IdWellGrantees);
-    if (grantees.empty() || m_strUWI.isEmpty())
+    if (grantees.empty())
         return;
+    // After a revoke in the grantee view this list holds every grantee and no
+    // well is picked: say what is missing rather than do nothing.
+    if (m_strUWI.isEmpty()) {
+        TaskModalMessageBox(nullptr, QStringLiteral("Pick the well first with \"Well Name ...\"."),
+                            QStringLiteral("System Information"), kv::mb::Ok | kv::mb::IconInformation);
+        return;
+    }
     if (!MayChangeAccess(m_pDatabase))
         return;
     if (!askYesNo(QStringLiteral(

@@ -143,6 +143,35 @@ TEST_F(WellAccess, RefusedRowIsSkippedAndTheOthersCommitted) {
     EXPECT_FALSE(tdb->inTransaction());
 }
 
+// A typed grantee that is no login of the database grants nothing on
+// PostgreSQL; the logins are offered. PUBLIC and real logins pass.
+TEST_F(WellAccess, ATypedGranteeMustBeALoginOfThePostgresDatabase) {
+    G dlg;
+    open(dlg);
+    select(dlg, G::IdWells, "Alpha [W1]");
+    dlg.setItemText(G::IdNewGrantee, "annna_no_such_login");
+    dlg.clickButton(G::IdGrant);
+    if (tdb.isPostgres()) {
+        ASSERT_EQ(ui->boxes.size(), 1u);
+        EXPECT_TRUE(ui->boxes[0].text.startsWith("ANNNA_NO_SUCH_LOGIN is not a login of this database: access cannot "
+                                                 "be granted to it.\n\nThe logins are: "))
+            << ui->boxes[0].text.toStdString();
+        EXPECT_TRUE(ui->boxes[0].text.contains(qEnvironmentVariable("KV_PG_USER").toUpper()));
+        EXPECT_EQ(rows(), QStringList());
+    } else {
+        EXPECT_EQ(rows(), QStringList({"ANNNA_NO_SUCH_LOGIN/W1"})); // no logins to check against
+    }
+    for (const QString& grantee : {QString("public"), qEnvironmentVariable("KV_PG_USER")}) {
+        if (grantee.isEmpty())
+            continue;
+        ui->boxes.clear();
+        select(dlg, G::IdWells, "Alpha [W1]");
+        dlg.setItemText(G::IdNewGrantee, grantee);
+        dlg.clickButton(G::IdGrant);
+        EXPECT_TRUE(rows().contains(grantee.toUpper() + "/W1")) << grantee.toStdString();
+    }
+}
+
 TEST_F(WellAccess, RevokeByGranteeAndByWell) {
     addRow("BOB", "W1");
     addRow("BOB", "W2");
@@ -171,6 +200,13 @@ TEST_F(WellAccess, RevokeByGranteeAndByWell) {
     // The grantee without wells has gone from the list.
     EXPECT_EQ(entries(dlg, R::IdGrantees), QStringList({"BOB"}));
     EXPECT_EQ(entries(dlg, R::IdWellGrantees), QStringList({"BOB"}));
+    // The well view lists every grantee but no well is picked: the user is told.
+    dlg.clickButton(R::IdWellGranteesAll);
+    ui->boxes.clear();
+    dlg.clickButton(R::IdRevokeWellView);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, "Pick the well first with \"Well Name ...\".");
+    EXPECT_EQ(rows(), QStringList({"BOB/W1", "BOB/W2"}));
 
     dlg.SetWell("Beta", "W2");
     EXPECT_EQ(dlg.itemText(R::IdUwi), "W2");
