@@ -10,6 +10,7 @@
 #include "app/main_frame.h"
 #include "app/system_options_sheet.h"
 #include "app/well_cache.h"
+#include "common/export_file.h"
 #include "common/dialog_registry.h"
 #include "common/dyna_database.h"
 #include "common/message_box.h"
@@ -62,15 +63,10 @@ QString ChooseExportFile(const TextExport& e) {
     QString path = kv::ui().saveFileName(QStringLiteral("Specify File Name"), QString(), e.filter);
     if (path.isEmpty())
         return {};
-    QFileInfo info(path);
-    if (info.suffix().isEmpty()) {
-        // The chooser asked about the name as typed; the file written has the extension.
-        info.setFile(path += QLatin1Char('.') + e.extension);
-        if (info.exists() &&
-            kv::ui().messageBox(path + QStringLiteral(" already exists.\nDo you want to replace it?"), e.caption,
-                                kv::mb::YesNo | kv::mb::IconWarning) != kv::IdYes)
-            return {};
-    }
+    path = kv::withDefaultExtension(path, e.extension, e.caption);
+    if (path.isEmpty())
+        return {};
+    const QFileInfo info(path);
     const QString text = QStringLiteral("A file ") + info.completeBaseName() + QLatin1Char('.') + info.suffix() +
                          QStringLiteral(" will be created in the ") + info.absolutePath() + QLatin1Char('/') +
                          QStringLiteral(" directory.") + QStringLiteral("\nDo you wish to proceed?");
@@ -228,7 +224,12 @@ void CKelvaneApp::OnImportLogWell() {
         WriteProfileString(kDataTransfer, QStringLiteral("Database Server"), m_strDatabaseServer);
         WriteProfileString(kDataTransfer, QStringLiteral("UserID"), m_strUserID);
     }
-    Launch(kv::Sibling::DataTransfer, complete ? QStringList{QString()} : QStringList{}, complete ? m_strPassword : QString());
+    // When the program ends, the open log shows what it stored.
+    Launch(kv::Sibling::DataTransfer, complete ? QStringList{QString()} : QStringList{}, complete ? m_strPassword : QString(),
+           [app = this](int) {
+               if (theApp() == app && app->m_pActiveDoc)
+                   app->ReloadActiveLogOf(app->m_pActiveDoc->GetUwi(), -1);
+           });
 }
 
 void CKelvaneApp::OnLasImport() {
@@ -259,9 +260,12 @@ void CKelvaneApp::OnLasImport() {
     put("Well Name", active.wellName);
     put("Project", active.logId);
     // The reader always gets its argument (the password's place). When it
-    // ends, the log of its well shows what it stored.
-    Launch(kv::Sibling::LasReader, {QString()}, m_strPassword,
-           [this, uwi = active.uwi](int) { ReloadActiveLogOf(uwi, -1); });
+    // ends, the log of its well shows what it stored (unless the program has
+    // gone meanwhile: the reader outlives it).
+    Launch(kv::Sibling::LasReader, {QString()}, m_strPassword, [app = this, uwi = active.uwi](int) {
+        if (theApp() == app)
+            app->ReloadActiveLogOf(uwi, -1);
+    });
 }
 
 void CKelvaneApp::OnLasExport() {

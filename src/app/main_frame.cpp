@@ -2,6 +2,7 @@
 #include "app/tool_bars.h"
 
 #include "app/dde_server.h"
+#include "platform/local_service.h"
 
 #include "app/app_settings.h"
 #include "app/command_table.h"
@@ -526,7 +527,7 @@ CMeterBar* CMainFrame::GetMeterBar() const {
 bool CMainFrame::StartDdeService(const QString& path) {
     m_pDdeServer.reset();
     auto server = std::make_unique<CMyServer>();
-    if (!server->Create(QStringLiteral("VELMORA"), path)) {
+    if (!server->Create(QString::fromLatin1(kv::kProgramServiceName), path)) {
         AppMessageBox(QStringLiteral("Service failed to start. Error: %1").arg(server->GetLastError()), kv::mb::Ok);
         return false;
     }

@@ -1,8 +1,10 @@
 #include "common/export_file.h"
 
 #include "platform/cp1252.h"
+#include "platform/interaction.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace kv {
@@ -99,6 +101,17 @@ void ExportFile::discard() {
 
 QString cannotOpenMessage(const QString& path) {
     return QStringLiteral("File ") + path + QStringLiteral(" cannot be opened");
+}
+
+QString withDefaultExtension(QString path, const QString& extension, const QString& caption) {
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    path += QLatin1Char('.') + extension;
+    if (QFileInfo::exists(path) &&
+        ui().messageBox(path + QStringLiteral(" already exists.\nDo you want to replace it?"), caption,
+                        mb::YesNo | mb::IconWarning) != IdYes)
+        return {};
+    return path;
 }
 
 } // namespace kv

@@ -48,6 +48,11 @@ private:
     bool m_failed = false;
 };
 
+// A chosen save path without an extension gets `extension`; the chooser
+// asked about the name as typed, so replacing a file of the new name is
+// asked here (`caption` on the box). Empty when the user declines.
+QString withDefaultExtension(QString path, const QString& extension, const QString& caption);
+
 // "File " + path + " cannot be opened", the message every export gives.
 QString cannotOpenMessage(const QString& path);
 

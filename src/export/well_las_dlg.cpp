@@ -3,6 +3,7 @@
 #include "export/export_dialogs.h"
 #include "export/well_las_export.h"
 #include "import/progress_dlg_sink.h"
+#include "common/export_file.h"
 #include "platform/interaction.h"
 
 namespace {
@@ -98,8 +99,9 @@ void CExportWellLasDlg::onOK() {
 }
 
 bool CExportWellLasDlg::ExportWell() {
-    const QString path = kv::ui().saveFileName(QStringLiteral("Save LAS File"), QString(),
-                                               QStringLiteral("LAS files (*.LAS) |*.LAS||"));
+    const QString path = kv::withDefaultExtension(
+        kv::ui().saveFileName(QStringLiteral("Save LAS File"), QString(), QStringLiteral("LAS files (*.LAS) |*.LAS||")),
+        QStringLiteral("las"), QStringLiteral("Save LAS File"));
     if (path.isEmpty())
         return false;
     CProgressDlgSink progress(this, QStringLiteral("LAS Well Export"));

@@ -664,6 +664,24 @@ void CLas3::ReadWellSection() {
         w.m_mnemonic = item.m_mnemonic;
         w.m_description = item.m_description;
         w.m_line = lineNo;
+        const bool depthItem =
+            k == Clas3Header::STRT || k == Clas3Header::STOP || k == Clas3Header::STEP || k == Clas3Header::NUL;
+        // LAS 1.2 writes the well's values after the colon and a description
+        // before it ("COMP.  COMPANY:  ANY OIL COMPANY LTD."); the depth items
+        // keep their value before the colon. A 1.2 file written the later way
+        // (nothing after the colon) keeps its value.
+        if (!depthItem && h.m_VERS > 0 && h.m_VERS < 2.0 && !item.m_description.isEmpty()) {
+            w.m_description = item.m_valueText;
+            w.m_value = item.m_description;
+            if (k == Clas3Header::DATE)
+                w.m_format = item.m_format.isEmpty() ? QStringLiteral("DD/MM/YYYY") : item.m_format;
+            continue;
+        }
+        // A text item is kept as written: "4021-118" or "3-14" look like
+        // numbers to the value rule but are names.
+        const QString written = item.m_texts.isEmpty() && !item.m_numbers.empty() ? item.m_valueText
+                                : item.m_texts.isEmpty()                         ? QString()
+                                                                                 : item.m_texts.front();
         switch (k) {
         case Clas3Header::STRT:
         case Clas3Header::STOP:
@@ -686,21 +704,12 @@ void CLas3::ReadWellSection() {
             else if (!item.m_numbers.empty())
                 w.m_number = item.m_numbers.front();
             break;
-        case Clas3Header::LIC:
-        case Clas3Header::API:
-            if (!item.m_texts.isEmpty())
-                w.m_value = item.m_texts.front();
-            else if (!item.m_numbers.empty())
-                w.m_value = QString::number(item.m_numbers.front(), 'f', 0);
-            break;
         case Clas3Header::DATE:
-            if (!item.m_texts.isEmpty())
-                w.m_value = item.m_texts.front();
+            w.m_value = written;
             w.m_format = item.m_format.isEmpty() ? QStringLiteral("DD/MM/YYYY") : item.m_format;
             break;
-        default:
-            if (!item.m_texts.isEmpty())
-                w.m_value = item.m_texts.front();
+        default: // LIC, API and the named items
+            w.m_value = written;
             break;
         }
     }
@@ -785,6 +794,7 @@ void CLas3::ReadDataBlock(Clas3DataSection& cat, const QString& definitionName) 
             break;
         }
     const std::size_t n = defs->size();
+    std::size_t width = n; // the values every data line holds
     const bool las2 = h.m_VERS <= 2.0;
     const bool quotes = !IsLas2();
     const char dlm = h.m_DLM;
@@ -862,7 +872,19 @@ void CLas3::ReadDataBlock(Clas3DataSection& cat, const QString& definitionName) 
                 break;
             }
         }
-        if (values.size() != n) {
+        // Data lines that all hold fewer values than there are definitions
+        // (the last curves defined but never written): the columns there are
+        // kept, and the curves without data named.
+        if (set.m_rowLines.empty() && values.size() >= 2 && values.size() < n) {
+            width = values.size();
+            QStringList missing;
+            for (std::size_t k = width; k < n; ++k)
+                missing << (*defs)[k].m_mnemonic;
+            AddError(QStringLiteral("\nWarning: the data lines hold %1 values; no data for ").arg(width) +
+                         missing.join(QStringLiteral(", ")),
+                     lineNo);
+        }
+        if (values.size() != width) {
             reason = values.size() >= n + 2
                          ? QStringLiteral("\nCritical: Failed to read ASCII block")
                          : QStringLiteral("\nCritical: Curve Definitions and values in ASCII block do not match");
@@ -870,7 +892,7 @@ void CLas3::ReadDataBlock(Clas3DataSection& cat, const QString& definitionName) 
             rejected = true;
             continue;
         }
-        for (std::size_t k = 0; k < n; ++k)
+        for (std::size_t k = 0; k < width; ++k)
             set.m_columns[k].AppendValue(values[k], m_encoding == Encoding::Utf8);
         set.m_rowLines.push_back(lineNo);
     }
@@ -881,6 +903,8 @@ void CLas3::ReadDataBlock(Clas3DataSection& cat, const QString& definitionName) 
         cat.m_rejected.push_back({m_strCurrentSection, titleLine, TrimBlanks(reason)});
         return;
     }
+    if (set.m_columns.size() > width)
+        set.m_columns.resize(width);
     cat.m_dataSets.push_back(std::move(set));
 }
 
@@ -1031,6 +1055,7 @@ bool CLas3::ParseItemLine(const QString& line, Clas3Item& item) {
         return false;
     }
     if (hasValue) {
+        item.m_valueText = TrimBlanks(rest.left(colon));
         QString list = rest.left(colon);
         QString value;
         while (NextValue(list, value)) {

@@ -34,6 +34,7 @@ struct Clas3Item {
     QString m_description;
     QString m_format;
     QStringList m_associations;
+    QString m_valueText; // the value as written, before the colon, trimmed
     int m_line = 0; // the file line it came from
 };
 

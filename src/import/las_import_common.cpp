@@ -4,6 +4,7 @@
 #include "common/number_text.h"
 #include "import/las3.h"
 #include "import/las_unwrap.h"
+#include "platform/cp1252.h"
 #include "platform/interaction.h"
 
 #include <QDir>
@@ -71,6 +72,25 @@ QString HeaderSummary(const CLas3& reader) {
     return s;
 }
 
+std::size_t DepthColumn(const Clas3ItemSet& defs, const Clas3DataSet& data) {
+    auto numeric = [&](std::size_t c) {
+        if (c >= data.m_columns.size() || data.m_columns[c].RowCount() == 0)
+            return false;
+        for (int r = 0; r < data.m_columns[c].RowCount(); ++r)
+            if (!data.m_columns[c].IsNumber(r))
+                return false;
+        return true;
+    };
+    if (numeric(0))
+        return 0;
+    for (std::size_t c = 1; c < defs.size(); ++c) {
+        const QString m = defs[c].m_mnemonic.trimmed().toUpper();
+        if ((m == u"DEPT" || m == u"DEPTH" || m == u"MD") && numeric(c))
+            return c;
+    }
+    return 0;
+}
+
 bool CollectCurveSamples(const CLas3& reader, const QString& mnemonic, std::vector<std::pair<double, double>>& samples,
                          QString& why, const std::function<bool(double)>& keep) {
     samples.clear();
@@ -101,7 +121,8 @@ bool CollectCurveSamples(const CLas3& reader, const QString& mnemonic, std::vect
             why = QStringLiteral("The data block at line %1 holds no values.").arg(data.m_titleLine);
             return false;
         }
-        const Clas3Column& depths = data.m_columns[0];
+        const std::size_t depthAt = DepthColumn(defs, data);
+        const Clas3Column& depths = data.m_columns[depthAt];
         const Clas3Column& values = data.m_columns[i];
         samples.reserve(samples.size() + std::size_t(data.RowCount()));
         for (int r = 0; r < data.RowCount(); ++r) {
@@ -129,6 +150,34 @@ bool CollectCurveSamples(const CLas3& reader, const QString& mnemonic, std::vect
             samples[out++] = samples[i];
     samples.resize(out);
     return true;
+}
+
+QString CarriedText(const QString& text) {
+    if (kv::fitsCp1252(text))
+        return text;
+    QString out;
+    for (char32_t code : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&code, 1);
+        if (kv::fitsCp1252(one)) {
+            out += one;
+            continue;
+        }
+        // A letter the code page has bare keeps its base ("ő" gives "o").
+        QString kept;
+        for (QChar c : one.normalized(QString::NormalizationForm_KD))
+            if (c.category() != QChar::Mark_NonSpacing && kv::fitsCp1252(QStringView(&c, 1)))
+                kept += c;
+        out += kept.isEmpty() ? QStringLiteral("_") : kept;
+    }
+    return out;
+}
+
+QString CarriedCurveId(const QString& mnemonic, int ordinal) {
+    const QString id = CarriedText(mnemonic.trimmed());
+    for (QChar c : id)
+        if (c.isLetterOrNumber())
+            return id;
+    return QStringLiteral("CURVE_%1").arg(ordinal);
 }
 
 DepthChoice AskDepthConversion(const QString& fileUnit, const QString& wellStorageUnits, const Ask& ask) {

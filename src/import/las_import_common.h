@@ -10,6 +10,9 @@
 #include <vector>
 
 class CLas3;
+struct Clas3DataSet;
+struct Clas3Item;
+using Clas3ItemSet = std::vector<Clas3Item>;
 
 namespace kv::las {
 
@@ -32,6 +35,11 @@ QString DepthUnitName(char kind);
 // company, start, stop, step (with the depth unit), null, version and wrap.
 QString HeaderSummary(const CLas3& reader);
 
+// The column of a data block that holds the depths: the first, unless it
+// holds a value that is not a number (a TIME index of hh:mm:ss) and a later
+// column named DEPT, DEPTH or MD is numbers throughout.
+std::size_t DepthColumn(const Clas3ItemSet& defs, const Clas3DataSet& data);
+
 // The samples (depth, value) of one curve of the file, from every log data
 // block that holds it, in depth order (of equal depths the first stays);
 // `keep` filters depths (null keeps all). False with the reason when a
@@ -39,6 +47,14 @@ QString HeaderSummary(const CLas3& reader);
 bool CollectCurveSamples(const CLas3& reader, const QString& mnemonic,
                          std::vector<std::pair<double, double>>& samples, QString& why,
                          const std::function<bool(double depth)>& keep = {});
+
+// A text every later step can carry (backup and transfer files are
+// Windows-1252): unchanged when it fits; else accents are dropped and any
+// other character outside the code page becomes "_".
+QString CarriedText(const QString& text);
+// The curve ID offered for a file curve: its mnemonic carried as above, or
+// "CURVE_" + `ordinal` when nothing of it but "_" is left.
+QString CarriedCurveId(const QString& mnemonic, int ordinal);
 
 enum class DepthChoice { Same, Convert, AsTheyAre, Cancel };
 // When the file's depths are in another unit than the well's, asks whether

@@ -375,7 +375,9 @@ CLasImportDlg::Outcome CLasImportDlg::WriteCurve(const CXYBinary& samples) {
     if (!m_pDatabase)
         return Outcome::DatabaseError;
     const QString dialect = m_pDatabase->m_dialect;
-    if (!dialect.isEmpty() && dialect != QLatin1String(kDialectJet)) {
+    // SYBASE keeps the samples in chunk rows of their own.
+    const bool chunks = dialect.compare(QLatin1String(kDialectSybase), Qt::CaseInsensitive) == 0;
+    if (!dialect.isEmpty() && dialect != QLatin1String(kDialectJet) && !chunks) {
         kv::ui().messageBox(QStringLiteral("Importing curves is not available for the %1 database server.").arg(dialect),
                             kSystemInformation, kError);
         return Outcome::DatabaseError;
@@ -409,7 +411,16 @@ CLasImportDlg::Outcome CLasImportDlg::WriteCurve(const CXYBinary& samples) {
             block = samples;
         } else {
             CXYBinary stored;
-            stored.SetBytes(set.m_DIGITS);
+            if (chunks) {
+                if (!set.LoadDigits()) { // the error is shown
+                    set.Close();
+                    m_pDatabase->Rollback();
+                    return Outcome::DatabaseError;
+                }
+                stored = set.m_Samples;
+            } else {
+                stored.SetBytes(set.m_DIGITS);
+            }
             const int m = stored.GetCount();
             block.SetAllocSizes((m + n) * CXYBinary::kRecordSize + 16, 0);
             const bool ordered = stored.IsMonotonic(true) || m < 2;
@@ -444,6 +455,19 @@ CLasImportDlg::Outcome CLasImportDlg::WriteCurve(const CXYBinary& samples) {
             m_pDatabase->Rollback();
             return Outcome::Cancelled;
         }
+        if (chunks && !isNew) {
+            // Under SYBASE the row stays as it is; only its chunks are rewritten.
+            set.m_Samples = block;
+            const bool saved = set.SaveDigits(); // the error is shown
+            set.Close();
+            if (!saved || !sink->progress(1.0)) {
+                m_pDatabase->Rollback();
+                return saved ? Outcome::Cancelled : Outcome::DatabaseError;
+            }
+            m_pDatabase->CommitTrans();
+            inTransaction = false;
+            return Outcome::Written;
+        }
         if (isNew)
             set.AddNew();
         else
@@ -459,8 +483,17 @@ CLasImportDlg::Outcome CLasImportDlg::WriteCurve(const CXYBinary& samples) {
                                 : QStringLiteral("f");
         if (!keepStoredNull)
             set.m_NULL_VALUE.SetText(kv::shortestNumberText(m_dNull));
-        set.m_DIGITS = block.GetBytes();
+        if (!chunks)
+            set.m_DIGITS = block.GetBytes();
         set.Update();
+        if (chunks) {
+            set.m_Samples = block;
+            if (!set.SaveDigits()) {
+                set.Close();
+                m_pDatabase->Rollback();
+                return Outcome::DatabaseError;
+            }
+        }
         set.Close();
         // Cancel is still honoured after the row went to the database: the
         // transaction is undone.

@@ -153,7 +153,7 @@ bool CLasReaderDlg::ReadFile(const QString& path) {
         setSubItemText(IdCurves, row, ColUnit, c.unit);
         setSubItemText(IdCurves, row, ColDescription,
                        c.numeric ? c.description : u'(' + c.why + QStringLiteral(": not imported) ") + c.description);
-        setSubItemText(IdCurves, row, ColInto, c.mnemonic);
+        setSubItemText(IdCurves, row, ColInto, c.into);
         setSel(IdCurves, row, c.numeric);
     }
     resetContent(IdTarget);

@@ -147,7 +147,9 @@ bool CDTLASODBCSource::ReadWellHeader() {
     w[T::COMP] = MakeItem("COMP", w[T::COMP].unit, QString(), "Company.");
     w[T::WELL] = MakeItem("WELL", w[T::WELL].unit, data->wellName, "Well.");
     w[T::FLD] = MakeItem("FLD", QString(), field, "Field.");
-    w[T::LOC] = MakeItem("LOCN", QString(), district, "Location.");
+    // LOC is the standard's location item (what every LAS reader, this one
+    // too, takes back into DISTRICT).
+    w[T::LOC] = MakeItem("LOC", QString(), district, "Location.");
     w[T::PROV] = MakeItem("PROV", QString(), province, "Province.");
     w[T::SRVC] = MakeItem("SRVC", w[T::SRVC].unit, QString(), "Service Company.");
     w[T::DATE] = MakeItem("DATE", w[T::DATE].unit, QString(), "Log Date.");
@@ -165,8 +167,13 @@ bool CDTLASODBCSource::ReadCurveList() {
         auto depth = std::make_unique<CDTCurve>();
         depth->item.mnemonic = QStringLiteral("DEPT");
         depth->item.description = QStringLiteral("DEPTH");
-        if (!set.IsEOF())
-            depth->item.unit = set.m_DEPTH_UNITS;
+        // The well's depth unit, as STRT says: a curve row's DEPTH_UNITS can
+        // be empty, or the file unit of a curve imported as it was.
+        CWellSet well(connection);
+        well.m_filter = CExtRecordset::SqlTextTerm("UWI", data->wellUwi);
+        well.Open();
+        depth->item.unit = DepthUnitOf(well.IsEOF() ? QString() : well.m_STORAGE_UNITS);
+        well.Close();
         data->curves.push_back(std::move(depth));
         for (; !set.IsEOF(); set.MoveNext()) {
             auto c = std::make_unique<CDTCurve>();
@@ -470,11 +477,37 @@ bool CDTLASODBCSource::StoreCurveScales() {
                                     QStringLiteral("Reminder"), kv::mb::Ok | kv::mb::IconInformation | kv::mb::TaskModal);
             connection->execute(QStringLiteral("delete from kv_digital_curve_scale where UWI = ? and CURVE_ID = ?"),
                                 {uwi, id});
-            double min = c.minimum, max = c.maximum;
-            if (c.values.size() && min == data->NullValue())
-                ValueRange(c, data->NullValue(), min, max);
-            const long long left = (long long)std::trunc(min) / 100 * 100;
-            const long long right = ((long long)std::trunc(max) / 100 + 1) * 100;
+            // The bulk of the samples, not their extremes: one spike would
+            // squash the curve against an edge.
+            std::vector<double> values;
+            const double nul = data->NullValue();
+            if (!c.values.empty()) {
+                values.reserve(c.values.size());
+                for (double v : c.values)
+                    if (v != nul && std::isfinite(v))
+                        values.push_back(v);
+            } else {
+                // The samples as stored (Finish hands the curve's block over to its row).
+                CXYBinary stored;
+                const CXYBinary* samples = &c.samples;
+                double storedNull = nul;
+                if (c.samples.GetCount() == 0) {
+                    CDigitalCurveSet row(connection);
+                    row.m_filter = CurveFilter(uwi, id);
+                    row.Open();
+                    if (!row.IsEOF()) {
+                        stored.SetBytes(row.m_DIGITS);
+                        storedNull = row.m_NULL_VALUE.GetValue(nul);
+                    }
+                    row.Close();
+                    samples = &stored;
+                }
+                values.reserve(std::size_t(samples->GetCount()));
+                for (int i = 0; i < samples->GetCount(); ++i)
+                    if (const double v = samples->GetY(i); v != nul && v != storedNull && std::isfinite(v))
+                        values.push_back(v);
+            }
+            const auto [left, right] = FirstScale(std::move(values));
             set.Open();
             set.AddNew();
             set.m_UWI = uwi;
@@ -482,8 +515,8 @@ bool CDTLASODBCSource::StoreCurveScales() {
             set.m_BACKUP_SCALE_TYPE = QStringLiteral("straight shift");
             set.m_TOP_DEPTH.SetText(QStringLiteral("0.00000"));
             set.m_BOTTOM_DEPTH.SetText(QStringLiteral("0.00000"));
-            set.m_LEFT_SCALE.SetText(QString::number(left));
-            set.m_RIGHT_SCALE.SetText(QString::number(right));
+            set.m_LEFT_SCALE.SetText(left);
+            set.m_RIGHT_SCALE.SetText(right);
             set.Update();
             set.Close();
         }
@@ -493,6 +526,45 @@ bool CDTLASODBCSource::StoreCurveScales() {
         return false;
     }
     return true;
+}
+
+std::pair<QString, QString> CDTLASODBCSource::FirstScale(std::vector<double> values) {
+    if (values.empty())
+        return {QStringLiteral("0"), QStringLiteral("100")};
+    const std::size_t n = values.size();
+    const std::size_t lowAt = std::size_t(std::floor(0.01 * double(n - 1)));
+    const std::size_t highAt = std::size_t(std::ceil(0.99 * double(n - 1)));
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(lowAt), values.end());
+    const double low = values[lowAt];
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(highAt), values.end());
+    const double high = values[highAt];
+    double span = high - low;
+    if (!(span > 0))
+        span = std::max(std::fabs(low) * 0.2, 1.0); // one value: a range around it
+    // A round step of 1, 2, 2.5 or 5 times a power of ten, about five to a scale.
+    const double rough = span / 5;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = 5 * power;
+    int decimals = std::max(0, -int(std::floor(std::log10(power))));
+    for (double f : {1.0, 2.0, 2.5}) {
+        if (rough <= f * power) {
+            step = f * power;
+            if (f == 2.5 && power < 5)
+                ++decimals; // 2.5, 0.25: one more decimal than the power of ten
+            break;
+        }
+    }
+    double left = std::floor(low / step) * step;
+    double right = std::ceil(high / step) * step;
+    if (right - left < step / 2) {
+        left -= step;
+        right += step;
+    }
+    auto text = [decimals](double v) {
+        QString t = QString::number(v, 'f', decimals);
+        return t == u"-0" ? QStringLiteral("0") : t;
+    };
+    return {text(left), text(right)};
 }
 
 bool CDTLASODBCSource::WriteAllData() {

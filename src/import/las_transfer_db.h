@@ -8,6 +8,9 @@
 
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 class CDTLASODBCSource : public CDTSource {
 public:
     CDynaDatabase* connection = nullptr;
@@ -39,6 +42,10 @@ public:
     // Merges `fresh` (depth order, no repeated depth) into `stored` in one
     // pass; a fresh sample replaces a stored one of equal depth.
     static CXYBinary MergeSamples(const CXYBinary& stored, const CXYBinary& fresh);
+    // A first scale a user can read: the 1st to 99th percentile of the
+    // values (nulls and spikes left out), widened to a round step. Texts for
+    // LEFT_SCALE and RIGHT_SCALE; 0 to 100 when there is no value.
+    static std::pair<QString, QString> FirstScale(std::vector<double> values);
     // Puts samples in depth order; of equal depths the first stays.
     static CXYBinary SortedSamples(const CXYBinary& samples);
     // The same, taking the samples over: a log run down or up the hole is

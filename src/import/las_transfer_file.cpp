@@ -781,7 +781,9 @@ void CDTLASFileSource::WriteDataRow(std::size_t row, bool wrapped) {
                 onLine = 0;
             }
         }
-        line += "\r\n";
+        // A full last line has ended already: LAS 2.0 allows no blank line in ~A.
+        if (onLine != 0)
+            line += "\r\n";
     } else {
         line += QByteArray(buf, std::snprintf(buf, sizeof buf, "%14.6f  ", depth));
         for (unsigned e : data->settings.selectedCurves)

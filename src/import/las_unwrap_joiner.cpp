@@ -26,6 +26,13 @@ std::string_view Trim(std::string_view s) {
 
 bool Holds(std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; }
 
+// The WRAP item of the version section, by its mnemonic (the text before the
+// first point), so that "WRAP . YES" is found as well as "WRAP.YES".
+bool IsWrapItem(std::string_view lower) {
+    const std::size_t dot = lower.find('.');
+    return dot != std::string_view::npos && Trim(lower.substr(0, dot)) == "wrap";
+}
+
 int CountFields(std::string_view s) {
     int n = 0;
     bool in = false;
@@ -56,7 +63,7 @@ CLasUnwrapJoiner::ScanResult CLasUnwrapJoiner::Scan(kv::LineSource& source, int&
             asciiTitleLine = source.lineNumber();
             return kScanOk;
         }
-        if (Holds(line, "wrap") && !Holds(line, "yes"))
+        if (IsWrapItem(line) && !Holds(line, "yes"))
             return kNotWrapped;
         if (Holds(line, "~c"))
             curveTitleLine = source.lineNumber();
@@ -65,14 +72,19 @@ CLasUnwrapJoiner::ScanResult CLasUnwrapJoiner::Scan(kv::LineSource& source, int&
 }
 
 void CLasUnwrapJoiner::Line(int number, std::string_view raw, std::string& out) {
+    // Matched without case, written as read: the file's names and header
+    // texts keep their case in the copy.
     const std::string line = Lower(raw);
     if (number <= m_nCurveLine) {
-        Write(out, Holds(line, "wrap.") ? std::string_view(kWrapLine) : std::string_view(line));
+        Write(out, IsWrapItem(line) && Trim(line).substr(0, 1) != "#" ? std::string_view(kWrapLine) : raw);
         return;
     }
     const std::string_view t = Trim(line);
+    const std::string_view kept = Trim(raw);
     if (number <= m_nAsciiLine) {
-        if (t.substr(0, 2) == "~p" || t.substr(0, 2) == "~a") {
+        // Any later title ends the curve definitions (an ~O section may
+        // follow ~C directly; its lines are no curves).
+        if (t.substr(0, 1) == "~") {
             m_bInCurves = false;
             m_bSeenSince = false;
         }
@@ -80,25 +92,27 @@ void CLasUnwrapJoiner::Line(int number, std::string_view raw, std::string& out) 
         const bool counted = m_bInCurves && !comment && Holds(t, ":") && !(t.substr(0, 1) == "~");
         if (counted)
             ++m_nCurves;
-        if (Holds(t, "wrap.") && !comment && !counted && !m_bSeenSince)
+        if (IsWrapItem(t) && !comment && !counted && !m_bSeenSince)
             Write(out, kWrapLine);
         else
-            Write(out, t);
+            Write(out, kept);
         if (comment || counted)
             m_bSeenSince = true;
         return;
     }
     // Data: a line with a blank inside, or any line while the record lacks
     // values, continues the record; a lone value starts a new one.
-    if (t.find(' ', 1) != std::string_view::npos || m_nFields < m_nCurves) {
-        for (char c : t)
+    if (kept.empty())
+        return; // a blank line inside the data holds no value
+    if (kept.find_first_of(" \t", 1) != std::string_view::npos || m_nFields < m_nCurves) {
+        for (char c : kept)
             if (c != '\r' && c != '\n' && c != '\\')
                 m_record.push_back(c);
         m_record.push_back(' ');
         m_nFields = CountFields(m_record);
     } else {
         Finish(out);
-        m_record.assign(t);
+        m_record.assign(kept);
         m_record.append("   ");
         m_nFields = 1;
     }

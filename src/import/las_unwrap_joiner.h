@@ -1,6 +1,6 @@
 #pragma once
 // The unwrap of a wrapped LAS 2.0 file: the lines of each depth step joined
-// into one, everything in lower case but a new WRAP line.
+// into one, the WRAP line saying NO; everything else as the file has it.
 #include <string>
 #include <string_view>
 

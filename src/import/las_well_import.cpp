@@ -7,6 +7,7 @@
 #include "import/core_imports.h"
 #include "import/las3.h"
 #include "import/las_transfer_db.h"
+#include "platform/cp1252.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
 #include "schema/well_sets.h"
@@ -61,6 +62,7 @@ bool CLasWellImport::Read(const QString& path) {
     m_bRead = false;
     m_bUnwrapped = false;
     m_curves.clear();
+    m_depthUnit.clear();
     m_strError.clear();
     m_strPath = path;
     m_pReader = std::make_unique<CLas3>();
@@ -97,7 +99,14 @@ bool CLasWellImport::Read(const QString& path) {
     const Clas3DataSection& curves = *m_pReader->GetCurves();
     for (std::size_t k = 0; k < curves.m_definitionSets.size(); ++k) {
         const Clas3ItemSet& set = curves.m_definitionSets[k];
-        for (std::size_t i = 1; i < set.size(); ++i) {
+        const std::size_t depthAt =
+            k < curves.m_dataSets.size() ? kv::las::DepthColumn(set, curves.m_dataSets[k]) : 0;
+        if (k == 0 && depthAt < set.size())
+            m_depthUnit = depthAt == 0 ? m_pReader->GetHeader().m_items[Clas3Header::STRT].m_unit.trimmed()
+                                       : set[depthAt].m_unit.trimmed();
+        for (std::size_t i = 0; i < set.size(); ++i) {
+            if (i == depthAt)
+                continue;
             const Clas3Item& item = set[i];
             bool numeric = false;
             QString why = QStringLiteral("no data");
@@ -112,7 +121,17 @@ bool CLasWellImport::Read(const QString& path) {
                 return c.mnemonic.compare(item.m_mnemonic, Qt::CaseInsensitive) == 0;
             });
             if (known == m_curves.end()) {
-                m_curves.push_back({item.m_mnemonic, item.m_unit.trimmed(), item.m_description.trimmed(), numeric, why});
+                // Two names carried alike ("ρB", "σB") must not land in one curve.
+                const QString carried = kv::las::CarriedCurveId(item.m_mnemonic, int(m_curves.size()) + 1);
+                QString into = carried;
+                for (int n = 2; std::any_of(m_curves.begin(), m_curves.end(), [&](const FileCurve& c) {
+                         return c.into.compare(into, Qt::CaseInsensitive) == 0 ||
+                                c.mnemonic.compare(into, Qt::CaseInsensitive) == 0;
+                     });
+                     ++n)
+                    into = carried + u'_' + QString::number(n);
+                m_curves.push_back({item.m_mnemonic, item.m_unit.trimmed(), item.m_description.trimmed(), numeric, why,
+                                    into});
             } else if (known->numeric && !numeric) {
                 known->numeric = false;
                 known->why = why;
@@ -155,6 +174,14 @@ QStringList CLasWellImport::AllCurves() const {
         if (c.numeric)
             all << c.mnemonic;
     return all;
+}
+
+QStringList CLasWellImport::LeftOut() const {
+    QStringList out;
+    for (const FileCurve& c : m_curves)
+        if (!c.numeric)
+            out << c.mnemonic + QStringLiteral(" (") + c.why + u')';
+    return out;
 }
 
 QString CLasWellImport::FileUwi() const {
@@ -283,7 +310,7 @@ QStringList CLasWellImport::FillWellHeader(const QString& uwi) {
     }
     well.Edit();
     for (const Field& f : kFields) {
-        const QString value = m_pReader->GetWellText(f.item).trimmed().left(255);
+        const QString value = kv::las::CarriedText(m_pReader->GetWellText(f.item).trimmed()).left(255);
         // Only what the well lacks: what a user typed is never replaced.
         if (value.isEmpty() || !(well.*f.member).trimmed().isEmpty())
             continue;
@@ -310,8 +337,7 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
     result.uwi = uwi;
 
     // The depths: converted to the well's unit when the user agrees.
-    const Clas3Header& header = m_pReader->GetHeader();
-    const QString fileUnit = header.m_items[Clas3Header::STRT].m_unit.trimmed();
+    const QString fileUnit = m_depthUnit;
     result.depths = kv::las::AskDepthConversion(fileUnit, storageUnits, m_ask);
     if (result.depths == kv::las::DepthChoice::Cancel) {
         result.cancelled = true;
@@ -361,9 +387,18 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         const auto target = options.targets.find(fc->mnemonic);
         curve->item.mnemonic = target != options.targets.end() && !target->second.trimmed().isEmpty()
                                    ? target->second.trimmed()
-                                   : fc->mnemonic;
-        curve->item.unit = fc->unit;
-        curve->item.description = fc->description;
+                                   : fc->into;
+        // Backups and transfer files are Windows-1252: a name they cannot
+        // carry would make the well impossible to back up.
+        if (!kv::fitsCp1252(curve->item.mnemonic)) {
+            result.message = QStringLiteral("The curve %1 cannot be imported as \"%2\": the name holds a character that "
+                                            "backups and transfers (Windows-1252) cannot carry. Import it as \"%3\" "
+                                            "or another name.")
+                                 .arg(fc->mnemonic, curve->item.mnemonic, kv::las::CarriedCurveId(curve->item.mnemonic, i + 1));
+            return result;
+        }
+        curve->item.unit = kv::las::CarriedText(fc->unit);
+        curve->item.description = kv::las::CarriedText(fc->description);
         curve->minimum = curve->maximum = nullValue;
         curve->samples.SetAllocSizes(int(std::min<std::size_t>(samples.size() * 16 + 16, 0x7fffffff)), 0);
         for (const auto& [depth, value] : samples) {
@@ -446,6 +481,8 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         m += QStringLiteral("\n- new curves, each given a first scale: %1 (a curve layer shows one once it is bound "
                             "to it: right-click the layer > Edit Curve, or Curve Maintenance)")
                  .arg(result.newCurves.join(QStringLiteral(", ")));
+    if (const QStringList out = LeftOut(); !out.isEmpty())
+        m += QStringLiteral("\n- left out: %1").arg(out.join(QStringLiteral(", ")));
     if (!result.headerFields.isEmpty())
         m += QStringLiteral("\n- well fields filled from the header: %1").arg(result.headerFields.join(QStringLiteral(", ")));
     if (result.corePlugs)

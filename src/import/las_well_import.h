@@ -55,11 +55,14 @@ public:
         QString description;
         bool numeric = true; // data, every value a number (else it is not imported)
         QString why;         // why it is not: "text values", "no data"
+        QString into;        // the curve ID offered: the mnemonic, carried into Windows-1252
     };
     // The file's curves after the depth curve.
     const std::vector<FileCurve>& Curves() const { return m_curves; }
     // The curves that can be imported: every numeric one.
     QStringList AllCurves() const;
+    // The curves that cannot be, each with why: "TIME (text values)".
+    QStringList LeftOut() const;
     // Rows of core data the file holds.
     int CoreRowCount() const;
 
@@ -67,7 +70,7 @@ public:
     struct Options {
         QString uwi;                          // the well; empty: the file's UWI
         QStringList curves;                   // file mnemonics (AllCurves() for every one)
-        std::map<QString, QString> targets;   // file mnemonic -> curve ID (default: the mnemonic)
+        std::map<QString, QString> targets;   // file mnemonic -> curve ID (default: the curve's `into`)
         bool replace = false;                 // replace stored samples instead of merging
         bool header = true;                   // fill the well's empty fields from the header
         bool cores = true;                    // the file's core data into the well's core plugs
@@ -98,4 +101,5 @@ private:
     bool m_bUnwrapped = false;
     QString m_strError;
     std::vector<FileCurve> m_curves;
+    QString m_depthUnit; // the unit of the depths: STRT's, or the depth column's
 };

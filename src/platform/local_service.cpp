@@ -24,6 +24,38 @@ QString serviceSocketPath(const QString& serviceName) {
     return dir + QLatin1Char('/') + serviceName;
 }
 
+bool requestService(const QString& serviceName, const QString& topic, const QString& item, QString* error,
+                    int timeoutMs) {
+    const QString path = serviceSocketPath(serviceName);
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(timeoutMs)) {
+        if (error)
+            *error = QStringLiteral("no program answers at %1").arg(path);
+        return false;
+    }
+    auto ask = [&](const QString& line) {
+        socket.write(serviceLine(line));
+        if (!socket.waitForBytesWritten(timeoutMs))
+            return QByteArray();
+        while (!socket.canReadLine())
+            if (!socket.waitForReadyRead(timeoutMs))
+                return QByteArray();
+        return socket.readLine().trimmed();
+    };
+    const QByteArray connected = ask(QStringLiteral("CONNECT ") + topic);
+    if (connected != "OK") {
+        if (error)
+            *error = QStringLiteral("the program at %1 has no topic %2").arg(path, topic);
+        return false;
+    }
+    const bool answered = !ask(QStringLiteral("REQUEST ") + item).isEmpty();
+    ask(QStringLiteral("DISCONNECT"));
+    if (!answered && error)
+        *error = QStringLiteral("the program at %1 did not answer").arg(path);
+    return answered;
+}
+
 LocalService::LocalService() : m_expectedUid(::getuid()) {}
 
 LocalService::~LocalService() {

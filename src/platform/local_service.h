@@ -24,6 +24,15 @@ namespace kv {
 // private folder under the temporary folder).
 QString serviceSocketPath(const QString& serviceName);
 
+// The name the running program serves its refresh topics under.
+inline constexpr char kProgramServiceName[] = "VELMORA";
+
+// Sends one request to a topic of a running service (CONNECT, the request,
+// DISCONNECT) and waits at most `timeoutMs` for each answer. False when no
+// program serves that name (`error` says why).
+bool requestService(const QString& serviceName, const QString& topic, const QString& item,
+                    QString* error = nullptr, int timeoutMs = 2000);
+
 class LocalService : public QObject {
 public:
     // The handler gets the connection and the request and returns the answer

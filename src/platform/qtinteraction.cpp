@@ -131,10 +131,24 @@ int QtInteraction::messageBox(const QString& text, const QString& caption, unsig
     QMessageBox box(QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(caption);
-    box.setText(text);
+    // A long list (hundreds of skipped lines) would make the box taller than
+    // the screen: its head is shown, and the whole text in the box's
+    // scrollable detail pane, opened at once.
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const bool longText = lines.size() > kBoxLineLimit;
+    box.setText(longText ? lines.mid(0, kBoxHeadLines).join(QLatin1Char('\n')) +
+                               QStringLiteral("\n\u2026 and %1 more line(s), listed in full below.")
+                                   .arg(lines.size() - kBoxHeadLines)
+                         : text);
     box.setIcon(layout.icon);
     for (QMessageBox::StandardButton b : layout.buttons)
         box.addButton(b);
+    if (longText) {
+        box.setDetailedText(text);
+        for (QAbstractButton* b : box.buttons())
+            if (box.buttonRole(b) == QMessageBox::ActionRole)
+                b->click(); // "Show Details..."
+    }
     box.setDefaultButton(layout.defaultButton);
     if (layout.escapeButton != QMessageBox::NoButton)
         box.setEscapeButton(layout.escapeButton);

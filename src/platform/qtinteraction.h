@@ -45,6 +45,11 @@ public:
     void setStatusBar(QStatusBar* bar);
     QStatusBar* statusBar() const;
 
+    // Texts of more lines than this show their first kBoxHeadLines lines,
+    // and the whole text in a scrollable pane under them.
+    static constexpr int kBoxLineLimit = 30;
+    static constexpr int kBoxHeadLines = 12;
+
     // A box modal to the whole application, over the active window.
     int messageBox(const QString& text, const QString& caption, unsigned style) override;
     void statusText(const QString& text) override;

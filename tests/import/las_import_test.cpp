@@ -223,6 +223,37 @@ TEST_F(LasImport, MergeKeepsStoredNullsAndReplaceAsksOnce) {
     EXPECT_EQ(r.nullValue, "-999.25");
 }
 
+// Under SYBASE the samples live in chunk rows: a merge reads them and writes
+// them back whole; the curve's own row is left as it is.
+TEST_F(LasImport, UnderSybaseTheChunkRowsAreMerged) {
+    CDigitalCurveDigitSet digits(&tdb.db());
+    tdb.createTable(digits);
+    AddCurve({}, "-1");
+    {
+        CDigitalCurveSet s(&tdb.db());
+        s.m_filter = "UWI = 'W''1' AND ID = 'GR'";
+        s.Open();
+        s.m_Samples.Append(999, 5);
+        s.m_Samples.Append(1001, 7);
+        ASSERT_TRUE(s.SaveDigits());
+    }
+    tdb.db().m_dialect = kDialectSybase;
+    auto dlg = Dialog();
+    Import(*dlg, WriteFile("s.las", kLas2 + "1000 10 2\n1001 11 2\n"), "GR");
+    tdb.db().m_dialect.clear();
+    ASSERT_TRUE(dlg->isEnded()) << (ui->boxes.empty() ? std::string() : ui->boxes.back().text.toStdString());
+    CDigitalCurveSet s(&tdb.db());
+    s.m_filter = "UWI = 'W''1' AND ID = 'GR'";
+    s.Open();
+    ASSERT_TRUE(s.LoadDigits());
+    Samples merged;
+    for (int i = 0; i < s.m_Samples.GetCount(); ++i)
+        merged.emplace_back(s.m_Samples.GetX(i), s.m_Samples.GetY(i));
+    EXPECT_EQ(merged, (Samples{{999, 5}, {1000, 10}, {1001, 11}}));
+    EXPECT_EQ(Stored().remark, "kept");
+    EXPECT_TRUE(Stored().samples.empty());
+}
+
 TEST_F(LasImport, TypedLimitsOnADescendingFile) {
     auto dlg = Dialog();
     ui->fileNames.push_back(kvtest::LasPath("2.0/sample_2.0.las")); // 1670 down to 1669.75

@@ -541,8 +541,9 @@ TEST_F(LasTransferDb, FileCurvesLandOnTheWellWithNullsAndScales) {
     sc.m_filter = "CURVE_ID = 'GR'";
     sc.Open();
     ASSERT_FALSE(sc.IsEOF());
-    EXPECT_EQ(sc.m_LEFT_SCALE.GetValue(-1), 0);
-    EXPECT_EQ(sc.m_RIGHT_SCALE.GetValue(-1), 100);
+    // The first scale spans the samples 1 to 5 (the null left out) in round steps.
+    EXPECT_EQ(sc.m_LEFT_SCALE.GetValue(-1), 1);
+    EXPECT_EQ(sc.m_RIGHT_SCALE.GetValue(-1), 5);
 }
 
 TEST_F(LasTransferDb, MergeKeepsStoredNullAndOtherDepths) {

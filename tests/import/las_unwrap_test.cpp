@@ -19,7 +19,7 @@ std::vector<std::string> DataLines(const std::string& text) {
         const std::string line = text.substr(start, end - start);
         if (data)
             out.push_back(line);
-        if (line.rfind("~a", 0) == 0)
+        if (line.rfind("~a", 0) == 0 || line.rfind("~A", 0) == 0)
             data = true;
         start = end == std::string::npos ? text.size() : end + 1;
     }
@@ -37,7 +37,7 @@ TEST(LasUnwrap, JoinsRecordsOfNineCurves) {
     EXPECT_EQ(DataLines(out), (std::vector<std::string>{"100.0 1 2 3 4 5 6 7 8", "99.5   1 2 3 4 5 6 7 8",
                                                         "99.0   1 2 3 4 5 6 7 8"}));
     EXPECT_NE(out.find("WRAP.                              NO:   One line per depth step\n"), std::string::npos);
-    EXPECT_NE(out.find("~curve\ndept.m : 1\n"), std::string::npos);
+    EXPECT_NE(out.find("~Curve\nDEPT.M : 1\n"), std::string::npos); // the file's case kept
     EXPECT_EQ(out.find("YES"), std::string::npos);
 }
 
@@ -76,10 +76,11 @@ TEST(LasUnwrap, DialogAsksEveryTimeAndKeepsTheChosenPath) {
     QFile copy(dir.filePath("uw_Wrapped.LAS"));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     const QByteArray bytes = copy.readAll();
-    EXPECT_TRUE(bytes.contains("\n~a"));
-    QByteArray rest = bytes;
-    rest.replace("WRAP.                              NO:   One line per depth step", "");
-    EXPECT_EQ(rest, rest.toLower()); // lower case throughout, but the new WRAP line
+    // The file's case is kept throughout; only the WRAP line is new.
+    EXPECT_TRUE(bytes.startsWith("~Version Information\n"));
+    EXPECT_TRUE(bytes.contains("\n~A Log data section\n"));
+    EXPECT_TRUE(bytes.contains("\nWRAP.                              NO:   One line per depth step\n"));
+    EXPECT_FALSE(bytes.contains("YES"));
     EXPECT_TRUE(bytes.endsWith("\n"));
     // The last depth step is there.
     EXPECT_TRUE(bytes.contains("\n909.500000   ")) << bytes.right(200).toStdString();

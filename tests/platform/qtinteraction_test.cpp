@@ -1,6 +1,10 @@
 #include "platform/qtinteraction.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -109,4 +113,46 @@ TEST(QtInteraction, AnchoredLocalFilesGoThroughARedirectPage) {
     EXPECT_TRUE(html.contains("url=" + anchored.toEncoded())) << html.constData();
     EXPECT_TRUE(html.contains("Chapter%20One-File%20Menu.htm#a"));
     qunsetenv("XDG_CACHE_HOME");
+}
+
+// A summary of hundreds of skipped lines: the box shows the head of the text
+// and the whole of it in an open, scrollable pane, and fits the screen.
+TEST(QtInteraction, ALongListFitsTheScreenInAScrollablePane) {
+    QStringList lines{"Imported. 600 line(s) were left out or taken in part:"};
+    for (int i = 1; i <= 600; ++i)
+        lines << QStringLiteral("Line %1: the value \"x\" is not a number.").arg(i);
+    const QString text = lines.join('\n');
+    kv::QtInteraction ui;
+    QString shown, details;
+    int height = 0;
+    bool detailsOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        details = box->detailedText();
+        for (QTextEdit* pane : box->findChildren<QTextEdit*>())
+            detailsOpen = detailsOpen || pane->isVisible();
+        height = box->sizeHint().height();
+        if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+            box->grab().save(QStringLiteral("/tmp/long_message_box.png"));
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(ui.messageBox(text, "Database Message", kv::mb::Ok | kv::mb::IconInformation), kv::IdOk);
+    EXPECT_EQ(details, text);
+    EXPECT_TRUE(detailsOpen);
+    EXPECT_TRUE(shown.startsWith(lines.mid(0, kv::QtInteraction::kBoxHeadLines).join('\n')));
+    EXPECT_TRUE(shown.endsWith("and 589 more line(s), listed in full below.")) << shown.toStdString();
+    EXPECT_LT(height, 700);
+    // A short text is shown whole, without a pane.
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        details = box->detailedText();
+        shown = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    ui.messageBox("Imported Successfully.", "Database Message", kv::mb::Ok);
+    EXPECT_EQ(shown, "Imported Successfully.");
+    EXPECT_TRUE(details.isEmpty());
 }

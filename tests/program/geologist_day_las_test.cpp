@@ -4,6 +4,7 @@
 #include "geologist_day.h"
 
 #include "common/sibling_launcher.h"
+#include "import/las_field_fixtures.h"
 
 #include <QTemporaryDir>
 
@@ -117,4 +118,59 @@ TEST_F(GeologistDay, LasFilesImportedWholeIntoAMetricWellAndDrawnAtOnce) {
     EXPECT_GT(Count(picture, top + 2, base - 2, greenish), (base - top) / 2);
     EXPECT_EQ(Count(picture, base + 6, picture.height() - 1, greenish), 0);
     EXPECT_EQ(Count(picture, doc->DepthToPixel(1641), top - 6, greenish), 0);
+}
+
+// LAS files as they come from the field, each imported through the LAS
+// reader the program starts on the log's well: the wrapped survey file in
+// feet, a file whose UWI and well name begin with digits, a LAS 1.2 well
+// section, and a UTF-8 file with a curve name Windows-1252 cannot carry.
+TEST_F(GeologistDay, FieldLasFilesImportedThroughTheReaderRowByRow) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(NewLog(frame, "W-FIELD", "Field 1", "SYSTEM", 0), nullptr) << Describe();
+    QTemporaryDir files;
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        const QString path = files.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    const QStringList paths = {write("survey.las", kvtest::WrappedSurveyFile()), write("digits.las", kvtest::DigitItemsFile()),
+                               write("old.las", kvtest::Las12File()), write("utf8.las", kvtest::Utf8CurveFile())};
+    QString output;
+    std::vector<int> exits;
+    kv::setSiblingDirectory(programDir_);
+    kv::setSiblingStarter([&](const kv::SiblingStart& start, QString&) {
+        for (const QString& p : paths)
+            exits.push_back(RunCompanion(start, {"--import", p, "--depths", "convert", "--unwrap", "--yes"}, &output));
+        if (start.finished)
+            start.finished(0);
+        return true;
+    });
+    frame->executeCommand(6059);
+    kv::setSiblingDirectory(QString());
+    EXPECT_EQ(exits, (std::vector<int>{0, 0, 0, 0})) << output.toStdString();
+
+    // The survey file: 25 curves, their depths converted from feet.
+    const QStringList names = kvtest::SurveyCurveNames();
+    for (int k : {1, 2, 25}) {
+        SCOPED_TRACE(names[k - 1].toStdString());
+        const auto rows = db_->selectTexts("SELECT DEPTH_UNITS FROM KV_DIGITAL_CURVE WHERE UWI = 'W-FIELD' AND ID = ?",
+                                           {names[k - 1]});
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].value(0), "m");
+    }
+    // The well's empty fields come from the first file that names them.
+    EXPECT_EQ(db_->selectTexts("SELECT OPERATOR, ASSIGNED_FIELD, PROVINCE_STATE FROM KV_WELL WHERE UWI = 'W-FIELD'").front(),
+              (QStringList{"Kansas Survey Co.", "Wildcat", "SASKATCHEWAN"}));
+    EXPECT_TRUE(output.contains("new curves, each given a first scale")) << output.toStdString();
+    EXPECT_FALSE(output.contains("Nothing was imported")) << output.toStdString();
+    for (const char* id : {"GAMN", "GR", "_B"})
+        EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_DIGITAL_CURVE_SCALE WHERE UWI = 'W-FIELD' AND CURVE_ID = ?",
+                                   {QString::fromLatin1(id)})
+                      .front()
+                      .value(0),
+                  "1")
+            << id;
 }

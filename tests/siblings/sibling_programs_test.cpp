@@ -4,6 +4,8 @@
 // password on standard input. Each does its work and says so; a failed or
 // cancelled run leaves the database as it was and says why.
 #include "common/xy_binary.h"
+#include "export/well_las_export.h"
+#include "schema/digital_curve_sets.h"
 #include "import/las3.h"
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
@@ -195,6 +197,75 @@ TEST_F(SiblingPrograms, LasExportWritesTheCurvesAsLas) {
     EXPECT_TRUE(r.err.contains("The well has no curve NOPE.")) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(none));
     EXPECT_FALSE(QFile::exists(none + ".part"));
+}
+
+// The program's own LAS files read back: ten curves exported as LAS 2.0
+// (one line per step, and wrapped) and as LAS 3.0 ("Well as LAS"), each
+// imported through the LAS reader into a well of its own and compared with
+// the stored curves sample by sample.
+TEST_F(SiblingPrograms, TheProgramsOwnLasFilesReadBackSampleBySample) {
+    QStringList ids;
+    for (int k = 1; k <= 10; ++k) {
+        const QString id = QStringLiteral("C%1").arg(k, 2, 10, QLatin1Char('0'));
+        ids << id;
+        CXYBinary b;
+        for (int i = 0; i <= 20; ++i)
+            b.Append(1000 + 0.5 * i, k == 3 && i == 7 ? -999.25 : 10 * k + 0.25 * i - (k % 2 ? 3.125 : 0));
+        tdb->execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, REMARK, NULL_VALUE, DEPTH_UNITS, DIGITS) VALUES "
+                     "('W1', ?, 'API', 'curve', -999.25, 'ft', ?)",
+                     {id, b.GetBytes()});
+    }
+    auto samples = [&](const QString& uwi, const QString& id) {
+        std::vector<std::pair<double, double>> out;
+        CDigitalCurveSet set(&tdb.db());
+        set.m_filter = CExtRecordset::SqlTextTerm("UWI", uwi) + " AND " + CExtRecordset::SqlTextTerm("ID", id);
+        set.Open();
+        if (!set.IsEOF()) {
+            CXYBinary b;
+            b.SetBytes(set.m_DIGITS);
+            for (int i = 0; i < b.GetCount(); ++i)
+                out.emplace_back(b.GetX(i), b.GetY(i));
+        }
+        set.Close();
+        return out;
+    };
+    const QString plain = dir.filePath("plain.las"), wrapped = dir.filePath("wrapped.las"), las3 = dir.filePath("well.las");
+    Outcome r = Start("korvelan-lasexport", {Joined({"W1", "Metric well"}), "--out", plain, "--step", "0.5"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = Start("korvelan-lasexport", {Joined({"W1", "Metric well"}), "--out", wrapped, "--step", "0.5", "--wrap"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    CWellLasExport well(&tdb.db(), "W1");
+    well.m_categories = {"Curve Data"};
+    well.m_top = 1000;
+    well.m_base = 1010;
+    well.m_step = 0.5;
+    ASSERT_TRUE(well.Export(las3).ok());
+
+    // The LAS 2.0 header as the standard has it: LOC, and DEPT in STRT's unit
+    // (the curve rows say "ft", the well is metric); no blank line in ~A.
+    QFile f(wrapped);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.contains("\r\nLOC .")) << bytes.left(1500).toStdString();
+    EXPECT_TRUE(bytes.contains("\r\nDEPT .M ")) << bytes.left(1500).toStdString();
+    EXPECT_FALSE(bytes.mid(bytes.indexOf("~A")).contains("\r\n\r\n"));
+
+    struct Case {
+        const char* uwi;
+        QString file;
+    } cases[] = {{"P1", plain}, {"P2", wrapped}, {"P3", las3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.uwi);
+        tdb->execute("INSERT INTO KV_WELL (UWI, STORAGE_UNITS) VALUES (?, 'Metric')", {c.uwi});
+        r = Start("korvelan-lasreader",
+                  QStringList{"|", "--import", c.file, "--uwi", c.uwi, "--unwrap", "--yes", "--no-header"} + Connection());
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString() << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains("10 curve(s), 210 samples stored")) << r.out.toStdString();
+        for (const QString& id : ids) {
+            SCOPED_TRACE(id.toStdString());
+            EXPECT_EQ(samples(c.uwi, id), samples("W1", id));
+        }
+    }
 }
 
 TEST_F(SiblingPrograms, LithologyExportWritesTheFlatFilesInTheSystemFormat) {

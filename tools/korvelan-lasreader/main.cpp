@@ -20,6 +20,7 @@
 #include "common/sibling_program.h"
 #include "import/las_reader_dlg.h"
 #include "import/las_well_import.h"
+#include "platform/local_service.h"
 #include "platform/profile.h"
 #include "platform/qtinteraction.h"
 
@@ -84,6 +85,8 @@ int Unattended(const kv::sibling::Invocation& inv, kv::sibling::Identity identit
             return 1;
         }
         kv::sibling::say(kProgram, QStringLiteral("Curves: ") + import.AllCurves().join(QStringLiteral(", ")));
+        if (const QStringList out = import.LeftOut(); !out.isEmpty())
+            kv::sibling::say(kProgram, QStringLiteral("Left out: ") + out.join(QStringLiteral(", ")));
         kv::sibling::say(kProgram, QStringLiteral("Core rows: %1").arg(import.CoreRowCount()));
         return 0;
     }
@@ -111,6 +114,14 @@ int Unattended(const kv::sibling::Invocation& inv, kv::sibling::Identity identit
     }
     for (const QString& line : result.message.split(u'\n'))
         kv::sibling::say(kProgram, line);
+    // A program showing the well's log redraws it now; without one running
+    // (or serving its refresh topic) the user is told once.
+    QString why;
+    if (!kv::requestService(QString::fromLatin1(kv::kProgramServiceName), QStringLiteral("REFRESH"),
+                            QStringLiteral("WELL ") + result.uwi, &why))
+        kv::sibling::say(kProgram, QStringLiteral("No open log was told to redraw (%1); an open log shows the "
+                                                  "import after View > Refresh Data.")
+                                       .arg(why));
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "forms/well_dlg.h"
 #include "layers/curves/add_curve.h"
 #include "layers/curves/curve_scale.h"
+#include "platform/db_error.h"
 #include "platform/interaction.h"
 
 using kv::Ctl;
@@ -81,8 +82,43 @@ bool CKVCurveDlg::PrepareNewRecord() {
     return true;
 }
 
+bool CKVCurveDlg::OnEdit() {
+    m_strEditedId = m_set.m_ID;
+    return true;
+}
+
+bool CKVCurveDlg::OnAddNew() {
+    m_strEditedId.clear();
+    return true;
+}
+
+void CKVCurveDlg::CarryCurveRows(kv::DbConnection& db, const QString& uwi, const QString& from, const QString& to) {
+    static const char* const kKeyed[][2] = {
+        {"KV_DIGITAL_CURVE_SCALE", "CURVE_ID"}, {"KV_DIGITAL_CURVE_DATA", "CURVE_ID"},
+        {"KV_DIGITAL_CURVE_DIGIT", "CURVE_ID"}, {"KV_MULTICURVE_ARRAY", "CURVE_ID"},
+        {"KV_WELL_CORE", "KV_DIGITAL_CURVE_ID"},
+    };
+    for (const auto& [table, column] : kKeyed)
+        db.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE UWI = ? AND %2 = ?")
+                       .arg(QLatin1String(table), QLatin1String(column)),
+                   {to, uwi, from});
+}
+
 bool CKVCurveDlg::OnRecordSaved() {
     m_bDataChanged = true;
+    const QString uwi = m_set.m_UWI.isEmpty() ? m_strUWI : m_set.m_UWI;
+    if (!m_strEditedId.isEmpty() && m_strEditedId != m_set.m_ID && m_set.connection()) {
+        try {
+            CarryCurveRows(*m_set.connection(), uwi, m_strEditedId, m_set.m_ID);
+        } catch (const kv::DbError& e) {
+            kv::ui().messageBox(QStringLiteral("The curve was renamed, but the rows keyed by its old name %1 could not "
+                                               "follow it:\n")
+                                        .arg(m_strEditedId) +
+                                    e.text(),
+                                QStringLiteral("Database Error"), kv::mb::Ok | kv::mb::IconWarning);
+        }
+    }
+    m_strEditedId = m_set.m_ID;
     return true;
 }
 

@@ -34,11 +34,20 @@ public:
     bool PrepareNewRecord() override;
     bool OnRecordSaved() override;
     bool OnRecordDeleted() override;
+    bool OnEdit() override;
+    bool OnAddNew() override;
     void UpdateExtraButtons() override;
     void doDataExchange(kv::DataExchange& dx) override;
     bool onInitDialog() override;
     bool onCommand(int id, kv::Notify code) override;
     void OnCurveScale();
+
+    // A renamed curve takes along every row of the well keyed by its name:
+    // scales, summary rows, sample chunks, array members and core links.
+    static void CarryCurveRows(kv::DbConnection& db, const QString& uwi, const QString& from, const QString& to);
+
+private:
+    QString m_strEditedId; // the curve's ID when its edit began
 };
 
 class CKVCurveScaleDlg : public CRecordDialog {

@@ -3,6 +3,7 @@
 
 #include "forms/generic3_button_dlg.h"
 #include "layers/curves/curve_dialogs.h"
+#include "schema/curve_analysis_sets.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -127,4 +128,47 @@ TEST(CurveScaleDialog, EqualEndsAreRefusedAtSaveOnly) {
         f.ui->boxes.clear();
     }
     kv::setModalDriver({});
+}
+
+// A curve renamed in the Digital Curve form takes every row of the well keyed
+// by its name along; another well's rows of the same name stay.
+TEST(CurveDialog, ARenameCarriesTheRowsKeyedByTheCurvesName) {
+    CurveFixture f;
+    CDigitalCurveDataSet data(nullptr);
+    CMultiArraySet members(nullptr);
+    CWellCoreSet cores(nullptr);
+    for (CDynaRecordset* rs : std::initializer_list<CDynaRecordset*>{&data, &members, &cores})
+        f.tdb.createTable(*rs);
+    const QString old = QString::fromUtf8("\u03c1B");
+    for (const char* uwi : {"W1", "W2"}) {
+        f.tdb->execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, DEPTH_UNITS) VALUES (?, ?, 'g/cm3', 'm')", {uwi, old});
+        f.tdb->execute("INSERT INTO KV_DIGITAL_CURVE_SCALE (UWI, CURVE_ID, TOP_DEPTH, BOTTOM_DEPTH, LEFT_SCALE, "
+                       "RIGHT_SCALE) VALUES (?, ?, 0, 0, 2, 3)",
+                       {uwi, old});
+        f.tdb->execute("INSERT INTO KV_DIGITAL_CURVE_DATA (UWI, CURVE_ID, DEPTH, AVE_VALUE) VALUES (?, ?, 500, 2.3)",
+                       {uwi, old});
+        f.tdb->execute("INSERT INTO KV_WELL_CORE (UWI, ID, KV_DIGITAL_CURVE_ID) VALUES (?, 'C1', ?)", {uwi, old});
+    }
+    CKVCurveDlg dlg;
+    dlg.m_set.setConnection(&f.tdb.db());
+    dlg.m_strUWI = QStringLiteral("W1");
+    dlg.m_set.m_ID = old;
+    dlg.show();
+    ASSERT_EQ(dlg.itemText(CKVCurveDlg::IdName), old);
+    auto* name = qobject_cast<QLineEdit*>(dlg.item(CKVCurveDlg::IdName));
+    ASSERT_NE(name, nullptr);
+    name->clear();
+    QTest::keyClicks(name, QStringLiteral("RHOB"));
+    f.ui->answers = {kv::IdYes}; // change the existing record
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(dlg.item(CRecordProtocol::ID_FILE_SAVE)), Qt::LeftButton);
+    EXPECT_TRUE(dlg.m_bDataChanged);
+    auto ids = [&](const QString& table, const QString& column, const char* uwi) {
+        return f.tdb->selectTexts(QStringLiteral("SELECT %1 FROM %2 WHERE UWI = ?").arg(column, table), {uwi});
+    };
+    for (const auto& [table, column] : {std::pair{"KV_DIGITAL_CURVE", "ID"}, {"KV_DIGITAL_CURVE_SCALE", "CURVE_ID"},
+                                        {"KV_DIGITAL_CURVE_DATA", "CURVE_ID"}, {"KV_WELL_CORE", "KV_DIGITAL_CURVE_ID"}}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(ids(table, column, "W1"), (std::vector<QStringList>{{"RHOB"}}));
+        EXPECT_EQ(ids(table, column, "W2"), (std::vector<QStringList>{{old}}));
+    }
 }

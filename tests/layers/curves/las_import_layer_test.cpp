@@ -8,6 +8,7 @@
 #include "common/dialog_registry.h"
 #include "data/doc_services.h"
 #include "import/install.h"
+#include "import/las_field_fixtures.h"
 #include "import/las_import_dlg.h"
 
 #include <QFile>
@@ -78,6 +79,60 @@ TEST(CurveLasImport, FeetIntoAMetricWellAreConvertedAndDrawnAtOnce) {
     EXPECT_GT(darkIn(img, 0, 196, 100, 293), 40);
     EXPECT_EQ(darkIn(img, 0, 100, 100, 190), 0);
     EXPECT_EQ(darkIn(img, 0, 300, 100, 600), 0);
+}
+
+// The wrapped survey file from the field ("WRAP . YES", mixed-case names,
+// 26 curves over five lines a step, feet): unwrapped when the file is chosen,
+// one of its curves imported into the layer's curve with the depths converted.
+TEST(CurveLasImport, AWrappedFieldFileIsUnwrappedAndImported) {
+    CurveFixture f;
+    f.tdb->execute("INSERT INTO KV_WELL (UWI, STORAGE_UNITS) VALUES ('W1', 'Metric')");
+    f.addCurveLayer();
+    f.addCurve(QStringLiteral("GR"), CXYBinary());
+    f.addScale(QStringLiteral("GR"), 0, 0, 150);
+    auto pane = f.makePane(QStringLiteral("T"));
+    CCurveView* v = f.curveView(*pane);
+    ASSERT_NE(v, nullptr);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("survey.las");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kvtest::WrappedSurveyFile());
+    file.close();
+
+    InstallImportDialogs();
+    const auto previousDoc = SetActiveDocProvider([&] { return static_cast<IKelvaneDoc*>(f.doc.get()); });
+    const auto previousDriver = kv::setModalDriver([&](QDialog& d) {
+        auto* dlg = dynamic_cast<CLasImportDlg*>(&d);
+        ASSERT_NE(dlg, nullptr);
+        f.ui->fileNames.push_back(path);
+        f.ui->answers = {kv::IdYes}; // unwrap it
+        dlg->clickButton(CLasImportDlg::IdSelectFile);
+        dlg->setCurSel(CLasImportDlg::IdCurveList, dlg->findStringExact(CLasImportDlg::IdCurveList, -1, "Rhob"));
+        f.ui->answers = {kv::IdYes}; // convert the feet
+        dlg->clickButton(CLasImportDlg::IdImport);
+    });
+    EXPECT_TRUE(v->OnCommand(272));
+    kv::setModalDriver(previousDriver);
+    SetActiveDocProvider(previousDoc);
+
+    ASSERT_FALSE(f.ui->boxes.empty());
+    EXPECT_EQ(f.ui->boxes.front().caption, "Wrapped LAS File");
+    EXPECT_EQ(f.ui->boxes.back().text, "5 samples of Rhob were stored in curve GR, their depths converted from FT to m.")
+        << f.ui->boxes.back().text.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath("uw_survey.las")));
+    CDigitalCurveSet set(&f.tdb.db());
+    set.m_filter = "UWI = 'W1' AND ID = 'GR'";
+    set.Open();
+    ASSERT_FALSE(set.IsEOF());
+    CXYBinary stored;
+    stored.SetBytes(set.m_DIGITS);
+    set.Close();
+    ASSERT_EQ(stored.GetCount(), kvtest::kSurveySteps);
+    for (int s = 0; s < kvtest::kSurveySteps; ++s) {
+        EXPECT_NEAR(stored.GetX(s), kvtest::SurveyDepthFeet(s) * 0.3048, 1e-9);
+        EXPECT_DOUBLE_EQ(stored.GetY(s), kvtest::SurveyValue(2, s));
+    }
 }
 
 TEST(CurveLasImport, AHeadingWithoutScaleSaysWhereToSetIt) {

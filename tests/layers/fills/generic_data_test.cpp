@@ -131,6 +131,26 @@ TEST_F(FillEntry, SaveKeepsTheRowsWellAndRefusesBothEdges) {
     EXPECT_EQ(table(), QStringLiteral("0-10:B@W1"));
 }
 
+// The buffer read again between the pick and Save (a scroll): Save edits the
+// picked fill, found by its depths, never the row that now has its number nor a duplicate.
+TEST_F(FillEntry, SaveAfterTheFillsWereReadAgainEditsThePickedFill) {
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 0, 10);
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 20, 30);
+    open();
+    ASSERT_TRUE(dlg.SelectFillAt(25));
+    view->m_pGenericBuffer->Load(15, 100); // the upper fill is no longer held
+    dlg.m_ntBase.SetValue(28);
+    ASSERT_TRUE(dlg.Save());
+    EXPECT_EQ(table(), QStringLiteral("0-10:A@W1 20-28:A@W1"));
+    view->m_pGenericBuffer->Load(0, 100);
+    ASSERT_TRUE(dlg.SelectFillAt(5));
+    view->m_pGenericBuffer->Load(15, 100);
+    view->m_pGenericBuffer->Load(0, 100); // the same rows, read anew
+    dlg.m_ntBase.SetValue(8);
+    ASSERT_TRUE(dlg.Save());
+    EXPECT_EQ(table(), QStringLiteral("0-8:A@W1 20-28:A@W1"));
+}
+
 TEST_F(FillEntry, ResizeTrimsTheNeighbourAndUndoes) {
     f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 0, 10);
     f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 10, 20);

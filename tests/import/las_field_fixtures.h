@@ -1,0 +1,96 @@
+#pragma once
+// LAS files shaped as they come from the field, made here rather than copied:
+// a wrapped LAS 2.0 survey file in feet, well items that begin with digits,
+// a LAS 1.2 well section with its values after the colon, and a UTF-8 file
+// with a curve name Windows-1252 cannot carry.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace kvtest {
+
+// The wrapped survey file: "WRAP . YES" with blanks before the point,
+// mixed-case mnemonics, 26 curves (DEPT and 25 more) over five lines per
+// depth step (the depth alone, then 7, 6, 6 and 6 values), depths in feet
+// from 1783.5 to 1784.5 by 0.25, an ~O section straight after ~C.
+inline QStringList SurveyCurveNames() {
+    QStringList names{"IdGr", "Rhob", "Nphi", "Cali"};
+    for (int k = 5; k <= 25; ++k)
+        names << QStringLiteral("Cv%1").arg(k, 2, 10, QLatin1Char('0'));
+    return names;
+}
+inline constexpr int kSurveySteps = 5;
+inline double SurveyDepthFeet(int step) { return 1783.5 + 0.25 * step; }
+// The value of curve `k` (1-based) at depth step `step`.
+inline double SurveyValue(int k, int step) { return k * 10 + step * 0.5; }
+
+inline QByteArray WrappedSurveyFile() {
+    QByteArray las = "~Version Information\n"
+                     " VERS .                 2.0 :   CWLS log ASCII Standard -VERSION 2.0\n"
+                     " WRAP .                 YES :   Multiple lines per depth step\n"
+                     "~Well Information\n"
+                     " STRT .FT            1783.5 : Start\n"
+                     " STOP .FT            1784.5 : Stop\n"
+                     " STEP .FT              0.25 : Step\n"
+                     " NULL .           -999.2500 : Null value\n"
+                     " COMP .   Kansas Survey Co. : Company\n"
+                     " WELL .                1-28 : Well\n"
+                     " FLD  .             Wildcat : Field\n"
+                     " UWI  .        12-345-67890 : Unique well id\n"
+                     "~Curve Information\n"
+                     " Dept .FT                   : Depth\n";
+    const QStringList names = SurveyCurveNames();
+    for (const QString& n : names)
+        las += " " + n.toUtf8() + " .UNIT : curve " + n.toUtf8() + "\n";
+    las += "~Other\n Logged by the survey: wrapped as received\n"
+           "~Parameter Information\n Bht  .DegF   120 : Bottom hole temperature\n"
+           "~A  Depth\n";
+    const int perLine[] = {7, 6, 6, 6};
+    for (int s = 0; s < kSurveySteps; ++s) {
+        las += QByteArray::number(SurveyDepthFeet(s), 'f', 2) + "\n";
+        int k = 1;
+        for (int n : perLine) {
+            for (int i = 0; i < n; ++i, ++k)
+                las += " " + QByteArray::number(SurveyValue(k, s), 'f', 4);
+            las += "\n";
+        }
+    }
+    return las;
+}
+
+// A LAS 2.0 file whose UWI and well name begin with digits.
+inline QByteArray DigitItemsFile() {
+    return "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n"
+           "~Well\n STRT.M 0.05 : s\n STOP.M 0.15 : s\n STEP.M 0.05 : s\n NULL. -99999 : n\n"
+           " UWI . 4021-118 : Unique well id\n WELL. 3-14 : Well\n COMP. ABC : Company\n API . 42-501 : api\n"
+           "~Curve\n DEPT.M : d\n GAMN.API : gamma\n~A\n0.05 10\n0.10 -99999\n0.15 30\n";
+}
+
+// A LAS 1.2 well section: values after the colon, but STRT to NULL.
+inline QByteArray Las12File() {
+    return "~VERSION INFORMATION\n VERS.                  1.2:   CWLS LOG ASCII STANDARD -VERSION 1.2\n"
+           " WRAP.                  NO:   ONE LINE PER DEPTH STEP\n"
+           "~WELL INFORMATION BLOCK\n"
+           "#MNEM.UNIT       DATA TYPE    INFORMATION\n"
+           " STRT.M        100.0000:\n STOP.M        100.2000:\n STEP.M          0.1000:\n NULL.       -999.2500:\n"
+           " COMP.             COMPANY:   ANY OIL COMPANY LTD.\n"
+           " WELL.                WELL:   ANY ET AL 3-14\n"
+           " FLD .               FIELD:   EDAM\n"
+           " PROV.            PROVINCE:   SASKATCHEWAN\n"
+           " UWI .      UNIQUE WELL ID:   4021-118\n"
+           "~CURVE INFORMATION\n DEPT.M       :  1  DEPTH\n GR  .GAPI    :  2  GAMMA RAY\n"
+           "~A  DEPTH     GR\n100.0 10\n100.1 20\n100.2 30\n";
+}
+
+// A UTF-8 file (with its byte-order mark) of a density curve named in Greek
+// ("\u03c1B", which Windows-1252 cannot carry), described in Cyrillic.
+inline QString Utf8CurveName() { return QString::fromUtf8("\u03c1B"); }
+inline QByteArray Utf8CurveFile() {
+    return "\xEF\xBB\xBF~Version\n VERS. 2.0 : v\n WRAP. NO : w\n"
+           "~Well\n STRT.M 500 : s\n STOP.M 501 : s\n STEP.M 0.5 : s\n NULL. -999.25 : n\n UWI . W1 : u\n"
+           "~Curve\n DEPT.M : depth\n GR  .API : gamma\n" +
+           Utf8CurveName().toUtf8() + " .g/cm3 : " + QString::fromUtf8("\u043f\u043b\u043e\u0442\u043d\u043e\u0441\u0442\u044c").toUtf8() +
+           "\n~A\n500 50 2.31\n500.5 60 2.42\n501 70 2.53\n";
+}
+
+} // namespace kvtest
