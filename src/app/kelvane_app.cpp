@@ -17,10 +17,12 @@
 #include "common/connect_database_dlg.h"
 #include "common/dialog_registry.h"
 #include "common/dyna_database.h"
+#include "common/connect_errors.h"
 #include "common/message_box.h"
 #include "common/sibling_launcher.h"
 #include "common/window_helpers.h"
 #include "data/well_write_guard.h"
+#include "platform/connection_watch.h"
 #include "platform/db_error.h"
 #include "platform/dialog.h"
 #include "platform/docview.h"
@@ -207,6 +209,43 @@ CKelvaneApp::CKelvaneApp() : m_docHost(std::make_unique<CShellDocHost>(*this)) {
     SetWellWriteGuard([this](CDynaDatabase* db, const QString& uwi, QString* error) {
         return MayChangeWell(db ? db : m_pDatabase, m_strUserID, uwi, error);
     });
+    // A dropped connection: offered to connect again on the same connection
+    // object, so that every open window, buffer and builder keeps what it
+    // holds; the active log is then read again.
+    kv::SetConnectionLostHandler([this] {
+        static bool asking = false;
+        if (asking || !m_pDatabase || m_strDataSource.isEmpty())
+            return;
+        asking = true;
+        const int answer = kv::ui().messageBox(
+            QStringLiteral("The connection to the database %1 was lost. Connect again now as %2?\n\n"
+                           "What is open stays as it is, also what is typed in an open builder; the log is "
+                           "then read again.")
+                .arg(m_strDataSource, m_strUserID),
+            QStringLiteral("System Verification"), kv::mb::YesNo | kv::mb::IconQuestion);
+        if (answer == kv::IdYes) {
+            try {
+                try {
+                    m_pDatabase->close();
+                } catch (const kv::DbError&) {
+                    // The old connection is gone either way.
+                }
+                m_pDatabase->Open(m_strDataSource, m_strUserID, m_strPassword);
+                kv::ui().statusText(QStringLiteral("Connected again to %1.").arg(m_strDataSource));
+                // The data only: a new layout would close an open builder.
+                if (m_pActiveDoc) {
+                    m_pActiveDoc->RefreshData(-1);
+                    m_pActiveDoc->updateAllViews(nullptr, -1);
+                }
+            } catch (const kv::DbError& e) {
+                kv::ui().messageBox(QStringLiteral("Connecting again failed: %1\n\nUse File > Disconnect, then "
+                                                   "File > Connect.")
+                                        .arg(ConnectFailureText(e, m_strPassword)),
+                                    QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
+            }
+        }
+        asking = false;
+    });
     mapCommand(ID_CONNECT, [this] { OnConnect(); });
     mapUpdate(ID_CONNECT, [this](kv::CmdUI& ui) { ui.enable(!IsConnected()); });
     mapCommand(ID_DISCONNECT, [this] { OnDisconnect(); });
@@ -275,6 +314,7 @@ CKelvaneApp::~CKelvaneApp() {
         kv::RegisterDialogMaker(kv::dialogs::kBackup, nullptr);
         SetActiveDocProvider(nullptr);
         SetWellWriteGuard(nullptr);
+        kv::SetConnectionLostHandler(nullptr);
         SetKelvaneDocHost(nullptr);
         g_app = nullptr;
     }

@@ -126,7 +126,11 @@ bool CLithIntervalBuffer::refuseBedStoredMeanwhile(const CLithIntervalData* afte
             continue;
         const double top = r[0].toDouble();
         const double base = r[1].toDouble();
-        bool held = false;
+        // Only a bed the last load would have read, had it been there, is new
+        // since: one outside the window is the bed rules' to deal with.
+        const bool inWindow = m_bAllLoaded || (top >= m_dLoadedTop - 0.005 && top <= m_dLoadedBase + 0.005) ||
+                              (top < m_dLoadedTop && base > m_dLoadedTop);
+        bool held = !inWindow || GetCount() < 0;
         for (int i = 0; i < GetCount() && !held; ++i)
             held = bedKey(GetAt(i)->m_dTopDepth, GetAt(i)->m_dBaseDepth) == bedKey(top, base);
         if (held)

@@ -70,8 +70,9 @@ bool MayChangeAccess(CDynaDatabase* db) {
     return false;
 }
 
-// On PostgreSQL a typed grantee must be one of the database's logins (or
-// PUBLIC): a typing error would grant nobody. The logins are offered.
+// On PostgreSQL a typed grantee should be one of the database's logins (or
+// PUBLIC): a typing error would grant nobody. The logins are offered, and the
+// owner may still grant a login to be made later.
 bool IsLoginOrPublic(CDynaDatabase* db, const QString& grantee) {
     if (grantee.isEmpty() || grantee.compare(QLatin1String("PUBLIC"), Qt::CaseInsensitive) == 0 ||
         db->engine() != kv::DbEngine::PostgreSQL)
@@ -85,11 +86,9 @@ bool IsLoginOrPublic(CDynaDatabase* db, const QString& grantee) {
         for (const QStringList& r :
              db->selectTexts(QStringLiteral("SELECT upper(rolname) FROM pg_roles WHERE rolcanlogin ORDER BY 1")))
             logins << r.value(0);
-        TaskModalMessageBox(nullptr,
-                            QStringLiteral("%1 is not a login of this database: access cannot be granted to it.\n\n"
-                                           "The logins are: %2, and PUBLIC for every user.")
-                                .arg(grantee.toUpper(), logins.join(QStringLiteral(", "))),
-                            QStringLiteral("System Information"), kv::mb::Ok | kv::mb::IconError);
+        return askYesNo(QStringLiteral("%1 is not a login of this database.\n\nThe logins are: %2, and PUBLIC for "
+                                       "every user.\n\nGrant access to %1 all the same?")
+                            .arg(grantee.toUpper(), logins.join(QStringLiteral(", "))));
     } catch (const kv::DbError& e) {
         showDbError(e);
     }
@@ -376,9 +375,9 @@ void CGrantAccessDlg::OnGrantAccess() {
     }
     if (!MayChangeAccess(m_pDatabase))
         return;
-    if (!IsLoginOrPublic(m_pDatabase, m_strNewGrantee.trimmed()))
-        return;
     if (!askYesNo(QStringLiteral("Do you really want to GRANT access?")))
+        return;
+    if (!IsLoginOrPublic(m_pDatabase, m_strNewGrantee.trimmed()))
         return;
 
     WaitCursor wait;

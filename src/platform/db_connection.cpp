@@ -1,6 +1,5 @@
 #include "platform/db_connection.h"
-
-#include <QRegularExpression>
+#include "platform/connection_watch.h"
 
 #include "platform/odbc_util.h"
 #include "platform/sql_text.h"
@@ -176,6 +175,8 @@ QString InWords(const QString& text, const QString& state) {
                       text.contains(QLatin1String("connection has been lost"), Qt::CaseInsensitive) ||
                       text.contains(QLatin1String("connection lost"), Qt::CaseInsensitive) ||
                       text.contains(QLatin1String("terminating connection"), Qt::CaseInsensitive);
+    if (lost)
+        NoteConnectionLost();
     if (lost)
         return QStringLiteral("The connection to the database was lost (%1). Nothing more can be read or saved on "
                               "it: File > Disconnect, then Connect again; what is open stays as it is.")

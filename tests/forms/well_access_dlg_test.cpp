@@ -93,7 +93,8 @@ TEST_F(WellAccess, GrantAddsEveryPairAndFillsTheLists) {
     dlg.setItemText(G::IdNewGrantee, "  carol ");
     ui->answers = {kv::IdYes};
     dlg.clickButton(G::IdGrant);
-    ASSERT_EQ(ui->boxes.size(), 1u);
+    // On PostgreSQL CAROL is no login: granted all the same when told to.
+    ASSERT_EQ(ui->boxes.size(), tdb.isPostgres() ? 2u : 1u);
     EXPECT_EQ(ui->boxes[0].text, "Do you really want to GRANT access?");
     EXPECT_EQ(ui->boxes[0].caption, "System Verification");
     EXPECT_EQ(rows(), QStringList({"BOB/W3", "CAROL/W1", "CAROL/W2"}));
@@ -150,24 +151,29 @@ TEST_F(WellAccess, ATypedGranteeMustBeALoginOfThePostgresDatabase) {
     open(dlg);
     select(dlg, G::IdWells, "Alpha [W1]");
     dlg.setItemText(G::IdNewGrantee, "annna_no_such_login");
+    ui->answers = {kv::IdYes, kv::IdNo};
     dlg.clickButton(G::IdGrant);
     if (tdb.isPostgres()) {
-        ASSERT_EQ(ui->boxes.size(), 1u);
-        EXPECT_TRUE(ui->boxes[0].text.startsWith("ANNNA_NO_SUCH_LOGIN is not a login of this database: access cannot "
-                                                 "be granted to it.\n\nThe logins are: "))
-            << ui->boxes[0].text.toStdString();
-        EXPECT_TRUE(ui->boxes[0].text.contains(qEnvironmentVariable("KV_PG_USER").toUpper()));
+        ASSERT_EQ(ui->boxes.size(), 2u);
+        EXPECT_TRUE(ui->boxes[1].text.startsWith("ANNNA_NO_SUCH_LOGIN is not a login of this database.\n\nThe "
+                                                 "logins are: "))
+            << ui->boxes[1].text.toStdString();
+        EXPECT_TRUE(ui->boxes[1].text.contains(qEnvironmentVariable("KV_PG_USER").toUpper()));
+        EXPECT_TRUE(ui->boxes[1].text.endsWith("Grant access to ANNNA_NO_SUCH_LOGIN all the same?"));
         EXPECT_EQ(rows(), QStringList());
     } else {
         EXPECT_EQ(rows(), QStringList({"ANNNA_NO_SUCH_LOGIN/W1"})); // no logins to check against
     }
+    // PUBLIC and a real login are granted without a second question.
     for (const QString& grantee : {QString("public"), qEnvironmentVariable("KV_PG_USER")}) {
         if (grantee.isEmpty())
             continue;
         ui->boxes.clear();
+        ui->answers = {kv::IdYes};
         select(dlg, G::IdWells, "Alpha [W1]");
         dlg.setItemText(G::IdNewGrantee, grantee);
         dlg.clickButton(G::IdGrant);
+        EXPECT_EQ(ui->boxes.size(), 1u) << grantee.toStdString();
         EXPECT_TRUE(rows().contains(grantee.toUpper() + "/W1")) << grantee.toStdString();
     }
 }

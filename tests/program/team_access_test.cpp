@@ -5,9 +5,14 @@
 #include "geologist_day.h"
 
 #include "data/lith_interval_buffer.h"
+#include "layers/lithology/rock_type_builder.h"
+#include "platform/connection_watch.h"
+#include "platform/profile.h"
 #include "support/test_role.h"
 
 #include <QLabel>
+
+#include <algorithm>
 
 using kvtest::GeologistDay;
 using kvtest::TestRole;
@@ -22,7 +27,7 @@ protected:
             role_ = std::make_unique<TestRole>(db_, name, TestRole::Kind::Member);
         CKelvaneApp& app = MakeProgram(true);
         app.m_fnConnectDialog = [this](CKelvaneApp& a) {
-            a.AttachConnection(&role_->db(), false, kvtest::testDsn(), role_->user(), QString(),
+            a.AttachConnection(&role_->db(), false, kvtest::testDsn(), role_->user(), role_->password(),
                                QStringLiteral("MICROSOFT JET"));
             return true;
         };
@@ -40,6 +45,7 @@ protected:
         role_ = std::make_unique<TestRole>(db_, name, TestRole::Kind::Member);
         if (granted)
             Grant(role_->grantee(), "W1");
+        kv::profile().writeString("General", "MRU1", "V  LOG1");
         openEntry_ = "V  LOG1";
         CMainFrame* frame = StartAs(name);
         openEntry_.clear();
@@ -57,8 +63,8 @@ protected:
         auto* note = frame ? frame->findChild<QLabel*>(QStringLiteral("accessNote")) : nullptr;
         return note && note->isVisible() ? note->text() : QString();
     }
-    QString Owner() const { return db_.isPostgres() ? qEnvironmentVariable("KV_PG_USER").toUpper() : "KORVELAN"; }
-    QStringList Boxes() const {
+    QString Owner() { return db_.isPostgres() ? qEnvironmentVariable("KV_PG_USER").toUpper() : "KORVELAN"; }
+    QStringList Boxes() {
         QStringList out;
         for (const auto& b : ui_->boxes)
             out << b.text;
@@ -141,6 +147,63 @@ TEST_F(TeamAccess, AccessTakenBackStopsTheNextWriteWithWordsAndStoresNothing) {
     ASSERT_EQ(las.boxes.size(), 1) << las.describe().toStdString();
     EXPECT_TRUE(las.boxes[0].startsWith("The LAS file cannot be imported: you (" + role_->grantee() + ")"))
         << las.describe().toStdString();
+}
+
+// The server ends the geologist's connection while she types a bed in the
+// rock type builder: she is offered to connect again, the log is read again,
+// and what she typed is still there and saved.
+TEST_F(TeamAccess, ADroppedConnectionIsConnectedAgainAndNothingTypedIsLost) {
+    CSplitFrame* log = OpenLogAs("anna", true);
+    ASSERT_NE(log, nullptr);
+    CKelvaneDoc* doc = log->GetDocument();
+    CPaneView* lith = PaneOf(log, "T1");
+    ASSERT_NE(lith, nullptr);
+    DoubleClick(lith, QPoint(lith->width() / 2, doc->DepthToPixel(1005)));
+    auto* builder = dynamic_cast<CRockTypeBuilderDlg*>(doc->m_pModelessDialog.data());
+    ASSERT_NE(builder, nullptr) << Describe();
+    builder->setItemText(CRockTypeBuilderDlg::IdTop, "1000");
+    builder->setItemText(CRockTypeBuilderDlg::IdBase, "1010");
+    ASSERT_GT(builder->count(CRockTypeBuilderDlg::IdRockType), 0);
+    builder->setCurSel(CRockTypeBuilderDlg::IdRockType, 0);
+    builder->sendCommand(CRockTypeBuilderDlg::IdRockType, kv::Notify::SelChange);
+    const QString rock = builder->itemText(CRockTypeBuilderDlg::IdRockType);
+    ui_->boxes.clear();
+    ui_->statusTexts.clear();
+
+    const QByteArray options = qgetenv("PGOPTIONS");
+    if (db_.isPostgres()) {
+        // A new connection of the role finds the test's tables as the first one did.
+        qputenv("PGOPTIONS", ("-c search_path=" + db_.schema() + ",public").toUtf8());
+        // As the server's administrator would: a member of the role may end its sessions.
+        db_->execute("GRANT " + role_->user() + " TO " + qEnvironmentVariable("KV_PG_USER"));
+        const auto ended = db_->selectTexts(
+            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = ?", {role_->user()});
+        ASSERT_FALSE(ended.empty());
+        doc->RefreshData(-1); // the next read finds the connection gone
+    } else {
+        kv::NoteConnectionLost(); // an embedded file has no server to end it
+    }
+    QCoreApplication::processEvents();
+    qputenv("PGOPTIONS", options);
+
+    const QStringList shown = Boxes();
+    EXPECT_TRUE(shown.contains("The connection to the database " + kvtest::testDsn() + " was lost. Connect again now as " +
+                               role_->user() + "?\n\nWhat is open stays as it is, also what is typed in an open "
+                               "builder; the log is then read again."))
+        << shown.join(" | ").toStdString();
+    if (db_.isPostgres())
+        EXPECT_TRUE(shown.filter("The connection to the database was lost (the server ended it).").size() >= 1)
+            << shown.join(" | ").toStdString();
+    EXPECT_TRUE(std::find(ui_->statusTexts.begin(), ui_->statusTexts.end(),
+                          "Connected again to " + kvtest::testDsn() + ".") != ui_->statusTexts.end());
+    // The builder kept what was typed, and saves it on the new connection.
+    ASSERT_EQ(doc->m_pModelessDialog.data(), builder);
+    EXPECT_EQ(builder->itemText(CRockTypeBuilderDlg::IdTop), "1000");
+    EXPECT_EQ(builder->itemText(CRockTypeBuilderDlg::IdBase), "1010");
+    EXPECT_EQ(builder->itemText(CRockTypeBuilderDlg::IdRockType), rock);
+    ui_->boxes.clear();
+    builder->clickButton(CRockTypeBuilderDlg::IdSave);
+    EXPECT_EQ(Beds(), 1) << Boxes().join(" | ").toStdString();
 }
 
 } // namespace

@@ -35,7 +35,8 @@ public:
         }
         user_ = QStringLiteral("kvt_%1_%2").arg(name.toLower()).arg(getpid());
         schema_ = tdb->selectTexts(QStringLiteral("SELECT current_schema()")).at(0).at(0);
-        const QString password = QString::number(QRandomGenerator::global()->generate64(), 36) + "Aa1";
+        password_ = QString::number(QRandomGenerator::global()->generate64(), 36) + "Aa1";
+        const QString& password = password_;
         tdb->execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(user_));
         tdb->execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(user_, password));
         created_ = true;
@@ -74,12 +75,15 @@ public:
     const QString& user() const { return user_; }
     // As the access list holds it.
     QString grantee() const { return user_.toUpper(); }
+    // What the user types at Connect (empty on SQLite).
+    const QString& password() const { return password_; }
 
 private:
     TestDatabase& tdb_;
     std::unique_ptr<CDynaDatabase> db_;
     QString user_;
     QString schema_;
+    QString password_;
     bool created_ = false;
 };
 
