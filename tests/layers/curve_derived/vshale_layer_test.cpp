@@ -229,3 +229,24 @@ TEST(VShaleLayer, OutputNamedLikeItsSourceIsRefused) {
     kv::vshale::PickCurve(nullptr, &f.tdb.db(), QStringLiteral("W1"), QStringLiteral("pick"), QStringLiteral("vsh"));
     EXPECT_EQ(offered, QStringList{QStringLiteral("GR (gapi)")});
 }
+
+// The second "VShale Minimum" dialog that nothing opens: OK and Cancel end it,
+// F1 opens its help topic.
+TEST(VShaleLayer, SecondMinimumDialogEndsAndHelps) {
+    kvtest::ScopedUi ui;
+    for (const int button : {int(kv::IdOk), int(kv::IdCancel)}) {
+        CVShaleMinDlg dlg;
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("VShale Minimum"));
+        dlg.show();
+        ASSERT_TRUE(dlg.clickButton(button));
+        EXPECT_TRUE(dlg.isEnded());
+        EXPECT_EQ(dlg.dialogResult(), button);
+    }
+    CVShaleMinDlg dlg;
+    dlg.show();
+    ui->openedUrls.clear();
+    EXPECT_TRUE(dlg.onHelpInfo());
+    ASSERT_EQ(ui->openedUrls.size(), 1u);
+    EXPECT_TRUE(ui->openedUrls.front().toString().endsWith(QStringLiteral("Lithology Layers.htm#am")))
+        << ui->openedUrls.front().toString().toStdString();
+}
