@@ -185,29 +185,15 @@ bool CompareDataVersion(const QString& archiveVersion, const QString& version, c
     return false;
 }
 
-namespace {
-std::function<int()>& yearSource() {
-    static std::function<int()> f;
-    return f;
-}
-} // namespace
-
-void SetArchiveYearSource(std::function<int()> year) { yearSource() = std::move(year); }
-
-int ArchiveCurrentYear() {
-    if (yearSource())
-        return yearSource()();
-    return QDate::currentDate().year();
-}
-
 bool ClampTimestamp(DbTimestamp* ts) {
     if (!ts || ts->isNull())
         return false;
     // A rule that applies counts as a repair, even where it changes nothing
     // (a year of 1900 stays 1900).
+    // Dates in the future are well formed (a planned schedule, a release of
+    // confidentiality): only the years before the archive's first one are repaired.
     bool repaired = false;
-    const int y = ArchiveCurrentYear();
-    if (ts->year <= 1900 || ts->year > y + 1) {
+    if (ts->year <= 1900) {
         ts->year = 1900;
         repaired = true;
     }

@@ -102,11 +102,8 @@ void ParseDataVersion(int& a, int& b, int& c, int& d, const QString& text);
 // False when any text is empty or the operator unknown.
 bool CompareDataVersion(const QString& archiveVersion, const QString& version, const QString& op);
 
-// The year ClampTimestamp measures against; the local clock unless a test
-// installs another (an empty function restores the clock).
-void SetArchiveYearSource(std::function<int()> year);
-int ArchiveCurrentYear();
-// Repairs an implausible timestamp read from an archive. False when it was
+// Repairs an impossible timestamp read from an archive (a year up to 1900, a
+// day, hour or minute out of range); future dates are kept. False when it was
 // absent (null) or anything was repaired.
 bool ClampTimestamp(DbTimestamp* ts);
 

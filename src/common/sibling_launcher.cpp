@@ -42,13 +42,15 @@ QString& directoryOverride() {
 }
 
 // The real start: the child runs on after we return; its standard input gets
-// the password and is then closed. The process object lives until the child ends.
+// the password and is then closed. The process object lives until the child
+// ends and belongs to no parent, so that leaving the program does not kill a
+// companion in the middle of its work.
 bool startProcess(const SiblingStart& start, QString& error) {
     if (!QFileInfo(start.path).isExecutable()) {
         error = QStringLiteral("%1 is not installed (%2).").arg(start.role, start.path);
         return false;
     }
-    auto* process = new QProcess(QCoreApplication::instance());
+    auto* process = new QProcess();
     process->setProgram(start.path);
     process->setArguments(start.arguments);
     process->setProcessChannelMode(QProcess::ForwardedChannels);

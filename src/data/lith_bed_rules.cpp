@@ -1,10 +1,13 @@
 // The rules that keep the beds of a lithology log from overlapping, the
 // fitting of a bed's sub-rows to its depths, and undo/redo replay.
+#include "common/dyna_database.h"
 #include "common/message_box.h"
 #include "common/number_text.h"
 #include "data/lith_interval_buffer.h"
+#include "platform/db_error.h"
 #include "platform/interaction.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -90,6 +93,39 @@ bool clipExtent(const CLithIntervalData* before, double top, double base, double
 
 // ---------------------------------------------------------------------------
 // Adding and resizing
+
+bool CLithIntervalBuffer::CacheStoredBeds(double top, double base, QString* error) {
+    if (!m_pRows || !db())
+        return true;
+    // The gap between the held extent and the range is read too: the cache
+    // then holds every bed of the extent it claims once the write widens it.
+    const double from = std::min(top, m_dLoadedTop), to = std::max(base, m_dLoadedBase);
+    std::vector<std::pair<double, double>> missing;
+    try {
+        const auto rows = db()->selectTexts(
+            QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_LITH_INTERVAL WHERE UWI = ? AND LITH_LOG_ID = ? "
+                           "AND TOP_DEPTH <= ? AND BASE_DEPTH >= ? ORDER BY TOP_DEPTH"),
+            {m_strUWI, m_strLithLogId, to + 0.005, from - 0.005});
+        for (const QStringList& r : rows) {
+            bool okTop = false, okBase = false;
+            const double t = r.value(0).toDouble(&okTop), b = r.value(1).toDouble(&okBase);
+            if (!okTop || !okBase)
+                continue;
+            bool cached = false;
+            for (int k = 0; k < GetCount() && !cached; ++k)
+                cached = DoubleEqual(GetAt(k)->m_dTopDepth, t) && DoubleEqual(GetAt(k)->m_dBaseDepth, b);
+            if (!cached)
+                missing.emplace_back(t, b);
+        }
+    } catch (const kv::DbError& e) {
+        if (error)
+            *error = e.text();
+        return false;
+    }
+    for (const auto& [t, b] : missing)
+        ReloadInterval(t, b, 0);
+    return true;
+}
 
 int CLithIntervalBuffer::AddIntervalIfFree(CLithIntervalData* before, CLithIntervalData* after,
                                            QString* error) {
@@ -214,7 +250,9 @@ int CLithIntervalBuffer::AddBed(CLithIntervalData*, CLithIntervalData* after, QS
     // fitted to its depths, the base contact the new bed takes over cleared),
     // so that redo writes exactly what this add wrote.
     if (upper) {
-        ok = WriteChange(U, upper.get(), error, true);
+        // The new bed takes over the base contact only where it cut U's base;
+        // the remainder below a bed added at U's top keeps its own.
+        ok = WriteChange(U, upper.get(), error, !DoubleEqual(upper->m_dBaseDepth, U->m_dBaseDepth));
         actions.push_back(copies(U, upper.get(), 'u'));
     }
     if (ok && split) {

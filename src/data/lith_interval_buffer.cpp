@@ -394,10 +394,10 @@ void attachRows(LithLoadCursors& cur, CLithIntervalData& R) {
             Cursor& s = cur.sub[k];
             const LithColumns& cols = columnsOf(t);
             s.skipAbove(T);
-            while (s.atBed(T, B) && s.cur()[cols.bt] == c.m_strBeddingType &&
-                   (t == LithTable::GrainSize
-                        ? s.cur()[cols.mrt].compare(c.m_strMajorRockType, Qt::CaseInsensitive) == 0
-                        : s.cur()[cols.mrt] == c.m_strMajorRockType)) {
+            // The key columns compare without regard to case, as the database
+            // and its foreign keys compare them: no row of the bed is left unheld.
+            while (s.atBed(T, B) && s.cur()[cols.bt].compare(c.m_strBeddingType, Qt::CaseInsensitive) == 0 &&
+                   s.cur()[cols.mrt].compare(c.m_strMajorRockType, Qt::CaseInsensitive) == 0) {
                 int li = 0;
                 LithSubRow row = takeSubRow(t, s.cur(), &li);
                 c.list(t, li)->push_back(std::move(row));

@@ -80,6 +80,10 @@ public:
                     bool* refresh, bool flag) override;
 
     // Bed rules.
+    // Brings every stored bed meeting or touching top .. base into the cache,
+    // so that the rules decide against the table, not a short window. False
+    // (with the error) when the table cannot be read.
+    bool CacheStoredBeds(double top, double base, QString* error);
     int AddIntervalIfFree(CLithIntervalData* before, CLithIntervalData* after, QString* error);
     int AddBed(CLithIntervalData* before, CLithIntervalData* after, QString* error);
     int ResizeBed(CLithIntervalData* before, CLithIntervalData* after, QString* error);
@@ -148,3 +152,8 @@ private:
     bool m_reloadAfterWrite =
         false; // a write found its row gone: read again when the writes are over
 };
+
+// Deletes what belongs to the bed of a log at top .. base besides its interval
+// row and what the cascades take: the detail rows with an empty rock or
+// bedding type, its interbed row and its bed-bound fills. Throws kv::DbError.
+void DeleteBedDetails(CDynaDatabase* db, const QString& uwi, const QString& logId, double top, double base);

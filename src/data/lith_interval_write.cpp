@@ -11,10 +11,35 @@
 
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 namespace {
+
+// The bed-bound fills (not the "   []" ones) lying in top .. base.
+void deleteBedFills(CDynaDatabase* db, const QString& uwi, bool facies, double top, double base) {
+    // NULL SYSTEM_INFO belongs to the lithology fills: otherwise such rows
+    // would match neither test and be inserted again at every change.
+    db->execute(QStringLiteral("DELETE FROM KV_GENERIC_CATEGORY WHERE UWI = ? AND TOP_DEPTH >= ? AND "
+                               "BASE_DEPTH <= ? AND NOT ((Right([FILL_ID],5)= '   []'))") +
+                    (facies ? QStringLiteral(" AND SYSTEM_INFO = 'Facies'")
+                            : QStringLiteral(" AND (SYSTEM_INFO IS NULL OR SYSTEM_INFO <> 'Facies')")),
+                {uwi, top, base});
+}
+
+bool isFaciesLog(const QString& logId) {
+    return logId.compare(QLatin1String("facies"), Qt::CaseInsensitive) == 0;
+}
+
+// The detail tables keyed by the bed's depths and its component.
+constexpr LithTable kDetailTables[] = {LithTable::RockColor,    LithTable::Classification, LithTable::GrainSize,
+                                       LithTable::OilShow,      LithTable::Subinterval1,   LithTable::Subinterval2,
+                                       LithTable::CategoryType, LithTable::CarbTexture};
+
+bool sameExtent(const CLithIntervalData* a, const CLithIntervalData* b) {
+    return DoubleEqual(a->m_dTopDepth, b->m_dTopDepth) && DoubleEqual(a->m_dBaseDepth, b->m_dBaseDepth);
+}
 
 double r2(double v) {
     return std::round(v * 100.0) / 100.0;
@@ -87,6 +112,19 @@ bool isPendingStatus(char s) {
 
 } // namespace
 
+void DeleteBedDetails(CDynaDatabase* db, const QString& uwi, const QString& logId, double top, double base) {
+    const QVariantList key{uwi, logId, r2(top), r2(base)};
+    for (LithTable t : kDetailTables)
+        db->execute(QStringLiteral("DELETE FROM %1 WHERE UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? AND "
+                                   "BASE_DEPTH = ?")
+                        .arg(LithLayout(t).table),
+                    key);
+    db->execute(QStringLiteral("DELETE FROM KV_LITH_INTERBEDS WHERE UWI = ? AND ID = ? AND TOP_DEPTH = ? AND "
+                               "BASE_DEPTH = ?"),
+                key);
+    deleteBedFills(db, uwi, isFaciesLog(logId), r2(top), r2(base));
+}
+
 // ---------------------------------------------------------------------------
 // Commit path
 
@@ -146,7 +184,19 @@ bool CLithIntervalBuffer::applyChange(CLithIntervalData* before, CLithIntervalDa
                                       QString* error, bool* refresh) {
     m_dChangedTop = 0.0;
     m_dChangedBase = 0.0;
-    switch (statusOf(before, after)) {
+    // The rules see every stored bed the change meets, also those beyond the
+    // window the cache was cut to.
+    const char status = statusOf(before, after);
+    if (after && (status == 'a' || (status == 'u' && before && !sameExtent(before, after)))) {
+        double top = after->m_dTopDepth, base = after->m_dBaseDepth;
+        if (before && status == 'u') {
+            top = std::min(top, before->m_dTopDepth);
+            base = std::max(base, before->m_dBaseDepth);
+        }
+        if (!CacheStoredBeds(top, base, error))
+            return false;
+    }
+    switch (status) {
     case 'a': {
         const int r = AddIntervalIfFree(before, after, error);
         if (r < 0)
@@ -225,24 +275,28 @@ bool CLithIntervalBuffer::WriteChange(CLithIntervalData* before, CLithIntervalDa
         if (status == 'a') {
             insertRow(db(), tbl, cols, fields(after));
         } else if (status == 'd') {
-            // The schema's cascades take the bed's components and their rows along.
+            // The schema's cascades take the bed's components and their rows
+            // along; the rows they do not reach go with them.
             if (db()->execute(QStringLiteral("DELETE FROM KV_LITH_INTERVAL WHERE ") + where,
                               keyParams) < 1)
                 throw NotFound{};
-            db()->execute(
-                QStringLiteral("DELETE FROM KV_LITH_INTERBEDS WHERE UWI = ? AND ID = ? AND "
-                               "TOP_DEPTH = ? AND BASE_DEPTH = ?"),
-                keyParams);
+            DeleteBedDetails(db(), m_strUWI, m_strLithLogId, before->m_dTopDepth, before->m_dBaseDepth);
         } else if (status == 'u') {
             // Moving the interval's depths carries its components and their rows along.
             if (updateRow(db(), tbl, cols, fields(after), where, keyParams) < 1)
                 throw NotFound{};
             m_intervalMoved = r2(before->m_dTopDepth) != r2(after->m_dTopDepth) ||
                               r2(before->m_dBaseDepth) != r2(after->m_dBaseDepth);
+            // Detail rows with an empty rock or bedding type are no children of
+            // their component for the cascade: they are moved here.
+            if (m_intervalMoved)
+                for (LithTable t : kDetailTables)
+                    db()->execute(QStringLiteral("UPDATE %1 SET TOP_DEPTH = ?, BASE_DEPTH = ? WHERE UWI = ? AND "
+                                                 "LITH_LOG_ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?")
+                                      .arg(LithLayout(t).table),
+                                  QVariantList{r2(after->m_dTopDepth), r2(after->m_dBaseDepth)} + keyParams);
         }
-        if (status == 'd') {
-            ok = WriteGenericCategories(before, nullptr, status, error);
-        } else {
+        if (status != 'd') {
             FitSubRowsToInterval(before, after);
             ok = WriteComponents(before, after, error, true, resizeExisting);
         }
@@ -515,18 +569,8 @@ bool CLithIntervalBuffer::WriteGenericCategories(CLithIntervalData* before,
     const bool facies = m_strLithLogId.compare(QLatin1String("facies"), Qt::CaseInsensitive) == 0;
     const LithTableLayout& l = LithLayout(LithTable::GenericFill);
     try {
-        if (before) {
-            // NULL SYSTEM_INFO belongs to the lithology fills: otherwise such rows
-            // would match neither test and be inserted again at every change.
-            db()->execute(
-                QStringLiteral(
-                    "DELETE FROM KV_GENERIC_CATEGORY WHERE UWI = ? AND TOP_DEPTH >= ? AND "
-                    "BASE_DEPTH <= ? AND NOT ((Right([FILL_ID],5)= '   []'))") +
-                    (facies
-                         ? QStringLiteral(" AND SYSTEM_INFO = 'Facies'")
-                         : QStringLiteral(" AND (SYSTEM_INFO IS NULL OR SYSTEM_INFO <> 'Facies')")),
-                {m_strUWI, bt, bb});
-        }
+        if (before)
+            deleteBedFills(db(), m_strUWI, facies, bt, bb);
         if (after) {
             for (LithComponent& c : after->m_Components) {
                 auto& fills = c.m_GenericFills;

@@ -97,6 +97,10 @@ CBufferDataObject* CPctLithologyBuffer::CreateRowFromRecordset(char status) {
     row->m_strPlRockType = rs.m_PL_ROCK_TYPE;
     row->m_strPlRockModifier = rs.m_PL_ROCK_MODIFIER;
     row->m_strPlRockColor = rs.m_PL_ROCK_COLOR;
+    row->m_strDescType = rs.m_DESC_TYPE;
+    row->m_strText = rs.m_TEXT;
+    row->m_strLongHeading = rs.m_LONG_HEADING;
+    row->m_strLongText = rs.m_LONG_TEXT;
     if (status)
         row->m_cStatus = status;
     return row;
@@ -110,7 +114,14 @@ QString CPctLithologyBuffer::StoredRowFilter(const CPctLithologyData& row) const
 }
 
 void CPctLithologyBuffer::FillColumns(CGeologyDescTextSet& rs, CPctLithologyData& row, bool adding) {
-    (void)adding;
+    // An update leaves the stored descriptions as they are (another editor
+    // may have changed them since this row was read); an add writes the held ones.
+    if (adding) {
+        rs.m_DESC_TYPE = row.m_strDescType;
+        rs.m_TEXT = row.m_strText;
+        rs.m_LONG_HEADING = row.m_strLongHeading;
+        rs.m_LONG_TEXT = row.m_strLongText;
+    }
     rs.m_UWI = m_strUWI;
     rs.m_TOP_DEPTH = row.m_strTopDepth;
     rs.m_BASE_DEPTH = row.m_strBaseDepth;

@@ -19,6 +19,12 @@ public:
     QString m_strPlRockType;
     QString m_strPlRockModifier;
     QString m_strPlRockColor;
+    // The sample's description columns: not edited here, but held so that an
+    // undo or redo, which deletes and re-adds the row, keeps them.
+    QString m_strDescType;
+    QString m_strText;
+    QString m_strLongHeading;
+    QString m_strLongText;
 };
 
 class CPercentData : public CBufferDataObject {

@@ -391,6 +391,7 @@ void RowDecoder::decode(ArchiveReader& in, DecodedRow& row, QStringList* seenIds
     row.file1.clear();
     row.file2.clear();
     row.samples.clear();
+    row.repairedDates = 0;
     const QString& v = o.dataVersion;
     const bool oracle = o.dialect == QLatin1String("ORACLE");
     const bool sybase = o.dialect == QLatin1String("SYBASE");
@@ -501,8 +502,10 @@ void RowDecoder::decode(ArchiveReader& in, DecodedRow& row, QStringList* seenIds
     // Steps after reading that need neither database nor files.
     for (int c : l.clampColumns) {
         RowValue& rv = row.values[size_t(c)];
-        if (rv.state == ValueState::Set && !rv.stamp.isNull() && !ClampTimestamp(&rv.stamp))
+        if (rv.state == ValueState::Set && !rv.stamp.isNull() && !ClampTimestamp(&rv.stamp)) {
             rv.stamp = DbTimestamp{};
+            ++row.repairedDates;
+        }
     }
     switch (l.special) {
     case Special::Well:

@@ -106,6 +106,7 @@ struct DecodedRow {
     std::vector<RowValue> values; // by column index (binding order)
     QByteArray file1, file2;      // symbol metafiles; file1 also a link's file
     QByteArray samples;           // a curve's samples carried apart (SYBASE)
+    int repairedDates = 0;        // impossible timestamps cleared while reading
 };
 
 struct DecodeOptions {

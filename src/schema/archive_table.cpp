@@ -730,6 +730,10 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
                             l.special == Special::Formation;
     const int idCol = l.columnIndex(QStringLiteral("ID"));
     QMap<QString, double> lastIds; // renumbering within a well (and group)
+    // UPDATE: the key filters this block has written through, and per row
+    // value the rows it wrote and the stored equal rows it has matched.
+    QSet<QString> writtenKeys;
+    QHash<QString, int> writtenRows, claimedRows;
     const int linkPath = l.columnIndex(QStringLiteral("LINK_PATH"));
 
     // Rows are decoded here, one at a time, as they are stored.
@@ -751,6 +755,7 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
     size_t i = 0;
     for (const DecodedRow* next = nextRow(); next; next = nextRow(), ++i) {
         const DecodedRow& row = *next;
+        report.repairedDates += row.repairedDates;
         auto rowError = [&](const QString& why) {
             throw RowError{QStringLiteral("%1, row %2: %3").arg(b.name()).arg(i + 1).arg(why)};
         };
@@ -791,34 +796,63 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
 
         bool stored = false;
         if (update && !renumbered) {
-            flush(); // rows inserted before must be found by the key filter
+            flush(); // rows inserted before must be found
+            // The archived row's values, and the terms that find a stored row equal to it.
+            QString assign, equal;
+            QVariantList params, equalParams;
+            QString signature;
+            for (size_t c = 0; c < l.columns.size(); ++c) {
+                if (row.values[c].state != ValueState::Set)
+                    continue;
+                QString err;
+                const QVariant v = ToVariant(ValueOf(*set, l, int(c), &err));
+                if (!err.isEmpty())
+                    rowError(err);
+                const QString name = kv::sqlName(l.columns[c].name, db.engine());
+                assign += (assign.isEmpty() ? QString() : QStringLiteral(", ")) + name + QStringLiteral(" = ?");
+                params << v;
+                equal += (equal.isEmpty() ? QString() : QStringLiteral(" AND ")) + name +
+                         (v.isNull() ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
+                if (!v.isNull())
+                    equalParams << v;
+                signature += v.toString() + QChar(0x1f);
+            }
+            // The key filter may name a whole series (the rows of a well or a
+            // group): it is trusted only where it finds exactly one stored row
+            // that no earlier row of this import has written. Otherwise the
+            // row is added unless a stored row equal to it is still unclaimed,
+            // so that a series comes through whole, neither collapsed nor doubled.
             set->BuildKeyFilter();
             const QString kf = set->m_keyFilter.trimmed();
-            if (!kf.isEmpty() && !kf.startsWith(QLatin1String("AND "), Qt::CaseInsensitive)) {
+            if (!assign.isEmpty() && !kf.isEmpty() && !kf.startsWith(QLatin1String("AND "), Qt::CaseInsensitive) &&
+                !writtenKeys.contains(kf)) {
                 const auto count = db.selectTexts(QStringLiteral("SELECT COUNT(*) FROM ") + table +
                                                   QStringLiteral(" WHERE ") + set->m_keyFilter);
                 if (!count.empty() && count.front().value(0).toDouble() == 1) {
-                    QString assign;
-                    QVariantList params;
-                    for (size_t c = 0; c < l.columns.size(); ++c) {
-                        if (row.values[c].state != ValueState::Set)
-                            continue;
-                        QString err;
-                        const kv::DbValue v = ValueOf(*set, l, int(c), &err);
-                        if (!err.isEmpty())
-                            rowError(err);
-                        assign += (assign.isEmpty() ? QString() : QStringLiteral(", ")) +
-                                  kv::sqlName(l.columns[c].name, db.engine()) + QStringLiteral(" = ?");
-                        params << ToVariant(v);
-                    }
-                    if (!assign.isEmpty())
-                        db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + assign +
-                                       QStringLiteral(" WHERE ") + set->m_keyFilter,
-                                   params);
+                    db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + assign +
+                                   QStringLiteral(" WHERE ") + set->m_keyFilter,
+                               params);
+                    ++report.updated;
+                    ++writtenRows[signature];
+                    stored = true;
+                }
+            }
+            if (!stored && !equal.isEmpty()) {
+                const auto count = db.selectTexts(QStringLiteral("SELECT COUNT(*) FROM ") + table +
+                                                  QStringLiteral(" WHERE ") + equal,
+                                                  equalParams);
+                const double stillStored =
+                    (count.empty() ? 0.0 : count.front().value(0).toDouble()) - writtenRows.value(signature);
+                if (stillStored > claimedRows.value(signature)) {
+                    ++claimedRows[signature];
                     ++report.updated;
                     stored = true;
                 }
             }
+            if (!kf.isEmpty())
+                writtenKeys.insert(kf);
+            if (!stored)
+                ++writtenRows[signature];
         }
         if (!stored) {
             if (renumbered && idCol >= 0) {

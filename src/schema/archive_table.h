@@ -87,6 +87,7 @@ struct ImportTableReport {
     int updated = 0;
     int skipped = 0;   // rows IsNewRecord refused (present already)
     int cutValues = 0; // texts cut to their field's capacity
+    int repairedDates = 0; // impossible dates cleared
     int passedOver = 0;     // rows of blocks not read: they carry no values
     QString passedOverWhy;  // why
 };

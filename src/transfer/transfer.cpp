@@ -68,8 +68,11 @@ QString UserEntriesFilter(const QString& table) {
     const QString t = table.toUpper();
     if (t == QLatin1String("KV_SYMBOL"))
         return QStringLiteral("SYMBOL_TYPE = 'user-defined'");
+    // A generic user-symbol category keeps its choice row without UD: it
+    // travels with its user-defined symbol.
     if (t == QLatin1String("KV_CHOICE_LIST"))
-        return QStringLiteral("UD = 'y'");
+        return QStringLiteral("(UD = 'y' OR EXISTS (SELECT 1 FROM KV_SYMBOL S WHERE S.SYMBOL_TYPE = 'user-defined' AND "
+                              "S.SHORT_FORM = KV_CHOICE_LIST.SHORT_FORM AND S.CATEGORY = KV_CHOICE_LIST.CATEGORY))");
     if (t == QLatin1String("KV_SYMBOL_REFERENCE"))
         return QStringLiteral("EXISTS (SELECT 1 FROM KV_SYMBOL S WHERE S.SYMBOL_TYPE = 'user-defined' AND "
                               "S.SHORT_FORM = KV_SYMBOL_REFERENCE.SHORT_FORM AND S.CATEGORY = "
@@ -402,6 +405,7 @@ ImportReport ImportBytes(CDynaDatabase& db, QByteArrayView bytes, const ImportRe
             it->updated += t.updated;
             it->skipped += t.skipped;
             it->cutValues += t.cutValues;
+            it->repairedDates += t.repairedDates;
             it->passedOver += t.passedOver;
             if (!t.passedOverWhy.isEmpty())
                 it->passedOverWhy = t.passedOverWhy;
@@ -482,6 +486,8 @@ QStringList ReportLines(const ImportReport& r) {
             parts << QStringLiteral("%1 skipped: %2").arg(t.passedOver).arg(t.passedOverWhy);
         if (t.cutValues)
             parts << QStringLiteral("%1 texts cut to their field's length").arg(t.cutValues);
+        if (t.repairedDates)
+            parts << QStringLiteral("%1 impossible dates cleared").arg(t.repairedDates);
         lines << t.table + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
     }
     if (!r.filesWritten.isEmpty())

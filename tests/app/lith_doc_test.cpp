@@ -11,6 +11,8 @@
 #include "data/doc_services.h"
 #include "data/generic_write_back.h"
 #include "data/lith_interval_buffer.h"
+#include "data/percent_buffer.h"
+#include "schema/geology_desc_sets.h"
 #include "schema/core_image_sets.h"
 #include "schema/generic_sets.h"
 #include "schema/lithology_sets.h"
@@ -297,6 +299,9 @@ TEST_F(LithDoc, BedRuleScenariosUndoAndRedoExactly) {
                 count("KV_LITH_MAJOR_ROCK_TYPE",
                       QString("BASE_DEPTH = %1 AND BASE_BEDDING_CONTACT IS NOT NULL").arg(s.top)),
                 0);
+        // The remainder below a bed added at its top keeps its base contact.
+        if (QString(s.name) == "at the top of a bed")
+            EXPECT_EQ(count("KV_LITH_MAJOR_ROCK_TYPE", "BASE_DEPTH = 120 AND BASE_BEDDING_CONTACT = 'sharp'"), 1);
         const QStringList changed = dump();
         // One command undoes the whole group, and redo gives back exactly what the change wrote.
         doc->OnUndo();
@@ -358,6 +363,74 @@ TEST_F(LithDoc, EveryWholeBedSubRowFollowsItsBed) {
         doc->OnUndo();
         EXPECT_EQ(dump(), initial);
     }
+}
+
+// The rules decide against the table: a bed typed far outside the window the
+// cache was cut to meets the stored beds there, with the question asked.
+TEST_F(LithDoc, RulesSeeStoredBedsOutsideTheCache) {
+    struct Case {
+        double top, base;
+        const char* question;
+        const char* stored;
+    } cases[] = {
+        {5005, 5010, "Do you want to ADD an interbedded interval?", "100-120 5000-5005 5005-5010 5010-5020"},
+        {5010, 5030, "Do you want to RESIZE the existing interval?", "100-120 5000-5010 5010-5030"},
+        {4990, 5030, "", "100-120 5000-5020"}, // enclosing: refused
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.top);
+        doc.reset();
+        for (const char* t : {"KV_LITH_INTERVAL", "KV_LITH_INTERBEDS", "KV_GENERIC_CATEGORY"})
+            exec(QStringLiteral("DELETE FROM ") + t);
+        fullBed(100, 120);
+        fullBed(5000, 5020);
+        OpenLog();
+        ASSERT_EQ(beds(), QStringLiteral("100-120")) << "the far bed lies outside the cache";
+        const QStringList initial = dump();
+        ui->boxes.clear();
+        ui->answers = {kv::IdYes};
+        AddBed(*buf, c.top, c.base);
+        EXPECT_EQ(storedBeds(), QString(c.stored));
+        if (*c.question) {
+            ASSERT_FALSE(ui->boxes.empty());
+            EXPECT_EQ(ui->boxes[0].text, QString(c.question));
+        }
+        ExpectBufferIsTheTable("after the add");
+        while (undo().CanUndo())
+            ASSERT_TRUE(undo().Undo());
+        EXPECT_EQ(Diff(initial, dump()), "");
+    }
+}
+
+// Detail rows of a component with an empty rock type are no children of it
+// for the cascades, and rows whose rock type differs from their component's
+// only in letter case are its rows for the database: a moved bed takes every
+// one of them to its new depths, a deleted one takes them away.
+TEST_F(LithDoc, EveryDetailRowFollowsItsBed) {
+    bed(100, 110);
+    exec("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
+         "BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT) VALUES ('W1', 'LITH', 100, 110, NULL, 'whole bed', 50)");
+    // Inside the bed: no move rewrites its kind.
+    exec("INSERT INTO KV_LITH_CLASSIFICATION (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, BEDDING_TYPE, "
+         "SUB_TOP_DEPTH, SUB_BASE_DEPTH, CLASS) VALUES ('W1', 'LITH', 100, 110, NULL, 'whole bed', 102, 105, 'x')");
+    comp(100, 110, "ls", "whole bed", 50);
+    colour(100, 110, "ls", "whole bed", 100, 110, "grey"); // spans the bed: rewritten by the move
+    colour(100, 110, "LS", "whole bed", 103, 104, "blue");
+    OpenLog();
+    ASSERT_TRUE(ResizeBed(*buf, 0, 100, 115));
+    for (const char* table : {"KV_LITH_ROCK_COLOR", "KV_LITH_CLASSIFICATION"})
+        EXPECT_EQ(count(table, "NOT (TOP_DEPTH = 100 AND BASE_DEPTH = 115)"), 0) << table;
+    EXPECT_EQ(count("KV_LITH_ROCK_COLOR"), 2);
+    EXPECT_EQ(count("KV_LITH_ROCK_COLOR", "COLOR = 'blue' AND SUB_TOP_DEPTH = 103"), 1);
+    EXPECT_EQ(count("KV_LITH_CLASSIFICATION", "SUB_TOP_DEPTH = 102"), 1);
+    ExpectBufferIsTheTable("after the move");
+    ASSERT_TRUE(DeleteBed(*buf, 0));
+    EXPECT_EQ(count("KV_LITH_ROCK_COLOR") + count("KV_LITH_CLASSIFICATION"), 0);
+    doc->OnUndo();
+    doc->OnUndo();
+    for (const char* table : {"KV_LITH_ROCK_COLOR", "KV_LITH_CLASSIFICATION"})
+        EXPECT_EQ(count(table, "NOT (TOP_DEPTH = 100 AND BASE_DEPTH = 110)"), 0) << table;
+    EXPECT_EQ(count("KV_LITH_ROCK_COLOR") + count("KV_LITH_CLASSIFICATION"), 3);
 }
 
 // ---------------------------------------------------------------------------
@@ -610,6 +683,9 @@ TEST_F(LithDoc, OverlappingAddWithoutADocumentSucceeds) {
 // undone and redone on the document's undo lists without reading the buffers
 // again, so that the buffer's own upkeep is what is checked; then the buffer
 // equals a read of the table, and undoing everything gives back the first state.
+// Among the edits: beds far below the window the cache holds, % lithology
+// samples whose rows carry descriptions, and beds with facies fills beside
+// their own, which no lithology edit may touch.
 
 TEST_F(LithDoc, ThousandRandomEditsUndoAndRedoExactly) {
     for (int k = 0; k < 8; ++k) {
@@ -617,9 +693,47 @@ TEST_F(LithDoc, ThousandRandomEditsUndoAndRedoExactly) {
         fullBed(t, t + 10);
         colour(t, t + 10, "ls", "whole bed", t, t + 10, "grn"); // a second whole-bed row
         subinterval(1, t, t + 10, "ls", t, t + 5, "XYZ");       // a category of another program
+        fill(t, t + 10, "FAC", "Facies");                        // the facies log's
     }
+    for (double t : {5000.0, 5020.0})
+        fullBed(t, t + 10); // beyond the window and its look-ahead
+    CGeologyDescTextSet descriptions(&tdb.db());
+    tdb.createTable(descriptions);
+    for (int k = 0; k < 3; ++k)
+        for (const char* rock : {"Sandstone", "Shale"})
+            exec("INSERT INTO KV_GEOLOGY_DESC_TEXT (UWI, TOP_DEPTH, BASE_DEPTH, HEADING, ROCK_PCT, PL_ROCK_TYPE, DESC_TYPE, "
+                 "TEXT, LONG_HEADING, LONG_TEXT) VALUES ('W1', ?, ?, ?, 50, 'ss', 'LITH', ?, 'Long', ?)",
+                 {300.0 + 10 * k, 305.0 + 10 * k, QString(rock), QString("text %1 %2").arg(rock).arg(k),
+                  QString("long text %1 %2").arg(rock).arg(k)});
     OpenLog();
-    const QStringList initial = dump();
+    ASSERT_FALSE(beds().contains("5000")) << "the far beds lie outside the cache";
+    CPctLithologyBuffer* pct = cache->GetPctLithologyBuffer();
+    ASSERT_NE(pct, nullptr);
+    pct->Load(0, 1000);
+    ASSERT_EQ(pct->GetCount(), 6);
+    auto samples = [&] {
+        QStringList out;
+        for (const QStringList& r : tdb->selectTexts(
+                 "SELECT TOP_DEPTH, BASE_DEPTH, HEADING, ROCK_PCT, DESC_TYPE, TEXT, LONG_HEADING, LONG_TEXT "
+                 "FROM KV_GEOLOGY_DESC_TEXT"))
+            out << QString::number(r[0].toDouble()) + '-' + QString::number(r[1].toDouble()) + '|' +
+                       r[2] + '|' + QString::number(r[3].toDouble()) + '|' + r.mid(4).join('|');
+        out.sort();
+        return out;
+    };
+    auto heldSamples = [&](CPctLithologyBuffer& b) {
+        QStringList out;
+        for (int i = 0; i < b.GetCount(); ++i) {
+            const CPctLithologyData* r = b.RowAt(i);
+            out << QString::number(r->m_strTopDepth.GetValue(0)) + '-' + QString::number(r->m_strBaseDepth.GetValue(0)) +
+                       '|' + r->m_strHeading + '|' + QString::number(r->m_strRockPct.GetValue(0)) + '|' +
+                       QStringList{r->m_strDescType, r->m_strText, r->m_strLongHeading, r->m_strLongText}.join('|');
+        }
+        out.sort();
+        return out;
+    };
+    auto state_ = [&] { return dump() + samples(); };
+    const QStringList initial = state_();
     QStringList state = initial;
     std::mt19937 rng(20260322);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -634,7 +748,62 @@ TEST_F(LithDoc, ThousandRandomEditsUndoAndRedoExactly) {
         const int before = undo().UndoCount();
         const QString was = beds();
         QString what;
-        switch (pick(0, 3)) {
+        switch (pick(0, 6)) {
+        case 4: { // a bed far below the window, often over the stored ones there
+            const double t = 4995 + pick(0, 40);
+            const double b = t + pick(1, 12);
+            what = QString("far add %1-%2").arg(t).arg(b);
+            AddBed(*buf, t, b);
+            break;
+        }
+        case 5: { // a % lithology row: a new percentage or a moved base
+            if (pct->GetCount() < 0) // read again lazily after an undo, as a layer reads it
+                pct->Load(0, 2000);
+            if (pct->GetCount() <= 0)
+                break;
+            const CPctLithologyData* row = pct->RowAt(pick(0, pct->GetCount() - 1));
+            CPctLithologyData old, moved;
+            old.CopyFrom(*row);
+            moved.CopyFrom(*row);
+            old.m_cStatus = moved.m_cStatus = 'u';
+            if (pick(0, 1)) {
+                moved.m_strRockPct.SetValue(pick(0, 100));
+                what = "percentage";
+            } else {
+                moved.m_strBaseDepth.SetValue(row->m_strBaseDepth.GetValue(0) + pick(1, 3));
+                what = "sample base";
+            }
+            auto* added = (new CPctLithologyData())->CopyFrom(moved);
+            added->m_cStatus = 'u';
+            QString e;
+            if (!pct->CommitChange(&old, added, &e, "Update % Lith"))
+                delete added;
+            break;
+        }
+        case 6: { // a % lithology row deleted, or added while few are left
+            if (pct->GetCount() < 0)
+                pct->Load(0, 2000);
+            QString e;
+            if (pct->GetCount() > 3) {
+                CPctLithologyData gone;
+                gone.CopyFrom(*pct->RowAt(pick(0, pct->GetCount() - 1)));
+                gone.m_cStatus = 'd';
+                what = "sample row deleted";
+                pct->CommitChange(&gone, nullptr, &e, "Delete % Lith");
+            } else {
+                auto* added = new CPctLithologyData();
+                added->m_strTopDepth.SetValue(400 + step);
+                added->m_strBaseDepth.SetValue(401 + step);
+                added->m_strHeading = QString("Added %1").arg(step);
+                added->m_strRockPct.SetValue(pick(0, 100));
+                added->m_strText = QString("described at step %1").arg(step);
+                added->m_cStatus = 'a';
+                what = "sample row added";
+                if (!pct->CommitChange(nullptr, added, &e, "Add % Lith"))
+                    delete added;
+            }
+            break;
+        }
         case 0: { // add anywhere, often over other beds
             const double t = 90 + pick(0, 180);
             const double b = t + pick(1, 12);
@@ -673,18 +842,18 @@ TEST_F(LithDoc, ThousandRandomEditsUndoAndRedoExactly) {
         SCOPED_TRACE((what + " on " + was + " gives " + beds()).toStdString());
         ui->answers.clear();
         if (undo().UndoCount() == before) {
-            ASSERT_EQ(Diff(state, dump()), ""); // a refused edit wrote nothing
+            ASSERT_EQ(Diff(state, state_()), ""); // a refused edit wrote nothing
             continue;
         }
         ++edits;
-        const QStringList changed = dump();
+        const QStringList changed = state_();
         // No two beds overlap.
         for (int i = 1; i < buf->GetCount(); ++i)
             ASSERT_LE(buf->GetAt(i - 1)->m_dBaseDepth, buf->GetAt(i)->m_dTopDepth + 1e-9);
         ASSERT_TRUE(undo().Undo());
-        ASSERT_EQ(Diff(state, dump()), "") << "undo";
+        ASSERT_EQ(Diff(state, state_()), "") << "undo";
         ASSERT_TRUE(undo().Redo());
-        ASSERT_EQ(Diff(changed, dump()), "") << "redo";
+        ASSERT_EQ(Diff(changed, state_()), "") << "redo";
         state = changed;
         if (edits % 100 == 0)
             ExpectBufferIsTheTable("during the edits");
@@ -698,19 +867,27 @@ TEST_F(LithDoc, ThousandRandomEditsUndoAndRedoExactly) {
               "KV_LITH_INTERBEDS.TOP_DEPTH "
               "AND i.BASE_DEPTH = KV_LITH_INTERBEDS.BASE_DEPTH)"),
         0);
-    EXPECT_EQ(count("KV_GENERIC_CATEGORY", "NOT EXISTS (SELECT 1 FROM KV_LITH_INTERVAL i WHERE "
+    EXPECT_EQ(count("KV_GENERIC_CATEGORY", "FILL_ID = 'FAC'"), 8) << "the facies fills are the facies log's";
+    EXPECT_EQ(count("KV_GENERIC_CATEGORY", "FILL_ID <> 'FAC' AND NOT EXISTS (SELECT 1 FROM KV_LITH_INTERVAL i WHERE "
                                            "i.TOP_DEPTH <= KV_GENERIC_CATEGORY.TOP_DEPTH AND "
                                            "i.BASE_DEPTH >= KV_GENERIC_CATEGORY.BASE_DEPTH)"),
               0);
     // The buffer as the edits left it equals a read of the table, and the
     // document's reload changes nothing in it.
     ExpectBufferIsTheTable("after the edits");
-    const QString held = Held(*buf);
     doc->RefreshData(-1);
-    EXPECT_EQ(Held(*buf).toStdString(), held.toStdString());
+    ExpectBufferIsTheTable("after the document read its buffers again");
+    pct->Load(0, 2000);
+    EXPECT_EQ(heldSamples(*pct), samples()) << "the samples held are the table";
+    {
+        CPctLithologyBuffer fresh(&tdb.db());
+        fresh.m_strUWI = pct->m_strUWI;
+        fresh.Load(0, 2000);
+        EXPECT_EQ(heldSamples(fresh), samples());
+    }
     while (undo().CanUndo())
         ASSERT_TRUE(undo().Undo());
-    EXPECT_EQ(Diff(initial, dump()), "");
+    EXPECT_EQ(Diff(initial, state_()), "");
     ExpectBufferIsTheTable("after undoing everything");
     std::printf("%d of %d edits written, each undone and redone: %lld ms\n", edits, steps,
                 static_cast<long long>(clock.elapsed()));

@@ -420,37 +420,46 @@ TEST_P(VerticalBarScrolls, ReachTheActiveTrackPane) {
 }
 INSTANTIATE_TEST_SUITE_P(LogFrame, VerticalBarScrolls, ::testing::Bool());
 
-// When the LAS reader started from the log ends, the log of its well reloads:
-// what it stored shows without reopening the log.
-TEST_F(LogFrameTest, TheLogReloadsWhenTheLasReaderEnds) {
-    CSplitFrame* frame = OpenLog(false, {{"T1", 1.0, "Y"}});
-    ASSERT_NE(frame, nullptr);
-    ASSERT_NE(app_->m_pActiveDoc, nullptr);
-    std::vector<kv::SiblingStart> starts;
-    const auto previous = kv::setSiblingStarter([&](const kv::SiblingStart& s, QString&) {
-        starts.push_back(s);
-        return true;
-    });
-    ASSERT_TRUE(app_->dispatchCommand(6059));
-    kv::setSiblingStarter(previous);
-    ASSERT_EQ(starts.size(), 1u);
-    EXPECT_EQ(kv::profile().readString("Las Transfer Parameters", "UWI", {}), "W1");
-    ASSERT_TRUE(starts[0].finished);
+// When the LAS reader or the data-transfer import started from the log ends,
+// the open log reloads: what it stored shows without reopening the log. An
+// end that comes after the program has gone reaches nothing.
+TEST_F(LogFrameTest, TheLogReloadsWhenTheLasReaderOrTheImportEnds) {
+    for (int command : {6059, 10202}) {
+        SCOPED_TRACE(command);
+        CSplitFrame* frame = OpenLog(false, {{"T1", 1.0, "Y"}});
+        ASSERT_NE(frame, nullptr);
+        ASSERT_NE(app_->m_pActiveDoc, nullptr);
+        std::vector<kv::SiblingStart> starts;
+        const auto previous = kv::setSiblingStarter([&](const kv::SiblingStart& s, QString&) {
+            starts.push_back(s);
+            return true;
+        });
+        ASSERT_TRUE(app_->dispatchCommand(command));
+        kv::setSiblingStarter(previous);
+        ASSERT_EQ(starts.size(), 1u);
+        if (command == 6059)
+            EXPECT_EQ(kv::profile().readString("Las Transfer Parameters", "UWI", {}), "W1");
+        ASSERT_TRUE(starts[0].finished);
 
-    CWellCache* cache = app_->m_pActiveDoc->GetWellCache("W1");
-    ASSERT_NE(cache, nullptr);
-    CKVCurveBuffer* before = cache->GetKVCurveBuffer("GR");
-    ASSERT_NE(before, nullptr);
-    EXPECT_LE(before->GetCount(), 0); // nothing stored yet
-    // What the reader stores while it runs.
-    CXYBinary samples;
-    samples.Append(1000, 10);
-    samples.Append(1001, 20);
-    db_.db().execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, DIGITS) VALUES ('W1', 'GR', 'API', ?)",
-                     {samples.GetBytes()});
-    starts[0].finished(0);
-    CKVCurveBuffer* after = cache->GetKVCurveBuffer("GR");
-    ASSERT_NE(after, nullptr);
-    ASSERT_EQ(after->GetCount(), 1);
-    EXPECT_EQ(after->RowAt(0)->m_Samples.GetCount(), 2);
+        CWellCache* cache = app_->m_pActiveDoc->GetWellCache("W1");
+        ASSERT_NE(cache, nullptr);
+        CKVCurveBuffer* before = cache->GetKVCurveBuffer("GR");
+        ASSERT_NE(before, nullptr);
+        EXPECT_LE(before->GetCount(), 0); // nothing stored yet
+        // What the companion stores while it runs.
+        CXYBinary samples;
+        samples.Append(1000, 10);
+        samples.Append(1001, 20);
+        db_.db().execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, DIGITS) VALUES ('W1', 'GR', 'API', ?)",
+                         {samples.GetBytes()});
+        starts[0].finished(0);
+        CKVCurveBuffer* after = cache->GetKVCurveBuffer("GR");
+        ASSERT_NE(after, nullptr);
+        ASSERT_EQ(after->GetCount(), 1);
+        EXPECT_EQ(after->RowAt(0)->m_Samples.GetCount(), 2);
+        app_.reset();
+        starts[0].finished(0); // the companion outlived the program
+        for (const char* table : {"KV_DIGITAL_CURVE", "KV_LOG_TRACK", "KV_LOG_CONFIGURATION", "KV_PROJECT", "KV_WELL"})
+            db_.db().execute(QStringLiteral("DELETE FROM ") + table);
+    }
 }

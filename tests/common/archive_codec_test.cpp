@@ -102,8 +102,8 @@ TEST(ArchiveCodec, CompareDataVersion) {
             << c.archive << ' ' << c.op << ' ' << c.given;
 }
 
-TEST(ArchiveCodec, ClampTimestampUsesTheInjectedYear) {
-    kv::SetArchiveYearSource([] { return 2020; });
+// Impossible parts are repaired; dates in the future are well formed and kept.
+TEST(ArchiveCodec, ClampTimestampRepairsOnlyImpossibleDates) {
     struct Case {
         kv::DbTimestamp in;
         kv::DbTimestamp out;
@@ -112,7 +112,7 @@ TEST(ArchiveCodec, ClampTimestampUsesTheInjectedYear) {
         {kv::DbTimestamp::fromDate(1900, 1, 1), kv::DbTimestamp::fromDate(1900, 1, 1), false},
         {kv::DbTimestamp::fromDate(1899, 5, 5), kv::DbTimestamp::fromDate(1900, 5, 5), false},
         {kv::DbTimestamp::fromDate(2021, 5, 5), kv::DbTimestamp::fromDate(2021, 5, 5), true},
-        {kv::DbTimestamp::fromDate(2022, 5, 5), kv::DbTimestamp::fromDate(1900, 5, 5), false},
+        {kv::DbTimestamp::fromDate(2099, 5, 5), kv::DbTimestamp::fromDate(2099, 5, 5), true},
         {kv::DbTimestamp::fromDate(2004, 5, 5, 24, 0, 0), kv::DbTimestamp::fromDate(2004, 5, 5, 24, 0, 0), true},
     };
     for (Case& c : cases) {
@@ -128,7 +128,6 @@ TEST(ArchiveCodec, ClampTimestampUsesTheInjectedYear) {
     EXPECT_FALSE(kv::ClampTimestamp(nullptr));
     kv::DbTimestamp null;
     EXPECT_FALSE(kv::ClampTimestamp(&null));
-    kv::SetArchiveYearSource({});
 }
 
 TEST(ArchiveCodec, DateClausesByDialect) {

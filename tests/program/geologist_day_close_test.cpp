@@ -199,9 +199,10 @@ TEST_F(DayEnd, BackedUpThroughTheDataTransferProgramAndSeenWholeAfterARestart) {
     EXPECT_TRUE(wellFound);
 
     // The program closed and started again: Open Log offers the day's log
-    // and its first paint shows the beds and the text box whole.
+    // (made by File > New, first among the recent logs) and its first paint
+    // shows the beds and the text box whole.
     app_.reset();
-    kv::profile().writeString("General", "MRU1", "V  End 1");
+    EXPECT_EQ(kv::profile().readString("General", "MRU1"), "V  End 1");
     CKelvaneApp& app = MakeProgram(true);
     app.m_fnOpenLogDialog = [](QWidget*, CDynaDatabase*, const QString&, OpenLogChoice& choice) {
         choice.chosenEntry = QStringLiteral("V  End 1");

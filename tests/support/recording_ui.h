@@ -37,8 +37,9 @@ public:
     bool chooseFont(kv::FontChoice& choice, const QString& caption) override;
     bool openUrl(const QUrl& url) override {
         openedUrls.push_back(url);
-        return true;
+        return browserFound;
     }
+    bool browserFound = true; // false: as on a desktop without a web browser
 
 private:
     QString nextFile(const QString& caption);

@@ -11,8 +11,12 @@
 #include "transfer/transfer_program.h"
 #include "well_seed.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +128,68 @@ TEST_F(TransferProgram, AWellWithACurveFromAUtf8LasFileExportsAndImports) {
               ExitDone);
     EXPECT_EQ(Count(dst.db(), "KV_DIGITAL_CURVE", "UWI = 'W1' AND ID = '_B'"), 1);
     EXPECT_EQ(Count(dst.db(), "KV_DIGITAL_CURVE_SCALE", "UWI = 'W1' AND CURVE_ID = '_B'"), 1);
+}
+
+// The built program without a display: a well with rows in every table
+// (series of several rows among them, a date years ahead, a generic user
+// category's choice row) exported in UPDATE mode comes back equal into an
+// empty database, and equal again when read into the database that holds it.
+TEST_F(TransferProgram, UpdateModeCarriesEverySeriesWhole) {
+    const QString file = home.filePath("update.exp");
+    auto run = [&](const QStringList& args, QString* output = nullptr) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("DISPLAY");
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(KV_TRANSFER_PROGRAM), args + QStringList{"--home", home.path()} + ProgramLogin::Options());
+        p.write(ProgramLogin::Password().isEmpty() ? QByteArray("\n") : ProgramLogin::Password());
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(120000));
+        if (output)
+            *output = QString::fromLocal8Bit(p.readAll());
+        return p.exitCode();
+    };
+    const QDateTime ahead(QDate(QDate::currentDate().year() + 5, 3, 1), QTime(0, 0));
+    kvtest::TableSnapshot seeded;
+    {
+        kvtest::TestDatabase src;
+        kvtest::CreateProgramTables(src);
+        kvtest::SeedWell(src.db(), "W1", "LOG1", home.path());
+        kvtest::SeedEveryTable(src.db(), "W1", home.path());
+        src->execute("UPDATE KV_WELL SET CONFIDLTY_RM_DATE = ? WHERE UWI = 'W1'", {ahead});
+        // A generic user-symbol category: its choice row carries no UD mark.
+        kvtest::Put(src.db(), "KV_SYMBOL", {{"SHORT_FORM", "gen1"}, {"CATEGORY", "generic"}, {"LONG_FORM", "Generic one"},
+                                            {"FILENAME", "gen1generic.wmf"}, {"SYMBOL_TYPE", "user-defined"}, {"UDC", "y"}});
+        kvtest::Put(src.db(), "KV_CHOICE_LIST", {{"CATEGORY", "generic"}, {"SHORT_FORM", "gen1"}, {"LONG_FORM", "Generic one"}});
+        seeded = kvtest::SnapshotTables(src.db(), kvtest::WellRows("W1", "LOG1"));
+        ASSERT_GE(seeded.at("KV_DIP_METER").size(), 3u);
+        ProgramLogin login(src);
+        ASSERT_EQ(run({"--export", "--update", "--uwi", "W1", "--file", file}), int(ExitDone));
+    }
+    kvtest::TestDatabase dst;
+    kvtest::CreateProgramTables(dst);
+    ProgramLogin login(dst);
+    for (const char* round : {"into an empty database", "into the database that holds the well"}) {
+        SCOPED_TRACE(round);
+        QString output;
+        ASSERT_EQ(run({"--import", "--file", file}, &output), int(ExitDone)) << output.toStdString();
+        const kvtest::TableSnapshot back = kvtest::SnapshotTables(dst.db(), kvtest::WellRows("W1", "LOG1"));
+        int series = 0;
+        for (const auto& [table, rows] : seeded) {
+            // Annotations and tops are always added by an UPDATE (their
+            // archived numbers name no row here): the second read doubles them.
+            if (std::strcmp(round, "into an empty database") != 0 &&
+                (table == "KV_ANNOTATION" || table == "KV_RTF_ANNOTATION" || table == "KV_FORMATION"))
+                continue;
+            EXPECT_EQ(back.at(table), kvtest::AsReadBack(table, rows)) << table.toStdString();
+            series += rows.size() > 1 ? 1 : 0;
+        }
+        EXPECT_GT(series, 40);
+    }
+    EXPECT_EQ(Count(dst.db(), "KV_WELL", "CONFIDLTY_RM_DATE IS NOT NULL"), 1) << "a date years ahead is kept";
+    EXPECT_EQ(Count(dst.db(), "KV_CHOICE_LIST", "SHORT_FORM = 'gen1'"), 1);
 }
 
 // The window: the log named by the program is chosen; Start exports it and

@@ -180,8 +180,8 @@ inline SnapshotFilter WellRows(const QString& uwi, const QString& log) {
             return "LOG_ID = " + kv::sqlQuote(log);
         if (t == "KV_SYMBOL")
             return QStringLiteral("SYMBOL_TYPE = 'user-defined'");
-        if (t == "KV_CHOICE_LIST")
-            return QStringLiteral("UD = 'y'");
+        if (t == "KV_CHOICE_LIST") // the library's own and a generic user category's
+            return QStringLiteral("UD = 'y' OR SHORT_FORM = 'gen1'");
         if (t == "KV_SYMBOL_REFERENCE")
             return QStringLiteral("REF_SHORT_FORM = 'usr1'");
         if (t == "KV_FACIES_FILL_TYPES")

@@ -9,6 +9,7 @@
 #include "app/well_cache.h"
 #include "common/dialog_registry.h"
 #include "common/dyna_database.h"
+#include "common/window_helpers.h"
 #include "common/number_text.h"
 #include "common/xy_binary.h"
 #include "data/curve_buffers.h"
@@ -366,7 +367,9 @@ AddCurveValues addCurveDefaults(const CCurveView& v, const QString& uwi, const Q
 }
 bool runAddCurve(CCurveView& v, AddCurveValues& a) {
     DialogArgs args;
-    args.parent = v.m_pPane;
+    // Over the main window: while a log opens its panes are not placed yet,
+    // and a box over them would open at the screen's top left corner.
+    args.parent = ::MainWindow() ? ::MainWindow() : static_cast<QWidget*>(v.m_pPane);
     args.db = docx::Database(v.m_pDoc);
     args.in = a;
     if (OpenRegisteredDialog(dialogs::kAddCurve, args) != IdOk)

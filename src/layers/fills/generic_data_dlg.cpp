@@ -361,6 +361,26 @@ bool CGenericDataDlg::PrepareNewRecord() {
     return true;
 }
 
+void CGenericDataDlg::RememberSelection() {
+    if (const CGenericData* r = GetFill(m_nSelected)) {
+        m_dSelTop = topOf(*r);
+        m_dSelBase = baseOf(*r);
+    }
+}
+
+CGenericData* CGenericDataDlg::GetSelectedFill() const {
+    if (m_nSelected < 0)
+        return nullptr;
+    CGenericData* r = GetFill(m_nSelected);
+    if (r && topOf(*r) == m_dSelTop && baseOf(*r) == m_dSelBase)
+        return r;
+    for (int i = 0; m_pGenericBuffer && i < m_pGenericBuffer->GetCount(); ++i)
+        if (CGenericData* other = m_pGenericBuffer->RowAt(i);
+            other && topOf(*other) == m_dSelTop && baseOf(*other) == m_dSelBase)
+            return other;
+    return nullptr;
+}
+
 CGenericData* CGenericDataDlg::GetFill(int i) const {
     if (!m_pGenericBuffer || i < 0 || i >= m_pGenericBuffer->GetCount())
         return nullptr;
@@ -588,6 +608,7 @@ bool CGenericDataDlg::AddInterval(double top, double base) {
         Commit(nullptr, row, QStringLiteral("Add ") + GroupActionName(m_strFillId));
         // The new fill is the loaded one: a following Save updates it.
         m_nSelected = FindFillIndex(top, QStringLiteral("="));
+        RememberSelection();
         return true;
     });
 }
@@ -620,6 +641,7 @@ bool CGenericDataDlg::SelectFillAt(double depth) {
         return false;
     }
     m_nSelected = i;
+    RememberSelection();
     LoadInterval(GetFill(i));
     return true;
 }
@@ -778,6 +800,7 @@ bool CGenericDataDlg::ResizeSelected(double top, double base) {
         LoadInterval(moved);
         Commit(current, moved, label);
         m_nSelected = FindFillIndex(top, QStringLiteral("="));
+        RememberSelection();
         return true;
     });
 }

@@ -89,6 +89,8 @@ public:
 
     // ---- state ------------------------------------------------------------------------
     int m_nSelected = -1;
+    double m_dSelTop = 0.0, m_dSelBase = 0.0; // the picked fill's depths
+    void RememberSelection();
     bool m_bLoaded = false;
     CNumberText m_ntOrigTop{0.0, 2, 0.0}, m_ntOrigBase{0.0, 2, 0.0};
     bool m_bTopChanged = false, m_bBaseChanged = false;
@@ -142,7 +144,9 @@ public:
     CGenericData* FindFillInside(double top, double base) const;
     int CountFillsWithin(double lo, double hi) const;
     CGenericData* GetFill(int i) const;
-    CGenericData* GetSelectedFill() const { return GetFill(m_nSelected); }
+    // The picked fill, found again by its depths: the buffer may have been
+    // read again since the pick (a scroll), and its row number then names another.
+    CGenericData* GetSelectedFill() const;
 
     // ---- actions (one transaction and one undo group each) ---------------------
     // Adds the chosen fill over top .. base after making room; false when the

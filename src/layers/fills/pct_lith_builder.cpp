@@ -446,22 +446,24 @@ bool CPctLithBuilderDlg::OnSave() {
     const bool resize = !m_strInterval.isEmpty() && (!DoubleEqual(lt, m_dTop) || !DoubleEqual(lb, m_dBase));
     // One transaction: a refused row leaves the sample as it was, never split
     // between two intervals.
+    // A line's new state: its stored row (with the sample's descriptions) at
+    // the saved interval, carrying the line's rock and percentage.
+    auto updated = [&](const PctLithLine& l) {
+        CPctLithologyData* r = stored(l, lt, lb, 'u');
+        CPctLithologyData* fresh = row(l, m_dTop, m_dBase, 'u');
+        r->m_strTopDepth = fresh->m_strTopDepth;
+        r->m_strBaseDepth = fresh->m_strBaseDepth;
+        r->m_strRockPct = fresh->m_strRockPct;
+        r->m_strPlRockType = fresh->m_strPlRockType;
+        r->m_strPlRockModifier = fresh->m_strPlRockModifier;
+        r->m_strPlRockColor = fresh->m_strPlRockColor;
+        delete fresh;
+        return r;
+    };
+    // One transaction: a refused row leaves the sample as it was, never split
+    // between two intervals. A resize moves every stored row of the loaded
+    // sample and applies the lines' actions at the new interval too.
     auto err = RunInTransaction(*buf->GetDatabase(), [&] {
-        for (const QString& s : m_lines) {
-            const PctLithLine l = PctLithLine::Parse(s);
-            // A line added since the load has no stored row to move; like
-            // every other action, its add is not applied by a move.
-            if (resize && l.action != QLatin1String("add")) {
-                CPctLithologyData* old = stored(l, lt, lb, 'u');
-                auto* moved = (new CPctLithologyData())->CopyFrom(*old);
-                moved->m_strTopDepth.SetValue(m_dTop);
-                moved->m_strBaseDepth.SetValue(m_dBase);
-                moved->m_cStatus = 'u';
-                commit(old, moved, QStringLiteral("Resize % Lith"));
-            }
-        }
-        if (resize)
-            return;
         for (const QString& s : m_lines) {
             const PctLithLine l = PctLithLine::Parse(s);
             if (l.action == QLatin1String("delete"))
@@ -469,8 +471,10 @@ bool CPctLithBuilderDlg::OnSave() {
         }
         for (const QString& s : m_lines) {
             const PctLithLine l = PctLithLine::Parse(s);
-            if (l.action == QLatin1String("update"))
-                commit(stored(l, lt, lb, 'u'), row(l, m_dTop, m_dBase, 'u'), QStringLiteral("Update % Lith"));
+            if (l.action == QLatin1String("update") || (resize && l.action != QLatin1String("add") &&
+                                                          l.action != QLatin1String("delete")))
+                commit(stored(l, lt, lb, 'u'), updated(l),
+                       resize ? QStringLiteral("Resize % Lith") : QStringLiteral("Update % Lith"));
         }
         for (const QString& s : m_lines) {
             const PctLithLine l = PctLithLine::Parse(s);

@@ -2,6 +2,7 @@
 
 #include "common/dyna_database.h"
 #include "common/number_text.h"
+#include "data/lith_interval_buffer.h"
 #include "layers/lithology/lithology_rules.h"
 #include "platform/db_error.h"
 
@@ -84,11 +85,13 @@ IntegrityResult CheckIntervals(CDynaDatabase* db, const QString& uwiIn, bool fix
             }
             ++r.errors;
             if (fix) {
-                if (numbers)
+                if (numbers) {
+                    // The bed's fills and interbed go with it, as an edit's delete takes them.
                     db->execute(QStringLiteral("DELETE FROM KV_LITH_INTERVAL WHERE UWI = ? AND "
                                                "LITH_LOG_ID = 'GEOLOGIST' AND TOP_DEPTH = ? AND BASE_DEPTH = ?"),
                                 {uwi, top, base});
-                else
+                    DeleteBedDetails(db, uwi, QStringLiteral("GEOLOGIST"), top, base);
+                } else
                     db->execute(QStringLiteral("DELETE FROM KV_LITH_INTERVAL WHERE UWI = ? AND "
                                                "LITH_LOG_ID = 'GEOLOGIST' AND (TOP_DEPTH IS NULL OR BASE_DEPTH IS NULL)"),
                                 {uwi});
@@ -142,6 +145,8 @@ int DeleteLogIntervals(CDynaDatabase* db, const QString& uwi, const std::vector<
                 db->execute(QStringLiteral("DELETE FROM KV_LITH_INTERVAL WHERE UWI = ? AND TOP_DEPTH = ? AND "
                                            "BASE_DEPTH = ? AND LITH_LOG_ID = ?"),
                             {uwi, top, base, rows[i].type.left(50)});
+            if (n != 0)
+                DeleteBedDetails(db, uwi, rows[i].type.left(50), top, base);
             t.commit();
             // A row that matched nothing stays listed (the driver may not tell: -1).
             if (n == 0)

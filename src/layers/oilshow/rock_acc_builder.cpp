@@ -715,8 +715,23 @@ int CRockAccBuilderDlg::SelectIntervalAt(int x, int y) {
         for (int code : {10, 12, 11, 13, 14})
             if (hitList(code, *listOf(c, code), k, QPoint(x, y))) {
                 m_nSelInterval = row;
+                m_dSelTop = bed->m_dTopDepth;
+                m_dSelBase = bed->m_dBaseDepth;
                 return 0;
             }
+    }
+    return -1;
+}
+
+int CRockAccBuilderDlg::selectedRow() const {
+    // Found again by its depths: a scroll during a drag may have read the
+    // beds again since the hit, and a row number would name another bed.
+    if (m_nSelInterval < 0 || !m_pLithBuffer)
+        return -1;
+    for (int i = 0; i < m_pLithBuffer->GetCount(); ++i) {
+        const CLithIntervalData* b = m_pLithBuffer->GetAt(i);
+        if (DoubleEqual(b->m_dTopDepth, m_dSelTop) && DoubleEqual(b->m_dBaseDepth, m_dSelBase))
+            return i;
     }
     return -1;
 }
@@ -724,7 +739,7 @@ int CRockAccBuilderDlg::SelectIntervalAt(int x, int y) {
 bool CRockAccBuilderDlg::removeSelected(const QPoint& pt, bool move) {
     if (m_nSelEntry < 0 || m_nSelPlacement < 0 || !m_pLithBuffer)
         return false;
-    int row = m_nSelInterval;
+    int row = selectedRow();
     int component = m_nSelComponent;
     int code = m_nSelList, entryIndex = m_nSelEntry, placement = m_nSelPlacement;
     if (!m_bSelected) {
@@ -823,7 +838,7 @@ bool CRockAccBuilderDlg::MoveAccessory(int x, int y) {
     // standing, they are recorded as one step, else the removal is written back.
     m_pendingUndo.clear();
     m_bDeferUndo = true;
-    const int sourceRow = m_nSelInterval;
+    const int sourceRow = selectedRow();
     std::unique_ptr<CLithIntervalData> source;
     if (const CLithIntervalData* held = sourceRow >= 0 ? m_pLithBuffer->GetAt(sourceRow) : nullptr) {
         source = std::make_unique<CLithIntervalData>();

@@ -61,6 +61,7 @@ public:
     int m_bSelected = 0;
     int m_nSelPlacement = -1, m_nSelEntry = -1;
     int m_nSelInterval = -1, m_nSelComponent = 0;
+    double m_dSelTop = 0.0, m_dSelBase = 0.0; // the hit bed's depths, to find it again
     QPoint m_ptHit;
     QString m_strSelShortForm;
     // Mode 2: the detailed view's pixel conversions.
@@ -129,6 +130,7 @@ private:
     bool commitBed(int row, std::unique_ptr<CLithIntervalData> edited, const QString& label);
     bool hitList(int code, const std::vector<LithSubRow>& list, int component, QPoint pt);
     QRect placementBox(const LithSubRow& entry, double x, double depth) const;
+    int selectedRow() const;
     bool removeSelected(const QPoint& pt, bool move);
     bool symbolAvailable(const QString& code, const QString& shortForm) const;
     void redrawAround(double depth, bool wholeLayer);

@@ -210,6 +210,12 @@ bool CBRCoreSymbolParentDlg::SetTypeFromFavourite(const QString& text) {
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     m_strFavCode = colon < 0 ? QString() : text.left(colon).trimmed().toLower();
     m_strFavShort = (colon < 0 ? text : text.mid(colon + 1)).trimmed();
+    // The favourites of trace fossils and permeability classes are bare short
+    // forms: their kind gives the code, so that a re-type keeps a drawable name.
+    if (colon < 0 && m_pKind->type == 31)
+        m_strFavCode = QStringLiteral("tr fs");
+    else if (colon < 0 && m_pKind->type == 42)
+        m_strFavCode = QStringLiteral("geo perm");
     if (m_pKind->type == 36) {
         // The kept code and short form still retype a selection from the menu.
         QString lib;

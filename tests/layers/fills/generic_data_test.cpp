@@ -131,6 +131,22 @@ TEST_F(FillEntry, SaveKeepsTheRowsWellAndRefusesBothEdges) {
     EXPECT_EQ(table(), QStringLiteral("0-10:B@W1"));
 }
 
+// The buffer read again between the pick and Save (a scroll): Save edits the
+// picked fill, found by its depths, never the row that now has its number nor a duplicate.
+TEST_F(FillEntry, SaveAfterTheFillsWereReadAgainEditsThePickedFill) {
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 0, 10);
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 20, 30);
+    open();
+    ASSERT_TRUE(dlg.SelectFillAt(25));
+    // A fill above comes in with the next read: the pick's row number now names it.
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 12, 15);
+    view->m_pGenericBuffer->Reload();
+    ASSERT_EQ(view->m_pGenericBuffer->GetCount(), 3);
+    dlg.m_ntBase.SetValue(28);
+    ASSERT_TRUE(dlg.Save());
+    EXPECT_EQ(table(), QStringLiteral("0-10:A@W1 12-15:A@W1 20-28:A@W1"));
+}
+
 TEST_F(FillEntry, ResizeTrimsTheNeighbourAndUndoes) {
     f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 0, 10);
     f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 10, 20);

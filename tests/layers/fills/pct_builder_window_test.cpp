@@ -12,6 +12,8 @@
 
 #include <QListWidget>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -181,19 +183,21 @@ TEST_F(PctBuilderWindow, UpdateDeleteAddAndSaveThroughTheControls) {
 
 TEST_F(PctBuilderWindow, NoSampleAndResizeThroughTheControls) {
     D& b = open();
-    // A typed new base moves every stored row of the loaded sample; the
-    // actions of the lines (here an added rock) are not applied by a move.
+    // A typed new base moves every stored row of the loaded sample and
+    // applies the lines' actions (here an added rock) at the new interval.
     const QString before = table();
+    const QString moved = QStringLiteral("1010-1025:Limestone/ls=40 1010-1025:Sandstone/ss=60 1010-1025:dol/dol=0");
     chooseRock(b, QStringLiteral("dol"));
     ASSERT_TRUE(b.clickButton(D::IdAdd));
     b.setItemText(D::IdBase, QStringLiteral("1025"));
     ASSERT_TRUE(b.clickButton(D::IdSave));
-    EXPECT_EQ(table(), QStringLiteral("1010-1025:Limestone/ls=40 1010-1025:Sandstone/ss=60"));
+    EXPECT_EQ(table(), moved);
     EXPECT_EQ(b.itemText(D::IdInterval), QStringLiteral("1010.00 to 1025.00"));
+    EXPECT_EQ(b.count(D::IdList), 3);
     f.log.doc->OnUndo();
     EXPECT_EQ(table(), before);
     f.log.doc->OnRedo();
-    EXPECT_EQ(table(), QStringLiteral("1010-1025:Limestone/ls=40 1010-1025:Sandstone/ss=60"));
+    EXPECT_EQ(table(), moved);
     f.log.doc->OnUndo();
     EXPECT_EQ(table(), before);
     EXPECT_EQ(view->Builder(), nullptr) << "undo closes the document's tool";
@@ -217,6 +221,73 @@ TEST_F(PctBuilderWindow, NoSampleAndResizeThroughTheControls) {
     EXPECT_EQ(table(), before + QStringLiteral(" 1020-1030:No Sample/=100"));
     f.log.doc->OnUndo();
     EXPECT_EQ(table(), before);
+}
+
+// The sample's descriptions live in the same rows: every save, undo and redo
+// keeps them, and a resize applies the lines changed since the load.
+TEST_F(PctBuilderWindow, DescriptionsSurviveEveryEditUndoAndRedo) {
+    f.exec(QStringLiteral("UPDATE KV_GEOLOGY_DESC_TEXT SET DESC_TYPE = 'LITH', TEXT = 'fine grained ' || HEADING, "
+                          "LONG_HEADING = 'Long ' || HEADING, LONG_TEXT = 'well sorted ' || HEADING"));
+    auto texts = [&] {
+        QStringList out;
+        for (const QStringList& r : f.rows(QStringLiteral("SELECT HEADING, DESC_TYPE, TEXT, LONG_HEADING, LONG_TEXT "
+                                                          "FROM KV_GEOLOGY_DESC_TEXT")))
+            out << r.join(QLatin1Char('|'));
+        out.sort();
+        return out.join(QLatin1Char(' '));
+    };
+    const QString described = texts();
+    ASSERT_TRUE(described.contains(QStringLiteral("Sandstone|LITH|fine grained Sandstone|Long Sandstone|well sorted Sandstone")));
+    const QString before = table();
+    struct Case {
+        const char* name;
+        std::function<void(D&)> edit;
+        const char* after;
+    } cases[] = {
+        {"update",
+         [&](D& b) {
+             selectLine(b, lineOf(b, QStringLiteral("Sandstone")));
+             b.setItemText(D::IdPercent, QStringLiteral("30"));
+             ASSERT_TRUE(b.clickButton(D::IdUpdate));
+         },
+         "1010-1020:Limestone/ls=40 1010-1020:Sandstone/ss=30"},
+        {"delete",
+         [&](D& b) {
+             selectLine(b, lineOf(b, QStringLiteral("Limestone")));
+             f.ui->answers = {kv::IdYes};
+             ASSERT_TRUE(b.clickButton(D::IdDelete));
+         },
+         "1010-1020:Sandstone/ss=60"},
+        {"resize with an update and a delete since the load",
+         [&](D& b) {
+             selectLine(b, lineOf(b, QStringLiteral("Sandstone")));
+             b.setItemText(D::IdPercent, QStringLiteral("50"));
+             ASSERT_TRUE(b.clickButton(D::IdUpdate));
+             selectLine(b, lineOf(b, QStringLiteral("Limestone")));
+             f.ui->answers = {kv::IdYes};
+             ASSERT_TRUE(b.clickButton(D::IdDelete));
+             b.setItemText(D::IdTop, QStringLiteral("1005"));
+         },
+         "1005-1020:Sandstone/ss=50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        D& b = open();
+        c.edit(b);
+        ASSERT_TRUE(b.clickButton(D::IdSave));
+        EXPECT_EQ(table(), QString::fromLatin1(c.after));
+        EXPECT_TRUE(texts().contains(QStringLiteral("Sandstone|LITH|fine grained Sandstone|Long Sandstone|"
+                                                    "well sorted Sandstone")));
+        for (int round = 0; round < 2; ++round) {
+            f.log.doc->OnUndo();
+            EXPECT_EQ(table(), before);
+            EXPECT_EQ(texts(), described);
+            f.log.doc->OnRedo();
+            EXPECT_EQ(table(), QString::fromLatin1(c.after));
+        }
+        f.log.doc->OnUndo();
+        EXPECT_EQ(texts(), described);
+    }
 }
 
 TEST_F(PctBuilderWindow, RefusalsTellTheUserAndWriteNothing) {

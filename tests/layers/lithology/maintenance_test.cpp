@@ -100,6 +100,60 @@ TEST_F(LithTables, DeleteListedIntervals) {
     EXPECT_EQ(DeleteLogIntervals(&tdb.db(), QStringLiteral("W1"), {withComma}, &deleted, &error), 1);
 }
 
+// A bed deleted from the list or by the integrity fix takes its interbed, its
+// bed-bound fills and the detail rows the cascade does not reach (an empty
+// rock type); range fills ("   []") and the neighbours' rows stay.
+TEST_F(LithTables, DeletedBedsTakeTheirFillsAndInterbeds) {
+    auto bedWithRows = [&](double top, double base, const QString& log, const char* systemInfo) {
+        interval(top, base, log);
+        rock(top, base, log);
+        exec(QStringLiteral("INSERT INTO KV_LITH_ROCK_COLOR (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                            "MAJOR_ROCK_TYPE, BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, COLOR) "
+                            "VALUES ('W1', ?, ?, ?, NULL, 'whole bed', ?, ?, 'red')"),
+             {log, top, base, top, base});
+        exec(QStringLiteral("INSERT INTO KV_LITH_INTERBEDS (UWI, ID, TOP_DEPTH, BASE_DEPTH, MAIN_LITHOLOGY) "
+                            "VALUES ('W1', ?, ?, ?, 'ss')"),
+             {log, top, base});
+        exec(QStringLiteral("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH, "
+                            "SYSTEM_INFO) VALUES ('W1', 'G', 'F1', ?, ?, ?)"),
+             {top, base, QString::fromLatin1(systemInfo)});
+    };
+    auto left = [&](const char* table) {
+        QStringList out;
+        for (const QStringList& r : tdb->selectTexts(QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH FROM %1").arg(QLatin1String(table))))
+            out << QString::number(r[0].toDouble()) + QLatin1Char('-') + QString::number(r[1].toDouble());
+        out.sort();
+        return out.join(QLatin1Char(' ')).toStdString();
+    };
+    struct Case {
+        const char* log;
+        const char* systemInfo;
+        bool fix; // else: deleted from the list
+    } cases[] = {{"GEOLOGIST", "Lith", false}, {"Facies", "Facies", false}, {"GEOLOGIST", "Lith", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.log) + (c.fix ? " fix" : " list"));
+        for (const char* t : {"KV_LITH_INTERVAL", "KV_LITH_INTERBEDS", "KV_GENERIC_CATEGORY", "KV_LITH_ROCK_COLOR"})
+            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        const QString log = QString::fromLatin1(c.log);
+        bedWithRows(100, 120, log, c.systemInfo);
+        bedWithRows(c.fix ? 110 : 120, 140, log, c.systemInfo); // overlapping: the fix deletes it
+        exec(QStringLiteral("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH) "
+                            "VALUES ('W1', 'G', 'F2   []', 100, 140)"));
+        if (c.fix) {
+            EXPECT_EQ(CheckIntervals(&tdb.db(), QStringLiteral("W1"), true).errors, 1);
+        } else {
+            const auto rows = ListLogIntervals(&tdb.db(), QStringLiteral("W1"));
+            ASSERT_EQ(rows.size(), 2u);
+            EXPECT_EQ(DeleteLogIntervals(&tdb.db(), QStringLiteral("W1"), {rows[0]}, nullptr, nullptr), 1);
+        }
+        const std::string kept = c.fix ? "100-120" : "120-140";
+        EXPECT_EQ(left("KV_LITH_INTERVAL"), kept);
+        EXPECT_EQ(left("KV_LITH_INTERBEDS"), kept);
+        EXPECT_EQ(left("KV_LITH_ROCK_COLOR"), kept);
+        EXPECT_EQ(left("KV_GENERIC_CATEGORY"), c.fix ? "100-120 100-140" : "100-140 120-140");
+    }
+}
+
 TEST_F(LithTables, BedContactAngles) {
     interval(10, 20);
     interval(20, 30);

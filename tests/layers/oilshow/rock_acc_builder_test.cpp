@@ -189,6 +189,30 @@ TEST_F(RockAccBuilder, MoveIsOneUndoStepAndAFailedOneRestores) {
     EXPECT_EQ(rows(), QStringList({"ss|calc|0.50 |12.00 "}));
 }
 
+// The beds read again between the hit and the drop (a drag that scrolled the
+// log): the move takes the accessory of the bed that was hit, found by its
+// depths, and leaves the bed that now has its row number alone.
+TEST_F(RockAccBuilder, MoveAfterTheBedsWereReadAgainTakesTheHitBed) {
+    f.bed(5, 10);
+    buf->LoadWindow(0, 100, false, true);
+    ASSERT_TRUE(placeCement(7, 0.5));
+    ASSERT_TRUE(placeCement(12, 0.5));
+    auto bedRows = [&](double top) {
+        return f.column(QStringLiteral("SELECT OBJ_TYPE, DISPLAY_X, DISPLAY_Y FROM KV_LITH_CATEGORY_TYPE WHERE TOP_DEPTH = ?"),
+                        {top});
+    };
+    const QStringList upper = bedRows(5);
+    ASSERT_EQ(upper.size(), 1);
+    f.log.doc->m_cursorDepth.SetValue(12);
+    ASSERT_EQ(b->SelectIntervalAt(at(0.5, 12).x(), at(0.5, 12).y()), 0);
+    // A bed above comes into the cache: the hit bed's row number now names the bed at 5.
+    f.bed(0, 5);
+    buf->LoadWindow(0, 100, false, true);
+    ASSERT_TRUE(b->MoveAccessory(int(0.25 * 96) + 5, f.y(14) + 5));
+    EXPECT_EQ(bedRows(5), upper);
+    EXPECT_EQ(bedRows(10), QStringList({"calc|0.25 |14.00 "}));
+}
+
 // A hit names the symbol in the status bar by its short and long form; a
 // library symbol without a long form by the stored short form.
 TEST_F(RockAccBuilder, HitNamesTheSymbolInTheStatusBar) {

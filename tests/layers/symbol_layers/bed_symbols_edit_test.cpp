@@ -259,3 +259,44 @@ TEST(BedSymbolDelete, DiagenesisEmptiesTopAndBase) {
         f.log.doc->CloseModelessDialog();
     }
 }
+
+// The favourites of trace fossils and permeability classes are bare short
+// forms: a re-type from the menu keeps a name the layer draws.
+TEST(BedRockAccessories, BareFavouritesRetypeToDrawnNames) {
+    struct Case {
+        int kind;
+        const char* category;
+        const char* stored;
+        const char* favourite;
+        const char* tile;
+        const char* retyped;
+    } cases[] = {
+        {31, "tr fs", "burrow trace fossils", "track", "track trace fossils", "track trace fossils"},
+        {42, "geo_", "IA", "IB", "IB geo perm", "IB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        SymbolFixture f(c.kind);
+        f.dict.m_traceFossils = {QStringLiteral("track")};
+        f.dict.m_classes = {QStringLiteral("IB")};
+        f.tile(QString::fromLatin1(c.tile), kv::RGB(0, 150, 0));
+        f.bed(1002, 1030);
+        f.bedSymbol(1002, 1030, QString::fromLatin1(c.category), QString::fromLatin1(c.stored),
+                    QStringLiteral("0.00|1.00"), QStringLiteral("1005.00,1010.00"));
+        auto pane = f.pane();
+        f.render(*pane);
+        auto* view = static_cast<CBRSymbolViewParent*>(pane->m_layers[0].get());
+        auto* b = view->OpenBuilder();
+        ASSERT_NE(b, nullptr);
+        // As the menu's favourite command does it.
+        ASSERT_TRUE(b->SetTypeFromFavourite(QString::fromLatin1(c.favourite)));
+        ASSERT_GE(b->SelectBedAt(1007, QPoint(5, f.y(1007)), true), 0);
+        EXPECT_TRUE(b->ChangeSymbolType(b->m_strFavCode, b->m_strFavShort));
+        EXPECT_EQ(f.column(QStringLiteral("SELECT OBJ_TYPE FROM KV_LITH_CATEGORY_TYPE")),
+                  QStringList({QString::fromLatin1(c.retyped)}));
+        if (c.kind == 31) { // the layer draws the re-typed symbol
+            const QImage shot = f.render(*pane);
+            EXPECT_GT(kvtest::CountNear(shot, shot.rect(), kv::RGB(0, 150, 0), 30), 10);
+        }
+    }
+}
