@@ -8,6 +8,7 @@
 #include "layers/curve_derived/vshale_dialogs.h"
 #include "layers/curve_derived/vshale_views.h"
 #include "platform/dialog.h"
+#include "platform/help.h"
 
 #include <QListWidget>
 
@@ -242,11 +243,14 @@ TEST(VShaleLayer, SecondMinimumDialogEndsAndHelps) {
         EXPECT_TRUE(dlg.isEnded());
         EXPECT_EQ(dlg.dialogResult(), button);
     }
+    QString topic;
+    kv::HelpRouter previous = kv::setHelpRouter([&](const QString& t, unsigned) {
+        topic = t;
+        return true;
+    });
     CVShaleMinDlg dlg;
     dlg.show();
-    ui->openedUrls.clear();
     EXPECT_TRUE(dlg.onHelpInfo());
-    ASSERT_EQ(ui->openedUrls.size(), 1u);
-    EXPECT_TRUE(ui->openedUrls.front().toString().endsWith(QStringLiteral("Lithology Layers.htm#am")))
-        << ui->openedUrls.front().toString().toStdString();
+    kv::setHelpRouter(std::move(previous));
+    EXPECT_EQ(topic, QStringLiteral("Chapter Eight-Lithology Layers.htm#am"));
 }
