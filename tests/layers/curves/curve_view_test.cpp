@@ -464,7 +464,7 @@ TEST(CurveLayer, RepeatedLabelsOnlyOnTheActiveLayerOrWithScaleChanges) {
             img.save(QStringLiteral("/tmp/curve_gate_%1.png").arg(QLatin1String(changes)));
         int labels = 0;
         for (int d : {50, 150, 250})
-            labels += darkIn(img, 0, 96 + 2 * d - 40, 120, 96 + 2 * d + 2) > 20;
+            labels += darkIn(img, 0, 96 + 2 * d - 40, 120, 96 + 2 * d + 40) > 20; // shifted by the heading index
         EXPECT_EQ(labels, changes[0] == 'Y' ? 3 : 0) << changes;
     }
 }
