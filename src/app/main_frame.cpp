@@ -539,6 +539,12 @@ bool CMainFrame::StartDdeService(const QString& path) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    // A print or TIFF job holds the log's document: the close box waits for
+    // it, as Disconnect does.
+    if (CKelvaneApp* app = theApp(); app && app->m_nPrintJobs > 0) {
+        event->ignore();
+        return;
+    }
     saveBarState(kv::profile().path());
     if (m_fnConfirmClose && !m_fnConfirmClose()) {
         event->ignore();

@@ -467,19 +467,33 @@ void CGeologyDescTextDlg::UpdateRemainingPercent(const CNumberText& top, const C
 
 void CGeologyDescTextDlg::FillAnnotationGroups() {
     CDynaDatabase* db = m_pSet->GetDatabase();
+    // Without a saved group the texts go to a group the log shows: that of an
+    // annotation layer on a shown track, else of any annotation layer.
+    QString shownGroup, anyGroup;
     try {
         if (db)
             for (const QStringList& r : db->selectTexts(
-                     QStringLiteral("SELECT ANNOTATION_GROUP_ID FROM KV_LOG_LAYER WHERE PRJ_ID = ? AND "
-                                    "(OBJ_TYPE = 3 OR OBJ_TYPE = 11)"),
+                     QStringLiteral("SELECT L.ANNOTATION_GROUP_ID, L.DISPLAY, T.DISPLAY FROM KV_LOG_LAYER L "
+                                    "LEFT JOIN KV_LOG_TRACK T ON T.PRJ_ID = L.PRJ_ID AND "
+                                    "T.LOG_CONFIG_ID = L.LOG_CONFIG_ID AND T.ID = L.TRACK_ID "
+                                    "WHERE L.PRJ_ID = ? AND (L.OBJ_TYPE = 3 OR L.OBJ_TYPE = 11) "
+                                    "ORDER BY T.SEQ_NO, L.SEQ_NO"),
                      {docx::ProjectId(m_pDoc)}))
-                if (!r.value(0).isEmpty())
+                if (!r.value(0).isEmpty()) {
                     addString(IdGroupCombo, r.value(0));
+                    if (anyGroup.isEmpty())
+                        anyGroup = r.value(0);
+                    if (shownGroup.isEmpty() && r.value(1).compare(QLatin1String("N"), Qt::CaseInsensitive) != 0 &&
+                        r.value(2).compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0)
+                        shownGroup = r.value(0);
+                }
     } catch (const DbError& e) {
         TaskModalMessageBox(this, e.text(), QStringLiteral("Database Error"), mb::Ok | mb::IconError);
     }
     if (m_strGroup.isEmpty())
-        m_strGroup = QStringLiteral("lithtext1");
+        m_strGroup = !shownGroup.isEmpty() ? shownGroup
+                     : !anyGroup.isEmpty() ? anyGroup
+                                           : QStringLiteral("lithtext1");
     const int i = findStringExact(IdGroupCombo, -1, m_strGroup);
     if (i >= 0)
         setCurSel(IdGroupCombo, i);
@@ -508,6 +522,14 @@ bool CGeologyDescTextDlg::onCommand(int id, Notify code) {
         OnAutoInc();
         return true;
     case IdToLong:
+        // A new database has no abbreviations yet: say so rather than do nothing.
+        if (const CDBDictionary* d = docx::Dictionary(); d && d->m_geology.GetCount() == 0) {
+            TaskModalMessageBox(this,
+                                QStringLiteral("The geology dictionary is empty, so there is no long form to give. "
+                                               "Add abbreviations and their long forms with \"Dictionary\" first."),
+                                QStringLiteral("To Long Desc"), mb::Ok | mb::IconInformation);
+            return true;
+        }
         ToLongDesc();
         return true;
     case IdToShort:

@@ -76,6 +76,13 @@ public:
     bool m_bMenuEnabled = true;
     bool m_bMenuPending = false;
     bool m_bDoubleHeadingLine = false;
+    // The names written across the heading strip (turned names in a vertical
+    // log, upright ones in a horizontal log) stand side by side, one slot
+    // each, the track's slots shared out by its pane: this layer's first
+    // slot, the track's count, the slots used in this paint, and while the
+    // pane counts them (nothing is drawn) the slots this layer asks for.
+    int m_nHeadingSlot = 0, m_nHeadingSlots = 1, m_nHeadingSlotsUsed = 0;
+    bool m_bCountHeadingSlots = false;
     int m_nLogGridShift = 0;
     int m_nMenuFlags = 0;
     QPoint m_ptMenu;

@@ -456,13 +456,44 @@ void CPaneView::DrawTrackHeader(DC& dc) {
         }
     }
     dc.selectPen(oldPen);
+    ShareHeadingSlots(dc, false);
     int line = 0;
     for (auto& v : m_layers)
         v->DrawHeading(dc, 0, &line);
     dc.selectClipRgn(nullptr);
 }
 
+void CPaneView::ShareHeadingSlots(DC& dc, bool footer) {
+    // The headings written once on a scratch page of the same resolution,
+    // counting the names each layer writes across the strip.
+    QImage scratch = makeImage(1, 1, dc.getDeviceCaps(DevCap::LogPixelsX), dc.getDeviceCaps(DevCap::LogPixelsY));
+    DC count(&scratch);
+    count.setPrinting(dc.isPrinting());
+    int line = 0;
+    for (auto& v : m_layers) {
+        v->m_nHeadingSlot = 0;
+        v->m_nHeadingSlotsUsed = 0;
+        v->m_bCountHeadingSlots = true;
+        v->m_bPrintPass = footer && m_bPrintPass;
+        if (footer)
+            v->DrawPrintHeading(count, 0, &line);
+        else
+            v->DrawHeading(count, 0, &line);
+        v->m_bPrintPass = false;
+        v->m_bCountHeadingSlots = false;
+    }
+    int slotCount = 0;
+    for (auto& v : m_layers) {
+        v->m_nHeadingSlot = slotCount;
+        slotCount += v->m_nHeadingSlotsUsed;
+        v->m_nHeadingSlotsUsed = 0;
+    }
+    for (auto& v : m_layers)
+        v->m_nHeadingSlots = std::max(1, slotCount);
+}
+
 void CPaneView::DrawTrackFooter(DC& dc) {
+    ShareHeadingSlots(dc, true);
     int offset = 0;
     for (auto& v : m_layers) {
         v->m_bPrintPass = m_bPrintPass;
@@ -1010,7 +1041,13 @@ bool CPaneView::HideCoreMagnifyTracks() {
         ui().messageBox(e.text(), QStringLiteral("Database Error"), mb::Ok | mb::IconError);
         return false;
     }
-    m_pDoc->RecalcLogLayout();
+    // The rebuild deletes this pane: it runs after the command that asked for it.
+    if (m_pFrame) {
+        CKelvaneDoc* doc = m_pDoc;
+        QTimer::singleShot(0, m_pFrame, [doc] { doc->RecalcLogLayout(); });
+    } else {
+        m_pDoc->RecalcLogLayout();
+    }
     return true;
 }
 

@@ -69,6 +69,8 @@ public:
     void DrawUpdateRegion(kv::DC& dc, int hint);
     void DrawTrackHeader(kv::DC& dc);
     void DrawTrackFooter(kv::DC& dc);
+    // Gives each layer its slots of the strip for the names written across it.
+    void ShareHeadingSlots(kv::DC& dc, bool footer);
     void DrawTrackSeparators(kv::DC& dc);
     void DrawSelectionFrame(kv::DC& dc);
     void EraseBackground(kv::DC& dc, const kv::Rect& rect);

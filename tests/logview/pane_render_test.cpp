@@ -241,6 +241,42 @@ TEST_F(PaneRender, LayersDrawOnTheBackgroundColourAsTextBackground) {
     EXPECT_EQ(img.pixel(50, 200) & 0xFFFFFF, 0xFFFFC8u); // the erased background agrees
 }
 
+// The names of a track's layers, written across the heading strip, stand
+// apart: one slot each, none over another; a single layer's stays centred.
+TEST_F(PaneRender, ThreeLayersOfATrackWriteTheirNamesApart) {
+    log.addTrack(QStringLiteral("H"), QStringLiteral("A"), QStringLiteral("N"), QStringLiteral("N"));
+    auto inkRuns = [](const QImage& img, int* first = nullptr) {
+        int runs = 0;
+        bool in = false;
+        for (int x = 2; x < img.width() - 2; ++x) {
+            const bool ink = darkInBox(img, x, 4, x + 1, 92) > 0;
+            if (ink && !in && first && runs == 0)
+                *first = x;
+            runs += ink && !in ? 1 : 0;
+            in = ink;
+        }
+        return runs;
+    };
+    log.addLayer(QStringLiteral("H"), {QStringLiteral("A"), 12, 1});
+    {
+        auto pane = log.makePane(QStringLiteral("H"), 300, 400);
+        const QImage img = log.render(*pane);
+        int first = -1;
+        EXPECT_EQ(inkRuns(img, &first), 1);
+        EXPECT_NEAR(first, 150, 16); // the middle of the track
+    }
+    log.addLayer(QStringLiteral("H"), {QStringLiteral("B"), 12, 2});
+    log.addLayer(QStringLiteral("H"), {QStringLiteral("C"), 12, 3});
+    auto pane = log.makePane(QStringLiteral("H"), 300, 400);
+    const QImage img = log.render(*pane);
+    if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+        img.save(QStringLiteral("/tmp/three_headings.png"));
+    EXPECT_EQ(inkRuns(img), 3);
+    // Each name in its third of the track.
+    for (int k = 0; k < 3; ++k)
+        EXPECT_GT(darkInBox(img, 100 * k + 20, 4, 100 * k + 80, 92), 10) << k;
+}
+
 TEST_F(PaneRender, ScaleGoesWhereTheActiveLayerSays) {
     log.addTrack(QStringLiteral("S"), QStringLiteral("L1"));
     for (int i = 1; i <= 4; ++i)

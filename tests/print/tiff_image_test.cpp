@@ -97,7 +97,7 @@ TEST(TiffImage, TagsAndTopRowFirst) {
     EXPECT_EQ(tags[277], 3u);
     EXPECT_EQ(tags[278], 1u);
     EXPECT_EQ(tags[284], 1u);
-    EXPECT_EQ(tags[296], 1u);
+    EXPECT_EQ(tags[296], 2u); // inches: the image's resolution is stored
     EXPECT_EQ(tags[274], 1u);
     // The page's diagonal starts at its top-left corner, near the image's top.
     EXPECT_EQ(img.pixel(5, 3), qRgb(0, 0, 255));

@@ -387,6 +387,18 @@ bool CCurveView::CreateCurveRecord() {
     const bool wellPath = name.contains(QLatin1String("Well Path")) || name.contains(QLatin1String("well path")) ||
                           name.contains(QLatin1String("Well path"));
     AddCurveValues a = addCurveDefaults(*this, CurveWell(), name, wellPath ? QStringLiteral("x 1") : QString::fromLatin1(kStraightShift));
+    // The core plug layer's curve record only carries the layer's scale: it is
+    // made without a question, once the well has plugs to draw.
+    if (ObjectType() == 60) {
+        CDynaDatabase* db = Database();
+        if (!db || db->selectTexts(QStringLiteral("SELECT TOP_DEPTH FROM KV_CORE_PLUG_DATA WHERE UWI = ?"),
+                                   {CurveWell()})
+                       .empty())
+            return false;
+        if (a.units.isEmpty())
+            a.units = m_pLayer->m_X_GRID_SCALE_UNITS;
+        return WriteNewCurve(db, *m_pLayer, a);
+    }
     a.purpose = QStringLiteral("The layer %1 draws the curve %2, which this well does not have yet. Create the "
                                "curve here with its units and first scale, or Cancel: the layer stays empty until "
                                "the curve is imported (LAS import, or right-click on the layer > Import).")

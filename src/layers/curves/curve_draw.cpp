@@ -680,22 +680,27 @@ void CCurveView::DrawHeadingRow(DC& dc, int* line, bool print) {
     const QString text = HeadingText(print || dc.isPrinting());
     const bool vertical = IsVertical();
     const int H = HeadingStripLength(dc);
-    const int rowStart = H - (vertical ? inchY(dc, *line * 0.25) : inchX(dc, *line * 0.25));
-    const int rowEnd = H - (vertical ? inchY(dc, (*line + 1) * 0.25) : inchX(dc, (*line + 1) * 0.25));
+    // A curve's heading line is two rows high: its name at the row's start,
+    // then the curve's line and, at the row's end, its scale values. On
+    // screen the rows stack from the data upwards; on paper they run away
+    // from the layer's end, where the strip is printed.
+    const int k = *line;
+    const int start = H - (vertical ? inchY(dc, k * 0.5) : inchX(dc, k * 0.5));
+    const int end = H - (vertical ? inchY(dc, (k + 1) * 0.5) : inchX(dc, (k + 1) * 0.5));
     if (print)
         DrawHeadingCell(dc, 0, line, &text);
     else
         DrawTextCell(dc, 0, line, &text);
-    if (ObjectType() == 28 || rowEnd < 0)
+    if (ObjectType() == 28 || end < 0)
         return;
-    const int mid = (rowStart + rowEnd) / 2;
+    const int cellStart = vertical ? m_rcLayer.bottom : m_rcLayer.right;
+    const int rowLo = print ? cellStart + H - start : end;
+    const int rowHi = print ? cellStart + H - end : start;
+    const int mid = rowLo + (rowHi - rowLo) * 11 / 20;
     const ColorRef color = CurveColor(dc);
     const QString& pattern = m_pLayer->m_LINE_PATTERN;
     const int style = PenStyleFromName(m_pLayer->m_LINE_STYLE);
-    int offset = 0;
-    if (print)
-        offset = vertical ? m_rcLayer.bottom : m_rcLayer.right;
-    auto at = [&](int valueOffset, int depthPos) { return ToLayer(QPoint(valueOffset, depthPos + offset)); };
+    auto at = [&](int valueOffset, int depthPos) { return ToLayer(QPoint(valueOffset, depthPos)); };
     if (pattern != QLatin1String("Point")) {
         const Pen old = dc.selectPen(makePen(style, style == ps::Solid ? 2 : 1, color));
         const QPoint a = at(0, mid), b = at(LayerSize(), mid);
@@ -717,8 +722,19 @@ void CCurveView::DrawHeadingRow(DC& dc, int* line, bool print) {
         r = std::max(0, FindScaleRow(rows, print ? m_dMdBottom : m_dMdTop));
     const bool saved = m_bLabelsInTrack;
     m_bLabelsInTrack = false;
-    DrawScaleLabelsAt(dc, rowStart + offset - 1, rows[size_t(r)].left, rows[size_t(r)].right, QString());
+    // The values end where the row ends (they are written downwards from
+    // the position given).
+    DrawScaleLabelsAt(dc, rowHi - 1 - ScaleLabelExtent(dc), rows[size_t(r)].left, rows[size_t(r)].right, QString());
     m_bLabelsInTrack = saved;
+}
+
+int CCurveView::ScaleLabelExtent(DC& dc) const {
+    const Font font = CreateLogFont(PointsToLogical(&dc, 10), PointsToLogical(&dc, 5), 0, 0, 700, false, false,
+                                    QStringLiteral("Arial"));
+    const Font old = dc.selectFont(font);
+    const int h = dc.getTextExtent(QStringLiteral("0")).height();
+    dc.selectFont(old);
+    return h;
 }
 
 QString CCurveView::HeadingText(bool printing) const {

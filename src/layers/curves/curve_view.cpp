@@ -35,6 +35,7 @@ const QString kGeneral = QStringLiteral("General");
 CCurveView::CCurveView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& layerRow)
     : CLayerView(pane, doc, layerRow) {
     m_bScaleTextVertical = !IsVertical();
+    m_bDoubleHeadingLine = true; // name, then line and scale values
     RefreshLayer();
 }
 

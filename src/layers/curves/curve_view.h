@@ -158,6 +158,8 @@ public:
     void DrawTrackFill(kv::DC& dc, const std::vector<kv::curves::CurveScaleRow>& rows);
     void DrawHeadingRow(kv::DC& dc, int* line, bool print);
     // Device point of a walk point.
+    // The height of a scale value's text along the depth axis.
+    int ScaleLabelExtent(kv::DC& dc) const;
     QPoint ToLayer(QPoint p) const;
 
     // ---- commands and tools ---------------------------------------------------
