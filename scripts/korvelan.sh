@@ -58,14 +58,20 @@ if [ ! -f "$BUILD/build.ninja" ]; then
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
 cmake --build "$BUILD" -j "$(nproc)" --target korvelan korvelan-setup korvelan-lasreader korvelan-lasexport \
-  korvelan-lithexport korvelan-reports korvelan-coregraphics korvelan-transfer
+  korvelan-lithexport korvelan-reports korvelan-coregraphics korvelan-transfer korvelan-dbmanager
 
 # The embedded database, its data source and the home directory. The set-up
 # runs at every start: it adds only what is missing (a new, deleted or emptied
 # database, a table a newer program needs, the data source) and says nothing
 # when all is there.
 HOME_DIR="$HOME/Korvelan"
+set +e
 "$BUILD/bin/korvelan-setup" --home "$HOME_DIR" | { grep -v -e ' is up to date\.$' -e ' left as it is\.$' || true; }
+setup_status=${PIPESTATUS[0]}
+set -e
+# 3: the data source names another home's database; the set-up touched
+# nothing and said how to point it here, and the program uses that database.
+if [ "$setup_status" != 0 ] && [ "$setup_status" != 3 ]; then exit "$setup_status"; fi
 # The settings file lies beside the program; a new one points at the home
 # directory and starts with favourite rocks and accessories of the default
 # symbol library and the percent-lithology order of the common rocks.

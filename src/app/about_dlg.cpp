@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMoveEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScreen>
 #include <QUrl>
 
@@ -129,9 +130,31 @@ void CAboutDlg::FitToText() {
     }
 }
 
+QImage CAboutDlg::Picture() {
+    // Above the first text line (y 40): sandstone, shale, limestone and
+    // dolomite beds across, a gamma-ray trace over them.
+    QImage image(240, 32, QImage::Format_RGB32);
+    QPainter p(&image);
+    const QColor beds[] = {QColor(240, 220, 120), QColor(150, 150, 150), QColor(130, 180, 230), QColor(200, 160, 210)};
+    const int widths[] = {70, 50, 80, 40};
+    int x = 0;
+    for (int i = 0; i < 4; ++i) {
+        p.fillRect(x, 0, widths[i], image.height(), beds[i]);
+        x += widths[i];
+    }
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 110, 0), 2));
+    QPainterPath trace(QPointF(0, 24));
+    for (int px = 4; px <= image.width(); px += 4)
+        trace.lineTo(px, 16 + 9 * std::sin(px / 11.0) * std::cos(px / 37.0));
+    p.drawPath(trace);
+    return image;
+}
+
 void CAboutDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
+    p.drawImage(0, 0, Picture());
     p.setFont(TextFont());
     const int ascent = p.fontMetrics().ascent();
     // Each line twice: the colour first, then black one pixel across (the shadow).

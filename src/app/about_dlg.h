@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -34,6 +35,9 @@ public:
     };
     std::vector<Line> Lines() const;
     QFont TextFont() const;
+    // The box's picture (its top left corner, in its own size): a strip of
+    // beds with a curve over them, drawn rather than shipped.
+    static QImage Picture();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -293,6 +293,16 @@ void CKelvaneApp::OnLithologyTextExport() {
 }
 
 void CKelvaneApp::StartReportTool(int command, const QString& kind) {
+    // The report printer started without a connection could only print its
+    // usage where nobody sees it.
+    if (command != 10433 && !IsConnected()) {
+        kv::ui().messageBox(QStringLiteral("Connect to a database and open the well's log first: the %1 is printed "
+                                           "for the well of the open log.")
+                                .arg(kind == QLatin1String("morning") ? QStringLiteral("morning report")
+                                                                      : QStringLiteral("well end report")),
+                            QStringLiteral("System Information"), kv::mb::Ok | kv::mb::IconInformation);
+        return;
+    }
     const ActiveLogData active = ActiveWindowData();
     QStringList args;
     if (IsIdentityComplete()) {
@@ -392,10 +402,13 @@ void CKelvaneApp::OnGenericGroupSorting() {
     kv::DialogArgs groupArgs;
     groupArgs.parent = m_pMainFrame;
     groupArgs.db = m_pDatabase;
-    // Only OK goes on: Cancel (and the dialog's own end button) end the command.
-    if (kv::OpenRegisteredDialog(kv::dialogs::kGenericGroups, groupArgs) != kv::IdOk)
+    // The dialog's own end button (5001) ends the command; OK goes on with the
+    // chosen group, any other end (Cancel) with none.
+    const int end = kv::OpenRegisteredDialog(kv::dialogs::kGenericGroups, groupArgs);
+    if (end == 5001)
         return;
-    const QString group = groupArgs.out.has_value() ? std::any_cast<QString>(groupArgs.out) : QString();
+    const QString group =
+        end == kv::IdOk && groupArgs.out.has_value() ? std::any_cast<QString>(groupArgs.out) : QString();
     CWellCache cache;
     cache.m_pDatabase = m_pDatabase;
     cache.LoadKbElevation(QStringLiteral("SYSTEM"));

@@ -188,6 +188,19 @@ bool CKelvaneApp::OnBackup() {
     if (exitCode < 0)
         kv::ui().messageBox(QStringLiteral("The data-transfer tool ended before the backup was written."), QString(),
                             kv::mb::Ok | kv::mb::IconError);
+    // A backup holds the open log's well only: name the other wells worked on.
+    QStringList others = m_sessionWells;
+    others.removeAll(active.uwi);
+    if (exitCode == 0 && !active.uwi.isEmpty() && !others.isEmpty())
+        kv::ui().messageBox(QStringLiteral("The backup %1 holds the well %2%3 only.\nThe other wells opened in this "
+                                           "session are not in it: %4.\nTo back one of them up, open its log and "
+                                           "choose File > Backup.")
+                                .arg(QDir::toNativeSeparators(file), active.uwi,
+                                     active.wellName.isEmpty() || active.wellName == active.uwi
+                                         ? QString()
+                                         : QStringLiteral(" (") + active.wellName + u')',
+                                     others.join(QStringLiteral(", "))),
+                            QStringLiteral("Backup"), kv::mb::Ok | kv::mb::IconInformation);
     return exitCode == 0;
 }
 

@@ -20,13 +20,13 @@ constexpr const char* kSurveys = "&File>&Import>Surveys";
 constexpr const char* kExportMenu = "&File>&Export";
 constexpr const char* kLithology = "&File>&Export>Lithology";
 constexpr const char* kEdit = "&Edit";
-constexpr const char* kAccess = "&Edit>Access Registration";
+constexpr const char* kAccess = "&File>Access Registration";
 constexpr const char* kView = "&View";
 constexpr const char* kModes = "&View>Depth View Mode";
 constexpr const char* kScales = "&View>Log Scale";
 constexpr const char* kAccuracy = "&View>Screen Accuracy";
 constexpr const char* kData = "&Data";
-constexpr const char* kHeader = "&Data>Core / Sample Header";
+constexpr const char* kHeader = "&Edit>Core / Sample Header";
 constexpr const char* kReports = "&Reports";
 constexpr const char* kOptions = "&Options";
 constexpr const char* kWindow = "&Window";
@@ -95,6 +95,9 @@ constexpr CommandRow kTable[] = {
     {10471, kExportMenu, "Core Data Intervals...", M4, kExport, 18, "Export Core Data Intervals"},
     {0, kExportMenu, nullptr, M4},
     {10423, kExportMenu, "INI Settings File", B},
+    {10243, kAccess, "Grant Access", M4},
+    {10244, kAccess, "Revoke Access", M4},
+    {0, kFile, nullptr, M4},
     {10211, kFile, "Backup", M4},
     {0, kFile, nullptr, B},
     {57665, kFile, "E&xit", B},
@@ -106,21 +109,20 @@ constexpr CommandRow kTable[] = {
     {6046, kEdit, "Log...", M4},
     {6047, kEdit, "Well...", M4},
     {10355, kEdit, "Well Abstract", M4},
-    {10243, kAccess, "Grant Access", M4},
-    {10244, kAccess, "Revoke Access", M4},
     {0, kEdit, nullptr, M4},
-    {6032, kEdit, "Log Configuration Builder...", M4, kMain, 11, "Log Configuration"},
     {6060, kEdit, "Log &Configuration...", M4, kMain, 13, "Edit Log"},
     {6061, kEdit, "&Track Configuration...", M4, kMain, 14, "Edit Track"},
     {6062, kEdit, "La&yer Configuration...", M4, kMain, 15, "Edit Layer"},
-    {6058, kEdit, "Layers Organizer", M4, 0, 0, "Organizer", E::SelectionBar},
     {10241, kEdit, "Curve Maintenance...", M4, kMain, 12, "Curve Maintenance"},
     {10356, kEdit, "Log Layer &Annotations", M4, kMain, 21, "Edit Log Layer Annotations"},
     {10338, kEdit, "&Metafile Options", M4, kMain, 18, "Metafile Editor"},
     {0, kEdit, nullptr, M4},
     {10349, kEdit, "Delete &Generic Groups...", M4, kMain, 19, "Delete Generic Group"},
     {10456, kEdit, "Delete Log Interval...", M4},
-    {10352, kEdit, "Sidetrack", M4},
+    {0, kEdit, nullptr, M4},
+    {10353, kHeader, "Standard Format", M4, kMain, 20, "Edit Core Header"},
+    {10428, kHeader, "Alternate Format", M4},
+    {10467, kEdit, "Edit Formation Dips", M4, kMain, 32, "Edit Formation Dips"},
 
     // View
     {59392, kView, "&Toolbar", B},
@@ -185,46 +187,44 @@ constexpr CommandRow kTable[] = {
     {6055, kView, "Show/Hide Header", M4, 0, 0, "Header", E::SelectionBar},
     {6056, kView, "Show Active Layer", M4, 0, 0, "Active Layer", E::SelectionBar},
     {6057, kView, "Show All Layers", M4, 0, 0, "All Layers", E::SelectionBar},
+    {6058, kView, "Layers Organizer", M4, 0, 0, "Organizer", E::SelectionBar},
     {10206, kView, "Show/Hide Digits", M4, 0, 0, "Digits", E::SelectionBar},
     {10341, kView, "Mouse Cross hairs", M4},
     {10458, kView, "TVD Cut Off @ 90\u00b0", M4},
     {0, kView, nullptr, M4},
     {10203, kView, "Refresh Data", M4},
     {59670, kView, "Refresh Window", M4},
-    {0, kView, nullptr, M4},
-    {6030, kView, "Geology Dictionary...", M4},
 
-    // Data: the record dialogs of the open log's well
+    // Data: the description forms of the open log's well (their commands
+    // have no other menu)
     {6035, kData, "Annotation...", M4},
-    {6036, kData, "Formation...", M4},
-    {10467, kData, "Edit Formation Dips", M4, kMain, 32, "Edit Formation Dips"},
     {0, kData, nullptr, M4},
-    {6037, kData, "Directional Survey...", M4},
-    {10292, nullptr, nullptr, 0, kMain, 17, "Calculate TVD"},
-    {10291, kData, "Master Survey Group...", M4},
-    {10446, kData, "Survey Prognosis", M4},
-    {0, kData, nullptr, M4},
-    {6040, kData, "Core...", M4},
-    {10346, kData, "Core Plugs...", M4},
-    {10344, kData, "Sidewall Cores...", M4},
-    {10353, kHeader, "Standard Format", M4, kMain, 20, "Edit Core Header"},
-    {10428, kHeader, "Alternate Format", M4},
     {2, kData, "Core Description...", M4},
     {6029, kData, "Sample Description...", M4},
     {10210, kData, "Sample / Core Description Transfer...", M4, kMain, 16, "Sample Transfer"},
-    {0, kData, nullptr, M4},
-    {6041, kData, "Test...", M4},
-    {10419, kData, "MDT...", M4},
-    {6044, kData, "Wireline Logging...", M4},
-    {0, kData, nullptr, M4},
-    {6038, kData, "Bit Record...", M4},
-    {6042, kData, "Casing String...", M4},
-    {6043, kData, "Abandonment Plug...", M4},
-    {10214, kData, "Mud Type...", M4},
-    {10213, kData, "Work Schedule...", M4},
-    {6045, kData, "Morning Report...", M4},
 
-    // Reports
+    // Reports: the record dialogs of the open log's well, then the printed reports
+    {6036, kReports, "Formation...", M4},
+    {0, kReports, nullptr, M4},
+    {6037, kReports, "Directional Survey...", M4},
+    {10292, nullptr, nullptr, 0, kMain, 17, "Calculate TVD"},
+    {10446, kReports, "Survey Prognosis", M4},
+    {0, kReports, nullptr, M4},
+    {6040, kReports, "Core...", M4},
+    {10346, kReports, "Core Plugs...", M4},
+    {10344, kReports, "Sidewall Cores...", M4},
+    {0, kReports, nullptr, M4},
+    {6041, kReports, "Test...", M4},
+    {10419, kReports, "MDT...", M4},
+    {6044, kReports, "Wireline Logging...", M4},
+    {0, kReports, nullptr, M4},
+    {6038, kReports, "Bit Record...", M4},
+    {6042, kReports, "Casing String...", M4},
+    {6043, kReports, "Abandonment Plug...", M4},
+    {10214, kReports, "Mud Type...", M4},
+    {10213, kReports, "Work Schedule...", M4},
+    {6045, kReports, "Morning Report...", M4},
+    {0, kReports, nullptr, M4},
     {10012, kReports, "Print Morning Report...", M4, kMain, 9, "Print AM Report"},
     {10013, kReports, "Print Well End Report...", M4, kMain, 10, "Print Well End Report"},
     {10433, kReports, "Print Reports to Word\u00ae", M4, kMain, 29, "Print Reports to Word\u00ae"},
@@ -232,9 +232,13 @@ constexpr CommandRow kTable[] = {
     // Options
     {6031, kOptions, "System Options...", M4},
     {0, kOptions, nullptr, M4},
+    {6032, kOptions, "Log Configuration Builder...", M4, kMain, 11, "Log Configuration"},
     {10204, kOptions, "Shift Data...", M4},
+    {10291, kOptions, "Master Survey Group...", M4},
+    {10352, kOptions, "Sidetrack", M4},
     {10417, kOptions, "Generic Group &Sorting", M4},
     {10208, kOptions, "Lithology Integrity Check...", M4},
+    {6030, kOptions, "Geology Dictionary...", M4},
     {0, kOptions, nullptr, M4},
     {10447, kOptions, "Survey Viewer", M4, kMain, 30, "Survey Viewer"},
     {10448, kOptions, "Core Photo Profile Tool", M4, kMain, 31, "Core Photo Profile Tool"},

@@ -16,6 +16,7 @@
 #include "data/lith_interval_buffer.h"
 #include "data/welldata_buffers.h"
 #include "forms/well_dlg.h"
+#include "platform/db_error.h"
 #include "platform/interaction.h"
 #include "platform/mainframe.h"
 #include "schema/project_sets.h"
@@ -272,12 +273,11 @@ void CKelvaneDoc::MapDocumentCommands() {
     // Plain record dialogs, imports and exports: the dialog with this log, nothing after.
     const std::pair<int, const QString*> plain[] = {
         {6045, &kv::dialogs::kMorningReport},     {10213, &kv::dialogs::kWorkSchedule},
-        {10214, &kv::dialogs::kMudTypes},         {10346, &kv::dialogs::kCorePlugs},
+        {10214, &kv::dialogs::kMudTypes},
         {10352, &kv::dialogs::kSidetrack},        {10353, &kv::dialogs::kCoreHeader},
         {10428, &kv::dialogs::kCoreHeaderAlt},    {10355, &kv::dialogs::kWellAbstract},
         {10357, &kv::dialogs::kSurveyExport},     {10363, &kv::dialogs::kCoreDataImport},
         {10416, &kv::dialogs::kDipMeterImport},   {10418, &kv::dialogs::kMdtImport},
-        {10455, &kv::dialogs::kCorePhotoImport},
         {10456, &kv::dialogs::kDeleteLogInterval}, {10459, &kv::dialogs::kRidoStarkExport},
         {10460, &kv::dialogs::kCoreSleeveExport},  {10461, &kv::dialogs::kCorePointTestExport},
         {10462, &kv::dialogs::kCoreIntervalTestExport}, {10465, &kv::dialogs::kWellLasExport},
@@ -288,6 +288,32 @@ void CKelvaneDoc::MapDocumentCommands() {
         const QString dialog = *name;
         on(id, [this, dialog] { OpenDialog(dialog); });
     }
+    // The plugs typed in are drawn when the form closes.
+    on(10346, [this] {
+        OpenDialog(kv::dialogs::kCorePlugs);
+        RefreshData(0x10000040);
+    });
+    // Core photos go by default to the group the log's photo layers show, and
+    // are drawn when the import ends.
+    on(10455, [this] {
+        QString group;
+        try {
+            const auto rows = m_pDatabase->selectTexts(
+                QStringLiteral("SELECT CORE_ANALYSIS_GROUP_ID, OBJ_TYPE FROM KV_LOG_LAYER WHERE PRJ_ID = ? AND "
+                               "OBJ_TYPE IN (70, 72, 75, 80, 81) AND CORE_ANALYSIS_GROUP_ID IS NOT NULL "
+                               "ORDER BY OBJ_TYPE"),
+                {m_pProjectSet ? m_pProjectSet->m_ID : QString()});
+            for (const QStringList& r : rows)
+                if (!r.value(0).trimmed().isEmpty()) {
+                    group = r.value(0).trimmed();
+                    break;
+                }
+        } catch (const kv::DbError&) {
+            // The dialog offers the well's groups.
+        }
+        OpenDialog(kv::dialogs::kCorePhotoImport, {}, nullptr, group);
+        RefreshData(0x10004000);
+    });
     on(57602, [this] { closeDocument(); });
     on(2, [this] { ShowCoreDescription(QStringLiteral("core")); });
     on(6029, [this] { ShowCoreDescription(QStringLiteral("sample")); });

@@ -3,6 +3,8 @@
 #include "app/app_settings.h"
 
 #include <QComboBox>
+#include <QVBoxLayout>
+#include <QWizard>
 #include <QLocale>
 
 namespace {
@@ -118,11 +120,37 @@ bool CFirstRunWizardDlg::onCommand(int id, kv::Notify code) {
     return kv::PropertyPage::onCommand(id, code);
 }
 
+void CFirstRunWizardDlg::Begin() {
+    startDialog();
+    onSetActive();
+    setMinimumSize(size());
+}
+
+namespace {
+// The wizard's one page holds the settings page and leaves it on Finish.
+class CFirstRunWizardPage final : public QWizardPage {
+public:
+    CFirstRunWizardPage() : page_(new CFirstRunWizardDlg) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        page_->setWindowFlags(Qt::Widget);
+        layout->addWidget(page_);
+    }
+    void initializePage() override { page_->Begin(); }
+    bool validatePage() override { return page_->onKillActive(); }
+
+private:
+    CFirstRunWizardDlg* page_;
+};
+} // namespace
+
 void RunFirstRunWizard(QWidget* parent) {
-    kv::PropertySheet sheet(QStringLiteral("Wizard"), parent);
-    sheet.addSheetFlags(kv::psh::NoApplyNow);
-    CFirstRunWizardDlg page;
-    sheet.addPage(&page);
-    sheet.doModal();
-    sheet.removePage(&page);
+    QWizard wizard(parent);
+    wizard.setWindowTitle(QStringLiteral("Wizard"));
+    // No watermark or header pictures, and Finish as the only button.
+    wizard.setWizardStyle(QWizard::ClassicStyle);
+    wizard.setOptions(QWizard::NoCancelButton | QWizard::NoBackButtonOnStartPage);
+    wizard.setButtonLayout({QWizard::Stretch, QWizard::FinishButton});
+    wizard.addPage(new CFirstRunWizardPage);
+    kv::execDialog(wizard);
 }

@@ -32,11 +32,15 @@ public:
     bool onKillActive() override;
     bool onCommand(int id, kv::Notify code) override;
 
+    // Builds the controls and loads them, as the wizard does before showing
+    // the page.
+    void Begin();
     // Reads the settings into the members.
     void LoadSettings();
     // Writes the members into the settings.
     void SaveSettings();
 };
 
-// Runs the wizard sheet (caption "Wizard") modally; the page writes the settings.
+// Runs the wizard (caption "Wizard", one page, only a Finish button) modally;
+// the page writes the settings when it is left with Finish.
 void RunFirstRunWizard(QWidget* parent = nullptr);

@@ -22,6 +22,7 @@
 #include "common/sibling_launcher.h"
 #include "common/window_helpers.h"
 #include "data/well_write_guard.h"
+#include "forms/open_log_dlg.h"
 #include "platform/connection_watch.h"
 #include "platform/db_error.h"
 #include "platform/dialog.h"
@@ -342,6 +343,8 @@ bool CKelvaneApp::InitInstance() {
     if (QCoreApplication::applicationVersion().isEmpty())
         QCoreApplication::setApplicationVersion(QStringLiteral(KV_PROGRAM_VERSION));
 
+    // The companions lie beside the program; the repair offer below starts one.
+    kv::setSiblingDirectory(dir);
     // A marker left by the crash handler: the last run did not end normally.
     const QString marker = m_strProgramFile + QStringLiteral(".BAD");
     if (QFileInfo::exists(marker)) {
@@ -374,7 +377,6 @@ bool CKelvaneApp::InitInstance() {
     }
 
     kv::setProfilePath(dir + QStringLiteral("KORVELAN32.INI"));
-    kv::setSiblingDirectory(dir);
     m_bShowUpdateDlg = GetProfileString(kGeneral, QStringLiteral("ShowUpdateDlg"), QStringLiteral("y")) ==
                        QLatin1String("y");
     m_bWhiteDialogBackground =
@@ -634,6 +636,8 @@ kv::Document* CKelvaneApp::OpenLogDocument() {
     kv::Document* doc = t->openDocumentFile(QString(), true);
     if (doc)
         m_pActiveDoc = AsKelvaneDoc(doc);
+    if (doc && m_pCurrentProject && !m_sessionWells.contains(m_pCurrentProject->m_PRIMARY_UWI))
+        m_sessionWells << m_pCurrentProject->m_PRIMARY_UWI;
     return doc;
 }
 
@@ -658,10 +662,16 @@ void CKelvaneApp::OnFileNew() {
         return;
     }
     const bool horizontal = choice.project->m_OBJ_TYPE.compare(QLatin1String("horz"), Qt::CaseInsensitive) == 0;
-    WriteProfileString(kGeneral, QStringLiteral("Last MRU"),
-                       (horizontal ? QStringLiteral("H  ") : QStringLiteral("V  ")) + choice.project->m_ID);
+    const QString entry = (horizontal ? QStringLiteral("H  ") : QStringLiteral("V  ")) + choice.project->m_ID;
+    WriteProfileString(kGeneral, QStringLiteral("Last MRU"), entry);
     m_pCurrentProject = std::move(choice.project);
-    OpenLogDocument();
+    // The new log heads the recent logs, so the next start offers it.
+    if (OpenLogDocument()) {
+        QStringList recent = RecentLogEntries(nullptr);
+        recent.removeAll(entry);
+        recent.prepend(entry);
+        SaveRecentLogEntries(recent, entry);
+    }
     m_strLastLogUwi = choice.primaryUwi.isEmpty() ? m_pCurrentProject->m_PRIMARY_UWI : choice.primaryUwi;
     m_nLogCommandFlag = 1;
 }
@@ -754,7 +764,14 @@ int CKelvaneApp::ShowHelpTopic(const QString& topic) {
     QUrl url = QUrl::fromLocalFile(path);
     if (!anchor.isEmpty())
         url.setFragment(anchor);
-    return kv::ui().openUrl(url) ? 1 : 0;
+    if (kv::ui().openUrl(url))
+        return 1;
+    // Without a browser F1 would otherwise do nothing at all.
+    kv::ui().messageBox(QStringLiteral("No web browser was found to show the help. The help is the file\n%1\n"
+                                       "Open it in a web browser, or install one.")
+                            .arg(QDir::toNativeSeparators(path)),
+                        QStringLiteral("Help"), kv::mb::Ok | kv::mb::IconInformation);
+    return 0;
 }
 
 int CKelvaneApp::WinHelp(unsigned data, HelpCommand command, QPoint popupPos) {

@@ -127,6 +127,9 @@ public:
     QString m_strDatabaseServer; // dialect: "MICROSOFT JET", "ORACLE" or "SYBASE"
     QString m_strDatabaseUnits;  // "M", "I" or empty
     QString m_strLastLogUwi;
+    // The wells whose logs were opened in this run, first opened first: a
+    // backup of one well names the others it leaves out.
+    QStringList m_sessionWells;
     int m_nLogCommandFlag = 0;
     CKelvaneDoc* m_pActiveDoc = nullptr; // not owned
     int m_nDepthMode = 2;

@@ -195,16 +195,19 @@ bool CMainFrame::OnCreate() {
             return false;
     if (!CreateSelectionBar() || !CreateLineBar())
         return false;
-    // A row for each bar but the two rich-text ones, which share one, rather
-    // than all in one row behind overflow arrows (a saved bar state may move
-    // them later).
+    // A row for each bar rather than all in one row behind overflow arrows (a
+    // saved bar state may move them later). The two rich-text bars, shown
+    // while a text is edited, share a row below the logs: above them they
+    // would push the log down a row each time they come and go.
     for (int id : {int(IDR_MAIN_TOOLBAR), 0, int(ID_SELECTION_BAR), 0, int(IDR_IMPORT_TOOLBAR), 0,
-                   int(IDR_EXPORT_TOOLBAR), 0, int(IDR_RTF_FONT_TOOLBAR), int(ID_LINE_BAR)}) {
+                   int(IDR_EXPORT_TOOLBAR)}) {
         if (id)
             QMainWindow::addToolBar(Qt::TopToolBarArea, toolBar(id));
         else
             addToolBarBreak(Qt::TopToolBarArea);
     }
+    for (int id : {int(IDR_RTF_FONT_TOOLBAR), int(ID_LINE_BAR)})
+        QMainWindow::addToolBar(Qt::BottomToolBarArea, toolBar(id));
 
     m_pMeterBar->setIndicators({{ID_INDICATOR_USER, QStringLiteral("KORVELAN")},
                                {ID_INDICATOR_UPDATE, QStringLiteral("UPDATE")},
@@ -536,6 +539,12 @@ bool CMainFrame::StartDdeService(const QString& path) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    // A print or TIFF job holds the log's document: the close box waits for
+    // it, as Disconnect does.
+    if (CKelvaneApp* app = theApp(); app && app->m_nPrintJobs > 0) {
+        event->ignore();
+        return;
+    }
     saveBarState(kv::profile().path());
     if (m_fnConfirmClose && !m_fnConfirmClose()) {
         event->ignore();

@@ -43,7 +43,8 @@ kv::DialogTemplate connectTemplate() {
     return {E::IDD,
             QStringLiteral("Connect Database"),
             179,
-            125,
+            // To below the buttons: the three controls under them are never shown.
+            100,
             {
                 {-1, Ctl::Static, QStringLiteral("Databases:"), 4, 4, 47, 9},
                 {E::IDC_DATABASES, Ctl::ListBox, QString(), 4, 16, 172, 43, cs::Sort},

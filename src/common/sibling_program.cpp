@@ -70,8 +70,19 @@ QStringList arguments(int argc, char** argv) {
     return args;
 }
 
+bool hasDisplay() {
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv, bool unattended, const QString& program) {
     std::unique_ptr<QCoreApplication> app;
+    if (!unattended && !hasDisplay()) {
+        say(program, QStringLiteral("no display to open the window on (DISPLAY is not set); "
+                                    "run it with options to work without a window (--help lists them)."),
+            true);
+        return nullptr;
+    }
     if (unattended)
         app = std::make_unique<QCoreApplication>(argc, argv);
     else

@@ -65,8 +65,15 @@ struct Identity {
 // The command line after the program's name.
 QStringList arguments(int argc, char** argv);
 // The application object, named after the program: a plain one for an
-// unattended run (no screen needed), the widgets' one for a window.
+// unattended run (no screen needed), the widgets' one for a window. A window
+// without a screen to show it on is refused in one line on standard error
+// (null: the program ends with ExitNotDone), where Qt would abort.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv, bool unattended, const QString& program);
+// True when Qt has somewhere to show a window: QT_QPA_PLATFORM, DISPLAY or
+// WAYLAND_DISPLAY is set.
+bool hasDisplay();
+// The status of a companion program that did not do its work.
+inline constexpr int ExitNotDone = 1;
 
 // The identity of a run: each of data source, database server and user ID
 // from its option (--dsn, --server, --user), else from the joined values 0

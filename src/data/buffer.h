@@ -149,6 +149,8 @@ public:
     virtual bool OnLoadBegin(char mode, double, double) { (void)mode; return true; }
     virtual bool OnRowLoaded(int index, bool percentTitle) { (void)index; (void)percentTitle; return true; }
     virtual bool OnLoadEnd() { return true; }
+    // A hook no kind uses: it accepts and does nothing more.
+    virtual bool ReservedHook(int, int, double, double) { return true; }
     virtual QString GetTitle(int) const { return {}; }
     virtual double GetRowAltDepth(const CRowArray& rows, int i) const { (void)rows; (void)i; return 0.0; }
     // Undo and redo of a committed change held as two copies (the undo stack

@@ -23,7 +23,12 @@
 #include "platform/db_error.h"
 #include "platform/interaction.h"
 #include "schema/geology_desc_sets.h"
+#include "symbols/menu_picture.h"
 #include "platform/sql_text.h"
+
+#include <QComboBox>
+#include <QIcon>
+#include <QPixmap>
 
 #include <cmath>
 
@@ -191,6 +196,24 @@ void CGeologyDescTextDlg::doDataExchange(DataExchange& dx) {
     dx.comboText(IdGroupCombo, m_strGroup);
 }
 
+void CGeologyDescTextDlg::ShowRockPictures(CDBDictionary& dict) {
+    // A rock with a library symbol shows it beside its text; the others keep
+    // their text alone, so the choice is never narrowed.
+    auto* combo = qobject_cast<QComboBox*>(item(IdRockCombo));
+    if (!combo)
+        return;
+    for (int i = 0; i < combo->count(); ++i) {
+        QString key = (combo->itemText(i) + QLatin1Char(' ') + kRock).toLower();
+        key = dict.m_symbolRefs.value(key, key).toLower();
+        const auto symbol = dict.m_symbols.find(key);
+        if (symbol == dict.m_symbols.end() || !symbol->second)
+            continue;
+        const QImage picture = kv::SymbolMenuPicture(*symbol->second, 240);
+        if (!picture.isNull())
+            combo->setItemIcon(i, QIcon(QPixmap::fromImage(picture)));
+    }
+}
+
 bool CGeologyDescTextDlg::onInitDialog() {
     m_bCore = m_strKind != QLatin1String("sample");
     if (m_strUwi.isEmpty())
@@ -214,13 +237,15 @@ bool CGeologyDescTextDlg::onInitDialog() {
     setCheck(IdRemaining, 1);
     setItemText(IdIncrement, CNumberText(m_dIncrement, 2).GetText());
     RestoreNamedPosition(this, QStringLiteral("GTextX"), QStringLiteral("GTextY"));
-    if (CDBDictionary* d = docx::Dictionary())
+    if (CDBDictionary* d = docx::Dictionary()) {
         for (int i = 0; i < d->m_choices.GetCount(); ++i) {
             const auto* r = static_cast<const CChoiceData*>(d->m_choices.GetAt(i));
             if (r->m_strCategory.compare(kRock, Qt::CaseInsensitive) == 0 &&
                 findStringExact(IdRockCombo, -1, r->m_strShortForm) < 0)
                 addString(IdRockCombo, r->m_strShortForm);
         }
+        ShowRockPictures(*d);
+    }
     if (m_bCore)
         for (int id : {int(IdPctLithology), int(IdRockCombo), int(IdRemaining), int(IdRemainingBox), int(IdPercent),
                        int(IdPctLabel1), int(IdPctLabel2), int(IdTransferPct), int(IdAutoInc), int(IdIncrement)})
@@ -442,19 +467,33 @@ void CGeologyDescTextDlg::UpdateRemainingPercent(const CNumberText& top, const C
 
 void CGeologyDescTextDlg::FillAnnotationGroups() {
     CDynaDatabase* db = m_pSet->GetDatabase();
+    // Without a saved group the texts go to a group the log shows: that of an
+    // annotation layer on a shown track, else of any annotation layer.
+    QString shownGroup, anyGroup;
     try {
         if (db)
             for (const QStringList& r : db->selectTexts(
-                     QStringLiteral("SELECT ANNOTATION_GROUP_ID FROM KV_LOG_LAYER WHERE PRJ_ID = ? AND "
-                                    "(OBJ_TYPE = 3 OR OBJ_TYPE = 11)"),
+                     QStringLiteral("SELECT L.ANNOTATION_GROUP_ID, L.DISPLAY, T.DISPLAY FROM KV_LOG_LAYER L "
+                                    "LEFT JOIN KV_LOG_TRACK T ON T.PRJ_ID = L.PRJ_ID AND "
+                                    "T.LOG_CONFIG_ID = L.LOG_CONFIG_ID AND T.ID = L.TRACK_ID "
+                                    "WHERE L.PRJ_ID = ? AND (L.OBJ_TYPE = 3 OR L.OBJ_TYPE = 11) "
+                                    "ORDER BY T.SEQ_NO, L.SEQ_NO"),
                      {docx::ProjectId(m_pDoc)}))
-                if (!r.value(0).isEmpty())
+                if (!r.value(0).isEmpty()) {
                     addString(IdGroupCombo, r.value(0));
+                    if (anyGroup.isEmpty())
+                        anyGroup = r.value(0);
+                    if (shownGroup.isEmpty() && r.value(1).compare(QLatin1String("N"), Qt::CaseInsensitive) != 0 &&
+                        r.value(2).compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0)
+                        shownGroup = r.value(0);
+                }
     } catch (const DbError& e) {
         TaskModalMessageBox(this, e.text(), QStringLiteral("Database Error"), mb::Ok | mb::IconError);
     }
     if (m_strGroup.isEmpty())
-        m_strGroup = QStringLiteral("lithtext1");
+        m_strGroup = !shownGroup.isEmpty() ? shownGroup
+                     : !anyGroup.isEmpty() ? anyGroup
+                                           : QStringLiteral("lithtext1");
     const int i = findStringExact(IdGroupCombo, -1, m_strGroup);
     if (i >= 0)
         setCurSel(IdGroupCombo, i);
@@ -483,6 +522,14 @@ bool CGeologyDescTextDlg::onCommand(int id, Notify code) {
         OnAutoInc();
         return true;
     case IdToLong:
+        // A new database has no abbreviations yet: say so rather than do nothing.
+        if (const CDBDictionary* d = docx::Dictionary(); d && d->m_geology.GetCount() == 0) {
+            TaskModalMessageBox(this,
+                                QStringLiteral("The geology dictionary is empty, so there is no long form to give. "
+                                               "Add abbreviations and their long forms with \"Dictionary\" first."),
+                                QStringLiteral("To Long Desc"), mb::Ok | mb::IconInformation);
+            return true;
+        }
         ToLongDesc();
         return true;
     case IdToShort:

@@ -178,8 +178,10 @@ QRect CGeoTextTransferDlg::MeasureTextBox(const QString& text, double widthInche
     const int width = int(std::lround(widthInches * screenDpiX()));
     const RichCharFormat f = docx::DescriptionFont(m_pDoc);
     QFont font(f.faceName.isEmpty() ? QStringLiteral("Arial") : f.faceName);
-    font.setPixelSize(std::max(1, f.height / 20));
-    font.setBold(f.effects & cfe::Bold);
+    // The height is in twentieths of a point, as the layer draws it; the
+    // heading is bold, so the whole text is measured bold (never too small).
+    font.setPointSizeF(std::max(1.0, f.height / 20.0));
+    font.setBold(true);
     font.setItalic(f.effects & cfe::Italic);
     font.setUnderline(f.effects & cfe::Underline);
     font.setStrikeOut(f.effects & cfe::StrikeOut);
@@ -239,7 +241,10 @@ bool CGeoTextTransferDlg::TransferDescriptions(const QString& uwi, const QString
     if (m_bSingle) {
         if (m_pSet->m_TOP_DEPTH.IsNull())
             return false;
-        CreateAnnotation(buffer, uwi, group, *start, BuildLine(RowDescription(*m_pSet)));
+        // A description that names its depths is placed at its interval's top.
+        const ds::TransferOptions o = Options();
+        const double at = (o.interval || o.topOnly) ? m_pSet->m_TOP_DEPTH.GetValue(0.0) : *start;
+        CreateAnnotation(buffer, uwi, group, at, BuildLine(RowDescription(*m_pSet)));
         m_pDoc->RedrawAllViews();
         return false;
     }

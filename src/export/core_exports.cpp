@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 namespace kv::core_export {
@@ -52,9 +53,15 @@ DelimitedText CoreSleeveText(CDynaDatabase* db, const QString& uwi, const QStrin
     cores.m_filter = QStringLiteral("UWI = ") + sqlQuote(uwi) + QStringLiteral(" AND GROUP_ID = ") + sqlQuote(groupId);
     cores.m_sort = QStringLiteral("TOP_DEPTH");
     cores.Open(CDynaRecordset::snapshot, {}, CDynaRecordset::readOnly);
+    std::optional<double> previousBase;
     for (; !cores.IsEOF(); cores.MoveNext()) {
         const QString id = cores.m_ID;
         const double coreTop = cores.m_TOP_DEPTH.GetValue(0.0), coreBase = cores.m_BASE_DEPTH.GetValue(0.0);
+        // The stretch between two cores was never cut: a filler line, in no total.
+        if (previousBase && *previousBase < coreTop - 1e-9)
+            out.addFields({id, QStringLiteral("-999.25"), Fixed2(*previousBase), Fixed2(coreTop),
+                           Fixed2((coreTop - *previousBase) * f), QStringLiteral("Not Cored")});
+        previousBase = previousBase ? std::max(*previousBase, coreBase) : coreBase;
         t.cored += coreBase - coreTop;
         std::vector<Section> secs;
         CCoreAnalysisSectionsSet ss(db);
@@ -101,7 +108,8 @@ DelimitedText CoreSleeveText(CDynaDatabase* db, const QString& uwi, const QStrin
                 t.preserved += s.base - s.top;
             const double top = pending ? *pending : s.top;
             const QString sleeve = QString::number(s.box + 1, 'f', 0);
-            const QStringList line = {id, sleeve, Fixed2(top), s.baseText, Fixed2((s.base - top) * f), s.type};
+            // Top and base alike with two decimals (the stored text may have fewer).
+            const QStringList line = {id, sleeve, Fixed2(top), Fixed2(s.base), Fixed2((s.base - top) * f), s.type};
             position = s.base;
             size_t j = i + 1;
             for (; j < secs.size() && IsSpacer(secs[j].type); ++j)

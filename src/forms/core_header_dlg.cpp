@@ -34,12 +34,13 @@ DialogTemplate HeaderTemplate(bool alternate) {
         field(D::IdBase, "Total Depth", 150, 40);
         field(D::IdDepthRemark, "Depth Corrected Remark", 4, 56, 216, cs::Multiline, 24);
     } else {
-        c.push_back({-1, Ctl::GroupBox, QStringLiteral("Interval"), 2, 36, 290, 20});
-        field(D::IdTop, "Top Depth", 4, 40);
-        field(D::IdBase, "Base Depth", 150, 40);
-        field(D::IdDepthRemark, "Depth Corrected Remark", 4, 60, 216);
+        // The box's title above its fields, not over them.
+        c.push_back({-1, Ctl::GroupBox, QStringLiteral("Interval"), 2, 36, 290, 42});
+        field(D::IdTop, "Top Depth", 6, 46);
+        field(D::IdBase, "Base Depth", 150, 46);
+        field(D::IdDepthRemark, "Depth Corrected Remark", 6, 61, 216);
     }
-    c.push_back({D::IdSlabbed, Ctl::CheckBox, QStringLiteral("Slabbed"), 4, 84, 60, 10, cs::TriState});
+    c.push_back({D::IdSlabbed, Ctl::CheckBox, QStringLiteral("Slabbed"), 4, 84, 60, 10});
     field(D::IdQuality, "Quality Remark", 70, 82, 140);
     field(D::IdRemarks, "Remarks", 4, 98, 216, cs::Multiline, 40);
     int y = 142;

@@ -87,12 +87,13 @@ bool CDBPropPageParent::onSetActive() {
 bool CDBPropPageParent::onKillActive() {
     if (m_nMode == 3)
         return true;
-    if (!updateData(true)) {
+    QString reason;
+    if (!ExchangeKeepingReason([this] { return updateData(true); }, &reason)) {
         const int answer = TaskModalMessageBox(
             nullptr,
-            QStringLiteral("Data error found!\n\nClick [YES] to make correction to the offending "
-                           "field(s).\nClick [NO] to exit without saving changes."),
-            QStringLiteral("Confirmation"), kv::mb::YesNo | kv::mb::IconQuestion);
+            DataErrorText(reason, QStringLiteral("Click [YES] to make correction to the offending field(s).\n"
+                                                 "Click [NO] to exit without saving changes.")),
+            QStringLiteral("Data Error"), kv::mb::YesNo | kv::mb::IconQuestion);
         if (answer == kv::IdNo)
             m_bExitChecked = true;
         return true;
@@ -120,12 +121,13 @@ bool CDBPropPageParent::onKillActive() {
 void CDBPropPageParent::onReset() {
     if (m_nMode == 3)
         return;
-    if (!updateData(true)) {
+    QString reason;
+    if (!ExchangeKeepingReason([this] { return updateData(true); }, &reason)) {
         TaskModalMessageBox(
             nullptr,
-            QStringLiteral("Data error found!\n\nClick [YES] to make correction to the offending "
-                           "field(s).\nClick [NO] to exit without saving changes."),
-            QStringLiteral("Confirmation"), kv::mb::YesNo | kv::mb::IconQuestion);
+            DataErrorText(reason, QStringLiteral("Click [YES] to make correction to the offending field(s).\n"
+                                                 "Click [NO] to exit without saving changes.")),
+            QStringLiteral("Data Error"), kv::mb::YesNo | kv::mb::IconQuestion);
         return;
     }
     if (IsAnyFieldDirty()) {

@@ -148,6 +148,8 @@ void CNewLogDlg::OnWellList() {
 
 void CNewLogDlg::OnLogFormat() {
     CRecProjectBox box;
+    // A log in the other unit system is no format for this database's wells.
+    box.m_strUnits = m_strDbUnits.isEmpty() ? QStringLiteral("M") : m_strDbUnits;
     if (!PickRow(this, m_pDatabase, box, QStringLiteral("Log Format List")))
         return;
     ChooseFormat(box.m_set.m_ID, box.m_set.m_OBJ_TYPE, box.m_set.m_REMARK);

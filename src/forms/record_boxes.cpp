@@ -282,7 +282,17 @@ KV_START_FILTER(CRecLogTrackBox,
 KV_SORT(CRecLogTrackBox, "ID")
 void CRecLogTrackBox::FormatItemText(QString& s) { s = m_set.m_ID; }
 
-KV_START_FILTER(CRecProjectBox, (void)0, f.Text("ID >= ", typed))
+void CRecProjectBox::BuildFilter() {
+    QString typed;
+    if (!TypedStartText(typed))
+        return;
+    CQueryFilter f;
+    if (!m_strUnits.isEmpty())
+        f.Text("(MEASURE_UNITS IS NULL OR MEASURE_UNITS = ", m_strUnits, ")");
+    if (!typed.isEmpty())
+        f.Text(m_strUnits.isEmpty() ? QStringLiteral("ID >= ") : QStringLiteral(" AND ID >= "), typed);
+    ApplyFilter(f);
+}
 KV_SORT(CRecProjectBox, "ID")
 void CRecProjectBox::FormatItemText(QString& s) {
     s = m_set.m_OBJ_TYPE.compare(QLatin1String("horz"), Qt::CaseInsensitive) == 0

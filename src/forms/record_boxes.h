@@ -164,6 +164,8 @@ public:
 
 class CRecProjectBox : public CRecBoxOf<CProjectSet> {
 public:
+    // "M" or "I": only logs in those units (or none given); empty: every log.
+    QString m_strUnits;
     KV_REC_BOX_OVERRIDES
 };
 

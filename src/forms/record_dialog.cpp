@@ -103,13 +103,14 @@ void CRecordDialog::onCancel() {
         Dialog::onCancel();
         return;
     }
-    if (!updateData(true)) {
+    QString reason;
+    if (!ExchangeKeepingReason([this] { return updateData(true); }, &reason)) {
         m_bExitChecked = true;
         const int answer = TaskModalMessageBox(
             nullptr,
-            QStringLiteral("Data error found!\n\nClick [YES] to make correction to the offending "
-                           "field(s).\nClick [NO] to exit without saving changes."),
-            QStringLiteral("Confirmation"), kv::mb::YesNo | kv::mb::IconQuestion);
+            DataErrorText(reason, QStringLiteral("Click [YES] to make correction to the offending field(s).\n"
+                                                 "Click [NO] to exit without saving changes.")),
+            QStringLiteral("Data Error"), kv::mb::YesNo | kv::mb::IconQuestion);
         if (answer == kv::IdNo)
             Dialog::onCancel();
         return;

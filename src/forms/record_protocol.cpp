@@ -4,6 +4,7 @@
 #include "common/message_box.h"
 #include "forms/generic3_button_dlg.h"
 #include "forms/query_filter.h"
+#include "platform/appmessage.h"
 #include "platform/db_error.h"
 #include "platform/dialog.h"
 #include "platform/interaction.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <memory>
 #include <QGuiApplication>
 
 namespace {
@@ -27,6 +29,37 @@ int ask(const QString& text, unsigned style, const QString& caption = QString::f
 }
 
 } // namespace
+
+bool ExchangeKeepingReason(const std::function<bool()>& exchange, QString* reason) {
+    QString said;
+    auto previous = std::make_shared<kv::AppMessageRoutine>();
+    *previous = kv::setAppMessageRoutine([&said, previous](const QString& text, unsigned style) {
+        // Plain notes (the reasons) are kept for the box; questions still ask.
+        if ((style & kv::mb::ButtonMask) == kv::mb::Ok) {
+            said = text;
+            return int(kv::IdOk);
+        }
+        return (*previous)(text, style);
+    });
+    bool ok = false;
+    try {
+        ok = exchange();
+    } catch (...) {
+        kv::setAppMessageRoutine(*previous);
+        throw;
+    }
+    kv::setAppMessageRoutine(*previous);
+    if (reason)
+        *reason = said.trimmed();
+    return ok;
+}
+
+QString DataErrorText(const QString& reason, const QString& then) {
+    QString text = QStringLiteral("Data error found!");
+    if (!reason.isEmpty())
+        text += QStringLiteral("\n\n") + reason;
+    return text + QStringLiteral("\n\n") + then;
+}
 
 CRecordProtocol::CRecordProtocol() {
     // Any value but exactly "WHITE" (a missing key included) colours mandatory fields.
@@ -284,12 +317,11 @@ void CRecordProtocol::BeginEdit() {
 bool CRecordProtocol::SaveRecordImpl(bool takeControls) {
     if (m_nMode == 3)
         return false;
-    if (takeControls && !Form().updateData(true)) {
-        ask(IsPage() ? QStringLiteral("Data error found! Make correction to the offending "
-                                      "field(s) first \tbefore attempting to save again.")
-                     : QStringLiteral("Data error found! Make correction to the offending "
-                                      "field(s) first before attempting to save again."),
-            kv::mb::Ok | kv::mb::IconError);
+    QString reason;
+    if (takeControls && !ExchangeKeepingReason([this] { return Form().updateData(true); }, &reason)) {
+        ask(DataErrorText(reason, QStringLiteral("Make correction to the offending field(s) first before "
+                                                 "attempting to save again.")),
+            kv::mb::Ok | kv::mb::IconError, QStringLiteral("Data Error"));
         return false;
     }
     CExtRecordset* rs = OnGetRecordset();
@@ -307,10 +339,12 @@ bool CRecordProtocol::SaveRecordImpl(bool takeControls) {
         if (answer != kv::IdYes)
             return false;
     }
+    std::function<bool()> isSaved;
     if (adding) {
         if (!PrepareNewRecord() || !rs->AssignNewId())
             return false;
         rs->BuildKeyFilter();
+        isSaved = SavedRowMatcher();
     }
     try {
         rs->Update();
@@ -336,6 +370,21 @@ bool CRecordProtocol::SaveRecordImpl(bool takeControls) {
     if (m_nMode != 5 && adding && m_nOpenType == 1) {
         ResetFilter();
         OpenRecordset();
+        // The new record stays on the form, with the navigation that fits its place.
+        if (isSaved && rs->IsOpen() && !rs->IsBOF() && !rs->IsEOF() && rs->CanScroll()) {
+            long long index = 0;
+            while (!rs->IsEOF() && !isSaved()) {
+                rs->MoveNext();
+                ++index;
+            }
+            if (rs->IsEOF()) {
+                rs->MoveFirst();
+                index = 0;
+            }
+            curIndex_ = index;
+            Form().updateData(false);
+            OnRecordLoaded();
+        }
     }
     if (IsPage()) {
         // A page shows the row as stored: reopen on its key.

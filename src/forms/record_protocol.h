@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class CExtRecordset;
@@ -15,6 +16,13 @@ class QWidget;
 namespace kv {
 class Dialog;
 }
+
+// Runs a form's data exchange (controls to members) and keeps the reason a
+// refused field gave (the text the exchange would otherwise put on the status
+// bar) in *reason. Returns the exchange's result.
+bool ExchangeKeepingReason(const std::function<bool()>& exchange, QString* reason);
+// The box a refused field leads to: "Data error found!", the reason, then `then`.
+QString DataErrorText(const QString& reason, const QString& then);
 
 class CRecordProtocol {
 public:
@@ -82,6 +90,10 @@ public:
     virtual bool OnModeAppliedExisting() { return true; }
     virtual void UpdateExtraButtons() {}
     virtual void OnAfterSaveNotify() {}
+    // Asked just before a new record is written: a test that the current row
+    // is that record, so that the form shows it again once the set is read
+    // anew (empty: the form shows the first row).
+    virtual std::function<bool()> SavedRowMatcher() { return {}; }
 
     // ---- operations --------------------------------------------------------------
     bool IsRecordModified();

@@ -796,6 +796,9 @@ void CDragDropCorePhotoImportDlg::FillGroupList() {
         kv::ui().messageBox(e.text(), e.state(), kv::mb::Ok);
         return;
     }
+    // The group the log's photo layers show is offered even before it holds a photo.
+    if (!m_strGroup.trimmed().isEmpty() && !groups.contains(m_strGroup.trimmed()))
+        groups.prepend(m_strGroup.trimmed());
     for (const QString& g : groups)
         addString(IdGroup, g);
     if (groups.isEmpty()) {

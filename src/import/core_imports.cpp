@@ -495,14 +495,14 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
         if (!c.hasTop || c.sleeve < 0 || c.graphic.isEmpty() || c.id.isEmpty()) {
             QStringList lacking;
             if (c.id.isEmpty())
-                lacking << QStringLiteral("a core ID");
+                lacking << QStringLiteral("no core ID");
             if (c.graphic.isEmpty())
-                lacking << QStringLiteral("a graphic");
+                lacking << QStringLiteral("no graphic");
             if (!c.hasTop)
-                lacking << QStringLiteral("a top");
+                lacking << QStringLiteral("no top");
             if (c.sleeve < 0)
-                lacking << QStringLiteral("a sleeve length");
-            result.Skip(number, QStringLiteral("no %1; the line was skipped.").arg(lacking.join(QStringLiteral(", "))));
+                lacking << QStringLiteral("no sleeve length");
+            result.Skip(number, QStringLiteral("%1; the line was skipped.").arg(lacking.join(QStringLiteral(" and "))));
             continue;
         }
         // The profile named by the data: a stored path, or a name beside the file.
@@ -525,6 +525,10 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
         return result;
     }
     const bool ok = InOneTransaction(db, result, [&] {
+        // The group is made when the photos are its first.
+        if (db.selectTexts(QStringLiteral("SELECT ID FROM KV_CORE_ANALYSIS_GROUP WHERE UWI = ? AND ID = ?"), {uwi, group})
+                .empty())
+            db.execute(QStringLiteral("INSERT INTO KV_CORE_ANALYSIS_GROUP (UWI, ID) VALUES (?, ?)"), {uwi, group});
         // The replaced cores go with their sections, so a re-import does not double them.
         const double from = RoundTo(leastTop, 2);
         db.execute(QStringLiteral("DELETE FROM KV_CORE_ANALYSIS_SECTIONS WHERE UWI = ? AND GROUP_ID = ? AND EXISTS "
@@ -535,7 +539,6 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
                    {uwi, group, from});
         db.execute(QStringLiteral("DELETE FROM KV_CORE_ANALYSIS WHERE UWI = ? AND GROUP_ID = ? AND TOP_DEPTH >= ?"),
                    {uwi, group, from});
-        double lastBase = -1;
         for (std::size_t k = 0; k < cores.size(); ++k) {
             const Core& c = cores[k];
             if (progress && !progress->progress(0.5 + 0.5 * double(k) / double(cores.size()), QStringLiteral("Import values..."))) {
@@ -543,8 +546,8 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
                 result.message = QStringLiteral("The import was cancelled; nothing was stored.");
                 return false;
             }
-            // Cores lie end to end below the first core's top.
-            const double top = k == 0 ? c.top : lastBase;
+            // Each core starts at the top its line gives (cores may have gaps between them).
+            const double top = c.top;
             int box = 0;
             {
                 CCoreAnalysisSectionsSet old(&db);
@@ -584,7 +587,7 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
             }
             s.Close();
             // Without sections the core ends where it starts.
-            lastBase = depth;
+            const double lastBase = depth;
             CCoreAnalysisSet a(&db);
             a.m_filter = QStringLiteral("UWI = ''");
             a.Open();

@@ -26,4 +26,16 @@ QString userDataSourceValue(const QString& dsn, const QString& key);
 bool addUserDataSource(const QString& dsn, const QList<QPair<QString, QString>>& keys, QString* error,
                        bool* exists = nullptr, const QString& iniPath = QString());
 
+// The value of `key` in section [dsn] of the odbc.ini `iniPath` (the
+// installer's file when empty), read from the file itself; empty when the
+// section or the key is missing.
+QString dataSourceValueInFile(const QString& dsn, const QString& key, const QString& iniPath = QString());
+
+// Sets `key` of the existing section [dsn] to `value` in that file, changing
+// only that one line (or adding it at the section's end). False with `error`
+// when the section is missing, the value holds a line break, or the file
+// cannot be read or written.
+bool setUserDataSourceValue(const QString& dsn, const QString& key, const QString& value, QString* error,
+                            const QString& iniPath = QString());
+
 } // namespace kv

@@ -311,11 +311,33 @@ QStringList SetUpEmbeddedDatabase(const EmbeddedSetup& setup, const QDir& seedDi
     // A line break would end the odbc.ini line and start keys of its own.
     if (HasLineBreak(setup.homeDir) || HasLineBreak(setup.databaseFile))
         fail(QStringLiteral("The home directory may not hold a line break: %1").arg(setup.homeDir.simplified()));
+    // A source made by an earlier set-up may name another home's database:
+    // opening it would set up (or fail on) a file other than the one reported.
+    const QString named = kv::dataSourceValueInFile(setup.dsn, QStringLiteral("Database"), setup.odbcIni);
+    const bool elsewhere = !named.isEmpty() && QDir::cleanPath(QDir(setup.homeDir).absoluteFilePath(named)) !=
+                                                   QDir::cleanPath(QFileInfo(setup.databaseFile).absoluteFilePath());
+    if (elsewhere && !setup.repoint) {
+        const QFileInfo old(named);
+        const QString state = old.exists()      ? QStringLiteral("an existing file")
+                              : old.dir().exists() ? QStringLiteral("a file that does not exist")
+                                                   : QStringLiteral("a file whose folder does not exist");
+        throw DataSourceElsewhere(
+            QStringLiteral("Data source %1 (%2) names the database %3 (%4), not %5. Nothing was set up. "
+                           "Add --repoint to point %1 at %5, or give --home %6 to set up the database it names.")
+                .arg(setup.dsn, setup.odbcIni, named, state, setup.databaseFile, old.absolutePath()),
+            QStringLiteral("HY000"));
+    }
     if (!QDir().mkpath(setup.homeDir))
         fail(QStringLiteral("Cannot create the home folder %1.").arg(setup.homeDir));
     QString note, error;
-    if (!RegisterUserDsn(setup.odbcIni, setup.dsn, setup.databaseFile, &note, &error) && !error.isEmpty())
+    if (elsewhere) {
+        if (!kv::setUserDataSourceValue(setup.dsn, QStringLiteral("Database"), setup.databaseFile, &error,
+                                        setup.odbcIni))
+            fail(error);
+        note = QStringLiteral("Data source %1 now names %2 (it named %3).").arg(setup.dsn, setup.databaseFile, named);
+    } else if (!RegisterUserDsn(setup.odbcIni, setup.dsn, setup.databaseFile, &note, &error) && !error.isEmpty()) {
         fail(error);
+    }
     report << note;
     const bool existed = QFileInfo::exists(setup.databaseFile);
     // unixODBC reads this file for user data sources.

@@ -66,6 +66,16 @@ struct EmbeddedSetup {
     QString odbcIni;      // the user odbc.ini unixODBC reads ($ODBCINI, else the account's ~/.odbc.ini)
     QString dsn = QStringLiteral("KORVELAN");
     QString units; // a new database's units, "M" or "I" (empty: metric)
+    // When the data source already names another database file: point it at
+    // `databaseFile` (true) or refuse (false).
+    bool repoint = false;
+};
+
+// The refusal of SetUpEmbeddedDatabase when the data source names another
+// database file and `repoint` is false: nothing was created or changed.
+class DataSourceElsewhere : public kv::DbError {
+public:
+    using kv::DbError::DbError;
 };
 EmbeddedSetup DefaultEmbeddedSetup();
 
@@ -78,6 +88,9 @@ bool RegisterUserDsn(const QString& odbcIni, const QString& dsn, const QString& 
 
 // Refuses a home path holding a line break. Creates the home folder, registers the DSN, creates the database file with
 // every registered table and its seed rows, or adds the tables an existing
-// database lacks. Never deletes or rewrites what is there. Returns a report
-// line per step; throws kv::DbError on a database failure.
+// database lacks. Never deletes or rewrites what is there. A data source of
+// that name that names another file is pointed at `databaseFile` with
+// `repoint`, else the set-up throws DataSourceElsewhere before it touches
+// anything, so the database it reports is always the one it set up. Returns a
+// report line per step; throws kv::DbError on a database failure.
 QStringList SetUpEmbeddedDatabase(const EmbeddedSetup& setup, const QDir& seedDir);

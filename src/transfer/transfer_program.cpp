@@ -144,6 +144,14 @@ int RunWindow(TransferParameters& p) {
 
 } // namespace
 
+bool WantsWindow(const QStringList& arguments) {
+    TransferParameters p;
+    bool fromProgram = true;
+    if (arguments.contains(QStringLiteral("--help")) || !ParseCommandLine(arguments, p, &fromProgram, nullptr))
+        return false;
+    return !p.unattended;
+}
+
 int RunTransferProgram(const QStringList& arguments, const QByteArray& standardInput) {
     TransferParameters p;
     bool fromProgram = true;

@@ -12,4 +12,8 @@ namespace kv::transfer {
 // (ExitCode). The first line of `standardInput` is the password.
 int RunTransferProgram(const QStringList& arguments, const QByteArray& standardInput);
 
+// True when the command line asks for the window (which needs a screen);
+// false for unattended work, --help and a command line that is refused.
+bool WantsWindow(const QStringList& arguments);
+
 } // namespace kv::transfer

@@ -113,6 +113,29 @@ TEST_F(AppCommands, ToolArgumentsFollowTheTable) {
             EXPECT_FALSE(a.contains("pw"));
 }
 
+// Generic Group Sorting: the group dialog's own end button ends the command,
+// OK sorts the chosen group and Cancel goes on with no group.
+TEST_F(AppCommands, GroupSortingGoesOnAfterCancelWithNoGroup) {
+    std::vector<QString> sorted;
+    int groupEnd = kv::IdOk;
+    kv::DialogMaker oldGroups = kv::RegisterDialogMaker(kv::dialogs::kGenericGroups, [&](kv::DialogArgs& a) {
+        if (groupEnd == kv::IdOk)
+            a.out = QStringLiteral("SHOWS");
+        return groupEnd;
+    });
+    kv::DialogMaker oldSort = kv::RegisterDialogMaker(kv::dialogs::kFillSortOrder, [&](kv::DialogArgs& a) {
+        sorted.push_back(a.key);
+        return kv::IdOk;
+    });
+    for (const int end : {int(kv::IdOk), int(kv::IdCancel), 5001}) {
+        groupEnd = end;
+        Run(10417);
+    }
+    kv::RegisterDialogMaker(kv::dialogs::kGenericGroups, std::move(oldGroups));
+    kv::RegisterDialogMaker(kv::dialogs::kFillSortOrder, std::move(oldSort));
+    EXPECT_EQ(sorted, (std::vector<QString>{"SHOWS", ""}));
+}
+
 TEST_F(AppCommands, NotInstalledAndNotConnectedAreReported) {
     kv::setSiblingStarter(nullptr); // the real start: nothing is installed in the test's program folder
     Run(10201);
@@ -126,6 +149,17 @@ TEST_F(AppCommands, NotInstalledAndNotConnectedAreReported) {
     ui_->boxes.clear();
     Run(10340);
     EXPECT_TRUE(Shown(*ui_, "Connect to a database first.", "System Information"));
+
+    // The report printer needs the well of an open log: before Connect a box
+    // says so instead of a start that could only print its usage unseen.
+    for (const auto& [id, report] : {std::pair{10012, "morning report"}, std::pair{10013, "well end report"}}) {
+        ui_->boxes.clear();
+        Run(id);
+        ASSERT_EQ(ui_->boxes.size(), 1u) << id;
+        EXPECT_EQ(ui_->boxes[0].text, QStringLiteral("Connect to a database and open the well's log first: the %1 is "
+                                                     "printed for the well of the open log.")
+                                          .arg(QString::fromLatin1(report)));
+    }
 }
 
 // Perforation and slide exports.
@@ -261,6 +295,28 @@ TEST_F(Backups, NumbersRunPerDay) {
     EXPECT_EQ(Key("Data Transfer Parameters", "Backup"), "y");
     EXPECT_EQ(starts_.back().standardInput, QByteArray("pw\n"));
     EXPECT_TRUE(Key("Data Transfer Parameters", "File Name").startsWith(dir_.path() + "/home/BACKUP/"));
+}
+
+// The backup holds the open log's well; other wells opened in the run are
+// named as left out, and nothing is said when there are none.
+TEST_F(Backups, ABackupNamesTheWellItHoldsWhenOtherWellsWereOpened) {
+    kvtest::SeedLog(db_.db(), "LOG1", "W1", false, {{"T1", 1.0, "Y"}});
+    kvtest::SeedLog(db_.db(), "LOG2", "W2", false, {{"T1", 1.0, "Y"}});
+    openEntry_ = "V  LOG1";
+    app_->OnFileOpen();
+    ui_->boxes.clear();
+    const QString first = Backup();
+    EXPECT_TRUE(ui_->boxes.empty()) << ui_->boxes.front().text.toStdString();
+    openEntry_ = "V  LOG2";
+    app_->OnFileOpen();
+    ASSERT_EQ(app_->ActiveWindowData().uwi, "W2");
+    ui_->boxes.clear();
+    const QString second = Backup();
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    const QString text = ui_->boxes[0].text;
+    EXPECT_TRUE(text.contains(second + " holds the well W2 (Test well) only.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("not in it: W1.")) << text.toStdString();
+    EXPECT_EQ(Key("Data Transfer Parameters", "UWI"), "W2");
 }
 
 // A long home folder keeps the whole name: the date, the number and ".exp".
@@ -424,6 +480,35 @@ TEST_F(AppCommands, UncalledPrinterHelpers) {
     EXPECT_EQ(saved.Selection()->orientation, 2);
     EXPECT_EQ(saved.m_strPrinterName, "Plotter 1");
     EXPECT_EQ(kv::profile().path(), programDir_ + "/KORVELAN32.INI");
+}
+
+} // namespace
+
+namespace {
+
+// After a run that did not end normally the start offers the database
+// manager; Yes starts it (by name, no argument) and the program does not start.
+TEST_F(ShellFixture, ABadShutdownOffersAndStartsTheDatabaseManager) {
+    CreateTables();
+    MakeApp();
+    std::vector<kv::SiblingStart> starts;
+    kv::SiblingStarter previous = kv::setSiblingStarter([&](const kv::SiblingStart& s, QString&) {
+        starts.push_back(s);
+        return true;
+    });
+    const QString marker = programDir_ + "/korvelan.BAD";
+    QFile f(marker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ui_->answers = {kv::IdOk, kv::IdYes};
+    EXPECT_FALSE(app_->InitInstance());
+    kv::setSiblingStarter(std::move(previous));
+    ASSERT_EQ(ui_->boxes.size(), 2u);
+    EXPECT_EQ(ui_->boxes[1].text, "Would you like to run the Database Manager to Compact/Repair the Database?");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(QFileInfo(starts[0].path).absoluteFilePath(), QFileInfo(programDir_ + "/korvelan-dbmanager").absoluteFilePath());
+    EXPECT_TRUE(starts[0].arguments.isEmpty());
+    EXPECT_FALSE(QFile::exists(marker));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // refresh requests, the peer check and a second instance.
 #include "app/dde_server.h"
 #include "app/main_frame.h"
+#include "platform/local_service.h"
 
 #include "support/recording_ui.h"
 
@@ -13,6 +14,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 #include <unistd.h>
 
@@ -137,3 +141,29 @@ TEST(RefreshServiceStart, ASecondInstanceReportsServiceFailedToStart) {
 }
 
 } // namespace
+
+// A companion program run from a shell tells the running program to redraw a
+// well through its refresh topic; with no program serving, it hears so.
+TEST(RefreshRequest, ReachesTheRunningProgramOrSaysNobodyAnswers) {
+    kvtest::ScopedUi ui;
+    const QString name = QStringLiteral("KVTEST-%1").arg(QCoreApplication::applicationPid());
+    QStringList refreshes;
+    {
+        CMyServer server;
+        server.m_fnRefresh = [&](const QString& topic, const QString& item) { refreshes << topic + "|" + item; };
+        ASSERT_TRUE(server.Create(name));
+        std::atomic<int> done{-1};
+        QString error;
+        std::thread client([&] { done = kv::requestService(name, "REFRESH", "WELL 4021-118", &error) ? 1 : 0; });
+        QElapsedTimer t;
+        t.start();
+        while (done < 0 && t.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        client.join();
+        EXPECT_EQ(done, 1) << error.toStdString();
+        EXPECT_EQ(refreshes, QStringList{"REFRESH|WELL 4021-118"});
+    }
+    QString error;
+    EXPECT_FALSE(kv::requestService(name, "REFRESH", "WELL W1", &error, 500));
+    EXPECT_TRUE(error.startsWith("no program answers at ")) << error.toStdString();
+}

@@ -4,6 +4,7 @@
 #include "shell_fixture.h"
 
 #include "app/app_help.h"
+#include "app/command_table.h"
 #include "app/about_dlg.h"
 #include "app/backup.h"
 #include "common/connect_database_dlg.h"
@@ -92,6 +93,44 @@ TEST(HelpFiles, EveryTopicTheProgramNamesHasItsChapterAndAnchor) {
     }
 }
 
+// The text of a topic: from its anchor (on a heading, or on a mark just
+// before one) to the next heading, tags dropped.
+QString SectionText(const QString& html, const QString& anchor) {
+    const qsizetype at = html.indexOf(QStringLiteral("id=\"%1\"").arg(anchor));
+    if (at < 0)
+        return {};
+    const qsizetype tag = html.lastIndexOf(u'<', at);
+    const qsizetype heading =
+        html.mid(tag, 3) == QLatin1String("<h2") ? tag : html.indexOf(QStringLiteral("<h2"), at);
+    const qsizetype next = html.indexOf(QStringLiteral("<h2"), heading + 3);
+    QString text = html.mid(at, next < 0 ? -1 : next - at);
+    text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    return text.replace(QStringLiteral("&gt;"), QStringLiteral(">")).replace(QStringLiteral("&amp;"), QStringLiteral("&")).simplified();
+}
+
+// Each command's topic names the menu the command sits in, as the menu bar
+// shows it ("Options > ...", "File > Access Registration > ..."), so help and
+// menus agree.
+TEST(HelpFiles, EveryCommandsTopicNamesTheMenuItIsIn) {
+    std::map<QString, QString> chapters;
+    int checked = 0;
+    for (const HelpPair& pair : HelpMap()) {
+        const kv::commands::CommandRow* row = kv::commands::FindCommand(pair.id);
+        if (pair.context >= kv::kHelpDialogBase || !row || !row->menu || !row->text)
+            continue;
+        QString chapter, anchor;
+        SplitHelpTopic(pair.topic, chapter, anchor);
+        if (!chapters.count(chapter))
+            chapters[chapter] = ReadAll(kHelpDir + "/" + chapter);
+        const QString path = QString::fromUtf8(row->menu).remove(u'&').replace(u'>', QStringLiteral(" > "));
+        EXPECT_TRUE(SectionText(chapters[chapter], anchor).contains(path + " > "))
+            << pair.id << " (" << row->text << ") is in " << qPrintable(path) << ", but its topic "
+            << qPrintable(pair.topic) << " does not say so";
+        ++checked;
+    }
+    EXPECT_GT(checked, 150);
+}
+
 TEST(HelpFiles, EveryPairOfTheHelpMapHasItsPopUpText) {
     std::set<int> commands;
     for (const HelpPair& pair : HelpMap()) {
@@ -123,6 +162,14 @@ TEST_F(HelpShell, TopicsOpenInTheBrowserAtTheirAnchor) {
     ui_->openedUrls.clear();
     app.GetMainFrame()->executeCommand(ID_HELP_USING);
     EXPECT_EQ(LastTopic(), "Introduction.htm");
+
+    // No web browser on the desktop: a box says so and where the help file is.
+    ui_->browserFound = false;
+    app.GetMainFrame()->executeCommand(ID_HELP_INDEX);
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_TRUE(ui_->boxes[0].text.startsWith("No web browser was found")) << ui_->boxes[0].text.toStdString();
+    EXPECT_TRUE(ui_->boxes[0].text.contains(QDir::toNativeSeparators(programDir_ + "/Manual/Introduction.htm")))
+        << ui_->boxes[0].text.toStdString();
 }
 
 TEST_F(HelpShell, MissingHelpIsReportedOnceNamingTheFile) {
@@ -238,7 +285,8 @@ TEST_F(HelpShell, MousePointerHelpShowsTheButtonsPopUp) {
     EXPECT_TRUE(ui_->openedUrls.empty());
 }
 
-// About shows the build's version, every line whole and clear of the buttons.
+// About shows its picture and the build's version, every line whole and clear
+// of the buttons.
 TEST_F(HelpShell, AboutShowsTheVersionUnclipped) {
     CKelvaneApp& app = Start();
     QString version;
@@ -258,6 +306,10 @@ TEST_F(HelpShell, AboutShowsTheVersionUnclipped) {
         }
         for (const QRect& b : buttons)
             EXPECT_TRUE(about->rect().contains(b));
+        // Its picture at the top left, above the first line.
+        const QImage shot = about->grab().toImage();
+        EXPECT_EQ(shot.pixelColor(5, 3), QColor(240, 220, 120));
+        EXPECT_EQ(shot.pixelColor(100, 3), QColor(150, 150, 150));
         about->endDialog(kv::IdOk);
     });
     app.GetMainFrame()->executeCommand(ID_APP_ABOUT);

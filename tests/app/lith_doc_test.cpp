@@ -410,24 +410,27 @@ TEST_F(LithDoc, EveryDetailRowFollowsItsBed) {
     bed(100, 110);
     exec("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
          "BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT) VALUES ('W1', 'LITH', 100, 110, NULL, 'whole bed', 50)");
-    exec("INSERT INTO KV_LITH_ROCK_COLOR (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, BEDDING_TYPE, "
-         "SUB_TOP_DEPTH, SUB_BASE_DEPTH, COLOR) VALUES ('W1', 'LITH', 100, 110, NULL, 'whole bed', 102, 105, 'red')");
+    // Inside the bed: no move rewrites its kind.
+    exec("INSERT INTO KV_LITH_CLASSIFICATION (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, BEDDING_TYPE, "
+         "SUB_TOP_DEPTH, SUB_BASE_DEPTH, CLASS) VALUES ('W1', 'LITH', 100, 110, NULL, 'whole bed', 102, 105, 'x')");
     comp(100, 110, "ls", "whole bed", 50);
     colour(100, 110, "ls", "whole bed", 100, 110, "grey"); // spans the bed: rewritten by the move
     colour(100, 110, "LS", "whole bed", 103, 104, "blue");
     OpenLog();
     ASSERT_TRUE(ResizeBed(*buf, 0, 100, 115));
-    EXPECT_EQ(count("KV_LITH_ROCK_COLOR", "TOP_DEPTH = 100 AND BASE_DEPTH = 115"), 3);
+    for (const char* table : {"KV_LITH_ROCK_COLOR", "KV_LITH_CLASSIFICATION"})
+        EXPECT_EQ(count(table, "NOT (TOP_DEPTH = 100 AND BASE_DEPTH = 115)"), 0) << table;
+    EXPECT_EQ(count("KV_LITH_ROCK_COLOR"), 2);
     EXPECT_EQ(count("KV_LITH_ROCK_COLOR", "COLOR = 'blue' AND SUB_TOP_DEPTH = 103"), 1);
-    EXPECT_EQ(count("KV_LITH_ROCK_COLOR"), 3);
+    EXPECT_EQ(count("KV_LITH_CLASSIFICATION", "SUB_TOP_DEPTH = 102"), 1);
     ExpectBufferIsTheTable("after the move");
     ASSERT_TRUE(DeleteBed(*buf, 0));
-    EXPECT_EQ(count("KV_LITH_ROCK_COLOR"), 0);
+    EXPECT_EQ(count("KV_LITH_ROCK_COLOR") + count("KV_LITH_CLASSIFICATION"), 0);
     doc->OnUndo();
-    EXPECT_EQ(count("KV_LITH_ROCK_COLOR"), 3);
     doc->OnUndo();
-    EXPECT_EQ(count("KV_LITH_ROCK_COLOR"), 3);
-    EXPECT_EQ(count("KV_LITH_ROCK_COLOR", "TOP_DEPTH = 100 AND BASE_DEPTH = 110"), 3);
+    for (const char* table : {"KV_LITH_ROCK_COLOR", "KV_LITH_CLASSIFICATION"})
+        EXPECT_EQ(count(table, "NOT (TOP_DEPTH = 100 AND BASE_DEPTH = 110)"), 0) << table;
+    EXPECT_EQ(count("KV_LITH_ROCK_COLOR") + count("KV_LITH_CLASSIFICATION"), 3);
 }
 
 // ---------------------------------------------------------------------------

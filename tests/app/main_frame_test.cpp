@@ -5,8 +5,11 @@
 #include "app/first_run_wizard.h"
 #include "common/meter_bar.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QTest>
 #include <QToolBar>
+#include <QWizard>
 
 using kvtest::ShellFixture;
 
@@ -25,6 +28,25 @@ TEST_F(ShellFixture, BarVisibilityFollowsTheSettings) {
     EXPECT_EQ(kv::profile().readString("General", "Show Import Tool Bar"), "y");
     frame->executeCommand(ID_VIEW_TOOLBAR);
     EXPECT_EQ(kv::profile().readString("General", "Show Main Tool Bar"), "n");
+}
+
+// The rich-text bars come and go while a text is edited; the logs' area keeps
+// its top, so the log does not jump down a row and back.
+TEST_F(ShellFixture, TheRichTextBarsLeaveTheLogsWhereTheyAre) {
+    CKelvaneApp& app = MakeApp(false);
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrame* frame = app.GetMainFrame();
+    frame->resize(1000, 700);
+    frame->show();
+    frame->showToolBar(IDR_RTF_FONT_TOOLBAR, false);
+    frame->showToolBar(ID_LINE_BAR, false);
+    QCoreApplication::processEvents();
+    const int top = frame->centralWidget()->mapTo(frame, QPoint(0, 0)).y();
+    frame->showToolBar(IDR_RTF_FONT_TOOLBAR, true);
+    frame->showToolBar(ID_LINE_BAR, true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame->toolBar(IDR_RTF_FONT_TOOLBAR)->isVisible());
+    EXPECT_EQ(frame->centralWidget()->mapTo(frame, QPoint(0, 0)).y(), top);
 }
 
 TEST_F(ShellFixture, StatusPanesAndTheMeter) {
@@ -67,6 +89,29 @@ TEST_F(ShellFixture, UnitListsAndGotoDepthHistory) {
     EXPECT_EQ(scales->itemText(0), "1:1");
     EXPECT_EQ(frame->SelectionList(IDC_LINE_SCALES)->itemText(1), "1:5");
     EXPECT_EQ(frame->SelectionList(IDC_VIEW_MODE)->count(), 3);
+}
+
+// The first-run wizard has one page and only Finish, which writes the page.
+TEST_F(ShellFixture, FirstRunWizardEndsWithFinishAlone) {
+    bool shown = false;
+    kv::ModalDriver previous = kv::setModalDriver([&](QDialog& d) {
+        auto* wizard = dynamic_cast<QWizard*>(&d);
+        ASSERT_NE(wizard, nullptr);
+        shown = true;
+        EXPECT_EQ(wizard->windowTitle(), "Wizard");
+        EXPECT_TRUE(wizard->button(QWizard::FinishButton)->isVisible());
+        for (auto b : {QWizard::CancelButton, QWizard::NextButton, QWizard::BackButton})
+            EXPECT_FALSE(wizard->button(b)->isVisible()) << int(b);
+        auto* page = wizard->findChild<CFirstRunWizardDlg*>();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->itemText(CFirstRunWizardDlg::IDC_MONITOR_HEIGHT), "7.8");
+        page->setItemText(CFirstRunWizardDlg::IDC_MONITOR_HEIGHT, "8.5");
+        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+    });
+    RunFirstRunWizard(nullptr);
+    kv::setModalDriver(std::move(previous));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(kv::profile().readString("General", "Monitor Height"), "850.0");
 }
 
 TEST_F(ShellFixture, FirstRunPageRoundTripsTheDisplaySettings) {

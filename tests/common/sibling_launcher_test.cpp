@@ -1,6 +1,8 @@
 #include "common/sibling_launcher.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QThread>
 #include <QTemporaryDir>
 
@@ -74,6 +76,9 @@ TEST(SiblingLauncher, RealStartHandsThePasswordOnStandardInput) {
     kv::setSiblingDirectory(dir.path());
     ASSERT_TRUE(kv::startSibling(kv::Sibling::DataTransfer, {"a b", "c"}, QStringLiteral("pw 1")));
     kv::setSiblingDirectory(QString());
+    // No child of the application object: leaving the program does not end a companion's work.
+    ASSERT_NE(QCoreApplication::instance(), nullptr);
+    EXPECT_TRUE(QCoreApplication::instance()->findChildren<QProcess*>().isEmpty());
     QFile result(out);
     for (int i = 0; i < 200 && !(result.exists() && result.size() > 0); ++i)
         QThread::msleep(10);

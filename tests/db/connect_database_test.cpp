@@ -94,6 +94,8 @@ TEST_F(ConnectDatabase, ListsOnlyTheProgramsDataSourcesAndSelectsTheLastOne) {
         EXPECT_EQ(dlg.itemText(Dlg::IDC_USER_ID), "korvelan");
         EXPECT_FALSE(dlg.isItemShown(Dlg::IDC_BACKUP));
         EXPECT_FALSE(dlg.isItemShown(Dlg::IDC_CHANGE_PASSWORD));
+        // The box ends a margin below its buttons: no empty band.
+        EXPECT_LT(dlg.height() - dlg.item(kv::IdCancel)->geometry().bottom(), 20);
         EXPECT_EQ(dlg.checkState(Dlg::IDC_BACKUP), 1);
         EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.item(Dlg::IDC_USER_ID))->maxLength(), 20);
         EXPECT_TRUE(qobject_cast<QLineEdit*>(dlg.item(Dlg::IDC_PASSWORD))->echoMode() !=

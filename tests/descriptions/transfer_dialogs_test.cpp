@@ -104,18 +104,23 @@ TEST_F(TransferDialogs, SingleTransferOfTheCurrentRowAndItsRedHeading) {
     doc->m_logScale = 240;
     rui->answers = {kv::IdYes};
     dlg->TransferDescriptions(QStringLiteral("W1"), QStringLiteral("desc"), QStringLiteral("875.25"));
-    EXPECT_EQ(depths(), QStringList{"875.25"});
+    // A line that names its depth goes to the interval's top, wherever the click was.
+    EXPECT_EQ(depths(), QStringList{"850"});
     const QString rtf = tdb->selectTexts(QStringLiteral("SELECT TEXT_DESC FROM KV_RTF_ANNOTATION")).at(0).value(0);
     EXPECT_EQ(kv::annotations::RtfToPlain(rtf), QStringLiteral("850m SANDSTONE: fine grained: well sorted"));
     EXPECT_EQ(column(QStringLiteral("SELECT DISPLAY_SCALE FROM KV_RTF_ANNOTATION")), QStringList{"120"});
     // A single transfer asks no scale question.
     EXPECT_TRUE(rui->boxes.empty());
+    // Without depths in the line it goes where the layer was clicked.
+    dlg->setCheck(T::IdTopOnly, 0);
+    dlg->TransferDescriptions(QStringLiteral("W1"), QStringLiteral("desc"), QStringLiteral("875.25"));
+    EXPECT_EQ(depths(), (QStringList{"850", "875.25"}));
     // Without a click handed over by the layer nothing happens.
     auto other = std::make_unique<T>();
     other->m_pDoc = doc.get();
     other->show();
     other->TransferDescriptions(QStringLiteral("W1"), QStringLiteral("desc"), QStringLiteral("880"));
-    EXPECT_EQ(depths().size(), 1);
+    EXPECT_EQ(depths().size(), 2);
 }
 
 TEST_F(TransferDialogs, ChooserListsByKindAndRange) {

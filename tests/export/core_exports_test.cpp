@@ -53,12 +53,12 @@ TEST_F(CoreExports, SleevesLostCoreMergedSleevesSloughAndTotals) {
     EXPECT_EQ(text, crlf({"Core Sleeve Data Export for Well UWI W1", "", "Core ID, Sleeve #, Top, Base, Length (cm), Type",
                           "C1,-999.25,100.00,100.10,10.00,Lost Core",
                           "C1,1,-999.25,-999.25,10.00,Slough",
-                          "C1,1,100.10,100.5,40.00,Core",
+                          "C1,1,100.10,100.50,40.00,Core",
                           // spacers do not move the position: their depth shows as lost core too
                           "C1,-999.25,100.50,100.60,10.00,Lost Core",
-                          "C1,2,100.60,100.7,10.00,Rubble",
+                          "C1,2,100.60,100.70,10.00,Rubble",
                           "C1,-999.25,100.70,100.75,5.00,Lost Core",
-                          "C1,3,100.75,100.8,5.00,Preserved",
+                          "C1,3,100.75,100.80,5.00,Preserved",
                           "C1,-999.25,100.80,101.00,20.00,Lost Core",
                           "", "", "Totals (cm)", "-----------",
                           "Total Cored: 100.00",
@@ -77,8 +77,16 @@ TEST_F(CoreExports, SleevesLostCoreMergedSleevesSloughAndTotals) {
     section(QStringLiteral("C2"), 10, 10.5, 0, QStringLiteral("Core"));
     EXPECT_TRUE(kv::core_export::CoreSleeveText(&tdb.db(), QStringLiteral("W1"), QStringLiteral("G1"), false)
                     .bytes()
-                    .contains("C2,1,10.00,10.5,6.00,Core\r\n"));
+                    .contains("C2,1,10.00,10.50,6.00,Core\r\n"));
     EXPECT_EQ(kv::core_export::CoreSleeveText(&tdb.db(), QStringLiteral("W1"), QStringLiteral("G9"), true).lineCount(), 3);
+    // A second core 7.5 ft below the first: a filler line for the stretch never
+    // cut, counted neither as cored nor as lost.
+    core(QStringLiteral("C3"), 18, 19);
+    section(QStringLiteral("C3"), 18, 19, 0, QStringLiteral("Core"));
+    const QByteArray two = kv::core_export::CoreSleeveText(&tdb.db(), QStringLiteral("W1"), QStringLiteral("G1"), false).bytes();
+    EXPECT_TRUE(two.contains("C2,1,10.00,10.50,6.00,Core\r\nC3,-999.25,10.50,18.00,90.00,Not Cored\r\nC3,1,18.00,19.00,12.00,Core\r\n"))
+        << two.toStdString();
+    EXPECT_TRUE(two.contains("Total Cored: 18.00\r\nTotal Lost Core: 0.00 ( 0.00%)")) << two.toStdString();
 }
 
 TEST_F(CoreExports, RidoStarkAndCoreTestsInEachFormatQuotedWhenNeeded) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+
 namespace {
 
 using P = CRecordProtocol;
@@ -103,6 +105,33 @@ TEST_F(CoreHeader, SlabbedValuesAndBothFormatsOnOneRow) {
     EXPECT_EQ(alt.itemText(D::IdLaboratory), QStringLiteral("LAB"));
     EXPECT_EQ(alt.itemText(D::IdLoggedBy), QStringLiteral("JS"));
     EXPECT_TRUE(alt.isItemShown(P::ID_RECORD_ADD));
+}
+
+TEST_F(CoreHeader, ARefusedFieldSaysWhyInTheBoxAndSlabbedHasTwoStates) {
+    CCoreHeaderDlg dlg;
+    open(dlg);
+    dlg.setItemText(D::IdTop, QStringLiteral("1000"));
+    dlg.setItemText(D::IdBase, QStringLiteral("1100"));
+    dlg.setItemText(D::IdDepthRemark, QStringLiteral("+1.5 m core-to-log shift"));
+    ui->boxes.clear();
+    dlg.clickButton(P::ID_FILE_SAVE);
+    ASSERT_FALSE(ui->boxes.empty());
+    EXPECT_TRUE(ui->boxes.back().text.startsWith(QStringLiteral("Data error found!"))) << ui->boxes.back().text.toStdString();
+    EXPECT_TRUE(ui->boxes.back().text.contains(QStringLiteral("Enter no more than 20 characters.")))
+        << ui->boxes.back().text.toStdString();
+    EXPECT_EQ(ui->boxes.back().caption, QStringLiteral("Data Error"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KV_CORE_HEADER")), QStringLiteral("0"));
+    // A click checks, the next unchecks: no third state that would store nothing.
+    auto* slabbed = qobject_cast<QCheckBox*>(dlg.item(D::IdSlabbed));
+    ASSERT_NE(slabbed, nullptr);
+    slabbed->click();
+    EXPECT_EQ(dlg.checkState(D::IdSlabbed), 1);
+    slabbed->click();
+    EXPECT_EQ(dlg.checkState(D::IdSlabbed), 0);
+    slabbed->click();
+    dlg.setItemText(D::IdDepthRemark, QStringLiteral("+1.5 m shift"));
+    dlg.clickButton(P::ID_FILE_SAVE);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SLABBED FROM KV_CORE_HEADER")), QStringLiteral("Y"));
 }
 
 } // namespace

@@ -94,7 +94,7 @@ TEST_F(ProjectDialog, MandatoryFields) {
         dlg.clickButton(P::ID_FILE_SAVE);
         bool mandatory = false;
         for (const auto& b : ui->boxes)
-            mandatory = mandatory || b.text == "Mandatory field cannot be empty.";
+            mandatory = mandatory || b.text.contains("Mandatory field cannot be empty.");
         EXPECT_TRUE(mandatory);
         EXPECT_EQ(row("LOG A").value(2), "W1");
     }

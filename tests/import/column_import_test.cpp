@@ -121,7 +121,7 @@ protected:
         for (CDynaRecordset* rs : std::initializer_list<CDynaRecordset*>{
                  new CDigitalCurveSet(&tdb.db()), new CLogLayerSet(&tdb.db()), new CCorePlugDataSet(&tdb.db()),
                  new CCorePlugGroupSet(&tdb.db()), new CCoreAnalysisSet(&tdb.db()),
-                 new CCoreAnalysisSectionsSet(&tdb.db())}) {
+                 new CCoreAnalysisSectionsSet(&tdb.db()), new CCoreAnalysisGroupSet(&tdb.db())}) {
             tdb.createTable(*rs);
             delete rs;
         }
@@ -349,7 +349,7 @@ TEST_F(ColumnImports, CorePlugsReplaceGroupOneInOneTransaction) {
 
 // ---- core photos ---------------------------------------------------------------------
 
-TEST_F(ColumnImports, CorePhotosStackSectionsEndToEnd) {
+TEST_F(ColumnImports, CorePhotosStartAtTheirTopsWithSectionsEndToEnd) {
     CCoreGraphicProfile two;
     two.records = {{0, 0, 10, 50}, {0, 50, 10, 100}};
     ASSERT_TRUE(two.StoreFile(dir.filePath("two.cgp")));
@@ -363,6 +363,7 @@ TEST_F(ColumnImports, CorePhotosStackSectionsEndToEnd) {
         imp.mapping.MapFieldToColumn(m[0], m[1]);
     EXPECT_TRUE(imp.CheckMandatoryFields().isEmpty());
     imp.dataFile = Write(dir, "photos.csv",
+                         "Core ID,Graphic,Profile,Top,Sleeve Length\n"
                          "C1,c1.jpg,two.cgp,100,3\n"
                          "C2,c2.jpg,two.cgp,150,3\n"
                          "C3,c3.jpg,none.cgp,200,3\n"
@@ -370,6 +371,11 @@ TEST_F(ColumnImports, CorePhotosStackSectionsEndToEnd) {
                          "skip'd,x.jpg,two.cgp,1,1\n");
     CColumnImportResult r = imp.Import(tdb.db(), "W'1");
     ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains("Line 1: no top and no sleeve length; the line was skipped."))
+        << r.message.toStdString();
+    // The group's row is made with its first photos.
+    EXPECT_EQ(tdb->selectTexts("SELECT ID FROM KV_CORE_ANALYSIS_GROUP WHERE UWI = 'W''1'"),
+              (std::vector<QStringList>{{"G1"}}));
     CCoreAnalysisSet a(&tdb.db());
     a.m_sort = "TOP_DEPTH";
     a.Open();
@@ -380,7 +386,8 @@ TEST_F(ColumnImports, CorePhotosStackSectionsEndToEnd) {
                               .arg(a.m_BASE_DEPTH.GetValue(-9))
                               .arg(a.m_RECOVERED.GetValue(-9))
                               .arg(a.m_SCALE_PCT.GetValue(-9));
-    EXPECT_EQ(cores, "C1 100-106 r6 s100;C2 106-112 r6 s100;C3 112-112 r0 s100;C4 112-112 r0 s100;");
+    // Each core at the top its line gives, gaps between cores kept.
+    EXPECT_EQ(cores, "C1 100-106 r6 s100;C2 150-156 r6 s100;C3 200-200 r0 s100;C4 250-250 r0 s100;");
     CCoreAnalysisSectionsSet s(&tdb.db());
     s.m_sort = "TOP_DEPTH";
     s.Open();
@@ -390,7 +397,7 @@ TEST_F(ColumnImports, CorePhotosStackSectionsEndToEnd) {
                                               .arg(s.m_BOX_ID.GetValue(-9))
                                               .arg(s.m_TOP_DEPTH.GetValue(-9))
                                               .arg(s.m_BASE_DEPTH.GetValue(-9));
-    EXPECT_EQ(sections, "C1 0 100-103;C1 1 103-106;C2 0 106-109;C2 1 109-112;");
+    EXPECT_EQ(sections, "C1 0 100-103;C1 1 103-106;C2 0 150-153;C2 1 153-156;");
 
     // Re-imported (imperial: sleeves in inches): the replaced cores go with
     // their sections, none doubled or left behind; a line whose profile cannot

@@ -24,18 +24,7 @@
 namespace {
 
 std::vector<std::pair<double, double>> StoredSamples(kvtest::TestDatabase& tdb, const QString& uwi, const QString& id) {
-    std::vector<std::pair<double, double>> out;
-    CDigitalCurveSet set(&tdb.db());
-    set.m_filter = CExtRecordset::SqlTextTerm("UWI", uwi) + " AND " + CExtRecordset::SqlTextTerm("ID", id);
-    set.Open();
-    if (!set.IsEOF()) {
-        CXYBinary b;
-        b.SetBytes(set.m_DIGITS);
-        for (int i = 0; i < b.GetCount(); ++i)
-            out.emplace_back(b.GetX(i), b.GetY(i));
-    }
-    set.Close();
-    return out;
+    return kvtest::StoredCurveSamples(tdb.db(), uwi, id);
 }
 
 TEST(LasFieldFiles, TheSurveyFileUnwrapsWithItsCaseAndOneLinePerStep) {

@@ -3,9 +3,15 @@
 // a wrapped LAS 2.0 survey file in feet, well items that begin with digits,
 // a LAS 1.2 well section with its values after the colon, and a UTF-8 file
 // with a curve name Windows-1252 cannot carry.
+#include "common/xy_binary.h"
+#include "schema/digital_curve_sets.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
+#include <vector>
 
 namespace kvtest {
 
@@ -91,6 +97,23 @@ inline QByteArray Utf8CurveFile() {
            "~Curve\n DEPT.M : depth\n GR  .API : gamma\n" +
            Utf8CurveName().toUtf8() + " .g/cm3 : " + QString::fromUtf8("\u043f\u043b\u043e\u0442\u043d\u043e\u0441\u0442\u044c").toUtf8() +
            "\n~A\n500 50 2.31\n500.5 60 2.42\n501 70 2.53\n";
+}
+
+// The (depth, value) samples a well's curve holds; empty without the row.
+inline std::vector<std::pair<double, double>> StoredCurveSamples(CDynaDatabase& db, const QString& uwi,
+                                                                 const QString& id) {
+    std::vector<std::pair<double, double>> out;
+    CDigitalCurveSet set(&db);
+    set.m_filter = CExtRecordset::SqlTextTerm("UWI", uwi) + QStringLiteral(" AND ") + CExtRecordset::SqlTextTerm("ID", id);
+    set.Open();
+    if (!set.IsEOF()) {
+        CXYBinary b;
+        b.SetBytes(set.m_DIGITS);
+        for (int i = 0; i < b.GetCount(); ++i)
+            out.emplace_back(b.GetX(i), b.GetY(i));
+    }
+    set.Close();
+    return out;
 }
 
 } // namespace kvtest

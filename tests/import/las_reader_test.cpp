@@ -6,6 +6,7 @@
 #include "common/dyna_database.h"
 #include "common/progress_sink.h"
 #include "common/xy_binary.h"
+#include "import/las_field_fixtures.h"
 #include "import/las_fixtures.h"
 #include "import/las_reader_dlg.h"
 #include "import/las_well_import.h"
@@ -77,18 +78,7 @@ protected:
     }
     int Count(const QString& sql) { return tdb->selectTexts(sql).front().value(0).toInt(); }
     std::vector<std::pair<double, double>> Samples(const QString& uwi, const QString& id) {
-        std::vector<std::pair<double, double>> out;
-        CDigitalCurveSet set(&tdb.db());
-        set.m_filter = CExtRecordset::SqlTextTerm("UWI", uwi) + " AND " + CExtRecordset::SqlTextTerm("ID", id);
-        set.Open();
-        if (!set.IsEOF()) {
-            CXYBinary b;
-            b.SetBytes(set.m_DIGITS);
-            for (int i = 0; i < b.GetCount(); ++i)
-                out.emplace_back(b.GetX(i), b.GetY(i));
-        }
-        set.Close();
-        return out;
+        return kvtest::StoredCurveSamples(tdb.db(), uwi, id);
     }
 
     kvtest::TestDatabase tdb;

@@ -261,10 +261,21 @@ TEST_F(PanePrint, CommandsAndTheCoreMagnifyRefusal) {
     EXPECT_FALSE(IsCoreMagnifyShown(*raw[0]));
     f.addLayer(QStringLiteral("T2"), kvtest::LayerRow(QStringLiteral("M1"), 80, 2));
     EXPECT_TRUE(IsCoreMagnifyShown(*raw[0]));
-    OnPrintLog(*raw[0]); // refused before any dialog
+    ui->answers.push_back(kv::IdNo);
+    OnPrintLog(*raw[0]); // refused before any dialog; the refusal says how to hide the track
     ASSERT_FALSE(ui->boxes.empty());
     EXPECT_EQ(ui->boxes.back().caption, QStringLiteral("Core Magnify Print Error"));
-    f.tdb->execute(QStringLiteral("UPDATE KV_LOG_TRACK SET DISPLAY = 'n' WHERE ID = 'T2'"));
+    EXPECT_TRUE(ui->boxes.back().text.contains(QStringLiteral("Toggle Magnify View")));
+    EXPECT_TRUE(IsCoreMagnifyShown(*raw[0]));
+    // A hidden magnify layer does not block.
+    f.tdb->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET DISPLAY = 'N' WHERE ID = 'M1'"));
+    EXPECT_FALSE(IsCoreMagnifyShown(*raw[0]));
+    f.tdb->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET DISPLAY = 'Y' WHERE ID = 'M1'"));
+    // Yes hides the track.
+    ui->answers.push_back(kv::IdYes);
+    OnPrintLog(*raw[0]);
+    EXPECT_EQ(f.tdb->selectTexts(QStringLiteral("SELECT DISPLAY FROM KV_LOG_TRACK WHERE ID = 'T2'")).at(0).at(0),
+              QStringLiteral("N"));
     EXPECT_FALSE(IsCoreMagnifyShown(*raw[0]));
 }
 
@@ -279,6 +290,7 @@ TEST_F(PanePrint, TiffImageOfTheLogReadBack) {
     dlg.m_dMargin = 0.1;
     dlg.m_bTops = 1;
     dlg.m_strPaperText = QStringLiteral("letter portrait");
+    dlg.m_nDpi = 96;
     f.doc->m_pConfigSet->m_WORKSPACE_WIDTH.SetText(QStringLiteral("3"));
     CTiffImageJob job;
     {
@@ -287,9 +299,10 @@ TEST_F(PanePrint, TiffImageOfTheLogReadBack) {
         job.m_nBandRows = 300; // several bands across the log
         ASSERT_TRUE(job.Write(dir.filePath("log.tif"), nullptr));
         const QImage whole = job.RenderWhole();
-        // The log of 50 m at 1:240 and 96 dpi with its 1-inch header, then the tops page.
+        // The log of 50 m at 1:240 and 96 dpi with its 1-inch header and
+        // its 1-inch footer, then the tops page.
         const int logLength = 96 + int(50 * 100.0 / 240 / 2.54 * 96);
-        EXPECT_EQ(job.m_nHeight, 2 * 10 + logLength + 1056 + 19);
+        EXPECT_EQ(job.m_nHeight, 2 * 10 + logLength + 96 + 1056 + 19);
         EXPECT_EQ(job.m_nWidth, 816 + 2 * 10);
         TIFF* tif = TIFFOpen(dir.filePath("log.tif").toLocal8Bit().constData(), "r");
         ASSERT_NE(tif, nullptr);

@@ -72,6 +72,43 @@ const std::map<int, const char*>& Unplaced() {
     return m;
 }
 
+// Where the manuals of the trade tell a geologist to look for a command: the
+// record forms of a well under Reports, the survey group, sidetrack and log
+// builder under Options, and so on. "Data" holds only the forms no other menu
+// claims.
+const std::map<int, QString>& MenuOfCommand() {
+    static const std::map<int, QString> m = [] {
+        std::map<int, QString> out;
+        const std::pair<const char*, std::vector<int>> groups[] = {
+            {"Reports", {6036, 6037, 10446, 6040, 10346, 10344, 6041, 10419, 6044, 6038, 6042, 6043, 10214, 10213,
+                         6045, 10012, 10013}},
+            {"Options", {6032, 10204, 10291, 10352}},
+            {"View", {6058}},
+            {"Edit", {10467}},
+            {"Edit>Core / Sample Header", {10353, 10428}},
+            {"File>Access Registration", {10243, 10244}},
+            {"File>Export", {10357, 10459, 10460, 10461, 10462}},
+            {"Data", {6035, 2, 6029, 10210}},
+        };
+        for (const auto& [menu, ids] : groups)
+            for (int id : ids)
+                out[id] = QString::fromLatin1(menu);
+        return out;
+    }();
+    return m;
+}
+
+// The menu path of every command of a menu and its pop-ups ("File>Access
+// Registration"), without the "&" marks.
+void CollectPaths(QMenu* menu, const QString& path, std::map<int, QString>& out) {
+    for (QAction* a : menu->actions()) {
+        if (a->menu())
+            CollectPaths(a->menu(), path + u'>' + QString(a->text()).remove(u'&'), out);
+        else if (!a->isSeparator() && a->data().isValid())
+            out[a->data().toInt()] = path;
+    }
+}
+
 // Every command of a menu and its pop-ups, with its text.
 void CollectMenu(QMenu* menu, std::map<int, QString>& out) {
     for (QAction* a : menu->actions()) {
@@ -182,6 +219,22 @@ TEST_F(ProgramTest, EveryCommandHasItsPlaceAndButtonsShowNames) {
         EXPECT_FALSE(menu2.count(id)) << id;
 }
 
+// Each command sits in the menu a geologist is told to look in, and the Data
+// menu holds nothing else.
+TEST_F(ProgramTest, EveryCommandSitsInTheMenuItsUsersLookIn) {
+    CMainFrame* frame = OpenSeededLog();
+    ASSERT_NE(frame, nullptr);
+    frame->SetMenu(4);
+    std::map<int, QString> paths;
+    for (QAction* top : frame->menuBar()->actions())
+        CollectPaths(top->menu(), QString(top->text()).remove(u'&'), paths);
+    for (const auto& [id, menu] : MenuOfCommand())
+        EXPECT_EQ(paths[id], menu) << id << " (" << qPrintable(kv::commands::CommandName(id)) << ")";
+    for (const auto& [id, path] : paths)
+        if (path == QLatin1String("Data"))
+            EXPECT_EQ(MenuOfCommand().count(id) ? MenuOfCommand().at(id) : QString(), "Data") << id;
+}
+
 // The menu bar's order and the File menu's pop-ups where a user looks for them.
 TEST_F(ProgramTest, MenusReadInTheirOrder) {
     CMainFrame* frame = OpenSeededLog();
@@ -196,7 +249,7 @@ TEST_F(ProgramTest, MenusReadInTheirOrder) {
         file << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(file, QStringList({"Connect...", "Disconnect", "-", "&New", "&Open...", "&Close", "-", "&Print Log...",
                                  "Print to TIFF", "Print Sections...", "P&rint Setup...", "-", "&Import", "&Export",
-                                 "Backup", "-", "E&xit"}));
+                                 "Access Registration", "-", "Backup", "-", "E&xit"}));
     frame->SetMenu(2);
     file.clear();
     for (QAction* a : frame->menu(0)->actions())

@@ -31,13 +31,13 @@ bool LooksReadOnly(QWidget* w) {
 } // namespace
 
 TEST_F(GeologistDay, StartConnectAndTheFirstQuestions) {
-    // A new installation: the first-run wizard, then New Log (no recent log).
+    // A new installation: the first-run wizard (Finish only), then New Log (no recent log).
     kv::profile().writeString("General", "FirstRun", "1");
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(app_->IsConnected());
     EXPECT_EQ(frame->CurrentMenu(), 4);
-    EXPECT_TRUE(dialogs_.contains("kv::PropertySheet")) << dialogs_.join(", ").toStdString();
+    EXPECT_TRUE(dialogs_.contains("QWizard")) << dialogs_.join(", ").toStdString();
     EXPECT_TRUE(dialogs_.contains("CNewLogDlg")) << dialogs_.join(", ").toStdString();
     EXPECT_EQ(frame->activeChild(), nullptr);
     EXPECT_TRUE(ui_->boxes.empty()) << (ui_->boxes.empty() ? "" : ui_->boxes[0].text.toStdString());
@@ -94,7 +94,8 @@ TEST_F(GeologistDay, NewLogsReadOnlyFieldsLookReadOnly) {
     ASSERT_NE(frame, nullptr);
     std::vector<bool> looks;
     int firstPage = 0;
-    // The Log Format List shows every log that fits its list on the first page.
+    // The Log Format List shows every log that fits its list on the first page,
+    // but not the imperial template in this metric database.
     for (const char* id : {"Log A", "Log B", "Log C", "Log D"})
         db_->execute("INSERT INTO KV_PROJECT (ID, OBJ_TYPE, PRIMARY_UWI) VALUES (?, 'VERT', 'W')", {QString::fromLatin1(id)});
     Answer_("CLookupTable", [&](QDialog& d) {
@@ -113,7 +114,7 @@ TEST_F(GeologistDay, NewLogsReadOnlyFieldsLookReadOnly) {
     });
     frame->executeCommand(ID_FILE_NEW);
     EXPECT_EQ(looks, std::vector<bool>(5, true));
-    EXPECT_EQ(firstPage, 6);
+    EXPECT_EQ(firstPage, 5);
 }
 
 TEST_F(GeologistDay, TheTemplatesOfferEveryLayerAndEachAsksOnlyForItsData) {

@@ -3,10 +3,13 @@
 
 #include "common/number_text.h"
 #include "common/rfx.h"
+#include "platform/odbc_installer.h"
 #include "support/test_database.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -216,6 +219,105 @@ TEST(SchemaSetup, EmbeddedSetUpRegistersTheSourceAndKeepsAnExistingDatabase) {
     EXPECT_EQ(db.selectTexts("SELECT T FROM USER_NOTES").at(0).at(0), "mine");
     db.close();
     qputenv("ODBCINI", previous);
+}
+
+} // namespace
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct SetupRun {
+    int status = -1;
+    QString out, err;
+};
+
+// korvelan-setup as a user runs it, with its own odbc.ini.
+SetupRun RunSetup(const QString& odbcIni, const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ODBCINI", odbcIni);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KV_BIN_DIR "/korvelan-setup"), args);
+    SetupRun r;
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.status = p.exitCode();
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+}
+
+// A second home while the data source still names the first one's database,
+// once moved away (folder gone) and once still there: without --repoint
+// nothing is touched and the refusal names the file and the option; with it
+// the source names the new file and the new database is the one set up.
+TEST(SchemaSetup, ASecondHomeNeverReportsADatabaseItDidNotSetUp) {
+    if (kvtest::usingPostgres())
+        GTEST_SKIP() << "the embedded database is SQLite";
+    for (const bool firstStays : {false, true}) {
+        SCOPED_TRACE(firstStays ? "first database still there" : "first home moved away");
+        QTemporaryDir dir;
+        const QString ini = dir.filePath("odbc.ini");
+        const QString firstHome = dir.filePath("first/Korvelan"), secondHome = dir.filePath("second/Korvelan");
+        const QString firstDb = firstHome + "/korvelan.db", secondDb = secondHome + "/korvelan.db";
+        SetupRun r = RunSetup(ini, {"--home", firstHome});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        if (!firstStays)
+            ASSERT_TRUE(QDir(dir.filePath("first")).removeRecursively());
+        const QByteArray iniBefore = readAll(ini);
+        const QByteArray firstBytes = readAll(firstDb);
+
+        r = RunSetup(ini, {"--home", secondHome});
+        EXPECT_EQ(r.status, 3);
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains("names the database " + firstDb)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(firstStays ? "an existing file" : "whose folder does not exist")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("--repoint")) << r.err.toStdString();
+        EXPECT_EQ(readAll(ini), iniBefore);
+        EXPECT_FALSE(QFileInfo::exists(secondHome));
+        EXPECT_EQ(readAll(firstDb), firstBytes);
+
+        r = RunSetup(ini, {"--home", secondHome, "--repoint"});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains("now names " + secondDb + " (it named " + firstDb + ")")) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains("Database " + secondDb + " created")) << r.out.toStdString();
+        EXPECT_EQ(kv::dataSourceValueInFile("KORVELAN", "Database", ini), secondDb);
+        EXPECT_TRUE(QFileInfo::exists(secondDb));
+        EXPECT_EQ(readAll(firstDb), firstBytes);
+        // Only that one line changed.
+        EXPECT_EQ(QString::fromLocal8Bit(readAll(ini)), QString::fromLocal8Bit(iniBefore).replace(firstDb, secondDb));
+        // The same home again is simply up to date.
+        r = RunSetup(ini, {"--home", secondHome});
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains("up to date")) << r.out.toStdString();
+    }
+}
+
+TEST(SchemaSetup, HelpListsEveryOption) {
+    const SetupRun r = RunSetup(QString(), {"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* option : {"--home", "--repoint", "--seed", "--units", "--dsn", "--user"})
+        EXPECT_TRUE(r.out.contains(QString::fromLatin1(option))) << option;
+}
+
+TEST(SchemaSetup, OneKeyOfADataSourceChangesAndEveryOtherByteStays) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("odbc.ini");
+    writeFile(ini, "[A]\r\nDatabase=/a.db\r\n\r\n[K]\r\nDriver=SQLite3\r\n database = /old.db \r\n\r\n[Z]\r\nDatabase=/z.db\r\n");
+    QString error;
+    ASSERT_TRUE(kv::setUserDataSourceValue("k", "Database", "/new.db", &error, ini)) << error.toStdString();
+    EXPECT_EQ(readAll(ini), "[A]\r\nDatabase=/a.db\r\n\r\n[K]\r\nDriver=SQLite3\r\nDatabase=/new.db\r\n\r\n[Z]\r\nDatabase=/z.db\r\n");
+    ASSERT_TRUE(kv::setUserDataSourceValue("K", "Timeout", "10", &error, ini));
+    EXPECT_EQ(kv::dataSourceValueInFile("K", "timeout", ini), "10");
+    EXPECT_EQ(kv::dataSourceValueInFile("Z", "Database", ini), "/z.db");
+    EXPECT_TRUE(readAll(ini).contains("Database=/new.db\r\nTimeout=10\r\n\r\n[Z]"));
+    EXPECT_FALSE(kv::setUserDataSourceValue("MISSING", "Database", "/x.db", &error, ini));
+    EXPECT_FALSE(kv::setUserDataSourceValue("K", "Database", "/x.db\nDriver=/evil.so", &error, ini));
+    EXPECT_EQ(kv::dataSourceValueInFile("K", "Driver", ini), "SQLite3");
 }
 
 } // namespace

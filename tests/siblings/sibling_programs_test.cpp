@@ -1,11 +1,12 @@
 // The companion programs as built (build/bin), run unattended on the test
-// database the way a user runs them from a shell or the program starts them:
+// database the way a user runs them from a shell without a display (no
+// DISPLAY, no QT_QPA_PLATFORM) or the program starts them:
 // the "|"-joined argument, the settings section beside the program, the
 // password on standard input. Each does its work and says so; a failed or
 // cancelled run leaves the database as it was and says why.
 #include "common/xy_binary.h"
 #include "export/well_las_export.h"
-#include "schema/digital_curve_sets.h"
+#include "import/las_field_fixtures.h"
 #include "import/las3.h"
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
@@ -43,12 +44,17 @@ protected:
 
     // Runs a program of build/bin, or its copy in `programDir`, with standard
     // input `input` (closed afterwards).
-    Outcome Start(const QString& name, const QStringList& args, const QString& programDir = QString()) {
+    Outcome Start(const QString& name, const QStringList& args, const QString& programDir = QString(),
+                  const QString& odbcIni = QString()) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!odbcIni.isEmpty())
+            env.insert("ODBCINI", odbcIni);
         if (tdb.isPostgres())
             env.insert("PGOPTIONS", "-c search_path=" + tdb.schema() + ",public");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        // Run from a shell without a screen: the unattended forms need none.
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(name);
         p.setProcessEnvironment(env);
         const QString dir = programDir.isEmpty() ? QStringLiteral(KV_BIN_DIR) : programDir;
         p.start(QDir(dir).filePath(name), args);
@@ -215,20 +221,7 @@ TEST_F(SiblingPrograms, TheProgramsOwnLasFilesReadBackSampleBySample) {
                      "('W1', ?, 'API', 'curve', -999.25, 'ft', ?)",
                      {id, b.GetBytes()});
     }
-    auto samples = [&](const QString& uwi, const QString& id) {
-        std::vector<std::pair<double, double>> out;
-        CDigitalCurveSet set(&tdb.db());
-        set.m_filter = CExtRecordset::SqlTextTerm("UWI", uwi) + " AND " + CExtRecordset::SqlTextTerm("ID", id);
-        set.Open();
-        if (!set.IsEOF()) {
-            CXYBinary b;
-            b.SetBytes(set.m_DIGITS);
-            for (int i = 0; i < b.GetCount(); ++i)
-                out.emplace_back(b.GetX(i), b.GetY(i));
-        }
-        set.Close();
-        return out;
-    };
+    auto samples = [&](const QString& uwi, const QString& id) { return kvtest::StoredCurveSamples(tdb.db(), uwi, id); };
     const QString plain = dir.filePath("plain.las"), wrapped = dir.filePath("wrapped.las"), las3 = dir.filePath("well.las");
     Outcome r = Start("korvelan-lasexport", {Joined({"W1", "Metric well"}), "--out", plain, "--step", "0.5"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -332,6 +325,97 @@ TEST_F(SiblingPrograms, CoreProfileToolCutsAPhotoIntoSleevesAndShowsThem) {
     r = Start("korvelan-coregraphics", {joined, "--show"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("Sleeve 3 lies outside the photograph.")) << r.err.toStdString();
+}
+
+TEST_F(SiblingPrograms, TransferExportsAndImportsAWellWithoutADisplay) {
+    const QString file = dir.filePath("w1.exp");
+    Outcome r = Start("korvelan-transfer", QStringList{"--export", "--uwi", "W1", "--file", file, "--home", dir.path()} +
+                                               Connection());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(file));
+    tdb->execute("DELETE FROM KV_WELL WHERE UWI = 'W1'");
+    r = Start("korvelan-transfer", QStringList{"--import", "--file", file, "--home", dir.path()} + Connection());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(tdb->selectTexts("SELECT WELL_NAME, OPERATOR FROM KV_WELL WHERE UWI = 'W1'"),
+              (std::vector<QStringList>{{"Metric well", "Kelly Oil"}}));
+}
+
+// Each program's window, asked for where there is no display, says so in one
+// line and ends, where Qt would abort with its platform plugin's complaint.
+TEST_F(SiblingPrograms, AWindowWithoutADisplayIsRefusedInOneLine) {
+    for (const char* program : {"korvelan-transfer", "korvelan-lasreader", "korvelan-lasexport", "korvelan-lithexport",
+                                "korvelan-reports", "korvelan-coregraphics", "korvelan-dbmanager"}) {
+        SCOPED_TRACE(program);
+        const Outcome r = Start(program, {"|"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith(QString::fromLatin1(program) + ": no display to open the window on"))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+}
+
+// sqlite3's own shell, for what the ODBC layer must not do: break an index.
+QString Sqlite(const QString& file, const QString& sql) {
+    QProcess p;
+    p.start("sqlite3", {file, sql});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// A copy of a database whose index no longer matches its table: the manager
+// keeps a copy as it was, rebuilds the index, and the check then passes.
+TEST_F(SiblingPrograms, DatabaseManagerRepairsADamagedIndexAndKeepsACopy) {
+    if (tdb.isPostgres())
+        GTEST_SKIP() << "the embedded database's repair; PostgreSQL is vacuumed below";
+    const QString file = dir.filePath("damaged.db");
+    Sqlite(file, "CREATE TABLE KV_NOTE (A INTEGER, B TEXT); CREATE INDEX KV_NOTE_A ON KV_NOTE (A);"
+                 "INSERT INTO KV_NOTE VALUES (1, 'z'), (2, 'y'), (3, 'x');");
+    // The index now claims to order by B while its entries order by A.
+    Sqlite(file, "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'CREATE INDEX KV_NOTE_A ON KV_NOTE (B)'"
+                 " WHERE name = 'KV_NOTE_A';");
+    ASSERT_NE(Sqlite(file, "PRAGMA integrity_check;"), "ok");
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+    const QByteArray before = damaged.readAll();
+    damaged.close();
+    const QString ini = Write("odbc.ini", ("[KVDAMAGED]\nDriver=SQLite3\nDatabase=" + file + "\n").toUtf8());
+
+    const Outcome r = Start("korvelan-dbmanager", {"--check", "--compact", "--dsn", "KVDAMAGED", "--user", "korvelan"},
+                            QString(), ini);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Working on the database file " + file)) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("problem(s) found")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("Repaired")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("Compacted")) << r.out.toStdString();
+    EXPECT_EQ(Sqlite(file, "PRAGMA integrity_check;"), "ok");
+    EXPECT_EQ(Sqlite(file, "SELECT group_concat(A) FROM (SELECT A FROM KV_NOTE ORDER BY B);"), "3,2,1");
+    // The copy holds the database as it was.
+    const QStringList copies = QDir(dir.path()).entryList({"damaged.db.before-repair-*"});
+    ASSERT_EQ(copies.size(), 1);
+    QFile copy(dir.filePath(copies.front()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), before);
+
+    // A sound database: nothing to mend, and said so.
+    const Outcome again = Start("korvelan-dbmanager", {"--check", "--dsn", "KVDAMAGED", "--user", "korvelan"},
+                                QString(), ini);
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(again.out.contains("Check: no damage found.")) << again.out.toStdString();
+}
+
+// On PostgreSQL the manager vacuums and analyses the tables of its schema.
+TEST_F(SiblingPrograms, DatabaseManagerVacuumsAndAnalysesPostgres) {
+    if (!tdb.isPostgres())
+        GTEST_SKIP() << "PostgreSQL only; the embedded database is repaired above";
+    const Outcome r = Start("korvelan-dbmanager", QStringList{"--compact"} + Connection());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("vacuumed and analysed")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("the PostgreSQL database of data source " + dsn)) << r.out.toStdString();
+    tdb->execute("SELECT pg_stat_clear_snapshot()");
+    const auto rows = tdb->selectTexts("SELECT COUNT(*) FROM pg_stat_user_tables WHERE schemaname = current_schema() "
+                                       "AND relname = 'kv_well' AND last_vacuum IS NOT NULL AND last_analyze IS NOT NULL");
+    EXPECT_EQ(rows.at(0).at(0), "1");
 }
 
 } // namespace

@@ -89,6 +89,8 @@ int main(int argc, char** argv) {
         return Usage();
     const bool unattended = inv.has(QStringLiteral("show")) || inv.has(QStringLiteral("sleeves"));
     const auto app = kv::sibling::makeApplication(argc, argv, unattended, kProgram);
+    if (!app)
+        return kv::sibling::ExitNotDone;
     if (unattended) {
         kv::setInteraction(std::make_unique<kv::sibling::ConsoleInteraction>(kProgram, nullptr));
         return Unattended(inv);

@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
         return Usage();
     const bool unattended = inv.has(QStringLiteral("out"));
     const auto app = kv::sibling::makeApplication(argc, argv, unattended, kProgram);
+    if (!app)
+        return kv::sibling::ExitNotDone;
     kv::sibling::Identity identity = kv::sibling::identityOf(inv);
     const QString uwi = inv.option(QStringLiteral("uwi"), inv.value(4));
     const QString wellName = inv.value(5);

@@ -136,6 +136,8 @@ int main(int argc, char** argv) {
         return Usage();
     const bool unattended = inv.has(QStringLiteral("check")) || inv.has(QStringLiteral("import"));
     const auto app = kv::sibling::makeApplication(argc, argv, unattended, kProgram);
+    if (!app)
+        return kv::sibling::ExitNotDone;
     const kv::sibling::Identity settings{Setting("DSN"), Setting("Database Server"), Setting("UserID"), QString()};
     kv::sibling::Identity identity = kv::sibling::identityOf(inv, settings, !inv.has(QStringLiteral("check")));
     if (unattended)

@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const auto app = kv::sibling::makeApplication(argc, argv, false, kProgram);
+    if (!app)
+        return kv::sibling::ExitNotDone;
     kv::sibling::Identity identity = kv::sibling::identityOf(inv);
     const QString kind = inv.value(4).isEmpty() ? inv.option(QStringLiteral("kind")) : inv.value(4);
     const QString uwi = inv.option(QStringLiteral("uwi"), inv.value(5));

@@ -1,8 +1,10 @@
-// korvelan-setup [--home DIR] [--seed DIR] [--units metric|imperial]
+// korvelan-setup [--home DIR] [--repoint] [--seed DIR] [--units metric|imperial]
 // Creates <home>/korvelan.db with every table of the schema and the rows the
 // program needs to start (its depths metric unless --units says imperial), and registers the user data source KORVELAN (SQLite3
 // driver) in the user odbc.ini unixODBC reads ($ODBCINI when set). Safe to run
 // again: an existing database is never replaced; tables it lacks are added.
+// When KORVELAN already names another database file it refuses (status 3)
+// unless --repoint points the source at this home's database.
 //
 // korvelan-setup --dsn NAME --user USER [--seed DIR] [--units metric|imperial]
 // The same for a shared PostgreSQL database behind an existing data source;
@@ -20,6 +22,10 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (app.arguments().contains(QStringLiteral("--help"))) {
+        std::fputs(kSetupUsage, stdout);
+        return 0;
+    }
     if (WantsSharedSetup(app.arguments()))
         return RunSharedSetup(app.arguments());
     EmbeddedSetup setup = DefaultEmbeddedSetup();
@@ -29,6 +35,8 @@ int main(int argc, char** argv) {
         const QString& a = args.at(i);
         if (a == QLatin1String("--units") && i + 1 < args.size() && !UnitsOption(args.at(i + 1)).isEmpty()) {
             setup.units = UnitsOption(args.at(++i));
+        } else if (a == QLatin1String("--repoint")) {
+            setup.repoint = true;
         } else if ((a == QLatin1String("--home") || a == QLatin1String("--seed")) && i + 1 < args.size()) {
             const QString value = QDir(args.at(++i)).absolutePath();
             if (a == QLatin1String("--home")) {
@@ -38,7 +46,7 @@ int main(int argc, char** argv) {
                 seed = QDir(value);
             }
         } else {
-            std::fprintf(stderr, "usage: korvelan-setup [--home DIR] [--seed DIR] [--units metric|imperial]\n");
+            std::fputs(kSetupUsage, stderr);
             return 2;
         }
     }
@@ -47,6 +55,9 @@ int main(int argc, char** argv) {
             std::printf("%s\n", line.toLocal8Bit().constData());
         if (!SetUpSymbolLibrary(setup.homeDir, seed) || !SetUpReportTemplates(setup.homeDir, seed))
             return 1;
+    } catch (const DataSourceElsewhere& e) {
+        std::fprintf(stderr, "korvelan-setup: %s\n", e.what());
+        return 3;
     } catch (const kv::DbError& e) {
         std::fprintf(stderr, "korvelan-setup: %s\n", e.what());
         return 1;

@@ -49,6 +49,25 @@ bool ReadPassword(const QString& user, QString& password) {
 
 } // namespace
 
+const char* const kSetupUsage =
+    "usage: korvelan-setup [--home DIR] [--repoint] [--seed DIR] [--units metric|imperial]\n"
+    "       korvelan-setup --dsn NAME --user USER [--seed DIR] [--units metric|imperial]\n"
+    "\n"
+    "The first form sets up the embedded database DIR/korvelan.db (DIR is ~/Korvelan\n"
+    "unless --home says otherwise) and the user data source KORVELAN in the odbc.ini\n"
+    "unixODBC reads ($ODBCINI when set). When KORVELAN already names another\n"
+    "database file nothing is done unless --repoint points it at DIR/korvelan.db.\n"
+    "The second form sets up a shared PostgreSQL database behind the existing data\n"
+    "source NAME as USER; the password is read from standard input.\n"
+    "\n"
+    "  --home DIR       the home directory (database, symbols, report templates)\n"
+    "  --repoint        point the data source at DIR/korvelan.db when it names another file\n"
+    "  --seed DIR       the folder of the seed rows (default: home/seed of the sources)\n"
+    "  --units U        metric (default) or imperial depths for a new database\n"
+    "  --dsn NAME       the shared database's data source\n"
+    "  --user USER      the user ID to set it up as\n"
+    "  --help           this text\n";
+
 bool WantsSharedSetup(const QStringList& args) { return args.contains(QStringLiteral("--dsn")); }
 
 int RunSharedSetup(const QStringList& args) {
@@ -65,8 +84,7 @@ int RunSharedSetup(const QStringList& args) {
         else if (i + 1 < args.size() && a == QLatin1String("--units") && !UnitsOption(args.at(i + 1)).isEmpty())
             units = UnitsOption(args.at(++i));
         else {
-            std::fprintf(stderr, "usage: korvelan-setup --dsn NAME --user USER [--seed DIR] [--units metric|imperial]\n"
-                                 "       (the password is read from standard input)\n");
+            std::fputs(kSetupUsage, stderr);
             return 2;
         }
     }

@@ -7,3 +7,5 @@
 bool WantsSharedSetup(const QStringList& args);
 // Runs it; returns the exit status.
 int RunSharedSetup(const QStringList& args);
+// Every option of korvelan-setup, both forms, for --help and a wrong option.
+extern const char* const kSetupUsage;

@@ -218,7 +218,7 @@ bool CCoreAnalysisDlg::FindCoreAtDepth(double depth, int* core, int* section) co
 }
 
 int CCoreAnalysisDlg::SelectCoreAtDepth(double depth) {
-    if (!m_pCoreBuffer || m_pCoreBuffer->GetCount() == 0)
+    if (!m_pCoreBuffer || m_pCoreBuffer->GetCount() <= 0)
         return -1;
     AskToSaveEdits();
     int core = -1, section = -1;
@@ -352,7 +352,7 @@ bool CCoreAnalysisDlg::UpdateSection() {
 }
 
 bool CCoreAnalysisDlg::ChangeGroupColor(int which) {
-    if (!m_pGroupBuffer || m_pGroupBuffer->GetCount() == 0)
+    if (!m_pGroupBuffer || m_pGroupBuffer->GetCount() <= 0)
         return false;
     CCoreAnalysisGroupData* g = m_pGroupBuffer->RowAt(0);
     struct Column {

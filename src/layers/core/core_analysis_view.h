@@ -76,6 +76,8 @@ public:
     void FinishSectionTrack();
     bool ResizeSection(double newTop, double newBase);
     bool SnapSection(double newTop, double newBase);
+    // The section at the dragged depths, its neighbours pushed aside (core::MoveAndPush).
+    bool MoveSection(double newTop, double newBase);
     // Writes one changed core (taking `newCore`); false when it failed.
     bool CommitCoreEdit(CCoreAnalysisData* oldCore, CCoreAnalysisData* newCore, const QString& undo);
     int m_nTrackHit = -1;

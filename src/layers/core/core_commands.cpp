@@ -215,7 +215,11 @@ bool CCoreAnalysisView::ResizeSection(double newTop, double newBase) {
         if (o && !core::IsSpacerSection(o) && o->m_strBoxId.GetText() != s->m_strBoxId.GetText() &&
             newBase > o->m_strTopDepth.GetValue(0.0) && newTop < o->m_strBaseDepth.GetValue(0.0))
             overlap = true;
-    if (overlap || ui().messageBox(QStringLiteral("Snap?"), QString(), mb::YesNo) != IdNo)
+    // A section dragged onto its neighbours takes the dragged depths and pushes
+    // them aside; sections never swap places, overlap or outgrow their core.
+    if (overlap)
+        return MoveSection(newTop, newBase);
+    if (ui().messageBox(QStringLiteral("Snap?"), QString(), mb::YesNo) != IdNo)
         return SnapSection(newTop, newBase);
 
     std::unique_ptr<CCoreAnalysisData> before(CopyOf(*c));
@@ -245,6 +249,28 @@ bool CCoreAnalysisView::SnapSection(double newTop, double newBase) {
     std::unique_ptr<CCoreAnalysisData> copy(CopyOf(*c));
     if (!core::SnapAndPush(*copy, tool->m_nSectionIndex, newTop, newBase))
         return false;
+    if (!core::SectionsFitCore(*copy))
+        return MoveSection(newTop, newBase);
+    copy->m_cStatus = 'u';
+    copy->m_strRecovered.SetValue(core::RecoveredLength(*copy));
+    return CommitCoreEdit(before.get(), copy.release(), QStringLiteral("Update Core Section"));
+}
+
+bool CCoreAnalysisView::MoveSection(double newTop, double newBase) {
+    CCoreAnalysisDlg* tool = CoreTool();
+    const CCoreAnalysisData* c = tool ? tool->GetCurrentCore() : nullptr;
+    if (!c)
+        return false;
+    std::unique_ptr<CCoreAnalysisData> before(CopyOf(*c));
+    std::unique_ptr<CCoreAnalysisData> copy(CopyOf(*c));
+    if (!core::MoveAndPush(*copy, tool->m_nSectionIndex, newTop, newBase)) {
+        ui().messageBox(QStringLiteral("The sections do not fit in the core that way: a section would leave the "
+                                       "core or move a locked section."),
+                        QStringLiteral("Data Error"), mb::Ok | mb::IconError);
+        m_tracker.m_rect = Rect();
+        RefreshAfterEdit(nullptr);
+        return false;
+    }
     copy->m_cStatus = 'u';
     copy->m_strRecovered.SetValue(core::RecoveredLength(*copy));
     return CommitCoreEdit(before.get(), copy.release(), QStringLiteral("Update Core Section"));
@@ -394,6 +420,7 @@ bool CCoreAnalysisView::OnCommand(int id, long long extra) {
         args.context = m_pDoc;
         OpenRegisteredDialog(kv::dialogs::kCorePhotoImport, args);
     }
+        docx::RefreshData(m_pDoc, 0x10004000);
         docx::RedrawAllViews(m_pDoc);
         return true;
     default: break;

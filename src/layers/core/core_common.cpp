@@ -1,5 +1,7 @@
 #include "layers/core/core_common.h"
 
+#include <algorithm>
+
 #include "app/depth_window.h"
 #include "app/kelvane_doc.h"
 #include "app/log_frame.h"
@@ -190,6 +192,94 @@ bool SnapAndPush(CCoreAnalysisData& core, int index, double newTop, double newBa
         pushed = true;
     }
     moved.m_cStatus = pushed ? 'm' : 'u';
+    return true;
+}
+
+namespace {
+constexpr double kDepthSlack = 1e-6;
+}
+
+bool MoveAndPush(CCoreAnalysisData& core, int index, double newTop, double newBase) {
+    std::vector<CoreAnalysisSection*>& secs = core.m_sections;
+    if (index < 0 || index >= int(secs.size()) || !secs[size_t(index)] || newTop >= newBase)
+        return false;
+    CoreAnalysisSection& moved = *secs[size_t(index)];
+    const double oldTop = moved.m_strTopDepth.GetValue(0.0), oldBase = moved.m_strBaseDepth.GetValue(0.0);
+    const double oldMiddle = (oldTop + oldBase) / 2;
+    struct Piece {
+        CoreAnalysisSection* s;
+        double top, base;
+    };
+    std::vector<Piece> above, below;
+    for (int j = 0; j < int(secs.size()); ++j) {
+        CoreAnalysisSection* s = secs[size_t(j)];
+        if (j == index || !s || IsSpacerSection(s))
+            continue;
+        const Piece p{s, s->m_strTopDepth.GetValue(0.0), s->m_strBaseDepth.GetValue(0.0)};
+        ((p.top + p.base) / 2 < oldMiddle ? above : below).push_back(p);
+    }
+    std::sort(below.begin(), below.end(), [](const Piece& a, const Piece& b) { return a.top < b.top; });
+    std::sort(above.begin(), above.end(), [](const Piece& a, const Piece& b) { return a.base > b.base; });
+    const double coreTop = core.m_strTopDepth.GetValue(0.0), coreBase = core.m_strBaseDepth.GetValue(0.0);
+    auto locked = [](const Piece& p) {
+        return p.s->m_strTopLock.GetValue(0.0) > 0 || p.s->m_strBaseLock.GetValue(0.0) > 0;
+    };
+    // Work out every new depth first: nothing changes when one does not fit.
+    std::vector<Piece> changed;
+    double boundary = newBase;
+    for (Piece p : below) {
+        if (p.top < boundary - kDepthSlack) {
+            if (locked(p))
+                return false;
+            const double length = p.base - p.top;
+            p.top = boundary;
+            p.base = boundary + length;
+            changed.push_back(p);
+        }
+        boundary = std::max(boundary, p.base);
+    }
+    if (boundary > coreBase + kDepthSlack)
+        return false;
+    boundary = newTop;
+    for (Piece p : above) {
+        if (p.base > boundary + kDepthSlack) {
+            if (locked(p))
+                return false;
+            const double length = p.base - p.top;
+            p.base = boundary;
+            p.top = boundary - length;
+            changed.push_back(p);
+        }
+        boundary = std::min(boundary, p.top);
+    }
+    if (boundary < coreTop - kDepthSlack || newTop < coreTop - kDepthSlack || newBase > coreBase + kDepthSlack)
+        return false;
+    for (const Piece& p : changed) {
+        p.s->m_strTopDepth.SetValue(p.top);
+        p.s->m_strBaseDepth.SetValue(p.base);
+        p.s->m_cStatus = 'm';
+    }
+    moved.m_strTopDepth.SetValue(newTop);
+    moved.m_strBaseDepth.SetValue(newBase);
+    moved.m_cStatus = changed.empty() ? 'u' : 'm';
+    return true;
+}
+
+bool SectionsFitCore(const CCoreAnalysisData& core) {
+    const double coreTop = core.m_strTopDepth.GetValue(0.0), coreBase = core.m_strBaseDepth.GetValue(0.0);
+    std::vector<std::pair<double, double>> spans;
+    for (const CoreAnalysisSection* s : core.m_sections) {
+        if (!s || IsSpacerSection(s))
+            continue;
+        const double t = s->m_strTopDepth.GetValue(0.0), b = s->m_strBaseDepth.GetValue(0.0);
+        if (t < coreTop - kDepthSlack || b > coreBase + kDepthSlack || t > b)
+            return false;
+        spans.emplace_back(t, b);
+    }
+    std::sort(spans.begin(), spans.end());
+    for (size_t i = 1; i < spans.size(); ++i)
+        if (spans[i].first < spans[i - 1].second - kDepthSlack)
+            return false;
     return true;
 }
 

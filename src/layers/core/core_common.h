@@ -60,6 +60,15 @@ bool LaySectionsEndToEnd(CCoreAnalysisData& core, double length, bool keepLocks)
 // edges locked with 1 keep their depths. False when nothing can be written.
 bool SnapAndPush(CCoreAnalysisData& core, int index, double newTop, double newBase);
 
+// Puts section `index` at newTop..newBase as dragged and pushes the sections
+// it now overlaps away in the direction they lie (below: down, above: up),
+// end to end, each keeping its length (status 'm'). False, with the core left
+// as it was, when a pushed section is locked or would leave the core: the
+// sections never overlap, swap places or outgrow the core.
+bool MoveAndPush(CCoreAnalysisData& core, int index, double newTop, double newBase);
+// Whether the drawn sections lie inside the core without overlapping.
+bool SectionsFitCore(const CCoreAnalysisData& core);
+
 // "Scaled Core", "Remove Lost Core", "Working Tops of Core" of section "General".
 bool ScaledCore();
 bool RemoveLostCore();

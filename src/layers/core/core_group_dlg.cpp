@@ -6,13 +6,18 @@ kv::DialogTemplate GroupTemplate() {
     namespace cs = kv::cs;
     return {CCoreAnalysisLayerIDDlg::IDD,
             QStringLiteral("Core Layer Group"),
-            180,
-            70,
+            260,
+            90,
             {
-                {-1, Ctl::Static, QStringLiteral("Group ID"), 10, 10, 50, 10},
-                {CCoreAnalysisLayerIDDlg::IdGroup, Ctl::ComboBox, {}, 60, 8, 110, 80, cs::Sort},
-                {kv::IdOk, Ctl::PushButton, QStringLiteral("OK"), 30, 45, 50, 14, cs::Default},
-                {kv::IdCancel, Ctl::PushButton, QStringLiteral("Cancel"), 100, 45, 50, 14},
+                // What the group is for: a layer shows the photos of one group of the well.
+                {-1, Ctl::Static,
+                 QStringLiteral("The core photos and sections this layer shows are those of one core photo group "
+                                "of the well. Choose a group, or type a new name to start one."),
+                 10, 6, 240, 26},
+                {-1, Ctl::Static, QStringLiteral("Group ID"), 10, 38, 50, 10},
+                {CCoreAnalysisLayerIDDlg::IdGroup, Ctl::ComboBox, {}, 60, 36, 140, 80, cs::Sort},
+                {kv::IdOk, Ctl::PushButton, QStringLiteral("OK"), 70, 66, 50, 14, cs::Default},
+                {kv::IdCancel, Ctl::PushButton, QStringLiteral("Cancel"), 140, 66, 50, 14},
             }};
 }
 } // namespace

@@ -63,6 +63,8 @@ bool CCoreIDDlg::onInitDialog() {
         addString(IdOrientation, QString::fromLatin1(o));
     showItem(IdRecovered, false);
     if (m_bEditMode) {
+        // Editing a core that exists: the title says so.
+        setWindowTitle(QStringLiteral("Edit Core ID"));
         for (int id : {IdProfile, IdProfileBrowse, IdGraphic, IdGraphicBrowse, IdPreview, IdOrientation, IdScale})
             enableItem(id, false);
         showItem(IdSleeve, false);

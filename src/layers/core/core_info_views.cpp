@@ -133,10 +133,11 @@ void CCoreAnalysisInformationView::DrawLayer(DC& dc, CPaneView*, int) {
     if (!m_bVisible || core::IsSystemLog(m_pDoc) || !m_pGroupBuffer)
         return;
     m_pGroupBuffer->LoadWindow(m_dMdTop, m_dMdBottom, true, false);
-    if (m_pGroupBuffer->GetCount() == 0)
+    // A group with no row yet has no row array (count -1).
+    const CCoreAnalysisGroupData* g = m_pGroupBuffer->GetCount() > 0 ? m_pGroupBuffer->RowAt(0) : nullptr;
+    if (!g)
         return;
     ClipToLayer(dc);
-    const CCoreAnalysisGroupData* g = m_pGroupBuffer->RowAt(0);
     m_dPrevCoreBase = -1;
     m_clrCore = core::StoredColor(g->m_strCoreColor, RGB(150, 150, 255));
     m_clrRubble = core::StoredColor(g->m_strRubbleColor, RGB(150, 255, 150));

@@ -13,6 +13,8 @@
 #include "logview/doc_access.h"
 #include "platform/interaction.h"
 
+#include <cmath>
+
 using namespace kv;
 using namespace kv::logview;
 
@@ -119,6 +121,15 @@ void CCorePlugDlg::BuildFilter() {
 
 void CCorePlugDlg::SetSortOrder() { m_pSet->m_sort = QStringLiteral("TOP_DEPTH"); }
 
+std::function<bool()> CCorePlugDlg::SavedRowMatcher() {
+    const QString top = m_pSet->m_TOP_DEPTH.GetText(), sample = m_pSet->m_SAMPLE_NO;
+    const double depth = m_pSet->m_TOP_DEPTH.GetValue(0.0);
+    return [this, top, depth, sample] {
+        return m_pSet->m_SAMPLE_NO == sample && (m_pSet->m_TOP_DEPTH.GetText() == top ||
+                                                  std::abs(m_pSet->m_TOP_DEPTH.GetValue(0.0) - depth) < 1e-6);
+    };
+}
+
 bool CCorePlugDlg::PrepareNewRecord() {
     m_pSet->m_UWI = m_strUwi;
     m_pSet->m_GROUP_ID = m_strGroup;
@@ -208,7 +219,7 @@ void CCorePlugDlg::OnList() {
 void CCorePlugDlg::OnCalculate() {
     if (TaskModalMessageBox(this,
                             QStringLiteral("This will calculate your Bulk Mass Fluids and Totals\nDo you wish to proceed?"),
-                            QStringLiteral("System Message"), mb::YesNoCancel | mb::IconError) != IdYes)
+                            QStringLiteral("System Message"), mb::YesNoCancel | mb::IconQuestion) != IdYes)
         return;
     CDynaDatabase* db = Database();
     if (!db)

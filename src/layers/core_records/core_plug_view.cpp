@@ -128,6 +128,8 @@ void CCorePlugDataView::RefreshLayer() {
     // The layer's own well (its UWI, else the primary): the curve layer bound
     // m_pWellCache to it.
     m_pPlugBuffer = m_pWellCache ? m_pWellCache->GetCorePlugBuffer() : nullptr;
+    // The plugs are the layer's data: a well without plugs has no curve to import.
+    m_bCurveMissing = false;
 }
 
 CCorePlugDataView::PaintState CCorePlugDataView::PreparePaint() const {
@@ -235,9 +237,16 @@ void CCorePlugDataView::DrawLayer(DC& dc, CPaneView*, int) {
     m_drawnDots.clear();
     m_drawnBars.clear();
     m_labelBoxes.clear();
-    if (!m_bVisible || welldata::IsSystemLog(m_pDoc) || !m_bDataAvailable || !m_pPlugBuffer)
+    if (!m_bVisible || welldata::IsSystemLog(m_pDoc) || !m_pPlugBuffer)
         return;
     m_pPlugBuffer->LoadWindow(m_dMdTop, m_dMdBottom, false, false);
+    // The first plugs of the well: the layer binds its scale record now.
+    if (!m_bDataAvailable && m_pPlugBuffer->GetCount() > 0 && m_nBindTried != m_pPlugBuffer->m_nLoadSerial) {
+        m_nBindTried = m_pPlugBuffer->m_nLoadSerial;
+        RefreshLayer();
+    }
+    if (!m_bDataAvailable || !m_pPlugBuffer)
+        return;
     int first = 0, last = -1;
     if (!PlugRowRange(*m_pPlugBuffer, m_dMdTop, m_dMdBottom, &first, &last))
         return;

@@ -49,6 +49,7 @@ public:
     void BuildFilter() override;
     void SetSortOrder() override;
     bool PrepareNewRecord() override;
+    std::function<bool()> SavedRowMatcher() override;
     void doDataExchange(kv::DataExchange& dx) override;
     bool onInitDialog() override;
     bool onCommand(int id, kv::Notify code) override;
@@ -196,7 +197,7 @@ public:
     // The description the transfer stores, from the record and the options.
     QString DescriptionText() const;
     // Adds the description to the chosen annotation group; false when nothing was added.
-    bool TransferDescription(const QString& text);
+    bool TransferDescription(const QString& text, const CNumberText& depth);
 
 private:
     CDynaDatabase* Database() const;

@@ -69,6 +69,7 @@ public:
     void DrawPlugPoint(kv::DC& dc, const CCorePlugData& row);
 
     CCorePlugBuffer* m_pPlugBuffer = nullptr; // the well cache's
+    int m_nBindTried = -1; // the plug load that last tried to bind the scale record
     // Dot centres, bars and value label boxes of the last paint (tests read them).
     std::vector<QPoint> m_drawnDots;
     std::vector<kv::Rect> m_drawnBars;

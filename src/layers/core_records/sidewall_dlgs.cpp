@@ -62,7 +62,7 @@ DialogTemplate RunTemplate() {
     field(D::IdTool, "Tool Type", 4, 106, 216);
     field(D::IdDate, "Date", 4, 122);
     field(D::IdGeologist, "Geologist", 4, 138, 216);
-    c.push_back({D::IdDisplay, Ctl::CheckBox, QStringLiteral("Display cores in this run"), 4, 156, 120, 10, cs::TriState});
+    c.push_back({D::IdDisplay, Ctl::CheckBox, QStringLiteral("Display cores in this run"), 4, 156, 120, 10});
     c.push_back({D::IdCores, Ctl::PushButton, QStringLiteral("Cores..."), 4, 174, 60, 14});
     c.push_back({IdOk, Ctl::PushButton, QStringLiteral("OK"), 80, 174, 40, 14, cs::Hidden});
     c.push_back({IdCancel, Ctl::PushButton, QStringLiteral("Exit"), 224, 174, 60, 14});
@@ -79,7 +79,7 @@ DialogTemplate CoreTemplate() {
     c.push_back({-1, Ctl::Static, QStringLiteral("Core No."), 4, 26, 50, 10});
     c.push_back({D::IdCoreCombo, Ctl::ComboBox, {}, 58, 24, 60, 80, cs::Sort});
     field(D::IdMd, "Depth (MD)", 4, 42);
-    field(D::IdTvd, "Depth (TVD)", 130, 42);
+    field(D::IdTvd, "Depth (TVD)", 122, 42, 56); // inside the dialog's right edge
     field(D::IdRecovered, "% Recovered", 4, 58);
     field(D::IdRockType, "Rock Type", 4, 76, 180);
     c.push_back({D::IdRemark, Ctl::Edit, {}, 4, 92, 234, 40, cs::Multiline});
@@ -88,8 +88,8 @@ DialogTemplate CoreTemplate() {
     c.push_back({D::IdToLong, Ctl::PushButton, QStringLiteral("To Long Desc"), 4, 198, 60, 14});
     c.push_back({D::IdToShort, Ctl::PushButton, QStringLiteral("To ShortDesc"), 70, 198, 60, 14});
     c.push_back({D::IdDictionary, Ctl::PushButton, QStringLiteral("Dictionary"), 136, 198, 60, 14});
-    c.push_back({D::IdDisplay, Ctl::CheckBox, QStringLiteral("Display this core"), 4, 216, 90, 10, cs::TriState});
-    c.push_back({D::IdLostCore, Ctl::CheckBox, QStringLiteral("Lost core"), 110, 216, 60, 10, cs::TriState});
+    c.push_back({D::IdDisplay, Ctl::CheckBox, QStringLiteral("Display this core"), 4, 216, 90, 10});
+    c.push_back({D::IdLostCore, Ctl::CheckBox, QStringLiteral("Lost core"), 110, 216, 60, 10});
     c.push_back({D::IdAutoTransfer, Ctl::CheckBox, QStringLiteral("Automatic Description transfer"), 4, 232, 130, 10});
     c.push_back({D::IdTransferDepth, Ctl::CheckBox, QStringLiteral("Transfer Depth"), 4, 246, 70, 10});
     c.push_back({D::IdTransferPct, Ctl::CheckBox, QStringLiteral("Transfer %"), 80, 246, 60, 10});
@@ -442,6 +442,9 @@ bool CSideWallCoreDlg::onInitDialog() {
     m_bTransferDepth = yes(QStringLiteral("Interval"));
     m_bShortForm = yes(QStringLiteral("ShortForm"));
     m_strGroup = GetProfileString(kTransferSection, QStringLiteral("LithologyGroup"), QString());
+    // Without a saved group the descriptions go to the log's first annotation group.
+    if (m_strGroup.isEmpty() && count(IdGroupCombo) > 0)
+        m_strGroup = stringAt(IdGroupCombo, 0);
     FillCoreCombo();
     updateData(false);
     m_strStartDepth.clear();
@@ -474,8 +477,8 @@ QString CSideWallCoreDlg::DescriptionText() const {
     return text;
 }
 
-bool CSideWallCoreDlg::TransferDescription(const QString& text) {
-    if (m_pSet->m_MEASURED_DEPTH.IsNull() || !m_pDoc)
+bool CSideWallCoreDlg::TransferDescription(const QString& text, const CNumberText& depth) {
+    if (depth.IsNull() || !m_pDoc)
         return false;
     CWellCache* cache = m_pDoc->GetWellCache(m_strUwi);
     CRTFAnnoBuffer* buffer = cache ? cache->GetRtfAnnotationBuffer(m_strGroup) : nullptr;
@@ -487,7 +490,7 @@ bool CSideWallCoreDlg::TransferDescription(const QString& text) {
     row->m_strGroupId = m_strGroup;
     row->m_strTextDesc = annotations::DescriptionRtf(text, docx::DescriptionFont(m_pDoc), annotations::HeadingScope::EveryLine);
     row->m_strTextX.SetValue(0.01);
-    row->m_strTextY = CNumberText(m_pSet->m_MEASURED_DEPTH.GetValue(0.0), 2);
+    row->m_strTextY = CNumberText(depth.GetValue(0.0), 2);
     row->m_strTextRight.SetValue(-1);
     row->m_strTextBottom.SetValue(1);
     row->m_strTextDisplay = QStringLiteral("y");
@@ -511,11 +514,13 @@ void CSideWallCoreDlg::OnSave() {
         return;
     }
     const QString text = transfer ? DescriptionText() : QString();
+    // The depth as typed: after the save the record shown may be another.
+    const CNumberText depth = m_pSet->m_MEASURED_DEPTH;
     // The description goes to the annotations only once the core is saved.
     if (!OnRecordSave())
         return;
     if (transfer)
-        TransferDescription(text);
+        TransferDescription(text, depth);
     docx::RefreshData(m_pDoc, -1);
     docx::RedrawAllViews(m_pDoc);
 }

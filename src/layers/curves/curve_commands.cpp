@@ -9,6 +9,7 @@
 #include "app/well_cache.h"
 #include "common/dialog_registry.h"
 #include "common/dyna_database.h"
+#include "common/window_helpers.h"
 #include "common/number_text.h"
 #include "common/xy_binary.h"
 #include "data/curve_buffers.h"
@@ -366,7 +367,9 @@ AddCurveValues addCurveDefaults(const CCurveView& v, const QString& uwi, const Q
 }
 bool runAddCurve(CCurveView& v, AddCurveValues& a) {
     DialogArgs args;
-    args.parent = v.m_pPane;
+    // Over the main window: while a log opens its panes are not placed yet,
+    // and a box over them would open at the screen's top left corner.
+    args.parent = ::MainWindow() ? ::MainWindow() : static_cast<QWidget*>(v.m_pPane);
     args.db = docx::Database(v.m_pDoc);
     args.in = a;
     if (OpenRegisteredDialog(dialogs::kAddCurve, args) != IdOk)
@@ -384,6 +387,18 @@ bool CCurveView::CreateCurveRecord() {
     const bool wellPath = name.contains(QLatin1String("Well Path")) || name.contains(QLatin1String("well path")) ||
                           name.contains(QLatin1String("Well path"));
     AddCurveValues a = addCurveDefaults(*this, CurveWell(), name, wellPath ? QStringLiteral("x 1") : QString::fromLatin1(kStraightShift));
+    // The core plug layer's curve record only carries the layer's scale: it is
+    // made without a question, once the well has plugs to draw.
+    if (ObjectType() == 60) {
+        CDynaDatabase* db = Database();
+        if (!db || db->selectTexts(QStringLiteral("SELECT TOP_DEPTH FROM KV_CORE_PLUG_DATA WHERE UWI = ?"),
+                                   {CurveWell()})
+                       .empty())
+            return false;
+        if (a.units.isEmpty())
+            a.units = m_pLayer->m_X_GRID_SCALE_UNITS;
+        return WriteNewCurve(db, *m_pLayer, a);
+    }
     a.purpose = QStringLiteral("The layer %1 draws the curve %2, which this well does not have yet. Create the "
                                "curve here with its units and first scale, or Cancel: the layer stays empty until "
                                "the curve is imported (LAS import, or right-click on the layer > Import).")

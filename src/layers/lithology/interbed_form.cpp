@@ -117,12 +117,20 @@ InterbedSave SaveInterbedForm(CLithIntervalBuffer& buffer, int index, const QStr
     CLithIntervalData* held = index >= 0 && index < buffer.GetCount() ? buffer.GetAt(index) : nullptr;
     if (!held)
         return InterbedSave::Refused;
+    // A size or texture range is named only when its lower value is given.
+    auto range = [](const char* label, const QString& from, const QString& to) {
+        return from.isEmpty() ? QString() : QLatin1String(label) + from + QStringLiteral(" to ") + to;
+    };
     QString summary = QStringLiteral("Interbed\n\nMain Lithology: ") + f.mainLithology +
-                      QStringLiteral("\nSec Lithology: ") + f.secLithology + QStringLiteral("\nBedding Type: ") +
+                      QStringLiteral("\nSec Lithology: ") + f.secLithology +
+                      range("\nMain GS: ", f.mainGrainFrom, f.mainGrainTo) +
+                      range("\nSec GS: ", f.secGrainFrom, f.secGrainTo) + QStringLiteral("\nBedding Type: ") +
                       f.bedding + QStringLiteral("\nTop Bedding Percent: ") + FormatFixed(f.topPercent, 2) +
                       QStringLiteral("\nBase Bedding Percent: ") + FormatFixed(f.basePercent, 2);
     if (f.grainCoarsening || f.grainFining)
         summary += f.grainCoarsening ? QStringLiteral("\nGrain Seq: Coarsening") : QStringLiteral("\nGrain Seq: Finning");
+    summary += range("\nMain CT: ", f.mainTextureFrom, f.mainTextureTo) +
+               range("\nSec CT: ", f.secTextureFrom, f.secTextureTo);
     if (f.textureCoarsening || f.textureFining)
         summary += f.textureCoarsening ? QStringLiteral("\nCT Seq: Coarsening") : QStringLiteral("\nCT Seq: Finning");
     auto after = std::make_unique<CLithIntervalData>();

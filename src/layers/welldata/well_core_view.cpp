@@ -84,7 +84,8 @@ void CWellCoreView::DrawLayer(DC& dc, CPaneView*, int) {
         const Rect box = vertical ? Rect(lr.left, T, lr.right + 1, B) : Rect(T, lr.top, B + 1, lr.bottom);
         dc.rectangle(box);
         const Rect rec = vertical ? Rect(lr.left, T, lr.right, R) : Rect(T, lr.top, R, lr.bottom);
-        const ColorRef fill = ColorRef(std::llround(core->m_strFillRgb.GetValue(0)));
+        const ColorRef fill = core->m_strFillRgb.IsNull() ? welldata::DefaultCoreColor()
+                                                          : ColorRef(std::llround(core->m_strFillRgb.GetValue(0)));
         dc.fillSolidRect(rec, fill);
         dc.frameRect(rec, solidBrush(kBlack));
         dc.selectBrush(oldBrush);

@@ -7,6 +7,7 @@
 #include "data/buffer.h"
 #include "logview/doc_access.h"
 #include "platform/interaction.h"
+#include "platform/profile.h"
 #include "schema/log_sets.h"
 
 #include <algorithm>
@@ -61,6 +62,11 @@ bool IntervalRowRange(CBuffer& buffer, double top, double bottom, int* first, in
     *first = f < 0 ? l : std::max(0, f - 1);
     *last = l;
     return true;
+}
+
+ColorRef DefaultCoreColor() {
+    const int stored = profile().readInt(QStringLiteral("General"), QStringLiteral("Core Color"), -1);
+    return stored >= 0 ? ColorRef(stored & 0xFFFFFF) : RGB(200, 200, 200);
 }
 
 Font ArialFont(const DC& dc, int pointsHigh, int pointsWide, int escapement, bool bold) {

@@ -29,6 +29,9 @@ void ReportDbError(const DbError& error, const QString& caption);
 // The rows an interval layer draws for a window: from the row before the first
 // at or below `top` to the last at or above `bottom`. False when none.
 bool IntervalRowRange(CBuffer& buffer, double top, double bottom, int* first, int* last);
+// The fill of a core without a colour of its own: the "Core Color" last
+// chosen, else a light grey, so the core never hides what is drawn with it.
+ColorRef DefaultCoreColor();
 // A font of Arial at points high and wide, turned by `escapement` tenths of a degree.
 Font ArialFont(const DC& dc, int pointsHigh, int pointsWide, int escapement, bool bold = false);
 // Draws `text` centred on the box: turned by 270 degrees in a vertical log,

@@ -1324,7 +1324,7 @@ bool CWellCoreDlg::onInitDialog() {
 kv::ColorRef CWellCoreDlg::SwatchColor() const {
     if (!m_pSet->m_FILL_RGB.IsNull())
         return kv::ColorRef(m_pSet->m_FILL_RGB.GetValue(0));
-    return kv::ColorRef(kv::profile().readInt(kGeneral, kCoreColor, 0));
+    return kv::welldata::DefaultCoreColor();
 }
 
 void CWellCoreDlg::OnColor() {

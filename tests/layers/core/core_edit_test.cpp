@@ -303,7 +303,7 @@ protected:
     }
 };
 
-TEST_F(CoreSnap, ASnappedSectionPushesTheChainInItsWayBothWays) {
+TEST_F(CoreSnap, ADraggedSectionPushesItsNeighboursWithoutSwapOverlapOrOverfill) {
     addGroup();
     addCore(QStringLiteral("C1"), 1010, 1030, photo);
     addSection(QStringLiteral("C1"), 1010, 1015, 0, QStringLiteral("Core"), 0);
@@ -314,22 +314,37 @@ TEST_F(CoreSnap, ASnappedSectionPushesTheChainInItsWayBothWays) {
     auto* v = layer<CCoreAnalysisView>();
     ASSERT_NE(v, nullptr);
     v->OpenCoreTool(10, row(1012));
-    // The first section dragged 6.5 m down over the others: it takes the third's
-    // place and the two it passed move up, end to end.
-    rui->answers = {kv::IdYes};
-    drag(v, QPoint(100, row(1012)), QPoint(100, row(1018.5)));
     const auto byBox = [&] {
         return rows(QStringLiteral("SELECT BOX_ID, TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS_SECTIONS ORDER BY BOX_ID"));
     };
-    EXPECT_EQ(byBox(), (std::vector<QStringList>{{"0", "1020", "1025"}, {"1", "1010", "1015"}, {"2", "1015", "1020"}}));
+    const auto recovered = [&] { return column(QStringLiteral("SELECT RECOVERED FROM KV_CORE_ANALYSIS")); };
+    const auto start = byBox();
+    // The first section dragged 1 m down moves 1 m; the two below it are pushed
+    // down end to end, in their order.
+    rui->answers = {kv::IdYes};
+    drag(v, QPoint(100, row(1012)), QPoint(100, row(1013)));
+    EXPECT_EQ(byBox(), (std::vector<QStringList>{{"0", "1011", "1016"}, {"1", "1016", "1021"}, {"2", "1021", "1026"}}));
+    EXPECT_EQ(recovered(), QStringList{"15"});
     QString undo;
     EXPECT_TRUE(doc->m_pUndoRedo->CanUndo(&undo));
     EXPECT_EQ(undo, QStringLiteral("Update Core Section"));
-    // Back up over both: the moved section takes the top and pushes them down again.
-    v->CoreTool()->SelectCoreAtDepth(1022);
+    // 6.5 m further would push the last section out of the core: refused, nothing written.
     rui->answers = {kv::IdYes};
-    drag(v, QPoint(100, row(1022)), QPoint(100, row(1013)));
-    EXPECT_EQ(byBox(), (std::vector<QStringList>{{"0", "1010", "1015"}, {"1", "1015", "1020"}, {"2", "1020", "1025"}}));
+    drag(v, QPoint(100, row(1012)), QPoint(100, row(1018.5)));
+    EXPECT_EQ(rui->boxes.back().caption, QStringLiteral("Data Error"));
+    EXPECT_EQ(byBox(), (std::vector<QStringList>{{"0", "1011", "1016"}, {"1", "1016", "1021"}, {"2", "1021", "1026"}}));
+    // Its base edge 3 m down: the section grows and pushes the others; recovery stays within the core.
+    rui->answers = {kv::IdYes};
+    drag(v, QPoint(100, row(1016) - 1), QPoint(100, row(1019) - 1));
+    EXPECT_EQ(byBox(), (std::vector<QStringList>{{"0", "1011", "1019"}, {"1", "1019", "1024"}, {"2", "1024", "1029"}}));
+    EXPECT_EQ(recovered(), QStringList{"18"});
+    // The last one 1 m up pushes the two above it up, down to the core's top.
+    rui->answers = {kv::IdYes};
+    drag(v, QPoint(100, row(1026)), QPoint(100, row(1025)));
+    EXPECT_EQ(byBox(), (std::vector<QStringList>{{"0", "1010", "1018"}, {"1", "1018", "1023"}, {"2", "1023", "1028"}}));
+    while (doc->m_pUndoRedo->CanUndo())
+        doc->m_pUndoRedo->Undo();
+    EXPECT_EQ(byBox(), start);
 }
 
 TEST_F(CoreSnap, AResizeThatFillsTheCoreSetsRecoveredAndFitSectionsKeepsIt) {

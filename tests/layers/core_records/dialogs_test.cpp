@@ -83,6 +83,12 @@ TEST_F(CoreDialogs, PlugDialogMandatoryFieldsListAndStartDepth) {
     dlg.clickButton(P::ID_FILE_SAVE);
     EXPECT_EQ(column(QStringLiteral("SELECT GROUP_ID FROM KV_CORE_PLUG_DATA WHERE TOP_DEPTH = 1040")),
               QStringList{QStringLiteral("1")});
+    // The new plug stays on the form, the last of the well's: back, not on.
+    EXPECT_EQ(dlg.itemText(CCorePlugDlg::IdTop), QStringLiteral("1040"));
+    EXPECT_EQ(dlg.itemText(CCorePlugDlg::IdSampleNo), QStringLiteral("9"));
+    EXPECT_TRUE(dlg.isItemEnabled(P::ID_RECORD_PREV));
+    EXPECT_TRUE(dlg.isItemEnabled(P::ID_RECORD_FIRST));
+    EXPECT_FALSE(dlg.isItemEnabled(P::ID_RECORD_NEXT));
 }
 
 TEST_F(CoreDialogs, CalculateCountsEmptyValuesAsZeroOnEveryGroup) {

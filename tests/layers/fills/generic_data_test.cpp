@@ -138,17 +138,13 @@ TEST_F(FillEntry, SaveAfterTheFillsWereReadAgainEditsThePickedFill) {
     f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 20, 30);
     open();
     ASSERT_TRUE(dlg.SelectFillAt(25));
-    view->m_pGenericBuffer->Load(15, 100); // the upper fill is no longer held
+    // A fill above comes in with the next read: the pick's row number now names it.
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 12, 15);
+    view->m_pGenericBuffer->Reload();
+    ASSERT_EQ(view->m_pGenericBuffer->GetCount(), 3);
     dlg.m_ntBase.SetValue(28);
     ASSERT_TRUE(dlg.Save());
-    EXPECT_EQ(table(), QStringLiteral("0-10:A@W1 20-28:A@W1"));
-    view->m_pGenericBuffer->Load(0, 100);
-    ASSERT_TRUE(dlg.SelectFillAt(5));
-    view->m_pGenericBuffer->Load(15, 100);
-    view->m_pGenericBuffer->Load(0, 100); // the same rows, read anew
-    dlg.m_ntBase.SetValue(8);
-    ASSERT_TRUE(dlg.Save());
-    EXPECT_EQ(table(), QStringLiteral("0-8:A@W1 20-28:A@W1"));
+    EXPECT_EQ(table(), QStringLiteral("0-10:A@W1 12-15:A@W1 20-28:A@W1"));
 }
 
 TEST_F(FillEntry, ResizeTrimsTheNeighbourAndUndoes) {

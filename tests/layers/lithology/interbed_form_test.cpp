@@ -80,7 +80,13 @@ TEST_F(InterbedFormTest, SaveAndReopenRoundTripEveryField) {
     QString message;
     ASSERT_EQ(SaveInterbedForm(*buf, 0, QStringLiteral("W1"), f, &message), InterbedSave::Saved)
         << message.toStdString();
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Interbed\n\nMain Lithology: ss")));
+    // The summary names the size and texture ranges whose lower value is given.
+    EXPECT_TRUE(message.startsWith(QStringLiteral(
+        "Interbed\n\nMain Lithology: ss\nSec Lithology: sh [Shale]\nMain GS: f [fine] to m [medium]\n"
+        "Bedding Type: Centimeter (CM)\nTop Bedding Percent: 15.00\nBase Bedding Percent: 60.00\n"
+        "Grain Seq: Finning\nMain CT: wkst [Wackestone] to pkst [Packstone]\nSec CT: mdst  to pkst [Packstone]\n"
+        "CT Seq: Coarsening")))
+        << message.toStdString();
     auto row = tdb->selectTexts(QStringLiteral("SELECT NO_DATA_DESC, SAMPLE_QUAL FROM KV_LITH_INTERVAL"));
     EXPECT_EQ(row[0][0], QStringLiteral("IB"));
     EXPECT_TRUE(row[0][1].isEmpty());

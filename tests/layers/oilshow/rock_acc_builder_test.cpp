@@ -203,10 +203,11 @@ TEST_F(RockAccBuilder, MoveAfterTheBedsWereReadAgainTakesTheHitBed) {
     };
     const QStringList upper = bedRows(5);
     ASSERT_EQ(upper.size(), 1);
-    buf->LoadWindow(10, 100, false, true); // the bed above is not held: the hit bed is row 0
     f.log.doc->m_cursorDepth.SetValue(12);
     ASSERT_EQ(b->SelectIntervalAt(at(0.5, 12).x(), at(0.5, 12).y()), 0);
-    buf->LoadWindow(0, 100, false, true); // row 0 is now the bed above
+    // A bed above comes into the cache: the hit bed's row number now names the bed at 5.
+    f.bed(0, 5);
+    buf->LoadWindow(0, 100, false, true);
     ASSERT_TRUE(b->MoveAccessory(int(0.25 * 96) + 5, f.y(14) + 5));
     EXPECT_EQ(bedRows(5), upper);
     EXPECT_EQ(bedRows(10), QStringList({"calc|0.25 |14.00 "}));

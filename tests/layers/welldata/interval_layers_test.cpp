@@ -7,6 +7,8 @@
 #include "layers/welldata/well_test_view.h"
 #include "layers/welldata/welldata_fixture.h"
 
+#include "platform/profile.h"
+
 namespace {
 
 using kvtest::WellDataLog;
@@ -34,6 +36,16 @@ TEST_F(CoreLayer, RecoveryFillStopsAtTheBaseAndMissingRecoveryIsNotDrawn) {
         EXPECT_NE(img.pixel(10, row(1052, dpi)), qRgb(0, 255, 0)) << dpi;
         EXPECT_EQ(inkInRect(img, 0, row(1060, dpi) - 2, 100, row(1070, dpi) + 2), 0) << dpi;
     }
+}
+
+TEST_F(CoreLayer, ACoreWithoutAColourIsFilledLightNeverBlack) {
+    addCore(QStringLiteral("1"), 1010, 1030, 20.0);
+    addLayer(21);
+    makePane(100, 1200);
+    EXPECT_EQ(render().pixel(10, row(1015)), qRgb(200, 200, 200));
+    // The colour last chosen in the core form, when there is one.
+    kv::profile().writeInt(QStringLiteral("General"), QStringLiteral("Core Color"), 0x00FFFF);
+    EXPECT_EQ(render().pixel(10, row(1015)), qRgb(255, 255, 0));
 }
 
 TEST_F(CoreLayer, RecoveryPercentFollowsTheProfileToggle) {

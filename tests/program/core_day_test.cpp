@@ -1,0 +1,240 @@
+// A core geologist's day in the running program: a metric log of the
+// template with its core tracks shown and drawn with no data; two cores whose
+// photos are imported at the depths their file gives and drawn; plugs typed
+// in their form and drawn; a sleeve moved without swapping or overlapping; a
+// core description that lands at its interval top in a group the log shows;
+// and the Core Magnify refusal that says how to get past it.
+#include "geologist_day.h"
+
+#include "common/core_graphic_profile.h"
+#include "common/core_photo_cache.h"
+#include "data/core_analysis_buffer.h"
+#include "descriptions/geology_desc_text_dlg.h"
+#include "forms/record_protocol.h"
+#include "import/column_import_dlgs.h"
+#include "import/core_imports.h"
+#include "layers/core/core_analysis_dlg.h"
+#include "layers/core/core_analysis_view.h"
+#include "layers/core/core_info_views.h"
+#include "layers/core_records/core_record_dialogs.h"
+#include "layers/core_records/core_record_views.h"
+#include "platform/sql_text.h"
+#include "print/pane_print.h"
+
+#include <QApplication>
+
+using kvtest::GeologistDay;
+
+namespace {
+
+class CoreDay : public GeologistDay {
+protected:
+    // The log "Core Well 7" of the template from 1500 m, its Core and Core
+    // Photo Magnify tracks shown, opened again as a user opens a log.
+    CSplitFrame* OpenCoreLog(CMainFrame* frame) {
+        if (!NewLog(frame, "W-C7", "Core Well 7", "SYSTEM", 1500))
+            return nullptr;
+        db_->execute("UPDATE KV_LOG_TRACK SET DISPLAY = 'Y' WHERE PRJ_ID = 'Core Well 7' AND ID IN ('Core', "
+                     "'Core Photo Magnify')");
+        return Reopen(frame);
+    }
+    CSplitFrame* Reopen(CMainFrame* frame) {
+        app_->m_fnOpenLogDialog = [](QWidget*, CDynaDatabase*, const QString&, OpenLogChoice& choice) {
+            choice.chosenEntry = QStringLiteral("V  Core Well 7");
+            return true;
+        };
+        frame->executeCommand(ID_FILE_OPEN);
+        QCoreApplication::processEvents();
+        return dynamic_cast<CSplitFrame*>(frame->activeChild());
+    }
+    template <class View>
+    static View* LayerOf(CPaneView* pane) {
+        for (const auto& l : pane->m_layers)
+            if (auto* v = dynamic_cast<View*>(l.get()))
+                return v;
+        return nullptr;
+    }
+    // A photo of `sleeves` sleeves of 400 x 200 pixels and its profile.
+    QString MakePhoto(const QString& name, int sleeves) {
+        QImage img(400, 200 * sleeves, QImage::Format_RGB32);
+        img.fill(qRgb(150, 110, 60));
+        const QString photo = dir_.path() + "/" + name + ".png";
+        img.save(photo);
+        CCoreGraphicProfile profile;
+        for (int i = 0; i < sleeves; ++i)
+            profile.records.push_back({0, 200 * i, 400, 200 * (i + 1)});
+        EXPECT_TRUE(profile.StoreFile(dir_.path() + "/" + name + ".cgp"));
+        return photo;
+    }
+    // Rows as texts, numbers in their shortest form (the engines print them differently).
+    std::vector<QStringList> Rows(const QString& sql) {
+        std::vector<QStringList> out = db_->selectTexts(sql);
+        for (QStringList& r : out)
+            for (QString& v : r)
+                if (const std::optional<double> d = kv::parseNumber(v))
+                    v = kv::numberText(*d);
+        return out;
+    }
+    std::vector<QStringList> Sections(const QString& core) {
+        return db_->selectTexts("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS_SECTIONS WHERE UWI = 'W-C7' AND "
+                                "CORE_ANALYSIS_ID = ? ORDER BY TOP_DEPTH",
+                                {core});
+    }
+};
+
+TEST_F(CoreDay, CoreTracksPhotosPlugsSleevesAndDescriptions) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    kv::CorePhotoCache::instance().Clear();
+    CSplitFrame* log = OpenCoreLog(frame);
+    ASSERT_NE(log, nullptr) << Describe();
+    CKelvaneDoc* doc = log->GetDocument();
+    // The photo layers of the template share one group: nothing asks for one.
+    EXPECT_FALSE(unanswered_.join(" ").contains("CCoreAnalysisLayerIDDlg")) << Describe();
+    // Every pane drawn with no core data at all (the core information layer
+    // once read a group row that was not there).
+    for (CPaneView* p : Panes(log))
+        Picture(p);
+    CPaneView* core = PaneOf(log, "Core");
+    ASSERT_NE(core, nullptr);
+
+    // Two cores, and their photos imported from a file whose tops leave a
+    // 7 m gap: File > Import > Core Photos offers the group the photo layers show.
+    db_->execute("INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) VALUES "
+                 "('W-C7', '1', 1520, 1538, 17.6)");
+    db_->execute("INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) VALUES "
+                 "('W-C7', '2', 1545, 1560, 14.2)");
+    const QString photo1 = MakePhoto("core1", 6), photo2 = MakePhoto("core2", 5);
+    QFile data(dir_.path() + "/photos.csv");
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.write(QStringLiteral("Core ID,Graphic,Profile,Top,Sleeve Length\n1,%1,%2,1520,3\n2,%3,%4,1545,3\n")
+                   .arg(photo1, dir_.path() + "/core1.cgp", photo2, dir_.path() + "/core2.cgp")
+                   .toUtf8());
+    data.close();
+    QString offered;
+    Answer_("CDragDropCorePhotoImportDlg", [&](QDialog& d) {
+        auto& dlg = static_cast<CDragDropCorePhotoImportDlg&>(d);
+        offered = dlg.m_strGroup;
+        CCorePhotoImport imp;
+        imp.group = offered;
+        imp.delimiterCode = 0;
+        imp.orientation = "0";
+        const char* map[][2] = {{"Core ID", "Column 1"}, {"Graphic", "Column 2"}, {"Profile", "Column 3"},
+                                {"Top", "Column 4"}, {"Sleeve Length", "Column 5"}};
+        for (auto& m : map)
+            imp.mapping.MapFieldToColumn(m[0], m[1]);
+        imp.dataFile = dir_.path() + "/photos.csv";
+        const CColumnImportResult r = imp.Import(db_.db(), "W-C7");
+        EXPECT_TRUE(r.ok) << r.message.toStdString();
+        dlg.endDialog(kv::IdCancel);
+        return true;
+    });
+    frame->executeCommand(10455);
+    EXPECT_EQ(offered, "Core Photos");
+    EXPECT_EQ(Rows("SELECT ID, TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS WHERE UWI = 'W-C7' ORDER BY ID"),
+              (std::vector<QStringList>{{"1", "1520", "1538"}, {"2", "1545", "1560"}}));
+    Picture(core);
+    auto* photos = LayerOf<CCoreAnalysisView>(core);
+    ASSERT_NE(photos, nullptr);
+    ASSERT_NE(photos->CoreBuffer(), nullptr) << "the photo layer shows no group";
+    EXPECT_EQ(photos->CoreBuffer()->GetCount(), 2);
+    // Drawn with data: every pane again.
+    for (CPaneView* p : Panes(log))
+        Picture(p);
+
+    // Plugs typed in Data > Core Plugs and drawn by the plug layer.
+    Answer_("CGeneric3ButtonDlg", [](QDialog& d) {
+        static_cast<kv::Dialog&>(d).clickButton(3); // Exit
+        return true;
+    });
+    Answer_("CCorePlugDlg", [&](QDialog& d) {
+        auto& dlg = static_cast<CCorePlugDlg&>(d);
+        dlg.clickButton(CRecordProtocol::ID_RECORD_ADD);
+        dlg.setItemText(CCorePlugDlg::IdTop, "1524");
+        dlg.setItemText(CCorePlugDlg::IdBase, "1524.5");
+        dlg.setItemText(CCorePlugDlg::IdSampleNo, "1");
+        dlg.setItemText(CCorePlugDlg::IdSampleCode, "V");
+        dlg.setItemText(11003, "21.5"); // measured porosity
+        dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
+        if (!dlg.isEnded())
+            dlg.endDialog(kv::IdCancel);
+        return true;
+    });
+    ui_->boxes.clear();
+    frame->executeCommand(10346);
+    ASSERT_EQ(db_->selectTexts("SELECT POR_MEAS FROM KV_CORE_PLUG_DATA WHERE UWI = 'W-C7'").size(), 1u) << Describe();
+    auto* plugs = LayerOf<CCorePlugDataView>(core);
+    ASSERT_NE(plugs, nullptr);
+    const QImage shot = Picture(core);
+    EXPECT_FALSE(plugs->m_drawnBars.empty()) << Describe();
+    // The plug's bar shows over the core box (the cores lie under the other core layers).
+    const int yPlug = doc->DepthToPixel(1524.25), yCore = doc->DepthToPixel(1531);
+    EXPECT_GT(Count(shot, yPlug, yPlug, [](QRgb c) { return qGray(c) < 100; }),
+              Count(shot, yCore, yCore, [](QRgb c) { return qGray(c) < 100; }) + core->width() / 4);
+    EXPECT_FALSE(plugs->HeadingText(false).contains("no curve")) << plugs->HeadingText(false).toStdString();
+    EXPECT_FALSE(dialogs_.join(" ").contains("CAddCurveDlg Core Plugs"));
+    // Reopening the log asks nothing for the plug layer.
+    addCurvePurpose_.clear();
+    log = Reopen(frame);
+    ASSERT_NE(log, nullptr);
+    doc = log->GetDocument();
+    core = PaneOf(log, "Core");
+    EXPECT_FALSE(addCurvePurpose_.contains("Core Plugs")) << addCurvePurpose_.toStdString();
+
+    // A sleeve of core 1 moved 1 m down with the Core Graphics tool: it moves,
+    // the sleeves below are pushed, none swaps or overlaps, recovery stays within the core.
+    photos = LayerOf<CCoreAnalysisView>(core);
+    ASSERT_NE(photos, nullptr);
+    Picture(core);
+    photos->OpenCoreTool(20, doc->DepthToPixel(1530));
+    ASSERT_NE(photos->CoreTool(), nullptr) << Describe();
+    photos->CoreTool()->SelectCoreAtDepth(1530);
+    const auto before = Sections("1");
+    ASSERT_EQ(before.size(), 6u);
+    ui_->answers = {kv::IdYes};
+    photos->ResizeSection(1530, 1533); // the sleeve 1529 .. 1532
+    const auto after = Sections("1");
+    ASSERT_EQ(after.size(), 6u);
+    for (size_t i = 1; i < after.size(); ++i)
+        EXPECT_LE(after[i - 1][1].toDouble(), after[i][0].toDouble() + 1e-6) << i;
+    EXPECT_LE(after.back()[1].toDouble(), 1538.0 + 1e-6);
+    const auto recovered = db_->selectTexts("SELECT RECOVERED FROM KV_CORE_ANALYSIS WHERE ID = '1'");
+    EXPECT_LE(recovered.at(0).at(0).toDouble(), 18.0 + 1e-6);
+    doc->CloseModelessDialog();
+
+    // A core description saved with automatic transfer lands at its top in
+    // the group the Description track shows.
+    doc->ShowCoreDescription("core");
+    CGeologyDescTextDlg* form = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = dynamic_cast<CGeologyDescTextDlg*>(w); f && f->isVisible())
+            form = f;
+    ASSERT_NE(form, nullptr) << Describe();
+    const QString group = form->itemText(CGeologyDescTextDlg::IdGroupCombo);
+    form->clickButton(CRecordProtocol::ID_RECORD_ADD);
+    form->setItemText(CGeologyDescTextDlg::IdTop, "1520");
+    form->setItemText(CGeologyDescTextDlg::IdBase, "1526");
+    form->setItemText(CGeologyDescTextDlg::IdHeading, "ss");
+    form->setItemText(CGeologyDescTextDlg::IdText, "lt gy, f gr, glauc");
+    form->setCheck(CGeologyDescTextDlg::IdAutoTransfer, 1);
+    form->setCheck(CGeologyDescTextDlg::IdTransferRange, 1);
+    form->clickButton(CRecordProtocol::ID_FILE_SAVE);
+    form->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(group, "Notes1");
+    EXPECT_EQ(Rows("SELECT GROUP_ID, TEXT_Y FROM KV_RTF_ANNOTATION WHERE UWI = 'W-C7'"),
+              (std::vector<QStringList>{{"Notes1", "1520"}}))
+        << Describe();
+
+    // Print: the Core Magnify track refuses and offers to hide itself.
+    CPaneView* magnify = PaneOf(log, "Core Photo Magnify");
+    ASSERT_NE(magnify, nullptr);
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdNo};
+    OnPrintLog(*core);
+    ASSERT_FALSE(ui_->boxes.empty());
+    EXPECT_EQ(ui_->boxes.back().caption, "Core Magnify Print Error");
+    EXPECT_TRUE(ui_->boxes.back().text.contains("Toggle Magnify View"));
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+#include "db_maintenance.h"
+
+#include "common/dyna_database.h"
+#include "platform/db_error.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+namespace kv::dbmanager {
+
+namespace {
+
+bool IsPostgres(CDynaDatabase& db) { return db.engine() == kv::DbEngine::PostgreSQL; }
+
+QString DatabaseFile(CDynaDatabase& db) {
+    for (const QStringList& row : db.selectTexts(QStringLiteral("PRAGMA database_list")))
+        if (row.value(1) == QLatin1String("main"))
+            return row.value(2);
+    return {};
+}
+
+// The problems PRAGMA integrity_check lists; empty when it says "ok".
+QStringList Damage(CDynaDatabase& db) {
+    QStringList found;
+    for (const QStringList& row : db.selectTexts(QStringLiteral("PRAGMA integrity_check")))
+        if (row.value(0) != QLatin1String("ok"))
+            found << row.value(0);
+    return found;
+}
+
+QString Summary(const QStringList& damage) {
+    const QStringList first = damage.mid(0, 3);
+    return first.join(QStringLiteral("; ")) +
+           (damage.size() > first.size() ? QStringLiteral(" (and %1 more)").arg(damage.size() - first.size())
+                                         : QString());
+}
+
+// The file as it is now, beside it, under a name no earlier copy has.
+bool KeepCopy(CDynaDatabase& db, const QString& file, QString* copy, QString* error) {
+    // Everything written so far into the file itself, so one file is the whole database.
+    try {
+        db.selectTexts(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    } catch (const kv::DbError&) {
+        // Not in WAL mode, or nothing to write back.
+    }
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = file + QStringLiteral(".before-repair-") + stamp;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = file + QStringLiteral(".before-repair-%1-%2").arg(stamp).arg(n);
+    QFile source(file);
+    if (!source.copy(name)) {
+        *error = QStringLiteral("No copy of %1 could be made (%2), so nothing was changed.").arg(file, source.errorString());
+        return false;
+    }
+    *copy = name;
+    return true;
+}
+
+QString QuotedName(const QString& name) {
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+Result VacuumPostgres(CDynaDatabase& db) {
+    Result r;
+    const auto tables = db.selectTexts(
+        QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema() ORDER BY tablename"));
+    for (const QStringList& row : tables)
+        db.execute(QStringLiteral("VACUUM (ANALYZE) ") + QuotedName(row.value(0)));
+    r.lines << QStringLiteral("%1 table(s) vacuumed and analysed.").arg(tables.size());
+    r.ok = true;
+    return r;
+}
+
+} // namespace
+
+QString Describe(CDynaDatabase& db, const QString& dataSource) {
+    if (IsPostgres(db))
+        return QStringLiteral("the PostgreSQL database of data source %1").arg(dataSource);
+    const QString file = DatabaseFile(db);
+    return file.isEmpty() ? QStringLiteral("the database of data source %1").arg(dataSource)
+                          : QStringLiteral("the database file %1").arg(file);
+}
+
+Result Maintain(CDynaDatabase& db, bool check, bool compact) {
+    Result r;
+    try {
+        if (IsPostgres(db))
+            return VacuumPostgres(db);
+        if (db.engine() != kv::DbEngine::SQLite) {
+            r.lines << QStringLiteral("The database manager works on the embedded database and on PostgreSQL only.");
+            return r;
+        }
+        const QString file = DatabaseFile(db);
+        if (file.isEmpty()) {
+            r.lines << QStringLiteral("The data source names no database file.");
+            return r;
+        }
+        QString copy, error;
+        if (!KeepCopy(db, file, &copy, &error)) {
+            r.lines << error;
+            return r;
+        }
+        r.lines << QStringLiteral("A copy of the database as it was is kept in %1.").arg(copy);
+        if (check) {
+            const QStringList damage = Damage(db);
+            if (damage.isEmpty()) {
+                r.lines << QStringLiteral("Check: no damage found.");
+            } else {
+                r.lines << QStringLiteral("Check: %1 problem(s) found: %2").arg(damage.size()).arg(Summary(damage));
+                db.execute(QStringLiteral("REINDEX"));
+                const QStringList left = Damage(db);
+                if (!left.isEmpty()) {
+                    r.lines << QStringLiteral("Rebuilding the indexes did not mend it: %1. The copy %2 holds the "
+                                              "database as it was; restore a backup.")
+                                   .arg(Summary(left), copy);
+                    return r;
+                }
+                r.lines << QStringLiteral("Repaired: every index was rebuilt and the check now finds no damage.");
+            }
+        }
+        if (compact) {
+            const qint64 before = QFileInfo(file).size();
+            db.execute(QStringLiteral("VACUUM"));
+            r.lines << QStringLiteral("Compacted: %1 KB before, %2 KB now.")
+                           .arg((before + 1023) / 1024)
+                           .arg((QFileInfo(file).size() + 1023) / 1024);
+        }
+        r.ok = true;
+    } catch (const kv::DbError& e) {
+        r.lines << e.text();
+        r.ok = false;
+    }
+    return r;
+}
+
+} // namespace kv::dbmanager
