@@ -21,6 +21,7 @@
 #include <QAbstractSlider>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -187,6 +188,39 @@ TrackPaneFactory CSplitFrame::SetTrackPaneFactory(TrackPaneFactory factory) {
     return old;
 }
 
+namespace {
+// The note over a log whose well the user may not see (object name
+// "accessNote"), kept centred in the upper part of the frame.
+void PlaceAccessNote(QWidget* frame) {
+    auto* note = frame->findChild<QLabel*>(QStringLiteral("accessNote"));
+    if (!note)
+        return;
+    const int w = std::max(120, std::min(frame->width() - 40, 560));
+    note->resize(w, note->heightForWidth(w));
+    note->move(std::max(0, (frame->width() - w) / 2), std::max(0, frame->height() / 4));
+}
+
+void ShowAccessNote(QWidget* frame, const QString& text) {
+    auto* note = frame->findChild<QLabel*>(QStringLiteral("accessNote"));
+    if (!note) {
+        note = new QLabel(frame);
+        note->setObjectName(QStringLiteral("accessNote"));
+        note->setWordWrap(true);
+        note->setMargin(12);
+        note->setAutoFillBackground(true);
+        note->setFrameShape(QFrame::Box);
+        QPalette pal = note->palette();
+        pal.setColor(QPalette::Window, QColor(255, 255, 225));
+        pal.setColor(QPalette::WindowText, Qt::black);
+        note->setPalette(pal);
+    }
+    note->setText(text);
+    PlaceAccessNote(frame);
+    note->show();
+    note->raise();
+}
+} // namespace
+
 bool CSplitFrame::onCreateClient(const kv::CreateContext& context) {
     m_pDoc = dynamic_cast<CKelvaneDoc*>(context.document);
     CKelvaneApp* app = theApp();
@@ -221,10 +255,16 @@ bool CSplitFrame::onCreateClient(const kv::CreateContext& context) {
     overlay->font = m_fontReadout;
     overlay->setGeometry(rect());
     overlay->raise();
+    // The layers of a well the user may not see are left out: the log says why
+    // and who can grant access, rather than stay blank without a word.
+    if (!access)
+        ShowAccessNote(this, kv::NoWellAccessText(app->GetDatabase(), app->m_strUserID, project.m_PRIMARY_UWI,
+                                            QStringLiteral("This log is empty")));
     WatchPaneSize();
     RecalcScroll();
     return true;
 }
+
 
 void CSplitFrame::onActivate(bool active) {
     if (!active || !m_pDoc)
@@ -359,6 +399,8 @@ void CSplitFrame::RebuildSplitter() {
             annotations->raise();
         if (QWidget* overlay = findChild<QWidget*>(QStringLiteral("readout")))
             overlay->raise();
+        if (QWidget* note = findChild<QWidget*>(QStringLiteral("accessNote")))
+            note->raise();
         WatchPaneSize();
         RecalcScroll();
     }
@@ -789,6 +831,7 @@ void CSplitFrame::resizeEvent(QResizeEvent* event) {
     kv::SplitChildFrame::resizeEvent(event);
     if (QWidget* overlay = findChild<QWidget*>(QStringLiteral("readout")))
         overlay->setGeometry(rect());
+    PlaceAccessNote(this);
     if (m_bBuilding)
         return;
     try {

@@ -276,8 +276,8 @@ void CCurveMaintenanceDlg::OnLogConfigBuilder() {
     a.key = m_strProjectId;
     a.context = m_pDoc;
     kv::OpenRegisteredDialog(kv::dialogs::kLogBuilder, a);
-    // The builder stored the log's width: the open log's row follows it, as
-    // the log window's own builder command does.
+    // The tracks' new total width is the log's workspace width, as after the
+    // builder opened from the log itself.
     if (m_pDoc && m_pDoc->m_pConfigSet)
         m_pDoc->m_pConfigSet->m_WORKSPACE_WIDTH.SetValue(m_pDoc->m_trackWidthSum);
     if (const bool* changed = std::any_cast<bool>(&a.out); changed && *changed) {

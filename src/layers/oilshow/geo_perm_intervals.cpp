@@ -4,6 +4,7 @@
 #include "app/kelvane_doc.h"
 #include "app/well_cache.h"
 #include "common/message_box.h"
+#include "common/window_helpers.h"
 #include "data/dictionary_buffers.h"
 #include "data/symbol_write_back.h"
 #include "forms/choice_combo.h"
@@ -20,6 +21,8 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -267,7 +270,11 @@ void CGeoPermeabilityDlg::InitDialog() {
     m_pTypeList->setCurrentIndex(-1);
     const int px = profile().readInt(QStringLiteral("Dialog positions"), QStringLiteral("CGeoPermeabilityDlgX"), 10);
     const int py = profile().readInt(QStringLiteral("Dialog positions"), QStringLiteral("CGeoPermeabilityDlgY"), 10);
-    move(px < 1 ? 10 : px, py < 1 ? 10 : py);
+    QPoint at(px < 1 ? 10 : px, py < 1 ? 10 : py);
+    // A saved place off the screen (another monitor, a smaller desktop) is pulled back onto it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        at = KeepInside(at, frameGeometry().size(), screen->availableGeometry());
+    move(at);
     if (m_pDoc)
         m_pDoc->updateAllViews(nullptr, 0);
 }

@@ -516,6 +516,7 @@ bool ToggleOwnedToolbox(QWidget* owner, CKelvaneDoc* doc, const QString& word, b
     }
     // A child of its builder: it never outlives it.
     auto* box = new CBuilderToolboxDlg(doc, word, bedRestricted, owner);
+    box->setObjectName(QStringLiteral("Toolbox")); // builders outside this library close it by name
     box->m_select = std::move(select);
     box->setWindowFlag(Qt::Tool);
     // Beside its builder unless it has a place of its own, placed as it is

@@ -266,7 +266,11 @@ bool CGenericSymbolsDlg::ChooseItem(int index) {
 }
 
 bool CGenericSymbolsDlg::RetypeSelected(int index) {
-    return ChooseItem(index) && m_nSelected >= 0 && ReplaceWithChosenSymbol(m_nSelected);
+    // The selected row is found again by its values: a reload may have moved it.
+    if (!ChooseItem(index))
+        return false;
+    const int row = SelectedIndex();
+    return row >= 0 && ReplaceWithChosenSymbol(row);
 }
 
 } // namespace kv::symlayers

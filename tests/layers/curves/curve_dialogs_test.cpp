@@ -56,6 +56,29 @@ TEST(CurveMaintenance, MapsALayerWhoseIdHoldsAQuote) {
     EXPECT_TRUE(f.ui->boxes.empty());
 }
 
+// "Log Config Builder" from the dialog leaves the log's workspace width at
+// the tracks' new total, as the log's own command does.
+TEST(CurveMaintenance, LogConfigBuilderUpdatesTheWorkspaceWidth) {
+    CurveFixture f;
+    f.addCurveLayer();
+    const kv::DialogMaker old = kv::RegisterDialogMaker(kv::dialogs::kLogBuilder, [&](kv::DialogArgs& a) {
+        f.doc->m_trackWidthSum = 7.25; // the builder widened the tracks
+        a.out = true;
+        return int(kv::IdOk);
+    });
+    CCurveMaintenanceDlg dlg;
+    dlg.m_pDatabase = &f.tdb.db();
+    dlg.m_pDoc = f.doc.get();
+    dlg.m_strUWI = QStringLiteral("W1");
+    dlg.m_strProjectId = QStringLiteral("LOG A");
+    dlg.m_strLogConfigId = QStringLiteral("C1");
+    dlg.show();
+    dlg.clickButton(CCurveMaintenanceDlg::IdLogBuilder);
+    kv::RegisterDialogMaker(kv::dialogs::kLogBuilder, old);
+    EXPECT_TRUE(dlg.m_bConfigChanged);
+    EXPECT_DOUBLE_EQ(f.doc->m_pConfigSet->m_WORKSPACE_WIDTH.GetValue(0), 7.25);
+}
+
 TEST(CurveMaintenance, ListErrorsAreReported) {
     CurveFixture f;
     f.tdb->execute(QStringLiteral("DROP TABLE KV_DIGITAL_CURVE"));

@@ -4,8 +4,11 @@
 #include "data/symbol_write_back.h"
 #include "layers/oilshow/geo_perm_intervals.h"
 #include "oilshow_fixture.h"
+#include "platform/profile.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -114,6 +117,22 @@ TEST_F(GeoPerm, ExitClosesTheDialogForGood) {
     EXPECT_TRUE(d.isNull());
     EXPECT_FALSE(view.IsEditToolActive());
     EXPECT_EQ(f.log.doc->m_modelessKind, 0);
+}
+
+// A saved place off the screen is pulled back onto it when the dialog opens.
+TEST_F(GeoPerm, ASavedPlaceOffTheScreenIsPulledBack) {
+    seed({});
+    f.log.openRows(QStringLiteral("T"));
+    auto pane = f.pane();
+    CGeoPermeabilityView view(pane.get(), f.log.doc.get(), *f.log.layerSet);
+    kv::profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("CGeoPermeabilityDlgX"), 90000);
+    kv::profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("CGeoPermeabilityDlgY"), 90000);
+    QPointer<CGeoPermeabilityDlg> d(view.OpenDialog());
+    ASSERT_FALSE(d.isNull());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(d->frameGeometry().right(), screen.right());
+    EXPECT_LE(d->frameGeometry().bottom(), screen.bottom());
+    f.log.doc->CloseModelessDialog();
 }
 
 TEST_F(GeoPerm, SplitAndAdditionUndoTogether) {
