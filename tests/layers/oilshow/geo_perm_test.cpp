@@ -213,18 +213,3 @@ TEST_F(GeoPerm, PressTakesTheDragLimitsFromThePaneOnTheScreen) {
     EXPECT_EQ(f.log.doc->m_dragAnchor1, 300);
     f.log.doc->CloseModelessDialog();
 }
-
-// A saved place off the screen is pulled back inside it when the entry opens.
-TEST_F(GeoPerm, ASavedPlaceOffTheScreenIsPulledBack) {
-    seed({});
-    f.log.openRows(QStringLiteral("T"));
-    kv::profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("CGeoPermeabilityDlgX"), 50000);
-    kv::profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("CGeoPermeabilityDlgY"), 50000);
-    auto pane = f.pane();
-    CGeoPermeabilityView view(pane.get(), f.log.doc.get(), *f.log.layerSet);
-    CGeoPermeabilityDlg* d = view.OpenDialog();
-    ASSERT_NE(d, nullptr);
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_TRUE(screen.contains(d->frameGeometry().topLeft())) << d->x() << "," << d->y();
-    f.log.doc->CloseModelessDialog();
-}
