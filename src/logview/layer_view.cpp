@@ -449,7 +449,7 @@ void CLayerView::DrawTextCell(DC& dc, int flag, int* line, const QString* text) 
 }
 
 void CLayerView::DrawHeadingLine(DC& dc, int /*flag*/, int* line, const Rect& cell, bool print,
-                                 const QString* text) {
+                                 const QString* text, bool plainArial) {
     if (print)
         ClipToPrintHeading(dc);
     else
@@ -479,7 +479,12 @@ void CLayerView::DrawHeadingLine(DC& dc, int /*flag*/, int* line, const Rect& ce
     if (esc > 0)
         esc = vertical ? 2700 : 900;
     Font font;
-    const ColorRef color = CreateRtfLayerFont(dc, esc, m_nTextOrientation > 0 ? esc : 0, font, -1);
+    ColorRef color = kBlack;
+    if (plainArial)
+        font = CreateLogFont(PointsToLogical(&dc, 9), PointsToLogical(&dc, 4), esc, m_nTextOrientation > 0 ? esc : 0,
+                             (m_bTextBold || !vertical) ? 700 : 400, m_bTextItalic, false, QStringLiteral("Arial"));
+    else
+        color = CreateRtfLayerFont(dc, esc, m_nTextOrientation > 0 ? esc : 0, font, -1);
     const Font oldFont = dc.selectFont(font);
     const QString s = (text && !text->isEmpty()) ? *text : m_pLayer->m_ID;
     const int mid = vertical ? (cell.left + cell.right) / 2 : (cell.top + cell.bottom) / 2;

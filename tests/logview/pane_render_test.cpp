@@ -1,6 +1,8 @@
 // A seeded log painted offscreen: the depth track, the value and depth grids,
 // borders, headings, the drawing order and the partial repaint of an update.
 #include "log_fixture.h"
+#include "annotations/db_dictionary.h"
+#include "logview/doc_access.h"
 #include "logview/deferred_report.h"
 #include "logview/depth_view.h"
 #include "logview/layer_fonts.h"
@@ -201,6 +203,42 @@ TEST_F(PaneRender, HeadingShowsTheLayerUnlessScaleDisplayIsN) {
         const QImage img = log.render(*pane);
         EXPECT_EQ(darkInBox(img, 2, 2, 198, 94), 0);
     }
+}
+
+// Text drawn opaque by a layer on the screen sits on the log's background
+// colour (BG_COLOR), not on the device's white.
+TEST_F(PaneRender, LayersDrawOnTheBackgroundColourAsTextBackground) {
+    struct BkLayer : CLayerView {
+        using CLayerView::CLayerView;
+        void DrawLayer(kv::DC& dc, CPaneView*, int) override { seen.push_back(dc.bkColor()); }
+        std::vector<kv::ColorRef> seen;
+    };
+    CDBDictionary dictionary;
+    // Rows go in before the first: the table is built from its end.
+    for (const auto& [id, r, g, b] : {std::tuple{5, 255, 255, 200}, std::tuple{0, 255, 255, 255}}) {
+        auto* row = new CColorTypeData;
+        row->m_strId.SetText(QString::number(id));
+        row->m_strRed.SetText(QString::number(r));
+        row->m_strGreen.SetText(QString::number(g));
+        row->m_strBlue.SetText(QString::number(b));
+        dictionary.m_colors.InsertAt(0, row);
+    }
+    CDBDictionary* previous = kv::logview::docx::SetDictionaryOverride(&dictionary);
+    log.doc->m_pConfigSet->m_BG_COLOR.SetText(QStringLiteral("5"));
+    log.addTrack(QStringLiteral("T"), QStringLiteral("A"), QStringLiteral("N"), QStringLiteral("N"));
+    log.addLayer(QStringLiteral("T"), {QStringLiteral("A"), 12, 1});
+    auto pane = log.makePane(QStringLiteral("T"), 100, 300);
+    CLogLayerSet row;
+    row.m_ID = QStringLiteral("BK");
+    auto* layer = new BkLayer(pane.get(), log.doc.get(), row);
+    pane->m_layers.emplace_back(layer);
+    const QImage img = log.render(*pane);
+    const kv::ColorRef bg = pane->BackgroundColor();
+    kv::logview::docx::SetDictionaryOverride(previous);
+    EXPECT_EQ(bg, kv::RGB(255, 255, 200));
+    ASSERT_FALSE(layer->seen.empty());
+    EXPECT_EQ(layer->seen.front(), bg);
+    EXPECT_EQ(img.pixel(50, 200) & 0xFFFFFF, 0xFFFFC8u); // the erased background agrees
 }
 
 // The names of a track's layers, written across the heading strip, stand

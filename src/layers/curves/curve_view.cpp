@@ -182,6 +182,8 @@ void CCurveView::ReadDisplaySettings() {
 }
 
 void CCurveView::CheckWellPathCurve() {
+    if (m_pDoc)
+        m_nWellPathTestSeen = m_pDoc->m_wellPathTestRequest;
     m_bWellPathCurve = false;
     m_pSurveyBuffer = nullptr;
     CDynaDatabase* db = Database();
