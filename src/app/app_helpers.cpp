@@ -3,6 +3,9 @@
 #include "platform/docview.h"
 
 #include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QFileInfo>
 
 namespace {
@@ -75,4 +78,36 @@ kv::ChildFrame* FindViewFrame(kv::Document* doc, const std::function<bool(kv::Vi
         if (isKind(v))
             return v->frame();
     return nullptr;
+}
+
+bool ActivateViewFrame(kv::Document* doc, const std::function<bool(kv::View*)>& isKind) {
+    kv::ChildFrame* frame = FindViewFrame(doc, isKind);
+    if (!frame)
+        return false;
+    auto* sub = qobject_cast<QMdiSubWindow*>(frame->parentWidget());
+    if (sub && sub->mdiArea()) {
+        sub->mdiArea()->setActiveSubWindow(sub);
+        if (frame->alwaysMaximized())
+            sub->showMaximized();
+    } else {
+        frame->raise();
+        frame->activateWindow();
+    }
+    return true;
+}
+
+bool DestroyViewFrame(kv::Document* doc, const std::function<bool(kv::View*)>& isKind) {
+    kv::ChildFrame* frame = FindViewFrame(doc, isKind);
+    if (!frame)
+        return false;
+    frame->destroyFrame();
+    return true;
+}
+
+QString VersionDigits(const QString& version, const QString& separator) {
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    QStringList parts;
+    for (auto it = digits.globalMatch(version); it.hasNext();)
+        parts << it.next().captured();
+    return parts.join(separator);
 }

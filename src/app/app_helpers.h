@@ -26,3 +26,12 @@ template <class ViewClass>
 kv::ChildFrame* FindViewFrame(kv::Document* doc) {
     return FindViewFrame(doc, [](kv::View* v) { return dynamic_cast<ViewClass*>(v) != nullptr; });
 }
+
+// Activates (brings forward in its MDI area) or destroys the frame that
+// FindViewFrame finds; false when the document has no view of that kind.
+bool ActivateViewFrame(kv::Document* doc, const std::function<bool(kv::View*)>& isKind);
+bool DestroyViewFrame(kv::Document* doc, const std::function<bool(kv::View*)>& isKind);
+
+// The digit groups of a version text joined by `separator`:
+// "2.1 (build 40)" with "," gives "2,1,40".
+QString VersionDigits(const QString& version, const QString& separator);

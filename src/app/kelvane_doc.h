@@ -133,6 +133,10 @@ public:
     CNumberText m_snappedDepth; // 10 decimals
     bool m_hideSidewallCores = false;
     int m_wellPathInd = 1;
+    // Raised when a well's well-path curve may have changed: each curve layer
+    // repeats its well-path test at its next draw.
+    int m_wellPathTestRequest = 0;
+    void RequestWellPathTest() { ++m_wellPathTestRequest; }
     CLayerView* m_pCurrentLayerView = nullptr;
     CDynaDatabase* m_pDatabase = nullptr;
     QString m_userId;
@@ -359,7 +363,11 @@ public:
     void SetLogScale(int scale);
     void OnDepthComboSetFocus();
     void ApplyDepthCombo();
+    // The depth typed in the bar: applied by Enter, and when the focus leaves
+    // only if it changed since it came or was last applied (a click on the log
+    // after a scroll keeps the scrolled window).
     void OnDepthComboKillFocus();
+    void OnDepthComboEnter();
     void OnAccuracyComboSelChange();
     void SetAccuracy(double value, const QString& text = {});
     void ToggleHeader();

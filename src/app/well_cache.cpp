@@ -768,6 +768,18 @@ CFillTypeBuffer* CWellCache::GetFillTypeBuffer(const QString& group) {
         [&](CFillTypeBuffer& b) { b.m_strGroupId = group; });
 }
 
+CFillTypeBuffer* CWellCache::GetSingleFillTypeBuffer(const QString& group) {
+    if (!m_singleFillTypes)
+        m_singleFillTypes = std::make_unique<CFillTypeBuffer>();
+    CFillTypeBuffer* b = m_singleFillTypes.get();
+    if (b->GetCount() >= 0 && b->m_strGroupId == group)
+        return b;
+    Bind(b);
+    b->m_strGroupId = group;
+    LoadBuffer(b, true, true);
+    return b;
+}
+
 CDirSurveyPointBuffer* CWellCache::GetSurveyPointBuffer(QString& surveyId) {
     for (auto& e : m_surveyGroups)
         if (surveyId.isEmpty() || e->surveyId == surveyId) {
@@ -1027,6 +1039,24 @@ bool CWellCache::ReloadSurveyGroup(const QString& uwi, const QString& surveyId, 
             return true;
         }
     return false;
+}
+
+CGraphicBuffer* CWellCache::SetUpGraphicBufferVerbose(CGraphicBuffer* buffer) {
+    if (!buffer)
+        return nullptr;
+    AppMessageBox(QStringLiteral("Initializing Graphics ") + QString::fromLatin1(buffer->GetClassName()) +
+                      QStringLiteral("..."),
+                  kv::mb::Ok);
+    Bind(buffer);
+    buffer->m_strUWI = m_strUwi;
+    AppMessageBox(QStringLiteral("..setting buffer range "), kv::mb::Ok);
+    buffer->SetMargins(m_margin, m_margin);
+    AppMessageBox(QStringLiteral("..setting view range "), kv::mb::Ok);
+    double top = 0.0, base = 0.0;
+    WindowInMd(top, base);
+    buffer->LoadWindow(top, base, true, false);
+    AppMessageBox(QString(), kv::mb::Ok);
+    return buffer;
 }
 
 bool CWellCache::RemoveCurve(const QString& curveId) {

@@ -265,6 +265,9 @@ public:
     CGenericBuffer* GetGenericBuffer(const QString& group, int kind);
     // The fill types of a generic group (no well: the "SYSTEM" cache serves them).
     CFillTypeBuffer* GetFillTypeBuffer(const QString& group);
+    // The cache's one single fill-type buffer, keyed to `group` (reloaded,
+    // whole and forced, when the group differs from the one it holds).
+    CFillTypeBuffer* GetSingleFillTypeBuffer(const QString& group);
     CKVCurveBuffer* GetKVCurveBuffer(const QString& curveId);
     CurveEntry* FindCurve(const QString& curveId);
     CKVCurveScaleBuffer* GetCurveScaleBuffer(const QString& curveId);
@@ -292,6 +295,9 @@ public:
     bool RemoveCurve(const QString& curveId);
     bool RemoveDetailedLithology(const QString& group);
     void LoadAllSurveyGroups();
+    // Sets up a given graphics buffer as GetGraphicBuffer does, saying each
+    // step (OK-only texts: the status bar).
+    CGraphicBuffer* SetUpGraphicBufferVerbose(CGraphicBuffer* buffer);
 
     // The document window (top and base) as measured depths.
     void WindowInMd(double& top, double& base);
@@ -391,5 +397,6 @@ private:
     std::vector<std::unique_ptr<CGenericBuffer>> m_generic;
     std::vector<std::unique_ptr<CNBRSymbolBuffer>> m_genericSymbols;
     std::vector<std::unique_ptr<CFillTypeBuffer>> m_fillTypes;
+    std::unique_ptr<CFillTypeBuffer> m_singleFillTypes;
 
 };

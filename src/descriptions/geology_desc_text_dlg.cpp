@@ -23,7 +23,12 @@
 #include "platform/db_error.h"
 #include "platform/interaction.h"
 #include "schema/geology_desc_sets.h"
+#include "symbols/menu_picture.h"
 #include "platform/sql_text.h"
+
+#include <QComboBox>
+#include <QIcon>
+#include <QPixmap>
 
 #include <cmath>
 
@@ -191,6 +196,24 @@ void CGeologyDescTextDlg::doDataExchange(DataExchange& dx) {
     dx.comboText(IdGroupCombo, m_strGroup);
 }
 
+void CGeologyDescTextDlg::ShowRockPictures(CDBDictionary& dict) {
+    // A rock with a library symbol shows it beside its text; the others keep
+    // their text alone, so the choice is never narrowed.
+    auto* combo = qobject_cast<QComboBox*>(item(IdRockCombo));
+    if (!combo)
+        return;
+    for (int i = 0; i < combo->count(); ++i) {
+        QString key = (combo->itemText(i) + QLatin1Char(' ') + kRock).toLower();
+        key = dict.m_symbolRefs.value(key, key).toLower();
+        const auto symbol = dict.m_symbols.find(key);
+        if (symbol == dict.m_symbols.end() || !symbol->second)
+            continue;
+        const QImage picture = kv::SymbolMenuPicture(*symbol->second, 240);
+        if (!picture.isNull())
+            combo->setItemIcon(i, QIcon(QPixmap::fromImage(picture)));
+    }
+}
+
 bool CGeologyDescTextDlg::onInitDialog() {
     m_bCore = m_strKind != QLatin1String("sample");
     if (m_strUwi.isEmpty())
@@ -214,13 +237,15 @@ bool CGeologyDescTextDlg::onInitDialog() {
     setCheck(IdRemaining, 1);
     setItemText(IdIncrement, CNumberText(m_dIncrement, 2).GetText());
     RestoreNamedPosition(this, QStringLiteral("GTextX"), QStringLiteral("GTextY"));
-    if (CDBDictionary* d = docx::Dictionary())
+    if (CDBDictionary* d = docx::Dictionary()) {
         for (int i = 0; i < d->m_choices.GetCount(); ++i) {
             const auto* r = static_cast<const CChoiceData*>(d->m_choices.GetAt(i));
             if (r->m_strCategory.compare(kRock, Qt::CaseInsensitive) == 0 &&
                 findStringExact(IdRockCombo, -1, r->m_strShortForm) < 0)
                 addString(IdRockCombo, r->m_strShortForm);
         }
+        ShowRockPictures(*d);
+    }
     if (m_bCore)
         for (int id : {int(IdPctLithology), int(IdRockCombo), int(IdRemaining), int(IdRemainingBox), int(IdPercent),
                        int(IdPctLabel1), int(IdPctLabel2), int(IdTransferPct), int(IdAutoInc), int(IdIncrement)})

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class CDBDictionary;
 class CGeologyDescTextSet;
 class CKelvaneDoc;
 
@@ -49,6 +50,8 @@ public:
     bool OnRecordSaved() override;
     void doDataExchange(kv::DataExchange& dx) override;
     bool onInitDialog() override;
+    // The rock choices that have a library symbol show it beside their text.
+    void ShowRockPictures(CDBDictionary& dict);
     bool onCommand(int id, kv::Notify code) override;
     void onCancel() override;
     void onDestroy() override;

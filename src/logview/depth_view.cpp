@@ -125,22 +125,25 @@ void CDepthView::drawLabels(DC& dc, ColorRef color, bool rotated) {
             return;
         const int printOffset =
             printing ? profile().readInt(kGeneral, QStringLiteral("Print Depth Offset"), 10) : 0;
-        // The label at the window's top would be cut by the header: on the
-        // screen it is kept whole just below it.
+        // The label at the window's top would be cut by the header: it is
+        // kept whole just below it. On paper the label at the page's (or the
+        // interval's) end is kept whole above it as well.
         const int headerEdge = GetLayerRect().top;
+        const int bottomEdge = GetLayerRect().bottom;
         float depth = float(std::trunc(m_dLabelTop / step) * step);
         for (int guard = 0; guard < 100000; ++guard) {
-            const int y = DepthToPixel(depth) + printOffset;
+            const int at0 = DepthToPixel(depth);
+            const int y = at0 + printOffset;
             const double d = double(depth);
             if (static_cast<long long>(std::trunc(d * 1000)) % stepK == 0) {
                 const QString text = LabelText(d, metric, units, mode, true);
                 int at = y;
-                if (!printing && y >= headerEdge) {
-                    const QSize extent = dc.getTextExtent(text);
-                    const int half = (rotated ? extent.width() : extent.height()) / 2;
-                    if (y - half < headerEdge)
-                        at = headerEdge + half + 2;
-                }
+                const QSize extent = dc.getTextExtent(text);
+                const int half = (rotated ? extent.width() : extent.height()) / 2;
+                if (y >= headerEdge && y - half < headerEdge)
+                    at = headerEdge + half + 2;
+                else if (printing && at0 <= bottomEdge && y + half > bottomEdge)
+                    at = bottomEdge - half - 2;
                 if (rotated)
                     DrawTextBox(dc, text, x, at, 0x24, kTransparent, color);
                 else

@@ -449,7 +449,7 @@ void CLayerView::DrawTextCell(DC& dc, int flag, int* line, const QString* text) 
 }
 
 void CLayerView::DrawHeadingLine(DC& dc, int /*flag*/, int* line, const Rect& cell, bool print,
-                                 const QString* text) {
+                                 const QString* text, bool plainArial) {
     if (print)
         ClipToPrintHeading(dc);
     else
@@ -479,13 +479,34 @@ void CLayerView::DrawHeadingLine(DC& dc, int /*flag*/, int* line, const Rect& ce
     if (esc > 0)
         esc = vertical ? 2700 : 900;
     Font font;
-    const ColorRef color = CreateRtfLayerFont(dc, esc, m_nTextOrientation > 0 ? esc : 0, font, -1);
+    ColorRef color = kBlack;
+    if (plainArial)
+        font = CreateLogFont(PointsToLogical(&dc, 9), PointsToLogical(&dc, 4), esc, m_nTextOrientation > 0 ? esc : 0,
+                             (m_bTextBold || !vertical) ? 700 : 400, m_bTextItalic, false, QStringLiteral("Arial"));
+    else
+        color = CreateRtfLayerFont(dc, esc, m_nTextOrientation > 0 ? esc : 0, font, -1);
     const Font oldFont = dc.selectFont(font);
     const QString s = (text && !text->isEmpty()) ? *text : m_pLayer->m_ID;
     const int mid = vertical ? (cell.left + cell.right) / 2 : (cell.top + cell.bottom) / 2;
+    // A name written across the strip takes its own slot of the track's
+    // width, so that the names of a track's layers stand apart.
+    const bool across = vertical ? m_nTextOrientation == 2700 : m_nTextOrientation == 0;
+    int slotMid = mid;
+    if (across) {
+        const int slot = m_nHeadingSlot + m_nHeadingSlotsUsed++;
+        if (m_bCountHeadingSlots) {
+            dc.selectFont(oldFont);
+            dc.setBkMode(oldMode);
+            return;
+        }
+        const int slotCount = std::max(1, m_nHeadingSlots);
+        const int lo = vertical ? cell.left : cell.top, size = vertical ? cell.width() : cell.height();
+        if (slotCount > 1 && slot < slotCount)
+            slotMid = lo + int((2LL * slot + 1) * size / (2LL * slotCount));
+    }
     if (vertical) {
         if (m_nTextOrientation == 2700)
-            DrawTextBox(dc, s, mid, print ? cell.bottom - H / 2 : H / 2, 0x25,
+            DrawTextBox(dc, s, slotMid, print ? cell.bottom - H / 2 : H / 2, 0x25,
                         kTransparent, color);
         else
             DrawScaledText(dc, s, mid, pos, 0x29, kTransparent, color);
@@ -494,7 +515,7 @@ void CLayerView::DrawHeadingLine(DC& dc, int /*flag*/, int* line, const Rect& ce
         if (m_nTextOrientation != 0)
             DrawTextBox(dc, s, pos, mid, flags, kTransparent, color);
         else
-            DrawScaledText(dc, s, print ? cell.right - H / 2 : H / 2, mid, 0x25, kTransparent,
+            DrawScaledText(dc, s, print ? cell.right - H / 2 : H / 2, slotMid, 0x25, kTransparent,
                            color);
     }
     dc.selectFont(oldFont);

@@ -76,6 +76,13 @@ public:
     bool m_bMenuEnabled = true;
     bool m_bMenuPending = false;
     bool m_bDoubleHeadingLine = false;
+    // The names written across the heading strip (turned names in a vertical
+    // log, upright ones in a horizontal log) stand side by side, one slot
+    // each, the track's slots shared out by its pane: this layer's first
+    // slot, the track's count, the slots used in this paint, and while the
+    // pane counts them (nothing is drawn) the slots this layer asks for.
+    int m_nHeadingSlot = 0, m_nHeadingSlots = 1, m_nHeadingSlotsUsed = 0;
+    bool m_bCountHeadingSlots = false;
     int m_nLogGridShift = 0;
     int m_nMenuFlags = 0;
     QPoint m_ptMenu;
@@ -156,6 +163,10 @@ public:
     // Builds the menu, remembers the point and shows it; true when shown.
     virtual bool ShowContextMenu(int flags, int x, int y);
     virtual bool OnCommand(int id, long long extra = 0);
+    // A command chosen in the layer's context menu. A menu opened with Shift
+    // held (key state bit 4) is not the layer's: only the common block
+    // (Edit Options, links, Exit) answers it, whatever kind the layer is.
+    bool OnMenuCommand(int id) { return (m_nMenuFlags & 0x4) ? CLayerView::OnCommand(id) : OnCommand(id); }
 
     // ---- services -----------------------------------------------------------
     bool IsVertical() const;
@@ -186,8 +197,10 @@ public:
     // Heading lines and scale labels.
     void DrawHeadingCell(kv::DC& dc, int flag, int* line, const QString* text);
     void DrawTextCell(kv::DC& dc, int flag, int* line, const QString* text);
+    // `plainArial`: the text in Arial 9 by 4 points (the layer's bold and
+    // italic, black) instead of the "RTF Layer Font".
     void DrawHeadingLine(kv::DC& dc, int flag, int* line, const kv::Rect& cell, bool print,
-                         const QString* text);
+                         const QString* text, bool plainArial = false);
     // A bed's two boundary lines in a solid black pen 2 pixels wide, clipped
     // to the layer: across from x1 to x2 at y1 and at y2 in a vertical log,
     // from y1 to y2 at x1 and at x2 in a horizontal one.

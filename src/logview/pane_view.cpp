@@ -4,6 +4,10 @@
 #include "app/depth_selection.h"
 #include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
+#include "app/app_settings.h"
+#include "common/depth_edit_tool.h"
+#include "common/sibling_launcher.h"
+#include "schema/well_sets.h"
 #include "common/device_units.h"
 #include "common/drawing_helpers.h"
 #include "common/number_text.h"
@@ -26,6 +30,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QTimer>
 #include <QWheelEvent>
@@ -222,10 +227,13 @@ void CPaneView::onUpdate(kv::View*, long hint, void* hintObject) {
 
 // ---- drawing --------------------------------------------------------------------------
 
-void CPaneView::EraseBackground(DC& dc, const Rect& rect) {
+ColorRef CPaneView::BackgroundColor() const {
     const CLogConfigSet* cfg = m_pDoc ? docx::Config(m_pDoc) : nullptr;
-    const ColorRef bg = cfg ? docx::BackgroundColorOf(int(cfg->m_BG_COLOR.GetValue(0))) : kWhite;
-    dc.fillSolidRect(rect, bg);
+    return cfg ? docx::BackgroundColorOf(int(cfg->m_BG_COLOR.GetValue(0))) : kWhite;
+}
+
+void CPaneView::EraseBackground(DC& dc, const Rect& rect) {
+    dc.fillSolidRect(rect, BackgroundColor());
 }
 
 void CPaneView::paintEvent(QPaintEvent* event) {
@@ -287,6 +295,8 @@ void CPaneView::onDraw(DC& dc) {
     }
     if (!printing) {
         ForwardMouseMoveToFrame(1000, 0, 0);
+        // Opaque text of the layers sits on the log's own background.
+        dc.setBkColor(BackgroundColor());
         if (!m_bPrintPass) {
             const QImage* img = dc.image();
             m_rcClient = img ? Rect(0, 0, img->width(), img->height()) : Rect(0, 0, width(), height());
@@ -446,13 +456,44 @@ void CPaneView::DrawTrackHeader(DC& dc) {
         }
     }
     dc.selectPen(oldPen);
+    ShareHeadingSlots(dc, false);
     int line = 0;
     for (auto& v : m_layers)
         v->DrawHeading(dc, 0, &line);
     dc.selectClipRgn(nullptr);
 }
 
+void CPaneView::ShareHeadingSlots(DC& dc, bool footer) {
+    // The headings written once on a scratch page of the same resolution,
+    // counting the names each layer writes across the strip.
+    QImage scratch = makeImage(1, 1, dc.getDeviceCaps(DevCap::LogPixelsX), dc.getDeviceCaps(DevCap::LogPixelsY));
+    DC count(&scratch);
+    count.setPrinting(dc.isPrinting());
+    int line = 0;
+    for (auto& v : m_layers) {
+        v->m_nHeadingSlot = 0;
+        v->m_nHeadingSlotsUsed = 0;
+        v->m_bCountHeadingSlots = true;
+        v->m_bPrintPass = footer && m_bPrintPass;
+        if (footer)
+            v->DrawPrintHeading(count, 0, &line);
+        else
+            v->DrawHeading(count, 0, &line);
+        v->m_bPrintPass = false;
+        v->m_bCountHeadingSlots = false;
+    }
+    int slotCount = 0;
+    for (auto& v : m_layers) {
+        v->m_nHeadingSlot = slotCount;
+        slotCount += v->m_nHeadingSlotsUsed;
+        v->m_nHeadingSlotsUsed = 0;
+    }
+    for (auto& v : m_layers)
+        v->m_nHeadingSlots = std::max(1, slotCount);
+}
+
 void CPaneView::DrawTrackFooter(DC& dc) {
+    ShareHeadingSlots(dc, true);
     int offset = 0;
     for (auto& v : m_layers) {
         v->m_bPrintPass = m_bPrintPass;
@@ -909,10 +950,12 @@ bool CPaneView::OnLayerConfiguration(int startPage) {
         return false;
     }
     if (s_layerSheet && s_layerSheet(*this, startPage)) {
-        docx::RefreshData(m_pDoc, -1);
-        if (m_pDoc)
-            m_pDoc->RecalcLogLayout();
-        docx::RedrawAllViews(m_pDoc);
+        // The layout rebuilt below deletes this pane: nothing of it is read after.
+        CKelvaneDoc* doc = m_pDoc;
+        docx::RefreshData(doc, -1);
+        if (doc)
+            doc->RecalcLogLayout();
+        docx::RedrawAllViews(doc);
     }
     return true;
 }
@@ -952,6 +995,49 @@ void CPaneView::OnCancelEditTool() {
     m_pDoc->m_pEditTool = nullptr;
     m_pDoc->m_editToolState = 0;
     m_pDoc->Host().RecalcFrameLayout();
+}
+
+bool CPaneView::PassPressToEditTool(int flags, int x, int y, CRectTrackerBase* tracker) {
+    (void)flags;
+    if (!m_pDoc)
+        return false;
+    QPointer<QObject> object = m_pDoc->m_pEditTool;
+    auto* tool = dynamic_cast<kv::IDepthEditTool*>(object.data());
+    if (!tool)
+        return false;
+    const bool depthX = isDepthAxisX();
+    if (m_pDoc->m_pEditToolOwner && tracker && tracker->HitTest(QPoint(x, y)) >= 0) {
+        tracker->onFinished = [this, tracker, object, depthX](bool changed) {
+            auto* t = dynamic_cast<kv::IDepthEditTool*>(object.data());
+            if (!changed || !t || !m_pDoc)
+                return;
+            const Rect r = tracker->m_rect.normalized();
+            t->TakeInterval(docx::PixelToDepth(m_pDoc, depthX ? r.left : r.top, 0.01),
+                            docx::PixelToDepth(m_pDoc, depthX ? r.right : r.bottom, 0.01));
+        };
+        return tracker->Track(this, x, y, false);
+    }
+    tool->TakeDepth(docx::PixelToDepth(m_pDoc, depthX ? x : y, 0.01));
+    return true;
+}
+
+bool CPaneView::StartLasReader() {
+    if (!m_pDoc)
+        return false;
+    const QString section = QStringLiteral("Data Transfer Parameters");
+    const CWellSet* well = m_pDoc->m_pWellSet;
+    WriteProfileString(section, QStringLiteral("UWI"), well ? well->m_UWI : QString(""));
+    WriteProfileString(section, QStringLiteral("Well Name"), well ? well->m_WELL_NAME : QString(""));
+    WriteProfileString(section, QStringLiteral("Project"), docx::ProjectId(m_pDoc));
+    // The password travels on the reader's standard input, never in its arguments.
+    CKelvaneApp* app = theApp();
+    QString failure;
+    const bool started = kv::startSibling(kv::Sibling::LasReader, {QString()},
+                                          app ? app->m_strPassword : QString(), &failure);
+    if (!started)
+        ui().messageBox(failure, QString(), mb::Ok | mb::IconError);
+    docx::RefreshData(m_pDoc, 128);
+    return started;
 }
 
 bool CPaneView::HideCoreMagnifyTracks() {
@@ -1025,7 +1111,9 @@ bool CPaneView::OnCommand(int id) {
     }
     if (handled)
         return true;
-    return m_pActiveLayer && m_pActiveLayer->OnCommand(id);
+    if (!m_pActiveLayer)
+        return false;
+    return m_bMenuCommand ? m_pActiveLayer->OnMenuCommand(id) : m_pActiveLayer->OnCommand(id);
 }
 
 void CPaneView::RequestFrameCommand(FrameCommand command, QPoint panePoint) {
@@ -1054,10 +1142,16 @@ void CPaneView::PopupLayerMenu(CLayerView* layer, const std::vector<LayerMenuIte
     FillPopupMenu(menu, items, this, [this, layer](int id) {
         if (LayerIndex(layer) < 0)
             return;
-        if (layer == m_pActiveLayer)
+        if (layer == m_pActiveLayer) {
+            // The command may rebuild the log and take this pane with it.
+            QPointer<CPaneView> self(this);
+            m_bMenuCommand = true;
             OnCommand(id);
-        else
-            layer->OnCommand(id);
+            if (self)
+                m_bMenuCommand = false;
+        } else {
+            layer->OnMenuCommand(id);
+        }
     });
     menu->popup(global);
 }
@@ -1567,9 +1661,10 @@ void CPaneView::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
-    // Home and End: the log's top and base.
-    if ((e->key() == Qt::Key_Home || e->key() == Qt::Key_End) && m_pFrame) {
-        m_pFrame->OnDepthScroll(e->key() == Qt::Key_Home ? SB_TOP : SB_BOTTOM, 0);
+    // Home and End: the log's top and base; Page Up and Down: as the bar's trough.
+    if (const int code = CSplitFrame::DepthScrollCodeOfKey(e->key());
+        code >= 0 && m_pFrame) {
+        m_pFrame->OnDepthScroll(code, 0);
         e->accept();
         return;
     }

@@ -69,9 +69,13 @@ public:
     void DrawUpdateRegion(kv::DC& dc, int hint);
     void DrawTrackHeader(kv::DC& dc);
     void DrawTrackFooter(kv::DC& dc);
+    // Gives each layer its slots of the strip for the names written across it.
+    void ShareHeadingSlots(kv::DC& dc, bool footer);
     void DrawTrackSeparators(kv::DC& dc);
     void DrawSelectionFrame(kv::DC& dc);
     void EraseBackground(kv::DC& dc, const kv::Rect& rect);
+    // The configuration's BG_COLOR (the first colour when it names none).
+    kv::ColorRef BackgroundColor() const;
     // Where the active layer's scale goes among the layers (see DrawTrack).
     int ScalePosition() const;
     kv::RichCharFormat GetTrackFontFormat() const;
@@ -103,6 +107,14 @@ public:
     bool OnLayerConfiguration(int startPage);
     // 10395: the document's pending tool object goes.
     void OnCancelEditTool();
+    // A press handed to the document's edit tool: with an owner layer and a
+    // press on `tracker`, the tracker follows the mouse and the tool gets the
+    // new top and base as depths; otherwise the tool gets the point's depth
+    // snapped to 0.01. False when there is no tool that takes depths.
+    bool PassPressToEditTool(int flags, int x, int y, CRectTrackerBase* tracker);
+    // Writes the active log's UWI, well name and log into "Data Transfer
+    // Parameters", starts the LAS reader and reloads the curve buffers (128).
+    bool StartLasReader();
     // Hides every track of the log that holds a core-magnify layer (type 80)
     // and lays the log out again; false after a database error (shown).
     bool HideCoreMagnifyTracks();
@@ -236,6 +248,7 @@ private:
     bool m_bMarkerOutline = false;
     bool m_bMarker = false;
     CRectTrackerBase* m_pTracker = nullptr;
+    bool m_bMenuCommand = false; // a context-menu command is being routed
     const CRectTrackerBase* m_pShownTracker = nullptr;
     int m_nRubber = 0; // 1 line, 2 rectangle
     QLine m_rubberLine;

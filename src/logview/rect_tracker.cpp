@@ -248,6 +248,23 @@ Rect CKVRectTracker::RubberBandStart(int x, int y) const {
     return Rect(x, y, m_rectFixed.right, y);
 }
 
+void CKVRectTracker::AdjustRect(int handle, Rect& r) {
+    CRectTrackerBase::AdjustRect(handle, r);
+    if (m_rectBound.isEmpty())
+        return;
+    const Rect b = m_rectBound.normalized();
+    if (handle == hitMiddle) {
+        // The whole rectangle moves back inside, as far as it fits.
+        r.offset(std::max(0, b.left - std::min(r.left, r.right)), std::max(0, b.top - std::min(r.top, r.bottom)));
+        r.offset(std::min(0, b.right - std::max(r.left, r.right)), std::min(0, b.bottom - std::max(r.top, r.bottom)));
+        return;
+    }
+    r.left = std::clamp(r.left, b.left, b.right);
+    r.right = std::clamp(r.right, b.left, b.right);
+    r.top = std::clamp(r.top, b.top, b.bottom);
+    r.bottom = std::clamp(r.bottom, b.top, b.bottom);
+}
+
 void CKVRectTracker::OnBegin() {
     if (!m_pane)
         return;

@@ -95,10 +95,14 @@ public:
     // The bounds a rubber band starts across: from the point to its right edge.
     kv::Rect m_rectFixed;
     int m_nGrabOffset = 0;
+    // Where the rectangle may go (the layer); empty: anywhere. A move keeps
+    // the size, a resized edge stops at the bound.
+    kv::Rect m_rectBound;
 
     bool DrawAllowed() const override { return m_bDrawAllowed; }
 
 protected:
+    void AdjustRect(int handle, kv::Rect& rect) override;
     kv::Rect RubberBandStart(int x, int y) const override;
     void OnChangedRect(const kv::Rect& old) override;
     void OnRectAccepted(const kv::Rect& old) override;

@@ -1303,40 +1303,71 @@ int DC::textWidth(const QString& text) const {
     return w;
 }
 
+namespace {
+// Where a text run stands against its reference point: the left end and the
+// baseline by the text alignment.
+struct TextPlacement {
+    int x0 = 0, base = 0;
+};
+TextPlacement placeRun(const QFontMetrics& fm, int width, unsigned textAlign) {
+    TextPlacement p;
+    switch (textAlign & ta::HorzMask) {
+    case ta::Right:
+        p.x0 = -width;
+        break;
+    case ta::Center:
+        p.x0 = -width / 2;
+        break;
+    default:
+        break;
+    }
+    p.base = fm.ascent();
+    switch (textAlign & ta::VertMask) {
+    case ta::Bottom:
+        p.base = -fm.descent();
+        break;
+    case ta::Baseline:
+        p.base = 0;
+        break;
+    default:
+        break;
+    }
+    return p;
+}
+} // namespace
+
 void DC::drawTextRun(QPoint ref, const QString& text, const QFont& qf, bool opaque, const int* dx) {
     // The caller's font is the current one (see extTextOut).
     const QFontMetrics& fm = metricsOf(s_.font);
-    int n = int(text.size());
+    const int n = int(text.size());
     int w = 0;
-    std::vector<int> advances;
     if (dx) {
         for (int i = 0; i < n; ++i)
             w += lenToDpX(dx[i]);
     } else {
         w = textWidth(text) + (s_.charExtra ? n * lenToDpX(s_.charExtra) : 0);
     }
-    int a = fm.ascent(), d = fm.descent();
-    int x0 = 0;
-    switch (s_.textAlign & ta::HorzMask) {
-    case ta::Right:
-        x0 = -w;
-        break;
-    case ta::Center:
-        x0 = -w / 2;
-        break;
-    default:
-        break;
-    }
-    int base = a;
-    switch (s_.textAlign & ta::VertMask) {
-    case ta::Bottom:
-        base = -d;
-        break;
-    case ta::Baseline:
-        base = 0;
-        break;
-    default:
-        break;
+    const TextPlacement p = placeRun(fm, w, s_.textAlign);
+    const int x0 = p.x0, base = p.base;
+    const int a = fm.ascent(), d = fm.descent();
+    if (inPath()) {
+        // Inside a path the text adds the outlines of its glyphs to it.
+        QPainterPath glyphs;
+        if (dx || s_.charExtra) {
+            int x = x0;
+            for (int i = 0; i < n; ++i) {
+                glyphs.addText(QPointF(x, base), qf, QString(text[i]));
+                x += dx ? lenToDpX(dx[i]) : fm.horizontalAdvance(text[i]) + lenToDpX(s_.charExtra);
+            }
+        } else {
+            glyphs.addText(QPointF(x0, base), qf, text);
+        }
+        QTransform place;
+        place.translate(ref.x(), ref.y());
+        if (s_.font.escapement != 0)
+            place.rotate(-s_.font.escapement / 10.0);
+        pathShape(place.map(glyphs), false);
+        return;
     }
     painter_->save();
     painter_->translate(ref);
@@ -1375,6 +1406,12 @@ bool DC::extTextOut(int x, int y, unsigned options, const Rect* rect, const QStr
         refLogical = s_.curPos;
     QPoint ref = lpToDp(refLogical);
     QFont qf = makeQFont(s_.font);
+    if (inPath()) {
+        drawTextRun(ref, text, qf, false, dx);
+        if (s_.textAlign & ta::UpdateCP)
+            s_.curPos.rx() += getTextExtent(text).width();
+        return true;
+    }
     painter_->save();
     if (rect) {
         Rect d = lpToDp(*rect).normalized();

@@ -2,6 +2,8 @@
 
 #include "platform/cp1252.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -107,6 +109,10 @@ std::uint32_t minimumSize(std::uint32_t type) {
         return 104;
     case emr::StretchBlt:
         return 108;
+    case emr::MaskBlt:
+        return 128;
+    case emr::PlgBlt:
+        return 140;
     default:
         return 8;
     }
@@ -195,6 +201,14 @@ bool recordFits(const QByteArray& b, const EmfRecord& r, QString* why) {
         return (blockFits(v(84), v(88), fixed, size) && blockFits(v(92), v(96), fixed, size)) ||
                fail("bitmap beyond the record");
     }
+    case emr::MaskBlt:
+        return (blockFits(v(84), v(88), 128, size) && blockFits(v(92), v(96), 128, size) &&
+                blockFits(v(112), v(116), 128, size) && blockFits(v(120), v(124), 128, size)) ||
+               fail("bitmap beyond the record");
+    case emr::PlgBlt:
+        return (blockFits(v(96), v(100), 140, size) && blockFits(v(104), v(108), 140, size) &&
+                blockFits(v(124), v(128), 140, size) && blockFits(v(132), v(136), 140, size)) ||
+               fail("bitmap beyond the record");
     case emr::StretchDIBits:
     case emr::SetDIBitsToDevice: {
         const std::uint32_t fixed = r.type == emr::StretchDIBits ? 80 : 76;
@@ -648,6 +662,106 @@ void EmfPlayer::blit(const EmfRecord& r) {
              fromBottom);
 }
 
+QImage EmfPlayer::maskedSource(const EmfRecord& r, std::uint32_t srcAt, std::uint32_t maskAt, const QRect& part,
+                               bool* hasMask) const {
+    *hasMask = false;
+    const std::uint32_t usage = mf_.u32(r, srcAt), offBmi = mf_.u32(r, srcAt + 4), cbBmi = mf_.u32(r, srcAt + 8),
+                        offBits = mf_.u32(r, srcAt + 12), cbBits = mf_.u32(r, srcAt + 16);
+    const char* info = mf_.data(r, offBmi, cbBmi);
+    const char* bits = mf_.data(r, offBits, cbBits);
+    if (!cbBmi || !info || !bits)
+        return {};
+    auto dib = decodeDib(info, cbBmi, bits, cbBits, int(usage));
+    if (!dib)
+        return {};
+    const QRect src = part.normalized().intersected(dib->image.rect());
+    if (src.isEmpty())
+        return {};
+    QImage out = dib->image.copy(src).convertToFormat(QImage::Format_ARGB32);
+    // The mask: its bitmap, the corner of the source part in it, its colour use.
+    const int xMask = mf_.i32(r, maskAt), yMask = mf_.i32(r, maskAt + 4);
+    const std::uint32_t mUsage = mf_.u32(r, maskAt + 8), mOffBmi = mf_.u32(r, maskAt + 12),
+                        mCbBmi = mf_.u32(r, maskAt + 16), mOffBits = mf_.u32(r, maskAt + 20),
+                        mCbBits = mf_.u32(r, maskAt + 24);
+    const char* mInfo = mf_.data(r, mOffBmi, mCbBmi);
+    const char* mBits = mf_.data(r, mOffBits, mCbBits);
+    if (!mCbBmi || !mInfo || !mBits)
+        return out;
+    auto mask = decodeDib(mInfo, mCbBmi, mBits, mCbBits, int(mUsage), true);
+    if (!mask)
+        return out;
+    *hasMask = true;
+    const QImage& m = mask->image;
+    const int dx = xMask + (src.left() - part.normalized().left()), dy = yMask + (src.top() - part.normalized().top());
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const int mx = x + dx, my = y + dy;
+            const bool set = m.rect().contains(mx, my) && (m.format() == QImage::Format_Mono
+                                                               ? m.pixelIndex(mx, my) != 0
+                                                               : qGray(m.pixel(mx, my)) >= 128);
+            if (!set)
+                line[x] = 0;
+        }
+    }
+    return out;
+}
+
+void EmfPlayer::maskBlit(const EmfRecord& r) {
+    const std::int32_t x = mf_.i32(r, 24), y = mf_.i32(r, 28), cx = mf_.i32(r, 32), cy = mf_.i32(r, 36);
+    const std::uint32_t rop = mf_.u32(r, 40);
+    const std::int32_t xs = mf_.i32(r, 44), ys = mf_.i32(r, 48);
+    // The foreground operation applies where the mask bit is 1, the
+    // background one (the high byte of the code) where it is 0.
+    const std::uint32_t fore = rop & 0x00FFFFFFu, backIndex = (rop >> 24) & 0xFFu;
+    const QPoint a = dev(x, y), b = dev(double(x) + cx, double(y) + cy);
+    const Rect d = Rect(a.x(), a.y(), b.x(), b.y()).normalized();
+    if (d.isEmpty())
+        return;
+    bool hasMask = false;
+    const QImage part = maskedSource(r, 80, 100, QRect(xs, ys, cx, cy), &hasMask);
+    if (!hasMask || backIndex == ((fore >> 16) & 0xFFu)) {
+        // Without a mask the record is a plain bitmap transfer.
+        if (!part.isNull())
+            dc_.stretchImage(d.left, d.top, d.width(), d.height(), part.convertToFormat(QImage::Format_RGB32), 0, 0,
+                             part.width(), part.height(), fore);
+        else if (!ropUsesSource(fore))
+            dc_.patBlt(d.left, d.top, d.width(), d.height(), fore);
+        return;
+    }
+    if (part.isNull() || !dc_.painter())
+        return;
+    QPainter& p = *dc_.painter();
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.drawImage(d.toQRect(), part);
+    p.restore();
+}
+
+void EmfPlayer::plgBlit(const EmfRecord& r) {
+    const QPoint p0 = dev(mf_.i32(r, 24), mf_.i32(r, 28)), p1 = dev(mf_.i32(r, 32), mf_.i32(r, 36)),
+                 p2 = dev(mf_.i32(r, 40), mf_.i32(r, 44));
+    const std::int32_t xs = mf_.i32(r, 48), ys = mf_.i32(r, 52), cx = mf_.i32(r, 56), cy = mf_.i32(r, 60);
+    if (cx == 0 || cy == 0 || !dc_.painter())
+        return;
+    bool hasMask = false;
+    const QImage part = maskedSource(r, 92, 112, QRect(xs, ys, cx, cy), &hasMask);
+    if (part.isNull())
+        return;
+    // The source rectangle goes onto the parallelogram whose upper-left,
+    // upper-right and lower-left corners the record gives.
+    const double w = part.width(), h = part.height();
+    const QTransform onto((p1.x() - p0.x()) / w, (p1.y() - p0.y()) / w, (p2.x() - p0.x()) / h, (p2.y() - p0.y()) / h,
+                          p0.x(), p0.y());
+    QPainter& p = *dc_.painter();
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.setTransform(onto, true);
+    p.drawImage(QPointF(0, 0), part);
+    p.restore();
+}
+
 void EmfPlayer::playRecord(const EmfRecord& r) {
     applyObjects();
     auto i = [&](std::uint32_t at) { return mf_.i32(r, at); };
@@ -930,6 +1044,12 @@ void EmfPlayer::playRecord(const EmfRecord& r) {
     case emr::StretchDIBits:
     case emr::SetDIBitsToDevice:
         blit(r);
+        break;
+    case emr::MaskBlt:
+        maskBlit(r);
+        break;
+    case emr::PlgBlt:
+        plgBlit(r);
         break;
     case emr::BeginPath:
         dc_.beginPath();

@@ -9,6 +9,8 @@
 #include "platform/metafile_common.h"
 
 #include <QByteArray>
+#include <QImage>
+#include <QRect>
 #include <QString>
 #include <QTransform>
 
@@ -38,7 +40,7 @@ constexpr std::uint32_t Header = 1, PolyBezier = 2, Polygon = 3, Polyline = 4, P
                         StrokePath = 64, FlattenPath = 65, WidenPath = 66, SelectClipPath = 67,
                         AbortPath = 68, GdiComment = 70, FillRgn = 71, FrameRgn = 72,
                         InvertRgn = 73, PaintRgn = 74, ExtSelectClipRgn = 75, BitBlt = 76,
-                        StretchBlt = 77, SetDIBitsToDevice = 80, StretchDIBits = 81,
+                        StretchBlt = 77, MaskBlt = 78, PlgBlt = 79, SetDIBitsToDevice = 80, StretchDIBits = 81,
                         ExtCreateFontIndirectW = 82, ExtTextOutA = 83, ExtTextOutW = 84,
                         PolyBezier16 = 85, Polygon16 = 86, Polyline16 = 87, PolyBezierTo16 = 88,
                         PolylineTo16 = 89, PolyPolyline16 = 90, PolyPolygon16 = 91,
@@ -134,6 +136,14 @@ private:
     void rectShape(const EmfRecord& r);
     void text(const EmfRecord& r, bool wide);
     void blit(const EmfRecord& r);
+    // MaskBlt and PlgBlt: a bitmap drawn through a one-bit mask, into a
+    // rectangle or a parallelogram.
+    void maskBlit(const EmfRecord& r);
+    void plgBlit(const EmfRecord& r);
+    // The source part of the bitmap at `srcAt` (usage, header and bits), with
+    // the pixels whose bit in the mask at `maskAt` is 0 made transparent.
+    QImage maskedSource(const EmfRecord& r, std::uint32_t srcAt, std::uint32_t maskAt, const QRect& part,
+                        bool* hasMask) const;
 
     const EnhMetafile& mf_;
     DC& dc_;

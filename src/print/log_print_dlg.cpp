@@ -15,11 +15,7 @@ const QString kSection = QStringLiteral("Quillane Print Settings");
 const char* const kViewKeys[5] = {"m_bTopDownView", "m_bPerspectiveView", "m_bAzimuthView", "m_bEndView",
                                   "m_bMultiView"};
 
-// The Print Log dialog compares paper texts exactly: any other text is
-// letter portrait.
-QString exactPaper(const QString& paper) {
-    return CExtLogPrintDlg::Papers().contains(paper) ? paper : QStringLiteral("letter portrait");
-}
+
 
 kv::DialogTemplate PrintLogTemplate() {
     using D = CExtLogPrintDlg;
@@ -47,14 +43,14 @@ kv::DialogTemplate PrintLogTemplate() {
     label("Remarks:", 8, 82, 40);
     c.push_back({D::IdComment1, Ctl::Edit, {}, 50, 82, 180, 12});
     c.push_back({D::IdComment2, Ctl::Edit, {}, 50, 96, 180, 12});
-    check(D::IdLocationMap, "Location Map", 8, 112, 60);
-    c.push_back({D::IdLocationMapFile, Ctl::Edit, {}, 70, 110, 140, 12, cs::ReadOnly});
+    check(D::IdLocationMap, "Location Map", 8, 112, 66);
+    c.push_back({D::IdLocationMapFile, Ctl::Edit, {}, 76, 110, 134, 12, cs::ReadOnly});
     c.push_back({D::IdLocationMapBrowse, Ctl::PushButton, QStringLiteral("..."), 212, 110, 18, 12});
-    check(D::IdPlanView, "Plan View", 8, 128, 54);
-    check(D::IdUserView, "User Defined", 64, 128, 60);
-    check(D::IdAzimuthView, "Azimuth View", 126, 128, 60);
-    check(D::IdCrossSection, "Cross Section", 8, 140, 60);
-    check(D::IdMultiView, "Multi Views", 64, 140, 60);
+    check(D::IdPlanView, "Plan View", 8, 128, 66);
+    check(D::IdUserView, "User Defined", 76, 128, 72);
+    check(D::IdAzimuthView, "Azimuth View", 150, 128, 76);
+    check(D::IdCrossSection, "Cross Section", 8, 140, 66);
+    check(D::IdMultiView, "Multi Views", 76, 140, 72);
     // Legend.
     check(D::IdLegend, "Legend", 8, 160, 50);
     check(D::IdDynamicLegend, "Use Dynamic Legend", 64, 160);
@@ -92,9 +88,9 @@ kv::DialogTemplate PrintLogTemplate() {
                  cs::Hidden | cs::Disabled});
     c.push_back({D::IdMethodMeta, Ctl::RadioButton, QStringLiteral("Meta File"), 60, 224, 50, 10});
     c.push_back({-1, Ctl::GroupBox, QStringLiteral("Color"), 120, 214, 114, 40});
-    c.push_back({D::IdColorAuto, Ctl::RadioButton, QStringLiteral("Auto"), 124, 224, 34, 10, cs::Group});
-    c.push_back({D::IdColorColor, Ctl::RadioButton, QStringLiteral("Color"), 160, 224, 34, 10});
-    c.push_back({D::IdColorMono, Ctl::RadioButton, QStringLiteral("Mono"), 196, 224, 34, 10});
+    c.push_back({D::IdColorAuto, Ctl::RadioButton, QStringLiteral("Auto"), 124, 224, 32, 10, cs::Group});
+    c.push_back({D::IdColorColor, Ctl::RadioButton, QStringLiteral("Color"), 157, 224, 37, 10});
+    c.push_back({D::IdColorMono, Ctl::RadioButton, QStringLiteral("Mono"), 195, 224, 37, 10});
     label("Printer:", 4, 262, 30);
     c.push_back({D::IdPrinterName, Ctl::Static, {}, 36, 262, 150, 10});
     label("Quality", 190, 262, 30);
@@ -127,14 +123,18 @@ bool CExtLogPrintDlg::onInitDialog() {
     kv::Dialog::onInitDialog();
     if (m_strUnits.isEmpty())
         m_strUnits = QStringLiteral("M");
-    for (const QString& p : Papers())
+    // The printer's own paper is offered beside the six when it is none of them.
+    m_strPaper = kv::print::PaperFromPrinter(m_printer);
+    m_papers = Papers();
+    if (!m_papers.contains(m_strPaper))
+        m_papers << m_strPaper;
+    for (const QString& p : m_papers)
         addString(IdPaper, p);
     const kv::print::CoreLines cores = kv::print::ReadCoreLines(m_pDatabase, m_strUwi, m_toView);
     m_coreLines = cores.lines;
     m_coreIds = cores.ids;
     for (const QString& line : m_coreLines)
         addString(IdCores, line);
-    m_strPaper = kv::print::PaperFromPrinter(m_printer);
     if (m_strHomeDir.isEmpty())
         m_strHomeDir = kv::print::HomeDirectory();
     m_logoFiles = kv::print::LogoFiles(m_strHomeDir);
@@ -180,15 +180,15 @@ void CExtLogPrintDlg::doDataExchange(kv::DataExchange& dx) {
         value = v != 0;
     };
     if (dx.loading()) {
-        setCurSel(IdPaper, Papers().indexOf(m_strPaper));
+        setCurSel(IdPaper, m_papers.indexOf(m_strPaper));
         setCurSel(IdLogoFile, m_logoFiles.indexOf(m_strLogoFile));
         setCurSel(IdSection, SectionLines().indexOf(m_strPrintSection));
         for (int i = 0; i < count(IdCores); ++i)
             setSel(IdCores, i, m_selectedCores.contains(i));
     } else {
         const int paper = curSel(IdPaper);
-        if (paper >= 0)
-            m_strPaper = Papers()[paper];
+        if (paper >= 0 && paper < m_papers.size())
+            m_strPaper = m_papers[paper];
         const int logo = curSel(IdLogoFile);
         m_strLogoFile = logo >= 0 ? stringAt(IdLogoFile, logo) : QString();
         const int section = curSel(IdSection);
@@ -423,7 +423,10 @@ void CExtLogPrintDlg::LoadSettings() {
     auto yes = [&](const char* key) { return ini.readString(kSection, QString::fromLatin1(key)) == u"y"; };
     auto flag = [&](const char* key) { return ini.readInt(kSection, QString::fromLatin1(key), 0) != 0; };
     auto dbl = [&](const char* key) { return ini.readString(kSection, QString::fromLatin1(key), QStringLiteral("0")).toDouble(); };
-    m_strPaper = exactPaper(ini.readString(kSection, QStringLiteral("Paper"), m_strPaper));
+    // A stored paper the list does not offer leaves the printer's paper.
+    const QString paper = ini.readString(kSection, QStringLiteral("Paper"), m_strPaper);
+    if (m_papers.contains(paper))
+        m_strPaper = paper;
     m_bTitlePage = flag("Title Page");
     m_bCoreTitle = yes("Core Log Title");
     m_bCoreTitle2 = yes("Core Log Title2");
@@ -550,8 +553,9 @@ bool CExtLogPrintDlg::Validate(QString* why) const {
 }
 
 bool CExtLogPrintDlg::Build(CLogPrintOptions& o) {
-    const QString paper = exactPaper(m_strPaper);
+    const QString paper = kv::print::TemplatePaper(m_strPaper);
     o = CLogPrintOptions{};
+    o.m_strPaper = m_strPaper;
     o.m_bCoreTitlePage = m_bCoreTitle;
     o.m_bAltCoreTitlePage = m_bCoreTitle2;
     o.m_bBoreHoleTitlePage = m_bBoreHoleTitle;

@@ -73,6 +73,8 @@ public:
 
     // Values of the controls.
     QString m_strPaper = QStringLiteral("letter portrait");
+    // The papers offered: the six, and the printer's own when another.
+    QStringList m_papers = Papers();
     bool m_bTitlePage = false, m_bCoreTitle = false, m_bCoreTitle2 = false, m_bBoreHoleTitle = false;
     bool m_bAerUwi = false;
     bool m_bLogo = false;

@@ -17,6 +17,8 @@ struct CLogPrintOptions {
     bool m_bBoreHoleTitlePage = false;
     bool m_bAerUwiFormat = false;
     QString m_strHeaderTemplate;
+    // The paper chosen in the dialog, which the log is printed on.
+    QString m_strPaper;
     bool m_bPrintLogo = false;
     QString m_strLogoFile;
     QString m_strRemark1, m_strRemark2;

@@ -77,7 +77,11 @@ void collectSymbols(CKelvaneDoc& doc, double mdTop, double mdBase, std::vector<C
 CPrintDocState::CPrintDocState(CKelvaneDoc& doc, const CLogPrintOptions* options)
     : m_doc(doc), m_nScale(doc.m_logScale), m_dTop(doc.m_topDepth), m_dBottom(doc.m_bottomDepth),
       m_dPixelsPerUnit(doc.m_pixelsPerUnit), m_nHeaderHeight(doc.m_headerHeight),
-      m_strHeaderDisplay(doc.m_pConfigSet->m_HEADER_DISPLAY) {
+      m_strHeaderDisplay(doc.m_pConfigSet->m_HEADER_DISPLAY), m_bRedrawSuppressed(doc.m_redrawSuppressed) {
+    // The job serves events (its status dialog, the progress): a paint of
+    // the log's window meanwhile would calibrate the document for the screen
+    // under the page being drawn. The window is drawn again at the end.
+    m_doc.m_redrawSuppressed = true;
     if (options) {
         m_doc.m_bPrinting = true;
         m_doc.m_printMethod = options->m_nPrintMethod;
@@ -97,6 +101,7 @@ CPrintDocState::~CPrintDocState() {
     m_doc.m_pixelsPerUnit = m_dPixelsPerUnit;
     m_doc.m_headerHeight = m_nHeaderHeight;
     m_doc.m_bPrinting = false;
+    m_doc.m_redrawSuppressed = m_bRedrawSuppressed;
     m_doc.m_printMethod = 0;
     m_doc.m_colorOption = 0;
     kv::lithology::printState() = {};
@@ -537,9 +542,7 @@ bool PrintLogPages(CKelvaneDoc& doc, const std::vector<CPaneView*>& panes, CLogP
 
 namespace {
 
-constexpr int kScreenDpi = 96;
-
-QSize paperPixels(const QString& paper) {
+QSize paperPixels(const QString& paper, int dpi) {
     const QString p = paper.toLower();
     double w = 8.5, h = 11.0;
     if (p.contains(u"legal"))
@@ -548,7 +551,7 @@ QSize paperPixels(const QString& paper) {
         w = 11.0, h = 17.0;
     if (p.contains(u"landscape"))
         std::swap(w, h);
-    return {int(std::lround(w * kScreenDpi)), int(std::lround(h * kScreenDpi))};
+    return {int(std::lround(w * dpi)), int(std::lround(h * dpi))};
 }
 
 // The log pass of the image: scale, header display and depth window.
@@ -558,11 +561,11 @@ struct ImagePass {
     double top = 0, base = 0;
 };
 
-// What the bands draw with, kept by the job: a 96-dot calibration context
-// and the page host over the panes.
+// What the bands draw with, kept by the job: a calibration context of the
+// image's resolution and the page host over the panes.
 struct TiffDrawState {
-    TiffDrawState(CKelvaneDoc& doc, const std::vector<CPaneView*>& panes)
-        : image(kv::makeImage(8, 8, 96)), cal(&image), host(doc, panes, 8, 8, 96) {
+    TiffDrawState(CKelvaneDoc& doc, const std::vector<CPaneView*>& panes, int dpi)
+        : image(kv::makeImage(8, 8, dpi)), cal(&image), host(doc, panes, 8, 8, dpi) {
         cal.setPrinting(true);
     }
     QImage image;
@@ -573,8 +576,8 @@ struct TiffDrawState {
 class TiffBuilder {
 public:
     TiffBuilder(CKelvaneDoc& doc, const std::vector<CPaneView*>& panes, const CPrintToBMPDlg& dlg, CTiffImageJob& job)
-        : doc(doc), dlg(dlg), job(job), state(std::make_shared<TiffDrawState>(doc, panes)), cal(state->cal),
-          host(state->host) {
+        : doc(doc), dlg(dlg), job(job), dpi(std::max(96, dlg.m_nDpi)),
+          state(std::make_shared<TiffDrawState>(doc, panes, dpi)), cal(state->cal), host(state->host) {
         job.m_owned.push_back(state);
     }
 
@@ -613,6 +616,7 @@ private:
     CKelvaneDoc& doc;
     const CPrintToBMPDlg& dlg;
     CTiffImageJob& job;
+    int dpi;
     std::shared_ptr<TiffDrawState> state;
     kv::DC& cal;
     CPaneLogPrintHost& host;
@@ -623,7 +627,7 @@ private:
 };
 
 QImage TiffBuilder::renderReport(const QString& path, bool titleMode, std::vector<CSymbolDesc>* symbols, bool* ok) {
-    QImage page = kv::makeImage(paper.width(), paper.height(), kScreenDpi);
+    QImage page = kv::makeImage(paper.width(), paper.height(), dpi);
     CReportPage report;
     report.m_pDatabase = doc.GetDatabase();
     report.m_strUwi = doc.GetPrimaryUwi();
@@ -661,8 +665,11 @@ void TiffBuilder::reportSlot(const QString& path, bool titleMode, std::vector<CS
 void TiffBuilder::tracksSection(const ImagePass& pass, bool footerFlag) {
     const int length = lengthOf(pass);
     const int across = InchesToPixels(&cal, vertical ? 'x' : 'y', workspaceWidth(doc));
+    // The footer is printed after the log's end: the section holds it whole.
+    const int footer =
+        footerFlag ? InchesToPixels(&cal, vertical ? 'y' : 'x', doc.m_pConfigSet->m_HEADER_LENGTH.GetValue(0.0)) : 0;
     TiffImageSection s;
-    s.rect = place(across, length);
+    s.rect = place(across, length + std::max(0, footer));
     const int sectionLength = length;
     CKelvaneDoc* d = &doc;
     CPaneLogPrintHost* h = &host;
@@ -675,8 +682,12 @@ void TiffBuilder::tracksSection(const ImagePass& pass, bool footerFlag) {
         d->CalibrateScreen(calDc);
         d->ComputeHeaderHeight(calDc);
         const int header = d->m_headerHeight;
-        const int start = vert ? visible.top() : 0;
+        int start = vert ? visible.top() : 0;
         const int end = vert ? std::min(sectionLength, visible.bottom() + 1) : sectionLength;
+        // A band that shows only the footer draws the log's last row again,
+        // with the footer after it.
+        if (vert && start >= sectionLength)
+            start = sectionLength - 1;
         const QPoint origin = dc.viewportOrg();
         double top = pass.top;
         int shift = 0;
@@ -700,14 +711,14 @@ void TiffBuilder::tracksSection(const ImagePass& pass, bool footerFlag) {
 }
 
 bool TiffBuilder::Build() {
-    // The image is calibrated as a page of 96 dots an inch, whatever the screen.
+    // The image is calibrated as a page at the dialog's resolution, whatever the screen.
     vertical = doc.IsVerticalLog();
-    job.m_nDpi = kScreenDpi;
+    job.m_nDpi = dpi;
     margin = InchesToPixels(&cal, 'x', std::clamp(dlg.m_dMargin, 0.0, 1.0));
     home = dlg.m_strHomeDir.isEmpty() ? kv::print::HomeDirectory() : dlg.m_strHomeDir;
     units = doc.m_units == u"M" ? QStringLiteral("M") : QStringLiteral("I");
     const QString paperText = dlg.m_strPaperText.isEmpty() ? QStringLiteral("letter portrait") : dlg.m_strPaperText;
-    paper = paperPixels(paperText);
+    paper = paperPixels(paperText, dpi);
     const QString titleFolder = home.isEmpty() ? QString() : kv::print::TemplateFolder(home, units);
     auto inFolder = [](const QString& folder, const QString& name) {
         return folder.isEmpty() ? name : QDir(folder).filePath(name);
@@ -730,11 +741,11 @@ bool TiffBuilder::Build() {
         if (!LoadImagePageHeader(dlg.m_strCustomTitlePage, *header, &loaded))
             return false;
         if (loaded) {
-            const int length = AddPageHeaderPages(job, *header, margin + pos, kScreenDpi);
+            const int length = AddPageHeaderPages(job, *header, margin + pos, dpi);
             for (size_t i = job.m_sections.size() - size_t(header->m_nPageCount); i < job.m_sections.size(); ++i)
                 job.m_sections[i].rect.translate(margin, 0);
             pos += length;
-            maxAcross = std::max(maxAcross, int(std::lround(header->m_dPaperWidth * kScreenDpi)));
+            maxAcross = std::max(maxAcross, int(std::lround(header->m_dPaperWidth * dpi)));
             job.m_owned.push_back(header);
         }
     }
@@ -752,7 +763,7 @@ bool TiffBuilder::Build() {
                                      ? QDir(home).filePath(QStringLiteral("LOGO/") + dlg.m_strLogoFile)
                                      : QString();
             // The block lays itself out in its area; measure it first.
-            QImage probe = kv::makeImage(8, 8, kScreenDpi);
+            QImage probe = kv::makeImage(8, 8, dpi);
             kv::Rect area(0, 0, InchesToPixels(&cal, 'x', 3.0), InchesToPixels(&cal, 'y', 3.0));
             {
                 kv::DC pdc(&probe);
@@ -761,7 +772,7 @@ bool TiffBuilder::Build() {
                 area = measured;
             }
             const int w = std::max(1, area.right - area.left), hgt = std::max(1, area.bottom - area.top);
-            QImage block = kv::makeImage(vertical ? w + 1 : hgt + 1, vertical ? hgt + 1 : w + 1, kScreenDpi);
+            QImage block = kv::makeImage(vertical ? w + 1 : hgt + 1, vertical ? hgt + 1 : w + 1, dpi);
             {
                 kv::DC bdc(&block);
                 kv::Rect r(0, 0, 0, 0);
@@ -827,7 +838,7 @@ bool TiffBuilder::Build() {
             const int across = InchesToPixels(&cal, 'x', workspaceWidth(doc));
             const int gap = InchesToPixels(&cal, 'y', 0.5), band = InchesToPixels(&cal, 'y', 1.0);
             pos += gap;
-            QImage caption = kv::makeImage(std::max(1, across), band, kScreenDpi);
+            QImage caption = kv::makeImage(std::max(1, across), band, dpi);
             {
                 kv::DC cdc(&caption);
                 cdc.frameRect(kv::Rect(0, 0, caption.width(), band), kv::solidBrush(kv::kBlack));
@@ -836,7 +847,7 @@ bool TiffBuilder::Build() {
                 o.m_strCorePageSubHeader = dlg.m_coreCaptions.value(c);
                 o.m_nCorePageHeaderHeight = band;
                 kv::print::DrawCorePageHeader(cdc, o, kv::Rect(0, 0, caption.width(), band),
-                                              caption.width() / double(kScreenDpi), true);
+                                              caption.width() / double(dpi), true);
             }
             addPage(caption);
             if (core.base > core.top)
@@ -939,6 +950,9 @@ void PrintLog(CPaneView& pane, CLogPrintOptions& options) {
     QPrinter printer(QPrinter::HighResolution);
     if (selection)
         kv::applyPrinterSelection(*selection, printer);
+    // The paper the dialog showed and the user kept is the paper printed.
+    if (!options.m_strPaper.isEmpty())
+        kv::print::ApplyPaper(options.m_strPaper, printer);
     if (printer.resolution() < 96) {
         kv::ui().messageBox(QStringLiteral("Error: DPI is lower than 96 dots per inch and needs to be adjusted.\nPlease "
                                            "check your printer settings."),
@@ -1026,6 +1040,7 @@ void OnPrintToTiff(CPaneView& pane) {
     if (CKelvaneApp* app = theApp()) {
         dlg.m_bMetricStyle = app->m_bMetricStyleScales != 0;
         dlg.m_strDbUnits = doc->m_units;
+        dlg.PaperFromPrinter(app->m_printer);
     }
     if (dlg.doModal() != kv::IdOk)
         return;
@@ -1038,10 +1053,12 @@ void OnPrintToTiff(CPaneView& pane) {
         CPrintDocState state(*doc);
         CTiffImageJob job;
         if (BuildTiffImage(*doc, panes, dlg, job)) {
-            kv::ui().messageBox(PrintSizeMessage(job.m_nWidth, job.m_nHeight), QStringLiteral("Print Size"),
+            kv::ui().messageBox(PrintSizeMessage(job.m_nWidth, job.m_nHeight, job.m_nDpi), QStringLiteral("Print Size"),
                                 kv::mb::Ok);
             CProgressDlgSink progress(&pane, QStringLiteral("Print to TIFF"));
-            RunTiffJob(job, &progress);
+            // The file chooser starts in the program's home folder.
+            const QString home = kv::print::HomeDirectory();
+            RunTiffJob(job, &progress, home.isEmpty() ? QDir::homePath() : home);
         }
     }
     kv::profile().writeInt(QStringLiteral("General"), QStringLiteral("TIFF"), 0);

@@ -38,6 +38,7 @@ private:
     double m_dTop, m_dBottom, m_dPixelsPerUnit;
     int m_nHeaderHeight;
     QString m_strHeaderDisplay;
+    bool m_bRedrawSuppressed;
 };
 
 // The track panes of a document's log in track order (filler panes left out).

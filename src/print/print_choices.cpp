@@ -10,6 +10,10 @@
 #include "schema/lithology_sets.h"
 #include "schema/well_sets.h"
 
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+
 #include <algorithm>
 
 namespace kv::print {
@@ -77,12 +81,48 @@ SectionDepths ReadSections(CDynaDatabase* db, const QString& uwi, bool vertical,
     return s;
 }
 
+namespace {
+// Paper names of the device-mode paper codes the dialogs name.
+const struct {
+    int code;
+    const char* name;
+    QPageSize::PageSizeId id;
+} kPaperNames[] = {{1, "letter", QPageSize::Letter}, {5, "legal", QPageSize::Legal},
+                   {3, "tabloid", QPageSize::Tabloid}, {9, "A4", QPageSize::A4},
+                   {8, "A3", QPageSize::A3},          {11, "A5", QPageSize::A5},
+                   {13, "B5", QPageSize::B5},         {7, "executive", QPageSize::Executive}};
+} // namespace
+
 QString PaperFromPrinter(const std::optional<kv::PrinterSelection>& printer) {
-    constexpr int kLegal = 5;
-    const bool legal = printer && printer->paperSize == kLegal;
+    // The paper printed is the paper named: A4 is not called letter.
+    const char* name = "letter";
+    if (printer)
+        for (const auto& p : kPaperNames)
+            if (p.code == printer->paperSize)
+                name = p.name;
     const bool portrait = !printer || printer->orientation == 1;
-    return QString::fromLatin1(legal ? "legal " : "letter ") +
-           QString::fromLatin1(portrait ? "portrait" : "landscape");
+    return QString::fromLatin1(name) + QString::fromLatin1(portrait ? " portrait" : " landscape");
+}
+
+QString TemplatePaper(const QString& paper) {
+    static const QStringList six = {QStringLiteral("letter portrait"),  QStringLiteral("letter landscape"),
+                                    QStringLiteral("legal portrait"),   QStringLiteral("legal landscape"),
+                                    QStringLiteral("tabloid portrait"), QStringLiteral("tabloid landscape")};
+    if (six.contains(paper))
+        return paper;
+    return paper.endsWith(u" landscape") ? QStringLiteral("letter landscape") : QStringLiteral("letter portrait");
+}
+
+bool ApplyPaper(const QString& paper, QPrinter& printer) {
+    const QString name = paper.section(u' ', 0, 0);
+    for (const auto& p : kPaperNames)
+        if (name.compare(QLatin1String(p.name), Qt::CaseInsensitive) == 0) {
+            printer.setPageSize(QPageSize(p.id));
+            printer.setPageOrientation(paper.endsWith(u" landscape", Qt::CaseInsensitive) ? QPageLayout::Landscape
+                                                                                          : QPageLayout::Portrait);
+            return true;
+        }
+    return false;
 }
 
 double PaperExtentMetres(const std::optional<kv::PrinterSelection>& printer, bool vertical) {

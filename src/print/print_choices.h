@@ -12,6 +12,8 @@
 
 class CDynaDatabase;
 
+class QPrinter;
+
 namespace kv::print {
 
 // A measured depth in the log's current depth mode.
@@ -33,9 +35,15 @@ struct SectionDepths {
 // and 0. A horizontal log takes its well section as stored.
 SectionDepths ReadSections(CDynaDatabase* db, const QString& uwi, bool vertical, const DepthToView& toView);
 
-// "letter portrait" ... from the printer: legal when its paper is legal,
-// else letter; portrait when it is portrait.
+// "letter portrait" ... from the printer: its paper (letter, legal, tabloid,
+// or the ISO or other name of another paper: "A4 portrait") and orientation.
 QString PaperFromPrinter(const std::optional<kv::PrinterSelection>& printer);
+// The paper of the report templates for a paper text: one of the six papers
+// as it is, any other paper as letter of its orientation.
+QString TemplatePaper(const QString& paper);
+// Sets the printer's paper and orientation from a paper text; false (and
+// nothing changed) when the text names no known paper.
+bool ApplyPaper(const QString& paper, QPrinter& printer);
 
 // The printable extent along the log of the printer's paper, in metres of
 // paper (the longer side for a vertical portrait or horizontal landscape log).

@@ -119,12 +119,21 @@ QString WriteLogoHeaderTemplate(const QString& home, const QString& units, const
     return QStringLiteral("temp.tpt");
 }
 
+QStringList GetSurveyBitmapNames(const QString& home, const QString& uwi) {
+    static const char* const suffixes[] = {"_TOPDOWN.BMP", "_PERSPECTIVE.BMP", "_VERTICALSECTION.BMP",
+                                           "_ENDVIEW.BMP", "_ALLVIEWS.BMP"};
+    if (!isSingleFileName(uwi))
+        return {};
+    QStringList names;
+    for (const char* suffix : suffixes)
+        names << QDir(home).filePath(QStringLiteral("SurveyViews/") + uwi + u'/' + uwi + QString::fromLatin1(suffix));
+    return names;
+}
+
 QString WriteSurveyViewTemplate(const QString& home, const QString& units, const QString& paper, int view,
                                 const QString& uwi) {
     static const char* const titles[] = {"Top Down", "Perspective", "Vertical Section (Azimuth)",
                                          "End View (along Azimuth)", "Survey Views"};
-    static const char* const suffixes[] = {"_TOPDOWN.BMP", "_PERSPECTIVE.BMP", "_VERTICALSECTION.BMP",
-                                           "_ENDVIEW.BMP", "_ALLVIEWS.BMP"};
     if (view < 0 || view > 4 || !homeOk(home))
         return {};
     const QString folder = TemplateFolder(home, units);
@@ -132,8 +141,7 @@ QString WriteSurveyViewTemplate(const QString& home, const QString& units, const
         fileError(uwi);
         return {};
     }
-    const QString bitmap = QDir(home).filePath(QStringLiteral("SurveyViews/") + uwi + u'/' + uwi +
-                                                QString::fromLatin1(suffixes[view]));
+    const QString bitmap = GetSurveyBitmapNames(home, uwi).value(view);
     if (!safeInLine(bitmap)) {
         fileError(bitmap);
         return {};

@@ -30,6 +30,10 @@ QString TemplateFolder(const QString& home, const QString& units, bool mono = fa
 // the template's lines are refused.
 QString WriteLogoHeaderTemplate(const QString& home, const QString& units, const QString& paper,
                                 const QString& logoFile);
+// The five survey view bitmaps of a well, in view order: home +
+// "/SurveyViews/" + UWI + "/" + UWI + "_TOPDOWN.BMP" and so on; none for a
+// UWI that is not a plain file name.
+QStringList GetSurveyBitmapNames(const QString& home, const QString& uwi);
 // view: 0 plan view, 1 user defined, 2 azimuth view, 3 cross section, 4 multi views.
 QString WriteSurveyViewTemplate(const QString& home, const QString& units, const QString& paper, int view,
                                 const QString& uwi);

@@ -3,7 +3,9 @@
 #include "common/progress_sink.h"
 #include "platform/interaction.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <tiffio.h>
 
@@ -27,7 +29,7 @@ void quietHandler(const char*, const char*, va_list) {}
 CTiffWriter::CTiffWriter() : d(std::make_unique<Impl>()) {}
 CTiffWriter::~CTiffWriter() { Abort(); }
 
-bool CTiffWriter::Open(const QString& path, int width, int height, QString* error) {
+bool CTiffWriter::Open(const QString& path, int width, int height, QString* error, int dpi) {
     Abort();
     if (width <= 0 || height <= 0) {
         if (error)
@@ -55,7 +57,14 @@ bool CTiffWriter::Open(const QString& path, int width, int height, QString* erro
     TIFFSetField(d->tif, TIFFTAG_SAMPLESPERPIXEL, 3);
     TIFFSetField(d->tif, TIFFTAG_ROWSPERSTRIP, 1);
     TIFFSetField(d->tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(d->tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_NONE);
+    // The resolution the image was drawn at, so that it prints at its size.
+    if (dpi > 0) {
+        TIFFSetField(d->tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+        TIFFSetField(d->tif, TIFFTAG_XRESOLUTION, float(dpi));
+        TIFFSetField(d->tif, TIFFTAG_YRESOLUTION, float(dpi));
+    } else {
+        TIFFSetField(d->tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_NONE);
+    }
     TIFFSetField(d->tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
     d->buffer.assign(size_t(width) * 3, 0);
     return true;
@@ -162,7 +171,7 @@ bool CTiffImageJob::Write(const QString& path, kv::ProgressSink* progress, QStri
         return false;
     }
     CTiffWriter writer;
-    if (!writer.Open(path, m_nWidth, m_nHeight, error))
+    if (!writer.Open(path, m_nWidth, m_nHeight, error, m_nDpi))
         return false;
     const int bandRows = std::max(1, m_nBandRows);
     std::vector<QImage> pages(m_sections.size());
@@ -193,9 +202,10 @@ bool CTiffImageJob::Write(const QString& path, kv::ProgressSink* progress, QStri
     return true;
 }
 
-QString PrintSizeMessage(int width, int height) {
+QString PrintSizeMessage(int width, int height, int dpi) {
+    const double d = std::max(1, dpi);
     return QStringLiteral("Print Size: %1'' X %2''")
-        .arg(QString::number(width / 96.0, 'f', 2), QString::number(height / 96.0, 'f', 2));
+        .arg(QString::number(width / d, 'f', 2), QString::number(height / d, 'f', 2));
 }
 
 QString WithTiffExtension(const QString& path) {
@@ -205,12 +215,20 @@ QString WithTiffExtension(const QString& path) {
     return path.indexOf(u'.', slash + 1) < 0 ? path + QStringLiteral(".TIF") : path;
 }
 
-bool RunTiffJob(CTiffImageJob& job, kv::ProgressSink* progress) {
-    QString path = kv::ui().saveFileName(QStringLiteral("File Name"), QStringLiteral("*.TIF"),
+bool RunTiffJob(CTiffImageJob& job, kv::ProgressSink* progress, const QString& folder) {
+    // The chooser opens in the given folder, not wherever the program was started.
+    const QString start = folder.isEmpty() ? QStringLiteral("*.TIF") : QDir(folder).filePath(QStringLiteral("*.TIF"));
+    QString path = kv::ui().saveFileName(QStringLiteral("File Name"), start,
                                          QStringLiteral("TIF Files (*.tif )|*.tif||"));
     if (path.isEmpty())
         return false;
+    const QString typed = path;
     path = WithTiffExtension(path);
+    // The chooser asked about the name as typed; the file written has the extension.
+    if (path != typed && QFileInfo::exists(path) &&
+        kv::ui().messageBox(path + QStringLiteral(" already exists.\nDo you want to replace it?"),
+                            QStringLiteral("Print to TIFF"), kv::mb::YesNo | kv::mb::IconWarning) != kv::IdYes)
+        return false;
     if (job.TooLarge()) {
         kv::ui().messageBox(QStringLiteral("The image of %1 by %2 pixels is larger than a TIFF file can hold "
                                            "(4 GB). Choose a shorter interval or a smaller scale.")

@@ -27,7 +27,8 @@ public:
     CTiffWriter(const CTiffWriter&) = delete;
     CTiffWriter& operator=(const CTiffWriter&) = delete;
 
-    bool Open(const QString& path, int width, int height, QString* error = nullptr);
+    // `dpi` above 0 is stored as the image's resolution in dots an inch.
+    bool Open(const QString& path, int width, int height, QString* error = nullptr, int dpi = 0);
     // The image's next rows (its width must be the file's).
     bool WriteRows(const QImage& rows, int count);
     // Finishes the file; false when a row is missing or a write failed.
@@ -77,13 +78,14 @@ private:
 };
 
 // "Print Size: 10.00'' X 50.00''" for an image of 960 x 4800 pixels at 96 dpi.
-QString PrintSizeMessage(int width, int height);
+QString PrintSizeMessage(int width, int height, int dpi = 96);
 
 // The chosen file name with ".TIF" added when its name (not its folder) has
 // no extension.
 QString WithTiffExtension(const QString& path);
 
-// Asks for the TIFF file (nothing is rendered on Cancel), refuses an image
+// Asks for the TIFF file in `folder` (nothing is rendered on Cancel), asks
+// before the added extension replaces a file, refuses an image
 // over 4 GB of raw rows with a message, then writes the job with progress.
 // True when a file was written.
-bool RunTiffJob(CTiffImageJob& job, kv::ProgressSink* progress);
+bool RunTiffJob(CTiffImageJob& job, kv::ProgressSink* progress, const QString& folder = QString());

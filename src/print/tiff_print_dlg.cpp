@@ -89,6 +89,27 @@ void CPrintToBMPDlg::LoadSettings() {
     m_dMargin = d("page margins");
     m_bMono = i("mono");
     m_bEub = i("EUB");
+    // A first run (nothing stored) starts from what prints the open log: the
+    // printer's paper, the log's scale, its described interval, no margin.
+    if (m_nPaper < 0)
+        m_nPaper = std::max<int>(0, Papers().indexOf(m_strPaperText));
+    const bool ratio = m_strDbUnits.compare(u"M", Qt::CaseInsensitive) == 0 || m_bMetricStyle;
+    if (m_strScale.trimmed().isEmpty())
+        m_strScale = ratio ? QString::number(m_nDocScale > 0 ? m_nDocScale : 240) + u' ' : QStringLiteral("5 ");
+    if (m_strCoreScale.trimmed().isEmpty())
+        m_strCoreScale = ratio ? QStringLiteral("120 ") : QStringLiteral("10 ");
+    if (m_bHeader < 0)
+        m_bHeader = 1;
+    if (m_dFrom < 0 && m_dTo < 0) {
+        if (m_dLithBase > m_dLithTop)
+            m_dFrom = std::round(m_dLithTop * 100) / 100, m_dTo = std::round(m_dLithBase * 100) / 100;
+        else if (m_dWellBase > m_dWellTop)
+            m_dFrom = m_dWellTop, m_dTo = m_dWellBase;
+        else
+            m_dFrom = m_dViewTop, m_dTo = m_dViewBottom;
+    }
+    if (m_dMargin < 0)
+        m_dMargin = 0;
 }
 
 void CPrintToBMPDlg::SaveSettings() const {
@@ -244,40 +265,41 @@ kv::DialogTemplate TiffTemplate() {
     label("Custom Title Page:", 8, 86, 70);
     c.push_back({D::IdCustomTitle, Ctl::Edit, {}, 80, 86, 90, 12, cs::ReadOnly});
     c.push_back({D::IdCustomTitleBrowse, Ctl::PushButton, QStringLiteral("..."), 172, 86, 18, 12});
-    check(D::IdMap, "Location Map", 8, 104, 60);
-    c.push_back({D::IdMapFile, Ctl::Edit, {}, 70, 102, 100, 12, cs::ReadOnly});
+    check(D::IdMap, "Location Map", 8, 104, 66);
+    c.push_back({D::IdMapFile, Ctl::Edit, {}, 76, 102, 94, 12, cs::ReadOnly});
     c.push_back({D::IdMapBrowse, Ctl::PushButton, QStringLiteral("..."), 172, 102, 18, 12});
-    check(D::IdPlanView, "Plan View", 8, 120, 54);
-    check(D::IdUserView, "User Defined", 64, 120, 60);
-    check(D::IdAzimuthView, "Azimuth View", 126, 120, 60);
-    check(D::IdCrossSection, "Cross Section", 8, 132, 60);
-    check(D::IdMultiView, "Multi Views", 64, 132, 60);
-    check(D::IdLegend, "Print Legend", 8, 148, 60);
-    check(D::IdDynaLegend, "Use Dynamic Legend", 70, 148, 90);
+    check(D::IdPlanView, "Plan View", 8, 120, 62);
+    check(D::IdUserView, "User Defined", 72, 120, 64);
+    check(D::IdAzimuthView, "Azimuth View", 138, 120, 66);
+    check(D::IdCrossSection, "Cross Section", 8, 132, 64);
+    check(D::IdMultiView, "Multi Views", 72, 132, 64);
+    check(D::IdLegend, "Print Legend", 8, 148, 62);
+    check(D::IdDynaLegend, "Use Dynamic Legend", 72, 148, 100);
     check(D::IdEub, "AER UWI Format", 8, 162, 80);
     check(D::IdMono, "Grayscale", 90, 162, 60, cs::Hidden);
     check(D::IdPreview, "Preview:", 150, 162, 40, cs::Hidden);
-    c.push_back({-1, Ctl::GroupBox, QStringLiteral("Log Selection"), 200, 4, 200, 130});
-    label("Print Scale:", 204, 14, 44);
-    c.push_back({D::IdScale, Ctl::ComboBox, {}, 250, 14, 60, 80});
-    check(D::IdHeader, "Log Header and Footer", 314, 14, 84);
-    c.push_back({D::IdSection, Ctl::ListBox, {}, 204, 30, 192, 50});
-    label("From", 204, 84, 20);
-    c.push_back({D::IdFrom, Ctl::Edit, {}, 226, 84, 60, 12});
-    label("To", 292, 84, 14);
-    c.push_back({D::IdTo, Ctl::Edit, {}, 308, 84, 60, 12});
-    check(D::IdTops, "Include Formation Tops", 204, 100, 100);
-    label("Page Margin", 204, 114, 44);
-    c.push_back({D::IdMargin, Ctl::Edit, {}, 250, 114, 40, 12});
-    c.push_back({D::IdLogWidth, Ctl::Static, {}, 300, 116, 96, 10});
-    c.push_back({-1, Ctl::GroupBox, QStringLiteral("Cores"), 200, 138, 200, 90});
-    label("Print Scale:", 204, 148, 44);
-    c.push_back({D::IdCoreScale, Ctl::ComboBox, {}, 250, 148, 60, 80});
-    check(D::IdCoreHeader, "Core Header and Footer", 314, 148, 84);
-    c.push_back({D::IdCores, Ctl::ListBox, {}, 204, 164, 192, 60, cs::MultiSel});
-    c.push_back({kv::IdOk, Ctl::PushButton, QStringLiteral("OK"), 290, 234, 50, 14, cs::Default});
-    c.push_back({kv::IdCancel, Ctl::PushButton, QStringLiteral("Exit"), 346, 234, 50, 14});
-    return {D::IDD, QStringLiteral("Print to TIFF"), 404, 254, c};
+    c.push_back({-1, Ctl::GroupBox, QStringLiteral("Log Selection"), 210, 4, 236, 130});
+    label("Print Scale:", 214, 14, 44);
+    c.push_back({D::IdScale, Ctl::ComboBox, {}, 260, 14, 60, 80});
+    check(D::IdHeader, "Log Header and Footer", 326, 14, 116);
+    c.push_back({D::IdSection, Ctl::ListBox, {}, 214, 30, 228, 50});
+    label("From", 214, 84, 20);
+    c.push_back({D::IdFrom, Ctl::Edit, {}, 236, 84, 60, 12});
+    label("To", 302, 84, 14);
+    c.push_back({D::IdTo, Ctl::Edit, {}, 318, 84, 60, 12});
+    check(D::IdTops, "Include Formation Tops", 214, 100, 110);
+    c.push_back({D::IdResolution, Ctl::Static, {}, 330, 102, 112, 10});
+    label("Page Margin", 214, 114, 46);
+    c.push_back({D::IdMargin, Ctl::Edit, {}, 262, 114, 40, 12});
+    c.push_back({D::IdLogWidth, Ctl::Static, {}, 310, 116, 132, 10});
+    c.push_back({-1, Ctl::GroupBox, QStringLiteral("Cores"), 210, 138, 236, 90});
+    label("Print Scale:", 214, 148, 44);
+    c.push_back({D::IdCoreScale, Ctl::ComboBox, {}, 260, 148, 60, 80});
+    check(D::IdCoreHeader, "Core Header and Footer", 326, 148, 116);
+    c.push_back({D::IdCores, Ctl::ListBox, {}, 214, 164, 228, 60, cs::MultiSel});
+    c.push_back({kv::IdOk, Ctl::PushButton, QStringLiteral("OK"), 336, 234, 50, 14, cs::Default});
+    c.push_back({kv::IdCancel, Ctl::PushButton, QStringLiteral("Exit"), 392, 234, 50, 14});
+    return {D::IDD, QStringLiteral("Print to TIFF"), 450, 254, c};
 }
 
 } // namespace
@@ -293,6 +315,9 @@ void CPrintToBMPDlg::SetDocument(CKelvaneDoc* doc) {
     m_strUwi = doc->GetPrimaryUwi();
     m_strUnits = doc->m_units.isEmpty() ? QStringLiteral("M") : doc->m_units;
     m_bVertical = doc->IsVerticalLog();
+    m_nDocScale = doc->m_logScale;
+    m_dViewTop = doc->m_topDepth;
+    m_dViewBottom = doc->m_bottomDepth;
     const QString uwi = m_strUwi;
     m_toView = [doc, uwi](double md) { return doc->MdToViewDepth(uwi, md, 0); };
 }
@@ -340,6 +365,7 @@ bool CPrintToBMPDlg::onInitDialog() {
         for (int id : {int(IdCoreScale), int(IdCoreHeader), int(IdCores)})
             enableItem(id, false);
     setItemText(IdLogWidth, QStringLiteral("Log Width: ") + QString::asprintf("%.2f", m_dLogWidth) + QStringLiteral(" \""));
+    setItemText(IdResolution, QStringLiteral("Resolution: %1 dpi").arg(m_nDpi));
     return true;
 }
 
@@ -408,7 +434,8 @@ void CPrintToBMPDlg::doDataExchange(kv::DataExchange& dx) {
             t.trimmed().toDouble(&ok);
             return ok;
         };
-        if (!number(m_strScale) || !number(m_strCoreScale)) {
+        // The cores' scale matters only when a core is chosen.
+        if (!number(m_strScale) || (!m_selectedCores.isEmpty() && !number(m_strCoreScale))) {
             dx.message(QStringLiteral("Please enter a number."), kv::mb::Ok | kv::mb::IconWarning);
             dx.fail();
         }

@@ -22,8 +22,11 @@ public:
         IdUserView = 1267, IdAzimuthView = 1268, IdCrossSection = 1269, IdMultiView = 1270, IdLegend = 1774,
         IdDynaLegend = 10882, IdScale = 10636, IdHeader = 11171, IdSection = 10574, IdFrom = 1760, IdTo = 1761,
         IdCoreScale = 5062, IdCoreHeader = 1768, IdCores = 1765, IdTops = 11173, IdMargin = 10608, IdMono = 10489,
-        IdEub = 1775, IdPreview = 11168, IdCustomTitle = 11308, IdCustomTitleBrowse = 11309, IdLogWidth = 10772
+        IdEub = 1775, IdPreview = 11168, IdCustomTitle = 11308, IdCustomTitleBrowse = 11309, IdLogWidth = 10772, IdResolution = 11310
     };
+    // The resolution the image is drawn at, as a printer prints the log.
+    static constexpr int kImageDpi = 300;
+    int m_nDpi = kImageDpi;
     explicit CPrintToBMPDlg(QWidget* parent = nullptr);
 
     // The open log (database, UWI, units, orientation, depth conversion).
@@ -44,6 +47,9 @@ public:
     void PaperFromPrinter(const std::optional<kv::PrinterSelection>& printer);
     QStringList SectionLines() const;
     double m_dTodayTop = 0, m_dTodayBase = 0, m_dWellTop = 0, m_dWellBase = 0, m_dLithTop = 0, m_dLithBase = 0;
+    // The log's scale and depth window, the defaults of a first run.
+    int m_nDocScale = 0;
+    double m_dViewTop = 0, m_dViewBottom = 0;
     QStringList m_logoFiles;
     bool m_bLoading = false;
 

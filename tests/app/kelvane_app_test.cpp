@@ -4,11 +4,14 @@
 
 #include "annotations/db_dictionary.h"
 #include "app/app_helpers.h"
+#include "platform/docview.h"
 #include "platform/interaction.h"
 
 #include <cfenv>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <sys/stat.h>
 
@@ -216,6 +219,44 @@ TEST(AppHelpers, SplitPath) {
     EXPECT_EQ(dir, "/opt/korvelan/bin/");
     EXPECT_EQ(name, "korvelan");
     EXPECT_EQ(ext, ".real");
+}
+
+TEST(AppHelpers, VersionDigits) {
+    EXPECT_EQ(VersionDigits("2.1 (build 40)", ","), "2,1,40");
+    EXPECT_EQ(VersionDigits("7.0.3", ""), "703");
+    EXPECT_EQ(VersionDigits("none", "."), "");
+}
+
+// The frame of the first view of a kind is found, brought forward in its MDI
+// area or closed; a kind without a view does nothing.
+TEST(AppHelpers, ActivateAndDestroyTheFrameOfAViewKind) {
+    struct ViewA : kv::View {};
+    struct ViewB : kv::View {};
+    kv::Document doc;
+    QMdiArea area;
+    area.resize(400, 300);
+    area.show();
+    kv::ChildFrame* frames[2] = {new kv::ChildFrame, new kv::ChildFrame};
+    kv::View* views[2] = {new ViewA, new ViewB};
+    QMdiSubWindow* subs[2];
+    for (int i = 0; i < 2; ++i) {
+        views[i]->setParent(frames[i]);
+        views[i]->setDocument(&doc);
+        subs[i] = area.addSubWindow(frames[i]);
+        subs[i]->setAttribute(Qt::WA_DeleteOnClose);
+        subs[i]->show();
+    }
+    area.setActiveSubWindow(subs[1]);
+    const auto isA = [](kv::View* v) { return dynamic_cast<ViewA*>(v) != nullptr; };
+    const auto isB = [](kv::View* v) { return dynamic_cast<ViewB*>(v) != nullptr; };
+    EXPECT_TRUE(ActivateViewFrame(&doc, isA));
+    EXPECT_EQ(area.activeSubWindow(), subs[0]);
+    EXPECT_TRUE(DestroyViewFrame(&doc, isB));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(area.subWindowList().size(), 1);
+    EXPECT_EQ(doc.views().size(), 1u);
+    EXPECT_FALSE(ActivateViewFrame(&doc, isB));
+    EXPECT_FALSE(DestroyViewFrame(nullptr, isA));
 }
 
 TEST_F(ShellFixture, FindDocTemplateMatchesCase) {

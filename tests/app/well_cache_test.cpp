@@ -3,6 +3,7 @@
 #include "kelvane_doc_fixture.h"
 
 #include "app/well_cache.h"
+#include "data/annotation_buffers.h"
 #include "data/annotation_write_back.h"
 #include "data/casing_buffer.h"
 #include "data/core_analysis_buffer.h"
@@ -233,6 +234,42 @@ TEST_F(WellCacheKinds, FillTypesComeFromTheCacheWithoutAWell) {
     EXPECT_EQ(system.GetCoreIntervalTestBuffer("PERM"), nullptr);
     EXPECT_EQ(system.GetRtfAnnotationBuffer("A"), nullptr);
     EXPECT_EQ(system.GetGenericBuffer("G", 0), nullptr);
+}
+
+// The single fill-type buffer follows the group asked for; the verbose set-up
+// of a graphics buffer loads what GetGraphicBuffer loads and says each step.
+TEST_F(WellCacheKinds, SingleFillTypesAndTheVerboseGraphicsSetUp) {
+    CWellCache system;
+    system.m_pDatabase = &tdb.db();
+    system.m_strUwi = "SYSTEM";
+    CFillTypeBuffer* single = system.GetSingleFillTypeBuffer("G");
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(single->GetCount(), 2);
+    EXPECT_NE(single, system.GetFillTypeBuffer("G")); // not a list element
+    Exec("INSERT INTO KV_FACIES_FILL_TYPES (GROUP_ID, FILL_ID) VALUES ('H', 'more')");
+    EXPECT_EQ(system.GetSingleFillTypeBuffer("H"), single);
+    EXPECT_EQ(single->GetCount(), 2); // re-keyed and read again
+    EXPECT_EQ(single->m_strGroupId, "H");
+
+    for (double top : {d, d + 5000.0})
+        Exec("INSERT INTO KV_GRAPHICS (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH) VALUES ('W2', '0', ?, ?)",
+             {top, top + 1.0});
+    CWellCache* second = doc->GetWellCache("W2");
+    ui->statusTexts.clear();
+    CGraphicBuffer own;
+    EXPECT_EQ(second->SetUpGraphicBufferVerbose(&own), &own);
+    // Each step is said, the load's own texts between them.
+    std::vector<QString> steps;
+    for (const QString& t : ui->statusTexts)
+        if (t.startsWith(QLatin1String("Initializing")) || t.startsWith(QLatin1String("..")) || t.isEmpty())
+            steps.push_back(t);
+    EXPECT_EQ(steps, (std::vector<QString>{"Initializing Graphics CGraphicBuffer...", "..setting buffer range ",
+                                           "..setting view range ", ""}));
+    EXPECT_EQ(ui->statusTexts.back(), QString()); // the last step empties the bar
+    EXPECT_EQ(own.m_strUWI, "W2");
+    EXPECT_EQ(own.GetCount(), second->GetGraphicBuffer()->GetCount());
+    EXPECT_GE(own.GetCount(), 0);
+    EXPECT_EQ(second->SetUpGraphicBufferVerbose(nullptr), nullptr);
 }
 
 TEST_F(WellCacheKinds, AReloadMaskReloadsExactlyItsKinds) {

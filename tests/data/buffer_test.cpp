@@ -244,6 +244,7 @@ TEST(BufferClasses, MadeByClassName) {
         EXPECT_EQ(QLatin1String(b->GetClassName()), name);
         EXPECT_EQ(b->GetCount(), 0) << name.toStdString();
         EXPECT_EQ(b->GetDatabase(), nullptr) << name.toStdString();
+        EXPECT_TRUE(b->ReservedHook(0, 0, 0.0, 0.0)) << name.toStdString(); // no kind refuses it
     }
     EXPECT_EQ(CreateBufferByClassName("CNoSuchBuffer"), nullptr);
     EXPECT_EQ(CreateBufferByClassName("cbuffer"), nullptr);

@@ -8,7 +8,11 @@
 #include "schema/geology_desc_sets.h"
 #include "forms/generic3_button_dlg.h"
 #include "forms/lookup_table.h"
+#include "platform/wmf.h"
+#include "symbols/symbol.h"
 
+#include <QComboBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -271,4 +275,35 @@ TEST_F(DescriptionForm, TextAnnotationVariantStacksTwoApartInOneGroup) {
     EXPECT_EQ(rows[1].value(0), QString());
 }
 
+} // namespace
+
+namespace {
+// The plotted-rock choices show the picture of a rock that has a library
+// symbol; a rock without one keeps its text alone.
+TEST_F(DescriptionForm, PlottedRockChoicesShowTheirSymbols) {
+    QTemporaryDir folder;
+    kv::MetafileRecorder rec;
+    rec.selectObject(rec.createBrush(kv::solidBrush(kv::RGB(200, 0, 0))));
+    const QPoint pts[] = {{-1, -1}, {10, -1}, {10, 10}, {-1, 10}};
+    rec.polygon(pts, 4);
+    const QString file = folder.filePath(QStringLiteral("ss.wmf"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(kv::placeableHeaderBytes(96, 8, 8) + rec.finish());
+    out.close();
+    CDBDictionary dict;
+    auto symbol = std::make_unique<kv::CSymbol>();
+    symbol->SetProperties(nullptr, 240, file, file, 240, 8, 8, true, 900, 900, ' ', false, false, false, kv::kWhite,
+                          QStringLiteral("ss"), QStringLiteral("ss"), QStringLiteral("rock"));
+    dict.m_symbols[QStringLiteral("ss rock")] = std::move(symbol);
+    auto dlg = open();
+    auto* combo = qobject_cast<QComboBox*>(dlg->item(D::IdRockCombo));
+    ASSERT_NE(combo, nullptr);
+    combo->clear();
+    combo->addItems({QStringLiteral("ss"), QStringLiteral("zz")});
+    dlg->ShowRockPictures(dict);
+    EXPECT_FALSE(combo->itemIcon(0).isNull());
+    EXPECT_TRUE(combo->itemIcon(1).isNull());
+    EXPECT_EQ(combo->count(), 2); // nothing left out
+}
 } // namespace

@@ -2,11 +2,16 @@
 // template log, the edge guards, the read-outs and the depth-snapping tracker.
 #include "log_fixture.h"
 #include "logview/rect_tracker.h"
+#include "app/app_settings.h"
+#include "common/depth_edit_tool.h"
+#include "common/sibling_launcher.h"
+#include "schema/well_sets.h"
 #include "platform/help.h"
 #include "support/recording_ui.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -361,4 +366,131 @@ TEST_F(PaneInput, CommandsSentToThePaneReachTheActiveLayerLast) {
     EXPECT_TRUE(tool.isNull());
     EXPECT_EQ(log.doc->m_editToolState, 0);
     EXPECT_TRUE(pane->dispatchCommand(10395)); // nothing pending: nothing happens
+}
+
+namespace {
+// An edit tool that takes depths from the log, as the pane hands them.
+struct DepthTool : QObject, kv::IDepthEditTool {
+    std::vector<double> depths;
+    std::vector<std::pair<double, double>> intervals;
+    void TakeDepth(double d) override { depths.push_back(d); }
+    void TakeInterval(double t, double b) override { intervals.emplace_back(t, b); }
+};
+} // namespace
+
+// A press hands the tool the point's depth to 0.01; with an owner layer a
+// press on the tracker drags it and the tool gets the new top and base.
+TEST_F(PaneInput, APressHandsItsDepthOrTheTrackedIntervalToTheEditTool) {
+    CKVRectTracker tracker(kv::Rect(10, 196, 60, 296), CRectTrackerBase::resizeInside);
+    EXPECT_FALSE(pane->PassPressToEditTool(1, 30, 250, &tracker)); // no tool
+    DepthTool tool;
+    log.doc->m_pEditTool = &tool;
+    ASSERT_TRUE(pane->PassPressToEditTool(1, 30, 250, &tracker));
+    ASSERT_EQ(tool.depths.size(), 1u);
+    EXPECT_DOUBLE_EQ(tool.depths[0], log.doc->PixelToDepth(250, 0.01));
+    EXPECT_EQ(pane->ActiveTracker(), nullptr); // without an owner the tracker stays still
+
+    log.doc->m_pEditToolOwner = layer;
+    tracker.m_pDoc = log.doc.get();
+    ASSERT_TRUE(pane->PassPressToEditTool(1, 35, 294, &tracker)); // its bottom handle
+    EXPECT_EQ(pane->ActiveTracker(), &tracker);
+    tracker.OnMouseMove(35, 304);
+    tracker.OnButtonUp(35, 304);
+    ASSERT_EQ(tool.intervals.size(), 1u);
+    EXPECT_DOUBLE_EQ(tool.intervals[0].first, log.doc->PixelToDepth(196, 0.01));
+    EXPECT_DOUBLE_EQ(tool.intervals[0].second, log.doc->PixelToDepth(tracker.m_rect.bottom, 0.01));
+    EXPECT_GT(tool.intervals[0].second, log.doc->PixelToDepth(296, 0.01));
+    EXPECT_EQ(tool.depths.size(), 1u);
+    // Outside the tracker the depth goes to the tool again.
+    EXPECT_TRUE(pane->PassPressToEditTool(1, 80, 400, &tracker));
+    EXPECT_EQ(tool.depths.size(), 2u);
+    log.doc->m_pEditToolOwner = nullptr;
+    log.doc->m_pEditTool = nullptr;
+}
+
+// The pane's LAS reader start: the well and log go to the settings, the
+// reader starts with one argument (the password's place, its text on the
+// standard input) and a failure to start is said.
+TEST_F(PaneInput, TheLasReaderStartsWithTheLogsWellInTheSettings) {
+    kv::SiblingStart seen;
+    kv::SiblingStarter old = kv::setSiblingStarter([&](const kv::SiblingStart& s, QString&) {
+        seen = s;
+        return true;
+    });
+    if (!log.doc->m_pWellSet)
+        log.doc->m_pWellSet = new CWellSet(nullptr); // the document owns it
+    log.doc->m_pWellSet->m_UWI = QStringLiteral("W1");
+    log.doc->m_pWellSet->m_WELL_NAME = QStringLiteral("Well One");
+    EXPECT_TRUE(pane->StartLasReader());
+    const QString section = QStringLiteral("Data Transfer Parameters");
+    EXPECT_EQ(GetProfileString(section, QStringLiteral("UWI"), QStringLiteral("unset")), QStringLiteral("W1"));
+    EXPECT_EQ(GetProfileString(section, QStringLiteral("Well Name"), QStringLiteral("unset")), QStringLiteral("Well One"));
+    EXPECT_EQ(GetProfileString(section, QStringLiteral("Project"), QStringLiteral("unset")), log.doc->GetProjectId());
+    EXPECT_TRUE(seen.path.endsWith(kv::siblingExecutable(kv::Sibling::LasReader)));
+    EXPECT_EQ(seen.arguments, QStringList{QStringLiteral("|")});
+    kv::setSiblingStarter([](const kv::SiblingStart&, QString& error) {
+        error = QStringLiteral("The LAS reader is not installed");
+        return false;
+    });
+    EXPECT_FALSE(pane->StartLasReader());
+    ASSERT_FALSE(ui->boxes.empty());
+    EXPECT_TRUE(ui->boxes.back().text.contains(QStringLiteral("The LAS reader is not installed")));
+    kv::setSiblingStarter(old);
+}
+
+// A context menu opened with Shift held is not the layer's: its own items do
+// nothing while the common block still works; without Shift they reach it.
+TEST_F(PaneInput, AShiftedContextMenuLeavesTheLayersOwnCommandsOut) {
+    struct MenuLayer : RecordingLayer {
+        using RecordingLayer::RecordingLayer;
+        void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override {
+            menu.push_back({300, QStringLiteral("Own Item"), false, {}});
+        }
+    };
+    CLogLayerSet row;
+    row.m_ID = QStringLiteral("MENU");
+    auto* menuLayer = new MenuLayer(pane.get(), log.doc.get(), row);
+    pane->m_layers.emplace_back(menuLayer);
+    pane->show();
+    const auto choose = [&](CLayerView* l, int flags) {
+        ASSERT_TRUE(l->ShowContextMenu(flags, 40, 200));
+        QMenu* menu = nullptr;
+        for (QMenu* m : pane->findChildren<QMenu*>())
+            if (m->isVisible())
+                menu = m;
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions())
+            if (a->text() == QStringLiteral("Own Item"))
+                a->trigger();
+        menu->close();
+        QApplication::processEvents();
+    };
+    for (bool active : {false, true}) {
+        if (active) // the active layer's commands go through the pane
+            pane->m_pActiveLayer = menuLayer;
+        menuLayer->events.clear();
+        choose(menuLayer, 0x2 | 0x4);
+        EXPECT_FALSE(menuLayer->events.contains(QStringLiteral("command 300"))) << active;
+        choose(menuLayer, 0x2);
+        EXPECT_TRUE(menuLayer->events.contains(QStringLiteral("command 300"))) << active;
+    }
+}
+
+// With a bound, the tracker's rectangle stays inside it: a move keeps the
+// size and stops at the edge, a dragged edge stops at the bound.
+TEST_F(PaneInput, ABoundedTrackerStaysInsideItsLayer) {
+    CKVRectTracker tracker(kv::Rect(10, 196, 60, 296), CRectTrackerBase::resizeInside);
+    tracker.m_rectBound = kv::Rect(0, 100, 100, 400);
+    ASSERT_TRUE(tracker.Track(pane.get(), 35, 240, false)); // the middle
+    tracker.OnMouseMove(35, 440);
+    EXPECT_EQ(tracker.m_rect, kv::Rect(10, 300, 60, 400));
+    tracker.OnMouseMove(35, 0);
+    EXPECT_EQ(tracker.m_rect, kv::Rect(10, 100, 60, 200));
+    tracker.OnButtonUp(35, 0);
+    tracker.m_rect = kv::Rect(10, 196, 60, 296);
+    ASSERT_TRUE(tracker.Track(pane.get(), 35, 294, false)); // the bottom handle
+    tracker.OnMouseMove(35, 600);
+    EXPECT_EQ(tracker.m_rect.bottom, 400);
+    EXPECT_EQ(tracker.m_rect.top, 196);
+    tracker.OnButtonUp(35, 600);
 }

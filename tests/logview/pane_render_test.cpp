@@ -1,6 +1,8 @@
 // A seeded log painted offscreen: the depth track, the value and depth grids,
 // borders, headings, the drawing order and the partial repaint of an update.
 #include "log_fixture.h"
+#include "annotations/db_dictionary.h"
+#include "logview/doc_access.h"
 #include "logview/deferred_report.h"
 #include "logview/depth_view.h"
 #include "logview/layer_fonts.h"
@@ -201,6 +203,78 @@ TEST_F(PaneRender, HeadingShowsTheLayerUnlessScaleDisplayIsN) {
         const QImage img = log.render(*pane);
         EXPECT_EQ(darkInBox(img, 2, 2, 198, 94), 0);
     }
+}
+
+// Text drawn opaque by a layer on the screen sits on the log's background
+// colour (BG_COLOR), not on the device's white.
+TEST_F(PaneRender, LayersDrawOnTheBackgroundColourAsTextBackground) {
+    struct BkLayer : CLayerView {
+        using CLayerView::CLayerView;
+        void DrawLayer(kv::DC& dc, CPaneView*, int) override { seen.push_back(dc.bkColor()); }
+        std::vector<kv::ColorRef> seen;
+    };
+    CDBDictionary dictionary;
+    // Rows go in before the first: the table is built from its end.
+    for (const auto& [id, r, g, b] : {std::tuple{5, 255, 255, 200}, std::tuple{0, 255, 255, 255}}) {
+        auto* row = new CColorTypeData;
+        row->m_strId.SetText(QString::number(id));
+        row->m_strRed.SetText(QString::number(r));
+        row->m_strGreen.SetText(QString::number(g));
+        row->m_strBlue.SetText(QString::number(b));
+        dictionary.m_colors.InsertAt(0, row);
+    }
+    CDBDictionary* previous = kv::logview::docx::SetDictionaryOverride(&dictionary);
+    log.doc->m_pConfigSet->m_BG_COLOR.SetText(QStringLiteral("5"));
+    log.addTrack(QStringLiteral("T"), QStringLiteral("A"), QStringLiteral("N"), QStringLiteral("N"));
+    log.addLayer(QStringLiteral("T"), {QStringLiteral("A"), 12, 1});
+    auto pane = log.makePane(QStringLiteral("T"), 100, 300);
+    CLogLayerSet row;
+    row.m_ID = QStringLiteral("BK");
+    auto* layer = new BkLayer(pane.get(), log.doc.get(), row);
+    pane->m_layers.emplace_back(layer);
+    const QImage img = log.render(*pane);
+    const kv::ColorRef bg = pane->BackgroundColor();
+    kv::logview::docx::SetDictionaryOverride(previous);
+    EXPECT_EQ(bg, kv::RGB(255, 255, 200));
+    ASSERT_FALSE(layer->seen.empty());
+    EXPECT_EQ(layer->seen.front(), bg);
+    EXPECT_EQ(img.pixel(50, 200) & 0xFFFFFF, 0xFFFFC8u); // the erased background agrees
+}
+
+// The names of a track's layers, written across the heading strip, stand
+// apart: one slot each, none over another; a single layer's stays centred.
+TEST_F(PaneRender, ThreeLayersOfATrackWriteTheirNamesApart) {
+    log.addTrack(QStringLiteral("H"), QStringLiteral("A"), QStringLiteral("N"), QStringLiteral("N"));
+    auto inkRuns = [](const QImage& img, int* first = nullptr) {
+        int runs = 0;
+        bool in = false;
+        for (int x = 2; x < img.width() - 2; ++x) {
+            const bool ink = darkInBox(img, x, 4, x + 1, 92) > 0;
+            if (ink && !in && first && runs == 0)
+                *first = x;
+            runs += ink && !in ? 1 : 0;
+            in = ink;
+        }
+        return runs;
+    };
+    log.addLayer(QStringLiteral("H"), {QStringLiteral("A"), 12, 1});
+    {
+        auto pane = log.makePane(QStringLiteral("H"), 300, 400);
+        const QImage img = log.render(*pane);
+        int first = -1;
+        EXPECT_EQ(inkRuns(img, &first), 1);
+        EXPECT_NEAR(first, 150, 16); // the middle of the track
+    }
+    log.addLayer(QStringLiteral("H"), {QStringLiteral("B"), 12, 2});
+    log.addLayer(QStringLiteral("H"), {QStringLiteral("C"), 12, 3});
+    auto pane = log.makePane(QStringLiteral("H"), 300, 400);
+    const QImage img = log.render(*pane);
+    if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+        img.save(QStringLiteral("/tmp/three_headings.png"));
+    EXPECT_EQ(inkRuns(img), 3);
+    // Each name in its third of the track.
+    for (int k = 0; k < 3; ++k)
+        EXPECT_GT(darkInBox(img, 100 * k + 20, 4, 100 * k + 80, 92), 10) << k;
 }
 
 TEST_F(PaneRender, ScaleGoesWhereTheActiveLayerSays) {

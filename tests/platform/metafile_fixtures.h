@@ -566,6 +566,75 @@ inline QByteArray emfPaths() {
     return e.finish();
 }
 
+// 8 x 2, 24 bits, every pixel red.
+inline QByteArray dib24Red8x2() {
+    Bytes d = dibHeader(8, 2, 24);
+    for (int i = 0; i < 16; ++i)
+        d.u8(0).u8(0).u8(0xFF); // blue, green, red
+    return d.b;
+}
+
+// MaskBlt of a red 8 x 2 bitmap at (10, 10) through the mask of dib1 (top row
+// 00001111, bottom row 11110000): red where the mask bit is 1, the white
+// ground kept where it is 0 (MAKEROP4(SRCCOPY, the destination)).
+inline QByteArray emfMasks() {
+    EmfBuilder e;
+    Bytes r;
+    r.i32(10).i32(10).i32(17).i32(11);                 // bounds
+    r.i32(10).i32(10).i32(8).i32(2).u32(0xAACC0020);   // dest, rop
+    r.i32(0).i32(0).raw(xform(1, 0, 0, 1, 0, 0).b).u32(0).u32(0); // src, transform, background, usage
+    r.u32(128).u32(40).u32(168).u32(48);               // source header and bits
+    r.i32(0).i32(0).u32(0).u32(216).u32(48).u32(264).u32(8); // mask corner, usage, header and bits
+    r.raw(dib24Red8x2()).raw(dib1());
+    e.rec(78, 272, r);
+    return e.finish();
+}
+
+// PlgBlt of dib24 (top row red, white; bottom row blue, green) onto the
+// square (20, 20)-(60, 60) mirrored left to right: the upper-left corner of
+// the source goes to (60, 20).
+inline QByteArray emfParallelogram() {
+    EmfBuilder e;
+    Bytes r;
+    r.i32(20).i32(20).i32(59).i32(59);                 // bounds
+    r.i32(60).i32(20).i32(20).i32(20).i32(60).i32(60); // upper-left, upper-right, lower-left
+    r.i32(0).i32(0).i32(2).i32(2);                     // source
+    r.raw(xform(1, 0, 0, 1, 0, 0).b).u32(0).u32(0);    // transform, background, usage
+    r.u32(140).u32(40).u32(180).u32(16);               // source header and bits
+    r.i32(0).i32(0).u32(0).u32(0).u32(0).u32(0).u32(0); // no mask
+    r.raw(dib24());
+    e.rec(79, 196, r);
+    return e.finish();
+}
+
+// Text inside a path: "WW" in a 40-pixel font adds its outlines, which
+// FillPath fills red (the text itself draws nothing).
+inline QByteArray emfTextPath() {
+    EmfBuilder e;
+    e.handles = 3;
+    Bytes f;                                          // ExtCreateFontIndirectW
+    f.u32(1).i32(-40).i32(0).i32(0).i32(0).i32(700);
+    f.u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0);
+    f.utf16(QStringLiteral("Arial"));
+    for (int i = 5; i < 32; ++i)
+        f.u16(0);
+    e.rec(82, 104, f);
+    e.rec(37, 12, {1});
+    e.rec(39, 24, {2, 0, 0x000000FF, 0});             // red brush
+    e.rec(37, 12, {2});
+    e.rec(37, 12, {kStock | 8});                      // NULL_PEN
+    e.rec(18, 12, {1});                               // transparent
+    e.rec(59, 8, Bytes());                            // BeginPath
+    Bytes t;                                          // ExtTextOutW "WW" at (10, 10)
+    t.i32(0).i32(0).i32(-1).i32(-1).u32(1).f32(0).f32(0);
+    t.i32(10).i32(10).u32(2).u32(76).u32(0).i32(0).i32(0).i32(0).i32(0).u32(0);
+    t.utf16(QStringLiteral("WW"));
+    e.rec(84, 80, t);
+    e.rec(60, 8, Bytes());                            // EndPath
+    e.rec(62, 24, {10, 10, 90, 60});                  // FillPath
+    return e.finish();
+}
+
 struct Fixture {
     const char* name;
     QByteArray (*bytes)();
@@ -580,7 +649,8 @@ inline const std::vector<Fixture>& emfFixtures() {
     static const std::vector<Fixture> all = {
         {"objects", emfObjects}, {"polygons", emfPolygons}, {"text", emfText},
         {"regions", emfRegions}, {"state", emfState},       {"bitmaps", emfBitmaps},
-        {"paths", emfPaths}};
+        {"paths", emfPaths},     {"masks", emfMasks},   {"parallelogram", emfParallelogram},
+        {"textpath", emfTextPath}};
     return all;
 }
 

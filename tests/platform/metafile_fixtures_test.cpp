@@ -53,6 +53,12 @@ const std::map<std::string, std::vector<Probe>>& probes() {
           {81, 10, kWhite},    {80, 11, kBlue},     {81, 11, kGreen},
           {5, 5, kWhite}}},
         {"paths", {{50, 30, kRed}, {50, 50, kRed}, {15, 80, kWhite}, {80, 80, kBlue}, {5, 5, kWhite}}},
+        // Enhanced only: the masked and the parallelogram transfers, text in a path.
+        {"masks", {{14, 10, kRed}, {17, 10, kRed}, {10, 10, kWhite}, {13, 10, kWhite}, {10, 11, kRed},
+                   {13, 11, kRed}, {14, 11, kWhite}, {17, 11, kWhite}, {10, 12, kWhite}}},
+        {"parallelogram", {{50, 30, kRed}, {30, 30, kWhite}, {50, 50, kBlue}, {30, 50, kGreen}, {10, 10, kWhite},
+                           {70, 30, kWhite}}},
+        {"textpath", {{5, 5, kWhite}, {95, 95, kWhite}}},
     };
     return all;
 }
@@ -88,6 +94,12 @@ void checkFamily(const std::string& name, const QImage& img) {
         QRect box(61, 11, 29, 29);
         EXPECT_GT(countIn(img, box, kBlack, true), 50);
         EXPECT_GT(countIn(img, box, kWhite, true), 300);
+    } else if (name == "textpath") {
+        // The glyph outlines are filled red inside the text's box and nowhere else.
+        QRect box(10, 10, 80, 50);
+        EXPECT_GT(countIn(img, box, kRed, true), 100);
+        EXPECT_EQ(countIn(img, box, kRed, false), 0);
+        EXPECT_EQ(countIn(img, QRect(0, 0, 100, 100), kBlack, true), 0); // no text drawn outside the path
     } else if (name == "text") {
         QRect box(10, 10, 50, 30);
         EXPECT_GT(countIn(img, box, kRed, true), 20);

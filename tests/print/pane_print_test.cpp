@@ -290,6 +290,7 @@ TEST_F(PanePrint, TiffImageOfTheLogReadBack) {
     dlg.m_dMargin = 0.1;
     dlg.m_bTops = 1;
     dlg.m_strPaperText = QStringLiteral("letter portrait");
+    dlg.m_nDpi = 96;
     f.doc->m_pConfigSet->m_WORKSPACE_WIDTH.SetText(QStringLiteral("3"));
     CTiffImageJob job;
     {
@@ -298,9 +299,10 @@ TEST_F(PanePrint, TiffImageOfTheLogReadBack) {
         job.m_nBandRows = 300; // several bands across the log
         ASSERT_TRUE(job.Write(dir.filePath("log.tif"), nullptr));
         const QImage whole = job.RenderWhole();
-        // The log of 50 m at 1:240 and 96 dpi with its 1-inch header, then the tops page.
+        // The log of 50 m at 1:240 and 96 dpi with its 1-inch header and
+        // its 1-inch footer, then the tops page.
         const int logLength = 96 + int(50 * 100.0 / 240 / 2.54 * 96);
-        EXPECT_EQ(job.m_nHeight, 2 * 10 + logLength + 1056 + 19);
+        EXPECT_EQ(job.m_nHeight, 2 * 10 + logLength + 96 + 1056 + 19);
         EXPECT_EQ(job.m_nWidth, 816 + 2 * 10);
         TIFF* tif = TIFFOpen(dir.filePath("log.tif").toLocal8Bit().constData(), "r");
         ASSERT_NE(tif, nullptr);

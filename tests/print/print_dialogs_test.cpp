@@ -13,7 +13,10 @@
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -177,8 +180,11 @@ TEST_F(PrintDialogs, PrintLogOnAHorizontalLogAndItsChecks) {
 TEST_F(PrintDialogs, PrintToTiffFirstUseRulesAndResults) {
     T dlg;
     open(dlg);
-    // First use: the margin shows -1 and OK stays until it is mended.
-    EXPECT_EQ(dlg.itemText(T::IdMargin).toDouble(), -1.0);
+    // First use: no margin, the scales filled in, the resolution stated.
+    EXPECT_EQ(dlg.itemText(T::IdMargin).toDouble(), 0.0);
+    EXPECT_FALSE(dlg.itemText(T::IdScale).trimmed().isEmpty());
+    EXPECT_FALSE(dlg.itemText(T::IdCoreScale).trimmed().isEmpty());
+    EXPECT_EQ(dlg.itemText(T::IdResolution), QStringLiteral("Resolution: 300 dpi"));
     EXPECT_TRUE(dlg.isItemShown(T::IdCustomTitle));
     EXPECT_TRUE(dlg.isItemShown(T::IdCustomTitleBrowse));
     EXPECT_FALSE(dlg.isItemEnabled(T::IdTitleType));
@@ -190,8 +196,9 @@ TEST_F(PrintDialogs, PrintToTiffFirstUseRulesAndResults) {
     EXPECT_TRUE(dlg.isItemEnabled(T::IdDynaLegend));
     dlg.setItemText(T::IdScale, QStringLiteral("240"));
     dlg.setItemText(T::IdCoreScale, QStringLiteral("48"));
+    dlg.setItemText(T::IdMargin, QStringLiteral("1.25"));
     dlg.clickButton(kv::IdOk);
-    EXPECT_FALSE(dlg.isEnded());
+    EXPECT_FALSE(dlg.isEnded()); // the margin is out of range
     dlg.setItemText(T::IdMargin, QStringLiteral("0.25"));
     dlg.setCurSel(T::IdPaper, 4);
     dlg.setCurSel(T::IdTitleType, 3); // bore hole title
@@ -313,3 +320,32 @@ TEST_F(PrintDialogs, PrinterCallMethodAlternates) {
 }
 
 } // namespace
+
+// Every label of the two print dialogs is whole: each check box, radio
+// button and static text is as wide as its text asks.
+TEST_F(PrintDialogs, NoLabelIsClipped) {
+    L log;
+    open(log);
+    T tiff;
+    open(tiff);
+    for (QDialog* d : {static_cast<QDialog*>(&log), static_cast<QDialog*>(&tiff)}) {
+        int checked = 0;
+        for (QAbstractButton* b : d->findChildren<QAbstractButton*>()) {
+            if (!b->isVisible() || b->text().isEmpty() || qobject_cast<QPushButton*>(b))
+                continue;
+            ++checked;
+            EXPECT_LE(b->sizeHint().width(), b->width()) << qPrintable(b->text());
+        }
+        for (QLabel* l : d->findChildren<QLabel*>())
+            if (l->isVisible() && !l->text().isEmpty())
+                EXPECT_LE(l->sizeHint().width(), l->width()) << qPrintable(l->text());
+        EXPECT_GT(checked, 10);
+    }
+    // The printer's own paper, when none of the six, is offered and chosen.
+    EXPECT_EQ(log.itemText(L::IdPaper), QStringLiteral("legal landscape"));
+    L a4;
+    a4.m_printer = kv::PrinterSelection{}; // A4 portrait
+    a4.show();
+    EXPECT_EQ(a4.count(L::IdPaper), 7);
+    EXPECT_EQ(a4.itemText(L::IdPaper), QStringLiteral("A4 portrait"));
+}

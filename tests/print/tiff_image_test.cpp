@@ -1,6 +1,7 @@
 // Print to TIFF output: the file's tags and rows read back with libtiff, a
 // banded render equal to a one-band render, Cancel and the size limit.
 #include "common/progress_sink.h"
+#include "print/print_variants.h"
 #include "print/tiff_image.h"
 #include "support/recording_ui.h"
 
@@ -96,7 +97,7 @@ TEST(TiffImage, TagsAndTopRowFirst) {
     EXPECT_EQ(tags[277], 3u);
     EXPECT_EQ(tags[278], 1u);
     EXPECT_EQ(tags[284], 1u);
-    EXPECT_EQ(tags[296], 1u);
+    EXPECT_EQ(tags[296], 2u); // inches: the image's resolution is stored
     EXPECT_EQ(tags[274], 1u);
     // The page's diagonal starts at its top-left corner, near the image's top.
     EXPECT_EQ(img.pixel(5, 3), qRgb(0, 0, 255));
@@ -159,3 +160,22 @@ TEST(TiffImage, PrintSizeMessage) {
 }
 
 } // namespace
+
+// The file step for an image already made: the chosen name gets ".TIF" and
+// holds the image pixel for pixel; a cancelled chooser writes nothing.
+TEST(TiffImage, SaveImageAsTiffWritesTheImage) {
+    kvtest::ScopedUi ui;
+    QTemporaryDir dir;
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(qRgb(20, 200, 90));
+    image.setPixel(3, 4, qRgb(255, 0, 0));
+    ui->fileNames.push_back(dir.filePath(QStringLiteral("picture")));
+    ASSERT_TRUE(kv::print::SaveImageAsTiff(image));
+    const QImage back = readTiff(dir.filePath(QStringLiteral("picture.TIF")));
+    ASSERT_EQ(back.size(), image.size());
+    EXPECT_EQ(back.pixel(3, 4), qRgb(255, 0, 0));
+    EXPECT_EQ(back.pixel(30, 20), qRgb(20, 200, 90));
+    ui->fileNames.push_back(QString());
+    EXPECT_FALSE(kv::print::SaveImageAsTiff(image));
+    EXPECT_FALSE(kv::print::SaveImageAsTiff(QImage()));
+}

@@ -20,13 +20,36 @@ protected:
     void TearDown() override { kv::setProfilePath(QString()); }
 };
 
-TEST_F(TiffDlg, FirstUseStopsAtTheMarginThenRoundTrips) {
+TEST_F(TiffDlg, FirstUseStartsFromTheLogThenRoundTrips) {
+    // Nothing stored: the printer's paper, the log's scale, the described
+    // interval (else the well's, else the window), no margin, the header.
+    struct Case {
+        double lithTop, lithBase, wellTop, wellBase, from, to;
+    };
+    for (const Case& c : {Case{110, 125.004, 0, 300, 110, 125}, Case{0, 0, 50, 300, 50, 300},
+                          Case{0, 0, 0, 0, 100, 130}}) {
+        CPrintToBMPDlg f;
+        f.PaperFromPrinter(kv::PrinterSelection{});
+        f.m_nDocScale = 500;
+        f.m_dViewTop = 100, f.m_dViewBottom = 130;
+        f.m_dLithTop = c.lithTop, f.m_dLithBase = c.lithBase, f.m_dWellTop = c.wellTop, f.m_dWellBase = c.wellBase;
+        f.LoadSettings();
+        EXPECT_DOUBLE_EQ(f.m_dFrom, c.from);
+        EXPECT_DOUBLE_EQ(f.m_dTo, c.to);
+        EXPECT_EQ(f.m_strPaperText, QStringLiteral("A4 portrait")); // the selection's paper
+        EXPECT_EQ(f.m_nPaper, 0);
+        EXPECT_EQ(f.m_strScale, QStringLiteral("500 "));
+        EXPECT_EQ(f.m_strCoreScale, QStringLiteral("120 "));
+        EXPECT_DOUBLE_EQ(f.m_dMargin, 0);
+        EXPECT_EQ(f.m_bHeader, 1);
+        EXPECT_EQ(f.m_nDpi, 300);
+    }
     CPrintToBMPDlg d;
     d.LoadSettings();
     EXPECT_EQ(d.m_bTitlePage, -1);
-    EXPECT_DOUBLE_EQ(d.m_dMargin, -1);
+    EXPECT_DOUBLE_EQ(d.m_dMargin, 0);
     QString why;
-    EXPECT_FALSE(d.OnOK(nullptr, &why));
+    EXPECT_TRUE(d.OnOK(nullptr, &why)) << why.toStdString();
     d.m_dMargin = 0.5;
     d.m_nPaper = 5;
     d.m_bTitlePage = 1;

@@ -119,7 +119,13 @@ TEST_F(PrintApp, InputDuringAPrintWaitsUntilTheJobEnds) {
         QTest::keyClick(main, Qt::Key_W, Qt::ControlModifier);
         QTest::mouseClick(disconnect, Qt::LeftButton);
         main->executeCommand(ID_DISCONNECT); // as a stray command would
+        main->close(); // the title bar's close box
     });
+    int exitAsked = 0;
+    main->m_fnConfirmClose = [&exitAsked] {
+        ++exitAsked;
+        return false;
+    };
     OnPrintLog(*Panes(frame).front());
 
     ASSERT_TRUE(seen.ran);
@@ -132,6 +138,8 @@ TEST_F(PrintApp, InputDuringAPrintWaitsUntilTheJobEnds) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(app_->IsConnected());
     EXPECT_EQ(main->activeChild(), frame);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(exitAsked, 0); // no exit dialog inside the job
     EXPECT_DOUBLE_EQ(doc->m_topDepth, top);
     EXPECT_TRUE(main->isEnabled());
     EXPECT_FALSE(doc->m_bPrinting);
@@ -146,8 +154,61 @@ TEST_F(PrintApp, InputDuringAPrintWaitsUntilTheJobEnds) {
     // The same input without a job does what it says.
     QTest::mouseClick(depthBar, Qt::LeftButton, {}, QPoint(depthBar->width() / 2, depthBar->height() - 30));
     EXPECT_GT(doc->m_topDepth, top);
+    main->close();
+    EXPECT_EQ(exitAsked, 1);
+    main->m_fnConfirmClose = {};
     QTest::mouseClick(disconnect, Qt::LeftButton);
     EXPECT_FALSE(app_->IsConnected());
+}
+
+// The log header on the page, printed at a resolution far from the
+// screen's while the job serves events (the log's window would repaint): the
+// page still runs to the interval's base, the footer after it.
+TEST_F(PrintApp, ThePageWithTheHeaderReachesTheIntervalsBase) {
+    CSplitFrame* frame = OpenLogWithTextBox();
+    ASSERT_NE(frame, nullptr);
+    CKelvaneDoc* doc = frame->GetDocument();
+    doc->m_pConfigSet->m_HEADER_DISPLAY = QStringLiteral("Y");
+    doc->m_pConfigSet->m_HEADER_LENGTH.SetText(QStringLiteral("1.75"));
+    doc->RefreshData(-1);
+    QCoreApplication::processEvents();
+    PrintRecord record;
+    const int dpi = 300;
+    PagesTo(record, doc, dpi);
+    kv::setModalDriver([](QDialog& d) {
+        auto* dlg = dynamic_cast<CExtLogPrintDlg*>(&d);
+        if (!dlg) {
+            static_cast<kv::ModalWindow&>(d).endDialog(kv::IdCancel);
+            return;
+        }
+        dlg->setCurSel(CExtLogPrintDlg::IdSection, 1); // "User-defined Interval"
+        dlg->setItemText(CExtLogPrintDlg::IdFrom, QStringLiteral("1000"));
+        dlg->setItemText(CExtLogPrintDlg::IdTo, QStringLiteral("1030"));
+        dlg->setItemText(CExtLogPrintDlg::IdLogScale, QStringLiteral("240 "));
+        dlg->setCheck(CExtLogPrintDlg::IdLogHeader, 1);
+        dlg->setCheck(CExtLogPrintDlg::IdLogFooter, 1);
+        dlg->clickButton(CExtLogPrintDlg::IdColorColor);
+        dlg->clickButton(kv::IdOk);
+    });
+    // The window repaints as soon as the job serves events.
+    QTimer::singleShot(0, [frame] { frame->repaint(); });
+    OnPrintLog(*Panes(frame).front());
+    ASSERT_EQ(record.pages.size(), 1u);
+    const QImage& page = record.pages[0];
+    // The red bed (1010 to 1040 m) from 10 m below the page's top to its base at 1030 m.
+    int top = -1, bottom = -1;
+    for (int y = 0; y < page.height(); ++y)
+        if (qRed(page.pixel(60, y)) > 180 && qGreen(page.pixel(60, y)) < 60) {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    const double ppm = dpi / 0.0254 / 240;
+    const int header = int(1.75 * dpi);
+    ASSERT_GE(top, 0);
+    EXPECT_NEAR(top, header + 10 * ppm, 6);
+    EXPECT_NEAR(bottom, header + 30 * ppm, 6);
+    // The screen's drawing comes back whole afterwards.
+    EXPECT_FALSE(doc->m_redrawSuppressed);
 }
 
 TEST_F(PrintApp, AFailedStartRestoresTheLogAndSaysSoTwice) {
@@ -255,7 +316,7 @@ TEST_F(PrintApp, TheLogsTextBoxIsOnPaperAndInTheTiff) {
     AddTextBox();
     doc->RefreshData(-1);
 
-    // The TIFF of 1000 to 1060 m at 96 dots an inch, no margin.
+    // The TIFF of 1000 to 1060 m at 96 dots an inch (the dialog's resolution set so), no margin.
     CPrintToBMPDlg dlg;
     dlg.m_strPrintSection = QStringLiteral("User-defined Interval");
     dlg.m_dFrom = 1000;
@@ -263,6 +324,7 @@ TEST_F(PrintApp, TheLogsTextBoxIsOnPaperAndInTheTiff) {
     dlg.m_strScale = QStringLiteral("240");
     dlg.m_bHeader = 0;
     dlg.m_dMargin = 0;
+    dlg.m_nDpi = 96;
     doc->m_pConfigSet->m_WORKSPACE_WIDTH.SetText(QStringLiteral("3"));
     CTiffImageJob job;
     QImage whole;

@@ -147,8 +147,8 @@ TEST_F(DayEnd, ThePrintedLogAsAPdfAndATiffReadBack) {
     uint32_t width = 0, height = 0;
     TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(t, TIFFTAG_IMAGELENGTH, &height);
-    // 40 m at 1:240 and 96 dots an inch: about 630 rows.
-    EXPECT_NEAR(double(height), 40 / 0.0254 / 240 * 96, 60);
+    // 40 m at 1:240 and the dialog's 300 dots an inch: about 1970 rows.
+    EXPECT_NEAR(double(height), 40 / 0.0254 / 240 * 300, 190);
     std::vector<uint8_t> row(size_t(TIFFScanlineSize(t)));
     int colouredPixels = 0;
     for (uint32_t y = 0; y < height; ++y) {

@@ -26,12 +26,16 @@ public:
     std::deque<std::optional<kv::FontChoice>> fonts;
     std::vector<QString> chooserCaptions; // every colour and font chooser shown
     std::vector<QString> fileChoosers;    // the caption of every file or folder chooser shown
+    std::vector<QString> saveFileDirs;    // the starting place of every save-file chooser
     std::vector<QUrl> openedUrls;          // every address given to the browser
 
     int messageBox(const QString& text, const QString& caption, unsigned style) override;
     void statusText(const QString& text) override { statusTexts.push_back(text); }
     QString openFileName(const QString& caption, const QString&, const QString&) override { return nextFile(caption); }
-    QString saveFileName(const QString& caption, const QString&, const QString&) override { return nextFile(caption); }
+    QString saveFileName(const QString& caption, const QString& dir, const QString&) override {
+        saveFileDirs.push_back(dir);
+        return nextFile(caption);
+    }
     QString folderName(const QString& caption, const QString&) override { return nextFile(caption); }
     bool chooseColor(kv::ColorRef& color, const QString& caption) override;
     bool chooseFont(kv::FontChoice& choice, const QString& caption) override;

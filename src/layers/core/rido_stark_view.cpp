@@ -18,6 +18,7 @@
 #include "schema/core_plug_sets.h"
 #include "schema/log_sets.h"
 
+#include <algorithm>
 #include <memory>
 
 using namespace kv;
@@ -222,6 +223,10 @@ bool CRidoStarkView::OnLayerLButtonDown(int flags, int x, int y) {
     const CRidoStarkData* found = tool->FindIntervalAtDepth(docx::PixelToDepth(m_pDoc, y, 0.001));
     if (!found)
         m_intervalTracker.m_rect = Rect();
+    // The tracker stays inside the layer, below the log header.
+    Rect bound = m_rcLayer;
+    bound.top = std::max(bound.top, HeaderHeight());
+    m_intervalTracker.m_rectBound = bound;
     if (m_intervalTracker.m_rect.isEmpty()) {
         const bool snap = profile().readInt(kGeneral, kSnapKey, 0) != 0;
         int start = y;

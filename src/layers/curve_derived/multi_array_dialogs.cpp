@@ -5,6 +5,7 @@
 #include "common/field_exchange.h"
 #include "platform/interaction.h"
 
+#include <QPainter>
 #include <QSlider>
 #include <QTreeWidget>
 
@@ -331,6 +332,15 @@ bool CMultiArrayScaleDlg::onInitDialog() {
         slider->setTickPosition(QSlider::TicksBelow);
     }
     return true;
+}
+
+void CMultiArrayScaleDlg::paintEvent(QPaintEvent* event) {
+    Dialog::paintEvent(event);
+    const QWidget* box = item(IdStatic);
+    if (!box)
+        return;
+    QPainter painter(this);
+    painter.fillRect(QRect(QPoint(30, 30), box->size()), QColor(255, 0, 0));
 }
 
 QWidget* CMultiArrayScaleDlg::createControl(const kv::ControlEntry& entry) {

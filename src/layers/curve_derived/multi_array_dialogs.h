@@ -68,4 +68,8 @@ public:
     explicit CMultiArrayScaleDlg(QWidget* parent = nullptr);
     bool onInitDialog() override;
     QWidget* createControl(const kv::ControlEntry& entry) override;
+
+protected:
+    // The hidden static's client rectangle, 30 units right and down, in red.
+    void paintEvent(QPaintEvent* event) override;
 };

@@ -311,6 +311,8 @@ private:
 
 void CCurveView::DrawLayer(DC& dc, CPaneView*, int) {
     ResetBedState();
+    if (m_pDoc && m_pDoc->m_wellPathTestRequest != m_nWellPathTestSeen)
+        CheckWellPathCurve();
     if (!m_bVisible || IsTemplateLog() || !m_bDataAvailable || !m_pCurveBuffer || m_pCurveBuffer->GetCount() <= 0)
         return;
     const CXYBinary& xy = m_pCurveBuffer->RowAt(0)->m_Samples;
@@ -614,11 +616,29 @@ void CCurveView::DrawScaleChange(DC& dc, double md, int row, const QString& capt
 }
 
 void CCurveView::DrawScaleRepeats(DC& dc, double top, double base) {
+    // The gate of every scale label: the active layer, or a layer that shows
+    // its scale changes.
+    if (!m_bActive && !IsSetText(m_pLayer->m_SCALE_CHANGES))
+        return;
     const int mode = docx::DepthMode(m_pDoc);
     if (mode == DepthMode::kRsd || m_pLayer->m_SCALE_INTERVAL.IsNull())
         return;
-    const double start = m_pLayer->m_SCALE_START.GetValue(0);
-    if (start > base)
+    // Each repeat is a scale label: shown under the gate of every scale label,
+    // the active layer or one whose scale changes are shown.
+    if (!m_bActive && !IsSetText(m_pLayer->m_SCALE_CHANGES))
+        return;
+    const bool ssl = mode == DepthMode::kSsl;
+    const int cutOff = m_pDoc && m_pDoc->m_tvdCutOff ? 1 : 0;
+    // The stretch in display depths; OH takes the layer's whole window.
+    if (mode == DepthMode::kOh) {
+        top = m_dMdTop;
+        base = m_dMdBottom;
+    }
+    double viewTop = mode == DepthMode::kMd ? top : ToDisplayDepth(top, cutOff);
+    double viewBase = mode == DepthMode::kMd ? base : ToDisplayDepth(base, cutOff);
+    const double startMd = m_pLayer->m_SCALE_START.GetValue(0);
+    const double start = ssl ? ToDisplayDepth(startMd, cutOff) : startMd;
+    if (ssl ? start < viewBase : startMd > base)
         return;
     const int scale = std::max(1, docx::LogScale(m_pDoc));
     const long long step = std::max(1LL, (long long)(m_pLayer->m_SCALE_INTERVAL.GetValue(0) * scale / 240));
@@ -628,16 +648,27 @@ void CCurveView::DrawScaleRepeats(DC& dc, double top, double base) {
     const auto rows = ScaleRows();
     m_bLabelsInTrack = true;
     const int saved = m_nScaleRow;
-    long long d = (long long)std::trunc(top);
-    for (int guard = 0; guard < 1000000 && d % step != s; ++guard)
-        ++d;
-    const int shift = std::max(0, m_nHeadingIndex) * inchY(dc, 0.25);
-    for (int guard = 0; guard < 100000 && double(d) <= base; ++guard, d += step) {
-        const int r = FindScaleRow(rows, double(d));
-        if (r >= 0) {
-            const int pos = SamplePixel(double(d)) + shift;
+    // The first whole depth from the top (downwards, decreasing in SSL) that
+    // falls on the step.
+    long long d = (long long)std::trunc(viewTop);
+    const auto onStep = [&](long long v) { return ssl ? -(v % step) == s : v % step == s; };
+    for (int guard = 0; guard < 1000000 && !onStep(d); ++guard)
+        d += ssl ? -1 : 1;
+    // Stacked curves shift their labels by a quarter inch each; the shift is
+    // doubled where the scale text runs along the depth axis (not in SSL).
+    const int quarter = IsVertical() ? inchY(dc, 0.25) : inchX(dc, 0.25);
+    const int shift = std::max(0, m_nHeadingIndex) * quarter;
+    const bool alongDepth = m_bScaleTextVertical;
+    const bool linear = m_pLayer->m_X_GRID_TYPE == QLatin1String("Linear");
+    bool first = true;
+    for (int guard = 0; guard < 100000 && (ssl ? double(d) >= viewBase : double(d) <= viewBase);
+         ++guard, d += ssl ? -step : step, first = false) {
+        const bool doubled = !ssl && alongDepth && (!first || linear);
+        const int pos = DepthToPixel(double(d)) + (doubled ? 2 * shift : shift);
+        const double md = mode == DepthMode::kMd ? double(d) : ConvertDepth(double(d), cutOff);
+        const int r = FindScaleRow(rows, md);
+        if (r >= 0)
             DrawScaleLabelsAt(dc, pos, rows[size_t(r)].left, rows[size_t(r)].right, QStringLiteral(""));
-        }
     }
     m_nScaleRow = saved;
     m_bLabelsInTrack = false;
@@ -653,22 +684,27 @@ void CCurveView::DrawHeadingRow(DC& dc, int* line, bool print) {
     const QString text = HeadingText(print || dc.isPrinting());
     const bool vertical = IsVertical();
     const int H = HeadingStripLength(dc);
-    const int rowStart = H - (vertical ? inchY(dc, *line * 0.25) : inchX(dc, *line * 0.25));
-    const int rowEnd = H - (vertical ? inchY(dc, (*line + 1) * 0.25) : inchX(dc, (*line + 1) * 0.25));
+    // A curve's heading line is two rows high: its name at the row's start,
+    // then the curve's line and, at the row's end, its scale values. On
+    // screen the rows stack from the data upwards; on paper they run away
+    // from the layer's end, where the strip is printed.
+    const int k = *line;
+    const int start = H - (vertical ? inchY(dc, k * 0.5) : inchX(dc, k * 0.5));
+    const int end = H - (vertical ? inchY(dc, (k + 1) * 0.5) : inchX(dc, (k + 1) * 0.5));
     if (print)
         DrawHeadingCell(dc, 0, line, &text);
     else
         DrawTextCell(dc, 0, line, &text);
-    if (ObjectType() == 28 || rowEnd < 0)
+    if (ObjectType() == 28 || end < 0)
         return;
-    const int mid = (rowStart + rowEnd) / 2;
+    const int cellStart = vertical ? m_rcLayer.bottom : m_rcLayer.right;
+    const int rowLo = print ? cellStart + H - start : end;
+    const int rowHi = print ? cellStart + H - end : start;
+    const int mid = rowLo + (rowHi - rowLo) * 11 / 20;
     const ColorRef color = CurveColor(dc);
     const QString& pattern = m_pLayer->m_LINE_PATTERN;
     const int style = PenStyleFromName(m_pLayer->m_LINE_STYLE);
-    int offset = 0;
-    if (print)
-        offset = vertical ? m_rcLayer.bottom : m_rcLayer.right;
-    auto at = [&](int valueOffset, int depthPos) { return ToLayer(QPoint(valueOffset, depthPos + offset)); };
+    auto at = [&](int valueOffset, int depthPos) { return ToLayer(QPoint(valueOffset, depthPos)); };
     if (pattern != QLatin1String("Point")) {
         const Pen old = dc.selectPen(makePen(style, style == ps::Solid ? 2 : 1, color));
         const QPoint a = at(0, mid), b = at(LayerSize(), mid);
@@ -690,8 +726,19 @@ void CCurveView::DrawHeadingRow(DC& dc, int* line, bool print) {
         r = std::max(0, FindScaleRow(rows, print ? m_dMdBottom : m_dMdTop));
     const bool saved = m_bLabelsInTrack;
     m_bLabelsInTrack = false;
-    DrawScaleLabelsAt(dc, rowStart + offset - 1, rows[size_t(r)].left, rows[size_t(r)].right, QString());
+    // The values end where the row ends (they are written downwards from
+    // the position given).
+    DrawScaleLabelsAt(dc, rowHi - 1 - ScaleLabelExtent(dc), rows[size_t(r)].left, rows[size_t(r)].right, QString());
     m_bLabelsInTrack = saved;
+}
+
+int CCurveView::ScaleLabelExtent(DC& dc) const {
+    const Font font = CreateLogFont(PointsToLogical(&dc, 10), PointsToLogical(&dc, 5), 0, 0, 700, false, false,
+                                    QStringLiteral("Arial"));
+    const Font old = dc.selectFont(font);
+    const int h = dc.getTextExtent(QStringLiteral("0")).height();
+    dc.selectFont(old);
+    return h;
 }
 
 QString CCurveView::HeadingText(bool printing) const {

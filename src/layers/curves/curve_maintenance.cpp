@@ -276,6 +276,10 @@ void CCurveMaintenanceDlg::OnLogConfigBuilder() {
     a.key = m_strProjectId;
     a.context = m_pDoc;
     kv::OpenRegisteredDialog(kv::dialogs::kLogBuilder, a);
+    // The tracks' new total width is the log's workspace width, as after the
+    // builder opened from the log itself.
+    if (m_pDoc && m_pDoc->m_pConfigSet)
+        m_pDoc->m_pConfigSet->m_WORKSPACE_WIDTH.SetValue(m_pDoc->m_trackWidthSum);
     if (const bool* changed = std::any_cast<bool>(&a.out); changed && *changed) {
         m_bConfigChanged = true;
         FillLayerList();

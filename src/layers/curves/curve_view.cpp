@@ -35,6 +35,7 @@ const QString kGeneral = QStringLiteral("General");
 CCurveView::CCurveView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& layerRow)
     : CLayerView(pane, doc, layerRow) {
     m_bScaleTextVertical = !IsVertical();
+    m_bDoubleHeadingLine = true; // name, then line and scale values
     RefreshLayer();
 }
 
@@ -181,6 +182,8 @@ void CCurveView::ReadDisplaySettings() {
 }
 
 void CCurveView::CheckWellPathCurve() {
+    if (m_pDoc)
+        m_nWellPathTestSeen = m_pDoc->m_wellPathTestRequest;
     m_bWellPathCurve = false;
     m_pSurveyBuffer = nullptr;
     CDynaDatabase* db = Database();

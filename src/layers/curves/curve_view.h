@@ -51,6 +51,7 @@ public:
     double m_dCurrentValue = 0.0;
     bool m_bDrawingBackup = false;
     bool m_bWellPathCurve = false;
+    int m_nWellPathTestSeen = 0; // the document's request the last test answered
     CDirSurveyPointBuffer* m_pSurveyBuffer = nullptr; // the well cache's
     int m_nFirstStation = -1, m_nLastStation = -1;
     // Parsed POINT_INDICATOR: 0 none, 1 square, 2 circle, 3 triangle, 4 cross.
@@ -157,6 +158,8 @@ public:
     void DrawTrackFill(kv::DC& dc, const std::vector<kv::curves::CurveScaleRow>& rows);
     void DrawHeadingRow(kv::DC& dc, int* line, bool print);
     // Device point of a walk point.
+    // The height of a scale value's text along the depth axis.
+    int ScaleLabelExtent(kv::DC& dc) const;
     QPoint ToLayer(QPoint p) const;
 
     // ---- commands and tools ---------------------------------------------------

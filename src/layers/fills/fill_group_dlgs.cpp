@@ -1,4 +1,5 @@
 #include "layers/fills/fill_group_dlgs.h"
+#include "layers/texture/sort_list_ctrl.h"
 
 #include "app/app_dialogs.h"
 #include "app/kelvane_app.h"
@@ -165,6 +166,17 @@ const QString kSystemMessage = QStringLiteral("System Message");
 CSortOrderDialog::CSortOrderDialog(QWidget* parent) : Dialog(sortTemplate(), parent) {}
 CSortOrderDialog::~CSortOrderDialog() = default;
 
+QWidget* CSortOrderDialog::createControl(const kv::ControlEntry& entry) {
+    if (entry.id == IdList)
+        return new CSortListCtrl(this);
+    return Dialog::createControl(entry);
+}
+
+bool CSortOrderDialog::OrderChanged() const {
+    const auto* list = dynamic_cast<const CSortListCtrl*>(item(IdList));
+    return m_bChanged || (list && list->m_bOrderChanged);
+}
+
 QString CSortOrderDialog::Group() const {
     return m_pFillTypeBuffer ? m_pFillTypeBuffer->m_strGroupId : QString();
 }
@@ -178,13 +190,10 @@ bool CSortOrderDialog::onInitDialog() {
     if (!m_bColumnMade) {
         insertColumn(IdList, 0, QStringLiteral("Long Name"), 190, 0);
         m_bColumnMade = true;
-        // Rows are put in order by dragging them within the list.
+        // Rows are put in order by dragging them within the list (its own drag).
         if (auto* tree = qobject_cast<QTreeWidget*>(item(IdList))) {
             tree->setRootIsDecorated(false);
             tree->setIconSize(QSize(32, 32));
-            tree->setDragDropMode(QAbstractItemView::InternalMove);
-            tree->invisibleRootItem()->setFlags(tree->invisibleRootItem()->flags() | Qt::ItemIsDropEnabled);
-            connect(tree->model(), &QAbstractItemModel::rowsInserted, this, [this] { m_bChanged = true; });
         }
     }
     FillList();
@@ -224,6 +233,8 @@ void CSortOrderDialog::FillList() {
         }
     }
     m_bChanged = false;
+    if (auto* list = dynamic_cast<CSortListCtrl*>(item(IdList)))
+        list->m_bOrderChanged = false;
 }
 
 void CSortOrderDialog::MoveItem(int from, int to) {
@@ -253,6 +264,8 @@ bool CSortOrderDialog::OnSaveOrdering() {
     }
     kv::ui().messageBox(QStringLiteral("Order Saved"), kSystemMessage, kv::mb::Ok | kv::mb::IconInformation);
     m_bChanged = false;
+    if (auto* list = dynamic_cast<CSortListCtrl*>(item(IdList)))
+        list->m_bOrderChanged = false;
     return true;
 }
 
@@ -263,7 +276,7 @@ void CSortOrderDialog::OnClearOrdering() {
 }
 
 bool CSortOrderDialog::CheckUnsavedOrder() {
-    if (!m_bChanged)
+    if (!OrderChanged())
         return true;
     const int answer = kv::ui().messageBox(QStringLiteral("Order has changed, do you wish to save the order?"),
                                            kSystemMessage, kv::mb::YesNoCancel);
@@ -272,6 +285,8 @@ bool CSortOrderDialog::CheckUnsavedOrder() {
     if (answer == kv::IdYes)
         OnSaveOrdering();
     m_bChanged = false;
+    if (auto* list = dynamic_cast<CSortListCtrl*>(item(IdList)))
+        list->m_bOrderChanged = false;
     return true;
 }
 

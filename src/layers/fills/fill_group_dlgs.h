@@ -60,8 +60,12 @@ public:
     int m_bShowImages = -1;
     int m_nImageCount = -1;
     std::vector<QImage> m_images;
-    // The list moved since it was last saved or filled.
+    // The list moved since it was last saved or filled (by MoveItem; a drag
+    // in the list sets the list's own flag, see OrderChanged).
     bool m_bChanged = false;
+    bool OrderChanged() const;
+    // The list is the sort list control: a row dragged down goes after its target.
+    QWidget* createControl(const kv::ControlEntry& entry) override;
 
     void MakeImages();
     void FillList();

@@ -68,6 +68,7 @@ bool CGenericCategoryView::AskGroup() {
     args.uwi = m_strUwi;
     args.key = m_pLayer->m_ID;
     args.context = m_pDoc;
+    args.in = m_pLayer.get(); // the layer's record (the chooser may set or clear its group)
     if (OpenRegisteredDialog(dialogs::kAddGroupId, args) != IdOk)
         return false;
     const QString* chosen = std::any_cast<QString>(&args.out);

@@ -10,6 +10,7 @@
 #include "common/field_exchange.h"
 #include "common/message_box.h"
 #include "common/number_text.h"
+#include "common/window_helpers.h"
 #include "data/generic_write_back.h"
 #include "forms/record_boxes.h"
 #include "forms/well_dlg.h"
@@ -25,6 +26,7 @@
 #include "symbols/symbol.h"
 
 #include <QGuiApplication>
+#include <QMoveEvent>
 #include <QScreen>
 
 #include <algorithm>
@@ -304,6 +306,7 @@ bool CRockTypeBuilderDlg::onInitDialog() {
         y = std::min(y, desk.height() - 300);
     }
     move(x <= 0 ? 10 : x, y <= 0 ? 10 : y);
+    m_ptKept = QPoint(x <= 0 ? 10 : x, y <= 0 ? 10 : y);
     m_bSnapTo = profile().readInt(QStringLiteral("CRockTypeBuilderDlg"), QStringLiteral("SnapTo"), 0) != 0;
     for (const char* q : kQualities)
         addString(IdQuality, QString::fromLatin1(q));
@@ -807,11 +810,7 @@ bool CRockTypeBuilderDlg::SaveUpdate(double top, double base, const QString& fil
                 continue;
             g.setSubTop(top);
             g.setSubBase(base);
-            auto yn = [](bool b) { return b ? QStringLiteral("y") : QStringLiteral("n"); };
-            g.col("DISPLAY_FILL") = yn(m_bDisplayFill);
-            g.col("DISPLAY_TEXT") = yn(m_bDisplayText);
-            g.col("DISPLAY_LONGFORM") = yn(m_bDisplayLong);
-            g.col("DISPLAY_TEXT_OPAQUE") = yn(m_bOpaqueText);
+            SetDisplayFlags(g);
             g.col("FILL_ID") = fillId;
             g.col("GROUP_ID") = m_strFaciesGroup;
             g.col("TEXT_VERT_ALIGNMENT") = m_strVertAlign;
@@ -831,6 +830,14 @@ bool CRockTypeBuilderDlg::SaveUpdate(double top, double base, const QString& fil
     setItemText(IdBase, QString());
     ClearSelection();
     return true;
+}
+
+void CRockTypeBuilderDlg::SetDisplayFlags(LithSubRow& fill) const {
+    auto yn = [](bool b) { return b ? QStringLiteral("y") : QStringLiteral("n"); };
+    fill.col("DISPLAY_FILL") = yn(m_bDisplayFill);
+    fill.col("DISPLAY_TEXT") = yn(m_bDisplayText);
+    fill.col("DISPLAY_LONGFORM") = yn(m_bDisplayLong);
+    fill.col("DISPLAY_TEXT_OPAQUE") = yn(m_bOpaqueText);
 }
 
 // The held interval moved to new depths (the buffer allows one edge at a time).
@@ -855,7 +862,10 @@ bool CRockTypeBuilderDlg::SaveResize(double top, double base, const QString& fil
             for (LithSubRow& g : whole->m_GenericFills) {
                 if (g.col("GROUP_ID") == m_strFaciesGroup) {
                     g.col("FILL_ID") = fillId;
+                    SetDisplayFlags(g);
                     whole->m_strBeddingType = QStringLiteral("facies");
+                } else {
+                    m_strRockType = g.col("FILL_ID");
                 }
                 g.setSubTop(top);
                 g.setSubBase(base);
@@ -938,7 +948,9 @@ bool CRockTypeBuilderDlg::Commit(CLithIntervalData* before, std::unique_ptr<CLit
     if (m_pDoc)
         m_pDoc->Host().WaitCursor(false);
     if (!ok) {
-        TaskModalMessageBox(this, message, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
+        // What the buffer has shown already is not said twice.
+        if (message != m_pLithBuffer->ShownError())
+            TaskModalMessageBox(this, message, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
         return false;
     }
     // The buffer holds the written interval from now on.
@@ -974,8 +986,14 @@ bool CRockTypeBuilderDlg::OnDelete() {
     auto before = std::unique_ptr<CLithIntervalData>((new CLithIntervalData())->CopyFrom(*m_pHeld));
     before->m_cStatus = 'd';
     QString message;
-    if (!m_pLithBuffer->CommitChange(before.get(), nullptr, &message, QStringLiteral("Delete Rock"), false)) {
-        TaskModalMessageBox(this, message, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
+    if (m_pDoc)
+        m_pDoc->Host().WaitCursor(true);
+    const bool deleted = m_pLithBuffer->CommitChange(before.get(), nullptr, &message, QStringLiteral("Delete Rock"), false);
+    if (m_pDoc)
+        m_pDoc->Host().WaitCursor(false);
+    if (!deleted) {
+        if (message != m_pLithBuffer->ShownError())
+            TaskModalMessageBox(this, message, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
         return false;
     }
     ClearSelection();
@@ -1000,6 +1018,12 @@ void CRockTypeBuilderDlg::OnInterbeds() {
     const bool faciesLog = m_pDoc->IsFaciesLog();
     if (faciesLog && !m_pFaciesLogBuffer)
         return;
+    // The facies-log buffer holds the visible window before a bed is looked up in it.
+    if (faciesLog) {
+        const double top = m_pView ? m_pView->m_dMdTop : docx::TopDepth(m_pDoc);
+        const double base = m_pView ? m_pView->m_dMdBottom : docx::BottomDepth(m_pDoc);
+        m_pFaciesLogBuffer->LoadWindow(top, base, false, false);
+    }
     int index = -1, faciesIndex = -1;
     if (m_pDoc->m_pModelessDialog == this) {
         if (faciesLog)
@@ -1109,6 +1133,7 @@ bool CRockTypeBuilderDlg::onCommand(int id, kv::Notify code) {
             return true;
         }
         case IdEditFavorites:
+            CloseToolbox();
             if (CKelvaneApp* app = CKelvaneApp::instance())
                 app->ShowSystemOptionsPage(3);
             return true;
@@ -1161,6 +1186,18 @@ void CRockTypeBuilderDlg::onCancel() {
     deleteLater();
 }
 
+void CRockTypeBuilderDlg::CloseToolbox() {
+    // The Toolbox is a tool window parented to its builder.
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->isWindow() && w->windowFlags().testFlag(Qt::Tool) && w->objectName() == QLatin1String("Toolbox"))
+            delete w;
+}
+
+void CRockTypeBuilderDlg::moveEvent(QMoveEvent* e) {
+    Dialog::moveEvent(e);
+    m_ptKept = KeptFramePosition(this, e->pos());
+}
+
 void CRockTypeBuilderDlg::onDestroy() {
     if (m_pDoc && m_pDoc->m_pModelessDialog == this && m_pDoc->m_modelessKind == kRockTypeBuilderKind) {
         if (!m_bLeaving)
@@ -1170,8 +1207,8 @@ void CRockTypeBuilderDlg::onDestroy() {
         m_pDoc->m_pModelessOwnerView = nullptr;
     }
     m_arrContacts.clear();
-    profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("RckBdrX"), x());
-    profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("RckBdrY"), y());
+    profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("RckBdrX"), m_ptKept.x());
+    profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("RckBdrY"), m_ptKept.y());
     profile().writeInt(QStringLiteral("CRockTypeBuilderDlg"), QStringLiteral("SnapTo"), m_bSnapTo ? 1 : 0);
     Dialog::onDestroy();
 }

@@ -149,7 +149,8 @@ public:
     void OpenAccessoryBuilder();
     void ShowRockDescriptionAtDepth(CLithIntervalBuffer* buffer, double depth);
     void ClearSelection();
-    void CloseToolbox() {}
+    // Closes the favourites Toolbox this builder owns, when open.
+    void CloseToolbox();
     bool HasHeldInterval() const;
     kv::lithology::RockBuilderEntry CurrentEntry() const;
     void RestoreEntry(const kv::lithology::RockBuilderEntry& entry);
@@ -173,6 +174,9 @@ public:
     void onCancel() override;
     void onDestroy() override;
     bool onHelpInfo() override;
+    // The kept position follows every move, pulled inside the main window.
+    void moveEvent(QMoveEvent* e) override;
+    QPoint m_ptKept{10, 10};
 
     // The status-bar text of the rock description of the held interval.
     QString RockDescription(const QString& rockText, const QString& noData) const;
@@ -189,6 +193,8 @@ private:
     bool FaciesFillOfSelection(QString* fillId) const;
     bool SaveUpdate(double top, double base, const QString& fillId);
     bool SaveResize(double top, double base, const QString& fillId);
+    // The four display check boxes into a facies fill row.
+    void SetDisplayFlags(LithSubRow& fill) const;
     bool SaveAdd(double top, double base);
     CLithIntervalData* HeldRowInBuffer() const;
     // A new whole-bed component for top .. base; false in facies mode without a selection.

@@ -92,6 +92,8 @@ void InstallAddGroupDialog() {
         dlg.m_strLayerId = args.key;
         if (const QString* type = std::any_cast<QString>(&args.in))
             dlg.m_strGroupType = *type;
+        else if (CLogLayerSet* const* record = std::any_cast<CLogLayerSet*>(&args.in))
+            dlg.m_pLayerRecord = *record;
         dlg.InitDialog();
         const int r = kv::execDialog(dlg) == QDialog::Accepted ? int(IdOk) : int(IdCancel);
         if (r == IdOk)

@@ -4,9 +4,11 @@
 #include "app/kelvane_doc.h"
 #include "app/well_cache.h"
 #include "common/message_box.h"
+#include "common/window_helpers.h"
 #include "data/dictionary_buffers.h"
 #include "data/symbol_write_back.h"
 #include "forms/choice_combo.h"
+#include "layers/oilshow/oil_show_view.h"
 #include "layers/symbol_layers/symbol_kinds.h"
 #include "layers/symbol_layers/symbol_layer_base.h"
 #include "logview/doc_access.h"
@@ -19,6 +21,8 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -140,8 +144,10 @@ CGeoPermeabilityDlg* CGeoPermeabilityView::OpenDialog() {
         return nullptr;
     m_pDoc->CloseModelessDialog();
     auto* dlg = new CGeoPermeabilityDlg(m_pDoc, m_pBuffer, &m_rcLayer, &m_nFirstVisible, &m_nLastVisible);
-    m_pDoc->SetModelessDialog(dlg, kTool, this);
+    // At its saved place first: taken in as the document's tool, it is then
+    // kept inside the screen.
     dlg->InitDialog();
+    m_pDoc->SetModelessDialog(dlg, kTool, this);
     dlg->show();
     return dlg;
 }
@@ -154,9 +160,7 @@ void CGeoPermeabilityView::OnLayerDoubleClick(int, int, int) {
 bool CGeoPermeabilityView::OnLayerLButtonDown(int, int, int) {
     if (!Dialog())
         return false;
-    const Rect r = GetLayerRect();
-    m_pDoc->m_dragAnchor1 = IsVertical() ? r.left : r.bottom;
-    m_pDoc->m_dragAnchor2 = IsVertical() ? r.right : r.top;
+    kv::oilshow::SetDragLimits(*this, m_pDoc);
     m_pDoc->m_layerDrag = true;
     return false;
 }
@@ -203,6 +207,8 @@ void CGeoPermeabilityView::AddContextMenuItems(std::vector<LayerMenuItem>& menu)
 }
 
 bool CGeoPermeabilityView::OnCommand(int id, long long extra) {
+    if (m_nMenuFlags & 0x4)
+        return false; // the menu was opened with Shift held: it commands nothing
     CGeoPermeabilityDlg* d = Dialog();
     if (!d)
         return CLayerView::OnCommand(id, extra);
@@ -264,7 +270,11 @@ void CGeoPermeabilityDlg::InitDialog() {
     m_pTypeList->setCurrentIndex(-1);
     const int px = profile().readInt(QStringLiteral("Dialog positions"), QStringLiteral("CGeoPermeabilityDlgX"), 10);
     const int py = profile().readInt(QStringLiteral("Dialog positions"), QStringLiteral("CGeoPermeabilityDlgY"), 10);
-    move(px < 1 ? 10 : px, py < 1 ? 10 : py);
+    QPoint at(px < 1 ? 10 : px, py < 1 ? 10 : py);
+    // A saved place off the screen (another monitor, a smaller desktop) is pulled back onto it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        at = KeepInside(at, frameGeometry().size(), screen->availableGeometry());
+    move(at);
     if (m_pDoc)
         m_pDoc->updateAllViews(nullptr, 0);
 }

@@ -567,10 +567,24 @@ bool CBRCoreSymbolParentDlg::DeleteSymbolAt(QPoint pt) {
         return false;
     const int along = m_pView->IsVertical() ? pt.y() : pt.x();
     const double depth = m_pView->ConvertDepth(docx::PixelToDepth(m_pDoc, along, 0.01), 0);
-    const int row = m_pBuffer->FindByDepth(depth, QStringLiteral("<="), 1);
+    // The selected bed when there is a selection, else the bed at the point.
+    const int row = m_bSelected && ResolveSelection() ? m_nRow : m_pBuffer->FindByDepth(depth, QStringLiteral("<="), 1);
     if (row < 0)
         return false;
     CLithIntervalData* held = m_pBuffer->GetAt(row);
+    if (!held || depth < held->m_dTopDepth || depth > held->m_dBaseDepth)
+        return false;
+    // Diagenesis, fractures and geological permeability empty Top and Base after a delete.
+    const int type = m_pKind ? m_pKind->type : 0;
+    const bool emptiesBoxes = type == 53 || type == 55 || type == 42;
+    const auto emptyBoxes = [&] {
+        if (!emptiesBoxes)
+            return;
+        if (m_pTop)
+            m_pTop->clear();
+        if (m_pBase)
+            m_pBase->clear();
+    };
     std::unique_ptr<CLithIntervalData> edited(new CLithIntervalData());
     edited->CopyFrom(held);
     for (LithComponent& c : edited->m_Components) {
@@ -593,6 +607,8 @@ bool CBRCoreSymbolParentDlg::DeleteSymbolAt(QPoint pt) {
                                              QStringLiteral("Symbol Error"));
                 if (ok && m_bSelected)
                     ResolveSelection(); // the deleted one may have been selected
+                if (ok)
+                    emptyBoxes();
                 return ok;
             }
         }

@@ -137,6 +137,8 @@ void CGenericSymbolView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
 }
 
 bool CGenericSymbolView::OnCommand(int id, long long extra) {
+    if (m_nMenuFlags & 0x4)
+        return false; // the menu was opened with Shift held: it commands nothing
     CNBRSymbolDlgParent* d = Dialog();
     if (!d || ((extra >> 16) & 0xFFFF))
         return CSymbolLayerBase::OnCommand(id, extra);
@@ -264,7 +266,11 @@ bool CGenericSymbolsDlg::ChooseItem(int index) {
 }
 
 bool CGenericSymbolsDlg::RetypeSelected(int index) {
-    return ChooseItem(index) && m_nSelected >= 0 && ReplaceWithChosenSymbol(m_nSelected);
+    // The selected row is found again by its values: a reload may have moved it.
+    if (!ChooseItem(index))
+        return false;
+    const int row = SelectedIndex();
+    return row >= 0 && ReplaceWithChosenSymbol(row);
 }
 
 } // namespace kv::symlayers

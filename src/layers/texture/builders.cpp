@@ -640,9 +640,10 @@ bool CGrainSizeBuilderDlg::SetSequence(bool entire, bool fining, bool blocky) {
     if (!m_editor.HasBed() || DoubleLess(depth, bed.m_dTopDepth) || DoubleGreaterEqual(depth, bed.m_dBaseDepth))
         if (SelectInterval(depth) < 0)
             return false;
-    // The entire line is checked before anything is written.
-    if (!m_editor.Component() || !CheckEntire())
+    if (!m_editor.Component())
         return false;
+    // The sub-interval takes its sequence first: a bed of sub-intervals only has
+    // no complete entire line, and only that line's save is refused then.
     const QString code = text.left(1);
     if (!UpdateSubAt(depth, [&](LithSubRow& r) { r.col("COARSENING_SEQ") = code; }, subLabel))
         return false;
@@ -1008,12 +1009,18 @@ CTextureBuilderDlg* OpenTextureBuilder(const CKelvaneDoc* doc, int kind) {
     return dynamic_cast<CTextureBuilderDlg*>(OpenBuilder(doc, kind));
 }
 
+bool TakesOpenBuilder(const CTextureBuilderDlg* open, int kind, bool matrix) {
+    // The carbonate texture layer works with its builder in either mode; the
+    // others, and the carbonate matrix layer, only with their own mode.
+    return open && (open->IsMatrixMode() == matrix || (kind == kToolCarbTexture && !matrix));
+}
+
 CTextureBuilderDlg* OpenBuilderFor(CKelvaneDoc* doc, CLithIntervalBuffer* buffer, int kind, bool matrix,
                                    QWidget* pane) {
     if (!doc || !buffer)
         return nullptr;
     CTextureBuilderDlg* b = OpenTextureBuilder(doc, kind);
-    if (b && b->IsMatrixMode() == matrix) {
+    if (TakesOpenBuilder(b, kind, matrix)) {
         b->raise();
         b->activateWindow();
     } else {
@@ -1031,24 +1038,26 @@ CTextureBuilderDlg* OpenBuilderFor(CKelvaneDoc* doc, CLithIntervalBuffer* buffer
 }
 
 void DraggedRange(CTextureBuilderDlg& builder, CKelvaneDoc* doc, double* topOut, double* baseOut) {
-    double top = docx::PressDepth(doc), base = docx::DragDepth(doc);
-    if (top > base)
-        std::swap(top, base);
+    double press = docx::PressDepth(doc);
+    const double end = docx::DragDepth(doc);
     if (builder.SnapToBeds()) {
-        if (builder.m_editor.SelectInterval(top) < 0)
-            builder.m_editor.SelectInterval(base);
-        if (builder.m_editor.HasBed()) {
+        // Only the press end snaps, and only from inside its bed: within a
+        // quarter inch below the top it takes the top, above the base the base.
+        const bool inBed = builder.m_editor.SelectInterval(press) >= 0;
+        if (!inBed)
+            builder.m_editor.SelectInterval(end);
+        if (inBed && builder.m_editor.HasBed()) {
             const CLithIntervalData& bed = builder.m_editor.Bed();
             const double ppu = docx::PixelsPerUnit(doc);
             const double q = ppu > 0 ? 24.0 / ppu : 0.0; // a quarter inch at 96 dpi
-            if (std::fabs(top - bed.m_dTopDepth) <= q)
-                top = bed.m_dTopDepth;
-            if (std::fabs(base - bed.m_dBaseDepth) <= q)
-                base = bed.m_dBaseDepth;
+            if (press >= bed.m_dTopDepth && press <= bed.m_dTopDepth + q)
+                press = bed.m_dTopDepth;
+            else if (press >= bed.m_dBaseDepth - q && press <= bed.m_dBaseDepth)
+                press = bed.m_dBaseDepth;
         }
     }
-    *topOut = top;
-    *baseOut = base;
+    *topOut = std::min(press, end);
+    *baseOut = std::max(press, end);
 }
 
 bool ShowDragBand(CLayerView& view, CKelvaneDoc* doc, CTextureBuilderDlg& builder, int v0, int v1) {

@@ -286,6 +286,9 @@ namespace kv::texture {
 CTextureBuilderDlg* CreateBuilder(CKelvaneDoc* doc, CLithIntervalBuffer* buffer, int kind,
                                   bool matrix);
 CTextureBuilderDlg* OpenTextureBuilder(const CKelvaneDoc* doc, int kind);
+// Whether an open builder serves a layer of this kind and mode (the carbonate
+// texture layer takes it in either mode).
+bool TakesOpenBuilder(const CTextureBuilderDlg* open, int kind, bool matrix);
 // Opens (or brings up) the builder of a layer's kind and mode and selects the
 // bed at the document's cursor depth.
 CTextureBuilderDlg* OpenBuilderFor(CKelvaneDoc* doc, CLithIntervalBuffer* buffer, int kind, bool matrix,

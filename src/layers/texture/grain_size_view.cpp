@@ -223,10 +223,15 @@ QString CGrainSizeView::GetValueText(int pos) {
                     scale = RowsOf(c).front().col("SCALE_SOURCE").trimmed().toLower();
                 break;
             }
-    QString type = QStringLiteral("grain");
+    return GrainSizeNameFromSize(value, scale, SizeKind());
+}
+
+QString CGrainSizeView::SizeKind() const {
+    // The open builder's kind ("Grain" or "Crystalline") names the classes.
     if (auto* b = dynamic_cast<CGrainSizeBuilderDlg*>(OpenTextureBuilder(m_pDoc, ToolKind())))
-        type = b->m_pSubType->currentText().toLower();
-    return GrainSizeNameFromSize(value, scale, type);
+        if (b->m_pSubType)
+            return b->m_pSubType->currentText().toLower();
+    return QStringLiteral("grain");
 }
 
 bool CGrainSizeView::GetScaleLabel(double value, QString* out) const {
@@ -583,8 +588,8 @@ QString CCarbonateTextureView::FillTypeKey() const { return QStringLiteral("Carb
 
 void CCarbonateTextureView::RefreshLayer() {
     CGrainSizeView::RefreshLayer();
-    // The stored sub-interval depths are put back inside their beds the first
-    // time a carbonate layer of the well binds; never from a destructor.
+    // The stored sub-interval depths are put back inside their beds at every
+    // refresh; never from a destructor, which may run as the log closes.
     if (m_pDoc && m_pDoc->GetDatabase())
         RepairCarbSubIntervals(m_pDoc->GetDatabase(), m_strUWI);
 }
@@ -625,8 +630,7 @@ constexpr int kShiftOrCtrl = 0x4 | 0x8;
 }
 
 QString CGrainSizeView::ClassOfValue(double value) const {
-    return GrainSizeNameFromSize(value, setting("Grain Size Scale", "wentworth").trimmed().toLower(),
-                                 QStringLiteral("grain"));
+    return GrainSizeNameFromSize(value, setting("Grain Size Scale", "wentworth").trimmed().toLower(), SizeKind());
 }
 
 QString CCarbonateTextureView::ClassOfValue(double value) const {
@@ -638,7 +642,7 @@ void CGrainSizeView::OnLayerDoubleClick(int, int x, int y) {
     if (!CanEdit(false))
         return;
     CTextureBuilderDlg* open = OpenTextureBuilder(m_pDoc, ToolKind());
-    const bool wasOpen = open && open->IsMatrixMode() == m_bMatrix;
+    const bool wasOpen = TakesOpenBuilder(open, ToolKind(), m_bMatrix);
     auto* b = dynamic_cast<CGrainSizeBuilderDlg*>(OpenBuilderFor(m_pDoc, m_pLithBuffer, ToolKind(), m_bMatrix, m_pPane));
     // With the builder already open a double click can give the whole bed the class under it.
     if (!wasOpen || !b || !b->IntervalEntry() || !b->m_editor.HasBed())
@@ -692,7 +696,7 @@ void CGrainSizeView::OnLayerMouseMove(int flags, int x, int y) {
     data.m_strSizeFrom = ClassOfValue(std::min(a, z));
     data.m_strSizeTo = ClassOfValue(std::max(a, z));
     data.m_strScale = setting("Grain Size Scale", "wentworth").trimmed().toLower();
-    data.m_strTypeInd = QStringLiteral("G");
+    data.m_strTypeInd = SizeKind() == QLatin1String("crystalline") ? QStringLiteral("C") : QStringLiteral("G");
     const BedFrame f(vertical, true);
     const int origin = f.v0(m_rcLayer);
     int v0 = std::min(press, now), v1 = std::max(press, now);

@@ -122,6 +122,8 @@ public:
     bool OnCommand(int id, long long extra = 0) override;
     // The class code of a value of the size axis (drags, read-outs).
     virtual QString ClassOfValue(double value) const;
+    // "grain", or the open builder's kind in lower case ("crystalline").
+    QString SizeKind() const;
 
     // ---- rock fills, interbeds, contacts, heading ---------------------------------
     void ChooseRockSymbol(kv::DC& dc, const QString& rock, const QString& modifier,
@@ -233,10 +235,10 @@ public:
 
 namespace kv::texture {
 // Moves the carbonate-texture sub-interval depths of a well back inside their
-// beds, once per well and program run (again at the next refresh after a
-// database error), in one transaction; the report of the changes is shown
-// once ("Carb Textures Fixed"). Returns the report.
+// beds, at every refresh of a carbonate layer, in one transaction; a report of
+// what changed is shown ("Carb Textures Fixed") only when something did.
+// Returns the report.
 QString RepairCarbSubIntervals(CDynaDatabase* db, const QString& uwi);
-// Forgets which wells were repaired (tests).
+// Forgets which wells had their duplicate sub-rows removed (tests).
 void ResetCarbRepairs();
 } // namespace kv::texture

@@ -78,11 +78,6 @@ int SubIntervalSizeSetting(double size) {
 }
 
 namespace {
-QSet<QString>& repairedWells() {
-    static QSet<QString> wells;
-    return wells;
-}
-
 QSet<QString>& dedupedWells() {
     static QSet<QString> wells;
     return wells;
@@ -90,7 +85,6 @@ QSet<QString>& dedupedWells() {
 } // namespace
 
 void ResetCarbRepairs() {
-    repairedWells().clear();
     dedupedWells().clear();
 }
 
@@ -135,7 +129,7 @@ void RemoveDuplicateSubRows(CKelvaneDoc* doc, const QString& uwi, CLithIntervalB
 }
 
 QString RepairCarbSubIntervals(CDynaDatabase* db, const QString& uwi) {
-    if (!db || repairedWells().contains(uwi))
+    if (!db)
         return {};
     QString report;
     const auto error = RunInTransaction(*db, [&] {
@@ -162,11 +156,10 @@ QString RepairCarbSubIntervals(CDynaDatabase* db, const QString& uwi) {
                     {uwi});
     });
     if (error) {
-        // Marked only once it succeeded: the next refresh tries again.
+        // Nothing written: the next refresh tries again.
         ui().messageBox(error->text(), QString(), mb::Ok | mb::IconError);
         return {};
     }
-    repairedWells().insert(uwi);
     if (!report.isEmpty())
         ui().messageBox(report, QStringLiteral("Carb Textures Fixed"), mb::Ok);
     return report;

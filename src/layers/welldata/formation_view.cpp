@@ -300,8 +300,9 @@ void CFormationView::DrawLabel(DC& dc, CFormationData& row, int type) {
 }
 
 void CFormationView::DrawHeading(DC& dc, int flag, int* line) {
+    // The formation heading keeps its own Arial 9 by 4, whatever the layer font.
     const QString id = m_pLayer->m_ID;
-    DrawTextCell(dc, flag, line, &id);
+    DrawHeadingLine(dc, flag, line, m_rcLayer, false, &id, true);
 }
 
 void CFormationView::DrawPrintHeading(DC& dc, int flag, int* line) {

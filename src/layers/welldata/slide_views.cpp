@@ -190,6 +190,17 @@ kv::DialogTemplate slideTemplate() {
                  cs::Group});
     c.push_back({D::IdDisplayFill, Ctl::CheckBox, QStringLiteral("Display Fill"), 70, 68, 60, 10});
     c.push_back({D::IdFill, Ctl::ComboBox, {}, 4, 84, 100, 60, cs::DropList | cs::Hidden});
+    // The generic entry's other controls, kept hidden as the slide entry has no use for them.
+    using G = CGenericDataDlg;
+    c.push_back({G::IdDisplayLong, Ctl::CheckBox, QStringLiteral("Display Long"), 4, 84, 62, 10, cs::Hidden});
+    c.push_back({G::IdOpaqueText, Ctl::CheckBox, QStringLiteral("Opaque Text"), 70, 84, 62, 10, cs::Hidden});
+    c.push_back({G::IdVertAlign, Ctl::ListBox, {}, 4, 84, 62, 32, cs::Hidden});
+    c.push_back({G::IdHorzAlign, Ctl::ListBox, {}, 70, 84, 62, 32, cs::Hidden});
+    c.push_back({G::IdOrientation, Ctl::ListBox, {}, 138, 84, 61, 32, cs::Hidden});
+    c.push_back({G::IdAddEditFill, Ctl::PushButton, QStringLiteral("Add / Edit Fill"), 138, 68, 61, 14, cs::Hidden});
+    c.push_back({G::IdIntervalEntry, Ctl::CheckBox, QStringLiteral("Dbl Click Interval Entry"), 4, 84, 110, 10,
+                 cs::Hidden});
+    c.push_back({G::IdSnapToNearest, Ctl::CheckBox, QStringLiteral("Snap to nearest"), 4, 84, 110, 10, cs::Hidden});
     c.push_back({D::IdSave, Ctl::PushButton, QStringLiteral("Save"), 110, 84, 40, 14, cs::Default});
     c.push_back({kv::IdCancel, Ctl::PushButton, QStringLiteral("Exit"), 156, 84, 40, 14});
     return {D::IDD, QStringLiteral("Slide / Rotate Dialog"), 204, 104, std::move(c)};

@@ -313,6 +313,8 @@ bool CDirSurveyCalc::BuildMasterGroup(CDynaDatabase* db, const QString& uwi, con
             master.m_WELL_PATH_CURVE_ID = m_strWellPathCurveId;
             master.Update();
             db->CommitTrans();
+            if (m_pDoc)
+                m_pDoc->RequestWellPathTest();
             survey.Close();
             master.Requery();
         } else if (m_strWellPathCurveId != master.m_WELL_PATH_CURVE_ID) {
@@ -324,6 +326,8 @@ bool CDirSurveyCalc::BuildMasterGroup(CDynaDatabase* db, const QString& uwi, con
                 master.Update();
             }
             db->CommitTrans();
+            if (m_pDoc)
+                m_pDoc->RequestWellPathTest();
         }
         master.Requery();
 

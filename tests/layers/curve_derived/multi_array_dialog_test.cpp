@@ -7,6 +7,8 @@
 #include "layers/curve_derived/multi_array_dialogs.h"
 #include "layers/curve_derived/multi_array_view.h"
 
+#include <QSlider>
+
 #include <gtest/gtest.h>
 
 using kvtest::DerivedFixture;
@@ -160,4 +162,24 @@ TEST(MultiArrayGroupDialog, LayerStoresTheChosenGroupAndScales) {
             .front()
             .value(0)
             .isEmpty());
+}
+
+// The scale dialog nothing opens: its slider's range and ticks, and the red
+// block painted 30 units right and down of the hidden static.
+TEST(MultiArrayScaleDialog, SliderAndTheRedBlock) {
+    CMultiArrayScaleDlg dlg;
+    dlg.show();
+    auto* slider = qobject_cast<QSlider*>(dlg.item(CMultiArrayScaleDlg::IdSlider));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->minimum(), 0);
+    EXPECT_EQ(slider->maximum(), 100);
+    EXPECT_EQ(slider->value(), 50);
+    EXPECT_EQ(slider->tickInterval(), 10);
+    const QWidget* box = dlg.item(CMultiArrayScaleDlg::IdStatic);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isHidden());
+    const QImage img = dlg.grab().toImage();
+    const QPoint inside(30 + box->width() / 2, 30 + box->height() / 2);
+    EXPECT_EQ(img.pixelColor(inside), QColor(255, 0, 0));
+    EXPECT_NE(img.pixelColor(30 + box->width() + 3, 30 + box->height() / 2), QColor(255, 0, 0));
 }

@@ -8,6 +8,7 @@
 #include "layers/curve_derived/vshale_dialogs.h"
 #include "layers/curve_derived/vshale_views.h"
 #include "platform/dialog.h"
+#include "platform/help.h"
 
 #include <QListWidget>
 
@@ -228,4 +229,28 @@ TEST(VShaleLayer, OutputNamedLikeItsSourceIsRefused) {
     });
     kv::vshale::PickCurve(nullptr, &f.tdb.db(), QStringLiteral("W1"), QStringLiteral("pick"), QStringLiteral("vsh"));
     EXPECT_EQ(offered, QStringList{QStringLiteral("GR (gapi)")});
+}
+
+// The second "VShale Minimum" dialog that nothing opens: OK and Cancel end it,
+// F1 opens its help topic.
+TEST(VShaleLayer, SecondMinimumDialogEndsAndHelps) {
+    kvtest::ScopedUi ui;
+    for (const int button : {int(kv::IdOk), int(kv::IdCancel)}) {
+        CVShaleMinDlg dlg;
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("VShale Minimum"));
+        dlg.show();
+        ASSERT_TRUE(dlg.clickButton(button));
+        EXPECT_TRUE(dlg.isEnded());
+        EXPECT_EQ(dlg.dialogResult(), button);
+    }
+    QString topic;
+    kv::HelpRouter previous = kv::setHelpRouter([&](const QString& t, unsigned) {
+        topic = t;
+        return true;
+    });
+    CVShaleMinDlg dlg;
+    dlg.show();
+    EXPECT_TRUE(dlg.onHelpInfo());
+    kv::setHelpRouter(std::move(previous));
+    EXPECT_EQ(topic, QStringLiteral("Chapter Eight-Lithology Layers.htm#am"));
 }

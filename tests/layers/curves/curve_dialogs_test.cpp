@@ -1,6 +1,8 @@
 // The curve maintenance dialog's lists and mapping, driven headless.
 #include "curve_fixture.h"
 
+#include "app/app_dialogs.h"
+#include "common/dialog_registry.h"
 #include "forms/generic3_button_dlg.h"
 #include "layers/curves/curve_dialogs.h"
 #include "schema/curve_analysis_sets.h"
@@ -52,6 +54,29 @@ TEST(CurveMaintenance, MapsALayerWhoseIdHoldsAQuote) {
     EXPECT_EQ(rows[0].value(0), QStringLiteral("GR'2"));
     EXPECT_EQ(layers->item(0)->text(), QStringLiteral("T\tO'Neil GR\tGR'2"));
     EXPECT_TRUE(f.ui->boxes.empty());
+}
+
+// "Log Config Builder" from the dialog leaves the log's workspace width at
+// the tracks' new total, as the log's own command does.
+TEST(CurveMaintenance, LogConfigBuilderUpdatesTheWorkspaceWidth) {
+    CurveFixture f;
+    f.addCurveLayer();
+    const kv::DialogMaker old = kv::RegisterDialogMaker(kv::dialogs::kLogBuilder, [&](kv::DialogArgs& a) {
+        f.doc->m_trackWidthSum = 7.25; // the builder widened the tracks
+        a.out = true;
+        return int(kv::IdOk);
+    });
+    CCurveMaintenanceDlg dlg;
+    dlg.m_pDatabase = &f.tdb.db();
+    dlg.m_pDoc = f.doc.get();
+    dlg.m_strUWI = QStringLiteral("W1");
+    dlg.m_strProjectId = QStringLiteral("LOG A");
+    dlg.m_strLogConfigId = QStringLiteral("C1");
+    dlg.show();
+    dlg.clickButton(CCurveMaintenanceDlg::IdLogBuilder);
+    kv::RegisterDialogMaker(kv::dialogs::kLogBuilder, old);
+    EXPECT_TRUE(dlg.m_bConfigChanged);
+    EXPECT_DOUBLE_EQ(f.doc->m_pConfigSet->m_WORKSPACE_WIDTH.GetValue(0), 7.25);
 }
 
 TEST(CurveMaintenance, ListErrorsAreReported) {
@@ -128,6 +153,30 @@ TEST(CurveScaleDialog, EqualEndsAreRefusedAtSaveOnly) {
         f.ui->boxes.clear();
     }
     kv::setModalDriver({});
+}
+
+// "Log Config Builder" from the dialog: the open log's configuration row takes
+// the width the builder stored, as the log window's own builder command does.
+TEST(CurveMaintenance, TheBuilderLeavesTheLogsWidthInTheOpenLog) {
+    CurveFixture f;
+    f.addCurveLayer(QStringLiteral("GR"), QString());
+    f.doc->m_pConfigSet->m_WORKSPACE_WIDTH.SetValue(4.0);
+    const auto previous = kv::RegisterDialogMaker(kv::dialogs::kLogBuilder, [&](kv::DialogArgs& a) {
+        f.doc->m_trackWidthSum = 7.5; // a track was added
+        a.out = true;
+        return int(kv::IdOk);
+    });
+    CCurveMaintenanceDlg dlg;
+    dlg.m_pDatabase = &f.tdb.db();
+    dlg.m_pDoc = f.doc.get();
+    dlg.m_strUWI = QStringLiteral("W1");
+    dlg.m_strProjectId = QStringLiteral("LOG A");
+    dlg.m_strLogConfigId = QStringLiteral("C1");
+    dlg.show();
+    dlg.clickButton(CCurveMaintenanceDlg::IdLogBuilder);
+    kv::RegisterDialogMaker(kv::dialogs::kLogBuilder, previous);
+    EXPECT_DOUBLE_EQ(f.doc->m_pConfigSet->m_WORKSPACE_WIDTH.GetValue(0.0), 7.5);
+    EXPECT_TRUE(dlg.m_bConfigChanged);
 }
 
 // A curve renamed in the Digital Curve form takes every row of the well keyed

@@ -6,6 +6,9 @@
 #include "layers/curves/add_curve.h"
 #include "layers/curves/curve_average.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 using namespace kv::curves;
@@ -221,4 +224,36 @@ TEST(CurveDepthShift, MovesTheStoredSamples) {
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->m_Samples.GetCount(), 4);
     EXPECT_EQ(row->m_Samples.GetX(1), 1012);
+}
+
+// The curve average tool is the document's modeless tool of its kind, owned by
+// its layer; it replaces an open tool, and a left-button drag on the layer
+// shows the average of the dragged interval in it.
+TEST(CurveAverageTool, RegisteredAsTheDocumentsToolOfItsLayer) {
+    CurveFixture f;
+    f.addCurveLayer();
+    f.addCurve(QStringLiteral("GR"), CurveFixture::samples({{1000, 10}, {1001, 20}, {1002, 30}, {1003, 40}}));
+    f.addScale(QStringLiteral("GR"), 0, 0, 150);
+    auto pane = f.makePane(QStringLiteral("T"));
+    CCurveView* v = f.curveView(*pane);
+    ASSERT_NE(v, nullptr);
+    QPointer<QWidget> other = new QWidget;
+    f.doc->SetModelessDialog(other, 99, nullptr);
+    v->OpenCurveAverage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(other.isNull() || !other->isVisible()); // the open tool went
+    auto* dlg = dynamic_cast<CCurveAverageDlg*>(f.doc->m_pModelessDialog.data());
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(f.doc->m_modelessKind, kCurveAverageToolKind);
+    EXPECT_EQ(f.doc->m_pModelessOwnerView, v);
+    EXPECT_EQ(dlg->m_pView, v);
+    EXPECT_EQ(dlg->m_strCurveId, QStringLiteral("GR"));
+    f.doc->m_pressDepth.SetValue(1000);
+    f.doc->m_dragDepth.SetValue(1002);
+    v->OnLayerMouseMove(0x1, 10, 10);
+    EXPECT_DOUBLE_EQ(dlg->m_Result.GetValue(-1), 20);
+    EXPECT_DOUBLE_EQ(dlg->m_TopDepth.GetValue(-1), 1000);
+    EXPECT_DOUBLE_EQ(dlg->m_BottomDepth.GetValue(-1), 1002);
+    f.doc->CloseModelessDialog();
+    EXPECT_EQ(f.doc->m_modelessKind, 0);
 }

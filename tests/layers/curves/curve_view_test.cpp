@@ -267,6 +267,34 @@ TEST(CurveCommands, DoubleClickOutsideMeasuredDepthDoesNothing) {
     kv::RegisterDialogMaker(kv::dialogs::kCurveDigits, previous);
 }
 
+// Repeated labels are scale labels: a layer that is not active and does not
+// show its scale changes shows none, also with an interval set.
+TEST(CurveLayer, NoRepeatedLabelsOnAQuietLayer) {
+    CurveFixture g;
+    g.doc->m_topDepth = 0;
+    g.doc->m_bottomDepth = 300;
+    g.doc->m_pixelsPerUnit = 2;
+    g.doc->m_logScale = 240;
+    g.addTrack(QStringLiteral("U"), QStringLiteral("OTHER"), QStringLiteral("N"), QStringLiteral("N"));
+    g.addLayer(QStringLiteral("U"), {QStringLiteral("OTHER"), 1, 0}); // active, without a curve
+    g.addLayer(QStringLiteral("U"), {QStringLiteral("GR"), 1, 1});
+    g.setLayer(QStringLiteral("KV_DIGITAL_CURVE_ID"), QStringLiteral("GR"));
+    g.setLayer(QStringLiteral("LINE_PATTERN"), QStringLiteral("Curve")); // labels only
+    g.setLayer(QStringLiteral("X_GRID_TYPE"), QStringLiteral("Linear"));
+    g.setLayer(QStringLiteral("X_MAJOR_CYCLE"), 2.0);
+    g.setLayer(QStringLiteral("SCALE_CHANGES"), QStringLiteral("N"));
+    g.setLayer(QStringLiteral("SCALE_INTERVAL"), 100.0);
+    g.setLayer(QStringLiteral("SCALE_START"), 50.0);
+    g.addCurve(QStringLiteral("GR"), CurveFixture::samples({{0, 10}, {150, 20}, {300, 30}}));
+    g.addScale(QStringLiteral("GR"), 0, 0, 150);
+    auto pane = g.makePane(QStringLiteral("U"), 120, 720);
+    const QImage img = g.render(*pane);
+    for (int d : {50, 150, 250}) {
+        const int y = 96 + 2 * d;
+        EXPECT_EQ(darkIn(img, 0, y - 40, 120, y + 2), 0) << "no label at " << d;
+    }
+}
+
 TEST(CurveLayer, RepeatedLabelsAndHeading) {
     CurveFixture f;
     f.doc->m_topDepth = 0;
@@ -431,4 +459,64 @@ TEST(CurveLayer, SurveyLabelsOnTheWellPathCurve) {
     EXPECT_EQ(darkIn(off, 25, 150, 200, 194), 0);
     // The same pixels elsewhere: only the label differs.
     EXPECT_EQ(darkIn(on, 0, 300, 200, 700), darkIn(off, 0, 300, 200, 700));
+}
+
+// Repeated labels go through the gate of every scale label: a layer that is
+// not the active one shows them only when SCALE_CHANGES is set.
+TEST(CurveLayer, RepeatedLabelsOnlyOnTheActiveLayerOrWithScaleChanges) {
+    for (const char* changes : {"N", "Y"}) {
+        CurveFixture f;
+        f.doc->m_topDepth = 0;
+        f.doc->m_bottomDepth = 300;
+        f.doc->m_pixelsPerUnit = 2;
+        f.doc->m_logScale = 240;
+        f.addTrack(QStringLiteral("U"), QStringLiteral("OTHER"), QStringLiteral("N"), QStringLiteral("N"));
+        f.addLayer(QStringLiteral("U"), {QStringLiteral("OTHER"), 1, 0}); // active, without a curve
+        f.addLayer(QStringLiteral("U"), {QStringLiteral("GR"), 1, 1});
+        f.setLayer(QStringLiteral("KV_DIGITAL_CURVE_ID"), QStringLiteral("GR"));
+        f.setLayer(QStringLiteral("LINE_PATTERN"), QStringLiteral("Curve"));
+        f.setLayer(QStringLiteral("LINE_COLOR"), 8.0); // black
+        f.setLayer(QStringLiteral("LINE_WIDTH"), 1.0);
+        f.setLayer(QStringLiteral("LINE_STYLE"), QStringLiteral("Solid"));
+        f.setLayer(QStringLiteral("X_SCALE_DISPLAY"), QStringLiteral("Y"));
+        f.setLayer(QStringLiteral("X_GRID_TYPE"), QStringLiteral("Linear"));
+        f.setLayer(QStringLiteral("X_MAJOR_CYCLE"), 2.0);
+        f.setLayer(QStringLiteral("SCALE_CHANGES"), QString::fromLatin1(changes));
+        f.setLayer(QStringLiteral("SCALE_INTERVAL"), 100.0);
+        f.setLayer(QStringLiteral("SCALE_START"), 50.0);
+        f.addCurve(QStringLiteral("GR"), CurveFixture::samples({{0, 10}, {150, 20}, {300, 30}}));
+        f.addScale(QStringLiteral("GR"), 0, 0, 150);
+        auto pane = f.makePane(QStringLiteral("U"), 120, 720);
+        const QImage img = f.render(*pane);
+        if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+            img.save(QStringLiteral("/tmp/curve_gate_%1.png").arg(QLatin1String(changes)));
+        int labels = 0;
+        for (int d : {50, 150, 250})
+            labels += darkIn(img, 0, 96 + 2 * d - 40, 120, 96 + 2 * d + 40) > 20; // shifted by the heading index
+        EXPECT_EQ(labels, changes[0] == 'Y' ? 3 : 0) << changes;
+    }
+}
+
+// The well-path test runs again at the next draw once the document asks for
+// it (the master survey group named the layer's curve after the log opened).
+TEST(CurveLayer, WellPathTestRepeatedWhenTheDocumentAsks) {
+    CurveFixture f;
+    seedTurningWell(f);
+    f.doc->m_topDepth = 990;
+    f.doc->m_bottomDepth = 1050;
+    f.addCurveLayer(QStringLiteral("GR"), QStringLiteral("WP"));
+    f.addCurve(QStringLiteral("WP"), CurveFixture::samples({{990, 15}, {1050, 15}}));
+    f.addScale(QStringLiteral("WP"), 0, 0, 150);
+    auto pane = f.makePane(QStringLiteral("T"), 200, 700);
+    CCurveView* v = f.curveView(*pane);
+    ASSERT_TRUE(v);
+    EXPECT_FALSE(v->m_bWellPathCurve);
+    f.tdb->execute(QStringLiteral("INSERT INTO KV_MASTER_DIR_SURVEY_GROUP (UWI, TOP_DEPTH, GROUP_ID, DIR_SURVEY_ID, "
+                                  "WELL_PATH_CURVE_ID) VALUES ('W1', 0, 0, '1', 'WP')"));
+    f.render(*pane);
+    EXPECT_FALSE(v->m_bWellPathCurve); // no query on an ordinary paint
+    f.doc->RequestWellPathTest();
+    f.render(*pane);
+    EXPECT_TRUE(v->m_bWellPathCurve);
+    EXPECT_NE(v->m_pSurveyBuffer, nullptr);
 }

@@ -101,6 +101,7 @@ TEST_F(DrillingDialogs, PlugCaptionsLimitAndMandatoryFields) {
     QStringList shown;
     for (const auto& b : rui->boxes)
         shown << b.text;
+    // The refused field's reason is said in the data error box.
     EXPECT_TRUE(shown.join(QLatin1Char('|')).contains(QStringLiteral("Mandatory field cannot be empty.")))
         << shown.join(QLatin1Char('|')).toStdString();
     rui->boxes.clear();

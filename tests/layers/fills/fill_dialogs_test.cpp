@@ -10,6 +10,7 @@
 #include "forms/record_protocol.h"
 #include "layers/fills/det_lith_dialogs.h"
 #include "layers/fills/fill_group_dlgs.h"
+#include "layers/texture/sort_list_ctrl.h"
 #include "layers/fills/fill_type_builder_dlg.h"
 #include "fills_fixture.h"
 
@@ -187,6 +188,21 @@ TEST_F(FillDialogs, SortOrderShowsPicturesAndSavesByFillId) {
     plain.show();
     ASSERT_EQ(plain.count(CSortOrderDialog::IdList), 20);
     EXPECT_EQ(plain.stringAt(CSortOrderDialog::IdList, 19), "N/A");
+    // The list is the sort list control: a row dragged down goes after its target.
+    auto* list = dynamic_cast<CSortListCtrl*>(plain.item(CSortOrderDialog::IdList));
+    ASSERT_NE(list, nullptr);
+    const auto idAt = [&](int i) { return plain.itemData(CSortOrderDialog::IdList, i).toString(); };
+    const QStringList before = {idAt(0), idAt(1)};
+    ASSERT_NE(before[0], before[1]);
+    list->BeginDrag(0, list->visualItemRect(list->topLevelItem(0)).center());
+    list->DragTo(list->visualItemRect(list->topLevelItem(1)).center());
+    list->Drop();
+    EXPECT_EQ(idAt(0), before[1]);
+    EXPECT_EQ(idAt(1), before[0]);
+    EXPECT_TRUE(plain.OrderChanged());
+    f.ui->answers = {kv::IdNo};
+    EXPECT_TRUE(plain.CheckUnsavedOrder());
+    EXPECT_FALSE(plain.OrderChanged());
 }
 
 TEST_F(FillDialogs, BuilderStartsANewRowForAnEmptyGroupAndStoresItsChoices) {

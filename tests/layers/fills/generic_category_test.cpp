@@ -102,12 +102,18 @@ TEST_F(GenericLayer, ChosenGroupIsBoundAndKeyedByConfiguration) {
     f.exec(QStringLiteral("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, "
                           "DISPLAY, LITHO_FACIES_ID) VALUES ('LOG A', 'C2', 'T', 'L', 47, 1, 'Y', 'KEEP')"));
     const QString hostile = QStringLiteral("O'Neil'); DELETE FROM KV_LOG_LAYER; --");
+    CLogLayerSet* handed = nullptr;
     kv::RegisterDialogMaker(kv::dialogs::kAddGroupId, [&](kv::DialogArgs& a) {
+        if (CLogLayerSet* const* record = std::any_cast<CLogLayerSet*>(&a.in))
+            handed = *record;
         a.out = hostile;
         return int(kv::IdOk);
     });
     auto pane = f.pane();
     kv::RegisterDialogMaker(kv::dialogs::kAddGroupId, {});
+    // The dialog is handed the layer's own record.
+    ASSERT_NE(handed, nullptr);
+    EXPECT_EQ(handed, view(*pane)->m_pLayer.get());
     const auto layers = f.rows(QStringLiteral("SELECT LOG_CONFIG_ID, LITHO_FACIES_ID FROM KV_LOG_LAYER ORDER BY LOG_CONFIG_ID"));
     ASSERT_EQ(layers.size(), 2u);
     EXPECT_EQ(layers[0][1], hostile);

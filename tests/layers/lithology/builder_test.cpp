@@ -11,6 +11,8 @@
 
 #include "support/force_failure.h"
 
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 using namespace kv::lithology;
@@ -202,6 +204,21 @@ TEST_F(BuilderTest, DoubleClickedGapByUnits) {
     view->OnLayerDoubleClick(kLeft, 50, f.y(1050));
     EXPECT_TRUE(boxShown(QStringLiteral("Interval exceeds 100 meters, cannot add"), QStringLiteral("System Message")));
     EXPECT_EQ(dump(), before);
+}
+
+// A double click on an empty place of the column opens the builder with the
+// clicked depth as the new bed's top; on a bed it shows that bed.
+TEST_F(BuilderTest, DoubleClickOnAnEmptyColumnStartsTheBedThere) {
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    EXPECT_NEAR(b->itemText(CRockTypeBuilderDlg::IdTop).toDouble(), 1005.0, 0.1);
+    EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdBase), QString());
+    f.log.doc->CloseModelessDialog();
+    f.bed(1000, 1010, QStringLiteral("sh"));
+    b = open();
+    ASSERT_TRUE(b);
+    EXPECT_DOUBLE_EQ(b->itemText(CRockTypeBuilderDlg::IdTop).toDouble(), 1000.0);
+    EXPECT_DOUBLE_EQ(b->itemText(CRockTypeBuilderDlg::IdBase).toDouble(), 1010.0);
 }
 
 TEST_F(BuilderTest, DoubleClickedGapOf250FeetIsFilled) {
@@ -490,6 +507,17 @@ TEST_F(BuilderTest, FaciesBuilderAddsAFaciesBed) {
         g.log.tdb->selectTexts(QStringLiteral("SELECT GROUP_ID, FILL_ID, SYSTEM_INFO FROM KV_GENERIC_CATEGORY"));
     ASSERT_EQ(fill.size(), 1u);
     EXPECT_EQ(fill[0], (QStringList{"FG", "CH", "Facies"}));
+    // A resize writes the display check boxes into the fill row as a save does.
+    ASSERT_GE(b->SelectIntervalAtDepth(v->GetIntervalBuffer(), 1015, false), 0);
+    b->setCurSel(CRockTypeBuilderDlg::IdRockType, 0);
+    b->setItemText(CRockTypeBuilderDlg::IdBase, QStringLiteral("1025"));
+    b->ApplyDisplayOption(3); // Display Text off, then the save (a resize, answered Yes)
+    const auto resized = g.log.tdb->selectTexts(
+        QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH, DISPLAY_TEXT, DISPLAY_FILL FROM KV_GENERIC_CATEGORY"));
+    ASSERT_EQ(resized.size(), 1u);
+    EXPECT_DOUBLE_EQ(resized[0][1].toDouble(), 1025);
+    EXPECT_EQ(resized[0][2], QStringLiteral("n"));
+    EXPECT_EQ(resized[0][3], QStringLiteral("y"));
     // The builder's "Fills" menu: each fill of the group as its swatch and ID.
     std::vector<LayerMenuItem> menu;
     v->AddContextMenuItems(menu);
@@ -535,6 +563,21 @@ TEST_F(BuilderTest, NewBedAfterAnInterbeddedOneCopiesItsInterbed) {
     EXPECT_EQ(f.log.tdb->selectTexts(QStringLiteral("SELECT NO_DATA_DESC FROM KV_LITH_INTERVAL WHERE TOP_DEPTH = 1030"))[0][0],
               QStringLiteral("IB"));
     undoRedo(before, dump());
+}
+
+// "Edit Favorites" closes the Toolbox the builder owns before the options open.
+TEST_F(BuilderTest, EditFavoritesClosesTheToolbox) {
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    b->CloseToolbox();
+    auto* toolbox = new QWidget(b, Qt::Tool);
+    toolbox->setObjectName(QStringLiteral("Toolbox"));
+    QPointer<QWidget> watch(toolbox);
+    auto* other = new QWidget(b, Qt::Tool); // another tool window stays
+    QPointer<QWidget> kept(other);
+    b->clickButton(CRockTypeBuilderDlg::IdEditFavorites);
+    EXPECT_TRUE(watch.isNull());
+    EXPECT_FALSE(kept.isNull());
 }
 
 TEST_F(BuilderTest, InterbedsButtonHandsTheSlotOver) {

@@ -4,13 +4,18 @@
 #include "data/symbol_write_back.h"
 #include "layers/oilshow/geo_perm_intervals.h"
 #include "oilshow_fixture.h"
+#include "platform/profile.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +119,22 @@ TEST_F(GeoPerm, ExitClosesTheDialogForGood) {
     EXPECT_EQ(f.log.doc->m_modelessKind, 0);
 }
 
+// A saved place off the screen is pulled back onto it when the dialog opens.
+TEST_F(GeoPerm, ASavedPlaceOffTheScreenIsPulledBack) {
+    seed({});
+    f.log.openRows(QStringLiteral("T"));
+    auto pane = f.pane();
+    CGeoPermeabilityView view(pane.get(), f.log.doc.get(), *f.log.layerSet);
+    kv::profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("CGeoPermeabilityDlgX"), 90000);
+    kv::profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("CGeoPermeabilityDlgY"), 90000);
+    QPointer<CGeoPermeabilityDlg> d(view.OpenDialog());
+    ASSERT_FALSE(d.isNull());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(d->frameGeometry().right(), screen.right());
+    EXPECT_LE(d->frameGeometry().bottom(), screen.bottom());
+    f.log.doc->CloseModelessDialog();
+}
+
 TEST_F(GeoPerm, SplitAndAdditionUndoTogether) {
     seed({{10, 16}});
     ASSERT_TRUE(add(12, 1));
@@ -172,4 +193,23 @@ TEST_F(GeoPerm, EscapeGivesTheToolSlotBack) {
         EXPECT_FALSE(view.IsEditToolActive()) << round;
         EXPECT_EQ(f.log.doc->m_pModelessDialog, nullptr);
     }
+}
+
+// A press while the entry is open sets the document's drag limits to the
+// pane's client edges on the screen, where the log frame's read-out box reads
+// them (the layer's own pane coordinates put the box at the frame's left).
+TEST_F(GeoPerm, PressTakesTheDragLimitsFromThePaneOnTheScreen) {
+    seed({{10, 12}});
+    f.log.openRows(QStringLiteral("T"));
+    auto pane = f.pane();
+    pane->setGeometry(300, 200, 100, 600);
+    CGeoPermeabilityView view(pane.get(), f.log.doc.get(), *f.log.layerSet);
+    view.m_rcLayer = kv::Rect(0, 0, 100, 600);
+    ASSERT_NE(view.OpenDialog(), nullptr);
+    view.OnLayerLButtonDown(0, 50, 100);
+    EXPECT_TRUE(f.log.doc->m_layerDrag);
+    EXPECT_EQ(f.log.doc->m_dragAnchor1, pane->mapToGlobal(QPoint(0, 0)).x());
+    EXPECT_EQ(f.log.doc->m_dragAnchor2, pane->mapToGlobal(QPoint(100, 0)).x());
+    EXPECT_EQ(f.log.doc->m_dragAnchor1, 300);
+    f.log.doc->CloseModelessDialog();
 }

@@ -233,6 +233,33 @@ TEST(BedRockAccessories, ContextCommandsGradeAndRetype) {
               QStringList({"rkc_|glauc|0.00|4.00"}));
 }
 
+// Deleting a diagenesis symbol empties the builder's Top and Base; a
+// sedimentary structure delete leaves them as typed.
+TEST(BedSymbolDelete, DiagenesisEmptiesTopAndBase) {
+    for (const int type : {53, 29}) {
+        SymbolFixture f(type);
+        f.bed(1002, 1030);
+        const bool dia = type == 53;
+        f.tile(dia ? QStringLiteral("qtz diagenesis") : QStringLiteral("trof xlam"), kv::kBlack);
+        f.bedSymbol(1002, 1030, dia ? QStringLiteral("dia_") : QStringLiteral("cra"),
+                    dia ? QStringLiteral("qtz") : QStringLiteral("trof xlam"), QStringLiteral("0.42|3.00"),
+                    QStringLiteral("1005.00,1007.00"));
+        auto pane = f.pane();
+        f.render(*pane);
+        auto* view = static_cast<CBRSymbolViewParent*>(pane->m_layers[0].get());
+        CBRCoreSymbolParentDlg* builder = view->OpenBuilder();
+        ASSERT_NE(builder, nullptr) << type;
+        builder->m_pTop->setText(QStringLiteral("1005"));
+        builder->m_pBase->setText(QStringLiteral("1007"));
+        EXPECT_FALSE(builder->DeleteSymbolAt(QPoint(90, f.y(1006)))) << type; // nothing there
+        ASSERT_TRUE(builder->DeleteSymbolAt(QPoint(50, f.y(1006)))) << type;
+        EXPECT_TRUE(f.column(QStringLiteral("SELECT OBJ_TYPE FROM KV_LITH_CATEGORY_TYPE")).isEmpty()) << type;
+        EXPECT_EQ(builder->m_pTop->text().isEmpty(), type == 53) << type;
+        EXPECT_EQ(builder->m_pBase->text().isEmpty(), type == 53) << type;
+        f.log.doc->CloseModelessDialog();
+    }
+}
+
 // The favourites of trace fossils and permeability classes are bare short
 // forms: a re-type from the menu keeps a name the layer draws.
 TEST(BedRockAccessories, BareFavouritesRetypeToDrawnNames) {

@@ -60,6 +60,13 @@ TEST(GenericSymbolLayer, ChoosesACategoryAndAddsThroughThePicker) {
         EXPECT_TRUE(dlg->AddSymbol(1005, 1006, 0.21));
         EXPECT_EQ(f.column(QStringLiteral("SELECT SHORT_FORM, LONG_FORM, CATEGORY, IS_GENERIC FROM KV_NBR_SYMBOL")),
                   QStringList({"qtz|quartz|mtx|y"}));
+        // A re-type finds the selected row by its values, whatever index was remembered.
+        ASSERT_TRUE(dlg->m_pBuffer && dlg->m_pBuffer->GetCount() == 1);
+        const kv::Rect r = view.SymbolRect(*dlg->m_pBuffer->RowAt(0));
+        ASSERT_EQ(dlg->PickSymbolAt(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2), true), 0);
+        dlg->m_nSelected = 7; // stale, as after a reload that moved the rows
+        EXPECT_TRUE(dlg->RetypeSelected(0));
+        EXPECT_EQ(dlg->m_nSelected, 0);
         f.log.doc->CloseModelessDialog();
     }
     kv::RegisterDialogMaker(kv::dialogs::kSymbolCategorySelect, old);

@@ -1,5 +1,5 @@
 // The carbonate layers put stored sub-interval depths back inside their beds
-// once per well, report it once, and write nothing when they go away.
+// at every refresh, report what they changed, and write nothing when they go away.
 #include "texture_fixture.h"
 
 #include "layers/texture/category_views.h"
@@ -72,6 +72,24 @@ TEST(CarbRepair, AFailedRepairIsTriedAgainAtTheNextRefresh) {
     EXPECT_EQ(num(subDepths(f)[0][0]), 1000);
     ASSERT_FALSE(f.ui->boxes.empty());
     EXPECT_EQ(f.ui->boxes.back().caption, QStringLiteral("Carb Textures Fixed"));
+}
+
+// The repair runs at every refresh: a row put outside its bed after the
+// first repair is put back at the next one.
+TEST(CarbRepair, EveryRefreshRepairsAgain) {
+    TextureFixture f(39, QStringLiteral("Linear"), 0, 10);
+    f.bed(1000, 1010, QStringLiteral("ss"));
+    auto pane = f.pane();
+    EXPECT_TRUE(f.ui->boxes.empty()); // nothing to repair, nothing said
+    f.exec(QStringLiteral("INSERT INTO KV_LITH_CARB_TEXTURE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                          "MAJOR_ROCK_TYPE, BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, MATRIX) "
+                          "VALUES ('W1', 'GEOLOGIST', 1000, 1010, 'ss', 'whole bed', 1003, 1011, 'pkst', 'n')"));
+    pane->m_layers.front()->RefreshLayer();
+    EXPECT_EQ(num(subDepths(f)[0][1]), 1010);
+    ASSERT_EQ(f.ui->boxes.size(), 1u);
+    EXPECT_EQ(f.ui->boxes[0].caption, QStringLiteral("Carb Textures Fixed"));
+    pane->m_layers.front()->RefreshLayer();
+    EXPECT_EQ(f.ui->boxes.size(), 1u);
 }
 
 // Texture edits of beds without a rock type once wrote every row again; the

@@ -8,6 +8,7 @@
 #include "logview/doc_access.h"
 #include "texture_fixture.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -83,7 +84,9 @@ TEST(MouseEdit, PorosityGradeDrags) {
         {"inside", false, 1010, 1014, 60, {"1002.00-1030.00:10", "1010.00-1014.00:30"}},
         {"upward", false, 1020, 1016, 60, {"1002.00-1030.00:10", "1016.00-1020.00:30"}},
         {"snapped to the top", false, 1004, 1008, 40, {"1002.00-1008.00:20", "1002.00-1030.00:10"}},
-        {"snapped to the base", false, 1020, 1028, 40, {"1002.00-1030.00:10", "1020.00-1030.00:20"}},
+        {"snapped to the base", false, 1028, 1020, 40, {"1002.00-1030.00:10", "1020.00-1030.00:20"}},
+        // Only the press end snaps: a drag ending near the base stops where it ends.
+        {"drag end not snapped", false, 1020, 1028, 40, {"1002.00-1030.00:10", "1020.00-1028.00:20"}},
         {"straddling a sub-interval", true, 1016, 1024, 80,
          {"1002.00-1030.00:10", "1015.00-1016.00:25", "1016.00-1024.00:40"}},
         {"inside a sub-interval", true, 1016, 1018, 80,
@@ -212,6 +215,49 @@ TEST(MouseEdit, GrainSizeDragTakesTheClassesUnderTheBand) {
     auto* mb = kv::texture::OpenTextureBuilder(matrix.f.log.doc.get(), kv::texture::kToolGrainSize);
     ASSERT_NE(mb, nullptr);
     EXPECT_TRUE(mb->IsMatrixMode());
+}
+
+// With the builder set to "Crystalline" a drag takes crystal classes.
+TEST(MouseEdit, CrystallineBuilderDragsCrystalClasses) {
+    MouseLog m(13, 2);
+    m.open();
+    m.doubleClick(1010);
+    auto* b = dynamic_cast<CGrainSizeBuilderDlg*>(
+        kv::texture::OpenTextureBuilder(m.f.log.doc.get(), kv::texture::kToolGrainSize));
+    ASSERT_NE(b, nullptr);
+    b->m_pSubType->setCurrentText(QStringLiteral("Crystalline"));
+    m.pane->OnLButtonDown(1, 75, m.f.y(1010));
+    m.pane->OnMouseMove(1, 15, m.f.y(1014));
+    m.pane->OnLButtonUp(0, 15, m.f.y(1014));
+    EXPECT_EQ(m.rows(QStringLiteral("SELECT SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, SIZE_TO FROM KV_LITH_GRAIN_SIZE "
+                                    "WHERE PREFIX_CMT = 'n'")),
+              std::vector<QString>{"1010.00-1014.00:m:vc"});
+}
+
+// A double click on the carbonate texture layer works with an open matrix
+// builder; the matrix layer replaces a builder that is not in matrix mode.
+TEST(MouseEdit, CarbonateDoubleClickKeepsAnOpenBuilderOfEitherMode) {
+    for (const bool matrixLayer : {false, true}) {
+        MouseLog m(matrixLayer ? 51 : 39, 10);
+        m.open();
+        CKelvaneDoc* doc = m.f.log.doc.get();
+        QString log = QStringLiteral("GEOLOGIST");
+        CLithIntervalBuffer* beds = doc->GetWellCache(QStringLiteral("W1"))->GetLithIntervalBuffer(log);
+        auto* open = kv::texture::CreateBuilder(doc, beds, kv::texture::kToolCarbTexture, !matrixLayer);
+        open->setAttribute(Qt::WA_DeleteOnClose);
+        open->Register();
+        m.doubleClick(1010);
+        auto* now = kv::texture::OpenTextureBuilder(doc, kv::texture::kToolCarbTexture);
+        ASSERT_NE(now, nullptr);
+        if (matrixLayer) {
+            EXPECT_NE(now, open);
+            EXPECT_TRUE(now->IsMatrixMode());
+        } else {
+            EXPECT_EQ(now, open);
+            EXPECT_TRUE(now->IsMatrixMode());
+        }
+        doc->CloseModelessDialog();
+    }
 }
 
 TEST(MouseEdit, PorosityTypeMarksAreAddedAndDeleted) {

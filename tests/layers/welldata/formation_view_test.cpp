@@ -6,6 +6,7 @@
 
 #include "data/welldata_buffers.h"
 #include "layers/welldata/welldata_forms.h"
+#include "logview/layer_fonts.h"
 
 namespace {
 
@@ -213,3 +214,26 @@ TEST_F(FormationLayer, SystemLogsDrawNothing) {
 }
 
 } // namespace
+
+// The heading is Arial 9 by 4 points whatever the layer font says: a large
+// "RTF Layer Font" leaves it as it was.
+TEST_F(FormationLayer, HeadingKeepsItsOwnSmallFont) {
+    addLayer(23, QStringLiteral("ID = 'FORMATION TOPS LONG'"));
+    const auto headerInk = [this] {
+        makePane(200, 600);
+        const QImage img = render();
+        int ink = 0;
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 200; ++x)
+                ink += dark(img, x, y) ? 1 : 0;
+        return ink;
+    };
+    const int plain = headerInk();
+    for (const char* uwi : {"W1", "SYSTEM (M)"})
+        exec(QStringLiteral("INSERT INTO KV_RCH_FONTS (UWI, TYPE, HEIGHT, WEIGHT, FAMILY, TXT_CLR) "
+                            "VALUES (?, 'RTF Layer Font', 1440, 700, 'Arial', 0)"),
+             {QString::fromLatin1(uwi)});
+    kv::logview::InvalidateLayerFonts(); // the rows are read again
+    EXPECT_GT(plain, 10);
+    EXPECT_EQ(headerInk(), plain);
+}

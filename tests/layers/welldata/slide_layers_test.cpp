@@ -104,6 +104,14 @@ TEST_F(SlideLayers, SlideEntryCodesTheToolFace) {
     auto* dlg = dynamic_cast<CSlideRotateDlgExt*>(doc->m_pModelessDialog.data());
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Slide / Rotate"));
+    // The generic entry's other controls are there, hidden.
+    for (int id : {int(CGenericDataDlg::IdDisplayLong), int(CGenericDataDlg::IdOpaqueText), int(CGenericDataDlg::IdVertAlign),
+                   int(CGenericDataDlg::IdHorzAlign), int(CGenericDataDlg::IdOrientation),
+                   int(CGenericDataDlg::IdAddEditFill), int(CGenericDataDlg::IdIntervalEntry),
+                   int(CGenericDataDlg::IdSnapToNearest), int(CSlideRotateDlgExt::IdFill)}) {
+        ASSERT_NE(dlg->item(id), nullptr) << id;
+        EXPECT_TRUE(dlg->item(id)->isHidden()) << id;
+    }
     struct Case {
         double top;
         const char* angle;

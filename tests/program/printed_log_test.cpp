@@ -1,0 +1,417 @@
+// The printed log as a user gets it: a described log of 0 to 30 m printed
+// through File > Print Log to a PDF file on letter and on A4 paper, the pages
+// rendered by poppler's pdftoppm and read region by region; Print to TIFF
+// with the dialog's own defaults, read back with libtiff.
+#include "geologist_day.h"
+
+#include "annotations/db_dictionary.h"
+#include "common/xy_binary.h"
+#include "platform/wmf.h"
+#include "print/log_print_dlg.h"
+#include "print/tiff_print_dlg.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <tiffio.h>
+
+#include <cmath>
+#include <map>
+
+using kvtest::GeologistDay;
+
+namespace {
+
+constexpr int kDpi = 100; // the rendering of the PDF pages
+
+// The beds' tiles: one colour a bed, none of them in the log's own drawing.
+const struct Bed {
+    double top, base;
+    const char* rock;
+    QRgb colour;
+} kBeds[] = {{0, 10, "tra", qRgb(230, 200, 40)}, {10, 20, "trb", qRgb(40, 170, 60)}, {20, 30, "trc", qRgb(60, 120, 220)}};
+
+bool near(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) < 30 && std::abs(qGreen(a) - qGreen(b)) < 30 && std::abs(qBlue(a) - qBlue(b)) < 30;
+}
+
+// The rows (first, last) and columns (first, last) where a colour shows; -1 when nowhere.
+struct Extent {
+    int top = -1, bottom = -1, left = -1, right = -1;
+    bool found() const { return top >= 0; }
+};
+Extent extentOf(const QImage& img, QRgb colour, QRect within = {}) {
+    Extent e;
+    const QRect r = within.isNull() ? img.rect() : within & img.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (near(img.pixel(x, y), colour)) {
+                if (e.top < 0 || y < e.top)
+                    e.top = y;
+                e.bottom = std::max(e.bottom, y);
+                if (e.left < 0 || x < e.left)
+                    e.left = x;
+                e.right = std::max(e.right, x);
+            }
+    return e;
+}
+
+QByteArray tile(QRgb c) {
+    kv::MetafileRecorder rec;
+    const kv::ColorRef colour = kv::RGB(qRed(c), qGreen(c), qBlue(c));
+    rec.selectObject(rec.createBrush(kv::solidBrush(colour)));
+    rec.selectObject(rec.createPen(kv::makePen(kv::ps::Solid, 0, colour)));
+    const QPoint pts[] = {{-1, -1}, {10, -1}, {10, 10}, {-1, 10}};
+    rec.polygon(pts, 4);
+    return kv::placeableHeaderBytes(96, 8, 8) + rec.finish();
+}
+
+// A word of a page as pdftotext places it, in pixels of the rendering.
+struct Word {
+    QString text;
+    QRectF box;
+};
+
+} // namespace
+
+class PrintedLog : public GeologistDay {
+protected:
+    // A new log of well W-P from the template, described from 0 to 30 m.
+    CSplitFrame* DescribedLog() {
+        CMainFrame* frame = Start();
+        if (!frame)
+            return nullptr;
+        CSplitFrame* log = NewLog(frame, "W-P", "Print 1", "SYSTEM", 0);
+        if (!log)
+            return nullptr;
+        Describe_(db_.db(), log->GetDocument()->GetLogId());
+        if (CDBDictionary* d = app_->GetDictionary())
+            d->LoadSymbolDictionary(true);
+        // The log's tracks built again, as the layout builder leaves them.
+        log->RebuildSplitter();
+        log->GetDocument()->RefreshData(-1);
+        QCoreApplication::processEvents();
+        if (!qEnvironmentVariable("KV_DAY_PICTURES").isEmpty())
+            log->grab().save(qEnvironmentVariable("KV_DAY_PICTURES") + "/screen.png");
+        unanswered_.clear();
+        ui_->boxes.clear();
+        return log;
+    }
+    void Describe_(CDynaDatabase& db, const QString& logId) {
+        const QString home = dir_.path() + "/home";
+        auto writeSymbol = [&](const QString& name, const QByteArray& bytes) {
+            for (const char* folder : {"/symbol/", "/symbolm/"}) {
+                QDir().mkpath(home + folder);
+                QFile f(home + folder + name);
+                f.open(QIODevice::WriteOnly);
+                f.write(bytes);
+            }
+        };
+        for (const Bed& b : kBeds) {
+            db.execute("INSERT INTO KV_SYMBOL (SHORT_FORM, CATEGORY, LONG_FORM, FILENAME, ORIGINAL_SCALE, WIDTH, "
+                       "HEIGHT, REPEATABLE, MIN_SCREEN_SCALE, MIN_PRINTER_SCALE, ALIGNMENT, SCALING_X, SCALING_Y, "
+                       "SYMBOL_TYPE, UDC) VALUES (?, 'rock', 'Test rock', ?, 240, 8, 8, 'y', 900, 900, ' ', 'n', "
+                       "'n', 'global', 'n')",
+                       {QString::fromLatin1(b.rock), QString::fromLatin1(b.rock) + ".wmf"});
+            writeSymbol(QString::fromLatin1(b.rock) + ".wmf", tile(b.colour));
+            db.execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES "
+                       "('W-P', 'GEOLOGIST', ?, ?)",
+                       {b.top, b.base});
+            db.execute("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                       "MAJOR_ROCK_TYPE, BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO) VALUES ('W-P', 'GEOLOGIST', ?, ?, "
+                       "?, 'whole bed', 100, 1)",
+                       {b.top, b.base, QString::fromLatin1(b.rock)});
+        }
+        // A second layer in the lithology track: free sedimentary structures,
+        // one magenta symbol at 14 to 15 m, 0.6 inch into the track.
+        copyTemplateLayer(db, logId, "Sedimentary Structures (FS)", "Lithology", 0);
+        db.execute("INSERT INTO KV_SYMBOL (SHORT_FORM, CATEGORY, LONG_FORM, FILENAME, ORIGINAL_SCALE, WIDTH, HEIGHT, "
+                   "REPEATABLE, MIN_SCREEN_SCALE, MIN_PRINTER_SCALE, ALIGNMENT, SCALING_X, SCALING_Y, SYMBOL_TYPE, "
+                   "UDC) VALUES ('xbd', 'xbed', 'cross bedding', 'xbd.wmf', 240, 8, 8, 'n', 900, 900, ' ', 'n', 'n', "
+                   "'global', 'n')");
+        writeSymbol("xbd.wmf", tile(qRgb(220, 0, 220)));
+        db.execute("INSERT INTO KV_NBR_SYMBOL (UWI, TOP_DEPTH, BASE_DEPTH, POS_X, LONG_FORM, SHORT_FORM, CATEGORY, "
+                   "ABUNDANCE, BED_RESTRICTED) VALUES ('W-P', 14, 15, 0.6, 'cross bedding', 'xbd', 'xbed', 0, 'n')");
+        // A formation top in the description track, beside its comments.
+        copyTemplateLayer(db, logId, "Formations", "Description", 0);
+        db.execute("INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SAMPLE_TOP_MD) VALUES ('W-P', 1, 'Viking', 12)");
+        // Gamma ray from 0 to 30 m, 0 to 150 API in four divisions.
+        CXYBinary xy;
+        for (double d = 0; d <= 30; d += 0.25)
+            xy.Append(d, 75 + 50 * std::sin(d));
+        db.execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, DEPTH_UNITS, NULL_VALUE, DIGITS) "
+                   "VALUES ('W-P', 'GR', 'gapi', 'm', -999.25, ?)",
+                   {xy.GetBytes()});
+        db.execute("INSERT INTO KV_DIGITAL_CURVE_SCALE (UWI, CURVE_ID, TOP_DEPTH, BOTTOM_DEPTH, LEFT_SCALE, "
+                   "RIGHT_SCALE) VALUES ('W-P', 'GR', 0, 0, 0, 150)");
+        // A framed text box of the log at 5 m.
+        db.execute("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID, TEXT_DESC, TEXT_X, TEXT_Y, TEXT_RIGHT, "
+                   "TEXT_BOTTOM, TEXT_DISPLAY, BOX_DISPLAY, LINE_DISPLAY, FONT_SIZE) VALUES ('W-P', ?, 1, "
+                   "'Sandstone, good oil show', 0.2, 5, 2.5, 0.5, 'Y', 'Y', 'N', 12)",
+                   {logId});
+    }
+    // A copy of a layer of the template log into a track of the log.
+    static void copyTemplateLayer(CDynaDatabase& db, const QString& logId, const char* layer, const char* track,
+                                  int seq) {
+        static const char* columns =
+            "FG_COLOR, BG_COLOR, DISPLAY_FORMAT, DEPTH_OFFSET, Y_GRID_STYLE, Y_SCALE_DIRECTION, Y_GRID_ALIGNMENT, "
+            "X_INC_CYCLE, X_MINOR_CYCLE, X_MAJOR_CYCLE, X_GRID_TYPE, X_GRID_CYCLE, X_GRID_STYLE, X_SCALE_DIRECTION, "
+            "X_GRID_ALIGNMENT, X_GRID_LEFT_SCALE, X_GRID_RIGHT_SCALE, X_GRID_SCALE_UNITS, LINE_PATTERN, LINE_WIDTH, "
+            "LINE_STYLE, LINE_COLOR, X_GRID_DISPLAY, Y_GRID_DISPLAY, X_SCALE_DISPLAY, KV_DIGITAL_CURVE_ID, "
+            "LITH_LOG_ID, ANNOTATION_GROUP_ID, BITMASK";
+        db.execute(QStringLiteral("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, "
+                                  "DISPLAY, %1) SELECT t.PRJ_ID, t.LOG_CONFIG_ID, t.ID, s.ID, s.OBJ_TYPE, ?, 'Y', %2 "
+                                  "FROM KV_LOG_TRACK t, KV_LOG_LAYER s WHERE t.PRJ_ID = ? AND t.ID = ? AND "
+                                  "s.PRJ_ID = 'SYSTEM' AND s.ID = ?")
+                       .arg(QString::fromLatin1(columns),
+                            QString::fromLatin1(columns).replace(QStringLiteral(", "), QStringLiteral(", s.")).prepend("s.")),
+                   {seq, logId, QString::fromLatin1(track), QString::fromLatin1(layer)});
+    }
+
+    // Print Log of 0 to 30 m at 1:240 to a PDF on the paper of the printer
+    // (a device-mode paper code) and the dialog's `paper`; the pages rendered.
+    std::vector<QImage> PrintPdf(CMainFrame* frame, int paperCode, const QString& paper, QString* pdfOut = nullptr) {
+        const QString pdf = dir_.path() + QStringLiteral("/log-%1.pdf").arg(paperCode);
+        QFile::remove(pdf);
+        kv::PrinterSelection s;
+        s.device = s.port = pdf;
+        s.paperSize = paperCode;
+        app_->PrinterStore().Replace(s);
+        app_->m_printer = s;
+        Answer_("CExtLogPrintDlg", [paper](QDialog& d) {
+            auto& dlg = static_cast<CExtLogPrintDlg&>(d);
+            dlg.setCurSel(CExtLogPrintDlg::IdSection, 1); // "User-defined Interval"
+            dlg.setItemText(CExtLogPrintDlg::IdFrom, "0");
+            dlg.setItemText(CExtLogPrintDlg::IdTo, "30");
+            dlg.setItemText(CExtLogPrintDlg::IdLogScale, "240 ");
+            if (!paper.isEmpty())
+                dlg.setCurSel(CExtLogPrintDlg::IdPaper, dlg.findStringExact(CExtLogPrintDlg::IdPaper, -1, paper));
+            dlg.setCheck(CExtLogPrintDlg::IdLogHeader, 1);
+            dlg.setCheck(CExtLogPrintDlg::IdLogFooter, 1);
+            dlg.clickButton(CExtLogPrintDlg::IdColorColor);
+            dlg.clickButton(kv::IdOk);
+            return true;
+        });
+        frame->executeCommand(57607);
+        if (pdfOut)
+            *pdfOut = pdf;
+        return Render(pdf);
+    }
+    std::vector<QImage> Render(const QString& pdf) {
+        std::vector<QImage> pages;
+        const QString prefix = dir_.path() + "/page";
+        QProcess p;
+        p.start(QStringLiteral("pdftoppm"), {"-r", QString::number(kDpi), "-png", pdf, prefix});
+        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+            return pages;
+        QDir d(dir_.path());
+        for (const QString& f : d.entryList({"page*.png"}, QDir::Files, QDir::Name)) {
+            pages.push_back(QImage(d.filePath(f)).convertToFormat(QImage::Format_RGB32));
+            if (!qEnvironmentVariable("KV_DAY_PICTURES").isEmpty())
+                pages.back().save(qEnvironmentVariable("KV_DAY_PICTURES") + "/" + QFileInfo(pdf).baseName() + "-" + f);
+            QFile::remove(d.filePath(f));
+        }
+        return pages;
+    }
+    // The words of the first page in pixels of the rendering.
+    static std::vector<Word> Words(const QString& pdf) {
+        std::vector<Word> words;
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+        if (!p.waitForFinished(60000))
+            return words;
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        static const QRegularExpression re(QStringLiteral(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+        for (auto it = re.globalMatch(out); it.hasNext();) {
+            const auto m = it.next();
+            const double k = kDpi / 72.0;
+            words.push_back({m.captured(5), QRectF(QPointF(m.captured(1).toDouble() * k, m.captured(2).toDouble() * k),
+                                                   QPointF(m.captured(3).toDouble() * k, m.captured(4).toDouble() * k))});
+        }
+        return words;
+    }
+};
+
+TEST_F(PrintedLog, ZeroToThirtyMetresOnLetterAndA4) {
+    CSplitFrame* log = DescribedLog();
+    ASSERT_NE(log, nullptr) << Describe();
+    CMainFrame* frame = app_->GetMainFrame();
+    // Where the screen shows the symbol and the text box, in inches across
+    // their track and the log.
+    std::map<QString, double> left, width; // a track's left edge (inches from the log's left) and width
+    double across = 0;
+    CPaneView* lithology = nullptr;
+    for (CPaneView* p : Panes(log)) {
+        left[p->m_pTrack->m_ID] = across;
+        width[p->m_pTrack->m_ID] = p->m_pTrack->m_WIDTH.GetValue(0.0);
+        across += p->m_pTrack->m_WIDTH.GetValue(0.0);
+        if (p->m_pTrack->m_ID == "Lithology")
+            lithology = p;
+    }
+    ASSERT_NE(lithology, nullptr);
+    const QImage screen = Picture(lithology);
+    const Extent screenSymbol = extentOf(screen, qRgb(220, 0, 220)), screenBed = extentOf(screen, kBeds[0].colour);
+    ASSERT_TRUE(screenSymbol.found() && screenBed.found()) << "the symbol on the screen";
+    // Across the track as a share of the bed's width (the screen's inch is
+    // the monitor's, not the paper's).
+    const double symbolAt = double(screenSymbol.left - screenBed.left) / (screenBed.right - screenBed.left + 1);
+    for (const auto& [code, paper, inches] : {std::tuple{1, QStringLiteral("letter portrait"), QSizeF(8.5, 11)},
+                                             std::tuple{9, QStringLiteral("A4 portrait"), QSizeF(8.27, 11.69)}}) {
+        SCOPED_TRACE(code);
+        QString pdf;
+        const std::vector<QImage> pages = PrintPdf(frame, code, paper, &pdf);
+        ASSERT_EQ(pages.size(), 1u) << Describe();
+        const QImage& page = pages.front();
+        EXPECT_NEAR(page.width(), inches.width() * kDpi, 3);
+        EXPECT_NEAR(page.height(), inches.height() * kDpi, 3);
+        // The beds: ten metres each, the last one to 30 m.
+        const Extent first = extentOf(page, kBeds[0].colour), last = extentOf(page, kBeds[2].colour);
+        ASSERT_TRUE(first.found() && last.found());
+        const double tenMetres = 10 / 0.0254 / 240 * kDpi;
+        EXPECT_NEAR(last.bottom - first.top, 3 * tenMetres, 4);
+        EXPECT_NEAR(last.bottom - last.top, tenMetres, 4);
+        // The log's left edge and the header's top on paper (the lithology
+        // track's left edge is where the first bed starts).
+        const int logLeft = first.left - int(std::lround(left["Lithology"] * kDpi));
+        const int dataTop = first.top;
+        const int header = int(std::lround(log->GetDocument()->m_pConfigSet->m_HEADER_LENGTH.GetValue(0.0) * kDpi));
+        const int headerTop = dataTop - header;
+        auto trackX = [&](const QString& track, double offsetIn) {
+            return logLeft + int(std::lround((left[track] + offsetIn) * kDpi));
+        };
+        // The names of the lithology and description tracks' layers stand
+        // apart: two separate runs of ink across each track's heading.
+        for (const char* track : {"Lithology", "Description"}) {
+            int runs = 0;
+            bool in = false;
+            for (int x = trackX(track, 0) + 4; x < trackX(track, width[track]) - 4; ++x) {
+                bool ink = false;
+                for (int y = headerTop + header / 5; y < dataTop - header / 10 && !ink; ++y)
+                    ink = qGray(page.pixel(x, y)) < 128;
+                runs += ink && !in ? 1 : 0;
+                in = ink;
+            }
+            EXPECT_GE(runs, 2) << track;
+        }
+        // The words of the page: the curve's scale values inside its
+        // heading, the top and bottom depth labels inside the data.
+        const std::vector<Word> words = Words(pdf);
+        auto find = [&](const QString& text, double yLo, double yHi, double xLo, double xHi) {
+            for (const Word& w : words)
+                if (w.text == text && w.box.top() >= yLo && w.box.bottom() <= yHi && w.box.left() >= xLo &&
+                    w.box.right() <= xHi)
+                    return true;
+            return false;
+        };
+        for (const char* value : {"37.5", "75", "112.5"})
+            EXPECT_TRUE(find(QString::fromLatin1(value), headerTop, dataTop + 1, trackX("Curves", 0),
+                             trackX("Depth", 0)))
+                << value;
+        for (const char* depth : {"0", "30"})
+            EXPECT_TRUE(find(QString::fromLatin1(depth), dataTop - 1, last.bottom + 2, trackX("Depth", 0),
+                             trackX("Lithology", 0) + 1))
+                << depth << " m";
+        // The symbol from 14 m down, in its track. (Across the track the
+        // screen places it at 96 pixels an inch in a track drawn at the
+        // monitor's calibration, so the share differs by their ratio.)
+        const Extent symbol = extentOf(page, qRgb(220, 0, 220));
+        ASSERT_TRUE(symbol.found());
+        EXPECT_NEAR(symbol.top - dataTop, 14 * tenMetres / 10, 6);
+        EXPECT_NEAR((symbol.left - trackX("Lithology", 0)) / double(kDpi), 0.6, 0.08); // its stored 0.6 inch
+        EXPECT_GT(symbolAt, 0.3); // on the screen too it stands inside the bed, left of its edge
+        EXPECT_LT(symbolAt, 0.7);
+        // The text box at 5 m, 0.2 inch into the log, on a white ground:
+        // framed, and no grid line through its lower half.
+        const int boxTop = dataTop + int(5 * tenMetres / 10), boxLeft = logLeft + int(0.2 * kDpi);
+        int frame = 0, inside = 0;
+        for (int x = boxLeft + int(0.3 * kDpi); x < boxLeft + int(2 * kDpi); ++x) {
+            for (int y = boxTop - 3; y <= boxTop + 3; ++y)
+                frame += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+            for (int y = boxTop + int(0.17 * kDpi); y < boxTop + int(0.4 * kDpi); ++y)
+                inside += qGray(page.pixel(x, y)) < 200 ? 1 : 0;
+        }
+        EXPECT_GT(frame, int(1.5 * kDpi));
+        EXPECT_EQ(inside, 0);
+    }
+}
+
+// Print to TIFF of the described log from a fresh database, OK on the
+// dialog's own defaults: the TIFF at the resolution the dialog states, the
+// interval whole and the footer after it; the added extension asks before it
+// replaces a file.
+TEST_F(PrintedLog, PrintToTiffWithItsDefaults) {
+    CSplitFrame* log = DescribedLog();
+    ASSERT_NE(log, nullptr) << Describe();
+    CMainFrame* frame = app_->GetMainFrame();
+    QString stated;
+    Answer_("CPrintToBMPDlg", [&stated](QDialog& d) {
+        auto& dlg = static_cast<CPrintToBMPDlg&>(d);
+        stated = dlg.itemText(CPrintToBMPDlg::IdResolution);
+        dlg.clickButton(kv::IdOk);
+        return dlg.isEnded();
+    });
+    ui_->fileNames = {dir_.path() + "/log"};
+    frame->executeCommand(10450);
+    const QString tif = dir_.path() + "/log.TIF";
+    ASSERT_TRUE(QFile::exists(tif)) << Describe();
+    const int dpi = QString(stated).remove(QStringLiteral("Resolution: ")).remove(QStringLiteral(" dpi")).toInt();
+    EXPECT_GE(dpi, 300) << stated.toStdString();
+    ASSERT_FALSE(ui_->saveFileDirs.empty());
+    EXPECT_TRUE(ui_->saveFileDirs.back().startsWith(dir_.path() + "/home")) << ui_->saveFileDirs.back().toStdString();
+    TIFF* t = TIFFOpen(QFile::encodeName(tif).constData(), "r");
+    ASSERT_NE(t, nullptr);
+    uint32_t width = 0, height = 0;
+    float xres = 0, yres = 0;
+    uint16_t unit = 0;
+    TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetField(t, TIFFTAG_XRESOLUTION, &xres);
+    TIFFGetField(t, TIFFTAG_YRESOLUTION, &yres);
+    TIFFGetField(t, TIFFTAG_RESOLUTIONUNIT, &unit);
+    EXPECT_EQ(unit, RESUNIT_INCH);
+    EXPECT_FLOAT_EQ(xres, float(dpi));
+    EXPECT_FLOAT_EQ(yres, float(dpi));
+    QImage img(int(width), int(height), QImage::Format_RGB32);
+    std::vector<uint8_t> row(size_t(TIFFScanlineSize(t)));
+    for (uint32_t y = 0; y < height; ++y) {
+        ASSERT_EQ(TIFFReadScanline(t, row.data(), y), 1);
+        for (uint32_t x = 0; x < width; ++x)
+            img.setPixel(int(x), int(y), qRgb(row[3 * x], row[3 * x + 1], row[3 * x + 2]));
+    }
+    TIFFClose(t);
+    if (!qEnvironmentVariable("KV_DAY_PICTURES").isEmpty())
+        img.save(qEnvironmentVariable("KV_DAY_PICTURES") + "/log-tiff.png");
+    // The interval of the described beds, 0 to 30 m, whole at the image's resolution.
+    const Extent first = extentOf(img, kBeds[0].colour), last = extentOf(img, kBeds[2].colour);
+    ASSERT_TRUE(first.found() && last.found());
+    const double tenMetres = 10 / 0.0254 / 240 * dpi;
+    EXPECT_NEAR(last.bottom - first.top, 3 * tenMetres, 10);
+    // The footer: its strip (the header's length) after the log, closed by
+    // its line across the tracks, and room below it.
+    const int strip = int(std::lround(log->GetDocument()->m_pConfigSet->m_HEADER_LENGTH.GetValue(0.0) * dpi));
+    ASSERT_LT(last.bottom + strip + 2, img.height());
+    int closing = -1;
+    for (int y = last.bottom + strip - 6; y <= last.bottom + strip + 6; ++y) {
+        int dark = 0;
+        for (int x = 0; x < img.width(); ++x)
+            dark += qGray(img.pixel(x, y)) < 100 ? 1 : 0;
+        if (dark > img.width() / 2)
+            closing = y;
+    }
+    EXPECT_GE(closing, 0) << "no closing line of the footer near row " << last.bottom + strip;
+
+    // The same name again: the file with the extension added exists, and
+    // the program asks before it replaces it; No keeps it.
+    const QDateTime written = QFileInfo(tif).lastModified();
+    ui_->fileNames = {dir_.path() + "/log"};
+    ui_->answers = {kv::IdOk, kv::IdNo}; // the print size, then the question
+    ui_->boxes.clear();
+    frame->executeCommand(10450);
+    bool asked = false;
+    for (const auto& b : ui_->boxes)
+        asked = asked || b.text == tif + " already exists.\nDo you want to replace it?";
+    EXPECT_TRUE(asked) << Describe();
+    EXPECT_EQ(QFileInfo(tif).lastModified(), written);
+}
