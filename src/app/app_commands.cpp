@@ -19,6 +19,7 @@
 #include "platform/folder_file.h"
 #include "platform/interaction.h"
 #include "platform/sql_text.h"
+#include "schema/access_sets.h"
 #include "schema/generic_sets.h"
 #include "schema/project_sets.h"
 #include "schema/well_sets.h"
@@ -233,6 +234,21 @@ void CKelvaneApp::OnImportLogWell() {
 
 void CKelvaneApp::OnLasImport() {
     const ActiveLogData active = ActiveWindowData();
+    // The reader stores into the active log's well: not into one the user
+    // may no longer see.
+    if (!active.uwi.isEmpty() && m_pDatabase && m_pDatabase->isOpen()) {
+        try {
+            if (!kv::MayOpenWell(m_pDatabase, m_strUserID, active.uwi)) {
+                kv::ui().messageBox(kv::NoWellAccessText(m_pDatabase, m_strUserID, active.uwi,
+                                                         QStringLiteral("The LAS file cannot be imported")),
+                                    QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
+                return;
+            }
+        } catch (const kv::DbError& e) {
+            kv::ui().messageBox(e.text(), QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
+            return;
+        }
+    }
     // Always written, empty texts included (a null text would remove the key).
     auto put = [](const char* key, const QString& v) {
         WriteProfileString(kLasTransfer, QString::fromLatin1(key), v.isNull() ? QStringLiteral("") : v);

@@ -187,6 +187,16 @@ QStringList ImperialAccuracyItems() {
     return items;
 }
 
+QStringList MetricAccuracyItems() {
+    return {QStringLiteral("5"),    QStringLiteral("2"),    QStringLiteral("1"),    QStringLiteral("0.5"),
+            QStringLiteral("0.25"), QStringLiteral("0.2"),  QStringLiteral("0.1"),  QStringLiteral("0.05"),
+            QStringLiteral("0.02"), QStringLiteral("0.01")};
+}
+
+QStringList AccuracyItems(bool imperial) {
+    return imperial ? ImperialAccuracyItems() : MetricAccuracyItems();
+}
+
 bool ParseAccuracyText(const QString& text, double& step) {
     return ParseDoubleInRange(AccuracyTextInFeet(text), step, 10, 0.01, 5.0);
 }

@@ -97,6 +97,9 @@ QString InchText(double inches);
 QString AccuracyTextInFeet(const QString& text);
 // The imperial accuracy list in its order.
 QStringList ImperialAccuracyItems();
+// The screen accuracy list of a metric log, and the list of a log's units.
+QStringList MetricAccuracyItems();
+QStringList AccuracyItems(bool imperial);
 // A step 0.01 .. 5 (after inch texts were turned into feet).
 bool ParseAccuracyText(const QString& text, double& step);
 // A depth: any finite number.

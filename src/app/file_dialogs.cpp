@@ -6,6 +6,7 @@
 #include "platform/db_error.h"
 #include "platform/interaction.h"
 #include "platform/sql_text.h"
+#include "schema/access_sets.h"
 
 bool RunNewLogDialog(QWidget* owner, CDynaDatabase* db, const QString& databaseUnits, NewLogChoice& out) {
     CNewLogDlg dlg(owner);
@@ -22,6 +23,19 @@ bool RunNewLogDialog(QWidget* owner, CDynaDatabase* db, const QString& databaseU
     } catch (const kv::DbError& e) {
         kv::ui().messageBox(e.text(), QString(), kv::mb::Ok | kv::mb::IconError);
         return false;
+    }
+    // A creator who is not the schema owner sees the new well only once the
+    // owner grants it: said now, before the log opens empty.
+    if (CKelvaneApp* app = CKelvaneApp::instance()) {
+        try {
+            if (!kv::MayOpenWell(db, app->m_strUserID, dlg.m_strUWI))
+                kv::ui().messageBox(
+                    kv::NoWellAccessText(db, app->m_strUserID, dlg.m_strUWI,
+                                         QStringLiteral("The log %1 is created, but it opens empty").arg(dlg.m_strName)),
+                    QStringLiteral("System Information"), kv::mb::Ok | kv::mb::IconInformation);
+        } catch (const kv::DbError&) {
+            // The log frame reads the access list again and says what it finds.
+        }
     }
     out.project = std::move(project);
     out.primaryUwi = dlg.m_strUWI;

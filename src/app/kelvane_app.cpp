@@ -17,10 +17,13 @@
 #include "common/connect_database_dlg.h"
 #include "common/dialog_registry.h"
 #include "common/dyna_database.h"
+#include "common/connect_errors.h"
 #include "common/message_box.h"
 #include "common/sibling_launcher.h"
 #include "common/window_helpers.h"
+#include "data/well_write_guard.h"
 #include "forms/open_log_dlg.h"
+#include "platform/connection_watch.h"
 #include "platform/db_error.h"
 #include "platform/dialog.h"
 #include "platform/docview.h"
@@ -30,6 +33,7 @@
 #include "platform/printer_settings.h"
 #include "platform/profile.h"
 #include "platform/sql_text.h"
+#include "schema/access_sets.h"
 #include "schema/database_setup.h"
 #include "schema/project_sets.h"
 #include "schema/well_sets.h"
@@ -172,6 +176,28 @@ CKelvaneApp* theApp() {
     return g_app;
 }
 
+namespace {
+// Whether the connected user may still change the rows of a well (the schema
+// owner always, others by the access list, read at every write); a refusal
+// is told in words and its text goes into *error.
+bool MayChangeWell(CDynaDatabase* db, const QString& user, const QString& uwi, QString* error) {
+    if (!db || !db->isOpen() || uwi.isEmpty())
+        return true;
+    QString text;
+    try {
+        if (kv::MayOpenWell(db, user, uwi))
+            return true;
+        text = kv::NoWellAccessText(db, user, uwi, QStringLiteral("Not saved"));
+    } catch (const kv::DbError& e) {
+        text = e.text();
+    }
+    if (error)
+        *error = text;
+    kv::ui().messageBox(text, QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
+    return false;
+}
+} // namespace
+
 CKelvaneApp::CKelvaneApp() : m_docHost(std::make_unique<CShellDocHost>(*this)) {
     g_app = this;
     MakePrinterStore();
@@ -181,6 +207,46 @@ CKelvaneApp::CKelvaneApp() : m_docHost(std::make_unique<CShellDocHost>(*this)) {
         return (topic.isEmpty() ? WinHelp(context, HelpCommand::Context) : ShowHelpTopic(topic)) != 0;
     });
     SetActiveDocProvider([]() -> IKelvaneDoc* { return GetActiveLogDoc(); });
+    SetWellWriteGuard([this](CDynaDatabase* db, const QString& uwi, QString* error) {
+        return MayChangeWell(db ? db : m_pDatabase, m_strUserID, uwi, error);
+    });
+    // A dropped connection: offered to connect again on the same connection
+    // object, so that every open window, buffer and builder keeps what it
+    // holds; the active log is then read again.
+    kv::SetConnectionLostHandler([this] {
+        static bool asking = false;
+        if (asking || !m_pDatabase || m_strDataSource.isEmpty())
+            return;
+        asking = true;
+        const int answer = kv::ui().messageBox(
+            QStringLiteral("The connection to the database %1 was lost. Connect again now as %2?\n\n"
+                           "What is open stays as it is, also what is typed in an open builder; the log is "
+                           "then read again.")
+                .arg(m_strDataSource, m_strUserID),
+            QStringLiteral("System Verification"), kv::mb::YesNo | kv::mb::IconQuestion);
+        if (answer == kv::IdYes) {
+            try {
+                try {
+                    m_pDatabase->close();
+                } catch (const kv::DbError&) {
+                    // The old connection is gone either way.
+                }
+                m_pDatabase->Open(m_strDataSource, m_strUserID, m_strPassword);
+                kv::ui().statusText(QStringLiteral("Connected again to %1.").arg(m_strDataSource));
+                // The data only: a new layout would close an open builder.
+                if (m_pActiveDoc) {
+                    m_pActiveDoc->RefreshData(-1);
+                    m_pActiveDoc->updateAllViews(nullptr, -1);
+                }
+            } catch (const kv::DbError& e) {
+                kv::ui().messageBox(QStringLiteral("Connecting again failed: %1\n\nUse File > Disconnect, then "
+                                                   "File > Connect.")
+                                        .arg(ConnectFailureText(e, m_strPassword)),
+                                    QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
+            }
+        }
+        asking = false;
+    });
     mapCommand(ID_CONNECT, [this] { OnConnect(); });
     mapUpdate(ID_CONNECT, [this](kv::CmdUI& ui) { ui.enable(!IsConnected()); });
     mapCommand(ID_DISCONNECT, [this] { OnDisconnect(); });
@@ -222,6 +288,7 @@ CKelvaneApp::CKelvaneApp() : m_docHost(std::make_unique<CShellDocHost>(*this)) {
     });
 }
 
+
 bool CKelvaneApp::RequireConnection() const {
     if (IsConnected())
         return true;
@@ -247,6 +314,8 @@ CKelvaneApp::~CKelvaneApp() {
         // The backup needs this application: without it the dialog is not available.
         kv::RegisterDialogMaker(kv::dialogs::kBackup, nullptr);
         SetActiveDocProvider(nullptr);
+        SetWellWriteGuard(nullptr);
+        kv::SetConnectionLostHandler(nullptr);
         SetKelvaneDocHost(nullptr);
         g_app = nullptr;
     }
@@ -384,11 +453,21 @@ namespace {
 // an error for every table the start reads.
 bool HasProgramTables(CDynaDatabase& db, const QString& dataSource, const QString& userId) {
     QStringList missing;
+    QString rights;
+    bool readOnly = false;
     try {
         missing = MissingProgramTables(db);
+        // Tables out of the role's reach are a missing right, not missing tables.
+        rights = MissingRightsMessage(db, userId, &readOnly);
     } catch (const kv::DbError& e) {
         kv::ui().messageBox(QString::fromUtf8(e.what()), QString(), kv::mb::Ok | kv::mb::IconError);
         return false;
+    }
+    if (!rights.isEmpty()) {
+        kv::ui().messageBox(rights, QStringLiteral("System Message"),
+                            kv::mb::Ok | (readOnly ? kv::mb::IconInformation : kv::mb::IconError));
+        if (!readOnly)
+            return false;
     }
     if (missing.isEmpty())
         return true;

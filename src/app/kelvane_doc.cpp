@@ -865,11 +865,10 @@ void CKelvaneDoc::ActivateLog() {
     const QString logInc = m_pConfigSet->m_LOG_INC.GetText();
     m_accuracyStep = AccuracyFromStoredText(logInc, imperial);
     if (bar) {
-        if (imperial) {
-            bar->Clear(SelectionBarId::kAccuracy);
-            for (const QString& item : ImperialAccuracyItems())
-                bar->InsertItem(SelectionBarId::kAccuracy, -1, item);
-        }
+        // The list of this log's units: the last log's may be of the others.
+        bar->Clear(SelectionBarId::kAccuracy);
+        for (const QString& item : AccuracyItems(imperial))
+            bar->InsertItem(SelectionBarId::kAccuracy, -1, item);
         int found = -1;
         if (imperial && m_accuracyStep < 1.0) {
             found = bar->FindItem(SelectionBarId::kAccuracy, InchText(m_accuracyStep * 12.0));
@@ -990,6 +989,12 @@ void CKelvaneDoc::ApplyDepthCombo() {
 }
 
 void CKelvaneDoc::OnDepthComboKillFocus() {
+    if (ISelectionBar* bar = SelectionBar(); bar && bar->EditText(SelectionBarId::kDepth) == m_lastDepthText)
+        return;
+    OnDepthComboEnter();
+}
+
+void CKelvaneDoc::OnDepthComboEnter() {
     Guarded([this] {
         ISelectionBar* bar = SelectionBar();
         if (m_interactionLock || !bar)
@@ -997,6 +1002,7 @@ void CKelvaneDoc::OnDepthComboKillFocus() {
         const QString text = bar->EditText(SelectionBarId::kDepth);
         if (text.trimmed().isEmpty())
             return; // nothing typed: nothing to remember or apply
+        m_lastDepthText = text;
         QStringList& recent = bar->RecentDepths();
         if (!recent.contains(text)) {
             while (recent.size() >= 5)
@@ -1044,7 +1050,9 @@ void CKelvaneDoc::SetAccuracy(double value, const QString& text) {
         return;
     bar->SetCurrentIndex(SelectionBarId::kAccuracy, -1);
     QString prefix = text;
-    if (prefix.isEmpty()) {
+    if (prefix.isEmpty() && m_units != u"M" && value < 1.0) {
+        prefix = InchText(value * 12.0); // an imperial log lists feet below 1 in inches
+    } else if (prefix.isEmpty()) {
         prefix = QString::number(value, 'f', 2);
         while (prefix.endsWith(u'0'))
             prefix.chop(1);

@@ -363,7 +363,11 @@ public:
     void SetLogScale(int scale);
     void OnDepthComboSetFocus();
     void ApplyDepthCombo();
+    // The depth typed in the bar: applied by Enter, and when the focus leaves
+    // only if it changed since it came or was last applied (a click on the log
+    // after a scroll keeps the scrolled window).
     void OnDepthComboKillFocus();
+    void OnDepthComboEnter();
     void OnAccuracyComboSelChange();
     void SetAccuracy(double value, const QString& text = {});
     void ToggleHeader();

@@ -6,6 +6,7 @@
 #include "app/kelvane_doc.h"
 #include "app/track_splitter.h"
 #include "common/dialog_registry.h"
+#include "common/dyna_database.h"
 #include "common/message_box.h"
 #include "platform/pixels.h"
 #include "platform/db_error.h"
@@ -20,6 +21,7 @@
 #include <QAbstractSlider>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -186,6 +188,39 @@ TrackPaneFactory CSplitFrame::SetTrackPaneFactory(TrackPaneFactory factory) {
     return old;
 }
 
+namespace {
+// The note over a log whose well the user may not see (object name
+// "accessNote"), kept centred in the upper part of the frame.
+void PlaceAccessNote(QWidget* frame) {
+    auto* note = frame->findChild<QLabel*>(QStringLiteral("accessNote"));
+    if (!note)
+        return;
+    const int w = std::max(120, std::min(frame->width() - 40, 560));
+    note->resize(w, note->heightForWidth(w));
+    note->move(std::max(0, (frame->width() - w) / 2), std::max(0, frame->height() / 4));
+}
+
+void ShowAccessNote(QWidget* frame, const QString& text) {
+    auto* note = frame->findChild<QLabel*>(QStringLiteral("accessNote"));
+    if (!note) {
+        note = new QLabel(frame);
+        note->setObjectName(QStringLiteral("accessNote"));
+        note->setWordWrap(true);
+        note->setMargin(12);
+        note->setAutoFillBackground(true);
+        note->setFrameShape(QFrame::Box);
+        QPalette pal = note->palette();
+        pal.setColor(QPalette::Window, QColor(255, 255, 225));
+        pal.setColor(QPalette::WindowText, Qt::black);
+        note->setPalette(pal);
+    }
+    note->setText(text);
+    PlaceAccessNote(frame);
+    note->show();
+    note->raise();
+}
+} // namespace
+
 bool CSplitFrame::onCreateClient(const kv::CreateContext& context) {
     m_pDoc = dynamic_cast<CKelvaneDoc*>(context.document);
     CKelvaneApp* app = theApp();
@@ -220,10 +255,16 @@ bool CSplitFrame::onCreateClient(const kv::CreateContext& context) {
     overlay->font = m_fontReadout;
     overlay->setGeometry(rect());
     overlay->raise();
+    // The layers of a well the user may not see are left out: the log says why
+    // and who can grant access, rather than stay blank without a word.
+    if (!access)
+        ShowAccessNote(this, kv::NoWellAccessText(app->GetDatabase(), app->m_strUserID, project.m_PRIMARY_UWI,
+                                            QStringLiteral("This log is empty")));
     WatchPaneSize();
     RecalcScroll();
     return true;
 }
+
 
 void CSplitFrame::onActivate(bool active) {
     if (!active || !m_pDoc)
@@ -358,6 +399,8 @@ void CSplitFrame::RebuildSplitter() {
             annotations->raise();
         if (QWidget* overlay = findChild<QWidget*>(QStringLiteral("readout")))
             overlay->raise();
+        if (QWidget* note = findChild<QWidget*>(QStringLiteral("accessNote")))
+            note->raise();
         WatchPaneSize();
         RecalcScroll();
     }
@@ -404,9 +447,8 @@ CSplitFrame::DepthBar CSplitFrame::DepthBarMeasure() const {
     if ((top < 0 && m_pDoc->m_topDepth >= 0) || !std::isfinite(top) || !std::isfinite(bottom))
         return b;
     const double span = std::fabs(bottom - top);
-    double first = m_pDoc->m_pConfigSet->m_TOP_DEPTH.GetValue(0.0);
-    double last = m_pDoc->m_pConfigSet->m_BASE_DEPTH.GetValue(0.0);
-    if (!(first < last))
+    double first = top, last = top;
+    if (!LogDepthLimits(first, last))
         first = last = top;
     // The far end shows the log's last depth 5 units above the window's bottom.
     const double end = std::max(first, last - (span - 5));
@@ -417,6 +459,35 @@ CSplitFrame::DepthBar CSplitFrame::DepthBarMeasure() const {
     if (b.last > b.first && (b.last - b.first) * b.unitsPerDepth > kv::kMaxPixels)
         b.unitsPerDepth = kv::kMaxPixels / (b.last - b.first);
     return b;
+}
+
+bool CSplitFrame::LogDepthLimits(double& first, double& last) const {
+    const CLogConfigSet* config = m_pDoc ? m_pDoc->m_pConfigSet : nullptr;
+    if (!config)
+        return false;
+    first = config->m_TOP_DEPTH.GetValue(0.0);
+    last = config->m_BASE_DEPTH.GetValue(0.0);
+    if (first < last)
+        return true;
+    // A new log's configuration has no limits (both 0): the well's data give them.
+    CDynaDatabase* db = m_pDoc->GetDatabase();
+    const QString uwi = m_pDoc->GetPrimaryUwi();
+    if (!db || uwi.isEmpty())
+        return false;
+    try {
+        const auto rows = db->selectTexts(
+            QStringLiteral("SELECT MAX(D) FROM (SELECT MAX(BASE_DEPTH) AS D FROM KV_LITH_INTERVAL WHERE UWI = ? "
+                           "UNION ALL SELECT MAX(DEPTH) AS D FROM KV_DIGITAL_CURVE_DATA WHERE UWI = ? "
+                           "UNION ALL SELECT DRILL_TOTAL_DEPTH AS D FROM KV_WELL WHERE UWI = ?) DEPTHS"),
+            {uwi, uwi, uwi});
+        if (rows.empty() || rows.front().isEmpty())
+            return false;
+        first = 0;
+        last = kv::parseNumber(rows.front().front()).value_or(0.0);
+    } catch (const kv::DbError&) {
+        return false; // the bar then spans the window alone
+    }
+    return first < last;
 }
 
 void CSplitFrame::SyncDepthBar() {
@@ -552,12 +623,8 @@ void CSplitFrame::OnDepthScroll(int code, int pos) {
     case SB_BOTTOM: {
         // Home and End: the log's first depth, or its last 5 units above the window's bottom.
         changed = false;
-        const CLogConfigSet* config = m_pDoc->m_pConfigSet;
-        if (!config)
-            break;
-        const double first = config->m_TOP_DEPTH.GetValue(0.0);
-        const double last = config->m_BASE_DEPTH.GetValue(0.0);
-        if (!(first < last))
+        double first = 0, last = 0;
+        if (!LogDepthLimits(first, last))
             break;
         const QString uwi = m_pDoc->GetPrimaryUwi();
         const double mdSpan = std::fabs(m_pDoc->ViewDepthToMd(uwi, bottom, 0) - m_pDoc->ViewDepthToMd(uwi, top, 0));
@@ -764,6 +831,7 @@ void CSplitFrame::resizeEvent(QResizeEvent* event) {
     kv::SplitChildFrame::resizeEvent(event);
     if (QWidget* overlay = findChild<QWidget*>(QStringLiteral("readout")))
         overlay->setGeometry(rect());
+    PlaceAccessNote(this);
     if (m_bBuilding)
         return;
     try {
@@ -804,11 +872,21 @@ void CSplitFrame::wheelEvent(QWheelEvent* event) {
     }
 }
 
+int CSplitFrame::DepthScrollCodeOfKey(int key) {
+    switch (key) {
+    case Qt::Key_Home: return SB_TOP;
+    case Qt::Key_End: return SB_BOTTOM;
+    case Qt::Key_PageUp: return SB_PAGEUP;
+    case Qt::Key_PageDown: return SB_PAGEDOWN;
+    default: return -1;
+    }
+}
+
 void CSplitFrame::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Home || event->key() == Qt::Key_End) {
+    if (const int code = DepthScrollCodeOfKey(event->key()); code >= 0) {
         event->accept();
         try {
-            OnDepthScroll(event->key() == Qt::Key_Home ? SB_TOP : SB_BOTTOM, 0);
+            OnDepthScroll(code, 0);
         } catch (...) {
             kv::reportCurrentException();
         }

@@ -120,6 +120,9 @@ public:
     // bar (see SyncDepthBar).
     void OnTrackScroll(int code, int pos);
     void OnDepthScroll(int code, int pos);
+    // The depth scroll of a key typed over the log (Home, End, Page Up, Page
+    // Down), or -1.
+    static int DepthScrollCodeOfKey(int key);
     // A wheel turn of one notch: negative delta scrolls down.
     void OnMouseWheelDelta(int delta);
     // Wheel or touchpad deltas as they come; every 120 is one notch.
@@ -219,6 +222,10 @@ private:
         bool valid() const { return unitsPerDepth > 0 && last > first; }
     };
     DepthBar DepthBarMeasure() const;
+    // The log's first and last depth (MD): the configuration's limits, or, when
+    // it has none, from 0 to the deepest of the well's total depth, beds and
+    // curve rows. False when neither gives a range.
+    bool LogDepthLimits(double& first, double& last) const;
 };
 
 // The name the log view uses for the frame.

@@ -6,6 +6,7 @@
 
 #include "app/app_settings.h"
 #include "app/command_table.h"
+#include "app/depth_selection.h"
 #include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
 #include "app/log_frame.h"
@@ -177,6 +178,12 @@ CMainFrame::CMainFrame(QWidget* parent) : kv::MainFrame(parent), m_pMeterBar(new
 }
 
 CMainFrame::~CMainFrame() {
+    // The lists lose their focus while the frame's widgets are torn down, after
+    // this part of the frame is gone: their watches must not call into it.
+    for (const auto& [id, box] : m_lists)
+        for (QObject* child : QObjectList(box->children()))
+            if (auto* watch = dynamic_cast<ListFocusWatch*>(child))
+                delete watch;
     ExchangeGotoDepthHistory(false);
     if (MeterBar() == m_pMeterBar)
         SetMeterBar(nullptr);
@@ -271,15 +278,8 @@ QToolBar* CMainFrame::CreateSelectionBar() {
     m_lists[IDC_LAYER_LIST]->addItems({QStringLiteral("Layer1"), QStringLiteral("Layer2"), QStringLiteral("Layer3"),
                                        QStringLiteral("Layer4")});
     m_lists[IDC_VIEW_MODE]->addItems({QStringLiteral("MD"), QStringLiteral("TVD"), QStringLiteral("SSL")});
-    QStringList accuracy = {QStringLiteral("5"), QStringLiteral("2"), QStringLiteral("1")};
     const bool metric = theApp() ? theApp()->IsMetric() != 0 : true;
-    if (metric)
-        accuracy << QStringLiteral("0.5") << QStringLiteral("0.25") << QStringLiteral("0.2") << QStringLiteral("0.1")
-                 << QStringLiteral("0.05") << QStringLiteral("0.02") << QStringLiteral("0.01");
-    else
-        accuracy << QStringLiteral("6\"") << QStringLiteral("3\"") << QStringLiteral("2\"") << QStringLiteral("1\"")
-                 << QStringLiteral("0.5\"");
-    m_lists[IDC_SCREEN_ACCURACY]->addItems(accuracy);
+    m_lists[IDC_SCREEN_ACCURACY]->addItems(AccuracyItems(!metric));
     ConnectSelectionBar();
     // The bar of the log's lists starts a row of its own, so none of them
     // hides in another bar's overflow.
@@ -334,7 +334,7 @@ void CMainFrame::ConnectSelectionBar() {
     QComboBox* depth = m_lists[IDC_GOTO_DEPTH];
     new ListFocusWatch(depth, doc(&CKelvaneDoc::OnDepthComboSetFocus), doc(&CKelvaneDoc::OnDepthComboKillFocus));
     QObject::connect(depth, &QComboBox::activated, this, doc(&CKelvaneDoc::ApplyDepthCombo));
-    QObject::connect(depth->lineEdit(), &QLineEdit::returnPressed, this, doc(&CKelvaneDoc::OnDepthComboKillFocus));
+    QObject::connect(depth->lineEdit(), &QLineEdit::returnPressed, this, doc(&CKelvaneDoc::OnDepthComboEnter));
 
     QObject::connect(m_lists[IDC_SCREEN_ACCURACY], &QComboBox::activated, this,
                      doc(&CKelvaneDoc::OnAccuracyComboSelChange));

@@ -71,6 +71,9 @@ private:
 class ArchiveReader {
 public:
     explicit ArchiveReader(QByteArrayView bytes) : data_(bytes) {}
+    // The reader only views its bytes: a temporary array would be freed
+    // before the first read.
+    explicit ArchiveReader(QByteArray&&) = delete;
 
     bool atEnd() const { return pos_ >= data_.size(); }
     qsizetype pos() const { return pos_; }

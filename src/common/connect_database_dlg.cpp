@@ -5,6 +5,7 @@
 #include "common/message_box.h"
 #include "common/window_helpers.h"
 #include "platform/appmessage.h"
+#include "platform/interaction.h"
 #include "platform/profile.h"
 
 using kv::Ctl;
@@ -157,6 +158,20 @@ void CConnectDatabaseDlg::OnConnect() {
     try {
         opened = db->Open(m_strDataSourceName, m_strUserId, m_strPassword, cursorLib);
     } catch (const kv::DbError& e) {
+        // A refused password is said in the dialog, which stays open for the
+        // next try with the password field emptied.
+        if (e.state() == QLatin1String("28P01") || e.state() == QLatin1String("28000") ||
+            e.text().contains(QLatin1String("password authentication failed"), Qt::CaseInsensitive)) {
+            kv::ui().messageBox(QStringLiteral("The data source %1 did not accept the password of the user ID "
+                                               "%2. Type the password again.")
+                                    .arg(m_strDataSourceName, m_strUserId),
+                                QStringLiteral("Connect"), kv::mb::Ok | kv::mb::IconError);
+            m_strPassword.clear();
+            setItemText(IDC_PASSWORD, QString());
+            if (QWidget* field = item(IDC_PASSWORD))
+                field->setFocus();
+            return;
+        }
         // The string table's text first, then what the driver said and its state.
         kv::appMessageBox(connectMessage(IDS_DB_CONNECT_FAILED) + QLatin1Char(' ') +
                               ConnectFailureText(e, m_strPassword),

@@ -3,6 +3,7 @@
 #include "common/message_box.h"
 #include "common/number_text.h"
 #include "data/doc_services.h"
+#include "data/well_write_guard.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
 
@@ -102,8 +103,11 @@ int CBuffer::Load(double top, double base) {
         if (!ApplyCustomSort())
             SetSortColumn();
         m_strCustomSort.clear();
+        // A query that cannot run (a lost connection) leaves the rows held:
+        // the log keeps drawing them rather than go blank as if they were gone.
+        const bool opened = r && r->Open(CDynaRecordset::snapshot);
         ClearRows(&m_pRows);
-        if (r && r->Open(CDynaRecordset::snapshot) && !r->IsEOF()) {
+        if (opened && !r->IsEOF()) {
             OnLoadBegin(mode, 1.0, -1.0);
             m_pRows = new CRowArray;
             while (n <= m_nMaxBufferSize && !r->IsEOF()) {
@@ -174,6 +178,21 @@ CDynaDatabase* CBuffer::GetDatabase() const {
 }
 
 IKelvaneDoc* CBuffer::GetUndoDocument() const { return m_pOwnerDoc ? m_pOwnerDoc : GetActiveKelvaneDoc(); }
+
+QString CBuffer::WellOfRows() const {
+    const IKelvaneDoc* doc = GetUndoDocument();
+    return doc ? doc->GetUwi() : QString();
+}
+
+bool CBuffer::MayWriteRows(QString* error) const {
+    QString refusal;
+    if (MayWriteWell(GetDatabase(), WellOfRows(), &refusal))
+        return true;
+    m_strShownError = refusal;
+    if (error)
+        *error = refusal;
+    return false;
+}
 
 // ---- Rows ----------------------------------------------------------------
 

@@ -94,6 +94,14 @@ public:
     IKelvaneDoc* GetOwnerDocument() const { return m_pOwnerDoc; }
     // The owner document, else the active one; may be null.
     IKelvaneDoc* GetUndoDocument() const;
+    // The well whose rows the buffer writes: the owner document's primary well
+    // unless the kind keys its rows by a well of its own. Every write first
+    // asks MayWriteWell for it (access can be revoked while a log is open).
+    virtual QString WellOfRows() const;
+    bool MayWriteRows(QString* error) const;
+    // The last failure the buffer has shown the user itself (a refused write,
+    // a database error): a caller with the same text in hand shows it no more.
+    const QString& ShownError() const { return m_strShownError; }
 
     // ---- Virtual operations (the kind's traits) ---------------------------
     virtual QString GetFieldCaption(int field) const; // "virtual function not overridden yet"
@@ -210,6 +218,8 @@ protected:
 
     IKelvaneDoc* m_pOwnerDoc = nullptr;
 
+    mutable QString m_strShownError;
+
 private:
     int FindKeyLinear(const QString& key, const QString& op, int which);
     QString KeyTextOf(const CRowArray& rows, int k, int which) const;
@@ -260,6 +270,8 @@ protected:
     // transaction: a copy of `toRemove` stamped 'd', then a copy of `toAdd`
     // stamped 'a'. Either may be null. On failure nothing of it stays.
     bool ReplayChange(const CBufferDataObject* toRemove, const CBufferDataObject* toAdd, QString* error) {
+        if (!this->MayWriteRows(error))
+            return false;
         return RunReplay(
             [&] {
                 if (toRemove) {

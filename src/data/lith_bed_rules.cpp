@@ -535,6 +535,9 @@ bool CLithIntervalBuffer::replayChange(const CLithIntervalData* removeState,
             *error = QStringLiteral("Unknown m_cStatus: [%1]").arg(QLatin1Char(s));
         return false;
     }
+    if (!MayWriteRows(error))
+        return false;
+    m_readPrints.clear(); // an undo may touch any bed: none is known as read any more
     if (!db())
         return false;
     const bool was = m_bReplaying;

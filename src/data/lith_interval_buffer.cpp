@@ -254,8 +254,10 @@ void CLithIntervalBuffer::flushMessages() {
         return;
     const QStringList pending = m_pendingMessages;
     m_pendingMessages.clear();
-    for (const QString& text : pending)
+    for (const QString& text : pending) {
         TaskModalMessageBox(nullptr, text, QString(), kv::mb::IconError);
+        m_strShownError = text;
+    }
 }
 
 void CLithIntervalBuffer::dbError(const QString& text, QString* error) {
@@ -538,6 +540,8 @@ CBufferDataObject* CLithIntervalBuffer::CreateRowFromRecordset(char status) {
 
 bool CLithIntervalBuffer::OnLoadBegin(char mode, double top, double base) {
     m_dLastBase = -9999999.0;
+    if (mode != 'p')
+        m_readPrints.clear();
     m_cursors = std::make_unique<LithLoadCursors>();
     const double t = mode == 'p' ? top : m_dLoadedTop;
     const double b = mode == 'p' ? base : m_dLoadedBase;
@@ -554,8 +558,11 @@ bool CLithIntervalBuffer::OnLoadBegin(char mode, double top, double base) {
 
 bool CLithIntervalBuffer::OnRowLoaded(int index, bool) {
     if (m_cursors)
-        if (CLithIntervalData* r = GetAt(index))
+        if (CLithIntervalData* r = GetAt(index)) {
             attachRows(*m_cursors, *r);
+            if (!m_bQuietLoad)
+                m_readPrints[bedKey(r->m_dTopDepth, r->m_dBaseDepth)] = BedFingerprint(*r);
+        }
     return true;
 }
 
@@ -563,7 +570,8 @@ bool CLithIntervalBuffer::OnLoadEnd() {
     m_cursors.reset();
     m_strOverlapMessage = m_strLoadMessage;
     // The overlapping beds are not drawn: the user is told why.
-    ReportLoadProblem(m_strOverlapMessage);
+    if (!m_bQuietLoad)
+        ReportLoadProblem(m_strOverlapMessage);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,7 @@ public:
     bool OnRowLoaded(int index, bool percentTitle) override;
     bool OnLoadEnd() override;
     QString GetTitle(int) const override { return QStringLiteral("Lithology for ") + m_strUWI; }
+    QString WellOfRows() const override { return m_strUWI; }
     // Reads the intervals lying in top .. base again; false when no row array is held.
     bool ReloadInterval(double top, double base, int mode);
     // The overlap message of the last load ("Lithology interval overlap
@@ -115,6 +117,16 @@ public:
                                 QString* xText, QString* yText, int maxLength,
                                 QStringList* messages = nullptr);
 
+    // Changes by other users. Each bed's content is noted as read (at every
+    // load, and again after each own write); before an edit or a delete is
+    // written, the stored bed is compared with it and the user asked when
+    // someone changed it meanwhile; a new bed over a bed someone stored
+    // meanwhile is refused with words and the lithology read again.
+    static QString BedFingerprint(const CLithIntervalData& bed);
+    // The rock types of a bed as a user names them ("sh blk, ss").
+    static QString BedSummary(const CLithIntervalData& bed);
+    bool m_bQuietLoad = false; // a load of the check itself: no prints, no reports
+
     int m_nOverlapKind = 1;
     bool m_bReplaying = false; // undo/redo in progress: the rules register no actions of their own
     bool m_bNewUndoGroup = true;
@@ -139,6 +151,15 @@ private:
     // (a bed rule writing several beds), and answers whether it did; endWrite
     // commits or rolls back the one it started, shows the collected messages
     // once the outermost write is over, and returns ok (false when the commit failed).
+    std::map<std::pair<long long, long long>, QString> m_readPrints;
+    static std::pair<long long, long long> bedKey(double top, double base);
+    // The bed stored now at exactly these depths; false when there is none.
+    bool readStoredBed(double top, double base, CLithIntervalData* out);
+    // False (the user told, *error set) when the write is not to go ahead.
+    bool confirmUnchangedSinceRead(const CLithIntervalData* before, const CLithIntervalData* after,
+                                   QString* error);
+    bool refuseBedStoredMeanwhile(const CLithIntervalData* after, QString* error);
+    void notePrintsAfterWrite(double lo, double hi, const CLithIntervalData* after);
     bool beginWrite();
     bool endWrite(bool own, bool ok, QString* error);
     // Re-reads the whole held extent (after a write found its row gone).

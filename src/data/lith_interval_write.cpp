@@ -130,8 +130,21 @@ void DeleteBedDetails(CDynaDatabase* db, const QString& uwi, const QString& logI
 
 bool CLithIntervalBuffer::CommitChange(CLithIntervalData* before, CLithIntervalData* after,
                                        QString* error, const QString& label, bool noUndo) {
+    m_strShownError.clear();
+    if (!MayWriteRows(error))
+        return false;
     std::unique_ptr<CLithIntervalData> b, a;
     const char status = statusOf(before, after);
+    // Someone else may have changed the table since the beds were read.
+    if (status == 'a' ? !refuseBedStoredMeanwhile(after, error)
+                      : !confirmUnchangedSinceRead(before, status == 'd' ? nullptr : after, error))
+        return false;
+    double lo = after ? after->m_dTopDepth : before ? before->m_dTopDepth : 0.0;
+    double hi = after ? after->m_dBaseDepth : before ? before->m_dBaseDepth : 0.0;
+    if (before) {
+        lo = std::min(lo, before->m_dTopDepth);
+        hi = std::max(hi, before->m_dBaseDepth);
+    }
     if (!noUndo && before)
         b = copyOf(before);
     bool refresh = false;
@@ -147,6 +160,13 @@ bool CLithIntervalBuffer::CommitChange(CLithIntervalData* before, CLithIntervalD
     if (!noUndo && ok) {
         RegisterUndo(label, b.release(), a.release(), m_bNewUndoGroup);
         m_bNewUndoGroup = true;
+    }
+    if (ok) {
+        if (!DoubleEqual(m_dChangedTop, 0.0) || !DoubleEqual(m_dChangedBase, 0.0)) {
+            lo = std::min(lo, m_dChangedTop);
+            hi = std::max(hi, m_dChangedBase);
+        }
+        notePrintsAfterWrite(lo, hi, status == 'd' ? nullptr : after);
     }
     if (refresh)
         refreshDocument();
@@ -166,6 +186,8 @@ bool CLithIntervalBuffer::CommitChangeOrDiscard(CLithIntervalData* before, CLith
 
 bool CLithIntervalBuffer::ApplyChange(CLithIntervalData* before, CLithIntervalData* after,
                                       QString* error) {
+    if (!MayWriteRows(error))
+        return false;
     bool refresh = false;
     const bool ok = applyChange(before, after, error, &refresh);
     if (refresh)

@@ -99,6 +99,8 @@ public:
         const char status = ChangeStatus(oldRow, newRow);
         if (!HandlesStatus(status))
             return false;
+        if (!this->MayWriteRows(error))
+            return false;
         CDynaDatabase* db = this->GetDatabase();
         bool missing = false;
         const bool ok = CBuffer::RunWriteTransaction(

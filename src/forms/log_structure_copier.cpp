@@ -86,9 +86,18 @@ void ShowTip(const QString& text) {
     TaskModalMessageBox(nullptr, text, QStringLiteral("Database Tips"), kv::mb::Ok | kv::mb::IconInformation);
 }
 
-bool NamesDuplicate(const QString& text) {
-    return text.contains(QLatin1String("integrity")) || text.contains(QLatin1String("unique")) ||
-           text.contains(QLatin1String("duplicate"));
+bool NamesDuplicate(const kv::DbError& e) {
+    const QString text = e.text().toLower();
+    return e.state().startsWith(QLatin1String("23")) || text.contains(QLatin1String("integrity")) ||
+           text.contains(QLatin1String("unique")) || text.contains(QLatin1String("duplicate"));
+}
+
+// A name already taken is said in words; any other refusal in the driver's.
+void ReportCopyFailure(const kv::DbError& e, const QString& duplicateTip) {
+    if (!duplicateTip.isEmpty() && NamesDuplicate(e))
+        ShowTip(duplicateTip);
+    else
+        ShowDriverText(e);
 }
 
 } // namespace
@@ -177,9 +186,7 @@ bool CopyLevel(CProjectStructure& c, std::unique_ptr<S>& target, const QString& 
             c.Rollback();
     } catch (const kv::DbError& e) {
         Drop(target.get());
-        ShowDriverText(e);
-        if (!duplicateTip.isEmpty() && NamesDuplicate(e.text()))
-            ShowTip(duplicateTip);
+        ReportCopyFailure(e, duplicateTip);
         c.Rollback();
         ok = false;
     }
@@ -297,9 +304,8 @@ bool CProjectStructure::CopyLayers(bool one) {
     } catch (const kv::DbError& e) {
         Drop(m_pLayerSet.get());
         Drop(&display);
-        ShowDriverText(e);
-        if (NamesDuplicate(e.text().toLower()))
-            ShowTip(QStringLiteral("Layer name already used in the Active Layers. Pick a unique layer name and save again."));
+        ReportCopyFailure(
+            e, QStringLiteral("Layer name already used in the Active Layers. Pick a unique layer name and save again."));
         Rollback();
         ok = false;
     }

@@ -70,6 +70,31 @@ bool MayChangeAccess(CDynaDatabase* db) {
     return false;
 }
 
+// On PostgreSQL a typed grantee should be one of the database's logins (or
+// PUBLIC): a typing error would grant nobody. The logins are offered, and the
+// owner may still grant a login to be made later.
+bool IsLoginOrPublic(CDynaDatabase* db, const QString& grantee) {
+    if (grantee.isEmpty() || grantee.compare(QLatin1String("PUBLIC"), Qt::CaseInsensitive) == 0 ||
+        db->engine() != kv::DbEngine::PostgreSQL)
+        return true;
+    try {
+        if (!db->selectTexts(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolcanlogin AND upper(rolname) = ?"),
+                             {grantee.toUpper()})
+                 .empty())
+            return true;
+        QStringList logins;
+        for (const QStringList& r :
+             db->selectTexts(QStringLiteral("SELECT upper(rolname) FROM pg_roles WHERE rolcanlogin ORDER BY 1")))
+            logins << r.value(0);
+        return askYesNo(QStringLiteral("%1 is not a login of this database.\n\nThe logins are: %2, and PUBLIC for "
+                                       "every user.\n\nGrant access to %1 all the same?")
+                            .arg(grantee.toUpper(), logins.join(QStringLiteral(", "))));
+    } catch (const kv::DbError& e) {
+        showDbError(e);
+    }
+    return false;
+}
+
 // The grantees of the list. An error the driver reports ends the list quietly.
 void FillGrantees(CDynaDatabase* db, kv::Dialog& dlg, int listId) {
     NoRedraw nr(dlg, listId);
@@ -352,6 +377,8 @@ void CGrantAccessDlg::OnGrantAccess() {
         return;
     if (!askYesNo(QStringLiteral("Do you really want to GRANT access?")))
         return;
+    if (!IsLoginOrPublic(m_pDatabase, m_strNewGrantee.trimmed()))
+        return;
 
     WaitCursor wait;
     QStringList wells;
@@ -528,8 +555,15 @@ void CRevokeAccessDlg::OnRevokeWellView() {
     if (!updateData(true))
         return;
     const std::vector<int> grantees = selectedIndexes(IdWellGrantees);
-    if (grantees.empty() || m_strUWI.isEmpty())
+    if (grantees.empty())
         return;
+    // After a revoke in the grantee view this list holds every grantee and no
+    // well is picked: say what is missing rather than do nothing.
+    if (m_strUWI.isEmpty()) {
+        TaskModalMessageBox(nullptr, QStringLiteral("Pick the well first with \"Well Name ...\"."),
+                            QStringLiteral("System Information"), kv::mb::Ok | kv::mb::IconInformation);
+        return;
+    }
     if (!MayChangeAccess(m_pDatabase))
         return;
     if (!askYesNo(QStringLiteral(

@@ -9,6 +9,7 @@
 #include "forms/record_boxes.h"
 #include "forms/uwi_format_dlg.h"
 #include "forms/well_abstract_dlg.h"
+#include "data/well_write_guard.h"
 #include "platform/sql_text.h"
 
 #include <QKeyEvent>
@@ -327,7 +328,15 @@ bool CWellDlg::OnEdit() {
     return true;
 }
 
+bool CWellDlg::CanDelete() {
+    return MayWriteWell(m_set.GetDatabase(), m_set.m_UWI);
+}
+
 bool CWellDlg::ValidateRecord() {
+    // Access to a well can be taken back while the form is open: a change of
+    // a stored well is written only while the user may still see it.
+    if (m_set.IsEditing() && !MayWriteWell(m_set.GetDatabase(), m_set.m_strStoredUWI))
+        return false;
     const QString expected = m_strUnits == QLatin1String("M")   ? QStringLiteral("Metric")
                              : m_strUnits == QLatin1String("I") ? QStringLiteral("Imperial")
                                                                 : QString();

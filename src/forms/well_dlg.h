@@ -191,7 +191,7 @@ public:
     void SetSortOrder() override;
     bool OnAddNew() override;
     bool OnEdit() override;
-    bool CanDelete() override { return true; }
+    bool CanDelete() override;
     bool ValidateRecord() override;
     bool OnRecordSaved() override;
     void UpdateExtraButtons() override;

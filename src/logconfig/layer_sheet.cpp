@@ -289,64 +289,23 @@ kv::DialogTemplate commonTemplate() {
 
 } // namespace
 
-LayerPageSet LayerPagesFor(int type) {
-    LayerPageSet p;
+LayerOptionSet LayerOptionsFor(int type) {
+    LayerOptionSet o;
     switch (type) {
     case 1:  // digital curve
     case 77: // V-shale curves
     case 78:
     case 79:
-        p.curves = p.scales = p.curveOptions = true;
+        o.curveOptions = true;
         break;
-    case 13: // grain size, porosity grade, grain matrix, carbonate textures
-    case 14:
-    case 39:
-    case 50:
-    case 51:
-    case 28: // curve fill, core plugs, range data, multi-array, lab curves, pressures
-    case 60:
-    case 71:
-    case 62:
-    case 81:
-    case 66:
-        p.scales = true;
-        break;
-    case 48: // percent
-        p.scales = p.groups = true;
-        break;
-    case 63: // dip meters
-    case 64:
-        p.scales = p.groups = p.dips = true;
-        break;
-    case 23: // formations and ages
-    case 32:
-    case 33:
-        p.formations = true;
-        break;
-    case 3:  // annotation groups
-    case 24: // directional survey
-    case 25: // detailed lithology group
-    case 26: // slide and rotate group
-    case 30: // graphics group
-    case 38: // oil stain groups
-    case 57:
-    case 47: // generic category groups
-    case 49:
-    case 67: // visual range group
-    case 68: // generic symbol categories
-    case 69:
-        p.groups = true;
-        break;
-    case 73: // facies: its fill group, and the accessories of its beds
-        p.groups = p.accessories = true;
-        break;
+    case 73: // facies: the accessories of its beds
     case 12: // lithology
-        p.accessories = true;
+        o.accessories = true;
         break;
     default:
         break;
     }
-    return p;
+    return o;
 }
 
 const QStringList& AccessoryDisplayNames() {
@@ -415,7 +374,7 @@ void CDBPropPageLayerCommon::ReadDisplayFlags() {
 }
 
 void CDBPropPageLayerCommon::ShowOptionsOfType() {
-    const LayerPageSet pages = LayerPagesFor(int(m_pLayerSet->m_OBJ_TYPE.GetValue(0)));
+    const LayerOptionSet pages = LayerOptionsFor(int(m_pLayerSet->m_OBJ_TYPE.GetValue(0)));
     for (int id : {int(IdBackup), int(IdScaleLine), int(IdScaleChanges), int(IdFullLog)})
         showItem(id, pages.curveOptions);
     showItem(IdAccessories, pages.accessories);
@@ -444,7 +403,7 @@ void CDBPropPageLayerCommon::doDataExchange(kv::DataExchange& dx) {
     DDX_FieldNumberText(&dx, IdEvery, s.m_SCALE_INTERVAL, &s);
     DDX_FieldNumberText(&dx, IdStart, s.m_SCALE_START, &s);
     DDX_FieldTextField(&dx, IdRemark, s.m_REMARK, &s);
-    if (LayerPagesFor(int(s.m_OBJ_TYPE.GetValue(0))).accessories) {
+    if (LayerOptionsFor(int(s.m_OBJ_TYPE.GetValue(0))).accessories) {
         dx.comboIndex(IdAccessories, m_nAccessories);
         if (dx.saving()) {
             const int format = AccessoryDisplayFormat(m_nAccessories);
@@ -1370,26 +1329,8 @@ bool RunLayerSheet(QWidget* parent, CLogTrackSet& track, const QString& layerId,
                    const QString& logUwi) {
     CDynaDatabase* db = track.GetDatabase() ? track.GetDatabase() : (doc ? doc->m_pDatabase : nullptr);
     const QString filter = lc::OneLayerFilter(track.m_PRJ_ID, track.m_LOG_CONFIG_ID, track.m_ID, layerId);
-    // Each kind of layer shows its own pages only.
-    int type = 0;
-    if (db) {
-        try {
-            const auto rows = db->selectTexts(QStringLiteral("SELECT OBJ_TYPE FROM KV_LOG_LAYER WHERE ") + filter);
-            if (!rows.empty())
-                type = int(rows.front().value(0).toDouble());
-        } catch (const kv::DbError&) {
-            // The common page opens the row and reports what is wrong.
-        }
-    }
-    const LayerPageSet kinds = LayerPagesFor(type);
-    const bool wanted[6] = {true, kinds.curves, kinds.scales, kinds.groups, kinds.formations, kinds.dips};
-    int start = 0;
-    for (int i = 0, shown = 0; i < 6; ++i)
-        if (wanted[i]) {
-            if (i == startPage)
-                start = shown;
-            ++shown;
-        }
+    // Every kind of layer has the same six pages.
+    const int start = startPage >= 0 && startPage < 6 ? startPage : 0;
     CLayerSheet sheet(layerId, parent, start);
     sheet.m_pDoc = doc;
     sheet.m_pTrackSet = &track;
@@ -1410,10 +1351,9 @@ bool RunLayerSheet(QWidget* parent, CLogTrackSet& track, const QString& layerId,
     sheet.m_scales.m_strLayerId = layerId;
     CLayerPageBase* const pages[6] = {&sheet.m_common, &sheet.m_curves,     &sheet.m_scales,
                                       &sheet.m_groups, &sheet.m_formations, &sheet.m_dips};
-    for (int i = 0; i < 6; ++i) {
-        pages[i]->m_pLayerSet = row;
-        if (wanted[i])
-            sheet.addPage(pages[i]);
+    for (CLayerPageBase* page : pages) {
+        page->m_pLayerSet = row;
+        sheet.addPage(page);
     }
     sheet.AddSheetFlags(kv::psh::NoApplyNow);
     return sheet.doModal() == kv::IdOk;

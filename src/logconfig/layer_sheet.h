@@ -33,18 +33,13 @@ int RunLayerPickList(QWidget* parent, LayerPick kind, CDynaDatabase* db, const Q
 void WriteLayerGroup(CDynaDatabase& db, const CLogLayerSet& row, const QString& layerId, bool dip,
                      const QString& group, const QString& uwi);
 
-// The pages and options a kind of layer (OBJ_TYPE) shows: the common page
-// always; the others only for the layers that read what they set.
-struct LayerPageSet {
-    bool curves = false;       // "Curve Definitions": the curve a layer draws
-    bool scales = false;       // "Layer Scales": value scales and grids
-    bool groups = false;       // "Data Group IDs"
-    bool formations = false;   // "Formation and Age Display"
-    bool dips = false;         // "Dip Meter Definitions"
-    bool curveOptions = false; // the common page's scale options (backup, log scale ...)
-    bool accessories = false;  // the common page's accessory display (DISPLAY_FORMAT)
+// The options of the common page that a kind of layer (OBJ_TYPE) shows; the
+// sheet's six pages are the same for every kind.
+struct LayerOptionSet {
+    bool curveOptions = false; // the scale options (backup, log scale ...)
+    bool accessories = false;  // the accessory display (DISPLAY_FORMAT)
 };
-LayerPageSet LayerPagesFor(int objType);
+LayerOptionSet LayerOptionsFor(int objType);
 // The accessory display of a lithology layer: the list's entries and the
 // DISPLAY_FORMAT each stands for (0 at their places, 2 scattered, 3 none).
 const QStringList& AccessoryDisplayNames();
@@ -233,9 +228,7 @@ public:
     CDBPropPageLayerDips m_dips;
 };
 
-// Runs the sheet for one layer of the track (keys set): the common page and
-// the pages of the layer's kind (LayerPagesFor); `startPage` counts the six
-// pages in their order, and a page the kind does not show opens the first.
-// True after OK.
+// Runs the sheet for one layer of the track (keys set), opened at `startPage`
+// of its six pages. True after OK.
 bool RunLayerSheet(QWidget* parent, CLogTrackSet& track, const QString& layerId, CKelvaneDoc* doc,
                    int startPage = 0, const QString& logUwi = QString());

@@ -16,6 +16,7 @@
 #include "schema/project_sets.h"
 
 #include <QApplication>
+#include <QListWidget>
 
 #include <cmath>
 
@@ -166,6 +167,18 @@ CLogBuilderDlg::~CLogBuilderDlg() = default;
 
 bool CLogBuilderDlg::onInitDialog() {
     kv::Dialog::onInitDialog();
+    // A click on the entry already selected (a family's first layer comes
+    // selected) changes no selection, yet says which list Add copies from.
+    const struct {
+        int list, first, last, chosen;
+    } radios[] = {{IdSrcTracks, IdSrcTracksRadio, IdSrcLayersRadio, IdSrcTracksRadio},
+                  {IdSrcLayers, IdSrcTracksRadio, IdSrcLayersRadio, IdSrcLayersRadio},
+                  {IdTracks, IdTracksRadio, IdLayersRadio, IdTracksRadio},
+                  {IdLayers, IdTracksRadio, IdLayersRadio, IdLayersRadio}};
+    for (const auto& r : radios)
+        if (auto* list = qobject_cast<QListWidget*>(item(r.list)))
+            connect(list, &QListWidget::itemPressed, this,
+                    [this, r] { checkRadioButton(r.first, r.last, r.chosen); });
     checkRadioButton(IdSrcTracksRadio, IdSrcLayersRadio, IdSrcTracksRadio);
     LoadAvailableLog(kSystem);
     checkRadioButton(IdTracksRadio, IdLayersRadio, IdTracksRadio);
@@ -514,9 +527,18 @@ void CLogBuilderDlg::completeMove(int listId, int target) {
     setCurSel(IdLayers, -1);
     m_nMoveFrom = -1;
     m_strLayerId.clear();
-    std::vector<QString> ids;
+    WriteLayerOrder();
+}
+
+QStringList CLogBuilderDlg::ActiveLayerIds() const {
+    QStringList ids;
     for (int i = 0; i < count(IdLayers); ++i)
         ids.push_back(LayerIdOf(stringAt(IdLayers, i)));
+    return ids;
+}
+
+void CLogBuilderDlg::WriteLayerOrder() {
+    const QStringList ids = ActiveLayerIds();
     lc::TryInTransaction(*m_pDatabase, [&] {
         for (size_t n = 0; n < ids.size(); ++n)
             m_pDatabase->ExecuteSQL(QStringLiteral("UPDATE KV_LOG_LAYER SET SEQ_NO = ") + QString::number(n + 1) +
@@ -639,10 +661,23 @@ void CLogBuilderDlg::OnAdd() {
             copier.m_strTrackId = m_strTrackId;
             copier.m_strLayerName = name.m_strName.trimmed();
             copier.m_strUWI = primaryUwi();
+            const QStringList before = ActiveLayerIds();
             copied = copier.CopyLayers(true);
             LoadActiveLayers();
-            if (copied)
+            if (copied) {
+                // The copy keeps its template's place in the order, which can put it
+                // under a fill that hides it: it goes first, drawn over the others.
+                const QStringList after = ActiveLayerIds();
+                for (int i = 0; i < after.size(); ++i)
+                    if (!before.contains(after[i])) {
+                        const QString line = stringAt(IdLayers, i);
+                        deleteString(IdLayers, i);
+                        insertString(IdLayers, 0, line);
+                        WriteLayerOrder();
+                        break;
+                    }
                 m_bModified = true;
+            }
         }
         // The fix-up and the companion track follow a copy that landed only.
         if (copied)

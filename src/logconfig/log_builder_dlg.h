@@ -104,6 +104,9 @@ public:
     void LoadActiveLayers();
     void RecomputeLogWidth();
     void WriteTrackOrder();
+    // The active track's layer IDs as listed, and their order written as SEQ_NO 1, 2, ...
+    QStringList ActiveLayerIds() const;
+    void WriteLayerOrder();
     void SetTrackDisplay(QChar flag); // 'Y', 'N' or ' ' (toggle)
     void SetAllTracksDisplay(QChar flag);
     void FixAgeFormationBits();

@@ -138,7 +138,9 @@ bool CLogTrackDlg::onInitDialog() {
     FillColorTypeCombo(db, *this, IdBgColor, ReadNameIdRows<CColorTypeSet>);
     BuildFilter();
     SetSortOrder();
-    m_nOpenMode = 6;
+    // Edits the asked track with New and Del at hand (the edit-only mode
+    // greys them, leaving no way to make a track here).
+    m_nOpenMode = 5;
     CRecordDialog::onInitDialog();
     updateData(false);
     return true;

@@ -939,10 +939,12 @@ bool CPaneView::OnLayerConfiguration(int startPage) {
         return false;
     }
     if (s_layerSheet && s_layerSheet(*this, startPage)) {
-        docx::RefreshData(m_pDoc, -1);
-        if (m_pDoc)
-            m_pDoc->RecalcLogLayout();
-        docx::RedrawAllViews(m_pDoc);
+        // The layout rebuilt below deletes this pane: nothing of it is read after.
+        CKelvaneDoc* doc = m_pDoc;
+        docx::RefreshData(doc, -1);
+        if (doc)
+            doc->RecalcLogLayout();
+        docx::RedrawAllViews(doc);
     }
     return true;
 }
@@ -1648,9 +1650,10 @@ void CPaneView::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
-    // Home and End: the log's top and base.
-    if ((e->key() == Qt::Key_Home || e->key() == Qt::Key_End) && m_pFrame) {
-        m_pFrame->OnDepthScroll(e->key() == Qt::Key_Home ? SB_TOP : SB_BOTTOM, 0);
+    // Home and End: the log's top and base; Page Up and Down: as the bar's trough.
+    if (const int code = CSplitFrame::DepthScrollCodeOfKey(e->key());
+        code >= 0 && m_pFrame) {
+        m_pFrame->OnDepthScroll(code, 0);
         e->accept();
         return;
     }

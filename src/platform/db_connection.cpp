@@ -1,9 +1,11 @@
 #include "platform/db_connection.h"
+#include "platform/connection_watch.h"
 
 #include "platform/odbc_util.h"
 #include "platform/sql_text.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QLocale>
 #include <QTime>
 
@@ -152,6 +154,38 @@ void* odbcEnvironment() {
     return env;
 }
 
+namespace {
+// The driver's text, or words a user can act on for the refusals of a
+// shared server: a missing right (42501) and a lost connection.
+QString InWords(const QString& text, const QString& state) {
+    // A shared server's refusals a user can act on, said in words instead
+    // of the driver's text.
+    if (state == QLatin1String("42501")) {
+        static const QRegularExpression denied(QStringLiteral("permission denied for (\\w+) \"?([\\w.]+)"));
+        const QRegularExpressionMatch m = denied.match(text);
+        const QString what = m.hasMatch() ? QStringLiteral("the %1 %2").arg(m.captured(1), m.captured(2))
+                                          : QStringLiteral("a table of the program");
+        return QStringLiteral("The database refused: you lack a right on %1 (permission denied). The owner of the "
+                              "database or an administrator gives the rights, by making you a member of the team's "
+                              "users group (README, \"A shared PostgreSQL database\", step 5).")
+            .arg(what);
+    }
+    const bool lost = state == QLatin1String("08S01") || state == QLatin1String("08003") ||
+                      state.startsWith(QLatin1String("57P")) ||
+                      text.contains(QLatin1String("connection has been lost"), Qt::CaseInsensitive) ||
+                      text.contains(QLatin1String("connection lost"), Qt::CaseInsensitive) ||
+                      text.contains(QLatin1String("terminating connection"), Qt::CaseInsensitive);
+    if (lost)
+        NoteConnectionLost();
+    if (lost)
+        return QStringLiteral("The connection to the database was lost (%1). Nothing more can be read or saved on "
+                              "it: File > Disconnect, then Connect again; what is open stays as it is.")
+            .arg(text.contains(QLatin1String("administrator command")) ? QStringLiteral("the server ended it")
+                                                                      : QStringLiteral("the network or the server"));
+    return text;
+}
+} // namespace
+
 DbError DbConnection::errorFor(short handleType, void* handle, int returnCode) {
     if (returnCode == SQL_INVALID_HANDLE)
         return DbError(QStringLiteral("Invalid ODBC handle."), QStringLiteral("HY000"), 0,
@@ -178,8 +212,9 @@ DbError DbConnection::errorFor(short handleType, void* handle, int returnCode) {
     }
     if (text.isEmpty())
         text = QStringLiteral("The ODBC call failed without a diagnostic.");
-    return DbError(text, firstState, firstNative, returnCode);
+    return DbError(InWords(text, firstState), firstState, firstNative, returnCode);
 }
+
 
 // ---------------------------------------------------------------------------
 

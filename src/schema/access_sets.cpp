@@ -1,6 +1,7 @@
 #include "schema/access_sets.h"
 
 #include "common/dyna_database.h"
+#include "platform/db_error.h"
 #include "platform/sql_text.h"
 
 // The three classes keep the base key filter and have no archive row.
@@ -69,6 +70,20 @@ bool MayOpenWell(CDynaDatabase* db, const QString& userId, const QString& uwi) {
     const bool found = acl.Open(CDynaRecordset::snapshot) && !acl.IsEOF();
     acl.Close();
     return found;
+}
+
+QString NoWellAccessText(CDynaDatabase* db, const QString& userId, const QString& uwi,
+                         const QString& why) {
+    QString owner;
+    try {
+        owner = SchemaOwnerName(db);
+    } catch (const DbError&) {
+    }
+    const QString who = owner.isEmpty() ? QStringLiteral("the owner of the database")
+                                        : QStringLiteral("the owner of the database (%1)").arg(owner);
+    return QStringLiteral("%1: you (%2) have no access to the well %3. Only %4 can grant it, with "
+                          "Edit > Access Registration > Grant Access.")
+        .arg(why, userId.toUpper(), uwi, who);
 }
 
 } // namespace kv

@@ -47,4 +47,10 @@ QString AccessListFilter(const QString& userId, const QString& uwi);
 // Whether the user may open the logs of a well: the schema owner always,
 // anyone else by an entry of the access list. Throws kv::DbError.
 bool MayOpenWell(CDynaDatabase* db, const QString& userId, const QString& uwi);
+// What a user without access to a well is told, in words: whose access is
+// missing, to which well, and who can grant it. `why` opens the text ("This
+// log is empty", "Not saved"). Never throws: an owner that cannot be read is
+// named "the owner of the database".
+QString NoWellAccessText(CDynaDatabase* db, const QString& userId, const QString& uwi,
+                         const QString& why);
 } // namespace kv

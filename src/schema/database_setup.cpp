@@ -97,6 +97,11 @@ QStringList SetUpSharedDatabase(const QString& dsn, const QString& user, const Q
                                          "korvelan-setup --dsn sets up shared PostgreSQL databases.")
                               .arg(dsn, db.dbmsName()),
                           QStringLiteral("HY000"));
+    // Tables that are there but out of the role's reach are a missing right,
+    // which setting up cannot mend.
+    const QString rights = MissingRightsMessage(db, user);
+    if (!rights.isEmpty())
+        throw kv::DbError(rights, QStringLiteral("42501"));
     const qsizetype before = db.tableNames().size();
     const QStringList created = SetUpDatabase(db, seedDir, units);
     const QString where = QStringLiteral("%1 (%2)").arg(
@@ -133,4 +138,82 @@ QString MissingTablesMessage(const QString& dataSource, const QStringList& missi
         .arg(dataSource)
         .arg(missing.size())
         .arg(tables, command);
+}
+
+QString MissingRightsMessage(CDynaDatabase& db, const QString& userId, bool* readOnly) {
+    if (readOnly)
+        *readOnly = false;
+    if (db.engine() != kv::DbEngine::PostgreSQL)
+        return {};
+    // The schema the program's tables are looked for in: the first of the
+    // search path that exists, also when the role may not use it (the
+    // server's own current_schema() passes over such a schema).
+    QString schema;
+    const QString user = db.selectTexts(QStringLiteral("SELECT current_user")).at(0).value(0);
+    for (QString name : db.selectTexts(QStringLiteral("SELECT current_setting('search_path')")).at(0).value(0).split(
+             QLatin1Char(','))) {
+        name = name.trimmed();
+        if (name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')) && name.size() >= 2)
+            name = name.mid(1, name.size() - 2);
+        else
+            name = name.toLower();
+        if (name == QLatin1String("$user"))
+            name = user;
+        if (!db.selectTexts(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?"), {name}).empty()) {
+            schema = name;
+            break;
+        }
+    }
+    if (schema.isEmpty())
+        return {};
+    const auto rows = db.selectTexts(QStringLiteral(
+        "SELECT n.nspname, pg_get_userbyid(n.nspowner), "
+        "CASE WHEN has_schema_privilege(n.oid, 'USAGE') THEN 1 ELSE 0 END, "
+        "(SELECT count(*) FROM pg_class c WHERE c.relnamespace = n.oid AND c.relkind IN ('r', 'p') "
+        "AND c.relname LIKE 'kv\\_%'), "
+        "(SELECT count(*) FROM pg_class c WHERE c.relnamespace = n.oid AND c.relkind IN ('r', 'p') "
+        "AND c.relname LIKE 'kv\\_%' AND NOT has_table_privilege(c.oid, 'SELECT')), "
+        "(SELECT count(*) FROM pg_class c WHERE c.relnamespace = n.oid AND c.relkind IN ('r', 'p') "
+        "AND c.relname LIKE 'kv\\_%' AND NOT (has_table_privilege(c.oid, 'INSERT') AND "
+        "has_table_privilege(c.oid, 'UPDATE') AND has_table_privilege(c.oid, 'DELETE'))) "
+        "FROM pg_namespace n WHERE n.nspname = ?"),
+        {schema});
+    if (rows.empty() || rows.front().size() < 6)
+        return {};
+    const QStringList& r = rows.front();
+    const QString owner = r[1].toUpper();
+    const int tables = r[3].toInt(), unreadable = r[4].toInt(), unwritable = r[5].toInt();
+    if (tables == 0)
+        return {};
+    const QString whoGives = QStringLiteral(
+        "The owner of the database (%1) or an administrator gives the rights, by making you a member of the "
+        "team's users group (README, \"A shared PostgreSQL database\", step 5). korvelan-setup cannot help: the "
+        "tables are there.")
+                            .arg(owner);
+    const QString who = userId.isEmpty() ? user.toUpper() : userId.toUpper();
+    if (r[2] != QLatin1String("1"))
+        return QStringLiteral("You (%1) may not use the schema %2, which holds the program's %3 tables: the right "
+                              "USAGE on the schema is missing, and so are the rights on its tables.\n\n")
+                   .arg(who, schema)
+                   .arg(tables) +
+               whoGives;
+    if (unreadable > 0)
+        return QStringLiteral("You (%1) may not read %2 of the program's %3 tables in the schema %4: the right "
+                              "SELECT on them is missing.\n\n")
+                   .arg(who)
+                   .arg(unreadable)
+                   .arg(tables)
+                   .arg(schema) +
+               whoGives;
+    if (unwritable > 0) {
+        if (readOnly)
+            *readOnly = true;
+        return QStringLiteral("You (%1) may read the program's tables but not change %2 of them: the rights "
+                              "INSERT, UPDATE and DELETE are missing. You can look at logs; what you save is "
+                              "refused.\n\n")
+                   .arg(who)
+                   .arg(unwritable) +
+               whoGives;
+    }
+    return {};
 }

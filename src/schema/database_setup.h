@@ -36,3 +36,12 @@ QStringList MissingProgramTables(CDynaDatabase& db);
 // the data source and the set-up command.
 QString MissingTablesMessage(const QString& dataSource, const QStringList& missing, bool postgres,
                              const QString& userId);
+
+// On PostgreSQL, what the connected role lacks to work with the program's
+// tables that are there (the right USAGE on the schema, SELECT on tables,
+// INSERT, UPDATE and DELETE), in words naming the right and who can give it;
+// empty when nothing is missing, on other engines and when no program table
+// is there at all (then the tables are missing, not a right). `readOnly` is
+// set when the role may read every table but not change some: it may still
+// look at logs. Throws kv::DbError.
+QString MissingRightsMessage(CDynaDatabase& db, const QString& userId, bool* readOnly = nullptr);

@@ -197,6 +197,28 @@ TEST_F(KelvaneDoc, InchAccuracyOfImperialLogsReopensExactly) {
     EXPECT_EQ(doc->m_accuracyStep, 1.0 / 24.0);
 }
 
+// A metric log opened after an imperial one lists the metric steps again, and
+// Screen Accuracy 0.5 is half a unit in either (not half an inch).
+TEST_F(KelvaneDoc, EachLogListsTheAccuracyStepsOfItsUnits) {
+    Exec("UPDATE KV_WELL SET STORAGE_UNITS = 'I' WHERE UWI = 'W1'");
+    {
+        auto doc = Open();
+        doc->ActivateLog();
+        EXPECT_EQ(host.accuracy.count(), 8);
+        doc->SetAccuracy(0.5);
+        EXPECT_DOUBLE_EQ(doc->m_accuracyStep, 0.5);
+        EXPECT_EQ(host.accuracy.currentText(), "6\"");
+    }
+    Exec("UPDATE KV_WELL SET STORAGE_UNITS = 'M' WHERE UWI = 'W1'");
+    auto doc = Open();
+    doc->ActivateLog();
+    ASSERT_EQ(host.accuracy.count(), 10);
+    EXPECT_EQ(host.accuracy.itemText(3), "0.5");
+    doc->SetAccuracy(0.5);
+    EXPECT_DOUBLE_EQ(doc->m_accuracyStep, 0.5);
+    EXPECT_EQ(Number("SELECT LOG_INC FROM KV_LOG_CONFIGURATION"), 0.5);
+}
+
 TEST_F(KelvaneDoc, DepthBoxListsAndStoresTypedDepths) {
     auto doc = Open();
     doc->ActivateLog();
@@ -215,6 +237,13 @@ TEST_F(KelvaneDoc, DepthBoxListsAndStoresTypedDepths) {
     doc->OnDepthComboKillFocus();
     EXPECT_EQ(host.depth.count(), 10);
     EXPECT_EQ(host.bar.RecentDepths().count("1600"), 1);
+    EXPECT_DOUBLE_EQ(doc->m_topDepth, 1600.0);
+    // The focus leaving again after a scroll, nothing new typed: the scrolled
+    // window stays; Enter goes there again.
+    doc->m_topDepth = 1650.0;
+    doc->OnDepthComboKillFocus();
+    EXPECT_DOUBLE_EQ(doc->m_topDepth, 1650.0);
+    doc->OnDepthComboEnter();
     EXPECT_DOUBLE_EQ(doc->m_topDepth, 1600.0);
     // Refused: the top stays.
     host.depth.setEditText("deep");

@@ -427,6 +427,10 @@ TEST_F(LogFrameTest, TheLogReloadsWhenTheLasReaderOrTheImportEnds) {
     for (int command : {6059, 10202}) {
         SCOPED_TRACE(command);
         CSplitFrame* frame = OpenLog(false, {{"T1", 1.0, "Y"}});
+        // The LAS reader is started only for a well the user may see (on
+        // PostgreSQL the test's user is not the schema owner).
+        if (command == 6059)
+            db_->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES ('PUBLIC', 'PUBLIC')");
         ASSERT_NE(frame, nullptr);
         ASSERT_NE(app_->m_pActiveDoc, nullptr);
         std::vector<kv::SiblingStart> starts;

@@ -49,19 +49,23 @@ TEST(ArchiveCodec, NumbersTimestampsAndBinaries) {
 
 TEST(ArchiveCodec, DeclaredLengthBeyondInputFailsBeforeAllocating) {
     {
-        ArchiveReader r(QByteArray("\xff\xff\xff\xff\xff\xff\x7f", 7)); // a 2 GB text
+        const QByteArray bytes("\xff\xff\xff\xff\xff\xff\x7f", 7);
+        ArchiveReader r(bytes); // a 2 GB text
         EXPECT_THROW(r.readString(), kv::ArchiveFormatError);
     }
     {
-        ArchiveReader r(QByteArray("\xff\xff\xff\x7f", 4)); // a 2 GB long binary
+        const QByteArray bytes("\xff\xff\xff\x7f", 4);
+        ArchiveReader r(bytes); // a 2 GB long binary
         EXPECT_THROW(r.readLongBinary(), kv::ArchiveFormatError);
     }
     {
-        ArchiveReader r(QByteArray("\x05" "abc", 4));
+        const QByteArray bytes("\x05" "abc", 4);
+        ArchiveReader r(bytes);
         EXPECT_THROW(r.readString(), kv::ArchiveFormatError);
     }
     {
-        ArchiveReader r(QByteArray("\x01", 1));
+        const QByteArray bytes("\x01", 1);
+        ArchiveReader r(bytes);
         EXPECT_THROW(r.readCount(), kv::ArchiveFormatError);
     }
 }

@@ -173,6 +173,37 @@ class CancelledDlg : public Dlg {
     }
 };
 
+// A password the server refuses is said in the dialog, which stays open
+// with the password field emptied for the next try.
+class RefusedPasswordDlg : public Dlg {
+    struct RefusingDb : CDynaDatabase {
+        bool Open(const QString&, const QString&, const QString&, bool) override {
+            throw kv::DbError("[unixODBC]connection to server at \"localhost\" (127.0.0.1), port 5432 failed: "
+                              "FATAL:  password authentication failed for user \"anna\"",
+                              "08001");
+        }
+    };
+    std::unique_ptr<CDynaDatabase> CreateDatabase() override { return std::make_unique<RefusingDb>(); }
+};
+
+TEST_F(ConnectDatabase, ARefusedPasswordIsSaidInTheDialogWhichStaysOpen) {
+    RefusedPasswordDlg dlg;
+    dlg.show();
+    dlg.setCurSel(Dlg::IDC_DATABASES, dlg.findStringExact(Dlg::IDC_DATABASES, -1, testEntry_));
+    dlg.setItemText(Dlg::IDC_USER_ID, "anna");
+    dlg.setItemText(Dlg::IDC_PASSWORD, "wrong");
+    ui_->statusTexts.clear();
+    dlg.clickButton(Dlg::IDC_CONNECT);
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes[0].text, "The data source korvelan_test did not accept the password of the user ID anna. "
+                                  "Type the password again.");
+    EXPECT_TRUE(ui_->boxes[0].style & kv::mb::IconError);
+    EXPECT_TRUE(ui_->statusTexts.empty());
+    EXPECT_FALSE(dlg.isEnded());
+    EXPECT_EQ(dlg.itemText(Dlg::IDC_PASSWORD), "");
+    EXPECT_EQ(dlg.itemText(Dlg::IDC_USER_ID), "anna");
+}
+
 TEST_F(ConnectDatabase, CancelledDriverPromptShowsItsMessage) {
     CancelledDlg dlg;
     dlg.show();

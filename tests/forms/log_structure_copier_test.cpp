@@ -100,10 +100,10 @@ TEST_F(CopierTest, DuplicateLayerRollsTheWholeCopyBack) {
     EXPECT_TRUE(column("SELECT ID FROM KV_LOG_TRACK WHERE PRJ_ID = 'N'").isEmpty());
     EXPECT_TRUE(column("SELECT ID FROM KV_LAYER_DISPLAY WHERE PRJ_ID = 'N'").isEmpty());
     EXPECT_EQ(column("SELECT ID FROM KV_LOG_LAYER WHERE PRJ_ID = 'N'"), QStringList{"DEPTH"});
-    ASSERT_EQ(ui->boxes.size(), 2u);
-    EXPECT_EQ(ui->boxes[0].caption, "");
-    EXPECT_EQ(ui->boxes[1].text, "Layer name already used in the Active Layers. Pick a unique layer name and save again.");
-    EXPECT_EQ(ui->boxes[1].caption, "Database Tips");
+    // Said in words, without the driver's raw text.
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, "Layer name already used in the Active Layers. Pick a unique layer name and save again.");
+    EXPECT_EQ(ui->boxes[0].caption, "Database Tips");
     EXPECT_EQ(c_.m_nTransDepth, 0);
     EXPECT_FALSE(db().inTransaction());
 }
@@ -114,11 +114,11 @@ TEST_F(CopierTest, DuplicateTrackShowsTheTrackTip) {
     EXPECT_FALSE(copier("N").CopyConfigurations(false, true));
     EXPECT_TRUE(column("SELECT ID FROM KV_LOG_CONFIGURATION WHERE PRJ_ID = 'N'").isEmpty());
     EXPECT_TRUE(column("SELECT ID FROM KV_LOG_LAYER WHERE PRJ_ID = 'N'").isEmpty());
-    ASSERT_GE(ui->boxes.size(), 1u);
-    // The tip follows only a driver text naming the fault in lower case.
-    const QString driver = ui->boxes[0].text;
-    const bool lower = driver.contains("integrity") || driver.contains("unique") || driver.contains("duplicate");
-    EXPECT_EQ(ui->boxes.size(), lower ? 2u : 1u) << driver.toStdString();
+    // Said in words on either engine (SQLite's "UNIQUE constraint failed" too),
+    // without the driver's raw text.
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, "Track name already used in the Active Tracks. Pick a unique track name and save again.");
+    EXPECT_EQ(ui->boxes[0].caption, "Database Tips");
 }
 
 TEST_F(CopierTest, OneLayerUnderTheTrackNameWhenNamesAreNotKept) {

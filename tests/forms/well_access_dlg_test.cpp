@@ -93,7 +93,8 @@ TEST_F(WellAccess, GrantAddsEveryPairAndFillsTheLists) {
     dlg.setItemText(G::IdNewGrantee, "  carol ");
     ui->answers = {kv::IdYes};
     dlg.clickButton(G::IdGrant);
-    ASSERT_EQ(ui->boxes.size(), 1u);
+    // On PostgreSQL CAROL is no login: granted all the same when told to.
+    ASSERT_EQ(ui->boxes.size(), tdb.isPostgres() ? 2u : 1u);
     EXPECT_EQ(ui->boxes[0].text, "Do you really want to GRANT access?");
     EXPECT_EQ(ui->boxes[0].caption, "System Verification");
     EXPECT_EQ(rows(), QStringList({"BOB/W3", "CAROL/W1", "CAROL/W2"}));
@@ -143,6 +144,40 @@ TEST_F(WellAccess, RefusedRowIsSkippedAndTheOthersCommitted) {
     EXPECT_FALSE(tdb->inTransaction());
 }
 
+// A typed grantee that is no login of the database grants nothing on
+// PostgreSQL; the logins are offered. PUBLIC and real logins pass.
+TEST_F(WellAccess, ATypedGranteeMustBeALoginOfThePostgresDatabase) {
+    G dlg;
+    open(dlg);
+    select(dlg, G::IdWells, "Alpha [W1]");
+    dlg.setItemText(G::IdNewGrantee, "annna_no_such_login");
+    ui->answers = {kv::IdYes, kv::IdNo};
+    dlg.clickButton(G::IdGrant);
+    if (tdb.isPostgres()) {
+        ASSERT_EQ(ui->boxes.size(), 2u);
+        EXPECT_TRUE(ui->boxes[1].text.startsWith("ANNNA_NO_SUCH_LOGIN is not a login of this database.\n\nThe "
+                                                 "logins are: "))
+            << ui->boxes[1].text.toStdString();
+        EXPECT_TRUE(ui->boxes[1].text.contains(qEnvironmentVariable("KV_PG_USER").toUpper()));
+        EXPECT_TRUE(ui->boxes[1].text.endsWith("Grant access to ANNNA_NO_SUCH_LOGIN all the same?"));
+        EXPECT_EQ(rows(), QStringList());
+    } else {
+        EXPECT_EQ(rows(), QStringList({"ANNNA_NO_SUCH_LOGIN/W1"})); // no logins to check against
+    }
+    // PUBLIC and a real login are granted without a second question.
+    for (const QString& grantee : {QString("public"), qEnvironmentVariable("KV_PG_USER")}) {
+        if (grantee.isEmpty())
+            continue;
+        ui->boxes.clear();
+        ui->answers = {kv::IdYes};
+        select(dlg, G::IdWells, "Alpha [W1]");
+        dlg.setItemText(G::IdNewGrantee, grantee);
+        dlg.clickButton(G::IdGrant);
+        EXPECT_EQ(ui->boxes.size(), 1u) << grantee.toStdString();
+        EXPECT_TRUE(rows().contains(grantee.toUpper() + "/W1")) << grantee.toStdString();
+    }
+}
+
 TEST_F(WellAccess, RevokeByGranteeAndByWell) {
     addRow("BOB", "W1");
     addRow("BOB", "W2");
@@ -171,6 +206,13 @@ TEST_F(WellAccess, RevokeByGranteeAndByWell) {
     // The grantee without wells has gone from the list.
     EXPECT_EQ(entries(dlg, R::IdGrantees), QStringList({"BOB"}));
     EXPECT_EQ(entries(dlg, R::IdWellGrantees), QStringList({"BOB"}));
+    // The well view lists every grantee but no well is picked: the user is told.
+    dlg.clickButton(R::IdWellGranteesAll);
+    ui->boxes.clear();
+    dlg.clickButton(R::IdRevokeWellView);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, "Pick the well first with \"Well Name ...\".");
+    EXPECT_EQ(rows(), QStringList({"BOB/W1", "BOB/W2"}));
 
     dlg.SetWell("Beta", "W2");
     EXPECT_EQ(dlg.itemText(R::IdUwi), "W2");

@@ -194,52 +194,54 @@ TEST_F(LayerSheet, FormationBits) {
     EXPECT_EQ(row("BITMASK"), QStringList{QString::number(1024 + 8192)});
 }
 
-TEST_F(LayerSheet, EachKindShowsItsOwnPagesAndTheLithologyLayerItsAccessories) {
+// Every kind of layer has the same six pages (an MDT layer its run, a
+// lithology-family layer its lithology log, any layer its grids); the common
+// page shows the scale options to curves and the accessory display to the
+// lithology layer.
+TEST_F(LayerSheet, EveryKindHasTheSixPagesAndTheLithologyLayerItsAccessories) {
     using C = CDBPropPageLayerCommon;
-    std::vector<kv::PropertyPage*> pages;
+    std::vector<kv::PropertyPage*> pages, inOrder;
+    kv::PropertyPage* active = nullptr;
     bool curveOptions = false, accessories = false;
     onSheet = [&](CLayerSheet& s) {
-        pages.clear();
-        for (int i = 0; i < s.pageCount(); ++i)
-            pages.push_back(s.page(i));
+        onSheetPages(s, pages);
+        inOrder = {&s.m_common, &s.m_curves, &s.m_scales, &s.m_groups, &s.m_formations, &s.m_dips};
+        active = s.activePage();
         curveOptions = s.m_common.item(C::IdFullLog)->isVisibleTo(&s.m_common);
         accessories = s.m_common.item(C::IdAccessories)->isVisibleTo(&s.m_common);
     };
-    run(); // a curve: its definitions and scales
-    EXPECT_EQ(pages.size(), 3u);
-    EXPECT_TRUE(curveOptions);
-    EXPECT_FALSE(accessories);
+    const struct {
+        int type;
+        bool curveOptions, accessories;
+    } kinds[] = {{1, true, false}, {66, false, false}, {12, false, true}, {29, false, false}, {13, false, false}};
+    for (const auto& k : kinds) {
+        exec(QStringLiteral("UPDATE KV_LOG_LAYER SET OBJ_TYPE = %1").arg(k.type));
+        for (int start : {0, 2, 3}) {
+            pages.clear();
+            run(start);
+            ASSERT_EQ(pages.size(), 6u) << k.type;
+            EXPECT_EQ(pages, inOrder) << k.type;
+            EXPECT_EQ(active, pages[start]) << k.type << " at " << start;
+            if (start == 0) { // the common page shown
+                EXPECT_EQ(curveOptions, k.curveOptions) << k.type;
+                EXPECT_EQ(accessories, k.accessories) << k.type;
+            }
+        }
+    }
 
-    // A lithology layer: the common page alone, with its accessory display.
+    // The lithology layer's accessory display is stored and shown again.
     exec("UPDATE KV_LOG_LAYER SET OBJ_TYPE = 12, DISPLAY_FORMAT = 0");
     int shownChoice = -1;
     onSheet = [&](CLayerSheet& s) {
-        onSheetPages(s, pages);
-        curveOptions = s.m_common.item(C::IdFullLog)->isVisibleTo(&s.m_common);
-        accessories = s.m_common.item(C::IdAccessories)->isVisibleTo(&s.m_common);
         shownChoice = s.m_common.curSel(C::IdAccessories);
         s.m_common.setCurSel(C::IdAccessories, 1); // scattered
     };
-    run(2); // the scales page asked for: the kind has none, the first opens
-    EXPECT_EQ(pages.size(), 1u);
-    EXPECT_FALSE(curveOptions);
-    EXPECT_TRUE(accessories);
+    run();
     EXPECT_EQ(shownChoice, 0);
     EXPECT_EQ(row("DISPLAY_FORMAT"), QStringList{"2"});
     onSheet = [&](CLayerSheet& s) { shownChoice = s.m_common.curSel(C::IdAccessories); };
     run();
     EXPECT_EQ(shownChoice, 1);
-
-    // A grain-size layer opened at its scales (as its menu does).
-    exec("UPDATE KV_LOG_LAYER SET OBJ_TYPE = 13");
-    kv::PropertyPage* active = nullptr;
-    onSheet = [&](CLayerSheet& s) {
-        onSheetPages(s, pages);
-        active = s.activePage();
-    };
-    run(2);
-    EXPECT_EQ(pages.size(), 2u);
-    EXPECT_EQ(active, pages.size() == 2 ? pages[1] : nullptr);
 }
 
 TEST_F(LayerSheet, DipDisplayRowAndGroupRowAreAddedOnce) {

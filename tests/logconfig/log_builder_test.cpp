@@ -5,6 +5,9 @@
 #include "forms/well_dlg.h"
 #include "logview/pane_view.h"
 
+#include <QListWidget>
+#include <QTest>
+
 using B = CLogBuilderDlg;
 using kvtest::LogConfigTest;
 
@@ -73,7 +76,7 @@ TEST_F(Builder, CopiedTrackStandsBeforeTheSelectedOneAndOrderIsWrittenOnExit) {
     copyTrack(dlg, 2, "Lithology");
     // The source name (without " (%)") was offered; the copy lands fourth.
     EXPECT_EQ(askedNames.back(), "Lithology");
-    // Lithology exists already: the driver's text is shown and nothing moves.
+    // Lithology exists already: that is said and nothing moves.
     EXPECT_FALSE(ui->boxes.empty());
     EXPECT_EQ(dlg.count(B::IdTracks), 5);
     EXPECT_EQ(dlg.curSel(B::IdTracks), 3);
@@ -95,6 +98,37 @@ TEST_F(Builder, CopiedTrackStandsBeforeTheSelectedOneAndOrderIsWrittenOnExit) {
     EXPECT_EQ(storedOrder(), trackIds(dlg));
     EXPECT_EQ(column("SELECT SEQ_NO FROM KV_LOG_TRACK WHERE PRJ_ID = 'Well Log' ORDER BY SEQ_NO"),
               (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
+}
+
+// A family's first layer comes selected with it: a click on that layer makes
+// Add copy the layer, not the whole track, and the copy goes first in its
+// track, drawn over the lithology fill that would hide it.
+TEST_F(Builder, AClickOnTheSelectedLayerCopiesItAndTheCopyComesFirst) {
+    B dlg;
+    openBuilder(dlg);
+    addAll(dlg);
+    exec("INSERT INTO KV_LOG_TRACK (PRJ_ID, LOG_CONFIG_ID, ID, SEQ_NO, WIDTH, DISPLAY) VALUES "
+         "('SYSTEM', 'Striplog', 'Symbols', 9, 1, 'N')");
+    exec("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO) VALUES "
+         "('SYSTEM', 'Striplog', 'Symbols', 'Sedimentary Structures', 29, 3)");
+    select(dlg, B::IdSrcLog, dlg.curSel(B::IdSrcLog)); // the template read again
+    const int family = int(lines(dlg, B::IdSrcTracks).indexOf("Symbols"));
+    ASSERT_GE(family, 0);
+    select(dlg, B::IdSrcTracks, family);
+    ASSERT_EQ(dlg.checkedRadioButton(B::IdSrcTracksRadio, B::IdSrcLayersRadio), B::IdSrcTracksRadio);
+    auto* list = qobject_cast<QListWidget*>(dlg.item(B::IdSrcLayers));
+    ASSERT_TRUE(list && list->count() == 1 && list->currentRow() == 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(dlg.checkedRadioButton(B::IdSrcTracksRadio, B::IdSrcLayersRadio), B::IdSrcLayersRadio);
+
+    select(dlg, B::IdTracks, int(trackIds(dlg).indexOf("Lithology")));
+    names.push_back(QString("Sedimentary Structures"));
+    dlg.clickButton(B::IdAdd);
+    EXPECT_EQ(dlg.count(B::IdTracks), 5) << "no track was copied";
+    EXPECT_EQ(column("SELECT ID FROM KV_LOG_LAYER WHERE PRJ_ID = 'Well Log' AND TRACK_ID = 'Lithology' "
+                     "ORDER BY SEQ_NO"),
+              (QStringList{"Sedimentary Structures", "Lithology"}));
+    EXPECT_EQ(lines(dlg, B::IdLayers).value(0).section('\t', 0, 0), "Sedimentary Structures");
 }
 
 TEST_F(Builder, DuplicateNameWritesNothing) {

@@ -156,6 +156,24 @@ TEST_F(RecordDialogs, RenamedTrackKeepsItsLayersAndBorderNullStays) {
     EXPECT_EQ(column("SELECT SHOW_HEADER_BORDER FROM KV_LOG_TRACK WHERE ID = 'B'"), QStringList{"Y"});
 }
 
+// The track dialog edits the asked track and offers New: a track made there
+// is stored in the dialog's configuration and reported as added.
+TEST_F(RecordDialogs, NewTrackIsOfferedAndStored) {
+    T dlg;
+    openTrack(dlg, "B");
+    EXPECT_EQ(dlg.itemText(T::IdName), "B");
+    ASSERT_TRUE(dlg.item(P::ID_RECORD_ADD)->isEnabled());
+    EXPECT_TRUE(dlg.item(P::ID_RECORD_DELETE)->isEnabled());
+    dlg.clickButton(P::ID_RECORD_ADD);
+    EXPECT_EQ(dlg.itemText(T::IdName), "");
+    dlg.setItemText(T::IdName, "C");
+    dlg.clickButton(P::ID_FILE_SAVE);
+    EXPECT_EQ(column("SELECT PRJ_ID, LOG_CONFIG_ID, ID FROM KV_LOG_TRACK WHERE ID = 'C'"),
+              QStringList{"Well Log|Main|C"});
+    EXPECT_TRUE(dlg.m_bAdded);
+    EXPECT_EQ(column("SELECT ID FROM KV_LOG_TRACK WHERE LOG_CONFIG_ID = 'Main' AND ID = 'B'"), QStringList{"B"});
+}
+
 TEST_F(RecordDialogs, DeletedTrackTakesItsLayers) {
     T dlg;
     openTrack(dlg, "A");

@@ -336,7 +336,7 @@ TEST_F(ProgramTest, EveryCommandOnASeededLogOpensItsDialogOrDoesItsWork) {
     // The pane of the first track, with its curve layer active over a depth
     // layer (found again each time: Refresh Data builds the panes anew).
     auto firstPane = [log]() -> CPaneView* {
-        for (kv::View* v : log->findChildren<kv::View*>())
+        for (kv::View* v : log->views())
             if (auto* p = dynamic_cast<CPaneView*>(v); p && p->m_layers.size() == 2)
                 return p;
         return nullptr;
@@ -424,7 +424,7 @@ TEST_F(ProgramTest, EveryCommandOnASeededLogOpensItsDialogOrDoesItsWork) {
     // Refresh Window repaints the panes.
     int paints = 0;
     std::vector<std::unique_ptr<PaintCounter>> counters;
-    for (kv::View* pane : log->findChildren<kv::View*>())
+    for (kv::View* pane : log->views())
         if (pane->isVisible())
             counters.push_back(std::make_unique<PaintCounter>(pane, paints));
     ASSERT_FALSE(counters.empty());

@@ -101,6 +101,7 @@ protected:
         Answer_(QStringLiteral("CAddCurveDlg"), [this](QDialog& d) {
             auto& dlg = static_cast<kv::Dialog&>(d);
             addCurvePurpose_ = dlg.itemText(1781);
+            addCurveOwner_ = d.parentWidget() ? d.parentWidget()->window() : nullptr;
             addCurveUnits_.clear();
             for (int i = 0; i < dlg.count(1780); ++i)
                 addCurveUnits_ << dlg.stringAt(1780, i);
@@ -215,6 +216,7 @@ protected:
     QStringList unanswered_;
     QStringList newLogFields_;
     QString addCurvePurpose_;
+    QWidget* addCurveOwner_ = nullptr; // the window the Add Curve step opens over
     QStringList addCurveUnits_;
 };
 

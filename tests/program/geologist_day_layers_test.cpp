@@ -91,8 +91,9 @@ TEST_F(GeologistDay, OneLayerOfEveryFamilyAddedFromTheTemplate) {
     ui_->boxes.clear();
     frame->executeCommand(6032);
     QCoreApplication::processEvents();
-    // The lithology layer's sheet holds its own page only.
-    EXPECT_EQ(sheetPages, QStringList{"Layer - Display Settings"});
+    // The lithology layer's sheet holds the six pages every layer has.
+    EXPECT_EQ(sheetPages, (QStringList{"Layer - Display Settings", "Curve Definitions", "Layer Scales",
+                                       "Data Group IDs", "Formation and Age Display", "Dip Meter Definitions"}));
 
     // The log now shows every copied layer as its own kind.
     log = dynamic_cast<CSplitFrame*>(frame->activeChild());

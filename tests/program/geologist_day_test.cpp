@@ -59,6 +59,9 @@ TEST_F(GeologistDay, AMetricAndAnImperialWellWithTheirLogs) {
     // The Add Curve step says what it is for; cancelling it leaves no curve.
     EXPECT_TRUE(addCurvePurpose_.contains("draws the curve GR, which this well does not have yet"))
         << addCurvePurpose_.toStdString();
+    // It opens over the main window, not over the log's panes, which are not
+    // placed yet (a box over them opened at the screen's top left corner).
+    EXPECT_EQ(addCurveOwner_, frame);
     EXPECT_TRUE(db_->selectTexts("SELECT ID FROM KV_DIGITAL_CURVE").empty());
     for (const char* unit : {"API", "ohm.m", "us/ft", "g/cc", "%", "min/m"})
         EXPECT_TRUE(addCurveUnits_.contains(unit)) << unit;

@@ -6,6 +6,9 @@
 #include "platform/dialog.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollBar>
 #include <QCoreApplication>
 #include <QTest>
 #include <QWheelEvent>
@@ -189,4 +192,85 @@ TEST_F(LogWindowTest, RefreshDataShowsATrackAddedMeanwhile) {
     EXPECT_EQ(std::size_t(Frame()->GetSplitter()->paneCount()), panes);
     EXPECT_TRUE(Main()->executeCommand(10203));
     EXPECT_EQ(std::size_t(Frame()->GetSplitter()->paneCount()), panes + 1);
+}
+
+// A new log's configuration holds no depth limits (both 0): the depth bar
+// spans the well from 0 to its deepest bed and shows its thumb; its arrow and
+// trough clicked and End and Page Down typed over a pane scroll the log.
+TEST_F(LogWindowTest, TheDepthBarOfALogWithoutLimitsScrolls) {
+    SeedWell();
+    db_.db().execute("UPDATE KV_LOG_CONFIGURATION SET TOP_DEPTH = 0, BASE_DEPTH = 0");
+    ASSERT_NE(StartAndOpen(), nullptr);
+    QScrollBar* bar = Frame()->scrollBar(Qt::Vertical);
+    ASSERT_TRUE(bar && bar->isVisible());
+    ASSERT_GT(bar->maximum(), bar->minimum()) << "the bar has a thumb";
+    const double top = Doc()->m_topDepth, span = Doc()->m_bottomDepth - top;
+    ASSERT_DOUBLE_EQ(top, 1640.0);
+    const int at = bar->value();
+    EXPECT_GT(at, 0);
+    // The arrow at the bar's top: a quarter of the window up; the thumb follows.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, 3));
+    EXPECT_NEAR(Doc()->m_topDepth, top - 0.25 * span, 1e-6);
+    EXPECT_LT(bar->value(), at);
+    // The trough above the thumb (which stands low: the well's beds end at
+    // 1668 m): three quarters of the window up.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 4));
+    EXPECT_NEAR(Doc()->m_topDepth, top - span, 1e-6);
+    // Page Down and End over a pane.
+    CPaneView* pane = Pane(2);
+    QTest::keyClick(pane, Qt::Key_PageDown);
+    EXPECT_NEAR(Doc()->m_topDepth, top - 0.25 * span, 1e-6);
+    QTest::keyClick(pane, Qt::Key_End);
+    EXPECT_NEAR(Doc()->m_topDepth, 1668.0 - (span - 5), 1e-6);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    QTest::keyClick(pane, Qt::Key_Home);
+    EXPECT_NEAR(Doc()->m_topDepth, 0.0, 1e-6);
+    EXPECT_EQ(bar->value(), 0);
+}
+
+// Edit Layer (6062) on the active pane, then OK: the log is laid out again,
+// its panes built anew, and nothing of the replaced pane is read after (a
+// sanitizer build reported the freed pane read).
+TEST_F(LogWindowTest, EditLayerThenOkRebuildsThePanes) {
+    SeedWell();
+    ASSERT_NE(StartAndOpen(), nullptr);
+    QPointer<CPaneView> before = Pane(0);
+    ASSERT_TRUE(before);
+    before->setFocus();
+    int sheets = 0;
+    kv::setModalDriver([&](QDialog& d) {
+        ++sheets;
+        d.accept();
+    });
+    before->OnPaneCommand(6062);
+    kv::setModalDriver({});
+    EXPECT_EQ(sheets, 1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(before.isNull()) << "the layout was rebuilt";
+    ASSERT_NE(Pane(0), nullptr);
+    EXPECT_EQ(Pane(0)->m_layers.size(), 1u);
+}
+
+// A depth typed in the bar's box and Enter go there; after a scroll by the
+// wheel, a click on the log (the box loses its focus) keeps the scrolled
+// window rather than going back to the typed depth.
+TEST_F(LogWindowTest, AClickOnTheLogAfterAScrollKeepsTheWindow) {
+    SeedWell();
+    ASSERT_NE(StartAndOpen(), nullptr);
+    QComboBox* depth = Main()->SelectionList(IDC_GOTO_DEPTH);
+    ASSERT_NE(depth, nullptr);
+    depth->setFocus(Qt::MouseFocusReason);
+    depth->lineEdit()->clear();
+    QTest::keyClicks(depth->lineEdit(), "1700");
+    QTest::keyClick(depth->lineEdit(), Qt::Key_Return);
+    ASSERT_DOUBLE_EQ(Doc()->m_topDepth, 1700.0);
+    Frame()->OnMouseWheelDelta(-120);
+    const double scrolled = Doc()->m_topDepth;
+    ASSERT_GT(scrolled, 1700.0);
+    CPaneView* pane = Pane(2);
+    QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(pane->width() / 2, pane->height() / 2));
+    pane->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(depth->hasFocus());
+    EXPECT_DOUBLE_EQ(Doc()->m_topDepth, scrolled);
 }

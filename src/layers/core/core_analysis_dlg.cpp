@@ -105,13 +105,16 @@ void CCoreAnalysisDlg::FillCoreList() {
     m_bDirty = false;
     if (QComboBox* list = qobject_cast<QComboBox*>(item(IdCoreList)))
         list->clear();
-    if (!m_pCoreBuffer)
+    if (!m_pCoreBuffer) {
+        UpdateButtons();
         return;
+    }
     for (int i = 0; i < m_pCoreBuffer->GetCount(); ++i)
         if (const CCoreAnalysisData* c = m_pCoreBuffer->RowAt(i))
             addString(IdCoreList, CoreItemText(*c));
     if (m_pCoreBuffer->GetCount() > 0)
         m_nCoreIndex = 0;
+    UpdateButtons(); // nothing is pending now: the list is free again
 }
 
 void CCoreAnalysisDlg::LoadControls() {

@@ -115,6 +115,9 @@ public:
     void RemoveAllLocks();
     void SetSectionType(const QString& type);
     void ToggleMagnifyView();
+    // Opens the tool over the view of the layer (track and ID) among the
+    // document's panes, at a depth; nothing when no such view is shown.
+    static void ReopenCoreTool(CKelvaneDoc* doc, const QString& trackId, const QString& layerId, double depth);
     void ChangeGroup();
 
     const QString& Uwi() const { return m_strUwi; }

@@ -586,10 +586,39 @@ void CCoreAnalysisView::ToggleMagnifyView() {
         ui().messageBox(e.text(), QStringLiteral("System Message"), mb::Ok | mb::IconError);
         return;
     }
-    if (m_pDoc) {
-        (void)width; // the log's width is the sum of its shown tracks
-        m_pDoc->SumTrackWidths();
-        m_pDoc->RecalcLogLayout();
+    if (!m_pDoc)
+        return;
+    (void)width; // the log's width is the sum of its shown tracks
+    // The layout is built anew, this view with it: a tool open over this layer
+    // opens again over the new view, at the section it showed.
+    CKelvaneDoc* doc = m_pDoc;
+    const QString trackId = m_pLayer->m_TRACK_ID, layerId = m_pLayer->m_ID;
+    std::optional<double> toolDepth;
+    if (CCoreAnalysisDlg* tool = CoreTool()) {
+        tool->AskToSaveEdits();
+        const CoreAnalysisSection* s = tool->GetCurrentSection();
+        toolDepth = s ? (s->m_strTopDepth.GetValue(0.0) + s->m_strBaseDepth.GetValue(0.0)) / 2 : m_dMdTop;
+    }
+    doc->SumTrackWidths();
+    doc->RecalcLogLayout();
+    if (toolDepth)
+        ReopenCoreTool(doc, trackId, layerId, *toolDepth);
+}
+
+void CCoreAnalysisView::ReopenCoreTool(CKelvaneDoc* doc, const QString& trackId, const QString& layerId,
+                                       double depth) {
+    for (kv::View* v : doc->views()) {
+        auto* pane = dynamic_cast<CPaneView*>(v);
+        if (!pane)
+            continue;
+        for (const auto& layer : pane->m_layers) {
+            auto* view = dynamic_cast<CCoreAnalysisView*>(layer.get());
+            if (view && view->m_pLayer && view->m_pLayer->m_TRACK_ID == trackId && view->m_pLayer->m_ID == layerId) {
+                const int along = view->DepthToPixel(depth);
+                view->OpenCoreTool(view->IsVertical() ? 0 : along, view->IsVertical() ? along : 0);
+                return;
+            }
+        }
     }
 }
 

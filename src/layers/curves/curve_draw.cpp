@@ -623,6 +623,10 @@ void CCurveView::DrawScaleRepeats(DC& dc, double top, double base) {
     const int mode = docx::DepthMode(m_pDoc);
     if (mode == DepthMode::kRsd || m_pLayer->m_SCALE_INTERVAL.IsNull())
         return;
+    // Each repeat is a scale label: shown under the gate of every scale label,
+    // the active layer or one whose scale changes are shown.
+    if (!m_bActive && !IsSetText(m_pLayer->m_SCALE_CHANGES))
+        return;
     const bool ssl = mode == DepthMode::kSsl;
     const int cutOff = m_pDoc && m_pDoc->m_tvdCutOff ? 1 : 0;
     // The stretch in display depths; OH takes the layer's whole window.

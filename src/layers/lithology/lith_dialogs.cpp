@@ -342,7 +342,8 @@ int CLithIntegrityDlg::CheckIntervals(bool fix) {
         TaskModalMessageBox(this, r.dbError, QStringLiteral("Database Error"), mb::Ok | mb::IconError);
         return -1;
     }
-    TaskModalMessageBox(this, IntegrityMessage(r.errors, fix), QStringLiteral("System Message"), mb::Ok);
+    // Every interval found or deleted is named: another user's bed may be among them.
+    TaskModalMessageBox(this, IntegrityReport(r, fix), QStringLiteral("System Message"), mb::Ok);
     return r.errors;
 }
 
@@ -351,13 +352,20 @@ bool CLithIntegrityDlg::onCommand(int id, kv::Notify code) {
         switch (id) {
         case IdWell: OnWell(); return true;
         case IdCheck: CheckIntervals(false); return true;
-        case IdFix:
-            if (TaskModalMessageBox(this,
-                                    QStringLiteral("Do you really want to fix the inconsistency.\n The offending "
-                                                   "lithology intervals will be deleted from the database."),
-                                    QStringLiteral("System Message"), mb::YesNo | mb::IconQuestion | mb::DefButton2) == IdYes)
+        case IdFix: {
+            // The question names the intervals that would go, so that nobody
+            // deletes a colleague's bed without seeing it.
+            const QString uwi = itemText(IdUwi).left(20);
+            const IntegrityResult found = kv::lithology::CheckIntervals(m_pDatabase, uwi, false);
+            QString question = QStringLiteral("Do you really want to fix the inconsistency.\n The offending "
+                                              "lithology intervals will be deleted from the database.");
+            if (found.ok && !found.rows.isEmpty())
+                question += QStringLiteral("\n\n") + found.rows.join(QLatin1Char('\n'));
+            if (TaskModalMessageBox(this, question, QStringLiteral("System Message"),
+                                    mb::YesNo | mb::IconQuestion | mb::DefButton2) == IdYes)
                 CheckIntervals(true);
             return true;
+        }
         default: break;
         }
     }

@@ -64,6 +64,28 @@ private:
 
 // ---- integrity --------------------------------------------------------------------------
 
+namespace {
+// An offending interval in words: depths, rock types, and why it offends.
+QString describeInterval(CDynaDatabase* db, const QString& uwi, const QStringList& row, bool numbers,
+                         double top, double base, double prevTop, double prevBase) {
+    if (!numbers)
+        return QStringLiteral("%1 – %2 (a depth is missing)").arg(row.value(0), row.value(1));
+    QString text = FormatFixed(top, 2) + QStringLiteral(" – ") + FormatFixed(base, 2);
+    QStringList rocks;
+    for (const QStringList& c : db->selectTexts(
+             QStringLiteral("SELECT MAJOR_ROCK_TYPE, ROCK_MODIFIER FROM KV_LITH_MAJOR_ROCK_TYPE WHERE UWI = ? "
+                            "AND LITH_LOG_ID = 'GEOLOGIST' AND TOP_DEPTH = ? AND BASE_DEPTH = ? ORDER BY SEQ_NO"),
+             {uwi, top, base}))
+        rocks << (c.value(0) + QLatin1Char(' ') + c.value(1)).trimmed();
+    rocks.removeAll(QString());
+    if (!rocks.isEmpty())
+        text += QLatin1Char(' ') + rocks.join(QStringLiteral(", "));
+    if (!(top < base))
+        return text + QStringLiteral(" (no thickness)");
+    return text + QStringLiteral(" (overlaps %1 – %2)").arg(FormatFixed(prevTop, 2), FormatFixed(prevBase, 2));
+}
+} // namespace
+
 IntegrityResult CheckIntervals(CDynaDatabase* db, const QString& uwiIn, bool fix) {
     IntegrityResult r;
     const QString uwi = uwiIn.left(20);
@@ -76,14 +98,17 @@ IntegrityResult CheckIntervals(CDynaDatabase* db, const QString& uwiIn, bool fix
                            "LITH_LOG_ID = 'GEOLOGIST' ORDER BY TOP_DEPTH"),
             {uwi});
         double prevBase = -9999999.0;
+        double prevTop = 0.0;
         for (const QStringList& row : rows) {
             double top = 0, base = 0;
             const bool numbers = depthOf(row.value(0), &top) && depthOf(row.value(1), &base);
             if (numbers && top < base && prevBase <= top) {
+                prevTop = top;
                 prevBase = base;
                 continue;
             }
             ++r.errors;
+            r.rows << describeInterval(db, uwi, row, numbers, top, base, prevTop, prevBase);
             if (fix) {
                 if (numbers) {
                     // The bed's fills and interbed go with it, as an edit's delete takes them.
@@ -107,6 +132,13 @@ IntegrityResult CheckIntervals(CDynaDatabase* db, const QString& uwiIn, bool fix
 
 QString IntegrityMessage(int errors, bool fix) {
     return QStringLiteral("%1 errors %2.").arg(errors).arg(fix ? QStringLiteral("fixed") : QStringLiteral("found"));
+}
+
+QString IntegrityReport(const IntegrityResult& r, bool fix) {
+    QString text = IntegrityMessage(r.errors, fix);
+    if (!r.rows.isEmpty())
+        text += (fix ? QStringLiteral("\n\nDeleted:\n") : QStringLiteral("\n\n")) + r.rows.join(QLatin1Char('\n'));
+    return text;
 }
 
 // ---- intervals of every log ------------------------------------------------------------------

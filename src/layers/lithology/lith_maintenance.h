@@ -19,12 +19,17 @@ struct IntegrityResult {
     int errors = 0;
     bool ok = true;    // false: a database error (rolled back)
     QString dbError;   // the driver's text
+    // Each offending interval as a user reads it: its depths, its rock types
+    // and what it overlaps ("1675.00 – 1680.00 coal (overlaps 1674.00 – 1678.00)").
+    QStringList rows;
 };
 // Walks the "GEOLOGIST" intervals of the well by top: an interval that is empty
 // or starts above the base of the last good one is an error (deleted when fixing).
 IntegrityResult CheckIntervals(CDynaDatabase* db, const QString& uwi, bool fix);
 // "3 errors found." / "3 errors fixed."
 QString IntegrityMessage(int errors, bool fix);
+// The message followed by the offending intervals, one a line.
+QString IntegrityReport(const IntegrityResult& r, bool fix);
 
 // ---- intervals of every log ---------------------------------------------------------
 

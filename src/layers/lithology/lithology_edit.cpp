@@ -556,10 +556,17 @@ CRockTypeBuilderDlg* kv::lithology::ShowRockTypeBuilder(CKelvaneDoc* doc, CLitho
     b->create();
     b->show();
     doc->SetModelessDialog(b, kRockTypeBuilderKind, view);
-    if (entry)
+    if (entry) {
         b->RestoreEntry(*entry);
-    else
-        b->SelectIntervalAtDepth(buffer, docx::CursorDepth(doc), false);
+    } else {
+        const double depth = docx::CursorDepth(doc);
+        b->SelectIntervalAtDepth(buffer, depth, false);
+        // An empty place of the column: the new bed starts where it was clicked.
+        const int row = buffer ? buffer->FindByDepth(depth, QStringLiteral("<="), 1) : -1;
+        const CLithIntervalData* bed = row >= 0 ? buffer->GetAt(row) : nullptr;
+        if (!bed || depth < bed->m_dTopDepth || depth > bed->m_dBaseDepth)
+            b->SetTopText(depth, false);
+    }
     return b;
 }
 

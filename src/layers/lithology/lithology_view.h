@@ -42,6 +42,9 @@ class CLithologyView : public CLayerView {
 public:
     CLithologyView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row);
     ~CLithologyView() override;
+    // Every update, and those of lithology and facies edits (bit 4), which an
+    // accessory placement sends too: it is drawn at once.
+    bool IsAffectedByUpdate(int hint) const override { return hint == 0 || (hint & 4) != 0; }
 
     QString m_strUwi;
     QString m_strLithLogId;

@@ -948,7 +948,9 @@ bool CRockTypeBuilderDlg::Commit(CLithIntervalData* before, std::unique_ptr<CLit
     if (m_pDoc)
         m_pDoc->Host().WaitCursor(false);
     if (!ok) {
-        TaskModalMessageBox(this, message, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
+        // What the buffer has shown already is not said twice.
+        if (message != m_pLithBuffer->ShownError())
+            TaskModalMessageBox(this, message, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
         return false;
     }
     // The buffer holds the written interval from now on.
@@ -990,7 +992,8 @@ bool CRockTypeBuilderDlg::OnDelete() {
     if (m_pDoc)
         m_pDoc->Host().WaitCursor(false);
     if (!deleted) {
-        TaskModalMessageBox(this, message, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
+        if (message != m_pLithBuffer->ShownError())
+            TaskModalMessageBox(this, message, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
         return false;
     }
     ClearSelection();

@@ -8,6 +8,7 @@
 #include "data/dictionary_buffers.h"
 #include "data/symbol_write_back.h"
 #include "forms/choice_combo.h"
+#include "layers/oilshow/oil_show_view.h"
 #include "layers/symbol_layers/symbol_kinds.h"
 #include "layers/symbol_layers/symbol_layer_base.h"
 #include "logview/doc_access.h"
@@ -143,8 +144,10 @@ CGeoPermeabilityDlg* CGeoPermeabilityView::OpenDialog() {
         return nullptr;
     m_pDoc->CloseModelessDialog();
     auto* dlg = new CGeoPermeabilityDlg(m_pDoc, m_pBuffer, &m_rcLayer, &m_nFirstVisible, &m_nLastVisible);
-    m_pDoc->SetModelessDialog(dlg, kTool, this);
+    // At its saved place first: taken in as the document's tool, it is then
+    // kept inside the screen.
     dlg->InitDialog();
+    m_pDoc->SetModelessDialog(dlg, kTool, this);
     dlg->show();
     return dlg;
 }
@@ -157,9 +160,7 @@ void CGeoPermeabilityView::OnLayerDoubleClick(int, int, int) {
 bool CGeoPermeabilityView::OnLayerLButtonDown(int, int, int) {
     if (!Dialog())
         return false;
-    const Rect r = GetLayerRect();
-    m_pDoc->m_dragAnchor1 = IsVertical() ? r.left : r.bottom;
-    m_pDoc->m_dragAnchor2 = IsVertical() ? r.right : r.top;
+    kv::oilshow::SetDragLimits(*this, m_pDoc);
     m_pDoc->m_layerDrag = true;
     return false;
 }
@@ -206,6 +207,8 @@ void CGeoPermeabilityView::AddContextMenuItems(std::vector<LayerMenuItem>& menu)
 }
 
 bool CGeoPermeabilityView::OnCommand(int id, long long extra) {
+    if (m_nMenuFlags & 0x4)
+        return false; // the menu was opened with Shift held: it commands nothing
     CGeoPermeabilityDlg* d = Dialog();
     if (!d)
         return CLayerView::OnCommand(id, extra);

@@ -252,11 +252,21 @@ void PressOnLayer(CLayerView& view, CKelvaneDoc* doc, COilShowBuilderDlg* builde
         builder->ShowSubShowAtCursor();
     }
     doc->m_layerDrag = true;
-    const Rect r = view.GetLayerRect();
-    doc->m_dragAnchor1 = view.IsVertical() ? r.left : r.bottom;
-    doc->m_dragAnchor2 = view.IsVertical() ? r.right : r.top;
+    SetDragLimits(view, doc);
     (void)x;
     (void)y;
+}
+
+void SetDragLimits(CLayerView& view, CKelvaneDoc* doc) {
+    if (!doc || !view.m_pPane)
+        return;
+    // The pane's client rectangle in screen coordinates, as the log frame's
+    // read-out box reads the limits.
+    const CPaneView* pane = view.m_pPane;
+    const QPoint first = pane->mapToGlobal(QPoint(0, 0));
+    const QPoint last = pane->mapToGlobal(QPoint(pane->width(), pane->height()));
+    doc->m_dragAnchor1 = view.IsVertical() ? first.x() : last.y();
+    doc->m_dragAnchor2 = view.IsVertical() ? last.x() : first.y();
 }
 
 void ReleaseOnLayer(CLayerView& view, CKelvaneDoc* doc) {
@@ -369,6 +379,8 @@ void COilShowView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
 }
 
 bool COilShowView::OnCommand(int id, long long extra) {
+    if (m_nMenuFlags & 0x4)
+        return false; // the menu was opened with Shift held: it commands nothing
     if ((extra >> 16) & 0xFFFF)
         return false;
     COilShowBuilderDlg* b = Builder();

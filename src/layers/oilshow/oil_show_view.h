@@ -85,6 +85,8 @@ namespace kv::oilshow {
 // The mouse protocol the sub-interval views share.
 void PressOnLayer(CLayerView& view, CKelvaneDoc* doc, COilShowBuilderDlg* builder, int x, int y);
 void ReleaseOnLayer(CLayerView& view, CKelvaneDoc* doc);
+// The document's drag limits across the log: the view's pane in screen coordinates.
+void SetDragLimits(CLayerView& view, CKelvaneDoc* doc);
 void ClickOnLayer(CKelvaneDoc* doc, COilShowBuilderDlg* builder, int flags);
 void DragOnLayer(CKelvaneDoc* doc, COilShowBuilderDlg* builder);
 void HoverOnLayer(CLayerView& view, CKelvaneDoc* doc, COilShowBuilderDlg* builder);

@@ -399,7 +399,7 @@ void COilStainViewExt::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
 }
 
 bool COilStainViewExt::OnCommand(int id, long long extra) {
-    if ((extra >> 16) & 0xFFFF)
+    if (((extra >> 16) & 0xFFFF) || (m_nMenuFlags & 0x4))
         return false;
     if (stainCommand(*this, StainDialog(), id)) {
         docx::RedrawAllViews(m_pDoc);
@@ -498,7 +498,7 @@ void COilStainViewExtBR::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
 }
 
 bool COilStainViewExtBR::OnCommand(int id, long long extra) {
-    if ((extra >> 16) & 0xFFFF)
+    if (((extra >> 16) & 0xFFFF) || (m_nMenuFlags & 0x4))
         return false;
     if (stainCommand(*this, StainDialog(), id)) {
         docx::RedrawAllViews(m_pDoc);

@@ -469,6 +469,8 @@ void CBRSymbolViewParent::AddContextMenuItems(std::vector<LayerMenuItem>& menu) 
 }
 
 bool CBRSymbolViewParent::OnCommand(int id, long long extra) {
+    if (m_nMenuFlags & 0x4)
+        return false; // the menu was opened with Shift held: it commands nothing
     CBRCoreSymbolParentDlg* b = Builder();
     if (!b || ((extra >> 16) & 0xFFFF))
         return CSymbolLayerBase::OnCommand(id, extra);

@@ -24,6 +24,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QMoveEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QSet>
 #include <QLabel>
@@ -486,6 +487,25 @@ void CBuilderToolboxDlg::reject() {
         deleteLater();
 }
 
+namespace {
+// Places its window beside the owner at the window's first show, then goes.
+class PlaceWhenShown : public QObject {
+public:
+    PlaceWhenShown(QWidget* window, QWidget* owner) : QObject(window), owner_(owner) { window->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Show && watched == parent()) {
+            watched->removeEventFilter(this);
+            AdoptToolWindow(static_cast<QWidget*>(watched), owner_ ? owner_->frameGeometry() : QRect());
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> owner_;
+};
+} // namespace
+
 bool ToggleOwnedToolbox(QWidget* owner, CKelvaneDoc* doc, const QString& word, bool bedRestricted,
                         std::function<void(const QString&)> select) {
     if (!owner)
@@ -499,9 +519,11 @@ bool ToggleOwnedToolbox(QWidget* owner, CKelvaneDoc* doc, const QString& word, b
     box->setObjectName(QStringLiteral("Toolbox")); // builders outside this library close it by name
     box->m_select = std::move(select);
     box->setWindowFlag(Qt::Tool);
+    // Beside its builder unless it has a place of its own, placed as it is
+    // about to be mapped: moved once mapped, before the window manager has
+    // framed it, its title bar could land above the screen's top.
+    new PlaceWhenShown(box, owner);
     box->show();
-    // Beside its builder unless it has a place of its own.
-    AdoptToolWindow(box, owner->frameGeometry());
     return true;
 }
 

@@ -34,6 +34,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 using namespace kv;
@@ -387,8 +388,10 @@ bool CNBRParentSymbolView::OnLayerLButtonDown(int flags, int x, int y) {
     if (BeginPress(flags, x, y))
         return false;
     const QPoint pt = m_ptPress;
+    const bool hadSelection = d->SelectedIndex() >= 0;
     if (d->SelectSymbolContaining(ConvertDepth(m_dPressDisplay, 0), pt) >= 0 && !(flags & kMkControl))
         d->PickSymbolAt(pt, true);
+    m_bPressDeselected = hadSelection && d->SelectedIndex() < 0;
     if (d->SelectedIndex() >= 0) {
         ShowFrame(d->m_rcSelected, true);
         m_nGrab = GrabAt(QPoint(x, y), flags);
@@ -409,7 +412,9 @@ void CNBRParentSymbolView::OnLayerClick(int flags, int, int) {
     const Gesture gesture = m_gesture;
     m_gesture = Gesture::None;
     CNBRSymbolDlgParent* d = Dialog();
-    if (!d || (flags & kMkControl) || gesture != Gesture::NewSymbol) {
+    // A click on empty space while a symbol was selected only drops the selection.
+    const bool deselected = std::exchange(m_bPressDeselected, false);
+    if (!d || (flags & kMkControl) || gesture != Gesture::NewSymbol || deselected) {
         SetupItemTracker();
         return;
     }
@@ -422,6 +427,7 @@ void CNBRParentSymbolView::OnLayerClick(int flags, int, int) {
 void CNBRParentSymbolView::OnLayerDragSelect(int, int x, int y) {
     const Gesture gesture = m_gesture;
     m_gesture = Gesture::None;
+    m_bPressDeselected = false;
     CNBRSymbolDlgParent* d = Dialog();
     if (!d)
         return;
@@ -515,6 +521,8 @@ void CNBRParentSymbolView::AddContextMenuItems(std::vector<LayerMenuItem>& menu)
 }
 
 bool CNBRParentSymbolView::OnCommand(int id, long long extra) {
+    if (m_nMenuFlags & 0x4)
+        return false; // the menu was opened with Shift held: it commands nothing
     CNBRSymbolDlgParent* d = Dialog();
     if (!d || ((extra >> 16) & 0xFFFF))
         return CSymbolLayerBase::OnCommand(id, extra);

@@ -80,6 +80,8 @@ protected:
 
 private:
     void DrawSymbolRow(kv::DC& dc, const CNBRSymbolData& row, bool wellFirst, const Paint& paint, bool editing);
+    // The press dropped a selection on empty ground: a click ends there, a drag still adds.
+    bool m_bPressDeselected = false;
 };
 
 class CNBRSymbolDlgParent : public QDialog {

@@ -137,6 +137,8 @@ void CGenericSymbolView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
 }
 
 bool CGenericSymbolView::OnCommand(int id, long long extra) {
+    if (m_nMenuFlags & 0x4)
+        return false; // the menu was opened with Shift held: it commands nothing
     CNBRSymbolDlgParent* d = Dialog();
     if (!d || ((extra >> 16) & 0xFFFF))
         return CSymbolLayerBase::OnCommand(id, extra);

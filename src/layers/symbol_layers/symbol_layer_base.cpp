@@ -116,11 +116,18 @@ double CSymbolLayerBase::ShiftedMd(double md, double shift) const {
 void CSymbolLayerBase::ShowFrame(const Rect& layerRect, bool handles) {
     if (!m_pPane)
         return;
-    if (m_pPane->ShownTracker() == &m_tracker)
+    const Rect rect = PaneRect(layerRect.normalized());
+    const int style = handles ? (CRectTrackerBase::dottedLine | CRectTrackerBase::resizeInside)
+                              : CRectTrackerBase::dottedLine;
+    const bool shown = m_pPane->ShownTracker() == &m_tracker;
+    // The layer's paint puts the frame in step: a frame already where it should
+    // be asks for no paint, or every paint would ask for the next one.
+    if (shown && m_tracker.m_rect == rect && m_tracker.m_nStyle == style)
+        return;
+    if (shown)
         m_pPane->InvalidateOverlay(m_tracker.OverlayBounds());
-    m_tracker.m_rect = PaneRect(layerRect.normalized());
-    m_tracker.m_nStyle = handles ? (CRectTrackerBase::dottedLine | CRectTrackerBase::resizeInside)
-                                 : CRectTrackerBase::dottedLine;
+    m_tracker.m_rect = rect;
+    m_tracker.m_nStyle = style;
     m_pPane->ShowTracker(&m_tracker);
 }
 

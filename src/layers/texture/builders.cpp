@@ -640,9 +640,10 @@ bool CGrainSizeBuilderDlg::SetSequence(bool entire, bool fining, bool blocky) {
     if (!m_editor.HasBed() || DoubleLess(depth, bed.m_dTopDepth) || DoubleGreaterEqual(depth, bed.m_dBaseDepth))
         if (SelectInterval(depth) < 0)
             return false;
-    // The entire line is checked before anything is written.
-    if (!m_editor.Component() || !CheckEntire())
+    if (!m_editor.Component())
         return false;
+    // The sub-interval takes its sequence first: a bed of sub-intervals only has
+    // no complete entire line, and only that line's save is refused then.
     const QString code = text.left(1);
     if (!UpdateSubAt(depth, [&](LithSubRow& r) { r.col("COARSENING_SEQ") = code; }, subLabel))
         return false;

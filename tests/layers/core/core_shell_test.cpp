@@ -240,3 +240,33 @@ TEST_F(CoreShell, StepsAfterAnEditAskAndUndoKeepsTheTool) {
 }
 
 } // namespace
+
+// "Toggle Magnify View" with the tool open: the log is laid out again without
+// the magnify track and the tool stays open at its section, over the new
+// view; after an edit, Delete Section leaves the core list usable again.
+TEST_F(CoreShell, ToggleMagnifyKeepsTheToolAndDeleteSectionFreesTheCoreList) {
+    CSplitFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    Settle();
+    CCoreAnalysisView* photo = LayerOf<CCoreAnalysisView>(frame, 0);
+    ASSERT_NE(photo, nullptr);
+    DoubleClick(Pane(frame, 0), QPoint(10, photo->DepthToPixel(1025)));
+    ASSERT_NE(Tool(), nullptr);
+    ASSERT_EQ(Tool()->m_nSectionIndex, 1);
+    const std::size_t panes = frame->GetSplitter()->paneCount();
+    photo->OnCommand(251);
+    Settle();
+    EXPECT_EQ(std::size_t(frame->GetSplitter()->paneCount()), panes - 1) << "the magnify track is hidden";
+    CCoreAnalysisDlg* tool = Tool();
+    ASSERT_NE(tool, nullptr) << "the tool stays open";
+    EXPECT_EQ(tool->m_nSectionIndex, 1);
+    EXPECT_EQ(tool->m_pView, LayerOf<CCoreAnalysisView>(frame, 0));
+
+    tool->setItemText(CCoreAnalysisDlg::IdBase, "1029");
+    ASSERT_TRUE(tool->m_bDirty);
+    ui_->answers = {kv::IdYes, kv::IdYes};
+    ASSERT_TRUE(tool->DeleteSection());
+    EXPECT_FALSE(tool->m_bDirty);
+    EXPECT_TRUE(tool->item(CCoreAnalysisDlg::IdCoreList)->isEnabled());
+    EXPECT_FALSE(tool->item(CCoreAnalysisDlg::IdUpdate)->isEnabled());
+}

@@ -155,6 +155,30 @@ TEST(CurveScaleDialog, EqualEndsAreRefusedAtSaveOnly) {
     kv::setModalDriver({});
 }
 
+// "Log Config Builder" from the dialog: the open log's configuration row takes
+// the width the builder stored, as the log window's own builder command does.
+TEST(CurveMaintenance, TheBuilderLeavesTheLogsWidthInTheOpenLog) {
+    CurveFixture f;
+    f.addCurveLayer(QStringLiteral("GR"), QString());
+    f.doc->m_pConfigSet->m_WORKSPACE_WIDTH.SetValue(4.0);
+    const auto previous = kv::RegisterDialogMaker(kv::dialogs::kLogBuilder, [&](kv::DialogArgs& a) {
+        f.doc->m_trackWidthSum = 7.5; // a track was added
+        a.out = true;
+        return int(kv::IdOk);
+    });
+    CCurveMaintenanceDlg dlg;
+    dlg.m_pDatabase = &f.tdb.db();
+    dlg.m_pDoc = f.doc.get();
+    dlg.m_strUWI = QStringLiteral("W1");
+    dlg.m_strProjectId = QStringLiteral("LOG A");
+    dlg.m_strLogConfigId = QStringLiteral("C1");
+    dlg.show();
+    dlg.clickButton(CCurveMaintenanceDlg::IdLogBuilder);
+    kv::RegisterDialogMaker(kv::dialogs::kLogBuilder, previous);
+    EXPECT_DOUBLE_EQ(f.doc->m_pConfigSet->m_WORKSPACE_WIDTH.GetValue(0.0), 7.5);
+    EXPECT_TRUE(dlg.m_bConfigChanged);
+}
+
 // A curve renamed in the Digital Curve form takes every row of the well keyed
 // by its name along; another well's rows of the same name stay.
 TEST(CurveDialog, ARenameCarriesTheRowsKeyedByTheCurvesName) {

@@ -267,6 +267,34 @@ TEST(CurveCommands, DoubleClickOutsideMeasuredDepthDoesNothing) {
     kv::RegisterDialogMaker(kv::dialogs::kCurveDigits, previous);
 }
 
+// Repeated labels are scale labels: a layer that is not active and does not
+// show its scale changes shows none, also with an interval set.
+TEST(CurveLayer, NoRepeatedLabelsOnAQuietLayer) {
+    CurveFixture g;
+    g.doc->m_topDepth = 0;
+    g.doc->m_bottomDepth = 300;
+    g.doc->m_pixelsPerUnit = 2;
+    g.doc->m_logScale = 240;
+    g.addTrack(QStringLiteral("U"), QStringLiteral("OTHER"), QStringLiteral("N"), QStringLiteral("N"));
+    g.addLayer(QStringLiteral("U"), {QStringLiteral("OTHER"), 1, 0}); // active, without a curve
+    g.addLayer(QStringLiteral("U"), {QStringLiteral("GR"), 1, 1});
+    g.setLayer(QStringLiteral("KV_DIGITAL_CURVE_ID"), QStringLiteral("GR"));
+    g.setLayer(QStringLiteral("LINE_PATTERN"), QStringLiteral("Curve")); // labels only
+    g.setLayer(QStringLiteral("X_GRID_TYPE"), QStringLiteral("Linear"));
+    g.setLayer(QStringLiteral("X_MAJOR_CYCLE"), 2.0);
+    g.setLayer(QStringLiteral("SCALE_CHANGES"), QStringLiteral("N"));
+    g.setLayer(QStringLiteral("SCALE_INTERVAL"), 100.0);
+    g.setLayer(QStringLiteral("SCALE_START"), 50.0);
+    g.addCurve(QStringLiteral("GR"), CurveFixture::samples({{0, 10}, {150, 20}, {300, 30}}));
+    g.addScale(QStringLiteral("GR"), 0, 0, 150);
+    auto pane = g.makePane(QStringLiteral("U"), 120, 720);
+    const QImage img = g.render(*pane);
+    for (int d : {50, 150, 250}) {
+        const int y = 96 + 2 * d;
+        EXPECT_EQ(darkIn(img, 0, y - 40, 120, y + 2), 0) << "no label at " << d;
+    }
+}
+
 TEST(CurveLayer, RepeatedLabelsAndHeading) {
     CurveFixture f;
     f.doc->m_topDepth = 0;

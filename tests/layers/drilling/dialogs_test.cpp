@@ -101,13 +101,16 @@ TEST_F(DrillingDialogs, PlugCaptionsLimitAndMandatoryFields) {
     QStringList shown;
     for (const auto& b : rui->boxes)
         shown << b.text;
-    EXPECT_TRUE(shown.contains(QStringLiteral("Mandatory field cannot be empty."))) << shown.join(QLatin1Char('|')).toStdString();
+    // The refused field's reason is said in the data error box.
+    EXPECT_TRUE(shown.join(QLatin1Char('|')).contains(QStringLiteral("Mandatory field cannot be empty.")))
+        << shown.join(QLatin1Char('|')).toStdString();
     rui->boxes.clear();
     dlg.setItemText(CAbandonmentPlugDlg::IdId, QStringLiteral("12345678901"));
     dlg.setItemText(CAbandonmentPlugDlg::IdTop, QStringLiteral("100"));
     dlg.setItemText(CAbandonmentPlugDlg::IdBase, QStringLiteral("120"));
     dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
-    EXPECT_EQ(rui->boxes.at(0).text, QStringLiteral("Enter no more than 10 characters."));
+    EXPECT_TRUE(rui->boxes.at(0).text.contains(QStringLiteral("Enter no more than 10 characters.")))
+        << rui->boxes.at(0).text.toStdString();
     dlg.setItemText(CAbandonmentPlugDlg::IdId, QStringLiteral("1234567890"));
     dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
     for (const auto& b : rui->boxes)

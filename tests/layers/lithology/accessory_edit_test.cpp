@@ -140,6 +140,9 @@ TEST_F(AccessoryEditTest, ClickPlacesTheChosenItemWithUndo) {
     const QStringList one = rows();
     ASSERT_EQ(one.size(), 1);
     EXPECT_EQ(one[0], QStringLiteral("1010|%1 |1012.00 ").arg(48.0 / kv::screenDpiX(), 0, 'f', 2));
+    // The pane takes the placement's update: its band is drawn again at once.
+    const kv::Rect band = pane->m_rcLastInvalid;
+    EXPECT_TRUE(band.top <= f.y(1012) && f.y(1012) <= band.bottom) << band.top << "-" << band.bottom;
     undoRedo({}, one);
     EXPECT_FALSE(boxShown(kReminder, QStringLiteral("Reminder")));
     // A second click in the same bed extends the row; with accessories hidden

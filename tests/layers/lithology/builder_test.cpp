@@ -206,6 +206,21 @@ TEST_F(BuilderTest, DoubleClickedGapByUnits) {
     EXPECT_EQ(dump(), before);
 }
 
+// A double click on an empty place of the column opens the builder with the
+// clicked depth as the new bed's top; on a bed it shows that bed.
+TEST_F(BuilderTest, DoubleClickOnAnEmptyColumnStartsTheBedThere) {
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    EXPECT_NEAR(b->itemText(CRockTypeBuilderDlg::IdTop).toDouble(), 1005.0, 0.1);
+    EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdBase), QString());
+    f.log.doc->CloseModelessDialog();
+    f.bed(1000, 1010, QStringLiteral("sh"));
+    b = open();
+    ASSERT_TRUE(b);
+    EXPECT_DOUBLE_EQ(b->itemText(CRockTypeBuilderDlg::IdTop).toDouble(), 1000.0);
+    EXPECT_DOUBLE_EQ(b->itemText(CRockTypeBuilderDlg::IdBase).toDouble(), 1010.0);
+}
+
 TEST_F(BuilderTest, DoubleClickedGapOf250FeetIsFilled) {
     f.bed(1010, 1020, QStringLiteral("ss"));
     f.bed(1270, 1280, QStringLiteral("sh"));

@@ -243,14 +243,24 @@ TEST_F(LithDialogs, IntegrityCheckAndIntervalDeletion) {
     f.interval(19, 30); // the last good base is still 20
     f.interval(60, 60); // empty
     f.interval(40, 50, {}, {}, QStringLiteral("Facies"));
+    // A colleague's bed among them is named with its rock type.
+    f.component(15, 18, QStringLiteral("coal"), QStringLiteral("blk"), QStringLiteral("whole bed"), 100);
     CLithIntegrityDlg check;
     check.m_pDatabase = &f.log.tdb.db();
     check.create();
     check.setItemText(CLithIntegrityDlg::IdUwi, QStringLiteral("W1"));
+    // Every interval found, deleted or to be deleted is named.
+    const QString named = QStringLiteral("15.00 – 18.00 coal blk (overlaps 10.00 – 20.00)\n"
+                                         "19.00 – 30.00 (overlaps 10.00 – 20.00)\n"
+                                         "60.00 – 60.00 (no thickness)");
     EXPECT_EQ(check.CheckIntervals(false), 3);
-    EXPECT_EQ(f.ui->boxes.back().text, QStringLiteral("3 errors found."));
+    EXPECT_EQ(f.ui->boxes.back().text, QStringLiteral("3 errors found.\n\n") + named);
+    f.ui->boxes.clear();
     check.clickButton(CLithIntegrityDlg::IdFix); // Yes
-    EXPECT_EQ(f.ui->boxes.back().text, QStringLiteral("3 errors fixed."));
+    ASSERT_EQ(f.ui->boxes.size(), 2u);
+    EXPECT_TRUE(f.ui->boxes[0].text.endsWith(QStringLiteral("will be deleted from the database.\n\n") + named))
+        << f.ui->boxes[0].text.toStdString();
+    EXPECT_EQ(f.ui->boxes.back().text, QStringLiteral("3 errors fixed.\n\nDeleted:\n") + named);
     EXPECT_EQ(rows("SELECT TOP_DEPTH FROM KV_LITH_INTERVAL").size(), 2u);
     check.destroyWindow();
 

@@ -88,7 +88,7 @@ TEST_F(AnnotationDialogs, EmptyKeysAreRefusedWithTheMandatoryMessage) {
         dlg.clickButton(P::ID_FILE_SAVE);
         EXPECT_EQ(count(), 0);
         EXPECT_EQ(column("SELECT COUNT(*) FROM KV_ANNOTATION"), QStringList{"0"}) << emptied;
-        EXPECT_TRUE(shownTexts().contains("Mandatory field cannot be empty.")) << emptied;
+        EXPECT_TRUE(shownTexts().join("|").contains("Mandatory field cannot be empty.")) << emptied;
     }
 }
 

@@ -11,9 +11,11 @@
 #include <QScreen>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -191,4 +193,23 @@ TEST_F(GeoPerm, EscapeGivesTheToolSlotBack) {
         EXPECT_FALSE(view.IsEditToolActive()) << round;
         EXPECT_EQ(f.log.doc->m_pModelessDialog, nullptr);
     }
+}
+
+// A press while the entry is open sets the document's drag limits to the
+// pane's client edges on the screen, where the log frame's read-out box reads
+// them (the layer's own pane coordinates put the box at the frame's left).
+TEST_F(GeoPerm, PressTakesTheDragLimitsFromThePaneOnTheScreen) {
+    seed({{10, 12}});
+    f.log.openRows(QStringLiteral("T"));
+    auto pane = f.pane();
+    pane->setGeometry(300, 200, 100, 600);
+    CGeoPermeabilityView view(pane.get(), f.log.doc.get(), *f.log.layerSet);
+    view.m_rcLayer = kv::Rect(0, 0, 100, 600);
+    ASSERT_NE(view.OpenDialog(), nullptr);
+    view.OnLayerLButtonDown(0, 50, 100);
+    EXPECT_TRUE(f.log.doc->m_layerDrag);
+    EXPECT_EQ(f.log.doc->m_dragAnchor1, pane->mapToGlobal(QPoint(0, 0)).x());
+    EXPECT_EQ(f.log.doc->m_dragAnchor2, pane->mapToGlobal(QPoint(100, 0)).x());
+    EXPECT_EQ(f.log.doc->m_dragAnchor1, 300);
+    f.log.doc->CloseModelessDialog();
 }

@@ -190,6 +190,35 @@ TEST_F(FreeSymbolEdit, CtrlPressSelectsTheSymbolUnderItOrNone) {
     EXPECT_EQ(rows().size(), 2) << "a Ctrl click adds nothing";
 }
 
+// A plain click on empty ground while a symbol is selected only drops the
+// selection; the next click there adds a symbol.
+TEST_F(FreeSymbolEdit, AClickAwayDeselectsAndTheNextOneAdds) {
+    f.freeSymbol(1005, 1006, 0.0, QStringLiteral("op"), QStringLiteral("fractures"), 1);
+    open();
+    f.click(*pane, 5, f.y(1005) + 5);
+    ASSERT_EQ(dlg->SelectedIndex(), 0);
+    f.click(*pane, 5, f.y(1030));
+    EXPECT_EQ(dlg->SelectedIndex(), -1);
+    EXPECT_EQ(rows().size(), 1) << "the click away added nothing";
+    f.click(*pane, 5, f.y(1030));
+    EXPECT_EQ(rows().size(), 2);
+}
+
+// The context menu opened with Shift held commands nothing: its Delete keeps
+// the symbol; without Shift it deletes it.
+TEST_F(FreeSymbolEdit, AShiftMenuCommandsNothing) {
+    f.freeSymbol(1005, 1006, 0.0, QStringLiteral("op"), QStringLiteral("fractures"), 1);
+    open();
+    CNBRParentSymbolView* v = viewOf(*pane);
+    v->m_ptMenu = QPoint(5, f.y(1005) + 5);
+    v->m_nMenuFlags = 0x4;
+    EXPECT_FALSE(v->OnCommand(210, 0));
+    EXPECT_EQ(rows().size(), 1);
+    v->m_nMenuFlags = 0;
+    EXPECT_TRUE(v->OnCommand(210, 0));
+    EXPECT_TRUE(rows().isEmpty());
+}
+
 TEST_F(FreeSymbolEdit, SaveWritesTheSelectedRowAndRefusesAnEmptyInterval) {
     f.freeSymbol(1005, 1006, 0.0, QStringLiteral("op"), QStringLiteral("fractures"), 1);
     f.freeSymbol(1005, 1006, 0.42, QStringLiteral("op"), QStringLiteral("fractures"), 1);

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 
 using kv::symlayers::CBRCoreSymbolParentDlg;
 using kv::symlayers::CBRSymbolViewParent;
@@ -180,4 +181,37 @@ TEST_F(SymbolApp, DragUnderAutoScrollMovesTheSelectedSymbol) {
     const QStringList ys = after.front().section('|', 1).split(',');
     EXPECT_NEAR(ys.value(0).toDouble(), 1034 + shift, 0.011) << after.front().toStdString();
     EXPECT_NEAR(ys.value(1).toDouble() - ys.value(0).toDouble(), 2.0, 0.011);
+}
+
+namespace {
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+} // namespace
+
+// With a symbol selected the pane paints its frame once and rests (every
+// paint used to ask for the next one, keeping a core busy), also after a scroll.
+TEST_F(SymbolApp, ASelectedSymbolLetsThePaneRest) {
+    CBRCoreSymbolParentDlg* builder = SelectLongBedSymbol();
+    ASSERT_NE(builder, nullptr);
+    ASSERT_TRUE(pane->ShownTracker() != nullptr) << "the selection's frame is shown";
+    QTest::qWait(50);
+    PaintCounter counter;
+    pane->installEventFilter(&counter);
+    QTest::qWait(300);
+    EXPECT_EQ(counter.paints, 0);
+    frame->OnDepthScroll(SB_LINEDOWN, 0);
+    QTest::qWait(50);
+    EXPECT_GT(counter.paints, 0);
+    counter.paints = 0;
+    QTest::qWait(300);
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_TRUE(builder->m_bSelected);
 }

@@ -131,7 +131,9 @@ TEST(BuilderDialogs, GrainSizeEntireLineAndSequences) {
     EXPECT_TRUE(menu.contains(QStringLiteral("262 Change Scale")));
 }
 
-TEST(BuilderDialogs, CarbonateSubSequenceChecksTheEntireLineFirst) {
+// "SubInterval Sequence" on a bed that has only sub-intervals: the sub row
+// takes its sequence, and only the entire line's save is refused.
+TEST(BuilderDialogs, CarbonateSubSequenceIsStoredWithoutAnEntireLine) {
     BuilderLog m(39);
     m.f.texture(1000, 1020, 1004, 1008, QStringLiteral("pkst"), QStringLiteral("grst"), {}, false, true);
     auto held = m.open<CCarbonateTextureBuilderDlg>(tx::kToolCarbTexture);
@@ -139,20 +141,21 @@ TEST(BuilderDialogs, CarbonateSubSequenceChecksTheEntireLineFirst) {
     EXPECT_EQ(b->windowTitle(), QStringLiteral("Carbonate Texture Builder"));
     const QString sql = QStringLiteral("SELECT SUB_TOP_DEPTH, SUB_BASE_DEPTH, COARSENING_SEQ, MATRIX FROM KV_LITH_CARB_TEXTURE");
     m.cursor(1006);
-    // No entire class: nothing is written, the sub row keeps its sequence.
     EXPECT_FALSE(b->SetSequence(false, true, false));
-    EXPECT_EQ(m.rows(sql), std::vector<QString>{"1004.00-1008.00:-:n"});
-    EXPECT_EQ(m.f.ui->boxes.size(), 1u);
+    EXPECT_EQ(m.rows(sql), std::vector<QString>{"1004.00-1008.00:F:n"});
+    ASSERT_EQ(m.f.ui->boxes.size(), 1u);
+    EXPECT_EQ(m.f.ui->boxes[0].text, QStringLiteral("Mandatory field cannot be empty."));
+    EXPECT_EQ(m.undoText(), QStringLiteral("Carbonate Tex. Sub Sequence"));
+    // With an entire class both lines are written; undo takes back the save first.
     b->SetEntireSizes(QStringLiteral("wkest"), QString());
-    ASSERT_TRUE(b->SetSequence(false, true, false));
+    ASSERT_TRUE(b->SetSequence(false, false, false));
     EXPECT_EQ(m.rows(sql + QStringLiteral(" ORDER BY SUB_TOP_DEPTH")),
-              (std::vector<QString>{"1000.00-1020.00:-:n", "1004.00-1008.00:F:n"}));
-    // Undo takes back the save, then the recorded sub sequence.
+              (std::vector<QString>{"1000.00-1020.00:-:n", "1004.00-1008.00:C:n"}));
     EXPECT_EQ(m.undoText(), QStringLiteral("Carbonate Tex. Interval"));
     m.doc()->OnUndo();
     EXPECT_EQ(m.undoText(), QStringLiteral("Carbonate Tex. Sub Sequence"));
     m.doc()->OnUndo();
-    EXPECT_EQ(m.rows(sql), std::vector<QString>{"1004.00-1008.00:-:n"});
+    EXPECT_EQ(m.rows(sql), std::vector<QString>{"1004.00-1008.00:F:n"});
 }
 
 TEST(BuilderDialogs, SubIntervalSizesKeptInTheSettings) {
@@ -340,6 +343,26 @@ TEST(BuilderDialogs, GrainBuilderWidensItsTrackWhileOpen) {
     f.log.doc->CloseModelessDialog();
     split.GetColumnInfo(0, current, minimum);
     EXPECT_EQ(current, 100);
+}
+
+// A double click in the carbonate layer with the carbonate builder open in
+// matrix mode only brings it forward; the matrix layer takes no builder in
+// the other mode (a grain-size builder is replaced as before).
+TEST(BuilderDialogs, TheCarbonateLayerKeepsAnOpenMatrixBuilder) {
+    TextureFixture f(39);
+    f.bed(1000, 1020, QStringLiteral("ls"));
+    auto pane = f.pane();
+    QString log = QStringLiteral("GEOLOGIST");
+    CLithIntervalBuffer* buffer = f.log.doc->GetWellCache(QStringLiteral("W1"))->GetLithIntervalBuffer(log);
+    auto* matrix = tx::OpenBuilderFor(f.log.doc.get(), buffer, tx::kToolCarbTexture, true, nullptr);
+    ASSERT_NE(matrix, nullptr);
+    EXPECT_EQ(tx::OpenBuilderFor(f.log.doc.get(), buffer, tx::kToolCarbTexture, false, nullptr), matrix);
+    EXPECT_TRUE(matrix->IsMatrixMode());
+    ASSERT_NE(tx::OpenBuilderFor(f.log.doc.get(), buffer, tx::kToolGrainSize, false, nullptr), nullptr);
+    auto* grainMatrix = tx::OpenBuilderFor(f.log.doc.get(), buffer, tx::kToolGrainSize, true, nullptr);
+    EXPECT_NE(grainMatrix, nullptr);
+    EXPECT_TRUE(grainMatrix->IsMatrixMode());
+    f.log.doc->CloseModelessDialog();
 }
 
 // In a log frame the widened track pushes the tracks after it to the right,

@@ -1,0 +1,179 @@
+// Beds changed by other users of a shared database between the moment this
+// program read them and the moment it writes them.
+#include "common/message_box.h"
+#include "common/number_text.h"
+#include "data/lith_interval_buffer.h"
+#include "platform/db_error.h"
+#include "platform/interaction.h"
+
+#include <QVariant>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString depths(double top, double base) {
+    return FormatFixed(top, 2) + QStringLiteral(" – ") + FormatFixed(base, 2);
+}
+
+void addComponent(QStringList& out, const LithComponent& c) {
+    out << c.m_strMajorRockType << c.m_strRockModifier << c.m_strBeddingType << c.m_strSeqNo.GetText()
+        << c.m_strMajorRockTypePct.GetText() << c.m_strTopBeddingContact << c.m_strBaseBeddingContact
+        << c.m_strDipAngle.GetText() << c.m_strCatDisplayInd << c.m_strDrilledSection << c.m_strBriefCmt
+        << c.m_strPrefixCmt << c.m_strSuffixCmt << c.m_strLithDesc;
+    for (const LithSubRow& r : c.m_RockColors)
+        out << QStringList(r.m_values.begin(), r.m_values.end()).join(QChar(0x1f));
+    out << QStringLiteral("|");
+}
+
+} // namespace
+
+QString CLithIntervalBuffer::BedFingerprint(const CLithIntervalData& bed) {
+    QStringList out{bed.m_strCycleBed,  bed.m_strStructureType, bed.m_strThinBedInd,
+                    bed.m_strSampleQual, bed.m_strNoDataDesc,  bed.m_strSampleId};
+    for (const LithComponent& c : bed.m_Components)
+        addComponent(out, c);
+    return out.join(QChar(0x1e));
+}
+
+QString CLithIntervalBuffer::BedSummary(const CLithIntervalData& bed) {
+    QStringList parts;
+    for (const LithComponent& c : bed.m_Components) {
+        QString name = (c.m_strMajorRockType + QLatin1Char(' ') + c.m_strRockModifier).trimmed();
+        for (const LithSubRow& r : c.m_RockColors)
+            if (!r.col("COLOR").isEmpty())
+                name += QLatin1Char(' ') + r.col("COLOR");
+        if (!name.isEmpty())
+            parts << name;
+    }
+    if (parts.isEmpty())
+        return bed.m_strNoDataDesc.isEmpty() ? QStringLiteral("no rock type") : bed.m_strNoDataDesc;
+    return parts.join(QStringLiteral(", "));
+}
+
+std::pair<long long, long long> CLithIntervalBuffer::bedKey(double top, double base) {
+    return {std::llround(top * 100.0), std::llround(base * 100.0)};
+}
+
+bool CLithIntervalBuffer::readStoredBed(double top, double base, CLithIntervalData* out) {
+    CLithIntervalBuffer stored(db());
+    stored.m_strUWI = m_strUWI;
+    stored.m_strLithLogId = m_strLithLogId;
+    stored.m_bQuietLoad = true;
+    stored.Load(top, base);
+    for (int i = 0; i < stored.GetCount(); ++i) {
+        const CLithIntervalData* r = stored.GetAt(i);
+        if (bedKey(r->m_dTopDepth, r->m_dBaseDepth) == bedKey(top, base)) {
+            out->CopyFrom(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CLithIntervalBuffer::confirmUnchangedSinceRead(const CLithIntervalData* before,
+                                                    const CLithIntervalData* after, QString* error) {
+    if (!before || !db())
+        return true;
+    const auto read = m_readPrints.find(bedKey(before->m_dTopDepth, before->m_dBaseDepth));
+    if (read == m_readPrints.end())
+        return true; // not known as read: nothing to compare with
+    CLithIntervalData stored;
+    try {
+        if (!readStoredBed(before->m_dTopDepth, before->m_dBaseDepth, &stored))
+            return true; // gone: the write finds no row and says so
+    } catch (const kv::DbError&) {
+        return true; // the write meets the same error and reports it
+    }
+    if (BedFingerprint(stored) == read->second)
+        return true;
+    const QString bed = depths(before->m_dTopDepth, before->m_dBaseDepth);
+    const QString yours = after ? BedSummary(*after) : QStringLiteral("delete the bed");
+    const QString question =
+        QStringLiteral("Another user has changed the bed %1 since you read it.\n\n"
+                       "Stored now:\t%2\nYour change:\t%3\n\n"
+                       "Yes writes your change over theirs. No keeps theirs and reads the lithology again.")
+            .arg(bed, BedSummary(stored), yours);
+    if (TaskModalMessageBox(nullptr, question, QStringLiteral("System Verification"),
+                            kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2) == kv::IdYes)
+        return true;
+    const QString text =
+        QStringLiteral("Not saved: the bed %1 was changed by another user. The lithology is read again.").arg(bed);
+    if (error)
+        *error = text;
+    m_strShownError = text; // answered already: not said again
+    reloadHeld();
+    refreshDocument();
+    return false;
+}
+
+bool CLithIntervalBuffer::refuseBedStoredMeanwhile(const CLithIntervalData* after, QString* error) {
+    if (!after || !db())
+        return true;
+    std::vector<QStringList> rows;
+    try {
+        rows = db()->selectTexts(
+            QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_LITH_INTERVAL WHERE UWI = ? AND "
+                           "LITH_LOG_ID = ? AND TOP_DEPTH < ? AND BASE_DEPTH > ? ORDER BY TOP_DEPTH"),
+            {m_strUWI, m_strLithLogId, std::round(after->m_dBaseDepth * 100) / 100,
+             std::round(after->m_dTopDepth * 100) / 100});
+    } catch (const kv::DbError&) {
+        return true; // the write meets the same error and reports it
+    }
+    for (const auto& r : rows) {
+        if (r.size() < 2)
+            continue;
+        const double top = r[0].toDouble();
+        const double base = r[1].toDouble();
+        // Only a bed the last load would have read, had it been there, is new
+        // since: one outside the window is the bed rules' to deal with.
+        const bool inWindow = m_bAllLoaded || (top >= m_dLoadedTop - 0.005 && top <= m_dLoadedBase + 0.005) ||
+                              (top < m_dLoadedTop && base > m_dLoadedTop);
+        bool held = !inWindow || GetCount() < 0;
+        for (int i = 0; i < GetCount() && !held; ++i)
+            held = bedKey(GetAt(i)->m_dTopDepth, GetAt(i)->m_dBaseDepth) == bedKey(top, base);
+        if (held)
+            continue; // known here: the bed rules deal with it
+        CLithIntervalData theirs;
+        QString what;
+        try {
+            if (readStoredBed(top, base, &theirs))
+                what = QStringLiteral(" (%1)").arg(BedSummary(theirs));
+        } catch (const kv::DbError&) {
+        }
+        const QString text =
+            QStringLiteral("A colleague has just entered the bed %1%2: it is shown now. Your bed %3 was not "
+                           "saved; change it or enter it again.")
+                .arg(depths(top, base), what, depths(after->m_dTopDepth, after->m_dBaseDepth));
+        if (error)
+            *error = text;
+        kv::ui().messageBox(text, QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconInformation);
+        m_strShownError = text;
+        reloadHeld();
+        refreshDocument();
+        return false;
+    }
+    return true;
+}
+
+void CLithIntervalBuffer::notePrintsAfterWrite(double lo, double hi, const CLithIntervalData* after) {
+    // Beds the write may have touched are no longer known as read; the
+    // written bed is read back as stored.
+    for (auto it = m_readPrints.begin(); it != m_readPrints.end();) {
+        const double top = double(it->first.first) / 100.0;
+        const double base = double(it->first.second) / 100.0;
+        if (top <= hi + 0.005 && base >= lo - 0.005)
+            it = m_readPrints.erase(it);
+        else
+            ++it;
+    }
+    if (!after)
+        return;
+    CLithIntervalData stored;
+    try {
+        if (readStoredBed(after->m_dTopDepth, after->m_dBaseDepth, &stored))
+            m_readPrints[bedKey(after->m_dTopDepth, after->m_dBaseDepth)] = BedFingerprint(stored);
+    } catch (const kv::DbError&) {
+    }
+}

@@ -1,0 +1,209 @@
+// A geologist of a team on one database, connected under her own name: a
+// log of a well she may not see says why it is empty and who can grant it,
+// and access taken back while a log is open stops her next write. On
+// PostgreSQL she is a login role of her own beside the schema owner.
+#include "geologist_day.h"
+
+#include "data/lith_interval_buffer.h"
+#include "layers/lithology/rock_type_builder.h"
+#include "platform/connection_watch.h"
+#include "platform/profile.h"
+#include "support/test_role.h"
+
+#include <QLabel>
+
+#include <algorithm>
+
+using kvtest::GeologistDay;
+using kvtest::TestRole;
+
+namespace {
+
+class TeamAccess : public GeologistDay {
+protected:
+    // The program started and connected as a member of the team.
+    CMainFrame* StartAs(const QString& name) {
+        if (!role_)
+            role_ = std::make_unique<TestRole>(db_, name, TestRole::Kind::Member);
+        CKelvaneApp& app = MakeProgram(true);
+        app.m_fnConnectDialog = [this](CKelvaneApp& a) {
+            a.AttachConnection(&role_->db(), false, kvtest::testDsn(), role_->user(), role_->password(),
+                               QStringLiteral("MICROSOFT JET"));
+            return true;
+        };
+        app.m_fnNewLogDialog = RunNewLogDialog;
+        return StartShown(app);
+    }
+    // LOG1 of W1, with a lithology layer, opened as `name`; granted W1 or not.
+    CSplitFrame* OpenLogAs(const QString& name, bool granted) {
+        CreateTables();
+        kvtest::SeedLog(db_.db(), "LOG1", "W1", false, {{"T1", 1.5, "Y"}, {"T2", 1.0, "Y"}});
+        db_->execute("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, DISPLAY) "
+                     "VALUES ('LOG1', 'C1', 'T1', 'L1', 12, 1, 'Y')");
+        db_->execute("UPDATE KV_LOG_TRACK SET ACTIVE_LAYER_ID = 'L1' WHERE ID = 'T1'");
+        // The role has the rights of the tables that exist when it is made.
+        role_ = std::make_unique<TestRole>(db_, name, TestRole::Kind::Member);
+        if (granted)
+            Grant(role_->grantee(), "W1");
+        kv::profile().writeString("General", "MRU1", "V  LOG1");
+        openEntry_ = "V  LOG1";
+        CMainFrame* frame = StartAs(name);
+        openEntry_.clear();
+        if (!frame)
+            return nullptr;
+        QCoreApplication::processEvents();
+        main_ = frame;
+        return dynamic_cast<CSplitFrame*>(frame->activeChild());
+    }
+    void Grant(const QString& grantee, const QString& uwi) {
+        db_->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES (?, ?)",
+                     {grantee, uwi});
+    }
+    static QString Note(QWidget* frame) {
+        auto* note = frame ? frame->findChild<QLabel*>(QStringLiteral("accessNote")) : nullptr;
+        return note && note->isVisible() ? note->text() : QString();
+    }
+    QString Owner() { return db_.isPostgres() ? qEnvironmentVariable("KV_PG_USER").toUpper() : "KORVELAN"; }
+    QStringList Boxes() {
+        QStringList out;
+        for (const auto& b : ui_->boxes)
+            out << b.text;
+        return out;
+    }
+    int Beds() {
+        return db_->selectTexts("SELECT COUNT(*) FROM KV_LITH_INTERVAL WHERE UWI = 'W1'").at(0).at(0).toInt();
+    }
+
+    std::unique_ptr<TestRole> role_;
+    CMainFrame* main_ = nullptr;
+};
+
+TEST_F(TeamAccess, ALogOfAWellNotGrantedSaysWhyItIsEmptyAndWhoCanGrantIt) {
+    CSplitFrame* log = OpenLogAs("anna", false);
+    ASSERT_NE(log, nullptr);
+    const QString note = Note(log);
+    EXPECT_TRUE(note.startsWith("This log is empty: you (" + role_->grantee() + ") have no access to the well W1."))
+        << note.toStdString();
+    EXPECT_TRUE(note.contains("Only the owner of the database (" + Owner() + ") can grant it")) << note.toStdString();
+    EXPECT_TRUE(note.contains("Edit > Access Registration > Grant Access")) << note.toStdString();
+    // The words sit inside the log window, where the log would be.
+    QLabel* label = log->findChild<QLabel*>(QStringLiteral("accessNote"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(log->rect().contains(label->geometry())) << label->geometry().x() << "," << label->geometry().y();
+}
+
+TEST_F(TeamAccess, TheCreatorOfAWellIsToldAtOnceThatOnlyTheOwnerCanGrantIt) {
+    CreateTables();
+    CMainFrame* frame = StartAs("anna");
+    ASSERT_NE(frame, nullptr);
+    ui_->boxes.clear();
+    CSplitFrame* log = NewLog(frame, "W-NEW", "Anna log", "SYSTEM", 1650);
+    ASSERT_NE(log, nullptr) << Describe();
+    const QString told = "The log Anna log is created, but it opens empty: you (" + role_->grantee() +
+                         ") have no access to the well W-NEW. Only the owner of the database (" + Owner() +
+                         ") can grant it, with Edit > Access Registration > Grant Access.";
+    EXPECT_TRUE(Boxes().contains(told)) << Boxes().join(" | ").toStdString();
+    EXPECT_TRUE(Note(log).startsWith("This log is empty")) << Note(log).toStdString();
+}
+
+TEST_F(TeamAccess, AccessTakenBackStopsTheNextWriteWithWordsAndStoresNothing) {
+    CSplitFrame* log = OpenLogAs("ben", true);
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(Note(log), QString());
+
+    CLithIntervalBuffer buf(&role_->db());
+    buf.m_strUWI = "W1";
+    buf.m_strLithLogId = "GEOLOGIST";
+    buf.Load(0, 5000);
+    auto addBed = [&](double top, double base, QString* error) {
+        auto after = std::make_unique<CLithIntervalData>();
+        after->m_dTopDepth = top;
+        after->m_dBaseDepth = base;
+        after->m_cStatus = 'a';
+        const bool ok = buf.CommitChange(nullptr, after.get(), error, "Add Rock", true);
+        if (ok)
+            after.release(); // the buffer keeps it
+        return ok;
+    };
+    QString error;
+    ui_->boxes.clear();
+    ASSERT_TRUE(addBed(1000, 1010, &error)) << error.toStdString() << Boxes().join(" | ").toStdString();
+    EXPECT_EQ(Beds(), 1);
+
+    // The owner revokes the well while the log is open.
+    db_->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = 'W1'");
+    ui_->boxes.clear();
+    EXPECT_FALSE(addBed(1010, 1020, &error));
+    const QString refused = "Not saved: you (" + role_->grantee() + ") have no access to the well W1. Only the owner "
+                            "of the database (" + Owner() + ") can grant it, with Edit > Access Registration > Grant Access.";
+    EXPECT_EQ(Boxes(), QStringList{refused});
+    EXPECT_EQ(error, refused);
+    EXPECT_EQ(buf.ShownError(), refused); // the builder does not say it a second time
+    EXPECT_EQ(Beds(), 1);
+
+    // A LAS import into the well is not started.
+    const kvtest::CommandEffect las = Issue(main_, 6059);
+    EXPECT_TRUE(las.launched.isEmpty()) << las.describe().toStdString();
+    ASSERT_EQ(las.boxes.size(), 1) << las.describe().toStdString();
+    EXPECT_TRUE(las.boxes[0].startsWith("The LAS file cannot be imported: you (" + role_->grantee() + ")"))
+        << las.describe().toStdString();
+}
+
+// The server ends the geologist's connection while she types a bed in the
+// rock type builder: she is offered to connect again, the log is read again,
+// and what she typed is still there and saved.
+TEST_F(TeamAccess, ADroppedConnectionIsConnectedAgainAndNothingTypedIsLost) {
+    CSplitFrame* log = OpenLogAs("anna", true);
+    ASSERT_NE(log, nullptr);
+    CKelvaneDoc* doc = log->GetDocument();
+    CPaneView* lith = PaneOf(log, "T1");
+    ASSERT_NE(lith, nullptr);
+    DoubleClick(lith, QPoint(lith->width() / 2, doc->DepthToPixel(1005)));
+    auto* builder = dynamic_cast<CRockTypeBuilderDlg*>(doc->m_pModelessDialog.data());
+    ASSERT_NE(builder, nullptr) << Describe();
+    builder->setItemText(CRockTypeBuilderDlg::IdTop, "1000");
+    builder->setItemText(CRockTypeBuilderDlg::IdBase, "1010");
+    ASSERT_GT(builder->count(CRockTypeBuilderDlg::IdRockType), 0);
+    builder->setCurSel(CRockTypeBuilderDlg::IdRockType, 0);
+    builder->sendCommand(CRockTypeBuilderDlg::IdRockType, kv::Notify::SelChange);
+    const QString rock = builder->itemText(CRockTypeBuilderDlg::IdRockType);
+    ui_->boxes.clear();
+    ui_->statusTexts.clear();
+
+    const QByteArray options = qgetenv("PGOPTIONS");
+    if (db_.isPostgres()) {
+        // A new connection of the role finds the test's tables as the first one did.
+        qputenv("PGOPTIONS", ("-c search_path=" + db_.schema() + ",public").toUtf8());
+        // As the server's administrator would: a member of the role may end its sessions.
+        db_->execute("GRANT " + role_->user() + " TO " + qEnvironmentVariable("KV_PG_USER"));
+        const auto ended = db_->selectTexts(
+            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = ?", {role_->user()});
+        ASSERT_FALSE(ended.empty());
+        doc->RefreshData(-1); // the next read finds the connection gone
+    } else {
+        kv::NoteConnectionLost(); // an embedded file has no server to end it
+    }
+    QCoreApplication::processEvents();
+    qputenv("PGOPTIONS", options);
+
+    const QStringList shown = Boxes();
+    EXPECT_TRUE(shown.contains("The connection to the database " + kvtest::testDsn() + " was lost. Connect again now as " +
+                               role_->user() + "?\n\nWhat is open stays as it is, also what is typed in an open "
+                               "builder; the log is then read again."))
+        << shown.join(" | ").toStdString();
+    if (db_.isPostgres())
+        EXPECT_TRUE(shown.filter("The connection to the database was lost (the server ended it).").size() >= 1)
+            << shown.join(" | ").toStdString();
+    EXPECT_TRUE(std::find(ui_->statusTexts.begin(), ui_->statusTexts.end(),
+                          "Connected again to " + kvtest::testDsn() + ".") != ui_->statusTexts.end());
+    // The builder kept what was typed, and saves it on the new connection.
+    ASSERT_EQ(doc->m_pModelessDialog.data(), builder);
+    EXPECT_EQ(builder->itemText(CRockTypeBuilderDlg::IdTop), "1000");
+    EXPECT_EQ(builder->itemText(CRockTypeBuilderDlg::IdBase), "1010");
+    EXPECT_EQ(builder->itemText(CRockTypeBuilderDlg::IdRockType), rock);
+    ui_->boxes.clear();
+    builder->clickButton(CRockTypeBuilderDlg::IdSave);
+    EXPECT_EQ(Beds(), 1) << Boxes().join(" | ").toStdString();
+}
+
+} // namespace
