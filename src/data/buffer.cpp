@@ -123,6 +123,10 @@ int CBuffer::Load(double top, double base) {
     } catch (const kv::DbError& e) {
         if (r && r->IsOpen())
             r->Close();
+        if (m_bThrowLoadErrors) {
+            OnLoadEnd();
+            throw;
+        }
         TaskModalMessageBox(nullptr, e.text(), QString(), kv::mb::Ok | kv::mb::IconWarning);
     }
     OnLoadEnd();

@@ -59,6 +59,9 @@ public:
     // returns the number of records read. A database error is shown (warning,
     // empty caption) and the rows read so far stay.
     int Load(double top, double base);
+    // A load for a check of the caller's own: a database error is thrown to
+    // the caller instead of being shown here.
+    bool m_bThrowLoadErrors = false;
     // Reads the stored window again (forced: the table changed behind the buffer).
     void Reload();
     // Drops every row.

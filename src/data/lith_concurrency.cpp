@@ -61,6 +61,7 @@ bool CLithIntervalBuffer::readStoredBed(double top, double base, CLithIntervalDa
     stored.m_strUWI = m_strUWI;
     stored.m_strLithLogId = m_strLithLogId;
     stored.m_bQuietLoad = true;
+    stored.m_bThrowLoadErrors = true; // the caller decides what a failed read means
     stored.Load(top, base);
     for (int i = 0; i < stored.GetCount(); ++i) {
         const CLithIntervalData* r = stored.GetAt(i);
