@@ -83,6 +83,10 @@ QString CRptDataGroup::FormatDate(const kv::DbTimestamp& ts) const {
 }
 
 // An empty value prints empty, not as a unit alone.
+QString CRptDataGroup::Interval(const CNumberText& top, const CNumberText& base) const {
+    return Depth(top) + QStringLiteral(" - ") + Depth(base);
+}
+
 QString CRptDataGroup::Depth(const CNumberText& n) const {
     return n.m_strText.isEmpty() ? QString() : n.m_strText + m_strDepthSuffix;
 }
@@ -175,7 +179,7 @@ public:
         if (f == u"geologist") return s.m_WORKER;
         if (f == u"top") return Depth(s.m_TOP_DEPTH);
         if (f == u"base") return Depth(s.m_BASE_DEPTH);
-        if (f == u"interval") return Depth(s.m_TOP_DEPTH) + QStringLiteral(" - ") + Depth(s.m_BASE_DEPTH);
+        if (f == u"interval") return Interval(s.m_TOP_DEPTH, s.m_BASE_DEPTH);
         if (f == u"start date") return FormatDate(s.m_START_DATE);
         if (f == u"end date") return FormatDate(s.m_END_DATE);
         if (f == u"date range")
@@ -198,7 +202,7 @@ public:
         if (f == u"fluid type") return s.m_NAME;
         if (f == u"top") return Depth(s.m_TOP_DEPTH);
         if (f == u"base") return Depth(s.m_BASE_DEPTH);
-        if (f == u"interval") return Depth(s.m_TOP_DEPTH) + QStringLiteral(" - ") + Depth(s.m_BASE_DEPTH);
+        if (f == u"interval") return Interval(s.m_TOP_DEPTH, s.m_BASE_DEPTH);
         return {};
     }
 
@@ -347,9 +351,9 @@ public:
         const auto& s = m_set;
         if (f == u"report date") return FormatDate(s.m_REPORT_DATE);
         if (f == u"depth") return Depth(s.m_REPORT_DEPTH);
-        if (f == u"tvd") return s.m_TVD_MORNING_DEPTH.IsNull() ? QString() : Depth(s.m_TVD_MORNING_DEPTH);
+        if (f == u"tvd") return Depth(s.m_TVD_MORNING_DEPTH);
         if (f == u"time") return s.m_REPORT_TIME.m_strText;
-        if (f == u"progress") return s.m_PROGRESS.IsNull() ? QString() : Depth(s.m_PROGRESS);
+        if (f == u"progress") return Depth(s.m_PROGRESS);
         if (f == u"hours") return s.m_DRILLING_HOURS.m_strText;
         if (f == u"formation") return s.m_FORMATION;
         if (f == u"daily cost") return s.m_DAILY_COST.m_strText;
@@ -371,7 +375,7 @@ public:
         if (m_bNoRows)
             return {};
         const auto& s = m_set;
-        if (f == u"interval") return Depth(s.m_TOP_DEPTH) + QStringLiteral(" - ") + Depth(s.m_BASE_DEPTH);
+        if (f == u"interval") return Interval(s.m_TOP_DEPTH, s.m_BASE_DEPTH);
         if (f == u"remark") return OneLine(s.m_REMARK);
         return {};
     }
@@ -392,7 +396,7 @@ public:
                 return QString();
             return lo.m_strText + QStringLiteral(" - ") + hi.m_strText;
         };
-        if (f == u"interval") return Depth(s.m_TOP_DEPTH) + QStringLiteral(" - ") + Depth(s.m_BASE_DEPTH);
+        if (f == u"interval") return Interval(s.m_TOP_DEPTH, s.m_BASE_DEPTH);
         if (f == u"tg") return range(s.m_TG_MIN, s.m_TG_MAX);
         if (f == u"c1") return range(s.m_C1_MIN, s.m_C1_MAX);
         if (f == u"c2") return range(s.m_C2_MIN, s.m_C2_MAX);

@@ -39,6 +39,8 @@ protected:
     // Opens `set` with the well's filter (and `extraFilter` after it) and `sort`.
     bool OpenSet(CDynaRecordset& set, const QString& sort, const QString& extraFilter = {});
     QString Depth(const CNumberText& n) const;
+    // "top - base", each as Depth writes it.
+    QString Interval(const CNumberText& top, const CNumberText& base) const;
     CDynaRecordset* m_pSet = nullptr;
 };
 
