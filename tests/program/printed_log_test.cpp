@@ -322,8 +322,8 @@ TEST_F(PrintedLog, ZeroToThirtyMetresOnLetterAndA4) {
         for (const auto& [colour, e] : {std::pair{kFreeSymbol, symbol}, std::pair{kBedSymbol, bedSymbol}})
             EXPECT_NEAR(share(e.left, first.left, first.right), screenShare[colour], 0.03) << std::hex << colour;
         // The formation's name at 12 m, ending where the screen ends it.
-        const Word* name = nullptr;
-        for (const Word& w : words)
+        const PdfWord* name = nullptr;
+        for (const PdfWord& w : words)
             if (w.text == QLatin1String("Viking"))
                 name = &w;
         ASSERT_NE(name, nullptr) << "the formation's name on paper";
