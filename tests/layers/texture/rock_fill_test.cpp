@@ -123,6 +123,47 @@ TEST(RockFills, FaciesOverlayFillsThePieceFromTheGeologistsBeds) {
     EXPECT_EQ(kvtest::DarkIn(img, 45, f.y(1021), 90, f.y(1029)), 0);   // nothing outside the piece
 }
 
+// A geologist's bed whose base contact falls on the piece hangs the contact's
+// picture below it, filled with its rock; one ending off the piece does not.
+TEST(RockFills, FaciesOverlayDrawsTheBedsBaseContactPicture) {
+    struct Case {
+        const char* name;
+        const char* contact;
+        double pieceBase;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"contact on the piece", "Scour", 1030, true},
+        {"no contact", "", 1030, false},
+        {"piece ends above the contact", "Scour", 1012, false},
+    };
+    for (const Case& c : cases) {
+        TextureFixture f(13);
+        f.contactFile(QStringLiteral("scour.wmf"));
+        f.tile(QStringLiteral("ss rock"), kv::kBlack);
+        f.bed(1002, 1016, QStringLiteral("ss"), {}, QString::fromLatin1(c.contact));
+        f.bed(1016, 1030, QStringLiteral("dol")); // no symbol: white but for the picture
+        auto pane = f.pane();
+        f.render(*pane);
+        CGrainSizeView* v = grainView(*pane);
+        ASSERT_NE(v, nullptr);
+        QImage img(100, 600, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            kv::DC dc(&img);
+            kv::Region piece = kv::Region::rect(kv::Rect(10, f.y(1004), 40, f.y(c.pieceBase)));
+            v->DrawInterbedOverlay(dc, &piece);
+        }
+        kv::logview::FlushPaintReports();
+        EXPECT_TRUE(f.ui->boxes.empty()) << c.name;
+        EXPECT_GT(kvtest::DarkIn(img, 12, f.y(1005), 38, f.y(1011)), 50) << c.name; // the sandstone
+        const int below = kvtest::DarkIn(img, 0, f.y(1016) + 2, 100, f.y(1016) + 9);
+        EXPECT_EQ(below > 0, c.drawn) << c.name << " " << below;
+        // Across, the picture stays within the piece.
+        EXPECT_EQ(kvtest::DarkIn(img, 45, f.y(1016) + 2, 100, f.y(1016) + 9), 0) << c.name;
+    }
+}
+
 TEST(Headings, CarbonateClassLabelsShowLeftPlusI) {
     struct Case {
         bool vertical;
