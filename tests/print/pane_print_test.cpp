@@ -345,7 +345,7 @@ TEST_F(PanePrint, OlderTiffPrintTitlePageAndLogInOneImage) {
     ASSERT_GT(bitmap.height(), 1056 + logLength);
     EXPECT_GE(bitmap.width(), 816);
     EXPECT_GT(rowInk(bitmap, 0, 1050, 0, 815), 0.1);                      // the title page
-    EXPECT_GT(rowInk(bitmap, 1056 + 96, 1056 + logLength, 0, 287), 0.05); // the depth layers
+    EXPECT_GT(rowInk(bitmap, 1056 + 96, 1056 + logLength, 0, 287), 0.05); // the tracks
     EXPECT_EQ(f.doc->m_logScale, 240);
     EXPECT_EQ(f.doc->m_topDepth, 1000);
     TIFF* tif = TIFFOpen(dir.filePath(QStringLiteral("old.TIF")).toLocal8Bit().constData(), "r");
