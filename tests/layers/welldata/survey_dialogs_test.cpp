@@ -130,6 +130,33 @@ TEST_F(SurveyDialogs, TvdDialogOpensCentredOnTheDesktop) {
     EXPECT_LE(std::abs(centre.y() - desk.center().y()), 3);
 }
 
+// The stations' window blocks the survey form: the first time it opens over it; later where
+// the user left it.
+TEST_F(SurveyDialogs, StationDialogFirstOpensOverItsFormThenWhereItWasLeft) {
+    WriteProfileString("Dialog positions", "DirSvPX", QString());
+    WriteProfileString("Dialog positions", "DirSvPY", QString());
+    CDirSurveyPointDlg::s_position = QPoint();
+    QWidget owner;
+    owner.setGeometry(300, 200, 700, 500);
+    owner.show();
+    {
+        CDirSurveyPointDlg dlg(&owner);
+        dlg.m_pDatabase = &tdb.db();
+        dlg.m_strUwi = "W1";
+        dlg.m_strSurveyId = "A";
+        dlg.show();
+        EXPECT_TRUE(owner.frameGeometry().contains(dlg.frameGeometry().center()))
+            << dlg.frameGeometry().x() << "," << dlg.frameGeometry().y();
+        dlg.move(40, 50);
+    }
+    CDirSurveyPointDlg again(&owner);
+    again.m_pDatabase = &tdb.db();
+    again.m_strUwi = "W1";
+    again.m_strSurveyId = "A";
+    again.show();
+    EXPECT_EQ(again.QWidget::pos(), QPoint(40, 50));
+}
+
 TEST_F(SurveyDialogs, GroupDialogPrognosisFilterSystemAndDefaults) {
     SeedGroup("W1", "SYSTEM", 0, 0, 0, 0, 0, 0, 0, 30, "N");
     SeedGroup("W1", "P1", 0, 0, 0, 0, 0, 0, 0, 30, "Y");
