@@ -138,7 +138,9 @@ void CDepthView::drawLabels(DC& dc, ColorRef color, bool rotated) {
             const int at0 = DepthToPixel(depth);
             const int y = at0 + printOffset;
             const double d = double(depth);
-            if (static_cast<long long>(std::trunc(d * 1000)) % stepK == 0) {
+            // A depth above the data area has no line in the window: its label, cut by the
+            // header, would leave only a stray tail.
+            if (y >= headerEdge && static_cast<long long>(std::trunc(d * 1000)) % stepK == 0) {
                 const QString text = LabelText(d, metric, units, mode, true);
                 int at = y;
                 const QSize extent = dc.getTextExtent(text);

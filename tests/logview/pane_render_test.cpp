@@ -101,6 +101,23 @@ TEST_F(PaneRender, DepthLabelsSitOnTheirGroundOverTheGrid) {
     EXPECT_EQ(differ, 0) << "label columns " << left << "-" << right;
 }
 
+// A label whose depth lies above the window is not drawn: its tail would show under the
+// header as a stray "m".
+TEST_F(PaneRender, ALabelAboveTheWindowLeavesNoTailUnderTheHeader) {
+    log.doc->m_logScale = 200;
+    log.doc->m_pConfigSet->m_Y_GRID_MAJOR.SetText(QStringLiteral("10"));
+    log.addTrack(QStringLiteral("D"), QStringLiteral("DEPTH"), QStringLiteral("N"), QStringLiteral("N"));
+    log.addLayer(QStringLiteral("D"), {QStringLiteral("DEPTH"), 4, 1});
+    auto pane = log.makePane(QStringLiteral("D"), 100, 600);
+    log.doc->m_topDepth += 1.5; // 1000 m is 15 px above the window's top
+    log.doc->m_bottomDepth += 1.5;
+    const QImage img = log.render(*pane);
+    if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+        img.save(QStringLiteral("/tmp/depth_track_scrolled.png"));
+    EXPECT_EQ(darkInBox(img, 40, 99, 99, 130), 0);
+    EXPECT_GT(darkInBox(img, 50, 181 - 8, 99, 181 + 8), 5) << "the 1010 m label";
+}
+
 TEST_F(PaneRender, LinearValueGridAtItsDivisions) {
     log.addTrack(QStringLiteral("T"), QStringLiteral("A"), QStringLiteral("N"), QStringLiteral("N"));
     log.addLayer(QStringLiteral("T"), {QStringLiteral("A"), 12, 1});

@@ -203,3 +203,4 @@ TEST_F(DrillingDay, TheTwoDepthListsAreLabelled) {
 }
 
 } // namespace
+
