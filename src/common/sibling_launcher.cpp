@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QWindow>
 
 namespace kv {
 
@@ -51,6 +53,11 @@ bool startProcess(const SiblingStart& start, QString& error) {
         return false;
     }
     auto* process = new QProcess();
+    if (!start.ownerWindow.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kSiblingOwnerVariable), start.ownerWindow);
+        process->setProcessEnvironment(env);
+    }
     process->setProgram(start.path);
     process->setArguments(start.arguments);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
@@ -114,6 +121,20 @@ QString siblingDirectory() {
 }
 
 namespace {
+// The window the user works in: the focused one, else a shown top-level window.
+QString ownerWindow() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return {};
+    QWindow* owner = QGuiApplication::focusWindow();
+    if (!owner)
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            if (w->isVisible() && w->type() == Qt::Window) {
+                owner = w;
+                break;
+            }
+    return owner ? QString::number(quint64(owner->winId())) : QString();
+}
+
 bool start(Sibling program, const QStringList& arguments, const QByteArray& standardInput, QString* failure,
            std::function<void(int)> finished = {}) {
     SiblingStart start;
@@ -122,6 +143,7 @@ bool start(Sibling program, const QStringList& arguments, const QByteArray& stan
     start.arguments = arguments;
     start.standardInput = standardInput;
     start.role = siblingRole(program);
+    start.ownerWindow = ownerWindow();
     QString error;
     if (starter()(start, error))
         return true;

@@ -38,10 +38,17 @@ struct SiblingStart {
     QStringList arguments;
     QByteArray standardInput;
     QString role; // for messages
+    // The window the user started it from (its native id; empty: none): the
+    // companion's windows stand over it.
+    QString ownerWindow;
     // Called on the user-interface thread when the program has ended (its
     // exit status; -1 when it crashed); empty: nobody waits.
     std::function<void(int exitCode)> finished;
 };
+
+// The environment variable that hands the owner window's native id to the
+// companion (see kv::sibling::standOver).
+inline constexpr char kSiblingOwnerVariable[] = "KORVELAN_OWNER_WINDOW";
 
 // The "|"-joined parameter text: every value followed by "|" (empty values
 // stay empty between their bars).

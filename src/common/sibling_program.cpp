@@ -3,11 +3,15 @@
 #include "common/connect_database_dlg.h"
 #include "common/connect_errors.h"
 #include "common/dyna_database.h"
+#include "common/sibling_launcher.h"
 #include "platform/db_error.h"
 #include "platform/folder_file.h"
 #include "platform/profile.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
 
 #include <QFile>
 
@@ -75,6 +79,34 @@ bool hasDisplay() {
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+namespace {
+
+// Sets the owner as transient parent of each parentless window as it is
+// shown (before it is mapped, so that the window manager sees it at once).
+class OwnerFilter final : public QObject {
+public:
+    explicit OwnerFilter(QWindow* owner) : owner_(owner) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Show || !owner_)
+            return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && w->isWindow() && !w->parentWidget() && w->windowHandle() && w->windowHandle() != owner_ &&
+            !w->windowHandle()->transientParent())
+            w->windowHandle()->setTransientParent(owner_);
+        return false;
+    }
+
+private:
+    QPointer<QWindow> owner_;
+};
+
+} // namespace
+
+void standOver(QWindow* owner) {
+    if (owner && QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(new OwnerFilter(owner));
+}
+
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv, bool unattended, const QString& program) {
     std::unique_ptr<QCoreApplication> app;
     if (!unattended && !hasDisplay()) {
@@ -88,6 +120,16 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv, bool u
     else
         app = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(program);
+    // The launcher's window: ours come up over it.
+    bool ok = false;
+    const quint64 owner = qEnvironmentVariable(kSiblingOwnerVariable).toULongLong(&ok);
+    if (!unattended && ok && owner != 0 && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QWindow* foreign = QWindow::fromWinId(WId(owner));
+        if (foreign) {
+            QObject::connect(app.get(), &QCoreApplication::aboutToQuit, foreign, &QObject::deleteLater);
+            standOver(foreign);
+        }
+    }
     return app;
 }
 

@@ -20,6 +20,7 @@
 class CDynaDatabase;
 class QCoreApplication;
 class QWidget;
+class QWindow;
 
 namespace kv::sibling {
 
@@ -69,6 +70,12 @@ QStringList arguments(int argc, char** argv);
 // without a screen to show it on is refused in one line on standard error
 // (null: the program ends with ExitNotDone), where Qt would abort.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv, bool unattended, const QString& program);
+// Makes every window the program shows without a parent stand over `owner`
+// (its transient parent), so that the window manager puts it in front of the
+// window it was started from, even while the user is still working there.
+// The windowed application of makeApplication does this for the window the
+// launcher names (X11 only: elsewhere a foreign window cannot be named).
+void standOver(QWindow* owner);
 // True when Qt has somewhere to show a window: QT_QPA_PLATFORM, DISPLAY or
 // WAYLAND_DISPLAY is set.
 bool hasDisplay();

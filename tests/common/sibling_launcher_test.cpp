@@ -1,10 +1,14 @@
 #include "common/sibling_launcher.h"
+#include "common/sibling_program.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +49,29 @@ TEST(SiblingLauncher, ParametersAreOneArgumentAndThePasswordGoesToStandardInputO
     EXPECT_TRUE(rec.starts[1].arguments.isEmpty());
     EXPECT_TRUE(rec.starts[1].standardInput.isEmpty());
     kv::setSiblingDirectory(QString());
+}
+
+// The launcher names the window the user works in; the companion's windows
+// shown without a parent stand over it (so that a window manager does not
+// put them behind it while the user is still clicking there).
+TEST(SiblingLauncher, TheCompanionsWindowsStandOverTheWindowTheyWereStartedFrom) {
+    RecordedStarts rec;
+    QWidget main;
+    main.show();
+    main.windowHandle()->requestActivate();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(kv::startSibling(kv::Sibling::LasExport, {QStringLiteral("A")}, QString()));
+    ASSERT_EQ(rec.starts.size(), 1u);
+    EXPECT_EQ(rec.starts[0].ownerWindow, QString::number(quint64(main.windowHandle()->winId())));
+
+    kv::sibling::standOver(main.windowHandle());
+    QDialog companion;
+    companion.show();
+    EXPECT_EQ(companion.windowHandle()->transientParent(), main.windowHandle());
+    // A window with a parent of its own keeps it.
+    QDialog child(&companion);
+    child.show();
+    EXPECT_EQ(child.windowHandle()->transientParent(), companion.windowHandle());
 }
 
 TEST(SiblingLauncher, StartFailureNamesTheReason) {

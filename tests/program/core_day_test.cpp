@@ -3,7 +3,8 @@
 // photos are imported at the depths their file gives and drawn; plugs typed
 // in their form and drawn; a sleeve moved without swapping or overlapping; a
 // core description that lands at its interval top in a group the log shows;
-// and the Core Magnify refusal that says how to get past it.
+// the Core Magnify refusal that says how to get past it; and the core pages
+// printed to PDF, the plug's code readable on them.
 #include "geologist_day.h"
 
 #include "common/core_graphic_profile.h"
@@ -19,6 +20,7 @@
 #include "layers/core_records/core_record_dialogs.h"
 #include "layers/core_records/core_record_views.h"
 #include "platform/sql_text.h"
+#include "print/log_print_dlg.h"
 #include "print/pane_print.h"
 
 #include <QApplication>
@@ -235,6 +237,55 @@ TEST_F(CoreDay, CoreTracksPhotosPlugsSleevesAndDescriptions) {
     ASSERT_FALSE(ui_->boxes.empty());
     EXPECT_EQ(ui_->boxes.back().caption, "Core Magnify Print Error");
     EXPECT_TRUE(ui_->boxes.back().text.contains("Toggle Magnify View"));
+
+    // Yes hides the track; Print again prints core 1's pages to a PDF (the
+    // Curves track hidden too, as the log must fit the paper's width).
+    db_->execute("UPDATE KV_LOG_TRACK SET DISPLAY = 'N' WHERE PRJ_ID = 'Core Well 7' AND ID = 'Curves'");
+    ui_->answers = {kv::IdYes};
+    frame->executeCommand(57607);
+    QCoreApplication::processEvents();
+    const QString pdf = dir_.path() + "/core.pdf";
+    kv::PrinterSelection printer;
+    printer.device = printer.port = pdf;
+    printer.paperSize = 1; // letter
+    app_->PrinterStore().Replace(printer);
+    app_->m_printer = printer;
+    QString coreLine;
+    Answer_("CExtLogPrintDlg", [&coreLine](QDialog& d) {
+        auto& dlg = static_cast<CExtLogPrintDlg&>(d);
+        dlg.setCurSel(CExtLogPrintDlg::IdSection, 0); // "None": the core pages only
+        coreLine = dlg.stringAt(CExtLogPrintDlg::IdCores, 0);
+        dlg.setSel(CExtLogPrintDlg::IdCores, 0, true);
+        dlg.clickButton(CExtLogPrintDlg::IdColorColor);
+        dlg.clickButton(kv::IdOk);
+        return true;
+    });
+    ui_->boxes.clear();
+    frame->executeCommand(57607);
+    constexpr int dpi = 100;
+    const std::vector<QImage> pages = RenderPdf(pdf, dpi);
+    ASSERT_FALSE(pages.empty()) << coreLine.toStdString() << " " << Describe();
+    // The plug's code "1V" stands on a page, readable: dark ink on a light
+    // ground, not under a black core box.
+    int found = 0;
+    for (int page = 1; page <= int(pages.size()); ++page)
+        for (const PdfWord& w : PdfWords(pdf, dpi, page)) {
+            if (w.text != "1V")
+                continue;
+            ++found;
+            const QImage& img = pages[size_t(page - 1)];
+            int ink = 0, ground = 0;
+            const QRect box = w.box.toAlignedRect() & img.rect();
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    const int g = qGray(img.pixel(x, y));
+                    ink += g < 100 ? 1 : 0;
+                    ground += g > 150 ? 1 : 0;
+                }
+            EXPECT_GT(ink, 0) << "page " << page;
+            EXPECT_GT(ground, ink) << "page " << page;
+        }
+    EXPECT_EQ(found, 1) << pages.size() << " page(s); " << Describe();
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <functional>
@@ -200,6 +201,48 @@ protected:
             for (int x = 3; x < img.width() - 3; ++x)
                 n += pred(img.pixel(x, y)) ? 1 : 0;
         return n;
+    }
+
+    // The pages of a PDF rendered by poppler's pdftoppm at `dpi` (kept in
+    // $KV_DAY_PICTURES when set); none when it cannot be read.
+    std::vector<QImage> RenderPdf(const QString& pdf, int dpi) {
+        std::vector<QImage> pages;
+        const QString prefix = dir_.path() + "/page";
+        QProcess p;
+        p.start(QStringLiteral("pdftoppm"), {"-r", QString::number(dpi), "-png", pdf, prefix});
+        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+            return pages;
+        QDir d(dir_.path());
+        for (const QString& f : d.entryList({"page*.png"}, QDir::Files, QDir::Name)) {
+            pages.push_back(QImage(d.filePath(f)).convertToFormat(QImage::Format_RGB32));
+            if (!qEnvironmentVariable("KV_DAY_PICTURES").isEmpty())
+                pages.back().save(qEnvironmentVariable("KV_DAY_PICTURES") + "/" + QFileInfo(pdf).baseName() + "-" + f);
+            QFile::remove(d.filePath(f));
+        }
+        return pages;
+    }
+    // The words of a page (from 1) as pdftotext places them, in pixels of a
+    // rendering at `dpi`.
+    struct PdfWord {
+        QString text;
+        QRectF box;
+    };
+    static std::vector<PdfWord> PdfWords(const QString& pdf, int dpi, int page) {
+        std::vector<PdfWord> words;
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {"-bbox", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+        if (!p.waitForFinished(60000))
+            return words;
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        static const QRegularExpression re(QStringLiteral(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+        for (auto it = re.globalMatch(out); it.hasNext();) {
+            const auto m = it.next();
+            const double k = dpi / 72.0;
+            words.push_back({m.captured(5), QRectF(QPointF(m.captured(1).toDouble() * k, m.captured(2).toDouble() * k),
+                                                   QPointF(m.captured(3).toDouble() * k, m.captured(4).toDouble() * k))});
+        }
+        return words;
     }
 
     // What the dialogs and boxes were, for a failure's message.

@@ -10,8 +10,6 @@
 #include "print/log_print_dlg.h"
 #include "print/tiff_print_dlg.h"
 
-#include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <tiffio.h>
@@ -66,12 +64,6 @@ QByteArray tile(QRgb c) {
     rec.polygon(pts, 4);
     return kv::placeableHeaderBytes(96, 8, 8) + rec.finish();
 }
-
-// A word of a page as pdftotext places it, in pixels of the rendering.
-struct Word {
-    QString text;
-    QRectF box;
-};
 
 } // namespace
 
@@ -196,41 +188,7 @@ protected:
         frame->executeCommand(57607);
         if (pdfOut)
             *pdfOut = pdf;
-        return Render(pdf);
-    }
-    std::vector<QImage> Render(const QString& pdf) {
-        std::vector<QImage> pages;
-        const QString prefix = dir_.path() + "/page";
-        QProcess p;
-        p.start(QStringLiteral("pdftoppm"), {"-r", QString::number(kDpi), "-png", pdf, prefix});
-        if (!p.waitForFinished(60000) || p.exitCode() != 0)
-            return pages;
-        QDir d(dir_.path());
-        for (const QString& f : d.entryList({"page*.png"}, QDir::Files, QDir::Name)) {
-            pages.push_back(QImage(d.filePath(f)).convertToFormat(QImage::Format_RGB32));
-            if (!qEnvironmentVariable("KV_DAY_PICTURES").isEmpty())
-                pages.back().save(qEnvironmentVariable("KV_DAY_PICTURES") + "/" + QFileInfo(pdf).baseName() + "-" + f);
-            QFile::remove(d.filePath(f));
-        }
-        return pages;
-    }
-    // The words of the first page in pixels of the rendering.
-    static std::vector<Word> Words(const QString& pdf) {
-        std::vector<Word> words;
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
-        if (!p.waitForFinished(60000))
-            return words;
-        const QString out = QString::fromUtf8(p.readAllStandardOutput());
-        static const QRegularExpression re(QStringLiteral(
-            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-        for (auto it = re.globalMatch(out); it.hasNext();) {
-            const auto m = it.next();
-            const double k = kDpi / 72.0;
-            words.push_back({m.captured(5), QRectF(QPointF(m.captured(1).toDouble() * k, m.captured(2).toDouble() * k),
-                                                   QPointF(m.captured(3).toDouble() * k, m.captured(4).toDouble() * k))});
-        }
-        return words;
+        return RenderPdf(pdf, kDpi);
     }
 };
 
@@ -297,9 +255,9 @@ TEST_F(PrintedLog, ZeroToThirtyMetresOnLetterAndA4) {
         }
         // The words of the page: the curve's scale values inside its
         // heading, the top and bottom depth labels inside the data.
-        const std::vector<Word> words = Words(pdf);
+        const std::vector<PdfWord> words = PdfWords(pdf, kDpi, 1);
         auto find = [&](const QString& text, double yLo, double yHi, double xLo, double xHi) {
-            for (const Word& w : words)
+            for (const PdfWord& w : words)
                 if (w.text == text && w.box.top() >= yLo && w.box.bottom() <= yHi && w.box.left() >= xLo &&
                     w.box.right() <= xHi)
                     return true;

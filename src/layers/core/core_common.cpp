@@ -199,69 +199,88 @@ namespace {
 constexpr double kDepthSlack = 1e-6;
 }
 
-bool MoveAndPush(CCoreAnalysisData& core, int index, double newTop, double newBase) {
-    std::vector<CoreAnalysisSection*>& secs = core.m_sections;
-    if (index < 0 || index >= int(secs.size()) || !secs[size_t(index)] || newTop >= newBase)
+bool PushSpans(std::vector<CoreSpan>& spans, int index, double newTop, double newBase, double lo, double hi,
+               double slack) {
+    if (index < 0 || index >= int(spans.size()) || newTop >= newBase)
         return false;
-    CoreAnalysisSection& moved = *secs[size_t(index)];
-    const double oldTop = moved.m_strTopDepth.GetValue(0.0), oldBase = moved.m_strBaseDepth.GetValue(0.0);
-    const double oldMiddle = (oldTop + oldBase) / 2;
-    struct Piece {
-        CoreAnalysisSection* s;
-        double top, base;
-    };
-    std::vector<Piece> above, below;
-    for (int j = 0; j < int(secs.size()); ++j) {
-        CoreAnalysisSection* s = secs[size_t(j)];
-        if (j == index || !s || IsSpacerSection(s))
-            continue;
-        const Piece p{s, s->m_strTopDepth.GetValue(0.0), s->m_strBaseDepth.GetValue(0.0)};
-        ((p.top + p.base) / 2 < oldMiddle ? above : below).push_back(p);
-    }
-    std::sort(below.begin(), below.end(), [](const Piece& a, const Piece& b) { return a.top < b.top; });
-    std::sort(above.begin(), above.end(), [](const Piece& a, const Piece& b) { return a.base > b.base; });
-    const double coreTop = core.m_strTopDepth.GetValue(0.0), coreBase = core.m_strBaseDepth.GetValue(0.0);
-    auto locked = [](const Piece& p) {
-        return p.s->m_strTopLock.GetValue(0.0) > 0 || p.s->m_strBaseLock.GetValue(0.0) > 0;
-    };
-    // Work out every new depth first: nothing changes when one does not fit.
-    std::vector<Piece> changed;
+    const double oldMiddle = (spans[size_t(index)].top + spans[size_t(index)].base) / 2;
+    // Work on a copy: nothing changes when one does not fit.
+    std::vector<CoreSpan> out = spans;
+    std::vector<size_t> above, below;
+    for (size_t j = 0; j < out.size(); ++j)
+        if (int(j) != index)
+            ((out[j].top + out[j].base) / 2 < oldMiddle ? above : below).push_back(j);
+    std::sort(below.begin(), below.end(), [&](size_t a, size_t b) { return out[a].top < out[b].top; });
+    std::sort(above.begin(), above.end(), [&](size_t a, size_t b) { return out[a].base > out[b].base; });
     double boundary = newBase;
-    for (Piece p : below) {
-        if (p.top < boundary - kDepthSlack) {
-            if (locked(p))
+    for (size_t j : below) {
+        CoreSpan& p = out[j];
+        if (p.top < boundary - slack) {
+            if (p.locked)
                 return false;
             const double length = p.base - p.top;
             p.top = boundary;
             p.base = boundary + length;
-            changed.push_back(p);
         }
         boundary = std::max(boundary, p.base);
     }
-    if (boundary > coreBase + kDepthSlack)
+    if (boundary > hi + slack)
         return false;
     boundary = newTop;
-    for (Piece p : above) {
-        if (p.base > boundary + kDepthSlack) {
-            if (locked(p))
+    for (size_t j : above) {
+        CoreSpan& p = out[j];
+        if (p.base > boundary + slack) {
+            if (p.locked)
                 return false;
             const double length = p.base - p.top;
             p.base = boundary;
             p.top = boundary - length;
-            changed.push_back(p);
         }
         boundary = std::min(boundary, p.top);
     }
-    if (boundary < coreTop - kDepthSlack || newTop < coreTop - kDepthSlack || newBase > coreBase + kDepthSlack)
+    if (boundary < lo - slack || newTop < lo - slack || newBase > hi + slack)
         return false;
-    for (const Piece& p : changed) {
-        p.s->m_strTopDepth.SetValue(p.top);
-        p.s->m_strBaseDepth.SetValue(p.base);
-        p.s->m_cStatus = 'm';
+    out[size_t(index)].top = newTop;
+    out[size_t(index)].base = newBase;
+    spans = std::move(out);
+    return true;
+}
+
+bool MoveAndPush(CCoreAnalysisData& core, int index, double newTop, double newBase) {
+    std::vector<CoreAnalysisSection*>& secs = core.m_sections;
+    if (index < 0 || index >= int(secs.size()) || !secs[size_t(index)])
+        return false;
+    // The drawn sections as spans; spacers take no room.
+    std::vector<CoreAnalysisSection*> drawn;
+    std::vector<CoreSpan> spans;
+    int at = -1;
+    for (int j = 0; j < int(secs.size()); ++j) {
+        CoreAnalysisSection* s = secs[size_t(j)];
+        if (!s || (j != index && IsSpacerSection(s)))
+            continue;
+        if (j == index)
+            at = int(drawn.size());
+        drawn.push_back(s);
+        spans.push_back({s->m_strTopDepth.GetValue(0.0), s->m_strBaseDepth.GetValue(0.0),
+                         s->m_strTopLock.GetValue(0.0) > 0 || s->m_strBaseLock.GetValue(0.0) > 0});
     }
+    const std::vector<CoreSpan> before = spans;
+    if (!PushSpans(spans, at, newTop, newBase, core.m_strTopDepth.GetValue(0.0), core.m_strBaseDepth.GetValue(0.0),
+                   kDepthSlack))
+        return false;
+    bool pushed = false;
+    for (size_t j = 0; j < drawn.size(); ++j) {
+        if (int(j) == at || (spans[j].top == before[j].top && spans[j].base == before[j].base))
+            continue;
+        drawn[j]->m_strTopDepth.SetValue(spans[j].top);
+        drawn[j]->m_strBaseDepth.SetValue(spans[j].base);
+        drawn[j]->m_cStatus = 'm';
+        pushed = true;
+    }
+    CoreAnalysisSection& moved = *drawn[size_t(at)];
     moved.m_strTopDepth.SetValue(newTop);
     moved.m_strBaseDepth.SetValue(newBase);
-    moved.m_cStatus = changed.empty() ? 'u' : 'm';
+    moved.m_cStatus = pushed ? 'm' : 'u';
     return true;
 }
 

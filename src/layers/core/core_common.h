@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class CCoreAnalysisData;
 class CCoreAnalysisGroupData;
 class CDynaDatabase;
@@ -59,6 +61,19 @@ bool LaySectionsEndToEnd(CCoreAnalysisData& core, double length, bool keepLocks)
 // and lays the sections in its way end to end on its other side (status 'm');
 // edges locked with 1 keep their depths. False when nothing can be written.
 bool SnapAndPush(CCoreAnalysisData& core, int index, double newTop, double newBase);
+
+// A stretch along a core (depths, or pixels of its photograph); a locked one
+// keeps its place.
+struct CoreSpan {
+    double top = 0, base = 0;
+    bool locked = false;
+};
+// Puts span `index` at newTop..newBase and pushes the spans it now overlaps
+// away in the direction they lie (below: down, above: up), end to end, each
+// keeping its length, all within lo..hi. False, `spans` unchanged, when a
+// pushed span is locked or anything would leave lo..hi.
+bool PushSpans(std::vector<CoreSpan>& spans, int index, double newTop, double newBase, double lo, double hi,
+               double slack);
 
 // Puts section `index` at newTop..newBase as dragged and pushes the sections
 // it now overlaps away in the direction they lie (below: down, above: up),

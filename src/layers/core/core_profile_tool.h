@@ -1,8 +1,10 @@
 #pragma once
 // The core photo profile tool (a companion program): a core photograph with
 // the sleeve rectangles of its core graphic profile (".cgp"), drawn with the
-// mouse from the top of the core down, deleted, and saved as the profile the
-// Core Graphics tool and the core photo import cut the photograph by.
+// mouse from the top of the core down, moved and resized by dragging (the
+// sleeves in the way pushed along, never overlapping), deleted, undone, and
+// saved as the profile the Core Graphics tool and the core photo import cut
+// the photograph by.
 #include "common/core_graphic_profile.h"
 #include "platform/dialog.h"
 
@@ -30,6 +32,7 @@ public:
         IdSave = 1009,
         IdSaveAs = 1010,
         IdStatus = 1011,
+        IdUndo = 1012,
     };
     explicit CCoreProfileToolDlg(QWidget* parent = nullptr);
 
@@ -48,12 +51,27 @@ public:
     bool LoadProfile(const QString& path);
     // Saves to the profile's path (asks for one when there is none).
     bool Save(bool askPath);
-    // Adds a sleeve in picture pixels (the canvas's mouse drag ends here).
-    void AddRectangle(const QRect& picture);
+    // Adds a sleeve in picture pixels (the canvas's mouse drag ends here),
+    // bounded along the core by the sleeves it overlaps; false when no room is left.
+    bool AddRectangle(const QRect& picture);
+    // Puts sleeve `index` at `from`..`to` along the core (picture pixels down
+    // a standing photograph, across a lying one) and pushes the sleeves in
+    // its way along, end to end, inside the photograph. False, nothing
+    // changed and the reason said, when they do not fit.
+    bool PlaceSleeve(int index, int from, int to);
+    // Selects sleeve `index` in the list and on the photograph.
+    void SelectSleeve(int index);
+    // Takes back the last change of the profile; false when there is none.
+    bool Undo();
+    bool CanUndo() const { return !m_undo.empty(); }
+    // The sleeves run down the photograph (else across it).
+    bool Standing() const { return m_photo.isNull() || m_photo.height() >= m_photo.width(); }
     const QImage& Photo() const { return m_photo; }
 
 private:
     void FillList();
+    void Remember();
     QImage m_photo;
+    std::vector<CCoreGraphicProfile> m_undo;
     CProfileCanvas* m_pCanvas = nullptr;
 };

@@ -414,7 +414,10 @@ void CCoreSampleCodeView::DrawSampleCode(DC& dc, const CCorePlugData& row) {
     const int T = DepthToPixel(row.m_strTopDepth.GetValue(0.0));
     const int B = DepthToPixel(row.m_strBaseDepth.GetValue(0.0));
     const Rect box = IsVertical() ? Rect(lr.left, T, lr.right, B) : Rect(T, lr.top, B, lr.bottom);
-    const Brush oldBrush = dc.selectBrush(solidBrush(RGB(200, 200, 200)));
+    // The box is framed and only the label's patch is grey: the plug bar the
+    // template's core track draws in the same place stays in sight, and the
+    // label is read over it.
+    const Brush oldBrush = dc.selectBrush(nullBrush());
     const Pen oldPen = dc.selectPen(makePen(ps::Solid, 1, RGB(0, 0, 0)));
     dc.rectangle(box);
     dc.selectPen(oldPen);
@@ -429,6 +432,10 @@ void CCoreSampleCodeView::DrawSampleCode(DC& dc, const CCorePlugData& row) {
     dc.drawText(label, size, dt::CalcRect | dt::SingleLine);
     const int cx = box.right - (box.right - box.left) / 2;
     const int cy = box.bottom - (box.bottom - box.top) / 2;
+    const int pad = std::max(2, size.height() / 6);
+    dc.fillSolidRect(Rect(cx - size.width() / 2 - pad, cy - size.height() / 2, cx + (size.width() + 1) / 2 + pad,
+                          cy + (size.height() + 1) / 2),
+                     RGB(200, 200, 200));
     const int oldMode = dc.setBkMode(kTransparent);
     dc.textOut(cx - size.width() / 2, cy - size.height() / 2, label);
     dc.setBkMode(oldMode);

@@ -90,7 +90,7 @@ private:
     std::unique_ptr<PaintState> m_paint; // set while painting
 };
 
-// Type 61: a grey box per plug with its sample number and code.
+// Type 61: a box per plug with its sample number and code on a grey patch.
 class CCoreSampleCodeView : public CLayerView {
 public:
     CCoreSampleCodeView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row);

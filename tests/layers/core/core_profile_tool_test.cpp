@@ -1,13 +1,16 @@
 // The core photo profile tool driven headless: sleeves dragged over the
 // photograph with the mouse land in picture pixels, are saved as a core
-// graphic profile and come back with it; the unattended helpers.
+// graphic profile and come back with it; sleeves moved and resized by the
+// mouse push the others along and are undone; the unattended helpers.
 #include "layers/core/core_profile_tool.h"
 #include "support/recording_ui.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -88,4 +91,80 @@ TEST(CoreProfileTool, EvenSleevesAndRectanglesOutside) {
     p.records.push_back({0, 250, 100, 310}); // past the base
     p.records.push_back({5, 5, 5, 10});      // no width
     EXPECT_EQ(RectanglesOutside(p, 100, 300), (std::vector<int>{3, 4}));
+}
+
+// A standing photograph of 200 x 800 pixels shown at half its size, three
+// sleeves of 200, 200 and 100 pixels from the top: drags on the sleeves and
+// their edges, as the mouse gives them.
+TEST(CoreProfileTool, DraggedSleevesMoveAndResizePushingTheOthersAndAreUndone) {
+    kvtest::ScopedUi ui;
+    QTemporaryDir dir;
+    QImage photo(200, 800, QImage::Format_RGB32);
+    photo.fill(Qt::gray);
+    ASSERT_TRUE(photo.save(dir.filePath("core.png")));
+    CCoreGraphicProfile profile;
+    profile.records = {{0, 0, 200, 200}, {0, 200, 200, 400}, {0, 400, 200, 500}};
+    ASSERT_TRUE(profile.StoreFile(dir.filePath("core.cgp")));
+    CCoreProfileToolDlg dlg;
+    dlg.m_strPhoto = dir.filePath("core.png");
+    dlg.m_strProfile = dir.filePath("core.cgp");
+    dlg.show();
+    QWidget* canvas = dlg.item(CCoreProfileToolDlg::IdCanvas);
+    ASSERT_NE(canvas, nullptr);
+    canvas->resize(100, 400);
+    EXPECT_FALSE(dlg.isItemEnabled(CCoreProfileToolDlg::IdUndo));
+    auto drag = [canvas](QPoint from, QPoint to) {
+        QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+        QTest::mouseMove(canvas, (from + to) / 2);
+        QTest::mouseMove(canvas, to);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+    };
+    using Rects = std::vector<CCoreGraphicRect>;
+    const Rects start = profile.records;
+    const struct {
+        const char* what;
+        QPoint from, to; // in the control: half the picture's pixels; the same: a click
+        Rects after;
+        bool refused;
+        int selected;
+    } cases[] = {
+        {"sleeve 1 dragged 50 pixels down pushes 2 and 3", {50, 50}, {50, 75},
+         {{0, 50, 200, 250}, {0, 250, 200, 450}, {0, 450, 200, 550}}, false, 0},
+        {"a click selects sleeve 2", {50, 175}, {50, 175},
+         {{0, 50, 200, 250}, {0, 250, 200, 450}, {0, 450, 200, 550}}, false, 1},
+        {"its top edge dragged up pushes 1 back to the top", {50, 125}, {50, 100},
+         {{0, 0, 200, 200}, {0, 200, 200, 450}, {0, 450, 200, 550}}, false, 1},
+        {"sleeve 1 dragged 300 pixels down would push 3 past the end", {50, 50}, {50, 200},
+         {{0, 0, 200, 200}, {0, 200, 200, 450}, {0, 450, 200, 550}}, true, 1},
+        {"a click selects sleeve 3", {50, 250}, {50, 250},
+         {{0, 0, 200, 200}, {0, 200, 200, 450}, {0, 450, 200, 550}}, false, 2},
+        {"its base edge dragged 100 pixels down", {50, 275}, {50, 325},
+         {{0, 0, 200, 200}, {0, 200, 200, 450}, {0, 450, 200, 650}}, false, 2},
+        {"it is dragged 50 pixels down", {50, 300}, {50, 325},
+         {{0, 0, 200, 200}, {0, 200, 200, 450}, {0, 500, 200, 700}}, false, 2},
+        {"a new sleeve drawn from the gap into 3 ends at 3's top, third in the list", {0, 232}, {100, 260},
+         {{0, 0, 200, 200}, {0, 200, 200, 450}, {0, 464, 200, 500}, {0, 500, 200, 700}}, false, -1},
+        {"a new sleeve drawn inside sleeve 2's rim has no room", {0, 102}, {100, 220},
+         {{0, 0, 200, 200}, {0, 200, 200, 450}, {0, 464, 200, 500}, {0, 500, 200, 700}}, true, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui->boxes.clear();
+        if (c.from == c.to)
+            QTest::mouseClick(canvas, Qt::LeftButton, {}, c.from);
+        else
+            drag(c.from, c.to);
+        EXPECT_EQ(dlg.m_profile.records, c.after);
+        EXPECT_EQ(ui->boxes.size(), c.refused ? 1u : 0u);
+        EXPECT_EQ(dlg.curSel(CCoreProfileToolDlg::IdList), c.selected);
+    }
+    // Five changes to undo, with Ctrl+Z and the Undo button.
+    ASSERT_TRUE(dlg.isItemEnabled(CCoreProfileToolDlg::IdUndo));
+    QApplication::setActiveWindow(&dlg);
+    QTest::keyClick(&dlg, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(dlg.m_profile.records.size(), 3u);
+    for (int i = 0; i < 4; ++i)
+        dlg.clickButton(CCoreProfileToolDlg::IdUndo);
+    EXPECT_EQ(dlg.m_profile.records, start);
+    EXPECT_FALSE(dlg.isItemEnabled(CCoreProfileToolDlg::IdUndo));
 }

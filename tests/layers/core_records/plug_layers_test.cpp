@@ -187,7 +187,7 @@ TEST(SampleCodeLabel, NumberThenCodeWhenTheyDiffer) {
     EXPECT_EQ(SampleCodeLabel(QStringLiteral("A"), QStringLiteral("a")), QStringLiteral("Aa"));
 }
 
-TEST_F(PlugLayer, SampleCodesDrawEveryPlugInGreyBoxes) {
+TEST_F(PlugLayer, SampleCodesFrameEveryPlugWithTheLabelOnAGreyPatch) {
     addLayer(61);
     addPlug(1010, 1014, QStringLiteral("POR_MEAS"), 1.0, QStringLiteral("LC"), QStringLiteral("W1"), QStringLiteral("12"));
     addPlug(1020, 1024, QStringLiteral("POR_MEAS"), 1.0, QStringLiteral("A"), QStringLiteral("W1"), QStringLiteral("13"));
@@ -197,7 +197,13 @@ TEST_F(PlugLayer, SampleCodesDrawEveryPlugInGreyBoxes) {
     ASSERT_NE(v, nullptr);
     const QImage img = render();
     EXPECT_EQ(v->m_drawnLabels, (QStringList{QStringLiteral("12LC"), QStringLiteral("13A"), QStringLiteral("13")}));
-    EXPECT_EQ(img.pixel(3, row(1012) - 8), qRgb(200, 200, 200));
+    // The label on its grey patch in the middle; beside it the box lets what
+    // lies under it show (a plug bar of the same track).
+    int grey = 0;
+    for (int x = 0; x < img.width(); ++x)
+        grey += img.pixel(x, row(1012)) == qRgb(200, 200, 200) ? 1 : 0;
+    EXPECT_GT(grey, 0);
+    EXPECT_NE(img.pixel(3, row(1012) - 8), qRgb(200, 200, 200));
     EXPECT_EQ(img.pixel(0, row(1012)), qRgb(0, 0, 0)); // the frame
 }
 
