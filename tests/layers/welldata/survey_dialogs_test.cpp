@@ -30,10 +30,12 @@ class RecordingCalcDlg : public CDirSurveyCalcDlg {
 public:
     std::vector<CDirSurveyCalc> runs;
     bool answer = true;
+    QStringList done;
 
 protected:
     bool RunCalculator(CDirSurveyCalc& calc) override {
         runs.push_back(calc);
+        calc.m_done = done;
         return answer;
     }
 };
@@ -84,6 +86,13 @@ TEST_F(SurveyDialogs, TvdDialogChoicesRecordAndExit) {
     EXPECT_EQ(dlg.m_bCalculated, 1);
     EXPECT_FALSE(dlg.isEnded());
     EXPECT_EQ(ui->boxes.back().text, "Exit TVD Calculation window?");
+
+    // A run says what it completed before it asks.
+    dlg.done = {"TVD calculated for the survey group 1."};
+    ui->answers.push_back(kv::IdNo);
+    dlg.clickButton(kv::IdOk);
+    EXPECT_EQ(ui->boxes.back().text, "TVD calculated for the survey group 1.\n\nExit TVD Calculation window?");
+    dlg.done.clear();
 
     // A failed run shows its messages.
     dlg.answer = false;
