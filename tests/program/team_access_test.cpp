@@ -314,6 +314,30 @@ TEST_F(TeamAccess, AColleaguesBedsShowWhenTheProgramIsActiveAgainAndWhileTheUser
     QTest::qWait(20);
     EXPECT_FALSE(Drawn(1000, 1010));
     EXPECT_FALSE(Drawn(1020, 1030));
+
+    // A read while she types in the rock type builder keeps what is typed,
+    // and her bed is saved beside the colleague's.
+    CKelvaneDoc* doc = Log()->GetDocument();
+    CPaneView* lith = PaneOf(Log(), "T1");
+    DoubleClick(lith, QPoint(lith->width() / 2, doc->DepthToPixel(1005)));
+    auto* builder = dynamic_cast<CRockTypeBuilderDlg*>(doc->m_pModelessDialog.data());
+    ASSERT_NE(builder, nullptr) << Describe();
+    builder->setItemText(CRockTypeBuilderDlg::IdTop, "1000");
+    builder->setItemText(CRockTypeBuilderDlg::IdBase, "1010");
+    builder->setCurSel(CRockTypeBuilderDlg::IdRockType, 0);
+    builder->sendCommand(CRockTypeBuilderDlg::IdRockType, kv::Notify::SelChange);
+    const QString rock = builder->itemText(CRockTypeBuilderDlg::IdRockType);
+    StoreBed(1012, 1018);
+    QTest::qWait(20); // the double click's own read
+    QTest::keyClick(builder, Qt::Key_Shift);
+    QTest::qWait(20);
+    EXPECT_GT(Ink(1012, 1018), Ink(1022, 1028) + 200); // the colleague's bed is read in
+    ASSERT_EQ(doc->m_pModelessDialog.data(), builder);
+    EXPECT_EQ(builder->itemText(CRockTypeBuilderDlg::IdTop), "1000");
+    EXPECT_EQ(builder->itemText(CRockTypeBuilderDlg::IdRockType), rock);
+    ui_->boxes.clear();
+    builder->clickButton(CRockTypeBuilderDlg::IdSave);
+    EXPECT_EQ(Beds(), 2) << Boxes().join(" | ").toStdString();
 }
 
 // The owner grants the well while anna's empty log is open: Refresh Data
