@@ -527,6 +527,13 @@ bool DC::ptVisible(int x, int y) const {
 bool DC::applyMix(int mix) {
     if (mix == r2::Nop)
         return false;
+    // A printer or PDF has no bitwise AND: a masking fill is laid on half
+    // transparent, so that the lines beneath it still show, as on screen.
+    if (mix == r2::MaskPen && printing_) {
+        painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter_->setOpacity(0.5);
+        return true;
+    }
     if (!rasterOps_) {
         painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
         return true;
@@ -537,6 +544,7 @@ bool DC::applyMix(int mix) {
 
 void DC::resetMix() {
     painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter_->setOpacity(1.0);
 }
 
 static QColor mixColor(int mix, ColorRef c) {

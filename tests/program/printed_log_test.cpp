@@ -149,15 +149,16 @@ protected:
         copyTemplateLayer(db, logId, "Formations", "Description", 0);
         db.execute("INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SHORT_FORMATION, SAMPLE_TOP_MD, ALIGNMENT) "
                    "VALUES ('W-P', 1, 'Viking', 'VIK', 12, 'r')");
-        // Gamma ray from 0 to 30 m, 0 to 150 API in four divisions.
+        // Gamma ray from 0 to 30 m, 0 to 150 API in four divisions, with the
+        // LAS import's straight shift; far below the scale down to 2 m.
         CXYBinary xy;
         for (double d = 0; d <= 30; d += 0.25)
-            xy.Append(d, 75 + 50 * std::sin(d));
+            xy.Append(d, d < 2 ? -2324.28 : 75 + 50 * std::sin(d));
         db.execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, DEPTH_UNITS, NULL_VALUE, DIGITS) "
                    "VALUES ('W-P', 'GR', 'gapi', 'm', -999.25, ?)",
                    {xy.GetBytes()});
         db.execute("INSERT INTO KV_DIGITAL_CURVE_SCALE (UWI, CURVE_ID, TOP_DEPTH, BOTTOM_DEPTH, LEFT_SCALE, "
-                   "RIGHT_SCALE) VALUES ('W-P', 'GR', 0, 0, 0, 150)");
+                   "RIGHT_SCALE, BACKUP_SCALE_TYPE) VALUES ('W-P', 'GR', 0, 0, 0, 150, 'straight shift')");
         // A framed text box of the log at 5 m.
         db.execute("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID, TEXT_DESC, TEXT_X, TEXT_Y, TEXT_RIGHT, "
                    "TEXT_BOTTOM, TEXT_DISPLAY, BOX_DISPLAY, LINE_DISPLAY, FONT_SIZE) VALUES ('W-P', ?, 1, "
@@ -330,6 +331,17 @@ TEST_F(PrintedLog, ZeroToThirtyMetresOnLetterAndA4) {
         EXPECT_NEAR(name->box.top() - dataTop, 12 * tenMetres / 10, 4);
         EXPECT_NEAR(share(int(name->box.right()), trackX("Description", 0), trackX("Description", width["Description"])),
                     screenName, 0.03);
+        // The tinted stretch above 2 m keeps the curve track's grid lines
+        // visible through it, as the screen does.
+        const int tintRow = dataTop + int(tenMetres / 10);
+        int tinted = 0, lines = 0;
+        for (int x = trackX("Curves", 0.6); x < trackX("Depth", 0) - 4; ++x) {
+            const QRgb c = page.pixel(x, tintRow);
+            tinted += qGreen(c) > 200 && qRed(c) < 230 ? 1 : 0;
+            lines += qGray(c) < 140 && qGray(page.pixel(x - 1, tintRow)) >= 140 ? 1 : 0;
+        }
+        EXPECT_GT(tinted, kDpi / 2);
+        EXPECT_GE(lines, 3);
         // The text box at 5 m, 0.2 inch into the log, on a white ground:
         // framed, and no grid line through its lower half.
         const int boxTop = dataTop + int(5 * tenMetres / 10), boxLeft = logLeft + int(0.2 * kDpi);

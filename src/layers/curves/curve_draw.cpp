@@ -206,7 +206,6 @@ public:
         reversals_ = (mode == DepthMode::kTvd || mode == DepthMode::kSsl) && v.m_pDoc && !v.m_pDoc->m_tvdCutOff;
         width_ = ScaleLineWidth(&dc, std::max(1, int(v.m_pLayer->m_LINE_WIDTH.GetValue(1))), true);
         style_ = PenStyleFromName(v.m_pLayer->m_LINE_STYLE);
-        printing_ = dc.isPrinting() || v.m_bPrintPass;
         v.m_crReversed = ReversedColor(color_);
         v.m_crAfterReversal = AfterReversalColor(color_);
     }
@@ -288,7 +287,9 @@ private:
                              v_.ToLayer(QPoint(edge, from.y()))};
         const Pen oldPen = dc_.selectPen(nullPen());
         const Brush oldBrush = dc_.selectBrush(solidBrush(BackupTint(segColor_)));
-        const int oldRop = dc_.setROP2(printing_ ? r2::CopyPen : r2::MaskPen);
+        // Combined with what lies beneath on paper too, so that grid lines and
+        // labels under a wrapped stretch print as the screen shows them.
+        const int oldRop = dc_.setROP2(r2::MaskPen);
         dc_.polygon(q, 4);
         dc_.setROP2(oldRop);
         dc_.selectBrush(oldBrush);
@@ -300,7 +301,7 @@ private:
     const std::vector<CurveScaleRow>& rows_;
     bool point_;
     ColorRef color_ = kBlack, segColor_ = kBlack;
-    bool reversals_ = false, reversed_ = false, printing_ = false, lines_ = true;
+    bool reversals_ = false, reversed_ = false, lines_ = true;
     int width_ = 1, style_ = ps::Solid;
     QPoint pen_;
     QPoint lastMarker_;
