@@ -7,6 +7,7 @@
 #include "annotations/db_dictionary.h"
 #include "app/about_dlg.h"
 #include "app/app_settings.h"
+#include "app/colleague_changes.h"
 #include "app/first_run_wizard.h"
 #include "app/goto_depth_dlg.h"
 #include "app/kelvane_doc.h"
@@ -38,6 +39,7 @@
 #include "schema/project_sets.h"
 #include "schema/well_sets.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -207,6 +209,7 @@ CKelvaneApp::CKelvaneApp() : m_docHost(std::make_unique<CShellDocHost>(*this)) {
         return (topic.isEmpty() ? WinHelp(context, HelpCommand::Context) : ShowHelpTopic(topic)) != 0;
     });
     SetActiveDocProvider([]() -> IKelvaneDoc* { return GetActiveLogDoc(); });
+    m_colleagueChanges = std::make_unique<CColleagueChanges>([this] { ReadColleaguesChanges(); });
     SetWellWriteGuard([this](CDynaDatabase* db, const QString& uwi, QString* error) {
         return MayChangeWell(db ? db : m_pDatabase, m_strUserID, uwi, error);
     });
@@ -298,6 +301,7 @@ bool CKelvaneApp::RequireConnection() const {
 }
 
 CKelvaneApp::~CKelvaneApp() {
+    m_colleagueChanges.reset(); // no read while the program ends
     // A print still holding the store's printer gives it back first.
     RestorePrinter();
     SavePrinterSelection();
@@ -823,6 +827,23 @@ void CKelvaneApp::RefreshWell(const QString& request) {
 void CKelvaneApp::ReloadActiveLogOf(const QString& uwi, int mask) {
     if (m_pActiveDoc && !uwi.isEmpty() && LogDocumentUwi(m_pActiveDoc).compare(uwi, Qt::CaseInsensitive) == 0)
         ReloadLogDocument(m_pActiveDoc, mask);
+}
+
+void CKelvaneApp::ReadColleaguesChanges() {
+    CKelvaneDoc* doc = m_pActiveDoc;
+    if (!doc || !m_pDatabase || !m_pDatabase->isOpen() || m_pDatabase->inTransaction() ||
+        QApplication::activeModalWidget() || QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    CMainFrame* main = GetMainFrame();
+    auto* frame = main ? dynamic_cast<CSplitFrame*>(main->activeChild()) : nullptr;
+    // A grant or revoke needs the panes built again, which would close an open builder.
+    if (frame && frame->GetDocument() == doc && !doc->m_pModelessDialog && frame->ReadAccessAgain()) {
+        doc->RefreshData(-1);
+        frame->RebuildSplitter();
+        return;
+    }
+    doc->RefreshData(-1);
+    doc->updateAllViews(nullptr, -1);
 }
 
 void CKelvaneApp::RefreshWitsWell(const QString& request) {

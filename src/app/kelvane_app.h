@@ -113,6 +113,11 @@ public:
     // The DDE service's two requests: the text after the first blank is a UWI.
     // Reloads the active log when it is of the well (after a sibling program wrote to it).
     void ReloadActiveLogOf(const QString& uwi, int mask);
+    // Reads the active log again for what colleagues stored meanwhile (and its
+    // well's access), when nothing is under way: no modal dialog, no drag, no
+    // open transaction. An open builder keeps the layout (and what is typed).
+    void ReadColleaguesChanges();
+    class CColleagueChanges* ColleagueChanges() const { return m_colleagueChanges.get(); }
     void RefreshWell(const QString& request);
     void RefreshWitsWell(const QString& request);
 
@@ -272,6 +277,7 @@ private:
     std::unique_ptr<CProjectSet> m_pCurrentProject;
     CMainFrame* m_pMainFrame = nullptr;
     std::unique_ptr<class CShellDocHost> m_docHost;
+    std::unique_ptr<class CColleagueChanges> m_colleagueChanges;
     std::unique_ptr<CPrinterSettings> m_pPrinterStore;
     bool m_bUnattended = false;
     std::function<void(QDialog&)> m_previousModalDriver;

@@ -28,6 +28,7 @@
 
 #include <memory>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <any>
@@ -171,6 +172,9 @@ public:
     bool m_largeScale = false;
     bool m_isVertical = true;
     bool m_hasAccess = false;
+    // The curves whose Add Curve step this log has offered already (well and
+    // curve name, upper case): the step comes once, not at every reload.
+    QStringList m_addCurveOffered;
     QString m_units = QStringLiteral("M");
     bool m_showBeddingLines = true;
     bool m_showAccessories = true;

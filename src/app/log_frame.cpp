@@ -386,7 +386,30 @@ CExtSplitterWnd* CSplitFrame::CreateTrackSplitter() {
     return splitter;
 }
 
+bool CSplitFrame::ReadAccessAgain() {
+    CKelvaneApp* app = theApp();
+    if (!m_pDoc || !app || !app->GetDatabase() || !app->GetDatabase()->isOpen())
+        return false;
+    const QString uwi = m_pDoc->GetUwi();
+    bool access = m_pDoc->m_hasAccess;
+    try {
+        access = kv::MayOpenWell(app->GetDatabase(), app->m_strUserID, uwi);
+    } catch (const kv::DbError&) {
+        return false; // the data's own read says what went wrong
+    }
+    const bool changed = access != m_pDoc->m_hasAccess;
+    m_pDoc->m_hasAccess = access;
+    if (!access)
+        ShowAccessNote(this, kv::NoWellAccessText(app->GetDatabase(), app->m_strUserID, uwi,
+                                                  QStringLiteral("This log is empty")));
+    else if (QWidget* note = findChild<QWidget*>(QStringLiteral("accessNote")))
+        note->hide();
+    return changed;
+}
+
 void CSplitFrame::RebuildSplitter() {
+    // A grant or a revoke since the log opened shows at the next layout.
+    ReadAccessAgain();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     setActiveView(nullptr);
     CExtSplitterWnd* splitter = CreateTrackSplitter();

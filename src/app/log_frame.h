@@ -109,8 +109,13 @@ public:
 
     // A new splitter for the current configuration, or null.
     CExtSplitterWnd* CreateTrackSplitter();
-    // Replaces the splitter after the configuration changed.
+    // Replaces the splitter after the configuration changed (or the data was
+    // read again): access to the primary well is decided anew first.
     void RebuildSplitter();
+    // Reads the access list again for the primary well and shows or hides the
+    // note of a log the user may not see; true when the decision changed (the
+    // panes then need building again). A read that fails changes nothing.
+    bool ReadAccessAgain();
     CExtSplitterWnd* GetSplitter() const { return m_pSplitter; }
     CKelvaneDoc* GetDocument() const { return m_pDoc; }
 

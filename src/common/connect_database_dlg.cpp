@@ -66,11 +66,17 @@ kv::DialogTemplate connectTemplate() {
 
 constexpr int kMaxPasswordChars = 128;
 const QString kGeneral = QStringLiteral("General");
+// The user ID of the last successful connection (never the password).
+const QString kLastUserId = QStringLiteral("Last User ID");
 
 } // namespace
 
 CConnectDatabaseDlg::CConnectDatabaseDlg(QWidget* parent) : Dialog(connectTemplate(), parent) {
     setHelpTopic(QStringLiteral("Chapter One-File Menu.htm#a"));
+    // Read here, so that a caller that knows the user sets it over this.
+    const QString last = kv::profile().readString(kGeneral, kLastUserId, QString()).trimmed();
+    if (!last.isEmpty())
+        m_strUserId = last.left(20);
 }
 
 CConnectDatabaseDlg::~CConnectDatabaseDlg() = default;
@@ -189,6 +195,7 @@ void CConnectDatabaseDlg::OnConnect() {
     }
     m_db = std::move(db);
     kv::profile().writeString(kGeneral, QStringLiteral("Database Name"), m_strSelected);
+    kv::profile().writeString(kGeneral, kLastUserId, m_strUserId);
     kv::profile().writeString(kGeneral, QStringLiteral("Quick Dictionary Load"),
                               m_bQuickLoad ? QStringLiteral("y") : QStringLiteral("n"));
     endDialog(kConnected);

@@ -38,7 +38,7 @@ public:
     QString m_strSelected; // the chosen entry "name (driver)"
     QString m_strDialect;  // "MICROSOFT JET", "ORACLE" or "SYBASE", set on Connect
     QString m_strPassword;
-    QString m_strUserId = QStringLiteral("korvelan");
+    QString m_strUserId = QStringLiteral("korvelan"); // or the last one connected
     bool m_bQuickLoad = false;
     bool m_bBackup = true; // read and shown; nothing else uses it
     QString m_strDataSourceName;

@@ -369,7 +369,10 @@ bool CLithIntervalBuffer::endWrite(bool own, bool ok, QString* error) {
         flushMessages();
         if (m_reloadAfterWrite) {
             m_reloadAfterWrite = false;
+            // The log draws what is stored now: a bed gone from the table goes
+            // from the log too.
             reloadHeld();
+            refreshDocument();
         }
     }
     return ok;

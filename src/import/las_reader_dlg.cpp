@@ -197,6 +197,7 @@ void CLasReaderDlg::OnImport() {
     }
     CLasWellImport::Options options;
     options.uwi = m_strUwi;
+    options.userId = m_strUserId;
     for (int row : selectedIndexes(IdCurves)) {
         const QString mnemonic = stringAt(IdCurves, row);
         options.curves << mnemonic;

@@ -39,6 +39,7 @@ public:
 
     CDynaDatabase* m_pDatabase = nullptr;
     QString m_strUwi;       // the well of the log the program was started from
+    QString m_strUserId;    // the connected user (the well's access is checked at Import)
     QString m_strWellName;
     QString m_strProject;
     // Makes the progress sink of a long step (the progress dialog by default).

@@ -10,6 +10,7 @@
 #include "platform/cp1252.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
+#include "schema/access_sets.h"
 #include "schema/well_sets.h"
 
 #include <QFileInfo>
@@ -200,7 +201,8 @@ int CLasWellImport::CoreRowCount() const {
     return rows;
 }
 
-bool CLasWellImport::ResolveWell(const QString& wanted, QString& uwi, QString& storageUnits, Result& result) {
+bool CLasWellImport::ResolveWell(const QString& wanted, const QString& userId, QString& uwi, QString& storageUnits,
+                                 Result& result) {
     const QString fileUwi = FileUwi();
     uwi = wanted.trimmed().isEmpty() ? fileUwi : wanted.trimmed();
     if (uwi.isEmpty()) {
@@ -222,6 +224,12 @@ bool CLasWellImport::ResolveWell(const QString& wanted, QString& uwi, QString& s
         if (!found) {
             result.message = QStringLiteral("Unique Well ID for the given file could not be found in the database.") +
                              QStringLiteral(" (") + uwi + u')';
+            return false;
+        }
+        // This program connects on its own and may be started with any well:
+        // the access list is read here too, before anything is asked or stored.
+        if (!userId.isEmpty() && !kv::MayOpenWell(m_pDatabase, userId, uwi)) {
+            result.message = kv::NoWellAccessText(m_pDatabase, userId, uwi, QStringLiteral("The LAS file cannot be imported"));
             return false;
         }
         if (!wanted.trimmed().isEmpty() && !fileUwi.isEmpty() && fileUwi.compare(uwi, Qt::CaseInsensitive) != 0) {
@@ -332,7 +340,7 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         return result;
     }
     QString uwi, storageUnits;
-    if (!ResolveWell(options.uwi, uwi, storageUnits, result))
+    if (!ResolveWell(options.uwi, options.userId, uwi, storageUnits, result))
         return result;
     result.uwi = uwi;
 

@@ -74,6 +74,10 @@ public:
         bool replace = false;                 // replace stored samples instead of merging
         bool header = true;                   // fill the well's empty fields from the header
         bool cores = true;                    // the file's core data into the well's core plugs
+        // The connected user: a well not on the user's access list (the schema
+        // owner aside) is refused, as the program refuses it. Empty: the
+        // caller has checked.
+        QString userId;
     };
     struct Result {
         bool ok = false;
@@ -90,7 +94,8 @@ public:
     Result Import(const Options& options);
 
 private:
-    bool ResolveWell(const QString& wanted, QString& uwi, QString& storageUnits, Result& result);
+    bool ResolveWell(const QString& wanted, const QString& userId, QString& uwi, QString& storageUnits,
+                     Result& result);
     bool CollectCorePlugs(double depthFactor, std::vector<std::map<QString, QString>>& rows, QString& why) const;
     QStringList FillWellHeader(const QString& uwi);
 

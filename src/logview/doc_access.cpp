@@ -109,6 +109,15 @@ int ColorMode(const CKelvaneDoc* doc) {
 bool PrimaryAccess(const CKelvaneDoc* doc) {
     return doc && doc->m_hasAccess;
 }
+bool FirstAddCurveOffer(CKelvaneDoc* doc, const QString& uwi, const QString& curve) {
+    if (!doc)
+        return false;
+    const QString key = uwi.toUpper() + QChar(0x1f) + curve.toUpper();
+    if (doc->m_addCurveOffered.contains(key))
+        return false;
+    doc->m_addCurveOffered << key;
+    return true;
+}
 bool RedrawSuppressed(const CKelvaneDoc* doc) {
     return doc && doc->m_redrawSuppressed;
 }

@@ -43,6 +43,9 @@ void ComputeHeaderHeight(CKelvaneDoc* doc, DC* dc);
 void CalibrateScreen(CKelvaneDoc* doc, DC* dc);
 int ColorMode(const CKelvaneDoc* doc); // 0 automatic, 1 colour, 2 monochrome
 bool PrimaryAccess(const CKelvaneDoc* doc);
+// True the first time the log offers the Add Curve step for the curve of a
+// well; false afterwards (and without a document).
+bool FirstAddCurveOffer(CKelvaneDoc* doc, const QString& uwi, const QString& curve);
 bool RedrawSuppressed(const CKelvaneDoc* doc);
 // Takes the pending warnings text once (empty when shown already).
 QString TakeWarnings(CKelvaneDoc* doc);

@@ -166,6 +166,8 @@ QString MissingRightsMessage(CDynaDatabase& db, const QString& userId, bool* rea
     }
     if (schema.isEmpty())
         return {};
+    // The access list is the owner's: a team's users may read it but not change
+    // it, so its write rights are no missing right.
     const auto rows = db.selectTexts(QStringLiteral(
         "SELECT n.nspname, pg_get_userbyid(n.nspowner), "
         "CASE WHEN has_schema_privilege(n.oid, 'USAGE') THEN 1 ELSE 0 END, "
@@ -174,7 +176,8 @@ QString MissingRightsMessage(CDynaDatabase& db, const QString& userId, bool* rea
         "(SELECT count(*) FROM pg_class c WHERE c.relnamespace = n.oid AND c.relkind IN ('r', 'p') "
         "AND c.relname LIKE 'kv\\_%' AND NOT has_table_privilege(c.oid, 'SELECT')), "
         "(SELECT count(*) FROM pg_class c WHERE c.relnamespace = n.oid AND c.relkind IN ('r', 'p') "
-        "AND c.relname LIKE 'kv\\_%' AND NOT (has_table_privilege(c.oid, 'INSERT') AND "
+        "AND c.relname LIKE 'kv\\_%' AND c.relname <> 'kv_access_control_list' "
+        "AND NOT (has_table_privilege(c.oid, 'INSERT') AND "
         "has_table_privilege(c.oid, 'UPDATE') AND has_table_privilege(c.oid, 'DELETE'))) "
         "FROM pg_namespace n WHERE n.nspname = ?"),
         {schema});

@@ -5,6 +5,7 @@
 #include "platform/db_error.h"
 #include "platform/folder_file.h"
 #include "platform/sql_text.h"
+#include "schema/access_sets.h"
 #include "schema/archive_layout.h"
 #include "schema/uwi_tables.h"
 
@@ -338,6 +339,24 @@ ImportReport ImportBytes(CDynaDatabase& db, QByteArrayView bytes, const ImportRe
     }
     report.dataVersion = file.dataVersion;
     report.scope = file.scope;
+    // Rows of a stored well the user may not see are not written; a new
+    // well may come in, as a new log may be made.
+    if (!r.userId.isEmpty()) {
+        try {
+            for (const ExpSection& s : file.sections) {
+                if (s.uwi.isEmpty() ||
+                    db.selectTexts(QStringLiteral("SELECT UWI FROM KV_WELL WHERE UWI = ?"), {s.uwi}).empty() ||
+                    kv::MayOpenWell(&db, r.userId, s.uwi))
+                    continue;
+                report.error = kv::NoWellAccessText(&db, r.userId, s.uwi, QStringLiteral("The file cannot be imported")) +
+                               QStringLiteral(" Nothing was changed.");
+                return report;
+            }
+        } catch (const kv::DbError& e) {
+            report.error = e.text() + QStringLiteral(" Nothing was changed.");
+            return report;
+        }
+    }
     RangeSink sink(progress);
     std::vector<std::unique_ptr<ArchiveImport>> imports;
     for (const ExpSection& s : file.sections) {

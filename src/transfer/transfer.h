@@ -67,6 +67,10 @@ struct ImportRequest {
     QString homeDir;      // empty: "Home Directory" of "General"
     QString dialect;      // of the connection; empty: MICROSOFT JET
     QString databaseName; // empty: "Database Name" of "General"
+    // The connected user: a file holding a stored well that is not on the
+    // user's access list (the schema owner aside) is refused whole, as the
+    // program refuses it. Empty: the caller has checked.
+    QString userId;
 };
 
 struct ImportReport {

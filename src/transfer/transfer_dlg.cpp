@@ -220,6 +220,7 @@ bool CTransferDlg::Run() {
             ImportRequest r;
             r.homeDir = m_params.homeDir;
             r.dialect = m_params.server;
+            r.userId = m_params.user;
             const ImportReport report = ImportFromFile(*m_pDb, path, r, &sink);
             done = report.ok;
             cancelled = report.cancelled;

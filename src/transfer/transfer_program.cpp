@@ -87,7 +87,8 @@ int RunUnattended(TransferParameters& p) {
     QStringList lines;
     bool done = false;
     if (p.type == QLatin1String("import")) {
-        const ImportReport r = ImportFromFile(*db, p.fileName, {.homeDir = p.homeDir, .dialect = db->m_dialect}, &sink);
+        const ImportReport r = ImportFromFile(*db, p.fileName,
+                                                {.homeDir = p.homeDir, .dialect = db->m_dialect, .userId = p.user}, &sink);
         done = r.ok;
         lines = ReportLines(r);
     } else {

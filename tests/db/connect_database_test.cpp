@@ -204,6 +204,40 @@ TEST_F(ConnectDatabase, ARefusedPasswordIsSaidInTheDialogWhichStaysOpen) {
     EXPECT_EQ(dlg.itemText(Dlg::IDC_USER_ID), "anna");
 }
 
+// The user ID of the last connection comes back at the next start; one whose
+// password was refused does not, and no password is kept.
+TEST_F(ConnectDatabase, TheLastUserIdIsOfferedAtTheNextStart) {
+    const QString user = kvtest::usingPostgres() ? qEnvironmentVariable("KV_PG_USER") : QStringLiteral("anna");
+    {
+        Dlg dlg;
+        dlg.show();
+        typeTestLogin(dlg);
+        dlg.setItemText(Dlg::IDC_USER_ID, user);
+        dlg.clickButton(Dlg::IDC_CONNECT);
+        ASSERT_EQ(dlg.dialogResult(), Dlg::kConnected);
+        dlg.TakeConnection()->Close();
+    }
+    {
+        RefusedPasswordDlg dlg;
+        dlg.show();
+        dlg.setItemText(Dlg::IDC_USER_ID, "ben");
+        dlg.setItemText(Dlg::IDC_PASSWORD, "wrong");
+        dlg.clickButton(Dlg::IDC_CONNECT);
+        EXPECT_FALSE(dlg.isEnded());
+    }
+    Dlg next;
+    next.show();
+    EXPECT_EQ(next.itemText(Dlg::IDC_USER_ID), user);
+    EXPECT_EQ(next.itemText(Dlg::IDC_PASSWORD), "");
+    QFile profile(profilePath_);
+    ASSERT_TRUE(profile.open(QIODevice::ReadOnly));
+    const QByteArray text = profile.readAll();
+    EXPECT_TRUE(text.contains(("Last User ID=" + user).toUtf8())) << text.toStdString();
+    EXPECT_FALSE(text.contains("wrong"));
+    if (kvtest::usingPostgres())
+        EXPECT_FALSE(text.contains(qEnvironmentVariable("KV_PG_PASSWORD").toUtf8()));
+}
+
 TEST_F(ConnectDatabase, CancelledDriverPromptShowsItsMessage) {
     CancelledDlg dlg;
     dlg.show();

@@ -14,6 +14,7 @@
 #include "support/recording_ui.h"
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
+#include "support/test_role.h"
 
 #include <QDir>
 #include <QFile>
@@ -262,6 +263,31 @@ TEST_F(LasReader, ACancelOrAFailureLeavesTheDatabaseAsItWas) {
                                "KV_DIGITAL_CURVE_SCALE), (SELECT OPERATOR FROM KV_WELL WHERE UWI = 'W1')")
                   .front(),
               (QStringList{before.value(0), before.value(1), before.value(3)}));
+}
+
+// The reader connects on its own and may be started with any well: a well
+// the user may not see is refused in the program's words with nothing stored;
+// once granted, the same import goes through.
+TEST_F(LasReader, AWellNotOnTheUsersAccessListIsRefused) {
+    kvtest::TestRole anna(tdb, "anna", kvtest::TestRole::Kind::Member);
+    CLasWellImport import(&anna.db());
+    ASSERT_TRUE(import.Read(Write("core.las", kCoreFile)));
+    CLasWellImport::Options options;
+    options.uwi = "W1";
+    options.curves = import.AllCurves();
+    options.userId = anna.user();
+    CLasWellImport::Result r = import.Import(options);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.startsWith("The LAS file cannot be imported: you (" + anna.grantee() +
+                                     ") have no access to the well W1. Only the owner of the database"))
+        << r.message.toStdString();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM KV_DIGITAL_CURVE"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM KV_CORE_PLUG_DATA"), 0);
+    tdb->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES (?, 'W1')",
+                 {anna.grantee()});
+    r = import.Import(options);
+    EXPECT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM KV_DIGITAL_CURVE"), 1);
 }
 
 TEST_F(LasReader, TheWindowImportsTheChosenCurvesIntoTheChosenCurves) {

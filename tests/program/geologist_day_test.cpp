@@ -92,6 +92,22 @@ TEST_F(GeologistDay, AMetricAndAnImperialWellWithTheirLogs) {
     EXPECT_EQ(Panes(log).size(), 4u);
 }
 
+// The Add Curve step comes once for a layer whose curve the well lacks: not
+// again at Refresh Data nor at the reload a LAS import asks for.
+TEST_F(GeologistDay, TheAddCurveStepComesOnceNotAtEveryReload) {
+    CMainFrame* frame = Start("M");
+    ASSERT_NE(frame, nullptr);
+    dialogs_.clear();
+    ASSERT_NE(NewLog(frame, "W-M2", "Alpha 2", "SYSTEM"), nullptr) << Describe();
+    EXPECT_EQ(dialogs_.filter("CAddCurveDlg").size(), 1) << dialogs_.join(", ").toStdString();
+    const kvtest::CommandEffect refresh = Issue(frame, 10203);
+    EXPECT_FALSE(refresh.dialogs.join(" ").contains("CAddCurveDlg")) << refresh.describe().toStdString();
+    dialogs_.clear();
+    app_->ReloadActiveLogOf("W-M2", -1); // as the LAS reader's end asks
+    EXPECT_FALSE(dialogs_.join(" ").contains("CAddCurveDlg")) << dialogs_.join(", ").toStdString();
+    EXPECT_TRUE(db_->selectTexts("SELECT ID FROM KV_DIGITAL_CURVE").empty());
+}
+
 TEST_F(GeologistDay, NewLogsReadOnlyFieldsLookReadOnly) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);

@@ -4,6 +4,7 @@
 // PostgreSQL she is a login role of her own beside the schema owner.
 #include "geologist_day.h"
 
+#include "app/colleague_changes.h"
 #include "data/lith_interval_buffer.h"
 #include "layers/lithology/rock_type_builder.h"
 #include "platform/connection_watch.h"
@@ -72,6 +73,40 @@ protected:
     }
     int Beds() {
         return db_->selectTexts("SELECT COUNT(*) FROM KV_LITH_INTERVAL WHERE UWI = 'W1'").at(0).at(0).toInt();
+    }
+
+    // A bed stored by a colleague (the owner's connection), or taken away.
+    void StoreBed(double top, double base) {
+        db_->execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) "
+                     "VALUES ('W1', 'GEOLOGIST', ?, ?)",
+                     {top, base});
+        db_->execute("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                     "MAJOR_ROCK_TYPE, BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO) "
+                     "VALUES ('W1', 'GEOLOGIST', ?, ?, 'ss', 'whole bed', 100, 1)",
+                     {top, base});
+    }
+    void DeleteBeds() {
+        for (const char* table : {"KV_LITH_MAJOR_ROCK_TYPE", "KV_LITH_INTERVAL"})
+            db_->execute(QString("DELETE FROM %1 WHERE UWI = 'W1'").arg(table));
+    }
+    // The log window shown now (Refresh Data builds its panes again).
+    CSplitFrame* Log() { return main_ ? dynamic_cast<CSplitFrame*>(main_->activeChild()) : nullptr; }
+    // Dark pixels the lithology track draws in the rows of a depth interval.
+    int Ink(double top, double base) {
+        CSplitFrame* log = Log();
+        CPaneView* lith = log ? PaneOf(log, "T1") : nullptr;
+        if (!lith)
+            return -1;
+        const QImage shot = Picture(lith);
+        CKelvaneDoc* doc = log->GetDocument();
+        return Count(shot, doc->DepthToPixel(top) + 2, doc->DepthToPixel(base) - 2,
+                     [](QRgb c) { return qGray(c) < 160; });
+    }
+    // A bed drawn between the depths: far more ink than in the empty 1040 .. 1050.
+    bool Drawn(double top, double base) {
+        const int empty = Ink(1040, 1050);
+        const int ink = Ink(top, base);
+        return ink > empty + 200;
     }
 
     std::unique_ptr<TestRole> role_;
@@ -204,6 +239,123 @@ TEST_F(TeamAccess, ADroppedConnectionIsConnectedAgainAndNothingTypedIsLost) {
     ui_->boxes.clear();
     builder->clickButton(CRockTypeBuilderDlg::IdSave);
     EXPECT_EQ(Beds(), 1) << Boxes().join(" | ").toStdString();
+}
+
+// A colleague deletes a bed that ben's builder still holds; ben's save is
+// refused with "The lithology is read again.", and the log no longer draws
+// the bed.
+TEST_F(TeamAccess, ABedAColleagueDeletedGoesFromTheLogWhenTheLithologyIsReadAgain) {
+    ASSERT_NE(OpenLogAs("ben", true), nullptr);
+    StoreBed(1000, 1010);
+    Issue(main_, 10203); // View > Refresh Data
+    ASSERT_TRUE(Drawn(1000, 1010)) << Ink(1000, 1010) << " vs " << Ink(1040, 1050);
+    CKelvaneDoc* doc = Log()->GetDocument();
+    CPaneView* lith = PaneOf(Log(), "T1");
+    DoubleClick(lith, QPoint(lith->width() / 2, doc->DepthToPixel(1005)));
+    auto* builder = dynamic_cast<CRockTypeBuilderDlg*>(doc->m_pModelessDialog.data());
+    ASSERT_NE(builder, nullptr) << Describe();
+    ASSERT_EQ(builder->itemText(CRockTypeBuilderDlg::IdTop).toDouble(), 1000);
+    ASSERT_GT(builder->count(CRockTypeBuilderDlg::IdRockType), 1);
+    builder->setCurSel(CRockTypeBuilderDlg::IdRockType, 1);
+    builder->sendCommand(CRockTypeBuilderDlg::IdRockType, kv::Notify::SelChange);
+
+    DeleteBeds(); // the colleague
+    // The window must be painted again: a grab would draw it afresh anyway.
+    struct Paints : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            n += e->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } paints;
+    lith->installEventFilter(&paints);
+    QCoreApplication::processEvents();
+    paints.n = 0;
+    ui_->boxes.clear();
+    builder->clickButton(CRockTypeBuilderDlg::IdSave);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Boxes().join(" | ").contains("The lithology is read again.")) << Boxes().join(" | ").toStdString();
+    EXPECT_EQ(Beds(), 0);
+    EXPECT_GT(paints.n, 0);
+    lith->removeEventFilter(&paints);
+    EXPECT_FALSE(Drawn(1000, 1010)) << Ink(1000, 1010) << " vs " << Ink(1040, 1050);
+}
+
+// What a colleague stores reaches the open log without Refresh Data: when the
+// program is the active one again, and while the user works in it (a timer
+// her own input starts); a program nobody touches runs no timer. Painting
+// alone reads nothing.
+TEST_F(TeamAccess, AColleaguesBedsShowWhenTheProgramIsActiveAgainAndWhileTheUserWorks) {
+    ASSERT_NE(OpenLogAs("anna", true), nullptr);
+    CColleagueChanges* changes = app_->ColleagueChanges();
+    ASSERT_NE(changes, nullptr);
+    changes->SetInterval(0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(changes->IsWaiting());
+
+    StoreBed(1000, 1010);
+    Log()->update();
+    EXPECT_FALSE(Drawn(1000, 1010)); // a paint is no query
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(Drawn(1000, 1010)) << Ink(1000, 1010) << " vs " << Ink(1040, 1050);
+
+    StoreBed(1020, 1030);
+    EXPECT_FALSE(Drawn(1020, 1030));
+    QTest::keyClick(PaneOf(Log(), "T1"), Qt::Key_Shift);
+    EXPECT_TRUE(changes->IsWaiting());
+    QTest::qWait(20);
+    EXPECT_FALSE(changes->IsWaiting());
+    EXPECT_TRUE(Drawn(1020, 1030)) << Ink(1020, 1030) << " vs " << Ink(1040, 1050);
+
+    // Deleted by the colleague: gone at the next read.
+    DeleteBeds();
+    QTest::keyClick(PaneOf(Log(), "T1"), Qt::Key_Shift);
+    QTest::qWait(20);
+    EXPECT_FALSE(Drawn(1000, 1010));
+    EXPECT_FALSE(Drawn(1020, 1030));
+
+    // A read while she types in the rock type builder keeps what is typed,
+    // and her bed is saved beside the colleague's.
+    CKelvaneDoc* doc = Log()->GetDocument();
+    CPaneView* lith = PaneOf(Log(), "T1");
+    DoubleClick(lith, QPoint(lith->width() / 2, doc->DepthToPixel(1005)));
+    auto* builder = dynamic_cast<CRockTypeBuilderDlg*>(doc->m_pModelessDialog.data());
+    ASSERT_NE(builder, nullptr) << Describe();
+    builder->setItemText(CRockTypeBuilderDlg::IdTop, "1000");
+    builder->setItemText(CRockTypeBuilderDlg::IdBase, "1010");
+    builder->setCurSel(CRockTypeBuilderDlg::IdRockType, 0);
+    builder->sendCommand(CRockTypeBuilderDlg::IdRockType, kv::Notify::SelChange);
+    const QString rock = builder->itemText(CRockTypeBuilderDlg::IdRockType);
+    StoreBed(1012, 1018);
+    QTest::qWait(20); // the double click's own read
+    QTest::keyClick(builder, Qt::Key_Shift);
+    QTest::qWait(20);
+    EXPECT_GT(Ink(1012, 1018), Ink(1022, 1028) + 200); // the colleague's bed is read in
+    ASSERT_EQ(doc->m_pModelessDialog.data(), builder);
+    EXPECT_EQ(builder->itemText(CRockTypeBuilderDlg::IdTop), "1000");
+    EXPECT_EQ(builder->itemText(CRockTypeBuilderDlg::IdRockType), rock);
+    ui_->boxes.clear();
+    builder->clickButton(CRockTypeBuilderDlg::IdSave);
+    EXPECT_EQ(Beds(), 2) << Boxes().join(" | ").toStdString();
+}
+
+// The owner grants the well while anna's empty log is open: Refresh Data
+// draws it; a revoke empties it again at the next Refresh Data, with the note.
+TEST_F(TeamAccess, AGrantOrRevokeWhileTheLogIsOpenShowsAtRefreshData) {
+    ASSERT_NE(OpenLogAs("anna", false), nullptr);
+    StoreBed(1000, 1010);
+    EXPECT_TRUE(Note(Log()).startsWith("This log is empty")) << Note(Log()).toStdString();
+    Grant(role_->grantee(), "W1");
+    const kvtest::CommandEffect granted = Issue(main_, 10203);
+    EXPECT_TRUE(granted.boxes.isEmpty()) << granted.describe().toStdString();
+    EXPECT_EQ(Note(Log()), QString());
+    EXPECT_TRUE(Drawn(1000, 1010)) << Ink(1000, 1010) << " vs " << Ink(1040, 1050);
+
+    db_->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = 'W1'");
+    Issue(main_, 10203);
+    EXPECT_TRUE(Note(Log()).startsWith("This log is empty")) << Note(Log()).toStdString();
+    EXPECT_FALSE(Drawn(1000, 1010));
 }
 
 } // namespace

@@ -34,19 +34,23 @@ TEST_F(TeamRights, EachMissingRightIsNamedWithWhoGivesIt) {
         TestRole::Kind kind;
         const char* opening; // %1 the user, %2 the schema
         bool readOnly;
+        bool ownersList = false; // the README's group: no writes on the access list, the owner's
     } cases[] = {
         {TestRole::Kind::Outside,
          "You (%1) may not use the schema %2, which holds the program's 2 tables: the right USAGE on the schema is "
          "missing",
          false},
         {TestRole::Kind::ReadOnly,
-         "You (%1) may read the program's tables but not change 2 of them: the rights INSERT, UPDATE and DELETE are "
+         "You (%1) may read the program's tables but not change 1 of them: the rights INSERT, UPDATE and DELETE are "
          "missing. You can look at logs; what you save is refused.",
          true},
         {TestRole::Kind::Member, "", false},
+        {TestRole::Kind::Member, "", false, true},
     };
     for (const Case& c : cases) {
         TestRole role(tdb, "geo", c.kind);
+        if (c.ownersList && tdb.isPostgres())
+            tdb->execute("REVOKE INSERT, UPDATE, DELETE ON KV_ACCESS_CONTROL_LIST FROM " + role.user());
         bool readOnly = !c.readOnly;
         const QString text = MissingRightsMessage(role.db(), role.user(), &readOnly);
         if (!tdb.isPostgres()) {

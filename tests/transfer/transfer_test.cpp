@@ -9,6 +9,7 @@
 #include "support/schema/archive_seed.h"
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
+#include "support/test_role.h"
 #include "transfer/transfer.h"
 #include "well_seed.h"
 
@@ -161,6 +162,41 @@ TEST_F(WellTransfer, UpdateChangesNoneOfTheTargetsAnnotationsOrTops) {
     // A row that has a key of its own is updated in place.
     EXPECT_EQ(Value(db, "SELECT WELL_NAME FROM KV_WELL WHERE UWI = 'W1'"), "Test well W1");
     EXPECT_EQ(Count(db, "KV_WELL", "UWI = 'W1'"), 1);
+}
+
+// The transfer program connects on its own: a file holding a stored well the
+// user may not see is refused whole, in the program's words; a new well comes
+// in, as a new log may be made, and a granted one is imported over.
+TEST_F(WellTransfer, AStoredWellTheUserMayNotSeeIsNotImportedOver) {
+    QByteArray archive;
+    {
+        TestDatabase src(Engine::Sqlite);
+        kvtest::CreateProgramTables(src);
+        kvtest::SeedWell(src.db(), "W1", "LOG1", Home());
+        ASSERT_TRUE(BuildExport(src.db(), {.scope = Scope::Well, .uwi = "W1", .insertMode = false, .homeDir = Home()},
+                                nullptr, &archive)
+                        .ok);
+    }
+    TestDatabase dst;
+    kvtest::CreateProgramTables(dst);
+    kvtest::TestRole anna(dst, "anna", kvtest::TestRole::Kind::Member);
+    const ImportRequest asAnna{.homeDir = Home(), .userId = anna.user()};
+    ImportReport r = ImportBytes(anna.db(), archive, asAnna, nullptr);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+
+    dst->execute("UPDATE KV_WELL SET WELL_NAME = 'owner''s name' WHERE UWI = 'W1'");
+    r = ImportBytes(anna.db(), archive, asAnna, nullptr);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith("The file cannot be imported: you (" + anna.grantee() +
+                                   ") have no access to the well W1. Only the owner of the database"))
+        << r.error.toStdString();
+    EXPECT_TRUE(r.error.endsWith("Nothing was changed.")) << r.error.toStdString();
+    EXPECT_EQ(Value(dst.db(), "SELECT WELL_NAME FROM KV_WELL WHERE UWI = 'W1'"), "owner's name");
+
+    dst->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES (?, 'W1')", {anna.grantee()});
+    r = ImportBytes(anna.db(), archive, asAnna, nullptr);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(Value(dst.db(), "SELECT WELL_NAME FROM KV_WELL WHERE UWI = 'W1'"), "Test well W1");
 }
 
 // A log takes its own layout and its well's rows; a database takes every

@@ -96,6 +96,7 @@ int Unattended(const kv::sibling::Invocation& inv, kv::sibling::Identity identit
     }
     CLasWellImport::Options options;
     options.uwi = inv.option(QStringLiteral("uwi"), Setting("UWI"));
+    options.userId = identity.userId;
     const QString curves = inv.option(QStringLiteral("curves"));
     options.curves = curves.isEmpty() ? import.AllCurves() : curves.split(u',', Qt::SkipEmptyParts);
     for (const QString& pair : inv.option(QStringLiteral("into")).split(u',', Qt::SkipEmptyParts)) {
@@ -151,6 +152,7 @@ int main(int argc, char** argv) {
     CLasReaderDlg dlg;
     dlg.m_pDatabase = db.get();
     dlg.m_strUwi = inv.option(QStringLiteral("uwi"), Setting("UWI"));
+    dlg.m_strUserId = identity.userId;
     dlg.m_strWellName = Setting("Well Name");
     dlg.m_strProject = Setting("Project");
     dlg.doModal();
