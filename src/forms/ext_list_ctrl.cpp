@@ -162,6 +162,19 @@ QStringList CExtListCtrl::GetItem(int index) const {
     return index >= 0 && index < GetItemCount() ? rows_[size_t(index)] : QStringList();
 }
 
+bool CExtListCtrl::SetItemText(int index, int column, const QString& text) {
+    if (index < 0 || index >= GetItemCount() || column < 0)
+        return false;
+    QStringList& row = rows_[size_t(index)];
+    while (row.size() <= column)
+        row << QString();
+    row[column] = text;
+    if (list_)
+        if (QTreeWidgetItem* item = list_->topLevelItem(index))
+            item->setText(column, text);
+    return true;
+}
+
 void CExtListCtrl::Attach(QTreeWidget* list) {
     list_ = list;
     if (!list_)

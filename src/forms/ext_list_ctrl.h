@@ -53,6 +53,8 @@ public:
     void DeleteAllItems();
     int GetItemCount() const { return int(rows_.size()); }
     QStringList GetItem(int index) const;
+    // Changes one column's text of an item; false when there is no such item.
+    bool SetItemText(int index, int column, const QString& text);
     QStringList Columns() const { return columns_; }
     void Attach(QTreeWidget* list);
     QTreeWidget* AttachedList() const;

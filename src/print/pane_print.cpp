@@ -22,6 +22,7 @@
 #include "print/log_print_dlg.h"
 #include "print/page_header.h"
 #include "print/print_templates.h"
+#include "print/print_variants.h"
 #include "print/printing_dlg.h"
 #include "print/report_page.h"
 #include "print/tiff_print_dlg.h"
@@ -597,7 +598,7 @@ private:
         return std::max(0, doc.DepthToPixel(p.base));
     }
     // A report page drawn once from a template.
-    void reportSlot(const QString& path, bool titleMode, std::vector<CSymbolDesc>* symbols = nullptr);
+    bool reportSlot(const QString& path, bool titleMode, std::vector<CSymbolDesc>* symbols = nullptr);
     void addPage(const QImage& page) {
         TiffImageSection s;
         s.rect = place(page.width(), page.height());
@@ -655,11 +656,12 @@ QImage TiffBuilder::renderReport(const QString& path, bool titleMode, std::vecto
     return page;
 }
 
-void TiffBuilder::reportSlot(const QString& path, bool titleMode, std::vector<CSymbolDesc>* symbols) {
+bool TiffBuilder::reportSlot(const QString& path, bool titleMode, std::vector<CSymbolDesc>* symbols) {
     bool ok = false;
     QImage page = renderReport(path, titleMode, symbols, &ok);
     if (ok) // a page that cannot be read is left out of the image
         addPage(page);
+    return ok;
 }
 
 void TiffBuilder::tracksSection(const ImagePass& pass, bool footerFlag) {
@@ -783,7 +785,6 @@ bool TiffBuilder::Build() {
     }
     // Legend pages (a slot each).
     if (dlg.m_bLegend > 0) {
-        const bool dynamic = dlg.m_bDynaLegend > 0;
         const QString legendFolder = home.isEmpty() ? QString() : kv::print::TemplateFolder(home, units, dlg.m_bMono > 0);
         const QString overflowFolder = home.isEmpty() ? QString() : kv::print::TemplateFolder(home, QStringLiteral("M"), dlg.m_bMono > 0);
         std::vector<CSymbolDesc> symbols;
@@ -791,28 +792,10 @@ bool TiffBuilder::Build() {
             const QString uwi = doc.GetPrimaryUwi();
             collectSymbols(doc, doc.ViewDepthToMd(uwi, log.top, 1), doc.ViewDepthToMd(uwi, log.base, 1), symbols, nullptr);
         }
-        auto removePrinted = [&] {
-            std::erase_if(symbols, [&](const CSymbolDesc& s) { return s.m_bPrinted != 0 || !dynamic; });
-        };
-        reportSlot(inFolder(legendFolder, kv::print::LegendTemplateName(paperText, 1, dynamic)), false, &symbols);
-        removePrinted();
-        if (!dynamic) {
-            reportSlot(inFolder(legendFolder, kv::print::LegendTemplateName(paperText, 2, false)), false, &symbols);
-        } else {
-            if (!symbols.empty()) {
-                reportSlot(inFolder(legendFolder, kv::print::LegendTemplateName(paperText, 2, true)), false, &symbols);
-                removePrinted();
-            }
-            // Overflow pages while symbols are left; a page that places
-            // nothing ends them.
-            while (!symbols.empty()) {
-                const size_t before = symbols.size();
-                reportSlot(inFolder(overflowFolder, kv::print::OverflowTemplateName(paperText)), false, &symbols);
-                removePrinted();
-                if (symbols.size() == before)
-                    break;
-            }
-        }
+        kv::print::SetupImageLegendOld(paperText, dlg.m_bDynaLegend > 0, legendFolder, overflowFolder, symbols,
+                                       [&](const QString& path, std::vector<CSymbolDesc>& left) {
+                                           return reportSlot(path, false, &left);
+                                       });
     }
     // Location map and survey views.
     if (dlg.m_bMap > 0 && !dlg.m_strLocationMapTemplate.isEmpty())

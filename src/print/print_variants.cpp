@@ -1,11 +1,16 @@
 #include "print/print_variants.h"
 
+#include "app/kelvane_doc.h"
 #include "common/device_units.h"
+#include "logview/pane_view.h"
 #include "platform/interaction.h"
+#include "print/pane_print.h"
 #include "print/print_templates.h"
 #include "print/report_page.h"
 #include "print/tiff_image.h"
+#include "print/tiff_print_dlg.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -97,6 +102,69 @@ bool SaveImageAsTiff(const QImage& image) {
     section.drawPage = [image](kv::DC& dc) { dc.drawImage(0, 0, image); };
     job.m_sections.push_back(std::move(section));
     return RunTiffJob(job, nullptr);
+}
+
+int SetupImageLegendOld(const QString& paper, bool dynamic, const QString& legendFolder,
+                        const QString& overflowFolder, std::vector<CSymbolDesc>& symbols,
+                        const LegendPageDrawer& drawPage) {
+    auto inFolder = [](const QString& folder, const QString& name) {
+        return folder.isEmpty() ? name : QDir(folder).filePath(name);
+    };
+    int pages = 0;
+    auto page = [&](const QString& path) {
+        if (drawPage(path, symbols))
+            ++pages;
+        std::erase_if(symbols, [&](const CSymbolDesc& s) { return s.m_bPrinted != 0 || !dynamic; });
+    };
+    page(inFolder(legendFolder, LegendTemplateName(paper, 1, dynamic)));
+    if (!dynamic) {
+        page(inFolder(legendFolder, LegendTemplateName(paper, 2, false)));
+        return pages;
+    }
+    if (!symbols.empty())
+        page(inFolder(legendFolder, LegendTemplateName(paper, 2, true)));
+    while (!symbols.empty()) {
+        const size_t before = symbols.size();
+        page(inFolder(overflowFolder, OverflowTemplateName(paper)));
+        if (symbols.size() == before)
+            break;
+    }
+    return pages;
+}
+
+bool PrintToTiffOld(CPaneView& pane, QImage& bitmap) {
+    bitmap = QImage();
+    CKelvaneDoc* doc = pane.GetDocument();
+    if (!doc)
+        return false;
+    CPrintToBMPDlg choices;
+    choices.m_strPrintSection = QStringLiteral("User-defined Interval");
+    choices.m_dFrom = doc->m_topDepth;
+    choices.m_dTo = doc->m_bottomDepth;
+    choices.m_strScale = QString::number(doc->m_logScale);
+    choices.m_bHeader = 1;
+    choices.m_bTitlePage = 1;
+    choices.m_nSpecialTitlePage = 0;
+    choices.m_strHeaderTemplate = QStringLiteral("headltp.tpt");
+    choices.m_strPaperText = QStringLiteral("letter portrait");
+    choices.m_nDpi = 96;
+    {
+        CPrintDocState state(*doc);
+        CTiffImageJob job;
+        if (!BuildTiffImage(*doc, TrackPanesOf(*doc), choices, job))
+            return false;
+        // One image in memory: the limit of the file is the limit here too.
+        if (job.TooLarge() || job.m_nWidth <= 0 || job.m_nHeight <= 0) {
+            kv::ui().messageBox(QStringLiteral("The image of %1 by %2 pixels is too large to be made in one piece. "
+                                               "Choose a shorter interval or a smaller scale.")
+                                    .arg(job.m_nWidth)
+                                    .arg(job.m_nHeight),
+                                QString(), kv::mb::Ok | kv::mb::IconError);
+            return false;
+        }
+        bitmap = job.RenderWhole();
+    }
+    return SaveImageAsTiff(bitmap);
 }
 
 } // namespace kv::print

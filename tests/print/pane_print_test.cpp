@@ -6,6 +6,7 @@
 #include "platform/ini_file.h"
 #include "print/pane_print.h"
 #include "print/print_templates.h"
+#include "print/print_variants.h"
 #include "print/tiff_print_dlg.h"
 #include "print/title_block.h"
 #include "schema/core_image_sets.h"
@@ -326,6 +327,47 @@ TEST_F(PanePrint, TiffImageOfTheLogReadBack) {
         EXPECT_GT(ink, 100); // the depth layers and header drew into the log
     }
     EXPECT_EQ(f.doc->m_logScale, 500);
+}
+
+// The older Print to TIFF: the title page of "headltp.tpt" above the log's
+// window, rendered into one image that is saved as it is; a cancelled file
+// choice writes nothing and keeps the image.
+TEST_F(PanePrint, OlderTiffPrintTitlePageAndLogInOneImage) {
+    QTemporaryDir dir;
+    f.doc->m_topDepth = 1000;
+    f.doc->m_bottomDepth = 1050;
+    f.doc->m_logScale = 240;
+    f.doc->m_pConfigSet->m_WORKSPACE_WIDTH.SetText(QStringLiteral("3"));
+    ui->fileNames.push_back(dir.filePath(QStringLiteral("old")));
+    QImage bitmap;
+    ASSERT_TRUE(kv::print::PrintToTiffOld(*raw[0], bitmap));
+    const int logLength = 96 + int(50 * 100.0 / 240 / 2.54 * 96); // with its 1-inch header
+    ASSERT_GT(bitmap.height(), 1056 + logLength);
+    EXPECT_GE(bitmap.width(), 816);
+    EXPECT_GT(rowInk(bitmap, 0, 1050, 0, 815), 0.1);                      // the title page
+    EXPECT_GT(rowInk(bitmap, 1056 + 96, 1056 + logLength, 0, 287), 0.05); // the tracks
+    EXPECT_EQ(f.doc->m_logScale, 240);
+    EXPECT_EQ(f.doc->m_topDepth, 1000);
+    TIFF* tif = TIFFOpen(dir.filePath(QStringLiteral("old.TIF")).toLocal8Bit().constData(), "r");
+    ASSERT_NE(tif, nullptr);
+    uint32_t w = 0, h = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+    std::vector<uint8_t> row(size_t(TIFFScanlineSize(tif)));
+    int differ = 0;
+    for (uint32_t y = 0; y < h; y += 7) {
+        ASSERT_EQ(TIFFReadScanline(tif, row.data(), y), 1);
+        for (uint32_t x = 0; x < w; x += 3) {
+            const QRgb p = bitmap.pixel(int(x), int(y));
+            differ += row[x * 3] != qRed(p) || row[x * 3 + 1] != qGreen(p) || row[x * 3 + 2] != qBlue(p);
+        }
+    }
+    TIFFClose(tif);
+    EXPECT_EQ(QSize(int(w), int(h)), bitmap.size());
+    EXPECT_EQ(differ, 0);
+    ui->fileNames.push_back(QString());
+    EXPECT_FALSE(kv::print::PrintToTiffOld(*raw[0], bitmap));
+    EXPECT_FALSE(bitmap.isNull());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The older image routines: a template page in one step, papers by exact
-// name, the survey pictures in their slots.
+// name, the survey pictures in their slots, the legend pages set up and drawn
+// in one pass.
 #include "print/print_templates.h"
 #include "print/print_variants.h"
 #include "print/report_page.h"
@@ -82,4 +83,49 @@ TEST(PrintVariants, SurveyPicturesInTheirSlots) {
     EXPECT_EQ(at(1, 408, 408), 0xFFFFFFu); // no perspective picture
     EXPECT_EQ(at(3, 408, 408), 0xFF0000u);
     EXPECT_EQ(DrawSurveyPictures(dc, home.path(), QStringLiteral("W1"), QStringLiteral("letter"), true), 0);
+}
+
+// The legend's pages in order: a fixed legend always two; a dynamic one its
+// second page and overflow pages while symbols are left, ending at a page
+// that places none; an unreadable page is not counted.
+TEST(PrintVariants, LegendPagesDrawnAsTheyAreSetUp) {
+    const QString paper = QStringLiteral("letter portrait");
+    const QString p1 = LegendTemplateName(paper, 1, false), p2 = LegendTemplateName(paper, 2, false);
+    const QString d1 = QStringLiteral("L/") + LegendTemplateName(paper, 1, true);
+    const QString d2 = QStringLiteral("L/") + LegendTemplateName(paper, 2, true);
+    const QString over = QStringLiteral("O/") + OverflowTemplateName(paper);
+    struct Case {
+        const char* name;
+        bool dynamic;
+        int symbols;
+        int perPage;        // symbols each page places
+        QString unreadable; // a page that cannot be read
+        QStringList paths;
+        int pages;
+    };
+    const Case cases[] = {
+        {"fixed", false, 5, 1, {}, {"L/" + p1, "L/" + p2}, 2},
+        {"dynamic, all on page 1", true, 2, 2, {}, {d1}, 1},
+        {"dynamic with overflow", true, 7, 2, {}, {d1, d2, over, over}, 4},
+        {"overflow places nothing", true, 7, 0, {}, {d1, d2, over}, 3},
+        {"unreadable second page", true, 5, 2, d2, {d1, d2, over, over}, 3},
+    };
+    for (const Case& c : cases) {
+        std::vector<CSymbolDesc> symbols(size_t(c.symbols));
+        QStringList paths;
+        const int pages = SetupImageLegendOld(
+            paper, c.dynamic, QStringLiteral("L"), QStringLiteral("O"), symbols,
+            [&](const QString& path, std::vector<CSymbolDesc>& left) {
+                paths << path;
+                if (path == c.unreadable)
+                    return false;
+                for (int i = 0; i < c.perPage && i < int(left.size()); ++i)
+                    left[size_t(i)].m_bPrinted = 1;
+                return true;
+            });
+        EXPECT_EQ(paths, c.paths) << c.name;
+        EXPECT_EQ(pages, c.pages) << c.name;
+        if (c.perPage > 0)
+            EXPECT_TRUE(symbols.empty()) << c.name;
+    }
 }

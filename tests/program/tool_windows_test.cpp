@@ -213,6 +213,11 @@ TEST_F(ToolWindows, BuilderOpensBesideTheTrackAndStaysAboveTheLog) {
             EXPECT_FALSE(r.intersects(track));
     }
     EXPECT_FALSE(toolbox->frameGeometry().intersects(builder->frameGeometry()));
+    // Beside its builder, top to top: it is placed once the builder has its
+    // place (opened while the builder was built, it stood at the screen's top).
+    const QRect tb = toolbox->frameGeometry(), bb = builder->frameGeometry();
+    EXPECT_EQ(tb.top(), bb.top());
+    EXPECT_LE(std::min(std::abs(tb.left() - bb.right()), std::abs(bb.left() - tb.right())), 10);
     // The Toolbox is the builder's: above the builder, which is above the main window.
     EXPECT_EQ(toolbox->windowHandle()->transientParent(), builder->windowHandle());
     EXPECT_EQ(builder->windowHandle()->transientParent(), main_->windowHandle());
@@ -233,6 +238,9 @@ TEST_F(ToolWindows, SavedPlaceIsKeptInsideTheScreen) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     kv::profile().writeInt("Dialog positions", "RckBdrX", 40);
     kv::profile().writeInt("Dialog positions", "RckBdrY", screen.bottom() - 20);
+    // The Toolbox's saved place lies where the builder comes.
+    kv::profile().writeInt("Dialog positions", "BdrTbxX", 60);
+    kv::profile().writeInt("Dialog positions", "BdrTbxY", screen.bottom() - 120);
     OpenLog({12}, screen.size() - QSize(20, 20));
     DoubleClick(panes_[0]);
     QWidget* builder = doc_->m_pModelessDialog.data();
@@ -240,6 +248,10 @@ TEST_F(ToolWindows, SavedPlaceIsKeptInsideTheScreen) {
     const QRect r = builder->frameGeometry();
     EXPECT_EQ(r.x(), 40);
     EXPECT_EQ(r.bottom(), screen.bottom());
+    // It stands beside the builder, not over it.
+    auto* toolbox = builder->findChild<QWidget*>(QStringLiteral("Toolbox"), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(toolbox && toolbox->isVisible());
+    EXPECT_FALSE(toolbox->frameGeometry().intersects(r));
 }
 
 // F1 on a track opens the help of its active layer in the browser, at an

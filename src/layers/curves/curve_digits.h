@@ -1,12 +1,10 @@
 #pragma once
-// The samples of a curve as editable lines (depth and value), the value lists
-// that show them, and the digit editor that edits them and saves them back.
+// The samples of a curve as editable lines (depth and value), the value list
+// that shows them, and the digit editor that edits them and saves them back.
 #include "common/xy_binary.h"
 #include "forms/ext_list_ctrl.h"
 #include "platform/dialog.h"
 #include "schema/digital_curve_sets.h"
-#include "schema/percent_lith_sets.h"
-#include "schema/test_sets.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -83,19 +81,6 @@ public:
     const CXYBinary* m_pSamples = nullptr;
     CExtRecordset* OnGetRecordset() override { return &m_set; }
     CExtRecordset* OnGetOpenRecordset() override { return &m_set; }
-    void ComputePageSize() override { m_nPageSize = 99999; }
-    bool AddRow(QString& buffer, int index) override;
-};
-
-// Rows of the range-data table (mode 1) or of the percent table (mode 2).
-class CRangeValuesList : public CExtListCtrl {
-public:
-    CPercentSet m_percentSet;
-    CRangeDataSet m_rangeSet;
-    int m_nListMode = 1;
-    CExtRecordset* GetListRecordset();
-    CExtRecordset* OnGetRecordset() override { return GetListRecordset(); }
-    CExtRecordset* OnGetOpenRecordset() override { return GetListRecordset(); }
     void ComputePageSize() override { m_nPageSize = 99999; }
     bool AddRow(QString& buffer, int index) override;
 };

@@ -412,7 +412,9 @@ void CLithologyView::DrawInterbedWedge(DC& dc, const CLithIntervalData& iv) {
     if (!mainSym || !secSym)
         return;
     const Region wedgeRgn = Region::polygon(wedge, 4, fill::Winding);
-    const QPoint origin = PatternOrigin(dc);
+    // Both rocks tile from the bed's left edge and top row: the phase follows
+    // the bed, so it holds while scrolling and breaks only at the bed's contacts.
+    const QPoint origin = bed.topLeft();
     {
         ClipGuard guard(dc);
         dc.selectClipRgn(nullptr);

@@ -858,6 +858,25 @@ bool CRockTypeBuilderDlg::SaveResize(double top, double base, const QString& fil
             whole->m_strBaseBeddingContact = m_strBaseContact;
         if (!IsFacies() && whole->m_strMajorRockType != m_strRockCode && !m_strRockCode.isEmpty())
             whole->m_strMajorRockType = m_strRockCode;
+        // The rock text typed with the new depths is saved whole, as without
+        // a resize: its modifier and the whole bed's colour too.
+        if (!IsFacies() && !m_strRockCode.isEmpty()) {
+            whole->m_strRockModifier = m_strModifier;
+            bool found = false;
+            for (LithSubRow& r : whole->m_RockColors)
+                if (sameDepth(r.subTop(), m_pHeld->m_dTopDepth) && sameDepth(r.subBase(), m_pHeld->m_dBaseDepth)) {
+                    found = true;
+                    if (r.col("COLOR") != m_strColor) {
+                        r.col("COLOR") = m_strColor;
+                        r.m_cStatus = 'u';
+                    }
+                    break;
+                }
+            // Over the held extent: the resize carries whole-bed rows to the new one.
+            if (!found && !m_strColor.isEmpty())
+                whole->m_RockColors.insert(whole->m_RockColors.begin(),
+                                           NewColourRow(m_pHeld->m_dTopDepth, m_pHeld->m_dBaseDepth));
+        }
         if (IsFacies()) {
             for (LithSubRow& g : whole->m_GenericFills) {
                 if (g.col("GROUP_ID") == m_strFaciesGroup) {

@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSet>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -495,7 +496,37 @@ public:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() == QEvent::Show && watched == parent()) {
             watched->removeEventFilter(this);
-            AdoptToolWindow(static_cast<QWidget*>(watched), owner_ ? owner_->frameGeometry() : QRect());
+            auto* window = static_cast<QWidget*>(watched);
+            const QRect owner = owner_ ? owner_->frameGeometry() : QRect();
+            AdoptToolWindow(window, owner);
+            // A saved place is kept, but never over its own builder.
+            if (owner_ && owner_->isVisible() && window->frameGeometry().intersects(owner))
+                if (const QScreen* screen = owner_->screen())
+                    window->move(PlaceBeside(window->frameGeometry().size(), owner, screen->availableGeometry()));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> owner_;
+};
+
+// Shows its window once the owner has been shown and placed by its opener
+// (right after its show): a Toolbox opened while its builder is being built
+// would otherwise be placed beside a builder that has no place yet, at the
+// screen's top.
+class ShowWithOwner : public QObject {
+public:
+    ShowWithOwner(QWidget* window, QWidget* owner) : QObject(window), owner_(owner) { owner->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Show && watched == owner_) {
+            owner_->removeEventFilter(this);
+            auto* window = static_cast<QWidget*>(parent());
+            QTimer::singleShot(0, window, [window, owner = owner_] {
+                if (owner && owner->isVisible())
+                    window->show();
+            });
             deleteLater();
         }
         return false;
@@ -523,7 +554,10 @@ bool ToggleOwnedToolbox(QWidget* owner, CKelvaneDoc* doc, const QString& word, b
     // about to be mapped: moved once mapped, before the window manager has
     // framed it, its title bar could land above the screen's top.
     new PlaceWhenShown(box, owner);
-    box->show();
+    if (owner->isVisible())
+        box->show();
+    else
+        new ShowWithOwner(box, owner);
     return true;
 }
 

@@ -514,30 +514,36 @@ void CGrainSizeView::FrameBedProfile(DC& dc, bool hatch) {
 void CGrainSizeView::DrawBaseContactPicture(DC& dc, const LithComponent& c) {
     // The base contact's picture, filled with the bed's rock pattern, below
     // the piece that reaches the bed's base.
-    if (c.m_strBaseBeddingContact.trimmed().isEmpty() || !m_bPatternFill || !m_pRockSymbol ||
-        m_rcBaseContactPiece.isEmpty() || RowsOf(const_cast<LithComponent&>(c)).empty() || !m_pLithBuffer)
+    if (!m_bPatternFill || m_rcBaseContactPiece.isEmpty() || RowsOf(const_cast<LithComponent&>(c)).empty() ||
+        !m_pLithBuffer)
+        return;
+    DrawContactPicture(dc, c, m_pRockSymbol, m_rcBaseContactPiece, *m_pLithBuffer);
+    ClipToLayer(dc);
+}
+
+void CGrainSizeView::DrawContactPicture(DC& dc, const LithComponent& c, CSymbol* symbol, Rect piece,
+                                        CLithIntervalBuffer& beds) {
+    if (c.m_strBaseBeddingContact.trimmed().isEmpty() || !symbol || piece.isEmpty())
         return;
     const double base = c.m_strBaseDepth.GetValue(0);
     double below = base;
-    const int next = m_pLithBuffer->FindByDepth(base, QStringLiteral("="), 1);
-    if (next >= 0 && m_pLithBuffer->GetAt(next))
-        below = m_pLithBuffer->GetAt(next)->m_dBaseDepth;
+    const int next = beds.FindByDepth(base, QStringLiteral("="), 1);
+    if (next >= 0 && beds.GetAt(next))
+        below = beds.GetAt(next)->m_dBaseDepth;
     const int unit = std::max(1, dc.getDeviceCaps(DevCap::LogPixelsX) / 96);
     if (!(below > base))
         below = base + 8.0 * unit / std::max(1e-9, docx::PixelsPerUnit(m_pDoc));
     const BedFrame f(IsVertical(), true);
-    Rect area = m_rcBaseContactPiece;
+    Rect area = piece;
     f.setD0(area, PixelOf(base));
     f.setD1(area, PixelOf(below));
     // Across, the contact stays within the piece's extent.
-    Rect data = m_rcBaseContactPiece;
+    Rect data = piece;
     f.setD1(data, f.d1(area));
     {
         ClipGuard guard(dc);
-        DrawContactSymbol(dc, false, BedContact{c.m_strBaseBeddingContact, base, below}, m_pRockSymbol, area,
-                          data, true);
+        DrawContactSymbol(dc, false, BedContact{c.m_strBaseBeddingContact, base, below}, symbol, area, data, true);
     }
-    ClipToLayer(dc);
 }
 
 void CGrainSizeView::DrawHeading(DC& dc, int, int* line) { DrawHeadingCommon(dc, line, false); }
@@ -905,6 +911,7 @@ void CGrainSizeView::DrawInterbedOverlay(DC& dc, Region* piece) {
     // The piece's own rock symbol comes back once the overlay is done.
     CSymbol* keep = m_pRockSymbol;
     const bool keepColored = m_bRockColored;
+    const Rect box = piece->box();
     for (int i = first; i <= last && i < geo->GetCount(); ++i) {
         CLithIntervalData* bed = geo->GetAt(i);
         if (!bed)
@@ -924,6 +931,11 @@ void CGrainSizeView::DrawInterbedOverlay(DC& dc, Region* piece) {
                 dc.fillRgn(part, solidBrush(m_crRockSymbolColor));
             else
                 FillPatternAligned(dc, *m_pRockSymbol, part, origin);
+            // A base contact that falls on this piece hangs its picture below
+            // it, as in the layer's own beds.
+            const int basePx = PixelOf(c.m_strBaseDepth.GetValue(0));
+            if (basePx > f.d0(box) && basePx <= f.d1(box))
+                DrawContactPicture(dc, c, m_pRockSymbol, box, *geo);
         }
         if (bed->m_strNoDataDesc.compare(QLatin1String("IB"), Qt::CaseInsensitive) == 0 && m_bInterbedsOn && m_bVisible)
             DrawBedInterbeds(dc, *bed);

@@ -144,6 +144,10 @@ public:
     void FrameBedProfile(kv::DC& dc, bool hatch);
     // The base contact of a pattern-filled bed below its last piece.
     void DrawBaseContactPicture(kv::DC& dc, const LithComponent& c);
+    // The picture of the component's base contact, filled with `symbol`, from
+    // its base down to the base of the next bed of `beds`, across `piece`.
+    void DrawContactPicture(kv::DC& dc, const LithComponent& c, kv::CSymbol* symbol, kv::Rect piece,
+                            CLithIntervalBuffer& beds);
     // The shape of the piece that reached the bed's base in the current bed.
     kv::Rect m_rcBaseContactPiece;
     // The scale labels of the heading row at `position` across the depth axis.

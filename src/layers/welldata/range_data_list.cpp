@@ -22,14 +22,19 @@ double round2(double v) {
 // A change that found no stored row rolls back like a database error.
 void requireRow(long long affected, const CRangeDataList::Row& row) {
     if (affected == 0)
-        throw DbError(QStringLiteral("The interval ") + row.topText + QLatin1Char('-') + row.baseText +
-                          QStringLiteral(" is no longer in the table."),
+        throw DbError(QStringLiteral("The interval ") + FormatFixed(row.top, 2) + QLatin1Char('-') +
+                          FormatFixed(row.base, 2) + QStringLiteral(" is no longer in the table."),
                       QString());
 }
 } // namespace
 
 CRangeDataList::CRangeDataList(CDynaDatabase* db, int mode, QString uwi, QString group)
-    : m_db(db), m_mode(mode), m_uwi(std::move(uwi)), m_group(std::move(group)) {}
+    : m_db(db), m_mode(mode), m_uwi(std::move(uwi)), m_group(std::move(group)) {
+    m_values.m_pDatabase = db;
+    m_values.m_nListMode = mode;
+    m_values.m_strFilter = QStringLiteral("UWI = ") + sqlQuote(m_uwi) + QStringLiteral(" AND ID = ") + sqlQuote(m_group);
+    m_values.m_strSort = QStringLiteral("TOP_DEPTH");
+}
 
 QString CRangeDataList::Table() const {
     return m_mode == 1 ? QStringLiteral("KV_RANGE_DATA") : QStringLiteral("KV_PERCENT_LAYER");
@@ -44,25 +49,17 @@ bool CRangeDataList::Refill() {
     if (!m_db)
         return false;
     try {
-        const auto rows = m_db->selectTexts(QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH, ") + ValueColumn() +
-                                                QStringLiteral(" FROM ") + Table() +
-                                                QStringLiteral(" WHERE UWI = ? AND ID = ? ORDER BY TOP_DEPTH"),
-                                            {m_uwi, m_group});
-        for (const QStringList& r : rows) {
-            Row row;
-            row.top = parseNumber(r.value(0)).value_or(0);
-            row.base = parseNumber(r.value(1)).value_or(0);
-            row.value = parseNumber(r.value(2)).value_or(0);
-            row.topText = FormatFixed(row.top, 2);
-            row.baseText = FormatFixed(row.base, 2);
-            row.valueText = r.value(2).isEmpty() ? QString() : FormatFixed(row.value, 2);
-            m_rows.push_back(row);
-        }
-        return true;
-    } catch (const DbError& e) {
-        welldata::ReportDbError(e, QStringLiteral("DB ERROR"));
-        return false;
+        if (!m_values.Requery())
+            return false;
+    } catch (const DbError&) {
+        return false; // the list has shown the driver's text
     }
+    for (int i = 0; i < m_values.GetItemCount(); ++i) {
+        const QStringList t = m_values.GetItem(i);
+        m_rows.push_back({parseNumber(t.value(0)).value_or(0), parseNumber(t.value(1)).value_or(0),
+                          parseNumber(t.value(2)).value_or(0)});
+    }
+    return true;
 }
 
 int CRangeDataList::FindRowByTop(double top) const {
@@ -88,6 +85,13 @@ bool CRangeDataList::Add(double top, double base, double value) {
     if (error)
         welldata::ReportDbError(*error, QStringLiteral("DB ERROR"));
     Refill();
+    // The added row shows what was typed, to two decimals.
+    if (const int i = FindRowByTop(round2(top)); !error && i >= 0) {
+        top = round2(top);
+        m_values.SetItemText(i, 0, FormatFixed(top, 2));
+        m_values.SetItemText(i, 1, FormatFixed(base, 2));
+        m_values.SetItemText(i, 2, FormatFixed(value, 2));
+    }
     return !error;
 }
 
@@ -105,11 +109,13 @@ bool CRangeDataList::Update(int i, double base, double value) {
     if (error)
         welldata::ReportDbError(*error, QStringLiteral("DB ERROR"));
     Refill();
-    // The updated row shows its value to five decimals.
+    // The updated row shows its base to two decimals and its value to five.
     if (!error)
-        for (Row& r : m_rows)
-            if (r.top == row.top)
-                r.valueText = FormatFixed(r.value, 5);
+        for (size_t k = 0; k < m_rows.size(); ++k)
+            if (m_rows[k].top == row.top) {
+                m_values.SetItemText(int(k), 1, FormatFixed(base, 2));
+                m_values.SetItemText(int(k), 2, FormatFixed(value, 5));
+            }
     return !error;
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 // The rows behind the ranged data list: the intervals of one data group of a
 // well with their values, in ranged data (KV_RANGE_DATA, mode 1) or percent
-// data (KV_PERCENT_LAYER, mode 2). Every change acts on the stored values of
-// its row, is written at once, reports a row that is gone or a database
-// error, and refills the list from the table.
+// data (KV_PERCENT_LAYER, mode 2). The list control reads them from the table
+// and shows them; every change acts on the stored values of its row, is
+// written at once, reports a row that is gone or a database error, and
+// refills the list from the table.
+#include "layers/welldata/range_values_list.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -14,14 +18,18 @@ class CRangeDataList {
 public:
     struct Row {
         double top = 0, base = 0, value = 0; // as stored
-        QString topText, baseText, valueText; // as listed
     };
 
     CRangeDataList(CDynaDatabase* db, int mode, QString uwi, QString group);
 
-    // Reads the group from the table; false after a database error (reported).
+    // Reads the group from the table through the list control; false after a
+    // database error (reported).
     bool Refill();
     const std::vector<Row>& Rows() const { return m_rows; }
+    // The texts the list shows for row i: top, base, value.
+    QStringList Texts(int i) const { return m_values.GetItem(i); }
+    // The list control: attach it to the widget that shows the rows.
+    CRangeValuesList& Values() { return m_values; }
     // The row whose stored top equals `top` to 4 decimals; -1 when none.
     int FindRowByTop(double top) const;
 
@@ -41,4 +49,5 @@ private:
     int m_mode;
     QString m_uwi, m_group;
     std::vector<Row> m_rows;
+    CRangeValuesList m_values;
 };

@@ -5,6 +5,8 @@
 #include "platform/interaction.h"
 #include "platform/sql_text.h"
 
+#include <QTreeWidget>
+
 using kv::Ctl;
 namespace cs = kv::cs;
 
@@ -40,25 +42,16 @@ CRangeDataListDlg::CRangeDataListDlg(CKelvaneDoc* doc, CDynaDatabase* db, const 
 bool CRangeDataListDlg::onInitDialog() {
     kv::Dialog::onInitDialog();
     RestoreDialogPosition(this, IDD);
-    insertColumn(IdList, 0, QStringLiteral("Top Depth"), 70);
-    insertColumn(IdList, 1, QStringLiteral("Base Depth"), 70);
-    insertColumn(IdList, 2, m_list.ValueHeading(), 70);
+    // The list control fills the dialog's list from the table.
+    CRangeValuesList& values = m_list.Values();
+    values.Attach(qobject_cast<QTreeWidget*>(item(IdList)));
+    values.InsertColumnItem(QStringLiteral("Top Depth"), 0, 70);
+    values.InsertColumnItem(QStringLiteral("Base Depth"), 1, 70);
+    values.InsertColumnItem(m_list.ValueHeading(), 2, 70);
     setCheck(IdConfirm, m_bConfirmDelete ? 1 : 0);
     setWindowTitle(QStringLiteral("ID: ") + m_strGroup);
     m_list.Refill();
-    FillList();
     return true;
-}
-
-void CRangeDataListDlg::FillList() {
-    resetContent(IdList);
-    int i = 0;
-    for (const CRangeDataList::Row& r : m_list.Rows()) {
-        insertString(IdList, -1, r.topText);
-        setSubItemText(IdList, i, 1, r.baseText);
-        setSubItemText(IdList, i, 2, r.valueText);
-        ++i;
-    }
 }
 
 bool CRangeDataListDlg::ReadFields(double* top, double* base, double* value) {
@@ -82,14 +75,13 @@ void CRangeDataListDlg::OnListClick() {
     const std::vector<int> sel = selectedIndexes(IdList);
     if (sel.size() != 1 || sel.front() >= int(m_list.Rows().size()))
         return;
-    const CRangeDataList::Row& r = m_list.Rows()[size_t(sel.front())];
-    setItemText(IdTop, r.topText);
-    setItemText(IdBase, r.baseText);
-    setItemText(IdValue, r.valueText);
+    const QStringList texts = m_list.Texts(sel.front());
+    setItemText(IdTop, texts.value(0));
+    setItemText(IdBase, texts.value(1));
+    setItemText(IdValue, texts.value(2));
 }
 
 void CRangeDataListDlg::Changed() {
-    FillList();
     if (m_pDoc)
         m_pDoc->RedrawAllViews();
 }

@@ -33,7 +33,6 @@ public:
     void OnListClick();
     void OnAddOrUpdate();
     void OnDelete();
-    void FillList();
     CRangeDataList& List() { return m_list; }
 
 private:

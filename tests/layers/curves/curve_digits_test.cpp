@@ -140,7 +140,7 @@ TEST(CurveDigitEditor, SaveRoundTripsAndAFailureKeepsCacheAndFlag) {
     EXPECT_EQ(f.ui->boxes.back().caption, QStringLiteral("Database Error"));
 }
 
-TEST(CurveValueLists, CurveAndRangeLines) {
+TEST(CurveValueLists, CurveLines) {
     CurveFixture f;
     f.addCurve(QStringLiteral("GR"), CurveFixture::samples({{1000, 10}, {1001.5, 20.25}}));
     CCurveValuesList list;
@@ -151,9 +151,6 @@ TEST(CurveValueLists, CurveAndRangeLines) {
     ASSERT_TRUE(list.Requery());
     ASSERT_EQ(list.GetItemCount(), 2);
     EXPECT_EQ(list.GetItem(1), QStringList({"1001.5000", "20.25000"}));
-    CRangeValuesList range;
-    range.m_nListMode = 3;
-    EXPECT_EQ(range.GetListRecordset(), nullptr);
 }
 
 TEST(OlderCurveEditor, WorksOnItsOwnCopyUntilSaved) {

@@ -436,6 +436,29 @@ TEST_F(BuilderTest, SaveUpdatesTheHeldBedAndDelDeletesIt) {
     undoRedo(updated, dump());
 }
 
+// Saved with new depths and a new rock text at once, the bed takes both: the
+// rock, its modifier and its colour are not left as they were stored.
+TEST_F(BuilderTest, AResizeSavesTheRockTextTypedWithIt) {
+    f.tile(QStringLiteral("sh m gy rock"), kv::RGB(90, 90, 90));
+    f.bed(1010, 1020, QStringLiteral("ss"));
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    ASSERT_GE(b->SelectIntervalAtDepth(view->GetIntervalBuffer(), 1015, false), 0);
+    b->SelectRockType(QStringLiteral("rock:sh m gy"));
+    b->setItemText(CRockTypeBuilderDlg::IdBase, QStringLiteral("1018"));
+    const auto before = dump();
+    f.ui->answers.push_back(kv::IdYes);
+    ASSERT_TRUE(b->OnSave());
+    EXPECT_EQ(intervals(), spans({{1010, 1018}}));
+    undoRedo(before, dump());
+    EXPECT_EQ(f.log.tdb->selectTexts(QStringLiteral(
+                  "SELECT MAJOR_ROCK_TYPE, ROCK_MODIFIER FROM KV_LITH_MAJOR_ROCK_TYPE WHERE BASE_DEPTH = 1018")),
+              (std::vector<QStringList>{{"sh", "m gy"}}));
+    EXPECT_EQ(f.log.tdb->selectTexts(QStringLiteral("SELECT MAJOR_ROCK_TYPE, COLOR FROM KV_LITH_ROCK_COLOR "
+                                                    "WHERE TOP_DEPTH = 1010 AND BASE_DEPTH = 1018")),
+              (std::vector<QStringList>{{"sh", "m gy"}}));
+}
+
 TEST_F(BuilderTest, ContextMenuOffersTheBuilderCommands) {
     f.dict.m_rockTypes = QStringList{QStringLiteral("rock:ss"), QStringLiteral("rock:xx"), QStringLiteral("rock:sh")};
     f.dict.m_beddingContacts = QStringList{QStringLiteral("Gradational"), QStringLiteral("Sharp")};

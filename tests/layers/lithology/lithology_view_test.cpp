@@ -160,6 +160,24 @@ TEST_F(LithView, InterbedWedge) {
     EXPECT_EQ(DarkIn(img, 0, f.y(1031), 100, f.y(1039)), 100 * (f.y(1039) - f.y(1031)));
 }
 
+// The wedge's rocks tile from the bed's own top row, wherever the bed lies
+// against the depth origin (1002.5 is half a tile off it).
+TEST_F(LithView, InterbedWedgeTilesFromTheBedsTopRow) {
+    kv::profile().writeString(QStringLiteral("General"), QStringLiteral("Interbed Line Display"), QStringLiteral("n"));
+    f.tile(QStringLiteral("ss rock"), kv::kBlack, 4); // the tile's top rows inked, its last three white
+    f.tile(QStringLiteral("ls rock"), kv::RGB(160, 160, 160));
+    f.bed(1002.5, 1020, QStringLiteral("ss"), {}, {}, QStringLiteral("IB"));
+    f.interbed(1002.5, 1020, QStringLiteral("ss"), QStringLiteral("ls"), 20, 20);
+    auto pane = f.pane();
+    const QImage img = f.render(*pane);
+    const int top = f.y(1002.5);
+    for (int tile = 0; tile < 3; ++tile) {
+        const int y = top + 8 * tile;
+        EXPECT_EQ(DarkIn(img, 10, y, 11, y + 4), 4) << tile;
+        EXPECT_EQ(DarkIn(img, 10, y + 5, 11, y + 8), 0) << tile;
+    }
+}
+
 TEST_F(LithView, BaseLinesOnlyWhereBedsDoNotTouch) {
     f.log.doc->m_showBeddingLines = true;
     f.tile(QStringLiteral("ss rock"), kv::RGB(200, 200, 200));

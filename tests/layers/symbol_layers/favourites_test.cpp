@@ -322,6 +322,31 @@ TEST_F(Favourites, RegisteredToolboxServesTheRockTypeBuilder) {
     f.log.doc->m_modelessKind = 0;
 }
 
+// A Toolbox opened while its builder is being built waits for the builder:
+// shown once the builder is shown and placed (its opener moves it right after
+// the show), beside it, top to top; not beside where the builder stood before.
+TEST_F(Favourites, AToolboxOpenedWithItsBuilderStandsBesideItsPlace) {
+    QDialog owner;
+    owner.resize(200, 150);
+    owner.move(10, 10);
+    kv::DialogArgs args;
+    args.key = QStringLiteral("rock");
+    args.context = f.log.doc.get();
+    args.parent = &owner;
+    ASSERT_EQ(kv::OpenRegisteredDialog(kv::dialogs::kToolbox, args), kv::IdOk);
+    auto* box = owner.findChild<CBuilderToolboxDlg*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isVisible());
+    owner.show();
+    owner.move(120, 160);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(box->isVisible());
+    const QRect b = owner.frameGeometry(), t = box->frameGeometry();
+    EXPECT_EQ(t.top(), b.top());
+    EXPECT_FALSE(t.intersects(b));
+    EXPECT_LE(std::min(std::abs(t.left() - b.right()), std::abs(b.left() - t.right())), 10);
+}
+
 // The shared corner: a stored position of 0 or less opens at 10, one past the
 // desktop is pulled back, a move past the main window's right edge is kept
 // inside it, and the last Toolbox closed writes it.

@@ -4,6 +4,7 @@
 #include "layers/texture/category_views.h"
 #include "logview/doc_access.h"
 #include "platform/profile.h"
+#include "schema/well_sets.h"
 #include "texture_fixture.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,77 @@ TEST(RockFills, FaciesOverlayFillsThePieceFromTheGeologistsBeds) {
     EXPECT_GT(kvtest::DarkIn(img, 12, f.y(1021), 38, f.y(1029)), 100); // the sandstone's part
     EXPECT_EQ(kvtest::DarkIn(img, 12, f.y(1041), 38, f.y(1049)), 0);   // no symbol for the dolomite
     EXPECT_EQ(kvtest::DarkIn(img, 45, f.y(1021), 90, f.y(1029)), 0);   // nothing outside the piece
+}
+
+// A geologist's bed whose base contact falls on the piece hangs the contact's
+// picture below it, filled with its rock; one ending off the piece does not.
+TEST(RockFills, FaciesOverlayDrawsTheBedsBaseContactPicture) {
+    struct Case {
+        const char* name;
+        const char* contact;
+        double pieceBase;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"contact on the piece", "Scour", 1030, true},
+        {"no contact", "", 1030, false},
+        {"piece ends above the contact", "Scour", 1012, false},
+    };
+    for (const Case& c : cases) {
+        TextureFixture f(13);
+        f.contactFile(QStringLiteral("scour.wmf"));
+        f.tile(QStringLiteral("ss rock"), kv::kBlack);
+        f.bed(1002, 1016, QStringLiteral("ss"), {}, QString::fromLatin1(c.contact));
+        f.bed(1016, 1030, QStringLiteral("dol")); // no symbol: white but for the picture
+        auto pane = f.pane();
+        f.render(*pane);
+        CGrainSizeView* v = grainView(*pane);
+        ASSERT_NE(v, nullptr);
+        QImage img(100, 600, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            kv::DC dc(&img);
+            kv::Region piece = kv::Region::rect(kv::Rect(10, f.y(1004), 40, f.y(c.pieceBase)));
+            v->DrawInterbedOverlay(dc, &piece);
+        }
+        kv::logview::FlushPaintReports();
+        EXPECT_TRUE(f.ui->boxes.empty()) << c.name;
+        EXPECT_GT(kvtest::DarkIn(img, 12, f.y(1005), 38, f.y(1011)), 50) << c.name; // the sandstone
+        const int below = kvtest::DarkIn(img, 0, f.y(1016) + 2, 100, f.y(1016) + 9);
+        EXPECT_EQ(below > 0, c.drawn) << c.name << " " << below;
+        // Across, the picture stays within the piece.
+        EXPECT_EQ(kvtest::DarkIn(img, 45, f.y(1016) + 2, 100, f.y(1016) + 9), 0) << c.name;
+    }
+}
+
+// Through the layer's drawing of a facies log: the facies bed's profile is
+// filled from the geologist's beds, and a contact among them hangs its
+// picture inside the profile.
+TEST(RockFills, FaciesLogProfileShowsTheGeologistsContactPicture) {
+    for (const bool named : {false, true}) {
+        TextureFixture f(13);
+        GeneralSettings keep;
+        setGeneral("GSF_P", "TRUE");
+        f.log.doc->m_pWellSet->m_CONFIDENTIAL_FORM = QStringLiteral("Facies");
+        f.contactFile(QStringLiteral("scour.wmf"));
+        f.tile(QStringLiteral("ss rock"), kv::kBlack);
+        f.bed(1002, 1016, QStringLiteral("ss"), {}, named ? QStringLiteral("Scour") : QString());
+        f.bed(1016, 1030, QStringLiteral("dol")); // no symbol: white but for the picture
+        const QString facies = QStringLiteral("Facies");
+        f.interval(1002, 1030, {}, {}, facies);
+        f.component(1002, 1030, QStringLiteral("fac"), {}, QStringLiteral("whole bed"), 100, {}, facies);
+        f.exec(QStringLiteral("INSERT INTO KV_LITH_GRAIN_SIZE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                              "MAJOR_ROCK_TYPE, BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, SIZE_TO, "
+                              "SCALE_SOURCE, TYPE_IND, PREFIX_CMT) VALUES ('W1', 'Facies', 1002, 1030, 'fac', "
+                              "'whole bed', 1002, 1030, 'c snd', 'c snd', 'wentworth', 'G', 'n')"));
+        auto pane = f.pane();
+        const QImage img = f.render(*pane);
+        kv::logview::FlushPaintReports();
+        EXPECT_TRUE(f.ui->boxes.empty()) << named;
+        EXPECT_GT(kvtest::DarkIn(img, 4, f.y(1005), 44, f.y(1011)), 100) << named; // the sandstone
+        const int below = kvtest::DarkIn(img, 4, f.y(1016) + 2, 44, f.y(1016) + 9);
+        EXPECT_EQ(below > 0, named) << below;
+    }
 }
 
 TEST(Headings, CarbonateClassLabelsShowLeftPlusI) {

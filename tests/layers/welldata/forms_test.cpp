@@ -461,6 +461,9 @@ TEST_F(WellDataForms, RangedListActsOnStoredValues) {
     CRangeDataListDlg dlg(doc.get(), &tdb.db(), QStringLiteral("W1"), 1, QStringLiteral("G"));
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("ID: G"));
+    // The list control fills the dialog's list with the stored texts.
+    EXPECT_EQ(dlg.subItemText(CRangeDataListDlg::IdList, 1, 0), QStringLiteral("200.125"));
+    EXPECT_EQ(dlg.subItemText(CRangeDataListDlg::IdList, 1, 2), QStringLiteral("2"));
     const auto typed = [&](const char* top, const char* base, const char* value) {
         dlg.setItemText(CRangeDataListDlg::IdTop, QLatin1String(top));
         dlg.setItemText(CRangeDataListDlg::IdBase, QLatin1String(base));

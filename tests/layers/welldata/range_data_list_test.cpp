@@ -28,6 +28,9 @@ TEST_F(RangeDataList, AddUpdateAndInsertOrder) {
     EXPECT_TRUE(list.Add(150, 160, 3));
     EXPECT_EQ(stored(), (QStringList{QStringLiteral("100 110 1.23"), QStringLiteral("150 160 3"),
                                      QStringLiteral("200 210 2")}));
+    // The added row shows what was typed to two decimals, the others as stored.
+    EXPECT_EQ(list.Texts(1), (QStringList{"150.00", "160.00", "3.00"}));
+    EXPECT_EQ(list.Texts(0), (QStringList{"100", "110", "1.23"}));
     // The same top (to 4 decimals) updates instead, keeping the value as given.
     EXPECT_TRUE(list.Add(100.00001, 120, 1.234));
     EXPECT_EQ(stored().front(), QStringLiteral("100 120 1.234"));
@@ -40,12 +43,12 @@ TEST_F(RangeDataList, ThreeDecimalRowsAreUpdatedAndDeleted) {
                         "('W1', 'G', 100.125, 110.375, 5), ('W1', 'G', 120, 130, 6), ('W1', 'G', 140, 150, 7)"));
     CRangeDataList list(&tdb.db(), 1, QStringLiteral("W1"), QStringLiteral("G"));
     ASSERT_TRUE(list.Refill());
-    EXPECT_EQ(list.Rows().front().topText, QStringLiteral("100.12"));
+    EXPECT_EQ(list.Texts(0), (QStringList{"100.125", "110.375", "5"})); // as stored
     EXPECT_TRUE(list.Update(0, 111.5, 9.123456));
     EXPECT_EQ(stored().front(), QStringLiteral("100.125 111.5 9.123456"));
-    // The updated row shows its value to five decimals, the others to two.
-    EXPECT_EQ(list.Rows()[0].valueText, QStringLiteral("9.12346"));
-    EXPECT_EQ(list.Rows()[1].valueText, QStringLiteral("6.00"));
+    // The updated row shows its base to two decimals and its value to five.
+    EXPECT_EQ(list.Texts(0), (QStringList{"100.125", "111.50", "9.12346"}));
+    EXPECT_EQ(list.Texts(1), (QStringList{"120", "130", "6"}));
     EXPECT_TRUE(list.Update(0, 111.5, 9));
     rui->answers.push_back(kv::IdNo);
     EXPECT_FALSE(list.Delete({0, 1}, true));
@@ -72,6 +75,38 @@ TEST_F(RangeDataList, MissesAndErrorsRollBackAndAreReported) {
     EXPECT_TRUE(rui->boxes.back().text.contains(QStringLiteral("forced failure")));
     EXPECT_FALSE(list.Delete({0}, false));
     EXPECT_EQ(stored(), QStringList{QStringLiteral("100 110 5")});
+}
+
+// The list control lists one group's rows of the mode's table in top order,
+// the texts as stored (an empty value stays empty); other modes list nothing.
+TEST_F(RangeDataList, ValuesListShowsTheModesRowsAsStored) {
+    exec(QStringLiteral("INSERT INTO KV_RANGE_DATA (UWI, ID, TOP_DEPTH, BASE_DEPTH, NUM_DATA) VALUES "
+                        "('W1', 'G', 120, 130.5, 6.25), ('W1', 'G', 100.125, 110, 5), ('W1', 'H', 90, 95, 1), "
+                        "('W2', 'G', 80, 85, 1)"));
+    exec(QStringLiteral("INSERT INTO KV_PERCENT_LAYER (ID, UWI, TOP_DEPTH, BASE_DEPTH, PCTVAL) VALUES "
+                        "('G', 'W1', 10, 20, 55.5), ('G', 'W1', 20, 30, NULL)"));
+    struct Case {
+        int mode;
+        std::vector<QStringList> lines;
+    };
+    const Case cases[] = {
+        {1, {{"100.125", "110", "5"}, {"120", "130.5", "6.25"}}},
+        {2, {{"10", "20", "55.5"}, {"20", "30", ""}}},
+        {3, {}},
+    };
+    for (const Case& c : cases) {
+        CRangeValuesList values;
+        values.m_pDatabase = &tdb.db();
+        values.m_nListMode = c.mode;
+        values.m_strFilter = QStringLiteral("UWI = 'W1' AND ID = 'G'");
+        values.m_strSort = QStringLiteral("TOP_DEPTH");
+        EXPECT_EQ(values.Requery(), c.mode != 3) << c.mode;
+        EXPECT_EQ(values.GetListRecordset() == nullptr, c.mode == 3) << c.mode;
+        std::vector<QStringList> lines;
+        for (int i = 0; i < values.GetItemCount(); ++i)
+            lines.push_back(values.GetItem(i));
+        EXPECT_EQ(lines, c.lines) << c.mode;
+    }
 }
 
 TEST_F(RangeDataList, PercentModeWritesThePercentTable) {
