@@ -12,6 +12,7 @@
 #include "platform/interaction.h"
 #include "platform/profile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -170,6 +171,7 @@ bool CKelvaneApp::OnBackup() {
     // a backup in hand (Exit closes the program after it). The tool reports
     // its own failures and a Cancel; a crash is reported here.
     QString failure;
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-2);
     int exitCode = 0;
     bool ended = false;
     QEventLoop wait;
@@ -188,19 +190,24 @@ bool CKelvaneApp::OnBackup() {
     if (exitCode < 0)
         kv::ui().messageBox(QStringLiteral("The data-transfer tool ended before the backup was written."), QString(),
                             kv::mb::Ok | kv::mb::IconError);
-    // A backup holds the open log's well only: name the other wells worked on.
-    QStringList others = m_sessionWells;
-    others.removeAll(active.uwi);
-    if (exitCode == 0 && !active.uwi.isEmpty() && !others.isEmpty())
-        kv::ui().messageBox(QStringLiteral("The backup %1 holds the well %2%3 only.\nThe other wells opened in this "
-                                           "session are not in it: %4.\nTo back one of them up, open its log and "
-                                           "choose File > Backup.")
-                                .arg(QDir::toNativeSeparators(file), active.uwi,
-                                     active.wellName.isEmpty() || active.wellName == active.uwi
-                                         ? QString()
-                                         : QStringLiteral(" (") + active.wellName + u')',
-                                     others.join(QStringLiteral(", "))),
-                            QStringLiteral("Backup"), kv::mb::Ok | kv::mb::IconInformation);
+    // Say where the backup went (the tool ends silently once it has written it); a backup
+    // holds the open log's well only: name the other wells worked on.
+    const QFileInfo written(file);
+    if (exitCode == 0 && written.exists() && written.lastModified() >= started) {
+        QString text = QStringLiteral("The backup %1 is written.").arg(QDir::toNativeSeparators(file));
+        QStringList others = m_sessionWells;
+        others.removeAll(active.uwi);
+        if (!active.uwi.isEmpty() && !others.isEmpty())
+            text += QStringLiteral("\n\nIt holds the well %1%2 only.\nThe other wells opened in this "
+                                   "session are not in it: %3.\nTo back one of them up, open its log and "
+                                   "choose File > Backup.")
+                        .arg(active.uwi,
+                             active.wellName.isEmpty() || active.wellName == active.uwi
+                                 ? QString()
+                                 : QStringLiteral(" (") + active.wellName + u')',
+                             others.join(QStringLiteral(", ")));
+        kv::ui().messageBox(text, QStringLiteral("Backup"), kv::mb::Ok | kv::mb::IconInformation);
+    }
     return exitCode == 0;
 }
 

@@ -76,7 +76,7 @@ kv::DialogTemplate recordsTemplate() {
     l.field(P::IdIadcType, QStringLiteral("Type"));
     l.field(P::IdIadcNum, QStringLiteral("Bearing / Profile"));
     for (int i = 0; i < 4; ++i) {
-        l.field(P::IdNozzleSize1 + i, QStringLiteral("* Nozzle Size:"));
+        l.field(P::IdNozzleSize1 + i, QStringLiteral("* Nozzle Size:"), P::IdNozzleCaption1 + i);
         l.field(P::IdNozzleCount1 + i, QStringLiteral("Number of Nozzles:"));
     }
     l.field(P::IdTfa, QStringLiteral("Total Flow Area (mm²)"), P::IdTfaCaption);
@@ -240,6 +240,15 @@ bool CBitSecondaryPage::onSetActive() {
     const bool r = CDBPropPageParent::onSetActive();
     TakeSharedRow();
     DisableRecordButtons();
+    return r;
+}
+
+bool CDBPropPageBitRecords::onSetActive() {
+    const bool r = CBitSheetPage::onSetActive();
+    // The other pages save their fields on this page's row: what they stored meanwhile is
+    // no change of this page's (its own edits were settled when it was left).
+    if (hasSnapshot_ && m_pSet && m_pSet->IsOpen() && !m_pSet->IsBOF() && !m_pSet->IsEOF() && !m_pSet->IsAdding())
+        RememberRow();
     return r;
 }
 
@@ -433,6 +442,11 @@ bool CDBPropPageBitRecords::onInitDialog() {
     CDBPropPageParent::onInitDialog();
     setItemText(IdTfaCaption, m_strUnits == QLatin1String("M") ? QStringLiteral("Total Flow Area (mm²)")
                                                                : QStringLiteral("Total Flow Area (in²)"));
+    // Sizes are millimetres in metric wells and 32nds of an inch otherwise, as the flow area
+    // takes them.
+    for (int k = 0; k < 4; ++k)
+        setItemText(IdNozzleCaption1 + k, m_strUnits == QLatin1String("M") ? QStringLiteral("* Nozzle Size (mm):")
+                                                                           : QStringLiteral("* Nozzle Size (/32 in):"));
     UpdateDrilledAndRate();
     return true;
 }

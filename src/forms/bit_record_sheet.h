@@ -55,6 +55,7 @@ public:
         IdIadcSeries = 1679, IdIadcType = 1680, IdIadcNum = 1682, IdNozzleSize1 = 1685, IdNozzleCount1 = 1694,
         IdTfa = 1693, IdTfaCaption = 10652, IdHours = 1681, IdRate = 6183, IdInDisplay = 10618, IdInAlign = 1747,
         IdOutDisplay = 10619, IdOutAlign = 5104, IdTotalHours = 1684, IdPosXIn = 11155, IdPosXOut = 11156,
+        IdNozzleCaption1 = 10660, // to 10663
     };
     CDBPropPageBitRecords(const QString& uwi, const QString& units, CDynaDatabase* db);
     ~CDBPropPageBitRecords() override;
@@ -68,6 +69,7 @@ public:
     bool OnRecordSaved() override;
     void doDataExchange(kv::DataExchange& dx) override;
     bool onInitDialog() override;
+    bool onSetActive() override;
     bool onCommand(int id, kv::Notify code) override;
 
     void UpdateDrilledAndRate();

@@ -9,7 +9,9 @@
 #include "forms/well_dlg.h"
 #include "platform/profile.h"
 
+#include <QLabel>
 #include <QLocale>
+#include <QPlainTextEdit>
 
 using kv::Ctl;
 namespace cs = kv::cs;
@@ -41,13 +43,31 @@ kv::DialogTemplate morningTemplate() {
     AddField(c, D::IdFormation, "Formation:", 4, 104, 230);
     AddField(c, D::IdStatus, "Operational Status:", 4, 130, 300, cs::Multiline, 30);
     AddField(c, D::IdSummary, "Operational Summary:", 4, 174, 300, cs::Multiline, 30);
-    c.push_back({-1, Ctl::Static, QStringLiteral("Report From:"), 4, 218, 60, 10});
-    c.push_back({-1, Ctl::Static, QStringLiteral("Report To:"), 4, 228, 60, 10});
-    c.push_back({-1, Ctl::Static, QStringLiteral("Remarks:"), 4, 238, 60, 10});
+    // Beside the box's first three lines; placed on their lines when the dialog opens.
+    c.push_back({-1, Ctl::Static, QStringLiteral("Report From:"), 4, 220, 60, 8});
+    c.push_back({-1, Ctl::Static, QStringLiteral("Report To:"), 4, 228, 60, 8});
+    c.push_back({-1, Ctl::Static, QStringLiteral("Remarks:"), 4, 236, 60, 8});
     c.push_back({D::IdRemark, Ctl::Edit, {}, 66, 218, 238, 50, cs::Multiline});
     c.push_back({D::IdLithologies, Ctl::PushButton, QStringLiteral("Lithologies"), 180, 24, 60, 12});
     c.push_back({D::IdGas, Ctl::PushButton, QStringLiteral("Gas"), 244, 24, 60, 12});
     return {D::IDD, QStringLiteral("Morning Report"), 308, 274, std::move(c)};
+}
+
+// "Report From:", "Report To:" and "Remarks:" name the remark's first three lines: each goes
+// beside its line, whatever the font's line spacing.
+void PlaceRemarkLabels(kv::Dialog& dlg) {
+    auto* edit = qobject_cast<QPlainTextEdit*>(dlg.item(CMorningReportDlg::IdRemark));
+    if (!edit)
+        return;
+    const QFontMetrics lines(edit->font());
+    const int top = edit->viewport()->mapTo(&dlg, QPoint(0, 0)).y() + int(edit->document()->documentMargin());
+    const QString texts[] = {QStringLiteral("Report From:"), QStringLiteral("Report To:"), QStringLiteral("Remarks:")};
+    for (int line = 0; line < 3; ++line)
+        for (QLabel* label : dlg.findChildren<QLabel*>())
+            if (label->text() == texts[line]) {
+                const int mid = top + lines.lineSpacing() * line + lines.lineSpacing() / 2;
+                label->move(label->x(), mid - label->fontMetrics().height() / 2 - label->contentsRect().top());
+            }
 }
 
 kv::DialogTemplate gasTemplate() {
@@ -330,6 +350,7 @@ bool CMorningReportDlg::onInitDialog() {
     m_strReportTo = kv::profile().readString(kMorningSection, QStringLiteral("Report To"));
     limitText(IdFormation, 50);
     updateData(false);
+    PlaceRemarkLabels(*this);
     PlaceAt(this, "MornRprtX", "MornRprtY");
     if (!m_TVD.IsNull())
         OnMdChanged();

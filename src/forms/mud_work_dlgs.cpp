@@ -24,6 +24,7 @@ kv::DialogTemplate mudTemplate() {
     AddField(c, D::IdTop, "from", 70, 22, 60);
     AddField(c, D::IdBase, "to", 136, 22, 60);
     AddField(c, D::IdName, "Mud used:", 4, 50, 192);
+    c.push_back({kv::IdCancel, Ctl::PushButton, QStringLiteral("Exit"), 208, 4, 50, 14});
     return {D::IDD, QStringLiteral("Mud Type"), 264, 80, std::move(c)};
 }
 
@@ -39,6 +40,7 @@ kv::DialogTemplate workTemplate() {
     AddField(c, D::IdContractor, "Contractor:", 4, 74, 254);
     AddField(c, D::IdWorker, "Work performed by:", 4, 100, 254);
     AddField(c, D::IdRemark, "Remarks", 4, 126, 254, cs::Multiline, 30);
+    c.push_back({kv::IdCancel, Ctl::PushButton, QStringLiteral("Exit"), 208, 4, 50, 14});
     return {D::IDD, QStringLiteral("Work Schedule"), 264, 170, std::move(c)};
 }
 

@@ -216,7 +216,7 @@ kv::DialogTemplate grantTemplate() {
                 {D::IdNewGrantee, Ctl::Edit, "", 170, 182, 154, 12, cs::Uppercase},
                 {D::IdPrev, Ctl::PushButton, "Prev 100", 6, 208, 40, 14, cs::Disabled},
                 {D::IdNext, Ctl::PushButton, "Next 100", 50, 208, 40, 14, cs::Disabled},
-                {D::IdGrant, Ctl::PushButton, "Grant Access", 200, 208, 64, 14},
+                {D::IdGrant, Ctl::PushButton, "Grant Access", 200, 208, 64, 14, cs::Default},
                 {kv::IdCancel, Ctl::PushButton, "Close", 270, 208, 54, 14},
             }};
 }

@@ -113,7 +113,8 @@ kv::DialogTemplate makeTemplate() {
         ++i;
         const QString label = QString::fromLatin1(f.label);
         if (f.kind == F::Check) {
-            c.push_back({f.id, Ctl::CheckBox, label, x + labelW, y, 90, 12, cs::TriState});
+            // Y or N: a third, grey state would be stored as an empty value.
+            c.push_back({f.id, Ctl::CheckBox, label, x + labelW, y, 90, 12});
             continue;
         }
         if (f.button)

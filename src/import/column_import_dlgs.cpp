@@ -540,7 +540,8 @@ bool CDragDropImportDlg::SampleLine() {
         if (!line.isEmpty())
             break;
     }
-    int code = m_nDelimiter;
+    // The question starts from what the file shows: a comma file is offered the comma.
+    int code = kv::delim::GuessDelimiter(line, m_nDelimiter);
     if (!m_askDelimiter || !m_askDelimiter(line, code))
         return false;
     m_nDelimiter = code;
@@ -566,7 +567,7 @@ void CDragDropImportDlg::ScanColumns(const std::function<bool(const QString&)>& 
         if (line.isEmpty())
             continue;
         if (first && !confirmed) {
-            int code = m_nDelimiter;
+            int code = kv::delim::GuessDelimiter(line, m_nDelimiter);
             if (m_askDelimiter && m_askDelimiter(line, code))
                 m_nDelimiter = code;
         }

@@ -12,6 +12,14 @@
 
 namespace kv::delim {
 
+int GuessDelimiter(const QString& sample, int fallback) {
+    if (sample.contains(QLatin1Char('\t')))
+        return kTab;
+    if (sample.contains(QLatin1Char(',')))
+        return kComma;
+    return fallback;
+}
+
 QString DelimiterText(int code) {
     switch (code) {
     case kComma:

@@ -19,6 +19,8 @@ namespace kv::delim {
 // Delimiter codes: 0 comma, 1 tab, 2 blank (any other code is the blank).
 enum Code : int { kComma = 0, kTab = 1, kBlank = 2 };
 QString DelimiterText(int code);
+// The delimiter a sample line shows: a tab, else a comma, else `fallback`.
+int GuessDelimiter(const QString& sample, int fallback);
 
 // Header characters of the curve import and of the core plug import (letters
 // are allowed by the latter), and of the core photo import.

@@ -85,7 +85,9 @@ void CDepthView::DrawLayer(DC& dc, CPaneView*, int) {
         return;
     ClipToLayer(dc);
     const ColorRef oldColor = dc.setTextColor(docx::ColorOf(int(m_pLayer->m_FG_COLOR.GetValue(0))));
-    const int oldMode = dc.setBkMode(kTransparent);
+    // Labels stand on the log's ground: the depth grid drawn before them stops at their text.
+    const int oldMode = dc.setBkMode(kOpaque);
+    const ColorRef oldBk = dc.setBkColor(m_pPane ? m_pPane->BackgroundColor() : kWhite);
     const double offsets = (m_pTrack ? m_pTrack->m_DEPTH_OFFSET.GetValue(0) : 0.0) +
                            m_pLayer->m_DEPTH_OFFSET.GetValue(0);
     m_dLabelTop = docx::TopDepth(m_pDoc) - offsets;
@@ -100,6 +102,7 @@ void CDepthView::DrawLayer(DC& dc, CPaneView*, int) {
     if (m_strDepthKind == QLatin1String("MEASURED"))
         drawLabels(dc, cf.textColor, angle != 0);
     dc.selectFont(oldFont);
+    dc.setBkColor(oldBk);
     dc.setBkMode(oldMode);
     dc.setTextColor(oldColor);
 }
@@ -135,7 +138,9 @@ void CDepthView::drawLabels(DC& dc, ColorRef color, bool rotated) {
             const int at0 = DepthToPixel(depth);
             const int y = at0 + printOffset;
             const double d = double(depth);
-            if (static_cast<long long>(std::trunc(d * 1000)) % stepK == 0) {
+            // A depth above the data area has no line in the window: its label, cut by the
+            // header, would leave only a stray tail.
+            if (y >= headerEdge && static_cast<long long>(std::trunc(d * 1000)) % stepK == 0) {
                 const QString text = LabelText(d, metric, units, mode, true);
                 int at = y;
                 const QSize extent = dc.getTextExtent(text);
@@ -145,9 +150,9 @@ void CDepthView::drawLabels(DC& dc, ColorRef color, bool rotated) {
                 else if (printing && at0 <= bottomEdge && y + half > bottomEdge)
                     at = bottomEdge - half - 2;
                 if (rotated)
-                    DrawTextBox(dc, text, x, at, 0x24, kTransparent, color);
+                    DrawTextBox(dc, text, x, at, 0x24, kOpaque, color);
                 else
-                    DrawScaledText(dc, text, x, at, 0x24, kTransparent, color);
+                    DrawScaledText(dc, text, x, at, 0x24, kOpaque, color);
             }
             depth += float(step);
             if (y > limit)
@@ -165,9 +170,9 @@ void CDepthView::drawLabels(DC& dc, ColorRef color, bool rotated) {
                 const QString text = LabelText(depth, metric, units, mode, false);
                 if (rotated)
                     DrawTextBox(dc, text, x, m_rcLayer.bottom - 5 * dc.getDeviceCaps(DevCap::LogPixelsX) / 96,
-                                0x221, kTransparent, color);
+                                0x221, kOpaque, color);
                 else
-                    DrawScaledText(dc, text, x, y, 0x29, kTransparent, color);
+                    DrawScaledText(dc, text, x, y, 0x29, kOpaque, color);
             }
             depth += step;
             if (x > limit)

@@ -11,6 +11,7 @@
 #include "platform/interaction.h"
 #include "platform/printer_settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinterInfo>
@@ -274,6 +275,14 @@ protected:
             }
         });
         app_->m_fnToday = [this] { return today_; };
+        // The tool stand-in writes the file named in the settings, as the tool does.
+        kv::setSiblingStarter([this](const kv::SiblingStart& s, QString&) {
+            starts_.push_back(s);
+            QFile(Key("Data Transfer Parameters", "File Name")).open(QIODevice::WriteOnly);
+            if (s.finished)
+                s.finished(0);
+            return true;
+        });
     }
     QString Backup() {
         const size_t before = starts_.size();
@@ -306,7 +315,11 @@ TEST_F(Backups, ABackupNamesTheWellItHoldsWhenOtherWellsWereOpened) {
     app_->OnFileOpen();
     ui_->boxes.clear();
     const QString first = Backup();
-    EXPECT_TRUE(ui_->boxes.empty()) << ui_->boxes.front().text.toStdString();
+    // Only where it went, then.
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes[0].text,
+              "The backup " + QDir::toNativeSeparators(Key("Data Transfer Parameters", "File Name")) + " is written.");
+    EXPECT_EQ(ui_->boxes[0].caption, "Backup");
     openEntry_ = "V  LOG2";
     app_->OnFileOpen();
     ASSERT_EQ(app_->ActiveWindowData().uwi, "W2");
@@ -314,7 +327,8 @@ TEST_F(Backups, ABackupNamesTheWellItHoldsWhenOtherWellsWereOpened) {
     const QString second = Backup();
     ASSERT_EQ(ui_->boxes.size(), 1u);
     const QString text = ui_->boxes[0].text;
-    EXPECT_TRUE(text.contains(second + " holds the well W2 (Test well) only.")) << text.toStdString();
+    EXPECT_TRUE(text.contains(second + " is written.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("It holds the well W2 (Test well) only.")) << text.toStdString();
     EXPECT_TRUE(text.contains("not in it: W1.")) << text.toStdString();
     EXPECT_EQ(Key("Data Transfer Parameters", "UWI"), "W2");
 }

@@ -5,6 +5,7 @@
 #include "support/test_database.h"
 
 #include <QRandomGenerator>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,20 @@ TEST_F(WellAccess, GrantAddsEveryPairAndFillsTheLists) {
     dlg.setItemText(G::IdNewGrantee, "public");
     dlg.clickButton(G::IdGrant);
     EXPECT_TRUE(rows().contains("PUBLIC/PUBLIC"));
+}
+
+// Return in a field is the dialog's action, never the first button of the form ("All").
+TEST_F(WellAccess, ReturnInTheNewGranteeGrantsAndSelectsNoWell) {
+    G dlg;
+    open(dlg);
+    dlg.setItemText(G::IdNewGrantee, "ANNA");
+    QWidget* edit = dlg.item(G::IdNewGrantee);
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(dlg.selectedIndexes(G::IdWells).empty());
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, "Either wells or grantees not specified.");
 }
 
 TEST_F(WellAccess, GrantRefusals) {

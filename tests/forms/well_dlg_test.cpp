@@ -18,6 +18,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <QCheckBox>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -148,6 +151,22 @@ TEST_F(WellDialog, NewWellTakesTheUnitDefaults) {
         EXPECT_EQ(dlg.isItemEnabled(W::IdCounty), units == "I");
         EXPECT_EQ(dlg.itemText(W::IdLicenseLabel), units == "M" ? "License #:" : "Permit #");
     }
+}
+
+// "Faulted" and "Deviated" hold Y or N: a click ticks the box, the next one clears it.
+TEST_F(WellDialog, TheYesNoBoxesHaveTwoStates) {
+    W dlg;
+    open(dlg, "W1");
+    for (int id : {1102, 1079}) {
+        auto* box = qobject_cast<QCheckBox*>(dlg.item(id));
+        ASSERT_NE(box, nullptr) << id;
+        ASSERT_EQ(box->checkState(), Qt::Unchecked);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        EXPECT_EQ(box->checkState(), Qt::Checked) << id;
+    }
+    dlg.clickButton(P::ID_FILE_SAVE);
+    EXPECT_EQ(column("DEVIATION_IND", "W1"), "Y");
+    EXPECT_EQ(column("FAULTED_IND", "W1"), "Y");
 }
 
 TEST_F(WellDialog, StorageUnitsMustMatchTheDatabase) {

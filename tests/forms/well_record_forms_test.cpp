@@ -15,7 +15,10 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QTimer>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextBlock>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -94,6 +97,31 @@ TEST_F(WellRecordForms, MorningReportLatestFirstNewAtEightWithAddressesAndTvdWit
     dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
     EXPECT_EQ(kv::profile().readString("Morning Report", "Report From"), "Day crew");
     EXPECT_EQ(kv::profile().readString("Morning Report", "Report To"), "Night crew");
+}
+
+// "Report From:", "Report To:" and "Remarks:" name the first three lines of one box: each
+// stands beside its line.
+TEST_F(WellRecordForms, TheRemarkLabelsStandBesideTheirLines) {
+    CMorningReportDlg dlg(&tdb.db(), "W1");
+    dlg.show();
+    dlg.setItemText(CMorningReportDlg::IdRemark, "Rig\nOffice\nwindy");
+    auto* edit = qobject_cast<QPlainTextEdit*>(dlg.item(CMorningReportDlg::IdRemark));
+    ASSERT_NE(edit, nullptr);
+    const char* labels[] = {"Report From:", "Report To:", "Remarks:"};
+    for (int line = 0; line < 3; ++line) {
+        QLabel* label = nullptr;
+        for (QLabel* l : dlg.findChildren<QLabel*>())
+            if (l->text() == labels[line])
+                label = l;
+        ASSERT_NE(label, nullptr) << labels[line];
+        QTextCursor at(edit->document()->findBlockByNumber(line));
+        const QRect cursor = edit->cursorRect(at);
+        const int lineMid = edit->viewport()->mapTo(&dlg, cursor.center()).y();
+        // Labels write their text at the top of their box.
+        const int labelMid =
+            label->mapTo(&dlg, QPoint(0, label->contentsRect().top() + label->fontMetrics().height() / 2)).y();
+        EXPECT_LE(std::abs(lineMid - labelMid), 3) << labels[line] << ": line at " << lineMid << ", label at " << labelMid;
+    }
 }
 
 TEST_F(WellRecordForms, GasSummaryOfOneDateAndChildrenFollowTheReportDate) {
@@ -277,6 +305,13 @@ TEST_F(WellRecordForms, MudTypesStartEmptyAndWorkSchedulesAsGeologyTodayByTypeTh
     work.setItemText(CWorkScheduleDlg::IdTop, "400");
     work.clickButton(CRecordProtocol::ID_FILE_SAVE);
     EXPECT_EQ(column("SELECT OBJ_TYPE FROM KV_WORK_SCHEDULE WHERE TOP_DEPTH = 400"), QStringList{"geology"});
+
+    // Both forms close by a button of their own, as the other record forms do.
+    for (kv::Dialog* d : std::initializer_list<kv::Dialog*>{&mud, &work}) {
+        ASSERT_TRUE(d->isVisible());
+        d->clickButton(kv::IdCancel);
+        EXPECT_FALSE(d->isVisible()) << d->windowTitle().toStdString();
+    }
 }
 
 } // namespace

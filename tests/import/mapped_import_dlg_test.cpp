@@ -1,5 +1,6 @@
 // The mapping import dialogs driven headless: mouse drags, mapping files,
 // the import and the AGS dialog.
+#include "import/delimited_lines.h"
 #include "import/ags_import_dlg.h"
 #include "import/mapped_import_dlgs.h"
 #include "platform/profile.h"
@@ -75,13 +76,15 @@ TEST_F(MappedImportDialogs, DipMeterDragsMapsSavesLoadsAndImports) {
     CDragDropDipMeterImportDlg dlg;
     dlg.m_pDatabase = &tdb.db();
     dlg.m_strUwi = "W1";
-    dlg.m_askDelimiter = [](const QString&, int& code) {
-        code = 0;
+    int offered = -1;
+    dlg.m_askDelimiter = [&offered](const QString&, int& code) {
+        offered = code;
         return true;
     };
     ui->fileNames.push_back(Write("dips.csv", "Depth,Dip,Azimuth\n100,10,20\n101,11,21\n"));
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), "Dip Meter Data Import -- dips.csv");
+    EXPECT_EQ(offered, kv::delim::kComma) << "a comma file is offered the comma";
     EXPECT_EQ(dlg.itemText(CDragDropImportDlg::IdGroupLabel), "Dip Meter Group");
     EXPECT_EQ(dlg.m_strGroup, "G1");
     ASSERT_EQ(dlg.count(CDragDropImportDlg::IdColumns), 3);

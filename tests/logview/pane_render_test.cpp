@@ -66,6 +66,58 @@ TEST_F(PaneRender, DepthTrackLabelsSitAtTheirDepths) {
     EXPECT_TRUE(ui->boxes.empty());
 }
 
+// The depth grid runs up to a depth label and stops at its ground: the label stays readable.
+TEST_F(PaneRender, DepthLabelsSitOnTheirGroundOverTheGrid) {
+    log.doc->m_logScale = 200;
+    CLogConfigSet& c = *log.doc->m_pConfigSet;
+    c.m_Y_GRID_MAJOR.SetText(QStringLiteral("10"));
+    c.m_Y_GRID_TYPE = QStringLiteral("Linear");
+    c.m_Y_GRID_INC.SetText(QStringLiteral("10"));
+    log.addTrack(QStringLiteral("D"), QStringLiteral("DEPTH"), QStringLiteral("N"), QStringLiteral("N"));
+    log.addLayer(QStringLiteral("D"), {QStringLiteral("DEPTH"), 4, 1});
+    const auto render = [&](const char* display) {
+        log.tdb->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET Y_GRID_DISPLAY = ?"), {QString::fromLatin1(display)});
+        auto pane = log.makePane(QStringLiteral("D"), 100, 600);
+        return log.render(*pane);
+    };
+    const QImage bare = render("N");
+    const QImage grid = render("Y");
+    // The 1010 m line (pixel 196) crosses the track left of its label...
+    EXPECT_GT(darkInBox(grid, 0, 195, 40, 198), 30);
+    EXPECT_EQ(darkInBox(bare, 0, 195, 40, 198), 0);
+    // ...and nothing of it shows where the label stands.
+    int left = 100, right = -1;
+    for (int y = 170; y < 222; ++y)
+        for (int x = 50; x < 100; ++x)
+            if (dark(bare, x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GT(right - left, 5) << "no label where expected";
+    int differ = 0;
+    for (int y = 170; y < 222; ++y)
+        for (int x = left; x <= right; ++x)
+            differ += grid.pixel(x, y) != bare.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differ, 0) << "label columns " << left << "-" << right;
+}
+
+// A label whose depth lies above the window is not drawn: its tail would show under the
+// header as a stray "m".
+TEST_F(PaneRender, ALabelAboveTheWindowLeavesNoTailUnderTheHeader) {
+    log.doc->m_logScale = 200;
+    log.doc->m_pConfigSet->m_Y_GRID_MAJOR.SetText(QStringLiteral("10"));
+    log.addTrack(QStringLiteral("D"), QStringLiteral("DEPTH"), QStringLiteral("N"), QStringLiteral("N"));
+    log.addLayer(QStringLiteral("D"), {QStringLiteral("DEPTH"), 4, 1});
+    auto pane = log.makePane(QStringLiteral("D"), 100, 600);
+    log.doc->m_topDepth += 1.5; // 1000 m is 15 px above the window's top
+    log.doc->m_bottomDepth += 1.5;
+    const QImage img = log.render(*pane);
+    if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+        img.save(QStringLiteral("/tmp/depth_track_scrolled.png"));
+    EXPECT_EQ(darkInBox(img, 40, 99, 99, 130), 0);
+    EXPECT_GT(darkInBox(img, 50, 181 - 8, 99, 181 + 8), 5) << "the 1010 m label";
+}
+
 TEST_F(PaneRender, LinearValueGridAtItsDivisions) {
     log.addTrack(QStringLiteral("T"), QStringLiteral("A"), QStringLiteral("N"), QStringLiteral("N"));
     log.addLayer(QStringLiteral("T"), {QStringLiteral("A"), 12, 1});

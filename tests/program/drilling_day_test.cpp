@@ -88,6 +88,11 @@ TEST_F(DrillingDay, TheBitRecordsFourPagesAreStoredEachByItsFirstSave) {
     EXPECT_EQ(row.value(4), QStringLiteral("PZ-9"));
     EXPECT_EQ(row.value(5), QStringLiteral("worn teeth"));
     EXPECT_FALSE(Boxes().contains(QStringLiteral("No field was changed: nothing was saved.")));
+    // Going through the pages with nothing typed asks nothing.
+    ui_->boxes.clear();
+    for (int page : {0, 1, 2, 3, 0, 2})
+        sheet->setActivePage(page);
+    EXPECT_TRUE(ui_->boxes.empty()) << Boxes().join(QLatin1Char('|')).toStdString();
     sheet->close();
 }
 
@@ -203,3 +208,4 @@ TEST_F(DrillingDay, TheTwoDepthListsAreLabelled) {
 }
 
 } // namespace
+

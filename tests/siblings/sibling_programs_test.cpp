@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
@@ -314,7 +315,8 @@ QString PdfText(const QString& pdf) {
 }
 
 TEST_F(SiblingPrograms, TheMorningReportPrintsTheDayAndTheWellEndReportItsTopsInDepthOrder) {
-    tdb->execute("UPDATE KV_WELL SET UWI = '100061505225W400' WHERE UWI = 'W1'");
+    tdb->execute("UPDATE KV_WELL SET UWI = '100061505225W400', SHORT_NAME = '06-15-052-25W4', SURFACE_LOCATION = "
+                 "'16-10-052-25W4' WHERE UWI = 'W1'");
     const QString uwi = QStringLiteral("100061505225W400");
     const QVariant day(QDateTime::fromString(QStringLiteral("2026-12-15T00:00:00"), Qt::ISODate));
     const QVariant before(QDateTime::fromString(QStringLiteral("2026-12-14T00:00:00"), Qt::ISODate));
@@ -341,6 +343,10 @@ TEST_F(SiblingPrograms, TheMorningReportPrintsTheDayAndTheWellEndReportItsTopsIn
     for (const char* expected : {"Dec 15, 2026", "Depth: 900 m", "846.07 m", "18.5", "Viking", "42000", "Drilling ahead",
                                  "Drilled 640 to 900 m", "Shale, dark grey, silty", "Gas peak at 820", "12 - 85"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+    // Both locations, each named.
+    const QRegularExpression bottom(QStringLiteral("Btm\\. Location: +06-15-052-25W4"));
+    const QRegularExpression surface(QStringLiteral("Surf\\. Location: +16-10-052-25W4"));
+    EXPECT_TRUE(text.contains(bottom) && text.contains(surface)) << text.toStdString();
     for (const char* other : {"Yesterday", "Old day"})
         EXPECT_FALSE(text.contains(QLatin1String(other))) << other;
 
@@ -348,6 +354,7 @@ TEST_F(SiblingPrograms, TheMorningReportPrintsTheDayAndTheWellEndReportItsTopsIn
     r = Start("korvelan-reports", {Joined({"wellend", uwi, "Metric well"}), "--pdf", wellEnd});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QString tops = PdfText(wellEnd);
+    EXPECT_TRUE(tops.contains(bottom) && tops.contains(surface)) << tops.toStdString();
     const qsizetype belly = tops.indexOf(QStringLiteral("Belly River"));
     const qsizetype specks = tops.indexOf(QStringLiteral("Second White Specks"));
     const qsizetype viking = tops.indexOf(QStringLiteral("Viking"));

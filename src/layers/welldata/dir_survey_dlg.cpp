@@ -472,9 +472,18 @@ bool CDirSurveyPointDlg::onInitDialog() {
     CRecordDialog::onInitDialog();
     if (!m_bKeepStart && m_pPointSet->IsOpen() && !m_pPointSet->IsEOF())
         RouteCommand(ID_RECORD_LAST);
-    if (s_position.isNull())
-        s_position = QPoint(GetProfileInt(kPositions, QStringLiteral("DirSvPX"), 10),
-                            GetProfileInt(kPositions, QStringLiteral("DirSvPY"), 10));
+    if (s_position.isNull()) {
+        const int x = GetProfileInt(kPositions, QStringLiteral("DirSvPX"), -1);
+        const int y = GetProfileInt(kPositions, QStringLiteral("DirSvPY"), -1);
+        if (x == -1 && y == -1 && parentWidget()) {
+            // Never placed yet: over the survey form, which it keeps waiting, not in the
+            // desktop's corner where the form looks free but takes no click.
+            const QRect owner = parentWidget()->window()->frameGeometry();
+            s_position = owner.center() - QPoint(width() / 2, height() / 2);
+        } else {
+            s_position = QPoint(x == -1 ? 10 : x, y == -1 ? 10 : y);
+        }
+    }
     QPoint p = s_position;
     if (p.x() <= 0)
         p.setX(10);

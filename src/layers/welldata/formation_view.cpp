@@ -19,6 +19,7 @@
 #include "platform/sql_text.h"
 #include "schema/log_sets.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kv;
@@ -281,13 +282,16 @@ void CFormationView::DrawLabel(DC& dc, CFormationData& row, int type) {
             lines << QStringLiteral("(SSL: ") + FormatFixed(m_pCache->KbElevation() - tvdValue, 2) +
                          QLatin1Char(')');
     }
-    dc.setTextAlign(horz | ta::Top);
+    dc.setTextAlign(ta::Left | ta::Top);
     Rect label;
     for (int i = 0; i < lines.size(); ++i) {
         const int ly = y + i * lh;
-        dc.textOut(x, ly, lines[i]);
         const int w = dc.getTextExtent(lines[i]).width();
-        const int left = horz == ta::Center ? x - w / 2 : (horz == ta::Right ? x - w : x);
+        int left = horz == ta::Center ? x - w / 2 : (horz == ta::Right ? x - w : x);
+        // A name that would run past the track's edge is moved inside it, not cut.
+        if (vertical && w < lr.width() - 2)
+            left = std::clamp(left, lr.left + 1, lr.right - 1 - w);
+        dc.textOut(left, ly, lines[i]);
         const Rect box(left, ly - lh, left + w, ly + lh);
         label = label.isEmpty() ? box : label.united(box);
     }

@@ -104,6 +104,8 @@ bool CDirSurveyCalc::Run() {
         if (result && m_bCalcSurvey && !m_strSurveyId.isEmpty()) {
             progress->progress(0.0, QStringLiteral("Calculating Survey Group..."));
             result = CalcSurveyGroup(m_pDatabase, m_strUwi, m_strSurveyId, m_strMethod, m_strStartFrom);
+            if (result)
+                m_done << QStringLiteral("TVD calculated for the survey group %1.").arg(m_strSurveyId);
             progress->progress(0.25);
         }
         if (result && m_bBuildMaster) {
@@ -115,6 +117,8 @@ bool CDirSurveyCalc::Run() {
                 if (CWellCache* cache = m_pDoc->FindWellCache(m_strUwi))
                     result = cache->Reload(ReloadMask::kMasterSurvey, -1.0);
             }
+            if (result)
+                m_done << QStringLiteral("The master survey group is built.");
             progress->progress(0.50);
         }
         if (result) {
@@ -122,10 +126,15 @@ bool CDirSurveyCalc::Run() {
                 progress->progress(0.50, QStringLiteral("Building Well Path..."));
                 result = BuildWellPath(m_pDatabase, m_strUwi, kSystem, m_strWellPathCurveId, m_dWellPathStartDepth,
                                        m_strWellPathUnits);
+                if (result)
+                    m_done << QStringLiteral("The well path is written to the curve %1.").arg(m_strWellPathCurveId);
                 progress->progress(0.75);
             }
-            if (result && m_bCalcTvdAttributes && !m_arrTvdAttributes.isEmpty())
+            if (result && m_bCalcTvdAttributes && !m_arrTvdAttributes.isEmpty()) {
                 result = RefreshTvdAttributes(m_pDatabase, m_strUwi, m_arrTvdAttributes);
+                if (result)
+                    m_done << QStringLiteral("The TVD of the well's data is refreshed.");
+            }
         }
     } catch (const kv::DbError& e) {
         DatabaseFailure(m_pDatabase, e.text());

@@ -40,6 +40,8 @@ public:
     QString m_strWellPathUnits = QStringLiteral("TVD");
     QStringList m_arrTvdAttributes;
     QString m_strMessages;
+    // What the run completed, a sentence each, in order.
+    QStringList m_done;
     int m_bCalcSurvey = 0;
     int m_bCalcTvdAttributes = 0;
     // Where the run reports its progress; null: a progress window of its own.

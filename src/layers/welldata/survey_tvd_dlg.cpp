@@ -244,6 +244,7 @@ void CDirSurveyCalcDlg::onOK() {
         return;
     if (!m_strSurveyId.isEmpty())
         RecordChoice(m_strSurveyId, m_strMethod, m_strStartFrom);
+    QStringList done;
     if (m_bBuildMaster)
         RecordChoice(QString::fromLatin1(kMasterSurveyId), m_strMasterMethod, m_strMasterStartFrom);
     {
@@ -267,6 +268,7 @@ void CDirSurveyCalcDlg::onOK() {
             calc.m_arrTvdAttributes << stringAt(IdAttributes, i);
         if (!RunCalculator(calc))
             TaskModalMessageBox(this, calc.m_strMessages, kSystemMessage, kv::mb::Ok | kv::mb::IconWarning);
+        done = calc.m_done;
     }
     m_bCalculated = 1;
     if (m_pDoc) {
@@ -274,7 +276,10 @@ void CDirSurveyCalcDlg::onOK() {
             m_pDoc->RecalcLogLayout();
         m_pDoc->RefreshData(-1);
     }
-    if (TaskModalMessageBox(this, QStringLiteral("Exit TVD Calculation window?"), kSystemMessage,
+    // Say what was done, also when a later step failed: the results are stored.
+    const QString exitQuestion = QStringLiteral("Exit TVD Calculation window?");
+    if (TaskModalMessageBox(this, done.isEmpty() ? exitQuestion : done.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + exitQuestion,
+                            kSystemMessage,
                             kv::mb::YesNo | kv::mb::IconQuestion) == kv::IdYes)
         onCancel();
 }

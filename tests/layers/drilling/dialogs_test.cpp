@@ -138,6 +138,17 @@ TEST_F(DrillingDialogs, BitSheetDrilledRateNewBitsAndCarriedPumps) {
     CDBPropPageBitRecords& p = sheet.m_records;
     EXPECT_EQ(p.itemText(CDBPropPageBitRecords::IdDrilled), QStringLiteral("250.00"));
     EXPECT_EQ(p.itemText(CDBPropPageBitRecords::IdRate).toDouble(), 25);
+    EXPECT_EQ(p.itemText(CDBPropPageBitRecords::IdNozzleCaption1 + 3), QStringLiteral("* Nozzle Size (mm):"));
+    {
+        CBitRecordSheet feet(&tdb.db(), QStringLiteral("W1"), QStringLiteral("F"));
+        feet.create();
+        EXPECT_EQ(feet.m_records.itemText(CDBPropPageBitRecords::IdNozzleCaption1),
+                  QStringLiteral("* Nozzle Size (/32 in):"));
+        QWidget* caption = feet.m_records.item(CDBPropPageBitRecords::IdNozzleCaption1);
+        ASSERT_NE(caption, nullptr);
+        EXPECT_LE(caption->fontMetrics().horizontalAdvance(QStringLiteral("* Nozzle Size (/32 in):")),
+                  caption->width());
+    }
     // Bit 10 (after bit 9 in depth order; "10" sorts before "9" as text) has no pumps.
     p.clickButton(CRecordProtocol::ID_RECORD_NEXT);
     EXPECT_EQ(p.m_pSet->m_BIT_NO, QStringLiteral("10"));

@@ -43,9 +43,31 @@ TEST_F(FormationLayer, LabelsFollowTheirAlignmentAndPosX) {
         EXPECT_EQ(a.top, row(1010, dpi) - (a.height() / 2)) << dpi; // one line: anchor row +- height
         EXPECT_NEAR((b.left + b.right) / 2.0, 100, 1) << dpi;
         EXPECT_EQ(c.right, 199) << dpi;
-        EXPECT_EQ(d.left, dpi / 2) << dpi; // POSX 0.5 inch
+        // POSX 0.5 inch; at 300 dpi the name would pass the track's edge and is moved inside.
+        if (dpi == 96)
+            EXPECT_EQ(d.left, dpi / 2);
+        else
+            EXPECT_EQ(d.right, 199);
         EXPECT_TRUE(labelOf(4).isEmpty());
         EXPECT_TRUE(labelOf(5).isEmpty());
+    }
+}
+
+// A long name placed near an edge stays whole inside the track.
+TEST_F(FormationLayer, ALongNameIsMovedInsideTheTrack) {
+    addTop(QStringLiteral("W1"), 1, 1010, QStringLiteral("Second White Specks"), QStringLiteral("l"),
+           QStringLiteral("POSX = 1.0"));
+    addTop(QStringLiteral("W1"), 2, 1030, QStringLiteral("Second White Specks"), QStringLiteral("c"),
+           QStringLiteral("POSX = 0.05"));
+    addLayer(23);
+    makePane(150, 1200);
+    ASSERT_NE(view(), nullptr);
+    render(96);
+    for (int i : {0, 1}) {
+        const kv::Rect r = labelOf(i);
+        EXPECT_GE(r.left, 1) << i;
+        EXPECT_LE(r.right, 149) << i;
+        EXPECT_GT(r.width(), 60) << i;
     }
 }
 

@@ -133,7 +133,10 @@ TEST_F(SurveyCalc, IscwsaWellsMatchThePublishedPathsThroughGroupMasterCurveAndCa
             const size_t boxes = ui->boxes.size();
             dlg.clickButton(kv::IdOk);
             ASSERT_EQ(ui->boxes.size(), boxes + 1) << ui->boxes.back().text.toStdString();
-            EXPECT_EQ(ui->boxes.back().text, "Exit TVD Calculation window?");
+            // What was done, then the question.
+            EXPECT_EQ(ui->boxes.back().text, "TVD calculated for the survey group 1.\nThe master survey group is "
+                                             "built.\nThe well path is written to the curve PATH.\n\nExit TVD "
+                                             "Calculation window?");
             EXPECT_TRUE(dlg.isEnded());
             for (const char* group : {"1", "SYSTEM"}) {
                 const auto rows = tdb->selectTexts(
@@ -171,6 +174,8 @@ TEST_F(SurveyCalc, IscwsaWellsMatchThePublishedPathsThroughGroupMasterCurveAndCa
     c.m_strWellPathCurveId = "SSLPATH";
     c.m_strWellPathUnits = "SSL";
     ASSERT_TRUE(c.Run()) << c.m_strMessages.toStdString();
+    EXPECT_EQ(c.m_done, QStringList({"The master survey group is built.",
+                                     "The well path is written to the curve SSLPATH."}));
     const std::vector<double> ssl = Curve(uwi, "SSLPATH");
     ASSERT_EQ(ssl.size(), well.stations.size());
     for (size_t i = 0; i < ssl.size(); ++i)

@@ -30,10 +30,12 @@ class RecordingCalcDlg : public CDirSurveyCalcDlg {
 public:
     std::vector<CDirSurveyCalc> runs;
     bool answer = true;
+    QStringList done;
 
 protected:
     bool RunCalculator(CDirSurveyCalc& calc) override {
         runs.push_back(calc);
+        calc.m_done = done;
         return answer;
     }
 };
@@ -85,6 +87,13 @@ TEST_F(SurveyDialogs, TvdDialogChoicesRecordAndExit) {
     EXPECT_FALSE(dlg.isEnded());
     EXPECT_EQ(ui->boxes.back().text, "Exit TVD Calculation window?");
 
+    // A run says what it completed before it asks.
+    dlg.done = {"TVD calculated for the survey group 1."};
+    ui->answers.push_back(kv::IdNo);
+    dlg.clickButton(kv::IdOk);
+    EXPECT_EQ(ui->boxes.back().text, "TVD calculated for the survey group 1.\n\nExit TVD Calculation window?");
+    dlg.done.clear();
+
     // A failed run shows its messages.
     dlg.answer = false;
     ui->answers.push_back(kv::IdYes);
@@ -128,6 +137,33 @@ TEST_F(SurveyDialogs, TvdDialogOpensCentredOnTheDesktop) {
     const QPoint centre = dlg.frameGeometry().center();
     EXPECT_LE(std::abs(centre.x() - desk.center().x()), 3);
     EXPECT_LE(std::abs(centre.y() - desk.center().y()), 3);
+}
+
+// The stations' window blocks the survey form: the first time it opens over it; later where
+// the user left it.
+TEST_F(SurveyDialogs, StationDialogFirstOpensOverItsFormThenWhereItWasLeft) {
+    WriteProfileString("Dialog positions", "DirSvPX", QString());
+    WriteProfileString("Dialog positions", "DirSvPY", QString());
+    CDirSurveyPointDlg::s_position = QPoint();
+    QWidget owner;
+    owner.setGeometry(300, 200, 700, 500);
+    owner.show();
+    {
+        CDirSurveyPointDlg dlg(&owner);
+        dlg.m_pDatabase = &tdb.db();
+        dlg.m_strUwi = "W1";
+        dlg.m_strSurveyId = "A";
+        dlg.show();
+        EXPECT_TRUE(owner.frameGeometry().contains(dlg.frameGeometry().center()))
+            << dlg.frameGeometry().x() << "," << dlg.frameGeometry().y();
+        dlg.move(40, 50);
+    }
+    CDirSurveyPointDlg again(&owner);
+    again.m_pDatabase = &tdb.db();
+    again.m_strUwi = "W1";
+    again.m_strSurveyId = "A";
+    again.show();
+    EXPECT_EQ(again.QWidget::pos(), QPoint(40, 50));
 }
 
 TEST_F(SurveyDialogs, GroupDialogPrognosisFilterSystemAndDefaults) {
