@@ -82,6 +82,14 @@ ScreenCalibration CalibrateDevice(const kv::DC* dc) {
     return CalibrationOf(m, height, width);
 }
 
+ScreenCalibration LogicalInches(const kv::DC* dc) {
+    const ScreenMetrics m = ScreenMetricsOf(dc);
+    ScreenCalibration c;
+    c.pixelsPerInchX = m.logPixelsX;
+    c.pixelsPerInchY = m.logPixelsY;
+    return c;
+}
+
 int CalibratedPixels(const ScreenCalibration& c, char axis, double inches) {
     if (kv::beyondPixels(c.forAxis(axis) * inches))
         return kv::clampPixels(c.forAxis(axis) * inches);

@@ -32,9 +32,9 @@ ScreenMetrics ScreenMetricsOf(const kv::DC* dc);
 double MonitorInches(const QString& setting, double deviceMm);
 
 // Pixels of one real inch on a device along each axis. On the screen this is
-// the resolution over the monitor's visible size, so that an inch of a track
-// and an inch of depth at 1:N measure an inch on the glass whatever the
-// desktop's logical dpi; a printer gives its own resolution.
+// the resolution over the monitor's visible size, so that an inch of depth at
+// 1:N measures an inch on the glass whatever the desktop's logical dpi; a
+// printer gives its own resolution.
 struct ScreenCalibration {
     double pixelsPerInchX = 96.0;
     double pixelsPerInchY = 96.0;
@@ -44,6 +44,11 @@ ScreenCalibration CalibrationOf(const ScreenMetrics& m, double monitorHeightIn, 
 // The calibration of a device context, or of the primary screen when dc is
 // null, with the monitor size read from the settings file.
 ScreenCalibration CalibrateDevice(const kv::DC* dc);
+// Pixels of an inch across the tracks (track widths, positions in them, text
+// boxes): the device's logical resolution, the inch every layer draws its
+// contents with, so that a position keeps its share of its track on screen
+// and on paper. Only the depth scale is calibrated to the monitor's size.
+ScreenCalibration LogicalInches(const kv::DC* dc);
 
 // Inches along an axis in calibrated pixels: the product in thousandths of a
 // pixel, cut to whole pixels, except that on the X axis a fraction of 0.9

@@ -334,8 +334,9 @@ CExtSplitterWnd* CSplitFrame::CreateTrackSplitter() {
             return nullptr;
         }
 
-        // Track widths are real inches on the monitor, as the depth scale is.
-        const ScreenCalibration screen = CalibrateDevice(nullptr);
+        // Track widths are inches of the screen's logical resolution, the inch
+        // the layers place their contents in (only depth is calibrated).
+        const ScreenCalibration screen = LogicalInches(nullptr);
         m_nScrollUnit = std::max(1, CalibratedPixels(screen, 'X', 0.25));
         m_nActiveTrack = 0;
         m_nTotalTrackPixels = 0;

@@ -11,7 +11,7 @@ bool CExtSplitterWnd::CreateStatic(int rows, int columns) {
     m_nRows = rows;
     m_nCols = columns;
     // A tenth of an inch on the screen, measured like the track widths.
-    const int tenth = CalibratedPixels(CalibrateDevice(nullptr), 'X', 0.1);
+    const int tenth = CalibratedPixels(LogicalInches(nullptr), 'X', 0.1);
     m_rows.assign(rows, Info{tenth, tenth, -1});
     m_cols.assign(columns, Info{tenth, tenth, -1});
     m_panes.assign(IsVertical() ? columns : rows, nullptr);

@@ -146,7 +146,7 @@ int CSplitFrameDraw::CrossOrigin() const {
 }
 
 double CSplitFrameDraw::PixelsPerInch(char axis) const {
-    return CalibrateDevice(nullptr).forAxis(axis);
+    return LogicalInches(nullptr).forAxis(axis);
 }
 
 double CSplitFrameDraw::DepthAt(QPoint p) const {
@@ -159,7 +159,7 @@ double CSplitFrameDraw::CrossInches(QPoint p) const {
     if (!doc || doc->m_isVertical)
         return p.x() / PixelsPerInch('X');
     // Measured from the far edge of the tracks in a horizontal log.
-    const int tracks = CalibratedPixels(CalibrateDevice(nullptr), 'Y', doc->m_trackWidthSum);
+    const int tracks = CalibratedPixels(LogicalInches(nullptr), 'Y', doc->m_trackWidthSum);
     return (tracks - p.y()) / PixelsPerInch('Y');
 }
 
@@ -201,7 +201,7 @@ std::vector<CSplitFrameDraw::LinkMarker> CSplitFrameDraw::LinkMarkers(const DC* 
             break;
         }
     const int last = std::min(count - 1, atBottom + 5);
-    const ScreenCalibration cal = CalibrateDevice(dc && dc->isPrinting() ? dc : nullptr);
+    const ScreenCalibration cal = LogicalInches(dc && dc->isPrinting() ? dc : nullptr);
     const int s = dc && dc->isPrinting() ? 0 : ScrollPixels();
     const int tracks = CalibratedPixels(cal, 'Y', doc->m_trackWidthSum);
     for (int i = 0; i <= last; ++i) {
@@ -665,7 +665,7 @@ void CSplitFrameDraw::ShowLinksAtPoint(QPoint globalPoint) {
         if (doc->m_isVertical) {
             target.crossInches = (p.x() + s) / PixelsPerInch('X');
         } else {
-            const int tracks = CalibratedPixels(CalibrateDevice(nullptr), 'Y', doc->m_trackWidthSum);
+            const int tracks = CalibratedPixels(LogicalInches(nullptr), 'Y', doc->m_trackWidthSum);
             target.crossInches = (tracks - s - p.y()) / PixelsPerInch('Y');
         }
     }

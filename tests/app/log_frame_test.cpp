@@ -4,6 +4,7 @@
 
 #include "app/kelvane_doc.h"
 #include "app/log_frame.h"
+#include "app/depth_window.h"
 #include "app/track_splitter.h"
 #include "app/well_cache.h"
 #include "common/sibling_launcher.h"
@@ -23,19 +24,20 @@ namespace {
 class LogFrameTest : public ShellFixture {
 protected:
     // Opens LOG1 through File > Open after connecting.
-    // Monitor sizes that make both axes of the screen 80 pixels to the inch
-    // (the offscreen screen's sides are multiples of 8 pixels).
+    // Monitor sizes that calibrate both axes of the screen to 80 pixels to the
+    // inch (the offscreen screen's sides are multiples of 8 pixels): the depth
+    // scale's; track widths keep the screen's logical inch.
     void SetUp() override {
         ShellFixture::SetUp();
         const QScreen* screen = QGuiApplication::primaryScreen();
         ASSERT_NE(screen, nullptr);
         const QSize size = screen->geometry().size();
         ASSERT_TRUE(size.width() % 8 == 0 && size.height() % 8 == 0);
-        screenWidth_ = size.width();
         kv::profile().writeString("General", "Monitor Width", QString::number(size.width() * 100 / 80));
         kv::profile().writeString("General", "Monitor Height", QString::number(size.height() * 100 / 80));
     }
-    int screenWidth_ = 0;
+    // Inches across the tracks in pixels of the screen's logical resolution.
+    static int px(double inches) { return CalibratedPixels(LogicalInches(nullptr), 'X', inches); }
     CSplitFrame* OpenLog(bool horizontal, const std::vector<kvtest::TrackRow>& tracks, QSize frameSize = {1200, 800},
                          const char* afterSeed = nullptr) {
         CreateTables();
@@ -59,8 +61,8 @@ TEST_F(LogFrameTest, OnePanePerShownTrackThenAFiller) {
     ASSERT_NE(splitter, nullptr);
     ASSERT_EQ(splitter->GetColumnCount(), 4);
     EXPECT_EQ(splitter->GetRowCount(), 1);
-    // 80 pixels to the inch; 0.05 inch is below the 0.1-inch minimum (8 pixels).
-    const int expected[] = {80, 40, 0, CExtSplitterWnd::kFillerLength};
+    // 0.05 inch is below the 0.1-inch minimum.
+    const int expected[] = {px(1.0), px(0.5), 0, CExtSplitterWnd::kFillerLength};
     for (int i = 0; i < 4; ++i) {
         int current = 0, minimum = 0;
         splitter->GetColumnInfo(i, current, minimum);
@@ -68,9 +70,9 @@ TEST_F(LogFrameTest, OnePanePerShownTrackThenAFiller) {
         ASSERT_NE(splitter->GetPane(0, i), nullptr);
         EXPECT_EQ(splitter->GetPane(0, i)->width(), expected[i]) << i;
     }
-    EXPECT_EQ(frame->m_nTotalTrackPixels, 80 + 40 + 4);
+    EXPECT_EQ(frame->m_nTotalTrackPixels, px(1.0) + px(0.5) + px(0.05));
     // Panes lie side by side, 2 pixels apart.
-    EXPECT_EQ(splitter->GetPane(0, 1)->mapTo(splitter, QPoint(0, 0)).x(), 80 + 2);
+    EXPECT_EQ(splitter->GetPane(0, 1)->mapTo(splitter, QPoint(0, 0)).x(), px(1.0) + 2);
 }
 
 TEST_F(LogFrameTest, HorizontalLogStacksItsTracks) {
@@ -82,41 +84,24 @@ TEST_F(LogFrameTest, HorizontalLogStacksItsTracks) {
     EXPECT_EQ(splitter->GetColumnCount(), 1);
     int current = 0, minimum = 0;
     splitter->GetRowInfo(1, current, minimum);
-    EXPECT_EQ(current, 160);
-    EXPECT_EQ(splitter->GetPane(1, 0)->height(), 160);
+    EXPECT_EQ(current, px(2.0));
+    EXPECT_EQ(splitter->GetPane(1, 0)->height(), px(2.0));
 }
 
-// A track is as wide as its WIDTH in inches on the monitor the settings
-// describe, the same inch the depth scale is calibrated with.
-TEST_F(LogFrameTest, TrackWidthsFollowTheMonitorSize) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    // The device's own size, taken when the setting is outside 3 to 30 inches.
-    const double physicalPpi = screenWidth_ / (screen->physicalSize().width() / 25.4);
-    struct Case {
-        const char* monitorWidth;
-        int expected; // pixels of a 2-inch track; -1: the device's own size
-    } const cases[] = {
-        {"1000", screenWidth_ / 5},         // 10 inches
-        {"1004", screenWidth_ / 5},         // 10.04 is used as 10.0
-        {"500", screenWidth_ * 2 / 5},      // 5 inches
-        {"3000", screenWidth_ * 2 / 30},    // 30 inches, cut to whole pixels
-        {"250", -1},   // below 3 inches
-        {"3100", -1},  // above 30 inches
-        {"", -1},
-    };
-    for (const Case& c : cases) {
-        kv::profile().writeString("General", "Monitor Width", c.monitorWidth);
+// A track is as wide as its WIDTH in inches of the screen's logical
+// resolution, the inch its layers place their contents in, whatever monitor
+// size the settings give; that size calibrates the depth scale alone.
+TEST_F(LogFrameTest, TrackWidthsAreLogicalInchesDepthFollowsTheMonitor) {
+    for (const char* monitorWidth : {"1000", "500", ""}) {
+        kv::profile().writeString("General", "Monitor Width", monitorWidth);
         CSplitFrame* frame = OpenLog(false, {{"T1", 2.0, "Y"}});
-        ASSERT_NE(frame, nullptr) << c.monitorWidth;
+        ASSERT_NE(frame, nullptr) << monitorWidth;
         int current = 0, minimum = 0;
         frame->GetSplitter()->GetColumnInfo(0, current, minimum);
-        if (c.expected < 0)
-            EXPECT_NEAR(current, 2 * physicalPpi, 1.0) << c.monitorWidth;
-        else
-            EXPECT_EQ(current, c.expected) << c.monitorWidth;
+        EXPECT_EQ(current, 2 * LogicalInches(nullptr).pixelsPerInchX) << monitorWidth;
         // The depth axis of a vertical log is calibrated by the monitor height alone: 80 pixels
         // to the inch at 1:240 in metres.
-        EXPECT_NEAR(frame->GetDocument()->m_pixelsPerUnit, 80 / 2.54 * 100 / 240, 1e-9) << c.monitorWidth;
+        EXPECT_NEAR(frame->GetDocument()->m_pixelsPerUnit, 80 / 2.54 * 100 / 240, 1e-9) << monitorWidth;
         app_.reset();
         db_.db().execute("DELETE FROM KV_LOG_TRACK");
         db_.db().execute("DELETE FROM KV_LOG_CONFIGURATION");
@@ -222,7 +207,7 @@ TEST_F(LogFrameTest, CrossTrackScrollingMovesThePanesByQuarterInches) {
     ASSERT_NE(frame, nullptr);
     QScrollBar* bar = frame->scrollBar(Qt::Horizontal);
     ASSERT_NE(bar, nullptr);
-    const int unit = 20; // a quarter inch
+    const int unit = px(0.25); // a quarter inch
     EXPECT_EQ(frame->m_nScrollUnit, unit);
     const int maximum = bar->maximum();
     ASSERT_GT(maximum, 4);
@@ -305,7 +290,7 @@ TEST_F(LogFrameTest, AbsurdStoredWidthsStayWithinThePixelRange) {
     splitter->GetColumnInfo(0, current, minimum);
     EXPECT_EQ(current, kv::kMaxPixels);
     splitter->GetColumnInfo(2, current, minimum);
-    EXPECT_EQ(current, 80);
+    EXPECT_EQ(current, px(1.0));
     EXPECT_LE(frame->m_nTotalTrackPixels, kv::kMaxPixels);
 }
 

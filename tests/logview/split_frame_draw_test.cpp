@@ -126,8 +126,8 @@ protected:
         doc().SetModelessDialog(builder.get(), 2, doc().m_pCurrentLayerView);
         paint(); // the first paint binds the drawer
     }
-    int px(char axis, double inches) const { return CalibratedPixels(CalibrateDevice(nullptr), axis, inches); }
-    double ppi(char axis) const { return CalibrateDevice(nullptr).forAxis(axis); }
+    int px(char axis, double inches) const { return CalibratedPixels(LogicalInches(nullptr), axis, inches); }
+    double ppi(char axis) const { return LogicalInches(nullptr).forAxis(axis); }
     int depthPixel(double depth) { return doc().DepthToPixel(depth); }
 
     kvtest::LogFixture log;

@@ -6,6 +6,9 @@
 
 #include "annotations/db_dictionary.h"
 #include "common/xy_binary.h"
+#include "data/welldata_buffers.h"
+#include "data/welldata_rows.h"
+#include "layers/welldata/formation_view.h"
 #include "platform/wmf.h"
 #include "print/log_print_dlg.h"
 #include "print/tiff_print_dlg.h"
@@ -29,6 +32,7 @@ const struct Bed {
     const char* rock;
     QRgb colour;
 } kBeds[] = {{0, 10, "tra", qRgb(230, 200, 40)}, {10, 20, "trb", qRgb(40, 170, 60)}, {20, 30, "trc", qRgb(60, 120, 220)}};
+const QRgb kFreeSymbol = qRgb(220, 0, 220), kBedSymbol = qRgb(250, 120, 0);
 
 bool near(QRgb a, QRgb b) {
     return std::abs(qRed(a) - qRed(b)) < 30 && std::abs(qGreen(a) - qGreen(b)) < 30 && std::abs(qBlue(a) - qBlue(b)) < 30;
@@ -122,12 +126,29 @@ protected:
                    "REPEATABLE, MIN_SCREEN_SCALE, MIN_PRINTER_SCALE, ALIGNMENT, SCALING_X, SCALING_Y, SYMBOL_TYPE, "
                    "UDC) VALUES ('xbd', 'xbed', 'cross bedding', 'xbd.wmf', 240, 8, 8, 'n', 900, 900, ' ', 'n', 'n', "
                    "'global', 'n')");
-        writeSymbol("xbd.wmf", tile(qRgb(220, 0, 220)));
+        writeSymbol("xbd.wmf", tile(kFreeSymbol));
         db.execute("INSERT INTO KV_NBR_SYMBOL (UWI, TOP_DEPTH, BASE_DEPTH, POS_X, LONG_FORM, SHORT_FORM, CATEGORY, "
                    "ABUNDANCE, BED_RESTRICTED) VALUES ('W-P', 14, 15, 0.6, 'cross bedding', 'xbd', 'xbed', 0, 'n')");
-        // A formation top in the description track, beside its comments.
+        // A third layer there: sedimentary structures of the beds, one orange
+        // symbol in the last bed at 24 to 25 m, 0.9 inch into the track.
+        copyTemplateLayer(db, logId, "Sedimentary Structures", "Lithology", 0);
+        db.execute("UPDATE KV_LOG_LAYER SET LITH_LOG_ID = 'GEOLOGIST' WHERE PRJ_ID = ? AND ID = 'Sedimentary "
+                   "Structures'",
+                   {logId});
+        db.execute("INSERT INTO KV_SYMBOL (SHORT_FORM, CATEGORY, LONG_FORM, FILENAME, ORIGINAL_SCALE, WIDTH, HEIGHT, "
+                   "REPEATABLE, MIN_SCREEN_SCALE, MIN_PRINTER_SCALE, ALIGNMENT, SCALING_X, SCALING_Y, SYMBOL_TYPE, "
+                   "UDC) VALUES ('xbb', 'xlam', 'bed cross bedding', 'xbb.wmf', 240, 8, 8, 'n', 900, 900, ' ', 'n', "
+                   "'n', 'global', 'n')");
+        writeSymbol("xbb.wmf", tile(kBedSymbol));
+        db.execute("INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
+                   "BEDDING_TYPE, CATEGORY, OBJ_TYPE, PCT_DISTRIBUTION, SEQ_NO, DISPLAY_X, DISPLAY_Y, IS_GENERIC) "
+                   "VALUES ('W-P', 'GEOLOGIST', 20, 30, 'trc', 'whole bed', 'cra', 'xbb xlam', 0, 1, '0.90|1.00', "
+                   "'24.00,25.00', 'N')");
+        // A formation top in the description track, beside its comments,
+        // its name at the track's right end as the entry form leaves it.
         copyTemplateLayer(db, logId, "Formations", "Description", 0);
-        db.execute("INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SAMPLE_TOP_MD) VALUES ('W-P', 1, 'Viking', 12)");
+        db.execute("INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SHORT_FORMATION, SAMPLE_TOP_MD, ALIGNMENT) "
+                   "VALUES ('W-P', 1, 'Viking', 'VIK', 12, 'r')");
         // Gamma ray from 0 to 30 m, 0 to 150 API in four divisions.
         CXYBinary xy;
         for (double d = 0; d <= 30; d += 0.25)
@@ -200,21 +221,41 @@ TEST_F(PrintedLog, ZeroToThirtyMetresOnLetterAndA4) {
     // their track and the log.
     std::map<QString, double> left, width; // a track's left edge (inches from the log's left) and width
     double across = 0;
-    CPaneView* lithology = nullptr;
+    CPaneView *lithology = nullptr, *description = nullptr;
     for (CPaneView* p : Panes(log)) {
         left[p->m_pTrack->m_ID] = across;
         width[p->m_pTrack->m_ID] = p->m_pTrack->m_WIDTH.GetValue(0.0);
         across += p->m_pTrack->m_WIDTH.GetValue(0.0);
         if (p->m_pTrack->m_ID == "Lithology")
             lithology = p;
+        if (p->m_pTrack->m_ID == "Description")
+            description = p;
     }
     ASSERT_NE(lithology, nullptr);
+    ASSERT_NE(description, nullptr);
+    // Across the track as a share of its width, on the screen and on paper:
+    // the free symbol, the bed's symbol, the right end of the formation's name.
     const QImage screen = Picture(lithology);
-    const Extent screenSymbol = extentOf(screen, qRgb(220, 0, 220)), screenBed = extentOf(screen, kBeds[0].colour);
-    ASSERT_TRUE(screenSymbol.found() && screenBed.found()) << "the symbol on the screen";
-    // Across the track as a share of the bed's width (the screen's inch is
-    // the monitor's, not the paper's).
-    const double symbolAt = double(screenSymbol.left - screenBed.left) / (screenBed.right - screenBed.left + 1);
+    const Extent screenBed = extentOf(screen, kBeds[0].colour);
+    ASSERT_TRUE(screenBed.found());
+    auto share = [](int x, int left, int right) { return double(x - left) / (right - left + 1); };
+    std::map<QRgb, double> screenShare;
+    for (QRgb colour : {kFreeSymbol, kBedSymbol}) {
+        const Extent e = extentOf(screen, colour);
+        ASSERT_TRUE(e.found()) << std::hex << colour << ": the symbol on the screen";
+        screenShare[colour] = share(e.left, screenBed.left, screenBed.right);
+        EXPECT_GT(screenShare[colour], 0.1) << std::hex << colour; // inside the track, left of its edge
+        EXPECT_LT(screenShare[colour], 0.8) << std::hex << colour;
+    }
+    (void)Picture(description);
+    const CFormationView* formations = nullptr;
+    for (const auto& view : description->m_layers)
+        if (auto* f = dynamic_cast<const CFormationView*>(view.get()))
+            formations = f;
+    ASSERT_TRUE(formations && formations->Buffer() && formations->Buffer()->GetCount() == 1);
+    const kv::Rect label = formations->Buffer()->RowAt(0)->m_rcLabel, layer = formations->m_rcLayer;
+    ASSERT_FALSE(label.isEmpty()) << "the formation's name on the screen";
+    const double screenName = share(label.right, layer.left, layer.right);
     for (const auto& [code, paper, inches] : {std::tuple{1, QStringLiteral("letter portrait"), QSizeF(8.5, 11)},
                                              std::tuple{9, QStringLiteral("A4 portrait"), QSizeF(8.27, 11.69)}}) {
         SCOPED_TRACE(code);
@@ -271,15 +312,24 @@ TEST_F(PrintedLog, ZeroToThirtyMetresOnLetterAndA4) {
             EXPECT_TRUE(find(QString::fromLatin1(depth), dataTop - 1, last.bottom + 2, trackX("Depth", 0),
                              trackX("Lithology", 0) + 1))
                 << depth << " m";
-        // The symbol from 14 m down, in its track. (Across the track the
-        // screen places it at 96 pixels an inch in a track drawn at the
-        // monitor's calibration, so the share differs by their ratio.)
-        const Extent symbol = extentOf(page, qRgb(220, 0, 220));
-        ASSERT_TRUE(symbol.found());
+        // The free symbol from 14 m down at its stored 0.6 inch, the bed's
+        // from 24 m; both at the share of the track the screen shows.
+        const Extent symbol = extentOf(page, kFreeSymbol), bedSymbol = extentOf(page, kBedSymbol);
+        ASSERT_TRUE(symbol.found() && bedSymbol.found());
         EXPECT_NEAR(symbol.top - dataTop, 14 * tenMetres / 10, 6);
-        EXPECT_NEAR((symbol.left - trackX("Lithology", 0)) / double(kDpi), 0.6, 0.08); // its stored 0.6 inch
-        EXPECT_GT(symbolAt, 0.3); // on the screen too it stands inside the bed, left of its edge
-        EXPECT_LT(symbolAt, 0.7);
+        EXPECT_NEAR((symbol.left - trackX("Lithology", 0)) / double(kDpi), 0.6, 0.08);
+        EXPECT_NEAR(bedSymbol.top - dataTop, 24 * tenMetres / 10, 6);
+        for (const auto& [colour, e] : {std::pair{kFreeSymbol, symbol}, std::pair{kBedSymbol, bedSymbol}})
+            EXPECT_NEAR(share(e.left, first.left, first.right), screenShare[colour], 0.03) << std::hex << colour;
+        // The formation's name at 12 m, ending where the screen ends it.
+        const PdfWord* name = nullptr;
+        for (const PdfWord& w : words)
+            if (w.text == QLatin1String("Viking"))
+                name = &w;
+        ASSERT_NE(name, nullptr) << "the formation's name on paper";
+        EXPECT_NEAR(name->box.top() - dataTop, 12 * tenMetres / 10, 4);
+        EXPECT_NEAR(share(int(name->box.right()), trackX("Description", 0), trackX("Description", width["Description"])),
+                    screenName, 0.03);
         // The text box at 5 m, 0.2 inch into the log, on a white ground:
         // framed, and no grid line through its lower half.
         const int boxTop = dataTop + int(5 * tenMetres / 10), boxLeft = logLeft + int(0.2 * kDpi);

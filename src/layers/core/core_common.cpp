@@ -438,7 +438,7 @@ bool ResizePaneInFrame(CPaneView* pane, double inches) {
     const int index = split->IndexOfPane(pane);
     if (index < 0)
         return false;
-    const ScreenCalibration screen = CalibrateDevice(nullptr);
+    const ScreenCalibration screen = LogicalInches(nullptr);
     const char axis = vertical ? 'X' : 'Y';
     const int pixels = CalibratedPixels(screen, axis, inches);
     int current = 0, minimum = 0;

@@ -95,7 +95,7 @@ QString YesNo(bool on) {
 
 // Pixels of the screen as the log measures them.
 int ScreenPx(char axis, double inches) {
-    return CalibratedPixels(CalibrateDevice(nullptr), axis, inches);
+    return CalibratedPixels(LogicalInches(nullptr), axis, inches);
 }
 
 } // namespace

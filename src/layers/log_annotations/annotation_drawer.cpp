@@ -52,8 +52,8 @@ void CAnnotations::Attach(DC* dc, QWidget* frame, CKelvaneDoc* doc, CRTFAnnoBuff
     m_pFrame = frame;
     m_pDoc = doc;
     m_pBuffer = buffer;
-    // One calibration per binding: the screen's, or the printer's own.
-    m_cal = CalibrateDevice(dc && dc->isPrinting() ? dc : nullptr);
+    // One resolution per binding: the screen's, or the printer's own.
+    m_cal = LogicalInches(dc && dc->isPrinting() ? dc : nullptr);
 }
 
 void CAnnotations::SetOrigin(int crossOrigin, double topDepth, double bottomDepth) {

@@ -251,8 +251,8 @@ void CTextureBuilderDlg::WidenPane(QWidget* pane) {
         split->GetColumnInfo(index, current, minimum);
     else
         split->GetRowInfo(index, current, minimum);
-    // Inches on the monitor, as the track widths are measured.
-    const int twoInches = CalibratedPixels(CalibrateDevice(nullptr), vertical ? 'X' : 'Y', 2.0);
+    // Inches of the screen, as the track widths are measured.
+    const int twoInches = CalibratedPixels(LogicalInches(nullptr), vertical ? 'X' : 'Y', 2.0);
     m_pSplitter = split;
     m_nPaneIndex = index;
     m_nSavedPaneSize = current;

@@ -92,7 +92,7 @@ protected:
         frame->GetSplitter()->GetColumnInfo(index, current, minimum);
         return current;
     }
-    static int Pixels(double inches) { return CalibratedPixels(CalibrateDevice(nullptr), 'X', inches); }
+    static int Pixels(double inches) { return CalibratedPixels(LogicalInches(nullptr), 'X', inches); }
     static void DoubleClick(QWidget* w, QPoint p) {
         const QPointF at(p);
         QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,

@@ -208,7 +208,7 @@ TEST_F(Builder, OwnHitTestFindsBoxesAndShownLines) {
          .headY = 1030, .tailX = 3.0, .tailY = 1032});
     buffer()->LoadWindow(doc->m_topDepth, doc->m_bottomDepth, false, true);
     CAnnoBuilderDlg* b = fresh();
-    const ScreenCalibration cal = CalibrateDevice(nullptr);
+    const ScreenCalibration cal = LogicalInches(nullptr);
     const int x1 = CalibratedPixels(cal, 'X', 0.5), y1 = doc->DepthToPixel(1010);
     EXPECT_EQ(b->PickAt(buffer(), 1010, x1 + 50, y1 + 10), 0);
     EXPECT_EQ(b->m_strText, "box");
@@ -253,7 +253,7 @@ TEST_F(Builder, DisplayScalesOfMetricAndImperialWells) {
             << qPrintable(c.units + " " + c.chosen);
         // The builder's own pick shows the imperial ratio as inches again.
         if (c.units == "I" && !c.ratio) {
-            const ScreenCalibration cal = CalibrateDevice(nullptr);
+            const ScreenCalibration cal = LogicalInches(nullptr);
             ASSERT_EQ(b->PickAt(buffer(), 1010, CalibratedPixels(cal, 'X', 0.5) + 2, doc->DepthToPixel(1010) + 2), 0);
             EXPECT_EQ(b->itemText(CAnnoBuilderDlg::IdDisplayScale), c.chosen);
         }

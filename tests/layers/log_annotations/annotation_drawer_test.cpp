@@ -46,7 +46,7 @@ protected:
         drawer.Attach(&dc, &frame, doc.get(), buffer());
         drawer.SetOrigin(0, doc->m_topDepth, doc->m_bottomDepth);
         drawer.Draw();
-        cal = CalibrateDevice(dpi != 96 ? &dc : nullptr);
+        cal = LogicalInches(dpi != 96 ? &dc : nullptr);
         return img;
     }
     int px(char axis, double inches) const { return CalibratedPixels(cal, axis, inches); }

@@ -297,7 +297,7 @@ TEST_F(AnnotationViewTest, BoxLeaderLineAndPlainTextRoutines) {
     row.m_nHeadingColor = 1;
     row.m_nFontSize = 10;
     const QRect text = view->DrawPlainText(dc, row);
-    // Half an inch across on the drawer's calibrated screen, at the row's depth.
+    // Half an inch across at the screen's resolution, at the row's depth.
     EXPECT_EQ(text.top(), row_(1060));
     EXPECT_NEAR(text.left(), 44, 8);
     EXPECT_GT(inkInRect(img, text.left(), text.top(), text.right(), text.bottom()), 20);

@@ -339,7 +339,7 @@ TEST(BuilderDialogs, GrainBuilderWidensItsTrackWhileOpen) {
     auto* b = tx::OpenBuilderFor(f.log.doc.get(), buffer, tx::kToolGrainSize, false, pane);
     ASSERT_NE(b, nullptr);
     split.GetColumnInfo(0, current, minimum);
-    EXPECT_EQ(current, CalibratedPixels(CalibrateDevice(nullptr), 'X', 2.0));
+    EXPECT_EQ(current, CalibratedPixels(LogicalInches(nullptr), 'X', 2.0));
     f.log.doc->CloseModelessDialog();
     split.GetColumnInfo(0, current, minimum);
     EXPECT_EQ(current, 100);
@@ -393,7 +393,7 @@ TEST(BuilderDialogs, WidenedTrackMovesTheTracksAfterItAndTheScrollRange) {
         return current;
     };
     const int before = width(), total = frame.m_nTotalTrackPixels, second = left(1), range = bar->maximum();
-    const int twoInches = CalibratedPixels(CalibrateDevice(nullptr), 'X', 2.0);
+    const int twoInches = CalibratedPixels(LogicalInches(nullptr), 'X', 2.0);
     ASSERT_LT(before, twoInches);
 
     QString log = QStringLiteral("GEOLOGIST");
