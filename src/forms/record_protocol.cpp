@@ -101,6 +101,20 @@ void CRecordProtocol::RememberRow() {
     hasSnapshot_ = true;
 }
 
+std::function<bool()> CRecordProtocol::SavedRowMatcher() {
+    CExtRecordset* rs = OnGetRecordset();
+    // A set without key columns builds its whole filter as the key: every row would match.
+    if (!rs || rs->m_keyFilter.isEmpty() || rs->m_keyFilter == rs->m_filter)
+        return {};
+    return [rs, key = rs->m_keyFilter] {
+        const QString kept = rs->m_keyFilter;
+        rs->BuildKeyFilter();
+        const bool same = rs->m_keyFilter == key;
+        rs->m_keyFilter = kept;
+        return same;
+    };
+}
+
 bool CRecordProtocol::IsAnyFieldDirty() {
     CExtRecordset* rs = OnGetRecordset();
     if (!rs || !hasSnapshot_ || rs->editMode() == kv::DbRecordset::EditMode::None)
@@ -343,6 +357,8 @@ bool CRecordProtocol::SaveRecordImpl(bool takeControls) {
             return false;
     }
     std::function<bool()> isSaved;
+    // The rows the form was browsing: the new record is shown among them.
+    const QString browsing = rs->m_filter;
     if (adding) {
         if (!PrepareNewRecord() || !rs->AssignNewId())
             return false;
@@ -371,10 +387,12 @@ bool CRecordProtocol::SaveRecordImpl(bool takeControls) {
     }
     hasSnapshot_ = false;
     if (m_nMode != 5 && adding && m_nOpenType == 1) {
-        ResetFilter();
-        OpenRecordset();
-        // The new record stays on the form, with the navigation that fits its place.
-        if (isSaved && rs->IsOpen() && !rs->IsBOF() && !rs->IsEOF() && rs->CanScroll()) {
+        // The new record stays on the form among the rows browsed before, with
+        // the navigation that fits its place; when they do not hold it, the
+        // form shows the rows of its key.
+        auto showSaved = [&] {
+            if (!isSaved || !rs->IsOpen() || rs->IsBOF() || rs->IsEOF() || !rs->CanScroll())
+                return false;
             long long index = 0;
             while (!rs->IsEOF() && !isSaved()) {
                 rs->MoveNext();
@@ -382,11 +400,29 @@ bool CRecordProtocol::SaveRecordImpl(bool takeControls) {
             }
             if (rs->IsEOF()) {
                 rs->MoveFirst();
-                index = 0;
+                return false;
             }
             curIndex_ = index;
             Form().updateData(false);
             OnRecordLoaded();
+            UpdateButtons();
+            return true;
+        };
+        bool shown = false;
+        if (isSaved && !browsing.isEmpty()) {
+            rs->m_filter = browsing;
+            OpenRecordset();
+            shown = showSaved();
+        }
+        if (!shown) {
+            ResetFilter();
+            OpenRecordset();
+            if (!showSaved() && isSaved && rs->IsOpen() && !rs->IsBOF() && !rs->IsEOF()) {
+                curIndex_ = 0;
+                Form().updateData(false);
+                OnRecordLoaded();
+                UpdateButtons();
+            }
         }
     }
     if (IsPage()) {

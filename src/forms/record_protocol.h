@@ -94,8 +94,9 @@ public:
     virtual void OnAfterSaveNotify() {}
     // Asked just before a new record is written: a test that the current row
     // is that record, so that the form shows it again once the set is read
-    // anew (empty: the form shows the first row).
-    virtual std::function<bool()> SavedRowMatcher() { return {}; }
+    // anew (empty: the form shows the first row). By default the row whose
+    // key selects what the new record's key selects.
+    virtual std::function<bool()> SavedRowMatcher();
 
     // ---- operations --------------------------------------------------------------
     bool IsRecordModified();

@@ -173,7 +173,7 @@ TEST_F(RecordDialog, SavingAnExistingRowAsksWithNoAsDefault) {
     EXPECT_EQ(dlg.m_nEditState, P::StateEditing);
 }
 
-TEST_F(RecordDialog, NewRecordIsSavedAndShownAlone) {
+TEST_F(RecordDialog, NewRecordIsSavedAndShownAmongTheRowsBrowsed) {
     CPlugDlg dlg(&tdb.db());
     dlg.start();
     dlg.clickButton(P::ID_RECORD_ADD);
@@ -185,8 +185,9 @@ TEST_F(RecordDialog, NewRecordIsSavedAndShownAlone) {
     dlg.clickButton(P::ID_FILE_SAVE);
     EXPECT_EQ(remarkOf("W1", "N"), "");
     EXPECT_TRUE(dlg.m_bAdded);
-    // The set was reopened on the new row's key, and another new record started.
-    EXPECT_EQ(dlg.set.m_filter, "UWI = 'W1' AND ID = 'N'");
+    // The set was reopened on the rows the form browsed (the well's), not
+    // on the new row's key alone, and another new record started.
+    EXPECT_EQ(dlg.set.m_filter, "UWI = 'W1'");
     EXPECT_EQ(dlg.m_nMode, 7);
     EXPECT_EQ(dlg.m_nEditState, P::StateAdding);
 }

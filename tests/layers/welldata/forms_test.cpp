@@ -430,6 +430,27 @@ TEST_F(WellDataForms, CoreLengthColourAndDescriptionReminder) {
               QStringList{QStringLiteral("255")});
 }
 
+// A new core saved stays on the form (it was the first core of the well
+// again), with the navigation that fits its place.
+TEST_F(WellDataForms, ANewCoreSavedStaysOnTheForm) {
+    exec(QStringLiteral("INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) VALUES ('W1', '1', 1010, "
+                        "1028, 17)"));
+    CWellCoreDlg dlg(doc.get(), &tdb.db(), QStringLiteral("W1"));
+    dlg.show();
+    dlg.clickButton(CRecordProtocol::ID_RECORD_ADD);
+    dlg.setItemText(CWellCoreDlg::IdId, QStringLiteral("2"));
+    dlg.setItemText(CWellCoreDlg::IdTop, QStringLiteral("1040"));
+    dlg.setItemText(CWellCoreDlg::IdBase, QStringLiteral("1050"));
+    dlg.setItemText(CWellCoreDlg::IdRecovered, QStringLiteral("9.5"));
+    dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
+    ASSERT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_WELL_CORE")), QStringList{QStringLiteral("2")})
+        << boxTexts().join('|').toStdString();
+    EXPECT_EQ(dlg.itemText(CWellCoreDlg::IdId), QStringLiteral("2"));
+    EXPECT_EQ(dlg.itemText(CWellCoreDlg::IdTop), QStringLiteral("1040"));
+    EXPECT_TRUE(dlg.isItemEnabled(CRecordProtocol::ID_RECORD_PREV));
+    EXPECT_FALSE(dlg.isItemEnabled(CRecordProtocol::ID_RECORD_NEXT));
+}
+
 TEST_F(WellDataForms, RangedListActsOnStoredValues) {
     exec(QStringLiteral(
         "INSERT INTO KV_RANGE_DATA (UWI, ID, TOP_DEPTH, BASE_DEPTH, NUM_DATA) VALUES ('W1', 'G', "
