@@ -48,7 +48,7 @@ TEST(WellReport, TemplatesFoundByUnitsAndPrintedWithTheWellsRows) {
     EXPECT_EQ(kv::reports::FindTemplate(folders, "M", "wellend"), QStringLiteral(KV_HOME_DIR "/REPORT/wellend.tpt"));
     EXPECT_EQ(kv::reports::FindTemplate(folders, "M", "weekly"), "");
 
-    // Letter paper at 50 dpi: the formation tops pane (102 to 172 mm) holds
+    // Letter paper at 50 dpi: the formation tops pane (109 to 179 mm) holds
     // a row of text per formation.
     auto page = [&](const QString& uwi) {
         CImagePageSink sink(8.5, 11, 50);
@@ -62,7 +62,7 @@ TEST(WellReport, TemplatesFoundByUnitsAndPrintedWithTheWellsRows) {
     if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
         filled.save("/tmp/wellend.png");
     // Inside the frame of the tops pane, below its headings (about 2 pixels a millimetre).
-    const QRect rows(30, 232, 350, 100);
+    const QRect rows(30, 246, 350, 100);
     EXPECT_GT(DarkIn(filled, rows), 50);
     EXPECT_EQ(DarkIn(empty, rows), 0);
 
