@@ -677,6 +677,20 @@ bool CRockTypeBuilderDlg::FaciesFillOfSelection(QString* fillId) const {
     return true;
 }
 
+void CRockTypeBuilderDlg::SetWholeBedColour(LithComponent& whole, double rowTop, double rowBase, double newTop,
+                                            double newBase) const {
+    for (LithSubRow& r : whole.m_RockColors)
+        if (sameDepth(r.subTop(), rowTop) && sameDepth(r.subBase(), rowBase)) {
+            if (r.col("COLOR") != m_strColor) {
+                r.col("COLOR") = m_strColor;
+                r.m_cStatus = 'u';
+            }
+            return;
+        }
+    if (!m_strColor.isEmpty())
+        whole.m_RockColors.insert(whole.m_RockColors.begin(), NewColourRow(newTop, newBase));
+}
+
 LithSubRow CRockTypeBuilderDlg::NewColourRow(double top, double base) const {
     LithSubRow r(LithTable::RockColor);
     r.col("MAJOR_ROCK_TYPE") = m_strRockCode;
@@ -787,18 +801,7 @@ bool CRockTypeBuilderDlg::SaveUpdate(double top, double base, const QString& fil
             whole->m_strBaseBeddingContact = m_strBaseContact;
             whole->m_cStatus = 'u';
         }
-        bool found = false;
-        for (LithSubRow& r : whole->m_RockColors)
-            if (sameDepth(r.subTop(), after->m_dTopDepth) && sameDepth(r.subBase(), after->m_dBaseDepth)) {
-                found = true;
-                if (r.col("COLOR") != m_strColor) {
-                    r.col("COLOR") = m_strColor;
-                    r.m_cStatus = 'u';
-                }
-                break;
-            }
-        if (!found && !m_strColor.isEmpty())
-            whole->m_RockColors.insert(whole->m_RockColors.begin(), NewColourRow(top, base));
+        SetWholeBedColour(*whole, after->m_dTopDepth, after->m_dBaseDepth, top, base);
     }
     whole = m_pLithBuffer->GetWholeBedComponent(after.get());
     if (isIB(after->m_strNoDataDesc) && whole)
@@ -862,20 +865,9 @@ bool CRockTypeBuilderDlg::SaveResize(double top, double base, const QString& fil
         // a resize: its modifier and the whole bed's colour too.
         if (!IsFacies() && !m_strRockCode.isEmpty()) {
             whole->m_strRockModifier = m_strModifier;
-            bool found = false;
-            for (LithSubRow& r : whole->m_RockColors)
-                if (sameDepth(r.subTop(), m_pHeld->m_dTopDepth) && sameDepth(r.subBase(), m_pHeld->m_dBaseDepth)) {
-                    found = true;
-                    if (r.col("COLOR") != m_strColor) {
-                        r.col("COLOR") = m_strColor;
-                        r.m_cStatus = 'u';
-                    }
-                    break;
-                }
             // Over the held extent: the resize carries whole-bed rows to the new one.
-            if (!found && !m_strColor.isEmpty())
-                whole->m_RockColors.insert(whole->m_RockColors.begin(),
-                                           NewColourRow(m_pHeld->m_dTopDepth, m_pHeld->m_dBaseDepth));
+            SetWholeBedColour(*whole, m_pHeld->m_dTopDepth, m_pHeld->m_dBaseDepth, m_pHeld->m_dTopDepth,
+                              m_pHeld->m_dBaseDepth);
         }
         if (IsFacies()) {
             for (LithSubRow& g : whole->m_GenericFills) {

@@ -200,6 +200,9 @@ private:
     // A new whole-bed component for top .. base; false in facies mode without a selection.
     bool NewWholeComponent(CLithIntervalData& interval, double top, double base);
     LithSubRow NewColourRow(double top, double base) const;
+    // The whole bed's colour row over rowTop-rowBase takes the typed colour; without one, a
+    // typed colour gets a new row over newTop-newBase.
+    void SetWholeBedColour(LithComponent& whole, double rowTop, double rowBase, double newTop, double newBase) const;
     bool Commit(CLithIntervalData* before, std::unique_ptr<CLithIntervalData> after, const QString& label,
                 bool refreshAll);
     void RefreshAfterWrite(int mask);
