@@ -692,12 +692,15 @@ QImage EmfPlayer::maskedSource(const EmfRecord& r, std::uint32_t srcAt, std::uin
         return out;
     *hasMask = true;
     const QImage& m = mask->image;
-    const int dx = xMask + (src.left() - part.normalized().left()), dy = yMask + (src.top() - part.normalized().top());
+    const std::int64_t dx = std::int64_t(xMask) + (src.left() - part.normalized().left()),
+                       dy = std::int64_t(yMask) + (src.top() - part.normalized().top());
     for (int y = 0; y < out.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < out.width(); ++x) {
-            const int mx = x + dx, my = y + dy;
-            const bool set = m.rect().contains(mx, my) && (m.format() == QImage::Format_Mono
+            const std::int64_t mx64 = x + dx, my64 = y + dy;
+            const bool inside = mx64 >= 0 && my64 >= 0 && mx64 < m.width() && my64 < m.height();
+            const int mx = inside ? int(mx64) : 0, my = inside ? int(my64) : 0;
+            const bool set = inside && (m.format() == QImage::Format_Mono
                                                                ? m.pixelIndex(mx, my) != 0
                                                                : qGray(m.pixel(mx, my)) >= 128);
             if (!set)
@@ -705,6 +708,16 @@ QImage EmfPlayer::maskedSource(const EmfRecord& r, std::uint32_t srcAt, std::uin
         }
     }
     return out;
+}
+
+// The source part a record gives, its corners kept within int whatever the record says (a
+// part far outside any bitmap stays outside it).
+static QRect sourcePart(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy) {
+    static constexpr std::int64_t kFar = std::int64_t(1) << 30;
+    auto clampFar = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, -kFar, kFar)); };
+    const std::int64_t x2 = std::int64_t(x) + cx, y2 = std::int64_t(y) + cy;
+    return QRect(QPoint(clampFar(std::min<std::int64_t>(x, x2)), clampFar(std::min<std::int64_t>(y, y2))),
+                 QPoint(clampFar(std::max<std::int64_t>(x, x2)) - 1, clampFar(std::max<std::int64_t>(y, y2)) - 1));
 }
 
 void EmfPlayer::maskBlit(const EmfRecord& r) {
@@ -719,7 +732,7 @@ void EmfPlayer::maskBlit(const EmfRecord& r) {
     if (d.isEmpty())
         return;
     bool hasMask = false;
-    const QImage part = maskedSource(r, 80, 100, QRect(xs, ys, cx, cy), &hasMask);
+    const QImage part = maskedSource(r, 80, 100, sourcePart(xs, ys, cx, cy), &hasMask);
     if (!hasMask || backIndex == ((fore >> 16) & 0xFFu)) {
         // Without a mask the record is a plain bitmap transfer.
         if (!part.isNull())
@@ -745,7 +758,7 @@ void EmfPlayer::plgBlit(const EmfRecord& r) {
     if (cx == 0 || cy == 0 || !dc_.painter())
         return;
     bool hasMask = false;
-    const QImage part = maskedSource(r, 92, 112, QRect(xs, ys, cx, cy), &hasMask);
+    const QImage part = maskedSource(r, 92, 112, sourcePart(xs, ys, cx, cy), &hasMask);
     if (part.isNull())
         return;
     // The source rectangle goes onto the parallelogram whose upper-left,

@@ -260,6 +260,27 @@ TEST(MetafileFixtures, EnhancedLengthsAndOffsetsAreChecked) {
     }
 }
 
+// Source parts at the ends of the number range (a fuzzed file's) draw nothing of the bitmap and
+// compute no corner past the int range.
+TEST(MetafileFixtures, BlitSourcePartsAtTheRangesEndsDrawNothing) {
+    const int plg = recordAt(kvfix::emfParallelogram(), emr::PlgBlt);
+    const int mask = recordAt(kvfix::emfMasks(), emr::MaskBlt);
+    ASSERT_GT(plg, 0);
+    ASSERT_GT(mask, 0);
+    const std::uint32_t far = 0x99999999u; // -1717986919
+    QByteArray file = kvfix::emfParallelogram();
+    for (int at : {48, 52, 56, 60})
+        file = setU32(file, plg + at, far);
+    QImage img = playEmf(file);
+    EXPECT_EQ(px(img, 40, 40), kWhite);
+    file = kvfix::emfMasks();
+    for (int at : {44, 48})
+        file = setU32(file, mask + at, far);
+    file = setU32(file, mask + 80 + 20 + 0, far); // the mask's corner
+    img = playEmf(file);
+    EXPECT_EQ(px(img, 12, 10), kWhite);
+}
+
 TEST(MetafileFixtures, BitmapsThatDoNotFitTheirRecordAreSkipped) {
     // A bitmap header claiming more rows than the record holds: the file is
     // read, the picture record draws nothing, the rest plays.
