@@ -247,12 +247,12 @@ bool CDBPropPageBitRecords::onSetActive() {
     const bool r = CBitSheetPage::onSetActive();
     // The other pages save their fields on this page's row: what they stored meanwhile is
     // no change of this page's (its own edits were settled when it was left).
-    if (hasSnapshot_ && m_pSet && m_pSet->IsOpen() && !m_pSet->IsBOF() && !m_pSet->IsEOF() && !m_pSet->IsAdding())
+    if (hasSnapshot_ && HasStoredBit())
         RememberRow();
     return r;
 }
 
-bool CBitSecondaryPage::HasStoredBit() const {
+bool CBitSheetPage::HasStoredBit() const {
     return m_pSet && m_pSet->IsOpen() && !m_pSet->IsBOF() && !m_pSet->IsEOF() && !m_pSet->IsAdding();
 }
 

@@ -26,6 +26,8 @@ public:
     CExtRecordset* OnGetRecordset() override { return m_pSet; }
     CExtRecordset* OnGetNavRecordset() override { return m_pSet; }
     bool Metric() const { return m_strUnits.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0; }
+    // Whether the shared set stands on a stored bit (not a new one being added).
+    bool HasStoredBit() const;
 
     CBitRecordSet* m_pSet;
     QString m_strUnits;
@@ -40,8 +42,6 @@ public:
     bool onSetActive() override;
     bool onCommand(int id, kv::Notify code) override;
     void UpdateButtons2() { DisableRecordButtons(); }
-    // Whether the shared set stands on a stored bit (not a new one being added).
-    bool HasStoredBit() const;
     // Puts the shared row into edit and remembers it as this page's starting point.
     void TakeSharedRow();
     virtual void SetUnitLabels() {}
