@@ -435,20 +435,26 @@ void CDBDictionary::LoadChoiceDictionary(bool forceDatabase) {
     kv::DictFileWriter out;
     try {
         bool inTransaction = m_pDatabase->BeginTrans();
+        // A login that may only read cannot clear them: they are left out below instead.
+        bool skipComponents = false;
         try {
             m_pDatabase->ExecuteSQL(
                 QStringLiteral("DELETE FROM KV_CHOICE_LIST WHERE CATEGORY = 'components'"));
             if (inTransaction)
                 m_pDatabase->CommitTrans();
-        } catch (const kv::DbError&) {
+        } catch (const kv::DbError& e) {
             if (inTransaction)
                 m_pDatabase->Rollback();
-            throw;
+            if (e.state() != QLatin1String("42501"))
+                throw;
+            skipComponents = true;
         }
         CChoiceListSet rs(m_pDatabase);
         rs.m_sort = QStringLiteral("CATEGORY, SEQ_NO, SHORT_FORM");
         rs.Open(CDynaRecordset::snapshot, {}, CDynaRecordset::readOnly);
         for (; !rs.IsEOF(); rs.MoveNext()) {
+            if (skipComponents && rs.m_CATEGORY.compare(QLatin1String("components"), Qt::CaseInsensitive) == 0)
+                continue;
             CChoiceData* c = newChoice(rs.m_CATEGORY.toLower(), rs.m_SHORT_FORM.toLower(),
                                        rs.m_LONG_FORM.toLower(),
                                        std::clamp(wholeNumber(rs.m_SEQ_NO.GetText()), 0, 0xFFFF));

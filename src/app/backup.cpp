@@ -11,6 +11,8 @@
 #include "platform/folder_file.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
+#include "platform/db_error.h"
+#include "schema/access_sets.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -137,6 +139,24 @@ bool CKelvaneApp::OnBackup() {
                             kv::mb::Ok | kv::mb::IconError);
         return false;
     }
+    // Only the wells the login may see are backed up: the open log's well is
+    // refused before a file is made, a whole database leaves the others out.
+    QStringList leftOut;
+    try {
+        if (m_pDatabase && !active.uwi.isEmpty() && !kv::MayOpenWell(m_pDatabase, m_strUserID, active.uwi)) {
+            kv::ui().messageBox(kv::NoWellAccessText(m_pDatabase, m_strUserID, active.uwi,
+                                                     QStringLiteral("Not backed up")),
+                                QStringLiteral("Backup"), kv::mb::Ok | kv::mb::IconError);
+            return false;
+        }
+        if (m_pDatabase && active.uwi.isEmpty())
+            for (const QStringList& row : m_pDatabase->selectTexts(QStringLiteral("SELECT UWI FROM KV_WELL ORDER BY UWI")))
+                if (!row.value(0).isEmpty() && !kv::MayOpenWell(m_pDatabase, m_strUserID, row.value(0)))
+                    leftOut << row.value(0);
+    } catch (const kv::DbError& e) {
+        kv::ui().messageBox(e.text(), QStringLiteral("Backup"), kv::mb::Ok | kv::mb::IconError);
+        return false;
+    }
     CBackupToDlg folderDlg(m_pMainFrame);
     if (folderDlg.doModal() != kv::IdOk || folderDlg.m_strFolder.isEmpty())
         return false;
@@ -206,6 +226,10 @@ bool CKelvaneApp::OnBackup() {
                                  ? QString()
                                  : QStringLiteral(" (") + active.wellName + u')',
                              others.join(QStringLiteral(", ")));
+        if (!leftOut.isEmpty())
+            text += QStringLiteral("\n\nLeft out, as you (%1) have no access to %2: %3.")
+                        .arg(m_strUserID.toUpper(), leftOut.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"),
+                             leftOut.join(QStringLiteral(", ")));
         kv::ui().messageBox(text, QStringLiteral("Backup"), kv::mb::Ok | kv::mb::IconInformation);
     }
     return exitCode == 0;

@@ -22,7 +22,7 @@
 #include "common/message_box.h"
 #include "common/sibling_launcher.h"
 #include "common/window_helpers.h"
-#include "data/well_write_guard.h"
+#include "common/well_write_guard.h"
 #include "forms/open_log_dlg.h"
 #include "platform/connection_watch.h"
 #include "platform/db_error.h"
@@ -180,22 +180,27 @@ CKelvaneApp* theApp() {
 
 namespace {
 // Whether the connected user may still change the rows of a well (the schema
-// owner always, others by the access list, read at every write); a refusal
-// is told in words and its text goes into *error.
-bool MayChangeWell(CDynaDatabase* db, const QString& user, const QString& uwi, QString* error) {
+// owner always, others by the access list, read at every write). A UWI with
+// no well row yet is nobody's well: it is being created. A refusal's text
+// goes into *error, and is told in words when asked to.
+bool MayChangeWell(CDynaDatabase* db, const QString& user, const WellWriteQuestion& question, QString* error) {
+    const QString& uwi = question.uwi;
     if (!db || !db->isOpen() || uwi.isEmpty())
         return true;
     QString text;
     try {
         if (kv::MayOpenWell(db, user, uwi))
             return true;
-        text = kv::NoWellAccessText(db, user, uwi, QStringLiteral("Not saved"));
+        if (db->selectTexts(QStringLiteral("SELECT UWI FROM KV_WELL WHERE UWI = ?"), {uwi}).empty())
+            return true;
+        text = kv::NoWellAccessText(db, user, uwi, question.why);
     } catch (const kv::DbError& e) {
         text = e.text();
     }
     if (error)
         *error = text;
-    kv::ui().messageBox(text, QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
+    if (question.tell)
+        kv::ui().messageBox(text, QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
     return false;
 }
 } // namespace
@@ -210,8 +215,12 @@ CKelvaneApp::CKelvaneApp() : m_docHost(std::make_unique<CShellDocHost>(*this)) {
     });
     SetActiveDocProvider([]() -> IKelvaneDoc* { return GetActiveLogDoc(); });
     m_colleagueChanges = std::make_unique<CColleagueChanges>([this] { ReadColleaguesChanges(); });
-    SetWellWriteGuard([this](CDynaDatabase* db, const QString& uwi, QString* error) {
-        return MayChangeWell(db ? db : m_pDatabase, m_strUserID, uwi, error);
+    SetWellWriteGuard([this](CDynaDatabase* db, const WellWriteQuestion& question, QString* error) {
+        // Beneath the callers only the program's own connection is guarded:
+        // another (a test's, a tool's) has its own login.
+        if (!question.tell && db != m_pDatabase)
+            return true;
+        return MayChangeWell(db ? db : m_pDatabase, m_strUserID, question, error);
     });
     // A dropped connection: offered to connect again on the same connection
     // object, so that every open window, buffer and builder keeps what it
@@ -236,6 +245,8 @@ CKelvaneApp::CKelvaneApp() : m_docHost(std::make_unique<CShellDocHost>(*this)) {
                 }
                 m_pDatabase->Open(m_strDataSource, m_strUserID, m_strPassword);
                 kv::ui().statusText(QStringLiteral("Connected again to %1.").arg(m_strDataSource));
+                // The box of the failed call, still open beneath, no longer holds.
+                kv::ui().withdrawMessageBoxes(QStringLiteral("The connection to the database was lost ("));
                 // The data only: a new layout would close an open builder.
                 if (m_pActiveDoc) {
                     m_pActiveDoc->RefreshData(-1);
@@ -836,8 +847,10 @@ void CKelvaneApp::ReadColleaguesChanges() {
         return;
     CMainFrame* main = GetMainFrame();
     auto* frame = main ? dynamic_cast<CSplitFrame*>(main->activeChild()) : nullptr;
-    // A grant or revoke needs the panes built again, which would close an open builder.
-    if (frame && frame->GetDocument() == doc && !doc->m_pModelessDialog && frame->ReadAccessAgain()) {
+    // A grant or revoke needs the panes built again. An open builder closes
+    // with them: on a well taken away it could save nothing more.
+    if (frame && frame->GetDocument() == doc && frame->ReadAccessAgain()) {
+        doc->CloseModelessDialog();
         doc->RefreshData(-1);
         frame->RebuildSplitter();
         return;

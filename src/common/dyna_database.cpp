@@ -1,5 +1,7 @@
 #include "common/dyna_database.h"
 
+#include "common/well_write_guard.h"
+
 #include "common/db_settings.h"
 #include "common/message_box.h"
 #include "platform/interaction.h"
@@ -107,4 +109,32 @@ bool DataSourceNeedsPassword(const QString& entry) {
     if (driver.trimmed() == QLatin1String("()"))
         return false;
     return !driver.contains(QLatin1String("SQLite"), Qt::CaseInsensitive);
+}
+
+void CDynaDatabase::RequireWells(const QStringList& uwis) {
+    for (const QString& uwi : uwis) {
+        if (uwi.isEmpty())
+            continue;
+        const bool cached = inTransaction() && m_allowedSerial == transactionSerial();
+        if (cached && m_allowedWells.contains(uwi))
+            continue;
+        RequireWellWrite(this, uwi);
+        if (!inTransaction())
+            continue;
+        if (!cached) {
+            m_allowedWells.clear();
+            m_allowedSerial = transactionSerial();
+        }
+        m_allowedWells << uwi;
+    }
+}
+
+void CDynaDatabase::beforeWrite(const QString& sql, const QVariantList& params) {
+    if (HasWellWriteGuard())
+        RequireWells(WellsOfStatement(sql, params));
+}
+
+void CDynaDatabase::beforeRowWrite(const QStringList& keyValues) {
+    if (HasWellWriteGuard())
+        RequireWells(keyValues);
 }

@@ -42,6 +42,17 @@ public:
     bool BeginTrans();
     bool CommitTrans();
     bool Rollback();
+
+    // Every change to the rows of a well asks the well-write guard first
+    // (well_write_guard.h); within one transaction a well is asked once.
+    void beforeWrite(const QString& sql, const QVariantList& params) override;
+    void beforeRowWrite(const QStringList& keyValues) override;
+    QString rowWriteKey() const override { return QStringLiteral("UWI"); }
+
+private:
+    void RequireWells(const QStringList& uwis);
+    unsigned m_allowedSerial = 0;
+    QStringList m_allowedWells; // in the transaction m_allowedSerial
 };
 
 // Lists data sources as "name (driver)" entries, the form the Connect dialog

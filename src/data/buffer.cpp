@@ -3,7 +3,7 @@
 #include "common/message_box.h"
 #include "common/number_text.h"
 #include "data/doc_services.h"
-#include "data/well_write_guard.h"
+#include "common/well_write_guard.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
 

@@ -1,5 +1,7 @@
 #include "forms/new_log_dlg.h"
 
+#include "common/well_write_guard.h"
+
 #include "common/dyna_database.h"
 #include "common/message_box.h"
 #include "common/text_validation.h"
@@ -230,6 +232,12 @@ void CNewLogDlg::OnCreateLog() {
         well.Open(CDynaRecordset::snapshot);
         const bool exists = !well.IsEOF();
         well.Close();
+        // A log on a well the user may not see would write its layout onto
+        // that well: refused before anything is written.
+        if (exists && !MayWriteWell(m_pDatabase, WellWriteQuestion{.uwi = m_strUWI,
+                                                                   .why = QStringLiteral("The log %1 is not created")
+                                                                              .arg(m_strName)}))
+            return;
         if (exists && !m_bCorrelational) {
             const int answer = TaskModalMessageBox(
                 nullptr,

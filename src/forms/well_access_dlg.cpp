@@ -95,20 +95,40 @@ bool IsLoginOrPublic(CDynaDatabase* db, const QString& grantee) {
     return false;
 }
 
-// The grantees of the list. An error the driver reports ends the list quietly.
-void FillGrantees(CDynaDatabase* db, kv::Dialog& dlg, int listId) {
+// The grantees of the list; to grant, also the server's logins and PUBLIC.
+// An error the driver reports ends the list quietly.
+void FillGrantees(CDynaDatabase* db, kv::Dialog& dlg, int listId, bool withLogins = false) {
     NoRedraw nr(dlg, listId);
     dlg.resetContent(listId);
+    QStringList names;
     try {
         CAccCtlGranteeSet set(db);
         set.m_sort = QStringLiteral("AC_GRANTEE_ID");
         set.Open(CDynaRecordset::snapshot);
         for (; !set.IsEOF(); set.MoveNext())
-            dlg.addString(listId, set.m_AC_GRANTEE_ID);
+            names << set.m_AC_GRANTEE_ID;
+        if (withLogins) {
+            names << QStringLiteral("PUBLIC");
+            if (db->engine() == kv::DbEngine::PostgreSQL)
+                for (const QStringList& r : db->selectTexts(
+                         QStringLiteral("SELECT upper(rolname) FROM pg_roles WHERE rolcanlogin ORDER BY 1")))
+                    names << r.value(0);
+        }
     } catch (const kv::DbError& e) {
         if (e.returnCode() >= 0)
             showDbError(e);
     }
+    names.removeDuplicates();
+    for (const QString& name : names)
+        dlg.addString(listId, name);
+}
+
+// "A", "A and B", "A, B and C".
+QString Enumerated(const QStringList& items) {
+    if (items.size() < 2)
+        return items.join(QString());
+    return QStringList(items.mid(0, items.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+           items.last();
 }
 
 void FillWells(CDynaDatabase* db, kv::Dialog& dlg, int listId) {
@@ -322,7 +342,7 @@ bool CGrantAccessDlg::onInitDialog() {
     Dialog::onInitDialog();
     CenterOnDesktop(this);
     FillWells(m_pDatabase, *this, IdWells);
-    FillGrantees(m_pDatabase, *this, IdGrantees);
+    FillGrantees(m_pDatabase, *this, IdGrantees, true);
     return true;
 }
 
@@ -375,19 +395,16 @@ void CGrantAccessDlg::OnGrantAccess() {
     }
     if (!MayChangeAccess(m_pDatabase))
         return;
-    if (!askYesNo(QStringLiteral("Do you really want to GRANT access?")))
-        return;
-    if (!IsLoginOrPublic(m_pDatabase, m_strNewGrantee.trimmed()))
-        return;
-
-    WaitCursor wait;
-    QStringList wells;
+    QStringList wells, wellNames;
     if (!m_strNewWell.isEmpty()) {
         wells << m_strNewWell;
+        wellNames << m_strNewWell;
     } else {
         for (int i = 0, n = count(IdWells); i < n; ++i)
-            if (isSelected(IdWells, i))
+            if (isSelected(IdWells, i)) {
                 wells << UwiOfWellEntry(stringAt(IdWells, i));
+                wellNames << stringAt(IdWells, i);
+            }
     }
     const QString newGrantee = m_strNewGrantee.trimmed();
     QStringList grantees;
@@ -398,6 +415,17 @@ void CGrantAccessDlg::OnGrantAccess() {
             if (isSelected(IdGrantees, i))
                 grantees << stringAt(IdGrantees, i).toUpper();
     }
+    const QString whom = Enumerated(grantees);
+    const QString what = (wells.size() == 1 ? QStringLiteral("the well ") : QStringLiteral("the wells ")) +
+                         Enumerated(wellNames);
+    if (!askYesNo(QStringLiteral("Do you really want to GRANT %1 access to %2?").arg(whom, what)))
+        return;
+    if (!IsLoginOrPublic(m_pDatabase, newGrantee))
+        return;
+
+    WaitCursor wait;
+    int granted = 0;
+    int skipped = 0;
 
     CDynaDatabase* db = m_pDatabase;
     const bool own = db->BeginTrans();
@@ -419,7 +447,9 @@ void CGrantAccessDlg::OnGrantAccess() {
                     set.Update();
                     if (savepoints)
                         db->execute(QStringLiteral("RELEASE SAVEPOINT kv_grant_row"));
+                    ++granted;
                 } catch (const kv::DbError&) {
+                    ++skipped;
                     set.CancelUpdate();
                     if (savepoints)
                         db->execute(QStringLiteral("ROLLBACK TO SAVEPOINT kv_grant_row"));
@@ -441,7 +471,20 @@ void CGrantAccessDlg::OnGrantAccess() {
     if (!m_strNewWell.isEmpty())
         FillWells(db, *this, IdWells);
     if (!newGrantee.isEmpty())
-        FillGrantees(db, *this, IdGrantees);
+        FillGrantees(db, *this, IdGrantees, true);
+    // Said once it is stored; an entry already on the list is not stored twice.
+    QString told = granted > 0 ? QStringLiteral("%1 may now see %2. An open log shows the well at View > Refresh Data "
+                                                "or when the program is brought to the front.")
+                                     .arg(whom, what)
+                               : QStringLiteral("Nothing was granted.");
+    if (skipped > 0)
+        told += QStringLiteral("\n\n%1 of the %2 entries %3 already on the access list or refused, and %4 not "
+                               "stored again.")
+                    .arg(skipped)
+                    .arg(granted + skipped)
+                    .arg(skipped == 1 ? QStringLiteral("was") : QStringLiteral("were"),
+                         skipped == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+    TaskModalMessageBox(nullptr, told, QStringLiteral("Grant Access"), kv::mb::Ok | kv::mb::IconInformation);
 }
 
 // ---------------------------------------------------------------------------

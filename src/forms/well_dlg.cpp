@@ -9,7 +9,7 @@
 #include "forms/record_boxes.h"
 #include "forms/uwi_format_dlg.h"
 #include "forms/well_abstract_dlg.h"
-#include "data/well_write_guard.h"
+#include "common/well_write_guard.h"
 #include "platform/sql_text.h"
 
 #include <QKeyEvent>

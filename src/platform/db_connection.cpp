@@ -354,12 +354,24 @@ bool DbConnection::tableHasRowId(const QString& table) {
     return has;
 }
 
+void DbConnection::beforeWrite(const QString& sql, const QVariantList& params) {
+    (void)sql;
+    (void)params;
+}
+
+void DbConnection::beforeRowWrite(const QStringList& keyValues) {
+    (void)keyValues;
+}
+
 long long DbConnection::execute(const QString& sql, const QVariantList& params) {
     {
         const QString head = sql.trimmed().left(8).toUpper();
         if (head.startsWith(QLatin1String("CREATE")) || head.startsWith(QLatin1String("DROP")) ||
             head.startsWith(QLatin1String("ALTER")) || head.startsWith(QLatin1String("SET")))
             rowIdTables_.clear();
+        else if (head.startsWith(QLatin1String("INSERT")) || head.startsWith(QLatin1String("UPDATE")) ||
+                 head.startsWith(QLatin1String("DELETE")))
+            beforeWrite(sql, params);
     }
     Statement st(dbc_);
     Params ps(st.get(), engine_);
@@ -467,6 +479,7 @@ void DbConnection::beginTransaction() {
                             reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
           SQL_HANDLE_DBC, dbc_);
     inTransaction_ = true;
+    ++transactionSerial_;
 }
 
 short DbConnection::endTran(bool commit, DbError* fault) {

@@ -104,6 +104,17 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return inTransaction_; }
+    // Counts the transactions begun on this connection.
+    unsigned transactionSerial() const { return transactionSerial_; }
+
+    // Asked before rows change: execute() passes an INSERT, UPDATE or DELETE
+    // with its parameters; a recordset passes, before it writes or deletes a
+    // row, the values that row holds (before and after an edit) in the column
+    // rowWriteKey() names. Throwing a DbError refuses the write, and nothing
+    // is sent. The base allows every write and names no column.
+    virtual void beforeWrite(const QString& sql, const QVariantList& params);
+    virtual void beforeRowWrite(const QStringList& keyValues);
+    virtual QString rowWriteKey() const { return {}; }
 
     // Test seam: when set, asked before each SQLEndTran (true for a commit);
     // returning true makes that call fail as a driver's would.
@@ -132,6 +143,7 @@ private:
     int loginTimeout_ = 30;
     bool canTransact_ = false;
     bool inTransaction_ = false;
+    unsigned transactionSerial_ = 0;
     QHash<QString, bool> rowIdTables_;
     std::function<bool(bool)> endTransactionFault_;
 };

@@ -17,6 +17,9 @@ QString DbError::stateNativeOrigin() const {
         origin += text_.mid(i, close - i + 1);
         i = close + 1;
     }
+    // A refusal in words, of no driver, has no such line.
+    if (state_.isEmpty() && native_ == 0 && origin.isEmpty())
+        return {};
     return QStringLiteral("State:%1,Native:%2,Origin:%3").arg(state_).arg(native_).arg(origin);
 }
 

@@ -20,7 +20,8 @@ public:
     int nativeCode() const { return native_; }
     // The ODBC return code that failed (SQL_ERROR, SQL_INVALID_HANDLE, ...).
     int returnCode() const { return returnCode_; }
-    // "State:42S02,Native:1,Origin:[SQLite]": the line shown under the text.
+    // "State:42S02,Native:1,Origin:[SQLite]": the line shown under the text;
+    // empty for a refusal with no state, code or origin.
     QString stateNativeOrigin() const;
 
     const char* what() const noexcept override;

@@ -799,6 +799,24 @@ static void bindValue(Params& ps, const Field& f) {
     }
 }
 
+void DbRecordset::askBeforeWrite() {
+    const QString key = connection_->rowWriteKey();
+    if (key.isEmpty())
+        return;
+    const Impl& d = *d_;
+    for (size_t i = 0; i < d.fields.size(); ++i) {
+        const Field& f = d.fields[i];
+        if (f.kind != ColumnKind::Text || f.name.compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        QStringList values{*static_cast<const QString*>(f.member)};
+        if (d.mode == EditMode::Edit && i < d.saved.size())
+            if (const QString* before = std::get_if<QString>(&d.saved[i]))
+                values << *before;
+        connection_->beforeRowWrite(values);
+        return;
+    }
+}
+
 bool DbRecordset::update() {
     Impl& d = *d_;
     if (!d.open || d.mode == EditMode::None)
@@ -811,6 +829,7 @@ bool DbRecordset::update() {
         cancelUpdate();
         return false;
     }
+    askBeforeWrite();
     Statement st(connection_->connectionHandle());
     Params ps(st.get(), connection_->engine());
     QString sql;
@@ -915,6 +934,7 @@ void DbRecordset::deleteRow() {
         refuse(QStringLiteral("Delete while an edit is pending."), QStringLiteral("HY010"));
     if (d.bof || d.eof || d.deleted || d.rowIdInd == SQL_NULL_DATA)
         refuse(QStringLiteral("No current row to delete."), QStringLiteral("HY109"));
+    askBeforeWrite();
     Statement st(connection_->connectionHandle());
     Params ps(st.get(), connection_->engine());
     ps.addBigInt(d.rowId);

@@ -157,6 +157,8 @@ private:
     void rereadCurrentRow();
     // Binds the cursor's columns to the fields' buffers again.
     void rebindColumns();
+    // Hands the connection the row's key values before a write (it may refuse).
+    void askBeforeWrite();
     DbConnection* connection_;
     std::unique_ptr<Impl> d_;
 };

@@ -45,6 +45,10 @@ QString& caption() {
 
 bool Interaction::chooseColor(ColorRef&, const QString&) { return false; }
 bool Interaction::chooseFont(FontChoice&, const QString&) { return false; }
+void Interaction::withdrawMessageBoxes(const QString& text) {
+    (void)text;
+}
+
 bool Interaction::openUrl(const QUrl&) { return false; }
 
 int fontHeightForPointSize(int pointSize10) {

@@ -76,6 +76,9 @@ public:
     // Opens an address (a help topic, a web site) in the desktop's browser;
     // false when nothing took it. Unattended seams open nothing.
     virtual bool openUrl(const QUrl& url);
+    // Closes the boxes still open whose text starts with `text`, as their
+    // Escape would (what they said no longer holds). Unattended seams have none.
+    virtual void withdrawMessageBoxes(const QString& text);
 };
 
 // Keeps `font.height` and `pointSize10` in step (96 dpi screen pixels).

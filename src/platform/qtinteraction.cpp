@@ -145,6 +145,12 @@ QWidget* QtInteraction::boxOwner() {
     return owner;
 }
 
+void QtInteraction::withdrawMessageBoxes(const QString& text) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text().startsWith(text))
+            box->reject();
+}
+
 int QtInteraction::messageBox(const QString& text, const QString& caption, unsigned style) {
     const BoxLayout layout = boxLayout(style);
     QMessageBox box(boxOwner());

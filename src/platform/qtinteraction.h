@@ -52,6 +52,7 @@ public:
 
     // A box modal to the whole application, over the active window.
     int messageBox(const QString& text, const QString& caption, unsigned style) override;
+    void withdrawMessageBoxes(const QString& text) override;
     // The window a box opens over: the active modal or active window, else a
     // visible window kept on top, else the main window.
     static QWidget* boxOwner();

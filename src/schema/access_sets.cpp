@@ -60,7 +60,13 @@ QString AccessListFilter(const QString& userId, const QString& uwi) {
         .arg(sqlQuote(userId), sqlQuote(uwi));
 }
 
+bool IsSystemWell(const QString& uwi) {
+    return uwi == QLatin1String("SYSTEM") || uwi.startsWith(QLatin1String("SYSTEM ("));
+}
+
 bool MayOpenWell(CDynaDatabase* db, const QString& userId, const QString& uwi) {
+    if (IsSystemWell(uwi))
+        return true;
     const QString user = userId.toUpper();
     const QString owner = SchemaOwnerName(db);
     if (!owner.isEmpty() && user == owner)
@@ -82,7 +88,7 @@ QString NoWellAccessText(CDynaDatabase* db, const QString& userId, const QString
     const QString who = owner.isEmpty() ? QStringLiteral("the owner of the database")
                                         : QStringLiteral("the owner of the database (%1)").arg(owner);
     return QStringLiteral("%1: you (%2) have no access to the well %3. Only %4 can grant it, with "
-                          "Edit > Access Registration > Grant Access.")
+                          "File > Access Registration > Grant Access.")
         .arg(why, userId.toUpper(), uwi, who);
 }
 

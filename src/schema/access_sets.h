@@ -44,8 +44,12 @@ inline constexpr const char* kFixedOwnerName = "KORVELAN";
 QString SchemaOwnerName(CDynaDatabase* db);
 // The access-list filter for a grantee and a well (values quoted).
 QString AccessListFilter(const QString& userId, const QString& uwi);
+// The wells of the log formats ("SYSTEM", "SYSTEM (M)", "SYSTEM (I)"): every
+// user's, never on the access list.
+bool IsSystemWell(const QString& uwi);
 // Whether the user may open the logs of a well: the schema owner always,
-// anyone else by an entry of the access list. Throws kv::DbError.
+// anyone else by an entry of the access list; a system well everyone.
+// Throws kv::DbError.
 bool MayOpenWell(CDynaDatabase* db, const QString& userId, const QString& uwi);
 // What a user without access to a well is told, in words: whose access is
 // missing, to which well, and who can grant it. `why` opens the text ("This

@@ -169,6 +169,7 @@ QStringList ListLogs(CDynaDatabase& db, const QString& uwi) {
 
 ExportReport BuildExport(CDynaDatabase& db, const ExportRequest& r, ProgressSink* progress, QByteArray* out) {
     ExportReport report;
+    report.userId = r.userId;
     const QString dialect = Dialect(r.dialect);
     std::vector<SectionPlan> plans;
     auto wellName = [&](const QString& uwi) -> std::optional<QString> {
@@ -214,6 +215,10 @@ ExportReport BuildExport(CDynaDatabase& db, const ExportRequest& r, ProgressSink
                                                 Name(db, "KV_WELL") + QStringLiteral(") ORDER BY ID"));
             plans.push_back(std::move(global));
             for (const WellEntry& w : ListWells(db)) {
+                if (!r.userId.isEmpty() && !kv::MayOpenWell(&db, r.userId, w.uwi)) {
+                    report.leftOut << w.uwi;
+                    continue;
+                }
                 SectionPlan p;
                 p.section.uwi = w.uwi;
                 p.section.logs = ListLogs(db, w.uwi);
@@ -232,6 +237,13 @@ ExportReport BuildExport(CDynaDatabase& db, const ExportRequest& r, ProgressSink
                 const std::optional<QString> name = wellName(p.section.uwi);
                 if (!name) {
                     report.error = QStringLiteral("There is no well \"%1\" in this database.").arg(p.section.uwi);
+                    return report;
+                }
+                // A well the login may not see is not read out of the database.
+                if (r.scope != Scope::Database && !r.userId.isEmpty() &&
+                    !kv::MayOpenWell(&db, r.userId, p.section.uwi)) {
+                    report.error = kv::NoWellAccessText(&db, r.userId, p.section.uwi, QStringLiteral("Not exported")) +
+                                   QStringLiteral(" No file was written.");
                     return report;
                 }
                 p.section.wellName = *name;
@@ -468,6 +480,10 @@ QStringList ReportLines(const ExportReport& r) {
                  .arg(r.wells.size() == 1 ? QStringLiteral("well ") + r.wells.front()
                                           : QStringLiteral("%1 wells").arg(r.wells.size()))
                  .arg(r.bytes);
+    if (!r.leftOut.isEmpty())
+        lines << QStringLiteral("Left out, as you (%1) have no access to %2: %3.")
+                     .arg(r.userId.toUpper(), r.leftOut.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"),
+                          r.leftOut.join(QStringLiteral(", ")));
     for (const TableRows& t : r.tables)
         if (t.rows > 0)
             lines << QStringLiteral("%1: %2 %3").arg(t.table).arg(t.rows).arg(t.rows == 1 ? "row" : "rows");

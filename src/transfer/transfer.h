@@ -38,6 +38,9 @@ struct ExportRequest {
     bool insertMode = true; // false: UPDATE blocks (matching rows are updated, nothing deleted)
     QString homeDir;        // the symbol and linked files; empty: "Home Directory" of "General"
     QString dialect;        // of the connection; empty: MICROSOFT JET
+    // The login exporting: only the wells it may see are read (a well or log
+    // of another is refused; a database backup leaves them out). Empty: every well.
+    QString userId;
 };
 
 struct TableRows {
@@ -51,6 +54,8 @@ struct ExportReport {
     QString error;
     QString scope;                 // "LOG", "WELL", "DATABASE"
     QStringList wells;             // the UWIs written
+    QStringList leftOut;           // the UWIs the login may not see, not written
+    QString userId;                // that login
     std::vector<TableRows> tables; // rows per table, every section together
     QStringList warnings;          // files that could not be carried
     qint64 bytes = 0;

@@ -205,6 +205,7 @@ bool CTransferDlg::Run() {
             r.insertMode = checkState(IdUpdate) == 0;
             r.homeDir = m_params.homeDir;
             r.dialect = m_params.server;
+            r.userId = m_params.user;
             if (r.scope != Scope::Database && r.uwi.isEmpty()) {
                 lines << QStringLiteral("There is no well to export.");
             } else {

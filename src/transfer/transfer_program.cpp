@@ -107,6 +107,7 @@ int RunUnattended(TransferParameters& p) {
         r.insertMode = !p.update;
         r.homeDir = p.homeDir;
         r.dialect = db->m_dialect;
+        r.userId = p.user;
         const ExportReport e = ExportToFile(*db, r, p.fileName, &sink);
         done = e.ok;
         lines = ReportLines(e);

@@ -87,7 +87,18 @@ TEST_F(WellAccess, GrantAddsEveryPairAndFillsTheLists) {
     open(dlg);
     EXPECT_EQ(dlg.itemText(G::IdGranter), "KVTEST");
     EXPECT_EQ(entries(dlg, G::IdWells), QStringList({"Alpha [W1]", "Beta [W2]", "Gamma [W3]"}));
-    EXPECT_EQ(entries(dlg, G::IdGrantees), QStringList({"BOB"}));
+    // The grantees so far, PUBLIC, and on PostgreSQL the server's logins.
+    // (Other logins of a shared server may be listed too.)
+    const auto offers = [&](QStringList names) {
+        if (tdb.isPostgres())
+            names << qEnvironmentVariable("KV_PG_USER").toUpper();
+        const QStringList shown = entries(dlg, G::IdGrantees);
+        for (const QString& n : names)
+            EXPECT_TRUE(shown.contains(n)) << n.toStdString() << " in " << shown.join(",").toStdString();
+        if (!tdb.isPostgres())
+            EXPECT_EQ(shown.size(), names.size()) << shown.join(",").toStdString();
+    };
+    offers({"BOB", "PUBLIC"});
 
     select(dlg, G::IdWells, "Alpha [W1]");
     select(dlg, G::IdWells, "Beta [W2]");
@@ -95,11 +106,13 @@ TEST_F(WellAccess, GrantAddsEveryPairAndFillsTheLists) {
     ui->answers = {kv::IdYes};
     dlg.clickButton(G::IdGrant);
     // On PostgreSQL CAROL is no login: granted all the same when told to.
-    ASSERT_EQ(ui->boxes.size(), tdb.isPostgres() ? 2u : 1u);
-    EXPECT_EQ(ui->boxes[0].text, "Do you really want to GRANT access?");
+    ASSERT_EQ(ui->boxes.size(), tdb.isPostgres() ? 3u : 2u);
+    EXPECT_EQ(ui->boxes[0].text, "Do you really want to GRANT CAROL access to the wells Alpha [W1] and Beta [W2]?");
     EXPECT_EQ(ui->boxes[0].caption, "System Verification");
+    EXPECT_TRUE(ui->boxes.back().text.startsWith("CAROL may now see the wells Alpha [W1] and Beta [W2]."))
+        << ui->boxes.back().text.toStdString();
     EXPECT_EQ(rows(), QStringList({"BOB/W3", "CAROL/W1", "CAROL/W2"}));
-    EXPECT_EQ(entries(dlg, G::IdGrantees), QStringList({"BOB", "CAROL"}));
+    offers({"BOB", "CAROL", "PUBLIC"});
 
     // PUBLIC / PUBLIC opens every well to every user.
     dlg.setItemText(G::IdNewWell, "PUBLIC");
@@ -188,7 +201,7 @@ TEST_F(WellAccess, ATypedGranteeMustBeALoginOfThePostgresDatabase) {
         select(dlg, G::IdWells, "Alpha [W1]");
         dlg.setItemText(G::IdNewGrantee, grantee);
         dlg.clickButton(G::IdGrant);
-        EXPECT_EQ(ui->boxes.size(), 1u) << grantee.toStdString();
+        EXPECT_EQ(ui->boxes.size(), 2u) << grantee.toStdString(); // the question and the word that follows
         EXPECT_TRUE(rows().contains(grantee.toUpper() + "/W1")) << grantee.toStdString();
     }
 }

@@ -156,3 +156,40 @@ TEST(QtInteraction, ALongListFitsTheScreenInAScrollablePane) {
     EXPECT_EQ(shown, "Imported Successfully.");
     EXPECT_TRUE(details.isEmpty());
 }
+
+// A box that no longer holds is closed from inside a later one (a question
+// asked while it waits), as its Escape would; another box stays.
+TEST(QtInteraction, AWithdrawnBoxClosesItselfAndLeavesTheOthers) {
+    kv::QtInteraction ui;
+    QStringList order;
+    int inner = -1;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            ui.withdrawMessageBoxes("The connection was lost");
+            ui.withdrawMessageBoxes("Connected"); // the question itself stays
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            order << box->text();
+            box->button(QMessageBox::Yes)->click();
+        });
+        inner = ui.messageBox("Connect again?", "System Verification", kv::mb::YesNo | kv::mb::IconQuestion);
+        order << "asked";
+    });
+    // Without the withdrawal the outer box would wait for ever: closed here, and said.
+    bool leftOpen = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            leftOpen = true;
+            box->reject();
+        }
+    });
+    guard.start(3000);
+    const int outer = ui.messageBox("The connection was lost (ended). Use File > Disconnect.", "System Message",
+                                    kv::mb::Ok | kv::mb::IconError);
+    EXPECT_EQ(inner, kv::IdYes);
+    EXPECT_EQ(outer, kv::IdOk);
+    EXPECT_EQ(order, QStringList({"Connect again?", "asked"}));
+    EXPECT_FALSE(leftOpen);
+}

@@ -6,12 +6,23 @@
 
 #include "app/colleague_changes.h"
 #include "data/lith_interval_buffer.h"
+#include "forms/mud_work_dlgs.h"
+#include "import/core_imports.h"
+#include "layers/lithology/lith_maintenance.h"
+#include "layers/welldata/range_data_list.h"
+#include "layers/welldata/welldata_forms.h"
+#include "schema/digital_curve_sets.h"
+#include "schema/drilling_sets.h"
+#include "schema/report_sets.h"
+#include "schema/test_sets.h"
+#include "schema/well_sets.h"
 #include "layers/lithology/rock_type_builder.h"
 #include "platform/connection_watch.h"
 #include "platform/profile.h"
 #include "support/test_role.h"
 
 #include <QLabel>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -120,7 +131,7 @@ TEST_F(TeamAccess, ALogOfAWellNotGrantedSaysWhyItIsEmptyAndWhoCanGrantIt) {
     EXPECT_TRUE(note.startsWith("This log is empty: you (" + role_->grantee() + ") have no access to the well W1."))
         << note.toStdString();
     EXPECT_TRUE(note.contains("Only the owner of the database (" + Owner() + ") can grant it")) << note.toStdString();
-    EXPECT_TRUE(note.contains("Edit > Access Registration > Grant Access")) << note.toStdString();
+    EXPECT_TRUE(note.contains("File > Access Registration > Grant Access")) << note.toStdString();
     // The words sit inside the log window, where the log would be.
     QLabel* label = log->findChild<QLabel*>(QStringLiteral("accessNote"));
     ASSERT_NE(label, nullptr);
@@ -136,7 +147,7 @@ TEST_F(TeamAccess, TheCreatorOfAWellIsToldAtOnceThatOnlyTheOwnerCanGrantIt) {
     ASSERT_NE(log, nullptr) << Describe();
     const QString told = "The log Anna log is created, but it opens empty: you (" + role_->grantee() +
                          ") have no access to the well W-NEW. Only the owner of the database (" + Owner() +
-                         ") can grant it, with Edit > Access Registration > Grant Access.";
+                         ") can grant it, with File > Access Registration > Grant Access.";
     EXPECT_TRUE(Boxes().contains(told)) << Boxes().join(" | ").toStdString();
     EXPECT_TRUE(Note(log).startsWith("This log is empty")) << Note(log).toStdString();
 }
@@ -170,7 +181,7 @@ TEST_F(TeamAccess, AccessTakenBackStopsTheNextWriteWithWordsAndStoresNothing) {
     ui_->boxes.clear();
     EXPECT_FALSE(addBed(1010, 1020, &error));
     const QString refused = "Not saved: you (" + role_->grantee() + ") have no access to the well W1. Only the owner "
-                            "of the database (" + Owner() + ") can grant it, with Edit > Access Registration > Grant Access.";
+                            "of the database (" + Owner() + ") can grant it, with File > Access Registration > Grant Access.";
     EXPECT_EQ(Boxes(), QStringList{refused});
     EXPECT_EQ(error, refused);
     EXPECT_EQ(buf.ShownError(), refused); // the builder does not say it a second time
@@ -354,6 +365,198 @@ TEST_F(TeamAccess, AGrantOrRevokeWhileTheLogIsOpenShowsAtRefreshData) {
 
     db_->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = 'W1'");
     Issue(main_, 10203);
+    EXPECT_TRUE(Note(Log()).startsWith("This log is empty")) << Note(Log()).toStdString();
+    EXPECT_FALSE(Drawn(1000, 1010));
+}
+
+// Every way of writing a well's rows, tried by ben while the owner has taken
+// the well away from him with his log open: each says why in words and
+// writes nothing. The record forms save through the record protocol; the
+// rest run the program's own statements.
+TEST_F(TeamAccess, EveryWritePathOnAWellTakenAwayWritesNothingAndSaysWhy) {
+    ASSERT_NE(OpenLogAs("ben", true), nullptr);
+    CKelvaneDoc* doc = Log()->GetDocument();
+    CDynaDatabase* ben = &role_->db();
+    // The owner's rows of W1, some of which the paths would change or delete.
+    StoreBed(1000, 1010);
+    StoreBed(1005, 1015); // overlaps: the integrity Fix would delete it
+    db_->execute("INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SAMPLE_TOP_MD, ALIGNMENT, POSX) "
+                 "VALUES ('W1', 1, 'Top', 1020, 'l', 1.5)");
+    db_->execute("INSERT INTO KV_RANGE_DATA (UWI, ID, TOP_DEPTH, BASE_DEPTH, NUM_DATA) VALUES ('W1', 'G1', 1000, 1010, 5)");
+    db_->execute("INSERT INTO KV_CORE_PLUG_DATA_GROUP (UWI, GROUP_ID) VALUES ('W1', '1')");
+    db_->execute("INSERT INTO KV_CORE_PLUG_DATA (UWI, GROUP_ID, SAMPLE_NO, TOP_DEPTH) VALUES ('W1', '1', 'P1', 1001)");
+    db_->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = 'W1'");
+
+    const QStringList tables{"KV_FORMATION",      "KV_RANGE_DATA",          "KV_LITH_INTERVAL",
+                             "KV_LITH_MAJOR_ROCK_TYPE", "KV_CORE_PLUG_DATA", "KV_CORE_PLUG_DATA_GROUP",
+                             "KV_MDT",            "KV_MDT_RUN",             "KV_WELL_FORMATION_TEST",
+                             "KV_WELL_CORE",      "KV_MUD_TYPE",            "KV_WORK_SCHEDULE",
+                             "KV_MORNING_REPORT", "KV_WELL_LOG_TRIP",       "KV_DIGITAL_CURVE"};
+    auto snapshot = [&] {
+        QStringList out;
+        for (const QString& t : tables)
+            for (const QStringList& row : db_->selectTexts("SELECT * FROM " + t + " WHERE UWI = 'W1'"))
+                out << t + ": " + row.join('|');
+        out.sort();
+        return out;
+    };
+    const QString why = "you (" + role_->grantee() + ") have no access to the well W1. Only the owner of the "
+                        "database (" + Owner() + ") can grant it, with File > Access Registration > Grant Access.";
+    // A new row of a table class, as a record form's Save or an import writes it.
+    auto newRow = [&](auto&& set) {
+        try {
+            set.Open();
+            set.AddNew();
+            set.m_UWI = "W1";
+            set.Update();
+        } catch (const kv::DbError& e) {
+            return e.text();
+        }
+        return QString();
+    };
+    QTemporaryDir dir;
+    struct Path {
+        const char* name;
+        std::function<QString()> run; // what the user is told (besides the boxes)
+    };
+    const Path paths[] = {
+        {"Formation form: a new top",
+         [&] {
+             CFormationDlg dlg(doc, ben, "W1");
+             dlg.show();
+             dlg.clickButton(CRecordProtocol::ID_RECORD_ADD);
+             dlg.setItemText(CFormationDlg::IdFormation, "New top");
+             dlg.setItemText(CFormationDlg::IdSampleMd, "1030");
+             dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
+             return QString();
+         }},
+        {"Formation form: the top deleted",
+         [&] {
+             CFormationDlg dlg(doc, ben, "W1");
+             dlg.show();
+             ui_->answers = {kv::IdYes};
+             dlg.clickButton(CRecordProtocol::ID_RECORD_DELETE);
+             return QString();
+         }},
+        {"Mud Type form", [&] {
+             CMudTypeDlg dlg(ben, "W1");
+             dlg.show();
+             dlg.setItemText(CMudTypeDlg::IdName, "gel");
+             dlg.setItemText(CMudTypeDlg::IdTop, "1000");
+             dlg.setItemText(CMudTypeDlg::IdBase, "1100");
+             dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
+             return QString();
+         }},
+        {"MDT run", [&] { return newRow(CMdtRunSet(ben)); }},
+        {"MDT", [&] { return newRow(CMDTSet(ben)); }},
+        {"Test", [&] { return newRow(CWellTestSet(ben)); }},
+        {"Core", [&] { return newRow(CWellCoreSet(ben)); }},
+        {"Wireline", [&] { return newRow(CWirelineTripSet(ben)); }},
+        {"Work Schedule", [&] { return newRow(CWorkScheduleSet(ben)); }},
+        {"Morning Report", [&] { return newRow(CMorningReportSet(ben)); }},
+        {"curve layer LAS import", [&] { return newRow(CDigitalCurveSet(ben)); }},
+        {"formation layer alignment",
+         [&] {
+             try {
+                 ben->execute("UPDATE KV_FORMATION SET ALIGNMENT = ? ,POSX =0  WHERE UWI = ?", {"r", "W1"});
+             } catch (const kv::DbError& e) {
+                 return e.text();
+             }
+             return QString();
+         }},
+        {"formation layer drag",
+         [&] {
+             try {
+                 ben->execute("UPDATE KV_FORMATION SET ALIGNMENT = ?, POSX = ? WHERE UWI = ? AND ID = 1", {"c", 2.0, "W1"});
+             } catch (const kv::DbError& e) {
+                 return e.text();
+             }
+             return QString();
+         }},
+        {"ranged data list: a row added", [&] {
+             CRangeDataList list(ben, 1, "W1", "G1");
+             list.Add(1020, 1030, 7);
+             return QString();
+         }},
+        {"range layer: rows deleted", [&] {
+             CRangeDataList list(ben, 1, "W1", "G1");
+             list.Refill();
+             list.Delete({0}, false);
+             return QString();
+         }},
+        {"core plug import", [&] {
+             CCorePlugImport imp;
+             imp.delimiterCode = 0;
+             imp.mapping.MapFieldToColumn("Sample #", "Column 1");
+             imp.mapping.MapFieldToColumn("Top", "Column 2");
+             imp.mapping.MapFieldToColumn("Base", "Column 3");
+             imp.dataFile = dir.filePath("plugs.csv");
+             QFile f(imp.dataFile);
+             f.open(QIODevice::WriteOnly);
+             f.write("No,Top,Base\nS2,1002,1003\n");
+             f.close();
+             return imp.Import(*ben, "W1").message;
+         }},
+        {"Lithology Integrity Fix", [&] { return kv::lithology::CheckIntervals(ben, "W1", true).dbError; }},
+        {"Delete Log Interval", [&] {
+             QString error;
+             kv::lithology::DeleteLogIntervals(ben, "W1", kv::lithology::ListLogIntervals(ben, "W1"), nullptr, &error);
+             return error;
+         }},
+    };
+    const QStringList before = snapshot();
+    ASSERT_GE(before.size(), 7);
+    for (const Path& path : paths) {
+        ui_->boxes.clear();
+        const QString told = path.run() + " | " + Boxes().join(" | ");
+        EXPECT_TRUE(told.contains(why)) << path.name << ": " << told.toStdString();
+        EXPECT_EQ(snapshot(), before) << path.name;
+        EXPECT_FALSE(ben->inTransaction()) << path.name;
+    }
+}
+
+// File > New on a well the user may not see writes no log, no layout and no
+// well row: it is refused before anything is written.
+TEST_F(TeamAccess, FileNewOnAWellNotGrantedWritesNothing) {
+    ASSERT_NE(OpenLogAs("anna", false), nullptr);
+    auto rows = [&] {
+        QStringList out;
+        for (const char* t : {"KV_PROJECT", "KV_LOG_CONFIGURATION", "KV_LOG_TRACK", "KV_LOG_LAYER", "KV_CURVE_ANALYSIS",
+                              "KV_WELL"})
+            out << QString("%1 %2").arg(t).arg(db_->selectTexts(QString("SELECT COUNT(*) FROM %1").arg(t)).at(0).at(0));
+        return out;
+    };
+    const QStringList before = rows();
+    ui_->boxes.clear();
+    NewLog(main_, "W1", "Anna log on W1", "SYSTEM", 1650);
+    EXPECT_EQ(rows(), before);
+    EXPECT_TRUE(Boxes().contains("The log Anna log on W1 is not created: you (" + role_->grantee() +
+                                 ") have no access to the well W1. Only the owner of the database (" + Owner() +
+                                 ") can grant it, with File > Access Registration > Grant Access."))
+        << Boxes().join(" | ").toStdString();
+    EXPECT_FALSE(Boxes().join(" ").contains("existing well")) << Boxes().join(" | ").toStdString();
+}
+
+// A revoke reaches an open log at the next timed read, also while the rock
+// type builder is open: the builder closes, the log empties with the note.
+TEST_F(TeamAccess, ARevokeEmptiesTheOpenLogAtTheNextReadAlsoWithTheBuilderOpen) {
+    ASSERT_NE(OpenLogAs("ben", true), nullptr);
+    StoreBed(1000, 1010);
+    Issue(main_, 10203);
+    ASSERT_TRUE(Drawn(1000, 1010));
+    app_->ColleagueChanges()->SetInterval(0);
+    CKelvaneDoc* doc = Log()->GetDocument();
+    CPaneView* lith = PaneOf(Log(), "T1");
+    DoubleClick(lith, QPoint(lith->width() / 2, doc->DepthToPixel(1005)));
+    QWidget* builder = doc->m_pModelessDialog.data();
+    ASSERT_NE(builder, nullptr) << Describe();
+    QTest::qWait(20); // the double click's own read
+    ASSERT_EQ(doc->m_pModelessDialog.data(), builder);
+
+    db_->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = 'W1'");
+    QTest::keyClick(builder, Qt::Key_Shift);
+    QTest::qWait(20);
+    EXPECT_EQ(Log()->GetDocument()->m_pModelessDialog.data(), nullptr);
     EXPECT_TRUE(Note(Log()).startsWith("This log is empty")) << Note(Log()).toStdString();
     EXPECT_FALSE(Drawn(1000, 1010));
 }

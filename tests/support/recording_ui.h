@@ -44,6 +44,8 @@ public:
         return browserFound;
     }
     bool browserFound = true; // false: as on a desktop without a web browser
+    void withdrawMessageBoxes(const QString& text) override { withdrawn.push_back(text); }
+    std::vector<QString> withdrawn; // the starts of the texts whose open boxes were closed
 
 private:
     QString nextFile(const QString& caption);

@@ -199,6 +199,49 @@ TEST_F(WellTransfer, AStoredWellTheUserMayNotSeeIsNotImportedOver) {
     EXPECT_EQ(Value(dst.db(), "SELECT WELL_NAME FROM KV_WELL WHERE UWI = 'W1'"), "Test well W1");
 }
 
+// A login exports and backs up only the wells it may see: a well or a log of
+// another is refused without a file, a backup of the database leaves it out
+// and says so; PUBLIC opens every well.
+TEST_F(WellTransfer, ALoginExportsAndBacksUpOnlyTheWellsItMaySee) {
+    TestDatabase db;
+    kvtest::CreateProgramTables(db);
+    kvtest::SeedWell(db.db(), "W1", "LOG1", Home());
+    kvtest::SeedWell(db.db(), "W2", "LOG2", Home() + "/w2");
+    kvtest::TestRole anna(db, "anna", kvtest::TestRole::Kind::Member);
+    db->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES (?, 'W1')", {anna.grantee()});
+    const QString notSeen = "Not exported: you (" + anna.grantee() + ") have no access to the well W2.";
+    struct Case {
+        ExportRequest request;
+        bool ok;
+        QString error;
+    };
+    const Case cases[] = {
+        {{.scope = Scope::Well, .uwi = "W1", .homeDir = Home(), .userId = anna.user()}, true, {}},
+        {{.scope = Scope::Well, .uwi = "W2", .homeDir = Home(), .userId = anna.user()}, false, notSeen},
+        {{.scope = Scope::Log, .logId = "LOG2", .homeDir = Home(), .userId = anna.user()}, false, notSeen},
+    };
+    for (const Case& c : cases) {
+        const QString path = home.filePath("out.exp");
+        QFile::remove(path);
+        const ExportReport e = ExportToFile(anna.db(), c.request, path, nullptr);
+        EXPECT_EQ(e.ok, c.ok) << c.request.uwi.toStdString() << c.request.logId.toStdString();
+        EXPECT_TRUE(e.error.startsWith(c.error)) << e.error.toStdString();
+        EXPECT_EQ(QFile::exists(path), c.ok);
+    }
+    const ExportReport backup =
+        BuildExport(anna.db(), {.scope = Scope::Database, .homeDir = Home(), .userId = anna.user()}, nullptr, nullptr);
+    ASSERT_TRUE(backup.ok) << backup.error.toStdString();
+    // The log formats' wells are everyone's.
+    EXPECT_EQ(backup.wells, QStringList({"SYSTEM (I)", "SYSTEM (M)", "W1"}));
+    EXPECT_TRUE(ReportLines(backup).contains("Left out, as you (" + anna.grantee() + ") have no access to it: W2."))
+        << ReportLines(backup).join(" | ").toStdString();
+    db->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES ('PUBLIC', 'PUBLIC')");
+    const ExportReport all =
+        BuildExport(anna.db(), {.scope = Scope::Database, .homeDir = Home(), .userId = anna.user()}, nullptr, nullptr);
+    EXPECT_EQ(all.wells, QStringList({"SYSTEM (I)", "SYSTEM (M)", "W1", "W2"}));
+    EXPECT_TRUE(all.leftOut.isEmpty());
+}
+
 // A log takes its own layout and its well's rows; a database takes every
 // well, the logs of no well and the dictionaries.
 TEST_F(WellTransfer, ALogAndADatabaseTakeWhatTheyName) {
