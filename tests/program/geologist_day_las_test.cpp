@@ -232,6 +232,7 @@ TEST_F(GeologistDay, ThePanesLasReaderStartWritesWhatTheReaderReads) {
     for (const auto& b : ui_->boxes)
         said = said || b.text.contains(QStringLiteral("The LAS reader is not installed"));
     EXPECT_TRUE(said) << Describe();
+}
 
 // File > Import > LAS with files that are not what their headers say: the
 // reader the program starts checks them and names every finding, keeps both
