@@ -242,6 +242,8 @@ TEST_F(TeamAccess, ADroppedConnectionIsConnectedAgainAndNothingTypedIsLost) {
             << shown.join(" | ").toStdString();
     EXPECT_TRUE(std::find(ui_->statusTexts.begin(), ui_->statusTexts.end(),
                           "Connected again to " + kvtest::testDsn() + ".") != ui_->statusTexts.end());
+    // The failed call's box, if still open beneath, is closed: it no longer holds.
+    EXPECT_EQ(ui_->withdrawn, std::vector<QString>{"The connection to the database was lost ("});
     // The builder kept what was typed, and saves it on the new connection.
     ASSERT_EQ(doc->m_pModelessDialog.data(), builder);
     EXPECT_EQ(builder->itemText(CRockTypeBuilderDlg::IdTop), "1000");
