@@ -26,10 +26,7 @@ constexpr int kHalfInch = 48; // screen pixels
 } // namespace
 
 CCoreAnalysisView::CCoreAnalysisView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row)
-    : CCoreAnalysisView(pane, doc, row, true) {}
-
-CCoreAnalysisView::CCoreAnalysisView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row, bool fitTrack)
-    : CLayerView(pane, doc, row), m_tracker(pane), m_bFitTrack(fitTrack) {
+    : CLayerView(pane, doc, row), m_tracker(pane) {
     CCoreAnalysisView::RefreshLayer();
 }
 
@@ -70,10 +67,12 @@ void CCoreAnalysisView::RefreshLayer() {
     m_tracker.SetPane(m_pPane);
     m_tracker.m_nStyle = CRectTrackerBase::solidLine | CRectTrackerBase::resizeInside;
     m_tracker.m_nHandleSize = 8;
-    if (m_bFitTrack)
-        FitTrackToPictures();
-    else
+    // Building or refreshing the layer keeps the track's stored width (the
+    // user's, from the builder); only "Scaled View" fits it to the pictures.
+    if (m_pGroupBuffer) {
+        m_pGroupBuffer->LoadWindow(m_dMdTop, m_dMdBottom, true, false);
         ComputeMaxPictureWidth();
+    }
 }
 
 bool CCoreAnalysisView::BindGroup() {

@@ -27,6 +27,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <climits>
 #include <cmath>
 
 using namespace kv;
@@ -184,13 +185,19 @@ void CExtRichEditView::DrawLayer(DC& dc, CPaneView*, int) {
     const bool printing = dc.isPrinting() || m_bPrintPass;
     const int scale = docx::LogScale(m_pDoc);
     ClipToLayer(dc);
+    int lastMark = INT_MIN;
     for (int i = first; i <= last && i < m_pBuffer->GetCount(); ++i) {
         CRTFAnnoData* row = m_pBuffer->RowAt(i);
         if (!row)
             continue;
         const double shownAt = row->m_strDisplayScale.GetValue(0);
-        if (shownAt > 0 && shownAt < scale)
+        if (shownAt > 0 && shownAt < scale) {
+            // On the screen a box shown only at larger scales leaves a note
+            // where it is, so that it is not taken for missing.
+            if (!printing && IsVertical() && IsDepthDisplayable(row->m_strTextY.GetValue(0)))
+                lastMark = MarkHiddenBox(dc, *row, int(shownAt), lastMark);
             continue;
+        }
         if (!IsDepthDisplayable(row->m_strTextY.GetValue(0)))
             continue;
         if (DrawBox(dc, *row, printing)) {
@@ -217,6 +224,23 @@ void CExtRichEditView::DrawLayer(DC& dc, CPaneView*, int) {
             },
             Qt::QueuedConnection);
     }
+}
+
+int CExtRichEditView::MarkHiddenBox(DC& dc, const CRTFAnnoData& row, int scale, int lastMark) {
+    const int y = DepthPixel(row.m_strTextY.GetValue(0));
+    const int line = ScreenPixelsX(0.14);
+    if (y < lastMark + line) // one note a line: many boxes of a core lie close together
+        return lastMark;
+    Font f;
+    f.height = -std::max(8, line * 3 / 4);
+    const Font previous = dc.selectFont(f);
+    const ColorRef colour = dc.setTextColor(RGB(128, 128, 128));
+    const int mode = dc.setBkMode(kTransparent);
+    dc.textOut(m_rcLayer.left + 2, y, QStringLiteral("\u25B8 text shown at 1:%1").arg(scale));
+    dc.setBkMode(mode);
+    dc.setTextColor(colour);
+    dc.selectFont(previous);
+    return y;
 }
 
 bool CExtRichEditView::DrawBox(DC& dc, CRTFAnnoData& row, bool printing) {
