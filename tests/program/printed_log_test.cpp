@@ -515,6 +515,12 @@ TEST_F(PrintedLog, TextAndSymbolsPrintAtTheirSizeAndWeight) {
         }
         db_->execute("UPDATE KV_SYMBOL SET WIDTH = 50, HEIGHT = 21, ORIGINAL_SCALE = 240 WHERE SHORT_FORM = 'xbd'");
         app_->GetDictionary()->LoadSymbolDictionary(true);
+        // A comment of the Description track as one is typed there: rich
+        // text of 12 points in a frameless box 1.5 by 0.4 inches at 25 m.
+        db_->execute("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID, TEXT_DESC, TEXT_X, TEXT_Y, TEXT_RIGHT, "
+                     "TEXT_BOTTOM, TEXT_DISPLAY, BOX_DISPLAY, LINE_DISPLAY) VALUES ('W-P', 'Notes1', 1, ?, 0.3, 25, "
+                     "1.5, 0.4, 'y', 'n', 'n')",
+                     {QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs24 Calcite veins\\par}")});
         log->GetDocument()->RefreshData(-1);
     }
     // A horizontal stroke's thickness in rows: the longest run of magenta
@@ -550,10 +556,24 @@ TEST_F(PrintedLog, TextAndSymbolsPrintAtTheirSizeAndWeight) {
     // ascent and descent, about 1.15 of its size).
     int words = 0;
     for (const PdfWord& w : PdfWords(pdf, 72, 1))
-        if (w.text == "Sandstone," || w.text == "good" || w.text == "oil" || w.text == "show") {
+        if (w.text == "Sandstone," || w.text == "good" || w.text == "oil" || w.text == "show" ||
+            w.text == "Calcite" || w.text == "veins") {
             ++words;
             EXPECT_GT(w.box.height(), 12 * 0.95) << w.text.toStdString();
             EXPECT_LT(w.box.height(), 12 * 1.4) << w.text.toStdString();
         }
-    EXPECT_EQ(words, 4);
+    EXPECT_EQ(words, 6);
+    // The frameless comment keeps its white ground on paper, as on the
+    // screen: no grid line runs through its text.
+    for (const PdfWord& w : PdfWords(pdf, dpi, 1))
+        if (w.text == "Calcite") {
+            const QImage& page = pages.front();
+            const QRect line = w.box.toAlignedRect().adjusted(-int(0.5 * dpi), 0, int(0.8 * dpi), 0) & page.rect();
+            for (int y = line.top(); y <= line.bottom(); ++y) {
+                int dark = 0;
+                for (int x = line.left(); x <= line.right(); ++x)
+                    dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+                EXPECT_LT(dark, line.width() / 2) << "a line through the text at row " << y - line.top();
+            }
+        }
 }
