@@ -69,10 +69,9 @@ void CCoreAnalysisView::RefreshLayer() {
     m_tracker.m_nHandleSize = 8;
     // Building or refreshing the layer keeps the track's stored width (the
     // user's, from the builder); only "Scaled View" fits it to the pictures.
-    if (m_pGroupBuffer) {
-        m_pGroupBuffer->LoadWindow(m_dMdTop, m_dMdBottom, true, false);
-        ComputeMaxPictureWidth();
-    }
+    // The group's rows are read by the drawing: the magnify layer shares them
+    // and looks at another window.
+    ComputeMaxPictureWidth();
 }
 
 bool CCoreAnalysisView::BindGroup() {
