@@ -88,6 +88,8 @@ CSymbolEditorWnd::CSymbolEditorWnd(const QString& home, const QString& metafile,
     layout->addWidget(m_size);
     layout->addWidget(m_status);
     layout->addLayout(buttons);
+    // The window grows with a larger picture or a longer message; nothing is cut.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
 
     connect(m_open, &QPushButton::clicked, this, [this] { OnOpen(); });
     connect(m_replace, &QPushButton::clicked, this, [this] { OnReplace(); });
