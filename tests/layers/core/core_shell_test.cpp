@@ -131,10 +131,14 @@ TEST_F(CoreShell, AMagnifyTrackSettlesInOneLayoutAtTheMagnifiedWidth) {
     // No rebuild: the same splitter and the same views.
     EXPECT_EQ(frame->GetSplitter(), layout);
     EXPECT_EQ(LayerOf<CCorePhotoMagView>(frame, 1), mag);
-    // 300 picture pixels at life size are 3.125 inches; the photo track takes its half-inch least width.
-    EXPECT_EQ(Widths(), (QStringList{"0.5", "3.13"}));
-    EXPECT_EQ(Column(frame, 0), Pixels(0.5));
-    EXPECT_EQ(Column(frame, 1), Pixels(3.13));
+    // Opening keeps the widths the log stores (the user's), and so does a
+    // refresh of the data.
+    EXPECT_EQ(Widths(), (QStringList{"1", "0.5"}));
+    EXPECT_EQ(Column(frame, 0), Pixels(1.0));
+    EXPECT_EQ(Column(frame, 1), Pixels(0.5));
+    doc()->RefreshData(-1);
+    Settle();
+    EXPECT_EQ(Widths(), (QStringList{"1", "0.5"}));
 
     // A scale from the popup widens the track in place and keeps the view's scale.
     mag->OnCommand(230); // x2
@@ -142,7 +146,7 @@ TEST_F(CoreShell, AMagnifyTrackSettlesInOneLayoutAtTheMagnifiedWidth) {
     EXPECT_EQ(frame->GetSplitter(), layout);
     EXPECT_EQ(LayerOf<CCorePhotoMagView>(frame, 1), mag);
     EXPECT_EQ(mag->m_dMagnify, 2.0);
-    EXPECT_EQ(Widths(), (QStringList{"0.5", "6.25"}));
+    EXPECT_EQ(Widths(), (QStringList{"1", "6.25"}));
     EXPECT_EQ(Column(frame, 1), Pixels(6.25));
 }
 
@@ -172,12 +176,15 @@ TEST_F(CoreShell, EscapeClosesTheToolADoubleClickReopensItAndScaledViewKeepsIt) 
     EXPECT_TRUE(photo->OnLayerSetCursor());
     EXPECT_EQ(pane->cursor().shape(), Qt::SizeVerCursor);
 
-    // "Scaled View" fits the track in place: the tool stays, the log is not rebuilt.
+    // "Scaled View" fits the track in place: the tool stays, the log is not
+    // rebuilt. Off, the track takes the 300 picture pixels (3.13 inches).
     CExtSplitterWnd* layout = frame->GetSplitter();
     photo->OnCommand(218);
     Settle();
     EXPECT_EQ(Tool(), tool.data());
     EXPECT_EQ(frame->GetSplitter(), layout);
+    EXPECT_EQ(Widths().value(0), QStringLiteral("3.13"));
+    EXPECT_EQ(Column(frame, 0), Pixels(3.13));
 
     // Escape: the slot is free, the window goes and the layer leaves its edit mode.
     tool->move(140, 120);
@@ -269,4 +276,37 @@ TEST_F(CoreShell, ToggleMagnifyKeepsTheToolAndDeleteSectionFreesTheCoreList) {
     EXPECT_FALSE(tool->m_bDirty);
     EXPECT_TRUE(tool->item(CCoreAnalysisDlg::IdCoreList)->isEnabled());
     EXPECT_FALSE(tool->item(CCoreAnalysisDlg::IdUpdate)->isEnabled());
+}
+
+// Update starts from the cores as stored now: a colleague's change to the
+// other sleeve since the tool opened is kept and counted in the recovery;
+// Delete Section takes nothing when a typed depth is not a number.
+TEST_F(CoreShell, UpdateReadsTheStoredCoresAndDeleteSectionReadsTheFieldsFirst) {
+    CSplitFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    Settle();
+    CCoreAnalysisView* photo = LayerOf<CCoreAnalysisView>(frame, 0);
+    ASSERT_NE(photo, nullptr);
+    DoubleClick(Pane(frame, 0), QPoint(10, photo->DepthToPixel(1015)));
+    CCoreAnalysisDlg* tool = Tool();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_EQ(tool->m_nSectionIndex, 0);
+    // The colleague shortens the lower sleeve to 1027.
+    db_->execute("UPDATE KV_CORE_ANALYSIS_SECTIONS SET BASE_DEPTH = 1027 WHERE CORE_ANALYSIS_ID = 'C1' AND BOX_ID = 1");
+    db_->execute("UPDATE KV_CORE_ANALYSIS SET RECOVERED = 17 WHERE ID = 'C1'");
+    tool->setItemText(CCoreAnalysisDlg::IdBase, "1019");
+    ASSERT_TRUE(tool->UpdateSection());
+    auto sections = db_->selectTexts("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS_SECTIONS "
+                                     "WHERE CORE_ANALYSIS_ID = 'C1' ORDER BY TOP_DEPTH");
+    ASSERT_EQ(sections.size(), 2u);
+    EXPECT_DOUBLE_EQ(sections[0].value(1).toDouble(), 1019);
+    EXPECT_DOUBLE_EQ(sections[1].value(1).toDouble(), 1027);
+    auto recovered = db_->selectTexts("SELECT RECOVERED FROM KV_CORE_ANALYSIS WHERE ID = 'C1'");
+    ASSERT_EQ(recovered.size(), 1u);
+    EXPECT_DOUBLE_EQ(recovered[0].value(0).toDouble(), 9 + 7);
+
+    tool->setItemText(CCoreAnalysisDlg::IdTop, "ten");
+    ui_->answers = {kv::IdYes, kv::IdYes};
+    EXPECT_FALSE(tool->DeleteSection());
+    EXPECT_EQ(db_->selectTexts("SELECT BOX_ID FROM KV_CORE_ANALYSIS_SECTIONS WHERE CORE_ANALYSIS_ID = 'C1'").size(), 2u);
 }
