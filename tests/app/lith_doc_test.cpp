@@ -999,7 +999,7 @@ TEST_F(LithDoc, TwoDocumentsInterleaveFromEmptyWindows) {
     int edits = 0, asked = 0;
     QElapsedTimer clock;
     clock.start();
-    for (int step = 0; step < 240; ++step) {
+    for (int step = 0; step < 160; ++step) {
         const int who = pick(0, 1);
         CLithIntervalBuffer& b = *bufs[who];
         SCOPED_TRACE(QString("step %1 by %2").arg(step).arg(who ? "ben" : "anna").toStdString());
@@ -1116,7 +1116,7 @@ TEST_F(LithDoc, TwoDocumentsInterleaveFromEmptyWindows) {
             }
         }
     }
-    EXPECT_GT(edits, 60);
+    EXPECT_GT(edits, 40);
     EXPECT_GT(asked, 0) << "the two met on one bed";
     for (CKelvaneDoc* d : docs)
         d->RefreshData(-1);

@@ -279,6 +279,12 @@ TEST_F(TeamAccess, ABedAColleagueDeletedGoesFromTheLogWhenTheLithologyIsReadAgai
     EXPECT_GT(paints.n, 0);
     lith->removeEventFilter(&paints);
     EXPECT_FALSE(Drawn(1000, 1010)) << Ink(1000, 1010) << " vs " << Ink(1040, 1050);
+    // What he typed is not dropped: the next Save stores it as a new bed.
+    EXPECT_TRUE(std::find(ui_->statusTexts.begin(), ui_->statusTexts.end(),
+                          "What you typed is kept: Save stores it as a new bed.") != ui_->statusTexts.end());
+    ui_->boxes.clear();
+    builder->clickButton(CRockTypeBuilderDlg::IdSave);
+    EXPECT_EQ(Beds(), 1) << Boxes().join(" | ").toStdString();
 }
 
 // Two geologists with a builder each on one bed. anna saves "dol" while ben's

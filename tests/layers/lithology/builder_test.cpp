@@ -3,6 +3,7 @@
 // band, snapping), each undone to the exact rows it started from and redone,
 // and the refusals that change nothing.
 #include "app/undo_redo.h"
+#include "data/lith_interval_buffer.h"
 #include "data/lith_interval_data.h"
 #include "layers/lithology/lithology_view.h"
 #include "layers/lithology/rock_type_builder.h"
@@ -317,6 +318,46 @@ TEST_F(BuilderTest, ExitAsksBeforeATypedBedIsDropped) {
         EXPECT_TRUE(f.ui->boxes.empty()) << f.ui->boxes.front().text.toStdString();
         EXPECT_EQ(f.log.doc->m_pModelessDialog.data(), nullptr);
     }
+}
+
+// The builder that comes back through the accessory builder's "Rock Type"
+// after someone changed the held bed: left as picked, it shows the bed as
+// stored now; with a rock typed, its Save asks before writing over the change.
+TEST_F(BuilderTest, ABuilderTakenUpAgainDoesNotWriteOldValuesOverAChange) {
+    f.bed(1010, 1020, QStringLiteral("sh"));
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    CLithIntervalBuffer* buffer = view->GetIntervalBuffer();
+    auto colleagueStores = [&](const char* rock) {
+        f.exec(QStringLiteral("UPDATE KV_LITH_MAJOR_ROCK_TYPE SET MAJOR_ROCK_TYPE = ? WHERE TOP_DEPTH = 1010"),
+               {QString::fromLatin1(rock)});
+        buffer->Reload(); // the log reads it
+    };
+    auto stored = [&] {
+        return f.log.tdb->selectTexts(QStringLiteral("SELECT MAJOR_ROCK_TYPE FROM KV_LITH_MAJOR_ROCK_TYPE")).at(0).at(0);
+    };
+    ASSERT_GE(b->SelectIntervalAtDepth(buffer, 1015, false), 0);
+    const RockBuilderEntry picked = b->CurrentEntry();
+    EXPECT_FALSE(picked.typed);
+    colleagueStores("ss");
+    b->RestoreEntry(picked);
+    EXPECT_TRUE(b->itemText(CRockTypeBuilderDlg::IdRockType).startsWith(QStringLiteral("ss")))
+        << b->itemText(CRockTypeBuilderDlg::IdRockType).toStdString();
+
+    ASSERT_GE(b->SelectIntervalAtDepth(buffer, 1015, false), 0);
+    b->SelectRockType(QStringLiteral("rock:sh"));
+    const RockBuilderEntry typed = b->CurrentEntry();
+    EXPECT_TRUE(typed.typed);
+    colleagueStores("ls");
+    b->RestoreEntry(typed);
+    f.ui->boxes.clear();
+    f.ui->answers = {kv::IdNo};
+    EXPECT_FALSE(b->OnSave());
+    ASSERT_FALSE(f.ui->boxes.empty());
+    EXPECT_TRUE(f.ui->boxes[0].text.startsWith(
+        QStringLiteral("Another user has changed the bed 1010.00 – 1020.00 since you read it.\n\nStored now:\tls")))
+        << f.ui->boxes[0].text.toStdString();
+    EXPECT_EQ(stored(), QStringLiteral("ls"));
 }
 
 TEST_F(BuilderTest, ShiftRubberBandDeletesInOneUndoGroup) {
