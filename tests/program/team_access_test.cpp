@@ -75,6 +75,13 @@ protected:
         return db_->selectTexts("SELECT COUNT(*) FROM KV_LITH_INTERVAL WHERE UWI = 'W1'").at(0).at(0).toInt();
     }
 
+    // The rock type builder, opened by a double click on the lithology track at `depth`.
+    CRockTypeBuilderDlg* OpenBuilderAt(double depth) {
+        CKelvaneDoc* doc = Log()->GetDocument();
+        CPaneView* lith = PaneOf(Log(), "T1");
+        DoubleClick(lith, QPoint(lith->width() / 2, doc->DepthToPixel(depth)));
+        return dynamic_cast<CRockTypeBuilderDlg*>(doc->m_pModelessDialog.data());
+    }
     // A bed stored by a colleague (the owner's connection), or taken away.
     void StoreBed(double top, double base) {
         db_->execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) "
@@ -251,8 +258,7 @@ TEST_F(TeamAccess, ABedAColleagueDeletedGoesFromTheLogWhenTheLithologyIsReadAgai
     ASSERT_TRUE(Drawn(1000, 1010)) << Ink(1000, 1010) << " vs " << Ink(1040, 1050);
     CKelvaneDoc* doc = Log()->GetDocument();
     CPaneView* lith = PaneOf(Log(), "T1");
-    DoubleClick(lith, QPoint(lith->width() / 2, doc->DepthToPixel(1005)));
-    auto* builder = dynamic_cast<CRockTypeBuilderDlg*>(doc->m_pModelessDialog.data());
+    CRockTypeBuilderDlg* builder = OpenBuilderAt(1005);
     ASSERT_NE(builder, nullptr) << Describe();
     ASSERT_EQ(builder->itemText(CRockTypeBuilderDlg::IdTop).toDouble(), 1000);
     ASSERT_GT(builder->count(CRockTypeBuilderDlg::IdRockType), 1);
@@ -299,9 +305,7 @@ TEST_F(TeamAccess, ASecondBuilderOnABedAColleagueChangedAsksBeforeItWrites) {
     Grant(anna.grantee(), "W1");
     Issue(main_, 10203); // View > Refresh Data
     CKelvaneDoc* doc = Log()->GetDocument();
-    CPaneView* lith = PaneOf(Log(), "T1");
-    DoubleClick(lith, QPoint(lith->width() / 2, doc->DepthToPixel(1005)));
-    auto* builder = dynamic_cast<CRockTypeBuilderDlg*>(doc->m_pModelessDialog.data());
+    CRockTypeBuilderDlg* builder = OpenBuilderAt(1005);
     ASSERT_NE(builder, nullptr) << Describe();
     ASSERT_EQ(builder->itemText(CRockTypeBuilderDlg::IdTop).toDouble(), 1000);
     ASSERT_TRUE(builder->itemText(CRockTypeBuilderDlg::IdRockType).startsWith("ss"));
