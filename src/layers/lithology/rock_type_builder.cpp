@@ -1259,11 +1259,16 @@ void CRockTypeBuilderDlg::onCancel() {
     if (!property(CKelvaneDoc::kForcedCloseProperty).toBool() && HasUnsavedEntry()) {
         const QString rock = itemText(IdRockType).trimmed().isEmpty() ? itemText(IdNoData).trimmed()
                                                                       : EntryShortForm(itemText(IdRockType).trimmed());
+        auto depth = [this](int id) {
+            bool ok = false;
+            const double d = itemText(id).trimmed().toDouble(&ok);
+            return ok ? FormatFixed(d, 2) : itemText(id).trimmed();
+        };
         const int answer = TaskModalMessageBox(
             this,
             QStringLiteral("The bed %1 – %2 (%3) you typed is not saved.\n\nSave it before the Rock Type Builder "
                            "closes?")
-                .arg(itemText(IdTop).trimmed(), itemText(IdBase).trimmed(), rock),
+                .arg(depth(IdTop), depth(IdBase), rock),
             windowTitle(), mb::YesNoCancel | mb::IconQuestion);
         if (answer == IdCancel || (answer == IdYes && !OnSave()))
             return;
