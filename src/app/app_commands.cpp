@@ -38,11 +38,13 @@ void ReportStartFailure(const QString& failure) {
     AppMessageBox(failure, kv::mb::Ok);
 }
 
-void Launch(kv::Sibling program, const QStringList& parameters, const QString& password,
+bool Launch(kv::Sibling program, const QStringList& parameters, const QString& password,
             std::function<void(int)> finished = {}) {
     QString failure;
-    if (!kv::startSibling(program, parameters, password, &failure, std::move(finished)))
-        ReportStartFailure(failure);
+    if (kv::startSibling(program, parameters, password, &failure, std::move(finished)))
+        return true;
+    ReportStartFailure(failure);
+    return false;
 }
 
 void RemoveKeys(const QString& section, std::initializer_list<const char*> keys) {
@@ -233,6 +235,14 @@ void CKelvaneApp::OnImportLogWell() {
 }
 
 void CKelvaneApp::OnLasImport() {
+    // A second reader would open exactly over the first, on the settings the
+    // first one read: the user finishes that one first.
+    if (m_bLasReaderOpen) {
+        kv::ui().messageBox(QStringLiteral("The LAS Reader is already open. Finish or close that import before "
+                                           "you start another one."),
+                            QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconInformation);
+        return;
+    }
     const ActiveLogData active = ActiveWindowData();
     // The reader stores into the active log's well: not into one the user
     // may no longer see.
@@ -262,10 +272,15 @@ void CKelvaneApp::OnLasImport() {
     // The reader always gets its argument (the password's place). When it
     // ends, the log of its well shows what it stored (unless the program has
     // gone meanwhile: the reader outlives it).
-    Launch(kv::Sibling::LasReader, {QString()}, m_strPassword, [app = this, uwi = active.uwi](int) {
-        if (theApp() == app)
-            app->ReloadActiveLogOf(uwi, -1);
+    m_bLasReaderOpen = true;
+    const bool started = Launch(kv::Sibling::LasReader, {QString()}, m_strPassword, [app = this, uwi = active.uwi](int) {
+        if (theApp() != app)
+            return;
+        app->m_bLasReaderOpen = false;
+        app->ReloadActiveLogOf(uwi, -1);
     });
+    if (!started)
+        m_bLasReaderOpen = false;
 }
 
 void CKelvaneApp::OnLasExport() {
