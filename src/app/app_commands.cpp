@@ -38,13 +38,11 @@ void ReportStartFailure(const QString& failure) {
     AppMessageBox(failure, kv::mb::Ok);
 }
 
-bool Launch(kv::Sibling program, const QStringList& parameters, const QString& password,
+void Launch(kv::Sibling program, const QStringList& parameters, const QString& password,
             std::function<void(int)> finished = {}) {
     QString failure;
-    if (kv::startSibling(program, parameters, password, &failure, std::move(finished)))
-        return true;
-    ReportStartFailure(failure);
-    return false;
+    if (!kv::startSibling(program, parameters, password, &failure, std::move(finished)))
+        ReportStartFailure(failure);
 }
 
 void RemoveKeys(const QString& section, std::initializer_list<const char*> keys) {
@@ -235,15 +233,18 @@ void CKelvaneApp::OnImportLogWell() {
 }
 
 void CKelvaneApp::OnLasImport() {
+    StartLasReaderFor(ActiveWindowData());
+}
+
+bool CKelvaneApp::StartLasReaderFor(const ActiveLogData& active) {
     // A second reader would open exactly over the first, on the settings the
     // first one read: the user finishes that one first.
     if (m_bLasReaderOpen) {
         kv::ui().messageBox(QStringLiteral("The LAS Reader is already open. Finish or close that import before "
                                            "you start another one."),
                             QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconInformation);
-        return;
+        return false;
     }
-    const ActiveLogData active = ActiveWindowData();
     // The reader stores into the active log's well: not into one the user
     // may no longer see.
     if (!active.uwi.isEmpty() && m_pDatabase && m_pDatabase->isOpen()) {
@@ -252,11 +253,11 @@ void CKelvaneApp::OnLasImport() {
                 kv::ui().messageBox(kv::NoWellAccessText(m_pDatabase, m_strUserID, active.uwi,
                                                          QStringLiteral("The LAS file cannot be imported")),
                                     QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
-                return;
+                return false;
             }
         } catch (const kv::DbError& e) {
             kv::ui().messageBox(e.text(), QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
-            return;
+            return false;
         }
     }
     // Always written, empty texts included (a null text would remove the key).
@@ -273,14 +274,19 @@ void CKelvaneApp::OnLasImport() {
     // ends, the log of its well shows what it stored (unless the program has
     // gone meanwhile: the reader outlives it).
     m_bLasReaderOpen = true;
-    const bool started = Launch(kv::Sibling::LasReader, {QString()}, m_strPassword, [app = this, uwi = active.uwi](int) {
-        if (theApp() != app)
-            return;
-        app->m_bLasReaderOpen = false;
-        app->ReloadActiveLogOf(uwi, -1);
-    });
-    if (!started)
+    QString failure;
+    const bool started = kv::startSibling(kv::Sibling::LasReader, {QString()}, m_strPassword, &failure,
+                                          [app = this, uwi = active.uwi](int) {
+                                              if (theApp() != app)
+                                                  return;
+                                              app->m_bLasReaderOpen = false;
+                                              app->ReloadActiveLogOf(uwi, -1);
+                                          });
+    if (!started) {
         m_bLasReaderOpen = false;
+        ReportStartFailure(failure);
+    }
+    return started;
 }
 
 void CKelvaneApp::OnLasExport() {
