@@ -942,20 +942,11 @@ void CKelvaneDoc::OnScaleComboSelChange() {
 }
 
 void CKelvaneDoc::OnScaleComboKillFocus() {
-    Guarded([this] {
-        ISelectionBar* bar = SelectionBar();
-        if (!bar)
-            return;
-        const QString text = bar->EditText(SelectionBarId::kScale);
-        if (text.isEmpty() || text == m_lastScaleText)
-            return;
-        if (ApplyScaleText(text)) {
-            m_lastScaleText = text;
-            return;
-        }
-        // Left with a refused scale: the box shows the log's scale again.
+    OnScaleComboEnter();
+    // Left with a refused scale: the box shows the log's scale again.
+    ISelectionBar* bar = SelectionBar();
+    if (bar && bar->EditText(SelectionBarId::kScale) != m_lastScaleText)
         bar->SetEditText(SelectionBarId::kScale, ScaleBoxText(m_logScale, UsesRatioScales()));
-    });
 }
 
 void CKelvaneDoc::OnScaleComboEnter() {
