@@ -1030,29 +1030,30 @@ void OnPrintToTiff(CPaneView& pane) {
         // log on the screen; the size and the file are asked with the log
         // drawn as it was, and the image is drawn in the print state again.
         QString path;
+        CTiffImageJob measure;
+        bool built = false;
         {
-            CTiffImageJob measure;
-            bool built = false;
-            {
-                CPrintDocState state(*doc);
-                built = BuildTiffImage(*doc, panes, dlg, measure);
-            }
-            if (built) {
-                kv::ui().messageBox(PrintSizeMessage(measure.m_nWidth, measure.m_nHeight, measure.m_nDpi),
-                                    QStringLiteral("Print Size"), kv::mb::Ok);
-                // The file chooser starts in the program's home folder.
-                const QString home = kv::print::HomeDirectory();
-                path = ChooseTiffFile(measure, home.isEmpty() ? QDir::homePath() : home);
-            }
+            CPrintDocState state(*doc);
+            built = BuildTiffImage(*doc, panes, dlg, measure);
         }
+        if (built) {
+            kv::ui().messageBox(PrintSizeMessage(measure.m_nWidth, measure.m_nHeight, measure.m_nDpi),
+                                QStringLiteral("Print Size"), kv::mb::Ok);
+            // The file chooser starts in the program's home folder.
+            const QString home = kv::print::HomeDirectory();
+            path = ChooseTiffFile(measure, home.isEmpty() ? QDir::homePath() : home);
+        }
+        bool written = false;
         if (!path.isEmpty()) {
             CPrintDocState state(*doc);
             CTiffImageJob job;
             if (BuildTiffImage(*doc, panes, dlg, job)) {
                 CProgressDlgSink progress(&pane, QStringLiteral("Print to TIFF"));
-                WriteTiffFile(job, path, &progress);
+                written = WriteTiffFile(job, path, &progress);
             }
         }
+        if (written)
+            SayTiffWritten(measure, path);
     }
     kv::profile().writeInt(QStringLiteral("General"), QStringLiteral("TIFF"), 0);
     doc->RefreshData(-1);

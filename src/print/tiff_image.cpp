@@ -217,7 +217,10 @@ QString WithTiffExtension(const QString& path) {
 
 bool RunTiffJob(CTiffImageJob& job, kv::ProgressSink* progress, const QString& folder) {
     const QString path = ChooseTiffFile(job, folder);
-    return !path.isEmpty() && WriteTiffFile(job, path, progress);
+    if (path.isEmpty() || !WriteTiffFile(job, path, progress))
+        return false;
+    SayTiffWritten(job, path);
+    return true;
 }
 
 QString ChooseTiffFile(const CTiffImageJob& job, const QString& folder) {
@@ -252,11 +255,14 @@ bool WriteTiffFile(CTiffImageJob& job, const QString& path, kv::ProgressSink* pr
             kv::ui().messageBox(error, QStringLiteral("Print to TIFF"), kv::mb::IconError);
         return false;
     }
+    return true;
+}
+
+void SayTiffWritten(const CTiffImageJob& job, const QString& path) {
     kv::ui().messageBox(QStringLiteral("The image %1 is written (%2 x %3 pixels at %4 dpi).")
                             .arg(QDir::toNativeSeparators(path))
                             .arg(job.m_nWidth)
                             .arg(job.m_nHeight)
                             .arg(job.m_nDpi),
                         QStringLiteral("Print to TIFF"), kv::mb::Ok | kv::mb::IconInformation);
-    return true;
 }

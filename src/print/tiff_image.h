@@ -93,3 +93,5 @@ bool RunTiffJob(CTiffImageJob& job, kv::ProgressSink* progress, const QString& f
 // or the image is too large) and the writing with progress.
 QString ChooseTiffFile(const CTiffImageJob& job, const QString& folder = QString());
 bool WriteTiffFile(CTiffImageJob& job, const QString& path, kv::ProgressSink* progress);
+// The confirmation of a written image, naming the file and its size.
+void SayTiffWritten(const CTiffImageJob& job, const QString& path);

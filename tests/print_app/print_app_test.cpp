@@ -399,9 +399,9 @@ TEST_F(PrintApp, PrintToTiffToldTheSizeAndNamedTheFile) {
     OnPrintToTiff(*Panes(frame).front());
     const std::vector<bool> enabledAt = seen->enabledAt;
     kv::setInteraction(std::move(previous));
-    ASSERT_EQ(inkAt.size(), 2u);
+    ASSERT_EQ(inkAt.size(), 3u);
     for (int n : inkAt)
-        EXPECT_GT(n, inkBefore / 2) << "the log stays drawn while the size and the file are asked";
+        EXPECT_GT(n, inkBefore / 2) << "the log stays drawn while the size, the file and the end are told";
     ASSERT_FALSE(ui_->boxes.empty());
     EXPECT_EQ(ui_->boxes[0].caption, "Print Size");
     EXPECT_TRUE(ui_->boxes[0].text.startsWith("Print Size: ")) << qPrintable(ui_->boxes[0].text);
