@@ -130,6 +130,8 @@ for f in tests/data/las/2.0/*.las; do
     { printf "\\$(printf '%03o' "$m")"; cat "$f"; } >"$OUT/corpus/las_transfer/m${m}_$(basename "$f")"
   done
 done
+# ... and the transfer's own finds, their first byte the mode already.
+cp tests/data/las/transfer/*.las "$OUT/corpus/las_transfer/"
 # Line seeds: comma, tab and blank data with quotes, header words and exponents.
 printf '\000C1,S1,12.3,12.5,"shaly, tight",n/a\nDEPTH,GR\n1.5e3,20,\n' >"$OUT/corpus/column_lines/comma"
 printf '\001100\t10\t\t1\n1 \t2\n' >"$OUT/corpus/column_lines/tab"

@@ -188,6 +188,54 @@ void Clas3Column::AppendValue(std::string_view text, bool utf8) {
     m_numbers.push_back(std::numeric_limits<double>::quiet_NaN());
 }
 
+bool Clas3Column::IsDecimalComma(const QString& text) {
+    const qsizetype comma = text.indexOf(u',');
+    if (comma <= 0 || comma == text.size() - 1 || text.indexOf(u',', comma + 1) >= 0)
+        return false;
+    qsizetype i = text.front() == u'-' || text.front() == u'+' ? 1 : 0;
+    if (i == comma)
+        return false;
+    for (; i < text.size(); ++i)
+        if (i != comma && !text[i].isDigit())
+            return false;
+    return true;
+}
+
+std::vector<int> Clas3Column::DecimalCommaRows(int* others) const {
+    std::vector<int> rows;
+    int other = 0;
+    for (std::size_t k = 0; k < m_textRows.size(); ++k) {
+        if (IsDecimalComma(m_texts[k]))
+            rows.push_back(m_textRows[k]);
+        else
+            ++other;
+    }
+    if (others)
+        *others = other;
+    return rows;
+}
+
+int Clas3Column::AcceptDecimalCommas() {
+    std::vector<int> keptRows;
+    std::vector<QString> keptTexts;
+    int read = 0;
+    for (std::size_t k = 0; k < m_textRows.size(); ++k) {
+        double v = 0;
+        const QByteArray dotted = QString(m_texts[k]).replace(u',', u'.').toLatin1();
+        if (IsDecimalComma(m_texts[k]) &&
+            kv::parseWholeNumber(std::string_view(dotted.constData(), std::size_t(dotted.size())), v)) {
+            m_numbers[std::size_t(m_textRows[k])] = v;
+            ++read;
+        } else {
+            keptRows.push_back(m_textRows[k]);
+            keptTexts.push_back(m_texts[k]);
+        }
+    }
+    m_textRows = std::move(keptRows);
+    m_texts = std::move(keptTexts);
+    return read;
+}
+
 QString CLas3::Text(std::string_view bytes) const {
     if (m_encoding == Encoding::Utf8)
         return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
@@ -393,6 +441,8 @@ int CLas3::ParseSections() {
     m_strError.clear();
     m_nLineCount = 0;
     m_bAsciiSeen = m_bParametersSeen = m_bDefinitionsSeen = m_bLogDataSeen = false;
+    m_bWrapFound = false;
+    m_nVersionTitleLine = 0;
     m_bPendingTitle = false;
     int result = 1;
     int counter = 0;
@@ -431,6 +481,8 @@ int CLas3::ParseSections() {
     }
     if (!m_bCancelled && m_pHeader->m_VERS >= 3.0)
         CheckAllAssociations();
+    if (!m_bCancelled && result == 1)
+        CheckLogData();
     if (wait)
         QGuiApplication::restoreOverrideCursor();
     return result;
@@ -574,6 +626,7 @@ void CLas3::ProcessSectionTitle(const QString& titleLine, int line) {
 
 void CLas3::ReadVersionSection() {
     Clas3Header& h = *m_pHeader;
+    m_nVersionTitleLine = m_pFile->lineNumber();
     std::string_view raw;
     while (ReadBodyLine(raw)) {
         const QString line = Text(raw);
@@ -604,6 +657,7 @@ void CLas3::ReadVersionSection() {
             if (h.m_VERS > 2.0)
                 h.m_WRAP = 0;
         } else if (mnem == u"WRAP" && h.m_VERS <= 2.0 && !item.m_texts.isEmpty()) {
+            m_bWrapFound = true;
             h.m_wrapDescription = item.m_description;
             h.m_WRAP = item.m_texts.front().compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0 ? 0 : 1;
         } else if (mnem == u"DLM" && !item.m_texts.isEmpty()) {
@@ -906,6 +960,140 @@ void CLas3::ReadDataBlock(Clas3DataSection& cat, const QString& definitionName) 
     if (set.m_columns.size() > width)
         set.m_columns.resize(width);
     cat.m_dataSets.push_back(std::move(set));
+}
+
+QString CLas3::CurveKey(const Clas3ItemSet& defs, std::size_t column) {
+    if (column >= defs.size())
+        return {};
+    const QString& m = defs[column].m_mnemonic;
+    int ordinal = 1;
+    for (std::size_t k = 0; k < column; ++k)
+        if (defs[k].m_mnemonic.compare(m, Qt::CaseInsensitive) == 0)
+            ++ordinal;
+    return ordinal == 1 ? m : m + u':' + QString::number(ordinal);
+}
+
+int CLas3::FindCurveKey(const Clas3ItemSet& defs, const QString& key) {
+    // No mnemonic holds a colon: one after the name gives the ordinal.
+    QString name = key;
+    int ordinal = 1;
+    if (const qsizetype colon = key.lastIndexOf(u':'); colon > 0) {
+        bool ok = false;
+        const int n = key.mid(colon + 1).toInt(&ok);
+        if (ok && n >= 1) {
+            name = key.left(colon);
+            ordinal = n;
+        }
+    }
+    for (std::size_t k = 0; k < defs.size(); ++k)
+        if (defs[k].m_mnemonic.compare(name, Qt::CaseInsensitive) == 0 && --ordinal == 0)
+            return int(k);
+    return -1;
+}
+
+void CLas3::CheckLogData() {
+    const Clas3Header& h = *m_pHeader;
+    auto number = [](double v) { return kv::shortestNumberText(v); };
+    if (m_bVersionFound && h.m_VERS <= 2.0 && !m_bWrapFound)
+        AddError(QStringLiteral("\nWarning: the ~Version section has no WRAP line; the data are read as one line per "
+                                "depth step"),
+                 m_nVersionTitleLine);
+    const Clas3DataSection& curves = *m_pCurves;
+    for (const Clas3ItemSet& defs : curves.m_definitionSets)
+        for (std::size_t i = 0; i < defs.size(); ++i) {
+            const QString key = CurveKey(defs, i);
+            if (key == defs[i].m_mnemonic)
+                continue;
+            const int first = FindCurveKey(defs, defs[i].m_mnemonic);
+            AddError(QStringLiteral("\nWarning: the curve %1 is defined again (first at line %2); the import offers this "
+                                    "one as %3")
+                         .arg(defs[i].m_mnemonic)
+                         .arg(first >= 0 ? defs[std::size_t(first)].m_line : 0)
+                         .arg(key),
+                     defs[i].m_line);
+        }
+    if (curves.m_dataSets.empty())
+        return;
+    // The header's interval against the data of the first block, in either direction.
+    const Clas3DataSet& data = curves.m_dataSets.front();
+    const int rows = data.RowCount();
+    if (rows == 0 || data.m_columns.empty())
+        return;
+    const Clas3Column& depths = data.m_columns.front();
+    int firstRow = -1, lastRow = -1;
+    for (int r = 0; r < rows; ++r)
+        if (depths.IsNumber(r)) {
+            if (firstRow < 0)
+                firstRow = r;
+            lastRow = r;
+        }
+    if (firstRow < 0)
+        return;
+    constexpr double kDepthTolerance = 1e-3;
+    const struct {
+        int item;
+        int row;
+        const char* which;
+    } ends[] = {{Clas3Header::STRT, firstRow, "first"}, {Clas3Header::STOP, lastRow, "last"}};
+    for (const auto& e : ends) {
+        const Clas3WellItem& w = h.m_items[e.item];
+        const double d = depths.Number(e.row);
+        if (w.IsEmpty() || std::fabs(w.m_number - d) <= kDepthTolerance)
+            continue;
+        AddError(QStringLiteral("\nWarning: %1 %2 (line %3) is not the %4 depth of the data, %5; the import takes the "
+                                "depths of the data")
+                     .arg(QString::fromLatin1(Clas3Header::WellItemName(e.item)), number(w.m_number))
+                     .arg(w.m_line)
+                     .arg(QString::fromLatin1(e.which), number(d)),
+                 data.m_rowLines[std::size_t(e.row)]);
+    }
+    // Depths read twice: the common file runs one way, checked in one pass.
+    bool up = true, down = true;
+    for (int r = firstRow + 1; r <= lastRow && (up || down); ++r) {
+        if (!depths.IsNumber(r))
+            continue;
+        up = up && depths.Number(r) > depths.Number(r - 1);
+        down = down && depths.Number(r) < depths.Number(r - 1);
+    }
+    if (!up && !down) {
+        std::vector<std::pair<double, int>> order;
+        order.reserve(std::size_t(rows));
+        for (int r = 0; r < rows; ++r)
+            if (depths.IsNumber(r))
+                order.emplace_back(depths.Number(r), r);
+        std::sort(order.begin(), order.end());
+        long long repeated = 0;
+        int firstRepeat = -1;
+        for (std::size_t k = 1; k < order.size(); ++k)
+            if (order[k].first == order[k - 1].first) {
+                ++repeated;
+                if (firstRepeat < 0 || order[k].second < firstRepeat)
+                    firstRepeat = order[k].second;
+            }
+        if (repeated > 0)
+            AddError(QStringLiteral("\nWarning: %1 data row(s) repeat a depth read before, the first %2; the import keeps "
+                                    "the first row of each depth")
+                         .arg(repeated)
+                         .arg(number(depths.Number(firstRepeat))),
+                     data.m_rowLines[std::size_t(firstRepeat)]);
+    }
+    // Numbers with a decimal comma make a curve's values texts.
+    if (h.m_DLM == ',')
+        return;
+    for (const Clas3DataSet& set : curves.m_dataSets)
+        for (const Clas3Column& column : set.m_columns) {
+            int others = 0;
+            const std::vector<int> commas = column.DecimalCommaRows(&others);
+            if (commas.empty())
+                continue;
+            AddError(QStringLiteral("\nWarning: the value \"%1\" of %2 is not a number: a decimal comma is the likely "
+                                    "cause (%3 value(s) of the curve); %4")
+                         .arg(column.ValueText(commas.front()), column.m_mnemonic)
+                         .arg(commas.size())
+                         .arg(others == 0 ? QStringLiteral("the import offers to read the comma as the decimal mark")
+                                          : QStringLiteral("the curve holds other text values and is left out")),
+                     set.m_rowLines[std::size_t(commas.front())]);
+        }
 }
 
 void CLas3::CheckAllAssociations() {

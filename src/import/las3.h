@@ -83,6 +83,13 @@ public:
     // The value as a text: the file's text for a text value, the shortest
     // text of the number otherwise.
     QString ValueText(int row) const;
+    // A text value that is a number written with a decimal comma ("123,420").
+    static bool IsDecimalComma(const QString& text);
+    // The rows of text values that are such numbers; `others` gets how many
+    // text values are not.
+    std::vector<int> DecimalCommaRows(int* others = nullptr) const;
+    // Reads every such value with the comma as the decimal mark; how many.
+    int AcceptDecimalCommas();
     // `utf8`: a text value is UTF-8, else Windows-1252.
     void AppendValue(std::string_view text, bool utf8 = false);
     void Reserve(std::size_t rows) { m_numbers.reserve(rows); }
@@ -236,6 +243,13 @@ public:
     const Clas3Item* GetParameterSetItem(const Clas3DataSection& cat, int set) const;
     Clas3DataSection* FindCategoryWithCount(const QString& section, int& count) const;
 
+    // The name a curve column goes by: its mnemonic, or for the second and
+    // later column of one mnemonic in a definition set, mnemonic + ":" + its
+    // ordinal ("SFLU:2"), so that no column is lost behind another.
+    static QString CurveKey(const Clas3ItemSet& defs, std::size_t column);
+    // The column of a definition set a curve name goes by; -1 for none.
+    static int FindCurveKey(const Clas3ItemSet& defs, const QString& key);
+
     // Curves and header.
     bool GetCurveInfo(int index, QString& mnemonic, QString& unit, QString& description) const;
     int GetCurveColumnCount() const;
@@ -275,6 +289,12 @@ private:
     bool ValidateWellSection();
     void ReadDataBlock(Clas3DataSection& cat, const QString& definitionName);
     void CheckAllAssociations();
+    // Checks the log data against the header: every curve defined once, a
+    // WRAP line, STRT and STOP as the data run, no depth twice, no number
+    // written with a decimal comma. Warnings only: the file is still read.
+    void CheckLogData();
+    bool m_bWrapFound = false;
+    int m_nVersionTitleLine = 0;
     void CheckSectionAssociations(Clas3DataSection& cat);
     void AddError(const QString& message, int line);
     bool IsLas2() const;

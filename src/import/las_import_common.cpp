@@ -48,6 +48,63 @@ QString DepthUnitName(char kind) {
     return kind == 'f' ? QStringLiteral("ft") : QStringLiteral("m");
 }
 
+namespace {
+
+struct UnitEntry {
+    const char* kind;
+    double toBase; // a value in this unit times this is a value in the kind's first unit
+    const char* names[6];
+};
+
+// The curve units logs are written in, by kind.
+const UnitEntry kUnits[] = {
+    {"gamma ray", 1, {"API", "GAPI"}},
+    {"slowness", 1, {"US/M", "USEC/M"}},
+    {"slowness", 1 / 0.3048, {"US/FT", "USEC/FT", "US/F"}},
+    {"density", 1, {"KG/M3", "K/M3"}},
+    {"density", 1000, {"G/CC", "G/CM3", "GM/CC", "G/C3"}},
+    {"resistivity", 1, {"OHMM", "OHM.M", "OHM-M", "OHMS"}},
+    {"fraction", 1, {"V/V", "DEC", "FRAC", "M3/M3"}},
+    {"fraction", 0.01, {"PU", "%"}},
+    {"potential", 1, {"MV"}},
+    {"length", 1, {"MM"}},
+    {"length", 10, {"CM"}},
+    {"length", 25.4, {"IN"}},
+    {"conductivity", 1, {"MMHO/M", "MS/M"}},
+};
+
+const UnitEntry* FindUnit(const QString& unit) {
+    const QString u = unit.trimmed().toUpper();
+    for (const UnitEntry& e : kUnits)
+        for (const char* n : e.names)
+            if (n && u == QLatin1String(n))
+                return &e;
+    return nullptr;
+}
+
+bool NoUnit(const QString& unit) {
+    const QString u = unit.trimmed();
+    return u.isEmpty() || u.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+UnitMatch MatchUnits(const QString& from, const QString& to, double* factor) {
+    if (factor)
+        *factor = 1;
+    if (NoUnit(from) || NoUnit(to) || from.trimmed().compare(to.trimmed(), Qt::CaseInsensitive) == 0)
+        return UnitMatch::Same;
+    const UnitEntry* a = FindUnit(from);
+    const UnitEntry* b = FindUnit(to);
+    if (!a || !b)
+        return UnitMatch::Unknown;
+    if (qstrcmp(a->kind, b->kind) != 0)
+        return UnitMatch::Different;
+    if (factor)
+        *factor = a->toBase / b->toBase;
+    return a == b ? UnitMatch::Same : UnitMatch::Convert;
+}
+
 QString HeaderSummary(const CLas3& reader) {
     const Clas3Header& h = reader.GetHeader();
     auto text = [&](int item) { return h.m_items[item].m_value.trimmed(); };
@@ -106,11 +163,10 @@ bool CollectCurveSamples(const CLas3& reader, const QString& mnemonic, std::vect
     }
     for (std::size_t k = 0; k < curves->m_definitionSets.size(); ++k) {
         const Clas3ItemSet& defs = curves->m_definitionSets[k];
-        std::size_t i = 0;
-        while (i < defs.size() && defs[i].m_mnemonic.compare(mnemonic, Qt::CaseInsensitive) != 0)
-            ++i;
-        if (i == defs.size())
+        const int at = CLas3::FindCurveKey(defs, mnemonic);
+        if (at < 0)
             continue; // this block does not hold the curve
+        const std::size_t i = std::size_t(at);
         const int defLine = defs.empty() ? 0 : defs.front().m_line;
         if (k >= curves->m_dataSets.size()) {
             why = QStringLiteral("The file has no data for the curve definitions at line %1.").arg(defLine);
@@ -237,6 +293,51 @@ QString OfferUnwrap(const QString& path, const Ask& ask) {
     }
     ask(error, QStringLiteral("File Error"), kv::mb::Ok | kv::mb::IconError);
     return {};
+}
+
+QStringList OfferDecimalCommas(CLas3& reader, const Ask& ask) {
+    QStringList read;
+    Clas3DataSection* curves = reader.GetCurves();
+    if (!curves || reader.GetDelimiter() == ',')
+        return read;
+    for (Clas3DataSet& set : curves->m_dataSets)
+        for (Clas3Column& column : set.m_columns) {
+            int others = 0;
+            const std::vector<int> rows = column.DecimalCommaRows(&others);
+            if (rows.empty() || others > 0)
+                continue;
+            const QString first = column.ValueText(rows.front());
+            const QString text =
+                QStringLiteral("The curve %1 holds %2 value(s) written with a decimal comma, the first \"%3\" at line "
+                               "%4; its other values are plain numbers.\n\n"
+                               "Read the comma as the decimal mark (%5)?\n\n"
+                               "Yes: read them so and import the curve.\n"
+                               "No: leave %1 out.")
+                    .arg(column.m_mnemonic)
+                    .arg(rows.size())
+                    .arg(first)
+                    .arg(set.m_rowLines[std::size_t(rows.front())])
+                    .arg(QString(first).replace(u',', u'.'));
+            if (ask(text, QStringLiteral("Decimal Comma"), kv::mb::YesNo | kv::mb::IconQuestion) != kv::IdYes)
+                continue;
+            column.AcceptDecimalCommas();
+            if (!read.contains(column.m_mnemonic))
+                read << column.m_mnemonic;
+        }
+    return read;
+}
+
+QString FileDepthUnit(const CLas3& reader) {
+    const QString strt = reader.GetHeader().m_items[Clas3Header::STRT].m_unit.trimmed();
+    const Clas3DataSection* curves = reader.GetCurves();
+    if (!curves || curves->m_definitionSets.empty() || curves->m_dataSets.empty())
+        return strt;
+    const Clas3ItemSet& defs = curves->m_definitionSets.front();
+    const std::size_t at = DepthColumn(defs, curves->m_dataSets.front());
+    if (at == 0 || at >= defs.size())
+        return strt;
+    const QString own = defs[at].m_unit.trimmed();
+    return own.isEmpty() ? strt : own;
 }
 
 void KeepOriginalNames(CLas3& copy, const CLas3& original) {

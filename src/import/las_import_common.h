@@ -4,6 +4,7 @@
 // of one file curve, the depth-unit question (convert, or store the depths as
 // they are) and the offer to unwrap a wrapped file first.
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <utility>
@@ -40,7 +41,8 @@ QString HeaderSummary(const CLas3& reader);
 // column named DEPT, DEPTH or MD is numbers throughout.
 std::size_t DepthColumn(const Clas3ItemSet& defs, const Clas3DataSet& data);
 
-// The samples (depth, value) of one curve of the file, from every log data
+// The samples (depth, value) of one curve of the file (by the name its
+// column goes by, CLas3::CurveKey), from every log data
 // block that holds it, in depth order (of equal depths the first stays);
 // `keep` filters depths (null keeps all). False with the reason when a
 // block was rejected, a value is not a number or nothing is left.
@@ -56,6 +58,13 @@ QString CarriedText(const QString& text);
 // "CURVE_" + `ordinal` when nothing of it but "_" is left.
 QString CarriedCurveId(const QString& mnemonic, int ordinal);
 
+// How a curve's values in one unit stand to a curve in another: the same
+// unit (or either has none), of one kind the unit table knows (`factor`
+// turns `from` values into `to` values), of different known kinds, or not
+// known to the table.
+enum class UnitMatch { Same, Convert, Different, Unknown };
+UnitMatch MatchUnits(const QString& from, const QString& to, double* factor = nullptr);
+
 enum class DepthChoice { Same, Convert, AsTheyAre, Cancel };
 // When the file's depths are in another unit than the well's, asks whether
 // to convert them ("Yes"), store them as they are ("No") or stop ("Cancel").
@@ -66,6 +75,15 @@ DepthChoice AskDepthConversion(const QString& fileUnit, const QString& wellStora
 // (the LAS unwrap utility's copy) and returns the copy's path; empty when the
 // user declined or the copy could not be written (said through `ask`).
 QString OfferUnwrap(const QString& path, const Ask& ask);
+
+// A curve whose only text values are numbers written with a decimal comma
+// ("123,420") would be left out: for each, asks whether to read the comma as
+// the decimal mark and does so on Yes. Returns the curves so read.
+QStringList OfferDecimalCommas(CLas3& reader, const Ask& ask);
+
+// The unit of the file's depths: the depth column's own (a TIME index may
+// come first), else STRT's.
+QString FileDepthUnit(const CLas3& reader);
 
 // The unwrapped copy is in lower case: its reader takes back the curve
 // names, units and descriptions and the header texts of the chosen file.

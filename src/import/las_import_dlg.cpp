@@ -206,10 +206,16 @@ void CLasImportDlg::ReadFile(const QString& path) {
             m_strPath = copy;
         }
     }
+    kv::las::OfferDecimalCommas(*m_pReader, kv::las::DefaultAsk());
+    // Each column by the name it goes by: a second column of one mnemonic
+    // is offered on its own ("SFLU:2"), the same curve of later blocks once.
     for (const Clas3ItemSet& set : m_pReader->GetCurves()->m_definitionSets)
-        for (const Clas3Item& item : set) {
-            m_curveMnemonics << item.m_mnemonic;
-            addString(IdCurveList, item.m_mnemonic);
+        for (std::size_t i = 0; i < set.size(); ++i) {
+            const QString key = CLas3::CurveKey(set, i);
+            if (m_curveMnemonics.contains(key, Qt::CaseInsensitive))
+                continue;
+            m_curveMnemonics << key;
+            addString(IdCurveList, key);
         }
     if (m_curveMnemonics.isEmpty())
         kv::ui().messageBox(QStringLiteral("There is no curve information in this file"),
@@ -314,7 +320,7 @@ CLasImportDlg::Outcome CLasImportDlg::ImportCurve(const QString& mnemonic) {
     }
 
     // Depths in another unit than the well's: converted when the user agrees.
-    const QString fileUnit = m_pReader->GetHeader().m_items[Clas3Header::STRT].m_unit;
+    const QString fileUnit = kv::las::FileDepthUnit(*m_pReader);
     m_depthChoice = m_strWellUnits.isEmpty()
                         ? kv::las::DepthChoice::Same
                         : kv::las::AskDepthConversion(fileUnit, m_strWellUnits, kv::las::DefaultAsk());

@@ -1,5 +1,6 @@
 #include "import/las_transfer.h"
 
+#include "common/number_parse.h"
 #include "common/number_text.h"
 #include "common/progress_sink.h"
 #include "import/las_transfer_db.h"
@@ -61,6 +62,9 @@ void CDTSource::OrderPair(double& high, double& low, double a, double b) {
 // ---- resampling ----------------------------------------------------------------
 
 namespace {
+
+// The largest scale value: far beyond any log's, well inside a long long.
+constexpr double kScaleLimit = 1e15;
 
 // Beyond this many new depths a step is taken for a typing error.
 constexpr double kMaxNewDepths = 50'000'000.0;
@@ -261,6 +265,15 @@ CDTScaleRange CDTSource::ScaleRangeOf(const CDTCurve& curve, const CDTCurve& dep
     max = RoundTo(max, 3);
     CDTScaleRange r;
     if (min != nul || max != nul) {
+        // A scale is rounded in whole numbers: a value beyond any a track can
+        // show (or a whole number can hold) limits the range instead.
+        if (!(std::fabs(min) <= kScaleLimit && std::fabs(max) <= kScaleLimit)) {
+            data->notes << QStringLiteral("The values of %1 reach %2: its scale range is limited to %3 to %4.")
+                               .arg(curve.item.mnemonic, kv::shortestNumberText(std::fabs(min) > std::fabs(max) ? min : max),
+                                    kv::shortestNumberText(-kScaleLimit), kv::shortestNumberText(kScaleLimit));
+            min = std::clamp(min, -kScaleLimit, kScaleLimit);
+            max = std::clamp(max, -kScaleLimit, kScaleLimit);
+        }
         const long long unit = roundingUnit > 0 ? roundingUnit : 10;
         long long lo = (long long)std::trunc(min);
         const long long loRem = lo % unit;

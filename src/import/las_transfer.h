@@ -9,9 +9,11 @@
 #include "common/xy_binary.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CDynaDatabase;
@@ -56,6 +58,10 @@ struct CDTCurve {
     double minimum = 0;
     double maximum = 0;
     CXYBinary samples;
+    // Worked out while the samples are in memory: the first scale (left,
+    // right) of the samples as stored, and of those stored before a merge.
+    std::pair<QString, QString> firstScale;
+    std::pair<QString, QString> scaleBefore;
 };
 
 inline constexpr double kNoNewStep = -1000.0;
@@ -86,6 +92,9 @@ struct CDTTransferData {
     double currentNull = 0;
     std::vector<CDTPoint> currentPoints;
     QString errorText;
+    // What a user should know of a transfer that went through: a range
+    // limited, a scale widened, a unit kept.
+    QStringList notes;
     std::array<QString, 6> summary;
     QString wellUwi;
     QString wellName;

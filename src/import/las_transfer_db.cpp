@@ -1,6 +1,7 @@
 #include "import/las_transfer_db.h"
 
 #include "common/dyna_database.h"
+#include "common/number_parse.h"
 #include "common/number_text.h"
 #include "platform/db_error.h"
 #include "platform/db_prepared.h"
@@ -28,6 +29,30 @@ CDTItem MakeItem(const char* mnemonic, const QString& unit, const QString& data,
     i.data = data;
     i.description = QLatin1String(description);
     return i;
+}
+
+// The values a first scale is worked out from: every sample that is no null.
+std::vector<double> ScaleValues(const CXYBinary& samples, double null1, double null2) {
+    std::vector<double> values;
+    values.reserve(std::size_t(samples.GetCount()));
+    for (int i = 0; i < samples.GetCount(); ++i)
+        if (const double v = samples.GetY(i); v != null1 && v != null2 && std::isfinite(v))
+            values.push_back(v);
+    return values;
+}
+
+bool IsNoUnit(const QString& unit) {
+    const QString u = unit.trimmed();
+    return u.isEmpty() || u.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0;
+}
+
+// The lower and higher end of a scale's texts; false when either is no number.
+bool ScaleEnds(const QString& left, const QString& right, double& low, double& high) {
+    bool okLeft = false, okRight = false;
+    const double l = left.trimmed().toDouble(&okLeft), r = right.trimmed().toDouble(&okRight);
+    low = std::min(l, r);
+    high = std::max(l, r);
+    return okLeft && okRight;
 }
 
 QString CurveFilter(const QString& uwi, const QString& id) {
@@ -409,17 +434,27 @@ bool CDTLASODBCSource::Finish() {
                     converted.Append(fresh.GetX(i), fresh.GetY(i) == fileNull ? to : fresh.GetY(i));
                 fresh = std::move(converted);
             }
+            const double storedNullValue = keepNull ? storedNull.GetValue(0) : fileNull;
+            const bool merge = data->settings.shareSamples != 1 && !isNew;
             CXYBinary block;
-            if (data->settings.shareSamples == 1 || isNew) {
+            if (!merge) {
                 block = std::move(fresh);
-            } else if (sqlDialect == QLatin1String(kDialectSybase)) {
-                set.LoadDigits();
-                block = MergeSamples(set.m_Samples, fresh);
             } else {
                 CXYBinary stored;
-                stored.SetBytes(set.m_DIGITS);
+                if (sqlDialect == QLatin1String(kDialectSybase)) {
+                    set.LoadDigits();
+                    stored = set.m_Samples;
+                } else {
+                    stored.SetBytes(set.m_DIGITS);
+                }
                 block = MergeSamples(stored, fresh);
+                c.scaleBefore = FirstScale(ScaleValues(stored, fileNull, storedNullValue));
             }
+            // The first scale from the samples in hand: reading them back
+            // from the database would cost more than the whole import.
+            c.firstScale = FirstScale(ScaleValues(block, fileNull, storedNullValue));
+            const QString fileUnit = c.item.unit.trimmed();
+            const QString storedUnit = isNew ? QString() : set.m_UNITS.trimmed();
             if (isNew) {
                 set.AddNew();
                 set.m_ID = c.item.mnemonic;
@@ -427,8 +462,18 @@ bool CDTLASODBCSource::Finish() {
                 set.Edit();
             }
             set.m_UWI = uwi;
-            set.m_UNITS = c.item.unit.trimmed().isEmpty() ? QStringLiteral("N/A") : c.item.unit.trimmed();
-            set.m_REMARK = c.item.description.trimmed().left(kRemarkWidth);
+            // A merge keeps the curve's unit and description: the samples
+            // stored before are in that unit. A curve without a unit takes
+            // the file's; a replaced curve is the file's.
+            if (!merge || IsNoUnit(storedUnit)) {
+                set.m_UNITS = fileUnit.isEmpty() ? QStringLiteral("N/A") : fileUnit;
+                if (!isNew && !IsNoUnit(storedUnit) && !IsNoUnit(fileUnit) &&
+                    storedUnit.compare(fileUnit, Qt::CaseInsensitive) != 0)
+                    data->notes << QStringLiteral("%1: its unit changed from %2 to %3 with its samples replaced.")
+                                       .arg(c.item.mnemonic, storedUnit, fileUnit);
+            }
+            if (!merge || set.m_REMARK.trimmed().isEmpty() || set.m_REMARK.trimmed() == u"N/A")
+                set.m_REMARK = c.item.description.trimmed().left(kRemarkWidth);
             set.m_DEPTH_UNITS = data->Item(CDTTransferData::STRT).unit;
             if (!keepNull)
                 set.m_NULL_VALUE.SetText(kv::numberText(fileNull));
@@ -464,10 +509,17 @@ bool CDTLASODBCSource::StoreCurveScales() {
             set.m_filter = CExtRecordset::SqlTextTerm("UWI", uwi) + QStringLiteral(" AND ") +
                            CExtRecordset::SqlTextTerm("CURVE_ID", id);
             set.Open();
-            const bool has = !set.IsEOF();
+            int rows = 0;
+            QString left, right;
+            for (; !set.IsEOF(); set.MoveNext(), ++rows) {
+                left = set.m_LEFT_SCALE.GetText();
+                right = set.m_RIGHT_SCALE.GetText();
+            }
             set.Close();
-            if (has)
+            if (rows > 0) {
+                WidenScale(c, rows, left, right);
                 continue;
+            }
             if (m_pNewCurves)
                 m_pNewCurves->append(id);
             else
@@ -475,39 +527,18 @@ bool CDTLASODBCSource::StoreCurveScales() {
                                         QStringLiteral(", has been added to the Database.\t\t\t\nYou must associate a "
                                                        "layer with it to display the data."),
                                     QStringLiteral("Reminder"), kv::mb::Ok | kv::mb::IconInformation | kv::mb::TaskModal);
-            connection->execute(QStringLiteral("delete from kv_digital_curve_scale where UWI = ? and CURVE_ID = ?"),
-                                {uwi, id});
             // The bulk of the samples, not their extremes: one spike would
             // squash the curve against an edge.
-            std::vector<double> values;
-            const double nul = data->NullValue();
-            if (!c.values.empty()) {
+            std::pair<QString, QString> scale = c.firstScale;
+            if (scale.first.isEmpty()) {
+                std::vector<double> values;
+                const double nul = data->NullValue();
                 values.reserve(c.values.size());
                 for (double v : c.values)
                     if (v != nul && std::isfinite(v))
                         values.push_back(v);
-            } else {
-                // The samples as stored (Finish hands the curve's block over to its row).
-                CXYBinary stored;
-                const CXYBinary* samples = &c.samples;
-                double storedNull = nul;
-                if (c.samples.GetCount() == 0) {
-                    CDigitalCurveSet row(connection);
-                    row.m_filter = CurveFilter(uwi, id);
-                    row.Open();
-                    if (!row.IsEOF()) {
-                        stored.SetBytes(row.m_DIGITS);
-                        storedNull = row.m_NULL_VALUE.GetValue(nul);
-                    }
-                    row.Close();
-                    samples = &stored;
-                }
-                values.reserve(std::size_t(samples->GetCount()));
-                for (int i = 0; i < samples->GetCount(); ++i)
-                    if (const double v = samples->GetY(i); v != nul && v != storedNull && std::isfinite(v))
-                        values.push_back(v);
+                scale = FirstScale(std::move(values));
             }
-            const auto [left, right] = FirstScale(std::move(values));
             set.Open();
             set.AddNew();
             set.m_UWI = uwi;
@@ -515,8 +546,8 @@ bool CDTLASODBCSource::StoreCurveScales() {
             set.m_BACKUP_SCALE_TYPE = QStringLiteral("straight shift");
             set.m_TOP_DEPTH.SetText(QStringLiteral("0.00000"));
             set.m_BOTTOM_DEPTH.SetText(QStringLiteral("0.00000"));
-            set.m_LEFT_SCALE.SetText(left);
-            set.m_RIGHT_SCALE.SetText(right);
+            set.m_LEFT_SCALE.SetText(scale.first);
+            set.m_RIGHT_SCALE.SetText(scale.second);
             set.Update();
             set.Close();
         }
@@ -526,6 +557,48 @@ bool CDTLASODBCSource::StoreCurveScales() {
         return false;
     }
     return true;
+}
+
+void CDTLASODBCSource::WidenScale(const CDTCurve& c, int rows, const QString& left, const QString& right) {
+    double low = 0, high = 0, newLow = 0, newHigh = 0;
+    if (c.firstScale.first.isEmpty() || !ScaleEnds(left, right, low, high) ||
+        !ScaleEnds(c.firstScale.first, c.firstScale.second, newLow, newHigh))
+        return;
+    if (newLow >= low && newHigh <= high)
+        return; // the scale shows the samples already
+    // The scale the first import gave (one row, the bulk of the samples
+    // stored before) follows the samples; a scale a user set is only offered.
+    double autoLow = 0, autoHigh = 0;
+    const bool automatic = rows == 1 && !c.scaleBefore.first.isEmpty() &&
+                           ScaleEnds(c.scaleBefore.first, c.scaleBefore.second, autoLow, autoHigh) &&
+                           DoubleEqual(autoLow, low) && DoubleEqual(autoHigh, high);
+    // A reversed scale (high value on the left) stays reversed.
+    const double leftValue = left.trimmed().toDouble(), rightValue = right.trimmed().toDouble();
+    const bool reversed = leftValue > rightValue;
+    const QString was = QStringLiteral("%1 to %2").arg(kv::shortestNumberText(leftValue), kv::shortestNumberText(rightValue));
+    const QString wideLeft = reversed ? c.firstScale.second : c.firstScale.first;
+    const QString wideRight = reversed ? c.firstScale.first : c.firstScale.second;
+    if (!automatic) {
+        data->notes << QStringLiteral("%1: the samples reach beyond its scale %2; a scale of %3 to %4 shows them "
+                                      "(Curve Maintenance > Curve Scales).")
+                           .arg(c.item.mnemonic, was, wideLeft, wideRight);
+        return;
+    }
+    CDigitalCurveScaleSet set(connection);
+    set.m_filter = CExtRecordset::SqlTextTerm("UWI", TargetUwi()) + QStringLiteral(" AND ") +
+                   CExtRecordset::SqlTextTerm("CURVE_ID", c.item.mnemonic);
+    set.Open();
+    if (set.IsEOF()) {
+        set.Close();
+        return;
+    }
+    set.Edit();
+    set.m_LEFT_SCALE.SetText(wideLeft);
+    set.m_RIGHT_SCALE.SetText(wideRight);
+    set.Update();
+    set.Close();
+    data->notes << QStringLiteral("%1: its first scale widened from %2 to %3 to %4 for the samples added.")
+                       .arg(c.item.mnemonic, was, wideLeft, wideRight);
 }
 
 std::pair<QString, QString> CDTLASODBCSource::FirstScale(std::vector<double> values) {

@@ -53,6 +53,9 @@ public:
     static CXYBinary OrderedSamples(CXYBinary&& samples);
 
 private:
+    // A merge that adds samples beyond the curve's scale: the scale the
+    // first import gave is widened, one a user set is offered in the notes.
+    void WidenScale(const CDTCurve& c, int rows, const QString& left, const QString& right);
     QString TargetUwi() const;
     void ShowDatabaseError(const QString& text) const;
     bool m_ownTransaction = false;

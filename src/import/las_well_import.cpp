@@ -63,6 +63,7 @@ bool CLasWellImport::Read(const QString& path) {
     m_bRead = false;
     m_bUnwrapped = false;
     m_curves.clear();
+    m_commaCurves.clear();
     m_depthUnit.clear();
     m_strError.clear();
     m_strPath = path;
@@ -96,19 +97,20 @@ bool CLasWellImport::Read(const QString& path) {
             m_strError = QStringLiteral("%1 could not be read.").arg(QFileInfo(m_strPath).fileName());
         return false;
     }
+    m_commaCurves = kv::las::OfferDecimalCommas(*m_pReader, m_ask);
+    m_depthUnit = kv::las::FileDepthUnit(*m_pReader);
     // Every curve after each block's depth curve, once.
     const Clas3DataSection& curves = *m_pReader->GetCurves();
     for (std::size_t k = 0; k < curves.m_definitionSets.size(); ++k) {
         const Clas3ItemSet& set = curves.m_definitionSets[k];
         const std::size_t depthAt =
             k < curves.m_dataSets.size() ? kv::las::DepthColumn(set, curves.m_dataSets[k]) : 0;
-        if (k == 0 && depthAt < set.size())
-            m_depthUnit = depthAt == 0 ? m_pReader->GetHeader().m_items[Clas3Header::STRT].m_unit.trimmed()
-                                       : set[depthAt].m_unit.trimmed();
         for (std::size_t i = 0; i < set.size(); ++i) {
             if (i == depthAt)
                 continue;
             const Clas3Item& item = set[i];
+            // A second column of one mnemonic is a curve of its own.
+            const QString key = CLas3::CurveKey(set, i);
             bool numeric = false;
             QString why = QStringLiteral("no data");
             if (k < curves.m_dataSets.size() && i < curves.m_dataSets[k].m_columns.size()) {
@@ -117,12 +119,17 @@ bool CLasWellImport::Read(const QString& path) {
                 for (int r = 0; r < column.RowCount() && numeric; ++r)
                     numeric = column.IsNumber(r);
                 why = numeric ? QString() : column.RowCount() > 0 ? QStringLiteral("text values") : why;
+                if (const std::vector<int> commas = column.DecimalCommaRows(); !numeric && !commas.empty())
+                    why = QStringLiteral("text values: \"%1\" at line %2, a decimal comma")
+                              .arg(column.ValueText(commas.front()))
+                              .arg(curves.m_dataSets[k].m_rowLines[std::size_t(commas.front())]);
             }
             auto known = std::find_if(m_curves.begin(), m_curves.end(), [&](const FileCurve& c) {
-                return c.mnemonic.compare(item.m_mnemonic, Qt::CaseInsensitive) == 0;
+                return c.mnemonic.compare(key, Qt::CaseInsensitive) == 0;
             });
             if (known == m_curves.end()) {
-                // Two names carried alike ("ρB", "σB") must not land in one curve.
+                // Two names carried alike ("ρB", "σB") must not land in one
+                // curve, nor two columns of one mnemonic ("SFLU", "SFLU_2").
                 const QString carried = kv::las::CarriedCurveId(item.m_mnemonic, int(m_curves.size()) + 1);
                 QString into = carried;
                 for (int n = 2; std::any_of(m_curves.begin(), m_curves.end(), [&](const FileCurve& c) {
@@ -131,8 +138,7 @@ bool CLasWellImport::Read(const QString& path) {
                      });
                      ++n)
                     into = carried + u'_' + QString::number(n);
-                m_curves.push_back({item.m_mnemonic, item.m_unit.trimmed(), item.m_description.trimmed(), numeric, why,
-                                    into});
+                m_curves.push_back({key, item.m_unit.trimmed(), item.m_description.trimmed(), numeric, why, into});
             } else if (known->numeric && !numeric) {
                 known->numeric = false;
                 known->why = why;
@@ -166,6 +172,9 @@ QString CLasWellImport::Findings() const {
     for (QString& line : lines)
         line = line.trimmed();
     lines.removeAll(QString());
+    if (!m_commaCurves.isEmpty())
+        lines << QStringLiteral("Read with the comma as the decimal mark, as agreed: ") +
+                     m_commaCurves.join(QStringLiteral(", "));
     return lines.join(u'\n');
 }
 
@@ -370,6 +379,7 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
     data.curves.push_back(std::make_unique<CDTCurve>());
     data.curves.back()->item.mnemonic = QStringLiteral("DEPT");
     const double nullValue = m_pReader->GetNullValue();
+    QStringList notes, unitsLeftOut;
     for (int i = 0; i < chosen.size(); ++i) {
         const FileCurve* fc = nullptr;
         for (const FileCurve& c : m_curves)
@@ -407,9 +417,63 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         }
         curve->item.unit = kv::las::CarriedText(fc->unit);
         curve->item.description = kv::las::CarriedText(fc->description);
+        // A merge never changes the unit of the well's curve: values of
+        // another unit are converted, refused or taken as they are on a Yes.
+        double unitFactor = 1;
+        if (!options.replace) {
+            QString storedUnit;
+            try {
+                const auto rows = m_pDatabase->selectTexts(
+                    QStringLiteral("SELECT UNITS FROM KV_DIGITAL_CURVE WHERE UWI = ? AND ID = ?"), {uwi, curve->item.mnemonic});
+                if (!rows.empty())
+                    storedUnit = rows.front().value(0).trimmed();
+            } catch (const kv::DbError& e) {
+                result.message = e.text();
+                return result;
+            }
+            const QString fileUnit = curve->item.unit.trimmed();
+            switch (kv::las::MatchUnits(fileUnit, storedUnit, &unitFactor)) {
+            case kv::las::UnitMatch::Same:
+                break;
+            case kv::las::UnitMatch::Convert:
+                notes << QStringLiteral("%1: its values converted from %2 to %3, the unit of the well's curve %4.")
+                             .arg(fc->mnemonic, fileUnit, storedUnit, curve->item.mnemonic);
+                break;
+            case kv::las::UnitMatch::Different:
+                result.message = QStringLiteral("Nothing was imported: the curve %1 (%2) cannot be merged into the well's "
+                                                "curve %3 (%4), a curve of another kind. Import it into a curve of its "
+                                                "own (choose another curve it goes into).")
+                                     .arg(fc->mnemonic, fileUnit, curve->item.mnemonic, storedUnit);
+                return result;
+            case kv::las::UnitMatch::Unknown: {
+                const QString text =
+                    QStringLiteral("The file's curve %1 is in %2, but the well's curve %3 it goes into is in %4.\n\n"
+                                   "Merge the values as they are? The curve keeps its unit %4.\n\n"
+                                   "Yes: merge them.\nNo: leave %1 out.\nCancel: import nothing.")
+                        .arg(fc->mnemonic, fileUnit, curve->item.mnemonic, storedUnit);
+                const int answer = m_ask(text, QStringLiteral("Curve Units"), kv::mb::YesNoCancel | kv::mb::IconQuestion);
+                if (answer == kv::IdYes) {
+                    notes << QStringLiteral("%1: merged into %2 as they are; the curve keeps its unit %3 (the file "
+                                            "gives %4).")
+                                 .arg(fc->mnemonic, curve->item.mnemonic, storedUnit, fileUnit);
+                    break;
+                }
+                if (answer == kv::IdNo) {
+                    unitsLeftOut << QStringLiteral("%1 (in %2, the well's curve %3 in %4)")
+                                        .arg(fc->mnemonic, fileUnit, curve->item.mnemonic, storedUnit);
+                    continue;
+                }
+                result.cancelled = true;
+                result.message = QStringLiteral("Nothing was imported: the units were not settled.");
+                return result;
+            }
+            }
+        }
         curve->minimum = curve->maximum = nullValue;
         curve->samples.SetAllocSizes(int(std::min<std::size_t>(samples.size() * 16 + 16, 0x7fffffff)), 0);
-        for (const auto& [depth, value] : samples) {
+        for (auto [depth, value] : samples) {
+            if (value != nullValue)
+                value *= unitFactor;
             curve->samples.Append(depth * factor, value);
             if (value == nullValue)
                 continue;
@@ -489,8 +553,11 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         m += QStringLiteral("\n- new curves, each given a first scale: %1 (a curve layer shows one once it is bound "
                             "to it: right-click the layer > Edit Curve, or Curve Maintenance)")
                  .arg(result.newCurves.join(QStringLiteral(", ")));
-    if (const QStringList out = LeftOut(); !out.isEmpty())
+    if (const QStringList out = LeftOut() + unitsLeftOut; !out.isEmpty())
         m += QStringLiteral("\n- left out: %1").arg(out.join(QStringLiteral(", ")));
+    result.notes = notes + data.notes;
+    for (const QString& note : result.notes)
+        m += QStringLiteral("\n- ") + note;
     if (!result.headerFields.isEmpty())
         m += QStringLiteral("\n- well fields filled from the header: %1").arg(result.headerFields.join(QStringLiteral(", ")));
     if (result.corePlugs)

@@ -89,6 +89,7 @@ public:
         QStringList newCurves;    // curves new to the well (given a first scale)
         QStringList headerFields; // well fields filled from the header
         int corePlugs = 0;
+        QStringList notes;        // units converted or kept, scales widened or offered
         kv::las::DepthChoice depths = kv::las::DepthChoice::Same;
     };
     Result Import(const Options& options);
@@ -107,4 +108,5 @@ private:
     QString m_strError;
     std::vector<FileCurve> m_curves;
     QString m_depthUnit; // the unit of the depths: STRT's, or the depth column's
+    QStringList m_commaCurves; // curves read with the comma as the decimal mark
 };

@@ -6,6 +6,8 @@
 #include "import/las_fixtures.h"
 #include "support/recording_ui.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -116,7 +118,9 @@ TEST(Las3Examples, CrlfTabAndCommentVariantsReadTheSame) {
         for (int c = 0; c < 8; ++c)
             EXPECT_EQ(Column(las, c), Column(ref, c)) << c;
         EXPECT_DOUBLE_EQ(las.GetNullValue(), -999.25);
-        EXPECT_EQ(las.GetErrorText(), ref.GetErrorText());
+        // The same findings, on the lines where the variant has them.
+        static const QRegularExpression kLine(QStringLiteral("\\(line \\d+\\)$"), QRegularExpression::MultilineOption);
+        EXPECT_EQ(QString(las.GetErrorText()).replace(kLine, "(line)"), QString(ref.GetErrorText()).replace(kLine, "(line)"));
     }
 }
 

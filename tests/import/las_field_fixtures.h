@@ -99,6 +99,44 @@ inline QByteArray Utf8CurveFile() {
            "\n~A\n500 50 2.31\n500.5 60 2.42\n501 70 2.53\n";
 }
 
+// The small LAS 2.0 files of one well (W1, metres, null -999.25) that the
+// checks and the imports of curves are shown on: `curves` is the ~C lines
+// after DEPT, `data` the ~A lines; `version` and `well` replace the
+// sections' items.
+inline QByteArray SmallLasFile(const QByteArray& curves, const QByteArray& data,
+                               const QByteArray& version = " VERS. 2.0 : v\n WRAP. NO : w\n",
+                               const QByteArray& well = " STRT.M 1670 : s\n STOP.M 1669.75 : s\n STEP.M -0.125 : s\n") {
+    return "~Version\n" + version + "~Well\n" + well + " NULL. -999.25 : n\n UWI . W1 : u\n~Curve\n DEPT.M : depth\n" +
+           curves + "~A\n" + data;
+}
+// Two columns of one mnemonic, SFLU: the RXO and the shallow resistivity.
+inline QByteArray TwoSfluFile() {
+    return SmallLasFile(" SFLU.OHMM : RXO RESISTIVITY\n GR.GAPI : gamma\n SFLU.OHMM : SHALLOW RESISTIVITY\n",
+                        "1670.000 123.45 90 125.45\n1669.875 123.45 91 125.45\n1669.750 123.45 92 125.45\n");
+}
+// One SFLU value written with a decimal comma, on line 16.
+inline QByteArray DecimalCommaFile() {
+    return SmallLasFile(" SFLU.OHMM : shallow\n SFLA.OHMM : averaged\n",
+                        "1670.000 123.45 123.45\n1669.875 123,420 123.45\n1669.750 123.45 123.45\n");
+}
+// No WRAP line in ~Version.
+inline QByteArray NoWrapFile() {
+    return SmallLasFile(" GR.GAPI : gamma\n", "1670.000 90\n1669.875 91\n1669.750 92\n", " VERS. 2.0 : v\n");
+}
+// A header of 0.05 to 136.6 m over data at 12 to 12.2 m.
+inline QByteArray HeaderBeyondDataFile() {
+    return SmallLasFile(" GR.GAPI : gamma\n", "12.0 65\n12.1 66\n12.2 67\n", " VERS. 2.0 : v\n WRAP. NO : w\n",
+                        " STRT.M 0.05 : s\n STOP.M 136.6 : s\n STEP.M 0.1 : s\n");
+}
+// Three depths repeated `times` times over (the first rows' values kept).
+inline QByteArray RepeatedDepthsFile(int times) {
+    QByteArray data;
+    for (int t = 0; t < times; ++t)
+        for (const char* d : {"1670.000", "1669.875", "1669.750"})
+            data += QByteArray(d) + ' ' + QByteArray::number(100 + t) + '\n';
+    return SmallLasFile(" SFLU.OHMM : shallow\n", data);
+}
+
 // The (depth, value) samples a well's curve holds; empty without the row.
 inline std::vector<std::pair<double, double>> StoredCurveSamples(CDynaDatabase& db, const QString& uwi,
                                                                  const QString& id) {

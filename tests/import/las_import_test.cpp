@@ -341,6 +341,39 @@ TEST_F(LasImport, DepthsInFeetConvertedOrStoredAsTheyAreOrNotAtAll) {
     }
 }
 
+TEST_F(LasImport, TheDepthColumnsOwnUnitRulesBehindATimeIndex) {
+    // A TIME index first, STRT in seconds, the depths in feet.
+    const QString path = WriteFile("time.las", "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT.S 0 : s\n"
+                                               " STOP.S 1 : s\n STEP.S 1 : s\n NULL. -999.25 : n\n~Curve\n"
+                                               " TIME.hh:mm:ss : time\n DEPT.FT : depth\n GR.API : g\n~A\n"
+                                               "00:00:00 1000 10\n00:00:01 1001 20\n");
+    ui->answers = {kv::IdYes};
+    auto dlg = Dialog();
+    Import(*dlg, path, "GR");
+    ASSERT_FALSE(ui->boxes.empty());
+    EXPECT_EQ(ui->boxes[0].caption, "Depth Units");
+    EXPECT_TRUE(ui->boxes[0].text.startsWith("The file's depths are in FT")) << ui->boxes[0].text.toStdString();
+    const Row r = Stored();
+    ASSERT_EQ(r.samples.size(), 2u);
+    EXPECT_NEAR(r.samples[0].first, 304.8, 1e-9);
+    EXPECT_EQ(r.depthUnits, "m");
+}
+
+TEST_F(LasImport, EachColumnOfOneMnemonicIsOfferedOnItsOwn) {
+    const QString path = WriteFile("two.las", kLas2.left(kLas2.indexOf("~A")) + " GR.API : second\n~A\n1000 1 2 7\n1001 2 2 8\n");
+    auto dlg = Dialog();
+    ui->fileNames.push_back(path);
+    ASSERT_TRUE(dlg->clickButton(CLasImportDlg::IdSelectFile));
+    QStringList listed;
+    for (int i = 0; i < dlg->count(CLasImportDlg::IdCurveList); ++i)
+        listed << dlg->stringAt(CLasImportDlg::IdCurveList, i);
+    EXPECT_EQ(listed, (QStringList{"DEPT", "GR", "RHOB", "GR:2"}));
+    dlg.reset();
+    dlg = Dialog();
+    Import(*dlg, path, "GR:2");
+    EXPECT_EQ(Stored().samples, (Samples{{1000, 7}, {1001, 8}}));
+}
+
 TEST_F(LasImport, AWrappedFileIsOfferedTheUnwrapAndImportsItsCopy) {
     tdb->execute("INSERT INTO KV_DIGITAL_CURVE_SCALE (UWI, CURVE_ID) VALUES ('W''1', 'GR')");
     const QString wrapped = WriteFile("Wrapped.las", kvtest::LasBytes("2.0/sample_2.0_wrapped.las"));

@@ -291,7 +291,7 @@ TEST_F(LasReader, AWellNotOnTheUsersAccessListIsRefused) {
 }
 
 TEST_F(LasReader, TheWindowImportsTheChosenCurvesIntoTheChosenCurves) {
-    tdb->execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS) VALUES ('W1', 'Gamma Ray', 'API')");
+    tdb->execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS) VALUES ('W1', 'Gamma Ray', 'OHMM')");
     CLasReaderDlg dlg;
     dlg.m_pDatabase = &tdb.db();
     dlg.m_strUwi = "W1";

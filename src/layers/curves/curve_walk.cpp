@@ -3,7 +3,9 @@
 #include "common/number_text.h"
 #include "common/xy_binary.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kv::curves {
 
@@ -19,6 +21,34 @@ void SampleWindow(const CXYBinary& samples, double top, double base, int* first,
 }
 
 namespace {
+
+// Two samples this many of the curve's steps apart have no data between
+// them: a log run twice, or a curve merged from files of other intervals.
+constexpr double kGapSteps = 10;
+constexpr int kStepProbes = 1025;
+
+// The depth span beyond which consecutive samples are a gap: kGapSteps times
+// the curve's step, the median spacing of pairs spread over the whole curve
+// (a window may hold nothing but the gap). 0 when it cannot be told.
+double GapSpan(const CXYBinary& xy) {
+    const int pairs = xy.GetCount() - 1;
+    if (pairs < 2)
+        return 0;
+    const int probes = std::min(pairs, kStepProbes);
+    std::vector<double> steps;
+    steps.reserve(std::size_t(probes));
+    for (int k = 0; k < probes; ++k) {
+        const int i = int(static_cast<long long>(k) * pairs / probes);
+        const double d = std::fabs(xy.GetX(i + 1) - xy.GetX(i));
+        if (d > 0 && std::isfinite(d))
+            steps.push_back(d);
+    }
+    if (steps.empty())
+        return 0;
+    const auto mid = steps.begin() + std::ptrdiff_t(steps.size() / 2);
+    std::nth_element(steps.begin(), mid, steps.end());
+    return kGapSteps * *mid;
+}
 
 class Walker {
 public:
@@ -117,6 +147,7 @@ void Walker::run() {
             --k;
         start = k;
     }
+    const double gapSpan = GapSpan(xy_);
     double pv = value(start), pmd = depth(start);
     QPoint pp(x(row, pv), dpix(pmd));
     s_.MoveTo(pp);
@@ -131,6 +162,9 @@ void Walker::run() {
         if (!shown(cmd))
             break;
         double cv = value(i);
+        // Across a gap the line breaks as at a null.
+        if (gapSpan > 0 && std::fabs(cmd - depth(i - 1)) > gapSpan)
+            pv = w_.nullValue;
         const int nrow = rowAt(cmd);
         if (nrow >= 0 && nrow != row) {
             // The line meets the new row's top at the interpolated value.

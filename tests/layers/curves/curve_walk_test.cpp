@@ -144,7 +144,7 @@ TEST(CurveWalk, DecimationKeepsFirstExtremesAndLastOfARow) {
     const double values[] = {50, 10, 90, 30, 70, 20, 80, 40, 60, 55};
     for (int i = 0; i < 10; ++i)
         xy.Append(10 + i * 0.01, values[i]);
-    xy.Append(11, 75);
+    xy.Append(10.1, 75);
     const std::vector<CurveScaleRow> rows = {{0, 0, QString(), 0, 150}};
     RecordingSink all, few;
     WalkCurve(walkOf(xy, rows), all);
@@ -156,7 +156,34 @@ TEST(CurveWalk, DecimationKeepsFirstExtremesAndLastOfARow) {
     EXPECT_EQ(few.steps[1].p.x(), 20);
     EXPECT_EQ(few.steps[2].p.x(), 180);
     EXPECT_EQ(few.steps[3].p.x(), 110);
-    EXPECT_EQ(few.steps[4].p, QPoint(150, 110));
+    EXPECT_EQ(few.steps[4].p, QPoint(150, 101));
+}
+
+TEST(CurveWalk, AGapOfManyStepsBreaksTheLineAsANullDoes) {
+    // A log at 12-12.4 m by 0.1 and two samples of another at 909.875-910
+    // by 0.125: nothing is drawn between 12.4 and 909.875.
+    const CXYBinary xy = make({{12, 40}, {12.1, 50}, {12.2, 60}, {12.3, 70}, {12.4, 80}, {909.875, 90}, {910, 100}});
+    const std::vector<CurveScaleRow> rows = {{0, 0, QString(), 0, 150}};
+    for (bool skipNulls : {false, true})
+        for (CurveShape shape : {CurveShape::PointToPoint, CurveShape::Steps}) {
+            SCOPED_TRACE(int(shape) * 2 + int(skipNulls));
+            CurveWalk w = walkOf(xy, rows);
+            w.skipNulls = skipNulls;
+            w.shape = shape;
+            RecordingSink s;
+            WalkCurve(w, s);
+            const int perPiece = shape == CurveShape::Steps ? 2 : 1;
+            EXPECT_EQ(s.lines(), 5 * perPiece);
+            for (std::size_t k = 1; k < s.steps.size(); ++k)
+                if (s.steps[k].kind == 'L')
+                    EXPECT_FALSE(s.steps[k - 1].p.y() <= 124 && s.steps[k].p.y() >= 9098)
+                        << "a line across the gap at step " << k;
+        }
+    // Samples as far apart as their step are a line, however far that is.
+    const CXYBinary sparse = make({{0, 10}, {100, 20}, {200, 30}, {300, 40}});
+    RecordingSink s;
+    WalkCurve(walkOf(sparse, rows), s);
+    EXPECT_EQ(s.lines(), 3);
 }
 
 TEST(CurveWalk, SampleWindowBracketsTheDepthRange) {
