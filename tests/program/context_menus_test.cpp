@@ -4,7 +4,7 @@
 // the menu's own event. A command may rebuild the panes (and the menu with
 // them) only after that event has returned: the menu must outlive it. The
 // same for the text box's menu (run in its own loop) and the tool windows'.
-#include "app/shell_fixture.h"
+#include "program_fixture.h"
 
 #include "app/kelvane_doc.h"
 #include "app/log_frame.h"
@@ -15,7 +15,6 @@
 #include "logview/layer_view.h"
 #include "logview/pane_view.h"
 #include "platform/dialog.h"
-#include "program/program_parts.h"
 #include "schema/log_sets.h"
 
 #include <QApplication>
@@ -30,7 +29,6 @@
 #include <algorithm>
 #include <functional>
 
-using kvtest::ShellFixture;
 
 namespace {
 
@@ -56,19 +54,8 @@ void CollectItems(QMenu* menu, std::vector<int> prefix, const QString& text, std
     }
 }
 
-class ContextMenus : public ShellFixture {
+class ContextMenus : public kvtest::ProgramTest {
 protected:
-    static void SetUpTestSuite() {
-        static bool installed = false;
-        if (!installed)
-            InstallProgramParts();
-        installed = true;
-    }
-    void TearDown() override {
-        kv::setModalDriver(std::move(previousDriver_));
-        ShellFixture::TearDown();
-    }
-
     // A log of one track per layer kind, each the template's first layer of
     // that kind, over one bed, a core, a photo group and a text box.
     void OpenLog(const std::vector<int>& types) {
@@ -130,8 +117,9 @@ protected:
         kv::profile().writeString("General", "MRU1", "V  LOG1");
         openEntry_ = "V  LOG1";
         CKelvaneApp& app = MakeApp();
-        // Dialogs the commands start end as Cancel; questions are answered Yes.
-        previousDriver_ = kv::setModalDriver([this](QDialog& d) {
+        // Dialogs the commands start end as Cancel (the fixture puts its own
+        // driver back at the end); questions are answered Yes.
+        kv::setModalDriver([this](QDialog& d) {
             if (auto* w = dynamic_cast<kv::ModalWindow*>(&d))
                 w->endDialog(acceptDialogs_ ? kv::IdOk : kv::IdCancel);
             else if (acceptDialogs_)
@@ -317,7 +305,6 @@ protected:
     CKelvaneDoc* doc_ = nullptr;
     int trackCount_ = 0;
     bool acceptDialogs_ = false; // the dialogs end as OK, not Cancel
-    kv::ModalDriver previousDriver_;
 };
 
 // The layer kinds in four families of about the same size, a program each.
@@ -351,16 +338,31 @@ namespace {
 const int kToolKinds[] = {12, 29, 41, 31, 53, 55, 42, 36, 69, 34, 44, 35, 52, 54, 59, 37, 68, 17, 38, 57,
                           13, 50, 14, 15, 16, 18, 19, 39, 51, 27, 70, 74, 75, 76, 32, 65, 24, 26, 67, 8};
 
-class ToolMenusA : public ContextMenus {};
-class ToolMenusB : public ContextMenus {};
+// Ten kinds a program.
+class ToolMenus : public ContextMenus {
+protected:
+    void ChooseWithTools(size_t first) {
+        const size_t last = std::min(first + 10, std::size(kToolKinds));
+        OpenLog(std::vector<int>(std::begin(kToolKinds) + first, std::begin(kToolKinds) + last));
+        EXPECT_GT(ChooseEveryLayerItem(true), 0);
+    }
+};
+class ToolMenusA : public ToolMenus {};
+class ToolMenusB : public ToolMenus {};
+class ToolMenusC : public ToolMenus {};
+class ToolMenusD : public ToolMenus {};
 
 TEST_F(ToolMenusA, EveryItemRunsAfterItsMenuEventWithTheToolOpen) {
-    OpenLog(std::vector<int>(std::begin(kToolKinds), std::begin(kToolKinds) + 20));
-    EXPECT_GT(ChooseEveryLayerItem(true), 0);
+    ChooseWithTools(0);
 }
 TEST_F(ToolMenusB, EveryItemRunsAfterItsMenuEventWithTheToolOpen) {
-    OpenLog(std::vector<int>(std::begin(kToolKinds) + 20, std::end(kToolKinds)));
-    EXPECT_GT(ChooseEveryLayerItem(true), 0);
+    ChooseWithTools(10);
+}
+TEST_F(ToolMenusC, EveryItemRunsAfterItsMenuEventWithTheToolOpen) {
+    ChooseWithTools(20);
+}
+TEST_F(ToolMenusD, EveryItemRunsAfterItsMenuEventWithTheToolOpen) {
+    ChooseWithTools(30);
 }
 
 class TextBoxMenu : public ContextMenus {
