@@ -233,7 +233,10 @@ void CKelvaneApp::OnImportLogWell() {
 }
 
 void CKelvaneApp::OnLasImport() {
-    const ActiveLogData active = ActiveWindowData();
+    StartLasReaderFor(ActiveWindowData());
+}
+
+bool CKelvaneApp::StartLasReaderFor(const ActiveLogData& active) {
     // The reader stores into the active log's well: not into one the user
     // may no longer see.
     if (!active.uwi.isEmpty() && m_pDatabase && m_pDatabase->isOpen()) {
@@ -242,11 +245,11 @@ void CKelvaneApp::OnLasImport() {
                 kv::ui().messageBox(kv::NoWellAccessText(m_pDatabase, m_strUserID, active.uwi,
                                                          QStringLiteral("The LAS file cannot be imported")),
                                     QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
-                return;
+                return false;
             }
         } catch (const kv::DbError& e) {
             kv::ui().messageBox(e.text(), QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
-            return;
+            return false;
         }
     }
     // Always written, empty texts included (a null text would remove the key).
@@ -262,10 +265,15 @@ void CKelvaneApp::OnLasImport() {
     // The reader always gets its argument (the password's place). When it
     // ends, the log of its well shows what it stored (unless the program has
     // gone meanwhile: the reader outlives it).
-    Launch(kv::Sibling::LasReader, {QString()}, m_strPassword, [app = this, uwi = active.uwi](int) {
-        if (theApp() == app)
-            app->ReloadActiveLogOf(uwi, -1);
-    });
+    QString failure;
+    const bool started = kv::startSibling(kv::Sibling::LasReader, {QString()}, m_strPassword, &failure,
+                                          [app = this, uwi = active.uwi](int) {
+                                              if (theApp() == app)
+                                                  app->ReloadActiveLogOf(uwi, -1);
+                                          });
+    if (!started)
+        ReportStartFailure(failure);
+    return started;
 }
 
 void CKelvaneApp::OnLasExport() {

@@ -21,6 +21,7 @@ namespace {
 class DocWellLog final : public IWellDlgLog {
 public:
     explicit DocWellLog(CKelvaneDoc& doc) : doc_(doc) {}
+    CKelvaneDoc& Document() const { return doc_; }
     CDynaDatabase* GetDatabase() override { return doc_.m_pDatabase; }
     QString GetPrimaryUwi() override { return doc_.GetPrimaryUwi(); }
     double MdToTvd(const QString& uwi, double md) override {
@@ -127,8 +128,14 @@ void InstallWellDialogServices() {
         kv::DialogArgs a;
         a.db = db;
         a.key = projectId;
-        a.context = log;
-        a.in = log; // tells the maker the context is no document
+        // Opened from an open log's record dialog, the builder works on that
+        // log's document (its width and orientation); otherwise it has none.
+        if (auto* open = dynamic_cast<DocWellLog*>(log)) {
+            a.context = &open->Document();
+        } else {
+            a.context = log;
+            a.in = log; // tells the maker the context is no document
+        }
         openByName(kLogBuilder, a);
     };
 }

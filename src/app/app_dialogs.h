@@ -22,7 +22,8 @@ class QWidget;
 //             key = "DMS" or ""; out = WellDlgServices::LongLat on OK
 //   kMeasuredDepth: out = WellDlgServices::DepthChoice on OK
 //   kLogBuilder: db, key = project ID, context = in = IWellDlgLog* (may be
-//             null) from the project dialog, CKelvaneDoc* from the log frame's 6032;
+//             null) from the project dialog of no open log, CKelvaneDoc* from
+//             the log frame's 6032 and from the open log's project dialog;
 //             out = bool (the configuration changed) from the frame
 //   kLogConfiguration: db, key = configuration ID, context = CKelvaneDoc*
 //   kCurveMaintenance: db, uwi = primary UWI, key = project ID, context =

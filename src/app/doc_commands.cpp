@@ -127,8 +127,11 @@ void CKelvaneDoc::EditDirectionalSurvey(const QString& uwi, const CNumberText& e
     args.context = log.get();
     args.in = this;
     kv::OpenRegisteredDialog(kv::dialogs::kDirSurveys, args);
-    if (CWellCache* cache = FindWellCache(args.uwi))
-        ReloadBufferForWindow(cache->m_masterSurvey.points);
+    // The master group read again whole: its stations and its start point.
+    if (CWellCache* cache = FindWellCache(args.uwi); cache && cache->m_masterSurvey.IsLoaded()) {
+        cache->LoadSurveyGroup(cache->m_strUwi, QStringLiteral("SYSTEM"), false);
+        updateAllViews(nullptr);
+    }
 }
 
 void CKelvaneDoc::EditDrillingSchedule(const QString& uwi, const CNumberText& entry) {

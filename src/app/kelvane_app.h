@@ -200,6 +200,9 @@ public:
     void OnExportLogWell();
     void OnImportLogWell();
     void OnLasImport();
+    // Starts the LAS reader on a log's well (after checking the user may
+    // write it); false when it did not start.
+    bool StartLasReaderFor(const ActiveLogData& log);
     void OnLasExport();
     void OnLithologyTextExport();
     void OnMorningReport();

@@ -1147,10 +1147,13 @@ bool CWellCache::LoadSurveyGroup(const QString& uwi, const QString& surveyId, bo
     points->m_strUWI = m_strUwi;
     points->m_strSurveyId = id;
     points->SetMargins(m_margin, m_margin);
-    points->LoadWindow(-999999.0, 999999.0, true, true);
     m_masterSurvey.points = points;
     m_masterSurvey.surveyId = id;
-    PrepareMasterSurvey(*points, start, m_masterSurvey);
+    // Every read of the stations (this one, a reload after a form) prepares them.
+    points->m_prepareLoaded = [this, start](CDirSurveyPointBuffer& read) {
+        PrepareMasterSurvey(read, start, m_masterSurvey);
+    };
+    points->LoadWindow(-999999.0, 999999.0, true, true);
     if (update && m_pDoc)
         m_pDoc->updateAllViews(nullptr);
     return true;

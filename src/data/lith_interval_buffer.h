@@ -175,6 +175,8 @@ private:
 };
 
 // Deletes what belongs to the bed of a log at top .. base besides its interval
-// row and what the cascades take: the detail rows with an empty rock or
-// bedding type, its interbed row and its bed-bound fills. Throws kv::DbError.
-void DeleteBedDetails(CDynaDatabase* db, const QString& uwi, const QString& logId, double top, double base);
+// row (deleted before) and what the cascades take: the detail rows with an
+// empty rock or bedding type, its interbed row and its own bed-bound fills
+// (not those of a remaining bed it overlapped). Returns the fills deleted, as
+// a user reads them ("fill Reef (Facies) 110.00 – 140.00"). Throws kv::DbError.
+QStringList DeleteBedDetails(CDynaDatabase* db, const QString& uwi, const QString& logId, double top, double base);

@@ -32,6 +32,40 @@ bool isFaciesLog(const QString& logId) {
     return logId.compare(QLatin1String("facies"), Qt::CaseInsensitive) == 0;
 }
 
+// After a bed's row is gone: the bed-bound fills in top .. base that were
+// its own. Fills carry no log, so a fill inside a remaining bed of a log of
+// its kind (the facies log, or any other) is that bed's and stays, unless it
+// has the deleted bed's own depths and no remaining bed has them. Returns the
+// fills deleted, as a user reads them.
+QStringList deleteOrphanedBedFills(CDynaDatabase* db, const QString& uwi, bool facies, double top, double base) {
+    const QString kind = facies ? QStringLiteral("UPPER(B.LITH_LOG_ID) = 'FACIES'")
+                                : QStringLiteral("UPPER(B.LITH_LOG_ID) <> 'FACIES'");
+    const QString where =
+        QStringLiteral("UWI = ? AND TOP_DEPTH >= ? AND BASE_DEPTH <= ? AND NOT ((Right([FILL_ID],5)= '   []'))") +
+        (facies ? QStringLiteral(" AND SYSTEM_INFO = 'Facies'")
+                : QStringLiteral(" AND (SYSTEM_INFO IS NULL OR SYSTEM_INFO <> 'Facies')")) +
+        QStringLiteral(" AND (NOT EXISTS (SELECT 1 FROM KV_LITH_INTERVAL B WHERE B.UWI = KV_GENERIC_CATEGORY.UWI AND ") +
+        kind +
+        QStringLiteral(" AND B.TOP_DEPTH <= KV_GENERIC_CATEGORY.TOP_DEPTH AND B.BASE_DEPTH >= KV_GENERIC_CATEGORY.BASE_DEPTH)"
+                       " OR (TOP_DEPTH = ? AND BASE_DEPTH = ? AND NOT EXISTS (SELECT 1 FROM KV_LITH_INTERVAL B WHERE "
+                       "B.UWI = ? AND ") +
+        kind + QStringLiteral(" AND B.TOP_DEPTH = ? AND B.BASE_DEPTH = ?)))");
+    const QVariantList params{uwi, top, base, top, base, uwi, top, base};
+    QStringList named;
+    for (const QStringList& f : db->selectTexts(
+             QStringLiteral("SELECT GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH FROM KV_GENERIC_CATEGORY WHERE ") + where +
+                 QStringLiteral(" ORDER BY TOP_DEPTH, BASE_DEPTH, GROUP_ID, FILL_ID"),
+             params)) {
+        double t = 0, b = 0;
+        ParseDoubleText(f.value(2), t);
+        ParseDoubleText(f.value(3), b);
+        named << QStringLiteral("fill %1 (%2) %3 – %4")
+                     .arg(f.value(1).trimmed(), f.value(0).trimmed(), FormatFixed(t, 2), FormatFixed(b, 2));
+    }
+    db->execute(QStringLiteral("DELETE FROM KV_GENERIC_CATEGORY WHERE ") + where, params);
+    return named;
+}
+
 // The detail tables keyed by the bed's depths and its component.
 constexpr LithTable kDetailTables[] = {LithTable::RockColor,    LithTable::Classification, LithTable::GrainSize,
                                        LithTable::OilShow,      LithTable::Subinterval1,   LithTable::Subinterval2,
@@ -112,7 +146,7 @@ bool isPendingStatus(char s) {
 
 } // namespace
 
-void DeleteBedDetails(CDynaDatabase* db, const QString& uwi, const QString& logId, double top, double base) {
+QStringList DeleteBedDetails(CDynaDatabase* db, const QString& uwi, const QString& logId, double top, double base) {
     const QVariantList key{uwi, logId, r2(top), r2(base)};
     for (LithTable t : kDetailTables)
         db->execute(QStringLiteral("DELETE FROM %1 WHERE UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? AND "
@@ -122,7 +156,7 @@ void DeleteBedDetails(CDynaDatabase* db, const QString& uwi, const QString& logI
     db->execute(QStringLiteral("DELETE FROM KV_LITH_INTERBEDS WHERE UWI = ? AND ID = ? AND TOP_DEPTH = ? AND "
                                "BASE_DEPTH = ?"),
                 key);
-    deleteBedFills(db, uwi, isFaciesLog(logId), r2(top), r2(base));
+    return deleteOrphanedBedFills(db, uwi, isFaciesLog(logId), r2(top), r2(base));
 }
 
 // ---------------------------------------------------------------------------

@@ -160,6 +160,12 @@ CBufferDataObject* CDirSurveyPointBuffer::CloneWorkingRow(char status) {
     return r;
 }
 
+bool CDirSurveyPointBuffer::OnLoadEnd() {
+    if (m_prepareLoaded)
+        m_prepareLoaded(*this);
+    return true;
+}
+
 QString CDirSurveyPointBuffer::GetTitle(int) const {
     return QStringLiteral("Directional Surveys for ") + m_strUWI;
 }

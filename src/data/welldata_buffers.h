@@ -41,9 +41,13 @@ public:
     bool HasKeys() const override { return !m_strUWI.isEmpty() && !m_strSurveyId.isEmpty(); }
     QString GetTitle(int) const override;
     double GetRowAltDepth(const CRowArray& rows, int i) const override;
+    bool OnLoadEnd() override;
 
     QString m_strUWI;
     QString m_strSurveyId;
+    // Set on the master group's buffer: turns the rows just read into the
+    // prepared stations the depth conversions need, whoever reads them again.
+    std::function<void(CDirSurveyPointBuffer&)> m_prepareLoaded;
 };
 
 class CBitRecordBuffer : public CTableBuffer<CBitRecordSet, CBitRecordData> {

@@ -181,14 +181,18 @@ bool AddRtfAnnotation(CRTFAnnoBuffer* buffer, const QString& uwi, const QString&
     return false;
 }
 
-void OfferCoreScale(CKelvaneDoc* doc, bool tab) {
+bool AskCoreScale(CKelvaneDoc* doc, bool tab) {
     if (!doc || doc->m_logScale <= 120)
-        return;
+        return false;
     const QString start = tab ? QStringLiteral("Transferring Core Descriptions. \tDo you wish to change screen scale to ")
                               : QStringLiteral("Transferring Core Descriptions. Do you wish to change screen scale to ");
     const QString scale = doc->m_units == QLatin1String("I") ? QStringLiteral("10\"") : QStringLiteral("1:120");
-    if (ui().messageBox(start + scale + QStringLiteral(" so you can see the core descriptions?"),
-                        QStringLiteral("System Verification"), mb::YesNo) == IdYes)
+    return ui().messageBox(start + scale + QStringLiteral(" so you can see the core descriptions?"),
+                           QStringLiteral("System Verification"), mb::YesNo) == IdYes;
+}
+
+void OfferCoreScale(CKelvaneDoc* doc, bool tab) {
+    if (AskCoreScale(doc, tab))
         doc->SetLogScale(120);
 }
 

@@ -73,6 +73,9 @@ bool AddRtfAnnotation(CRTFAnnoBuffer* buffer, const QString& uwi, const QString&
 // For a core transfer on a log drawn above 1:120: offers the scale 1:120
 // (10" a hundred feet on an imperial log). `tab` puts a tab before the question.
 void OfferCoreScale(CKelvaneDoc* doc, bool tab);
+// The question alone: true when the log is drawn above 1:120 and the user
+// wants 1:120 (the caller sets it once the descriptions are on the log).
+bool AskCoreScale(CKelvaneDoc* doc, bool tab);
 
 // A plain text annotation of KV_ANNOTATION at `depth` plus twice the rows of
 // that depth in the group (the "dummy" rows left out), in one transaction.

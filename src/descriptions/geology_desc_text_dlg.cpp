@@ -308,8 +308,6 @@ bool CGeologyDescTextDlg::TransferDescription(const ds::Description& d, const QS
         ds::AddRtfAnnotation(buffer, uwi, group, depth, rtf, ds::UnmeasuredBox(docx::IsVertical(m_pDoc), m_bCore), &error);
     if (!added && !error.isEmpty())
         TaskModalMessageBox(this, error, QStringLiteral("Database Error"), mb::Ok | mb::IconError);
-    if (added && m_bCore)
-        ds::OfferCoreScale(m_pDoc, false);
     m_pDoc->RefreshData(2);
     m_pDoc->RedrawAllViews();
     return added;
@@ -338,20 +336,34 @@ void CGeologyDescTextDlg::OnSave() {
     }
     const bool transfer = m_bAutoTransfer != 0;
     const QString group = m_strGroup;
+    // Asked now, before the save and its shortcut options: once the form waits
+    // for the next record, no box may open and take the typing.
+    const bool toCoreScale = transfer && m_bCore && ds::AskCoreScale(m_pDoc, false);
     // The description goes on the log only once its row is written, as written.
     m_bJustSaved = false;
     OnRecordSave();
     const bool saved = m_bJustSaved;
     if (m_pDoc)
         m_pDoc->RedrawAllViews();
-    if (saved && transfer)
-        TransferDescription(m_savedRow, m_strUwi, group);
+    if (saved && transfer && TransferDescription(m_savedRow, m_strUwi, group) && toCoreScale)
+        m_pDoc->SetLogScale(120);
     if (isEnded() || m_bStayAfterSave)
         return;
     if (saved)
         FillAutoNextFromSaved();
     if (m_bCore && m_nEditState == StateAdding)
-        OnAutoNext();
+        StartAtAutoNext();
+}
+
+void CGeologyDescTextDlg::StartAtAutoNext() {
+    const QString text = itemText(IdAutoNextBox).trimmed();
+    if (!parseNumber(text))
+        return;
+    CNumberText& target = m_bAscending ? m_pSet->m_TOP_DEPTH : m_pSet->m_BASE_DEPTH;
+    target.SetText(text);
+    m_pSet->SetFieldNull(&target, false);
+    setItemText(m_bAscending ? IdTop : IdBase, target.GetText());
+    setFocusTo(m_bAscending ? IdBase : IdTop);
 }
 
 void CGeologyDescTextDlg::OnAutoNext() {

@@ -84,6 +84,9 @@ public:
 private:
     void FillAutoNext();
     void FillAutoNextFromSaved();
+    // After Save > "Start New Record" of a core: the new record starts at
+    // Auto Next; nothing else of the blank record is read or checked.
+    void StartAtAutoNext();
     bool m_bSavedAny = false;
     bool m_bJustSaved = false;
     kv::descriptions::Description m_savedRow;

@@ -130,26 +130,32 @@ bool CDBPropPageParent::onKillActive() {
     return true;
 }
 
-void CDBPropPageParent::onReset() {
+bool CDBPropPageParent::onQueryCancel() {
     if (m_nMode == 3)
-        return;
+        return true;
     QString reason;
     if (!ExchangeKeepingReason([this] { return updateData(true); }, &reason)) {
-        TaskModalMessageBox(
+        const int answer = TaskModalMessageBox(
             nullptr,
             DataErrorText(reason, QStringLiteral("Click [YES] to make correction to the offending field(s).\n"
                                                  "Click [NO] to exit without saving changes.")),
             QStringLiteral("Data Error"), kv::mb::YesNo | kv::mb::IconQuestion);
-        return;
-    }
-    if (IsAnyFieldDirty()) {
+        if (answer != kv::IdNo)
+            return false;
         m_bExitChecked = true;
-        const int answer = TaskModalMessageBox(
-            nullptr, QStringLiteral("Changes made to current record. Save it before exit?"),
-            QStringLiteral("Confirmation"), kv::mb::YesNoCancel | kv::mb::IconQuestion);
-        if (answer == kv::IdYes)
-            SaveRecord(true);
+        return true;
     }
+    if (!IsAnyFieldDirty())
+        return true;
+    const int answer = TaskModalMessageBox(
+        nullptr, QStringLiteral("Changes made to current record. Save it before exit?"),
+        QStringLiteral("Confirmation"), kv::mb::YesNoCancel | kv::mb::IconQuestion);
+    if (answer == kv::IdCancel)
+        return false;
+    if (answer == kv::IdYes && !SaveRecord(true))
+        return false; // the save failed: stay with the edits
+    m_bExitChecked = true;
+    return true;
 }
 
 bool CDBPropPageParent::onCommand(int id, kv::Notify code) {
@@ -185,8 +191,11 @@ bool CDBPropertySheet::onInitDialog() {
 }
 
 void CDBPropertySheet::OnExit() {
-    if (kv::PropertyPage* page = activePage())
+    if (kv::PropertyPage* page = activePage()) {
+        if (!page->onQueryCancel())
+            return;
         page->onReset();
+    }
     if (m_pDocument && m_pDocument->ModelessKind() == 40)
         m_pDocument->ReloadBitRecords();
     destroyWindow();

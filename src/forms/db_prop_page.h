@@ -29,7 +29,11 @@ public:
     bool onInitDialog() override;
     bool onSetActive() override;
     bool onKillActive() override;
-    void onReset() override;
+    // Asks about the active page's typing: Cancel (or a save that fails, or
+    // a data error the user will correct) keeps the sheet and the typing.
+    // Other pages settled theirs when they were left, so nothing asks again
+    // when the sheet resets them.
+    bool onQueryCancel() override;
     bool onCommand(int id, kv::Notify code) override;
     QColor controlColor(int id) const override;
 

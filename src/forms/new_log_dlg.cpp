@@ -47,6 +47,10 @@ kv::DialogTemplate makeTemplate() {
                 {-1, Ctl::Static, QStringLiteral("Storage Units:"), 7, 154, 62, 10},
                 {CNewLogDlg::IdUnits, Ctl::ComboBox, QString(), 72, 152, 80, 60, cs::DropList | cs::Disabled},
                 {CNewLogDlg::IdFacies, Ctl::CheckBox, QStringLiteral("Facies Interval"), 160, 152, 90, 12},
+                {-1, Ctl::Static,
+                 QStringLiteral("The database's units decide the storage units. An imperial database is set up "
+                                "with \"korvelan-setup --units imperial\"."),
+                 7, 168, 246, 16},
                 {CNewLogDlg::IdCreate, Ctl::PushButton, QStringLiteral("Create"), 72, 186, 60, 14, cs::Default},
                 {kv::IdCancel, Ctl::PushButton, QStringLiteral("Cancel"), 140, 186, 60, 14},
             }};

@@ -24,6 +24,34 @@ namespace {
 
 QString Five(double v) { return FormatFixed(v, 5); }
 
+// The well's core record that starts where a photographed core starts, with
+// a recovery shorter than its interval.
+struct CoreRecordSpan {
+    bool found = false;
+    double base = 0, recovered = 0, recoveredBase = 0;
+};
+CoreRecordSpan CoreRecordAt(CDynaDatabase& db, const QString& uwi, double top) {
+    CoreRecordSpan span;
+    const auto rows = db.selectTexts(QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT FROM KV_WELL_CORE "
+                                                    "WHERE UWI = ? AND TOP_DEPTH IS NOT NULL AND BASE_DEPTH IS NOT "
+                                                    "NULL AND RECOVERED_AMOUNT IS NOT NULL"),
+                                     {uwi});
+    for (const QStringList& row : rows) {
+        double t = 0, b = 0, r = 0;
+        if (row.size() < 3 || !ReadFieldNumber(row[0], t) || !ReadFieldNumber(row[1], b) ||
+            !ReadFieldNumber(row[2], r))
+            continue;
+        if (std::fabs(t - top) < 0.005 && b > t && r > 0 && r < b - t - 1e-6) {
+            span.found = true;
+            span.base = b;
+            span.recovered = r;
+            span.recoveredBase = t + r;
+            break;
+        }
+    }
+    return span;
+}
+
 bool HoldsLetter(const QString& text) {
     for (QChar c : text)
         if (c.isLetter())
@@ -562,12 +590,24 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
             }
             double depth = top;
             const std::size_t sections = c.sleeve > 0 ? c.profile.records.size() : 0;
+            const CoreRecordSpan span = CoreRecordAt(db, uwi, top);
+            std::size_t laid = 0;
             CCoreAnalysisSectionsSet s(&db);
             s.m_filter = QStringLiteral("UWI = ''");
             s.Open();
             for (std::size_t i = 0; i < sections; ++i) {
-                const CCoreGraphicRect& r = c.profile.records[i];
-                const double base = depth + (metric ? c.sleeve : c.sleeve / 12.0);
+                CCoreGraphicRect r = c.profile.records[i];
+                double base = depth + (metric ? c.sleeve : c.sleeve / 12.0);
+                // Sleeves hold what was recovered: none below it, and the one
+                // it ends in shows its picture down to there.
+                if (span.found && depth >= span.recoveredBase - 1e-6)
+                    break;
+                if (span.found && base > span.recoveredBase) {
+                    const double kept = (span.recoveredBase - depth) / (base - depth);
+                    r.bottom = r.top + int(std::lround((r.bottom - r.top) * kept));
+                    base = span.recoveredBase;
+                }
+                ++laid;
                 s.AddNew();
                 s.m_UWI = uwi;
                 s.m_CORE_ANALYSIS_ID = c.id;
@@ -586,8 +626,16 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
                 depth = base;
             }
             s.Close();
-            // Without sections the core ends where it starts.
+            // Without sections the core ends where it starts; with a core
+            // record it ends at the record's base, the rest being lost core.
             const double lastBase = depth;
+            const double coreBase = span.found ? std::max(span.base, lastBase) : lastBase;
+            if (span.found && laid < sections)
+                result.notes << QStringLiteral("Core %1: the sleeves end at %2, where the core record's %3 recovered "
+                                               "ends; %4 of its %5 sleeves were laid.")
+                                    .arg(c.id, FormatFixed(lastBase, 2), FormatFixed(span.recovered, 2))
+                                    .arg(laid)
+                                    .arg(sections);
             CCoreAnalysisSet a(&db);
             a.m_filter = QStringLiteral("UWI = ''");
             a.Open();
@@ -598,7 +646,7 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
             a.m_GRAPHIC_FILE = c.graphic;
             a.m_TOP_DEPTH.SetText(Five(top));
             a.m_ORG_TOP_DEPTH.SetText(Five(top));
-            a.m_BASE_DEPTH.SetText(Five(lastBase));
+            a.m_BASE_DEPTH.SetText(Five(coreBase));
             a.m_RECOVERED.SetText(Five(lastBase - top));
             a.m_SCALE_PCT.SetText(Five(c.scale));
             a.Update();
@@ -610,6 +658,8 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
     if (ok) {
         result.ok = true;
         result.message = QStringLiteral("Imported Successfully.");
+        for (const QString& note : result.notes)
+            result.message += QLatin1Char('\n') + note;
         result.ListSkipped();
     }
     return result;

@@ -32,6 +32,7 @@ struct CColumnImportResult {
     QString message;
     int rowsWritten = 0;
     std::vector<CSkippedLine> skipped; // in file order
+    QStringList notes;                 // what the import did that the user should know
 
     void Skip(int line, const QString& reason) { skipped.push_back({line, reason}); }
     // Ends the message with the skipped lines, each with its number and reason.

@@ -3,6 +3,7 @@
 #include "common/dyna_database.h"
 #include "common/message_box.h"
 #include "common/number_text.h"
+#include "common/window_helpers.h"
 #include "logconfig/log_config_store.h"
 #include "logview/layer_view.h"
 #include "platform/db_error.h"
@@ -49,6 +50,7 @@ bool CLayerOrderDlg::HasMovableGrid(int objType) {
 bool CLayerOrderDlg::onInitDialog() {
     kv::Dialog::onInitDialog();
     FillList();
+    CenterOnDesktop(this);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "common/dyna_database.h"
 #include "common/message_box.h"
 #include "common/number_text.h"
+#include "common/window_helpers.h"
 #include "forms/log_structure_copier.h"
 #include "forms/record_boxes.h"
 #include "forms/well_dlg.h"
@@ -11,12 +12,14 @@
 #include "logconfig/log_config_store.h"
 #include "logconfig/log_track_dlg.h"
 #include "platform/db_error.h"
+#include "platform/list_tab_stops.h"
 #include "platform/sql_text.h"
 #include "schema/log_sets.h"
 #include "schema/project_sets.h"
 
 #include <QApplication>
 #include <QListWidget>
+#include <QScrollBar>
 
 #include <cmath>
 
@@ -167,6 +170,10 @@ CLogBuilderDlg::~CLogBuilderDlg() = default;
 
 bool CLogBuilderDlg::onInitDialog() {
     kv::Dialog::onInitDialog();
+    CenterOnDesktop(this);
+    // Flag, width and track ID of an active track line in columns.
+    if (auto* tracks = qobject_cast<QListWidget*>(item(IdTracks)))
+        kv::setListTabStops(tracks, {mapDialogRect(QRect(0, 0, 10, 0)).width(), mapDialogRect(QRect(0, 0, 30, 0)).width()});
     // A click on the entry already selected (a family's first layer comes
     // selected) changes no selection, yet says which list Add copies from.
     const struct {
@@ -462,11 +469,20 @@ void CLogBuilderDlg::SetTrackDisplay(QChar flag) {
 
 void CLogBuilderDlg::SetAllTracksDisplay(QChar flag) {
     const int selected = curSel(IdTracks);
+    auto* list = qobject_cast<QListWidget*>(item(IdTracks));
+    // The list stays where the user scrolled it.
+    const int top = list ? list->verticalScrollBar()->value() : 0;
+    if (list)
+        list->setUpdatesEnabled(false);
     for (int i = 0; i < count(IdTracks); ++i) {
         setCurSel(IdTracks, i);
         SetTrackDisplay(flag);
     }
     setCurSel(IdTracks, selected);
+    if (list) {
+        list->verticalScrollBar()->setValue(top);
+        list->setUpdatesEnabled(true);
+    }
     m_bModified = true;
     RecomputeLogWidth();
 }

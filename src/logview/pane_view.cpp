@@ -1028,22 +1028,21 @@ bool CPaneView::PassPressToEditTool(int flags, int x, int y, CRectTrackerBase* t
 }
 
 bool CPaneView::StartLasReader() {
-    if (!m_pDoc)
-        return false;
-    const QString section = QStringLiteral("Data Transfer Parameters");
-    const CWellSet* well = m_pDoc->m_pWellSet;
-    WriteProfileString(section, QStringLiteral("UWI"), well ? well->m_UWI : QString(""));
-    WriteProfileString(section, QStringLiteral("Well Name"), well ? well->m_WELL_NAME : QString(""));
-    WriteProfileString(section, QStringLiteral("Project"), docx::ProjectId(m_pDoc));
-    // The password travels on the reader's standard input, never in its arguments.
     CKelvaneApp* app = theApp();
-    QString failure;
-    const bool started = kv::startSibling(kv::Sibling::LasReader, {QString()},
-                                          app ? app->m_strPassword : QString(), &failure);
-    if (!started)
-        ui().messageBox(failure, QString(), mb::Ok | mb::IconError);
+    if (!m_pDoc || !app)
+        return false;
+    // The reader reads the section the application's own command writes, with
+    // the connection it needs; the access check is the command's too.
+    CKelvaneApp::ActiveLogData log;
+    log.doc = m_pDoc;
+    log.logId = docx::ProjectId(m_pDoc);
+    log.uwi = m_pDoc->GetUwi();
+    log.wellName = m_pDoc->m_pWellSet ? m_pDoc->m_pWellSet->m_WELL_NAME : QString();
+    log.vertical = m_pDoc->m_isVertical;
+    if (!app->StartLasReaderFor(log))
+        return false;
     docx::RefreshData(m_pDoc, 128);
-    return started;
+    return true;
 }
 
 bool CPaneView::HideCoreMagnifyTracks() {

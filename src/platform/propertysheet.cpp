@@ -33,6 +33,10 @@ bool PropertyPage::onApply() {
     return true;
 }
 
+bool PropertyPage::onQueryCancel() {
+    return true;
+}
+
 void PropertyPage::onReset() {
     onCancel();
 }
@@ -227,6 +231,8 @@ bool PropertySheet::onCommand(int id, Notify code) {
             current->onSetActive();
         return true;
     case IdCancel:
+        if (PropertyPage* current = activePage(); current && current->isStarted() && !current->onQueryCancel())
+            return true;
         for (int i = 0; i < pageCount(); ++i)
             if (PropertyPage* p = page(i); p && p->isStarted())
                 p->onReset();

@@ -6,8 +6,9 @@
 // shown; only started pages take part in Apply, OK and Cancel. Leaving a page
 // asks its onKillActive (default: updateData(true)); a page that refuses keeps
 // the focus. OK and Apply ask the active page's onKillActive, then every
-// started page's onApply; OK then ends the sheet with IdOk. Cancel calls every
-// started page's onReset (default: onCancel) and ends with IdCancel.
+// started page's onApply; OK then ends the sheet with IdOk. Cancel asks the
+// active page's onQueryCancel (a refusal keeps the sheet and its typing), then
+// calls every started page's onReset (default: onCancel) and ends with IdCancel.
 // The sheet never deletes its pages: whoever made them owns them.
 #include "platform/dialog.h"
 
@@ -37,6 +38,9 @@ public:
     virtual bool onKillActive();
     // Default: onOK(), true. False keeps the sheet open.
     virtual bool onApply();
+    // Cancel was pressed while the page is active. Default: true; false keeps
+    // the sheet open on this page.
+    virtual bool onQueryCancel();
     // The sheet was cancelled. Default: onCancel().
     virtual void onReset();
     // Pages do nothing on OK and Cancel by themselves.

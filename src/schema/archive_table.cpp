@@ -730,10 +730,22 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
                             l.special == Special::Formation;
     const int idCol = l.columnIndex(QStringLiteral("ID"));
     QMap<QString, double> lastIds; // renumbering within a well (and group)
-    // UPDATE: the key filters this block has written through, and per row
-    // value the rows it wrote and the stored equal rows it has matched.
-    QSet<QString> writtenKeys;
+    // UPDATE: per row value the rows this block wrote and the stored equal
+    // rows it has matched.
     QHash<QString, int> writtenRows, claimedRows;
+    // UPDATE: the columns of the table's declared primary (else unique) key.
+    std::vector<int> keyColumns;
+    if (update && !renumbered) {
+        const kv::TableDesc desc = set->DescribeTable();
+        for (const QString& k : desc.primaryKey.isEmpty() ? desc.uniqueKey : desc.primaryKey) {
+            const int c = l.columnIndex(k);
+            if (c < 0) {
+                keyColumns.clear();
+                break;
+            }
+            keyColumns.push_back(c);
+        }
+    }
     const int linkPath = l.columnIndex(QStringLiteral("LINK_PATH"));
 
     // Rows are decoded here, one at a time, as they are stored.
@@ -817,24 +829,44 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
                     equalParams << v;
                 signature += v.toString() + QChar(0x1f);
             }
-            // The key filter may name a whole series (the rows of a well or a
-            // group): it is trusted only where it finds exactly one stored row
-            // that no earlier row of this import has written. Otherwise the
-            // row is added unless a stored row equal to it is still unclaimed,
-            // so that a series comes through whole, neither collapsed nor doubled.
-            set->BuildKeyFilter();
-            const QString kf = set->m_keyFilter.trimmed();
-            if (!assign.isEmpty() && !kf.isEmpty() && !kf.startsWith(QLatin1String("AND "), Qt::CaseInsensitive) &&
-                !writtenKeys.contains(kf)) {
-                const auto count = db.selectTexts(QStringLiteral("SELECT COUNT(*) FROM ") + table +
-                                                  QStringLiteral(" WHERE ") + set->m_keyFilter);
-                if (!count.empty() && count.front().value(0).toDouble() == 1) {
-                    db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + assign +
-                                   QStringLiteral(" WHERE ") + set->m_keyFilter,
-                               params);
-                    ++report.updated;
-                    ++writtenRows[signature];
-                    stored = true;
+            // Only the table's declared key names one stored row: a key filter
+            // may name a whole series (the rows of a well or a group). A row with
+            // every key column given replaces the stored row of that key; any
+            // other row is added unless a stored row equal to it is still
+            // unclaimed, so that a series comes through whole, neither
+            // overwritten, collapsed nor doubled.
+            if (!assign.isEmpty() && !keyColumns.empty()) {
+                QString where;
+                QVariantList whereParams;
+                for (int c : keyColumns) {
+                    if (row.values[size_t(c)].state != ValueState::Set) {
+                        where.clear();
+                        break;
+                    }
+                    QString err;
+                    const QVariant v = ToVariant(ValueOf(*set, l, c, &err));
+                    if (!err.isEmpty())
+                        rowError(err);
+                    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) {
+                        where.clear();
+                        break;
+                    }
+                    where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) +
+                             kv::sqlName(l.columns[size_t(c)].name, db.engine()) + QStringLiteral(" = ?");
+                    whereParams << v;
+                }
+                if (!where.isEmpty()) {
+                    const auto count = db.selectTexts(QStringLiteral("SELECT COUNT(*) FROM ") + table +
+                                                          QStringLiteral(" WHERE ") + where,
+                                                      whereParams);
+                    if (!count.empty() && count.front().value(0).toDouble() == 1) {
+                        db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + assign +
+                                       QStringLiteral(" WHERE ") + where,
+                                   params + whereParams);
+                        ++report.updated;
+                        ++writtenRows[signature];
+                        stored = true;
+                    }
                 }
             }
             if (!stored && !equal.isEmpty()) {
@@ -849,8 +881,6 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
                     stored = true;
                 }
             }
-            if (!kf.isEmpty())
-                writtenKeys.insert(kf);
             if (!stored)
                 ++writtenRows[signature];
         }

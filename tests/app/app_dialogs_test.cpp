@@ -149,3 +149,37 @@ TEST_F(ShellFixture, WellAbstractOpensOnTheGivenWell) {
     EXPECT_EQ(kv::OpenRegisteredDialog(kv::dialogs::kWellAbstract, args), kv::IdCancel);
     EXPECT_EQ(shown, "second");
 }
+
+// Edit > Log... of an open log: its "Log Builder" works on that log's
+// document, as the Log Configuration Builder command does.
+TEST_F(ShellFixture, TheOpenLogsRecordDialogGivesTheBuilderItsDocument) {
+    CreateTables();
+    kvtest::SeedLog(db_.db(), "LOG1", "W1", false, {{"T1", 1.0, "Y"}});
+    kv::profile().writeString("General", "MRU1", "V  LOG1");
+    openEntry_ = "V  LOG1";
+    InstallWellDialogServices();
+    CKelvaneApp& app = MakeApp();
+    ASSERT_TRUE(app.InitInstance());
+    CKelvaneDoc* doc = GetActiveLogDoc();
+    ASSERT_NE(doc, nullptr);
+    void* context = nullptr;
+    bool fromRecord = true;
+    QString project;
+    kv::RegisterDialogMaker(kv::dialogs::kLogBuilder, [&](kv::DialogArgs& a) {
+        context = a.context;
+        fromRecord = a.in.type() == typeid(IWellDlgLog*);
+        project = a.key;
+        return int(kv::IdCancel);
+    });
+    DialogSpy spy;
+    spy.work = [](kv::ModalWindow& w) {
+        if (auto* p = dynamic_cast<CProjectDlg*>(&w))
+            p->clickButton(CProjectDlg::IdLogBuilder);
+    };
+    EXPECT_TRUE(app.GetMainFrame()->executeCommand(6046));
+    kv::RegisterDialogMaker(kv::dialogs::kLogBuilder, nullptr);
+    EXPECT_EQ(spy.opened, (std::vector<QString>{"project"}));
+    EXPECT_EQ(project, "LOG1");
+    EXPECT_EQ(context, static_cast<void*>(doc));
+    EXPECT_FALSE(fromRecord);
+}

@@ -126,3 +126,26 @@ TEST_F(ShellFixture, FirstRunPageRoundTripsTheDisplaySettings) {
     EXPECT_EQ(kv::profile().readString("General", "GSF_P"), "FALSE");
     EXPECT_EQ(kv::profile().readInt("General", "EDGE TYPE", 0), 1);
 }
+
+// The import and export buttons carry the tips the users know them by.
+TEST_F(ShellFixture, ImportAndExportButtonsShowTheirTips) {
+    CKelvaneApp& app = MakeApp(false);
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrame* frame = app.GetMainFrame();
+    const struct {
+        int bar, id;
+        const char* tip;
+    } rows[] = {
+        {IDR_IMPORT_TOOLBAR, 10379, "ASCII Import"},   {IDR_IMPORT_TOOLBAR, 10343, "AGS Import"},
+        {IDR_IMPORT_TOOLBAR, 10418, "MDT Import"},     {IDR_IMPORT_TOOLBAR, 10455, "Core Photo Import"},
+        {IDR_IMPORT_TOOLBAR, 10468, "Import Perfs"},   {IDR_EXPORT_TOOLBAR, 10201, "Export to EXP file"},
+        {IDR_EXPORT_TOOLBAR, 10347, "System Lith Export"}, {IDR_EXPORT_TOOLBAR, 10466, "Alternate Export"},
+        {IDR_EXPORT_TOOLBAR, 10469, "Export Perfs"},   {IDR_MAIN_TOOLBAR, 10292, "Calculate TVD"},
+    };
+    for (const auto& r : rows) {
+        QAction* a = frame->action(r.id);
+        ASSERT_NE(a, nullptr) << r.id;
+        EXPECT_TRUE(frame->toolBar(r.bar)->actions().contains(a)) << r.id;
+        EXPECT_EQ(a->toolTip(), QString::fromUtf8(r.tip)) << r.id;
+    }
+}

@@ -137,6 +137,41 @@ TEST_F(DescriptionForm, CoreTransferOnAHorizontalLogOffersTheCoreScale) {
     }
 }
 
+// Save > "Start New Record" on a log drawn at 1:240: the scale question comes
+// with the save, before the shortcut options, never once the form waits for
+// the next record; the next record is stored as typed.
+TEST_F(DescriptionForm, TheCoreScaleQuestionNeverOpensWhileTheNextRecordIsTyped) {
+    doc->m_logScale = 240;
+    int boxesAtShortcuts = -1;
+    Modal modal([&](QDialog& d) {
+        if (dynamic_cast<CGeneric3ButtonDlg*>(&d))
+            boxesAtShortcuts = int(rui->boxes.size());
+        StartNew(d);
+    });
+    auto dlg = open(QStringLiteral("core"));
+    transferTo(*dlg, QStringLiteral("cores"), true, false);
+    rui->boxes.clear();
+    type(*dlg, "4920", "4950", "Core 1 upper", "", "good oil stain");
+    rui->answers = {kv::IdNo};
+    dlg->clickButton(P::ID_FILE_SAVE);
+    ASSERT_EQ(boxTexts().size(), 1) << boxTexts().join('|').toStdString();
+    EXPECT_TRUE(boxTexts()[0].startsWith(QStringLiteral("Transferring Core Descriptions.")));
+    EXPECT_EQ(boxesAtShortcuts, 1);
+    // The new record starts at the last base.
+    EXPECT_EQ(dlg->itemText(D::IdTop), QStringLiteral("4950"));
+    type(*dlg, "4950", "4980", "Core 1 lower", "", "tight");
+    rui->answers = {kv::IdYes};
+    dlg->clickButton(P::ID_FILE_SAVE);
+    EXPECT_EQ(boxesAtShortcuts, 2);
+    EXPECT_EQ(boxTexts().size(), 2) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(doc->m_logScale, 120);
+    EXPECT_EQ(column(QStringLiteral("SELECT TOP_DEPTH FROM KV_GEOLOGY_DESC_TEXT ORDER BY TOP_DEPTH")), (QStringList{"4920", "4950"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT BASE_DEPTH FROM KV_GEOLOGY_DESC_TEXT ORDER BY TOP_DEPTH")), (QStringList{"4950", "4980"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT HEADING FROM KV_GEOLOGY_DESC_TEXT ORDER BY TOP_DEPTH")),
+              (QStringList{"Core 1 upper", "Core 1 lower"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_RTF_ANNOTATION")), QStringList{"2"});
+}
+
 TEST_F(DescriptionForm, NoGroupOrARefusedSaveWritesNoAnnotation) {
     Modal modal(StartNew);
     auto dlg = open();

@@ -6,6 +6,7 @@
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
 
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -209,3 +210,18 @@ TEST_F(NewLogTest, NewDatabaseCreatesALogThatOpenLists) {
 }
 
 } // namespace
+
+// The units box cannot be changed: the dialog says where the units come from.
+TEST_F(NewLogTest, TheUnitsBoxSaysTheDatabaseDecides) {
+    CNewLogDlg dlg;
+    start(dlg, "W1", "Units 1");
+    if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+        dlg.grab().save("/tmp/new-log.png");
+    EXPECT_FALSE(dlg.item(CNewLogDlg::IdUnits)->isEnabled());
+    EXPECT_EQ(dlg.itemText(CNewLogDlg::IdUnits), "Metric");
+    bool said = false;
+    for (const QLabel* l : dlg.findChildren<QLabel*>())
+        said = said || (l->isVisible() && l->text().contains("database's units decide") &&
+                        l->text().contains("korvelan-setup --units imperial"));
+    EXPECT_TRUE(said);
+}

@@ -5,6 +5,10 @@
 #include "schema/log_sets.h"
 #include "schema/test_sets.h"
 
+#include <QCoreApplication>
+#include <QScreen>
+#include <QWidget>
+
 using kvtest::LogConfigTest;
 using O = CLayerOrderDlg;
 
@@ -206,6 +210,24 @@ TEST_F(LogConfigTest, CommonGroupListsDistinctLowerCaseValuesOfTheWell) {
     none.show();
     EXPECT_EQ(none.count(CCommonGroupDlg::IdGroup), 0);
     EXPECT_TRUE(ui->boxes.empty());
+}
+
+} // namespace
+
+namespace {
+
+// Over a log window in a corner of the screen, not over that window.
+TEST_F(Organizer, OpensInTheMiddleOfTheScreen) {
+    addLayer("L1", 1, "Y", "");
+    QWidget log;
+    log.setGeometry(0, 0, 320, 240);
+    log.show();
+    O dlg(&log);
+    open(dlg, 0);
+    QCoreApplication::processEvents();
+    const QRect screen = dlg.screen()->geometry();
+    EXPECT_LE(std::abs(dlg.frameGeometry().center().x() - screen.center().x()), 2);
+    EXPECT_LE(std::abs(dlg.frameGeometry().center().y() - screen.center().y()), 2);
 }
 
 } // namespace

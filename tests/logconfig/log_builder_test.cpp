@@ -6,6 +6,8 @@
 #include "logview/pane_view.h"
 
 #include <QListWidget>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 using B = CLogBuilderDlg;
@@ -315,6 +317,38 @@ TEST_F(Builder, InstalledUnderItsNameAndReportsChanges) {
     ASSERT_TRUE(changed);
     EXPECT_TRUE(*changed);
     EXPECT_EQ(column("SELECT COUNT(*) FROM KV_LOG_TRACK WHERE PRJ_ID = 'Well Log'"), QStringList{"5"});
+}
+
+} // namespace
+
+namespace {
+
+// The builder opens in the middle of the screen, and Show All / Hide All
+// leave the track list scrolled where the user had it.
+TEST_F(Builder, OpensCentredAndShowAllKeepsTheListWhereItWas) {
+    B dlg;
+    openBuilder(dlg);
+    addAll(dlg);
+    QCoreApplication::processEvents();
+    const QRect screen = dlg.screen()->geometry();
+    EXPECT_LE(std::abs(dlg.frameGeometry().center().x() - screen.center().x()), 2);
+    EXPECT_LE(std::abs(dlg.frameGeometry().center().y() - screen.center().y()), 2);
+
+    auto* list = qobject_cast<QListWidget*>(dlg.item(B::IdTracks));
+    ASSERT_NE(list, nullptr);
+    if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+        dlg.grab().save("/tmp/log-builder.png");
+    list->setFixedHeight(list->sizeHintForRow(0) * 2 + 2 * list->frameWidth());
+    QCoreApplication::processEvents();
+    select(dlg, B::IdTracks, 0);
+    QScrollBar* bar = list->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    for (int button : {B::IdHideAll, B::IdShowAll}) {
+        dlg.clickButton(button);
+        EXPECT_EQ(bar->value(), bar->maximum()) << button;
+        EXPECT_EQ(dlg.curSel(B::IdTracks), 0) << button;
+    }
 }
 
 } // namespace

@@ -408,36 +408,6 @@ TEST_F(PaneInput, APressHandsItsDepthOrTheTrackedIntervalToTheEditTool) {
     log.doc->m_pEditTool = nullptr;
 }
 
-// The pane's LAS reader start: the well and log go to the settings, the
-// reader starts with one argument (the password's place, its text on the
-// standard input) and a failure to start is said.
-TEST_F(PaneInput, TheLasReaderStartsWithTheLogsWellInTheSettings) {
-    kv::SiblingStart seen;
-    kv::SiblingStarter old = kv::setSiblingStarter([&](const kv::SiblingStart& s, QString&) {
-        seen = s;
-        return true;
-    });
-    if (!log.doc->m_pWellSet)
-        log.doc->m_pWellSet = new CWellSet(nullptr); // the document owns it
-    log.doc->m_pWellSet->m_UWI = QStringLiteral("W1");
-    log.doc->m_pWellSet->m_WELL_NAME = QStringLiteral("Well One");
-    EXPECT_TRUE(pane->StartLasReader());
-    const QString section = QStringLiteral("Data Transfer Parameters");
-    EXPECT_EQ(GetProfileString(section, QStringLiteral("UWI"), QStringLiteral("unset")), QStringLiteral("W1"));
-    EXPECT_EQ(GetProfileString(section, QStringLiteral("Well Name"), QStringLiteral("unset")), QStringLiteral("Well One"));
-    EXPECT_EQ(GetProfileString(section, QStringLiteral("Project"), QStringLiteral("unset")), log.doc->GetProjectId());
-    EXPECT_TRUE(seen.path.endsWith(kv::siblingExecutable(kv::Sibling::LasReader)));
-    EXPECT_EQ(seen.arguments, QStringList{QStringLiteral("|")});
-    kv::setSiblingStarter([](const kv::SiblingStart&, QString& error) {
-        error = QStringLiteral("The LAS reader is not installed");
-        return false;
-    });
-    EXPECT_FALSE(pane->StartLasReader());
-    ASSERT_FALSE(ui->boxes.empty());
-    EXPECT_TRUE(ui->boxes.back().text.contains(QStringLiteral("The LAS reader is not installed")));
-    kv::setSiblingStarter(old);
-}
-
 // A context menu opened with Shift held is not the layer's: its own items do
 // nothing while the common block still works; without Shift they reach it.
 TEST_F(PaneInput, AShiftedContextMenuLeavesTheLayersOwnCommandsOut) {

@@ -3,7 +3,9 @@
 // reader program into a metric well, its depths converted, and drawn at once.
 #include "geologist_day.h"
 
+#include "app/app_settings.h"
 #include "common/sibling_launcher.h"
+#include "schema/well_sets.h"
 #include "import/las_field_fixtures.h"
 
 #include <QTemporaryDir>
@@ -190,6 +192,46 @@ TEST_F(GeologistDay, FieldLasFilesImportedThroughTheReaderRowByRow) {
                       .value(0),
                   "1")
             << id;
+}
+
+// The pane's LAS reader start writes the section the reader reads, with the
+// connection and the pane's own log, and says when the reader is missing.
+TEST_F(GeologistDay, ThePanesLasReaderStartWritesWhatTheReaderReads) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CSplitFrame* log = NewLog(frame, "W-PANE", "Pane 1", "SYSTEM", 100);
+    ASSERT_NE(log, nullptr) << Describe();
+    CPaneView* pane = PaneOf(log, "Curves");
+    ASSERT_NE(pane, nullptr);
+    const QString section = QStringLiteral("Las Transfer Parameters");
+    WriteProfileString(section, QStringLiteral("UWI"), QStringLiteral("stale"));
+    kv::SiblingStart seen;
+    kv::setSiblingStarter([&](const kv::SiblingStart& s, QString&) {
+        seen = s;
+        return true;
+    });
+    ASSERT_TRUE(pane->StartLasReader());
+    EXPECT_TRUE(seen.path.endsWith(kv::siblingExecutable(kv::Sibling::LasReader)));
+    CKelvaneApp* app = theApp();
+    const std::pair<const char*, QString> keys[] = {
+        {"DSN", app->m_strDataSource},  {"UserID", app->m_strUserID},
+        {"UWI", QStringLiteral("W-PANE")}, {"Well Name", log->GetDocument()->m_pWellSet->m_WELL_NAME},
+        {"Project", log->GetDocument()->GetLogId()},
+    };
+    for (const auto& [key, value] : keys)
+        EXPECT_EQ(GetProfileString(section, QString::fromLatin1(key), QStringLiteral("unset")), value) << key;
+    EXPECT_FALSE(app->m_strDataSource.isEmpty());
+
+    kv::setSiblingStarter([](const kv::SiblingStart&, QString& error) {
+        error = QStringLiteral("The LAS reader is not installed");
+        return false;
+    });
+    EXPECT_FALSE(pane->StartLasReader());
+    kv::setSiblingStarter({});
+    bool said = false;
+    for (const auto& b : ui_->boxes)
+        said = said || b.text.contains(QStringLiteral("The LAS reader is not installed"));
+    EXPECT_TRUE(said) << Describe();
 }
 
 // File > Import > LAS with files that are not what their headers say: the

@@ -341,7 +341,8 @@ TEST_F(SiblingPrograms, TheMorningReportPrintsTheDayAndTheWellEndReportItsTopsIn
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QString text = PdfText(morning);
     for (const char* expected : {"Dec 15, 2026", "Depth: 900 m", "846.07 m", "18.5", "Viking", "42000", "Drilling ahead",
-                                 "Drilled 640 to 900 m", "Shale, dark grey, silty", "Gas peak at 820", "12 - 85"})
+                                 "Drilled 640 to 900 m", "Shale, dark grey, silty", "Gas peak at 820", "12 - 85",
+                                 "Total Gas", "C1"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
     // Both locations, each named.
     const QRegularExpression bottom(QStringLiteral("Btm\\. Location: +06-15-052-25W4"));

@@ -15,6 +15,11 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -56,6 +61,17 @@ protected:
     QTemporaryDir home;
     kvtest::ScopedUi ui;
     QString Home() const { return home.path(); }
+    // An UPDATE file of well W1 from a source database that `seed` fills.
+    QByteArray UpdateFile(const std::function<void(CDynaDatabase&)>& seed) {
+        TestDatabase src(Engine::Sqlite);
+        kvtest::CreateProgramTables(src);
+        seed(src.db());
+        QByteArray archive;
+        const ExportReport e = BuildExport(
+            src.db(), {.scope = Scope::Well, .uwi = "W1", .insertMode = false, .homeDir = Home()}, nullptr, &archive);
+        EXPECT_TRUE(e.ok) << e.error.toStdString();
+        return archive;
+    }
 };
 
 // A seeded well (and every other table of it) from the embedded database into
@@ -121,15 +137,7 @@ TEST_F(WellTransfer, EveryTableKindComesBackEqualWithItsFiles) {
 // own: none of those changes; the archived ones are added; the well row is
 // updated.
 TEST_F(WellTransfer, UpdateChangesNoneOfTheTargetsAnnotationsOrTops) {
-    QByteArray archive;
-    {
-        TestDatabase src(Engine::Sqlite);
-        kvtest::CreateProgramTables(src);
-        kvtest::SeedWell(src.db(), "W1", "LOG1", Home());
-        const ExportReport e = BuildExport(src.db(), {.scope = Scope::Well, .uwi = "W1", .insertMode = false, .homeDir = Home()},
-                                           nullptr, &archive);
-        ASSERT_TRUE(e.ok) << e.error.toStdString();
-    }
+    const QByteArray archive = UpdateFile([&](CDynaDatabase& src) { kvtest::SeedWell(src, "W1", "LOG1", Home()); });
     TestDatabase dst;
     kvtest::CreateProgramTables(dst);
     CDynaDatabase& db = dst.db();
@@ -164,19 +172,148 @@ TEST_F(WellTransfer, UpdateChangesNoneOfTheTargetsAnnotationsOrTops) {
     EXPECT_EQ(Count(db, "KV_WELL", "UWI = 'W1'"), 1);
 }
 
+// UPDATE into a field database that holds the well with a dip group and one
+// reading of its own: the file's group and readings come in beside them and
+// nothing of the target is overwritten; reading the file again adds nothing.
+TEST_F(WellTransfer, UpdateKeepsTheTargetsOnlyRowOfASeries) {
+    const QByteArray archive = UpdateFile([](CDynaDatabase& src) {
+        kvtest::Put(src, "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "office"}});
+        kvtest::Put(src, "KV_DIP_METER_GROUP", {{"UWI", "W1"}, {"GROUP_ID", "MWD"}});
+        for (double depth : {1100.0, 1200.0, 1300.0})
+            kvtest::Put(src, "KV_DIP_METER", {{"UWI", "W1"}, {"GROUP_ID", "MWD"}, {"DEPTH", depth}, {"DIP", 12.0}, {"TYPE", "bedding"}});
+    });
+    TestDatabase dst;
+    kvtest::CreateProgramTables(dst);
+    CDynaDatabase& db = dst.db();
+    kvtest::Put(db, "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "field"}});
+    kvtest::Put(db, "KV_DIP_METER_GROUP", {{"UWI", "W1"}, {"GROUP_ID", "LOCAL"}});
+    kvtest::Put(db, "KV_DIP_METER", {{"UWI", "W1"}, {"GROUP_ID", "LOCAL"}, {"DEPTH", 1000.0}, {"DIP", 7.0}, {"TYPE", "fault"}});
+    ImportReport r = ImportBytes(db, archive, {.homeDir = Home()}, nullptr);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    QStringList lines = ReportLines(r);
+    EXPECT_TRUE(lines.contains("KV_DIP_METER_GROUP: 1 added")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("KV_DIP_METER: 3 added")) << lines.join('\n').toStdString();
+    EXPECT_EQ(Count(db, "KV_DIP_METER_GROUP", "UWI = 'W1' AND GROUP_ID IN ('LOCAL', 'MWD')"), 2);
+    EXPECT_EQ(Count(db, "KV_DIP_METER", "GROUP_ID = 'LOCAL' AND DEPTH = 1000 AND DIP = 7 AND TYPE = 'fault'"), 1);
+    EXPECT_EQ(Count(db, "KV_DIP_METER", "GROUP_ID = 'MWD' AND DIP = 12"), 3);
+    // The well row has a key of its own: it is the file's now.
+    EXPECT_EQ(Value(db, "SELECT WELL_NAME FROM KV_WELL WHERE UWI = 'W1'"), "office");
+
+    r = ImportBytes(db, archive, {.homeDir = Home()}, nullptr);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    lines = ReportLines(r);
+    EXPECT_TRUE(lines.contains("KV_DIP_METER: 0 added, 3 updated")) << lines.join('\n').toStdString();
+    EXPECT_EQ(Count(db, "KV_DIP_METER"), 4);
+    EXPECT_EQ(Count(db, "KV_DIP_METER_GROUP"), 2);
+}
+
+// Random rows of the well's series tables on both sides (a fixed seed, values
+// from small sets so that equal rows and shared keys are common), an UPDATE
+// file of the source read into the target: a row of a table with a declared
+// key replaces the target's row of that key; otherwise every target row stays
+// and each file row is there once (an equal stored row stands for it).
+TEST_F(WellTransfer, UpdateAddsTheFilesRowsAndChangesNoOtherTargetRow) {
+    struct Series {
+        const char* table;
+        std::vector<const char*> key; // the declared key, empty: none
+        std::function<kvtest::Row(std::mt19937&)> row;
+    };
+    auto pick = [](std::mt19937& g, std::initializer_list<const char*> from) {
+        return QString::fromLatin1(*(from.begin() + std::uniform_int_distribution<size_t>(0, from.size() - 1)(g)));
+    };
+    auto depth = [](std::mt19937& g) { return double(std::uniform_int_distribution<int>(10, 13)(g) * 100); };
+    const std::vector<Series> series = {
+        {"KV_DIP_METER_GROUP", {}, [&](std::mt19937& g) { return kvtest::Row{{"UWI", "W1"}, {"GROUP_ID", pick(g, {"LOCAL", "MWD", "FMI"})}}; }},
+        {"KV_DIP_METER", {}, [&](std::mt19937& g) {
+             return kvtest::Row{{"UWI", "W1"}, {"GROUP_ID", pick(g, {"LOCAL", "MWD"})}, {"DEPTH", depth(g)},
+                                {"DIP", double(std::uniform_int_distribution<int>(12, 13)(g))}, {"TYPE", pick(g, {"fault", "bedding"})}};
+         }},
+        {"KV_RANGE_DATA", {}, [&](std::mt19937& g) {
+             const double top = depth(g);
+             return kvtest::Row{{"UWI", "W1"}, {"ID", pick(g, {"GAS", "ROP"})}, {"TOP_DEPTH", top}, {"BASE_DEPTH", top + 50},
+                                {"NUM_DATA", double(std::uniform_int_distribution<int>(1, 2)(g))}};
+         }},
+        {"KV_GENERIC_CATEGORY_GROUP", {"ID"}, [&](std::mt19937& g) {
+             return kvtest::Row{{"UWI", "W1"}, {"ID", pick(g, {"Facies", "Cement", "Fossils"})}, {"TYPE", pick(g, {"1", "2"})}};
+         }},
+    };
+    // Rows of one table as the snapshot gives them, W1's only.
+    auto rowsOf = [](CDynaDatabase& db, const QString& table) {
+        return kvtest::SnapshotTables(db, [&](const kv::archive::TableLayout& l) -> std::optional<QString> {
+                   return l.table == table ? std::optional<QString>("UWI = 'W1'") : std::nullopt;
+               }).at(table);
+    };
+    auto keyOf = [](const QString& row, const std::vector<const char*>& key) {
+        QStringList parts;
+        for (const QString& part : row.split('|'))
+            for (const char* k : key)
+                if (part.startsWith(QLatin1String(k) + '='))
+                    parts << part;
+        return parts.join('|');
+    };
+    std::mt19937 random(80);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        // Distinct rows per side, the key's rows once per key.
+        auto fill = [&](CDynaDatabase& db, const Series& s, int rows) {
+            for (int i = 0; i < rows; ++i) {
+                const kvtest::Row row = s.row(random);
+                QStringList where;
+                QVariantList values;
+                for (const auto& cell : row) {
+                    const std::string_view column(cell.first);
+                    if (s.key.empty() || column == "UWI" ||
+                        std::find(s.key.begin(), s.key.end(), column) != s.key.end()) {
+                        where << QString::fromLatin1(cell.first) + " = ?";
+                        values << cell.second;
+                    }
+                }
+                if (db.selectTexts("SELECT COUNT(*) FROM " + QString::fromLatin1(s.table) + " WHERE " + where.join(" AND "), values)
+                        .front()
+                        .value(0)
+                        .toInt() == 0)
+                    kvtest::Put(db, s.table, row);
+            }
+        };
+        std::map<QString, std::vector<QString>> file;
+        const QByteArray archive = UpdateFile([&](CDynaDatabase& src) {
+            kvtest::Put(src, "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "source"}});
+            for (const Series& s : series) {
+                fill(src, s, std::uniform_int_distribution<int>(0, 5)(random));
+                file[s.table] = rowsOf(src, s.table);
+            }
+        });
+        TestDatabase dst;
+        kvtest::CreateProgramTables(dst);
+        kvtest::Put(dst.db(), "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "target"}});
+        std::map<QString, std::vector<QString>> before;
+        for (const Series& s : series) {
+            fill(dst.db(), s, std::uniform_int_distribution<int>(0, 5)(random));
+            before[s.table] = rowsOf(dst.db(), s.table);
+        }
+        const ImportReport r = ImportBytes(dst.db(), archive, {.homeDir = Home()}, nullptr);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        for (const Series& s : series) {
+            std::vector<QString> expected = file[s.table];
+            for (const QString& row : before[s.table]) {
+                if (!s.key.empty()) {
+                    if (std::none_of(expected.begin(), expected.end(), [&](const QString& f) { return keyOf(f, s.key) == keyOf(row, s.key); }))
+                        expected.push_back(row);
+                } else if (std::find(file[s.table].begin(), file[s.table].end(), row) == file[s.table].end()) {
+                    expected.push_back(row);
+                }
+            }
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(rowsOf(dst.db(), s.table), expected) << s.table;
+        }
+    }
+}
+
 // The transfer program connects on its own: a file holding a stored well the
 // user may not see is refused whole, in the program's words; a new well comes
 // in, as a new log may be made, and a granted one is imported over.
 TEST_F(WellTransfer, AStoredWellTheUserMayNotSeeIsNotImportedOver) {
-    QByteArray archive;
-    {
-        TestDatabase src(Engine::Sqlite);
-        kvtest::CreateProgramTables(src);
-        kvtest::SeedWell(src.db(), "W1", "LOG1", Home());
-        ASSERT_TRUE(BuildExport(src.db(), {.scope = Scope::Well, .uwi = "W1", .insertMode = false, .homeDir = Home()},
-                                nullptr, &archive)
-                        .ok);
-    }
+    const QByteArray archive = UpdateFile([&](CDynaDatabase& src) { kvtest::SeedWell(src, "W1", "LOG1", Home()); });
     TestDatabase dst;
     kvtest::CreateProgramTables(dst);
     kvtest::TestRole anna(dst, "anna", kvtest::TestRole::Kind::Member);

@@ -302,8 +302,34 @@ void CCoreAnalysisDlg::UpdateButtons() {
     enableItem(IdCoreList, !m_bDirty);
 }
 
+// Reads the cores of the window again, so that a write starts from what is
+// stored now (a colleague's change included), and finds the chosen core by
+// its ID and photograph, not by a list index the reload may have moved.
+bool CCoreAnalysisDlg::ReloadCores() {
+    const CCoreAnalysisData* c = GetCurrentCore();
+    if (!c || !m_pDoc)
+        return c != nullptr;
+    const QString id = c->m_strId, graphic = c->m_strGraphicFile;
+    m_pCoreBuffer->LoadWindow(m_pDoc->m_topDepth, m_pDoc->m_bottomDepth, true, true);
+    for (int i = 0; i < m_pCoreBuffer->GetCount(); ++i) {
+        const CCoreAnalysisData* r = m_pCoreBuffer->RowAt(i);
+        if (r && r->m_strId.compare(id, Qt::CaseInsensitive) == 0 &&
+            r->m_strGraphicFile.compare(graphic, Qt::CaseInsensitive) == 0) {
+            m_nCoreIndex = i;
+            return true;
+        }
+    }
+    ui().messageBox(QStringLiteral("Core ") + id + QStringLiteral(" is no longer stored: it was deleted meanwhile. "
+                                                                  "Close the window and open it again."),
+                    QStringLiteral("Section Edit Error"), mb::Ok | mb::IconError);
+    m_nCoreIndex = -1;
+    return false;
+}
+
 bool CCoreAnalysisDlg::UpdateSection() {
     if (!updateData(true))
+        return false;
+    if (!ReloadCores())
         return false;
     CCoreAnalysisData* c = GetCurrentCore();
     if (!c)
@@ -566,6 +592,8 @@ bool CCoreAnalysisDlg::DeleteCore() {
 }
 
 bool CCoreAnalysisDlg::DeleteSection() {
+    if (!updateData(true))
+        return false;
     CCoreAnalysisData* c = GetCurrentCore();
     if (!c || c->m_sections.empty() || m_nSectionIndex < 0 || m_nSectionIndex >= int(c->m_sections.size()))
         return false;

@@ -96,6 +96,7 @@ public:
     void ShowSection(int core, int section);
     // Writes the section fields; false when refused or failed.
     bool UpdateSection();
+    bool ReloadCores();
     void UpdateButtons();
     // Fields to controls without taking the change notifications for edits.
     void LoadControls();

@@ -223,7 +223,7 @@ bool CCoreAnalysisView::ResizeSection(double newTop, double newBase) {
         return SnapSection(newTop, newBase);
 
     std::unique_ptr<CCoreAnalysisData> before(CopyOf(*c));
-    CCoreAnalysisData* copy = CopyOf(*c);
+    std::unique_ptr<CCoreAnalysisData> copy(CopyOf(*c));
     copy->m_cStatus = 'u';
     CoreAnalysisSection& cs = *copy->m_sections[size_t(tool->m_nSectionIndex)];
     if (cs.m_strTopLock.GetValue(0.0) <= 0)
@@ -231,9 +231,13 @@ bool CCoreAnalysisView::ResizeSection(double newTop, double newBase) {
     if (cs.m_strBaseLock.GetValue(0.0) <= 0)
         cs.m_strBaseDepth.SetValue(newBase);
     cs.m_cStatus = 'u';
+    // The overlap test above passes over the pieces of the section's own box
+    // (a split sleeve): laid over one of them, it pushes as a move does.
+    if (!core::SectionsFitCore(*copy))
+        return MoveSection(newTop, newBase);
     // Always: a resize that fills the core leaves no stale RECOVERED for Fit Sections.
     copy->m_strRecovered.SetValue(core::RecoveredLength(*copy));
-    return CommitCoreEdit(before.get(), copy, QStringLiteral("Update Core Section"));
+    return CommitCoreEdit(before.get(), copy.release(), QStringLiteral("Update Core Section"));
 }
 
 // Snaps the moved section to the neighbour boundary in the direction of the

@@ -115,7 +115,8 @@ IntegrityResult CheckIntervals(CDynaDatabase* db, const QString& uwiIn, bool fix
                     db->execute(QStringLiteral("DELETE FROM KV_LITH_INTERVAL WHERE UWI = ? AND "
                                                "LITH_LOG_ID = 'GEOLOGIST' AND TOP_DEPTH = ? AND BASE_DEPTH = ?"),
                                 {uwi, top, base});
-                    DeleteBedDetails(db, uwi, QStringLiteral("GEOLOGIST"), top, base);
+                    for (const QString& fill : DeleteBedDetails(db, uwi, QStringLiteral("GEOLOGIST"), top, base))
+                        r.rows << QStringLiteral("    ") + fill;
                 } else
                     db->execute(QStringLiteral("DELETE FROM KV_LITH_INTERVAL WHERE UWI = ? AND "
                                                "LITH_LOG_ID = 'GEOLOGIST' AND (TOP_DEPTH IS NULL OR BASE_DEPTH IS NULL)"),

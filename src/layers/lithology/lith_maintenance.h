@@ -20,7 +20,8 @@ struct IntegrityResult {
     bool ok = true;    // false: a database error (rolled back)
     QString dbError;   // the driver's text
     // Each offending interval as a user reads it: its depths, its rock types
-    // and what it overlaps ("1675.00 – 1680.00 coal (overlaps 1674.00 – 1678.00)").
+    // and what it overlaps ("1675.00 – 1680.00 coal (overlaps 1674.00 – 1678.00)");
+    // when fixing, each followed by the fills deleted with it, indented.
     QStringList rows;
 };
 // Walks the "GEOLOGIST" intervals of the well by top: an interval that is empty

@@ -347,6 +347,40 @@ TEST_F(CoreSnap, ADraggedSectionPushesItsNeighboursWithoutSwapOverlapOrOverfill)
     EXPECT_EQ(byBox(), start);
 }
 
+// The pieces of a split sleeve share its box: a plain resize (No to "Snap?")
+// of one over the other pushes it as a move does, or is refused when the
+// core has no room; two sections never cover the same depths.
+TEST_F(CoreSnap, APlainResizeOfASplitSleeveNeverLaysItOverTheOtherPiece) {
+    addGroup();
+    addCore(QStringLiteral("C1"), 1010, 1030, photo);
+    addSection(QStringLiteral("C1"), 1010, 1020, 0, QStringLiteral("Core"), 0);
+    addSection(QStringLiteral("C1"), 1020, 1026, 0, QStringLiteral("Core"), 1);
+    addLayer(70);
+    makePane();
+    auto* v = layer<CCoreAnalysisView>();
+    ASSERT_NE(v, nullptr);
+    v->OpenCoreTool(10, row(1012));
+    v->m_ptPopup = QPoint(10, row(1014));
+    v->OnCommand(211); // Split
+    const auto spans = [&] {
+        return rows(QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS_SECTIONS ORDER BY TOP_DEPTH, BASE_DEPTH"));
+    };
+    const auto recovered = [&] { return column(QStringLiteral("SELECT RECOVERED FROM KV_CORE_ANALYSIS")); };
+    ASSERT_EQ(spans(), (std::vector<QStringList>{{"1010", "1014"}, {"1014", "1020"}, {"1020", "1026"}}));
+    ASSERT_EQ(v->CoreTool()->m_nSectionIndex, 0);
+    // The upper piece's base 2 m down: the lower piece and the next sleeve go down end to end.
+    rui->answers = {kv::IdYes, kv::IdNo};
+    drag(v, QPoint(100, row(1014) - 1), QPoint(100, row(1016) - 1));
+    EXPECT_EQ(spans(), (std::vector<QStringList>{{"1010", "1016"}, {"1016", "1022"}, {"1022", "1028"}}));
+    EXPECT_EQ(recovered(), QStringList{"18"});
+    // 3 m further would push the last sleeve out of the core: refused, nothing written.
+    rui->answers = {kv::IdYes, kv::IdNo};
+    drag(v, QPoint(100, row(1016) - 1), QPoint(100, row(1019) - 1));
+    EXPECT_EQ(rui->boxes.back().caption, QStringLiteral("Data Error"));
+    EXPECT_EQ(spans(), (std::vector<QStringList>{{"1010", "1016"}, {"1016", "1022"}, {"1022", "1028"}}));
+    EXPECT_EQ(recovered(), QStringList{"18"});
+}
+
 TEST_F(CoreSnap, AResizeThatFillsTheCoreSetsRecoveredAndFitSectionsKeepsIt) {
     addGroup();
     addCore(QStringLiteral("C1"), 1010, 1030, photo);

@@ -270,3 +270,36 @@ TEST_F(CoreShell, ToggleMagnifyKeepsTheToolAndDeleteSectionFreesTheCoreList) {
     EXPECT_TRUE(tool->item(CCoreAnalysisDlg::IdCoreList)->isEnabled());
     EXPECT_FALSE(tool->item(CCoreAnalysisDlg::IdUpdate)->isEnabled());
 }
+
+// Update starts from the cores as stored now: a colleague's change to the
+// other sleeve since the tool opened is kept and counted in the recovery;
+// Delete Section takes nothing when a typed depth is not a number.
+TEST_F(CoreShell, UpdateReadsTheStoredCoresAndDeleteSectionReadsTheFieldsFirst) {
+    CSplitFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    Settle();
+    CCoreAnalysisView* photo = LayerOf<CCoreAnalysisView>(frame, 0);
+    ASSERT_NE(photo, nullptr);
+    DoubleClick(Pane(frame, 0), QPoint(10, photo->DepthToPixel(1015)));
+    CCoreAnalysisDlg* tool = Tool();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_EQ(tool->m_nSectionIndex, 0);
+    // The colleague shortens the lower sleeve to 1027.
+    db_->execute("UPDATE KV_CORE_ANALYSIS_SECTIONS SET BASE_DEPTH = 1027 WHERE CORE_ANALYSIS_ID = 'C1' AND BOX_ID = 1");
+    db_->execute("UPDATE KV_CORE_ANALYSIS SET RECOVERED = 17 WHERE ID = 'C1'");
+    tool->setItemText(CCoreAnalysisDlg::IdBase, "1019");
+    ASSERT_TRUE(tool->UpdateSection());
+    auto sections = db_->selectTexts("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS_SECTIONS "
+                                     "WHERE CORE_ANALYSIS_ID = 'C1' ORDER BY TOP_DEPTH");
+    ASSERT_EQ(sections.size(), 2u);
+    EXPECT_DOUBLE_EQ(sections[0].value(1).toDouble(), 1019);
+    EXPECT_DOUBLE_EQ(sections[1].value(1).toDouble(), 1027);
+    auto recovered = db_->selectTexts("SELECT RECOVERED FROM KV_CORE_ANALYSIS WHERE ID = 'C1'");
+    ASSERT_EQ(recovered.size(), 1u);
+    EXPECT_DOUBLE_EQ(recovered[0].value(0).toDouble(), 9 + 7);
+
+    tool->setItemText(CCoreAnalysisDlg::IdTop, "ten");
+    ui_->answers = {kv::IdYes, kv::IdYes};
+    EXPECT_FALSE(tool->DeleteSection());
+    EXPECT_EQ(db_->selectTexts("SELECT BOX_ID FROM KV_CORE_ANALYSIS_SECTIONS WHERE CORE_ANALYSIS_ID = 'C1'").size(), 2u);
+}

@@ -226,6 +226,55 @@ TEST_F(DrillingDialogs, EveryPageOfANewBitIsStoredByItsFirstSave) {
     EXPECT_EQ(column(QStringLiteral("SELECT DEPTH_OUT FROM KV_BIT_RECORD")).value(0).toDouble(), 900);
 }
 
+// Typing on a page, then the sheet's Cancel (or Exit): Cancel at "Save it
+// before exit?" keeps the sheet on the page with the typing, asked once; Yes
+// stores it and closes; the other pages ask nothing more.
+TEST_F(DrillingDialogs, CancelAtTheSaveQuestionKeepsTheSheetAndItsTyping) {
+    exec(QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN, DEPTH_OUT) VALUES ('W1', '1', 25, 900)"));
+    struct Case {
+        bool modeless; // the log's sheet, with Exit
+        int page;
+        int id;
+        const char* value;
+        const char* column;
+    } cases[] = {{false, 2, CDBPropPagePumps::IdModel1, "PZ-9", "PUMP1_MODEL"},
+                 {true, 3, CDBPropPageBitGrade::IdRemarks, "worn", "BIT_COND_REMARK"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        CBitRecordSheet sheet(&tdb.db(), QStringLiteral("W1"), QStringLiteral("M"));
+        if (c.modeless)
+            sheet.CreateModeless();
+        else
+            sheet.create();
+        kv::Dialog* pages[] = {&sheet.m_records, &sheet.m_drill, &sheet.m_pumps, &sheet.m_grade};
+        for (int i = 1; i <= c.page; ++i) // every page visited, as a user leafs through
+            ASSERT_TRUE(sheet.setActivePage(i));
+        pages[c.page]->setItemText(c.id, QLatin1String(c.value));
+        auto close = [&] { ASSERT_TRUE(sheet.pressButton(c.modeless ? int(CDBPropertySheet::IdExit) : kv::IdCancel)); };
+        rui->boxes.clear();
+        rui->answers = {kv::IdCancel};
+        close();
+        ASSERT_EQ(rui->boxes.size(), 1u);
+        EXPECT_EQ(rui->boxes[0].text, QStringLiteral("Changes made to current record. Save it before exit?"));
+        EXPECT_FALSE(sheet.isEnded());
+        EXPECT_TRUE(sheet.isVisible());
+        EXPECT_EQ(sheet.activeIndex(), c.page);
+        EXPECT_EQ(pages[c.page]->itemText(c.id), QLatin1String(c.value));
+        EXPECT_EQ(column(QStringLiteral("SELECT %1 FROM KV_BIT_RECORD").arg(QLatin1String(c.column))).value(0), QString());
+        rui->boxes.clear();
+        rui->answers = {kv::IdYes};
+        close();
+        QStringList shown;
+        for (const auto& b : rui->boxes)
+            shown << b.text;
+        EXPECT_EQ(shown.count(QStringLiteral("Changes made to current record. Save it before exit?")), 1)
+            << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(sheet.isVisible());
+        EXPECT_EQ(column(QStringLiteral("SELECT %1 FROM KV_BIT_RECORD").arg(QLatin1String(c.column))).value(0),
+                  QLatin1String(c.value));
+    }
+}
+
 TEST_F(DrillingDialogs, ADraggedBitRequeriesTheSheetFromItsDepthIn) {
     exec(QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN) VALUES ('W1', '1', 1000), ('W1', '2', 1200), "
                         "('W1', '3', 1400)"));

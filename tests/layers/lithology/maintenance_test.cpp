@@ -154,6 +154,84 @@ TEST_F(LithTables, DeletedBedsTakeTheirFillsAndInterbeds) {
     }
 }
 
+// Fills carry no log: a deleted bed takes only the bed-bound fills that were
+// its own (inside no remaining bed of their kind, or at its own depths), and
+// the fix names them. The fills of the kept beds it overlapped stay.
+TEST_F(LithTables, ADeletedBedLeavesTheFillsOfTheBedsItOverlapped) {
+    struct Bed {
+        const char* log;
+        double top, base;
+    };
+    struct Fill {
+        double top, base;
+        const char* systemInfo; // null: none
+    };
+    struct Case {
+        const char* name;
+        std::vector<Bed> beds;
+        std::vector<Fill> fills;
+        Bed deleted; // from the list; a null log: the integrity fix
+        const char* left;
+        QStringList named; // the fix's list
+    } cases[] = {
+        {"the fix of a bed over two kept ones",
+         {{"GEOLOGIST", 100, 120}, {"GEOLOGIST", 110, 140}, {"GEOLOGIST", 120, 130}, {"Facies", 100, 150}},
+         {{100, 120, "Lith"}, {110, 140, "Lith"}, {120, 130, nullptr}, {112, 118, "Lith"}, {115, 125, "Lith"}, {115, 125, "Facies"}},
+         {nullptr, 0, 0},
+         "100-120 112-118 115-125 120-130",
+         {"110.00 – 140.00 (overlaps 100.00 – 120.00)", "    fill F (G) 110.00 – 140.00", "    fill F (G) 115.00 – 125.00"}},
+        {"the fix of a bed inside a kept one takes the fill at its own depths",
+         {{"GEOLOGIST", 100, 200}, {"GEOLOGIST", 120, 130}},
+         {{120, 130, "Lith"}, {121, 129, "Lith"}, {100, 200, "Lith"}},
+         {nullptr, 0, 0},
+         "100-200 121-129",
+         {"120.00 – 130.00 (overlaps 100.00 – 200.00)", "    fill F (G) 120.00 – 130.00"}},
+        {"another log's bed leaves the geologist's fills",
+         {{"GEOLOGIST", 100, 120}, {"GEOLOGIST", 120, 140}, {"CUTTINGS", 100, 140}},
+         {{100, 120, "Lith"}, {125, 130, "Lith"}, {100, 140, "Lith"}},
+         {"CUTTINGS", 100, 140},
+         "100-120 125-130",
+         {}},
+        {"a bed at the same depths as another log's keeps the fill there",
+         {{"GEOLOGIST", 100, 120}, {"CUTTINGS", 100, 120}},
+         {{100, 120, "Lith"}},
+         {"CUTTINGS", 100, 120},
+         "100-120",
+         {}},
+        {"a facies bed takes its facies fills only",
+         {{"Facies", 100, 140}, {"Facies", 140, 150}, {"GEOLOGIST", 100, 150}},
+         {{100, 140, "Facies"}, {110, 120, "Lith"}, {140, 150, "Facies"}},
+         {"Facies", 100, 140},
+         "110-120 140-150",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* t : {"KV_LITH_INTERVAL", "KV_GENERIC_CATEGORY"})
+            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        for (const Bed& b : c.beds)
+            interval(b.top, b.base, QString::fromLatin1(b.log));
+        for (const Fill& f : c.fills)
+            exec(QStringLiteral("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH, "
+                                "SYSTEM_INFO) VALUES ('W1', 'G', 'F', ?, ?, ?)"),
+                 {f.top, f.base, f.systemInfo ? QVariant(QString::fromLatin1(f.systemInfo)) : QVariant()});
+        if (!c.deleted.log) {
+            const IntegrityResult r = CheckIntervals(&tdb.db(), QStringLiteral("W1"), true);
+            ASSERT_TRUE(r.ok) << r.dbError.toStdString();
+            EXPECT_EQ(r.rows, c.named);
+        } else {
+            const LogIntervalRow row{QString::fromLatin1(c.deleted.log), QString::number(c.deleted.top),
+                                     QString::number(c.deleted.base), {}, {}};
+            EXPECT_EQ(DeleteLogIntervals(&tdb.db(), QStringLiteral("W1"), {row}, nullptr, nullptr), 1);
+        }
+        QStringList left;
+        for (const QStringList& r : tdb->selectTexts(QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_GENERIC_CATEGORY")))
+            left << QString::number(r[0].toDouble()) + QLatin1Char('-') + QString::number(r[1].toDouble());
+        left.sort();
+        EXPECT_EQ(left.join(QLatin1Char(' ')), QString::fromLatin1(c.left));
+    }
+}
+
 TEST_F(LithTables, BedContactAngles) {
     interval(10, 20);
     interval(20, 30);

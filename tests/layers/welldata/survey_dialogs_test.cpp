@@ -1,5 +1,6 @@
 #include "layers/welldata/dir_survey_dlg.h"
 #include "layers/welldata/survey_calc.h"
+#include "layers/welldata/survey_install.h"
 #include "layers/welldata/survey_tvd_dlg.h"
 
 #include "app/app_settings.h"
@@ -303,6 +304,43 @@ TEST_F(SurveyDialogs, StationDialogAlignmentPosxNewAndSystem) {
     EXPECT_FALSE(sys.SaveRecord());
     EXPECT_EQ(ui->boxes.back().text, "Master survey group is not updatable.");
     EXPECT_EQ(Count("SELECT COUNT(*) FROM KV_DIRECTIONAL_SURVEY_POINT WHERE DIR_SURVEY_ID = 'SYSTEM'"), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Reports > Directional Survey, Survey Points, Exit and Exit: the depths the
+// forms fill from a typed MD are still interpolated between the master
+// group's stations, not the TVD of the station above.
+TEST_F(SurveyFixture, TheMasterSurveyStillInterpolatesAfterTheSurveyFormsClose) {
+    SeedGroup("W1", "SYSTEM");
+    for (const auto& [md, tvd] : std::vector<std::pair<double, double>>{{5, 5}, {1005, 1005}, {2005, 2005}, {3005, 2900}})
+        Exec("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH, TV_DEPTH, DEVIATION_ANGLE, "
+             "DEVIATION_AZIMUTH, MISRUN, ALIGNMENT) VALUES ('W1', 'SYSTEM', ?, ?, 0, 0, 'N', 'r')",
+             {md, tvd});
+    SeedMaster("W1", 0, "SYSTEM");
+    InstallSurveyLayers(); // Reports > Directional Survey opens the registered form
+    std::unique_ptr<CKelvaneDoc> doc = Open();
+    ASSERT_NE(doc->GetWellCache("W1"), nullptr); // as the log's layers make it
+    const double expected = 2005 + 495.0 * (2900 - 2005) / 1000;
+    EXPECT_NEAR(doc->MdToTvd("W1", 2500, 0), expected, 0.005);
+    int points = 0;
+    ModalScope scope([&](QDialog& d) {
+        if (auto* p = dynamic_cast<CDirSurveyPointDlg*>(&d)) {
+            ++points;
+            p->clickButton(kv::IdCancel);
+        } else if (auto* form = dynamic_cast<CDirSurveyDlg*>(&d)) {
+            form->clickButton(CDirSurveyDlg::IdPoints);
+            form->clickButton(kv::IdCancel);
+        } else {
+            static_cast<kv::Dialog&>(d).endDialog(kv::IdCancel);
+        }
+    });
+    doc->EditDirectionalSurvey("W1", CNumberText(), false);
+    EXPECT_EQ(points, 1);
+    EXPECT_NEAR(doc->MdToTvd("W1", 2500, 0), expected, 0.005);
+    EXPECT_NEAR(doc->MdToTvd("W1", 1500, 0), 1500, 0.005);
 }
 
 } // namespace
