@@ -562,9 +562,14 @@ bool DC::setupPen(bool& drawPen) {
         return true;
     }
     int w = s_.pen.width <= 0 ? 1 : std::max(1, lenToDpX(s_.pen.width));
+    // On paper a line is as heavy as on the screen, and its dashes as long:
+    // one screen pixel is dpi / 96 device pixels. Images drawn at a
+    // printer's resolution (a symbol's picture for the page) count alike.
+    const int unit = printing_ || image_ ? std::max(1, (dpiX_ + 48) / 96) : 1;
     QPen qp(mixColor(s_.rop2, s_.pen.color));
-    qp.setWidth(w <= 1 ? 0 : w);
-    if (w <= 1) {
+    if (w <= unit) {
+        // Dash patterns are in pen widths: a one-pixel pen's in pixels.
+        qp.setWidth(unit <= 1 ? 0 : unit);
         qp.setCapStyle(Qt::FlatCap);
         qp.setJoinStyle(Qt::MiterJoin);
         switch (s_.pen.style) {
@@ -584,6 +589,7 @@ bool DC::setupPen(bool& drawPen) {
             break;
         }
     } else {
+        qp.setWidth(w);
         qp.setCapStyle(Qt::RoundCap);
         qp.setJoinStyle(Qt::RoundJoin);
     }

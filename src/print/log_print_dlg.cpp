@@ -7,6 +7,8 @@
 #include "print/print_templates.h"
 
 #include <QDir>
+#include <QFontMetrics>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -103,7 +105,8 @@ kv::DialogTemplate PrintLogTemplate() {
 
 } // namespace
 
-CExtLogPrintDlg::CExtLogPrintDlg(QWidget* parent) : kv::Dialog(PrintLogTemplate(), parent) {}
+CExtLogPrintDlg::CExtLogPrintDlg(QWidget* parent)
+    : kv::Dialog(PrintLogTemplate(), parent), m_papers(kv::print::PapersOffered(std::nullopt)) {}
 
 CExtLogPrintDlg::~CExtLogPrintDlg() = default;
 
@@ -123,13 +126,9 @@ bool CExtLogPrintDlg::onInitDialog() {
     kv::Dialog::onInitDialog();
     if (m_strUnits.isEmpty())
         m_strUnits = QStringLiteral("M");
-    // The printer's own paper is offered beside the six when it is none of them.
+    // Every paper the printer takes, its own paper chosen.
     m_strPaper = kv::print::PaperFromPrinter(m_printer);
-    m_papers = Papers();
-    if (!m_papers.contains(m_strPaper))
-        m_papers << m_strPaper;
-    for (const QString& p : m_papers)
-        addString(IdPaper, p);
+    FillPapers();
     const kv::print::CoreLines cores = kv::print::ReadCoreLines(m_pDatabase, m_strUwi, m_toView);
     m_coreLines = cores.lines;
     m_coreIds = cores.ids;
@@ -159,7 +158,7 @@ bool CExtLogPrintDlg::onInitDialog() {
     NormaliseScaleCombo(IdCoreScale);
     m_bLoading = false;
     ShowIntervalPerPage();
-    setItemText(IdPrinterName, m_strPrinterName);
+    ShowPrinterName();
     setItemText(IdLogWidth, QStringLiteral("Log Width: ") + QString::asprintf("%.2f", m_dLogWidth) + QStringLiteral(" \""));
     setWindowTitle(kv::print::ViewModeCaption(m_nDepthMode));
     if (!m_bVertical) {
@@ -252,7 +251,9 @@ void CExtLogPrintDlg::ShowIntervalPerPage() {
         setItemText(IdIntervalPerPage, QString());
         return;
     }
-    double interval = kv::print::PaperExtentMetres(m_printer, m_bVertical) * ratio;
+    const int paper = curSel(IdPaper);
+    const QString text = paper >= 0 && paper < m_papers.size() ? m_papers[paper] : m_strPaper;
+    double interval = kv::print::PaperExtentMetres(text, m_bVertical) * ratio;
     if (m_strUnits != u"M" && !m_bMetricStyle)
         interval *= 3.2808333;
     setItemText(IdIntervalPerPage, QString::asprintf("%.2f", interval));
@@ -271,7 +272,7 @@ bool CExtLogPrintDlg::onCommand(int id, kv::Notify code) {
         NormaliseScaleCombo(id);
         return true;
     }
-    if (code == kv::Notify::SelChange && id == IdLogScale) {
+    if (code == kv::Notify::SelChange && (id == IdLogScale || id == IdPaper)) {
         ShowIntervalPerPage();
         return true;
     }
@@ -319,7 +320,13 @@ bool CExtLogPrintDlg::onCommand(int id, kv::Notify code) {
     }
     case IdPrinterSetup:
         if (m_fnPrinterSetup && m_fnPrinterSetup(*this)) {
-            setItemText(IdPrinterName, m_strPrinterName);
+            // The paper set up for the printer is the paper printed.
+            updateData(true);
+            m_strPaper = kv::print::PaperFromPrinter(m_printer);
+            resetContent(IdPaper);
+            FillPapers();
+            setCurSel(IdPaper, m_papers.indexOf(m_strPaper));
+            ShowPrinterName();
             resetContent(IdQuality);
             addString(IdQuality, m_strPrintQuality);
             setCurSel(IdQuality, 0);
@@ -339,6 +346,8 @@ void CExtLogPrintDlg::onOK() {
         kv::ui().messageBox(why, QString(), kv::mb::Ok | kv::mb::IconWarning);
         return;
     }
+    if (!ConfirmLogWidth())
+        return;
     auto options = std::make_unique<CLogPrintOptions>();
     if (!Build(*options)) {
         kv::ui().messageBox(QStringLiteral("User Data is NULL, "), QString(), kv::mb::Ok | kv::mb::IconError);
@@ -357,11 +366,88 @@ void CExtLogPrintDlg::onCancel() {
     endDialog(kv::IdCancel);
 }
 
-const QStringList& CExtLogPrintDlg::Papers() {
-    static const QStringList papers = {QStringLiteral("letter portrait"),  QStringLiteral("letter landscape"),
-                                       QStringLiteral("legal portrait"),   QStringLiteral("legal landscape"),
-                                       QStringLiteral("tabloid portrait"), QStringLiteral("tabloid landscape")};
-    return papers;
+QString CExtLogPrintDlg::PaperForWidth(double inches) const {
+    const double margins = 2 * std::clamp(m_dPageMargin, 0.0, 1.0);
+    auto fits = [&](const QString& paper) { return kv::print::PaperInches(paper).width() - margins >= inches - 0.005; };
+    // The chosen paper turned, else the smallest paper that takes the log,
+    // of the chosen paper's family (ISO or North American) first.
+    QString turned = m_strPaper;
+    if (turned.endsWith(u" portrait"))
+        turned.replace(turned.size() - 8, 8, QStringLiteral("landscape"));
+    else if (turned.endsWith(u" landscape"))
+        turned.replace(turned.size() - 9, 9, QStringLiteral("portrait"));
+    if (turned != m_strPaper && m_papers.contains(turned) && fits(turned))
+        return turned;
+    static const QRegularExpression iso(QStringLiteral("^[AB]\\d"));
+    const bool chosenIso = iso.match(m_strPaper).hasMatch();
+    QString best;
+    double bestArea = 0;
+    int bestFamily = 2;
+    for (const QString& p : m_papers) {
+        if (!fits(p))
+            continue;
+        const QSizeF in = kv::print::PaperInches(p);
+        const int family = iso.match(p).hasMatch() == chosenIso ? 0 : 1;
+        const double area = in.width() * in.height();
+        if (family < bestFamily || (family == bestFamily && area < bestArea - 1e-6)) {
+            best = p;
+            bestArea = area;
+            bestFamily = family;
+        }
+    }
+    return best;
+}
+
+bool CExtLogPrintDlg::ConfirmLogWidth() {
+    if (!m_bVertical || m_dLogWidth <= 0 || m_strPrintSection == u"None")
+        return true;
+    const double across = kv::print::PaperInches(m_strPaper).width() - 2 * std::clamp(m_dPageMargin, 0.0, 1.0);
+    if (m_dLogWidth <= across + 0.005)
+        return true;
+    QString text = QStringLiteral("The log is %1\" wide, and %2 paper prints %3\" of it across: the tracks beyond "
+                                  "would be cut off.\n\n")
+                       .arg(m_dLogWidth, 0, 'f', 2)
+                       .arg(m_strPaper)
+                       .arg(std::max(0.0, across), 0, 'f', 2);
+    const QString hint = QStringLiteral("\n\n(Options > Log Configuration Builder hides tracks or makes them narrower.)");
+    const QString paper = PaperForWidth(m_dLogWidth);
+    if (paper.isEmpty()) {
+        text += QStringLiteral("No paper the printer takes is that wide. OK prints the log cut at the page's edge; "
+                               "Cancel goes back to the print options.") +
+                hint;
+        return kv::ui().messageBox(text, QStringLiteral("Print Log"), kv::mb::OkCancel | kv::mb::IconWarning) ==
+               kv::IdOk;
+    }
+    text += QStringLiteral("Yes prints it whole on %1 paper; No prints it cut at the page's edge; Cancel goes back "
+                           "to the print options.")
+                .arg(paper) +
+            hint;
+    const int answer =
+        kv::ui().messageBox(text, QStringLiteral("Print Log"), kv::mb::YesNoCancel | kv::mb::IconWarning);
+    if (answer == kv::IdCancel)
+        return false;
+    if (answer == kv::IdYes) {
+        m_strPaper = paper;
+        setCurSel(IdPaper, m_papers.indexOf(paper));
+        ShowIntervalPerPage();
+    }
+    return true;
+}
+
+void CExtLogPrintDlg::FillPapers() {
+    m_papers = kv::print::PapersOffered(m_printer);
+    for (const QString& p : m_papers)
+        addString(IdPaper, p);
+}
+
+void CExtLogPrintDlg::ShowPrinterName() {
+    // A long name (a file's path) keeps its end, where the file's own name is.
+    setItemText(IdPrinterName, m_strPrinterName);
+    if (QWidget* w = item(IdPrinterName)) {
+        w->setToolTip(m_strPrinterName);
+        const QFontMetrics fm(w->font());
+        setItemText(IdPrinterName, fm.elidedText(m_strPrinterName, Qt::ElideLeft, std::max(1, w->width())));
+    }
 }
 
 QStringList CExtLogPrintDlg::SectionLines() const {

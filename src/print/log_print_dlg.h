@@ -73,8 +73,8 @@ public:
 
     // Values of the controls.
     QString m_strPaper = QStringLiteral("letter portrait");
-    // The papers offered: the six, and the printer's own when another.
-    QStringList m_papers = Papers();
+    // The papers offered: the six, then the others the printer takes.
+    QStringList m_papers;
     bool m_bTitlePage = false, m_bCoreTitle = false, m_bCoreTitle2 = false, m_bBoreHoleTitle = false;
     bool m_bAerUwi = false;
     bool m_bLogo = false;
@@ -105,7 +105,15 @@ public:
     // The sections the list offers (top and base in the log's depth mode).
     double m_dTodayTop = 0, m_dTodayBase = 0, m_dWellTop = 0, m_dWellBase = 0, m_dLithTop = 0, m_dLithBase = 0;
 
-    static const QStringList& Papers();
+    // Fills the paper list from the printer.
+    void FillPapers();
+    // A log wider than the paper's printable width: asks whether to print it
+    // whole on a paper of the list that takes it, cut, or go back (false).
+    bool ConfirmLogWidth();
+    // The paper of the list that takes a log of that width across (the chosen
+    // paper turned first); empty when none does.
+    QString PaperForWidth(double inches) const;
+    void ShowPrinterName();
     QStringList SectionLines() const;
     // The scale list of the log's units.
     QStringList ScaleList(bool metricStyle = false) const;

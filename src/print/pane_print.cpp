@@ -544,15 +544,8 @@ bool PrintLogPages(CKelvaneDoc& doc, const std::vector<CPaneView*>& panes, CLogP
 namespace {
 
 QSize paperPixels(const QString& paper, int dpi) {
-    const QString p = paper.toLower();
-    double w = 8.5, h = 11.0;
-    if (p.contains(u"legal"))
-        h = 14.0;
-    else if (p.contains(u"tabloid"))
-        w = 11.0, h = 17.0;
-    if (p.contains(u"landscape"))
-        std::swap(w, h);
-    return {int(std::lround(w * dpi)), int(std::lround(h * dpi))};
+    const QSizeF in = kv::print::PaperInches(paper);
+    return {int(std::lround(in.width() * dpi)), int(std::lround(in.height() * dpi))};
 }
 
 // The log pass of the image: scale, header display and depth window.

@@ -13,8 +13,11 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kv::print {
 
@@ -82,26 +85,108 @@ SectionDepths ReadSections(CDynaDatabase* db, const QString& uwi, bool vertical,
 }
 
 namespace {
-// Paper names of the device-mode paper codes the dialogs name.
+// The dialogs' names of papers; the first three are the report templates'.
 const struct {
-    int code;
     const char* name;
     QPageSize::PageSizeId id;
-} kPaperNames[] = {{1, "letter", QPageSize::Letter}, {5, "legal", QPageSize::Legal},
-                   {3, "tabloid", QPageSize::Tabloid}, {9, "A4", QPageSize::A4},
-                   {8, "A3", QPageSize::A3},          {11, "A5", QPageSize::A5},
-                   {13, "B5", QPageSize::B5},         {7, "executive", QPageSize::Executive}};
+} kPaperNames[] = {{"letter", QPageSize::Letter}, {"legal", QPageSize::Legal}, {"tabloid", QPageSize::Tabloid},
+                   {"A4", QPageSize::A4},         {"A3", QPageSize::A3},       {"A5", QPageSize::A5},
+                   {"B4", QPageSize::B4},         {"B5", QPageSize::B5},       {"executive", QPageSize::Executive}};
+
+QString paperName(const QPageSize& page) {
+    for (const auto& p : kPaperNames)
+        if (p.id == page.id())
+            return QString::fromLatin1(p.name);
+    if (page.id() != QPageSize::Custom)
+        return page.name();
+    const QSizeF mm = page.size(QPageSize::Millimeter);
+    return QStringLiteral("%1 x %2 mm").arg(std::lround(mm.width())).arg(std::lround(mm.height()));
+}
+
+bool isLandscape(const QString& paper) { return paper.endsWith(u" landscape", Qt::CaseInsensitive); }
+
+// The paper's name without its orientation.
+QString baseName(const QString& paper) {
+    QString name = paper.trimmed();
+    for (const QLatin1String suffix : {QLatin1String(" landscape"), QLatin1String(" portrait")})
+        if (name.endsWith(suffix, Qt::CaseInsensitive))
+            name.chop(suffix.size());
+    return name.trimmed();
+}
+
+// A printer that writes a file takes any paper; a queue takes what its
+// driver lists.
+QList<QPageSize> printerPapers(const std::optional<kv::PrinterSelection>& printer) {
+    const bool file = !printer || printer->device.isEmpty() ||
+                      (printer->port == printer->device && printer->port != QLatin1String("CUPS"));
+    if (!file) {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(printer->device);
+        if (!info.isNull() && !info.supportedPageSizes().isEmpty())
+            return info.supportedPageSizes();
+    }
+    QList<QPageSize> all;
+    for (const auto& p : kPaperNames)
+        all << QPageSize(p.id);
+    return all;
+}
 } // namespace
 
 QString PaperFromPrinter(const std::optional<kv::PrinterSelection>& printer) {
     // The paper printed is the paper named: A4 is not called letter.
-    const char* name = "letter";
+    QString name = QStringLiteral("letter");
     if (printer)
-        for (const auto& p : kPaperNames)
-            if (p.code == printer->paperSize)
-                name = p.name;
-    const bool portrait = !printer || printer->orientation == 1;
-    return QString::fromLatin1(name) + QString::fromLatin1(portrait ? " portrait" : " landscape");
+        if (const QPageSize page = kv::pageSizeOf(*printer); page.isValid())
+            name = paperName(page);
+    const bool portrait = !printer || printer->orientation != 2;
+    return name + QString::fromLatin1(portrait ? " portrait" : " landscape");
+}
+
+QStringList PapersOffered(const std::optional<kv::PrinterSelection>& printer) {
+    QStringList out = {QStringLiteral("letter portrait"),  QStringLiteral("letter landscape"),
+                       QStringLiteral("legal portrait"),   QStringLiteral("legal landscape"),
+                       QStringLiteral("tabloid portrait"), QStringLiteral("tabloid landscape")};
+    for (const QPageSize& page : printerPapers(printer)) {
+        const QString name = paperName(page);
+        for (const char* o : {" portrait", " landscape"})
+            if (!out.contains(name + QLatin1String(o)))
+                out << name + QLatin1String(o);
+    }
+    const QString current = PaperFromPrinter(printer);
+    if (!out.contains(current))
+        out << current;
+    return out;
+}
+
+QPageSize PaperPageSize(const QString& paper) {
+    const QString name = baseName(paper);
+    if (name.isEmpty())
+        return {};
+    for (const auto& p : kPaperNames)
+        if (name.compare(QLatin1String(p.name), Qt::CaseInsensitive) == 0)
+            return QPageSize(p.id);
+    for (int id = 0; id <= int(QPageSize::LastPageSize); ++id) {
+        const QPageSize page{QPageSize::PageSizeId(id)};
+        if (id != QPageSize::Custom && page.name().compare(name, Qt::CaseInsensitive) == 0)
+            return page;
+    }
+    static const QRegularExpression custom(QStringLiteral(R"(^(\d+(?:\.\d+)?) x (\d+(?:\.\d+)?) mm$)"));
+    if (const auto m = custom.match(name); m.hasMatch()) {
+        const double w = m.captured(1).toDouble(), h = m.captured(2).toDouble();
+        if (w > 0 && h > 0 && w < 10000 && h < 10000)
+            return QPageSize(QSizeF(w, h), QPageSize::Millimeter);
+    }
+    return {};
+}
+
+QSizeF PaperInches(const QString& paper) {
+    const QPageSize page = PaperPageSize(paper);
+    // From millimetres: Qt rounds a page's inches to hundredths (A4 is 297 mm, not 11.69 in).
+    QSizeF in = page.isValid() ? page.size(QPageSize::Millimeter) / 25.4 : QSizeF(8.5, 11);
+    if (in.width() > in.height())
+        in.transpose();
+    if (isLandscape(paper))
+        in.transpose();
+    return in;
 }
 
 QString TemplatePaper(const QString& paper) {
@@ -110,42 +195,21 @@ QString TemplatePaper(const QString& paper) {
                                     QStringLiteral("tabloid portrait"), QStringLiteral("tabloid landscape")};
     if (six.contains(paper))
         return paper;
-    return paper.endsWith(u" landscape") ? QStringLiteral("letter landscape") : QStringLiteral("letter portrait");
+    return isLandscape(paper) ? QStringLiteral("letter landscape") : QStringLiteral("letter portrait");
 }
 
 bool ApplyPaper(const QString& paper, QPrinter& printer) {
-    const QString name = paper.section(u' ', 0, 0);
-    for (const auto& p : kPaperNames)
-        if (name.compare(QLatin1String(p.name), Qt::CaseInsensitive) == 0) {
-            printer.setPageSize(QPageSize(p.id));
-            printer.setPageOrientation(paper.endsWith(u" landscape", Qt::CaseInsensitive) ? QPageLayout::Landscape
-                                                                                          : QPageLayout::Portrait);
-            return true;
-        }
-    return false;
+    const QPageSize page = PaperPageSize(paper);
+    if (!page.isValid())
+        return false;
+    printer.setPageSize(page);
+    printer.setPageOrientation(isLandscape(paper) ? QPageLayout::Landscape : QPageLayout::Portrait);
+    return true;
 }
 
-double PaperExtentMetres(const std::optional<kv::PrinterSelection>& printer, bool vertical) {
-    // Tenths of a millimetre; the paper sizes of the device mode when no
-    // length and width are given.
-    int length = 2794, width = 2159; // letter
-    if (printer) {
-        switch (printer->paperSize) {
-        case 5: length = 3556, width = 2159; break;  // legal
-        case 3: length = 4318, width = 2794; break;  // tabloid
-        case 9: length = 2970, width = 2100; break;  // A4
-        case 8: length = 4200, width = 2970; break;  // A3
-        default: break;
-        }
-        if (printer->paperLength > 0 && printer->paperWidth > 0) {
-            length = printer->paperLength;
-            width = printer->paperWidth;
-        }
-    }
-    const bool portrait = !printer || printer->orientation == 1;
-    const int longer = std::max(length, width), shorter = std::min(length, width);
-    const int extent = vertical == portrait ? longer : shorter;
-    return extent / 10000.0;
+double PaperExtentMetres(const QString& paper, bool vertical) {
+    const QSizeF in = PaperInches(paper);
+    return (vertical ? in.height() : in.width()) * 0.0254;
 }
 
 QStringList ScaleTexts(bool ratio) {

@@ -4,6 +4,8 @@
 // lithology section), depths shown in the log's depth mode.
 #include "platform/printer_selection.h"
 
+#include <QPageSize>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +40,17 @@ SectionDepths ReadSections(CDynaDatabase* db, const QString& uwi, bool vertical,
 // "letter portrait" ... from the printer: its paper (letter, legal, tabloid,
 // or the ISO or other name of another paper: "A4 portrait") and orientation.
 QString PaperFromPrinter(const std::optional<kv::PrinterSelection>& printer);
+// The papers a printer offers, by name and orientation: the six of the
+// report templates first, then every other paper the printer takes (a file
+// printer takes the common ISO and North American papers), and its current
+// paper when it is none of these.
+QStringList PapersOffered(const std::optional<kv::PrinterSelection>& printer);
+// The page size of a paper text ("A4 landscape", "letter portrait",
+// "216 x 356 mm portrait"); invalid when it names no paper.
+QPageSize PaperPageSize(const QString& paper);
+// Width and height in inches of a paper text, as it lies (a landscape paper
+// wider than high); letter portrait for a text that names no paper.
+QSizeF PaperInches(const QString& paper);
 // The paper of the report templates for a paper text: one of the six papers
 // as it is, any other paper as letter of its orientation.
 QString TemplatePaper(const QString& paper);
@@ -45,9 +58,9 @@ QString TemplatePaper(const QString& paper);
 // nothing changed) when the text names no known paper.
 bool ApplyPaper(const QString& paper, QPrinter& printer);
 
-// The printable extent along the log of the printer's paper, in metres of
-// paper (the longer side for a vertical portrait or horizontal landscape log).
-double PaperExtentMetres(const std::optional<kv::PrinterSelection>& printer, bool vertical);
+// The extent along the log of a paper, in metres of paper (the longer side
+// for a vertical portrait or horizontal landscape log).
+double PaperExtentMetres(const QString& paper, bool vertical);
 
 // The scale lists of the print dialogs, each entry ending in one blank:
 // ratios 1:N, or inches per 100 feet.

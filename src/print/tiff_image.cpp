@@ -243,5 +243,11 @@ bool RunTiffJob(CTiffImageJob& job, kv::ProgressSink* progress, const QString& f
             kv::ui().messageBox(error, QStringLiteral("Print to TIFF"), kv::mb::IconError);
         return false;
     }
+    kv::ui().messageBox(QStringLiteral("The image %1 is written (%2 x %3 pixels at %4 dpi).")
+                            .arg(QDir::toNativeSeparators(path))
+                            .arg(job.m_nWidth)
+                            .arg(job.m_nHeight)
+                            .arg(job.m_nDpi),
+                        QStringLiteral("Print to TIFF"), kv::mb::Ok | kv::mb::IconInformation);
     return true;
 }

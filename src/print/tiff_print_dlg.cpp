@@ -35,9 +35,9 @@ QString shortDate(const kv::DbTimestamp& ts) {
 } // namespace
 
 const QStringList& CPrintToBMPDlg::Papers() {
-    static const QStringList papers = {QStringLiteral("letter portrait"),  QStringLiteral("letter landscape"),
-                                       QStringLiteral("legal portrait"),   QStringLiteral("legal landscape"),
-                                       QStringLiteral("tabloid portrait"), QStringLiteral("tabloid landscape")};
+    // An image takes any paper: the six of the templates first (stored
+    // choices are kept by their place), then the other common papers.
+    static const QStringList papers = kv::print::PapersOffered(std::nullopt);
     return papers;
 }
 
@@ -91,8 +91,11 @@ void CPrintToBMPDlg::LoadSettings() {
     m_bEub = i("EUB");
     // A first run (nothing stored) starts from what prints the open log: the
     // printer's paper, the log's scale, its described interval, no margin.
-    if (m_nPaper < 0)
-        m_nPaper = std::max<int>(0, Papers().indexOf(m_strPaperText));
+    if (m_nPaper < 0) {
+        m_nPaper = Papers().indexOf(m_strPaperText);
+        if (m_nPaper < 0) // a paper of the printer's own size: letter as it lies
+            m_nPaper = std::max<int>(0, Papers().indexOf(kv::print::TemplatePaper(m_strPaperText)));
+    }
     const bool ratio = m_strDbUnits.compare(u"M", Qt::CaseInsensitive) == 0 || m_bMetricStyle;
     if (m_strScale.trimmed().isEmpty())
         m_strScale = ratio ? QString::number(m_nDocScale > 0 ? m_nDocScale : 240) + u' ' : QStringLiteral("5 ");

@@ -346,6 +346,11 @@ TEST_F(PrintDialogs, NoLabelIsClipped) {
     L a4;
     a4.m_printer = kv::PrinterSelection{}; // A4 portrait
     a4.show();
-    EXPECT_EQ(a4.count(L::IdPaper), 7);
     EXPECT_EQ(a4.itemText(L::IdPaper), QStringLiteral("A4 portrait"));
+    // A file printer takes every common paper, the six of the templates first.
+    ASSERT_GT(a4.count(L::IdPaper), 12);
+    EXPECT_EQ(a4.stringAt(L::IdPaper, 0), QStringLiteral("letter portrait"));
+    EXPECT_EQ(a4.stringAt(L::IdPaper, 5), QStringLiteral("tabloid landscape"));
+    for (const char* paper : {"A3 landscape", "A5 portrait", "B4 portrait", "executive landscape"})
+        EXPECT_GE(a4.findStringExact(L::IdPaper, -1, QString::fromLatin1(paper)), 6) << paper;
 }

@@ -37,12 +37,23 @@ TEST_F(TiffDlg, FirstUseStartsFromTheLogThenRoundTrips) {
         EXPECT_DOUBLE_EQ(f.m_dFrom, c.from);
         EXPECT_DOUBLE_EQ(f.m_dTo, c.to);
         EXPECT_EQ(f.m_strPaperText, QStringLiteral("A4 portrait")); // the selection's paper
-        EXPECT_EQ(f.m_nPaper, 0);
+        EXPECT_EQ(f.m_nPaper, CPrintToBMPDlg::Papers().indexOf(QStringLiteral("A4 portrait")));
         EXPECT_EQ(f.m_strScale, QStringLiteral("500 "));
         EXPECT_EQ(f.m_strCoreScale, QStringLiteral("120 "));
         EXPECT_DOUBLE_EQ(f.m_dMargin, 0);
         EXPECT_EQ(f.m_bHeader, 1);
         EXPECT_EQ(f.m_nDpi, 300);
+    }
+    // A landscape printer paper outside the six starts on that paper.
+    {
+        kv::PrinterSelection a4;
+        a4.orientation = 2;
+        CPrintToBMPDlg f;
+        f.PaperFromPrinter(a4);
+        f.LoadSettings();
+        ASSERT_TRUE(f.OnOK(nullptr));
+        EXPECT_EQ(f.m_strPaperText, QStringLiteral("A4 landscape"));
+        kv::setProfilePath(dir.filePath("second.ini"));
     }
     CPrintToBMPDlg d;
     d.LoadSettings();

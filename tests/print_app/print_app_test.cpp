@@ -385,8 +385,11 @@ TEST_F(PrintApp, PrintToTiffToldTheSizeAndNamedTheFile) {
     EXPECT_EQ(ui_->boxes[0].caption, "Print Size");
     EXPECT_TRUE(ui_->boxes[0].text.startsWith("Print Size: ")) << qPrintable(ui_->boxes[0].text);
     EXPECT_TRUE(QFile::exists(dir_.path() + "/out.d/log.TIF"));
-    // The size box and the file chooser came while the main window was held.
-    EXPECT_EQ(enabledAt, std::vector<bool>({false, false}));
+    // The size box, the file chooser and the box naming the written file
+    // came while the main window was held.
+    EXPECT_EQ(enabledAt, std::vector<bool>({false, false, false}));
+    EXPECT_EQ(ui_->boxes.back().caption, "Print to TIFF");
+    EXPECT_TRUE(ui_->boxes.back().text.contains(dir_.path() + "/out.d/log.TIF")) << qPrintable(ui_->boxes.back().text);
     EXPECT_TRUE(app_->GetMainFrame()->isEnabled());
     EXPECT_EQ(WithTiffExtension("/a.b/log"), "/a.b/log.TIF");
     EXPECT_EQ(WithTiffExtension("/a.b/log.tiff"), "/a.b/log.tiff");

@@ -7,6 +7,7 @@
 // printed to PDF, the plug's code readable on them.
 #include "geologist_day.h"
 
+#include "app/depth_window.h"
 #include "common/core_graphic_profile.h"
 #include "common/core_photo_cache.h"
 #include "data/core_analysis_buffer.h"
@@ -17,6 +18,10 @@
 #include "layers/core/core_analysis_dlg.h"
 #include "layers/core/core_analysis_view.h"
 #include "layers/core/core_info_views.h"
+#include "layers/core/core_interval_test_dlg.h"
+#include "layers/core/core_interval_test_view.h"
+#include "layers/core/core_point_test_dlg.h"
+#include "layers/core/core_point_test_view.h"
 #include "layers/core_records/core_record_dialogs.h"
 #include "layers/core_records/core_record_views.h"
 #include "platform/sql_text.h"
@@ -286,6 +291,140 @@ TEST_F(CoreDay, CoreTracksPhotosPlugsSleevesAndDescriptions) {
             EXPECT_GT(ground, ink) << "page " << page;
         }
     EXPECT_EQ(found, 1) << pages.size() << " page(s); " << Describe();
+}
+
+// The core tracks as a user sets them: widths typed in the builder stay
+// through photos, Refresh Data and a new layout; interval and point tests
+// entered by a double click start at the clicked depth and are drawn there;
+// a log wider than the paper is not cut without a word.
+TEST_F(CoreDay, CoreTrackWidthsTestsAndAWideLog) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    kv::CorePhotoCache::instance().Clear();
+    ASSERT_NE(OpenCoreLog(frame), nullptr) << Describe();
+    // Widths typed in the builder, and a photo of a core (400 pixels wide).
+    db_->execute("UPDATE KV_LOG_TRACK SET WIDTH = 2.25 WHERE PRJ_ID = 'Core Well 7' AND ID = 'Core'");
+    db_->execute("UPDATE KV_LOG_TRACK SET WIDTH = 1.75 WHERE PRJ_ID = 'Core Well 7' AND ID = 'Core Photo Magnify'");
+    const QString photo = MakePhoto("core1", 2);
+    db_->execute("INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) VALUES "
+                 "('W-C7', '1', 1520, 1524, 4)");
+    db_->execute("INSERT INTO KV_CORE_ANALYSIS (UWI, GROUP_ID, ID, GRAPHIC_FILE, TOP_DEPTH, BASE_DEPTH, RECOVERED) "
+                 "VALUES ('W-C7', 'Core Photos', '1', ?, 1520, 1524, 4)",
+                 {photo});
+    for (int i = 0; i < 2; ++i)
+        db_->execute("INSERT INTO KV_CORE_ANALYSIS_SECTIONS (UWI, GROUP_ID, CORE_ANALYSIS_ID, GRAPHIC_FILE, "
+                     "TOP_DEPTH, BASE_DEPTH, PIC_TOP, PIC_LEFT, PIC_BOTTOM, PIC_RIGHT, BOX_ID, ORIENT, TYPE, "
+                     "TOP_LOCK, BASE_LOCK) VALUES ('W-C7', 'Core Photos', '1', ?, ?, ?, ?, 0, ?, 400, ?, 0, "
+                     "'Core', 0, 0)",
+                     {photo, 1520 + 2 * i, 1522 + 2 * i, 200 * i, 200 * (i + 1), i});
+    CSplitFrame* log = Reopen(frame);
+    ASSERT_NE(log, nullptr);
+    auto widths = [this] {
+        return Rows("SELECT ID, WIDTH FROM KV_LOG_TRACK WHERE PRJ_ID = 'Core Well 7' AND ID IN ('Core', "
+                    "'Core Photo Magnify') ORDER BY ID");
+    };
+    const std::vector<QStringList> typed = {{"Core", "2.25"}, {"Core Photo Magnify", "1.75"}};
+    for (CPaneView* p : Panes(log))
+        Picture(p);
+    EXPECT_EQ(widths(), typed);
+    frame->executeCommand(10203); // View > Refresh Data
+    for (int i = 0; i < 3; ++i)
+        for (CPaneView* p : Panes(log))
+            Picture(p);
+    EXPECT_EQ(widths(), typed);
+    log->RebuildSplitter(); // the builder's Exit
+    QCoreApplication::processEvents();
+    for (CPaneView* p : Panes(log))
+        Picture(p);
+    EXPECT_EQ(widths(), typed);
+    CPaneView* core = PaneOf(log, "Core");
+    ASSERT_NE(core, nullptr);
+    EXPECT_NEAR(core->width(), CalibratedPixels(LogicalInches(nullptr), 'X', 2.25), 2);
+
+    // A Core Interval Test and a Core Point Test, each entered by a double
+    // click on its layer at the depth it is for.
+    CKelvaneDoc* doc = log->GetDocument();
+    auto activate = [&](const QString& id) {
+        for (size_t i = 0; i < core->m_layers.size(); ++i)
+            if (core->m_layers[i]->LayerId() == id)
+                core->OnActiveLayerChange(int(i));
+    };
+    auto toolOf = [](auto* dummy) {
+        using Dlg = std::remove_pointer_t<decltype(dummy)>;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<Dlg*>(w); d && d->isVisible())
+                return d;
+        return static_cast<Dlg*>(nullptr);
+    };
+    activate("Core Interval Tests");
+    DoubleClick(core, QPoint(core->width() / 2, doc->DepthToPixel(1526.5)));
+    auto* interval = toolOf(static_cast<CCoreIntervalTestDlg*>(nullptr));
+    ASSERT_NE(interval, nullptr) << Describe();
+    EXPECT_NEAR(interval->itemText(CCoreIntervalTestDlg::IdTop).toDouble(), 1526.5, 0.2);
+    interval->setItemText(CCoreIntervalTestDlg::IdTop, "1526");
+    interval->setItemText(CCoreIntervalTestDlg::IdBase, "1528");
+    interval->clickButton(CCoreIntervalTestDlg::IdSave);
+    doc->CloseModelessDialog();
+    activate("Core Point Tests");
+    DoubleClick(core, QPoint(core->width() / 2, doc->DepthToPixel(1532)));
+    auto* point = toolOf(static_cast<CCorePointTestDlg*>(nullptr));
+    ASSERT_NE(point, nullptr) << Describe();
+    EXPECT_NEAR(point->itemText(CCorePointTestDlg::IdDepth).toDouble(), 1532, 0.2);
+    point->setItemText(CCorePointTestDlg::IdDepth, "1532");
+    point->clickButton(CCorePointTestDlg::IdSave);
+    doc->CloseModelessDialog();
+    EXPECT_EQ(Rows("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_CORE_TEST WHERE UWI = 'W-C7' ORDER BY TOP_DEPTH"),
+              (std::vector<QStringList>{{"1526", "1528"}, {"1532", ""}}));
+    // Both are drawn where they are, on a log opened again.
+    log = Reopen(frame);
+    ASSERT_NE(log, nullptr);
+    doc = log->GetDocument();
+    core = PaneOf(log, "Core");
+    ASSERT_NE(core, nullptr);
+    const QImage shot = Picture(core);
+    if (!qEnvironmentVariable("KV_DAY_PICTURES").isEmpty())
+        shot.save(qEnvironmentVariable("KV_DAY_PICTURES") + "/core-tests.png");
+    // The interval test's bar (red, or grey while tests locked to samples are edited).
+    auto filled = [](QRgb c) { return (qRed(c) > 200 && qGreen(c) < 150) || (qGray(c) > 80 && qGray(c) < 120); };
+    EXPECT_GT(Count(shot, doc->DepthToPixel(1527), doc->DepthToPixel(1527), filled), core->width() / 2)
+        << "the interval test is not drawn";
+    EXPECT_EQ(Count(shot, doc->DepthToPixel(1530), doc->DepthToPixel(1530), filled), 0);
+    auto notGround = [](QRgb c) { return qGray(c) < 200 && !(qRed(c) > 140 && qGreen(c) > 100 && qBlue(c) < 80); };
+    EXPECT_GT(Count(shot, doc->DepthToPixel(1532) - 3, doc->DepthToPixel(1532) + 3, notGround),
+              Count(shot, doc->DepthToPixel(1534) - 3, doc->DepthToPixel(1534) + 3, notGround))
+        << "the point test is not drawn";
+
+    // With the Core tracks the log is wider than letter paper: Print asks,
+    // and Yes prints it whole on a paper that takes it.
+    db_->execute("UPDATE KV_LOG_TRACK SET DISPLAY = 'N' WHERE PRJ_ID = 'Core Well 7' AND ID = 'Core Photo Magnify'");
+    log = Reopen(frame);
+    ASSERT_NE(log, nullptr);
+    const QString pdf = dir_.path() + "/wide.pdf";
+    kv::PrinterSelection printer;
+    printer.device = printer.port = pdf;
+    printer.paperSize = 1;
+    app_->PrinterStore().Replace(printer);
+    app_->m_printer = printer;
+    Answer_("CExtLogPrintDlg", [](QDialog& d) {
+        auto& dlg = static_cast<CExtLogPrintDlg&>(d);
+        dlg.setCurSel(CExtLogPrintDlg::IdSection, 1);
+        dlg.setItemText(CExtLogPrintDlg::IdFrom, "1515");
+        dlg.setItemText(CExtLogPrintDlg::IdTo, "1535");
+        dlg.setItemText(CExtLogPrintDlg::IdLogScale, "240 ");
+        dlg.clickButton(kv::IdOk);
+        return true;
+    });
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdYes};
+    frame->executeCommand(57607);
+    ASSERT_FALSE(ui_->boxes.empty()) << Describe();
+    const QString asked = ui_->boxes.front().text;
+    EXPECT_TRUE(asked.startsWith("The log is 10.25\" wide, and letter portrait paper prints 8.50\"")) << asked.toStdString();
+    EXPECT_TRUE(asked.contains("Yes prints it whole on letter landscape paper")) << asked.toStdString();
+    const std::vector<QImage> pages = RenderPdf(pdf, 100);
+    ASSERT_FALSE(pages.empty()) << Describe();
+    EXPECT_NEAR(pages.front().width(), 1100, 3); // letter landscape
+    EXPECT_NEAR(pages.front().height(), 850, 3);
 }
 
 } // namespace

@@ -376,6 +376,9 @@ TEST_F(PrintedLog, PrintToTiffWithItsDefaults) {
     frame->executeCommand(10450);
     const QString tif = dir_.path() + "/log.TIF";
     ASSERT_TRUE(QFile::exists(tif)) << Describe();
+    // The user is told where the image went.
+    ASSERT_FALSE(ui_->boxes.empty());
+    EXPECT_TRUE(ui_->boxes.back().text.startsWith("The image " + tif + " is written")) << Describe();
     const int dpi = QString(stated).remove(QStringLiteral("Resolution: ")).remove(QStringLiteral(" dpi")).toInt();
     EXPECT_GE(dpi, 300) << stated.toStdString();
     ASSERT_FALSE(ui_->saveFileDirs.empty());
@@ -434,4 +437,143 @@ TEST_F(PrintedLog, PrintToTiffWithItsDefaults) {
         asked = asked || b.text == tif + " already exists.\nDo you want to replace it?";
     EXPECT_TRUE(asked) << Describe();
     EXPECT_EQ(QFileInfo(tif).lastModified(), written);
+}
+
+// A letter printer set to A4 in Printer Setup from the Print Log dialog: the
+// paper list follows it and offers every paper the printer takes, the
+// interval per page is A4's, and the PDF is A4.
+TEST_F(PrintedLog, PrinterSetupToA4ReachesThePage) {
+    CSplitFrame* log = DescribedLog();
+    ASSERT_NE(log, nullptr) << Describe();
+    CMainFrame* frame = app_->GetMainFrame();
+    const QString pdf = dir_.path() + QStringLiteral("/log-a4.pdf");
+    kv::PrinterSelection letter;
+    letter.device = letter.port = pdf;
+    letter.paperSize = 1;
+    app_->PrinterStore().Replace(letter);
+    app_->m_printer = letter;
+    // Properties > Page size A4 in the printer's own dialog.
+    app_->m_fnPrintSetupDialog = [](QWidget*, kv::PrinterSelection& s) {
+        s.paperSize = 9;
+        s.paperWidth = 2100;
+        s.paperLength = 2970;
+        return true;
+    };
+    QString before, after, perPage;
+    QStringList papers;
+    Answer_("CExtLogPrintDlg", [&](QDialog& d) {
+        auto& dlg = static_cast<CExtLogPrintDlg&>(d);
+        before = dlg.itemText(CExtLogPrintDlg::IdPaper);
+        for (int i = 0; i < dlg.count(CExtLogPrintDlg::IdPaper); ++i)
+            papers << dlg.stringAt(CExtLogPrintDlg::IdPaper, i);
+        dlg.setCurSel(CExtLogPrintDlg::IdSection, 1);
+        dlg.setItemText(CExtLogPrintDlg::IdFrom, "0");
+        dlg.setItemText(CExtLogPrintDlg::IdTo, "30");
+        dlg.setItemText(CExtLogPrintDlg::IdLogScale, "240 ");
+        dlg.clickButton(CExtLogPrintDlg::IdPrinterSetup);
+        after = dlg.itemText(CExtLogPrintDlg::IdPaper);
+        perPage = dlg.itemText(CExtLogPrintDlg::IdIntervalPerPage);
+        dlg.clickButton(kv::IdOk);
+        return true;
+    });
+    frame->executeCommand(57607);
+    EXPECT_EQ(before, QStringLiteral("letter portrait"));
+    for (const char* paper : {"A4 portrait", "A4 landscape", "A3 portrait", "legal landscape"})
+        EXPECT_TRUE(papers.contains(QString::fromLatin1(paper))) << paper;
+    EXPECT_EQ(after, QStringLiteral("A4 portrait"));
+    EXPECT_EQ(perPage, QStringLiteral("71.28")); // 297 mm of paper at 1:240
+    const std::vector<QImage> pages = RenderPdf(pdf, kDpi);
+    ASSERT_EQ(pages.size(), 1u) << Describe();
+    EXPECT_NEAR(pages.front().width(), 8.27 * kDpi, 3);
+    EXPECT_NEAR(pages.front().height(), 11.69 * kDpi, 3);
+}
+
+// What the screen shows keeps its size and weight on A4 paper: the text box's
+// 12 point text prints 12 points high, and a structure symbol drawn with a
+// one-unit pen (as the shipped cross-bedding is) prints its strokes as heavy
+// as the screen's.
+TEST_F(PrintedLog, TextAndSymbolsPrintAtTheirSizeAndWeight) {
+    CSplitFrame* log = DescribedLog();
+    ASSERT_NE(log, nullptr) << Describe();
+    // The free symbol becomes strokes: two horizontal lines and a slanted
+    // one in a 50 x 21 area of 254 units an inch, pen one unit wide.
+    {
+        kv::MetafileRecorder rec;
+        const kv::ColorRef magenta = kv::RGB(qRed(kFreeSymbol), qGreen(kFreeSymbol), qBlue(kFreeSymbol));
+        rec.selectObject(rec.createPen(kv::makePen(kv::ps::Solid, 1, magenta)));
+        rec.moveTo(2, 19);
+        rec.lineTo(48, 19);
+        rec.moveTo(2, 2);
+        rec.lineTo(48, 2);
+        rec.moveTo(4, 2);
+        rec.lineTo(14, 19);
+        const QByteArray bytes = kv::placeableHeaderBytes(254, 50, 21) + rec.finish();
+        for (const char* folder : {"/home/symbol/", "/home/symbolm/"}) {
+            QFile f(dir_.path() + folder + "xbd.wmf");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        db_->execute("UPDATE KV_SYMBOL SET WIDTH = 50, HEIGHT = 21, ORIGINAL_SCALE = 240 WHERE SHORT_FORM = 'xbd'");
+        app_->GetDictionary()->LoadSymbolDictionary(true);
+        // A comment of the Description track as one is typed there: rich
+        // text of 12 points in a frameless box 1.5 by 0.4 inches at 25 m.
+        db_->execute("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID, TEXT_DESC, TEXT_X, TEXT_Y, TEXT_RIGHT, "
+                     "TEXT_BOTTOM, TEXT_DISPLAY, BOX_DISPLAY, LINE_DISPLAY) VALUES ('W-P', 'Notes1', 1, ?, 0.3, 25, "
+                     "1.5, 0.4, 'y', 'n', 'n')",
+                     {QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs24 Calcite veins\\par}")});
+        log->GetDocument()->RefreshData(-1);
+    }
+    // A horizontal stroke's thickness in rows: the longest run of magenta
+    // rows in a column of the symbol.
+    auto strokeRows = [](const QImage& img) {
+        const Extent e = extentOf(img, kFreeSymbol);
+        int thickest = 0;
+        // Right of the slanted stroke (the left fifth of the symbol).
+        for (int x = e.left + (e.right - e.left) * 2 / 5; e.found() && x < e.right; ++x) {
+            int run = 0;
+            for (int y = e.top; y <= e.bottom; ++y) {
+                const QRgb c = img.pixel(x, y);
+                run = qRed(c) > 150 && qBlue(c) > 150 && qGreen(c) < 170 ? run + 1 : 0;
+                thickest = std::max(thickest, run);
+            }
+        }
+        return thickest;
+    };
+    CPaneView* lithology = PaneOf(log, "Lithology");
+    ASSERT_NE(lithology, nullptr);
+    const int screenRows = strokeRows(Picture(lithology));
+    ASSERT_GE(screenRows, 1) << "the symbol on the screen";
+    QString pdf;
+    PrintPdf(app_->GetMainFrame(), 9, "A4 portrait", &pdf);
+    constexpr int dpi = 300;
+    const std::vector<QImage> pages = RenderPdf(pdf, dpi);
+    ASSERT_EQ(pages.size(), 1u) << Describe();
+    const int paperRows = strokeRows(pages.front());
+    // As thick in inches as on the 96 dpi screen, within a pixel of either.
+    EXPECT_GE(paperRows, int(screenRows * dpi / 96.0) - 1) << "screen " << screenRows;
+    EXPECT_LE(paperRows, int((screenRows + 1) * dpi / 96.0) + 1) << "screen " << screenRows;
+    // The text box's 12 point words stand 12 points high (the font's box:
+    // ascent and descent, about 1.15 of its size).
+    int words = 0;
+    for (const PdfWord& w : PdfWords(pdf, 72, 1))
+        if (w.text == "Sandstone," || w.text == "good" || w.text == "oil" || w.text == "show" ||
+            w.text == "Calcite" || w.text == "veins") {
+            ++words;
+            EXPECT_GT(w.box.height(), 12 * 0.95) << w.text.toStdString();
+            EXPECT_LT(w.box.height(), 12 * 1.4) << w.text.toStdString();
+        }
+    EXPECT_EQ(words, 6);
+    // The frameless comment keeps its white ground on paper, as on the
+    // screen: no grid line runs through its text.
+    for (const PdfWord& w : PdfWords(pdf, dpi, 1))
+        if (w.text == "Calcite") {
+            const QImage& page = pages.front();
+            const QRect line = w.box.toAlignedRect().adjusted(-int(0.5 * dpi), 0, int(0.8 * dpi), 0) & page.rect();
+            for (int y = line.top(); y <= line.bottom(); ++y) {
+                int dark = 0;
+                for (int x = line.left(); x <= line.right(); ++x)
+                    dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+                EXPECT_LT(dark, line.width() / 2) << "a line through the text at row " << y - line.top();
+            }
+        }
 }

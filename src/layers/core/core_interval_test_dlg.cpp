@@ -155,6 +155,11 @@ void CCoreIntervalTestDlg::EnableFieldsForKind() {
     enableItem(IdBaseId, locked);
 }
 
+void CCoreIntervalTestDlg::StartAt(double depth) {
+    m_dTop = m_dBase = depth;
+    updateData(false);
+}
+
 void CCoreIntervalTestDlg::New() {
     m_dTop = m_dBase = 0.0;
     m_strTopId.clear();

@@ -44,6 +44,8 @@ public:
     CCoreTestData* SelectLockedTestAt(double depth);
     void ShowTest(CCoreTestData* test);
     void EnableFieldsForKind();
+    // The fields of a new test at a depth (top and base alike).
+    void StartAt(double depth);
     void New();
     bool Save();
     // Deletes this very row of the buffer (one undoable change).

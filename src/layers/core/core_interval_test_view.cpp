@@ -16,6 +16,7 @@
 #include "schema/log_sets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace kv;
@@ -153,8 +154,11 @@ void CCoreIntervalTestView::OpenTool(int x, int y) {
     tool->m_strLayerId = m_pLayer->m_ID;
     tool->m_strUwi = m_strUwi;
     tool->create();
-    if (CCoreTestData* t = tool->SelectTestAt(docx::PixelToDepth(m_pDoc, y, 0.001)))
+    const double depth = docx::PixelToDepth(m_pDoc, y, 0.001);
+    if (CCoreTestData* t = tool->SelectTestAt(depth))
         tool->ShowTest(t);
+    else // a new test starts where the user clicked
+        tool->StartAt(std::round(depth * 100.0) / 100.0);
     if (m_pDoc)
         m_pDoc->SetModelessDialog(tool, kToolKind, this);
     m_ptLast = QPoint(x, y);

@@ -16,17 +16,17 @@
 using namespace kv;
 using namespace kv::logview;
 
-// The track holds the magnified pictures: the photo layer's fitting would
-// give it their log-scale width, so only the magnified width is stored.
+// The track holds the magnified pictures. Its stored width (the user's)
+// stays until a magnification is chosen, which fits the track to it.
 CCorePhotoMagView::CCorePhotoMagView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row)
-    : CCoreAnalysisView(pane, doc, row, false) {
+    : CCoreAnalysisView(pane, doc, row) {
     // The base refresh ran before this class's fields were set.
-    UpdateMagTrackWidth();
+    UpdateMagTrackWidth(false);
 }
 
 void CCorePhotoMagView::RefreshLayer() {
     CCoreAnalysisView::RefreshLayer();
-    UpdateMagTrackWidth();
+    UpdateMagTrackWidth(false);
 }
 
 bool CCorePhotoMagView::IsMetric() const {
@@ -80,7 +80,7 @@ double CCorePhotoMagView::WidthFactor(const CCoreAnalysisData& c) const {
     return L;
 }
 
-double CCorePhotoMagView::UpdateMagTrackWidth() {
+double CCorePhotoMagView::UpdateMagTrackWidth(bool store) {
     const CCoreAnalysisGroupData* g = Group();
     if (!g)
         return m_dMagTrackWidth;
@@ -98,7 +98,8 @@ double CCorePhotoMagView::UpdateMagTrackWidth() {
         }
     }
     m_dMagTrackWidth = std::max(0.2, widest);
-    core::FitTrackWidth(m_pDoc, m_pPane, *m_pLayer, m_dMagTrackWidth);
+    if (store)
+        core::FitTrackWidth(m_pDoc, m_pPane, *m_pLayer, m_dMagTrackWidth);
     return m_dMagTrackWidth;
 }
 
@@ -241,7 +242,7 @@ bool CCorePhotoMagView::OnCommand(int id, long long extra) {
     for (const auto& [cmd, value] : scales)
         if (cmd == id) {
             m_dMagnify = value;
-            UpdateMagTrackWidth();
+            UpdateMagTrackWidth(true);
             Repaint();
             CLayerView::OnCommand(id, extra);
             return true;

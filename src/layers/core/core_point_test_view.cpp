@@ -139,6 +139,8 @@ void CCorePointTestView::OpenTool(int x, int y) {
         m_pBuffer->LoadWindow(m_dMdTop, m_dMdBottom, true, false);
     if (const CCoreTestData* t = tool->SelectPointTestAt(docx::PixelToDepth(m_pDoc, y, 1.0)))
         tool->m_dDepth = t->m_strTopDepth.GetValue(0.0);
+    else // a new test starts where the user clicked
+        tool->m_dDepth = std::round(docx::PixelToDepth(m_pDoc, y, 0.01) * 100.0) / 100.0;
     tool->create();
     if (m_pDoc)
         m_pDoc->SetModelessDialog(tool, kToolKind, this);

@@ -56,8 +56,13 @@ void CCoreBoxView::DrawCoreBox(DC& dc, const CCoreBoxData& row) {
     const QString lines[] = {QStringLiteral("Core#: ") + row.m_strCoreNumber.GetText(),
                              QStringLiteral("Box#: ") + row.m_strBoxNumber.GetText(),
                              QStringLiteral("Cols: ") + row.m_strRowNumber.GetText()};
+    // A box too short for its three lines at this scale shows the lines that
+    // fit: the others would run into the boxes below and overprint theirs.
+    const int end = vertical ? std::max(box.top, box.bottom) : std::max(box.left, box.right);
     for (int n = 1; n <= 3; ++n) {
         const int bottom = (vertical ? box.top : box.left) + n * 15 * s;
+        if (bottom > end)
+            break;
         m_labelBottoms.push_back(bottom);
         Rect cell = vertical ? Rect(box.left, bottom - 15 * s, box.right, bottom)
                              : Rect(bottom - 15 * s, box.top, bottom, box.bottom);

@@ -21,6 +21,8 @@ using namespace kv;
 namespace docx = kv::logview::docx;
 
 namespace {
+// The "Printer Font Scaler" of a fresh set-up.
+constexpr int kDefaultFontScaler = 45;
 
 bool Yes(const QString& flag) {
     return flag == QLatin1String("Y");
@@ -201,8 +203,13 @@ void CAnnotations::DrawTextBox(const CRTFAnnoData& row, ColorRef textColor, Colo
     const int fontSize = int(row.m_strFontSize.GetValue(0));
     int height = PointsToLogical(&dc, fontSize);
     if (printing) {
+        // The height is already the point size on the printer: the stored
+        // printed-font percentage scales it from its default, 45, which
+        // prints the text at its size (taken as a percentage it printed every
+        // note at under half its size).
         const CDBDictionary* dict = docx::Dictionary();
-        height = height * (dict ? dict->m_nPrinterFontScaler : 45) / 100;
+        const int scaler = dict && dict->m_nPrinterFontScaler > 0 ? dict->m_nPrinterFontScaler : kDefaultFontScaler;
+        height = height * scaler / kDefaultFontScaler;
     }
     const Font textFont = AnnoFont(height, Yes(row.m_strTextBold), Yes(row.m_strTextItalic),
                                    Yes(row.m_strTextUnderline), m_bNaturalWidth);

@@ -27,6 +27,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <climits>
 #include <cmath>
 
 using namespace kv;
@@ -198,13 +199,19 @@ void CExtRichEditView::DrawLayer(DC& dc, CPaneView*, int) {
     const bool printing = dc.isPrinting() || m_bPrintPass;
     const int scale = docx::LogScale(m_pDoc);
     ClipToLayer(dc);
+    int lastMark = INT_MIN;
     for (int i = first; i <= last && i < m_pBuffer->GetCount(); ++i) {
         CRTFAnnoData* row = m_pBuffer->RowAt(i);
         if (!row)
             continue;
         const double shownAt = row->m_strDisplayScale.GetValue(0);
-        if (shownAt > 0 && shownAt < scale)
+        if (shownAt > 0 && shownAt < scale) {
+            // On the screen a box shown only at larger scales leaves a note
+            // where it is, so that it is not taken for missing.
+            if (!printing && IsVertical() && IsDepthDisplayable(row->m_strTextY.GetValue(0)))
+                lastMark = MarkHiddenBox(dc, *row, int(shownAt), lastMark);
             continue;
+        }
         if (!IsDepthDisplayable(row->m_strTextY.GetValue(0)))
             continue;
         if (DrawBox(dc, *row, printing)) {
@@ -233,6 +240,23 @@ void CExtRichEditView::DrawLayer(DC& dc, CPaneView*, int) {
     }
 }
 
+int CExtRichEditView::MarkHiddenBox(DC& dc, const CRTFAnnoData& row, int scale, int lastMark) {
+    const int y = DepthPixel(row.m_strTextY.GetValue(0));
+    const int line = ScreenPixelsX(0.14);
+    if (y < lastMark + line) // one note a line: many boxes of a core lie close together
+        return lastMark;
+    Font f;
+    f.height = -std::max(8, line * 3 / 4);
+    const Font previous = dc.selectFont(f);
+    const ColorRef colour = dc.setTextColor(RGB(128, 128, 128));
+    const int mode = dc.setBkMode(kTransparent);
+    dc.textOut(m_rcLayer.left + 2, y, QStringLiteral("\u25B8 text shown at 1:%1").arg(scale));
+    dc.setBkMode(mode);
+    dc.setTextColor(colour);
+    dc.selectFont(previous);
+    return y;
+}
+
 bool CExtRichEditView::DrawBox(DC& dc, CRTFAnnoData& row, bool printing) {
     if (m_pEditor && row.m_nId == m_pEditor->m_id)
         return true; // the editor covers it
@@ -247,6 +271,10 @@ bool CExtRichEditView::DrawBox(DC& dc, CRTFAnnoData& row, bool printing) {
         if (r.isEmpty())
             return false;
         m_rcBox = r;
+        // On paper the box keeps the white ground the screen shows it on:
+        // the track's grid does not run through its text.
+        if (printing && Yes(row.m_strTextDisplay))
+            dc.fillSolidRect(r, kWhite);
         if (Yes(row.m_strTextDisplay) && dc.painter()) {
             const Rect dr = dc.lpToDp(r).normalized();
             annotations::RenderRtf(*dc.painter(), text, dr.toQRect(), dpiX, dpiY);

@@ -107,6 +107,10 @@ public:
 
 private:
     bool DrawBox(kv::DC& dc, CRTFAnnoData& row, bool printing);
+    // Notes a box hidden at this scale (shown at 1:`scale` and larger) by a
+    // grey line at its depth, unless one was written on the line `lastMark`;
+    // returns the line of the last note.
+    int MarkHiddenBox(kv::DC& dc, const CRTFAnnoData& row, int scale, int lastMark);
     void DrawLeader(kv::DC& dc, const CRTFAnnoData& row, bool printing);
     kv::Rect BoxRect(const kv::DC* dc, const CRTFAnnoData& row) const; // before the inset
     int DepthPixel(double md) const;

@@ -131,10 +131,14 @@ TEST_F(CoreShell, AMagnifyTrackSettlesInOneLayoutAtTheMagnifiedWidth) {
     // No rebuild: the same splitter and the same views.
     EXPECT_EQ(frame->GetSplitter(), layout);
     EXPECT_EQ(LayerOf<CCorePhotoMagView>(frame, 1), mag);
-    // 300 picture pixels at life size are 3.125 inches; the photo track takes its half-inch least width.
-    EXPECT_EQ(Widths(), (QStringList{"0.5", "3.13"}));
-    EXPECT_EQ(Column(frame, 0), Pixels(0.5));
-    EXPECT_EQ(Column(frame, 1), Pixels(3.13));
+    // Opening keeps the widths the log stores (the user's), and so does a
+    // refresh of the data.
+    EXPECT_EQ(Widths(), (QStringList{"1", "0.5"}));
+    EXPECT_EQ(Column(frame, 0), Pixels(1.0));
+    EXPECT_EQ(Column(frame, 1), Pixels(0.5));
+    doc()->RefreshData(-1);
+    Settle();
+    EXPECT_EQ(Widths(), (QStringList{"1", "0.5"}));
 
     // A scale from the popup widens the track in place and keeps the view's scale.
     mag->OnCommand(230); // x2
@@ -142,7 +146,7 @@ TEST_F(CoreShell, AMagnifyTrackSettlesInOneLayoutAtTheMagnifiedWidth) {
     EXPECT_EQ(frame->GetSplitter(), layout);
     EXPECT_EQ(LayerOf<CCorePhotoMagView>(frame, 1), mag);
     EXPECT_EQ(mag->m_dMagnify, 2.0);
-    EXPECT_EQ(Widths(), (QStringList{"0.5", "6.25"}));
+    EXPECT_EQ(Widths(), (QStringList{"1", "6.25"}));
     EXPECT_EQ(Column(frame, 1), Pixels(6.25));
 }
 
@@ -172,12 +176,15 @@ TEST_F(CoreShell, EscapeClosesTheToolADoubleClickReopensItAndScaledViewKeepsIt) 
     EXPECT_TRUE(photo->OnLayerSetCursor());
     EXPECT_EQ(pane->cursor().shape(), Qt::SizeVerCursor);
 
-    // "Scaled View" fits the track in place: the tool stays, the log is not rebuilt.
+    // "Scaled View" fits the track in place: the tool stays, the log is not
+    // rebuilt. Off, the track takes the 300 picture pixels (3.13 inches).
     CExtSplitterWnd* layout = frame->GetSplitter();
     photo->OnCommand(218);
     Settle();
     EXPECT_EQ(Tool(), tool.data());
     EXPECT_EQ(frame->GetSplitter(), layout);
+    EXPECT_EQ(Widths().value(0), QStringLiteral("3.13"));
+    EXPECT_EQ(Column(frame, 0), Pixels(3.13));
 
     // Escape: the slot is free, the window goes and the layer leaves its edit mode.
     tool->move(140, 120);

@@ -208,7 +208,8 @@ TEST_F(CoreBoxLayer, PendingReloadIsTakenWithoutClearingTheFlag) {
 
 TEST_F(CoreBoxLayer, RowDepthsOverCoreDepthsAndThreeLabelLines) {
     exec(QStringLiteral("INSERT INTO KV_CORE_BOX_DATA (UWI, BOX_NUMBER, CORE_NUMBER, CORE_TOP_DEPTH, CORE_BASE_DEPTH, "
-                        "ROW_NUMBER) VALUES ('W1', 1, 5, 1010, 1020, 3), ('W1', 2, 5, 1030, 1040, 4)"));
+                        "ROW_NUMBER) VALUES ('W1', 1, 5, 1010, 1020, 3), ('W1', 2, 5, 1030, 1040, 4), "
+                        "('W1', 3, 6, 1070, 1073, 2)"));
     exec(QStringLiteral("INSERT INTO KV_CORE_ROW_DATA (UWI, ROW_NUMBER, BOX_NUMBER, CORE_NUMBER, ROW_TOP_DEPTH, "
                         "ROW_BASE_DEPTH) VALUES ('W1', 3, 1, 5, 0, 0), ('W1', 4, 2, 5, 1050, 1060)"));
     addLayer(56);
@@ -218,26 +219,32 @@ TEST_F(CoreBoxLayer, RowDepthsOverCoreDepthsAndThreeLabelLines) {
     for (int dpi : {96, 288}) {
         const QImage img = render(dpi);
         const int s = dpi / 96;
-        ASSERT_EQ(v->m_drawnBoxes.size(), 2u) << dpi;
+        ASSERT_EQ(v->m_drawnBoxes.size(), 3u) << dpi;
         EXPECT_EQ(v->m_drawnBoxes[0].top, row(1010, dpi)) << dpi;
         EXPECT_EQ(v->m_drawnBoxes[1].top, row(1050, dpi)) << dpi; // the row depths
         EXPECT_EQ(v->m_drawnBoxes[1].bottom, row(1060, dpi)) << dpi;
-        ASSERT_EQ(v->m_labelBottoms.size(), 6u);
-        for (int n = 0; n < 3; ++n)
+        // As many of the three lines as the box holds (the boxes keep their
+        // pixels here while the lines grow with the resolution).
+        auto fit = [&](double top, double base) { return std::min(3, (row(base, dpi) - row(top, dpi)) / (15 * s)); };
+        const int first = fit(1010, 1020);
+        ASSERT_EQ(int(v->m_labelBottoms.size()), first + fit(1050, 1060) + fit(1070, 1073)) << dpi;
+        for (int n = 0; n < first; ++n)
             EXPECT_EQ(v->m_labelBottoms[size_t(n)], row(1010, dpi) + (n + 1) * 15 * s) << dpi;
+        // The 3 m box (30 pixels): not three lines running into what lies below.
+        EXPECT_LE(v->m_labelBottoms.back(), row(1073, dpi)) << dpi;
         EXPECT_EQ(img.pixel(60, row(1019, dpi)), qRgb(242, 212, 169)) << dpi;
         EXPECT_EQ(img.pixel(60, row(1010, dpi)), qRgb(0, 0, 0)) << dpi;
     }
     // Other depth modes leave the boxes at their measured depths; any pass draws.
     doc->m_depthMode = 3;
     render();
-    ASSERT_EQ(v->m_drawnBoxes.size(), 2u);
+    ASSERT_EQ(v->m_drawnBoxes.size(), 3u);
     EXPECT_EQ(v->m_drawnBoxes[0].top, row(1010));
     QImage img = kv::makeImage(120, 1200, 96);
     kv::DC dc(&img);
     v->PrepareLayerDC(dc);
     v->DrawLayer(dc, pane.get(), 1);
-    EXPECT_EQ(v->m_drawnBoxes.size(), 2u);
+    EXPECT_EQ(v->m_drawnBoxes.size(), 3u);
 }
 
 } // namespace

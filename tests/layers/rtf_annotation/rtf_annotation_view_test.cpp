@@ -91,9 +91,21 @@ TEST_F(RtfLayer, DrawsBoxesWithTextFrameAndPlaceholder) {
 TEST_F(RtfLayer, DisplayScaleAndSystemWells) {
     addRow(1, 1010, kRtf, QStringLiteral("DISPLAY_SCALE = 240"));
     makePane(200, 800);
+    // The box's lower half: where only its text can be.
+    auto lowerInk = [&](const QImage& img) {
+        return inkInRect(img, int(0.25 * 96) + 7, row(1010) + 24, int(1.25 * 96) - 7, row(1010) + 41);
+    };
     for (auto [scale, shown] : {std::pair{200, true}, {240, true}, {480, false}}) {
         doc->m_logScale = scale;
-        EXPECT_EQ(boxInk(render(), 96) > 0, shown) << scale;
+        const QImage img = render();
+        EXPECT_EQ(lowerInk(img) > 0, shown) << scale;
+        // Hidden, it leaves a one-line note at its depth on the screen, none on paper.
+        EXPECT_EQ(inkInRect(img, 0, row(1010), 199, row(1010) + 14) > 0, true) << scale;
+        if (!shown) {
+            pane->m_bPrintPass = true;
+            EXPECT_EQ(inkInRect(render(), 0, row(1010) - 2, 199, row(1010) + 30), 0);
+            pane->m_bPrintPass = false;
+        }
     }
     doc->m_pProjectSet->m_PRIMARY_UWI = QStringLiteral("system (m)");
     doc->m_logScale = 240;
