@@ -337,6 +337,8 @@ void CKelvaneDoc::CloseModelessDialog() {
     if (QWidget* dialog = m_pModelessDialog) {
         if (m_pToolWatch)
             dialog->removeEventFilter(m_pToolWatch.get());
+        // Closed by the program, not by the user: the tool asks nothing.
+        dialog->setProperty(kForcedCloseProperty, true);
         dialog->close();
         // Closing may have deleted it (a dialog that deletes itself on close).
         if (m_pModelessDialog)
