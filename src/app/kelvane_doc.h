@@ -380,6 +380,8 @@ public:
     void OnScaleComboSetFocus();
     void OnScaleComboSelChange();
     void OnScaleComboKillFocus();
+    // Enter in the scale box: the typed scale applies; a refused one stays selected.
+    void OnScaleComboEnter();
     void SetLogScale(int scale);
     void OnDepthComboSetFocus();
     void ApplyDepthCombo();
