@@ -312,7 +312,9 @@ void CMyServer::OnRefreshTopic(const QString& topic, const QString& item) {
     CKelvaneApp* app = theApp();
     if (!app)
         return;
-    if (topic == QLatin1String("REFRESH"))
+    if (topic == QLatin1String("REFRESH") && item == QLatin1String(kv::kRefreshSymbolsItem))
+        app->RefreshSymbols();
+    else if (topic == QLatin1String("REFRESH"))
         app->RefreshWell(item);
     else
         app->RefreshWitsWell(item);

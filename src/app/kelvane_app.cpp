@@ -48,6 +48,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QTimer>
+#include <utility>
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryFile>
@@ -159,6 +161,7 @@ public:
         CMainFrame* frame = app_.GetMainFrame();
         return frame ? dynamic_cast<CKelvaneDoc*>(frame->activeDocument()) : nullptr;
     }
+    std::vector<CKelvaneDoc*> LogDocuments() override { return app_.LogDocuments(); }
     void LoadSymbolCatalog(CKelvaneDoc& doc) override {
         if (CDBDictionary* dict = app_.GetDictionary())
             LoadWellSymbolCatalog(doc.GetDatabase(), doc.GetUwi(), *dict);
@@ -844,6 +847,36 @@ void CKelvaneApp::ReadColleaguesChanges() {
     }
     doc->RefreshData(-1);
     doc->updateAllViews(nullptr, -1);
+}
+
+void CKelvaneApp::RefreshSymbols() {
+    if (QApplication::activeModalWidget() || QGuiApplication::mouseButtons() != Qt::NoButton) {
+        if (!std::exchange(m_bSymbolRefreshWaiting, true))
+            QTimer::singleShot(500, this, [this] {
+                m_bSymbolRefreshWaiting = false;
+                RefreshSymbols();
+            });
+        return;
+    }
+    CDBDictionary* dict = GetDictionary();
+    if (!dict)
+        return;
+    dict->LoadChoiceDictionary(true);
+    dict->LoadSymbolDictionary(true);
+    dict->LoadSymbolRefDictionary(true);
+    for (CKelvaneDoc* doc : LogDocuments()) {
+        doc->LoadSymbolCatalog();
+        doc->RefreshData(-1);
+    }
+}
+
+std::vector<CKelvaneDoc*> CKelvaneApp::LogDocuments() const {
+    std::vector<CKelvaneDoc*> docs;
+    for (const auto& t : docTemplates())
+        for (const auto& d : t->documents())
+            if (CKelvaneDoc* doc = AsKelvaneDoc(d.get()))
+                docs.push_back(doc);
+    return docs;
 }
 
 void CKelvaneApp::RefreshWitsWell(const QString& request) {

@@ -120,6 +120,13 @@ public:
     class CColleagueChanges* ColleagueChanges() const { return m_colleagueChanges.get(); }
     void RefreshWell(const QString& request);
     void RefreshWitsWell(const QString& request);
+    // The symbol editor saved a symbol's pictures: the dictionaries read the
+    // symbols again and every open log reloads and redraws with them. While a
+    // modal dialog is up (it may be showing the symbols) or a button is held,
+    // this waits until it is gone.
+    void RefreshSymbols();
+    // Every open log document.
+    std::vector<CKelvaneDoc*> LogDocuments() const;
 
     // The first template whose new-file name is `name` (case counts).
     kv::DocTemplate* FindDocTemplate(const QString& name);
@@ -279,6 +286,7 @@ private:
     std::unique_ptr<CDBDictionary> m_pDictionary;
     std::unique_ptr<CProjectSet> m_pCurrentProject;
     CMainFrame* m_pMainFrame = nullptr;
+    bool m_bSymbolRefreshWaiting = false;
     std::unique_ptr<class CShellDocHost> m_docHost;
     std::unique_ptr<class CColleagueChanges> m_colleagueChanges;
     std::unique_ptr<CPrinterSettings> m_pPrinterStore;

@@ -765,6 +765,29 @@ void CKelvaneDoc::RefreshData(int mask) {
     RedrawAllViews();
 }
 
+void CKelvaneDoc::LithologyWritten(const QString& uwi, const QString& lithLogId) {
+    if (uwi.isEmpty())
+        return;
+    for (CKelvaneDoc* other : m_host.LogDocuments())
+        if (other != this && other->FindWellCache(uwi)) {
+            other->MarkPendingReload(uwi, lithLogId, 1);
+            other->updateAllViews(nullptr);
+        }
+}
+
+void CKelvaneDoc::MarkPendingReload(const QString& uwi, const QString& lithLogId, int bits) {
+    if (m_reloadFlags != 0 && (m_reloadUwi != uwi || m_reloadLithLogId != lithLogId)) {
+        if (CWellCache* cache = FindWellCache(m_reloadUwi))
+            cache->ReloadLithIntervals(m_reloadUwi, m_reloadLithLogId, false);
+        m_reloadFlags = 0;
+    }
+    if (m_reloadUwi != uwi || m_reloadLithLogId != lithLogId)
+        m_reloadFlags = 0;
+    m_reloadUwi = uwi;
+    m_reloadLithLogId = lithLogId;
+    m_reloadFlags |= bits;
+}
+
 void CKelvaneDoc::RedrawAllViews() {
     m_host.WaitCursor(true);
     updateAllViews(nullptr);

@@ -92,6 +92,8 @@ public:
     virtual void EndAnnotationEdit(CLayerView* view) { (void)view; }
     // Wait cursor on (true) or off around a refresh.
     virtual void WaitCursor(bool on) { (void)on; }
+    // Every open log document.
+    virtual std::vector<CKelvaneDoc*> LogDocuments() { return {}; }
 };
 
 // Installs the host (not owned) and returns the previous one; null restores the defaults.
@@ -254,6 +256,13 @@ public:
     QString GetUwi() const override;
     QString GetProjectId() const override { return GetLogId(); }
     bool IsVerticalLog() const override { return m_isVertical; }
+    // Every other open log that holds the well marks its beds for a reload at
+    // its next draw and redraws.
+    void LithologyWritten(const QString& uwi, const QString& lithLogId) override;
+    // Marks the layers of a well's lithology log to load their buffer again
+    // at their next draw (see m_reloadFlags). A mark for another well or log
+    // still pending is served at once, so that none is lost.
+    void MarkPendingReload(const QString& uwi, const QString& lithLogId, int bits);
     QString GetPrimaryUwi() const { return GetUwi(); }
     CDynaDatabase* GetDatabase() const { return m_pDatabase; }
     bool IsFaciesLog() const;

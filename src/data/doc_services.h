@@ -36,6 +36,12 @@ public:
     // write rows for the log need both).
     virtual QString GetProjectId() const { return QString(); }
     virtual bool IsVerticalLog() const { return true; }
+    // Beds of a well's lithology log were written through this document:
+    // other open logs that show them read them again.
+    virtual void LithologyWritten(const QString& uwi, const QString& lithLogId) {
+        (void)uwi;
+        (void)lithLogId;
+    }
 };
 
 // The document of the active log window, or null.

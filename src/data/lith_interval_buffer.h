@@ -146,6 +146,9 @@ private:
     bool applyChange(CLithIntervalData* before, CLithIntervalData* after, QString* error,
                      bool* refresh);
     void refreshDocument();
+    // Tells the owner document (else the active one) that beds were written,
+    // so that other open logs of the well read them again.
+    void tellBedsWritten();
     void flushMessages();
     // One write transaction: beginWrite starts it unless one is open already
     // (a bed rule writing several beds), and answers whether it did; endWrite

@@ -201,6 +201,7 @@ bool CLithIntervalBuffer::CommitChange(CLithIntervalData* before, CLithIntervalD
             hi = std::max(hi, m_dChangedBase);
         }
         notePrintsAfterWrite(lo, hi, status == 'd' ? nullptr : after);
+        tellBedsWritten();
     }
     if (refresh)
         refreshDocument();
@@ -224,9 +225,16 @@ bool CLithIntervalBuffer::ApplyChange(CLithIntervalData* before, CLithIntervalDa
         return false;
     bool refresh = false;
     const bool ok = applyChange(before, after, error, &refresh);
+    if (ok)
+        tellBedsWritten();
     if (refresh)
         refreshDocument();
     return ok;
+}
+
+void CLithIntervalBuffer::tellBedsWritten() {
+    if (IKelvaneDoc* doc = GetUndoDocument())
+        doc->LithologyWritten(m_strUWI, m_strLithLogId);
 }
 
 void CLithIntervalBuffer::refreshDocument() {

@@ -31,11 +31,15 @@ CDTItem MakeItem(const char* mnemonic, const QString& unit, const QString& data,
     return i;
 }
 
-// The values a first scale is worked out from: every sample that is no null.
+// The values a first scale is worked out from: the samples that are no
+// null, every one up to kScaleSamples, else as many spread evenly over the
+// curve (its percentiles stay, and a long log is not sorted whole).
+constexpr int kScaleSamples = 1 << 18;
 std::vector<double> ScaleValues(const CXYBinary& samples, double null1, double null2) {
     std::vector<double> values;
-    values.reserve(std::size_t(samples.GetCount()));
-    for (int i = 0; i < samples.GetCount(); ++i)
+    const int stride = std::max(1, samples.GetCount() / kScaleSamples);
+    values.reserve(std::size_t(samples.GetCount() / stride + 1));
+    for (int i = 0; i < samples.GetCount(); i += stride)
         if (const double v = samples.GetY(i); v != null1 && v != null2 && std::isfinite(v))
             values.push_back(v);
     return values;

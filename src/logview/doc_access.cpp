@@ -130,14 +130,16 @@ bool TakePendingReload(CKelvaneDoc* doc, const QString& uwi, const QString& lith
         return false;
     if (clear)
         doc->m_reloadFlags &= ~bits;
+    // Served: the layers that reload on any mark of their well and log stop too.
+    if (doc->m_reloadFlags == 0) {
+        doc->m_reloadUwi.clear();
+        doc->m_reloadLithLogId.clear();
+    }
     return true;
 }
 void MarkPendingReload(CKelvaneDoc* doc, const QString& uwi, const QString& lithLogId, int bits) {
-    if (!doc)
-        return;
-    doc->m_reloadUwi = uwi;
-    doc->m_reloadLithLogId = lithLogId;
-    doc->m_reloadFlags = bits;
+    if (doc)
+        doc->MarkPendingReload(uwi, lithLogId, bits);
 }
 QString TakeWarnings(CKelvaneDoc* doc) {
     if (!doc || doc->m_warningsShown || doc->m_pendingWarnings.isEmpty())

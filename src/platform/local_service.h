@@ -26,6 +26,8 @@ QString serviceSocketPath(const QString& serviceName);
 
 // The name the running program serves its refresh topics under.
 inline constexpr char kProgramServiceName[] = "VELMORA";
+// The item of its "REFRESH" topic that makes it read the symbols again.
+inline constexpr char kRefreshSymbolsItem[] = "SYMBOLS";
 
 // Sends one request to a topic of a running service (CONNECT, the request,
 // DISCONNECT) and waits at most `timeoutMs` for each answer. False when no

@@ -1,5 +1,7 @@
 #include "symbol_library/svg_metafile.h"
 
+#include "platform/dc.h"
+#include "platform/emf.h"
 #include "platform/wmf.h"
 
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 
 namespace kv {
 namespace {
@@ -24,7 +27,7 @@ ColorRef colorRefOf(const QColor& c) { return RGB(c.red(), c.green(), c.blue());
 // polygons through the current transform.
 class RecordingEngine : public QPaintEngine {
 public:
-    explicit RecordingEngine(MetafileRecorder& rec) : QPaintEngine(AllFeatures), rec_(rec) {}
+    RecordingEngine(MetafileRecorder& rec, bool inkOnly) : QPaintEngine(AllFeatures), rec_(rec), inkOnly_(inkOnly) {}
 
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
@@ -138,6 +141,14 @@ private:
             error = QStringLiteral("%1 cannot be converted").arg(what);
     }
 
+    // The monochrome picture of a coloured drawing keeps its white and draws
+    // every other colour black, as a monochrome log shows only black ink.
+    ColorRef ink(const QColor& c) const {
+        if (!inkOnly_)
+            return colorRefOf(c);
+        return c.red() >= 240 && c.green() >= 240 && c.blue() >= 240 ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    }
+
     bool fillBrush() {
         if (brush_.style() != Qt::SolidPattern) {
             refuse(QStringLiteral("a gradient or patterned fill"));
@@ -145,7 +156,7 @@ private:
         }
         Brush b;
         b.style = bs::Solid;
-        b.color = colorRefOf(brush_.color());
+        b.color = ink(brush_.color());
         selectBrush(b);
         return true;
     }
@@ -188,7 +199,7 @@ private:
             const int l = int(std::lround(c.x() - r)), t = int(std::lround(c.y() - r));
             const int d = std::max(1, int(std::lround(2 * r)));
             Brush b;
-            b.color = colorRefOf(pen_.color());
+            b.color = ink(pen_.color());
             selectBrush(b);
             useNullPen();
             if (pen_.capStyle() == Qt::RoundCap && d > 2)
@@ -202,7 +213,7 @@ private:
                   : pen_.style() == Qt::DotLine ? ps::Dot
                                                 : ps::Dash;
         p.width = p.style == ps::Solid ? w : 1;
-        p.color = colorRefOf(pen_.color());
+        p.color = ink(pen_.color());
         selectPen(p);
         rec_.polyline(pts.data(), int(pts.size()));
     }
@@ -232,6 +243,7 @@ private:
     }
 
     MetafileRecorder& rec_;
+    bool inkOnly_ = false;
     QPen pen_;
     QBrush brush_;
     QTransform transform_;
@@ -242,7 +254,7 @@ private:
 
 class RecordingDevice : public QPaintDevice {
 public:
-    RecordingDevice(MetafileRecorder& rec, QSize size) : engine_(rec), size_(size) {}
+    RecordingDevice(MetafileRecorder& rec, QSize size, bool inkOnly) : engine_(rec, inkOnly), size_(size) {}
     QPaintEngine* paintEngine() const override { return &engine_; }
     QString error() const { return engine_.error; }
 
@@ -305,6 +317,41 @@ bool checkElements(const QByteArray& data, QString* what) {
     return true;
 }
 
+// The placeable metafile of what `paint` draws into a w x h unit picture.
+std::optional<QByteArray> RecordPlaceable(int w, int h, const SvgConversion& how,
+                                          const std::function<void(QPainter&)>& paint, QString* error) {
+    MetafileRecorder rec;
+    rec.setMapMode(mm::Anisotropic); // the reader scales the picture to its own extent
+    rec.setWindowOrg(0, 0);
+    rec.setWindowExt(w, h);
+    rec.setBkMode(1); // transparent
+    if (how.background) {
+        Pen none;
+        none.style = ps::Null;
+        const int pen = rec.createPen(none);
+        rec.selectObject(pen);
+        Brush b;
+        b.color = colorRefOf(*how.background);
+        const int brush = rec.createBrush(b);
+        rec.selectObject(brush);
+        // Beyond the tile: the rendering's extra pixel row and column, at any
+        // resolution, get the colour too; a later tile or the clip covers the rest.
+        rec.rectangle(0, 0, 2 * w, 2 * h);
+        rec.deleteObject(brush);
+        rec.deleteObject(pen);
+    }
+    RecordingDevice device(rec, QSize(w, h), how.inkOnly);
+    {
+        QPainter painter(&device);
+        paint(painter);
+    }
+    if (!device.error().isEmpty()) {
+        *error = device.error();
+        return std::nullopt;
+    }
+    return placeableHeaderBytes(how.unitsPerInch, w, h) + rec.finish();
+}
+
 } // namespace
 
 std::optional<QByteArray> SvgToPlaceableMetafile(const QString& svgPath, const SvgConversion& how,
@@ -332,34 +379,43 @@ std::optional<QByteArray> SvgToPlaceableMetafile(const QString& svgPath, const S
     if (w < 1 || h < 1 || w > 0x7FFF || h > 0x7FFF)
         return fail(QStringLiteral("the tile size %1 x %2 is out of range").arg(w).arg(h));
 
-    MetafileRecorder rec;
-    rec.setMapMode(mm::Anisotropic); // the reader scales the picture to its own extent
-    rec.setWindowOrg(0, 0);
-    rec.setWindowExt(w, h);
-    rec.setBkMode(1); // transparent
-    if (how.background) {
-        Pen none;
-        none.style = ps::Null;
-        const int pen = rec.createPen(none);
-        rec.selectObject(pen);
-        Brush b;
-        b.color = colorRefOf(*how.background);
-        const int brush = rec.createBrush(b);
-        rec.selectObject(brush);
-        // Beyond the tile: the rendering's extra pixel row and column, at any
-        // resolution, get the colour too; a later tile or the clip covers the rest.
-        rec.rectangle(0, 0, 2 * w, 2 * h);
-        rec.deleteObject(brush);
-        rec.deleteObject(pen);
-    }
-    RecordingDevice device(rec, QSize(w, h));
-    {
-        QPainter painter(&device);
+    QString paintError;
+    auto bytes = RecordPlaceable(w, h, how, [&](QPainter& painter) {
         svg.render(&painter, QRectF(0, 0, box.width() * how.scale, box.height() * how.scale));
-    }
-    if (!device.error().isEmpty())
-        return fail(device.error());
-    return placeableHeaderBytes(how.unitsPerInch, w, h) + rec.finish();
+    }, &paintError);
+    if (!bytes)
+        return fail(paintError);
+    return bytes;
+}
+
+std::optional<QByteArray> EmfToPlaceableMetafile(const QString& emfPath, const SvgConversion& how, QString* error) {
+    auto fail = [&](const QString& why) -> std::optional<QByteArray> {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(emfPath, why);
+        return std::nullopt;
+    };
+    QFile file(emfPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    QString why;
+    const std::optional<EnhMetafile> emf = EnhMetafile::fromBytes(file.readAll(), &why);
+    if (!emf)
+        return fail(why.isEmpty() ? QStringLiteral("not a readable enhanced metafile") : why);
+    // The frame is in hundredths of a millimetre.
+    const Rect frame = emf->frame();
+    const double perHundredthMm = how.unitsPerInch / 2540.0;
+    const int w = int(std::lround((frame.right - frame.left) * perHundredthMm));
+    const int h = int(std::lround((frame.bottom - frame.top) * perHundredthMm));
+    if (w < 1 || h < 1 || w > 0x7FFF || h > 0x7FFF)
+        return fail(QStringLiteral("the picture size %1 x %2 is out of range").arg(w).arg(h));
+    QString paintError;
+    auto bytes = RecordPlaceable(w, h, how, [&](QPainter& painter) {
+        DC dc(&painter, painter.device());
+        emf->play(dc, Rect(0, 0, w, h));
+    }, &paintError);
+    if (!bytes)
+        return fail(paintError);
+    return bytes;
 }
 
 } // namespace kv

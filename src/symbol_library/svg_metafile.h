@@ -17,6 +17,9 @@ struct SvgConversion {
     int unitsPerInch = 254;
     // Painted under the pattern over the whole tile; none for a plain pattern.
     std::optional<QColor> background;
+    // Every colour but white drawn black: the monochrome picture of a
+    // coloured drawing.
+    bool inkOnly = false;
 };
 
 // The placeable metafile of the SVG file, or none with the reason (naming the
@@ -24,5 +27,11 @@ struct SvgConversion {
 // know, or a picture element (images and text have no place in a pattern).
 std::optional<QByteArray> SvgToPlaceableMetafile(const QString& svgPath, const SvgConversion& how,
                                                  QString* error);
+
+// The placeable metafile of an enhanced metafile, its frame kept as its size
+// at `how`'s units per inch (its scale is not used),
+// drawn through the same recording device (curves flattened; pictures and
+// text refused). None with the reason, naming the file.
+std::optional<QByteArray> EmfToPlaceableMetafile(const QString& emfPath, const SvgConversion& how, QString* error);
 
 } // namespace kv

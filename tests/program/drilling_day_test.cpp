@@ -96,6 +96,34 @@ TEST_F(DrillingDay, TheBitRecordsFourPagesAreStoredEachByItsFirstSave) {
     sheet->close();
 }
 
+// Data > Bit Record..., a pump typed, then the sheet's Cancel: Cancel at "Save
+// it before exit?" keeps the sheet on the page with the typing, asked once.
+TEST_F(DrillingDay, CancelAtTheBitSheetsSaveQuestionKeepsTheTyping) {
+    CMainFrame* frame = OpenSeededLog();
+    ASSERT_NE(frame, nullptr);
+    db_->execute(QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN, DEPTH_OUT) VALUES ('W1', '1', 25, 900)"));
+    ASSERT_TRUE(frame->executeCommand(6038)); // Data > Bit Record...
+    CBitRecordSheet* sheet = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* s = dynamic_cast<CBitRecordSheet*>(w); s && s->isVisible())
+            sheet = s;
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->setActivePage(2));
+    sheet->m_pumps.setItemText(CDBPropPagePumps::IdModel1, QStringLiteral("PZ-9"));
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdCancel};
+    ASSERT_TRUE(sheet->pressButton(kv::IdCancel));
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Changes made to current record. Save it before exit?")});
+    ASSERT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->activeIndex(), 2);
+    EXPECT_EQ(sheet->m_pumps.itemText(CDBPropPagePumps::IdModel1), QStringLiteral("PZ-9"));
+    ui_->answers = {kv::IdYes};
+    ASSERT_TRUE(sheet->pressButton(kv::IdCancel));
+    EXPECT_EQ(Cell(QStringLiteral("SELECT PUMP1_MODEL FROM KV_BIT_RECORD WHERE UWI = 'W1'")), QStringLiteral("PZ-9"));
+    EXPECT_EQ(Boxes().count(QStringLiteral("Changes made to current record. Save it before exit?")), 2)
+        << Boxes().join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(DrillingDay, ASpudDateTypedInTheIsoFormIsStoredAndAnotherFormIsNamed) {
     CMainFrame* frame = OpenSeededLog();
     ASSERT_NE(frame, nullptr);

@@ -63,3 +63,40 @@ TEST_F(ProgramTest, DirectionalSurveyCommandsHandTheDialogTheLogAndReloadAfterAC
     ASSERT_NE(tests->m_pRows, nullptr);
     EXPECT_EQ(tests->m_pRows->size(), before + 3);
 }
+
+// Reports > Directional Survey..., Survey Points, Exit and Exit: the TVD the
+// forms fill from a typed MD is still interpolated between the master
+// group's stations, not the TVD of the station above.
+TEST_F(ProgramTest, TheMasterSurveyStillInterpolatesAfterTheSurveyFormAndItsPointsClose) {
+    CMainFrame* frame = OpenSeededLog(QStringLiteral("M"), [](CDynaDatabase& db) {
+        db.execute(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID, SURVEY_TYPE, TIE_IN_DEPTH, TIE_IN_TVD) "
+                                  "VALUES ('W1', 'SYSTEM', 'gyroscopic', 0, 0)"));
+        for (const auto& [md, tvd] : std::vector<std::pair<double, double>>{{5, 5}, {1005, 1005}, {2005, 2005}, {3005, 2900}})
+            db.execute(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH, "
+                                      "TV_DEPTH, DEVIATION_ANGLE, DEVIATION_AZIMUTH, MISRUN, ALIGNMENT) "
+                                      "VALUES ('W1', 'SYSTEM', ?, ?, 0, 0, 'N', 'r')"),
+                       {md, tvd});
+    });
+    ASSERT_NE(frame, nullptr);
+    CKelvaneDoc* doc = GetActiveLogDoc();
+    ASSERT_NE(doc, nullptr);
+    const double expected = 2005 + 495.0 * (2900 - 2005) / 1000;
+    EXPECT_NEAR(doc->MdToTvd("W1", 2500, 0), expected, 0.005);
+    int points = 0;
+    const kv::ModalDriver fixtureDriver = kv::setModalDriver([&](QDialog& d) {
+        if (auto* p = dynamic_cast<CDirSurveyPointDlg*>(&d)) {
+            ++points;
+            p->clickButton(kv::IdCancel);
+        } else if (auto* form = dynamic_cast<CDirSurveyDlg*>(&d)) {
+            form->clickButton(CDirSurveyDlg::IdPoints);
+            form->clickButton(kv::IdCancel);
+        } else {
+            static_cast<kv::Dialog&>(d).endDialog(kv::IdCancel);
+        }
+    });
+    EXPECT_TRUE(frame->executeCommand(6037)); // Reports > Directional Survey...
+    kv::setModalDriver(fixtureDriver);
+    EXPECT_EQ(points, 1);
+    EXPECT_NEAR(doc->MdToTvd("W1", 2500, 0), expected, 0.005);
+    EXPECT_NEAR(doc->MdToTvd("W1", 1500, 0), 1500, 0.005);
+}

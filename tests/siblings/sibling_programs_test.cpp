@@ -8,8 +8,11 @@
 #include "export/well_las_export.h"
 #include "import/las_field_fixtures.h"
 #include "import/las3.h"
+#include "platform/metafile_fixtures.h"
+#include "platform/wmf.h"
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
+#include "symbol_library/symbol_editor_window.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -406,11 +409,79 @@ TEST_F(SiblingPrograms, TransferExportsAndImportsAWellWithoutADisplay) {
               (std::vector<QStringList>{{"Metric well", "Kelly Oil"}}));
 }
 
+// The symbol editor makes a symbol's two pictures of a drawing (SVG converted,
+// placeable WMF as it is, EMF converted) and writes them under the home's
+// symbol folders; what it cannot use, or a metafile outside the folder, is
+// refused with the reason and leaves the symbol as it was.
+TEST_F(SiblingPrograms, SymbolEditorMakesBothPicturesOfADrawingOrSaysWhy) {
+    const QString home = dir.filePath("home");
+    QDir().mkpath(home + "/symbol");
+    const QString symbol = home + "/symbol/gnnodules.wmf";
+    const QByteArray tmplt = "template";
+    const QString svg = Write("red.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 54.125 54.125\">"
+                                         "<circle cx=\"27\" cy=\"27\" r=\"20\" fill=\"#ff0000\"/></svg>");
+    const QString emf = Write("shapes.emf", kvfix::emfPolygons());
+    const QString bare = Write("bare.wmf", kvfix::wmfPolygons().mid(kv::kPlaceableHeaderSize));
+    auto runOn = [&](const QString& metafile, const QString& drawing) {
+        Write("home/symbol/gnnodules.wmf", tmplt);
+        QFile::remove(home + "/symbolm/gnnodules.wmf");
+        return Start("korvelan-symboleditor", {metafile, "--from", drawing, "--home", home});
+    };
+    auto stored = [&](const QString& folder) {
+        QFile f(home + "/" + folder + "/gnnodules.wmf");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    Outcome r = runOn(symbol, svg);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("gnnodules.wmf written in colour and monochrome from " + svg)) << r.out.toStdString();
+    // No program runs here: the user is told how the logs catch up.
+    EXPECT_TRUE(r.out.contains("after Refresh Symbols in Metafile Options")) << r.out.toStdString();
+    ASSERT_TRUE(kv::readPlaceableHeader(stored("symbol")));
+    // In colour the drawing's red; in monochrome its ink, black.
+    const QImage drawn = kv::RenderSymbolPicture(home + "/symbol/gnnodules.wmf", false, 96);
+    EXPECT_EQ(drawn.pixel(drawn.width() / 2, drawn.height() / 2), qRgb(255, 0, 0));
+    const QImage mono = kv::RenderSymbolPicture(home + "/symbolm/gnnodules.wmf", true, 96);
+    EXPECT_EQ(mono.pixel(mono.width() / 2, mono.height() / 2), qRgb(0, 0, 0));
+
+    // A placeable metafile is taken as it is; an EMF becomes one.
+    const QByteArray converted = stored("symbol");
+    r = runOn(symbol, Write("copy.wmf", converted));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(stored("symbolm"), converted);
+    r = runOn(symbol, emf);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_TRUE(kv::readPlaceableHeader(stored("symbolm")));
+    EXPECT_GT(kv::RenderSymbolPicture(home + "/symbolm/gnnodules.wmf", false, 96).width(), 100);
+
+    const struct {
+        QString metafile, drawing, said;
+    } refusals[] = {
+        {dir.filePath("gnnodules.wmf"), svg, "does not lie in the symbol folder"},
+        {home + "/symbol/notes.txt", svg, "is not the name of a symbol's metafile"},
+        {symbol, dir.filePath("missing.svg"), "missing.svg"},
+        {symbol, Write("photo.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 9 9\"><text>x</text></svg>"),
+         "the element <text> cannot be converted"},
+        {symbol, bare, "a metafile without its placeable header cannot be sized"},
+        {symbol, Write("cut.wmf", stored("symbolm").left(40)), "damaged"},
+    };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.said.toStdString());
+        r = runOn(c.metafile, c.drawing);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(c.said)) << r.err.toStdString();
+        EXPECT_EQ(stored("symbol"), tmplt);
+        EXPECT_FALSE(QFileInfo::exists(home + "/symbolm/gnnodules.wmf"));
+    }
+    EXPECT_EQ(Start("korvelan-symboleditor", {symbol, "--from"}).exitCode, 2);
+}
+
 // Each program's window, asked for where there is no display, says so in one
 // line and ends, where Qt would abort with its platform plugin's complaint.
 TEST_F(SiblingPrograms, AWindowWithoutADisplayIsRefusedInOneLine) {
     for (const char* program : {"korvelan-transfer", "korvelan-lasreader", "korvelan-lasexport", "korvelan-lithexport",
-                                "korvelan-reports", "korvelan-coregraphics", "korvelan-dbmanager"}) {
+                                "korvelan-reports", "korvelan-coregraphics", "korvelan-dbmanager",
+                                "korvelan-symboleditor"}) {
         SCOPED_TRACE(program);
         const Outcome r = Start(program, {"|"});
         EXPECT_EQ(r.exitCode, 1);

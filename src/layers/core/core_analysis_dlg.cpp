@@ -359,6 +359,16 @@ bool CCoreAnalysisDlg::UpdateSection() {
     s.m_strOrient.SetValue(m_strRotation.toDouble());
     (core::WorkingTops() ? s.m_strTopLock : s.m_strBaseLock).SetValue(m_bSectionLocked ? 1 : 0);
     s.m_cStatus = 'u';
+    // Typed depths never lay a section over another (a piece of its own sleeve
+    // too) or outside its core; a core stored that way still takes edits.
+    if (!core::SectionsFitCore(*copy) && core::SectionsFitCore(*before)) {
+        delete copy;
+        ui().messageBox(QStringLiteral("Section Values: the section would lie over another section or outside "
+                                       "the core. Nothing was changed."),
+                        QStringLiteral("Section Edit Error"), mb::Ok | mb::IconError);
+        UpdateButtons();
+        return false;
+    }
     copy->m_strRecovered.SetValue(core::RecoveredLength(*copy));
     m_pCoreBuffer->m_nCurAnalysis = m_nCoreIndex;
     m_pCoreBuffer->m_nCurSection = m_nSectionIndex;

@@ -25,10 +25,10 @@ namespace {
 // Two samples this many of the curve's steps apart have no data between
 // them: a log run twice, or a curve merged from files of other intervals.
 constexpr double kGapSteps = 10;
-constexpr int kStepProbes = 1025;
+constexpr int kStepProbes = 65;
 
 // The depth span beyond which consecutive samples are a gap: kGapSteps times
-// the curve's step, the median spacing of pairs spread over the whole curve
+// the curve's step, the median spacing of 65 pairs spread over the whole curve
 // (a window may hold nothing but the gap). 0 when it cannot be told.
 double GapSpan(const CXYBinary& xy) {
     const int pairs = xy.GetCount() - 1;

@@ -379,6 +379,18 @@ TEST_F(CoreSnap, APlainResizeOfASplitSleeveNeverLaysItOverTheOtherPiece) {
     EXPECT_EQ(rui->boxes.back().caption, QStringLiteral("Data Error"));
     EXPECT_EQ(spans(), (std::vector<QStringList>{{"1010", "1016"}, {"1016", "1022"}, {"1022", "1028"}}));
     EXPECT_EQ(recovered(), QStringList{"18"});
+    // Depths typed in the tool and Update: refused the same, nothing written.
+    CCoreAnalysisDlg* tool = v->CoreTool();
+    tool->setItemText(CCoreAnalysisDlg::IdBase, QStringLiteral("1018"));
+    tool->clickButton(CCoreAnalysisDlg::IdUpdate);
+    EXPECT_EQ(rui->boxes.back().caption, QStringLiteral("Section Edit Error"));
+    EXPECT_EQ(spans(), (std::vector<QStringList>{{"1010", "1016"}, {"1016", "1022"}, {"1022", "1028"}}));
+    EXPECT_EQ(recovered(), QStringList{"18"});
+    // Within the room left it is written.
+    tool->setItemText(CCoreAnalysisDlg::IdTop, QStringLiteral("1012"));
+    tool->setItemText(CCoreAnalysisDlg::IdBase, QStringLiteral("1016"));
+    tool->clickButton(CCoreAnalysisDlg::IdUpdate);
+    EXPECT_EQ(spans(), (std::vector<QStringList>{{"1012", "1016"}, {"1016", "1022"}, {"1022", "1028"}}));
 }
 
 TEST_F(CoreSnap, AResizeThatFillsTheCoreSetsRecoveredAndFitSectionsKeepsIt) {

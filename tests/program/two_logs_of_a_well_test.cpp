@@ -1,0 +1,85 @@
+// Two logs of one well open side by side: a bed written in one is read again
+// by the other when it next draws, without waiting for the next re-read of
+// what colleagues stored.
+#include "program_fixture.h"
+
+#include "app/log_frame.h"
+#include "app/well_cache.h"
+#include "data/lith_interval_buffer.h"
+#include "layers/lithology/lithology_view.h"
+#include "logview/pane_view.h"
+#include "print/pane_print.h"
+#include "schema/log_sets.h"
+
+using kvtest::ProgramTest;
+
+namespace {
+
+// The beds the lithology layer of a log holds.
+int BedsShown(CSplitFrame* frame) {
+    QCoreApplication::processEvents();
+    for (CPaneView* p : TrackPanesOf(*frame->GetDocument())) {
+        p->grab(); // a paint, as the window system asks for one
+        for (const auto& l : p->m_layers)
+            if (auto* lith = dynamic_cast<CLithologyView*>(l.get()))
+                return lith->GetIntervalBuffer() ? lith->GetIntervalBuffer()->GetCount() : -1;
+    }
+    ADD_FAILURE() << "no lithology layer";
+    return -1;
+}
+
+TEST_F(ProgramTest, ABedWrittenInOneLogIsReadByTheOtherLogOfTheWellAtItsNextDraw) {
+    CMainFrame* main = OpenSeededLog(QStringLiteral("M"), [](CDynaDatabase& db) {
+        db.execute("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, DISPLAY, "
+                   "LITH_LOG_ID) VALUES ('LOG1', 'C1', 'T2', 'Lithology', 12, 1, 'Y', 'GEOLOGIST')");
+        // A second log of the well with a lithology layer of the same log.
+        db.execute("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI, OBJ_TYPE) VALUES ('LOG2', 'W1', 'vert')");
+        db.execute("INSERT INTO KV_LOG_CONFIGURATION (PRJ_ID, ID, SEQ_NO, LOG_SCALE, LOG_INC, LOG_DEPTH, TOP_DEPTH, "
+                   "BASE_DEPTH, HEADER_DISPLAY, HEADER_LENGTH, ACTIVE_TRACK_ID, FG_COLOR, BG_COLOR) VALUES ('LOG2', "
+                   "'C1', 1, 240, 1, 1000, 1000, 4000, 'N', 0, 'L', 5, 7)");
+        db.execute("INSERT INTO KV_LOG_TRACK (PRJ_ID, LOG_CONFIG_ID, ID, SEQ_NO, WIDTH, DISPLAY, ACTIVE_LAYER_ID) "
+                   "VALUES ('LOG2', 'C1', 'L', 1, 1.5, 'Y', 'Lithology')");
+        db.execute("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, DISPLAY, "
+                   "LITH_LOG_ID) VALUES ('LOG2', 'C1', 'L', 'Lithology', 12, 1, 'Y', 'GEOLOGIST')");
+        db.execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) "
+                   "VALUES ('W1', 'GEOLOGIST', 1000, 1010)");
+        db.execute("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
+                   "BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO) "
+                   "VALUES ('W1', 'GEOLOGIST', 1000, 1010, 'ss', 'whole bed', 100, 1)");
+    });
+    ASSERT_NE(main, nullptr);
+    auto* first = dynamic_cast<CSplitFrame*>(main->activeChild());
+    ASSERT_NE(first, nullptr);
+    openEntry_ = "V  LOG2";
+    main->executeCommand(ID_FILE_OPEN);
+    QCoreApplication::processEvents();
+    openEntry_.clear();
+    auto* second = dynamic_cast<CSplitFrame*>(main->activeChild());
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->GetDocument(), first->GetDocument());
+    ASSERT_EQ(BedsShown(first), 1);
+    ASSERT_EQ(BedsShown(second), 1);
+
+    // Back in the first log, a bed is added as its lithology editors write one.
+    main->activateChild(first);
+    CKelvaneDoc* doc = first->GetDocument();
+    QString logId = QStringLiteral("GEOLOGIST");
+    CLithIntervalBuffer* beds = doc->FindWellCache("W1")->GetLithIntervalBuffer(logId);
+    ASSERT_NE(beds, nullptr);
+    auto bed = std::make_unique<CLithIntervalData>();
+    bed->m_dTopDepth = 1010;
+    bed->m_dBaseDepth = 1020;
+    bed->m_cStatus = 'a';
+    QString error;
+    ASSERT_TRUE(beds->CommitChange(nullptr, bed.get(), &error, "Add Rock", false)) << error.toStdString();
+    bed.release();
+    doc->RefreshData(1);
+    EXPECT_EQ(BedsShown(first), 2);
+
+    // The other log reads the beds again once, when it draws.
+    EXPECT_EQ(BedsShown(second), 2);
+    EXPECT_EQ(second->GetDocument()->m_reloadFlags, 0);
+    EXPECT_TRUE(second->GetDocument()->m_reloadUwi.isEmpty());
+}
+
+} // namespace
