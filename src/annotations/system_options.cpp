@@ -2,6 +2,7 @@
 
 #include "common/date_format.h"
 #include "platform/interaction.h"
+#include "platform/odbc_installer.h"
 #include "platform/profile.h"
 
 #include <QLocale>
@@ -42,7 +43,7 @@ QStringList favorites(const char* countKey, const char* itemFormat) {
 
 bool CSystemOptionValues::LoadOptions() {
     kv::ui().statusText(QStringLiteral("loading options..."));
-    m_strHomeDirectory = str("Home Directory", QStringLiteral("C:\\KORVELAN"));
+    m_strHomeDirectory = str("Home Directory", kv::defaultHomeDirectory());
     m_nDataLookahead = integer("Data Lookahead", 100);
     m_nImpDataLookahead = integer("Imp Data Lookahead", 1000);
     m_bMetricStyleScales =

@@ -237,6 +237,14 @@ void CKelvaneApp::OnLasImport() {
 }
 
 bool CKelvaneApp::StartLasReaderFor(const ActiveLogData& active) {
+    // A second reader would open exactly over the first, on the settings the
+    // first one read: the user finishes that one first.
+    if (m_bLasReaderOpen) {
+        kv::ui().messageBox(QStringLiteral("The LAS Reader is already open. Finish or close that import before "
+                                           "you start another one."),
+                            QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconInformation);
+        return false;
+    }
     // The reader stores into the active log's well: not into one the user
     // may no longer see.
     if (!active.uwi.isEmpty() && m_pDatabase && m_pDatabase->isOpen()) {
@@ -265,14 +273,19 @@ bool CKelvaneApp::StartLasReaderFor(const ActiveLogData& active) {
     // The reader always gets its argument (the password's place). When it
     // ends, the log of its well shows what it stored (unless the program has
     // gone meanwhile: the reader outlives it).
+    m_bLasReaderOpen = true;
     QString failure;
     const bool started = kv::startSibling(kv::Sibling::LasReader, {QString()}, m_strPassword, &failure,
                                           [app = this, uwi = active.uwi](int) {
-                                              if (theApp() == app)
-                                                  app->ReloadActiveLogOf(uwi, -1);
+                                              if (theApp() != app)
+                                                  return;
+                                              app->m_bLasReaderOpen = false;
+                                              app->ReloadActiveLogOf(uwi, -1);
                                           });
-    if (!started)
+    if (!started) {
+        m_bLasReaderOpen = false;
         ReportStartFailure(failure);
+    }
     return started;
 }
 

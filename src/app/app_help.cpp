@@ -145,6 +145,7 @@ std::vector<HelpPair> BuildMap() {
         {At(kOptions, "shift-data"), {10103}},
         {At(kOptions, "lith-integrity"), {10129}},
         {At(kOptions, "generic-group-sorting"), {10300}},
+        {At(kOptions, "master-survey"), {10168}},
         {QStringLiteral("Introduction.htm#first-run"), {107}},
     };
     std::vector<HelpPair> map;

@@ -30,6 +30,7 @@
 #include "platform/docview.h"
 #include "platform/folder_file.h"
 #include "platform/help.h"
+#include "platform/odbc_installer.h"
 #include "platform/interaction.h"
 #include "platform/printer_settings.h"
 #include "platform/profile.h"
@@ -423,8 +424,39 @@ bool CKelvaneApp::InitInstance() {
     if (m_bShowMainFrame)
         frame->showMaximized();
 
+    AskForHomeDirectory();
     OnConnect();
     return true;
+}
+
+void CKelvaneApp::AskForHomeDirectory() {
+    // Unattended runs take the settings file as it is: nobody would answer.
+    if (m_bUnattended)
+        return;
+    const QString stored = GetProfileString(kGeneral, QStringLiteral("Home Directory"));
+    if (!stored.trimmed().isEmpty() && QFileInfo(kv::mapStoredPath(stored)).isDir())
+        return;
+    // Without a home every read of it would say "Home Directory is invalid!"
+    // on its own: one question now, naming the folder and where it is set.
+    const QString proposed = kv::defaultHomeDirectory();
+    QString text = stored.trimmed().isEmpty()
+                       ? QStringLiteral("No home directory is set.")
+                       : QStringLiteral("The home directory %1 does not exist.").arg(stored);
+    text += QStringLiteral(" It holds the symbols, report templates and backups.\n\nUse %1?\n\n"
+                           "It can be changed at any time in Options > System Options, General page, "
+                           "Home Directory (kept in %2).")
+                .arg(QDir::toNativeSeparators(proposed), QDir::toNativeSeparators(kv::profile().path()));
+    if (kv::ui().messageBox(text, QStringLiteral("Home Directory"), kv::mb::YesNo | kv::mb::IconQuestion) !=
+        kv::IdYes)
+        return;
+    if (!QDir().mkpath(proposed)) {
+        kv::ui().messageBox(QStringLiteral("The folder %1 cannot be made. Choose another home directory in "
+                                           "Options > System Options, General page.")
+                                .arg(QDir::toNativeSeparators(proposed)),
+                            QStringLiteral("Home Directory"), kv::mb::Ok | kv::mb::IconError);
+        return;
+    }
+    WriteProfileString(kGeneral, QStringLiteral("Home Directory"), proposed);
 }
 
 int CKelvaneApp::ExitInstance() {
@@ -773,12 +805,13 @@ int CKelvaneApp::ShowHelpTopic(const QString& topic) {
         url.setFragment(anchor);
     if (kv::ui().openUrl(url))
         return 1;
-    // Without a browser F1 would otherwise do nothing at all.
+    // Without a browser F1 would otherwise do nothing at all. The user has
+    // the topic's file: the request is answered, no other topic follows it.
     kv::ui().messageBox(QStringLiteral("No web browser was found to show the help. The help is the file\n%1\n"
                                        "Open it in a web browser, or install one.")
                             .arg(QDir::toNativeSeparators(path)),
                         QStringLiteral("Help"), kv::mb::Ok | kv::mb::IconInformation);
-    return 0;
+    return 1;
 }
 
 int CKelvaneApp::WinHelp(unsigned data, HelpCommand command, QPoint popupPos) {

@@ -186,6 +186,9 @@ public:
 
     // ---- commands -------------------------------------------------------
     void OnConnect();
+    // A start whose settings name no existing home directory asks once for
+    // the set-up's home (kv::defaultHomeDirectory) and says where it is set.
+    void AskForHomeDirectory();
     void OnDisconnect();
     void OnFileNew();
     void OnFileOpen();
@@ -294,6 +297,8 @@ private:
     std::function<void(QDialog&)> m_previousModalDriver;
     QPointer<CHelpKeys> m_pHelpKeys;
     bool m_bHelpMissingShown = false;
+    // File > Import > LAS started the reader and it has not ended yet.
+    bool m_bLasReaderOpen = false;
 };
 
 // The application object (null outside the program and app tests).

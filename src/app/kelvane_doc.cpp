@@ -337,6 +337,8 @@ void CKelvaneDoc::CloseModelessDialog() {
     if (QWidget* dialog = m_pModelessDialog) {
         if (m_pToolWatch)
             dialog->removeEventFilter(m_pToolWatch.get());
+        // Closed by the program, not by the user: the tool asks nothing.
+        dialog->setProperty(kForcedCloseProperty, true);
         dialog->close();
         // Closing may have deleted it (a dialog that deletes itself on close).
         if (m_pModelessDialog)
@@ -882,8 +884,12 @@ void CKelvaneDoc::ActivateLog() {
         bar->EnableControl(SelectionBarId::kDepthMode, true);
         bar->EnableControl(SelectionBarId::kLayerName, true);
         bar->FillScaleBoxes(m_units);
-        bar->SetCurrentIndex(SelectionBarId::kScale,
-                             bar->FindItem(SelectionBarId::kScale, ScaleBoxText(m_logScale, UsesRatioScales())));
+        // A scale the list does not hold (typed earlier) is shown as its text.
+        const QString scaleText = ScaleBoxText(m_logScale, UsesRatioScales());
+        const int scaleItem = bar->FindItem(SelectionBarId::kScale, scaleText);
+        bar->SetCurrentIndex(SelectionBarId::kScale, scaleItem);
+        if (scaleItem < 0)
+            bar->SetEditText(SelectionBarId::kScale, scaleText);
     }
     const QString logInc = m_pConfigSet->m_LOG_INC.GetText();
     m_accuracyStep = AccuracyFromStoredText(logInc, imperial);
@@ -923,8 +929,12 @@ bool CKelvaneDoc::ApplyScaleText(const QString& text) {
     int scale = 0;
     const bool ok = UsesRatioScales() ? ParseRatioScaleText(text, scale) : ParseInchScaleText(text, scale);
     if (!ok) {
-        if (bar)
+        if (bar) {
             bar->SelectEditText(SelectionBarId::kScale);
+            bar->SetStatusPaneText(0, UsesRatioScales()
+                                          ? QStringLiteral("Scales run from 1:1 to 1:5000; %1 is not one.").arg(text)
+                                          : QStringLiteral("Scales run from 0.25\" to 50\"; %1 is not one.").arg(text));
+        }
         return false;
     }
     m_logScale = scale;
@@ -957,14 +967,21 @@ void CKelvaneDoc::OnScaleComboSelChange() {
 }
 
 void CKelvaneDoc::OnScaleComboKillFocus() {
+    OnScaleComboEnter();
+    // Left with a refused scale: the box shows the log's scale again.
+    ISelectionBar* bar = SelectionBar();
+    if (bar && bar->EditText(SelectionBarId::kScale) != m_lastScaleText)
+        bar->SetEditText(SelectionBarId::kScale, ScaleBoxText(m_logScale, UsesRatioScales()));
+}
+
+void CKelvaneDoc::OnScaleComboEnter() {
     Guarded([this] {
         ISelectionBar* bar = SelectionBar();
         if (!bar)
             return;
+        // A refused scale stays selected in the box for correction.
         const QString text = bar->EditText(SelectionBarId::kScale);
-        if (text.isEmpty() || text == m_lastScaleText)
-            return;
-        if (ApplyScaleText(text))
+        if (!text.isEmpty() && text != m_lastScaleText && ApplyScaleText(text))
             m_lastScaleText = text;
     });
 }

@@ -270,6 +270,9 @@ public:
     CWellCache* GetWellCache(const QString& uwi = {});
     CWellCache* GetSurveyedWellCache(const QString& uwi);
     void CloseModelessDialog();
+    // Set on a tool the program closes (another tool opens, the log closes):
+    // its close then asks the user nothing.
+    static constexpr const char* kForcedCloseProperty = "kvForcedClose";
     void ReleaseEditObjects();
     // Registers the modeless data-entry dialog or tool (owned from now on) and
     // the layer view that opened it. The window becomes a child window of the
@@ -373,6 +376,8 @@ public:
     void OnScaleComboSetFocus();
     void OnScaleComboSelChange();
     void OnScaleComboKillFocus();
+    // Enter in the scale box: the typed scale applies; a refused one stays selected.
+    void OnScaleComboEnter();
     void SetLogScale(int scale);
     void OnDepthComboSetFocus();
     void ApplyDepthCombo();

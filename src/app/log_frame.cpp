@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 TrackPaneFactory& PaneFactory() {
@@ -504,14 +505,41 @@ bool CSplitFrame::LogDepthLimits(double& first, double& last) const {
                            "UNION ALL SELECT MAX(DEPTH) AS D FROM KV_DIGITAL_CURVE_DATA WHERE UWI = ? "
                            "UNION ALL SELECT DRILL_TOTAL_DEPTH AS D FROM KV_WELL WHERE UWI = ?) DEPTHS"),
             {uwi, uwi, uwi});
-        if (rows.empty() || rows.front().isEmpty())
-            return false;
         first = 0;
-        last = kv::parseNumber(rows.front().front()).value_or(0.0);
+        last = rows.empty() || rows.front().isEmpty() ? 0.0 : kv::parseNumber(rows.front().front()).value_or(0.0);
+        last = std::max(last, DeepestCurveSample(*db, uwi));
     } catch (const kv::DbError&) {
         return false; // the bar then spans the window alone
     }
     return first < last;
+}
+
+double CSplitFrame::DeepestCurveSample(CDynaDatabase& db, const QString& uwi) {
+    // A curve's samples are one block of (depth, value) pairs, 8-byte
+    // little-endian doubles, in depth order (either way): the depths of its
+    // first and last pair are its ends. Only those 16 bytes are read.
+    const bool postgres = db.engine() == kv::DbEngine::PostgreSQL;
+    const QString hex = postgres ? QStringLiteral("ENCODE(SUBSTR(DIGITS, %1, 8), 'hex')")
+                                 : QStringLiteral("HEX(SUBSTR(DIGITS, %1, 8))");
+    const auto rows = db.selectTexts(QStringLiteral("SELECT ") + hex.arg(QStringLiteral("1")) + QStringLiteral(", ") +
+                                         hex.arg(QStringLiteral("LENGTH(DIGITS) - 15")) +
+                                         QStringLiteral(" FROM KV_DIGITAL_CURVE WHERE UWI = ? AND LENGTH(DIGITS) >= 16"),
+                                     {uwi});
+    double deepest = 0;
+    for (const QStringList& row : rows)
+        for (const QString& text : row) {
+            const QByteArray bytes = QByteArray::fromHex(text.toLatin1());
+            if (bytes.size() != 8)
+                continue;
+            quint64 bits = 0;
+            for (int i = 7; i >= 0; --i)
+                bits = (bits << 8) | quint8(bytes[i]);
+            double depth = 0;
+            std::memcpy(&depth, &bits, sizeof depth);
+            if (std::isfinite(depth) && std::fabs(depth) < 1e9)
+                deepest = std::max(deepest, depth);
+        }
+    return deepest;
 }
 
 void CSplitFrame::SyncDepthBar() {
@@ -619,12 +647,9 @@ double CSplitFrame::ClampTopToLog(double top, double span) const {
     // Line and page steps (the wheel among them) stay over the log: from its
     // top down to where its base stands 5 units above the window's bottom, as
     // End puts it. In MD, so that TVD and SSL windows keep to the same well.
-    const CLogConfigSet* config = m_pDoc ? m_pDoc->m_pConfigSet : nullptr;
-    if (!config || config->m_TOP_DEPTH.IsNull() || config->m_BASE_DEPTH.IsNull())
-        return top;
-    const double first = config->m_TOP_DEPTH.GetValue(0.0);
-    const double last = config->m_BASE_DEPTH.GetValue(0.0);
-    if (!(first < last))
+    // The limits are those Home, End and the bar use: a new log stores none.
+    double first = 0, last = 0;
+    if (!m_pDoc || !LogDepthLimits(first, last))
         return top;
     const QString uwi = m_pDoc->GetPrimaryUwi();
     const double mdTop = m_pDoc->ViewDepthToMd(uwi, top, 0);

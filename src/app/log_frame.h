@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class CDynaDatabase;
 class CExtSplitterWnd;
 class CKelvaneDoc;
 class CLogLayerSet;
@@ -233,6 +234,8 @@ private:
     // it has none, from 0 to the deepest of the well's total depth, beds and
     // curve rows. False when neither gives a range.
     bool LogDepthLimits(double& first, double& last) const;
+    // The deepest end of the well's curves (0 when it has none); throws DbError.
+    static double DeepestCurveSample(CDynaDatabase& db, const QString& uwi);
 };
 
 // The name the log view uses for the frame.

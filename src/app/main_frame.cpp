@@ -341,7 +341,9 @@ void CMainFrame::ConnectSelectionBar() {
     QComboBox* scale = m_lists[IDC_LOG_SCALE];
     new ListFocusWatch(scale, doc(&CKelvaneDoc::OnScaleComboSetFocus), doc(&CKelvaneDoc::OnScaleComboKillFocus));
     QObject::connect(scale, &QComboBox::activated, this, doc(&CKelvaneDoc::OnScaleComboSelChange));
-    QObject::connect(scale->lineEdit(), &QLineEdit::returnPressed, this, doc(&CKelvaneDoc::OnScaleComboKillFocus));
+    // A typed scale is applied, not added to the list (a refused one would stay there).
+    scale->setInsertPolicy(QComboBox::NoInsert);
+    QObject::connect(scale->lineEdit(), &QLineEdit::returnPressed, this, doc(&CKelvaneDoc::OnScaleComboEnter));
 
     QComboBox* depth = m_lists[IDC_GOTO_DEPTH];
     new ListFocusWatch(depth, doc(&CKelvaneDoc::OnDepthComboSetFocus), doc(&CKelvaneDoc::OnDepthComboKillFocus));

@@ -137,8 +137,10 @@ protected:
     // and its formats); the old row itself may be gone from the cache by now.
     void AfterCommitCopies(Row* oldRow, Row* newRow, Row* oldCopy, Row* newCopy) override {
         (void)oldRow;
-        if (newCopy && newRow)
+        if (newCopy && newRow) {
             newCopy->m_nId = newRow->m_nId;
+            newCopy->m_strTextDesc = newRow->m_strTextDesc; // as written
+        }
         if (oldCopy && m_bStoredOldRead) {
             const char status = oldCopy->m_cStatus;
             oldCopy->CopyFrom(m_StoredOld);
@@ -169,6 +171,14 @@ protected:
         if (rs.IsBOF() && rs.IsEOF()) {
             rs.Close();
             return false;
+        }
+        if (status == CBufferDataObject::kUpdated && newRow->m_strTextDesc == oldRow->m_strTextDesc) {
+            // A change that leaves the text as the caller read it (a move, a
+            // size, a format) keeps the text as stored now: a colleague may
+            // have written it since this program read the box.
+            Row stored;
+            ReadBackRecord(&stored, &rs);
+            newRow->m_strTextDesc = stored.m_strTextDesc;
         }
         ReadBackRecord(oldRow, &rs);
         m_StoredOld.CopyFrom(*oldRow);

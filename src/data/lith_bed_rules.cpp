@@ -94,13 +94,18 @@ bool clipExtent(const CLithIntervalData* before, double top, double base, double
 // ---------------------------------------------------------------------------
 // Adding and resizing
 
-bool CLithIntervalBuffer::CacheStoredBeds(double top, double base, QString* error) {
-    if (!m_pRows || !db())
+bool CLithIntervalBuffer::CacheStoredBeds(double top, double base, QString* error,
+                                          const CLithIntervalData* keep, bool* keepStored) {
+    if (!db())
         return true;
+    // A window without a bed holds no row array: it is an empty one, and the
+    // stored beds are read into it all the same.
+    if (!m_pRows)
+        m_pRows = new CRowArray;
     // The gap between the held extent and the range is read too: the cache
     // then holds every bed of the extent it claims once the write widens it.
     const double from = std::min(top, m_dLoadedTop), to = std::max(base, m_dLoadedBase);
-    std::vector<std::pair<double, double>> missing;
+    std::vector<std::pair<double, double>> missing, stored;
     try {
         const auto rows = db()->selectTexts(
             QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_LITH_INTERVAL WHERE UWI = ? AND LITH_LOG_ID = ? "
@@ -111,6 +116,7 @@ bool CLithIntervalBuffer::CacheStoredBeds(double top, double base, QString* erro
             const double t = r.value(0).toDouble(&okTop), b = r.value(1).toDouble(&okBase);
             if (!okTop || !okBase)
                 continue;
+            stored.emplace_back(t, b);
             bool cached = false;
             for (int k = 0; k < GetCount() && !cached; ++k)
                 cached = DoubleEqual(GetAt(k)->m_dTopDepth, t) && DoubleEqual(GetAt(k)->m_dBaseDepth, b);
@@ -121,6 +127,22 @@ bool CLithIntervalBuffer::CacheStoredBeds(double top, double base, QString* erro
         if (error)
             *error = e.text();
         return false;
+    }
+    // A held bed that is no longer stored (another user deleted or moved it)
+    // leaves the cache, or the rules would see it beside the stored ones.
+    if (keep && keepStored)
+        *keepStored = std::any_of(stored.begin(), stored.end(), [&](const auto& s) {
+            return DoubleEqual(keep->m_dTopDepth, s.first) && DoubleEqual(keep->m_dBaseDepth, s.second);
+        });
+    for (int k = GetCount() - 1; k >= 0; --k) {
+        const CLithIntervalData* held = GetAt(k);
+        if (held == keep || held->m_dTopDepth > to + 0.005 || held->m_dBaseDepth < from - 0.005)
+            continue;
+        const bool isStored = std::any_of(stored.begin(), stored.end(), [&](const auto& s) {
+            return DoubleEqual(held->m_dTopDepth, s.first) && DoubleEqual(held->m_dBaseDepth, s.second);
+        });
+        if (!isStored)
+            RemoveAt(k);
     }
     for (const auto& [t, b] : missing)
         ReloadInterval(t, b, 0);
@@ -162,7 +184,28 @@ struct Neighbours {
     CLithIntervalData* upper = nullptr;
     CLithIntervalData* lower = nullptr;
     bool encloses = false;
+    std::vector<const CLithIntervalData*> enclosed;
 };
+
+// "the stored bed 10.00 – 20.00 (ss)" or "the stored beds ... and ...".
+QString storedBeds(const std::vector<const CLithIntervalData*>& beds) {
+    QStringList names;
+    for (const CLithIntervalData* b : beds)
+        names << CLithIntervalBuffer::BedLabel(*b);
+    const QString last = names.isEmpty() ? QString() : names.takeLast();
+    if (names.isEmpty())
+        return QStringLiteral("the stored bed ") + last;
+    return QStringLiteral("the stored beds ") + names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+std::vector<const CLithIntervalData*> overlapped(const CLithIntervalData* upper, const CLithIntervalData* lower) {
+    std::vector<const CLithIntervalData*> out;
+    if (upper)
+        out.push_back(upper);
+    if (lower && lower != upper)
+        out.push_back(lower);
+    return out;
+}
 
 Neighbours findNeighbours(CLithIntervalBuffer& buf, double Nt, double Nb,
                           const CLithIntervalData* skip) {
@@ -177,8 +220,10 @@ Neighbours findNeighbours(CLithIntervalBuffer& buf, double Nt, double Nb,
         if (skip && DoubleEqual(bed->m_dTopDepth, skip->m_dTopDepth) &&
             DoubleEqual(bed->m_dBaseDepth, skip->m_dBaseDepth))
             continue;
-        if (DoubleGreaterEqual(bed->m_dTopDepth, Nt) && DoubleLessEqual(bed->m_dBaseDepth, Nb))
+        if (DoubleGreaterEqual(bed->m_dTopDepth, Nt) && DoubleLessEqual(bed->m_dBaseDepth, Nb)) {
             n.encloses = true;
+            n.enclosed.push_back(bed);
+        }
         if (!n.upper && DoubleGreaterEqual(Nt, bed->m_dTopDepth) && bed->m_dBaseDepth > Nt)
             n.upper = bed;
         if (!n.lower && bed->m_dTopDepth < Nb && DoubleLessEqual(Nb, bed->m_dBaseDepth))
@@ -194,21 +239,37 @@ int CLithIntervalBuffer::AddBed(CLithIntervalData*, CLithIntervalData* after, QS
         return 1;
     const double Nt = after->m_dTopDepth, Nb = after->m_dBaseDepth;
     const Neighbours nb = findNeighbours(*this, Nt, Nb, nullptr);
+    const QString yours = BedDepthsText(Nt, Nb);
     if (nb.encloses) {
         if (error)
-            *error = QStringLiteral("New bed cannot completely enclose existing beds.");
+            *error = QStringLiteral("Your bed %1 was not saved: it would cover %2 completely. To change that "
+                                    "bed, click it and save; to replace it, delete it first.")
+                         .arg(yours, storedBeds(nb.enclosed));
         return 1;
     }
     CLithIntervalData* U = nb.upper;
     CLithIntervalData* L = nb.lower;
     if (!U && !L)
         return 1;
-    const QString question = m_nOverlapKind == 1
-                                 ? QStringLiteral("Do you want to ADD an interbedded interval?")
-                                 : QStringLiteral("Do you want to RESIZE the existing interval?");
+    const bool interbed = m_nOverlapKind == 1;
+    const QString theirs = storedBeds(overlapped(U, L));
+    const QString question =
+        interbed ? QStringLiteral("Your bed %1 lies inside %2.\n\nDo you want to ADD an interbedded interval?")
+                       .arg(yours, theirs)
+                 : QStringLiteral("Your bed %1 overlaps %2.\n\nDo you want to RESIZE the existing interval?")
+                       .arg(yours, theirs);
     if (TaskModalMessageBox(nullptr, question, QString(),
-                            kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2) != kv::IdYes)
+                            kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2) != kv::IdYes) {
+        if (error)
+            *error = interbed ? QStringLiteral("Your bed %1 was not saved and %2 stays as it was. To enter it "
+                                               "inside, save again and answer Yes; else change its depths.")
+                                    .arg(yours, theirs)
+                              : QStringLiteral("Your bed %1 was not saved and %2 stays as it was. Change your "
+                                               "bed's depths to fit beside it, or save again and answer Yes to "
+                                               "shorten it.")
+                                    .arg(yours, theirs);
         return 1;
+    }
 
     std::unique_ptr<CLithIntervalData> upper, split, lower;
     if (U) {
@@ -240,6 +301,12 @@ int CLithIntervalBuffer::AddBed(CLithIntervalData*, CLithIntervalData* after, QS
         setComponentDepths(lower.get());
     }
     setComponentDepths(after);
+    // A neighbour someone else changed since it was read is not cut back from
+    // that old read without a question.
+    std::unique_ptr<CLithIntervalData> storedU, storedL; // undo gives back what was stored
+    if ((upper && !confirmUnchangedSinceRead(U, upper.get(), nullptr, error, &storedU)) ||
+        (lower && !confirmUnchangedSinceRead(L, lower.get(), nullptr, error, &storedL)))
+        return -1;
 
     // The beds of one add are written together: a failure leaves the table,
     // the cache and the undo stack as they were.
@@ -253,7 +320,7 @@ int CLithIntervalBuffer::AddBed(CLithIntervalData*, CLithIntervalData* after, QS
         // The new bed takes over the base contact only where it cut U's base;
         // the remainder below a bed added at U's top keeps its own.
         ok = WriteChange(U, upper.get(), error, !DoubleEqual(upper->m_dBaseDepth, U->m_dBaseDepth));
-        actions.push_back(copies(U, upper.get(), 'u'));
+        actions.push_back(copies(storedU ? storedU.get() : U, upper.get(), 'u'));
     }
     if (ok && split) {
         ok = WriteChange(nullptr, split.get(), error, false);
@@ -261,7 +328,7 @@ int CLithIntervalBuffer::AddBed(CLithIntervalData*, CLithIntervalData* after, QS
     }
     if (ok && lower) {
         ok = WriteChange(L, lower.get(), error, false);
-        actions.push_back(copies(L, lower.get(), 'u'));
+        actions.push_back(copies(storedL ? storedL.get() : L, lower.get(), 'u'));
     }
     if (ok)
         ok = WriteChange(nullptr, after, error, false);
@@ -305,7 +372,10 @@ int CLithIntervalBuffer::ResizeBed(CLithIntervalData* before, CLithIntervalData*
     const Neighbours nb = findNeighbours(*this, At, Ab, before);
     if (nb.encloses) {
         if (error)
-            *error = QStringLiteral("New bed cannot completely enclose existing beds.");
+            *error = QStringLiteral("The bed %1 was not resized to %2: it would cover %3 completely. Resize it "
+                                    "to the edge of that bed, or delete that bed first.")
+                         .arg(BedDepthsText(before->m_dTopDepth, before->m_dBaseDepth), BedDepthsText(At, Ab),
+                              storedBeds(nb.enclosed));
         return 1;
     }
     CLithIntervalData* U = nb.upper;
@@ -324,16 +394,20 @@ int CLithIntervalBuffer::ResizeBed(CLithIntervalData* before, CLithIntervalData*
         setComponentDepths(lower.get());
     }
     setComponentDepths(after);
+    std::unique_ptr<CLithIntervalData> storedU, storedL; // undo gives back what was stored
+    if ((upper && !confirmUnchangedSinceRead(U, upper.get(), nullptr, error, &storedU)) ||
+        (lower && !confirmUnchangedSinceRead(L, lower.get(), nullptr, error, &storedL)))
+        return -1;
     std::vector<UndoCopies> actions;
     const bool own = beginWrite();
     bool ok = true;
     if (upper) {
         ok = WriteChange(U, upper.get(), error, false);
-        actions.push_back(copies(U, upper.get(), 'u')); // as written, as in AddBed
+        actions.push_back(copies(storedU ? storedU.get() : U, upper.get(), 'u')); // as written, as in AddBed
     }
     if (ok && lower) {
         ok = WriteChange(L, lower.get(), error, false);
-        actions.push_back(copies(L, lower.get(), 'u'));
+        actions.push_back(copies(storedL ? storedL.get() : L, lower.get(), 'u'));
     }
     if (ok)
         ok = WriteChange(before, after, error, false);
@@ -537,7 +611,18 @@ bool CLithIntervalBuffer::replayChange(const CLithIntervalData* removeState,
     }
     if (!MayWriteRows(error))
         return false;
-    m_readPrints.clear(); // an undo may touch any bed: none is known as read any more
+    // The beds the replay writes are no longer known as read; every other
+    // held bed stays checked against a colleague's change.
+    {
+        double lo = 1e300, hi = -1e300;
+        for (const CLithIntervalData* st : {removeState, addState})
+            if (st) {
+                lo = std::min(lo, st->m_dTopDepth);
+                hi = std::max(hi, st->m_dBaseDepth);
+            }
+        if (lo <= hi)
+            notePrintsAfterWrite(lo, hi, nullptr);
+    }
     if (!db())
         return false;
     const bool was = m_bReplaying;

@@ -52,6 +52,12 @@ QString CLithIntervalBuffer::BedSummary(const CLithIntervalData& bed) {
     return parts.join(QStringLiteral(", "));
 }
 
+QString CLithIntervalBuffer::BedDepthsText(double top, double base) { return depths(top, base); }
+
+QString CLithIntervalBuffer::BedLabel(const CLithIntervalData& bed) {
+    return depths(bed.m_dTopDepth, bed.m_dBaseDepth) + QStringLiteral(" (") + BedSummary(bed) + QLatin1Char(')');
+}
+
 std::pair<long long, long long> CLithIntervalBuffer::bedKey(double top, double base) {
     return {std::llround(top * 100.0), std::llround(base * 100.0)};
 }
@@ -74,12 +80,21 @@ bool CLithIntervalBuffer::readStoredBed(double top, double base, CLithIntervalDa
 }
 
 bool CLithIntervalBuffer::confirmUnchangedSinceRead(const CLithIntervalData* before,
-                                                    const CLithIntervalData* after, QString* error) {
+                                                    const CLithIntervalData* after,
+                                                    const CLithIntervalData* asRead, QString* error,
+                                                    std::unique_ptr<CLithIntervalData>* storedNow) {
     if (!before || !db())
         return true;
-    const auto read = m_readPrints.find(bedKey(before->m_dTopDepth, before->m_dBaseDepth));
-    if (read == m_readPrints.end())
-        return true; // not known as read: nothing to compare with
+    const auto key = bedKey(before->m_dTopDepth, before->m_dBaseDepth);
+    QString readPrint;
+    if (asRead && bedKey(asRead->m_dTopDepth, asRead->m_dBaseDepth) == key) {
+        readPrint = BedFingerprint(*asRead);
+    } else {
+        const auto read = m_readPrints.find(key);
+        if (read == m_readPrints.end())
+            return true; // not known as read: nothing to compare with
+        readPrint = read->second;
+    }
     CLithIntervalData stored;
     try {
         if (!readStoredBed(before->m_dTopDepth, before->m_dBaseDepth, &stored))
@@ -87,7 +102,7 @@ bool CLithIntervalBuffer::confirmUnchangedSinceRead(const CLithIntervalData* bef
     } catch (const kv::DbError&) {
         return true; // the write meets the same error and reports it
     }
-    if (BedFingerprint(stored) == read->second)
+    if (BedFingerprint(stored) == readPrint)
         return true;
     const QString bed = depths(before->m_dTopDepth, before->m_dBaseDepth);
     const QString yours = after ? BedSummary(*after) : QStringLiteral("delete the bed");
@@ -97,8 +112,13 @@ bool CLithIntervalBuffer::confirmUnchangedSinceRead(const CLithIntervalData* bef
                        "Yes writes your change over theirs. No keeps theirs and reads the lithology again.")
             .arg(bed, BedSummary(stored), yours);
     if (TaskModalMessageBox(nullptr, question, QStringLiteral("System Verification"),
-                            kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2) == kv::IdYes)
+                            kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2) == kv::IdYes) {
+        if (storedNow) {
+            *storedNow = std::make_unique<CLithIntervalData>();
+            (*storedNow)->CopyFrom(&stored);
+        }
         return true;
+    }
     const QString text =
         QStringLiteral("Not saved: the bed %1 was changed by another user. The lithology is read again.").arg(bed);
     if (error)
@@ -131,7 +151,7 @@ bool CLithIntervalBuffer::refuseBedStoredMeanwhile(const CLithIntervalData* afte
         // since: one outside the window is the bed rules' to deal with.
         const bool inWindow = m_bAllLoaded || (top >= m_dLoadedTop - 0.005 && top <= m_dLoadedBase + 0.005) ||
                               (top < m_dLoadedTop && base > m_dLoadedTop);
-        bool held = !inWindow || GetCount() < 0;
+        bool held = !inWindow; // an empty window (no row array) holds none
         for (int i = 0; i < GetCount() && !held; ++i)
             held = bedKey(GetAt(i)->m_dTopDepth, GetAt(i)->m_dBaseDepth) == bedKey(top, base);
         if (held)

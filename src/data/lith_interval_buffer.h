@@ -66,8 +66,12 @@ public:
                       bool newGroup);
 
     // Write-back and replay.
+    // `asRead`: the bed as a tool holding its own copy read it (the rock type
+    // builder, whose copy stays while the log reads a colleague's change); the
+    // check for other users' changes compares the stored bed with it, not with
+    // the buffer's latest read.
     bool CommitChange(CLithIntervalData* before, CLithIntervalData* after, QString* error,
-                      const QString& label, bool noUndo);
+                      const QString& label, bool noUndo, const CLithIntervalData* asRead = nullptr);
     bool ApplyChange(CLithIntervalData* before, CLithIntervalData* after, QString* error);
     bool WriteChange(CLithIntervalData* before, CLithIntervalData* after, QString* error,
                      bool resizeExisting);
@@ -85,7 +89,10 @@ public:
     // Brings every stored bed meeting or touching top .. base into the cache,
     // so that the rules decide against the table, not a short window. False
     // (with the error) when the table cannot be read.
-    bool CacheStoredBeds(double top, double base, QString* error);
+    // A held bed meeting the range that is no longer stored leaves the cache
+    // (`keep`, the caller's own row, stays; *keepStored says whether it is stored).
+    bool CacheStoredBeds(double top, double base, QString* error, const CLithIntervalData* keep = nullptr,
+                         bool* keepStored = nullptr);
     int AddIntervalIfFree(CLithIntervalData* before, CLithIntervalData* after, QString* error);
     int AddBed(CLithIntervalData* before, CLithIntervalData* after, QString* error);
     int ResizeBed(CLithIntervalData* before, CLithIntervalData* after, QString* error);
@@ -125,6 +132,9 @@ public:
     static QString BedFingerprint(const CLithIntervalData& bed);
     // The rock types of a bed as a user names them ("sh blk, ss").
     static QString BedSummary(const CLithIntervalData& bed);
+    // "10.00 – 20.00", and with the rock types: "10.00 – 20.00 (sh blk)".
+    static QString BedDepthsText(double top, double base);
+    static QString BedLabel(const CLithIntervalData& bed);
     bool m_bQuietLoad = false; // a load of the check itself: no prints, no reports
 
     int m_nOverlapKind = 1;
@@ -159,12 +169,18 @@ private:
     // The bed stored now at exactly these depths; false when there is none.
     bool readStoredBed(double top, double base, CLithIntervalData* out);
     // False (the user told, *error set) when the write is not to go ahead.
+    // On Yes to writing over another user's change, *storedNow (when given)
+    // takes the bed as stored: what undo gives back.
     bool confirmUnchangedSinceRead(const CLithIntervalData* before, const CLithIntervalData* after,
-                                   QString* error);
+                                   const CLithIntervalData* asRead, QString* error,
+                                   std::unique_ptr<CLithIntervalData>* storedNow = nullptr);
     bool refuseBedStoredMeanwhile(const CLithIntervalData* after, QString* error);
     void notePrintsAfterWrite(double lo, double hi, const CLithIntervalData* after);
     bool beginWrite();
     bool endWrite(bool own, bool ok, QString* error);
+    // The changed bed is no longer stored: said as a write that found no row
+    // says it, and the lithology is read again. Returns false.
+    bool refuseBedGone(QString* error);
     // Re-reads the whole held extent (after a write found its row gone).
     void reloadHeld();
     CDynaDatabase* db() const { return GetDatabase(); }

@@ -140,6 +140,9 @@ std::unique_ptr<CLithIntervalData> copyOf(const CLithIntervalData* src) {
 // Thrown inside a transaction when a row to change was not there.
 struct NotFound {};
 
+const QString kGoneText = QStringLiteral("The lithology interval was not found as stored: it may have been changed "
+                                         "by another user. The lithology is read again.");
+
 bool isPendingStatus(char s) {
     return s != ' ' && s != 'n';
 }
@@ -163,15 +166,17 @@ QStringList DeleteBedDetails(CDynaDatabase* db, const QString& uwi, const QStrin
 // Commit path
 
 bool CLithIntervalBuffer::CommitChange(CLithIntervalData* before, CLithIntervalData* after,
-                                       QString* error, const QString& label, bool noUndo) {
+                                       QString* error, const QString& label, bool noUndo,
+                                       const CLithIntervalData* asRead) {
     m_strShownError.clear();
     if (!MayWriteRows(error))
         return false;
     std::unique_ptr<CLithIntervalData> b, a;
     const char status = statusOf(before, after);
     // Someone else may have changed the table since the beds were read.
+    std::unique_ptr<CLithIntervalData> storedNow; // another user's bed, written over on Yes
     if (status == 'a' ? !refuseBedStoredMeanwhile(after, error)
-                      : !confirmUnchangedSinceRead(before, status == 'd' ? nullptr : after, error))
+                      : !confirmUnchangedSinceRead(before, status == 'd' ? nullptr : after, asRead, error, &storedNow))
         return false;
     double lo = after ? after->m_dTopDepth : before ? before->m_dTopDepth : 0.0;
     double hi = after ? after->m_dBaseDepth : before ? before->m_dBaseDepth : 0.0;
@@ -179,8 +184,9 @@ bool CLithIntervalBuffer::CommitChange(CLithIntervalData* before, CLithIntervalD
         lo = std::min(lo, before->m_dTopDepth);
         hi = std::max(hi, before->m_dBaseDepth);
     }
+    // Undo gives back the bed as it was stored, also when that was another user's.
     if (!noUndo && before)
-        b = copyOf(before);
+        b = copyOf(storedNow ? storedNow.get() : before);
     bool refresh = false;
     const bool ok = applyChange(before, after, error, &refresh);
     // The after state is kept as written (sub-rows fitted to its depths), so
@@ -257,8 +263,13 @@ bool CLithIntervalBuffer::applyChange(CLithIntervalData* before, CLithIntervalDa
             top = std::min(top, before->m_dTopDepth);
             base = std::max(base, before->m_dBaseDepth);
         }
-        if (!CacheStoredBeds(top, base, error))
+        bool beforeStored = true;
+        if (!CacheStoredBeds(top, base, error, before, &beforeStored))
             return false;
+        // Resized from a read someone else has changed since: the rules would
+        // work on a bed that is not there.
+        if (before && status == 'u' && !beforeStored)
+            return refuseBedGone(error);
     }
     switch (status) {
     case 'a': {
@@ -270,7 +281,9 @@ bool CLithIntervalBuffer::applyChange(CLithIntervalData* before, CLithIntervalDa
         const int b = AddBed(before, after, error);
         if (b > 0) {
             if (error && error->isEmpty())
-                *error = QStringLiteral("Unsupported add sequence.");
+                *error = QStringLiteral("Your bed %1 was not saved: it could not be fitted among the stored "
+                                        "beds. Use View > Refresh Data and enter it again.")
+                             .arg(BedDepthsText(after->m_dTopDepth, after->m_dBaseDepth));
             return false;
         }
         // A failed rule changed nothing (one transaction): nothing to read again.
@@ -367,15 +380,20 @@ bool CLithIntervalBuffer::WriteChange(CLithIntervalData* before, CLithIntervalDa
     } catch (const NotFound&) {
         ok = false;
         m_reloadAfterWrite = true;
-        dbError(QString::fromLatin1("The lithology interval was not found as stored: it may have "
-                                    "been changed by another user. "
-                                    "The lithology is read again."),
-                error);
+        dbError(kGoneText, error);
     } catch (const kv::DbError& e) {
         ok = false;
         dbError(e.text(), error);
     }
     return endWrite(own, ok, error);
+}
+
+bool CLithIntervalBuffer::refuseBedGone(QString* error) {
+    const bool own = beginWrite();
+    m_reloadAfterWrite = true;
+    dbError(kGoneText, error);
+    endWrite(own, false, error);
+    return false;
 }
 
 bool CLithIntervalBuffer::beginWrite() {

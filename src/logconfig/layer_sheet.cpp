@@ -293,6 +293,8 @@ LayerOptionSet LayerOptionsFor(int type) {
     LayerOptionSet o;
     switch (type) {
     case 1:  // digital curve
+    case 28: // curve fill and core plugs: curves with their scales' labels
+    case 60:
     case 77: // V-shale curves
     case 78:
     case 79:

@@ -486,7 +486,8 @@ void CLayerView::DrawHeadingLine(DC& dc, int /*flag*/, int* line, const Rect& ce
     else
         color = CreateRtfLayerFont(dc, esc, m_nTextOrientation > 0 ? esc : 0, font, -1);
     const Font oldFont = dc.selectFont(font);
-    const QString s = (text && !text->isEmpty()) ? *text : m_pLayer->m_ID;
+    // A given text, even an empty one, is the line; only no text names the layer.
+    const QString s = text ? *text : m_pLayer->m_ID;
     const int mid = vertical ? (cell.left + cell.right) / 2 : (cell.top + cell.bottom) / 2;
     // A name written across the strip takes its own slot of the track's
     // width, so that the names of a track's layers stand apart.

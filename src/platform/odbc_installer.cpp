@@ -2,7 +2,9 @@
 
 #include "platform/folder_file.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <odbcinst.h>
 
@@ -76,6 +78,17 @@ QString userDataSourceValue(const QString& dsn, const QString& key) {
                                              "odbc.ini");
     SQLSetConfigMode(previous);
     return n > 0 ? QString::fromLocal8Bit(value, n) : QString();
+}
+
+QString defaultHomeDirectory() {
+    // Read from the file itself: the installer library keeps what it read first.
+    const QString database = dataSourceValueInFile(QStringLiteral("KORVELAN"), QStringLiteral("Database"));
+    if (!database.isEmpty()) {
+        const QFileInfo file(database);
+        if (file.isAbsolute() && file.absoluteDir().exists())
+            return file.absolutePath();
+    }
+    return QDir::home().filePath(QStringLiteral("Korvelan"));
 }
 
 bool addUserDataSource(const QString& dsn, const QList<QPair<QString, QString>>& keys, QString* error,

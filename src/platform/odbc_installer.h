@@ -17,6 +17,10 @@ QString userOdbcIniPath();
 // driver manager will use); empty when the source or the key is missing.
 QString userDataSourceValue(const QString& dsn, const QString& key);
 
+// The home directory the set-up made: the folder of the database file of the
+// embedded data source KORVELAN when that folder exists, else ~/Korvelan.
+QString defaultHomeDirectory();
+
 // Appends the section [dsn] with `keys` to the user odbc.ini (`iniPath`; the
 // installer's file when empty). Every byte already in the file stays as it
 // was: other sources' names and paths in any encoding, comments, spacing. A

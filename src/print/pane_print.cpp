@@ -1026,16 +1026,34 @@ void OnPrintToTiff(CPaneView& pane) {
         // The image is drawn from the document while the progress dialog
         // serves events: the main window takes no input until it is written.
         CMainWindowHold hold;
-        CPrintDocState state(*doc);
-        CTiffImageJob job;
-        if (BuildTiffImage(*doc, panes, dlg, job)) {
-            kv::ui().messageBox(PrintSizeMessage(job.m_nWidth, job.m_nHeight, job.m_nDpi), QStringLiteral("Print Size"),
-                                kv::mb::Ok);
-            CProgressDlgSink progress(&pane, QStringLiteral("Print to TIFF"));
+        // The image's size is measured in the print state, which blanks the
+        // log on the screen; the size and the file are asked with the log
+        // drawn as it was, and the image is drawn in the print state again.
+        QString path;
+        CTiffImageJob measure;
+        bool built = false;
+        {
+            CPrintDocState state(*doc);
+            built = BuildTiffImage(*doc, panes, dlg, measure);
+        }
+        if (built) {
+            kv::ui().messageBox(PrintSizeMessage(measure.m_nWidth, measure.m_nHeight, measure.m_nDpi),
+                                QStringLiteral("Print Size"), kv::mb::Ok);
             // The file chooser starts in the program's home folder.
             const QString home = kv::print::HomeDirectory();
-            RunTiffJob(job, &progress, home.isEmpty() ? QDir::homePath() : home);
+            path = ChooseTiffFile(measure, home.isEmpty() ? QDir::homePath() : home);
         }
+        bool written = false;
+        if (!path.isEmpty()) {
+            CPrintDocState state(*doc);
+            CTiffImageJob job;
+            if (BuildTiffImage(*doc, panes, dlg, job)) {
+                CProgressDlgSink progress(&pane, QStringLiteral("Print to TIFF"));
+                written = WriteTiffFile(job, path, &progress);
+            }
+        }
+        if (written)
+            SayTiffWritten(measure, path);
     }
     kv::profile().writeInt(QStringLiteral("General"), QStringLiteral("TIFF"), 0);
     doc->RefreshData(-1);

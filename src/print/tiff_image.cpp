@@ -216,38 +216,53 @@ QString WithTiffExtension(const QString& path) {
 }
 
 bool RunTiffJob(CTiffImageJob& job, kv::ProgressSink* progress, const QString& folder) {
+    const QString path = ChooseTiffFile(job, folder);
+    if (path.isEmpty() || !WriteTiffFile(job, path, progress))
+        return false;
+    SayTiffWritten(job, path);
+    return true;
+}
+
+QString ChooseTiffFile(const CTiffImageJob& job, const QString& folder) {
     // The chooser opens in the given folder, not wherever the program was started.
     const QString start = folder.isEmpty() ? QStringLiteral("*.TIF") : QDir(folder).filePath(QStringLiteral("*.TIF"));
     QString path = kv::ui().saveFileName(QStringLiteral("File Name"), start,
                                          QStringLiteral("TIF Files (*.tif )|*.tif||"));
     if (path.isEmpty())
-        return false;
+        return {};
     const QString typed = path;
     path = WithTiffExtension(path);
     // The chooser asked about the name as typed; the file written has the extension.
     if (path != typed && QFileInfo::exists(path) &&
         kv::ui().messageBox(path + QStringLiteral(" already exists.\nDo you want to replace it?"),
                             QStringLiteral("Print to TIFF"), kv::mb::YesNo | kv::mb::IconWarning) != kv::IdYes)
-        return false;
+        return {};
     if (job.TooLarge()) {
         kv::ui().messageBox(QStringLiteral("The image of %1 by %2 pixels is larger than a TIFF file can hold "
                                            "(4 GB). Choose a shorter interval or a smaller scale.")
                                 .arg(job.m_nWidth)
                                 .arg(job.m_nHeight),
                             QStringLiteral("Print to TIFF"), kv::mb::IconError);
-        return false;
+        return {};
     }
+    return path;
+}
+
+bool WriteTiffFile(CTiffImageJob& job, const QString& path, kv::ProgressSink* progress) {
     QString error;
     if (!job.Write(path, progress, &error)) {
         if (!error.isEmpty())
             kv::ui().messageBox(error, QStringLiteral("Print to TIFF"), kv::mb::IconError);
         return false;
     }
+    return true;
+}
+
+void SayTiffWritten(const CTiffImageJob& job, const QString& path) {
     kv::ui().messageBox(QStringLiteral("The image %1 is written (%2 x %3 pixels at %4 dpi).")
                             .arg(QDir::toNativeSeparators(path))
                             .arg(job.m_nWidth)
                             .arg(job.m_nHeight)
                             .arg(job.m_nDpi),
                         QStringLiteral("Print to TIFF"), kv::mb::Ok | kv::mb::IconInformation);
-    return true;
 }

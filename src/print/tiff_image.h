@@ -89,3 +89,9 @@ QString WithTiffExtension(const QString& path);
 // over 4 GB of raw rows with a message, then writes the job with progress.
 // True when a file was written.
 bool RunTiffJob(CTiffImageJob& job, kv::ProgressSink* progress, const QString& folder = QString());
+// Its two halves: the questions (the chosen path, empty when the user stopped
+// or the image is too large) and the writing with progress.
+QString ChooseTiffFile(const CTiffImageJob& job, const QString& folder = QString());
+bool WriteTiffFile(CTiffImageJob& job, const QString& path, kv::ProgressSink* progress);
+// The confirmation of a written image, naming the file and its size.
+void SayTiffWritten(const CTiffImageJob& job, const QString& path);

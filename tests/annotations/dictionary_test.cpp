@@ -6,6 +6,7 @@
 #include "common/meter_bar.h"
 #include "common/date_format.h"
 #include "platform/interaction.h"
+#include "platform/odbc_installer.h"
 #include "platform/profile.h"
 #include "schema/dictionary_sets.h"
 #include "schema/generic_sets.h"
@@ -495,7 +496,7 @@ TEST(SystemOptions, ReadAsTheOptionsSheetReadsThem) {
 
     CSystemOptionValues o;
     ASSERT_TRUE(o.LoadOptions());
-    EXPECT_EQ(o.m_strHomeDirectory, "C:\\KORVELAN");
+    EXPECT_EQ(o.m_strHomeDirectory, kv::defaultHomeDirectory());
     EXPECT_EQ(o.m_strDateFormat, "MM/DD/YYYY");
     EXPECT_EQ(o.m_nDetLithLookback, 20u);
     EXPECT_DOUBLE_EQ(o.m_dMonitorHeight, 7.8);

@@ -95,6 +95,37 @@ TEST_F(AppCommands, ExportWritesItsSectionOnlyWithACompleteIdentity) {
     EXPECT_EQ(Key("Las Transfer Parameters", "UserID"), "");
 }
 
+// File > Import > LAS while the reader it started is still open: no second
+// reader over the first, but a word; once it has ended, or when it could not
+// start, the next import starts one.
+TEST_F(AppCommands, AnOpenLasReaderIsNotStartedTwice) {
+    std::function<void(int)> finish;
+    const auto fixtureStarter = kv::setSiblingStarter([&](const kv::SiblingStart& s, QString&) {
+        starts_.push_back(s);
+        finish = s.finished;
+        return true;
+    });
+    Run(6059);
+    Run(6059);
+    EXPECT_EQ(starts_.size(), 1u);
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_TRUE(ui_->boxes[0].text.startsWith("The LAS Reader is already open")) << ui_->boxes[0].text.toStdString();
+    ASSERT_TRUE(finish);
+    finish(0);
+    Run(6059);
+    EXPECT_EQ(starts_.size(), 2u);
+    finish(0);
+
+    kv::setSiblingStarter(fixtureStarter);
+    startsSucceed_ = false;
+    ui_->boxes.clear();
+    Run(6059);
+    Run(6059);
+    EXPECT_EQ(starts_.size(), 4u);
+    for (const auto& b : ui_->boxes)
+        EXPECT_FALSE(b.text.startsWith("The LAS Reader is already open"));
+}
+
 TEST_F(AppCommands, ToolArgumentsFollowTheTable) {
     Run(10348); // Landmark Format
     Run(10249); // Flat File Export... keeps the format chosen last

@@ -8,6 +8,7 @@
 #include "app/about_dlg.h"
 #include "app/backup.h"
 #include "common/connect_database_dlg.h"
+#include "forms/master_survey_group_dlg.h"
 #include "platform/help.h"
 
 #include <QDirIterator>
@@ -200,13 +201,20 @@ TEST_F(HelpShell, F1InDialogsReachesTheApplication) {
         EXPECT_EQ(LastTopic(), "Chapter One-File Menu.htm#backup");
     }
     {
+        // A dialog of the Options menu with its section in the help.
+        CMasterSurveyGroupDlg dlg;
+        dlg.show();
+        QTest::keyClick(&dlg, Qt::Key_F1);
+        EXPECT_EQ(LastTopic(), "Chapter Five-Options Menu.htm#master-survey");
+    }
+    {
         kv::Dialog dlg(kv::DialogTemplate{
             4711, QStringLiteral("Unmapped"), 80, 40, {{kv::IdOk, kv::Ctl::PushButton, QStringLiteral("OK"), 4, 4, 40, 14}}});
         dlg.show();
         QTest::keyClick(dlg.item(kv::IdOk), Qt::Key_F1);
         EXPECT_EQ(LastTopic(), "Introduction.htm");
     }
-    EXPECT_EQ(ui_->openedUrls.size(), 3u);
+    EXPECT_EQ(ui_->openedUrls.size(), 4u);
 }
 
 // F1 on a highlighted menu item asks for that command's context number.

@@ -9,6 +9,7 @@
 
 #include <cfenv>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -154,6 +155,62 @@ TEST_F(ShellFixture, FirstRunRunsTheWizardOnceAndMruOpensTheLogList) {
     EXPECT_EQ(kv::profile().readInt("General", "FirstRun", 1), 0);
     EXPECT_EQ(openLogRuns_, 1);
     EXPECT_EQ(newLogRuns_, 0);
+}
+
+// A first start from a program folder whose settings name no home: one
+// question proposing the home the set-up made (the folder of the data
+// source's database) and saying where the setting is. Yes keeps it, the
+// first-run wizard follows; the next start asks nothing. A home that does not
+// exist here (a Windows path) is asked about the same way; No leaves it.
+TEST_F(ShellFixture, AStartWithoutAHomeAsksOnceForTheSetUpsHome) {
+    CreateTables();
+    const QString setUpHome = dir_.path() + "/set-up home";
+    ASSERT_TRUE(QDir().mkpath(setUpHome));
+    const QString odbcIni = dir_.path() + "/odbc.ini";
+    {
+        QFile f(odbcIni);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("[KORVELAN]\nDriver=SQLite3\nDatabase=" + setUpHome + "/korvelan.db\n").toLocal8Bit());
+    }
+    const QByteArray previousIni = qgetenv("ODBCINI");
+    qputenv("ODBCINI", odbcIni.toLocal8Bit());
+    kv::profile().writeString("General", "Home Directory", QString());
+    kv::profile().writeString("General", "FirstRun", QString());
+    const auto homeQuestions = [this] {
+        int n = 0;
+        for (const auto& b : ui_->boxes)
+            n += b.caption == "Home Directory";
+        return n;
+    };
+
+    CKelvaneApp& app = MakeApp();
+    int wizardRuns = 0;
+    app.m_fnFirstRunWizard = [&] { ++wizardRuns; };
+    ui_->answers = {kv::IdYes};
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_EQ(homeQuestions(), 1);
+    const QString text = ui_->boxes.front().text;
+    EXPECT_TRUE(text.contains(setUpHome)) << text.toStdString();
+    EXPECT_TRUE(text.contains("Options > System Options")) << text.toStdString();
+    EXPECT_TRUE(text.contains(kv::profile().path())) << text.toStdString();
+    EXPECT_EQ(kv::profile().readString("General", "Home Directory"), setUpHome);
+    EXPECT_EQ(wizardRuns, 1);
+    EXPECT_FALSE(Shown(*ui_, "Home Directory is invalid!", "INI Error"));
+
+    app_.reset();
+    ui_->boxes.clear();
+    ASSERT_TRUE(MakeApp().InitInstance());
+    EXPECT_EQ(homeQuestions(), 0);
+
+    app_.reset();
+    ui_->boxes.clear();
+    kv::profile().writeString("General", "Home Directory", "C:\\KORVELAN");
+    ui_->answers = {kv::IdNo};
+    ASSERT_TRUE(MakeApp().InitInstance());
+    ASSERT_EQ(homeQuestions(), 1);
+    EXPECT_TRUE(ui_->boxes.front().text.contains("C:\\KORVELAN does not exist")) << ui_->boxes.front().text.toStdString();
+    EXPECT_EQ(kv::profile().readString("General", "Home Directory"), "C:\\KORVELAN");
+    qputenv("ODBCINI", previousIni);
 }
 
 TEST_F(ShellFixture, DisconnectAnsweredNoKeepsTheConnection) {

@@ -17,10 +17,12 @@
 #include "schema/generic_sets.h"
 #include "schema/lithology_sets.h"
 #include "support/lith_seed.h"
+#include "support/test_role.h"
 
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -93,8 +95,14 @@ protected:
     // the buffer with a fresh read of the table.
     static QString Held(const CLithIntervalBuffer& b) {
         QStringList out;
-        for (int i = 0; i < b.GetCount(); ++i) {
-            const CLithIntervalData* r = b.GetAt(i);
+        for (int i = 0; i < b.GetCount(); ++i)
+            out << BedText(b.GetAt(i));
+        return out.join('\n');
+    }
+    // One bed as Held shows it.
+    static QString BedText(const CLithIntervalData* r) {
+        QStringList out;
+        {
             out << QStringLiteral("bed %1 %2 %3 %4")
                        .arg(FormatFixed(r->m_dTopDepth, 2), FormatFixed(r->m_dBaseDepth, 2),
                             r->m_strStructureType, r->m_Interbed.m_strId);
@@ -199,7 +207,7 @@ TEST_F(LithDoc, BedRuleScenariosUndoAndRedoExactly) {
          kv::IdYes,
          false,
          "100-110 112-114",
-         "New bed cannot completely enclose existing beds.",
+         "Your bed 105.00 – 120.00 was not saved: it would cover the stored bed 112.00 – 114.00 (",
          "",
          0},
         {"declined",
@@ -210,7 +218,7 @@ TEST_F(LithDoc, BedRuleScenariosUndoAndRedoExactly) {
          kv::IdNo,
          false,
          "100-120",
-         "Unsupported add sequence.",
+         "Your bed 105.00 – 110.00 was not saved and the stored bed 100.00 – 120.00 (",
          "Do you want to ADD an interbedded interval?",
          0},
         {"touching",
@@ -254,7 +262,7 @@ TEST_F(LithDoc, BedRuleScenariosUndoAndRedoExactly) {
          kv::IdYes,
          false,
          "100-110 110-112 112-120",
-         "New bed cannot completely enclose existing beds.",
+         "The bed 100.00 – 110.00 was not resized to 100.00 – 115.00: it would cover the stored bed 110.00 – 112.00 (",
          "",
          0},
     };
@@ -274,12 +282,20 @@ TEST_F(LithDoc, BedRuleScenariosUndoAndRedoExactly) {
         const bool ok = s.op == Scenario::Add ? AddBed(*buf, s.top, s.base, &error)
                                               : ResizeBed(*buf, 0, s.top, s.base, &error);
         EXPECT_EQ(ok, s.ok) << error.toStdString();
-        EXPECT_EQ(error, QString(s.error));
+        // The refusals name the beds: the stored ones with their rock types.
+        if (*s.error)
+            EXPECT_TRUE(error.startsWith(QString(s.error))) << error.toStdString();
+        else
+            EXPECT_EQ(error, QString());
         EXPECT_EQ(beds(), QString(s.expectBeds));
         EXPECT_EQ(storedBeds(), QString(s.expectBeds));
         if (*s.question) {
             ASSERT_FALSE(ui->boxes.empty());
-            EXPECT_EQ(ui->boxes[0].text, QString(s.question));
+            // Which bed of which stored beds, then the question.
+            EXPECT_TRUE(ui->boxes[0].text.startsWith(QString("Your bed %1 – %2 ")
+                                                          .arg(FormatFixed(s.top, 2), FormatFixed(s.base, 2))))
+                << ui->boxes[0].text.toStdString();
+            EXPECT_TRUE(ui->boxes[0].text.endsWith(").\n\n" + QString(s.question))) << ui->boxes[0].text.toStdString();
             EXPECT_EQ(ui->boxes[0].style & kv::mb::ButtonMask, kv::mb::YesNo);
         }
         EXPECT_EQ(undo().UndoCount(), s.actions);
@@ -373,32 +389,45 @@ TEST_F(LithDoc, RulesSeeStoredBedsOutsideTheCache) {
         const char* question;
         const char* stored;
     } cases[] = {
-        {5005, 5010, "Do you want to ADD an interbedded interval?", "100-120 5000-5005 5005-5010 5010-5020"},
-        {5010, 5030, "Do you want to RESIZE the existing interval?", "100-120 5000-5010 5010-5030"},
-        {4990, 5030, "", "100-120 5000-5020"}, // enclosing: refused
+        {5005, 5010, "Do you want to ADD an interbedded interval?", "5000-5005 5005-5010 5010-5020"},
+        {5010, 5030, "Do you want to RESIZE the existing interval?", "5000-5010 5010-5030"},
+        {4990, 5030, "", "5000-5020"}, // enclosing: refused
+        {5000, 5020, "", "5000-5020"}, // the same depths: refused in words, not by the key
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.top);
-        doc.reset();
-        for (const char* t : {"KV_LITH_INTERVAL", "KV_LITH_INTERBEDS", "KV_GENERIC_CATEGORY"})
-            exec(QStringLiteral("DELETE FROM ") + t);
-        fullBed(100, 120);
-        fullBed(5000, 5020);
-        OpenLog();
-        ASSERT_EQ(beds(), QStringLiteral("100-120")) << "the far bed lies outside the cache";
-        const QStringList initial = dump();
-        ui->boxes.clear();
-        ui->answers = {kv::IdYes};
-        AddBed(*buf, c.top, c.base);
-        EXPECT_EQ(storedBeds(), QString(c.stored));
-        if (*c.question) {
-            ASSERT_FALSE(ui->boxes.empty());
-            EXPECT_EQ(ui->boxes[0].text, QString(c.question));
+    // A bed in the window, or none at all (the top of a well whose beds start
+    // deeper: the window holds no row array).
+    for (const bool emptyWindow : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QString("%1 %2").arg(emptyWindow ? "empty window" : "a bed in the window").arg(c.top).toStdString());
+            doc.reset();
+            for (const char* t : {"KV_LITH_INTERVAL", "KV_LITH_INTERBEDS", "KV_GENERIC_CATEGORY"})
+                exec(QStringLiteral("DELETE FROM ") + t);
+            if (!emptyWindow)
+                fullBed(100, 120);
+            fullBed(5000, 5020);
+            OpenLog();
+            ASSERT_EQ(beds(), QString(emptyWindow ? "" : "100-120")) << "the far bed lies outside the cache";
+            if (emptyWindow)
+                ASSERT_LT(buf->GetCount(), 0);
+            const QStringList initial = dump();
+            ui->boxes.clear();
+            ui->answers = {kv::IdYes};
+            QString error;
+            const bool ok = AddBed(*buf, c.top, c.base, &error);
+            EXPECT_EQ(storedBeds(), QString(emptyWindow ? "" : "100-120 ") + c.stored);
+            if (*c.question) {
+                ASSERT_FALSE(ui->boxes.empty());
+                EXPECT_TRUE(ui->boxes[0].text.endsWith(QString(c.question))) << ui->boxes[0].text.toStdString();
+            } else {
+                EXPECT_FALSE(ok);
+                EXPECT_TRUE(error.contains("was not saved: it would cover the stored bed 5000.00 – 5020.00 ("))
+                    << error.toStdString();
+            }
+            ExpectBufferIsTheTable("after the add");
+            while (undo().CanUndo())
+                ASSERT_TRUE(undo().Undo());
+            EXPECT_EQ(Diff(initial, dump()), "");
         }
-        ExpectBufferIsTheTable("after the add");
-        while (undo().CanUndo())
-            ASSERT_TRUE(undo().Undo());
-        EXPECT_EQ(Diff(initial, dump()), "");
     }
 }
 
@@ -447,7 +476,7 @@ TEST_F(LithDoc, FailedReplayChangesNothingAndTheEntryStays) {
         const char* message;
     } cases[] = {
         {"the add fails in the database", false, false, true, kv::IdYes, "forced failure"},
-        {"No to the overlap question", true, true, false, kv::IdNo, "Unsupported add sequence."},
+        {"No to the overlap question", true, true, false, kv::IdNo, "stays as it was"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -560,24 +589,25 @@ TEST_F(LithDoc, SubIntervalRowsOfOtherCategoriesSurviveEditsAndUndo) {
 // ---------------------------------------------------------------------------
 // Faults of single paths.
 
-// A bed of a buffer that lost its rows cannot be resized: the neighbours are unknown.
-TEST_F(LithDoc, ResizeWithoutHeldRowsFails) {
+// A bed of a buffer that holds no rows (its window was read empty) is
+// resized against the stored neighbours, which are read for it.
+TEST_F(LithDoc, ResizeWithoutHeldRowsReadsTheNeighbours) {
     fullBed(100, 110);
     fullBed(110, 120);
     OpenLog();
     CLithIntervalData held;
     held.CopyFrom(buf->GetAt(0));
     buf->Unload();
-    const QStringList initial = dump();
+    ASSERT_LT(buf->GetCount(), 0);
     auto after = std::make_unique<CLithIntervalData>();
     after->CopyFrom(&held);
     after->m_dBaseDepth = 115;
     after->m_cStatus = 'u';
     QString error;
-    EXPECT_FALSE(buf->CommitChange(&held, after.get(), &error, "Resize", false));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(undo().UndoCount(), 0);
-    EXPECT_EQ(dump(), initial);
+    ASSERT_TRUE(buf->CommitChange(&held, after.get(), &error, "Resize", false)) << error.toStdString();
+    after.release(); // the buffer's now
+    EXPECT_EQ(storedBeds(), "100-115 115-120");
+    ExpectBufferIsTheTable("after the resize");
 }
 
 // After a write conflict the buffer shows what the other user left.
@@ -891,6 +921,214 @@ TEST_F(LithDoc, ThousandRandomEditsUndoAndRedoExactly) {
     ExpectBufferIsTheTable("after undoing everything");
     std::printf("%d of %d edits written, each undone and redone: %lld ms\n", edits, steps,
                 static_cast<long long>(clock.elapsed()));
+}
+
+// ---------------------------------------------------------------------------
+// Two geologists on one database, each with the log open on a login of their
+// own, both starting from a window without a bed (the beds lie far below).
+// Their random edits interleave; each document reads the other's work only
+// now and then (Refresh Data), so most edits are made on a stale read. After
+// every step: no two stored beds overlap, no raw database error is shown, a
+// "No" to the question about another user's change writes nothing, the edit
+// is undone and redone exactly, and each document holds the table as it is,
+// except where the other one wrote since it last read.
+
+TEST_F(LithDoc, TwoDocumentsInterleaveFromEmptyWindows) {
+    for (double t : {5000.0, 5020.0})
+        fullBed(t, t + 10);
+    kvtest::TestRole benRole(tdb, "ben", kvtest::TestRole::Kind::Member);
+    OpenLog();
+    logdoc_test::TestHost benHost;
+    benHost.db = &benRole.db();
+    auto benDoc = std::make_unique<CKelvaneDoc>(benHost);
+    {
+        CProjectSet project(&benRole.db());
+        project.m_filter = QStringLiteral("ID = 'LOG-1'");
+        ASSERT_TRUE(project.Open());
+        ASSERT_TRUE(benDoc->OpenLogRows(project, true));
+        project.Close();
+    }
+    benDoc->m_topDepth = 0;
+    benDoc->m_bottomDepth = 1000;
+    QString id = seedLog;
+    CLithIntervalBuffer* benBuf = benDoc->GetWellCache(QStringLiteral("W1"))->GetLithIntervalBuffer(id);
+    ASSERT_NE(benBuf, nullptr);
+    ASSERT_LT(buf->GetCount(), 0) << "an empty window";
+    ASSERT_LT(benBuf->GetCount(), 0) << "an empty window";
+    CKelvaneDoc* docs[2] = {doc.get(), benDoc.get()};
+    CLithIntervalBuffer* bufs[2] = {buf, benBuf};
+
+    using Key = std::pair<long long, long long>;
+    auto key = [](double t, double b) { return Key{std::llround(t * 100), std::llround(b * 100)}; };
+    auto prints = [&](const CLithIntervalBuffer& b) {
+        std::map<Key, QString> out;
+        for (int i = 0; i < b.GetCount(); ++i)
+            out[key(b.GetAt(i)->m_dTopDepth, b.GetAt(i)->m_dBaseDepth)] = BedText(b.GetAt(i));
+        return out;
+    };
+    auto table = [&] {
+        CLithIntervalBuffer fresh(&tdb.db());
+        fresh.m_strUWI = seedUwi;
+        fresh.m_strLithLogId = seedLog;
+        fresh.m_bQuietLoad = true;
+        fresh.Load(-100, 10000);
+        return prints(fresh);
+    };
+    // Depth ranges written by the other document since each one last read.
+    std::vector<std::pair<double, double>> dirty[2];
+    auto touches = [](const std::vector<std::pair<double, double>>& ranges, double t, double b) {
+        for (auto [rt, rb] : ranges)
+            if (t < rb - 0.005 && b > rt + 0.005)
+                return true;
+        return false;
+    };
+    auto changedRanges = [](const std::map<Key, QString>& a, const std::map<Key, QString>& b) {
+        std::vector<std::pair<double, double>> out;
+        auto add = [&](const Key& k) { out.emplace_back(k.first / 100.0, k.second / 100.0); };
+        for (const auto& [k, v] : a)
+            if (!b.count(k) || b.at(k) != v)
+                add(k);
+        for (const auto& [k, v] : b)
+            if (!a.count(k))
+                add(k);
+        return out;
+    };
+    std::mt19937 rng(20261215);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    int serial[2] = {buf->m_nLoadSerial, benBuf->m_nLoadSerial};
+    int edits = 0, asked = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int step = 0; step < 160; ++step) {
+        const int who = pick(0, 1);
+        CLithIntervalBuffer& b = *bufs[who];
+        SCOPED_TRACE(QString("step %1 by %2").arg(step).arg(who ? "ben" : "anna").toStdString());
+        if (pick(0, 3) == 0) {
+            docs[who]->RefreshData(-1); // Refresh Data
+            serial[who] = b.m_nLoadSerial;
+            dirty[who].clear();
+        }
+        const auto before = table();
+        const auto heldBefore = prints(b);
+        const QStringList dumped = dump();
+        ui->boxes.clear();
+        std::vector<int> answers;
+        for (int k = 0; k < 4; ++k)
+            answers.push_back(pick(0, 4) == 0 ? kv::IdNo : kv::IdYes);
+        ui->answers.assign(answers.begin(), answers.end());
+        const int undos = docs[who]->m_pUndoRedo->UndoCount();
+        const int n = b.GetCount();
+        QString what;
+        switch (pick(0, 3)) {
+        case 0: { // a bed near the window or far below, often over others
+            const double t = pick(0, 1) ? 100 + pick(0, 60) : 4990 + pick(0, 50);
+            const double bb = t + pick(1, 12);
+            what = QString("add %1-%2").arg(t).arg(bb);
+            AddBed(b, t, bb);
+            break;
+        }
+        case 1:
+            if (n > 0) {
+                const int i = pick(0, n - 1);
+                const CLithIntervalData* r = b.GetAt(i);
+                what = QString("resize %1-%2").arg(r->m_dTopDepth).arg(r->m_dBaseDepth);
+                if (pick(0, 1))
+                    ResizeBed(b, i, r->m_dTopDepth, r->m_dBaseDepth + pick(-3, 6));
+                else
+                    ResizeBed(b, i, r->m_dTopDepth + pick(-6, 3), r->m_dBaseDepth);
+            }
+            break;
+        case 2:
+            if (n > 0) {
+                const int i = pick(0, n - 1);
+                what = QString("delete %1").arg(b.GetAt(i)->m_dTopDepth);
+                DeleteBed(b, i);
+            }
+            break;
+        default: // a change of a bed's contents, as the builder's Save
+            if (n > 0) {
+                const int i = pick(0, n - 1);
+                auto* after = new CLithIntervalData;
+                after->CopyFrom(b.GetAt(i));
+                after->m_cStatus = 'u';
+                after->m_strStructureType = QString("s%1").arg(step);
+                what = QString("update %1").arg(after->m_dTopDepth);
+                QString e;
+                if (!b.CommitChange(b.GetAt(i), after, &e, "Update Rock", false))
+                    delete after;
+            }
+        }
+        SCOPED_TRACE(what.toStdString());
+        const auto after = table();
+        // No two stored beds overlap.
+        double lastBase = -1e9;
+        for (const auto& [k, v] : after) {
+            ASSERT_LE(lastBase, k.first / 100.0 + 1e-9) << "overlapping beds stored";
+            lastBase = k.second / 100.0;
+        }
+        for (size_t k = 0; k < ui->boxes.size(); ++k) {
+            const QString& text = ui->boxes[k].text;
+            for (const char* raw : {"UNIQUE", "unique", "duplicate", "constraint"})
+                ASSERT_FALSE(text.contains(raw)) << text.toStdString();
+            if (text.startsWith("Another user has changed the bed")) {
+                ++asked;
+                if (k < answers.size() && answers[k] == kv::IdNo)
+                    ASSERT_EQ(Diff(dumped, dump()), "") << "No writes nothing";
+            }
+        }
+        if (docs[who]->m_pUndoRedo->UndoCount() > undos) {
+            ++edits;
+            const QStringList written = dump();
+            ui->answers.clear();
+            ASSERT_TRUE(docs[who]->m_pUndoRedo->Undo());
+            ASSERT_EQ(Diff(dumped, dump()), "") << "undo";
+            ASSERT_TRUE(docs[who]->m_pUndoRedo->Redo());
+            ASSERT_EQ(Diff(written, dump()), "") << "redo";
+        }
+        // A stored bed the acting document had not read as it is now (the
+        // other one wrote it since) is changed only after a question.
+        for (const auto& [k, v] : before)
+            if ((!after.count(k) || after.at(k) != v) && (!heldBefore.count(k) || heldBefore.at(k) != v))
+                ASSERT_FALSE(ui->boxes.empty()) << "changed unasked: " << k.first << "-" << k.second << "\n"
+                                                << Diff(dumped, dump());
+        // Who read what: the other document has not seen this step's writes.
+        for (const auto& r : changedRanges(before, after))
+            dirty[1 - who].push_back(r);
+        for (int d = 0; d < 2; ++d)
+            if (bufs[d]->m_nLoadSerial != serial[d]) {
+                serial[d] = bufs[d]->m_nLoadSerial;
+                dirty[d].clear(); // read whole again
+            }
+        // Each document holds the table, except where the other wrote since it read.
+        for (int d = 0; d < 2; ++d) {
+            SCOPED_TRACE(d ? "ben's document" : "anna's document");
+            const auto held = prints(*bufs[d]);
+            for (const auto& [k, v] : held) {
+                if (touches(dirty[d], k.first / 100.0, k.second / 100.0))
+                    continue;
+                ASSERT_TRUE(after.count(k) && after.at(k) == v) << "held bed " << k.first << "-" << k.second;
+            }
+            for (const auto& [k, v] : after) {
+                const double t = k.first / 100.0, bb = k.second / 100.0;
+                if (t < bufs[d]->m_dLoadedTop || bb > bufs[d]->m_dLoadedBase || touches(dirty[d], t, bb))
+                    continue;
+                ASSERT_TRUE(held.count(k)) << "stored bed not held " << k.first << "-" << k.second;
+            }
+        }
+    }
+    EXPECT_GT(edits, 40);
+    EXPECT_GT(asked, 0) << "the two met on one bed";
+    for (CKelvaneDoc* d : docs)
+        d->RefreshData(-1);
+    for (CLithIntervalBuffer* b : bufs) {
+        CLithIntervalBuffer fresh(&tdb.db());
+        fresh.m_strUWI = b->m_strUWI;
+        fresh.m_strLithLogId = b->m_strLithLogId;
+        fresh.Load(b->m_dLoadedTop, b->m_dLoadedBase);
+        EXPECT_EQ(Held(*b).toStdString(), Held(fresh).toStdString());
+    }
+    benDoc.reset();
+    std::printf("%d edits of two documents, interleaved: %lld ms\n", edits, static_cast<long long>(clock.elapsed()));
 }
 
 } // namespace

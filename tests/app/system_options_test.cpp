@@ -3,6 +3,7 @@
 #include "kelvane_doc_fixture.h"
 
 #include "app/system_options_sheet.h"
+#include "platform/odbc_installer.h"
 #include "platform/profile.h"
 #include "schema/graphics_sets.h"
 
@@ -28,7 +29,9 @@ TEST_F(OptionsFile, DefaultsLoadAndSaveWithTheRoundedMonitorSize) {
     CSystemOptionValues v;
     v.m_strUnits = "M";
     ASSERT_TRUE(v.LoadOptions());
-    EXPECT_EQ(v.m_strHomeDirectory, "C:\\KORVELAN");
+    // The home the set-up made, never a Windows path.
+    EXPECT_EQ(v.m_strHomeDirectory, kv::defaultHomeDirectory());
+    EXPECT_FALSE(v.m_strHomeDirectory.startsWith("C:"));
     EXPECT_EQ(v.m_dShownLookahead, 100.0);
     EXPECT_EQ(v.m_dShownSymbolFrequency, 2.0);
     EXPECT_EQ(v.m_dMonitorHeight, 7.8);

@@ -150,31 +150,36 @@ TEST_F(LithTeam, OwnSavesOneAfterTheOtherNeverAsk) {
 }
 
 // The same new bed, and a new bed over it, entered by ben after anna: refused
-// in words, once, with her bed read in; nothing of his is stored.
+// in words, once, with her bed read in; nothing of his is stored. Also when
+// both read a window without any bed (a new well: no row array is held).
 TEST_F(LithTeam, ABedAColleagueHasJustEnteredIsNamedAndShown) {
     const struct {
         double top, base;
     } cases[] = {{1675, 1680}, {1674, 1678}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.top);
-        for (const char* table : {"KV_LITH_MAJOR_ROCK_TYPE", "KV_LITH_INTERVAL"})
-            exec(QString("DELETE FROM %1 WHERE TOP_DEPTH >= 1674").arg(table));
-        // Both have read the lithology before anna saves her bed.
-        annaBuf = open(anna->db());
-        benBuf = open(ben->db());
-        QString error;
-        ASSERT_TRUE(addBed(*annaBuf, 1675, 1680, "coal", &error)) << error.toStdString();
-        ui->boxes.clear();
-        EXPECT_FALSE(addBed(*benBuf, c.top, c.base, "ss", &error));
-        const QString words = QString("A colleague has just entered the bed 1675.00 – 1680.00 (coal): it is shown "
-                                      "now. Your bed %1 – %2 was not saved; change it or enter it again.")
-                                  .arg(FormatFixed(c.top, 2), FormatFixed(c.base, 2));
-        EXPECT_EQ(boxes(), QStringList{words});
-        EXPECT_EQ(error, words);
-        EXPECT_EQ(benBuf->ShownError(), words);
-        EXPECT_GE(find(*benBuf, 1675), 0); // shown now
-        EXPECT_EQ(tdb->selectTexts("SELECT COUNT(*) FROM KV_LITH_INTERVAL WHERE TOP_DEPTH >= 1674").at(0).value(0),
-                  "1");
+    for (const bool emptyWindow : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QString("%1 %2").arg(emptyWindow ? "empty window" : "a bed in the window").arg(c.top).toStdString());
+            for (const char* table : {"KV_LITH_ROCK_COLOR", "KV_LITH_MAJOR_ROCK_TYPE", "KV_LITH_INTERVAL"})
+                exec(QString("DELETE FROM %1 WHERE TOP_DEPTH >= %2").arg(table).arg(emptyWindow ? 0 : 1674));
+            // Both have read the lithology before anna saves her bed.
+            annaBuf = open(anna->db());
+            benBuf = open(ben->db());
+            if (emptyWindow)
+                ASSERT_LT(benBuf->GetCount(), 0);
+            QString error;
+            ASSERT_TRUE(addBed(*annaBuf, 1675, 1680, "coal", &error)) << error.toStdString();
+            ui->boxes.clear();
+            EXPECT_FALSE(addBed(*benBuf, c.top, c.base, "ss", &error));
+            const QString words = QString("A colleague has just entered the bed 1675.00 – 1680.00 (coal): it is shown "
+                                          "now. Your bed %1 – %2 was not saved; change it or enter it again.")
+                                      .arg(FormatFixed(c.top, 2), FormatFixed(c.base, 2));
+            EXPECT_EQ(boxes(), QStringList{words});
+            EXPECT_EQ(error, words);
+            EXPECT_EQ(benBuf->ShownError(), words);
+            EXPECT_GE(find(*benBuf, 1675), 0); // shown now
+            EXPECT_EQ(tdb->selectTexts("SELECT COUNT(*) FROM KV_LITH_INTERVAL WHERE TOP_DEPTH >= 1674").at(0).value(0),
+                      "1");
+        }
     }
 }
 

@@ -196,7 +196,8 @@ TEST_F(LayerSheet, FormationBits) {
 
 // Every kind of layer has the same six pages (an MDT layer its run, a
 // lithology-family layer its lithology log, any layer its grids); the common
-// page shows the scale options to curves and the accessory display to the
+// page shows the scale options to curves (the curve fill and the core plugs,
+// which label log scales, among them) and the accessory display to the
 // lithology layer.
 TEST_F(LayerSheet, EveryKindHasTheSixPagesAndTheLithologyLayerItsAccessories) {
     using C = CDBPropPageLayerCommon;
@@ -213,7 +214,8 @@ TEST_F(LayerSheet, EveryKindHasTheSixPagesAndTheLithologyLayerItsAccessories) {
     const struct {
         int type;
         bool curveOptions, accessories;
-    } kinds[] = {{1, true, false}, {66, false, false}, {12, false, true}, {29, false, false}, {13, false, false}};
+    } kinds[] = {{1, true, false},   {28, true, false},  {60, true, false}, {66, false, false},
+                 {12, false, true},  {29, false, false}, {13, false, false}};
     for (const auto& k : kinds) {
         exec(QStringLiteral("UPDATE KV_LOG_LAYER SET OBJ_TYPE = %1").arg(k.type));
         for (int start : {0, 2, 3}) {

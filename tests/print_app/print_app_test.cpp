@@ -48,6 +48,8 @@ public:
     HoldProbe(kv::Interaction& next, QWidget* main) : next_(next), main_(main) {}
     int messageBox(const QString& text, const QString& caption, unsigned style) override {
         enabledAt.push_back(main_->isEnabled());
+        if (onAsk)
+            onAsk();
         return next_.messageBox(text, caption, style);
     }
     void statusText(const QString& text) override { next_.statusText(text); }
@@ -56,10 +58,13 @@ public:
     }
     QString saveFileName(const QString& c, const QString& d, const QString& f) override {
         enabledAt.push_back(main_->isEnabled());
+        if (onAsk)
+            onAsk();
         return next_.saveFileName(c, d, f);
     }
     QString folderName(const QString& c, const QString& d) override { return next_.folderName(c, d); }
     std::vector<bool> enabledAt;
+    std::function<void()> onAsk; // called at each question
 
 private:
     kv::Interaction& next_;
@@ -377,10 +382,26 @@ TEST_F(PrintApp, PrintToTiffToldTheSizeAndNamedTheFile) {
     ui_->fileNames = {dir_.path() + "/out.d/log"};
     auto probe = std::make_unique<HoldProbe>(*ui_, app_->GetMainFrame());
     HoldProbe* seen = probe.get();
+    // What the log's pane shows while the user answers: the log, not a blank pane.
+    CPaneView* pane = Panes(frame).front();
+    const auto ink = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += qGray(img.pixel(x, y)) < 160;
+        return n;
+    };
+    const int inkBefore = ink(pane->grab().toImage());
+    ASSERT_GT(inkBefore, 50);
+    std::vector<int> inkAt;
+    seen->onAsk = [&] { inkAt.push_back(ink(pane->grab().toImage())); };
     std::unique_ptr<kv::Interaction> previous = kv::setInteraction(std::move(probe));
     OnPrintToTiff(*Panes(frame).front());
     const std::vector<bool> enabledAt = seen->enabledAt;
     kv::setInteraction(std::move(previous));
+    ASSERT_EQ(inkAt.size(), 3u);
+    for (int n : inkAt)
+        EXPECT_GT(n, inkBefore / 2) << "the log stays drawn while the size, the file and the end are told";
     ASSERT_FALSE(ui_->boxes.empty());
     EXPECT_EQ(ui_->boxes[0].caption, "Print Size");
     EXPECT_TRUE(ui_->boxes[0].text.startsWith("Print Size: ")) << qPrintable(ui_->boxes[0].text);

@@ -208,6 +208,8 @@ TEST_F(GeologistDay, ThePanesLasReaderStartWritesWhatTheReaderReads) {
     kv::SiblingStart seen;
     kv::setSiblingStarter([&](const kv::SiblingStart& s, QString&) {
         seen = s;
+        if (s.finished)
+            s.finished(0); // the reader ends at once: the next start is not refused as a second one
         return true;
     });
     ASSERT_TRUE(pane->StartLasReader());

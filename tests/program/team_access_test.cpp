@@ -75,6 +75,13 @@ protected:
         return db_->selectTexts("SELECT COUNT(*) FROM KV_LITH_INTERVAL WHERE UWI = 'W1'").at(0).at(0).toInt();
     }
 
+    // The rock type builder, opened by a double click on the lithology track at `depth`.
+    CRockTypeBuilderDlg* OpenBuilderAt(double depth) {
+        CKelvaneDoc* doc = Log()->GetDocument();
+        CPaneView* lith = PaneOf(Log(), "T1");
+        DoubleClick(lith, QPoint(lith->width() / 2, doc->DepthToPixel(depth)));
+        return dynamic_cast<CRockTypeBuilderDlg*>(doc->m_pModelessDialog.data());
+    }
     // A bed stored by a colleague (the owner's connection), or taken away.
     void StoreBed(double top, double base) {
         db_->execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) "
@@ -251,8 +258,7 @@ TEST_F(TeamAccess, ABedAColleagueDeletedGoesFromTheLogWhenTheLithologyIsReadAgai
     ASSERT_TRUE(Drawn(1000, 1010)) << Ink(1000, 1010) << " vs " << Ink(1040, 1050);
     CKelvaneDoc* doc = Log()->GetDocument();
     CPaneView* lith = PaneOf(Log(), "T1");
-    DoubleClick(lith, QPoint(lith->width() / 2, doc->DepthToPixel(1005)));
-    auto* builder = dynamic_cast<CRockTypeBuilderDlg*>(doc->m_pModelessDialog.data());
+    CRockTypeBuilderDlg* builder = OpenBuilderAt(1005);
     ASSERT_NE(builder, nullptr) << Describe();
     ASSERT_EQ(builder->itemText(CRockTypeBuilderDlg::IdTop).toDouble(), 1000);
     ASSERT_GT(builder->count(CRockTypeBuilderDlg::IdRockType), 1);
@@ -279,6 +285,86 @@ TEST_F(TeamAccess, ABedAColleagueDeletedGoesFromTheLogWhenTheLithologyIsReadAgai
     EXPECT_GT(paints.n, 0);
     lith->removeEventFilter(&paints);
     EXPECT_FALSE(Drawn(1000, 1010)) << Ink(1000, 1010) << " vs " << Ink(1040, 1050);
+    // What he typed is not dropped: the next Save stores it as a new bed.
+    EXPECT_TRUE(std::find(ui_->statusTexts.begin(), ui_->statusTexts.end(),
+                          "What you typed is kept: Save stores it as a new bed.") != ui_->statusTexts.end());
+    ui_->boxes.clear();
+    builder->clickButton(CRockTypeBuilderDlg::IdSave);
+    EXPECT_EQ(Beds(), 1) << Boxes().join(" | ").toStdString();
+}
+
+// Two geologists with a builder each on one bed. anna saves "dol" while ben's
+// builder, opened before, still shows the bed as he read it; his log reads
+// her change, his builder does not. His Save asks before it writes over
+// hers; No keeps hers, and a second Save of his (he has now seen hers) writes.
+TEST_F(TeamAccess, ASecondBuilderOnABedAColleagueChangedAsksBeforeItWrites) {
+    ASSERT_NE(OpenLogAs("ben", true), nullptr);
+    app_->ColleagueChanges()->SetInterval(0); // read at every return to the program
+    StoreBed(1000, 1010);
+    TestRole anna(db_, "anna", TestRole::Kind::Member);
+    Grant(anna.grantee(), "W1");
+    Issue(main_, 10203); // View > Refresh Data
+    CKelvaneDoc* doc = Log()->GetDocument();
+    CRockTypeBuilderDlg* builder = OpenBuilderAt(1005);
+    ASSERT_NE(builder, nullptr) << Describe();
+    ASSERT_EQ(builder->itemText(CRockTypeBuilderDlg::IdTop).toDouble(), 1000);
+    ASSERT_TRUE(builder->itemText(CRockTypeBuilderDlg::IdRockType).startsWith("ss"));
+
+    // anna, on her own login, as her builder saves.
+    {
+        CLithIntervalBuffer hers(&anna.db());
+        hers.m_strUWI = "W1";
+        hers.m_strLithLogId = "GEOLOGIST";
+        hers.Load(900, 1100);
+        ASSERT_EQ(hers.GetCount(), 1);
+        auto after = std::make_unique<CLithIntervalData>();
+        after->CopyFrom(hers.GetAt(0));
+        after->m_cStatus = 'u';
+        after->m_Components.at(0).m_strMajorRockType = "dol";
+        after->m_Components.at(0).m_cStatus = 'u';
+        QString error;
+        ASSERT_TRUE(hers.CommitChange(hers.GetAt(0), after.get(), &error, "Update Rock", true)) << error.toStdString();
+        after.release();
+    }
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    ASSERT_EQ(doc->m_pModelessDialog.data(), builder);
+    CLithIntervalBuffer* his = builder->m_pLithBuffer;
+    ASSERT_GT(his->GetCount(), 0);
+    EXPECT_EQ(CLithIntervalBuffer::BedSummary(*his->GetAt(0)), "dol") << "his log reads her change";
+    EXPECT_TRUE(builder->itemText(CRockTypeBuilderDlg::IdRockType).startsWith("ss")) << "his builder shows his read";
+
+    int pick = -1;
+    for (int i = 0; i < builder->count(CRockTypeBuilderDlg::IdRockType) && pick < 0; ++i) {
+        const QString e = builder->stringAt(CRockTypeBuilderDlg::IdRockType, i);
+        if (!e.startsWith("ss") && !e.startsWith("dol"))
+            pick = i;
+    }
+    ASSERT_GE(pick, 0);
+    builder->setCurSel(CRockTypeBuilderDlg::IdRockType, pick);
+    builder->sendCommand(CRockTypeBuilderDlg::IdRockType, kv::Notify::SelChange);
+    const QString mine = builder->stringAt(CRockTypeBuilderDlg::IdRockType, pick).section(' ', 0, 0).toLower();
+    auto stored = [&] {
+        return db_->selectTexts("SELECT MAJOR_ROCK_TYPE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE TOP_DEPTH = 1000").at(0).at(0);
+    };
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdNo};
+    builder->clickButton(CRockTypeBuilderDlg::IdSave);
+    ASSERT_FALSE(Boxes().isEmpty());
+    EXPECT_TRUE(Boxes().front().startsWith("Another user has changed the bed 1000.00 – 1010.00 since you read it.\n\n"
+                                           "Stored now:\tdol\nYour change:\t" + mine))
+        << Boxes().join(" | ").toStdString();
+    EXPECT_EQ(stored(), "dol");
+    ASSERT_EQ(doc->m_pModelessDialog.data(), builder);
+    EXPECT_EQ(builder->stringAt(CRockTypeBuilderDlg::IdRockType, builder->curSel(CRockTypeBuilderDlg::IdRockType))
+                  .section(' ', 0, 0)
+                  .toLower(),
+              mine)
+        << "what he typed stays";
+    ui_->boxes.clear();
+    builder->clickButton(CRockTypeBuilderDlg::IdSave);
+    EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join(" | ").toStdString();
+    EXPECT_EQ(stored(), mine);
 }
 
 // What a colleague stores reaches the open log without Refresh Data: when the

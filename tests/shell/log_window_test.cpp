@@ -195,8 +195,9 @@ TEST_F(LogWindowTest, RefreshDataShowsATrackAddedMeanwhile) {
 }
 
 // A new log's configuration holds no depth limits (both 0): the depth bar
-// spans the well from 0 to its deepest bed and shows its thumb; its arrow and
-// trough clicked and End and Page Down typed over a pane scroll the log.
+// spans the well from 0 to its deepest data (the gamma ray's last sample at
+// 1675 m, below the last bed) and shows its thumb; its arrow and trough
+// clicked and End and Page Down typed over a pane scroll the log.
 TEST_F(LogWindowTest, TheDepthBarOfALogWithoutLimitsScrolls) {
     SeedWell();
     db_.db().execute("UPDATE KV_LOG_CONFIGURATION SET TOP_DEPTH = 0, BASE_DEPTH = 0");
@@ -212,8 +213,8 @@ TEST_F(LogWindowTest, TheDepthBarOfALogWithoutLimitsScrolls) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, 3));
     EXPECT_NEAR(Doc()->m_topDepth, top - 0.25 * span, 1e-6);
     EXPECT_LT(bar->value(), at);
-    // The trough above the thumb (which stands low: the well's beds end at
-    // 1668 m): three quarters of the window up.
+    // The trough above the thumb (which stands low: the well's data end at
+    // 1675 m): three quarters of the window up.
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 4));
     EXPECT_NEAR(Doc()->m_topDepth, top - span, 1e-6);
     // Page Down and End over a pane.
@@ -221,7 +222,7 @@ TEST_F(LogWindowTest, TheDepthBarOfALogWithoutLimitsScrolls) {
     QTest::keyClick(pane, Qt::Key_PageDown);
     EXPECT_NEAR(Doc()->m_topDepth, top - 0.25 * span, 1e-6);
     QTest::keyClick(pane, Qt::Key_End);
-    EXPECT_NEAR(Doc()->m_topDepth, 1668.0 - (span - 5), 1e-6);
+    EXPECT_NEAR(Doc()->m_topDepth, 1675.0 - (span - 5), 1e-6);
     EXPECT_EQ(bar->value(), bar->maximum());
     QTest::keyClick(pane, Qt::Key_Home);
     EXPECT_NEAR(Doc()->m_topDepth, 0.0, 1e-6);

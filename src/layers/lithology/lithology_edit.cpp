@@ -315,6 +315,11 @@ void CLithologyView::OnLayerDoubleClick(int flags, int x, int y) {
     double gapTop = 0, gapBottom = 0;
     if (!edge(buffer->GetAt(h), true, &gapTop) || !edge(buffer->GetAt(o), false, &gapBottom))
         return;
+    // Only a double-click in the gap fills it: one on a bed (its first click
+    // picked the bed) is no wish to write a bed below it.
+    if (!(gapBottom > gapTop) || DoubleEqual(gapBottom, gapTop) || depth < gapTop - 5e-11 ||
+        depth > gapBottom + 5e-11)
+        return;
     const double gap = gapBottom - gapTop;
     if (b->DepthUnit() != QLatin1String("m") && gap > 300) {
         TaskModalMessageBox(nullptr, QStringLiteral("Interval exceeds 300 feet, cannot add"),

@@ -263,15 +263,36 @@ RockBuilderEntry CRockTypeBuilderDlg::CurrentEntry() const {
     e.quality = itemText(IdQuality);
     e.contact = itemText(IdContact);
     e.held = HasHeldInterval();
-    if (e.held)
+    if (e.held) {
         e.heldTop = m_pHeld->m_dTopDepth;
+        auto read = std::make_shared<CLithIntervalData>();
+        read->CopyFrom(*m_pHeld);
+        e.heldAsRead = std::move(read);
+    }
+    e.typed = !e.SameFields(m_savedEntry);
     return e;
+}
+
+bool CRockTypeBuilderDlg::HasUnsavedEntry() const {
+    const RockBuilderEntry e = CurrentEntry();
+    if (e.top.isEmpty() || e.base.isEmpty() || (e.rockType.trimmed().isEmpty() && e.noData.trimmed().isEmpty()))
+        return false;
+    return !e.SameFields(m_savedEntry);
 }
 
 void CRockTypeBuilderDlg::RestoreEntry(const RockBuilderEntry& e) {
     // The held interval again when the user had picked one; else none.
-    if (!e.held || !m_pLithBuffer || SelectIntervalAtDepth(m_pLithBuffer, e.heldTop, false) < 0)
+    if (!e.held || !m_pLithBuffer || SelectIntervalAtDepth(m_pLithBuffer, e.heldTop, false) < 0) {
         ClearSelection();
+    } else if (e.heldAsRead &&
+               CLithIntervalBuffer::BedFingerprint(*e.heldAsRead) != CLithIntervalBuffer::BedFingerprint(*m_pHeld)) {
+        // Changed by someone else meanwhile. Fields left as picked show the
+        // bed as stored now; typed ones stay, and Save asks before it writes
+        // them over the change.
+        if (!e.typed)
+            return;
+        m_pHeld.reset((new CLithIntervalData())->CopyFrom(*e.heldAsRead));
+    }
     m_strRockType = e.rockType;
     m_strNoDataDesc = e.noData;
     m_strSampleQuality = e.quality;
@@ -336,6 +357,7 @@ bool CRockTypeBuilderDlg::onInitDialog() {
     setItemText(IdTop, QString());
     setItemText(IdBase, QString());
     setItemText(IdRange, QString());
+    m_savedEntry = CurrentEntry();
     return true;
 }
 
@@ -445,7 +467,16 @@ void CRockTypeBuilderDlg::doDataExchange(kv::DataExchange& dx) {
     }
     if (isIB(m_strNoDataDesc) && itemText(IdNoData).isEmpty())
         m_strNoDataDesc = QStringLiteral("IB");
-    DDV_FieldGreater(&dx, IdBase, m_dBase, m_dTop, true);
+    if (!(m_dBase > m_dTop) || DoubleEqual(m_dBase, m_dTop)) {
+        dx.prepareEditControl(itemText(IdTop).trimmed().isEmpty() ? IdTop : IdBase);
+        if (itemText(IdTop).trimmed().isEmpty() || itemText(IdBase).trimmed().isEmpty())
+            dx.message(QStringLiteral("No bed to save: enter its top and base depths, or drag over it on the log."));
+        else
+            dx.message(QStringLiteral("Not saved: the base %1 must lie below the top %2. Enter a deeper base, or "
+                                      "drag over the bed on the log.")
+                           .arg(FormatFixed(m_dBase, 2), FormatFixed(m_dTop, 2)));
+        dx.fail();
+    }
     const bool metric = m_strUnits.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0;
     DDV_FieldLengthRange(&dx, IdBase, m_dTop, m_dBase, 0.009, metric ? 100.0 : 300.0, true);
     if (!m_strNoDataDesc.isEmpty() && !isIB(m_strNoDataDesc))
@@ -535,6 +566,7 @@ int CRockTypeBuilderDlg::SelectIntervalAtDepth(CLithIntervalBuffer* buffer, doub
         setCurSel(IdRockType, -1);
         updateData(false);
         setItemText(IdRange, FormatFixed(m_dTop, 2) + QStringLiteral(" to ") + FormatFixed(m_dBase, 2));
+        m_savedEntry = CurrentEntry();
     }
     m_nHeldIndex = row;
     return row;
@@ -955,19 +987,43 @@ bool CRockTypeBuilderDlg::Commit(CLithIntervalData* before, std::unique_ptr<CLit
     QString message;
     if (m_pDoc)
         m_pDoc->Host().WaitCursor(true);
-    const bool ok = m_pLithBuffer->CommitChange(before, after.get(), &message, label, false);
+    const int reads = m_pLithBuffer->m_nLoadSerial;
+    // Checked against the bed as this builder read it: the log may have read
+    // a colleague's change since, which the fields do not show.
+    const bool ok = m_pLithBuffer->CommitChange(before, after.get(), &message, label, false,
+                                                HasHeldInterval() ? m_pHeld.get() : nullptr);
     if (m_pDoc)
         m_pDoc->Host().WaitCursor(false);
     if (!ok) {
         // What the buffer has shown already is not said twice.
         if (message != m_pLithBuffer->ShownError())
             TaskModalMessageBox(this, message, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
+        if (m_pLithBuffer->m_nLoadSerial != reads)
+            TakeUpHeldAfterRead();
         return false;
     }
     // The buffer holds the written interval from now on.
     after.release();
     RefreshAfterWrite(refreshAll ? -1 : 1);
+    m_savedEntry = CurrentEntry();
     return true;
+}
+
+void CRockTypeBuilderDlg::TakeUpHeldAfterRead() {
+    if (!HasHeldInterval() || !m_pLithBuffer)
+        return;
+    for (int i = 0; i < m_pLithBuffer->GetCount(); ++i) {
+        const CLithIntervalData* bed = m_pLithBuffer->GetAt(i);
+        if (sameDepth(bed->m_dTopDepth, m_pHeld->m_dTopDepth) && sameDepth(bed->m_dBaseDepth, m_pHeld->m_dBaseDepth)) {
+            m_pHeld.reset((new CLithIntervalData())->CopyFrom(*bed));
+            m_pHeld->SetStatus(' ');
+            for (LithComponent& c : m_pHeld->m_Components)
+                c.m_cStatus = ' ';
+            return;
+        }
+    }
+    ClearSelection();
+    kv::ui().statusText(QStringLiteral("What you typed is kept: Save stores it as a new bed."));
 }
 
 void CRockTypeBuilderDlg::RefreshAfterWrite(int mask) {
@@ -999,18 +1055,23 @@ bool CRockTypeBuilderDlg::OnDelete() {
     QString message;
     if (m_pDoc)
         m_pDoc->Host().WaitCursor(true);
-    const bool deleted = m_pLithBuffer->CommitChange(before.get(), nullptr, &message, QStringLiteral("Delete Rock"), false);
+    const int reads = m_pLithBuffer->m_nLoadSerial;
+    const bool deleted = m_pLithBuffer->CommitChange(before.get(), nullptr, &message, QStringLiteral("Delete Rock"),
+                                                     false, m_pHeld.get());
     if (m_pDoc)
         m_pDoc->Host().WaitCursor(false);
     if (!deleted) {
         if (message != m_pLithBuffer->ShownError())
             TaskModalMessageBox(this, message, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
+        if (m_pLithBuffer->m_nLoadSerial != reads)
+            TakeUpHeldAfterRead();
         return false;
     }
     ClearSelection();
     setItemText(IdTop, QString());
     setItemText(IdBase, QString());
     RefreshAfterWrite(-1);
+    m_savedEntry = CurrentEntry();
     return true;
 }
 
@@ -1119,6 +1180,7 @@ void CRockTypeBuilderDlg::OnClearFields() {
     setItemText(IdBase, QString());
     setCurSel(IdRockType, -1);
     setItemText(IdNoData, QString());
+    m_savedEntry = CurrentEntry();
 }
 
 bool CRockTypeBuilderDlg::onCommand(int id, kv::Notify code) {
@@ -1193,6 +1255,24 @@ bool CRockTypeBuilderDlg::onHelpInfo() {
 }
 
 void CRockTypeBuilderDlg::onCancel() {
+    // Exit, Escape or the close box: a typed bed is not dropped unasked.
+    if (!property(CKelvaneDoc::kForcedCloseProperty).toBool() && HasUnsavedEntry()) {
+        const QString rock = itemText(IdRockType).trimmed().isEmpty() ? itemText(IdNoData).trimmed()
+                                                                      : EntryShortForm(itemText(IdRockType).trimmed());
+        auto depth = [this](int id) {
+            bool ok = false;
+            const double d = itemText(id).trimmed().toDouble(&ok);
+            return ok ? FormatFixed(d, 2) : itemText(id).trimmed();
+        };
+        const int answer = TaskModalMessageBox(
+            this,
+            QStringLiteral("The bed %1 – %2 (%3) you typed is not saved.\n\nSave it before the Rock Type Builder "
+                           "closes?")
+                .arg(depth(IdTop), depth(IdBase), rock),
+            windowTitle(), mb::YesNoCancel | mb::IconQuestion);
+        if (answer == IdCancel || (answer == IdYes && !OnSave()))
+            return;
+    }
     destroyWindow();
     deleteLater();
 }

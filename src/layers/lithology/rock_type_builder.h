@@ -52,6 +52,15 @@ struct RockBuilderEntry {
     QString top, base, rockType, noData, quality, contact;
     bool held = false;
     double heldTop = 0.0;
+    // The held bed as the builder read it: a colleague's change meanwhile is
+    // then asked about at Save, not written over.
+    std::shared_ptr<const CLithIntervalData> heldAsRead;
+    bool typed = false; // the fields differ from what the pick or the last save left
+    // The typed fields (not the held bed) are equal.
+    bool SameFields(const RockBuilderEntry& o) const {
+        return top == o.top && base == o.base && rockType == o.rockType && noData == o.noData &&
+               quality == o.quality && contact == o.contact;
+    }
 };
 // Kept per document while the accessory builder is open; taking forgets it.
 void KeepRockBuilderEntry(const void* doc, const RockBuilderEntry& entry);
@@ -153,6 +162,9 @@ public:
     void CloseToolbox();
     bool HasHeldInterval() const;
     kv::lithology::RockBuilderEntry CurrentEntry() const;
+    // A bed typed (depths and a rock or no-data description) and not saved:
+    // the fields differ from what the last pick, save or clear left in them.
+    bool HasUnsavedEntry() const;
     void RestoreEntry(const kv::lithology::RockBuilderEntry& entry);
     // The rock list's selected text ("" when none).
     QString SelectedRockEntry() const;
@@ -206,6 +218,11 @@ private:
     bool Commit(CLithIntervalData* before, std::unique_ptr<CLithIntervalData> after, const QString& label,
                 bool refreshAll);
     void RefreshAfterWrite(int mask);
+    // After a refused save whose check read the lithology again: the held bed
+    // is taken up as stored now (what was typed stays), or, gone, dropped so
+    // that the next Save stores the typed bed as a new one.
+    void TakeUpHeldAfterRead();
     std::unique_ptr<CLithIntervalData> m_pLastLoaded; // content of the last selection (interbed copy)
+    kv::lithology::RockBuilderEntry m_savedEntry;      // the fields as the last pick, save or clear left them
     bool m_bLeaving = false; // another tool takes the slot: no display options written
 };

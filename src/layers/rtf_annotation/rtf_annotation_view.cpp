@@ -11,13 +11,16 @@
 #include "layers/rtf_annotation/rtf_annotation_dialogs.h"
 #include "logview/doc_access.h"
 #include "logview/pane_view.h"
+#include "platform/db_error.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
 #include "platform/rtf_document.h"
 #include "schema/log_sets.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QFont>
 #include <QFontMetrics>
@@ -516,6 +519,7 @@ void CExtRichEditView::OpenEditor(CRTFAnnoData& row, const QRect& rect, bool loa
         m_pEditor->Create(rect, parent);
     else
         m_pEditor->setGeometry(rect);
+    m_strOpenedText = row.m_strTextDesc;
     if (loadText)
         m_pEditor->SetRTF(row.m_strTextDesc);
     m_pEditor->ApplyProfileFont(QStringLiteral("RTF Font"), true);
@@ -717,7 +721,8 @@ void CExtRichEditView::EndEditing(bool save) {
                 after->m_strTextX = Inches(ScreenInchesY(m_rcLayer.bottom - g.top()));
             }
             after->m_strTextDesc = m_pEditor->GetRTF();
-            if (!Commit(&before, after, QStringLiteral("Edit Annotation")))
+            if (!ConfirmTextUnchanged(before, after->m_strTextDesc) ||
+                !Commit(&before, after, QStringLiteral("Edit Annotation")))
                 delete after;
         }
     }
@@ -730,6 +735,38 @@ void CExtRichEditView::EndEditing(bool save) {
         m_pPane->update();
     }
     HideAnnotationBars();
+}
+
+bool CExtRichEditView::ConfirmTextUnchanged(const CRTFAnnoData& row, const QString& mine) {
+    CDynaDatabase* db = Database();
+    if (!db || mine == m_strOpenedText)
+        return true;
+    std::vector<QStringList> rows;
+    try {
+        rows = db->selectTexts(QStringLiteral("SELECT TEXT_DESC FROM KV_RTF_ANNOTATION WHERE UWI = ? AND GROUP_ID = ? "
+                                              "AND ID = ?"),
+                               {row.m_strUWI, row.m_strGroupId, row.m_nId});
+    } catch (const kv::DbError&) {
+        return true; // the write meets the same error and reports it
+    }
+    if (rows.empty())
+        return true; // gone: the write says so
+    const QString stored = rows.front().value(0);
+    if (stored == m_strOpenedText || stored == mine)
+        return true;
+    const QString question =
+        QStringLiteral("Another user has changed this description since you opened it.\n\nStored now:\t%1\nYour "
+                       "text:\t%2\n\nYes writes your text over theirs. No keeps theirs and puts your text on the "
+                       "clipboard, to paste where you want it.")
+            .arg(kv::annotations::RtfToPlain(stored).trimmed(), kv::annotations::RtfToPlain(mine).trimmed());
+    if (ui().messageBox(question, QStringLiteral("System Verification"),
+                        mb::YesNo | mb::IconQuestion | mb::DefButton2) == IdYes)
+        return true;
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(kv::annotations::RtfToPlain(mine));
+    m_pBuffer->Reload();
+    docx::RedrawAllViews(m_pDoc);
+    return false;
 }
 
 void CExtRichEditView::DeleteEdited() {

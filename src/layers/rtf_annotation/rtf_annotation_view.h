@@ -120,6 +120,9 @@ private:
     int ScreenPixelsX(double inches) const;
     int ScreenPixelsY(double inches) const;
     CRTFAnnoData* EditedRow() const;
+    // False (the user answered, the box read again) when someone else changed
+    // the edited box's text since its editor opened and the user keeps theirs.
+    bool ConfirmTextUnchanged(const CRTFAnnoData& row, const QString& mine);
     class CMainFrame* Frame() const;
     QString BarComboText(int id) const; // the combo's chosen text, empty when none
     bool Commit(CRTFAnnoData* oldRow, CRTFAnnoData* newRow, const QString& label);
@@ -132,6 +135,7 @@ private:
     CWellCache* m_pCache = nullptr;
     bool m_bBound = false;
     std::unique_ptr<CAnnoRichEditCtrl> m_pEditor;
+    QString m_strOpenedText; // the edited box's text as it was when its editor opened
     bool m_bPendingConvert = false;
     std::vector<std::pair<int, QSizeF>> m_pendingSizes; // row ID, width and height in inches
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -250,7 +250,8 @@ void CDirSurveyView::DrawStation(DC& dc, CDirSurveyPointData& row) {
     }
     const int oldBk = dc.setBkMode(kv::kOpaque);
     kv::Font font;
-    kv::ColorRef color = CreateRtfFont(dc, QStringLiteral("RTF Dir Survey Font"), 0, 150, font, 0);
+    // The font type's own size (-1): a size of 0 gave the platform's default, oversized and clipped.
+    kv::ColorRef color = CreateRtfFont(dc, QStringLiteral("RTF Dir Survey Font"), 0, 150, font, -1);
     const kv::Font oldFont = dc.selectFont(font);
     const int h = dc.getTextMetrics().height;
     m_nTextHeight = h;

@@ -3,6 +3,7 @@
 // band, snapping), each undone to the exact rows it started from and redone,
 // and the refusals that change nothing.
 #include "app/undo_redo.h"
+#include "data/lith_interval_buffer.h"
 #include "data/lith_interval_data.h"
 #include "layers/lithology/lithology_view.h"
 #include "layers/lithology/rock_type_builder.h"
@@ -11,6 +12,7 @@
 
 #include "support/force_failure.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -143,7 +145,9 @@ TEST_F(BuilderTest, DragAcrossABedShortensItAndIsUndoneExactly) {
     const auto before = dump();
     f.ui->answers.push_back(kv::IdYes);
     drag(0, 1015, 1025);
-    EXPECT_TRUE(boxShown(QStringLiteral("Do you want to RESIZE the existing interval?"), QString()));
+    EXPECT_TRUE(boxShown(QStringLiteral("Your bed 1015.00 – 1025.00 overlaps the stored bed 1010.00 – 1020.00 (sh)."
+                                        "\n\nDo you want to RESIZE the existing interval?"),
+                         QString()));
     EXPECT_EQ(intervals(), spans({{1010, 1015}, {1015, 1025}, {1030, 1040}}));
     const auto after = dump();
     undoRedo(before, after);
@@ -232,6 +236,128 @@ TEST_F(BuilderTest, DoubleClickedGapOf250FeetIsFilled) {
     view->OnLayerDoubleClick(kLeft, 50, f.y(1050));
     EXPECT_EQ(intervals(), spans({{1010, 1020}, {1020, 1270}, {1270, 1280}}));
     undoRedo(before, dump());
+}
+
+// A click on a bed and a double-click on it (the user picks the bed) write
+// nothing into the gap below; a double-click in the gap fills it. Beds that
+// touch leave no gap: nothing is written and nothing is said.
+TEST_F(BuilderTest, ADoubleClickOnABedWritesNothingOnlyTheGapIsFilled) {
+    f.bed(1010, 1020, QStringLiteral("ss"));
+    f.bed(1020, 1025, QStringLiteral("sh"));
+    f.bed(1030, 1040, QStringLiteral("sh"));
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    const auto before = dump();
+    auto clickTwice = [&](double depth) {
+        docx::UpdateCursorDepth(f.log.doc.get(), f.y(depth));
+        view->OnLayerClick(0, 50, f.y(depth)); // the click picks the bed
+        pane->OnLButtonDown(kLeft, 50, f.y(depth));
+        pane->OnLButtonUp(0, 50, f.y(depth));
+        pane->OnLButtonDblClk(kLeft, 50, f.y(depth));
+        pane->OnLButtonUp(0, 50, f.y(depth));
+    };
+    for (double onBed : {1022.0, 1015.0}) {
+        SCOPED_TRACE(onBed);
+        f.ui->statusTexts.clear();
+        f.ui->boxes.clear();
+        clickTwice(onBed);
+        EXPECT_EQ(dump(), before);
+        EXPECT_TRUE(f.ui->boxes.empty());
+        for (const QString& t : f.ui->statusTexts)
+            EXPECT_FALSE(t.contains(QStringLiteral("must"))) << t.toStdString();
+        EXPECT_EQ(b->m_pHeld->m_dBaseDepth, onBed < 1020 ? 1020.0 : 1025.0) << "the click picked the bed";
+    }
+    b->SelectRockType(QStringLiteral("rock:ss"));
+    clickTwice(1027);
+    EXPECT_EQ(intervals(), spans({{1010, 1020}, {1020, 1025}, {1025, 1030}, {1030, 1040}}));
+}
+
+// Exit with a typed bed that is not saved asks: Cancel keeps the builder and
+// the typing, No closes it and stores nothing, Yes stores the bed. A picked
+// bed left as it was, or a bed just saved, closes unasked.
+TEST_F(BuilderTest, ExitAsksBeforeATypedBedIsDropped) {
+    f.bed(1010, 1020, QStringLiteral("sh"));
+    const auto before = dump();
+    const QString question = QStringLiteral(
+        "The bed 1050.00 – 1060.00 (ss) you typed is not saved.\n\nSave it before the Rock Type Builder closes?");
+    for (const int answer : {int(kv::IdCancel), int(kv::IdNo), int(kv::IdYes)}) {
+        SCOPED_TRACE(answer);
+        CRockTypeBuilderDlg* b = open();
+        ASSERT_TRUE(b);
+        b->SetTopText(1050, false);
+        b->SetBaseText(1060, false);
+        f.ui->boxes.clear();
+        f.ui->answers = {answer};
+        b->clickButton(kv::IdCancel);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(f.ui->boxes.size(), 1u);
+        EXPECT_EQ(f.ui->boxes[0].text, question);
+        EXPECT_EQ(f.log.doc->m_pModelessDialog.data() == b, answer == kv::IdCancel);
+        EXPECT_EQ(intervals(), answer == kv::IdYes ? spans({{1010, 1020}, {1050, 1060}}) : spans({{1010, 1020}}));
+        if (answer == kv::IdCancel) {
+            EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdTop), QStringLiteral("1050.00"));
+            f.log.doc->CloseModelessDialog();
+        }
+    }
+    f.log.doc->m_pUndoRedo->Undo();
+    EXPECT_EQ(dump(), before);
+    // Picked and left as it was; then a bed typed and saved: no question.
+    for (const bool save : {false, true}) {
+        CRockTypeBuilderDlg* b = open();
+        ASSERT_TRUE(b);
+        ASSERT_GE(b->SelectIntervalAtDepth(view->GetIntervalBuffer(), 1015, false), 0);
+        if (save) {
+            b->SelectRockType(QStringLiteral("rock:ss"));
+            b->SetTopText(1070, false);
+            b->SetBaseText(1080, false);
+            ASSERT_TRUE(b->OnSave());
+        }
+        f.ui->boxes.clear();
+        b->clickButton(kv::IdCancel);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(f.ui->boxes.empty()) << f.ui->boxes.front().text.toStdString();
+        EXPECT_EQ(f.log.doc->m_pModelessDialog.data(), nullptr);
+    }
+}
+
+// The builder that comes back through the accessory builder's "Rock Type"
+// after someone changed the held bed: left as picked, it shows the bed as
+// stored now; with a rock typed, its Save asks before writing over the change.
+TEST_F(BuilderTest, ABuilderTakenUpAgainDoesNotWriteOldValuesOverAChange) {
+    f.bed(1010, 1020, QStringLiteral("sh"));
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    CLithIntervalBuffer* buffer = view->GetIntervalBuffer();
+    auto colleagueStores = [&](const char* rock) {
+        f.exec(QStringLiteral("UPDATE KV_LITH_MAJOR_ROCK_TYPE SET MAJOR_ROCK_TYPE = ? WHERE TOP_DEPTH = 1010"),
+               {QString::fromLatin1(rock)});
+        buffer->Reload(); // the log reads it
+    };
+    auto stored = [&] {
+        return f.log.tdb->selectTexts(QStringLiteral("SELECT MAJOR_ROCK_TYPE FROM KV_LITH_MAJOR_ROCK_TYPE")).at(0).at(0);
+    };
+    ASSERT_GE(b->SelectIntervalAtDepth(buffer, 1015, false), 0);
+    const RockBuilderEntry picked = b->CurrentEntry();
+    EXPECT_FALSE(picked.typed);
+    colleagueStores("ss");
+    b->RestoreEntry(picked);
+    EXPECT_TRUE(b->itemText(CRockTypeBuilderDlg::IdRockType).startsWith(QStringLiteral("ss")))
+        << b->itemText(CRockTypeBuilderDlg::IdRockType).toStdString();
+
+    ASSERT_GE(b->SelectIntervalAtDepth(buffer, 1015, false), 0);
+    b->SelectRockType(QStringLiteral("rock:sh"));
+    const RockBuilderEntry typed = b->CurrentEntry();
+    EXPECT_TRUE(typed.typed);
+    colleagueStores("ls");
+    b->RestoreEntry(typed);
+    f.ui->boxes.clear();
+    f.ui->answers = {kv::IdNo};
+    EXPECT_FALSE(b->OnSave());
+    ASSERT_FALSE(f.ui->boxes.empty());
+    EXPECT_TRUE(f.ui->boxes[0].text.startsWith(
+        QStringLiteral("Another user has changed the bed 1010.00 – 1020.00 since you read it.\n\nStored now:\tls")))
+        << f.ui->boxes[0].text.toStdString();
+    EXPECT_EQ(stored(), QStringLiteral("ls"));
 }
 
 TEST_F(BuilderTest, ShiftRubberBandDeletesInOneUndoGroup) {
@@ -330,7 +456,10 @@ TEST_F(BuilderTest, RefusalsChangeNothing) {
     EXPECT_EQ(dump(), before);
     // A new bed over a whole bed.
     drag(0, 1025, 1045);
-    EXPECT_TRUE(boxShown(QStringLiteral("New bed cannot completely enclose existing beds."), QStringLiteral("System Message")));
+    EXPECT_TRUE(boxShown(QStringLiteral("Your bed 1025.00 – 1045.00 was not saved: it would cover the stored bed "
+                                        "1030.00 – 1040.00 (sh) completely. To change that bed, click it and save; to "
+                                        "replace it, delete it first."),
+                         QStringLiteral("System Message")));
     EXPECT_EQ(dump(), before);
     // Status-bar refusals.
     struct Case {
@@ -339,7 +468,8 @@ TEST_F(BuilderTest, RefusalsChangeNothing) {
     } const cases[] = {
         {-2, 5, "Cannont add lithology above 0"},
         {1050, 1150.01, "The length from 1050.00 to 1150.01 must be between 0.01 and 100.00"},
-        {1060, 1050, "A must be greater than B."},
+        {1060, 1050, "Not saved: the base 1050.00 must lie below the top 1060.00. Enter a deeper base, or drag over "
+                     "the bed on the log."},
     };
     for (const Case& c : cases) {
         f.ui->statusTexts.clear();

@@ -11,8 +11,11 @@
 #include "layers/rtf_annotation/rtf_list_dlg.h"
 #include "platform/rtf_document.h"
 #include "rtf_fixture.h"
+#include "support/test_role.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPushButton>
 #include <QTextBlock>
@@ -206,6 +209,81 @@ TEST_F(RtfLayer, OnlyTheEditedRowOfADepthChanges) {
     EXPECT_EQ(v->Editor(), nullptr);
     doc->OnUndo();
     EXPECT_EQ(column_("SELECT COUNT(*) FROM KV_RTF_ANNOTATION"), "2");
+}
+
+// Two geologists in one description box, each on a login of their own: anna
+// saves her words while ben's box is open (his log read them, or not yet).
+// His save asks; No keeps hers and puts his words on the clipboard, Yes
+// writes his. A move of the box from his older read keeps her text.
+TEST_F(RtfLayer, AColleaguesWordsInAnOpenBoxAreNotWrittenOverUnasked) {
+    kvtest::TestRole anna(tdb, "anna", kvtest::TestRole::Kind::Member);
+    auto rtf = [](const QString& plain) { return "{\\rtf1\\ansi\\pard " + plain + "\\par}"; };
+    auto annaWrites = [&](const QString& plain) {
+        CRTFAnnoBuffer hers(&anna.db());
+        hers.m_strUWI = "W1";
+        hers.m_strGroupId = "G1";
+        hers.Load(900, 1100);
+        ASSERT_EQ(hers.GetCount(), 1);
+        CRTFAnnoData before;
+        before.CopyFrom(*hers.RowAt(0));
+        before.m_cStatus = 'u';
+        auto* after = (new CRTFAnnoData())->CopyFrom(*hers.RowAt(0));
+        after->m_strTextDesc = rtf(plain);
+        after->m_cStatus = 'u';
+        QString error;
+        ASSERT_TRUE(hers.CommitChange(&before, after, &error, "Edit Annotation", true)) << error.toStdString();
+    };
+    auto stored = [&] { return kv::annotations::RtfToPlain(field(1, "TEXT_DESC")).trimmed(); };
+    addRow(1, 1010, rtf("ben-2"));
+    makePane(300, 800);
+    CExtRichEditView* v = view();
+    render();
+    for (const bool readAgain : {false, true}) {
+        for (const int answer : {int(kv::IdNo), int(kv::IdYes)}) {
+            SCOPED_TRACE(QString("%1 %2").arg(readAgain).arg(answer).toStdString());
+            exec("UPDATE KV_RTF_ANNOTATION SET TEXT_DESC = ?", {rtf("ben-2")});
+            v->Buffer()->Reload();
+            v->m_ptDown = QPoint(48, row(1011));
+            v->OnLayerLButtonUp(0, 48, row(1011));
+            ASSERT_NE(v->Editor(), nullptr);
+            annaWrites("ben-2 anna-3");
+            if (readAgain)
+                v->Buffer()->Reload();
+            v->Editor()->setPlainText("ben-2 ben-3");
+            rui->boxes.clear();
+            rui->answers = {answer};
+            v->EndEditing(true);
+            ASSERT_EQ(rui->boxes.size(), 1u);
+            EXPECT_EQ(rui->boxes[0].text, "Another user has changed this description since you opened it.\n\n"
+                                          "Stored now:\tben-2 anna-3\nYour text:\tben-2 ben-3\n\nYes writes your "
+                                          "text over theirs. No keeps theirs and puts your text on the clipboard, to "
+                                          "paste where you want it.");
+            EXPECT_EQ(stored(), answer == kv::IdYes ? "ben-2 ben-3" : "ben-2 anna-3");
+            if (answer == kv::IdNo)
+                EXPECT_EQ(QGuiApplication::clipboard()->text().trimmed(), "ben-2 ben-3");
+            EXPECT_EQ(v->Editor(), nullptr);
+        }
+    }
+    // His own words saved again, unchanged by anyone: no question.
+    v->m_ptDown = QPoint(48, row(1011));
+    v->OnLayerLButtonUp(0, 48, row(1011));
+    ASSERT_NE(v->Editor(), nullptr);
+    v->Editor()->setPlainText("ben-4");
+    rui->boxes.clear();
+    v->EndEditing(true);
+    EXPECT_TRUE(rui->boxes.empty());
+    EXPECT_EQ(stored(), "ben-4");
+    // A move from the older read: the box moves, her words stay.
+    annaWrites("ben-4 anna-5");
+    CRTFAnnoData before;
+    before.CopyFrom(*v->Buffer()->RowAt(0));
+    auto* moved = (new CRTFAnnoData())->CopyFrom(before);
+    moved->m_strTextY = CNumberText(1020.0, 2);
+    before.m_cStatus = moved->m_cStatus = 'u';
+    QString error;
+    ASSERT_TRUE(v->Buffer()->CommitChange(&before, moved, &error, "Move Annotation")) << error.toStdString();
+    EXPECT_EQ(field(1, "TEXT_Y").toDouble(), 1020);
+    EXPECT_EQ(stored(), "ben-4 anna-5");
 }
 
 TEST_F(RtfLayer, NothingOpensInTheHeadingOrWithAnOffset) {

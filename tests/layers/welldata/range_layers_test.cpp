@@ -436,12 +436,15 @@ TEST_F(VisualRangeLayer, ThePrintedHeadingShowsIncrAndItsArrow) {
     CVisualRangeView* v = view();
     render();
     v->m_rcLayer = v->m_rcLayerDevice = kv::Rect(0, 100, 200, 1100);
+    // A long name would run across the strip's left half: the heading's text is empty.
+    v->m_pLayer->m_ID = QStringLiteral("Visual ranges of the well");
     int line = 0;
     v->DrawPrintHeading(dc, 0, &line);
     // The arrow's line and head run to the layer's right edge an eighth of an inch below it.
     EXPECT_GT(inkInRect(page, 200 - 24, 1100 + 10, 200, 1100 + 16), 10);
-    // "Incr." lies left of the arrow.
+    // "Incr." lies left of the arrow, and nothing else is written.
     EXPECT_GT(inkInRect(page, 100, 1100 + 14, 200 - 24, 1100 + 36), 5);
+    EXPECT_EQ(inkInRect(page, 0, 1100 + 1, 95, 1100 + 48), 0);
 }
 
 TEST_F(VisualRangeLayer, GroupWriteRollsBackAndKeepsTheOldGroup) {

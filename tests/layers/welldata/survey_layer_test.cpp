@@ -124,6 +124,14 @@ TEST_F(SurveyLayer, VerticalLabelsTicksMisrunAndHidden) {
     EXPECT_LT(c.right, r.right);
     EXPECT_TRUE(Row(*v, 1040)->m_rcLabel.isEmpty());
     EXPECT_TRUE(Row(*v, 1045)->m_rcLabel.isEmpty());
+    // The labels are written in the font type's own size (9 points), not the
+    // platform's default size.
+    QImage probe = kv::makeImage(10, 10, 96);
+    kv::DC sized(&probe);
+    sized.selectFont(kv::CreateLogFont(kv::PointsToLogical(&sized, 9), kv::PointsToLogical(&sized, 4), 0, 150, 700,
+                                       false, false, QStringLiteral("Arial")));
+    EXPECT_EQ(v->m_nTextHeight, sized.getTextMetrics().height);
+    EXPECT_LE(l.bottom - l.top, 2 * sized.getTextMetrics().height + 4);
     EXPECT_EQ(v->HitTestLabel(Centre(l)), 0);
     EXPECT_EQ(v->HitTestLabel(QPoint(-100, -100)), -1);
     // The cached rows keep their texts.
@@ -286,6 +294,11 @@ TEST_F(SurveyLayer, CtrlDragThroughThePaneStoresThePlacement) {
         Station(uwi, 1020, "r", 1000);
         Station(uwi, 1060, "r", 1040);
         Exec("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES ('PUBLIC', ?)", {uwi});
+        // Labels in 14 points reach from the right third into the middle one.
+        for (const char* fontWell : {"W1", "W2", "SYSTEM (M)"})
+            Exec("INSERT INTO KV_RCH_FONTS (UWI, TYPE, CB_SIZE, MASK, EFFECTS, HEIGHT, TXT_CLR, FAMILY, WEIGHT) VALUES "
+                 "(?, 'RTF Dir Survey Font', 84, 3892314143, 1, 280, 0, 'Arial', 700)",
+                 {QString::fromLatin1(fontWell)});
         lf->addLayer("T", {"S", 24, 1, "Y", uwi});
         auto pane = lf->makePane("T", 300, 600);
         CDirSurveyView* v = View(*pane);

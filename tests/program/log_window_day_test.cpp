@@ -1,0 +1,213 @@
+// The log window of a log made by File > New from the template (which stores
+// no depth limits), over a well whose curves lie at 12-18 m and at
+// 909.9-910 m: the wheel, the page keys, the depth bar, Home and End, and the
+// scale box, worked as a user works them, and the scale after a restart.
+#include "geologist_day.h"
+
+#include "app/main_frame.h"
+#include "common/xy_binary.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QWheelEvent>
+
+using kvtest::GeologistDay;
+
+namespace {
+
+class LogWindowDay : public GeologistDay {
+protected:
+    void Open() {
+        frame_ = Start();
+        ASSERT_NE(frame_, nullptr);
+        log_ = NewLog(frame_, "W-N", "New 1", "SYSTEM", 0);
+        ASSERT_NE(log_, nullptr) << Describe();
+        doc_ = log_->GetDocument();
+        // The template's limits: none.
+        ASSERT_EQ(doc_->m_pConfigSet->m_TOP_DEPTH.GetValue(0.0), doc_->m_pConfigSet->m_BASE_DEPTH.GetValue(0.0));
+        // A LAS import meanwhile: GR at 12-18 m and two samples at 909.9-910 m.
+        CXYBinary samples;
+        for (double d = 12; d <= 18; d += 0.5)
+            samples.Append(d, 60);
+        samples.Append(909.9, 70);
+        samples.Append(910, 70);
+        db_->execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, DEPTH_UNITS, NULL_VALUE, DIGITS) "
+                     "VALUES (?, 'GR', 'gapi', 'm', -999.25, ?)",
+                     {doc_->GetPrimaryUwi(), samples.GetBytes()});
+        ASSERT_TRUE(frame_->executeCommand(10203)); // View > Refresh Data
+        QCoreApplication::processEvents();
+        pane_ = PaneOf(log_, "Lithology");
+        ASSERT_NE(pane_, nullptr);
+        ASSERT_EQ(doc_->m_topDepth, 0.0);
+    }
+    void Roll(int notches) {
+        for (int i = 0; i < std::abs(notches); ++i) {
+            const QPointF at(pane_->width() / 2.0, pane_->height() / 2.0);
+            const QPoint delta(0, notches > 0 ? 120 : -120);
+            QWheelEvent e(at, pane_->mapToGlobal(at), delta, delta, Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate,
+                          false);
+            QApplication::sendEvent(pane_, &e);
+        }
+        QCoreApplication::processEvents();
+    }
+    void Key(Qt::Key key, int times = 1) {
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(pane_, key);
+    }
+    // The window's top when the curve's last sample stands 5 m above its bottom.
+    double LowestTop() const { return 910 - (doc_->m_bottomDepth - doc_->m_topDepth - 5); }
+    // Types into an editable list of the selection bar and presses Enter.
+    void TypeInto(int list, const QString& text) {
+        QComboBox* box = frame_->SelectionList(list);
+        QLineEdit* edit = box->lineEdit();
+        box->setFocus(Qt::MouseFocusReason);
+        edit->clear();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    QRect BarPart(QScrollBar* bar, QStyle::SubControl part) const {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        option.upsideDown = bar->invertedAppearance();
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+    }
+
+    CMainFrame* frame_ = nullptr;
+    CSplitFrame* log_ = nullptr;
+    CKelvaneDoc* doc_ = nullptr;
+    CPaneView* pane_ = nullptr;
+};
+
+} // namespace
+
+// The wheel and Page Up/Down stop at the log's top (0 m) and where its last
+// sample (910 m) stands 5 m above the window's bottom.
+TEST_F(LogWindowDay, TheWheelAndThePageKeysStayOverANewLog) {
+    Open();
+    Roll(30); // up, from the top
+    EXPECT_DOUBLE_EQ(doc_->m_topDepth, 0.0);
+    Roll(-300); // down, past the base
+    EXPECT_NEAR(doc_->m_topDepth, LowestTop(), 1e-6);
+    Key(Qt::Key_PageDown, 3);
+    EXPECT_NEAR(doc_->m_topDepth, LowestTop(), 1e-6);
+    Key(Qt::Key_PageUp, 100);
+    EXPECT_DOUBLE_EQ(doc_->m_topDepth, 0.0);
+    Key(Qt::Key_PageUp);
+    Roll(5);
+    EXPECT_DOUBLE_EQ(doc_->m_topDepth, 0.0);
+}
+
+// The depth bar: its thumb dragged down moves the log down, a click in the
+// trough below the thumb pages down; End and Home from 500 m go to the base
+// and the top.
+TEST_F(LogWindowDay, TheDepthBarsThumbTroughAndEndMoveANewLog) {
+    Open();
+    TypeInto(IDC_GOTO_DEPTH, "22");
+    ASSERT_DOUBLE_EQ(doc_->m_topDepth, 22.0);
+    QScrollBar* bar = log_->scrollBar(Qt::Vertical);
+    ASSERT_TRUE(bar && bar->isVisible());
+    ASSERT_GT(bar->maximum(), bar->minimum());
+
+    // The thumb, pressed and dragged 60 pixels down as the mouse moves it.
+    const QPoint from = BarPart(bar, QStyle::SC_ScrollBarSlider).center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, from);
+    for (int dy = 5; dy <= 60; dy += 5) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(0, dy)), bar->mapToGlobal(QPointF(from + QPoint(0, dy))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+    }
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, from + QPoint(0, 60));
+    const double dragged = doc_->m_topDepth;
+    EXPECT_GT(dragged, 22.0 + 30) << "the log moves down with the thumb";
+    EXPECT_LE(dragged, LowestTop() + 1e-6);
+
+    // The trough below the thumb: three quarters of the window down.
+    const double span = doc_->m_bottomDepth - doc_->m_topDepth;
+    const QRect below = BarPart(bar, QStyle::SC_ScrollBarAddPage);
+    ASSERT_FALSE(below.isEmpty());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, below.center());
+    EXPECT_NEAR(doc_->m_topDepth, std::min(LowestTop(), dragged + 0.75 * span), 1e-6);
+
+    TypeInto(IDC_GOTO_DEPTH, "500");
+    ASSERT_DOUBLE_EQ(doc_->m_topDepth, 500.0);
+    Key(Qt::Key_End);
+    EXPECT_NEAR(doc_->m_topDepth, LowestTop(), 1e-6);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    TypeInto(IDC_GOTO_DEPTH, "500");
+    Key(Qt::Key_Home);
+    EXPECT_DOUBLE_EQ(doc_->m_topDepth, 0.0);
+    EXPECT_EQ(bar->value(), 0);
+}
+
+// A scale typed in the scale box and Enter scales the log and is stored; a
+// scale out of range is refused and said so, and the box goes back to the
+// log's scale when the user leaves it. After a restart the box shows the
+// log's scale, which the list does not hold.
+TEST_F(LogWindowDay, AScaleTypedAndEnterScalesTheLogAndIsShownAfterARestart) {
+    Open();
+    QComboBox* box = frame_->SelectionList(IDC_LOG_SCALE);
+    const int items = box->count();
+    const QVariantList key = {doc_->m_pConfigSet->m_PRJ_ID, doc_->m_pConfigSet->m_ID};
+    const auto stored = [&] {
+        return db_->selectTexts("SELECT LOG_SCALE FROM KV_LOG_CONFIGURATION WHERE PRJ_ID = ? AND ID = ?", key)
+            .at(0)
+            .value(0)
+            .toDouble();
+    };
+    for (const auto& [typed, scale] : {std::pair{"1:600", 600}, std::pair{"1:4800", 4800}}) {
+        const double pixelsBefore = doc_->m_pixelsPerUnit;
+        TypeInto(IDC_LOG_SCALE, typed);
+        EXPECT_EQ(doc_->m_logScale, scale) << typed;
+        EXPECT_EQ(stored(), scale) << typed;
+        EXPECT_NE(doc_->m_pixelsPerUnit, pixelsBefore) << typed;
+        EXPECT_EQ(box->currentText(), typed);
+    }
+    TypeInto(IDC_LOG_SCALE, "1:6000");
+    EXPECT_EQ(doc_->m_logScale, 4800);
+    EXPECT_EQ(stored(), 4800.0);
+    EXPECT_TRUE(frame_->StatusPaneText(0).contains("1:5000")) << frame_->StatusPaneText(0).toStdString();
+    EXPECT_EQ(box->findText("1:6000"), -1) << "a refused scale is not added to the list";
+    pane_->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->currentText(), "1:4800");
+    EXPECT_EQ(doc_->m_logScale, 4800);
+    EXPECT_LE(box->count(), items + 2);
+
+    // The program closed and started again through its settings file.
+    app_.reset();
+    CKelvaneApp& app = MakeProgram(true);
+    app.m_fnOpenLogDialog = [](QWidget*, CDynaDatabase*, const QString&, OpenLogChoice& choice) {
+        choice.chosenEntry = QStringLiteral("V  New 1");
+        return true;
+    };
+    frame_ = StartShown(app);
+    ASSERT_NE(frame_, nullptr);
+    auto* log = dynamic_cast<CSplitFrame*>(frame_->activeChild());
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->GetDocument()->m_logScale, 4800);
+    EXPECT_EQ(frame_->SelectionList(IDC_LOG_SCALE)->currentText(), "1:4800");
+}
+
+// F1 on the log without a web browser: one box naming the active layer's
+// chapter, and no second one for the introduction.
+TEST_F(LogWindowDay, F1OnTheLogAnswersOnceWithTheLayersChapter) {
+    Open();
+    CPaneView* curves = PaneOf(log_, "Curves");
+    ASSERT_NE(curves, nullptr);
+    ui_->boxes.clear();
+    ui_->browserFound = false;
+    curves->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(curves, Qt::Key_F1);
+    ASSERT_EQ(ui_->boxes.size(), 1u) << Describe();
+    EXPECT_TRUE(ui_->boxes[0].text.contains("Chapter Ten - Curves.htm")) << ui_->boxes[0].text.toStdString();
+}
