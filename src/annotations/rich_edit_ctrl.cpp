@@ -591,6 +591,12 @@ bool CExtRichEditCtrl::event(QEvent* e) {
     case QEvent::MouseButtonPress: {
         auto* me = static_cast<QMouseEvent*>(e);
         const FramePart part = HitTestFrame(me->position().toPoint());
+        // A right press in the text is the control's: its own menu follows,
+        // and the track behind must not open the layer's menu as well.
+        if (part == FramePart::None && me->button() == Qt::RightButton) {
+            e->accept();
+            return true;
+        }
         if (part == FramePart::None)
             break;
         if (me->button() == Qt::RightButton) {

@@ -295,6 +295,8 @@ void CKelvaneDoc::MapDocumentCommands() {
     on(10346, [this] {
         OpenDialog(kv::dialogs::kCorePlugs);
         RefreshData(0x10000040);
+        QString form = kv::dialogs::kCorePlugs;
+        updateAllViews(nullptr, kRecordsEnteredHint, &form);
     });
     // Core photos go by default to the group the log's photo layers show, and
     // are drawn when the import ends.

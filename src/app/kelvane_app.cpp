@@ -878,6 +878,10 @@ void CKelvaneApp::ReloadActiveLogOf(const QString& uwi, int mask) {
 
 void CKelvaneApp::ReadColleaguesChanges() {
     CKelvaneDoc* doc = m_pActiveDoc;
+    // A print job draws from the buffers and panes between its pages: they
+    // stay as they are until it ends (the next input reads again).
+    if (m_nPrintJobs > 0)
+        return;
     if (!doc || !m_pDatabase || !m_pDatabase->isOpen() || m_pDatabase->inTransaction() ||
         QApplication::activeModalWidget() || QGuiApplication::mouseButtons() != Qt::NoButton)
         return;

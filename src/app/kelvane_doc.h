@@ -105,6 +105,10 @@ CKelvaneDoc* GetActiveLogDoc();
 // The document GetActiveKelvaneDoc answers, when it is a log document; else null.
 CKelvaneDoc* GetActiveKelvaneDocChecked();
 
+// The update hint after a record form closed; the hint object is the form's
+// registered name (QString). Layers bind what the new rows need, then all repaint.
+constexpr long kRecordsEnteredHint = 0x7E000001;
+
 // Depth modes.
 namespace DepthMode {
 constexpr int kMd = 2;

@@ -112,6 +112,8 @@ public:
     // layer's PRJ_ID, ID and, as reference, DIP_ID); the number of rows.
     virtual int ReloadLayerBuffer(CWellCache* cache);
     virtual bool IsAffectedByUpdate(int hint) const { return hint == 0; }
+    // A record form (by its registered name) closed after the user entered rows.
+    virtual void OnRecordsEntered(const QString& form) { (void)form; }
     virtual void SetHeadingIndex(int* counter) { (void)counter; }
     virtual void UpdateScaleState() {}
     virtual bool HasViewData() const { return true; }

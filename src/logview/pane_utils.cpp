@@ -41,8 +41,12 @@ void FillPopupMenu(QMenu* menu, const std::vector<LayerMenuItem>& items, QObject
                 a->setIcon(QIcon(QPixmap::fromImage(it.picture)));
             a->setCheckable(it.checked);
             a->setChecked(it.checked);
+            // The command runs once the menu's own event has returned: it may
+            // rebuild the panes, and with them the window the menu belongs to.
             const int id = it.id;
-            QObject::connect(a, &QAction::triggered, context, [onCommand, id] { onCommand(id); });
+            QObject::connect(a, &QAction::triggered, context, [context, onCommand, id] {
+                QMetaObject::invokeMethod(context, [onCommand, id] { onCommand(id); }, Qt::QueuedConnection);
+            });
         }
     }
 }

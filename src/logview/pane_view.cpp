@@ -195,6 +195,12 @@ void CPaneView::onUpdate(kv::View*, long hint, void* hintObject) {
     if (m_pFrame && m_nColumn == 0 && !m_bFiller)
         m_pFrame->SyncDepthBar();
     Rect band(0, 0, width(), height());
+    if (hint == kRecordsEnteredHint) {
+        if (hintObject)
+            for (const auto& layer : m_layers)
+                layer->OnRecordsEntered(*static_cast<const QString*>(hintObject));
+        hint = 0;
+    }
     if (hint == 0) {
         m_rcLastInvalid = band;
         update();
@@ -1096,12 +1102,17 @@ bool CPaneView::OnPaneCommand(int id) {
 bool CPaneView::OnCommand(int id) {
     // A view's own routing: its table, then its document's.
     bool handled = false;
+    QPointer<CPaneView> self(this);
+    CKelvaneDoc* doc = m_pDoc;
     try {
-        handled = dispatchCommand(id) || (m_pDoc && m_pDoc->dispatchCommand(id));
+        handled = dispatchCommand(id) || (self && doc && doc->dispatchCommand(id));
     } catch (...) {
         kv::reportCurrentException();
         return true;
     }
+    // The command built the panes anew, this one with them: nothing of it is read.
+    if (!self)
+        return true;
     // In the frame's drawing mode (annotations over the log) the frame has the commands.
     if (m_pDoc && m_pDoc->m_annotationMode) {
         if (m_pFrame)

@@ -103,6 +103,14 @@ QString paperName(const QPageSize& page) {
     return QStringLiteral("%1 x %2 mm").arg(std::lround(mm.width())).arg(std::lround(mm.height()));
 }
 
+// The papers the report templates are made for.
+const QStringList& templatePapers() {
+    static const QStringList six = {QStringLiteral("letter portrait"),  QStringLiteral("letter landscape"),
+                                    QStringLiteral("legal portrait"),   QStringLiteral("legal landscape"),
+                                    QStringLiteral("tabloid portrait"), QStringLiteral("tabloid landscape")};
+    return six;
+}
+
 bool isLandscape(const QString& paper) { return paper.endsWith(u" landscape", Qt::CaseInsensitive); }
 
 // The paper's name without its orientation.
@@ -142,9 +150,7 @@ QString PaperFromPrinter(const std::optional<kv::PrinterSelection>& printer) {
 }
 
 QStringList PapersOffered(const std::optional<kv::PrinterSelection>& printer) {
-    QStringList out = {QStringLiteral("letter portrait"),  QStringLiteral("letter landscape"),
-                       QStringLiteral("legal portrait"),   QStringLiteral("legal landscape"),
-                       QStringLiteral("tabloid portrait"), QStringLiteral("tabloid landscape")};
+    QStringList out = templatePapers();
     for (const QPageSize& page : printerPapers(printer)) {
         const QString name = paperName(page);
         for (const char* o : {" portrait", " landscape"})
@@ -190,10 +196,7 @@ QSizeF PaperInches(const QString& paper) {
 }
 
 QString TemplatePaper(const QString& paper) {
-    static const QStringList six = {QStringLiteral("letter portrait"),  QStringLiteral("letter landscape"),
-                                    QStringLiteral("legal portrait"),   QStringLiteral("legal landscape"),
-                                    QStringLiteral("tabloid portrait"), QStringLiteral("tabloid landscape")};
-    if (six.contains(paper))
+    if (templatePapers().contains(paper))
         return paper;
     return isLandscape(paper) ? QStringLiteral("letter landscape") : QStringLiteral("letter portrait");
 }

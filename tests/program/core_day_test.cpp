@@ -293,53 +293,19 @@ TEST_F(CoreDay, CoreTracksPhotosPlugsSleevesAndDescriptions) {
     EXPECT_EQ(found, 1) << pages.size() << " page(s); " << Describe();
 }
 
-// The core tracks as a user sets them: widths typed in the builder stay
-// through photos, Refresh Data and a new layout; interval and point tests
-// entered by a double click start at the clicked depth and are drawn there;
-// a log wider than the paper is not cut without a word.
-TEST_F(CoreDay, CoreTrackWidthsTestsAndAWideLog) {
+// The core tracks as a user meets them: interval and point tests entered by
+// a double click start at the clicked depth and are drawn there; a log wider
+// than the paper is not cut without a word.
+TEST_F(CoreDay, CoreTestsAndAWideLog) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     kv::CorePhotoCache::instance().Clear();
     ASSERT_NE(OpenCoreLog(frame), nullptr) << Describe();
-    // Widths typed in the builder, and a photo of a core (400 pixels wide).
-    db_->execute("UPDATE KV_LOG_TRACK SET WIDTH = 2.25 WHERE PRJ_ID = 'Core Well 7' AND ID = 'Core'");
-    db_->execute("UPDATE KV_LOG_TRACK SET WIDTH = 1.75 WHERE PRJ_ID = 'Core Well 7' AND ID = 'Core Photo Magnify'");
-    const QString photo = MakePhoto("core1", 2);
-    db_->execute("INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) VALUES "
-                 "('W-C7', '1', 1520, 1524, 4)");
-    db_->execute("INSERT INTO KV_CORE_ANALYSIS (UWI, GROUP_ID, ID, GRAPHIC_FILE, TOP_DEPTH, BASE_DEPTH, RECOVERED) "
-                 "VALUES ('W-C7', 'Core Photos', '1', ?, 1520, 1524, 4)",
-                 {photo});
-    for (int i = 0; i < 2; ++i)
-        db_->execute("INSERT INTO KV_CORE_ANALYSIS_SECTIONS (UWI, GROUP_ID, CORE_ANALYSIS_ID, GRAPHIC_FILE, "
-                     "TOP_DEPTH, BASE_DEPTH, PIC_TOP, PIC_LEFT, PIC_BOTTOM, PIC_RIGHT, BOX_ID, ORIENT, TYPE, "
-                     "TOP_LOCK, BASE_LOCK) VALUES ('W-C7', 'Core Photos', '1', ?, ?, ?, ?, 0, ?, 400, ?, 0, "
-                     "'Core', 0, 0)",
-                     {photo, 1520 + 2 * i, 1522 + 2 * i, 200 * i, 200 * (i + 1), i});
     CSplitFrame* log = Reopen(frame);
     ASSERT_NE(log, nullptr);
-    auto widths = [this] {
-        return Rows("SELECT ID, WIDTH FROM KV_LOG_TRACK WHERE PRJ_ID = 'Core Well 7' AND ID IN ('Core', "
-                    "'Core Photo Magnify') ORDER BY ID");
-    };
-    const std::vector<QStringList> typed = {{"Core", "2.25"}, {"Core Photo Magnify", "1.75"}};
-    for (CPaneView* p : Panes(log))
-        Picture(p);
-    EXPECT_EQ(widths(), typed);
-    frame->executeCommand(10203); // View > Refresh Data
-    for (int i = 0; i < 3; ++i)
-        for (CPaneView* p : Panes(log))
-            Picture(p);
-    EXPECT_EQ(widths(), typed);
-    log->RebuildSplitter(); // the builder's Exit
-    QCoreApplication::processEvents();
-    for (CPaneView* p : Panes(log))
-        Picture(p);
-    EXPECT_EQ(widths(), typed);
     CPaneView* core = PaneOf(log, "Core");
     ASSERT_NE(core, nullptr);
-    EXPECT_NEAR(core->width(), CalibratedPixels(LogicalInches(nullptr), 'X', 2.25), 2);
+    Picture(core);
 
     // A Core Interval Test and a Core Point Test, each entered by a double
     // click on its layer at the depth it is for.
@@ -419,7 +385,7 @@ TEST_F(CoreDay, CoreTrackWidthsTestsAndAWideLog) {
     frame->executeCommand(57607);
     ASSERT_FALSE(ui_->boxes.empty()) << Describe();
     const QString asked = ui_->boxes.front().text;
-    EXPECT_TRUE(asked.startsWith("The log is 10.25\" wide, and letter portrait paper prints 8.50\"")) << asked.toStdString();
+    EXPECT_TRUE(asked.startsWith("The log is 10.00\" wide, and letter portrait paper prints 8.50\"")) << asked.toStdString();
     EXPECT_TRUE(asked.contains("Yes prints it whole on letter landscape paper")) << asked.toStdString();
     const std::vector<QImage> pages = RenderPdf(pdf, 100);
     ASSERT_FALSE(pages.empty()) << Describe();

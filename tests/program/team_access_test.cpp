@@ -19,6 +19,7 @@
 #include "layers/lithology/rock_type_builder.h"
 #include "platform/connection_watch.h"
 #include "platform/profile.h"
+#include "print/printing_dlg.h"
 #include "support/test_role.h"
 
 #include <QLabel>
@@ -437,6 +438,28 @@ TEST_F(TeamAccess, AColleaguesBedsShowWhenTheProgramIsActiveAgainAndWhileTheUser
     ui_->boxes.clear();
     builder->clickButton(CRockTypeBuilderDlg::IdSave);
     EXPECT_EQ(Beds(), 2) << Boxes().join(" | ").toStdString();
+}
+
+// A print job draws from the log's buffers and panes between its pages: a
+// read of colleagues' changes waits until it ends, a revoke with it (which
+// builds the panes again).
+TEST_F(TeamAccess, NoColleaguesReadDuringAPrintJob) {
+    ASSERT_NE(OpenLogAs("anna", true), nullptr);
+    app_->ColleagueChanges()->SetInterval(0);
+    CPaneView* drawn = PaneOf(Log(), "T1");
+    StoreBed(1000, 1010);
+    db_->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = 'W1'");
+    {
+        CMainWindowHold job;
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        QTest::qWait(20);
+        EXPECT_EQ(PaneOf(Log(), "T1"), drawn) << "the panes were built again during the job";
+        EXPECT_EQ(Note(Log()), QString());
+    }
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(Note(Log()).startsWith("This log is empty")) << Note(Log()).toStdString();
 }
 
 // The owner grants the well while anna's empty log is open: Refresh Data

@@ -26,7 +26,10 @@ constexpr int kHalfInch = 48; // screen pixels
 } // namespace
 
 CCoreAnalysisView::CCoreAnalysisView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row)
-    : CLayerView(pane, doc, row), m_tracker(pane) {
+    : CCoreAnalysisView(pane, doc, row, true) {}
+
+CCoreAnalysisView::CCoreAnalysisView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row, bool fitTrack)
+    : CLayerView(pane, doc, row), m_tracker(pane), m_bFitTrack(fitTrack) {
     CCoreAnalysisView::RefreshLayer();
 }
 
@@ -67,11 +70,10 @@ void CCoreAnalysisView::RefreshLayer() {
     m_tracker.SetPane(m_pPane);
     m_tracker.m_nStyle = CRectTrackerBase::solidLine | CRectTrackerBase::resizeInside;
     m_tracker.m_nHandleSize = 8;
-    // Building or refreshing the layer keeps the track's stored width (the
-    // user's, from the builder); only "Scaled View" fits it to the pictures.
-    // The group's rows are read by the drawing: the magnify layer shares them
-    // and looks at another window.
-    ComputeMaxPictureWidth();
+    if (m_bFitTrack)
+        FitTrackToPictures();
+    else
+        ComputeMaxPictureWidth();
 }
 
 bool CCoreAnalysisView::BindGroup() {

@@ -51,9 +51,8 @@ public:
 
     // Widest picture of the group in inches (at least 0.5); 0 without a group.
     double ComputeMaxPictureWidth();
-    // Recomputes the widest picture and, when the track is not that wide,
-    // stores the track width and lays the log out again after the paint. Run
-    // by "Scaled View" only: a width the user set stays otherwise.
+    // Recomputes the widest picture and, when it changed, stores the track
+    // width and lays the log out again after the paint.
     void FitTrackToPictures();
 
     // The open Core Graphics tool of this document, or null.
@@ -137,6 +136,11 @@ public:
     int m_nCoresDrawn = 0;
 
 protected:
+    // For layers built on the photo layer that draw no photos: their track
+    // keeps its width.
+    CCoreAnalysisView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row, bool fitTrack);
+    bool m_bFitTrack = true;
+
     // Draws one core; the photo decoded on first use.
     void DrawCore(kv::DC& dc, const CCoreAnalysisData& core);
     // The lost-core box, or "Graphic Missing" when the photo cannot be had;

@@ -16,17 +16,17 @@
 using namespace kv;
 using namespace kv::logview;
 
-// The track holds the magnified pictures. Its stored width (the user's)
-// stays until a magnification is chosen, which fits the track to it.
+// The track holds the magnified pictures: the photo layer's fitting would
+// give it their log-scale width, so only the magnified width is stored.
 CCorePhotoMagView::CCorePhotoMagView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row)
-    : CCoreAnalysisView(pane, doc, row) {
+    : CCoreAnalysisView(pane, doc, row, false) {
     // The base refresh ran before this class's fields were set.
-    UpdateMagTrackWidth(false);
+    UpdateMagTrackWidth();
 }
 
 void CCorePhotoMagView::RefreshLayer() {
     CCoreAnalysisView::RefreshLayer();
-    UpdateMagTrackWidth(false);
+    UpdateMagTrackWidth();
 }
 
 bool CCorePhotoMagView::IsMetric() const {
@@ -80,7 +80,7 @@ double CCorePhotoMagView::WidthFactor(const CCoreAnalysisData& c) const {
     return L;
 }
 
-double CCorePhotoMagView::UpdateMagTrackWidth(bool store) {
+double CCorePhotoMagView::UpdateMagTrackWidth() {
     const CCoreAnalysisGroupData* g = Group();
     if (!g)
         return m_dMagTrackWidth;
@@ -98,8 +98,7 @@ double CCorePhotoMagView::UpdateMagTrackWidth(bool store) {
         }
     }
     m_dMagTrackWidth = std::max(0.2, widest);
-    if (store)
-        core::FitTrackWidth(m_pDoc, m_pPane, *m_pLayer, m_dMagTrackWidth);
+    core::FitTrackWidth(m_pDoc, m_pPane, *m_pLayer, m_dMagTrackWidth);
     return m_dMagTrackWidth;
 }
 
@@ -242,7 +241,7 @@ bool CCorePhotoMagView::OnCommand(int id, long long extra) {
     for (const auto& [cmd, value] : scales)
         if (cmd == id) {
             m_dMagnify = value;
-            UpdateMagTrackWidth(true);
+            UpdateMagTrackWidth();
             Repaint();
             CLayerView::OnCommand(id, extra);
             return true;

@@ -26,10 +26,9 @@ public:
     bool IsMetric() const;
     // Ruler step in depth units and its labels' left edge.
     static void RulerStep(double magnify, bool metric, double* step, int* labelLeft);
-    // Widest magnified picture in inches (at least 0.2); with `store` (a
-    // magnification chosen) stored as the track's width when it differs, the
-    // log laid out again after the paint.
-    double UpdateMagTrackWidth(bool store);
+    // Widest magnified picture in inches (at least 0.2); stored as the track's
+    // width when it changed, the log laid out again after the paint.
+    double UpdateMagTrackWidth();
 
     double m_dMagnify = 1.0;
     double m_magDepth = 0.0;

@@ -62,7 +62,7 @@ CRidoStarkTableData* StoredSet(CDynaDatabase* db, const QString& uwi) {
 } // namespace
 
 CRidoStarkView::CRidoStarkView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row)
-    : CCoreAnalysisView(pane, doc, row) {
+    : CCoreAnalysisView(pane, doc, row, false) {
     CRidoStarkView::RefreshLayer();
 }
 

@@ -124,10 +124,12 @@ CCorePlugDataView::CCorePlugDataView(CPaneView* pane, CKelvaneDoc* doc, CLogLaye
 }
 
 void CCorePlugDataView::RefreshLayer() {
+    // The curve layer binds the scale record, and makes it when the primary
+    // well has plugs: here, never in a paint.
     CCurveView::RefreshLayer();
-    // The layer's own well (its UWI, else the primary): the curve layer bound
-    // m_pWellCache to it.
-    m_pPlugBuffer = m_pWellCache ? m_pWellCache->GetCorePlugBuffer() : nullptr;
+    // The plugs are the log's primary well's, whatever well the layer's scale names.
+    CWellCache* primary = m_pDoc ? m_pDoc->GetWellCache(docx::PrimaryUwi(m_pDoc)) : nullptr;
+    m_pPlugBuffer = primary ? primary->GetCorePlugBuffer() : nullptr;
     // The plugs are the layer's data: a well without plugs has no curve to import.
     m_bCurveMissing = false;
 }
@@ -232,6 +234,12 @@ void CCorePlugDataView::DrawPlugPoint(DC& dc, const CCorePlugData& row) {
     m_drawnDots.push_back(QPoint(x, y));
 }
 
+void CCorePlugDataView::OnRecordsEntered(const QString& form) {
+    // The first plugs of the well: the scale record is made now.
+    if (form == dialogs::kCorePlugs && !m_bDataAvailable)
+        RefreshLayer();
+}
+
 void CCorePlugDataView::DrawLayer(DC& dc, CPaneView*, int) {
     ResetBedState();
     m_drawnDots.clear();
@@ -240,12 +248,7 @@ void CCorePlugDataView::DrawLayer(DC& dc, CPaneView*, int) {
     if (!m_bVisible || welldata::IsSystemLog(m_pDoc) || !m_pPlugBuffer)
         return;
     m_pPlugBuffer->LoadWindow(m_dMdTop, m_dMdBottom, false, false);
-    // The first plugs of the well: the layer binds its scale record now.
-    if (!m_bDataAvailable && m_pPlugBuffer->GetCount() > 0 && m_nBindTried != m_pPlugBuffer->m_nLoadSerial) {
-        m_nBindTried = m_pPlugBuffer->m_nLoadSerial;
-        RefreshLayer();
-    }
-    if (!m_bDataAvailable || !m_pPlugBuffer)
+    if (!m_bDataAvailable)
         return;
     int first = 0, last = -1;
     if (!PlugRowRange(*m_pPlugBuffer, m_dMdTop, m_dMdBottom, &first, &last))
@@ -281,12 +284,13 @@ void CCorePlugDataView::OnLayerDoubleClick(int, int x, int y) {
     DialogArgs a;
     a.parent = m_pPane;
     a.db = Database();
-    a.uwi = CurveWell();
+    a.uwi = docx::PrimaryUwi(m_pDoc);
     a.key = QStringLiteral("1");
     a.context = m_pDoc;
     a.in = CNumberText(docx::PixelToDepth(m_pDoc, pixel, 0.01), 2);
     OpenRegisteredDialog(dialogs::kCorePlugs, a);
     docx::RefreshData(m_pDoc, 0x10000040);
+    OnRecordsEntered(dialogs::kCorePlugs);
     docx::RedrawAllViews(m_pDoc);
 }
 
@@ -399,9 +403,8 @@ CCoreSampleCodeView::CCoreSampleCodeView(CPaneView* pane, CKelvaneDoc* doc, CLog
 }
 
 void CCoreSampleCodeView::RefreshLayer() {
-    // The layer's own well (its UWI, else the primary).
-    const QString uwi = welldata::LayerWellUwi(*m_pLayer, m_pDoc);
-    CWellCache* cache = m_pDoc ? m_pDoc->GetWellCache(uwi) : nullptr;
+    // The log's primary well, as the plug layer beside it.
+    CWellCache* cache = m_pDoc ? m_pDoc->GetWellCache(docx::PrimaryUwi(m_pDoc)) : nullptr;
     if (!cache)
         return;
     m_pPlugBuffer = cache->GetCorePlugBuffer();

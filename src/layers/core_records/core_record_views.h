@@ -59,6 +59,7 @@ public:
     void DrawHeading(kv::DC& dc, int flag, int* line) override;
     bool ShowLayerHelp() override;
     void OnLayerDoubleClick(int flags, int x, int y) override;
+    void OnRecordsEntered(const QString& form) override;
     void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
     bool OnCommand(int id, long long extra = 0) override;
 
@@ -69,7 +70,6 @@ public:
     void DrawPlugPoint(kv::DC& dc, const CCorePlugData& row);
 
     CCorePlugBuffer* m_pPlugBuffer = nullptr; // the well cache's
-    int m_nBindTried = -1; // the plug load that last tried to bind the scale record
     // Dot centres, bars and value label boxes of the last paint (tests read them).
     std::vector<QPoint> m_drawnDots;
     std::vector<kv::Rect> m_drawnBars;

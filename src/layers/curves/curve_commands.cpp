@@ -392,7 +392,7 @@ bool CCurveView::CreateCurveRecord() {
     if (ObjectType() == 60) {
         CDynaDatabase* db = Database();
         if (!db || db->selectTexts(QStringLiteral("SELECT TOP_DEPTH FROM KV_CORE_PLUG_DATA WHERE UWI = ?"),
-                                   {CurveWell()})
+                                   {docx::PrimaryUwi(m_pDoc)})
                        .empty())
             return false;
         if (a.units.isEmpty())

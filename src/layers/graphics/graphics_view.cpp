@@ -483,7 +483,8 @@ bool CGraphicView::OnChangeGroup() {
     CGraphicsGroupsDlg dlg;
     dlg.m_pSet = &set;
     dlg.m_strGroup = GroupId();
-    if (dlg.doModal() != IdOk)
+    // OK with no group chosen changes nothing (the layer would ask again at once).
+    if (dlg.doModal() != IdOk || dlg.m_strGroup.trimmed().isEmpty())
         return false;
     CDynaDatabase* db = m_pLayer->GetDatabase() ? m_pLayer->GetDatabase() : Database();
     try {

@@ -85,6 +85,20 @@ CExtRichEditView::CExtRichEditView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerS
     RefreshLayer();
 }
 
+namespace {
+// Editing may end inside the editor's own event (Delete from its context
+// menu, a key): the control goes once that event has returned.
+void DropEditor(std::unique_ptr<CAnnoRichEditCtrl>& editor) {
+    CAnnoRichEditCtrl* e = editor.release();
+    if (!e)
+        return;
+    e->m_onDelete = e->m_onDeleteLine = e->m_onMoved = nullptr;
+    e->m_fnNotifyParent = nullptr;
+    e->hide();
+    e->deleteLater();
+}
+} // namespace
+
 CExtRichEditView::~CExtRichEditView() {
     *m_alive = false;
     if (m_pEditor) {
@@ -96,7 +110,7 @@ CExtRichEditView::~CExtRichEditView() {
 void CExtRichEditView::RefreshLayer() {
     CLayerView::RefreshLayer();
     if (m_pEditor) {
-        m_pEditor.reset();
+        DropEditor(m_pEditor);
         editingDocs().remove(m_pDoc);
     }
     if (m_pPane)
@@ -727,7 +741,7 @@ void CExtRichEditView::EndEditing(bool save) {
         }
     }
     m_rcBox = Rect::fromQRect(m_pEditor->GetWindowRectInParent());
-    m_pEditor.reset();
+    DropEditor(m_pEditor);
     editingDocs().remove(m_pDoc);
     m_rcRubber = Rect();
     if (m_pPane) {

@@ -131,14 +131,10 @@ TEST_F(CoreShell, AMagnifyTrackSettlesInOneLayoutAtTheMagnifiedWidth) {
     // No rebuild: the same splitter and the same views.
     EXPECT_EQ(frame->GetSplitter(), layout);
     EXPECT_EQ(LayerOf<CCorePhotoMagView>(frame, 1), mag);
-    // Opening keeps the widths the log stores (the user's), and so does a
-    // refresh of the data.
-    EXPECT_EQ(Widths(), (QStringList{"1", "0.5"}));
-    EXPECT_EQ(Column(frame, 0), Pixels(1.0));
-    EXPECT_EQ(Column(frame, 1), Pixels(0.5));
-    doc()->RefreshData(-1);
-    Settle();
-    EXPECT_EQ(Widths(), (QStringList{"1", "0.5"}));
+    // 300 picture pixels at life size are 3.125 inches; the photo track takes its half-inch least width.
+    EXPECT_EQ(Widths(), (QStringList{"0.5", "3.13"}));
+    EXPECT_EQ(Column(frame, 0), Pixels(0.5));
+    EXPECT_EQ(Column(frame, 1), Pixels(3.13));
 
     // A scale from the popup widens the track in place and keeps the view's scale.
     mag->OnCommand(230); // x2
@@ -146,7 +142,7 @@ TEST_F(CoreShell, AMagnifyTrackSettlesInOneLayoutAtTheMagnifiedWidth) {
     EXPECT_EQ(frame->GetSplitter(), layout);
     EXPECT_EQ(LayerOf<CCorePhotoMagView>(frame, 1), mag);
     EXPECT_EQ(mag->m_dMagnify, 2.0);
-    EXPECT_EQ(Widths(), (QStringList{"1", "6.25"}));
+    EXPECT_EQ(Widths(), (QStringList{"0.5", "6.25"}));
     EXPECT_EQ(Column(frame, 1), Pixels(6.25));
 }
 

@@ -2,6 +2,7 @@
 // the sample-code layer, painted offscreen.
 #include "core_fixture.h"
 
+#include "app/app_dialogs.h"
 #include "data/core_rows.h"
 
 namespace {
@@ -170,15 +171,43 @@ TEST_F(PlugLayer, PopupStoresPatternColourAndOrientation) {
     EXPECT_FALSE(v->OnCommand(236, 0x10000)); // not a menu command
 }
 
-TEST_F(PlugLayer, ALayerOfASecondWellShowsThatWellsPlugs) {
+// The plugs are the primary well's, also when the layer names a second well
+// for its scale; the sample codes beside it show the same plugs.
+TEST_F(PlugLayer, ALayerNamingASecondWellShowsThePrimaryWellsPlugs) {
     addPlugLayer(QStringLiteral("Porosity Measured"), false, {}, QStringLiteral("W2"));
+    addLayer(61, QStringLiteral("SEQ_NO = 2, UWI = 'W2'"), QStringLiteral("L2"));
     addPlug(1010, 1012, QStringLiteral("POR_MEAS"), 50.0, QStringLiteral("A"), QStringLiteral("W1"));
-    addPlug(1050, 1052, QStringLiteral("POR_MEAS"), 50.0, QStringLiteral("A"), QStringLiteral("W2"));
+    addPlug(1050, 1052, QStringLiteral("POR_MEAS"), 50.0, QStringLiteral("B"), QStringLiteral("W2"));
     makePane();
-    auto* v = layer<CCorePlugDataView>();
+    auto* v = layer<CCorePlugDataView>(0);
+    auto* codes = layer<CCoreSampleCodeView>(1);
+    ASSERT_TRUE(v && codes);
     render();
     ASSERT_EQ(v->m_drawnBars.size(), 1u);
-    EXPECT_EQ(v->m_drawnBars.front().top, row(1050));
+    EXPECT_EQ(v->m_drawnBars.front().top, row(1010));
+    EXPECT_EQ(codes->m_drawnLabels, QStringList{QStringLiteral("1A")});
+}
+
+// Plugs typed in after the log opened: the paint only reads (no curve record
+// is written from it, and no box); the record is made when the form closes.
+TEST_F(PlugLayer, APaintWritesNothingTheCurveRecordIsMadeWhenTheFormCloses) {
+    addLayer(60, QStringLiteral("CORE_PLUG_DATA_ID = 'Porosity Measured', LINE_COLOR = 1"));
+    makePane();
+    auto* v = layer<CCorePlugDataView>();
+    ASSERT_NE(v, nullptr);
+    addPlug(1010, 1012, QStringLiteral("POR_MEAS"), 50.0);
+    doc->RefreshData(-1);
+    render();
+    render();
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_DIGITAL_CURVE")).value(0), QStringLiteral("0"));
+    EXPECT_TRUE(v->m_drawnBars.empty());
+    EXPECT_TRUE(rui->boxes.empty());
+    QString form = kv::dialogs::kCorePlugs;
+    doc->updateAllViews(nullptr, kRecordsEnteredHint, &form);
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_DIGITAL_CURVE WHERE UWI = 'W1'")).value(0),
+              QStringLiteral("1"));
+    render();
+    EXPECT_EQ(v->m_drawnBars.size(), 1u);
 }
 
 TEST(SampleCodeLabel, NumberThenCodeWhenTheyDiffer) {
