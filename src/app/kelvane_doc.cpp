@@ -399,7 +399,7 @@ void CKelvaneDoc::UpdateWindowBottom() {
         m_bottomDepth = m_topDepth;
         return;
     }
-    const double extra = 5.0 / m_pixelsPerUnit * 16.25603;
+    const double extra = WindowExtraDepth();
     if (m_isVertical) {
         const double span = std::fabs((view->height() - h) / m_pixelsPerUnit);
         if (span > 0.0)
@@ -413,6 +413,15 @@ void CKelvaneDoc::UpdateWindowBottom() {
             span = f;
         m_bottomDepth = span > 0.0 ? m_topDepth + span + extra : m_topDepth;
     }
+}
+
+double CKelvaneDoc::VisibleBottomDepth() const {
+    if (m_bottomDepth == m_topDepth)
+        return m_bottomDepth;
+    const double extra = WindowExtraDepth();
+    const double shown = m_bottomDepth - GetDepthDirection() * extra;
+    // A window shorter than the extra shows nothing past its top.
+    return (shown - m_topDepth) * GetDepthDirection() > 0 ? shown : m_topDepth;
 }
 
 int CKelvaneDoc::DepthToPixel(double depth, QString* message) const {
@@ -760,6 +769,7 @@ bool CKelvaneDoc::SetDepthMode(int mode) {
 // ---- Refresh, redraw, layout, undo ------------------------------------------
 
 void CKelvaneDoc::RefreshData(int mask) {
+    ++m_nDataSerial;
     const double margin = m_host.Lookahead(m_units == u"M");
     for (size_t i = 0; i < m_wellCaches.size(); ++i)
         if (m_wellCaches[i])

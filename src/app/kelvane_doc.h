@@ -156,6 +156,7 @@ public:
     CWellSectionSet* m_pWellSectionSet = nullptr; // owned
     int m_logScale = 0;
     double m_pixelsPerUnit = 0.0;
+    unsigned m_nDataSerial = 0;
     double m_topDepth = 0.0;
     double m_bottomDepth = 0.0;
     double m_printTopDepth = 0.0;
@@ -295,6 +296,11 @@ public:
     void CalibrateScreen(const kv::DC* dc);
     void ComputeHeaderHeight(const kv::DC* dc);
     void UpdateWindowBottom();
+    // The depth below the shown window that m_bottomDepth adds (the depth of
+    // 81 pixels): what the user sees ends that much above m_bottomDepth.
+    double WindowExtraDepth() const { return m_pixelsPerUnit > 0.0 ? 5.0 / m_pixelsPerUnit * 16.25603 : 0.0; }
+    // The depth at the bottom edge of the shown window.
+    double VisibleBottomDepth() const;
     int GetDepthDirection() const { return (m_isVertical && m_depthMode == DepthMode::kSsl) ? -1 : 1; }
     // The pixel of a depth, clamped to the pixel range; `message` receives the
     // reason when it was clamped.
@@ -327,6 +333,9 @@ public:
 
     // ---- Refresh, redraw, layout, undo ----------------------------------
     void RefreshData(int mask) override;
+    // Counts the reads of the well's data (RefreshData): values derived from
+    // the tables (the log's depth limits) are computed again when it moved.
+    unsigned DataSerial() const { return m_nDataSerial; }
     void RedrawAllViews();
     // Log > Well... and Log > Log...: the well and project dialogs of this log.
     void EditWell();

@@ -5,6 +5,7 @@
 #include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
 #include "app/track_splitter.h"
+#include "app/well_cache.h"
 #include "common/dialog_registry.h"
 #include "common/dyna_database.h"
 #include "common/message_box.h"
@@ -25,6 +26,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -467,7 +469,8 @@ CSplitFrame::DepthBar CSplitFrame::DepthBarMeasure() const {
         return b;
     const QString uwi = m_pDoc->GetPrimaryUwi();
     const double top = m_pDoc->ViewDepthToMd(uwi, m_pDoc->m_topDepth, 0);
-    const double bottom = m_pDoc->ViewDepthToMd(uwi, m_pDoc->m_bottomDepth, 0);
+    // What the window shows: the log's last depth is placed inside it.
+    const double bottom = m_pDoc->ViewDepthToMd(uwi, m_pDoc->VisibleBottomDepth(), 0);
     // A depth mode without its survey cannot place the window on the log.
     if ((top < 0 && m_pDoc->m_topDepth >= 0) || !std::isfinite(top) || !std::isfinite(bottom))
         return b;
@@ -486,6 +489,49 @@ CSplitFrame::DepthBar CSplitFrame::DepthBarMeasure() const {
     return b;
 }
 
+namespace {
+// The deepest measured depth each layer family keeps outside the curves'
+// samples (their ends come from the loaded curves): table and column.
+constexpr std::pair<const char*, const char*> kDeepestColumns[] = {
+    {"KV_WELL", "DRILL_TOTAL_DEPTH"},
+    {"KV_LITH_INTERVAL", "BASE_DEPTH"},
+    {"KV_DIGITAL_CURVE_DATA", "DEPTH"},
+    {"KV_FORMATION", "SAMPLE_TOP_MD"},
+    {"KV_FORMATION", "LOG_TOP_MD"},
+    {"KV_BIT_RECORD", "DEPTH_IN"},
+    {"KV_BIT_RECORD", "DEPTH_OUT"},
+    {"KV_WELL_CASING_STRING", "LANDED_DEPTH"},
+    {"KV_DIRECTIONAL_SURVEY_POINT", "MEASURED_DEPTH"},
+    {"KV_MUD_TYPE", "BASE_DEPTH"},
+    {"KV_WORK_SCHEDULE", "BASE_DEPTH"},
+    {"KV_DRILLING_SCHEDULE", "TOP_DEPTH"},
+    {"KV_MORNING_REPORT", "REPORT_DEPTH"},
+    {"KV_SLIDE_ROTATE", "BASE_DEPTH"},
+    {"KV_GAS_SUMMARY", "BASE_DEPTH"},
+    {"KV_WELL_CORE", "BASE_DEPTH"},
+    {"KV_CORE_BOX_DATA", "CORE_BASE_DEPTH"},
+    {"KV_CORE_PLUG_DATA", "BASE_DEPTH"},
+    {"KV_CORE_ANALYSIS", "BASE_DEPTH"},
+    {"KV_CORE_TEST", "BASE_DEPTH"},
+    {"KV_CORE_PERMEABILITY", "BASE_DEPTH"},
+    {"KV_SIDEWALL_CORE", "MEASURED_DEPTH"},
+    {"KV_WELL_FORMATION_TEST", "BASE_DEPTH"},
+    {"KV_MDT", "MEASURED_DEPTH"},
+    {"KV_DIP_METER", "DEPTH"},
+    {"KV_SAMPLE_DESCRIPTION", "BASE_DEPTH"},
+    {"KV_GEOLOGY_DESC_TEXT", "BASE_DEPTH"},
+    {"KV_NBR_SYMBOL", "BASE_DEPTH"},
+    {"KV_OIL_STAINS", "BASE_DEPTH"},
+    {"KV_GEO_PERMEABILITY", "BASE_DEPTH"},
+    {"KV_GRAPHICS", "BASE_DEPTH"},
+    {"KV_RANGE_DATA", "BASE_DEPTH"},
+    {"KV_VISUAL_RANGE", "BASE_DEPTH"},
+    {"KV_PERCENT_LAYER", "BASE_DEPTH"},
+    {"KV_GENERIC_CATEGORY", "BASE_DEPTH"},
+    {"KV_RIDO_STARK", "BASE_DEPTH"},
+};
+} // namespace
+
 bool CSplitFrame::LogDepthLimits(double& first, double& last) const {
     const CLogConfigSet* config = m_pDoc ? m_pDoc->m_pConfigSet : nullptr;
     if (!config)
@@ -494,52 +540,55 @@ bool CSplitFrame::LogDepthLimits(double& first, double& last) const {
     last = config->m_BASE_DEPTH.GetValue(0.0);
     if (first < last)
         return true;
-    // A new log's configuration has no limits (both 0): the well's data give them.
+    // A new log's configuration has no limits (both 0): the well's data give
+    // them. Scrolling asks at every step, so the tables are read once per data
+    // read or write of the log (not per step); the curves' ends come from the
+    // curves the log holds.
     CDynaDatabase* db = m_pDoc->GetDatabase();
     const QString uwi = m_pDoc->GetPrimaryUwi();
     if (!db || uwi.isEmpty())
         return false;
-    try {
-        const auto rows = db->selectTexts(
-            QStringLiteral("SELECT MAX(D) FROM (SELECT MAX(BASE_DEPTH) AS D FROM KV_LITH_INTERVAL WHERE UWI = ? "
-                           "UNION ALL SELECT MAX(DEPTH) AS D FROM KV_DIGITAL_CURVE_DATA WHERE UWI = ? "
-                           "UNION ALL SELECT DRILL_TOTAL_DEPTH AS D FROM KV_WELL WHERE UWI = ?) DEPTHS"),
-            {uwi, uwi, uwi});
-        first = 0;
-        last = rows.empty() || rows.front().isEmpty() ? 0.0 : kv::parseNumber(rows.front().front()).value_or(0.0);
-        last = std::max(last, DeepestCurveSample(*db, uwi));
-    } catch (const kv::DbError&) {
-        return false; // the bar then spans the window alone
+    DepthLimitsKey key{db, db->writeSerial(), m_pDoc->DataSerial(), uwi};
+    if (!(m_limits.key == key)) {
+        m_limits.key = key;
+        try {
+            m_limits.deepest = DeepestWellData(*db, uwi);
+            m_limits.read = true;
+        } catch (const kv::DbError&) {
+            m_limits.read = false; // the bar then spans the window alone
+        }
     }
+    if (!m_limits.read)
+        return false;
+    first = 0;
+    last = m_limits.deepest;
+    if (const CWellCache* cache = m_pDoc->FindWellCache(uwi))
+        last = std::max(last, cache->DeepestLoadedCurveSample());
     return first < last;
 }
 
-double CSplitFrame::DeepestCurveSample(CDynaDatabase& db, const QString& uwi) {
-    // A curve's samples are one block of (depth, value) pairs, 8-byte
-    // little-endian doubles, in depth order (either way): the depths of its
-    // first and last pair are its ends. Only those 16 bytes are read.
-    const bool postgres = db.engine() == kv::DbEngine::PostgreSQL;
-    const QString hex = postgres ? QStringLiteral("ENCODE(SUBSTR(DIGITS, %1, 8), 'hex')")
-                                 : QStringLiteral("HEX(SUBSTR(DIGITS, %1, 8))");
-    const auto rows = db.selectTexts(QStringLiteral("SELECT ") + hex.arg(QStringLiteral("1")) + QStringLiteral(", ") +
-                                         hex.arg(QStringLiteral("LENGTH(DIGITS) - 15")) +
-                                         QStringLiteral(" FROM KV_DIGITAL_CURVE WHERE UWI = ? AND LENGTH(DIGITS) >= 16"),
-                                     {uwi});
-    double deepest = 0;
-    for (const QStringList& row : rows)
-        for (const QString& text : row) {
-            const QByteArray bytes = QByteArray::fromHex(text.toLatin1());
-            if (bytes.size() != 8)
-                continue;
-            quint64 bits = 0;
-            for (int i = 7; i >= 0; --i)
-                bits = (bits << 8) | quint8(bytes[i]);
-            double depth = 0;
-            std::memcpy(&depth, &bits, sizeof depth);
-            if (std::isfinite(depth) && std::fabs(depth) < 1e9)
-                deepest = std::max(deepest, depth);
-        }
-    return deepest;
+double CSplitFrame::DeepestWellData(CDynaDatabase& db, const QString& uwi) {
+    // One statement over the tables the database has (a database set up by an
+    // earlier version may lack some).
+    QSet<QString> present;
+    for (const QString& name : db.tableNames())
+        present.insert(name.toUpper());
+    QStringList parts;
+    QVariantList params;
+    for (const auto& [table, column] : kDeepestColumns) {
+        if (!present.contains(QLatin1String(table)))
+            continue;
+        parts << QStringLiteral("SELECT MAX(%1) AS D FROM %2 WHERE UWI = ?").arg(QLatin1String(column), QLatin1String(table));
+        params << uwi;
+    }
+    if (parts.isEmpty())
+        return 0;
+    const auto rows = db.selectTexts(QStringLiteral("SELECT MAX(D) FROM (") + parts.join(QStringLiteral(" UNION ALL ")) +
+                                         QStringLiteral(") DEPTHS"),
+                                     params);
+    const double deepest =
+        rows.empty() || rows.front().isEmpty() ? 0.0 : kv::parseNumber(rows.front().front()).value_or(0.0);
+    return std::isfinite(deepest) ? deepest : 0.0;
 }
 
 void CSplitFrame::SyncDepthBar() {
@@ -643,19 +692,30 @@ void CSplitFrame::OnTrackScroll(int code, int pos) {
         pane->OnVScroll(code, pos);
 }
 
-double CSplitFrame::ClampTopToLog(double top, double span) const {
+double CSplitFrame::ClampTopToLog(double top, double span, double from) const {
     // Line and page steps (the wheel among them) stay over the log: from its
-    // top down to where its base stands 5 units above the window's bottom, as
-    // End puts it. In MD, so that TVD and SSL windows keep to the same well.
-    // The limits are those Home, End and the bar use: a new log stores none.
+    // top down to where its base stands 5 units above the bottom of what the
+    // window shows, as End puts it. In MD, so that TVD and SSL windows keep to
+    // the same well. The limits are those Home, End and the bar use: a new log
+    // stores none. A window already past an end (Go to) is never stepped back
+    // the other way.
     double first = 0, last = 0;
     if (!m_pDoc || !LogDepthLimits(first, last))
         return top;
     const QString uwi = m_pDoc->GetPrimaryUwi();
     const double mdTop = m_pDoc->ViewDepthToMd(uwi, top, 0);
-    const double mdSpan = std::fabs(m_pDoc->ViewDepthToMd(uwi, top + span, 0) - mdTop);
-    const double lowest = std::max(first, last - (mdSpan - 5));
-    const double md = std::clamp(mdTop, first, lowest);
+    const double shown = span - m_pDoc->GetDepthDirection() * m_pDoc->WindowExtraDepth();
+    const double mdSpan = std::fabs(m_pDoc->ViewDepthToMd(uwi, top + shown, 0) - mdTop);
+    double lowest = std::max(first, last - (mdSpan - 5));
+    double highest = first;
+    if (std::isfinite(from)) {
+        const double mdFrom = m_pDoc->ViewDepthToMd(uwi, from, 0);
+        if (std::isfinite(mdFrom)) {
+            lowest = std::max(lowest, mdFrom);
+            highest = std::min(highest, mdFrom);
+        }
+    }
+    const double md = std::clamp(mdTop, highest, lowest);
     return md == mdTop ? top : m_pDoc->MdToViewDepth(uwi, md, 0);
 }
 
@@ -695,7 +755,8 @@ void CSplitFrame::OnDepthScroll(int code, int pos) {
         if (!LogDepthLimits(first, last))
             break;
         const QString uwi = m_pDoc->GetPrimaryUwi();
-        const double mdSpan = std::fabs(m_pDoc->ViewDepthToMd(uwi, bottom, 0) - m_pDoc->ViewDepthToMd(uwi, top, 0));
+        const double mdSpan = std::fabs(m_pDoc->ViewDepthToMd(uwi, m_pDoc->VisibleBottomDepth(), 0) -
+                                        m_pDoc->ViewDepthToMd(uwi, top, 0));
         const double md = code == SB_TOP ? first : std::max(first, last - (mdSpan - 5));
         top = m_pDoc->MdToViewDepth(uwi, md, 0);
         changed = true;
@@ -717,7 +778,7 @@ void CSplitFrame::OnDepthScroll(int code, int pos) {
         break;
     }
     if (changed && code != SB_THUMBPOSITION && code != SB_THUMBTRACK)
-        top = ClampTopToLog(top, span);
+        top = ClampTopToLog(top, span, m_pDoc->m_topDepth);
     if (changed) {
         m_pDoc->m_topDepth = top;
         m_pDoc->UpdateWindowBottom();

@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QString>
 
+#include <cmath>
 #include <functional>
 
 class CDynaDatabase;
@@ -126,8 +127,9 @@ public:
     // bar (see SyncDepthBar).
     void OnTrackScroll(int code, int pos);
     void OnDepthScroll(int code, int pos);
-    // A window top moved by a line or page step, kept over the log's interval.
-    double ClampTopToLog(double top, double span) const;
+    // A window top moved by a line or page step, kept over the log's interval;
+    // `from`, the top before the step, when given, is never stepped back past.
+    double ClampTopToLog(double top, double span, double from = std::nan("")) const;
     // The depth scroll of a key typed over the log (Home, End, Page Up, Page
     // Down), or -1.
     static int DepthScrollCodeOfKey(int key);
@@ -231,11 +233,27 @@ private:
     };
     DepthBar DepthBarMeasure() const;
     // The log's first and last depth (MD): the configuration's limits, or, when
-    // it has none, from 0 to the deepest of the well's total depth, beds and
-    // curve rows. False when neither gives a range.
+    // it has none, from 0 to the deepest data of the well: its total depth, the
+    // rows of every layer family and the ends of the curves the log holds.
+    // False when neither gives a range.
     bool LogDepthLimits(double& first, double& last) const;
-    // The deepest end of the well's curves (0 when it has none); throws DbError.
-    static double DeepestCurveSample(CDynaDatabase& db, const QString& uwi);
+    // The deepest measured depth of the well's rows in the layer families'
+    // tables (0 when none); throws DbError.
+    static double DeepestWellData(CDynaDatabase& db, const QString& uwi);
+    // What the limits were computed from: computed again when the connection
+    // wrote, the log read its data again, or the well changed.
+    struct DepthLimitsKey {
+        const void* db = nullptr;
+        unsigned long long writes = ~0ull;
+        unsigned reads = 0;
+        QString uwi;
+        bool operator==(const DepthLimitsKey&) const = default;
+    };
+    mutable struct {
+        DepthLimitsKey key;
+        bool read = false;
+        double deepest = 0;
+    } m_limits;
 };
 
 // The name the log view uses for the frame.

@@ -163,6 +163,26 @@ bool CWellCache::HasWell() const { return !m_strUwi.isEmpty() && m_strUwi != kSy
 QString CWellCache::PrimaryUwi() const { return m_pDoc ? m_pDoc->GetPrimaryUwi() : QString(); }
 int CWellCache::CurrentDepthMode() const { return m_pDoc ? m_pDoc->m_depthMode : DepthMode::kMd; }
 
+double CWellCache::DeepestLoadedCurveSample() const {
+    double deepest = 0;
+    for (const auto& entry : m_curves) {
+        const CKVCurveBuffer* buffer = entry ? entry->curve : nullptr;
+        if (!buffer || buffer->GetCount() <= 0)
+            continue;
+        for (int r = 0; r < buffer->GetCount(); ++r) {
+            const auto* row = dynamic_cast<const CDigitalCurveDataData*>(buffer->GetAt(r));
+            const int n = row ? row->m_Samples.GetCount() : 0;
+            if (n <= 0)
+                continue;
+            // Samples run in depth order, either way: the ends are the extremes.
+            for (const double depth : {row->m_Samples.GetX(0), row->m_Samples.GetX(n - 1)})
+                if (std::isfinite(depth) && std::fabs(depth) < 1e9)
+                    deepest = std::max(deepest, depth);
+        }
+    }
+    return deepest;
+}
+
 void CWellCache::WindowInMd(double& top, double& base) {
     if (!m_pDoc) {
         top = base = 0.0;

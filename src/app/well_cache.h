@@ -301,6 +301,9 @@ public:
 
     // The document window (top and base) as measured depths.
     void WindowInMd(double& top, double& base);
+    // The deepest sample of the curves the cache holds (their rows are whole
+    // curves): 0 when none holds a sample. Reads no table.
+    double DeepestLoadedCurveSample() const;
 
     // ---- Master survey and conversions ----------------------------------
     bool LoadSurveyGroup(const QString& uwi, const QString& surveyId, bool update);

@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <new>
 #include <sys/mman.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace kv {
 
@@ -49,6 +52,42 @@ struct LargeBlockAllocator {
     }
     template <class U>
     bool operator==(const LargeBlockAllocator<U>&) const { return true; }
+};
+
+// While one lives, large blocks freed (a curve's samples, and the copies the
+// database driver and engine make of them while storing it: tens of megabytes
+// each, one after the other) stay in the heap for the next to reuse, instead
+// of going back to the kernel and being faulted in and zeroed again, which
+// costs more than the copies themselves. The last one to end hands the free
+// memory back. The heap's later thresholds are those it reaches by itself
+// after such blocks (32 MiB to map, 64 MiB to trim).
+class LargeBlockReuse {
+public:
+    LargeBlockReuse() {
+#if defined(__GLIBC__)
+        if (depth()++ == 0) {
+            ::mallopt(M_MMAP_THRESHOLD, 1 << 30);
+            ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        }
+#endif
+    }
+    ~LargeBlockReuse() {
+#if defined(__GLIBC__)
+        if (--depth() == 0) {
+            ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+            ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+            ::malloc_trim(0);
+        }
+#endif
+    }
+    LargeBlockReuse(const LargeBlockReuse&) = delete;
+    LargeBlockReuse& operator=(const LargeBlockReuse&) = delete;
+
+private:
+    static int& depth() {
+        static int d = 0;
+        return d;
+    }
 };
 
 } // namespace kv

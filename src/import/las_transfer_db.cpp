@@ -1,6 +1,7 @@
 #include "import/las_transfer_db.h"
 
 #include "common/dyna_database.h"
+#include "common/large_block_allocator.h"
 #include "common/number_parse.h"
 #include "common/number_text.h"
 #include "platform/db_error.h"
@@ -410,6 +411,9 @@ CXYBinary CDTLASODBCSource::MergeSamples(const CXYBinary& stored, const CXYBinar
 bool CDTLASODBCSource::Finish() {
     if (!connection || !connection->IsOpen())
         return false;
+    // Each curve's block is copied by the driver and the engine: reused memory
+    // instead of fresh pages for every copy.
+    const kv::LargeBlockReuse reuse;
     const QString uwi = TargetUwi();
     const double fileNull = data->NullValue();
     const auto& sel = data->settings.selectedCurves;

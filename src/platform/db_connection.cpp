@@ -370,8 +370,10 @@ long long DbConnection::execute(const QString& sql, const QVariantList& params) 
             head.startsWith(QLatin1String("ALTER")) || head.startsWith(QLatin1String("SET")))
             rowIdTables_.clear();
         else if (head.startsWith(QLatin1String("INSERT")) || head.startsWith(QLatin1String("UPDATE")) ||
-                 head.startsWith(QLatin1String("DELETE")))
+                 head.startsWith(QLatin1String("DELETE"))) {
+            ++writeSerial_;
             beforeWrite(sql, params);
+        }
     }
     Statement st(dbc_);
     Params ps(st.get(), engine_);

@@ -106,6 +106,11 @@ public:
     bool inTransaction() const { return inTransaction_; }
     // Counts the transactions begun on this connection.
     unsigned transactionSerial() const { return transactionSerial_; }
+    // Counts the statements and recordset rows that changed (or tried to
+    // change) rows through this connection: what is derived from the tables
+    // is computed again only when it moved.
+    unsigned long long writeSerial() const { return writeSerial_; }
+    void noteWrite() { ++writeSerial_; }
 
     // Asked before rows change: execute() passes an INSERT, UPDATE or DELETE
     // with its parameters; a recordset passes, before it writes or deletes a
@@ -144,6 +149,7 @@ private:
     bool canTransact_ = false;
     bool inTransaction_ = false;
     unsigned transactionSerial_ = 0;
+    unsigned long long writeSerial_ = 0;
     QHash<QString, bool> rowIdTables_;
     std::function<bool(bool)> endTransactionFault_;
 };

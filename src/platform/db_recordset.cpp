@@ -800,6 +800,7 @@ static void bindValue(Params& ps, const Field& f) {
 }
 
 void DbRecordset::askBeforeWrite() {
+    connection_->noteWrite();
     const QString key = connection_->rowWriteKey();
     if (key.isEmpty())
         return;

@@ -143,7 +143,7 @@ TEST_F(LogFrameTest, LinePageAndWheelMoveTheDepthWindow) {
         EXPECT_NEAR(doc->m_bottomDepth - doc->m_topDepth, span, 1e-6);
     }
     // End and Home go to the log's base (its last 5 units above the bottom) and top.
-    const double end = std::max(1000.0, 4000.0 - (span - 5));
+    const double end = std::max(1000.0, 4000.0 - (doc->VisibleBottomDepth() - doc->m_topDepth - 5));
     frame->OnDepthScroll(SB_BOTTOM, 0);
     EXPECT_NEAR(doc->m_topDepth, end, 1e-6);
     frame->OnDepthScroll(SB_TOP, 0);
@@ -161,7 +161,7 @@ TEST_F(LogFrameTest, TheDepthBarsThumbFollowsTheWindow) {
     ASSERT_NE(bar, nullptr);
     const double ppu = doc->m_pixelsPerUnit;
     const double span = doc->m_bottomDepth - doc->m_topDepth;
-    const double end = std::max(1000.0, 4000.0 - (span - 5));
+    const double end = std::max(1000.0, 4000.0 - (doc->VisibleBottomDepth() - doc->m_topDepth - 5));
     EXPECT_EQ(bar->minimum(), 0);
     EXPECT_EQ(bar->maximum(), int(std::lround((end - 1000.0) * ppu)));
     EXPECT_EQ(bar->value(), 0);

@@ -56,8 +56,9 @@ protected:
         for (int i = 0; i < times; ++i)
             QTest::keyClick(pane_, key);
     }
-    // The window's top when the curve's last sample stands 5 m above its bottom.
-    double LowestTop() const { return 910 - (doc_->m_bottomDepth - doc_->m_topDepth - 5); }
+    // The window's top when the curve's last sample stands 5 m above the
+    // bottom of what the window shows.
+    double LowestTop() const { return 910 - (doc_->VisibleBottomDepth() - doc_->m_topDepth - 5); }
     // Types into an editable list of the selection bar and presses Enter.
     void TypeInto(int list, const QString& text) {
         QComboBox* box = frame_->SelectionList(list);
@@ -210,4 +211,49 @@ TEST_F(LogWindowDay, F1OnTheLogAnswersOnceWithTheLayersChapter) {
     QTest::keyClick(curves, Qt::Key_F1);
     ASSERT_EQ(ui_->boxes.size(), 1u) << Describe();
     EXPECT_TRUE(ui_->boxes[0].text.contains("Chapter Ten - Curves.htm")) << ui_->boxes[0].text.toStdString();
+}
+
+// A drilling well without curves: its deepest data are a top, a casing shoe,
+// the total depth and a bit pulled below it. The wheel reaches them all, the
+// deepest 5 m above what the window shows; a wheel step down after Go to near
+// the bottom never moves the log up; a colleague's deeper casing counts once
+// the log reads the data again.
+TEST_F(LogWindowDay, TheWheelReachesTheDeepestDataOfEveryKind) {
+    frame_ = Start();
+    ASSERT_NE(frame_, nullptr);
+    log_ = NewLog(frame_, "W-D", "Drill 1", "SYSTEM", 0);
+    ASSERT_NE(log_, nullptr) << Describe();
+    doc_ = log_->GetDocument();
+    const QString uwi = doc_->GetPrimaryUwi();
+    db_->execute("UPDATE KV_WELL SET DRILL_TOTAL_DEPTH = 900 WHERE UWI = ?", {uwi});
+    db_->execute("INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SAMPLE_TOP_MD) VALUES (?, 1, 'Bakken', 852)", {uwi});
+    db_->execute("INSERT INTO KV_WELL_CASING_STRING (UWI, LANDED_DEPTH) VALUES (?, 895)", {uwi});
+    db_->execute("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN, DEPTH_OUT) VALUES (?, '3', 700, 905)", {uwi});
+    ASSERT_TRUE(frame_->executeCommand(10203)); // View > Refresh Data
+    QCoreApplication::processEvents();
+    pane_ = PaneOf(log_, "Lithology");
+    ASSERT_NE(pane_, nullptr);
+
+    Roll(-400);
+    EXPECT_NEAR(doc_->VisibleBottomDepth(), 905 + 5, 1e-6) << "the bit pulled at 905 m shows";
+    const double lowest = doc_->m_topDepth;
+
+    TypeInto(IDC_GOTO_DEPTH, "880");
+    ASSERT_DOUBLE_EQ(doc_->m_topDepth, 880.0);
+    Roll(-1);
+    EXPECT_DOUBLE_EQ(doc_->m_topDepth, 880.0) << "a step down past the base stays";
+    Roll(1);
+    EXPECT_LT(doc_->m_topDepth, 880.0);
+
+    // A colleague lands a liner deeper: the log knows of it once it reads again.
+    auto colleague = db_.openSecondConnection();
+    colleague->execute("INSERT INTO KV_WELL_CASING_STRING (UWI, LANDED_DEPTH) VALUES (?, 1200)", {uwi});
+    Roll(-400);
+    EXPECT_DOUBLE_EQ(doc_->m_topDepth, lowest);
+    ASSERT_TRUE(frame_->executeCommand(10203));
+    QCoreApplication::processEvents();
+    pane_ = PaneOf(log_, "Lithology"); // the panes were built again
+    ASSERT_NE(pane_, nullptr);
+    Roll(-400);
+    EXPECT_NEAR(doc_->VisibleBottomDepth(), 1200 + 5, 1e-6);
 }

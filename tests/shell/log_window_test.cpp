@@ -122,6 +122,7 @@ TEST_F(LogWindowTest, TouchpadAndHomeEndOverAPane) {
     ASSERT_NE(StartAndOpen(), nullptr);
     CPaneView* pane = Pane(2);
     const double top = Doc()->m_topDepth, span = Doc()->m_bottomDepth - Doc()->m_topDepth;
+    const double shown = Doc()->VisibleBottomDepth() - top;
     auto swipe = [&](int delta) {
         const QPointF at(pane->width() / 2.0, pane->height() / 2.0);
         QWheelEvent e(at, pane->mapToGlobal(at), QPoint(0, delta), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
@@ -134,7 +135,7 @@ TEST_F(LogWindowTest, TouchpadAndHomeEndOverAPane) {
     swipe(-5);
     EXPECT_NEAR(Doc()->m_topDepth, top + 0.25 * span, 1e-6);
     QTest::keyClick(pane, Qt::Key_End);
-    EXPECT_NEAR(Doc()->m_topDepth, std::max(1640.0, 1800.0 - (span - 5)), 1e-6);
+    EXPECT_NEAR(Doc()->m_topDepth, std::max(1640.0, 1800.0 - (shown - 5)), 1e-6);
     QTest::keyClick(pane, Qt::Key_Home);
     EXPECT_NEAR(Doc()->m_topDepth, 1640.0, 1e-6);
 }
@@ -206,6 +207,7 @@ TEST_F(LogWindowTest, TheDepthBarOfALogWithoutLimitsScrolls) {
     ASSERT_TRUE(bar && bar->isVisible());
     ASSERT_GT(bar->maximum(), bar->minimum()) << "the bar has a thumb";
     const double top = Doc()->m_topDepth, span = Doc()->m_bottomDepth - top;
+    const double shown = Doc()->VisibleBottomDepth() - top;
     ASSERT_DOUBLE_EQ(top, 1640.0);
     const int at = bar->value();
     EXPECT_GT(at, 0);
@@ -222,7 +224,7 @@ TEST_F(LogWindowTest, TheDepthBarOfALogWithoutLimitsScrolls) {
     QTest::keyClick(pane, Qt::Key_PageDown);
     EXPECT_NEAR(Doc()->m_topDepth, top - 0.25 * span, 1e-6);
     QTest::keyClick(pane, Qt::Key_End);
-    EXPECT_NEAR(Doc()->m_topDepth, 1675.0 - (span - 5), 1e-6);
+    EXPECT_NEAR(Doc()->m_topDepth, 1675.0 - (shown - 5), 1e-6);
     EXPECT_EQ(bar->value(), bar->maximum());
     QTest::keyClick(pane, Qt::Key_Home);
     EXPECT_NEAR(Doc()->m_topDepth, 0.0, 1e-6);
