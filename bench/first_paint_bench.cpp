@@ -4,17 +4,11 @@
 // has one layer of every family, on a database set up as korvelan-setup sets
 // one up (seed rows and the symbol library), with beds, a curve, annotations
 // and formation tops through the window.
-#include "app/kelvane_app.h"
-#include "app/main_frame.h"
-#include "common/dyna_database.h"
+#include "bench_app.h"
 #include "common/message_box.h"
 #include "common/xy_binary.h"
 #include "platform/dialog.h"
 #include "platform/docview.h"
-#include "platform/profile.h"
-#include "program/program_parts.h"
-#include "schema/schema_registry.h"
-#include "symbol_library/symbol_library.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -53,51 +47,9 @@ constexpr LayerOfFamily kLayers[] = {
 };
 constexpr const char* kTracks[] = {"Curves", "Depth", "Lithology", "Texture", "Symbols", "Well", "Core", "Description"};
 
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<CDynaDatabase> db;
-    std::unique_ptr<CKelvaneApp> app;
-
+struct Fixture : kvbench::AppFixture {
     bool Start() {
-        EmbeddedSetup setup;
-        setup.homeDir = dir.path() + "/home";
-        setup.databaseFile = setup.homeDir + "/korvelan.db";
-        setup.odbcIni = dir.path() + "/odbc.ini";
-        setup.dsn = QStringLiteral("KVFIRSTPAINT");
-        // The driver manager reads the data source from this file only.
-        setenv("ODBCINI", setup.odbcIni.toLocal8Bit().constData(), 1);
-        SetUpEmbeddedDatabase(setup, DefaultSeedDir());
-        QString error;
-        if (!kv::InstallSymbolLibrary(setup.homeDir, kv::SymbolSourceDirFor(DefaultSeedDir()), nullptr, &error))
-            return false;
-        db = std::make_unique<CDynaDatabase>();
-        db->Open(setup.dsn, QString(), QString());
-        Seed();
-
-        QDir().mkpath(dir.path() + "/bin");
-        kv::setProfilePath(dir.path() + "/bin/KORVELAN32.INI");
-        kv::profile().writeString("General", "Home Directory", setup.homeDir);
-        kv::profile().writeString("General", "FirstRun", "0");
-        app = std::make_unique<CKelvaneApp>();
-        InstallProgramParts();
-        app->m_strProgramFile = dir.path() + "/bin/korvelan";
-        app->m_bShowMainFrame = false;
-        app->m_fnConnectDialog = [this](CKelvaneApp& a) {
-            a.AttachConnection(db.get(), false, "KVFIRSTPAINT", "korvelan", QString(), "MICROSOFT JET");
-            return true;
-        };
-        app->m_fnNewLogDialog = [](QWidget*, CDynaDatabase*, const QString&, NewLogChoice&) { return false; };
-        app->m_fnOpenLogDialog = [](QWidget*, CDynaDatabase*, const QString&, OpenLogChoice& c) {
-            c.chosenEntry = "V  BENCH";
-            return true;
-        };
-        if (!app->InitInstance())
-            return false;
-        app->GetMainFrame()->resize(1280, 900);
-        app->GetMainFrame()->show();
-        app->closeAllDocuments();
-        QCoreApplication::processEvents();
-        return true;
+        return AppFixture::Start(QStringLiteral("KVFIRSTPAINT"), [this](CDynaDatabase&) { Seed(); });
     }
 
     void Seed() {
