@@ -366,9 +366,9 @@ TEST_F(ColumnImports, CorePhotosStartAtTheirTopsWithSectionsEndToEnd) {
     EXPECT_TRUE(imp.CheckMandatoryFields().isEmpty());
     imp.dataFile = Write(dir, "photos.csv",
                          "Core ID,Graphic,Profile,Top,Sleeve Length\n"
-                         "C1,c1.jpg,two.cgp,100,3\n"
-                         "C2,c2.jpg,two.cgp,150,3\n"
-                         "C3,c3.jpg,none.cgp,200,3\n"
+                         "C1,c1.jpg,two.cgp,100,300\n"
+                         "C2,c2.jpg,two.cgp,150,300\n"
+                         "C3,c3.jpg,none.cgp,200,300\n"
                          "C4,c4.jpg,two.cgp,250,0\n"
                          "skip'd,x.jpg,two.cgp,1,1\n");
     CColumnImportResult r = imp.Import(tdb.db(), "W'1");
@@ -405,7 +405,7 @@ TEST_F(ColumnImports, CorePhotosStartAtTheirTopsWithSectionsEndToEnd) {
     // their sections, none doubled or left behind; a line whose profile cannot
     // be read is left out and listed.
     imp.metric = false;
-    imp.dataFile = Write(dir, "photos2.csv", "C1,c1.jpg,two.cgp,100,36\nC5,c5.jpg,missing.cgp,200,3\n");
+    imp.dataFile = Write(dir, "photos2.csv", "C1,c1.jpg,two.cgp,100,36\nC5,c5.jpg,missing.cgp,200,36\n");
     r = imp.Import(tdb.db(), "W'1");
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_TRUE(r.message.contains("Line 2: the core graphic profile \"missing.cgp\" cannot be read")) << r.message.toStdString();
@@ -444,8 +444,9 @@ TEST_F(ColumnImports, CorePhotosEndWhereTheCoreRecordsRecoveryEnds) {
                             {"Top", "Column 4"}, {"Sleeve Length", "Column 5"}};
     for (auto& m : map)
         imp.mapping.MapFieldToColumn(m[0], m[1]);
-    // Sleeves of 15 m: the third ends in 5048.2, the fourth lies below it.
-    imp.dataFile = Write(dir, "photos.csv", "C2,c2.jpg,four.cgp,5010,15\nC3,c3.jpg,four.cgp,6000,10\n");
+    // Sleeves of 15 m, given in centimetres as New Core takes them: the third
+    // ends in 5048.2, the fourth lies below it.
+    imp.dataFile = Write(dir, "photos.csv", "C2,c2.jpg,four.cgp,5010,1500\nC3,c3.jpg,four.cgp,6000,1000\n");
     const CColumnImportResult r = imp.Import(tdb.db(), "W1");
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_TRUE(r.message.contains("Core C2: the sleeves end at 5048.20, where the core record's 38.20 recovered ends; "
@@ -467,6 +468,48 @@ TEST_F(ColumnImports, CorePhotosEndWhereTheCoreRecordsRecoveryEnds) {
     EXPECT_DOUBLE_EQ(sleeves[2].value(2).toDouble(), 255); // 8.2 of its 15 m: 55 of its 100 rows
     // A core without a record is laid whole.
     EXPECT_EQ(tdb->selectTexts("SELECT BOX_ID FROM KV_CORE_ANALYSIS_SECTIONS WHERE CORE_ANALYSIS_ID = 'C3'").size(), 4u);
+}
+
+// The last sleeve cut at the recovered base keeps the part of its picture
+// drawn at its top, whichever way the photograph lies.
+TEST_F(ColumnImports, ACutSleeveKeepsThePictureTopForEveryOrientation) {
+    tdb->execute("INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) "
+                 "VALUES ('W1', '2', 5010, 5050, 38.2)");
+    CCoreGraphicProfile two;
+    two.records = {{0, 0, 100, 100}, {0, 100, 100, 200}};
+    ASSERT_TRUE(two.StoreFile(dir.filePath("two.cgp")));
+    const struct {
+        const char* orientation;
+        QStringList rect; // left, top, right, bottom of the cut sleeve
+    } cases[] = {{"0", {"0", "100", "100", "191"}},
+                 {"90", {"0", "100", "91", "200"}},
+                 {"180", {"0", "109", "100", "200"}},
+                 {"270", {"9", "100", "100", "200"}}};
+    for (const auto& c : cases) {
+        CCorePhotoImport imp;
+        imp.group = "G1";
+        imp.delimiterCode = 0;
+        imp.orientation = QString::fromLatin1(c.orientation);
+        const char* map[][2] = {{"Core ID", "Column 1"}, {"Graphic", "Column 2"}, {"Profile", "Column 3"},
+                                {"Top", "Column 4"}, {"Sleeve Length", "Column 5"}};
+        for (auto& m : map)
+            imp.mapping.MapFieldToColumn(m[0], m[1]);
+        // Two sleeves of 20 m: the second ends at 5048.2, 18.2 of its 20 m.
+        imp.dataFile = Write(dir, "photos.csv", "C2,c2.jpg,two.cgp,5010,2000\n");
+        const CColumnImportResult r = imp.Import(tdb.db(), "W1");
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        const auto sleeves = tdb->selectTexts("SELECT PIC_LEFT, PIC_TOP, PIC_RIGHT, PIC_BOTTOM FROM "
+                                              "KV_CORE_ANALYSIS_SECTIONS ORDER BY TOP_DEPTH");
+        ASSERT_EQ(sleeves.size(), 2u) << c.orientation;
+        const auto whole = [](const QStringList& r) {
+            QStringList out;
+            for (const QString& v : r)
+                out << QString::number(v.toDouble());
+            return out;
+        };
+        EXPECT_EQ(whole(sleeves[0]), (QStringList{"0", "0", "100", "100"})) << c.orientation;
+        EXPECT_EQ(whole(sleeves[1]), c.rect) << c.orientation;
+    }
 }
 
 } // namespace

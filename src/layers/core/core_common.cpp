@@ -428,6 +428,17 @@ bool FitTrackWidth(CKelvaneDoc* doc, CPaneView* pane, const CLogLayerSet& layer,
     return true;
 }
 
+bool FitTrackWhenPicturesChange(CKelvaneDoc* doc, CPaneView* pane, const CLogLayerSet& layer, double widest) {
+    if (!doc)
+        return false;
+    const QString key = layer.m_TRACK_ID + QLatin1Char('|') + layer.m_ID;
+    const auto [it, first] = doc->m_fittedPictureWidths.try_emplace(key, widest);
+    if (first || std::fabs(it->second - widest) < 0.005)
+        return false;
+    it->second = widest;
+    return FitTrackWidth(doc, pane, layer, widest);
+}
+
 bool ResizePaneInFrame(CPaneView* pane, double inches) {
     CSplitFrame* frame = pane ? pane->GetFrame() : nullptr;
     CExtSplitterWnd* split = frame ? frame->GetSplitter() : nullptr;
