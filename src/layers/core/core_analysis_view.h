@@ -24,6 +24,7 @@ struct CoreAnalysisSection;
 // anywhere along the edge, drags that edge; only a press well inside moves it.
 class CSectionTracker : public CMyTracker {
 public:
+    using CMyTracker::CMyTracker;
     int HitTest(QPoint point) const override {
         const int hit = CMyTracker::HitTest(point);
         const kv::Rect r = m_rect.normalized();
