@@ -444,8 +444,9 @@ TEST_F(ColumnImports, CorePhotosEndWhereTheCoreRecordsRecoveryEnds) {
                             {"Top", "Column 4"}, {"Sleeve Length", "Column 5"}};
     for (auto& m : map)
         imp.mapping.MapFieldToColumn(m[0], m[1]);
-    // Sleeves of 15 m, given in centimetres as New Core takes them: the third
-    // ends in 5048.2, the fourth lies below it.
+    // Sleeves of 15 m, given in centimetres as New Core takes them, on an
+    // upright photograph: the third ends in 5048.2, the fourth lies below it.
+    imp.orientation = "0";
     imp.dataFile = Write(dir, "photos.csv", "C2,c2.jpg,four.cgp,5010,1500\nC3,c3.jpg,four.cgp,6000,1000\n");
     const CColumnImportResult r = imp.Import(tdb.db(), "W1");
     ASSERT_TRUE(r.ok) << r.message.toStdString();

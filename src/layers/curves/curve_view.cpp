@@ -157,7 +157,7 @@ void CCurveView::RefreshLayer() {
         if (m_pWellCache && m_pWellCache->GetKVCurveBuffer(name))
             m_pScaleBuffer = m_pWellCache->GetCurveScaleBuffer(name);
         try {
-            if (m_pScaleBuffer && m_pScaleBuffer->GetCount() == 0 && !IsTemplateLog() && CreateCurveRecord())
+            if (m_pScaleBuffer && m_pScaleBuffer->GetCount() <= 0 && !IsTemplateLog() && CreateCurveRecord())
                 m_pScaleBuffer->LoadWindow(docx::TopDepth(m_pDoc), docx::BottomDepth(m_pDoc), true, true);
         } catch (const DbError&) {
         }
