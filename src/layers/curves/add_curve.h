@@ -29,7 +29,6 @@ struct AddCurveValues {
     int incCycle = 0, majorCycle = 0, minorCycle = 0, gridCycle = 0;
     QString wellUnits; // "M" metric
     QString purpose;   // why the dialog is shown, above its fields (empty: nothing)
-    bool scaleOnly = false; // the layer's scale rows and grid only: no curve of its own
     AddCurveValues() {
         leftScale.SetDecimals(5);
         rightScale.SetDecimals(5);

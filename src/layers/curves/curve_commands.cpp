@@ -387,13 +387,17 @@ bool CCurveView::CreateCurveRecord() {
     const bool wellPath = name.contains(QLatin1String("Well Path")) || name.contains(QLatin1String("well path")) ||
                           name.contains(QLatin1String("Well path"));
     AddCurveValues a = addCurveDefaults(*this, CurveWell(), name, wellPath ? QStringLiteral("x 1") : QString::fromLatin1(kStraightShift));
-    // The core plug layer draws plugs, not a curve: it keeps only its scale
-    // rows, made without a question; no curve record lists it among the curves.
+    // The core plug layer's curve record only carries the layer's scale: it is
+    // made without a question, once the well has plugs to draw.
     if (ObjectType() == 60) {
-        a.scaleOnly = true;
+        CDynaDatabase* db = Database();
+        if (!db || db->selectTexts(QStringLiteral("SELECT TOP_DEPTH FROM KV_CORE_PLUG_DATA WHERE UWI = ?"),
+                                   {docx::PrimaryUwi(m_pDoc)})
+                       .empty())
+            return false;
         if (a.units.isEmpty())
             a.units = m_pLayer->m_X_GRID_SCALE_UNITS;
-        return WriteNewCurve(Database(), *m_pLayer, a);
+        return WriteNewCurve(db, *m_pLayer, a);
     }
     // Asked once per log: a reload (Refresh Data, an import) does not ask again.
     if (!docx::FirstAddCurveOffer(m_pDoc, CurveWell(), name))

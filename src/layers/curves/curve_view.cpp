@@ -115,15 +115,12 @@ void CCurveView::RefreshLayer() {
                                {uwi, name});
     };
     m_bCurveMissing = false;
-    bool plugScale = false;
     try {
         if (!db || !db->isOpen() || uwi.isEmpty()) {
             m_bDataAvailable = false;
         } else {
             readRecord();
-            if (rows.empty() && type == 60) {
-                plugScale = true;
-            } else if (rows.empty()) {
+            if (rows.empty()) {
                 if (CreateCurveRecord())
                     readRecord();
                 if (rows.empty()) {
@@ -148,20 +145,6 @@ void CCurveView::RefreshLayer() {
         } else {
             m_bDataAvailable = false;
         }
-    }
-    if (plugScale) {
-        // The plug layer's scale rows are made once, here and never in a paint;
-        // the plugs are drawn whatever path stored them.
-        m_strCurveUnits = m_pLayer->m_X_GRID_SCALE_UNITS;
-        m_pScaleBuffer = nullptr;
-        if (m_pWellCache && m_pWellCache->GetKVCurveBuffer(name))
-            m_pScaleBuffer = m_pWellCache->GetCurveScaleBuffer(name);
-        try {
-            if (m_pScaleBuffer && m_pScaleBuffer->GetCount() <= 0 && !IsTemplateLog() && CreateCurveRecord())
-                m_pScaleBuffer->LoadWindow(docx::TopDepth(m_pDoc), docx::BottomDepth(m_pDoc), true, true);
-        } catch (const DbError&) {
-        }
-        m_bDataAvailable = m_pScaleBuffer != nullptr;
     }
     CheckWellPathCurve();
     if (m_pScaleBuffer && m_pScaleBuffer->GetCount() > 0) {

@@ -188,29 +188,26 @@ TEST_F(PlugLayer, ALayerNamingASecondWellShowsThePrimaryWellsPlugs) {
     EXPECT_EQ(codes->m_drawnLabels, QStringList{QStringLiteral("1A")});
 }
 
-// Plugs stored after the log opened, by a form or an import: the next reload
-// draws them. The layer keeps only its scale rows, made when it is bound and
-// never in a paint; no curve record of it is listed among the well's curves.
-TEST_F(PlugLayer, PlugsStoredByAnyPathAreDrawnAndTheLayerMakesNoCurve) {
+// Plugs typed in after the log opened: the paint only reads (no curve record
+// is written from it, and no box); the record is made when the form closes.
+TEST_F(PlugLayer, APaintWritesNothingTheCurveRecordIsMadeWhenTheFormCloses) {
     addLayer(60, QStringLiteral("CORE_PLUG_DATA_ID = 'Porosity Measured', LINE_COLOR = 1"));
     makePane();
     auto* v = layer<CCorePlugDataView>();
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_DIGITAL_CURVE_SCALE WHERE CURVE_ID = 'L1'")).value(0),
-              QStringLiteral("1"));
     addPlug(1010, 1012, QStringLiteral("POR_MEAS"), 50.0);
     doc->RefreshData(-1);
     render();
     render();
-    EXPECT_EQ(v->m_drawnBars.size(), 1u);
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_DIGITAL_CURVE")).value(0), QStringLiteral("0"));
+    EXPECT_TRUE(v->m_drawnBars.empty());
     EXPECT_TRUE(rui->boxes.empty());
     QString form = kv::dialogs::kCorePlugs;
     doc->updateAllViews(nullptr, kRecordsEnteredHint, &form);
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_DIGITAL_CURVE WHERE UWI = 'W1'")).value(0),
+              QStringLiteral("1"));
     render();
     EXPECT_EQ(v->m_drawnBars.size(), 1u);
-    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_DIGITAL_CURVE")).value(0), QStringLiteral("0"));
-    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_DIGITAL_CURVE_SCALE WHERE CURVE_ID = 'L1'")).value(0),
-              QStringLiteral("1"));
 }
 
 TEST(SampleCodeLabel, NumberThenCodeWhenTheyDiffer) {
