@@ -6,7 +6,6 @@
 #include <QtEndian>
 
 #include <bit>
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -79,17 +78,4 @@ bool CCoreGraphicProfile::StoreFile(const QString& path, QString* error) {
     if (error)
         *error = why;
     return false;
-}
-
-CCoreGraphicRect KeepPictureTop(CCoreGraphicRect r, int orientation, double fraction) {
-    const auto part = [fraction](std::int32_t from, std::int32_t to) {
-        return std::int32_t(std::lround(double(to - from) * fraction));
-    };
-    switch (orientation) {
-    case 90: r.right = r.left + part(r.left, r.right); break;
-    case 180: r.top = r.bottom - part(r.top, r.bottom); break;
-    case 270: r.left = r.right - part(r.left, r.right); break;
-    default: r.bottom = r.top + part(r.top, r.bottom); break;
-    }
-    return r;
 }

@@ -17,11 +17,6 @@ struct CCoreGraphicRect {
     bool operator==(const CCoreGraphicRect&) const = default;
 };
 
-// The upper `fraction` of a sleeve's picture as it lies along the depth: its
-// top rows turned by `orientation` (0, 90, 180, 270), so that a cut sleeve
-// keeps what is drawn at its top whichever way the photograph lies.
-CCoreGraphicRect KeepPictureTop(CCoreGraphicRect r, int orientation, double fraction);
-
 class CCoreGraphicProfile {
 public:
     std::vector<CCoreGraphicRect> records;
