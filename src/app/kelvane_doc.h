@@ -33,7 +33,7 @@
 
 #include <any>
 #include <functional>
-#include <map>
+#include <functional>
 #include <vector>
 
 class CDynaDatabase;
@@ -170,9 +170,6 @@ public:
     QPointer<QWidget> m_pModelessDialog; // owned
     std::unique_ptr<QObject> m_pToolWatch; // watches it (app/kelvane_doc.cpp)
     int m_modelessKind = 0;              // 13 description transfer, 38 formation, 40 bit records
-    // Core photo tracks: the widest picture (inches) each layer's track was last
-    // fitted to, by "track|layer"; a rebuilt pane fits only when it changed.
-    std::map<QString, double> m_fittedPictureWidths;
     CLayerView* m_pModelessOwnerView = nullptr;
     // Set by a tool that follows Undo and Redo instead of closing (the Core
     // Graphics tool re-selects its section); cleared with the tool slot.

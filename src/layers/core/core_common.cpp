@@ -23,6 +23,7 @@
 
 #include <QCursor>
 #include <QTimer>
+#include <QVariantMap>
 
 #include <cmath>
 #include <vector>
@@ -429,13 +430,20 @@ bool FitTrackWidth(CKelvaneDoc* doc, CPaneView* pane, const CLogLayerSet& layer,
 }
 
 bool FitTrackWhenPicturesChange(CKelvaneDoc* doc, CPaneView* pane, const CLogLayerSet& layer, double widest) {
-    if (!doc)
-        return false;
+    // The log window remembers them: it outlives its panes' rebuilds, and a
+    // reopened log is a new window. Without a window the track is fitted.
+    QWidget* frame = pane ? pane->GetFrame() : nullptr;
+    if (!frame)
+        return FitTrackWidth(doc, pane, layer, widest);
+    const char* const property = "kvFittedPictureWidths";
+    QVariantMap fitted = frame->property(property).toMap();
     const QString key = layer.m_TRACK_ID + QLatin1Char('|') + layer.m_ID;
-    const auto [it, first] = doc->m_fittedPictureWidths.try_emplace(key, widest);
-    if (first || std::fabs(it->second - widest) < 0.005)
+    const bool first = !fitted.contains(key);
+    const double last = fitted.value(key).toDouble();
+    fitted.insert(key, widest);
+    frame->setProperty(property, fitted);
+    if (first || std::fabs(last - widest) < 0.005)
         return false;
-    it->second = widest;
     return FitTrackWidth(doc, pane, layer, widest);
 }
 
