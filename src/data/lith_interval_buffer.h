@@ -84,6 +84,14 @@ public:
                     bool* refresh, bool flag) override;
     bool RedoChange(CBufferDataObject* before, CBufferDataObject* after, QString* error,
                     bool* refresh, bool flag) override;
+    // The bed stored at the row's depths with every row of it (accessories,
+    // symbols, fills and interbeds among them).
+    QString StoredRowPrint(const CBufferDataObject* row) override;
+    QString StoredRowName(const CBufferDataObject* row) override;
+    QString StoredRowKey(const CBufferDataObject* row) override;
+    QString RowSummary(const CBufferDataObject* row) override;
+    QString StoredRowSummary(const CBufferDataObject* row) override;
+    static QString FullBedPrint(const CLithIntervalData& bed);
 
     // Bed rules.
     // Brings every stored bed meeting or touching top .. base into the cache,
