@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -58,6 +59,9 @@ QString CLithIntervalBuffer::StoredRowPrint(const CBufferDataObject* row) {
     const auto* bed = static_cast<const CLithIntervalData*>(row);
     if (!bed || !db())
         return {};
+    // The write just read it back.
+    if (m_lastWritten && m_lastWritten->first == bedKey(bed->m_dTopDepth, bed->m_dBaseDepth))
+        return std::exchange(m_lastWritten, std::nullopt)->second;
     CLithIntervalData stored;
     try {
         if (!readStoredBed(bed->m_dTopDepth, bed->m_dBaseDepth, &stored))
@@ -253,8 +257,11 @@ void CLithIntervalBuffer::notePrintsAfterWrite(double lo, double hi, const CLith
         return;
     CLithIntervalData stored;
     try {
-        if (readStoredBed(after->m_dTopDepth, after->m_dBaseDepth, &stored))
-            m_readPrints[bedKey(after->m_dTopDepth, after->m_dBaseDepth)] = BedFingerprint(stored);
+        const auto key = bedKey(after->m_dTopDepth, after->m_dBaseDepth);
+        if (readStoredBed(after->m_dTopDepth, after->m_dBaseDepth, &stored)) {
+            m_readPrints[key] = BedFingerprint(stored);
+            m_lastWritten = std::make_pair(key, QLatin1Char('=') + FullBedPrint(stored));
+        }
     } catch (const kv::DbError&) {
     }
 }

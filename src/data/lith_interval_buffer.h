@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct LithLoadCursors;
@@ -173,6 +174,9 @@ private:
     // commits or rolls back the one it started, shows the collected messages
     // once the outermost write is over, and returns ok (false when the commit failed).
     std::map<std::pair<long long, long long>, QString> m_readPrints;
+    // The bed the last commit read back (its key and StoredRowPrint), for the
+    // undo action that commit records; taken once.
+    std::optional<std::pair<std::pair<long long, long long>, QString>> m_lastWritten;
     static std::pair<long long, long long> bedKey(double top, double base);
     // The bed stored now at exactly these depths; false when there is none.
     bool readStoredBed(double top, double base, CLithIntervalData* out);
