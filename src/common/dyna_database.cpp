@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
+#include <QRegularExpression>
 
 #include <optional>
 
@@ -53,7 +54,25 @@ std::optional<kv::WellReadAccess> ReadAccessOf(CDynaDatabase* db) {
     return access;
 }
 
-QString DoorCondition(kv::DbConnection& connection, const QString& table, const QString& wellColumn) {
+// The one well a reader's condition keeps to: `UWI = value` with neither OR,
+// NOT nor a sub-select anywhere, so that every row it gives is of that well.
+// Empty otherwise.
+QString OnlyWellOf(const QString& where) {
+    if (where.isEmpty())
+        return {};
+    const QStringList wells = WellsOfStatement(where, {});
+    if (wells.size() != 1)
+        return {};
+    static const QRegularExpression literal(QStringLiteral("'(?:[^']|'')*'"));
+    static const QRegularExpression widening(QStringLiteral(R"(\b(OR|NOT|SELECT)\b|\?)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString bare = where;
+    bare.replace(literal, QStringLiteral("''"));
+    return bare.contains(widening) ? QString() : wells.front();
+}
+
+QString DoorCondition(kv::DbConnection& connection, const QString& table, const QString& wellColumn,
+                      const QString& where) {
     // A layer row names the well its data comes from; the log's format is
     // read whole, and the layer's own rows pass the door.
     if (table.compare(QLatin1String("KV_LOG_LAYER"), Qt::CaseInsensitive) == 0)
@@ -64,6 +83,10 @@ QString DoorCondition(kv::DbConnection& connection, const QString& table, const 
     const std::optional<kv::WellReadAccess> access = ReadAccessOf(db);
     if (!access || access->every)
         return {};
+    // A log's reads name their well: one look at the rule, and the statement
+    // stays as it was.
+    if (const QString uwi = OnlyWellOf(where); !uwi.isEmpty())
+        return access->allows(uwi) ? QString() : QStringLiteral("1 = 0");
     QStringList values;
     for (const QString& uwi : kv::SystemWells() + access->wells)
         values << kv::sqlQuote(uwi);

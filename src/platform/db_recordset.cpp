@@ -448,7 +448,7 @@ bool DbRecordset::open(OpenType type, const QString& sql, unsigned options) {
         for (const Field& f : d.fields) {
             const QString column = f.name.section(u'.', -1);
             if (column.compare(QLatin1String("UWI"), Qt::CaseInsensitive) == 0) {
-                door = ReadDoorCondition(*connection_, source, f.name);
+                door = ReadDoorCondition(*connection_, source, f.name, m_filter.trimmed());
                 break;
             }
         }

@@ -14,8 +14,9 @@ ReadDoor SetReadDoor(ReadDoor door) {
     return std::exchange(Door(), std::move(door));
 }
 
-QString ReadDoorCondition(DbConnection& connection, const QString& table, const QString& wellColumn) {
+QString ReadDoorCondition(DbConnection& connection, const QString& table, const QString& wellColumn,
+                          const QString& where) {
     const ReadDoor& door = Door();
-    return door ? door(connection, table, wellColumn) : QString();
+    return door ? door(connection, table, wellColumn, where) : QString();
 }
 } // namespace kv

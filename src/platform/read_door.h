@@ -10,8 +10,11 @@
 namespace kv {
 class DbConnection;
 // A condition on `wellColumn` keeping to the rows `connection` may read, or
-// empty for every row.
-using ReadDoor = std::function<QString(DbConnection& connection, const QString& table, const QString& wellColumn)>;
+// empty for every row. `where` is the reader's own condition (it may already
+// keep to one well).
+using ReadDoor = std::function<QString(DbConnection& connection, const QString& table, const QString& wellColumn,
+                                       const QString& where)>;
 ReadDoor SetReadDoor(ReadDoor door);
-QString ReadDoorCondition(DbConnection& connection, const QString& table, const QString& wellColumn);
+QString ReadDoorCondition(DbConnection& connection, const QString& table, const QString& wellColumn,
+                          const QString& where = {});
 } // namespace kv

@@ -52,6 +52,11 @@ TEST_F(WellReadDoor, ALoginReadsItsGrantedAndTheSystemWellsOnly) {
         // A filter with OR stays within the door.
         {"GEO", "UWI = 'OTHER' OR DEPTH > 0", {"MINE", "SYSTEM (M)"}},
         {"GEO", "UWI = 'OTHER'", {}},
+        {"GEO", "UWI = 'MINE' AND DEPTH > 0", {"MINE"}},
+        {"GEO", "UWI = 'MINE' OR UWI = 'OTHER'", {"MINE"}},
+        {"GEO", "NOT UWI = 'MINE'", {"SYSTEM (M)"}},
+        {"GEO", "REMARKS = ' OR ' AND UWI = 'OTHER'", {}},
+        {"GEO", "DEPTH IN (SELECT DEPTH FROM KV_TEST_SAMPLE WHERE UWI = 'MINE') OR DEPTH = 2", {"MINE"}},
         {"ANN", "", {"OTHER", "SYSTEM (M)"}},
         {"NOBODY", "", {"SYSTEM (M)"}},
     };
