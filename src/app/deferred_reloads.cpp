@@ -15,6 +15,7 @@ struct Holder {
     QPointer<QObject> window;
     std::function<bool()> holding;
     std::function<void()> offerToSave;
+    bool dataToo = false;
 };
 std::vector<Holder>& Holders() {
     static std::vector<Holder> holders;
@@ -36,21 +37,24 @@ void ForgetWork(const QObject* window) {
     std::erase_if(Holders(), [window](const Holder& h) { return !h.window || h.window == window; });
 }
 
-void HoldReloadsWhile(QObject* window, std::function<bool()> holding, std::function<void()> offerToSave) {
+void HoldReloadsWhile(QObject* window, std::function<bool()> holding, std::function<void()> offerToSave,
+                      bool dataToo) {
     if (!window || !holding)
         return;
     auto& holders = Holders();
     std::erase_if(holders, [window](const Holder& h) { return !h.window || h.window == window; });
-    holders.push_back({window, std::move(holding), std::move(offerToSave)});
+    holders.push_back({window, std::move(holding), std::move(offerToSave), dataToo});
     QObject::connect(window, &QObject::destroyed, [window] {
         std::erase_if(Holders(), [window](const Holder& h) { return !h.window || h.window == window; });
     });
 }
 
-bool AnyWindowHoldsWork() {
+bool AnyWindowHoldsWork(bool rebuild) {
     // A copy: a predicate may not change the list, but a window may go meanwhile.
     const std::vector<Holder> holders = Holders();
-    return std::any_of(holders.begin(), holders.end(), [](const Holder& h) { return h.window && h.holding(); });
+    return std::any_of(holders.begin(), holders.end(), [rebuild](const Holder& h) {
+        return h.window && (rebuild || h.dataToo) && h.holding();
+    });
 }
 
 bool WindowHoldsWork(const QObject* window) {
@@ -111,7 +115,11 @@ QString CDeferredReloads::WhyNotNow() const {
     if (m_busy)
         if (QString why = m_busy(); !why.isEmpty())
             return why;
-    if (kv::AnyWindowHoldsWork())
+    // A colleague's re-read reads data; what it finds needing new panes is
+    // asked for again as a rebuild.
+    const bool rebuild = std::any_of(m_work.wells.begin(), m_work.wells.end(),
+                                     [](const auto& w) { return w.second.layout; });
+    if (kv::AnyWindowHoldsWork(rebuild))
         return QStringLiteral("a window holds unsaved work");
     return QString();
 }

@@ -20,9 +20,14 @@ namespace kv {
 // box) while `holding()` is true: no reload runs meanwhile. `offerToSave`,
 // when given, is the window's own question before the program closes it
 // (it saves what the user wants kept). The entry goes with the window.
-void HoldReloadsWhile(QObject* window, std::function<bool()> holding, std::function<void()> offerToSave = {});
-// Whether a window (any, or `window`) holds unsaved work now.
-bool AnyWindowHoldsWork();
+// A window whose typing a data re-read would overwrite (a text box) holds
+// every reload (`dataToo`); others hold what builds the panes again (which
+// closes them).
+void HoldReloadsWhile(QObject* window, std::function<bool()> holding, std::function<void()> offerToSave = {},
+                      bool dataToo = false);
+// Whether a window (any, or `window`) holds unsaved work now; with
+// `rebuild` false, only the windows that hold every reload count.
+bool AnyWindowHoldsWork(bool rebuild = true);
 bool WindowHoldsWork(const QObject* window);
 // Before the program closes `window`: asks it to offer saving what it holds.
 void OfferToSaveWork(const QObject* window);

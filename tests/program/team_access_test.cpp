@@ -5,7 +5,9 @@
 #include "geologist_day.h"
 #include "app/reloads_settled.h"
 
+#include "app/app_dialogs.h"
 #include "app/colleague_changes.h"
+#include "common/dialog_registry.h"
 #include "data/lith_interval_buffer.h"
 #include "forms/mud_work_dlgs.h"
 #include "import/core_imports.h"
@@ -774,17 +776,18 @@ TEST_F(TeamAccess, ReloadsWaitForEveryWindowTheUserHoldsOpen) {
              b->setItemText(CRockTypeBuilderDlg::IdRockType, "dol");
              ASSERT_TRUE(b->HasUnsavedEntry());
              held = b;
-             typingKept = [this, b = QPointer<CRockTypeBuilderDlg>(b)] {
+             typingKept = [this, b = QPointer<CRockTypeBuilderDlg>(b), rock = b->itemText(CRockTypeBuilderDlg::IdRockType)] {
                  const bool stored = !db_->selectTexts("SELECT TOP_DEPTH FROM KV_LITH_INTERVAL WHERE UWI = 'W1' "
                                                        "AND TOP_DEPTH > 1029 AND TOP_DEPTH < 1031")
                                           .empty();
                  return stored || (b && b->itemText(CRockTypeBuilderDlg::IdTop) == "1030" &&
-                                   b->itemText(CRockTypeBuilderDlg::IdRockType) == "dol");
+                                   b->itemText(CRockTypeBuilderDlg::IdRockType) == rock);
              };
              ui_->answers = {kv::IdYes}; // a question about the typed bed: save it
+             const QPointer<CRockTypeBuilderDlg> open = b;
              inside();
-             if (b) {
-                 b->clickButton(kv::IdCancel); // Exit: asks, Yes saves
+             if (open) {
+                 open->clickButton(kv::IdCancel); // Exit: asks, Yes saves
                  QCoreApplication::processEvents();
              }
              EXPECT_TRUE(typingKept()) << "the typed bed was dropped";
@@ -804,10 +807,11 @@ TEST_F(TeamAccess, ReloadsWaitForEveryWindowTheUserHoldsOpen) {
              typingKept = [f = QPointer<CFormationDlg>(form)] {
                  return f && f->itemText(CFormationDlg::IdFormation) == "Alpha Formation";
              };
+             const QPointer<CFormationDlg> open = form;
              inside();
              ui_->answers = {kv::IdNo};
-             if (form && held)
-                 form->close();
+             if (open)
+                 open->close();
              QCoreApplication::processEvents();
          }},
     };
@@ -831,11 +835,14 @@ TEST_F(TeamAccess, ReloadsWaitForEveryWindowTheUserHoldsOpen) {
             ui_->boxes.clear();
             QPointer<CPaneView> pane = PaneOf(Log(), "T1");
             bool windowKept = false, typing = false, panesKept = false;
+            QString seen;
             w.hold([&] {
                 src.fire();
                 QTest::qWait(30);
                 windowKept = bool(held);
                 typing = typingKept();
+                if (auto* b = dynamic_cast<CRockTypeBuilderDlg*>(held.data()))
+                    seen = b->itemText(CRockTypeBuilderDlg::IdTop) + "|" + b->itemText(CRockTypeBuilderDlg::IdRockType);
                 panesKept = bool(pane);
             });
             // Refresh Data and undo are the user's own: the builder asks or
@@ -844,12 +851,14 @@ TEST_F(TeamAccess, ReloadsWaitForEveryWindowTheUserHoldsOpen) {
                 EXPECT_TRUE(windowKept);
                 EXPECT_TRUE(panesKept);
             }
-            EXPECT_TRUE(typing);
+            EXPECT_TRUE(typing) << seen.toStdString() << " " << Boxes().join(" | ").toStdString();
             ASSERT_TRUE(kvtest::ReloadsSettled()) << kv::ProgramReloads()->WhyNotNow().toStdString();
             if (std::strcmp(src.name, "refresh request") != 0)
                 EXPECT_TRUE(Drawn(1000, 1010)) << Ink(1000, 1010);
-            if (CKelvaneDoc* doc = Log()->GetDocument(); doc && doc->m_pModelessDialog)
-                doc->CloseModelessDialog(false);
+            if (CKelvaneDoc* doc = Log()->GetDocument(); doc && doc->m_pModelessDialog) {
+                kv::ForgetWork(doc->m_pModelessDialog.data());
+                doc->CloseModelessDialog();
+            }
         }
     kv::setSiblingStarter(previousStarter);
 }
@@ -881,6 +890,36 @@ TEST_F(TeamAccess, ABedSavedBeforeTheAccessoryBuilderIsNotOfferedAgainAtExit) {
     EXPECT_FALSE(Boxes().join(" ").contains("is not saved")) << Boxes().join(" | ").toStdString();
     EXPECT_EQ(doc->m_pModelessDialog.data(), nullptr);
     EXPECT_EQ(Beds(), 1);
+}
+
+// A colleague's change to what the panes are built from (a layer renamed)
+// shows at the next re-read, as the beds do; a re-read that finds nothing
+// changed builds nothing.
+TEST_F(TeamAccess, AColleaguesLayerRenameShowsAtTheNextRead) {
+    ASSERT_NE(OpenLogAs("anna", true), nullptr);
+    app_->ColleagueChanges()->SetInterval(0);
+    auto layerIds = [this] {
+        QStringList ids;
+        if (CPaneView* p = PaneOf(Log(), "T1"))
+            for (const auto& l : p->m_layers)
+                ids << l->m_pLayer->m_ID;
+        return ids;
+    };
+    auto returnToTheProgram = [] {
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        return kvtest::ReloadsSettled();
+    };
+    ASSERT_TRUE(layerIds().contains("L1")) << layerIds().join(",").toStdString();
+    ASSERT_TRUE(returnToTheProgram());
+    db_->execute("UPDATE KV_LOG_LAYER SET ID = 'Beds' WHERE PRJ_ID = 'LOG1' AND ID = 'L1'");
+    db_->execute("UPDATE KV_LOG_TRACK SET ACTIVE_LAYER_ID = 'Beds' WHERE PRJ_ID = 'LOG1' AND ID = 'T1'");
+    ASSERT_TRUE(returnToTheProgram());
+    EXPECT_TRUE(layerIds().contains("Beds")) << layerIds().join(",").toStdString();
+    QPointer<CPaneView> pane = PaneOf(Log(), "T1");
+    ASSERT_TRUE(returnToTheProgram());
+    ASSERT_TRUE(returnToTheProgram());
+    EXPECT_EQ(PaneOf(Log(), "T1"), pane.data()) << "built again with nothing changed";
 }
 
 } // namespace

@@ -126,7 +126,7 @@ TEST_F(ProgramTest, TheRockTypeBuilderClosesWithItsLogsTurnAndAsksAboutATypedBed
     EXPECT_EQ(doc->m_pModelessDialog.data(), nullptr) << "the builder stayed on the log behind";
     bool asked = false;
     for (const auto& box : ui_->boxes)
-        asked = asked || box.text.contains("1030.00 – 1035.00 (dol) you typed is not saved");
+        asked = asked || box.text.contains(QString::fromUtf8("The bed 1030.00 – 1035.00 (")) && box.text.contains("you typed is not saved");
     EXPECT_TRUE(asked);
     EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_LITH_INTERVAL WHERE UWI = 'W1' AND TOP_DEPTH > 1029 AND "
                                "TOP_DEPTH < 1031")

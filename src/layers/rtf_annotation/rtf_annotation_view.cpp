@@ -504,7 +504,7 @@ CRTFAnnoData* CExtRichEditView::EditedRow() const {
 void CExtRichEditView::OpenEditor(CRTFAnnoData& row, const QRect& rect, bool loadText) {
     m_pEditor = std::make_unique<CAnnoRichEditCtrl>();
     // Nothing reloads or rebuilds the panes under an open text box.
-    kv::HoldReloadsWhile(m_pEditor.get(), [] { return true; });
+    kv::HoldReloadsWhile(m_pEditor.get(), [] { return true; }, {}, true);
     m_pEditor->m_id = row.m_nId;
     m_pEditor->m_depth = row.m_strTextY.GetText();
     m_pEditor->m_group = row.m_strGroupId;
