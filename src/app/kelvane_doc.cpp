@@ -1,5 +1,6 @@
 #include "app/kelvane_doc.h"
 
+#include "app/deferred_reloads.h"
 #include "app/depth_selection.h"
 #include "app/depth_window.h"
 #include "app/well_cache.h"
@@ -195,7 +196,9 @@ CKelvaneDoc::~CKelvaneDoc() {
     delete m_pConfigSet;
     delete m_pWellSectionSet;
     // Windows first, then what they show: the modeless dialog and the sheet's
-    // pages may hold buffers of the caches.
+    // pages may hold buffers of the caches. Nothing is offered for saving
+    // now: what it would save through is being taken down.
+    kv::ForgetWork(m_pModelessDialog.data());
     CloseModelessDialog();
     // No recorded action may outlive the buffers it replays through.
     delete m_pUndoRedo;
@@ -400,6 +403,9 @@ void CKelvaneDoc::ReleaseModelessDialog(QWidget* dialog) {
 }
 
 void CKelvaneDoc::CloseModelessDialog() {
+    // A tool holding typing offers to save it first, as its own Exit does.
+    if (m_pModelessDialog)
+        kv::OfferToSaveWork(m_pModelessDialog.data());
     if (QWidget* dialog = m_pModelessDialog) {
         if (m_pToolWatch)
             dialog->removeEventFilter(m_pToolWatch.get());
@@ -1256,7 +1262,12 @@ constexpr ModeCommand kModeCommands[] = {
 void CKelvaneDoc::MapCommands() {
     mapCommand(10203, [this] {
         RefreshData(ReloadMask::kAll);
-        RecalcLogLayout();
+        // A tool holding typing stays open with it: the panes are built
+        // again once it is saved or dropped.
+        if (kv::WindowHoldsWork(m_pModelessDialog.data()))
+            kv::RebuildLayoutLater(GetUwi());
+        else
+            RecalcLogLayout();
     });
     mapCommand(59670, [this] { RedrawAllViews(); });
     mapCommand(10405, [] {

@@ -1,5 +1,6 @@
 #include "layers/rtf_annotation/rtf_annotation_view.h"
 
+#include "app/deferred_reloads.h"
 #include "annotations/description_click.h"
 #include "annotations/rich_edit_ctrl.h"
 #include "app/kelvane_doc.h"
@@ -502,6 +503,8 @@ CRTFAnnoData* CExtRichEditView::EditedRow() const {
 
 void CExtRichEditView::OpenEditor(CRTFAnnoData& row, const QRect& rect, bool loadText) {
     m_pEditor = std::make_unique<CAnnoRichEditCtrl>();
+    // Nothing reloads or rebuilds the panes under an open text box.
+    kv::HoldReloadsWhile(m_pEditor.get(), [] { return true; }, {}, true);
     m_pEditor->m_id = row.m_nId;
     m_pEditor->m_depth = row.m_strTextY.GetText();
     m_pEditor->m_group = row.m_strGroupId;
