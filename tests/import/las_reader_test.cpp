@@ -91,13 +91,13 @@ TEST_F(LasReader, EveryCwlsExampleIsCheckedAndImportedWhole) {
     struct Case {
         const char* file;
         bool wrapped;
-        int curves;  // importable curves
+        int curves;  // importable curves (a curve of nulls only is not)
         int samples; // per curve; 0: the file holds no data and is refused
     } cases[] = {
         {"1.2/sample.las", false, 7, 3},          {"1.2/sample_minimal.las", false, 7, 2},
-        {"1.2/sample_wrapped.las", true, 35, 5},  {"1.2/sample_curve_api.las", false, 7, 3},
+        {"1.2/sample_wrapped.las", true, 31, 5},  {"1.2/sample_curve_api.las", false, 7, 3},
         {"2.0/sample_2.0.las", false, 7, 3},      {"2.0/sample_2.0_minimal.las", false, 7, 2},
-        {"2.0/sample_2.0_based.las", false, 2, 6}, {"2.0/sample_2.0_wrapped.las", true, 35, 2},
+        {"2.0/sample_2.0_based.las", false, 2, 6}, {"2.0/sample_2.0_wrapped.las", true, 31, 2},
         {"3.0/sample_3.0.las", false, 0, 0},     {"3.0/sample_las3.0_full.las", false, 13, 3},
     };
     for (const Case& c : cases) {
