@@ -647,7 +647,7 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         m += QStringLiteral(", depths stored as they are (%1)").arg(fileUnit);
     if (!result.newCurves.isEmpty())
         m += QStringLiteral("\n- new curves, each given a first scale: %1 (a curve layer shows one once it is bound "
-                            "to it: right-click the layer > Edit Curve, or Curve Maintenance)")
+                            "to it: Edit > Curve Maintenance..., click the layer, click the curve, Update Mapping)")
                  .arg(result.newCurves.join(QStringLiteral(", ")));
     if (const QStringList out = LeftOut() + unitsLeftOut; !out.isEmpty())
         m += QStringLiteral("\n- left out: %1").arg(out.join(QStringLiteral(", ")));

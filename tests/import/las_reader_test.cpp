@@ -297,6 +297,12 @@ TEST_F(LasReader, TheWindowImportsTheChosenCurvesIntoTheChosenCurves) {
     dlg.m_strUwi = "W1";
     dlg.m_strWellName = "Typed name";
     dlg.m_makeProgress = [](const QString&) { return std::make_unique<StopAt>(0); };
+    QStringList told;
+    dlg.m_tellProgram = [&](const QString& uwi, QString* why) {
+        told << uwi;
+        *why = "no program runs";
+        return false;
+    };
     dlg.show();
     EXPECT_EQ(dlg.itemText(CLasReaderDlg::IdWell), "W1 - Typed name");
     EXPECT_FALSE(dlg.isItemEnabled(CLasReaderDlg::IdImport));
@@ -333,6 +339,10 @@ TEST_F(LasReader, TheWindowImportsTheChosenCurvesIntoTheChosenCurves) {
     EXPECT_TRUE(dlg.LastResult().message.contains("2 curve(s), 6 samples stored"));
     EXPECT_TRUE(tdb->selectTexts("SELECT OPERATOR FROM KV_WELL WHERE UWI = 'W1'").front().value(0).isEmpty());
     EXPECT_EQ(dlg.ImportsDone(), 1);
+    // The log is told when the import ends, with the window still open; the
+    // user hears when nobody was.
+    EXPECT_EQ(told, QStringList{"W1"});
+    EXPECT_TRUE(dlg.LastResult().message.contains("no open log was told to redraw (no program runs)"));
 }
 
 } // namespace

@@ -120,6 +120,7 @@ TEST_F(LasWholeFile, EveryCoreSectionIsStoredAndWhatIsNotStoredIsNamed) {
 
     for (const char* said : {"RHOB: \"ERR\" at line 21 not a number, stored as a gap",
                              "left out: ME (only null values)", "3 core plug(s) stored",
+                             "bound to it: Edit > Curve Maintenance..., click the layer, click the curve, Update Mapping",
                              "not imported: ~tops_data (2 row(s), line 35): formation tops",
                              "not imported: ~inclinometry_data (1 row(s), line 42): survey stations",
                              "not imported: ~perforations_data (1 row(s), line 47): perforations are imported "

@@ -137,7 +137,14 @@ TEST_F(SiblingPrograms, LasReaderChecksAndImportsWithTheLaunchersParameters) {
     ini.close();
     const QString feet = Write("feet.las", kFeet);
 
-    Outcome r = Start("korvelan-lasreader", {"|", "--check", feet}, bin);
+    // Asked for its usage: printed, and no error.
+    Outcome r = Start("korvelan-lasreader", {"--help"}, bin);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("usage: korvelan-lasreader")) << r.out.toStdString();
+    r = Start("korvelan-lasreader", {"--no-such-option"}, bin);
+    EXPECT_EQ(r.exitCode, 2);
+
+    r = Start("korvelan-lasreader", {"|", "--check", feet}, bin);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     for (const char* line : {"UWI: W1", "Start: 3280 FT", "Stop: 3290 FT", "Step: 5 FT", "Null: -999.25",
                              "No problems found.", "Curves: GR"})

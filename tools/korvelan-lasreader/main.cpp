@@ -120,8 +120,7 @@ int Unattended(const kv::sibling::Invocation& inv, kv::sibling::Identity identit
     // A program showing the well's log redraws it now; without one running
     // (or serving its refresh topic) the user is told once.
     QString why;
-    if (!kv::requestService(QString::fromLatin1(kv::kProgramServiceName), QStringLiteral("REFRESH"),
-                            QStringLiteral("WELL ") + result.uwi, &why))
+    if (!CLasReaderDlg::AskProgramToRedraw(result.uwi, &why))
         kv::sibling::say(kProgram, QStringLiteral("No open log was told to redraw (%1); an open log shows the "
                                                   "import after View > Refresh Data.")
                                        .arg(why));
