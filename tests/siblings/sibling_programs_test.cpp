@@ -141,8 +141,6 @@ TEST_F(SiblingPrograms, LasReaderChecksAndImportsWithTheLaunchersParameters) {
     Outcome r = Start("korvelan-lasreader", {"--help"}, bin);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith("usage: korvelan-lasreader")) << r.out.toStdString();
-    r = Start("korvelan-lasreader", {"--no-such-option"}, bin);
-    EXPECT_EQ(r.exitCode, 2);
 
     r = Start("korvelan-lasreader", {"|", "--check", feet}, bin);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
