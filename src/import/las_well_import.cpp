@@ -349,10 +349,10 @@ QStringList CLasWellImport::SectionsLeftOut(bool cores) const {
         return out;
     struct Kind {
         const Clas3DataSection* cat;
-        const char* why;
+        const char* why; // null: its data is stored, only its rejected blocks are named
     };
     const Kind kinds[] = {
-        {cores ? nullptr : m_pReader->GetCores(), "core data was not chosen"},
+        {m_pReader->GetCores(), cores ? nullptr : "core data was not chosen"},
         {m_pReader->GetTops(), "formation tops are entered in the Formations layer"},
         {m_pReader->GetInclinometry(), "survey stations are imported with Import > Surveys"},
         {m_pReader->GetTest(), "tests are entered in the well's test forms"},
@@ -363,7 +363,7 @@ QStringList CLasWellImport::SectionsLeftOut(bool cores) const {
         if (!kind.cat)
             continue;
         for (const Clas3DataSet& set : kind.cat->m_dataSets) {
-            if (set.RowCount() == 0)
+            if (set.RowCount() == 0 || !kind.why)
                 continue;
             QString name = set.m_columns.empty() ? kind.cat->GetKindName() : set.m_columns.front().m_dataSection;
             QString why = QString::fromLatin1(kind.why);

@@ -546,6 +546,15 @@ TEST_F(SiblingPrograms, DatabaseManagerRepairsADamagedIndexAndKeepsACopy) {
     EXPECT_TRUE(again.out.contains("Check: no damage found.")) << again.out.toStdString();
 }
 
+// A data source that is not set up: said in words a user can act on.
+TEST_F(SiblingPrograms, AnUnknownDataSourceIsNamedAsSuch) {
+    const Outcome r = Start("korvelan-dbmanager", {"--check", "--dsn", "KVNOSUCHSOURCE", "--user", "korvelan"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("Could not connect to KVNOSUCHSOURCE: no data source of that name is set up in the "
+                               "ODBC settings (odbc.ini)"))
+        << r.err.toStdString();
+}
+
 // On PostgreSQL the manager vacuums and analyses the tables of its schema.
 TEST_F(SiblingPrograms, DatabaseManagerVacuumsAndAnalysesPostgres) {
     if (!tdb.isPostgres())
