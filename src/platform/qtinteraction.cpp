@@ -1,5 +1,7 @@
 #include "platform/qtinteraction.h"
 
+#include "platform/dialogunits.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -8,6 +10,7 @@
 #include <QStandardPaths>
 #include <QFontDialog>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QPushButton>
 #include <QStatusBar>
 
@@ -166,6 +169,10 @@ int QtInteraction::messageBox(const QString& text, const QString& caption, unsig
                                    .arg(lines.size() - kBoxHeadLines)
                          : text);
     box.setIcon(layout.icon);
+    // A short text would leave the box too narrow for its caption.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(titleBarWidth(caption), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     for (QMessageBox::StandardButton b : layout.buttons)
         box.addButton(b);
     if (longText) {

@@ -125,7 +125,7 @@ private:
     bool ConfirmTextUnchanged(const CRTFAnnoData& row, const QString& mine);
     class CMainFrame* Frame() const;
     QString BarComboText(int id) const; // the combo's chosen text, empty when none
-    bool Commit(CRTFAnnoData* oldRow, CRTFAnnoData* newRow, const QString& label);
+    bool Commit(CRTFAnnoData* oldRow, CRTFAnnoData* newRow, const QString& label, bool noUndo = false);
     void OpenEditor(CRTFAnnoData& row, const QRect& rect, bool loadText);
     void LoadWholeGroup();
     void SchedulePendingWrites();
