@@ -87,6 +87,7 @@ private:
     // After Save > "Start New Record" of a core: the new record starts at
     // Auto Next; nothing else of the blank record is read or checked.
     void StartAtAutoNext();
+    void FocusAndSelect(int id);
     bool m_bSavedAny = false;
     bool m_bJustSaved = false;
     kv::descriptions::Description m_savedRow;
