@@ -88,6 +88,19 @@ CColumnImportResult CAgsImport::Import(CDynaDatabase& db, kv::ProgressSink* prog
                 return false;
             }
             const QString uwi = w.Field(1), name = w.Field(2);
+            // The well's log takes the well's name, and log names are unique in
+            // the database: a log of that name kept for another well stays.
+            const auto owner = db.selectTexts(QStringLiteral("SELECT PRIMARY_UWI FROM KV_PROJECT WHERE ID = ? AND "
+                                                             "(PRIMARY_UWI IS NULL OR PRIMARY_UWI <> ?)"),
+                                              {name, uwi});
+            if (!owner.empty()) {
+                result.Skip(w.line, QStringLiteral("Error on well %1 - the log \"%1\" belongs to %2 in this database; "
+                                                   "the well was not imported")
+                                        .arg(name, owner.front().value(0).isEmpty()
+                                                       ? QStringLiteral("no well")
+                                                       : QStringLiteral("the well ") + owner.front().value(0)));
+                continue;
+            }
             db.execute(QStringLiteral("DELETE FROM KV_WELL WHERE UWI = ?"), {uwi});
             if (jet)
                 db.execute(QStringLiteral("DELETE FROM KV_WELL_2 WHERE UWI = ?"), {uwi});

@@ -604,7 +604,17 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
                     break;
                 if (span.found && base > span.recoveredBase) {
                     const double kept = (span.recoveredBase - depth) / (base - depth);
-                    r.bottom = r.top + int(std::lround((r.bottom - r.top) * kept));
+                    // The depth runs down the picture at 0, up it at 180,
+                    // along its width from the left at 90 and from the right at 270.
+                    auto part = [kept](std::int32_t from, std::int32_t to) {
+                        return std::int32_t(std::lround((to - from) * kept));
+                    };
+                    switch (orientation.trimmed().toInt()) {
+                    case 90: r.right = r.left + part(r.left, r.right); break;
+                    case 180: r.top = r.bottom - part(r.top, r.bottom); break;
+                    case 270: r.left = r.right - part(r.left, r.right); break;
+                    default: r.bottom = r.top + part(r.top, r.bottom); break;
+                    }
                     base = span.recoveredBase;
                 }
                 ++laid;

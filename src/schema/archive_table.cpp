@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QMap>
+#include <QSet>
 
 #include <optional>
 
@@ -668,9 +669,15 @@ bool RowValues(const TableLayout& l, const DecodedRow& row, std::vector<kv::DbVa
     return true;
 }
 
+// A bed as the lithology tables name it: well, lithology log, top and base.
+QString BedKey(const QVariant& uwi, const QVariant& log, const QVariant& top, const QVariant& base) {
+    return uwi.toString() + QChar(0x1f) + log.toString() + QChar(0x1f) + QString::number(top.toDouble(), 'f', 4) +
+           QChar(0x1f) + QString::number(base.toDouble(), 'f', 4);
+}
+
 void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, const BlockWork& work,
                 const ImportOptions& o, const QString& dialect, const QString& home, ImportTableReport& report,
-                qsizetype& done, qsizetype total) {
+                qsizetype& done, qsizetype total, QSet<QString>& leftOutBeds, QStringList& warnings) {
     const TableLayout& l = *b.layout;
     std::unique_ptr<CExtRecordset> rs = l.entry->create(&db);
     auto* set = dynamic_cast<CDescribedSet*>(rs.get());
@@ -733,11 +740,20 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
     // UPDATE: per row value the rows this block wrote and the stored equal
     // rows it has matched.
     QHash<QString, int> writtenRows, claimedRows;
-    // UPDATE: the columns of the table's declared primary (else unique) key.
+    // UPDATE: the columns that name one record: the table's record key, else
+    // its declared primary (else unique) key.
     std::vector<int> keyColumns;
-    if (update && !renumbered) {
-        const kv::TableDesc desc = set->DescribeTable();
-        for (const QString& k : desc.primaryKey.isEmpty() ? desc.uniqueKey : desc.primaryKey) {
+    const bool recordKeyed = !l.def.recordKey.empty();
+    if (update && (!renumbered || recordKeyed)) {
+        QStringList names;
+        if (recordKeyed) {
+            for (const char* k : l.def.recordKey)
+                names << QString::fromLatin1(k);
+        } else {
+            const kv::TableDesc desc = set->DescribeTable();
+            names = desc.primaryKey.isEmpty() ? desc.uniqueKey : desc.primaryKey;
+        }
+        for (const QString& k : names) {
             const int c = l.columnIndex(k);
             if (c < 0) {
                 keyColumns.clear();
@@ -746,6 +762,18 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
             keyColumns.push_back(c);
         }
     }
+    // UPDATE: the keys this block has written; a key the file gives twice
+    // names no one record.
+    QSet<QString> keysWritten;
+    // The bed of a lithology row: a file bed left out leaves its rows out too.
+    const bool isInterval = l.table.compare(QLatin1String("KV_LITH_INTERVAL"), Qt::CaseInsensitive) == 0;
+    // (an interbed names its log by ID).
+    const bool isInterbed = l.table.compare(QLatin1String("KV_LITH_INTERBEDS"), Qt::CaseInsensitive) == 0;
+    const int bedUwi = l.columnIndex(QStringLiteral("UWI")),
+              bedLog = l.columnIndex(isInterbed ? QStringLiteral("ID") : QStringLiteral("LITH_LOG_ID")),
+              bedTop = l.columnIndex(QStringLiteral("TOP_DEPTH")), bedBase = l.columnIndex(QStringLiteral("BASE_DEPTH"));
+    const bool bedRows = bedUwi >= 0 && bedLog >= 0 && bedTop >= 0 && bedBase >= 0;
+    int leftOut = 0;
     const int linkPath = l.columnIndex(QStringLiteral("LINK_PATH"));
 
     // Rows are decoded here, one at a time, as they are stored.
@@ -807,14 +835,69 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
         }
 
         bool stored = false;
-        if (update && !renumbered) {
+        QString bed;
+        if (update && bedRows) {
+            QString err;
+            bed = BedKey(ToVariant(ValueOf(*set, l, bedUwi, &err)), ToVariant(ValueOf(*set, l, bedLog, &err)),
+                         ToVariant(ValueOf(*set, l, bedTop, &err)), ToVariant(ValueOf(*set, l, bedBase, &err)));
+            if (!err.isEmpty())
+                rowError(err);
+            if (!isInterval && leftOutBeds.contains(bed)) {
+                ++leftOut;
+                ++done;
+                continue;
+            }
+        }
+        if (update && isInterval && bedRows) {
+            // A file bed is the stored bed of its depths, or goes where its log
+            // has no bed: one that would overlap stored beds is left out.
+            QString err;
+            const QVariant uwi = ToVariant(ValueOf(*set, l, bedUwi, &err)),
+                           log = ToVariant(ValueOf(*set, l, bedLog, &err)),
+                           top = ToVariant(ValueOf(*set, l, bedTop, &err)),
+                           base = ToVariant(ValueOf(*set, l, bedBase, &err));
+            const QString overlapping = QStringLiteral(" FROM ") + table +
+                                        QStringLiteral(" WHERE UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH < ? AND "
+                                                       "BASE_DEPTH > ?");
+            auto Depth = [](double d, int decimals) { return QString::number(d, 'f', decimals); };
+            flush();
+            const auto same = db.selectTexts(QStringLiteral("SELECT COUNT(*)") + overlapping +
+                                                 QStringLiteral(" AND TOP_DEPTH = ? AND BASE_DEPTH = ?"),
+                                             {uwi, log, base, top, top, base});
+            if (same.empty() || same.front().value(0).toDouble() == 0) {
+                const auto overlapped = db.selectTexts(
+                    QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH") + overlapping + QStringLiteral(" ORDER BY TOP_DEPTH"),
+                    {uwi, log, base, top});
+                if (!overlapped.empty()) {
+                    QStringList beds;
+                    for (const QStringList& r : overlapped)
+                        beds << Depth(r.value(0).toDouble(), 2) + QStringLiteral("-") +
+                                    Depth(r.value(1).toDouble(), 2);
+                    warnings << QStringLiteral("The bed %1-%2 of the lithology log %3 of well %4 was left out: it "
+                                               "would overlap the stored beds %5.")
+                                    .arg(Depth(top.toDouble(), 2), Depth(base.toDouble(), 2),
+                                         log.toString(), uwi.toString(), beds.join(QStringLiteral(", ")));
+                    leftOutBeds.insert(bed);
+                    ++leftOut;
+                    ++done;
+                    continue;
+                }
+            } else {
+                // The file's bed replaces the stored one whole: its rocks (and
+                // with them their descriptions) are the file's.
+                db.execute(QStringLiteral("DELETE FROM ") + kv::sqlName(QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE"), db.engine()) +
+                               QStringLiteral(" WHERE UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?"),
+                           {uwi, log, top, base});
+            }
+        }
+        if (update && (!renumbered || !keyColumns.empty())) {
             flush(); // rows inserted before must be found
             // The archived row's values, and the terms that find a stored row equal to it.
             QString assign, equal;
             QVariantList params, equalParams;
             QString signature;
             for (size_t c = 0; c < l.columns.size(); ++c) {
-                if (row.values[c].state != ValueState::Set)
+                if (row.values[c].state != ValueState::Set || (renumbered && int(c) == idCol))
                     continue;
                 QString err;
                 const QVariant v = ToVariant(ValueOf(*set, l, int(c), &err));
@@ -836,8 +919,9 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
             // unclaimed, so that a series comes through whole, neither
             // overwritten, collapsed nor doubled.
             if (!assign.isEmpty() && !keyColumns.empty()) {
-                QString where;
+                QString where, keyText;
                 QVariantList whereParams;
+                bool named = false; // a key column beside the well has a value
                 for (int c : keyColumns) {
                     if (row.values[size_t(c)].state != ValueState::Set) {
                         where.clear();
@@ -847,14 +931,31 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
                     const QVariant v = ToVariant(ValueOf(*set, l, c, &err));
                     if (!err.isEmpty())
                         rowError(err);
-                    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) {
+                    const QString name = kv::sqlName(l.columns[size_t(c)].name, db.engine());
+                    const bool empty = v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+                    if (empty && !recordKeyed) {
                         where.clear();
                         break;
                     }
-                    where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) +
-                             kv::sqlName(l.columns[size_t(c)].name, db.engine()) + QStringLiteral(" = ?");
-                    whereParams << v;
+                    where += where.isEmpty() ? QString() : QStringLiteral(" AND ");
+                    if (empty) {
+                        where += l.columns[size_t(c)].kind == ColKind::Text
+                                     ? QStringLiteral("(") + name + QStringLiteral(" IS NULL OR ") + name +
+                                           QStringLiteral(" = '')")
+                                     : name + QStringLiteral(" IS NULL");
+                    } else {
+                        where += name + QStringLiteral(" = ?");
+                        whereParams << v;
+                        named = named || l.columns[size_t(c)].name.compare(QLatin1String("UWI"), Qt::CaseInsensitive) != 0;
+                    }
+                    keyText += v.toString() + QChar(0x1f);
                 }
+                if (recordKeyed && !named)
+                    where.clear();
+                if (!where.isEmpty() && keysWritten.contains(keyText))
+                    where.clear();
+                if (!where.isEmpty())
+                    keysWritten.insert(keyText);
                 if (!where.isEmpty()) {
                     const auto count = db.selectTexts(QStringLiteral("SELECT COUNT(*) FROM ") + table +
                                                           QStringLiteral(" WHERE ") + where,
@@ -869,7 +970,7 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
                     }
                 }
             }
-            if (!stored && !equal.isEmpty()) {
+            if (!stored && !equal.isEmpty() && !renumbered) {
                 const auto count = db.selectTexts(QStringLiteral("SELECT COUNT(*) FROM ") + table +
                                                   QStringLiteral(" WHERE ") + equal,
                                                   equalParams);
@@ -929,6 +1030,11 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
             throw RowError{QStringLiteral("The import was cancelled; nothing was changed.")};
     }
     flush();
+    if (leftOut > 0) {
+        report.passedOver += leftOut;
+        report.passedOverWhy = isInterval ? QStringLiteral("they would overlap stored beds")
+                                          : QStringLiteral("their bed was left out");
+    }
     status(QStringLiteral("Loaded successfully."));
 }
 
@@ -1200,6 +1306,7 @@ bool ArchiveImport::apply() {
     };
     qsizetype done = 0;
     size_t current = 0;
+    QSet<QString> leftOutBeds; // file beds not stored, by well, log and depths
     try {
         for (current = 0; current < st.blocks.size(); ++current) {
             const DecodedBlock& b = st.blocks[current];
@@ -1210,7 +1317,8 @@ bool ArchiveImport::apply() {
                 continue;
             }
             r.cutValues += b.cutValues;
-            ApplyBlock(st.db, st.bytes, b, st.work[current], st.options, st.dialect, st.home, r, done, st.total);
+            ApplyBlock(st.db, st.bytes, b, st.work[current], st.options, st.dialect, st.home, r, done, st.total,
+                       leftOutBeds, result.warnings);
         }
     } catch (const RowError& e) {
         result.error = e.text;

@@ -8,7 +8,7 @@ const TableDef<CCoreAnalysisGroupSet>& CCoreAnalysisGroupSet::Def() {
                     Num("RUBBLECLR", &C::m_RUBBLECLR), Num("PRESERVEDCLR", &C::m_PRESERVEDCLR),
                     Num("LOSTCORECLR", &C::m_LOSTCORECLR)},
         .key = {.guard = "UWI", .terms = {{"UWI = ", "UWI"}, {" AND ID = ", "ID"}}},
-        .archive = {.gates = {{"CORECLR", "2015.0.0.1"}}},
+        .archive = {.gates = {{"CORECLR", "2015.0.0.1"}}, .recordKey = {"UWI", "ID"}},
     };
     return def;
 }
@@ -25,7 +25,7 @@ const TableDef<CCoreAnalysisSet>& CCoreAnalysisSet::Def() {
                     Text("TXT2", &C::m_TXT2)},
         .key = {.guard = "UWI",
                 .terms = {{"UWI = ", "UWI"}, {" AND GROUP_ID = ", "GROUP_ID"}, {" AND ID = ", "ID"}}},
-        .archive = {.gates = {{"ORG_TOP_DEPTH", "2015.0.0.1"}}},
+        .archive = {.gates = {{"ORG_TOP_DEPTH", "2015.0.0.1"}}, .recordKey = {"UWI", "GROUP_ID", "ID"}},
     };
     return def;
 }
@@ -48,6 +48,7 @@ const TableDef<CCoreAnalysisSectionsSet>& CCoreAnalysisSectionsSet::Def() {
                           {" AND GROUP_ID = ", "GROUP_ID"},
                           {" AND CORE_ANALYSIS_ID = ", "CORE_ANALYSIS_ID"},
                           {" AND GRAPHIC_FILE =", "GRAPHIC_FILE"}}},
+        .archive = {.recordKey = {"UWI", "GROUP_ID", "CORE_ANALYSIS_ID", "GRAPHIC_FILE"}},
     };
     return def;
 }

@@ -175,7 +175,7 @@ const TableDef<CSideWallCoreRunSet>& CSideWallCoreRunSet::Def() {
         // The run date does not travel in the archive.
         .archive = {.order = {"UWI", "RUN_NO", "TOP_DEPTH", "BASE_DEPTH", "GEOLOGIST", "SERVICE_COMPANY",
                               "TOOL_TYPE", "CORES_REQUESTED", "CORES_OBTAINED", "CORES_LOST", "DISPLAY"},
-                    .gates = {{"UWI", "5.1.1"}}},
+                    .gates = {{"UWI", "5.1.1"}}, .recordKey = {"UWI", "RUN_NO"}},
     };
     return def;
 }

@@ -16,7 +16,7 @@ const TableDef<CCurveAnalysisSet>& CCurveAnalysisSet::Def() {
                     Text("AREA_FILL_ROCK_MODIFIER", &C::m_AREA_FILL_ROCK_MODIFIER),
                     Text("AREA_FILL_ROCK_COLOR", &C::m_AREA_FILL_ROCK_COLOR)},
         .key = {.guard = "ID", .terms = {{"UWI = ", "UWI"}, {" AND ID = ", "ID"}}},
-        .archive = {.gates = {{"UWI", "3.3"}}},
+        .archive = {.gates = {{"UWI", "3.3"}}, .recordKey = {"UWI", "ID"}},
     };
     return def;
 }

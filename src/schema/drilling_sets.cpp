@@ -145,7 +145,7 @@ const TableDef<CFormationSet>& CFormationSet::Def() {
                               {"TVD_THICKNESS", "10.0.0.14"},
                               {"DISPLAY", "2016.0.0.0", "0"},
                               {"CLR", "2016.0.0.0"}},
-                    .recordByName = true},
+                    .recordByName = true, .recordKey = {"UWI", "FORMATION_GROUP", "FORMATION", "MEMBER"}},
     };
     return def;
 }
@@ -272,7 +272,7 @@ const TableDef<CBitRecordSet>& CBitRecordSet::Def() {
                     .gates = {{"SEQ_NO", "1.92", "0"},
                               {"NOZZLE1_NUM", "9.0.0.0", "1"},
                               {"POSX_IN", "10.0.0.0"},
-                              {"PUMP1_INT_LINER_SIZE", "2015.0.0.0"}}},
+                              {"PUMP1_INT_LINER_SIZE", "2015.0.0.0"}}, .recordKey = {"UWI", "BIT_NO"}},
     };
     return def;
 }
@@ -306,7 +306,7 @@ const TableDef<CCasingStringSet>& CCasingStringSet::Def() {
         .archive = {.gates = {{"DISPLAY_DEPTH", "10.0.0.9"},
                               {"SHOW_TEXT", "10.0.0.9", nullptr, true},
                               {"VIEW_SCALE", "12.0.0.0", "100"}},
-                    .clampDates = {"CASING_DATE", "PLUG_DOWN_DATE"}},
+                    .clampDates = {"CASING_DATE", "PLUG_DOWN_DATE"}, .recordKey = {"UWI", "ID"}},
     };
     return def;
 }
@@ -328,7 +328,7 @@ const TableDef<CAbandonmentPlugSet>& CAbandonmentPlugSet::Def() {
                     Date("PLUG_FELT_DATE", &C::m_PLUG_FELT_DATE),
                     Text("REMARK", &C::m_REMARK, 40000)},
         .key = {.guard = "ID", .terms = {{"UWI = ", "UWI"}, {" AND ID = ", "ID"}}},
-        .archive = {.clampDates = {"PLUG_DOWN_DATE", "PLUG_FELT_DATE"}},
+        .archive = {.clampDates = {"PLUG_DOWN_DATE", "PLUG_FELT_DATE"}, .recordKey = {"UWI", "ID"}},
     };
     return def;
 }
@@ -342,7 +342,7 @@ const TableDef<CDrillingScheduleSet>& CDrillingScheduleSet::Def() {
                     Text("DISPLAY_FORMAT", &C::m_DISPLAY_FORMAT)},
         .key = {.guard = "TOP_DEPTH",
                 .terms = {{"UWI = ", "UWI"}, {" AND TOP_DEPTH = ", "TOP_DEPTH"}}},
-        .archive = {.clampDates = {"DRILLING_DATE"}},
+        .archive = {.clampDates = {"DRILLING_DATE"}, .recordKey = {"UWI", "TOP_DEPTH"}},
     };
     return def;
 }
@@ -360,7 +360,7 @@ const TableDef<CWorkScheduleSet>& CWorkScheduleSet::Def() {
                 .terms = {{"UWI = ", "UWI"},
                           {" AND OBJ_TYPE = ", "OBJ_TYPE"},
                           {" AND TOP_DEPTH = ", "TOP_DEPTH"}}},
-        .archive = {.clampDates = {"START_DATE", "END_DATE"}},
+        .archive = {.clampDates = {"START_DATE", "END_DATE"}, .recordKey = {"UWI", "OBJ_TYPE", "TOP_DEPTH"}},
     };
     return def;
 }

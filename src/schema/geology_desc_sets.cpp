@@ -20,7 +20,7 @@ const TableDef<CGeologyDescTextSet>& CGeologyDescTextSet::Def() {
                           {" AND TOP_DEPTH = ", "TOP_DEPTH"},
                           {"  AND BASE_DEPTH = ", "BASE_DEPTH"},
                           {" AND HEADING = ", "HEADING"}}},
-        .archive = {.gates = {{"PL_ROCK_TYPE", "3.1"}}, .recordByName = true},
+        .archive = {.gates = {{"PL_ROCK_TYPE", "3.1"}}, .recordByName = true, .recordKey = {"UWI", "TOP_DEPTH", "BASE_DEPTH", "HEADING"}},
     };
     return def;
 }

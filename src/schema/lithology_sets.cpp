@@ -77,7 +77,7 @@ const TableDef<CLithLogSet>& CLithLogSet::Def() {
                     Num("TOP_DEPTH", &C::m_TOP_DEPTH, 2), Num("BASE_DEPTH", &C::m_BASE_DEPTH, 2),
                     Date("LOGGED_DATE", &C::m_LOGGED_DATE)},
         .key = {.guard = "ID", .terms = {{"UWI = ", "UWI"}, {" AND ID = ", "ID"}}},
-        .archive = {.clampDates = {"LOGGED_DATE"}},
+        .archive = {.clampDates = {"LOGGED_DATE"}, .recordKey = {"UWI", "ID"}},
     };
     return def;
 }
@@ -158,7 +158,7 @@ const TableDef<CLithInterbedSet>& CLithInterbedSet::Def() {
                           {" AND TOP_DEPTH = ", "TOP_DEPTH"},
                           {" AND BASE_DEPTH = ", "BASE_DEPTH"}}},
         // Nothing is read from archives older than 7.0.
-        .archive = {.gates = {{"UWI", "7.0"}}},
+        .archive = {.gates = {{"UWI", "7.0"}}, .recordKey = {"UWI", "ID", "TOP_DEPTH", "BASE_DEPTH"}},
     };
     return def;
 }

@@ -9,6 +9,7 @@ const TableDef<CPercentSet>& CPercentSet::Def() {
                     Num("PCTVAL", &C::m_PCTVAL)},
         // Selects every interval of the percent layer, not one row.
         .key = {.guard = "ID", .terms = {{"UWI = ", "UWI"}, {" AND ID = ", "ID"}}},
+        .archive = {.recordKey = {"UWI", "ID"}},
     };
     return def;
 }
@@ -35,7 +36,7 @@ const TableDef<CDetLithologyGroupSet>& CDetLithologyGroupSet::Def() {
         .columns = {Text("UWI", &C::m_UWI), Text("GROUP_ID", &C::m_GROUP_ID)},
         .key = {.guard = "GROUP_ID",
                 .terms = {{"UWI = ", "UWI"}, {" AND GROUP_ID = ", "GROUP_ID"}}},
-        .archive = {.recordByName = true},
+        .archive = {.recordByName = true, .recordKey = {"UWI", "GROUP_ID"}},
     };
     return def;
 }
@@ -72,7 +73,7 @@ const TableDef<CDetLithScaleSet>& CDetLithScaleSet::Def() {
                           {" AND GROUP_ID = ", "GROUP_ID"},
                           {" AND TOP_DEPTH = ", "TOP_DEPTH"},
                           {"  AND BASE_DEPTH = ", "BASE_DEPTH"}}},
-        .archive = {.recordByName = true},
+        .archive = {.recordByName = true, .recordKey = {"UWI", "GROUP_ID", "TOP_DEPTH", "BASE_DEPTH"}},
     };
     return def;
 }

@@ -18,7 +18,7 @@ const TableDef<CMorningReportSet>& CMorningReportSet::Def() {
                     Num("TVD_MORNING_DEPTH", &C::m_TVD_MORNING_DEPTH, 2)},
         .archive = {.gates = {{"ACCUML_COST", "3.2"}, {"TVD_MORNING_DEPTH", "6.0.0.0"}},
                     .clampDates = {"REPORT_DATE"},
-                    .recordByName = true},
+                    .recordByName = true, .recordKey = {"UWI", "REPORT_DATE"}},
     };
     return def;
 }
@@ -61,6 +61,7 @@ const TableDef<CMudTypeSet>& CMudTypeSet::Def() {
                     Num("BASE_DEPTH", &C::m_BASE_DEPTH), Text("NAME", &C::m_NAME)},
         .key = {.guard = "TOP_DEPTH",
                 .terms = {{"UWI = ", "UWI"}, {" AND TOP_DEPTH = ", "TOP_DEPTH"}}},
+        .archive = {.recordKey = {"UWI", "TOP_DEPTH"}},
     };
     return def;
 }

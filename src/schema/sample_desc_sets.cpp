@@ -130,7 +130,7 @@ const TableDef<CSampleDataSet>& CSampleDataSet::Def() {
                           {" AND ROCK_TYPE = ", "ROCK_TYPE"},
                           {" AND CATEGORY = ", "CATEGORY"},
                           {" AND OBJ_TYPE = ", "OBJ_TYPE"}}},
-        .archive = {.recordByName = true},
+        .archive = {.recordByName = true, .recordKey = {"UWI", "TOP_DEPTH", "BASE_DEPTH", "ROCK_TYPE", "CATEGORY", "OBJ_TYPE"}},
     };
     return def;
 }

@@ -49,7 +49,7 @@ const TableDef<CDirSurveySet>& CDirSurveySet::Def() {
         .archive = {.gates = {{"KICKOFF_INC", "3.2"},
                               {"USER_CALC", "3.2.5"},
                               {"PROGNOSIS", "12.0.0.0", "N"}},
-                    .clampDates = {"SURVEY_DATE"}},
+                    .clampDates = {"SURVEY_DATE"}, .recordKey = {"UWI", "ID"}},
     };
     return def;
 }
@@ -81,7 +81,7 @@ const TableDef<CDirSurveyPointSet>& CDirSurveyPointSet::Def() {
                 .terms = {{"UWI = ", "UWI"},
                           {" AND DIR_SURVEY_ID = ", "DIR_SURVEY_ID"},
                           {" AND MEASURED_DEPTH = ", "MEASURED_DEPTH"}}},
-        .archive = {.gates = {{"MISRUN", "3.2"}, {"POSX", "10.0.0.2"}}, .recordByName = true},
+        .archive = {.gates = {{"MISRUN", "3.2"}, {"POSX", "10.0.0.2"}}, .recordByName = true, .recordKey = {"UWI", "DIR_SURVEY_ID", "MEASURED_DEPTH"}},
     };
     return def;
 }

@@ -170,6 +170,11 @@ struct ArchiveDef {
     std::vector<ArchiveGate> gates;  // ascending versions
     std::vector<const char*> clampDates; // timestamps repaired after loading (null when repaired)
     bool recordByName = false;       // after loading, also kept by column name
+    // The columns that name one record of the table (its key filter's, where
+    // that filter names one record rather than a series): an UPDATE import
+    // changes the stored record of that key in place. Empty: the primary,
+    // else unique key. Empty texts match empty or NULL.
+    std::vector<const char*> recordKey;
 };
 
 template <class T>

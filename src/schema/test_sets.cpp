@@ -38,7 +38,7 @@ const TableDef<CWellTestSet>& CWellTestSet::Def() {
                           {" AND RUN_NO = ", "RUN_NO"},
                           {" AND TEST_NO = ", "TEST_NO"},
                           {" AND TEST_TYPE = ", "TEST_TYPE"}}},
-        .archive = {.clampDates = {"TEST_DATE"}},
+        .archive = {.clampDates = {"TEST_DATE"}, .recordKey = {"UWI", "RUN_NO", "TEST_NO", "TEST_TYPE"}},
     };
     return def;
 }
@@ -64,6 +64,7 @@ const TableDef<CWellTestPeriodSet>& CWellTestPeriodSet::Def() {
                           {" AND TEST_NO = ", "TEST_NO"},
                           {" AND TEST_TYPE = ", "TEST_TYPE"},
                           {" AND PERIOD_OBS_NO = ", "PERIOD_OBS_NO"}}},
+        .archive = {.recordKey = {"UWI", "RUN_NO", "TEST_NO", "TEST_TYPE", "PERIOD_OBS_NO"}},
     };
     return def;
 }
@@ -97,7 +98,7 @@ const TableDef<CWirelineLoggingSet>& CWirelineLoggingSet::Def() {
                     Text("MECH_ASSIST_IND", &C::m_MECH_ASSIST_IND),
                     Text("REMARK", &C::m_REMARK, 40000)},
         .key = {.guard = "JOB_ID", .terms = {{"UWI = ", "UWI"}, {" AND JOB_ID = ", "JOB_ID"}}},
-        .archive = {.gates = {{"REMARK", "1.92"}}, .clampDates = {"LOGGING_DATE"}},
+        .archive = {.gates = {{"REMARK", "1.92"}}, .clampDates = {"LOGGING_DATE"}, .recordKey = {"UWI", "JOB_ID"}},
     };
     return def;
 }
@@ -136,7 +137,7 @@ const TableDef<CWirelineTripSet>& CWirelineTripSet::Def() {
                 .terms = {{"UWI = ", "UWI"},
                           {" AND JOB_ID = ", "JOB_ID"},
                           {" AND RUN_NO = ", "RUN_NO"}}},
-        .archive = {.clampDates = {"ON_BOTTOM_DATE", "TRIP_DATE"}},
+        .archive = {.clampDates = {"ON_BOTTOM_DATE", "TRIP_DATE"}, .recordKey = {"UWI", "JOB_ID", "RUN_NO"}},
     };
     return def;
 }
@@ -172,7 +173,7 @@ const TableDef<CMdtRunSet>& CMdtRunSet::Def() {
                     Text("SERVICE_REP", &C::m_SERVICE_REP), Text("COMMENT", &C::m_COMMENT, 40000),
                     Text("DISPLAY", &C::m_DISPLAY)},
         .key = {.guard = "UWI", .terms = {{"UWI = ", "UWI"}, {" AND RUN_NO = ", "RUN_NO"}}},
-        .archive = {.gates = {{"UWI", "9.0.0.5", nullptr, true}}},
+        .archive = {.gates = {{"UWI", "9.0.0.5", nullptr, true}}, .recordKey = {"UWI", "RUN_NO"}},
     };
     return def;
 }

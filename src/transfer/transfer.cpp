@@ -150,6 +150,51 @@ void AddRows(std::vector<TableRows>& tables, const QString& table, int rows) {
     tables.push_back({table, rows});
 }
 
+// A well as the user knows it: "W1 (Team Well)".
+QString WellText(CDynaDatabase& db, const QString& uwi) {
+    const auto rows = db.selectTexts(QStringLiteral("SELECT WELL_NAME FROM ") + Name(db, "KV_WELL") +
+                                         QStringLiteral(" WHERE UWI = ?"),
+                                     {uwi});
+    const QString name = rows.empty() ? QString() : rows.front().value(0);
+    return name.isEmpty() || name == uwi ? uwi : uwi + QStringLiteral(" (") + name + QLatin1Char(')');
+}
+
+// The first log of the file whose name is a stored log of another well, in
+// words naming both wells; empty when there is none. A section of no well
+// carries the logs of no well: a stored log of a well is another's.
+QString ForeignLogError(CDynaDatabase& db, const ExpFile& file) {
+    const QString projects = Name(db, "KV_PROJECT");
+    for (const ExpSection& s : file.sections) {
+        for (const QString& log : s.logs) {
+            const auto rows =
+                s.uwi.isEmpty()
+                    ? db.selectTexts(QStringLiteral("SELECT P.PRIMARY_UWI FROM ") + projects +
+                                         QStringLiteral(" P WHERE P.ID = ? AND EXISTS (SELECT 1 FROM ") +
+                                         Name(db, "KV_WELL") + QStringLiteral(" W WHERE W.UWI = P.PRIMARY_UWI)"),
+                                     {log})
+                    : db.selectTexts(QStringLiteral("SELECT PRIMARY_UWI FROM ") + projects +
+                                         QStringLiteral(" WHERE ID = ? AND (PRIMARY_UWI IS NULL OR PRIMARY_UWI <> ?)"),
+                                     {log, s.uwi});
+            if (rows.empty())
+                continue;
+            const QString owner = rows.front().value(0);
+            const QString stored = owner.isEmpty() ? QStringLiteral("a log of no well")
+                                                   : QStringLiteral("a log of the well ") + WellText(db, owner);
+            const QString incoming =
+                s.uwi.isEmpty() ? QStringLiteral("the log format \"%1\"").arg(log)
+                                : QStringLiteral("the log \"%1\" of the well %2")
+                                      .arg(log, s.wellName.isEmpty() || s.wellName == s.uwi
+                                                    ? s.uwi
+                                                    : s.uwi + QStringLiteral(" (") + s.wellName + QLatin1Char(')'));
+            return QStringLiteral("The file cannot be imported: it holds %1, and \"%2\" is %3 in this database. "
+                                  "Log names are unique in a database: rename one of the two logs (Edit > Log...), "
+                                  "then import again.")
+                .arg(incoming, log, stored);
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 std::vector<WellEntry> ListWells(CDynaDatabase& db) {
@@ -368,6 +413,21 @@ ImportReport ImportBytes(CDynaDatabase& db, QByteArrayView bytes, const ImportRe
             report.error = e.text() + QStringLiteral(" Nothing was changed.");
             return report;
         }
+    }
+    // Log names are unique only within one database: a file log named like a
+    // stored log of another well would replace that log and its layout, or
+    // hand it to the file's well. Renaming it here would also have to move
+    // every row that names the log (annotation groups, links, fills), so the
+    // file is refused and the user renames one log through the program.
+    try {
+        const QString error = ForeignLogError(db, file);
+        if (!error.isEmpty()) {
+            report.error = error + QStringLiteral(" Nothing was changed.");
+            return report;
+        }
+    } catch (const kv::DbError& e) {
+        report.error = e.text() + QStringLiteral(" Nothing was changed.");
+        return report;
     }
     RangeSink sink(progress);
     std::vector<std::unique_ptr<ArchiveImport>> imports;

@@ -147,11 +147,31 @@ TEST_F(AgsImport, BadLinesAreListedAndTheOtherWellsImported) {
     db().execute("DELETE FROM KV_LOG_LAYER WHERE PRJ_ID <> 'AGS TEMPLATE'");
     db().execute("DELETE FROM KV_LOG_CONFIGURATION WHERE PRJ_ID <> 'AGS TEMPLATE'");
     ASSERT_EQ(Snapshot(), before);
-    db().execute("CREATE UNIQUE INDEX KV_AGS_TEST_IDX ON KV_WELL (WELL_NAME)");
-    r = Run(Line({{1, "1"}, {2, "A"}}) + Line({{1, "2"}, {2, "B"}}) + Line({{1, "3"}, {2, "B"}}));
+    db().execute("CREATE UNIQUE INDEX KV_AGS_TEST_IDX ON KV_WELL (OPERATOR)");
+    r = Run(Line({{1, "1"}, {2, "A"}, {3, "X"}}) + Line({{1, "2"}, {2, "B"}}) + Line({{1, "3"}, {2, "C"}, {3, "X"}}));
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.message.isEmpty());
     EXPECT_EQ(Snapshot(), before);
+}
+
+// A database whose other well already has a log named like a listed well (log
+// names are unique in a database): that well is left out and said so, the
+// other well's log keeps its layout and its well; the rest are imported.
+TEST_F(AgsImport, ALogOfAnotherWellNamedLikeAListedWellStaysItsWells) {
+    Template();
+    db().execute("INSERT INTO KV_WELL (UWI, WELL_NAME) VALUES ('9', 'Other')");
+    db().execute("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI) VALUES ('Main', '9')");
+    db().execute("INSERT INTO KV_LOG_TRACK (PRJ_ID, LOG_CONFIG_ID, ID, SEQ_NO, WIDTH) VALUES ('Main', 'Own', 'X', 1, 3)");
+    const CColumnImportResult r = Run(Line({{1, "1"}, {2, "Main"}}) + Line({{1, "2"}, {2, "B"}}));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.rowsWritten, 1);
+    EXPECT_EQ(r.message, "1 well(s) imported.\n1 line(s) of the file were left out or taken in part:\n"
+                         "Line 1: Error on well Main - the log \"Main\" belongs to the well 9 in this database; the "
+                         "well was not imported");
+    EXPECT_EQ(Rows("SELECT ID, PRIMARY_UWI FROM KV_PROJECT WHERE ID IN ('Main', 'B') ORDER BY ID"),
+              (QStringList{"B|2", "Main|9"}));
+    EXPECT_EQ(Rows("SELECT LOG_CONFIG_ID, ID FROM KV_LOG_TRACK WHERE PRJ_ID = 'Main'"), QStringList{"Own|X"});
+    EXPECT_EQ(Rows("SELECT UWI FROM KV_WELL ORDER BY UWI"), (QStringList{"2", "9"}));
 }
 
 TEST_F(AgsImport, SplitsThirtyThreeFields) {

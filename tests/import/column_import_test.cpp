@@ -428,45 +428,62 @@ TEST_F(ColumnImports, CorePhotosStartAtTheirTopsWithSectionsEndToEnd) {
 }
 
 // Photos of a core whose record says 38.2 of 40 m were recovered: the
-// sleeves end there (the last one's picture cut to match), the rest of the
-// cored interval is lost core, and the import says so; the photo core then
-// tells the recovery the core form does.
+// sleeves end there (the last one's picture cut to match, along the depth the
+// photo's orientation gives), the rest of the cored interval is lost core, and
+// the import says so; the photo core then tells the recovery the core form does.
 TEST_F(ColumnImports, CorePhotosEndWhereTheCoreRecordsRecoveryEnds) {
-    tdb->execute("INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) "
-                 "VALUES ('W1', '2', 5010, 5050, 38.2)");
-    CCoreGraphicProfile four;
-    four.records = {{0, 0, 10, 100}, {0, 100, 10, 200}, {0, 200, 10, 300}, {0, 300, 10, 400}};
-    ASSERT_TRUE(four.StoreFile(dir.filePath("four.cgp")));
-    CCorePhotoImport imp;
-    imp.group = "G1";
-    imp.delimiterCode = 0;
-    const char* map[][2] = {{"Core ID", "Column 1"}, {"Graphic", "Column 2"}, {"Profile", "Column 3"},
-                            {"Top", "Column 4"}, {"Sleeve Length", "Column 5"}};
-    for (auto& m : map)
-        imp.mapping.MapFieldToColumn(m[0], m[1]);
-    // Sleeves of 15 m: the third ends in 5048.2, the fourth lies below it.
-    imp.dataFile = Write(dir, "photos.csv", "C2,c2.jpg,four.cgp,5010,15\nC3,c3.jpg,four.cgp,6000,10\n");
-    const CColumnImportResult r = imp.Import(tdb.db(), "W1");
-    ASSERT_TRUE(r.ok) << r.message.toStdString();
-    EXPECT_TRUE(r.message.contains("Core C2: the sleeves end at 5048.20, where the core record's 38.20 recovered ends; "
-                                   "3 of its 4 sleeves were laid."))
-        << r.message.toStdString();
-    EXPECT_EQ(tdb->selectTexts("SELECT ID, TOP_DEPTH, BASE_DEPTH, RECOVERED FROM KV_CORE_ANALYSIS ORDER BY TOP_DEPTH")
-                  .size(), 2u);
-    const auto cores = tdb->selectTexts("SELECT BASE_DEPTH, RECOVERED FROM KV_CORE_ANALYSIS WHERE ID = 'C2'");
-    ASSERT_EQ(cores.size(), 1u);
-    EXPECT_DOUBLE_EQ(cores[0].value(0).toDouble(), 5050);
-    EXPECT_NEAR(cores[0].value(1).toDouble(), 38.2, 1e-6);
-    const auto sleeves = tdb->selectTexts("SELECT TOP_DEPTH, BASE_DEPTH, PIC_BOTTOM FROM KV_CORE_ANALYSIS_SECTIONS "
-                                          "WHERE CORE_ANALYSIS_ID = 'C2' ORDER BY TOP_DEPTH");
-    ASSERT_EQ(sleeves.size(), 3u);
-    EXPECT_NEAR(sleeves[1].value(1).toDouble(), 5040, 1e-6);
-    EXPECT_DOUBLE_EQ(sleeves[1].value(2).toDouble(), 200);
-    EXPECT_NEAR(sleeves[2].value(0).toDouble(), 5040, 1e-6);
-    EXPECT_NEAR(sleeves[2].value(1).toDouble(), 5048.2, 1e-6);
-    EXPECT_DOUBLE_EQ(sleeves[2].value(2).toDouble(), 255); // 8.2 of its 15 m: 55 of its 100 rows
-    // A core without a record is laid whole.
-    EXPECT_EQ(tdb->selectTexts("SELECT BOX_ID FROM KV_CORE_ANALYSIS_SECTIONS WHERE CORE_ANALYSIS_ID = 'C3'").size(), 4u);
+    struct Cut {
+        const char* orientation;
+        const char* rect; // the last sleeve's picture: 8.2 of its 15 m
+    } const cuts[] = {{"0", "0 200 10 255"}, {"90", "0 200 5 300"}, {"180", "0 245 10 300"}, {"270", "5 200 10 300"}};
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.orientation);
+        tdb->execute("DELETE FROM KV_WELL_CORE");
+        tdb->execute("DELETE FROM KV_CORE_ANALYSIS_SECTIONS");
+        tdb->execute("DELETE FROM KV_CORE_ANALYSIS");
+        tdb->execute("INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) "
+                     "VALUES ('W1', '2', 5010, 5050, 38.2)");
+        CCoreGraphicProfile four;
+        four.records = {{0, 0, 10, 100}, {0, 100, 10, 200}, {0, 200, 10, 300}, {0, 300, 10, 400}};
+        ASSERT_TRUE(four.StoreFile(dir.filePath("four.cgp")));
+        CCorePhotoImport imp;
+        imp.group = "G1";
+        imp.delimiterCode = 0;
+        imp.orientation = cut.orientation;
+        const char* map[][2] = {{"Core ID", "Column 1"}, {"Graphic", "Column 2"}, {"Profile", "Column 3"},
+                                {"Top", "Column 4"}, {"Sleeve Length", "Column 5"}};
+        for (auto& m : map)
+            imp.mapping.MapFieldToColumn(m[0], m[1]);
+        // Sleeves of 15 m: the third ends in 5048.2, the fourth lies below it.
+        imp.dataFile = Write(dir, "photos.csv", "C2,c2.jpg,four.cgp,5010,15\nC3,c3.jpg,four.cgp,6000,10\n");
+        const CColumnImportResult r = imp.Import(tdb.db(), "W1");
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains("Core C2: the sleeves end at 5048.20, where the core record's 38.20 recovered ends; "
+                                       "3 of its 4 sleeves were laid."))
+            << r.message.toStdString();
+        EXPECT_EQ(tdb->selectTexts("SELECT ID, TOP_DEPTH, BASE_DEPTH, RECOVERED FROM KV_CORE_ANALYSIS ORDER BY TOP_DEPTH")
+                      .size(), 2u);
+        const auto cores = tdb->selectTexts("SELECT BASE_DEPTH, RECOVERED FROM KV_CORE_ANALYSIS WHERE ID = 'C2'");
+        ASSERT_EQ(cores.size(), 1u);
+        EXPECT_DOUBLE_EQ(cores[0].value(0).toDouble(), 5050);
+        EXPECT_NEAR(cores[0].value(1).toDouble(), 38.2, 1e-6);
+        const auto sleeves = tdb->selectTexts("SELECT TOP_DEPTH, BASE_DEPTH, PIC_LEFT, PIC_TOP, PIC_RIGHT, PIC_BOTTOM "
+                                              "FROM KV_CORE_ANALYSIS_SECTIONS WHERE CORE_ANALYSIS_ID = 'C2' ORDER BY TOP_DEPTH");
+        ASSERT_EQ(sleeves.size(), 3u);
+        auto rect = [](const QStringList& row) {
+            QStringList out;
+            for (int c = 2; c < 6; ++c)
+                out << QString::number(row.value(c).toDouble());
+            return out.join(' ');
+        };
+        EXPECT_NEAR(sleeves[1].value(1).toDouble(), 5040, 1e-6);
+        EXPECT_EQ(rect(sleeves[1]), "0 100 10 200");
+        EXPECT_NEAR(sleeves[2].value(0).toDouble(), 5040, 1e-6);
+        EXPECT_NEAR(sleeves[2].value(1).toDouble(), 5048.2, 1e-6);
+        EXPECT_EQ(rect(sleeves[2]), cut.rect);
+        // A core without a record is laid whole.
+        EXPECT_EQ(tdb->selectTexts("SELECT BOX_ID FROM KV_CORE_ANALYSIS_SECTIONS WHERE CORE_ANALYSIS_ID = 'C3'").size(), 4u);
+    }
 }
 
 } // namespace

@@ -62,13 +62,13 @@ protected:
     kvtest::ScopedUi ui;
     QString Home() const { return home.path(); }
     // An UPDATE file of well W1 from a source database that `seed` fills.
-    QByteArray UpdateFile(const std::function<void(CDynaDatabase&)>& seed) {
+    QByteArray UpdateFile(const std::function<void(CDynaDatabase&)>& seed, bool insertMode = false) {
         TestDatabase src(Engine::Sqlite);
         kvtest::CreateProgramTables(src);
         seed(src.db());
         QByteArray archive;
         const ExportReport e = BuildExport(
-            src.db(), {.scope = Scope::Well, .uwi = "W1", .insertMode = false, .homeDir = Home()}, nullptr, &archive);
+            src.db(), {.scope = Scope::Well, .uwi = "W1", .insertMode = insertMode, .homeDir = Home()}, nullptr, &archive);
         EXPECT_TRUE(e.ok) << e.error.toStdString();
         return archive;
     }
@@ -207,11 +207,16 @@ TEST_F(WellTransfer, UpdateKeepsTheTargetsOnlyRowOfASeries) {
     EXPECT_EQ(Count(db, "KV_DIP_METER_GROUP"), 2);
 }
 
-// Random rows of the well's series tables on both sides (a fixed seed, values
-// from small sets so that equal rows and shared keys are common), an UPDATE
-// file of the source read into the target: a row of a table with a declared
-// key replaces the target's row of that key; otherwise every target row stays
-// and each file row is there once (an equal stored row stands for it).
+// Random rows of the well's series and one-record tables on both sides (a
+// fixed seed, values from small sets so that equal rows and shared keys are
+// common), the target also holding another well with rows of the same values
+// and, now and then, the file's log name for that other well's log. An UPDATE
+// or INSERT file of the source read into the target: every row of the other
+// well stays; a file naming the other well's log is refused and changes
+// nothing. Otherwise, INSERT: the well's rows are the file's; UPDATE: a row of
+// a table with a key replaces the target's row of that key, every other
+// target row stays and each file row is there once (an equal stored row
+// stands for it).
 TEST_F(WellTransfer, UpdateAddsTheFilesRowsAndChangesNoOtherTargetRow) {
     struct Series {
         const char* table;
@@ -236,12 +241,37 @@ TEST_F(WellTransfer, UpdateAddsTheFilesRowsAndChangesNoOtherTargetRow) {
         {"KV_GENERIC_CATEGORY_GROUP", {"ID"}, [&](std::mt19937& g) {
              return kvtest::Row{{"UWI", "W1"}, {"ID", pick(g, {"Facies", "Cement", "Fossils"})}, {"TYPE", pick(g, {"1", "2"})}};
          }},
+        {"KV_BIT_RECORD", {"BIT_NO"}, [&](std::mt19937& g) {
+             return kvtest::Row{{"UWI", "W1"}, {"BIT_NO", pick(g, {"1", "2", "3"})}, {"MAKE", pick(g, {"Hughes", "Smith"})},
+                                {"DEPTH_OUT", depth(g)}};
+         }},
+        {"KV_WELL_CASING_STRING", {"ID"}, [&](std::mt19937& g) {
+             return kvtest::Row{{"UWI", "W1"}, {"ID", double(std::uniform_int_distribution<int>(1, 3)(g))},
+                                {"HOLE_SIZE", double(std::uniform_int_distribution<int>(8, 9)(g))}};
+         }},
+        {"KV_DIRECTIONAL_SURVEY_POINT", {"DIR_SURVEY_ID", "MEASURED_DEPTH"}, [&](std::mt19937& g) {
+             const double md = depth(g);
+             return kvtest::Row{{"UWI", "W1"}, {"DIR_SURVEY_ID", pick(g, {"S1", "S2"})}, {"MEASURED_DEPTH", md},
+                                {"TV_DEPTH", md - double(std::uniform_int_distribution<int>(0, 1)(g))}};
+         }},
+        {"KV_MDT_RUN", {"RUN_NO"}, [&](std::mt19937& g) {
+             return kvtest::Row{{"UWI", "W1"}, {"RUN_NO", double(std::uniform_int_distribution<int>(1, 3)(g))},
+                                {"GEOLOGIST", pick(g, {"anna", "ben"})}};
+         }},
     };
-    // Rows of one table as the snapshot gives them, W1's only.
-    auto rowsOf = [](CDynaDatabase& db, const QString& table) {
+    // Rows of one table as the snapshot gives them, one well's only.
+    auto rowsOf = [](CDynaDatabase& db, const QString& table, const QString& uwi = QStringLiteral("W1")) {
         return kvtest::SnapshotTables(db, [&](const kv::archive::TableLayout& l) -> std::optional<QString> {
-                   return l.table == table ? std::optional<QString>("UWI = 'W1'") : std::nullopt;
+                   return l.table == table ? std::optional<QString>("UWI = " + kv::sqlQuote(uwi)) : std::nullopt;
                }).at(table);
+    };
+    // The other well's rows and every log with its layout.
+    const auto otherWell = [](const kv::archive::TableLayout& l) -> std::optional<QString> {
+        if (l.table == "KV_PROJECT" || l.table == "KV_LOG_CONFIGURATION")
+            return QStringLiteral("1 = 1");
+        if (l.columnIndex("UWI") >= 0)
+            return QStringLiteral("UWI = 'W2'");
+        return std::nullopt;
     };
     auto keyOf = [](const QString& row, const std::vector<const char*>& key) {
         QStringList parts;
@@ -252,12 +282,17 @@ TEST_F(WellTransfer, UpdateAddsTheFilesRowsAndChangesNoOtherTargetRow) {
         return parts.join('|');
     };
     std::mt19937 random(80);
-    for (int round = 0; round < 4; ++round) {
-        SCOPED_TRACE(round);
+    int refused = 0; // the draw holds both kinds of target
+    for (int round = 0; round < 8; ++round) {
+        const bool insert = round % 2 == 1;
+        const bool logOfTheOtherWell = std::uniform_int_distribution<int>(0, 2)(random) == 0;
+        SCOPED_TRACE(testing::Message() << "round " << round << (insert ? " INSERT" : " UPDATE")
+                                        << (logOfTheOtherWell ? ", the log's name is the other well's" : ""));
         // Distinct rows per side, the key's rows once per key.
-        auto fill = [&](CDynaDatabase& db, const Series& s, int rows) {
+        auto fill = [&](CDynaDatabase& db, const Series& s, int rows, const QString& uwi = QStringLiteral("W1")) {
             for (int i = 0; i < rows; ++i) {
-                const kvtest::Row row = s.row(random);
+                kvtest::Row row = s.row(random);
+                row.front().second = uwi;
                 QStringList where;
                 QVariantList values;
                 for (const auto& cell : row) {
@@ -276,26 +311,51 @@ TEST_F(WellTransfer, UpdateAddsTheFilesRowsAndChangesNoOtherTargetRow) {
             }
         };
         std::map<QString, std::vector<QString>> file;
-        const QByteArray archive = UpdateFile([&](CDynaDatabase& src) {
-            kvtest::Put(src, "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "source"}});
-            for (const Series& s : series) {
-                fill(src, s, std::uniform_int_distribution<int>(0, 5)(random));
-                file[s.table] = rowsOf(src, s.table);
-            }
-        });
+        const QByteArray archive = UpdateFile(
+            [&](CDynaDatabase& src) {
+                kvtest::Put(src, "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "source"}});
+                kvtest::Put(src, "KV_PROJECT", {{"ID", "Main"}, {"PRIMARY_UWI", "W1"}, {"REMARK", "source"}});
+                kvtest::Put(src, "KV_LOG_CONFIGURATION", {{"PRJ_ID", "Main"}, {"ID", "C1"}, {"LOG_SCALE", 240.0}});
+                for (const Series& s : series) {
+                    fill(src, s, std::uniform_int_distribution<int>(0, 5)(random));
+                    file[s.table] = rowsOf(src, s.table);
+                }
+            },
+            insert);
         TestDatabase dst;
         kvtest::CreateProgramTables(dst);
         kvtest::Put(dst.db(), "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "target"}});
+        kvtest::Put(dst.db(), "KV_WELL", {{"UWI", "W2"}, {"WELL_NAME", "other"}});
+        const QString owner = logOfTheOtherWell ? "W2" : "W1";
+        kvtest::Put(dst.db(), "KV_PROJECT", {{"ID", "Main"}, {"PRIMARY_UWI", owner}, {"REMARK", "target"}});
+        kvtest::Put(dst.db(), "KV_LOG_CONFIGURATION", {{"PRJ_ID", "Main"}, {"ID", "C2"}, {"LOG_SCALE", 500.0}});
         std::map<QString, std::vector<QString>> before;
         for (const Series& s : series) {
             fill(dst.db(), s, std::uniform_int_distribution<int>(0, 5)(random));
+            fill(dst.db(), s, std::uniform_int_distribution<int>(0, 5)(random), "W2");
             before[s.table] = rowsOf(dst.db(), s.table);
         }
+        const kvtest::TableSnapshot other = kvtest::SnapshotTables(dst.db(), otherWell);
         const ImportReport r = ImportBytes(dst.db(), archive, {.homeDir = Home()}, nullptr);
+        if (logOfTheOtherWell) {
+            ++refused;
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.error.contains("\"Main\" is a log of the well W2 (other)")) << r.error.toStdString();
+            EXPECT_EQ(kvtest::SnapshotTables(dst.db(), otherWell), other);
+            for (const Series& s : series)
+                EXPECT_EQ(rowsOf(dst.db(), s.table), before[s.table]) << s.table;
+            continue;
+        }
         ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const kvtest::TableSnapshot otherAfter = kvtest::SnapshotTables(dst.db(), otherWell);
+        for (const auto& [table, rows] : other)
+            if (table != "KV_PROJECT" && table != "KV_LOG_CONFIGURATION")
+                EXPECT_EQ(otherAfter.at(table), rows) << table.toStdString();
+        EXPECT_EQ(Value(dst.db(), "SELECT PRIMARY_UWI FROM KV_PROJECT WHERE ID = 'Main'"), "W1");
+        EXPECT_EQ(Value(dst.db(), "SELECT REMARK FROM KV_PROJECT WHERE ID = 'Main'"), "source");
         for (const Series& s : series) {
             std::vector<QString> expected = file[s.table];
-            for (const QString& row : before[s.table]) {
+            for (const QString& row : insert ? std::vector<QString>{} : before[s.table]) {
                 if (!s.key.empty()) {
                     if (std::none_of(expected.begin(), expected.end(), [&](const QString& f) { return keyOf(f, s.key) == keyOf(row, s.key); }))
                         expected.push_back(row);
@@ -307,6 +367,164 @@ TEST_F(WellTransfer, UpdateAddsTheFilesRowsAndChangesNoOtherTargetRow) {
             EXPECT_EQ(rowsOf(dst.db(), s.table), expected) << s.table;
         }
     }
+    EXPECT_GT(refused, 0);
+    EXPECT_LT(refused, 8);
+}
+
+// Two databases whose wells share a log name (names are unique only within one
+// database): importing the file's well, INSERT or UPDATE, as the owner or as a
+// login granted only the file's well, is refused in words naming both wells,
+// and neither the other well's log nor its layout changes.
+TEST_F(WellTransfer, AFileLogNamedLikeAnotherWellsLogIsRefusedAndChangesNothing) {
+    std::map<bool, QByteArray> archives; // by INSERT
+    for (const bool insert : {true, false})
+        archives[insert] = UpdateFile([&](CDynaDatabase& src) { kvtest::SeedWell(src, "W1", "Main", Home()); }, insert);
+    TestDatabase dst;
+    kvtest::CreateProgramTables(dst);
+    kvtest::SeedWell(dst.db(), "W2", "Main", Home() + "/w2");
+    kvtest::TestRole anna(dst, "anna", kvtest::TestRole::Kind::Member);
+    dst->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES (?, 'W1')", {anna.grantee()});
+    const auto everything = [](const kv::archive::TableLayout&) -> std::optional<QString> { return QStringLiteral("1 = 1"); };
+    const kvtest::TableSnapshot before = kvtest::SnapshotTables(dst.db(), everything);
+    for (const bool insert : {true, false}) {
+        for (const bool asAnna : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (insert ? "INSERT" : "UPDATE") << (asAnna ? " as anna" : ""));
+            const QByteArray& archive = archives[insert];
+            const ImportReport r = asAnna ? ImportBytes(anna.db(), archive, {.homeDir = Home(), .userId = anna.user()}, nullptr)
+                                          : ImportBytes(dst.db(), archive, {.homeDir = Home()}, nullptr);
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.error, "The file cannot be imported: it holds the log \"Main\" of the well W1 (Test well W1), and "
+                               "\"Main\" is a log of the well W2 (Test well W2) in this database. Log names are unique "
+                               "in a database: rename one of the two logs (Edit > Log...), then import again. Nothing "
+                               "was changed.");
+            EXPECT_EQ(kvtest::SnapshotTables(dst.db(), everything), before);
+        }
+    }
+}
+
+// UPDATE into a database that holds the well with records of its own and an
+// older copy of records the file corrects: each corrected record is there once,
+// with the file's values, in place of the older copy; the target's own stay.
+TEST_F(WellTransfer, UpdateCorrectsTheTargetsCopyOfARecordInPlace) {
+    const QDateTime day(QDate(2026, 12, 1), QTime(0, 0));
+    struct Record {
+        const char* table;
+        kvtest::Row file, old, own; // the file's copy, the target's older copy, the target's own record
+        QString where;              // names the corrected record
+        const char* column;         // holds the file's value there
+    };
+    const Record records[] = {
+        {"KV_FORMATION", {{"ID", 1.0}, {"FORMATION", "Alpha Formation"}, {"SAMPLE_TOP_MD", 1000.0}},
+         {{"ID", 1.0}, {"FORMATION", "Alpha Formation"}, {"SAMPLE_TOP_MD", 1001.0}},
+         {{"ID", 2.0}, {"FORMATION", "Gamma Formation"}, {"SAMPLE_TOP_MD", 1040.0}},
+         "FORMATION = 'Alpha Formation'", "SAMPLE_TOP_MD"},
+        {"KV_BIT_RECORD", {{"BIT_NO", "3"}, {"MAKE", "corrected"}, {"DEPTH_OUT", 1500.0}}, {{"BIT_NO", "3"}, {"MAKE", "field"}},
+         {{"BIT_NO", "7"}, {"MAKE", "own"}}, "BIT_NO = '3'", "MAKE"},
+        {"KV_WELL_CASING_STRING", {{"ID", 1.0}, {"HOLE_SIZE", 12.0}}, {{"ID", 1.0}, {"HOLE_SIZE", 17.0}},
+         {{"ID", 2.0}, {"HOLE_SIZE", 8.0}}, "ID = 1", "HOLE_SIZE"},
+        {"KV_WELL_CORE", {{"ID", "C1"}, {"FORMATION", "corrected"}}, {{"ID", "C1"}, {"FORMATION", "field"}},
+         {{"ID", "C2"}, {"FORMATION", "own"}}, "ID = 'C1'", "FORMATION"},
+        {"KV_DIRECTIONAL_SURVEY", {{"ID", "S1"}, {"SURVEY_COMPANY", "corrected"}}, {{"ID", "S1"}, {"SURVEY_COMPANY", "field"}},
+         {{"ID", "S2"}, {"SURVEY_COMPANY", "own"}}, "ID = 'S1'", "SURVEY_COMPANY"},
+        {"KV_DIRECTIONAL_SURVEY_POINT", {{"DIR_SURVEY_ID", "S1"}, {"MEASURED_DEPTH", 1200.0}, {"TV_DEPTH", 1190.0}},
+         {{"DIR_SURVEY_ID", "S1"}, {"MEASURED_DEPTH", 1200.0}, {"TV_DEPTH", 1195.0}},
+         {{"DIR_SURVEY_ID", "S1"}, {"MEASURED_DEPTH", 1300.0}, {"TV_DEPTH", 1290.0}},
+         "DIR_SURVEY_ID = 'S1' AND MEASURED_DEPTH = 1200", "TV_DEPTH"},
+        {"KV_CURVE_ANALYSIS", {{"ID", 1.0}, {"ANALYSIS_METHOD", "corrected"}}, {{"ID", 1.0}, {"ANALYSIS_METHOD", "field"}},
+         {{"ID", 2.0}, {"ANALYSIS_METHOD", "own"}}, "ID = 1", "ANALYSIS_METHOD"},
+        {"KV_LITH_LOG", {{"ID", "GEOLOGIST"}, {"SOURCE", "corrected"}}, {{"ID", "GEOLOGIST"}, {"SOURCE", "field"}},
+         {{"ID", "MUDLOGGER"}, {"SOURCE", "own"}}, "ID = 'GEOLOGIST'", "SOURCE"},
+        {"KV_MORNING_REPORT", {{"REPORT_DATE", day}, {"FORMATION", "corrected"}}, {{"REPORT_DATE", day}, {"FORMATION", "field"}},
+         {{"REPORT_DATE", day.addDays(1)}, {"FORMATION", "own"}}, "FORMATION IN ('corrected', 'field')", "FORMATION"},
+        {"KV_MDT_RUN", {{"RUN_NO", 1.0}, {"GEOLOGIST", "corrected"}}, {{"RUN_NO", 1.0}, {"GEOLOGIST", "field"}},
+         {{"RUN_NO", 2.0}, {"GEOLOGIST", "own"}}, "RUN_NO = 1", "GEOLOGIST"},
+        {"KV_WELL_LOG_JOB", {{"JOB_ID", "J1"}, {"LOGGING_COMPANY", "corrected"}}, {{"JOB_ID", "J1"}, {"LOGGING_COMPANY", "field"}},
+         {{"JOB_ID", "J2"}, {"LOGGING_COMPANY", "own"}}, "JOB_ID = 'J1'", "LOGGING_COMPANY"},
+    };
+    auto put = [](CDynaDatabase& db, const char* table, kvtest::Row row) {
+        row.insert(row.begin(), {"UWI", "W1"});
+        kvtest::Put(db, table, row);
+    };
+    const QByteArray archive = UpdateFile([&](CDynaDatabase& src) {
+        kvtest::Put(src, "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "office"}});
+        for (const Record& r : records)
+            put(src, r.table, r.file);
+    });
+    TestDatabase dst;
+    kvtest::CreateProgramTables(dst);
+    CDynaDatabase& db = dst.db();
+    kvtest::Put(db, "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "field"}});
+    for (const Record& r : records) {
+        put(db, r.table, r.old);
+        put(db, r.table, r.own);
+    }
+    const ImportReport report = ImportBytes(db, archive, {.homeDir = Home()}, nullptr);
+    ASSERT_TRUE(report.ok) << report.error.toStdString();
+    for (const Record& r : records) {
+        SCOPED_TRACE(r.table);
+        EXPECT_EQ(Count(db, r.table, "UWI = 'W1' AND " + r.where), 1);
+        const QVariant value = std::find_if(r.file.begin(), r.file.end(), [&](const auto& cell) {
+                                   return std::string_view(cell.first) == r.column;
+                               })->second;
+        EXPECT_EQ(db.selectTexts(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE UWI = 'W1' AND %2 AND %3 = ?")
+                                     .arg(r.table, r.where, r.column),
+                                 {value})
+                      .front()
+                      .value(0),
+                  "1");
+        EXPECT_EQ(Count(db, r.table, "UWI = 'W1'"), 2);
+    }
+    EXPECT_TRUE(ReportLines(report).contains("KV_BIT_RECORD: 0 added, 1 updated")) << ReportLines(report).join('\n').toStdString();
+}
+
+// UPDATE of a lithology log the target holds with beds of its own: a file bed
+// of a stored bed's depths replaces it with its rocks (one rock under the bed,
+// not two); a file bed that would overlap stored beds is left out with its
+// rocks, and the summary says so.
+TEST_F(WellTransfer, UpdateReplacesAStoredBedAndLeavesOutABedThatWouldOverlap) {
+    auto bed = [](CDynaDatabase& db, double top, double base, const char* rock) {
+        const kvtest::Row at{{"UWI", "W1"}, {"LITH_LOG_ID", "GEOLOGIST"}, {"TOP_DEPTH", top}, {"BASE_DEPTH", base}};
+        kvtest::Put(db, "KV_LITH_INTERVAL", at);
+        kvtest::Row r = at;
+        r.push_back({"MAJOR_ROCK_TYPE", rock});
+        r.push_back({"BEDDING_TYPE", "main"});
+        kvtest::Put(db, "KV_LITH_MAJOR_ROCK_TYPE", r);
+    };
+    auto well = [](CDynaDatabase& db) {
+        kvtest::Put(db, "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "Team well"}});
+        kvtest::Put(db, "KV_LITH_LOG", {{"UWI", "W1"}, {"ID", "GEOLOGIST"}, {"SOURCE", "GEOLOGIST"}});
+    };
+    const QByteArray archive = UpdateFile([&](CDynaDatabase& src) {
+        well(src);
+        bed(src, 1000, 1005, "ss");
+        bed(src, 100, 120, "ls");
+    });
+    TestDatabase dst;
+    kvtest::CreateProgramTables(dst);
+    CDynaDatabase& db = dst.db();
+    well(db);
+    bed(db, 1000, 1005, "coal");
+    bed(db, 100, 110, "ls");
+    bed(db, 110, 120, "sh");
+    const ImportReport r = ImportBytes(db, archive, {.homeDir = Home()}, nullptr);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    auto rocks = [&](const QString& where) {
+        QStringList out;
+        for (const QStringList& row : db.selectTexts("SELECT MAJOR_ROCK_TYPE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE " + where +
+                                                     " ORDER BY TOP_DEPTH"))
+            out << row.value(0);
+        return out;
+    };
+    EXPECT_EQ(rocks("TOP_DEPTH = 1000"), QStringList{"ss"});
+    EXPECT_EQ(rocks("TOP_DEPTH < 1000"), QStringList({"ls", "sh"}));
+    EXPECT_EQ(Count(db, "KV_LITH_INTERVAL"), 3);
+    EXPECT_EQ(Count(db, "KV_LITH_INTERVAL", "TOP_DEPTH = 100 AND BASE_DEPTH = 120"), 0);
+    const QStringList lines = ReportLines(r);
+    EXPECT_TRUE(lines.contains("KV_LITH_INTERVAL: 0 added, 1 updated, 1 skipped: they would overlap stored beds"))
+        << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("The bed 100.00-120.00 of the lithology log GEOLOGIST of well W1 was left out: it would "
+                               "overlap the stored beds 100.00-110.00, 110.00-120.00."))
+        << lines.join('\n').toStdString();
 }
 
 // The transfer program connects on its own: a file holding a stored well the
