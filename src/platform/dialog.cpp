@@ -222,7 +222,9 @@ Dialog::Dialog(DialogTemplate tmpl, QWidget* parent) : ModalWindow(parent), tmpl
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     if (tmpl_.width > 0 && tmpl_.height > 0) {
         const DialogBaseUnits units = baseUnits();
-        setFixedSize(dluToPixelsX(tmpl_.width, units), dluToPixelsY(tmpl_.height, units));
+        // Wide enough for its caption: a narrow table does not cut the title.
+        setFixedSize(std::max(dluToPixelsX(tmpl_.width, units), titleBarWidth(tmpl_.caption)),
+                     dluToPixelsY(tmpl_.height, units));
     }
 }
 

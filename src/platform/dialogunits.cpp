@@ -1,5 +1,6 @@
 #include "platform/dialogunits.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 
 #include <cmath>
@@ -63,6 +64,15 @@ QRect dluToPixels(const QRect& dlu, const DialogBaseUnits& units) {
     const int right = dluToPixelsX(dlu.x() + dlu.width(), units);
     const int bottom = dluToPixelsY(dlu.y() + dlu.height(), units);
     return QRect(left, top, right - left, bottom - top);
+}
+
+int titleBarWidth(const QString& caption) {
+    if (caption.isEmpty())
+        return 0;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    constexpr int kIconAndButtons = 110;
+    return QFontMetrics(font).horizontalAdvance(caption) + kIconAndButtons;
 }
 
 } // namespace kv

@@ -31,4 +31,9 @@ int dluToPixelsX(int x, const DialogBaseUnits& units);
 int dluToPixelsY(int y, const DialogBaseUnits& units);
 QRect dluToPixels(const QRect& dlu, const DialogBaseUnits& units);
 
+// The width a window needs for its whole caption in the title bar: the
+// caption in the application's bold font, with room for the bar's icon and
+// buttons.
+int titleBarWidth(const QString& caption);
+
 } // namespace kv

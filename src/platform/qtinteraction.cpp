@@ -1,6 +1,8 @@
 #include "platform/qtinteraction.h"
 #include "platform/early_keys.h"
 
+#include "platform/dialogunits.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -11,6 +13,7 @@
 #include <QStandardPaths>
 #include <QFontDialog>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QPushButton>
 #include <QStatusBar>
 
@@ -227,6 +230,10 @@ int QtInteraction::messageBox(const QString& text, const QString& caption, unsig
                                    .arg(lines.size() - kBoxHeadLines)
                          : text);
     box.setIcon(layout.icon);
+    // A short text would leave the box too narrow for its caption.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(titleBarWidth(caption), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     for (QMessageBox::StandardButton b : layout.buttons)
         box.addButton(b);
     if (longText) {

@@ -32,6 +32,7 @@
 #include "schema/well_sets.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -423,9 +424,10 @@ void CPaneLogPrintHost::DrawLogPage(kv::DC& dc, const CLogPrintOptions& constOpt
         kv::Rect measured(0, 0, InchesToPixels(&dc, 'x', textWidth), 0);
         dc.drawText(o.m_strCoreTitleRemark, measured, kv::dt::CalcRect | kv::dt::WordBreak);
         dc.selectFont(old);
+        // The block's lines stand at fixed inches whether or not the well
+        // has a core header remark: its height is kept for them always.
         int band = measured.bottom - measured.top;
-        if (!o.m_strCoreTitleRemark.isEmpty())
-            band += InchesToPixels(&dc, 'x', extended ? 2.75 : 2.0);
+        band += InchesToPixels(&dc, 'x', extended ? 2.75 : 2.0);
         band += InchesToPixels(&dc, 'x', 0.125) + InchesToPixels(&dc, 'x', 0.25);
         shorten(band);
     }
@@ -616,12 +618,16 @@ private:
     CPaneLogPrintHost& host;
     bool vertical = true;
     int margin = 0, pos = 0, maxAcross = 0;
-    QString home, units;
+    QString home, units, paperText;
     QSize paper;
 };
 
 QImage TiffBuilder::renderReport(const QString& path, bool titleMode, std::vector<CSymbolDesc>* symbols, bool* ok) {
-    QImage page = kv::makeImage(paper.width(), paper.height(), dpi);
+    // The page is laid out on the paper of its template; a paper smaller
+    // than that takes the whole page reduced to fit.
+    const QSize laid = paperPixels(kv::print::TemplatePaper(paperText), dpi);
+    const QSize canvas(std::max(paper.width(), laid.width()), std::max(paper.height(), laid.height()));
+    QImage page = kv::makeImage(canvas.width(), canvas.height(), dpi);
     CReportPage report;
     report.m_pDatabase = doc.GetDatabase();
     report.m_strUwi = doc.GetPrimaryUwi();
@@ -643,10 +649,24 @@ QImage TiffBuilder::renderReport(const QString& path, bool titleMode, std::vecto
         kv::ui().messageBox(report.m_strError, {}, kv::mb::Ok);
         return page;
     }
-    kv::DC dc(&page);
-    dc.setPrinting(true);
-    report.LayoutPanes(dc);
-    return page;
+    {
+        kv::DC dc(&page);
+        dc.setPrinting(true);
+        report.LayoutPanes(dc);
+    }
+    if (canvas == paper)
+        return page;
+    // What the panes drew, and an eighth of an inch beyond.
+    const QSize drawn(std::clamp(report.m_rcExtent.right + dpi / 8, 1, canvas.width()),
+                      std::clamp(report.m_rcExtent.bottom + dpi / 8, 1, canvas.height()));
+    if (drawn.width() <= paper.width() && drawn.height() <= paper.height())
+        return page.copy(QRect(QPoint(0, 0), paper));
+    QImage fitted = kv::makeImage(paper.width(), paper.height(), dpi);
+    QPainter painter(&fitted);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSize to = drawn.scaled(paper, Qt::KeepAspectRatio);
+    painter.drawImage(QRect(QPoint(0, 0), to), page, QRect(QPoint(0, 0), drawn));
+    return fitted;
 }
 
 bool TiffBuilder::reportSlot(const QString& path, bool titleMode, std::vector<CSymbolDesc>* symbols) {
@@ -712,7 +732,7 @@ bool TiffBuilder::Build() {
     margin = InchesToPixels(&cal, 'x', std::clamp(dlg.m_dMargin, 0.0, 1.0));
     home = dlg.m_strHomeDir.isEmpty() ? kv::print::HomeDirectory() : dlg.m_strHomeDir;
     units = doc.m_units == u"M" ? QStringLiteral("M") : QStringLiteral("I");
-    const QString paperText = dlg.m_strPaperText.isEmpty() ? QStringLiteral("letter portrait") : dlg.m_strPaperText;
+    paperText = dlg.m_strPaperText.isEmpty() ? QStringLiteral("letter portrait") : dlg.m_strPaperText;
     paper = paperPixels(paperText, dpi);
     const QString titleFolder = home.isEmpty() ? QString() : kv::print::TemplateFolder(home, units);
     auto inFolder = [](const QString& folder, const QString& name) {
@@ -1026,34 +1046,31 @@ void OnPrintToTiff(CPaneView& pane) {
         // The image is drawn from the document while the progress dialog
         // serves events: the main window takes no input until it is written.
         CMainWindowHold hold;
-        // The image's size is measured in the print state, which blanks the
+        // The image is laid out once in the print state, which blanks the
         // log on the screen; the size and the file are asked with the log
-        // drawn as it was, and the image is drawn in the print state again.
+        // drawn as it was, and the bands are drawn in the print state again.
         QString path;
-        CTiffImageJob measure;
+        CTiffImageJob job;
         bool built = false;
         {
             CPrintDocState state(*doc);
-            built = BuildTiffImage(*doc, panes, dlg, measure);
+            built = BuildTiffImage(*doc, panes, dlg, job);
         }
         if (built) {
-            kv::ui().messageBox(PrintSizeMessage(measure.m_nWidth, measure.m_nHeight, measure.m_nDpi),
+            kv::ui().messageBox(PrintSizeMessage(job.m_nWidth, job.m_nHeight, job.m_nDpi),
                                 QStringLiteral("Print Size"), kv::mb::Ok);
             // The file chooser starts in the program's home folder.
             const QString home = kv::print::HomeDirectory();
-            path = ChooseTiffFile(measure, home.isEmpty() ? QDir::homePath() : home);
+            path = ChooseTiffFile(job, home.isEmpty() ? QDir::homePath() : home);
         }
         bool written = false;
         if (!path.isEmpty()) {
             CPrintDocState state(*doc);
-            CTiffImageJob job;
-            if (BuildTiffImage(*doc, panes, dlg, job)) {
-                CProgressDlgSink progress(&pane, QStringLiteral("Print to TIFF"));
-                written = WriteTiffFile(job, path, &progress);
-            }
+            CProgressDlgSink progress(&pane, QStringLiteral("Print to TIFF"));
+            written = WriteTiffFile(job, path, &progress);
         }
         if (written)
-            SayTiffWritten(measure, path);
+            SayTiffWritten(job, path);
     }
     kv::profile().writeInt(QStringLiteral("General"), QStringLiteral("TIFF"), 0);
     doc->RefreshData(-1);

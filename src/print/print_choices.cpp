@@ -196,8 +196,9 @@ QSizeF PaperInches(const QString& paper) {
 }
 
 QString TemplatePaper(const QString& paper) {
-    if (templatePapers().contains(paper))
-        return paper;
+    const QString name = paper.trimmed().toLower();
+    if (templatePapers().contains(name))
+        return name;
     return isLandscape(paper) ? QStringLiteral("letter landscape") : QStringLiteral("letter portrait");
 }
 

@@ -1,5 +1,7 @@
 #include "print/print_templates.h"
 
+#include "print/print_choices.h"
+
 #include "platform/cp1252.h"
 #include "platform/folder_file.h"
 #include "platform/ini_file.h"
@@ -14,8 +16,9 @@ namespace kv::print {
 
 namespace {
 
+// Every paper takes the templates of the report paper it maps to.
 QString paperKey(const QString& paper) {
-    const QString p = paper.toLower();
+    const QString p = TemplatePaper(paper).toLower();
     const QString size = p.contains(u"letter") ? QStringLiteral("lt") : p.contains(u"legal") ? QStringLiteral("lg")
                                                                                              : QStringLiteral("tab");
     return size + (p.contains(u"landscape") ? u'l' : u'p');
@@ -61,7 +64,7 @@ bool writeLines(const QString& path, const QStringList& lines) {
 } // namespace
 
 bool IsTabloid(const QString& paper) {
-    const QString p = paper.toLower();
+    const QString p = TemplatePaper(paper).toLower();
     return !p.contains(u"letter") && !p.contains(u"legal");
 }
 

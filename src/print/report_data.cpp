@@ -11,6 +11,8 @@
 #include "schema/test_sets.h"
 #include "schema/well_sets.h"
 
+#include <tuple>
+
 namespace {
 
 const char* const kMonths[13] = {"",    "Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -353,7 +355,7 @@ public:
         if (f == u"depth") return Depth(s.m_REPORT_DEPTH);
         if (f == u"tvd") return Depth(s.m_TVD_MORNING_DEPTH);
         if (f == u"time") return s.m_REPORT_TIME.m_strText;
-        if (f == u"progress") return Depth(s.m_PROGRESS);
+        if (f == u"progress") return s.m_PROGRESS.IsNull() ? Progress() : Depth(s.m_PROGRESS);
         if (f == u"hours") return s.m_DRILLING_HOURS.m_strText;
         if (f == u"formation") return s.m_FORMATION;
         if (f == u"daily cost") return s.m_DAILY_COST.m_strText;
@@ -365,6 +367,29 @@ public:
     }
 
 private:
+    // Without a stored progress: the depth gained since the report of the
+    // day before (none for the first report).
+    QString Progress() {
+        const auto& day = m_set;
+        if (day.m_REPORT_DEPTH.IsNull() || day.m_REPORT_DATE.isNull())
+            return {};
+        auto dayOf = [](const kv::DbTimestamp& t) { return std::tuple(t.year, t.month, t.day); };
+        try {
+            CMorningReportSet before(m_pDatabase);
+            before.setConnection(m_pDatabase);
+            before.m_filter = QStringLiteral("UWI = ") + kv::sqlQuote(m_strUwi);
+            before.m_sort = QStringLiteral("REPORT_DATE DESC, REPORT_DEPTH DESC");
+            if (!before.Open(CDynaRecordset::snapshot))
+                return {};
+            for (; !before.IsEOF(); before.MoveNext())
+                if (!before.m_REPORT_DATE.isNull() && dayOf(before.m_REPORT_DATE) < dayOf(day.m_REPORT_DATE) &&
+                    !before.m_REPORT_DEPTH.IsNull())
+                    return Depth(CNumberText(day.m_REPORT_DEPTH.m_dValue - before.m_REPORT_DEPTH.m_dValue, 2));
+        } catch (const kv::DbError&) {
+        }
+        return {};
+    }
+
     CMorningReportSet m_set;
 };
 

@@ -148,8 +148,7 @@ void drawUpright(kv::DC& dc, const CLogPrintOptions& o, const kv::Rect& page, do
     kv::Rect remark(page.left, page.top, W, page.top + inY(dc, titleHeight));
     dc.drawText(o.m_strCoreTitleRemark, remark, dt::CalcRect | dt::WordBreak | dt::NoClip | dt::NoPrefix);
     kv::Rect block = remark;
-    if (!o.m_strCoreTitleRemark.isEmpty())
-        block.bottom += in(dc, titleHeight);
+    block.bottom += in(dc, titleHeight); // the lines' height, remark or none
     if (!extended)
         block.bottom += in(dc, 0.125);
     block.right = W;
@@ -269,7 +268,7 @@ void DrawImageTitleBlock(kv::DC& dc, const CLogPrintOptions& o, kv::Rect& title,
                          bool extended, bool vertical, const QString& logoPath) {
     const double titleHeight = extended ? 2.75 : 2.0;
     const int measured = MeasureTitleRemark(dc, o.m_strCoreTitleRemark, width, titleHeight);
-    const int extra = o.m_strCoreTitleRemark.isEmpty() ? 0 : in(dc, titleHeight);
+    const int extra = in(dc, titleHeight); // the lines' height, remark or none
     dc.saveDC();
     if (vertical) {
         title.bottom = title.top + measured + extra + in(dc, 0.125);

@@ -146,7 +146,7 @@ private:
     ColorRef ink(const QColor& c) const {
         if (!inkOnly_)
             return colorRefOf(c);
-        return c.red() >= 240 && c.green() >= 240 && c.blue() >= 240 ? RGB(255, 255, 255) : RGB(0, 0, 0);
+        return InkOnly(colorRefOf(c));
     }
 
     bool fillBrush() {
@@ -416,6 +416,39 @@ std::optional<QByteArray> EmfToPlaceableMetafile(const QString& emfPath, const S
     if (!bytes)
         return fail(paintError);
     return bytes;
+}
+
+ColorRef InkOnly(ColorRef c) {
+    return GetRValue(c) >= 240 && GetGValue(c) >= 240 && GetBValue(c) >= 240 ? RGB(255, 255, 255) : RGB(0, 0, 0);
+}
+
+std::optional<QByteArray> InkOnlyPlaceableMetafile(const QByteArray& placeable, QString* error) {
+    if (!readPlaceableHeader(placeable) || placeable.size() <= kPlaceableHeaderSize) {
+        if (error)
+            *error = QStringLiteral("not a placeable metafile");
+        return std::nullopt;
+    }
+    QString why;
+    std::optional<Metafile> wmf = Metafile::fromBytes(placeable.mid(kPlaceableHeaderSize), &why);
+    if (!wmf) {
+        if (error)
+            *error = why.isEmpty() ? QStringLiteral("not a readable metafile") : why;
+        return std::nullopt;
+    }
+    // Every colour a pen, a brush or text takes; pictures keep theirs.
+    for (const WmfRecord& r : wmf->records()) {
+        std::uint32_t at = 0;
+        switch (r.function) {
+        case wmf::CreatePenIndirect: at = 3; break; // style, width (x, y), colour
+        case wmf::CreateBrushIndirect: at = 1; break; // style, colour, hatch
+        case wmf::SetTextColor:
+        case wmf::SetBkColor: at = 0; break;
+        default: continue;
+        }
+        if (at + 1 < r.paramWords)
+            wmf->setColor(r, at, InkOnly(wmf->color(r, at)));
+    }
+    return placeable.left(kPlaceableHeaderSize) + wmf->bytes();
 }
 
 } // namespace kv

@@ -3,6 +3,8 @@
 // painted through a paint device whose engine writes metafile records, every
 // curve flattened into polygons, so that the files read like any library
 // symbol.
+#include "platform/draw_types.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QString>
@@ -33,5 +35,13 @@ std::optional<QByteArray> SvgToPlaceableMetafile(const QString& svgPath, const S
 // drawn through the same recording device (curves flattened; pictures and
 // text refused). None with the reason, naming the file.
 std::optional<QByteArray> EmfToPlaceableMetafile(const QString& emfPath, const SvgConversion& how, QString* error);
+
+// The monochrome colour of a drawing's colour: white stays, all else is black.
+ColorRef InkOnly(ColorRef c);
+
+// A placeable metafile with every pen, brush and text colour made ink-only
+// (pictures it holds keep their colours). None with the reason for bytes
+// that are not a readable placeable metafile.
+std::optional<QByteArray> InkOnlyPlaceableMetafile(const QByteArray& placeable, QString* error);
 
 } // namespace kv

@@ -44,7 +44,13 @@ std::optional<SymbolFilePair> SymbolPicturesFromDrawing(const QString& drawing, 
         }
         file.open(QIODevice::ReadOnly);
         const QByteArray bytes = file.readAll();
-        return SymbolFilePair{bytes, bytes};
+        // Its monochrome picture draws its coloured parts black, as an SVG's does.
+        const auto mono = InkOnlyPlaceableMetafile(bytes, err);
+        if (!mono) {
+            *err = QStringLiteral("%1: %2").arg(drawing, *err);
+            return std::nullopt;
+        }
+        return SymbolFilePair{bytes, *mono};
     }
     // The monochrome picture draws the drawing's ink black.
     SvgConversion colour, mono;

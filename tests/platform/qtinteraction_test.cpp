@@ -1,7 +1,12 @@
 #include "platform/qtinteraction.h"
 
+#include "platform/dialog.h"
+#include "platform/dialogunits.h"
+
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
@@ -192,4 +197,34 @@ TEST(QtInteraction, AWithdrawnBoxClosesItselfAndLeavesTheOthers) {
     EXPECT_EQ(outer, kv::IdOk);
     EXPECT_EQ(order, QStringList({"Connect again?", "asked"}));
     EXPECT_FALSE(leftOpen);
+}
+
+// A box or a dialog of short content is still wide enough for its whole
+// caption in the title bar.
+TEST(QtInteraction, ShortBoxesAndNarrowDialogsShowTheirWholeCaption) {
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const auto needed = [&](const QString& caption) { return QFontMetrics(bold).horizontalAdvance(caption) + 60; };
+    kv::QtInteraction ui;
+    int width = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        width = box->width();
+        box->button(QMessageBox::Ok)->click();
+    });
+    ui.messageBox("0 errors.", "Lithology Integrity Check Result", kv::mb::Ok);
+    EXPECT_GE(width, needed("Lithology Integrity Check Result"));
+
+    kv::DialogTemplate narrow;
+    narrow.caption = QStringLiteral("Enter or Choose a Dip Meter Group");
+    narrow.width = 60;
+    narrow.height = 40;
+    kv::Dialog dialog(narrow);
+    EXPECT_GE(dialog.width(), needed(narrow.caption));
+    // A table wide enough keeps its own width.
+    narrow.caption = QStringLiteral("Dip");
+    narrow.width = 200;
+    kv::Dialog plain(narrow);
+    EXPECT_EQ(plain.width(), kv::dluToPixelsX(200, kv::dialogBaseUnits(plain.font())));
 }

@@ -3,8 +3,10 @@
 // title block and expanded core pages, and the Print to TIFF image read
 // back with libtiff.
 #include "logview/log_fixture.h"
+#include "platform/dialog.h"
 #include "platform/ini_file.h"
 #include "print/pane_print.h"
+#include "print/print_choices.h"
 #include "print/print_templates.h"
 #include "print/print_variants.h"
 #include "print/tiff_print_dlg.h"
@@ -205,6 +207,49 @@ TEST_F(PanePrint, TitleBlockShortensTheFirstPageAndSitsAtItsInches) {
     EXPECT_TRUE(l.m_strPageCaption.startsWith(QStringLiteral("Interval: 1000.00 to 1100.00")));
 }
 
+// A well whose core header was never filled: the core and bore-hole title
+// blocks keep their height, so the first page's tracks start below the
+// block's frame, on paper and in the TIFF.
+TEST_F(PanePrint, TitleBlockWithoutACoreHeaderKeepsItsHeight) {
+    for (const bool boreHole : {false, true}) {
+        SCOPED_TRACE(boreHole);
+        CLogPrintOptions o = LogOptions(1000, 1100);
+        (boreHole ? o.m_bBoreHoleTitlePage : o.m_bCoreTitlePage) = true;
+        o.m_nSection = o.FirstSection();
+        CImagePageSink sink(8.5, 11, 300);
+        QString error;
+        ASSERT_TRUE(PrintLogPages(*f.doc, raw, o, sink, nullptr, &error)) << qPrintable(error);
+        ASSERT_GE(sink.m_pages.size(), 1u);
+        const QImage& page = sink.m_pages[0];
+        // The frame's left side runs from 0.25 inch down past the last line at 1.75 inches.
+        EXPECT_GT(columnInk(page, 1, 80, 540), 0.95);
+        // The first track's border (about an inch across) starts below the
+        // frame's 2.25 inches, not among the block's lines.
+        int border = -1;
+        for (int x = 280; x <= 320 && border < 0; ++x)
+            if (columnInk(page, x, 760, 1000) > 0.9)
+                border = x;
+        ASSERT_GE(border, 0);
+        EXPECT_LT(columnInk(page, border, 120, 640), 0.05);
+    }
+    // The TIFF's block image holds the lines too: 0.25 inch above the frame,
+    // two inches of lines and an eighth below.
+    CPrintToBMPDlg dlg;
+    dlg.m_strPrintSection = QStringLiteral("None");
+    dlg.m_bTitlePage = 1;
+    dlg.m_nSpecialTitlePage = 1;
+    dlg.m_strHeaderTemplate = QStringLiteral("core title");
+    dlg.m_nDpi = 96;
+    dlg.m_dMargin = 0;
+    CTiffImageJob job;
+    CPrintDocState state(*f.doc);
+    ASSERT_TRUE(BuildTiffImage(*f.doc, raw, dlg, job));
+    ASSERT_EQ(job.m_sections.size(), 1u);
+    EXPECT_GE(job.m_sections[0].rect.height(), int(2.125 * 96));
+    const QImage whole = job.RenderWhole();
+    EXPECT_GT(rowInk(whole, int(1.0 * 96) - 6, int(1.0 * 96) + 6, 0, 300), 0.05); // "Hole ID:" at an inch
+}
+
 TEST_F(PanePrint, ExpandedCorePagesAndTheirBand) {
     CLogPrintOptions o;
     o.m_bPrintCores = true;
@@ -368,6 +413,76 @@ TEST_F(PanePrint, OlderTiffPrintTitlePageAndLogInOneImage) {
     ui->fileNames.push_back(QString());
     EXPECT_FALSE(kv::print::PrintToTiffOld(*raw[0], bitmap));
     EXPECT_FALSE(bitmap.isNull());
+}
+
+// Print to TIFF on the papers beyond the templates' six: the formation tops
+// page comes from the template of the paper Print Log maps it to and lies
+// whole in its slot of the paper's size, its frame closed on the right and
+// at the bottom (a smaller paper takes the page reduced).
+TEST_F(PanePrint, TiffReportPagesLieWholeOnEveryPaper) {
+    constexpr int dpi = 96;
+    for (const char* paper : {"A4 portrait", "A4 landscape", "A3 portrait", "B4 landscape", "A5 portrait",
+                              "B5 portrait", "executive portrait", "tabloid portrait"}) {
+        SCOPED_TRACE(paper);
+        CPrintToBMPDlg dlg;
+        dlg.m_strPrintSection = QStringLiteral("None");
+        dlg.m_bTops = 1;
+        dlg.m_strPaperText = QString::fromLatin1(paper);
+        dlg.m_nDpi = dpi;
+        dlg.m_dMargin = 0;
+        CTiffImageJob job;
+        CPrintDocState state(*f.doc);
+        ASSERT_TRUE(BuildTiffImage(*f.doc, raw, dlg, job));
+        ASSERT_EQ(job.m_sections.size(), 1u);
+        EXPECT_TRUE(ui->boxes.empty());
+        const QRect slot = job.m_sections[0].rect;
+        const QSizeF in = kv::print::PaperInches(dlg.m_strPaperText);
+        EXPECT_EQ(slot.size(), QSize(int(std::lround(in.width() * dpi)), int(std::lround(in.height() * dpi))));
+        const QImage whole = job.RenderWhole();
+        // A column of the right half inked down the second quarter, and a
+        // row of the lower half inked across its middle third.
+        bool right = false, bottom = false;
+        for (int x = slot.left() + slot.width() / 2; x <= slot.right() && !right; ++x)
+            right = columnInk(whole, x, slot.top() + slot.height() / 4, slot.top() + slot.height() / 2) > 0.95;
+        for (int y = slot.top() + slot.height() / 2; y <= slot.bottom() && !bottom; ++y)
+            bottom = rowInk(whole, y, y, slot.left() + slot.width() / 3, slot.left() + slot.width() * 2 / 3) > 0.95;
+        EXPECT_TRUE(right);
+        EXPECT_TRUE(bottom);
+    }
+}
+
+// Print to TIFF from its command lays the image out once: a report page
+// whose template cannot be read is told once, and the file is written.
+TEST_F(PanePrint, PrintToTiffBuildsEachReportPageOnce) {
+    QTemporaryDir home;
+    kv::profile().writeString(QStringLiteral("General"), QStringLiteral("Home Directory"), home.path());
+    kv::setModalDriver([](QDialog& d) {
+        auto* dlg = dynamic_cast<CPrintToBMPDlg*>(&d);
+        if (!dlg) {
+            static_cast<kv::ModalWindow&>(d).endDialog(kv::IdCancel);
+            return;
+        }
+        dlg->m_strPrintSection = QStringLiteral("User-defined Interval");
+        dlg->m_dFrom = 1000;
+        dlg->m_dTo = 1010;
+        dlg->m_strScale = QStringLiteral("240");
+        dlg->m_strCoreScale = QStringLiteral("120");
+        dlg->m_bHeader = 0;
+        dlg->m_bTops = 1;
+        dlg->m_dMargin = 0;
+        dlg->m_nDpi = 96;
+        dlg->updateData(false);
+        dlg->clickButton(kv::IdOk);
+    });
+    ui->fileNames.push_back(home.filePath(QStringLiteral("log.tif")));
+    OnPrintToTiff(*raw[0]);
+    kv::setModalDriver({});
+    int told = 0;
+    for (const auto& box : ui->boxes)
+        told += box.caption != u"Print Size" && box.caption != u"Print to TIFF";
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("log.tif"))));
+    EXPECT_EQ(ui->boxes.back().caption, QStringLiteral("Print to TIFF"));
 }
 
 } // namespace

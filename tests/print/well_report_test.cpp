@@ -5,6 +5,7 @@
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -74,3 +75,98 @@ TEST(WellReport, TemplatesFoundByUnitsAndPrintedWithTheWellsRows) {
     EXPECT_TRUE(bad.message.endsWith(" can not be opened for processing.")) << bad.message.toStdString();
     EXPECT_TRUE(sink.m_pages.empty());
 }
+
+namespace {
+
+// Rows of ink between y0 and y1 at columns x0..x1, as runs [first, last]
+// (a gap of a row or two inside a run, as of a smoothed line, is bridged).
+std::vector<std::pair<int, int>> InkBands(const QImage& img, int x0, int x1, int y0, int y1) {
+    std::vector<std::pair<int, int>> bands;
+    for (int y = y0; y <= y1; ++y) {
+        if (DarkIn(img, QRect(x0, y, x1 - x0 + 1, 1)) == 0)
+            continue;
+        if (bands.empty() || bands.back().second < y - 3)
+            bands.emplace_back(y, y);
+        else
+            bands.back().second = y;
+    }
+    return bands;
+}
+
+class MorningAndWellEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kvtest::CreateProgramTables(tdb, false);
+        tdb->execute("INSERT INTO KV_WELL (UWI, WELL_NAME, STORAGE_UNITS) VALUES ('W1', 'Deviated', 'Imperial')");
+    }
+    // A page at 100 dpi (about 3.94 pixels a millimetre) of the stock template.
+    QImage Page(const QString& report) {
+        CImagePageSink sink(8.5, 11, 100);
+        const kv::reports::Result r = kv::reports::PrintWellReport(
+            &tdb.db(), "W1", "I", report, QStringLiteral(KV_HOME_DIR "/REPORTI/") + report + ".tpt", KV_HOME_DIR,
+            sink);
+        EXPECT_TRUE(r.ok) << r.message.toStdString();
+        return sink.m_pages.empty() ? QImage() : sink.m_pages.front();
+    }
+    static QRect Mm(double x, double y, double w, double h) {
+        const double px = 100 / 25.4;
+        return QRect(int(x * px), int(y * px), int(w * px), int(h * px));
+    }
+    kvtest::TestDatabase tdb;
+};
+
+// The morning report of the third day: its progress since the day before,
+// every gas it has figures for, and both drilling fluids inside their frame.
+TEST_F(MorningAndWellEnd, TheMorningReportShowsTheDayWhole) {
+    for (const auto& [day, depth] : {std::pair{1, 2000.0}, std::pair{2, 5000.0}, std::pair{3, 8500.0}})
+        tdb->execute("INSERT INTO KV_MORNING_REPORT (UWI, REPORT_DATE, REPORT_DEPTH) VALUES ('W1', ?, ?)",
+                     {QDateTime(QDate(2026, 12, day), QTime(6, 0)), depth});
+    tdb->execute("INSERT INTO KV_GAS_SUMMARY (UWI, REPORT_DATE, TOP_DEPTH, BASE_DEPTH, TG_MIN, TG_MAX, C1_MIN, "
+                 "C1_MAX) VALUES ('W1', ?, 8000, 8500, 10, 20, 1000, 2000)",
+                 {QDateTime(QDate(2026, 12, 3), QTime(6, 0))});
+    tdb->execute("INSERT INTO KV_MUD_TYPE (UWI, TOP_DEPTH, BASE_DEPTH, NAME) VALUES ('W1', 0, 2000, 'Water')");
+    tdb->execute("INSERT INTO KV_MUD_TYPE (UWI, TOP_DEPTH, BASE_DEPTH, NAME) VALUES ('W1', 2000, 9000, 'Invert OBM')");
+    const QImage page = Page("morning");
+    if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+        page.save("/tmp/morning.png");
+    // "Progress:" has its value right of it, on the day's fourth line.
+    EXPECT_GT(DarkIn(page, Mm(12 + 127, 91 + 21, 40, 3.5)), 20);
+    // C2 and C3 print when the day has them.
+    const QRect gases = Mm(12 + 100, 182 + 9, 45, 3.5);
+    EXPECT_EQ(DarkIn(page, gases), 0);
+    tdb->execute("UPDATE KV_GAS_SUMMARY SET C2_MIN = 100, C2_MAX = 200, C3_MIN = 10, C3_MAX = 20");
+    EXPECT_GT(DarkIn(Page("morning"), gases), 40);
+    // Two fluid lines, each a whole line of text, above the frame's bottom.
+    const QRect fluids = Mm(12 + 3, 230, 30, 25);
+    std::vector<std::pair<int, int>> bands = InkBands(page, fluids.left(), fluids.right(), fluids.top(), fluids.bottom());
+    // Last the frame's bottom, a bare line; above it the two lines of text.
+    ASSERT_GE(bands.size(), 3u);
+    const auto n = bands.size();
+    const auto height = [&](size_t i) { return bands[i].second - bands[i].first; };
+    EXPECT_LE(height(n - 1), 2);
+    EXPECT_GE(bands[n - 1].first - bands[n - 2].second, 3);
+    EXPECT_GE(height(n - 2), 6);
+    EXPECT_NEAR(height(n - 3), height(n - 2), 1); // a line of text, not the heading
+}
+
+// The well-end report's tops give their true vertical depths beside their
+// measured ones.
+TEST_F(MorningAndWellEnd, TheWellEndTopsHaveTheirTvd) {
+    tdb->execute("INSERT INTO KV_FORMATION (UWI, FORMATION, SEQ_NO, LOG_TOP_MD, SAMPLE_TOP_MD) "
+                 "VALUES ('W1', 'Bakken', 1, 8852, 8855)");
+    const QImage measured = Page("wellend");
+    tdb->execute("UPDATE KV_FORMATION SET LOG_TOP_TVD = 7100.5, SAMPLE_TOP_TVD = 7103.25");
+    const QImage both = Page("wellend");
+    if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+        both.save("/tmp/wellend-tvd.png");
+    const QRect row = Mm(12, 109 + 15, 186, 4);
+    EXPECT_GT(DarkIn(both, row), DarkIn(measured, row) + 100);
+    // Each beside its measured depth: two new figures on the row.
+    int changedColumns = 0;
+    for (int x = row.left(); x <= row.right(); ++x)
+        changedColumns += DarkIn(both, QRect(x, row.top(), 1, row.height())) !=
+                          DarkIn(measured, QRect(x, row.top(), 1, row.height()));
+    EXPECT_GT(changedColumns, 40);
+}
+
+} // namespace

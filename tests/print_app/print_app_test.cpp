@@ -356,6 +356,37 @@ TEST_F(PrintApp, TheLogsTextBoxIsOnPaperAndInTheTiff) {
     EXPECT_GT(blue, 20);
 }
 
+// The text box's outline (in the text's blue) on paper is as heavy as on the
+// screen: printed at five times the screen's resolution, it takes about
+// five-squared times the ink of the screen-resolution page, not five times.
+TEST_F(PrintApp, TheTextBoxOutlineIsOnPaperAsOnTheScreen) {
+    CSplitFrame* frame = OpenLogWithTextBox();
+    ASSERT_NE(frame, nullptr);
+    CKelvaneDoc* doc = frame->GetDocument();
+    const auto outlineInk = [&](int dpi) {
+        int ink[2] = {0, 0};
+        for (const char* box : {"Y", "N"}) {
+            db_.db().execute("UPDATE KV_RTF_ANNOTATION SET BOX_DISPLAY = ?", {QString::fromLatin1(box)});
+            doc->RefreshData(-1);
+            PrintRecord record;
+            PagesTo(record, doc, dpi);
+            AnswerPrintLog(1000, 1040, 1);
+            OnPrintLog(*Panes(frame).front());
+            EXPECT_EQ(record.pages.size(), 1u);
+            if (record.pages.empty())
+                return 0;
+            const QImage& page = record.pages[0];
+            for (int y = 0; y < page.height(); ++y)
+                for (int x = 0; x < page.width(); ++x)
+                    ink[*box == 'N'] += blueish(page.pixel(x, y));
+        }
+        return ink[0] - ink[1];
+    };
+    const int screen = outlineInk(96), paper = outlineInk(480);
+    ASSERT_GT(screen, 100);
+    EXPECT_GT(paper, 15 * screen) << screen << " " << paper;
+}
+
 // Print to TIFF from its command: the print size is told before the file is
 // asked for; a file name without an extension gets ".TIF" though its folder
 // has a dot.

@@ -39,6 +39,21 @@ QByteArray BlackSquare() {
     return kv::placeableHeaderBytes(254, 127, 127) + rec.finish();
 }
 
+// A half-inch square of one colour with a black bar across its top, as a
+// placeable metafile.
+QByteArray ColouredSquare(kv::ColorRef colour) {
+    kv::MetafileRecorder rec;
+    rec.selectObject(rec.createPen(kv::makePen(kv::ps::Null, 0, 0)));
+    const int fill = rec.createBrush(kv::solidBrush(colour));
+    rec.selectObject(fill);
+    const QPoint square[] = {{0, 0}, {128, 0}, {128, 128}, {0, 128}};
+    rec.polygon(square, 4);
+    rec.selectObject(rec.createBrush(kv::solidBrush(kv::RGB(0, 0, 0))));
+    const QPoint bar[] = {{0, 0}, {128, 0}, {128, 16}, {0, 16}};
+    rec.polygon(bar, 4);
+    return kv::placeableHeaderBytes(254, 127, 127) + rec.finish();
+}
+
 class SymbolEditorWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -116,6 +131,33 @@ TEST_F(SymbolEditorWindow, OpensOnlySymbolsOfTheHomesSymbolFolder) {
     wnd.Button(kv::CSymbolEditorWnd::IdOpen)->click();
     EXPECT_EQ(wnd.windowTitle(), "Symbol Editor - gnnodules.wmf");
     EXPECT_TRUE(wnd.Button(kv::CSymbolEditorWnd::IdReplace)->isEnabled());
+}
+
+// A coloured placeable metafile: the colour picture keeps its colours, the
+// monochrome one draws them black, as an SVG's or EMF's does; white stays.
+TEST_F(SymbolEditorWindow, AColouredMetafilesMonochromePictureIsItsInk) {
+    kv::CSymbolEditorWnd wnd(home, home + "/symbol/gnnodules.wmf");
+    const int inch = wnd.logicalDpiX();
+    for (const auto& [colour, inked] : {std::pair{kv::RGB(255, 230, 0), true}, std::pair{kv::RGB(0, 120, 255), true},
+                                        std::pair{kv::RGB(255, 255, 255), false}}) {
+        SCOPED_TRACE(colour);
+        Write(dir.filePath("drawn.wmf"), ColouredSquare(colour));
+        ui->fileNames.push_back(dir.filePath("drawn.wmf"));
+        wnd.Button(kv::CSymbolEditorWnd::IdReplace)->click();
+        ASSERT_TRUE(wnd.HasUnsavedPictures());
+        const QRgb shown = qRgb(kv::GetRValue(colour), kv::GetGValue(colour), kv::GetBValue(colour));
+        EXPECT_GT(Count(wnd.ColourPicture(), shown), inch * inch / 16);
+        const int black = Count(wnd.MonoPicture(), qRgb(0, 0, 0));
+        // The bar is an eighth of the square; the square itself is ink unless white.
+        if (inked) {
+            EXPECT_GT(black, inch * inch / 8);
+            EXPECT_EQ(Count(wnd.MonoPicture(), shown), 0);
+        } else {
+            EXPECT_LT(black, inch * inch / 16);
+        }
+        wnd.Button(kv::CSymbolEditorWnd::IdSave)->click();
+        EXPECT_EQ(kv::RenderSymbolPicture(home + "/symbolm/gnnodules.wmf", true, inch), wnd.MonoPicture());
+    }
 }
 
 } // namespace

@@ -342,7 +342,10 @@ void CAnnotations::DrawBox(const CRTFAnnoData& row) {
         return;
     DC& dc = *m_pDC;
     dc.fillSolidRect(r, dc.bkColor());
-    dc.frameRect(r, solidBrush(LineColor(row)));
+    // On paper the outline is a screen pixel wide, not one of the printer's.
+    const int across = Printing() ? std::max(DpiFactor(), DpiFactorY()) : 1;
+    for (int i = 0; i < across && !r.isEmpty(); ++i, r.inflate(-1, -1))
+        dc.frameRect(r, solidBrush(LineColor(row)));
 }
 
 QPoint CAnnotations::LineEnd(double x, double depth) const {
