@@ -1,5 +1,8 @@
 #include "app/kelvane_app.h"
 
+#include "app/deferred_reloads.h"
+#include "app/track_splitter.h"
+
 #include "annotations/log_annotations.h"
 
 #include "app/app_dialogs.h"
@@ -49,6 +52,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QPointer>
 #include <QTimer>
 #include <utility>
 #include <QLocale>
@@ -58,6 +62,9 @@
 #include <QUrl>
 
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
 
 namespace {
 CKelvaneApp* g_app = nullptr;
@@ -75,10 +82,121 @@ QString LogDocumentUnits(CKelvaneDoc* doc) {
 QString LogDocumentUwi(CKelvaneDoc* doc) {
     return doc->GetUwi();
 }
-void ReloadLogDocument(CKelvaneDoc* doc, int mask) {
+void ReloadLogDocument(CKelvaneDoc* doc, int mask, bool layout) {
     doc->RefreshData(mask);
     doc->updateAllViews(nullptr, mask);
-    doc->RecalcLogLayout();
+    if (layout)
+        doc->RecalcLogLayout();
+}
+
+// The program's one deferral of reloads and rebuilds (see deferred_reloads.h).
+std::unique_ptr<CDeferredReloads> g_reloads;
+
+// What the panes of a log are built from that a colleague may change: the
+// log's tracks and layers, the well's curves (not their samples' bytes).
+QString LayoutStamp(CDynaDatabase& db, CKelvaneDoc& doc) {
+    QStringList parts;
+    try {
+        const QString log = doc.GetLogId();
+        for (const char* sql : {"SELECT * FROM KV_LOG_TRACK WHERE PRJ_ID = ? ORDER BY LOG_CONFIG_ID, ID",
+                                "SELECT * FROM KV_LOG_LAYER WHERE PRJ_ID = ? ORDER BY LOG_CONFIG_ID, TRACK_ID, ID"})
+            for (const QStringList& row : db.selectTexts(QString::fromLatin1(sql), {log}))
+                parts << row.join(QChar(0x1f));
+        for (const QStringList& row :
+             db.selectTexts(QStringLiteral("SELECT ID, UNITS, LENGTH(DIGITS) FROM KV_DIGITAL_CURVE WHERE UWI = ? ORDER BY ID"),
+                            {doc.GetUwi()}))
+            parts << row.join(QChar(0x1f));
+    } catch (const kv::DbError&) {
+        return QString();
+    }
+    return parts.join(QChar(0x1e));
+}
+
+// The stamp of each open log as its panes were last built.
+struct BuiltLayout {
+    QPointer<QWidget> splitter;
+    QString stamp;
+};
+std::map<const CKelvaneDoc*, BuiltLayout>& BuiltLayouts() {
+    static std::map<const CKelvaneDoc*, BuiltLayout> layouts;
+    return layouts;
+}
+
+// Whether a colleague changed what the panes of the log are built from
+// since they were built (a curve imported, a layer renamed).
+bool LayoutChangedByOthers(CDynaDatabase& db, CKelvaneDoc& doc, CSplitFrame& frame) {
+    auto& layouts = BuiltLayouts();
+    std::erase_if(layouts, [](const auto& e) { return !e.second.splitter; });
+    const QString stamp = LayoutStamp(db, doc);
+    BuiltLayout& built = layouts[&doc];
+    // Panes built since the last look (by the user's own change, say) were
+    // built from what is stored now.
+    const bool sameBuild = built.splitter && built.splitter == frame.GetSplitter();
+    const bool changed = sameBuild && !stamp.isEmpty() && stamp != built.stamp;
+    built.splitter = frame.GetSplitter();
+    built.stamp = stamp;
+    return changed;
+}
+
+// What colleagues stored meanwhile, and the well's access, read into the active log.
+void ReadColleaguesChangesNow(CKelvaneApp& app) {
+    CKelvaneDoc* doc = app.m_pActiveDoc;
+    CDynaDatabase* db = app.GetDatabase();
+    if (!doc || !db || !db->isOpen())
+        return;
+    CMainFrame* main = app.GetMainFrame();
+    auto* frame = main ? dynamic_cast<CSplitFrame*>(main->activeChild()) : nullptr;
+    // A grant or revoke needs the panes built again. An open builder closes
+    // with them: on a well taken away it could save nothing more.
+    if (frame && frame->GetDocument() == doc && frame->ReadAccessAgain()) {
+        doc->CloseModelessDialog();
+        doc->RefreshData(-1);
+        frame->RebuildSplitter();
+        return;
+    }
+    // A colleague's new curve or renamed layer needs the panes built again;
+    // that waits, as every rebuild does, for what the user holds open.
+    if (frame && frame->GetDocument() == doc && LayoutChangedByOthers(*db, *doc, *frame)) {
+        if (CDeferredReloads* reloads = kv::ProgramReloads())
+            reloads->RequestWell(LogDocumentUwi(doc), -1, true);
+        return;
+    }
+    doc->RefreshData(-1);
+    doc->updateAllViews(nullptr, -1);
+}
+
+void RunReloads(CKelvaneApp& app, const CDeferredReloads::Work& work) {
+    if (work.symbols) {
+        if (CDBDictionary* dict = app.GetDictionary()) {
+            dict->LoadChoiceDictionary(true);
+            dict->LoadSymbolDictionary(true);
+            dict->LoadSymbolRefDictionary(true);
+            for (CKelvaneDoc* doc : app.LogDocuments()) {
+                doc->LoadSymbolCatalog();
+                doc->RefreshData(-1);
+            }
+        }
+    }
+    if (!work.wells.empty()) {
+        // Every open log of the well reads; the active one builds its panes again.
+        for (CKelvaneDoc* doc : app.LogDocuments()) {
+            const auto it = work.wells.find(LogDocumentUwi(doc).toUpper());
+            if (it != work.wells.end())
+                ReloadLogDocument(doc, it->second.mask, it->second.layout && doc == app.m_pActiveDoc);
+        }
+    }
+    if (work.colleagues)
+        ReadColleaguesChangesNow(app);
+}
+
+QString ReloadsForbiddenBy(CKelvaneApp& app) {
+    // A print job draws from the buffers and panes between its pages.
+    if (app.m_nPrintJobs > 0)
+        return QStringLiteral("a print job runs");
+    CDynaDatabase* db = app.GetDatabase();
+    if (db && db->isOpen() && db->inTransaction())
+        return QStringLiteral("a transaction is open");
+    return QString();
 }
 
 // The UWI of a DDE request: the text after its first blank, leading blanks removed.
@@ -218,6 +336,8 @@ CKelvaneApp::CKelvaneApp() : m_docHost(std::make_unique<CShellDocHost>(*this)) {
         return (topic.isEmpty() ? WinHelp(context, HelpCommand::Context) : ShowHelpTopic(topic)) != 0;
     });
     SetActiveDocProvider([]() -> IKelvaneDoc* { return GetActiveLogDoc(); });
+    g_reloads = std::make_unique<CDeferredReloads>([this](const CDeferredReloads::Work& work) { RunReloads(*this, work); },
+                                                   [this] { return ReloadsForbiddenBy(*this); });
     m_colleagueChanges = std::make_unique<CColleagueChanges>([this] { ReadColleaguesChanges(); });
     SetWellWriteGuard([this](CDynaDatabase* db, const WellWriteQuestion& question, QString* error) {
         // Beneath the callers only the program's own connection is guarded:
@@ -252,10 +372,8 @@ CKelvaneApp::CKelvaneApp() : m_docHost(std::make_unique<CShellDocHost>(*this)) {
                 // The box of the failed call, still open beneath, no longer holds.
                 kv::ui().withdrawMessageBoxes(QStringLiteral("The connection to the database was lost ("));
                 // The data only: a new layout would close an open builder.
-                if (m_pActiveDoc) {
-                    m_pActiveDoc->RefreshData(-1);
-                    m_pActiveDoc->updateAllViews(nullptr, -1);
-                }
+                if (m_pActiveDoc)
+                    g_reloads->RequestWell(LogDocumentUwi(m_pActiveDoc), -1, false);
             } catch (const kv::DbError& e) {
                 kv::ui().messageBox(QStringLiteral("Connecting again failed: %1\n\nUse File > Disconnect, then "
                                                    "File > Connect.")
@@ -317,6 +435,7 @@ bool CKelvaneApp::RequireConnection() const {
 
 CKelvaneApp::~CKelvaneApp() {
     m_colleagueChanges.reset(); // no read while the program ends
+    g_reloads.reset();
     // A print still holding the store's printer gives it back first.
     RestorePrinter();
     SavePrinterSelection();
@@ -865,59 +984,20 @@ bool CKelvaneApp::IsContextHelpMode() const {
 
 void CKelvaneApp::RefreshWell(const QString& request) {
     QString uwi;
-    if (!RequestUwi(request, uwi) || !m_pActiveDoc)
-        return;
-    if (LogDocumentUwi(m_pActiveDoc) == uwi)
-        ReloadLogDocument(m_pActiveDoc, 128);
+    if (RequestUwi(request, uwi))
+        g_reloads->RequestWell(uwi, 128, true);
 }
 
 void CKelvaneApp::ReloadActiveLogOf(const QString& uwi, int mask) {
-    if (m_pActiveDoc && !uwi.isEmpty() && LogDocumentUwi(m_pActiveDoc).compare(uwi, Qt::CaseInsensitive) == 0)
-        ReloadLogDocument(m_pActiveDoc, mask);
+    g_reloads->RequestWell(uwi, mask, true);
 }
 
 void CKelvaneApp::ReadColleaguesChanges() {
-    CKelvaneDoc* doc = m_pActiveDoc;
-    // A print job draws from the buffers and panes between its pages: they
-    // stay as they are until it ends (the next input reads again).
-    if (m_nPrintJobs > 0)
-        return;
-    if (!doc || !m_pDatabase || !m_pDatabase->isOpen() || m_pDatabase->inTransaction() ||
-        QApplication::activeModalWidget() || QGuiApplication::mouseButtons() != Qt::NoButton)
-        return;
-    CMainFrame* main = GetMainFrame();
-    auto* frame = main ? dynamic_cast<CSplitFrame*>(main->activeChild()) : nullptr;
-    // A grant or revoke needs the panes built again. An open builder closes
-    // with them: on a well taken away it could save nothing more.
-    if (frame && frame->GetDocument() == doc && frame->ReadAccessAgain()) {
-        doc->CloseModelessDialog();
-        doc->RefreshData(-1);
-        frame->RebuildSplitter();
-        return;
-    }
-    doc->RefreshData(-1);
-    doc->updateAllViews(nullptr, -1);
+    g_reloads->RequestColleagueRead();
 }
 
 void CKelvaneApp::RefreshSymbols() {
-    if (QApplication::activeModalWidget() || QGuiApplication::mouseButtons() != Qt::NoButton) {
-        if (!std::exchange(m_bSymbolRefreshWaiting, true))
-            QTimer::singleShot(500, this, [this] {
-                m_bSymbolRefreshWaiting = false;
-                RefreshSymbols();
-            });
-        return;
-    }
-    CDBDictionary* dict = GetDictionary();
-    if (!dict)
-        return;
-    dict->LoadChoiceDictionary(true);
-    dict->LoadSymbolDictionary(true);
-    dict->LoadSymbolRefDictionary(true);
-    for (CKelvaneDoc* doc : LogDocuments()) {
-        doc->LoadSymbolCatalog();
-        doc->RefreshData(-1);
-    }
+    g_reloads->RequestSymbols();
 }
 
 std::vector<CKelvaneDoc*> CKelvaneApp::LogDocuments() const {

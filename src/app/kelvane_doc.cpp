@@ -1,5 +1,6 @@
 #include "app/kelvane_doc.h"
 
+#include "app/deferred_reloads.h"
 #include "app/depth_selection.h"
 #include "app/depth_window.h"
 #include "app/well_cache.h"
@@ -38,22 +39,88 @@ CKelvaneDocHost* g_host = nullptr;
 const QString kGeneral = QStringLiteral("General");
 const QString kSystemMessage = QStringLiteral("System Message");
 
-// One change a buffer wrote, replayed through that buffer.
+// One change a buffer wrote, replayed through that buffer. It keeps what it
+// left stored (after the change, after its undo) and replays over anything
+// else only when the user says so: a colleague may have changed the rows since.
 class BufferUndoAction : public CUndoAction {
 public:
-    BufferUndoAction(CBuffer* buffer, CBufferDataObject* oldCopy, CBufferDataObject* newCopy)
-        : m_buffer(buffer), m_old(oldCopy), m_new(newCopy) {}
+    BufferUndoAction(CBuffer* buffer, const QString& label, CBufferDataObject* oldCopy,
+                     CBufferDataObject* newCopy)
+        : m_buffer(buffer), m_label(label), m_old(oldCopy), m_new(newCopy) {
+        m_leftAfter = m_buffer->StoredRowPrint(afterKey());
+    }
     bool UndoChange(QString& error, bool& refresh) override {
-        return m_buffer->UndoChange(m_old.get(), m_new.get(), &error, &refresh, true);
+        if (!ConfirmStoredAsLeft(afterKey(), m_leftAfter, m_old.get(), true))
+            return false;
+        if (!m_buffer->UndoChange(m_old.get(), m_new.get(), &error, &refresh, true))
+            return false;
+        m_leftBefore = m_buffer->StoredRowPrint(beforeKey());
+        return true;
     }
     bool RedoChange(QString& error, bool& refresh) override {
-        return m_buffer->RedoChange(m_old.get(), m_new.get(), &error, &refresh, true);
+        if (!ConfirmStoredAsLeft(beforeKey(), m_leftBefore, m_new.get(), false))
+            return false;
+        if (!m_buffer->RedoChange(m_old.get(), m_new.get(), &error, &refresh, true))
+            return false;
+        m_leftAfter = m_buffer->StoredRowPrint(afterKey());
+        return true;
+    }
+    bool Declined() const override { return m_declined; }
+    // The row was written since without an action of its own: what is stored
+    // there now is what this document left.
+    void RowRewritten(CBuffer* buffer, const CBufferDataObject* row) {
+        if (buffer != m_buffer)
+            return;
+        const QString key = m_buffer->StoredRowKey(row);
+        if (key.isEmpty())
+            return;
+        if (!m_leftAfter.isNull() && m_buffer->StoredRowKey(afterKey()) == key)
+            m_leftAfter = m_buffer->StoredRowPrint(afterKey());
+        if (!m_leftBefore.isNull() && m_buffer->StoredRowKey(beforeKey()) == key)
+            m_leftBefore = m_buffer->StoredRowPrint(beforeKey());
     }
 
 private:
+    // Where the change left its row, and where its undo left the row before it.
+    const CBufferDataObject* afterKey() const { return m_new ? m_new.get() : m_old.get(); }
+    const CBufferDataObject* beforeKey() const { return m_old ? m_old.get() : m_new.get(); }
+    // `gives`: the state the replay writes there (null: none, it deletes).
+    bool ConfirmStoredAsLeft(const CBufferDataObject* key, const QString& left, const CBufferDataObject* gives,
+                             bool undo) {
+        m_declined = false;
+        if (left.isNull())
+            return true; // not known: nothing to compare with
+        const QString now = m_buffer->StoredRowPrint(key);
+        if (now.isNull() || now == left)
+            return true;
+        const QString verb = undo ? QStringLiteral("Undo") : QStringLiteral("Redo");
+        QString what = m_buffer->StoredRowName(key);
+        if (what.isEmpty())
+            what = QStringLiteral("what \"%1\" wrote").arg(m_label);
+        const bool gone = now == u"=";
+        QString question = QStringLiteral("Another user has %1 %2 since you wrote it.")
+                               .arg(gone ? QStringLiteral("deleted") : QStringLiteral("changed"), what);
+        const QString storedNow = gone ? QString() : m_buffer->StoredRowSummary(key);
+        const QString yours = gives ? m_buffer->RowSummary(gives) : QStringLiteral("(deleted)");
+        if (!storedNow.isEmpty() && !yours.isEmpty())
+            question += QStringLiteral("\n\nStored now:\t%1\n%2 gives:\t%3").arg(storedNow, verb, yours);
+        question += QStringLiteral("\n\nYes: %1 %2 over their change. No keeps theirs; nothing is %3.")
+                        .arg(verb, m_label, undo ? QStringLiteral("undone") : QStringLiteral("redone"));
+        if (kv::ui().messageBox(question, QStringLiteral("System Verification"),
+                                kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2 | kv::mb::TaskModal) ==
+            kv::IdYes)
+            return true;
+        m_declined = true;
+        return false;
+    }
+
     CBuffer* m_buffer;
+    QString m_label;
     std::unique_ptr<CBufferDataObject> m_old;
     std::unique_ptr<CBufferDataObject> m_new;
+    QString m_leftAfter;  // stored after the change (or its redo)
+    QString m_leftBefore; // stored after its undo
+    bool m_declined = false;
 };
 
 // A handler reached from a widget's signal: nothing may escape into Qt.
@@ -129,7 +196,9 @@ CKelvaneDoc::~CKelvaneDoc() {
     delete m_pConfigSet;
     delete m_pWellSectionSet;
     // Windows first, then what they show: the modeless dialog and the sheet's
-    // pages may hold buffers of the caches.
+    // pages may hold buffers of the caches. Nothing is offered for saving
+    // now: what it would save through is being taken down.
+    kv::ForgetWork(m_pModelessDialog.data());
     CloseModelessDialog();
     // No recorded action may outlive the buffers it replays through.
     delete m_pUndoRedo;
@@ -334,6 +403,9 @@ void CKelvaneDoc::ReleaseModelessDialog(QWidget* dialog) {
 }
 
 void CKelvaneDoc::CloseModelessDialog() {
+    // A tool holding typing offers to save it first, as its own Exit does.
+    if (m_pModelessDialog)
+        kv::OfferToSaveWork(m_pModelessDialog.data());
     if (QWidget* dialog = m_pModelessDialog) {
         if (m_pToolWatch)
             dialog->removeEventFilter(m_pToolWatch.get());
@@ -828,8 +900,17 @@ bool CKelvaneDoc::AddAction(int kind, const QString& label, CBuffer* buffer, CBu
         delete newCopy;
         return false;
     }
-    return m_pUndoRedo->AddAction(kind, label, std::make_unique<BufferUndoAction>(buffer, oldCopy, newCopy),
+    return m_pUndoRedo->AddAction(kind, label, std::make_unique<BufferUndoAction>(buffer, label, oldCopy, newCopy),
                                   newGroup);
+}
+
+void CKelvaneDoc::RowRewritten(CBuffer* buffer, const CBufferDataObject* row) {
+    if (!m_pUndoRedo || !buffer || !row)
+        return;
+    m_pUndoRedo->ForEachAction([&](CUndoAction& a) {
+        if (auto* b = dynamic_cast<BufferUndoAction*>(&a))
+            b->RowRewritten(buffer, row);
+    });
 }
 
 void CKelvaneDoc::BeginReplay() {
@@ -1181,7 +1262,12 @@ constexpr ModeCommand kModeCommands[] = {
 void CKelvaneDoc::MapCommands() {
     mapCommand(10203, [this] {
         RefreshData(ReloadMask::kAll);
-        RecalcLogLayout();
+        // A tool holding typing stays open with it: the panes are built
+        // again once it is saved or dropped.
+        if (kv::WindowHoldsWork(m_pModelessDialog.data()))
+            kv::RebuildLayoutLater(GetUwi());
+        else
+            RecalcLogLayout();
     });
     mapCommand(59670, [this] { RedrawAllViews(); });
     mapCommand(10405, [] {

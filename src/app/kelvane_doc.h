@@ -399,6 +399,7 @@ public:
     IUndoStack* GetUndoStack() override { return this; }
     bool AddAction(int kind, const QString& label, CBuffer* buffer, CBufferDataObject* oldCopy,
                    CBufferDataObject* newCopy, bool newGroup) override;
+    void RowRewritten(CBuffer* buffer, const CBufferDataObject* row) override;
     double UndoWindowTop() const override { return m_topDepth; }
     void RestoreUndoWindow(double windowTop) override;
     // An undo or redo of one user operation is one transaction on the log's connection.

@@ -18,6 +18,7 @@
 #include "schema/log_sets.h"
 #include "schema/project_sets.h"
 
+#include <QTimer>
 #include <QAbstractSlider>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -271,6 +272,17 @@ void CSplitFrame::onActivate(bool active) {
     if (!active || !m_pDoc)
         return;
     m_pDoc->ActivateLog();
+    // A tool of another log closes when this one comes to the front (asking
+    // first about what is typed in it): its Save would write to a log not
+    // shown. Posted: the question does not run inside the activation.
+    if (CKelvaneApp* app = theApp())
+        QTimer::singleShot(0, this, [app] {
+            if (theApp() != app || !app->m_pActiveDoc)
+                return;
+            for (CKelvaneDoc* doc : app->LogDocuments())
+                if (doc != app->m_pActiveDoc && doc->m_pModelessDialog)
+                    doc->CloseModelessDialog();
+        });
     if (auto* pane = dynamic_cast<ITrackPane*>(activeView()))
         pane->OnActivateTrack();
 }
@@ -394,6 +406,8 @@ bool CSplitFrame::ReadAccessAgain() {
         return false;
     const QString uwi = m_pDoc->GetUwi();
     bool access = m_pDoc->m_hasAccess;
+    // The rows read next pass the access list as it stands now.
+    kv::ForgetReadAccess(app->GetDatabase());
     try {
         access = kv::MayOpenWell(app->GetDatabase(), app->m_strUserID, uwi);
     } catch (const kv::DbError&) {

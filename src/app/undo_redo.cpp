@@ -68,14 +68,19 @@ bool CUndoRedo::Replay(List& from, List& to, bool undo) {
     }
     if (failed < count) {
         // Rolled back: the lists stay as they were, so the user may try again.
+        if (from[failed].action && from[failed].action->Declined())
+            return false;
         kv::ui().messageBox(QString(undo ? "Undo failed: " : "Redo failed: ") + from[failed].description + "(" +
                                 error + ")",
                             QStringLiteral("System Information"), kv::mb::Ok | kv::mb::IconError | kv::mb::TaskModal);
         return false;
     }
+    // The group is one step for the user: it keeps the name the menu showed.
+    const QString label = from.front().description;
     for (size_t i = 0; i < count; ++i) {
         Entry e = std::move(from.front());
         from.pop_front();
+        e.description = label;
         const double top = e.windowTop;
         to.push_front(std::move(e));
         if (restore[i])

@@ -17,6 +17,9 @@ public:
     // stay where it is. `error` receives the reason of a failure.
     virtual bool UndoChange(QString& error, bool& refresh) = 0;
     virtual bool RedoChange(QString& error, bool& refresh) = 0;
+    // After a false: the user answered No to replaying it over another user's
+    // change. Nothing is said more.
+    virtual bool Declined() const { return false; }
 };
 
 // What the lists need of the document that owns them.
@@ -61,6 +64,15 @@ public:
     // `description` when given.
     bool CanUndo(QString* description = nullptr) const;
     bool CanRedo(QString* description = nullptr) const;
+
+    // Every action held, undo list and redo list.
+    template <class F>
+    void ForEachAction(F&& f) {
+        for (List* list : {&m_undoList, &m_redoList})
+            for (Entry& e : *list)
+                if (e.action)
+                    f(*e.action);
+    }
 
     int UndoCount() const { return static_cast<int>(m_undoList.size()); }
     int RedoCount() const { return static_cast<int>(m_redoList.size()); }

@@ -151,7 +151,16 @@ protected:
     bool WriteRows(Set& rs, char status, Row* oldRow, Row* newRow) override {
         m_bStoredOldRead = false;
         if (status == CBufferDataObject::kAdded) {
-            const int id = TakeAnnotationId(rs.GetDatabase(), Set::Def().table, m_strUWI, m_strGroupId);
+            int id = TakeAnnotationId(rs.GetDatabase(), Set::Def().table, m_strUWI, m_strGroupId);
+            // Undo and redo give a row back under its own ID while it is free:
+            // the other steps that name it still find it.
+            if (this->m_bReplayWrite && newRow->m_nId > 0 && newRow->m_nId != id &&
+                rs.GetDatabase()
+                    ->selectTexts(QStringLiteral("SELECT ID FROM ") + QString::fromLatin1(Set::Def().table) +
+                                      QStringLiteral(" WHERE UWI = ? AND GROUP_ID = ? AND ID = ?"),
+                                  {m_strUWI, m_strGroupId, newRow->m_nId})
+                    .empty())
+                id = newRow->m_nId;
             rs.m_filter = QStringLiteral("UWI = ''");
             rs.Open(CDynaRecordset::snapshot);
             rs.AddNew();

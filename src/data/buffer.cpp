@@ -465,6 +465,7 @@ bool CBuffer::CommitRowChange(CBufferDataObject* oldRow, CBufferDataObject* newR
 
 bool CBuffer::UndoChange(CBufferDataObject*, CBufferDataObject*, QString*, bool*, bool) { return true; }
 bool CBuffer::RedoChange(CBufferDataObject*, CBufferDataObject*, QString*, bool*, bool) { return true; }
+QString CBuffer::StoredRowPrint(const CBufferDataObject*) { return {}; }
 
 bool CBuffer::RunWriteTransaction(CDynaDatabase* db, const std::function<void()>& work, QString* error) {
     if (!db) {
@@ -551,6 +552,12 @@ bool CBuffer::RecordUndo(int kind, const QString& label, CBufferDataObject* oldC
         return false;
     }
     return stack->AddAction(kind, label, this, oldCopy, newCopy, newGroup);
+}
+
+void CBuffer::NoteRowRewritten(const CBufferDataObject* row) {
+    IKelvaneDoc* doc = GetUndoDocument();
+    if (IUndoStack* stack = doc ? doc->GetUndoStack() : nullptr)
+        stack->RowRewritten(this, row);
 }
 
 int CBuffer::InsertRowByDepth(CBufferDataObject* row) {

@@ -33,6 +33,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class IKelvaneDoc;
@@ -162,6 +163,21 @@ public:
                             bool* refresh, bool flag);
     virtual bool RedoChange(CBufferDataObject* oldCopy, CBufferDataObject* newCopy, QString* error,
                             bool* refresh, bool flag);
+    // What is stored now where `row` is found (its keys), as one text to compare,
+    // "" when nothing is stored there; a null text when the kind does not compare.
+    // Undo and redo compare it with what they left, so that a colleague's later
+    // change is written over only when the user says so.
+    virtual QString StoredRowPrint(const CBufferDataObject* row);
+    // Names what lies where `row` is found, for the question about a colleague's
+    // change ("the bed 5.00 – 10.00"); empty: the question names the step.
+    virtual QString StoredRowName(const CBufferDataObject* row) { (void)row; return {}; }
+    // Which stored row `row` names (two rows with one key are one row); empty
+    // when the kind does not compare.
+    virtual QString StoredRowKey(const CBufferDataObject* row) { (void)row; return {}; }
+    // What `row` holds in words ("sh gy"), and what is stored where it is found
+    // now; empty when the kind does not say.
+    virtual QString RowSummary(const CBufferDataObject* row) { (void)row; return {}; }
+    virtual QString StoredRowSummary(const CBufferDataObject* row) { (void)row; return {}; }
     // Deletes every row and the array; *rows becomes null.
     virtual void ClearRows(CRowArray** rows);
 
@@ -215,6 +231,11 @@ protected:
     // one). Takes ownership of both copies; without a stack they are deleted.
     bool RecordUndo(int kind, const QString& label, CBufferDataObject* oldCopy, CBufferDataObject* newCopy,
                     bool newGroup);
+    // Tells the owner document's undo stack that a row was written without
+    // an undo action (see IUndoStack::RowRewritten).
+    void NoteRowRewritten(const CBufferDataObject* row);
+    // True while an undo or redo replays through this buffer.
+    bool m_bReplayWrite = false;
     // Inserts a row after the last cached row whose GetRowDepth is at or above
     // its own (the row's depth taken by inserting it first); returns its index.
     int InsertRowByDepth(CBufferDataObject* row);
@@ -275,6 +296,12 @@ protected:
     bool ReplayChange(const CBufferDataObject* toRemove, const CBufferDataObject* toAdd, QString* error) {
         if (!this->MayWriteRows(error))
             return false;
+        const bool was = std::exchange(m_bReplayWrite, true);
+        struct Restore {
+            bool& flag;
+            bool value;
+            ~Restore() { flag = value; }
+        } restore{m_bReplayWrite, was};
         return RunReplay(
             [&] {
                 if (toRemove) {

@@ -20,6 +20,13 @@ public:
     // copies are then deleted by the stack).
     virtual bool AddAction(int kind, const QString& label, CBuffer* buffer, CBufferDataObject* oldCopy,
                            CBufferDataObject* newCopy, bool newGroup) = 0;
+    // This document wrote a row without recording the change (a size fitted
+    // at drawing time): the actions that left that row stored take it as it is
+    // now, so that undo does not take it for another user's change.
+    virtual void RowRewritten(CBuffer* buffer, const CBufferDataObject* row) {
+        (void)buffer;
+        (void)row;
+    }
 };
 
 // The log document as the buffers see it.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -35,6 +36,69 @@ QString CLithIntervalBuffer::BedFingerprint(const CLithIntervalData& bed) {
     for (const LithComponent& c : bed.m_Components)
         addComponent(out, c);
     return out.join(QChar(0x1e));
+}
+
+QString CLithIntervalBuffer::FullBedPrint(const CLithIntervalData& bed) {
+    QStringList out{BedFingerprint(bed)};
+    for (const LithComponent& c : bed.m_Components) {
+        out << c.m_strNoteText << c.m_strTopDepth.GetText() << c.m_strBaseDepth.GetText();
+        for (int t = 0; t < int(LithTable::Count); ++t)
+            for (const std::vector<LithSubRow>* list : const_cast<LithComponent&>(c).lists(LithTable(t)))
+                for (const LithSubRow& r : *list)
+                    out << QString::number(t) + QLatin1Char(':') +
+                               QStringList(r.m_values.begin(), r.m_values.end()).join(QChar(0x1f));
+    }
+    const CLithInterbedData& ib = bed.m_Interbed;
+    out << ib.m_strId << ib.m_strMainLithology << ib.m_strSecLithology << ib.m_strTopPercent.GetText()
+        << ib.m_strBasePercent.GetText() << ib.m_strBeddingType << ib.m_strSecGrainSizeFrom
+        << ib.m_strSecGrainSizeTo << ib.m_strSecCarbTexFrom << ib.m_strSecCarbTexTo << ib.m_strInclined;
+    return out.join(QChar(0x1d));
+}
+
+QString CLithIntervalBuffer::StoredRowPrint(const CBufferDataObject* row) {
+    const auto* bed = static_cast<const CLithIntervalData*>(row);
+    if (!bed || !db())
+        return {};
+    // The write just read it back.
+    if (m_lastWritten && m_lastWritten->first == bedKey(bed->m_dTopDepth, bed->m_dBaseDepth))
+        return std::exchange(m_lastWritten, std::nullopt)->second;
+    CLithIntervalData stored;
+    try {
+        if (!readStoredBed(bed->m_dTopDepth, bed->m_dBaseDepth, &stored))
+            return QStringLiteral("=");
+    } catch (const kv::DbError&) {
+        return {}; // the replay meets the same error and reports it
+    }
+    return QLatin1Char('=') + FullBedPrint(stored);
+}
+
+QString CLithIntervalBuffer::StoredRowName(const CBufferDataObject* row) {
+    const auto* bed = static_cast<const CLithIntervalData*>(row);
+    return bed ? QStringLiteral("the bed ") + depths(bed->m_dTopDepth, bed->m_dBaseDepth) : QString();
+}
+
+QString CLithIntervalBuffer::StoredRowKey(const CBufferDataObject* row) {
+    const auto* bed = static_cast<const CLithIntervalData*>(row);
+    if (!bed)
+        return {};
+    const auto key = bedKey(bed->m_dTopDepth, bed->m_dBaseDepth);
+    return QString::number(key.first) + QLatin1Char('/') + QString::number(key.second);
+}
+
+QString CLithIntervalBuffer::RowSummary(const CBufferDataObject* row) {
+    const auto* bed = static_cast<const CLithIntervalData*>(row);
+    return bed ? BedSummary(*bed) : QStringLiteral("no bed");
+}
+
+QString CLithIntervalBuffer::StoredRowSummary(const CBufferDataObject* row) {
+    const auto* bed = static_cast<const CLithIntervalData*>(row);
+    CLithIntervalData stored;
+    try {
+        if (bed && readStoredBed(bed->m_dTopDepth, bed->m_dBaseDepth, &stored))
+            return BedSummary(stored);
+    } catch (const kv::DbError&) {
+    }
+    return QStringLiteral("no bed");
 }
 
 QString CLithIntervalBuffer::BedSummary(const CLithIntervalData& bed) {
@@ -193,8 +257,11 @@ void CLithIntervalBuffer::notePrintsAfterWrite(double lo, double hi, const CLith
         return;
     CLithIntervalData stored;
     try {
-        if (readStoredBed(after->m_dTopDepth, after->m_dBaseDepth, &stored))
-            m_readPrints[bedKey(after->m_dTopDepth, after->m_dBaseDepth)] = BedFingerprint(stored);
+        const auto key = bedKey(after->m_dTopDepth, after->m_dBaseDepth);
+        if (readStoredBed(after->m_dTopDepth, after->m_dBaseDepth, &stored)) {
+            m_readPrints[key] = BedFingerprint(stored);
+            m_lastWritten = std::make_pair(key, QLatin1Char('=') + FullBedPrint(stored));
+        }
     } catch (const kv::DbError&) {
     }
 }

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct LithLoadCursors;
@@ -84,6 +85,14 @@ public:
                     bool* refresh, bool flag) override;
     bool RedoChange(CBufferDataObject* before, CBufferDataObject* after, QString* error,
                     bool* refresh, bool flag) override;
+    // The bed stored at the row's depths with every row of it (accessories,
+    // symbols, fills and interbeds among them).
+    QString StoredRowPrint(const CBufferDataObject* row) override;
+    QString StoredRowName(const CBufferDataObject* row) override;
+    QString StoredRowKey(const CBufferDataObject* row) override;
+    QString RowSummary(const CBufferDataObject* row) override;
+    QString StoredRowSummary(const CBufferDataObject* row) override;
+    static QString FullBedPrint(const CLithIntervalData& bed);
 
     // Bed rules.
     // Brings every stored bed meeting or touching top .. base into the cache,
@@ -165,6 +174,9 @@ private:
     // commits or rolls back the one it started, shows the collected messages
     // once the outermost write is over, and returns ok (false when the commit failed).
     std::map<std::pair<long long, long long>, QString> m_readPrints;
+    // The bed the last commit read back (its key and StoredRowPrint), for the
+    // undo action that commit records; taken once.
+    std::optional<std::pair<std::pair<long long, long long>, QString>> m_lastWritten;
     static std::pair<long long, long long> bedKey(double top, double base);
     // The bed stored now at exactly these depths; false when there is none.
     bool readStoredBed(double top, double base, CLithIntervalData* out);

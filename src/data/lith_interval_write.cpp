@@ -197,18 +197,25 @@ bool CLithIntervalBuffer::CommitChange(CLithIntervalData* before, CLithIntervalD
         a = copyOf(after);
         a->m_cStatus = status;
     }
-    if (!noUndo && ok) {
-        RegisterUndo(label, b.release(), a.release(), m_bNewUndoGroup);
-        m_bNewUndoGroup = true;
-    }
+    // Read back before the undo action is recorded: the action keeps what
+    // this write left stored, from that read.
+    m_lastWritten.reset();
     if (ok) {
         if (!DoubleEqual(m_dChangedTop, 0.0) || !DoubleEqual(m_dChangedBase, 0.0)) {
             lo = std::min(lo, m_dChangedTop);
             hi = std::max(hi, m_dChangedBase);
         }
         notePrintsAfterWrite(lo, hi, status == 'd' ? nullptr : after);
-        tellBedsWritten();
+        if (status == 'd' && before)
+            m_lastWritten = std::make_pair(bedKey(before->m_dTopDepth, before->m_dBaseDepth), QStringLiteral("="));
     }
+    if (!noUndo && ok) {
+        RegisterUndo(label, b.release(), a.release(), m_bNewUndoGroup);
+        m_bNewUndoGroup = true;
+    }
+    m_lastWritten.reset();
+    if (ok)
+        tellBedsWritten();
     if (refresh)
         refreshDocument();
     return ok;

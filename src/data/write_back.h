@@ -49,6 +49,8 @@ public:
             AfterCommitCopies(oldRow, newRow, oldCopy, newCopy);
             this->RecordUndo(UndoKind(), description, oldCopy, newCopy, newGroup);
         } else {
+            if (ok && !this->m_bReplayWrite && newRow)
+                this->NoteRowRewritten(newRow);
             delete oldCopy;
             delete newCopy;
         }
@@ -152,6 +154,31 @@ public:
                 *error = UnknownStatusText(ChangeStatus(oldCopy, newCopy));
             return false;
         }
+    }
+
+    // Every column of the stored rows the row's filter finds (long binaries aside).
+    QString StoredRowPrint(const CBufferDataObject* row) override {
+        if (!row || !this->GetDatabase())
+            return {};
+        QString out = QStringLiteral("=");
+        try {
+            Set rs(this->GetDatabase());
+            rs.m_filter = StoredRowFilter(*static_cast<const Row*>(row));
+            rs.Open(CDynaRecordset::snapshot);
+            for (; !rs.IsEOF(); rs.MoveNext()) {
+                for (int i = 0; i < rs.fieldCount(); ++i)
+                    out += rs.fieldValueText(i) + QChar(0x1f);
+                out += QChar(0x1e);
+            }
+            rs.Close();
+        } catch (const kv::DbError&) {
+            return {}; // the replay meets the same error and reports it
+        }
+        return out;
+    }
+
+    QString StoredRowKey(const CBufferDataObject* row) override {
+        return row ? StoredRowFilter(*static_cast<const Row*>(row)) : QString();
     }
 
     // The cache: a new row object enters in key order (the buffer owns it),

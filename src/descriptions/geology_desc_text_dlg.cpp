@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QComboBox>
 #include <QIcon>
+
+#include <utility>
 #include <QPixmap>
 
 #include <cmath>
@@ -132,7 +134,8 @@ bool CGeologyDescTextDlg::OnAddNew() {
 }
 
 bool CGeologyDescTextDlg::ValidateRecord() {
-    ToLongDesc();
+    // A long form the user typed is what is stored.
+    FillLongForms(LongFill::Changed);
     if (!updateData(true))
         return false;
     // The row as it is written: after an insert the set shows the previous row again.
@@ -180,6 +183,9 @@ bool CGeologyDescTextDlg::OnRecordSaved() {
 
 void CGeologyDescTextDlg::doDataExchange(DataExchange& dx) {
     CGeologyDescTextSet& s = *m_pSet;
+    // A row shown: its long forms are as stored, not typed.
+    const bool showing = dx.loading();
+    const bool wasFilling = std::exchange(m_bFillingLong, m_bFillingLong || showing);
     DDX_FieldNumberText(&dx, IdTop, s.m_TOP_DEPTH, &s);
     DDV_MandatoryField(&dx, s.m_TOP_DEPTH.m_strText, &s, !m_bQueryMode);
     DDX_FieldNumberText(&dx, IdBase, s.m_BASE_DEPTH, &s);
@@ -197,6 +203,12 @@ void CGeologyDescTextDlg::doDataExchange(DataExchange& dx) {
     dx.check(IdTopOnly, m_bTopOnly);
     dx.check(IdShortForm, m_bShortForm);
     dx.comboText(IdGroupCombo, m_strGroup);
+    m_bFillingLong = wasFilling;
+    if (showing) {
+        m_bLongTyped[0] = m_bLongTyped[1] = false;
+        m_longSource[0] = s.m_HEADING;
+        m_longSource[1] = s.m_TEXT;
+    }
 }
 
 void CGeologyDescTextDlg::ShowRockPictures(CDBDictionary& dict) {
@@ -406,12 +418,27 @@ void CGeologyDescTextDlg::OnAutoInc() {
     setFocusTo(IdHeading);
 }
 
-void CGeologyDescTextDlg::ToLongDesc() {
+void CGeologyDescTextDlg::ToLongDesc() { FillLongForms(LongFill::Force); }
+
+void CGeologyDescTextDlg::FillLongForms(LongFill how) {
     const CDBDictionary* d = docx::Dictionary();
     if (!d)
         return;
-    setItemText(IdLongHeading, d->m_geology.Translate(itemText(IdHeading), true));
-    setItemText(IdLongText, d->m_geology.Translate(itemText(IdText), true));
+    const int shortIds[2] = {IdHeading, IdText};
+    const int longIds[2] = {IdLongHeading, IdLongText};
+    for (int i = 0; i < 2; ++i) {
+        const QString source = itemText(shortIds[i]);
+        // An empty long form is always filled.
+        const bool typed = m_bLongTyped[i] && !itemText(longIds[i]).isEmpty();
+        if (how != LongFill::Force &&
+            (typed || (how == LongFill::Changed && source == m_longSource[i] && !itemText(longIds[i]).isEmpty())))
+            continue;
+        const bool was = std::exchange(m_bFillingLong, true);
+        setItemText(longIds[i], d->m_geology.Translate(source, true));
+        m_bFillingLong = was;
+        m_longSource[i] = source;
+        m_bLongTyped[i] = false;
+    }
 }
 
 void CGeologyDescTextDlg::ToShortDesc() {
@@ -428,7 +455,7 @@ void CGeologyDescTextDlg::OnDictionary() {
     args.db = m_pDoc ? m_pDoc->GetDatabase() : nullptr;
     OpenRegisteredDialog(dialogs::kGeologyDictionary, args);
     if (const bool* saved = std::any_cast<bool>(&args.out); saved && *saved)
-        ToLongDesc();
+        FillLongForms(LongFill::Untyped);
 }
 
 void CGeologyDescTextDlg::OnInterval() {
@@ -524,8 +551,13 @@ void CGeologyDescTextDlg::FillAnnotationGroups() {
 bool CGeologyDescTextDlg::onCommand(int id, Notify code) {
     if (id == IdText && code == Notify::EditChange) {
         if (isStarted() && !m_bQueryMode)
-            ToLongDesc();
+            FillLongForms(LongFill::Changed);
         return true;
+    }
+    if ((id == IdLongHeading || id == IdLongText) && code == Notify::EditChange) {
+        if (!m_bFillingLong)
+            m_bLongTyped[id == IdLongHeading ? 0 : 1] = true;
+        return CRecordDialog::onCommand(id, code);
     }
     if (id == IdRockCombo && code == Notify::SelChange) {
         OnRockChosen();

@@ -88,6 +88,15 @@ private:
     // Auto Next; nothing else of the blank record is read or checked.
     void StartAtAutoNext();
     void FocusAndSelect(int id);
+    // How the long forms are filled from the short ones: `Force` ("To Long
+    // Desc") rewrites both; `Untyped` leaves a long form the user typed;
+    // `Changed` fills only an untyped long form whose short form changed
+    // since it was filled or shown.
+    enum class LongFill { Force, Untyped, Changed };
+    void FillLongForms(LongFill how);
+    bool m_bLongTyped[2] = {false, false}; // heading, text
+    QString m_longSource[2];               // the short forms they were filled from
+    bool m_bFillingLong = false;
     bool m_bSavedAny = false;
     bool m_bJustSaved = false;
     kv::descriptions::Description m_savedRow;

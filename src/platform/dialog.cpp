@@ -1,4 +1,5 @@
 #include "platform/dialog.h"
+#include "platform/modal_runs.h"
 #include "platform/help.h"
 
 #include "platform/appmessage.h"
@@ -176,10 +177,22 @@ ModalDriver setModalDriver(ModalDriver driver) {
     return driver;
 }
 
+namespace {
+int g_modalRuns = 0;
+} // namespace
+
+int modalDialogsRunning() {
+    return g_modalRuns;
+}
+
 namespace detail {
 // Shared by Dialog and PropertySheet: runs a started dialog modally.
 int runModal(QDialog& dialog, const std::function<bool()>& ended,
              const std::function<int()>& result, const std::function<void(int)>& end) {
+    ++g_modalRuns;
+    struct Leave {
+        ~Leave() { --g_modalRuns; }
+    } leave;
     if (modalDriver()) {
         dialog.show();
         modalDriver()(dialog);

@@ -2,6 +2,7 @@
 // their parameters, the perforation and slide exports, backups, the exit
 // dialog, the settings transfer and the printer keys.
 #include "shell_fixture.h"
+#include "app/reloads_settled.h"
 
 #include "app/backup.h"
 #include "app/app_dialogs.h"
@@ -44,8 +45,8 @@ protected:
         previous_ = kv::setSiblingStarter([this](const kv::SiblingStart& s, QString& error) {
             starts_.push_back(s);
             error = QStringLiteral("refused");
-            if (startsSucceed_ && s.finished)
-                s.finished(0); // the program ends at once, its work done
+            if (startsSucceed_)
+                kvtest::EndLater(s); // the program ends, its work done
             return startsSucceed_;
         });
         ui_->boxes.clear();

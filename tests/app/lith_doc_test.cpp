@@ -924,6 +924,118 @@ TEST_F(LithDoc, ThousandRandomEditsUndoAndRedoExactly) {
 }
 
 // ---------------------------------------------------------------------------
+// Undo and redo write over what this document left, never unasked over what a
+// colleague stored since: anna changes a bed, ben changes it after her and
+// places an accessory in it, then anna undoes (and later redoes).
+
+TEST_F(LithDoc, UndoAndRedoAskBeforeTakingBackAColleaguesLaterChange) {
+    fullBed(1005, 1010);
+    fullBed(1010, 1020);
+    kvtest::TestRole benRole(tdb, "ben", kvtest::TestRole::Kind::Member);
+    OpenLog();
+    logdoc_test::TestHost benHost;
+    benHost.db = &benRole.db();
+    auto benDoc = std::make_unique<CKelvaneDoc>(benHost);
+    {
+        CProjectSet project(&benRole.db());
+        project.m_filter = QStringLiteral("ID = 'LOG-1'");
+        ASSERT_TRUE(project.Open());
+        ASSERT_TRUE(benDoc->OpenLogRows(project, true));
+        project.Close();
+    }
+    benDoc->m_topDepth = 0;
+    benDoc->m_bottomDepth = 2000;
+    QString id = seedLog;
+    CLithIntervalBuffer* benBuf = benDoc->GetWellCache(QStringLiteral("W1"))->GetLithIntervalBuffer(id);
+    ASSERT_NE(benBuf, nullptr);
+    auto update = [](CLithIntervalBuffer& b, const QString& structure, double top = 1005) {
+        b.LoadWindow(1000, 1020, false, true);
+        const int i = b.FindByDepth(top, QStringLiteral("="), 1);
+        EXPECT_GE(i, 0);
+        if (i < 0)
+            return false;
+        auto* after = new CLithIntervalData;
+        after->CopyFrom(b.GetAt(i));
+        after->m_cStatus = 'u';
+        after->m_strStructureType = structure;
+        QString e;
+        const bool ok = b.CommitChange(b.GetAt(i), after, &e, "Update Rock", false);
+        if (!ok)
+            delete after;
+        return ok;
+    };
+    auto structure = [&](int top = 1005) {
+        const auto rows =
+            tdb->selectTexts(QString("SELECT STRUCTURE_TYPE FROM KV_LITH_INTERVAL WHERE TOP_DEPTH = %1").arg(top));
+        return rows.empty() || rows[0].empty() ? QString("(none)") : rows[0][0];
+    };
+    const QString original = structure();
+    ASSERT_TRUE(update(*buf, "anna"));
+    // ben, after anna: another structure, and a crinoid in the bed.
+    ASSERT_TRUE(update(*benBuf, "ben"));
+    benRole.db().execute("INSERT INTO KV_LITH_CATEGORY_SUBINTERVAL_2 (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                         "MAJOR_ROCK_TYPE, BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, CATEGORY, SEQ_NO, TOTAL_FROM) "
+                         "VALUES ('W1', 'LITH', 1005, 1010, 'ls', 'whole bed', 1006, 1007, 'cri', 2, 1)");
+    const QStringList bens = dump();
+    const int undos = undo().UndoCount();
+
+    // No: nothing of ben's is taken back, and the step stays to be undone.
+    ui->boxes.clear();
+    ui->answers = {kv::IdNo};
+    doc->OnUndo();
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_TRUE(ui->boxes[0].text.startsWith("Another user has changed the bed 1005.00 – 1010.00 since you wrote it."))
+        << ui->boxes[0].text.toStdString();
+    EXPECT_EQ(ui->boxes[0].style & kv::mb::ButtonMask, kv::mb::YesNo);
+    EXPECT_EQ(Diff(bens, dump()), "") << "No takes nothing back";
+    EXPECT_EQ(undo().UndoCount(), undos);
+    EXPECT_EQ(count("KV_LITH_CATEGORY_SUBINTERVAL_2", "CATEGORY = 'cri'"), 1);
+
+    // Yes: anna's step is undone over ben's, as she chose.
+    ui->boxes.clear();
+    ui->answers = {kv::IdYes};
+    doc->OnUndo();
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(structure(), original);
+    EXPECT_EQ(undo().UndoCount(), undos - 1);
+
+    // ben changes the bed again: anna's redo asks the same way.
+    ASSERT_TRUE(update(*benBuf, "ben again"));
+    const QStringList again = dump();
+    ui->boxes.clear();
+    ui->answers = {kv::IdNo};
+    doc->OnRedo();
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_TRUE(ui->boxes[0].text.startsWith("Another user has changed the bed 1005.00 – 1010.00"));
+    EXPECT_EQ(Diff(again, dump()), "");
+    EXPECT_EQ(undo().RedoCount(), 1);
+
+    // ben deletes it: the question says so.
+    benBuf->LoadWindow(1000, 1020, false, true);
+    ASSERT_TRUE(DeleteBed(*benBuf, benBuf->FindByDepth(1005, QStringLiteral("="), 1)));
+    ui->boxes.clear();
+    ui->answers = {kv::IdNo};
+    doc->OnRedo();
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_TRUE(ui->boxes[0].text.startsWith("Another user has deleted the bed 1005.00 – 1010.00"))
+        << ui->boxes[0].text.toStdString();
+    EXPECT_EQ(count("KV_LITH_INTERVAL", "TOP_DEPTH = 1005"), 0);
+
+    // Without a colleague between, undo and redo ask nothing.
+    ASSERT_TRUE(update(*buf, "anna 2", 1010));
+    ASSERT_TRUE(update(*buf, "anna 3", 1010));
+    ui->boxes.clear();
+    ui->answers.clear();
+    ASSERT_TRUE(undo().Undo());
+    ASSERT_TRUE(undo().Undo());
+    ASSERT_TRUE(undo().Redo());
+    ASSERT_TRUE(undo().Redo());
+    EXPECT_TRUE(ui->boxes.empty());
+    EXPECT_EQ(structure(1010), "anna 3");
+    benDoc.reset();
+}
+
+// ---------------------------------------------------------------------------
 // Two geologists on one database, each with the log open on a login of their
 // own, both starting from a window without a bed (the beds lie far below).
 // Their random edits interleave; each document reads the other's work only

@@ -1,6 +1,7 @@
 // The log frame: panes per displayed track at their widths, the filler, and
 // scrolling in depth and across the tracks.
 #include "shell_fixture.h"
+#include "app/reloads_settled.h"
 
 #include "app/kelvane_doc.h"
 #include "app/log_frame.h"
@@ -442,6 +443,7 @@ TEST_F(LogFrameTest, TheLogReloadsWhenTheLasReaderOrTheImportEnds) {
         db_.db().execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, DIGITS) VALUES ('W1', 'GR', 'API', ?)",
                          {samples.GetBytes()});
         starts[0].finished(0);
+        ASSERT_TRUE(kvtest::ReloadsSettled());
         CKVCurveBuffer* after = cache->GetKVCurveBuffer("GR");
         ASSERT_NE(after, nullptr);
         ASSERT_EQ(after->GetCount(), 1);

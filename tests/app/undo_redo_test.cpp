@@ -104,14 +104,17 @@ TEST_F(UndoRedoTest, OneGroupIsUndoneAndRedoneTogether) {
     EXPECT_EQ(undo.RedoCount(), 3);
     // Each replay scrolls back to where its action was recorded; the group ends at "a".
     EXPECT_EQ(doc.restored, (std::vector<double>{250, 250, 100}));
+    // Redo names the step as Undo named it.
     ASSERT_TRUE(undo.CanRedo(&text));
-    EXPECT_EQ(text, "a");
+    EXPECT_EQ(text, "c");
 
     j.replays.clear();
     EXPECT_TRUE(undo.Redo());
     EXPECT_EQ(j.replays, (std::vector<std::string>{"r:a", "r:b", "r:c"}));
     EXPECT_EQ(undo.UndoCount(), 4);
     EXPECT_FALSE(undo.CanRedo());
+    ASSERT_TRUE(undo.CanUndo(&text));
+    EXPECT_EQ(text, "c");
     EXPECT_TRUE(ui->boxes.empty());
 }
 

@@ -99,6 +99,24 @@ TEST_F(DescriptionForm, AutomaticTransferStacksSavesOfOneTopAfterTheSave) {
               (QStringList{"850.5", "851.5"}));
 }
 
+// A long form the user typed is stored as typed; one left alone follows the
+// short form through the dictionary, and an edited record keeps its stored one.
+TEST_F(DescriptionForm, SaveKeepsTheLongFormTyped) {
+    Modal modal(StartNew);
+    auto dlg = open(QStringLiteral("core"));
+    type(*dlg, "4940", "4960", "Core 1", "", "ss lt gy m gr");
+    dlg->setItemText(D::IdLongText, QStringLiteral("Sandstone, light grey, medium grained."));
+    dlg->setItemText(D::IdLongHeading, QStringLiteral("Core one"));
+    dlg->clickButton(P::ID_FILE_SAVE);
+    EXPECT_EQ(tdb->selectTexts(QStringLiteral("SELECT LONG_HEADING, LONG_TEXT FROM KV_GEOLOGY_DESC_TEXT")),
+              (std::vector<QStringList>{{"Core one", "Sandstone, light grey, medium grained."}}));
+    // Nothing typed into the long form: it is the short form's translation.
+    type(*dlg, "4960", "4980", "Core 2", "", "f gr");
+    dlg->clickButton(P::ID_FILE_SAVE);
+    EXPECT_EQ(column(QStringLiteral("SELECT LONG_TEXT FROM KV_GEOLOGY_DESC_TEXT WHERE HEADING = 'Core 2'")),
+              QStringList{"fine grained"});
+}
+
 TEST_F(DescriptionForm, CoreTransferOnAHorizontalLogOffersTheCoreScale) {
     struct Case {
         const char* units;

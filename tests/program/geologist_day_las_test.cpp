@@ -2,6 +2,7 @@
 // unwrapped on the way) and a file in feet, imported whole through the LAS
 // reader program into a metric well, its depths converted, and drawn at once.
 #include "geologist_day.h"
+#include "app/reloads_settled.h"
 
 #include "app/app_settings.h"
 #include "common/sibling_launcher.h"
@@ -95,12 +96,12 @@ TEST_F(GeologistDay, LasFilesImportedWholeIntoAMetricWellAndDrawnAtOnce) {
         for (const QString& p : paths)
             exits[QFileInfo(p).fileName()] =
                 RunCompanion(start, {"--import", p, "--depths", "convert", "--unwrap", "--yes"}, &output);
-        if (start.finished)
-            start.finished(0);
+        kvtest::EndLater(start);
         return true;
     });
     paths = examples;
     frame->executeCommand(6059);
+    ASSERT_TRUE(kvtest::ReloadsSettled());
     EXPECT_EQ(launched, "korvelan-lasreader");
     // Every example with data is imported, the wrapped ones through their
     // unwrapped copies; the 3.0 example without a data section is refused.
@@ -124,6 +125,7 @@ TEST_F(GeologistDay, LasFilesImportedWholeIntoAMetricWellAndDrawnAtOnce) {
     paths = {feet};
     output.clear();
     frame->executeCommand(6059);
+    ASSERT_TRUE(kvtest::ReloadsSettled());
     kv::setSiblingDirectory(QString());
     EXPECT_EQ(exits["gr_feet.las"], 0) << output.toStdString();
     for (const char* shown : {"W-LAS", "Kelly Oil", "5413.39", "5479", "-999.25"})
@@ -163,11 +165,11 @@ TEST_F(GeologistDay, FieldLasFilesImportedThroughTheReaderRowByRow) {
     kv::setSiblingStarter([&](const kv::SiblingStart& start, QString&) {
         for (const QString& p : paths)
             exits.push_back(RunCompanion(start, {"--import", p, "--depths", "convert", "--unwrap", "--yes"}, &output));
-        if (start.finished)
-            start.finished(0);
+        kvtest::EndLater(start);
         return true;
     });
     frame->executeCommand(6059);
+    ASSERT_TRUE(kvtest::ReloadsSettled());
     kv::setSiblingDirectory(QString());
     EXPECT_EQ(exits, (std::vector<int>{0, 0, 0, 0})) << output.toStdString();
 
@@ -208,11 +210,14 @@ TEST_F(GeologistDay, ThePanesLasReaderStartWritesWhatTheReaderReads) {
     kv::SiblingStart seen;
     kv::setSiblingStarter([&](const kv::SiblingStart& s, QString&) {
         seen = s;
-        if (s.finished)
-            s.finished(0); // the reader ends at once: the next start is not refused as a second one
+        kvtest::EndLater(s); // the next start is not refused as a second one
         return true;
     });
     ASSERT_TRUE(pane->StartLasReader());
+    // The reader's end builds the panes again: the pane is taken anew.
+    ASSERT_TRUE(kvtest::ReloadsSettled());
+    pane = PaneOf(log, "Curves");
+    ASSERT_NE(pane, nullptr);
     EXPECT_TRUE(seen.path.endsWith(kv::siblingExecutable(kv::Sibling::LasReader)));
     CKelvaneApp* app = theApp();
     const std::pair<const char*, QString> keys[] = {
@@ -268,11 +273,11 @@ TEST_F(GeologistDay, LasFilesThatContradictThemselvesAreCheckedKeptWholeAndDrawn
         for (const QString& p : {two, comma, deep, shallow})
             exits.push_back(RunCompanion(start, {"--import", p, "--yes"}, &imports));
         exits.push_back(RunCompanion(start, {"--import", sonic, "--into", "DD=GR", "--yes"}, &refused));
-        if (start.finished)
-            start.finished(0);
+        kvtest::EndLater(start);
         return true;
     });
     frame->executeCommand(6059);
+    ASSERT_TRUE(kvtest::ReloadsSettled());
     kv::setSiblingDirectory(QString());
 
     // Every inconsistency is a finding with its line and what the import does.

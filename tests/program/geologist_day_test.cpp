@@ -2,6 +2,7 @@
 // and connect; a metric and an imperial well with their logs; the layers the
 // template logs offer. The later steps of the day follow in the files beside.
 #include "geologist_day.h"
+#include "app/reloads_settled.h"
 
 #include "layers/curves/curve_view.h"
 #include "logview/layer_factory.h"
@@ -104,6 +105,7 @@ TEST_F(GeologistDay, TheAddCurveStepComesOnceNotAtEveryReload) {
     EXPECT_FALSE(refresh.dialogs.join(" ").contains("CAddCurveDlg")) << refresh.describe().toStdString();
     dialogs_.clear();
     app_->ReloadActiveLogOf("W-M2", -1); // as the LAS reader's end asks
+    ASSERT_TRUE(kvtest::ReloadsSettled());
     EXPECT_FALSE(dialogs_.join(" ").contains("CAddCurveDlg")) << dialogs_.join(", ").toStdString();
     EXPECT_TRUE(db_->selectTexts("SELECT ID FROM KV_DIGITAL_CURVE").empty());
 }
@@ -174,17 +176,25 @@ TEST_F(GeologistDay, TheTemplatesOfferEveryLayerAndEachAsksOnlyForItsData) {
         }
     EXPECT_EQ(types.size(), 73u);
     // What was asked: the data groups of the layers that draw one group of a
-    // well's data (pictures, dips, core analyses, user symbols ...), the scale of
-    // the detailed lithology, the survey to show; each was cancelled.
+    // well's data (pictures, dips, core analyses ...), the scale of the
+    // detailed lithology, the survey to show; each was cancelled. A user
+    // symbol layer's category is asked when the user works on the layer, not
+    // while the log opens.
     const QStringList groupQuestions = {"CCoreAnalysisLayerIDDlg", "CDetLithScaleDlg", "CDipMeterGroupDlg",
-                                        "CGraphicsGroupsDlg", "CLookupTable", "CGenericUserSymbolCreationDlg"};
+                                        "CGraphicsGroupsDlg", "CLookupTable"};
     for (const QString& d : unanswered_)
         EXPECT_TRUE(std::any_of(groupQuestions.begin(), groupQuestions.end(),
                                 [&](const QString& q) { return d.endsWith(q); }))
             << d.toStdString();
-    // A user symbol layer whose category was not chosen says so; the survey
-    // layer tells of the survey group it made for the well.
+    // The survey layer tells of the survey group it made for the well.
     for (const kvtest::ShownBox& b : ui_->boxes)
-        EXPECT_TRUE(b.text == "Failed to create Symbol category" || b.text.startsWith("Dir. Survey Group 1 added"))
-            << b.text.toStdString();
+        EXPECT_TRUE(b.text.startsWith("Dir. Survey Group 1 added")) << b.text.toStdString();
+    // Nor at Refresh Data.
+    unanswered_.clear();
+    ui_->boxes.clear();
+    Issue(frame, 10203);
+    for (const QString& d : unanswered_)
+        EXPECT_FALSE(d.endsWith("CGenericUserSymbolCreationDlg")) << d.toStdString();
+    for (const kvtest::ShownBox& b : ui_->boxes)
+        EXPECT_FALSE(b.text.contains("Symbol category")) << b.text.toStdString();
 }

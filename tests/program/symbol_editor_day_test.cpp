@@ -3,6 +3,7 @@
 // run on it with an SVG drawing while the program serves its refresh topic.
 // The open log draws the new picture without the user doing anything more.
 #include "program_fixture.h"
+#include "app/reloads_settled.h"
 
 #include "app/kelvane_app.h"
 #include "app/log_frame.h"
@@ -83,6 +84,7 @@ TEST_F(SymbolEditorDay, TheLogDrawsTheSymbolTheEditorMadeFromADrawing) {
     ASSERT_EQ(kv::AddUserSymbol(db_.db(), {"rock", "", "redrk", "Red Rock"}, {"rock"}, &metafile),
               kv::AddSymbolResult::Added);
     app.RefreshSymbols(); // what Refresh Symbols and OK of Metafile Options do
+    ASSERT_TRUE(kvtest::ReloadsSettled());
     QImage before = LithologyPicture(frame);
     ASSERT_GT(Count(before, Blue), 500) << "the template's picture is drawn";
     EXPECT_EQ(Count(before, Red), 0);
@@ -117,6 +119,7 @@ TEST_F(SymbolEditorDay, TheLogDrawsTheSymbolTheEditorMadeFromADrawing) {
     ASSERT_EQ(editor.exitCode(), 0) << said.toStdString();
     EXPECT_FALSE(said.contains("No running program was told")) << said.toStdString();
     EXPECT_TRUE(QFile::exists(home + "/symbolm/redrkrock.wmf"));
+    ASSERT_TRUE(kvtest::ReloadsSettled());
 
     const QImage after = LithologyPicture(frame);
     EXPECT_GT(Count(after, Red), 500) << "the log draws the new picture";

@@ -3,8 +3,11 @@
 // and access taken back while a log is open stops her next write. On
 // PostgreSQL she is a login role of her own beside the schema owner.
 #include "geologist_day.h"
+#include "app/reloads_settled.h"
 
+#include "app/app_dialogs.h"
 #include "app/colleague_changes.h"
+#include "common/dialog_registry.h"
 #include "data/lith_interval_buffer.h"
 #include "forms/mud_work_dlgs.h"
 #include "import/core_imports.h"
@@ -17,15 +20,19 @@
 #include "schema/test_sets.h"
 #include "schema/well_sets.h"
 #include "layers/lithology/rock_type_builder.h"
+#include "layers/oilshow/rock_acc_builder.h"
 #include "platform/connection_watch.h"
 #include "platform/profile.h"
+#include "print/pane_print.h"
 #include "print/printing_dlg.h"
+#include "logconfig/layer_sheet.h"
 #include "support/test_role.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstring>
 
 using kvtest::GeologistDay;
 using kvtest::TestRole;
@@ -342,6 +349,7 @@ TEST_F(TeamAccess, ASecondBuilderOnABedAColleagueChangedAsksBeforeItWrites) {
     }
     emit qApp->applicationStateChanged(Qt::ApplicationInactive);
     emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    ASSERT_TRUE(kvtest::ReloadsSettled());
     ASSERT_EQ(doc->m_pModelessDialog.data(), builder);
     CLithIntervalBuffer* his = builder->m_pLithBuffer;
     ASSERT_GT(his->GetCount(), 0);
@@ -398,6 +406,7 @@ TEST_F(TeamAccess, AColleaguesBedsShowWhenTheProgramIsActiveAgainAndWhileTheUser
     EXPECT_FALSE(Drawn(1000, 1010)); // a paint is no query
     emit qApp->applicationStateChanged(Qt::ApplicationInactive);
     emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    ASSERT_TRUE(kvtest::ReloadsSettled());
     EXPECT_TRUE(Drawn(1000, 1010)) << Ink(1000, 1010) << " vs " << Ink(1040, 1050);
 
     StoreBed(1020, 1030);
@@ -459,6 +468,7 @@ TEST_F(TeamAccess, NoColleaguesReadDuringAPrintJob) {
     }
     emit qApp->applicationStateChanged(Qt::ApplicationInactive);
     emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    ASSERT_TRUE(kvtest::ReloadsSettled());
     EXPECT_TRUE(Note(Log()).startsWith("This log is empty")) << Note(Log()).toStdString();
 }
 
@@ -670,6 +680,246 @@ TEST_F(TeamAccess, ARevokeEmptiesTheOpenLogAtTheNextReadAlsoWithTheBuilderOpen) 
     EXPECT_EQ(Log()->GetDocument()->m_pModelessDialog.data(), nullptr);
     EXPECT_TRUE(Note(Log()).startsWith("This log is empty")) << Note(Log()).toStdString();
     EXPECT_FALSE(Drawn(1000, 1010));
+}
+
+// What the program reloads or rebuilds on its own waits for the window the
+// user holds open: each source fired at each window leaves the window, its
+// typing and the panes beneath it as they were; once the window is closed
+// the log shows the bed a colleague stored meanwhile.
+TEST_F(TeamAccess, ReloadsWaitForEveryWindowTheUserHoldsOpen) {
+    ASSERT_NE(OpenLogAs("anna", true), nullptr);
+    app_->ColleagueChanges()->SetInterval(0);
+    std::vector<kv::SiblingStart> companions;
+    const auto previousStarter = kv::setSiblingStarter([&](const kv::SiblingStart& s, QString&) {
+        companions.push_back(s);
+        return true;
+    });
+    // A companion started from the program and ended while the window is open.
+    auto endOf = [&](std::function<void()> start) {
+        return [&companions, start] {
+            const size_t before = companions.size();
+            start();
+            ASSERT_EQ(companions.size(), before + 1);
+            ASSERT_TRUE(bool(companions.back().finished));
+            companions.back().finished(0);
+        };
+    };
+    struct Source {
+        const char* name;
+        std::function<void()> fire;
+        bool menu; // a menu command: not reachable under a modal window
+    };
+    const std::vector<Source> sources = {
+        {"LAS reader end", endOf([this] { app_->OnLasImport(); }), false},
+        {"Import Log / Well end", endOf([this] { app_->OnImportLogWell(); }), false},
+        {"refresh request", [this] { app_->RefreshWell("WELL W1"); }, false},
+        {"symbol refresh", [this] { app_->RefreshSymbols(); }, false},
+        {"colleague re-read",
+         [] {
+             emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+             emit qApp->applicationStateChanged(Qt::ApplicationActive);
+         },
+         false},
+        {"Refresh Data", [this] { main_->executeCommand(10203); }, true},
+        {"undo", [this] { main_->executeCommand(10359); }, true},
+    };
+
+    // Each window runs `inside` while it is open and says whether it and its
+    // typing are still there; `close` ends it as the user does.
+    struct Window {
+        const char* name;
+        bool modeless;
+        std::function<void(const std::function<void()>& inside)> hold;
+    };
+    QPointer<QWidget> held;
+    std::function<bool()> typingKept = [] { return true; };
+    const std::vector<Window> windows = {
+        {"layer sheet", false,
+         [&](const std::function<void()>& inside) {
+             Answer_("CLayerSheet", [&](QDialog& d) {
+                 held = &d;
+                 inside();
+                 if (held)
+                     static_cast<CLayerSheet&>(d).pressButton(kv::IdCancel);
+                 return true;
+             });
+             PaneOf(Log(), "T1")->OnLayerConfiguration(0);
+         }},
+        {"Print Log", false,
+         [&](const std::function<void()>& inside) {
+             Answer_("CExtLogPrintDlg", [&](QDialog& d) {
+                 held = &d;
+                 inside();
+                 if (held)
+                     static_cast<kv::Dialog&>(d).clickButton(kv::IdCancel);
+                 return true;
+             });
+             OnPrintLog(*PaneOf(Log(), "T1"));
+         }},
+        {"print job", false,
+         [&](const std::function<void()>& inside) {
+             CMainWindowHold job;
+             held = main_;
+             inside();
+         }},
+        {"Rock Type Builder with a typed bed", true,
+         [&](const std::function<void()>& inside) {
+             CRockTypeBuilderDlg* b = OpenBuilderAt(1035);
+             ASSERT_NE(b, nullptr) << Describe();
+             // A saved bed gives the undo something to take back.
+             b->setItemText(CRockTypeBuilderDlg::IdTop, "1020");
+             b->setItemText(CRockTypeBuilderDlg::IdBase, "1025");
+             b->setItemText(CRockTypeBuilderDlg::IdRockType, "ss");
+             b->clickButton(CRockTypeBuilderDlg::IdSave);
+             b->setItemText(CRockTypeBuilderDlg::IdTop, "1030");
+             b->setItemText(CRockTypeBuilderDlg::IdBase, "1035");
+             b->setItemText(CRockTypeBuilderDlg::IdRockType, "dol");
+             ASSERT_TRUE(b->HasUnsavedEntry());
+             held = b;
+             typingKept = [this, b = QPointer<CRockTypeBuilderDlg>(b), rock = b->itemText(CRockTypeBuilderDlg::IdRockType)] {
+                 const bool stored = !db_->selectTexts("SELECT TOP_DEPTH FROM KV_LITH_INTERVAL WHERE UWI = 'W1' "
+                                                       "AND TOP_DEPTH > 1029 AND TOP_DEPTH < 1031")
+                                          .empty();
+                 return stored || (b && b->itemText(CRockTypeBuilderDlg::IdTop) == "1030" &&
+                                   b->itemText(CRockTypeBuilderDlg::IdRockType) == rock);
+             };
+             ui_->answers = {kv::IdYes}; // a question about the typed bed: save it
+             const QPointer<CRockTypeBuilderDlg> open = b;
+             inside();
+             if (open) {
+                 open->clickButton(kv::IdCancel); // Exit: asks, Yes saves
+                 QCoreApplication::processEvents();
+             }
+             EXPECT_TRUE(typingKept()) << "the typed bed was dropped";
+         }},
+        {"formation form with typing", true,
+         [&](const std::function<void()>& inside) {
+             kv::DialogArgs args;
+             args.parent = main_;
+             args.db = Log()->GetDocument()->GetDatabase();
+             args.uwi = "W1";
+             args.context = Log()->GetDocument();
+             kv::OpenRegisteredDialog(kv::dialogs::kFormation, args);
+             auto* form = dynamic_cast<CFormationDlg*>(Log()->GetDocument()->m_pModelessDialog.data());
+             ASSERT_NE(form, nullptr) << Describe();
+             form->setItemText(CFormationDlg::IdFormation, "Alpha Formation");
+             held = form;
+             typingKept = [f = QPointer<CFormationDlg>(form)] {
+                 return f && f->itemText(CFormationDlg::IdFormation) == "Alpha Formation";
+             };
+             const QPointer<CFormationDlg> open = form;
+             inside();
+             ui_->answers = {kv::IdNo};
+             if (open)
+                 open->close();
+             QCoreApplication::processEvents();
+         }},
+    };
+
+    for (const Window& w : windows)
+        for (const Source& src : sources) {
+            if (src.menu && !w.modeless)
+                continue;
+            // The record form's close by an undo asks nothing yet.
+            if (!std::strcmp(src.name, "undo") && !std::strcmp(w.name, "formation form with typing"))
+                continue;
+            SCOPED_TRACE(std::string(w.name) + " / " + src.name);
+            ASSERT_TRUE(kvtest::ReloadsSettled());
+            DeleteBeds();
+            Issue(main_, 10203);
+            ASSERT_TRUE(kvtest::ReloadsSettled());
+            StoreBed(1000, 1010); // a colleague's bed, not read yet
+            ASSERT_FALSE(Drawn(1000, 1010));
+            held = nullptr;
+            typingKept = [] { return true; };
+            ui_->boxes.clear();
+            QPointer<CPaneView> pane = PaneOf(Log(), "T1");
+            bool windowKept = false, typing = false, panesKept = false;
+            QString seen;
+            w.hold([&] {
+                src.fire();
+                QTest::qWait(30);
+                windowKept = bool(held);
+                typing = typingKept();
+                if (auto* b = dynamic_cast<CRockTypeBuilderDlg*>(held.data()))
+                    seen = b->itemText(CRockTypeBuilderDlg::IdTop) + "|" + b->itemText(CRockTypeBuilderDlg::IdRockType);
+                panesKept = bool(pane);
+            });
+            // Refresh Data and undo are the user's own: the builder asks or
+            // stays, the panes may be built again once nothing holds typing.
+            if (!src.menu) {
+                EXPECT_TRUE(windowKept);
+                EXPECT_TRUE(panesKept);
+            }
+            EXPECT_TRUE(typing) << seen.toStdString() << " " << Boxes().join(" | ").toStdString();
+            ASSERT_TRUE(kvtest::ReloadsSettled()) << kv::ProgramReloads()->WhyNotNow().toStdString();
+            if (std::strcmp(src.name, "refresh request") != 0)
+                EXPECT_TRUE(Drawn(1000, 1010)) << Ink(1000, 1010);
+            if (CKelvaneDoc* doc = Log()->GetDocument(); doc && doc->m_pModelessDialog) {
+                kv::ForgetWork(doc->m_pModelessDialog.data());
+                doc->CloseModelessDialog();
+            }
+        }
+    kv::setSiblingStarter(previousStarter);
+}
+
+// A bed saved before a visit to the accessory builder comes back as saved:
+// Exit of the rock type builder asks nothing about it.
+TEST_F(TeamAccess, ABedSavedBeforeTheAccessoryBuilderIsNotOfferedAgainAtExit) {
+    ASSERT_NE(OpenLogAs("anna", true), nullptr);
+    CKelvaneDoc* doc = Log()->GetDocument();
+    CRockTypeBuilderDlg* b = OpenBuilderAt(1035);
+    ASSERT_NE(b, nullptr) << Describe();
+    b->setItemText(CRockTypeBuilderDlg::IdTop, "1030");
+    b->setItemText(CRockTypeBuilderDlg::IdBase, "1035");
+    b->setItemText(CRockTypeBuilderDlg::IdRockType, "ls");
+    b->clickButton(CRockTypeBuilderDlg::IdSave);
+    ASSERT_EQ(Beds(), 1) << Boxes().join(" | ").toStdString();
+    b->clickButton(CRockTypeBuilderDlg::IdAccessory);
+    QCoreApplication::processEvents();
+    auto* acc = dynamic_cast<CRockAccBuilderDlg*>(doc->m_pModelessDialog.data());
+    ASSERT_NE(acc, nullptr) << Describe();
+    acc->OpenRockTypeBuilder();
+    QCoreApplication::processEvents();
+    b = dynamic_cast<CRockTypeBuilderDlg*>(doc->m_pModelessDialog.data());
+    ASSERT_NE(b, nullptr) << Describe();
+    EXPECT_FALSE(b->HasUnsavedEntry());
+    ui_->boxes.clear();
+    b->clickButton(kv::IdCancel);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Boxes().join(" ").contains("is not saved")) << Boxes().join(" | ").toStdString();
+    EXPECT_EQ(doc->m_pModelessDialog.data(), nullptr);
+    EXPECT_EQ(Beds(), 1);
+}
+
+// A colleague's change to what the panes are built from (a layer renamed)
+// shows at the next re-read, as the beds do; a re-read that finds nothing
+// changed builds nothing.
+TEST_F(TeamAccess, AColleaguesLayerRenameShowsAtTheNextRead) {
+    ASSERT_NE(OpenLogAs("anna", true), nullptr);
+    app_->ColleagueChanges()->SetInterval(0);
+    auto layerIds = [this] {
+        QStringList ids;
+        if (CPaneView* p = PaneOf(Log(), "T1"))
+            for (const auto& l : p->m_layers)
+                ids << l->m_pLayer->m_ID;
+        return ids;
+    };
+    auto returnToTheProgram = [] {
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        return kvtest::ReloadsSettled();
+    };
+    ASSERT_TRUE(layerIds().contains("L1")) << layerIds().join(",").toStdString();
+    ASSERT_TRUE(returnToTheProgram());
+    db_->execute("UPDATE KV_LOG_LAYER SET ID = 'Beds' WHERE PRJ_ID = 'LOG1' AND ID = 'L1'");
+    db_->execute("UPDATE KV_LOG_TRACK SET ACTIVE_LAYER_ID = 'Beds' WHERE PRJ_ID = 'LOG1' AND ID = 'T1'");
+    ASSERT_TRUE(returnToTheProgram());
+    EXPECT_TRUE(layerIds().contains("Beds")) << layerIds().join(",").toStdString();
+    QPointer<CPaneView> pane = PaneOf(Log(), "T1");
+    ASSERT_TRUE(returnToTheProgram());
+    ASSERT_TRUE(returnToTheProgram());
+    EXPECT_EQ(PaneOf(Log(), "T1"), pane.data()) << "built again with nothing changed";
 }
 
 } // namespace

@@ -7,9 +7,12 @@
 #include "app/well_cache.h"
 #include "data/lith_interval_buffer.h"
 #include "layers/lithology/lithology_view.h"
+#include "layers/lithology/rock_type_builder.h"
 #include "logview/pane_view.h"
 #include "print/pane_print.h"
 #include "schema/log_sets.h"
+
+#include <QTest>
 
 using kvtest::ProgramTest;
 
@@ -28,25 +31,29 @@ int BedsShown(CSplitFrame* frame) {
     return -1;
 }
 
+// LOG1 of W1 with a lithology layer, and LOG2, a second log of the well
+// with a lithology layer of the same log; one bed stored.
+void SeedTwoLogsOfW1(CDynaDatabase& db) {
+    db.execute("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, DISPLAY, "
+               "LITH_LOG_ID) VALUES ('LOG1', 'C1', 'T2', 'Lithology', 12, 1, 'Y', 'GEOLOGIST')");
+    // A second log of the well with a lithology layer of the same log.
+    db.execute("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI, OBJ_TYPE) VALUES ('LOG2', 'W1', 'vert')");
+    db.execute("INSERT INTO KV_LOG_CONFIGURATION (PRJ_ID, ID, SEQ_NO, LOG_SCALE, LOG_INC, LOG_DEPTH, TOP_DEPTH, "
+               "BASE_DEPTH, HEADER_DISPLAY, HEADER_LENGTH, ACTIVE_TRACK_ID, FG_COLOR, BG_COLOR) VALUES ('LOG2', "
+               "'C1', 1, 240, 1, 1000, 1000, 4000, 'N', 0, 'L', 5, 7)");
+    db.execute("INSERT INTO KV_LOG_TRACK (PRJ_ID, LOG_CONFIG_ID, ID, SEQ_NO, WIDTH, DISPLAY, ACTIVE_LAYER_ID) "
+               "VALUES ('LOG2', 'C1', 'L', 1, 1.5, 'Y', 'Lithology')");
+    db.execute("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, DISPLAY, "
+               "LITH_LOG_ID) VALUES ('LOG2', 'C1', 'L', 'Lithology', 12, 1, 'Y', 'GEOLOGIST')");
+    db.execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) "
+               "VALUES ('W1', 'GEOLOGIST', 1000, 1010)");
+    db.execute("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
+               "BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO) "
+               "VALUES ('W1', 'GEOLOGIST', 1000, 1010, 'ss', 'whole bed', 100, 1)");
+}
+
 TEST_F(ProgramTest, ABedWrittenInOneLogIsReadByTheOtherLogOfTheWellAtItsNextDraw) {
-    CMainFrame* main = OpenSeededLog(QStringLiteral("M"), [](CDynaDatabase& db) {
-        db.execute("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, DISPLAY, "
-                   "LITH_LOG_ID) VALUES ('LOG1', 'C1', 'T2', 'Lithology', 12, 1, 'Y', 'GEOLOGIST')");
-        // A second log of the well with a lithology layer of the same log.
-        db.execute("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI, OBJ_TYPE) VALUES ('LOG2', 'W1', 'vert')");
-        db.execute("INSERT INTO KV_LOG_CONFIGURATION (PRJ_ID, ID, SEQ_NO, LOG_SCALE, LOG_INC, LOG_DEPTH, TOP_DEPTH, "
-                   "BASE_DEPTH, HEADER_DISPLAY, HEADER_LENGTH, ACTIVE_TRACK_ID, FG_COLOR, BG_COLOR) VALUES ('LOG2', "
-                   "'C1', 1, 240, 1, 1000, 1000, 4000, 'N', 0, 'L', 5, 7)");
-        db.execute("INSERT INTO KV_LOG_TRACK (PRJ_ID, LOG_CONFIG_ID, ID, SEQ_NO, WIDTH, DISPLAY, ACTIVE_LAYER_ID) "
-                   "VALUES ('LOG2', 'C1', 'L', 1, 1.5, 'Y', 'Lithology')");
-        db.execute("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, DISPLAY, "
-                   "LITH_LOG_ID) VALUES ('LOG2', 'C1', 'L', 'Lithology', 12, 1, 'Y', 'GEOLOGIST')");
-        db.execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) "
-                   "VALUES ('W1', 'GEOLOGIST', 1000, 1010)");
-        db.execute("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-                   "BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO) "
-                   "VALUES ('W1', 'GEOLOGIST', 1000, 1010, 'ss', 'whole bed', 100, 1)");
-    });
+    CMainFrame* main = OpenSeededLog(QStringLiteral("M"), SeedTwoLogsOfW1);
     ASSERT_NE(main, nullptr);
     auto* first = dynamic_cast<CSplitFrame*>(main->activeChild());
     ASSERT_NE(first, nullptr);
@@ -80,6 +87,52 @@ TEST_F(ProgramTest, ABedWrittenInOneLogIsReadByTheOtherLogOfTheWellAtItsNextDraw
     EXPECT_EQ(BedsShown(second), 2);
     EXPECT_EQ(second->GetDocument()->m_reloadFlags, 0);
     EXPECT_TRUE(second->GetDocument()->m_reloadUwi.isEmpty());
+}
+
+// The rock type builder of one log closes when another log comes to the
+// front, and asks first about a typed bed: it never saves into a log that is
+// not shown.
+TEST_F(ProgramTest, TheRockTypeBuilderClosesWithItsLogsTurnAndAsksAboutATypedBed) {
+    CMainFrame* main = OpenSeededLog(QStringLiteral("M"), SeedTwoLogsOfW1);
+    ASSERT_NE(main, nullptr);
+    auto* first = dynamic_cast<CSplitFrame*>(main->activeChild());
+    ASSERT_NE(first, nullptr);
+    openEntry_ = "V  LOG2";
+    main->executeCommand(ID_FILE_OPEN);
+    QCoreApplication::processEvents();
+    openEntry_.clear();
+    auto* second = dynamic_cast<CSplitFrame*>(main->activeChild());
+    ASSERT_NE(second, nullptr);
+    main->activateChild(first);
+    QCoreApplication::processEvents();
+    CKelvaneDoc* doc = first->GetDocument();
+    CLithologyView* lith = nullptr;
+    for (CPaneView* p : TrackPanesOf(*doc))
+        for (const auto& l : p->m_layers)
+            if (auto* v = dynamic_cast<CLithologyView*>(l.get()))
+                lith = v;
+    ASSERT_NE(lith, nullptr);
+    CRockTypeBuilderDlg* b = kv::lithology::ShowRockTypeBuilder(doc, lith, lith->GetIntervalBuffer());
+    ASSERT_NE(b, nullptr);
+    b->setItemText(CRockTypeBuilderDlg::IdTop, "1030");
+    b->setItemText(CRockTypeBuilderDlg::IdBase, "1035");
+    b->setItemText(CRockTypeBuilderDlg::IdRockType, "dol");
+    ASSERT_TRUE(b->HasUnsavedEntry());
+
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdYes};
+    main->activateChild(second);
+    QTest::qWait(20);
+    EXPECT_EQ(doc->m_pModelessDialog.data(), nullptr) << "the builder stayed on the log behind";
+    bool asked = false;
+    for (const auto& box : ui_->boxes)
+        asked = asked || box.text.contains(QString::fromUtf8("The bed 1030.00 – 1035.00 (")) && box.text.contains("you typed is not saved");
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_LITH_INTERVAL WHERE UWI = 'W1' AND TOP_DEPTH > 1029 AND "
+                               "TOP_DEPTH < 1031")
+                  .at(0)
+                  .at(0),
+              "1");
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "logview/doc_access.h"
 #include "annotations/db_dictionary.h"
 
+#include <cmath>
+
 using namespace kv;
 using namespace kv::lithology;
 namespace docx = kv::logview::docx;
@@ -110,6 +112,16 @@ bool CInterbeddingDlg::onInitDialog() {
     for (const char* b : {"Millimeter (MM)", "Centimeter (CM)", "Decimeter (DM)"})
         addString(IdBedding, QString::fromLatin1(b));
     FillGrainLists(QString(), false);
+    // From here on the beds are known by their depths, not by the rows the
+    // buffers held when the dialog opened.
+    auto depthsOf = [](CLithIntervalBuffer* b, int i, double* top, double* base) {
+        if (b && i >= 0 && i < b->GetCount()) {
+            *top = b->GetAt(i)->m_dTopDepth;
+            *base = b->GetAt(i)->m_dBaseDepth;
+        }
+    };
+    depthsOf(m_pLithBuffer, m_nHeldIndex, &m_dHeldTop, &m_dHeldBase);
+    depthsOf(m_pFaciesLogBuffer, m_nFaciesIndex, &m_dFaciesTop, &m_dFaciesBase);
     if (!LoadInterval()) {
         TaskModalMessageBox(this, QStringLiteral("Error getting lithology information.\nThis dialog will now close."),
                             QStringLiteral("System Error"), mb::Ok | mb::IconError);
@@ -119,9 +131,44 @@ bool CInterbeddingDlg::onInitDialog() {
     return true;
 }
 
+int CInterbeddingDlg::FindHeld(CLithIntervalBuffer* buffer, bool facies) {
+    const double top = facies ? m_dFaciesTop : m_dHeldTop;
+    const double base = facies ? m_dFaciesBase : m_dHeldBase;
+    int& index = facies ? m_nFaciesIndex : m_nHeldIndex;
+    if (!buffer || base < top) {
+        index = -1;
+        return -1;
+    }
+    auto find = [&] {
+        for (int i = 0; i < buffer->GetCount(); ++i) {
+            const CLithIntervalData* r = buffer->GetAt(i);
+            if (r && std::llround(r->m_dTopDepth * 100) == std::llround(top * 100) &&
+                std::llround(r->m_dBaseDepth * 100) == std::llround(base * 100))
+                return i;
+        }
+        return -1;
+    };
+    index = find();
+    if (index < 0) {
+        // The log's window may have moved off the bed: read it from the table.
+        QString error;
+        if (buffer->CacheStoredBeds(top, base, &error))
+            index = find();
+    }
+    if (index < 0)
+        TaskModalMessageBox(this,
+                            QStringLiteral("The bed %1 is no longer stored: another user may have changed or "
+                                           "deleted it. Nothing was written; close this window and select the "
+                                           "bed again.")
+                                .arg(CLithIntervalBuffer::BedDepthsText(top, base)),
+                            QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
+    return index;
+}
+
 bool CInterbeddingDlg::LoadInterval() {
-    CLithIntervalBuffer* buffer = m_bFaciesLog && m_pFaciesLogBuffer ? m_pFaciesLogBuffer : m_pLithBuffer;
-    const int index = m_bFaciesLog && m_pFaciesLogBuffer ? m_nFaciesIndex : m_nHeldIndex;
+    const bool facies = m_bFaciesLog && m_pFaciesLogBuffer;
+    CLithIntervalBuffer* buffer = facies ? m_pFaciesLogBuffer : m_pLithBuffer;
+    const int index = FindHeld(buffer, facies);
     if (!buffer || !LoadInterbedForm(*buffer, index, m_bFaciesLog ? nullptr : m_pInterbedBuffer, &m_form))
         return false;
     if (!m_form.grainScale.isEmpty())
@@ -191,13 +238,15 @@ bool CInterbeddingDlg::OnSave() {
     if (!updateData(true))
         return false;
     bool saved = false;
-    if (m_bFaciesLog && m_pFaciesLogBuffer && m_nFaciesIndex >= 0) {
-        if (!SaveOne(*m_pFaciesLogBuffer, m_nFaciesIndex))
+    if (m_bFaciesLog && m_pFaciesLogBuffer && m_dFaciesBase >= m_dFaciesTop) {
+        const int index = FindHeld(m_pFaciesLogBuffer, true);
+        if (index < 0 || !SaveOne(*m_pFaciesLogBuffer, index))
             return false;
         saved = true;
     }
-    if (m_pLithBuffer && m_nHeldIndex >= 0) {
-        if (!SaveOne(*m_pLithBuffer, m_nHeldIndex))
+    if (m_pLithBuffer && m_dHeldBase >= m_dHeldTop) {
+        const int index = FindHeld(m_pLithBuffer, false);
+        if (index < 0 || !SaveOne(*m_pLithBuffer, index))
             return false;
         saved = true;
     }
@@ -209,8 +258,8 @@ bool CInterbeddingDlg::OnSave() {
 
 bool CInterbeddingDlg::OnDel() {
     CLithIntervalBuffer* buffer = m_pLithBuffer;
-    const CLithIntervalData* iv =
-        buffer && m_nHeldIndex >= 0 && m_nHeldIndex < buffer->GetCount() ? buffer->GetAt(m_nHeldIndex) : nullptr;
+    const int index = m_dHeldBase >= m_dHeldTop ? FindHeld(buffer, false) : -1;
+    const CLithIntervalData* iv = index >= 0 ? buffer->GetAt(index) : nullptr;
     if (!iv)
         return false;
     if (TaskModalMessageBox(this, QStringLiteral("Are you sure you want to delete this record?"),
@@ -225,8 +274,11 @@ bool CInterbeddingDlg::OnDel() {
     const QString uwi = m_pDoc ? m_pDoc->GetUwi() : buffer->m_strUWI;
     const bool deleted = DeleteInterbed(buffer->GetDatabase(), uwi, buffer->m_strLithLogId, iv->m_dTopDepth,
                                         iv->m_dBaseDepth, main, &error);
-    if (!deleted && error.isEmpty())
+    if (!deleted && error.isEmpty()) {
+        if (m_pDoc)
+            docx::RefreshData(m_pDoc, 1);
         return false;
+    }
     if (!deleted)
         TaskModalMessageBox(this, error, QStringLiteral("Database Error"), mb::Ok | mb::IconError);
     if (m_pDoc)
@@ -239,9 +291,7 @@ void CInterbeddingDlg::OnRockType() {
     CKelvaneDoc* doc = m_pDoc;
     if (!doc)
         return;
-    const double top = m_pLithBuffer && m_nHeldIndex >= 0 && m_nHeldIndex < m_pLithBuffer->GetCount()
-                           ? m_pLithBuffer->GetAt(m_nHeldIndex)->m_dTopDepth
-                           : docx::CursorDepth(doc);
+    const double top = m_pLithBuffer && m_dHeldBase >= m_dHeldTop ? m_dHeldTop : docx::CursorDepth(doc);
     auto* b = new CRockTypeBuilderDlg(parentWidget());
     b->m_pDoc = doc;
     b->m_pView = m_pView;

@@ -67,6 +67,13 @@ public:
 
 private:
     bool SaveOne(CLithIntervalBuffer& buffer, int index);
+    // The row of the bed the dialog was opened on, found by its depths (the
+    // log may have read its beds again since); -1 when it is no longer
+    // stored, after saying so.
+    int FindHeld(CLithIntervalBuffer* buffer, bool facies);
+    // The depths of the beds the dialog shows, taken at opening.
+    double m_dHeldTop = 0, m_dHeldBase = -1;
+    double m_dFaciesTop = 0, m_dFaciesBase = -1;
     void Close();
     void FillGrainLists(const QString& scale, bool crystalline);
 };

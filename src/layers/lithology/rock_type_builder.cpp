@@ -3,6 +3,7 @@
 
 #include "annotations/db_dictionary.h"
 #include "app/app_dialogs.h"
+#include "app/deferred_reloads.h"
 #include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
 #include "app/well_cache.h"
@@ -302,6 +303,10 @@ void CRockTypeBuilderDlg::RestoreEntry(const RockBuilderEntry& e) {
     setItemText(IdBase, e.base);
     if (!e.rockType.isEmpty())
         setItemText(IdRockType, e.rockType);
+    // Fields the user had saved (or picked) come back as saved: Exit does not
+    // offer them again.
+    if (!e.typed)
+        m_savedEntry = CurrentEntry();
 }
 
 QString CRockTypeBuilderDlg::DepthUnit() const {
@@ -317,6 +322,10 @@ QString CRockTypeBuilderDlg::SelectedRockEntry() const {
 // ---- opening ------------------------------------------------------------------------------
 
 bool CRockTypeBuilderDlg::onInitDialog() {
+    // A typed bed holds back what would close the builder on its own, and is
+    // offered for saving when the program closes it.
+    kv::HoldReloadsWhile(
+        this, [this] { return HasUnsavedEntry(); }, [this] { AskToSaveTypedBed(mb::YesNo); });
     m_strUnits = m_pDoc ? (docx::IsMetric(m_pDoc) ? QStringLiteral("M") : QStringLiteral("I")) : QStringLiteral("M");
     const QString section = QStringLiteral("Dialog positions");
     int x = profile().readInt(section, QStringLiteral("RckBdrX"), 10);
@@ -1254,25 +1263,30 @@ bool CRockTypeBuilderDlg::onHelpInfo() {
     return true;
 }
 
+int CRockTypeBuilderDlg::AskToSaveTypedBed(unsigned buttons) {
+    const QString rock = itemText(IdRockType).trimmed().isEmpty() ? itemText(IdNoData).trimmed()
+                                                                  : EntryShortForm(itemText(IdRockType).trimmed());
+    auto depth = [this](int id) {
+        bool ok = false;
+        const double d = itemText(id).trimmed().toDouble(&ok);
+        return ok ? FormatFixed(d, 2) : itemText(id).trimmed();
+    };
+    const int answer = TaskModalMessageBox(
+        this,
+        QStringLiteral("The bed %1 – %2 (%3) you typed is not saved.\n\nSave it before the Rock Type Builder "
+                       "closes?")
+            .arg(depth(IdTop), depth(IdBase), rock),
+        windowTitle(), buttons | mb::IconQuestion);
+    if (answer == IdYes && !OnSave())
+        return IdCancel;
+    return answer;
+}
+
 void CRockTypeBuilderDlg::onCancel() {
     // Exit, Escape or the close box: a typed bed is not dropped unasked.
-    if (!property(CKelvaneDoc::kForcedCloseProperty).toBool() && HasUnsavedEntry()) {
-        const QString rock = itemText(IdRockType).trimmed().isEmpty() ? itemText(IdNoData).trimmed()
-                                                                      : EntryShortForm(itemText(IdRockType).trimmed());
-        auto depth = [this](int id) {
-            bool ok = false;
-            const double d = itemText(id).trimmed().toDouble(&ok);
-            return ok ? FormatFixed(d, 2) : itemText(id).trimmed();
-        };
-        const int answer = TaskModalMessageBox(
-            this,
-            QStringLiteral("The bed %1 – %2 (%3) you typed is not saved.\n\nSave it before the Rock Type Builder "
-                           "closes?")
-                .arg(depth(IdTop), depth(IdBase), rock),
-            windowTitle(), mb::YesNoCancel | mb::IconQuestion);
-        if (answer == IdCancel || (answer == IdYes && !OnSave()))
-            return;
-    }
+    if (!property(CKelvaneDoc::kForcedCloseProperty).toBool() && HasUnsavedEntry() &&
+        AskToSaveTypedBed(mb::YesNoCancel) == IdCancel)
+        return;
     destroyWindow();
     deleteLater();
 }

@@ -165,6 +165,9 @@ public:
     // A bed typed (depths and a rock or no-data description) and not saved:
     // the fields differ from what the last pick, save or clear left in them.
     bool HasUnsavedEntry() const;
+    // The question of a typed, unsaved bed; Yes saves it. IdCancel when
+    // cancelled or the save was refused.
+    int AskToSaveTypedBed(unsigned buttons);
     void RestoreEntry(const kv::lithology::RockBuilderEntry& entry);
     // The rock list's selected text ("" when none).
     QString SelectedRockEntry() const;

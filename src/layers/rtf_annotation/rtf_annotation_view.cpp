@@ -1,5 +1,6 @@
 #include "layers/rtf_annotation/rtf_annotation_view.h"
 
+#include "app/deferred_reloads.h"
 #include "annotations/description_click.h"
 #include "annotations/rich_edit_ctrl.h"
 #include "app/kelvane_doc.h"
@@ -372,7 +373,7 @@ void CExtRichEditView::RunPendingWrites() {
         after->m_strTextRight = Inches(size.width());
         after->m_strTextBottom = Inches(size.height());
         after->m_strTextX = Inches(IsVertical() ? 0.0 : ScreenInchesY(m_rcLayer.bottom));
-        if (Commit(&before, after, QStringLiteral("Size Annotation")))
+        if (Commit(&before, after, QStringLiteral("Size Annotation"), true))
             changed = true;
         else
             delete after;
@@ -386,13 +387,13 @@ void CExtRichEditView::RunPendingWrites() {
         docx::RedrawAllViews(m_pDoc);
 }
 
-bool CExtRichEditView::Commit(CRTFAnnoData* oldRow, CRTFAnnoData* newRow, const QString& label) {
+bool CExtRichEditView::Commit(CRTFAnnoData* oldRow, CRTFAnnoData* newRow, const QString& label, bool noUndo) {
     if (oldRow)
         oldRow->m_cStatus = newRow ? CBufferDataObject::kUpdated : CBufferDataObject::kDeleted;
     if (newRow)
         newRow->m_cStatus = oldRow ? CBufferDataObject::kUpdated : CBufferDataObject::kAdded;
     QString error;
-    return m_pBuffer->CommitChange(oldRow, newRow, &error, label);
+    return m_pBuffer->CommitChange(oldRow, newRow, &error, label, noUndo);
 }
 
 QString CExtRichEditView::PlainRowToRtf(const CRTFAnnoData& row) {
@@ -484,7 +485,7 @@ void CExtRichEditView::ConvertPlainRows() {
         after->m_strTextBottom = Inches(h);
         after->m_strTextX = Inches(x);
         after->m_strBoxAlignment = stored->m_strTextAlignment;
-        if (!Commit(&before, after, QStringLiteral("Convert Annotation")))
+        if (!Commit(&before, after, QStringLiteral("Convert Annotation"), true))
             delete after;
     }
     if (vertical && m_strGroup.toLower().contains(QLatin1String("lithtext")))
@@ -502,6 +503,8 @@ CRTFAnnoData* CExtRichEditView::EditedRow() const {
 
 void CExtRichEditView::OpenEditor(CRTFAnnoData& row, const QRect& rect, bool loadText) {
     m_pEditor = std::make_unique<CAnnoRichEditCtrl>();
+    // Nothing reloads or rebuilds the panes under an open text box.
+    kv::HoldReloadsWhile(m_pEditor.get(), [] { return true; }, {}, true);
     m_pEditor->m_id = row.m_nId;
     m_pEditor->m_depth = row.m_strTextY.GetText();
     m_pEditor->m_group = row.m_strGroupId;

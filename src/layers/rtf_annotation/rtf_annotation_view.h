@@ -127,7 +127,7 @@ private:
     void PlaceFromEditor(CRTFAnnoData& row) const;
     class CMainFrame* Frame() const;
     QString BarComboText(int id) const; // the combo's chosen text, empty when none
-    bool Commit(CRTFAnnoData* oldRow, CRTFAnnoData* newRow, const QString& label);
+    bool Commit(CRTFAnnoData* oldRow, CRTFAnnoData* newRow, const QString& label, bool noUndo = false);
     void OpenEditor(CRTFAnnoData& row, const QRect& rect, bool loadText);
     void LoadWholeGroup();
     void SchedulePendingWrites();

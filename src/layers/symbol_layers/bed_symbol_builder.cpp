@@ -9,6 +9,7 @@
 #include "data/lith_interval_buffer.h"
 #include "layers/symbol_layers/bed_symbols.h"
 #include "layers/symbol_layers/entry_controls.h"
+#include "layers/symbol_layers/user_categories.h"
 #include "logview/doc_access.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
@@ -851,6 +852,11 @@ void CBRCoreSymbolParentDlg::RefreshChangedBand(double, double) {
 // ---- opening -------------------------------------------------------------------------------
 
 CBRCoreSymbolParentDlg* CBRSymbolViewParent::OpenBuilder() {
+    if (m_pDoc && m_kind.generic && m_pLayer->m_GENERIC_SYMBOL_ID.isEmpty()) {
+        if (!EnsureUserSymbolCategory(m_pDoc, *m_pLayer))
+            return nullptr;
+        RefreshLayer();
+    }
     if (!m_pDoc || !m_pBuffer)
         return nullptr;
     if (CBRCoreSymbolParentDlg* open = Builder())

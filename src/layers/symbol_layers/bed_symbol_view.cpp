@@ -51,12 +51,8 @@ void CBRSymbolViewParent::RefreshLayer() {
     m_pWellCache = m_pDoc ? m_pDoc->GetWellCache(m_strUwi) : nullptr;
     m_pBuffer = m_pWellCache ? m_pWellCache->GetLithIntervalBuffer(m_strLithLogId) : nullptr;
     m_bDataBound = m_pBuffer != nullptr;
-    // A user layer without a category asks for one at every refresh until it has one.
-    if (m_kind.generic && m_pLayer->m_GENERIC_SYMBOL_ID.isEmpty() &&
-        !CreateUserSymbolCategory(m_pDoc, *m_pLayer)) {
-        TaskModalMessageBox(nullptr, QStringLiteral("Failed to create Symbol category"),
-                            QStringLiteral("Symbol Error"), mb::IconError);
-    }
+    // A user layer without a category asks for one when the user works on
+    // it (OpenBuilder), never while the log is read or built.
     if (m_kind.generic)
         m_strCategoryCode = LookupRefCategory(m_pDoc ? docx::Database(m_pDoc) : nullptr,
                                               m_pLayer->m_GENERIC_SYMBOL_ID.toLower());

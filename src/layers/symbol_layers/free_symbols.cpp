@@ -99,12 +99,8 @@ void CNBRParentSymbolView::RefreshLayer() {
     m_strUwi = m_pLayer->m_UWI.isEmpty() ? (m_pDoc ? docx::PrimaryUwi(m_pDoc) : QString()) : m_pLayer->m_UWI;
     m_pWellCache = m_pDoc ? m_pDoc->GetWellCache(m_strUwi) : nullptr;
     m_pSymbols = nullptr;
-    // A user layer without a category asks for one at every refresh until it has one.
-    if (m_kind.generic && !m_kind.storedCategory && m_pLayer->m_GENERIC_SYMBOL_ID.isEmpty() &&
-        !CreateUserSymbolCategory(m_pDoc, *m_pLayer)) {
-        TaskModalMessageBox(nullptr, QStringLiteral("Failed to create Symbol category"),
-                            QStringLiteral("Symbol Error"), mb::IconError);
-    }
+    // A user layer without a category asks for one when the user works on
+    // it (OpenDialog), never while the log is read or built.
     m_strCategory = m_kind.storedCategory ? StoredGenericCategory(m_pLayer->m_GENERIC_SYMBOL_ID)
                                           : m_pLayer->m_GENERIC_SYMBOL_ID.toLower();
     if (m_pWellCache) {
@@ -1043,6 +1039,11 @@ bool CNBRSymbolDlgParent::UpdateAbundance(const QString& word) {
 }
 
 CNBRSymbolDlgParent* CNBRParentSymbolView::OpenDialog() {
+    if (m_pDoc && m_kind.generic && !m_kind.storedCategory && m_pLayer->m_GENERIC_SYMBOL_ID.isEmpty()) {
+        if (!EnsureUserSymbolCategory(m_pDoc, *m_pLayer))
+            return nullptr;
+        RefreshLayer();
+    }
     if (!m_pDoc || !m_pSymbols)
         return nullptr;
     if (CNBRSymbolDlgParent* open = Dialog())

@@ -57,6 +57,13 @@ CategoryAsker& asker() {
 }
 bool askWithDialog(CKelvaneDoc* doc, UserSymbolNames& names) {
     CGenericUserSymbolCreationDlg dlg(doc);
+    if (!names.layer.isEmpty())
+        if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout()))
+            grid->addWidget(new QLabel(QStringLiteral("The layer \"%1\" has no symbol category yet: choose one, or "
+                                                      "name a new one with its first symbol.")
+                                           .arg(names.layer),
+                                       &dlg),
+                            6, 0, 1, 2);
     if (kv::execDialog(dlg) != QDialog::Accepted)
         return false;
     names = dlg.m_names;
@@ -84,6 +91,19 @@ CategoryAsker SetCategoryAsker(CategoryAsker a) {
     return old;
 }
 
+bool EnsureUserSymbolCategory(CKelvaneDoc* doc, CLogLayerSet& layer) {
+    if (!layer.m_GENERIC_SYMBOL_ID.isEmpty())
+        return true;
+    if (CreateUserSymbolCategory(doc, layer))
+        return true;
+    TaskModalMessageBox(nullptr,
+                        QStringLiteral("The layer \"%1\" was left without a symbol category: nothing can be placed "
+                                       "in it until it has one. Double-click the layer again to choose it.")
+                            .arg(layer.m_ID),
+                        QStringLiteral("Symbol Error"), mb::IconInformation);
+    return false;
+}
+
 bool CreateUserSymbolCategory(CKelvaneDoc* doc, CLogLayerSet& layer) {
     if (homeDirectory().isEmpty()) {
         TaskModalMessageBox(nullptr, QStringLiteral("Home Directory is invalid!"), QStringLiteral("INI Error"),
@@ -91,6 +111,7 @@ bool CreateUserSymbolCategory(CKelvaneDoc* doc, CLogLayerSet& layer) {
         return false;
     }
     UserSymbolNames names;
+    names.layer = layer.m_ID;
     const bool ok = asker() ? asker()(doc, names) : askWithDialog(doc, names);
     if (!ok)
         return false;

@@ -28,6 +28,7 @@ struct UserSymbolNames {
     QString category;
     QString longName;
     QString shortName;
+    QString layer; // given: the layer the category is asked for
 };
 
 // Asks the user for a category (and for a new one, its first symbol); false
@@ -38,6 +39,10 @@ CategoryAsker SetCategoryAsker(CategoryAsker asker);
 // Creates or assigns the layer's category (its GENERIC_SYMBOL_ID); true when
 // the layer has a category now. Messages go to the user.
 bool CreateUserSymbolCategory(CKelvaneDoc* doc, CLogLayerSet& layer);
+// A user symbol layer about to be worked on: without a category the user is
+// asked once, naming the layer; a cancel says what was left. True when the
+// layer has a category now.
+bool EnsureUserSymbolCategory(CKelvaneDoc* doc, CLogLayerSet& layer);
 // The same with the names given (no dialog).
 bool CreateUserSymbolCategory(CKelvaneDoc* doc, CLogLayerSet& layer, UserSymbolNames names);
 

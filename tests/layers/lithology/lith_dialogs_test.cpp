@@ -237,6 +237,63 @@ TEST_F(LithDialogs, InterbeddingSaveReopenAndDelete) {
     EXPECT_EQ(left[0][0], QStringLiteral("Facies"));
 }
 
+// The dialog stays open while the log reads its beds again (a colleague's
+// bed above, a short window): Save and DEL reach the bed it shows, found by
+// its depths, and say so when that bed is gone.
+TEST_F(LithDialogs, InterbeddingFindsItsBedByDepthsAfterTheLogReadsAgain) {
+    f.tile(QStringLiteral("ss rock"), kv::RGB(200, 200, 0))->m_strLongForm = QStringLiteral("Sandstone");
+    f.tile(QStringLiteral("sh rock"), kv::RGB(0, 100, 0))->m_strLongForm = QStringLiteral("Shale");
+    f.bed(1000, 1010, QStringLiteral("sh"));
+    f.bed(1010, 1020, QStringLiteral("ss"));
+    auto pane = f.pane(100, 600);
+    auto* view = dynamic_cast<CLithologyView*>(pane->m_layers.at(0).get());
+    ASSERT_TRUE(view);
+    CLithIntervalBuffer* buffer = view->GetIntervalBuffer();
+    buffer->LoadWindow(0, 99999, false, true);
+    ASSERT_EQ(buffer->GetAt(1)->m_dTopDepth, 1010);
+    auto* d = new CInterbeddingDlg();
+    d->m_pDoc = f.log.doc.get();
+    d->m_pView = view;
+    d->m_pLithBuffer = buffer;
+    d->m_pInterbedBuffer = view->m_pInterbedBuffer;
+    d->m_nHeldIndex = 1;
+    d->create();
+    f.log.doc->SetModelessDialog(d, kInterbeddingKind, view);
+    using D = CInterbeddingDlg;
+    d->setCurSel(D::IdSecondary, d->findString(D::IdSecondary, -1, QStringLiteral("sh [")));
+    d->setCurSel(D::IdBedding, d->findStringExact(D::IdBedding, -1, QStringLiteral("Centimeter (CM)")));
+    // A colleague's bed above; the log reads again, then only a short window.
+    f.bed(990, 1000, QStringLiteral("sh"));
+    buffer->LoadWindow(0, 99999, false, true);
+    ASSERT_EQ(buffer->GetAt(1)->m_dTopDepth, 1000) << "the row the dialog opened on names another bed now";
+    ASSERT_TRUE(d->OnSave());
+    auto ib = [&](int top) {
+        return f.log.tdb->selectTexts(QString("SELECT NO_DATA_DESC FROM KV_LITH_INTERVAL WHERE LITH_LOG_ID = "
+                                              "'GEOLOGIST' AND TOP_DEPTH = %1")
+                                          .arg(top))[0][0];
+    };
+    EXPECT_EQ(ib(1010), QStringLiteral("IB"));
+    EXPECT_TRUE(ib(1000).isEmpty()) << "the neighbour is left alone";
+    EXPECT_EQ(rows("SELECT TOP_DEPTH FROM KV_LITH_INTERBEDS")[0][0].toDouble(), 1010);
+
+    // The colleague deletes the bed: Save and DEL say so and write nothing.
+    f.exec(QStringLiteral("DELETE FROM KV_LITH_INTERVAL WHERE TOP_DEPTH = 1010"));
+    buffer->LoadWindow(1030, 1100, false, true);
+    const auto before = rows("SELECT TOP_DEPTH, NO_DATA_DESC FROM KV_LITH_INTERVAL ORDER BY TOP_DEPTH");
+    f.ui->boxes.clear();
+    EXPECT_FALSE(d->OnSave());
+    ASSERT_FALSE(f.ui->boxes.empty());
+    EXPECT_TRUE(f.ui->boxes.back().text.startsWith("The bed 1010.00 – 1020.00 is no longer stored"))
+        << f.ui->boxes.back().text.toStdString();
+    f.ui->boxes.clear();
+    EXPECT_FALSE(d->OnDel());
+    ASSERT_FALSE(f.ui->boxes.empty());
+    EXPECT_TRUE(f.ui->boxes.back().text.startsWith("The bed 1010.00 – 1020.00 is no longer stored"));
+    EXPECT_EQ(rows("SELECT TOP_DEPTH, NO_DATA_DESC FROM KV_LITH_INTERVAL ORDER BY TOP_DEPTH"), before);
+    if (f.log.doc->m_pModelessDialog)
+        d->clickButton(kv::IdCancel);
+}
+
 TEST_F(LithDialogs, IntegrityCheckAndIntervalDeletion) {
     f.interval(10, 20);
     f.interval(15, 18); // overlaps the one above

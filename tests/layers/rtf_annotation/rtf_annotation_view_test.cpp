@@ -3,6 +3,7 @@
 #include "annotations/description_click.h"
 #include "annotations/rich_edit_ctrl.h"
 #include "app/main_frame.h"
+#include "app/undo_redo.h"
 #include "data/annotation_write_back.h"
 #include "layers/rtf_annotation/anno_font_size_dlg.h"
 #include "layers/rtf_annotation/leader_line.h"
@@ -147,10 +148,70 @@ TEST_F(RtfLayer, PlainRowsConvertOnceAfterThePaint) {
     // Converted once: a second paint queues nothing.
     render();
     EXPECT_FALSE(view()->HasPendingWrites());
-    // Undo brings the plain row back.
+    // The conversion is the program's, not a step of the user's: there is
+    // nothing to undo (an undone conversion would only be converted again).
+    EXPECT_FALSE(doc->m_pUndoRedo->CanUndo());
+}
+
+// Undo and redo give back what each step changed, the text of a deleted box
+// under its own ID included, and the menu names each step both ways.
+TEST_F(RtfLayer, UndoAndRedoGiveBackEachStepWithItsText) {
+    auto rtf = [](const QString& plain) { return "{\\rtf1\\ansi\\pard " + plain + "\\par}"; };
+    addRow(1, 1010, rtf("Box A: sandstone"));
+    addRow(2, 1030, rtf("Box B: fracture zone, check plugs"));
+    makePane(300, 800);
+    CExtRichEditView* v = view();
+    render();
+    if (v->HasPendingWrites())
+        v->RunPendingWrites();
+    auto plain = [&](int id) { return kv::annotations::RtfToPlain(field(id, "TEXT_DESC")).trimmed(); };
+    auto open = [&](double depth) {
+        v->m_ptDown = QPoint(48, row(depth + 1));
+        v->OnLayerLButtonUp(0, 48, row(depth + 1));
+        return v->Editor();
+    };
+    const auto initial = rows(QStringLiteral("SELECT ID, TEXT_DESC, TEXT_Y FROM KV_RTF_ANNOTATION ORDER BY ID"));
+    ASSERT_NE(open(1010), nullptr);
+    v->Editor()->setPlainText(QStringLiteral("Box A: sandstone, edited"));
+    v->EndEditing(true);
+    ASSERT_EQ(plain(1), "Box A: sandstone, edited");
+    ASSERT_NE(open(1030), nullptr);
+    ASSERT_EQ(v->Editor()->m_id, 2);
+    rui->answers = {kv::IdYes};
+    v->Editor()->OnCommand(10401);
+    ASSERT_EQ(column(QStringLiteral("SELECT ID FROM KV_RTF_ANNOTATION")), QStringList{"1"});
+    const auto edited = rows(QStringLiteral("SELECT ID, TEXT_DESC, TEXT_Y FROM KV_RTF_ANNOTATION ORDER BY ID"));
+    auto paint = [&] {
+        render();
+        if (v->HasPendingWrites())
+            v->RunPendingWrites();
+    };
+    CUndoRedo& u = *doc->m_pUndoRedo;
+    QString label;
+    paint();
+    ASSERT_TRUE(u.CanUndo(&label));
+    EXPECT_EQ(label, "Delete Annotation");
     doc->OnUndo();
+    paint();
+    EXPECT_EQ(plain(2), "Box B: fracture zone, check plugs") << "the box comes back with its text, under its ID";
+    ASSERT_TRUE(u.CanRedo(&label));
+    EXPECT_EQ(label, "Delete Annotation");
+    ASSERT_TRUE(u.CanUndo(&label));
+    EXPECT_EQ(label, "Edit Annotation");
     doc->OnUndo();
-    EXPECT_EQ(column_("SELECT TEXT_DESC FROM KV_RTF_ANNOTATION WHERE TEXT_Y = 1010"), "Top: sandstone");
+    paint();
+    EXPECT_EQ(plain(1), "Box A: sandstone");
+    EXPECT_FALSE(u.CanUndo()) << "nothing further to undo";
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID, TEXT_DESC, TEXT_Y FROM KV_RTF_ANNOTATION ORDER BY ID")), initial);
+    ASSERT_TRUE(u.CanRedo(&label));
+    EXPECT_EQ(label, "Edit Annotation");
+    doc->OnRedo();
+    paint();
+    doc->OnRedo();
+    paint();
+    EXPECT_FALSE(u.CanRedo());
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID, TEXT_DESC, TEXT_Y FROM KV_RTF_ANNOTATION ORDER BY ID")), edited);
+    EXPECT_TRUE(rui->boxes.empty() || rui->boxes.size() == 1u) << "only the delete's own question";
 }
 
 TEST_F(RtfLayer, NewBoxByDraggingAndEditingInPlace) {

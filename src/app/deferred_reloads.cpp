@@ -1,0 +1,153 @@
+#include "app/deferred_reloads.h"
+
+#include "platform/modal_runs.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace kv {
+namespace {
+struct Holder {
+    QPointer<QObject> window;
+    std::function<bool()> holding;
+    std::function<void()> offerToSave;
+    bool dataToo = false;
+};
+std::vector<Holder>& Holders() {
+    static std::vector<Holder> holders;
+    return holders;
+}
+CDeferredReloads* g_programReloads = nullptr;
+} // namespace
+
+CDeferredReloads* ProgramReloads() {
+    return g_programReloads;
+}
+
+void RebuildLayoutLater(const QString& uwi) {
+    if (g_programReloads)
+        g_programReloads->RequestWell(uwi, 0, true);
+}
+
+void ForgetWork(const QObject* window) {
+    std::erase_if(Holders(), [window](const Holder& h) { return !h.window || h.window == window; });
+}
+
+void HoldReloadsWhile(QObject* window, std::function<bool()> holding, std::function<void()> offerToSave,
+                      bool dataToo) {
+    if (!window || !holding)
+        return;
+    auto& holders = Holders();
+    std::erase_if(holders, [window](const Holder& h) { return !h.window || h.window == window; });
+    holders.push_back({window, std::move(holding), std::move(offerToSave), dataToo});
+    QObject::connect(window, &QObject::destroyed, [window] {
+        std::erase_if(Holders(), [window](const Holder& h) { return !h.window || h.window == window; });
+    });
+}
+
+bool AnyWindowHoldsWork(bool rebuild) {
+    // A copy: a predicate may not change the list, but a window may go meanwhile.
+    const std::vector<Holder> holders = Holders();
+    return std::any_of(holders.begin(), holders.end(), [rebuild](const Holder& h) {
+        return h.window && (rebuild || h.dataToo) && h.holding();
+    });
+}
+
+bool WindowHoldsWork(const QObject* window) {
+    const std::vector<Holder> holders = Holders();
+    return window && std::any_of(holders.begin(), holders.end(),
+                                 [window](const Holder& h) { return h.window == window && h.holding(); });
+}
+
+void OfferToSaveWork(const QObject* window) {
+    const std::vector<Holder> holders = Holders();
+    for (const Holder& h : holders)
+        if (window && h.window == window && h.offerToSave && h.holding())
+            h.offerToSave();
+}
+} // namespace kv
+
+CDeferredReloads::CDeferredReloads(std::function<void(const Work&)> run, std::function<QString()> busy,
+                                   QObject* parent)
+    : QObject(parent), m_run(std::move(run)), m_busy(std::move(busy)) {
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] { RunIfQuiet(); });
+    kv::g_programReloads = this;
+}
+
+CDeferredReloads::~CDeferredReloads() {
+    if (kv::g_programReloads == this)
+        kv::g_programReloads = nullptr;
+}
+
+void CDeferredReloads::RequestWell(const QString& uwi, int mask, bool layout) {
+    if (uwi.isEmpty())
+        return;
+    WellReload& w = m_work.wells[uwi.toUpper()];
+    w.mask |= mask;
+    w.layout = w.layout || layout;
+    Schedule(0);
+}
+
+void CDeferredReloads::RequestSymbols() {
+    m_work.symbols = true;
+    Schedule(0);
+}
+
+void CDeferredReloads::RequestColleagueRead() {
+    m_work.colleagues = true;
+    Schedule(0);
+}
+
+QString CDeferredReloads::WhyNotNow() const {
+    if (m_running)
+        return QStringLiteral("a reload runs");
+    if (QApplication::activeModalWidget() || kv::modalDialogsRunning() > 0)
+        return QStringLiteral("a modal window is open");
+    if (QApplication::activePopupWidget())
+        return QStringLiteral("a menu is open");
+    if (QGuiApplication::mouseButtons() != Qt::NoButton)
+        return QStringLiteral("a mouse button is held");
+    if (m_busy)
+        if (QString why = m_busy(); !why.isEmpty())
+            return why;
+    // A colleague's re-read reads data; what it finds needing new panes is
+    // asked for again as a rebuild.
+    const bool rebuild = std::any_of(m_work.wells.begin(), m_work.wells.end(),
+                                     [](const auto& w) { return w.second.layout; });
+    if (kv::AnyWindowHoldsWork(rebuild))
+        return QStringLiteral("a window holds unsaved work");
+    return QString();
+}
+
+void CDeferredReloads::Schedule(int ms) {
+    // Never at once: the caller may be a pane, a dialog or a print job that
+    // the work would delete under it.
+    if (!m_timer.isActive() || ms < m_timer.remainingTime())
+        m_timer.start(ms);
+}
+
+void CDeferredReloads::RunIfQuiet() {
+    if (m_work.Empty())
+        return;
+    if (!WhyNotNow().isEmpty()) {
+        // Looked at again shortly; nothing runs while it waits.
+        Schedule(250);
+        return;
+    }
+    const Work work = std::exchange(m_work, Work{});
+    struct Running {
+        bool& flag;
+        explicit Running(bool& f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+    } running(m_running);
+    ++m_runs;
+    if (m_run)
+        m_run(work);
+    if (!m_work.Empty())
+        Schedule(0);
+}
