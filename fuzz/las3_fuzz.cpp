@@ -1,12 +1,21 @@
 // Fuzz target for the LAS reader: any bytes are parsed as a LAS file (item
 // lines and value lists within), then the parsed structures are walked through
-// the query interface.
+// the query interface, and every curve's samples are collected as the import
+// takes them (a text among numbers a gap).
 #include "common/number_text.h"
 #include "import/las3.h"
+#include "import/las_import_common.h"
+#include "import/las_unwrap.h"
 #include "platform/interaction.h"
 
 #include <cstdint>
 #include <memory>
+
+// The unwrap offer is never reached here: its file passes stand idle, so the
+// target needs no dialog code.
+CLasUnwrapJoiner::ScanResult CLasUnwrapDlg::ScanFile(const QString&, int&, int&) { return {}; }
+bool CLasUnwrapDlg::WriteCopy(const QString&, const QString&, int, int, QString*) { return false; }
+QString CLasUnwrapDlg::CopyPathOf(const QString&) { return {}; }
 
 namespace {
 // Boxes answer at once and print nothing.
@@ -50,5 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         (void)las.CountParameters(name);
     }
     delete las.GetColumnValues(0);
+    if (const Clas3DataSection* curves = las.GetCurves())
+        for (const Clas3ItemSet& defs : curves->m_definitionSets)
+            for (std::size_t i = 0; i < defs.size() && i < 64; ++i) {
+                std::vector<std::pair<double, double>> samples;
+                QString why;
+                QStringList gaps;
+                (void)kv::las::CollectCurveSamples(las, CLas3::CurveKey(defs, i), samples, why, {}, &gaps);
+            }
+    (void)kv::las::HeaderSummary(las);
     return 0;
 }

@@ -31,7 +31,8 @@ METAFILE_SRCS=(src/platform/draw_types.cpp src/platform/dc.cpp src/platform/dib.
                src/platform/metafile_common.cpp src/platform/cp1252.cpp src/platform/wmf.cpp
                src/platform/emf.cpp)
 LAS_SRCS=(src/import/las3.cpp src/import/las3_query.cpp src/common/line_source.cpp src/common/number_parse.cpp
-          src/common/number_text.cpp src/platform/cp1252.cpp src/platform/interaction.cpp)
+          src/common/number_text.cpp src/platform/cp1252.cpp src/platform/interaction.cpp
+          src/import/las_import_common.cpp src/import/las_unwrap_joiner.cpp)
 UNWRAP_SRCS=(src/import/las_unwrap_joiner.cpp src/common/line_source.cpp)
 CURVE_SRCS=(src/layers/curves/curve_walk.cpp src/layers/curves/curve_scale.cpp src/common/xy_binary.cpp
             src/common/number_text.cpp)
@@ -124,6 +125,11 @@ for f in tests/data/las/*/*.las; do
   cp "$f" "$OUT/corpus/las3/$(echo "$f" | tr '/' '_')"
   cp "$f" "$OUT/corpus/las_unwrap/$(echo "$f" | tr '/' '_')"
 done
+# ... and the whole-file import's cases: two core data sections under one
+# definition with tops and perforations, a text among a curve's numbers, a
+# curve of nulls, and depth lines labelled TVD instead of STRT and STOP.
+printf '~Version\n VERS. 3.0 : v\n WRAP. NO : w\n DLM . COMMA : d\n~Well\n STRT.M 1000 : s\n STOP.M 1002 : s\n STEP.M 1 : s\n NULL. -999.25 : n\n UWI . W1 : u\n~Log_Parameter\n RUNS. 1 : r\n~Log_Definition\n DEPT.M : d {F}\n RHOB.K/M3 : r {F}\n ME .OHMM : m {F}\n~Log_Data | Log_Definition\n1000,2550,-999.25\n1001,ERR,-999.25\n1002,2560,-999.25\n~Core_Definition\n CORET.M : t {F}\n COREB.M : b {F}\n CDES . : d {S}\n~Core_Data[1] | Core_Definition\n1000.5,1000.6,Sandstone\n~Core_Data[2] | Core_Definition\n1010.5,1010.6,Lime\n~Tops_Definition\n TOPN. : n {S}\n TOPT.M : t {F}\n~Tops_Data | Tops_Definition\nViking,1000.2\n~Perforations_Definition\n PERFT.M : t {F}\n PERFB.M : b {F}\n~Perforations_Data | Perforations_Definition\n1001,1001.5\n' >"$OUT/corpus/las3/sections_gaps"
+printf '~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n TVD .M 1670 : start\n TVD .M 1669.75 : stop\n STEP.M -0.125 : s\n NULL. -999.25 : n\n~Curve\n DEPT.M : d\n DT.US/M : dt\n~A\n1670 123.45\n1669.875 ERR\n1669.75 125\n' >"$OUT/corpus/las3/tvd_depths"
 # LAS 2.0 transfer seeds: the 2.0 examples behind each first byte (the mode).
 for f in tests/data/las/2.0/*.las; do
   for m in 0 1 6 7; do

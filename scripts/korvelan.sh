@@ -58,7 +58,8 @@ if [ ! -f "$BUILD/build.ninja" ]; then
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
 cmake --build "$BUILD" -j "$(nproc)" --target korvelan korvelan-setup korvelan-lasreader korvelan-lasexport \
-  korvelan-lithexport korvelan-reports korvelan-coregraphics korvelan-transfer korvelan-dbmanager
+  korvelan-lithexport korvelan-reports korvelan-coregraphics korvelan-transfer korvelan-dbmanager \
+  korvelan-symboleditor
 
 # The embedded database, its data source and the home directory. The set-up
 # runs at every start: it adds only what is missing (a new, deleted or emptied

@@ -237,7 +237,7 @@ void CKelvaneDoc::ShowSurveyImport() {
         RefreshData(-1);
         return;
     }
-    if (kv::ui().messageBox(QStringLiteral("You have imported new surveys, do you wish to perfrom TVD / Well Path "
+    if (kv::ui().messageBox(QStringLiteral("You have imported new surveys, do you wish to perform TVD / Well Path "
                                            "calculations?"),
                             QStringLiteral("System Message"), kv::mb::YesNoCancel | kv::mb::TaskModal) == kv::IdYes)
         OpenDialog(kv::dialogs::kTvdCalculation, GetUwi(), nullptr, group);

@@ -33,6 +33,17 @@
 
 namespace {
 
+// How the master survey group is made, in the window that opens next.
+const QString kMasterSurveyHow =
+    QStringLiteral("\n\nIn the Master Survey Group window that opens now: type the Top Depth it starts at, press "
+                   "\"Select Survey Group...\" and choose the well's directional survey (imported with Import > "
+                   "Surveys), then Add, Calculate TVD and Exit. The window is also under Options > Master Survey "
+                   "Group....");
+
+} // namespace
+
+namespace {
+
 CKelvaneDocHost g_defaultHost;
 CKelvaneDocHost* g_host = nullptr;
 
@@ -773,7 +784,8 @@ bool CKelvaneDoc::SetDepthMode(int mode) {
         for (size_t i = 0; i < m_wellCaches.size(); ++i) {
             CWellCache* c = m_wellCaches[i];
             if (c && !c->GetSurveyGroup(system)) {
-                kv::ui().messageBox(QStringLiteral("Master survey group does not exist. Please create it."),
+                kv::ui().messageBox(QStringLiteral("Master survey group does not exist. Please create it.") +
+                                        kMasterSurveyHow,
                                     kSystemMessage, kv::mb::Ok | kv::mb::IconInformation);
                 m_host.RunMasterSurveyGroupDialog(*this, c->m_strUwi);
             }

@@ -18,5 +18,12 @@ QString ConnectFailureText(const kv::DbError& error, const QString& password) {
         text = QString::fromUtf8(error.what()).trimmed();
     if (!error.state().isEmpty())
         text += QStringLiteral(" (SQLSTATE %1)").arg(error.state());
+    // The driver manager's words for an unknown data source say nothing a
+    // user can act on.
+    if (error.state() == QLatin1String("IM002"))
+        text = QStringLiteral("no data source of that name is set up in the ODBC settings (odbc.ini). Give the name "
+                              "of one that is (korvelan-setup sets up the embedded database's), or choose one in "
+                              "Connect. [") +
+               text + u']';
     return WithoutSecret(text, password);
 }

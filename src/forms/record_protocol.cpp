@@ -569,7 +569,7 @@ void CRecordProtocol::OnRecordDelete() {
     if (!m_bNoDeleteConfirm) {
         const int answer =
             ask(QStringLiteral("You are about to delete a record from the database.\n\n") +
-                    QStringLiteral("If you click Yes, you wont be able to undo this Delete "
+                    QStringLiteral("If you click Yes, you won't be able to undo this Delete "
                                    "operation.\n") +
                     QStringLiteral("Are you sure you want to delete this record?"),
                 kv::mb::YesNoCancel | kv::mb::IconQuestion | kv::mb::DefButton3);

@@ -597,7 +597,8 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
             s.Open();
             for (std::size_t i = 0; i < sections; ++i) {
                 CCoreGraphicRect r = c.profile.records[i];
-                double base = depth + (metric ? c.sleeve : c.sleeve / 12.0);
+                // The list gives sleeve lengths as New Core takes them: centimetres or inches.
+                double base = depth + (metric ? c.sleeve / 100.0 : c.sleeve / 12.0);
                 // Sleeves hold what was recovered: none below it, and the one
                 // it ends in shows its picture down to there.
                 if (span.found && depth >= span.recoveredBase - 1e-6)

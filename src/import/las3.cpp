@@ -712,8 +712,11 @@ void CLas3::ReadWellSection() {
         for (int i = 0; i < Clas3Header::kWellItemCount; ++i)
             if (mnem == QLatin1String(kWellItemNames[i]))
                 k = i;
-        if (k < 0)
+        if (k < 0) {
+            if (mnem.startsWith(u"TVD"))
+                h.m_tvdLines.push_back(lineNo);
             continue;
+        }
         Clas3WellItem& w = h.m_items[k];
         w.m_mnemonic = item.m_mnemonic;
         w.m_description = item.m_description;
@@ -1038,7 +1041,24 @@ void CLas3::CheckLogData() {
     for (const auto& e : ends) {
         const Clas3WellItem& w = h.m_items[e.item];
         const double d = depths.Number(e.row);
-        if (w.IsEmpty() || std::fabs(w.m_number - d) <= kDepthTolerance)
+        if (w.IsEmpty()) {
+            QString tvd;
+            if (!h.m_tvdLines.empty()) {
+                QStringList lines;
+                for (int l : h.m_tvdLines)
+                    lines << QString::number(l);
+                tvd = QStringLiteral(" (the well section gives TVD at line %1 instead; true vertical depths are not "
+                                     "kept)")
+                          .arg(lines.join(QStringLiteral(", ")));
+            }
+            AddError(QStringLiteral("\nWarning: the well section has no %1 line%2; the import takes the %3 depth of the "
+                                    "data, %4, as a measured depth")
+                         .arg(QString::fromLatin1(Clas3Header::WellItemName(e.item)), tvd, QString::fromLatin1(e.which),
+                              number(d)),
+                     m_nWellTitleLine);
+            continue;
+        }
+        if (std::fabs(w.m_number - d) <= kDepthTolerance)
             continue;
         AddError(QStringLiteral("\nWarning: %1 %2 (line %3) is not the %4 depth of the data, %5; the import takes the "
                                 "depths of the data")

@@ -66,6 +66,9 @@ public:
     char m_DLM = ' ';
     QStringList m_wellComments;
     Clas3WellItem m_items[kWellItemCount];
+    // Lines of the well section that give a depth as TVD: the reader keeps
+    // no true vertical depths, so the import must say so.
+    std::vector<int> m_tvdLines;
 };
 
 // One column of a data block.

@@ -149,8 +149,10 @@ std::size_t DepthColumn(const Clas3ItemSet& defs, const Clas3DataSet& data) {
 }
 
 bool CollectCurveSamples(const CLas3& reader, const QString& mnemonic, std::vector<std::pair<double, double>>& samples,
-                         QString& why, const std::function<bool(double)>& keep) {
+                         QString& why, const std::function<bool(double)>& keep, QStringList* gaps) {
     samples.clear();
+    if (gaps)
+        gaps->clear();
     const Clas3DataSection* curves = reader.GetCurves();
     if (!curves) {
         why = QStringLiteral("The file holds no curves.");
@@ -182,6 +184,14 @@ bool CollectCurveSamples(const CLas3& reader, const QString& mnemonic, std::vect
         const Clas3Column& values = data.m_columns[i];
         samples.reserve(samples.size() + std::size_t(data.RowCount()));
         for (int r = 0; r < data.RowCount(); ++r) {
+            if (gaps && depths.IsNumber(r) && !values.IsNumber(r)) {
+                const double depth = depths.Number(r);
+                if (!keep || keep(depth)) {
+                    samples.emplace_back(depth, reader.GetNullValue());
+                    *gaps << QStringLiteral("\"%1\" at line %2").arg(values.ValueText(r)).arg(data.m_rowLines[std::size_t(r)]);
+                }
+                continue;
+            }
             for (const Clas3Column* c : {&depths, &values})
                 if (!c->IsNumber(r)) {
                     why = QStringLiteral("The value \"%1\" of %2 at line %3 is not a number.")

@@ -45,10 +45,12 @@ std::size_t DepthColumn(const Clas3ItemSet& defs, const Clas3DataSet& data);
 // column goes by, CLas3::CurveKey), from every log data
 // block that holds it, in depth order (of equal depths the first stays);
 // `keep` filters depths (null keeps all). False with the reason when a
-// block was rejected, a value is not a number or nothing is left.
+// block was rejected, a value is not a number or nothing is left. With
+// `gaps`, a text value of the curve is the file's null (a gap) instead, each
+// named there ("\"ERR\" at line 46").
 bool CollectCurveSamples(const CLas3& reader, const QString& mnemonic,
                          std::vector<std::pair<double, double>>& samples, QString& why,
-                         const std::function<bool(double depth)>& keep = {});
+                         const std::function<bool(double depth)>& keep = {}, QStringList* gaps = nullptr);
 
 // A text every later step can carry (backup and transfer files are
 // Windows-1252): unchanged when it fits; else accents are dropped and any

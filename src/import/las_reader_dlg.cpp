@@ -5,6 +5,7 @@
 #include "import/progress_dlg_sink.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
+#include "platform/local_service.h"
 
 #include <QFileInfo>
 
@@ -190,6 +191,11 @@ void CLasReaderDlg::OnTargetChange() {
     setSubItemText(IdCurves, sel.front(), ColInto, target);
 }
 
+bool CLasReaderDlg::AskProgramToRedraw(const QString& uwi, QString* why) {
+    return kv::requestService(QString::fromLatin1(kv::kProgramServiceName), QStringLiteral("REFRESH"),
+                              QStringLiteral("WELL ") + uwi, why);
+}
+
 void CLasReaderDlg::OnImport() {
     if (!m_pImport || !m_pImport->IsRead()) {
         kv::ui().messageBox(QStringLiteral("Please select a LAS file first."), kCaption, kv::mb::Ok | kv::mb::IconInformation);
@@ -225,6 +231,17 @@ void CLasReaderDlg::OnImport() {
                                                 .arg(m_lastResult.curves)
                                                 .arg(m_lastResult.samples)
                                           : QStringLiteral("Nothing was imported."));
+    // The log shows what was stored when the import ends, not when this
+    // window closes.
+    if (m_lastResult.ok) {
+        QString why;
+        const bool told = m_tellProgram ? m_tellProgram(m_lastResult.uwi, &why)
+                                        : AskProgramToRedraw(m_lastResult.uwi, &why);
+        if (!told)
+            m_lastResult.message += QStringLiteral("\n- no open log was told to redraw (%1); an open log shows the "
+                                                   "import after View > Refresh Data")
+                                        .arg(why);
+    }
     kv::ui().messageBox(m_lastResult.message, kCaption,
                         kv::mb::Ok | (m_lastResult.ok ? kv::mb::IconInformation : kv::mb::IconError));
     if (m_lastResult.ok)

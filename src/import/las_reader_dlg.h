@@ -42,11 +42,19 @@ public:
     QString m_strUserId;    // the connected user (the well's access is checked at Import)
     QString m_strWellName;
     QString m_strProject;
+    // Asks a running program to draw the well's log again once an import has
+    // stored something (the program's refresh topic by default); false with
+    // why when no program was told.
+    std::function<bool(const QString& uwi, QString* why)> m_tellProgram;
     // Makes the progress sink of a long step (the progress dialog by default).
     std::function<std::unique_ptr<kv::ProgressSink>(const QString& caption)> m_makeProgress;
 
     bool onInitDialog() override;
     bool onCommand(int id, kv::Notify code) override;
+
+    // Asks the running program to read the well's log again (its refresh
+    // topic); false with why when no program serves it.
+    static bool AskProgramToRedraw(const QString& uwi, QString* why = nullptr);
 
     void OnSelectFile();
     // Reads and checks the file and fills the window.

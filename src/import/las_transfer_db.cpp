@@ -441,9 +441,9 @@ bool CDTLASODBCSource::Finish() {
             const double storedNullValue = keepNull ? storedNull.GetValue(0) : fileNull;
             const bool merge = data->settings.shareSamples != 1 && !isNew;
             CXYBinary block;
-            if (!merge) {
-                block = std::move(fresh);
-            } else {
+            if (!isNew) {
+                // The scale the samples stored before would have had: a scale
+                // equal to it was the import's, and follows the samples.
                 CXYBinary stored;
                 if (sqlDialect == QLatin1String(kDialectSybase)) {
                     set.LoadDigits();
@@ -451,9 +451,12 @@ bool CDTLASODBCSource::Finish() {
                 } else {
                     stored.SetBytes(set.m_DIGITS);
                 }
-                block = MergeSamples(stored, fresh);
                 c.scaleBefore = FirstScale(ScaleValues(stored, fileNull, storedNullValue));
+                if (merge)
+                    block = MergeSamples(stored, fresh);
             }
+            if (!merge)
+                block = std::move(fresh);
             // The first scale from the samples in hand: reading them back
             // from the database would cost more than the whole import.
             c.firstScale = FirstScale(ScaleValues(block, fileNull, storedNullValue));
@@ -568,14 +571,16 @@ void CDTLASODBCSource::WidenScale(const CDTCurve& c, int rows, const QString& le
     if (c.firstScale.first.isEmpty() || !ScaleEnds(left, right, low, high) ||
         !ScaleEnds(c.firstScale.first, c.firstScale.second, newLow, newHigh))
         return;
-    if (newLow >= low && newHigh <= high)
-        return; // the scale shows the samples already
     // The scale the first import gave (one row, the bulk of the samples
-    // stored before) follows the samples; a scale a user set is only offered.
+    // stored before) follows the samples, narrower as well as wider once the
+    // values that widened it are gone; a scale a user set is only offered.
     double autoLow = 0, autoHigh = 0;
     const bool automatic = rows == 1 && !c.scaleBefore.first.isEmpty() &&
                            ScaleEnds(c.scaleBefore.first, c.scaleBefore.second, autoLow, autoHigh) &&
                            DoubleEqual(autoLow, low) && DoubleEqual(autoHigh, high);
+    const bool inside = newLow >= low && newHigh <= high;
+    if (inside && (!automatic || (DoubleEqual(newLow, low) && DoubleEqual(newHigh, high))))
+        return; // the scale shows the samples already
     // A reversed scale (high value on the left) stays reversed.
     const double leftValue = left.trimmed().toDouble(), rightValue = right.trimmed().toDouble();
     const bool reversed = leftValue > rightValue;
@@ -601,7 +606,9 @@ void CDTLASODBCSource::WidenScale(const CDTCurve& c, int rows, const QString& le
     set.m_RIGHT_SCALE.SetText(wideRight);
     set.Update();
     set.Close();
-    data->notes << QStringLiteral("%1: its first scale widened from %2 to %3 to %4 for the samples added.")
+    data->notes << (inside ? QStringLiteral("%1: its first scale narrowed from %2 to %3 to %4 to follow the stored "
+                                            "samples.")
+                           : QStringLiteral("%1: its first scale widened from %2 to %3 to %4 for the samples added."))
                        .arg(c.item.mnemonic, was, wideLeft, wideRight);
 }
 

@@ -112,17 +112,30 @@ bool CLasWellImport::Read(const QString& path) {
             // A second column of one mnemonic is a curve of its own.
             const QString key = CLas3::CurveKey(set, i);
             bool numeric = false;
+            bool commaRows = false;
             QString why = QStringLiteral("no data");
             if (k < curves.m_dataSets.size() && i < curves.m_dataSets[k].m_columns.size()) {
                 const Clas3Column& column = curves.m_dataSets[k].m_columns[i];
-                numeric = column.RowCount() > 0;
-                for (int r = 0; r < column.RowCount() && numeric; ++r)
-                    numeric = column.IsNumber(r);
-                why = numeric ? QString() : column.RowCount() > 0 ? QStringLiteral("text values") : why;
-                if (const std::vector<int> commas = column.DecimalCommaRows(); !numeric && !commas.empty())
+                // A text among numbers is a gap of that sample; a curve is left
+                // out only when it holds no number, or nulls only.
+                int numbers = 0, values = 0;
+                for (int r = 0; r < column.RowCount(); ++r)
+                    if (column.IsNumber(r)) {
+                        ++numbers;
+                        values += column.Number(r) != m_pReader->GetNullValue();
+                    }
+                numeric = values > 0;
+                why = numeric             ? QString()
+                      : numbers > 0       ? QStringLiteral("only null values")
+                      : column.RowCount() ? QStringLiteral("text values")
+                                          : why;
+                if (const std::vector<int> commas = column.DecimalCommaRows(); !commas.empty()) {
+                    commaRows = true;
+                    numeric = false;
                     why = QStringLiteral("text values: \"%1\" at line %2, a decimal comma")
                               .arg(column.ValueText(commas.front()))
                               .arg(curves.m_dataSets[k].m_rowLines[std::size_t(commas.front())]);
+                }
             }
             auto known = std::find_if(m_curves.begin(), m_curves.end(), [&](const FileCurve& c) {
                 return c.mnemonic.compare(key, Qt::CaseInsensitive) == 0;
@@ -138,10 +151,17 @@ bool CLasWellImport::Read(const QString& path) {
                      });
                      ++n)
                     into = carried + u'_' + QString::number(n);
-                m_curves.push_back({key, item.m_unit.trimmed(), item.m_description.trimmed(), numeric, why, into});
-            } else if (known->numeric && !numeric) {
+                m_curves.push_back({key, item.m_unit.trimmed(), item.m_description.trimmed(), numeric, why, into, commaRows});
+            } else if (commaRows || known->commaRows) {
+                // Numbers written with a decimal comma the user would not read
+                // as such: the curve is left out rather than holed.
+                if (commaRows && !known->commaRows)
+                    known->why = why;
                 known->numeric = false;
-                known->why = why;
+                known->commaRows = true;
+            } else if (!known->numeric && numeric) {
+                known->numeric = true;
+                known->why.clear();
             }
         }
     }
@@ -158,7 +178,10 @@ bool CLasWellImport::Read(const QString& path) {
 }
 
 QString CLasWellImport::HeaderText() const {
-    return m_pReader ? kv::las::HeaderSummary(*m_pReader) : QString();
+    // A file refused before its version section was read has no header to show.
+    if (!m_pReader || m_pReader->GetHeader().m_VERS <= 0)
+        return {};
+    return kv::las::HeaderSummary(*m_pReader);
 }
 
 QString CLasWellImport::Findings() const {
@@ -260,12 +283,18 @@ bool CLasWellImport::ResolveWell(const QString& wanted, const QString& userId, Q
 
 bool CLasWellImport::CollectCorePlugs(double depthFactor, std::vector<std::map<QString, QString>>& rows,
                                       QString& why) const {
+    m_coreRowsLeftOut.clear();
     const Clas3DataSection* cores = m_pReader->GetCores();
     if (!cores)
         return true;
-    for (std::size_t k = 0; k < cores->m_dataSets.size() && k < cores->m_definitionSets.size(); ++k) {
-        const Clas3ItemSet& defs = cores->m_definitionSets[k];
+    for (std::size_t k = 0; k < cores->m_dataSets.size(); ++k) {
         const Clas3DataSet& data = cores->m_dataSets[k];
+        // Each data section by the definition it names: two data sections
+        // ("~Core_Data[1]", "[2]") may share one.
+        const Clas3ItemSet* found = DefinitionsOf(*cores, data, k);
+        if (!found)
+            continue;
+        const Clas3ItemSet& defs = *found;
         std::vector<QString> captions;
         bool hasTop = false, hasBase = false, hasSample = false;
         for (const Clas3Item& d : defs) {
@@ -296,9 +325,56 @@ bool CLasWellImport::CollectCorePlugs(double depthFactor, std::vector<std::map<Q
                 record[QStringLiteral("SAMPLE_NO")] = QStringLiteral("%1-%2").arg(k + 1).arg(r + 1);
             if (CCorePlugImport::IsRowValid(record))
                 rows.push_back(std::move(record));
+            else
+                m_coreRowsLeftOut << QStringLiteral("core row at line %1 left out: it has no top and base depth")
+                                         .arg(data.m_rowLines[std::size_t(r)]);
         }
     }
     return true;
+}
+
+const Clas3ItemSet* CLasWellImport::DefinitionsOf(const Clas3DataSection& cat, const Clas3DataSet& data,
+                                                  std::size_t k) {
+    if (!data.m_columns.empty())
+        for (const Clas3ItemSet& s : cat.m_definitionSets)
+            if (!s.empty() && s.front().m_section.compare(data.m_columns.front().m_definitionSection,
+                                                          Qt::CaseInsensitive) == 0)
+                return &s;
+    return k < cat.m_definitionSets.size() ? &cat.m_definitionSets[k] : nullptr;
+}
+
+QStringList CLasWellImport::SectionsLeftOut(bool cores) const {
+    QStringList out;
+    if (!m_pReader)
+        return out;
+    struct Kind {
+        const Clas3DataSection* cat;
+        const char* why; // null: its data is stored, only its rejected blocks are named
+    };
+    const Kind kinds[] = {
+        {m_pReader->GetCores(), cores ? nullptr : "core data was not chosen"},
+        {m_pReader->GetTops(), "formation tops are entered in the Formations layer"},
+        {m_pReader->GetInclinometry(), "survey stations are imported with Import > Surveys"},
+        {m_pReader->GetTest(), "tests are entered in the well's test forms"},
+        {m_pReader->GetDrilling(), "drilling data has no place in the well's records"},
+        {m_pReader->GetUserDefined(), "a section of the file's own, which the program does not know"},
+    };
+    for (const Kind& kind : kinds) {
+        if (!kind.cat)
+            continue;
+        for (const Clas3DataSet& set : kind.cat->m_dataSets) {
+            if (set.RowCount() == 0 || !kind.why)
+                continue;
+            QString name = set.m_columns.empty() ? kind.cat->GetKindName() : set.m_columns.front().m_dataSection;
+            QString why = QString::fromLatin1(kind.why);
+            if (kind.cat == m_pReader->GetUserDefined() && name.startsWith(u"perforation", Qt::CaseInsensitive))
+                why = QStringLiteral("perforations are imported with Import > Perforations");
+            out << QStringLiteral("~%1 (%2 row(s), line %3): %4").arg(name).arg(set.RowCount()).arg(set.m_titleLine).arg(why);
+        }
+        for (const Clas3RejectedBlock& r : kind.cat->m_rejected)
+            out << QStringLiteral("~%1 (line %2): %3").arg(r.m_section).arg(r.m_titleLine).arg(r.m_reason.trimmed());
+    }
+    return out;
 }
 
 QStringList CLasWellImport::FillWellHeader(const QString& uwi) {
@@ -311,11 +387,10 @@ QStringList CLasWellImport::FillWellHeader(const QString& uwi) {
         {Clas3Header::WELL, &CWellSet::m_WELL_NAME, "WELL_NAME"},
         {Clas3Header::COMP, &CWellSet::m_OPERATOR, "OPERATOR"},
         {Clas3Header::FLD, &CWellSet::m_ASSIGNED_FIELD, "ASSIGNED_FIELD"},
-        {Clas3Header::LOC, &CWellSet::m_DISTRICT, "DISTRICT"},
+        {Clas3Header::LOC, &CWellSet::m_SURFACE_LOCATION, "SURFACE_LOCATION"},
         {Clas3Header::PROV, &CWellSet::m_PROVINCE_STATE, "PROVINCE_STATE"},
         {Clas3Header::CNTY, &CWellSet::m_COUNTY, "COUNTY"},
         {Clas3Header::CTRY, &CWellSet::m_COUNTRY, "COUNTRY"},
-        {Clas3Header::LIC, &CWellSet::m_WELL_NO, "WELL_NO"},
     };
     QStringList filled;
     CWellSet well(m_pDatabase);
@@ -397,9 +472,18 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         }
         std::vector<std::pair<double, double>> samples;
         QString why;
-        if (!kv::las::CollectCurveSamples(*m_pReader, fc->mnemonic, samples, why)) {
+        QStringList gaps;
+        if (!kv::las::CollectCurveSamples(*m_pReader, fc->mnemonic, samples, why, {}, &gaps)) {
             result.message = QStringLiteral("The curve ") + fc->mnemonic + QStringLiteral(" cannot be imported:\n") + why;
             return result;
+        }
+        if (!gaps.isEmpty()) {
+            constexpr int kNamed = 5;
+            QString named = QStringList(gaps.mid(0, kNamed)).join(QStringLiteral(", "));
+            if (gaps.size() > kNamed)
+                named += QStringLiteral(" and %1 more").arg(gaps.size() - kNamed);
+            notes << QStringLiteral("%1: %2 not a number, stored as a gap (no value at that depth).")
+                         .arg(fc->mnemonic, named);
         }
         auto curve = std::make_unique<CDTCurve>();
         const auto target = options.targets.find(fc->mnemonic);
@@ -497,6 +581,11 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         }
     }
 
+    // The header describes the file's well: another well's fields would be
+    // taken for this one's.
+    const QString fileUwi = FileUwi();
+    const bool sameWell = !fileUwi.isEmpty() && fileUwi.compare(uwi, Qt::CaseInsensitive) == 0;
+
     CDTLASODBCSource target;
     target.data = &data;
     target.direction = 1;
@@ -518,7 +607,7 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
             ok = CCorePlugImport::WriteRecords(*m_pDatabase, uwi, plugs, nullptr, 0, plugResult);
             result.corePlugs = plugResult.rowsWritten;
         }
-        if (ok && options.header)
+        if (ok && options.header && sameWell)
             result.headerFields = FillWellHeader(uwi);
         if (ok && m_pProgress && !m_pProgress->progress(1.0, QStringLiteral("Committing")))
             data.cancelled = true;
@@ -547,11 +636,18 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
     m += QStringLiteral("\n- %1 curve(s), %2 samples stored").arg(result.curves).arg(result.samples);
     if (result.depths == kv::las::DepthChoice::Convert)
         m += QStringLiteral(", depths converted from %1 to %2").arg(fileUnit, kv::las::DepthUnitName(wellKind));
+    if (const Clas3Header& h = m_pReader->GetHeader();
+        result.curves > 0 && (h.m_items[Clas3Header::STRT].IsEmpty() || h.m_items[Clas3Header::STOP].IsEmpty()))
+        m += h.m_tvdLines.empty() ? QStringLiteral("\n- the file gives no STRT or STOP: the depths of the data were "
+                                                   "stored as measured depths")
+                                  : QStringLiteral("\n- the file gives no STRT or STOP but depths labelled TVD: the "
+                                                   "depths of the data were stored as measured depths, not as true "
+                                                   "vertical depths");
     else if (result.depths == kv::las::DepthChoice::AsTheyAre)
         m += QStringLiteral(", depths stored as they are (%1)").arg(fileUnit);
     if (!result.newCurves.isEmpty())
         m += QStringLiteral("\n- new curves, each given a first scale: %1 (a curve layer shows one once it is bound "
-                            "to it: right-click the layer > Edit Curve, or Curve Maintenance)")
+                            "to it: Edit > Curve Maintenance..., click the layer, click the curve, Update Mapping)")
                  .arg(result.newCurves.join(QStringLiteral(", ")));
     if (const QStringList out = LeftOut() + unitsLeftOut; !out.isEmpty())
         m += QStringLiteral("\n- left out: %1").arg(out.join(QStringLiteral(", ")));
@@ -560,7 +656,16 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         m += QStringLiteral("\n- ") + note;
     if (!result.headerFields.isEmpty())
         m += QStringLiteral("\n- well fields filled from the header: %1").arg(result.headerFields.join(QStringLiteral(", ")));
+    else if (options.header && !sameWell)
+        m += fileUwi.isEmpty() ? QStringLiteral("\n- the well's fields were not filled from the header: the file names "
+                                                "no well (UWI)")
+                               : QStringLiteral("\n- the well's fields were not filled from the header: it is of well %1")
+                                     .arg(fileUwi);
     if (result.corePlugs)
         m += QStringLiteral("\n- %1 core plug(s) stored (plug group 1)").arg(result.corePlugs);
+    for (const QString& out : m_coreRowsLeftOut)
+        m += QStringLiteral("\n- ") + out;
+    for (const QString& section : SectionsLeftOut(options.cores))
+        m += QStringLiteral("\n- not imported: ") + section;
     return result;
 }

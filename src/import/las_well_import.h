@@ -15,6 +15,10 @@
 
 class CDynaDatabase;
 class CLas3;
+class Clas3DataSection;
+struct Clas3DataSet;
+struct Clas3Item;
+using Clas3ItemSet = std::vector<Clas3Item>;
 
 namespace kv {
 class ProgressSink;
@@ -53,9 +57,10 @@ public:
         QString mnemonic;
         QString unit;
         QString description;
-        bool numeric = true; // data, every value a number (else it is not imported)
-        QString why;         // why it is not: "text values", "no data"
+        bool numeric = true; // data, a value other than the null among them (else it is not imported)
+        QString why;         // why it is not: "text values", "only null values", "no data"
         QString into;        // the curve ID offered: the mnemonic, carried into Windows-1252
+        bool commaRows = false; // numbers written with a decimal comma, not read as such
     };
     // The file's curves after the depth curve.
     const std::vector<FileCurve>& Curves() const { return m_curves; }
@@ -99,6 +104,9 @@ private:
                      Result& result);
     bool CollectCorePlugs(double depthFactor, std::vector<std::map<QString, QString>>& rows, QString& why) const;
     QStringList FillWellHeader(const QString& uwi);
+    // The data sections not stored, each with its rows and why.
+    QStringList SectionsLeftOut(bool cores) const;
+    static const Clas3ItemSet* DefinitionsOf(const Clas3DataSection& cat, const Clas3DataSet& data, std::size_t k);
 
     CDynaDatabase* m_pDatabase;
     std::unique_ptr<CLas3> m_pReader;
@@ -109,4 +117,5 @@ private:
     std::vector<FileCurve> m_curves;
     QString m_depthUnit; // the unit of the depths: STRT's, or the depth column's
     QStringList m_commaCurves; // curves read with the comma as the decimal mark
+    mutable QStringList m_coreRowsLeftOut; // core rows the last import could not store, each with why
 };

@@ -3,6 +3,8 @@
 #include "common/text_validation.h"
 #include "symbols/user_symbols.h"
 
+#include <QFileInfo>
+
 namespace {
 
 kv::DialogTemplate pageTemplate() {
@@ -96,7 +98,16 @@ QColor CAddNewMetafilePage::controlColor(int id) const {
     return {};
 }
 
-bool CAddNewMetafilePage::OnAdd() {
+bool CAddNewMetafilePage::onApply() {
+    if (m_bAdded || !isStarted())
+        return true;
+    // Nothing typed: nothing to add, and OK just closes.
+    if (itemText(IdShortName).trimmed().isEmpty() && itemText(IdLongName).trimmed().isEmpty())
+        return true;
+    return OnAdd(false);
+}
+
+bool CAddNewMetafilePage::OnAdd(bool closeSheet) {
     if (!updateData(true) || !m_pDatabase)
         return false;
     const kv::NewUserSymbol s{m_strCategory, m_strSubCategory, m_strShortName, m_strLongName};
@@ -104,10 +115,10 @@ bool CAddNewMetafilePage::OnAdd() {
     if (kv::AddUserSymbol(*m_pDatabase, s, m_pCategories ? *m_pCategories : QStringList(), &file) !=
         kv::AddSymbolResult::Added)
         return false;
-    m_strFileName =
-        kv::UserSymbolFileName({m_strCategory.toLower(), {}, m_strShortName.toLower(), {}});
+    m_bAdded = true;
+    m_strFileName = QFileInfo(file).fileName();
     kv::StartSymbolEditor(file);
-    if (sheet())
+    if (closeSheet && sheet())
         sheet()->endDialog(kv::IdOk);
     return true;
 }

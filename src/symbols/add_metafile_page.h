@@ -37,8 +37,12 @@ public:
 
     void FillCategoryCombo();
     void OnSelchangeCategory();
-    // True when the symbol was added (the sheet then closes with OK).
-    bool OnAdd();
+    // True when the symbol was added (the sheet then closes with OK, unless
+    // the sheet is closing already).
+    bool OnAdd(bool closeSheet = true);
+    // OK adds the symbol typed, as Add does; a refusal keeps the sheet open.
+    bool onApply() override;
+    bool m_bAdded = false;
 };
 
 // Runs the "Metafile Options" sheet with the "Add Metafile" page; true when a

@@ -154,7 +154,18 @@ QString TemplateFileFor(const QString& category, const QString& subCategory) {
 }
 
 QString UserSymbolFileName(const NewUserSymbol& s) {
-    return (s.shortName + s.category + QStringLiteral(".wmf")).toLower();
+    // The short name and the category kept apart, with no blank or point
+    // inside: "mysym_sed_structs.wmf".
+    QString category;
+    for (const QChar c : s.category.toLower()) {
+        const QChar k = c.isLetterOrNumber() ? c : QLatin1Char('_');
+        if (k != u'_' || (!category.isEmpty() && !category.endsWith(u'_')))
+            category += k;
+    }
+    while (category.endsWith(u'_'))
+        category.chop(1);
+    return (s.shortName + (category.isEmpty() ? QString() : QLatin1Char('_') + category) + QStringLiteral(".wmf"))
+        .toLower();
 }
 
 QString SymbolHomeDirectory() {
@@ -184,7 +195,16 @@ QString CategoryRefusal(const NewUserSymbol& s, const QStringList& categories) {
 AddSymbolResult AddUserSymbol(CDynaDatabase& db, NewUserSymbol s, const QStringList& categories,
                               QString* colourFile) {
     if (s.category.isEmpty() || s.longName.isEmpty() || s.shortName.isEmpty()) {
-        TaskModalMessageBox(nullptr, QStringLiteral("Required information missing!!"),
+        QStringList missing;
+        if (s.category.isEmpty())
+            missing << QStringLiteral("Category");
+        if (s.shortName.isEmpty())
+            missing << QStringLiteral("Short Name");
+        if (s.longName.isEmpty())
+            missing << QStringLiteral("Long Name");
+        TaskModalMessageBox(nullptr,
+                            QStringLiteral("Required information missing!!\nFill in: ") +
+                                missing.join(QStringLiteral(", ")) + u'.',
                             QStringLiteral("Error"), mb::IconError);
         return AddSymbolResult::Missing;
     }
@@ -195,6 +215,24 @@ AddSymbolResult AddUserSymbol(CDynaDatabase& db, NewUserSymbol s, const QStringL
     if (!refusal.isEmpty()) {
         TaskModalMessageBox(nullptr, refusal, QStringLiteral("System Message"), mb::IconWarning);
         return AddSymbolResult::Refused;
+    }
+    // A short name names one symbol: a second one under it would be drawn
+    // and listed as the first.
+    try {
+        const std::vector<QStringList> taken = db.selectTexts(
+            QStringLiteral("SELECT LONG_FORM, CATEGORY FROM KV_SYMBOL WHERE LOWER(SHORT_FORM) = ?"), {s.shortName});
+        if (!taken.empty()) {
+            TaskModalMessageBox(nullptr,
+                                QStringLiteral("The short name %1 is taken: it is the symbol \"%2\" (%3). Choose "
+                                               "another short name.")
+                                    .arg(s.shortName, taken.front().value(0).trimmed(),
+                                         CategoryDisplayName(taken.front().value(1).trimmed())),
+                                QStringLiteral("System Message"), mb::IconWarning);
+            return AddSymbolResult::Exists;
+        }
+    } catch (const DbError& e) {
+        TaskModalMessageBox(nullptr, e.text(), QString(), mb::Ok);
+        return AddSymbolResult::Failed;
     }
     // The file name comes from typed text: one plain name inside the symbol folder.
     const QString file = UserSymbolFileName(s);

@@ -342,7 +342,8 @@ TEST_F(KelvaneDoc, DepthModeNeedsTheMasterSurveys) {
     host.mode.setCurrentIndex(0);
     EXPECT_FALSE(doc->SetDepthMode(DepthMode::kTvd));
     ASSERT_EQ(ui->boxes.size(), 3u); // one per well, then the primary's
-    EXPECT_EQ(ui->boxes[0].text, "Master survey group does not exist. Please create it.");
+    EXPECT_TRUE(ui->boxes[0].text.startsWith("Master survey group does not exist. Please create it.\n\nIn the "
+                                              "Master Survey Group window that opens now: type the Top Depth"));
     EXPECT_EQ(ui->boxes[2].text, "Master survey group for primary well does not exist.");
     EXPECT_EQ(ui->boxes[2].caption, "System Message");
     EXPECT_EQ(host.surveyDialogs, (std::vector<QString>{"W1", "W2"}));
@@ -358,7 +359,8 @@ TEST_F(KelvaneDoc, DepthModeNeedsTheMasterSurveys) {
     EXPECT_EQ(host.surveyDialogs, (std::vector<QString>{"W2"}));
     ASSERT_EQ(ui->boxes.size(), 1u);
     for (const auto& b : ui->boxes)
-        EXPECT_EQ(b.text, "Master survey group does not exist. Please create it.");
+        EXPECT_TRUE(b.text.startsWith("Master survey group does not exist. Please create it.\n\nIn the Master "
+                                          "Survey Group window"));
 }
 
 TEST_F(KelvaneDoc, UnsoundSurveyKeepsTheMode) {

@@ -366,9 +366,9 @@ TEST_F(ColumnImports, CorePhotosStartAtTheirTopsWithSectionsEndToEnd) {
     EXPECT_TRUE(imp.CheckMandatoryFields().isEmpty());
     imp.dataFile = Write(dir, "photos.csv",
                          "Core ID,Graphic,Profile,Top,Sleeve Length\n"
-                         "C1,c1.jpg,two.cgp,100,3\n"
-                         "C2,c2.jpg,two.cgp,150,3\n"
-                         "C3,c3.jpg,none.cgp,200,3\n"
+                         "C1,c1.jpg,two.cgp,100,300\n"
+                         "C2,c2.jpg,two.cgp,150,300\n"
+                         "C3,c3.jpg,none.cgp,200,300\n"
                          "C4,c4.jpg,two.cgp,250,0\n"
                          "skip'd,x.jpg,two.cgp,1,1\n");
     CColumnImportResult r = imp.Import(tdb.db(), "W'1");
@@ -405,7 +405,7 @@ TEST_F(ColumnImports, CorePhotosStartAtTheirTopsWithSectionsEndToEnd) {
     // their sections, none doubled or left behind; a line whose profile cannot
     // be read is left out and listed.
     imp.metric = false;
-    imp.dataFile = Write(dir, "photos2.csv", "C1,c1.jpg,two.cgp,100,36\nC5,c5.jpg,missing.cgp,200,3\n");
+    imp.dataFile = Write(dir, "photos2.csv", "C1,c1.jpg,two.cgp,100,36\nC5,c5.jpg,missing.cgp,200,36\n");
     r = imp.Import(tdb.db(), "W'1");
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_TRUE(r.message.contains("Line 2: the core graphic profile \"missing.cgp\" cannot be read")) << r.message.toStdString();
@@ -454,8 +454,9 @@ TEST_F(ColumnImports, CorePhotosEndWhereTheCoreRecordsRecoveryEnds) {
                                 {"Top", "Column 4"}, {"Sleeve Length", "Column 5"}};
         for (auto& m : map)
             imp.mapping.MapFieldToColumn(m[0], m[1]);
-        // Sleeves of 15 m: the third ends in 5048.2, the fourth lies below it.
-        imp.dataFile = Write(dir, "photos.csv", "C2,c2.jpg,four.cgp,5010,15\nC3,c3.jpg,four.cgp,6000,10\n");
+        // Sleeves of 15 m, given in centimetres as New Core takes them: the
+        // third ends in 5048.2, the fourth lies below it.
+        imp.dataFile = Write(dir, "photos.csv", "C2,c2.jpg,four.cgp,5010,1500\nC3,c3.jpg,four.cgp,6000,1000\n");
         const CColumnImportResult r = imp.Import(tdb.db(), "W1");
         ASSERT_TRUE(r.ok) << r.message.toStdString();
         EXPECT_TRUE(r.message.contains("Core C2: the sleeves end at 5048.20, where the core record's 38.20 recovered ends; "

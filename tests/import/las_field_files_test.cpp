@@ -230,19 +230,27 @@ TEST_F(LasFieldImport, TheWrappedSurveyFileImportsWholeWithItsFeetConverted) {
         }
     }
     EXPECT_EQ(Row("SELECT DEPTH_UNITS, UNITS FROM KV_DIGITAL_CURVE WHERE ID = 'Rhob'"), (QStringList{"m", "UNIT"}));
-    EXPECT_EQ(Row("SELECT WELL_NAME, OPERATOR, ASSIGNED_FIELD FROM KV_WELL WHERE UWI = 'W1'"),
-              (QStringList{"1-28", "Kansas Survey Co.", "Wildcat"}));
+    // Another well's header fills none of this well's fields.
+    EXPECT_EQ(Row("SELECT COALESCE(WELL_NAME, ''), COALESCE(OPERATOR, ''), COALESCE(ASSIGNED_FIELD, '') FROM KV_WELL "
+                  "WHERE UWI = 'W1'"),
+              (QStringList{"", "", ""}));
+    EXPECT_TRUE(r.headerFields.isEmpty());
 }
 
 TEST_F(LasFieldImport, ALas12HeaderFillsTheWellWithItsValues) {
     CLasWellImport import(&tdb.db());
     ASSERT_TRUE(import.Read(Write("old.las", kvtest::Las12File()))) << import.Error().toStdString();
     EXPECT_TRUE(import.HeaderText().startsWith("UWI: 4021-118\nWell name: ANY ET AL 3-14\nCompany: ANY OIL")) << import.HeaderText().toStdString();
-    const CLasWellImport::Result r = ImportAll(import);
+    // Into the well the file is of.
+    tdb->execute("INSERT INTO KV_WELL (UWI, STORAGE_UNITS) VALUES ('4021-118', 'Metric')");
+    CLasWellImport::Options options;
+    options.uwi = "4021-118";
+    options.curves = import.AllCurves();
+    const CLasWellImport::Result r = import.Import(options);
     ASSERT_TRUE(r.ok) << r.message.toStdString();
-    EXPECT_EQ(Row("SELECT WELL_NAME, OPERATOR, ASSIGNED_FIELD, PROVINCE_STATE FROM KV_WELL WHERE UWI = 'W1'"),
+    EXPECT_EQ(Row("SELECT WELL_NAME, OPERATOR, ASSIGNED_FIELD, PROVINCE_STATE FROM KV_WELL WHERE UWI = '4021-118'"),
               (QStringList{"ANY ET AL 3-14", "ANY OIL COMPANY LTD.", "EDAM", "SASKATCHEWAN"}));
-    EXPECT_EQ(StoredSamples(tdb, "W1", "GR").size(), 3u);
+    EXPECT_EQ(StoredSamples(tdb, "4021-118", "GR").size(), 3u);
 }
 
 TEST_F(LasFieldImport, ACurveNamedOutsideWindows1252IsOfferedANameBackupsCarry) {

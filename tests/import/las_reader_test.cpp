@@ -91,13 +91,13 @@ TEST_F(LasReader, EveryCwlsExampleIsCheckedAndImportedWhole) {
     struct Case {
         const char* file;
         bool wrapped;
-        int curves;  // importable curves
+        int curves;  // importable curves (a curve of nulls only is not)
         int samples; // per curve; 0: the file holds no data and is refused
     } cases[] = {
         {"1.2/sample.las", false, 7, 3},          {"1.2/sample_minimal.las", false, 7, 2},
-        {"1.2/sample_wrapped.las", true, 35, 5},  {"1.2/sample_curve_api.las", false, 7, 3},
+        {"1.2/sample_wrapped.las", true, 31, 5},  {"1.2/sample_curve_api.las", false, 7, 3},
         {"2.0/sample_2.0.las", false, 7, 3},      {"2.0/sample_2.0_minimal.las", false, 7, 2},
-        {"2.0/sample_2.0_based.las", false, 2, 6}, {"2.0/sample_2.0_wrapped.las", true, 35, 2},
+        {"2.0/sample_2.0_based.las", false, 2, 6}, {"2.0/sample_2.0_wrapped.las", true, 31, 2},
         {"3.0/sample_3.0.las", false, 0, 0},     {"3.0/sample_las3.0_full.las", false, 13, 3},
     };
     for (const Case& c : cases) {
@@ -297,6 +297,12 @@ TEST_F(LasReader, TheWindowImportsTheChosenCurvesIntoTheChosenCurves) {
     dlg.m_strUwi = "W1";
     dlg.m_strWellName = "Typed name";
     dlg.m_makeProgress = [](const QString&) { return std::make_unique<StopAt>(0); };
+    QStringList told;
+    dlg.m_tellProgram = [&](const QString& uwi, QString* why) {
+        told << uwi;
+        *why = "no program runs";
+        return false;
+    };
     dlg.show();
     EXPECT_EQ(dlg.itemText(CLasReaderDlg::IdWell), "W1 - Typed name");
     EXPECT_FALSE(dlg.isItemEnabled(CLasReaderDlg::IdImport));
@@ -333,6 +339,10 @@ TEST_F(LasReader, TheWindowImportsTheChosenCurvesIntoTheChosenCurves) {
     EXPECT_TRUE(dlg.LastResult().message.contains("2 curve(s), 6 samples stored"));
     EXPECT_TRUE(tdb->selectTexts("SELECT OPERATOR FROM KV_WELL WHERE UWI = 'W1'").front().value(0).isEmpty());
     EXPECT_EQ(dlg.ImportsDone(), 1);
+    // The log is told when the import ends, with the window still open; the
+    // user hears when nobody was.
+    EXPECT_EQ(told, QStringList{"W1"});
+    EXPECT_TRUE(dlg.LastResult().message.contains("no open log was told to redraw (no program runs)"));
 }
 
 } // namespace

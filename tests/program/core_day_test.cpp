@@ -114,7 +114,7 @@ TEST_F(CoreDay, CoreTracksPhotosPlugsSleevesAndDescriptions) {
     const QString photo1 = MakePhoto("core1", 6), photo2 = MakePhoto("core2", 5);
     QFile data(dir_.path() + "/photos.csv");
     ASSERT_TRUE(data.open(QIODevice::WriteOnly));
-    data.write(QStringLiteral("Core ID,Graphic,Profile,Top,Sleeve Length\n1,%1,%2,1520,3\n2,%3,%4,1545,3\n")
+    data.write(QStringLiteral("Core ID,Graphic,Profile,Top,Sleeve Length\n1,%1,%2,1520,300\n2,%3,%4,1545,300\n")
                    .arg(photo1, dir_.path() + "/core1.cgp", photo2, dir_.path() + "/core2.cgp")
                    .toUtf8());
     data.close();

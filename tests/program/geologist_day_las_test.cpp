@@ -182,9 +182,10 @@ TEST_F(GeologistDay, FieldLasFilesImportedThroughTheReaderRowByRow) {
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].value(0), "m");
     }
-    // The well's empty fields come from the first file that names them.
+    // The files are of other wells: their headers fill none of this well's fields, and the reader says so.
     EXPECT_EQ(db_->selectTexts("SELECT OPERATOR, ASSIGNED_FIELD, PROVINCE_STATE FROM KV_WELL WHERE UWI = 'W-FIELD'").front(),
-              (QStringList{"Kansas Survey Co.", "Wildcat", "SASKATCHEWAN"}));
+              (QStringList{"", "", ""}));
+    EXPECT_TRUE(output.contains("the well's fields were not filled from the header")) << output.toStdString();
     EXPECT_TRUE(output.contains("new curves, each given a first scale")) << output.toStdString();
     EXPECT_FALSE(output.contains("Nothing was imported")) << output.toStdString();
     for (const char* id : {"GAMN", "GR", "_B"})

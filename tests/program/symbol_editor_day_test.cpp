@@ -118,7 +118,7 @@ TEST_F(SymbolEditorDay, TheLogDrawsTheSymbolTheEditorMadeFromADrawing) {
     const QString said = QString::fromUtf8(editor.readAllStandardOutput() + editor.readAllStandardError());
     ASSERT_EQ(editor.exitCode(), 0) << said.toStdString();
     EXPECT_FALSE(said.contains("No running program was told")) << said.toStdString();
-    EXPECT_TRUE(QFile::exists(home + "/symbolm/redrkrock.wmf"));
+    EXPECT_TRUE(QFile::exists(home + "/symbolm/redrk_rock.wmf"));
     ASSERT_TRUE(kvtest::ReloadsSettled());
 
     const QImage after = LithologyPicture(frame);

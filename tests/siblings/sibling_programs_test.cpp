@@ -137,7 +137,12 @@ TEST_F(SiblingPrograms, LasReaderChecksAndImportsWithTheLaunchersParameters) {
     ini.close();
     const QString feet = Write("feet.las", kFeet);
 
-    Outcome r = Start("korvelan-lasreader", {"|", "--check", feet}, bin);
+    // Asked for its usage: printed, and no error.
+    Outcome r = Start("korvelan-lasreader", {"--help"}, bin);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("usage: korvelan-lasreader")) << r.out.toStdString();
+
+    r = Start("korvelan-lasreader", {"|", "--check", feet}, bin);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     for (const char* line : {"UWI: W1", "Start: 3280 FT", "Stop: 3290 FT", "Step: 5 FT", "Null: -999.25",
                              "No problems found.", "Curves: GR"})
@@ -539,6 +544,15 @@ TEST_F(SiblingPrograms, DatabaseManagerRepairsADamagedIndexAndKeepsACopy) {
                                 QString(), ini);
     ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_TRUE(again.out.contains("Check: no damage found.")) << again.out.toStdString();
+}
+
+// A data source that is not set up: said in words a user can act on.
+TEST_F(SiblingPrograms, AnUnknownDataSourceIsNamedAsSuch) {
+    const Outcome r = Start("korvelan-dbmanager", {"--check", "--dsn", "KVNOSUCHSOURCE", "--user", "korvelan"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("Could not connect to KVNOSUCHSOURCE: no data source of that name is set up in the "
+                               "ODBC settings (odbc.ini)"))
+        << r.err.toStdString();
 }
 
 // On PostgreSQL the manager vacuums and analyses the tables of its schema.

@@ -108,7 +108,7 @@ protected:
     QStringList userRows() {
         return column(QStringLiteral(
             "SELECT 'S', SHORT_FORM, CATEGORY, FILENAME, REPEATABLE, SYMBOL_TYPE, UDC "
-            "FROM KV_SYMBOL WHERE SHORT_FORM <> 'lib' UNION ALL SELECT 'C', CATEGORY, "
+            "FROM KV_SYMBOL WHERE SYMBOL_TYPE = 'user-defined' UNION ALL SELECT 'C', CATEGORY, "
             "SHORT_FORM, LONG_FORM, UD, '', '' FROM KV_CHOICE_LIST UNION ALL SELECT 'R', "
             "REF_SHORT_FORM, REF_CATEGORY, CATEGORY, SHORT_FORM, '', '' FROM "
             "KV_SYMBOL_REFERENCE"));
@@ -129,7 +129,7 @@ TEST_F(UserSymbolTest, NodulesWritesRowsAndBothMetafiles) {
     QString file;
     ASSERT_EQ(kv::AddUserSymbol(tdb.db(), {"Nodules", "", "XYZ", "Xyz Nodule"}, categories, &file),
               AddSymbolResult::Added);
-    EXPECT_EQ(userRows(), QStringList({"S|xyz|nodules|xyznodules.wmf|y|user-defined|n",
+    EXPECT_EQ(userRows(), QStringList({"S|xyz|nodules|xyz_nodules.wmf|y|user-defined|n",
                                        "C|tbd|xyz nodules|Xyz Nodule nodules|y||"}));
     EXPECT_EQ(column(QStringLiteral(
                          "SELECT ORIGINAL_SCALE, WIDTH, HEIGHT, MIN_SCREEN_SCALE, ALIGNMENT, "
@@ -137,28 +137,36 @@ TEST_F(UserSymbolTest, NodulesWritesRowsAndBothMetafiles) {
                   .join(QString())
                   .remove(QStringLiteral(".0")),
               QStringLiteral("200|60|30|100|c|n|"));
-    EXPECT_EQ(file, home() + QStringLiteral("/symbol/xyznodules.wmf"));
-    EXPECT_EQ(readFile(QStringLiteral("symbol/xyznodules.wmf")), QByteArray("colour nodule"));
-    EXPECT_EQ(readFile(QStringLiteral("symbolm/xyznodules.wmf")), QByteArray("mono nodule"));
+    EXPECT_EQ(file, home() + QStringLiteral("/symbol/xyz_nodules.wmf"));
+    EXPECT_EQ(readFile(QStringLiteral("symbol/xyz_nodules.wmf")), QByteArray("colour nodule"));
+    EXPECT_EQ(readFile(QStringLiteral("symbolm/xyz_nodules.wmf")), QByteArray("mono nodule"));
     EXPECT_TRUE(ui->boxes.empty());
 
-    // The same again: the file exists.
+    // The same short name again, or a library symbol's in another category:
+    // refused, as the second would be drawn and listed as the first.
     EXPECT_EQ(add({"nodules", "", "xyz", "Other"}), AddSymbolResult::Exists);
-    ASSERT_EQ(ui->boxes.size(), 1u);
-    EXPECT_EQ(ui->boxes[0].text, QStringLiteral("Entry Exists."));
-    EXPECT_EQ(ui->boxes[0].caption, QStringLiteral("File Message"));
+    EXPECT_EQ(add({"rock", "", "LIB", "My rock"}), AddSymbolResult::Exists);
+    ASSERT_EQ(ui->boxes.size(), 2u);
+    EXPECT_EQ(ui->boxes[0].text, QStringLiteral("The short name xyz is taken: it is the symbol \"Xyz Nodule\" "
+                                                 "(nodules). Choose another short name."));
+    EXPECT_EQ(ui->boxes[0].caption, QStringLiteral("System Message"));
+    EXPECT_TRUE(ui->boxes[1].text.startsWith(QStringLiteral("The short name lib is taken: it is the symbol \"library\"")));
     EXPECT_EQ(userRows().size(), 2);
+    // A file left without its row still refuses its name.
+    tdb->execute(QStringLiteral("DELETE FROM KV_SYMBOL WHERE SHORT_FORM = 'xyz'"));
+    EXPECT_EQ(add({"nodules", "", "xyz", "Other"}), AddSymbolResult::Exists);
+    EXPECT_EQ(ui->boxes.back().text, QStringLiteral("Entry Exists."));
 }
 
 TEST_F(UserSymbolTest, GrainComponentAddsReferenceAndDeletesWhole) {
     kvtest::ScopedUi ui;
     ASSERT_EQ(add({"components", "grain", "xyz", "Xyz Grain"}), AddSymbolResult::Added);
     EXPECT_EQ(userRows(),
-              QStringList({"S|xyz|grain|xyzcomponents.wmf|y|user-defined|n",
+              QStringList({"S|xyz|grain|xyz_components.wmf|y|user-defined|n",
                            "C|rc grain|xyz grs|Xyz Grain|y||", "R|xyz grs|rkc|grain|xyz||"}));
     // No grain template: the general one, also for the monochrome copy.
-    EXPECT_EQ(readFile(QStringLiteral("symbol/xyzcomponents.wmf")), QByteArray("colour any"));
-    EXPECT_EQ(readFile(QStringLiteral("symbolm/xyzcomponents.wmf")), QByteArray("colour any"));
+    EXPECT_EQ(readFile(QStringLiteral("symbol/xyz_components.wmf")), QByteArray("colour any"));
+    EXPECT_EQ(readFile(QStringLiteral("symbolm/xyz_components.wmf")), QByteArray("colour any"));
 
     // A library symbol is not deleted.
     EXPECT_FALSE(kv::DeleteUserSymbol(tdb.db(), QStringLiteral("lib"), QStringLiteral("library"),
@@ -170,8 +178,8 @@ TEST_F(UserSymbolTest, GrainComponentAddsReferenceAndDeletesWhole) {
     EXPECT_TRUE(kv::DeleteUserSymbol(tdb.db(), QStringLiteral("xyz"), QStringLiteral("Xyz Grain"),
                                      QStringLiteral("grain")));
     EXPECT_TRUE(userRows().isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/symbol/xyzcomponents.wmf")));
-    EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/symbolm/xyzcomponents.wmf")));
+    EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/symbol/xyz_components.wmf")));
+    EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/symbolm/xyz_components.wmf")));
     EXPECT_EQ(ui->boxes.size(), 1u);
 }
 
@@ -182,8 +190,8 @@ TEST_F(UserSymbolTest, FailedLastInsertLeavesNoRowAndNoFile) {
     EXPECT_EQ(add({"components", "grain", "xyz", "Xyz Grain"}), AddSymbolResult::Failed);
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_SYMBOL")), QStringList({"3"}));
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_CHOICE_LIST")), QStringList({"0"}));
-    EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/symbol/xyzcomponents.wmf")));
-    EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/symbolm/xyzcomponents.wmf")));
+    EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/symbol/xyz_components.wmf")));
+    EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/symbolm/xyz_components.wmf")));
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_FALSE(ui->boxes[0].text.isEmpty());
 }
@@ -199,7 +207,7 @@ TEST_F(UserSymbolTest, RefusalsWriteNothing) {
     for (const auto& b : ui->boxes)
         texts << b.text;
     EXPECT_EQ(texts.mid(0, 3),
-              QStringList({"Required information missing!!",
+              QStringList({"Required information missing!!\nFill in: Short Name.",
                            "Category porosity is restricted or not in use.\nPlease choose a "
                            "different category.",
                            "Subcategory rock not allowed. Please choose existing subcategory from "
@@ -282,6 +290,48 @@ TEST_F(UserSymbolTest, AddMetafilePageAddsTheSymbolAndStartsTheEditor) {
     EXPECT_TRUE(sheet.isEnded());
     EXPECT_EQ(sheet.dialogResult(), kv::IdOk);
     EXPECT_EQ(userRows().size(), 3);
-    EXPECT_EQ(started, QList<QStringList>({{home() + QStringLiteral("/symbol/xyzcomponents.wmf")}}));
+    EXPECT_EQ(started, QList<QStringList>({{home() + QStringLiteral("/symbol/xyz_components.wmf")}}));
+    kv::setSiblingStarter(old);
+}
+
+TEST_F(UserSymbolTest, OkOnTheSheetAddsTheTypedSymbolInTheCategoryShown) {
+    kvtest::ScopedUi ui;
+    QList<QStringList> started;
+    const kv::SiblingStarter old = kv::setSiblingStarter([&](const kv::SiblingStart& s, QString&) {
+        started << s.arguments;
+        return true;
+    });
+    categories << QStringLiteral("sed. structs");
+    tdb->execute(QStringLiteral("INSERT INTO KV_SYMBOL (SHORT_FORM, CATEGORY, LONG_FORM, FILENAME, WIDTH, HEIGHT, "
+                                "UDC, SYMBOL_TYPE) VALUES ('xb', 'c_other', 'cross beds', 'xb.wmf', 60, 30, 'n', "
+                                "'global')"));
+    auto run = [&](const QString& shortName, const QString& longName) {
+        kv::PropertySheet sheet(QStringLiteral("Metafile Options"));
+        sheet.addSheetFlags(kv::psh::NoApplyNow);
+        CAddNewMetafilePage page;
+        page.m_pCategories = &categories;
+        page.m_pDatabase = &tdb.db();
+        page.m_strCategory = QStringLiteral("sed. structs");
+        sheet.addPage(&page);
+        sheet.show();
+        page.setItemText(CAddNewMetafilePage::IdShortName, shortName);
+        page.setItemText(CAddNewMetafilePage::IdLongName, longName);
+        sheet.pressButton(kv::IdOk);
+        return sheet.isEnded();
+    };
+    // Nothing typed: OK closes, nothing is made.
+    EXPECT_TRUE(run(QString(), QString()));
+    EXPECT_TRUE(userRows().isEmpty());
+    // A name missing: said, and the sheet stays.
+    EXPECT_FALSE(run(QStringLiteral("mysym"), QString()));
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, QStringLiteral("Required information missing!!\nFill in: Long Name."));
+    EXPECT_TRUE(userRows().isEmpty());
+    // Both names: OK adds it, as Add does, and the editor starts on its file.
+    EXPECT_TRUE(run(QStringLiteral("mysym"), QStringLiteral("My structure")));
+    EXPECT_EQ(userRows(), QStringList({"S|mysym|c_other|mysym_sed_structs.wmf|y|user-defined|n",
+                                       "C|c_other|mysym|My structure|y||",
+                                       QStringLiteral("R|mysym|%1|c_other|mysym||").arg(kv::CategoryCode("c_other"))}));
+    EXPECT_EQ(started, QList<QStringList>({{home() + QStringLiteral("/symbol/mysym_sed_structs.wmf")}}));
     kv::setSiblingStarter(old);
 }

@@ -15,7 +15,8 @@
 // question asked when the file's depth unit is not the well's; --unwrap lets
 // a wrapped file be unwrapped into "uw_" + its name; --yes answers the other
 // questions (a file of another well) with Yes. Exit status 0 when the work
-// was done, 1 when it was not (the reason on standard error), 2 for a usage error.
+// was done, 1 when it was not (the reason on standard error), 2 for a usage error;
+// --help prints the usage and exits 0.
 #include "common/dyna_database.h"
 #include "common/sibling_program.h"
 #include "import/las_reader_dlg.h"
@@ -37,11 +38,12 @@ QString Setting(const char* key) {
     return kv::profile().readString(kSection, QString::fromLatin1(key), QString());
 }
 
-int Usage() {
-    std::fprintf(stderr, "usage: korvelan-lasreader [|] [--check FILE | --import FILE] [--curves A,B] [--into A=ID]\n"
+int Usage(bool asked = false) {
+    // Asked for (--help): the usage on standard output, and no error.
+    std::fprintf(asked ? stdout : stderr, "usage: korvelan-lasreader [|] [--check FILE | --import FILE] [--curves A,B] [--into A=ID]\n"
                          "       [--replace] [--depths convert|as-is] [--unwrap] [--no-header] [--no-cores] [--yes]\n"
                          "       [--uwi UWI] [--dsn DSN] [--user USER] [--server NAME]\n");
-    return 2;
+    return asked ? 0 : 2;
 }
 
 int Unattended(const kv::sibling::Invocation& inv, kv::sibling::Identity identity) {
@@ -118,8 +120,7 @@ int Unattended(const kv::sibling::Invocation& inv, kv::sibling::Identity identit
     // A program showing the well's log redraws it now; without one running
     // (or serving its refresh topic) the user is told once.
     QString why;
-    if (!kv::requestService(QString::fromLatin1(kv::kProgramServiceName), QStringLiteral("REFRESH"),
-                            QStringLiteral("WELL ") + result.uwi, &why))
+    if (!CLasReaderDlg::AskProgramToRedraw(result.uwi, &why))
         kv::sibling::say(kProgram, QStringLiteral("No open log was told to redraw (%1); an open log shows the "
                                                   "import after View > Refresh Data.")
                                        .arg(why));
@@ -133,8 +134,10 @@ int main(int argc, char** argv) {
         kv::sibling::arguments(argc, argv),
         {QStringLiteral("replace"), QStringLiteral("unwrap"), QStringLiteral("no-header"), QStringLiteral("no-cores"),
          QStringLiteral("yes"), QStringLiteral("help")});
-    if (inv.has(QStringLiteral("help")) || !inv.strays().isEmpty())
+    if (!inv.strays().isEmpty())
         return Usage();
+    if (inv.has(QStringLiteral("help")))
+        return Usage(true);
     const bool unattended = inv.has(QStringLiteral("check")) || inv.has(QStringLiteral("import"));
     const auto app = kv::sibling::makeApplication(argc, argv, unattended, kProgram);
     if (!app)

@@ -102,6 +102,7 @@ QString CCoreAnalysisDlg::SummaryText(const CCoreAnalysisData& core) {
 
 void CCoreAnalysisDlg::FillCoreList() {
     m_nCoreIndex = m_nSectionIndex = -1;
+    m_shown.valid = false;
     m_bDirty = false;
     if (QComboBox* list = qobject_cast<QComboBox*>(item(IdCoreList)))
         list->clear();
@@ -258,6 +259,7 @@ void CCoreAnalysisDlg::ShowCore() {
     m_strGraphicFile = c->m_strGraphicFile;
     m_strCoreInfo = SummaryText(*c);
     m_strCoreItem = CoreItemText(*c);
+    m_shown.valid = false;
     if (m_nSectionIndex < 0) {
         if (c->m_sections.empty()) {
             m_dTop = m_dBase = 0.0;
@@ -294,7 +296,71 @@ void CCoreAnalysisDlg::ShowSection(int i, int j) {
     m_strSleeve = QStringLiteral("Sleeve ") + QString::number(std::llround(s.m_strBoxId.GetValue(0.0) + 1));
     m_strType = s.m_strType;
     m_strCoreInfo = SummaryText(*c);
+    m_shown = ShownSection{true,
+                           s.m_strBoxId.GetText(),
+                           s.m_strTopDepth.GetText(),
+                           s.m_strBaseDepth.GetText(),
+                           m_picLeft,
+                           m_picTop,
+                           m_picRight,
+                           m_picBottom};
     LoadControls();
+}
+
+int CCoreAnalysisDlg::FindShownSection(const CCoreAnalysisData& core) const {
+    if (!m_shown.valid)
+        return -1;
+    for (size_t j = 0; j < core.m_sections.size(); ++j) {
+        const CoreAnalysisSection* s = core.m_sections[j];
+        if (s && s->m_strBoxId.GetText() == m_shown.box && s->m_strTopDepth.GetText() == m_shown.top &&
+            s->m_strBaseDepth.GetText() == m_shown.base &&
+            int(std::trunc(s->m_strPicLeft.GetValue(0.0))) == m_shown.picLeft &&
+            int(std::trunc(s->m_strPicTop.GetValue(0.0))) == m_shown.picTop &&
+            int(std::trunc(s->m_strPicRight.GetValue(0.0))) == m_shown.picRight &&
+            int(std::trunc(s->m_strPicBottom.GetValue(0.0))) == m_shown.picBottom)
+            return int(j);
+    }
+    return -1;
+}
+
+void CCoreAnalysisDlg::ShowAfterWrite(const QString& id, const QString& graphic, double depth) {
+    if (!m_pCoreBuffer)
+        return;
+    for (int i = 0; i < m_pCoreBuffer->GetCount(); ++i) {
+        const CCoreAnalysisData* r = m_pCoreBuffer->RowAt(i);
+        if (!r || r->m_strId != id || r->m_strGraphicFile != graphic)
+            continue;
+        m_nCoreIndex = i;
+        m_nSectionIndex = -1;
+        for (size_t j = 0; j < r->m_sections.size(); ++j) {
+            const CoreAnalysisSection* s = r->m_sections[j];
+            if (s && !core::IsSpacerSection(s) && s->m_strTopDepth.GetValue(0.0) <= depth &&
+                depth <= s->m_strBaseDepth.GetValue(0.0)) {
+                m_nSectionIndex = int(j);
+                break;
+            }
+        }
+        break;
+    }
+    ShowCore();
+    if (m_pView)
+        m_pView->UpdateSelectionRect();
+}
+
+// The row of the shown section is gone or was changed by another login since it was shown.
+bool CCoreAnalysisDlg::FindShownAfterReload(int* index) {
+    const CCoreAnalysisData* c = GetCurrentCore();
+    *index = c ? FindShownSection(*c) : -1;
+    if (*index >= 0)
+        return true;
+    ui().messageBox(QStringLiteral("The section shown was changed or deleted by another user since it was shown. "
+                                   "Nothing was changed; the core is shown as it is stored now."),
+                    QStringLiteral("Section Edit Error"), mb::Ok | mb::IconError);
+    m_bDirty = false;
+    m_nSectionIndex = -1;
+    ShowCore();
+    UpdateButtons();
+    return false;
 }
 
 void CCoreAnalysisDlg::UpdateButtons() {
@@ -331,6 +397,10 @@ bool CCoreAnalysisDlg::UpdateSection() {
         return false;
     if (!ReloadCores())
         return false;
+    int shown = -1;
+    if (!FindShownAfterReload(&shown))
+        return false;
+    m_nSectionIndex = shown;
     CCoreAnalysisData* c = GetCurrentCore();
     if (!c)
         return false;
@@ -380,13 +450,16 @@ bool CCoreAnalysisDlg::UpdateSection() {
     }
     m_bDirty = false;
     UpdateButtons();
+    const QString id = copy->m_strId, graphic = copy->m_strGraphicFile;
+    const double top = m_dTop, base = m_dBase;
     logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kUndoKind);
     logview::docx::RedrawAllViews(m_pDoc);
     // A section turned spacer leaves a gap the user may close at once.
     if (m_pView && (m_strType.compare(QLatin1String("Slough"), Qt::CaseInsensitive) == 0 ||
                     m_strType.compare(QLatin1String("Empty"), Qt::CaseInsensitive) == 0 ||
                     m_strType.compare(QLatin1String("Rubble removed"), Qt::CaseInsensitive) == 0))
-        m_pView->RemoveGapAfterSpacerEdit(m_dTop, m_dBase);
+        m_pView->RemoveGapAfterSpacerEdit(top, base);
+    ShowAfterWrite(id, graphic, (top + base) / 2.0);
     return true;
 }
 
@@ -604,27 +677,46 @@ bool CCoreAnalysisDlg::DeleteCore() {
 bool CCoreAnalysisDlg::DeleteSection() {
     if (!updateData(true))
         return false;
-    CCoreAnalysisData* c = GetCurrentCore();
-    if (!c || c->m_sections.empty() || m_nSectionIndex < 0 || m_nSectionIndex >= int(c->m_sections.size()))
+    const CCoreAnalysisData* shownCore = GetCurrentCore();
+    const CoreAnalysisSection* shownSection = GetCurrentSection();
+    if (!shownCore || !shownSection)
         return false;
+    const QString question = QStringLiteral("Delete ") + m_strSleeve + QStringLiteral(" (") +
+                             Fixed2(shownSection->m_strTopDepth.GetValue(0.0)) + QStringLiteral(" - ") +
+                             Fixed2(shownSection->m_strBaseDepth.GetValue(0.0)) +
+                             QStringLiteral(") of core ") + shownCore->m_strId +
+                             QStringLiteral("?\n\nIts interval becomes lost core and the core's recovery "
+                                            "is reduced by its length.");
+    if (ui().messageBox(question, QStringLiteral("Delete Section"), mb::YesNo | mb::IconQuestion) != IdYes)
+        return false;
+    if (!ReloadCores())
+        return false;
+    int index = -1;
+    if (!FindShownAfterReload(&index))
+        return false;
+    CCoreAnalysisData* c = GetCurrentCore();
     std::unique_ptr<CCoreAnalysisData> before((new CCoreAnalysisData())->CopyFrom(*c));
     auto* copy = (new CCoreAnalysisData())->CopyFrom(*c);
     copy->m_cStatus = 'u';
-    CoreAnalysisSection* s = copy->m_sections[size_t(m_nSectionIndex)];
+    CoreAnalysisSection* s = copy->m_sections[size_t(index)];
     const double base = s->m_strBaseDepth.GetValue(0.0);
+    // The recovery is what the sections left hold.
+    const double gone = core::IsSpacerSection(s) ? 0.0 : base - s->m_strTopDepth.GetValue(0.0);
+    copy->m_strRecovered.SetValue(core::RecoveredLength(*copy) - gone);
     s->m_cStatus = 'd';
     m_pCoreBuffer->m_nCurAnalysis = m_nCoreIndex;
-    m_pCoreBuffer->m_nCurSection = m_nSectionIndex;
+    m_pCoreBuffer->m_nCurSection = index;
     QString error;
     if (!m_pCoreBuffer->CommitChange(before.get(), copy, &error, QStringLiteral("Delete Section"))) {
         delete copy;
         ShowCommitError(error);
         return false;
     }
+    const QString id = copy->m_strId, graphic = copy->m_strGraphicFile;
     logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kUndoKind);
     FillCoreList();
     logview::docx::RedrawAllViews(m_pDoc);
-    SelectCoreAtDepth(base);
+    ShowAfterWrite(id, graphic, base);
     return true;
 }
 
@@ -651,10 +743,16 @@ bool CCoreAnalysisDlg::FitSections(CCoreAnalysisData* core) {
         ShowCommitError(error);
         return false;
     }
+    const QString id = copy->m_strId, graphic = copy->m_strGraphicFile;
+    const int at = std::max(0, m_nSectionIndex);
+    const CoreAnalysisSection* fitted = size_t(at) < copy->m_sections.size() ? copy->m_sections[size_t(at)] : nullptr;
+    const double depth = fitted ? (fitted->m_strTopDepth.GetValue(0.0) + fitted->m_strBaseDepth.GetValue(0.0)) / 2.0
+                                : copy->m_strTopDepth.GetValue(0.0);
     copy.release();
     m_bDirty = false;
     UpdateButtons();
     logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kUndoKind);
     logview::docx::RedrawAllViews(m_pDoc);
+    ShowAfterWrite(id, graphic, depth);
     return true;
 }

@@ -68,6 +68,13 @@ public:
     double m_dTop = 0.0, m_dBase = 0.0;
     int m_bSectionLocked = 0;
     int m_picLeft = 0, m_picTop = 0, m_picRight = 0, m_picBottom = 0;
+    // The stored values of the section the fields show: a write finds its row
+    // by them after a re-read, never by a list index another login may have moved.
+    struct ShownSection {
+        bool valid = false;
+        QString box, top, base;
+        int picLeft = 0, picTop = 0, picRight = 0, picBottom = 0;
+    } m_shown;
 
     void doDataExchange(kv::DataExchange& dx) override;
     bool onInitDialog() override;
@@ -97,6 +104,12 @@ public:
     // Writes the section fields; false when refused or failed.
     bool UpdateSection();
     bool ReloadCores();
+    // The index in `core` of the section the fields show; -1 when it is gone or changed.
+    int FindShownSection(const CCoreAnalysisData& core) const;
+    // After a write: the core by its ID and photograph, the section at `depth`, shown afresh.
+    void ShowAfterWrite(const QString& id, const QString& graphic, double depth);
+    // The shown section's index after a re-read; false (with a message) when it is gone.
+    bool FindShownAfterReload(int* index);
     void UpdateButtons();
     // Fields to controls without taking the change notifications for edits.
     void LoadControls();

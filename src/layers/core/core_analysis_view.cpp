@@ -388,5 +388,5 @@ void CCoreAnalysisView::FitTrackToPictures() {
     m_pGroupBuffer->LoadWindow(m_dMdTop, m_dMdBottom, true, false);
     if (!Group())
         return;
-    core::FitTrackWidth(m_pDoc, m_pPane, *m_pLayer, ComputeMaxPictureWidth());
+    core::FitTrackWhenPicturesChange(m_pDoc, m_pPane, *m_pLayer, ComputeMaxPictureWidth());
 }

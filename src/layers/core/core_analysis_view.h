@@ -20,6 +20,24 @@ class CCoreAnalysisGroupData;
 class CWellCache;
 struct CoreAnalysisSection;
 
+// The section frame: a press within a handle's size of its top or base edge,
+// anywhere along the edge, drags that edge; only a press well inside moves it.
+class CSectionTracker : public CMyTracker {
+public:
+    using CMyTracker::CMyTracker;
+    int HitTest(QPoint point) const override {
+        const int hit = CMyTracker::HitTest(point);
+        const kv::Rect r = m_rect.normalized();
+        if (hit != hitMiddle || r.bottom - r.top <= 3 * m_nHandleSize)
+            return hit;
+        if (point.y() < r.top + m_nHandleSize)
+            return hitTop;
+        if (point.y() >= r.bottom - m_nHandleSize)
+            return hitBottom;
+        return hit;
+    }
+};
+
 class CCoreAnalysisView : public CLayerView {
 public:
     static constexpr int kType = 70;
@@ -129,7 +147,7 @@ public:
     double m_dMaxPictureWidth = 2.0;
     bool m_bMagnifyShown = false;
     bool m_bDataFound = false;
-    CMyTracker m_tracker;
+    CSectionTracker m_tracker;
     kv::Region m_rgnOverlap;
     QPoint m_ptPopup;
     // Cores drawn by the last paint (tests and the benchmark read it).

@@ -168,6 +168,12 @@ void CCoreAnalysisView::FinishSectionTrack() {
         newTop = ConvertDepth(docx::PixelToDepth(m_pDoc, r.top, 0.001), IsVertical() ? 1 : 0);
     if (m_nTrackHit == CRectTrackerBase::hitBottom || m_nTrackHit == CRectTrackerBase::hitMiddle)
         newBase = ConvertDepth(docx::PixelToDepth(m_pDoc, r.bottom, 0.001), IsVertical() ? 1 : 0);
+    // A move keeps the section's length: its two edges are read from pixels
+    // separately, and their rounding must not stretch the picture.
+    const CCoreAnalysisDlg* tool = CoreTool();
+    const CoreAnalysisSection* s = tool ? tool->GetCurrentSection() : nullptr;
+    if (m_nTrackHit == CRectTrackerBase::hitMiddle && s && newTop != kNoDepth)
+        newBase = newTop + (s->m_strBaseDepth.GetValue(0.0) - s->m_strTopDepth.GetValue(0.0));
     ResizeSection(newTop, newBase);
 }
 
@@ -198,14 +204,8 @@ bool CCoreAnalysisView::ResizeSection(double newTop, double newBase) {
         m_tracker.m_rect = Rect();
         return false;
     }
-    msg += QStringLiteral("Do you want to resize/move?\n");
     if (s->m_strTopLock.GetValue(0.0) > 0 || s->m_strBaseLock.GetValue(0.0) > 0) {
         ui().messageBox(QStringLiteral("Core is locked!"), QStringLiteral("Cannot Move Locked Sleeves"), mb::Ok);
-        m_tracker.m_rect = Rect();
-        RefreshAfterEdit(nullptr);
-        return false;
-    }
-    if (ui().messageBox(msg, QStringLiteral("Confirm Resize"), mb::YesNo) == IdNo) {
         m_tracker.m_rect = Rect();
         RefreshAfterEdit(nullptr);
         return false;
@@ -215,12 +215,36 @@ bool CCoreAnalysisView::ResizeSection(double newTop, double newBase) {
         if (o && !core::IsSpacerSection(o) && o->m_strBoxId.GetText() != s->m_strBoxId.GetText() &&
             newBase > o->m_strTopDepth.GetValue(0.0) && newTop < o->m_strBaseDepth.GetValue(0.0))
             overlap = true;
+    // One question per drag, saying what each answer does.
+    const bool moved = newTop != s->m_strTopDepth.GetValue(0.0) && newBase != s->m_strBaseDepth.GetValue(0.0);
+    const QString where = QStringLiteral("Sleeve ") + QString::number(std::llround(s->m_strBoxId.GetValue(0.0) + 1)) +
+                          QStringLiteral(" to ") + QString::number(newTop, 'f', 2) + QStringLiteral(" - ") +
+                          QString::number(newBase, 'f', 2) + QStringLiteral("?\n\n");
+    const QString verb = moved ? QStringLiteral("Move ") : QStringLiteral("Resize ");
     // A section dragged onto its neighbours takes the dragged depths and pushes
     // them aside; sections never swap places, overlap or outgrow their core.
-    if (overlap)
+    if (overlap) {
+        if (ui().messageBox(verb + where + QStringLiteral("The sections in its way are pushed aside, end to end."),
+                            QStringLiteral("Confirm Resize"), mb::YesNo | mb::IconQuestion) != IdYes) {
+            m_tracker.m_rect = Rect();
+            RefreshAfterEdit(nullptr);
+            return false;
+        }
         return MoveSection(newTop, newBase);
-    if (ui().messageBox(QStringLiteral("Snap?"), QString(), mb::YesNo) != IdNo)
+    }
+    const int answer =
+        ui().messageBox(verb + where +
+                            QStringLiteral("Yes: snap it against the next section or the core's edge.\n"
+                                           "No: place it exactly at the dragged depths.\n"
+                                           "Cancel: leave it as it is."),
+                        QStringLiteral("Confirm Resize"), mb::YesNoCancel | mb::IconQuestion);
+    if (answer == IdYes)
         return SnapSection(newTop, newBase);
+    if (answer != IdNo) {
+        m_tracker.m_rect = Rect();
+        RefreshAfterEdit(nullptr);
+        return false;
+    }
 
     std::unique_ptr<CCoreAnalysisData> before(CopyOf(*c));
     std::unique_ptr<CCoreAnalysisData> copy(CopyOf(*c));

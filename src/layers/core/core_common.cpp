@@ -23,6 +23,7 @@
 
 #include <QCursor>
 #include <QTimer>
+#include <QVariantMap>
 
 #include <cmath>
 #include <vector>
@@ -426,6 +427,24 @@ bool FitTrackWidth(CKelvaneDoc* doc, CPaneView* pane, const CLogLayerSet& layer,
     if (pane)
         QTimer::singleShot(0, pane, [pane, width] { ResizePaneInFrame(pane, width); });
     return true;
+}
+
+bool FitTrackWhenPicturesChange(CKelvaneDoc* doc, CPaneView* pane, const CLogLayerSet& layer, double widest) {
+    // The log window remembers them: it outlives its panes' rebuilds, and a
+    // reopened log is a new window. Without a window the track is fitted.
+    QWidget* frame = pane ? pane->GetFrame() : nullptr;
+    if (!frame)
+        return FitTrackWidth(doc, pane, layer, widest);
+    const char* const property = "kvFittedPictureWidths";
+    QVariantMap fitted = frame->property(property).toMap();
+    const QString key = layer.m_TRACK_ID + QLatin1Char('|') + layer.m_ID;
+    const bool first = !fitted.contains(key);
+    const double last = fitted.value(key).toDouble();
+    fitted.insert(key, widest);
+    frame->setProperty(property, fitted);
+    if (first || std::fabs(last - widest) < 0.005)
+        return false;
+    return FitTrackWidth(doc, pane, layer, widest);
 }
 
 bool ResizePaneInFrame(CPaneView* pane, double inches) {

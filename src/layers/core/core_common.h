@@ -110,6 +110,10 @@ bool StoreTrackWidth(CDynaDatabase* db, const CLogLayerSet& layer, double inches
 // tool stay. False when nothing changed or the database refused (reported
 // after the paint).
 bool FitTrackWidth(CKelvaneDoc* doc, CPaneView* pane, const CLogLayerSet& layer, double inches);
+// FitTrackWidth when the widest picture differs from the one the layer's track
+// was last fitted to in this open log window. The first sight only notes it:
+// a rebuilt pane or a reopened log keeps the width stored for the track.
+bool FitTrackWhenPicturesChange(CKelvaneDoc* doc, CPaneView* pane, const CLogLayerSet& layer, double widest);
 // Resizes the pane's column of its log frame to the width in inches; the
 // panes after it move along. False when the pane is in no frame.
 bool ResizePaneInFrame(CPaneView* pane, double inches);

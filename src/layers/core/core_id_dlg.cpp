@@ -1,5 +1,7 @@
 #include "layers/core/core_id_dlg.h"
 
+#include <QImageReader>
+
 #include "common/sibling_launcher.h"
 #include "data/core_analysis_buffer.h"
 #include "platform/interaction.h"
@@ -49,6 +51,18 @@ DialogTemplate IdTemplate(bool metric) {
 }
 } // namespace
 
+QString CCoreIDDlg::OrientationFor(const QString& picture, const QString& fallback) {
+    const QSize size = QImageReader(picture).size();
+    if (size.isValid() && size.height() > size.width())
+        return QStringLiteral("0");
+    return fallback;
+}
+
+QString CCoreIDDlg::ProfileMissingText() {
+    return QStringLiteral("Profile Missing. A profile (.cgp) is made with Options > Core Photo Profile Tool: open "
+                          "the photograph, draw its sleeves and Save As; then choose it here with \"...\".");
+}
+
 QString CCoreIDDlg::PictureFilter() {
     return kPictureFilter;
 }
@@ -94,7 +108,7 @@ void CCoreIDDlg::doDataExchange(DataExchange& dx) {
 QString CCoreIDDlg::CheckFields() {
     QString msg;
     if (!m_bEditMode && m_strProfile.isEmpty())
-        msg += QStringLiteral("\nProfile Missing.");
+        msg += QStringLiteral("\n") + ProfileMissingText();
     if (!m_bEditMode && m_strGraphicFile.isEmpty())
         msg += QStringLiteral("\nGraphic Missing.");
     if (m_strId.isEmpty())
@@ -138,7 +152,7 @@ void CCoreIDDlg::Preview() {
         return;
     QString msg;
     if (!m_bEditMode && m_strProfile.isEmpty())
-        msg += QStringLiteral("\nProfile Missing.");
+        msg += QStringLiteral("\n") + ProfileMissingText();
     if (!m_bEditMode && m_strGraphicFile.isEmpty())
         msg += QStringLiteral("\nGraphic Missing.");
     if (!msg.isEmpty()) {
@@ -169,11 +183,15 @@ bool CCoreIDDlg::onCommand(int id, Notify code) {
                 graphic ? kPictureFilter : QStringLiteral("Core Graphic Profile (*.cgp) | *.cgp ||"));
             if (!path.isEmpty())
                 (graphic ? m_strGraphicFile : m_strProfile) = path;
+            if (graphic && !path.isEmpty() && !m_bEditMode && !m_bOrientationChosen)
+                m_strOrientation = OrientationFor(path, m_strOrientation);
             updateData(false);
             return true;
         }
         default: break;
         }
     }
+    if (code == Notify::SelChange && id == IdOrientation)
+        m_bOrientationChosen = true;
     return Dialog::onCommand(id, code);
 }

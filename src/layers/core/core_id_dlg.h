@@ -29,6 +29,13 @@ public:
 
     CCoreAnalysisBuffer* m_pCoreBuffer = nullptr;
     bool m_bEditMode = false;
+    // The user picked an orientation: a chosen photograph no longer proposes one.
+    bool m_bOrientationChosen = false;
+    // The orientation that draws the photograph upright: "0" for a picture
+    // taller than wide (its length runs down the depth), else `fallback`.
+    static QString OrientationFor(const QString& picture, const QString& fallback);
+    // "Profile Missing." and where a profile is made.
+    static QString ProfileMissingText();
     QString m_strId, m_strGraphicFile, m_strProfile, m_strOrientation = QStringLiteral("90"), m_strUnit;
     double m_fScale = 100, m_dTop = 0, m_dSleeve = 0, m_dBase = 0, m_dRecovered = 0;
 

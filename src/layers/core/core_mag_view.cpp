@@ -98,7 +98,7 @@ double CCorePhotoMagView::UpdateMagTrackWidth() {
         }
     }
     m_dMagTrackWidth = std::max(0.2, widest);
-    core::FitTrackWidth(m_pDoc, m_pPane, *m_pLayer, m_dMagTrackWidth);
+    core::FitTrackWhenPicturesChange(m_pDoc, m_pPane, *m_pLayer, m_dMagTrackWidth);
     return m_dMagTrackWidth;
 }
 

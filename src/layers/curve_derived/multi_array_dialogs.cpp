@@ -258,7 +258,7 @@ void CMultiArrayChannelDlg::onOK() {
 void CMultiArrayChannelDlg::OnDeleteGroup() {
     const int answer = kv::ui().messageBox(
         QStringLiteral("You are about to delete this group from the database.\n\n") +
-            QStringLiteral("If you click Yes, you wont be able to undo this Delete operation.\n") +
+            QStringLiteral("If you click Yes, you won't be able to undo this Delete operation.\n") +
             QStringLiteral("Are you sure you want to delete this Group?"),
         QStringLiteral("Database Message"), kv::mb::YesNoCancel | kv::mb::IconError);
     if (answer != kv::IdYes)

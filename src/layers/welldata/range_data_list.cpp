@@ -130,7 +130,7 @@ bool CRangeDataList::Delete(const std::vector<int>& rows, bool confirm) {
         const QString text =
             (many ? QStringLiteral("You are about to delete multiple records from the database.\n\n")
                   : QStringLiteral("You are about to delete a record from the database.\n\n")) +
-            QStringLiteral("If you click Yes, you wont be able to undo this Delete operation.\n") +
+            QStringLiteral("If you click Yes, you won't be able to undo this Delete operation.\n") +
             (many ? QStringLiteral("Are you sure you want to delete these records?")
                   : QStringLiteral("Are you sure you want to delete this record?"));
         if (ui().messageBox(text, QStringLiteral("Confirmation"), mb::YesNoCancel | mb::IconQuestion) != IdYes)

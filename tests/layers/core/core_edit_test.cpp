@@ -9,6 +9,9 @@
 #include "layers/core/core_id_dlg.h"
 #include "common/core_graphic_profile.h"
 
+#include <QComboBox>
+#include <QTransform>
+
 namespace {
 
 using kvtest::CoreLog;
@@ -174,7 +177,9 @@ TEST_F(CoreNew, MessagesDefaultsSleevesNumberedOnAndAZeroSleeve) {
         EXPECT_FALSE(tool->NewCore());
     }
     ASSERT_FALSE(rui->boxes.empty());
-    EXPECT_EQ(rui->boxes.back().text, QStringLiteral("\nProfile Missing.\nGraphic Missing.\nID Missing."));
+    EXPECT_EQ(rui->boxes.back().text,
+              QStringLiteral("\n") + CCoreIDDlg::ProfileMissingText() + QStringLiteral("\nGraphic Missing.\nID Missing."));
+    EXPECT_TRUE(CCoreIDDlg::ProfileMissingText().contains(QStringLiteral("Options > Core Photo Profile Tool")));
     EXPECT_EQ(rui->boxes.back().caption, QStringLiteral("Error or Required Data Missing"));
     {
         auto scope = fill(QStringLiteral("C1"), photo, profileFile(1), QStringLiteral("0"), QStringLiteral("75"));
@@ -217,6 +222,44 @@ TEST_F(CoreNew, MessagesDefaultsSleevesNumberedOnAndAZeroSleeve) {
     EXPECT_TRUE(rows(QStringLiteral("SELECT ID FROM KV_CORE_ANALYSIS WHERE ID = 'C9'")).empty());
     doc->m_pUndoRedo->Undo();
     EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM KV_CORE_ANALYSIS WHERE ID = 'C9'")).size(), 1u);
+}
+
+// An upright photograph chosen in New Core is laid upright: its length runs
+// down the depth (orientation 0) unless the user picked another orientation.
+TEST_F(CoreNew, AnUprightPhotographIsProposedUpright) {
+    CCoreAnalysisView* v = open();
+    ASSERT_NE(v, nullptr);
+    CCoreAnalysisDlg* tool = v->CoreTool();
+    ASSERT_NE(tool, nullptr);
+    const QString upright = dir.filePath(QStringLiteral("upright.png"));
+    kvtest::QuadrantPhoto().transformed(QTransform().rotate(90)).save(upright); // 100 x 200
+    const auto newCore = [&](const QString& id, const QString& picture, const QString& pick) {
+        rui->fileNames.push_back(picture);
+        kvtest::ModalScope scope([=](QDialog& d) {
+            auto& dlg = dynamic_cast<CCoreIDDlg&>(d);
+            dlg.setItemText(CCoreIDDlg::IdId, id);
+            if (!pick.isEmpty()) {
+                // The user picks it in the list.
+                auto* combo = qobject_cast<QComboBox*>(dlg.item(CCoreIDDlg::IdOrientation));
+                combo->setCurrentIndex(combo->findText(pick));
+                emit combo->activated(combo->currentIndex());
+            }
+            dlg.clickButton(CCoreIDDlg::IdGraphicBrowse);
+            dlg.setItemText(CCoreIDDlg::IdProfile, profileFile(1));
+            dlg.setItemText(CCoreIDDlg::IdTop, QStringLiteral("1050"));
+            dlg.clickButton(kv::IdOk);
+            if (d.isVisible())
+                dlg.clickButton(kv::IdCancel);
+        });
+        EXPECT_TRUE(tool->NewCore());
+        return column(QStringLiteral("SELECT ORIENT FROM KV_CORE_ANALYSIS_SECTIONS WHERE CORE_ANALYSIS_ID = '") + id +
+                      QStringLiteral("'"));
+    };
+    EXPECT_EQ(newCore(QStringLiteral("U1"), upright, {}), QStringList{"0"});
+    // A wide photograph keeps the stored default; a picked orientation holds.
+    kv::profile().writeString(QStringLiteral("General"), QStringLiteral("AddCoreOrient"), QStringLiteral("90"));
+    EXPECT_EQ(newCore(QStringLiteral("W1"), photo, {}), QStringList{"90"});
+    EXPECT_EQ(newCore(QStringLiteral("U2"), upright, QStringLiteral("270")), QStringList{"270"});
 }
 
 } // namespace
@@ -264,9 +307,9 @@ TEST_F(CoreEdit, TrackerDragsResizeMoveSnapAndRefuse) {
     drag(QPoint(100, row(1010)), QPoint(100, row(1012)));
     EXPECT_EQ(rui->boxes.back().text, QStringLiteral("Core is locked!"));
 
-    // The second: its base edge up to 1028, Yes to resize, No to snapping.
+    // The second: its base edge up to 1028, No to snapping.
     const auto before = sections();
-    rui->answers = {kv::IdYes, kv::IdNo};
+    rui->answers = {kv::IdNo};
     drag(QPoint(100, row(1030) - 1), QPoint(100, row(1028) - 1));
     EXPECT_EQ(sections()[1][1], QStringLiteral("1028"));
     EXPECT_EQ(rows(QStringLiteral("SELECT RECOVERED FROM KV_CORE_ANALYSIS")), (std::vector<QStringList>{{"18"}}));
@@ -279,7 +322,7 @@ TEST_F(CoreEdit, TrackerDragsResizeMoveSnapAndRefuse) {
     EXPECT_EQ(rui->boxes.back().caption, QStringLiteral("Data Error"));
     EXPECT_EQ(sections(), now);
     // Moved down inside by 1 with Yes to snapping: it snaps onto the core's base.
-    rui->answers = {kv::IdYes, kv::IdYes};
+    rui->answers = {kv::IdYes};
     drag(QPoint(100, row(1024)), QPoint(100, row(1025)));
     EXPECT_EQ(sections()[1][0], QStringLiteral("1022"));
     EXPECT_EQ(sections()[1][1], QStringLiteral("1030"));
@@ -347,7 +390,7 @@ TEST_F(CoreSnap, ADraggedSectionPushesItsNeighboursWithoutSwapOverlapOrOverfill)
     EXPECT_EQ(byBox(), start);
 }
 
-// The pieces of a split sleeve share its box: a plain resize (No to "Snap?")
+// The pieces of a split sleeve share its box: a plain resize (No to snapping)
 // of one over the other pushes it as a move does, or is refused when the
 // core has no room; two sections never cover the same depths.
 TEST_F(CoreSnap, APlainResizeOfASplitSleeveNeverLaysItOverTheOtherPiece) {
@@ -369,12 +412,12 @@ TEST_F(CoreSnap, APlainResizeOfASplitSleeveNeverLaysItOverTheOtherPiece) {
     ASSERT_EQ(spans(), (std::vector<QStringList>{{"1010", "1014"}, {"1014", "1020"}, {"1020", "1026"}}));
     ASSERT_EQ(v->CoreTool()->m_nSectionIndex, 0);
     // The upper piece's base 2 m down: the lower piece and the next sleeve go down end to end.
-    rui->answers = {kv::IdYes, kv::IdNo};
+    rui->answers = {kv::IdNo};
     drag(v, QPoint(100, row(1014) - 1), QPoint(100, row(1016) - 1));
     EXPECT_EQ(spans(), (std::vector<QStringList>{{"1010", "1016"}, {"1016", "1022"}, {"1022", "1028"}}));
     EXPECT_EQ(recovered(), QStringList{"18"});
     // 3 m further would push the last sleeve out of the core: refused, nothing written.
-    rui->answers = {kv::IdYes, kv::IdNo};
+    rui->answers = {kv::IdNo};
     drag(v, QPoint(100, row(1016) - 1), QPoint(100, row(1019) - 1));
     EXPECT_EQ(rui->boxes.back().caption, QStringLiteral("Data Error"));
     EXPECT_EQ(spans(), (std::vector<QStringList>{{"1010", "1016"}, {"1016", "1022"}, {"1022", "1028"}}));
@@ -404,12 +447,127 @@ TEST_F(CoreSnap, AResizeThatFillsTheCoreSetsRecoveredAndFitSectionsKeepsIt) {
     auto* v = layer<CCoreAnalysisView>();
     ASSERT_NE(v, nullptr);
     v->OpenCoreTool(10, row(1025));
-    rui->answers = {kv::IdYes, kv::IdNo}; // resize, no snapping
+    rui->answers = {kv::IdNo}; // no snapping
     drag(v, QPoint(100, row(1028) - 1), QPoint(100, row(1030) - 1));
     EXPECT_EQ(column(QStringLiteral("SELECT RECOVERED FROM KV_CORE_ANALYSIS")), QStringList{"20"});
     ASSERT_TRUE(v->CoreTool()->FitSections());
     EXPECT_EQ(rows(QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS_SECTIONS ORDER BY BOX_ID")),
               (std::vector<QStringList>{{"1010", "1020"}, {"1020", "1030"}}));
+}
+
+} // namespace
+
+namespace {
+
+// The tool's writes name the section it shows, whatever another login did
+// to the core since; the dialog shows what was stored.
+class CoreToolRows : public CoreSnap {
+protected:
+    CCoreAnalysisDlg* openAt(double depth) {
+        CCoreAnalysisView* v = open(); // C1 1010..1030: 1010..1020 (base locked), 1020..1030
+        if (!v)
+            return nullptr;
+        view = v;
+        CCoreAnalysisDlg* tool = v->CoreTool();
+        if (tool)
+            tool->SelectCoreAtDepth(depth);
+        return tool;
+    }
+    std::vector<QStringList> spans() {
+        return rows(QStringLiteral("SELECT BOX_ID, TOP_DEPTH, BASE_DEPTH, PIC_TOP, PIC_BOTTOM FROM "
+                                   "KV_CORE_ANALYSIS_SECTIONS ORDER BY TOP_DEPTH"));
+    }
+    QStringList recovered() { return column(QStringLiteral("SELECT RECOVERED FROM KV_CORE_ANALYSIS")); }
+    CCoreAnalysisView* view = nullptr;
+};
+
+TEST_F(CoreToolRows, UpdateWritesTheShownSectionAfterAnotherLoginSplitTheCore) {
+    CCoreAnalysisDlg* tool = openAt(1025);
+    ASSERT_NE(tool, nullptr);
+    ASSERT_EQ(tool->m_nSectionIndex, 1);
+    // Another login cuts the first sleeve in two: the shown section is now the third row.
+    exec(QStringLiteral("UPDATE KV_CORE_ANALYSIS_SECTIONS SET BASE_DEPTH = 1015, PIC_BOTTOM = 50 WHERE BOX_ID = 0"));
+    addSection(QStringLiteral("C1"), 1015, 1020, 0, QStringLiteral("Core"), 0, QRect(0, 50, 200, 50));
+    tool->setItemText(CCoreAnalysisDlg::IdTop, QStringLiteral("1021"));
+    tool->setItemText(CCoreAnalysisDlg::IdBase, QStringLiteral("1029"));
+    tool->clickButton(CCoreAnalysisDlg::IdUpdate);
+    EXPECT_EQ(spans(), (std::vector<QStringList>{{"0", "1010", "1015", "0", "50"},
+                                                 {"0", "1015", "1020", "50", "100"},
+                                                 {"1", "1021", "1029", "0", "100"}}));
+    EXPECT_EQ(recovered(), QStringList{"18"});
+    // The dialog shows the written section and the new recovery at once.
+    EXPECT_EQ(tool->m_dTop, 1021.0);
+    EXPECT_EQ(tool->m_strCoreInfo,
+              QStringLiteral("Top: 1010.00              Base: 1030.00          Rec.: 18 (90.00)"));
+
+    // Another login moves the shown section: Update refuses and writes nothing.
+    exec(QStringLiteral("UPDATE KV_CORE_ANALYSIS_SECTIONS SET TOP_DEPTH = 1022 WHERE BOX_ID = 1"));
+    const auto theirs = spans();
+    tool->setItemText(CCoreAnalysisDlg::IdBase, QStringLiteral("1028"));
+    tool->clickButton(CCoreAnalysisDlg::IdUpdate);
+    EXPECT_EQ(rui->boxes.back().caption, QStringLiteral("Section Edit Error"));
+    EXPECT_EQ(spans(), theirs);
+}
+
+TEST_F(CoreToolRows, DeleteSectionAsksAndTheRecoveryFollowsTheSectionsLeft) {
+    CCoreAnalysisDlg* tool = openAt(1025);
+    ASSERT_NE(tool, nullptr);
+    const auto before = spans();
+    rui->answers = {kv::IdNo};
+    tool->clickButton(CCoreAnalysisDlg::IdDeleteSection);
+    EXPECT_EQ(rui->boxes.back().caption, QStringLiteral("Delete Section"));
+    EXPECT_TRUE(rui->boxes.back().text.startsWith(QStringLiteral("Delete Sleeve 2 (1020.00 - 1030.00) of core C1?")));
+    EXPECT_EQ(spans(), before);
+    rui->answers = {kv::IdYes};
+    tool->clickButton(CCoreAnalysisDlg::IdDeleteSection);
+    EXPECT_EQ(spans(), (std::vector<QStringList>{{"0", "1010", "1020", "0", "100"}}));
+    EXPECT_EQ(recovered(), QStringList{"10"});
+    EXPECT_EQ(tool->m_strCoreInfo,
+              QStringLiteral("Top: 1010.00              Base: 1030.00          Rec.: 10 (50.00)"));
+    doc->m_pUndoRedo->Undo();
+    EXPECT_EQ(spans(), before);
+    EXPECT_EQ(recovered(), QStringList{"20"});
+}
+
+TEST_F(CoreToolRows, FitSectionsShowsTheFittedDepths) {
+    addGroup();
+    addCore(QStringLiteral("C1"), 1010, 1030, photo);
+    addSection(QStringLiteral("C1"), 1012, 1016, 0, QStringLiteral("Core"), 0);
+    addSection(QStringLiteral("C1"), 1020, 1026, 0, QStringLiteral("Core"), 1);
+    addLayer(70);
+    makePane();
+    auto* v = layer<CCoreAnalysisView>();
+    ASSERT_NE(v, nullptr);
+    v->OpenCoreTool(10, row(1022));
+    CCoreAnalysisDlg* tool = v->CoreTool();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_EQ(tool->m_dTop, 1020.0);
+    ASSERT_TRUE(tool->FitSections());
+    EXPECT_EQ(tool->m_dTop, 1018.0);
+    EXPECT_EQ(tool->m_dBase, 1030.0);
+}
+
+// A drag asks one question that says what each answer does; a press near the
+// base edge away from its handle drags the edge, not the whole section.
+TEST_F(CoreToolRows, ADragNearAnEdgeResizesAfterOneQuestion) {
+    CCoreAnalysisDlg* tool = openAt(1025);
+    ASSERT_NE(tool, nullptr);
+    const size_t asked = rui->boxes.size();
+    rui->answers = {kv::IdNo};
+    drag(view, QPoint(30, row(1030) - 3), QPoint(30, row(1027) - 3));
+    ASSERT_EQ(rui->boxes.size(), asked + 1);
+    EXPECT_EQ(rui->boxes.back().caption, QStringLiteral("Confirm Resize"));
+    EXPECT_TRUE(rui->boxes.back().text.startsWith(QStringLiteral("Resize Sleeve 2 to 1020.00 - 1027.00?")));
+    EXPECT_TRUE(rui->boxes.back().text.contains(QStringLiteral("No: place it exactly at the dragged depths.")));
+    EXPECT_EQ(spans()[1], (QStringList{"1", "1020", "1027", "0", "100"}));
+    // Cancel leaves it.
+    rui->answers = {kv::IdCancel};
+    drag(view, QPoint(30, row(1023)), QPoint(30, row(1024)));
+    EXPECT_EQ(spans()[1], (QStringList{"1", "1020", "1027", "0", "100"}));
+    // A plain move keeps the length.
+    rui->answers = {kv::IdNo};
+    drag(view, QPoint(30, row(1023)), QPoint(30, row(1024)));
+    EXPECT_EQ(spans()[1], (QStringList{"1", "1021", "1028", "0", "100"}));
 }
 
 } // namespace

@@ -131,19 +131,27 @@ TEST_F(CoreShell, AMagnifyTrackSettlesInOneLayoutAtTheMagnifiedWidth) {
     // No rebuild: the same splitter and the same views.
     EXPECT_EQ(frame->GetSplitter(), layout);
     EXPECT_EQ(LayerOf<CCorePhotoMagView>(frame, 1), mag);
-    // 300 picture pixels at life size are 3.125 inches; the photo track takes its half-inch least width.
-    EXPECT_EQ(Widths(), (QStringList{"0.5", "3.13"}));
-    EXPECT_EQ(Column(frame, 0), Pixels(0.5));
-    EXPECT_EQ(Column(frame, 1), Pixels(3.13));
+    // Opening the log keeps the widths stored for its tracks (as the user set
+    // them): the pictures size a track only when they change.
+    EXPECT_EQ(Widths(), (QStringList{"1", "0.5"}));
+    EXPECT_EQ(Column(frame, 0), Pixels(1.0));
+    EXPECT_EQ(Column(frame, 1), Pixels(0.5));
 
-    // A scale from the popup widens the track in place and keeps the view's scale.
+    // A scale from the popup widens the track in place and keeps the view's scale:
+    // 300 picture pixels twice over are 6.25 inches.
     mag->OnCommand(230); // x2
     Settle();
     EXPECT_EQ(frame->GetSplitter(), layout);
     EXPECT_EQ(LayerOf<CCorePhotoMagView>(frame, 1), mag);
     EXPECT_EQ(mag->m_dMagnify, 2.0);
-    EXPECT_EQ(Widths(), (QStringList{"0.5", "6.25"}));
+    EXPECT_EQ(Widths(), (QStringList{"1", "6.25"}));
     EXPECT_EQ(Column(frame, 1), Pixels(6.25));
+
+    // A width set in the builder survives the log's rebuild.
+    db_->execute("UPDATE KV_LOG_TRACK SET WIDTH = 2 WHERE PRJ_ID = 'LOG1' AND ID = 'T1'");
+    ASSERT_TRUE(doc()->RecalcLogLayout());
+    Settle();
+    EXPECT_EQ(Widths().value(0), QStringLiteral("2"));
 }
 
 TEST_F(CoreShell, EscapeClosesTheToolADoubleClickReopensItAndScaledViewKeepsIt) {
