@@ -235,6 +235,36 @@ QString ApplyFormatToRtf(const QString& text, const RichCharFormat& format) {
     return rtf::WriteRtf(&doc);
 }
 
+bool MayWriteOverStoredText(CDynaDatabase* db, const QString& uwi, const QString& group, int id,
+                            const QString& read, const QString& mine) {
+    if (!db || mine == read)
+        return true;
+    std::vector<QStringList> rows;
+    try {
+        rows = db->selectTexts(QStringLiteral("SELECT TEXT_DESC FROM KV_RTF_ANNOTATION WHERE UWI = ? AND GROUP_ID = ? "
+                                              "AND ID = ?"),
+                               {uwi, group, id});
+    } catch (const kv::DbError&) {
+        return true; // the write meets the same error and reports it
+    }
+    if (rows.empty())
+        return true; // gone: the write says so
+    const QString stored = rows.front().value(0);
+    if (stored == read || stored == mine)
+        return true;
+    const QString question =
+        QStringLiteral("Another user has changed this description since you opened it.\n\nStored now:\t%1\nYour "
+                       "text:\t%2\n\nYes writes your text over theirs. No keeps theirs and puts your text on the "
+                       "clipboard, to paste where you want it.")
+            .arg(RtfToPlain(stored).trimmed(), RtfToPlain(mine).trimmed());
+    if (kv::ui().messageBox(question, QStringLiteral("System Verification"),
+                            kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2) == kv::IdYes)
+        return true;
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(RtfToPlain(mine));
+    return false;
+}
+
 } // namespace kv::annotations
 
 using namespace kv::annotations;

@@ -61,6 +61,13 @@ QString RtfToPlain(const QString& rtf);
 // The whole text given the format's fields (range font and colour commands).
 QString ApplyFormatToRtf(const QString& rtf, const RichCharFormat& format);
 
+// Before typed words are written over a stored annotation row (KV_RTF_ANNOTATION):
+// true to write. When the stored text is neither `read` (the text when the
+// editing began) nor `mine`, someone else wrote it since: the user is asked,
+// and No keeps theirs and puts `mine` on the clipboard.
+bool MayWriteOverStoredText(CDynaDatabase* db, const QString& uwi, const QString& group, int id,
+                            const QString& read, const QString& mine);
+
 } // namespace kv::annotations
 
 class CExtRichEditCtrl : public QTextEdit {

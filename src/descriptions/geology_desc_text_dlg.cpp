@@ -26,6 +26,7 @@
 #include "symbols/menu_picture.h"
 #include "platform/sql_text.h"
 
+#include <QLineEdit>
 #include <QComboBox>
 #include <QIcon>
 
@@ -48,28 +49,30 @@ DialogTemplate DescTemplate() {
     auto label = [&](const char* text, int x, int y, int w = 44, int id = -1) {
         c.push_back({id, Ctl::Static, QString::fromLatin1(text), x, y + 2, w, 10});
     };
+    // The table's order is the tab order: the fields of a record first, as
+    // they are typed, then the tools beside them.
     label("Top:", 4, 24);
     c.push_back({D::IdTop, Ctl::Edit, {}, 50, 24, 50, 12});
     label("Base:", 110, 24);
     c.push_back({D::IdBase, Ctl::Edit, {}, 156, 24, 50, 12});
+    c.push_back({D::IdHeading, Ctl::Edit, {}, 50, 41, 156, 12});
+    c.push_back({D::IdPercent, Ctl::Edit, {}, 214, 41, 24, 12});
+    label("%", 240, 41, 8, D::IdPctLabel1);
+    c.push_back({D::IdText, Ctl::Edit, {}, 4, 58, 430, 44, cs::Multiline});
+    label("Long form:", 4, 106);
+    c.push_back({D::IdLongHeading, Ctl::Edit, {}, 50, 106, 156, 12});
+    c.push_back({D::IdLongText, Ctl::Edit, {}, 4, 122, 430, 44, cs::Multiline});
     c.push_back({D::IdAutoNext, Ctl::PushButton, QStringLiteral("Auto Next"), 214, 23, 44, 14});
     c.push_back({D::IdAutoNextBox, Ctl::Edit, {}, 262, 24, 40, 12});
     c.push_back({D::IdAutoInc, Ctl::PushButton, QStringLiteral("Auto Inc"), 306, 23, 40, 14});
     c.push_back({D::IdIncrement, Ctl::Edit, {}, 350, 24, 30, 12});
     c.push_back({D::IdAscending, Ctl::CheckBox, QStringLiteral("Ascending"), 384, 25, 50, 10});
     c.push_back({D::IdInterval, Ctl::PushButton, QStringLiteral("Interval..."), 4, 40, 44, 14});
-    c.push_back({D::IdHeading, Ctl::Edit, {}, 50, 41, 156, 12});
-    c.push_back({D::IdPercent, Ctl::Edit, {}, 214, 41, 24, 12});
-    label("%", 240, 41, 8, D::IdPctLabel1);
     c.push_back({D::IdPctLithology, Ctl::PushButton, QStringLiteral("% Lithology:"), 254, 40, 48, 14});
     c.push_back({D::IdRockCombo, Ctl::ComboBox, {}, 306, 41, 128, 100, cs::DropList | cs::Sort});
-    c.push_back({D::IdText, Ctl::Edit, {}, 4, 58, 430, 44, cs::Multiline});
-    label("Long form:", 4, 106);
-    c.push_back({D::IdLongHeading, Ctl::Edit, {}, 50, 106, 156, 12});
     c.push_back({D::IdRemaining, Ctl::CheckBox, QStringLiteral("% Remaining:"), 214, 108, 60, 10});
     c.push_back({D::IdRemainingBox, Ctl::Edit, {}, 276, 106, 30, 12, cs::ReadOnly});
     label("%", 308, 106, 8, D::IdPctLabel2);
-    c.push_back({D::IdLongText, Ctl::Edit, {}, 4, 122, 430, 44, cs::Multiline});
     c.push_back({D::IdToLong, Ctl::PushButton, QStringLiteral("To Long Desc"), 4, 170, 60, 14});
     c.push_back({D::IdToShort, Ctl::PushButton, QStringLiteral("To Short Desc"), 68, 170, 60, 14});
     c.push_back({D::IdDictionary, Ctl::PushButton, QStringLiteral("Dictionary"), 132, 170, 60, 14});
@@ -375,7 +378,14 @@ void CGeologyDescTextDlg::StartAtAutoNext() {
     target.SetText(text);
     m_pSet->SetFieldNull(&target, false);
     setItemText(m_bAscending ? IdTop : IdBase, target.GetText());
-    setFocusTo(m_bAscending ? IdBase : IdTop);
+    FocusAndSelect(m_bAscending ? IdBase : IdTop);
+}
+
+void CGeologyDescTextDlg::FocusAndSelect(int id) {
+    // What is typed replaces a filled field, as on entering it by Tab.
+    setFocusTo(id);
+    if (auto* e = qobject_cast<QLineEdit*>(item(id)))
+        e->selectAll();
 }
 
 void CGeologyDescTextDlg::OnAutoNext() {
@@ -389,7 +399,7 @@ void CGeologyDescTextDlg::OnAutoNext() {
     m_pSet->SetFieldNull(&target, false);
     setItemText(IdTop, m_pSet->m_TOP_DEPTH.GetText());
     setItemText(IdBase, m_pSet->m_BASE_DEPTH.GetText());
-    setFocusTo(m_bAscending ? IdBase : IdTop);
+    FocusAndSelect(m_bAscending ? IdBase : IdTop);
 }
 
 void CGeologyDescTextDlg::OnAutoInc() {

@@ -87,6 +87,7 @@ private:
     // After Save > "Start New Record" of a core: the new record starts at
     // Auto Next; nothing else of the blank record is read or checked.
     void StartAtAutoNext();
+    void FocusAndSelect(int id);
     // How the long forms are filled from the short ones: `Force` ("To Long
     // Desc") rewrites both; `Untyped` leaves a long form the user typed;
     // `Changed` fills only an untyped long form whose short form changed

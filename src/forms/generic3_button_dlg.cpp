@@ -1,6 +1,7 @@
 #include "forms/generic3_button_dlg.h"
 
 #include "common/window_helpers.h"
+#include "platform/early_keys.h"
 
 #include <QCursor>
 #include <QWidget>
@@ -34,6 +35,7 @@ bool CGeneric3ButtonDlg::onInitDialog() {
     setItemText(IdButton3, m_strButton3);
     setItemText(IdButton4, m_strButton4);
     CenterOnDesktop(this);
+    kv::refuseEarlyKeys(this);
     // The pointer goes onto the first button, just inside its top right corner.
     if (QWidget* b = item(IdButton1))
         QCursor::setPos(b->mapToGlobal(QPoint(b->width() - 5, 5)));

@@ -1,8 +1,11 @@
 #include "platform/qtinteraction.h"
+#include "platform/early_keys.h"
 
 #include "platform/dialogunits.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDir>
@@ -15,6 +18,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <cstdio>
 
@@ -154,9 +158,66 @@ void QtInteraction::withdrawMessageBoxes(const QString& text) {
             box->reject();
 }
 
+namespace {
+
+int earlyKeyInterval = 300;
+
+// Eats the keys that reach the window before it has been on the screen long
+// enough for anyone to read it: they were queued while it opened.
+class EarlyKeyEater final : public QObject {
+public:
+    explicit EarlyKeyEater(QWidget* window) : QObject(window), window_(window) {
+        window->installEventFilter(this);
+        qApp->installEventFilter(this);
+        if (window->isVisible())
+            shown_.start();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Show:
+            if (watched == window_)
+                shown_.start();
+            return false;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride: {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (!w || !(w == window_ || window_->isAncestorOf(w)))
+                return false;
+            if (!shown_.isValid() || shown_.elapsed() < earlyKeyInterval) {
+                event->accept(); // an accepted override also keeps the key from the box's shortcuts
+                return true;
+            }
+            qApp->removeEventFilter(this); // from now on the window is read: nothing to watch
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget* window_;
+    QElapsedTimer shown_;
+};
+
+} // namespace
+
+void refuseEarlyKeys(QWidget* window) {
+    if (window && earlyKeyInterval > 0)
+        new EarlyKeyEater(window);
+}
+
+int setEarlyKeyInterval(int ms) {
+    return std::exchange(earlyKeyInterval, ms);
+}
+
 int QtInteraction::messageBox(const QString& text, const QString& caption, unsigned style) {
     const BoxLayout layout = boxLayout(style);
     QMessageBox box(boxOwner());
+    refuseEarlyKeys(&box);
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(caption);
     // A long list (hundreds of skipped lines) would make the box taller than

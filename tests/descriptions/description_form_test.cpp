@@ -14,7 +14,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
+#include <QTest>
 
 namespace {
 
@@ -359,4 +361,43 @@ TEST_F(DescriptionForm, PlottedRockChoicesShowTheirSymbols) {
     EXPECT_TRUE(combo->itemIcon(1).isNull());
     EXPECT_EQ(combo->count(), 2); // nothing left out
 }
+} // namespace
+
+namespace {
+
+// Typing on right after Save: the keys that reach the shortcut choice as it
+// opens are not its answers; after "Start New Record" the filled field the
+// caret lands in is selected, so the typed depth replaces it, and Tab goes on
+// to the heading.
+TEST_F(DescriptionForm, TypingOnAfterASaveGoesIntoTheNextRecord) {
+    bool answeredByKeys = false;
+    Modal modal([&](QDialog& d) {
+        auto* choice = dynamic_cast<CGeneric3ButtonDlg*>(&d);
+        if (!choice) {
+            static_cast<kv::ModalWindow&>(d).endDialog(kv::IdCancel);
+            return;
+        }
+        QWidget* button = choice->item(CGeneric3ButtonDlg::IdButton1);
+        QTest::keyClick(button, Qt::Key_N);
+        QTest::keyClick(button, Qt::Key_Space);
+        answeredByKeys = !choice->isVisible();
+        if (!answeredByKeys)
+            choice->endDialog(1);
+    });
+    auto dlg = open(QStringLiteral("core"));
+    type(*dlg, "4920", "4940", "Core 1 upper", "", "ss");
+    dlg->clickButton(P::ID_FILE_SAVE);
+    EXPECT_FALSE(answeredByKeys);
+    EXPECT_EQ(dlg->itemText(D::IdTop), QStringLiteral("4940"));
+    auto* base = qobject_cast<QLineEdit*>(dlg->item(D::IdBase));
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(dlg->focusWidget(), base);
+    EXPECT_EQ(base->text(), QStringLiteral("4940")); // filled from the record before
+    EXPECT_EQ(base->selectedText(), base->text());
+    QTest::keyClicks(base, "4960");
+    EXPECT_EQ(base->text(), QStringLiteral("4960"));
+    QTest::keyClick(base, Qt::Key_Tab);
+    EXPECT_EQ(dlg->focusWidget(), dlg->item(D::IdHeading));
+}
+
 } // namespace

@@ -4,6 +4,8 @@ namespace kvtest {
 
 int RecordingUi::messageBox(const QString& text, const QString& caption, unsigned style) {
     boxes.push_back({text, caption, style});
+    if (whileShown)
+        whileShown(boxes.back());
     if (!answers.empty()) {
         int a = answers.front();
         answers.pop_front();

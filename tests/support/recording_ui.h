@@ -4,6 +4,7 @@
 #include "platform/interaction.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,8 @@ public:
     std::vector<ShownBox> boxes;
     std::vector<QString> statusTexts;
     std::deque<int> answers;       // consumed by messageBox
+    // Runs while a box is shown, as the events of its loop would.
+    std::function<void(const ShownBox&)> whileShown;
     std::deque<QString> fileNames; // consumed by the file choosers
     // Consumed by the colour and font choosers; empty or nullopt cancels.
     std::deque<std::optional<kv::ColorRef>> colors;

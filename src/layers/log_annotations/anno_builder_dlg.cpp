@@ -1,6 +1,7 @@
 #include "layers/log_annotations/anno_builder_dlg.h"
 
 #include "annotations/db_dictionary.h"
+#include "annotations/rich_edit_ctrl.h"
 #include "app/depth_window.h"
 #include "app/kelvane_doc.h"
 #include "common/field_exchange.h"
@@ -526,7 +527,31 @@ bool CAnnoBuilderDlg::SaveAnnotation() {
         CRTFAnnoData old = EditedRow(CBufferDataObject::kUpdated);
         fresh->m_nId = m_nEditedId;
         fresh->m_cStatus = CBufferDataObject::kUpdated;
+        // Text the user left as read keeps what is stored (a colleague may
+        // have written it since); typed text asks before it replaces theirs.
+        bool write = true;
+        if (m_strText == m_strReadText) {
+            fresh->m_strTextDesc = old.m_strTextDesc;
+        } else {
+            QApplication::restoreOverrideCursor();
+            write = kv::annotations::MayWriteOverStoredText(m_pBuffer->GetDatabase(), m_pBuffer->m_strUWI,
+                                                            m_pBuffer->m_strGroupId, m_nEditedId, m_strReadText,
+                                                            m_strText);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+        if (!write) {
+            QApplication::restoreOverrideCursor();
+            delete fresh;
+            m_pBuffer->Reload();
+            if (const int i = m_pBuffer->FindRowById(0, m_nEditedId); i >= 0)
+                LoadRow(*m_pBuffer->RowAt(i), false);
+            ShowValues();
+            Redraw(m_pBuffer->m_dWindowTop, m_pBuffer->m_dWindowBase);
+            return false;
+        }
         ok = m_pBuffer->CommitChange(&old, fresh, &error, QStringLiteral("Update Annotation"));
+        if (ok)
+            m_strReadText = m_strText;
         if (ok) {
             m_savedBox = m_box;
             m_savedLine = m_line;
@@ -536,6 +561,7 @@ bool CAnnoBuilderDlg::SaveAnnotation() {
         ok = m_pBuffer->CommitChange(nullptr, fresh, &error, QStringLiteral("Add Annotation"));
         if (ok) {
             m_nEditedId = fresh->m_nId;
+            m_strReadText = m_strText;
             m_bEditing = true;
             m_savedBox = m_box;
             m_savedLine = m_line;
@@ -656,7 +682,7 @@ void CAnnoBuilderDlg::Redraw(double depth1, double depth2) {
 void CAnnoBuilderDlg::LoadRow(const CRTFAnnoData& row, bool convertScale) {
     m_bEditing = true;
     m_nEditedId = row.m_nId;
-    m_strText = row.m_strTextDesc;
+    m_strText = m_strReadText = row.m_strTextDesc;
     m_savedBox = {row.m_strTextY.GetValue(-1), row.m_strTextX.GetValue(-1), row.m_strTextRight.GetValue(-1),
                   row.m_strTextBottom.GetValue(-1)};
     m_box = m_savedBox;

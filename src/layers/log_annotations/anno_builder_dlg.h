@@ -150,6 +150,7 @@ public:
     bool m_bFresh = false;
     int m_nEditedId = 0;
     QString m_strText, m_strAlignment, m_strHeadingInd;
+    QString m_strReadText; // the edited row's text when it was loaded
     bool m_bTextShown = true, m_bLineShown = false, m_bBoxShown = false;
     bool m_bTextBold = false, m_bTextItalic = false, m_bTextUnderline = false;
     bool m_bHeadingBold = false, m_bHeadingItalic = false, m_bHeadingUnderline = false;

@@ -515,21 +515,23 @@ void CExtRichEditView::OpenEditor(CRTFAnnoData& row, const QRect& rect, bool loa
     m_pEditor->m_onDelete = [this] { DeleteEdited(); };
     m_pEditor->m_onDeleteLine = [this] { DeleteEditedLine(); };
     m_pEditor->m_onMoved = [this] {
-        if (CRTFAnnoData* edited = EditedRow()) {
-            CRTFAnnoData before;
-            before.CopyFrom(*edited);
-            auto* after = (new CRTFAnnoData())->CopyFrom(*edited);
-            after->m_strBoxAlignment.clear();
-            if (!Commit(&before, after, QStringLiteral("Move Annotation")))
-                delete after;
-        }
-        // The top snaps to the depth step.
+        // The top snaps to the depth step; the place is written now, while
+        // the box and the log agree.
         const QRect g = m_pEditor->geometry();
         const int top = IsVertical() ? g.top() : g.left();
         const double step = m_pDoc->m_accuracyStep > 0 ? m_pDoc->m_accuracyStep : 0.01;
         const int snapped = DepthPixel(DepthAtPixel(top, step));
         if (snapped != top)
             m_pEditor->move(IsVertical() ? QPoint(g.left(), snapped) : QPoint(snapped, g.top()));
+        if (CRTFAnnoData* edited = EditedRow()) {
+            CRTFAnnoData before;
+            before.CopyFrom(*edited);
+            auto* after = (new CRTFAnnoData())->CopyFrom(*edited);
+            after->m_strBoxAlignment.clear();
+            PlaceFromEditor(*after);
+            if (!Commit(&before, after, QStringLiteral("Move Annotation")))
+                delete after;
+        }
     };
     QWidget* parent = m_pPane;
     if (parent)
@@ -540,6 +542,7 @@ void CExtRichEditView::OpenEditor(CRTFAnnoData& row, const QRect& rect, bool loa
     if (loadText)
         m_pEditor->SetRTF(row.m_strTextDesc);
     m_pEditor->ApplyProfileFont(QStringLiteral("RTF Font"), true);
+    m_strEditorOpenedRtf = m_pEditor->GetRTF();
     editingDocs().insert(m_pDoc);
     ShowAnnotationBars();
     m_rcRubber = Rect();
@@ -716,33 +719,51 @@ void CExtRichEditView::OnLayerDragSelect(int, int x, int y) {
         m_pEditor->setFocus();
 }
 
+void CExtRichEditView::PlaceFromEditor(CRTFAnnoData& row) const {
+    const QRect g = m_pEditor->GetWindowRectInParent();
+    const double step = m_pDoc->m_accuracyStep > 0 ? m_pDoc->m_accuracyStep : 0.01;
+    if (IsVertical()) {
+        row.m_strTextY = CNumberText(DepthAtPixel(g.top(), step), 2);
+        row.m_strTextBottom = Inches(ScreenInchesY(g.height()));
+        row.m_strTextRight = Inches(ScreenInchesX(g.width()));
+        row.m_strTextX = Inches(ScreenInchesX(g.left()));
+    } else {
+        row.m_strTextY = CNumberText(DepthAtPixel(g.left(), 0.01), 2);
+        row.m_strTextBottom = Inches(ScreenInchesX(g.height()));
+        row.m_strTextRight = Inches(ScreenInchesY(g.width()));
+        row.m_strTextX = Inches(ScreenInchesY(m_rcLayer.bottom - g.top()));
+    }
+}
+
 void CExtRichEditView::EndEditing(bool save) {
-    if (!m_pEditor)
+    // The colleague question below runs an event loop: a posted end of the
+    // same edit waits for this one.
+    if (!m_pEditor || m_bEnding)
         return;
-    if (save) {
+    m_bEnding = true;
+    const std::weak_ptr<bool> alive = m_alive;
+    // Only what the user changed is written: the place was written when the
+    // box was moved or sized, and the text only when it was typed in, so a
+    // colleague's words read meanwhile stay, and a scrolled log moves nothing.
+    const QString mine = m_pEditor->GetRTF();
+    if (save && mine != m_strEditorOpenedRtf) {
         if (CRTFAnnoData* edited = EditedRow()) {
-            const QRect g = m_pEditor->GetWindowRectInParent();
             CRTFAnnoData before;
             before.CopyFrom(*edited);
             auto* after = (new CRTFAnnoData())->CopyFrom(*edited);
-            const double step = m_pDoc->m_accuracyStep > 0 ? m_pDoc->m_accuracyStep : 0.01;
-            if (IsVertical()) {
-                after->m_strTextY = CNumberText(DepthAtPixel(g.top(), step), 2);
-                after->m_strTextBottom = Inches(ScreenInchesY(g.height()));
-                after->m_strTextRight = Inches(ScreenInchesX(g.width()));
-                after->m_strTextX = Inches(ScreenInchesX(g.left()));
-            } else {
-                after->m_strTextY = CNumberText(DepthAtPixel(g.left(), 0.01), 2);
-                after->m_strTextBottom = Inches(ScreenInchesX(g.height()));
-                after->m_strTextRight = Inches(ScreenInchesY(g.width()));
-                after->m_strTextX = Inches(ScreenInchesY(m_rcLayer.bottom - g.top()));
-            }
-            after->m_strTextDesc = m_pEditor->GetRTF();
-            if (!ConfirmTextUnchanged(before, after->m_strTextDesc) ||
-                !Commit(&before, after, QStringLiteral("Edit Annotation")))
+            after->m_strTextDesc = mine;
+            const bool write = ConfirmTextUnchanged(before, mine);
+            if (alive.expired())
+                return;
+            if (!write || !Commit(&before, after, QStringLiteral("Edit Annotation")))
                 delete after;
         }
     }
+    if (alive.expired())
+        return;
+    m_bEnding = false;
+    if (!m_pEditor)
+        return;
     m_rcBox = Rect::fromQRect(m_pEditor->GetWindowRectInParent());
     DropEditor(m_pEditor);
     editingDocs().remove(m_pDoc);
@@ -755,32 +776,9 @@ void CExtRichEditView::EndEditing(bool save) {
 }
 
 bool CExtRichEditView::ConfirmTextUnchanged(const CRTFAnnoData& row, const QString& mine) {
-    CDynaDatabase* db = Database();
-    if (!db || mine == m_strOpenedText)
+    if (kv::annotations::MayWriteOverStoredText(Database(), row.m_strUWI, row.m_strGroupId, row.m_nId,
+                                                m_strOpenedText, mine))
         return true;
-    std::vector<QStringList> rows;
-    try {
-        rows = db->selectTexts(QStringLiteral("SELECT TEXT_DESC FROM KV_RTF_ANNOTATION WHERE UWI = ? AND GROUP_ID = ? "
-                                              "AND ID = ?"),
-                               {row.m_strUWI, row.m_strGroupId, row.m_nId});
-    } catch (const kv::DbError&) {
-        return true; // the write meets the same error and reports it
-    }
-    if (rows.empty())
-        return true; // gone: the write says so
-    const QString stored = rows.front().value(0);
-    if (stored == m_strOpenedText || stored == mine)
-        return true;
-    const QString question =
-        QStringLiteral("Another user has changed this description since you opened it.\n\nStored now:\t%1\nYour "
-                       "text:\t%2\n\nYes writes your text over theirs. No keeps theirs and puts your text on the "
-                       "clipboard, to paste where you want it.")
-            .arg(kv::annotations::RtfToPlain(stored).trimmed(), kv::annotations::RtfToPlain(mine).trimmed());
-    if (ui().messageBox(question, QStringLiteral("System Verification"),
-                        mb::YesNo | mb::IconQuestion | mb::DefButton2) == IdYes)
-        return true;
-    if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(kv::annotations::RtfToPlain(mine));
     m_pBuffer->Reload();
     docx::RedrawAllViews(m_pDoc);
     return false;

@@ -123,6 +123,8 @@ private:
     // False (the user answered, the box read again) when someone else changed
     // the edited box's text since its editor opened and the user keeps theirs.
     bool ConfirmTextUnchanged(const CRTFAnnoData& row, const QString& mine);
+    // The edited row's place and size from the editor's frame.
+    void PlaceFromEditor(CRTFAnnoData& row) const;
     class CMainFrame* Frame() const;
     QString BarComboText(int id) const; // the combo's chosen text, empty when none
     bool Commit(CRTFAnnoData* oldRow, CRTFAnnoData* newRow, const QString& label, bool noUndo = false);
@@ -136,6 +138,8 @@ private:
     bool m_bBound = false;
     std::unique_ptr<CAnnoRichEditCtrl> m_pEditor;
     QString m_strOpenedText; // the edited box's text as it was when its editor opened
+    QString m_strEditorOpenedRtf; // the editor's text right after it opened: anything else was typed
+    bool m_bEnding = false;       // EndEditing runs
     bool m_bPendingConvert = false;
     std::vector<std::pair<int, QSizeF>> m_pendingSizes; // row ID, width and height in inches
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -10,6 +10,7 @@
 #include "layers/rtf_annotation/rtf_list_dlg.h"
 #include "logview/split_frame_draw.h"
 #include "platform/profile.h"
+#include "support/test_role.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -356,6 +357,45 @@ TEST_F(Builder, FrameGesturesReachTheInstalledBuilder) {
     an::SetAnnotationBuilderMaker({});
     an::SetAnnotationEditEnder({});
     kv::RegisterDialogMaker(kv::dialogs::kAnnotation, {});
+}
+
+} // namespace
+
+namespace {
+
+// A colleague changes the text of the annotation the builder shows. A Save
+// that leaves the text as read (a format, a move) keeps theirs; typed text
+// asks first: No keeps theirs and shows it, Yes writes the typed text.
+TEST_F(Builder, SaveKeepsAColleaguesTextUnlessTheUserAnswersYes) {
+    kvtest::TestRole anna(tdb, "anna", kvtest::TestRole::Kind::Member);
+    CAnnoBuilderDlg* b = fresh("Lime: white");
+    b->SetTextBox(1020, 0.5, 1.0, 0.5);
+    ASSERT_TRUE(b->SaveAnnotation());
+    const int id = b->m_nEditedId;
+    auto annaWrites = [&](const QString& text) {
+        anna.db().execute("UPDATE KV_RTF_ANNOTATION SET TEXT_DESC = ? WHERE ID = ?", {text, id});
+    };
+    auto stored = [&] { return column("SELECT TEXT_DESC FROM KV_RTF_ANNOTATION").value(0); };
+    annaWrites("Lime: white, anna");
+    rui->boxes.clear();
+    b->setCheck(CAnnoBuilderDlg::IdTextBold, 1);
+    b->clickButton(CAnnoBuilderDlg::IdSave);
+    EXPECT_TRUE(rui->boxes.empty());
+    EXPECT_EQ(rows("SELECT TEXT_DESC, TEXT_BOLD FROM KV_RTF_ANNOTATION"),
+              (std::vector<QStringList>{{"Lime: white, anna", "Y"}}));
+    for (const int answer : {int(kv::IdNo), int(kv::IdYes)}) {
+        SCOPED_TRACE(answer);
+        annaWrites(QString("anna %1").arg(answer));
+        b->setItemText(CAnnoBuilderDlg::IdTextEdit, "Lime: buff");
+        rui->boxes.clear();
+        rui->answers = {answer};
+        b->clickButton(CAnnoBuilderDlg::IdSave);
+        ASSERT_EQ(rui->boxes.size(), 1u);
+        EXPECT_TRUE(rui->boxes[0].text.startsWith("Another user has changed this description since you opened it."));
+        EXPECT_EQ(stored(), answer == kv::IdYes ? QString("Lime: buff") : QString("anna %1").arg(answer));
+        if (answer == kv::IdNo)
+            EXPECT_EQ(b->m_strText, QString("anna %1").arg(answer));
+    }
 }
 
 } // namespace

@@ -236,6 +236,7 @@ TEST_F(RtfLayer, NewBoxByDraggingAndEditingInPlace) {
     // Typing, then a click outside every box stores text and geometry.
     v->Editor()->insertPlainText(QStringLiteral("Fault"));
     v->Editor()->move(v->Editor()->x(), row(1040));
+    v->Editor()->m_onMoved(); // the end of the move by the frame
     v->m_ptDown = QPoint(150, row(1090));
     v->OnLayerLButtonUp(0, 150, row(1090));
     EXPECT_EQ(v->Editor(), nullptr);
@@ -810,6 +811,7 @@ TEST_F(RtfLayer, HorizontalLogsPlaceEditAndAlignAcrossTheBottom) {
     ASSERT_NE(v->Editor(), nullptr);
     // Saving takes the depth from the editor's left edge.
     v->Editor()->move(row(1060), v->Editor()->y());
+    v->Editor()->m_onMoved();
     v->EndEditing(true);
     EXPECT_EQ(field(id, "TEXT_Y").toDouble(), 1060);
 
@@ -833,6 +835,86 @@ TEST_F(RtfLayer, HorizontalLogsPlaceEditAndAlignAcrossTheBottom) {
     v->AlignRange(2, 0, 0);
     EXPECT_NEAR(field(1, "TEXT_X").toDouble(), (layerRect.height() / 2 + 24) / 96.0, 0.011);
     EXPECT_EQ(field(1, "BOX_ALIGNMENT"), "c");
+}
+
+} // namespace
+
+namespace {
+
+// A box opened and left untouched while a colleague's words arrive: ending
+// the edit keeps them, whether this log read them again or not; a box opened
+// and typed in asks, and the end of the same edit posted while the question is
+// up waits for it.
+TEST_F(RtfLayer, AnUntouchedOpenBoxKeepsAColleaguesWords) {
+    kvtest::TestRole anna(tdb, "anna", kvtest::TestRole::Kind::Member);
+    auto rtf = [](const QString& plain) { return "{\\rtf1\\ansi\\pard " + plain + "\\par}"; };
+    auto stored = [&] { return kv::annotations::RtfToPlain(field(1, "TEXT_DESC")).trimmed(); };
+    addRow(1, 1010, rtf("ben-1"));
+    makePane(300, 800);
+    CExtRichEditView* v = view();
+    render();
+    for (const bool readAgain : {false, true}) {
+        SCOPED_TRACE(readAgain);
+        exec("UPDATE KV_RTF_ANNOTATION SET TEXT_DESC = ?", {rtf("ben-1")});
+        v->Buffer()->Reload();
+        v->m_ptDown = QPoint(48, row(1011));
+        v->OnLayerLButtonUp(0, 48, row(1011));
+        ASSERT_NE(v->Editor(), nullptr);
+        anna.db().execute("UPDATE KV_RTF_ANNOTATION SET TEXT_DESC = ? WHERE ID = 1", {rtf("anna-2")});
+        if (readAgain)
+            v->Buffer()->Reload();
+        rui->boxes.clear();
+        v->m_ptDown = QPoint(250, row(1050));
+        v->OnLayerLButtonUp(0, 250, row(1050)); // a click outside the box
+        EXPECT_EQ(v->Editor(), nullptr);
+        EXPECT_TRUE(rui->boxes.empty());
+        EXPECT_EQ(stored(), "anna-2");
+    }
+    // Typed in: the question; an end of the edit arriving inside it is not run twice.
+    v->m_ptDown = QPoint(48, row(1011));
+    v->OnLayerLButtonUp(0, 48, row(1011));
+    ASSERT_NE(v->Editor(), nullptr);
+    anna.db().execute("UPDATE KV_RTF_ANNOTATION SET TEXT_DESC = ? WHERE ID = 1", {rtf("anna-3")});
+    v->Editor()->setPlainText("ben-3");
+    rui->boxes.clear();
+    rui->answers = {kv::IdYes, kv::IdYes};
+    rui->whileShown = [&](const kvtest::ShownBox&) { v->EndEditing(true); };
+    v->EndEditing(true);
+    rui->whileShown = nullptr;
+    EXPECT_EQ(rui->boxes.size(), 1u);
+    EXPECT_EQ(v->Editor(), nullptr);
+    EXPECT_EQ(stored(), "ben-3");
+}
+
+// A box clicked once, the log scrolled under it (End), then a click outside:
+// the box stays at its depth. A move by its frame is written at once.
+TEST_F(RtfLayer, ABoxMovesOnlyWhenTheUserMovesIt) {
+    addRow(1, 1010, kRtf);
+    makePane(300, 800);
+    CExtRichEditView* v = view();
+    render();
+    v->m_ptDown = QPoint(48, row(1011));
+    v->OnLayerLButtonUp(0, 48, row(1011));
+    ASSERT_NE(v->Editor(), nullptr);
+    doc->m_topDepth += 3; // the log scrolled, the open box did not
+    render();
+    v->m_ptDown = QPoint(250, row(1050));
+    v->OnLayerLButtonUp(0, 250, row(1050));
+    ASSERT_EQ(v->Editor(), nullptr);
+    EXPECT_EQ(field(1, "TEXT_Y").toDouble(), 1010);
+    EXPECT_EQ(field(1, "TEXT_X").toDouble(), 0.25);
+    doc->m_topDepth -= 3;
+    render();
+    // Moved by its frame 2 m down: written at the end of the move.
+    v->m_ptDown = QPoint(48, row(1011));
+    v->OnLayerLButtonUp(0, 48, row(1011));
+    ASSERT_NE(v->Editor(), nullptr);
+    v->Editor()->move(v->Editor()->x(), v->Editor()->y() + int(2 * pixelsPerUnit));
+    v->Editor()->m_onMoved();
+    EXPECT_NEAR(field(1, "TEXT_Y").toDouble(), 1012, 0.2);
+    v->EndEditing(true);
+    EXPECT_NEAR(field(1, "TEXT_Y").toDouble(), 1012, 0.2);
+    EXPECT_EQ(field(1, "TEXT_DESC"), kRtf);
 }
 
 } // namespace

@@ -1,0 +1,307 @@
+// A seeded random walk through the running program: the real main frame on a
+// log of beds, text boxes and a curve, worked as a user works it (menu
+// commands, layer menus, tool windows opened and closed, typing in a text
+// box, keys on the log) while the companions end and a colleague on a second
+// login writes. After every step: the log window is there, the stored beds do
+// not overlap, no unexpected error was shown, and once the log has read what
+// others stored, it holds what the tables hold.
+//
+// KV_WALK_SEED and KV_WALK_STEPS choose another walk (a long one belongs in
+// the sanitizer build); a failure names the seed and step that show it.
+#include "context_menu_fixture.h"
+
+#include "annotations/rich_edit_ctrl.h"
+#include "app/kelvane_app.h"
+#include "app/well_cache.h"
+#include "data/annotation_write_back.h"
+#include "data/lith_interval_buffer.h"
+#include "layers/rtf_annotation/rtf_annotation_view.h"
+#include "support/test_role.h"
+
+#include <QMenuBar>
+
+#include <map>
+#include <random>
+
+namespace {
+
+using kvtest::ContextMenus;
+using kvtest::MenuPath;
+
+int EnvInt(const char* name, int fallback) {
+    const QByteArray v = qgetenv(name);
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    return ok ? n : fallback;
+}
+
+// Menu commands the walk leaves alone: they end the session or the log, or
+// wait for a printer.
+bool LeftAlone(const QString& text) {
+    static const char* words[] = {"Exit", "Close", "Disconnect", "Delete", "Print", "Backup", "Log Off", "Revoke",
+                                  "Drop", "New Window", "Tile", "Cascade"};
+    const QString plain = QString(text).remove(QLatin1Char('&'));
+    for (const char* w : words)
+        if (plain.contains(QLatin1String(w), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+void CollectCommands(QMenu* menu, std::vector<std::pair<int, QString>>& out) {
+    for (QAction* a : menu->actions()) {
+        if (a->menu())
+            CollectCommands(a->menu(), out);
+        else if (!a->isSeparator() && a->data().toInt() > 0 && !LeftAlone(a->text()))
+            out.emplace_back(a->data().toInt(), QString(a->text()).remove(QLatin1Char('&')));
+    }
+}
+
+class RandomWalk : public ContextMenus {
+protected:
+    // Tracks: a curve, the beds, the text boxes.
+    void Open() {
+        OpenLog({1, 12, 3});
+        colleague_ = std::make_unique<kvtest::TestRole>(db_, QStringLiteral("anna"), kvtest::TestRole::Kind::Member);
+        for (int i = 0; main_->menu(i); ++i)
+            CollectCommands(main_->menu(i), commands_);
+        ASSERT_FALSE(commands_.empty());
+    }
+
+    int Pick(int n) { return n <= 1 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+    QPoint At(int track, double depth) const {
+        CPaneView* p = Pane(track);
+        return QPoint(p ? p->width() / 2 : 10, doc_ ? doc_->DepthToPixel(depth) : 10);
+    }
+
+    // One step; a line that says what it did.
+    QString Step() {
+        ui_->answers.clear();
+        for (int k = 0; k < 3; ++k)
+            ui_->answers.push_back(Pick(3) == 0 ? kv::IdNo : kv::IdYes);
+        switch (Pick(8)) {
+        case 0:
+        case 1: {
+            const auto& [id, text] = commands_[size_t(Pick(int(commands_.size())))];
+            if (!main_->queryCommand(id).enabled())
+                return QStringLiteral("menu %1 (greyed)").arg(text);
+            main_->executeCommand(id);
+            return QStringLiteral("menu %1 (%2)").arg(text).arg(id);
+        }
+        case 2: {
+            const int track = Pick(trackCount_);
+            CPaneView* pane = Pane(track);
+            if (!pane)
+                return QStringLiteral("layer menu: track %1 not shown").arg(track + 1);
+            QMenu* menu = RightClick(pane, At(track, 1000 + Pick(40)));
+            if (!menu)
+                return QStringLiteral("layer menu: none");
+            std::vector<MenuPath> items;
+            kvtest::CollectItems(menu, {}, QString(), items);
+            if (items.empty()) {
+                CloseMenus();
+                return QStringLiteral("layer menu: empty");
+            }
+            const MenuPath& item = items[size_t(Pick(int(items.size())))];
+            acceptDialogs_ = Pick(2) == 0;
+            Choose(menu, item);
+            acceptDialogs_ = false;
+            return QStringLiteral("layer menu %1: %2").arg(track + 1).arg(item.text);
+        }
+        case 3: {
+            // A text box: clicked, maybe typed in, then a click in another track.
+            CPaneView* pane = Pane(2);
+            if (!pane)
+                return QStringLiteral("text box: track not shown");
+            const QPoint at(pane->width() / 4, doc_->DepthToPixel(1004) + 3);
+            QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, at);
+            QString typed;
+            auto* view = dynamic_cast<CExtRichEditView*>(pane->m_pActiveLayer);
+            if (view && view->Editor() && Pick(2) == 0) {
+                typed = QStringLiteral(" w%1").arg(Pick(1000));
+                QTest::keyClick(view->Editor(), Qt::Key_End, Qt::ControlModifier);
+                QTest::keyClicks(view->Editor(), typed);
+            }
+            if (Pick(3) == 0)
+                QTest::keyClick(frame_, Qt::Key_End);
+            if (CPaneView* other = Pane(0))
+                QTest::mouseClick(other, Qt::LeftButton, Qt::NoModifier, At(0, 1030));
+            return QStringLiteral("text box%1").arg(typed.isEmpty() ? QString() : QStringLiteral(" typed") + typed);
+        }
+        case 4: {
+            switch (Pick(4)) {
+            case 0:
+                app_->ReloadActiveLogOf(QStringLiteral("W1"), -1); // the LAS reader's end
+                return QStringLiteral("companion end: reload");
+            case 1:
+                app_->RefreshWell(QStringLiteral("refresh W1")); // an import's end
+                return QStringLiteral("companion end: refresh well");
+            case 2:
+                app_->RefreshSymbols();
+                return QStringLiteral("companion end: symbols");
+            default:
+                app_->ReadColleaguesChanges();
+                return QStringLiteral("colleague re-read");
+            }
+        }
+        case 5:
+            return ColleagueWrites();
+        case 6: {
+            static const Qt::Key keys[] = {Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageUp};
+            const Qt::Key key = keys[Pick(4)];
+            QTest::keyClick(frame_, key);
+            return QStringLiteral("key %1").arg(int(key), 0, 16);
+        }
+        default: {
+            const int track = Pick(trackCount_);
+            if (!Pane(track))
+                return QStringLiteral("tool: track not shown");
+            QWidget* tool = OpenTool(track, At(track, 1000 + Pick(40)));
+            return QStringLiteral("tool of track %1: %2").arg(track + 1).arg(tool ? kvtest::ClassName(*tool) : "none");
+        }
+        }
+    }
+
+    // The colleague stores a change of a text box or a bed.
+    QString ColleagueWrites() {
+        CDynaDatabase& db = colleague_->db();
+        try {
+            switch (Pick(4)) {
+            case 0:
+                db.execute("UPDATE KV_RTF_ANNOTATION SET TEXT_DESC = ? WHERE UWI = 'W1' AND GROUP_ID = 'G1' AND ID = 1",
+                           {QStringLiteral("anna %1").arg(Pick(1000))});
+                return QStringLiteral("colleague: text of box 1");
+            case 1: {
+                const int id = 100 + Pick(100);
+                db.execute("DELETE FROM KV_RTF_ANNOTATION WHERE UWI = 'W1' AND GROUP_ID = 'G1' AND ID = ?", {id});
+                db.execute("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID, TEXT_DESC, TEXT_X, TEXT_Y, TEXT_RIGHT, "
+                           "TEXT_BOTTOM, TEXT_DISPLAY, BOX_DISPLAY) VALUES ('W1', 'G1', ?, ?, 0.1, ?, 0.8, 0.3, 'Y', "
+                           "'Y')",
+                           {id, QStringLiteral("anna box %1").arg(id), 1040 + Pick(40)});
+                return QStringLiteral("colleague: box %1").arg(id);
+            }
+            case 2: {
+                const int top = 1040 + 5 * Pick(8);
+                const auto clash = db.selectTexts(
+                    "SELECT COUNT(*) FROM KV_LITH_INTERVAL WHERE UWI = 'W1' AND LITH_LOG_ID = 'GEOLOGIST' AND "
+                    "TOP_DEPTH < ? AND BASE_DEPTH > ?",
+                    {top + 5, top});
+                if (!clash.empty() && clash.front().value(0).toDouble() > 0)
+                    return QStringLiteral("colleague: no room at %1").arg(top);
+                db.execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES ('W1', "
+                           "'GEOLOGIST', ?, ?)",
+                           {top, top + 5});
+                db.execute("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                           "MAJOR_ROCK_TYPE, BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO) VALUES ('W1', 'GEOLOGIST', ?, "
+                           "?, 'sh', 'whole bed', 100, 1)",
+                           {top, top + 5});
+                return QStringLiteral("colleague: bed %1").arg(top);
+            }
+            default: {
+                const auto beds = db.selectTexts("SELECT TOP_DEPTH FROM KV_LITH_INTERVAL WHERE UWI = 'W1' AND "
+                                                 "LITH_LOG_ID = 'GEOLOGIST' AND TOP_DEPTH >= 1040");
+                if (beds.empty())
+                    return QStringLiteral("colleague: no bed to delete");
+                const QString top = beds[size_t(Pick(int(beds.size())))].value(0);
+                db.execute("DELETE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE UWI = 'W1' AND LITH_LOG_ID = 'GEOLOGIST' AND "
+                           "TOP_DEPTH = ?",
+                           {top.toDouble()});
+                db.execute("DELETE FROM KV_LITH_INTERVAL WHERE UWI = 'W1' AND LITH_LOG_ID = 'GEOLOGIST' AND "
+                           "TOP_DEPTH = ?",
+                           {top.toDouble()});
+                return QStringLiteral("colleague: deleted bed %1").arg(top);
+            }
+            }
+        } catch (const kv::DbError& e) {
+            return QStringLiteral("colleague refused: ") + e.text();
+        }
+    }
+
+    // What must hold after every step; empty when it holds.
+    QStringList Faults() {
+        QStringList out;
+        if (!frame_ || !doc_)
+            return {QStringLiteral("the log window went")};
+        CDynaDatabase& db = db_.db();
+        const auto overlaps = db.selectTexts(
+            "SELECT a.TOP_DEPTH, a.BASE_DEPTH, b.TOP_DEPTH, b.BASE_DEPTH FROM KV_LITH_INTERVAL a, KV_LITH_INTERVAL b "
+            "WHERE a.UWI = 'W1' AND b.UWI = 'W1' AND a.LITH_LOG_ID = b.LITH_LOG_ID AND a.TOP_DEPTH < b.BASE_DEPTH "
+            "AND b.TOP_DEPTH < a.BASE_DEPTH AND (a.TOP_DEPTH < b.TOP_DEPTH OR (a.TOP_DEPTH = b.TOP_DEPTH AND "
+            "a.BASE_DEPTH < b.BASE_DEPTH))");
+        for (const QStringList& r : overlaps)
+            out << QStringLiteral("stored beds overlap: %1").arg(r.join(QLatin1Char(' ')));
+        const auto twins = db.selectTexts("SELECT TOP_DEPTH, COUNT(*) FROM KV_LITH_INTERVAL WHERE UWI = 'W1' GROUP BY "
+                                          "LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH HAVING COUNT(*) > 1");
+        for (const QStringList& r : twins)
+            out << QStringLiteral("a bed stored twice at %1").arg(r.value(0));
+        for (const kvtest::ShownBox& b : ui_->boxes)
+            if (b.caption == QLatin1String("Database Error") || b.text.contains(QLatin1String("unexpected error")))
+                out << QStringLiteral("error shown: %1 | %2").arg(b.caption, b.text.left(200));
+        // Once the log has read what others stored, its text boxes are the stored ones.
+        app_->ReadColleaguesChanges();
+        Settle();
+        if (!frame_ || !doc_)
+            return out << QStringLiteral("the log window went at the re-read");
+        CWellCache* cache = doc_->GetWellCache(QStringLiteral("W1"));
+        CRTFAnnoBuffer* boxes = cache ? cache->GetRtfAnnotationBuffer(QStringLiteral("G1")) : nullptr;
+        if (boxes) {
+            // Every box the log holds is stored with its text, and every stored
+            // box of the loaded measured-depth window is held.
+            std::map<int, QString> shown, stored;
+            std::map<int, double> storedAt;
+            for (int i = 0; i < boxes->GetCount(); ++i)
+                if (CRTFAnnoData* r = boxes->RowAt(i))
+                    shown[r->m_nId] = kv::annotations::RtfToPlain(r->m_strTextDesc).trimmed();
+            for (const QStringList& r : db.selectTexts("SELECT ID, TEXT_DESC, TEXT_Y FROM KV_RTF_ANNOTATION WHERE "
+                                                       "UWI = 'W1' AND GROUP_ID = 'G1'")) {
+                const int id = int(r.value(0).toDouble());
+                stored[id] = kv::annotations::RtfToPlain(r.value(1)).trimmed();
+                storedAt[id] = r.value(2).toDouble();
+            }
+            for (const auto& [id, text] : shown) {
+                const auto it = stored.find(id);
+                if (it == stored.end())
+                    out << QStringLiteral("text box %1 \"%2\" shown, not stored").arg(id).arg(text);
+                else if (it->second != text)
+                    out << QStringLiteral("text box %1 shows \"%2\", stored \"%3\"").arg(id).arg(text, it->second);
+            }
+            if (doc_->m_depthMode == 2)
+                for (const auto& [id, text] : stored)
+                    if (!shown.count(id) && storedAt[id] >= boxes->m_dLoadedTop && storedAt[id] <= boxes->m_dLoadedBase)
+                        out << QStringLiteral("text box %1 \"%2\" stored, not shown").arg(id).arg(text);
+        }
+        return out;
+    }
+
+    void Walk(unsigned seed, int steps) {
+        rng_.seed(seed);
+        Open();
+        QStringList trail;
+        for (int step = 1; step <= steps; ++step) {
+            ui_->boxes.clear();
+            const QString did = Step();
+            Settle();
+            CloseMenus();
+            CloseTools();
+            trail << QStringLiteral("%1: %2").arg(step).arg(did);
+            const QStringList faults = Faults();
+            if (!faults.isEmpty()) {
+                ADD_FAILURE() << "seed " << seed << " step " << step << ": " << faults.join("; ").toStdString()
+                              << "\nthe walk:\n" << trail.mid(std::max(0, int(trail.size()) - 12)).join('\n').toStdString();
+                return;
+            }
+        }
+        if (qEnvironmentVariableIsSet("KV_WALK_TRAIL"))
+            std::fprintf(stderr, "%s\n", qPrintable(trail.join('\n')));
+    }
+
+    std::mt19937 rng_;
+    std::unique_ptr<kvtest::TestRole> colleague_;
+    std::vector<std::pair<int, QString>> commands_;
+};
+
+TEST_F(RandomWalk, NothingBreaksAndTheLogHoldsWhatIsStored) {
+    Walk(unsigned(EnvInt("KV_WALK_SEED", 88)), EnvInt("KV_WALK_STEPS", 40));
+}
+
+} // namespace
