@@ -216,10 +216,10 @@ TEST_F(DrillingDay, TheWheelStopsAtTheLogsTopAndBase) {
     roll(40); // up, past the log's top
     EXPECT_DOUBLE_EQ(doc->m_topDepth, 1000);
     roll(-2000); // down, past the base
-    const double span = doc->m_bottomDepth - doc->m_topDepth;
-    ASSERT_GT(span, 0);
-    EXPECT_LE(doc->m_topDepth, 4000 - span + 5 + 1e-6);
-    EXPECT_GT(doc->m_bottomDepth, 4000 - 5 - 1e-6);
+    // The base stands 5 units above the bottom of what the window shows.
+    const double shown = doc->VisibleBottomDepth() - doc->m_topDepth;
+    ASSERT_GT(shown, 0);
+    EXPECT_NEAR(doc->m_topDepth, 4000 - shown + 5, 1e-6);
     roll(2000);
     EXPECT_DOUBLE_EQ(doc->m_topDepth, 1000);
 }
