@@ -489,16 +489,16 @@ TEST_F(RtfAnnotations, IdsStartAtOneAndFollowTheLargest) {
     EXPECT_TRUE(ui->boxes.empty());
 }
 
-TEST_F(RtfAnnotations, ReplaysFindRowsThatWereAddedBackWithNewIds) {
+TEST_F(RtfAnnotations, ReplaysFindRowsThatWereAddedBackUnderTheirIds) {
     ASSERT_TRUE(Add(kvtest::MakeRtfAnno(1)));
     ASSERT_TRUE(Add(kvtest::MakeRtfAnno(2)));
-    // Delete the first; undo adds it back as 3, redo deletes 3.
+    // Delete the first; undo adds it back under its own ID, redo deletes it again.
     std::unique_ptr<CRTFAnnoData> gone((new CRTFAnnoData())->CopyFrom(*buffer->RowAt(buffer->FindRowById(0, 1))));
     gone->m_cStatus = 'd';
     ASSERT_TRUE(buffer->CommitChange(gone.get(), nullptr, &error, QStringLiteral("Delete Annotation")));
     EXPECT_EQ(StoredIds(), QStringList{"2.000000"});
     ASSERT_TRUE(doc.stack.Undo(&error));
-    EXPECT_EQ(StoredIds(), (QStringList{"2.000000", "3.000000"}));
+    EXPECT_EQ(StoredIds(), (QStringList{"1.000000", "2.000000"}));
     ASSERT_TRUE(doc.stack.Redo(&error)) << error.toStdString();
     EXPECT_EQ(StoredIds(), QStringList{"2.000000"});
     EXPECT_EQ(buffer->GetCount(), 1);

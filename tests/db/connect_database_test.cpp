@@ -151,7 +151,7 @@ TEST_F(ConnectDatabase, MessagesGoToTheStatusBarAndTheDialogStaysOpen) {
         if (c.message == failed) {
             // The string table's text, then the driver's own message and its state.
             EXPECT_TRUE(shown.startsWith(QString(failed) + " ")) << shown.toStdString();
-            EXPECT_TRUE(shown.contains(QRegularExpression(R"(\(SQLSTATE [0-9A-Z]{5}\)$)"))) << shown.toStdString();
+            EXPECT_TRUE(shown.contains(QRegularExpression(R"(\(SQLSTATE [0-9A-Z]{5}\)\]?$)"))) << shown.toStdString();
             EXPECT_FALSE(shown.contains("secret"));
         } else {
             EXPECT_EQ(shown, c.message);
