@@ -296,6 +296,8 @@ TEST_F(BuilderTest, ExitAsksBeforeATypedBedIsDropped) {
         EXPECT_EQ(intervals(), answer == kv::IdYes ? spans({{1010, 1020}, {1050, 1060}}) : spans({{1010, 1020}}));
         if (answer == kv::IdCancel) {
             EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdTop), QStringLiteral("1050.00"));
+            // The program closing it asks too: No drops the typing.
+            f.ui->answers = {int(kv::IdNo)};
             f.log.doc->CloseModelessDialog();
         }
     }
