@@ -11,7 +11,9 @@
 #include "context_menu_fixture.h"
 
 #include "annotations/rich_edit_ctrl.h"
+#include "app/deferred_reloads.h"
 #include "app/kelvane_app.h"
+#include "app/reloads_settled.h"
 #include "app/well_cache.h"
 #include "data/annotation_write_back.h"
 #include "data/lith_interval_buffer.h"
@@ -240,6 +242,9 @@ protected:
         // Once the log has read what others stored, its text boxes are the stored ones.
         app_->ReadColleaguesChanges();
         Settle();
+        // The re-read waits for nothing the user holds open: nothing is left open now.
+        if (!kvtest::ReloadsSettled(2000))
+            out << QStringLiteral("a reload still waits: ") + kv::ProgramReloads()->WhyNotNow();
         if (!frame_ || !doc_)
             return out << QStringLiteral("the log window went at the re-read");
         CWellCache* cache = doc_->GetWellCache(QStringLiteral("W1"));
@@ -273,6 +278,21 @@ protected:
         return out;
     }
 
+    // An open text box holds the log's re-reads until its user leaves it: a
+    // click in another track, as a user ends the editing.
+    void LeaveTextBox() {
+        CPaneView* pane = Pane(2);
+        auto* view = pane ? dynamic_cast<CExtRichEditView*>(pane->m_pActiveLayer) : nullptr;
+        if (!view || !view->Editor())
+            return;
+        if (CPaneView* other = Pane(0))
+            QTest::mouseClick(other, Qt::LeftButton, Qt::NoModifier, At(0, 1030));
+        Settle();
+        if (view->Editor())
+            view->EndEditing(true);
+        Settle();
+    }
+
     void Walk(unsigned seed, int steps) {
         rng_.seed(seed);
         Open();
@@ -283,6 +303,7 @@ protected:
             Settle();
             CloseMenus();
             CloseTools();
+            LeaveTextBox();
             trail << QStringLiteral("%1: %2").arg(step).arg(did);
             const QStringList faults = Faults();
             if (!faults.isEmpty()) {
