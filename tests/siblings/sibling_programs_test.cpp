@@ -453,7 +453,10 @@ TEST_F(SiblingPrograms, SymbolEditorMakesBothPicturesOfADrawingOrSaysWhy) {
     const QByteArray converted = stored("symbol");
     r = runOn(symbol, Write("copy.wmf", converted));
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(stored("symbolm"), converted);
+    EXPECT_EQ(stored("symbol"), converted);
+    // Its monochrome picture draws the coloured ink black.
+    const QImage monoCopy = kv::RenderSymbolPicture(home + "/symbolm/gnnodules.wmf", true, 96);
+    EXPECT_EQ(monoCopy.pixel(monoCopy.width() / 2, monoCopy.height() / 2), qRgb(0, 0, 0));
     r = runOn(symbol, emf);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     ASSERT_TRUE(kv::readPlaceableHeader(stored("symbolm")));
