@@ -5,8 +5,6 @@
 #include "common/dyna_database.h"
 #include "common/ext_recordset.h"
 #include "forms/query_filter.h"
-#include "platform/db_error.h"
-#include "platform/read_door.h"
 #include "platform/sql_text.h"
 
 #include <cmath>
@@ -289,27 +287,10 @@ void CRecProjectBox::BuildFilter() {
     if (!TypedStartText(typed))
         return;
     CQueryFilter f;
-    QString joint;
-    if (!m_strUnits.isEmpty()) {
+    if (!m_strUnits.isEmpty())
         f.Text("(MEASURE_UNITS IS NULL OR MEASURE_UNITS = ", m_strUnits, ")");
-        joint = QStringLiteral(" AND ");
-    }
-    if (!typed.isEmpty()) {
-        f.Text(joint + QStringLiteral("ID >= "), typed);
-        joint = QStringLiteral(" AND ");
-    }
-    // Only the logs of wells the login may read: another's log is no format
-    // to offer (the system wells' are everyone's).
-    if (kv::DbConnection* c = m_set.connection()) {
-        QString door;
-        try {
-            door = kv::ReadDoorCondition(*c, QStringLiteral("KV_PROJECT"), QStringLiteral("PRIMARY_UWI"));
-        } catch (const kv::DbError&) {
-            door = QStringLiteral("1 = 0");
-        }
-        if (!door.isEmpty())
-            f.Raw(joint + door);
-    }
+    if (!typed.isEmpty())
+        f.Text(m_strUnits.isEmpty() ? QStringLiteral("ID >= ") : QStringLiteral(" AND ID >= "), typed);
     ApplyFilter(f);
 }
 KV_SORT(CRecProjectBox, "ID")
