@@ -560,7 +560,7 @@ bool CSplitFrame::LogDepthLimits(double& first, double& last) const {
     const QString uwi = m_pDoc->GetPrimaryUwi();
     if (!db || uwi.isEmpty())
         return false;
-    DepthLimitsKey key{db, db->writeSerial(), m_pDoc->DataSerial(), uwi};
+    DepthLimitsKey key{db, db->openSerial(), db->writeSerial(), m_pDoc->DataSerial(), uwi};
     if (!(m_limits.key == key)) {
         m_limits.key = key;
         try {

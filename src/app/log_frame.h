@@ -244,6 +244,7 @@ private:
     // wrote, the log read its data again, or the well changed.
     struct DepthLimitsKey {
         const void* db = nullptr;
+        unsigned long long opening = 0;
         unsigned long long writes = ~0ull;
         unsigned reads = 0;
         QString uwi;

@@ -12,12 +12,23 @@
 namespace kv::logview {
 
 namespace {
-QHash<const void*, QHash<QString, RichCharFormat>>& allCaches() {
-    static QHash<const void*, QHash<QString, RichCharFormat>> all;
+struct FontCache {
+    unsigned long long opening = 0;
+    QHash<QString, RichCharFormat> formats;
+};
+QHash<const void*, FontCache>& allCaches() {
+    static QHash<const void*, FontCache> all;
     return all;
 }
-QHash<QString, RichCharFormat>& cacheFor(const void* db) {
-    return allCaches()[db];
+// A connection opened again, or another one at the same address, reads afresh.
+QHash<QString, RichCharFormat>& cacheFor(CDynaDatabase* db) {
+    FontCache& c = allCaches()[db];
+    const unsigned long long opening = db ? db->openSerial() : 0;
+    if (c.opening != opening) {
+        c.opening = opening;
+        c.formats.clear();
+    }
+    return c.formats;
 }
 int g_reads = 0;
 

@@ -5,6 +5,7 @@
 #include "platform/sql_text.h"
 
 #include <QDate>
+#include <atomic>
 #include <QRegularExpression>
 #include <QLocale>
 #include <QTime>
@@ -279,6 +280,8 @@ void DbConnection::open(const QString& dsn, const QString& user, const QString& 
     }
     dbc_ = dbc;
     dsn_ = dsn;
+    static std::atomic<unsigned long long> openings{0};
+    openSerial_ = ++openings;
 
     SQLWCHAR buf[256] = {};
     SQLSMALLINT len = 0;
@@ -315,6 +318,7 @@ void DbConnection::close() {
     SQLDisconnect(dbc_);
     SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
     dbc_ = nullptr;
+    openSerial_ = 0;
     dsn_.clear();
     dbmsName_.clear();
     engine_ = DbEngine::Unknown;
@@ -535,6 +539,7 @@ void DbConnection::abandon() {
     if (disconnected)
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
     dbc_ = nullptr;
+    openSerial_ = 0;
     inTransaction_ = false;
     dsn_.clear();
     dbmsName_.clear();

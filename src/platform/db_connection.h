@@ -111,6 +111,10 @@ public:
     // is computed again only when it moved.
     unsigned long long writeSerial() const { return writeSerial_; }
     void noteWrite() { ++writeSerial_; }
+    // Names this opening of this connection, unique in the process (0 while
+    // closed): a cache keyed by it never serves one database's rows to
+    // another connection that came to live at the same address.
+    unsigned long long openSerial() const { return openSerial_; }
 
     // Asked before rows change: execute() passes an INSERT, UPDATE or DELETE
     // with its parameters; a recordset passes, before it writes or deletes a
@@ -150,6 +154,7 @@ private:
     bool inTransaction_ = false;
     unsigned transactionSerial_ = 0;
     unsigned long long writeSerial_ = 0;
+    unsigned long long openSerial_ = 0;
     QHash<QString, bool> rowIdTables_;
     std::function<bool(bool)> endTransactionFault_;
 };

@@ -472,3 +472,23 @@ TEST(LayerFonts, BuiltInFormatsAndTheCache) {
               220);
     InvalidateLayerFonts(&log.tdb.db());
 }
+
+// A connection opened again (or another one come to live at the same address)
+// never gets the formats read through the one before.
+TEST(LayerFonts, AConnectionOpenedAgainReadsAfresh) {
+    using namespace kv::logview;
+    kvtest::LogFixture log;
+    if (log.tdb.isPostgres())
+        GTEST_SKIP() << "reopening replaces the SQLite file's connection only";
+    auto height = [&] {
+        return GetLayerFontFormat(&log.tdb.db(), QStringLiteral("W1"), QString::fromLatin1(kDirSurveyFont), false)
+            .height;
+    };
+    EXPECT_EQ(height(), 180);
+    log.tdb->execute(QStringLiteral("INSERT INTO KV_RCH_FONTS (UWI, TYPE, HEIGHT, EFFECTS, FAMILY) "
+                                    "VALUES ('W1', 'RTF Dir Survey Font', 280, 1, 'Arial')"));
+    EXPECT_EQ(height(), 180); // cached while the connection stays open
+    log.tdb.reopen();
+    EXPECT_EQ(height(), 280);
+    InvalidateLayerFonts(&log.tdb.db());
+}
