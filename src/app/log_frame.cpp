@@ -408,6 +408,8 @@ bool CSplitFrame::ReadAccessAgain() {
         return false;
     const QString uwi = m_pDoc->GetUwi();
     bool access = m_pDoc->m_hasAccess;
+    // The rows read next pass the access list as it stands now.
+    kv::ForgetReadAccess(app->GetDatabase());
     try {
         access = kv::MayOpenWell(app->GetDatabase(), app->m_strUserID, uwi);
     } catch (const kv::DbError&) {

@@ -4,15 +4,144 @@
 
 #include "common/db_settings.h"
 #include "common/message_box.h"
+#include "common/well_read_door.h"
 #include "platform/interaction.h"
+#include "platform/read_door.h"
+#include "platform/sql_text.h"
 
-CDynaDatabase::CDynaDatabase() = default;
-CDynaDatabase::~CDynaDatabase() = default;
+#include <QElapsedTimer>
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
+
+#include <optional>
+
+namespace {
+// The read door's state of each open connection: its login and the rule
+// read for it, kept for a moment so that a log's many reads ask once.
+struct ReadState {
+    QString login;
+    std::optional<kv::WellReadAccess> access;
+    QElapsedTimer age;
+};
+
+QMutex g_readMutex;
+QHash<const CDynaDatabase*, ReadState>& ReadStates() {
+    static QHash<const CDynaDatabase*, ReadState> states;
+    return states;
+}
+
+// A grant or revoke by another login shows within this long.
+constexpr qint64 kKeepReadAccessMs = 1000;
+
+// Empty login: every well. Else the rule, read again when old.
+std::optional<kv::WellReadAccess> ReadAccessOf(CDynaDatabase* db) {
+    QString login;
+    {
+        QMutexLocker lock(&g_readMutex);
+        const auto it = ReadStates().constFind(db);
+        if (it == ReadStates().cend() || it->login.isEmpty())
+            return std::nullopt;
+        if (it->access && it->age.elapsed() <= kKeepReadAccessMs)
+            return it->access;
+        login = it->login;
+    }
+    kv::WellReadAccess access = kv::ReadWellAccess(db, login);
+    QMutexLocker lock(&g_readMutex);
+    ReadState& state = ReadStates()[db];
+    state.access = access;
+    state.age.start();
+    return access;
+}
+
+// The one well a reader's condition keeps to: `UWI = value` with neither OR,
+// NOT nor a sub-select anywhere, so that every row it gives is of that well.
+// Empty otherwise.
+QString OnlyWellOf(const QString& where) {
+    if (where.isEmpty())
+        return {};
+    const QStringList wells = WellsOfStatement(where, {});
+    if (wells.size() != 1)
+        return {};
+    static const QRegularExpression literal(QStringLiteral("'(?:[^']|'')*'"));
+    static const QRegularExpression widening(QStringLiteral(R"(\b(OR|NOT|SELECT)\b|\?)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString bare = where;
+    bare.replace(literal, QStringLiteral("''"));
+    return bare.contains(widening) ? QString() : wells.front();
+}
+
+QString DoorCondition(kv::DbConnection& connection, const QString& table, const QString& wellColumn,
+                      const QString& where) {
+    // A layer row names the well its data comes from; the log's format is
+    // read whole, and the layer's own rows pass the door.
+    if (table.compare(QLatin1String("KV_LOG_LAYER"), Qt::CaseInsensitive) == 0)
+        return {};
+    auto* db = dynamic_cast<CDynaDatabase*>(&connection);
+    if (!db)
+        return {};
+    const std::optional<kv::WellReadAccess> access = ReadAccessOf(db);
+    if (!access || access->every)
+        return {};
+    // A log's reads name their well: one look at the rule, and the statement
+    // stays as it was.
+    if (const QString uwi = OnlyWellOf(where); !uwi.isEmpty())
+        return access->allows(uwi) ? QString() : QStringLiteral("1 = 0");
+    QStringList values;
+    for (const QString& uwi : kv::SystemWells() + access->wells)
+        values << kv::sqlQuote(uwi);
+    return wellColumn + QStringLiteral(" IN (") + values.join(u',') + u')';
+}
+
+// Installed with the connection class, so no program goes without it.
+const bool g_doorInstalled = [] {
+    kv::SetReadDoor(DoorCondition);
+    return true;
+}();
+} // namespace
+
+namespace kv {
+void SetReadLogin(CDynaDatabase* db, const QString& login) {
+    QMutexLocker lock(&g_readMutex);
+    ReadStates()[db] = ReadState{.login = login};
+}
+
+QString ReadLogin(const CDynaDatabase* db) {
+    QMutexLocker lock(&g_readMutex);
+    return ReadStates().value(db).login;
+}
+
+bool MayReadWell(CDynaDatabase* db, const QString& uwi) {
+    if (!db || uwi.isEmpty())
+        return true;
+    const std::optional<WellReadAccess> access = ReadAccessOf(db);
+    return !access || access->allows(uwi);
+}
+
+void ForgetReadAccess(const CDynaDatabase* db) {
+    QMutexLocker lock(&g_readMutex);
+    const auto it = ReadStates().find(db);
+    if (it != ReadStates().end())
+        it->access.reset();
+}
+} // namespace kv
+
+CDynaDatabase::CDynaDatabase() {
+    (void)g_doorInstalled;
+}
+
+CDynaDatabase::~CDynaDatabase() {
+    QMutexLocker lock(&g_readMutex);
+    ReadStates().remove(this);
+}
 
 bool CDynaDatabase::Open(const QString& dsn, const QString& user, const QString& password,
                          bool useCursorLib) {
     (void)useCursorLib; // the drivers scroll by themselves
+    kv::SetReadLogin(this, QString());
     open(dsn, user, password);
+    // The login reads what the access list grants it.
+    kv::SetReadLogin(this, user);
     return true;
 }
 
@@ -130,11 +259,16 @@ void CDynaDatabase::RequireWells(const QStringList& uwis) {
 }
 
 void CDynaDatabase::beforeWrite(const QString& sql, const QVariantList& params) {
+    if (sql.contains(QLatin1String("KV_ACCESS_CONTROL_LIST"), Qt::CaseInsensitive))
+        kv::ForgetReadAccess(this);
     if (HasWellWriteGuard())
         RequireWells(WellsOfStatement(sql, params));
 }
 
 void CDynaDatabase::beforeRowWrite(const QStringList& keyValues) {
+    // A row of a table without wells, such as the access list's.
+    if (keyValues.isEmpty())
+        kv::ForgetReadAccess(this);
     if (HasWellWriteGuard())
         RequireWells(keyValues);
 }

@@ -5,6 +5,7 @@
 #include "platform/db_error.h"
 #include "platform/folder_file.h"
 #include "platform/sql_text.h"
+#include "schema/access_sets.h"
 #include "schema/core_plug_sets.h"
 
 #include <QDir>
@@ -39,6 +40,8 @@ QString CDblExport::FillCode(const QString& fillId) {
 }
 
 bool CDblExport::BuildWellRecords(const Well& well, QString& text, QString& reason) {
+    if (!kv::MayReadWellOrSay(m_db, well.uwi, QStringLiteral("Not exported"), &reason))
+        return false;
     const QString filter = kv::exports::UwiFilter(well.uwi);
     TableRows wells(m_db, QStringLiteral("KV_WELL"), filter, m_rowHook);
     if (wells.empty()) {

@@ -5,6 +5,7 @@
 #include "export/table_rows.h"
 #include "platform/cp1252.h"
 #include "platform/db_error.h"
+#include "schema/access_sets.h"
 
 #include <QFile>
 
@@ -141,6 +142,12 @@ bool CFlatFileExport::WriteKind(const QString& tag, QString& error) {
 }
 
 ExportResult CFlatFileExport::Export() {
+    try {
+        if (QString refused; !kv::MayReadWellOrSay(m_db, m_uwi, QStringLiteral("Not exported"), &refused))
+            return ExportResult::fail(ExportResult::Refused, refused, QStringLiteral("System Message"));
+    } catch (const kv::DbError& e) {
+        return ExportResult::fail(ExportResult::Failed, e.text(), QStringLiteral("ASCII Export Failed"));
+    }
     QStringList failed;
     // Tags in the order the writers are tried.
     for (const char* tag : {"ILG", "GSZ", "POR", "OIL", "FWK", "SRT", "RND", "PTY"}) {

@@ -8,6 +8,7 @@
 #include "import/las_transfer.h"
 #include "import/las_transfer_db.h"
 #include "platform/db_error.h"
+#include "schema/access_sets.h"
 #include "schema/digital_curve_sets.h"
 #include "schema/well_sets.h"
 
@@ -36,6 +37,8 @@ bool CLasCurveExport::Load(QString* error) {
         return false;
     }
     try {
+        if (!kv::MayReadWellOrSay(m_pDatabase, m_strUwi, QStringLiteral("Not exported"), error))
+            return false;
         CWellSet well(m_pDatabase);
         well.m_filter = CExtRecordset::SqlTextTerm("UWI", m_strUwi);
         well.Open();

@@ -8,6 +8,7 @@
 #include "import/las3.h"
 #include "platform/db_error.h"
 #include "platform/sql_text.h"
+#include "schema/access_sets.h"
 #include "schema/digital_curve_sets.h"
 #include "schema/table_def.h"
 #include "schema/well_sets.h"
@@ -232,6 +233,10 @@ ExportResult CWellLasExport::Export(const QString& path) {
 }
 
 bool CWellLasExport::WriteWellSection(kv::ExportFile& file, ExportResult& result) {
+    if (QString refused; !kv::MayReadWellOrSay(m_db, m_uwi, QStringLiteral("Not exported"), &refused)) {
+        result = ExportResult::fail(ExportResult::Refused, refused, kCaption);
+        return false;
+    }
     CWellSet well(m_db);
     well.m_filter = kv::exports::UwiFilter(m_uwi);
     well.m_fetchLongBinaries = false;

@@ -231,11 +231,9 @@ void CNewLogDlg::OnCreateLog() {
         }
 
         WaitCursor wait;
-        CWellSet well(m_pDatabase);
-        well.m_filter = QStringLiteral("UWI = ") + sqlQuote(m_strUWI);
-        well.Open(CDynaRecordset::snapshot);
-        const bool exists = !well.IsEOF();
-        well.Close();
+        // Whether the UWI is taken, also by a well this login may not read.
+        const bool exists =
+            !m_pDatabase->selectTexts(QStringLiteral("SELECT UWI FROM KV_WELL WHERE UWI = ?"), {m_strUWI}).empty();
         // A log on a well the user may not see would write its layout onto
         // that well: refused before anything is written.
         if (exists && !MayWriteWell(m_pDatabase, WellWriteQuestion{.uwi = m_strUWI,

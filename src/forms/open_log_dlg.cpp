@@ -3,6 +3,7 @@
 #include "common/date_format.h"
 #include "common/dyna_database.h"
 #include "common/message_box.h"
+#include "common/well_read_door.h"
 #include "forms/query_filter.h"
 #include "platform/db_error.h"
 #include "platform/profile.h"
@@ -508,6 +509,13 @@ QStringList WellLogEntries(CDynaDatabase* db, const QString& uwi) {
     QStringList entries;
     if (!db || IsHiddenSystemWell(uwi))
         return entries;
+    // A well typed in that the login may not read lists no log.
+    try {
+        if (!kv::MayReadWell(db, uwi))
+            return entries;
+    } catch (const kv::DbError&) {
+        return entries;
+    }
     const bool showAll =
         kv::profile().readString(kGeneral, QStringLiteral("Show All Logs"), QStringLiteral("n")) == QLatin1String("y");
     bool facies = false;

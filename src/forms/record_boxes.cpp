@@ -5,6 +5,8 @@
 #include "common/dyna_database.h"
 #include "common/ext_recordset.h"
 #include "forms/query_filter.h"
+#include "platform/db_error.h"
+#include "platform/read_door.h"
 #include "platform/sql_text.h"
 
 #include <cmath>
@@ -287,10 +289,27 @@ void CRecProjectBox::BuildFilter() {
     if (!TypedStartText(typed))
         return;
     CQueryFilter f;
-    if (!m_strUnits.isEmpty())
+    QString joint;
+    if (!m_strUnits.isEmpty()) {
         f.Text("(MEASURE_UNITS IS NULL OR MEASURE_UNITS = ", m_strUnits, ")");
-    if (!typed.isEmpty())
-        f.Text(m_strUnits.isEmpty() ? QStringLiteral("ID >= ") : QStringLiteral(" AND ID >= "), typed);
+        joint = QStringLiteral(" AND ");
+    }
+    if (!typed.isEmpty()) {
+        f.Text(joint + QStringLiteral("ID >= "), typed);
+        joint = QStringLiteral(" AND ");
+    }
+    // Only the logs of wells the login may read: another's log is no format
+    // to offer (the system wells' are everyone's).
+    if (kv::DbConnection* c = m_set.connection()) {
+        QString door;
+        try {
+            door = kv::ReadDoorCondition(*c, QStringLiteral("KV_PROJECT"), QStringLiteral("PRIMARY_UWI"));
+        } catch (const kv::DbError&) {
+            door = QStringLiteral("1 = 0");
+        }
+        if (!door.isEmpty())
+            f.Raw(joint + door);
+    }
     ApplyFilter(f);
 }
 KV_SORT(CRecProjectBox, "ID")

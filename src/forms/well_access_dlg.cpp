@@ -124,7 +124,13 @@ void FillGrantees(CDynaDatabase* db, kv::Dialog& dlg, int listId, bool withLogin
 }
 
 // "A", "A and B", "A, B and C".
+// "A, B and C"; past a screenful of names, the first ones and how many more,
+// so that a question about hundreds of wells still fits on the screen.
 QString Enumerated(const QStringList& items) {
+    constexpr qsizetype kNamedAtMost = 12;
+    if (items.size() > kNamedAtMost)
+        return QStringList(items.mid(0, kNamedAtMost)).join(QStringLiteral(", ")) +
+               QStringLiteral(" and %1 more").arg(items.size() - kNamedAtMost);
     if (items.size() < 2)
         return items.join(QString());
     return QStringList(items.mid(0, items.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
@@ -575,10 +581,14 @@ void CRevokeAccessDlg::OnRevokeGranteeView() {
         return;
     if (!MayChangeAccess(m_pDatabase))
         return;
-    if (!askYesNo(QStringLiteral(
-            "Do you really want to REVOKE the selected wells from the selected user?")))
-        return;
     const QString grantee = stringAt(IdGrantees, granteeAt);
+    QStringList wellNames;
+    for (int i : wells)
+        wellNames << stringAt(IdGranteeWells, i);
+    if (!askYesNo(QStringLiteral("Do you really want to REVOKE the access of %1 to %2?")
+                      .arg(grantee, (wellNames.size() == 1 ? QStringLiteral("the well ") : QStringLiteral("the wells ")) +
+                                        Enumerated(wellNames))))
+        return;
     std::vector<std::pair<QString, QString>> pairs;
     for (int i = 0, n = count(IdGranteeWells); i < n; ++i)
         if (isSelected(IdGranteeWells, i))
@@ -609,8 +619,11 @@ void CRevokeAccessDlg::OnRevokeWellView() {
     }
     if (!MayChangeAccess(m_pDatabase))
         return;
-    if (!askYesNo(QStringLiteral(
-            "Do you really want to REVOKE the selected users from the selected well?")))
+    QStringList granteeNames;
+    for (int i : grantees)
+        granteeNames << stringAt(IdWellGrantees, i);
+    if (!askYesNo(QStringLiteral("Do you really want to REVOKE the access of %1 to the well %2?")
+                      .arg(Enumerated(granteeNames), WellEntryText(itemText(IdWellName), m_strUWI))))
         return;
     std::vector<std::pair<QString, QString>> pairs;
     for (int i = 0, n = count(IdWellGrantees); i < n; ++i)

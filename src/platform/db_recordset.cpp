@@ -1,4 +1,5 @@
 #include "platform/db_recordset.h"
+#include "platform/read_door.h"
 
 #include "platform/odbc_util.h"
 #include "platform/sql_text.h"
@@ -440,7 +441,22 @@ bool DbRecordset::open(OpenType type, const QString& sql, unsigned options) {
     }
     if (!plainColumns && startsWithSelect(source))
         d.updatable = false;
-    if (!m_filter.trimmed().isEmpty())
+    // The read door: a table's rows of a well pass the connection's access
+    // rule, whatever window or program reads them.
+    QString door;
+    if (!startsWithSelect(source)) {
+        for (const Field& f : d.fields) {
+            const QString column = f.name.section(u'.', -1);
+            if (column.compare(QLatin1String("UWI"), Qt::CaseInsensitive) == 0) {
+                door = ReadDoorCondition(*connection_, source, f.name, m_filter.trimmed());
+                break;
+            }
+        }
+    }
+    if (!door.isEmpty())
+        select += QStringLiteral(" WHERE ") + door +
+                  (m_filter.trimmed().isEmpty() ? QString() : QStringLiteral(" AND (") + m_filter + u')');
+    else if (!m_filter.trimmed().isEmpty())
         select += QStringLiteral(" WHERE ") + m_filter;
     if (!m_sort.trimmed().isEmpty())
         select += QStringLiteral(" ORDER BY ") + m_sort;

@@ -7,6 +7,7 @@
 #include "print/log_print_job.h"
 #include "print/print_templates.h"
 #include "print/report_page.h"
+#include "schema/access_sets.h"
 #include "schema/well_sets.h"
 
 #include <QDir>
@@ -59,6 +60,13 @@ Result PrintWellReport(CDynaDatabase* db, const QString& uwi, const QString& uni
                        const QString& templatePath, const QString& homeDir, IPageSink& sink,
                        kv::ProgressSink* progress) {
     Result result;
+    try {
+        if (!kv::MayReadWellOrSay(db, uwi, QStringLiteral("Not printed"), &result.message))
+            return result;
+    } catch (const kv::DbError& e) {
+        result.message = e.text();
+        return result;
+    }
     const QString title = ReportTitle(kind) + QStringLiteral(" - ") + uwi;
     CReportPage page;
     page.m_pDatabase = db;

@@ -42,40 +42,14 @@ const TableDef<CAccCtlWellSet>& CAccCtlWellSet::Def() {
 
 namespace kv {
 
-QString SchemaOwnerName(CDynaDatabase* db) {
-    if (db && db->isOpen() && db->engine() == DbEngine::PostgreSQL) {
-        const auto rows = db->selectTexts(QStringLiteral(
-            "SELECT pg_get_userbyid(nspowner) FROM pg_namespace WHERE nspname = current_schema()"));
-        if (!rows.empty() && !rows.front().isEmpty() && !rows.front().front().isEmpty())
-            return rows.front().front().toUpper();
-        // No schema to own: nobody is exempt.
-        return {};
-    }
-    return QString::fromLatin1(kFixedOwnerName);
-}
-
 QString AccessListFilter(const QString& userId, const QString& uwi) {
     return QStringLiteral("(AC_GRANTEE_ID in ('PUBLIC', %1) AND AC_OBJECT_ID = %2)"
                           "OR (AC_GRANTEE_ID = 'PUBLIC' AND AC_OBJECT_ID = 'PUBLIC')")
         .arg(sqlQuote(userId), sqlQuote(uwi));
 }
 
-bool IsSystemWell(const QString& uwi) {
-    return uwi == QLatin1String("SYSTEM") || uwi.startsWith(QLatin1String("SYSTEM ("));
-}
-
 bool MayOpenWell(CDynaDatabase* db, const QString& userId, const QString& uwi) {
-    if (IsSystemWell(uwi))
-        return true;
-    const QString user = userId.toUpper();
-    const QString owner = SchemaOwnerName(db);
-    if (!owner.isEmpty() && user == owner)
-        return true;
-    CAccessCtlListSet acl(db);
-    acl.m_filter = AccessListFilter(user, uwi);
-    const bool found = acl.Open(CDynaRecordset::snapshot) && !acl.IsEOF();
-    acl.Close();
-    return found;
+    return IsSystemWell(uwi) || ReadWellAccess(db, userId).allows(uwi);
 }
 
 QString NoWellAccessText(CDynaDatabase* db, const QString& userId, const QString& uwi,
@@ -90,6 +64,14 @@ QString NoWellAccessText(CDynaDatabase* db, const QString& userId, const QString
     return QStringLiteral("%1: you (%2) have no access to the well %3. Only %4 can grant it, with "
                           "File > Access Registration > Grant Access.")
         .arg(why, userId.toUpper(), uwi, who);
+}
+
+bool MayReadWellOrSay(CDynaDatabase* db, const QString& uwi, const QString& why, QString* error) {
+    if (MayReadWell(db, uwi))
+        return true;
+    if (error)
+        *error = NoWellAccessText(db, ReadLogin(db), uwi, why);
+    return false;
 }
 
 } // namespace kv

@@ -1,6 +1,7 @@
 #pragma once
 // The access-control list: who may see which well. Besides the table class, a
 // distinct list of the grantees and a join that names the wells of a grantee.
+#include "common/well_read_door.h"
 #include "schema/table_def.h"
 
 class CAccessCtlListSet : public CTableSet<CAccessCtlListSet> {
@@ -36,17 +37,8 @@ public:
 extern template class CTableSet<CAccCtlWellSet>;
 
 namespace kv {
-// The schema owner needs no access entry. Elsewhere than PostgreSQL it is this fixed name.
-inline constexpr const char* kFixedOwnerName = "KORVELAN";
-// The name of the schema owner, upper case: on PostgreSQL the role that owns
-// the current schema (read from the database; empty when there is none, so
-// nobody is exempt); elsewhere the fixed owner name.
-QString SchemaOwnerName(CDynaDatabase* db);
 // The access-list filter for a grantee and a well (values quoted).
 QString AccessListFilter(const QString& userId, const QString& uwi);
-// The wells of the log formats ("SYSTEM", "SYSTEM (M)", "SYSTEM (I)"): every
-// user's, never on the access list.
-bool IsSystemWell(const QString& uwi);
 // Whether the user may open the logs of a well: the schema owner always,
 // anyone else by an entry of the access list; a system well everyone.
 // Throws kv::DbError.
@@ -57,4 +49,8 @@ bool MayOpenWell(CDynaDatabase* db, const QString& userId, const QString& uwi);
 // named "the owner of the database".
 QString NoWellAccessText(CDynaDatabase* db, const QString& userId, const QString& uwi,
                          const QString& why);
+// Whether the connection's login may read a well (kv::MayReadWell); when not,
+// *error gets the refusal in words (NoWellAccessText, opened by `why`).
+// Throws kv::DbError.
+bool MayReadWellOrSay(CDynaDatabase* db, const QString& uwi, const QString& why, QString* error);
 } // namespace kv

@@ -228,8 +228,7 @@ TEST_F(WellAccess, RevokeByGranteeAndByWell) {
     dlg.clickButton(R::IdWellsAll);
     dlg.clickButton(R::IdRevokeGranteeView);
     ASSERT_EQ(ui->boxes.size(), 1u);
-    EXPECT_EQ(ui->boxes[0].text,
-              "Do you really want to REVOKE the selected wells from the selected user?");
+    EXPECT_EQ(ui->boxes[0].text, "Do you really want to REVOKE the access of O'NEIL to the wells  [GONE] and Beta [W2]?");
     EXPECT_EQ(rows(), QStringList({"BOB/W1", "BOB/W2"}));
     // The grantee without wells has gone from the list.
     EXPECT_EQ(entries(dlg, R::IdGrantees), QStringList({"BOB"}));
@@ -246,9 +245,34 @@ TEST_F(WellAccess, RevokeByGranteeAndByWell) {
     EXPECT_EQ(dlg.itemText(R::IdUwi), "W2");
     EXPECT_EQ(entries(dlg, R::IdWellGrantees), QStringList({"BOB"}));
     dlg.clickButton(R::IdWellGranteesAll);
+    ui->boxes.clear();
     dlg.clickButton(R::IdRevokeWellView);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, "Do you really want to REVOKE the access of BOB to the well Beta [W2]?");
     EXPECT_EQ(rows(), QStringList({"BOB/W1"}));
     EXPECT_EQ(dlg.count(R::IdWellGrantees), 0);
+}
+
+// Hundreds of wells: the question names the first ones and how many more, so
+// that it stays on the screen.
+TEST_F(WellAccess, GrantOfHundredsOfWellsAsksInAFewLines) {
+    for (int i = 0; i < 300; ++i)
+        tdb->execute("INSERT INTO KV_WELL (UWI, WELL_NAME) VALUES (?, ?)",
+                     {QString("M%1").arg(i, 3, 10, QChar('0')), QString("Many %1").arg(i, 3, 10, QChar('0'))});
+    G dlg;
+    open(dlg);
+    for (int i = 0; i < dlg.count(G::IdWells); ++i)
+        dlg.setSel(G::IdWells, i, true);
+    dlg.setItemText(G::IdNewGrantee, "PUBLIC");
+    ui->answers = {kv::IdNo};
+    dlg.clickButton(G::IdGrant);
+    ASSERT_FALSE(ui->boxes.empty());
+    const QString& text = ui->boxes[0].text;
+    EXPECT_TRUE(text.startsWith("Do you really want to GRANT PUBLIC access to the wells Alpha [W1], Beta [W2], "))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(" and 291 more?")) << text.toStdString();
+    EXPECT_LT(text.size(), 400);
+    EXPECT_TRUE(rows().isEmpty());
 }
 
 // A second role that does not own the list may not change it.

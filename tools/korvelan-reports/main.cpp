@@ -19,6 +19,7 @@
 #include "platform/qtinteraction.h"
 #include "print/log_print_job.h"
 #include "print/well_report.h"
+#include "schema/access_sets.h"
 
 #include <QCoreApplication>
 #include <QPrintDialog>
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
     }
     QString units;
     try {
+        if (QString refused; !kv::MayReadWellOrSay(db.get(), uwi, QStringLiteral("Not printed"), &refused))
+            return fail(refused);
         units = kv::reports::WellUnits(*db, uwi);
     } catch (const kv::DbError& e) {
         return fail(e.text());

@@ -173,7 +173,7 @@ QString ValidateAddCurve(const AddCurveValues& v, int* failing) {
     return {};
 }
 
-bool WriteNewCurve(CDynaDatabase* db, CLogLayerSet& layer, const AddCurveValues& v) {
+bool WriteNewCurve(CDynaDatabase* db, CLogLayerSet& layer, const AddCurveValues& v, bool quietWhenRefused) {
     if (!db || !db->isOpen())
         return false;
     auto num = [](const CNumberText& n) { return n.IsNull() ? QVariant() : QVariant(n.GetValue(0)); };
@@ -195,6 +195,8 @@ bool WriteNewCurve(CDynaDatabase* db, CLogLayerSet& layer, const AddCurveValues&
     } catch (const DbError& e) {
         if (db->inTransaction())
             db->rollback();
+        if (quietWhenRefused && e.state() == QLatin1String("42501"))
+            return false;
         ui().messageBox(QStringLiteral("Error: ") + e.text(), QStringLiteral("Database Error"),
                         mb::Ok | mb::IconError);
         return false;

@@ -51,7 +51,9 @@ QString ValidateAddCurve(const AddCurveValues& v, int* failingControl = nullptr)
 // Writes the curve row, links the layer row (and its copy in memory) and
 // writes the first scale row, in one transaction; an error rolls all back,
 // is shown with the driver's text and gives false.
-bool WriteNewCurve(CDynaDatabase* db, CLogLayerSet& layer, const AddCurveValues& v);
+// `quietWhenRefused`: a login whose database rights do not let it write is
+// not told (the record is made by a login that can).
+bool WriteNewCurve(CDynaDatabase* db, CLogLayerSet& layer, const AddCurveValues& v, bool quietWhenRefused = false);
 
 // Runs the dialog over `v`; true on OK with `v` updated.
 bool RunAddCurveDialog(QWidget* parent, CDynaDatabase* db, AddCurveValues& v);

@@ -388,7 +388,8 @@ bool CCurveView::CreateCurveRecord() {
                           name.contains(QLatin1String("Well path"));
     AddCurveValues a = addCurveDefaults(*this, CurveWell(), name, wellPath ? QStringLiteral("x 1") : QString::fromLatin1(kStraightShift));
     // The core plug layer's curve record only carries the layer's scale: it is
-    // made without a question, once the well has plugs to draw.
+    // made without a question, once the well has plugs to draw; a login that
+    // may only read draws without it, untold, every time the log opens.
     if (ObjectType() == 60) {
         CDynaDatabase* db = Database();
         if (!db || db->selectTexts(QStringLiteral("SELECT TOP_DEPTH FROM KV_CORE_PLUG_DATA WHERE UWI = ?"),
@@ -397,7 +398,7 @@ bool CCurveView::CreateCurveRecord() {
             return false;
         if (a.units.isEmpty())
             a.units = m_pLayer->m_X_GRID_SCALE_UNITS;
-        return WriteNewCurve(db, *m_pLayer, a);
+        return WriteNewCurve(db, *m_pLayer, a, true);
     }
     // Asked once per log: a reload (Refresh Data, an import) does not ask again.
     if (!docx::FirstAddCurveOffer(m_pDoc, CurveWell(), name))

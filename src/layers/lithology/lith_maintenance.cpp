@@ -5,6 +5,7 @@
 #include "data/lith_interval_buffer.h"
 #include "layers/lithology/lithology_rules.h"
 #include "platform/db_error.h"
+#include "schema/access_sets.h"
 
 #include <QLocale>
 #include <QVariant>
@@ -92,6 +93,12 @@ IntegrityResult CheckIntervals(CDynaDatabase* db, const QString& uwiIn, bool fix
     if (!db || uwi.isEmpty())
         return r;
     try {
+        // Another's well is neither checked nor fixed, and its rows not listed.
+        if (!kv::MayReadWellOrSay(db, uwi, fix ? QStringLiteral("Not fixed") : QStringLiteral("Not checked"),
+                                  &r.dbError)) {
+            r.ok = false;
+            return r;
+        }
         Transaction t(db);
         const auto rows = db->selectTexts(
             QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_LITH_INTERVAL WHERE UWI = ? AND "

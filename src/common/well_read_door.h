@@ -1,0 +1,41 @@
+#pragma once
+// Who may read the rows of a well: the schema owner every well, anyone else
+// the wells the access list grants them (or PUBLIC), and everyone the system
+// wells of the log formats. The program's connection (CDynaDatabase) installs
+// the rule as the read door (platform/read_door.h) for the login it opened
+// with: every table recordset that reads rows of a well passes it as it
+// opens, so no window, export or program reads another well's rows.
+#include <QString>
+#include <QStringList>
+
+class CDynaDatabase;
+
+namespace kv {
+// The schema owner needs no access entry. Elsewhere than PostgreSQL it is this fixed name.
+inline constexpr const char* kFixedOwnerName = "KORVELAN";
+// The wells of the log formats: exactly "SYSTEM", "SYSTEM (M)" and "SYSTEM (I)".
+bool IsSystemWell(const QString& uwi);
+QStringList SystemWells();
+// The name of the schema owner, upper case: on PostgreSQL the role that owns
+// the current schema (read from the database; empty when there is none, so
+// nobody is exempt); elsewhere the fixed owner name. Throws kv::DbError.
+QString SchemaOwnerName(CDynaDatabase* db);
+
+// What a login may read, as the access list has it now.
+struct WellReadAccess {
+    bool every = false;  // the owner, or a grant of every well to PUBLIC
+    QStringList wells;   // else these (the system wells not among them)
+    bool allows(const QString& uwi) const { return every || IsSystemWell(uwi) || wells.contains(uwi); }
+};
+// Reads the rule for a login (any case). Throws kv::DbError.
+WellReadAccess ReadWellAccess(CDynaDatabase* db, const QString& userId);
+
+// The login a connection reads as: the user ID it was opened with. An empty
+// login (a tool's or test's connection without one) reads every well.
+void SetReadLogin(CDynaDatabase* db, const QString& login);
+QString ReadLogin(const CDynaDatabase* db);
+// Whether the connection's login may read the rows of a well. Throws kv::DbError.
+bool MayReadWell(CDynaDatabase* db, const QString& uwi);
+// The rule is read again at the next read (after a grant or a revoke).
+void ForgetReadAccess(const CDynaDatabase* db);
+} // namespace kv
