@@ -36,6 +36,7 @@
 #include "platform/odbc_installer.h"
 #include "platform/interaction.h"
 #include "platform/printer_settings.h"
+#include "platform/read_door.h"
 #include "platform/profile.h"
 #include "platform/sql_text.h"
 #include "schema/access_sets.h"
@@ -820,6 +821,8 @@ void CKelvaneApp::OnFileNew() {
         return;
     }
     try {
+        // The log's frame: a log of a well the user may not read opens empty.
+        kv::LogFrameReads frame;
         CWellSet well(m_pDatabase);
         well.m_filter = QStringLiteral("UWI = ") + kv::sqlQuote(choice.project->m_PRIMARY_UWI);
         if (!well.Open() || well.IsEOF())
@@ -866,6 +869,8 @@ void CKelvaneApp::OnFileOpen() {
             return;
         }
         if (project->m_ID.left(6).compare(QLatin1String("SYSTEM"), Qt::CaseInsensitive) != 0) {
+            // The log's frame: a log of a well the user may not read opens empty.
+            kv::LogFrameReads frame;
             CWellSet well(m_pDatabase);
             well.m_filter = QStringLiteral("UWI = ") + kv::sqlQuote(project->m_PRIMARY_UWI);
             bool found = false;

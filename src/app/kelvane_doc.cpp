@@ -14,6 +14,7 @@
 #include "platform/mainframe.h"
 #include "platform/pixels.h"
 #include "platform/profile.h"
+#include "platform/read_door.h"
 #include "platform/sql_text.h"
 #include "schema/drilling_sets.h"
 #include "schema/log_sets.h"
@@ -246,6 +247,8 @@ void CKelvaneDoc::ReadLog() {
     m_isVertical = m_pProjectSet->m_OBJ_TYPE.compare(QLatin1String("horz"), Qt::CaseInsensitive) != 0;
     const QString uwi = m_pProjectSet->m_PRIMARY_UWI;
     const QString filter = QStringLiteral("UWI = ") + kv::sqlQuote(uwi);
+    // The log's frame, also of a well the user may not read (the log opens empty).
+    kv::LogFrameReads frame;
     m_pWellSet->setConnection(m_pDatabase);
     if (!uwi.isEmpty()) {
         m_pWellSet->m_filter = filter;

@@ -409,7 +409,7 @@ bool CSplitFrame::ReadAccessAgain() {
     const QString uwi = m_pDoc->GetUwi();
     bool access = m_pDoc->m_hasAccess;
     // The rows read next pass the access list as it stands now.
-    kv::ForgetReadAccess(app->GetDatabase());
+    kv::ForgetReadAccess();
     try {
         access = kv::MayOpenWell(app->GetDatabase(), app->m_strUserID, uwi);
     } catch (const kv::DbError&) {

@@ -9,20 +9,22 @@
 #include "platform/read_door.h"
 #include "platform/sql_text.h"
 
-#include <QElapsedTimer>
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
 
+#include <atomic>
 #include <optional>
 
 namespace {
 // The read door's state of each open connection: its login and the rule
-// read for it, kept for a moment so that a log's many reads ask once.
+// read for it.
 struct ReadState {
     QString login;
     std::optional<kv::WellReadAccess> access;
-    QElapsedTimer age;
+    quint64 epoch = 0;
 };
 
 QMutex g_readMutex;
@@ -31,26 +33,50 @@ QHash<const CDynaDatabase*, ReadState>& ReadStates() {
     return states;
 }
 
-// A grant or revoke by another login shows within this long.
-constexpr qint64 kKeepReadAccessMs = 1000;
+// A rule read holds for one user action: a log's many reads ask once, and the
+// next action reads the access list afresh, so a grant or revoke by another
+// login shows at once. It moves on when the program has done what it was
+// asked and waits for input, and when a connection of this program writes
+// the access list.
+std::atomic<quint64> g_accessEpoch{1};
 
-// Empty login: every well. Else the rule, read again when old.
+void NewAccessEpoch() { ++g_accessEpoch; }
+
+// Called under g_readMutex.
+void ForgetAtEveryWait() {
+    static QAbstractEventDispatcher* watched = nullptr;
+    QCoreApplication* app = QCoreApplication::instance();
+    QAbstractEventDispatcher* dispatcher = app ? QAbstractEventDispatcher::instance(app->thread()) : nullptr;
+    if (!dispatcher || dispatcher == watched)
+        return;
+    watched = dispatcher;
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, NewAccessEpoch);
+    QObject::connect(dispatcher, &QObject::destroyed, [] {
+        QMutexLocker lock(&g_readMutex);
+        watched = nullptr;
+    });
+}
+
+// Empty login: every well. Else the rule of this user action.
 std::optional<kv::WellReadAccess> ReadAccessOf(CDynaDatabase* db) {
     QString login;
+    quint64 epoch = 0;
     {
         QMutexLocker lock(&g_readMutex);
         const auto it = ReadStates().constFind(db);
         if (it == ReadStates().cend() || it->login.isEmpty())
             return std::nullopt;
-        if (it->access && it->age.elapsed() <= kKeepReadAccessMs)
+        epoch = g_accessEpoch.load();
+        if (it->access && it->epoch == epoch)
             return it->access;
         login = it->login;
+        ForgetAtEveryWait();
     }
     kv::WellReadAccess access = kv::ReadWellAccess(db, login);
     QMutexLocker lock(&g_readMutex);
     ReadState& state = ReadStates()[db];
     state.access = access;
-    state.age.start();
+    state.epoch = epoch;
     return access;
 }
 
@@ -118,11 +144,8 @@ bool MayReadWell(CDynaDatabase* db, const QString& uwi) {
     return !access || access->allows(uwi);
 }
 
-void ForgetReadAccess(const CDynaDatabase* db) {
-    QMutexLocker lock(&g_readMutex);
-    const auto it = ReadStates().find(db);
-    if (it != ReadStates().end())
-        it->access.reset();
+void ForgetReadAccess() {
+    NewAccessEpoch();
 }
 } // namespace kv
 
@@ -260,7 +283,7 @@ void CDynaDatabase::RequireWells(const QStringList& uwis) {
 
 void CDynaDatabase::beforeWrite(const QString& sql, const QVariantList& params) {
     if (sql.contains(QLatin1String("KV_ACCESS_CONTROL_LIST"), Qt::CaseInsensitive))
-        kv::ForgetReadAccess(this);
+        kv::ForgetReadAccess();
     if (HasWellWriteGuard())
         RequireWells(WellsOfStatement(sql, params));
 }
@@ -268,7 +291,7 @@ void CDynaDatabase::beforeWrite(const QString& sql, const QVariantList& params) 
 void CDynaDatabase::beforeRowWrite(const QStringList& keyValues) {
     // A row of a table without wells, such as the access list's.
     if (keyValues.isEmpty())
-        kv::ForgetReadAccess(this);
+        kv::ForgetReadAccess();
     if (HasWellWriteGuard())
         RequireWells(keyValues);
 }

@@ -51,4 +51,8 @@ WellReadAccess ReadWellAccess(CDynaDatabase* db, const QString& userId) {
     return access;
 }
 
+bool WellExists(CDynaDatabase* db, const QString& uwi) {
+    return !db->selectTexts(QStringLiteral("SELECT UWI FROM KV_WELL WHERE UWI = ?"), {uwi}).empty();
+}
+
 } // namespace kv

@@ -30,12 +30,18 @@ struct WellReadAccess {
 // Reads the rule for a login (any case). Throws kv::DbError.
 WellReadAccess ReadWellAccess(CDynaDatabase* db, const QString& userId);
 
+// Whether a well is stored, also one the login may not read, so that a
+// refusal can name it rather than call it missing. Throws kv::DbError.
+bool WellExists(CDynaDatabase* db, const QString& uwi);
+
 // The login a connection reads as: the user ID it was opened with. An empty
 // login (a tool's or test's connection without one) reads every well.
 void SetReadLogin(CDynaDatabase* db, const QString& login);
 QString ReadLogin(const CDynaDatabase* db);
 // Whether the connection's login may read the rows of a well. Throws kv::DbError.
 bool MayReadWell(CDynaDatabase* db, const QString& uwi);
-// The rule is read again at the next read (after a grant or a revoke).
-void ForgetReadAccess(const CDynaDatabase* db);
+// The rule is read for each user action: again once the program waits for
+// input, after a write of the access list by any connection of this program,
+// and after this call (every connection's).
+void ForgetReadAccess();
 } // namespace kv

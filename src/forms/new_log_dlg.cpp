@@ -3,6 +3,7 @@
 #include "common/well_write_guard.h"
 
 #include "common/dyna_database.h"
+#include "common/well_read_door.h"
 #include "common/message_box.h"
 #include "common/text_validation.h"
 #include "common/window_helpers.h"
@@ -232,8 +233,7 @@ void CNewLogDlg::OnCreateLog() {
 
         WaitCursor wait;
         // Whether the UWI is taken, also by a well this login may not read.
-        const bool exists =
-            !m_pDatabase->selectTexts(QStringLiteral("SELECT UWI FROM KV_WELL WHERE UWI = ?"), {m_strUWI}).empty();
+        const bool exists = kv::WellExists(m_pDatabase, m_strUWI);
         // A log on a well the user may not see would write its layout onto
         // that well: refused before anything is written.
         if (exists && !MayWriteWell(m_pDatabase, WellWriteQuestion{.uwi = m_strUWI,

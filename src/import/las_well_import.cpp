@@ -243,6 +243,13 @@ bool CLasWellImport::ResolveWell(const QString& wanted, const QString& userId, Q
         return false;
     }
     try {
+        // This program connects on its own and may be started with any well:
+        // the access list is read here too, before anything is asked or stored,
+        // and a well the user may not read is refused by name.
+        if (!userId.isEmpty() && !kv::MayOpenWell(m_pDatabase, userId, uwi) && kv::WellExists(m_pDatabase, uwi)) {
+            result.message = kv::NoWellAccessText(m_pDatabase, userId, uwi, QStringLiteral("The LAS file cannot be imported"));
+            return false;
+        }
         CWellSet well(m_pDatabase);
         well.m_filter = CExtRecordset::SqlTextTerm("UWI", uwi);
         well.Open();
@@ -256,12 +263,6 @@ bool CLasWellImport::ResolveWell(const QString& wanted, const QString& userId, Q
         if (!found) {
             result.message = QStringLiteral("Unique Well ID for the given file could not be found in the database.") +
                              QStringLiteral(" (") + uwi + u')';
-            return false;
-        }
-        // This program connects on its own and may be started with any well:
-        // the access list is read here too, before anything is asked or stored.
-        if (!userId.isEmpty() && !kv::MayOpenWell(m_pDatabase, userId, uwi)) {
-            result.message = kv::NoWellAccessText(m_pDatabase, userId, uwi, QStringLiteral("The LAS file cannot be imported"));
             return false;
         }
         if (!wanted.trimmed().isEmpty() && !fileUwi.isEmpty() && fileUwi.compare(uwi, Qt::CaseInsensitive) != 0) {

@@ -8,6 +8,8 @@ ReadDoor& Door() {
     static ReadDoor door;
     return door;
 }
+
+thread_local int t_frameReads = 0;
 } // namespace
 
 ReadDoor SetReadDoor(ReadDoor door) {
@@ -16,7 +18,12 @@ ReadDoor SetReadDoor(ReadDoor door) {
 
 QString ReadDoorCondition(DbConnection& connection, const QString& table, const QString& wellColumn,
                           const QString& where) {
+    if (t_frameReads > 0)
+        return {};
     const ReadDoor& door = Door();
     return door ? door(connection, table, wellColumn, where) : QString();
 }
+
+LogFrameReads::LogFrameReads() { ++t_frameReads; }
+LogFrameReads::~LogFrameReads() { --t_frameReads; }
 } // namespace kv

@@ -17,4 +17,16 @@ using ReadDoor = std::function<QString(DbConnection& connection, const QString& 
 ReadDoor SetReadDoor(ReadDoor door);
 QString ReadDoorCondition(DbConnection& connection, const QString& table, const QString& wellColumn,
                           const QString& where = {});
+
+// While one is alive on this thread, reads pass without the door: only for
+// the reads that open a log's frame (its well's record and depth range),
+// which a log of a well the login may not read needs too, to open empty and
+// say why. The well's rows that the log shows still pass the door.
+class LogFrameReads {
+public:
+    LogFrameReads();
+    ~LogFrameReads();
+    LogFrameReads(const LogFrameReads&) = delete;
+    LogFrameReads& operator=(const LogFrameReads&) = delete;
+};
 } // namespace kv

@@ -201,8 +201,7 @@ std::vector<WellEntry> ListWells(CDynaDatabase& db) {
     std::vector<WellEntry> wells;
     for (const QStringList& row : db.selectTexts(QStringLiteral("SELECT UWI, WELL_NAME FROM ") + Name(db, "KV_WELL") +
                                                  QStringLiteral(" ORDER BY UWI")))
-        if (kv::MayReadWell(&db, row.value(0)))
-            wells.push_back({row.value(0), row.value(1)});
+        wells.push_back({row.value(0), row.value(1)});
     return wells;
 }
 

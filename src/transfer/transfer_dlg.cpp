@@ -1,6 +1,7 @@
 #include "transfer/transfer_dlg.h"
 
 #include "common/dyna_database.h"
+#include "common/well_read_door.h"
 #include "import/progress_dlg_sink.h"
 #include "platform/folder_file.h"
 #include "platform/interaction.h"
@@ -72,6 +73,9 @@ void CTransferDlg::FillWells() {
         return;
     try {
         for (const WellEntry& w : ListWells(*m_pDb)) {
+            // Only the wells this login may read are offered.
+            if (!kv::MayReadWell(m_pDb, w.uwi))
+                continue;
             const int i = addString(IdWell, w.name.isEmpty() ? w.uwi : w.uwi + QStringLiteral(" - ") + w.name);
             setItemData(IdWell, i, w.uwi);
             if (w.uwi == m_params.uwi)

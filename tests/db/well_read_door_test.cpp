@@ -5,6 +5,9 @@
 #include "sample_sets.h"
 #include "support/test_database.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,18 +74,34 @@ TEST_F(WellReadDoor, ALoginReadsItsGrantedAndTheSystemWellsOnly) {
     }
 }
 
-TEST_F(WellReadDoor, ARevokeOrAGrantShowsAtTheNextRead) {
+TEST_F(WellReadDoor, ARevokeOrAGrantShowsAtTheNextUserAction) {
     kv::SetReadLogin(&tdb.db(), "GEO");
     EXPECT_EQ(Read(), QStringList({"MINE", "SYSTEM (M)"}));
     tdb->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_GRANTEE_ID = 'GEO'");
     EXPECT_EQ(Read(), QStringList({"SYSTEM (M)"}));
-    // A grant made on another connection: the rule is read again when asked.
+    // A grant made by another login of this program, on its own connection.
     {
         auto other = tdb.openSecondConnection();
         other->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES ('GEO', 'O''NEIL')");
     }
-    kv::ForgetReadAccess(&tdb.db());
     EXPECT_EQ(Read(), QStringList({"SYSTEM (M)", "O'NEIL"}));
+    // A revoke by another program: within what the program does now the rule
+    // holds; once it has waited for the user, the next action reads it afresh.
+    {
+        kv::DbConnection elsewhere;
+        if (tdb.isPostgres()) {
+            elsewhere.open(kvtest::testDsn(), qEnvironmentVariable("KV_PG_USER"), qEnvironmentVariable("KV_PG_PASSWORD"));
+            elsewhere.execute(QStringLiteral("SET search_path TO %1, public").arg(tdb.schema()));
+        } else {
+            elsewhere.open(QStringLiteral("KVTEST"), QString(), QString());
+        }
+        elsewhere.execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = 'O''NEIL'");
+    }
+    EXPECT_EQ(Read(), QStringList({"SYSTEM (M)", "O'NEIL"}));
+    QEventLoop wait;
+    QTimer::singleShot(1, &wait, &QEventLoop::quit);
+    wait.exec();
+    EXPECT_EQ(Read(), QStringList({"SYSTEM (M)"}));
     // Every well to every login.
     Grant("PUBLIC", "PUBLIC");
     EXPECT_EQ(Read().size(), 5);

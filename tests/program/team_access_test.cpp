@@ -5,6 +5,7 @@
 #include "geologist_day.h"
 #include "app/reloads_settled.h"
 
+#include "app/command_table.h"
 #include "app/app_dialogs.h"
 #include "app/colleague_changes.h"
 #include "common/dialog_registry.h"
@@ -22,14 +23,21 @@
 #include "layers/lithology/rock_type_builder.h"
 #include "layers/oilshow/rock_acc_builder.h"
 #include "platform/connection_watch.h"
+#include "platform/printer_settings.h"
 #include "platform/profile.h"
 #include "print/pane_print.h"
 #include "print/printing_dlg.h"
 #include "logconfig/layer_sheet.h"
 #include "support/test_role.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTextEdit>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cstring>
@@ -506,6 +514,12 @@ TEST_F(TeamAccess, EveryWritePathOnAWellTakenAwayWritesNothingAndSaysWhy) {
     db_->execute("INSERT INTO KV_RANGE_DATA (UWI, ID, TOP_DEPTH, BASE_DEPTH, NUM_DATA) VALUES ('W1', 'G1', 1000, 1010, 5)");
     db_->execute("INSERT INTO KV_CORE_PLUG_DATA_GROUP (UWI, GROUP_ID) VALUES ('W1', '1')");
     db_->execute("INSERT INTO KV_CORE_PLUG_DATA (UWI, GROUP_ID, SAMPLE_NO, TOP_DEPTH) VALUES ('W1', '1', 'P1', 1001)");
+    // Windows ben opened while the well was his hold its rows still; what is
+    // read afterwards shows nothing of it.
+    CFormationDlg openForm(doc, ben, "W1");
+    openForm.show();
+    CRangeDataList openList(ben, 1, "W1", "G1");
+    openList.Refill();
     db_->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = 'W1'");
 
     const QStringList tables{"KV_FORMATION",      "KV_RANGE_DATA",          "KV_LITH_INTERVAL",
@@ -553,10 +567,8 @@ TEST_F(TeamAccess, EveryWritePathOnAWellTakenAwayWritesNothingAndSaysWhy) {
          }},
         {"Formation form: the top deleted",
          [&] {
-             CFormationDlg dlg(doc, ben, "W1");
-             dlg.show();
              ui_->answers = {kv::IdYes};
-             dlg.clickButton(CRecordProtocol::ID_RECORD_DELETE);
+             openForm.clickButton(CRecordProtocol::ID_RECORD_DELETE);
              return QString();
          }},
         {"Mud Type form", [&] {
@@ -600,9 +612,7 @@ TEST_F(TeamAccess, EveryWritePathOnAWellTakenAwayWritesNothingAndSaysWhy) {
              return QString();
          }},
         {"range layer: rows deleted", [&] {
-             CRangeDataList list(ben, 1, "W1", "G1");
-             list.Refill();
-             list.Delete({0}, false);
+             openList.Delete({0}, false);
              return QString();
          }},
         {"core plug import", [&] {
@@ -920,6 +930,193 @@ TEST_F(TeamAccess, AColleaguesLayerRenameShowsAtTheNextRead) {
     ASSERT_TRUE(returnToTheProgram());
     ASSERT_TRUE(returnToTheProgram());
     EXPECT_EQ(PaneOf(Log(), "T1"), pane.data()) << "built again with nothing changed";
+}
+
+// A login whose database rights only read opens, scrolls, refreshes and
+// prints a log of every kind of layer without an error box: what the log
+// stores on its own (the core plugs' curve record, the RTF of a plain text
+// box) is left for a login that can write.
+TEST_F(TeamAccess, AReadOnlyLoginReadsALogOfEveryLayerWithoutAnErrorBox) {
+    if (!db_.isPostgres())
+        GTEST_SKIP() << "SQLite has no rights of its own";
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    main_ = frame;
+    ASSERT_NE(NewLog(frame, "W-ALL", "All Layers", "SYSTEM"), nullptr) << Describe();
+    // A writer opens it once with every track shown (the layers make what they make).
+    db_->execute("UPDATE KV_LOG_TRACK SET DISPLAY = 'Y' WHERE PRJ_ID = 'All Layers'");
+    db_->execute("UPDATE KV_LOG_LAYER SET ANNOTATION_GROUP_ID = 'G1' WHERE PRJ_ID = 'All Layers' AND OBJ_TYPE = 3");
+    // The core photos' magnify view is not printed: the program asks to hide it first.
+    db_->execute("UPDATE KV_LOG_LAYER SET DISPLAY = 'N' WHERE PRJ_ID = 'All Layers' AND OBJ_TYPE = 80");
+    app_->m_fnOpenLogDialog = [](QWidget*, CDynaDatabase*, const QString&, OpenLogChoice& choice) {
+        choice.chosenEntry = QStringLiteral("V  All Layers");
+        return true;
+    };
+    frame->executeCommand(ID_FILE_OPEN);
+    QCoreApplication::processEvents();
+    // Rows a writer would tidy: a plain text box, core plugs without their curve record.
+    db_->execute("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID, TEXT_DESC, TEXT_X, TEXT_Y, TEXT_RIGHT, "
+                 "TEXT_BOTTOM, TEXT_DISPLAY, BOX_DISPLAY) VALUES ('W-ALL', 'G1', 1, 'Top: sandstone', 0.25, 5, 0, 0, "
+                 "'Y', 'Y')");
+    db_->execute("INSERT INTO KV_CORE_PLUG_DATA_GROUP (UWI, GROUP_ID) VALUES ('W-ALL', '1')");
+    db_->execute("INSERT INTO KV_CORE_PLUG_DATA (UWI, GROUP_ID, SAMPLE_NO, TOP_DEPTH) VALUES ('W-ALL', '1', 'P1', 5)");
+    const auto curves = [this] { return db_->selectTexts("SELECT ID FROM KV_DIGITAL_CURVE WHERE UWI = 'W-ALL'"); };
+    const auto before = curves();
+
+    role_ = std::make_unique<TestRole>(db_, "reader", TestRole::Kind::ReadOnly);
+    frame->executeCommand(ID_DISCONNECT);
+    app_->m_fnConnectDialog = [this](CKelvaneApp& a) {
+        a.AttachConnection(&role_->db(), false, kvtest::testDsn(), role_->user(), role_->password(),
+                           QStringLiteral("MICROSOFT JET"));
+        return true;
+    };
+    kv::profile().writeString("General", "MRU1", "V  All Layers");
+    ui_->boxes.clear();
+    frame->executeCommand(ID_CONNECT);
+    QCoreApplication::processEvents();
+    CSplitFrame* log = Log();
+    ASSERT_NE(log, nullptr) << Describe();
+    EXPECT_EQ(Note(log), QString());
+    int layers = 0;
+    for (CPaneView* p : Panes(log))
+        layers += int(p->m_layers.size());
+    EXPECT_GE(layers, 73);
+    // Scrolled down and back, read again, printed.
+    ASSERT_FALSE(Panes(log).empty());
+    CPaneView* pane = Panes(log).front();
+    for (const int notch : {-120, -120, -120, 120}) {
+        const QPointF at(pane->width() / 2.0, pane->height() / 2.0);
+        QWheelEvent e(at, pane->mapToGlobal(at), QPoint(0, notch), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
+                      Qt::ScrollUpdate, false);
+        QApplication::sendEvent(pane, &e);
+        QCoreApplication::processEvents();
+    }
+    Issue(frame, 10203);
+    QCoreApplication::processEvents();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("read-only.pdf");
+    kv::PrinterSelection printer;
+    printer.device = printer.port = pdf;
+    app_->PrinterStore().Replace(printer);
+    app_->m_printer = printer;
+    Answer_("CExtLogPrintDlg", [](QDialog& d) {
+        static_cast<kv::Dialog&>(d).clickButton(kv::IdOk);
+        return true;
+    });
+    frame->executeCommand(57607);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QFileInfo(pdf).size() > 0) << Describe();
+    // Questions may come (the log is wider than the paper); no error.
+    for (const kvtest::ShownBox& b : ui_->boxes) {
+        const unsigned icon = b.style & 0xF0u;
+        EXPECT_TRUE(icon != kv::mb::IconError && icon != kv::mb::IconWarning) << b.text.toStdString();
+    }
+    // Left as it was for a login that can write.
+    EXPECT_EQ(db_->selectTexts("SELECT TEXT_DESC FROM KV_RTF_ANNOTATION WHERE UWI = 'W-ALL'").at(0).at(0),
+              "Top: sandstone");
+    EXPECT_EQ(curves(), before);
+}
+
+// Every command of the command table, issued as a login granted one well of
+// two with that well's log open: no window, list or box shows the other
+// well; after a revoke of the first, none shows it either.
+TEST_F(TeamAccess, EveryCommandAsALoginOfOneWellShowsNothingOfAnother) {
+    CSplitFrame* log = OpenLogAs("anna", true);
+    ASSERT_NE(log, nullptr) << Describe();
+    db_->execute("INSERT INTO KV_WELL (UWI, WELL_NAME, STORAGE_UNITS) VALUES ('HIDDEN2', 'Hidden Two', 'M')");
+    db_->execute("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI, OBJ_TYPE) VALUES ('Hidden Two log', 'HIDDEN2', 'vert')");
+    db_->execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS) VALUES ('HIDDEN2', 'HIDDEN2 GR', 'API')");
+    db_->execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) "
+                 "VALUES ('HIDDEN2', 'GEOLOGIST', 1010, 1020)");
+    // Every text a window shows: labels, fields, buttons, lists, tables, combos.
+    const auto textsOf = [](QWidget* top) {
+        QStringList out;
+        const auto model = [&out](const QAbstractItemModel* m) {
+            if (!m)
+                return;
+            for (int r = 0; r < m->rowCount(); ++r)
+                for (int c = 0; c < m->columnCount(); ++c)
+                    out << m->data(m->index(r, c)).toString();
+        };
+        QList<QWidget*> widgets = top->findChildren<QWidget*>();
+        widgets << top;
+        for (QWidget* w : widgets) {
+            out << w->windowTitle();
+            if (auto* l = qobject_cast<QLabel*>(w))
+                out << l->text();
+            else if (auto* e = qobject_cast<QLineEdit*>(w))
+                out << e->text();
+            else if (auto* b = qobject_cast<QAbstractButton*>(w))
+                out << b->text();
+            else if (auto* t = qobject_cast<QTextEdit*>(w))
+                out << t->toPlainText();
+            else if (auto* c = qobject_cast<QComboBox*>(w))
+                model(c->model());
+            else if (auto* v = qobject_cast<QAbstractItemView*>(w))
+                model(v->model());
+        }
+        return out;
+    };
+    QStringList seen; // "command: text" of every text that names the hidden well
+    QStringList refusals; // and the refusals that name it
+    QString hidden;
+    int command = 0;
+    const auto look = [&](const QStringList& texts) {
+        for (const QString& t : texts)
+            if (t.contains("have no access to the well " + hidden))
+                refusals << t.left(200);
+            else if (t.contains(hidden, Qt::CaseInsensitive) ||
+                (hidden == "HIDDEN2" && t.contains("Hidden Two", Qt::CaseInsensitive)))
+                seen << QString::number(command) + ": " + t.left(200);
+    };
+    // Each dialog is read as it opens, then cancelled.
+    Answer_(QString(), [&](QDialog& d) {
+        look(textsOf(&d));
+        return false;
+    });
+    // Issued on their own, or not at all: they end the log or the session,
+    // or serve a text box being edited.
+    const std::set<int> skipped = {6014, 6015, 57602, 57665, 32801, 32792, 32793, 32794, 32795, 32798, 32799,
+                                   32800, 32797, 32803, 32802, 32796, 32804};
+    const auto walk = [&] {
+        std::set<int> issued;
+        for (const kv::commands::CommandRow& row : kv::commands::CommandTable()) {
+            const bool offered = (row.menu && (row.menus & kv::commands::kMenu4)) || row.bar;
+            if (!row.id || !offered || skipped.count(row.id) || !issued.insert(row.id).second)
+                continue;
+            if (!Log())
+                break;
+            command = row.id;
+            const std::set<QWidget*> before = TopLevels();
+            ui_->boxes.clear();
+            QTimer watchdog;
+            QObject::connect(&watchdog, &QTimer::timeout, [&] {
+                if (QWidget* modal = QApplication::activeModalWidget()) {
+                    look(textsOf(modal));
+                    modal->close();
+                }
+            });
+            watchdog.start(50);
+            main_->executeCommand(row.id);
+            watchdog.stop();
+            QCoreApplication::processEvents();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && !before.count(w))
+                    look(textsOf(w));
+            look(Boxes());
+            CloseWindows(before);
+        }
+    };
+    hidden = "HIDDEN2";
+    walk();
+    EXPECT_TRUE(seen.isEmpty()) << seen.join("\n").toStdString();
+    // The first well taken back: nothing of it either, the log's own name aside.
+    db_->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = 'W1'");
+    Issue(main_, 10203);
+    seen.clear();
+    hidden = "W1";
+    walk();
+    EXPECT_TRUE(seen.isEmpty()) << seen.join("\n").toStdString();
 }
 
 } // namespace

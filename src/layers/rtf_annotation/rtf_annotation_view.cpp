@@ -16,6 +16,7 @@
 #include "platform/interaction.h"
 #include "platform/profile.h"
 #include "platform/rtf_document.h"
+#include "platform/table_rights.h"
 #include "schema/log_sets.h"
 
 #include <QClipboard>
@@ -359,6 +360,13 @@ void CExtRichEditView::SchedulePendingWrites() {
 void CExtRichEditView::RunPendingWrites() {
     if (!m_bBound)
         return;
+    // A login whose database rights only read leaves the sizes and the
+    // conversion to a login that can write, without a word.
+    if (!MayStoreRows()) {
+        m_pendingSizes.clear();
+        m_bPendingConvert = false;
+        return;
+    }
     auto sizes = std::move(m_pendingSizes);
     m_pendingSizes.clear();
     bool changed = false;
@@ -385,6 +393,18 @@ void CExtRichEditView::RunPendingWrites() {
     }
     if (changed)
         docx::RedrawAllViews(m_pDoc);
+}
+
+bool CExtRichEditView::MayStoreRows() {
+    if (!m_mayStoreRows) {
+        CDynaDatabase* db = Database();
+        try {
+            m_mayStoreRows = db && kv::MayUpdateTable(*db, QStringLiteral("KV_RTF_ANNOTATION"));
+        } catch (const kv::DbError&) {
+            m_mayStoreRows = false;
+        }
+    }
+    return *m_mayStoreRows;
 }
 
 bool CExtRichEditView::Commit(CRTFAnnoData* oldRow, CRTFAnnoData* newRow, const QString& label, bool noUndo) {

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class CAnnoRichEditCtrl;
 class CRTFAnnoBuffer;
@@ -106,6 +107,10 @@ public:
     QPoint m_ptDragStart, m_ptDragCurrent, m_ptDragLast;
 
 private:
+    // Whether this login's database rights let it store the paint's writes
+    // (asked once per view).
+    bool MayStoreRows();
+    std::optional<bool> m_mayStoreRows;
     bool DrawBox(kv::DC& dc, CRTFAnnoData& row, bool printing);
     // Notes a box hidden at this scale (shown at 1:`scale` and larger) by a
     // grey line at its depth, unless one was written on the line `lastMark`;
