@@ -7,6 +7,7 @@
 #include "common/number_text.h"
 #include "data/lith_interval_buffer.h"
 #include "platform/sql_text.h"
+#include "schema/access_sets.h"
 #include "schema/generic_sets.h"
 #include "schema/geo_property_sets.h"
 #include "schema/lithology_sets.h"
@@ -38,9 +39,13 @@ public:
         CLithInterbedSet d(&tdb.db());
         CNBRSymbolSet e(&tdb.db());
         CGenericSet f(&tdb.db());
+        CAccessCtlListSet g(&tdb.db());
         for (CDynaRecordset* s : std::initializer_list<CDynaRecordset*>{
-                 &a, &b, &c1, &c2, &c3, &c4, &c5, &c6, &c7, &c8, &d, &e, &f})
+                 &a, &b, &c1, &c2, &c3, &c4, &c5, &c6, &c7, &c8, &d, &e, &f, &g})
             tdb.createTable(*s);
+        // A team's database: the owner has given every well to every login.
+        tdb->execute(QStringLiteral(
+            "INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES ('PUBLIC', 'PUBLIC')"));
     }
 
     void exec(const QString& sql, const QVariantList& p = {}) { seedDb->execute(sql, p); }

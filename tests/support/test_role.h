@@ -7,6 +7,7 @@
 // applies: the schema owner there is a fixed name).
 #include "support/test_database.h"
 
+#include "common/well_read_door.h"
 #include "platform/db_error.h"
 
 #include <QRandomGenerator>
@@ -31,6 +32,8 @@ public:
         if (!tdb.isPostgres()) {
             user_ = name.toUpper();
             db_ = tdb.openSecondConnection();
+            // It reads as that user, as a connection opened under the name does.
+            kv::SetReadLogin(db_.get(), user_);
             return;
         }
         user_ = QStringLiteral("kvt_%1_%2").arg(name.toLower()).arg(getpid());

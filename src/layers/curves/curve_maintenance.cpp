@@ -2,6 +2,7 @@
 #include "app/kelvane_doc.h"
 #include "common/dialog_registry.h"
 #include "common/dyna_database.h"
+#include "common/well_read_door.h"
 #include "layers/curves/curve_dialogs.h"
 #include "platform/interaction.h"
 #include "schema/log_sets.h"
@@ -79,7 +80,9 @@ void CCurveMaintenanceDlg::doDataExchange(kv::DataExchange& dx) {
 void CCurveMaintenanceDlg::FillCurveList() {
     resetContent(IdCurves);
     try {
-        for (const QStringList& r : m_pDatabase->selectTexts(
+        // The curves of a well this login may not read are not listed.
+        const bool mayRead = kv::MayReadWell(m_pDatabase, m_strUWI);
+        for (const QStringList& r : !mayRead ? std::vector<QStringList>() : m_pDatabase->selectTexts(
                  QStringLiteral("SELECT ID, UNITS FROM KV_DIGITAL_CURVE WHERE UWI = ? ORDER BY ID"), {m_strUWI}))
             addString(IdCurves, r.value(0) + QStringLiteral(" [") + r.value(1) + QLatin1Char(']'));
     } catch (const kv::DbError& e) {
