@@ -1,6 +1,8 @@
 #include "app/app_help.h"
 
 #include "app/kelvane_app.h"
+#include "app/log_frame.h"
+#include "app/main_frame.h"
 #include "platform/help.h"
 
 #include <QApplication>
@@ -146,6 +148,10 @@ std::vector<HelpPair> BuildMap() {
         {At(kOptions, "lith-integrity"), {10129}},
         {At(kOptions, "generic-group-sorting"), {10300}},
         {At(kOptions, "master-survey"), {10168}},
+        // The well's record forms: how they work, and the section of their kind.
+        {At(kReport, "data-entry"), {165, 6004}},
+        {At(kReport, "bbbbb"), {10490, 10491}},
+        {At(kReport, "qqq"), {6005, 6007}},
         {QStringLiteral("Introduction.htm#first-run"), {107}},
     };
     std::vector<HelpPair> map;
@@ -334,6 +340,15 @@ bool CHelpKeys::eventFilter(QObject* watched, QEvent* event) {
             m_app.WinHelp(kv::kHelpCommandBase + unsigned(id), HelpCommand::Context);
             return true;
         }
+        // F1 in the layer list after choosing a layer: the chosen layer's
+        // help, as F1 on the log gives it.
+        for (QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget())
+            if (w->objectName() == QString::number(int(IDC_LAYER_LIST))) {
+                auto* frame = dynamic_cast<CMainFrame*>(m_pMainFrame.data());
+                if (ITrackPane* pane = frame ? frame->ActiveTrackPane() : nullptr; pane && pane->OnHelpInfo())
+                    return true;
+                break;
+            }
         if (widget == m_pMainFrame) {
             m_app.WinHelp(kv::kHelpDialogBase + 4, HelpCommand::Context);
             return true;
