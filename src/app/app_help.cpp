@@ -1,8 +1,9 @@
 #include "app/app_help.h"
 
 #include "app/kelvane_app.h"
-#include "app/log_frame.h"
 #include "app/main_frame.h"
+#include "platform/docview.h"
+#include "platform/mainframe.h"
 #include "platform/help.h"
 
 #include <QApplication>
@@ -340,13 +341,17 @@ bool CHelpKeys::eventFilter(QObject* watched, QEvent* event) {
             m_app.WinHelp(kv::kHelpCommandBase + unsigned(id), HelpCommand::Context);
             return true;
         }
-        // F1 in the layer list after choosing a layer: the chosen layer's
-        // help, as F1 on the log gives it.
+        // F1 in the layer list after choosing a layer: the track whose layers
+        // it lists answers it, with the chosen layer's help, as F1 on the log does.
         for (QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget())
             if (w->objectName() == QString::number(int(IDC_LAYER_LIST))) {
-                auto* frame = dynamic_cast<CMainFrame*>(m_pMainFrame.data());
-                if (ITrackPane* pane = frame ? frame->ActiveTrackPane() : nullptr; pane && pane->OnHelpInfo())
-                    return true;
+                auto* frame = dynamic_cast<kv::MainFrame*>(m_pMainFrame.data());
+                if (kv::View* track = frame ? frame->activeView() : nullptr) {
+                    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+                    QCoreApplication::sendEvent(track, &f1);
+                    if (f1.isAccepted())
+                        return true;
+                }
                 break;
             }
         if (widget == m_pMainFrame) {

@@ -91,8 +91,6 @@ public:
     // The pane became the frame's active view, or its frame the active log:
     // it fills the selection bar's lists of the active track.
     virtual void OnActivateTrack() {}
-    // F1 for the track: the help of its active layer (false: none answered).
-    virtual bool OnHelpInfo() { return false; }
 };
 
 // Makes the view of one pane under `parent`, attached to the document; null

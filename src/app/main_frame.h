@@ -103,10 +103,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
 
-public:
-    // The active log's active track pane (null: none).
-    ITrackPane* ActiveTrackPane() const;
-
 private:
     QToolBar* CreateSelectionBar();
     // The selection bar's lists: the layer, depth-mode and depth-offset boxes
@@ -114,6 +110,7 @@ private:
     // boxes on the active log's document.
     void ConnectSelectionBar();
     CKelvaneDoc* ActiveLogDocument() const;
+    ITrackPane* ActiveTrackPane() const;
     QToolBar* CreateLineBar();
     static QString BarKey(int commandId);
     void AddButton(QToolBar* bar, int id, const QString& tip);

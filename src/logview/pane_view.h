@@ -155,7 +155,7 @@ public:
     // drawing mode; false leaves the default cursor.
     bool OnSetCursor(int hitTest, int message);
     // Help (F1): the active layer's topic, else the program's help.
-    bool OnHelpInfo() override;
+    bool OnHelpInfo();
     // A notification of a child control; true when it was handled (or swallowed).
     bool OnNotify(int controlId, int code);
     // The document's edit tool, its state and the layer that owns it.
