@@ -6,11 +6,14 @@
 #include "app/kelvane_app.h"
 #include "app/main_frame.h"
 #include "common/dyna_database.h"
+#include "common/message_box.h"
+#include "platform/dialog.h"
 #include "platform/profile.h"
 #include "program/program_parts.h"
 #include "schema/schema_registry.h"
 #include "symbol_library/symbol_library.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -18,6 +21,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+
+#include <benchmark/benchmark.h>
 
 namespace kvbench {
 
@@ -69,5 +74,19 @@ struct AppFixture {
         return true;
     }
 };
+
+// The main of a benchmark program that starts the application offscreen.
+inline int RunAppBenchmarks(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    InstallAppMessageBox();
+    // No one answers: a question of a layer would stop the run.
+    kv::setModalDriver([](QDialog& d) { d.reject(); });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
 
 } // namespace kvbench

@@ -104,14 +104,5 @@ BENCHMARK(BM_WheelNotchOneShortCurve)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    InstallAppMessageBox();
-    // No one answers: a question of a layer would stop the run.
-    kv::setModalDriver([](QDialog& d) { d.reject(); });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kvbench::RunAppBenchmarks(argc, argv);
 }

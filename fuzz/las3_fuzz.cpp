@@ -1,7 +1,7 @@
 // Fuzz target for the LAS reader: any bytes are parsed as a LAS file (item
 // lines and value lists within), then the parsed structures are walked through
-// the query interface, and every curve's samples are collected as the import
-// takes them (a text among numbers a gap).
+// the query interface, and every curve's samples and every section's rows are
+// collected as the import takes them (a text among numbers a gap).
 #include "common/number_text.h"
 #include "import/las3.h"
 #include "import/las_import_common.h"
@@ -68,5 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
                 (void)kv::las::CollectCurveSamples(las, CLas3::CurveKey(defs, i), samples, why, {}, &gaps);
             }
     (void)kv::las::HeaderSummary(las);
+    // The tops, stations, perforations and tests as the import stores them, in feet and as they are.
+    (void)kv::las::CollectSectionRows(las, 1.0);
+    (void)kv::las::CollectSectionRows(las, 0.3048);
     return 0;
 }

@@ -15,6 +15,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -91,12 +92,25 @@ public:
             return false;
         auto* w = qobject_cast<QWidget*>(o);
         if (w && w->isWindow() && !w->parentWidget() && w->windowHandle() && w->windowHandle() != owner_ &&
-            !w->windowHandle()->transientParent())
+            !w->windowHandle()->transientParent()) {
             w->windowHandle()->setTransientParent(owner_);
+            // A modal window stands over the owner's whole family: the window
+            // manager then sends keys typed into the launcher's window to it
+            // (Enter pressing its default button). Modal over nothing of this
+            // program's own, it is made an ordinary window over the owner.
+            if (w->windowModality() != Qt::NonModal && !HasOtherWindow(w))
+                w->setWindowModality(Qt::NonModal);
+        }
         return false;
     }
 
 private:
+    static bool HasOtherWindow(const QWidget* w) {
+        const QWidgetList all = QApplication::topLevelWidgets();
+        return std::any_of(all.begin(), all.end(),
+                           [w](const QWidget* o) { return o != w && o->isVisible() && o->isWindow(); });
+    }
+
     QPointer<QWindow> owner_;
 };
 

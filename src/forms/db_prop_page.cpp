@@ -100,7 +100,7 @@ bool CDBPropPageParent::onKillActive() {
     if (m_nMode == 3)
         return true;
     QString reason;
-    if (!ExchangeKeepingReason([this] { return updateData(true); }, &reason)) {
+    if (!ExchangeKeepingReason(*this, &reason)) {
         const int answer = TaskModalMessageBox(
             nullptr,
             DataErrorText(reason, QStringLiteral("Click [YES] to make correction to the offending field(s).\n"
@@ -134,7 +134,7 @@ bool CDBPropPageParent::onQueryCancel() {
     if (m_nMode == 3)
         return true;
     QString reason;
-    if (!ExchangeKeepingReason([this] { return updateData(true); }, &reason)) {
+    if (!ExchangeKeepingReason(*this, &reason)) {
         const int answer = TaskModalMessageBox(
             nullptr,
             DataErrorText(reason, QStringLiteral("Click [YES] to make correction to the offending field(s).\n"

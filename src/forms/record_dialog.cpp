@@ -104,7 +104,7 @@ void CRecordDialog::onCancel() {
         return;
     }
     QString reason;
-    if (!ExchangeKeepingReason([this] { return updateData(true); }, &reason)) {
+    if (!ExchangeKeepingReason(*this, &reason)) {
         m_bExitChecked = true;
         const int answer = TaskModalMessageBox(
             nullptr,

@@ -30,7 +30,8 @@ int ask(const QString& text, unsigned style, const QString& caption = QString::f
 
 } // namespace
 
-bool ExchangeKeepingReason(const std::function<bool()>& exchange, QString* reason) {
+bool ExchangeKeepingReason(kv::Dialog& form, QString* reason) {
+    const auto exchange = [&form] { return form.updateData(true); };
     QString said;
     auto previous = std::make_shared<kv::AppMessageRoutine>();
     *previous = kv::setAppMessageRoutine([&said, previous](const QString& text, unsigned style) {
@@ -49,8 +50,13 @@ bool ExchangeKeepingReason(const std::function<bool()>& exchange, QString* reaso
         throw;
     }
     kv::setAppMessageRoutine(*previous);
-    if (reason)
+    if (reason) {
         *reason = said.trimmed();
+        // The box comes after the form: it says which field to mend.
+        if (const QString field = ok ? QString() : form.fieldCaption(form.failedControl());
+            !reason->isEmpty() && !field.isEmpty())
+            *reason = field + QStringLiteral(": ") + *reason;
+    }
     return ok;
 }
 
@@ -332,7 +338,7 @@ bool CRecordProtocol::SaveRecordImpl(bool takeControls) {
     if (m_nMode == 3)
         return false;
     QString reason;
-    if (takeControls && !ExchangeKeepingReason([this] { return Form().updateData(true); }, &reason)) {
+    if (takeControls && !ExchangeKeepingReason(Form(), &reason)) {
         ask(DataErrorText(reason, QStringLiteral("Make correction to the offending field(s) first before "
                                                  "attempting to save again.")),
             kv::mb::Ok | kv::mb::IconError, QStringLiteral("Data Error"));

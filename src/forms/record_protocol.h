@@ -19,8 +19,9 @@ class Dialog;
 
 // Runs a form's data exchange (controls to members) and keeps the reason a
 // refused field gave (the text the exchange would otherwise put on the status
-// bar) in *reason. Returns the exchange's result.
-bool ExchangeKeepingReason(const std::function<bool()>& exchange, QString* reason);
+// bar) in *reason, after the caption of that field ("Gage: Enter a number.").
+// Returns the exchange's result.
+bool ExchangeKeepingReason(kv::Dialog& form, QString* reason);
 // The box a refused field leads to: "Data error found!", the reason, then `then`.
 QString DataErrorText(const QString& reason, const QString& then);
 

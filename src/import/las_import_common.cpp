@@ -375,3 +375,225 @@ void KeepOriginalNames(CLas3& copy, const CLas3& original) {
 }
 
 } // namespace kv::las
+
+namespace kv::las {
+
+const Clas3ItemSet* DefinitionsOf(const Clas3DataSection& cat, const Clas3DataSet& data, std::size_t k) {
+    if (!data.m_columns.empty())
+        for (const Clas3ItemSet& s : cat.m_definitionSets)
+            if (!s.empty() && s.front().m_section.compare(data.m_columns.front().m_definitionSection,
+                                                          Qt::CaseInsensitive) == 0)
+                return &s;
+    return k < cat.m_definitionSets.size() ? &cat.m_definitionSets[k] : nullptr;
+}
+
+bool IsPerforationSection(const QString& name) { return name.startsWith(u"perforation", Qt::CaseInsensitive); }
+
+namespace {
+
+// The first definition whose mnemonic is one of the names, or -1.
+int ColumnNamed(const Clas3ItemSet& defs, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        for (std::size_t i = 0; i < defs.size(); ++i)
+            if (defs[i].m_mnemonic.trimmed().compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+                return int(i);
+    return -1;
+}
+
+// One data section of a category with the definitions it names, and its
+// values: empty for the null, a missing column or a missing value.
+struct Section {
+    const Clas3DataSet* data;
+    const Clas3ItemSet* defs;
+    QString name; // "tops_data"
+    double null;
+
+    QString Title() const { return QStringLiteral("~%1 (line %2)").arg(name).arg(data->m_titleLine); }
+    int Line(int row) const { return data->m_rowLines[std::size_t(row)]; }
+    const Clas3Column* Column(int column, int row) const {
+        if (column < 0 || std::size_t(column) >= data->m_columns.size())
+            return nullptr;
+        const Clas3Column& c = data->m_columns[std::size_t(column)];
+        return row < c.RowCount() ? &c : nullptr;
+    }
+    std::optional<double> Number(int column, int row) const {
+        const Clas3Column* c = Column(column, row);
+        if (!c || !c->IsNumber(row) || c->Number(row) == null)
+            return std::nullopt;
+        return c->Number(row);
+    }
+    QString Text(int column, int row) const {
+        const Clas3Column* c = Column(column, row);
+        if (!c || (c->IsNumber(row) && c->Number(row) == null))
+            return {};
+        return CarriedText(c->ValueText(row).trimmed());
+    }
+    // The definitions no field holds, as "TOPS, TOPDR", named in `notes`.
+    void NameUnused(const std::vector<int>& used, const char* why, QStringList& notes) const {
+        QStringList out;
+        for (std::size_t i = 0; i < defs->size(); ++i)
+            if (std::find(used.begin(), used.end(), int(i)) == used.end())
+                out << (*defs)[i].m_mnemonic.trimmed();
+        if (!out.isEmpty())
+            notes << QStringLiteral("%1: %2 not stored (%3)")
+                         .arg(Title(), out.join(QStringLiteral(", ")), QString::fromLatin1(why));
+    }
+};
+
+std::vector<Section> SectionsOf(const CLas3& reader, const Clas3DataSection* cat, bool perforations) {
+    std::vector<Section> out;
+    if (!cat)
+        return out;
+    for (std::size_t k = 0; k < cat->m_dataSets.size(); ++k) {
+        const Clas3DataSet& data = cat->m_dataSets[k];
+        const QString name = data.m_columns.empty() ? cat->GetKindName() : data.m_columns.front().m_dataSection;
+        if (data.RowCount() == 0 || (perforations && !IsPerforationSection(name)))
+            continue;
+        if (const Clas3ItemSet* defs = DefinitionsOf(*cat, data, k))
+            out.push_back({&data, defs, name, reader.GetNullValue()});
+    }
+    return out;
+}
+
+} // namespace
+
+LasSectionRows CollectSectionRows(const CLas3& reader, double depthFactor) {
+    LasSectionRows out;
+    QStringList& notes = out.notes;
+    auto depth = [&](const std::optional<double>& v) {
+        return v ? std::optional<double>(*v * depthFactor) : std::nullopt;
+    };
+
+    for (const Section& s : SectionsOf(reader, reader.GetTops(), false)) {
+        const Clas3ItemSet& d = *s.defs;
+        const int name = ColumnNamed(d, {"TOPN", "NAME", "FORMATION", "FORM"});
+        const int top = ColumnNamed(d, {"TOPT", "TOP", "TOPD", "MD", "DEPT", "DEPTH"});
+        const int base = ColumnNamed(d, {"TOPB", "BASE", "BOT", "BOTTOM"});
+        if (name < 0 || top < 0) {
+            notes << QStringLiteral("%1: not stored, it has no formation name (TOPN) or top depth (TOPT)").arg(s.Title());
+            continue;
+        }
+        s.NameUnused({name, top, base}, "a formation top holds its name and depths", notes);
+        for (int r = 0; r < s.data->RowCount(); ++r) {
+            const QString formation = s.Text(name, r).left(30);
+            const std::optional<double> t = depth(s.Number(top, r)), b = depth(s.Number(base, r));
+            if (formation.isEmpty() || !t) {
+                notes << QStringLiteral("top at line %1 left out: it has no name or no top depth").arg(s.Line(r));
+                continue;
+            }
+            out.tops.push_back({s.Line(r), formation, *t, b && *b > *t ? std::optional<double>(*b - *t) : std::nullopt});
+        }
+    }
+
+    for (const Section& s : SectionsOf(reader, reader.GetInclinometry(), false)) {
+        struct Field {
+            const char* key;
+            std::initializer_list<const char*> names;
+            bool isDepth;
+        };
+        static const Field kFields[] = {
+            {"MEASURED_DEPTH", {"MD", "DEPT", "DEPTH", "MDEP"}, true},
+            {"TVD_DEPTH", {"TVD", "TVDEP"}, true},
+            {"DEVIATION_ANGLE", {"INC", "INCL", "DIP", "DEVI", "INCLINATION", "HDEV"}, false},
+            {"DEVIATION_AZIMUTH", {"AZI", "AZIM", "AZM", "AZIMUTH", "HAZI"}, false},
+            {"DEVIATION_N", {"NS", "DEVN", "NORTH", "NSDEV"}, true},
+            {"DEVIATION_E", {"EW", "DEVE", "EAST", "EWDEV"}, true},
+            {"VERTICAL_SECTION", {"VS", "VSEC"}, true},
+            {"DOG_LEG_SEVERITY", {"DLS", "DOGLEG"}, false},
+        };
+        std::vector<int> columns;
+        for (const Field& f : kFields)
+            columns.push_back(ColumnNamed(*s.defs, f.names));
+        if (columns.front() < 0) {
+            notes << QStringLiteral("%1: not stored, it has no measured depth (MD)").arg(s.Title());
+            continue;
+        }
+        s.NameUnused(columns, "no field of a survey station holds it", notes);
+        // Degrees per a length of the file's depth unit: converted depths would misstate it.
+        if (depthFactor != 1 && columns.back() >= 0) {
+            notes << QStringLiteral("%1: %2 not stored (degrees per a length of the file's depth unit, and the depths "
+                                    "were converted)")
+                         .arg(s.Title(), (*s.defs)[std::size_t(columns.back())].m_mnemonic.trimmed());
+            columns.back() = -1;
+        }
+        for (int r = 0; r < s.data->RowCount(); ++r) {
+            LasSectionRows::Station station{s.Line(r), {}};
+            for (std::size_t f = 0; f < std::size(kFields); ++f)
+                if (const std::optional<double> x = s.Number(columns[f], r))
+                    station.values.emplace_back(QString::fromLatin1(kFields[f].key),
+                                                kFields[f].isDepth ? *x * depthFactor : *x);
+            if (station.values.empty() || station.values.front().first != u"MEASURED_DEPTH") {
+                notes << QStringLiteral("survey station at line %1 left out: it has no measured depth").arg(station.line);
+                continue;
+            }
+            const double md = station.values.front().second;
+            const auto twin = std::find_if(out.stations.begin(), out.stations.end(),
+                                           [&](const LasSectionRows::Station& o) { return o.values.front().second == md; });
+            if (twin != out.stations.end()) {
+                notes << QStringLiteral("survey station at line %1 left out: its measured depth repeats line %2")
+                             .arg(station.line)
+                             .arg(twin->line);
+                continue;
+            }
+            out.stations.push_back(std::move(station));
+        }
+    }
+
+    for (const Section& s : SectionsOf(reader, reader.GetUserDefined(), true)) {
+        const int top = ColumnNamed(*s.defs, {"PERFT", "TOP", "PERFTOP", "TOPD"});
+        const int base = ColumnNamed(*s.defs, {"PERFB", "BASE", "BOT", "PERFBOT", "BOTTOM"});
+        if (top < 0 || base < 0) {
+            notes << QStringLiteral("%1: not stored, it has no top (PERFT) or base (PERFB) depth").arg(s.Title());
+            continue;
+        }
+        s.NameUnused({top, base}, "a perforation holds its top and base", notes);
+        for (int r = 0; r < s.data->RowCount(); ++r) {
+            const std::optional<double> t = depth(s.Number(top, r)), b = depth(s.Number(base, r));
+            if (!t || !b)
+                notes << QStringLiteral("perforation at line %1 left out: it has no top or base depth").arg(s.Line(r));
+            else
+                out.perforations.push_back({s.Line(r), *t, *b});
+        }
+    }
+
+    for (const Section& s : SectionsOf(reader, reader.GetTest(), false)) {
+        const Clas3ItemSet& d = *s.defs;
+        const int top = ColumnNamed(d, {"TESTT", "TOP", "TSTT", "TTOP"});
+        const int base = ColumnNamed(d, {"TESTB", "BASE", "BOT", "TSTB", "TBOT"});
+        const int number = ColumnNamed(d, {"TESTN", "TNUM", "TEST_NO", "TESTNO"});
+        const int type = ColumnNamed(d, {"TESTTYPE", "TTYPE", "TEST_TYPE", "TYPE"});
+        const int remark = ColumnNamed(d, {"DDES", "DESC", "TDES", "REMARK", "REMARKS"});
+        if (top < 0) {
+            notes << QStringLiteral("%1: not stored, it has no test top (TESTT)").arg(s.Title());
+            continue;
+        }
+        for (int r = 0; r < s.data->RowCount(); ++r) {
+            const std::optional<double> t = depth(s.Number(top, r));
+            if (!t) {
+                notes << QStringLiteral("test at line %1 left out: it has no top depth").arg(s.Line(r));
+                continue;
+            }
+            LasSectionRows::Test test{s.Line(r), s.Text(number, r), s.Text(type, r), *t, depth(s.Number(base, r)), {}};
+            if (test.number.isEmpty())
+                test.number = QString::number(r + 1);
+            // A LAS test section holds drill stem tests.
+            if (test.type.isEmpty())
+                test.type = QStringLiteral("DST");
+            QStringList remarks;
+            if (const QString text = s.Text(remark, r); !text.isEmpty())
+                remarks << text;
+            for (std::size_t c = 0; c < d.size(); ++c) {
+                const int col = int(c);
+                if (col == top || col == base || col == number || col == type || col == remark)
+                    continue;
+                if (const QString value = s.Text(col, r); !value.isEmpty())
+                    remarks << (d[c].m_mnemonic.trimmed() + u' ' + value + u' ' + d[c].m_unit.trimmed()).trimmed();
+            }
+            test.remark = remarks.join(QStringLiteral("; "));
+            out.tests.push_back(std::move(test));
+        }
+    }
+    return out;
+}
+
+} // namespace kv::las

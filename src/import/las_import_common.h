@@ -7,10 +7,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
 class CLas3;
+class Clas3DataSection;
 struct Clas3DataSet;
 struct Clas3Item;
 using Clas3ItemSet = std::vector<Clas3Item>;
@@ -90,5 +92,46 @@ QString FileDepthUnit(const CLas3& reader);
 // The unwrapped copy is in lower case: its reader takes back the curve
 // names, units and descriptions and the header texts of the chosen file.
 void KeepOriginalNames(CLas3& copy, const CLas3& original);
+
+// The definitions a data section names ("~Core_Data[2] | Core_Definition"),
+// else the category's definition set at the section's position.
+const Clas3ItemSet* DefinitionsOf(const Clas3DataSection& cat, const Clas3DataSet& data, std::size_t k);
+
+// A section of the file's own that holds perforations ("~Perforations_Data").
+bool IsPerforationSection(const QString& name);
+
+// The rows of a LAS 3.0 file's tops, inclinometry, perforations and tests as
+// the well's records take them, depths multiplied by `depthFactor`; what
+// cannot be taken (a section without its key columns, a row without a depth,
+// columns no field holds) is named in `notes` with its line.
+struct LasSectionRows {
+    struct Top {
+        int line = 0;
+        QString name;
+        double top = 0;
+        std::optional<double> thickness;
+    };
+    struct Station {
+        int line = 0;
+        std::vector<std::pair<QString, double>> values; // survey field key -> value; MEASURED_DEPTH first
+    };
+    struct Perforation {
+        int line = 0;
+        double top = 0, base = 0;
+    };
+    struct Test {
+        int line = 0;
+        QString number, type;
+        double top = 0;
+        std::optional<double> base;
+        QString remark; // the description, then every value no field holds ("ISIP 12000 KPA")
+    };
+    std::vector<Top> tops;
+    std::vector<Station> stations;
+    std::vector<Perforation> perforations;
+    std::vector<Test> tests;
+    QStringList notes;
+};
+LasSectionRows CollectSectionRows(const CLas3& reader, double depthFactor);
 
 } // namespace kv::las

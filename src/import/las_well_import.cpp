@@ -7,6 +7,7 @@
 #include "import/core_imports.h"
 #include "import/las3.h"
 #include "import/las_transfer_db.h"
+#include "import/mapped_imports.h"
 #include "platform/cp1252.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
@@ -291,7 +292,7 @@ bool CLasWellImport::CollectCorePlugs(double depthFactor, std::vector<std::map<Q
         const Clas3DataSet& data = cores->m_dataSets[k];
         // Each data section by the definition it names: two data sections
         // ("~Core_Data[1]", "[2]") may share one.
-        const Clas3ItemSet* found = DefinitionsOf(*cores, data, k);
+        const Clas3ItemSet* found = kv::las::DefinitionsOf(*cores, data, k);
         if (!found)
             continue;
         const Clas3ItemSet& defs = *found;
@@ -333,17 +334,7 @@ bool CLasWellImport::CollectCorePlugs(double depthFactor, std::vector<std::map<Q
     return true;
 }
 
-const Clas3ItemSet* CLasWellImport::DefinitionsOf(const Clas3DataSection& cat, const Clas3DataSet& data,
-                                                  std::size_t k) {
-    if (!data.m_columns.empty())
-        for (const Clas3ItemSet& s : cat.m_definitionSets)
-            if (!s.empty() && s.front().m_section.compare(data.m_columns.front().m_definitionSection,
-                                                          Qt::CaseInsensitive) == 0)
-                return &s;
-    return k < cat.m_definitionSets.size() ? &cat.m_definitionSets[k] : nullptr;
-}
-
-QStringList CLasWellImport::SectionsLeftOut(bool cores) const {
+QStringList CLasWellImport::SectionsLeftOut(bool cores, bool sections) const {
     QStringList out;
     if (!m_pReader)
         return out;
@@ -353,9 +344,9 @@ QStringList CLasWellImport::SectionsLeftOut(bool cores) const {
     };
     const Kind kinds[] = {
         {m_pReader->GetCores(), cores ? nullptr : "core data was not chosen"},
-        {m_pReader->GetTops(), "formation tops are entered in the Formations layer"},
-        {m_pReader->GetInclinometry(), "survey stations are imported with Import > Surveys"},
-        {m_pReader->GetTest(), "tests are entered in the well's test forms"},
+        {m_pReader->GetTops(), sections ? nullptr : "formation tops were not chosen"},
+        {m_pReader->GetInclinometry(), sections ? nullptr : "survey stations were not chosen"},
+        {m_pReader->GetTest(), sections ? nullptr : "tests were not chosen"},
         {m_pReader->GetDrilling(), "drilling data has no place in the well's records"},
         {m_pReader->GetUserDefined(), "a section of the file's own, which the program does not know"},
     };
@@ -367,14 +358,131 @@ QStringList CLasWellImport::SectionsLeftOut(bool cores) const {
                 continue;
             QString name = set.m_columns.empty() ? kind.cat->GetKindName() : set.m_columns.front().m_dataSection;
             QString why = QString::fromLatin1(kind.why);
-            if (kind.cat == m_pReader->GetUserDefined() && name.startsWith(u"perforation", Qt::CaseInsensitive))
-                why = QStringLiteral("perforations are imported with Import > Perforations");
+            if (kind.cat == m_pReader->GetUserDefined() && kv::las::IsPerforationSection(name)) {
+                if (sections)
+                    continue;
+                why = QStringLiteral("perforations were not chosen");
+            }
             out << QStringLiteral("~%1 (%2 row(s), line %3): %4").arg(name).arg(set.RowCount()).arg(set.m_titleLine).arg(why);
         }
         for (const Clas3RejectedBlock& r : kind.cat->m_rejected)
             out << QStringLiteral("~%1 (line %2): %3").arg(r.m_section).arg(r.m_titleLine).arg(r.m_reason.trimmed());
     }
     return out;
+}
+
+bool CLasWellImport::StoreSections(const QString& uwi, double depthFactor, Result& result, QStringList& said) {
+    const kv::las::LasSectionRows rows = kv::las::CollectSectionRows(*m_pReader, depthFactor);
+
+    // A formation of the same name takes the file's log top; another is added.
+    for (const auto& top : rows.tops) {
+        const auto same = m_pDatabase->selectTexts(
+            QStringLiteral("SELECT ID FROM KV_FORMATION WHERE UWI = ? AND UPPER(FORMATION) = ? ORDER BY ID"),
+            {uwi, top.name.toUpper()});
+        if (!same.empty()) {
+            const double id = same.front().value(0).toDouble();
+            if (top.thickness)
+                m_pDatabase->execute(
+                    QStringLiteral("UPDATE KV_FORMATION SET LOG_TOP_MD = ?, THICKNESS = ? WHERE UWI = ? AND ID = ?"),
+                    {top.top, *top.thickness, uwi, id});
+            else
+                m_pDatabase->execute(QStringLiteral("UPDATE KV_FORMATION SET LOG_TOP_MD = ? WHERE UWI = ? AND ID = ?"),
+                                     {top.top, uwi, id});
+        } else {
+            const auto max = m_pDatabase->selectTexts(QStringLiteral("SELECT MAX(ID) FROM KV_FORMATION WHERE UWI = ?"), {uwi});
+            const double id = (max.empty() || max.front().value(0).isEmpty() ? 0 : max.front().value(0).toDouble()) + 1;
+            // Drawn at its log top, as a top entered from a log.
+            m_pDatabase->execute(QStringLiteral("INSERT INTO KV_FORMATION (UWI, ID, FORMATION, LOG_TOP_MD, THICKNESS, "
+                                                "DISPLAY_TYPE, ALIGNMENT, SEQ_NO) VALUES (?, ?, ?, ?, ?, 2, 'r', 0)"),
+                                 {uwi, id, top.name, top.top,
+                                  top.thickness ? QVariant(*top.thickness) : QVariant()});
+        }
+        ++result.tops;
+    }
+    if (result.tops)
+        said << QStringLiteral("%1 formation top(s) stored as log tops (a formation of the same name takes the file's "
+                               "top)")
+                    .arg(result.tops);
+
+    // The stations go into a survey group named after the file, written as Import > Surveys writes them.
+    if (!rows.stations.empty()) {
+        const QString group = (QStringLiteral("LAS ") + QFileInfo(m_strPath).completeBaseName()).left(30);
+        if (m_pDatabase
+                ->selectTexts(QStringLiteral("SELECT ID FROM KV_DIRECTIONAL_SURVEY WHERE UWI = ? AND ID = ?"), {uwi, group})
+                .empty())
+            m_pDatabase->execute(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID, REMARK) VALUES (?, ?, ?)"),
+                                 {uwi, group, QStringLiteral("Stations of the LAS file ") + QFileInfo(m_strPath).fileName()});
+        std::vector<CMappedRow> mapped;
+        for (const auto& station : rows.stations) {
+            CMappedRow& row = mapped.emplace_back();
+            row.line = station.line;
+            for (const auto& [key, value] : station.values)
+                row.value[key] = value;
+        }
+        CMappedImport survey(MappedKind::Survey);
+        survey.uwi = uwi;
+        survey.group = group;
+        CColumnImportResult written;
+        if (!survey.WriteRowsInto(*m_pDatabase, mapped, nullptr, written))
+            return false;
+        result.surveyStations = written.rowsWritten;
+        result.surveyGroup = group;
+        said << QStringLiteral("%1 survey station(s) stored in the directional survey group \"%2\" (its stations from "
+                               "the file's first depth down replaced)")
+                    .arg(result.surveyStations)
+                    .arg(group);
+    }
+
+    // Perforations as Import > Perforations stores them.
+    if (!rows.perforations.empty()) {
+        std::vector<CMappedRow> mapped;
+        for (const auto& p : rows.perforations) {
+            CMappedRow& row = mapped.emplace_back();
+            row.line = p.line;
+            row.value[QStringLiteral("TOP_DEPTH")] = p.top;
+            row.value[QStringLiteral("BASE_DEPTH")] = p.base;
+        }
+        CMappedImport perf(MappedKind::Perforation);
+        perf.uwi = uwi;
+        CColumnImportResult written;
+        if (!perf.WriteRowsInto(*m_pDatabase, mapped, nullptr, written))
+            return false;
+        result.perforations = written.rowsWritten;
+        said << QStringLiteral("%1 perforation(s) stored (the well's perforations from the file's first top down "
+                               "replaced)")
+                    .arg(result.perforations);
+    }
+
+    // The test of that run, number and type is the same test: its other fields stay.
+    for (const auto& test : rows.tests) {
+        const QVariantList key{uwi, 1.0, test.number, test.type};
+        QVariantList values{test.top, test.base ? QVariant(*test.base) : QVariant(),
+                            test.remark.isEmpty() ? QVariant() : QVariant(test.remark)};
+        const bool known = !m_pDatabase
+                                ->selectTexts(QStringLiteral("SELECT UWI FROM KV_WELL_FORMATION_TEST WHERE UWI = ? AND "
+                                                             "RUN_NO = ? AND TEST_NO = ? AND TEST_TYPE = ?"),
+                                              key)
+                                .empty();
+        if (known) {
+            values += key;
+            m_pDatabase->execute(QStringLiteral("UPDATE KV_WELL_FORMATION_TEST SET TOP_DEPTH = ?, BASE_DEPTH = ?, "
+                                                "GENERAL_REMARK = ? WHERE UWI = ? AND RUN_NO = ? AND TEST_NO = ? AND "
+                                                "TEST_TYPE = ?"),
+                                 values);
+        } else {
+            const QVariantList all = key + values;
+            m_pDatabase->execute(QStringLiteral("INSERT INTO KV_WELL_FORMATION_TEST (UWI, RUN_NO, TEST_NO, TEST_TYPE, "
+                                                "TOP_DEPTH, BASE_DEPTH, GENERAL_REMARK) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                 all);
+        }
+        ++result.tests;
+    }
+    if (result.tests)
+        said << QStringLiteral("%1 test(s) stored (run 1; values without a field of their own in each test's general "
+                               "remark)")
+                    .arg(result.tests);
+    said << rows.notes;
+    return true;
 }
 
 QStringList CLasWellImport::FillWellHeader(const QString& uwi) {
@@ -600,6 +708,7 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         result.message = data.errorText;
         return result;
     }
+    QStringList sectionNotes;
     bool ok = data.settings.selectedCurves.empty() || (target.Finish() && target.StoreCurveScales());
     try {
         if (ok && !plugs.empty()) {
@@ -607,6 +716,8 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
             ok = CCorePlugImport::WriteRecords(*m_pDatabase, uwi, plugs, nullptr, 0, plugResult);
             result.corePlugs = plugResult.rowsWritten;
         }
+        if (ok && options.sections)
+            ok = StoreSections(uwi, factor, result, sectionNotes);
         if (ok && options.header && sameWell)
             result.headerFields = FillWellHeader(uwi);
         if (ok && m_pProgress && !m_pProgress->progress(1.0, QStringLiteral("Committing")))
@@ -620,7 +731,8 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         result.cancelled = data.cancelled;
         result.newCurves.clear();
         result.headerFields.clear();
-        result.corePlugs = 0;
+        result.corePlugs = result.tops = result.surveyStations = result.perforations = result.tests = 0;
+        result.surveyGroup.clear();
         result.samples = 0;
         result.message = data.cancelled ? QStringLiteral("The import was cancelled; nothing was stored.")
                                         : QStringLiteral("Nothing was stored: ") +
@@ -665,7 +777,9 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         m += QStringLiteral("\n- %1 core plug(s) stored (plug group 1)").arg(result.corePlugs);
     for (const QString& out : m_coreRowsLeftOut)
         m += QStringLiteral("\n- ") + out;
-    for (const QString& section : SectionsLeftOut(options.cores))
+    for (const QString& line : sectionNotes)
+        m += QStringLiteral("\n- ") + line;
+    for (const QString& section : SectionsLeftOut(options.cores, options.sections))
         m += QStringLiteral("\n- not imported: ") + section;
     return result;
 }

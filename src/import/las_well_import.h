@@ -79,6 +79,9 @@ public:
         bool replace = false;                 // replace stored samples instead of merging
         bool header = true;                   // fill the well's empty fields from the header
         bool cores = true;                    // the file's core data into the well's core plugs
+        // The file's tops, inclinometry, perforations and tests into the
+        // well's formations, a survey group, perforations and tests.
+        bool sections = true;
         // The connected user: a well not on the user's access list (the schema
         // owner aside) is refused, as the program refuses it. Empty: the
         // caller has checked.
@@ -94,6 +97,11 @@ public:
         QStringList newCurves;    // curves new to the well (given a first scale)
         QStringList headerFields; // well fields filled from the header
         int corePlugs = 0;
+        int tops = 0;             // formation tops stored (new or moved)
+        int surveyStations = 0;
+        QString surveyGroup;      // the directional survey group they went into
+        int perforations = 0;
+        int tests = 0;
         QStringList notes;        // units converted or kept, scales widened or offered
         kv::las::DepthChoice depths = kv::las::DepthChoice::Same;
     };
@@ -104,9 +112,11 @@ private:
                      Result& result);
     bool CollectCorePlugs(double depthFactor, std::vector<std::map<QString, QString>>& rows, QString& why) const;
     QStringList FillWellHeader(const QString& uwi);
+    // Writes the tops, inclinometry, perforations and tests in the caller's
+    // transaction; what it stored and left out goes to `said`. Throws kv::DbError.
+    bool StoreSections(const QString& uwi, double depthFactor, Result& result, QStringList& said);
     // The data sections not stored, each with its rows and why.
-    QStringList SectionsLeftOut(bool cores) const;
-    static const Clas3ItemSet* DefinitionsOf(const Clas3DataSection& cat, const Clas3DataSet& data, std::size_t k);
+    QStringList SectionsLeftOut(bool cores, bool sections) const;
 
     CDynaDatabase* m_pDatabase;
     std::unique_ptr<CLas3> m_pReader;

@@ -593,6 +593,11 @@ CColumnImportResult CMappedImport::Import(CDynaDatabase& db, kv::ProgressSink* p
 
 bool CMappedImport::WriteRows(CDynaDatabase& db, const std::vector<CMappedRow>& rows, kv::ProgressSink* progress,
                               CColumnImportResult& result) const {
+    return InOneTransaction(db, result, [&] { return WriteRowsInto(db, rows, progress, result); });
+}
+
+bool CMappedImport::WriteRowsInto(CDynaDatabase& db, const std::vector<CMappedRow>& rows, kv::ProgressSink* progress,
+                                  CColumnImportResult& result) const {
     const kv::DbEngine engine = db.engine();
     auto name = [engine](const QString& n) { return kv::sqlName(n, engine); };
     auto number = [](const CMappedRow& r, const QString& key) -> kv::DbValue {
@@ -618,123 +623,121 @@ bool CMappedImport::WriteRows(CDynaDatabase& db, const std::vector<CMappedRow>& 
         result.message = QStringLiteral("The import was cancelled; nothing was stored.");
         return false;
     };
-    return InOneTransaction(db, result, [&] {
-        switch (kind) {
-        case MappedKind::DipMeter: {
-            db.execute(QStringLiteral("DELETE FROM KV_DIP_METER WHERE UWI = ? AND GROUP_ID = ?"), {uwi, group});
-            const QStringList numbers{QStringLiteral("DEPTH"), QStringLiteral("DIP"), QStringLiteral("AZIM"),
-                                      QStringLiteral("QUAL"), QStringLiteral("DEVI"), QStringLiteral("HAZI")};
-            const QString type = QStringLiteral("TYPE");
-            kv::DbBatchInsert ins(db, QStringLiteral("KV_DIP_METER"),
-                                  QStringList{QStringLiteral("UWI"), QStringLiteral("GROUP_ID")} + numbers + QStringList{type});
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                if (!report(i))
-                    return false;
-                const CMappedRow& r = rows[i];
-                std::vector<kv::DbValue> v{uwi, group};
-                v.reserve(9);
-                for (const QString& key : numbers)
-                    v.push_back(number(r, key));
-                v.push_back(TextValue(r.Get(type)));
-                ins.add(std::move(v));
-                ++result.rowsWritten;
-            }
-            ins.finish();
-            break;
+    switch (kind) {
+    case MappedKind::DipMeter: {
+        db.execute(QStringLiteral("DELETE FROM KV_DIP_METER WHERE UWI = ? AND GROUP_ID = ?"), {uwi, group});
+        const QStringList numbers{QStringLiteral("DEPTH"), QStringLiteral("DIP"), QStringLiteral("AZIM"),
+                                  QStringLiteral("QUAL"), QStringLiteral("DEVI"), QStringLiteral("HAZI")};
+        const QString type = QStringLiteral("TYPE");
+        kv::DbBatchInsert ins(db, QStringLiteral("KV_DIP_METER"),
+                              QStringList{QStringLiteral("UWI"), QStringLiteral("GROUP_ID")} + numbers + QStringList{type});
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (!report(i))
+                return false;
+            const CMappedRow& r = rows[i];
+            std::vector<kv::DbValue> v{uwi, group};
+            v.reserve(9);
+            for (const QString& key : numbers)
+                v.push_back(number(r, key));
+            v.push_back(TextValue(r.Get(type)));
+            ins.add(std::move(v));
+            ++result.rowsWritten;
         }
-        case MappedKind::Mdt: {
-            double run = 0;
-            WholeNumber(group, run);
-            db.execute(QStringLiteral("DELETE FROM KV_MDT WHERE UWI = ? AND RUN_NO = ?"), {uwi, run});
-            QString cols = QStringLiteral("UWI, RUN_NO"), marks = QStringLiteral("?, ?");
-            for (const CMappedField& f : fields) {
-                cols += QStringLiteral(", ") + name(f.key);
-                marks += QStringLiteral(", ?");
-            }
-            kv::DbPrepared ins(db, QStringLiteral("INSERT INTO KV_MDT (%1) VALUES (%2)").arg(cols, marks));
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                if (!report(i))
-                    return false;
-                std::vector<kv::DbValue> v{uwi, run};
-                for (const CMappedField& f : fields)
-                    v.push_back(f.type == CMappedField::Text ? TextValue(rows[i].Get(f.key)) : number(rows[i], f.key));
-                ins.run(v);
-                ++result.rowsWritten;
-            }
-            break;
+        ins.finish();
+        break;
+    }
+    case MappedKind::Mdt: {
+        double run = 0;
+        WholeNumber(group, run);
+        db.execute(QStringLiteral("DELETE FROM KV_MDT WHERE UWI = ? AND RUN_NO = ?"), {uwi, run});
+        QString cols = QStringLiteral("UWI, RUN_NO"), marks = QStringLiteral("?, ?");
+        for (const CMappedField& f : fields) {
+            cols += QStringLiteral(", ") + name(f.key);
+            marks += QStringLiteral(", ?");
         }
-        case MappedKind::Perforation:
-        case MappedKind::Slide: {
-            const bool perf = kind == MappedKind::Perforation;
-            const QString g = QString::fromLatin1(perf ? kGroupSystemPerforation : kGroupSystemReserved);
-            db.execute(QStringLiteral("DELETE FROM KV_GENERIC_CATEGORY WHERE UWI = ? AND GROUP_ID = ? AND TOP_DEPTH >= ?"),
-                       {uwi, g, shallowest(top)});
-            kv::DbPrepared ins(db, QStringLiteral("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, "
-                                                  "BASE_DEPTH, TEXT_VERT_ALIGNMENT, TEXT_HORZ_ALIGNMENT, "
-                                                  "TEXT_ORIENTATION, DISPLAY_FILL, DISPLAY_TEXT, DISPLAY_TEXT_OPAQUE, "
-                                                  "NUM_DATA1, TEXT_DATA1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-            const QString fill = QString::fromLatin1(perf ? "P" : "S") + QString::fromLatin1(kFreeFillMarker);
-            const QString center = QStringLiteral("center");
-            const QString orient = horizontal ? QStringLiteral("h") : QStringLiteral("v");
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                if (!report(i))
-                    return false;
-                const CMappedRow& r = rows[i];
-                ins.run({uwi, g, fill, number(r, top), number(r, "BASE_DEPTH"), center, center, orient,
-                         QStringLiteral("y"), QStringLiteral("y"), QStringLiteral("n"), number(r, "NUM_DATA1"),
-                         TextValue(r.Get("TEXT_DATA1"))});
-                ++result.rowsWritten;
-            }
-            break;
+        kv::DbPrepared ins(db, QStringLiteral("INSERT INTO KV_MDT (%1) VALUES (%2)").arg(cols, marks));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (!report(i))
+                return false;
+            std::vector<kv::DbValue> v{uwi, run};
+            for (const CMappedField& f : fields)
+                v.push_back(f.type == CMappedField::Text ? TextValue(rows[i].Get(f.key)) : number(rows[i], f.key));
+            ins.run(v);
+            ++result.rowsWritten;
         }
-        case MappedKind::Range:
-        case MappedKind::Percent: {
-            const bool range = kind == MappedKind::Range;
-            const QString table = range ? QStringLiteral("KV_RANGE_DATA") : QStringLiteral("KV_PERCENT_LAYER");
-            const QString value = range ? QStringLiteral("NUM_DATA") : QStringLiteral("PCTVAL");
-            for (std::size_t k = 2; k < fields.size(); ++k) {
-                const QString& id = fields[k].key;
-                if (std::any_of(rows.begin(), rows.end(), [&](const CMappedRow& r) { return r.value.count(id) != 0; }))
-                    db.execute(QStringLiteral("DELETE FROM %1 WHERE UWI = ? AND ID = ? AND TOP_DEPTH >= ?").arg(table),
-                               {uwi, id, shallowest(top, id)});
-            }
-            kv::DbPrepared ins(db, QStringLiteral("INSERT INTO %1 (UWI, ID, TOP_DEPTH, BASE_DEPTH, %2) VALUES (?, ?, ?, ?, ?)")
-                                       .arg(table, value));
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                if (!report(i))
-                    return false;
-                const CMappedRow& r = rows[i];
-                for (std::size_t k = 2; k < fields.size(); ++k)
-                    if (r.value.count(fields[k].key)) {
-                        ins.run({uwi, fields[k].key, number(r, top), number(r, "BASE_DEPTH"), number(r, fields[k].key)});
-                        ++result.rowsWritten;
-                    }
-            }
-            break;
+        break;
+    }
+    case MappedKind::Perforation:
+    case MappedKind::Slide: {
+        const bool perf = kind == MappedKind::Perforation;
+        const QString g = QString::fromLatin1(perf ? kGroupSystemPerforation : kGroupSystemReserved);
+        db.execute(QStringLiteral("DELETE FROM KV_GENERIC_CATEGORY WHERE UWI = ? AND GROUP_ID = ? AND TOP_DEPTH >= ?"),
+                   {uwi, g, shallowest(top)});
+        kv::DbPrepared ins(db, QStringLiteral("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, "
+                                              "BASE_DEPTH, TEXT_VERT_ALIGNMENT, TEXT_HORZ_ALIGNMENT, "
+                                              "TEXT_ORIENTATION, DISPLAY_FILL, DISPLAY_TEXT, DISPLAY_TEXT_OPAQUE, "
+                                              "NUM_DATA1, TEXT_DATA1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        const QString fill = QString::fromLatin1(perf ? "P" : "S") + QString::fromLatin1(kFreeFillMarker);
+        const QString center = QStringLiteral("center");
+        const QString orient = horizontal ? QStringLiteral("h") : QStringLiteral("v");
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (!report(i))
+                return false;
+            const CMappedRow& r = rows[i];
+            ins.run({uwi, g, fill, number(r, top), number(r, "BASE_DEPTH"), center, center, orient,
+                     QStringLiteral("y"), QStringLiteral("y"), QStringLiteral("n"), number(r, "NUM_DATA1"),
+                     TextValue(r.Get("TEXT_DATA1"))});
+            ++result.rowsWritten;
         }
-        case MappedKind::Survey: {
-            const QString md = QStringLiteral("MEASURED_DEPTH");
-            db.execute(QStringLiteral("DELETE FROM KV_DIRECTIONAL_SURVEY_POINT WHERE UWI = ? AND DIR_SURVEY_ID = ? AND "
-                                      "MEASURED_DEPTH >= ?"),
-                       {uwi, group, shallowest(md)});
-            QString cols = QStringLiteral("UWI, DIR_SURVEY_ID, ALIGNMENT"), marks = QStringLiteral("?, ?, ?");
-            for (const CMappedField& f : fields) {
-                cols += QStringLiteral(", ") + SurveyColumn(f.key);
-                marks += QStringLiteral(", ?");
-            }
-            kv::DbPrepared ins(db, QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (%1) VALUES (%2)").arg(cols, marks));
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                if (!report(i))
-                    return false;
-                std::vector<kv::DbValue> v{uwi, group, QStringLiteral("r")};
-                for (const CMappedField& f : fields)
-                    v.push_back(number(rows[i], f.key));
-                ins.run(v);
-                ++result.rowsWritten;
-            }
-            break;
+        break;
+    }
+    case MappedKind::Range:
+    case MappedKind::Percent: {
+        const bool range = kind == MappedKind::Range;
+        const QString table = range ? QStringLiteral("KV_RANGE_DATA") : QStringLiteral("KV_PERCENT_LAYER");
+        const QString value = range ? QStringLiteral("NUM_DATA") : QStringLiteral("PCTVAL");
+        for (std::size_t k = 2; k < fields.size(); ++k) {
+            const QString& id = fields[k].key;
+            if (std::any_of(rows.begin(), rows.end(), [&](const CMappedRow& r) { return r.value.count(id) != 0; }))
+                db.execute(QStringLiteral("DELETE FROM %1 WHERE UWI = ? AND ID = ? AND TOP_DEPTH >= ?").arg(table),
+                           {uwi, id, shallowest(top, id)});
         }
+        kv::DbPrepared ins(db, QStringLiteral("INSERT INTO %1 (UWI, ID, TOP_DEPTH, BASE_DEPTH, %2) VALUES (?, ?, ?, ?, ?)")
+                                   .arg(table, value));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (!report(i))
+                return false;
+            const CMappedRow& r = rows[i];
+            for (std::size_t k = 2; k < fields.size(); ++k)
+                if (r.value.count(fields[k].key)) {
+                    ins.run({uwi, fields[k].key, number(r, top), number(r, "BASE_DEPTH"), number(r, fields[k].key)});
+                    ++result.rowsWritten;
+                }
         }
-        return true;
-    });
+        break;
+    }
+    case MappedKind::Survey: {
+        const QString md = QStringLiteral("MEASURED_DEPTH");
+        db.execute(QStringLiteral("DELETE FROM KV_DIRECTIONAL_SURVEY_POINT WHERE UWI = ? AND DIR_SURVEY_ID = ? AND "
+                                  "MEASURED_DEPTH >= ?"),
+                   {uwi, group, shallowest(md)});
+        QString cols = QStringLiteral("UWI, DIR_SURVEY_ID, ALIGNMENT"), marks = QStringLiteral("?, ?, ?");
+        for (const CMappedField& f : fields) {
+            cols += QStringLiteral(", ") + SurveyColumn(f.key);
+            marks += QStringLiteral(", ?");
+        }
+        kv::DbPrepared ins(db, QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (%1) VALUES (%2)").arg(cols, marks));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (!report(i))
+                return false;
+            std::vector<kv::DbValue> v{uwi, group, QStringLiteral("r")};
+            for (const CMappedField& f : fields)
+                v.push_back(number(rows[i], f.key));
+            ins.run(v);
+            ++result.rowsWritten;
+        }
+        break;
+    }
+    }
+    return true;
 }

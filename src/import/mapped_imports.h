@@ -141,6 +141,10 @@ public:
     // Reads the whole file, checks it and writes it in one transaction; lines
     // that cannot be imported are skipped and listed at the end of the message.
     CColumnImportResult Import(CDynaDatabase& db, kv::ProgressSink* progress = nullptr) const;
+    // Replaces and writes the rows inside the caller's transaction (another
+    // import storing several kinds in one); throws kv::DbError.
+    bool WriteRowsInto(CDynaDatabase& db, const std::vector<CMappedRow>& rows, kv::ProgressSink* progress,
+                       CColumnImportResult& result) const;
 
 private:
     // The field index (into `fields`) of each file column, from column 1; -1

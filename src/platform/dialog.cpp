@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
@@ -603,12 +604,31 @@ void Dialog::routeCommand(int id) {
 bool Dialog::updateData(bool save) {
     buildControls();
     DataExchange dx(*this, save);
+    failedId_ = -1;
     try {
         doDataExchange(dx);
     } catch (const DataExchangeFailed&) {
+        failedId_ = dx.lastControl();
         return false;
     }
     return true;
+}
+
+QString Dialog::fieldCaption(int id) const {
+    buildControls();
+    const auto it = byId_.constFind(id);
+    if (it == byId_.constEnd() || *it == 0)
+        return {};
+    const Control& before = controls_[static_cast<size_t>(*it - 1)];
+    const auto* label = qobject_cast<const QLabel*>(before.widget);
+    if (before.kind != Ctl::Static || !label)
+        return {};
+    QString text = label->text();
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    text = text.simplified();
+    while (text.endsWith(u':'))
+        text.chop(1);
+    return text.trimmed();
 }
 
 void Dialog::doDataExchange(DataExchange&) {}

@@ -200,6 +200,11 @@ public:
     // members, false fills the controls from the members. Returns false when a
     // check failed (the message has been shown and the control has the focus).
     bool updateData(bool save = true);
+    // The control the last updateData(true) failed on (-1: none), and the
+    // caption a control goes by: the label just before it, without its
+    // mnemonic mark and colon (empty when none stands there).
+    int failedControl() const { return failedId_; }
+    QString fieldCaption(int id) const;
 
     // ---- to override ---------------------------------------------------------
     virtual void doDataExchange(DataExchange& dx);
@@ -335,6 +340,7 @@ private:
     DialogTemplate tmpl_;
     QString helpTopic_;
     std::vector<Control> controls_;
+    int failedId_ = -1;
     QHash<int, int> byId_;
     bool built_ = false;
     bool dragBySurface_ = false;

@@ -74,6 +74,26 @@ TEST(SiblingLauncher, TheCompanionsWindowsStandOverTheWindowTheyWereStartedFrom)
     EXPECT_EQ(child.windowHandle()->transientParent(), companion.windowHandle());
 }
 
+// A modal window over the launcher's window would have the window manager
+// send it the keys typed into the launcher (Enter pressing its default
+// button): the companion's own window is an ordinary one over the launcher;
+// a question it asks while that window is open stays modal over it.
+TEST(SiblingLauncher, TheCompanionsWindowTakesNoKeysTypedIntoTheWindowItWasStartedFrom) {
+    QWindow launcher; // another program's window, as the companion sees it
+    launcher.create();
+    kv::sibling::standOver(&launcher);
+    QDialog reader;
+    reader.setModal(true); // as a dialog run modally shows
+    reader.show();
+    EXPECT_EQ(reader.windowHandle()->transientParent(), &launcher);
+    EXPECT_EQ(reader.windowHandle()->modality(), Qt::NonModal);
+    QDialog question;
+    question.setModal(true);
+    question.show();
+    EXPECT_EQ(question.windowHandle()->transientParent(), &launcher);
+    EXPECT_EQ(question.windowHandle()->modality(), Qt::ApplicationModal);
+}
+
 TEST(SiblingLauncher, StartFailureNamesTheReason) {
     RecordedStarts rec;
     rec.succeed = false;

@@ -222,6 +222,21 @@ TEST_F(WellRecordForms, ModelessMorningReportGoesWithItsWindow) {
     EXPECT_TRUE(dlg.isNull());
 }
 
+// The data error box comes after the form has the focus back: it names the
+// field to mend.
+TEST_F(WellRecordForms, TheDataErrorBoxNamesTheFieldToMend) {
+    QPointer<CMorningReportDlg> dlg = new CMorningReportDlg(&tdb.db(), "W1");
+    ASSERT_TRUE(dlg->CreateModeless(nullptr));
+    dlg->setItemText(CMorningReportDlg::IdMd, "12x");
+    rui->answers = {kv::IdYes}; // mend it
+    rui->boxes.clear();
+    dlg->reject();
+    ASSERT_FALSE(rui->boxes.empty());
+    EXPECT_TRUE(rui->boxes.back().text.startsWith("Data error found!\n\nMD: Enter a number."))
+        << rui->boxes.back().text.toStdString();
+    delete dlg;
+}
+
 TEST_F(WellRecordForms, WirelineUnitsTripsOfTheJobTvdAndRekeyedTrips) {
     const struct {
         const char* units;

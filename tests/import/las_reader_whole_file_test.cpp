@@ -4,6 +4,7 @@
 // out, the header taken only from a file of the same well, depths without
 // STRT/STOP named, and a first scale that follows the stored samples.
 #include "common/dyna_database.h"
+#include "common/progress_sink.h"
 #include "import/las_field_fixtures.h"
 #include "import/las_well_import.h"
 #include "support/recording_ui.h"
@@ -35,7 +36,12 @@ const QByteArray kSectionsFile = "~Version\n VERS. 3.0 : v\n WRAP. NO : w\n DLM 
                                  "~Inclinometry_Definition\n MD.M : md {F}\n INC.DEG : i {F}\n AZI.DEG : a {F}\n"
                                  "~Inclinometry_Data | Inclinometry_Definition\n1000,1.5,120\n"
                                  "~Perforations_Definition\n PERFT.M : top {F}\n PERFB.M : base {F}\n"
-                                 "~Perforations_Data | Perforations_Definition\n1001,1001.5\n";
+                                 "~Perforations_Data | Perforations_Definition\n1001,1001.5\n"
+                                 "~Test_Definition\n TESTT.M : top {F}\n TESTB.M : base {F}\n DDES . : d {S}\n"
+                                 " ISIP.KPA : isip {F}\n"
+                                 "~Test_Data | Test_Definition\n1001.0,1001.8,Gas to surface,12000\n"
+                                 "~Drilling_Definition\n DDEP.M : d {F}\n"
+                                 "~Drilling_Data | Drilling_Definition\n1000\n";
 
 // A header of well W2 with the fields a well record has.
 QByteArray HeaderFile(const char* uwi) {
@@ -82,7 +88,21 @@ protected:
         options.replace = replace;
         return import.Import(options);
     }
-    QStringList Row(const QString& sql) { return tdb->selectTexts(sql).front(); }
+    QStringList Row(const QString& sql) {
+        const auto rows = tdb->selectTexts(sql);
+        return rows.empty() ? QStringList() : rows.front();
+    }
+    // The row with its numbers written alike on both engines ("1000" for "1000.0").
+    QStringList Numbers(const QString& sql) {
+        QStringList row = Row(sql);
+        for (QString& cell : row) {
+            bool number = false;
+            const double v = cell.toDouble(&number);
+            if (number)
+                cell = QString::number(v);
+        }
+        return row;
+    }
 
     kvtest::TestDatabase tdb;
     kvtest::ScopedUi ui;
@@ -121,10 +141,100 @@ TEST_F(LasWholeFile, EveryCoreSectionIsStoredAndWhatIsNotStoredIsNamed) {
     for (const char* said : {"RHOB: \"ERR\" at line 21 not a number, stored as a gap",
                              "left out: ME (only null values)", "3 core plug(s) stored",
                              "bound to it: Edit > Curve Maintenance..., click the layer, click the curve, Update Mapping",
-                             "not imported: ~tops_data (2 row(s), line 35): formation tops",
-                             "not imported: ~inclinometry_data (1 row(s), line 42): survey stations",
-                             "not imported: ~perforations_data (1 row(s), line 47): perforations are imported "
-                             "with Import > Perforations"})
+                             "not imported: ~drilling_data (1 row(s), line 58): drilling data has no place"})
+        EXPECT_TRUE(r.message.contains(QString::fromUtf8(said))) << said << "\n" << r.message.toStdString();
+}
+
+namespace {
+// Says stop when the import is about to commit.
+struct StopAtCommit final : kv::ProgressSink {
+    bool progress(double, const QString& text) override { return text != "Committing"; }
+    bool cancelled() const override { return false; }
+};
+} // namespace
+
+TEST_F(LasWholeFile, TopsSurveysPerforationsAndTestsAreStoredInTheImportsOneTransaction) {
+    auto counts = [&] {
+        return Row("SELECT (SELECT COUNT(*) FROM KV_FORMATION), (SELECT COUNT(*) FROM KV_DIRECTIONAL_SURVEY_POINT), "
+                   "(SELECT COUNT(*) FROM KV_GENERIC_CATEGORY), (SELECT COUNT(*) FROM KV_WELL_FORMATION_TEST), "
+                   "(SELECT COUNT(*) FROM KV_CORE_PLUG_DATA)");
+    };
+    const QString path = Write("sections.las", kSectionsFile);
+    auto import = [&](kv::ProgressSink* sink) {
+        CLasWellImport las(&tdb.db());
+        EXPECT_TRUE(las.Read(path)) << las.Error().toStdString();
+        las.m_pProgress = sink;
+        CLasWellImport::Options options;
+        options.uwi = "W1";
+        options.curves = las.AllCurves();
+        return las.Import(options);
+    };
+    // Stopped before the commit: none of it is stored.
+    StopAtCommit stop;
+    EXPECT_FALSE(import(&stop).ok);
+    EXPECT_EQ(counts(), (QStringList{"0", "0", "0", "0", "0"}));
+
+    // A top the user typed, and a test with fields of its own.
+    tdb->execute("INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SAMPLE_TOP_MD, DISPLAY_TYPE, EVALUATION) "
+                 "VALUES ('W1', 1, 'VIKING', 999, 1, 'typed')");
+    tdb->execute("INSERT INTO KV_WELL_FORMATION_TEST (UWI, RUN_NO, TEST_NO, TEST_TYPE, TESTING_COMPANY) "
+                 "VALUES ('W1', 1, '1', 'DST', 'Acme')");
+    for (int round = 0; round < 2; ++round) { // a second import stores the same rows again, not twice
+        const CLasWellImport::Result r = import(nullptr);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(r.tops, 2);
+        EXPECT_EQ(r.surveyStations, 1);
+        EXPECT_EQ(r.perforations, 1);
+        EXPECT_EQ(r.tests, 1);
+        EXPECT_EQ(counts(), (QStringList{"2", "1", "1", "1", "3"}));
+        for (const char* said : {"2 formation top(s) stored as log tops",
+                                 "1 survey station(s) stored in the directional survey group \"LAS sections\"",
+                                 "1 perforation(s) stored", "1 test(s) stored"})
+            EXPECT_TRUE(r.message.contains(QString::fromUtf8(said))) << said << "\n" << r.message.toStdString();
+        EXPECT_FALSE(r.message.contains("~tops_data (2")) << r.message.toStdString();
+    }
+    // The typed top keeps what the user gave it and takes the file's log top.
+    EXPECT_EQ(Numbers("SELECT ID, SAMPLE_TOP_MD, LOG_TOP_MD, DISPLAY_TYPE, EVALUATION FROM KV_FORMATION "
+                  "WHERE FORMATION = 'VIKING'"),
+              (QStringList{"1", "999", "1000.2", "1", "typed"}));
+    EXPECT_EQ(Numbers("SELECT ID, LOG_TOP_MD, DISPLAY_TYPE FROM KV_FORMATION WHERE FORMATION = 'Colony'"),
+              (QStringList{"2", "1001.2", "2"}));
+    EXPECT_EQ(Numbers("SELECT DIR_SURVEY_ID, MEASURED_DEPTH, DEVIATION_ANGLE, DEVIATION_AZIMUTH FROM "
+                  "KV_DIRECTIONAL_SURVEY_POINT"),
+              (QStringList{"LAS sections", "1000", "1.5", "120"}));
+    EXPECT_EQ(Numbers("SELECT GROUP_ID, TOP_DEPTH, BASE_DEPTH FROM KV_GENERIC_CATEGORY"),
+              (QStringList{"SYSTEM_PERFORATION", "1001", "1001.5"}));
+    EXPECT_EQ(Numbers("SELECT TOP_DEPTH, BASE_DEPTH, GENERAL_REMARK, TESTING_COMPANY FROM KV_WELL_FORMATION_TEST"),
+              (QStringList{"1001", "1001.8", "Gas to surface; ISIP 12000 KPA", "Acme"}));
+}
+
+TEST_F(LasWholeFile, SectionRowsWithoutTheirDepthsAreNamedWithTheirLines) {
+    // Depths in feet into a metric well; rows and columns the records cannot hold.
+    const QByteArray las = "~Version\n VERS. 3.0 : v\n WRAP. NO : w\n DLM . COMMA : d\n"
+                           "~Well\n STRT.FT 1000 : s\n STOP.FT 1001 : s\n STEP.FT 1 : s\n NULL. -999.25 : n\n"
+                           " UWI . W1 : u\n CTRY. CA : c\n~Log_Parameter\n RUNS. 1 : r\n"
+                           "~Log_Definition\n DEPT.FT : d {F}\n GR .API : g {F}\n"
+                           "~Log_Data | Log_Definition\n1000,10\n1001,20\n"
+                           "~Tops_Definition\n TOPN. : name {S}\n TOPT.FT : top {F}\n TOPS. : source {S}\n"
+                           "~Tops_Data | Tops_Definition\nViking,1000,Log\n,1001,Log\n"
+                           "~Inclinometry_Definition\n MD.FT : md {F}\n INC.DEG : i {F}\n DLS.DEG/100FT : d {F}\n"
+                           "~Inclinometry_Data | Inclinometry_Definition\n1000,1.5,0.2\n1000,1.6,0.2\n-999.25,2,0\n"
+                           "~Perforations_Definition\n PERFT.FT : top {F}\n"
+                           "~Perforations_Data | Perforations_Definition\n1001\n";
+    ui->answers = {kv::IdYes}; // convert the feet
+    const CLasWellImport::Result r = ImportAll(las);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_EQ(r.tops, 1) << r.message.toStdString();
+    EXPECT_EQ(r.surveyStations, 1);
+    EXPECT_EQ(r.perforations, 0);
+    EXPECT_DOUBLE_EQ(Row("SELECT LOG_TOP_MD FROM KV_FORMATION").value(0).toDouble(), 304.8);
+    EXPECT_DOUBLE_EQ(Row("SELECT MEASURED_DEPTH FROM KV_DIRECTIONAL_SURVEY_POINT").value(0).toDouble(), 304.8);
+    EXPECT_EQ(Numbers("SELECT COALESCE(DOG_LEG_SERVERITY, -1) FROM KV_DIRECTIONAL_SURVEY_POINT"), QStringList{"-1"});
+    for (const char* said : {"~tops_data (line 24): TOPS not stored", "top at line 26 left out: it has no name",
+                             "survey station at line 33 left out: its measured depth repeats line 32",
+                             "survey station at line 34 left out: it has no measured depth",
+                             "DLS not stored (degrees per a length of the file's depth unit",
+                             "~perforations_data (line 37): not stored, it has no top (PERFT) or base (PERFB) depth"})
         EXPECT_TRUE(r.message.contains(QString::fromUtf8(said))) << said << "\n" << r.message.toStdString();
 }
 
