@@ -230,16 +230,23 @@ void CCorePlugDataView::DrawPlugBar(DC& dc, const CCorePlugData& row) {
     const QString text = CNumberText(PlugValue(row), 2).GetText();
     const Font oldFont = dc.selectFont(LabelFont(dc));
     const Rect lr = m_rcLayer;
-    Rect box(lr.left, r.top, lr.right, r.top + 15);
+    // The screen's pixels, as many device pixels on a finer device: 15 printer
+    // pixels would cut the value to nothing and leave its white box.
+    const int px = std::max(1, dc.getDeviceCaps(DevCap::LogPixelsX) / 96);
+    Rect box(lr.left, r.top, lr.right, r.top + 15 * px);
     Rect measured = box;
     dc.drawText(text, measured, dt::CalcRect | dt::SingleLine);
     dc.selectFont(oldFont);
     const int w = measured.width(), h = measured.height();
+    // Any other placement (the template's layer holds "Solid") takes the
+    // layer's width, as high as the text.
+    box.bottom = std::max(box.bottom, r.top + h);
     const QString code = m_pLayer->m_LINE_STYLE.toUpper();
+    const int inset = 10 * px;
     if (code == QLatin1String("L"))
-        box = Rect(lr.left + 10, r.top, lr.left + 10 + w, r.top + h);
+        box = Rect(lr.left + inset, r.top, lr.left + inset + w, r.top + h);
     else if (code == QLatin1String("R"))
-        box = Rect(lr.right - 10 - w, r.top, lr.right - 10, r.top + h);
+        box = Rect(lr.right - inset - w, r.top, lr.right - inset, r.top + h);
     else if (code == QLatin1String("C"))
         box = Rect(lr.left + lr.width() / 2 - w / 2, r.top, lr.left + lr.width() / 2 - w / 2 + w, r.top + h);
     // While painting, the labels wait for every bar: a later plug's bar no
