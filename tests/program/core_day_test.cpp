@@ -288,9 +288,8 @@ TEST_F(CoreDay, CoreTracksPhotosPlugsSleevesAndDescriptions) {
                 continue;
             ++found[w.text];
             const QImage& img = pages[size_t(page - 1)];
-            // Inside the word's box, away from its edges (a bar may run along them).
             int ink = 0, ground = 0;
-            const QRect box = w.box.toAlignedRect().adjusted(2, 2, -2, -2) & img.rect();
+            const QRect box = w.box.toAlignedRect() & img.rect();
             for (int y = box.top(); y <= box.bottom(); ++y)
                 for (int x = box.left(); x <= box.right(); ++x) {
                     const int g = qGray(img.pixel(x, y));

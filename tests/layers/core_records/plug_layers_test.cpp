@@ -187,6 +187,32 @@ TEST_F(PlugLayer, CrowdedValuesAreWrittenWholeOverTheBars) {
     }
 }
 
+// On a printer (1200 dpi) the value stands in its white box: the box of the
+// template's placement ("Solid", neither l, r nor c) is as high as the text,
+// not 15 device pixels that cut the digits away.
+TEST_F(PlugLayer, AValueOnAPrinterIsWrittenWhole) {
+    addPlugLayer(QStringLiteral("Porosity Measured"), false, QStringLiteral("LINE_STYLE = 'Solid'"));
+    addPlug(1010, 1012, QStringLiteral("POR_MEAS"), 50.0);
+    kv::setProfilePath(settingsDir.filePath(QStringLiteral("KORVELAN32.INI")));
+    kv::profile().writeString(QStringLiteral("General"), QStringLiteral("Display Digits W1L1"), QStringLiteral("y"));
+    makePane(120, 1500);
+    auto* v = layer<CCorePlugDataView>();
+    ASSERT_TRUE(v->m_bShowDigits);
+    constexpr int dpi = 1200;
+    const QImage img = render(dpi);
+    ASSERT_EQ(v->m_labelBoxes.size(), 1u);
+    const kv::Rect box = v->m_labelBoxes.front();
+    EXPECT_EQ(box.top, row(1010, dpi));
+    EXPECT_GT(box.height(), 60); // a 9 point text at 1200 dpi
+    int black = 0;
+    for (int y = box.top; y < std::min(box.bottom, img.height()); ++y)
+        for (int x = box.left; x < std::min(box.right, img.width()); ++x) {
+            const QRgb c = img.pixel(x, y);
+            black += qRed(c) < 80 && qGreen(c) < 80 && qBlue(c) < 80 ? 1 : 0;
+        }
+    EXPECT_GT(black, 100);
+}
+
 TEST_F(PlugLayer, PopupStoresPatternColourAndOrientation) {
     addPlugLayer(QStringLiteral("Kair"), false, QStringLiteral("LINE_PATTERN = 'Histo', LINE_STYLE = 'Left'"));
     makePane();
