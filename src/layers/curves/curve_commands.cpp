@@ -399,15 +399,19 @@ bool CCurveView::CreateCurveRecord() {
             a.units = m_pLayer->m_X_GRID_SCALE_UNITS;
         return WriteNewCurve(db, *m_pLayer, a, false);
     }
-    // Asked once per log: a reload (Refresh Data, an import) does not ask again.
+    // Asked once: a reload (Refresh Data, an import) does not ask again, nor
+    // a later opening once the user declined.
     if (!docx::FirstAddCurveOffer(m_pDoc, CurveWell(), name))
         return false;
     a.purpose = QStringLiteral("The layer %1 draws the curve %2, which this well does not have yet. Create the "
                                "curve here with its units and first scale, or Cancel: the layer stays empty until "
-                               "the curve is imported (LAS import, or right-click on the layer > Import).")
+                               "the curve is imported (LAS import, or right-click on the layer > Import); "
+                               "this is not asked again for this curve of the well.")
                     .arg(m_pLayer->m_ID, name);
-    if (!runAddCurve(*this, a))
+    if (!runAddCurve(*this, a)) {
+        docx::AddCurveDeclined(CurveWell(), name);
         return false;
+    }
     return WriteNewCurve(Database(), *m_pLayer, a);
 }
 
