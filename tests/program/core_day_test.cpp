@@ -274,6 +274,9 @@ TEST_F(CoreDay, CoreTracksPhotosPlugsSleevesAndDescriptions) {
         return true;
     });
     ui_->boxes.clear();
+    // An update a core layer answers is still waiting for the screen (a
+    // colleague's re-read, a form's save): the page is drawn whole all the same.
+    doc->updateAllViews(nullptr, 0x800000, nullptr);
     frame->executeCommand(57607);
     constexpr int dpi = 100;
     const std::vector<QImage> pages = RenderPdf(pdf, dpi);
@@ -288,8 +291,9 @@ TEST_F(CoreDay, CoreTracksPhotosPlugsSleevesAndDescriptions) {
                 continue;
             ++found[w.text];
             const QImage& img = pages[size_t(page - 1)];
+            // Inside the word's box, away from its edges (a bar may run along them).
             int ink = 0, ground = 0;
-            const QRect box = w.box.toAlignedRect() & img.rect();
+            const QRect box = w.box.toAlignedRect().adjusted(2, 2, -2, -2) & img.rect();
             for (int y = box.top(); y <= box.bottom(); ++y)
                 for (int x = box.left(); x <= box.right(); ++x) {
                     const int g = qGray(img.pixel(x, y));
