@@ -1,6 +1,9 @@
 #include "app/app_help.h"
 
 #include "app/kelvane_app.h"
+#include "app/main_frame.h"
+#include "platform/docview.h"
+#include "platform/mainframe.h"
 #include "platform/help.h"
 
 #include <QApplication>
@@ -146,6 +149,10 @@ std::vector<HelpPair> BuildMap() {
         {At(kOptions, "lith-integrity"), {10129}},
         {At(kOptions, "generic-group-sorting"), {10300}},
         {At(kOptions, "master-survey"), {10168}},
+        // The well's record forms: how they work, and the section of their kind.
+        {At(kReport, "data-entry"), {165, 6004}},
+        {At(kReport, "bbbbb"), {10490, 10491}},
+        {At(kReport, "qqq"), {6005, 6007}},
         {QStringLiteral("Introduction.htm#first-run"), {107}},
     };
     std::vector<HelpPair> map;
@@ -334,6 +341,19 @@ bool CHelpKeys::eventFilter(QObject* watched, QEvent* event) {
             m_app.WinHelp(kv::kHelpCommandBase + unsigned(id), HelpCommand::Context);
             return true;
         }
+        // F1 in the layer list after choosing a layer: the track whose layers
+        // it lists answers it, with the chosen layer's help, as F1 on the log does.
+        for (QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget())
+            if (w->objectName() == QString::number(int(IDC_LAYER_LIST))) {
+                auto* frame = dynamic_cast<kv::MainFrame*>(m_pMainFrame.data());
+                if (kv::View* track = frame ? frame->activeView() : nullptr) {
+                    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+                    QCoreApplication::sendEvent(track, &f1);
+                    if (f1.isAccepted())
+                        return true;
+                }
+                break;
+            }
         if (widget == m_pMainFrame) {
             m_app.WinHelp(kv::kHelpDialogBase + 4, HelpCommand::Context);
             return true;

@@ -373,7 +373,7 @@ CKelvaneApp::CKelvaneApp() : m_docHost(std::make_unique<CShellDocHost>(*this)) {
                 // The box of the failed call, still open beneath, no longer holds.
                 kv::ui().withdrawMessageBoxes(QStringLiteral("The connection to the database was lost ("));
                 // The data only: a new layout would close an open builder.
-                if (m_pActiveDoc)
+                if (m_pActiveDoc && g_reloads)
                     g_reloads->RequestWell(LogDocumentUwi(m_pActiveDoc), -1, false);
             } catch (const kv::DbError& e) {
                 kv::ui().messageBox(QStringLiteral("Connecting again failed: %1\n\nUse File > Disconnect, then "
@@ -989,20 +989,25 @@ bool CKelvaneApp::IsContextHelpMode() const {
 
 void CKelvaneApp::RefreshWell(const QString& request) {
     QString uwi;
-    if (RequestUwi(request, uwi))
+    if (RequestUwi(request, uwi) && g_reloads)
         g_reloads->RequestWell(uwi, 128, true);
 }
 
+// Requests that come while the program ends (its windows closing, a
+// companion ending) find nothing left to reload.
 void CKelvaneApp::ReloadActiveLogOf(const QString& uwi, int mask) {
-    g_reloads->RequestWell(uwi, mask, true);
+    if (g_reloads)
+        g_reloads->RequestWell(uwi, mask, true);
 }
 
 void CKelvaneApp::ReadColleaguesChanges() {
-    g_reloads->RequestColleagueRead();
+    if (g_reloads)
+        g_reloads->RequestColleagueRead();
 }
 
 void CKelvaneApp::RefreshSymbols() {
-    g_reloads->RequestSymbols();
+    if (g_reloads)
+        g_reloads->RequestSymbols();
 }
 
 std::vector<CKelvaneDoc*> CKelvaneApp::LogDocuments() const {

@@ -273,7 +273,17 @@ bool CSplitFrame::onCreateClient(const kv::CreateContext& context) {
 void CSplitFrame::onActivate(bool active) {
     if (!active || !m_pDoc)
         return;
+    // The log in front is the one commands, exports and the re-read of what
+    // colleagues stored act on; brought forward, it reads what they stored
+    // while it was behind.
+    CKelvaneApp* front = theApp();
+    const bool turned = front && front->m_pActiveDoc != m_pDoc && m_bShownBefore;
+    m_bShownBefore = true;
+    if (front)
+        front->m_pActiveDoc = m_pDoc;
     m_pDoc->ActivateLog();
+    if (turned)
+        front->ReadColleaguesChanges();
     // A tool of another log closes when this one comes to the front (asking
     // first about what is typed in it): its Save would write to a log not
     // shown. Posted: the question does not run inside the activation.

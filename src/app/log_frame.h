@@ -250,6 +250,9 @@ private:
         QString uwi;
         bool operator==(const DepthLimitsKey&) const = default;
     };
+    // Whether the frame was in front before: only a log coming back reads
+    // what colleagues stored meanwhile (a new one has just read it all).
+    bool m_bShownBefore = false;
     mutable struct {
         DepthLimitsKey key;
         bool read = false;

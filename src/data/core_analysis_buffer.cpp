@@ -1,5 +1,6 @@
 #include "data/core_analysis_buffer.h"
 
+#include "common/dyna_database.h"
 #include "common/message_box.h"
 #include "data/welldata_rows.h"
 #include "platform/db_error.h"
@@ -496,12 +497,21 @@ void CCoreAnalysisBuffer::AfterCommitCopies(CCoreAnalysisData*, CCoreAnalysisDat
 
 // An added analysis brings all its sections, a deleted one takes all its
 // sections along; an update writes the sections as their statuses say.
+void EnsureCoreAnalysisGroup(CDynaDatabase& db, const QString& uwi, const QString& group) {
+    if (db.selectTexts(QStringLiteral("SELECT ID FROM KV_CORE_ANALYSIS_GROUP WHERE UWI = ? AND ID = ?"), {uwi, group})
+            .empty())
+        db.execute(QStringLiteral("INSERT INTO KV_CORE_ANALYSIS_GROUP (UWI, ID) VALUES (?, ?)"), {uwi, group});
+}
+
 bool CCoreAnalysisBuffer::WriteRows(CCoreAnalysisSet& rs, char status, CCoreAnalysisData* oldRow,
                                     CCoreAnalysisData* newRow) {
     if (!CWriteBackBuffer::WriteRows(rs, status, oldRow, newRow))
         return false;
     CDynaDatabase* db = GetDatabase();
     if (status == CBufferDataObject::kAdded) {
+        // The group's row comes with its first core: the log draws a group's
+        // cores through it.
+        EnsureCoreAnalysisGroup(*db, m_strUWI, m_strGroupId);
         InsertSections(db, m_strUWI, m_strGroupId, *newRow, newRow->m_sections);
         return true;
     }

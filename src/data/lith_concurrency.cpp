@@ -18,13 +18,24 @@ QString depths(double top, double base) {
     return FormatFixed(top, 2) + QStringLiteral(" – ") + FormatFixed(base, 2);
 }
 
+// The rows of one list, each as its values, in a fixed order: rows that tie
+// on the columns the load sorts by come back in any order (on PostgreSQL in
+// the order they were last written), and the database keeps no other.
+QStringList rowPrints(const std::vector<LithSubRow>& rows, const QString& prefix) {
+    QStringList out;
+    out.reserve(qsizetype(rows.size()));
+    for (const LithSubRow& r : rows)
+        out << prefix + QStringList(r.m_values.begin(), r.m_values.end()).join(QChar(0x1f));
+    out.sort();
+    return out;
+}
+
 void addComponent(QStringList& out, const LithComponent& c) {
     out << c.m_strMajorRockType << c.m_strRockModifier << c.m_strBeddingType << c.m_strSeqNo.GetText()
         << c.m_strMajorRockTypePct.GetText() << c.m_strTopBeddingContact << c.m_strBaseBeddingContact
         << c.m_strDipAngle.GetText() << c.m_strCatDisplayInd << c.m_strDrilledSection << c.m_strBriefCmt
         << c.m_strPrefixCmt << c.m_strSuffixCmt << c.m_strLithDesc;
-    for (const LithSubRow& r : c.m_RockColors)
-        out << QStringList(r.m_values.begin(), r.m_values.end()).join(QChar(0x1f));
+    out << rowPrints(c.m_RockColors, QString());
     out << QStringLiteral("|");
 }
 
@@ -44,9 +55,7 @@ QString CLithIntervalBuffer::FullBedPrint(const CLithIntervalData& bed) {
         out << c.m_strNoteText << c.m_strTopDepth.GetText() << c.m_strBaseDepth.GetText();
         for (int t = 0; t < int(LithTable::Count); ++t)
             for (const std::vector<LithSubRow>* list : const_cast<LithComponent&>(c).lists(LithTable(t)))
-                for (const LithSubRow& r : *list)
-                    out << QString::number(t) + QLatin1Char(':') +
-                               QStringList(r.m_values.begin(), r.m_values.end()).join(QChar(0x1f));
+                out << rowPrints(*list, QString::number(t) + QLatin1Char(':'));
     }
     const CLithInterbedData& ib = bed.m_Interbed;
     out << ib.m_strId << ib.m_strMainLithology << ib.m_strSecLithology << ib.m_strTopPercent.GetText()

@@ -156,25 +156,29 @@ public:
         }
     }
 
-    // Every column of the stored rows the row's filter finds (long binaries aside).
+    // Every column of the stored rows the row's filter finds (long binaries aside),
+    // the rows in a fixed order: the database returns them in any (PostgreSQL in
+    // the order they were last written).
     QString StoredRowPrint(const CBufferDataObject* row) override {
         if (!row || !this->GetDatabase())
             return {};
-        QString out = QStringLiteral("=");
+        QStringList rows;
         try {
             Set rs(this->GetDatabase());
             rs.m_filter = StoredRowFilter(*static_cast<const Row*>(row));
             rs.Open(CDynaRecordset::snapshot);
             for (; !rs.IsEOF(); rs.MoveNext()) {
+                QString one;
                 for (int i = 0; i < rs.fieldCount(); ++i)
-                    out += rs.fieldValueText(i) + QChar(0x1f);
-                out += QChar(0x1e);
+                    one += rs.fieldValueText(i) + QChar(0x1f);
+                rows << one;
             }
             rs.Close();
         } catch (const kv::DbError&) {
             return {}; // the replay meets the same error and reports it
         }
-        return out;
+        rows.sort();
+        return QLatin1Char('=') + rows.join(QChar(0x1e)) + (rows.isEmpty() ? QString() : QString(QChar(0x1e)));
     }
 
     QString StoredRowKey(const CBufferDataObject* row) override {

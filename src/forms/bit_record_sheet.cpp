@@ -45,6 +45,16 @@ struct Layout {
     std::vector<kv::ControlEntry> c = RecordButtonBar();
     int row = 0;
     void field(int id, const QString& label, int labelId = -1, Ctl kind = Ctl::Edit, unsigned style = 0) {
+        if (style & cs::Multiline) {
+            // A box of several lines takes a row of its own, two lines high
+            // and both columns wide: one line high, its text lies out of view.
+            row += row % 2;
+            const int y = 24 + (row / 2) * 16;
+            c.push_back({labelId, Ctl::Static, label, 4, y + 2, 80, 10});
+            c.push_back({id, kind, {}, 88, y, 206, 28, style});
+            row += 4;
+            return;
+        }
         const int x = (row % 2) * 150 + 4, y = 24 + (row / 2) * 16;
         c.push_back({labelId, Ctl::Static, label, x, y + 2, 80, 10});
         c.push_back({id, kind, {}, x + 84, y, 60, kind == Ctl::ComboBox ? 80 : 12, style});
@@ -520,63 +530,6 @@ void CDBPropPagePumps::SetUnitLabels() {
     for (const NumberField& f : kPumpNumbers)
         if (f.captionId > 0)
             setItemText(f.captionId, QString::fromUtf8(Metric() ? f.metric : f.imperial));
-}
-
-bool CDBPropPagePumps::onSetActive() {
-    const bool r = CBitSecondaryPage::onSetActive();
-    const CBitRecordSet& s = *m_pSet;
-    const bool hasPumps = !s.m_PUMP1_MODEL.isEmpty() || !s.m_PUMP2_MODEL.isEmpty() || !s.m_PUMP1_SIZE.isEmpty() ||
-                          !s.m_PUMP2_SIZE.isEmpty() || !s.m_PUMP1_TYPE.isEmpty() || !s.m_PUMP2_TYPE.isEmpty() ||
-                          !s.m_PUMP1_PISTON_ROD_DIAM.IsNull() || !s.m_PUMP2_PISTON_ROD_DIAM.IsNull();
-    if (!hasPumps)
-        CarryPumpsForward();
-    return r;
-}
-
-void CDBPropPagePumps::CarryPumpsForward() {
-    CDynaDatabase* db = m_pSet->GetDatabase();
-    if (!db || m_pSet->m_DEPTH_IN.IsNull())
-        return;
-    QStringList columns;
-    std::vector<int> ids;
-    for (const TextField& f : kPumpTexts)
-        ids.push_back(f.id);
-    columns << QStringLiteral("PUMP1_MODEL") << QStringLiteral("PUMP2_MODEL") << QStringLiteral("PUMP1_SIZE")
-            << QStringLiteral("PUMP2_SIZE") << QStringLiteral("PUMP1_TYPE") << QStringLiteral("PUMP2_TYPE");
-    ids.push_back(IdType1);
-    ids.push_back(IdType2);
-    static const char* const kNumbers[] = {
-        "PUMP1_PISTON_ROD_DIAM", "PUMP2_PISTON_ROD_DIAM", "PUMP1_LINER_SIZE",      "PUMP2_LINER_SIZE",
-        "PUMP1_INT_LINER_SIZE",  "PUMP2_INT_LINER_SIZE",  "PUMP1_MAIN_LINER_SIZE", "PUMP2_MAIN_LINER_SIZE",
-        "PUMP1_STOKE_LENGTH",    "PUMP2_STOKE_LENGTH",    "PUMP1_SPM",             "PUMP2_SPM",
-        "PUMP1_EFFICIENCY",      "PUMP2_EFFICIENCY",      "PUMP1_OUTPUT",          "PUMP2_OUTPUT"};
-    for (int i = 0; i < 16; ++i) {
-        columns << QString::fromLatin1(kNumbers[i]);
-        ids.push_back(kPumpNumbers[i].id);
-    }
-    try {
-        // The bit before this one in the sheet's order (depth in, then bit number).
-        const double depth = m_pSet->m_DEPTH_IN.GetValue(0);
-        const std::vector<QStringList> rows = db->selectTexts(
-            QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-                QStringLiteral(" FROM KV_BIT_RECORD WHERE UWI = ? AND (DEPTH_IN < ? OR (DEPTH_IN = ? AND BIT_NO < ?)) "
-                               "ORDER BY DEPTH_IN DESC, BIT_NO DESC"),
-            {m_pSet->m_UWI, depth, depth, m_pSet->m_BIT_NO});
-        if (rows.empty())
-            return;
-        const QStringList& r = rows.front();
-        for (int i = 0; i < columns.size(); ++i) {
-            const QString v = r.value(i);
-            if (v.isEmpty())
-                continue;
-            if (ids[i] == IdType1 || ids[i] == IdType2)
-                selectString(ids[i], -1, v);
-            else
-                setItemText(ids[i], v);
-        }
-    } catch (const kv::DbError&) {
-        // Carrying pumps forward is a convenience: the controls stay as they were.
-    }
 }
 
 // ---- Bit Grading --------------------------------------------------------------------

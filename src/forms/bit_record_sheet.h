@@ -94,11 +94,7 @@ public:
     enum : int { IDD = 10478, IdModel1 = 1706, IdType1 = 1712, IdType2 = 1713 };
     CDBPropPagePumps(CBitRecordSet* set, const QString& units);
     void doDataExchange(kv::DataExchange& dx) override;
-    bool onSetActive() override;
     void SetUnitLabels() override;
-    // Puts the pumps of the bit before this one (in the sheet's order) into
-    // the controls when this bit has none.
-    void CarryPumpsForward();
 };
 
 class CDBPropPageBitGrade : public CBitSecondaryPage {

@@ -11,19 +11,36 @@
 #include "schema/well_sets.h"
 
 #include <cmath>
+#include <algorithm>
 #include <initializer_list>
+#include <map>
 #include <optional>
 
 namespace {
 
 ShiftRowCounter* g_counter = nullptr;
-long long g_pending = 0; // rows changed by the rule in progress
+// Rows changed by the rule in progress, by what changed them ("UPDATE KV_X",
+// "DELETE FROM KV_X", or a rule's own key): the statements of a rule that move
+// other columns of the same rows (the tie-in and the kick-off of a survey, the
+// three depths of an annotation) count each row once.
+std::map<QString, long long> g_pending;
 
-// Runs a statement and counts the rows it changed.
-void Exec(CDynaDatabase* db, const QString& sql) {
+void Count(const QString& what, long long n) {
+    long long& k = g_pending[what];
+    k = std::max(k, n);
+}
+
+// Runs a statement and counts the rows it changed; `countAs` keeps apart the
+// statements of one table that reach other rows.
+void Exec(CDynaDatabase* db, const QString& sql, const QString& countAs = {}) {
     const long long n = db->execute(sql);
     if (n > 0)
-        g_pending += n;
+        Count(sql.section(QLatin1Char(' '), 0, sql.startsWith(QLatin1String("DELETE")) ? 2 : 1) + countAs, n);
+}
+
+// A step that only parks rows on their way: not counted.
+void ExecUncounted(CDynaDatabase* db, const QString& sql) {
+    db->execute(sql);
 }
 
 // Depths go into the statements with two decimals, lengths of the lithology
@@ -105,7 +122,7 @@ bool RunRule(CDynaDatabase* db, Body&& body, Caption caption = Caption::Empty) {
     bool own = false;
     try {
         if (!nested)
-            g_pending = 0;
+            g_pending.clear();
         own = !nested && db->BeginTrans();
         if (!body()) {
             if (own)
@@ -115,7 +132,8 @@ bool RunRule(CDynaDatabase* db, Body&& body, Caption caption = Caption::Empty) {
         if (own)
             db->CommitTrans();
         if (!nested && g_counter)
-            g_counter->add(g_pending);
+            for (const auto& [what, rows] : g_pending)
+                g_counter->add(rows);
         return true;
     } catch (const kv::DbError& e) {
         if (nested)
@@ -134,9 +152,10 @@ bool RunRule(CDynaDatabase* db, Body&& body, Caption caption = Caption::Empty) {
 // One UPDATE moving the given columns of the well's rows in the selection.
 void MoveRows(CDynaDatabase* db, const char* table, std::initializer_list<const char*> columns,
               const QString& U, const QString& selection, const Range& r,
-              const QString& extra = {}) {
+              const QString& extra = {}, const QString& countAs = {}) {
     Exec(db, QStringLiteral("UPDATE ") + QLatin1String(table) + QStringLiteral(" SET ") +
-                 MoveSet(columns, r) + WhereUwi(U) + QStringLiteral(" AND ") + selection + extra);
+                 MoveSet(columns, r) + WhereUwi(U) + QStringLiteral(" AND ") + selection + extra,
+         countAs);
 }
 
 // A rule of one statement: its own transaction.
@@ -201,7 +220,7 @@ bool ParkAndMove(CDynaDatabase* db, const char* table, const char* column, const
             RefuseNoParking();
             return false;
         }
-        Exec(db, QStringLiteral("UPDATE ") + tab + QStringLiteral(" SET ") + col +
+        ExecUncounted(db, QStringLiteral("UPDATE ") + tab + QStringLiteral(" SET ") + col +
                      QStringLiteral(" = ") + col + QStringLiteral(" + (") + k +
                      QStringLiteral(" ) ") + WhereUwi(U) + QStringLiteral(" AND  ") +
                      Inclusive(column, r.T, r.B));
@@ -298,8 +317,15 @@ bool ShiftEnergyChanges(CDynaDatabase* db, const QString& U, double T, double B,
 }
 
 bool ShiftFormations(CDynaDatabase* db, const QString& U, double T, double B, double N) {
-    return SimpleRule(db, "KV_FORMATION", {"SAMPLE_TOP_MD", "SAMPLE_TOP_TVD", "DISPLAY_DEPTH"},
-                      "SAMPLE_TOP_MD", false, U, T, B, N);
+    // The log tops were picked on the curves, which move with the same shift:
+    // left behind, a top would lie above or below its own sample top.
+    const Range r = Normalise(T, B, N);
+    return RunRule(db, [&] {
+        MoveRows(db, "KV_FORMATION", {"SAMPLE_TOP_MD", "SAMPLE_TOP_TVD", "DISPLAY_DEPTH"}, U,
+                 Inclusive("SAMPLE_TOP_MD", r.T, r.B), r);
+        MoveRows(db, "KV_FORMATION", {"LOG_TOP_MD", "LOG_TOP_TVD"}, U, Inclusive("LOG_TOP_MD", r.T, r.B), r);
+        return true;
+    });
 }
 
 bool ShiftFormationTests(CDynaDatabase* db, const QString& U, double T, double B, double N) {
@@ -440,9 +466,10 @@ bool ShiftCoreTests(CDynaDatabase* db, const QString& U, double T, double B, dou
             QStringLiteral(
                 "TOP_DEPTH IS NOT NULL AND BASE_DEPTH IS NOT NULL AND SINGLE_POINT = 'n' AND ") +
                 sel,
-            r);
+            r, {}, QStringLiteral(" intervals"));
         MoveRows(db, "KV_CORE_TEST", {"TOP_DEPTH"}, U,
-                 QStringLiteral("TOP_DEPTH IS NOT NULL AND SINGLE_POINT = 'y' AND ") + sel, r);
+                 QStringLiteral("TOP_DEPTH IS NOT NULL AND SINGLE_POINT = 'y' AND ") + sel, r, {},
+                 QStringLiteral(" points"));
         return true;
     });
 }
@@ -589,7 +616,7 @@ bool ShiftCurves(CDynaDatabase* db, const QString& dialect, const QString& U, co
                     continue;
                 if (!curves.SaveDigits())
                     return false;
-                ++g_pending;
+                ++g_pending[QStringLiteral("curve samples")];
                 continue;
             }
             CXYBinary samples;
@@ -601,7 +628,7 @@ bool ShiftCurves(CDynaDatabase* db, const QString& dialect, const QString& U, co
             curves.SetFieldNull(&curves.m_DIGITS, curves.m_DIGITS.isEmpty());
             curves.SetFieldDirty(&curves.m_DIGITS);
             if (curves.Update())
-                ++g_pending;
+                ++g_pending[QStringLiteral("curve samples")];
         }
         curves.Close();
         return ShiftCurveScales(db, U, G, T, B, N);

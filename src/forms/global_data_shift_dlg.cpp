@@ -367,8 +367,10 @@ QString CGlobalDataShiftDlg::ShiftSummary(const std::vector<std::pair<QString, l
     QString text = QStringLiteral("Data shift done: %1 row(s) moved.").arg(total);
     if (!lines.isEmpty())
         text += QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
-    text += QStringLiteral("\n\nOnly the data kinds listed are shifted: formation log tops, mud and work "
-                           "schedule intervals, morning reports and the well's total depth stay where they are.");
+    text += QStringLiteral("\n\nOnly the data kinds listed are shifted: mud and work schedule intervals, morning "
+                           "reports and the well's total depth stay where they are. Stored true vertical depths "
+                           "(TVD) moved with their measured depths: run Calculate TVD so that TVD and SSL agree "
+                           "with the survey again.");
     return text;
 }
 

@@ -7,6 +7,7 @@
 #include "common/progress_sink.h"
 #include "import/delimited_lines.h"
 #include "import/las_transfer.h"
+#include "data/core_analysis_buffer.h"
 #include "platform/cp1252.h"
 #include "platform/db_error.h"
 #include "platform/folder_file.h"
@@ -554,9 +555,7 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
     }
     const bool ok = InOneTransaction(db, result, [&] {
         // The group is made when the photos are its first.
-        if (db.selectTexts(QStringLiteral("SELECT ID FROM KV_CORE_ANALYSIS_GROUP WHERE UWI = ? AND ID = ?"), {uwi, group})
-                .empty())
-            db.execute(QStringLiteral("INSERT INTO KV_CORE_ANALYSIS_GROUP (UWI, ID) VALUES (?, ?)"), {uwi, group});
+        EnsureCoreAnalysisGroup(db, uwi, group);
         // The replaced cores go with their sections, so a re-import does not double them.
         const double from = RoundTo(leastTop, 2);
         db.execute(QStringLiteral("DELETE FROM KV_CORE_ANALYSIS_SECTIONS WHERE UWI = ? AND GROUP_ID = ? AND EXISTS "

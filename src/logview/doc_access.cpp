@@ -3,6 +3,7 @@
 #include "annotations/db_dictionary.h"
 #include "annotations/rich_edit_ctrl.h"
 #include "platform/db_error.h"
+#include "platform/profile.h"
 #include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
 #include "common/number_text.h"
@@ -109,6 +110,12 @@ int ColorMode(const CKelvaneDoc* doc) {
 bool PrimaryAccess(const CKelvaneDoc* doc) {
     return doc && doc->m_hasAccess;
 }
+namespace {
+const QString kDeclinedSection = QStringLiteral("Add Curve Declined");
+QString DeclinedKey(const QString& uwi, const QString& curve) {
+    return (uwi.trimmed() + u'|' + curve.trimmed()).toUpper();
+}
+} // namespace
 bool FirstAddCurveOffer(CKelvaneDoc* doc, const QString& uwi, const QString& curve) {
     if (!doc)
         return false;
@@ -116,7 +123,10 @@ bool FirstAddCurveOffer(CKelvaneDoc* doc, const QString& uwi, const QString& cur
     if (doc->m_addCurveOffered.contains(key))
         return false;
     doc->m_addCurveOffered << key;
-    return true;
+    return kv::profile().readString(kDeclinedSection, DeclinedKey(uwi, curve)).isEmpty();
+}
+void AddCurveDeclined(const QString& uwi, const QString& curve) {
+    kv::profile().writeString(kDeclinedSection, DeclinedKey(uwi, curve), QStringLiteral("y"));
 }
 bool RedrawSuppressed(const CKelvaneDoc* doc) {
     return doc && doc->m_redrawSuppressed;

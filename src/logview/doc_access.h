@@ -44,8 +44,12 @@ void CalibrateScreen(CKelvaneDoc* doc, DC* dc);
 int ColorMode(const CKelvaneDoc* doc); // 0 automatic, 1 colour, 2 monochrome
 bool PrimaryAccess(const CKelvaneDoc* doc);
 // True the first time the log offers the Add Curve step for the curve of a
-// well; false afterwards (and without a document).
+// well; false afterwards (and without a document), and at every later opening
+// once the user declined it (AddCurveDeclined).
 bool FirstAddCurveOffer(CKelvaneDoc* doc, const QString& uwi, const QString& curve);
+// Remembers, across openings, that the user declined the Add Curve step for
+// the curve of a well: the layer's own commands still add or import it.
+void AddCurveDeclined(const QString& uwi, const QString& curve);
 bool RedrawSuppressed(const CKelvaneDoc* doc);
 // Takes the pending warnings text once (empty when shown already).
 QString TakeWarnings(CKelvaneDoc* doc);

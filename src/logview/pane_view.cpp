@@ -289,11 +289,13 @@ void CPaneView::onDraw(DC& dc) {
         docx::SetCurrentLayer(m_pDoc, m_pActiveLayer);
     // The system may have joined other damage (an expose) to the band of an
     // update: everything it erased is drawn again, fully, by every layer.
-    if (m_lUpdateHint != 0 && !m_rcLastInvalid.isEmpty() && !m_rcPaint.isEmpty() &&
+    // A page is always drawn whole: an update still waiting for the screen
+    // is the screen's, in its geometry, not the printer's.
+    if (!printing && !m_bPrintPass && m_lUpdateHint != 0 && !m_rcLastInvalid.isEmpty() && !m_rcPaint.isEmpty() &&
         !(m_rcLastInvalid.left <= m_rcPaint.left && m_rcLastInvalid.top <= m_rcPaint.top &&
           m_rcLastInvalid.right >= m_rcPaint.right && m_rcLastInvalid.bottom >= m_rcPaint.bottom))
         m_lUpdateHint = 0;
-    if (m_lUpdateHint != 0) {
+    if (!printing && !m_bPrintPass && m_lUpdateHint != 0) {
         DrawUpdateRegion(dc, m_lUpdateHint);
         DrawTrackSeparators(dc);
         m_lUpdateHint = 0;

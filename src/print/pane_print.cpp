@@ -1017,8 +1017,16 @@ void OnPrintLog(CPaneView& pane) {
     if (app)
         app->SelectSavedPrinter();
     PrintLog(pane, *options);
-    if (app)
+    if (app) {
+        // A printer the print dialog chose for this print stays the log
+        // prints' printer, as Print Setup's does: else Print Log would go on
+        // saying "printer not set..." and asking again.
+        const std::optional<kv::PrinterSelection> used = app->m_printer;
+        const bool chosenNow = used && !app->PrinterStore().Selection();
         app->RestorePrinter();
+        if (chosenNow)
+            app->PrinterStore().Replace(used);
+    }
 }
 
 void OnPrintToTiff(CPaneView& pane) {

@@ -231,12 +231,16 @@ QStringList ScaleTexts(bool ratio) {
 }
 
 QStringList SectionLineTexts(const SectionDepths& s) {
-    auto line = [](const char* name, double a, double b) {
-        return QString::asprintf("%s (%.2lf to %.2lf)", name, a, b);
+    // 0 to 0 is a section nobody set: "(0.00 to 0.00)" read as a section of
+    // the well that prints nothing.
+    auto line = [](const char* name, double a, double b, const char* unset) {
+        return a == 0 && b == 0 ? QString::asprintf("%s (%s)", name, unset)
+                                : QString::asprintf("%s (%.2lf to %.2lf)", name, a, b);
     };
     return {QStringLiteral("None"), QStringLiteral("User-defined Interval"),
-            line("Today Section", s.todayTop, s.todayBase), line("Well Section", s.wellTop, s.wellBase),
-            line("Lithology Section", s.lithTop, s.lithBase)};
+            line("Today Section", s.todayTop, s.todayBase, "not set: File > Print Sections..."),
+            line("Well Section", s.wellTop, s.wellBase, "not set: File > Print Sections..."),
+            line("Lithology Section", s.lithTop, s.lithBase, "no lithology yet")};
 }
 
 QString ChooseLocationMapBitmap() {

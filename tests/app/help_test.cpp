@@ -207,6 +207,16 @@ TEST_F(HelpShell, F1InDialogsReachesTheApplication) {
         QTest::keyClick(&dlg, Qt::Key_F1);
         EXPECT_EQ(LastTopic(), "Chapter Five-Options Menu.htm#master-survey");
     }
+    // The well's record forms: the Formation form, an MDT run, a test.
+    for (const auto& [form, topic] : {std::pair{165, "Chapter Four-Report Menu.htm#data-entry"},
+                                      std::pair{10490, "Chapter Four-Report Menu.htm#bbbbb"},
+                                      std::pair{6005, "Chapter Four-Report Menu.htm#qqq"}}) {
+        kv::Dialog dlg(kv::DialogTemplate{
+            form, QStringLiteral("Form"), 80, 40, {{kv::IdOk, kv::Ctl::PushButton, QStringLiteral("OK"), 4, 4, 40, 14}}});
+        dlg.show();
+        QTest::keyClick(dlg.item(kv::IdOk), Qt::Key_F1);
+        EXPECT_EQ(LastTopic(), topic);
+    }
     {
         kv::Dialog dlg(kv::DialogTemplate{
             4711, QStringLiteral("Unmapped"), 80, 40, {{kv::IdOk, kv::Ctl::PushButton, QStringLiteral("OK"), 4, 4, 40, 14}}});
@@ -214,7 +224,7 @@ TEST_F(HelpShell, F1InDialogsReachesTheApplication) {
         QTest::keyClick(dlg.item(kv::IdOk), Qt::Key_F1);
         EXPECT_EQ(LastTopic(), "Introduction.htm");
     }
-    EXPECT_EQ(ui_->openedUrls.size(), 4u);
+    EXPECT_EQ(ui_->openedUrls.size(), 7u);
 }
 
 // F1 on a highlighted menu item asks for that command's context number.

@@ -880,14 +880,13 @@ TEST_F(LithDoc, ThousandRandomEditsUndoAndRedoExactly) {
         // No two beds overlap.
         for (int i = 1; i < buf->GetCount(); ++i)
             ASSERT_LE(buf->GetAt(i - 1)->m_dBaseDepth, buf->GetAt(i)->m_dTopDepth + 1e-9);
-        // One document alone: no colleague wrote, so a "changed since" question
-        // here is answered Yes (on PostgreSQL it is sometimes asked; see the
-        // colleague check of undo).
-        ui->answers = {int(kv::IdYes), int(kv::IdYes)};
+        // One document alone: its undo and redo of its own work ask nothing.
+        ui->boxes.clear();
         ASSERT_TRUE(undo().Undo());
+        ASSERT_TRUE(ui->boxes.empty()) << "undo asked: " << ui->boxes.front().text.toStdString();
         ASSERT_EQ(Diff(state, state_()), "") << "undo";
         ASSERT_TRUE(undo().Redo());
-        ui->answers.clear();
+        ASSERT_TRUE(ui->boxes.empty()) << "redo asked: " << ui->boxes.front().text.toStdString();
         ASSERT_EQ(Diff(changed, state_()), "") << "redo";
         state = changed;
         if (edits % 100 == 0)

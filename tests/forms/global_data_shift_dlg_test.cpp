@@ -199,7 +199,7 @@ TEST_F(GlobalDataShiftDlgTest, ARunEndsWithTheRowsMovedPerKind) {
     EXPECT_EQ(last.caption, "Global Data Shift");
     EXPECT_TRUE(last.text.startsWith("Data shift done: 2 row(s) moved.")) << last.text.toStdString();
     for (const char* line : {"Abandonment Plugs: 1 row(s)", "Bit Records: 1 row(s)", "Casing Strings: 0 row(s)",
-                             "formation log tops"})
+                             "mud and work schedule intervals", "run Calculate TVD"})
         EXPECT_TRUE(last.text.contains(QLatin1String(line))) << line;
 }
 

@@ -74,6 +74,19 @@ protected:
     }
 };
 
+// A well with data whose print sections nobody set: the lines say so and
+// where they are set, not "(0.00 to 0.00)".
+TEST_F(PrintDialogs, PrintSectionsNobodySetAreOfferedAsNotSet) {
+    tdb->execute(QStringLiteral("DELETE FROM KV_WELL_SECTION"));
+    tdb->execute(QStringLiteral("DELETE FROM KV_LITH_INTERVAL"));
+    L dlg;
+    open(dlg);
+    ASSERT_EQ(dlg.count(L::IdSection), 5);
+    EXPECT_EQ(dlg.stringAt(L::IdSection, 2), QStringLiteral("Today Section (not set: File > Print Sections...)"));
+    EXPECT_EQ(dlg.stringAt(L::IdSection, 3), QStringLiteral("Well Section (not set: File > Print Sections...)"));
+    EXPECT_EQ(dlg.stringAt(L::IdSection, 4), QStringLiteral("Lithology Section (no lithology yet)"));
+}
+
 TEST_F(PrintDialogs, PrintLogOffersTheWellsCoresSectionsAndPrinter) {
     L dlg;
     open(dlg);

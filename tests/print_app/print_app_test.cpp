@@ -447,6 +447,35 @@ TEST_F(PrintApp, PrintToTiffToldTheSizeAndNamedTheFile) {
     EXPECT_EQ(WithTiffExtension("/a.b/log.tiff"), "/a.b/log.tiff");
 }
 
+// After a print whose printer the print dialog chose, Print Log names that
+// printer (the next print's), not "printer not set...".
+TEST_F(PrintApp, PrintLogNamesThePrinterTheLastPrintChose) {
+    CSplitFrame* frame = OpenLog();
+    ASSERT_NE(frame, nullptr);
+    app_->m_fnPrintSetupDialog = [](QWidget*, kv::PrinterSelection& s) {
+        s.device = "Plotter 7";
+        return true;
+    };
+    PrintRecord record;
+    PagesTo(record, frame->GetDocument());
+    QString shown;
+    auto readName = [&] {
+        kv::setModalDriver([&](QDialog& d) {
+            if (auto* dlg = dynamic_cast<CExtLogPrintDlg*>(&d))
+                shown = dlg->itemText(CExtLogPrintDlg::IdPrinterName);
+            static_cast<kv::ModalWindow&>(d).endDialog(kv::IdCancel);
+        });
+        OnPrintLog(*Panes(frame).front());
+    };
+    readName();
+    EXPECT_EQ(shown, "printer not set...");
+    AnswerPrintLog(1000, 1100, 1);
+    OnPrintLog(*Panes(frame).front());
+    readName();
+    EXPECT_EQ(shown, "Plotter 7");
+    kv::setModalDriver({});
+}
+
 // Print Setup's printer is the one of the next run: the store goes to the
 // file "Settings File" names at exit and is read back at start-up.
 TEST_F(PrintApp, PrintSetupsChoiceSurvivesARestart) {

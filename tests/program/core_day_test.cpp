@@ -15,6 +15,8 @@
 #include "forms/record_protocol.h"
 #include "import/column_import_dlgs.h"
 #include "import/core_imports.h"
+#include "import/las_well_import.h"
+#include "app/reloads_settled.h"
 #include "layers/core/core_analysis_dlg.h"
 #include "layers/core/core_analysis_view.h"
 #include "layers/core/core_info_views.h"
@@ -38,8 +40,8 @@ class CoreDay : public GeologistDay {
 protected:
     // The log "Core Well 7" of the template from 1500 m, its Core and Core
     // Photo Magnify tracks shown, opened again as a user opens a log.
-    CSplitFrame* OpenCoreLog(CMainFrame* frame) {
-        if (!NewLog(frame, "W-C7", "Core Well 7", "SYSTEM", 1500))
+    CSplitFrame* OpenCoreLog(CMainFrame* frame, double startDepth = 1500) {
+        if (!NewLog(frame, "W-C7", "Core Well 7", "SYSTEM", startDepth))
             return nullptr;
         db_->execute("UPDATE KV_LOG_TRACK SET DISPLAY = 'Y' WHERE PRJ_ID = 'Core Well 7' AND ID IN ('Core', "
                      "'Core Photo Magnify')");
@@ -233,6 +235,12 @@ TEST_F(CoreDay, CoreTracksPhotosPlugsSleevesAndDescriptions) {
               (std::vector<QStringList>{{"Notes1", "1520"}}))
         << Describe();
 
+    // The plug's value shown on the log (right-click > Show Values), so on paper too.
+    auto* plugLayer = LayerOf<CCorePlugDataView>(core);
+    ASSERT_NE(plugLayer, nullptr);
+    plugLayer->OnCommand(510);
+    ASSERT_TRUE(plugLayer->m_bShowDigits);
+
     // Print: the Core Magnify track refuses and offers to hide itself.
     CPaneView* magnify = PaneOf(log, "Core Photo Magnify");
     ASSERT_NE(magnify, nullptr);
@@ -266,31 +274,94 @@ TEST_F(CoreDay, CoreTracksPhotosPlugsSleevesAndDescriptions) {
         return true;
     });
     ui_->boxes.clear();
+    // An update a core layer answers is still waiting for the screen (a
+    // colleague's re-read, a form's save): the page is drawn whole all the same.
+    doc->updateAllViews(nullptr, 0x800000, nullptr);
     frame->executeCommand(57607);
     constexpr int dpi = 100;
     const std::vector<QImage> pages = RenderPdf(pdf, dpi);
     ASSERT_FALSE(pages.empty()) << coreLine.toStdString() << " " << Describe();
-    // The plug's code "1V" stands on a page, readable: dark ink on a light
-    // ground, not under a black core box.
-    int found = 0;
+    // The plug's code "1V" and its porosity "21.50" stand on a page,
+    // readable: dark ink on a light ground, not under a black core box nor
+    // in an empty box.
+    std::map<QString, int> found;
     for (int page = 1; page <= int(pages.size()); ++page)
         for (const PdfWord& w : PdfWords(pdf, dpi, page)) {
-            if (w.text != "1V")
+            if (w.text != "1V" && w.text != "21.50")
                 continue;
-            ++found;
+            ++found[w.text];
             const QImage& img = pages[size_t(page - 1)];
+            // Inside the word's box, away from its edges (a bar may run along them).
             int ink = 0, ground = 0;
-            const QRect box = w.box.toAlignedRect() & img.rect();
+            const QRect box = w.box.toAlignedRect().adjusted(2, 2, -2, -2) & img.rect();
             for (int y = box.top(); y <= box.bottom(); ++y)
                 for (int x = box.left(); x <= box.right(); ++x) {
                     const int g = qGray(img.pixel(x, y));
                     ink += g < 100 ? 1 : 0;
                     ground += g > 150 ? 1 : 0;
                 }
-            EXPECT_GT(ink, 0) << "page " << page;
-            EXPECT_GT(ground, ink) << "page " << page;
+            EXPECT_GT(ink, 0) << w.text.toStdString() << " page " << page;
+            EXPECT_GT(ground, ink) << w.text.toStdString() << " page " << page;
         }
-    EXPECT_EQ(found, 1) << pages.size() << " page(s); " << Describe();
+    EXPECT_EQ(found["1V"], 1) << pages.size() << " page(s); " << Describe();
+    EXPECT_EQ(found["21.50"], 1) << pages.size() << " page(s); " << Describe();
+}
+
+// Plugs a LAS 3.0 file brings with their depths and descriptions only are
+// marked where they lie, and the plug layer makes no curve that the curve
+// lists and the exports would then carry.
+TEST_F(CoreDay, PlugsOfALasFileAreMarkedAndThePlugLayerMakesNoCurve) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CSplitFrame* log = OpenCoreLog(frame, 540);
+    ASSERT_NE(log, nullptr) << Describe();
+    // Core rows as the LAS 3.0 standard's example gives them: depths and a description.
+    QFile las(dir_.path() + "/cores.las");
+    ASSERT_TRUE(las.open(QIODevice::WriteOnly));
+    las.write("~Version\n VERS. 3.0 : v\n WRAP. NO : w\n DLM . COMMA : d\n"
+              "~Well\n STRT.M 540.0 : s\n STOP.M 542.0 : s\n STEP.M 1.0 : s\n NULL. -999.25 : n\n UWI . W-C7 : u\n"
+              "~Log_Parameter\n RUNS. 1 : r\n~Log_Definition\n DEPT.M : d {F}\n GR .API : g {F}\n"
+              "~Log_Data | Log_Definition\n540.0,10\n541.0,20\n542.0,30\n"
+              "~Core_Parameter\n C_SRS. 1 : c\n~Core_Definition\n CORET.M : top {F}\n COREB.M : base {F}\n"
+              " CDES . : description {S}\n"
+              "~Core_Data | Core_Definition\n545.50,550.60,Long cylindrical hunk of rock\n"
+              "551.20,554.90,Long broken hunk of rock\n575.00,595.00,Debris only\n");
+    las.close();
+    CLasWellImport import(&db_.db());
+    ASSERT_TRUE(import.Read(las.fileName())) << import.Error().toStdString();
+    CLasWellImport::Options options;
+    options.uwi = "W-C7";
+    options.curves = import.AllCurves();
+    const CLasWellImport::Result r = import.Import(options);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_EQ(Rows("SELECT TOP_DEPTH, BASE_DEPTH, POR_MEAS FROM KV_CORE_PLUG_DATA WHERE UWI = 'W-C7' AND "
+                   "TOP_DEPTH < 600 ORDER BY TOP_DEPTH"),
+              (std::vector<QStringList>{{"545.5", "550.6", ""}, {"551.2", "554.9", ""}, {"575", "595", ""}}))
+        << r.message.toStdString();
+    // The reader's end shows the well's log again, as it stored it.
+    app_->ReloadActiveLogOf("W-C7", -1);
+    ASSERT_TRUE(kvtest::ReloadsSettled());
+    log = dynamic_cast<CSplitFrame*>(frame->activeChild());
+    ASSERT_NE(log, nullptr);
+    CKelvaneDoc* doc = log->GetDocument();
+    CPaneView* core = PaneOf(log, "Core");
+    ASSERT_NE(core, nullptr);
+    auto* plugs = LayerOf<CCorePlugDataView>(core);
+    ASSERT_NE(plugs, nullptr);
+    const QImage shot = Picture(core);
+    if (!qEnvironmentVariable("KV_DAY_PICTURES").isEmpty())
+        shot.save(qEnvironmentVariable("KV_DAY_PICTURES") + "/las-plugs.png");
+    ASSERT_GE(plugs->m_drawnMarks.size(), 2u) << Describe();
+    EXPECT_NEAR(plugs->m_drawnMarks[0].top, doc->DepthToPixel(545.5), 2);
+    EXPECT_NEAR(plugs->m_drawnMarks[0].bottom, doc->DepthToPixel(550.6), 2);
+    EXPECT_NEAR(plugs->m_drawnMarks[1].top, doc->DepthToPixel(551.2), 2);
+    // Its scale is the layer's own; the well lists no curve "Core Plugs".
+    EXPECT_TRUE(db_->selectTexts("SELECT ID FROM KV_DIGITAL_CURVE WHERE UWI = 'W-C7' AND ID = 'Core Plugs'").empty());
+    EXPECT_EQ(db_->selectTexts("SELECT CURVE_ID FROM KV_DIGITAL_CURVE_SCALE WHERE UWI = 'W-C7' AND "
+                               "CURVE_ID = 'Core Plugs'")
+                  .size(),
+              1u);
+    EXPECT_FALSE(plugs->HeadingText(false).contains("no curve")) << plugs->HeadingText(false).toStdString();
 }
 
 // The core tracks as a user meets them: interval and point tests entered by
@@ -359,6 +430,28 @@ TEST_F(CoreDay, CoreTestsAndAWideLog) {
     EXPECT_GT(Count(shot, doc->DepthToPixel(1532) - 3, doc->DepthToPixel(1532) + 3, notGround),
               Count(shot, doc->DepthToPixel(1534) - 3, doc->DepthToPixel(1534) + 3, notGround))
         << "the point test is not drawn";
+    // They lie over the core photos, not under them (the layers drawn later cover the earlier).
+    auto drawnAt = [core](const char* id) {
+        const auto& order = core->m_drawOrder;
+        return std::find(order.begin(), order.end(), QString::fromLatin1(id)) - order.begin();
+    };
+    EXPECT_GT(drawnAt("Core Interval Tests"), drawnAt("Core Analysis"));
+    EXPECT_GT(drawnAt("Core Point Tests"), drawnAt("Core Analysis"));
+    EXPECT_LT(drawnAt("Core Analysis"), std::ptrdiff_t(core->m_drawOrder.size()));
+
+    // A sidewall core's description goes by default to the group the log
+    // shows (Description), not to that of the hidden Annotations track.
+    {
+        CSideWallCoreDlg swc;
+        swc.m_pDoc = doc;
+        swc.m_strUwi = "W-C7";
+        swc.m_strRunNo = "1";
+        swc.show();
+        ASSERT_GE(swc.count(CSideWallCoreDlg::IdGroupCombo), 2);
+        EXPECT_EQ(swc.stringAt(CSideWallCoreDlg::IdGroupCombo, 0), "Notes1");
+        EXPECT_EQ(swc.m_strGroup, "Notes1");
+        swc.close();
+    }
 
     // With the Core tracks the log is wider than letter paper: Print asks,
     // and Yes prints it whole on a paper that takes it.

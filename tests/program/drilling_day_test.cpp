@@ -159,6 +159,8 @@ TEST_F(DrillingDay, ShiftDataMovesWhatItsRulesMoveAndSaysSoPerKind) {
         db.execute("INSERT INTO KV_FORMATION (UWI, FORMATION, SAMPLE_TOP_MD, LOG_TOP_MD, DISPLAY_DEPTH) VALUES "
                    "('W1', 'Viking', 1820, 1822, 1820)");
         db.execute("INSERT INTO KV_MUD_TYPE (UWI, TOP_DEPTH, BASE_DEPTH, NAME) VALUES ('W1', 1036.2, 1900, 'Gel')");
+        db.execute("INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH, DIP) VALUES ('W1', 'FMI', 1500, 2), "
+                   "('W1', 'FMI', 1600, 3)");
     });
     ASSERT_NE(frame, nullptr);
     Drive([](QDialog& d) {
@@ -184,8 +186,15 @@ TEST_F(DrillingDay, ShiftDataMovesWhatItsRulesMoveAndSaysSoPerKind) {
     EXPECT_EQ(Cell(QStringLiteral("SELECT DEPTH_OUT FROM KV_BIT_RECORD")).toDouble(), 1902);
     EXPECT_DOUBLE_EQ(Cell(QStringLiteral("SELECT LANDED_DEPTH FROM KV_WELL_CASING_STRING")).toDouble(), 1038.2);
     EXPECT_EQ(Cell(QStringLiteral("SELECT SAMPLE_TOP_MD FROM KV_FORMATION")).toDouble(), 1822);
-    // The rules leave the log top and the mud interval where they were.
-    EXPECT_EQ(Cell(QStringLiteral("SELECT LOG_TOP_MD FROM KV_FORMATION")).toDouble(), 1822);
+    // The log top moves with its sample top and the curves it was picked on;
+    // each dip reading counts once although it moves in two steps.
+    EXPECT_EQ(Cell(QStringLiteral("SELECT LOG_TOP_MD FROM KV_FORMATION")).toDouble(), 1824);
+    EXPECT_EQ(Cell(QStringLiteral("SELECT MIN(DEPTH) FROM KV_DIP_METER")).toDouble(), 1502);
+    EXPECT_EQ(Cell(QStringLiteral("SELECT MAX(DEPTH) FROM KV_DIP_METER")).toDouble(), 1602);
+    EXPECT_TRUE(summary.front().contains(QLatin1String("Dip Meters: 2 row(s)"))) << summary.front().toStdString();
+    // The mud interval stays, and the summary says so and names the TVDs to calculate again.
+    EXPECT_TRUE(summary.front().contains(QLatin1String("mud and work schedule intervals"))) << summary.front().toStdString();
+    EXPECT_TRUE(summary.front().contains(QLatin1String("run Calculate TVD"))) << summary.front().toStdString();
     EXPECT_DOUBLE_EQ(Cell(QStringLiteral("SELECT TOP_DEPTH FROM KV_MUD_TYPE")).toDouble(), 1036.2);
 }
 

@@ -186,9 +186,10 @@ TEST_F(GeologistDay, TheTemplatesOfferEveryLayerAndEachAsksOnlyForItsData) {
         EXPECT_TRUE(std::any_of(groupQuestions.begin(), groupQuestions.end(),
                                 [&](const QString& q) { return d.endsWith(q); }))
             << d.toStdString();
-    // The survey layer tells of the survey group it made for the well.
+    // Opening the log writes no survey group and says nothing of one.
     for (const kvtest::ShownBox& b : ui_->boxes)
-        EXPECT_TRUE(b.text.startsWith("Dir. Survey Group 1 added")) << b.text.toStdString();
+        EXPECT_FALSE(b.text.startsWith("Dir. Survey Group")) << b.text.toStdString();
+    EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_DIRECTIONAL_SURVEY WHERE UWI = 'W-ALL'")[0][0], "0");
     // Nor at Refresh Data.
     unanswered_.clear();
     ui_->boxes.clear();
@@ -196,5 +197,6 @@ TEST_F(GeologistDay, TheTemplatesOfferEveryLayerAndEachAsksOnlyForItsData) {
     for (const QString& d : unanswered_)
         EXPECT_FALSE(d.endsWith("CGenericUserSymbolCreationDlg")) << d.toStdString();
     for (const kvtest::ShownBox& b : ui_->boxes)
-        EXPECT_FALSE(b.text.contains("Symbol category")) << b.text.toStdString();
+        EXPECT_FALSE(b.text.contains("Symbol category") || b.text.startsWith("Dir. Survey Group")) << b.text.toStdString();
+    EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_DIRECTIONAL_SURVEY WHERE UWI = 'W-ALL'")[0][0], "0");
 }

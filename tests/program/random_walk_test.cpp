@@ -299,6 +299,12 @@ protected:
         QStringList trail;
         for (int step = 1; step <= steps; ++step) {
             ui_->boxes.clear();
+            // The walk works in the log it opened: a user's click there brings
+            // it back to the front after File > Open put another log before it.
+            if (frame_ && main_->activeChild() != frame_) {
+                main_->activateChild(frame_);
+                Settle();
+            }
             const QString did = Step();
             Settle();
             CloseMenus();

@@ -2,6 +2,7 @@
 // by the other when it next draws, without waiting for the next re-read of
 // what colleagues stored.
 #include "program_fixture.h"
+#include "app/reloads_settled.h"
 
 #include "app/log_frame.h"
 #include "app/well_cache.h"
@@ -133,6 +134,43 @@ TEST_F(ProgramTest, TheRockTypeBuilderClosesWithItsLogsTurnAndAsksAboutATypedBed
                   .at(0)
                   .at(0),
               "1");
+}
+
+// The log brought back to the front is the one the program acts on: the tool
+// of the log now behind closes, and what a colleague stored meanwhile is read
+// into the log in front.
+TEST_F(ProgramTest, TheLogBroughtBackToTheFrontIsTheOneTheProgramActsOn) {
+    CMainFrame* main = OpenSeededLog(QStringLiteral("M"), SeedTwoLogsOfW1);
+    ASSERT_NE(main, nullptr);
+    auto* first = dynamic_cast<CSplitFrame*>(main->activeChild());
+    ASSERT_NE(first, nullptr);
+    openEntry_ = "V  LOG2";
+    main->executeCommand(ID_FILE_OPEN);
+    QCoreApplication::processEvents();
+    openEntry_.clear();
+    auto* second = dynamic_cast<CSplitFrame*>(main->activeChild());
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(BedsShown(first), 1);
+    // The builder of the second log, untouched.
+    CKelvaneDoc* secondDoc = second->GetDocument();
+    CLithologyView* lith = nullptr;
+    for (CPaneView* p : TrackPanesOf(*secondDoc))
+        for (const auto& l : p->m_layers)
+            if (auto* v = dynamic_cast<CLithologyView*>(l.get()))
+                lith = v;
+    ASSERT_NE(lith, nullptr);
+    ASSERT_NE(kv::lithology::ShowRockTypeBuilder(secondDoc, lith, lith->GetIntervalBuffer()), nullptr);
+
+    // A colleague stores a bed while the first log is behind.
+    auto colleague = db_.openSecondConnection();
+    colleague->execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) "
+                       "VALUES ('W1', 'GEOLOGIST', 1040, 1050)");
+    main->activateChild(first);
+    QTest::qWait(20);
+    ASSERT_TRUE(kvtest::ReloadsSettled(2000));
+    EXPECT_EQ(app_->m_pActiveDoc, static_cast<CKelvaneDoc*>(first->GetDocument()));
+    EXPECT_EQ(secondDoc->m_pModelessDialog.data(), nullptr) << "the builder stayed on the log behind";
+    EXPECT_EQ(BedsShown(first), 2) << "the colleague's bed is not read into the log in front";
 }
 
 } // namespace

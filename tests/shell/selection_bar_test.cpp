@@ -175,6 +175,18 @@ TEST_F(SelectionBarTest, PaneCommandsAreEnabledAndReached) {
     EXPECT_FALSE(shown.isEmpty()) << "Print reached its dialog";
 }
 
+// F1 in the layer list just used: the chosen layer's help, as F1 on the log
+// gives it, not the introduction.
+TEST_F(SelectionBarTest, F1InTheLayerListOpensTheChosenLayersHelp) {
+    QComboBox* layers = List(IDC_LAYER_LIST);
+    layers->setFocus(Qt::MouseFocusReason);
+    ui_->boxes.clear();
+    ui_->browserFound = false;
+    QTest::keyClick(layers, Qt::Key_F1);
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_TRUE(ui_->boxes[0].text.contains("Chapter Ten - Curves.htm")) << ui_->boxes[0].text.toStdString();
+}
+
 // The layer list makes the chosen layer of the active track the active one
 // (shown again when it was hidden, and kept for the next opening); the depth
 // offset typed for it is kept, a text that is no number refused.

@@ -184,10 +184,42 @@ ColorRef CCorePlugDataView::PlugColour(const DC& dc) const {
     return docx::ColorOf(int(m_pLayer->m_LINE_COLOR.GetValue(0)));
 }
 
+void CCorePlugDataView::DrawPlugMark(DC& dc, const Rect& at) {
+    // A plug without a value of the measurement (one stored with its depths
+    // and remarks only, as a LAS core section brings it) is still a plug: its
+    // interval is outlined beside the scale's base edge.
+    const Rect lr = m_rcLayer;
+    const int reach = std::max(3, 8 * dc.getDeviceCaps(DevCap::LogPixelsX) / 96);
+    // The base edge is where the bar would start: the rectangle's side on the
+    // value axis that lies nearer the layer's edge.
+    Rect r = at;
+    if (IsVertical()) {
+        const bool fromLeft = std::abs(at.left - lr.left) <= std::abs(at.right - lr.right);
+        r.left = fromLeft ? at.left : at.right - reach;
+        r.right = r.left + reach;
+        r.bottom = std::max(r.bottom, r.top + 2);
+    } else {
+        const bool fromTop = std::abs(at.top - lr.top) <= std::abs(at.bottom - lr.bottom);
+        r.top = fromTop ? at.top : at.bottom - reach;
+        r.bottom = r.top + reach;
+        r.right = std::max(r.right, r.left + 2);
+    }
+    const ColorRef colour = PlugColour(dc);
+    const int pen = std::max(1, dc.getDeviceCaps(DevCap::LogPixelsX) / 96);
+    const Brush oldBrush = dc.selectBrush(nullBrush());
+    const Pen oldPen = dc.selectPen(makePen(ps::Solid, pen, colour));
+    dc.rectangle(r);
+    dc.selectPen(oldPen);
+    dc.selectBrush(oldBrush);
+    m_drawnMarks.push_back(r);
+}
+
 void CCorePlugDataView::DrawPlugBar(DC& dc, const CCorePlugData& row) {
     Rect r = PlugRect(row).normalized();
-    if (r.isEmpty())
+    if (r.isEmpty()) {
+        DrawPlugMark(dc, r);
         return;
+    }
     const ColorRef colour = PlugColour(dc);
     dc.fillSolidRect(r, colour);
     m_drawnBars.push_back(r);
@@ -196,24 +228,64 @@ void CCorePlugDataView::DrawPlugBar(DC& dc, const CCorePlugData& row) {
     if (!m_bShowDigits)
         return;
     const QString text = CNumberText(PlugValue(row), 2).GetText();
-    const Font font = CreateLogFont(PointsToLogical(&dc, 9), PointsToLogical(&dc, 5), 0, 0, 700, false, false,
-                                    QStringLiteral("Arial"));
-    const Font oldFont = dc.selectFont(font);
-    const int oldMode = dc.setBkMode(kOpaque);
+    const Font oldFont = dc.selectFont(LabelFont(dc));
     const Rect lr = m_rcLayer;
-    Rect box(lr.left, r.top, lr.right, r.top + 15);
+    // The screen's pixels, as many device pixels on a finer device: 15 printer
+    // pixels would cut the value to nothing and leave its white box.
+    const int px = std::max(1, dc.getDeviceCaps(DevCap::LogPixelsX) / 96);
+    Rect box(lr.left, r.top, lr.right, r.top + 15 * px);
     Rect measured = box;
     dc.drawText(text, measured, dt::CalcRect | dt::SingleLine);
+    dc.selectFont(oldFont);
     const int w = measured.width(), h = measured.height();
+    // Any other placement (the template's layer holds "Solid") takes the
+    // layer's width, as high as the text.
+    box.bottom = std::max(box.bottom, r.top + h);
     const QString code = m_pLayer->m_LINE_STYLE.toUpper();
+    const int inset = 10 * px;
     if (code == QLatin1String("L"))
-        box = Rect(lr.left + 10, r.top, lr.left + 10 + w, r.top + h);
+        box = Rect(lr.left + inset, r.top, lr.left + inset + w, r.top + h);
     else if (code == QLatin1String("R"))
-        box = Rect(lr.right - 10 - w, r.top, lr.right - 10, r.top + h);
+        box = Rect(lr.right - inset - w, r.top, lr.right - inset, r.top + h);
     else if (code == QLatin1String("C"))
         box = Rect(lr.left + lr.width() / 2 - w / 2, r.top, lr.left + lr.width() / 2 - w / 2 + w, r.top + h);
-    m_labelBoxes.push_back(box);
-    dc.drawText(text, box, dt::WordBreak);
+    // While painting, the labels wait for every bar: a later plug's bar no
+    // longer covers an earlier plug's value.
+    if (m_paint)
+        m_paint->labels.push_back({text, box});
+    else
+        DrawPlugLabels(dc, {{text, box}});
+}
+
+Font CCorePlugDataView::LabelFont(DC& dc) const {
+    return CreateLogFont(PointsToLogical(&dc, 9), PointsToLogical(&dc, 5), 0, 0, 700, false, false,
+                         QStringLiteral("Arial"));
+}
+
+void CCorePlugDataView::DrawPlugLabels(DC& dc, const std::vector<std::pair<QString, Rect>>& labels) {
+    if (labels.empty())
+        return;
+    const Font oldFont = dc.selectFont(LabelFont(dc));
+    const int oldMode = dc.setBkMode(kOpaque);
+    // Black on white on every device: a printer's context keeps whatever
+    // colours the layer drawn before left in it.
+    const ColorRef oldText = dc.setTextColor(kBlack);
+    const ColorRef oldBack = dc.setBkColor(RGB(255, 255, 255));
+    for (const auto& label : labels) {
+        const QString& text = label.first;
+        const Rect& box = label.second;
+        // A label that would cover one already written is left out: both
+        // would be unreadable. Crowded plugs show every value that has room.
+        const bool covers = std::any_of(m_labelBoxes.begin(), m_labelBoxes.end(),
+                                        [&box](const Rect& drawn) { return drawn.intersects(box); });
+        if (covers)
+            continue;
+        Rect at = box;
+        dc.drawText(text, at, dt::WordBreak);
+        m_labelBoxes.push_back(box);
+    }
+    dc.setBkColor(oldBack);
+    dc.setTextColor(oldText);
     dc.setBkMode(oldMode);
     dc.selectFont(oldFont);
 }
@@ -244,6 +316,7 @@ void CCorePlugDataView::DrawLayer(DC& dc, CPaneView*, int) {
     ResetBedState();
     m_drawnDots.clear();
     m_drawnBars.clear();
+    m_drawnMarks.clear();
     m_labelBoxes.clear();
     if (!m_bVisible || welldata::IsSystemLog(m_pDoc) || !m_pPlugBuffer)
         return;
@@ -267,6 +340,7 @@ void CCorePlugDataView::DrawLayer(DC& dc, CPaneView*, int) {
         else
             DrawPlugBar(dc, *row);
     }
+    DrawPlugLabels(dc, m_paint->labels);
     m_paint.reset();
     dc.selectClipRgn(nullptr);
 }

@@ -68,11 +68,14 @@ public:
     kv::ColorRef PlugColour(const kv::DC& dc) const;
     void DrawPlugBar(kv::DC& dc, const CCorePlugData& row);
     void DrawPlugPoint(kv::DC& dc, const CCorePlugData& row);
+    void DrawPlugMark(kv::DC& dc, const kv::Rect& at);
+    void DrawPlugLabels(kv::DC& dc, const std::vector<std::pair<QString, kv::Rect>>& labels);
 
     CCorePlugBuffer* m_pPlugBuffer = nullptr; // the well cache's
     // Dot centres, bars and value label boxes of the last paint (tests read them).
     std::vector<QPoint> m_drawnDots;
     std::vector<kv::Rect> m_drawnBars;
+    std::vector<kv::Rect> m_drawnMarks; // plugs without a value
     std::vector<kv::Rect> m_labelBoxes;
 
 private:
@@ -85,7 +88,9 @@ private:
         bool leftToRight = true;
         const kv::core_records::PlugMeasurement* first = nullptr;
         const kv::core_records::PlugMeasurement* last = nullptr;
+        std::vector<std::pair<QString, kv::Rect>> labels; // drawn after the bars
     };
+    kv::Font LabelFont(kv::DC& dc) const;
     PaintState PreparePaint() const;
     std::unique_ptr<PaintState> m_paint; // set while painting
 };

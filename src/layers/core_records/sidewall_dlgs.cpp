@@ -409,12 +409,21 @@ void CSideWallCoreDlg::FillGroupCombo() {
     resetContent(IdGroupCombo);
     CDynaDatabase* db = Database();
     try {
-        if (db)
-            for (const QStringList& r : db->selectTexts(
-                     QStringLiteral("SELECT ANNOTATION_GROUP_ID FROM KV_LOG_LAYER WHERE PRJ_ID = ? AND OBJ_TYPE = 3"),
-                     {docx::ProjectId(m_pDoc)}))
-                if (!r.value(0).isEmpty() && findStringExact(IdGroupCombo, -1, r.value(0)) < 0)
-                    addString(IdGroupCombo, r.value(0));
+        if (db) {
+            // The groups the log shows come first: the first is the default,
+            // and a description sent to a hidden track's group shows nowhere.
+            const auto rows = db->selectTexts(
+                QStringLiteral("SELECT L.ANNOTATION_GROUP_ID, L.DISPLAY, T.DISPLAY FROM KV_LOG_LAYER L LEFT JOIN "
+                               "KV_LOG_TRACK T ON T.PRJ_ID = L.PRJ_ID AND T.LOG_CONFIG_ID = L.LOG_CONFIG_ID AND "
+                               "T.ID = L.TRACK_ID WHERE L.PRJ_ID = ? AND L.OBJ_TYPE = 3"),
+                {docx::ProjectId(m_pDoc)});
+            auto yes = [](const QString& v) { return v.trimmed().startsWith(QLatin1Char('y'), Qt::CaseInsensitive); };
+            auto shown = [&yes](const QStringList& r) { return yes(r.value(1)) && (r.value(2).isEmpty() || yes(r.value(2))); };
+            for (bool pass : {true, false})
+                for (const QStringList& r : rows)
+                    if (shown(r) == pass && !r.value(0).isEmpty() && findStringExact(IdGroupCombo, -1, r.value(0)) < 0)
+                        addString(IdGroupCombo, r.value(0));
+        }
     } catch (const DbError& e) {
         TaskModalMessageBox(this, e.text(), QStringLiteral("Database Error"), mb::Ok | mb::IconError);
     }

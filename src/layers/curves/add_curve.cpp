@@ -173,15 +173,17 @@ QString ValidateAddCurve(const AddCurveValues& v, int* failing) {
     return {};
 }
 
-bool WriteNewCurve(CDynaDatabase* db, CLogLayerSet& layer, const AddCurveValues& v, bool quietWhenRefused) {
+bool WriteNewCurve(CDynaDatabase* db, CLogLayerSet& layer, const AddCurveValues& v, bool curveRow,
+                   bool quietWhenRefused) {
     if (!db || !db->isOpen())
         return false;
     auto num = [](const CNumberText& n) { return n.IsNull() ? QVariant() : QVariant(n.GetValue(0)); };
     try {
         db->beginTransaction();
-        db->execute(QStringLiteral("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, DEPTH_UNITS, NULL_VALUE) "
-                                   "VALUES (?, ?, ?, ?, ?)"),
-                    {v.uwi, v.curveName, v.units, v.depthUnits, num(v.nullValue)});
+        if (curveRow)
+            db->execute(QStringLiteral("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, DEPTH_UNITS, NULL_VALUE) "
+                                       "VALUES (?, ?, ?, ?, ?)"),
+                        {v.uwi, v.curveName, v.units, v.depthUnits, num(v.nullValue)});
         db->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET KV_DIGITAL_CURVE_ID = ?, X_GRID_TYPE = ?, "
                                    "X_GRID_CYCLE = ?, X_MAJOR_CYCLE = ?, X_MINOR_CYCLE = ?, X_INC_CYCLE = ? "
                                    "WHERE PRJ_ID = ? AND LOG_CONFIG_ID = ? AND TRACK_ID = ? AND ID = ?"),

@@ -50,10 +50,13 @@ QString ValidateAddCurve(const AddCurveValues& v, int* failingControl = nullptr)
 
 // Writes the curve row, links the layer row (and its copy in memory) and
 // writes the first scale row, in one transaction; an error rolls all back,
-// is shown with the driver's text and gives false.
+// is shown with the driver's text and gives false. Without `curveRow` only the
+// layer link and the scale row are written: a layer that plots other data on a
+// curve scale (the core plugs) has no curve of its own to list or export.
 // `quietWhenRefused`: a login whose database rights do not let it write is
-// not told (the record is made by a login that can).
-bool WriteNewCurve(CDynaDatabase* db, CLogLayerSet& layer, const AddCurveValues& v, bool quietWhenRefused = false);
+// not told (the rows are made by a login that can).
+bool WriteNewCurve(CDynaDatabase* db, CLogLayerSet& layer, const AddCurveValues& v, bool curveRow = true,
+                   bool quietWhenRefused = false);
 
 // Runs the dialog over `v`; true on OK with `v` updated.
 bool RunAddCurveDialog(QWidget* parent, CDynaDatabase* db, AddCurveValues& v);

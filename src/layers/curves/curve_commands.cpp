@@ -387,7 +387,7 @@ bool CCurveView::CreateCurveRecord() {
     const bool wellPath = name.contains(QLatin1String("Well Path")) || name.contains(QLatin1String("well path")) ||
                           name.contains(QLatin1String("Well path"));
     AddCurveValues a = addCurveDefaults(*this, CurveWell(), name, wellPath ? QStringLiteral("x 1") : QString::fromLatin1(kStraightShift));
-    // The core plug layer's curve record only carries the layer's scale: it is
+    // The core plug layer has only a scale, no curve to list or export: it is
     // made without a question, once the well has plugs to draw; a login that
     // may only read draws without it, untold, every time the log opens.
     if (ObjectType() == 60) {
@@ -398,17 +398,21 @@ bool CCurveView::CreateCurveRecord() {
             return false;
         if (a.units.isEmpty())
             a.units = m_pLayer->m_X_GRID_SCALE_UNITS;
-        return WriteNewCurve(db, *m_pLayer, a, true);
+        return WriteNewCurve(db, *m_pLayer, a, false, true);
     }
-    // Asked once per log: a reload (Refresh Data, an import) does not ask again.
+    // Asked once: a reload (Refresh Data, an import) does not ask again, nor
+    // a later opening once the user declined.
     if (!docx::FirstAddCurveOffer(m_pDoc, CurveWell(), name))
         return false;
     a.purpose = QStringLiteral("The layer %1 draws the curve %2, which this well does not have yet. Create the "
                                "curve here with its units and first scale, or Cancel: the layer stays empty until "
-                               "the curve is imported (LAS import, or right-click on the layer > Import).")
+                               "the curve is imported (LAS import, or right-click on the layer > Import); "
+                               "this is not asked again for this curve of the well.")
                     .arg(m_pLayer->m_ID, name);
-    if (!runAddCurve(*this, a))
+    if (!runAddCurve(*this, a)) {
+        docx::AddCurveDeclined(CurveWell(), name);
         return false;
+    }
     return WriteNewCurve(Database(), *m_pLayer, a);
 }
 

@@ -108,8 +108,19 @@ void CCurveView::RefreshLayer() {
     const QString name = m_pLayer->m_KV_DIGITAL_CURVE_ID.isEmpty() ? m_pLayer->m_ID
                                                                     : m_pLayer->m_KV_DIGITAL_CURVE_ID;
     // The curve record (names compare without regard to case on both engines).
+    // The core plug layer has none: its record is its scale, in the units the
+    // layer names.
+    const bool scaleOnly = type == 60;
     std::vector<QStringList> rows;
     auto readRecord = [&]() {
+        if (scaleOnly) {
+            rows = db->selectTexts(QStringLiteral("SELECT CURVE_ID FROM KV_DIGITAL_CURVE_SCALE "
+                                                  "WHERE UWI = ? AND CURVE_ID = ?"),
+                                   {uwi, name});
+            for (QStringList& r : rows)
+                r = QStringList{r.value(0), m_pLayer->m_X_GRID_SCALE_UNITS, QString()};
+            return;
+        }
         rows = db->selectTexts(QStringLiteral("SELECT ID, UNITS, NULL_VALUE FROM KV_DIGITAL_CURVE "
                                               "WHERE UWI = ? AND ID = ?"),
                                {uwi, name});

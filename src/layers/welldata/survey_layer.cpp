@@ -93,7 +93,6 @@ void CDirSurveyView::RefreshLayer() {
         survey.m_filter = QStringLiteral("UWI = ") + kv::sqlQuote(m_strLayerUwi) + QStringLiteral(" AND ID = ") +
                           kv::sqlQuote(layer.m_DIR_SURVEY_ID);
         survey.Open(CDynaRecordset::dynaset);
-        bool added = false;
         bool rebound = false;
         if (survey.IsEOF()) {
             // A template's layer names group "1": where the well keeps its
@@ -122,17 +121,11 @@ void CDirSurveyView::RefreshLayer() {
                 rebound = true;
             }
         }
-        if (survey.IsEOF() && !rebound) {
-            survey.AddNew();
-            survey.m_UWI = m_strLayerUwi;
-            survey.m_ID = layer.m_DIR_SURVEY_ID;
-            survey.Update();
-            added = true;
-            kv::ui().messageBox(QStringLiteral("Dir. Survey Group ") + layer.m_DIR_SURVEY_ID + QStringLiteral(" added "),
-                                QString(), kv::mb::Ok);
-        }
+        // A well without survey groups shows none: showing the track writes
+        // nothing; the Directional Survey form makes the group when the user
+        // stores stations there.
         survey.Close();
-        if (added || defaulted || rebound)
+        if (defaulted || rebound)
             db->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET DIR_SURVEY_ID = ? WHERE PRJ_ID = ? AND "
                                        "LOG_CONFIG_ID = ? AND TRACK_ID = ? AND ID = ?"),
                         {layer.m_DIR_SURVEY_ID, layer.m_PRJ_ID, layer.m_LOG_CONFIG_ID, layer.m_TRACK_ID, layer.m_ID});

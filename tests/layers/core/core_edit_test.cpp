@@ -224,6 +224,33 @@ TEST_F(CoreNew, MessagesDefaultsSleevesNumberedOnAndAZeroSleeve) {
     EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM KV_CORE_ANALYSIS WHERE ID = 'C9'")).size(), 1u);
 }
 
+// The first core of a group the log's layer names (the template's "Core
+// Photos"), made with New Core in the tool: drawn as soon as OK is pressed,
+// not only after Change Group wrote the group's row; undo takes the core back.
+TEST_F(CoreNew, TheFirstCoreOfANewGroupIsDrawnAtOnce) {
+    addLayer(70); // group G1, which has no row yet
+    makePane();
+    auto* v = layer<CCoreAnalysisView>();
+    ASSERT_NE(v, nullptr);
+    v->OpenCoreTool(10, row(1015));
+    CCoreAnalysisDlg* tool = v->CoreTool();
+    ASSERT_NE(tool, nullptr);
+    render();
+    EXPECT_EQ(v->m_nCoresDrawn, 0);
+    {
+        auto scope = fill(QStringLiteral("C1"), photo, profileFile(2), QStringLiteral("1010"), QStringLiteral("500"));
+        EXPECT_TRUE(tool->NewCore());
+    }
+    render();
+    EXPECT_EQ(v->m_nCoresDrawn, 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT UWI, ID FROM KV_CORE_ANALYSIS_GROUP")),
+              (std::vector<QStringList>{{"W1", "G1"}}));
+    doc->OnUndo();
+    render();
+    EXPECT_EQ(v->m_nCoresDrawn, 0);
+    EXPECT_TRUE(rows(QStringLiteral("SELECT ID FROM KV_CORE_ANALYSIS")).empty());
+}
+
 // An upright photograph chosen in New Core is laid upright: its length runs
 // down the depth (orientation 0) unless the user picked another orientation.
 TEST_F(CoreNew, AnUprightPhotographIsProposedUpright) {

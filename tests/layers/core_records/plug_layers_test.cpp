@@ -79,7 +79,16 @@ TEST_P(PlugBars, OnNormalAndReversedScalesWithEmptyValuesAndSkippedCodes) {
     EXPECT_EQ(bar.right, reversed ? 120 : 60);
     EXPECT_EQ(img.pixel(reversed ? 100 : 20, row(1011)), qRgb(255, 0, 0));
     EXPECT_EQ(img.pixel(reversed ? 20 : 100, row(1011)), qRgb(255, 255, 255));
-    EXPECT_EQ(inkInRect(img, 0, row(1020), 120, row(1045)), 0);
+    // The plug without a value is outlined at the base edge, not filled.
+    ASSERT_EQ(v->m_drawnMarks.size(), 1u);
+    const kv::Rect mark = v->m_drawnMarks.front();
+    EXPECT_EQ(mark.top, row(1020));
+    EXPECT_EQ(mark.bottom, row(1022));
+    EXPECT_EQ(reversed ? mark.right : mark.left, reversed ? 120 : 0);
+    EXPECT_EQ(mark.width(), 8);
+    EXPECT_GT(inkInRect(img, reversed ? 112 : 0, row(1020), reversed ? 120 : 8, row(1022) + 1), 0);
+    EXPECT_EQ(img.pixel(reversed ? 116 : 4, row(1021)), qRgb(255, 255, 255));
+    EXPECT_EQ(inkInRect(img, 0, row(1023), 120, row(1045)), 0);
 }
 INSTANTIATE_TEST_SUITE_P(Scales, PlugBars, ::testing::Bool());
 
@@ -89,7 +98,9 @@ TEST_F(PlugLayer, NoMatchingMeasurementDrawsAnEmptyBar) {
     makePane();
     const QImage img = render();
     EXPECT_TRUE(layer<CCorePlugDataView>()->m_drawnBars.empty());
-    EXPECT_EQ(inkInRect(img, 0, row(1009), 120, row(1013)), 0);
+    // The plug stays in sight as an outline at the base edge.
+    EXPECT_EQ(layer<CCorePlugDataView>()->m_drawnMarks.size(), 1u);
+    EXPECT_EQ(inkInRect(img, 10, row(1009), 120, row(1013)), 0);
 }
 
 TEST_F(PlugLayer, DotsScaleWithTheDevice) {
@@ -144,6 +155,64 @@ TEST_F(PlugLayer, ValueLabelsLeftRightCentreAndMonochromeBlack) {
     EXPECT_EQ(mono.pixel(40, row(1013)), qRgb(0, 0, 0));
 }
 
+// Plugs closer than their labels are high (1:600 and smaller): every value
+// written stands whole on white, over the bars of the plugs below it, and a
+// value that would cover one written is left out rather than overprinted.
+TEST_F(PlugLayer, CrowdedValuesAreWrittenWholeOverTheBars) {
+    addPlugLayer(QStringLiteral("Porosity Measured"));
+    addPlug(1010, 1010.6, QStringLiteral("POR_MEAS"), 50.0);
+    addPlug(1011, 1011.6, QStringLiteral("POR_MEAS"), 60.0);
+    addPlug(1014, 1014.6, QStringLiteral("POR_MEAS"), 70.0);
+    kv::setProfilePath(settingsDir.filePath(QStringLiteral("KORVELAN32.INI")));
+    kv::profile().writeString(QStringLiteral("General"), QStringLiteral("Display Digits W1L1"), QStringLiteral("y"));
+    makePane();
+    auto* v = layer<CCorePlugDataView>();
+    ASSERT_TRUE(v->m_bShowDigits);
+    const QImage img = render();
+    ASSERT_EQ(v->m_drawnBars.size(), 3u);
+    // The second plug's label would lie over the first's: left out.
+    ASSERT_EQ(v->m_labelBoxes.size(), 2u);
+    EXPECT_EQ(v->m_labelBoxes[0].top, row(1010));
+    EXPECT_EQ(v->m_labelBoxes[1].top, row(1014));
+    ASSERT_GT(v->m_labelBoxes[0].bottom, row(1011)); // it reaches the second bar
+    for (const kv::Rect& box : v->m_labelBoxes) {
+        int red = 0, black = 0;
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x) {
+                red += img.pixel(x, y) == qRgb(255, 0, 0) ? 1 : 0;
+                black += dark(img, x, y) ? 1 : 0;
+            }
+        EXPECT_EQ(red, 0) << box.top;
+        EXPECT_GT(black, 0) << box.top;
+    }
+}
+
+// On a printer (1200 dpi) the value stands in its white box: the box of the
+// template's placement ("Solid", neither l, r nor c) is as high as the text,
+// not 15 device pixels that cut the digits away.
+TEST_F(PlugLayer, AValueOnAPrinterIsWrittenWhole) {
+    addPlugLayer(QStringLiteral("Porosity Measured"), false, QStringLiteral("LINE_STYLE = 'Solid'"));
+    addPlug(1010, 1012, QStringLiteral("POR_MEAS"), 50.0);
+    kv::setProfilePath(settingsDir.filePath(QStringLiteral("KORVELAN32.INI")));
+    kv::profile().writeString(QStringLiteral("General"), QStringLiteral("Display Digits W1L1"), QStringLiteral("y"));
+    makePane(120, 1500);
+    auto* v = layer<CCorePlugDataView>();
+    ASSERT_TRUE(v->m_bShowDigits);
+    constexpr int dpi = 1200;
+    const QImage img = render(dpi);
+    ASSERT_EQ(v->m_labelBoxes.size(), 1u);
+    const kv::Rect box = v->m_labelBoxes.front();
+    EXPECT_EQ(box.top, row(1010, dpi));
+    EXPECT_GT(box.height(), 60); // a 9 point text at 1200 dpi
+    int black = 0;
+    for (int y = box.top; y < std::min(box.bottom, img.height()); ++y)
+        for (int x = box.left; x < std::min(box.right, img.width()); ++x) {
+            const QRgb c = img.pixel(x, y);
+            black += qRed(c) < 80 && qGreen(c) < 80 && qBlue(c) < 80 ? 1 : 0;
+        }
+    EXPECT_GT(black, 100);
+}
+
 TEST_F(PlugLayer, PopupStoresPatternColourAndOrientation) {
     addPlugLayer(QStringLiteral("Kair"), false, QStringLiteral("LINE_PATTERN = 'Histo', LINE_STYLE = 'Left'"));
     makePane();
@@ -188,9 +257,10 @@ TEST_F(PlugLayer, ALayerNamingASecondWellShowsThePrimaryWellsPlugs) {
     EXPECT_EQ(codes->m_drawnLabels, QStringList{QStringLiteral("1A")});
 }
 
-// Plugs typed in after the log opened: the paint only reads (no curve record
-// is written from it, and no box); the record is made when the form closes.
-TEST_F(PlugLayer, APaintWritesNothingTheCurveRecordIsMadeWhenTheFormCloses) {
+// Plugs typed in after the log opened: the paint only reads (no scale is
+// written from it, and no box); the layer's scale is made when the form
+// closes, and no curve: the well's curve lists and exports stay without one.
+TEST_F(PlugLayer, APaintWritesNothingTheScaleIsMadeWhenTheFormCloses) {
     addLayer(60, QStringLiteral("CORE_PLUG_DATA_ID = 'Porosity Measured', LINE_COLOR = 1"));
     makePane();
     auto* v = layer<CCorePlugDataView>();
@@ -204,8 +274,9 @@ TEST_F(PlugLayer, APaintWritesNothingTheCurveRecordIsMadeWhenTheFormCloses) {
     EXPECT_TRUE(rui->boxes.empty());
     QString form = kv::dialogs::kCorePlugs;
     doc->updateAllViews(nullptr, kRecordsEnteredHint, &form);
-    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_DIGITAL_CURVE WHERE UWI = 'W1'")).value(0),
-              QStringLiteral("1"));
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_DIGITAL_CURVE")).value(0), QStringLiteral("0"));
+    EXPECT_EQ(column(QStringLiteral("SELECT CURVE_ID FROM KV_DIGITAL_CURVE_SCALE WHERE UWI = 'W1'")),
+              QStringList{QStringLiteral("L1")});
     render();
     EXPECT_EQ(v->m_drawnBars.size(), 1u);
 }

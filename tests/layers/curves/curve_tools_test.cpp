@@ -183,6 +183,25 @@ TEST(AddCurveRows, MissingCurveOpensTheDialogAndBindsTheNewCurve) {
     EXPECT_EQ(v->m_strCurveUnits, QStringLiteral("gapi"));
 }
 
+// Declined once, the step is not offered again: neither on a reload nor at a
+// later opening of the log (a new document).
+TEST(AddCurveRows, ADeclinedAddCurveIsNotOfferedAgainAtTheNextOpening) {
+    CurveFixture f;
+    f.addCurveLayer(QStringLiteral("GR"), QStringLiteral("Gamma Ray"));
+    int offers = 0;
+    const auto previous = kv::RegisterDialogMaker(kv::dialogs::kAddCurve, [&](kv::DialogArgs&) {
+        ++offers;
+        return int(kv::IdCancel);
+    });
+    auto first = f.makePane(QStringLiteral("T"));
+    EXPECT_EQ(offers, 1);
+    f.doc->m_addCurveOffered.clear(); // the log closed and opened again
+    auto second = f.makePane(QStringLiteral("T"));
+    kv::RegisterDialogMaker(kv::dialogs::kAddCurve, previous);
+    EXPECT_EQ(offers, 1);
+    EXPECT_TRUE(f.tdb->selectTexts(QStringLiteral("SELECT ID FROM KV_DIGITAL_CURVE")).empty());
+}
+
 // The stored samples between top and base move to the new top in one
 // transaction on either engine; what they land on is dropped, the rest stays;
 // the layer draws the moved curve.

@@ -1,5 +1,5 @@
 // The drilling dialogs: formation dips in the settings, total flow area,
-// the bit sheet's drilled length, new bits and carried pumps, the plug and
+// the bit sheet's drilled length, new bits and each bit's own pumps, the plug and
 // schedule record dialogs.
 #include "layers/drilling/drilling_fixture.h"
 
@@ -12,7 +12,11 @@
 #include "platform/ini_file.h"
 
 #include <QDialog>
+#include <QAbstractTextDocumentLayout>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
 
 namespace {
 
@@ -129,7 +133,7 @@ TEST_F(DrillingDialogs, ScheduleFormatsWithTwoDigitYearsAreWidened) {
     EXPECT_TRUE(dlg.m_bChanged);
 }
 
-TEST_F(DrillingDialogs, BitSheetDrilledRateNewBitsAndCarriedPumps) {
+TEST_F(DrillingDialogs, BitSheetDrilledRateNewBitsAndEachBitsOwnPumps) {
     exec(QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN, DEPTH_OUT, ROTATING_HOURS, PUMP1_MODEL, "
                         "PUMP1_SPM) VALUES ('W1', '9', 1000, 1250, 10, 'PZ-8', 120)"));
     exec(QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN) VALUES ('W1', '10', 1250)"));
@@ -149,11 +153,12 @@ TEST_F(DrillingDialogs, BitSheetDrilledRateNewBitsAndCarriedPumps) {
         EXPECT_LE(caption->fontMetrics().horizontalAdvance(QStringLiteral("* Nozzle Size (/32 in):")),
                   caption->width());
     }
-    // Bit 10 (after bit 9 in depth order; "10" sorts before "9" as text) has no pumps.
+    // Bit 10 (after bit 9 in depth order) has no pumps: its page shows none,
+    // not bit 9's.
     p.clickButton(CRecordProtocol::ID_RECORD_NEXT);
     EXPECT_EQ(p.m_pSet->m_BIT_NO, QStringLiteral("10"));
     sheet.setActivePage(2);
-    EXPECT_EQ(sheet.m_pumps.itemText(CDBPropPagePumps::IdModel1), QStringLiteral("PZ-8"));
+    EXPECT_EQ(sheet.m_pumps.itemText(CDBPropPagePumps::IdModel1), QString());
     EXPECT_FALSE(sheet.m_pumps.isItemEnabled(CRecordProtocol::ID_RECORD_NEXT));
     sheet.m_pumps.clickButton(CRecordProtocol::ID_RECORD_REFRESH);
     EXPECT_FALSE(sheet.m_pumps.isItemEnabled(CRecordProtocol::ID_RECORD_NEXT));
@@ -273,6 +278,58 @@ TEST_F(DrillingDialogs, CancelAtTheSaveQuestionKeepsTheSheetAndItsTyping) {
         EXPECT_EQ(column(QStringLiteral("SELECT %1 FROM KV_BIT_RECORD").arg(QLatin1String(c.column))).value(0),
                   QLatin1String(c.value));
     }
+}
+
+// Reports > Bit Record..., New: the new bit's pages show that bit, not the
+// bit before it; leaving a page nobody typed on asks nothing; a stored
+// Formations Drilled text shows from its first line when the bit is shown again.
+TEST_F(DrillingDialogs, ANewBitShowsItsOwnPagesAndAsksOnlyAboutTyping) {
+    exec(QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN, DEPTH_OUT, PUMP1_MODEL, PUMP1_SPM, "
+                        "BIT_COND_REMARK) VALUES ('W1', '1', 0, 1000, 'PZ-9', 100, 'bit 1 worn')"));
+    const QString formations = QStringLiteral("Pierre Shale, Niobrara\nGreenhorn, Dakota");
+    {
+        CBitRecordSheet sheet(&tdb.db(), QStringLiteral("W1"), QStringLiteral("F"));
+        sheet.create();
+        CDBPropPageBitRecords& p = sheet.m_records;
+        p.clickButton(CRecordProtocol::ID_RECORD_ADD);
+        p.setItemText(CDBPropPageBitRecords::IdBitNo, QStringLiteral("2"));
+        p.setItemText(CDBPropPageBitRecords::IdDepthIn, QStringLiteral("1000"));
+        p.setItemText(CDBPropPageBitRecords::IdDepthOut, QStringLiteral("2000"));
+        p.clickButton(CRecordProtocol::ID_FILE_SAVE); // Shortcut Options: Cancel
+        ASSERT_EQ(column(QStringLiteral("SELECT BIT_NO FROM KV_BIT_RECORD ORDER BY BIT_NO")),
+                  (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        rui->boxes.clear();
+        ASSERT_TRUE(sheet.setActivePage(1));
+        sheet.m_drill.setItemText(1694, QStringLiteral("8000"));
+        sheet.m_drill.setItemText(CDBPropPageDrillPipe::IdFormations, formations);
+        sheet.m_drill.clickButton(CRecordProtocol::ID_FILE_SAVE);
+        rui->boxes.clear();
+        ASSERT_TRUE(sheet.setActivePage(2));
+        EXPECT_EQ(sheet.m_pumps.itemText(CDBPropPagePumps::IdModel1), QString()) << "bit 2 has no pumps";
+        EXPECT_EQ(sheet.m_pumps.itemText(1718), QString());
+        ASSERT_TRUE(sheet.setActivePage(3));
+        EXPECT_TRUE(rui->boxes.empty()) << rui->boxes.front().text.toStdString();
+        EXPECT_EQ(sheet.m_grade.itemText(CDBPropPageBitGrade::IdRemarks), QString());
+        ASSERT_TRUE(sheet.setActivePage(0));
+        EXPECT_TRUE(rui->boxes.empty()) << rui->boxes.front().text.toStdString();
+    }
+    EXPECT_EQ(column(QStringLiteral("SELECT PUMP1_MODEL FROM KV_BIT_RECORD WHERE BIT_NO = '2'")), QStringList{QString()});
+    EXPECT_EQ(column(QStringLiteral("SELECT FORMATION_DRILLED FROM KV_BIT_RECORD WHERE BIT_NO = '2'")),
+              QStringList{formations});
+    // Shown again: the box holds two lines, its first in view.
+    CBitRecordSheet again(&tdb.db(), QStringLiteral("W1"), QStringLiteral("F"));
+    again.create();
+    again.show();
+    again.m_records.clickButton(CRecordProtocol::ID_RECORD_NEXT);
+    ASSERT_EQ(again.m_records.m_pSet->m_BIT_NO, QStringLiteral("2"));
+    ASSERT_TRUE(again.setActivePage(1));
+    auto* box = qobject_cast<QPlainTextEdit*>(again.m_drill.item(CDBPropPageDrillPipe::IdFormations));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->toPlainText(), formations);
+    const QRectF first = box->document()->documentLayout()->blockBoundingRect(box->document()->firstBlock());
+    EXPECT_GE(box->viewport()->height(), 2 * box->fontMetrics().lineSpacing());
+    EXPECT_EQ(box->verticalScrollBar()->value(), 0);
+    EXPECT_GT(first.height(), 0);
 }
 
 TEST_F(DrillingDialogs, ADraggedBitRequeriesTheSheetFromItsDepthIn) {

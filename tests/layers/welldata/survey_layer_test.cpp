@@ -74,17 +74,23 @@ protected:
     }
 };
 
-TEST_F(SurveyLayer, BindsGroupOneAndCreatesIt) {
+// Showing the track of a well without survey groups writes no group and says
+// nothing; the layer stays bound to group "1" and draws nothing.
+TEST_F(SurveyLayer, AWellWithoutSurveyGroupsShowsNoneAndWritesNone) {
     Make(true);
     lf->addLayer("T", {"S", 24, 1});
     auto pane = lf->makePane("T", 300, 600);
     CDirSurveyView* v = View(*pane);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->m_strSurveyId, "1");
-    EXPECT_EQ(ui->boxes.back().text, "Dir. Survey Group 1 added ");
+    EXPECT_FALSE(v->m_bDataFound);
+    EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text.toStdString();
     EXPECT_EQ(lf->tdb->selectTexts("SELECT DIR_SURVEY_ID FROM KV_LOG_LAYER")[0][0], "1");
-    EXPECT_EQ(lf->tdb->selectTexts("SELECT COUNT(*) FROM KV_DIRECTIONAL_SURVEY WHERE UWI = 'W1' AND ID = '1'")[0][0],
-              "1");
+    EXPECT_EQ(lf->tdb->selectTexts("SELECT COUNT(*) FROM KV_DIRECTIONAL_SURVEY")[0][0], "0");
+    lf->render(*pane);
+    v->RefreshLayer(); // Refresh Data
+    EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text.toStdString();
+    EXPECT_EQ(lf->tdb->selectTexts("SELECT COUNT(*) FROM KV_DIRECTIONAL_SURVEY")[0][0], "0");
 }
 
 TEST_F(SurveyLayer, AWellWithItsOwnGroupIsShownItInsteadOfAnEmptyGroupOne) {
