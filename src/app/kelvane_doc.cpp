@@ -208,7 +208,8 @@ CKelvaneDoc::~CKelvaneDoc() {
     delete m_pWellSectionSet;
     // Windows first, then what they show: the modeless dialog and the sheet's
     // pages may hold buffers of the caches. Nothing is offered for saving
-    // now: what it would save through is being taken down.
+    // now (onClosing did, while the log stood): what it would save through is
+    // being taken down.
     kv::ForgetWork(m_pModelessDialog.data());
     CloseModelessDialog();
     // No recorded action may outlive the buffers it replays through.
@@ -411,6 +412,13 @@ void CKelvaneDoc::ReleaseModelessDialog(QWidget* dialog) {
     dialog->deleteLater();
     if (held)
         updateAllViews(nullptr);
+}
+
+void CKelvaneDoc::onClosing() {
+    if (m_pModelessDialog) {
+        kv::OfferToSaveWork(m_pModelessDialog.data());
+        kv::ForgetWork(m_pModelessDialog.data());
+    }
 }
 
 void CKelvaneDoc::CloseModelessDialog() {

@@ -275,6 +275,9 @@ public:
     CWellCache* GetWellCache(const QString& uwi = {});
     CWellCache* GetSurveyedWellCache(const QString& uwi);
     void CloseModelessDialog();
+    // The log closes: a tool holding typing offers to save it first, as its
+    // own Exit does (the close goes on whatever the answer).
+    void onClosing() override;
     // Set on a tool the program closes (another tool opens, the log closes):
     // its close then asks the user nothing.
     static constexpr const char* kForcedCloseProperty = "kvForcedClose";

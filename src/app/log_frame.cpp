@@ -19,6 +19,7 @@
 #include "schema/log_sets.h"
 #include "schema/project_sets.h"
 
+#include <QCloseEvent>
 #include <QTimer>
 #include <QAbstractSlider>
 #include <QGuiApplication>
@@ -297,6 +298,18 @@ void CSplitFrame::onActivate(bool active) {
         });
     if (auto* pane = dynamic_cast<ITrackPane*>(activeView()))
         pane->OnActivateTrack();
+}
+
+void CSplitFrame::closeEvent(QCloseEvent* event) {
+    if (m_pDoc) {
+        int frames = 0;
+        for (kv::View* v : m_pDoc->views())
+            if (v->frame() && v->frame() != this)
+                ++frames;
+        if (frames == 0)
+            m_pDoc->onClosing();
+    }
+    kv::SplitChildFrame::closeEvent(event);
 }
 
 void CSplitFrame::ActivatePane(kv::View* pane) {

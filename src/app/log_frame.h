@@ -108,6 +108,9 @@ public:
 
     bool onCreateClient(const kv::CreateContext& context) override;
     void onActivate(bool active) override;
+    // The log's window closing: its tool offers typing for saving while the
+    // panes it was opened from still stand.
+    void closeEvent(QCloseEvent* event) override;
 
     // A new splitter for the current configuration, or null.
     CExtSplitterWnd* CreateTrackSplitter();

@@ -77,6 +77,11 @@ void Document::closeDocument() {
     if (closing_)
         return;
     closing_ = true;
+    try {
+        onClosing();
+    } catch (...) {
+        reportCurrentException();
+    }
     std::vector<ChildFrame*> frames;
     for (View* v : views_)
         if (ChildFrame* f = v->frame(); f && std::find(frames.begin(), frames.end(), f) == frames.end())

@@ -55,6 +55,9 @@ public:
     virtual bool onOpenDocument(const QString& path);
     // Before the document goes: release what it holds.
     virtual void deleteContents() {}
+    // When the document is about to close, while its windows still stand:
+    // the last moment to offer what the user typed for saving.
+    virtual void onClosing() {}
     // Closes every frame of the document and deletes it; `this` is gone afterwards.
     void closeDocument();
 

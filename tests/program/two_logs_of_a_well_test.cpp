@@ -13,6 +13,8 @@
 #include "print/pane_print.h"
 #include "schema/log_sets.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 
 using kvtest::ProgramTest;
@@ -171,6 +173,59 @@ TEST_F(ProgramTest, TheLogBroughtBackToTheFrontIsTheOneTheProgramActsOn) {
     EXPECT_EQ(app_->m_pActiveDoc, static_cast<CKelvaneDoc*>(first->GetDocument()));
     EXPECT_EQ(secondDoc->m_pModelessDialog.data(), nullptr) << "the builder stayed on the log behind";
     EXPECT_EQ(BedsShown(first), 2) << "the colleague's bed is not read into the log in front";
+}
+
+// Closing a log, by File > Close or by its window's close box, asks about the
+// bed typed in its Rock Type Builder as the builder's Exit does: Yes stores it.
+TEST_F(ProgramTest, ClosingALogAsksAboutTheBedTypedInItsBuilder) {
+    CMainFrame* main = OpenSeededLog(QStringLiteral("M"), SeedTwoLogsOfW1);
+    ASSERT_NE(main, nullptr);
+    openEntry_ = "V  LOG2";
+    main->executeCommand(ID_FILE_OPEN);
+    QCoreApplication::processEvents();
+    openEntry_.clear();
+    struct Case {
+        const char* how;
+        const char* top;
+        int answer;
+        const char* stored;
+    };
+    for (const Case& c : {Case{"File > Close", "1030", kv::IdYes, "1"}, Case{"close box", "1060", kv::IdNo, "0"}}) {
+        SCOPED_TRACE(c.how);
+        auto* frame = dynamic_cast<CSplitFrame*>(main->activeChild());
+        ASSERT_NE(frame, nullptr);
+        CKelvaneDoc* doc = frame->GetDocument();
+        CLithologyView* lith = nullptr;
+        for (CPaneView* p : TrackPanesOf(*doc))
+            for (const auto& l : p->m_layers)
+                if (auto* v = dynamic_cast<CLithologyView*>(l.get()))
+                    lith = v;
+        ASSERT_NE(lith, nullptr);
+        CRockTypeBuilderDlg* b = kv::lithology::ShowRockTypeBuilder(doc, lith, lith->GetIntervalBuffer());
+        ASSERT_NE(b, nullptr);
+        b->setItemText(CRockTypeBuilderDlg::IdTop, c.top);
+        b->setItemText(CRockTypeBuilderDlg::IdBase, QString::number(QString(c.top).toInt() + 5));
+        b->setItemText(CRockTypeBuilderDlg::IdRockType, "dol");
+        ASSERT_TRUE(b->HasUnsavedEntry());
+        ui_->boxes.clear();
+        ui_->answers = {c.answer};
+        if (std::string(c.how) == "File > Close")
+            main->executeCommand(57602);
+        else
+            main->mdiArea()->activeSubWindow()->close();
+        QTest::qWait(20);
+        int asked = 0;
+        for (const auto& box : ui_->boxes)
+            asked += box.text.contains("you typed is not saved") ? 1 : 0;
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(db_->selectTexts(QStringLiteral("SELECT COUNT(*) FROM KV_LITH_INTERVAL WHERE UWI = 'W1' AND "
+                                                  "TOP_DEPTH = %1")
+                                       .arg(c.top))
+                      .at(0)
+                      .at(0),
+                  c.stored);
+    }
+    EXPECT_EQ(main->activeChild(), nullptr);
 }
 
 } // namespace
