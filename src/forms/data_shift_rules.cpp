@@ -5,6 +5,7 @@
 #include "common/number_text.h"
 #include "common/symbol_positions.h"
 #include "common/xy_binary.h"
+#include "forms/dips_dlg.h"
 #include "platform/sql_text.h"
 #include "schema/digital_curve_sets.h"
 #include "schema/lithology_sets.h"
@@ -472,6 +473,37 @@ bool ShiftCoreTests(CDynaDatabase* db, const QString& U, double T, double B, dou
                  QStringLiteral(" points"));
         return true;
     });
+}
+
+bool ShiftMudIntervals(CDynaDatabase* db, const QString& U, double T, double B, double N) {
+    return SimpleRule(db, "KV_MUD_TYPE", {"TOP_DEPTH", "BASE_DEPTH"}, "TOP_DEPTH", true, U, T, B, N);
+}
+
+bool ShiftMorningReports(CDynaDatabase* db, const QString& U, double T, double B, double N) {
+    return SimpleRule(db, "KV_MORNING_REPORT", {"REPORT_DEPTH", "TVD_MORNING_DEPTH"}, "REPORT_DEPTH", false, U, T,
+                      B, N);
+}
+
+bool ShiftWorkSchedule(CDynaDatabase* db, const QString& U, double T, double B, double N) {
+    return SimpleRule(db, "KV_WORK_SCHEDULE", {"TOP_DEPTH", "BASE_DEPTH"}, "TOP_DEPTH", true, U, T, B, N);
+}
+
+bool ShiftTotalDepths(CDynaDatabase* db, const QString& U, double T, double B, double N) {
+    const Range r = Normalise(T, B, N);
+    return RunRule(db, [&] {
+        MoveRows(db, "KV_WELL", {"DRILL_TOTAL_DEPTH"}, U, Inclusive("DRILL_TOTAL_DEPTH", r.T, r.B), r);
+        MoveRows(db, "KV_WELL", {"LOGGER_DEPTH", "LOGGER_TVD"}, U, Inclusive("LOGGER_DEPTH", r.T, r.B), r);
+        return true;
+    });
+}
+
+bool ShiftFormationDipsOf(CDynaDatabase* db, const QString& U, double T, double B, double N) {
+    (void)db;
+    const Range r = Normalise(T, B, N);
+    const int moved = ShiftFormationDips(U, r.T, r.B, r.N);
+    if (g_counter)
+        g_counter->add(moved);
+    return true;
 }
 
 bool ShiftDipMeters(CDynaDatabase* db, const QString& U, double T, double B, double N) {

@@ -84,6 +84,14 @@ bool ShiftGenericFills(CDynaDatabase* db, bool bedRestricted, const QString& U, 
 bool ShiftGraphics(CDynaDatabase* db, const QString& U, double T, double B, double N);
 bool ShiftLinks(CDynaDatabase* db, const QString& U, double T, double B, double N);
 bool ShiftMdtRuns(CDynaDatabase* db, const QString& U, double T, double B, double N);
+// The drilling records kept by depth: mud intervals, morning reports (depth and
+// TVD), work schedule intervals, the well's driller's and logger's total depths,
+// and the formation dips of the settings (B above T: to the end of the data).
+bool ShiftMudIntervals(CDynaDatabase* db, const QString& U, double T, double B, double N);
+bool ShiftMorningReports(CDynaDatabase* db, const QString& U, double T, double B, double N);
+bool ShiftWorkSchedule(CDynaDatabase* db, const QString& U, double T, double B, double N);
+bool ShiftTotalDepths(CDynaDatabase* db, const QString& U, double T, double B, double N);
+bool ShiftFormationDipsOf(CDynaDatabase* db, const QString& U, double T, double B, double N);
 bool ShiftOilStaining(CDynaDatabase* db, const QString& U, double T, double B, double N);
 bool ShiftBedOilStains(CDynaDatabase* db, const QString& U, double T, double B, double N);
 bool ShiftPercents(CDynaDatabase* db, const QString& U, double T, double B, double N);

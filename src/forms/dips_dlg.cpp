@@ -71,6 +71,32 @@ QString AddFormationDip(const QString& uwi, double depth, double degrees) {
     return key;
 }
 
+int ShiftFormationDips(const QString& uwi, double T, double B, double N) {
+    kv::IniFile& ini = kv::profile();
+    const int n = ini.readInt(kSection, kSize, 0);
+    int moved = 0;
+    for (int i = 1; i <= n; ++i) {
+        const QString key = FormationDipKey(uwi, i);
+        const QString v = ini.readString(kSection, key);
+        const QStringList parts = v.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.size() < 2)
+            continue;
+        bool okDepth = false, okDegrees = false;
+        const double depth = parts[0].toDouble(&okDepth);
+        // The angle up to its degree sign, however the settings file spelled that.
+        QString degrees = parts[1];
+        qsizetype end = 0;
+        while (end < degrees.size() && (degrees[end].isDigit() || degrees[end] == u'.' || degrees[end] == u'-'))
+            ++end;
+        const double angle = degrees.left(end).toDouble(&okDegrees);
+        if (!okDepth || !okDegrees || depth < T - 0.005 || depth > B + 0.005)
+            continue;
+        ini.writeString(kSection, key, FormationDipText(depth + (N - T), angle));
+        ++moved;
+    }
+    return moved;
+}
+
 CDipsDlg::CDipsDlg(QWidget* parent) : kv::Dialog(dipsTemplate(), parent) {}
 
 bool CDipsDlg::onInitDialog() {

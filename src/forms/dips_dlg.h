@@ -3,7 +3,8 @@
 // the "Dips" section of the settings, where the RSD depth mode reads them.
 // Keys are the well's UWI followed by a sequence number shared by all wells
 // ("size" holds the last number used), in six digits from "padded from" on so
-// that one well's key is never another's; a pair is only ever added.
+// that one well's key is never another's; a pair is added, or moved by the
+// well's depth shift.
 #include "platform/dialog.h"
 
 // The stored text of a pair: "812.50 12.00°".
@@ -15,6 +16,9 @@ QStringList ReadFormationDips(const QString& uwi);
 // Stores a pair under the next free key of the well and returns that key;
 // a key already holding a value (another well's pair) is never overwritten.
 QString AddFormationDip(const QString& uwi, double depth, double degrees);
+// Moves the well's pairs whose depth lies in [T, B] by N - T, under their own
+// keys; returns how many moved.
+int ShiftFormationDips(const QString& uwi, double T, double B, double N);
 
 class CDipsDlg : public kv::Dialog {
 public:

@@ -123,6 +123,7 @@ const Kind kKinds[] = {
      }},
     {"Energy Change", bit(28) | bit(16) | bit(15), plain<ShiftEnergyChanges>},
     {"Formations", bit(2), plain<ShiftFormations>},
+    {"Formation Dips", 0, plain<ShiftFormationDipsOf>},
     {"Fractures", bit(30),
      [](const RunArgs& a) {
          return ShiftSymbolCategory(a.db, QStringLiteral("KV_NBR_SYMBOL"),
@@ -146,6 +147,8 @@ const Kind kKinds[] = {
      }},
     {"Links", bit(28) | bit(16), plain<ShiftLinks>},
     {"MDT Runs", bit(28) | bit(7), plain<ShiftMdtRuns>},
+    {"Morning Reports", 0, plain<ShiftMorningReports>},
+    {"Mud", 0, plain<ShiftMudIntervals>},
     {"Oil Staining", bit(20), plain<ShiftOilStaining>},
     {"Percents", bit(17), plain<ShiftPercents>},
     {"Range Data", bit(28) | bit(16), plain<ShiftRangeData>},
@@ -156,7 +159,9 @@ const Kind kKinds[] = {
     {"Sneider Permeability (Core)", bit(25), plain<ShiftCorePermeability>},
     {"Sneider Permeability (Geo)", bit(28) | bit(4), plain<ShiftGeoPermeability>},
     {"Tests", bit(6), plain<ShiftFormationTests>},
+    {"Total Depth", 0, plain<ShiftTotalDepths>},
     {"Trace Fossils", bit(18), plain<ShiftTraceFossils>},
+    {"Work Schedule", 0, plain<ShiftWorkSchedule>},
 };
 
 const Kind* findKind(const QString& name) {
@@ -367,10 +372,9 @@ QString CGlobalDataShiftDlg::ShiftSummary(const std::vector<std::pair<QString, l
     QString text = QStringLiteral("Data shift done: %1 row(s) moved.").arg(total);
     if (!lines.isEmpty())
         text += QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
-    text += QStringLiteral("\n\nOnly the data kinds listed are shifted: mud and work schedule intervals, morning "
-                           "reports and the well's total depth stay where they are. Stored true vertical depths "
-                           "(TVD) moved with their measured depths: run Calculate TVD so that TVD and SSL agree "
-                           "with the survey again.");
+    text += QStringLiteral("\n\nOnly the data kinds listed are shifted. Stored true vertical depths (TVD) moved "
+                           "with their measured depths: run Calculate TVD so that TVD and SSL agree with the survey "
+                           "again.");
     return text;
 }
 

@@ -88,9 +88,9 @@ TEST_F(GlobalDataShiftDlgTest, OpensWithTheKindsAndTopDepthMode) {
     auto d = open();
     EXPECT_EQ(d->itemText(D::IdWellName), "Test Well");
     EXPECT_EQ(d->itemText(D::IdUwi), "W");
-    EXPECT_EQ(d->count(D::IdDataGroups), 37);
+    EXPECT_EQ(d->count(D::IdDataGroups), 42);
     EXPECT_EQ(entries(*d).first(), "Abandonment Plugs");
-    EXPECT_EQ(entries(*d).last(), "Trace Fossils");
+    EXPECT_EQ(entries(*d).last(), "Work Schedule");
     EXPECT_EQ(d->checkedRadioButton(D::IdIntervalMode, D::IdTopDepthMode), D::IdTopDepthMode);
     EXPECT_EQ(d->itemText(D::IdTopDepth), "0");
     EXPECT_EQ(d->itemText(D::IdNewTopDepth), "0");
@@ -99,7 +99,7 @@ TEST_F(GlobalDataShiftDlgTest, OpensWithTheKindsAndTopDepthMode) {
     EXPECT_EQ(d->checkedRadioButton(D::IdIntervalMode, D::IdTopDepthMode), D::IdIntervalMode);
     EXPECT_EQ(d->m_nShiftMode, 1);
     d->clickButton(D::IdSelectAll);
-    EXPECT_EQ(d->selectedIndexes(D::IdDataGroups).size(), 37u);
+    EXPECT_EQ(d->selectedIndexes(D::IdDataGroups).size(), 42u);
     d->clickButton(D::IdSelectNone);
     EXPECT_TRUE(d->selectedIndexes(D::IdDataGroups).empty());
 }
@@ -113,17 +113,17 @@ TEST_F(GlobalDataShiftDlgTest, ExpandsAndCollapsesKinds) {
     EXPECT_EQ(d->stringAt(D::IdDataGroups, at + 2), "   SP");
     EXPECT_FALSE(d->isSelected(D::IdDataGroups, at + 1));
     doubleClick(*d, "   GR"); // nothing on a group entry
-    EXPECT_EQ(d->count(D::IdDataGroups), 39);
+    EXPECT_EQ(d->count(D::IdDataGroups), 44);
     doubleClick(*d, "Annotations");
     const int a = indexOf(*d, "Annotations");
     EXPECT_EQ(d->stringAt(D::IdDataGroups, a + 1), "   A");
     EXPECT_EQ(d->stringAt(D::IdDataGroups, a + 2), "   B");
-    EXPECT_EQ(d->count(D::IdDataGroups), 41);
+    EXPECT_EQ(d->count(D::IdDataGroups), 46);
     doubleClick(*d, "Curves");
     doubleClick(*d, "Annotations");
-    EXPECT_EQ(d->count(D::IdDataGroups), 37);
+    EXPECT_EQ(d->count(D::IdDataGroups), 42);
     doubleClick(*d, "Detailed Lithologies"); // no groups
-    EXPECT_EQ(d->count(D::IdDataGroups), 37);
+    EXPECT_EQ(d->count(D::IdDataGroups), 42);
 }
 
 TEST_F(GlobalDataShiftDlgTest, EntryCasesChooseTheCurves) {
@@ -199,7 +199,7 @@ TEST_F(GlobalDataShiftDlgTest, ARunEndsWithTheRowsMovedPerKind) {
     EXPECT_EQ(last.caption, "Global Data Shift");
     EXPECT_TRUE(last.text.startsWith("Data shift done: 2 row(s) moved.")) << last.text.toStdString();
     for (const char* line : {"Abandonment Plugs: 1 row(s)", "Bit Records: 1 row(s)", "Casing Strings: 0 row(s)",
-                             "mud and work schedule intervals", "run Calculate TVD"})
+                             "run Calculate TVD"})
         EXPECT_TRUE(last.text.contains(QLatin1String(line))) << line;
 }
 

@@ -5,6 +5,7 @@
 #include "program_fixture.h"
 
 #include "forms/bit_record_sheet.h"
+#include "forms/dips_dlg.h"
 #include "forms/generic3_button_dlg.h"
 #include "forms/global_data_shift_dlg.h"
 #include "forms/well_dlg.h"
@@ -161,7 +162,13 @@ TEST_F(DrillingDay, ShiftDataMovesWhatItsRulesMoveAndSaysSoPerKind) {
         db.execute("INSERT INTO KV_MUD_TYPE (UWI, TOP_DEPTH, BASE_DEPTH, NAME) VALUES ('W1', 1036.2, 1900, 'Gel')");
         db.execute("INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH, DIP) VALUES ('W1', 'FMI', 1500, 2), "
                    "('W1', 'FMI', 1600, 3)");
+        db.execute("INSERT INTO KV_MORNING_REPORT (UWI, REPORT_DATE, REPORT_DEPTH, TVD_MORNING_DEPTH) VALUES "
+                   "('W1', '2026-12-03', 1850, 1840), ('W1', '2026-12-02', 900, 900)");
+        db.execute("INSERT INTO KV_WORK_SCHEDULE (UWI, OBJ_TYPE, TOP_DEPTH, BASE_DEPTH) VALUES ('W1', 'RIG', 1030, 1900)");
+        db.execute("UPDATE KV_WELL SET DRILL_TOTAL_DEPTH = 1900, LOGGER_DEPTH = 1895, LOGGER_TVD = 1880 WHERE UWI = 'W1'");
     });
+    AddFormationDip(QStringLiteral("W1"), 1700, 4);
+    AddFormationDip(QStringLiteral("W1"), 950, 1);
     ASSERT_NE(frame, nullptr);
     Drive([](QDialog& d) {
         auto* shift = dynamic_cast<CGlobalDataShiftDlg*>(&d);
@@ -192,10 +199,22 @@ TEST_F(DrillingDay, ShiftDataMovesWhatItsRulesMoveAndSaysSoPerKind) {
     EXPECT_EQ(Cell(QStringLiteral("SELECT MIN(DEPTH) FROM KV_DIP_METER")).toDouble(), 1502);
     EXPECT_EQ(Cell(QStringLiteral("SELECT MAX(DEPTH) FROM KV_DIP_METER")).toDouble(), 1602);
     EXPECT_TRUE(summary.front().contains(QLatin1String("Dip Meters: 2 row(s)"))) << summary.front().toStdString();
-    // The mud interval stays, and the summary says so and names the TVDs to calculate again.
-    EXPECT_TRUE(summary.front().contains(QLatin1String("mud and work schedule intervals"))) << summary.front().toStdString();
-    EXPECT_TRUE(summary.front().contains(QLatin1String("run Calculate TVD"))) << summary.front().toStdString();
-    EXPECT_DOUBLE_EQ(Cell(QStringLiteral("SELECT TOP_DEPTH FROM KV_MUD_TYPE")).toDouble(), 1036.2);
+    // The drilling records kept by depth move too: mud, morning reports with
+    // their TVD, the work schedule, the total depths, the formation dips; what
+    // lies above the shift stays. The summary names the TVDs to calculate again.
+    EXPECT_DOUBLE_EQ(Cell(QStringLiteral("SELECT TOP_DEPTH FROM KV_MUD_TYPE")).toDouble(), 1038.2);
+    EXPECT_EQ(Cell(QStringLiteral("SELECT REPORT_DEPTH FROM KV_MORNING_REPORT WHERE REPORT_DEPTH > 1000")).toDouble(), 1852);
+    EXPECT_EQ(Cell(QStringLiteral("SELECT TVD_MORNING_DEPTH FROM KV_MORNING_REPORT WHERE REPORT_DEPTH > 1000")).toDouble(),
+              1842);
+    EXPECT_EQ(Cell(QStringLiteral("SELECT REPORT_DEPTH FROM KV_MORNING_REPORT WHERE REPORT_DEPTH < 1000")).toDouble(), 900);
+    EXPECT_EQ(Cell(QStringLiteral("SELECT TOP_DEPTH FROM KV_WORK_SCHEDULE")).toDouble(), 1032);
+    EXPECT_EQ(Cell(QStringLiteral("SELECT DRILL_TOTAL_DEPTH FROM KV_WELL WHERE UWI = 'W1'")).toDouble(), 1902);
+    EXPECT_EQ(Cell(QStringLiteral("SELECT LOGGER_DEPTH FROM KV_WELL WHERE UWI = 'W1'")).toDouble(), 1897);
+    EXPECT_EQ(ReadFormationDips(QStringLiteral("W1")),
+              (QStringList{FormationDipText(1702, 4), FormationDipText(950, 1)}));
+    for (const char* line : {"Morning Reports: 1 row(s)", "Mud: 1 row(s)", "Work Schedule: 1 row(s)",
+                             "Total Depth: 1 row(s)", "Formation Dips: 1 row(s)", "run Calculate TVD"})
+        EXPECT_TRUE(summary.front().contains(QLatin1String(line))) << line << "\n" << summary.front().toStdString();
 }
 
 TEST_F(DrillingDay, TheWheelStopsAtTheLogsTopAndBase) {
