@@ -497,12 +497,6 @@ void CCoreAnalysisBuffer::AfterCommitCopies(CCoreAnalysisData*, CCoreAnalysisDat
 
 // An added analysis brings all its sections, a deleted one takes all its
 // sections along; an update writes the sections as their statuses say.
-void EnsureCoreAnalysisGroup(CDynaDatabase& db, const QString& uwi, const QString& group) {
-    if (db.selectTexts(QStringLiteral("SELECT ID FROM KV_CORE_ANALYSIS_GROUP WHERE UWI = ? AND ID = ?"), {uwi, group})
-            .empty())
-        db.execute(QStringLiteral("INSERT INTO KV_CORE_ANALYSIS_GROUP (UWI, ID) VALUES (?, ?)"), {uwi, group});
-}
-
 bool CCoreAnalysisBuffer::WriteRows(CCoreAnalysisSet& rs, char status, CCoreAnalysisData* oldRow,
                                     CCoreAnalysisData* newRow) {
     if (!CWriteBackBuffer::WriteRows(rs, status, oldRow, newRow))

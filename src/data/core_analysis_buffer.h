@@ -19,10 +19,6 @@
 
 class CDynaDatabase;
 
-// Writes the group's row of a well when it has none (kv::DbError on failure);
-// inside the caller's transaction.
-void EnsureCoreAnalysisGroup(CDynaDatabase& db, const QString& uwi, const QString& group);
-
 // One section of a core; its status tells the write-back what to do with it:
 // '1' insert this one, 'a' insert all, 'm' rewrite all, 'u' update this one,
 // 'd' delete this one, ' ' nothing.

@@ -7,7 +7,6 @@
 #include "common/progress_sink.h"
 #include "import/delimited_lines.h"
 #include "import/las_transfer.h"
-#include "data/core_analysis_buffer.h"
 #include "platform/cp1252.h"
 #include "platform/db_error.h"
 #include "platform/folder_file.h"

@@ -1,5 +1,7 @@
 #include "schema/core_image_sets.h"
 
+#include "common/dyna_database.h"
+
 const TableDef<CCoreAnalysisGroupSet>& CCoreAnalysisGroupSet::Def() {
     using C = CCoreAnalysisGroupSet;
     static const TableDef<C> def{
@@ -133,3 +135,9 @@ template class CTableSet<CCoreAnalysisSectionsSet>;
 template class CTableSet<CCoreBoxSet>;
 template class CTableSet<CCoreRowSet>;
 template class CTableSet<CCoreHeaderSet>;
+
+void EnsureCoreAnalysisGroup(CDynaDatabase& db, const QString& uwi, const QString& group) {
+    if (db.selectTexts(QStringLiteral("SELECT ID FROM KV_CORE_ANALYSIS_GROUP WHERE UWI = ? AND ID = ?"), {uwi, group})
+            .empty())
+        db.execute(QStringLiteral("INSERT INTO KV_CORE_ANALYSIS_GROUP (UWI, ID) VALUES (?, ?)"), {uwi, group});
+}

@@ -5,6 +5,10 @@
 
 class CCoreAnalysisData;
 
+// Writes the group's row of a well when it has none (kv::DbError on failure);
+// inside the caller's transaction.
+void EnsureCoreAnalysisGroup(CDynaDatabase& db, const QString& uwi, const QString& group);
+
 class CCoreAnalysisGroupSet : public CTableSet<CCoreAnalysisGroupSet> {
 public:
     explicit CCoreAnalysisGroupSet(CDynaDatabase* db = nullptr) : CTableSet(db) { InitFromDef(); }

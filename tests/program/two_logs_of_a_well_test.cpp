@@ -55,16 +55,31 @@ void SeedTwoLogsOfW1(CDynaDatabase& db) {
                "VALUES ('W1', 'GEOLOGIST', 1000, 1010, 'ss', 'whole bed', 100, 1)");
 }
 
+// LOG2 opened by File > Open beside LOG1, which was in front: the two frames.
+std::pair<CSplitFrame*, CSplitFrame*> OpenTheSecondLog(CMainFrame* main, QString& openEntry) {
+    auto* first = dynamic_cast<CSplitFrame*>(main->activeChild());
+    openEntry = QStringLiteral("V  LOG2");
+    main->executeCommand(ID_FILE_OPEN);
+    QCoreApplication::processEvents();
+    openEntry.clear();
+    return {first, dynamic_cast<CSplitFrame*>(main->activeChild())};
+}
+
+// The lithology layer of a log.
+CLithologyView* LithologyViewOf(CKelvaneDoc* doc) {
+    CLithologyView* lith = nullptr;
+    for (CPaneView* p : TrackPanesOf(*doc))
+        for (const auto& l : p->m_layers)
+            if (auto* v = dynamic_cast<CLithologyView*>(l.get()))
+                lith = v;
+    return lith;
+}
+
 TEST_F(ProgramTest, ABedWrittenInOneLogIsReadByTheOtherLogOfTheWellAtItsNextDraw) {
     CMainFrame* main = OpenSeededLog(QStringLiteral("M"), SeedTwoLogsOfW1);
     ASSERT_NE(main, nullptr);
-    auto* first = dynamic_cast<CSplitFrame*>(main->activeChild());
+    const auto [first, second] = OpenTheSecondLog(main, openEntry_);
     ASSERT_NE(first, nullptr);
-    openEntry_ = "V  LOG2";
-    main->executeCommand(ID_FILE_OPEN);
-    QCoreApplication::processEvents();
-    openEntry_.clear();
-    auto* second = dynamic_cast<CSplitFrame*>(main->activeChild());
     ASSERT_NE(second, nullptr);
     ASSERT_NE(second->GetDocument(), first->GetDocument());
     ASSERT_EQ(BedsShown(first), 1);
@@ -98,22 +113,13 @@ TEST_F(ProgramTest, ABedWrittenInOneLogIsReadByTheOtherLogOfTheWellAtItsNextDraw
 TEST_F(ProgramTest, TheRockTypeBuilderClosesWithItsLogsTurnAndAsksAboutATypedBed) {
     CMainFrame* main = OpenSeededLog(QStringLiteral("M"), SeedTwoLogsOfW1);
     ASSERT_NE(main, nullptr);
-    auto* first = dynamic_cast<CSplitFrame*>(main->activeChild());
+    const auto [first, second] = OpenTheSecondLog(main, openEntry_);
     ASSERT_NE(first, nullptr);
-    openEntry_ = "V  LOG2";
-    main->executeCommand(ID_FILE_OPEN);
-    QCoreApplication::processEvents();
-    openEntry_.clear();
-    auto* second = dynamic_cast<CSplitFrame*>(main->activeChild());
     ASSERT_NE(second, nullptr);
     main->activateChild(first);
     QCoreApplication::processEvents();
     CKelvaneDoc* doc = first->GetDocument();
-    CLithologyView* lith = nullptr;
-    for (CPaneView* p : TrackPanesOf(*doc))
-        for (const auto& l : p->m_layers)
-            if (auto* v = dynamic_cast<CLithologyView*>(l.get()))
-                lith = v;
+    CLithologyView* lith = LithologyViewOf(doc);
     ASSERT_NE(lith, nullptr);
     CRockTypeBuilderDlg* b = kv::lithology::ShowRockTypeBuilder(doc, lith, lith->GetIntervalBuffer());
     ASSERT_NE(b, nullptr);
@@ -144,22 +150,13 @@ TEST_F(ProgramTest, TheRockTypeBuilderClosesWithItsLogsTurnAndAsksAboutATypedBed
 TEST_F(ProgramTest, TheLogBroughtBackToTheFrontIsTheOneTheProgramActsOn) {
     CMainFrame* main = OpenSeededLog(QStringLiteral("M"), SeedTwoLogsOfW1);
     ASSERT_NE(main, nullptr);
-    auto* first = dynamic_cast<CSplitFrame*>(main->activeChild());
+    const auto [first, second] = OpenTheSecondLog(main, openEntry_);
     ASSERT_NE(first, nullptr);
-    openEntry_ = "V  LOG2";
-    main->executeCommand(ID_FILE_OPEN);
-    QCoreApplication::processEvents();
-    openEntry_.clear();
-    auto* second = dynamic_cast<CSplitFrame*>(main->activeChild());
     ASSERT_NE(second, nullptr);
     ASSERT_EQ(BedsShown(first), 1);
     // The builder of the second log, untouched.
     CKelvaneDoc* secondDoc = second->GetDocument();
-    CLithologyView* lith = nullptr;
-    for (CPaneView* p : TrackPanesOf(*secondDoc))
-        for (const auto& l : p->m_layers)
-            if (auto* v = dynamic_cast<CLithologyView*>(l.get()))
-                lith = v;
+    CLithologyView* lith = LithologyViewOf(secondDoc);
     ASSERT_NE(lith, nullptr);
     ASSERT_NE(kv::lithology::ShowRockTypeBuilder(secondDoc, lith, lith->GetIntervalBuffer()), nullptr);
 
@@ -180,10 +177,7 @@ TEST_F(ProgramTest, TheLogBroughtBackToTheFrontIsTheOneTheProgramActsOn) {
 TEST_F(ProgramTest, ClosingALogAsksAboutTheBedTypedInItsBuilder) {
     CMainFrame* main = OpenSeededLog(QStringLiteral("M"), SeedTwoLogsOfW1);
     ASSERT_NE(main, nullptr);
-    openEntry_ = "V  LOG2";
-    main->executeCommand(ID_FILE_OPEN);
-    QCoreApplication::processEvents();
-    openEntry_.clear();
+    OpenTheSecondLog(main, openEntry_);
     struct Case {
         const char* how;
         const char* top;
@@ -195,11 +189,7 @@ TEST_F(ProgramTest, ClosingALogAsksAboutTheBedTypedInItsBuilder) {
         auto* frame = dynamic_cast<CSplitFrame*>(main->activeChild());
         ASSERT_NE(frame, nullptr);
         CKelvaneDoc* doc = frame->GetDocument();
-        CLithologyView* lith = nullptr;
-        for (CPaneView* p : TrackPanesOf(*doc))
-            for (const auto& l : p->m_layers)
-                if (auto* v = dynamic_cast<CLithologyView*>(l.get()))
-                    lith = v;
+        CLithologyView* lith = LithologyViewOf(doc);
         ASSERT_NE(lith, nullptr);
         CRockTypeBuilderDlg* b = kv::lithology::ShowRockTypeBuilder(doc, lith, lith->GetIntervalBuffer());
         ASSERT_NE(b, nullptr);
