@@ -115,6 +115,9 @@ public:
     ~CCoreAnalysisBuffer() override;
     const char* GetClassName() const override { return "CCoreAnalysisBuffer"; }
     static constexpr int kUndoKind = 0x10004000;
+    // What a write of the kind reloads: its own rows and the well core records
+    // (the well core kind's bit) whose recovery follows theirs.
+    static constexpr int kReloadMask = kUndoKind | 0x20;
 
     void BuildFilter(char mode) override;
     void SetSortColumn() override { m_pSet->m_sort = QStringLiteral("TOP_DEPTH"); }
@@ -156,6 +159,10 @@ protected:
 
 private:
     bool WriteSections(CDynaDatabase* db, CCoreAnalysisData* oldRow, CCoreAnalysisData* newRow);
+    void FollowRecoveryInCoreRecord(CDynaDatabase* db, const CCoreAnalysisData* oldRow,
+                                    const CCoreAnalysisData* newRow);
+    // The row an undo or redo removed, until it adds the other.
+    std::unique_ptr<CCoreAnalysisData> m_replayGone;
     void AttachSections(int i);
 };
 

@@ -56,10 +56,16 @@ DelimitedText CoreSleeveText(CDynaDatabase* db, const QString& uwi, const QStrin
     std::optional<double> previousBase;
     for (; !cores.IsEOF(); cores.MoveNext()) {
         const QString id = cores.m_ID;
-        const double coreTop = cores.m_TOP_DEPTH.GetValue(0.0), coreBase = cores.m_BASE_DEPTH.GetValue(0.0);
-        // The stretch between two cores was never cut: a filler line, in no total.
+        const double coreTop = cores.m_TOP_DEPTH.GetValue(0.0);
+        // The core reaches down to the cut its core record gives it: the
+        // sleeves of a core recovered short end above it, and the stretch
+        // below them is this core's lost core.
+        const WellCoreRecordSpan record = WellCoreRecordAt(*db, uwi, coreTop);
+        const double coreBase = std::max(cores.m_BASE_DEPTH.GetValue(0.0), record.found ? record.base : coreTop);
+        // The stretch between two cores was never cut: a filler line of no
+        // core, in no total.
         if (previousBase && *previousBase < coreTop - 1e-9)
-            out.addFields({id, QStringLiteral("-999.25"), Fixed2(*previousBase), Fixed2(coreTop),
+            out.addFields({QString(), QStringLiteral("-999.25"), Fixed2(*previousBase), Fixed2(coreTop),
                            Fixed2((coreTop - *previousBase) * f), QStringLiteral("Not Cored")});
         previousBase = previousBase ? std::max(*previousBase, coreBase) : coreBase;
         t.cored += coreBase - coreTop;

@@ -282,8 +282,10 @@ bool ShiftAbandonmentPlugs(CDynaDatabase* db, const QString& U, double T, double
 }
 
 bool ShiftBitRecords(CDynaDatabase* db, const QString& U, double T, double B, double N) {
+    // The bottoms-up depth lies within its bit's run: it moves with the run,
+    // or it would end below the depth the bit came out at.
     return SimpleRule(db, "KV_BIT_RECORD",
-                      {"DEPTH_IN", "IN_DISPLAY_DEPTH", "OUT_DISPLAY_DEPTH", "DEPTH_OUT"},
+                      {"DEPTH_IN", "IN_DISPLAY_DEPTH", "OUT_DISPLAY_DEPTH", "DEPTH_OUT", "BOTTOMS_UP_DEPTH"},
                       "DEPTH_IN", true, U, T, B, N);
 }
 
@@ -480,8 +482,16 @@ bool ShiftMudIntervals(CDynaDatabase* db, const QString& U, double T, double B, 
 }
 
 bool ShiftMorningReports(CDynaDatabase* db, const QString& U, double T, double B, double N) {
-    return SimpleRule(db, "KV_MORNING_REPORT", {"REPORT_DEPTH", "TVD_MORNING_DEPTH"}, "REPORT_DEPTH", false, U, T,
-                      B, N);
+    // A report's lithology and gas summaries are intervals of the well drilled
+    // that day: they move by their own tops, as the mud does.
+    const Range r = Normalise(T, B, N);
+    return RunRule(db, [&] {
+        MoveRows(db, "KV_MORNING_REPORT", {"REPORT_DEPTH", "TVD_MORNING_DEPTH"}, U,
+                 Inclusive("REPORT_DEPTH", r.T, r.B), r);
+        for (const char* table : {"KV_LITH_DESC_SUMMARY", "KV_GAS_SUMMARY"})
+            MoveRows(db, table, {"TOP_DEPTH", "BASE_DEPTH"}, U, HalfOpen("TOP_DEPTH", r.T, r.B), r);
+        return true;
+    });
 }
 
 bool ShiftWorkSchedule(CDynaDatabase* db, const QString& U, double T, double B, double N) {

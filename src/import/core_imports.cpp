@@ -32,22 +32,13 @@ struct CoreRecordSpan {
 };
 CoreRecordSpan CoreRecordAt(CDynaDatabase& db, const QString& uwi, double top) {
     CoreRecordSpan span;
-    const auto rows = db.selectTexts(QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT FROM KV_WELL_CORE "
-                                                    "WHERE UWI = ? AND TOP_DEPTH IS NOT NULL AND BASE_DEPTH IS NOT "
-                                                    "NULL AND RECOVERED_AMOUNT IS NOT NULL"),
-                                     {uwi});
-    for (const QStringList& row : rows) {
-        double t = 0, b = 0, r = 0;
-        if (row.size() < 3 || !ReadFieldNumber(row[0], t) || !ReadFieldNumber(row[1], b) ||
-            !ReadFieldNumber(row[2], r))
-            continue;
-        if (std::fabs(t - top) < 0.005 && b > t && r > 0 && r < b - t - 1e-6) {
-            span.found = true;
-            span.base = b;
-            span.recovered = r;
-            span.recoveredBase = t + r;
-            break;
-        }
+    const WellCoreRecordSpan record = WellCoreRecordAt(db, uwi, top);
+    if (record.found && record.recovered && *record.recovered > 0 &&
+        *record.recovered < record.base - record.top - 1e-6) {
+        span.found = true;
+        span.base = record.base;
+        span.recovered = *record.recovered;
+        span.recoveredBase = record.top + *record.recovered;
     }
     return span;
 }

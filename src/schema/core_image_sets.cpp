@@ -1,6 +1,9 @@
 #include "schema/core_image_sets.h"
 
 #include "common/dyna_database.h"
+#include "platform/sql_text.h"
+
+#include <cmath>
 
 const TableDef<CCoreAnalysisGroupSet>& CCoreAnalysisGroupSet::Def() {
     using C = CCoreAnalysisGroupSet;
@@ -135,6 +138,28 @@ template class CTableSet<CCoreAnalysisSectionsSet>;
 template class CTableSet<CCoreBoxSet>;
 template class CTableSet<CCoreRowSet>;
 template class CTableSet<CCoreHeaderSet>;
+
+WellCoreRecordSpan WellCoreRecordAt(CDynaDatabase& db, const QString& uwi, double top) {
+    WellCoreRecordSpan span;
+    const auto rows = db.selectTexts(QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT FROM KV_WELL_CORE "
+                                                    "WHERE UWI = ? AND TOP_DEPTH IS NOT NULL AND BASE_DEPTH IS NOT NULL "
+                                                    "ORDER BY ID"),
+                                     {uwi});
+    for (const QStringList& row : rows) {
+        if (row.size() < 3)
+            continue;
+        const std::optional<double> t = kv::parseNumber(row[0]), b = kv::parseNumber(row[1]);
+        // Depths are kept with two decimals.
+        if (!t || !b || std::fabs(*t - top) >= 0.005 || !(*b > *t))
+            continue;
+        span.found = true;
+        span.top = *t;
+        span.base = *b;
+        span.recovered = row[2].isNull() ? std::nullopt : kv::parseNumber(row[2]);
+        break;
+    }
+    return span;
+}
 
 void EnsureCoreAnalysisGroup(CDynaDatabase& db, const QString& uwi, const QString& group) {
     if (db.selectTexts(QStringLiteral("SELECT ID FROM KV_CORE_ANALYSIS_GROUP WHERE UWI = ? AND ID = ?"), {uwi, group})

@@ -3,11 +3,22 @@
 // and the core description header of a well.
 #include "schema/table_def.h"
 
+#include <optional>
+
 class CCoreAnalysisData;
 
 // Writes the group's row of a well when it has none (kv::DbError on failure);
 // inside the caller's transaction.
 void EnsureCoreAnalysisGroup(CDynaDatabase& db, const QString& uwi, const QString& group);
+
+// The well's core record (KV_WELL_CORE) that starts where a photographed core
+// starts: the cut the core was given and the recovery typed for it.
+struct WellCoreRecordSpan {
+    bool found = false;
+    double top = 0, base = 0;
+    std::optional<double> recovered;
+};
+WellCoreRecordSpan WellCoreRecordAt(CDynaDatabase& db, const QString& uwi, double top);
 
 class CCoreAnalysisGroupSet : public CTableSet<CCoreAnalysisGroupSet> {
 public:

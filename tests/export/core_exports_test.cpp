@@ -79,14 +79,45 @@ TEST_F(CoreExports, SleevesLostCoreMergedSleevesSloughAndTotals) {
                     .bytes()
                     .contains("C2,1,10.00,10.50,6.00,Core\r\n"));
     EXPECT_EQ(kv::core_export::CoreSleeveText(&tdb.db(), QStringLiteral("W1"), QStringLiteral("G9"), true).lineCount(), 3);
-    // A second core 7.5 ft below the first: a filler line for the stretch never
-    // cut, counted neither as cored nor as lost.
+    // A second core 7.5 ft below the first: a filler line of no core for the
+    // stretch never cut, counted neither as cored nor as lost.
     core(QStringLiteral("C3"), 18, 19);
     section(QStringLiteral("C3"), 18, 19, 0, QStringLiteral("Core"));
     const QByteArray two = kv::core_export::CoreSleeveText(&tdb.db(), QStringLiteral("W1"), QStringLiteral("G1"), false).bytes();
-    EXPECT_TRUE(two.contains("C2,1,10.00,10.50,6.00,Core\r\nC3,-999.25,10.50,18.00,90.00,Not Cored\r\nC3,1,18.00,19.00,12.00,Core\r\n"))
+    EXPECT_TRUE(two.contains("C2,1,10.00,10.50,6.00,Core\r\n,-999.25,10.50,18.00,90.00,Not Cored\r\nC3,1,18.00,19.00,12.00,Core\r\n"))
         << two.toStdString();
     EXPECT_TRUE(two.contains("Total Cored: 18.00\r\nTotal Lost Core: 0.00 ( 0.00%)")) << two.toStdString();
+}
+
+// Two cores entered with Reports > Core... (60 m cut, 58.5 recovered; 40 m cut,
+// 38.2 recovered) and photographed with New Core, whose sleeves end where the
+// recovery ends: each core's unrecovered base is its own lost core, the
+// stretch between the cuts belongs to no core, and the totals are the cuts.
+TEST_F(CoreExports, EachCoreEndsAtItsOwnCutWithItsOwnLostCore) {
+    exec(QStringLiteral("INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) VALUES "
+                        "('W1', '1', 4920, 4980, 58.5), ('W1', '2', 5010, 5050, 38.2), ('W2', '1', 4920, 4990, 10)"));
+    core(QStringLiteral("1"), 4920, 4978.5);
+    section(QStringLiteral("1"), 4920, 4950, 0, QStringLiteral("Core"));
+    section(QStringLiteral("1"), 4950, 4978.5, 1, QStringLiteral("Core"));
+    core(QStringLiteral("2"), 5010, 5048.2);
+    section(QStringLiteral("2"), 5010, 5048.2, 0, QStringLiteral("Core"));
+    const QByteArray text = kv::core_export::CoreSleeveText(&tdb.db(), QStringLiteral("W1"), QStringLiteral("G1"), true).bytes();
+    EXPECT_EQ(text, crlf({"Core Sleeve Data Export for Well UWI W1", "", "Core ID, Sleeve #, Top, Base, Length (cm), Type",
+                          "1,1,4920.00,4950.00,3000.00,Core",
+                          "1,2,4950.00,4978.50,2850.00,Core",
+                          "1,-999.25,4978.50,4980.00,150.00,Lost Core",
+                          ",-999.25,4980.00,5010.00,3000.00,Not Cored",
+                          "2,1,5010.00,5048.20,3820.00,Core",
+                          "2,-999.25,5048.20,5050.00,180.00,Lost Core",
+                          "", "", "Totals (cm)", "-----------",
+                          "Total Cored: 10000.00",
+                          "Total Lost Core: 330.00 ( 3.30%)",
+                          "Total Rubble: 0.00 ( 0.00%)",
+                          "Total Rubble Removed: 0.00 ( 0.00%)",
+                          "Total Slough: 0.00 ( 0.00%)",
+                          "Total Preserved: 0.00 ( 0.00%)",
+                          "Total Recovered: 9670.00 ( 96.70%)"}))
+        << text.toStdString();
 }
 
 TEST_F(CoreExports, RidoStarkAndCoreTestsInEachFormatQuotedWhenNeeded) {

@@ -155,8 +155,14 @@ TEST_F(DrillingDay, ASpudDateTypedInTheIsoFormIsStoredAndAnotherFormIsNamed) {
 
 TEST_F(DrillingDay, ShiftDataMovesWhatItsRulesMoveAndSaysSoPerKind) {
     CMainFrame* frame = OpenSeededLog(QStringLiteral("M"), [](CDynaDatabase& db) {
-        db.execute("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN, DEPTH_OUT) VALUES ('W1', '1', 1025, 1900)");
+        db.execute("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN, DEPTH_OUT, BOTTOMS_UP_DEPTH) VALUES "
+                   "('W1', '1', 1025, 1900, 1900)");
         db.execute("INSERT INTO KV_WELL_CASING_STRING (UWI, ID, LANDED_DEPTH) VALUES ('W1', 1, 1036.2)");
+        // The day's lithology and gas summaries beside the morning reports.
+        db.execute("INSERT INTO KV_LITH_DESC_SUMMARY (UWI, REPORT_DATE, TOP_DEPTH, BASE_DEPTH, REMARK) VALUES "
+                   "('W1', '2026-12-03', 1800, 1850, 'sh gy'), ('W1', '2026-12-02', 800, 900, 'ss')");
+        db.execute("INSERT INTO KV_GAS_SUMMARY (UWI, REPORT_DATE, TOP_DEPTH, BASE_DEPTH, TG_MIN, TG_MAX) VALUES "
+                   "('W1', '2026-12-03', 1800, 1850, 5, 20)");
         db.execute("INSERT INTO KV_FORMATION (UWI, FORMATION, SAMPLE_TOP_MD, LOG_TOP_MD, DISPLAY_DEPTH) VALUES "
                    "('W1', 'Viking', 1820, 1822, 1820)");
         db.execute("INSERT INTO KV_MUD_TYPE (UWI, TOP_DEPTH, BASE_DEPTH, NAME) VALUES ('W1', 1036.2, 1900, 'Gel')");
@@ -191,6 +197,7 @@ TEST_F(DrillingDay, ShiftDataMovesWhatItsRulesMoveAndSaysSoPerKind) {
         EXPECT_TRUE(summary.front().contains(QLatin1String(line))) << line << "\n" << summary.front().toStdString();
     EXPECT_EQ(Cell(QStringLiteral("SELECT DEPTH_IN FROM KV_BIT_RECORD")).toDouble(), 1027);
     EXPECT_EQ(Cell(QStringLiteral("SELECT DEPTH_OUT FROM KV_BIT_RECORD")).toDouble(), 1902);
+    EXPECT_EQ(Cell(QStringLiteral("SELECT BOTTOMS_UP_DEPTH FROM KV_BIT_RECORD")).toDouble(), 1902);
     EXPECT_DOUBLE_EQ(Cell(QStringLiteral("SELECT LANDED_DEPTH FROM KV_WELL_CASING_STRING")).toDouble(), 1038.2);
     EXPECT_EQ(Cell(QStringLiteral("SELECT SAMPLE_TOP_MD FROM KV_FORMATION")).toDouble(), 1822);
     // The log top moves with its sample top and the curves it was picked on;
@@ -207,12 +214,21 @@ TEST_F(DrillingDay, ShiftDataMovesWhatItsRulesMoveAndSaysSoPerKind) {
     EXPECT_EQ(Cell(QStringLiteral("SELECT TVD_MORNING_DEPTH FROM KV_MORNING_REPORT WHERE REPORT_DEPTH > 1000")).toDouble(),
               1842);
     EXPECT_EQ(Cell(QStringLiteral("SELECT REPORT_DEPTH FROM KV_MORNING_REPORT WHERE REPORT_DEPTH < 1000")).toDouble(), 900);
+    for (const char* summary : {"KV_LITH_DESC_SUMMARY", "KV_GAS_SUMMARY"})
+        for (const auto& [column, moved] : {std::pair{"TOP_DEPTH", 1802}, std::pair{"BASE_DEPTH", 1852}})
+            EXPECT_EQ(Cell(QStringLiteral("SELECT ") + QLatin1String(column) + QStringLiteral(" FROM ") +
+                           QLatin1String(summary) + QStringLiteral(" WHERE TOP_DEPTH > 1000"))
+                          .toDouble(),
+                      moved)
+                << summary << " " << column;
+    EXPECT_EQ(Cell(QStringLiteral("SELECT TOP_DEPTH FROM KV_LITH_DESC_SUMMARY WHERE TOP_DEPTH < 1000")).toDouble(), 800);
     EXPECT_EQ(Cell(QStringLiteral("SELECT TOP_DEPTH FROM KV_WORK_SCHEDULE")).toDouble(), 1032);
     EXPECT_EQ(Cell(QStringLiteral("SELECT DRILL_TOTAL_DEPTH FROM KV_WELL WHERE UWI = 'W1'")).toDouble(), 1902);
     EXPECT_EQ(Cell(QStringLiteral("SELECT LOGGER_DEPTH FROM KV_WELL WHERE UWI = 'W1'")).toDouble(), 1897);
     EXPECT_EQ(ReadFormationDips(QStringLiteral("W1")),
               (QStringList{FormationDipText(1702, 4), FormationDipText(950, 1)}));
-    for (const char* line : {"Morning Reports: 1 row(s)", "Mud: 1 row(s)", "Work Schedule: 1 row(s)",
+    // A report and its two summaries; a bit counts once although four depths moved.
+    for (const char* line : {"Morning Reports: 3 row(s)", "Mud: 1 row(s)", "Work Schedule: 1 row(s)",
                              "Total Depth: 1 row(s)", "Formation Dips: 1 row(s)", "run Calculate TVD"})
         EXPECT_TRUE(summary.front().contains(QLatin1String(line))) << line << "\n" << summary.front().toStdString();
 }

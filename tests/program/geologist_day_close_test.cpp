@@ -11,6 +11,7 @@
 #include "transfer/exp_file.h"
 
 #include <QDirIterator>
+#include <QTextEdit>
 
 #include <tiffio.h>
 
@@ -158,6 +159,42 @@ TEST_F(DayEnd, ThePrintedLogAsAPdfAndATiffReadBack) {
     }
     TIFFClose(t);
     EXPECT_GT(colouredPixels, 2000); // the beds' tiles
+}
+
+// The text box clicked once opens for editing; End, pressed where the keyboard
+// is, may scroll the log under the open box; a click outside ends the edit.
+// Nothing was typed or moved: the box stays at its depth.
+TEST_F(DayEnd, ATextBoxClickedOnceStaysWhereItIsAfterEndAndAClickOutside) {
+    CSplitFrame* log = DescribedLog();
+    ASSERT_NE(log, nullptr) << Describe();
+    CKelvaneDoc* doc = log->GetDocument();
+    CPaneView* text = PaneOf(log, "Description");
+    ASSERT_NE(text, nullptr);
+    log->activateWindow();
+    const auto editor = [&]() -> QTextEdit* {
+        for (QTextEdit* e : text->findChildren<QTextEdit*>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    };
+    const auto place = [&] {
+        return db_->selectTexts("SELECT TEXT_Y, TEXT_X, TEXT_DESC FROM KV_RTF_ANNOTATION WHERE UWI = 'W-E'");
+    };
+    // The first paints size the box and store its words as rich text.
+    Picture(text);
+    QCoreApplication::processEvents();
+    const auto before = place();
+    ASSERT_EQ(before.size(), 1u);
+    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(int(text->width() * 0.3), doc->DepthToPixel(1651.3)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor() != nullptr; })) << Describe();
+    const double shownTop = doc->m_topDepth;
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(log);
+    QTest::keyClick(keys, Qt::Key_End);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(int(text->width() * 0.5), text->height() - 20));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor() == nullptr; })) << Describe();
+    EXPECT_EQ(place(), before) << "End went to " << keys->metaObject()->className() << "; the log's top went from "
+                               << shownTop << " to " << doc->m_topDepth;
 }
 
 TEST_F(DayEnd, BackedUpThroughTheDataTransferProgramAndSeenWholeAfterARestart) {

@@ -452,7 +452,7 @@ bool CCoreAnalysisDlg::UpdateSection() {
     UpdateButtons();
     const QString id = copy->m_strId, graphic = copy->m_strGraphicFile;
     const double top = m_dTop, base = m_dBase;
-    logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kUndoKind);
+    logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kReloadMask);
     logview::docx::RedrawAllViews(m_pDoc);
     // A section turned spacer leaves a gap the user may close at once.
     if (m_pView && (m_strType.compare(QLatin1String("Slough"), Qt::CaseInsensitive) == 0 ||
@@ -503,7 +503,7 @@ bool CCoreAnalysisDlg::ChangeGroupColor(int which) {
     }
     if (stored)
         (g->*(col->field)).SetValue(double(color & 0xFFFFFF));
-    logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kUndoKind);
+    logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kReloadMask);
     logview::docx::RedrawAllViews(m_pDoc);
     return stored;
 }
@@ -643,7 +643,7 @@ bool CCoreAnalysisDlg::AddCoreFromProfile(CCoreAnalysisData* core, const QString
     }
     owned.release(); // the buffer holds it now
     const QString id = core->m_strId, file = core->m_strGraphicFile;
-    logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kUndoKind);
+    logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kReloadMask);
     FillCoreList();
     for (int i = 0; i < m_pCoreBuffer->GetCount(); ++i)
         if (m_pCoreBuffer->RowAt(i)->m_strId == id && m_pCoreBuffer->RowAt(i)->m_strGraphicFile == file)
@@ -667,7 +667,7 @@ bool CCoreAnalysisDlg::DeleteCore() {
         ShowCommitError(error);
         return false;
     }
-    logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kUndoKind);
+    logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kReloadMask);
     FillCoreList();
     ShowCore();
     logview::docx::RedrawAllViews(m_pDoc);
@@ -713,7 +713,7 @@ bool CCoreAnalysisDlg::DeleteSection() {
         return false;
     }
     const QString id = copy->m_strId, graphic = copy->m_strGraphicFile;
-    logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kUndoKind);
+    logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kReloadMask);
     FillCoreList();
     logview::docx::RedrawAllViews(m_pDoc);
     ShowAfterWrite(id, graphic, base);
@@ -751,7 +751,7 @@ bool CCoreAnalysisDlg::FitSections(CCoreAnalysisData* core) {
     copy.release();
     m_bDirty = false;
     UpdateButtons();
-    logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kUndoKind);
+    logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kReloadMask);
     logview::docx::RedrawAllViews(m_pDoc);
     ShowAfterWrite(id, graphic, depth);
     return true;

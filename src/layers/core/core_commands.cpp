@@ -112,7 +112,7 @@ int CCoreAnalysisView::UpdateSelectionRect() {
 }
 
 void CCoreAnalysisView::RefreshAfterEdit(const Rect*) {
-    docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kUndoKind);
+    docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kReloadMask);
     docx::RedrawAllViews(m_pDoc);
 }
 

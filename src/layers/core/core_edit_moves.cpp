@@ -229,7 +229,7 @@ bool CCoreAnalysisDlg::CommitGroupCopy(CCoreAnalysisGroupData* copy) {
     }
     if (!WriteGroupCopy(m_pGroupBuffer, *g, copy))
         return false;
-    logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kUndoKind);
+    logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kReloadMask);
     ShowCore();
     m_bDirty = false;
     UpdateButtons();

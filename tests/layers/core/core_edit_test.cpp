@@ -537,6 +537,12 @@ TEST_F(CoreToolRows, UpdateWritesTheShownSectionAfterAnotherLoginSplitTheCore) {
 }
 
 TEST_F(CoreToolRows, DeleteSectionAsksAndTheRecoveryFollowsTheSectionsLeft) {
+    // The core as Reports > Core... records it, and another well's core of the same top.
+    exec(QStringLiteral("INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) VALUES "
+                        "('W1', '1', 1010, 1030, 20), ('W2', '1', 1010, 1030, 20)"));
+    const auto recordRecovery = [&] {
+        return column(QStringLiteral("SELECT RECOVERED_AMOUNT FROM KV_WELL_CORE ORDER BY UWI"));
+    };
     CCoreAnalysisDlg* tool = openAt(1025);
     ASSERT_NE(tool, nullptr);
     const auto before = spans();
@@ -551,9 +557,19 @@ TEST_F(CoreToolRows, DeleteSectionAsksAndTheRecoveryFollowsTheSectionsLeft) {
     EXPECT_EQ(recovered(), QStringList{"10"});
     EXPECT_EQ(tool->m_strCoreInfo,
               QStringLiteral("Top: 1010.00              Base: 1030.00          Rec.: 10 (50.00)"));
+    // The Core form's figure (and so its percentage on the log) follows; the other well's stays.
+    EXPECT_EQ(recordRecovery(), (QStringList{"10", "20"}));
     doc->m_pUndoRedo->Undo();
     EXPECT_EQ(spans(), before);
     EXPECT_EQ(recovered(), QStringList{"20"});
+    EXPECT_EQ(recordRecovery(), (QStringList{"20", "20"}));
+    // A figure the user typed otherwise on the Core form is kept.
+    exec(QStringLiteral("UPDATE KV_WELL_CORE SET RECOVERED_AMOUNT = 19.5 WHERE UWI = 'W1'"));
+    tool->SelectCoreAtDepth(1025);
+    rui->answers = {kv::IdYes};
+    tool->clickButton(CCoreAnalysisDlg::IdDeleteSection);
+    EXPECT_EQ(recovered(), QStringList{"10"});
+    EXPECT_EQ(recordRecovery(), (QStringList{"19.5", "20"}));
 }
 
 TEST_F(CoreToolRows, FitSectionsShowsTheFittedDepths) {
