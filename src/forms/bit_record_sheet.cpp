@@ -60,6 +60,8 @@ struct Layout {
         c.push_back({id, kind, {}, x + 84, y, 60, kind == Ctl::ComboBox ? 80 : 12, style});
         ++row;
     }
+    // An empty cell, so that the next field starts the other column.
+    void skip() { ++row; }
     kv::DialogTemplate done(int idd, const char* caption) {
         const int h = 24 + ((row + 1) / 2) * 16 + 8;
         return {idd, QString::fromUtf8(caption), 304, h, std::move(c)};
@@ -85,10 +87,14 @@ kv::DialogTemplate recordsTemplate() {
     l.field(P::IdIadcSeries, QStringLiteral("Series / Density"));
     l.field(P::IdIadcType, QStringLiteral("Type"));
     l.field(P::IdIadcNum, QStringLiteral("Bearing / Profile"));
+    // Each number of nozzles beside the size it counts, the flow area under
+    // the sizes it sums.
+    l.skip();
     for (int i = 0; i < 4; ++i) {
-        l.field(P::IdNozzleSize1 + i, QStringLiteral("* Nozzle Size:"), P::IdNozzleCaption1 + i);
         l.field(P::IdNozzleCount1 + i, QStringLiteral("Number of Nozzles:"));
+        l.field(P::IdNozzleSize1 + i, QStringLiteral("* Nozzle Size:"), P::IdNozzleCaption1 + i);
     }
+    l.skip();
     l.field(P::IdTfa, QStringLiteral("Total Flow Area (mm²)"), P::IdTfaCaption);
     l.field(P::IdHours, QStringLiteral("Rotating Hours"));
     l.field(P::IdRate, QStringLiteral("Average Drill Rate"));

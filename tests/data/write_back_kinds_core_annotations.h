@@ -5,6 +5,7 @@
 #include "data/core_analysis_buffer.h"
 #include "data/core_test_buffer.h"
 #include "data/write_back_kinds.h"
+#include "schema/well_sets.h"
 
 namespace kvtest {
 
@@ -73,6 +74,9 @@ inline void CreateCoreAnalysisTables(TestDatabase& tdb) {
     tdb.createTable(a);
     CCoreAnalysisSectionsSet s(&tdb.db());
     tdb.createTable(s);
+    // The core records, whose recovery may follow the analyses'.
+    CWellCoreSet w(&tdb.db());
+    tdb.createTable(w);
     tdb->execute(QStringLiteral("INSERT INTO KV_CORE_ANALYSIS_GROUP (UWI, ID, CORECLR) VALUES ('W-1', 'G''1', 255)"));
 }
 

@@ -283,6 +283,23 @@ TEST_F(DrillingDialogs, CancelAtTheSaveQuestionKeepsTheSheetAndItsTyping) {
 // Reports > Bit Record..., New: the new bit's pages show that bit, not the
 // bit before it; leaving a page nobody typed on asks nothing; a stored
 // Formations Drilled text shows from its first line when the bit is shown again.
+// Page 1 in rows: each number of nozzles beside the nozzle size it counts,
+// the total flow area under the sizes.
+TEST_F(DrillingDialogs, EachNumberOfNozzlesSitsBesideTheSizeItCounts) {
+    CBitRecordSheet sheet(&tdb.db(), QStringLiteral("W1"), QStringLiteral("F"));
+    sheet.create();
+    sheet.show();
+    CDBPropPageBitRecords& p = sheet.m_records;
+    const auto at = [&](int id) { return p.item(id)->mapTo(&p, QPoint(0, 0)); };
+    for (int i = 0; i < 4; ++i) {
+        const QPoint count = at(CDBPropPageBitRecords::IdNozzleCount1 + i), size = at(CDBPropPageBitRecords::IdNozzleSize1 + i);
+        EXPECT_EQ(count.y(), size.y()) << "nozzles " << i + 1;
+        EXPECT_LT(count.x(), size.x()) << "nozzles " << i + 1;
+    }
+    EXPECT_GT(at(CDBPropPageBitRecords::IdTfa).y(), at(CDBPropPageBitRecords::IdNozzleSize1 + 3).y());
+    EXPECT_EQ(at(CDBPropPageBitRecords::IdTfa).x(), at(CDBPropPageBitRecords::IdNozzleSize1).x());
+}
+
 TEST_F(DrillingDialogs, ANewBitShowsItsOwnPagesAndAsksOnlyAboutTyping) {
     exec(QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN, DEPTH_OUT, PUMP1_MODEL, PUMP1_SPM, "
                         "BIT_COND_REMARK) VALUES ('W1', '1', 0, 1000, 'PZ-9', 100, 'bit 1 worn')"));
