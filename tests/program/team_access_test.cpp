@@ -1129,8 +1129,9 @@ TEST_F(TeamAccess, EveryCommandAsALoginOfOneWellShowsNothingOfAnother) {
 
 // Every companion program that takes a well, run as a login granted one well
 // of two and asked for the other: each refuses by name, exits with failure
-// and leaves no file holding the other well; after a revoke of the first,
-// the same for it.
+// and leaves no file holding the other well nor a row stored in it; after a
+// revoke of the first, the same for it. (The core photo profile tool takes a
+// photograph, not a well; the survey viewer is not part of the suite.)
 TEST_F(TeamAccess, EveryCompanionProgramRefusesAWellTheLoginMayNotReadByName) {
     CreateTables();
     kvtest::SeedLog(db_.db(), "LOG1", "W1", false, {{"T1", 1.5, "Y"}});
@@ -1144,7 +1145,19 @@ TEST_F(TeamAccess, EveryCompanionProgramRefusesAWellTheLoginMayNotReadByName) {
     }
     role_ = std::make_unique<TestRole>(db_, "anna", TestRole::Kind::Member);
     Grant(role_->grantee(), "W1");
-    QTemporaryDir out;
+    QTemporaryDir out, in;
+    const QString lasFile = in.filePath("gamma.las");
+    {
+        QFile f(lasFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("~VERSION INFORMATION\n VERS.   2.0 : CWLS LOG ASCII STANDARD - VERSION 2.0\n"
+                " WRAP.   NO  : ONE LINE PER DEPTH STEP\n~WELL INFORMATION\n STRT.M 1000.0 : START DEPTH\n"
+                " STOP.M 1001.0 : STOP DEPTH\n STEP.M 0.5 : STEP\n NULL.  -999.25 : NULL VALUE\n"
+                "~CURVE INFORMATION\n DEPT.M : DEPTH\n NEWGR.API : GAMMA RAY\n~A\n1000.0 50\n1000.5 60\n1001.0 70\n");
+    }
+    const auto storedOf = [this](const QString& uwi) {
+        return db_->selectTexts("SELECT ID FROM KV_DIGITAL_CURVE WHERE UWI = ? ORDER BY ID", {uwi});
+    };
     const QString dsn = kvtest::testDsn();
     // Runs a program from the program's folder as anna; its exit status and what it said.
     const auto run = [&](const QString& program, QStringList args, QString* said) {
@@ -1184,6 +1197,10 @@ TEST_F(TeamAccess, EveryCompanionProgramRefusesAWellTheLoginMayNotReadByName) {
         {"korvelan-transfer", [](const QString& uwi, const QString& file) {
              return QStringList{"--export", "--uwi", uwi, "--file", file};
          }},
+        // An import: a file naming no well, asked into the well, every question answered yes.
+        {"korvelan-lasreader", [&lasFile](const QString& uwi, const QString&) {
+             return QStringList{"--import", lasFile, "--uwi", uwi, "--yes"};
+         }},
     };
     // Every file the run left in the folder, and whether one names the well.
     const auto namedInFiles = [&](const QString& uwi) {
@@ -1200,6 +1217,7 @@ TEST_F(TeamAccess, EveryCompanionProgramRefusesAWellTheLoginMayNotReadByName) {
             db_->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = 'W1'");
         for (const Program& program : programs) {
             SCOPED_TRACE(std::string(program.name) + " " + uwi.toStdString());
+            const auto stored = storedOf(uwi);
             QString said;
             const int status = run(program.name, program.args(uwi, out.filePath(uwi + "-" + program.name)), &said);
             EXPECT_EQ(status, 1) << said.toStdString();
@@ -1207,6 +1225,7 @@ TEST_F(TeamAccess, EveryCompanionProgramRefusesAWellTheLoginMayNotReadByName) {
                 << said.toStdString();
             EXPECT_FALSE(said.contains("Hidden Two")) << said.toStdString();
             EXPECT_EQ(namedInFiles(uwi), QStringList()) << said.toStdString();
+            EXPECT_EQ(storedOf(uwi), stored);
         }
     }
 }
