@@ -258,9 +258,10 @@ TEST_F(LogWindowDay, TheWheelReachesTheDeepestDataOfEveryKind) {
     EXPECT_NEAR(doc_->VisibleBottomDepth(), 1200 + 5, 1e-6);
 }
 
-// The same well drawn in TVD and in SSL: the wheel still stops where the
-// deepest data (the bit pulled at 905 m MD) stand 5 m above the window's
-// bottom, measured along the hole, and rolls back up to the log's top.
+// A deviated well drawn in TVD and in SSL: the wheel still stops where the
+// deepest data (the survey's last station at 1000 m MD, below TD and the bit)
+// stand 5 m above the window's bottom, measured along the hole, and rolls back
+// up to the log's top.
 TEST_F(LogWindowDay, TheWheelReachesTheDeepestDataInTvdAndSsl) {
     frame_ = Start();
     ASSERT_NE(frame_, nullptr);
@@ -285,8 +286,8 @@ TEST_F(LogWindowDay, TheWheelReachesTheDeepestDataInTvdAndSsl) {
         pane_ = PaneOf(log_, "Lithology");
         ASSERT_NE(pane_, nullptr);
         Roll(-400);
-        EXPECT_NEAR(doc_->ViewDepthToMd(uwi, doc_->VisibleBottomDepth(), 0), 905 + 5, 0.01)
-            << "the bit pulled at 905 m MD shows 5 m above the bottom";
+        EXPECT_NEAR(doc_->ViewDepthToMd(uwi, doc_->VisibleBottomDepth(), 0), 1000 + 5, 0.01)
+            << "the last station shows 5 m above the bottom";
         Roll(400);
         EXPECT_NEAR(doc_->ViewDepthToMd(uwi, doc_->m_topDepth, 0), 0, 0.01) << "back at the log's top";
     }
