@@ -2,6 +2,7 @@
 
 #include "common/dyna_database.h"
 #include "common/field_exchange.h"
+#include "common/well_read_door.h"
 #include "layers/curves/curve_scale.h"
 #include "platform/dialog.h"
 #include "platform/interaction.h"
@@ -118,7 +119,8 @@ void LoadTemplateCurve(CDynaDatabase* db, AddCurveValues& v) {
     if (well.isEmpty())
         return;
     const auto curves =
-        db->selectTexts(QStringLiteral("SELECT ID, UNITS FROM KV_DIGITAL_CURVE WHERE UWI = ? ORDER BY ID"), {well});
+        kv::SelectWellTexts(db, well, QStringLiteral("SELECT ID, UNITS FROM KV_DIGITAL_CURVE WHERE UWI = ? ORDER BY ID"),
+                            {well});
     for (const QStringList& c : curves) {
         if (c.value(0).toLower() != name)
             continue;
@@ -224,7 +226,7 @@ const QStringList kBackups = {"", "straight shift", "scale cutoff", "x 1", "x 2"
 
 // With a purpose, its text stands above the fields.
 DialogTemplate addCurveTemplate(bool withPurpose) {
-    const int y = withPurpose ? 34 : 0;
+    const int y = withPurpose ? 44 : 0;
     DialogTemplate t{174,
                      QStringLiteral("Add Curve"),
                      290,
@@ -257,7 +259,7 @@ DialogTemplate addCurveTemplate(bool withPurpose) {
                          {IdCancel, Ctl::PushButton, QStringLiteral("Cancel"), 130, 150 + y, 50, 14},
                      }};
     if (withPurpose)
-        t.controls.push_back({kPurposeId, Ctl::Static, QString(), 7, 6, 276, 30});
+        t.controls.push_back({kPurposeId, Ctl::Static, QString(), 7, 6, 276, 40});
     return t;
 }
 

@@ -3,10 +3,14 @@
 
 #include "app/app_dialogs.h"
 #include "common/dialog_registry.h"
+#include "common/well_read_door.h"
 #include "layers/curves/add_curve.h"
 #include "layers/curves/curve_average.h"
+#include "schema/access_sets.h"
+#include "support/test_role.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -118,6 +122,34 @@ TEST(AddCurveDefaults, TemplateCurveOverridesTheTable) {
     EXPECT_EQ(v.gridType, QStringLiteral("Logarithmic")); // no template layer: both ends non-zero
 }
 
+// A template log of a well the login may not read lends nothing: the
+// table's defaults stand.
+TEST(AddCurveDefaults, ATemplateOfAWellTheLoginMayNotReadLendsNothing) {
+    CurveFixture f;
+    CAccessCtlListSet access(&f.tdb.db());
+    f.tdb.createTable(access);
+    f.tdb->execute(QStringLiteral("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI, TP_NAME) VALUES ('LOG A', 'W1', 'Tmpl')"));
+    f.tdb->execute(QStringLiteral("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI) VALUES ('tmpl', 'TW')"));
+    f.tdb->execute(QStringLiteral("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS) VALUES ('TW', 'Gamma Ray', 'cps')"));
+    f.tdb->execute(QStringLiteral("INSERT INTO KV_DIGITAL_CURVE_SCALE (UWI, CURVE_ID, TOP_DEPTH, LEFT_SCALE, "
+                                  "RIGHT_SCALE, BACKUP_SCALE_TYPE) VALUES ('TW', 'gamma ray', 0, 10, 200, 'x 2')"));
+    kvtest::TestRole anna(f.tdb, "anna", kvtest::TestRole::Kind::Member);
+    f.tdb->execute(QStringLiteral("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES (?, 'W1')"),
+                   {anna.grantee()});
+    kv::ForgetReadAccess();
+    AddCurveValues v;
+    v.uwi = QStringLiteral("W1");
+    v.curveName = QStringLiteral("Gamma Ray");
+    v.wellUnits = QStringLiteral("M");
+    ApplyCurveDefaults(v);
+    const QString units = v.units, left = v.leftScale.GetText(), right = v.rightScale.GetText();
+    LoadTemplateCurve(&anna.db(), v);
+    EXPECT_EQ(v.units, units);
+    EXPECT_EQ(v.leftScale.GetText(), left);
+    EXPECT_EQ(v.rightScale.GetText(), right);
+    EXPECT_NE(v.backupScale, QStringLiteral("x 2"));
+}
+
 TEST(AddCurveRows, OkWritesThreeRowsAndAnErrorWritesNone) {
     CurveFixture f;
     f.addCurveLayer(QStringLiteral("NEW"), QStringLiteral("NEW"));
@@ -156,6 +188,24 @@ TEST(AddCurveRows, OkWritesThreeRowsAndAnErrorWritesNone) {
     EXPECT_EQ(layer.m_KV_DIGITAL_CURVE_ID, QStringLiteral("O'Brien GR"));
     ASSERT_FALSE(f.ui->boxes.empty());
     EXPECT_TRUE(f.ui->boxes.back().text.startsWith(QStringLiteral("Error: ")));
+}
+
+// The words saying why Add Curve opens are shown whole above its fields.
+TEST(AddCurveRows, ThePurposeIsShownWhole) {
+    CurveFixture f;
+    f.addCurveLayer(QStringLiteral("GR"), QStringLiteral("Gamma Ray"));
+    int purposes = 0;
+    const auto previous = kv::setModalDriver([&](QDialog& d) {
+        for (QLabel* l : d.findChildren<QLabel*>())
+            if (l->text().contains(QStringLiteral("which this well does not have yet"))) {
+                ++purposes;
+                EXPECT_LE(l->heightForWidth(l->width()), l->height()) << l->width() << "x" << l->height();
+            }
+        static_cast<kv::Dialog&>(d).endDialog(kv::IdCancel);
+    });
+    auto pane = f.makePane(QStringLiteral("T"));
+    kv::setModalDriver(previous);
+    EXPECT_EQ(purposes, 1);
 }
 
 TEST(AddCurveRows, MissingCurveOpensTheDialogAndBindsTheNewCurve) {
