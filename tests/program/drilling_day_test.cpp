@@ -53,17 +53,23 @@ protected:
         return out;
     }
     QString Cell(const QString& sql) { return db_->selectTexts(sql).front().value(0); }
+    // Data > Bit Record...: the sheet shown (null when none is).
+    static CBitRecordSheet* OpenBitSheet(CMainFrame* frame) {
+        if (!frame->executeCommand(6038))
+            return nullptr;
+        CBitRecordSheet* sheet = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = dynamic_cast<CBitRecordSheet*>(w); s && s->isVisible())
+                sheet = s;
+        return sheet;
+    }
 };
 
 TEST_F(DrillingDay, TheBitRecordsFourPagesAreStoredEachByItsFirstSave) {
     CMainFrame* frame = OpenSeededLog();
     ASSERT_NE(frame, nullptr);
     Drive(CancelShortcuts);
-    ASSERT_TRUE(frame->executeCommand(6038)); // Data > Bit Record...
-    CBitRecordSheet* sheet = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* s = dynamic_cast<CBitRecordSheet*>(w); s && s->isVisible())
-            sheet = s;
+    CBitRecordSheet* sheet = OpenBitSheet(frame);
     ASSERT_NE(sheet, nullptr);
     CDBPropPageBitRecords& p = sheet->m_records;
     p.setItemText(CDBPropPageBitRecords::IdBitNo, QStringLiteral("1"));
@@ -104,11 +110,7 @@ TEST_F(DrillingDay, CancelAtTheBitSheetsSaveQuestionKeepsTheTyping) {
     CMainFrame* frame = OpenSeededLog();
     ASSERT_NE(frame, nullptr);
     db_->execute(QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN, DEPTH_OUT) VALUES ('W1', '1', 25, 900)"));
-    ASSERT_TRUE(frame->executeCommand(6038)); // Data > Bit Record...
-    CBitRecordSheet* sheet = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* s = dynamic_cast<CBitRecordSheet*>(w); s && s->isVisible())
-            sheet = s;
+    CBitRecordSheet* sheet = OpenBitSheet(frame);
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(sheet->setActivePage(2));
     sheet->m_pumps.setItemText(CDBPropPagePumps::IdModel1, QStringLiteral("PZ-9"));
@@ -133,11 +135,7 @@ TEST_F(DrillingDay, CancelForTheBitSheetsTypingStopsTheCommandThatWouldCloseIt) 
     CMainFrame* frame = OpenSeededLog();
     ASSERT_NE(frame, nullptr);
     db_->execute(QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN, DEPTH_OUT) VALUES ('W1', '1', 25, 900)"));
-    ASSERT_TRUE(frame->executeCommand(6038)); // Data > Bit Record...
-    QPointer<CBitRecordSheet> sheet;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* s = dynamic_cast<CBitRecordSheet*>(w); s && s->isVisible())
-            sheet = s;
+    QPointer<CBitRecordSheet> sheet = OpenBitSheet(frame);
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(sheet->setActivePage(2));
     sheet->m_pumps.setItemText(CDBPropPagePumps::IdModel1, QStringLiteral("PZ-9"));
