@@ -275,11 +275,12 @@ TEST_F(DayEntry, BedsAccessoryTopSymbolAndTextEnteredWhereAUserLooksAndDrawn) {
 }
 
 // A formation top typed into its form, left open, is never dropped unasked by
-// a command that closes the form: Edit > Undo, the Log Configuration Builder
-// and another tool opened ask once, and do as answered: Yes stores the top
-// and No drops it, the command going on; Cancel keeps the form with the
-// typing. The Log Configuration Builder then does not open; the undo is
-// done, the form staying open over the data read again.
+// a command that closes the form: Edit > Undo, the Log Configuration Builder,
+// a depth mode and another tool opened ask once, and do as answered: Yes
+// stores the top and No drops it, the command going on; Cancel keeps the form
+// with the typing. The Log Configuration Builder then does not open and the
+// depth mode stays; the undo is done, the form staying open over the data
+// read again.
 TEST_F(DayEntry, TypingInAnOpenRecordFormIsAskedAboutByEveryCommandThatClosesIt) {
     CSplitFrame* log = OpenDayLog();
     ASSERT_NE(log, nullptr) << Describe();
@@ -300,9 +301,10 @@ TEST_F(DayEntry, TypingInAnOpenRecordFormIsAskedAboutByEveryCommandThatClosesIt)
         {"Undo, Yes", kMenu, 10359, kv::IdYes, true, false, true},
         {"Log Configuration Builder, Cancel", kMenu, 6032, kv::IdCancel, false, true, false},
         {"Log Configuration Builder, Yes", kMenu, 6032, kv::IdYes, true, false, true},
+        {"TVD depth mode, Cancel", kMenu, 10294, kv::IdCancel, false, true, false},
         {"the rock type builder opened, No", kDoubleClickLithology, 0, kv::IdNo, false, false, true},
     };
-    double depth = 1644;
+    double depth = 1640;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         depth += 4;
@@ -353,6 +355,8 @@ TEST_F(DayEntry, TypingInAnOpenRecordFormIsAskedAboutByEveryCommandThatClosesIt)
             wentOn = count("SELECT COUNT(*) FROM KV_LITH_INTERVAL WHERE UWI = 'W-D'") == beds - 1;
         else if (c.command == 6032)
             wentOn = !dialogs_.filter("LogBuilder").isEmpty();
+        else if (c.command == 10294)
+            wentOn = doc->m_depthMode != DepthMode::kMd;
         else
             wentOn = RockBuilder(doc) != nullptr;
         EXPECT_EQ(wentOn, c.wentOn) << dialogs_.join(",").toStdString();
