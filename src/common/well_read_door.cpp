@@ -51,6 +51,13 @@ WellReadAccess ReadWellAccess(CDynaDatabase* db, const QString& userId) {
     return access;
 }
 
+std::vector<QStringList> SelectWellTexts(CDynaDatabase* db, const QString& uwi, const QString& sql,
+                                         const QVariantList& params) {
+    if (!db || !MayReadWell(db, uwi))
+        return {};
+    return db->selectTexts(sql, params);
+}
+
 bool WellExists(CDynaDatabase* db, const QString& uwi) {
     return !db->selectTexts(QStringLiteral("SELECT UWI FROM KV_WELL WHERE UWI = ?"), {uwi}).empty();
 }

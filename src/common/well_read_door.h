@@ -7,6 +7,9 @@
 // opens, so no window, export or program reads another well's rows.
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+
+#include <vector>
 
 class CDynaDatabase;
 
@@ -40,6 +43,12 @@ void SetReadLogin(CDynaDatabase* db, const QString& login);
 QString ReadLogin(const CDynaDatabase* db);
 // Whether the connection's login may read the rows of a well. Throws kv::DbError.
 bool MayReadWell(CDynaDatabase* db, const QString& uwi);
+// The rows a statement of its own (outside the table recordsets) reads of
+// one well for a list, a drawing or a file: none when the connection's
+// login may not read the well. Small checks (does a row exist) read directly.
+// Throws kv::DbError.
+std::vector<QStringList> SelectWellTexts(CDynaDatabase* db, const QString& uwi, const QString& sql,
+                                         const QVariantList& params = {});
 // The rule is read for each user action: again once the program waits for
 // input, after a write of the access list by any connection of this program,
 // and after this call (every connection's).

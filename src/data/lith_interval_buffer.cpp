@@ -3,6 +3,7 @@
 #include "common/dyna_database.h"
 #include "common/message_box.h"
 #include "common/number_text.h"
+#include "common/well_read_door.h"
 #include "data/doc_services.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
@@ -62,11 +63,13 @@ QString columnList(CDynaDatabase* db, const QStringList& cols) {
     return out.join(QStringLiteral(", "));
 }
 
-std::vector<QStringList> selectRows(CDynaDatabase* db, const QString& table,
+// The rows of one well's beds: none of a well the login may not read.
+std::vector<QStringList> selectRows(CDynaDatabase* db, const QString& uwi, const QString& table,
                                     const QStringList& cols, const QString& filter,
                                     const QString& sort) {
-    return db->selectTexts(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
-                               .arg(columnList(db, cols), table, filter, sort));
+    return kv::SelectWellTexts(db, uwi,
+                               QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                                   .arg(columnList(db, cols), table, filter, sort));
 }
 
 // Column indexes of one sub-table, resolved once.
@@ -289,20 +292,20 @@ void readSubTables(const CLithIntervalBuffer& buf, CDynaDatabase* db, double t, 
     const QString range = rangeTerms(t, b);
     const QString K = keyTerms(buf);
     cur.rockTypes.rows =
-        selectRows(db, QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE"), LithRockTypeColumns(), K + range,
+        selectRows(db, buf.m_strUWI, QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE"), LithRockTypeColumns(), K + range,
                    QStringLiteral("TOP_DEPTH, MAJOR_ROCK_TYPE, BEDDING_TYPE"));
     for (int k = 0; k < 8; ++k) {
         const LithTableLayout& l = LithLayout(LithTable(k));
         cur.sub[k].top = columnsOf(LithTable(k)).top;
         cur.sub[k].base = columnsOf(LithTable(k)).base;
         cur.sub[k].rows =
-            selectRows(db, l.table, l.columns, K + range, QLatin1String(kSubSorts[k]));
+            selectRows(db, buf.m_strUWI, l.table, l.columns, K + range, QLatin1String(kSubSorts[k]));
     }
     const LithTableLayout& ls = LithLayout(LithTable::BedSymbol);
     cur.symbols.top = columnsOf(LithTable::BedSymbol).top;
     cur.symbols.base = columnsOf(LithTable::BedSymbol).base;
     cur.symbols.rows = selectRows(
-        db, ls.table, ls.columns,
+        db, buf.m_strUWI, ls.table, ls.columns,
         QStringLiteral("UWI = %1 AND BED_RESTRICTED = 'y'").arg(kv::sqlQuote(buf.m_strUWI)) + range,
         QStringLiteral("TOP_DEPTH"));
     const LithTableLayout& lf = LithLayout(LithTable::GenericFill);
@@ -312,7 +315,7 @@ void readSubTables(const CLithIntervalBuffer& buf, CDynaDatabase* db, double t, 
         buf.m_strLithLogId.compare(QLatin1String("Facies"), Qt::CaseInsensitive) == 0;
     // A NULL SYSTEM_INFO is a lithology fill, not a fill of neither kind.
     cur.fills.rows = selectRows(
-        db, lf.table, lf.columns,
+        db, buf.m_strUWI, lf.table, lf.columns,
         QStringLiteral("UWI = %1 AND NOT ((Right([FILL_ID],5)='   []'))")
                 .arg(kv::sqlQuote(buf.m_strUWI)) +
             range +
@@ -320,7 +323,7 @@ void readSubTables(const CLithIntervalBuffer& buf, CDynaDatabase* db, double t, 
                     : QStringLiteral(" AND (SYSTEM_INFO IS NULL OR SYSTEM_INFO <> 'Facies')")),
         QStringLiteral("TOP_DEPTH"));
     cur.interbeds.rows =
-        selectRows(db, QStringLiteral("KV_LITH_INTERBEDS"), LithInterbedColumns(),
+        selectRows(db, buf.m_strUWI, QStringLiteral("KV_LITH_INTERBEDS"), LithInterbedColumns(),
                    QStringLiteral("UWI = %1 AND ID = %2")
                            .arg(kv::sqlQuote(buf.m_strUWI), kv::sqlQuote(buf.m_strLithLogId)) +
                        range,

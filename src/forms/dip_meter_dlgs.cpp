@@ -2,6 +2,7 @@
 
 #include "common/dyna_database.h"
 #include "common/field_exchange.h"
+#include "common/well_read_door.h"
 #include "forms/query_filter.h"
 #include "forms/record_boxes.h"
 #include "forms/well_dlg.h"
@@ -24,7 +25,7 @@ QStringList DipMeterGroups(CDynaDatabase& db, const QString& uwi) {
     QStringList out;
     QSet<QString> seen;
     for (const QStringList& r :
-         db.selectTexts(QStringLiteral("SELECT GROUP_ID FROM KV_DIP_METER WHERE UWI = ?"), {uwi})) {
+         kv::SelectWellTexts(&db, uwi, QStringLiteral("SELECT GROUP_ID FROM KV_DIP_METER WHERE UWI = ?"), {uwi})) {
         const QString g = r.value(0).toLower();
         if (!seen.contains(g)) {
             seen.insert(g);

@@ -300,17 +300,20 @@ void CRecProjectBox::BuildFilter() {
     }
     // Only the logs of wells the login may read: another's log is no format
     // to offer (the system wells' are everyone's).
-    if (kv::DbConnection* c = m_set.connection()) {
-        QString door;
-        try {
-            door = kv::ReadDoorCondition(*c, QStringLiteral("KV_PROJECT"), QStringLiteral("PRIMARY_UWI"));
-        } catch (const kv::DbError&) {
-            door = QStringLiteral("1 = 0");
-        }
-        if (!door.isEmpty())
-            f.Raw(joint + door);
-    }
+    if (const QString door = ReadableLogsTerm(m_set); !door.isEmpty())
+        f.Raw(joint + door);
     ApplyFilter(f);
+}
+
+QString ReadableLogsTerm(const CProjectSet& set) {
+    kv::DbConnection* c = set.connection();
+    if (!c)
+        return {};
+    try {
+        return kv::ReadDoorCondition(*c, QStringLiteral("KV_PROJECT"), QStringLiteral("PRIMARY_UWI"));
+    } catch (const kv::DbError&) {
+        return QStringLiteral("1 = 0");
+    }
 }
 KV_SORT(CRecProjectBox, "ID")
 void CRecProjectBox::FormatItemText(QString& s) {

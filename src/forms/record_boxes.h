@@ -162,6 +162,10 @@ public:
     KV_REC_BOX_OVERRIDES
 };
 
+// The condition keeping the logs (KV_PROJECT) to those of wells the login
+// of `set`'s connection may read; empty for every log.
+QString ReadableLogsTerm(const CProjectSet& set);
+
 class CRecProjectBox : public CRecBoxOf<CProjectSet> {
 public:
     // "M" or "I": only logs in those units (or none given); empty: every log.

@@ -2,6 +2,7 @@
 
 #include "common/dyna_database.h"
 #include "common/progress_sink.h"
+#include "common/well_read_door.h"
 #include "import/progress_dlg_sink.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
@@ -83,7 +84,7 @@ void CLasReaderDlg::FillTargets() {
         return;
     try {
         for (const QStringList& row :
-             m_pDatabase->selectTexts(QStringLiteral("SELECT ID FROM KV_DIGITAL_CURVE WHERE UWI = ? ORDER BY ID"), {m_strUwi}))
+             kv::SelectWellTexts(m_pDatabase, m_strUwi, QStringLiteral("SELECT ID FROM KV_DIGITAL_CURVE WHERE UWI = ? ORDER BY ID"), {m_strUwi}))
             m_wellCurves << row.value(0);
     } catch (const kv::DbError&) {
         m_wellCurves.clear(); // the list only helps: the import checks again

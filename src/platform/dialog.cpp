@@ -44,6 +44,33 @@ namespace kv {
 
 namespace {
 
+// A push button taller than one line whose caption is wider than the button
+// shows the caption on as many lines as its height holds, as the table's
+// two-line buttons are drawn, instead of cutting it at both ends. The text
+// the dialog reads back keeps its spaces.
+void wrapButtonCaption(QPushButton* button, const QString& text, const QSize& size) {
+    const QFontMetrics fm(button->font());
+    const int room = size.width() - 8;
+    if (room <= 0 || fm.horizontalAdvance(text) <= room || size.height() < 2 * fm.height())
+        return;
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString wider = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && fm.horizontalAdvance(wider) > room) {
+            lines << line;
+            line = word;
+        } else {
+            line = wider;
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    if (lines.size() > 1 && lines.size() * fm.height() <= size.height())
+        button->setText(lines.join(QLatin1Char('\n')));
+}
+
+
 // A read-only edit takes the dialog's ground, so that it does not look like
 // a field to type in.
 void showAsReadOnly(QWidget* edit) {
@@ -488,6 +515,8 @@ QWidget* Dialog::makeControl(const ControlEntry& entry, const DialogBaseUnits& u
     if (entry.kind == Ctl::ComboBox) // the table gives the dropped height
         place.setHeight(std::min(place.height(), w->sizeHint().height()));
     w->setGeometry(place);
+    if (entry.kind == Ctl::PushButton)
+        wrapButtonCaption(static_cast<QPushButton*>(w), entry.text, place.size());
     if (st & cs::Disabled)
         w->setEnabled(false);
     if (st & cs::Hidden)
@@ -799,6 +828,8 @@ QString Dialog::itemText(int id) const {
         return e->toPlainText();
     if (auto* l = qobject_cast<QLabel*>(w))
         return l->text();
+    if (auto* b = qobject_cast<QPushButton*>(w))
+        return b->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (auto* b = qobject_cast<QAbstractButton*>(w))
         return b->text();
     if (auto* c = qobject_cast<QComboBox*>(w))

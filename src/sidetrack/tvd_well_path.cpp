@@ -2,6 +2,7 @@
 
 #include "app/kelvane_doc.h"
 #include "common/dyna_database.h"
+#include "common/well_read_door.h"
 #include "common/xy_binary.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
@@ -35,7 +36,8 @@ bool CTvdWellPathBuilder::Build(double startDepth) {
         const auto curve = db.selectTexts(QStringLiteral("SELECT NULL_VALUE FROM KV_DIGITAL_CURVE WHERE UWI = ? AND ID = ?"),
                                           {m_strUwi, m_strCurveId});
         const double nullValue = curve.empty() ? 0.0 : curve.front().value(0).toDouble();
-        const auto points = db.selectTexts(
+        const auto points = kv::SelectWellTexts(
+            &db, m_strUwi,
             QStringLiteral("SELECT MEASURED_DEPTH, TV_DEPTH, MISRUN FROM KV_DIRECTIONAL_SURVEY_POINT "
                            "WHERE UWI = ? AND DIR_SURVEY_ID = ? ORDER BY MEASURED_DEPTH ASC"),
             {m_strUwi, m_strSurveyId});

@@ -5,6 +5,7 @@
 // headless.
 #include "common/dyna_database.h"
 #include "common/progress_sink.h"
+#include "common/well_read_door.h"
 #include "common/xy_binary.h"
 #include "import/las_field_fixtures.h"
 #include "import/las_fixtures.h"
@@ -288,6 +289,28 @@ TEST_F(LasReader, AWellNotOnTheUsersAccessListIsRefused) {
     r = import.Import(options);
     EXPECT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(Count("SELECT COUNT(*) FROM KV_DIGITAL_CURVE"), 1);
+}
+
+// The reader's window started with a well the login may not read offers
+// none of its curves to import into; once granted, they are offered.
+TEST_F(LasReader, TheWindowOffersNoCurveOfAWellTheLoginMayNotRead) {
+    tdb->execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS) VALUES ('W1', 'Private Gamma', 'API')");
+    kvtest::TestRole anna(tdb, "anna", kvtest::TestRole::Kind::Member);
+    for (const bool granted : {false, true}) {
+        SCOPED_TRACE(granted);
+        if (granted)
+            tdb->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES (?, 'W1')",
+                         {anna.grantee()});
+        kv::ForgetReadAccess();
+        CLasReaderDlg dlg;
+        dlg.m_pDatabase = &anna.db();
+        dlg.m_strUwi = "W1";
+        dlg.show();
+        ui->fileNames.push_back(Copy("3.0/sample_las3.0_full.las"));
+        dlg.clickButton(CLasReaderDlg::IdSelectFile);
+        ASSERT_TRUE(dlg.Importer() && dlg.Importer()->IsRead());
+        EXPECT_EQ(dlg.findStringExact(CLasReaderDlg::IdTarget, -1, "Private Gamma") >= 0, granted);
+    }
 }
 
 TEST_F(LasReader, TheWindowImportsTheChosenCurvesIntoTheChosenCurves) {

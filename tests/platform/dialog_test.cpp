@@ -205,6 +205,28 @@ TEST(Dialog, BuildsControlsFromTheTable) {
     EXPECT_EQ(dlg.findChildren<QGroupBox*>().size(), 1);
 }
 
+// A two-line button whose caption is wider than the button shows it whole
+// on two lines (as Metafile Options' "Delete User Defined Symbol"); the text
+// read back keeps its spaces, and a caption that fits stays on one line.
+TEST(Dialog, ALongCaptionOnATallButtonIsShownWhole) {
+    kv::Dialog dlg({0, QStringLiteral("Buttons"), 120, 60,
+                    {{101, Ctl::PushButton, QStringLiteral("Delete User Defined Symbol"), 4, 4, 64, 24},
+                     {102, Ctl::PushButton, QStringLiteral("Refresh Symbols"), 4, 32, 64, 14},
+                     {103, Ctl::PushButton, QStringLiteral("Delete User Defined Symbol"), 4, 48, 64, 10}}});
+    auto* tall = qobject_cast<QPushButton*>(dlg.item(101));
+    ASSERT_TRUE(tall);
+    const QFontMetrics fm(tall->font());
+    const QStringList lines = tall->text().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.size(), 2) << tall->text().toStdString();
+    for (const QString& line : lines)
+        EXPECT_LE(fm.horizontalAdvance(line), tall->width()) << line.toStdString();
+    EXPECT_LE(int(lines.size()) * fm.height(), tall->height());
+    EXPECT_EQ(dlg.itemText(101), QStringLiteral("Delete User Defined Symbol"));
+    EXPECT_EQ(qobject_cast<QPushButton*>(dlg.item(102))->text(), QStringLiteral("Refresh Symbols"));
+    // One line high: nothing to wrap into.
+    EXPECT_EQ(qobject_cast<QPushButton*>(dlg.item(103))->text(), QStringLiteral("Delete User Defined Symbol"));
+}
+
 TEST(Dialog, DataExchangeRoundTripForEveryKind) {
     kvtest::ScopedUi ui;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

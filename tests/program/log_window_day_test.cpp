@@ -257,3 +257,38 @@ TEST_F(LogWindowDay, TheWheelReachesTheDeepestDataOfEveryKind) {
     Roll(-400);
     EXPECT_NEAR(doc_->VisibleBottomDepth(), 1200 + 5, 1e-6);
 }
+
+// A deviated well drawn in TVD and in SSL: the wheel still stops where the
+// deepest data (the survey's last station at 1000 m MD, below TD and the bit)
+// stand 5 m above the window's bottom, measured along the hole, and rolls back
+// up to the log's top.
+TEST_F(LogWindowDay, TheWheelReachesTheDeepestDataInTvdAndSsl) {
+    frame_ = Start();
+    ASSERT_NE(frame_, nullptr);
+    log_ = NewLog(frame_, "W-T", "Dev 1", "SYSTEM", 0);
+    ASSERT_NE(log_, nullptr) << Describe();
+    doc_ = log_->GetDocument();
+    const QString uwi = doc_->GetPrimaryUwi();
+    db_->execute("UPDATE KV_WELL SET DRILL_TOTAL_DEPTH = 900, KB_ELEV = 850 WHERE UWI = ?", {uwi});
+    db_->execute("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN, DEPTH_OUT) VALUES (?, '3', 700, 905)", {uwi});
+    db_->execute("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID, TIE_IN_DEPTH, TIE_IN_TVD) VALUES (?, 'SYSTEM', 0, 0)",
+                 {uwi});
+    for (const auto& [md, tvd] : std::vector<std::pair<double, double>>{{300, 300}, {600, 580}, {1000, 900}})
+        db_->execute("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH, TV_DEPTH, "
+                     "DEVIATION_ANGLE, DEVIATION_AZIMUTH, VERTICAL_SECTION) VALUES (?, 'SYSTEM', ?, ?, 20, 90, 0)",
+                     {uwi, md, tvd});
+    ASSERT_TRUE(frame_->executeCommand(10203)); // View > Refresh Data
+    QCoreApplication::processEvents();
+    for (const int mode : {DepthMode::kTvd, DepthMode::kSsl}) {
+        SCOPED_TRACE(mode == DepthMode::kTvd ? "TVD" : "SSL");
+        ASSERT_TRUE(doc_->SetDepthMode(mode)) << Describe();
+        QCoreApplication::processEvents();
+        pane_ = PaneOf(log_, "Lithology");
+        ASSERT_NE(pane_, nullptr);
+        Roll(-400);
+        EXPECT_NEAR(doc_->ViewDepthToMd(uwi, doc_->VisibleBottomDepth(), 0), 1000 + 5, 0.01)
+            << "the last station shows 5 m above the bottom";
+        Roll(400);
+        EXPECT_NEAR(doc_->ViewDepthToMd(uwi, doc_->m_topDepth, 0), 0, 0.01) << "back at the log's top";
+    }
+}

@@ -8,6 +8,9 @@
 #include "app/command_table.h"
 #include "app/app_dialogs.h"
 #include "app/colleague_changes.h"
+#include "common/sibling_launcher.h"
+#include "export/export_dialogs.h"
+#include "export/well_las_dlg.h"
 #include "common/dialog_registry.h"
 #include "data/lith_interval_buffer.h"
 #include "forms/mud_work_dlgs.h"
@@ -37,6 +40,9 @@
 #include <QTextEdit>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
@@ -136,6 +142,186 @@ protected:
         CKelvaneDoc* doc = log->GetDocument();
         return Count(shot, doc->DepthToPixel(top) + 2, doc->DepthToPixel(base) - 2,
                      [](QRgb c) { return qGray(c) < 160; });
+    }
+    // The second well of the walks: a log, a curve, a bed, a survey.
+    void SeedHiddenWell() {
+        db_->execute("INSERT INTO KV_WELL (UWI, WELL_NAME, STORAGE_UNITS) VALUES ('HIDDEN2', 'Hidden Two', 'M')");
+        db_->execute("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI, OBJ_TYPE) VALUES ('Hidden Two log', 'HIDDEN2', 'vert')");
+        db_->execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS) VALUES ('HIDDEN2', 'HIDDEN2 GR', 'API')");
+        db_->execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) "
+                     "VALUES ('HIDDEN2', 'GEOLOGIST', 1010, 1020)");
+        db_->execute("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID) VALUES ('HIDDEN2', 'HIDDEN2 SURVEY')");
+    }
+    // What a walk through the commands saw of a well.
+    struct Seen {
+        QString hidden;      // the well, as a refusal names it
+        QStringList markers; // what names the well or its rows
+        QStringList texts;   // "command: text" of every text holding a marker
+        int command = 0;
+        int depth = 0;       // of the dialog being read
+        QStringList classes; // of the dialogs read
+    };
+    // Every text a window shows: labels, fields, buttons, lists, tables, combos.
+    static QStringList TextsOf(QWidget* top) {
+        QStringList out;
+        const auto model = [&out](const QAbstractItemModel* m) {
+            if (!m)
+                return;
+            for (int r = 0; r < m->rowCount(); ++r)
+                for (int c = 0; c < m->columnCount(); ++c)
+                    out << m->data(m->index(r, c)).toString();
+        };
+        QList<QWidget*> widgets = top->findChildren<QWidget*>();
+        widgets << top;
+        for (QWidget* w : widgets) {
+            out << w->windowTitle();
+            if (auto* l = qobject_cast<QLabel*>(w))
+                out << l->text();
+            else if (auto* e = qobject_cast<QLineEdit*>(w))
+                out << e->text();
+            else if (auto* b = qobject_cast<QAbstractButton*>(w))
+                out << b->text();
+            else if (auto* t = qobject_cast<QTextEdit*>(w))
+                out << t->toPlainText();
+            else if (auto* c = qobject_cast<QComboBox*>(w))
+                model(c->model());
+            else if (auto* v = qobject_cast<QAbstractItemView*>(w))
+                model(v->model());
+        }
+        return out;
+    }
+    static void Look(Seen& s, const QStringList& texts) {
+        for (const QString& t : texts) {
+            if (t.contains("have no access to the well " + s.hidden))
+                continue; // a refusal names it
+            for (const QString& m : s.markers)
+                if (t.contains(m, Qt::CaseInsensitive))
+                    s.texts << QString::number(s.command) + ": " + t.left(200);
+        }
+    }
+    // Buttons that list more (a well's lists, a search) or check, as a user
+    // presses them to see what a dialog offers; none that stores or deletes.
+    static bool ListsMore(const QAbstractButton& b) {
+        QString text = b.text();
+        text.remove(QLatin1Char('&'));
+        text = text.trimmed();
+        static const QRegularExpression writes(
+            QStringLiteral("^(Save|Delete|Del|Remove|Print|Export|Import|Clear|Create|New|Add|Apply|Backup|"
+                           "Restore|Grant|Revoke|Update|Replace|Copy|Move|Rename|Exit|Close|Cancel|OK|Help)\\b"),
+            QRegularExpression::CaseInsensitiveOption);
+        if (text.isEmpty() || writes.match(text).hasMatch())
+            return false;
+        static const QRegularExpression lists(
+            QStringLiteral("(\\.\\.\\.|^(Check|Fix|Search|Find|Query|Run Query|List|Show|Well|Wells|Curves|Logs)$)"),
+            QRegularExpression::CaseInsensitiveOption);
+        return lists.match(text).hasMatch();
+    }
+    // A window's second level: its lists' first choices made and its buttons
+    // that list more pressed, each read after it.
+    void Drive(Seen& s, QWidget& top) {
+        QPointer<QWidget> alive(&top);
+        const auto read = [&] {
+            QCoreApplication::processEvents();
+            if (alive)
+                Look(s, TextsOf(alive));
+            Look(s, Boxes());
+        };
+        QList<QPointer<QComboBox>> combos;
+        for (QComboBox* c : top.findChildren<QComboBox*>())
+            combos << c;
+        for (const QPointer<QComboBox>& c : combos)
+            for (int i = 0; i < 3 && alive && c && c->isVisible() && c->isEnabled() && i < c->count(); ++i) {
+                c->setCurrentIndex(i);
+                emit c->activated(i);
+                read();
+            }
+        QList<QPointer<QAbstractItemView>> views;
+        for (QAbstractItemView* v : top.findChildren<QAbstractItemView*>())
+            views << v;
+        for (const QPointer<QAbstractItemView>& v : views)
+            for (int r = 0; r < 3 && alive && v && v->isVisible() && v->isEnabled() && v->model() &&
+                            v->selectionModel() && r < v->model()->rowCount();
+                 ++r) {
+                const QModelIndex at = v->model()->index(r, 0);
+                v->setCurrentIndex(at);
+                v->selectionModel()->select(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                emit v->clicked(at);
+                read();
+            }
+        QList<QPointer<QAbstractButton>> buttons;
+        for (QAbstractButton* b : top.findChildren<QAbstractButton*>())
+            if (ListsMore(*b))
+                buttons << b;
+        for (const QPointer<QAbstractButton>& b : buttons)
+            if (alive && b && b->isVisible() && b->isEnabled()) {
+                b->click();
+                read();
+            }
+    }
+    // Issues every command of menu 4 and of the bars as a menu item sends it
+    // (the ones that end the log or the session and the rich-text bar aside)
+    // and reads every dialog as it opens, what its second level shows, every
+    // window left open and every box. A list opened from a dialog is read and
+    // its first line chosen.
+    void WalkCommands(Seen& s, bool withLog) {
+        Answer_(QString(), [&s, this](QDialog& d) {
+            s.classes << kvtest::ClassName(d);
+            Look(s, TextsOf(&d));
+            if (s.depth == 0) {
+                ++s.depth;
+                Drive(s, d);
+                --s.depth;
+                return false;
+            }
+            auto* lookup = dynamic_cast<CLookupTable*>(&d);
+            if (!lookup || !lookup->m_pBox || lookup->m_pBox->GetCount() == 0)
+                return false;
+            lookup->SelectItem(0);
+            lookup->clickButton(kv::IdOk);
+            return lookup->isEnded();
+        });
+        const std::set<int> skipped = {6014, 6015, 57602, 57665, 32801, 32792, 32793, 32794, 32795, 32798, 32799,
+                                       32800, 32797, 32803, 32802, 32796, 32804};
+        std::set<int> issued;
+        for (const kv::commands::CommandRow& row : kv::commands::CommandTable()) {
+            const bool offered = (row.menu && (row.menus & kv::commands::kMenu4)) || row.bar;
+            if (!row.id || !offered || skipped.count(row.id) || !issued.insert(row.id).second)
+                continue;
+            if (withLog && !Log())
+                break;
+            s.command = row.id;
+            const std::set<QWidget*> before = TopLevels();
+            ui_->boxes.clear();
+            QTimer watchdog;
+            QObject::connect(&watchdog, &QTimer::timeout, [&] {
+                if (QWidget* modal = QApplication::activeModalWidget()) {
+                    Look(s, TextsOf(modal));
+                    modal->close();
+                }
+            });
+            watchdog.start(50);
+            main_->executeCommand(row.id);
+            QCoreApplication::processEvents();
+            // Driving one window may close another.
+            QList<QPointer<QWidget>> opened;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && !before.count(w) && !w->inherits("QMenu"))
+                    opened << w;
+            for (const QPointer<QWidget>& w : opened)
+                if (w && w->isVisible()) {
+                    Look(s, TextsOf(w));
+                    ++s.depth;
+                    Drive(s, *w);
+                    --s.depth;
+                }
+            watchdog.stop();
+            Look(s, Boxes());
+            CloseWindows(before);
+            // A log the walk opened on its own is no part of a walk without one.
+            if (!withLog && Log())
+                Issue(main_, 57602);
+        }
+        Answer_(QString(), nullptr);
     }
     // A bed drawn between the depths: far more ink than in the empty 1040 .. 1050.
     bool Drawn(double top, double base) {
@@ -1018,119 +1204,138 @@ TEST_F(TeamAccess, AReadOnlyLoginReadsALogOfEveryLayerWithoutAnErrorBox) {
 
 // Every command of the command table, issued as a login granted one well of
 // two with that well's log open: no window, list or box shows the other
-// well; after a revoke of the first, none shows it either.
+// well, nor what its lists show once their first choices are made; after a
+// revoke of the first, none shows it either.
 TEST_F(TeamAccess, EveryCommandAsALoginOfOneWellShowsNothingOfAnother) {
     CSplitFrame* log = OpenLogAs("anna", true);
     ASSERT_NE(log, nullptr) << Describe();
-    db_->execute("INSERT INTO KV_WELL (UWI, WELL_NAME, STORAGE_UNITS) VALUES ('HIDDEN2', 'Hidden Two', 'M')");
-    db_->execute("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI, OBJ_TYPE) VALUES ('Hidden Two log', 'HIDDEN2', 'vert')");
-    db_->execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS) VALUES ('HIDDEN2', 'HIDDEN2 GR', 'API')");
-    db_->execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) "
-                 "VALUES ('HIDDEN2', 'GEOLOGIST', 1010, 1020)");
-    // Every text a window shows: labels, fields, buttons, lists, tables, combos.
-    const auto textsOf = [](QWidget* top) {
-        QStringList out;
-        const auto model = [&out](const QAbstractItemModel* m) {
-            if (!m)
-                return;
-            for (int r = 0; r < m->rowCount(); ++r)
-                for (int c = 0; c < m->columnCount(); ++c)
-                    out << m->data(m->index(r, c)).toString();
-        };
-        QList<QWidget*> widgets = top->findChildren<QWidget*>();
-        widgets << top;
-        for (QWidget* w : widgets) {
-            out << w->windowTitle();
-            if (auto* l = qobject_cast<QLabel*>(w))
-                out << l->text();
-            else if (auto* e = qobject_cast<QLineEdit*>(w))
-                out << e->text();
-            else if (auto* b = qobject_cast<QAbstractButton*>(w))
-                out << b->text();
-            else if (auto* t = qobject_cast<QTextEdit*>(w))
-                out << t->toPlainText();
-            else if (auto* c = qobject_cast<QComboBox*>(w))
-                model(c->model());
-            else if (auto* v = qobject_cast<QAbstractItemView*>(w))
-                model(v->model());
-        }
-        return out;
-    };
-    QStringList seen; // "command: text" of every text that names the hidden well
-    QStringList refusals; // and the refusals that name it
-    QString hidden;
-    int command = 0;
-    QStringList markers; // what names the well or its rows
-    const auto look = [&](const QStringList& texts) {
-        for (const QString& t : texts) {
-            if (t.contains("have no access to the well " + hidden)) {
-                refusals << t.left(200);
-                continue;
-            }
-            for (const QString& m : markers)
-                if (t.contains(m, Qt::CaseInsensitive))
-                    seen << QString::number(command) + ": " + t.left(200);
-        }
-    };
-    // Each dialog is read as it opens, then cancelled.
-    Answer_(QString(), [&](QDialog& d) {
-        look(textsOf(&d));
-        return false;
-    });
-    // Issued on their own, or not at all: they end the log or the session,
-    // or serve a text box being edited.
-    const std::set<int> skipped = {6014, 6015, 57602, 57665, 32801, 32792, 32793, 32794, 32795, 32798, 32799,
-                                   32800, 32797, 32803, 32802, 32796, 32804};
-    const auto walk = [&] {
-        std::set<int> issued;
-        for (const kv::commands::CommandRow& row : kv::commands::CommandTable()) {
-            const bool offered = (row.menu && (row.menus & kv::commands::kMenu4)) || row.bar;
-            if (!row.id || !offered || skipped.count(row.id) || !issued.insert(row.id).second)
-                continue;
-            if (!Log())
-                break;
-            command = row.id;
-            const std::set<QWidget*> before = TopLevels();
-            ui_->boxes.clear();
-            QTimer watchdog;
-            QObject::connect(&watchdog, &QTimer::timeout, [&] {
-                if (QWidget* modal = QApplication::activeModalWidget()) {
-                    look(textsOf(modal));
-                    modal->close();
-                }
-            });
-            watchdog.start(50);
-            main_->executeCommand(row.id);
-            watchdog.stop();
-            QCoreApplication::processEvents();
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && !before.count(w))
-                    look(textsOf(w));
-            look(Boxes());
-            CloseWindows(before);
-        }
-    };
-    hidden = "HIDDEN2";
-    markers = QStringList{"HIDDEN2", "Hidden Two"};
-    walk();
-    EXPECT_TRUE(seen.isEmpty()) << seen.join("\n").toStdString();
+    SeedHiddenWell();
+    Seen seen{"HIDDEN2", {"HIDDEN2", "Hidden Two"}};
+    WalkCommands(seen, true);
+    EXPECT_TRUE(seen.texts.isEmpty()) << seen.texts.join("\n").toStdString();
     // The first well taken back: nothing of its rows either. Its UWI and its
     // name stay what the open log's frame and tools are about.
     db_->execute("UPDATE KV_WELL SET WELL_NAME = 'First One' WHERE UWI = 'W1'");
     db_->execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS) VALUES ('W1', 'FIRST GAMMA', 'API')");
     db_->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = 'W1'");
     Issue(main_, 10203);
-    seen.clear();
-    hidden = "W1";
-    markers = QStringList{"FIRST GAMMA"};
-    walk();
-    EXPECT_TRUE(seen.isEmpty()) << seen.join("\n").toStdString();
+    Seen revoked{"W1", {"FIRST GAMMA"}};
+    WalkCommands(revoked, true);
+    EXPECT_TRUE(revoked.texts.isEmpty()) << revoked.texts.join("\n").toStdString();
+}
+
+// The same login with no log open: Open Well, the well and log format lists,
+// the transfer's, the master survey group's and the lithology integrity
+// lists, and what each dialog lists after a choice in it, show nothing of
+// the other well; a check run on it is refused by name.
+TEST_F(TeamAccess, EveryCommandWithoutALogShowsNothingOfAWellTheLoginMayNotRead) {
+    ASSERT_NE(OpenLogAs("anna", true), nullptr) << Describe();
+    SeedHiddenWell();
+    Issue(main_, 57602);
+    ASSERT_EQ(Log(), nullptr) << Describe();
+    app_->m_fnOpenLogDialog = RunOpenLogDialog;
+    Seen seen{"HIDDEN2", {"HIDDEN2", "Hidden Two"}};
+    WalkCommands(seen, false);
+    EXPECT_TRUE(seen.texts.isEmpty()) << seen.texts.join("\n").toStdString();
+    // The walk reached the lists a user finds the well in.
+    for (const char* dialog : {"COpenLogListDlg", "CNewLogDlg", "CLookupTable", "CLithIntegrityDlg", "CProjectDlg",
+                               "CWellDlg", "CGrantAccessDlg", "CFlatFileExportDlg"})
+        EXPECT_TRUE(seen.classes.contains(dialog)) << dialog << ": " << seen.classes.join(" ").toStdString();
+}
+
+// Every export run from the window by a login whose well was taken back
+// while its log is open: the programs the window starts refuse by name, the
+// window's own exports refuse or leave the well out; no file holds it.
+TEST_F(TeamAccess, EveryExportFromTheWindowWritesNothingOfAWellTakenAway) {
+    ASSERT_NE(OpenLogAs("anna", true), nullptr) << Describe();
+    db_->execute("UPDATE KV_WELL SET WELL_NAME = 'First One' WHERE UWI = 'W1'");
+    db_->execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS) VALUES ('W1', 'FIRST GAMMA', 'API')");
+    db_->execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) "
+                 "VALUES ('W1', 'GEOLOGIST', 1010, 1020)");
+    db_->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = 'W1'");
+    QTemporaryDir out;
+    std::optional<kv::SiblingStart> started;
+    kv::SiblingStarter fixtures = kv::setSiblingStarter([&started](const kv::SiblingStart& s, QString&) {
+        started = s;
+        return true;
+    });
+    // A program the window started, run unattended as it was started (as anna).
+    const auto runStarted = [&](const QStringList& unattended, QString* said) {
+        const QString name = QFileInfo(started->path).fileName();
+        const QString copy = QDir(programDir_).filePath(name);
+        if (!QFileInfo::exists(copy))
+            QFile::copy(QStringLiteral(KV_BIN_DIR "/") + name, copy);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (db_.isPostgres())
+            env.insert("PGOPTIONS", "-c search_path=" + db_.schema() + ",public");
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(copy, started->arguments + unattended);
+        if (!p.waitForStarted(10000))
+            return -1;
+        p.write(started->standardInput.isEmpty() ? QByteArray("\n") : started->standardInput);
+        p.closeWriteChannel();
+        p.waitForFinished(60000);
+        *said = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    const auto clicker = [](std::initializer_list<int> ids) {
+        return [ids = std::vector<int>(ids)](QDialog& d) {
+            auto& dlg = static_cast<kv::Dialog&>(d);
+            for (int id : ids)
+                dlg.clickButton(id);
+            return dlg.isEnded();
+        };
+    };
+    struct Export {
+        int command;
+        const char* dialog;                 // the window's own export: its dialog and buttons
+        std::function<bool(QDialog&)> answer;
+        QStringList unattended;             // a program started: what runs it unattended
+    };
+    const QString base = out.filePath("export");
+    const Export exports[] = {
+        {10340, nullptr, nullptr, {"--out", base + ".las"}},                                  // LAS Export
+        {10347, nullptr, nullptr, {"--out", base}},                                           // lithology flat files
+        {10465, "CExportWellLasDlg", clicker({CExportWellLasDlg::IdAll, kv::IdOk}), {}},      // Well as LAS
+        {10393, "C_Tov_DblExportDlg",                                                          // DBL
+         clicker({C_Tov_DblExportDlg::IdSelectAll, C_Tov_DblExportDlg::IdChoose, C_Tov_DblExportDlg::IdExport}), {}},
+    };
+    const QRegularExpression well(QStringLiteral("\\bW1\\b|First One|FIRST GAMMA"));
+    for (const Export& e : exports) {
+        SCOPED_TRACE(e.command);
+        started.reset();
+        ui_->boxes.clear();
+        ui_->fileNames = {base + ".out"};
+        if (e.dialog)
+            Answer_(e.dialog, e.answer);
+        main_->executeCommand(e.command);
+        QCoreApplication::processEvents();
+        QString said = Boxes().join("\n");
+        if (!e.unattended.isEmpty()) {
+            ASSERT_TRUE(started.has_value()) << Describe();
+            EXPECT_EQ(runStarted(e.unattended, &said), 1) << said.toStdString();
+        }
+        if (e.command != 10393) // the DBL window lists only the wells the login may read
+            EXPECT_TRUE(said.contains("you (" + role_->grantee() + ") have no access to the well W1."))
+                << said.toStdString();
+        for (const QFileInfo& f : QDir(out.path()).entryInfoList(QDir::Files)) {
+            QFile file(f.filePath());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            EXPECT_FALSE(text.contains(well)) << f.fileName().toStdString() << ":\n" << text.left(400).toStdString();
+            file.remove();
+        }
+    }
+    kv::setSiblingStarter(std::move(fixtures));
 }
 
 // Every companion program that takes a well, run as a login granted one well
 // of two and asked for the other: each refuses by name, exits with failure
-// and leaves no file holding the other well; after a revoke of the first,
-// the same for it.
+// and leaves no file holding the other well nor a row stored in it; after a
+// revoke of the first, the same for it. (The core photo profile tool takes a
+// photograph, not a well; the survey viewer is not part of the suite.)
 TEST_F(TeamAccess, EveryCompanionProgramRefusesAWellTheLoginMayNotReadByName) {
     CreateTables();
     kvtest::SeedLog(db_.db(), "LOG1", "W1", false, {{"T1", 1.5, "Y"}});
@@ -1144,7 +1349,19 @@ TEST_F(TeamAccess, EveryCompanionProgramRefusesAWellTheLoginMayNotReadByName) {
     }
     role_ = std::make_unique<TestRole>(db_, "anna", TestRole::Kind::Member);
     Grant(role_->grantee(), "W1");
-    QTemporaryDir out;
+    QTemporaryDir out, in;
+    const QString lasFile = in.filePath("gamma.las");
+    {
+        QFile f(lasFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("~VERSION INFORMATION\n VERS.   2.0 : CWLS LOG ASCII STANDARD - VERSION 2.0\n"
+                " WRAP.   NO  : ONE LINE PER DEPTH STEP\n~WELL INFORMATION\n STRT.M 1000.0 : START DEPTH\n"
+                " STOP.M 1001.0 : STOP DEPTH\n STEP.M 0.5 : STEP\n NULL.  -999.25 : NULL VALUE\n"
+                "~CURVE INFORMATION\n DEPT.M : DEPTH\n NEWGR.API : GAMMA RAY\n~A\n1000.0 50\n1000.5 60\n1001.0 70\n");
+    }
+    const auto storedOf = [this](const QString& uwi) {
+        return db_->selectTexts("SELECT ID FROM KV_DIGITAL_CURVE WHERE UWI = ? ORDER BY ID", {uwi});
+    };
     const QString dsn = kvtest::testDsn();
     // Runs a program from the program's folder as anna; its exit status and what it said.
     const auto run = [&](const QString& program, QStringList args, QString* said) {
@@ -1184,6 +1401,10 @@ TEST_F(TeamAccess, EveryCompanionProgramRefusesAWellTheLoginMayNotReadByName) {
         {"korvelan-transfer", [](const QString& uwi, const QString& file) {
              return QStringList{"--export", "--uwi", uwi, "--file", file};
          }},
+        // An import: a file naming no well, asked into the well, every question answered yes.
+        {"korvelan-lasreader", [&lasFile](const QString& uwi, const QString&) {
+             return QStringList{"--import", lasFile, "--uwi", uwi, "--yes"};
+         }},
     };
     // Every file the run left in the folder, and whether one names the well.
     const auto namedInFiles = [&](const QString& uwi) {
@@ -1200,6 +1421,7 @@ TEST_F(TeamAccess, EveryCompanionProgramRefusesAWellTheLoginMayNotReadByName) {
             db_->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = 'W1'");
         for (const Program& program : programs) {
             SCOPED_TRACE(std::string(program.name) + " " + uwi.toStdString());
+            const auto stored = storedOf(uwi);
             QString said;
             const int status = run(program.name, program.args(uwi, out.filePath(uwi + "-" + program.name)), &said);
             EXPECT_EQ(status, 1) << said.toStdString();
@@ -1207,6 +1429,7 @@ TEST_F(TeamAccess, EveryCompanionProgramRefusesAWellTheLoginMayNotReadByName) {
                 << said.toStdString();
             EXPECT_FALSE(said.contains("Hidden Two")) << said.toStdString();
             EXPECT_EQ(namedInFiles(uwi), QStringList()) << said.toStdString();
+            EXPECT_EQ(storedOf(uwi), stored);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "app/well_cache.h"
 #include "common/dialog_registry.h"
 #include "common/dyna_database.h"
+#include "common/well_read_door.h"
 #include "data/welldata_buffers.h"
 #include "layers/welldata/welldata_common.h"
 #include "logview/deferred_report.h"
@@ -58,8 +59,8 @@ void CSideWallCoreView::ReadRunFlags() {
         return;
     ++m_nFlagReads;
     try {
-        const auto rows = db->selectTexts(
-            QStringLiteral("SELECT RUN_NO, DISPLAY FROM KV_SIDEWALL_CORE_RUN WHERE UWI = ?"), {m_strUwi});
+        const auto rows = kv::SelectWellTexts(
+            db, m_strUwi, QStringLiteral("SELECT RUN_NO, DISPLAY FROM KV_SIDEWALL_CORE_RUN WHERE UWI = ?"), {m_strUwi});
         for (const QStringList& r : rows) {
             const QString display = r.value(1);
             m_runFlags.insert(runKey(parseNumber(r.value(0)).value_or(0.0)),
@@ -184,7 +185,7 @@ void CSideWallCoreView::OnLayerDoubleClick(int, int x, int y) {
     QString firstRun;
     bool anyRun = false;
     try {
-        const auto rows = db ? db->selectTexts(QStringLiteral("SELECT RUN_NO FROM KV_SIDEWALL_CORE_RUN WHERE UWI = ? "
+        const auto rows = db ? kv::SelectWellTexts(db, m_strUwi, QStringLiteral("SELECT RUN_NO FROM KV_SIDEWALL_CORE_RUN WHERE UWI = ? "
                                                               "ORDER BY RUN_NO"),
                                                {m_strUwi})
                              : std::vector<QStringList>{};

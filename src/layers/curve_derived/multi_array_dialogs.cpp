@@ -3,6 +3,7 @@
 #include "common/db_transaction.h"
 #include "common/dyna_database.h"
 #include "common/field_exchange.h"
+#include "common/well_read_door.h"
 #include "platform/interaction.h"
 
 #include <QPainter>
@@ -74,7 +75,7 @@ bool CMultiArrayChannelDlg::onInitDialog() {
     m_nSelected = 0;
     try {
         // Each curve goes in at the top: the list reads in descending id order.
-        for (const QStringList& r : m_pDatabase->selectTexts(
+        for (const QStringList& r : kv::SelectWellTexts(m_pDatabase, m_strUWI,
                  QStringLiteral("SELECT ID FROM KV_DIGITAL_CURVE WHERE UWI = ? ORDER BY ID"),
                  {m_strUWI})) {
             m_curves.insert(m_curves.begin(), r.value(0));
@@ -131,7 +132,7 @@ void CMultiArrayChannelDlg::LoadGroup() {
         m_ntRight.SetText(group.front().value(1));
         m_strUnits = group.front().value(2);
         m_bLogScale = m_strScaleType != QLatin1String("Linear") ? 1 : 0;
-        const auto rows = m_pDatabase->selectTexts(
+        const auto rows = kv::SelectWellTexts(m_pDatabase, m_strUWI,
             QStringLiteral(
                 "SELECT CURVE_ID, SEQ FROM KV_MULTICURVE_ARRAY WHERE UWI = ? AND GROUP_ID = ?"),
             {m_strUWI, m_strGroupId});

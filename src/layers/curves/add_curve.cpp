@@ -224,7 +224,7 @@ const QStringList kBackups = {"", "straight shift", "scale cutoff", "x 1", "x 2"
 
 // With a purpose, its text stands above the fields.
 DialogTemplate addCurveTemplate(bool withPurpose) {
-    const int y = withPurpose ? 34 : 0;
+    const int y = withPurpose ? 44 : 0;
     DialogTemplate t{174,
                      QStringLiteral("Add Curve"),
                      290,
@@ -257,7 +257,7 @@ DialogTemplate addCurveTemplate(bool withPurpose) {
                          {IdCancel, Ctl::PushButton, QStringLiteral("Cancel"), 130, 150 + y, 50, 14},
                      }};
     if (withPurpose)
-        t.controls.push_back({kPurposeId, Ctl::Static, QString(), 7, 6, 276, 30});
+        t.controls.push_back({kPurposeId, Ctl::Static, QString(), 7, 6, 276, 40});
     return t;
 }
 

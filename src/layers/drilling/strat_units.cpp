@@ -2,6 +2,7 @@
 
 #include "annotations/db_dictionary.h"
 #include "common/dyna_database.h"
+#include "common/well_read_door.h"
 #include "platform/sql_text.h"
 #include "logview/doc_access.h"
 
@@ -74,7 +75,8 @@ std::vector<FormationTopRow> ReadFormationTops(CDynaDatabase& db, const QString&
     const QString levels = h == Hierarchy::Formation
                                ? QStringLiteral("FORMATION_GROUP, SHORT_GROUP, FORMATION, SHORT_FORMATION, MEMBER, SHORT_MEMBER")
                                : QStringLiteral("ERA, ERA, PERIOD, PERIOD, STAGE, STAGE");
-    const std::vector<QStringList> rows = db.selectTexts(
+    const std::vector<QStringList> rows = kv::SelectWellTexts(
+        &db, uwi,
         QStringLiteral("SELECT ") + levels +
             QStringLiteral(", DISPLAY_TYPE, SAMPLE_TOP_MD, LOG_TOP_MD, THICKNESS, BOUNDARY_TYPE FROM KV_FORMATION "
                            "WHERE UWI = ? ORDER BY SAMPLE_TOP_MD, LOG_TOP_MD"),

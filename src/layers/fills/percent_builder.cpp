@@ -8,6 +8,7 @@
 #include "common/dyna_database.h"
 #include "common/message_box.h"
 #include "common/table_serials.h"
+#include "common/well_read_door.h"
 #include "common/window_helpers.h"
 #include "data/percent_buffer.h"
 #include "layers/fills/percent_view.h"
@@ -323,11 +324,11 @@ bool CPercentBuilderDlg::DeletePercent(bool single, double depth) {
     return Run(QStringLiteral("Delete Percent Data Error"), [&] {
         CDynaDatabase* db = m_pPercentBuffer->GetDatabase();
         // Every row of the group, not only those the window holds.
-        const auto rows = single ? db->selectTexts(QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH, PCTVAL FROM "
+        const auto rows = single ? kv::SelectWellTexts(db, Uwi(), QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH, PCTVAL FROM "
                                                                   "KV_PERCENT_LAYER WHERE UWI = ? AND ID = ? AND "
                                                                   "TOP_DEPTH <= ? AND BASE_DEPTH > ? ORDER BY TOP_DEPTH"),
                                                    {Uwi(), m_strDataGroup, depth, depth})
-                                 : db->selectTexts(QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH, PCTVAL FROM "
+                                 : kv::SelectWellTexts(db, Uwi(), QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH, PCTVAL FROM "
                                                                   "KV_PERCENT_LAYER WHERE UWI = ? AND ID = ? ORDER BY "
                                                                   "TOP_DEPTH"),
                                                    {Uwi(), m_strDataGroup});
@@ -383,7 +384,7 @@ void CPercentBuilderDlg::LoadFillStyle() {
 }
 
 QStringList CPercentBuilderDlg::ListDataGroups(CDynaDatabase& db, const QString& uwi, bool percentGroups) {
-    const auto rows = db.selectTexts(percentGroups ? QStringLiteral("SELECT ID FROM KV_PERCENT_LAYER WHERE UWI = ?")
+    const auto rows = kv::SelectWellTexts(&db, uwi, percentGroups ? QStringLiteral("SELECT ID FROM KV_PERCENT_LAYER WHERE UWI = ?")
                                                    : QStringLiteral("SELECT ID FROM KV_RANGE_DATA WHERE UWI = ?"),
                                      {uwi});
     QStringList out;

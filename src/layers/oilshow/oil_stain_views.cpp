@@ -6,6 +6,7 @@
 #include "common/db_transaction.h"
 #include "common/dyna_database.h"
 #include "common/message_box.h"
+#include "common/well_read_door.h"
 #include "data/category_rows.h"
 #include "data/generic_write_back.h"
 #include "data/lith_interval_buffer.h"
@@ -41,8 +42,8 @@ QString StainFillId(double color) {
 int ConvertOldStains(CDynaDatabase& db, const QString& uwi, QString* error) {
     std::vector<QStringList> rows;
     try {
-        rows = db.selectTexts(QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH, COLOR FROM KV_OIL_STAINS WHERE UWI = ?"),
-                              {uwi});
+        rows = kv::SelectWellTexts(&db, uwi, QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH, COLOR FROM KV_OIL_STAINS WHERE UWI = ?"),
+                                   {uwi});
     } catch (const kv::DbError& e) {
         if (error)
             *error = e.text();

@@ -289,8 +289,15 @@ bool CExtRichEditView::DrawBox(DC& dc, CRTFAnnoData& row, bool printing) {
         return true;
     }
     if (!rtf) {
-        m_bPendingConvert = true;
-        return false;
+        // The conversion is stored after the paint; a login that may not
+        // store it sees the box converted all the same.
+        if (MayStoreRows()) {
+            m_bPendingConvert = true;
+            return false;
+        }
+        // Made for each paint, as the stored RTF of a box is read for each.
+        const std::unique_ptr<CRTFAnnoData> shown = ConvertedRow(row);
+        return rtf::ContainsRtf(shown->m_strTextDesc) && DrawBox(dc, *shown, printing);
     }
     // RTF without a size: measured once after the paint.
     bool queued = false;
@@ -452,63 +459,67 @@ QString CExtRichEditView::PlainRowToRtf(const CRTFAnnoData& row) {
     return rtf::WriteRtf(&doc);
 }
 
+std::unique_ptr<CRTFAnnoData> CExtRichEditView::ConvertedRow(const CRTFAnnoData& stored) const {
+    auto after = std::unique_ptr<CRTFAnnoData>((new CRTFAnnoData())->CopyFrom(stored));
+    const double fontSize = stored.m_strFontSize.GetValue(0);
+    const int size = int(fontSize == 0 ? 10 : fontSize - 2);
+    // The box: the row's own geometry, or what the layer and the text give.
+    double x, w, h;
+    if (IsVertical()) {
+        x = stored.m_strTextX.GetValue(0) < 0.25 ? ScreenInchesX(m_rcLayer.left) : stored.m_strTextX.GetValue(0);
+        w = stored.m_strTextRight.GetValue(0) > 0 ? stored.m_strTextRight.GetValue(0) : ScreenInchesX(m_rcLayer.right);
+        h = stored.m_strTextBottom.GetValue(0);
+        if (h <= 0) {
+            QFont font(QStringLiteral("Arial"));
+            font.setPixelSize(size + 4);
+            font.setBold(Yes(stored.m_strTextBold));
+            const QFontMetrics fm(font);
+            const QRect b = fm.boundingRect(QRect(0, 0, std::max(1, m_rcLayer.right), 100000), Qt::TextWordWrap,
+                                            stored.m_strTextDesc);
+            h = ScreenInchesY(b.height());
+        }
+        const QString align = stored.m_strTextAlignment.toLower();
+        if (align == QLatin1String("l"))
+            x = ScreenInchesX(m_rcLayer.left);
+        else if (align == QLatin1String("r"))
+            x = ScreenInchesX(m_rcLayer.right) - w;
+    } else {
+        const double across = stored.m_strTextX.GetValue(0) < 0.25 ? ScreenInchesY(m_rcLayer.height())
+                                                                    : stored.m_strTextX.GetValue(0);
+        h = stored.m_strTextBottom.GetValue(0) > 0 ? stored.m_strTextBottom.GetValue(0)
+                                                   : ScreenInchesY(m_rcLayer.height()) / 2;
+        w = stored.m_strTextRight.GetValue(0) > 0 ? stored.m_strTextRight.GetValue(0) : 2.0;
+        x = across;
+        const QString align = stored.m_strTextAlignment.toLower();
+        if (align == QLatin1String("l"))
+            x = h;
+        else if (align == QLatin1String("r"))
+            x = ScreenInchesY(m_rcLayer.height());
+    }
+    after->m_strTextDesc = PlainRowToRtf(stored);
+    after->m_strTextRight = Inches(w);
+    after->m_strTextBottom = Inches(h);
+    after->m_strTextX = Inches(x);
+    after->m_strBoxAlignment = stored.m_strTextAlignment;
+    return after;
+}
+
 void CExtRichEditView::ConvertPlainRows() {
     if (!m_bBound)
         return;
     if (m_pEditor)
         EndEditing(true);
-    const bool vertical = IsVertical();
     for (int i = 0; i < m_pBuffer->GetCount(); ++i) {
         CRTFAnnoData* stored = m_pBuffer->RowAt(i);
         if (!stored || rtf::ContainsRtf(stored->m_strTextDesc))
             continue;
         CRTFAnnoData before;
         before.CopyFrom(*stored);
-        auto* after = (new CRTFAnnoData())->CopyFrom(*stored);
-        const double fontSize = stored->m_strFontSize.GetValue(0);
-        const int size = int(fontSize == 0 ? 10 : fontSize - 2);
-        // The box: the row's own geometry, or what the layer and the text give.
-        double x, w, h;
-        if (vertical) {
-            x = stored->m_strTextX.GetValue(0) < 0.25 ? ScreenInchesX(m_rcLayer.left) : stored->m_strTextX.GetValue(0);
-            w = stored->m_strTextRight.GetValue(0) > 0 ? stored->m_strTextRight.GetValue(0) : ScreenInchesX(m_rcLayer.right);
-            h = stored->m_strTextBottom.GetValue(0);
-            if (h <= 0) {
-                QFont font(QStringLiteral("Arial"));
-                font.setPixelSize(size + 4);
-                font.setBold(Yes(stored->m_strTextBold));
-                const QFontMetrics fm(font);
-                const QRect b = fm.boundingRect(QRect(0, 0, std::max(1, m_rcLayer.right), 100000), Qt::TextWordWrap,
-                                                stored->m_strTextDesc);
-                h = ScreenInchesY(b.height());
-            }
-            const QString align = stored->m_strTextAlignment.toLower();
-            if (align == QLatin1String("l"))
-                x = ScreenInchesX(m_rcLayer.left);
-            else if (align == QLatin1String("r"))
-                x = ScreenInchesX(m_rcLayer.right) - w;
-        } else {
-            const double across = stored->m_strTextX.GetValue(0) < 0.25 ? ScreenInchesY(m_rcLayer.height())
-                                                                         : stored->m_strTextX.GetValue(0);
-            h = stored->m_strTextBottom.GetValue(0) > 0 ? stored->m_strTextBottom.GetValue(0)
-                                                        : ScreenInchesY(m_rcLayer.height()) / 2;
-            w = stored->m_strTextRight.GetValue(0) > 0 ? stored->m_strTextRight.GetValue(0) : 2.0;
-            x = across;
-            const QString align = stored->m_strTextAlignment.toLower();
-            if (align == QLatin1String("l"))
-                x = h;
-            else if (align == QLatin1String("r"))
-                x = ScreenInchesY(m_rcLayer.height());
-        }
-        after->m_strTextDesc = PlainRowToRtf(*stored);
-        after->m_strTextRight = Inches(w);
-        after->m_strTextBottom = Inches(h);
-        after->m_strTextX = Inches(x);
-        after->m_strBoxAlignment = stored->m_strTextAlignment;
-        if (!Commit(&before, after, QStringLiteral("Convert Annotation"), true))
-            delete after;
+        std::unique_ptr<CRTFAnnoData> after = ConvertedRow(*stored);
+        if (Commit(&before, after.get(), QStringLiteral("Convert Annotation"), true))
+            after.release();
     }
-    if (vertical && m_strGroup.toLower().contains(QLatin1String("lithtext")))
+    if (IsVertical() && m_strGroup.toLower().contains(QLatin1String("lithtext")))
         ResizeToTrack(0, 0);
 }
 

@@ -112,6 +112,8 @@ private:
     bool MayStoreRows();
     std::optional<bool> m_mayStoreRows;
     bool DrawBox(kv::DC& dc, CRTFAnnoData& row, bool printing);
+    // A plain row as its conversion stores it: the RTF and the box it gets.
+    std::unique_ptr<CRTFAnnoData> ConvertedRow(const CRTFAnnoData& stored) const;
     // Notes a box hidden at this scale (shown at 1:`scale` and larger) by a
     // grey line at its depth, unless one was written on the line `lastMark`;
     // returns the line of the last note.

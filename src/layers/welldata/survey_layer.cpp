@@ -9,6 +9,7 @@
 #include "common/dyna_database.h"
 #include "common/message_box.h"
 #include "common/number_text.h"
+#include "common/well_read_door.h"
 #include "common/well_text.h"
 #include "data/welldata_buffers.h"
 #include "data/welldata_rows.h"
@@ -100,12 +101,12 @@ void CDirSurveyView::RefreshLayer() {
             // empty "1" that hides them (the master survey's first group first).
             QStringList groups;
             for (const QStringList& r :
-                 db->selectTexts(QStringLiteral("SELECT ID FROM KV_DIRECTIONAL_SURVEY WHERE UWI = ? ORDER BY ID"), {m_strLayerUwi}))
+                 kv::SelectWellTexts(db, m_strLayerUwi, QStringLiteral("SELECT ID FROM KV_DIRECTIONAL_SURVEY WHERE UWI = ? ORDER BY ID"), {m_strLayerUwi}))
                 if (!r.value(0).isEmpty())
                     groups << r.value(0);
             QString chosen = groups.isEmpty() ? QString() : groups.front();
             try {
-                for (const QStringList& r : db->selectTexts(
+                for (const QStringList& r : kv::SelectWellTexts(db, m_strLayerUwi,
                          QStringLiteral("SELECT DIR_SURVEY_ID FROM KV_MASTER_DIR_SURVEY_GROUP WHERE UWI = ? "
                                         "ORDER BY TOP_DEPTH"),
                          {m_strLayerUwi}))

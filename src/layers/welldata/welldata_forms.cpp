@@ -11,6 +11,7 @@
 #include "common/message_box.h"
 #include "common/number_parse.h"
 #include "common/table_serials.h"
+#include "common/well_read_door.h"
 #include "common/well_text.h"
 #include "common/window_helpers.h"
 #include "forms/choice_combo.h"
@@ -317,7 +318,7 @@ bool CFormationDlg::onInitDialog() {
     FillStages();
     // The well's elevations, read apart: the document's well set stays as it is.
     try {
-        const auto r = m_pDatabase->selectTexts(
+        const auto r = kv::SelectWellTexts(m_pDatabase, m_strUwi,
             QStringLiteral("SELECT GROUND_ELEV, CASING_FLANGE_ELEV FROM KV_WELL WHERE UWI = ?"),
             {m_strUwi});
         if (!r.empty()) {
@@ -460,7 +461,7 @@ void CFormationDlg::CalculateThickness() {
     }
     // The next top is read from the table: it may lie below the log's window.
     try {
-        const auto rows = m_pDatabase->selectTexts(
+        const auto rows = kv::SelectWellTexts(m_pDatabase, m_strUwi,
             QStringLiteral("SELECT SAMPLE_TOP_MD, SAMPLE_TOP_TVD FROM KV_FORMATION WHERE UWI = ? "
                            "AND SAMPLE_TOP_MD > ? "
                            "ORDER BY SAMPLE_TOP_MD"),
@@ -665,7 +666,7 @@ bool CMDTRunDlg::onInitDialog() {
 void CMDTRunDlg::RefreshLists() {
     resetContent(IdRun);
     try {
-        for (const QStringList& r : m_pDatabase->selectTexts(
+        for (const QStringList& r : kv::SelectWellTexts(m_pDatabase, m_strUwi,
                  QStringLiteral("SELECT RUN_NO FROM KV_MDT_RUN WHERE UWI = ?"), {m_strUwi}))
             addString(IdRun, CNumberText(kv::parseNumber(r.value(0)).value_or(0), 0).GetText());
     } catch (const kv::DbError& e) {

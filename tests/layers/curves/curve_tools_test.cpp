@@ -7,6 +7,7 @@
 #include "layers/curves/curve_average.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -156,6 +157,24 @@ TEST(AddCurveRows, OkWritesThreeRowsAndAnErrorWritesNone) {
     EXPECT_EQ(layer.m_KV_DIGITAL_CURVE_ID, QStringLiteral("O'Brien GR"));
     ASSERT_FALSE(f.ui->boxes.empty());
     EXPECT_TRUE(f.ui->boxes.back().text.startsWith(QStringLiteral("Error: ")));
+}
+
+// The words saying why Add Curve opens are shown whole above its fields.
+TEST(AddCurveRows, ThePurposeIsShownWhole) {
+    CurveFixture f;
+    f.addCurveLayer(QStringLiteral("GR"), QStringLiteral("Gamma Ray"));
+    int purposes = 0;
+    const auto previous = kv::setModalDriver([&](QDialog& d) {
+        for (QLabel* l : d.findChildren<QLabel*>())
+            if (l->text().contains(QStringLiteral("which this well does not have yet"))) {
+                ++purposes;
+                EXPECT_LE(l->heightForWidth(l->width()), l->height()) << l->width() << "x" << l->height();
+            }
+        static_cast<kv::Dialog&>(d).endDialog(kv::IdCancel);
+    });
+    auto pane = f.makePane(QStringLiteral("T"));
+    kv::setModalDriver(previous);
+    EXPECT_EQ(purposes, 1);
 }
 
 TEST(AddCurveRows, MissingCurveOpensTheDialogAndBindsTheNewCurve) {

@@ -153,6 +153,32 @@ TEST_F(RtfLayer, PlainRowsConvertOnceAfterThePaint) {
     EXPECT_FALSE(doc->m_pUndoRedo->CanUndo());
 }
 
+// A login whose database rights only read sees a plain box as a writer's
+// conversion would draw it, on the screen and on paper; nothing is stored
+// and nothing is queued for it.
+TEST_F(RtfLayer, AReadOnlyLoginSeesPlainRowsConvertedWithoutStoringThem) {
+    if (!tdb.isPostgres())
+        GTEST_SKIP() << "SQLite has no rights of its own";
+    addRow(1, 1010, QStringLiteral("Top: sandstone WWWW WWWW WWWW"), QStringLiteral("FONT_SIZE = 16"));
+    kvtest::TestRole reader(tdb, "reader", kvtest::TestRole::Kind::ReadOnly);
+    doc->m_pDatabase = &reader.db();
+    makePane(200, 800);
+    ASSERT_NE(view(), nullptr);
+    for (int dpi : {96, 600}) {
+        QImage img = kv::makeImage(200 * dpi / 96, 800 * dpi / 96, dpi);
+        pane->RenderTo(img);
+        EXPECT_GT(boxInk(img, dpi), 20) << dpi;
+    }
+    view()->RunPendingWrites();
+    EXPECT_EQ(field(1, "TEXT_DESC"), "Top: sandstone WWWW WWWW WWWW");
+    EXPECT_TRUE(rui->boxes.empty()) << rui->boxes.front().text.toStdString();
+    // The stored row's flags hold for the drawn conversion: hidden text and frame draw nothing.
+    exec(QStringLiteral("UPDATE KV_RTF_ANNOTATION SET TEXT_DISPLAY = 'N', BOX_DISPLAY = 'N'"));
+    view()->Buffer()->LoadWindow(1000, 1100, true, true);
+    EXPECT_EQ(boxInk(render(), 96), 0);
+    doc->m_pDatabase = &tdb.db();
+}
+
 // Undo and redo give back what each step changed, the text of a deleted box
 // under its own ID included, and the menu names each step both ways.
 TEST_F(RtfLayer, UndoAndRedoGiveBackEachStepWithItsText) {
