@@ -5,6 +5,8 @@
 #include "common/dyna_database.h"
 #include "import/las3.h"
 #include "import/las_import_dlg.h"
+#include "import/las_well_import.h"
+#include "platform/interaction.h"
 #include "platform/db_ddl.h"
 #include "schema/digital_curve_sets.h"
 #include "schema/well_sets.h"
@@ -61,6 +63,54 @@ void BM_LasParseAndImportOneCurve(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(f.bytes));
 }
 BENCHMARK(BM_LasParseAndImportOneCurve)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The LAS reader program's import of the whole file: read and check, then
+// every curve stored in one transaction, as File > Import > LAS does. The
+// argument turns the storing of the LAS 3.0 sections (tops, inclinometry,
+// perforations, tests) off or on: this file has none, so both should cost
+// the same.
+void BM_LasWellImportEveryCurve(benchmark::State& state) {
+    BigFile& f = File();
+    QTemporaryDir dir;
+    CDynaDatabase db;
+    kvbench::OpenSqlite(dir, "KVLASWELL", db);
+    CDigitalCurveSet curves(&db);
+    kv::createTable(db, curves.DescribeTable());
+    CDigitalCurveScaleSet scales(&db);
+    kv::createTable(db, scales.DescribeTable());
+    CWellSet wells(&db);
+    kv::createTable(db, wells.DescribeTable());
+    db.execute(QStringLiteral("INSERT INTO KV_WELL (UWI, STORAGE_UNITS) VALUES ('W1', 'Metric')"));
+    long long samples = 0;
+    for (auto _ : state) {
+        CLasWellImport import(&db);
+        int questions = 0;
+        import.m_ask = [&](const QString&, const QString&, unsigned) {
+            ++questions;
+            return int(kv::IdYes);
+        };
+        if (!import.Read(f.path)) {
+            state.SkipWithError(import.Error().toLocal8Bit().constData());
+            break;
+        }
+        CLasWellImport::Options o;
+        o.uwi = QStringLiteral("W1");
+        o.curves = import.AllCurves();
+        o.replace = true;
+        o.cores = false;
+        o.sections = state.range(0) != 0;
+        const CLasWellImport::Result r = import.Import(o);
+        if (!r.ok) {
+            state.SkipWithError(r.message.toLocal8Bit().constData());
+            break;
+        }
+        samples = r.samples;
+        benchmark::DoNotOptimize(questions);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(f.bytes));
+    state.counters["samples"] = double(samples);
+}
+BENCHMARK(BM_LasWellImportEveryCurve)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

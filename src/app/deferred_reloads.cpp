@@ -14,7 +14,7 @@ namespace {
 struct Holder {
     QPointer<QObject> window;
     std::function<bool()> holding;
-    std::function<void()> offerToSave;
+    std::function<bool(bool)> offerToSave;
     bool dataToo = false;
 };
 std::vector<Holder>& Holders() {
@@ -37,7 +37,7 @@ void ForgetWork(const QObject* window) {
     std::erase_if(Holders(), [window](const Holder& h) { return !h.window || h.window == window; });
 }
 
-void HoldReloadsWhile(QObject* window, std::function<bool()> holding, std::function<void()> offerToSave,
+void HoldReloadsWhile(QObject* window, std::function<bool()> holding, std::function<bool(bool)> offerToSave,
                       bool dataToo) {
     if (!window || !holding)
         return;
@@ -63,11 +63,12 @@ bool WindowHoldsWork(const QObject* window) {
                                  [window](const Holder& h) { return h.window == window && h.holding(); });
 }
 
-void OfferToSaveWork(const QObject* window) {
+bool OfferToSaveWork(const QObject* window, bool mayKeep) {
     const std::vector<Holder> holders = Holders();
     for (const Holder& h : holders)
-        if (window && h.window == window && h.offerToSave && h.holding())
-            h.offerToSave();
+        if (window && h.window == window && h.offerToSave && h.holding() && !h.offerToSave(mayKeep))
+            return false;
+    return true;
 }
 } // namespace kv
 

@@ -19,18 +19,22 @@ namespace kv {
 // `window` holds the user's unsaved work (typing in a builder, a form, a text
 // box) while `holding()` is true: no reload runs meanwhile. `offerToSave`,
 // when given, is the window's own question before the program closes it
-// (it saves what the user wants kept). The entry goes with the window.
+// (it saves what the user wants kept, or drops it when told to); with
+// `mayKeep` it offers Cancel too and returns false when the user keeps the
+// window. The entry goes with the window.
 // A window whose typing a data re-read would overwrite (a text box) holds
 // every reload (`dataToo`); others hold what builds the panes again (which
 // closes them).
-void HoldReloadsWhile(QObject* window, std::function<bool()> holding, std::function<void()> offerToSave = {},
-                      bool dataToo = false);
+void HoldReloadsWhile(QObject* window, std::function<bool()> holding,
+                      std::function<bool(bool mayKeep)> offerToSave = {}, bool dataToo = false);
 // Whether a window (any, or `window`) holds unsaved work now; with
 // `rebuild` false, only the windows that hold every reload count.
 bool AnyWindowHoldsWork(bool rebuild = true);
 bool WindowHoldsWork(const QObject* window);
 // Before the program closes `window`: asks it to offer saving what it holds.
-void OfferToSaveWork(const QObject* window);
+// With `mayKeep` (a command of the user's that can stop), false when the
+// user keeps the window: the command then stops.
+bool OfferToSaveWork(const QObject* window, bool mayKeep = false);
 // The window's work is given up (what it would save through is going).
 void ForgetWork(const QObject* window);
 } // namespace kv

@@ -93,52 +93,6 @@ void ReloadLogDocument(CKelvaneDoc* doc, int mask, bool layout) {
 // The program's one deferral of reloads and rebuilds (see deferred_reloads.h).
 std::unique_ptr<CDeferredReloads> g_reloads;
 
-// What the panes of a log are built from that a colleague may change: the
-// log's tracks and layers, the well's curves (not their samples' bytes).
-QString LayoutStamp(CDynaDatabase& db, CKelvaneDoc& doc) {
-    QStringList parts;
-    try {
-        const QString log = doc.GetLogId();
-        for (const char* sql : {"SELECT * FROM KV_LOG_TRACK WHERE PRJ_ID = ? ORDER BY LOG_CONFIG_ID, ID",
-                                "SELECT * FROM KV_LOG_LAYER WHERE PRJ_ID = ? ORDER BY LOG_CONFIG_ID, TRACK_ID, ID"})
-            for (const QStringList& row : db.selectTexts(QString::fromLatin1(sql), {log}))
-                parts << row.join(QChar(0x1f));
-        for (const QStringList& row :
-             db.selectTexts(QStringLiteral("SELECT ID, UNITS, LENGTH(DIGITS) FROM KV_DIGITAL_CURVE WHERE UWI = ? ORDER BY ID"),
-                            {doc.GetUwi()}))
-            parts << row.join(QChar(0x1f));
-    } catch (const kv::DbError&) {
-        return QString();
-    }
-    return parts.join(QChar(0x1e));
-}
-
-// The stamp of each open log as its panes were last built.
-struct BuiltLayout {
-    QPointer<QWidget> splitter;
-    QString stamp;
-};
-std::map<const CKelvaneDoc*, BuiltLayout>& BuiltLayouts() {
-    static std::map<const CKelvaneDoc*, BuiltLayout> layouts;
-    return layouts;
-}
-
-// Whether a colleague changed what the panes of the log are built from
-// since they were built (a curve imported, a layer renamed).
-bool LayoutChangedByOthers(CDynaDatabase& db, CKelvaneDoc& doc, CSplitFrame& frame) {
-    auto& layouts = BuiltLayouts();
-    std::erase_if(layouts, [](const auto& e) { return !e.second.splitter; });
-    const QString stamp = LayoutStamp(db, doc);
-    BuiltLayout& built = layouts[&doc];
-    // Panes built since the last look (by the user's own change, say) were
-    // built from what is stored now.
-    const bool sameBuild = built.splitter && built.splitter == frame.GetSplitter();
-    const bool changed = sameBuild && !stamp.isEmpty() && stamp != built.stamp;
-    built.splitter = frame.GetSplitter();
-    built.stamp = stamp;
-    return changed;
-}
-
 // What colleagues stored meanwhile, and the well's access, read into the active log.
 void ReadColleaguesChangesNow(CKelvaneApp& app) {
     CKelvaneDoc* doc = app.m_pActiveDoc;
@@ -157,7 +111,7 @@ void ReadColleaguesChangesNow(CKelvaneApp& app) {
     }
     // A colleague's new curve or renamed layer needs the panes built again;
     // that waits, as every rebuild does, for what the user holds open.
-    if (frame && frame->GetDocument() == doc && LayoutChangedByOthers(*db, *doc, *frame)) {
+    if (frame && frame->GetDocument() == doc && frame->LayoutChangedByOthers()) {
         if (CDeferredReloads* reloads = kv::ProgramReloads())
             reloads->RequestWell(LogDocumentUwi(doc), -1, true);
         return;

@@ -8,11 +8,13 @@
 #include "common/window_helpers.h"
 #include "common/dyna_database.h"
 #include "data/buffer.h"
+#include "forms/record_protocol.h"
 #include "import/las_unwrap.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
 #include "platform/mainframe.h"
 #include "platform/pixels.h"
+#include "platform/propertysheet.h"
 #include "platform/profile.h"
 #include "platform/read_door.h"
 #include "platform/sql_text.h"
@@ -360,6 +362,16 @@ private:
     CKelvaneDoc& m_doc;
 };
 
+namespace {
+// The record form a tool window shows: the window itself, or the page in
+// front of a sheet of record pages.
+CRecordProtocol* RecordFormIn(QWidget* window) {
+    if (auto* sheet = dynamic_cast<kv::PropertySheet*>(window))
+        return dynamic_cast<CRecordProtocol*>(sheet->activePage());
+    return dynamic_cast<CRecordProtocol*>(window);
+}
+} // namespace
+
 void CKelvaneDoc::SetModelessDialog(QWidget* dialog, int kind, CLayerView* owner) {
     if (m_pModelessDialog && m_pModelessDialog != dialog)
         CloseModelessDialog();
@@ -383,6 +395,19 @@ void CKelvaneDoc::WatchToolWindow(QWidget* dialog) {
             edited = QRect(pane->mapToGlobal(QPoint(0, 0)), pane->size());
     }
     AdoptToolWindow(dialog, edited);
+    // A record form's typing holds back what would close it, and is offered
+    // for saving when the program closes it.
+    if (RecordFormIn(dialog))
+        kv::HoldReloadsWhile(
+            dialog,
+            [dialog] {
+                CRecordProtocol* form = RecordFormIn(dialog);
+                return dialog->isVisible() && form && form->HasTyping();
+            },
+            [dialog](bool mayKeep) {
+                CRecordProtocol* form = RecordFormIn(dialog);
+                return !form || form->OfferToSaveTyping(mayKeep);
+            });
     if (!m_pToolWatch)
         m_pToolWatch = std::make_unique<CToolWindowWatch>(*this);
     dialog->removeEventFilter(m_pToolWatch.get());
@@ -418,16 +443,25 @@ void CKelvaneDoc::ReleaseModelessDialog(QWidget* dialog) {
 }
 
 void CKelvaneDoc::onClosing() {
-    if (m_pModelessDialog) {
-        kv::OfferToSaveWork(m_pModelessDialog.data());
-        kv::ForgetWork(m_pModelessDialog.data());
-    }
+    for (QWidget* tool : {m_pModelessDialog.data(), m_pBitRecordsSheet.data()})
+        if (tool) {
+            kv::OfferToSaveWork(tool);
+            kv::ForgetWork(tool);
+        }
+}
+
+bool CKelvaneDoc::MayCloseModelessDialog() {
+    for (QWidget* tool : {m_pModelessDialog.data(), m_pBitRecordsSheet.data()})
+        if (tool && !kv::OfferToSaveWork(tool, true))
+            return false;
+    return true;
 }
 
 void CKelvaneDoc::CloseModelessDialog() {
     // A tool holding typing offers to save it first, as its own Exit does.
-    if (m_pModelessDialog)
-        kv::OfferToSaveWork(m_pModelessDialog.data());
+    for (QWidget* tool : {m_pModelessDialog.data(), m_pBitRecordsSheet.data()})
+        if (tool)
+            kv::OfferToSaveWork(tool);
     if (QWidget* dialog = m_pModelessDialog) {
         if (m_pToolWatch)
             dialog->removeEventFilter(m_pToolWatch.get());
@@ -797,6 +831,10 @@ void CKelvaneDoc::SelectDepthModeName() {
 bool CKelvaneDoc::SetDepthMode(int mode) {
     if (mode == m_depthMode)
         return true;
+    if (!MayCloseModelessDialog()) {
+        SelectDepthModeName();
+        return false;
+    }
     CloseModelessDialog();
     if (mode >= DepthMode::kTvd && mode <= DepthMode::kRsd) {
         const QString system = QStringLiteral("SYSTEM");
@@ -919,7 +957,10 @@ void CKelvaneDoc::OnRedo() {
 
 void CKelvaneDoc::AfterUndoRedo() {
     const std::function<void()> hook = m_pModelessDialog ? m_modelessUndoHook : std::function<void()>();
-    if (!hook)
+    // Typing in the tool is asked about after the undo, never before: a save
+    // first would be what the undo takes back (or would end the redo). Cancel
+    // keeps the tool open over the data read again, as Refresh Data does.
+    if (!hook && MayCloseModelessDialog())
         CloseModelessDialog();
     RefreshData(ReloadMask::kAll);
     if (hook && m_pModelessDialog)

@@ -274,7 +274,13 @@ public:
     CWellCache* FindWellCache(const QString& uwi) const;
     CWellCache* GetWellCache(const QString& uwi = {});
     CWellCache* GetSurveyedWellCache(const QString& uwi);
+    // The open tool (and the bit records sheet) closes; typing it holds is
+    // offered for saving first (Yes or No).
     void CloseModelessDialog();
+    // Before a command of the user's closes the open tool: typing it holds is
+    // offered for saving (Yes, No or Cancel); false when the user keeps the
+    // tool, and the command then stops.
+    bool MayCloseModelessDialog();
     // The log closes: a tool holding typing offers to save it first, as its
     // own Exit does (the close goes on whatever the answer).
     void onClosing() override;
@@ -348,7 +354,8 @@ public:
     bool RecalcLogLayout();
     void OnUndo();
     void OnRedo();
-    // After an undo or redo: the open tool follows it (its hook) or closes; the buffers reload.
+    // After an undo or redo: the open tool follows it (its hook) or closes
+    // (asking about typing; Cancel keeps it); the buffers reload.
     void AfterUndoRedo();
 
     // ---- Data-entry dialogs and log tools (doc_commands.cpp) ------------

@@ -335,9 +335,44 @@ kv::View* CSplitFrame::MakePane(QWidget* parent, const TrackPaneInfo& info) {
     return view;
 }
 
+QString CSplitFrame::LayoutStamp() const {
+    CDynaDatabase* db = m_pDoc ? m_pDoc->GetDatabase() : nullptr;
+    if (!db)
+        return QString();
+    QStringList parts;
+    try {
+        const QString log = m_pDoc->GetLogId();
+        for (const char* sql : {"SELECT * FROM KV_LOG_TRACK WHERE PRJ_ID = ? ORDER BY LOG_CONFIG_ID, ID",
+                                "SELECT * FROM KV_LOG_LAYER WHERE PRJ_ID = ? ORDER BY LOG_CONFIG_ID, TRACK_ID, ID"})
+            for (const QStringList& row : db->selectTexts(QString::fromLatin1(sql), {log}))
+                parts << row.join(QChar(0x1f));
+        for (const QStringList& row :
+             db->selectTexts(QStringLiteral("SELECT ID, UNITS, LENGTH(DIGITS) FROM KV_DIGITAL_CURVE WHERE UWI = ? ORDER BY ID"),
+                             {m_pDoc->GetUwi()}))
+            parts << row.join(QChar(0x1f));
+    } catch (const kv::DbError&) {
+        return QString();
+    }
+    return parts.join(QChar(0x1e));
+}
+
+bool CSplitFrame::LayoutChangedByOthers() const {
+    // Compared with the stamp taken when the panes were built: what changed
+    // between the build and the first look is a change too.
+    if (m_builtLayoutStamp.isEmpty())
+        return false;
+    const QString stamp = LayoutStamp();
+    return !stamp.isEmpty() && stamp != m_builtLayoutStamp;
+}
+
 CExtSplitterWnd* CSplitFrame::CreateTrackSplitter() {
     if (!m_pDoc || !m_pDoc->m_pConfigSet || !m_pDoc->m_pProjectSet)
         return nullptr;
+    // Taken once the build has read (and written what it writes itself).
+    struct Stamp {
+        CSplitFrame& frame;
+        ~Stamp() { frame.m_builtLayoutStamp = frame.LayoutStamp(); }
+    } stamp{*this};
     CLogConfigSet& config = *m_pDoc->m_pConfigSet;
     CDynaDatabase* db = m_pDoc->GetDatabase();
     const bool vertical = m_pDoc->m_isVertical;
@@ -955,6 +990,8 @@ static QString ProjectIdOf(const CKelvaneDoc* doc) {
 }
 
 void CSplitFrame::OnLogConfigurationBuilder() {
+    if (m_pDoc && !m_pDoc->MayCloseModelessDialog())
+        return;
     SetTrackScrollPos(0);
     if (!m_pDoc)
         return;

@@ -121,6 +121,9 @@ public:
     // note of a log the user may not see; true when the decision changed (the
     // panes then need building again). A read that fails changes nothing.
     bool ReadAccessAgain();
+    // Whether a colleague changed what the panes are built from since they
+    // were built (a curve imported, a layer renamed).
+    bool LayoutChangedByOthers() const;
     CExtSplitterWnd* GetSplitter() const { return m_pSplitter; }
     CKelvaneDoc* GetDocument() const { return m_pDoc; }
 
@@ -221,6 +224,11 @@ private:
     void WatchPaneSize();
     kv::View* MakePane(QWidget* parent, const TrackPaneInfo& info);
     int CrossClientSize() const;
+    // What the panes are built from that a colleague may change: the log's
+    // tracks and layers, the well's curves (not their samples' bytes); empty
+    // when it cannot be read.
+    QString LayoutStamp() const;
+    QString m_builtLayoutStamp; // as the panes were last built
 
     CExtSplitterWnd* m_pSplitter = nullptr;
     CKelvaneDoc* m_pDoc = nullptr;

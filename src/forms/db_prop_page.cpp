@@ -131,31 +131,7 @@ bool CDBPropPageParent::onKillActive() {
 }
 
 bool CDBPropPageParent::onQueryCancel() {
-    if (m_nMode == 3)
-        return true;
-    QString reason;
-    if (!ExchangeKeepingReason(*this, &reason)) {
-        const int answer = TaskModalMessageBox(
-            nullptr,
-            DataErrorText(reason, QStringLiteral("Click [YES] to make correction to the offending field(s).\n"
-                                                 "Click [NO] to exit without saving changes.")),
-            QStringLiteral("Data Error"), kv::mb::YesNo | kv::mb::IconQuestion);
-        if (answer != kv::IdNo)
-            return false;
-        m_bExitChecked = true;
-        return true;
-    }
-    if (!IsAnyFieldDirty())
-        return true;
-    const int answer = TaskModalMessageBox(
-        nullptr, QStringLiteral("Changes made to current record. Save it before exit?"),
-        QStringLiteral("Confirmation"), kv::mb::YesNoCancel | kv::mb::IconQuestion);
-    if (answer == kv::IdCancel)
-        return false;
-    if (answer == kv::IdYes && !SaveRecord(true))
-        return false; // the save failed: stay with the edits
-    m_bExitChecked = true;
-    return true;
+    return AskBeforeExit(true);
 }
 
 bool CDBPropPageParent::onCommand(int id, kv::Notify code) {

@@ -1,7 +1,6 @@
 #include "forms/record_dialog.h"
 
 #include "common/ext_recordset.h"
-#include "common/message_box.h"
 #include "common/window_helpers.h"
 #include "platform/interaction.h"
 
@@ -99,36 +98,9 @@ void CRecordDialog::OnFileOpen() {
 }
 
 void CRecordDialog::onCancel() {
-    if (m_nMode == 3) {
+    // A save that fails, or Cancel, keeps the dialog open, so the edits are not lost.
+    if (m_nMode == 3 || AskBeforeExit(true))
         Dialog::onCancel();
-        return;
-    }
-    QString reason;
-    if (!ExchangeKeepingReason(*this, &reason)) {
-        m_bExitChecked = true;
-        const int answer = TaskModalMessageBox(
-            nullptr,
-            DataErrorText(reason, QStringLiteral("Click [YES] to make correction to the offending field(s).\n"
-                                                 "Click [NO] to exit without saving changes.")),
-            QStringLiteral("Data Error"), kv::mb::YesNo | kv::mb::IconQuestion);
-        if (answer == kv::IdNo)
-            Dialog::onCancel();
-        return;
-    }
-    if (IsAnyFieldDirty()) {
-        m_bExitChecked = true;
-        const int answer = TaskModalMessageBox(
-            nullptr, QStringLiteral("Changes made to current record. Save it before exit?"),
-            QStringLiteral("Confirmation"), kv::mb::YesNoCancel | kv::mb::IconQuestion);
-        if (answer == kv::IdCancel)
-            return;
-        // A save that fails keeps the dialog open, so the edits are not lost.
-        if (answer == kv::IdYes && !SaveRecord())
-            return;
-        Dialog::onCancel();
-        return;
-    }
-    Dialog::onCancel();
 }
 
 void CRecordDialog::onDestroy() {

@@ -131,6 +131,51 @@ bool CRecordProtocol::IsAnyFieldDirty() {
     return false;
 }
 
+bool CRecordProtocol::HasTyping() {
+    if (m_nMode == 3)
+        return false;
+    // A field left empty that must be filled (a new record not begun) is not typing.
+    const bool taken = ExchangeKeepingReason(Form(), nullptr);
+    return IsAnyFieldDirty() || (!taken && !Form().itemText(Form().failedControl()).trimmed().isEmpty());
+}
+
+bool CRecordProtocol::OfferToSaveTyping(bool mayKeep) {
+    return !HasTyping() || AskBeforeExit(mayKeep);
+}
+
+bool CRecordProtocol::AskBeforeExit(bool mayKeep) {
+    if (m_nMode == 3)
+        return true;
+    QString reason;
+    int answer = kv::IdNo;
+    if (!ExchangeKeepingReason(Form(), &reason)) {
+        m_bExitChecked = true;
+        if (mayKeep)
+            answer = ask(DataErrorText(reason, QStringLiteral("Click [YES] to make correction to the offending "
+                                                              "field(s).\nClick [NO] to exit without saving changes.")),
+                         kv::mb::YesNo | kv::mb::IconQuestion, QStringLiteral("Data Error"));
+        else
+            ask(DataErrorText(reason, QStringLiteral("The form closes without saving changes.")),
+                kv::mb::Ok | kv::mb::IconWarning, QStringLiteral("Data Error"));
+        if (answer == kv::IdYes)
+            return false;
+    } else if (IsAnyFieldDirty()) {
+        m_bExitChecked = true;
+        answer = ask(QStringLiteral("Changes made to current record. Save it before exit?"),
+                     (mayKeep ? kv::mb::YesNoCancel : kv::mb::YesNo) | kv::mb::IconQuestion);
+        if (answer == kv::IdCancel)
+            return false;
+        if (answer == kv::IdYes)
+            return SaveRecordImpl(true) || !mayKeep;
+    } else {
+        return true;
+    }
+    // Dropped: the stored row again, so that the close asks nothing more.
+    DropPending();
+    Form().updateData(false);
+    return true;
+}
+
 bool CRecordProtocol::IsRecordModified() {
     if (!Form().updateData(true))
         return true;

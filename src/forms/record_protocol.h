@@ -140,6 +140,17 @@ public:
     bool RouteCommand(int id);
     // Whether a field differs from the row as the pending AddNew or Edit began.
     bool IsAnyFieldDirty();
+    // Typing not saved: a field changed, or a typed value the form refuses.
+    // Asks nothing.
+    bool HasTyping();
+    // The form's exit question (its Exit's, AskBeforeExit) when it holds
+    // typing, before the program closes it. True when nothing was typed.
+    bool OfferToSaveTyping(bool mayKeep);
+    // The exit question: a field refused, or changes not saved. Yes saves, No
+    // puts the stored row back. With `mayKeep` Cancel is offered, and Cancel,
+    // Yes to correct a refused field or a save that fails keep the form and
+    // its typing (false).
+    bool AskBeforeExit(bool mayKeep);
 
 protected:
     virtual kv::Dialog& Form() = 0;

@@ -248,8 +248,19 @@ bool CollectCurveSamples(const CLas3& reader, const QString& mnemonic, std::vect
         why = QStringLiteral("The file holds no samples of it in the chosen interval.");
         return false;
     }
-    // Depth order; of equal depths the first collected stays.
-    std::stable_sort(samples.begin(), samples.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Depth order; of equal depths the first collected stays. A log run down
+    // the hole is in order already and one run up it only reversed: sorting
+    // either would cost more than reading the file.
+    const auto shallower = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(samples.begin(), samples.end(), shallower)) {
+        const bool strictlyUp = std::adjacent_find(samples.begin(), samples.end(), [](const auto& a, const auto& b) {
+                                    return !(b.first < a.first);
+                                }) == samples.end();
+        if (strictlyUp)
+            std::reverse(samples.begin(), samples.end());
+        else
+            std::stable_sort(samples.begin(), samples.end(), shallower);
+    }
     std::size_t out = 0;
     for (std::size_t i = 0; i < samples.size(); ++i)
         if (out == 0 || !DoubleEqual(samples[out - 1].first, samples[i].first))

@@ -564,6 +564,9 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
     data.curves.back()->item.mnemonic = QStringLiteral("DEPT");
     const double nullValue = m_pReader->GetNullValue();
     QStringList notes, unitsLeftOut;
+    // One buffer serves every curve: a big file's curves would each take
+    // fresh pages, which cost more than reading the file.
+    std::vector<std::pair<double, double>> samples;
     for (int i = 0; i < chosen.size(); ++i) {
         const FileCurve* fc = nullptr;
         for (const FileCurve& c : m_curves)
@@ -579,7 +582,6 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
             result.message = QStringLiteral("The import was cancelled; nothing was stored.");
             return result;
         }
-        std::vector<std::pair<double, double>> samples;
         QString why;
         QStringList gaps;
         if (!kv::las::CollectCurveSamples(*m_pReader, fc->mnemonic, samples, why, {}, &gaps)) {

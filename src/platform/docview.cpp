@@ -28,13 +28,27 @@ std::set<const DocTemplate*>& liveTemplates() {
     static std::set<const DocTemplate*> live;
     return live;
 }
+// Serials of the documents alive.
+std::set<unsigned long long>& openSerials() {
+    static std::set<unsigned long long> open;
+    return open;
+}
 } // namespace
 
 // ---- Document ------------------------------------------------------------
 
-Document::Document() = default;
+Document::Document() {
+    static unsigned long long made = 0;
+    serial_ = ++made;
+    openSerials().insert(serial_);
+}
+
+bool Document::isOpenSerial(unsigned long long serial) {
+    return openSerials().count(serial) > 0;
+}
 
 Document::~Document() {
+    openSerials().erase(serial_);
     // Views outliving their document must not call back into it.
     closing_ = true;
     std::vector<View*> views;

@@ -45,6 +45,11 @@ public:
     QString pathName() const { return path_; }
     void setPathName(const QString& path) { path_ = path; }
     bool isModified() const { return modified_; }
+    // Names this document among all of the process's documents, never given
+    // twice (an address is, once a document is deleted).
+    unsigned long long serial() const { return serial_; }
+    // Whether the document of a serial is still open.
+    static bool isOpenSerial(unsigned long long serial);
     void setModifiedFlag(bool on = true) { modified_ = on; }
 
     // Calls OnUpdate of every view except `sender`.
@@ -73,6 +78,7 @@ private:
     QString path_;
     bool modified_ = false;
     bool closing_ = false;
+    unsigned long long serial_ = 0;
 };
 
 // A window on a document. Draws through OnDraw with a device context over the

@@ -167,6 +167,33 @@ TEST(LasFieldFiles, ShortDataLinesKeepTheirColumnsAndNameTheRest) {
     EXPECT_FALSE(bad.GetCurves()->m_rejected.empty());
 }
 
+// A curve's samples come out shallowest first whichever way the log was run;
+// of two rows at one depth the one earlier in the file is kept.
+TEST(LasFieldFiles, SamplesComeInDepthOrderAndTheFirstOfEqualDepthsStays) {
+    const struct {
+        const char* name;
+        const char* rows;
+        std::vector<std::pair<double, double>> expected;
+    } cases[] = {
+        {"down", "1 10\n2 20\n2 21\n3 30\n", {{1, 10}, {2, 20}, {3, 30}}},
+        {"up", "3 30\n2 20\n1 10\n", {{1, 10}, {2, 20}, {3, 30}}},
+        {"up with a repeat", "3 30\n2 20\n2 21\n1 10\n", {{1, 10}, {2, 20}, {3, 30}}},
+        {"mixed", "2 20\n1 10\n3 30\n1 11\n", {{1, 10}, {2, 20}, {3, 30}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLas3 las;
+        const QByteArray bytes = QByteArray("~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n NULL. -999.25 : n\n"
+                                            "~Curve\n DEPT.M : d\n GR.API : g\n~A\n") +
+                                 c.rows;
+        ASSERT_EQ(las.Parse(bytes, "order"), 1) << las.GetErrorText().toStdString();
+        std::vector<std::pair<double, double>> samples;
+        QString why;
+        ASSERT_TRUE(kv::las::CollectCurveSamples(las, QStringLiteral("GR"), samples, why)) << why.toStdString();
+        EXPECT_EQ(samples, c.expected);
+    }
+}
+
 class LasFieldImport : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -13,8 +13,12 @@
 #include "forms/record_protocol.h"
 
 #include <QComboBox>
+#include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QTextEdit>
+
+#include <functional>
 
 using kvtest::GeologistDay;
 
@@ -37,6 +41,28 @@ int Changed(const QImage& a, const QImage& b, const QRect& r) {
         for (int x = area.left(); x <= area.right(); ++x)
             n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
     return n;
+}
+
+// Chooses a command's item in the menu bar as a user does: its menu opened
+// (which brings the item up to date), then the item; false when it is not
+// there or greyed.
+bool ChooseMenuItem(CMainFrame* frame, int id) {
+    std::function<QAction*(QMenu*)> find = [&](QMenu* menu) -> QAction* {
+        emit menu->aboutToShow();
+        for (QAction* a : menu->actions())
+            if (QAction* found = a->menu() ? find(a->menu()) : a->data().toInt() == id ? a : nullptr)
+                return found;
+        return nullptr;
+    };
+    for (QAction* top : frame->menuBar()->actions())
+        if (QAction* item = top->menu() ? find(top->menu()) : nullptr) {
+            if (!item->isEnabled())
+                return false;
+            item->trigger();
+            QCoreApplication::processEvents();
+            return true;
+        }
+    return false;
 }
 
 } // namespace
@@ -229,4 +255,102 @@ TEST_F(DayEntry, BedsAccessoryTopSymbolAndTextEnteredWhereAUserLooksAndDrawn) {
     EXPECT_TRUE(notes[0].value(0).contains("Sandstone, good oil show"));
     const QImage withText = Picture(text);
     EXPECT_GT(Count(withText, from.y(), to.y(), inked) - Count(noText, from.y(), to.y(), inked), 50);
+}
+
+// A formation top typed into its form, left open, is never dropped unasked by
+// a command that closes the form: Edit > Undo, the Log Configuration Builder,
+// a depth mode and another tool opened ask once, and do as answered: Yes
+// stores the top and No drops it, the command going on; Cancel keeps the form
+// with the typing. The Log Configuration Builder then does not open and the
+// depth mode stays; the undo is done, the form staying open over the data
+// read again.
+TEST_F(DayEntry, TypingInAnOpenRecordFormIsAskedAboutByEveryCommandThatClosesIt) {
+    CSplitFrame* log = OpenDayLog();
+    ASSERT_NE(log, nullptr) << Describe();
+    CMainFrame* frame = app_->GetMainFrame();
+    CKelvaneDoc* doc = log->GetDocument();
+    auto count = [this](const QString& sql) { return db_->selectTexts(sql).at(0).at(0).toInt(); };
+    enum Way { kMenu, kDoubleClickLithology };
+    struct Case {
+        const char* what;
+        Way way;
+        int command;
+        int answer;
+        bool stored, formKept, wentOn;
+    };
+    const Case cases[] = {
+        {"Undo, Cancel", kMenu, 10359, kv::IdCancel, false, true, true},
+        {"Undo, No", kMenu, 10359, kv::IdNo, false, false, true},
+        {"Undo, Yes", kMenu, 10359, kv::IdYes, true, false, true},
+        {"Log Configuration Builder, Cancel", kMenu, 6032, kv::IdCancel, false, true, false},
+        {"Log Configuration Builder, Yes", kMenu, 6032, kv::IdYes, true, false, true},
+        {"TVD depth mode, Cancel", kMenu, 10294, kv::IdCancel, false, true, false},
+        {"the rock type builder opened, No", kDoubleClickLithology, 0, kv::IdNo, false, false, true},
+    };
+    double depth = 1640;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        depth += 4;
+        // The panes as they stand (a command may have built them again).
+        CPaneView* lith = PaneOf(log, "Lithology");
+        CPaneView* tops = PaneOf(log, "Well Data and Drilling");
+        ASSERT_NE(lith, nullptr);
+        ASSERT_NE(tops, nullptr);
+        // A bed the rock type builder saved: something to undo.
+        DoubleClick(lith, At(lith, doc, depth + 1));
+        CRockTypeBuilderDlg* b = RockBuilder(doc);
+        ASSERT_NE(b, nullptr) << Describe();
+        b->setItemText(CRockTypeBuilderDlg::IdTop, QString::number(depth));
+        b->setItemText(CRockTypeBuilderDlg::IdBase, QString::number(depth + 2));
+        SelectEntry(*b, CRockTypeBuilderDlg::IdRockType, "ss [");
+        b->clickButton(CRockTypeBuilderDlg::IdSave);
+        b->clickButton(kv::IdCancel);
+        QCoreApplication::processEvents();
+        const int beds = count("SELECT COUNT(*) FROM KV_LITH_INTERVAL WHERE UWI = 'W-D'");
+
+        // The top's name typed into its form.
+        DoubleClick(tops, At(tops, doc, depth + 1));
+        QPointer<CFormationDlg> form = dynamic_cast<CFormationDlg*>(doc->m_pModelessDialog.data());
+        ASSERT_NE(form, nullptr) << Describe();
+        const QString name = QStringLiteral("Top %1").arg(depth);
+        QTest::keyClicks(form->item(CFormationDlg::IdFormation), name);
+        ASSERT_EQ(form->itemText(CFormationDlg::IdFormation), name);
+
+        ui_->boxes.clear();
+        ui_->answers = {c.answer};
+        dialogs_.clear();
+        if (c.way == kMenu) {
+            ASSERT_TRUE(ChooseMenuItem(frame, c.command));
+        } else {
+            DoubleClick(lith, At(lith, doc, depth + 1));
+        }
+        QCoreApplication::processEvents();
+        int asked = 0;
+        for (const auto& box : ui_->boxes)
+            asked += box.text.contains("Changes made to current record") ? 1 : 0;
+        EXPECT_EQ(asked, 1) << Describe();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KV_FORMATION WHERE UWI = 'W-D' AND FORMATION = '%1'")
+                            .arg(name)),
+                  c.stored ? 1 : 0);
+        EXPECT_EQ(bool(form) && form->isVisible() && form->itemText(CFormationDlg::IdFormation) == name, c.formKept);
+        bool wentOn = false;
+        if (c.command == 10359)
+            wentOn = count("SELECT COUNT(*) FROM KV_LITH_INTERVAL WHERE UWI = 'W-D'") == beds - 1;
+        else if (c.command == 6032)
+            wentOn = !dialogs_.filter("LogBuilder").isEmpty();
+        else if (c.command == 10294)
+            wentOn = doc->m_depthMode != DepthMode::kMd;
+        else
+            wentOn = RockBuilder(doc) != nullptr;
+        EXPECT_EQ(wentOn, c.wentOn) << dialogs_.join(",").toStdString();
+        // The form or builder left open goes, dropping what it holds.
+        ui_->answers = {kv::IdNo, kv::IdNo};
+        if (form)
+            form->close();
+        if (CRockTypeBuilderDlg* open = RockBuilder(doc))
+            open->clickButton(kv::IdCancel);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(doc->m_pModelessDialog.data(), nullptr) << Describe();
+        ASSERT_EQ(frame->activeChild(), log);
+    }
 }

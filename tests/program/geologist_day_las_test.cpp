@@ -5,9 +5,11 @@
 #include "app/reloads_settled.h"
 
 #include "app/app_settings.h"
+#include "app/colleague_changes.h"
 #include "common/sibling_launcher.h"
 #include "schema/well_sets.h"
 #include "import/las_field_fixtures.h"
+#include "import/las_well_import.h"
 
 #include <QTemporaryDir>
 
@@ -145,6 +147,42 @@ TEST_F(GeologistDay, LasFilesImportedWholeIntoAMetricWellAndDrawnAtOnce) {
     EXPECT_GT(Count(picture, top + 2, base - 2, greenish), (base - top) / 2);
     EXPECT_EQ(Count(picture, base + 6, picture.height() - 1, greenish), 0);
     EXPECT_EQ(Count(picture, doc->DepthToPixel(1641), top - 6, greenish), 0);
+}
+
+// A colleague imports a curve into the well of the open log, on another
+// login, as the LAS reader does: the log draws it once it reads again what
+// colleagues stored (the program made active again), with no Refresh Data.
+TEST_F(GeologistDay, AColleaguesLasImportIsDrawnAtTheNextRead) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CSplitFrame* log = NewLog(frame, "W-COL", "Colleague 1", "SYSTEM", 10);
+    ASSERT_NE(log, nullptr) << Describe();
+    app_->ColleagueChanges()->SetInterval(0);
+    CKelvaneDoc* doc = log->GetDocument();
+    auto greenIn = [&](double top, double base) {
+        CPaneView* curves = PaneOf(dynamic_cast<CSplitFrame*>(frame->activeChild()), "Curves");
+        return curves ? Count(Picture(curves), doc->DepthToPixel(top) + 2, doc->DepthToPixel(base) - 2, greenish) : -1;
+    };
+    ASSERT_EQ(greenIn(12, 18), 0);
+
+    QTemporaryDir files;
+    auto colleague = db_.openSecondConnection();
+    CLasWellImport import(colleague.get());
+    ASSERT_TRUE(import.Read(Written(files, "gr.las", ShallowGrFile()))) << import.Error().toStdString();
+    CLasWellImport::Options options;
+    options.uwi = "W-COL";
+    options.curves = import.AllCurves();
+    const CLasWellImport::Result stored = import.Import(options);
+    ASSERT_TRUE(stored.ok) << stored.message.toStdString();
+    EXPECT_EQ(greenIn(12, 18), 0) << "drawn before the log read again";
+
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    ASSERT_TRUE(kvtest::ReloadsSettled());
+    ASSERT_EQ(frame->activeChild(), log);
+    const int top = doc->DepthToPixel(12), base = doc->DepthToPixel(18);
+    EXPECT_GT(greenIn(12, 18), (base - top) / 2);
+    EXPECT_EQ(greenIn(20, 24), 0);
 }
 
 // LAS files as they come from the field, each imported through the LAS

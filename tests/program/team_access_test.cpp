@@ -991,6 +991,7 @@ TEST_F(TeamAccess, ReloadsWaitForEveryWindowTheUserHoldsOpen) {
          }},
         {"formation form with typing", true,
          [&](const std::function<void()>& inside) {
+             db_->execute("DELETE FROM KV_FORMATION WHERE UWI = 'W1'");
              kv::DialogArgs args;
              args.parent = main_;
              args.db = Log()->GetDocument()->GetDatabase();
@@ -1001,9 +1002,13 @@ TEST_F(TeamAccess, ReloadsWaitForEveryWindowTheUserHoldsOpen) {
              ASSERT_NE(form, nullptr) << Describe();
              form->setItemText(CFormationDlg::IdFormation, "Alpha Formation");
              held = form;
-             typingKept = [f = QPointer<CFormationDlg>(form)] {
-                 return f && f->itemText(CFormationDlg::IdFormation) == "Alpha Formation";
+             typingKept = [this, f = QPointer<CFormationDlg>(form)] {
+                 const bool stored = !db_->selectTexts("SELECT FORMATION FROM KV_FORMATION WHERE UWI = 'W1' AND "
+                                                       "FORMATION = 'Alpha Formation'")
+                                          .empty();
+                 return stored || (f && f->itemText(CFormationDlg::IdFormation) == "Alpha Formation");
              };
+             ui_->answers = {kv::IdYes}; // a question about the typing: store it
              const QPointer<CFormationDlg> open = form;
              inside();
              ui_->answers = {kv::IdNo};
@@ -1016,9 +1021,6 @@ TEST_F(TeamAccess, ReloadsWaitForEveryWindowTheUserHoldsOpen) {
     for (const Window& w : windows)
         for (const Source& src : sources) {
             if (src.menu && !w.modeless)
-                continue;
-            // The record form's close by an undo asks nothing yet.
-            if (!std::strcmp(src.name, "undo") && !std::strcmp(w.name, "formation form with typing"))
                 continue;
             SCOPED_TRACE(std::string(w.name) + " / " + src.name);
             ASSERT_TRUE(kvtest::ReloadsSettled());

@@ -14,6 +14,7 @@
 #include "common/dyna_database.h"
 #include "common/field_exchange.h"
 #include "common/message_box.h"
+#include "common/well_read_door.h"
 #include "data/annotation_write_back.h"
 #include "forms/query_filter.h"
 #include "logview/doc_access.h"
@@ -100,13 +101,13 @@ DialogTemplate CoreTemplate() {
     return {D::IDD, QStringLiteral("SideWall Core"), 244, 300, c};
 }
 
-// Fills a combo with the texts of one column and selects `current`.
-void FillNumberCombo(Dialog& dlg, int comboId, CDynaDatabase* db, const QString& sql, const QVariantList& params,
-                     const QString& current, bool selectNone) {
+// Fills a combo with the texts of one column of a well's rows and selects `current`.
+void FillNumberCombo(Dialog& dlg, int comboId, CDynaDatabase* db, const QString& uwi, const QString& sql,
+                     const QVariantList& params, const QString& current, bool selectNone) {
     dlg.resetContent(comboId);
     try {
         if (db)
-            for (const QStringList& r : db->selectTexts(sql, params))
+            for (const QStringList& r : kv::SelectWellTexts(db, uwi, sql, params))
                 if (dlg.findStringExact(comboId, -1, CNumberText(parseNumber(r.value(0)).value_or(0.0), 0).GetText()) < 0)
                     dlg.addString(comboId, CNumberText(parseNumber(r.value(0)).value_or(0.0), 0).GetText());
     } catch (const DbError& e) {
@@ -220,7 +221,7 @@ void CSideWallCoreRunDlg::doDataExchange(DataExchange& dx) {
 }
 
 void CSideWallCoreRunDlg::FillRunCombo() {
-    FillNumberCombo(*this, IdRunCombo, Database(),
+    FillNumberCombo(*this, IdRunCombo, Database(), m_strUwi,
                     QStringLiteral("SELECT RUN_NO FROM KV_SIDEWALL_CORE_RUN WHERE UWI = ?"), {m_strUwi},
                     WholeText(m_pSet->m_RUN_NO), false);
 }
@@ -398,7 +399,7 @@ void CSideWallCoreDlg::doDataExchange(DataExchange& dx) {
 }
 
 void CSideWallCoreDlg::FillCoreCombo() {
-    FillNumberCombo(*this, IdCoreCombo, Database(),
+    FillNumberCombo(*this, IdCoreCombo, Database(), m_strUwi,
                     QStringLiteral("SELECT CORE_NO FROM KV_SIDEWALL_CORE WHERE UWI = ? AND RUN_NO = ? "
                                    "ORDER BY RUN_NO, MEASURED_DEPTH, CORE_NO"),
                     {m_strUwi, parseNumber(m_strRunNo).value_or(0.0)}, WholeText(m_pSet->m_CORE_NO),

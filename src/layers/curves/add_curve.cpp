@@ -2,6 +2,7 @@
 
 #include "common/dyna_database.h"
 #include "common/field_exchange.h"
+#include "common/well_read_door.h"
 #include "layers/curves/curve_scale.h"
 #include "platform/dialog.h"
 #include "platform/interaction.h"
@@ -118,7 +119,8 @@ void LoadTemplateCurve(CDynaDatabase* db, AddCurveValues& v) {
     if (well.isEmpty())
         return;
     const auto curves =
-        db->selectTexts(QStringLiteral("SELECT ID, UNITS FROM KV_DIGITAL_CURVE WHERE UWI = ? ORDER BY ID"), {well});
+        kv::SelectWellTexts(db, well, QStringLiteral("SELECT ID, UNITS FROM KV_DIGITAL_CURVE WHERE UWI = ? ORDER BY ID"),
+                            {well});
     for (const QStringList& c : curves) {
         if (c.value(0).toLower() != name)
             continue;

@@ -477,6 +477,10 @@ void CDipMeterView::OnLayerDoubleClick(int, int, int) {
     CDipMeterDataDlg dlg(db, docx::PrimaryUwi(m_pDoc), m_pLayer->m_DIP_ID);
     dlg.m_strStartDepth = FormatFixed(docx::CursorDepth(m_pDoc), 2);
     dlg.doModal();
+    // A group this double click started has no readings' buffer in the layer
+    // yet: bound now, so that what was entered shows at once.
+    if (!m_pDipBuffer || m_pDipBuffer->m_strGroupId != m_pLayer->m_DIP_ID)
+        RefreshLayer();
     docx::RefreshData(m_pDoc, ReloadMask::kAll);
 }
 

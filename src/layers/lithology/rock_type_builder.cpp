@@ -235,19 +235,22 @@ bool CRockTypeBuilderDlg::HasHeldInterval() const {
 }
 
 namespace {
-std::map<const void*, RockBuilderEntry>& keptEntries() {
-    static std::map<const void*, RockBuilderEntry> entries;
+// By document serial: the address of a closed log may be a new log's.
+std::map<unsigned long long, RockBuilderEntry>& keptEntries() {
+    static std::map<unsigned long long, RockBuilderEntry> entries;
+    std::erase_if(entries, [](const auto& e) { return !kv::Document::isOpenSerial(e.first); });
     return entries;
 }
 } // namespace
 
-void kv::lithology::KeepRockBuilderEntry(const void* doc, const RockBuilderEntry& entry) {
-    keptEntries()[doc] = entry;
+void kv::lithology::KeepRockBuilderEntry(const kv::Document* doc, const RockBuilderEntry& entry) {
+    if (doc)
+        keptEntries()[doc->serial()] = entry;
 }
 
-std::optional<RockBuilderEntry> kv::lithology::TakeRockBuilderEntry(const void* doc) {
+std::optional<RockBuilderEntry> kv::lithology::TakeRockBuilderEntry(const kv::Document* doc) {
     auto& entries = keptEntries();
-    const auto it = entries.find(doc);
+    const auto it = doc ? entries.find(doc->serial()) : entries.end();
     if (it == entries.end())
         return std::nullopt;
     RockBuilderEntry e = it->second;
@@ -325,7 +328,14 @@ bool CRockTypeBuilderDlg::onInitDialog() {
     // A typed bed holds back what would close the builder on its own, and is
     // offered for saving when the program closes it.
     kv::HoldReloadsWhile(
-        this, [this] { return HasUnsavedEntry(); }, [this] { AskToSaveTypedBed(mb::YesNo); });
+        this, [this] { return HasUnsavedEntry(); },
+        [this](bool mayKeep) {
+            const int answer = AskToSaveTypedBed(mayKeep ? mb::YesNoCancel : mb::YesNo);
+            // Dropped: the close that follows asks nothing more.
+            if (answer == IdNo)
+                m_savedEntry = CurrentEntry();
+            return answer != IdCancel;
+        });
     m_strUnits = m_pDoc ? (docx::IsMetric(m_pDoc) ? QStringLiteral("M") : QStringLiteral("I")) : QStringLiteral("M");
     const QString section = QStringLiteral("Dialog positions");
     int x = profile().readInt(section, QStringLiteral("RckBdrX"), 10);

@@ -19,6 +19,9 @@ class CKelvaneDoc;
 class CLayerView;
 class CLithIntervalBuffer;
 class CLithIntervalData;
+namespace kv {
+class Document;
+}
 struct LithComponent;
 struct LithSubRow;
 
@@ -63,8 +66,9 @@ struct RockBuilderEntry {
     }
 };
 // Kept per document while the accessory builder is open; taking forgets it.
-void KeepRockBuilderEntry(const void* doc, const RockBuilderEntry& entry);
-std::optional<RockBuilderEntry> TakeRockBuilderEntry(const void* doc);
+// An entry is never handed to another document, nor kept past its own.
+void KeepRockBuilderEntry(const kv::Document* doc, const RockBuilderEntry& entry);
+std::optional<RockBuilderEntry> TakeRockBuilderEntry(const kv::Document* doc);
 // The text of a list entry before " [" (its short form).
 QString EntryShortForm(const QString& entry);
 // The rock list entries of the dictionary: category "rock", general ones and

@@ -1,6 +1,5 @@
 #include "layers/welldata/welldata_forms.h"
 
-#include "app/deferred_reloads.h"
 #include "app/app_dialogs.h"
 #include "app/kelvane_doc.h"
 #include "annotations/db_dictionary.h"
@@ -1590,9 +1589,6 @@ void holdModeless(CKelvaneDoc* doc, Dlg* dlg, int kind, std::function<void()> go
     };
     dlg->create();
     dlg->show();
-    // A record form may hold typing that has no mark of its own: nothing
-    // reloads or rebuilds under it while it is shown.
-    kv::HoldReloadsWhile(dlg, [dlg] { return dlg->isVisible(); });
     if (doc)
         doc->SetModelessDialog(dlg, kind, doc->m_pCurrentLayerView);
 }

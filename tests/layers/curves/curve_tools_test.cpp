@@ -3,8 +3,11 @@
 
 #include "app/app_dialogs.h"
 #include "common/dialog_registry.h"
+#include "common/well_read_door.h"
 #include "layers/curves/add_curve.h"
 #include "layers/curves/curve_average.h"
+#include "schema/access_sets.h"
+#include "support/test_role.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -117,6 +120,34 @@ TEST(AddCurveDefaults, TemplateCurveOverridesTheTable) {
     EXPECT_EQ(v.rightScale.GetText(), QStringLiteral("200"));
     EXPECT_EQ(v.backupScale, QStringLiteral("x 2"));
     EXPECT_EQ(v.gridType, QStringLiteral("Logarithmic")); // no template layer: both ends non-zero
+}
+
+// A template log of a well the login may not read lends nothing: the
+// table's defaults stand.
+TEST(AddCurveDefaults, ATemplateOfAWellTheLoginMayNotReadLendsNothing) {
+    CurveFixture f;
+    CAccessCtlListSet access(&f.tdb.db());
+    f.tdb.createTable(access);
+    f.tdb->execute(QStringLiteral("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI, TP_NAME) VALUES ('LOG A', 'W1', 'Tmpl')"));
+    f.tdb->execute(QStringLiteral("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI) VALUES ('tmpl', 'TW')"));
+    f.tdb->execute(QStringLiteral("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS) VALUES ('TW', 'Gamma Ray', 'cps')"));
+    f.tdb->execute(QStringLiteral("INSERT INTO KV_DIGITAL_CURVE_SCALE (UWI, CURVE_ID, TOP_DEPTH, LEFT_SCALE, "
+                                  "RIGHT_SCALE, BACKUP_SCALE_TYPE) VALUES ('TW', 'gamma ray', 0, 10, 200, 'x 2')"));
+    kvtest::TestRole anna(f.tdb, "anna", kvtest::TestRole::Kind::Member);
+    f.tdb->execute(QStringLiteral("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES (?, 'W1')"),
+                   {anna.grantee()});
+    kv::ForgetReadAccess();
+    AddCurveValues v;
+    v.uwi = QStringLiteral("W1");
+    v.curveName = QStringLiteral("Gamma Ray");
+    v.wellUnits = QStringLiteral("M");
+    ApplyCurveDefaults(v);
+    const QString units = v.units, left = v.leftScale.GetText(), right = v.rightScale.GetText();
+    LoadTemplateCurve(&anna.db(), v);
+    EXPECT_EQ(v.units, units);
+    EXPECT_EQ(v.leftScale.GetText(), left);
+    EXPECT_EQ(v.rightScale.GetText(), right);
+    EXPECT_NE(v.backupScale, QStringLiteral("x 2"));
 }
 
 TEST(AddCurveRows, OkWritesThreeRowsAndAnErrorWritesNone) {

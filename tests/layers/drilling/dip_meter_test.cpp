@@ -6,10 +6,13 @@
 
 #include "data/display_buffers.h"
 #include "forms/dip_meter_dlgs.h"
+#include "forms/record_protocol.h"
 #include "logview/doc_access.h"
 #include "platform/dialog.h"
 
 #include <QDialog>
+
+#include <algorithm>
 
 namespace {
 
@@ -186,6 +189,49 @@ TEST_F(DipMeter, AWellWithoutReadingsIsNotAskedForAGroupUntilTheLayerIsDoubleCli
     kv::setModalDriver(old);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(column(QStringLiteral("SELECT DIP_ID FROM KV_LOG_LAYER")), QStringList{QStringLiteral("run 1")});
+}
+
+// A reading entered through a double click on the layer is drawn at once:
+// the first starts the layer's group, the next goes into it.
+TEST_F(DipMeter, AReadingEnteredOnTheLayerIsDrawnAtOnce) {
+    QString depth;
+    auto old = kv::setModalDriver([&](QDialog& d) {
+        auto& dlg = static_cast<kv::Dialog&>(d);
+        if (dynamic_cast<CDipMeterGroupDlg*>(&d)) {
+            dlg.setItemText(CDipMeterGroupDlg::IdGroup, QStringLiteral("g1"));
+            dlg.clickButton(kv::IdOk);
+        } else if (dynamic_cast<CDipMeterDataDlg*>(&d)) {
+            // Open on a stored reading: a new one is started.
+            if (!dlg.itemText(CDipMeterDataDlg::IdDepth).isEmpty())
+                dlg.clickButton(CRecordProtocol::ID_RECORD_ADD);
+            dlg.setItemText(CDipMeterDataDlg::IdDepth, depth);
+            dlg.setItemText(CDipMeterDataDlg::IdDip, QStringLiteral("5"));
+            dlg.setItemText(CDipMeterDataDlg::IdAzimuth, QStringLiteral("90"));
+            dlg.setItemText(CDipMeterDataDlg::IdQuality, QStringLiteral("1"));
+            dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
+        }
+        if (!dlg.isEnded())
+            dlg.endDialog(kv::IdCancel);
+    });
+    addLayer(63);
+    makePane(400, 1200);
+    render();
+    ASSERT_TRUE(view()->m_heads.empty());
+    std::vector<double> drawn;
+    for (const char* at : {"1020", "1030"}) {
+        SCOPED_TRACE(at);
+        depth = QString::fromLatin1(at);
+        const size_t before = column(QStringLiteral("SELECT DEPTH FROM KV_DIP_METER")).size();
+        view()->OnLayerDoubleClick(0, 10, 10);
+        ASSERT_EQ(column(QStringLiteral("SELECT DEPTH FROM KV_DIP_METER")).size(), before + 1);
+        render();
+        drawn.clear();
+        for (const auto& head : view()->m_heads)
+            drawn.push_back(head.centre.y());
+        EXPECT_EQ(drawn.size(), before + 1);
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), double(view()->DepthToPixel(depth.toDouble()))), drawn.end());
+    }
+    kv::setModalDriver(old);
 }
 
 TEST_F(DipMeter, AChosenGroupIsStoredIntactAndAnEmptyOneRefused) {

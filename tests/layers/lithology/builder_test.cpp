@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <new>
+
 #include <gtest/gtest.h>
 
 using namespace kv::lithology;
@@ -496,6 +498,29 @@ TEST_F(BuilderTest, BuilderDisabledFlagKeepsTheBuilderShut) {
     f.dict.m_bBuilderDisabled = false;
     view->OnLayerDoubleClick(kLeft, 50, f.y(1015));
     EXPECT_NE(dynamic_cast<CRockTypeBuilderDlg*>(f.log.doc->m_pModelessDialog.data()), nullptr);
+}
+
+// What a builder kept for its log's return is that log's alone: a log
+// opened where a closed one lay in memory is handed nothing.
+TEST(RockBuilderEntry, KeptForALogIsNeverHandedToTheLogAfterIt) {
+    alignas(kv::Document) unsigned char place[sizeof(kv::Document)];
+    RockBuilderEntry typed;
+    typed.top = QStringLiteral("1030");
+    typed.base = QStringLiteral("1035");
+    typed.typed = true;
+
+    auto* closed = new (place) kv::Document;
+    KeepRockBuilderEntry(closed, typed);
+    closed->~Document();
+    auto* next = new (place) kv::Document; // the same address
+    EXPECT_FALSE(TakeRockBuilderEntry(next).has_value());
+    // Its own entry comes back once.
+    KeepRockBuilderEntry(next, typed);
+    const auto back = TakeRockBuilderEntry(next);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->top, QStringLiteral("1030"));
+    EXPECT_FALSE(TakeRockBuilderEntry(next).has_value());
+    next->~Document();
 }
 
 TEST(RockText, ParseAndShow) {
