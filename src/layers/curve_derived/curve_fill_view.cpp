@@ -444,6 +444,13 @@ Region CCurveFillExt::BuildValueRegion(const QString& mode) {
     return result;
 }
 
+void CCurveFillExt::CutGaps(Region& fill, bool main) {
+    // Most curves have no gap in view: the fill region is left as it is.
+    const Region bands = GapBands(main);
+    if (!bands.isEmpty() && !fill.isEmpty())
+        fill.combine(fill, bands, rgn::Diff);
+}
+
 Region CCurveFillExt::GapBands(bool main) {
     Region bands;
     const CKVCurveBuffer* buffer = main ? m_pMainSamples : m_pSecondSamples;
@@ -488,9 +495,9 @@ void CCurveFillExt::DrawTwoCurveFill(DC& dc) {
         second.combine(a2, b2, rgn::And);
         result.combine(result, second, rgn::Or);
     }
-    result.combine(result, GapBands(true), rgn::Diff);
+    CutGaps(result, true);
     if (m_pSecondSamples != m_pMainSamples)
-        result.combine(result, GapBands(false), rgn::Diff);
+        CutGaps(result, false);
     UseCurve(true);
     if (m_bLithFill)
         PaintLithologyFill(dc, result);
@@ -503,7 +510,7 @@ void CCurveFillExt::DrawOneCurveFill(DC& dc) {
     const Region v = BuildValueRegion(m_fill.mode);
     Region result;
     result.combine(a, v, rgn::And);
-    result.combine(result, GapBands(true), rgn::Diff);
+    CutGaps(result, true);
     PaintFillRegion(dc, result);
 }
 
