@@ -80,12 +80,15 @@ void CDepthView::DrawPrintHeading(DC& dc, int, int* line) {
         DrawHeadingCell(dc, 0, line, nullptr);
 }
 
-void CDepthView::DrawLayer(DC& dc, CPaneView*, int) {
+void CDepthView::DrawLayer(DC&, CPaneView*, int) {}
+
+void CDepthView::DrawLayerLabels(DC& dc) {
     if (!m_bVisible)
         return;
     ClipToLayer(dc);
     const ColorRef oldColor = dc.setTextColor(docx::ColorOf(int(m_pLayer->m_FG_COLOR.GetValue(0))));
-    // Labels stand on the log's ground: the depth grid drawn before them stops at their text.
+    // Labels stand on the log's ground, written after every grid of the
+    // track: no grid line crosses their text.
     const int oldMode = dc.setBkMode(kOpaque);
     const ColorRef oldBk = dc.setBkColor(m_pPane ? m_pPane->BackgroundColor() : kWhite);
     const double offsets = (m_pTrack ? m_pTrack->m_DEPTH_OFFSET.GetValue(0) : 0.0) +

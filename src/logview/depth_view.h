@@ -9,6 +9,7 @@ public:
 
     void RefreshLayer() override;
     void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode) override;
+    void DrawLayerLabels(kv::DC& dc) override;
     void DrawHeading(kv::DC& dc, int flag, int* line) override;
     void DrawPrintHeading(kv::DC& dc, int flag, int* line) override;
     void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;

@@ -176,6 +176,7 @@ void CLayerView::PrepareLayerDC(DC& dc) {
     m_dViewTop = w.viewTop;
     m_dViewBottom = w.viewBottom;
     m_ptSavedOrg = dc.viewportOrg();
+    m_nLayerShift = w.shift;
     if (IsVertical()) {
         dc.setViewportOrg(m_ptSavedOrg.x(), m_ptSavedOrg.y() + w.shift);
         m_rcLayer.top -= w.shift;
@@ -188,6 +189,14 @@ void CLayerView::PrepareLayerDC(DC& dc) {
     const QString uwi = GetLayerWellId();
     m_dMdTop = docx::ViewDepthToMd(m_pDoc, uwi, m_dViewTop, 0);
     m_dMdBottom = docx::ViewDepthToMd(m_pDoc, uwi, m_dViewBottom, 1);
+}
+
+void CLayerView::ReapplyLayerDC(DC& dc) {
+    m_ptSavedOrg = dc.viewportOrg();
+    if (IsVertical())
+        dc.setViewportOrg(m_ptSavedOrg.x(), m_ptSavedOrg.y() + m_nLayerShift);
+    else
+        dc.setViewportOrg(m_ptSavedOrg.x() + m_nLayerShift, m_ptSavedOrg.y());
 }
 
 void CLayerView::RestoreViewportOrg(DC& dc) {
@@ -459,11 +468,18 @@ void CLayerView::DrawHeadingLine(DC& dc, int /*flag*/, int* line, const Rect& ce
     const bool vertical = IsVertical();
     const char axis = vertical ? 'y' : 'x';
     const int H = HeadingStripLength(dc);
-    const double lh = m_bDoubleHeadingLine ? 0.5 : 0.25;
+    SetTextOrientation();
+    // The line counter counts quarter-inch rows and a double line takes two,
+    // so that single and double lines of one track's layers stack apart. A
+    // name written across the strip takes a slot of the track's width
+    // instead, beyond the rows (below).
+    const bool across = vertical ? m_nTextOrientation == 2700 : m_nTextOrientation == 0;
+    const int rows = across ? 0 : m_bDoubleHeadingLine ? 2 : 1;
+    const double lh = 0.25 * rows;
     const int oldMode = dc.setBkMode(kTransparent);
-    const int start = H - InchesToPixels(&dc, axis, *line * lh);
-    ++*line;
-    const int end = H - InchesToPixels(&dc, axis, *line * lh);
+    const int start = H - InchesToPixels(&dc, axis, *line * 0.25);
+    *line += rows;
+    const int end = H - InchesToPixels(&dc, axis, *line * 0.25);
     if (start < 0 || end < 0) {
         dc.setBkMode(oldMode);
         return;
@@ -474,7 +490,6 @@ void CLayerView::DrawHeadingLine(DC& dc, int /*flag*/, int* line, const Rect& ce
         pos = cellStart + H - end - InchesToPixels(&dc, axis, lh);
         ClipToPrintHeading(dc);
     }
-    SetTextOrientation();
     int esc = m_nTextEscapement;
     if (esc > 0)
         esc = vertical ? 2700 : 900;
@@ -487,11 +502,21 @@ void CLayerView::DrawHeadingLine(DC& dc, int /*flag*/, int* line, const Rect& ce
         color = CreateRtfLayerFont(dc, esc, m_nTextOrientation > 0 ? esc : 0, font, -1);
     const Font oldFont = dc.selectFont(font);
     // A given text, even an empty one, is the line; only no text names the layer.
-    const QString s = text ? *text : m_pLayer->m_ID;
+    QString s = text ? *text : m_pLayer->m_ID;
     const int mid = vertical ? (cell.left + cell.right) / 2 : (cell.top + cell.bottom) / 2;
     // A name written across the strip takes its own slot of the track's
-    // width, so that the names of a track's layers stand apart.
-    const bool across = vertical ? m_nTextOrientation == 2700 : m_nTextOrientation == 0;
+    // width, so that the names of a track's layers stand apart, in the part
+    // of the strip beyond the rows the track's heading lines take (a dip
+    // legend, a curve's line and scale).
+    const int free = std::clamp(H - InchesToPixels(&dc, axis, m_nHeadingBandRows * 0.25), 0, H);
+    // A line longer than its room (the cell's width, or the free part of the
+    // strip for a name written across it) is shortened there rather than
+    // written over another heading.
+    {
+        const bool alongX = m_nTextOrientation == 0 || (vertical && m_nTextOrientation != 2700);
+        const int room = (alongX == vertical ? (vertical ? cell.width() : cell.height()) : across ? free : H) - 4;
+        s = FitHeadingText(dc, s, room);
+    }
     int slotMid = mid;
     if (across) {
         const int slot = m_nHeadingSlot + m_nHeadingSlotsUsed++;
@@ -507,7 +532,7 @@ void CLayerView::DrawHeadingLine(DC& dc, int /*flag*/, int* line, const Rect& ce
     }
     if (vertical) {
         if (m_nTextOrientation == 2700)
-            DrawTextBox(dc, s, slotMid, print ? cell.bottom - H / 2 : H / 2, 0x25,
+            DrawTextBox(dc, s, slotMid, print ? cell.bottom - free / 2 : free / 2, 0x25,
                         kTransparent, color);
         else
             DrawScaledText(dc, s, mid, pos, 0x29, kTransparent, color);
@@ -516,11 +541,23 @@ void CLayerView::DrawHeadingLine(DC& dc, int /*flag*/, int* line, const Rect& ce
         if (m_nTextOrientation != 0)
             DrawTextBox(dc, s, pos, mid, flags, kTransparent, color);
         else
-            DrawScaledText(dc, s, print ? cell.right - H / 2 : H / 2, slotMid, 0x25, kTransparent,
+            DrawScaledText(dc, s, print ? cell.right - free / 2 : free / 2, slotMid, 0x25, kTransparent,
                            color);
     }
     dc.selectFont(oldFont);
     dc.setBkMode(oldMode);
+}
+
+QString CLayerView::FitHeadingText(const DC& dc, const QString& text, int room) {
+    if (room <= 0)
+        return {};
+    if (dc.getTextExtent(text).width() <= room)
+        return text;
+    const QString more = QStringLiteral("\u2026");
+    QString s = text;
+    while (s.size() > 1 && dc.getTextExtent(s + more).width() > room)
+        s.chop(1);
+    return s + more;
 }
 
 void CLayerView::DrawBedLines(DC& dc, int x1, int y1, int x2, int y2) const {

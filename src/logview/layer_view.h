@@ -67,6 +67,7 @@ public:
     double m_dViewTop = -9999999, m_dViewBottom = 9999999;
     double m_dMdTop = -9999999, m_dMdBottom = 9999999;
     QPoint m_ptSavedOrg;
+    int m_nLayerShift = 0; // the depth shift of the current paint
     double m_dTrackOriginX = 0;
     int m_nTrackPixelOffset = 0;
     int m_nTrackIndex = 0;
@@ -82,6 +83,9 @@ public:
     // slot, the track's count, the slots used in this paint, and while the
     // pane counts them (nothing is drawn) the slots this layer asks for.
     int m_nHeadingSlot = 0, m_nHeadingSlots = 1, m_nHeadingSlotsUsed = 0;
+    // Quarter-inch rows of the strip, from its data edge, that the track's
+    // heading lines take (names written across stand beyond them).
+    int m_nHeadingBandRows = 0;
     bool m_bCountHeadingSlots = false;
     int m_nLogGridShift = 0;
     int m_nMenuFlags = 0;
@@ -103,6 +107,9 @@ public:
 
     // ---- drawing hooks (the pane calls these) ------------------------------
     virtual void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode);
+    // Labels written once every layer of the track has drawn, so that no
+    // other layer's shapes (a casing shoe, a top's line) cover them.
+    virtual void DrawLayerLabels(kv::DC&) {}
     virtual void DrawLayerScale(kv::DC& dc);
     virtual void DrawHeading(kv::DC& dc, int flag, int* line);
     virtual void DrawPrintHeading(kv::DC& dc, int flag, int* line);
@@ -180,7 +187,12 @@ public:
     double PixelToScaleValue(int pixel) const;
     void PrepareLayerDC(kv::DC& dc);
     void RestoreViewportOrg(kv::DC& dc);
+    // The depth shift PrepareLayerDC set, applied again for a later pass of
+    // the same paint (the labels).
+    void ReapplyLayerDC(kv::DC& dc);
     void SetLayerRect(kv::DC& dc, const kv::Rect& rect, bool belowHeader);
+    // A heading text cut to `room` device pixels with an ellipsis at its end.
+    static QString FitHeadingText(const kv::DC& dc, const QString& text, int room);
     kv::Rect GetLayerRect() const;
     kv::Rect GetDataRect() const;
     bool IntersectLayerRect(kv::Rect& out, const kv::Rect& a, const kv::Rect& b) const;

@@ -385,6 +385,14 @@ void CPaneView::DrawTrack(DC& dc, int drawMode, const Rect& rect, bool partial, 
         m_pActiveLayer->DrawLayerScale(dc);
         m_drawOrder.push_back(QStringLiteral("scale"));
     }
+    for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it) {
+        CLayerView& v = **it;
+        v.m_bPrintPass = m_bPrintPass;
+        v.ReapplyLayerDC(dc);
+        v.DrawLayerLabels(dc);
+        v.RestoreViewportOrg(dc);
+        v.m_bPrintPass = false;
+    }
     dc.selectClipRgn(nullptr);
     if (m_bDrawFooter && (dc.isPrinting() || m_bPrintPass))
         DrawTrackFooter(dc);
@@ -477,16 +485,21 @@ void CPaneView::ShareHeadingSlots(DC& dc, bool footer) {
     QImage scratch = makeImage(1, 1, dc.getDeviceCaps(DevCap::LogPixelsX), dc.getDeviceCaps(DevCap::LogPixelsY));
     DC count(&scratch);
     count.setPrinting(dc.isPrinting());
-    int line = 0;
+    int line = 0, band = 0;
     for (auto& v : m_layers) {
         v->m_nHeadingSlot = 0;
         v->m_nHeadingSlotsUsed = 0;
+        v->m_nHeadingBandRows = 0;
         v->m_bCountHeadingSlots = true;
         v->m_bPrintPass = footer && m_bPrintPass;
+        const int before = line;
         if (footer)
             v->DrawPrintHeading(count, 0, &line);
         else
             v->DrawHeading(count, 0, &line);
+        // The rows heading lines take (names written across take none).
+        if (line > before)
+            band = std::max(band, line);
         v->m_bPrintPass = false;
         v->m_bCountHeadingSlots = false;
     }
@@ -496,8 +509,10 @@ void CPaneView::ShareHeadingSlots(DC& dc, bool footer) {
         slotCount += v->m_nHeadingSlotsUsed;
         v->m_nHeadingSlotsUsed = 0;
     }
-    for (auto& v : m_layers)
+    for (auto& v : m_layers) {
         v->m_nHeadingSlots = std::max(1, slotCount);
+        v->m_nHeadingBandRows = band;
+    }
 }
 
 void CPaneView::DrawTrackFooter(DC& dc) {

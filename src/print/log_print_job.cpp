@@ -216,6 +216,21 @@ bool CLogPrintJob::ReportPage(kv::DC& dc, const QString& path, bool titleMode, s
     }
     const bool ok = symbols ? page.PrepareTemplate(path, symbols) : page.ReadTemplate(path, titleMode);
     if (ok) {
+        // A page laid on a larger paper than the one printed (a letter
+        // template on A5) is reduced whole rather than cut at the edge.
+        const QSize room(m_sink.Width() - m_nMarginX, m_sink.Height() - m_nMarginY);
+        const double scale = CReportPage::FitScale(page.DrawnSize(dc), room);
+        QPainter* painter = dc.painter();
+        if (scale < 1 && painter) {
+            painter->save();
+            painter->translate(m_nMarginX, m_nMarginY);
+            painter->scale(scale, scale);
+            kv::DC fitted(painter, painter->device());
+            fitted.setPrinting(dc.isPrinting());
+            page.LayoutPanes(fitted);
+            painter->restore();
+            return true;
+        }
         dc.saveDC();
         dc.setViewportOrg(m_nMarginX, m_nMarginY);
         page.LayoutPanes(dc);

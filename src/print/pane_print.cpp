@@ -649,22 +649,22 @@ QImage TiffBuilder::renderReport(const QString& path, bool titleMode, std::vecto
         kv::ui().messageBox(report.m_strError, {}, kv::mb::Ok);
         return page;
     }
+    QSize drawn;
     {
         kv::DC dc(&page);
         dc.setPrinting(true);
         report.LayoutPanes(dc);
+        drawn = report.DrawnSize(dc).boundedTo(canvas);
     }
     if (canvas == paper)
         return page;
-    // What the panes drew, and an eighth of an inch beyond.
-    const QSize drawn(std::clamp(report.m_rcExtent.right + dpi / 8, 1, canvas.width()),
-                      std::clamp(report.m_rcExtent.bottom + dpi / 8, 1, canvas.height()));
-    if (drawn.width() <= paper.width() && drawn.height() <= paper.height())
+    const double scale = CReportPage::FitScale(drawn, paper);
+    if (scale >= 1)
         return page.copy(QRect(QPoint(0, 0), paper));
     QImage fitted = kv::makeImage(paper.width(), paper.height(), dpi);
     QPainter painter(&fitted);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSize to = drawn.scaled(paper, Qt::KeepAspectRatio);
+    const QSize to(std::max(1, int(drawn.width() * scale)), std::max(1, int(drawn.height() * scale)));
     painter.drawImage(QRect(QPoint(0, 0), to), page, QRect(QPoint(0, 0), drawn));
     return fitted;
 }

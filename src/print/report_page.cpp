@@ -865,12 +865,10 @@ void CRptPane::Draw(kv::DC& dc) {
     if (!m_pBeginPane)
         return;
     const CRptBeginPane& bp = *m_pBeginPane;
+    m_rcDevice = DeviceRect(dc);
     const int oldMode = dc.mapMode();
     if (!m_bBitmapUnits)
         dc.setMapMode(kv::mm::LoMetric);
-    const kv::Rect logical = m_bBitmapUnits ? kv::Rect(bp.m_x, bp.m_y, bp.m_x + bp.m_cx, bp.m_y + bp.m_cy)
-                                            : kv::Rect(bp.m_x, -bp.m_y, bp.m_x + bp.m_cx, -(bp.m_y + bp.m_cy));
-    m_rcDevice = dc.lpToDp(logical).normalized();
     const kv::Region clip = kv::Region::rect(m_rcDevice);
     dc.selectClipRgn(&clip);
     const QPoint oldOrg = m_bBitmapUnits ? dc.setWindowOrg(-bp.m_x, -bp.m_y) : dc.setWindowOrg(-bp.m_x, bp.m_y);
@@ -929,6 +927,20 @@ void CRptPane::Draw(kv::DC& dc) {
         m_pDataGroup->Close();
     dc.setWindowOrg(oldOrg.x(), oldOrg.y());
     dc.setMapMode(oldMode);
+}
+
+kv::Rect CRptPane::DeviceRect(kv::DC& dc) const {
+    if (!m_pBeginPane)
+        return {};
+    const CRptBeginPane& bp = *m_pBeginPane;
+    dc.saveDC();
+    if (!m_bBitmapUnits)
+        dc.setMapMode(kv::mm::LoMetric);
+    const kv::Rect logical = m_bBitmapUnits ? kv::Rect(bp.m_x, bp.m_y, bp.m_x + bp.m_cx, bp.m_y + bp.m_cy)
+                                            : kv::Rect(bp.m_x, -bp.m_y, bp.m_x + bp.m_cx, -(bp.m_y + bp.m_cy));
+    const kv::Rect device = dc.lpToDp(logical).normalized();
+    dc.restoreDC(-1);
+    return device;
 }
 
 // ---- CReportPage ----------------------------------------------------------------
@@ -1047,6 +1059,25 @@ bool CReportPage::LayoutPanes(kv::DC& dc) {
         m_rcExtent.bottom = std::max(m_rcExtent.bottom, pane->m_rcDevice.bottom);
     }
     return true;
+}
+
+QSize CReportPage::DrawnSize(kv::DC& dc) const {
+    int right = 0, bottom = 0;
+    for (const auto& pane : m_panes) {
+        const kv::Rect r = pane->DeviceRect(dc);
+        right = std::max(right, r.right);
+        bottom = std::max(bottom, r.bottom);
+    }
+    const int slack = dc.getDeviceCaps(kv::DevCap::LogPixelsX) / 8;
+    return {std::max(1, right + slack), std::max(1, bottom + slack)};
+}
+
+double CReportPage::FitScale(const QSize& drawn, const QSize& room) {
+    if (drawn.isEmpty() || room.isEmpty())
+        return 1;
+    if (drawn.width() <= room.width() && drawn.height() <= room.height())
+        return 1;
+    return std::min(double(room.width()) / drawn.width(), double(room.height()) / drawn.height());
 }
 
 bool CReportPage::PrepareTemplate(const QString& path, std::vector<CSymbolDesc>* symbols) {

@@ -8,6 +8,7 @@
 #include "platform/draw_types.h"
 #include "platform/wmf.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -198,6 +199,8 @@ public:
     bool CreateDataGroup(const CRptCmdDataGroup& cmd);
     void AddBanner();
     void Draw(kv::DC& dc);
+    // Where the pane lies in the context's device pixels.
+    kv::Rect DeviceRect(kv::DC& dc) const;
 
     int m_nYOffset = 0;
     kv::Rect m_rcDevice;
@@ -241,6 +244,13 @@ public:
     bool PrepareTemplate(const QString& path, std::vector<CSymbolDesc>* symbols);
     bool LayoutPanes(kv::DC& dc);
     bool OpenTemplate();
+    // What the page draws in the context's device pixels, known before it is
+    // drawn: its panes' extent and an eighth of an inch beyond.
+    QSize DrawnSize(kv::DC& dc) const;
+    // The scale that fits a page laid on its template's paper into the room
+    // of the paper printed: 1 when what it draws fits as laid, else the whole
+    // page reduced. Print Log and Print to TIFF both fit their pages by it.
+    static double FitScale(const QSize& drawn, const QSize& room);
 
     // Splits template text into the lines the parser numbers: a physical
     // line longer than the read buffer becomes several.

@@ -66,7 +66,10 @@ TEST_F(PaneRender, DepthTrackLabelsSitAtTheirDepths) {
     EXPECT_TRUE(ui->boxes.empty());
 }
 
-// The depth grid runs up to a depth label and stops at its ground: the label stays readable.
+// The depth grid runs up to a depth label and stops at its ground: the label
+// stays readable. Also where the track draws its grid after the depth layer
+// (a curve-like active layer whose scale position comes later, as in a core
+// track): no grid line crosses a label.
 TEST_F(PaneRender, DepthLabelsSitOnTheirGroundOverTheGrid) {
     log.doc->m_logScale = 200;
     CLogConfigSet& c = *log.doc->m_pConfigSet;
@@ -74,31 +77,40 @@ TEST_F(PaneRender, DepthLabelsSitOnTheirGroundOverTheGrid) {
     c.m_Y_GRID_TYPE = QStringLiteral("Linear");
     c.m_Y_GRID_INC.SetText(QStringLiteral("10"));
     log.addTrack(QStringLiteral("D"), QStringLiteral("DEPTH"), QStringLiteral("N"), QStringLiteral("N"));
-    log.addLayer(QStringLiteral("D"), {QStringLiteral("DEPTH"), 4, 1});
-    const auto render = [&](const char* display) {
-        log.tdb->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET Y_GRID_DISPLAY = ?"), {QString::fromLatin1(display)});
-        auto pane = log.makePane(QStringLiteral("D"), 100, 600);
-        return log.render(*pane);
-    };
-    const QImage bare = render("N");
-    const QImage grid = render("Y");
-    // The 1010 m line (pixel 196) crosses the track left of its label...
-    EXPECT_GT(darkInBox(grid, 0, 195, 40, 198), 30);
-    EXPECT_EQ(darkInBox(bare, 0, 195, 40, 198), 0);
-    // ...and nothing of it shows where the label stands.
-    int left = 100, right = -1;
-    for (int y = 170; y < 222; ++y)
-        for (int x = 50; x < 100; ++x)
-            if (dark(bare, x, y)) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-    ASSERT_GT(right - left, 5) << "no label where expected";
-    int differ = 0;
-    for (int y = 170; y < 222; ++y)
-        for (int x = left; x <= right; ++x)
-            differ += grid.pixel(x, y) != bare.pixel(x, y) ? 1 : 0;
-    EXPECT_EQ(differ, 0) << "label columns " << left << "-" << right;
+    log.addLayer(QStringLiteral("D"), {QStringLiteral("DEPTH"), 4, 2});
+    log.addTrack(QStringLiteral("G"), QStringLiteral("PLUGS"), QStringLiteral("N"), QStringLiteral("N"));
+    log.addLayer(QStringLiteral("G"), {QStringLiteral("PLUGS"), 60, 1});
+    log.addLayer(QStringLiteral("G"), {QStringLiteral("DEPTH G"), 4, 2});
+    // The plug layer's scale (and the grid) after the first layer it draws.
+    log.tdb->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET DISPLAY_FORMAT = 1 WHERE ID = 'PLUGS'"));
+    for (const char* track : {"D", "G"}) {
+        SCOPED_TRACE(track);
+        const auto render = [&](const char* display) {
+            log.tdb->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET Y_GRID_DISPLAY = ?"),
+                             {QString::fromLatin1(display)});
+            auto pane = log.makePane(QString::fromLatin1(track), 100, 600);
+            return log.render(*pane);
+        };
+        const QImage bare = render("N");
+        const QImage grid = render("Y");
+        // The 1010 m line (pixel 196) crosses the track left of its label...
+        EXPECT_GT(darkInBox(grid, 0, 195, 40, 198), 30);
+        EXPECT_EQ(darkInBox(bare, 0, 195, 40, 198), 0);
+        // ...and nothing of it shows where the label stands.
+        int left = 100, right = -1;
+        for (int y = 170; y < 222; ++y)
+            for (int x = 50; x < 100; ++x)
+                if (dark(bare, x, y)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GT(right - left, 5) << "no label where expected";
+        int differ = 0;
+        for (int y = 170; y < 222; ++y)
+            for (int x = left; x <= right; ++x)
+                differ += grid.pixel(x, y) != bare.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(differ, 0) << "label columns " << left << "-" << right;
+    }
 }
 
 // A label whose depth lies above the window is not drawn: its tail would show under the

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QWheelEvent>
 
 using kvtest::ProgramTest;
@@ -52,17 +53,23 @@ protected:
         return out;
     }
     QString Cell(const QString& sql) { return db_->selectTexts(sql).front().value(0); }
+    // Data > Bit Record...: the sheet shown (null when none is).
+    static CBitRecordSheet* OpenBitSheet(CMainFrame* frame) {
+        if (!frame->executeCommand(6038))
+            return nullptr;
+        CBitRecordSheet* sheet = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = dynamic_cast<CBitRecordSheet*>(w); s && s->isVisible())
+                sheet = s;
+        return sheet;
+    }
 };
 
 TEST_F(DrillingDay, TheBitRecordsFourPagesAreStoredEachByItsFirstSave) {
     CMainFrame* frame = OpenSeededLog();
     ASSERT_NE(frame, nullptr);
     Drive(CancelShortcuts);
-    ASSERT_TRUE(frame->executeCommand(6038)); // Data > Bit Record...
-    CBitRecordSheet* sheet = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* s = dynamic_cast<CBitRecordSheet*>(w); s && s->isVisible())
-            sheet = s;
+    CBitRecordSheet* sheet = OpenBitSheet(frame);
     ASSERT_NE(sheet, nullptr);
     CDBPropPageBitRecords& p = sheet->m_records;
     p.setItemText(CDBPropPageBitRecords::IdBitNo, QStringLiteral("1"));
@@ -103,11 +110,7 @@ TEST_F(DrillingDay, CancelAtTheBitSheetsSaveQuestionKeepsTheTyping) {
     CMainFrame* frame = OpenSeededLog();
     ASSERT_NE(frame, nullptr);
     db_->execute(QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN, DEPTH_OUT) VALUES ('W1', '1', 25, 900)"));
-    ASSERT_TRUE(frame->executeCommand(6038)); // Data > Bit Record...
-    CBitRecordSheet* sheet = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* s = dynamic_cast<CBitRecordSheet*>(w); s && s->isVisible())
-            sheet = s;
+    CBitRecordSheet* sheet = OpenBitSheet(frame);
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(sheet->setActivePage(2));
     sheet->m_pumps.setItemText(CDBPropPagePumps::IdModel1, QStringLiteral("PZ-9"));
@@ -123,6 +126,29 @@ TEST_F(DrillingDay, CancelAtTheBitSheetsSaveQuestionKeepsTheTyping) {
     EXPECT_EQ(Cell(QStringLiteral("SELECT PUMP1_MODEL FROM KV_BIT_RECORD WHERE UWI = 'W1'")), QStringLiteral("PZ-9"));
     EXPECT_EQ(Boxes().count(QStringLiteral("Changes made to current record. Save it before exit?")), 2)
         << Boxes().join(QLatin1Char('|')).toStdString();
+}
+
+// Data > Bit Record..., a pump typed, then the Log Configuration Builder,
+// which closes the log's tools: the sheet's typing is asked about once
+// first, and Cancel keeps the sheet with the pump; the builder does not open.
+TEST_F(DrillingDay, CancelForTheBitSheetsTypingStopsTheCommandThatWouldCloseIt) {
+    CMainFrame* frame = OpenSeededLog();
+    ASSERT_NE(frame, nullptr);
+    db_->execute(QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN, DEPTH_OUT) VALUES ('W1', '1', 25, 900)"));
+    QPointer<CBitRecordSheet> sheet = OpenBitSheet(frame);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->setActivePage(2));
+    sheet->m_pumps.setItemText(CDBPropPagePumps::IdModel1, QStringLiteral("PZ-9"));
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdCancel};
+    dialogs_.clear();
+    ASSERT_TRUE(frame->executeCommand(6032)); // Options > Log Configuration Builder...
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Changes made to current record. Save it before exit?")});
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    EXPECT_EQ(sheet->m_pumps.itemText(CDBPropPagePumps::IdModel1), QStringLiteral("PZ-9"));
+    EXPECT_TRUE(dialogs_.filter(QStringLiteral("LogBuilder")).isEmpty()) << dialogs_.join(u',').toStdString();
+    sheet->close();
 }
 
 TEST_F(DrillingDay, ASpudDateTypedInTheIsoFormIsStoredAndAnotherFormIsNamed) {

@@ -185,7 +185,8 @@ protected:
 
     // Print Log of 0 to 30 m at 1:240 to a PDF on the paper of the printer
     // (a device-mode paper code) and the dialog's `paper`; the pages rendered.
-    std::vector<QImage> PrintPdf(CMainFrame* frame, int paperCode, const QString& paper, QString* pdfOut = nullptr) {
+    std::vector<QImage> PrintPdf(CMainFrame* frame, int paperCode, const QString& paper, QString* pdfOut = nullptr,
+                                 std::function<void(CExtLogPrintDlg&)> more = {}) {
         const QString pdf = dir_.path() + QStringLiteral("/log-%1.pdf").arg(paperCode);
         QFile::remove(pdf);
         kv::PrinterSelection s;
@@ -193,7 +194,7 @@ protected:
         s.paperSize = paperCode;
         app_->PrinterStore().Replace(s);
         app_->m_printer = s;
-        Answer_("CExtLogPrintDlg", [paper](QDialog& d) {
+        Answer_("CExtLogPrintDlg", [paper, more](QDialog& d) {
             auto& dlg = static_cast<CExtLogPrintDlg&>(d);
             dlg.setCurSel(CExtLogPrintDlg::IdSection, 1); // "User-defined Interval"
             dlg.setItemText(CExtLogPrintDlg::IdFrom, "0");
@@ -204,6 +205,8 @@ protected:
             dlg.setCheck(CExtLogPrintDlg::IdLogHeader, 1);
             dlg.setCheck(CExtLogPrintDlg::IdLogFooter, 1);
             dlg.clickButton(CExtLogPrintDlg::IdColorColor);
+            if (more)
+                more(dlg);
             dlg.clickButton(kv::IdOk);
             return true;
         });
@@ -448,6 +451,61 @@ TEST_F(PrintedLog, PaperRepeatsSymbolsAsTheScreenAndLeavesCurveGapsEmpty) {
     };
     EXPECT_GT(covered(8.5, 13.5), 0.9) << "the stretch of 2 m samples is filled";
     EXPECT_LT(covered(19, 25), 0.3) << "the gap is left empty (grid lines only)";
+}
+
+// Print Log on papers smaller than letter (A5, B5, executive), whose report
+// pages are laid on letter's templates: the title page and the tops page
+// print whole, reduced onto the paper, every word and the frames' far edge
+// on the page.
+TEST_F(PrintedLog, ReportPagesPrintWholeOnSmallerPapers) {
+    CSplitFrame* log = DescribedLog();
+    ASSERT_NE(log, nullptr) << Describe();
+    // The shipped title and tops templates of letter paper.
+    QDir().mkpath(dir_.path() + "/home/REPORT");
+    for (const char* name : {"headltp.tpt", "footltp.tpt"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KV_SOURCE_DIR "/../home/REPORT/") + name,
+                                dir_.path() + "/home/REPORT/" + name))
+            << name;
+    for (const auto& [code, paper, inches] : {std::tuple{11, QStringLiteral("A5 portrait"), QSizeF(5.83, 8.27)},
+                                             std::tuple{13, QStringLiteral("B5 portrait"), QSizeF(6.93, 9.84)},
+                                             std::tuple{7, QStringLiteral("executive portrait"), QSizeF(7.5, 10)}}) {
+        SCOPED_TRACE(paper.toStdString());
+        QString pdf;
+        // The log is wider than these papers: No to landscape, the paper stays portrait.
+        ui_->answers = {kv::IdNo};
+        ui_->boxes.clear();
+        const std::vector<QImage> pages = PrintPdf(app_->GetMainFrame(), code, paper, &pdf, [](CExtLogPrintDlg& dlg) {
+            dlg.setCheck(CExtLogPrintDlg::IdTitlePage, 1);
+            dlg.setCheck(CExtLogPrintDlg::IdFormationTops, 1);
+        });
+        ASSERT_GE(pages.size(), 3u) << Describe();
+        for (const int index : {0, int(pages.size()) - 1}) {
+            SCOPED_TRACE(index == 0 ? "title page" : "tops page");
+            const QImage& page = pages[size_t(index)];
+            EXPECT_NEAR(page.width(), inches.width() * kDpi, 3);
+            EXPECT_NEAR(page.height(), inches.height() * kDpi, 3);
+            const std::vector<PdfWord> words = PdfWords(pdf, kDpi, index + 1);
+            EXPECT_FALSE(words.empty()) << Describe();
+            for (const PdfWord& w : words)
+                EXPECT_TRUE(QRectF(page.rect()).contains(w.box)) << w.text.toStdString() << " off the page";
+            // The frames' left and right edges: columns with a long run of ink.
+            const int run = int(0.3 * kDpi);
+            int left = -1, right = -1;
+            for (int x = 0; x < page.width(); ++x) {
+                int longest = 0;
+                for (int y = 0, n = 0; y < page.height(); ++y) {
+                    n = qGray(page.pixel(x, y)) < 128 ? n + 1 : 0;
+                    longest = std::max(longest, n);
+                }
+                if (longest >= run) {
+                    left = left < 0 ? x : left;
+                    right = x;
+                }
+            }
+            ASSERT_GE(left, 0);
+            EXPECT_GT(right - left, page.width() * 6 / 10) << "the frames' right edge is missing";
+        }
+    }
 }
 
 // Print to TIFF of the described log from a fresh database, OK on the

@@ -164,13 +164,20 @@ void CCorePermeabilityView::DrawColumnLabels(DC& dc, int linesUsed, bool print) 
 }
 
 void CCorePermeabilityView::DrawHeading(DC& dc, int flag, int* line) {
+    const int row = line ? *line : 0;
     DrawTextCell(dc, flag, line, nullptr);
+    // The column labels take a row (a name written across takes none).
+    if (line)
+        *line = std::max(*line, row + 1);
     ClipToHeading(dc);
     DrawColumnLabels(dc, line ? *line : 0, false);
 }
 
 void CCorePermeabilityView::DrawPrintHeading(DC& dc, int flag, int* line) {
+    const int row = line ? *line : 0;
     DrawHeadingCell(dc, flag, line, nullptr);
+    if (line)
+        *line = std::max(*line, row + 1);
     DrawColumnLabels(dc, line ? *line : 0, true);
 }
 

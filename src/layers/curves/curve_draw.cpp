@@ -690,13 +690,17 @@ void CCurveView::DrawHeadingRow(DC& dc, int* line, bool print) {
     // then the curve's line and, at the row's end, its scale values. On
     // screen the rows stack from the data upwards; on paper they run away
     // from the layer's end, where the strip is printed.
+    // The line counter counts quarter-inch rows: the heading takes two.
     const int k = *line;
-    const int start = H - (vertical ? inchY(dc, k * 0.5) : inchX(dc, k * 0.5));
-    const int end = H - (vertical ? inchY(dc, (k + 1) * 0.5) : inchX(dc, (k + 1) * 0.5));
+    const int start = H - (vertical ? inchY(dc, k * 0.25) : inchX(dc, k * 0.25));
+    const int end = H - (vertical ? inchY(dc, (k + 2) * 0.25) : inchX(dc, (k + 2) * 0.25));
     if (print)
         DrawHeadingCell(dc, 0, line, &text);
     else
         DrawTextCell(dc, 0, line, &text);
+    // The line and the scale values take the two rows whichever way the
+    // name is written.
+    *line = std::max(*line, k + 2);
     if (ObjectType() == 28 || end < 0)
         return;
     const int cellStart = vertical ? m_rcLayer.bottom : m_rcLayer.right;

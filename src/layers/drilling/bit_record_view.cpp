@@ -91,8 +91,13 @@ QStringList CBitRecordView::OutLines(CBitRecordData& row) {
     return lines;
 }
 
-void CBitRecordView::DrawLayer(DC& dc, CPaneView*, int) {
+void CBitRecordView::DrawLayer(DC&, CPaneView*, int) {
+    // A bit's marks and labels are all label: they are written over the
+    // other layers' shapes (a casing shoe at the same depth).
     ResetBedState();
+}
+
+void CBitRecordView::DrawLayerLabels(DC& dc) {
     if (!m_bVisible || welldata::IsSystemLog(m_pDoc) || !m_bHasBuffer || !m_pBuffer)
         return;
     m_pBuffer->LoadWindow(m_dMdTop, m_dMdBottom, false, false);

@@ -131,7 +131,21 @@ void CCasingView::DrawCasing(DC& dc, CCasingData& row) {
         shoe(right);
     if (m_bShowLeft)
         shoe(left);
-    DrawCasingText(dc, row);
+}
+
+void CCasingView::DrawLayerLabels(DC& dc) {
+    if (m_nFirstDrawn < 0 || !m_pBuffer)
+        return;
+    ClipToLayer(dc);
+    for (int i = m_nFirstDrawn; i <= m_nLastDrawn; ++i) {
+        auto* row = static_cast<CCasingData*>(m_pBuffer->GetAt(i));
+        if (!row || !IsDepthDisplayable(row->m_strLandedDepth.GetValue(0)))
+            continue;
+        LoadDisplayOptions(i);
+        DrawCasingText(dc, *row);
+    }
+    m_nMenuIndex = -1;
+    dc.selectClipRgn(nullptr);
 }
 
 void CCasingView::DrawCasingText(DC& dc, CCasingData& row) {

@@ -21,6 +21,7 @@ public:
 
     void RefreshLayer() override;
     void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode) override;
+    void DrawLayerLabels(kv::DC& dc) override;
     void DrawHeading(kv::DC& dc, int flag, int* line) override;
     void DrawPrintHeading(kv::DC& dc, int flag, int* line) override;
     bool ShowContextMenu(int flags, int x, int y) override;

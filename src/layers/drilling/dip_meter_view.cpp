@@ -294,20 +294,26 @@ void CDipMeterView::DrawDipHeading(DC& dc, int* line, bool print) {
     RefreshFlagsFromRow();
     int dummy = 0;
     int& n = line ? *line : dummy;
-    if (n == 0 && m_bShowQuality)
-        DrawQualityLegend(dc, print);
+    // The quality key of the track's first heading line takes the two rows
+    // beyond the legend, so that no other heading is written over it.
+    const bool quality = n == 0 && m_bShowQuality;
     const int s = welldata::DpiScale(dc);
     const bool vertical = IsVertical();
     const int H = HeadingStripLength(dc);
     int yTop = 0, yBottom = 0;
+    // Half an inch: two of the quarter-inch rows the track's layers count.
     if (!print) {
-        yTop = H - InchesToPixels(&dc, 'y', 0.5 * (n + 1));
-        yBottom = H - InchesToPixels(&dc, 'y', 0.5 * n);
+        yTop = H - InchesToPixels(&dc, 'y', 0.25 * (n + 2));
+        yBottom = H - InchesToPixels(&dc, 'y', 0.25 * n);
     } else {
-        yBottom = (vertical ? m_rcLayer.bottom : m_rcLayer.right) + InchesToPixels(&dc, 'y', 0.5 * (n + 1));
+        yBottom = (vertical ? m_rcLayer.bottom : m_rcLayer.right) + InchesToPixels(&dc, 'y', 0.25 * (n + 2));
         yTop = yBottom - InchesToPixels(&dc, 'y', 0.5);
     }
-    ++n;
+    n += 2;
+    if (quality) {
+        DrawQualityLegend(dc, print, n);
+        n += 2;
+    }
     const int left = m_rcLayer.left, right = m_rcLayer.right;
     const int W = right - left;
     Font small, big;
@@ -333,21 +339,16 @@ void CDipMeterView::DrawDipHeading(DC& dc, int* line, bool print) {
     dc.selectFont(oldFont);
 }
 
-void CDipMeterView::DrawQualityLegend(DC& dc, bool print) {
+void CDipMeterView::DrawQualityLegend(DC& dc, bool print, int row) {
     if (!m_bShowQuality)
         return;
     const int s = welldata::DpiScale(dc);
-    double inches = 0;
-    if (m_pTrack) {
-        for (const QString* h : {&m_pTrack->m_HEADER_LINE_1, &m_pTrack->m_HEADER_LINE_2, &m_pTrack->m_HEADER_LINE_3})
-            inches += h->isEmpty() ? 0 : 0.2;
-    }
-    const int k = InchesToPixels(&dc, 'x', inches);
     const int H = HeadingStripLength(dc);
-    int top = m_rcLayer.top + k, bottom = top + 40 * s;
+    // Rows `row` and the next, counted from the strip's data edge.
+    int bottom = H - InchesToPixels(&dc, 'y', 0.25 * row), top = bottom - 40 * s;
     if (print) {
-        bottom = m_rcLayer.bottom + H - k;
-        top = bottom - 40 * s;
+        top = (IsVertical() ? m_rcLayer.bottom : m_rcLayer.right) + InchesToPixels(&dc, 'y', 0.25 * row);
+        bottom = top + 40 * s;
     }
     const int W = m_rcLayer.right - m_rcLayer.left;
     Font small, big;

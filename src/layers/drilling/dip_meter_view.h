@@ -70,7 +70,7 @@ protected:
     void ReadDisplayRow();
     void RefreshFlagsFromRow();
     void DrawDipHeading(kv::DC& dc, int* line, bool print);
-    void DrawQualityLegend(kv::DC& dc, bool print);
+    void DrawQualityLegend(kv::DC& dc, bool print, int row);
     void DrawTadpoleSample(kv::DC& dc, const kv::Rect& rect, double quality, kv::ColorRef color);
     // Paints a head in `box`: filled right of the quality's share (q < 100).
     void FillHead(kv::DC& dc, const kv::Rect& box, int r, double q, kv::ColorRef fill, kv::ColorRef outline);

@@ -62,10 +62,13 @@ int DrawHeadingRow(CLayerView& v, DC& dc, int* line, bool print, const QString& 
     const int H = v.HeadingStripLength(dc);
     const int start = H - InchesToPixels(&dc, axis, *line * 0.25);
     const int end = H - InchesToPixels(&dc, axis, (*line + 1) * 0.25);
+    const int row = *line;
     if (print)
         v.DrawHeadingCell(dc, 0, line, &text);
     else
         v.DrawTextCell(dc, 0, line, &text);
+    // The row holds the scale labels (a name written across takes none).
+    *line = std::max(*line, row + 1);
     if (start < 0 || end < 0)
         return -1;
     // Printed headings sit under the data area.

@@ -400,6 +400,9 @@ void CRangeDataView::DrawHeading(DC& dc, int flag, int* line) {
     const int row = *line;
     const QString text = m_pLayer->m_ID + QStringLiteral(" (") + m_pLayer->m_X_GRID_SCALE_UNITS + QLatin1Char(')');
     DrawTextCell(dc, flag, line, &text);
+    // The scale labels take a row of their own (a name written across the
+    // strip takes none).
+    *line = std::max(*line, row + 1);
     if (GetScaleType() == ScaleType::Linear && ScaleUsable()) {
         const int H = HeadingStripLength(dc);
         const int mid = H - InchesToPixels(&dc, IsVertical() ? 'y' : 'x', 0.25 * row + 0.125);
@@ -413,6 +416,7 @@ void CRangeDataView::DrawPrintHeading(DC& dc, int flag, int* line) {
     const int row = *line;
     const QString text = m_pLayer->m_ID + QStringLiteral(" (") + m_pLayer->m_X_GRID_SCALE_UNITS + QLatin1Char(')');
     DrawHeadingCell(dc, flag, line, &text);
+    *line = std::max(*line, row + 1);
     if ((!dc.isPrinting() && !m_bPrintPass) || GetScaleType() != ScaleType::Linear || !ScaleUsable())
         return;
     // On paper the rows stack outward from the layer's far edge; the labels sit

@@ -155,10 +155,13 @@ bool CDirSurveyView::ShowLayerHelp() {
     return m_pPane && m_pPane->ShowHelpTopic(QStringLiteral("Chapter Eight-Lithology Layers.htm#xxxx"));
 }
 
-void CDirSurveyView::DrawLayer(DC& dc, CPaneView* pane, int drawMode) {
-    (void)pane;
-    (void)drawMode;
+void CDirSurveyView::DrawLayer(DC&, CPaneView*, int) {
+    // The stations' ticks and labels are written over the other layers'
+    // shapes (a formation top's line at the same depth).
     ResetBedState();
+}
+
+void CDirSurveyView::DrawLayerLabels(DC& dc) {
     if (!m_bVisible || !m_bDataFound || !m_pPointBuffer || !m_pDoc)
         return;
     if (m_pDoc->GetLogId().left(6).compare(QLatin1String("SYSTEM"), Qt::CaseInsensitive) == 0)

@@ -1,10 +1,16 @@
 // The casing layer (shoes, labels, display options, drags with undo, strings
 // found by landed depth) and the drilling schedule layer (its three styles).
+#include "layers/drilling/bit_record_view.h"
 #include "layers/drilling/casing_view.h"
 #include "layers/drilling/drilling_fixture.h"
 #include "layers/drilling/schedule_view.h"
+#include "layers/welldata/survey_layer.h"
 
 #include "data/casing_buffer.h"
+#include "data/welldata_buffers.h"
+#include "data/welldata_rows.h"
+
+#include <functional>
 
 #include <QWidget>
 
@@ -50,6 +56,128 @@ TEST_F(CasingLayer, ShoeSizesFollowViewScale) {
     EXPECT_TRUE(dark(img, 60, y2 - 2));
     EXPECT_TRUE(dark(img, 2, y2 - 50));
     EXPECT_FALSE(dark(img, 100, y2 - 2)); // the ellipse's middle
+}
+
+// A label stands over the shapes of every other layer of its track, in
+// whatever order the user has put the layers: a bit's out label at the
+// casing shoe and a survey station's label at a formation top read the same
+// with the covering layer drawn last as alone.
+TEST_F(CasingLayer, LabelsStandOverTheOtherLayersShapes) {
+    InstallDirSurveyLayer();
+    exec(QStringLiteral("INSERT INTO KV_WELL (UWI, KB_ELEV) VALUES ('W1', 850)"));
+    casing(1, QStringLiteral("Intermediate"), 1050);
+    exec(QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN, DEPTH_OUT, IN_ALIGNMENT, OUT_ALIGNMENT) "
+                        "VALUES ('W1', '2', 1000, 1050, 'r', 'r')"));
+    exec(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID) VALUES ('W1', '1')"));
+    exec(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH, TV_DEPTH, "
+                        "DEVIATION_ANGLE, DEVIATION_AZIMUTH, ALIGNMENT, MISRUN) VALUES ('W1', '1', 1020, 1019.5, 2.5, "
+                        "90, 'r', 'N')"));
+    exec(QStringLiteral("INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SHORT_FORMATION, SAMPLE_TOP_MD, ALIGNMENT) "
+                        "VALUES ('W1', 1, 'Greenhorn Formation', 'GRHN', 1020, 'r')"));
+    auto viewOf = [this]<class View>(View*) -> View* {
+        for (auto& l : pane->m_layers)
+            if (auto* v = dynamic_cast<View*>(l.get()))
+                return v;
+        return nullptr;
+    };
+    const struct {
+        const char* what;
+        int labelled, covering;
+        std::function<kv::Rect()> label;
+    } cases[] = {
+        {"bit out label under the casing shoe", 8, 65,
+         [&] {
+             CBitRecordView* v = viewOf(static_cast<CBitRecordView*>(nullptr));
+             return v && v->Buffer() && v->Buffer()->GetCount() > 0
+                        ? static_cast<CBitRecordData*>(v->Buffer()->GetAt(0))->m_rcOutLabel
+                        : kv::Rect();
+         }},
+        {"survey label at a formation top", 24, 23,
+         [&] {
+             CDirSurveyView* v = viewOf(static_cast<CDirSurveyView*>(nullptr));
+             return v && v->m_pPointBuffer && v->m_pPointBuffer->GetCount() > 0
+                        ? static_cast<CDirSurveyPointData*>(v->m_pPointBuffer->GetAt(0))->m_rcLabel
+                        : kv::Rect();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM KV_LOG_LAYER"));
+        addLayer(c.labelled, QStringLiteral("DIR_SURVEY_ID = '1'"));
+        makePane(200, 1200);
+        const QImage alone = render();
+        const kv::Rect r = c.label();
+        ASSERT_FALSE(r.isEmpty());
+        // The covering layer first in the track's list: it is drawn last.
+        exec(QStringLiteral("UPDATE KV_LOG_LAYER SET SEQ_NO = 2"));
+        addLayer(c.covering, {}, QStringLiteral("L2"));
+        makePane(200, 1200);
+        const QImage both = render();
+        EXPECT_EQ(c.label().toQRect(), r.toQRect());
+        // Along each row of the label's text, from its first ink to its last.
+        int differ = 0, ink = 0;
+        for (int y = std::max(0, r.top); y < std::min(r.bottom, both.height()); ++y) {
+            int first = -1, last = -1;
+            for (int x = std::max(0, r.left); x < std::min(r.right, both.width()); ++x)
+                if (dark(alone, x, y)) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                    ++ink;
+                }
+            for (int x = first; first >= 0 && x <= last; ++x)
+                differ += both.pixel(x, y) != alone.pixel(x, y) ? 1 : 0;
+        }
+        EXPECT_GT(ink, 10) << "the label alone";
+        EXPECT_EQ(differ, 0) << r.left << "," << r.top << " " << r.right - r.left << "x" << r.bottom - r.top;
+    }
+}
+
+// The headings of one track stand apart, on the screen and on paper: the
+// dip meter's half-inch legend with its quality key, and the names of the
+// track's other layers written across the strip beside it. Where the dip
+// meter alone draws, the track with all three draws the same.
+TEST_F(CasingLayer, HeadingsStandApartFromTheDipMeterLegend) {
+    doc->m_pConfigSet->m_HEADER_LENGTH.SetText(QStringLiteral("1.5"));
+    for (const bool paper : {false, true}) {
+        SCOPED_TRACE(paper ? "paper" : "screen");
+        auto draw = [&] {
+            makePane(200, 400);
+            QImage img = kv::makeImage(200, 400 + (paper ? 150 : 0), 96);
+            if (paper) {
+                // The print pass writes the headings in the strip after the layer.
+                pane->m_bPrintPass = true;
+                pane->m_bDrawFooter = true;
+                pane->m_rcClient = kv::Rect(0, 0, 200, 400);
+            }
+            pane->RenderTo(img);
+            return img;
+        };
+        exec(QStringLiteral("DELETE FROM KV_LOG_LAYER"));
+        addLayer(63, QStringLiteral("SEQ_NO = 2"), QStringLiteral("Dip Meter"));
+        const QImage dip = draw();
+        addLayer(23, {}, QStringLiteral("Formations"));
+        addLayer(65, QStringLiteral("SEQ_NO = 3"), QStringLiteral("Casing"));
+        const QImage all = draw();
+        // The strip without its closing lines.
+        const int from = paper ? 403 : 0, to = paper ? 400 + 144 - 3 : 144 - 3;
+        QRect legend;
+        for (int y = from; y < to; ++y)
+            for (int x = 0; x < dip.width(); ++x)
+                if (dip.pixel(x, y) != qRgb(255, 255, 255))
+                    legend |= QRect(x, y, 1, 1);
+        ASSERT_GT(legend.height(), 30) << "the dip meter's legend";
+        int differ = 0, names = 0;
+        for (int y = from; y < to; ++y)
+            for (int x = 0; x < all.width(); ++x) {
+                if (legend.contains(x, y))
+                    differ += all.pixel(x, y) != dip.pixel(x, y) ? 1 : 0;
+                else
+                    names += all.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+            }
+        EXPECT_EQ(differ, 0) << "written over the legend at " << legend.x() << "," << legend.y() << " "
+                             << legend.width() << "x" << legend.height();
+        EXPECT_GT(names, 20) << "the other layers' names";
+    }
 }
 
 TEST_F(CasingLayer, HiddenShoesAbbreviationsAndUnitLabels) {
