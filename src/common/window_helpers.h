@@ -63,5 +63,8 @@ QPoint KeepInside(const QPoint& corner, const QSize& size, const QRect& screen);
 
 // The corner a moved tool window keeps as its position: the frame's corner for
 // the new client origin, pulled back so the window stays inside the main
-// window's right and bottom edges.
+// window's right and bottom edges. Windows take it again from where they stand
+// when they close (`geometry().topLeft()`): the move a window hears while it
+// is being shown still gives its place before the frame was put around it, and
+// kept from there it would open a frame higher each time.
 QPoint KeptFramePosition(const QWidget* window, const QPoint& clientOrigin);

@@ -266,6 +266,30 @@ TEST_F(ToolWindows, SavedPlaceIsKeptInsideTheScreen) {
     EXPECT_FALSE(toolbox->frameGeometry().intersects(r));
 }
 
+// Opened and closed again and again, the builder and its Toolbox come back
+// where they were, not a frame's width higher each time.
+TEST_F(ToolWindows, TheBuilderAndItsToolboxComeBackWhereTheyWere) {
+    kv::profile().writeInt("Dialog positions", "RckBdrX", 40);
+    kv::profile().writeInt("Dialog positions", "RckBdrY", 200);
+    OpenLog({12});
+    std::vector<QPoint> builders, toolboxes;
+    for (int i = 0; i < 3; ++i) {
+        DoubleClick(panes_[0]);
+        QWidget* builder = doc_->m_pModelessDialog.data();
+        ASSERT_TRUE(builder);
+        Settle();
+        builders.push_back(builder->frameGeometry().topLeft());
+        auto* toolbox = builder->findChild<QWidget*>(QStringLiteral("Toolbox"), Qt::FindDirectChildrenOnly);
+        ASSERT_TRUE(toolbox);
+        toolboxes.push_back(toolbox->frameGeometry().topLeft());
+        doc_->CloseModelessDialog();
+        Settle();
+    }
+    EXPECT_EQ(builders[0], QPoint(40, 200));
+    EXPECT_EQ(builders[2], builders[0]);
+    EXPECT_EQ(toolboxes[2], toolboxes[0]);
+}
+
 // F1 on a track opens the help of its active layer in the browser, at an
 // anchor the shipped help holds.
 TEST_F(ToolWindows, F1OnATrackOpensItsLayersTopic) {

@@ -94,6 +94,8 @@ CDetRockTypeBuilderDlg::CDetRockTypeBuilderDlg(QWidget* parent) : Dialog(builder
 
 CDetRockTypeBuilderDlg::~CDetRockTypeBuilderDlg() {
     if (m_bInitialised) {
+        if (testAttribute(Qt::WA_WState_Created))
+            g_position = KeptFramePosition(this, geometry().topLeft());
         profile().writeInt(kPositions, QStringLiteral("DetRckBdrX"), g_position.x());
         profile().writeInt(kPositions, QStringLiteral("DetRckBdrY"), g_position.y());
     }

@@ -1322,6 +1322,8 @@ void CRockTypeBuilderDlg::onDestroy() {
         m_pDoc->m_pModelessOwnerView = nullptr;
     }
     m_arrContacts.clear();
+    if (testAttribute(Qt::WA_WState_Created))
+        m_ptKept = KeptFramePosition(this, geometry().topLeft());
     profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("RckBdrX"), m_ptKept.x());
     profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("RckBdrY"), m_ptKept.y());
     profile().writeInt(QStringLiteral("CRockTypeBuilderDlg"), QStringLiteral("SnapTo"), m_bSnapTo ? 1 : 0);

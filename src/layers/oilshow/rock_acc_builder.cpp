@@ -193,6 +193,8 @@ CRockAccBuilderDlg::CRockAccBuilderDlg(QWidget* parent) : QDialog(parent) {
 }
 
 CRockAccBuilderDlg::~CRockAccBuilderDlg() {
+    if (testAttribute(Qt::WA_WState_Created))
+        m_ptKept = KeptFramePosition(this, geometry().topLeft());
     profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("RckAccBdrX"), m_ptKept.x());
     profile().writeInt(QStringLiteral("Dialog positions"), QStringLiteral("RckAccBdrY"), m_ptKept.y());
 }

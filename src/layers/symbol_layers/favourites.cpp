@@ -466,6 +466,8 @@ CBuilderToolboxDlg::CBuilderToolboxDlg(CKelvaneDoc* doc, const QString& category
 }
 
 CBuilderToolboxDlg::~CBuilderToolboxDlg() {
+    if (testAttribute(Qt::WA_WState_Created))
+        g_toolboxPos = KeptFramePosition(this, geometry().topLeft());
     profile().writeInt(kPositions, QStringLiteral("BdrTbxX"), g_toolboxPos.x());
     profile().writeInt(kPositions, QStringLiteral("BdrTbxY"), g_toolboxPos.y());
 }
