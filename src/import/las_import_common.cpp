@@ -105,6 +105,46 @@ UnitMatch MatchUnits(const QString& from, const QString& to, double* factor) {
     return a == b ? UnitMatch::Same : UnitMatch::Convert;
 }
 
+QString UnitConvertedNote(const QString& fileCurve, const QString& fileUnit, const QString& curve,
+                          const QString& storedUnit) {
+    return QStringLiteral("%1: its values converted from %2 to %3, the unit of the well's curve %4.")
+        .arg(fileCurve, fileUnit, storedUnit, curve);
+}
+
+QString UnitRefusal(const QString& fileCurve, const QString& fileUnit, const QString& curve,
+                    const QString& storedUnit) {
+    return QStringLiteral("Nothing was imported: the curve %1 (%2) cannot be merged into the well's "
+                          "curve %3 (%4), a curve of another kind. Import it into a curve of its "
+                          "own (choose another curve it goes into).")
+        .arg(fileCurve, fileUnit, curve, storedUnit);
+}
+
+QString UnitQuestion(const QString& fileCurve, const QString& fileUnit, const QString& curve,
+                     const QString& storedUnit) {
+    return QStringLiteral("The file's curve %1 is in %2, but the well's curve %3 it goes into is in %4.\n\n"
+                          "Merge the values as they are? The curve keeps its unit %4.\n\n"
+                          "Yes: merge them.\nNo: leave %1 out.\nCancel: import nothing.")
+        .arg(fileCurve, fileUnit, curve, storedUnit);
+}
+
+QString UnitKeptNote(const QString& fileCurve, const QString& fileUnit, const QString& curve,
+                     const QString& storedUnit) {
+    return QStringLiteral("%1: merged into %2 as they are; the curve keeps its unit %3 (the file gives %4).")
+        .arg(fileCurve, curve, storedUnit, fileUnit);
+}
+
+QString CurveUnit(const CLas3& reader, const QString& key) {
+    const Clas3DataSection* curves = reader.GetCurves();
+    if (!curves)
+        return {};
+    for (const Clas3ItemSet& defs : curves->m_definitionSets) {
+        const int at = CLas3::FindCurveKey(defs, key);
+        if (at >= 0)
+            return defs[std::size_t(at)].m_unit.trimmed();
+    }
+    return {};
+}
+
 QString HeaderSummary(const CLas3& reader) {
     const Clas3Header& h = reader.GetHeader();
     auto text = [&](int item) { return h.m_items[item].m_value.trimmed(); };

@@ -68,6 +68,21 @@ QString CarriedCurveId(const QString& mnemonic, int ordinal);
 // known to the table.
 enum class UnitMatch { Same, Convert, Different, Unknown };
 UnitMatch MatchUnits(const QString& from, const QString& to, double* factor = nullptr);
+// What the import says when the file's curve `fileCurve` in `fileUnit` goes
+// into the well's curve `curve` in `storedUnit`: the note of a conversion,
+// the refusal of a curve of another kind, and the question on a unit the
+// table does not know (Yes merges as they are, No leaves the curve out,
+// Cancel imports nothing) with the note of a Yes.
+QString UnitConvertedNote(const QString& fileCurve, const QString& fileUnit, const QString& curve,
+                          const QString& storedUnit);
+QString UnitRefusal(const QString& fileCurve, const QString& fileUnit, const QString& curve,
+                    const QString& storedUnit);
+QString UnitQuestion(const QString& fileCurve, const QString& fileUnit, const QString& curve,
+                     const QString& storedUnit);
+QString UnitKeptNote(const QString& fileCurve, const QString& fileUnit, const QString& curve,
+                     const QString& storedUnit);
+// The unit the file gives the curve that goes by `key` (CLas3::CurveKey).
+QString CurveUnit(const CLas3& reader, const QString& key);
 
 enum class DepthChoice { Same, Convert, AsTheyAre, Cancel };
 // When the file's depths are in another unit than the well's, asks whether

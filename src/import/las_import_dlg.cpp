@@ -150,6 +150,7 @@ void CLasImportDlg::Reset() {
     m_nWrapped = 0;
     m_depthChoice = kv::las::DepthChoice::Same;
     m_strDepthUnits.clear();
+    m_strUnitNote.clear();
     m_curveMnemonics.clear();
     resetContent(IdCurveList);
     setItemText(IdInfo, QString());
@@ -335,6 +336,14 @@ CLasImportDlg::Outcome CLasImportDlg::ImportCurve(const QString& mnemonic) {
         for (auto& s : samples)
             s.first *= factor;
     }
+    // Then the values' unit against the stored curve's.
+    double valueFactor = 1;
+    if (!SettleValueUnit(mnemonic, &valueFactor))
+        return m_lastOutcome;
+    if (valueFactor != 1)
+        for (auto& s : samples)
+            if (s.second != m_dNull)
+                s.second *= valueFactor;
     CXYBinary block;
     block.SetAllocSizes(int(std::min<std::size_t>(samples.size() * 16 + 16, 0x7fffffff)), 0);
     for (const auto& s : samples)
@@ -348,6 +357,51 @@ CLasImportDlg::Outcome CLasImportDlg::ImportCurve(const QString& mnemonic) {
     return m_lastOutcome;
 }
 
+bool CLasImportDlg::SettleValueUnit(const QString& mnemonic, double* factor) {
+    *factor = 1;
+    m_strUnitNote.clear();
+    const QString fileUnit = kv::las::CarriedText(kv::las::CurveUnit(*m_pReader, mnemonic));
+    bool exists = false;
+    QString stored;
+    try {
+        const auto rows = m_pDatabase ? m_pDatabase->selectTexts(
+                                            QStringLiteral("SELECT UNITS FROM KV_DIGITAL_CURVE WHERE UWI = ? AND ID = ?"),
+                                            {m_strUwi, m_strCurveId})
+                                      : std::vector<QStringList>{};
+        exists = !rows.empty();
+        if (exists)
+            stored = rows.front().value(0).trimmed();
+    } catch (const kv::DbError& e) {
+        kv::ui().messageBox(e.text(), kSystemInformation, kError);
+        m_lastOutcome = Outcome::DatabaseError;
+        return false;
+    }
+    // The curve keeps its unit, merged into or replaced: the file's values
+    // must be in it. A new curve or one without a unit takes them as they are.
+    if (!exists || stored.isEmpty() || stored.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0)
+        return true;
+    switch (kv::las::MatchUnits(fileUnit, stored, factor)) {
+    case kv::las::UnitMatch::Same:
+        return true;
+    case kv::las::UnitMatch::Convert:
+        m_strUnitNote = kv::las::UnitConvertedNote(mnemonic, fileUnit, m_strCurveId, stored);
+        return true;
+    case kv::las::UnitMatch::Different:
+        kv::ui().messageBox(kv::las::UnitRefusal(mnemonic, fileUnit, m_strCurveId, stored), kSystemInformation,
+                            kError);
+        return false;
+    case kv::las::UnitMatch::Unknown:
+        break;
+    }
+    if (kv::ui().messageBox(kv::las::UnitQuestion(mnemonic, fileUnit, m_strCurveId, stored),
+                            QStringLiteral("Curve Units"), kv::mb::YesNoCancel | kv::mb::IconQuestion) != kv::IdYes) {
+        m_lastOutcome = Outcome::Declined;
+        return false;
+    }
+    m_strUnitNote = kv::las::UnitKeptNote(mnemonic, fileUnit, m_strCurveId, stored);
+    return true;
+}
+
 QString CLasImportDlg::StoredMessage(const QString& mnemonic, int count, const QString& fileUnit) const {
     QString text = QStringLiteral("%1 samples of %2 were stored in curve %3").arg(count).arg(mnemonic, m_strCurveId);
     if (m_depthChoice == kv::las::DepthChoice::Convert)
@@ -355,6 +409,8 @@ QString CLasImportDlg::StoredMessage(const QString& mnemonic, int count, const Q
     else if (m_depthChoice == kv::las::DepthChoice::AsTheyAre)
         text += QStringLiteral(", their depths as the file gives them (%1)").arg(fileUnit.trimmed());
     text += u'.';
+    if (!m_strUnitNote.isEmpty())
+        text += u'\n' + m_strUnitNote;
     if (!CurveHasScale())
         text += QStringLiteral("\n\nThe curve has no scale yet, so its layer cannot draw it: "
                                "right-click the curve layer and choose Scale to set one.");

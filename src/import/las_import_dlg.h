@@ -78,6 +78,8 @@ public:
     // What the last import did with the depths, and the unit they were stored in.
     kv::las::DepthChoice m_depthChoice = kv::las::DepthChoice::Same;
     QString m_strDepthUnits;
+    // What the import did with the values' unit (said with the count).
+    QString m_strUnitNote;
 
     // ---- the older direct scan of a LAS 2.0 file -----------------------------
     bool ParseLasFile();
@@ -103,6 +105,11 @@ private:
     // word on the missing scale.
     QString StoredMessage(const QString& mnemonic, int count, const QString& fileUnit) const;
     bool CurveHasScale() const;
+    // The file curve's unit against the stored curve's, as the LAS reader
+    // settles a merge: values of a known unit of the same kind are
+    // converted (`factor`), another kind is refused, a unit the table does
+    // not know is asked about. False when nothing is to be imported (said).
+    bool SettleValueUnit(const QString& mnemonic, double* factor);
     void ResetScan();
     std::unique_ptr<kv::ProgressSink> MakeProgress(const QString& caption);
     void ReadVersionLine(const QString& line);

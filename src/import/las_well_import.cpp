@@ -631,26 +631,16 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
             case kv::las::UnitMatch::Same:
                 break;
             case kv::las::UnitMatch::Convert:
-                notes << QStringLiteral("%1: its values converted from %2 to %3, the unit of the well's curve %4.")
-                             .arg(fc->mnemonic, fileUnit, storedUnit, curve->item.mnemonic);
+                notes << kv::las::UnitConvertedNote(fc->mnemonic, fileUnit, curve->item.mnemonic, storedUnit);
                 break;
             case kv::las::UnitMatch::Different:
-                result.message = QStringLiteral("Nothing was imported: the curve %1 (%2) cannot be merged into the well's "
-                                                "curve %3 (%4), a curve of another kind. Import it into a curve of its "
-                                                "own (choose another curve it goes into).")
-                                     .arg(fc->mnemonic, fileUnit, curve->item.mnemonic, storedUnit);
+                result.message = kv::las::UnitRefusal(fc->mnemonic, fileUnit, curve->item.mnemonic, storedUnit);
                 return result;
             case kv::las::UnitMatch::Unknown: {
-                const QString text =
-                    QStringLiteral("The file's curve %1 is in %2, but the well's curve %3 it goes into is in %4.\n\n"
-                                   "Merge the values as they are? The curve keeps its unit %4.\n\n"
-                                   "Yes: merge them.\nNo: leave %1 out.\nCancel: import nothing.")
-                        .arg(fc->mnemonic, fileUnit, curve->item.mnemonic, storedUnit);
+                const QString text = kv::las::UnitQuestion(fc->mnemonic, fileUnit, curve->item.mnemonic, storedUnit);
                 const int answer = m_ask(text, QStringLiteral("Curve Units"), kv::mb::YesNoCancel | kv::mb::IconQuestion);
                 if (answer == kv::IdYes) {
-                    notes << QStringLiteral("%1: merged into %2 as they are; the curve keeps its unit %3 (the file "
-                                            "gives %4).")
-                                 .arg(fc->mnemonic, curve->item.mnemonic, storedUnit, fileUnit);
+                    notes << kv::las::UnitKeptNote(fc->mnemonic, fileUnit, curve->item.mnemonic, storedUnit);
                     break;
                 }
                 if (answer == kv::IdNo) {

@@ -121,13 +121,42 @@ void JoinTileEdges(QImage& img, int periodX, int periodY) {
             img.setPixel(x, periodY, joined);
         }
 }
+
+// The scale a symbol is rendered at on a side whose smallest scale is `minScale`.
+int EffectiveScale(int scale, int originalScale, int minScale) {
+    return scale < originalScale ? originalScale : std::min(scale, minScale);
+}
+
+// The room one occurrence of a picture `drawn` big takes where the
+// occurrences of a row are laid out. On paper, where the symbol's smallest
+// scale differs from the screen's, it is the screen's picture enlarged to the
+// page's resolution, so that paper repeats a symbol as often as the screen
+// does (its own picture may be smaller).
+QSize LayoutSize(const CSymbol& s, const DC& dc, const QSize& drawn, int scale) {
+    const bool printer = dc.isPrinting() || s.m_bPrintPass;
+    if (!printer || s.m_strColorFile.isEmpty() || drawn.isEmpty() || s.m_nUnitsPerInch <= 0)
+        return drawn;
+    auto rendered = [&s](int e) { return e > 0 ? e : std::max(1, s.m_nOriginalScale); };
+    const int paper = rendered(EffectiveScale(scale, s.m_nOriginalScale, s.m_nMinPrinterScale));
+    const int screen = rendered(EffectiveScale(scale, s.m_nOriginalScale, s.m_nMinScreenScale));
+    if (paper == screen)
+        return drawn;
+    // The screen's picture in its pixels (as the rendering sizes it at 96
+    // dpi), then in the page's: dpi / 96 device pixels a screen pixel.
+    auto onScreen = [&](int units, int dpi) {
+        const int px = int(std::ceil(double(units) * s.m_nOriginalScale / screen * 96 / s.m_nUnitsPerInch)) + 1;
+        return int(std::lround(double(px) * dpi / 96));
+    };
+    return QSize(onScreen(s.m_nWidth, dc.getDeviceCaps(DevCap::LogPixelsX)),
+                 onScreen(s.m_nHeight, dc.getDeviceCaps(DevCap::LogPixelsY)));
+}
 } // namespace
 
 bool CSymbol::Prepare(DC& dc, int scale, int drawingMode, int colourMode, int forcedWidth,
                       int forcedHeight) {
     bool printer = printerSide(dc);
     int minScale = printer ? m_nMinPrinterScale : m_nMinScreenScale;
-    int effective = scale < m_nOriginalScale ? m_nOriginalScale : std::min(scale, minScale);
+    int effective = EffectiveScale(scale, m_nOriginalScale, minScale);
     int& stored = printer ? m_nPrinterScale : m_nScreenScale;
     // A metafile kept for playback counts as the rendering of its scale too.
     bool upToDate =
@@ -536,8 +565,12 @@ void CSymbol::DrawRepeated(DC& dc, Rect cell, Rect clip, int scale, int spacing,
                            int drawingMode, int colourMode, bool textFlag, bool transparent) {
     m_vDrawnAt.clear();
     Prepare(dc, scale, drawingMode, colourMode);
-    QSize s = GetBitmapSize(sideBitmap(dc));
-    const int W = s.width(), H = s.height();
+    const QSize s = GetBitmapSize(sideBitmap(dc));
+    // The occurrences take the places the screen gives them, each picture
+    // centred in its place.
+    const QSize laid = LayoutSize(*this, dc, s, scale);
+    const int W = laid.width(), H = laid.height();
+    const int dx = (W - s.width()) / 2, dy = (H - s.height()) / 2;
     if (vertical) {
         if (cell.height() < H) {
             cell.top -= (cell.top + H - cell.bottom) / 2;
@@ -576,11 +609,11 @@ void CSymbol::DrawRepeated(DC& dc, Rect cell, Rect clip, int scale, int spacing,
             dc.textOut(x, y, m_strText);
             m_vDrawnAt.push_back(QPoint(x, y));
         } else if (drawingMode == 2 && !m_strColorFile.isEmpty()) {
-            PlayAt(dc, x, y);
+            PlayAt(dc, x + dx, y + dy);
         } else if (transparent) {
-            drawTransparent(dc, x, y, sideBitmap(dc));
+            drawTransparent(dc, x + dx, y + dy, sideBitmap(dc));
         } else {
-            drawPlain(dc, x, y, sideBitmap(dc));
+            drawPlain(dc, x + dx, y + dy, sideBitmap(dc));
         }
     };
     if (vertical) {

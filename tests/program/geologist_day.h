@@ -15,6 +15,7 @@
 #include "logview/pane_view.h"
 #include "print/pane_print.h"
 #include "schema/log_sets.h"
+#include "symbol_library/symbol_library.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,8 +28,35 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace kvtest {
+
+// The library's pictures of the symbols a test draws (file names of the
+// library), made once per run and copied into the home folder's symbol
+// folders.
+inline void InstallLibrarySymbols(const QString& home, const QStringList& wanted) {
+    static std::map<QString, std::optional<kv::SymbolFileSet>> made;
+    const QString key = wanted.join(u'|');
+    auto it = made.find(key);
+    if (it == made.end()) {
+        QString error;
+        auto src = kv::ReadSymbolLibrary(kv::SymbolSourceDirFor(DefaultSeedDir()), &error);
+        std::optional<kv::SymbolFileSet> files;
+        if (src) {
+            std::vector<kv::LibrarySymbolRow> rows;
+            for (const auto& r : src->rows)
+                if (wanted.contains(r.fileName, Qt::CaseInsensitive) && !r.source.isEmpty())
+                    rows.push_back(r);
+            src->rows = rows;
+            files = kv::MakeSymbolFiles(*src, &error);
+        }
+        it = made.emplace(key, std::move(files)).first;
+    }
+    ASSERT_TRUE(it->second.has_value());
+    QString error;
+    ASSERT_GE(kv::WriteSymbolFiles(*it->second, home + "/symbol", home + "/symbolm", &error), 0) << error.toStdString();
+}
 
 class GeologistDay : public ProgramTest {
 protected:

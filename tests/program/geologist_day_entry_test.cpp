@@ -11,7 +11,6 @@
 #include "layers/symbol_layers/bed_symbols.h"
 #include "layers/welldata/welldata_forms.h"
 #include "forms/record_protocol.h"
-#include "symbol_library/symbol_library.h"
 
 #include <QComboBox>
 #include <QMenuBar>
@@ -25,25 +24,9 @@ using kvtest::GeologistDay;
 
 namespace {
 
-// The library's pictures of the symbols the day draws, made once per run
-// and copied into each test's home folder.
+// The library's pictures of the symbols the day draws.
 void InstallDaySymbols(const QString& home) {
-    static std::optional<kv::SymbolFileSet> files = [] {
-        QString error;
-        auto src = kv::ReadSymbolLibrary(kv::SymbolSourceDirFor(DefaultSeedDir()), &error);
-        if (!src)
-            return std::optional<kv::SymbolFileSet>();
-        const QStringList wanted = {"ss.wmf", "sh_gy.wmf", "ls.wmf", "fscrin.wmf", "ss_massive.wmf"};
-        std::vector<kv::LibrarySymbolRow> rows;
-        for (const auto& r : src->rows)
-            if (wanted.contains(r.fileName, Qt::CaseInsensitive) && !r.source.isEmpty())
-                rows.push_back(r);
-        src->rows = rows;
-        return kv::MakeSymbolFiles(*src, &error);
-    }();
-    ASSERT_TRUE(files.has_value());
-    QString error;
-    ASSERT_GE(kv::WriteSymbolFiles(*files, home + "/symbol", home + "/symbolm", &error), 0) << error.toStdString();
+    kvtest::InstallLibrarySymbols(home, {"ss.wmf", "sh_gy.wmf", "ls.wmf", "fscrin.wmf", "ss_massive.wmf"});
 }
 
 bool inked(QRgb c) {

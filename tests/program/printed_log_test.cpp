@@ -360,6 +360,99 @@ TEST_F(PrintedLog, ZeroToThirtyMetresOnLetterAndA4) {
     }
 }
 
+// What the screen shows is on paper: a cross-bedding symbol of a bed as often
+// as on the screen, though its picture on paper is rendered at its own
+// smaller printer scale; the gamma ray in "Track Fill" filled over a stretch
+// merged from a coarser file and empty over a gap with no data.
+TEST_F(PrintedLog, PaperRepeatsSymbolsAsTheScreenAndLeavesCurveGapsEmpty) {
+    kvtest::InstallLibrarySymbols(dir_.path() + "/home", {"ss_planxbdg.wmf"});
+    CSplitFrame* log = DescribedLog();
+    ASSERT_NE(log, nullptr) << Describe();
+    CMainFrame* frame = app_->GetMainFrame();
+    CKelvaneDoc* doc = log->GetDocument();
+    // Planar cross-bedding (drawn at 1:200 on the screen from 1:200 on, at
+    // 1:240 on paper) placed over 10 to 13 m of the second bed.
+    db_->execute("INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
+                 "BEDDING_TYPE, CATEGORY, OBJ_TYPE, PCT_DISTRIBUTION, SEQ_NO, DISPLAY_X, DISPLAY_Y, IS_GENERIC) "
+                 "VALUES ('W-P', 'GEOLOGIST', 10, 20, 'trb', 'whole bed', 'cra', 'planxbdg xbed', 0, 1, "
+                 "'0.30|1.00', '10.00,13.00', 'N')");
+    // The gamma ray: 0.1 m to 6 m, 2 m samples merged in to 14 m, 0.1 m to
+    // 18 m, nothing to 26 m, 0.1 m again to 30 m; in "Track Fill".
+    CXYBinary xy;
+    for (int i = 0; i <= 60; ++i)
+        xy.Append(i * 0.1, 75);
+    for (int i = 1; i <= 4; ++i)
+        xy.Append(6 + 2 * i, 75);
+    for (int i = 1; i <= 40; ++i)
+        xy.Append(14 + i * 0.1, 75);
+    for (int i = 0; i <= 40; ++i)
+        xy.Append(26 + i * 0.1, 75);
+    db_->execute("UPDATE KV_DIGITAL_CURVE SET DIGITS = ? WHERE UWI = 'W-P' AND ID = 'GR'", {xy.GetBytes()});
+    db_->execute("UPDATE KV_LOG_LAYER SET LINE_PATTERN = 'Track' WHERE PRJ_ID = ? AND KV_DIGITAL_CURVE_ID = 'GR'",
+                 {doc->GetLogId()});
+    if (CDBDictionary* d = app_->GetDictionary())
+        d->LoadSymbolDictionary(true);
+    log->RebuildSplitter();
+    doc->SetLogScale(240);
+    doc->RefreshData(-1);
+    QCoreApplication::processEvents();
+    CPaneView* lithology = PaneOf(log, "Lithology");
+    CPaneView* curves = PaneOf(log, "Curves");
+    ASSERT_TRUE(lithology && curves);
+
+    // Symbols over 10 to 13 m in the second bed: a run of rows with ink
+    // other than the bed's colour, after rows without, is one.
+    auto symbolRuns = [](const QImage& img) {
+        const Extent bed = extentOf(img, kBeds[1].colour);
+        const double perMetre = (bed.bottom - bed.top + 1) / 10.0;
+        int runs = 0;
+        bool in = false;
+        for (int y = bed.top + int(0.15 * perMetre); y < bed.top + int(2.98 * perMetre); ++y) {
+            bool ink = false;
+            for (int x = bed.left + 1; x < bed.right && !ink; ++x)
+                ink = !near(img.pixel(x, y), kBeds[1].colour);
+            runs += ink && !in ? 1 : 0;
+            in = ink;
+        }
+        return runs;
+    };
+    const QImage screen = Picture(lithology);
+    if (!qEnvironmentVariable("KV_DAY_PICTURES").isEmpty())
+        screen.save(qEnvironmentVariable("KV_DAY_PICTURES") + "/repeats-screen.png");
+    EXPECT_EQ(symbolRuns(screen), 1);
+
+    const std::vector<QImage> pages = PrintPdf(frame, 1, QStringLiteral("letter portrait"));
+    ASSERT_EQ(pages.size(), 1u) << Describe();
+    const QImage& page = pages.front();
+    if (!qEnvironmentVariable("KV_DAY_PICTURES").isEmpty())
+        page.save(qEnvironmentVariable("KV_DAY_PICTURES") + "/repeats-paper.png");
+    EXPECT_EQ(symbolRuns(page), 1) << "the screen shows the symbol once";
+
+    // The curve track on paper (left of the log to the depth track), row by
+    // row: the share of its pixels that are not white.
+    const Extent first = extentOf(page, kBeds[0].colour);
+    ASSERT_TRUE(first.found());
+    const double metre = (first.bottom - first.top + 1) / 10.0;
+    double across = 0, curvesWidth = 0;
+    for (CPaneView* p : Panes(log)) {
+        if (p == curves)
+            curvesWidth = p->m_pTrack->m_WIDTH.GetValue(0.0);
+        if (p == lithology)
+            break;
+        across += p->m_pTrack->m_WIDTH.GetValue(0.0);
+    }
+    const int logLeft = first.left - int(std::lround(across * kDpi));
+    auto covered = [&](double top, double base) {
+        int inked = 0, all = 0;
+        for (int y = first.top + int(top * metre); y < first.top + int(base * metre); ++y)
+            for (int x = logLeft + 4; x < logLeft + int(curvesWidth * kDpi) - 4; ++x, ++all)
+                inked += qGray(page.pixel(x, y)) < 230 ? 1 : 0;
+        return double(inked) / std::max(all, 1);
+    };
+    EXPECT_GT(covered(8.5, 13.5), 0.9) << "the stretch of 2 m samples is filled";
+    EXPECT_LT(covered(19, 25), 0.3) << "the gap is left empty (grid lines only)";
+}
+
 // Print Log on papers smaller than letter (A5, B5, executive), whose report
 // pages are laid on letter's templates: the title page and the tops page
 // print whole, reduced onto the paper, every word and the frames' far edge

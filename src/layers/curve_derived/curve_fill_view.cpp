@@ -86,7 +86,8 @@ CXYBinary DensifySamples(const CXYBinary& samples, double gap, double step) {
                 out.Append(samples.GetX(k), samples.GetY(k));
             break;
         }
-        if (e - c <= gap)
+        // A gap stays one: nothing is filled in where no line is drawn.
+        if (e - c <= gap || IsGapBefore(samples, i + 1))
             continue;
         const double span = std::max(1.0, e - c);
         for (double d = c + step; d < e; d += step)
@@ -443,6 +444,42 @@ Region CCurveFillExt::BuildValueRegion(const QString& mode) {
     return result;
 }
 
+void CCurveFillExt::CutGaps(Region& fill, bool main) {
+    // Most curves have no gap in view: the fill region is left as it is.
+    const Region bands = GapBands(main);
+    if (!bands.isEmpty() && !fill.isEmpty())
+        fill.combine(fill, bands, rgn::Diff);
+}
+
+Region CCurveFillExt::GapBands(bool main) {
+    Region bands;
+    const CKVCurveBuffer* buffer = main ? m_pMainSamples : m_pSecondSamples;
+    if (!buffer || buffer->GetCount() <= 0)
+        return bands;
+    // The stored samples: the densified copy fills the gaps in.
+    const CXYBinary& xy = buffer->RowAt(0)->m_Samples;
+    int first = -1, last = -1;
+    SampleWindow(xy, double(float(m_dMdTop)) - 25, double(float(m_dMdBottom)) + 25, &first, &last);
+    if (first < 0 || last < 0)
+        return bands;
+    const int width = LayerSize();
+    for (int i = std::min(first, last) + 1; i <= std::max(first, last); ++i) {
+        if (!IsGapBefore(xy, i))
+            continue;
+        const int a = SamplePixel(ClampToFillRange(xy.GetX(i - 1)));
+        const int b = SamplePixel(ClampToFillRange(xy.GetX(i)));
+        const int lo = std::min(a, b) + 1, hi = std::max(a, b);
+        if (hi <= lo)
+            continue;
+        const QPoint p0 = ToLayer(QPoint(-1, lo)), p1 = ToLayer(QPoint(width + 1, hi));
+        bands.combine(bands,
+                      Region::rect(std::min(p0.x(), p1.x()), std::min(p0.y(), p1.y()), std::max(p0.x(), p1.x()),
+                                   std::max(p0.y(), p1.y())),
+                      rgn::Or);
+    }
+    return bands;
+}
+
 void CCurveFillExt::DrawTwoCurveFill(DC& dc) {
     AlignSampleRanges();
     const QString& mode = m_fill.mode;
@@ -458,6 +495,9 @@ void CCurveFillExt::DrawTwoCurveFill(DC& dc) {
         second.combine(a2, b2, rgn::And);
         result.combine(result, second, rgn::Or);
     }
+    CutGaps(result, true);
+    if (m_pSecondSamples != m_pMainSamples)
+        CutGaps(result, false);
     UseCurve(true);
     if (m_bLithFill)
         PaintLithologyFill(dc, result);
@@ -470,6 +510,7 @@ void CCurveFillExt::DrawOneCurveFill(DC& dc) {
     const Region v = BuildValueRegion(m_fill.mode);
     Region result;
     result.combine(a, v, rgn::And);
+    CutGaps(result, true);
     PaintFillRegion(dc, result);
 }
 

@@ -167,6 +167,10 @@ public:
     bool ClosesRight(const QString& curveName, const QString& mode, bool ascending) const;
     bool IsScaleAscendingIn(const CKVCurveScaleBuffer* scales) const;
     kv::Region BuildValueRegion(const QString& mode);
+    // The depth bands across the layer where a curve has a gap (no data
+    // between two samples): no fill is laid there, as no line is drawn.
+    kv::Region GapBands(bool main);
+    void CutGaps(kv::Region& fill, bool main);
     double ClampToFillRange(double md) const;
     void DrawTwoCurveFill(kv::DC& dc);
     void DrawOneCurveFill(kv::DC& dc);

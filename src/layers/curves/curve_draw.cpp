@@ -452,7 +452,8 @@ void CCurveView::DrawTrackFill(DC& dc, const std::vector<CurveScaleRow>& rows) {
             return;
         const int r = row;
         const int d = SamplePixel(md);
-        if (v != m_dNullValue && pv != m_dNullValue && d != pd) {
+        // A gap leaves the band empty, as the line breaks there.
+        if (v != m_dNullValue && pv != m_dNullValue && d != pd && !curves::IsGapBefore(xy, i)) {
             const CurveScaleRow& s = rows[size_t(r)];
             const int x = curves::ValueToX(axis, s, v, true, m_dNullValue);
             double p = axis.width > 0 ? 100.0 * x / axis.width : 0;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace kv::curves {
 
@@ -20,35 +19,26 @@ void SampleWindow(const CXYBinary& samples, double top, double base, int* first,
     *last = l;
 }
 
-namespace {
-
-// Two samples this many of the curve's steps apart have no data between
-// them: a log run twice, or a curve merged from files of other intervals.
+// Two samples this many times farther apart than the samples on either side
+// of them have no data between them: a log run twice, or a curve merged from
+// files of other intervals. The step is taken where the pair lies, so a
+// stretch merged from a coarser file is drawn as a line of its own step.
 constexpr double kGapSteps = 10;
-constexpr int kStepProbes = 65;
 
-// The depth span beyond which consecutive samples are a gap: kGapSteps times
-// the curve's step, the median spacing of 65 pairs spread over the whole curve
-// (a window may hold nothing but the gap). 0 when it cannot be told.
-double GapSpan(const CXYBinary& xy) {
-    const int pairs = xy.GetCount() - 1;
-    if (pairs < 2)
-        return 0;
-    const int probes = std::min(pairs, kStepProbes);
-    std::vector<double> steps;
-    steps.reserve(std::size_t(probes));
-    for (int k = 0; k < probes; ++k) {
-        const int i = int(static_cast<long long>(k) * pairs / probes);
-        const double d = std::fabs(xy.GetX(i + 1) - xy.GetX(i));
-        if (d > 0 && std::isfinite(d))
-            steps.push_back(d);
-    }
-    if (steps.empty())
-        return 0;
-    const auto mid = steps.begin() + std::ptrdiff_t(steps.size() / 2);
-    std::nth_element(steps.begin(), mid, steps.end());
-    return kGapSteps * *mid;
+bool IsGapBefore(const CXYBinary& xy, int i) {
+    // The first and last pair have a step on one side only: joined.
+    if (i < 2 || i + 1 >= xy.GetCount())
+        return false;
+    const double at = xy.GetX(i), before = xy.GetX(i - 1);
+    const double span = std::fabs(at - before);
+    const double above = std::fabs(before - xy.GetX(i - 2));
+    if (!(span > kGapSteps * above))
+        return false;
+    const double below = std::fabs(xy.GetX(i + 1) - at);
+    return span > kGapSteps * below && std::max(above, below) > 0;
 }
+
+namespace {
 
 class Walker {
 public:
@@ -147,7 +137,6 @@ void Walker::run() {
             --k;
         start = k;
     }
-    const double gapSpan = GapSpan(xy_);
     double pv = value(start), pmd = depth(start);
     QPoint pp(x(row, pv), dpix(pmd));
     s_.MoveTo(pp);
@@ -163,7 +152,7 @@ void Walker::run() {
             break;
         double cv = value(i);
         // Across a gap the line breaks as at a null.
-        if (gapSpan > 0 && std::fabs(cmd - depth(i - 1)) > gapSpan)
+        if (IsGapBefore(xy_, i))
             pv = w_.nullValue;
         const int nrow = rowAt(cmd);
         if (nrow >= 0 && nrow != row) {

@@ -102,6 +102,12 @@ private:
     int minAt_ = 0, maxAt_ = 0, count_ = 0;
 };
 
+// Whether samples i - 1 and i lie apart with no data between them: more than
+// ten times the step of the neighbouring pair on each side (the first and
+// last pair are joined). The line breaks there as at a null, and every fill
+// of the curve stops there too.
+bool IsGapBefore(const CXYBinary& samples, int i);
+
 // The sample window of a depth range: the last sample at or above the top
 // ("<=", else ">=") and the first at or below the base (">=", else "<=").
 void SampleWindow(const CXYBinary& samples, double top, double base, int* first, int* last);

@@ -89,6 +89,65 @@ TEST(CurveFill, ModesFillTheirSide) {
     }
 }
 
+TEST(CurveFill, NoFillWhereACurveHasAGap) {
+    // A at 100 by 0.1 m over 1000-1005 m and 1030-1035 m, nothing between;
+    // B at 20 over 1000-1040 m, its samples 1 m apart.
+    CXYBinary a;
+    for (int i = 0; i <= 50; ++i)
+        a.Append(1000 + i * 0.1, 100);
+    for (int i = 0; i <= 50; ++i)
+        a.Append(1030 + i * 0.1, 100);
+    CXYBinary b;
+    for (int i = 0; i <= 40; ++i)
+        b.Append(1000 + i, 20);
+    // C as A above, then nothing down to 1300 m: a gap the fills' private
+    // copy would fill in with a sample every 200 m.
+    CXYBinary c3;
+    for (int i = 0; i <= 50; ++i)
+        c3.Append(1000 + i * 0.1, 100);
+    for (int i = 0; i <= 50; ++i)
+        c3.Append(1300 + i * 0.1, 100);
+    struct Case {
+        const char* mode;
+        const char* curve1;
+        const char* curve2;
+        int x; // a probe that the fill covers beside the samples
+    } cases[] = {
+        {"L", "A", "B", 40},    // from the track's left edge to A
+        {"BOTH", "A", "B", 40}, // between A and B
+        {"BOTH", "B", "A", 40}, // the gap in the second curve
+        {"S", "A", "", 66},     // the band along A
+        {"S", "C", "", 66},
+        {"L", "C", "B", 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.curve1 << "/" << c.curve2);
+        DerivedFixture f;
+        f.addCurve(QStringLiteral("A"), a);
+        f.addCurve(QStringLiteral("B"), b);
+        f.addCurve(QStringLiteral("C"), c3);
+        for (const char* curve : {"A", "B", "C"})
+            f.addScale(QString::fromLatin1(curve), 0, 0, 150);
+        f.addFillLayer();
+        DerivedFixture::Fill fill;
+        fill.mode = QString::fromLatin1(c.mode);
+        fill.curve1 = QString::fromLatin1(c.curve1);
+        fill.curve2 = QString::fromLatin1(c.curve2);
+        fill.width = 0.1;
+        f.addFill(fill);
+        auto pane = f.makePane(QStringLiteral("T"));
+        const QImage img = f.render(*pane);
+        if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+            img.save(QStringLiteral("/tmp/fill_gap_%1_%2.png").arg(QString::fromLatin1(c.mode), QString::fromLatin1(c.curve1)));
+        EXPECT_TRUE(IsRed(img, c.x, Y(1003))) << "beside the samples above the gap";
+        if (*c.curve1 != 'C')
+            EXPECT_TRUE(IsRed(img, c.x, Y(1032))) << "beside the samples below it";
+        for (double md : {1006.0, 1017.5, 1029.0})
+            for (int x = 0; x < 100; ++x)
+                ASSERT_FALSE(IsRed(img, x, Y(md))) << "filled in the gap at " << md << " m, x " << x;
+    }
+}
+
 TEST(CurveFill, MonochromeDeviceFillsBlackAndMissingRecordDrawsNothing) {
     DerivedFixture f;
     SeedCrossing(f);

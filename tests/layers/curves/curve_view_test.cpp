@@ -72,6 +72,43 @@ TEST(CurveLayer, PatternsOnANullBrokenFixture) {
     }
 }
 
+TEST(CurveLayer, AGapStopsLineAndTrackFillAlikeAndACoarseMergedStretchIsDrawn) {
+    // 0.1 m samples at 1002-1006 m, 2 m samples merged in at 1008-1020 m, 0.1 m
+    // again to 1024 m; no data from 1024 to 1040 m, then 0.1 m to 1044 m.
+    CXYBinary xy;
+    for (int i = 0; i <= 40; ++i)
+        xy.Append(1002 + i * 0.1, 40);
+    for (int i = 0; i <= 6; ++i)
+        xy.Append(1008 + i * 2, i % 2 ? 100 : 60);
+    for (int i = 1; i <= 40; ++i)
+        xy.Append(1020 + i * 0.1, 80);
+    for (int i = 0; i <= 40; ++i)
+        xy.Append(1040 + i * 0.1, 120);
+    // Depth d draws at y = 96 + (d - 1000) x 10.
+    for (const char* pattern : {"PtoP", "PtoP2", "Box", "Track"}) {
+        SCOPED_TRACE(pattern);
+        CurveFixture f;
+        f.addCurveLayer(QStringLiteral("GR"), QStringLiteral("GR"), QString::fromLatin1(pattern));
+        f.addCurve(QStringLiteral("GR"), xy);
+        f.addScale(QStringLiteral("GR"), 0, 0, 150);
+        auto pane = f.makePane(QStringLiteral("T"));
+        const QImage img = f.render(*pane);
+        if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+            img.save(QStringLiteral("/tmp/curve_gap_%1.png").arg(QString::fromLatin1(pattern)));
+        // Any colour counts: the fill's ramp may be light.
+        auto drawn = [&img](int y0, int y1) {
+            int n = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    n += img.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+            return n;
+        };
+        EXPECT_GT(drawn(190, 280), 0) << "the coarse stretch";
+        EXPECT_EQ(drawn(340, 492), 0) << "the gap";
+        EXPECT_GT(drawn(500, 530), 0) << "below the gap";
+    }
+}
+
 TEST(CurveLayer, DecimationKeepsThePicture) {
     // 30,000 samples (0.1 m) with nulls, wraps onto a straight-shift backup and
     // a scale change, the whole curve in one view.

@@ -186,6 +186,30 @@ TEST(CurveWalk, AGapOfManyStepsBreaksTheLineAsANullDoes) {
     EXPECT_EQ(s.lines(), 3);
 }
 
+TEST(CurveWalk, AStretchMergedFromACoarserFileIsDrawnWhileARealGapBreaks) {
+    // 0.15 m wireline at 100-106 m, 2 m samples merged in at 108-140 m, the
+    // wireline again to 145 m, then nothing down to a short run at 900 m.
+    CXYBinary xy;
+    for (double d = 100; d <= 106.001; d += 0.15)
+        xy.Append(d, 50);
+    for (double d = 108; d <= 140.001; d += 2)
+        xy.Append(d, 60);
+    for (double d = 140.15; d <= 145.001; d += 0.15)
+        xy.Append(d, 70);
+    const int beforeGap = xy.GetCount() - 1;
+    for (double d = 900; d <= 902.001; d += 0.15)
+        xy.Append(d, 80);
+    const std::vector<CurveScaleRow> rows = {{0, 0, QString(), 0, 150}};
+    RecordingSink s;
+    WalkCurve(walkOf(xy, rows), s);
+    EXPECT_EQ(s.lines(), xy.GetCount() - 2) << "every pair but the one across 145-900 m";
+    for (std::size_t k = 1; k < s.steps.size(); ++k)
+        if (s.steps[k].kind == 'L')
+            EXPECT_FALSE(s.steps[k - 1].p.y() <= 1450 && s.steps[k].p.y() >= 9000) << "a line across the gap";
+    for (int i = 1; i < xy.GetCount(); ++i)
+        EXPECT_EQ(IsGapBefore(xy, i), i == beforeGap + 1) << "pair ending at " << xy.GetX(i);
+}
+
 TEST(CurveWalk, SampleWindowBracketsTheDepthRange) {
     const CXYBinary xy = make({{10, 1}, {20, 2}, {30, 3}, {40, 4}});
     int f = 0, l = 0;

@@ -89,6 +89,8 @@ TEST(CurveLasImport, AWrappedFieldFileIsUnwrappedAndImported) {
     f.tdb->execute("INSERT INTO KV_WELL (UWI, STORAGE_UNITS) VALUES ('W1', 'Metric')");
     f.addCurveLayer();
     f.addCurve(QStringLiteral("GR"), CXYBinary());
+    // A curve without a unit takes the file's values ("UNIT") as they are.
+    f.tdb->execute("UPDATE KV_DIGITAL_CURVE SET UNITS = 'N/A'");
     f.addScale(QStringLiteral("GR"), 0, 0, 150);
     auto pane = f.makePane(QStringLiteral("T"));
     CCurveView* v = f.curveView(*pane);
@@ -132,6 +134,102 @@ TEST(CurveLasImport, AWrappedFieldFileIsUnwrappedAndImported) {
     for (int s = 0; s < kvtest::kSurveySteps; ++s) {
         EXPECT_NEAR(stored.GetX(s), kvtest::SurveyDepthFeet(s) * 0.3048, 1e-9);
         EXPECT_DOUBLE_EQ(stored.GetY(s), kvtest::SurveyValue(2, s));
+    }
+}
+
+// A file curve merged into (or replacing the samples of) the layer's curve
+// of another unit: converted when the unit table knows both of one kind,
+// refused for another kind, asked about when it knows neither; the curve
+// keeps its unit. A curve without a unit takes the values as they are.
+TEST(CurveLasImport, AnotherUnitIsConvertedRefusedOrAskedAsTheReaderDoes) {
+    struct Case {
+        const char* stored;
+        const char* file;
+        bool replace;
+        int answer; // to the question, when one comes
+        const char* unitAfter;
+        double valueAfter; // of the file's sample at 1670 m; 0: nothing stored
+        const char* said;  // the last box
+    } cases[] = {
+        {"US/M", "US/FT", false, 0, "US/M", 100 / 0.3048,
+         "3 samples of DT were stored in curve GR.\nDT: its values converted from US/FT to US/M, the unit of the "
+         "well's curve GR."},
+        {"OHMM", "US/M", false, 0, "OHMM", 0,
+         "Nothing was imported: the curve DT (US/M) cannot be merged into the well's curve GR (OHMM), a curve of "
+         "another kind. Import it into a curve of its own (choose another curve it goes into)."},
+        {"CPS", "US/M", false, kv::IdNo, "CPS", 0, ""},
+        {"CPS", "US/M", false, kv::IdYes, "CPS", 100,
+         "3 samples of DT were stored in curve GR.\nDT: merged into GR as they are; the curve keeps its unit CPS (the "
+         "file gives US/M)."},
+        {"US/M", "US/FT", true, 0, "US/M", 100 / 0.3048,
+         "3 samples of DT were stored in curve GR.\nDT: its values converted from US/FT to US/M, the unit of the "
+         "well's curve GR."},
+        {"N/A", "US/M", false, 0, "N/A", 100, "3 samples of DT were stored in curve GR."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stored << " <- " << c.file << (c.replace ? " replaced" : ""));
+        CurveFixture f;
+        f.tdb->execute("INSERT INTO KV_WELL (UWI, STORAGE_UNITS) VALUES ('W1', 'Metric')");
+        f.addCurveLayer();
+        f.addCurve(QStringLiteral("GR"), CurveFixture::samples({{1000, 5}, {1001, 6}}));
+        f.tdb->execute("UPDATE KV_DIGITAL_CURVE SET UNITS = ?", {QString::fromLatin1(c.stored)});
+        f.addScale(QStringLiteral("GR"), 0, 0, 150);
+        auto pane = f.makePane(QStringLiteral("T"));
+        CCurveView* v = f.curveView(*pane);
+        ASSERT_NE(v, nullptr);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("dt.las");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kvtest::SmallLasFile(" DT." + QByteArray(c.file) + " : sonic\n",
+                                        "1670.000 100\n1669.875 101\n1669.750 102\n"));
+        file.close();
+        InstallImportDialogs();
+        const auto previousDoc = SetActiveDocProvider([&] { return static_cast<IKelvaneDoc*>(f.doc.get()); });
+        const auto previousDriver = kv::setModalDriver([&](QDialog& d) {
+            auto* dlg = dynamic_cast<CLasImportDlg*>(&d);
+            ASSERT_NE(dlg, nullptr);
+            f.ui->fileNames.push_back(path);
+            dlg->clickButton(CLasImportDlg::IdSelectFile);
+            dlg->setCurSel(CLasImportDlg::IdCurveList, dlg->findStringExact(CLasImportDlg::IdCurveList, -1, "DT"));
+            dlg->setCheck(CLasImportDlg::IdReplace, c.replace ? 1 : 0);
+            f.ui->answers = c.replace ? std::deque<int>{kv::IdYes} : std::deque<int>{};
+            if (c.answer)
+                f.ui->answers.push_back(c.answer);
+            f.ui->boxes.clear();
+            dlg->clickButton(CLasImportDlg::IdImport);
+            if (!dlg->isEnded())
+                dlg->clickButton(kv::IdCancel);
+        });
+        EXPECT_TRUE(v->OnCommand(272));
+        kv::setModalDriver(previousDriver);
+        SetActiveDocProvider(previousDoc);
+
+        bool asked = false;
+        for (const auto& b : f.ui->boxes)
+            asked = asked || b.caption == "Curve Units";
+        EXPECT_EQ(asked, c.answer != 0);
+        if (*c.said) {
+            ASSERT_FALSE(f.ui->boxes.empty());
+            EXPECT_EQ(f.ui->boxes.back().text, QString::fromLatin1(c.said)) << f.ui->boxes.back().text.toStdString();
+        }
+        CDigitalCurveSet set(&f.tdb.db());
+        set.m_filter = "UWI = 'W1' AND ID = 'GR'";
+        set.Open();
+        ASSERT_FALSE(set.IsEOF());
+        EXPECT_EQ(set.m_UNITS, QString::fromLatin1(c.unitAfter));
+        CXYBinary stored;
+        stored.SetBytes(set.m_DIGITS);
+        set.Close();
+        const int at = stored.FindX(1670, "=");
+        if (c.valueAfter == 0) {
+            EXPECT_LT(at, 0) << "nothing stored";
+            EXPECT_EQ(stored.GetCount(), 2);
+        } else {
+            ASSERT_GE(at, 0);
+            EXPECT_NEAR(stored.GetY(at), c.valueAfter, 1e-9);
+            EXPECT_EQ(stored.GetCount(), c.replace ? 3 : 5);
+        }
     }
 }
 
