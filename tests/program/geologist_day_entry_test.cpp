@@ -274,7 +274,7 @@ TEST_F(DayEntry, TheFormationFormsCloseBoxAsksAboutItsTyping) {
         int answer;
         bool kept, stored;
     } cases[] = {{kv::IdCancel, true, false}, {kv::IdNo, false, false}, {kv::IdYes, false, true}};
-    double depth = 1700;
+    double depth = 1640;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         depth += 4;
