@@ -424,11 +424,14 @@ bool CFormationDlg::OnRecordSaved() {
 }
 
 void CFormationDlg::onCancel() {
-    // Closing drops unsaved edits without asking, as the form always did.
     if (!onGone) {
         CWellRecordDialog::onCancel();
         return;
     }
+    // The form opened from the log asks about what was typed before it goes,
+    // as its Exit does: Cancel keeps it.
+    if (!AskBeforeExit(true))
+        return;
     destroyWindow();
     onGone();
 }
