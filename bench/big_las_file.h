@@ -3,6 +3,9 @@
 // sample_big.las kind, eight curves, descending depths, made once per run;
 // and a scratch SQLite database.
 #include "common/dyna_database.h"
+#include "platform/db_ddl.h"
+#include "schema/digital_curve_sets.h"
+#include "schema/well_sets.h"
 
 #include <QFile>
 #include <QString>
@@ -96,6 +99,17 @@ inline void OpenSqlite(QTemporaryDir& dir, const char* dsn, CDynaDatabase& db) {
     }
     setenv("ODBCINI", ini.toLocal8Bit().constData(), 1);
     db.Open(QString::fromLatin1(dsn), QString(), QString());
+}
+
+// The curve, scale and well tables, and the metric well W1 the file goes into.
+inline void CreateCurveTables(CDynaDatabase& db) {
+    CDigitalCurveSet curves(&db);
+    kv::createTable(db, curves.DescribeTable());
+    CDigitalCurveScaleSet scales(&db);
+    kv::createTable(db, scales.DescribeTable());
+    CWellSet wells(&db);
+    kv::createTable(db, wells.DescribeTable());
+    db.execute(QStringLiteral("INSERT INTO KV_WELL (UWI, STORAGE_UNITS) VALUES ('W1', 'Metric')"));
 }
 
 } // namespace kvbench

@@ -74,13 +74,7 @@ void BM_LasWellImportEveryCurve(benchmark::State& state) {
     QTemporaryDir dir;
     CDynaDatabase db;
     kvbench::OpenSqlite(dir, "KVLASWELL", db);
-    CDigitalCurveSet curves(&db);
-    kv::createTable(db, curves.DescribeTable());
-    CDigitalCurveScaleSet scales(&db);
-    kv::createTable(db, scales.DescribeTable());
-    CWellSet wells(&db);
-    kv::createTable(db, wells.DescribeTable());
-    db.execute(QStringLiteral("INSERT INTO KV_WELL (UWI, STORAGE_UNITS) VALUES ('W1', 'Metric')"));
+    kvbench::CreateCurveTables(db);
     long long samples = 0;
     for (auto _ : state) {
         CLasWellImport import(&db);

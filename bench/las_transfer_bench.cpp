@@ -52,18 +52,7 @@ void BM_LasTransferToDatabase(benchmark::State& state) {
     QTemporaryDir dir;
     CDynaDatabase db;
     kvbench::OpenSqlite(dir, "KVLASXFER", db);
-    CDigitalCurveSet curves(&db);
-    kv::createTable(db, curves.DescribeTable());
-    CDigitalCurveScaleSet scales(&db);
-    kv::createTable(db, scales.DescribeTable());
-    CWellSet wells(&db);
-    kv::createTable(db, wells.DescribeTable());
-    wells.Open();
-    wells.AddNew();
-    wells.m_UWI = "W1";
-    wells.m_STORAGE_UNITS = "Metric";
-    wells.Update();
-    wells.Close();
+    kvbench::CreateCurveTables(db);
     for (auto _ : state) {
         CProgressDlgSink sink(nullptr, QStringLiteral("LAS Transfer"));
         CDataTransfer t;
