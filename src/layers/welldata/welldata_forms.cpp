@@ -429,8 +429,8 @@ void CFormationDlg::onCancel() {
         return;
     }
     // The form opened from the log asks about what was typed before it goes,
-    // as its Exit does: Cancel keeps it.
-    if (!AskBeforeExit(true))
+    // as its Exit does: Cancel keeps it. A record not begun goes unasked.
+    if (HasTyping() && !AskBeforeExit(true))
         return;
     destroyWindow();
     onGone();
