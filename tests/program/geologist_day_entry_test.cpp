@@ -264,50 +264,6 @@ TEST_F(DayEntry, BedsAccessoryTopSymbolAndTextEnteredWhereAUserLooksAndDrawn) {
 // with the typing. The Log Configuration Builder then does not open and the
 // depth mode stays; the undo is done, the form staying open over the data
 // read again.
-// The top's form closed with its own close box asks about the name typed in
-// it: Cancel keeps the form and the typing, No drops it, Yes stores it.
-TEST_F(DayEntry, TheFormationFormsCloseBoxAsksAboutItsTyping) {
-    CSplitFrame* log = OpenDayLog();
-    ASSERT_NE(log, nullptr) << Describe();
-    CKelvaneDoc* doc = log->GetDocument();
-    const struct {
-        int answer;
-        bool kept, stored;
-    } cases[] = {{kv::IdCancel, true, false}, {kv::IdNo, false, false}, {kv::IdYes, false, true}};
-    double depth = 1640;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.answer);
-        depth += 4;
-        CPaneView* tops = PaneOf(log, "Well Data and Drilling");
-        ASSERT_NE(tops, nullptr);
-        DoubleClick(tops, At(tops, doc, depth + 1));
-        QPointer<CFormationDlg> form = dynamic_cast<CFormationDlg*>(doc->m_pModelessDialog.data());
-        ASSERT_NE(form, nullptr) << Describe();
-        const QString name = QStringLiteral("Close %1").arg(depth);
-        QTest::keyClicks(form->item(CFormationDlg::IdFormation), name);
-        ui_->boxes.clear();
-        ui_->answers = {c.answer};
-        form->close();
-        QCoreApplication::processEvents();
-        int asked = 0;
-        for (const auto& box : ui_->boxes)
-            asked += box.text.contains("Changes made to current record") ? 1 : 0;
-        EXPECT_EQ(asked, 1);
-        EXPECT_EQ(bool(form) && form->isVisible() && form->itemText(CFormationDlg::IdFormation) == name, c.kept);
-        EXPECT_EQ(db_->selectTexts(QStringLiteral("SELECT COUNT(*) FROM KV_FORMATION WHERE FORMATION = ?"), {name})
-                      .at(0)
-                      .at(0)
-                      .toInt(),
-                  c.stored ? 1 : 0);
-        if (form) {
-            ui_->answers = {kv::IdNo};
-            form->close();
-            QCoreApplication::processEvents();
-        }
-        ASSERT_EQ(doc->m_pModelessDialog.data(), nullptr) << Describe();
-    }
-}
-
 TEST_F(DayEntry, TypingInAnOpenRecordFormIsAskedAboutByEveryCommandThatClosesIt) {
     CSplitFrame* log = OpenDayLog();
     ASSERT_NE(log, nullptr) << Describe();

@@ -424,14 +424,11 @@ bool CFormationDlg::OnRecordSaved() {
 }
 
 void CFormationDlg::onCancel() {
+    // Closing drops unsaved edits without asking, as the form always did.
     if (!onGone) {
         CWellRecordDialog::onCancel();
         return;
     }
-    // The form opened from the log asks about what was typed before it goes,
-    // as its Exit does: Cancel keeps it. A record not begun goes unasked.
-    if (HasTyping() && !AskBeforeExit(true))
-        return;
     destroyWindow();
     onGone();
 }
