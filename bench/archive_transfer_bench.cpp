@@ -5,7 +5,9 @@
 // sampled every 0.1 m and a described lithology column, exported and read
 // into a second database.
 #include "common/dyna_database.h"
+#include "common/well_write_guard.h"
 #include "platform/db_prepared.h"
+#include "schema/access_sets.h"
 #include "schema/archive_table.h"
 #include "schema/schema_registry.h"
 #include "schema/test_sets.h"
@@ -66,8 +68,21 @@ BenchDb& benchDb() {
     return b;
 }
 
+// The argument installs a well-write guard as the program does (the user's
+// access list read, here granting the well): every statement and row the
+// import writes passes it.
 void BM_ArchiveImport(benchmark::State& state) {
     BenchDb& b = benchDb();
+    WellWriteGuard previous;
+    if (state.range(0)) {
+        if (!b.db.tableExists(QStringLiteral("KV_ACCESS_CONTROL_LIST"))) {
+            b.db.execute("CREATE TABLE KV_ACCESS_CONTROL_LIST (AC_OBJECT_ID VARCHAR(40), AC_GRANTEE_ID VARCHAR(40))");
+            b.db.execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_OBJECT_ID, AC_GRANTEE_ID) VALUES ('W1', 'BENCH')");
+        }
+        previous = SetWellWriteGuard([](CDynaDatabase* db, const WellWriteQuestion& q, QString*) {
+            return kv::MayOpenWell(db, QStringLiteral("BENCH"), q.uwi);
+        });
+    }
     for (auto _ : state) {
         const kv::archive::ImportResult r =
             kv::archive::ImportArchive(b.db, b.archive,
@@ -76,9 +91,11 @@ void BM_ArchiveImport(benchmark::State& state) {
         if (!r.ok || r.tables.empty() || r.tables[0].inserted != kRows)
             state.SkipWithError(r.error.toLocal8Bit().constData());
     }
+    if (state.range(0))
+        SetWellWriteGuard(previous);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_ArchiveImport)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ArchiveImport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // The same rows, the same delete, one prepared INSERT in one transaction.
 void BM_PlainPreparedInsert(benchmark::State& state) {

@@ -288,6 +288,26 @@ void CDynaDatabase::beforeWrite(const QString& sql, const QVariantList& params) 
         RequireWells(WellsOfStatement(sql, params));
 }
 
+kv::DbConnection::PreparedWrite CDynaDatabase::preparedWrite(const QString& sql) const {
+    PreparedWrite w = DbConnection::preparedWrite(sql);
+    if (!w.write)
+        return w;
+    w.keyless = sql.contains(QLatin1String("KV_ACCESS_CONTROL_LIST"), Qt::CaseInsensitive);
+    // The wells the statement names, read once with a mark for each
+    // parameter: a mark that comes back names the parameter that holds a well.
+    static const QString kMark = QStringLiteral("\x01?");
+    QVariantList marks;
+    for (qsizetype i = 0, n = sql.count(u'?'); i < n; ++i)
+        marks << kMark + QString::number(i);
+    for (const QString& well : WellsOfStatement(sql, marks)) {
+        if (well.startsWith(kMark))
+            w.keyParams.push_back(well.mid(kMark.size()).toInt());
+        else
+            w.keys << well;
+    }
+    return w;
+}
+
 void CDynaDatabase::beforeRowWrite(const QStringList& keyValues) {
     // A row of a table without wells, such as the access list's.
     if (keyValues.isEmpty())

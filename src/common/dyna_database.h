@@ -47,6 +47,7 @@ public:
     // (well_write_guard.h); within one transaction a well is asked once.
     void beforeWrite(const QString& sql, const QVariantList& params) override;
     void beforeRowWrite(const QStringList& keyValues) override;
+    PreparedWrite preparedWrite(const QString& sql) const override;
     QString rowWriteKey() const override { return QStringLiteral("UWI"); }
 
 private:

@@ -414,92 +414,99 @@ bool CDTLASODBCSource::Finish() {
     // Each curve's block is copied by the driver and the engine: reused memory
     // instead of fresh pages for every copy.
     const kv::LargeBlockReuse reuse;
+    const auto& sel = data->settings.selectedCurves;
+    for (std::size_t k = 0; k < sel.size(); ++k) {
+        if (sel[k] >= data->curves.size())
+            continue;
+        if (!data->Report(0.9 + 0.1 * double(k) / double(sel.size()),
+                          QStringLiteral("Storing curve ") + data->curves[sel[k]]->item.mnemonic))
+            return false;
+        if (!StoreCurve(*data->curves[sel[k]]))
+            return false;
+    }
+    return true;
+}
+
+bool CDTLASODBCSource::StoreCurve(CDTCurve& c) {
+    if (!connection || !connection->IsOpen())
+        return false;
     const QString uwi = TargetUwi();
     const double fileNull = data->NullValue();
-    const auto& sel = data->settings.selectedCurves;
     try {
-        for (std::size_t k = 0; k < sel.size(); ++k) {
-            if (sel[k] >= data->curves.size())
-                continue;
-            if (!data->Report(0.9 + 0.1 * double(k) / double(sel.size()),
-                              QStringLiteral("Storing curve ") + data->curves[sel[k]]->item.mnemonic))
-                return false;
-            CDTCurve& c = *data->curves[sel[k]];
-            CXYBinary fresh = OrderedSamples(std::move(c.samples));
-            CDigitalCurveSet set(connection);
-            set.m_fetchLongBinaries = sqlDialect != QLatin1String(kDialectSybase);
-            set.m_filter = CurveFilter(uwi, c.item.mnemonic);
-            set.Open();
-            const bool isNew = set.IsEOF();
-            const CNumberText storedNull = isNew ? CNumberText() : set.m_NULL_VALUE;
-            const bool keepNull = !isNew && !storedNull.IsNull();
-            // The file's nulls become the null the stored curve already uses.
-            if (keepNull && storedNull.GetValue(0) != fileNull) {
-                const double to = storedNull.GetValue(0);
-                CXYBinary converted;
-                converted.SetAllocSizes(fresh.GetCount() * CXYBinary::kRecordSize + 16, 0);
-                for (int i = 0; i < fresh.GetCount(); ++i)
-                    converted.Append(fresh.GetX(i), fresh.GetY(i) == fileNull ? to : fresh.GetY(i));
-                fresh = std::move(converted);
-            }
-            const double storedNullValue = keepNull ? storedNull.GetValue(0) : fileNull;
-            const bool merge = data->settings.shareSamples != 1 && !isNew;
-            CXYBinary block;
-            if (!isNew) {
-                // The scale the samples stored before would have had: a scale
-                // equal to it was the import's, and follows the samples.
-                CXYBinary stored;
-                if (sqlDialect == QLatin1String(kDialectSybase)) {
-                    set.LoadDigits();
-                    stored = set.m_Samples;
-                } else {
-                    stored.SetBytes(set.m_DIGITS);
-                }
-                c.scaleBefore = FirstScale(ScaleValues(stored, fileNull, storedNullValue));
-                if (merge)
-                    block = MergeSamples(stored, fresh);
-            }
-            if (!merge)
-                block = std::move(fresh);
-            // The first scale from the samples in hand: reading them back
-            // from the database would cost more than the whole import.
-            c.firstScale = FirstScale(ScaleValues(block, fileNull, storedNullValue));
-            const QString fileUnit = c.item.unit.trimmed();
-            const QString storedUnit = isNew ? QString() : set.m_UNITS.trimmed();
-            if (isNew) {
-                set.AddNew();
-                set.m_ID = c.item.mnemonic;
-            } else {
-                set.Edit();
-            }
-            set.m_UWI = uwi;
-            // A merge keeps the curve's unit and description: the samples
-            // stored before are in that unit. A curve without a unit takes
-            // the file's; a replaced curve is the file's.
-            if (!merge || IsNoUnit(storedUnit)) {
-                set.m_UNITS = fileUnit.isEmpty() ? QStringLiteral("N/A") : fileUnit;
-                if (!isNew && !IsNoUnit(storedUnit) && !IsNoUnit(fileUnit) &&
-                    storedUnit.compare(fileUnit, Qt::CaseInsensitive) != 0)
-                    data->notes << QStringLiteral("%1: its unit changed from %2 to %3 with its samples replaced.")
-                                       .arg(c.item.mnemonic, storedUnit, fileUnit);
-            }
-            if (!merge || set.m_REMARK.trimmed().isEmpty() || set.m_REMARK.trimmed() == u"N/A")
-                set.m_REMARK = c.item.description.trimmed().left(kRemarkWidth);
-            set.m_DEPTH_UNITS = data->Item(CDTTransferData::STRT).unit;
-            if (!keepNull)
-                set.m_NULL_VALUE.SetText(kv::numberText(fileNull));
-            if (sqlDialect == QLatin1String(kDialectSybase)) {
-                set.m_Samples = block;
-                set.m_strImportUWI = uwi;
-                set.m_strImportID = c.item.mnemonic;
-                set.SaveDigits();
-            } else {
-                set.m_DIGITS = block.GetBytes();
-            }
-            c.samples.Free();
-            set.Update();
-            set.Close();
+        CXYBinary fresh = OrderedSamples(std::move(c.samples));
+        CDigitalCurveSet set(connection);
+        set.m_fetchLongBinaries = sqlDialect != QLatin1String(kDialectSybase);
+        set.m_filter = CurveFilter(uwi, c.item.mnemonic);
+        set.Open();
+        const bool isNew = set.IsEOF();
+        const CNumberText storedNull = isNew ? CNumberText() : set.m_NULL_VALUE;
+        const bool keepNull = !isNew && !storedNull.IsNull();
+        // The file's nulls become the null the stored curve already uses.
+        if (keepNull && storedNull.GetValue(0) != fileNull) {
+            const double to = storedNull.GetValue(0);
+            CXYBinary converted;
+            converted.SetAllocSizes(fresh.GetCount() * CXYBinary::kRecordSize + 16, 0);
+            for (int i = 0; i < fresh.GetCount(); ++i)
+                converted.Append(fresh.GetX(i), fresh.GetY(i) == fileNull ? to : fresh.GetY(i));
+            fresh = std::move(converted);
         }
+        const double storedNullValue = keepNull ? storedNull.GetValue(0) : fileNull;
+        const bool merge = data->settings.shareSamples != 1 && !isNew;
+        CXYBinary block;
+        if (!isNew) {
+            // The scale the samples stored before would have had: a scale
+            // equal to it was the import's, and follows the samples.
+            CXYBinary stored;
+            if (sqlDialect == QLatin1String(kDialectSybase)) {
+                set.LoadDigits();
+                stored = set.m_Samples;
+            } else {
+                stored.SetBytes(set.m_DIGITS);
+            }
+            c.scaleBefore = FirstScale(ScaleValues(stored, fileNull, storedNullValue));
+            if (merge)
+                block = MergeSamples(stored, fresh);
+        }
+        if (!merge)
+            block = std::move(fresh);
+        // The first scale from the samples in hand: reading them back
+        // from the database would cost more than the whole import.
+        c.firstScale = FirstScale(ScaleValues(block, fileNull, storedNullValue));
+        const QString fileUnit = c.item.unit.trimmed();
+        const QString storedUnit = isNew ? QString() : set.m_UNITS.trimmed();
+        if (isNew) {
+            set.AddNew();
+            set.m_ID = c.item.mnemonic;
+        } else {
+            set.Edit();
+        }
+        set.m_UWI = uwi;
+        // A merge keeps the curve's unit and description: the samples
+        // stored before are in that unit. A curve without a unit takes
+        // the file's; a replaced curve is the file's.
+        if (!merge || IsNoUnit(storedUnit)) {
+            set.m_UNITS = fileUnit.isEmpty() ? QStringLiteral("N/A") : fileUnit;
+            if (!isNew && !IsNoUnit(storedUnit) && !IsNoUnit(fileUnit) &&
+                storedUnit.compare(fileUnit, Qt::CaseInsensitive) != 0)
+                data->notes << QStringLiteral("%1: its unit changed from %2 to %3 with its samples replaced.")
+                                   .arg(c.item.mnemonic, storedUnit, fileUnit);
+        }
+        if (!merge || set.m_REMARK.trimmed().isEmpty() || set.m_REMARK.trimmed() == u"N/A")
+            set.m_REMARK = c.item.description.trimmed().left(kRemarkWidth);
+        set.m_DEPTH_UNITS = data->Item(CDTTransferData::STRT).unit;
+        if (!keepNull)
+            set.m_NULL_VALUE.SetText(kv::numberText(fileNull));
+        if (sqlDialect == QLatin1String(kDialectSybase)) {
+            set.m_Samples = block;
+            set.m_strImportUWI = uwi;
+            set.m_strImportID = c.item.mnemonic;
+            set.SaveDigits();
+        } else {
+            set.m_DIGITS = block.GetBytes();
+        }
+        c.samples.Free();
+        set.Update();
+        set.Close();
     } catch (const kv::DbError& e) {
         data->errorText = e.text();
         ShowDatabaseError(e.text());

@@ -27,6 +27,10 @@ public:
     bool CheckWell(const QString& uwi) override;
     bool WriteRow(int selection) override;
     bool Finish() override;
+    // Stores one curve's samples (its block freed after), in the caller's
+    // transaction: a caller that collects curve by curve stores each at once,
+    // and one block serves them all.
+    bool StoreCurve(CDTCurve& curve);
     bool StoreCurveScales() override;
     bool WriteAllData() override;
 

@@ -1,6 +1,7 @@
 #include "import/las_well_import.h"
 
 #include "common/dyna_database.h"
+#include "common/large_block_allocator.h"
 #include "common/number_parse.h"
 #include "common/number_text.h"
 #include "common/progress_sink.h"
@@ -553,7 +554,8 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
                                                                                : (wellKind == 'm' ? QStringLiteral("m")
                                                                                                   : QStringLiteral("f"));
 
-    // Every chosen curve's samples, read before anything is written.
+    // Every chosen curve settled first (its name, its unit, the user's
+    // answers), before the transaction: nobody waits on a question.
     const QStringList& chosen = options.curves;
     CDTTransferData data;
     data.progress = m_pProgress;
@@ -564,9 +566,12 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
     data.curves.back()->item.mnemonic = QStringLiteral("DEPT");
     const double nullValue = m_pReader->GetNullValue();
     QStringList notes, unitsLeftOut;
-    // One buffer serves every curve: a big file's curves would each take
-    // fresh pages, which cost more than reading the file.
-    std::vector<std::pair<double, double>> samples;
+    struct Planned {
+        const FileCurve* file = nullptr;
+        double unitFactor = 1;
+        std::size_t index = 0; // in data.curves
+    };
+    std::vector<Planned> planned;
     for (int i = 0; i < chosen.size(); ++i) {
         const FileCurve* fc = nullptr;
         for (const FileCurve& c : m_curves)
@@ -575,26 +580,6 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         if (!fc) {
             result.message = QStringLiteral("The file has no curve %1.").arg(chosen[i]);
             return result;
-        }
-        if (m_pProgress && !m_pProgress->progress(0.5 * i / std::max<qsizetype>(chosen.size(), 1),
-                                                  QStringLiteral("Reading curve ") + fc->mnemonic)) {
-            result.cancelled = true;
-            result.message = QStringLiteral("The import was cancelled; nothing was stored.");
-            return result;
-        }
-        QString why;
-        QStringList gaps;
-        if (!kv::las::CollectCurveSamples(*m_pReader, fc->mnemonic, samples, why, {}, &gaps)) {
-            result.message = QStringLiteral("The curve ") + fc->mnemonic + QStringLiteral(" cannot be imported:\n") + why;
-            return result;
-        }
-        if (!gaps.isEmpty()) {
-            constexpr int kNamed = 5;
-            QString named = QStringList(gaps.mid(0, kNamed)).join(QStringLiteral(", "));
-            if (gaps.size() > kNamed)
-                named += QStringLiteral(" and %1 more").arg(gaps.size() - kNamed);
-            notes << QStringLiteral("%1: %2 not a number, stored as a gap (no value at that depth).")
-                         .arg(fc->mnemonic, named);
         }
         auto curve = std::make_unique<CDTCurve>();
         const auto target = options.targets.find(fc->mnemonic);
@@ -655,19 +640,7 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
             }
         }
         curve->minimum = curve->maximum = nullValue;
-        curve->samples.SetAllocSizes(int(std::min<std::size_t>(samples.size() * 16 + 16, 0x7fffffff)), 0);
-        for (auto [depth, value] : samples) {
-            if (value != nullValue)
-                value *= unitFactor;
-            curve->samples.Append(depth * factor, value);
-            if (value == nullValue)
-                continue;
-            if (curve->minimum == nullValue || value < curve->minimum)
-                curve->minimum = value;
-            if (curve->maximum == nullValue || value > curve->maximum)
-                curve->maximum = value;
-        }
-        result.samples += curve->samples.GetCount();
+        planned.push_back({fc, unitFactor, data.curves.size()});
         data.curves.push_back(std::move(curve));
         data.settings.selectedCurves.push_back(unsigned(data.curves.size() - 1));
     }
@@ -702,7 +675,62 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         return result;
     }
     QStringList sectionNotes;
-    bool ok = data.settings.selectedCurves.empty() || (target.Finish() && target.StoreCurveScales());
+    QString refusal; // a curve the file cannot give: said as it is, not as the database's
+    bool ok = true;
+    {
+        // Each curve is read from the file and stored before the next: one
+        // sample buffer and one block serve them all, where a big file's
+        // curves held together would each take fresh pages, which cost more
+        // than reading the file.
+        const kv::LargeBlockReuse reuse;
+        std::vector<std::pair<double, double>> samples;
+        for (std::size_t i = 0; ok && i < planned.size(); ++i) {
+            const Planned& p = planned[i];
+            CDTCurve& curve = *data.curves[p.index];
+            if (m_pProgress && !m_pProgress->progress(double(i) / double(planned.size()),
+                                                      QStringLiteral("Reading curve ") + p.file->mnemonic)) {
+                data.cancelled = true;
+                ok = false;
+                break;
+            }
+            QString why;
+            QStringList gaps;
+            if (!kv::las::CollectCurveSamples(*m_pReader, p.file->mnemonic, samples, why, {}, &gaps)) {
+                refusal = QStringLiteral("The curve ") + p.file->mnemonic + QStringLiteral(" cannot be imported:\n") + why;
+                ok = false;
+                break;
+            }
+            if (!gaps.isEmpty()) {
+                constexpr int kNamed = 5;
+                QString named = QStringList(gaps.mid(0, kNamed)).join(QStringLiteral(", "));
+                if (gaps.size() > kNamed)
+                    named += QStringLiteral(" and %1 more").arg(gaps.size() - kNamed);
+                notes << QStringLiteral("%1: %2 not a number, stored as a gap (no value at that depth).")
+                             .arg(p.file->mnemonic, named);
+            }
+            curve.samples.SetAllocSizes(int(std::min<std::size_t>(samples.size() * 16 + 16, 0x7fffffff)), 0);
+            for (auto [depth, value] : samples) {
+                if (value != nullValue)
+                    value *= p.unitFactor;
+                curve.samples.Append(depth * factor, value);
+                if (value == nullValue)
+                    continue;
+                if (curve.minimum == nullValue || value < curve.minimum)
+                    curve.minimum = value;
+                if (curve.maximum == nullValue || value > curve.maximum)
+                    curve.maximum = value;
+            }
+            result.samples += curve.samples.GetCount();
+            if (m_pProgress && !m_pProgress->progress((i + 0.5) / double(planned.size()),
+                                                      QStringLiteral("Storing curve ") + curve.item.mnemonic)) {
+                data.cancelled = true;
+                ok = false;
+                break;
+            }
+            ok = target.StoreCurve(curve);
+        }
+    }
+    ok = ok && (data.settings.selectedCurves.empty() || target.StoreCurveScales());
     try {
         if (ok && !plugs.empty()) {
             CColumnImportResult plugResult;
@@ -727,7 +755,8 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         result.corePlugs = result.tops = result.surveyStations = result.perforations = result.tests = 0;
         result.surveyGroup.clear();
         result.samples = 0;
-        result.message = data.cancelled ? QStringLiteral("The import was cancelled; nothing was stored.")
+        result.message = !refusal.isEmpty() ? refusal
+                         : data.cancelled ? QStringLiteral("The import was cancelled; nothing was stored.")
                                         : QStringLiteral("Nothing was stored: ") +
                                               (data.errorText.isEmpty() ? QStringLiteral("the database refused the curves.")
                                                                         : data.errorText);

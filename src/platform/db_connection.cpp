@@ -367,14 +367,30 @@ void DbConnection::beforeRowWrite(const QStringList& keyValues) {
     (void)keyValues;
 }
 
+namespace {
+// A statement's first word, upper case: enough to tell what it does.
+QString HeadOf(const QString& sql) {
+    return sql.trimmed().left(8).toUpper();
+}
+bool ChangesRows(const QString& head) {
+    return head.startsWith(QLatin1String("INSERT")) || head.startsWith(QLatin1String("UPDATE")) ||
+           head.startsWith(QLatin1String("DELETE"));
+}
+} // namespace
+
+DbConnection::PreparedWrite DbConnection::preparedWrite(const QString& sql) const {
+    PreparedWrite w;
+    w.write = ChangesRows(HeadOf(sql));
+    return w;
+}
+
 long long DbConnection::execute(const QString& sql, const QVariantList& params) {
     {
-        const QString head = sql.trimmed().left(8).toUpper();
+        const QString head = HeadOf(sql);
         if (head.startsWith(QLatin1String("CREATE")) || head.startsWith(QLatin1String("DROP")) ||
             head.startsWith(QLatin1String("ALTER")) || head.startsWith(QLatin1String("SET")))
             rowIdTables_.clear();
-        else if (head.startsWith(QLatin1String("INSERT")) || head.startsWith(QLatin1String("UPDATE")) ||
-                 head.startsWith(QLatin1String("DELETE"))) {
+        else if (ChangesRows(head)) {
             ++writeSerial_;
             beforeWrite(sql, params);
         }

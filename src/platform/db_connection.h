@@ -124,6 +124,17 @@ public:
     virtual void beforeWrite(const QString& sql, const QVariantList& params);
     virtual void beforeRowWrite(const QStringList& keyValues);
     virtual QString rowWriteKey() const { return {}; }
+    // A statement prepared once and run many times (DbPrepared) is read once
+    // for what beforeWrite would look for: the keys its text names and the
+    // parameters that carry one. Each run then passes those values to
+    // beforeRowWrite (an empty list for a row of no key that still counts).
+    struct PreparedWrite {
+        bool write = false;       // an INSERT, UPDATE or DELETE
+        bool keyless = false;     // asks beforeRowWrite({}) at each run
+        QStringList keys;         // named in the text
+        std::vector<int> keyParams; // the parameters (0-based) that carry one
+    };
+    virtual PreparedWrite preparedWrite(const QString& sql) const;
 
     // Test seam: when set, asked before each SQLEndTran (true for a commit);
     // returning true makes that call fail as a driver's would.

@@ -14,6 +14,7 @@ DbPrepared::DbPrepared(DbConnection& db, const QString& sql) : db_(db) {
     check(SQLAllocHandle(SQL_HANDLE_STMT, static_cast<SQLHDBC>(db.connectionHandle()), &h), SQL_HANDLE_DBC,
           db.connectionHandle());
     stmt_ = h;
+    write_ = db.preparedWrite(sql);
     QString text = db.adaptSql(sql);
     const SQLRETURN rc = SQLPrepareW(h, w(text), SQLINTEGER(text.size()));
     if (!ok(rc)) {
@@ -29,7 +30,27 @@ DbPrepared::~DbPrepared() {
         SQLFreeHandle(SQL_HANDLE_STMT, static_cast<SQLHSTMT>(stmt_));
 }
 
+void DbPrepared::beforeRun(const std::vector<DbValue>& values) {
+    db_.noteWrite();
+    if (write_.keyless)
+        db_.beforeRowWrite({});
+    if (write_.keys.isEmpty() && write_.keyParams.empty())
+        return;
+    QStringList keys = write_.keys;
+    const std::size_t width = rowWidth_ > 0 ? std::size_t(rowWidth_) : std::max<std::size_t>(values.size(), 1);
+    for (std::size_t row = 0; row < values.size(); row += width)
+        for (int p : write_.keyParams)
+            if (row + std::size_t(p) < values.size())
+                if (const auto* t = std::get_if<QString>(&values[row + std::size_t(p)]);
+                    t && !t->isEmpty() && (keys.isEmpty() || keys.constLast() != *t))
+                    keys << *t;
+    if (!keys.isEmpty())
+        db_.beforeRowWrite(keys);
+}
+
 long long DbPrepared::run(const std::vector<DbValue>& values) {
+    if (write_.write)
+        beforeRun(values);
     auto h = static_cast<SQLHSTMT>(stmt_);
     SQLFreeStmt(h, SQL_RESET_PARAMS);
     Params ps(h, db_.engine());
@@ -88,6 +109,7 @@ void DbBatchInsert::add(std::vector<DbValue>&& values) {
             for (int r = 0; r < batchRows_; ++r)
                 rows += (r ? QStringLiteral(", ") : QString()) + marks_;
             batch_ = std::make_unique<DbPrepared>(db_, head_ + rows);
+            batch_->setRowWidth(columns_);
         }
         batch_->run(pending_);
     }

@@ -33,10 +33,17 @@ public:
     // Binds the values in order and executes; returns the row count (-1 when
     // the driver does not say). Throws DbError.
     long long run(const std::vector<DbValue>& values);
+    // The statement holds rows of `columns` values each (an insert of many
+    // VALUES rows): every row's key is asked for, not only the first's.
+    void setRowWidth(int columns) { rowWidth_ = columns; }
 
 private:
+    // Asks the connection, as execute() does, before rows change.
+    void beforeRun(const std::vector<DbValue>& values);
     DbConnection& db_;
     void* stmt_ = nullptr;
+    DbConnection::PreparedWrite write_;
+    int rowWidth_ = 0;
 };
 
 // Inserts rows into one table several at a time (one statement of many VALUES

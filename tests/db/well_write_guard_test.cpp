@@ -3,6 +3,7 @@
 // nothing and comes back as a database error in the guard's words.
 #include "common/well_write_guard.h"
 #include "platform/db_error.h"
+#include "platform/db_prepared.h"
 #include "sample_sets.h"
 #include "support/test_database.h"
 
@@ -104,6 +105,37 @@ TEST_F(WellWriteDoor, ARecordsetRowOfAWellRefusedIsNeitherWrittenNorDeleted) {
     EXPECT_EQ(Refusal([&] { open.Update(); }), "Not saved: no access to SHUT");
     open.CancelUpdate();
     EXPECT_EQ(Rows(), before);
+}
+
+// The bulk writers (the archive reader, the column imports) prepare a
+// statement once and run it per row, or insert many rows per statement: each
+// row's well is asked for as execute() asks, also a row deep in a batch.
+TEST_F(WellWriteDoor, PreparedAndBatchedWritesAskForEveryRowsWell) {
+    const QStringList before = Rows();
+    kv::DbPrepared insert(tdb.db(), "INSERT INTO KV_TEST_SAMPLE (DEPTH, UWI, REMARKS) VALUES (?, ?, ?)");
+    EXPECT_EQ(Refusal([&] { insert.run({3.0, QString("SHUT"), QString("c")}); }), "Not saved: no access to SHUT");
+    kv::DbPrepared update(tdb.db(), "UPDATE KV_TEST_SAMPLE SET REMARKS = ? WHERE UWI = ?");
+    EXPECT_EQ(Refusal([&] { update.run({QString("x"), QString("SHUT")}); }), "Not saved: no access to SHUT");
+    kv::DbPrepared named(tdb.db(), "DELETE FROM KV_TEST_SAMPLE WHERE UWI = 'SHUT' AND DEPTH = ?");
+    EXPECT_EQ(Refusal([&] { named.run({2.0}); }), "Not saved: no access to SHUT");
+    EXPECT_EQ(Rows(), before);
+
+    // Full batches (many rows a statement) and the rows left for finish().
+    for (const int shutRow : {0, 150, 299, 305}) {
+        tdb->execute("DELETE FROM KV_TEST_SAMPLE WHERE DEPTH >= 10");
+        kv::DbBatchInsert batch(tdb.db(), "KV_TEST_SAMPLE", {"UWI", "DEPTH", "REMARKS"});
+        const QString refusal = Refusal([&] {
+            for (int i = 0; i < 310; ++i)
+                batch.add({QString(i == shutRow ? "SHUT" : "OPEN"), 10.0 + i, QString("r")});
+            batch.finish();
+        });
+        EXPECT_EQ(refusal, "Not saved: no access to SHUT") << shutRow;
+        EXPECT_TRUE(tdb->selectTexts("SELECT UWI FROM KV_TEST_SAMPLE WHERE UWI = 'SHUT' AND DEPTH >= 10").empty())
+            << shutRow;
+    }
+    tdb->execute("DELETE FROM KV_TEST_SAMPLE WHERE DEPTH >= 10");
+    insert.run({4.0, QString("OPEN"), QString("d")});
+    EXPECT_EQ(Rows(), QStringList({"OPEN|a", "OPEN|d", "SHUT|b"}));
 }
 
 // Within one transaction a well is asked once; the next transaction asks again.
