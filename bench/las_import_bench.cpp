@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -76,6 +77,7 @@ void BM_LasWellImportEveryCurve(benchmark::State& state) {
     kvbench::OpenSqlite(dir, "KVLASWELL", db);
     kvbench::CreateCurveTables(db);
     long long samples = 0;
+    double readSeconds = 0, storeSeconds = 0; // wall time of each step, summed
     for (auto _ : state) {
         CLasWellImport import(&db);
         int questions = 0;
@@ -83,7 +85,10 @@ void BM_LasWellImportEveryCurve(benchmark::State& state) {
             ++questions;
             return int(kv::IdYes);
         };
-        if (!import.Read(f.path)) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool read = import.Read(f.path);
+        const auto readEnd = std::chrono::steady_clock::now();
+        if (!read) {
             state.SkipWithError(import.Error().toLocal8Bit().constData());
             break;
         }
@@ -94,6 +99,8 @@ void BM_LasWellImportEveryCurve(benchmark::State& state) {
         o.cores = false;
         o.sections = state.range(0) != 0;
         const CLasWellImport::Result r = import.Import(o);
+        readSeconds += std::chrono::duration<double>(readEnd - start).count();
+        storeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - readEnd).count();
         if (!r.ok) {
             state.SkipWithError(r.message.toLocal8Bit().constData());
             break;
@@ -103,6 +110,9 @@ void BM_LasWellImportEveryCurve(benchmark::State& state) {
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(f.bytes));
     state.counters["samples"] = double(samples);
+    // The goal is a store of at most twice the read: both steps are told.
+    state.counters["read_s"] = benchmark::Counter(readSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["store_s"] = benchmark::Counter(storeSeconds, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LasWellImportEveryCurve)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
