@@ -286,48 +286,60 @@ QString rangeTerms(double t, double b) {
         .arg(n2(t), n2(b));
 }
 
-// Reads the twelve tables of the beds of (t, b) into cursors.
+// Reads the twelve tables of the beds of (t, b) into cursors. One statement
+// first counts each table's rows there: most beds have rows in a few of them,
+// and a read of the empty ones costs a statement each (a bed is read again
+// before and after every write, to see a colleague's change).
 void readSubTables(const CLithIntervalBuffer& buf, CDynaDatabase* db, double t, double b,
                    LithLoadCursors& cur) {
     const QString range = rangeTerms(t, b);
     const QString K = keyTerms(buf);
-    cur.rockTypes.rows =
-        selectRows(db, buf.m_strUWI, QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE"), LithRockTypeColumns(), K + range,
-                   QStringLiteral("TOP_DEPTH, MAJOR_ROCK_TYPE, BEDDING_TYPE"));
+    const QString uwi = kv::sqlQuote(buf.m_strUWI);
+    const bool facies = buf.m_strLithLogId.compare(QLatin1String("Facies"), Qt::CaseInsensitive) == 0;
+    struct Read {
+        QString table;
+        QStringList columns;
+        QString filter;
+        QString sort;
+        Cursor* cursor;
+    };
+    std::vector<Read> reads;
+    reads.push_back({QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE"), LithRockTypeColumns(), K + range,
+                     QStringLiteral("TOP_DEPTH, MAJOR_ROCK_TYPE, BEDDING_TYPE"), &cur.rockTypes});
     for (int k = 0; k < 8; ++k) {
         const LithTableLayout& l = LithLayout(LithTable(k));
         cur.sub[k].top = columnsOf(LithTable(k)).top;
         cur.sub[k].base = columnsOf(LithTable(k)).base;
-        cur.sub[k].rows =
-            selectRows(db, buf.m_strUWI, l.table, l.columns, K + range, QLatin1String(kSubSorts[k]));
+        reads.push_back({l.table, l.columns, K + range, QLatin1String(kSubSorts[k]), &cur.sub[k]});
     }
     const LithTableLayout& ls = LithLayout(LithTable::BedSymbol);
     cur.symbols.top = columnsOf(LithTable::BedSymbol).top;
     cur.symbols.base = columnsOf(LithTable::BedSymbol).base;
-    cur.symbols.rows = selectRows(
-        db, buf.m_strUWI, ls.table, ls.columns,
-        QStringLiteral("UWI = %1 AND BED_RESTRICTED = 'y'").arg(kv::sqlQuote(buf.m_strUWI)) + range,
-        QStringLiteral("TOP_DEPTH"));
+    reads.push_back({ls.table, ls.columns, QStringLiteral("UWI = %1 AND BED_RESTRICTED = 'y'").arg(uwi) + range,
+                     QStringLiteral("TOP_DEPTH"), &cur.symbols});
     const LithTableLayout& lf = LithLayout(LithTable::GenericFill);
     cur.fills.top = columnsOf(LithTable::GenericFill).top;
     cur.fills.base = columnsOf(LithTable::GenericFill).base;
-    const bool facies =
-        buf.m_strLithLogId.compare(QLatin1String("Facies"), Qt::CaseInsensitive) == 0;
     // A NULL SYSTEM_INFO is a lithology fill, not a fill of neither kind.
-    cur.fills.rows = selectRows(
-        db, buf.m_strUWI, lf.table, lf.columns,
-        QStringLiteral("UWI = %1 AND NOT ((Right([FILL_ID],5)='   []'))")
-                .arg(kv::sqlQuote(buf.m_strUWI)) +
-            range +
-            (facies ? QStringLiteral(" AND SYSTEM_INFO = 'Facies'")
-                    : QStringLiteral(" AND (SYSTEM_INFO IS NULL OR SYSTEM_INFO <> 'Facies')")),
-        QStringLiteral("TOP_DEPTH"));
-    cur.interbeds.rows =
-        selectRows(db, buf.m_strUWI, QStringLiteral("KV_LITH_INTERBEDS"), LithInterbedColumns(),
-                   QStringLiteral("UWI = %1 AND ID = %2")
-                           .arg(kv::sqlQuote(buf.m_strUWI), kv::sqlQuote(buf.m_strLithLogId)) +
-                       range,
-                   QStringLiteral("TOP_DEPTH"));
+    reads.push_back({lf.table, lf.columns,
+                     QStringLiteral("UWI = %1 AND NOT ((Right([FILL_ID],5)='   []'))").arg(uwi) + range +
+                         (facies ? QStringLiteral(" AND SYSTEM_INFO = 'Facies'")
+                                 : QStringLiteral(" AND (SYSTEM_INFO IS NULL OR SYSTEM_INFO <> 'Facies')")),
+                     QStringLiteral("TOP_DEPTH"), &cur.fills});
+    reads.push_back({QStringLiteral("KV_LITH_INTERBEDS"), LithInterbedColumns(),
+                     QStringLiteral("UWI = %1 AND ID = %2").arg(uwi, kv::sqlQuote(buf.m_strLithLogId)) + range,
+                     QStringLiteral("TOP_DEPTH"), &cur.interbeds});
+    QStringList counts;
+    for (std::size_t i = 0; i < reads.size(); ++i)
+        counts << QStringLiteral("SELECT %1, COUNT(*) FROM %2 WHERE %3").arg(i).arg(reads[i].table, reads[i].filter);
+    std::vector<bool> held(reads.size(), false);
+    for (const QStringList& row : kv::SelectWellTexts(db, buf.m_strUWI, counts.join(QStringLiteral(" UNION ALL "))))
+        if (const int i = row.value(0).toInt(); i >= 0 && std::size_t(i) < held.size())
+            held[std::size_t(i)] = row.value(1).toLongLong() > 0;
+    for (std::size_t i = 0; i < reads.size(); ++i)
+        if (held[i])
+            reads[i].cursor->rows =
+                selectRows(db, buf.m_strUWI, reads[i].table, reads[i].columns, reads[i].filter, reads[i].sort);
     cur.rockTypes.prepare();
     for (Cursor& c : cur.sub)
         c.prepare();
