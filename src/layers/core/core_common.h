@@ -59,7 +59,9 @@ bool LaySectionsEndToEnd(CCoreAnalysisData& core, double length, bool keepLocks)
 // Snaps section `index` of the core, dragged to newTop..newBase, onto the
 // boundary of its neighbour in the direction of the move, keeping its length,
 // and lays the sections in its way end to end on its other side (status 'm');
-// edges locked with 1 keep their depths. False when nothing can be written.
+// edges locked with 1 keep their depths. A resize (one edge dragged) moves
+// only that edge, against the next section or the core's edge on its side.
+// False when nothing can be written.
 bool SnapAndPush(CCoreAnalysisData& core, int index, double newTop, double newBase);
 
 // A stretch along a core (depths, or pixels of its photograph); a locked one
