@@ -457,7 +457,8 @@ bool FitTrackWidth(CKelvaneDoc* doc, CPaneView* pane, const CLogLayerSet& layer,
     return true;
 }
 
-bool FitTrackWhenPicturesChange(CKelvaneDoc* doc, CPaneView* pane, const CLogLayerSet& layer, double widest) {
+bool FitTrackWhenPicturesChange(CKelvaneDoc* doc, CPaneView* pane, const CLogLayerSet& layer, double widest,
+                                bool widthOfThen) {
     // The log window remembers them: it outlives its panes' rebuilds, and a
     // reopened log is a new window. Without a window the track is fitted.
     QWidget* frame = pane ? pane->GetFrame() : nullptr;
@@ -472,7 +473,19 @@ bool FitTrackWhenPicturesChange(CKelvaneDoc* doc, CPaneView* pane, const CLogLay
     frame->setProperty(property, fitted);
     if (first || std::fabs(last - widest) < 0.005)
         return false;
-    return FitTrackWidth(doc, pane, layer, widest);
+    if (!widthOfThen)
+        return FitTrackWidth(doc, pane, layer, widest);
+    // The track's width is kept for the pictures' width it leaves; pictures
+    // back at a width seen before bring back the track's width of that time
+    // (the user's own), so Scaled View off and on again ends where it began.
+    const char* const before = "kvTrackWidthsByPictureWidth";
+    QVariantMap widths = frame->property(before).toMap();
+    const auto at = [&key](double pictures) { return key + QLatin1Char('|') + QString::number(pictures, 'f', 2); };
+    if (const CLogTrackSet* track = pane->m_pTrack.get())
+        widths.insert(at(last), track->m_WIDTH.GetValue(widest));
+    frame->setProperty(before, widths);
+    const QVariant then = widths.value(at(widest));
+    return FitTrackWidth(doc, pane, layer, then.isValid() ? then.toDouble() : widest);
 }
 
 bool ResizePaneInFrame(CPaneView* pane, double inches) {

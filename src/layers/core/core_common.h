@@ -115,7 +115,10 @@ bool FitTrackWidth(CKelvaneDoc* doc, CPaneView* pane, const CLogLayerSet& layer,
 // FitTrackWidth when the widest picture differs from the one the layer's track
 // was last fitted to in this open log window. The first sight only notes it:
 // a rebuilt pane or a reopened log keeps the width stored for the track.
-bool FitTrackWhenPicturesChange(CKelvaneDoc* doc, CPaneView* pane, const CLogLayerSet& layer, double widest);
+// With `widthOfThen`, pictures back at a width the window saw before give the
+// track the width it had then.
+bool FitTrackWhenPicturesChange(CKelvaneDoc* doc, CPaneView* pane, const CLogLayerSet& layer, double widest,
+                                bool widthOfThen = false);
 // Resizes the pane's column of its log frame to the width in inches; the
 // panes after it move along. False when the pane is in no frame.
 bool ResizePaneInFrame(CPaneView* pane, double inches);

@@ -183,6 +183,25 @@ TEST_F(CoreShell, RefreshDataKeepsTheMagnifiersScaleDepthAndWidth) {
     EXPECT_EQ(again->m_nCoresDrawn, 1);
 }
 
+// Scaled View off fits the track to the pictures at full size; on again, the
+// track gets back the width it had (the user's), not the half inch the
+// pictures need at the log's scale.
+TEST_F(CoreShell, ScaledViewOffAndOnAgainGivesTheTrackItsWidthBack) {
+    CSplitFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    Settle();
+    CCoreAnalysisView* photo = LayerOf<CCoreAnalysisView>(frame, 0);
+    ASSERT_NE(photo, nullptr);
+    ASSERT_EQ(Widths().value(0), QStringLiteral("1"));
+    photo->OnCommand(218);
+    Settle();
+    EXPECT_EQ(Widths().value(0), QStringLiteral("3.13"));
+    photo->OnCommand(218);
+    Settle();
+    EXPECT_EQ(Widths().value(0), QStringLiteral("1"));
+    EXPECT_EQ(Column(frame, 0), Pixels(1.0));
+}
+
 TEST_F(CoreShell, EscapeClosesTheToolADoubleClickReopensItAndScaledViewKeepsIt) {
     CSplitFrame* frame = Open();
     ASSERT_NE(frame, nullptr);
