@@ -365,7 +365,7 @@ TEST_F(GeologistDay, LasFilesThatContradictThemselvesAreCheckedKeptWholeAndDrawn
 // scale is written in the heading and not again over the top of the curve,
 // unless the scale in force there is another one (a second scale row from
 // 14 m). With the scale narrowed to 0-100 and no backup, the samples beyond
-// it are written as numbers each clear of the last.
+// it are written as numbers at their depths, each clear of the last.
 TEST_F(GeologistDay, AnImportedCurvesScaleIsWrittenOnceAndItsOffscaleNumbersApart) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
@@ -436,12 +436,14 @@ TEST_F(GeologistDay, AnImportedCurvesScaleIsWrittenOnceAndItsOffscaleNumbersApar
     WriteProfileString(QStringLiteral("General"), QStringLiteral("Offscale Numeric"), QStringLiteral("y"));
     ASSERT_EQ(numbers.size(), plain.size());
     std::vector<int> runs;
-    int run = 0;
+    int run = 0, firstInk = -1, lastInk = -1;
     for (int y = header + 1; y < numbers.height(); ++y) {
         bool ink = false;
         for (int x = 3; x < numbers.width() - 3 && !ink; ++x)
             ink = numbers.pixel(x, y) != plain.pixel(x, y);
         if (ink) {
+            firstInk = firstInk < 0 ? y : firstInk;
+            lastInk = y;
             ++run;
         } else if (run > 0) {
             runs.push_back(run);
@@ -452,4 +454,7 @@ TEST_F(GeologistDay, AnImportedCurvesScaleIsWrittenOnceAndItsOffscaleNumbersApar
     // A 9-point line at the screen's 96 dpi.
     for (int r : runs)
         EXPECT_LE(r, 16) << "numbers written over each other";
+    // Each at its sample: within half a line of the offscale stretch.
+    EXPECT_GE(firstInk, doc->DepthToPixel(16.35) - 8);
+    EXPECT_LE(lastInk, doc->DepthToPixel(18) + 8);
 }

@@ -152,7 +152,12 @@ void CCurveView::DrawOffscaleValue(DC& dc, int x, int y, double value) {
         covers = std::llabs(along) < lineHeight && std::llabs(across) < std::max(w, m_nLastOffscaleWidth);
     }
     if (!covers) {
-        DrawTextBox(dc, text, x, y, dt::SingleLine, kTransparent, cf.textColor);
+        // Upright in a vertical log: the number starts at the point, centred on
+        // its depth (the box routine would stand it its width above).
+        if (vertical)
+            DrawScaledText(dc, text, x, y, dt::SingleLine | dt::VCenter | dt::Right, kTransparent, cf.textColor);
+        else
+            DrawTextBox(dc, text, x, y, dt::SingleLine, kTransparent, cf.textColor);
         m_ptLastOffscale = QPoint(x, y);
         m_nLastOffscaleWidth = w;
     }
