@@ -140,8 +140,7 @@ void CCorePermeabilityView::DrawColumnLabels(DC& dc, int linesUsed, bool print) 
     const bool vertical = IsVertical();
     const char axis = vertical ? 'y' : 'x';
     // Room for one more quarter-inch line below the heading lines in use.
-    const int strip = HeadingStripLength(dc);
-    if (strip - InchesToPixels(&dc, axis, (linesUsed + 1) * 0.25) < 0)
+    if (!HeadingRowsFit(dc, linesUsed, 1))
         return;
     const int s = std::max(1, dc.getDeviceCaps(DevCap::LogPixelsY) / 96);
     const int lineHeight = InchesToPixels(&dc, axis, 0.25);
