@@ -202,6 +202,16 @@ public:
     // rows beyond it are not drawn. Quarter-inch rows within `length` pixels.
     bool HeadingRowsFit(const kv::DC& dc, int first, int count) const;
     static int HeadingRowsWithin(const kv::DC& dc, char axis, int length);
+    // A label's lines fitted across `room` pixels in the selected font: a line
+    // too long is wrapped at its blanks, and only a word longer than the room
+    // is shortened with an ellipsis.
+    static QStringList WrapLabelLines(const kv::DC& dc, const QStringList& lines, int room);
+    // The x of lines written from one point with DrawScaledText's alignment
+    // (ending at x, centred on it, or starting at it: `flags` & 3), moved so
+    // that the widest line stands whole between lo and hi.
+    static int KeepLabelWithin(const kv::DC& dc, const QStringList& lines, int x, unsigned flags, int lo, int hi);
+    // The distance a label keeps from the track's edges, clear of its border lines.
+    static int LabelMargin(const kv::DC& dc);
     kv::Rect GetLayerRect() const;
     kv::Rect GetDataRect() const;
     bool IntersectLayerRect(kv::Rect& out, const kv::Rect& a, const kv::Rect& b) const;
