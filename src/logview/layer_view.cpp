@@ -560,6 +560,51 @@ QString CLayerView::FitHeadingText(const DC& dc, const QString& text, int room) 
     return s + more;
 }
 
+QStringList CLayerView::WrapLabelLines(const DC& dc, const QStringList& lines, int room) {
+    QStringList out;
+    for (const QString& line : lines) {
+        if (room <= 0 || dc.getTextExtent(line).width() <= room) {
+            out << line;
+            continue;
+        }
+        const qsizetype before = out.size();
+        QString current;
+        for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString tried = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+            if (dc.getTextExtent(tried).width() <= room) {
+                current = tried;
+                continue;
+            }
+            if (!current.isEmpty())
+                out << current;
+            current.clear();
+            if (dc.getTextExtent(word).width() <= room)
+                current = word;
+            else
+                out << FitHeadingText(dc, word, room);
+        }
+        if (!current.isEmpty() || out.size() == before)
+            out << (current.isEmpty() ? FitHeadingText(dc, line, room) : current);
+    }
+    return out;
+}
+
+int CLayerView::KeepLabelWithin(const DC& dc, const QStringList& lines, int x, unsigned flags, int lo, int hi) {
+    int w = 0;
+    for (const QString& line : lines)
+        w = std::max(w, dc.getTextExtent(line).width());
+    const int start = (flags & dt::Right) ? x : (flags & dt::Center) ? x - w / 2 : x - w;
+    if (start + w > hi)
+        x -= start + w - hi;
+    else if (start < lo)
+        x += lo - start;
+    return x;
+}
+
+int CLayerView::LabelMargin(const DC& dc) {
+    return std::max(2, InchesToPixels(&dc, 'x', 1.0 / 24));
+}
+
 void CLayerView::DrawBedLines(DC& dc, int x1, int y1, int x2, int y2) const {
     ClipToLayer(dc);
     const Pen old = dc.selectPen(makePen(ps::Solid, 2, kBlack));

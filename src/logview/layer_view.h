@@ -193,6 +193,16 @@ public:
     void SetLayerRect(kv::DC& dc, const kv::Rect& rect, bool belowHeader);
     // A heading text cut to `room` device pixels with an ellipsis at its end.
     static QString FitHeadingText(const kv::DC& dc, const QString& text, int room);
+    // A label's lines fitted across `room` pixels in the selected font: a line
+    // too long is wrapped at its blanks, and only a word longer than the room
+    // is shortened with an ellipsis.
+    static QStringList WrapLabelLines(const kv::DC& dc, const QStringList& lines, int room);
+    // The x of lines written from one point with DrawScaledText's alignment
+    // (ending at x, centred on it, or starting at it: `flags` & 3), moved so
+    // that the widest line stands whole between lo and hi.
+    static int KeepLabelWithin(const kv::DC& dc, const QStringList& lines, int x, unsigned flags, int lo, int hi);
+    // The distance a label keeps from the track's edges, clear of its border lines.
+    static int LabelMargin(const kv::DC& dc);
     kv::Rect GetLayerRect() const;
     kv::Rect GetDataRect() const;
     bool IntersectLayerRect(kv::Rect& out, const kv::Rect& a, const kv::Rect& b) const;
