@@ -139,19 +139,19 @@ void CCorePermeabilityView::DrawColumnLabels(DC& dc, int linesUsed, bool print) 
     m_bLabelsDrawn = false;
     const bool vertical = IsVertical();
     const char axis = vertical ? 'y' : 'x';
-    // Room for one more quarter-inch line below the heading lines in use.
-    if (!HeadingRowsFit(dc, linesUsed, 1))
+    // The labels stand in the quarter-inch row they took, the last of the
+    // lines in use, as the other heading lines are stacked: at a fixed place
+    // above the header's bottom another layer's scale line crossed them.
+    const int row = std::max(0, linesUsed - 1);
+    if (!HeadingRowsFit(dc, row, 1))
         return;
+    const int strip = HeadingStripLength(dc);
     const int lineHeight = InchesToPixels(&dc, axis, 0.25);
     const Font font = CreateLogFont(PointsToLogical(&dc, 10), PointsToLogical(&dc, 4), vertical ? 0 : 900,
                                     vertical ? 0 : 900, 400, false, false, QStringLiteral("Arial"));
     const Font oldFont = dc.selectFont(font);
     const int oldMode = dc.setBkMode(kTransparent);
     const Rect lr = m_rcLayer;
-    // The labels stand in the quarter-inch row they took, the last of the
-    // lines in use, as the other heading lines are stacked: at a fixed place
-    // above the header's bottom another layer's scale line crossed them.
-    const int row = std::max(0, linesUsed - 1);
     const int bottom = print ? (vertical ? lr.bottom : lr.right) + InchesToPixels(&dc, axis, (row + 1) * 0.25)
                              : strip - InchesToPixels(&dc, axis, row * 0.25);
     const int size = LayerSize();
