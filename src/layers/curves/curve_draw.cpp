@@ -727,7 +727,7 @@ void CCurveView::DrawHeadingRow(DC& dc, int* line, bool print) {
     // The line and the scale values take the two rows whichever way the
     // name is written.
     *line = std::max(*line, k + 2);
-    if (ObjectType() == 28 || end < 0)
+    if (ObjectType() == 28 || !HeadingRowsFit(dc, k, 2))
         return;
     const int cellStart = vertical ? m_rcLayer.bottom : m_rcLayer.right;
     const int rowLo = print ? cellStart + H - start : end;
