@@ -325,7 +325,8 @@ void CDipMeterView::DrawDipHeading(DC& dc, int* line, bool print) {
     CreateRtfLayerFont(dc, 0, 0, big, 10);
     const Font oldFont = dc.selectFont(small);
     // Texts placed by their bottom end there, inside the legend's rows (the
-    // text hangs from the point it is given).
+    // text hangs from the point it is given), the numbers clear of the line
+    // that closes the strip.
     const int th = dc.getTextExtent(QStringLiteral("0")).height();
     DrawTadpoleSample(dc, Rect(left, yTop, left + W / 5, yBottom), 100, Color1());
     if (m_nColorMode == 1)
@@ -341,7 +342,7 @@ void CDipMeterView::DrawDipHeading(DC& dc, int* line, bool print) {
     dc.selectFont(small);
     const ColorRef lineColor = docx::ColorOf(int(m_pLayer->m_LINE_COLOR.GetValue(0)));
     for (int d : {0, 10, 20, 40, 60, 80})
-        DrawScaledText(dc, QString::number(d), left + DipToOffset(d), yBottom - th,
+        DrawScaledText(dc, QString::number(d), left + DipToOffset(d), yBottom - th - 2 * s,
                        dt::Center | dt::Bottom | dt::SingleLine, kTransparent, lineColor);
     dc.selectFont(oldFont);
 }
