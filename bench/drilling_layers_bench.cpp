@@ -67,17 +67,10 @@ DrillingLog& Log() {
 
 void BM_DrillingLayersScroll(benchmark::State& state) {
     DrillingLog& log = Log();
-    const double page = (log.image.height() - 96) / log.doc->m_pixelsPerUnit;
     double top = 0;
     const int before = log.builds();
-    for (auto _ : state) {
-        log.doc->m_topDepth = top;
-        log.doc->m_bottomDepth = top + page;
-        log.pane->RenderTo(log.image);
-        top += page;
-        if (top + page > 3000)
-            top = 0;
-    }
+    for (auto _ : state)
+        log.RenderNextPage(top, 3000);
     state.counters["builds"] = log.builds() - before;
 }
 
@@ -117,16 +110,9 @@ struct LabelLog : kvbench::BenchLog {
 
 void BM_DrillingLabelsScroll(benchmark::State& state) {
     static LabelLog log;
-    const double page = (log.image.height() - 96) / log.doc->m_pixelsPerUnit;
     double top = 0;
-    for (auto _ : state) {
-        log.doc->m_topDepth = top;
-        log.doc->m_bottomDepth = top + page;
-        log.pane->RenderTo(log.image);
-        top += page;
-        if (top + page > 3000)
-            top = 0;
-    }
+    for (auto _ : state)
+        log.RenderNextPage(top, 3000);
 }
 
 BENCHMARK(BM_DrillingLayersScroll)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
