@@ -96,6 +96,18 @@ struct BenchLog {
         pane->CreateLayerViews(track, rows, 0, 0.0, 0);
         pane->m_bShowWarnings = false;
     }
+
+    // Draws the page from `top` (a 96-pixel header above it) and moves `top`
+    // to the next one, back to 0 where the next would pass `base`.
+    void RenderNextPage(double& top, double base) {
+        const double page = (image.height() - 96) / doc->m_pixelsPerUnit;
+        doc->m_topDepth = top;
+        doc->m_bottomDepth = top + page;
+        pane->RenderTo(image);
+        top += page;
+        if (top + page > base)
+            top = 0;
+    }
 };
 
 // A vertical metric log of well W1 at 1:240, ten pixels a unit, over top .. base.

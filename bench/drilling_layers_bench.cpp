@@ -2,11 +2,14 @@
 // over 500 tops and a dip meter layer of 10,000 readings on SQLite, page by
 // page and on one unchanged page. The "builds" counter shows how often the
 // stratigraphic layers read KV_FORMATION: once at start, never on repaints.
+// Then the labels of 300 bits and 1,500 survey stations in a one-inch track
+// (wrapped to fit), page by page.
 #include "app/kelvane_doc.h"
 #include "bench_db.h"
 #include "bench_log.h"
 #include "layers/drilling/drilling_layers.h"
 #include "layers/drilling/strat_view.h"
+#include "layers/welldata/survey_layer.h"
 #include "logview/pane_view.h"
 #include "schema/database_setup.h"
 #include "schema/log_sets.h"
@@ -64,17 +67,10 @@ DrillingLog& Log() {
 
 void BM_DrillingLayersScroll(benchmark::State& state) {
     DrillingLog& log = Log();
-    const double page = (log.image.height() - 96) / log.doc->m_pixelsPerUnit;
     double top = 0;
     const int before = log.builds();
-    for (auto _ : state) {
-        log.doc->m_topDepth = top;
-        log.doc->m_bottomDepth = top + page;
-        log.pane->RenderTo(log.image);
-        top += page;
-        if (top + page > 3000)
-            top = 0;
-    }
+    for (auto _ : state)
+        log.RenderNextPage(top, 3000);
     state.counters["builds"] = log.builds() - before;
 }
 
@@ -88,8 +84,40 @@ void BM_DrillingLayersRepaintSamePage(benchmark::State& state) {
     state.counters["builds"] = log.builds() - before;
 }
 
+// Bits every 10 m with their make and type, survey stations every 2 m with
+// TVD, in a track one inch wide: most labels are wider than the track.
+struct LabelLog : kvbench::BenchLog {
+    LabelLog() : BenchLog(QStringLiteral("KVDRILLLABELBENCH"), 96, 800, 1) {
+        db.execute(QStringLiteral("INSERT INTO KV_WELL (UWI, KB_ELEV) VALUES ('W1', 850)"));
+        db.execute(kvbench::Series(300) +
+                   QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, MAKE, BIT_TYPE, DEPTH_IN, DEPTH_OUT, "
+                                  "ROTATING_HOURS, IN_ALIGNMENT, OUT_ALIGNMENT) SELECT 'W1', x + 1, 'Acme', "
+                                  "'Tricone', x * 10, x * 10 + 9, 12, 'r', 'r' FROM c"));
+        db.execute(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID) VALUES ('W1', '1')"));
+        db.execute(kvbench::Series(1500) +
+                   QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH, "
+                                  "TV_DEPTH, DEVIATION_ANGLE, DEVIATION_AZIMUTH, ALIGNMENT, MISRUN) SELECT 'W1', "
+                                  "'1', x * 2 + 1, x * 1.99 + 1, 7.5, 120, 'r', 'N' FROM c"));
+        db.execute(QStringLiteral("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, "
+                                  "DISPLAY, DIR_SURVEY_ID) VALUES ('BENCH', 'C1', 'T1', 'BITS', 8, 1, 'Y', NULL), "
+                                  "('BENCH', 'C1', 'T1', 'SURVEY', 24, 2, 'Y', '1')"));
+        InstallDrillingLayers();
+        InstallDirSurveyLayer();
+        OpenDocument(240, 10);
+        OpenPane();
+    }
+};
+
+void BM_DrillingLabelsScroll(benchmark::State& state) {
+    static LabelLog log;
+    double top = 0;
+    for (auto _ : state)
+        log.RenderNextPage(top, 3000);
+}
+
 BENCHMARK(BM_DrillingLayersScroll)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
 BENCHMARK(BM_DrillingLayersRepaintSamePage)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
+BENCHMARK(BM_DrillingLabelsScroll)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
 
 } // namespace
 

@@ -776,6 +776,12 @@ bool CDragDropCorePhotoImportDlg::onInitDialog() {
     return true;
 }
 
+bool CDragDropCorePhotoImportDlg::onCommand(int id, kv::Notify code) {
+    if (id == IdOrient && code == kv::Notify::SelChange)
+        m_bOrientationChosen = true;
+    return CDragDropImportDlg::onCommand(id, code);
+}
+
 QString CDragDropCorePhotoImportDlg::CheckMandatoryFields() {
     CCorePhotoImport imp;
     imp.mapping = CurrentMapping();
@@ -829,6 +835,7 @@ void CDragDropCorePhotoImportDlg::ImportData() {
     imp.delimiterCode = m_nDelimiter;
     imp.group = m_strGroup;
     imp.orientation = m_strOrientation;
+    imp.orientationByPicture = !m_bOrientationChosen;
     imp.metric = m_bMetric;
     imp.mapping = CurrentMapping();
     CProgressDlgSink sink(this, QStringLiteral("Core Photo Import"));

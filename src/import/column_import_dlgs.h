@@ -199,7 +199,11 @@ class CDragDropCorePhotoImportDlg : public CDragDropImportDlg {
 public:
     explicit CDragDropCorePhotoImportDlg(QWidget* parent = nullptr);
     bool m_bMetric = true;
+    // The user picked an orientation: it holds for every photograph; until
+    // then each photograph is laid upright.
+    bool m_bOrientationChosen = false;
     bool onInitDialog() override;
+    bool onCommand(int id, kv::Notify code) override;
     QString CheckMandatoryFields() override;
     void FillFieldList() override;
     void FillGroupList() override;

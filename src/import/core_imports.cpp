@@ -11,6 +11,7 @@
 #include "platform/db_error.h"
 #include "platform/folder_file.h"
 #include "platform/ini_file.h"
+#include "platform/photo_file.h"
 #include "schema/core_image_sets.h"
 #include "schema/core_plug_sets.h"
 
@@ -477,7 +478,7 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
 
     struct Core {
         int line = 0;
-        QString id, graphic, profilePath;
+        QString id, graphic, profilePath, picturePath;
         bool hasTop = false;
         double top = 0, sleeve = -1, scale = 100;
         CCoreGraphicProfile profile;
@@ -524,17 +525,21 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
             result.Skip(number, QStringLiteral("%1; the line was skipped.").arg(lacking.join(QStringLiteral(" and "))));
             continue;
         }
-        // The profile named by the data: a stored path, or a name beside the file.
-        QString path = kv::isSingleFileName(c.profilePath) ? kv::fileInFolder(dataFolder, c.profilePath)
-                                                            : kv::mapStoredPath(c.profilePath);
-        if (!path.isEmpty() && QFileInfo(path).isRelative())
-            path = QDir(dataFolder).filePath(path);
+        // The files named by the data: a stored path, or a name beside the file.
+        const auto named = [&dataFolder](const QString& name) {
+            QString path = kv::isSingleFileName(name) ? kv::fileInFolder(dataFolder, name) : kv::mapStoredPath(name);
+            if (!path.isEmpty() && QFileInfo(path).isRelative())
+                path = QDir(dataFolder).filePath(path);
+            return path;
+        };
+        const QString path = named(c.profilePath);
         QString why;
         if (c.profilePath.isEmpty() || !c.profile.LoadFile(path, &why)) {
             result.Skip(number, QStringLiteral("the core graphic profile \"%1\" cannot be read: %2; the line was skipped.")
                                     .arg(c.profilePath, why.isEmpty() ? QStringLiteral("no profile named") : why));
             continue;
         }
+        c.picturePath = named(c.graphic);
         leastTop = std::min(leastTop, c.top);
         cores.push_back(std::move(c));
     }
@@ -577,6 +582,9 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
                     box = int(old.m_BOX_ID.GetValue(-1)) + 1;
                 old.Close();
             }
+            // Unless the user chose one, each photograph lies upright.
+            const QString orient = orientationByPicture ? kv::uprightOrientation(c.picturePath, orientation)
+                                                        : orientation;
             double depth = top;
             const std::size_t sections = c.sleeve > 0 ? c.profile.records.size() : 0;
             const CoreRecordSpan span = CoreRecordAt(db, uwi, top);
@@ -599,7 +607,7 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
                     auto part = [kept](std::int32_t from, std::int32_t to) {
                         return std::int32_t(std::lround((to - from) * kept));
                     };
-                    switch (orientation.trimmed().toInt()) {
+                    switch (orient.trimmed().toInt()) {
                     case 90: r.right = r.left + part(r.left, r.right); break;
                     case 180: r.top = r.bottom - part(r.top, r.bottom); break;
                     case 270: r.left = r.right - part(r.left, r.right); break;
@@ -620,7 +628,7 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
                 s.m_PIC_LEFT.SetText(QString::number(r.left));
                 s.m_PIC_RIGHT.SetText(QString::number(r.right));
                 s.m_PIC_TOP.SetText(QString::number(r.top));
-                s.m_ORIENT.SetText(orientation);
+                s.m_ORIENT.SetText(orient);
                 s.m_TYPE = QStringLiteral("Core");
                 s.Update();
                 depth = base;

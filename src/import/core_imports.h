@@ -121,6 +121,9 @@ public:
     int delimiterCode = 2;
     QString group;
     QString orientation = QStringLiteral("90");
+    // Each photograph takes the orientation that draws it upright ("0" when
+    // taller than wide), `orientation` being the one for wide photographs.
+    bool orientationByPicture = false;
     bool metric = true;
     CFieldMapping mapping;
 

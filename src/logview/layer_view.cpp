@@ -476,14 +476,17 @@ void CLayerView::DrawHeadingLine(DC& dc, int /*flag*/, int* line, const Rect& ce
     const bool across = vertical ? m_nTextOrientation == 2700 : m_nTextOrientation == 0;
     const int rows = across ? 0 : m_bDoubleHeadingLine ? 2 : 1;
     const double lh = 0.25 * rows;
-    const int oldMode = dc.setBkMode(kTransparent);
-    const int start = H - InchesToPixels(&dc, axis, *line * 0.25);
+    const int first = *line;
     *line += rows;
-    const int end = H - InchesToPixels(&dc, axis, *line * 0.25);
-    if (start < 0 || end < 0) {
-        dc.setBkMode(oldMode);
+    // A line beyond the rows' part of the strip is dropped (the counter
+    // stays advanced).
+    if (rows > 0 && !HeadingRowsFit(dc, first, rows))
         return;
-    }
+    // A name written across with no text takes no slot.
+    if (across && text && text->isEmpty())
+        return;
+    const int oldMode = dc.setBkMode(kTransparent);
+    const int end = H - InchesToPixels(&dc, axis, *line * 0.25);
     int pos = end;
     if (print) {
         const int cellStart = vertical ? cell.top : cell.left;
@@ -506,21 +509,15 @@ void CLayerView::DrawHeadingLine(DC& dc, int /*flag*/, int* line, const Rect& ce
     const int mid = vertical ? (cell.left + cell.right) / 2 : (cell.top + cell.bottom) / 2;
     // A name written across the strip takes its own slot of the track's
     // width, so that the names of a track's layers stand apart, in the part
-    // of the strip beyond the rows the track's heading lines take (a dip
-    // legend, a curve's line and scale).
-    const int free = std::clamp(H - InchesToPixels(&dc, axis, m_nHeadingBandRows * 0.25), 0, H);
-    // A line longer than its room (the cell's width, or the free part of the
-    // strip for a name written across it) is shortened there rather than
-    // written over another heading.
-    {
-        const bool alongX = m_nTextOrientation == 0 || (vertical && m_nTextOrientation != 2700);
-        const int room = (alongX == vertical ? (vertical ? cell.width() : cell.height()) : across ? free : H) - 4;
-        s = FitHeadingText(dc, s, room);
-    }
+    // of the strip between the rows the track's heading lines take (a dip
+    // legend, a curve's line and scale) and the track's title.
+    const int used = InchesToPixels(&dc, axis, m_nHeadingBandRows * 0.25);
+    const int free = std::clamp(H - m_nHeadingTitleRoom - used, 0, H);
     int slotMid = mid;
     if (across) {
         const int slot = m_nHeadingSlot + m_nHeadingSlotsUsed++;
         if (m_bCountHeadingSlots) {
+            m_nHeadingNameLength = std::max(m_nHeadingNameLength, dc.getTextExtent(s).width() + 4);
             dc.selectFont(oldFont);
             dc.setBkMode(oldMode);
             return;
@@ -530,10 +527,18 @@ void CLayerView::DrawHeadingLine(DC& dc, int /*flag*/, int* line, const Rect& ce
         if (slotCount > 1 && slot < slotCount)
             slotMid = lo + int((2LL * slot + 1) * size / (2LL * slotCount));
     }
+    // A line longer than its room (the cell's width, or the free part of the
+    // strip for a name written across it) is shortened there rather than
+    // written over another heading.
+    {
+        const bool alongX = m_nTextOrientation == 0 || (vertical && m_nTextOrientation != 2700);
+        const int room = (alongX == vertical ? (vertical ? cell.width() : cell.height()) : across ? free : H) - 4;
+        s = FitHeadingText(dc, s, room);
+    }
+    const int freeMid = m_nHeadingTitleRoom + free / 2;
     if (vertical) {
         if (m_nTextOrientation == 2700)
-            DrawTextBox(dc, s, slotMid, print ? cell.bottom - free / 2 : free / 2, 0x25,
-                        kTransparent, color);
+            DrawTextBox(dc, s, slotMid, print ? cell.bottom - freeMid : freeMid, 0x25, kTransparent, color);
         else
             DrawScaledText(dc, s, mid, pos, 0x29, kTransparent, color);
     } else {
@@ -541,11 +546,28 @@ void CLayerView::DrawHeadingLine(DC& dc, int /*flag*/, int* line, const Rect& ce
         if (m_nTextOrientation != 0)
             DrawTextBox(dc, s, pos, mid, flags, kTransparent, color);
         else
-            DrawScaledText(dc, s, print ? cell.right - free / 2 : free / 2, slotMid, 0x25, kTransparent,
-                           color);
+            DrawScaledText(dc, s, print ? cell.right - freeMid : freeMid, slotMid, 0x25, kTransparent, color);
     }
     dc.selectFont(oldFont);
     dc.setBkMode(oldMode);
+}
+
+int CLayerView::HeadingRowsWithin(const DC& dc, char axis, int length) {
+    if (InchesToPixels(&dc, axis, 0.25) <= 0)
+        return 0;
+    int rows = 0;
+    while (InchesToPixels(&dc, axis, (rows + 1) * 0.25) <= length)
+        ++rows;
+    return rows;
+}
+
+bool CLayerView::HeadingRowsFit(const DC& dc, int first, int count) const {
+    if (m_bCountHeadingSlots)
+        return true;
+    const int room = m_nHeadingRowsRoom >= 0
+                         ? m_nHeadingRowsRoom
+                         : HeadingRowsWithin(dc, IsVertical() ? 'y' : 'x', HeadingStripLength(dc));
+    return first >= 0 && first + count <= room;
 }
 
 QString CLayerView::FitHeadingText(const DC& dc, const QString& text, int room) {
@@ -558,6 +580,51 @@ QString CLayerView::FitHeadingText(const DC& dc, const QString& text, int room) 
     while (s.size() > 1 && dc.getTextExtent(s + more).width() > room)
         s.chop(1);
     return s + more;
+}
+
+QStringList CLayerView::WrapLabelLines(const DC& dc, const QStringList& lines, int room) {
+    QStringList out;
+    for (const QString& line : lines) {
+        if (room <= 0 || dc.getTextExtent(line).width() <= room) {
+            out << line;
+            continue;
+        }
+        const qsizetype before = out.size();
+        QString current;
+        for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString tried = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+            if (dc.getTextExtent(tried).width() <= room) {
+                current = tried;
+                continue;
+            }
+            if (!current.isEmpty())
+                out << current;
+            current.clear();
+            if (dc.getTextExtent(word).width() <= room)
+                current = word;
+            else
+                out << FitHeadingText(dc, word, room);
+        }
+        if (!current.isEmpty() || out.size() == before)
+            out << (current.isEmpty() ? FitHeadingText(dc, line, room) : current);
+    }
+    return out;
+}
+
+int CLayerView::KeepLabelWithin(const DC& dc, const QStringList& lines, int x, unsigned flags, int lo, int hi) {
+    int w = 0;
+    for (const QString& line : lines)
+        w = std::max(w, dc.getTextExtent(line).width());
+    const int start = (flags & dt::Right) ? x : (flags & dt::Center) ? x - w / 2 : x - w;
+    if (start + w > hi)
+        x -= start + w - hi;
+    else if (start < lo)
+        x += lo - start;
+    return x;
+}
+
+int CLayerView::LabelMargin(const DC& dc) {
+    return std::max(2, InchesToPixels(&dc, 'x', 1.0 / 24));
 }
 
 void CLayerView::DrawBedLines(DC& dc, int x1, int y1, int x2, int y2) const {

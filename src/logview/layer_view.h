@@ -86,6 +86,10 @@ public:
     // Quarter-inch rows of the strip, from its data edge, that the track's
     // heading lines take (names written across stand beyond them).
     int m_nHeadingBandRows = 0;
+    // The pixels the track's title lines take at the strip's far end, the
+    // rows heading lines may take (-1: as many as the strip holds) and, while
+    // counting, the longest name this layer writes across the strip.
+    int m_nHeadingTitleRoom = 0, m_nHeadingRowsRoom = -1, m_nHeadingNameLength = 0;
     bool m_bCountHeadingSlots = false;
     int m_nLogGridShift = 0;
     int m_nMenuFlags = 0;
@@ -193,6 +197,21 @@ public:
     void SetLayerRect(kv::DC& dc, const kv::Rect& rect, bool belowHeader);
     // A heading text cut to `room` device pixels with an ellipsis at its end.
     static QString FitHeadingText(const kv::DC& dc, const QString& text, int room);
+    // Whether `count` quarter-inch heading rows from row `first` (counted
+    // from the strip's data edge) lie in the part of the strip rows may take;
+    // rows beyond it are not drawn. Quarter-inch rows within `length` pixels.
+    bool HeadingRowsFit(const kv::DC& dc, int first, int count) const;
+    static int HeadingRowsWithin(const kv::DC& dc, char axis, int length);
+    // A label's lines fitted across `room` pixels in the selected font: a line
+    // too long is wrapped at its blanks, and only a word longer than the room
+    // is shortened with an ellipsis.
+    static QStringList WrapLabelLines(const kv::DC& dc, const QStringList& lines, int room);
+    // The x of lines written from one point with DrawScaledText's alignment
+    // (ending at x, centred on it, or starting at it: `flags` & 3), moved so
+    // that the widest line stands whole between lo and hi.
+    static int KeepLabelWithin(const kv::DC& dc, const QStringList& lines, int x, unsigned flags, int lo, int hi);
+    // The distance a label keeps from the track's edges, clear of its border lines.
+    static int LabelMargin(const kv::DC& dc);
     kv::Rect GetLayerRect() const;
     kv::Rect GetDataRect() const;
     bool IntersectLayerRect(kv::Rect& out, const kv::Rect& a, const kv::Rect& b) const;

@@ -36,6 +36,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 using namespace kv;
@@ -440,24 +441,7 @@ void CPaneView::DrawTrackHeader(DC& dc) {
         dc.moveTo(h, m_rcClient.top);
         dc.lineTo(h, m_rcClient.bottom);
     }
-    Font font;
-    const ColorRef color = CreateTrackHeaderFont(dc, font, vertical);
-    const Font oldFont = dc.selectFont(font);
-    const DC::TextMetrics tm = dc.getTextMetrics();
-    int pos = 2;
-    for (const QString* line : {&m_pTrack->m_HEADER_LINE_1, &m_pTrack->m_HEADER_LINE_2,
-                                &m_pTrack->m_HEADER_LINE_3}) {
-        if (line->isEmpty())
-            continue;
-        if (vertical)
-            DrawScaledText(dc, *line, (r.left + r.right) / 2, pos, dt::SingleLine | dt::Bottom | dt::Center,
-                           kTransparent, color);
-        else
-            DrawTextBox(dc, *line, pos, (r.top + r.bottom) / 2, dt::SingleLine | dt::VCenter | 0x200,
-                        kTransparent, color);
-        pos += tm.height + tm.externalLeading;
-    }
-    dc.selectFont(oldFont);
+    const int title = DrawTrackTitle(dc, false);
     if (lineShown(m_pTrack->m_SHOW_HEADER_BORDER)) {
         if (vertical) {
             dc.moveTo(m_rcClient.left, m_rcClient.top);
@@ -472,14 +456,63 @@ void CPaneView::DrawTrackHeader(DC& dc) {
         }
     }
     dc.selectPen(oldPen);
-    ShareHeadingSlots(dc, false);
+    ShareHeadingSlots(dc, false, title);
     int line = 0;
     for (auto& v : m_layers)
         v->DrawHeading(dc, 0, &line);
     dc.selectClipRgn(nullptr);
 }
 
-void CPaneView::ShareHeadingSlots(DC& dc, bool footer) {
+int CPaneView::DrawTrackTitle(DC& dc, bool footer) {
+    const bool vertical = !isDepthAxisX();
+    const Rect r = headerRect(m_pActiveLayer, m_rcClient);
+    Font font;
+    const ColorRef color = CreateTrackHeaderFont(dc, font, vertical);
+    const Font oldFont = dc.selectFont(font);
+    const DC::TextMetrics tm = dc.getTextMetrics();
+    const std::array<const QString*, 3> lines{&m_pTrack->m_HEADER_LINE_1, &m_pTrack->m_HEADER_LINE_2,
+                                              &m_pTrack->m_HEADER_LINE_3};
+    int shown = 0;
+    if (!footer) {
+        int pos = 2;
+        for (const QString* line : lines) {
+            if (line->isEmpty())
+                continue;
+            ++shown;
+            if (vertical)
+                DrawScaledText(dc, *line, (r.left + r.right) / 2, pos, dt::SingleLine | dt::Bottom | dt::Center,
+                               kTransparent, color);
+            else
+                DrawTextBox(dc, *line, pos, (r.top + r.bottom) / 2, dt::SingleLine | dt::VCenter | 0x200,
+                            kTransparent, color);
+            pos += tm.height + tm.externalLeading;
+        }
+    } else {
+        const CLogConfigSet* cfg = docx::Config(m_pDoc);
+        const int h = cfg ? InchesToPixels(&dc, vertical ? 'y' : 'x', cfg->m_HEADER_LENGTH.GetValue(0)) : 0;
+        int pos = (vertical ? r.bottom : r.right) + h - tm.externalLeading - tm.height - 2;
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+            const QString& line = **it;
+            if (line.isEmpty())
+                continue;
+            ++shown;
+            if (vertical) {
+                DrawScaledText(dc, line, (r.left + r.right) / 2, pos, dt::SingleLine | dt::Bottom | dt::Center,
+                               kTransparent, color);
+                pos -= tm.height - tm.externalLeading;
+            } else {
+                DrawTextBox(dc, line, pos, (r.top + r.bottom) / 2, dt::SingleLine | dt::VCenter | 0x200,
+                            kTransparent, color);
+                pos -= tm.height + tm.externalLeading;
+            }
+        }
+    }
+    dc.selectFont(oldFont);
+    // What the title takes of the strip's far end, a small gap included.
+    return shown ? 4 + shown * (tm.height + tm.externalLeading) : 0;
+}
+
+void CPaneView::ShareHeadingSlots(DC& dc, bool footer, int titleRoom) {
     // The headings written once on a scratch page of the same resolution,
     // counting the names each layer writes across the strip.
     QImage scratch = makeImage(1, 1, dc.getDeviceCaps(DevCap::LogPixelsX), dc.getDeviceCaps(DevCap::LogPixelsY));
@@ -490,6 +523,8 @@ void CPaneView::ShareHeadingSlots(DC& dc, bool footer) {
         v->m_nHeadingSlot = 0;
         v->m_nHeadingSlotsUsed = 0;
         v->m_nHeadingBandRows = 0;
+        v->m_nHeadingNameLength = 0;
+        v->m_nHeadingTitleRoom = titleRoom;
         v->m_bCountHeadingSlots = true;
         v->m_bPrintPass = footer && m_bPrintPass;
         const int before = line;
@@ -503,20 +538,31 @@ void CPaneView::ShareHeadingSlots(DC& dc, bool footer) {
         v->m_bPrintPass = false;
         v->m_bCountHeadingSlots = false;
     }
-    int slotCount = 0;
+    int slotCount = 0, nameLength = 0;
     for (auto& v : m_layers) {
         v->m_nHeadingSlot = slotCount;
         slotCount += v->m_nHeadingSlotsUsed;
         v->m_nHeadingSlotsUsed = 0;
+        nameLength = std::max(nameLength, v->m_nHeadingNameLength);
     }
+    // The names written across keep the room of the longest of them, but
+    // for half of the strip below the title at most; the heading lines take
+    // the whole rows that remain, and lines beyond them are dropped.
+    const char axis = isDepthAxisX() ? 'x' : 'y';
+    const int H = m_layers.empty() ? 0 : m_layers.front()->HeadingStripLength(dc);
+    const int below = std::max(0, H - titleRoom);
+    const int names = slotCount > 0 ? std::min(nameLength, below / 2) : 0;
+    const int rows = CLayerView::HeadingRowsWithin(dc, axis, below - names);
     for (auto& v : m_layers) {
         v->m_nHeadingSlots = std::max(1, slotCount);
-        v->m_nHeadingBandRows = band;
+        v->m_nHeadingBandRows = std::min(band, rows);
+        v->m_nHeadingRowsRoom = rows;
+        v->m_nHeadingTitleRoom = titleRoom;
     }
 }
 
 void CPaneView::DrawTrackFooter(DC& dc) {
-    ShareHeadingSlots(dc, true);
+    ShareHeadingSlots(dc, true, DrawTrackTitle(dc, true));
     int offset = 0;
     for (auto& v : m_layers) {
         v->m_bPrintPass = m_bPrintPass;
@@ -564,26 +610,6 @@ void CPaneView::DrawTrackFooter(DC& dc) {
         }
     }
     dc.selectPen(oldPen);
-    Font font;
-    const ColorRef color = CreateTrackHeaderFont(dc, font, vertical);
-    const Font oldFont = dc.selectFont(font);
-    const DC::TextMetrics tm = dc.getTextMetrics();
-    int pos = (vertical ? r.bottom : r.right) + h - tm.externalLeading - tm.height - 2;
-    for (const QString* line : {&m_pTrack->m_HEADER_LINE_3, &m_pTrack->m_HEADER_LINE_2,
-                                &m_pTrack->m_HEADER_LINE_1}) {
-        if (line->isEmpty())
-            continue;
-        if (vertical) {
-            DrawScaledText(dc, *line, (r.left + r.right) / 2, pos, dt::SingleLine | dt::Bottom | dt::Center,
-                           kTransparent, color);
-            pos -= tm.height - tm.externalLeading;
-        } else {
-            DrawTextBox(dc, *line, pos, (r.top + r.bottom) / 2, dt::SingleLine | dt::VCenter | 0x200,
-                        kTransparent, color);
-            pos -= tm.height + tm.externalLeading;
-        }
-    }
-    dc.selectFont(oldFont);
 }
 
 void CPaneView::DrawTrackSeparators(DC& dc) {

@@ -69,8 +69,12 @@ public:
     void DrawUpdateRegion(kv::DC& dc, int hint);
     void DrawTrackHeader(kv::DC& dc);
     void DrawTrackFooter(kv::DC& dc);
-    // Gives each layer its slots of the strip for the names written across it.
-    void ShareHeadingSlots(kv::DC& dc, bool footer);
+    // The track's title lines at the far end of the screen strip, or of the
+    // printed one (footer); returns the pixels they take of it.
+    int DrawTrackTitle(kv::DC& dc, bool footer);
+    // Gives each layer its slots of the strip for the names written across
+    // it, and the rows heading lines may take below the title's `titleRoom`.
+    void ShareHeadingSlots(kv::DC& dc, bool footer, int titleRoom);
     void DrawTrackSeparators(kv::DC& dc);
     void DrawSelectionFrame(kv::DC& dc);
     void EraseBackground(kv::DC& dc, const kv::Rect& rect);

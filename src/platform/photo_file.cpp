@@ -163,4 +163,11 @@ QImage loadPhotoFile(const QString& path, qint64 limit, QString* why, int reduce
     return decodePhoto(f.readAll(), limit, why, reduce, reduceY);
 }
 
+QString uprightOrientation(const QString& path, const QString& fallback) {
+    const QSize size = QImageReader(path).size();
+    if (size.isValid() && size.height() > size.width())
+        return QStringLiteral("0");
+    return fallback;
+}
+
 } // namespace kv

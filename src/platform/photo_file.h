@@ -21,4 +21,9 @@ QImage decodePhoto(const QByteArray& bytes, qint64 limit = kPhotoAllocationLimit
 QImage loadPhotoFile(const QString& path, qint64 limit = kPhotoAllocationLimit, QString* why = nullptr,
                      int reduce = 1, int reduceY = 0);
 
+// The orientation (ORIENT) that draws a photograph upright: "0" for a picture
+// taller than wide, whose depth runs down it; `fallback` for a wide one or a
+// file whose size cannot be read.
+QString uprightOrientation(const QString& path, const QString& fallback);
+
 } // namespace kv

@@ -496,6 +496,7 @@ TEST_F(ColumnImports, CorePhotosEndWhereTheCoreRecordsRecoveryEnds) {
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTreeWidget>
@@ -554,6 +555,53 @@ TEST_F(ColumnImports, CorePlugDialogMapsAndImports) {
     dlg.ClearMapping(2);
     EXPECT_TRUE(dlg.FieldForColumn(2).isEmpty());
     EXPECT_TRUE(dlg.DropColumn(1, 2)); // the column is free again
+}
+
+// The photo list's dialog lays each photograph upright until the user picks
+// an orientation: a JPEG taller than wide (its depth runs down it) takes 0, a
+// wide one the dialog's 90; an orientation picked holds for both.
+TEST_F(ColumnImports, CorePhotoDialogLaysEachPhotographUprightUnlessOneIsPicked) {
+    const std::pair<const char*, QSize> photos[] = {{"tall", QSize(100, 400)}, {"wide", QSize(400, 100)}};
+    for (const auto& [name, size] : photos) {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(qRgb(150, 110, 60));
+        ASSERT_TRUE(picture.save(dir.filePath(QString::fromLatin1(name) + ".jpg")));
+        CCoreGraphicProfile profile;
+        profile.records.push_back({0, 0, size.width(), size.height()});
+        ASSERT_TRUE(profile.StoreFile(dir.filePath(QString::fromLatin1(name) + ".cgp")));
+    }
+    const QString file = Write(dir, "photos.csv",
+                               "Core ID,Graphic,Profile,Top,Sleeve Length\n"
+                               "T,tall.jpg,tall.cgp,100,300\nW,wide.jpg,wide.cgp,110,300\n");
+    struct Case {
+        const char* picked;
+        QStringList stored; // ORIENT of T, then W
+    };
+    const Case cases[] = {{nullptr, {"0", "90"}}, {"180", {"180", "180"}}};
+    for (const Case& c : cases) {
+        CDragDropCorePhotoImportDlg dlg;
+        dlg.m_pDatabase = &tdb.db();
+        dlg.m_strUwi = "W'1";
+        dlg.m_strGroup = "Core Photos";
+        dlg.m_askDelimiter = [](const QString&, int& code) {
+            code = 0;
+            return true;
+        };
+        ui->fileNames.push_back(file);
+        dlg.show();
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(dlg.DropColumn(i, i));
+        if (c.picked) {
+            ASSERT_GE(dlg.selectString(CDragDropCorePhotoImportDlg::IdOrient, -1, QString::fromLatin1(c.picked)), 0);
+            dlg.sendCommand(CDragDropCorePhotoImportDlg::IdOrient, kv::Notify::SelChange);
+        }
+        dlg.clickButton(CDragDropImportDlg::IdImport);
+        EXPECT_TRUE(ui->boxes.back().text.startsWith("Imported Successfully.")) << ui->boxes.back().text.toStdString();
+        QStringList stored;
+        for (const QStringList& r : tdb->selectTexts("SELECT ORIENT FROM KV_CORE_ANALYSIS_SECTIONS ORDER BY CORE_ANALYSIS_ID"))
+            stored << QString::number(r.value(0).toDouble());
+        EXPECT_EQ(stored, c.stored) << (c.picked ? c.picked : "none picked");
+    }
 }
 
 TEST_F(ColumnImports, AsciiCurveDialogImportsWithTheMapping) {

@@ -6,6 +6,7 @@
 
 #include "app/app_settings.h"
 #include "app/colleague_changes.h"
+#include "app/depth_selection.h"
 #include "common/sibling_launcher.h"
 #include "schema/well_sets.h"
 #include "import/las_field_fixtures.h"
@@ -358,4 +359,102 @@ TEST_F(GeologistDay, LasFilesThatContradictThemselvesAreCheckedKeptWholeAndDrawn
     ASSERT_LT(base + 40, picture.height());
     EXPECT_GT(Count(picture, top + 2, base - 2, greenish), (base - top) / 2);
     EXPECT_EQ(Count(picture, base + 6, picture.height() - 1, greenish), 0);
+}
+
+// A LAS file imported the user's way into a log of the template: the curve's
+// scale is written in the heading and not again over the top of the curve,
+// unless the scale in force there is another one (a second scale row from
+// 14 m). With the scale narrowed to 0-100 and no backup, the samples beyond
+// it are written as numbers at their depths, each clear of the last.
+TEST_F(GeologistDay, AnImportedCurvesScaleIsWrittenOnceAndItsOffscaleNumbersApart) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CSplitFrame* log = NewLog(frame, "W-SC", "Scale 1", "SYSTEM", 10);
+    ASSERT_NE(log, nullptr) << Describe();
+    QTemporaryDir files;
+    const QString gr = Written(files, "gr.las", ShallowGrFile());
+    QString output;
+    int exit = -1;
+    kv::setSiblingDirectory(programDir_);
+    kv::setSiblingStarter([&](const kv::SiblingStart& start, QString&) {
+        exit = RunCompanion(start, {"--import", gr, "--yes"}, &output);
+        kvtest::EndLater(start);
+        return true;
+    });
+    frame->executeCommand(6059);
+    ASSERT_TRUE(kvtest::ReloadsSettled());
+    kv::setSiblingDirectory(QString());
+    ASSERT_EQ(exit, 0) << output.toStdString();
+    CKelvaneDoc* doc = log->GetDocument();
+    auto picture = [&](const char* name) {
+        CPaneView* curves = PaneOf(dynamic_cast<CSplitFrame*>(frame->activeChild()), "Curves");
+        return curves ? Kept(Picture(curves), name) : QImage();
+    };
+    auto refresh = [&] {
+        ASSERT_TRUE(frame->executeCommand(10203)); // View > Refresh Data
+        ASSERT_TRUE(kvtest::ReloadsSettled());
+    };
+
+    // The curve starts at 12 m: between the heading and 11.5 m only scale
+    // labels could be green.
+    const QImage first = picture("scale-once.png");
+    ASSERT_FALSE(first.isNull());
+    const int header = doc->m_headerHeight;
+    ASSERT_GT(header, 40);
+    EXPECT_GT(Count(first, 0, header - 3, greenish), 20) << "the scale in the heading";
+    EXPECT_EQ(Count(first, header + 2, doc->DepthToPixel(11.5), greenish), 0) << "the scale written again";
+
+    // A second scale from 14 m, the window's top at 15 m: the labels there
+    // name the scale in force, which the heading does not show.
+    db_->execute("INSERT INTO KV_DIGITAL_CURVE_SCALE (UWI, CURVE_ID, TOP_DEPTH, BOTTOM_DEPTH, BACKUP_SCALE_TYPE, "
+                 "LEFT_SCALE, RIGHT_SCALE) VALUES ('W-SC', 'GR', 14, 0, 'straight shift', 0, 300)");
+    refresh();
+    // Go to: 15, as typed in the selection bar.
+    auto goTo = [&](const char* depth) {
+        ISelectionBar* bar = doc->SelectionBar();
+        ASSERT_NE(bar, nullptr);
+        bar->SetEditText(SelectionBarId::kDepth, QString::fromLatin1(depth));
+        doc->OnDepthComboEnter();
+        QCoreApplication::processEvents();
+    };
+    goTo("15");
+    ASSERT_EQ(doc->m_topDepth, 15.0);
+    const QImage deeper = picture("scale-deeper.png");
+    EXPECT_GT(Count(deeper, header + 2, header + 18, greenish), 10) << "the scale in force at the top";
+    goTo("10");
+
+    // One scale, 0-100 without backup: 100 to 123 API from about 16.4 m are
+    // offscale. Their numbers, and nothing else, differ from the picture with
+    // the numbers off; every run of rows they take is one line high.
+    db_->execute("DELETE FROM KV_DIGITAL_CURVE_SCALE WHERE UWI = 'W-SC' AND TOP_DEPTH = 14");
+    db_->execute("UPDATE KV_DIGITAL_CURVE_SCALE SET BACKUP_SCALE_TYPE = '', RIGHT_SCALE = 100 WHERE UWI = 'W-SC'");
+    refresh();
+    const QImage numbers = picture("offscale-numbers.png");
+    WriteProfileString(QStringLiteral("General"), QStringLiteral("Offscale Numeric"), QStringLiteral("n"));
+    refresh();
+    const QImage plain = picture("offscale-plain.png");
+    WriteProfileString(QStringLiteral("General"), QStringLiteral("Offscale Numeric"), QStringLiteral("y"));
+    ASSERT_EQ(numbers.size(), plain.size());
+    std::vector<int> runs;
+    int run = 0, firstInk = -1, lastInk = -1;
+    for (int y = header + 1; y < numbers.height(); ++y) {
+        bool ink = false;
+        for (int x = 3; x < numbers.width() - 3 && !ink; ++x)
+            ink = numbers.pixel(x, y) != plain.pixel(x, y);
+        if (ink) {
+            firstInk = firstInk < 0 ? y : firstInk;
+            lastInk = y;
+            ++run;
+        } else if (run > 0) {
+            runs.push_back(run);
+            run = 0;
+        }
+    }
+    ASSERT_GE(runs.size(), 2u) << "numbers along the offscale stretch";
+    // A 9-point line at the screen's 96 dpi.
+    for (int r : runs)
+        EXPECT_LE(r, 16) << "numbers written over each other";
+    // Each at its sample: within half a line of the offscale stretch.
+    EXPECT_GE(firstInk, doc->DepthToPixel(16.35) - 8);
+    EXPECT_LE(lastInk, doc->DepthToPixel(18) + 8);
 }

@@ -9,6 +9,7 @@
 #include "data/welldata_buffers.h"
 #include "data/welldata_rows.h"
 #include "layers/welldata/formation_view.h"
+#include "logconfig/log_builder_dlg.h"
 #include "platform/wmf.h"
 #include "print/log_print_dlg.h"
 #include "print/tiff_print_dlg.h"
@@ -727,4 +728,150 @@ TEST_F(PrintedLog, TextAndSymbolsPrintAtTheirSizeAndWeight) {
                 EXPECT_LT(dark, line.width() / 2) << "a line through the text at row " << y - line.top();
             }
         }
+}
+
+// The Well Data and Drilling track of the template, shown through the Log
+// Configuration Builder as a user shows it, with all its layers: on the
+// screen and on paper no two headings, and no heading and the track's title,
+// share a pixel, and every name written across the strip is written whole.
+TEST_F(PrintedLog, WellDataTrackHeadingsStandApart) {
+    CSplitFrame* log = DescribedLog();
+    ASSERT_NE(log, nullptr) << Describe();
+    CMainFrame* frame = app_->GetMainFrame();
+    Answer_("CLogBuilderDlg", [](QDialog& d) {
+        auto& b = static_cast<CLogBuilderDlg&>(d);
+        for (int i = 0; i < b.count(CLogBuilderDlg::IdTracks); ++i)
+            if (CLogBuilderDlg::TrackIdOf(b.stringAt(CLogBuilderDlg::IdTracks, i)) == "Well Data and Drilling") {
+                b.setCurSel(CLogBuilderDlg::IdTracks, i);
+                b.sendCommand(CLogBuilderDlg::IdTracks, kv::Notify::SelChange);
+            }
+        b.clickButton(CLogBuilderDlg::IdShowHide);
+        b.clickButton(kv::IdCancel); // Exit
+        return true;
+    });
+    frame->executeCommand(6032);
+    QCoreApplication::processEvents();
+    log = dynamic_cast<CSplitFrame*>(frame->activeChild());
+    ASSERT_NE(log, nullptr);
+    CKelvaneDoc* doc = log->GetDocument();
+    CPaneView* pane = PaneOf(log, "Well Data and Drilling");
+    ASSERT_NE(pane, nullptr) << "the track is shown";
+    ASSERT_EQ(pane->m_layers.size(), 15u);
+    const QString pictures = qEnvironmentVariable("KV_DAY_PICTURES");
+    const QImage shown = Picture(pane);
+    if (!pictures.isEmpty())
+        shown.save(pictures + "/welldata-screen.png");
+    const int W = pane->width(), bottom = pane->m_layers.front()->m_rcLayer.bottom;
+    // The title alone, then each layer's heading alone (the others counted on
+    // a scratch picture), in the strip of `inches` on the screen or on paper.
+    struct Strip {
+        std::vector<QImage> alone;
+        int from = 0, length = 0;
+    };
+    auto headings = [&](double inches, bool paper) {
+        const double kept = doc->m_pConfigSet->m_HEADER_LENGTH.GetValue(0.0);
+        doc->m_pConfigSet->m_HEADER_LENGTH.SetValue(inches);
+        Strip s;
+        s.length = int(std::lround(inches * 96));
+        s.from = paper ? bottom : 0;
+        QImage title = kv::makeImage(W, s.from + s.length, 96);
+        int room = 0;
+        pane->m_bPrintPass = paper;
+        {
+            kv::DC dc(&title);
+            doc->ComputeHeaderHeight(&dc);
+            room = pane->DrawTrackTitle(dc, paper);
+        }
+        s.alone.push_back(title);
+        for (size_t only = 0; only < pane->m_layers.size(); ++only) {
+            QImage img = kv::makeImage(W, s.from + s.length, 96), scratch = kv::makeImage(1, 1, 96);
+            {
+                kv::DC dc(&img), other(&scratch);
+                pane->ShareHeadingSlots(dc, paper, room);
+                int line = 0;
+                for (size_t i = 0; i < pane->m_layers.size(); ++i) {
+                    CLayerView& v = *pane->m_layers[i];
+                    v.m_bPrintPass = paper;
+                    if (paper)
+                        v.DrawPrintHeading(i == only ? dc : other, 0, &line);
+                    else
+                        v.DrawHeading(i == only ? dc : other, 0, &line);
+                    v.m_bPrintPass = false;
+                }
+            }
+            s.alone.push_back(img);
+        }
+        pane->m_bPrintPass = false;
+        doc->m_pConfigSet->m_HEADER_LENGTH.SetValue(kept);
+        doc->ComputeHeaderHeight(nullptr);
+        return s;
+    };
+    // How far a heading's ink runs along the strip.
+    auto extent = [](const Strip& s, size_t i) {
+        int first = -1, last = -1;
+        for (int y = s.from; y < s.from + s.length; ++y)
+            for (int x = 0; x < s.alone[i].width(); ++x)
+                if (qGray(s.alone[i].pixel(x, y)) < 200) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                }
+        return first < 0 ? 0 : last - first + 1;
+    };
+    // The names as a strip of four inches writes them.
+    const Strip tall = headings(4, false);
+    const QStringList across{"Formations", "Extended Formations", "Ages", "Bit Records", "Drilling Schedule", "Casing",
+                             "Well Tests", "Directional Survey", "MDT Pressures"};
+    const double inches = doc->m_pConfigSet->m_HEADER_LENGTH.GetValue(0.0);
+    for (const bool paper : {false, true}) {
+        SCOPED_TRACE(paper ? "paper" : "screen");
+        const Strip s = headings(inches, paper);
+        QImage all = kv::makeImage(W, s.length, 96);
+        int shared = 0;
+        for (int y = s.from; y < s.from + s.length; ++y)
+            for (int x = 0; x < W; ++x) {
+                int inked = 0;
+                for (const QImage& img : s.alone)
+                    inked += qGray(img.pixel(x, y)) < 200 ? 1 : 0;
+                shared += inked > 1 ? 1 : 0;
+                if (inked)
+                    all.setPixel(x, y - s.from, inked > 1 ? qRgb(255, 0, 0) : qRgb(0, 0, 0));
+            }
+        if (!pictures.isEmpty())
+            all.save(pictures + QStringLiteral("/welldata-%1-all.png").arg(paper));
+        EXPECT_EQ(shared, 0) << "pixels inked by two headings";
+        for (size_t i = 0; i < pane->m_layers.size(); ++i) {
+            const QString id = pane->m_layers[i]->m_pLayer->m_ID;
+            if (across.contains(id))
+                EXPECT_GE(extent(s, i + 1), extent(tall, i + 1) - 1) << id.toStdString() << " shortened";
+            // The dip legend, its scale numbers included, keeps to its two
+            // rows at the strip's data edge.
+            if (id == "Dip Meter") {
+                const int lo = paper ? s.from : s.from + s.length - 48, hi = lo + 48;
+                int outside = 0, inside = 0;
+                for (int y = s.from; y < s.from + s.length; ++y)
+                    for (int x = 0; x < W; ++x)
+                        if (qGray(s.alone[i + 1].pixel(x, y)) < 200)
+                            ++(y >= lo && y < hi ? inside : outside);
+                EXPECT_GT(inside, 100);
+                EXPECT_EQ(outside, 0);
+            }
+        }
+    }
+    // The strat layers' column dividers keep to the data, out of the header.
+    int dividers = 0;
+    for (int x = 0; x < W; ++x) {
+        int dots = 0;
+        for (int y = 0; y < int(std::lround(inches * 96)); ++y)
+            dots += shown.pixel(x, y) == qRgb(192, 192, 192) ? 1 : 0;
+        dividers = std::max(dividers, dots);
+    }
+    EXPECT_LT(dividers, 10);
+    // On paper the names are whole words.
+    QString pdf;
+    ASSERT_FALSE(PrintPdf(frame, 1, QStringLiteral("letter portrait"), &pdf).empty()) << Describe();
+    QStringList words;
+    for (const PdfWord& w : PdfWords(pdf, kDpi, 1))
+        words << w.text;
+    for (const char* word : {"Directional", "Survey", "Schedule", "Records", "Formation", "Member", "Period"})
+        EXPECT_EQ(words.count(QString::fromLatin1(word)), 2) << word << ": in the header and the footer";
 }

@@ -388,5 +388,7 @@ void CCoreAnalysisView::FitTrackToPictures() {
     m_pGroupBuffer->LoadWindow(m_dMdTop, m_dMdBottom, true, false);
     if (!Group())
         return;
-    core::FitTrackWhenPicturesChange(m_pDoc, m_pPane, *m_pLayer, ComputeMaxPictureWidth());
+    // Scaled View on again gives the track back the width it had, not the
+    // half inch the pictures need at the log's scale.
+    core::FitTrackWhenPicturesChange(m_pDoc, m_pPane, *m_pLayer, ComputeMaxPictureWidth(), true);
 }

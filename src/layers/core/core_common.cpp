@@ -112,6 +112,33 @@ bool SnapAndPush(CCoreAnalysisData& core, int index, double newTop, double newBa
     const int n = int(secs.size());
     CoreAnalysisSection& moved = *secs[size_t(index)];
     const double oldTop = old[size_t(index)].top, oldBase = old[size_t(index)].base;
+    // A resize snaps only the dragged edge, against the next section or the
+    // core's edge on that side; the edge left alone keeps its depth, so no gap
+    // opens there.
+    if ((newTop != oldTop) != (newBase != oldBase)) {
+        double t = oldTop, b = oldBase;
+        if (newBase != oldBase) {
+            b = core.m_strBaseDepth.GetValue(0.0);
+            for (int j = 0; j < n; ++j)
+                if (j != index && drawn(j) && old[size_t(j)].top >= newBase)
+                    b = std::min(b, old[size_t(j)].top);
+            if (moved.m_strBaseLock.GetValue(0.0) == 1)
+                b = oldBase;
+        } else {
+            t = core.m_strTopDepth.GetValue(0.0);
+            for (int j = 0; j < n; ++j)
+                if (j != index && drawn(j) && old[size_t(j)].base <= newTop)
+                    t = std::max(t, old[size_t(j)].base);
+            if (moved.m_strTopLock.GetValue(0.0) == 1)
+                t = oldTop;
+        }
+        if (t >= b)
+            return false;
+        moved.m_strTopDepth.SetValue(t);
+        moved.m_strBaseDepth.SetValue(b);
+        moved.m_cStatus = 'u';
+        return true;
+    }
     const double L = newBase - newTop;
     const bool upward = newTop < oldTop;
     const double edge = upward ? newTop : newBase;
@@ -142,13 +169,14 @@ bool SnapAndPush(CCoreAnalysisData& core, int index, double newTop, double newBa
     moved.m_strBaseDepth.SetValue(b);
 
     // The first section in the way: the anchor's, else one of another box
-    // lying inside the new range or holding the new top.
+    // lying inside the new range or holding the new top. One whose base only
+    // touches the new top is not in the way: pushed, it would swap places.
     int first = anchorIndex;
     if (first < 0)
         for (int j = 0; j < n && first < 0; ++j)
             if (j != index && drawn(j) && box(j) != box(index) &&
                 ((old[size_t(j)].top >= t && old[size_t(j)].base <= b) ||
-                 (old[size_t(j)].top <= t && t <= old[size_t(j)].base)))
+                 (old[size_t(j)].top <= t && t < old[size_t(j)].base)))
                 first = j;
     // Neighbours by the old depths: above, the largest base at or above the
     // section's top; below, the smallest top at or below its base.
@@ -429,7 +457,8 @@ bool FitTrackWidth(CKelvaneDoc* doc, CPaneView* pane, const CLogLayerSet& layer,
     return true;
 }
 
-bool FitTrackWhenPicturesChange(CKelvaneDoc* doc, CPaneView* pane, const CLogLayerSet& layer, double widest) {
+bool FitTrackWhenPicturesChange(CKelvaneDoc* doc, CPaneView* pane, const CLogLayerSet& layer, double widest,
+                                bool widthOfThen) {
     // The log window remembers them: it outlives its panes' rebuilds, and a
     // reopened log is a new window. Without a window the track is fitted.
     QWidget* frame = pane ? pane->GetFrame() : nullptr;
@@ -444,7 +473,19 @@ bool FitTrackWhenPicturesChange(CKelvaneDoc* doc, CPaneView* pane, const CLogLay
     frame->setProperty(property, fitted);
     if (first || std::fabs(last - widest) < 0.005)
         return false;
-    return FitTrackWidth(doc, pane, layer, widest);
+    if (!widthOfThen)
+        return FitTrackWidth(doc, pane, layer, widest);
+    // The track's width is kept for the pictures' width it leaves; pictures
+    // back at a width seen before bring back the track's width of that time
+    // (the user's own), so Scaled View off and on again ends where it began.
+    const char* const before = "kvTrackWidthsByPictureWidth";
+    QVariantMap widths = frame->property(before).toMap();
+    const auto at = [&key](double pictures) { return key + QLatin1Char('|') + QString::number(pictures, 'f', 2); };
+    if (const CLogTrackSet* track = pane->m_pTrack.get())
+        widths.insert(at(last), track->m_WIDTH.GetValue(widest));
+    frame->setProperty(before, widths);
+    const QVariant then = widths.value(at(widest));
+    return FitTrackWidth(doc, pane, layer, then.isValid() ? then.toDouble() : widest);
 }
 
 bool ResizePaneInFrame(CPaneView* pane, double inches) {

@@ -59,7 +59,9 @@ bool LaySectionsEndToEnd(CCoreAnalysisData& core, double length, bool keepLocks)
 // Snaps section `index` of the core, dragged to newTop..newBase, onto the
 // boundary of its neighbour in the direction of the move, keeping its length,
 // and lays the sections in its way end to end on its other side (status 'm');
-// edges locked with 1 keep their depths. False when nothing can be written.
+// edges locked with 1 keep their depths. A resize (one edge dragged) moves
+// only that edge, against the next section or the core's edge on its side.
+// False when nothing can be written.
 bool SnapAndPush(CCoreAnalysisData& core, int index, double newTop, double newBase);
 
 // A stretch along a core (depths, or pixels of its photograph); a locked one
@@ -113,7 +115,10 @@ bool FitTrackWidth(CKelvaneDoc* doc, CPaneView* pane, const CLogLayerSet& layer,
 // FitTrackWidth when the widest picture differs from the one the layer's track
 // was last fitted to in this open log window. The first sight only notes it:
 // a rebuilt pane or a reopened log keeps the width stored for the track.
-bool FitTrackWhenPicturesChange(CKelvaneDoc* doc, CPaneView* pane, const CLogLayerSet& layer, double widest);
+// With `widthOfThen`, pictures back at a width the window saw before give the
+// track the width it had then.
+bool FitTrackWhenPicturesChange(CKelvaneDoc* doc, CPaneView* pane, const CLogLayerSet& layer, double widest,
+                                bool widthOfThen = false);
 // Resizes the pane's column of its log frame to the width in inches; the
 // panes after it move along. False when the pane is in no frame.
 bool ResizePaneInFrame(CPaneView* pane, double inches);

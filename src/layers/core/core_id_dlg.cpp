@@ -1,10 +1,9 @@
 #include "layers/core/core_id_dlg.h"
 
-#include <QImageReader>
-
 #include "common/sibling_launcher.h"
 #include "data/core_analysis_buffer.h"
 #include "platform/interaction.h"
+#include "platform/photo_file.h"
 #include "platform/profile.h"
 
 using namespace kv;
@@ -52,10 +51,7 @@ DialogTemplate IdTemplate(bool metric) {
 } // namespace
 
 QString CCoreIDDlg::OrientationFor(const QString& picture, const QString& fallback) {
-    const QSize size = QImageReader(picture).size();
-    if (size.isValid() && size.height() > size.width())
-        return QStringLiteral("0");
-    return fallback;
+    return kv::uprightOrientation(picture, fallback);
 }
 
 QString CCoreIDDlg::ProfileMissingText() {

@@ -1,6 +1,7 @@
 #include "layers/core/core_mag_view.h"
 
 #include "app/kelvane_doc.h"
+#include "app/log_frame.h"
 #include "common/core_photo_cache.h"
 #include "data/core_analysis_buffer.h"
 #include "layers/core/core_common.h"
@@ -11,17 +12,48 @@
 #include "platform/profile.h"
 #include "schema/log_sets.h"
 
+#include <QVariantList>
+#include <QVariantMap>
+#include <QWidget>
+
 #include <cmath>
 
 using namespace kv;
 using namespace kv::logview;
 
+namespace {
+// The log window keeps each magnifier's scale and depth: its panes are built
+// again (Refresh Data, the builders, a layer's options), and a new view at life
+// size and depth 0 would empty the track and set its width over the user's.
+const char* const kMagnifierState = "kvMagnifierState";
+
+QString MagnifierKey(const CLogLayerSet& layer) {
+    return layer.m_TRACK_ID + QLatin1Char('|') + layer.m_ID;
+}
+} // namespace
+
 // The track holds the magnified pictures: the photo layer's fitting would
 // give it their log-scale width, so only the magnified width is stored.
 CCorePhotoMagView::CCorePhotoMagView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row)
     : CCoreAnalysisView(pane, doc, row, false) {
+    if (QWidget* frame = m_pPane ? m_pPane->GetFrame() : nullptr) {
+        const QVariantList kept = frame->property(kMagnifierState).toMap().value(MagnifierKey(row)).toList();
+        if (kept.size() == 2) {
+            m_dMagnify = kept.at(0).toDouble();
+            m_magDepth = kept.at(1).toDouble();
+        }
+    }
     // The base refresh ran before this class's fields were set.
     UpdateMagTrackWidth();
+}
+
+void CCorePhotoMagView::KeepMagnifierState() {
+    QWidget* frame = m_pPane ? m_pPane->GetFrame() : nullptr;
+    if (!frame || !m_pLayer)
+        return;
+    QVariantMap kept = frame->property(kMagnifierState).toMap();
+    kept.insert(MagnifierKey(*m_pLayer), QVariantList{m_dMagnify, m_magDepth});
+    frame->setProperty(kMagnifierState, kept);
 }
 
 void CCorePhotoMagView::RefreshLayer() {
@@ -219,6 +251,7 @@ void CCorePhotoMagView::DrawMagCore(DC& dc, const CCoreAnalysisData& c) {
 
 bool CCorePhotoMagView::ShowContextMenu(int flags, int x, int y) {
     m_magDepth = docx::CursorDepth(m_pDoc);
+    KeepMagnifierState();
     m_ptPopup = QPoint(x, y);
     return CLayerView::ShowContextMenu(flags, x, y);
 }
@@ -241,6 +274,7 @@ bool CCorePhotoMagView::OnCommand(int id, long long extra) {
     for (const auto& [cmd, value] : scales)
         if (cmd == id) {
             m_dMagnify = value;
+            KeepMagnifierState();
             UpdateMagTrackWidth();
             Repaint();
             CLayerView::OnCommand(id, extra);

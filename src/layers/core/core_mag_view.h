@@ -40,6 +40,8 @@ public:
     QStringList m_rulerLabels;
 
 private:
+    // Remembers the scale and depth in the log window for the views built after this one.
+    void KeepMagnifierState();
     void DrawMagCore(kv::DC& dc, const CCoreAnalysisData& core);
     double WidthFactor(const CCoreAnalysisData& core) const;
 };

@@ -140,6 +140,8 @@ public:
     // Texts drawn in the last paint, "column:text" (tests read them).
     QStringList m_drawnTexts;
     bool m_bLabelsDrawn = false;
+    // The row the column labels were last written in (tests read it).
+    kv::Rect m_rcColumnLabels;
 
 private:
     std::map<QString, std::unique_ptr<kv::CSymbol>> m_textSymbols;

@@ -139,19 +139,24 @@ void CCorePermeabilityView::DrawColumnLabels(DC& dc, int linesUsed, bool print) 
     m_bLabelsDrawn = false;
     const bool vertical = IsVertical();
     const char axis = vertical ? 'y' : 'x';
-    // Room for one more quarter-inch line below the heading lines in use.
-    const int strip = HeadingStripLength(dc);
-    if (strip - InchesToPixels(&dc, axis, (linesUsed + 1) * 0.25) < 0)
+    // The labels stand in the quarter-inch row they took, the last of the
+    // lines in use, as the other heading lines are stacked: at a fixed place
+    // above the header's bottom another layer's scale line crossed them.
+    const int row = std::max(0, linesUsed - 1);
+    if (!HeadingRowsFit(dc, row, 1))
         return;
-    const int s = std::max(1, dc.getDeviceCaps(DevCap::LogPixelsY) / 96);
+    const int strip = HeadingStripLength(dc);
     const int lineHeight = InchesToPixels(&dc, axis, 0.25);
     const Font font = CreateLogFont(PointsToLogical(&dc, 10), PointsToLogical(&dc, 4), vertical ? 0 : 900,
                                     vertical ? 0 : 900, 400, false, false, QStringLiteral("Arial"));
     const Font oldFont = dc.selectFont(font);
     const int oldMode = dc.setBkMode(kTransparent);
     const Rect lr = m_rcLayer;
-    const int bottom = print ? (vertical ? lr.bottom : lr.right) : HeaderHeight() - 15 * s;
+    const int bottom = print ? (vertical ? lr.bottom : lr.right) + InchesToPixels(&dc, axis, (row + 1) * 0.25)
+                             : strip - InchesToPixels(&dc, axis, row * 0.25);
     const int size = LayerSize();
+    m_rcColumnLabels = vertical ? Rect(lr.left, bottom - lineHeight, lr.right, bottom)
+                                : Rect(bottom - lineHeight, lr.top, bottom, lr.bottom);
     for (int k = 0; k < 6; ++k) {
         const int from = k * size / 6, to = (k + 1) * size / 6;
         Rect cell = vertical ? Rect(lr.left + from, bottom - lineHeight, lr.left + to, bottom)
@@ -166,9 +171,9 @@ void CCorePermeabilityView::DrawColumnLabels(DC& dc, int linesUsed, bool print) 
 void CCorePermeabilityView::DrawHeading(DC& dc, int flag, int* line) {
     const int row = line ? *line : 0;
     DrawTextCell(dc, flag, line, nullptr);
-    // The column labels take a row (a name written across takes none).
+    // The column labels take the row after the name's (a name written across takes none).
     if (line)
-        *line = std::max(*line, row + 1);
+        *line = std::max(*line, row) + 1;
     ClipToHeading(dc);
     DrawColumnLabels(dc, line ? *line : 0, false);
 }
@@ -177,7 +182,7 @@ void CCorePermeabilityView::DrawPrintHeading(DC& dc, int flag, int* line) {
     const int row = line ? *line : 0;
     DrawHeadingCell(dc, flag, line, nullptr);
     if (line)
-        *line = std::max(*line, row + 1);
+        *line = std::max(*line, row) + 1;
     DrawColumnLabels(dc, line ? *line : 0, true);
 }
 

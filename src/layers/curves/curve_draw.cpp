@@ -23,6 +23,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 
 using namespace kv;
 using namespace kv::curves;
@@ -126,7 +128,8 @@ void CCurveView::DrawOffscaleValue(DC& dc, int x, int y, double value) {
                                     (cf.effects & cfe::Underline) != 0, QStringLiteral("Arial"));
     const Font old = dc.selectFont(font);
     const QString text = FormatFixed(value, 2);
-    const int w = dc.getTextExtent(text).width();
+    const QSize extent = dc.getTextExtent(text);
+    const int w = extent.width(), lineHeight = extent.height();
     const Rect r = m_rcLayer;
     if (vertical) {
         if (x <= r.left)
@@ -140,7 +143,24 @@ void CCurveView::DrawOffscaleValue(DC& dc, int x, int y, double value) {
             y = r.top + 5 + w;
         x -= PointsToLogical(&dc, 9);
     }
-    DrawTextBox(dc, text, x, y, dt::SingleLine, kTransparent, cf.textColor);
+    // A run of offscale samples closer than a line of text: each number stands
+    // clear of the last one written, as the samples between go unwritten.
+    bool covers = false;
+    if (m_ptLastOffscale.x() != INT_MIN) {
+        const long long along = vertical ? (long long)y - m_ptLastOffscale.y() : (long long)x - m_ptLastOffscale.x();
+        const long long across = vertical ? (long long)x - m_ptLastOffscale.x() : (long long)y - m_ptLastOffscale.y();
+        covers = std::llabs(along) < lineHeight && std::llabs(across) < std::max(w, m_nLastOffscaleWidth);
+    }
+    if (!covers) {
+        // Upright in a vertical log: the number starts at the point, centred on
+        // its depth (the box routine would stand it its width above).
+        if (vertical)
+            DrawScaledText(dc, text, x, y, dt::SingleLine | dt::VCenter | dt::Right, kTransparent, cf.textColor);
+        else
+            DrawTextBox(dc, text, x, y, dt::SingleLine, kTransparent, cf.textColor);
+        m_ptLastOffscale = QPoint(x, y);
+        m_nLastOffscaleWidth = w;
+    }
     dc.selectFont(old);
 }
 
@@ -312,6 +332,8 @@ private:
 
 void CCurveView::DrawLayer(DC& dc, CPaneView*, int) {
     ResetBedState();
+    const bool headingScale = std::exchange(m_bHeadingScaleShown, false);
+    m_ptLastOffscale = QPoint(INT_MIN, INT_MIN);
     if (m_pDoc && m_pDoc->m_wellPathTestRequest != m_nWellPathTestSeen)
         CheckWellPathCurve();
     if (!m_bVisible || IsTemplateLog() || !m_bDataAvailable || !m_pCurveBuffer || m_pCurveBuffer->GetCount() <= 0)
@@ -350,14 +372,18 @@ void CCurveView::DrawLayer(DC& dc, CPaneView*, int) {
     } else {
         m_nScaleRow = -1;
         const QString& pattern = m_pLayer->m_LINE_PATTERN;
-        // Labels at the top of the window.
+        // Labels at the top of the window, where the scale in force there is
+        // not the one the heading just above has written.
         if (m_bShowCurve) {
             const int r = FindScaleRow(rows, xy.GetX(m_nFirstSample));
             if (r >= 0) {
-                if (m_pLayer->m_SCALE_INTERVAL.IsNull())
-                    DrawScaleChange(dc, top, r, QString(), false, nullptr);
-                else
+                const CurveScaleRow& s = rows[size_t(r)];
+                if (m_pLayer->m_SCALE_INTERVAL.IsNull()) {
+                    if (!headingScale || s.left != m_dHeadingLeft || s.right != m_dHeadingRight)
+                        DrawScaleChange(dc, top, r, QString(), false, nullptr);
+                } else {
                     DrawScaleRepeats(dc, top, std::min(base, xy.GetX(m_nLastSample)));
+                }
             }
         }
         if (m_bShowCurve) {
@@ -701,7 +727,7 @@ void CCurveView::DrawHeadingRow(DC& dc, int* line, bool print) {
     // The line and the scale values take the two rows whichever way the
     // name is written.
     *line = std::max(*line, k + 2);
-    if (ObjectType() == 28 || end < 0)
+    if (ObjectType() == 28 || !HeadingRowsFit(dc, k, 2))
         return;
     const int cellStart = vertical ? m_rcLayer.bottom : m_rcLayer.right;
     const int rowLo = print ? cellStart + H - start : end;
@@ -736,6 +762,11 @@ void CCurveView::DrawHeadingRow(DC& dc, int* line, bool print) {
     // the position given).
     DrawScaleLabelsAt(dc, rowHi - 1 - ScaleLabelExtent(dc), rows[size_t(r)].left, rows[size_t(r)].right, QString());
     m_bLabelsInTrack = saved;
+    if (!print && !m_bCountHeadingSlots) {
+        m_bHeadingScaleShown = true;
+        m_dHeadingLeft = rows[size_t(r)].left;
+        m_dHeadingRight = rows[size_t(r)].right;
+    }
 }
 
 int CCurveView::ScaleLabelExtent(DC& dc) const {

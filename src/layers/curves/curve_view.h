@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <array>
+#include <climits>
 #include <vector>
 
 class CDirSurveyPointBuffer;
@@ -67,6 +68,14 @@ public:
     QString m_strCurveUnits;
     // Off only to compare pictures: every piece is drawn as walked.
     bool m_bDecimate = true;
+    // The scale the track heading wrote in this pass, read (and forgotten) by
+    // the layer's drawing: the window's top repeats no scale shown just above.
+    bool m_bHeadingScaleShown = false;
+    double m_dHeadingLeft = 0.0, m_dHeadingRight = 0.0;
+    // Where the last offscale number of the pass stands (anchor and width):
+    // a number that would cover it is not written.
+    QPoint m_ptLastOffscale{INT_MIN, INT_MIN};
+    int m_nLastOffscaleWidth = 0;
 
     // ---- hooks of the layer base ------------------------------------------
     void RefreshLayer() override;

@@ -164,7 +164,16 @@ void CBitRecordView::DrawBitRecord(DC& dc, CBitRecordData& row) {
             if (pos != 0)
                 x = lr.left + InchesToPixels(&dc, 'x', pos);
             const unsigned format = lowEdge(inCode) ? kLeftStart : inCode == QLatin1String("c") ? kCentred : kRightEnd;
-            row.m_rcInLabel = text(InText(row), x, p + h, format);
+            // The label stands whole in the track, wrapped downwards when too wide.
+            const int m = LabelMargin(dc);
+            const QStringList lines = WrapLabelLines(dc, {InText(row)}, W - 2 * m);
+            x = KeepLabelWithin(dc, lines, x, format, lr.left + m, lr.right - m);
+            Rect all;
+            for (int i = 0; i < lines.size(); ++i) {
+                const Rect r = text(lines[i], x, p + (i + 1) * h, format);
+                all = i == 0 ? r : all.united(r);
+            }
+            row.m_rcInLabel = all;
         } else {
             int y = lowEdge(inCode) ? H - h - 1 : inCode == QLatin1String("c") ? H / 2 : 1;
             if (pos != 0)
@@ -181,7 +190,7 @@ void CBitRecordView::DrawBitRecord(DC& dc, CBitRecordData& row) {
         int mark = 0, p = 0;
         pixels(row.m_strDepthOut, row.m_strOutDisplayDepth, &mark, &p);
         const double pos = row.m_strPosXOut.GetValue(0);
-        const QStringList lines = OutLines(row);
+        QStringList lines = OutLines(row);
         Rect all;
         if (vertical) {
             int x = lowEdge(outCode) ? 1 : outCode == QLatin1String("c") ? W / 2 : W - 1;
@@ -189,8 +198,14 @@ void CBitRecordView::DrawBitRecord(DC& dc, CBitRecordData& row) {
                 x = lr.left + InchesToPixels(&dc, 'x', pos);
             const unsigned format =
                 lowEdge(outCode) ? kLeftStart : outCode == QLatin1String("c") ? kCentred : kRightEnd;
-            for (int i = 0; i < 4; ++i) {
-                const Rect r = text(lines[i], x, p - (5 - i) * h, format);
+            // Whole in the track: lines too wide are wrapped, the label
+            // growing upwards from its last line above the depth.
+            const int m = LabelMargin(dc);
+            lines = WrapLabelLines(dc, lines, W - 2 * m);
+            x = KeepLabelWithin(dc, lines, x, format, lr.left + m, lr.right - m);
+            const int n = int(lines.size());
+            for (int i = 0; i < n; ++i) {
+                const Rect r = text(lines[i], x, p - (n + 1 - i) * h, format);
                 all = i == 0 ? r : all.united(r);
             }
             all = all.united(Rect(all.left, all.bottom, all.right, all.bottom + h));

@@ -309,24 +309,32 @@ void CDipMeterView::DrawDipHeading(DC& dc, int* line, bool print) {
         yBottom = (vertical ? m_rcLayer.bottom : m_rcLayer.right) + InchesToPixels(&dc, 'y', 0.25 * (n + 2));
         yTop = yBottom - InchesToPixels(&dc, 'y', 0.5);
     }
+    const bool fits = HeadingRowsFit(dc, n, 2);
     n += 2;
     if (quality) {
-        DrawQualityLegend(dc, print, n);
+        if (HeadingRowsFit(dc, n, 2))
+            DrawQualityLegend(dc, print, n);
         n += 2;
     }
+    if (!fits)
+        return;
     const int left = m_rcLayer.left, right = m_rcLayer.right;
     const int W = right - left;
     Font small, big;
     const ColorRef textColor = CreateRtfLayerFont(dc, 0, 0, small, 6);
     CreateRtfLayerFont(dc, 0, 0, big, 10);
     const Font oldFont = dc.selectFont(small);
+    // Texts placed by their bottom end there, inside the legend's rows (the
+    // text hangs from the point it is given), the numbers clear of the line
+    // that closes the strip.
+    const int th = dc.getTextExtent(QStringLiteral("0")).height();
     DrawTadpoleSample(dc, Rect(left, yTop, left + W / 5, yBottom), 100, Color1());
     if (m_nColorMode == 1)
-        DrawScaledText(dc, QStringLiteral("> 180°"), left + W / 5, yBottom - 9 * s, dt::Right | dt::Bottom | dt::SingleLine,
-                       kTransparent, textColor);
+        DrawScaledText(dc, QStringLiteral("> 180°"), left + W / 5, yBottom - 9 * s - th,
+                       dt::Right | dt::Bottom | dt::SingleLine, kTransparent, textColor);
     DrawTadpoleSample(dc, Rect(right - W / 5, yTop, right, yBottom), 100, m_nColorMode == 1 ? Color2() : Color1());
     if (m_nColorMode == 1)
-        DrawScaledText(dc, QStringLiteral("< 180°"), right, yBottom - 9 * s, dt::Right | dt::Bottom | dt::SingleLine,
+        DrawScaledText(dc, QStringLiteral("< 180°"), right, yBottom - 9 * s - th, dt::Right | dt::Bottom | dt::SingleLine,
                        kTransparent, textColor);
     dc.selectFont(big);
     DrawScaledText(dc, m_pLayer->m_ID, left + W / 2, yTop + 10 * s, dt::Center | dt::Bottom | dt::SingleLine,
@@ -334,8 +342,8 @@ void CDipMeterView::DrawDipHeading(DC& dc, int* line, bool print) {
     dc.selectFont(small);
     const ColorRef lineColor = docx::ColorOf(int(m_pLayer->m_LINE_COLOR.GetValue(0)));
     for (int d : {0, 10, 20, 40, 60, 80})
-        DrawScaledText(dc, QString::number(d), left + DipToOffset(d), yBottom, dt::Center | dt::Bottom | dt::SingleLine,
-                       kTransparent, lineColor);
+        DrawScaledText(dc, QString::number(d), left + DipToOffset(d), yBottom - th - 2 * s,
+                       dt::Center | dt::Bottom | dt::SingleLine, kTransparent, lineColor);
     dc.selectFont(oldFont);
 }
 
@@ -355,11 +363,12 @@ void CDipMeterView::DrawQualityLegend(DC& dc, bool print, int row) {
     const ColorRef textColor = CreateRtfLayerFont(dc, 0, 0, small, 6);
     CreateRtfLayerFont(dc, 0, 0, big, 10);
     const Font oldFont = dc.selectFont(small);
+    const int th = dc.getTextExtent(QStringLiteral("0")).height();
     static const char* const kCaptions[5] = {"0%", "25%", "50%", "75%", "100%"};
     for (int i = 0; i < 5; ++i) {
         const Rect cell(m_rcLayer.left + i * W / 5, top, m_rcLayer.left + (i + 1) * W / 5, bottom);
         DrawTadpoleSample(dc, cell, i * 25, kBlack);
-        DrawScaledText(dc, QString::fromLatin1(kCaptions[i]), (cell.left + cell.right) / 2, bottom,
+        DrawScaledText(dc, QString::fromLatin1(kCaptions[i]), (cell.left + cell.right) / 2, bottom - th,
                        dt::Center | dt::Bottom | dt::SingleLine, kTransparent, textColor);
     }
     dc.selectFont(big);

@@ -124,6 +124,9 @@ void CStratUnitView::DrawLayer(DC& dc, CPaneView*, int) {
         BuildUnitSequences();
     if (!m_bHasRows)
         return;
+    // The dividers part the levels' columns of the data, not the heading
+    // strip the track's other layers share.
+    ClipToLayer(dc);
     if (IsVertical())
         DrawDividersVertical(dc);
     else
@@ -404,19 +407,15 @@ void CStratUnitView::DrawWaveAlong(DC& dc, int y0, int y1, int x, const Pen& pen
 }
 
 void CStratUnitView::DrawHeading(DC& dc, int, int* line) {
-    int rows = line ? *line : 0;
-    DrawTitles(dc, &rows, false);
-    if (line && m_nLevels > 0 && !welldata::HeadingHidden(m_pLayer->m_X_SCALE_DISPLAY))
-        *line = rows;
+    int rows = 0;
+    DrawTitles(dc, line ? line : &rows, false);
 }
 
 void CStratUnitView::DrawPrintHeading(DC& dc, int, int* line) {
     if (!dc.isPrinting() && !m_bPrintPass)
         return;
-    int rows = line ? *line : 0;
-    DrawTitles(dc, &rows, true);
-    if (line && m_nLevels > 0 && !welldata::HeadingHidden(m_pLayer->m_X_SCALE_DISPLAY))
-        *line = rows;
+    int rows = 0;
+    DrawTitles(dc, line ? line : &rows, true);
 }
 
 void CStratUnitView::DrawTitles(DC& dc, int* rows, bool print) {
@@ -427,63 +426,20 @@ void CStratUnitView::DrawTitles(DC& dc, int* rows, bool print) {
         ClipToHeading(dc);
     if (welldata::HeadingHidden(m_pLayer->m_X_SCALE_DISPLAY) || m_nLevels == 0)
         return;
-    QStringList titles;
-    for (int i = 0; i < 3; ++i)
-        if (m_bShow[i])
-            titles << QString::fromLatin1(m_levels.titles[i]);
-    const int n = m_nLevels;
-    const int oldMode = dc.setBkMode(kTransparent);
-    SetTextOrientation();
-    const bool vertical = IsVertical();
-    const int esc = m_nTextEscapement == 2700 ? 2700 : 0;
-    const char axis = vertical ? 'y' : 'x';
-    const int E = HeadingStripLength(dc);
-    int start = E - InchesToPixels(&dc, axis, n * 0.25);
-    const int end = E - InchesToPixels(&dc, axis, *rows * 0.25);
-    if (esc == 2700 && vertical)
-        start = 0;
-    else if (esc == 0 && !vertical)
-        start = 0;
-    *rows = n;
-    const int len = std::max(0, end - start);
-    Rect band = vertical ? Rect(m_rcLayer.left, start, m_rcLayer.right, start + len)
-                         : Rect(start, m_rcLayer.top, start + len, m_rcLayer.bottom);
-    if (print) {
-        if (vertical)
-            band = Rect(band.left, m_rcLayer.bottom, band.right, m_rcLayer.bottom + len);
+    // Each title is a heading line of the layer: written across the strip it
+    // takes a slot of the track's width (a layer alone in its track has its
+    // titles over its columns), written along it takes a row; so the titles
+    // stand apart from the track's other headings and its title.
+    for (int i = 0; i < 3; ++i) {
+        if (!m_bShow[i])
+            continue;
+        const QString title = QString::fromLatin1(m_levels.titles[i]);
+        if (print)
+            DrawHeadingCell(dc, 0, rows, &title);
         else
-            band = Rect(m_rcLayer.right, band.top, m_rcLayer.right + len, band.bottom);
+            DrawTextCell(dc, 0, rows, &title);
+        m_titles.push_back({-1, title, QPoint()});
     }
-    Font font;
-    const ColorRef color = CreateRtfLayerFont(dc, esc, esc, font, -1);
-    const Font oldFont = dc.selectFont(font);
-    for (int i = 0; i < n; ++i) {
-        Rect cell;
-        if (esc == 2700) {
-            const int q = band.width() / n;
-            const bool rtl = !vertical && !print;
-            const int j = rtl ? n - 1 - i : i;
-            cell = Rect(band.left + j * q, band.top, band.left + (j + 1) * q, band.bottom);
-        } else {
-            const int q = band.height() / n;
-            const int j = vertical ? i : n - 1 - i;
-            cell = Rect(band.left, band.top + j * q, band.right, band.top + (j + 1) * q);
-        }
-        DrawTitleCell(dc, titles[i], cell, print, color, esc);
-    }
-    dc.selectFont(oldFont);
-    dc.setBkMode(oldMode);
-}
-
-void CStratUnitView::DrawTitleCell(DC& dc, const QString& text, const Rect& cell, bool, ColorRef color,
-                                   int escapement) {
-    const int cx = (cell.left + cell.right) / 2, cy = (cell.top + cell.bottom) / 2;
-    const unsigned flags = dt::Center | dt::VCenter | dt::SingleLine;
-    if (escapement == 2700)
-        DrawTextBox(dc, text, cx, cy, flags | kTextRotateDown, kTransparent, color);
-    else
-        DrawScaledText(dc, text, cx, cy, flags, kTransparent, color);
-    m_titles.push_back({-1, text, QPoint(cx, cy)});
 }
 
 bool CStratUnitView::ShowContextMenu(int flags, int x, int y) {

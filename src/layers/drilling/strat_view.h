@@ -72,8 +72,6 @@ protected:
     void DrawWaveAcross(kv::DC& dc, int x0, int x1, int y, const kv::Pen& pen);
     void DrawWaveAlong(kv::DC& dc, int y0, int y1, int x, const kv::Pen& pen);
     void DrawTitles(kv::DC& dc, int* rows, bool print);
-    void DrawTitleCell(kv::DC& dc, const QString& text, const kv::Rect& cell, bool print, kv::ColorRef color,
-                       int escapement);
 
     StratLevels m_levels;
     UnitSequence m_units[3];

@@ -69,7 +69,7 @@ int DrawHeadingRow(CLayerView& v, DC& dc, int* line, bool print, const QString& 
         v.DrawTextCell(dc, 0, line, &text);
     // The row holds the scale labels (a name written across takes none).
     *line = std::max(*line, row + 1);
-    if (start < 0 || end < 0)
+    if (!v.HeadingRowsFit(dc, row, 1))
         return -1;
     // Printed headings sit under the data area.
     return print ? (v.IsVertical() ? v.m_rcLayer.bottom : v.m_rcLayer.right) + (start - end) / 2

@@ -403,7 +403,7 @@ void CRangeDataView::DrawHeading(DC& dc, int flag, int* line) {
     // The scale labels take a row of their own (a name written across the
     // strip takes none).
     *line = std::max(*line, row + 1);
-    if (GetScaleType() == ScaleType::Linear && ScaleUsable()) {
+    if (GetScaleType() == ScaleType::Linear && ScaleUsable() && HeadingRowsFit(dc, row, 1)) {
         const int H = HeadingStripLength(dc);
         const int mid = H - InchesToPixels(&dc, IsVertical() ? 'y' : 'x', 0.25 * row + 0.125);
         DrawScaleLabels(dc, mid, true, 0, 0, false);
@@ -417,7 +417,8 @@ void CRangeDataView::DrawPrintHeading(DC& dc, int flag, int* line) {
     const QString text = m_pLayer->m_ID + QStringLiteral(" (") + m_pLayer->m_X_GRID_SCALE_UNITS + QLatin1Char(')');
     DrawHeadingCell(dc, flag, line, &text);
     *line = std::max(*line, row + 1);
-    if ((!dc.isPrinting() && !m_bPrintPass) || GetScaleType() != ScaleType::Linear || !ScaleUsable())
+    if ((!dc.isPrinting() && !m_bPrintPass) || GetScaleType() != ScaleType::Linear || !ScaleUsable() ||
+        !HeadingRowsFit(dc, row, 1))
         return;
     // On paper the rows stack outward from the layer's far edge; the labels sit
     // in the middle of this layer's row, against its outer side.

@@ -284,7 +284,20 @@ void CDirSurveyView::DrawStation(DC& dc, CDirSurveyPointData& row) {
             x = layer.left + kv::InchesToPixels(&dc, 'X', posX);
         const unsigned f1 = place == Place::Left ? 34 : place == Place::Center ? 33 : 32;
         const unsigned f2 = place == Place::Left ? 42 : place == Place::Center ? 41 : 40;
-        row.m_rcLabel = Union(TextBox(dc, line1, x, p, f1, color, h), TextBox(dc, line2, x, p, f2, color, h));
+        // Whole in the track: the first line wrapped upwards from the
+        // station, the second downwards.
+        const int room = layer.right - layer.left, m = LabelMargin(dc);
+        const QStringList above = WrapLabelLines(dc, {line1}, room - 2 * m);
+        const QStringList below = WrapLabelLines(dc, {line2}, room - 2 * m);
+        x = KeepLabelWithin(dc, above + below, x, f1, m, room - m);
+        Rect box;
+        for (int i = 0; i < above.size(); ++i) {
+            const Rect r = TextBox(dc, above[i], x, p - int(above.size() - 1 - i) * h, f1, color, h);
+            box = i == 0 ? r : Union(box, r);
+        }
+        for (int i = 0; i < below.size(); ++i)
+            box = Union(box, TextBox(dc, below[i], x, p + i * h, f2, color, h));
+        row.m_rcLabel = box;
         const kv::Pen old = dc.selectPen(tickPen);
         dc.moveTo(layer.right - layer.left, s);
         dc.lineTo(layer.right - layer.left - kv::InchesToPixels(&dc, 'X', 0.125), s);

@@ -201,13 +201,18 @@ void CVisualRangeView::DrawVisualRange(DC& dc, const CVisualRangeData& row, bool
     dc.selectPen(oldPen);
 }
 
+// The "Incr." mark takes a heading row of its own, so that the track's other
+// headings stand apart from it.
 void CVisualRangeView::DrawHeading(DC& dc, int flag, int* line) {
     const QString empty;
     DrawTextCell(dc, flag, line, &empty);
     if (welldata::HeadingHidden(m_pLayer->m_X_SCALE_DISPLAY))
         return;
+    const int row = line ? (*line)++ : 0;
+    if (!HeadingRowsFit(dc, row, 1))
+        return;
     ClipToHeading(dc);
-    DrawIncrMark(dc, false);
+    DrawIncrMark(dc, false, row);
 }
 
 void CVisualRangeView::DrawPrintHeading(DC& dc, int flag, int* line) {
@@ -215,11 +220,14 @@ void CVisualRangeView::DrawPrintHeading(DC& dc, int flag, int* line) {
         return;
     const QString empty;
     DrawHeadingCell(dc, flag, line, &empty);
+    const int row = line ? (*line)++ : 0;
+    if (!HeadingRowsFit(dc, row, 1))
+        return;
     ClipToPrintHeading(dc);
-    DrawIncrMark(dc, true);
+    DrawIncrMark(dc, true, row);
 }
 
-void CVisualRangeView::DrawIncrMark(DC& dc, bool print) {
+void CVisualRangeView::DrawIncrMark(DC& dc, bool print, int row) {
     const int s = welldata::DpiScale(dc);
     const bool vertical = IsVertical() || print;
     const ColorRef color = m_pLayer->m_FG_COLOR.IsNull() ? kBlack : docx::ColorOf(int(m_pLayer->m_FG_COLOR.GetValue(0)));
@@ -228,33 +236,36 @@ void CVisualRangeView::DrawIncrMark(DC& dc, bool print) {
     const Font oldFont = dc.selectFont(font);
     const int h = InchesToPixels(&dc, vertical ? 'y' : 'x', 0.125);
     const Rect lr = m_rcLayer;
+    // The row's far side, from the layer's end on paper, from the strip's
+    // data edge on the screen.
+    const int rowStart = InchesToPixels(&dc, vertical ? 'y' : 'x', 0.25 * row);
     const Pen oldPen = dc.selectPen(makePen(ps::Solid, s, color));
     const Brush oldBrush = dc.selectBrush(solidBrush(color));
     const int oldMode = dc.setBkMode(kTransparent);
     const ColorRef oldColor = dc.setTextColor(color);
     if (print) {
         // On paper the mark lies in the heading cell below the layer.
-        const int y = lr.bottom + h;
+        const int y = lr.bottom + rowStart + h;
         const int oldAlign = dc.setTextAlign(ta::Right | ta::Top);
-        dc.textOut(lr.right - 2 * h, lr.bottom + 2 * h - dc.getTextMetrics().height / 2, QStringLiteral("Incr."));
+        dc.textOut(lr.right - 2 * h, y - dc.getTextMetrics().height / 2, QStringLiteral("Incr."));
         dc.setTextAlign(oldAlign);
         dc.moveTo(lr.right - 2 * h, y);
         dc.lineTo(lr.right, y);
         const QPoint tri[] = {{lr.right, y}, {lr.right - h, y + h / 3}, {lr.right - h, y - h / 3}};
         dc.polygon(tri, 3);
     } else if (vertical) {
-        const int H = HeadingStripLength(dc);
+        const int H = HeadingStripLength(dc) - rowStart;
         const int oldAlign = dc.setTextAlign(ta::Right | ta::Top);
-        dc.textOut(lr.right - 2 * h, H - 2 * h - dc.getTextMetrics().height / 2, QStringLiteral("Incr."));
+        dc.textOut(lr.right - 2 * h, H - h - dc.getTextMetrics().height / 2, QStringLiteral("Incr."));
         dc.setTextAlign(oldAlign);
         dc.moveTo(lr.right - 2 * h, H - h);
         dc.lineTo(lr.right, H - h);
         const QPoint tri[] = {{lr.right, H - h}, {lr.right - h, H - h - h / 3}, {lr.right - h, H - h + h / 3}};
         dc.polygon(tri, 3);
     } else {
-        const int H = HeadingStripLength(dc);
+        const int H = HeadingStripLength(dc) - rowStart;
         const int oldAlign = dc.setTextAlign(ta::Center | ta::Top);
-        dc.textOut(H - 2 * h, lr.bottom - h, QStringLiteral("Incr."));
+        dc.textOut(H - h, lr.bottom - h, QStringLiteral("Incr."));
         dc.setTextAlign(oldAlign);
         dc.moveTo(H - h, lr.top + 2 * h);
         dc.lineTo(H - h, lr.top);

@@ -87,7 +87,7 @@ private:
     // The measured depth of a pane pixel along the depth axis, on the mouse step.
     double DepthAt(int x, int y) const;
     // "Incr." with its arrow in the heading (screen) or below the layer (paper).
-    void DrawIncrMark(kv::DC& dc, bool print);
+    void DrawIncrMark(kv::DC& dc, bool print, int row);
     void DrawVisualRange(kv::DC& dc, const CVisualRangeData& row, bool selected);
     bool Commit(CVisualRangeData* oldRow, CVisualRangeData* newRow, const QString& label,
                 const QString& caption);

@@ -371,23 +371,29 @@ protected:
         v->m_tracker.OnMouseMove(to.x(), to.y());
         v->m_tracker.OnButtonUp(to.x(), to.y());
     }
+    // Core C1 1010..1030 cut in the sleeves given (boxes 0, 1, ...), the tool open at `at`.
+    CCoreAnalysisView* openSleeves(std::initializer_list<std::pair<double, double>> sleeves, double at) {
+        addGroup();
+        addCore(QStringLiteral("C1"), 1010, 1030, photo);
+        int box = 0;
+        for (const auto& [top, base] : sleeves)
+            addSection(QStringLiteral("C1"), top, base, 0, QStringLiteral("Core"), box++);
+        addLayer(70);
+        makePane();
+        auto* v = layer<CCoreAnalysisView>();
+        if (v)
+            v->OpenCoreTool(10, row(at));
+        return v;
+    }
+    std::vector<QStringList> byBox() {
+        return rows(QStringLiteral("SELECT BOX_ID, TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS_SECTIONS ORDER BY BOX_ID"));
+    }
+    QStringList recovered() { return column(QStringLiteral("SELECT RECOVERED FROM KV_CORE_ANALYSIS")); }
 };
 
 TEST_F(CoreSnap, ADraggedSectionPushesItsNeighboursWithoutSwapOverlapOrOverfill) {
-    addGroup();
-    addCore(QStringLiteral("C1"), 1010, 1030, photo);
-    addSection(QStringLiteral("C1"), 1010, 1015, 0, QStringLiteral("Core"), 0);
-    addSection(QStringLiteral("C1"), 1015, 1020, 0, QStringLiteral("Core"), 1);
-    addSection(QStringLiteral("C1"), 1020, 1025, 0, QStringLiteral("Core"), 2);
-    addLayer(70);
-    makePane();
-    auto* v = layer<CCoreAnalysisView>();
+    CCoreAnalysisView* v = openSleeves({{1010, 1015}, {1015, 1020}, {1020, 1025}}, 1012);
     ASSERT_NE(v, nullptr);
-    v->OpenCoreTool(10, row(1012));
-    const auto byBox = [&] {
-        return rows(QStringLiteral("SELECT BOX_ID, TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS_SECTIONS ORDER BY BOX_ID"));
-    };
-    const auto recovered = [&] { return column(QStringLiteral("SELECT RECOVERED FROM KV_CORE_ANALYSIS")); };
     const auto start = byBox();
     // The first section dragged 1 m down moves 1 m; the two below it are pushed
     // down end to end, in their order.
@@ -463,6 +469,48 @@ TEST_F(CoreSnap, APlainResizeOfASplitSleeveNeverLaysItOverTheOtherPiece) {
     EXPECT_EQ(spans(), (std::vector<QStringList>{{"1012", "1016"}, {"1016", "1022"}, {"1022", "1028"}}));
 }
 
+// Yes to snapping after dragging one edge moves that edge against the next
+// section or the core's edge; the other edge stays where it was.
+TEST_F(CoreSnap, ASnappedResizeMovesOnlyTheDraggedEdge) {
+    CCoreAnalysisView* v = openSleeves({{1010, 1014}, {1016, 1022}}, 1012);
+    ASSERT_NE(v, nullptr);
+    struct Case {
+        double at, from, to;
+        std::vector<QStringList> sections;
+        QString recovered;
+    };
+    const Case cases[] = {
+        // The first sleeve's base 1 m down: against the second's top.
+        {1012, 1014, 1015, {{"0", "1010", "1016"}, {"1", "1016", "1022"}}, "12"},
+        // The second's base 2 m down: against the core's base.
+        {1019, 1022, 1024, {{"0", "1010", "1016"}, {"1", "1016", "1030"}}, "20"},
+    };
+    for (const Case& c : cases) {
+        v->CoreTool()->SelectCoreAtDepth(c.at);
+        rui->answers = {kv::IdYes};
+        drag(v, QPoint(100, row(c.from) - 1), QPoint(100, row(c.to) - 1));
+        EXPECT_TRUE(rui->boxes.back().text.startsWith(QStringLiteral("Resize Sleeve"))) << c.at;
+        EXPECT_EQ(byBox(), c.sections) << c.at;
+        EXPECT_EQ(recovered(), QStringList{c.recovered}) << c.at;
+    }
+    // The first sleeve's top 1 m down, then Yes: back against the core's top.
+    v->CoreTool()->SelectCoreAtDepth(1012);
+    rui->answers = {kv::IdYes};
+    drag(v, QPoint(100, row(1010) + 1), QPoint(100, row(1011) + 1));
+    EXPECT_EQ(byBox(), (std::vector<QStringList>{{"0", "1010", "1016"}, {"1", "1016", "1030"}}));
+}
+
+// A sleeve moved up into a gap, Yes to snapping: it lies against the sleeve
+// above, which stays where it was.
+TEST_F(CoreSnap, ASnappedMoveIntoAGapLiesAgainstTheSectionAbove) {
+    CCoreAnalysisView* v = openSleeves({{1010, 1014}, {1015, 1020}}, 1017);
+    ASSERT_NE(v, nullptr);
+    rui->answers = {kv::IdYes};
+    drag(v, QPoint(100, row(1017)), QPoint(100, row(1016.5)));
+    EXPECT_TRUE(rui->boxes.back().text.startsWith(QStringLiteral("Move Sleeve 2 to 1014.50 - 1019.50?")));
+    EXPECT_EQ(byBox(), (std::vector<QStringList>{{"0", "1010", "1014"}, {"1", "1014", "1019"}}));
+}
+
 TEST_F(CoreSnap, AResizeThatFillsTheCoreSetsRecoveredAndFitSectionsKeepsIt) {
     addGroup();
     addCore(QStringLiteral("C1"), 1010, 1030, photo);
@@ -504,7 +552,6 @@ protected:
         return rows(QStringLiteral("SELECT BOX_ID, TOP_DEPTH, BASE_DEPTH, PIC_TOP, PIC_BOTTOM FROM "
                                    "KV_CORE_ANALYSIS_SECTIONS ORDER BY TOP_DEPTH"));
     }
-    QStringList recovered() { return column(QStringLiteral("SELECT RECOVERED FROM KV_CORE_ANALYSIS")); }
     CCoreAnalysisView* view = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include "layers/core/core_analysis_view.h"
 #include "layers/core/core_mag_view.h"
 #include "layers/core/install.h"
+#include "logview/doc_access.h"
 #include "logview/install.h"
 #include "logview/pane_view.h"
 
@@ -152,6 +153,53 @@ TEST_F(CoreShell, AMagnifyTrackSettlesInOneLayoutAtTheMagnifiedWidth) {
     ASSERT_TRUE(doc()->RecalcLogLayout());
     Settle();
     EXPECT_EQ(Widths().value(0), QStringLiteral("2"));
+}
+
+// View > Refresh Data builds the panes again: the magnifier keeps the scale and
+// depth the user chose, so its track keeps its width and its picture.
+TEST_F(CoreShell, RefreshDataKeepsTheMagnifiersScaleDepthAndWidth) {
+    CSplitFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    Settle();
+    CCorePhotoMagView* mag = LayerOf<CCorePhotoMagView>(frame, 1);
+    ASSERT_NE(mag, nullptr);
+    // Right-click at 1015 and "Magnify 1:2 @ 1015.00": 150 of the 300 picture pixels wide.
+    kv::logview::docx::UpdateCursorDepth(doc(), mag->DepthToPixel(1015));
+    mag->ShowContextMenu(0, 10, mag->DepthToPixel(1015));
+    if (QWidget* menu = QApplication::activePopupWidget())
+        menu->close();
+    mag->OnCommand(233);
+    Settle();
+    ASSERT_EQ(Widths(), (QStringList{"1", "1.56"}));
+    ASSERT_TRUE(app_->GetMainFrame()->executeCommand(10203));
+    Settle();
+    CCorePhotoMagView* again = LayerOf<CCorePhotoMagView>(frame, 1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->m_dMagnify, 20.0);
+    EXPECT_EQ(again->m_magDepth, 1015.0);
+    EXPECT_EQ(Widths(), (QStringList{"1", "1.56"}));
+    EXPECT_EQ(Column(frame, 1), Pixels(1.56));
+    Pane(frame, 1)->repaint();
+    EXPECT_EQ(again->m_nCoresDrawn, 1);
+}
+
+// Scaled View off fits the track to the pictures at full size; on again, the
+// track gets back the width it had (the user's), not the half inch the
+// pictures need at the log's scale.
+TEST_F(CoreShell, ScaledViewOffAndOnAgainGivesTheTrackItsWidthBack) {
+    CSplitFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    Settle();
+    CCoreAnalysisView* photo = LayerOf<CCoreAnalysisView>(frame, 0);
+    ASSERT_NE(photo, nullptr);
+    ASSERT_EQ(Widths().value(0), QStringLiteral("1"));
+    photo->OnCommand(218);
+    Settle();
+    EXPECT_EQ(Widths().value(0), QStringLiteral("3.13"));
+    photo->OnCommand(218);
+    Settle();
+    EXPECT_EQ(Widths().value(0), QStringLiteral("1"));
+    EXPECT_EQ(Column(frame, 0), Pixels(1.0));
 }
 
 TEST_F(CoreShell, EscapeClosesTheToolADoubleClickReopensItAndScaledViewKeepsIt) {

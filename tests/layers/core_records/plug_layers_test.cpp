@@ -92,6 +92,28 @@ TEST_P(PlugBars, OnNormalAndReversedScalesWithEmptyValuesAndSkippedCodes) {
 }
 INSTANTIATE_TEST_SUITE_P(Scales, PlugBars, ::testing::Bool());
 
+// The template's Core track holds the plug layer and the permeability layer:
+// the permeability column labels stand in a heading row of their own, and no
+// line of the plug layer's scale crosses them.
+TEST_F(PlugLayer, PermeabilityColumnLabelsStandInARowNoScaleLineCrosses) {
+    addPlugLayer(QStringLiteral("Porosity Measured"));
+    addLayer(43, QStringLiteral("SEQ_NO = 2"), QStringLiteral("P1"));
+    makePane(120, 1200);
+    CCorePermeabilityView* perm = nullptr;
+    for (auto& l : pane->m_layers)
+        if (auto* v = dynamic_cast<CCorePermeabilityView*>(l.get()))
+            perm = v;
+    ASSERT_NE(perm, nullptr);
+    const QImage img = render();
+    ASSERT_TRUE(perm->m_bLabelsDrawn);
+    const kv::Rect labels = perm->m_rcColumnLabels;
+    ASSERT_GE(labels.top, 0);
+    ASSERT_LE(labels.bottom, 96);
+    EXPECT_GT(inkInRect(img, 0, labels.top, 120, labels.bottom), 0);
+    for (int y = labels.top; y < labels.bottom; ++y)
+        EXPECT_LT(darkInRow(img, y), 60) << "a line across the labels' row at " << y;
+}
+
 TEST_F(PlugLayer, NoMatchingMeasurementDrawsAnEmptyBar) {
     addPlugLayer(QStringLiteral("Bulk Density")); // one blank: no match
     addPlug(1010, 1012, QStringLiteral("DEN_BULK"), 50.0);

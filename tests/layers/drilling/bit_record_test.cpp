@@ -67,8 +67,9 @@ TEST_F(BitLayer, LabelsAndMarksAtTheirPixels) {
     makePane(300, 1200);
     const QImage img = render();
     const kv::Rect in1 = row(0)->m_rcInLabel, out1 = row(0)->m_rcOutLabel;
-    // In: starts at the left edge, one line below the depth (its box from the depth down).
-    EXPECT_EQ(in1.left, 1);
+    // In: starts at the left edge (a twenty-fourth of an inch in, clear of
+    // the track's border line), one line below the depth (its box from the depth down).
+    EXPECT_EQ(in1.left, 4);
     EXPECT_NEAR(in1.top, depthRow(1010), 1);
     // Out: lines ending at the right edge above the depth; the empty fourth line's
     // box is widened by a line height to the right and down.

@@ -438,7 +438,8 @@ TEST_F(SurveyLayer, TickPosxAndTheSecondLine) {
     // POSX 1.5 inches: the label starts there instead of at the left edge.
     const int posx = layer.left + inchesOn(img, 1.5);
     const kv::Rect moved = Row(*v, 1050)->m_rcLabel, plain = Row(*v, 1030)->m_rcLabel;
-    EXPECT_LE(plain.left, layer.left + 2);
+    // At the left edge, clear of the track's border line.
+    EXPECT_EQ(plain.left, layer.left + 4);
     EXPECT_NEAR(moved.left, posx, 2);
     const int p = 96 + 50 * 10;
     EXPECT_EQ(darkIn(img, layer.left + 2, p - 20, posx - 2, p + 20), 0);
