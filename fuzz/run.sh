@@ -60,7 +60,8 @@ clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/curve_walk_fuzz.cpp $(objs "${CURVE
 # when KV_FUZZ_LIBDIR names a build (CI's), else from the platform, common and
 # schema folders compiled here into one archive.
 ARCHIVE_FLAGS=("${COMMON[@]}" $(pkg-config --cflags Qt6Widgets Qt6PrintSupport Qt6Network) "-DKV_SOURCE_SEED_DIR=\"$ROOT/home/seed\"")
-ARCHIVE_LIBS="$(pkg-config --libs Qt6Widgets Qt6PrintSupport Qt6Network) -lodbc -lodbcinst"
+# libtiff: the platform library's photo reader, which the core imports reach.
+ARCHIVE_LIBS="$(pkg-config --libs Qt6Widgets Qt6PrintSupport Qt6Network) -lodbc -lodbcinst -ltiff"
 DECODER_SRCS=(src/schema/archive_layout.cpp src/common/archive_codec.cpp src/transfer/exp_file.cpp)
 LIBDIR=${KV_FUZZ_LIBDIR:-}
 if [ -n "$LIBDIR" ] && [ -f "$LIBDIR/src/libkv_schema.a" ]; then
