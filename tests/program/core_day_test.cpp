@@ -84,6 +84,22 @@ protected:
                     v = kv::numberText(*d);
         return out;
     }
+    // A fresh start, the core log opened again, its Core track drawn once.
+    CPaneView* StartOnCoreTrack(CMainFrame*& frame, CSplitFrame*& log) {
+        frame = Start();
+        kv::CorePhotoCache::instance().Clear();
+        log = frame && OpenCoreLog(frame) ? Reopen(frame) : nullptr;
+        CPaneView* core = log ? PaneOf(log, "Core") : nullptr;
+        if (core)
+            Picture(core);
+        return core;
+    }
+    // The layer chosen in the track's layer selector.
+    static void ChooseLayer(CPaneView* pane, const QString& id) {
+        for (size_t i = 0; i < pane->m_layers.size(); ++i)
+            if (pane->m_layers[i]->LayerId() == id)
+                pane->OnActiveLayerChange(int(i));
+    }
     template <class Dlg>
     static Dlg* ToolOf() {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -375,24 +391,15 @@ TEST_F(CoreDay, PlugsOfALasFileAreMarkedAndThePlugLayerMakesNoCurve) {
 // a double click start at the clicked depth and are drawn there; a log wider
 // than the paper is not cut without a word.
 TEST_F(CoreDay, CoreTestsAndAWideLog) {
-    CMainFrame* frame = Start();
-    ASSERT_NE(frame, nullptr);
-    kv::CorePhotoCache::instance().Clear();
-    ASSERT_NE(OpenCoreLog(frame), nullptr) << Describe();
-    CSplitFrame* log = Reopen(frame);
-    ASSERT_NE(log, nullptr);
-    CPaneView* core = PaneOf(log, "Core");
-    ASSERT_NE(core, nullptr);
-    Picture(core);
+    CMainFrame* frame = nullptr;
+    CSplitFrame* log = nullptr;
+    CPaneView* core = StartOnCoreTrack(frame, log);
+    ASSERT_NE(core, nullptr) << Describe();
 
     // A Core Interval Test and a Core Point Test, each entered by a double
     // click on its layer at the depth it is for.
     CKelvaneDoc* doc = log->GetDocument();
-    auto activate = [&](const QString& id) {
-        for (size_t i = 0; i < core->m_layers.size(); ++i)
-            if (core->m_layers[i]->LayerId() == id)
-                core->OnActiveLayerChange(int(i));
-    };
+    auto activate = [&](const QString& id) { ChooseLayer(core, id); };
     activate("Core Interval Tests");
     DoubleClick(core, QPoint(core->width() / 2, doc->DepthToPixel(1526.5)));
     auto* interval = ToolOf<CCoreIntervalTestDlg>();
@@ -492,18 +499,12 @@ TEST_F(CoreDay, CoreTestsAndAWideLog) {
 // adds what it is told at the depth it is told, changes only the test it
 // shows, deletes only that one, and outlives none of its rows.
 TEST_F(CoreDay, PointTestDialogChangesOnlyTheTestItShows) {
-    CMainFrame* frame = Start();
-    ASSERT_NE(frame, nullptr);
-    ASSERT_NE(OpenCoreLog(frame), nullptr) << Describe();
-    CSplitFrame* log = Reopen(frame);
-    ASSERT_NE(log, nullptr);
-    CPaneView* core = PaneOf(log, "Core");
-    ASSERT_NE(core, nullptr);
-    Picture(core);
+    CMainFrame* frame = nullptr;
+    CSplitFrame* log = nullptr;
+    CPaneView* core = StartOnCoreTrack(frame, log);
+    ASSERT_NE(core, nullptr) << Describe();
     CKelvaneDoc* doc = log->GetDocument();
-    for (size_t i = 0; i < core->m_layers.size(); ++i)
-        if (core->m_layers[i]->LayerId() == "Core Interval Tests")
-            core->OnActiveLayerChange(int(i));
+    ChooseLayer(core, "Core Interval Tests");
     DoubleClick(core, QPoint(core->width() / 2, doc->DepthToPixel(1526.5)));
     auto* interval = ToolOf<CCoreIntervalTestDlg>();
     ASSERT_NE(interval, nullptr) << Describe();
@@ -512,9 +513,7 @@ TEST_F(CoreDay, PointTestDialogChangesOnlyTheTestItShows) {
     interval->clickButton(CCoreIntervalTestDlg::IdSave);
     interval->clickButton(kv::IdCancel);
     QCoreApplication::processEvents();
-    for (size_t i = 0; i < core->m_layers.size(); ++i)
-        if (core->m_layers[i]->LayerId() == "Core Point Tests")
-            core->OnActiveLayerChange(int(i));
+    ChooseLayer(core, "Core Point Tests");
 
     auto points = [this] {
         return Rows("SELECT TOP_DEPTH FROM KV_CORE_TEST WHERE UWI = 'W-C7' AND SINGLE_POINT = 'y' ORDER BY TOP_DEPTH");
