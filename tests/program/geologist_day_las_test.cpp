@@ -107,19 +107,23 @@ TEST_F(GeologistDay, LasFilesImportedWholeIntoAMetricWellAndDrawnAtOnce) {
     frame->executeCommand(6059);
     ASSERT_TRUE(kvtest::ReloadsSettled());
     EXPECT_EQ(launched, "korvelan-lasreader");
-    // Every example with data is imported, the wrapped ones through their
-    // unwrapped copies; the 3.0 example without a data section is refused.
+    // Every example with depths is imported, the wrapped ones through their
+    // unwrapped copies; the 3.0 example without a data section is refused,
+    // and so is the one indexed by time in seconds, by its unit's name.
     EXPECT_EQ(exits.size(), 10u);
     for (const auto& [file, code] : exits)
-        EXPECT_EQ(code, file == "sample_3.0.las" ? 1 : 0) << file.toStdString() << "\n" << output.toStdString();
+        EXPECT_EQ(code, file == "sample_3.0.las" || file == "sample_2.0_based.las" ? 1 : 0)
+            << file.toStdString() << "\n" << output.toStdString();
+    EXPECT_TRUE(output.contains("The depth unit \"S\" is not a length unit")) << output.toStdString();
     EXPECT_TRUE(QFileInfo::exists(files.filePath("uw_sample_2.0_wrapped.las")));
     EXPECT_TRUE(QFileInfo::exists(files.filePath("uw_sample_wrapped.las")));
     EXPECT_TRUE(output.contains("samples")) << output.toStdString();
     QStringList ids;
     for (const auto& r : db_->selectTexts("SELECT ID FROM KV_DIGITAL_CURVE WHERE UWI = 'W-LAS'"))
         ids << r.value(0).toUpper();
-    for (const char* c : {"DT", "ILD", "NPHI", "RHOB", "SP", "BFR1", "YME"})
+    for (const char* c : {"DT", "ILD", "NPHI", "RHOB", "SP", "YME"})
         EXPECT_TRUE(ids.contains(c)) << c << " " << ids.join(",").toStdString();
+    EXPECT_FALSE(ids.contains("BFR1"));
 
     // A file in feet into a new metric well: its depths converted, and the
     // reader's end reloads the log: GR is drawn at once in the Gamma Ray
