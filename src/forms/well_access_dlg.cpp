@@ -211,6 +211,15 @@ bool RevokePairs(CDynaDatabase* db, const std::vector<std::pair<QString, QString
     }
 }
 
+// Said once the revoke is stored.
+void TellRevoked(const QString& whom, const QString& what) {
+    TaskModalMessageBox(nullptr,
+                        QStringLiteral("%1 may no longer see %2. An open log of the well empties at its next read "
+                                       "(View > Refresh Data, or when that program is brought to the front).")
+                            .arg(whom, what),
+                        QStringLiteral("Revoke Access"), kv::mb::Ok | kv::mb::IconInformation);
+}
+
 void deleteSelected(kv::Dialog& dlg, int listId) {
     NoRedraw nr(dlg, listId);
     std::vector<int> sel = dlg.selectedIndexes(listId);
@@ -284,41 +293,6 @@ kv::DialogTemplate revokeTemplate() {
 } // namespace
 
 // ---------------------------------------------------------------------------
-
-bool AccessChangeAllowed(kv::DbEngine engine, const QString& user, const QString& owner,
-                         bool superuser, bool memberOfOwner) {
-    if (engine != kv::DbEngine::PostgreSQL)
-        return true;
-    return superuser || memberOfOwner ||
-           (!owner.isEmpty() && user.compare(owner, Qt::CaseInsensitive) == 0);
-}
-
-AccessAuthority QueryAccessAuthority(CDynaDatabase& db) {
-    AccessAuthority a;
-    if (db.engine() != kv::DbEngine::PostgreSQL) {
-        a.allowed = true;
-        a.advisory = true;
-        return a;
-    }
-    // The owner of the list's table; membership in the owner role counts as ownership.
-    const auto rows = db.selectTexts(QStringLiteral(
-        "SELECT current_user, o.rolname, "
-        "CASE WHEN u.rolsuper THEN 1 ELSE 0 END, "
-        "CASE WHEN pg_has_role(current_user, c.relowner, 'MEMBER') THEN 1 ELSE 0 END "
-        "FROM pg_class c JOIN pg_roles o ON o.oid = c.relowner "
-        "JOIN pg_roles u ON u.rolname = current_user "
-        "WHERE c.oid = to_regclass('kv_access_control_list')"));
-    if (rows.empty() || rows[0].size() < 4) {
-        a.user = db.selectTexts(QStringLiteral("SELECT current_user")).at(0).value(0);
-        return a; // no list to change
-    }
-    const QStringList& r = rows[0];
-    a.user = r[0];
-    a.owner = r[1];
-    a.allowed = AccessChangeAllowed(db.engine(), a.user, a.owner, r[2] == QLatin1String("1"),
-                                    r[3] == QLatin1String("1"));
-    return a;
-}
 
 QString WellEntryText(const QString& wellName, const QString& uwi) {
     return wellName + QStringLiteral(" [") + uwi + u']';
@@ -585,9 +559,9 @@ void CRevokeAccessDlg::OnRevokeGranteeView() {
     QStringList wellNames;
     for (int i : wells)
         wellNames << stringAt(IdGranteeWells, i);
-    if (!askYesNo(QStringLiteral("Do you really want to REVOKE the access of %1 to %2?")
-                      .arg(grantee, (wellNames.size() == 1 ? QStringLiteral("the well ") : QStringLiteral("the wells ")) +
-                                        Enumerated(wellNames))))
+    const QString what =
+        (wellNames.size() == 1 ? QStringLiteral("the well ") : QStringLiteral("the wells ")) + Enumerated(wellNames);
+    if (!askYesNo(QStringLiteral("Do you really want to REVOKE the access of %1 to %2?").arg(grantee, what)))
         return;
     std::vector<std::pair<QString, QString>> pairs;
     for (int i = 0, n = count(IdGranteeWells); i < n; ++i)
@@ -595,6 +569,7 @@ void CRevokeAccessDlg::OnRevokeGranteeView() {
             pairs.emplace_back(grantee, UwiOfWellEntry(stringAt(IdGranteeWells, i)));
     if (!RevokePairs(m_pDatabase, pairs))
         return;
+    TellRevoked(grantee, what);
     deleteSelected(*this, IdGranteeWells);
     if (count(IdGranteeWells) == 0)
         FillGrantees(m_pDatabase, *this, IdGrantees);
@@ -622,8 +597,9 @@ void CRevokeAccessDlg::OnRevokeWellView() {
     QStringList granteeNames;
     for (int i : grantees)
         granteeNames << stringAt(IdWellGrantees, i);
-    if (!askYesNo(QStringLiteral("Do you really want to REVOKE the access of %1 to the well %2?")
-                      .arg(Enumerated(granteeNames), WellEntryText(itemText(IdWellName), m_strUWI))))
+    const QString well = QStringLiteral("the well ") + WellEntryText(itemText(IdWellName), m_strUWI);
+    if (!askYesNo(QStringLiteral("Do you really want to REVOKE the access of %1 to %2?")
+                      .arg(Enumerated(granteeNames), well)))
         return;
     std::vector<std::pair<QString, QString>> pairs;
     for (int i = 0, n = count(IdWellGrantees); i < n; ++i)
@@ -631,6 +607,7 @@ void CRevokeAccessDlg::OnRevokeWellView() {
             pairs.emplace_back(stringAt(IdWellGrantees, i), m_strUWI);
     if (!RevokePairs(m_pDatabase, pairs))
         return;
+    TellRevoked(Enumerated(granteeNames), well);
     deleteSelected(*this, IdWellGrantees);
     FillGrantees(m_pDatabase, *this, IdGrantees);
     FillGranteeWells(m_pDatabase, *this, QString(), IdGranteeWells);
