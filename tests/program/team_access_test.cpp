@@ -1000,7 +1000,7 @@ TEST_F(TeamAccess, ReloadsWaitForEveryWindowTheUserHoldsOpen) {
              kv::OpenRegisteredDialog(kv::dialogs::kFormation, args);
              auto* form = dynamic_cast<CFormationDlg*>(Log()->GetDocument()->m_pModelessDialog.data());
              ASSERT_NE(form, nullptr) << Describe();
-             form->setItemText(CFormationDlg::IdFormation, "Alpha Formation");
+             kvtest::TypeInto(form->item(CFormationDlg::IdFormation), "Alpha Formation");
              held = form;
              typingKept = [this, f = QPointer<CFormationDlg>(form)] {
                  const bool stored = !db_->selectTexts("SELECT FORMATION FROM KV_FORMATION WHERE UWI = 'W1' AND "
