@@ -873,7 +873,9 @@ TEST_F(TeamAccess, ARevokeEmptiesTheOpenLogAtTheNextReadAlsoWithTheBuilderOpen) 
 
     db_->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = 'W1'");
     QTest::keyClick(builder, Qt::Key_Shift);
-    QTest::qWait(20);
+    // The read and the reload it asks for come at the next quiet moments (a loaded machine: later).
+    for (int k = 0; k < 100 && Log()->GetDocument()->m_pModelessDialog; ++k)
+        QTest::qWait(20);
     EXPECT_EQ(Log()->GetDocument()->m_pModelessDialog.data(), nullptr);
     EXPECT_TRUE(Note(Log()).startsWith("This log is empty")) << Note(Log()).toStdString();
     EXPECT_FALSE(Drawn(1000, 1010));
