@@ -342,10 +342,23 @@ QString CSplitFrame::LayoutStamp() const {
     QStringList parts;
     try {
         const QString log = m_pDoc->GetLogId();
-        for (const char* sql : {"SELECT * FROM KV_LOG_TRACK WHERE PRJ_ID = ? ORDER BY LOG_CONFIG_ID, ID",
-                                "SELECT * FROM KV_LOG_LAYER WHERE PRJ_ID = ? ORDER BY LOG_CONFIG_ID, TRACK_ID, ID"})
-            for (const QStringList& row : db->selectTexts(QString::fromLatin1(sql), {log}))
-                parts << row.join(QChar(0x1f));
+        // The layer a track has chosen is where its selector stands, written
+        // at each choice: no one's choice builds the panes again.
+        CLogTrackSet tracks(db);
+        tracks.m_filter = QStringLiteral("PRJ_ID = ") + kv::sqlQuote(log);
+        tracks.m_sort = QStringLiteral("LOG_CONFIG_ID, ID");
+        tracks.Open(CDynaRecordset::snapshot);
+        for (; !tracks.IsEOF(); tracks.MoveNext()) {
+            QStringList row;
+            for (int i = 0; i < tracks.fieldCount(); ++i)
+                if (tracks.columnInfo(i).name.compare(QLatin1String("ACTIVE_LAYER_ID"), Qt::CaseInsensitive) != 0)
+                    row << tracks.fieldValueText(i);
+            parts << row.join(QChar(0x1f));
+        }
+        tracks.Close();
+        for (const QStringList& row : db->selectTexts(
+                 QStringLiteral("SELECT * FROM KV_LOG_LAYER WHERE PRJ_ID = ? ORDER BY LOG_CONFIG_ID, TRACK_ID, ID"), {log}))
+            parts << row.join(QChar(0x1f));
         for (const QStringList& row :
              db->selectTexts(QStringLiteral("SELECT ID, UNITS, LENGTH(DIGITS) FROM KV_DIGITAL_CURVE WHERE UWI = ? ORDER BY ID"),
                              {m_pDoc->GetUwi()}))

@@ -84,6 +84,29 @@ protected:
                     v = kv::numberText(*d);
         return out;
     }
+    // A fresh start, the core log opened again, its Core track drawn once.
+    CPaneView* StartOnCoreTrack(CMainFrame*& frame, CSplitFrame*& log) {
+        frame = Start();
+        kv::CorePhotoCache::instance().Clear();
+        log = frame && OpenCoreLog(frame) ? Reopen(frame) : nullptr;
+        CPaneView* core = log ? PaneOf(log, "Core") : nullptr;
+        if (core)
+            Picture(core);
+        return core;
+    }
+    // The layer chosen in the track's layer selector.
+    static void ChooseLayer(CPaneView* pane, const QString& id) {
+        for (size_t i = 0; i < pane->m_layers.size(); ++i)
+            if (pane->m_layers[i]->LayerId() == id)
+                pane->OnActiveLayerChange(int(i));
+    }
+    template <class Dlg>
+    static Dlg* ToolOf() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<Dlg*>(w); d && d->isVisible())
+                return d;
+        return nullptr;
+    }
     std::vector<QStringList> Sections(const QString& core) {
         return db_->selectTexts("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS_SECTIONS WHERE UWI = 'W-C7' AND "
                                 "CORE_ANALYSIS_ID = ? ORDER BY TOP_DEPTH",
@@ -368,34 +391,18 @@ TEST_F(CoreDay, PlugsOfALasFileAreMarkedAndThePlugLayerMakesNoCurve) {
 // a double click start at the clicked depth and are drawn there; a log wider
 // than the paper is not cut without a word.
 TEST_F(CoreDay, CoreTestsAndAWideLog) {
-    CMainFrame* frame = Start();
-    ASSERT_NE(frame, nullptr);
-    kv::CorePhotoCache::instance().Clear();
-    ASSERT_NE(OpenCoreLog(frame), nullptr) << Describe();
-    CSplitFrame* log = Reopen(frame);
-    ASSERT_NE(log, nullptr);
-    CPaneView* core = PaneOf(log, "Core");
-    ASSERT_NE(core, nullptr);
-    Picture(core);
+    CMainFrame* frame = nullptr;
+    CSplitFrame* log = nullptr;
+    CPaneView* core = StartOnCoreTrack(frame, log);
+    ASSERT_NE(core, nullptr) << Describe();
 
     // A Core Interval Test and a Core Point Test, each entered by a double
     // click on its layer at the depth it is for.
     CKelvaneDoc* doc = log->GetDocument();
-    auto activate = [&](const QString& id) {
-        for (size_t i = 0; i < core->m_layers.size(); ++i)
-            if (core->m_layers[i]->LayerId() == id)
-                core->OnActiveLayerChange(int(i));
-    };
-    auto toolOf = [](auto* dummy) {
-        using Dlg = std::remove_pointer_t<decltype(dummy)>;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = dynamic_cast<Dlg*>(w); d && d->isVisible())
-                return d;
-        return static_cast<Dlg*>(nullptr);
-    };
+    auto activate = [&](const QString& id) { ChooseLayer(core, id); };
     activate("Core Interval Tests");
     DoubleClick(core, QPoint(core->width() / 2, doc->DepthToPixel(1526.5)));
-    auto* interval = toolOf(static_cast<CCoreIntervalTestDlg*>(nullptr));
+    auto* interval = ToolOf<CCoreIntervalTestDlg>();
     ASSERT_NE(interval, nullptr) << Describe();
     EXPECT_NEAR(interval->itemText(CCoreIntervalTestDlg::IdTop).toDouble(), 1526.5, 0.2);
     interval->setItemText(CCoreIntervalTestDlg::IdTop, "1526");
@@ -404,7 +411,7 @@ TEST_F(CoreDay, CoreTestsAndAWideLog) {
     doc->CloseModelessDialog();
     activate("Core Point Tests");
     DoubleClick(core, QPoint(core->width() / 2, doc->DepthToPixel(1532)));
-    auto* point = toolOf(static_cast<CCorePointTestDlg*>(nullptr));
+    auto* point = ToolOf<CCorePointTestDlg>();
     ASSERT_NE(point, nullptr) << Describe();
     EXPECT_NEAR(point->itemText(CCorePointTestDlg::IdDepth).toDouble(), 1532, 0.2);
     point->setItemText(CCorePointTestDlg::IdDepth, "1532");
@@ -484,6 +491,113 @@ TEST_F(CoreDay, CoreTestsAndAWideLog) {
     ASSERT_FALSE(pages.empty()) << Describe();
     EXPECT_NEAR(pages.front().width(), 1100, 3); // letter landscape
     EXPECT_NEAR(pages.front().height(), 850, 3);
+}
+
+
+// The Core Point Test dialog as a user drives it from the log: a double click
+// on the layer, a depth typed, Save, Delete, Exit, another double click. It
+// adds what it is told at the depth it is told, changes only the test it
+// shows, deletes only that one, and outlives none of its rows.
+TEST_F(CoreDay, PointTestDialogChangesOnlyTheTestItShows) {
+    CMainFrame* frame = nullptr;
+    CSplitFrame* log = nullptr;
+    CPaneView* core = StartOnCoreTrack(frame, log);
+    ASSERT_NE(core, nullptr) << Describe();
+    CKelvaneDoc* doc = log->GetDocument();
+    ChooseLayer(core, "Core Interval Tests");
+    DoubleClick(core, QPoint(core->width() / 2, doc->DepthToPixel(1526.5)));
+    auto* interval = ToolOf<CCoreIntervalTestDlg>();
+    ASSERT_NE(interval, nullptr) << Describe();
+    interval->setItemText(CCoreIntervalTestDlg::IdTop, "1526");
+    interval->setItemText(CCoreIntervalTestDlg::IdBase, "1529.5");
+    interval->clickButton(CCoreIntervalTestDlg::IdSave);
+    interval->clickButton(kv::IdCancel);
+    QCoreApplication::processEvents();
+    ChooseLayer(core, "Core Point Tests");
+
+    auto points = [this] {
+        return Rows("SELECT TOP_DEPTH FROM KV_CORE_TEST WHERE UWI = 'W-C7' AND SINGLE_POINT = 'y' ORDER BY TOP_DEPTH");
+    };
+    auto open = [&](double depth) {
+        DoubleClick(core, QPoint(core->width() / 2, doc->DepthToPixel(depth)));
+        Picture(core);
+        return ToolOf<CCorePointTestDlg>();
+    };
+    auto save = [&](CCorePointTestDlg* dlg, const char* depth) {
+        dlg->setItemText(CCorePointTestDlg::IdDepth, depth);
+        dlg->clickButton(CCorePointTestDlg::IdSave);
+        Picture(core);
+    };
+    auto exit = [&](CCorePointTestDlg* dlg) {
+        dlg->clickButton(kv::IdCancel);
+        QCoreApplication::processEvents();
+        Picture(core);
+    };
+
+    // What colleagues stored meanwhile is read again (the program does so while
+    // the user works): the rows are read anew, the panes, the layer chosen and
+    // the dialog stay.
+    auto readColleagues = [&](CCorePointTestDlg* open) {
+        app_->ReadColleaguesChanges();
+        QTest::qWait(200);
+        return PaneOf(log, "Core") == core && ToolOf<CCorePointTestDlg>() == open &&
+               core->m_pActiveLayer->LayerId() == "Core Point Tests";
+    };
+
+    // A double click where there is no test opens a new one at that depth.
+    CCorePointTestDlg* dlg = open(1508);
+    ASSERT_NE(dlg, nullptr) << Describe();
+    EXPECT_NEAR(dlg->itemText(CCorePointTestDlg::IdDepth).toDouble(), 1508, 0.2);
+    save(dlg, "1521.5");
+    save(dlg, "1521.6"); // the test shown is changed, not a second one added
+    EXPECT_EQ(points(), (std::vector<QStringList>{{"1521.6"}}));
+    exit(dlg);
+
+    // Away from the test (on the interval test's bar) it opens a new test
+    // again: Save adds one and leaves the other where it is.
+    dlg = open(1526.7);
+    ASSERT_NE(dlg, nullptr) << Describe();
+    EXPECT_NEAR(dlg->itemText(CCorePointTestDlg::IdDepth).toDouble(), 1526.7, 0.2);
+    ASSERT_TRUE(readColleagues(dlg)) << "the panes were built again, or the dialog closed";
+    save(dlg, "1521.5");
+    exit(dlg);
+    EXPECT_EQ(points(), (std::vector<QStringList>{{"1521.5"}, {"1521.6"}}));
+
+    // On a test's line it opens that test.
+    dlg = open(1521.6);
+    ASSERT_NE(dlg, nullptr) << Describe();
+    EXPECT_EQ(dlg->itemText(CCorePointTestDlg::IdDepth).toDouble(), 1521.6);
+    ASSERT_TRUE(readColleagues(dlg)) << "the panes were built again, or the dialog closed";
+    save(dlg, "1524");
+    save(dlg, "1523");
+    exit(dlg);
+    EXPECT_EQ(points(), (std::vector<QStringList>{{"1521.5"}, {"1523"}}));
+
+    // New, Save, New, Save, Delete: the one shown goes, the other stays; Undo
+    // brings it back.
+    dlg = open(1514);
+    ASSERT_NE(dlg, nullptr) << Describe();
+    dlg->clickButton(CCorePointTestDlg::IdNew);
+    save(dlg, "1512.5");
+    dlg->clickButton(CCorePointTestDlg::IdNew);
+    save(dlg, "1515.2");
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdYes};
+    dlg->clickButton(CCorePointTestDlg::IdDelete);
+    Picture(core);
+    EXPECT_EQ(points(), (std::vector<QStringList>{{"1512.5"}, {"1521.5"}, {"1523"}}));
+    // Enter in the depth box saves; it does not close the dialog.
+    dlg->setItemText(CCorePointTestDlg::IdDepth, "1513");
+    dlg->item(CCorePointTestDlg::IdDepth)->setFocus();
+    QTest::keyClick(dlg->item(CCorePointTestDlg::IdDepth), Qt::Key_Return);
+    Picture(core);
+    EXPECT_TRUE(dlg->isVisible());
+    exit(dlg);
+    EXPECT_EQ(points(), (std::vector<QStringList>{{"1513"}, {"1521.5"}, {"1523"}}));
+    frame->executeCommand(10359); // Undo: 1513 back to 1512.5
+    frame->executeCommand(10359); // Undo: the deleted 1515.2 back
+    QCoreApplication::processEvents();
+    EXPECT_EQ(points(), (std::vector<QStringList>{{"1512.5"}, {"1515.2"}, {"1521.5"}, {"1523"}}));
 }
 
 } // namespace
