@@ -18,6 +18,7 @@
 #include "schema/access_sets.h"
 #include "schema/log_sets.h"
 #include "schema/project_sets.h"
+#include "schema/well_table_rules.h"
 
 #include <QCloseEvent>
 #include <QTimer>
@@ -34,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 TrackPaneFactory& PaneFactory() {
@@ -652,28 +654,65 @@ bool CSplitFrame::LogDepthLimits(double& first, double& last) const {
     return first < last;
 }
 
-double CSplitFrame::DeepestWellData(CDynaDatabase& db, const QString& uwi) {
-    // One statement over the tables the database has (a database set up by an
-    // earlier version may lack some).
+namespace {
+// The least or greatest value of the columns over the well's rows, in one
+// statement over the tables the database has (a database set up by an
+// earlier version may lack some); none when no row holds one.
+std::optional<double> WellDataExtreme(CDynaDatabase& db, const QString& uwi,
+                                      const std::vector<std::pair<QString, QString>>& columns, bool greatest) {
     QSet<QString> present;
     for (const QString& name : db.tableNames())
         present.insert(name.toUpper());
+    const QString fn = greatest ? QStringLiteral("MAX") : QStringLiteral("MIN");
     QStringList parts;
     QVariantList params;
-    for (const auto& [table, column] : kDeepestColumns) {
-        if (!present.contains(QLatin1String(table)))
+    for (const auto& [table, column] : columns) {
+        if (!present.contains(table.toUpper()))
             continue;
-        parts << QStringLiteral("SELECT MAX(%1) AS D FROM %2 WHERE UWI = ?").arg(QLatin1String(column), QLatin1String(table));
+        parts << QStringLiteral("SELECT %1(%2) AS D FROM %3 WHERE UWI = ?").arg(fn, column, table);
         params << uwi;
     }
     if (parts.isEmpty())
-        return 0;
-    const auto rows = db.selectTexts(QStringLiteral("SELECT MAX(D) FROM (") + parts.join(QStringLiteral(" UNION ALL ")) +
-                                         QStringLiteral(") DEPTHS"),
+        return std::nullopt;
+    const auto rows = db.selectTexts(QStringLiteral("SELECT %1(D) FROM (").arg(fn) +
+                                         parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") DEPTHS"),
                                      params);
-    const double deepest =
-        rows.empty() || rows.front().isEmpty() ? 0.0 : kv::parseNumber(rows.front().front()).value_or(0.0);
-    return std::isfinite(deepest) ? deepest : 0.0;
+    const std::optional<double> value =
+        rows.empty() || rows.front().isEmpty() ? std::nullopt : kv::parseNumber(rows.front().front());
+    return value && std::isfinite(*value) ? value : std::nullopt;
+}
+} // namespace
+
+double CSplitFrame::DeepestWellData(CDynaDatabase& db, const QString& uwi) {
+    std::vector<std::pair<QString, QString>> columns;
+    for (const auto& [table, column] : kDeepestColumns)
+        columns.emplace_back(QLatin1String(table), QLatin1String(column));
+    return WellDataExtreme(db, uwi, columns, true).value_or(0.0);
+}
+
+double CSplitFrame::LogTopDepth() const {
+    double first = 0, last = 0;
+    if (!LogDepthLimits(first, last))
+        return first;
+    const CLogConfigSet* config = m_pDoc->m_pConfigSet;
+    if (config->m_TOP_DEPTH.GetValue(0.0) < config->m_BASE_DEPTH.GetValue(0.0))
+        return first;
+    // A log without limits starts where the well's data starts: the top of
+    // each table that keeps a well's rows by depth, the curves' summary rows
+    // and the formation tops (not 0, where a log begun at 1000 m shows nothing).
+    std::vector<std::pair<QString, QString>> tops = {{"KV_DIGITAL_CURVE_DATA", "DEPTH"},
+                                                     {"KV_FORMATION", "SAMPLE_TOP_MD"},
+                                                     {"KV_FORMATION", "LOG_TOP_MD"}};
+    for (const WellTableRule& rule : WellTableRules())
+        if (rule.copy == WellCopy::Depth && !rule.depthColumns.empty())
+            tops.emplace_back(QLatin1String(rule.table), QLatin1String(rule.depthColumns.front()));
+    try {
+        const std::optional<double> shallowest =
+            WellDataExtreme(*m_pDoc->GetDatabase(), m_pDoc->GetPrimaryUwi(), tops, false);
+        return shallowest && *shallowest > first && *shallowest < last ? *shallowest : first;
+    } catch (const kv::DbError&) {
+        return first;
+    }
 }
 
 void CSplitFrame::SyncDepthBar() {
@@ -842,7 +881,7 @@ void CSplitFrame::OnDepthScroll(int code, int pos) {
         const QString uwi = m_pDoc->GetPrimaryUwi();
         const double mdSpan = std::fabs(m_pDoc->ViewDepthToMd(uwi, m_pDoc->VisibleBottomDepth(), 0) -
                                         m_pDoc->ViewDepthToMd(uwi, top, 0));
-        const double md = code == SB_TOP ? first : std::max(first, last - (mdSpan - 5));
+        const double md = code == SB_TOP ? LogTopDepth() : std::max(first, last - (mdSpan - 5));
         top = m_pDoc->MdToViewDepth(uwi, md, 0);
         changed = true;
         break;

@@ -248,6 +248,9 @@ private:
     // rows of every layer family and the ends of the curves the log holds.
     // False when neither gives a range.
     bool LogDepthLimits(double& first, double& last) const;
+    // Where Home goes: the configuration's top, or, when it has no limits,
+    // the shallowest depth of the well's data (0 when it has none).
+    double LogTopDepth() const;
     // The deepest measured depth of the well's rows in the layer families'
     // tables (0 when none); throws DbError.
     static double DeepestWellData(CDynaDatabase& db, const QString& uwi);
