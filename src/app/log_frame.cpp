@@ -12,6 +12,7 @@
 #include "platform/pixels.h"
 #include "platform/db_error.h"
 #include "platform/command.h"
+#include "platform/connection_watch.h"
 #include "platform/dc.h"
 #include "platform/interaction.h"
 #include "platform/sql_text.h"
@@ -166,9 +167,11 @@ CSplitFrame::CSplitFrame(QWidget* parent) : kv::SplitChildFrame(parent) {
     mapCommand(ID_LOG_CONFIGURATION_BUILDER, [this] { OnLogConfigurationBuilder(); });
     mapCommand(ID_LOG_CONFIGURATION, [this] { OnLogConfiguration(); });
     mapCommand(ID_CURVE_MAINTENANCE, [this] { OnCurveMaintenance(); });
+    m_ownWriteWatch = kv::AddOwnWriteWatch([this](kv::DbConnection& db) { OwnWriteComing(db); });
 }
 
 CSplitFrame::~CSplitFrame() {
+    kv::RemoveOwnWriteWatch(m_ownWriteWatch);
     if (CKelvaneApp* app = theApp())
         if (m_pDoc && app->m_pActiveDoc == m_pDoc)
             app->m_pActiveDoc = nullptr;
@@ -371,7 +374,35 @@ QString CSplitFrame::LayoutStamp() const {
     return parts.join(QChar(0x1e));
 }
 
-bool CSplitFrame::LayoutChangedByOthers() const {
+void CSplitFrame::OwnWriteComing(kv::DbConnection& db) {
+    if (m_ownWritesPending || m_builtLayoutStamp.isEmpty() || !m_pDoc)
+        return;
+    CKelvaneApp* app = theApp();
+    if (!app || m_pDoc->GetDatabase() != &db)
+        return;
+    const std::vector<CKelvaneDoc*> docs = app->LogDocuments();
+    if (std::find(docs.begin(), docs.end(), m_pDoc) == docs.end())
+        return;
+    m_ownWritesPending = true;
+    m_stampStoodBeforeOwnWrites = LayoutStamp() == m_builtLayoutStamp;
+    // After the user's action, with every write it makes (and a rollback's
+    // undoing): a colleague's change seen before it still counts.
+    QTimer::singleShot(0, this, [this] { FollowOwnWrites(); });
+}
+
+void CSplitFrame::FollowOwnWrites() {
+    if (!m_ownWritesPending)
+        return;
+    m_ownWritesPending = false;
+    if (!m_stampStoodBeforeOwnWrites)
+        return;
+    const QString stamp = LayoutStamp();
+    if (!stamp.isEmpty())
+        m_builtLayoutStamp = stamp;
+}
+
+bool CSplitFrame::LayoutChangedByOthers() {
+    FollowOwnWrites();
     // Compared with the stamp taken when the panes were built: what changed
     // between the build and the first look is a change too.
     if (m_builtLayoutStamp.isEmpty())

@@ -1,4 +1,5 @@
 #include "platform/db_recordset.h"
+#include "platform/connection_watch.h"
 #include "platform/read_door.h"
 
 #include "platform/odbc_util.h"
@@ -817,6 +818,7 @@ static void bindValue(Params& ps, const Field& f) {
 
 void DbRecordset::askBeforeWrite() {
     connection_->noteWrite();
+    NoteOwnWrite(*connection_);
     const QString key = connection_->rowWriteKey();
     if (key.isEmpty())
         return;

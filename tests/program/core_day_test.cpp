@@ -7,7 +7,9 @@
 // printed to PDF, the plug's code readable on them.
 #include "geologist_day.h"
 
+#include "app/colleague_changes.h"
 #include "app/depth_window.h"
+#include "app/track_splitter.h"
 #include "common/core_graphic_profile.h"
 #include "common/core_photo_cache.h"
 #include "data/core_analysis_buffer.h"
@@ -31,6 +33,7 @@
 #include "print/pane_print.h"
 
 #include <QApplication>
+#include <QComboBox>
 
 using kvtest::GeologistDay;
 
@@ -493,6 +496,129 @@ TEST_F(CoreDay, CoreTestsAndAWideLog) {
     EXPECT_NEAR(pages.front().height(), 850, 3);
 }
 
+// The program's own writes to the log's tracks and layers (a layer chosen in
+// the selection bar, a layer shown alone or all shown, a track's width) are
+// no colleague's: the re-read at the user's next click after the interval
+// keeps the panes and the open tool with what is typed in it. A colleague's
+// change of the layout still builds the panes again.
+TEST_F(CoreDay, OwnLayoutWritesKeepPanesAndToolAColleaguesBuildsThemAgain) {
+    CMainFrame* frame = nullptr;
+    CSplitFrame* log = nullptr;
+    CPaneView* core = StartOnCoreTrack(frame, log);
+    ASSERT_NE(core, nullptr) << Describe();
+    app_->ColleagueChanges()->SetInterval(0);
+    CKelvaneDoc* doc = log->GetDocument();
+    QTest::mouseClick(core, Qt::LeftButton, {}, QPoint(core->width() / 2, doc->DepthToPixel(1700)));
+    QTest::qWait(20);
+    auto* layers = frame->findChild<QComboBox*>(QString::number(IDC_LAYER_LIST));
+    ASSERT_NE(layers, nullptr);
+    auto choose = [&](const QString& id) {
+        for (int i = 0; i < layers->count(); ++i)
+            if (layers->itemText(i).contains(id)) {
+                layers->setCurrentIndex(i);
+                emit layers->activated(i);
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(choose("Core Interval Tests")) << Describe();
+    DoubleClick(core, QPoint(core->width() / 2, doc->DepthToPixel(1526.5)));
+    const QPointer<CCoreIntervalTestDlg> tool = ToolOf<CCoreIntervalTestDlg>();
+    ASSERT_NE(tool, nullptr) << Describe();
+    tool->setItemText(CCoreIntervalTestDlg::IdTop, "1526");
+    tool->setItemText(CCoreIntervalTestDlg::IdBase, "1528");
+    const QPointer<QWidget> built = static_cast<QWidget*>(log->GetSplitter());
+
+    const std::pair<const char*, std::function<void()>> own[] = {
+        {"a layer chosen in the selection bar", [&] { choose("Core Point Tests"); }},
+        {"the active layer shown alone", [&] { frame->executeCommand(6056); }},
+        {"every layer shown", [&] { frame->executeCommand(6057); }},
+        {"a track's width", [&] {
+             db_->execute("UPDATE KV_LOG_TRACK SET WIDTH = 2.5 WHERE PRJ_ID = 'Core Well 7' AND ID = 'Core'");
+         }},
+    };
+    for (const auto& [what, write] : own) {
+        SCOPED_TRACE(what);
+        write();
+        QCoreApplication::processEvents();
+        QTest::keyClick(core, Qt::Key_Shift); // the interval is over
+        ASSERT_TRUE(kvtest::ReloadsSettled());
+        ASSERT_TRUE(built && static_cast<QWidget*>(log->GetSplitter()) == built.data());
+        ASSERT_TRUE(tool && tool->isVisible());
+        EXPECT_EQ(tool->itemText(CCoreIntervalTestDlg::IdTop), "1526");
+        EXPECT_EQ(tool->itemText(CCoreIntervalTestDlg::IdBase), "1528");
+    }
+    doc->CloseModelessDialog();
+
+    // A colleague's layer shown: built again at the next read.
+    std::unique_ptr<CDynaDatabase> colleague = db_.openSecondConnection();
+    colleague->execute("UPDATE KV_LOG_LAYER SET DISPLAY = 'N' WHERE PRJ_ID = 'Core Well 7' AND TRACK_ID = 'Core' "
+                       "AND ID = 'Core Point Tests'");
+    QTest::keyClick(core, Qt::Key_Shift);
+    ASSERT_TRUE(kvtest::ReloadsSettled());
+    EXPECT_TRUE(built.isNull());
+}
+
+// File > Import > Core Data into the open log: the well's first plugs are
+// drawn when the dialog closes, and plugs imported again in place of them
+// show the new rows, not the replaced ones.
+TEST_F(CoreDay, ImportedPlugsShowWhenTheImportCloses) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CSplitFrame* log = OpenCoreLog(frame);
+    ASSERT_NE(log, nullptr) << Describe();
+    CKelvaneDoc* doc = log->GetDocument();
+    Answer_("CDirSurveyImportDelimDlg", [](QDialog& d) {
+        auto& dlg = static_cast<CDirSurveyImportDelimDlg&>(d);
+        dlg.m_nDelimiter = 0;
+        dlg.endDialog(kv::IdOk);
+        return true;
+    });
+    QString outcome;
+    Answer_("CDragDropCoreImportDlg", [&outcome, this](QDialog& d) {
+        auto& dlg = static_cast<CDragDropCoreImportDlg&>(d);
+        EXPECT_TRUE(dlg.DropColumn(0, 1)); // Sample #
+        EXPECT_TRUE(dlg.DropColumn(1, 2)); // Top
+        EXPECT_TRUE(dlg.DropColumn(2, 3)); // Base
+        dlg.clickButton(CDragDropImportDlg::IdImport);
+        outcome = ui_->boxes.empty() ? QString() : ui_->boxes.back().text;
+        dlg.endDialog(kv::IdCancel);
+        return true;
+    });
+    auto import = [&](const QString& rows) {
+        QFile f(dir_.path() + "/plugs.csv");
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(rows.toLatin1());
+        f.close();
+        ui_->fileNames.push_back(f.fileName());
+        outcome.clear();
+        EXPECT_TRUE(frame->executeCommand(10363));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(outcome, "Imported Successfully.");
+    };
+    auto drawnTops = [&] {
+        CPaneView* core = PaneOf(log, "Core");
+        auto* plugs = core ? LayerOf<CCorePlugDataView>(core) : nullptr;
+        std::vector<int> tops;
+        if (!plugs)
+            return tops;
+        Picture(core);
+        for (const kv::Rect& r : plugs->m_drawnMarks)
+            tops.push_back(r.top);
+        return tops;
+    };
+    ASSERT_TRUE(drawnTops().empty());
+    import("S1,1520,1521\nS2,1530,1531\n");
+    std::vector<int> tops = drawnTops();
+    ASSERT_EQ(tops.size(), 2u) << Describe();
+    EXPECT_NEAR(tops[0], doc->DepthToPixel(1520), 2);
+    EXPECT_NEAR(tops[1], doc->DepthToPixel(1530), 2);
+
+    import("S3,1540,1541\n");
+    tops = drawnTops();
+    ASSERT_EQ(tops.size(), 1u) << Describe();
+    EXPECT_NEAR(tops[0], doc->DepthToPixel(1540), 2);
+}
 
 // The Core Point Test dialog as a user drives it from the log: a double click
 // on the layer, a depth typed, Save, Delete, Exit, another double click. It

@@ -627,7 +627,8 @@ TEST_F(WellTransfer, AStoredWellTheUserMayNotSeeIsNotImportedOver) {
     r = ImportBytes(anna.db(), archive, asAnna, nullptr);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.startsWith("The file cannot be imported: you (" + anna.grantee() +
-                                   ") have no access to the well W1. Only the owner of the database"))
+                                   ") have no access to the well W1.") &&
+                r.error.contains("can grant it"))
         << r.error.toStdString();
     EXPECT_TRUE(r.error.endsWith("Nothing was changed.")) << r.error.toStdString();
     EXPECT_EQ(Value(dst.db(), "SELECT WELL_NAME FROM KV_WELL WHERE UWI = 'W1'"), "owner's name");
