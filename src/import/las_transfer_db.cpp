@@ -72,6 +72,8 @@ QString CDTLASODBCSource::DepthUnitOf(const QString& storageUnits) {
 }
 
 void CDTLASODBCSource::ShowDatabaseError(const QString& text) const {
+    if (m_bCallerReportsErrors)
+        return;
     kv::ui().messageBox(text, QStringLiteral("Database Error"), kv::mb::Ok | kv::mb::IconError | kv::mb::TaskModal);
 }
 
@@ -330,6 +332,8 @@ bool CDTLASODBCSource::CheckWell(const QString& uwi) {
         well.Close();
         return found;
     } catch (const kv::DbError& e) {
+        if (data)
+            data->errorText = e.text();
         ShowDatabaseError(e.text());
         return false;
     }

@@ -37,6 +37,9 @@ public:
     // When set, the curves given a first scale are listed here instead of a
     // reminder box for each (a caller that reports them once).
     QStringList* m_pNewCurves = nullptr;
+    // When set, a database error is only kept in data->errorText: the caller
+    // reports it once, in its own summary, instead of a box here and there.
+    bool m_bCallerReportsErrors = false;
 
     bool BeginWork() override;
     bool EndWork(bool commit) override;

@@ -4,6 +4,7 @@
 // the "|"-joined argument, the settings section beside the program, the
 // password on standard input. Each does its work and says so; a failed or
 // cancelled run leaves the database as it was and says why.
+#include "common/sibling_launcher.h"
 #include "common/xy_binary.h"
 #include "export/well_las_export.h"
 #include "import/las_field_fixtures.h"
@@ -573,3 +574,24 @@ TEST_F(SiblingPrograms, DatabaseManagerVacuumsAndAnalysesPostgres) {
 }
 
 } // namespace
+
+// Every companion the program starts prints its usage when asked (--help) on
+// standard output and ends without an error.
+TEST(SiblingUsage, HelpIsNoErrorInEveryCompanion) {
+    const QString first = kv::siblingExecutable(kv::Sibling(0));
+    for (int k = 0; k == 0 || kv::siblingExecutable(kv::Sibling(k)) != first; ++k) {
+        const QString path = QDir(QStringLiteral(KV_BIN_DIR)).filePath(kv::siblingExecutable(kv::Sibling(k)));
+        if (!QFileInfo::exists(path))
+            continue; // not built on this platform
+        SCOPED_TRACE(path.toStdString());
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(path, {"--help"});
+        p.closeWriteChannel();
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_TRUE(p.readAllStandardOutput().toLower().startsWith("usage: "));
+    }
+}
