@@ -308,10 +308,37 @@ TEST_F(LasWholeFile, AFirstScaleWidenedBySpikesNarrowsOnceTheyAreGone) {
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_TRUE(r.message.contains("DT: its first scale narrowed")) << r.message.toStdString();
     EXPECT_EQ(ends(), first);
+    // Written over by values elsewhere altogether, and back: the scale moves,
+    // neither narrower nor wider, and is said to.
+    for (double value : {9999.0, 125.0}) {
+        r = ImportAll(DtFile(1000, std::vector<double>(13, value)));
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains("DT: its first scale moved from")) << r.message.toStdString();
+        EXPECT_LE(ends().first, value);
+        EXPECT_GE(ends().second, value);
+    }
     // A scale a user set stays as it is.
     tdb->execute("UPDATE KV_DIGITAL_CURVE_SCALE SET LEFT_SCALE = 0, RIGHT_SCALE = 500 WHERE CURVE_ID = 'DT'");
     r = ImportAll(DtFile(1000, {122, 124, 126}));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(ends(), (std::pair{0.0, 500.0}));
     EXPECT_FALSE(r.message.contains("scale narrowed"));
+}
+
+// An import into a curve that holds samples says what it wrote over: values
+// kept, values changed, values made gaps by the file's nulls; a replace says
+// how many samples went.
+TEST_F(LasWholeFile, AnImportSaysWhatItWroteOver) {
+    ASSERT_TRUE(ImportAll(DtFile(1000, {120, 121, 122, -999.25})).ok);
+    CLasWellImport::Result r = ImportAll(DtFile(1000, {120, 125, -999.25, -999.25, 130}));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains("DT already held values at 3 of the file's depths: 1 the same, 1 replaced by the "
+                                   "file's values, 1 replaced by gaps (the file's nulls)."))
+        << r.message.toStdString();
+    r = ImportAll(DtFile(2000, {140, 141}));
+    ASSERT_TRUE(r.ok);
+    EXPECT_FALSE(r.message.contains("already held")) << r.message.toStdString();
+    r = ImportAll(DtFile(1000, {120}), true);
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.message.contains("DT: the 7 samples it held were replaced by the file's.")) << r.message.toStdString();
 }
