@@ -1,7 +1,8 @@
 // Fuzz target for the LAS reader: any bytes are parsed as a LAS file (item
 // lines and value lists within), then the parsed structures are walked through
 // the query interface, and every curve's samples and every section's rows are
-// collected as the import takes them (a text among numbers a gap).
+// collected as the import takes them (a text among numbers a gap), with the
+// file's depth unit converted or refused as the imports do.
 #include "common/number_text.h"
 #include "import/las3.h"
 #include "import/las_import_common.h"
@@ -68,8 +69,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
                 (void)kv::las::CollectCurveSamples(las, CLas3::CurveKey(defs, i), samples, why, {}, &gaps);
             }
     (void)kv::las::HeaderSummary(las);
-    // The tops, stations, perforations and tests as the import stores them, in feet and as they are.
+    // The tops, stations, perforations and tests as the import stores them,
+    // for a metric and a feet well, the file's depth unit settled as the
+    // imports settle it (converted, or refused by name).
+    const QString unit = kv::las::FileDepthUnit(las);
+    for (const char* well : {"Metric", "Imperial"}) {
+        const auto yes = [](const QString&, const QString&, unsigned) { return int(kv::IdYes); };
+        if (kv::las::AskDepthConversion(unit, QString::fromLatin1(well), yes) == kv::las::DepthChoice::Refused)
+            (void)kv::las::DepthUnitRefusal(unit);
+        else
+            (void)kv::las::CollectSectionRows(las, kv::las::DepthFactorTo(unit, kv::las::WellDepthKind(QString::fromLatin1(well))));
+    }
     (void)kv::las::CollectSectionRows(las, 1.0);
-    (void)kv::las::CollectSectionRows(las, 0.3048);
     return 0;
 }

@@ -26,7 +26,8 @@ const QString kSettingsFile = QStringLiteral("Settings File");
 const QString kDefaultSettingsFile = QStringLiteral("quilprntsettings");
 
 bool RunPrintDialog(QWidget* owner, kv::PrinterSelection& selection) {
-    QPrinter printer;
+    // The printer's own resolution, not the screen's: it is the quality printed at.
+    QPrinter printer(QPrinter::HighResolution);
     kv::applyPrinterSelection(selection, printer);
     QPrintDialog dialog(&printer, owner);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);

@@ -111,12 +111,11 @@ void ReadColleaguesChangesNow(CKelvaneApp& app) {
         return;
     }
     // A colleague's new curve or renamed layer needs the panes built again;
-    // that waits, as every rebuild does, for what the user holds open.
-    if (frame && frame->GetDocument() == doc && frame->LayoutChangedByOthers()) {
-        if (CDeferredReloads* reloads = kv::ProgramReloads())
-            reloads->RequestWell(LogDocumentUwi(doc), -1, true);
-        return;
-    }
+    // that waits, as every rebuild does, for what the user holds open. The
+    // data does not: what the panes show now is read at once, as Refresh
+    // Data reads it while a builder holds typing.
+    if (frame && frame->GetDocument() == doc && frame->LayoutChangedByOthers())
+        kv::RebuildLayoutLater(LogDocumentUwi(doc));
     doc->RefreshData(-1);
     doc->updateAllViews(nullptr, -1);
 }

@@ -38,14 +38,41 @@ char WellDepthKind(const QString& storageUnits) {
     return u.isEmpty() || u.startsWith(u'm') ? 'm' : 'f';
 }
 
-double DepthFactor(char from, char to) {
-    if (from == to || !from || !to)
-        return 1.0;
-    return from == 'f' ? kFeet : 1.0 / kFeet;
-}
-
 QString DepthUnitName(char kind) {
     return kind == 'f' ? QStringLiteral("ft") : QStringLiteral("m");
+}
+
+double DepthUnitMetres(const QString& unit) {
+    if (const char kind = DepthUnitKind(unit))
+        return kind == 'm' ? 1.0 : kFeet;
+    static const struct {
+        const char* names[4];
+        double metres;
+    } kLengths[] = {
+        {{"in", "inch", "inches"}, 0.0254},
+        {{".1in", "0.1in", "1/10in"}, 0.00254},
+        {{"cm", "centimeter", "centimetre"}, 0.01},
+        {{"mm", "millimeter", "millimetre"}, 0.001},
+    };
+    const QString u = unit.trimmed().toLower();
+    for (const auto& l : kLengths)
+        for (const char* name : l.names)
+            if (name && u == QLatin1String(name))
+                return l.metres;
+    return 0;
+}
+
+double DepthFactorTo(const QString& fileUnit, char wellKind) {
+    const double metres = DepthUnitMetres(fileUnit);
+    if (!(metres > 0))
+        return 1.0;
+    return wellKind == 'f' ? metres / kFeet : metres;
+}
+
+QString DepthUnitRefusal(const QString& unit) {
+    return QStringLiteral("The depth unit \"%1\" is not a length unit the import knows (m, ft, in, .1in, cm, mm): "
+                          "the file's depths cannot be stored.")
+        .arg(unit.trimmed());
 }
 
 namespace {
@@ -300,9 +327,22 @@ QString CarriedCurveId(const QString& mnemonic, int ordinal) {
 DepthChoice AskDepthConversion(const QString& fileUnit, const QString& wellStorageUnits, const Ask& ask) {
     const char fileKind = DepthUnitKind(fileUnit);
     const char wellKind = WellDepthKind(wellStorageUnits);
-    if (!fileKind || fileKind == wellKind)
+    if (fileUnit.trimmed().isEmpty() || fileKind == wellKind)
         return DepthChoice::Same;
+    if (!(DepthUnitMetres(fileUnit) > 0))
+        return DepthChoice::Refused;
     const QString from = fileUnit.trimmed(), to = DepthUnitName(wellKind);
+    if (!fileKind) {
+        // A length the well never stores in: converted, or nothing imported.
+        const QString text = QStringLiteral("The file's depths are in %1; the well stores depths in %2.\n\n"
+                                            "Convert the depths to %2 (1 %1 = %3 %2)?\n\n"
+                                            "Yes: convert them.\n"
+                                            "No: import nothing.")
+                                 .arg(from, to, QString::number(DepthFactorTo(fileUnit, wellKind), 'g', 6));
+        return ask(text, QStringLiteral("Depth Units"), kv::mb::YesNo | kv::mb::IconQuestion) == kv::IdYes
+                   ? DepthChoice::Convert
+                   : DepthChoice::Cancel;
+    }
     const QString text =
         QStringLiteral("The file's depths are in %1, but the well stores depths in %2 (%3).\n\n"
                        "Convert the depths to %3 (1 ft = 0.3048 m)?\n\n"

@@ -29,8 +29,14 @@ Ask DefaultAsk();
 char DepthUnitKind(const QString& unit);
 // The depth kind of a well's STORAGE_UNITS: 'm' for metric (also when empty), else 'f'.
 char WellDepthKind(const QString& storageUnits);
-// The factor that turns depths of one kind into the other (1 when the same).
-double DepthFactor(char from, char to);
+// Metres in one of a file's depth unit: metres and feet, and the plain
+// lengths inches, tenths of an inch, centimetres and millimetres; 0 when the
+// unit is none of them (or empty).
+double DepthUnitMetres(const QString& unit);
+// The factor that turns depths in a file's unit into the well's kind.
+double DepthFactorTo(const QString& fileUnit, char wellKind);
+// The refusal of a depth unit DepthUnitMetres does not know, naming it.
+QString DepthUnitRefusal(const QString& unit);
 // "m" or "ft".
 QString DepthUnitName(char kind);
 
@@ -84,10 +90,12 @@ QString UnitKeptNote(const QString& fileCurve, const QString& fileUnit, const QS
 // The unit the file gives the curve that goes by `key` (CLas3::CurveKey).
 QString CurveUnit(const CLas3& reader, const QString& key);
 
-enum class DepthChoice { Same, Convert, AsTheyAre, Cancel };
+enum class DepthChoice { Same, Convert, AsTheyAre, Cancel, Refused };
 // When the file's depths are in another unit than the well's, asks whether
-// to convert them ("Yes"), store them as they are ("No") or stop ("Cancel").
-// Same when the units agree or the file's unit is not a depth unit.
+// to convert them ("Yes"), store them as they are ("No") or stop ("Cancel");
+// a length the well never stores (inches, centimetres) is converted or
+// nothing is imported. Same when the units agree or the file gives none;
+// Refused, without a question, when its unit is no length the import knows.
 DepthChoice AskDepthConversion(const QString& fileUnit, const QString& wellStorageUnits, const Ask& ask);
 
 // Offers to unwrap a wrapped file: on Yes writes "uw_" + its name beside it

@@ -322,17 +322,20 @@ CLasImportDlg::Outcome CLasImportDlg::ImportCurve(const QString& mnemonic) {
 
     // Depths in another unit than the well's: converted when the user agrees.
     const QString fileUnit = kv::las::FileDepthUnit(*m_pReader);
-    m_depthChoice = m_strWellUnits.isEmpty()
+    m_depthChoice = m_strWellUnits.isEmpty() && kv::las::DepthUnitKind(fileUnit)
                         ? kv::las::DepthChoice::Same
                         : kv::las::AskDepthConversion(fileUnit, m_strWellUnits, kv::las::DefaultAsk());
+    if (m_depthChoice == kv::las::DepthChoice::Refused) {
+        kv::ui().messageBox(kv::las::DepthUnitRefusal(fileUnit), kSystemInformation, kError);
+        return m_lastOutcome;
+    }
     if (m_depthChoice == kv::las::DepthChoice::Cancel)
         return m_lastOutcome = Outcome::Declined;
     m_strDepthUnits = m_depthChoice == kv::las::DepthChoice::AsTheyAre
                           ? fileUnit.trimmed().toLower()
                           : (kv::las::WellDepthKind(m_strWellUnits) == 'm' ? QStringLiteral("m") : QStringLiteral("f"));
     if (m_depthChoice == kv::las::DepthChoice::Convert) {
-        const double factor =
-            kv::las::DepthFactor(kv::las::DepthUnitKind(fileUnit), kv::las::WellDepthKind(m_strWellUnits));
+        const double factor = kv::las::DepthFactorTo(fileUnit, kv::las::WellDepthKind(m_strWellUnits));
         for (auto& s : samples)
             s.first *= factor;
     }

@@ -197,6 +197,9 @@ QString CLasWellImport::Findings() const {
     for (QString& line : lines)
         line = line.trimmed();
     lines.removeAll(QString());
+    // A depth unit the import would refuse is named before anyone imports.
+    if (!m_depthUnit.trimmed().isEmpty() && !(kv::las::DepthUnitMetres(m_depthUnit) > 0))
+        lines << kv::las::DepthUnitRefusal(m_depthUnit);
     if (!m_commaCurves.isEmpty())
         lines << QStringLiteral("Read with the comma as the decimal mark, as agreed: ") +
                      m_commaCurves.join(QStringLiteral(", "));
@@ -541,6 +544,10 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
     // The depths: converted to the well's unit when the user agrees.
     const QString fileUnit = m_depthUnit;
     result.depths = kv::las::AskDepthConversion(fileUnit, storageUnits, m_ask);
+    if (result.depths == kv::las::DepthChoice::Refused) {
+        result.message = kv::las::DepthUnitRefusal(fileUnit);
+        return result;
+    }
     if (result.depths == kv::las::DepthChoice::Cancel) {
         result.cancelled = true;
         result.message = QStringLiteral("Nothing was imported: the depth units were not settled.");
@@ -548,7 +555,7 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
     }
     const char wellKind = kv::las::WellDepthKind(storageUnits);
     const double factor = result.depths == kv::las::DepthChoice::Convert
-                              ? kv::las::DepthFactor(kv::las::DepthUnitKind(fileUnit), wellKind)
+                              ? kv::las::DepthFactorTo(fileUnit, wellKind)
                               : 1.0;
     const QString depthUnit = result.depths == kv::las::DepthChoice::AsTheyAre ? fileUnit.toLower()
                                                                                : (wellKind == 'm' ? QStringLiteral("m")

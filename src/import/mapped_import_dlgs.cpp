@@ -29,11 +29,13 @@ KindTexts TextsOf(MappedKind kind) {
     case MappedKind::DipMeter:
         return {"Open Dip Meter Data File", "Dip Meter Data",
                 "There are currently no dip meter groups defined for this well\nPlease create a dip meter group to "
-                "import into first.",
+                "import into first: double-click the Dip Meter layer of the log and name the group, then import "
+                "again.",
                 "Chapter One-File Menu.htm#tt"};
     case MappedKind::Mdt:
         return {"Open MDT Data File", "MDT Data",
-                "There are currently no MDT Runs defined for this well\nPlease create an MDT Run to import into first.",
+                "There are currently no MDT Runs defined for this well\nPlease create an MDT Run to import into first "
+                "(Reports > MDT...), then import again.",
                 "Chapter One-File Menu.htm#xx"};
     case MappedKind::Perforation:
         return {"Open Perforation Interval File", "Perforation Interval", ""};
@@ -137,11 +139,10 @@ void CDragDropMappedImportDlg::FillGroupList() {
         addString(IdGroup, g);
     if (groups.isEmpty()) {
         kv::ui().messageBox(QString::fromLatin1(TextsOf(m_kind).noGroups), QStringLiteral("System Message"), kError);
-        // Survey, range and percent imports have nothing to import into.
-        if (m_kind != MappedKind::DipMeter && m_kind != MappedKind::Mdt) {
-            m_bEnded = true;
-            endDialog(kv::IdOk);
-        }
+        // Nothing to import into (the import takes only the well's own
+        // groups): the window closes before a file is asked for.
+        m_bEnded = true;
+        endDialog(kv::IdOk);
         return;
     }
     int sel = 0;

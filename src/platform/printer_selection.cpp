@@ -71,6 +71,10 @@ void applyPrinterSelection(const PrinterSelection& s, QPrinter& printer) {
     printer.setPageOrientation(s.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
     if (const QPageSize page = pageSizeOf(s); page.isValid())
         printer.setPageSize(page);
+    // The print quality the dialogs show is the resolution printed at
+    // (negative Windows codes name no resolution and leave the printer's).
+    if (s.printQuality >= 72)
+        printer.setResolution(s.printQuality);
     printer.setCopyCount(std::max(1, s.copies));
     printer.setColorMode(s.color == 2 ? QPrinter::Color : QPrinter::GrayScale);
     printer.setDuplex(s.duplex == 2   ? QPrinter::DuplexLongSide

@@ -120,6 +120,7 @@ void CExtLogPrintDlg::SetDocument(CKelvaneDoc* doc) {
     m_nDepthMode = doc->GetDepthMode();
     const QString uwi = m_strUwi;
     m_toView = [doc, uwi](double md) { return doc->MdToViewDepth(uwi, md, 0); };
+    m_nDocScale = doc->m_logScale;
 }
 
 bool CExtLogPrintDlg::onInitDialog() {
@@ -253,8 +254,9 @@ void CExtLogPrintDlg::ShowIntervalPerPage() {
     }
     const int paper = curSel(IdPaper);
     const QString text = paper >= 0 && paper < m_papers.size() ? m_papers[paper] : m_strPaper;
+    // In the log's own unit, whichever style its scales are written in.
     double interval = kv::print::PaperExtentMetres(text, m_bVertical) * ratio;
-    if (m_strUnits != u"M" && !m_bMetricStyle)
+    if (m_strUnits != u"M")
         interval *= 3.2808333;
     setItemText(IdIntervalPerPage, QString::asprintf("%.2f", interval));
 }
@@ -461,6 +463,12 @@ QStringList CExtLogPrintDlg::ScaleList(bool metricStyle) const {
 
 QString CExtLogPrintDlg::NormaliseScale(const QString& text) { return text.trimmed() + u' '; }
 
+QString CExtLogPrintDlg::ScaleText(int ratio, bool metricStyle) const {
+    if (m_strUnits == u"M" || metricStyle)
+        return QString::number(ratio) + u' ';
+    return NormaliseScale(QString::number(1200.0 / ratio, 'g', 6)); // inches per 100 ft
+}
+
 int CExtLogPrintDlg::ScaleRatio(const QString& text, bool metricStyle) const {
     if (m_strUnits == u"M" || metricStyle)
         return std::max(0, text.trimmed().toInt());
@@ -529,6 +537,9 @@ void CExtLogPrintDlg::LoadSettings() {
     m_bLegend = flag("Legend");
     m_bDynamicLegend = yes("Dynamic Legend");
     m_strLogScale = NormaliseScale(ini.readString(kSection, QStringLiteral("Log Scale"), QStringLiteral("240")));
+    // The log prints at its own scale unless the user picks another.
+    if (m_nDocScale > 0)
+        m_strLogScale = ScaleText(m_nDocScale, m_bMetricStyle);
     m_bLogHeader = flag("Log Header");
     m_bLogFooter = yes("Strip Log Footer");
     m_bCoreAccessories = flag("Core Acc In Regular Log");
@@ -670,7 +681,7 @@ bool CExtLogPrintDlg::Build(CLogPrintOptions& o) {
     o.m_bLogFooter = m_bLogFooter;
     o.m_bCoreFooter = m_bCoreFooter;
     o.m_bCoreAccessories = m_bCoreAccessories;
-    const int logRatio = ScaleRatio(m_strLogScale);
+    const int logRatio = ScaleRatio(m_strLogScale, m_bMetricStyle);
     o.m_nLogScale = logRatio > 0 ? logRatio : 240;
     o.m_bPrintLog = m_strPrintSection != u"None";
     if (m_strPrintSection.contains(u"User-defined")) {
@@ -694,7 +705,7 @@ bool CExtLogPrintDlg::Build(CLogPrintOptions& o) {
     o.m_chCoreState = 'u';
     o.m_nCoreIndex = -1;
     o.m_bCoreHeader = m_bCoreHeader;
-    const int coreRatio = ScaleRatio(m_strCoreScale);
+    const int coreRatio = ScaleRatio(m_strCoreScale, m_bMetricStyle);
     o.m_nCoreScale = coreRatio > 0 ? coreRatio : 120;
     for (int line : m_selectedCores)
         if (line >= 0 && line < m_coreIds.size())

@@ -44,6 +44,7 @@ public:
     int m_nDepthMode = 2;
     double m_dLogWidth = 0; // inches
     bool m_bMetricStyle = false;
+    int m_nDocScale = 0; // the log's own scale 1:N (0: none given)
     std::optional<kv::PrinterSelection> m_printer; // the application's current printer
     QString m_strPrinterName = QStringLiteral("printer not set...");
     QString m_strPrintQuality;
@@ -121,6 +122,8 @@ public:
     static QString NormaliseScale(const QString& text);
     // The ratio 1:N of a scale text (inches per 100 ft for imperial lists).
     int ScaleRatio(const QString& text, bool metricStyle = false) const;
+    // The scale text of a ratio 1:N in the log's scale list.
+    QString ScaleText(int ratio, bool metricStyle = false) const;
 
     // Interplay of the controls.
     void CheckTitle(int which); // 0 strip log, 1 core, 2 alternate core, 3 bore hole

@@ -530,3 +530,46 @@ TEST(LasTransferScale, AValueTooLargeForAScaleIsLimitedNamingTheCurve) {
 }
 
 } // namespace
+
+// A depth is stored in the well's metres whatever length unit the file gives
+// it in (tenths of an inch as a logging company writes them, inches,
+// centimetres), asked first when the well does not store that unit; a unit
+// that is no length the import knows is named by the check and refused by
+// the import, which stores nothing.
+TEST_F(LasFieldImport, ADepthUnitIsConvertedToTheWellsOrRefusedByName) {
+    const struct {
+        const char* unit;
+        double metres; // 0: refused
+        bool asked;
+    } cases[] = {{"M", 1, false},        {"FT", 0.3048, true}, {"F", 0.3048, true},  {"IN", 0.0254, true},
+                 {".1IN", 0.00254, true}, {"CM", 0.01, true},   {"MM", 0.001, true},  {"KFT", 0, false},
+                 {"метер", 0, false}};
+    for (const auto& c : cases) {
+        const QString unit = QString::fromUtf8(c.unit);
+        SCOPED_TRACE(unit.toStdString());
+        tdb->execute("DELETE FROM KV_DIGITAL_CURVE");
+        ui->boxes.clear();
+        const QByteArray las = ("~V\nVERS. 2.0 :\nWRAP. NO :\n~W\nSTRT." + unit + " 986904 :\nSTOP." + unit +
+                                " 986880 :\nSTEP." + unit + " -12 :\nNULL. -999.25 :\nUWI . W1 :\n~C\nDEPT." + unit +
+                                " :\nURAN.PPM :\n~A\n986904 0.0\n986892 0.8\n986880 0.86\n")
+                                   .toUtf8();
+        CLasWellImport import(&tdb.db());
+        ASSERT_TRUE(import.Read(Write("unit.las", las))) << import.Error().toStdString();
+        ui->answers = {kv::IdYes}; // convert
+        const CLasWellImport::Result r = ImportAll(import);
+        EXPECT_EQ(ui->boxes.size(), c.asked ? 1u : 0u);
+        const auto stored = StoredSamples(tdb, "W1", "URAN");
+        if (c.metres > 0) {
+            EXPECT_FALSE(import.Findings().contains(unit)) << import.Findings().toStdString();
+            ASSERT_TRUE(r.ok) << r.message.toStdString();
+            ASSERT_EQ(stored.size(), 3u);
+            EXPECT_NEAR(stored.front().first, 986880 * c.metres, 1e-6);
+            EXPECT_NEAR(stored.back().first, 986904 * c.metres, 1e-6);
+        } else {
+            EXPECT_TRUE(import.Findings().contains("\"" + unit + "\"")) << import.Findings().toStdString();
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.message.contains("\"" + unit + "\"")) << r.message.toStdString();
+            EXPECT_TRUE(stored.empty());
+        }
+    }
+}

@@ -93,12 +93,13 @@ TEST_F(LasReader, EveryCwlsExampleIsCheckedAndImportedWhole) {
         const char* file;
         bool wrapped;
         int curves;  // importable curves (a curve of nulls only is not)
-        int samples; // per curve; 0: the file holds no data and is refused
+        int samples; // per curve; 0: the file holds no data and is refused; -1: its index is time
+                     // in seconds, which is no depth: named and refused
     } cases[] = {
         {"1.2/sample.las", false, 7, 3},          {"1.2/sample_minimal.las", false, 7, 2},
         {"1.2/sample_wrapped.las", true, 31, 5},  {"1.2/sample_curve_api.las", false, 7, 3},
         {"2.0/sample_2.0.las", false, 7, 3},      {"2.0/sample_2.0_minimal.las", false, 7, 2},
-        {"2.0/sample_2.0_based.las", false, 2, 6}, {"2.0/sample_2.0_wrapped.las", true, 31, 2},
+        {"2.0/sample_2.0_based.las", false, 2, -1}, {"2.0/sample_2.0_wrapped.las", true, 31, 2},
         {"3.0/sample_3.0.las", false, 0, 0},     {"3.0/sample_las3.0_full.las", false, 13, 3},
     };
     for (const Case& c : cases) {
@@ -122,6 +123,13 @@ TEST_F(LasReader, EveryCwlsExampleIsCheckedAndImportedWhole) {
         options.uwi = "W1";
         options.curves = import.AllCurves();
         const CLasWellImport::Result r = import.Import(options);
+        if (c.samples < 0) {
+            EXPECT_TRUE(import.Findings().contains("\"S\"")) << import.Findings().toStdString();
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.message.contains("\"S\"")) << r.message.toStdString();
+            EXPECT_EQ(Count("SELECT COUNT(*) FROM KV_DIGITAL_CURVE WHERE UWI = 'W1'"), 0);
+            continue;
+        }
         ASSERT_TRUE(r.ok) << r.message.toStdString();
         EXPECT_EQ(r.curves, c.curves);
         EXPECT_EQ(r.samples, (long long)c.curves * c.samples);

@@ -192,6 +192,22 @@ TEST_F(MappedImportDialogs, SurveyDialogWithoutGroupsCloses) {
     EXPECT_TRUE(ui->fileNames.empty()); // no data file was asked for
 }
 
+// A well without a dip meter group: the import says where to make one and
+// closes before asking for a file it could not import into.
+TEST_F(MappedImportDialogs, DipMeterDialogWithoutGroupsSaysWhereToMakeOneAndCloses) {
+    CDragDropDipMeterImportDlg dlg;
+    dlg.m_pDatabase = &tdb.db();
+    dlg.m_strUwi = "W2";
+    ui->fileNames.push_back(Write("dips.csv", "Depth,Dip\n100,10\n"));
+    dlg.show();
+    ASSERT_FALSE(ui->boxes.empty());
+    EXPECT_EQ(ui->boxes.back().text, "There are currently no dip meter groups defined for this well\n"
+                                     "Please create a dip meter group to import into first: double-click the Dip "
+                                     "Meter layer of the log and name the group, then import again.");
+    EXPECT_EQ(ui->fileNames.size(), 1u) << "a data file was asked for";
+    EXPECT_TRUE(dlg.isEnded());
+}
+
 // The File menu (10244) of the mapping dialogs does what its buttons do.
 TEST_F(MappedImportDialogs, TheFileMenuOpensFilesAndMappings) {
     CDragDropDipMeterImportDlg dlg;

@@ -11,6 +11,7 @@
 #include "schema/well_sets.h"
 #include "import/las_field_fixtures.h"
 #include "import/las_well_import.h"
+#include "layers/lithology/rock_type_builder.h"
 
 #include <QTemporaryDir>
 
@@ -106,19 +107,23 @@ TEST_F(GeologistDay, LasFilesImportedWholeIntoAMetricWellAndDrawnAtOnce) {
     frame->executeCommand(6059);
     ASSERT_TRUE(kvtest::ReloadsSettled());
     EXPECT_EQ(launched, "korvelan-lasreader");
-    // Every example with data is imported, the wrapped ones through their
-    // unwrapped copies; the 3.0 example without a data section is refused.
+    // Every example with depths is imported, the wrapped ones through their
+    // unwrapped copies; the 3.0 example without a data section is refused,
+    // and so is the one indexed by time in seconds, by its unit's name.
     EXPECT_EQ(exits.size(), 10u);
     for (const auto& [file, code] : exits)
-        EXPECT_EQ(code, file == "sample_3.0.las" ? 1 : 0) << file.toStdString() << "\n" << output.toStdString();
+        EXPECT_EQ(code, file == "sample_3.0.las" || file == "sample_2.0_based.las" ? 1 : 0)
+            << file.toStdString() << "\n" << output.toStdString();
+    EXPECT_TRUE(output.contains("The depth unit \"S\" is not a length unit")) << output.toStdString();
     EXPECT_TRUE(QFileInfo::exists(files.filePath("uw_sample_2.0_wrapped.las")));
     EXPECT_TRUE(QFileInfo::exists(files.filePath("uw_sample_wrapped.las")));
     EXPECT_TRUE(output.contains("samples")) << output.toStdString();
     QStringList ids;
     for (const auto& r : db_->selectTexts("SELECT ID FROM KV_DIGITAL_CURVE WHERE UWI = 'W-LAS'"))
         ids << r.value(0).toUpper();
-    for (const char* c : {"DT", "ILD", "NPHI", "RHOB", "SP", "BFR1", "YME"})
+    for (const char* c : {"DT", "ILD", "NPHI", "RHOB", "SP", "YME"})
         EXPECT_TRUE(ids.contains(c)) << c << " " << ids.join(",").toStdString();
+    EXPECT_FALSE(ids.contains("BFR1"));
 
     // A file in feet into a new metric well: its depths converted, and the
     // reader's end reloads the log: GR is drawn at once in the Gamma Ray
@@ -184,6 +189,46 @@ TEST_F(GeologistDay, AColleaguesLasImportIsDrawnAtTheNextRead) {
     const int top = doc->DepthToPixel(12), base = doc->DepthToPixel(18);
     EXPECT_GT(greenIn(12, 18), (base - top) / 2);
     EXPECT_EQ(greenIn(20, 24), 0);
+
+    // A merge of new values that reaches deeper (the curve's size changes)
+    // while the user types a bed in the rock type builder: the values show at
+    // the next read, and the builder keeps her typing; Refresh Data then
+    // draws nothing else.
+    auto curvesPicture = [&] {
+        CPaneView* curves = PaneOf(dynamic_cast<CSplitFrame*>(frame->activeChild()), "Curves");
+        return curves ? Picture(curves).copy(0, top, curves->width(), doc->DepthToPixel(20) - top) : QImage();
+    };
+    const QImage before = curvesPicture();
+    CPaneView* lith = PaneOf(log, "Lithology");
+    ASSERT_NE(lith, nullptr);
+    DoubleClick(lith, QPoint(lith->width() / 2, doc->DepthToPixel(30)));
+    auto* builder = dynamic_cast<CRockTypeBuilderDlg*>(doc->m_pModelessDialog.data());
+    ASSERT_NE(builder, nullptr) << Describe();
+    builder->setItemText(CRockTypeBuilderDlg::IdTop, "30");
+    builder->setItemText(CRockTypeBuilderDlg::IdBase, "32");
+    builder->setCurSel(CRockTypeBuilderDlg::IdRockType, 0);
+    builder->sendCommand(CRockTypeBuilderDlg::IdRockType, kv::Notify::SelChange);
+    QByteArray flat;
+    for (int i = 0; i <= 80; ++i)
+        flat += QByteArray::number(12 + i * 0.1, 'f', 1) + (i <= 30 ? " 120\n" : " 42\n");
+    CLasWellImport merge(colleague.get());
+    ASSERT_TRUE(merge.Read(Written(files, "gr2.las",
+                                   kvtest::SmallLasFile(" GR.GAPI : gamma ray\n", flat, " VERS. 2.0 : v\n WRAP. NO : w\n",
+                                                        " STRT.M 12 : s\n STOP.M 20 : s\n STEP.M 0.1 : s\n"))));
+    const CLasWellImport::Result merged = merge.Import(options);
+    ASSERT_TRUE(merged.ok) << merged.message.toStdString();
+    QTest::qWait(1100); // the double click's own read
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    QTest::qWait(20);
+    const QImage read = curvesPicture();
+    EXPECT_NE(read, before) << "the merged values are not drawn";
+    EXPECT_GT(greenIn(18, 20), 0) << "the samples the merge added are not drawn";
+    ASSERT_EQ(doc->m_pModelessDialog.data(), builder);
+    EXPECT_EQ(builder->itemText(CRockTypeBuilderDlg::IdTop), "30");
+    frame->executeCommand(10203); // View > Refresh Data
+    QTest::qWait(20);
+    EXPECT_EQ(curvesPicture(), read) << "Refresh Data draws what the read did not";
 }
 
 // LAS files as they come from the field, each imported through the LAS

@@ -875,3 +875,91 @@ TEST_F(PrintedLog, WellDataTrackHeadingsStandApart) {
     for (const char* word : {"Directional", "Survey", "Schedule", "Records", "Formation", "Member", "Period"})
         EXPECT_EQ(words.count(QString::fromLatin1(word)), 2) << word << ": in the header and the footer";
 }
+
+// Every depth on paper in the log's unit and at its scale: File > Print
+// Setup chooses a PDF file of the paper and resolution, Print Log starts at
+// the log's 1:240 (whatever scale the last print stored), shows the interval
+// one page holds in the log's unit, and the depth labels on the pages stand
+// that far apart at every paper and resolution.
+class PrintedScale : public PrintedLog {
+protected:
+    void PrintsAtItsScale(const QString& units) {
+        const bool metric = units == u"M";
+        const double unitPoints = (metric ? 1 / 0.0254 : 12.0) * 72 / 240; // one metre or foot at 1:240
+        CMainFrame* frame = Start(units);
+        ASSERT_NE(frame, nullptr);
+        // The template log format serves both unit systems.
+        db_->execute("UPDATE KV_PROJECT SET MEASURE_UNITS = NULL WHERE ID = 'SYSTEM'");
+        CSplitFrame* log = NewLog(frame, "W-S", "Scale", "SYSTEM", 1000);
+        ASSERT_NE(log, nullptr) << Describe();
+        ASSERT_EQ(log->GetDocument()->m_units, units);
+        for (const auto& [code, paper, points] : {std::tuple{1, "letter portrait", 792.0},
+                                                  std::tuple{9, "A4 portrait", 842.0}})
+            for (int dpi : {96, 300, 1200}) {
+                SCOPED_TRACE(QStringLiteral("%1 at %2 dpi").arg(paper).arg(dpi).toStdString());
+                const QString pdf = dir_.path() + QStringLiteral("/scale-%1-%2.pdf").arg(code).arg(dpi);
+                app_->m_fnPrintSetupDialog = [pdf, code = code, dpi](QWidget*, kv::PrinterSelection& s) {
+                    s.device = s.port = pdf;
+                    s.paperSize = code;
+                    s.printQuality = s.yResolution = dpi;
+                    return true;
+                };
+                frame->executeCommand(57606);
+                kv::profile().writeString("Quillane Print Settings", "Log Scale", "1200");
+                QString scale, quality;
+                double perPage = 0, base = 0;
+                Answer_("CExtLogPrintDlg", [&, paper = paper](QDialog& d) {
+                    auto& dlg = static_cast<CExtLogPrintDlg&>(d);
+                    dlg.setCurSel(CExtLogPrintDlg::IdPaper,
+                                  dlg.findStringExact(CExtLogPrintDlg::IdPaper, -1, QString::fromLatin1(paper)));
+                    dlg.sendCommand(CExtLogPrintDlg::IdPaper, kv::Notify::SelChange);
+                    scale = dlg.itemText(CExtLogPrintDlg::IdLogScale);
+                    quality = dlg.itemText(CExtLogPrintDlg::IdQuality);
+                    perPage = dlg.itemText(CExtLogPrintDlg::IdIntervalPerPage).toDouble();
+                    base = 1000 + std::round(1.6 * perPage);
+                    dlg.setCurSel(CExtLogPrintDlg::IdSection, 1); // "User-defined Interval"
+                    dlg.setItemText(CExtLogPrintDlg::IdFrom, "1000");
+                    dlg.setItemText(CExtLogPrintDlg::IdTo, QString::number(base));
+                    dlg.clickButton(kv::IdOk);
+                    return true;
+                });
+                frame->executeCommand(57607);
+                EXPECT_EQ(scale.trimmed(), QStringLiteral("240"));
+                EXPECT_EQ(quality, QString::number(dpi));
+                EXPECT_NEAR(perPage, points / unitPoints, 0.001 * perPage) << "the dialog's interval per page";
+                // The depth labels of each page: their spacing is the scale,
+                // and the second page goes on where the first one ends.
+                QProcess info;
+                info.start(QStringLiteral("pdfinfo"), {pdf});
+                info.waitForFinished(30000);
+                const QString out = QString::fromUtf8(info.readAllStandardOutput());
+                if (!qEnvironmentVariable("KV_DAY_PICTURES").isEmpty())
+                    RenderPdf(pdf, 60);
+                static const QRegularExpression pagesRe(QStringLiteral("Pages:\\s+(\\d+)"));
+                ASSERT_EQ(pagesRe.match(out).captured(1), QStringLiteral("2")) << Describe();
+                double topOf[2] = {0, 0};
+                for (int page = 0; page < 2; ++page) {
+                    std::vector<std::pair<double, double>> labels; // depth, y in points
+                    for (const PdfWord& w : PdfWords(pdf, 72, page + 1)) {
+                        bool ok = false;
+                        const double depth = w.text.toDouble(&ok);
+                        if (ok && !w.text.contains(u'.') && depth >= 1000 && depth <= base)
+                            labels.emplace_back(depth, w.box.center().y());
+                    }
+                    // The first and last labels of a page are moved into it: the others measure.
+                    ASSERT_GE(labels.size(), 4u) << "page " << page + 1;
+                    const auto& [d0, y0] = labels[1];
+                    const auto& [d1, y1] = labels[labels.size() - 2];
+                    ASSERT_GT(d1, d0);
+                    EXPECT_NEAR((y1 - y0) / (d1 - d0), unitPoints, unitPoints * 0.01) << "page " << page + 1;
+                    topOf[page] = d0 - y0 / unitPoints;
+                }
+                const double held = topOf[1] - topOf[0];
+                EXPECT_LE(held, perPage + 0.01 * perPage);
+                EXPECT_GE(held, 0.8 * perPage);
+            }
+    }
+};
+
+TEST_F(PrintedScale, MetricLog) { PrintsAtItsScale(QStringLiteral("M")); }
+TEST_F(PrintedScale, ImperialLog) { PrintsAtItsScale(QStringLiteral("I")); }

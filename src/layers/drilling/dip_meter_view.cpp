@@ -129,23 +129,6 @@ void CDipMeterView::RefreshFlagsFromRow() {
     m_bQualityBySize = isYes(m_display->txt2);
 }
 
-bool CDipMeterView::ShouldAskForGroup() {
-    // A layer without a group asks for one only where the well has dip-meter
-    // readings or groups to choose from: a well without any would otherwise
-    // be asked at every reload of the log, once for each such layer. A double
-    // click on the layer still asks, to start a group.
-    CDynaDatabase* db = Database();
-    if (!db || !m_pDoc)
-        return false;
-    const QString uwi = docx::PrimaryUwi(m_pDoc);
-    try {
-        return !DipMeterGroups(*db, uwi).isEmpty() ||
-               !db->selectTexts(QStringLiteral("SELECT GROUP_ID FROM KV_DIP_METER_GROUP WHERE UWI = ?"), {uwi}).empty();
-    } catch (const DbError&) {
-        return false;
-    }
-}
-
 bool CDipMeterView::ChooseGroup() {
     CDynaDatabase* db = Database();
     if (!db || !m_pDoc)
@@ -172,8 +155,9 @@ void CDipMeterView::RefreshLayer() {
     m_pWellCache = m_pDoc ? m_pDoc->GetWellCache(docx::PrimaryUwi(m_pDoc)) : nullptr;
     m_pDipBuffer = nullptr;
     m_bHasData = false;
-    if (m_pLayer->m_DIP_ID.isEmpty() && (!ShouldAskForGroup() || !ChooseGroup()))
-        return;
+    // A layer without a group draws nothing until the user chooses one (a
+    // double click on the layer, or its sheet): a reload runs while the user
+    // does something else and never opens the chooser, once per such layer.
     if (m_pLayer->m_DIP_ID.isEmpty())
         return;
     m_pDipBuffer = m_pWellCache ? m_pWellCache->GetDipMeterBuffer(m_pLayer->m_DIP_ID) : nullptr;

@@ -78,6 +78,4 @@ protected:
     // A point at `offset` across the scale and `depthPixel` along the depth axis.
     QPoint ScalePoint(int offset, int depthPixel) const;
     bool ChooseGroup();
-    // Whether a refresh without a group asks for one (see the definition).
-    bool ShouldAskForGroup();
 };

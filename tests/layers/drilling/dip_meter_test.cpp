@@ -239,12 +239,18 @@ TEST_F(DipMeter, AChosenGroupIsStoredIntactAndAnEmptyOneRefused) {
     addLayer(63);
     auto old = kv::setModalDriver([](QDialog& d) {
         auto& dlg = static_cast<kv::Dialog&>(d);
+        if (!dynamic_cast<CDipMeterGroupDlg*>(&d)) {
+            dlg.endDialog(kv::IdCancel);
+            return;
+        }
         dlg.setItemText(CDipMeterGroupDlg::IdGroup, QString());
         dlg.clickButton(kv::IdOk); // refused: still open
         dlg.setItemText(CDipMeterGroupDlg::IdGroup, QStringLiteral("it's"));
         dlg.clickButton(kv::IdOk);
     });
     makePane(400, 1200);
+    EXPECT_FALSE(view()->m_bHasData); // no group chosen yet, and none asked for
+    view()->OnLayerDoubleClick(0, 10, 10);
     kv::setModalDriver(old);
     ASSERT_FALSE(rui->boxes.empty());
     EXPECT_EQ(column(QStringLiteral("SELECT DIP_ID FROM KV_LOG_LAYER")), QStringList{QStringLiteral("it's")});

@@ -1,0 +1,57 @@
+// Dip meter work on a log from the template: a group is chosen once, by the
+// user's double click on the layer, and never again by a reload; the import
+// of a well without a group says how to name one.
+#include "geologist_day.h"
+
+#include "forms/dip_meter_dlgs.h"
+#include "logview/pane_view.h"
+
+#include <QComboBox>
+
+using kvtest::GeologistDay;
+
+TEST_F(GeologistDay, TheDipGroupChooserOpensOnlyAtTheUsersDoubleClick) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CSplitFrame* log = NewLog(frame, "W-DIP", "Dips 1", "SYSTEM", 1000);
+    ASSERT_NE(log, nullptr) << Describe();
+    // The template's Well Data and Drilling track shown, its dip meter layer active.
+    db_->execute("UPDATE KV_LOG_TRACK SET DISPLAY = 'Y', ACTIVE_LAYER_ID = 'Dip Meter' WHERE PRJ_ID = 'Dips 1' AND "
+                 "ID = 'Well Data and Drilling'");
+    Issue(frame, 10203);
+    log = dynamic_cast<CSplitFrame*>(frame->activeChild());
+    ASSERT_NE(log, nullptr);
+    CPaneView* track = PaneOf(log, "Well Data and Drilling");
+    ASSERT_NE(track, nullptr);
+    ASSERT_EQ(track->m_pActiveLayer ? track->m_pActiveLayer->LayerId() : QString(), "Dip Meter");
+
+    int chooser = 0, form = 0;
+    Answer_("CDipMeterGroupDlg", [&chooser](QDialog& d) {
+        ++chooser;
+        auto& dlg = static_cast<CDipMeterGroupDlg&>(d);
+        dlg.setItemText(CDipMeterGroupDlg::IdGroup, "LOCAL");
+        dlg.clickButton(kv::IdOk);
+        return dlg.isEnded();
+    });
+    Answer_("CDipMeterDataDlg", [&form, this](QDialog& d) {
+        ++form;
+        auto& dlg = static_cast<CDipMeterDataDlg&>(d);
+        dlg.clickButton(6016); // New
+        dlg.setItemText(CDipMeterDataDlg::IdDepth, "1003");
+        dlg.setItemText(CDipMeterDataDlg::IdDip, "12");
+        dlg.setItemText(CDipMeterDataDlg::IdAzimuth, "45");
+        dlg.clickButton(57603); // Save
+        dlg.clickButton(kv::IdCancel); // Exit
+        return dlg.isEnded();
+    });
+    CKelvaneDoc* doc = log->GetDocument();
+    DoubleClick(track, QPoint(track->width() / 2, doc->DepthToPixel(1003)));
+    EXPECT_EQ(form, 1) << Describe();
+    EXPECT_EQ(chooser, 1) << "asked again after the form's Exit";
+    EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_DIP_METER WHERE UWI = 'W-DIP' AND GROUP_ID = 'LOCAL'")[0][0], "1");
+
+    // Refresh Data reads and rebuilds; it asks nothing.
+    Issue(frame, 10203);
+    Issue(frame, 10203);
+    EXPECT_EQ(chooser, 1) << "asked at Refresh Data";
+}
