@@ -111,3 +111,89 @@ void MoveLogAnnotations(CDynaDatabase& db, const QString& uwi, const QString& ol
         throw;
     }
 }
+
+namespace {
+// A table whose rows belong to a log by their key (a layout row that also
+// names the well its data comes from): it goes with its log, not with a well.
+bool KeyedByLog(const QString& table) {
+    static const QStringList tables = [] {
+        QStringList out;
+        const LogKeyedTables& logs = RegisteredLogTables();
+        for (const CTableClassEntry& entry : AllTableClasses()) {
+            const kv::TableDesc desc = entry.create(nullptr)->DescribeTable();
+            for (const QString& column : logs.logColumnsOf(desc.name))
+                if (desc.primaryKey.contains(column, Qt::CaseInsensitive))
+                    out << desc.name;
+        }
+        return out;
+    }();
+    return tables.contains(table, Qt::CaseInsensitive);
+}
+
+// The well's own tables, less its row's table and the log-keyed ones.
+std::vector<UwiColumn> HoldingTables(CDynaDatabase& db, const QString& wellTable) {
+    const QStringList present = db.tableNames();
+    std::vector<UwiColumn> out;
+    for (const UwiColumn& t : UwiKeyedTables())
+        if (t.table.compare(wellTable, Qt::CaseInsensitive) != 0 && !KeyedByLog(t.table) &&
+            present.contains(t.table, Qt::CaseInsensitive))
+            out.push_back(t);
+    return out;
+}
+
+QStringList LogsOfWell(CDynaDatabase& db, const QString& uwi) {
+    const LogKeyedTables& logs = RegisteredLogTables();
+    QStringList out;
+    for (const QStringList& row :
+         db.selectTexts(QStringLiteral("SELECT ") + kv::sqlName(logs.logKey, db.engine()) + QStringLiteral(" FROM ") +
+                            kv::sqlName(logs.logTable, db.engine()) + QStringLiteral(" WHERE ") +
+                            kv::sqlName(logs.wellColumn, db.engine()) + QStringLiteral(" = ? ORDER BY 1"),
+                        {uwi}))
+        out << row.value(0);
+    return out;
+}
+} // namespace
+
+long long WellHoldings::total() const {
+    long long n = 0;
+    for (const auto& [table, count] : rows)
+        n += count;
+    return n;
+}
+
+WellHoldings ReadWellHoldings(CDynaDatabase& db, const QString& uwi, const QString& wellTable) {
+    WellHoldings out;
+    out.logs = LogsOfWell(db, uwi);
+    for (const UwiColumn& t : HoldingTables(db, wellTable)) {
+        const long long n = db.selectTexts(QStringLiteral("SELECT COUNT(*) FROM ") + kv::sqlName(t.table, db.engine()) +
+                                               QStringLiteral(" WHERE ") + kv::sqlName(t.column, db.engine()) +
+                                               QStringLiteral(" = ?"),
+                                           {uwi})
+                                .at(0)
+                                .value(0)
+                                .toLongLong();
+        if (n > 0)
+            out.rows.emplace_back(t.table, n);
+    }
+    return out;
+}
+
+void DeleteWellHoldings(CDynaDatabase& db, const QString& uwi, const QString& wellTable) {
+    const QStringList present = db.tableNames();
+    const LogKeyedTables& logs = RegisteredLogTables();
+    auto remove = [&](const QString& table, const QString& column, const QString& value) {
+        if (present.contains(table, Qt::CaseInsensitive))
+            db.execute(QStringLiteral("DELETE FROM ") + kv::sqlName(table, db.engine()) + QStringLiteral(" WHERE ") +
+                           kv::sqlName(column, db.engine()) + QStringLiteral(" = ?"),
+                       {value});
+    };
+    // Each log: its layout first, its row last.
+    for (const QString& log : LogsOfWell(db, uwi)) {
+        for (auto it = logs.columns.rbegin(); it != logs.columns.rend(); ++it)
+            remove(it->first, it->second, log);
+        remove(logs.logTable, logs.logKey, log);
+    }
+    const std::vector<UwiColumn> tables = HoldingTables(db, wellTable);
+    for (auto it = tables.rbegin(); it != tables.rend(); ++it)
+        remove(it->table, it->column, uwi);
+}

@@ -54,3 +54,20 @@ void MoveLogRows(CDynaDatabase& db, const QString& oldId, const QString& newId);
 // group column. In one transaction (the caller's when it holds one). Throws
 // kv::DbError (rolled back).
 void MoveLogAnnotations(CDynaDatabase& db, const QString& uwi, const QString& oldId, const QString& newId);
+
+// What a well holds: its logs by name and, table by table, the rows of it
+// (the well's own row of `wellTable` aside).
+struct WellHoldings {
+    QStringList logs;
+    std::vector<std::pair<QString, long long>> rows; // tables with rows only
+    long long total() const;
+    bool empty() const { return logs.isEmpty() && rows.empty(); }
+};
+WellHoldings ReadWellHoldings(CDynaDatabase& db, const QString& uwi, const QString& wellTable);
+
+// Deletes everything the well holds but its row of `wellTable`: its logs with
+// every row that names them, then the rows of every UWI-keyed table, children
+// before parents. A layer of another log that shows the well's data is that
+// log's and stays. Runs on the caller's connection without a transaction of
+// its own. Throws kv::DbError.
+void DeleteWellHoldings(CDynaDatabase& db, const QString& uwi, const QString& wellTable);
