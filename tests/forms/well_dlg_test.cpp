@@ -555,11 +555,27 @@ TEST_F(WellUwiMoveAll, DelDeletesTheWellWithEverythingItHolds) {
     named.emplace_back(logs.logTable, logs.logKey);
     // A layout row of each kind for W1's log and for W2's, and a layer of
     // W2's log that shows W1's data.
+    std::map<QString, QStringList> keys;
+    for (const CTableClassEntry& e : AllTableClasses()) {
+        const kv::TableDesc desc = e.create(&tdb.db())->DescribeTable();
+        keys[desc.name] = desc.primaryKey;
+    }
     for (const QString log : {"LOG A", "LOG C"})
-        for (const auto& [table, column] : logs.columns)
-            tdb->execute("INSERT INTO " + table + " (" + column + ") VALUES (?)", {log});
-    tdb->execute("INSERT INTO KV_LOG_LAYER (PRJ_ID, ID, UWI) VALUES ('LOG C', 'shows W1', 'W1')");
-    tdb->execute("INSERT INTO KV_LITH_INTERVAL (UWI, TOP_DEPTH, BASE_DEPTH) VALUES ('W2', 1, 2)");
+        for (const auto& [table, column] : logs.columns) {
+            QStringList columns{column};
+            QVariantList values{log};
+            for (const QString& key : keys[table])
+                if (key != column) {
+                    columns << key;
+                    values << QString("K");
+                }
+            tdb->execute("INSERT INTO " + table + " (" + columns.join(", ") + ") VALUES (" +
+                             QStringList(values.size(), "?").join(", ") + ")",
+                         values);
+        }
+    tdb->execute("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, UWI) "
+                 "VALUES ('LOG C', 'K', 'K', 'shows W1', 'W1')");
+    tdb->execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES ('W2', 'GEOLOGIST', 1, 2)");
     const auto ofLog = [&](const QString& log) {
         int n = 0;
         for (const auto& [table, column] : named)
