@@ -279,7 +279,7 @@ void CKelvaneDoc::MapDocumentCommands() {
         {10214, &kv::dialogs::kMudTypes},
         {10352, &kv::dialogs::kSidetrack},        {10353, &kv::dialogs::kCoreHeader},
         {10428, &kv::dialogs::kCoreHeaderAlt},    {10355, &kv::dialogs::kWellAbstract},
-        {10357, &kv::dialogs::kSurveyExport},     {10363, &kv::dialogs::kCoreDataImport},
+        {10357, &kv::dialogs::kSurveyExport},
         {10416, &kv::dialogs::kDipMeterImport},   {10418, &kv::dialogs::kMdtImport},
         {10456, &kv::dialogs::kDeleteLogInterval}, {10459, &kv::dialogs::kRidoStarkExport},
         {10460, &kv::dialogs::kCoreSleeveExport},  {10461, &kv::dialogs::kCorePointTestExport},
@@ -291,13 +291,17 @@ void CKelvaneDoc::MapDocumentCommands() {
         const QString dialog = *name;
         on(id, [this, dialog] { OpenDialog(dialog); });
     }
-    // The plugs typed in are drawn when the form closes.
-    on(10346, [this] {
-        OpenDialog(kv::dialogs::kCorePlugs);
-        RefreshData(0x10000040);
-        QString form = kv::dialogs::kCorePlugs;
-        updateAllViews(nullptr, kRecordsEnteredHint, &form);
-    });
+    // The plugs typed in or imported are drawn when the dialog closes: read
+    // again, and a well's first plugs get the layer's scale.
+    const std::pair<int, const QString*> plugs[] = {{10346, &kv::dialogs::kCorePlugs},
+                                                    {10363, &kv::dialogs::kCoreDataImport}};
+    for (const auto& [id, name] : plugs)
+        on(id, [this, dialog = *name] {
+            OpenDialog(dialog);
+            RefreshData(0x10000040);
+            QString form = kv::dialogs::kCorePlugs;
+            updateAllViews(nullptr, kRecordsEnteredHint, &form);
+        });
     // Core photos go by default to the group the log's photo layers show, and
     // are drawn when the import ends.
     on(10455, [this] {

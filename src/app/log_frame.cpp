@@ -12,12 +12,14 @@
 #include "platform/pixels.h"
 #include "platform/db_error.h"
 #include "platform/command.h"
+#include "platform/connection_watch.h"
 #include "platform/dc.h"
 #include "platform/interaction.h"
 #include "platform/sql_text.h"
 #include "schema/access_sets.h"
 #include "schema/log_sets.h"
 #include "schema/project_sets.h"
+#include "schema/well_table_rules.h"
 
 #include <QCloseEvent>
 #include <QTimer>
@@ -34,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 TrackPaneFactory& PaneFactory() {
@@ -164,9 +167,11 @@ CSplitFrame::CSplitFrame(QWidget* parent) : kv::SplitChildFrame(parent) {
     mapCommand(ID_LOG_CONFIGURATION_BUILDER, [this] { OnLogConfigurationBuilder(); });
     mapCommand(ID_LOG_CONFIGURATION, [this] { OnLogConfiguration(); });
     mapCommand(ID_CURVE_MAINTENANCE, [this] { OnCurveMaintenance(); });
+    m_ownWriteWatch = kv::AddOwnWriteWatch([this](kv::DbConnection& db) { OwnWriteComing(db); });
 }
 
 CSplitFrame::~CSplitFrame() {
+    kv::RemoveOwnWriteWatch(m_ownWriteWatch);
     if (CKelvaneApp* app = theApp())
         if (m_pDoc && app->m_pActiveDoc == m_pDoc)
             app->m_pActiveDoc = nullptr;
@@ -342,10 +347,23 @@ QString CSplitFrame::LayoutStamp() const {
     QStringList parts;
     try {
         const QString log = m_pDoc->GetLogId();
-        for (const char* sql : {"SELECT * FROM KV_LOG_TRACK WHERE PRJ_ID = ? ORDER BY LOG_CONFIG_ID, ID",
-                                "SELECT * FROM KV_LOG_LAYER WHERE PRJ_ID = ? ORDER BY LOG_CONFIG_ID, TRACK_ID, ID"})
-            for (const QStringList& row : db->selectTexts(QString::fromLatin1(sql), {log}))
-                parts << row.join(QChar(0x1f));
+        // The layer a track has chosen is where its selector stands, written
+        // at each choice: no one's choice builds the panes again.
+        CLogTrackSet tracks(db);
+        tracks.m_filter = QStringLiteral("PRJ_ID = ") + kv::sqlQuote(log);
+        tracks.m_sort = QStringLiteral("LOG_CONFIG_ID, ID");
+        tracks.Open(CDynaRecordset::snapshot);
+        for (; !tracks.IsEOF(); tracks.MoveNext()) {
+            QStringList row;
+            for (int i = 0; i < tracks.fieldCount(); ++i)
+                if (tracks.columnInfo(i).name.compare(QLatin1String("ACTIVE_LAYER_ID"), Qt::CaseInsensitive) != 0)
+                    row << tracks.fieldValueText(i);
+            parts << row.join(QChar(0x1f));
+        }
+        tracks.Close();
+        for (const QStringList& row : db->selectTexts(
+                 QStringLiteral("SELECT * FROM KV_LOG_LAYER WHERE PRJ_ID = ? ORDER BY LOG_CONFIG_ID, TRACK_ID, ID"), {log}))
+            parts << row.join(QChar(0x1f));
         for (const QStringList& row :
              db->selectTexts(QStringLiteral("SELECT ID, UNITS, LENGTH(DIGITS) FROM KV_DIGITAL_CURVE WHERE UWI = ? ORDER BY ID"),
                              {m_pDoc->GetUwi()}))
@@ -356,7 +374,35 @@ QString CSplitFrame::LayoutStamp() const {
     return parts.join(QChar(0x1e));
 }
 
-bool CSplitFrame::LayoutChangedByOthers() const {
+void CSplitFrame::OwnWriteComing(kv::DbConnection& db) {
+    if (m_ownWritesPending || m_builtLayoutStamp.isEmpty() || !m_pDoc)
+        return;
+    CKelvaneApp* app = theApp();
+    if (!app || m_pDoc->GetDatabase() != &db)
+        return;
+    const std::vector<CKelvaneDoc*> docs = app->LogDocuments();
+    if (std::find(docs.begin(), docs.end(), m_pDoc) == docs.end())
+        return;
+    m_ownWritesPending = true;
+    m_stampStoodBeforeOwnWrites = LayoutStamp() == m_builtLayoutStamp;
+    // After the user's action, with every write it makes (and a rollback's
+    // undoing): a colleague's change seen before it still counts.
+    QTimer::singleShot(0, this, [this] { FollowOwnWrites(); });
+}
+
+void CSplitFrame::FollowOwnWrites() {
+    if (!m_ownWritesPending)
+        return;
+    m_ownWritesPending = false;
+    if (!m_stampStoodBeforeOwnWrites)
+        return;
+    const QString stamp = LayoutStamp();
+    if (!stamp.isEmpty())
+        m_builtLayoutStamp = stamp;
+}
+
+bool CSplitFrame::LayoutChangedByOthers() {
+    FollowOwnWrites();
     // Compared with the stamp taken when the panes were built: what changed
     // between the build and the first look is a change too.
     if (m_builtLayoutStamp.isEmpty())
@@ -639,28 +685,65 @@ bool CSplitFrame::LogDepthLimits(double& first, double& last) const {
     return first < last;
 }
 
-double CSplitFrame::DeepestWellData(CDynaDatabase& db, const QString& uwi) {
-    // One statement over the tables the database has (a database set up by an
-    // earlier version may lack some).
+namespace {
+// The least or greatest value of the columns over the well's rows, in one
+// statement over the tables the database has (a database set up by an
+// earlier version may lack some); none when no row holds one.
+std::optional<double> WellDataExtreme(CDynaDatabase& db, const QString& uwi,
+                                      const std::vector<std::pair<QString, QString>>& columns, bool greatest) {
     QSet<QString> present;
     for (const QString& name : db.tableNames())
         present.insert(name.toUpper());
+    const QString fn = greatest ? QStringLiteral("MAX") : QStringLiteral("MIN");
     QStringList parts;
     QVariantList params;
-    for (const auto& [table, column] : kDeepestColumns) {
-        if (!present.contains(QLatin1String(table)))
+    for (const auto& [table, column] : columns) {
+        if (!present.contains(table.toUpper()))
             continue;
-        parts << QStringLiteral("SELECT MAX(%1) AS D FROM %2 WHERE UWI = ?").arg(QLatin1String(column), QLatin1String(table));
+        parts << QStringLiteral("SELECT %1(%2) AS D FROM %3 WHERE UWI = ?").arg(fn, column, table);
         params << uwi;
     }
     if (parts.isEmpty())
-        return 0;
-    const auto rows = db.selectTexts(QStringLiteral("SELECT MAX(D) FROM (") + parts.join(QStringLiteral(" UNION ALL ")) +
-                                         QStringLiteral(") DEPTHS"),
+        return std::nullopt;
+    const auto rows = db.selectTexts(QStringLiteral("SELECT %1(D) FROM (").arg(fn) +
+                                         parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") DEPTHS"),
                                      params);
-    const double deepest =
-        rows.empty() || rows.front().isEmpty() ? 0.0 : kv::parseNumber(rows.front().front()).value_or(0.0);
-    return std::isfinite(deepest) ? deepest : 0.0;
+    const std::optional<double> value =
+        rows.empty() || rows.front().isEmpty() ? std::nullopt : kv::parseNumber(rows.front().front());
+    return value && std::isfinite(*value) ? value : std::nullopt;
+}
+} // namespace
+
+double CSplitFrame::DeepestWellData(CDynaDatabase& db, const QString& uwi) {
+    std::vector<std::pair<QString, QString>> columns;
+    for (const auto& [table, column] : kDeepestColumns)
+        columns.emplace_back(QLatin1String(table), QLatin1String(column));
+    return WellDataExtreme(db, uwi, columns, true).value_or(0.0);
+}
+
+double CSplitFrame::LogTopDepth() const {
+    double first = 0, last = 0;
+    if (!LogDepthLimits(first, last))
+        return first;
+    const CLogConfigSet* config = m_pDoc->m_pConfigSet;
+    if (config->m_TOP_DEPTH.GetValue(0.0) < config->m_BASE_DEPTH.GetValue(0.0))
+        return first;
+    // A log without limits starts where the well's data starts: the top of
+    // each table that keeps a well's rows by depth, the curves' summary rows
+    // and the formation tops (not 0, where a log begun at 1000 m shows nothing).
+    std::vector<std::pair<QString, QString>> tops = {{"KV_DIGITAL_CURVE_DATA", "DEPTH"},
+                                                     {"KV_FORMATION", "SAMPLE_TOP_MD"},
+                                                     {"KV_FORMATION", "LOG_TOP_MD"}};
+    for (const WellTableRule& rule : WellTableRules())
+        if (rule.copy == WellCopy::Depth && !rule.depthColumns.empty())
+            tops.emplace_back(QLatin1String(rule.table), QLatin1String(rule.depthColumns.front()));
+    try {
+        const std::optional<double> shallowest =
+            WellDataExtreme(*m_pDoc->GetDatabase(), m_pDoc->GetPrimaryUwi(), tops, false);
+        return shallowest && *shallowest > first && *shallowest < last ? *shallowest : first;
+    } catch (const kv::DbError&) {
+        return first;
+    }
 }
 
 void CSplitFrame::SyncDepthBar() {
@@ -829,7 +912,7 @@ void CSplitFrame::OnDepthScroll(int code, int pos) {
         const QString uwi = m_pDoc->GetPrimaryUwi();
         const double mdSpan = std::fabs(m_pDoc->ViewDepthToMd(uwi, m_pDoc->VisibleBottomDepth(), 0) -
                                         m_pDoc->ViewDepthToMd(uwi, top, 0));
-        const double md = code == SB_TOP ? first : std::max(first, last - (mdSpan - 5));
+        const double md = code == SB_TOP ? LogTopDepth() : std::max(first, last - (mdSpan - 5));
         top = m_pDoc->MdToViewDepth(uwi, md, 0);
         changed = true;
         break;

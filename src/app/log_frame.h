@@ -15,6 +15,9 @@
 #include <cmath>
 #include <functional>
 
+namespace kv {
+class DbConnection;
+}
 class CDynaDatabase;
 class CExtSplitterWnd;
 class CKelvaneDoc;
@@ -123,7 +126,7 @@ public:
     bool ReadAccessAgain();
     // Whether a colleague changed what the panes are built from since they
     // were built (a curve imported, a layer renamed).
-    bool LayoutChangedByOthers() const;
+    bool LayoutChangedByOthers();
     CExtSplitterWnd* GetSplitter() const { return m_pSplitter; }
     CKelvaneDoc* GetDocument() const { return m_pDoc; }
 
@@ -228,7 +231,17 @@ private:
     // tracks and layers, the well's curves (not their samples' bytes); empty
     // when it cannot be read.
     QString LayoutStamp() const;
-    QString m_builtLayoutStamp; // as the panes were last built
+    // The stamp as the panes were last built, moved along by this
+    // connection's own writes, so that only what others store counts.
+    QString m_builtLayoutStamp;
+    // Before the first of a burst of this connection's writes: whether the
+    // stamp still stood as built (nothing of a colleague's waiting); once the
+    // burst is over the stamp is taken again if it did.
+    void OwnWriteComing(kv::DbConnection& db);
+    void FollowOwnWrites();
+    int m_ownWriteWatch = 0;
+    bool m_ownWritesPending = false;
+    bool m_stampStoodBeforeOwnWrites = false;
 
     CExtSplitterWnd* m_pSplitter = nullptr;
     CKelvaneDoc* m_pDoc = nullptr;
@@ -248,6 +261,9 @@ private:
     // rows of every layer family and the ends of the curves the log holds.
     // False when neither gives a range.
     bool LogDepthLimits(double& first, double& last) const;
+    // Where Home goes: the configuration's top, or, when it has no limits,
+    // the shallowest depth of the well's data (0 when it has none).
+    double LogTopDepth() const;
     // The deepest measured depth of the well's rows in the layer families'
     // tables (0 when none); throws DbError.
     static double DeepestWellData(CDynaDatabase& db, const QString& uwi);

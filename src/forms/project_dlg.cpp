@@ -1,6 +1,7 @@
 #include "forms/project_dlg.h"
 
 #include "common/date_format.h"
+#include "common/db_transaction.h"
 #include "common/field_exchange.h"
 #include "forms/query_filter.h"
 #include "forms/record_boxes.h"
@@ -91,22 +92,16 @@ bool CProjectDlgSet::Update() {
                               .arg(m_ID),
                           QString());
     bool result = false;
-    const bool own = db.BeginTrans();
-    try {
-        // The log's row first, then its layout, annotations and links.
-        result = CProjectSet::Update();
-        MoveLogRows(db, oldId, m_ID);
-        const QStringList present = db.tableNames();
-        if (present.contains(QStringLiteral("KV_RTF_ANNOTATION"), Qt::CaseInsensitive) &&
-            present.contains(QStringLiteral("KV_LINKS"), Qt::CaseInsensitive))
-            MoveLogAnnotations(db, m_PRIMARY_UWI, oldId, m_ID);
-        if (own)
-            db.CommitTrans();
-    } catch (...) {
-        if (own)
-            db.Rollback();
-        throw;
-    }
+    if (auto error = kv::RunInTransaction(db, [&] {
+            // The log's row first, then its layout, annotations and links.
+            result = CProjectSet::Update();
+            MoveLogRows(db, oldId, m_ID);
+            const QStringList present = db.tableNames();
+            if (present.contains(QStringLiteral("KV_RTF_ANNOTATION"), Qt::CaseInsensitive) &&
+                present.contains(QStringLiteral("KV_LINKS"), Qt::CaseInsensitive))
+                MoveLogAnnotations(db, m_PRIMARY_UWI, oldId, m_ID);
+        }))
+        throw *error;
     m_strStoredID = m_ID;
     return result;
 }

@@ -13,23 +13,9 @@
 // is advisory and anyone may change it.
 #include "platform/db_connection.h"
 #include "platform/dialog.h"
+#include "schema/access_sets.h" // AccessAuthority, QueryAccessAuthority
 
 class CDynaDatabase;
-
-// Who may change the access-control list.
-struct AccessAuthority {
-    bool allowed = false;
-    bool advisory = false; // the database has no users (SQLite): allowed, not enforced
-    QString user;          // the connected user
-    QString owner;         // the owner of KV_ACCESS_CONTROL_LIST (PostgreSQL)
-};
-
-// The rule: on PostgreSQL the owner (names compared without regard to case), a
-// member of the owner role or a superuser; other engines are advisory.
-bool AccessChangeAllowed(kv::DbEngine engine, const QString& user, const QString& owner,
-                         bool superuser, bool memberOfOwner);
-// Asks the database who is connected and who owns the list. Throws kv::DbError.
-AccessAuthority QueryAccessAuthority(CDynaDatabase& db);
 
 // A well entry of the lists: "WELL_NAME [UWI]"; the UWI is read back between
 // the last "[" and the last "]".

@@ -1,5 +1,6 @@
 #include "forms/well_dlg.h"
 
+#include "common/db_transaction.h"
 #include "common/dyna_database.h"
 #include "common/field_exchange.h"
 #include "common/message_box.h"
@@ -371,17 +372,11 @@ QString CWellDlg::DeleteQuestion() {
 
 void CWellDlg::DeleteRecord(CExtRecordset* rs) {
     CDynaDatabase& db = *m_set.GetDatabase();
-    const bool own = db.BeginTrans();
-    try {
-        DeleteWellHoldings(db, m_set.m_UWI, WellTable());
-        rs->Delete();
-        if (own)
-            db.CommitTrans();
-    } catch (...) {
-        if (own)
-            db.Rollback();
-        throw;
-    }
+    if (auto error = kv::RunInTransaction(db, [&] {
+            DeleteWellHoldings(db, m_set.m_UWI, WellTable());
+            rs->Delete();
+        }))
+        throw *error;
 }
 
 bool CWellDlg::ValidateRecord() {

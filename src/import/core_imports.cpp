@@ -23,6 +23,9 @@
 
 namespace {
 
+// No core photo sleeve is longer than this many metres.
+constexpr double kLongestSleeveMetres = 10.0;
+
 QString Five(double v) { return FormatFixed(v, 5); }
 
 // The well's core record that starts where a photographed core starts, with
@@ -548,6 +551,18 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
         result.ListSkipped();
         return result;
     }
+    // A metric list gives sleeve lengths in metres; one whose sleeves would
+    // then be longer than any sleeve can be was written in centimetres (as
+    // New Core takes them), and the message says so.
+    double longestSleeve = 0;
+    for (const Core& c : cores)
+        longestSleeve = std::max(longestSleeve, c.sleeve);
+    const bool centimetres = metric && longestSleeve > kLongestSleeveMetres;
+    if (centimetres)
+        result.notes << QStringLiteral("The sleeve lengths were read as centimetres: the list gives sleeves of up to "
+                                       "%1, longer than a sleeve in metres.")
+                            .arg(FormatFixed(longestSleeve, 2));
+    const double sleeveUnit = !metric ? 12.0 : centimetres ? 100.0 : 1.0; // per depth unit
     const bool ok = InOneTransaction(db, result, [&] {
         // The group is made when the photos are its first.
         EnsureCoreAnalysisGroup(db, uwi, group);
@@ -594,8 +609,7 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
             s.Open();
             for (std::size_t i = 0; i < sections; ++i) {
                 CCoreGraphicRect r = c.profile.records[i];
-                // The list gives sleeve lengths as New Core takes them: centimetres or inches.
-                double base = depth + (metric ? c.sleeve / 100.0 : c.sleeve / 12.0);
+                double base = depth + c.sleeve / sleeveUnit;
                 // Sleeves hold what was recovered: none below it, and the one
                 // it ends in shows its picture down to there.
                 if (span.found && depth >= span.recoveredBase - 1e-6)

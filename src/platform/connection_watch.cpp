@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <map>
 #include <utility>
 
 namespace kv {
@@ -27,6 +28,31 @@ void NoteConnectionLost() {
         if (const ConnectionLostHandler h = Handler())
             h();
     });
+}
+
+namespace {
+std::map<int, OwnWriteWatch>& OwnWriteWatches() {
+    static std::map<int, OwnWriteWatch> watches;
+    return watches;
+}
+int g_nextWatch = 0;
+} // namespace
+
+int AddOwnWriteWatch(OwnWriteWatch watch) {
+    OwnWriteWatches().emplace(++g_nextWatch, std::move(watch));
+    return g_nextWatch;
+}
+
+void RemoveOwnWriteWatch(int id) {
+    OwnWriteWatches().erase(id);
+}
+
+void NoteOwnWrite(DbConnection& db) {
+    // A copy: a watch may add or remove watches.
+    const std::map<int, OwnWriteWatch> watches = OwnWriteWatches();
+    for (const auto& [id, watch] : watches)
+        if (OwnWriteWatches().count(id))
+            watch(db);
 }
 
 } // namespace kv

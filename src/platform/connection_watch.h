@@ -14,4 +14,15 @@ ConnectionLostHandler SetConnectionLostHandler(ConnectionLostHandler handler);
 // before it does.
 void NoteConnectionLost();
 
+class DbConnection;
+// Told before each statement or recordset row that changes rows, with the
+// connection that writes: what is derived from the tables can follow this
+// process's own writes apart from what other connections store.
+using OwnWriteWatch = std::function<void(DbConnection& db)>;
+// Adds a watch; the id removes it.
+int AddOwnWriteWatch(OwnWriteWatch watch);
+void RemoveOwnWriteWatch(int id);
+// Called by the database layer before it writes.
+void NoteOwnWrite(DbConnection& db);
+
 } // namespace kv

@@ -395,6 +395,7 @@ long long DbConnection::execute(const QString& sql, const QVariantList& params) 
         else if (ChangesRows(head)) {
             ++writeSerial_;
             beforeWrite(sql, params);
+            NoteOwnWrite(*this);
         }
     }
     Statement st(dbc_);

@@ -1,4 +1,5 @@
 #include "platform/db_prepared.h"
+#include "platform/connection_watch.h"
 
 #include "platform/odbc_util.h"
 #include "platform/sql_text.h"
@@ -32,6 +33,7 @@ DbPrepared::~DbPrepared() {
 
 void DbPrepared::beforeRun(const std::vector<DbValue>& values) {
     db_.noteWrite();
+    NoteOwnWrite(db_);
     if (write_.keyless)
         db_.beforeRowWrite(write_.table, {}, {});
     const std::size_t width = rowWidth_ > 0 ? std::size_t(rowWidth_) : std::max<std::size_t>(values.size(), 1);

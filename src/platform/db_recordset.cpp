@@ -1,4 +1,5 @@
 #include "platform/db_recordset.h"
+#include "platform/connection_watch.h"
 #include "platform/read_door.h"
 
 #include "platform/odbc_util.h"
@@ -817,6 +818,7 @@ static void bindValue(Params& ps, const Field& f) {
 
 void DbRecordset::askBeforeWrite() {
     connection_->noteWrite();
+    NoteOwnWrite(*connection_);
     const Impl& d = *d_;
     for (const QString& key : connection_->rowWriteKeys(d.table))
         for (size_t i = 0; i < d.fields.size(); ++i) {

@@ -40,6 +40,41 @@ const TableDef<CAccCtlWellSet>& CAccCtlWellSet::Def() {
     return def;
 }
 
+bool AccessChangeAllowed(kv::DbEngine engine, const QString& user, const QString& owner,
+                         bool superuser, bool memberOfOwner) {
+    if (engine != kv::DbEngine::PostgreSQL)
+        return true;
+    return superuser || memberOfOwner ||
+           (!owner.isEmpty() && user.compare(owner, Qt::CaseInsensitive) == 0);
+}
+
+AccessAuthority QueryAccessAuthority(CDynaDatabase& db) {
+    AccessAuthority a;
+    if (db.engine() != kv::DbEngine::PostgreSQL) {
+        a.allowed = true;
+        a.advisory = true;
+        return a;
+    }
+    // The owner of the list's table; membership in the owner role counts as ownership.
+    const auto rows = db.selectTexts(QStringLiteral(
+        "SELECT current_user, o.rolname, "
+        "CASE WHEN u.rolsuper THEN 1 ELSE 0 END, "
+        "CASE WHEN pg_has_role(current_user, c.relowner, 'MEMBER') THEN 1 ELSE 0 END "
+        "FROM pg_class c JOIN pg_roles o ON o.oid = c.relowner "
+        "JOIN pg_roles u ON u.rolname = current_user "
+        "WHERE c.oid = to_regclass('kv_access_control_list')"));
+    if (rows.empty() || rows[0].size() < 4) {
+        a.user = db.selectTexts(QStringLiteral("SELECT current_user")).at(0).value(0);
+        return a; // no list to change
+    }
+    const QStringList& r = rows[0];
+    a.user = r[0];
+    a.owner = r[1];
+    a.allowed = AccessChangeAllowed(db.engine(), a.user, a.owner, r[2] == QLatin1String("1"),
+                                    r[3] == QLatin1String("1"));
+    return a;
+}
+
 namespace kv {
 
 QString AccessListFilter(const QString& userId, const QString& uwi) {
@@ -54,11 +89,19 @@ bool MayOpenWell(CDynaDatabase* db, const QString& userId, const QString& uwi) {
 
 QString NoWellAccessText(CDynaDatabase* db, const QString& userId, const QString& uwi,
                          const QString& why) {
+    // A login that may change the list (a member of the owner's role, or any
+    // user of a database without users) is told to grant it itself.
+    bool mayGrant = false;
     QString owner;
     try {
+        mayGrant = db && db->isOpen() && QueryAccessAuthority(*db).allowed;
         owner = SchemaOwnerName(db);
     } catch (const DbError&) {
     }
+    if (mayGrant)
+        return QStringLiteral("%1: you (%2) have no access to the well %3. You can grant it yourself, with "
+                              "File > Access Registration > Grant Access.")
+            .arg(why, userId.toUpper(), uwi);
     const QString who = owner.isEmpty() ? QStringLiteral("the owner of the database")
                                         : QStringLiteral("the owner of the database (%1)").arg(owner);
     return QStringLiteral("%1: you (%2) have no access to the well %3. Only %4 can grant it, with "

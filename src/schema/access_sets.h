@@ -2,6 +2,7 @@
 // The access-control list: who may see which well. Besides the table class, a
 // distinct list of the grantees and a join that names the wells of a grantee.
 #include "common/well_read_door.h"
+#include "platform/db_connection.h"
 #include "schema/table_def.h"
 
 class CAccessCtlListSet : public CTableSet<CAccessCtlListSet> {
@@ -36,6 +37,21 @@ public:
 };
 extern template class CTableSet<CAccCtlWellSet>;
 
+// Who may change the access-control list.
+struct AccessAuthority {
+    bool allowed = false;
+    bool advisory = false; // the database has no users (SQLite): allowed, not enforced
+    QString user;          // the connected user
+    QString owner;         // the owner of KV_ACCESS_CONTROL_LIST (PostgreSQL)
+};
+
+// The rule: on PostgreSQL the owner (names compared without regard to case), a
+// member of the owner role or a superuser; other engines are advisory.
+bool AccessChangeAllowed(kv::DbEngine engine, const QString& user, const QString& owner,
+                         bool superuser, bool memberOfOwner);
+// Asks the database who is connected and who owns the list. Throws kv::DbError.
+AccessAuthority QueryAccessAuthority(CDynaDatabase& db);
+
 namespace kv {
 // The access-list filter for a grantee and a well (values quoted).
 QString AccessListFilter(const QString& userId, const QString& uwi);
@@ -44,7 +60,8 @@ QString AccessListFilter(const QString& userId, const QString& uwi);
 // Throws kv::DbError.
 bool MayOpenWell(CDynaDatabase* db, const QString& userId, const QString& uwi);
 // What a user without access to a well is told, in words: whose access is
-// missing, to which well, and who can grant it. `why` opens the text ("This
+// missing, to which well, and who can grant it (the user, when the login may
+// change the access list). `why` opens the text ("This
 // log is empty", "Not saved"). Never throws: an owner that cannot be read is
 // named "the owner of the database".
 QString NoWellAccessText(CDynaDatabase* db, const QString& userId, const QString& uwi,

@@ -64,6 +64,7 @@ std::vector<TableLayout> BuildLayouts() {
         l.className = QString::fromLatin1(e.className);
         l.entry = &e;
         l.def = set->DescribedArchive();
+        l.key = set->DescribedKey();
         for (int i = 0; i < set->DescribedColumnCount(); ++i)
             l.columns.push_back({QString::fromLatin1(set->DescribedColumnName(i)), set->DescribedColumnKind(i),
                                  set->DescribedColumnLength(i)});
@@ -335,6 +336,22 @@ QString CurrentDataVersion() {
         return QStringLiteral("%1.%2.%3.%4").arg(best[0]).arg(best[1]).arg(best[2]).arg(best[3]);
     }();
     return version;
+}
+
+bool Renumbered(const TableLayout& l) {
+    return l.special == Special::Annotation || l.special == Special::RtfAnnotation || l.special == Special::Formation;
+}
+
+QStringList RecordKey(const TableLayout& l) {
+    QStringList columns;
+    if (Renumbered(l)) {
+        for (const char* c : l.def.renumberedKey)
+            columns << QString::fromLatin1(c);
+    } else if (l.key.selects == KeyDef::OneRecord) {
+        for (const KeyTerm& t : l.key.terms)
+            columns << QString::fromLatin1(t.column);
+    }
+    return columns;
 }
 
 const std::vector<TableLayout>& AllLayouts() {

@@ -76,12 +76,21 @@ struct TableLayout {
     std::vector<LayoutColumn> columns; // binding order
     std::vector<int> order;            // column indices in archive order
     ArchiveDef def;                    // gates, clamped dates, by name
+    KeyDef key;                        // the key filter's columns and what it selects
     std::vector<int> clampColumns;
     Special special = Special::None;
     AfterLoad afterLoad = AfterLoad::None;
 
     int columnIndex(const QString& name) const; // -1 when absent
 };
+
+// Annotations and formation tops are renumbered on every load: their archived
+// ID names no row of the target database.
+bool Renumbered(const TableLayout& l);
+// The columns that name one record of the table across databases: its key
+// filter's where that filter selects one record (a renumbered table's own
+// record key), else none (the rows are a series).
+QStringList RecordKey(const TableLayout& l);
 
 // Every registered class with an archive row, once per table, registry order.
 const std::vector<TableLayout>& AllLayouts();

@@ -733,8 +733,7 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
     // archived ID names no row of this database, so an UPDATE never matches
     // them against a stored row (it would replace whatever row has that
     // number) but adds them as new rows.
-    const bool renumbered = l.special == Special::Annotation || l.special == Special::RtfAnnotation ||
-                            l.special == Special::Formation;
+    const bool renumbered = Renumbered(l);
     const int idCol = l.columnIndex(QStringLiteral("ID"));
     QMap<QString, double> lastIds; // renumbering within a well (and group)
     // UPDATE: per row value the rows this block wrote and the stored equal
@@ -743,12 +742,12 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
     // UPDATE: the columns that name one record: the table's record key, else
     // its declared primary (else unique) key.
     std::vector<int> keyColumns;
-    const bool recordKeyed = !l.def.recordKey.empty();
+    const QStringList recordKey = RecordKey(l);
+    const bool recordKeyed = !recordKey.isEmpty();
     if (update && (!renumbered || recordKeyed)) {
         QStringList names;
         if (recordKeyed) {
-            for (const char* k : l.def.recordKey)
-                names << QString::fromLatin1(k);
+            names = recordKey;
         } else {
             const kv::TableDesc desc = set->DescribeTable();
             names = desc.primaryKey.isEmpty() ? desc.uniqueKey : desc.primaryKey;

@@ -12,8 +12,8 @@ const TableDef<CCoreAnalysisGroupSet>& CCoreAnalysisGroupSet::Def() {
         .columns = {Text("UWI", &C::m_UWI), Text("ID", &C::m_ID), Num("CORECLR", &C::m_CORECLR),
                     Num("RUBBLECLR", &C::m_RUBBLECLR), Num("PRESERVEDCLR", &C::m_PRESERVEDCLR),
                     Num("LOSTCORECLR", &C::m_LOSTCORECLR)},
-        .key = {.guard = "UWI", .terms = {{"UWI = ", "UWI"}, {" AND ID = ", "ID"}}},
-        .archive = {.gates = {{"CORECLR", "2015.0.0.1"}}, .recordKey = {"UWI", "ID"}},
+        .key = {.guard = "UWI", .terms = {{"UWI = ", "UWI"}, {" AND ID = ", "ID"}}, .selects = KeyDef::OneRecord},
+        .archive = {.gates = {{"CORECLR", "2015.0.0.1"}}},
     };
     return def;
 }
@@ -29,8 +29,8 @@ const TableDef<CCoreAnalysisSet>& CCoreAnalysisSet::Def() {
                     Num("NUM1", &C::m_NUM1, 2), Num("NUM2", &C::m_NUM2, 2), Text("TXT1", &C::m_TXT1),
                     Text("TXT2", &C::m_TXT2)},
         .key = {.guard = "UWI",
-                .terms = {{"UWI = ", "UWI"}, {" AND GROUP_ID = ", "GROUP_ID"}, {" AND ID = ", "ID"}}},
-        .archive = {.gates = {{"ORG_TOP_DEPTH", "2015.0.0.1"}}, .recordKey = {"UWI", "GROUP_ID", "ID"}},
+                .terms = {{"UWI = ", "UWI"}, {" AND GROUP_ID = ", "GROUP_ID"}, {" AND ID = ", "ID"}}, .selects = KeyDef::OneRecord},
+        .archive = {.gates = {{"ORG_TOP_DEPTH", "2015.0.0.1"}}},
     };
     return def;
 }
@@ -52,8 +52,7 @@ const TableDef<CCoreAnalysisSectionsSet>& CCoreAnalysisSectionsSet::Def() {
                 .terms = {{"UWI = ", "UWI"},
                           {" AND GROUP_ID = ", "GROUP_ID"},
                           {" AND CORE_ANALYSIS_ID = ", "CORE_ANALYSIS_ID"},
-                          {" AND GRAPHIC_FILE =", "GRAPHIC_FILE"}}},
-        .archive = {.recordKey = {"UWI", "GROUP_ID", "CORE_ANALYSIS_ID", "GRAPHIC_FILE"}},
+                          {" AND GRAPHIC_FILE =", "GRAPHIC_FILE"}}, .selects = KeyDef::OneRecord},
     };
     return def;
 }
@@ -65,7 +64,8 @@ const TableDef<CCoreBoxSet>& CCoreBoxSet::Def() {
         .columns = {Text("UWI", &C::m_UWI), Num("BOX_NUMBER", &C::m_BOX_NUMBER),
                     Num("CORE_NUMBER", &C::m_CORE_NUMBER), Num("CORE_TOP_DEPTH", &C::m_CORE_TOP_DEPTH, 2),
                     Num("CORE_BASE_DEPTH", &C::m_CORE_BASE_DEPTH, 2), Num("ROW_NUMBER", &C::m_ROW_NUMBER)},
-        // BuildKeyFilter is written out below.
+        // The filter is written out below; the terms name its columns.
+        .key = {.terms = {{"", "UWI"}, {"", "CORE_TOP_DEPTH", KeyTerm::IfNotNegative}}, .selects = KeyDef::OneRecord},
         .archive = {.gates = {{"UWI", "7.0"}}},
     };
     return def;

@@ -108,7 +108,7 @@ const TableDef<CCorePlugGroupSet>& CCorePlugGroupSet::Def() {
     static const TableDef<C> def{
         .table = "KV_CORE_PLUG_DATA_GROUP",
         .columns = {Text("UWI", &C::m_UWI), Text("GROUP_ID", &C::m_GROUP_ID), Text("REMARKS", &C::m_REMARKS)},
-        .key = {.terms = {{"UWI = ", "UWI"}, {" AND GROUP_ID = ", "GROUP_ID", KeyTerm::IfNotEmpty}}},
+        .key = {.terms = {{"UWI = ", "UWI"}, {" AND GROUP_ID = ", "GROUP_ID", KeyTerm::IfNotEmpty}}, .selects = KeyDef::OneRecord},
     };
     return def;
 }
@@ -171,11 +171,11 @@ const TableDef<CSideWallCoreRunSet>& CSideWallCoreRunSet::Def() {
                     Text("TOOL_TYPE", &C::m_TOOL_TYPE), Num("CORES_REQUESTED", &C::m_CORES_REQUESTED),
                     Num("CORES_OBTAINED", &C::m_CORES_OBTAINED), Num("CORES_LOST", &C::m_CORES_LOST),
                     Text("DISPLAY", &C::m_DISPLAY)},
-        .key = {.guard = "RUN_NO", .terms = {{"UWI = ", "UWI"}, {" AND RUN_NO = ", "RUN_NO"}}},
+        .key = {.guard = "RUN_NO", .terms = {{"UWI = ", "UWI"}, {" AND RUN_NO = ", "RUN_NO"}}, .selects = KeyDef::OneRecord},
         // The run date does not travel in the archive.
         .archive = {.order = {"UWI", "RUN_NO", "TOP_DEPTH", "BASE_DEPTH", "GEOLOGIST", "SERVICE_COMPANY",
                               "TOOL_TYPE", "CORES_REQUESTED", "CORES_OBTAINED", "CORES_LOST", "DISPLAY"},
-                    .gates = {{"UWI", "5.1.1"}}, .recordKey = {"UWI", "RUN_NO"}},
+                    .gates = {{"UWI", "5.1.1"}}},
     };
     return def;
 }
@@ -192,7 +192,7 @@ const TableDef<CSideWallCoreSet>& CSideWallCoreSet::Def() {
                     Text("DISPLAY", &C::m_DISPLAY), Text("LOST", &C::m_LOST)},
         .key = {.terms = {{"UWI = ", "UWI"},
                           {" AND RUN_NO = ", "RUN_NO", KeyTerm::IfNotEmpty},
-                          {" AND CORE_NO = ", "CORE_NO", KeyTerm::IfNotEmpty}}},
+                          {" AND CORE_NO = ", "CORE_NO", KeyTerm::IfNotEmpty}}, .selects = KeyDef::OneRecord},
         .archive = {.order = {"UWI", "RUN_NO", "CORE_NO", "TV_DEPTH", "MEASURED_DEPTH", "RECOVERED", "ROCK_TYPE",
                               "ROCK_TYPE_LONG", "REMARK", "REMARK_LONG", "FLUOR", "STAIN", "DISPLAY", "LOST"},
                     .gates = {{"UWI", "5.1.1"}}},

@@ -15,8 +15,8 @@ const TableDef<CCurveAnalysisSet>& CCurveAnalysisSet::Def() {
                     Text("AREA_FILL_MAJOR_ROCK_TYPE", &C::m_AREA_FILL_MAJOR_ROCK_TYPE),
                     Text("AREA_FILL_ROCK_MODIFIER", &C::m_AREA_FILL_ROCK_MODIFIER),
                     Text("AREA_FILL_ROCK_COLOR", &C::m_AREA_FILL_ROCK_COLOR)},
-        .key = {.guard = "ID", .terms = {{"UWI = ", "UWI"}, {" AND ID = ", "ID"}}},
-        .archive = {.gates = {{"UWI", "3.3"}}, .recordKey = {"UWI", "ID"}},
+        .key = {.guard = "ID", .terms = {{"UWI = ", "UWI"}, {" AND ID = ", "ID"}}, .selects = KeyDef::OneRecord},
+        .archive = {.gates = {{"UWI", "3.3"}}},
     };
     return def;
 }
@@ -44,7 +44,7 @@ const TableDef<CMultiArrayGroupSet>& CMultiArrayGroupSet::Def() {
                     Text("UNITS", &C::m_UNITS), Text("ID", &C::m_ID), Num("FROM_RGB", &C::m_FROM_RGB),
                     Num("TO_RGB", &C::m_TO_RGB), Text("REMARK", &C::m_REMARK),
                     Num("MID_RGB", &C::m_MID_RGB)},
-        .key = {.terms = {{"UWI = ", "UWI"}, {" AND GROUP_ID = ", "GROUP_ID", KeyTerm::IfNotEmpty}}},
+        .key = {.terms = {{"UWI = ", "UWI"}, {" AND GROUP_ID = ", "GROUP_ID", KeyTerm::IfNotEmpty}}, .selects = KeyDef::OneRecord},
         .archive = {.gates = {{"MID_RGB", "2015.0.0.1"}}},
     };
     return def;

@@ -136,7 +136,7 @@ const TableDef<CFormationSet>& CFormationSet::Def() {
                     Num("TVD_THICKNESS", &C::m_TVD_THICKNESS, 2),
                     Num("DISPLAY", &C::m_DISPLAY),
                     Num("CLR", &C::m_CLR)},
-        .key = {.guard = "ID", .terms = {{"UWI = ", "UWI"}, {" AND ID = ", "ID"}}},
+        .key = {.guard = "ID", .terms = {{"UWI = ", "UWI"}, {" AND ID = ", "ID"}}, .selects = KeyDef::OneRecord},
         .archive = {.gates = {{"SEQ_NO", "1.92", "0"},
                               {"EVALUATION", nullptr},
                               {"THICKNESS", "3.1", "0"},
@@ -145,7 +145,7 @@ const TableDef<CFormationSet>& CFormationSet::Def() {
                               {"TVD_THICKNESS", "10.0.0.14"},
                               {"DISPLAY", "2016.0.0.0", "0"},
                               {"CLR", "2016.0.0.0"}},
-                    .recordByName = true, .recordKey = {"UWI", "FORMATION_GROUP", "FORMATION", "MEMBER"}},
+                    .recordByName = true, .renumberedKey = {"UWI", "FORMATION_GROUP", "FORMATION", "MEMBER"}},
     };
     return def;
 }
@@ -267,12 +267,12 @@ const TableDef<CBitRecordSet>& CBitRecordSet::Def() {
                     Num("PUMP2_MAIN_LINER_SIZE", &C::m_PUMP2_MAIN_LINER_SIZE),
                     Num("IADC_NUM", &C::m_IADC_NUM),
                     Text("IADC_CHAR", &C::m_IADC_CHAR)},
-        .key = {.guard = "BIT_NO", .terms = {{"UWI = ", "UWI"}, {" AND BIT_NO = ", "BIT_NO"}}},
+        .key = {.guard = "BIT_NO", .terms = {{"UWI = ", "UWI"}, {" AND BIT_NO = ", "BIT_NO"}}, .selects = KeyDef::OneRecord},
         .archive = {.order = BitRecordArchiveOrder(),
                     .gates = {{"SEQ_NO", "1.92", "0"},
                               {"NOZZLE1_NUM", "9.0.0.0", "1"},
                               {"POSX_IN", "10.0.0.0"},
-                              {"PUMP1_INT_LINER_SIZE", "2015.0.0.0"}}, .recordKey = {"UWI", "BIT_NO"}},
+                              {"PUMP1_INT_LINER_SIZE", "2015.0.0.0"}}},
     };
     return def;
 }
@@ -302,11 +302,11 @@ const TableDef<CCasingStringSet>& CCasingStringSet::Def() {
                     Text("ABRV", &C::m_ABRV),
                     Num("POSX", &C::m_POSX, 2),
                     Num("VIEW_SCALE", &C::m_VIEW_SCALE)},
-        .key = {.guard = "ID", .terms = {{"UWI = ", "UWI"}, {" AND ID = ", "ID"}}},
+        .key = {.guard = "ID", .terms = {{"UWI = ", "UWI"}, {" AND ID = ", "ID"}}, .selects = KeyDef::OneRecord},
         .archive = {.gates = {{"DISPLAY_DEPTH", "10.0.0.9"},
                               {"SHOW_TEXT", "10.0.0.9", nullptr, true},
                               {"VIEW_SCALE", "12.0.0.0", "100"}},
-                    .clampDates = {"CASING_DATE", "PLUG_DOWN_DATE"}, .recordKey = {"UWI", "ID"}},
+                    .clampDates = {"CASING_DATE", "PLUG_DOWN_DATE"}},
     };
     return def;
 }
@@ -327,8 +327,8 @@ const TableDef<CAbandonmentPlugSet>& CAbandonmentPlugSet::Def() {
                     Num("PLUG_FELT_DEPTH", &C::m_PLUG_FELT_DEPTH),
                     Date("PLUG_FELT_DATE", &C::m_PLUG_FELT_DATE),
                     Text("REMARK", &C::m_REMARK, 40000)},
-        .key = {.guard = "ID", .terms = {{"UWI = ", "UWI"}, {" AND ID = ", "ID"}}},
-        .archive = {.clampDates = {"PLUG_DOWN_DATE", "PLUG_FELT_DATE"}, .recordKey = {"UWI", "ID"}},
+        .key = {.guard = "ID", .terms = {{"UWI = ", "UWI"}, {" AND ID = ", "ID"}}, .selects = KeyDef::OneRecord},
+        .archive = {.clampDates = {"PLUG_DOWN_DATE", "PLUG_FELT_DATE"}},
     };
     return def;
 }
@@ -341,8 +341,8 @@ const TableDef<CDrillingScheduleSet>& CDrillingScheduleSet::Def() {
                     Date("DRILLING_DATE", &C::m_DRILLING_DATE),
                     Text("DISPLAY_FORMAT", &C::m_DISPLAY_FORMAT)},
         .key = {.guard = "TOP_DEPTH",
-                .terms = {{"UWI = ", "UWI"}, {" AND TOP_DEPTH = ", "TOP_DEPTH"}}},
-        .archive = {.clampDates = {"DRILLING_DATE"}, .recordKey = {"UWI", "TOP_DEPTH"}},
+                .terms = {{"UWI = ", "UWI"}, {" AND TOP_DEPTH = ", "TOP_DEPTH"}}, .selects = KeyDef::OneRecord},
+        .archive = {.clampDates = {"DRILLING_DATE"}},
     };
     return def;
 }
@@ -359,8 +359,8 @@ const TableDef<CWorkScheduleSet>& CWorkScheduleSet::Def() {
         .key = {.guard = "TOP_DEPTH",
                 .terms = {{"UWI = ", "UWI"},
                           {" AND OBJ_TYPE = ", "OBJ_TYPE"},
-                          {" AND TOP_DEPTH = ", "TOP_DEPTH"}}},
-        .archive = {.clampDates = {"START_DATE", "END_DATE"}, .recordKey = {"UWI", "OBJ_TYPE", "TOP_DEPTH"}},
+                          {" AND TOP_DEPTH = ", "TOP_DEPTH"}}, .selects = KeyDef::OneRecord},
+        .archive = {.clampDates = {"START_DATE", "END_DATE"}},
     };
     return def;
 }

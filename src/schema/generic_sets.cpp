@@ -34,7 +34,7 @@ const TableDef<CGenericGroupSet>& CGenericGroupSet::Def() {
     static const TableDef<C> def{
         .table = "KV_GENERIC_CATEGORY_GROUP",
         .columns = {Text("UWI", &C::m_UWI), Text("ID", &C::m_ID), Text("TYPE", &C::m_TYPE)},
-        .key = {.terms = {{"UWI = ", "UWI"}, {" AND ID = ", "ID", KeyTerm::IfNotEmpty}}},
+        .key = {.terms = {{"UWI = ", "UWI"}, {" AND ID = ", "ID", KeyTerm::IfNotEmpty}}, .selects = KeyDef::OneRecord},
         .archive = {.gates = {{"TYPE", "2015.0.0.0"}}},
     };
     return def;

@@ -19,8 +19,8 @@ const TableDef<CGeologyDescTextSet>& CGeologyDescTextSet::Def() {
                 .terms = {{"UWI = ", "UWI"},
                           {" AND TOP_DEPTH = ", "TOP_DEPTH"},
                           {"  AND BASE_DEPTH = ", "BASE_DEPTH"},
-                          {" AND HEADING = ", "HEADING"}}},
-        .archive = {.gates = {{"PL_ROCK_TYPE", "3.1"}}, .recordByName = true, .recordKey = {"UWI", "TOP_DEPTH", "BASE_DEPTH", "HEADING"}},
+                          {" AND HEADING = ", "HEADING"}}, .selects = KeyDef::OneRecord},
+        .archive = {.gates = {{"PL_ROCK_TYPE", "3.1"}}, .recordByName = true},
     };
     return def;
 }
@@ -63,6 +63,9 @@ const TableDef<CLithDescSummarySet>& CLithDescSummarySet::Def() {
                     Text("REMARK", &C::m_REMARK, 40000)},
         // Recorded by name with REPORT_DATE as year-month-day without leading
         // zeros ("2004-1-5"), before the clamp (after-load step).
+        // The filter is written out below; the terms name its columns.
+        .key = {.terms = {{"", "UWI"}, {"", "REPORT_DATE"}, {"", "TOP_DEPTH", KeyTerm::IfNotEmpty}},
+                .selects = KeyDef::OneRecord},
         .archive = {.clampDates = {"REPORT_DATE"}, .recordByName = true},
     };
     return def;

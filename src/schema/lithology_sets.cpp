@@ -76,8 +76,8 @@ const TableDef<CLithLogSet>& CLithLogSet::Def() {
         .columns = {Text("UWI", &C::m_UWI), Text("ID", &C::m_ID), Text("SOURCE", &C::m_SOURCE),
                     Num("TOP_DEPTH", &C::m_TOP_DEPTH, 2), Num("BASE_DEPTH", &C::m_BASE_DEPTH, 2),
                     Date("LOGGED_DATE", &C::m_LOGGED_DATE)},
-        .key = {.guard = "ID", .terms = {{"UWI = ", "UWI"}, {" AND ID = ", "ID"}}},
-        .archive = {.clampDates = {"LOGGED_DATE"}, .recordKey = {"UWI", "ID"}},
+        .key = {.guard = "ID", .terms = {{"UWI = ", "UWI"}, {" AND ID = ", "ID"}}, .selects = KeyDef::OneRecord},
+        .archive = {.clampDates = {"LOGGED_DATE"}},
     };
     return def;
 }
@@ -156,9 +156,9 @@ const TableDef<CLithInterbedSet>& CLithInterbedSet::Def() {
                 .terms = {{"UWI = ", "UWI"},
                           {" AND ID = ", "ID"},
                           {" AND TOP_DEPTH = ", "TOP_DEPTH"},
-                          {" AND BASE_DEPTH = ", "BASE_DEPTH"}}},
+                          {" AND BASE_DEPTH = ", "BASE_DEPTH"}}, .selects = KeyDef::OneRecord},
         // Nothing is read from archives older than 7.0.
-        .archive = {.gates = {{"UWI", "7.0"}}, .recordKey = {"UWI", "ID", "TOP_DEPTH", "BASE_DEPTH"}},
+        .archive = {.gates = {{"UWI", "7.0"}}},
     };
     return def;
 }

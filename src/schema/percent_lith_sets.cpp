@@ -9,7 +9,6 @@ const TableDef<CPercentSet>& CPercentSet::Def() {
                     Num("PCTVAL", &C::m_PCTVAL)},
         // Selects every interval of the percent layer, not one row.
         .key = {.guard = "ID", .terms = {{"UWI = ", "UWI"}, {" AND ID = ", "ID"}}},
-        .archive = {.recordKey = {"UWI", "ID"}},
     };
     return def;
 }
@@ -35,8 +34,8 @@ const TableDef<CDetLithologyGroupSet>& CDetLithologyGroupSet::Def() {
         .table = "KV_DET_LITHOLOGY_GROUP",
         .columns = {Text("UWI", &C::m_UWI), Text("GROUP_ID", &C::m_GROUP_ID)},
         .key = {.guard = "GROUP_ID",
-                .terms = {{"UWI = ", "UWI"}, {" AND GROUP_ID = ", "GROUP_ID"}}},
-        .archive = {.recordByName = true, .recordKey = {"UWI", "GROUP_ID"}},
+                .terms = {{"UWI = ", "UWI"}, {" AND GROUP_ID = ", "GROUP_ID"}}, .selects = KeyDef::OneRecord},
+        .archive = {.recordByName = true},
     };
     return def;
 }
@@ -72,8 +71,8 @@ const TableDef<CDetLithScaleSet>& CDetLithScaleSet::Def() {
                 .terms = {{"UWI = ", "UWI"},
                           {" AND GROUP_ID = ", "GROUP_ID"},
                           {" AND TOP_DEPTH = ", "TOP_DEPTH"},
-                          {"  AND BASE_DEPTH = ", "BASE_DEPTH"}}},
-        .archive = {.recordByName = true, .recordKey = {"UWI", "GROUP_ID", "TOP_DEPTH", "BASE_DEPTH"}},
+                          {"  AND BASE_DEPTH = ", "BASE_DEPTH"}}, .selects = KeyDef::OneRecord},
+        .archive = {.recordByName = true},
     };
     return def;
 }

@@ -16,9 +16,12 @@ const TableDef<CMorningReportSet>& CMorningReportSet::Def() {
                     Text("OPERATIONAL_SUMMARY", &C::m_OPERATIONAL_SUMMARY, 40000),
                     Text("REMARK", &C::m_REMARK, 40000), Num("ACCUML_COST", &C::m_ACCUML_COST),
                     Num("TVD_MORNING_DEPTH", &C::m_TVD_MORNING_DEPTH, 2)},
+        // The filter is written out below; the terms name its columns.
+        .key = {.terms = {{"", "UWI"}, {"", "REPORT_DATE"}, {"", "REPORT_DEPTH", KeyTerm::IfNotEmpty}},
+                .selects = KeyDef::OneRecord},
         .archive = {.gates = {{"ACCUML_COST", "3.2"}, {"TVD_MORNING_DEPTH", "6.0.0.0"}},
                     .clampDates = {"REPORT_DATE"},
-                    .recordByName = true, .recordKey = {"UWI", "REPORT_DATE"}},
+                    .recordByName = true},
     };
     return def;
 }
@@ -48,6 +51,9 @@ const TableDef<CGasSummarySet>& CGasSummarySet::Def() {
                     Num("NC5_MIN", &C::m_NC5_MIN, 3),
                     Num("NC5_MAX", &C::m_NC5_MAX, 3),
                     Text("REMARK", &C::m_REMARK)},
+        // The filter is written out below; the terms name its columns.
+        .key = {.terms = {{"", "UWI"}, {"", "REPORT_DATE"}, {"", "TOP_DEPTH", KeyTerm::IfNotEmpty}},
+                .selects = KeyDef::OneRecord},
         .archive = {.clampDates = {"REPORT_DATE"}, .recordByName = true},
     };
     return def;
@@ -60,8 +66,7 @@ const TableDef<CMudTypeSet>& CMudTypeSet::Def() {
         .columns = {Text("UWI", &C::m_UWI), Num("TOP_DEPTH", &C::m_TOP_DEPTH),
                     Num("BASE_DEPTH", &C::m_BASE_DEPTH), Text("NAME", &C::m_NAME)},
         .key = {.guard = "TOP_DEPTH",
-                .terms = {{"UWI = ", "UWI"}, {" AND TOP_DEPTH = ", "TOP_DEPTH"}}},
-        .archive = {.recordKey = {"UWI", "TOP_DEPTH"}},
+                .terms = {{"UWI = ", "UWI"}, {" AND TOP_DEPTH = ", "TOP_DEPTH"}}, .selects = KeyDef::OneRecord},
     };
     return def;
 }

@@ -105,7 +105,7 @@ const TableDef<CSampleDescSet>& CSampleDescSet::Def() {
                 .terms = {{"UWI = ", "UWI"},
                           {" AND TOP_DEPTH = ", "TOP_DEPTH"},
                           {" AND BASE_DEPTH = ", "BASE_DEPTH"},
-                          {" AND ROCK_TYPE = ", "ROCK_TYPE"}}},
+                          {" AND ROCK_TYPE = ", "ROCK_TYPE"}}, .selects = KeyDef::OneRecord},
         // After loading, archives before 3.3 have their old colour words turned
         // into "grn" (after-load step, before the row is recorded by name).
         .archive = {.recordByName = true},
@@ -129,8 +129,8 @@ const TableDef<CSampleDataSet>& CSampleDataSet::Def() {
                           {" AND BASE_DEPTH = ", "BASE_DEPTH"},
                           {" AND ROCK_TYPE = ", "ROCK_TYPE"},
                           {" AND CATEGORY = ", "CATEGORY"},
-                          {" AND OBJ_TYPE = ", "OBJ_TYPE"}}},
-        .archive = {.recordByName = true, .recordKey = {"UWI", "TOP_DEPTH", "BASE_DEPTH", "ROCK_TYPE", "CATEGORY", "OBJ_TYPE"}},
+                          {" AND OBJ_TYPE = ", "OBJ_TYPE"}}, .selects = KeyDef::OneRecord},
+        .archive = {.recordByName = true},
     };
     return def;
 }

@@ -45,11 +45,11 @@ const TableDef<CDirSurveySet>& CDirSurveySet::Def() {
                     Text("USER_CALC_METHOD", &C::m_USER_CALC_METHOD),
                     Text("USER_CALC_FROM", &C::m_USER_CALC_FROM),
                     Text("PROGNOSIS", &C::m_PROGNOSIS, 255, "N")},
-        .key = {.guard = "ID", .terms = {{"UWI = ", "UWI"}, {" AND ID = ", "ID"}}},
+        .key = {.guard = "ID", .terms = {{"UWI = ", "UWI"}, {" AND ID = ", "ID"}}, .selects = KeyDef::OneRecord},
         .archive = {.gates = {{"KICKOFF_INC", "3.2"},
                               {"USER_CALC", "3.2.5"},
                               {"PROGNOSIS", "12.0.0.0", "N"}},
-                    .clampDates = {"SURVEY_DATE"}, .recordKey = {"UWI", "ID"}},
+                    .clampDates = {"SURVEY_DATE"}},
     };
     return def;
 }
@@ -80,8 +80,8 @@ const TableDef<CDirSurveyPointSet>& CDirSurveyPointSet::Def() {
         .key = {.guard = "DIR_SURVEY_ID",
                 .terms = {{"UWI = ", "UWI"},
                           {" AND DIR_SURVEY_ID = ", "DIR_SURVEY_ID"},
-                          {" AND MEASURED_DEPTH = ", "MEASURED_DEPTH"}}},
-        .archive = {.gates = {{"MISRUN", "3.2"}, {"POSX", "10.0.0.2"}}, .recordByName = true, .recordKey = {"UWI", "DIR_SURVEY_ID", "MEASURED_DEPTH"}},
+                          {" AND MEASURED_DEPTH = ", "MEASURED_DEPTH"}}, .selects = KeyDef::OneRecord},
+        .archive = {.gates = {{"MISRUN", "3.2"}, {"POSX", "10.0.0.2"}}, .recordByName = true},
     };
     return def;
 }

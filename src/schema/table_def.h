@@ -134,6 +134,13 @@ struct KeyDef {
     const char* guard = nullptr;
     std::vector<KeyTerm> terms; // empty: the base behaviour (key filter = current filter)
     const char* guard2 = nullptr; // a second guard column: both must be non-empty
+    // What the filter selects: the rows of a well, group or layer (a series),
+    // or one record. An UPDATE import changes the stored record of a file
+    // row's key columns in place (an empty value matching empty or NULL); the
+    // rows of a series it keeps and adds the file's beside them. A class that
+    // writes its filter out itself still lists the filter's columns as terms.
+    enum Selects : unsigned char { Series, OneRecord };
+    Selects selects = Series;
 };
 
 // New IDs.
@@ -170,11 +177,9 @@ struct ArchiveDef {
     std::vector<ArchiveGate> gates;  // ascending versions
     std::vector<const char*> clampDates; // timestamps repaired after loading (null when repaired)
     bool recordByName = false;       // after loading, also kept by column name
-    // The columns that name one record of the table (its key filter's, where
-    // that filter names one record rather than a series): an UPDATE import
-    // changes the stored record of that key in place. Empty: the primary,
-    // else unique key. Empty texts match empty or NULL.
-    std::vector<const char*> recordKey;
+    // A table renumbered on loading names its records across databases by
+    // these columns instead of its key filter (whose ID is this database's).
+    std::vector<const char*> renumberedKey;
 };
 
 template <class T>
@@ -212,6 +217,8 @@ public:
     virtual int DescribedColumnLength(int column) const = 0;
     // The layout of the class's archive row.
     virtual const ArchiveDef& DescribedArchive() const = 0;
+    // The key filter's description.
+    virtual const KeyDef& DescribedKey() const = 0;
     // The table name (GetDefaultSQL).
     virtual QString DescribedTable() const = 0;
     // True when the class keeps the base IsNewRecord (every row is new), so
@@ -240,6 +247,7 @@ public:
     void* DescribedMember(int column) override;
     int DescribedColumnLength(int column) const override;
     const ArchiveDef& DescribedArchive() const override;
+    const KeyDef& DescribedKey() const override;
     QString DescribedTable() const override;
     bool DescribedEveryRowNew() const override;
 
@@ -350,6 +358,11 @@ int CTableSet<T>::DescribedColumnLength(int column) const {
 template <class T>
 const ArchiveDef& CTableSet<T>::DescribedArchive() const {
     return T::Def().archive;
+}
+
+template <class T>
+const KeyDef& CTableSet<T>::DescribedKey() const {
+    return T::Def().key;
 }
 
 template <class T>

@@ -37,8 +37,8 @@ const TableDef<CWellTestSet>& CWellTestSet::Def() {
                 .terms = {{"UWI = ", "UWI"},
                           {" AND RUN_NO = ", "RUN_NO"},
                           {" AND TEST_NO = ", "TEST_NO"},
-                          {" AND TEST_TYPE = ", "TEST_TYPE"}}},
-        .archive = {.clampDates = {"TEST_DATE"}, .recordKey = {"UWI", "RUN_NO", "TEST_NO", "TEST_TYPE"}},
+                          {" AND TEST_TYPE = ", "TEST_TYPE"}}, .selects = KeyDef::OneRecord},
+        .archive = {.clampDates = {"TEST_DATE"}},
     };
     return def;
 }
@@ -63,8 +63,7 @@ const TableDef<CWellTestPeriodSet>& CWellTestPeriodSet::Def() {
                           {" AND RUN_NO = ", "RUN_NO"},
                           {" AND TEST_NO = ", "TEST_NO"},
                           {" AND TEST_TYPE = ", "TEST_TYPE"},
-                          {" AND PERIOD_OBS_NO = ", "PERIOD_OBS_NO"}}},
-        .archive = {.recordKey = {"UWI", "RUN_NO", "TEST_NO", "TEST_TYPE", "PERIOD_OBS_NO"}},
+                          {" AND PERIOD_OBS_NO = ", "PERIOD_OBS_NO"}}, .selects = KeyDef::OneRecord},
     };
     return def;
 }
@@ -97,8 +96,8 @@ const TableDef<CWirelineLoggingSet>& CWirelineLoggingSet::Def() {
                     Text("PRES_CTL_EQUIP_USED_IND", &C::m_PRES_CTL_EQUIP_USED_IND),
                     Text("MECH_ASSIST_IND", &C::m_MECH_ASSIST_IND),
                     Text("REMARK", &C::m_REMARK, 40000)},
-        .key = {.guard = "JOB_ID", .terms = {{"UWI = ", "UWI"}, {" AND JOB_ID = ", "JOB_ID"}}},
-        .archive = {.gates = {{"REMARK", "1.92"}}, .clampDates = {"LOGGING_DATE"}, .recordKey = {"UWI", "JOB_ID"}},
+        .key = {.guard = "JOB_ID", .terms = {{"UWI = ", "UWI"}, {" AND JOB_ID = ", "JOB_ID"}}, .selects = KeyDef::OneRecord},
+        .archive = {.gates = {{"REMARK", "1.92"}}, .clampDates = {"LOGGING_DATE"}},
     };
     return def;
 }
@@ -136,8 +135,8 @@ const TableDef<CWirelineTripSet>& CWirelineTripSet::Def() {
         .key = {.guard = "RUN_NO",
                 .terms = {{"UWI = ", "UWI"},
                           {" AND JOB_ID = ", "JOB_ID"},
-                          {" AND RUN_NO = ", "RUN_NO"}}},
-        .archive = {.clampDates = {"ON_BOTTOM_DATE", "TRIP_DATE"}, .recordKey = {"UWI", "JOB_ID", "RUN_NO"}},
+                          {" AND RUN_NO = ", "RUN_NO"}}, .selects = KeyDef::OneRecord},
+        .archive = {.clampDates = {"ON_BOTTOM_DATE", "TRIP_DATE"}},
     };
     return def;
 }
@@ -172,8 +171,8 @@ const TableDef<CMdtRunSet>& CMdtRunSet::Def() {
                     Text("SERVICE_COMPANY", &C::m_SERVICE_COMPANY),
                     Text("SERVICE_REP", &C::m_SERVICE_REP), Text("COMMENT", &C::m_COMMENT, 40000),
                     Text("DISPLAY", &C::m_DISPLAY)},
-        .key = {.guard = "UWI", .terms = {{"UWI = ", "UWI"}, {" AND RUN_NO = ", "RUN_NO"}}},
-        .archive = {.gates = {{"UWI", "9.0.0.5", nullptr, true}}, .recordKey = {"UWI", "RUN_NO"}},
+        .key = {.guard = "UWI", .terms = {{"UWI = ", "UWI"}, {" AND RUN_NO = ", "RUN_NO"}}, .selects = KeyDef::OneRecord},
+        .archive = {.gates = {{"UWI", "9.0.0.5", nullptr, true}}},
     };
     return def;
 }
@@ -210,7 +209,7 @@ const TableDef<CVisualRangeGroupSet>& CVisualRangeGroupSet::Def() {
         .table = "KV_VISUAL_RANGE_GROUP",
         .columns = {Text("UWI", &C::m_UWI), Text("GROUP_ID", &C::m_GROUP_ID)},
         .key = {.terms = {{"UWI = ", "UWI"},
-                          {" AND GROUP_ID = ", "GROUP_ID", KeyTerm::IfNotEmpty}}},
+                          {" AND GROUP_ID = ", "GROUP_ID", KeyTerm::IfNotEmpty}}, .selects = KeyDef::OneRecord},
     };
     return def;
 }

@@ -1,5 +1,6 @@
 #include "schema/uwi_tables.h"
 
+#include "common/db_transaction.h"
 #include "platform/sql_text.h"
 #include "schema/schema_registry.h"
 
@@ -98,18 +99,13 @@ void MoveLogAnnotations(CDynaDatabase& db, const QString& uwi, const QString& ol
     const QString from = oldId.left(30), to = newId.left(30);
     if (newId.isEmpty() || from == to)
         return;
-    const bool own = db.BeginTrans();
-    try {
-        db.execute(QStringLiteral("UPDATE KV_RTF_ANNOTATION SET GROUP_ID = ? WHERE UWI = ? AND GROUP_ID = ?"),
-                   {to, uwi, from});
-        db.execute(QStringLiteral("UPDATE KV_LINKS SET LOG_ID = ? WHERE UWI = ? AND LOG_ID = ?"), {to, uwi, from});
-        if (own)
-            db.CommitTrans();
-    } catch (...) {
-        if (own)
-            db.Rollback();
-        throw;
-    }
+    if (auto error = kv::RunInTransaction(db, [&] {
+            db.execute(QStringLiteral("UPDATE KV_RTF_ANNOTATION SET GROUP_ID = ? WHERE UWI = ? AND GROUP_ID = ?"),
+                       {to, uwi, from});
+            db.execute(QStringLiteral("UPDATE KV_LINKS SET LOG_ID = ? WHERE UWI = ? AND LOG_ID = ?"),
+                       {to, uwi, from});
+        }))
+        throw *error;
 }
 
 namespace {

@@ -186,8 +186,8 @@ const TableDef<CWellCoreSet>& CWellCoreSet::Def() {
                     Text("REMARK", &C::m_REMARK, 40000),
                     Text("KV_DIGITAL_CURVE_ID", &C::m_KV_DIGITAL_CURVE_ID),
                     Num("FILL_RGB", &C::m_FILL_RGB)},
-        .key = {.guard = "ID", .terms = {{"UWI = ", "UWI"}, {" AND ID = ", "ID"}}},
-        .archive = {.gates = {{"FILL_RGB", "12.0.0.0", "0"}}, .clampDates = {"CORING_DATE"}, .recordKey = {"UWI", "ID"}},
+        .key = {.guard = "ID", .terms = {{"UWI = ", "UWI"}, {" AND ID = ", "ID"}}, .selects = KeyDef::OneRecord},
+        .archive = {.gates = {{"FILL_RGB", "12.0.0.0", "0"}}, .clampDates = {"CORING_DATE"}},
     };
     return def;
 }

@@ -212,6 +212,11 @@ QStringList ListLogs(CDynaDatabase& db, const QString& uwi) {
                  {uwi});
 }
 
+bool CarriedByWell(const TableLayout& l) {
+    return !LogColumn(l.table) && !IsDictionary(l.table) && l.special != Special::FillTypes &&
+           !WellColumn(l.table).isEmpty();
+}
+
 ExportReport BuildExport(CDynaDatabase& db, const ExportRequest& r, ProgressSink* progress, QByteArray* out) {
     ExportReport report;
     report.userId = r.userId;

@@ -101,6 +101,10 @@ ImportReport ImportFromFile(CDynaDatabase& db, const QString& path, const Import
 QStringList ReportLines(const ExportReport& report);
 QStringList ReportLines(const ImportReport& report);
 
+// A table whose rows a well's section carries by the well's column (not by
+// its logs, nor a dictionary or the fill types).
+bool CarriedByWell(const kv::archive::TableLayout& l);
+
 // The choices of the window: every well (UWI and name, by UWI) and the logs
 // whose primary well it is.
 struct WellEntry {

@@ -427,6 +427,46 @@ TEST_F(ColumnImports, CorePhotosStartAtTheirTopsWithSectionsEndToEnd) {
     EXPECT_EQ(none.Import(tdb.db(), "W'1").message, "No Core Photo Group selected to import into");
 }
 
+// A metric list gives its sleeves in metres; only a list whose sleeves could
+// not be metres is read as centimetres, and the message says so.
+TEST_F(ColumnImports, CorePhotoSleevesAreMetresUnlessOnlyCentimetresFit) {
+    CCoreGraphicProfile two;
+    two.records = {{0, 0, 10, 50}, {0, 50, 10, 100}};
+    ASSERT_TRUE(two.StoreFile(dir.filePath("two.cgp")));
+    struct Case {
+        const char* sleeves; // of C1 and C2
+        const char* sections;
+        bool centimetres;
+    } const cases[] = {
+        {"3,3", "C1 100-103;C1 103-106;C2 150-153;C2 153-156;", false},
+        {"0.95,1", "C1 100-100.95;C1 100.95-101.9;C2 150-151;C2 151-152;", false},
+        {"300,95", "C1 100-103;C1 103-106;C2 150-150.95;C2 150.95-151.9;", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sleeves);
+        CCorePhotoImport imp;
+        imp.group = "G1";
+        imp.delimiterCode = 0;
+        int column = 0;
+        for (const char* field : {"Core ID", "Graphic", "Profile", "Top", "Sleeve Length"})
+            imp.mapping.MapFieldToColumn(field, QStringLiteral("Column %1").arg(++column));
+        const QStringList sleeve = QString(c.sleeves).split(',');
+        imp.dataFile = Write(dir, "photos.csv", QStringLiteral("C1,c1.jpg,two.cgp,100,%1\nC2,c2.jpg,two.cgp,150,%2\n")
+                                                     .arg(sleeve[0], sleeve[1]).toUtf8());
+        const CColumnImportResult r = imp.Import(tdb.db(), "W1");
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(r.message.contains("The sleeve lengths were read as centimetres: the list gives sleeves of up to "
+                                     "300.00, longer than a sleeve in metres."),
+                  c.centimetres)
+            << r.message.toStdString();
+        QString sections;
+        for (const QStringList& row : tdb->selectTexts("SELECT CORE_ANALYSIS_ID, TOP_DEPTH, BASE_DEPTH FROM "
+                                                       "KV_CORE_ANALYSIS_SECTIONS ORDER BY TOP_DEPTH"))
+            sections += row[0] + QStringLiteral(" %1-%2;").arg(row[1].toDouble()).arg(row[2].toDouble());
+        EXPECT_EQ(sections, c.sections);
+    }
+}
+
 // Photos of a core whose record says 38.2 of 40 m were recovered: the
 // sleeves end there (the last one's picture cut to match, along the depth the
 // photo's orientation gives), the rest of the cored interval is lost core, and

@@ -288,7 +288,8 @@ TEST_F(LasReader, AWellNotOnTheUsersAccessListIsRefused) {
     CLasWellImport::Result r = import.Import(options);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.message.startsWith("The LAS file cannot be imported: you (" + anna.grantee() +
-                                     ") have no access to the well W1. Only the owner of the database"))
+                                     ") have no access to the well W1.") &&
+                r.message.contains("can grant it"))
         << r.message.toStdString();
     EXPECT_EQ(Count("SELECT COUNT(*) FROM KV_DIGITAL_CURVE"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM KV_CORE_PLUG_DATA"), 0);

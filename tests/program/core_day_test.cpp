@@ -7,7 +7,9 @@
 // printed to PDF, the plug's code readable on them.
 #include "geologist_day.h"
 
+#include "app/colleague_changes.h"
 #include "app/depth_window.h"
+#include "app/track_splitter.h"
 #include "common/core_graphic_profile.h"
 #include "common/core_photo_cache.h"
 #include "data/core_analysis_buffer.h"
@@ -31,6 +33,7 @@
 #include "print/pane_print.h"
 
 #include <QApplication>
+#include <QComboBox>
 
 using kvtest::GeologistDay;
 
@@ -83,6 +86,29 @@ protected:
                 if (const std::optional<double> d = kv::parseNumber(v))
                     v = kv::numberText(*d);
         return out;
+    }
+    // A fresh start, the core log opened again, its Core track drawn once.
+    CPaneView* StartOnCoreTrack(CMainFrame*& frame, CSplitFrame*& log) {
+        frame = Start();
+        kv::CorePhotoCache::instance().Clear();
+        log = frame && OpenCoreLog(frame) ? Reopen(frame) : nullptr;
+        CPaneView* core = log ? PaneOf(log, "Core") : nullptr;
+        if (core)
+            Picture(core);
+        return core;
+    }
+    // The layer chosen in the track's layer selector.
+    static void ChooseLayer(CPaneView* pane, const QString& id) {
+        for (size_t i = 0; i < pane->m_layers.size(); ++i)
+            if (pane->m_layers[i]->LayerId() == id)
+                pane->OnActiveLayerChange(int(i));
+    }
+    template <class Dlg>
+    static Dlg* ToolOf() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<Dlg*>(w); d && d->isVisible())
+                return d;
+        return nullptr;
     }
     std::vector<QStringList> Sections(const QString& core) {
         return db_->selectTexts("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS_SECTIONS WHERE UWI = 'W-C7' AND "
@@ -368,34 +394,18 @@ TEST_F(CoreDay, PlugsOfALasFileAreMarkedAndThePlugLayerMakesNoCurve) {
 // a double click start at the clicked depth and are drawn there; a log wider
 // than the paper is not cut without a word.
 TEST_F(CoreDay, CoreTestsAndAWideLog) {
-    CMainFrame* frame = Start();
-    ASSERT_NE(frame, nullptr);
-    kv::CorePhotoCache::instance().Clear();
-    ASSERT_NE(OpenCoreLog(frame), nullptr) << Describe();
-    CSplitFrame* log = Reopen(frame);
-    ASSERT_NE(log, nullptr);
-    CPaneView* core = PaneOf(log, "Core");
-    ASSERT_NE(core, nullptr);
-    Picture(core);
+    CMainFrame* frame = nullptr;
+    CSplitFrame* log = nullptr;
+    CPaneView* core = StartOnCoreTrack(frame, log);
+    ASSERT_NE(core, nullptr) << Describe();
 
     // A Core Interval Test and a Core Point Test, each entered by a double
     // click on its layer at the depth it is for.
     CKelvaneDoc* doc = log->GetDocument();
-    auto activate = [&](const QString& id) {
-        for (size_t i = 0; i < core->m_layers.size(); ++i)
-            if (core->m_layers[i]->LayerId() == id)
-                core->OnActiveLayerChange(int(i));
-    };
-    auto toolOf = [](auto* dummy) {
-        using Dlg = std::remove_pointer_t<decltype(dummy)>;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = dynamic_cast<Dlg*>(w); d && d->isVisible())
-                return d;
-        return static_cast<Dlg*>(nullptr);
-    };
+    auto activate = [&](const QString& id) { ChooseLayer(core, id); };
     activate("Core Interval Tests");
     DoubleClick(core, QPoint(core->width() / 2, doc->DepthToPixel(1526.5)));
-    auto* interval = toolOf(static_cast<CCoreIntervalTestDlg*>(nullptr));
+    auto* interval = ToolOf<CCoreIntervalTestDlg>();
     ASSERT_NE(interval, nullptr) << Describe();
     EXPECT_NEAR(interval->itemText(CCoreIntervalTestDlg::IdTop).toDouble(), 1526.5, 0.2);
     interval->setItemText(CCoreIntervalTestDlg::IdTop, "1526");
@@ -404,7 +414,7 @@ TEST_F(CoreDay, CoreTestsAndAWideLog) {
     doc->CloseModelessDialog();
     activate("Core Point Tests");
     DoubleClick(core, QPoint(core->width() / 2, doc->DepthToPixel(1532)));
-    auto* point = toolOf(static_cast<CCorePointTestDlg*>(nullptr));
+    auto* point = ToolOf<CCorePointTestDlg>();
     ASSERT_NE(point, nullptr) << Describe();
     EXPECT_NEAR(point->itemText(CCorePointTestDlg::IdDepth).toDouble(), 1532, 0.2);
     point->setItemText(CCorePointTestDlg::IdDepth, "1532");
@@ -484,6 +494,236 @@ TEST_F(CoreDay, CoreTestsAndAWideLog) {
     ASSERT_FALSE(pages.empty()) << Describe();
     EXPECT_NEAR(pages.front().width(), 1100, 3); // letter landscape
     EXPECT_NEAR(pages.front().height(), 850, 3);
+}
+
+// The program's own writes to the log's tracks and layers (a layer chosen in
+// the selection bar, a layer shown alone or all shown, a track's width) are
+// no colleague's: the re-read at the user's next click after the interval
+// keeps the panes and the open tool with what is typed in it. A colleague's
+// change of the layout still builds the panes again.
+TEST_F(CoreDay, OwnLayoutWritesKeepPanesAndToolAColleaguesBuildsThemAgain) {
+    CMainFrame* frame = nullptr;
+    CSplitFrame* log = nullptr;
+    CPaneView* core = StartOnCoreTrack(frame, log);
+    ASSERT_NE(core, nullptr) << Describe();
+    app_->ColleagueChanges()->SetInterval(0);
+    CKelvaneDoc* doc = log->GetDocument();
+    QTest::mouseClick(core, Qt::LeftButton, {}, QPoint(core->width() / 2, doc->DepthToPixel(1700)));
+    QTest::qWait(20);
+    auto* layers = frame->findChild<QComboBox*>(QString::number(IDC_LAYER_LIST));
+    ASSERT_NE(layers, nullptr);
+    auto choose = [&](const QString& id) {
+        for (int i = 0; i < layers->count(); ++i)
+            if (layers->itemText(i).contains(id)) {
+                layers->setCurrentIndex(i);
+                emit layers->activated(i);
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(choose("Core Interval Tests")) << Describe();
+    DoubleClick(core, QPoint(core->width() / 2, doc->DepthToPixel(1526.5)));
+    const QPointer<CCoreIntervalTestDlg> tool = ToolOf<CCoreIntervalTestDlg>();
+    ASSERT_NE(tool, nullptr) << Describe();
+    tool->setItemText(CCoreIntervalTestDlg::IdTop, "1526");
+    tool->setItemText(CCoreIntervalTestDlg::IdBase, "1528");
+    const QPointer<QWidget> built = static_cast<QWidget*>(log->GetSplitter());
+
+    const std::pair<const char*, std::function<void()>> own[] = {
+        {"a layer chosen in the selection bar", [&] { choose("Core Point Tests"); }},
+        {"the active layer shown alone", [&] { frame->executeCommand(6056); }},
+        {"every layer shown", [&] { frame->executeCommand(6057); }},
+        {"a track's width", [&] {
+             db_->execute("UPDATE KV_LOG_TRACK SET WIDTH = 2.5 WHERE PRJ_ID = 'Core Well 7' AND ID = 'Core'");
+         }},
+    };
+    for (const auto& [what, write] : own) {
+        SCOPED_TRACE(what);
+        write();
+        QCoreApplication::processEvents();
+        QTest::keyClick(core, Qt::Key_Shift); // the interval is over
+        ASSERT_TRUE(kvtest::ReloadsSettled());
+        ASSERT_TRUE(built && static_cast<QWidget*>(log->GetSplitter()) == built.data());
+        ASSERT_TRUE(tool && tool->isVisible());
+        EXPECT_EQ(tool->itemText(CCoreIntervalTestDlg::IdTop), "1526");
+        EXPECT_EQ(tool->itemText(CCoreIntervalTestDlg::IdBase), "1528");
+    }
+    doc->CloseModelessDialog();
+
+    // A colleague's layer shown: built again at the next read.
+    std::unique_ptr<CDynaDatabase> colleague = db_.openSecondConnection();
+    colleague->execute("UPDATE KV_LOG_LAYER SET DISPLAY = 'N' WHERE PRJ_ID = 'Core Well 7' AND TRACK_ID = 'Core' "
+                       "AND ID = 'Core Point Tests'");
+    QTest::keyClick(core, Qt::Key_Shift);
+    ASSERT_TRUE(kvtest::ReloadsSettled());
+    EXPECT_TRUE(built.isNull());
+}
+
+// File > Import > Core Data into the open log: the well's first plugs are
+// drawn when the dialog closes, and plugs imported again in place of them
+// show the new rows, not the replaced ones.
+TEST_F(CoreDay, ImportedPlugsShowWhenTheImportCloses) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CSplitFrame* log = OpenCoreLog(frame);
+    ASSERT_NE(log, nullptr) << Describe();
+    CKelvaneDoc* doc = log->GetDocument();
+    Answer_("CDirSurveyImportDelimDlg", [](QDialog& d) {
+        auto& dlg = static_cast<CDirSurveyImportDelimDlg&>(d);
+        dlg.m_nDelimiter = 0;
+        dlg.endDialog(kv::IdOk);
+        return true;
+    });
+    QString outcome;
+    Answer_("CDragDropCoreImportDlg", [&outcome, this](QDialog& d) {
+        auto& dlg = static_cast<CDragDropCoreImportDlg&>(d);
+        EXPECT_TRUE(dlg.DropColumn(0, 1)); // Sample #
+        EXPECT_TRUE(dlg.DropColumn(1, 2)); // Top
+        EXPECT_TRUE(dlg.DropColumn(2, 3)); // Base
+        dlg.clickButton(CDragDropImportDlg::IdImport);
+        outcome = ui_->boxes.empty() ? QString() : ui_->boxes.back().text;
+        dlg.endDialog(kv::IdCancel);
+        return true;
+    });
+    auto import = [&](const QString& rows) {
+        QFile f(dir_.path() + "/plugs.csv");
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(rows.toLatin1());
+        f.close();
+        ui_->fileNames.push_back(f.fileName());
+        outcome.clear();
+        EXPECT_TRUE(frame->executeCommand(10363));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(outcome, "Imported Successfully.");
+    };
+    auto drawnTops = [&] {
+        CPaneView* core = PaneOf(log, "Core");
+        auto* plugs = core ? LayerOf<CCorePlugDataView>(core) : nullptr;
+        std::vector<int> tops;
+        if (!plugs)
+            return tops;
+        Picture(core);
+        for (const kv::Rect& r : plugs->m_drawnMarks)
+            tops.push_back(r.top);
+        return tops;
+    };
+    ASSERT_TRUE(drawnTops().empty());
+    import("S1,1520,1521\nS2,1530,1531\n");
+    std::vector<int> tops = drawnTops();
+    ASSERT_EQ(tops.size(), 2u) << Describe();
+    EXPECT_NEAR(tops[0], doc->DepthToPixel(1520), 2);
+    EXPECT_NEAR(tops[1], doc->DepthToPixel(1530), 2);
+
+    import("S3,1540,1541\n");
+    tops = drawnTops();
+    ASSERT_EQ(tops.size(), 1u) << Describe();
+    EXPECT_NEAR(tops[0], doc->DepthToPixel(1540), 2);
+}
+
+// The Core Point Test dialog as a user drives it from the log: a double click
+// on the layer, a depth typed, Save, Delete, Exit, another double click. It
+// adds what it is told at the depth it is told, changes only the test it
+// shows, deletes only that one, and outlives none of its rows.
+TEST_F(CoreDay, PointTestDialogChangesOnlyTheTestItShows) {
+    CMainFrame* frame = nullptr;
+    CSplitFrame* log = nullptr;
+    CPaneView* core = StartOnCoreTrack(frame, log);
+    ASSERT_NE(core, nullptr) << Describe();
+    CKelvaneDoc* doc = log->GetDocument();
+    ChooseLayer(core, "Core Interval Tests");
+    DoubleClick(core, QPoint(core->width() / 2, doc->DepthToPixel(1526.5)));
+    auto* interval = ToolOf<CCoreIntervalTestDlg>();
+    ASSERT_NE(interval, nullptr) << Describe();
+    interval->setItemText(CCoreIntervalTestDlg::IdTop, "1526");
+    interval->setItemText(CCoreIntervalTestDlg::IdBase, "1529.5");
+    interval->clickButton(CCoreIntervalTestDlg::IdSave);
+    interval->clickButton(kv::IdCancel);
+    QCoreApplication::processEvents();
+    ChooseLayer(core, "Core Point Tests");
+
+    auto points = [this] {
+        return Rows("SELECT TOP_DEPTH FROM KV_CORE_TEST WHERE UWI = 'W-C7' AND SINGLE_POINT = 'y' ORDER BY TOP_DEPTH");
+    };
+    auto open = [&](double depth) {
+        DoubleClick(core, QPoint(core->width() / 2, doc->DepthToPixel(depth)));
+        Picture(core);
+        return ToolOf<CCorePointTestDlg>();
+    };
+    auto save = [&](CCorePointTestDlg* dlg, const char* depth) {
+        dlg->setItemText(CCorePointTestDlg::IdDepth, depth);
+        dlg->clickButton(CCorePointTestDlg::IdSave);
+        Picture(core);
+    };
+    auto exit = [&](CCorePointTestDlg* dlg) {
+        dlg->clickButton(kv::IdCancel);
+        QCoreApplication::processEvents();
+        Picture(core);
+    };
+
+    // What colleagues stored meanwhile is read again (the program does so while
+    // the user works): the rows are read anew, the panes, the layer chosen and
+    // the dialog stay.
+    auto readColleagues = [&](CCorePointTestDlg* open) {
+        app_->ReadColleaguesChanges();
+        QTest::qWait(200);
+        return PaneOf(log, "Core") == core && ToolOf<CCorePointTestDlg>() == open &&
+               core->m_pActiveLayer->LayerId() == "Core Point Tests";
+    };
+
+    // A double click where there is no test opens a new one at that depth.
+    CCorePointTestDlg* dlg = open(1508);
+    ASSERT_NE(dlg, nullptr) << Describe();
+    EXPECT_NEAR(dlg->itemText(CCorePointTestDlg::IdDepth).toDouble(), 1508, 0.2);
+    save(dlg, "1521.5");
+    save(dlg, "1521.6"); // the test shown is changed, not a second one added
+    EXPECT_EQ(points(), (std::vector<QStringList>{{"1521.6"}}));
+    exit(dlg);
+
+    // Away from the test (on the interval test's bar) it opens a new test
+    // again: Save adds one and leaves the other where it is.
+    dlg = open(1526.7);
+    ASSERT_NE(dlg, nullptr) << Describe();
+    EXPECT_NEAR(dlg->itemText(CCorePointTestDlg::IdDepth).toDouble(), 1526.7, 0.2);
+    ASSERT_TRUE(readColleagues(dlg)) << "the panes were built again, or the dialog closed";
+    save(dlg, "1521.5");
+    exit(dlg);
+    EXPECT_EQ(points(), (std::vector<QStringList>{{"1521.5"}, {"1521.6"}}));
+
+    // On a test's line it opens that test.
+    dlg = open(1521.6);
+    ASSERT_NE(dlg, nullptr) << Describe();
+    EXPECT_EQ(dlg->itemText(CCorePointTestDlg::IdDepth).toDouble(), 1521.6);
+    ASSERT_TRUE(readColleagues(dlg)) << "the panes were built again, or the dialog closed";
+    save(dlg, "1524");
+    save(dlg, "1523");
+    exit(dlg);
+    EXPECT_EQ(points(), (std::vector<QStringList>{{"1521.5"}, {"1523"}}));
+
+    // New, Save, New, Save, Delete: the one shown goes, the other stays; Undo
+    // brings it back.
+    dlg = open(1514);
+    ASSERT_NE(dlg, nullptr) << Describe();
+    dlg->clickButton(CCorePointTestDlg::IdNew);
+    save(dlg, "1512.5");
+    dlg->clickButton(CCorePointTestDlg::IdNew);
+    save(dlg, "1515.2");
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdYes};
+    dlg->clickButton(CCorePointTestDlg::IdDelete);
+    Picture(core);
+    EXPECT_EQ(points(), (std::vector<QStringList>{{"1512.5"}, {"1521.5"}, {"1523"}}));
+    // Enter in the depth box saves; it does not close the dialog.
+    dlg->setItemText(CCorePointTestDlg::IdDepth, "1513");
+    dlg->item(CCorePointTestDlg::IdDepth)->setFocus();
+    QTest::keyClick(dlg->item(CCorePointTestDlg::IdDepth), Qt::Key_Return);
+    Picture(core);
+    EXPECT_TRUE(dlg->isVisible());
+    exit(dlg);
+    EXPECT_EQ(points(), (std::vector<QStringList>{{"1513"}, {"1521.5"}, {"1523"}}));
+    frame->executeCommand(10359); // Undo: 1513 back to 1512.5
+    frame->executeCommand(10359); // Undo: the deleted 1515.2 back
+    QCoreApplication::processEvents();
+    EXPECT_EQ(points(), (std::vector<QStringList>{{"1512.5"}, {"1515.2"}, {"1521.5"}, {"1523"}}));
 }
 
 } // namespace

@@ -292,3 +292,27 @@ TEST_F(LogWindowDay, TheWheelReachesTheDeepestDataInTvdAndSsl) {
         EXPECT_NEAR(doc_->ViewDepthToMd(uwi, doc_->m_topDepth, 0), 0, 0.01) << "back at the log's top";
     }
 }
+
+// A log begun at 1000 m by File > New, its beds from 1000 m: Home goes to
+// 1000 m, where its data starts, not to 0 m where it shows nothing.
+TEST_F(LogWindowDay, HomeGoesWhereTheWellsDataStarts) {
+    frame_ = Start();
+    ASSERT_NE(frame_, nullptr);
+    log_ = NewLog(frame_, "W-1000", "Deep 1", "SYSTEM", 1000);
+    ASSERT_NE(log_, nullptr) << Describe();
+    doc_ = log_->GetDocument();
+    for (const auto& [top, base] : {std::pair{1000, 1005}, std::pair{1005, 1040}})
+        db_->execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES (?, 'GEOLOGIST', ?, ?)",
+                     {doc_->GetPrimaryUwi(), top, base});
+    ASSERT_TRUE(frame_->executeCommand(10203)); // View > Refresh Data
+    QCoreApplication::processEvents();
+    pane_ = PaneOf(log_, "Lithology");
+    ASSERT_NE(pane_, nullptr);
+    TypeInto(IDC_GOTO_DEPTH, "1020");
+    ASSERT_DOUBLE_EQ(doc_->m_topDepth, 1020.0);
+    Key(Qt::Key_Home);
+    EXPECT_DOUBLE_EQ(doc_->m_topDepth, 1000.0);
+    // The wheel still reaches above it.
+    Roll(3);
+    EXPECT_LT(doc_->m_topDepth, 1000.0);
+}

@@ -18,6 +18,7 @@
 #include "layers/lithology/lith_maintenance.h"
 #include "layers/welldata/range_data_list.h"
 #include "layers/welldata/welldata_forms.h"
+#include "schema/access_sets.h"
 #include "schema/digital_curve_sets.h"
 #include "schema/drilling_sets.h"
 #include "schema/report_sets.h"
@@ -103,6 +104,13 @@ protected:
         return note && note->isVisible() ? note->text() : QString();
     }
     QString Owner() { return db_.isPostgres() ? qEnvironmentVariable("KV_PG_USER").toUpper() : "KORVELAN"; }
+    // Who can grant a well, as a member of the team is told: on PostgreSQL the
+    // owner; a database without users lets anyone change the access list.
+    QString GrantWords() {
+        return db_.isPostgres() ? "Only the owner of the database (" + Owner() +
+                                      ") can grant it, with File > Access Registration > Grant Access."
+                                : "You can grant it yourself, with File > Access Registration > Grant Access.";
+    }
     QStringList Boxes() {
         QStringList out;
         for (const auto& b : ui_->boxes)
@@ -344,15 +352,29 @@ TEST_F(TeamAccess, ALogOfAWellNotGrantedSaysWhyItIsEmptyAndWhoCanGrantIt) {
     const QString note = Note(log);
     EXPECT_TRUE(note.startsWith("This log is empty: you (" + role_->grantee() + ") have no access to the well W1."))
         << note.toStdString();
-    EXPECT_TRUE(note.contains("Only the owner of the database (" + Owner() + ") can grant it")) << note.toStdString();
-    EXPECT_TRUE(note.contains("File > Access Registration > Grant Access")) << note.toStdString();
+    EXPECT_TRUE(note.endsWith(GrantWords())) << note.toStdString();
     // The words sit inside the log window, where the log would be.
     QLabel* label = log->findChild<QLabel*>(QStringLiteral("accessNote"));
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(log->rect().contains(label->geometry())) << label->geometry().x() << "," << label->geometry().y();
 }
 
-TEST_F(TeamAccess, TheCreatorOfAWellIsToldAtOnceThatOnlyTheOwnerCanGrantIt) {
+// A member of the owner's role may change the access list: she is told to
+// grant the well herself, not to ask the owner.
+TEST_F(TeamAccess, AMemberOfTheOwnersRoleIsToldToGrantTheWellHerself) {
+    if (!db_.isPostgres())
+        GTEST_SKIP() << "SQLite has no roles";
+    CreateTables();
+    role_ = std::make_unique<TestRole>(db_, "anna", TestRole::Kind::Member);
+    db_->execute(QStringLiteral("GRANT %1 TO %2").arg(qEnvironmentVariable("KV_PG_USER"), role_->user()));
+    ASSERT_TRUE(QueryAccessAuthority(role_->db()).allowed);
+    EXPECT_EQ(kv::NoWellAccessText(&role_->db(), role_->grantee(), "W1", "This log is empty"),
+              "This log is empty: you (" + role_->grantee() +
+                  ") have no access to the well W1. You can grant it yourself, with File > Access Registration > "
+                  "Grant Access.");
+}
+
+TEST_F(TeamAccess, TheCreatorOfAWellIsToldAtOnceWhoCanGrantIt) {
     CreateTables();
     CMainFrame* frame = StartAs("anna");
     ASSERT_NE(frame, nullptr);
@@ -360,8 +382,7 @@ TEST_F(TeamAccess, TheCreatorOfAWellIsToldAtOnceThatOnlyTheOwnerCanGrantIt) {
     CSplitFrame* log = NewLog(frame, "W-NEW", "Anna log", "SYSTEM", 1650);
     ASSERT_NE(log, nullptr) << Describe();
     const QString told = "The log Anna log is created, but it opens empty: you (" + role_->grantee() +
-                         ") have no access to the well W-NEW. Only the owner of the database (" + Owner() +
-                         ") can grant it, with File > Access Registration > Grant Access.";
+                         ") have no access to the well W-NEW. " + GrantWords();
     EXPECT_TRUE(Boxes().contains(told)) << Boxes().join(" | ").toStdString();
     EXPECT_TRUE(Note(log).startsWith("This log is empty")) << Note(log).toStdString();
 }
@@ -394,8 +415,7 @@ TEST_F(TeamAccess, AccessTakenBackStopsTheNextWriteWithWordsAndStoresNothing) {
     db_->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = 'W1'");
     ui_->boxes.clear();
     EXPECT_FALSE(addBed(1010, 1020, &error));
-    const QString refused = "Not saved: you (" + role_->grantee() + ") have no access to the well W1. Only the owner "
-                            "of the database (" + Owner() + ") can grant it, with File > Access Registration > Grant Access.";
+    const QString refused = "Not saved: you (" + role_->grantee() + ") have no access to the well W1. " + GrantWords();
     EXPECT_EQ(Boxes(), QStringList{refused});
     EXPECT_EQ(error, refused);
     EXPECT_EQ(buf.ShownError(), refused); // the builder does not say it a second time
@@ -742,8 +762,7 @@ TEST_F(TeamAccess, EveryWritePathOnAWellTakenAwayWritesNothingAndSaysWhy) {
         }
         return QString();
     };
-    const QString why = "you (" + role_->grantee() + ") have no access to the well W1. Only the owner of the "
-                        "database (" + Owner() + ") can grant it, with File > Access Registration > Grant Access.";
+    const QString why = "you (" + role_->grantee() + ") have no access to the well W1. " + GrantWords();
     // A new row of a table class, as a record form's Save or an import writes it.
     auto newRow = [&](auto&& set) {
         try {
@@ -940,8 +959,7 @@ TEST_F(TeamAccess, FileNewOnAWellNotGrantedWritesNothing) {
     NewLog(main_, "W1", "Anna log on W1", "SYSTEM", 1650);
     EXPECT_EQ(rows(), before);
     EXPECT_TRUE(Boxes().contains("The log Anna log on W1 is not created: you (" + role_->grantee() +
-                                 ") have no access to the well W1. Only the owner of the database (" + Owner() +
-                                 ") can grant it, with File > Access Registration > Grant Access."))
+                                 ") have no access to the well W1. " + GrantWords()))
         << Boxes().join(" | ").toStdString();
     EXPECT_FALSE(Boxes().join(" ").contains("existing well")) << Boxes().join(" | ").toStdString();
 }

@@ -267,17 +267,21 @@ TEST_F(ToolWindows, SavedPlaceIsKeptInsideTheScreen) {
 }
 
 // Opened and closed again and again, the builder and its Toolbox come back
-// where they were, not a frame's width higher each time.
+// where they were, not a frame's width higher each time. Under a window
+// manager (the xcb platform) each window is looked at once it is framed.
 TEST_F(ToolWindows, TheBuilderAndItsToolboxComeBackWhereTheyWere) {
     kv::profile().writeInt("Dialog positions", "RckBdrX", 40);
     kv::profile().writeInt("Dialog positions", "RckBdrY", 200);
     OpenLog({12});
+    const bool framed = QGuiApplication::platformName() == QLatin1String("xcb");
     std::vector<QPoint> builders, toolboxes;
     for (int i = 0; i < 3; ++i) {
         DoubleClick(panes_[0]);
         QWidget* builder = doc_->m_pModelessDialog.data();
         ASSERT_TRUE(builder);
         Settle();
+        if (framed)
+            QTest::qWait(400);
         builders.push_back(builder->frameGeometry().topLeft());
         auto* toolbox = builder->findChild<QWidget*>(QStringLiteral("Toolbox"), Qt::FindDirectChildrenOnly);
         ASSERT_TRUE(toolbox);

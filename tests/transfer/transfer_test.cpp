@@ -477,6 +477,90 @@ TEST_F(WellTransfer, UpdateCorrectsTheTargetsCopyOfARecordInPlace) {
     EXPECT_TRUE(ReportLines(report).contains("KV_BIT_RECORD: 0 added, 1 updated")) << ReportLines(report).join('\n').toStdString();
 }
 
+// Every table of a well, from the registry: the file holds a row (a series:
+// two) of each, the target its own rows of the same key filter (for a table
+// whose key names one record: an older copy of the file's record) and another
+// well's rows of the same values. UPDATE: a series keeps the target's rows and
+// adds the file's; a record is updated in place, once, with the file's values.
+// INSERT: the well's rows are the file's. Nothing of the other well changes.
+TEST_F(WellTransfer, EveryWellTableKeepsASeriesAndCorrectsARecordInPlace) {
+    using kv::archive::TableLayout;
+    std::vector<const TableLayout*> tables;
+    for (const TableLayout& l : kv::archive::AllLayouts())
+        if (CarriedByWell(l))
+            tables.push_back(&l);
+    // The columns that name one record: the key filter's where it names one,
+    // else the primary or unique key; none: a series.
+    auto recordKey = [](const TableLayout& l) {
+        QStringList key = kv::archive::RecordKey(l);
+        if (key.isEmpty() && !kv::archive::Renumbered(l)) {
+            const kv::TableDesc desc = kvtest::MakeSet(l, nullptr)->DescribeTable();
+            key = desc.primaryKey.isEmpty() ? desc.uniqueKey : desc.primaryKey;
+        }
+        return key;
+    };
+    auto keyOf = [](const QString& row, const QStringList& key) {
+        QStringList parts;
+        for (const QString& part : row.split('|'))
+            if (key.contains(part.section('=', 0, 0), Qt::CaseInsensitive))
+                parts << part;
+        return parts.join('|');
+    };
+    auto wellRows = [&](CDynaDatabase& db, const QString& uwi) {
+        return kvtest::SnapshotTables(db, [&](const TableLayout& l) -> std::optional<QString> {
+            const QString column = kvtest::WellColumnOf(l);
+            return column.isEmpty() ? std::nullopt : std::optional<QString>(column + " = " + kv::sqlQuote(uwi));
+        });
+    };
+    kvtest::TableSnapshot file;
+    std::map<bool, QByteArray> archives; // by INSERT
+    for (const bool insert : {false, true})
+        archives[insert] = UpdateFile(
+            [&](CDynaDatabase& src) {
+                for (const TableLayout* l : tables) {
+                    kvtest::PutTiedRow(src, *l, "W1", 1, Home());
+                    if (recordKey(*l).isEmpty())
+                        kvtest::PutTiedRow(src, *l, "W1", 2, Home());
+                }
+                file = wellRows(src, "W1");
+            },
+            insert);
+    TestDatabase dst;
+    kvtest::CreateProgramTables(dst);
+    for (const TableLayout* l : tables) {
+        kvtest::PutTiedRow(dst.db(), *l, "W1", 3, Home());
+        kvtest::PutTiedRow(dst.db(), *l, "W2", 5, Home());
+    }
+    const kvtest::TableSnapshot other = wellRows(dst.db(), "W2");
+    const kvtest::TableSnapshot target = wellRows(dst.db(), "W1");
+    for (const bool insert : {false, true}) {
+        SCOPED_TRACE(insert ? "INSERT" : "UPDATE");
+        const ImportReport r = ImportBytes(dst.db(), archives[insert], {.homeDir = Home()}, nullptr);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const kvtest::TableSnapshot after = wellRows(dst.db(), "W1");
+        EXPECT_EQ(wellRows(dst.db(), "W2"), other);
+        for (const TableLayout* l : tables) {
+            const QStringList key = recordKey(*l);
+            std::vector<QString> expected = file.at(l->table);
+            if (!insert && key.isEmpty()) {
+                // A stored row equal to a file row stands for it.
+                std::vector<QString> stored = target.at(l->table);
+                for (const QString& row : expected)
+                    if (auto same = std::find(stored.begin(), stored.end(), row); same != stored.end())
+                        stored.erase(same);
+                expected.insert(expected.end(), stored.begin(), stored.end());
+            } else if (!insert) {
+                for (const QString& row : target.at(l->table))
+                    if (std::none_of(expected.begin(), expected.end(),
+                                     [&](const QString& f) { return keyOf(f, key) == keyOf(row, key); }))
+                        expected.push_back(row);
+            }
+            EXPECT_EQ(after.at(l->table), kvtest::AsReadBack(l->table, expected))
+                << l->table.toStdString() << (key.isEmpty() ? " (a series)" : " (one record)");
+        }
+    }
+}
+
 // UPDATE of a lithology log the target holds with beds of its own: a file bed
 // of a stored bed's depths replaces it with its rocks (one rock under the bed,
 // not two); a file bed that would overlap stored beds is left out with its
@@ -543,7 +627,8 @@ TEST_F(WellTransfer, AStoredWellTheUserMayNotSeeIsNotImportedOver) {
     r = ImportBytes(anna.db(), archive, asAnna, nullptr);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.startsWith("The file cannot be imported: you (" + anna.grantee() +
-                                   ") have no access to the well W1. Only the owner of the database"))
+                                   ") have no access to the well W1.") &&
+                r.error.contains("can grant it"))
         << r.error.toStdString();
     EXPECT_TRUE(r.error.endsWith("Nothing was changed.")) << r.error.toStdString();
     EXPECT_EQ(Value(dst.db(), "SELECT WELL_NAME FROM KV_WELL WHERE UWI = 'W1'"), "owner's name");

@@ -29,7 +29,7 @@ DialogTemplate ToolTemplate() {
                 {D::IdTopId, Ctl::Edit, {}, 45, 26, 50, 12},
                 {-1, Ctl::Static, QStringLiteral("Base ID"), 100, 28, 30, 10},
                 {D::IdBaseId, Ctl::Edit, {}, 132, 26, 50, 12},
-                {D::IdSave, Ctl::PushButton, QStringLiteral("Save"), 8, 50, 40, 14},
+                {D::IdSave, Ctl::PushButton, QStringLiteral("Save"), 8, 50, 40, 14, cs::Default},
                 {D::IdDelete, Ctl::PushButton, QStringLiteral("Delete"), 52, 50, 40, 14},
                 {D::IdNew, Ctl::PushButton, QStringLiteral("New"), 96, 50, 40, 14},
                 {kv::IdCancel, Ctl::PushButton, QStringLiteral("Exit"), 140, 50, 40, 14},
@@ -64,8 +64,8 @@ bool CCoreIntervalTestDlg::onCommand(int id, Notify code) {
     switch (id) {
     case IdSave: Save(); return true;
     case IdDelete:
-        if (m_pCurrent)
-            DeleteTest(m_pCurrent);
+        if (m_current)
+            DeleteTest(m_current.get());
         return true;
     case IdNew: New(); return true;
     case kv::IdOk:
@@ -83,7 +83,7 @@ void CCoreIntervalTestDlg::onDestroy() {
 }
 
 void CCoreIntervalTestDlg::ClearFields() {
-    m_pCurrent = nullptr;
+    m_current.reset();
     m_bNew = false;
     m_dTop = m_dBase = 0.0;
     m_strTopId.clear();
@@ -102,7 +102,7 @@ CCoreTestData* CCoreIntervalTestDlg::SelectTestAt(double depth) {
     if (!t || !t->m_strTopId.isEmpty() || depth < t->m_strTopDepth.GetValue(0.0) ||
         depth > t->m_strBaseDepth.GetValue(0.0))
         return nullptr;
-    m_pCurrent = t;
+    m_current.reset(core::CopyOfTest(*t, t->m_cStatus));
     return t;
 }
 
@@ -128,17 +128,18 @@ CCoreTestData* CCoreIntervalTestDlg::SelectLockedTestAt(double depth) {
         if (!sampleDepth(t->m_strTopId, true, &top) || !sampleDepth(t->m_strBaseId, false, &base))
             return nullptr;
         if (top <= depth && depth <= base) {
-            m_pCurrent = t;
+            m_current.reset(core::CopyOfTest(*t, t->m_cStatus));
             return t;
         }
     }
     return nullptr;
 }
 
-void CCoreIntervalTestDlg::ShowTest(CCoreTestData* test) {
+void CCoreIntervalTestDlg::ShowTest(const CCoreTestData* test) {
     if (!test)
         return;
-    m_pCurrent = test;
+    if (test != m_current.get())
+        m_current.reset(core::CopyOfTest(*test, test->m_cStatus));
     m_dTop = test->m_strTopDepth.GetValue(0.0);
     m_dBase = test->m_strBaseDepth.GetValue(0.0);
     m_strTopId = test->m_strTopId;
@@ -172,8 +173,8 @@ bool CCoreIntervalTestDlg::Save() {
     if (!updateData(true) || !m_pBuffer)
         return false;
     QString error;
-    if (!m_bNew && m_pCurrent && !m_pCurrent->m_strTestType.isEmpty()) {
-        const CCoreTestData& cur = *m_pCurrent;
+    if (!m_bNew && m_current && !m_current->m_strTestType.isEmpty()) {
+        const CCoreTestData& cur = *m_current;
         bool unchanged = false;
         if (!cur.m_strTopId.isEmpty())
             unchanged = SameId(m_strTopId, cur.m_strTopId) && SameId(m_strBaseId, cur.m_strBaseId);
@@ -187,12 +188,13 @@ bool CCoreIntervalTestDlg::Save() {
             copy->m_strBaseDepth.SetValue(m_dBase);
             copy->m_strTopId = m_strTopId;
             copy->m_strBaseId = m_strBaseId;
-            m_pCurrent = nullptr;
+            std::unique_ptr<CCoreTestData> shown(core::CopyOfTest(*copy, CBufferDataObject::kUpdated));
+            m_current.reset();
             if (!m_pBuffer->CommitChange(old.get(), copy, &error, QStringLiteral("Update Core Interval Test"))) {
                 delete copy;
                 core::ShowCommitError(error);
             } else {
-                m_pCurrent = copy;
+                m_current = std::move(shown);
             }
         }
         m_bNew = false;
@@ -214,23 +216,24 @@ bool CCoreIntervalTestDlg::Save() {
     row->m_strTestType = m_strLayerId;
     row->m_strUWI = m_strUwi;
     row->m_cStatus = CBufferDataObject::kAdded;
+    std::unique_ptr<CCoreTestData> shown(core::CopyOfTest(*row, CBufferDataObject::kAdded));
     if (!m_pBuffer->CommitChange(nullptr, row, &error, QStringLiteral("Add Core Interval Test"))) {
         delete row;
         core::ShowCommitError(error);
         return false;
     }
-    m_pCurrent = row;
+    m_current = std::move(shown);
     m_bNew = false;
     core::RedrawDocument(m_pDoc);
     return true;
 }
 
-bool CCoreIntervalTestDlg::DeleteTest(CCoreTestData* test) {
+bool CCoreIntervalTestDlg::DeleteTest(const CCoreTestData* test) {
     if (!test || !m_pBuffer)
         return false;
     std::unique_ptr<CCoreTestData> old(core::CopyOfTest(*test, CBufferDataObject::kDeleted));
-    if (test == m_pCurrent)
-        m_pCurrent = nullptr;
+    if (m_current && core::SameTest(*m_current, *old))
+        m_current.reset();
     QString error;
     if (!m_pBuffer->CommitChange(old.get(), nullptr, &error, QStringLiteral("Delete Core Interval Test"))) {
         core::ShowCommitError(error);

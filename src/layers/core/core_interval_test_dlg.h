@@ -4,6 +4,8 @@
 // one) and saves, adds and deletes tests through the layer's buffer.
 #include "platform/dialog.h"
 
+#include <memory>
+
 class CCoreTestBuffer;
 class CCoreTestData;
 class CKelvaneDoc;
@@ -28,7 +30,9 @@ public:
     CKelvaneDoc* m_pDoc = nullptr;
     QString m_strLayerId; // TEST_TYPE of new tests
     QString m_strUwi;     // the layer's well
-    CCoreTestData* m_pCurrent = nullptr;
+    // A copy of the test shown (the buffer's rows go whenever it reads again);
+    // it finds its stored row by its key when written.
+    std::unique_ptr<CCoreTestData> m_current;
     bool m_bNew = false;
 
     double m_dTop = 0.0, m_dBase = 0.0;
@@ -42,14 +46,14 @@ public:
     // The test at a depth of the kind "LockDS" chooses, made current; null when none.
     CCoreTestData* SelectTestAt(double depth);
     CCoreTestData* SelectLockedTestAt(double depth);
-    void ShowTest(CCoreTestData* test);
+    void ShowTest(const CCoreTestData* test);
     void EnableFieldsForKind();
     // The fields of a new test at a depth (top and base alike).
     void StartAt(double depth);
     void New();
     bool Save();
-    // Deletes this very row of the buffer (one undoable change).
-    bool DeleteTest(CCoreTestData* test);
+    // Deletes the stored row of this test (one undoable change).
+    bool DeleteTest(const CCoreTestData* test);
 
 private:
     void ClearFields();

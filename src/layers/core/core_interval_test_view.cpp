@@ -411,7 +411,7 @@ bool CCoreIntervalTestView::FillRidoStarkIntervals() {
     }
     fresh.release();
     if (CCoreIntervalTestDlg* tool = Tool())
-        tool->m_pCurrent = nullptr; // the reload replaces the rows
+        tool->m_current.reset(); // the numbers it was stored under are gone
     docx::RefreshData(m_pDoc, CCoreTestBuffer::kUndoKind);
     return true;
 }
@@ -425,7 +425,7 @@ bool CCoreIntervalTestView::RenumberIntervals() {
     if (m_pWellCache)
         m_pBuffer = m_pWellCache->GetCoreIntervalTestBuffer(m_pLayer->m_ID);
     if (CCoreIntervalTestDlg* tool = Tool())
-        tool->m_pCurrent = nullptr; // the reload replaces the rows
+        tool->m_current.reset(); // the numbers it was stored under are gone
     if (m_pBuffer)
         m_pBuffer->Reload();
     docx::RedrawAllViews(m_pDoc);

@@ -22,7 +22,7 @@ DialogTemplate ToolTemplate() {
             {
                 {-1, Ctl::Static, QStringLiteral("Depth"), 8, 10, 30, 10},
                 {D::IdDepth, Ctl::Edit, {}, 45, 8, 60, 12},
-                {D::IdSave, Ctl::PushButton, QStringLiteral("Save"), 8, 32, 38, 14},
+                {D::IdSave, Ctl::PushButton, QStringLiteral("Save"), 8, 32, 38, 14, cs::Default},
                 {D::IdDelete, Ctl::PushButton, QStringLiteral("Delete"), 50, 32, 38, 14},
                 {D::IdNew, Ctl::PushButton, QStringLiteral("New"), 92, 32, 38, 14},
                 {kv::IdCancel, Ctl::PushButton, QStringLiteral("Exit"), 134, 32, 38, 14},
@@ -63,18 +63,23 @@ void CCorePointTestDlg::onDestroy() {
     Dialog::onDestroy();
 }
 
-CCoreTestData* CCorePointTestDlg::SelectPointTestAt(double depth) {
+const CCoreTestData* CCorePointTestDlg::SelectPointTestAt(double depth) {
     const int i = m_pBuffer ? m_pBuffer->FindByDepth(depth, QStringLiteral("<="), 1) : -1;
-    m_pCurrent = i >= 0 ? m_pBuffer->RowAt(i) : nullptr;
-    return m_pCurrent;
+    const CCoreTestData* t = i >= 0 ? m_pBuffer->RowAt(i) : nullptr;
+    m_current.reset(t ? core::CopyOfTest(*t, t->m_cStatus) : nullptr);
+    return t;
 }
 
-void CCorePointTestDlg::ShowPointTest(CCoreTestData* test) {
+void CCorePointTestDlg::ShowPointTest(const CCoreTestData* test) {
     if (!test)
         return;
     m_dDepth = test->m_strTopDepth.GetValue(0.0);
     updateData(false);
-    m_pCurrent = test;
+    m_current.reset(core::CopyOfTest(*test, test->m_cStatus));
+}
+
+void CCorePointTestDlg::ForgetCurrent() {
+    m_current.reset();
 }
 
 void CCorePointTestDlg::New() {
@@ -83,28 +88,30 @@ void CCorePointTestDlg::New() {
     setFocusTo(IdDepth);
     if (auto* edit = qobject_cast<QLineEdit*>(item(IdDepth)))
         edit->selectAll();
-    m_pCurrent = nullptr;
+    m_current.reset();
 }
 
 bool CCorePointTestDlg::Save() {
     if (!updateData(true) || !m_pBuffer)
         return false;
     QString error;
-    if (m_pCurrent) {
-        if (m_pCurrent->m_strTopDepth.GetValue(0.0) == m_dDepth)
+    if (m_current) {
+        if (m_current->m_strTopDepth.GetValue(0.0) == m_dDepth)
             return true;
-        std::unique_ptr<CCoreTestData> old(core::CopyOfTest(*m_pCurrent, CBufferDataObject::kUpdated));
-        CCoreTestData* copy = core::CopyOfTest(*m_pCurrent, CBufferDataObject::kUpdated);
+        std::unique_ptr<CCoreTestData> old(core::CopyOfTest(*m_current, CBufferDataObject::kUpdated));
+        auto* copy = core::CopyOfTest(*m_current, CBufferDataObject::kUpdated);
         copy->m_strTopDepth.SetValue(m_dDepth);
-        m_pCurrent = nullptr;
-        if (m_pBuffer->CommitChange(old.get(), copy, &error, QStringLiteral("Update Core Point Test"))) {
-            m_pCurrent = copy;
+        std::unique_ptr<CCoreTestData> shown(core::CopyOfTest(*copy, CBufferDataObject::kUpdated));
+        const bool ok = m_pBuffer->CommitChange(old.get(), copy, &error, QStringLiteral("Update Core Point Test"));
+        if (ok) {
+            m_current = std::move(shown);
         } else {
             delete copy;
+            m_current.reset();
             core::ShowCommitError(error);
         }
         core::RedrawDocument(m_pDoc);
-        return m_pCurrent != nullptr;
+        return ok;
     }
     const int next = core::NextStoredTestId(m_pBuffer->GetDatabase(), m_strUwi, m_strLayerId, true, &error);
     if (next < 0) {
@@ -118,25 +125,24 @@ bool CCorePointTestDlg::Save() {
     row->m_strTestType = m_strLayerId;
     row->m_strUWI = m_strUwi;
     row->m_cStatus = CBufferDataObject::kAdded;
+    std::unique_ptr<CCoreTestData> shown(core::CopyOfTest(*row, CBufferDataObject::kAdded));
     if (!m_pBuffer->CommitChange(nullptr, row, &error, QStringLiteral("Add Core Point Test"))) {
         delete row;
         core::ShowCommitError(error);
         return false;
     }
-    m_pCurrent = row;
+    m_current = std::move(shown);
     core::RedrawDocument(m_pDoc);
     return true;
 }
 
+// The test shown goes, and only it; a new test not saved yet deletes nothing.
 bool CCorePointTestDlg::Delete() {
-    if (!updateData(true) || !m_pBuffer)
+    if (!updateData(true) || !m_pBuffer || !m_current)
         return false;
-    const double depth = m_dDepth;
-    CCoreTestData* test = SelectPointTestAt(depth);
-    if (!test)
-        return false;
-    std::unique_ptr<CCoreTestData> old(core::CopyOfTest(*test, CBufferDataObject::kDeleted));
-    m_pCurrent = nullptr;
+    const double depth = m_current->m_strTopDepth.GetValue(0.0);
+    std::unique_ptr<CCoreTestData> old(core::CopyOfTest(*m_current, CBufferDataObject::kDeleted));
+    m_current.reset();
     QString error;
     const bool ok = m_pBuffer->CommitChange(old.get(), nullptr, &error, QStringLiteral("Delete Core Point Test"));
     if (!ok)

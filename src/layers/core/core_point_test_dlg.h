@@ -3,6 +3,8 @@
 // depth field for the current test.
 #include "platform/dialog.h"
 
+#include <memory>
+
 class CCoreTestBuffer;
 class CCoreTestData;
 class CKelvaneDoc;
@@ -16,7 +18,10 @@ public:
     CKelvaneDoc* m_pDoc = nullptr;
     QString m_strLayerId; // TEST_TYPE of new tests
     QString m_strUwi;     // the layer's well
-    CCoreTestData* m_pCurrent = nullptr;
+    // A copy of the test shown: the buffer's rows are replaced whenever it reads
+    // again (a paint may), so the dialog keeps none of them; the copy finds its
+    // stored row by its key when written.
+    std::unique_ptr<CCoreTestData> m_current;
     double m_dDepth = 0.0;
 
     void doDataExchange(kv::DataExchange& dx) override;
@@ -25,9 +30,12 @@ public:
     void onDestroy() override;
 
     // The last test at or above the depth, made current (null when none).
-    CCoreTestData* SelectPointTestAt(double depth);
-    void ShowPointTest(CCoreTestData* test);
+    const CCoreTestData* SelectPointTestAt(double depth);
+    void ShowPointTest(const CCoreTestData* test);
+    // No test current: Save adds one at the Depth field.
+    void ForgetCurrent();
     void New();
     bool Save();
+    // Deletes the test shown (none shown: nothing).
     bool Delete();
 };

@@ -137,11 +137,15 @@ void CCorePointTestView::OpenTool(int x, int y) {
     tool->m_pBuffer = m_pBuffer;
     if (m_pBuffer)
         m_pBuffer->LoadWindow(m_dMdTop, m_dMdBottom, true, false);
-    if (const CCoreTestData* t = tool->SelectPointTestAt(docx::PixelToDepth(m_pDoc, y, 1.0)))
-        tool->m_dDepth = t->m_strTopDepth.GetValue(0.0);
-    else // a new test starts where the user clicked
+    // On a test's line (its marker's height about it) the dialog shows that
+    // test; anywhere else a new test at the clicked depth, so that Save never
+    // moves a test the user did not pick.
+    const int i = TestOnRow(y);
+    if (i < 0)
         tool->m_dDepth = std::round(docx::PixelToDepth(m_pDoc, y, 0.01) * 100.0) / 100.0;
     tool->create();
+    if (i >= 0)
+        tool->ShowPointTest(m_pBuffer->RowAt(i));
     if (m_pDoc)
         m_pDoc->SetModelessDialog(tool, kToolKind, this);
     m_ptLast = QPoint(x, y);
@@ -191,6 +195,23 @@ bool CCorePointTestView::AddPointTest(int, int y) {
     return true;
 }
 
+int CCorePointTestView::TestOnRow(int y) const {
+    if (!m_pBuffer)
+        return -1;
+    int best = -1, bestDistance = kMarker + 1;
+    for (int i = 0; i < m_pBuffer->GetCount(); ++i) {
+        const CCoreTestData* t = m_pBuffer->RowAt(i);
+        if (!t)
+            continue;
+        const int distance = std::abs(DepthToPixel(t->m_strTopDepth.GetValue(0.0)) - y);
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 int CCorePointTestView::FindPointTestAt(int x, int y) {
     CCorePointTestDlg* tool = Tool();
     if (!tool || !m_pBuffer)
@@ -229,7 +250,7 @@ bool CCorePointTestView::DeletePointTestAt(int x, int y) {
         return false;
     std::unique_ptr<CCoreTestData> old(core::CopyOfTest(*m_pBuffer->RowAt(i), CBufferDataObject::kDeleted));
     if (CCorePointTestDlg* tool = Tool())
-        tool->m_pCurrent = nullptr;
+        tool->ForgetCurrent();
     QString error;
     if (!m_pBuffer->CommitChange(old.get(), nullptr, &error, QStringLiteral("Delete Core Point Test"))) {
         core::ShowCommitError(error);
@@ -298,7 +319,7 @@ bool CCorePointTestView::RenumberTests() {
     if (!ok)
         ui().messageBox(error, QString(), mb::Ok | mb::IconError);
     if (CCorePointTestDlg* tool = Tool())
-        tool->m_pCurrent = nullptr; // the reload replaces the rows
+        tool->ForgetCurrent(); // the numbers it was stored under are gone
     if (m_pWellCache)
         m_pBuffer = m_pWellCache->GetCorePointTestBuffer(m_pLayer->m_ID);
     if (m_pBuffer)

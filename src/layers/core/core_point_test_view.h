@@ -42,6 +42,8 @@ public:
     // The index of the test whose marker square holds the point (left and top
     // edges in, right and bottom out); -1 when none or without the tool.
     int FindPointTestAt(int x, int y);
+    // The test whose line lies nearest a pixel row, within a marker's height; -1 when none.
+    int TestOnRow(int y) const;
     bool RenumberTests();
     // The label's depth: the stored text on a metric log, feet and inches otherwise.
     static QString DepthLabel(const QString& storedText, double depth, bool metric);

@@ -85,6 +85,13 @@ CCoreTestTableData* StoredCoreTests(CDynaDatabase* db, const QString& uwi) {
     return set;
 }
 
+bool SameTest(const CCoreTestData& a, const CCoreTestData& b) {
+    return a.m_strUWI == b.m_strUWI && a.m_strTestType == b.m_strTestType &&
+           a.m_strTestId.GetValue(0.0) == b.m_strTestId.GetValue(0.0) &&
+           a.m_strTopDepth.GetValue(0.0) == b.m_strTopDepth.GetValue(0.0) &&
+           a.m_strBaseDepth.GetValue(0.0) == b.m_strBaseDepth.GetValue(0.0);
+}
+
 CCoreTestData* CopyOfTest(const CCoreTestData& test, char status) {
     auto* copy = (new CCoreTestData())->CopyFrom(test);
     copy->m_cStatus = status;

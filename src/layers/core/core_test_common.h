@@ -20,6 +20,8 @@ bool RenumberCoreTests(CDynaDatabase* db, const QString& uwi, const QString& tes
                        QString* error);
 // Every test of the well as one set, read from the table (throws kv::DbError).
 CCoreTestTableData* StoredCoreTests(CDynaDatabase* db, const QString& uwi);
+// Whether two rows are the same stored test (well, type, number and depths).
+bool SameTest(const CCoreTestData& a, const CCoreTestData& b);
 // A new copy of a test with the given status.
 CCoreTestData* CopyOfTest(const CCoreTestData& test, char status);
 // The profile flag "LockDS" of section "General" (on unless set to 0).

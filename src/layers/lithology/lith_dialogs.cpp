@@ -356,10 +356,25 @@ bool CLithIntegrityDlg::onCommand(int id, kv::Notify code) {
             // The question names the intervals that would go, so that nobody
             // deletes a colleague's bed without seeing it.
             const QString uwi = itemText(IdUwi).left(20);
+            if (uwi.isEmpty()) {
+                TaskModalMessageBox(this, QStringLiteral("Choose a well first (Well...)."),
+                                    QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
+                return true;
+            }
             const IntegrityResult found = kv::lithology::CheckIntervals(m_pDatabase, uwi, false);
+            if (!found.ok) {
+                TaskModalMessageBox(this, found.dbError, QStringLiteral("Database Error"), mb::Ok | mb::IconError);
+                return true;
+            }
+            // Nothing to delete: no question that names a deletion.
+            if (found.errors == 0) {
+                TaskModalMessageBox(this, QStringLiteral("0 errors found: the lithology of this well needs no fix."),
+                                    QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
+                return true;
+            }
             QString question = QStringLiteral("Do you really want to fix the inconsistency.\n The offending "
                                               "lithology intervals will be deleted from the database.");
-            if (found.ok && !found.rows.isEmpty())
+            if (!found.rows.isEmpty())
                 question += QStringLiteral("\n\n") + found.rows.join(QLatin1Char('\n'));
             if (TaskModalMessageBox(this, question, QStringLiteral("System Message"),
                                     mb::YesNo | mb::IconQuestion | mb::DefButton2) == IdYes)

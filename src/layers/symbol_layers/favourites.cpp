@@ -439,8 +439,15 @@ std::vector<int> ToolboxBuilderKinds(const QString& category, bool bedRestricted
 
 namespace {
 const QString kPositions = QStringLiteral("Dialog positions");
-// Shared by every Toolbox: read at each opening, moved along, written when one closes.
+// Shared by every Toolbox: read at each opening, moved along, written when one
+// closes. The client's corner, not the frame's: the window exists before the
+// window manager frames it, and a move then places its client; a frame corner
+// stored and given back that way put it a title bar higher at each opening.
 QPoint g_toolboxPos(10, 10);
+// The client's corner of `w` at `client`, kept inside the main window.
+QPoint KeptClientPosition(const QWidget* w, const QPoint& client) {
+    return KeptFramePosition(w, client) + (w->geometry().topLeft() - w->frameGeometry().topLeft());
+}
 } // namespace
 
 QPoint CBuilderToolboxDlg::SharedPosition() {
@@ -461,21 +468,38 @@ CBuilderToolboxDlg::CBuilderToolboxDlg(CKelvaneDoc* doc, const QString& category
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         ClampToRect(screen->geometry(), x, y);
     g_toolboxPos = QPoint(x < 1 ? 10 : x, y < 1 ? 10 : y);
-    move(g_toolboxPos);
     FillFavoriteList();
+    // The client's place whether or not the window exists yet.
+    setGeometry(QRect(g_toolboxPos, sizeHint()));
+    m_placedAt = g_toolboxPos;
 }
 
 CBuilderToolboxDlg::~CBuilderToolboxDlg() {
     if (testAttribute(Qt::WA_WState_Created))
-        g_toolboxPos = KeptFramePosition(this, geometry().topLeft());
+        g_toolboxPos = KeptClientPosition(this, geometry().topLeft());
     profile().writeInt(kPositions, QStringLiteral("BdrTbxX"), g_toolboxPos.x());
     profile().writeInt(kPositions, QStringLiteral("BdrTbxY"), g_toolboxPos.y());
 }
 
+void CBuilderToolboxDlg::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    // A window manager frames it a little later, or never.
+    QTimer::singleShot(1000, this, [this] { m_placedAt.reset(); });
+}
+
 void CBuilderToolboxDlg::moveEvent(QMoveEvent* e) {
     QDialog::moveEvent(e);
-    // The stored corner is the frame's, kept inside the main window.
-    g_toolboxPos = KeptFramePosition(this, e->pos());
+    if (m_placedAt && frameGeometry().topLeft() != geometry().topLeft()) {
+        // Framed now. A platform that took the client's corner for the
+        // frame's has put the client a frame's inset lower: moved back.
+        const QPoint placed = *m_placedAt;
+        m_placedAt.reset();
+        if (frameGeometry().topLeft() == placed) {
+            move(placed - (geometry().topLeft() - frameGeometry().topLeft()));
+            return;
+        }
+    }
+    g_toolboxPos = KeptClientPosition(this, e->pos());
 }
 
 bool CBuilderToolboxDlg::ownerIsOpen() const {

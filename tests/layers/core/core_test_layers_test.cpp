@@ -223,9 +223,12 @@ TEST_F(CoreTests, IntervalToolSavesAndAddsFromTheFields) {
     ASSERT_NE(v, nullptr);
     CCoreIntervalTestDlg* tool = v->Tool();
     ASSERT_NE(tool, nullptr);
-    ASSERT_NE(tool->m_pCurrent, nullptr);
+    ASSERT_NE(tool->m_current, nullptr);
     EXPECT_TRUE(tool->isItemEnabled(CCoreIntervalTestDlg::IdTop));
     EXPECT_FALSE(tool->isItemEnabled(CCoreIntervalTestDlg::IdTopId));
+    // The rows are read again (a colleague's changes, Refresh Data) while the
+    // test is shown: the tool still writes the test it shows.
+    v->m_pBuffer->Reload();
     tool->setItemText(CCoreIntervalTestDlg::IdBase, QStringLiteral("1025"));
     tool->clickButton(CCoreIntervalTestDlg::IdSave);
     tool->clickButton(CCoreIntervalTestDlg::IdNew);
@@ -303,24 +306,30 @@ TEST_F(CoreTests, PointLinesAndMarkersOnlyOnTheScreen) {
     EXPECT_NE(printed.pixel(5, row(1020) - 5), qRgb(255, 0, 0));
 }
 
-TEST_F(CoreTests, PointMarkerSquareAndDeleteFromTheToolTakesTheUpperTest) {
+// Opened away from every test the tool starts a new one there, and Delete
+// deletes nothing; a test picked by its marker is the one Delete takes.
+TEST_F(CoreTests, PointMarkerSquareAndDeleteFromTheToolTakesTheTestShown) {
     point(1, 1010);
     point(2, 1020);
     auto* v = open<CCorePointTestView>(76, row(1015));
     ASSERT_NE(v, nullptr);
     CCorePointTestDlg* tool = v->Tool();
     ASSERT_NE(tool, nullptr);
-    EXPECT_EQ(tool->itemText(CCorePointTestDlg::IdDepth).toDouble(), 1010.0);
+    EXPECT_EQ(tool->itemText(CCorePointTestDlg::IdDepth).toDouble(), 1015.0);
+    EXPECT_EQ(tool->m_current, nullptr);
     const int y = row(1020);
     const struct {
         int x, y, want;
     } hits[] = {{0, y - 10, 1}, {9, y - 1, 1}, {10, y - 5, -1}, {5, y, -1}, {5, y - 11, -1}};
     for (const auto& h : hits)
         EXPECT_EQ(v->FindPointTestAt(h.x, h.y), h.want) << h.x << ' ' << h.y;
-    tool->setItemText(CCorePointTestDlg::IdDepth, QStringLiteral("1015"));
     tool->clickButton(CCorePointTestDlg::IdDelete);
-    EXPECT_EQ(tests(QStringLiteral("y")), (std::vector<QStringList>{{"2", "1020"}}));
-    EXPECT_EQ(tool->m_dDepth, 0.0);
+    EXPECT_EQ(tests(QStringLiteral("y")).size(), 2u);
+    EXPECT_TRUE(v->OnLayerLButtonDown(0, 5, y - 5));
+    EXPECT_EQ(tool->itemText(CCorePointTestDlg::IdDepth).toDouble(), 1020.0);
+    tool->clickButton(CCorePointTestDlg::IdDelete);
+    EXPECT_EQ(tests(QStringLiteral("y")), (std::vector<QStringList>{{"1", "1010"}}));
+    EXPECT_EQ(tool->m_dDepth, 1010.0); // the test above is shown next
 }
 
 TEST_F(CoreTests, PointDoubleClickAddsAtTheCursorAndRenumberIsOneTransaction) {

@@ -319,6 +319,12 @@ TEST_F(LithDialogs, IntegrityCheckAndIntervalDeletion) {
         << f.ui->boxes[0].text.toStdString();
     EXPECT_EQ(f.ui->boxes.back().text, QStringLiteral("3 errors fixed.\n\nDeleted:\n") + named);
     EXPECT_EQ(rows("SELECT TOP_DEPTH FROM KV_LITH_INTERVAL").size(), 2u);
+    // Fixed: Fix again asks nothing and says there is nothing to fix.
+    f.ui->boxes.clear();
+    check.clickButton(CLithIntegrityDlg::IdFix);
+    ASSERT_EQ(f.ui->boxes.size(), 1u);
+    EXPECT_EQ(f.ui->boxes[0].text, QStringLiteral("0 errors found: the lithology of this well needs no fix."));
+    EXPECT_EQ(rows("SELECT TOP_DEPTH FROM KV_LITH_INTERVAL").size(), 2u);
     check.destroyWindow();
 
     CDelLogIntervalDlg del;

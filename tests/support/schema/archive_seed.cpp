@@ -30,7 +30,20 @@ std::set<QString> KeyColumns(CDescribedSet& set) {
             keys.insert(c.toUpper());
     keys.insert(QStringLiteral("GROUP_ID"));
     keys.insert(QStringLiteral("FILL_ID"));
+    for (const KeyTerm& t : set.DescribedKey().terms)
+        keys.insert(QString::fromLatin1(t.column).toUpper());
     return keys;
+}
+
+// INSERT of every column of the layout's table.
+kv::DbPrepared InsertAll(CDynaDatabase& db, const TableLayout& l) {
+    QString names, marks;
+    for (size_t c = 0; c < l.columns.size(); ++c) {
+        names += (c ? ", " : "") + kv::sqlName(l.columns[c].name, db.engine());
+        marks += c ? ", ?" : "?";
+    }
+    return kv::DbPrepared(db, "INSERT INTO " + kv::sqlName(l.table, db.engine()) + " (" + names + ") VALUES (" +
+                                  marks + ")");
 }
 
 // A text of exactly `n` characters with a quote and an accented letter.
@@ -122,13 +135,7 @@ QString WellColumnOf(const TableLayout& l) {
 void SeedEveryTable(CDynaDatabase& db, const QString& uwi, const QString& home) {
     for (const TableLayout& l : AllLayouts()) {
         auto set = MakeSet(l, &db);
-        QString names, marks;
-        for (size_t c = 0; c < l.columns.size(); ++c) {
-            names += (c ? ", " : "") + kv::sqlName(l.columns[c].name, db.engine());
-            marks += c ? ", ?" : "?";
-        }
-        kv::DbPrepared ins(db, "INSERT INTO " + kv::sqlName(l.table, db.engine()) + " (" + names + ") VALUES (" +
-                                   marks + ")");
+        kv::DbPrepared ins = InsertAll(db, l);
         for (int v = 0; v < 3; ++v) {
             try {
                 ins.run(SeedRow(l, *set, v, uwi, home));
@@ -137,6 +144,37 @@ void SeedEveryTable(CDynaDatabase& db, const QString& uwi, const QString& home) 
             }
         }
     }
+}
+
+void PutTiedRow(CDynaDatabase& db, const TableLayout& l, const QString& uwi, int payload, const QString& home) {
+    auto set = MakeSet(l, &db);
+    const std::set<QString> keys = KeyColumns(*set);
+    const QString well = WellColumnOf(l).toUpper();
+    std::vector<kv::DbValue> row;
+    for (const LayoutColumn& c : l.columns) {
+        const QString name = c.name.toUpper();
+        if (name == well || name == QLatin1String("UWI"))
+            row.emplace_back(uwi);
+        else if (name == QLatin1String("LINK_PATH"))
+            row.emplace_back(home + QStringLiteral("\\Linked_Files\\"));
+        else if (keys.count(name) && c.kind == ColKind::Number)
+            row.emplace_back(1.0);
+        else if (keys.count(name) && c.kind == ColKind::Timestamp)
+            row.emplace_back(kv::DbTimestamp::fromDate(2004, 6, 1));
+        else if (keys.count(name))
+            row.emplace_back(QStringLiteral("K1"));
+        else if (c.kind == ColKind::Number)
+            row.emplace_back(double(10 + payload));
+        else if (c.kind == ColKind::NumberAsText)
+            row.emplace_back(QString::number(10 + payload));
+        else if (c.kind == ColKind::Timestamp)
+            row.emplace_back(kv::DbTimestamp::fromDate(2010, 1, payload));
+        else if (c.kind == ColKind::LongBinary)
+            row.emplace_back(QByteArray(16, char('a' + payload)));
+        else
+            row.emplace_back(QStringLiteral("p%1").arg(payload).left(c.length));
+    }
+    InsertAll(db, l).run(row);
 }
 
 TableSnapshot SnapshotTables(CDynaDatabase& db, const SnapshotFilter& where) {

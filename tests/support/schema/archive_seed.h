@@ -29,6 +29,14 @@ QString WellColumnOf(const kv::archive::TableLayout& l);
 // the first. Linked files are named under `home`.
 void SeedEveryTable(CDynaDatabase& db, const QString& uwi, const QString& home);
 
+// One row of well `uwi` in the table of `l`. The columns that tie rows
+// together (keys, parents, groups, fills and the key filter's columns) take
+// the same value in every row and table, so the rows of a table share their
+// key filter and children find their parents; every other column takes a
+// value of `payload` (1 to 27), so rows of different payloads differ.
+void PutTiedRow(CDynaDatabase& db, const kv::archive::TableLayout& l, const QString& uwi, int payload,
+                const QString& home);
+
 // The tables' rows as sorted texts, by table (long binaries as their MD5 and
 // size; IDs of renumbered tables and columns that do not travel left out).
 // `where` gives a table's filter (empty: every row; nullopt: the table is left
