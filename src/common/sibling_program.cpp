@@ -263,4 +263,9 @@ void say(const QString& program, const QString& text, bool error) {
     std::fflush(error ? stderr : stdout);
 }
 
+int usage(const char* text, bool asked) {
+    std::fputs(text, asked ? stdout : stderr);
+    return asked ? 0 : 2;
+}
+
 } // namespace kv::sibling

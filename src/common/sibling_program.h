@@ -137,4 +137,8 @@ private:
 // Writes "<program>: <text>" to standard output (a result) or error.
 void say(const QString& program, const QString& text, bool error = false);
 
+// A companion's usage text: asked for (--help) on standard output and exit
+// status 0, after a wrong command line on standard error and status 2.
+int usage(const char* text, bool asked);
+
 } // namespace kv::sibling

@@ -25,7 +25,9 @@ kv::DialogTemplate makeTemplate() {
 }
 
 void showDbError(const kv::DbError& e) {
-    TaskModalMessageBox(nullptr, e.text() + u'\n' + e.stateNativeOrigin(), QString(), kv::mb::Ok);
+    const QString line = e.stateNativeOrigin();
+    TaskModalMessageBox(nullptr, line.isEmpty() ? e.text() : e.text() + u'\n' + line, QStringLiteral("Database Error"),
+                        kv::mb::Ok | kv::mb::IconError);
 }
 
 } // namespace
@@ -78,7 +80,9 @@ void CWellAbstractDlg::onOK() {
             throw;
         }
     } catch (const kv::DbError& e) {
+        // Refused: the window stays open with the text typed (Cancel leaves it).
         showDbError(e);
+        return;
     }
     endDialog(kv::IdOk);
 }

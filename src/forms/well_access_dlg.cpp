@@ -211,6 +211,15 @@ bool RevokePairs(CDynaDatabase* db, const std::vector<std::pair<QString, QString
     }
 }
 
+// Said once the revoke is stored.
+void TellRevoked(const QString& whom, const QString& what) {
+    TaskModalMessageBox(nullptr,
+                        QStringLiteral("%1 may no longer see %2. An open log of the well empties at its next read "
+                                       "(View > Refresh Data, or when that program is brought to the front).")
+                            .arg(whom, what),
+                        QStringLiteral("Revoke Access"), kv::mb::Ok | kv::mb::IconInformation);
+}
+
 void deleteSelected(kv::Dialog& dlg, int listId) {
     NoRedraw nr(dlg, listId);
     std::vector<int> sel = dlg.selectedIndexes(listId);
@@ -550,9 +559,9 @@ void CRevokeAccessDlg::OnRevokeGranteeView() {
     QStringList wellNames;
     for (int i : wells)
         wellNames << stringAt(IdGranteeWells, i);
-    if (!askYesNo(QStringLiteral("Do you really want to REVOKE the access of %1 to %2?")
-                      .arg(grantee, (wellNames.size() == 1 ? QStringLiteral("the well ") : QStringLiteral("the wells ")) +
-                                        Enumerated(wellNames))))
+    const QString what =
+        (wellNames.size() == 1 ? QStringLiteral("the well ") : QStringLiteral("the wells ")) + Enumerated(wellNames);
+    if (!askYesNo(QStringLiteral("Do you really want to REVOKE the access of %1 to %2?").arg(grantee, what)))
         return;
     std::vector<std::pair<QString, QString>> pairs;
     for (int i = 0, n = count(IdGranteeWells); i < n; ++i)
@@ -560,6 +569,7 @@ void CRevokeAccessDlg::OnRevokeGranteeView() {
             pairs.emplace_back(grantee, UwiOfWellEntry(stringAt(IdGranteeWells, i)));
     if (!RevokePairs(m_pDatabase, pairs))
         return;
+    TellRevoked(grantee, what);
     deleteSelected(*this, IdGranteeWells);
     if (count(IdGranteeWells) == 0)
         FillGrantees(m_pDatabase, *this, IdGrantees);
@@ -587,8 +597,9 @@ void CRevokeAccessDlg::OnRevokeWellView() {
     QStringList granteeNames;
     for (int i : grantees)
         granteeNames << stringAt(IdWellGrantees, i);
-    if (!askYesNo(QStringLiteral("Do you really want to REVOKE the access of %1 to the well %2?")
-                      .arg(Enumerated(granteeNames), WellEntryText(itemText(IdWellName), m_strUWI))))
+    const QString well = QStringLiteral("the well ") + WellEntryText(itemText(IdWellName), m_strUWI);
+    if (!askYesNo(QStringLiteral("Do you really want to REVOKE the access of %1 to %2?")
+                      .arg(Enumerated(granteeNames), well)))
         return;
     std::vector<std::pair<QString, QString>> pairs;
     for (int i = 0, n = count(IdWellGrantees); i < n; ++i)
@@ -596,6 +607,7 @@ void CRevokeAccessDlg::OnRevokeWellView() {
             pairs.emplace_back(stringAt(IdWellGrantees, i), m_strUWI);
     if (!RevokePairs(m_pDatabase, pairs))
         return;
+    TellRevoked(Enumerated(granteeNames), well);
     deleteSelected(*this, IdWellGrantees);
     FillGrantees(m_pDatabase, *this, IdGrantees);
     FillGranteeWells(m_pDatabase, *this, QString(), IdGranteeWells);

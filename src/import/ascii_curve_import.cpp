@@ -210,8 +210,9 @@ void CAsciiCurveMapping::SplitAtMarker(const QString& text, QString& before, QSt
 CAsciiCurveMapping::Result CAsciiCurveMapping::Import(CDynaDatabase& db, const QString& uwi,
                                                       kv::ProgressSink* progress) const {
     Result result;
-    auto fail = [&](const QString& text) {
+    auto fail = [&](const QString& text, Failure why = Failure::Input) {
         result.message = text;
+        result.failure = why;
         return result;
     };
     if (std::none_of(curves.begin(), curves.end(), [](const CurveRow& r) { return r.IsMapped(); }))
@@ -234,7 +235,8 @@ CAsciiCurveMapping::Result CAsciiCurveMapping::Import(CDynaDatabase& db, const Q
                 continue;
             const int n = ColumnNumber(r.mapped);
             if (n < 1)
-                return fail(QStringLiteral("The curve %1 is mapped to \"%2\", which names no column.").arg(r.curveId, r.mapped));
+                return fail(QStringLiteral("The curve %1 is mapped to \"%2\", which names no column.").arg(r.curveId, r.mapped),
+                            Failure::Mapping);
             if (r.curveId.isEmpty() || r.layer.isEmpty())
                 continue;
             CDigitalCurveSet set(&db);
@@ -242,8 +244,10 @@ CAsciiCurveMapping::Result CAsciiCurveMapping::Import(CDynaDatabase& db, const Q
                            CExtRecordset::SqlTextTerm("ID", r.curveId);
             set.Open();
             if (set.IsEOF())
-                return fail(QStringLiteral("The curve %1 of layer %2 is not a curve of the well %3.")
-                                .arg(r.curveId, r.layer, uwi));
+                return fail(QStringLiteral("The curve %1 of layer %2 is not a curve of the well %3. Map the column "
+                                           "to a curve of this well, or add the curve to it first (Add Curve).")
+                                .arg(r.curveId, r.layer, uwi),
+                            Failure::Mapping);
             Target t{&r, n - 1};
             t.nullValue = set.m_NULL_VALUE.GetValue(0);
             t.stored.SetBytes(set.m_DIGITS);
@@ -251,12 +255,12 @@ CAsciiCurveMapping::Result CAsciiCurveMapping::Import(CDynaDatabase& db, const Q
             targets.push_back(std::move(t));
         }
     } catch (const kv::DbError& e) {
-        return fail(e.text());
+        return fail(e.text(), Failure::Database);
     }
 
     kv::LineSource in;
     if (!in.openFile(dataFile))
-        return fail(in.errorText());
+        return fail(in.errorText(), Failure::File);
     const QString delimiter = kv::delim::DelimiterText(delimiterCode);
     std::vector<CSkippedLine> skipped;
     // The closing text: what happened, the header lines and every skipped line.
@@ -321,7 +325,7 @@ CAsciiCurveMapping::Result CAsciiCurveMapping::Import(CDynaDatabase& db, const Q
         }
     }
     if (in.failed())
-        return fail(QStringLiteral("File Error"));
+        return fail(QStringLiteral("File Error"), Failure::File);
 
     if (progress && !progress->progress(0.85, QStringLiteral("Import values..."))) {
         result.cancelled = true;
@@ -332,7 +336,8 @@ CAsciiCurveMapping::Result CAsciiCurveMapping::Import(CDynaDatabase& db, const Q
                   targets.end());
     if (targets.empty())
         return fail(closing(QStringLiteral("Nothing was imported: no line of the file gave a sample for the mapped "
-                                           "curves; the stored curves are unchanged.")));
+                                           "curves; the stored curves are unchanged.")),
+                    Failure::Nothing);
     bool inTransaction = false;
     try {
         db.beginTransaction();
@@ -374,7 +379,7 @@ CAsciiCurveMapping::Result CAsciiCurveMapping::Import(CDynaDatabase& db, const Q
             }
         }
         result.curvesWritten = 0;
-        return fail(e.text());
+        return fail(QStringLiteral("Nothing was stored: ") + e.text(), Failure::Database);
     }
     result.ok = true;
     result.message = closing(QStringLiteral("Imported Successfully."));

@@ -29,9 +29,12 @@ public:
     };
 
     // What an import came to: `ok` with the closing text, or the message.
+    // What stopped an import: the caption its message is shown under.
+    enum class Failure { None, Input, Mapping, File, Database, Nothing };
     struct Result {
         bool ok = false;
         bool cancelled = false;
+        Failure failure = Failure::None;
         QString message;
         int headerLines = 0;
         int curvesWritten = 0;

@@ -1113,13 +1113,15 @@ void CDragDropASCII_ImportDlg::OnImport() {
     if (r.cancelled)
         return;
     if (!r.ok) {
-        const bool plain = r.message == u"No Columns Mapped" || r.message.startsWith(QLatin1String("No File Name"));
-        const bool nothing = r.message.startsWith(QLatin1String("Nothing was imported"));
-        kv::ui().messageBox(r.message,
-                            plain     ? QStringLiteral("Error")
-                            : nothing ? QStringLiteral("Database Message")
-                                      : QStringLiteral("File Parsing Error"),
-                            plain ? kv::mb::Ok : kError);
+        // Each refusal under the caption of what stopped it: only the file's
+        // own faults are parsing errors.
+        using F = CAsciiCurveMapping::Failure;
+        const QString caption = r.failure == F::File       ? QStringLiteral("File Parsing Error")
+                                : r.failure == F::Database ? QStringLiteral("Database Error")
+                                : r.failure == F::Mapping  ? QStringLiteral("ASCII Curve Import")
+                                : r.failure == F::Nothing  ? QStringLiteral("Database Message")
+                                                           : QStringLiteral("Error");
+        kv::ui().messageBox(r.message, caption, r.failure == F::Input ? kv::mb::Ok : kError);
         return;
     }
     if (m_pDoc)

@@ -72,6 +72,8 @@ QString CDTLASODBCSource::DepthUnitOf(const QString& storageUnits) {
 }
 
 void CDTLASODBCSource::ShowDatabaseError(const QString& text) const {
+    if (m_bCallerReportsErrors)
+        return;
     kv::ui().messageBox(text, QStringLiteral("Database Error"), kv::mb::Ok | kv::mb::IconError | kv::mb::TaskModal);
 }
 
@@ -330,6 +332,8 @@ bool CDTLASODBCSource::CheckWell(const QString& uwi) {
         well.Close();
         return found;
     } catch (const kv::DbError& e) {
+        if (data)
+            data->errorText = e.text();
         ShowDatabaseError(e.text());
         return false;
     }
@@ -387,7 +391,7 @@ CXYBinary CDTLASODBCSource::OrderedSamples(CXYBinary&& samples) {
     return out;
 }
 
-CXYBinary CDTLASODBCSource::MergeSamples(const CXYBinary& stored, const CXYBinary& fresh) {
+CXYBinary CDTLASODBCSource::MergeSamples(const CXYBinary& stored, const CXYBinary& fresh, WrittenOver* over) {
     const int m = stored.GetCount(), n = fresh.GetCount();
     const CXYBinary old = stored.IsMonotonic(true) ? stored : SortedSamples(stored);
     CXYBinary out;
@@ -399,8 +403,12 @@ CXYBinary CDTLASODBCSource::MergeSamples(const CXYBinary& stored, const CXYBinar
             out.Append(old.GetX(i), old.GetY(i));
             ++i;
         }
-        while (i < m && DoubleEqual(old.GetX(i), x))
+        while (i < m && DoubleEqual(old.GetX(i), x)) {
+            const double was = old.GetY(i), now = fresh.GetY(j);
+            if (over && was != over->storedNull)
+                ++(now == over->freshNull ? over->gaps : DoubleEqual(was, now) ? over->same : over->changed);
             ++i;
+        }
         out.Append(x, fresh.GetY(j));
     }
     for (; i < m; ++i)
@@ -464,8 +472,15 @@ bool CDTLASODBCSource::StoreCurve(CDTCurve& c) {
                 stored.SetBytes(set.m_DIGITS);
             }
             c.scaleBefore = FirstScale(ScaleValues(stored, fileNull, storedNullValue));
-            if (merge)
-                block = MergeSamples(stored, fresh);
+            if (merge) {
+                WrittenOver over{storedNullValue, keepNull ? storedNullValue : fileNull};
+                block = MergeSamples(stored, fresh, &over);
+                NoteWrittenOver(c.item.mnemonic, over);
+            } else if (stored.GetCount() > 0) {
+                data->notes << QStringLiteral("%1: the %2 samples it held were replaced by the file's.")
+                                   .arg(c.item.mnemonic)
+                                   .arg(stored.GetCount());
+            }
         }
         if (!merge)
             block = std::move(fresh);
@@ -513,6 +528,23 @@ bool CDTLASODBCSource::StoreCurve(CDTCurve& c) {
         return false;
     }
     return true;
+}
+
+void CDTLASODBCSource::NoteWrittenOver(const QString& curve, const WrittenOver& over) {
+    const int held = over.same + over.changed + over.gaps;
+    if (held == 0)
+        return;
+    QStringList parts;
+    if (over.same)
+        parts << QStringLiteral("%1 the same").arg(over.same);
+    if (over.changed)
+        parts << QStringLiteral("%1 replaced by the file's values").arg(over.changed);
+    if (over.gaps)
+        parts << QStringLiteral("%1 replaced by gaps (the file's nulls)").arg(over.gaps);
+    data->notes << QStringLiteral("%1 already held values at %2 of the file's depths: %3.")
+                       .arg(curve)
+                       .arg(held)
+                       .arg(parts.join(QStringLiteral(", ")));
 }
 
 bool CDTLASODBCSource::StoreCurveScales() {
@@ -617,9 +649,13 @@ void CDTLASODBCSource::WidenScale(const CDTCurve& c, int rows, const QString& le
     set.m_RIGHT_SCALE.SetText(wideRight);
     set.Update();
     set.Close();
+    // Said as it changed: narrower, wider, or over other values altogether.
+    const bool around = newLow <= low && newHigh >= high;
     data->notes << (inside ? QStringLiteral("%1: its first scale narrowed from %2 to %3 to %4 to follow the stored "
                                             "samples.")
-                           : QStringLiteral("%1: its first scale widened from %2 to %3 to %4 for the samples added."))
+                    : around ? QStringLiteral("%1: its first scale widened from %2 to %3 to %4 for the samples added.")
+                             : QStringLiteral("%1: its first scale moved from %2 to %3 to %4 to follow the stored "
+                                              "samples."))
                        .arg(c.item.mnemonic, was, wideLeft, wideRight);
 }
 

@@ -37,15 +37,27 @@ public:
     // When set, the curves given a first scale are listed here instead of a
     // reminder box for each (a caller that reports them once).
     QStringList* m_pNewCurves = nullptr;
+    // When set, a database error is only kept in data->errorText: the caller
+    // reports it once, in its own summary, instead of a box here and there.
+    bool m_bCallerReportsErrors = false;
 
     bool BeginWork() override;
     bool EndWork(bool commit) override;
 
     // The depth unit of a KV_WELL STORAGE_UNITS value: "M" or "F".
     static QString DepthUnitOf(const QString& storageUnits);
+    // What a merge wrote over: the stored values (not nulls) at the fresh
+    // samples' depths, kept as they were, changed, or made gaps.
+    struct WrittenOver {
+        double storedNull = 0, freshNull = 0; // the two sides' null values
+        int same = 0, changed = 0, gaps = 0;
+    };
     // Merges `fresh` (depth order, no repeated depth) into `stored` in one
-    // pass; a fresh sample replaces a stored one of equal depth.
-    static CXYBinary MergeSamples(const CXYBinary& stored, const CXYBinary& fresh);
+    // pass; a fresh sample replaces a stored one of equal depth (counted in
+    // `over` when given).
+    static CXYBinary MergeSamples(const CXYBinary& stored, const CXYBinary& fresh, WrittenOver* over = nullptr);
+    // Notes what a merge into `curve` wrote over (nothing when it held no value there).
+    void NoteWrittenOver(const QString& curve, const WrittenOver& over);
     // A first scale a user can read: the 1st to 99th percentile of the
     // values (nulls and spikes left out), widened to a round step. Texts for
     // LEFT_SCALE and RIGHT_SCALE; 0 to 100 when there is no value.

@@ -618,7 +618,9 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
                 result.message = e.text();
                 return result;
             }
-            const QString fileUnit = curve->item.unit.trimmed();
+            // The unit as the file writes it (the stored text is carried):
+            // the messages name what the user sees in the file.
+            const QString fileUnit = fc->unit.trimmed();
             switch (kv::las::MatchUnits(fileUnit, storedUnit, &unitFactor)) {
             case kv::las::UnitMatch::Same:
                 break;
@@ -673,8 +675,12 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
     target.OpenWrite(m_pDatabase, m_pDatabase->m_dialect.isEmpty() ? QString::fromLatin1(kDialectJet)
                                                                    : m_pDatabase->m_dialect);
     target.m_pNewCurves = &result.newCurves;
+    // A refusal is said once, in the result ("Nothing was stored: ...").
+    target.m_bCallerReportsErrors = true;
     if (!target.CheckWell(uwi)) {
-        result.message = QStringLiteral("Unique Well ID for the given file could not be found in the database.");
+        result.message = data.errorText.isEmpty()
+                             ? QStringLiteral("Unique Well ID for the given file could not be found in the database.")
+                             : QStringLiteral("Nothing was imported: ") + data.errorText;
         return result;
     }
     if (!target.BeginWork()) {

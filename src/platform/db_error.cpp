@@ -17,8 +17,10 @@ QString DbError::stateNativeOrigin() const {
         origin += text_.mid(i, close - i + 1);
         i = close + 1;
     }
-    // A refusal in words, of no driver, has no such line.
-    if (state_.isEmpty() && native_ == 0 && origin.isEmpty())
+    // A refusal in words, of no driver, has no such line; nor has a missing
+    // right, which the connection always says in words (what was refused and
+    // who gives the right): the codes would add nothing a user can act on.
+    if ((state_.isEmpty() && native_ == 0 && origin.isEmpty()) || state_ == QLatin1String("42501"))
         return {};
     return QStringLiteral("State:%1,Native:%2,Origin:%3").arg(state_).arg(native_).arg(origin);
 }

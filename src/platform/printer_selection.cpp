@@ -62,9 +62,13 @@ QPageSize pageSizeOf(const PrinterSelection& s) {
     return {};
 }
 
+bool printsToFile(const PrinterSelection& s) {
+    return !s.port.isEmpty() && s.port == s.device && s.port != QLatin1String("CUPS");
+}
+
 void applyPrinterSelection(const PrinterSelection& s, QPrinter& printer) {
     // A file chosen in the print dialog (a PDF) is kept as its device and port.
-    if (!s.port.isEmpty() && s.port == s.device && s.port != QLatin1String("CUPS"))
+    if (printsToFile(s))
         printer.setOutputFileName(s.port);
     else if (!s.device.isEmpty())
         printer.setPrinterName(s.device);

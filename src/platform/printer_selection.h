@@ -40,6 +40,9 @@ constexpr unsigned Orientation = 0x1, PaperSize = 0x2, PaperLength = 0x4, PaperW
 } // namespace dm
 
 PrinterSelection printerSelectionFrom(const QPrinter& printer);
+// A selection that prints to a file (chosen in the print dialog): its device
+// and port are the file's path.
+bool printsToFile(const PrinterSelection& selection);
 // The paper of a selection: its code, else its width and length; invalid
 // when neither is known.
 QPageSize pageSizeOf(const PrinterSelection& selection);

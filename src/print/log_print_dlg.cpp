@@ -542,7 +542,9 @@ void CExtLogPrintDlg::LoadSettings() {
         m_strLogScale = ScaleText(m_nDocScale, m_bMetricStyle);
     m_bLogHeader = flag("Log Header");
     m_bLogFooter = yes("Strip Log Footer");
-    m_bCoreAccessories = flag("Core Acc In Regular Log");
+    // The regular pages show the cored interval's accessories as the screen
+    // does unless the user has unticked the box.
+    m_bCoreAccessories = ini.readInt(kSection, QStringLiteral("Core Acc In Regular Log"), 1) != 0;
     const QString section = ini.readString(kSection, QStringLiteral("Print Section"), QStringLiteral("User-defined Interval"));
     m_strPrintSection = QStringLiteral("User-defined Interval");
     for (const QString& line : SectionLines())

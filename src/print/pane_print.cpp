@@ -32,6 +32,7 @@
 #include "schema/well_sets.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -914,6 +915,24 @@ bool refuseCoreMagnify(CPaneView& pane) {
     return true;
 }
 
+// The file a print goes to when `file` exists: itself when the user lets it
+// be replaced, another one the user chooses, or none (nothing is printed).
+QString OtherPrintFile(const QString& file) {
+    const int answer = kv::ui().messageBox(
+        QStringLiteral("%1 already exists.\n\nYes replaces it; No prints to another file; Cancel prints nothing.")
+            .arg(QDir::toNativeSeparators(file)),
+        QStringLiteral("Print Log"), kv::mb::YesNoCancel | kv::mb::IconWarning);
+    if (answer == kv::IdYes)
+        return file;
+    if (answer != kv::IdNo)
+        return {};
+    QString to = kv::ui().saveFileName(QStringLiteral("Print to File"), QFileInfo(file).absoluteFilePath(),
+                                       QStringLiteral("PDF Files (*.pdf)|*.pdf||"));
+    if (!to.isEmpty() && QFileInfo(to).suffix().isEmpty())
+        to += QStringLiteral(".pdf");
+    return to;
+}
+
 double logWidth(const std::vector<CPaneView*>& panes) {
     double w = 0;
     for (const CPaneView* p : panes)
@@ -955,6 +974,16 @@ void PrintLog(CPaneView& pane, CLogPrintOptions& options) {
                             QStringLiteral("Printing Error: DPI to low"), kv::mb::Ok | kv::mb::IconError);
         return;
     }
+    // A print to a file never writes over an earlier one unasked; a file
+    // chosen instead stays the printer's file.
+    if (const QString file = printer.outputFileName(); !file.isEmpty() && QFileInfo::exists(file)) {
+        const QString to = OtherPrintFile(file);
+        if (to.isEmpty())
+            return;
+        printer.setOutputFileName(to);
+        if (app && app->m_printer)
+            app->m_printer->device = app->m_printer->port = to;
+    }
     std::unique_ptr<IPageSink> sink =
         PrintPageSinkMaker() ? PrintPageSinkMaker()(printer) : std::make_unique<CPrinterPageSink>(printer);
     const std::vector<CPaneView*> panes = TrackPanesOf(*doc);
@@ -978,6 +1007,10 @@ void PrintLog(CPaneView& pane, CLogPrintOptions& options) {
         kv::ui().messageBox(QStringLiteral("user aborted"), QString(), kv::mb::Ok);
     } else if (!ok && !error.isEmpty()) {
         kv::ui().messageBox(error, QStringLiteral("System Information"), kv::mb::Ok | kv::mb::IconError);
+    } else if (ok && !printer.outputFileName().isEmpty() && QFileInfo::exists(printer.outputFileName())) {
+        kv::ui().messageBox(QStringLiteral("The log is printed to the file %1.")
+                                .arg(QDir::toNativeSeparators(printer.outputFileName())),
+                            QStringLiteral("Print Log"), kv::mb::Ok | kv::mb::IconInformation);
     }
 }
 
@@ -999,6 +1032,9 @@ void OnPrintLog(CPaneView& pane) {
         auto showStore = [&store, app](CExtLogPrintDlg& d) {
             d.m_printer = store.Selection();
             d.m_strPrinterName = app->GetPrinterSettingsName();
+            // A print to a file names the whole file, not the printer's short name.
+            if (const auto& s = store.Selection(); s && kv::printsToFile(*s))
+                d.m_strPrinterName = QDir::toNativeSeparators(s->port);
             d.m_strPrintQuality = store.Selection() ? QString::number(store.m_nPrintQuality) : QString();
         };
         showStore(dlg);
@@ -1013,6 +1049,7 @@ void OnPrintLog(CPaneView& pane) {
     }
     if (dlg.doModal() != kv::IdOk || !dlg.m_pOptions)
         return;
+    CPrintToBMPDlg::KeepPrintLogChoices(dlg);
     std::unique_ptr<CLogPrintOptions> options = std::move(dlg.m_pOptions);
     if (app)
         app->SelectSavedPrinter();
@@ -1021,8 +1058,10 @@ void OnPrintLog(CPaneView& pane) {
         // A printer the print dialog chose for this print stays the log
         // prints' printer, as Print Setup's does: else Print Log would go on
         // saying "printer not set..." and asking again.
+        // So does a file chosen instead of one that existed.
         const std::optional<kv::PrinterSelection> used = app->m_printer;
-        const bool chosenNow = used && !app->PrinterStore().Selection();
+        const auto stored = app->PrinterStore().Selection();
+        const bool chosenNow = used && (!stored || stored->port != used->port || stored->device != used->device);
         app->RestorePrinter();
         if (chosenNow)
             app->PrinterStore().Replace(used);

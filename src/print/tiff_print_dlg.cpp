@@ -1,12 +1,14 @@
 #include "print/tiff_print_dlg.h"
 
 #include "app/kelvane_doc.h"
+#include "common/date_format.h"
 #include "common/number_text.h"
 #include "platform/db_error.h"
 #include "platform/ini_file.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
 #include "platform/sql_text.h"
+#include "print/log_print_dlg.h"
 #include "print/print_templates.h"
 #include "schema/well_sets.h"
 
@@ -22,16 +24,6 @@ QString twoDecimalsTrimmed(double v) {
     return n.m_strText;
 }
 
-QString shortDate(const kv::DbTimestamp& ts) {
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    if (ts.isNull() || ts.month < 1 || ts.month > 12)
-        return {};
-    return QStringLiteral("%1 %2, %3")
-        .arg(QLatin1String(months[ts.month - 1]))
-        .arg(ts.day, 2, 10, QLatin1Char('0'))
-        .arg(ts.year % 100, 2, 10, QLatin1Char('0'));
-}
 } // namespace
 
 const QStringList& CPrintToBMPDlg::Papers() {
@@ -115,43 +107,77 @@ void CPrintToBMPDlg::LoadSettings() {
         m_dMargin = 0;
 }
 
-void CPrintToBMPDlg::SaveSettings() const {
+namespace {
+// Writes the dialog's keys as SaveSettings writes them.
+struct KeyWriter {
     kv::IniFile& ini = kv::profile();
-    auto i = [&](const char* key, int v) { ini.writeInt(kSection, QString::fromLatin1(key), v < 0 ? 0 : v); };
-    auto s = [&](const char* key, QString v) {
+    void i(const char* key, int v) const { ini.writeInt(kSection, QString::fromLatin1(key), v < 0 ? 0 : v); }
+    void s(const char* key, QString v) const {
         v.remove(u'\r').remove(u'\n');
         ini.writeString(kSection, QString::fromLatin1(key), v);
-    };
-    auto d = [&](const char* key, double v) { s(key, QString::number(v, 'f', 2)); };
-    ini.writeInt(kSection, QStringLiteral("page orient idx"), m_nPaper);
-    i("use title page", m_bTitlePage);
-    ini.writeInt(kSection, QStringLiteral("title page idx"), m_nTitleType);
-    i("use logo", m_bLogo);
-    s("logo file", m_strLogoFile);
-    s("title page line 1", m_strLine1);
-    s("title page line 2", m_strLine2);
-    i("use map", m_bMap);
-    s("location map", m_strMapFile);
+    }
+    void d(const char* key, double v) const { s(key, QString::number(v, 'f', 2)); }
+    void cores(const QList<int>& lines) const {
+        for (int c = 0; c < 20; ++c)
+            ini.writeString(kSection, QStringLiteral("Core %1").arg(c), QString());
+        for (int line : lines)
+            if (line >= 0 && line < 20)
+                ini.writeInt(kSection, QStringLiteral("Core %1").arg(line), line);
+    }
+};
+} // namespace
+
+void CPrintToBMPDlg::SaveSettings() const {
+    const KeyWriter w;
+    w.ini.writeInt(kSection, QStringLiteral("page orient idx"), m_nPaper);
+    w.i("use title page", m_bTitlePage);
+    w.ini.writeInt(kSection, QStringLiteral("title page idx"), m_nTitleType);
+    w.i("use logo", m_bLogo);
+    w.s("logo file", m_strLogoFile);
+    w.s("title page line 1", m_strLine1);
+    w.s("title page line 2", m_strLine2);
+    w.i("use map", m_bMap);
+    w.s("location map", m_strMapFile);
     for (int v = 0; v < 5; ++v)
-        i(kViewKeys[v], m_views[size_t(v)]);
-    i("use legend", m_bLegend);
-    i("use dyna legend", m_bDynaLegend);
-    s("scale", m_strScale.trimmed());
-    i("use header", m_bHeader);
-    s("Print Section", m_strPrintSection);
-    d("from", m_dFrom);
-    d("to", m_dTo);
-    s("core scale", m_strCoreScale.trimmed());
-    i("use core header", m_bCoreHeader);
-    for (int c = 0; c < 20; ++c)
-        ini.writeString(kSection, QStringLiteral("Core %1").arg(c), QString());
-    for (int line : m_selectedCores)
-        if (line >= 0 && line < 20)
-            ini.writeInt(kSection, QStringLiteral("Core %1").arg(line), line);
-    i("formation tops", m_bTops);
-    d("page margins", m_dMargin);
-    i("mono", m_bMono);
-    i("EUB", m_bEub);
+        w.i(kViewKeys[v], m_views[size_t(v)]);
+    w.i("use legend", m_bLegend);
+    w.i("use dyna legend", m_bDynaLegend);
+    w.s("scale", m_strScale.trimmed());
+    w.i("use header", m_bHeader);
+    w.s("Print Section", m_strPrintSection);
+    w.d("from", m_dFrom);
+    w.d("to", m_dTo);
+    w.s("core scale", m_strCoreScale.trimmed());
+    w.i("use core header", m_bCoreHeader);
+    w.cores(m_selectedCores);
+    w.i("formation tops", m_bTops);
+    w.d("page margins", m_dMargin);
+    w.i("mono", m_bMono);
+    w.i("EUB", m_bEub);
+}
+
+void CPrintToBMPDlg::KeepPrintLogChoices(const CExtLogPrintDlg& p) {
+    const KeyWriter w;
+    if (const int paper = Papers().indexOf(p.m_strPaper); paper >= 0)
+        w.i("page orient idx", paper);
+    w.i("use logo", p.m_bLogo);
+    w.s("logo file", p.m_strLogoFile);
+    w.s("title page line 1", p.m_strComment1);
+    w.s("title page line 2", p.m_strComment2);
+    w.i("use legend", p.m_bLegend);
+    w.i("use dyna legend", p.m_bDynamicLegend);
+    w.s("scale", p.m_strLogScale.trimmed());
+    w.i("use header", p.m_bLogHeader);
+    w.s("Print Section", p.m_strPrintSection);
+    w.d("from", p.m_dIntervalFrom);
+    w.d("to", p.m_dIntervalTo);
+    w.s("core scale", p.m_strCoreScale.trimmed());
+    w.i("use core header", p.m_bCoreHeader);
+    w.cores(p.m_selectedCores);
+    w.i("formation tops", p.m_bFormationTops);
+    w.d("page margins", p.m_dPageMargin);
+    w.i("mono", p.m_nColorOption == 2);
+    w.i("EUB", p.m_bAerUwi);
 }
 
 bool CPrintToBMPDlg::Validate(QString* why) const {
@@ -202,9 +228,11 @@ bool CPrintToBMPDlg::OnOK(CDynaDatabase* db, QString* why) {
                                 kv::sqlQuote(m_coreIds[line]);
                 if (!core.Open(CDynaRecordset::snapshot) || core.IsEOF())
                     continue; // a chosen core without a row is skipped
-                const CoreTexts c = CoreCaption(core.m_ID, core.m_TOP_DEPTH.m_strText, core.m_BASE_DEPTH.m_strText,
-                                                core.m_RECOVERED_AMOUNT.m_strText, shortDate(core.m_CORING_DATE),
-                                                m_strDbUnits, coreScale);
+                // Depths and date written as the printed log writes them.
+                const CoreTexts c = CoreCaption(
+                    core.m_ID, QString::asprintf("%.2lf", core.m_TOP_DEPTH.GetValue(0.0)),
+                    QString::asprintf("%.2lf", core.m_BASE_DEPTH.GetValue(0.0)), core.m_RECOVERED_AMOUNT.m_strText,
+                    FormatStampDateByName(core.m_CORING_DATE, QStringLiteral("MMM DD, YY")), m_strDbUnits, coreScale);
                 m_coreCaptions << c.caption;
                 m_coreTops << c.top;
                 m_coreBases << c.base;

@@ -13,6 +13,7 @@
 
 class CDynaDatabase;
 class CKelvaneDoc;
+class CExtLogPrintDlg;
 
 class CPrintToBMPDlg : public kv::Dialog {
 public:
@@ -98,6 +99,11 @@ public:
 
     void LoadSettings();
     void SaveSettings() const;
+    // The choices of a Print Log the image shares (paper, log and core
+    // scales, interval, headers, cores, tops, margin, colour, legend, logo and
+    // title lines) stored as this dialog's, so that it starts where the last
+    // print left off.
+    static void KeepPrintLogChoices(const CExtLogPrintDlg& print);
     bool Validate(QString* why) const;
     // OK: the results, the location map page and the settings.
     bool OnOK(CDynaDatabase* db, QString* why = nullptr);

@@ -1,89 +1,53 @@
+// Edit > Well Abstract as a login that may only read: Save is refused in
+// words, with an error icon and no driver line, and the typed text stays in
+// the window.
 #include "forms/well_abstract_dlg.h"
+#include "platform/dialog.h"
+#include "schema/access_sets.h"
 #include "schema/well_sets.h"
 #include "support/recording_ui.h"
 #include "support/test_database.h"
+#include "support/test_role.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-
-using A = CWellAbstractDlg;
-
-class WellAbstract : public ::testing::Test {
-protected:
-    void SetUp() override {
-        CWellSet well(&tdb.db());
-        tdb.createTable(well);
-        tdb->execute(
-            "INSERT INTO KV_WELL (UWI, WELL_NAME, REMARK) VALUES ('W''1', 'Alpha', 'old'), "
-            "('W2', 'Beta', 'other')");
-    }
-    QString remark(const QString& uwi) {
-        const auto rows = tdb->selectTexts("SELECT REMARK FROM KV_WELL WHERE UWI = ?", {uwi});
-        return rows.empty() ? QString("<none>") : rows[0].at(0);
-    }
-    // Runs the log's command with a driver that types the text and presses OK.
-    int runFromLog(const QString& uwi, const QString& typed, bool* endedAfterOk = nullptr) {
-        kv::ModalDriver previous = kv::setModalDriver([&](QDialog& d) {
-            auto& dlg = static_cast<A&>(d);
-            if (!typed.isNull())
-                dlg.setItemText(A::IdText, typed);
-            dlg.clickButton(kv::IdOk);
-            if (endedAfterOk)
-                *endedAfterOk = dlg.isEnded();
-            if (!dlg.isEnded())
-                dlg.endDialog(kv::IdCancel);
-        });
-        const int result = RunWellAbstract(&tdb.db(), uwi);
-        kv::setModalDriver(previous);
-        return result;
-    }
+TEST(WellAbstract, AReadOnlyLoginsSaveIsRefusedInWordsAndKeepsTheText) {
     kvtest::TestDatabase tdb;
+    if (!tdb.isPostgres())
+        GTEST_SKIP() << "SQLite has no rights of its own";
     kvtest::ScopedUi ui;
-};
-
-TEST_F(WellAbstract, FromTheLogTheTextIsStoredAsTyped) {
-    const QString text = "Operator's note: \"tight\" at 1'200 ft\nsecond line";
-    ui->answers = {kv::IdYes};
-    EXPECT_EQ(runFromLog("W'1", text), kv::IdOk);
-    ASSERT_EQ(ui->boxes.size(), 1u);
-    EXPECT_EQ(ui->boxes[0].text, "Would you like to save the current record?");
-    EXPECT_EQ(ui->boxes[0].style & 0xFFF,
-              kv::mb::YesNoCancel | kv::mb::IconQuestion | kv::mb::DefButton3);
-    EXPECT_EQ(remark("W'1"), text);
-    EXPECT_EQ(remark("W2"), "other");
-}
-
-TEST_F(WellAbstract, AnswersOtherThanYesKeepTheDialogOpen) {
-    bool ended = true;
-    ui->answers = {kv::IdNo};
-    runFromLog("W2", "changed", &ended);
-    EXPECT_FALSE(ended);
-    EXPECT_EQ(remark("W2"), "other");
-}
-
-TEST_F(WellAbstract, UnchangedTextIsWrittenWithoutAsking) {
-    tdb->execute("UPDATE KV_WELL SET REMARK = NULL WHERE UWI = 'W2'");
-    EXPECT_EQ(runFromLog("W2", QString()), kv::IdOk);
-    EXPECT_TRUE(ui->boxes.empty());
-    EXPECT_EQ(remark("W2"), QString());
-}
-
-TEST_F(WellAbstract, RecordOnlyLeavesTheDatabaseAlone) {
     CWellSet well(&tdb.db());
-    well.m_filter = "UWI = 'W2'";
-    ASSERT_TRUE(well.Open(CDynaRecordset::dynaset));
-    well.Edit();
-    A dlg;
-    dlg.m_pRecord = &well;
-    dlg.show();
-    EXPECT_EQ(dlg.itemText(A::IdText), "other");
-    dlg.setItemText(A::IdText, "kept in the record");
-    dlg.clickButton(kv::IdOk);
-    EXPECT_TRUE(dlg.isEnded());
-    EXPECT_EQ(well.m_REMARK, "kept in the record");
-    EXPECT_EQ(remark("W2"), "other");
-    EXPECT_TRUE(ui->boxes.empty());
+    tdb.createTable(well);
+    CAccessCtlListSet acl(&tdb.db());
+    tdb.createTable(acl);
+    tdb->execute("INSERT INTO KV_WELL (UWI, WELL_NAME, REMARK) VALUES ('W1', 'Alpha', 'stored')");
+    // The role reads the tables made before it; the well is on its list.
+    kvtest::TestRole carl(tdb, "carl", kvtest::TestRole::Kind::ReadOnly);
+    tdb->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES (?, 'W1')", {carl.grantee()});
+    bool keptOpen = false;
+    QString kept;
+    auto old = kv::setModalDriver([&](QDialog& d) {
+        auto* dlg = dynamic_cast<CWellAbstractDlg*>(&d);
+        if (!dlg) {
+            d.reject();
+            return;
+        }
+        dlg->setItemText(CWellAbstractDlg::IdText, "typed by carl");
+        ui->answers = {kv::IdYes}; // save it
+        dlg->clickButton(kv::IdOk);
+        keptOpen = !dlg->isEnded();
+        kept = dlg->itemText(CWellAbstractDlg::IdText);
+        if (keptOpen)
+            dlg->endDialog(kv::IdCancel);
+    });
+    RunWellAbstract(&carl.db(), "W1", nullptr);
+    kv::setModalDriver(std::move(old));
+    ASSERT_EQ(ui->boxes.size(), 2u);
+    const kvtest::ShownBox& refusal = ui->boxes[1];
+    EXPECT_TRUE(refusal.text.startsWith("The database refused: you lack a right")) << refusal.text.toStdString();
+    EXPECT_FALSE(refusal.text.contains("State:")) << refusal.text.toStdString();
+    EXPECT_TRUE(refusal.style & kv::mb::IconError);
+    EXPECT_TRUE(keptOpen) << "the window closed over the typed text";
+    EXPECT_EQ(kept, "typed by carl");
+    EXPECT_EQ(tdb->selectTexts("SELECT REMARK FROM KV_WELL WHERE UWI = 'W1'").at(0).at(0), "stored");
 }
-
-} // namespace

@@ -227,8 +227,11 @@ TEST_F(WellAccess, RevokeByGranteeAndByWell) {
     EXPECT_EQ(entries(dlg, R::IdGranteeWells), QStringList({" [GONE]", "Beta [W2]"}));
     dlg.clickButton(R::IdWellsAll);
     dlg.clickButton(R::IdRevokeGranteeView);
-    ASSERT_EQ(ui->boxes.size(), 1u);
+    ASSERT_EQ(ui->boxes.size(), 2u);
     EXPECT_EQ(ui->boxes[0].text, "Do you really want to REVOKE the access of O'NEIL to the wells  [GONE] and Beta [W2]?");
+    // Said once it is stored.
+    EXPECT_TRUE(ui->boxes[1].text.startsWith("O'NEIL may no longer see the wells  [GONE] and Beta [W2]."))
+        << ui->boxes[1].text.toStdString();
     EXPECT_EQ(rows(), QStringList({"BOB/W1", "BOB/W2"}));
     // The grantee without wells has gone from the list.
     EXPECT_EQ(entries(dlg, R::IdGrantees), QStringList({"BOB"}));
@@ -247,8 +250,10 @@ TEST_F(WellAccess, RevokeByGranteeAndByWell) {
     dlg.clickButton(R::IdWellGranteesAll);
     ui->boxes.clear();
     dlg.clickButton(R::IdRevokeWellView);
-    ASSERT_EQ(ui->boxes.size(), 1u);
+    ASSERT_EQ(ui->boxes.size(), 2u);
     EXPECT_EQ(ui->boxes[0].text, "Do you really want to REVOKE the access of BOB to the well Beta [W2]?");
+    EXPECT_TRUE(ui->boxes[1].text.startsWith("BOB may no longer see the well Beta [W2]."))
+        << ui->boxes[1].text.toStdString();
     EXPECT_EQ(rows(), QStringList({"BOB/W1"}));
     EXPECT_EQ(dlg.count(R::IdWellGrantees), 0);
 }

@@ -246,7 +246,9 @@ TEST_F(ColumnImports, CurveImportListsBadLinesAndNeverEmptiesACurve) {
     EXPECT_FALSE(m.Import(tdb.db(), "W'1").ok);
     m.curves[0].mapped = "Column 2";
     m.curves[0].curveId = "NOPE";
-    EXPECT_EQ(m.Import(tdb.db(), "W'1").message, "The curve NOPE of layer GR-layer is not a curve of the well W'1.");
+    EXPECT_EQ(m.Import(tdb.db(), "W'1").message, "The curve NOPE of layer GR-layer is not a curve of the well W'1. "
+                                                "Map the column to a curve of this well, or add the curve to it first "
+                                                "(Add Curve).");
     EXPECT_EQ(Samples("GR"), "100=1 103=2");
 }
 
@@ -654,7 +656,8 @@ TEST_F(ColumnImports, AsciiCurveDialogImportsWithTheMapping) {
         code = 1;
         return true;
     };
-    ui->fileNames.push_back(Write(dir, "c.txt", "100\t7\n101\t8\n"));
+    const QString file = Write(dir, "c.txt", "100\t7\n101\t8\n");
+    ui->fileNames.push_back(file);
     dlg.show();
     ASSERT_EQ(dlg.count(CDragDropASCII_ImportDlg::IdColumns), 2);
     EXPECT_EQ(dlg.subItemText(CDragDropASCII_ImportDlg::IdColumns, 0, 1), "DEPTH");
@@ -662,6 +665,18 @@ TEST_F(ColumnImports, AsciiCurveDialogImportsWithTheMapping) {
     EXPECT_EQ(dlg.subItemText(CDragDropASCII_ImportDlg::IdCurves, 0, 3), "APPEND");
     dlg.clickButton(CDragDropASCII_ImportDlg::IdImport);
     EXPECT_EQ(ui->boxes.back().text, "Imported Successfully.");
+    EXPECT_EQ(Samples("GR"), "100=7 101=8");
+
+    // A refusal is shown under what stopped it: a curve the well lacks is no
+    // fault of the file; a file that cannot be read is.
+    dlg.m_map.curves[0].curveId = "NOPE";
+    dlg.clickButton(CDragDropASCII_ImportDlg::IdImport);
+    EXPECT_EQ(ui->boxes.back().caption, "ASCII Curve Import");
+    EXPECT_TRUE(ui->boxes.back().text.endsWith("(Add Curve).")) << ui->boxes.back().text.toStdString();
+    dlg.m_map.curves[0].curveId = "GR";
+    ASSERT_TRUE(QFile::remove(file));
+    dlg.clickButton(CDragDropASCII_ImportDlg::IdImport);
+    EXPECT_EQ(ui->boxes.back().caption, "File Parsing Error");
     EXPECT_EQ(Samples("GR"), "100=7 101=8");
 }
 

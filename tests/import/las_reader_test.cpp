@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 // Stops at a chosen report (0: never).
@@ -298,6 +300,39 @@ TEST_F(LasReader, AWellNotOnTheUsersAccessListIsRefused) {
     r = import.Import(options);
     EXPECT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(Count("SELECT COUNT(*) FROM KV_DIGITAL_CURVE"), 1);
+}
+
+// The database refuses the curves (a login that may only read, or on SQLite a
+// trigger standing in for it): the refusal is said once, in the result, and
+// nothing is stored.
+TEST_F(LasReader, ADatabaseRefusalIsSaidOnceAndStoresNothing) {
+    std::unique_ptr<kvtest::TestRole> carl;
+    CDynaDatabase* db = &tdb.db();
+    QString user;
+    if (tdb.isPostgres()) {
+        carl = std::make_unique<kvtest::TestRole>(tdb, "carl", kvtest::TestRole::Kind::ReadOnly);
+        tdb->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES (?, 'W1')",
+                     {carl->grantee()});
+        db = &carl->db();
+        user = carl->user();
+    } else {
+        tdb->execute("CREATE TRIGGER KV_TEST_REFUSE BEFORE INSERT ON KV_DIGITAL_CURVE "
+                     "BEGIN SELECT RAISE(ABORT, 'permission denied for table kv_digital_curve'); END");
+    }
+    CLasWellImport import(db);
+    ASSERT_TRUE(import.Read(Write("core.las", kCoreFile)));
+    CLasWellImport::Options options;
+    options.uwi = "W1";
+    options.curves = import.AllCurves();
+    options.userId = user;
+    ui->boxes.clear();
+    const CLasWellImport::Result r = import.Import(options);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.startsWith("Nothing was stored: ")) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains("kv_digital_curve")) << r.message.toStdString();
+    for (const kvtest::ShownBox& b : ui->boxes)
+        ADD_FAILURE() << "a box besides the result: " << b.text.toStdString();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM KV_DIGITAL_CURVE"), 0);
 }
 
 // The reader's window started with a well the login may not read offers

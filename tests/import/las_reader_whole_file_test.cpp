@@ -308,10 +308,54 @@ TEST_F(LasWholeFile, AFirstScaleWidenedBySpikesNarrowsOnceTheyAreGone) {
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_TRUE(r.message.contains("DT: its first scale narrowed")) << r.message.toStdString();
     EXPECT_EQ(ends(), first);
+    // Written over by values elsewhere altogether, and back: the scale moves,
+    // neither narrower nor wider, and is said to.
+    for (double value : {9999.0, 125.0}) {
+        r = ImportAll(DtFile(1000, std::vector<double>(13, value)));
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains("DT: its first scale moved from")) << r.message.toStdString();
+        EXPECT_LE(ends().first, value);
+        EXPECT_GE(ends().second, value);
+    }
     // A scale a user set stays as it is.
     tdb->execute("UPDATE KV_DIGITAL_CURVE_SCALE SET LEFT_SCALE = 0, RIGHT_SCALE = 500 WHERE CURVE_ID = 'DT'");
     r = ImportAll(DtFile(1000, {122, 124, 126}));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(ends(), (std::pair{0.0, 500.0}));
     EXPECT_FALSE(r.message.contains("scale narrowed"));
+}
+
+// An import into a curve that holds samples says what it wrote over: values
+// kept, values changed, values made gaps by the file's nulls; a replace says
+// how many samples went.
+TEST_F(LasWholeFile, AnImportSaysWhatItWroteOver) {
+    ASSERT_TRUE(ImportAll(DtFile(1000, {120, 121, 122, -999.25})).ok);
+    CLasWellImport::Result r = ImportAll(DtFile(1000, {120, 125, -999.25, -999.25, 130}));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains("DT already held values at 3 of the file's depths: 1 the same, 1 replaced by the "
+                                   "file's values, 1 replaced by gaps (the file's nulls)."))
+        << r.message.toStdString();
+    r = ImportAll(DtFile(2000, {140, 141}));
+    ASSERT_TRUE(r.ok);
+    EXPECT_FALSE(r.message.contains("already held")) << r.message.toStdString();
+    r = ImportAll(DtFile(1000, {120}), true);
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.message.contains("DT: the 7 samples it held were replaced by the file's.")) << r.message.toStdString();
+}
+
+// A drill stem test section as service companies write it (DST, DTOP, DBOT)
+// is stored as tests, not refused for want of a TESTT column.
+TEST_F(LasWholeFile, DrillStemTestsByTheirOwnColumnNamesAreStored) {
+    const QByteArray las = "~Version\n VERS. 3.0 : v\n WRAP. NO : w\n DLM . COMMA : d\n"
+                           "~Well\n STRT.M 1000.0 : s\n STOP.M 1001.0 : s\n STEP.M 1.0 : s\n NULL. -999.25 : n\n"
+                           " UWI . W1 : u\n CTRY. CA : c\n~Log_Parameter\n RUNS. 1 : r\n"
+                           "~Log_Definition\n DEPT.M : d {F}\n GR .API : g {F}\n"
+                           "~Log_Data | Log_Definition\n1000.0,10\n1001.0,20\n"
+                           "~Test_Definition\n DST . : number {F}\n DTOP.M : top {F}\n DBOT.M : base {F}\n"
+                           " DDES . : recovery {S}\n~Test_Data | Test_Definition\n1,1500,1505,TSTM\n2,2210,2235,Oil\n";
+    const CLasWellImport::Result r = ImportAll(las);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.tests, 2) << r.message.toStdString();
+    EXPECT_EQ(Numbers("SELECT TEST_NO, TOP_DEPTH, BASE_DEPTH FROM KV_WELL_FORMATION_TEST ORDER BY TOP_DEPTH DESC"),
+              (QStringList{"2", "2210", "2235"}));
 }

@@ -116,6 +116,7 @@ TEST_F(TiffDlg, CoreTextsAndAZeroCut) {
     tdb.createTable(cores);
     tdb->execute(QStringLiteral("INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) "
                                 "VALUES ('W''1', 'C1', 1000, 1009, 9)"));
+    tdb->execute(QStringLiteral("UPDATE KV_WELL_CORE SET CORING_DATE = '2025-03-12 00:00:00'"));
     CPrintToBMPDlg d;
     d.m_strUwi = QStringLiteral("W'1");
     d.m_dMargin = 0;
@@ -126,6 +127,10 @@ TEST_F(TiffDlg, CoreTextsAndAZeroCut) {
     ASSERT_EQ(d.m_coreCaptions.size(), 1);
     EXPECT_TRUE(d.m_coreCaptions[0].endsWith(QStringLiteral("(100%)")));
     EXPECT_EQ(d.m_coreBases[0], QStringLiteral("1009.00"));
+    // Depths and date as the printed log writes them.
+    EXPECT_TRUE(d.m_coreCaptions[0].startsWith(QStringLiteral("Core #C1 Interval: 1000.00m to 1009.00m ")))
+        << d.m_coreCaptions[0].toStdString();
+    EXPECT_EQ(d.m_coreTitles[0], QStringLiteral("Expanded Core Log (1:120) Mar 12, 2025"));
 }
 
 } // namespace

@@ -963,3 +963,97 @@ protected:
 
 TEST_F(PrintedScale, MetricLog) { PrintsAtItsScale(QStringLiteral("M")); }
 TEST_F(PrintedScale, ImperialLog) { PrintsAtItsScale(QStringLiteral("I")); }
+
+// Printing to a file as a user does it twice and more: the first print says
+// where the log went; a second one to the same file asks before it replaces
+// it, prints to another file the user chooses instead (which the printer then
+// keeps), or prints nothing. The regular pages show the cored interval's
+// accessories unless the user unticks the box, and Print to TIFF starts from
+// the last Print Log's choices.
+TEST_F(PrintedLog, PrintsToAFileAskBeforeReplacingAndSayWhereTheLogWent) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(NewLog(frame, "W-R", "Reprint", "SYSTEM", 1000), nullptr) << Describe();
+    const QString first = dir_.path() + "/first.pdf", second = dir_.path() + "/second.pdf";
+    app_->m_fnPrintSetupDialog = [first](QWidget*, kv::PrinterSelection& s) {
+        s.device = s.port = first;
+        s.paperSize = 9;
+        return true;
+    };
+    frame->executeCommand(57606);
+    int coreAccessories = -1;
+    QString printerTip;
+    Answer_("CExtLogPrintDlg", [&](QDialog& d) {
+        auto& dlg = static_cast<CExtLogPrintDlg&>(d);
+        coreAccessories = dlg.checkState(CExtLogPrintDlg::IdCoreAccessories);
+        printerTip = dlg.item(CExtLogPrintDlg::IdPrinterName)->toolTip();
+        dlg.setCurSel(CExtLogPrintDlg::IdPaper, dlg.findStringExact(CExtLogPrintDlg::IdPaper, -1, "A4 portrait"));
+        dlg.setCurSel(CExtLogPrintDlg::IdSection, 1);
+        dlg.setItemText(CExtLogPrintDlg::IdFrom, "1010");
+        dlg.setItemText(CExtLogPrintDlg::IdTo, "1040");
+        dlg.setItemText(CExtLogPrintDlg::IdLogScale, "240 ");
+        dlg.clickButton(kv::IdOk);
+        return true;
+    });
+    auto print = [&](std::deque<int> answers, std::deque<QString> files = {}) {
+        ui_->boxes.clear();
+        ui_->answers = std::move(answers);
+        ui_->fileNames = std::move(files);
+        frame->executeCommand(57607);
+        QStringList texts;
+        for (const kvtest::ShownBox& b : ui_->boxes)
+            texts << b.text;
+        return texts;
+    };
+    auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString printedTo = QStringLiteral("The log is printed to the file %1.");
+
+    EXPECT_EQ(print({}), QStringList{printedTo.arg(first)}) << Describe();
+    EXPECT_EQ(coreAccessories, 1);
+    const QByteArray firstPrint = bytes(first);
+    ASSERT_FALSE(firstPrint.isEmpty());
+
+    // No: another file; the first stays as it was.
+    QStringList said = print({kv::IdNo}, {second});
+    ASSERT_EQ(said.size(), 2) << said.join(" | ").toStdString();
+    EXPECT_TRUE(said[0].startsWith(first + " already exists.")) << said[0].toStdString();
+    EXPECT_EQ(said[1], printedTo.arg(second));
+    EXPECT_EQ(bytes(first), firstPrint);
+    const QByteArray secondPrint = bytes(second);
+    ASSERT_FALSE(secondPrint.isEmpty());
+
+    // The printer keeps the file chosen; Cancel prints nothing.
+    said = print({kv::IdCancel});
+    EXPECT_TRUE(printerTip.endsWith("second.pdf")) << printerTip.toStdString();
+    ASSERT_EQ(said.size(), 1) << said.join(" | ").toStdString();
+    EXPECT_TRUE(said[0].startsWith(second + " already exists."));
+    EXPECT_EQ(bytes(second), secondPrint);
+
+    // Yes replaces it.
+    QFile::resize(second, 10);
+    said = print({kv::IdYes});
+    EXPECT_EQ(said.size(), 2);
+    EXPECT_EQ(said.value(1), printedTo.arg(second));
+    EXPECT_GT(bytes(second).size(), 10);
+
+    // Print to TIFF offers what the last Print Log printed.
+    QString paper, from, to, scale;
+    Answer_("CPrintToBMPDlg", [&](QDialog& d) {
+        auto& dlg = static_cast<CPrintToBMPDlg&>(d);
+        paper = dlg.stringAt(CPrintToBMPDlg::IdPaper, dlg.curSel(CPrintToBMPDlg::IdPaper));
+        from = dlg.itemText(CPrintToBMPDlg::IdFrom);
+        to = dlg.itemText(CPrintToBMPDlg::IdTo);
+        scale = dlg.itemText(CPrintToBMPDlg::IdScale);
+        dlg.clickButton(kv::IdCancel);
+        return dlg.isEnded();
+    });
+    ui_->answers = {kv::IdNo};
+    frame->executeCommand(10450);
+    EXPECT_EQ(paper, "A4 portrait");
+    EXPECT_EQ(from.toDouble(), 1010);
+    EXPECT_EQ(to.toDouble(), 1040);
+    EXPECT_EQ(scale.trimmed(), "240");
+}

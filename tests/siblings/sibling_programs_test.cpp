@@ -4,6 +4,7 @@
 // the "|"-joined argument, the settings section beside the program, the
 // password on standard input. Each does its work and says so; a failed or
 // cancelled run leaves the database as it was and says why.
+#include "common/sibling_launcher.h"
 #include "common/xy_binary.h"
 #include "export/well_las_export.h"
 #include "import/las_field_fixtures.h"
@@ -12,6 +13,7 @@
 #include "platform/wmf.h"
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
+#include "support/test_role.h"
 #include "symbol_library/symbol_editor_window.h"
 
 #include <QDateTime>
@@ -570,6 +572,43 @@ TEST_F(SiblingPrograms, DatabaseManagerVacuumsAndAnalysesPostgres) {
     const auto rows = tdb->selectTexts("SELECT COUNT(*) FROM pg_stat_user_tables WHERE schemaname = current_schema() "
                                        "AND relname = 'kv_well' AND last_vacuum IS NOT NULL AND last_analyze IS NOT NULL");
     EXPECT_EQ(rows.at(0).at(0), "1");
+
+    // A member of the team, who owns no table: the server would skip every
+    // one; the manager says so and ends with an error.
+    kvtest::TestRole ben(tdb, "ben", kvtest::TestRole::Kind::Member);
+    const QString ownUser = user, ownPassword = password;
+    user = ben.user();
+    password = ben.password();
+    const Outcome member = Start("korvelan-dbmanager", QStringList{"--check"} + Connection());
+    user = ownUser;
+    password = ownPassword;
+    EXPECT_EQ(member.exitCode, 1) << member.out.toStdString() << member.err.toStdString();
+    const QString all = member.out + member.err;
+    EXPECT_TRUE(all.contains(QRegularExpression("0 of \\d+ table\\(s\\) vacuumed and analysed; \\d+ skipped: only the "
+                                                "owner of a table")))
+        << all.toStdString();
+    EXPECT_FALSE(all.contains(QRegularExpression("\\n\\d+ table\\(s\\) vacuumed"))) << all.toStdString();
 }
 
 } // namespace
+
+// Every companion the program starts prints its usage when asked (--help) on
+// standard output and ends without an error.
+TEST(SiblingUsage, HelpIsNoErrorInEveryCompanion) {
+    const QString first = kv::siblingExecutable(kv::Sibling(0));
+    for (int k = 0; k == 0 || kv::siblingExecutable(kv::Sibling(k)) != first; ++k) {
+        const QString path = QDir(QStringLiteral(KV_BIN_DIR)).filePath(kv::siblingExecutable(kv::Sibling(k)));
+        if (!QFileInfo::exists(path))
+            continue; // not built on this platform
+        SCOPED_TRACE(path.toStdString());
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(path, {"--help"});
+        p.closeWriteChannel();
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_TRUE(p.readAllStandardOutput().toLower().startsWith("usage: "));
+    }
+}

@@ -26,9 +26,9 @@ namespace {
 
 const QString kProgram = QStringLiteral("korvelan-coregraphics");
 
-int Usage() {
-    std::fprintf(stderr, "usage: korvelan-coregraphics [\"PHOTO|PROFILE|\" [--show | --sleeves N]]\n");
-    return 2;
+int Usage(bool asked = false) {
+    return kv::sibling::usage("usage: korvelan-coregraphics [\"PHOTO|PROFILE|\" [--show | --sleeves N]]\n",
+                              asked);
 }
 
 int Unattended(const kv::sibling::Invocation& inv) {
@@ -85,8 +85,10 @@ int Unattended(const kv::sibling::Invocation& inv) {
 
 int main(int argc, char** argv) {
     const kv::sibling::Invocation inv(kv::sibling::arguments(argc, argv), {QStringLiteral("show"), QStringLiteral("help")});
-    if (inv.has(QStringLiteral("help")) || !inv.strays().isEmpty())
+    if (!inv.strays().isEmpty())
         return Usage();
+    if (inv.has(QStringLiteral("help")))
+        return Usage(true);
     const bool unattended = inv.has(QStringLiteral("show")) || inv.has(QStringLiteral("sleeves"));
     const auto app = kv::sibling::makeApplication(argc, argv, unattended, kProgram);
     if (!app)

@@ -27,11 +27,11 @@ namespace {
 
 const QString kProgram = QStringLiteral("korvelan-lasexport");
 
-int Usage() {
-    std::fprintf(stderr, "usage: korvelan-lasexport \"DSN|SERVER|USER||UWI|WELL NAME|\" [--out FILE [--curves A,B]\n"
+int Usage(bool asked = false) {
+    return kv::sibling::usage("usage: korvelan-lasexport \"DSN|SERVER|USER||UWI|WELL NAME|\" [--out FILE [--curves A,B]\n"
                          "       [--top X --base Y] [--step S] [--wrap] [--reverse]] [--uwi UWI] [--dsn DSN]\n"
-                         "       [--user USER] [--server NAME]\n");
-    return 2;
+                         "       [--user USER] [--server NAME]\n",
+                              asked);
 }
 
 bool Number(const QString& text, double& value) {
@@ -44,8 +44,10 @@ bool Number(const QString& text, double& value) {
 int main(int argc, char** argv) {
     const kv::sibling::Invocation inv(kv::sibling::arguments(argc, argv),
                                       {QStringLiteral("wrap"), QStringLiteral("reverse"), QStringLiteral("help")});
-    if (inv.has(QStringLiteral("help")) || !inv.strays().isEmpty())
+    if (!inv.strays().isEmpty())
         return Usage();
+    if (inv.has(QStringLiteral("help")))
+        return Usage(true);
     const bool unattended = inv.has(QStringLiteral("out"));
     const auto app = kv::sibling::makeApplication(argc, argv, unattended, kProgram);
     if (!app)

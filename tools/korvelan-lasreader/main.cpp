@@ -39,11 +39,10 @@ QString Setting(const char* key) {
 }
 
 int Usage(bool asked = false) {
-    // Asked for (--help): the usage on standard output, and no error.
-    std::fprintf(asked ? stdout : stderr, "usage: korvelan-lasreader [|] [--check FILE | --import FILE] [--curves A,B] [--into A=ID]\n"
+    return kv::sibling::usage("usage: korvelan-lasreader [|] [--check FILE | --import FILE] [--curves A,B] [--into A=ID]\n"
                          "       [--replace] [--depths convert|as-is] [--unwrap] [--no-header] [--no-cores] [--yes]\n"
-                         "       [--uwi UWI] [--dsn DSN] [--user USER] [--server NAME]\n");
-    return asked ? 0 : 2;
+                         "       [--uwi UWI] [--dsn DSN] [--user USER] [--server NAME]\n",
+                              asked);
 }
 
 int Unattended(const kv::sibling::Invocation& inv, kv::sibling::Identity identity) {

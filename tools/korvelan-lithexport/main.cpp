@@ -32,11 +32,11 @@ namespace {
 
 const QString kProgram = QStringLiteral("korvelan-lithexport");
 
-int Usage() {
-    std::fprintf(stderr, "usage: korvelan-lithexport \"DSN|SERVER|USER||UWI|LOG|FORMAT|\" [--out BASE\n"
+int Usage(bool asked = false) {
+    return kv::sibling::usage("usage: korvelan-lithexport \"DSN|SERVER|USER||UWI|LOG|FORMAT|\" [--out BASE\n"
                          "       [--categories ILG,POR,...]] [--format system] [--home DIR] [--uwi UWI]\n"
-                         "       [--dsn DSN] [--user USER] [--server NAME]\n");
-    return 2;
+                         "       [--dsn DSN] [--user USER] [--server NAME]\n",
+                              asked);
 }
 
 // Why a format cannot be written, empty for the system format.
@@ -65,8 +65,10 @@ QString WellName(CDynaDatabase& db, const QString& uwi) {
 
 int main(int argc, char** argv) {
     const kv::sibling::Invocation inv(kv::sibling::arguments(argc, argv), {QStringLiteral("help")});
-    if (inv.has(QStringLiteral("help")) || !inv.strays().isEmpty())
+    if (!inv.strays().isEmpty())
         return Usage();
+    if (inv.has(QStringLiteral("help")))
+        return Usage(true);
     const bool unattended = inv.has(QStringLiteral("out"));
     const auto app = kv::sibling::makeApplication(argc, argv, unattended, kProgram);
     if (!app)

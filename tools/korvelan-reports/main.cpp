@@ -32,18 +32,20 @@ namespace {
 
 const QString kProgram = QStringLiteral("korvelan-reports");
 
-int Usage() {
-    std::fprintf(stderr, "usage: korvelan-reports \"DSN|SERVER|USER||morning|UWI|WELL NAME|\" [--pdf FILE | --printer NAME]\n"
-                         "       [--templates DIR] [--home DIR] [--uwi UWI] [--dsn DSN] [--user USER] [--server NAME]\n");
-    return 2;
+int Usage(bool asked = false) {
+    return kv::sibling::usage("usage: korvelan-reports \"DSN|SERVER|USER||morning|UWI|WELL NAME|\" [--pdf FILE | --printer NAME]\n"
+                         "       [--templates DIR] [--home DIR] [--uwi UWI] [--dsn DSN] [--user USER] [--server NAME]\n",
+                              asked);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const kv::sibling::Invocation inv(kv::sibling::arguments(argc, argv), {QStringLiteral("help")});
-    if (inv.has(QStringLiteral("help")) || !inv.strays().isEmpty())
+    if (!inv.strays().isEmpty())
         return Usage();
+    if (inv.has(QStringLiteral("help")))
+        return Usage(true);
     const bool unattended = inv.has(QStringLiteral("pdf")) || inv.has(QStringLiteral("printer"));
     // Printing needs the GUI application (fonts), also without a screen.
     if (unattended && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&

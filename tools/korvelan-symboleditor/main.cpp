@@ -25,12 +25,12 @@ namespace {
 
 const QString kProgram = QStringLiteral("korvelan-symboleditor");
 
-int Usage() {
-    std::fprintf(stderr, "usage: korvelan-symboleditor [METAFILE [--from DRAWING]] [--home DIR]\n"
+int Usage(bool asked = false) {
+    return kv::sibling::usage("usage: korvelan-symboleditor [METAFILE [--from DRAWING]] [--home DIR]\n"
                          "  METAFILE  the symbol's colour metafile in the home directory's symbol folder\n"
                          "  --from    makes both pictures of an SVG, placeable WMF or EMF drawing without a window\n"
-                         "  --home    the home directory (default: the settings file's)\n");
-    return 2;
+                         "  --home    the home directory (default: the settings file's)\n",
+                              asked);
 }
 
 int Unattended(const QString& metafile, const QString& drawing, const QString& home) {
@@ -65,8 +65,10 @@ int main(int argc, char** argv) {
     QStringList plain = inv.strays();
     if (!inv.values().isEmpty())
         plain.prepend(inv.values().join(QLatin1Char('|')));
-    if (inv.has(QStringLiteral("help")) || plain.size() > 1)
+    if (plain.size() > 1)
         return Usage();
+    if (inv.has(QStringLiteral("help")))
+        return Usage(true);
     const QString metafile = plain.value(0);
     const bool unattended = inv.has(QStringLiteral("from"));
     if (unattended) {
