@@ -166,8 +166,7 @@ void CConnectDatabaseDlg::OnConnect() {
     } catch (const kv::DbError& e) {
         // A refused password is said in the dialog, which stays open for the
         // next try with the password field emptied.
-        if (e.state() == QLatin1String("28P01") || e.state() == QLatin1String("28000") ||
-            e.text().contains(QLatin1String("password authentication failed"), Qt::CaseInsensitive)) {
+        if (IsPasswordRefusal(e)) {
             kv::ui().messageBox(QStringLiteral("The data source %1 did not accept the password of the user ID "
                                                "%2. Type the password again.")
                                     .arg(m_strDataSourceName, m_strUserId),

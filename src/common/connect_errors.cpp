@@ -12,7 +12,18 @@ QString WithoutSecret(const QString& text, const QString& password) {
     return out;
 }
 
+bool IsPasswordRefusal(const kv::DbError& error) {
+    return error.state() == QLatin1String("28P01") ||
+           (error.state() == QLatin1String("28000") && !error.text().contains(QLatin1String("does not exist"))) ||
+           error.text().contains(QLatin1String("password authentication failed"), Qt::CaseInsensitive);
+}
+
 QString ConnectFailureText(const kv::DbError& error, const QString& password) {
+    // The driver's words for a wrong password name the rule the server
+    // applied; the user needs only to know what to type again.
+    if (IsPasswordRefusal(error))
+        return QStringLiteral("the server did not accept the password of that user ID. Give the password again "
+                              "(it is case-sensitive).");
     QString text = error.text().trimmed();
     if (text.isEmpty())
         text = QString::fromUtf8(error.what()).trimmed();

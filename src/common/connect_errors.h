@@ -9,6 +9,9 @@
 // connect string masked.
 QString WithoutSecret(const QString& text, const QString& password);
 
+// Whether the server refused the password (not the data source or the user).
+bool IsPasswordRefusal(const kv::DbError& error);
+
 // "[unixODBC][Driver Manager]Data source name not found ... (SQLSTATE IM002)",
-// the password removed.
+// the password removed; a refused password and an unknown data source in words.
 QString ConnectFailureText(const kv::DbError& error, const QString& password);

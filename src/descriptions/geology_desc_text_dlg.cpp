@@ -27,6 +27,7 @@
 #include "platform/sql_text.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QIcon>
 
@@ -358,10 +359,18 @@ void CGeologyDescTextDlg::OnSave() {
     m_bJustSaved = false;
     OnRecordSave();
     const bool saved = m_bJustSaved;
-    if (m_pDoc)
-        m_pDoc->RedrawAllViews();
-    if (saved && transfer && TransferDescription(m_savedRow, m_strUwi, group) && toCoreScale)
-        m_pDoc->SetLogScale(120);
+    if (CKelvaneDoc* doc = m_pDoc) {
+        doc->RedrawAllViews();
+        if (saved && transfer && TransferDescription(m_savedRow, m_strUwi, group) && toCoreScale && m_pDoc)
+            doc->SetLogScale(120);
+    } else if (saved && m_pDoc.Lost()) {
+        TaskModalMessageBox(this,
+                            transfer ? QStringLiteral("The record is saved. The log this form was opened on is "
+                                                      "closed, so the description is not put on a log.")
+                                     : QStringLiteral("The record is saved. The log this form was opened on is "
+                                                      "closed."),
+                            QString(), mb::Ok | mb::IconInformation);
+    }
     if (isEnded() || m_bStayAfterSave)
         return;
     if (saved)
@@ -559,6 +568,15 @@ bool CGeologyDescTextDlg::onCommand(int id, Notify code) {
             m_bLongTyped[id == IdLongHeading ? 0 : 1] = true;
         return CRecordDialog::onCommand(id, code);
     }
+    // A long form the program filled in is selected when the caret comes to
+    // it, so that what the user types replaces it instead of merging with it.
+    if ((id == IdLongHeading || id == IdLongText) && code == Notify::SetFocus &&
+        !m_bLongTyped[id == IdLongHeading ? 0 : 1]) {
+        if (auto* box = qobject_cast<QPlainTextEdit*>(item(id)))
+            box->selectAll();
+        else if (auto* line = qobject_cast<QLineEdit*>(item(id)))
+            line->selectAll();
+    }
     if (id == IdRockCombo && code == Notify::SelChange) {
         OnRockChosen();
         return true;
@@ -619,10 +637,10 @@ bool CGeologyDescTextDlg::onCommand(int id, Notify code) {
 }
 
 void CGeologyDescTextDlg::onCancel() {
-    if (m_bSavedAny && m_pDoc) {
+    if (CKelvaneDoc* doc = m_pDoc; m_bSavedAny && doc) {
         // The percent lithology drawn from the descriptions is rebuilt by the reload.
-        m_pDoc->updateAllViews(nullptr);
-        m_pDoc->RefreshData(4096);
+        doc->updateAllViews(nullptr);
+        doc->RefreshData(4096);
     }
     CRecordDialog::onCancel();
     if (m_bModeless && isEnded())

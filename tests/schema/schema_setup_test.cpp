@@ -297,6 +297,26 @@ TEST(SchemaSetup, ASecondHomeNeverReportsADatabaseItDidNotSetUp) {
     }
 }
 
+// A wrong password at korvelan-setup --dsn: said in words, not as the
+// driver's text, and nothing is set up.
+TEST(SchemaSetup, AWrongPasswordIsSaidInWords) {
+    if (!kvtest::usingPostgres())
+        GTEST_SKIP() << "the shared database is PostgreSQL";
+    QProcess p;
+    p.start(QStringLiteral(KV_BIN_DIR "/korvelan-setup"),
+            {"--dsn", kvtest::testDsn(), "--user", qEnvironmentVariable("KV_PG_USER")});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    p.write("not the password\n");
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains("the server did not accept the password of that user ID. Give the password again"))
+        << err.toStdString();
+    EXPECT_FALSE(err.contains("FATAL")) << err.toStdString();
+    EXPECT_FALSE(err.contains("not the password")) << err.toStdString();
+}
+
 TEST(SchemaSetup, HelpListsEveryOption) {
     const SetupRun r = RunSetup(QString(), {"--help"});
     EXPECT_EQ(r.status, 0);

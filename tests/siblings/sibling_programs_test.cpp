@@ -13,6 +13,7 @@
 #include "platform/wmf.h"
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
+#include "support/test_role.h"
 #include "symbol_library/symbol_editor_window.h"
 
 #include <QDateTime>
@@ -571,6 +572,22 @@ TEST_F(SiblingPrograms, DatabaseManagerVacuumsAndAnalysesPostgres) {
     const auto rows = tdb->selectTexts("SELECT COUNT(*) FROM pg_stat_user_tables WHERE schemaname = current_schema() "
                                        "AND relname = 'kv_well' AND last_vacuum IS NOT NULL AND last_analyze IS NOT NULL");
     EXPECT_EQ(rows.at(0).at(0), "1");
+
+    // A member of the team, who owns no table: the server would skip every
+    // one; the manager says so and ends with an error.
+    kvtest::TestRole ben(tdb, "ben", kvtest::TestRole::Kind::Member);
+    const QString ownUser = user, ownPassword = password;
+    user = ben.user();
+    password = ben.password();
+    const Outcome member = Start("korvelan-dbmanager", QStringList{"--check"} + Connection());
+    user = ownUser;
+    password = ownPassword;
+    EXPECT_EQ(member.exitCode, 1) << member.out.toStdString() << member.err.toStdString();
+    const QString all = member.out + member.err;
+    EXPECT_TRUE(all.contains(QRegularExpression("0 of \\d+ table\\(s\\) vacuumed and analysed; \\d+ skipped: only the "
+                                                "owner of a table")))
+        << all.toStdString();
+    EXPECT_FALSE(all.contains(QRegularExpression("\\n\\d+ table\\(s\\) vacuumed"))) << all.toStdString();
 }
 
 } // namespace

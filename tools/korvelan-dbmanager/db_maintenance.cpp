@@ -63,12 +63,37 @@ QString QuotedName(const QString& name) {
 
 Result VacuumPostgres(CDynaDatabase& db) {
     Result r;
-    const auto tables = db.selectTexts(
-        QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema() ORDER BY tablename"));
-    for (const QStringList& row : tables)
+    // The server skips, with no more than a warning, every table the login
+    // may not vacuum: only those it may are vacuumed, and the rest are named
+    // as skipped with who can do them.
+    const auto tables = db.selectTexts(QStringLiteral(
+        "SELECT t.tablename, t.tableowner, "
+        "CASE WHEN u.rolsuper OR pg_has_role(current_user, t.tableowner, 'MEMBER') THEN 1 ELSE 0 END "
+        "FROM pg_tables t JOIN pg_roles u ON u.rolname = current_user "
+        "WHERE t.schemaname = current_schema() ORDER BY t.tablename"));
+    int vacuumed = 0;
+    QStringList owners;
+    for (const QStringList& row : tables) {
+        if (row.value(2) != QLatin1String("1")) {
+            if (!owners.contains(row.value(1)))
+                owners << row.value(1);
+            continue;
+        }
         db.execute(QStringLiteral("VACUUM (ANALYZE) ") + QuotedName(row.value(0)));
-    r.lines << QStringLiteral("%1 table(s) vacuumed and analysed.").arg(tables.size());
-    r.ok = true;
+        ++vacuumed;
+    }
+    const qsizetype skipped = tables.size() - vacuumed;
+    if (skipped == 0) {
+        r.lines << QStringLiteral("%1 table(s) vacuumed and analysed.").arg(vacuumed);
+        r.ok = true;
+        return r;
+    }
+    r.lines << QStringLiteral("%1 of %2 table(s) vacuumed and analysed; %3 skipped: only the owner of a table (%4) or "
+                              "a superuser may vacuum it. Run the database manager as that user.")
+                   .arg(vacuumed)
+                   .arg(tables.size())
+                   .arg(skipped)
+                   .arg(owners.join(QStringLiteral(", ")));
     return r;
 }
 
