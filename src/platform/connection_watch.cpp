@@ -48,11 +48,14 @@ void RemoveOwnWriteWatch(int id) {
 }
 
 void NoteOwnWrite(DbConnection& db) {
-    // A copy: a watch may add or remove watches.
-    const std::map<int, OwnWriteWatch> watches = OwnWriteWatches();
-    for (const auto& [id, watch] : watches)
-        if (OwnWriteWatches().count(id))
-            watch(db);
+    // By id, so that a watch may add or remove others (not itself) meanwhile;
+    // nothing is copied per row of a long import.
+    const std::map<int, OwnWriteWatch>& watches = OwnWriteWatches();
+    for (auto it = watches.begin(); it != watches.end();) {
+        const int id = it->first;
+        it->second(db);
+        it = watches.upper_bound(id);
+    }
 }
 
 } // namespace kv

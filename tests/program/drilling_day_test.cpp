@@ -113,7 +113,7 @@ TEST_F(DrillingDay, CancelAtTheBitSheetsSaveQuestionKeepsTheTyping) {
     CBitRecordSheet* sheet = OpenBitSheet(frame);
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(sheet->setActivePage(2));
-    sheet->m_pumps.setItemText(CDBPropPagePumps::IdModel1, QStringLiteral("PZ-9"));
+    kvtest::TypeInto(sheet->m_pumps.item(CDBPropPagePumps::IdModel1), QStringLiteral("PZ-9"));
     ui_->boxes.clear();
     ui_->answers = {kv::IdCancel};
     ASSERT_TRUE(sheet->pressButton(kv::IdCancel));
@@ -138,7 +138,7 @@ TEST_F(DrillingDay, CancelForTheBitSheetsTypingStopsTheCommandThatWouldCloseIt) 
     QPointer<CBitRecordSheet> sheet = OpenBitSheet(frame);
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(sheet->setActivePage(2));
-    sheet->m_pumps.setItemText(CDBPropPagePumps::IdModel1, QStringLiteral("PZ-9"));
+    kvtest::TypeInto(sheet->m_pumps.item(CDBPropPagePumps::IdModel1), QStringLiteral("PZ-9"));
     ui_->boxes.clear();
     ui_->answers = {kv::IdCancel};
     dialogs_.clear();

@@ -1,10 +1,12 @@
 // A seeded random walk through the running program: the real main frame on a
 // log of beds, text boxes and a curve, worked as a user works it (menu
 // commands, layer menus, tool windows opened and closed, typing in a text
-// box, keys on the log) while the companions end and a colleague on a second
-// login writes. After every step: the log window is there, the stored beds do
-// not overlap, no unexpected error was shown, and once the log has read what
-// others stored, it holds what the tables hold.
+// box, keys on the log, the log closed and opened again, a second window of
+// it, another log in front, the log printed to a file) while the companions
+// end and a colleague on a second login writes. After every step: a log
+// window is there unless the step closed it (the walk then opens the log
+// again), the stored beds do not overlap, no unexpected error was shown, and
+// once the log has read what others stored, it holds what the tables hold.
 //
 // KV_WALK_SEED and KV_WALK_STEPS choose another walk (a long one belongs in
 // the sanitizer build); a failure names the seed and step that show it.
@@ -17,6 +19,8 @@
 #include "app/well_cache.h"
 #include "data/annotation_write_back.h"
 #include "data/lith_interval_buffer.h"
+#include "forms/log_structure_copier.h"
+#include "print/log_print_dlg.h"
 #include "layers/rtf_annotation/rtf_annotation_view.h"
 #include "support/test_role.h"
 
@@ -37,11 +41,9 @@ int EnvInt(const char* name, int fallback) {
     return ok ? n : fallback;
 }
 
-// Menu commands the walk leaves alone: they end the session or the log, or
-// wait for a printer.
+// Menu commands the walk leaves alone: they end the session or the login.
 bool LeftAlone(const QString& text) {
-    static const char* words[] = {"Exit", "Close", "Disconnect", "Delete", "Print", "Backup", "Log Off", "Revoke",
-                                  "Drop", "New Window", "Tile", "Cascade"};
+    static const char* words[] = {"Exit", "Disconnect", "Backup", "Log Off", "Revoke", "Drop"};
     const QString plain = QString(text).remove(QLatin1Char('&'));
     for (const char* w : words)
         if (plain.contains(QLatin1String(w), Qt::CaseInsensitive))
@@ -67,6 +69,47 @@ protected:
         for (int i = 0; main_->menu(i); ++i)
             CollectCommands(main_->menu(i), commands_);
         ASSERT_FALSE(commands_.empty());
+        // LOG2, a second log of the well built like LOG1, to put in front.
+        db_->execute("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI, OBJ_TYPE) VALUES ('LOG2', 'W1', 'vert')");
+        CProjectStructure copier;
+        copier.m_pSrcDatabase = copier.m_pDatabase = &db_.db();
+        copier.m_strSrcPrjId = QStringLiteral("LOG1");
+        copier.m_strPrjId = QStringLiteral("LOG2");
+        copier.m_strUWI = QStringLiteral("W1");
+        ASSERT_TRUE(copier.CopyConfigurations(false, true));
+        // Printing goes to a file, a short interval of the log; Print Setup
+        // is cancelled.
+        app_->m_fnPrintSetupDialog = [](QWidget*, kv::PrinterSelection&) { return false; };
+        kv::PrinterSelection printer;
+        printer.device = printer.port = dir_.path() + QStringLiteral("/walk.pdf");
+        printer.paperSize = 1;
+        app_->PrinterStore().Replace(printer);
+        app_->m_printer = printer;
+        kv::ModalDriver others = kv::setModalDriver({});
+        kv::setModalDriver([others](QDialog& d) {
+            if (auto* print = dynamic_cast<CExtLogPrintDlg*>(&d)) {
+                print->setCurSel(CExtLogPrintDlg::IdSection, 1);
+                print->setItemText(CExtLogPrintDlg::IdFrom, QStringLiteral("1000"));
+                print->setItemText(CExtLogPrintDlg::IdTo, QStringLiteral("1040"));
+                print->clickButton(kv::IdOk);
+                if (print->isVisible())
+                    print->endDialog(kv::IdCancel);
+                return;
+            }
+            others(d);
+        });
+    }
+
+    // The log window in front and its document, or null when no log is open.
+    void FollowTheFront() {
+        frame_ = dynamic_cast<CSplitFrame*>(main_->activeChild());
+        doc_ = frame_ ? frame_->GetDocument() : nullptr;
+    }
+    // File > Open of a log, as the Open dialog answers it.
+    void OpenFromFile(const QString& log) {
+        openEntry_ = QStringLiteral("V  ") + log;
+        main_->executeCommand(ID_FILE_OPEN);
+        openEntry_.clear();
     }
 
     int Pick(int n) { return n <= 1 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(rng_); }
@@ -81,7 +124,7 @@ protected:
         ui_->answers.clear();
         for (int k = 0; k < 3; ++k)
             ui_->answers.push_back(Pick(3) == 0 ? kv::IdNo : kv::IdYes);
-        switch (Pick(8)) {
+        switch (Pick(9)) {
         case 0:
         case 1: {
             const auto& [id, text] = commands_[size_t(Pick(int(commands_.size())))];
@@ -154,6 +197,8 @@ protected:
             QTest::keyClick(frame_, key);
             return QStringLiteral("key %1").arg(int(key), 0, 16);
         }
+        case 7:
+            return WindowStep();
         default: {
             const int track = Pick(trackCount_);
             if (!Pane(track))
@@ -161,6 +206,44 @@ protected:
             QWidget* tool = OpenTool(track, At(track, 1000 + Pick(40)));
             return QStringLiteral("tool of track %1: %2").arg(track + 1).arg(tool ? kvtest::ClassName(*tool) : "none");
         }
+        }
+    }
+
+    // The windows of the logs: a second window of the log, another log, one
+    // brought to the front from the Window menu, the front one closed, or the
+    // log printed (to the file the printer names).
+    QString WindowStep() {
+        switch (Pick(5)) {
+        case 0:
+            OpenFromFile(QStringLiteral("LOG1"));
+            return QStringLiteral("File > Open LOG1");
+        case 1:
+            OpenFromFile(QStringLiteral("LOG2"));
+            return QStringLiteral("File > Open LOG2");
+        case 2: {
+            for (int i = 0; QMenu* menu = main_->menu(i); ++i) {
+                if (!menu->title().contains(QLatin1String("Window")))
+                    continue;
+                emit menu->aboutToShow();
+                std::vector<QAction*> entries;
+                for (QAction* a : menu->actions())
+                    if (a->property("kvWindowEntry").toBool() && !a->isSeparator())
+                        entries.push_back(a);
+                if (entries.empty())
+                    return QStringLiteral("Window: no log open");
+                QAction* a = entries[size_t(Pick(int(entries.size())))];
+                const QString text = a->text();
+                a->trigger();
+                return QStringLiteral("Window > %1").arg(text);
+            }
+            return QStringLiteral("Window: no menu");
+        }
+        case 3:
+            main_->executeCommand(57602);
+            return QStringLiteral("File > Close");
+        default:
+            main_->executeCommand(57607);
+            return QStringLiteral("File > Print Log");
         }
     }
 
@@ -223,7 +306,7 @@ protected:
     QStringList Faults() {
         QStringList out;
         if (!frame_ || !doc_)
-            return {QStringLiteral("the log window went")};
+            return {};
         CDynaDatabase& db = db_.db();
         const auto overlaps = db.selectTexts(
             "SELECT a.TOP_DEPTH, a.BASE_DEPTH, b.TOP_DEPTH, b.BASE_DEPTH FROM KV_LITH_INTERVAL a, KV_LITH_INTERVAL b "
@@ -245,6 +328,7 @@ protected:
         // The re-read waits for nothing the user holds open: nothing is left open now.
         if (!kvtest::ReloadsSettled(2000))
             out << QStringLiteral("a reload still waits: ") + kv::ProgramReloads()->WhyNotNow();
+        FollowTheFront();
         if (!frame_ || !doc_)
             return out << QStringLiteral("the log window went at the re-read");
         CWellCache* cache = doc_->GetWellCache(QStringLiteral("W1"));
@@ -299,18 +383,34 @@ protected:
         QStringList trail;
         for (int step = 1; step <= steps; ++step) {
             ui_->boxes.clear();
-            // The walk works in the log it opened: a user's click there brings
-            // it back to the front after File > Open put another log before it.
-            if (frame_ && main_->activeChild() != frame_) {
-                main_->activateChild(frame_);
+            // The walk works in the log in front; with none open, the user
+            // opens the log again.
+            FollowTheFront();
+            if (!frame_) {
+                OpenFromFile(QStringLiteral("LOG1"));
                 Settle();
+                FollowTheFront();
+                trail << QStringLiteral("%1: File > Open LOG1 (none was open)").arg(step);
+                if (!frame_) {
+                    ADD_FAILURE() << "seed " << seed << " step " << step << ": the log did not open again";
+                    return;
+                }
             }
+            const int logs = int(main_->children().size());
             const QString did = Step();
             Settle();
+            // A window goes only by a command that closes one (a close, a
+            // delete, a window of a log deleted or taken away).
+            FollowTheFront();
+            if (!frame_ && !LeftAlone(did) && !did.contains(QLatin1String("Close")) &&
+                !did.contains(QLatin1String("Delete")) && !did.contains(QLatin1String("Access")))
+                ADD_FAILURE() << "seed " << seed << " step " << step << ": the log window went after " << did.toStdString()
+                              << " (" << logs << " open before)";
             CloseMenus();
             CloseTools();
             LeaveTextBox();
             trail << QStringLiteral("%1: %2").arg(step).arg(did);
+            FollowTheFront();
             const QStringList faults = Faults();
             if (!faults.isEmpty()) {
                 ADD_FAILURE() << "seed " << seed << " step " << step << ": " << faults.join("; ").toStdString()
@@ -328,7 +428,7 @@ protected:
 };
 
 TEST_F(RandomWalk, NothingBreaksAndTheLogHoldsWhatIsStored) {
-    Walk(unsigned(EnvInt("KV_WALK_SEED", 88)), EnvInt("KV_WALK_STEPS", 40));
+    Walk(unsigned(EnvInt("KV_WALK_SEED", 88)), EnvInt("KV_WALK_STEPS", 60));
 }
 
 } // namespace
