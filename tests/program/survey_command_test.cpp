@@ -13,6 +13,27 @@
 
 using kvtest::ProgramTest;
 
+namespace {
+// Reports > Directional Survey..., its Points `times` over, each seen by
+// `look` and left with Exit, then the form's Exit.
+void OpenSurveyPoints(CMainFrame* frame, int times, const std::function<void(CDirSurveyPointDlg&)>& look) {
+    const kv::ModalDriver fixtureDriver = kv::setModalDriver([&](QDialog& d) {
+        if (auto* p = dynamic_cast<CDirSurveyPointDlg*>(&d)) {
+            look(*p);
+            p->clickButton(kv::IdCancel);
+        } else if (auto* form = dynamic_cast<CDirSurveyDlg*>(&d)) {
+            for (int i = 0; i < times; ++i)
+                form->clickButton(CDirSurveyDlg::IdPoints);
+            form->clickButton(kv::IdCancel);
+        } else {
+            static_cast<kv::Dialog&>(d).endDialog(kv::IdCancel);
+        }
+    });
+    EXPECT_TRUE(frame->executeCommand(6037));
+    kv::setModalDriver(fixtureDriver);
+}
+} // namespace
+
 TEST_F(ProgramTest, DirectionalSurveyCommandsHandTheDialogTheLogAndReloadAfterAChange) {
     CMainFrame* frame = OpenSeededLog();
     ASSERT_NE(frame, nullptr);
@@ -85,19 +106,7 @@ TEST_F(ProgramTest, TheMasterSurveyStillInterpolatesAfterTheSurveyFormAndItsPoin
     const double expected = 2005 + 495.0 * (2900 - 2005) / 1000;
     EXPECT_NEAR(doc->MdToTvd("W1", 2500, 0), expected, 0.005);
     int points = 0;
-    const kv::ModalDriver fixtureDriver = kv::setModalDriver([&](QDialog& d) {
-        if (auto* p = dynamic_cast<CDirSurveyPointDlg*>(&d)) {
-            ++points;
-            p->clickButton(kv::IdCancel);
-        } else if (auto* form = dynamic_cast<CDirSurveyDlg*>(&d)) {
-            form->clickButton(CDirSurveyDlg::IdPoints);
-            form->clickButton(kv::IdCancel);
-        } else {
-            static_cast<kv::Dialog&>(d).endDialog(kv::IdCancel);
-        }
-    });
-    EXPECT_TRUE(frame->executeCommand(6037)); // Reports > Directional Survey...
-    kv::setModalDriver(fixtureDriver);
+    OpenSurveyPoints(frame, 1, [&](CDirSurveyPointDlg&) { ++points; });
     EXPECT_EQ(points, 1);
     EXPECT_NEAR(doc->MdToTvd("W1", 2500, 0), expected, 0.005);
     EXPECT_NEAR(doc->MdToTvd("W1", 1500, 0), 1500, 0.005);
@@ -113,24 +122,13 @@ TEST_F(ProgramTest, TheSurveyPointsWindowOpensWhereItWasLeft) {
     });
     ASSERT_NE(frame, nullptr);
     std::vector<QPoint> places;
-    const kv::ModalDriver fixtureDriver = kv::setModalDriver([&](QDialog& d) {
-        if (auto* p = dynamic_cast<CDirSurveyPointDlg*>(&d)) {
-            QCoreApplication::processEvents();
-            // Under a window manager (the xcb platform) looked at once framed.
-            if (QGuiApplication::platformName() == QLatin1String("xcb"))
-                QTest::qWait(400);
-            places.push_back(p->frameGeometry().topLeft());
-            p->clickButton(kv::IdCancel);
-        } else if (auto* form = dynamic_cast<CDirSurveyDlg*>(&d)) {
-            for (int i = 0; i < 3; ++i)
-                form->clickButton(CDirSurveyDlg::IdPoints);
-            form->clickButton(kv::IdCancel);
-        } else {
-            static_cast<kv::Dialog&>(d).endDialog(kv::IdCancel);
-        }
+    OpenSurveyPoints(frame, 3, [&](CDirSurveyPointDlg& p) {
+        QCoreApplication::processEvents();
+        // Under a window manager (the xcb platform) looked at once framed.
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            QTest::qWait(400);
+        places.push_back(p.frameGeometry().topLeft());
     });
-    EXPECT_TRUE(frame->executeCommand(6037)); // Reports > Directional Survey...
-    kv::setModalDriver(fixtureDriver);
     ASSERT_EQ(places.size(), 3u);
     EXPECT_EQ(places[1], places[0]);
     EXPECT_EQ(places[2], places[0]);
