@@ -132,10 +132,20 @@ TEST_F(MorningAndWellEnd, TheMorningReportShowsTheDayWhole) {
     // "Progress:" has its value right of it, on the day's fourth line.
     EXPECT_GT(DarkIn(page, Mm(12 + 127, 91 + 21, 40, 3.5)), 20);
     // C2 and C3 print when the day has them.
-    const QRect gases = Mm(12 + 100, 182 + 9, 45, 3.5);
+    const QRect gases = Mm(12 + 86, 182 + 9, 38, 3.5);
     EXPECT_EQ(DarkIn(page, gases), 0);
     tdb->execute("UPDATE KV_GAS_SUMMARY SET C2_MIN = 100, C2_MAX = 200, C3_MIN = 10, C3_MAX = 20");
     EXPECT_GT(DarkIn(Page("morning"), gases), 40);
+    // A remark of a line ends inside the frame, not cut by it.
+    tdb->execute("UPDATE KV_GAS_SUMMARY SET REMARK = 'Trip gas 55 units at 8450 ft, bg 12'");
+    const QImage remark = Page("morning");
+    if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+        remark.save("/tmp/morning-remark.png");
+    EXPECT_GT(DarkIn(remark, Mm(12 + 126, 182 + 9, 20, 3.5)), 20);
+    EXPECT_EQ(DarkIn(remark, Mm(12 + 182, 182 + 9, 3, 3.5)), 0) << "the remark runs into the frame";
+    // The casing columns have their headings.
+    const QRect headings = Mm(12 + 45, 257 + 4, 110, 3);
+    EXPECT_GT(DarkIn(page, headings), 40);
     // Two fluid lines, each a whole line of text, above the frame's bottom.
     const QRect fluids = Mm(12 + 3, 230, 30, 25);
     std::vector<std::pair<int, int>> bands = InkBands(page, fluids.left(), fluids.right(), fluids.top(), fluids.bottom());
